@@ -1,0 +1,1 @@
+# set(KX_BENCH_LIBS_bench_<name> <libraries>) for each benchmark.

@@ -1,0 +1,63 @@
+#include "platform/Clock.h"
+#include "platform/Event.h"
+#include "platform/PostedCall.h"
+#include "support/DebugNoteCounter.h"
+#include "support/FakeClock.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+TEST(Clock, FakeClockDrivesTicksUntilRemoved)
+{
+  {
+    kxtest::FakeClock clock(0xFFFFFFF0u);
+    clock.Advance(0x20);
+    EXPECT_EQ(platform::TickCount(), 0x10u);
+  }
+  EXPECT_GT(platform::Now(), 40000.0); // back on the system clock: a date after 2009
+}
+
+TEST(Event, RemembersWhoSetIt)
+{
+  platform::Event<int(int)> ev;
+  EXPECT_EQ(ev(3), 0);
+  int a = 0, b = 0;
+  ev.Set(&a, [](int x) { return x * 2; });
+  EXPECT_TRUE(ev.IsSetBy(&a));
+  ev.ClearIfSetBy(&b);
+  EXPECT_EQ(ev(3), 6);
+  ev.ClearIfSetBy(&a);
+  EXPECT_FALSE(ev);
+}
+
+TEST(PostedCall, RunsLaterAndSurvivesThrowingCall)
+{
+  kxtest::DebugNoteCounter notes;
+  QObject context;
+  auto data = std::make_unique<int>(7);
+  int seen = 0;
+  platform::PostCall(&context, [&seen, d = std::move(data)] { seen = *d; });
+  platform::PostCall(&context, [] { throw std::runtime_error("boom"); });
+  EXPECT_EQ(seen, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(seen, 7);
+  ASSERT_EQ(notes.notes.size(), 1u);
+}
+
+TEST(PostedCall, DroppedWhenContextIsGone)
+{
+  bool ran = false;
+  {
+    QObject context;
+    platform::PostCall(&context, [&ran] { ran = true; });
+  }
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(ran);
+}
+
+} // namespace
