@@ -21,7 +21,6 @@ private:
 TKXUniversal::TKXUniversal(QObject* Owner, VZelCommunicationComponent* channel) : QObject(Owner), Channel(channel)
 {
   node_ = new VZelDistributor(nullptr);
-  node_->setObjectName(QStringLiteral("KXUni_Distributor_") + QString::fromLatin1(metaObject()->className()));
   node_->OnTimerPoll().Set(this, [this](VZelGeneralDistributor* s, uint32_t& t) { TimerPoll(s, t); });
   // The receive decode asks where the next frame ends; the claimed frame comes back through the poll.
   node_->OnAdvancedRecvDecode().Set(this,
@@ -47,7 +46,12 @@ TKXUniversal::~TKXUniversal()
   }
 }
 
-void TKXUniversal::SetStateMachine(std::unique_ptr<TKXInternal> machine) { internal_ = std::move(machine); }
+void TKXUniversal::SetStateMachine(std::unique_ptr<TKXInternal> machine)
+{
+  internal_ = std::move(machine);
+  // Named here, when the engine's own class is known.
+  node_->setObjectName(QStringLiteral("KXUni_Distributor_") + QString::fromLatin1(metaObject()->className()));
+}
 
 void TKXUniversal::Release(TKXUniversal* engine)
 {

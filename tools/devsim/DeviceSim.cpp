@@ -130,6 +130,11 @@ std::string DeviceSim::reply(uint8_t cmd, const std::vector<uint8_t>& data)
     return {};
   }
   if (faults.dropReplies.count(n)) return {};
+  return encode(cmd, data, faults.wrongCheckReplies.count(n) > 0);
+}
+
+std::string DeviceSim::encode(uint8_t cmd, const std::vector<uint8_t>& data, bool wrongCheck)
+{
   static const char kHex[] = "0123456789ABCDEF";
   std::string text(1, char(cmd));
   for (uint8_t b : data) {
@@ -137,7 +142,7 @@ std::string DeviceSim::reply(uint8_t cmd, const std::vector<uint8_t>& data)
     text.push_back(kHex[b >> 4]);
   }
   uint8_t check = Check(text);
-  if (faults.wrongCheckReplies.count(n)) check = uint8_t(check == 0x40 ? 0x41 : 0x40);
+  if (wrongCheck) check = uint8_t(check == 0x40 ? 0x41 : 0x40);
   text.push_back(char(check));
   text.push_back(kCr);
   return text;
@@ -181,10 +186,7 @@ std::string DeviceSim::tick(uint32_t now)
   }
   inTurn_ = true;
   lastActivity_ = now;
-  const int before = replies_;
-  std::string token = reply(0x8C, config.status);
-  replies_ = before; // tokens are not replies
-  return token;
+  return encode(0x8C, config.status, false); // tokens are not replies: no reply faults apply
 }
 
 std::string DeviceSim::handleFrame(std::string_view frame, uint32_t now)

@@ -17,7 +17,7 @@ struct DeviceConfig {
   uint16_t memorySize = 8192;    // area 1
   uint16_t bufferSize = 256;     // area 0
   bool tokens = true;            // direct line: hand out tokens; false: answer at any time (modem)
-  uint32_t tokenPeriod = 100;    // ms between the end of a turn and the next token
+  uint32_t tokenPeriod = 200;    // ms between the end of a turn and the next token
   uint32_t turnTimeout = 1000;   // ms of silence after which the device takes the turn back
   std::vector<uint8_t> status = {0, 0x01, 0x02, 20, 0}; // token status bytes
 };
@@ -64,6 +64,7 @@ public:
 private:
   std::string handleFrame(std::string_view frame, uint32_t now);
   std::string reply(uint8_t cmd, const std::vector<uint8_t>& data);
+  static std::string encode(uint8_t cmd, const std::vector<uint8_t>& data, bool wrongCheck);
   std::string error(uint8_t failed, std::vector<uint8_t> rest);
   std::vector<uint8_t>* area(uint8_t a);
 
