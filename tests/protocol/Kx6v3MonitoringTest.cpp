@@ -91,6 +91,19 @@ TEST_F(Monitoring, ValuesFollowTheDeviceAndSetsGoFirst)
   EXPECT_EQ(out->GetText(), "1");
 }
 
+TEST_F(Monitoring, ReadWaitsForTheCycleAndThenRuns)
+{
+  Start(devsim::DescriptionBuilder().record(1, 0, 20, 0x0000).build());
+  for (size_t i = 0; i < rig.device.memory.size(); ++i) rig.device.memory[i] = uint8_t(i);
+  rig.StartRead();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
+  EXPECT_EQ(rig.image.mirror, rig.device.memory);
+  const int cycles = cyclesEnded;
+  NextCycle();
+  EXPECT_GT(cyclesEnded, cycles); // polling goes on afterwards
+}
+
 TEST_F(Monitoring, DescriptionWithWrongSumIsLoadedAgain)
 {
   rig.device.faults.wrongSums = 1;

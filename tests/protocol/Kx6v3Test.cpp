@@ -60,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, Kx6v3Read, ::testing::Values(kxuniActive, kxuniO
 
 struct ReadThenWrite : ::testing::Test {
   Kx6v3Rig rig{SmallDevice()};
-  void SetUp() override
+  void SetUp() override { ReadFirst(); }
+  void ReadFirst()
   {
     rig.engine->WantMonitoring = false;
     FillPattern(rig.device.memory);
@@ -88,6 +89,23 @@ TEST_F(ReadThenWrite, ChangedBytesAreWrittenCommittedAndConfirmed)
   EXPECT_TRUE(rig.image.confirmed[599]);
   EXPECT_GE(rig.device.commits(), 3);
   EXPECT_EQ(rig.engine->Progress <= 100, true);
+}
+
+struct ReadThenWriteOverModem : ReadThenWrite {
+  ReadThenWriteOverModem() : ReadThenWrite()
+  {
+    rig.device.config.tokens = false;
+    rig.engine->Activity = kxuniOverModem;
+  }
+};
+
+TEST_F(ReadThenWriteOverModem, ChangedBytesAreWrittenWithoutTokens)
+{
+  for (int a = 30; a < 140; a += 3) rig.image.showing[size_t(a)] = uint8_t(~a);
+  rig.StartWrite(600);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 120000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateOk);
+  EXPECT_EQ(rig.device.memory, rig.image.showing);
 }
 
 TEST_F(ReadThenWrite, NothingChangedWritesNothing)
