@@ -166,6 +166,36 @@ TEST(Kx6v3Connect, ProtocolOtherThan3)
   EXPECT_TRUE(rig.engine->ConnectRequest); // requests stay
 }
 
+TEST(Kx6v3Connect, ErrorNoHandlerTookIsShownOnceInABox)
+{
+  devsim::DeviceConfig cfg = SmallDevice();
+  cfg.protocol = 2;
+  Kx6v3Rig rig(cfg);
+  std::vector<std::string> boxes;
+  TKXUniversal::MessageBoxHook = [&](const std::string& text, const std::string& caption, int flags) {
+    boxes.push_back(text + "|" + caption + "|" + std::to_string(flags));
+  };
+  rig.engine->OnError.Set(&rig, [&](TKXUniversal*, int&, const std::string& key, const KxErrorParams&) {
+    rig.errors.push_back(key); // leaves the severity as it is
+  });
+  rig.engine->Connect();
+  rig.Run(1000);
+  TKXUniversal::MessageBoxHook = nullptr;
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes[0], "KXuni_ProtNot3|Chyba|16");
+  EXPECT_EQ(rig.errors.size(), boxes.size());
+}
+
+TEST(Kx6v3Connect, ActivityOffIgnoresTheLine)
+{
+  Kx6v3Rig rig(SmallDevice());
+  rig.engine->Activity = kxuniOff;
+  rig.engine->Connect();
+  rig.Run(3000);
+  EXPECT_EQ(rig.engine->GetConnState(), ConnStateConnecting); // timer steps run, frames do not arrive
+  EXPECT_EQ(rig.device.framesReceived(kxframe::CmdGetProtocol), 0);
+}
+
 TEST(Kx6v3Connect, PortThatCannotOpenIsReportedWithItsName)
 {
   Kx6v3Rig rig(SmallDevice());
