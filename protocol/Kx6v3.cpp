@@ -403,6 +403,9 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     } else if (Elapsed(TokenTimeout(), now)) {
       e.DoDebug(2, "KX6v3 neposlala token po dobu 5s");
       SetState(4);
+      // Idle may have been entered with the "just entered" mark: the token waits must stay bounded.
+      Retries = 4;
+      LastTime = now;
     }
     break;
   }

@@ -154,6 +154,19 @@ TEST(Kx6v3Connect, NoTokenForFiveWaitsGivesDeviceDead)
   EXPECT_EQ(notes, std::vector<TConnState>{ConnStateDisconnected});
 }
 
+TEST(Kx6v3Connect, DeviceSilentRightAfterConnectingEndsDead)
+{
+  Kx6v3Rig rig(SmallDevice());
+  rig.engine->WantMonitoring = false;
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.engine->GetConnState() == ConnStateIdle; }, 5000));
+  rig.device.faults.silent = true; // before the first token of the idle connection
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.errors.empty(); }, 5000 + 6 * 5000 + 1000));
+  EXPECT_EQ(rig.errors[0], "KXuni_DeviceDead");
+  EXPECT_TRUE(std::any_of(rig.debug.begin(), rig.debug.end(),
+                          [](const std::string& s) { return s == "KX6v3 neposlala token po dobu 5s"; }));
+}
+
 TEST(Kx6v3Connect, ProtocolOtherThan3)
 {
   devsim::DeviceConfig cfg = SmallDevice();
