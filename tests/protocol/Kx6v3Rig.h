@@ -9,6 +9,7 @@
 #include "tools/devsim/SimLine.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,8 @@ public:
 
   std::vector<TScriptState> reads, writes;
   std::vector<std::string> errors, debug, sentFrames;
+  // First and last time a frame of each command byte was sent.
+  std::map<uint8_t, std::pair<uint32_t, uint32_t>> sentTimes;
   uint32_t deviceType = 0;
   uint16_t version = 0;
 
@@ -142,6 +145,11 @@ private:
   {
     for (const std::string& block : channel.SentBlocks()) {
       sentFrames.push_back(block);
+      if (!block.empty()) {
+        const uint8_t cmd = uint8_t(block[block[0] == '\r' && block.size() > 1 ? 1 : 0]);
+        auto [it, added] = sentTimes.try_emplace(cmd, Now(), Now());
+        if (!added) it->second.second = Now();
+      }
       line.hostSend(block, Now());
     }
     channel.ClearSent();
