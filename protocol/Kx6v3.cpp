@@ -1,8 +1,8 @@
 #include "protocol/Kx6v3.h"
 
+#include "foundation/DurationText.h"
 #include "foundation/ZelUtils.h"
 #include "protocol/KxFrame.h"
-#include "protocol/KxText.h"
 
 #include <algorithm>
 
@@ -172,7 +172,7 @@ std::string TKX6v3Internal::DecodeError(std::string_view frame) const
 {
   const std::vector<uint8_t> d = DecodeHex(frame);
   if (d.size() >= 5 && d[0] == CmdCommit && d[1] == 5 && d[2] == 0)
-    return "Nelze zapisovat na adresu " + kxtext::HexNumber(unsigned(d[3] | d[4] << 8), 4) + " v paměti EEPROM";
+    return "Nelze zapisovat na adresu " + kxframe::HexDigits(unsigned(d[3] | d[4] << 8), 4) + " v paměti EEPROM";
   const std::string_view digits = frame.size() >= 3 ? frame.substr(1, frame.size() - 3) : std::string_view();
   return "Neznama chyba " + std::string(digits);
 }
@@ -480,7 +480,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
       SetState(13);
     } else if (IsReply(frame, Reply(CmdAreaSum)) && DigitsNumber(frame, 0, 1) == AreaDescription) {
       const long sum = DigitsNumber(frame, 5, 2);
-      if (sum >= 0 && kxtext::HexNumber(unsigned(sum), 4) == DescriptionId()) {
+      if (sum >= 0 && kxframe::HexDigits(unsigned(sum), 4) == DescriptionId()) {
         ParseDescription();
         SetState(20);
         DescriptionLoaded = true;
@@ -1218,9 +1218,9 @@ std::u16string TKX6v3Internal::StatusCell(int Column, int Row) const
   if (Status.size() < kNeeded[Row]) return u"?";
   switch (Row) {
   case 0: {
-    const std::string text = kxtext::HexNumber(Status[2], 2) + "." + kxtext::HexNumber(Status[1], 2);
+    const std::string text = kxframe::HexDigits(Status[2], 2) + "." + kxframe::HexDigits(Status[1], 2);
     if (Column == 2) return Wide(text);
-    return Tr("AutoState_" + kxtext::HexNumber(Status[2], 2) + "_" + kxtext::HexNumber(Status[1], 2), Wide(text));
+    return Tr("AutoState_" + kxframe::HexDigits(Status[2], 2) + "_" + kxframe::HexDigits(Status[1], 2), Wide(text));
   }
   case 1:
     if (Column == 2) return Wide(std::to_string(Status[3]) + "/31");
@@ -1259,7 +1259,7 @@ std::u16string TKX6v3Internal::GetInfoCell(int Column, int Row) const
   switch (Row) {
   case 0:
     if (Sys(0) && Sys(1)) {
-      const std::string s = kxtext::HexNumber(byteValue(Sys(0)), 2), sub = kxtext::HexNumber(byteValue(Sys(1)), 2);
+      const std::string s = kxframe::HexDigits(byteValue(Sys(0)), 2), sub = kxframe::HexDigits(byteValue(Sys(1)), 2);
       if (Column == 2) return Wide(s + "." + sub);
       return Tr("AutoState_" + s + "_" + sub, Wide(s + "." + sub));
     }
@@ -1286,7 +1286,7 @@ std::u16string TKX6v3Internal::GetInfoCell(int Column, int Row) const
     if (Sys(4)) {
       const uint32_t tenths = number(Sys(4));
       if (Column == 2) return Wide(std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s");
-      return Wide(kxtext::DurationToHMS(tenths / 864000.0, 1) + " s");
+      return Wide(TimeToHMS(0, true, 1, tenths / 864000.0) + " s");
     }
     break;
   case 6:

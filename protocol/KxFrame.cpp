@@ -1,5 +1,7 @@
 #include "protocol/KxFrame.h"
 
+#include "foundation/HexText.h"
+
 namespace kxframe {
 
 int MinReplyLength(uint8_t replyCmd)
@@ -22,19 +24,14 @@ int MinReplyLength(uint8_t replyCmd)
   }
 }
 
-int HexDigitValue(char ch, int def)
+std::string HexDigits(unsigned long value, int digits)
 {
-  if (ch >= '0' && ch <= '9') return ch - '0';
-  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-  return def;
-}
-
-char HexDigitChar(int n)
-{
-  if (n >= 0 && n <= 9) return char('0' + n);
-  if (n >= 10 && n <= 15) return char('A' + n - 10);
-  return '?';
+  std::string out(size_t(digits), '0');
+  for (int i = digits - 1; i >= 0; --i) {
+    out[size_t(i)] = HexDigitChar(int(value & 15));
+    value >>= 4;
+  }
+  return out;
 }
 
 uint8_t CheckByte(std::string_view text)
@@ -57,8 +54,8 @@ std::string BuildFrame(uint8_t cmd, const std::vector<uint8_t>& data)
   std::string text(1, char(cmd));
   text.reserve(1 + 2 * data.size() + 2);
   for (uint8_t b : data) {
-    text.push_back(HexDigitChar(b & 15));
-    text.push_back(HexDigitChar(b >> 4));
+    text.push_back(::HexDigitChar(b & 15));
+    text.push_back(::HexDigitChar(b >> 4));
   }
   return SealFrame(text);
 }
@@ -70,8 +67,8 @@ std::vector<uint8_t> DecodeHex(std::string_view frame)
   const size_t n = (frame.size() - 3) / 2;
   out.reserve(n);
   for (size_t i = 0; i < n; ++i) {
-    const int lo = HexDigitValue(frame[2 * i + 1], 0);
-    const int hi = HexDigitValue(frame[2 * i + 2], 0);
+    const int lo = ::HexDigitValue(frame[2 * i + 1], 0);
+    const int hi = ::HexDigitValue(frame[2 * i + 2], 0);
     out.push_back(uint8_t(hi * 16 + lo));
   }
   return out;
@@ -85,8 +82,8 @@ long DigitsNumber(std::string_view frame, int first, int count)
   for (int i = count - 1; i >= 0; --i) {
     const size_t pos = size_t(2 * (first + i) + 1);
     if (pos + 1 >= digitsEnd) return -1;
-    const int lo = HexDigitValue(frame[pos], -1);
-    const int hi = HexDigitValue(frame[pos + 1], -1);
+    const int lo = ::HexDigitValue(frame[pos], -1);
+    const int hi = ::HexDigitValue(frame[pos + 1], -1);
     if (lo < 0 || hi < 0) return -1;
     value = value * 256 + hi * 16 + lo;
   }

@@ -39,8 +39,8 @@ enum Area : uint8_t { AreaBuffer = 0, AreaConfig = 1, AreaDescription = 2 };
 // Least frame length (characters, command byte to carriage return) of each protocol 3 reply.
 int MinReplyLength(uint8_t replyCmd);
 
-int HexDigitValue(char ch, int def);
-char HexDigitChar(int n);
+// `digits` upper-case hexadecimal digits of value, most significant first.
+std::string HexDigits(unsigned long value, int digits);
 
 // Sum starting at 1 over every character, mod 256; 13 is sent as 12 so CR only ends frames.
 uint8_t CheckByte(std::string_view text);

@@ -1,7 +1,11 @@
 #include "protocol/KxMonitoring.h"
 
+#include "foundation/NumberText.h"
+#include "foundation/ZelFormat.h"
+#include "foundation/ZelScanners.h"
+#include "foundation/ZelTokens.h"
 #include "foundation/ZelUtils.h"
-#include "protocol/KxText.h"
+#include "protocol/KxFrame.h"
 #include "protocol/KxUniversal.h"
 
 #include <cmath>
@@ -12,14 +16,13 @@ namespace {
 
 uint16_t Word16(const std::vector<uint8_t>& d, size_t pos) { return uint16_t(d[pos] | (d[pos + 1] << 8)); }
 
-// Round half to even, held inside the range a text can show.
-long long RoundEven(double v)
+// Round half to even, held inside the 32-bit range of the fixed-point texts.
+int32_t RoundEven(double v)
 {
   if (std::isnan(v)) return 0;
-  constexpr double kLimit = 9.0e15;
-  if (v > kLimit) v = kLimit;
-  if (v < -kLimit) v = -kLimit;
-  return (long long)std::nearbyint(v);
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return int32_t(std::nearbyint(v));
 }
 
 bool ReadLengthText(size_t& Pos, const std::vector<uint8_t>& Data, std::string& text)
@@ -32,16 +35,6 @@ bool ReadLengthText(size_t& Pos, const std::vector<uint8_t>& Data, std::string& 
   const size_t n = Data[Pos];
   text.assign(Data.begin() + long(Pos) + 1, Data.begin() + long(Pos + 1 + n));
   Pos += 1 + n;
-  return true;
-}
-
-bool ParseReal(const std::string& token, double& out)
-{
-  if (token.empty()) return false;
-  char* end = nullptr;
-  const double v = std::strtod(token.c_str(), &end);
-  if (end != token.c_str() + token.size() || !std::isfinite(v)) return false;
-  out = v;
   return true;
 }
 
@@ -108,15 +101,17 @@ void TKxUniversal_Monitoring_DOut::Pulse()
 
 TKxUniversal_Monitoring_Word::TKxUniversal_Monitoring_Word(const std::string& description)
 {
-  const std::vector<std::string> tokens = kxtext::SplitTokens(description);
-  if (!tokens.empty()) Format = tokens[0];
-  if (tokens.size() > 1) {
-    char* end = nullptr;
-    const long v = std::strtol(tokens[1].c_str(), &end, 10);
-    if (end != tokens[1].c_str() && v > -1000000 && v < 1000000) Offset = int(v);
-  }
-  if (tokens.size() > 2 && !ParseReal(tokens[2], Scale)) Scale = 1.0;
-  if (tokens.size() > 3 && !ParseReal(tokens[3], Base)) Base = 1.0;
+  int pos = 0;
+  NextToken(pos, description, Format);
+  Offset = NextInteger(pos, description, 0, true);
+  // The scanner stops on the offset's last digit; its separator still belongs to the offset, or
+  // the scale would be read as an empty token and the base taken from the scale's place.
+  if (pos < int(description.size()) && CharInStr(description[size_t(pos)], kStandardSeparators)) ++pos;
+  std::string token;
+  NextToken(pos, description, token);
+  Scale = TextToFloatDef(token, 1.0);
+  NextToken(pos, description, token);
+  Base = TextToFloatDef(token, 1.0);
 
   // Turn the printf-like placeholder into "%1", remembering its decimals.
   size_t i = 0;
@@ -169,9 +164,9 @@ double TKxUniversal_Monitoring_Word::ToReal(uint16_t R) const
 
 std::string TKxUniversal_Monitoring_Word::GetText() const
 {
-  if (Raw == 0x7FFF) return kxtext::FormatArgs(Format, {std::string("Inf")});
+  if (Raw == 0x7FFF) return FormatArgs(Format, {TVarRec("Inf")});
   if (Raw == 0x8000) return "?";
-  return kxtext::FormatArgs(Format, {kxtext::ScaledIntToText(RoundEven(ToReal(Raw)), Decimals)});
+  return FormatArgs(Format, {TVarRec(ScaledIntToText(RoundEven(ToReal(Raw)), Decimals))});
 }
 
 bool TKxUniversal_Monitoring_AInState::Decode(size_t& Pos, const std::vector<uint8_t>& Data)
@@ -255,7 +250,7 @@ bool TKxUniversal_Monitoring_ROByte::Decode(size_t& Pos, const std::vector<uint8
   return Number != old;
 }
 
-std::string TKxUniversal_Monitoring_ROByte::GetText() const { return kxtext::HexNumber(Number, 2); }
+std::string TKxUniversal_Monitoring_ROByte::GetText() const { return kxframe::HexDigits(Number, 2); }
 
 bool TKxUniversal_Monitoring_AIn::Decode(size_t& Pos, const std::vector<uint8_t>& Data)
 {
@@ -301,7 +296,7 @@ std::string TKxUniversal_Monitoring_AOut::GetText() const
 
 std::string TKxUniversal_Monitoring_AOut::GetAuxText() const
 {
-  return kxtext::ScaledIntToText(RoundEven(Raw * 500.0 / 4096.0), 2) + " V";
+  return ScaledIntToText(RoundEven(Raw * 500.0 / 4096.0), 2) + " V";
 }
 
 void TKxUniversal_Monitoring_AOut::SetOutput(int16_t V)
@@ -341,8 +336,8 @@ std::unique_ptr<TKxUniversal_Monitoring_Value_Kx3> CreateKx3Value(uint16_t code,
   case 0xFF09: return std::make_unique<TKxUniversal_Monitoring_DWORD>();
   default: break;
   }
-  if ((code & 0xFF00) == 0xFF00) DebugNote("Neznamy typ v extracich: " + kxtext::HexNumber(code, 4));
-  else DebugNote("Neznamy typ v monitoringu: " + kxtext::HexNumber(code, 4));
+  if ((code & 0xFF00) == 0xFF00) DebugNote("Neznamy typ v extracich: " + kxframe::HexDigits(code, 4));
+  else DebugNote("Neznamy typ v monitoringu: " + kxframe::HexDigits(code, 4));
   return nullptr;
 }
 
@@ -408,7 +403,7 @@ void ParseKx3Description(TKXUniversal* engine, const std::vector<uint8_t>& d, Kx
       g->Age = 0;
       g->Code = code;
       g->Value = CreateKx3Value(code, text);
-      g->Name = kxtext::HexNumber(code, 4) + " " + std::to_string(g->Index);
+      g->Name = kxframe::HexDigits(code, 4) + " " + std::to_string(g->Index);
       for (long& dep : deps) {
         if (dep >= 0 && size_t(dep) < groups.size()) {
           g->Dependencies.push_back(groups[size_t(dep)].get());
@@ -429,5 +424,5 @@ std::string Kx3DescriptionId(const std::vector<uint8_t>& description)
   if (description.size() >= 0xFFFE) return "XXXX";
   unsigned sum = 0;
   for (uint8_t b : description) sum += b;
-  return kxtext::HexNumber(sum & 0xFFFF, 4);
+  return kxframe::HexDigits(sum & 0xFFFF, 4);
 }

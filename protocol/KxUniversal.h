@@ -2,7 +2,7 @@
 #include "comm/VZelCommunicationComponent.h"
 #include "platform/Event.h"
 #include "protocol/KxMonitoring.h"
-#include "protocol/KxText.h"
+#include "foundation/ZelFormat.h"
 
 #include <QObject>
 
@@ -47,7 +47,8 @@ enum : uint8_t { kxMirrorRead = 0, kxMirrorWritten = 1, kxMirrorVerified = 2 };
 // Bits of the byte status that the engines test.
 enum : uint8_t { kxMaskNeedsWrite = 1, kxMaskNeedsRead = 2 };
 
-using KxErrorParams = std::vector<kxtext::FormatArg>;
+// Parameters of an error text, for FormatArgs.
+using KxErrorParams = std::vector<TVarRec>;
 // Looks a text up in a language section; gives Default when there is none.
 using KxTextLookup =
     std::function<std::u16string(const std::string& section, const std::string& key, const std::u16string& def)>;

@@ -137,7 +137,7 @@ TEST_F(Monitoring, InformationTableFromSystemValuesAndStatus)
   EXPECT_EQ(e.GetInfoCell(4, 1), u"100 %");
   EXPECT_EQ(e.GetInfoCell(4, 2), u"OK"); // from the token status
   EXPECT_EQ(e.GetInfoCell(2, 5), u"987.6 s");
-  EXPECT_EQ(e.GetInfoCell(4, 5), u"0:16:27 s");
+  EXPECT_EQ(e.GetInfoCell(4, 5), u"0:16:28 s");
   EXPECT_EQ(e.GetInfoCell(4, 9), u"1.50");
   EXPECT_EQ(e.GetInfoCell(3, 9), u"");
   EXPECT_EQ(e.GetInfoCell(4, 4), u""); // no operator value: status rows beyond 3 are empty

@@ -222,7 +222,7 @@ TEST(Kx6v3Connect, PortThatCannotOpenIsReportedWithItsName)
   rig.engine->Connect();
   rig.engine->Read();
   EXPECT_EQ(rig.errors, (std::vector<std::string>{"CommPortCannotOpenErr5", "CommPortCannotOpen"}));
-  EXPECT_EQ(std::get<std::string>(params[0][0]), "/dev/ttyUSB7");
+  EXPECT_EQ(FormatArgs("%1", params[0]), "/dev/ttyUSB7");
   EXPECT_TRUE(rig.engine->ReadRequest);
 }
 

@@ -53,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"dout_pulse", Make<TKxUniversal_Monitoring_DOut>(), {0x03}, 1, true, "P", "1"},
         DecodeCase{"word_plain", MakeWord("%d,0,1,0"), {0x34, 0x12}, 2, true, "4660", ""},
         DecodeCase{"word_short", MakeWord("%d"), {0x34}, 0, false, "1", ""},
+        DecodeCase{"word_offset_only", MakeWord("%d 5"), {10, 0}, 2, true, "6", ""}, // base defaults to 1
         DecodeCase{"word_scaled", MakeWord("\"%.1d V\" 100 10 0"), {123, 0}, 2, true, "23.0 V", ""},
         DecodeCase{"word_inf", MakeWord("\"%d A\""), {0xFF, 0x7F}, 2, true, "Inf A", ""},
         DecodeCase{"word_unknown", MakeWord("%d"), {0x00, 0x80}, 2, true, "?", ""},
