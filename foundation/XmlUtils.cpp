@@ -540,9 +540,9 @@ void VZelXmlNode::SaveToStream(std::ostream& stream) const { VZelXmlWriter(strea
 
 std::string VZelXmlNode::SaveToString() const
 {
-  std::ostringstream out;
-  SaveToStream(out);
-  return std::move(out).str();
+  VZelXmlWriter writer;
+  writer.WriteDocument(*this);
+  return writer.TakeText();
 }
 
 bool VZelXmlNode::SaveToFile(const std::string& fileName) const

@@ -2,9 +2,10 @@
 
 #include <stdexcept>
 
+
 void VZelXmlWriter::WriteDocument(const VZelXmlNode& root)
 {
-  buffer_.reserve(kBufferSize + 256);
+  if (stream_) buffer_.reserve(kBufferSize + 256);
   const std::string declaration = root.GetDeclaration();
   if (!declaration.empty()) {
     if (root.GetHasBom()) Put("\xEF\xBB\xBF");
@@ -13,26 +14,26 @@ void VZelXmlWriter::WriteDocument(const VZelXmlNode& root)
     Put(">\r\n");
   }
   WriteElement(root, 0);
+  if (!stream_) return;
   Flush();
-  stream_.flush();
-  if (!stream_) throw std::runtime_error("XML output stream failed");
+  stream_->flush();
+  if (!*stream_) throw std::runtime_error("XML output stream failed");
 }
 
 void VZelXmlWriter::WriteElement(const VZelXmlNode& node, std::size_t indent)
 {
-  const std::string pad(indent, ' ');
   const std::string& text = node.GetRawText();
-  Put(pad);
+  PutIndent(indent);
   Put("<");
   Put(node.StartTag());
   if (node.HasChildList()) {
     Put(">\r\n");
     if (!text.empty()) {
-      Put(pad);
+      PutIndent(indent);
       Put(text);
     }
     for (int i = 0; i < node.GetChildCount(); ++i) WriteElement(*node.GetChild(i), indent + 2);
-    Put(pad);
+    PutIndent(indent);
     Put("</");
     Put(std::string_view(node.StartTag()).substr(0, static_cast<std::size_t>(node.NameLength())));
     Put(">\r\n");
@@ -48,16 +49,23 @@ void VZelXmlWriter::WriteElement(const VZelXmlNode& node, std::size_t indent)
   }
 }
 
+void VZelXmlWriter::PutIndent(std::size_t n)
+{
+  static constexpr std::string_view kBlanks = "                                                                ";
+  for (; n > kBlanks.size(); n -= kBlanks.size()) Put(kBlanks);
+  Put(kBlanks.substr(0, n));
+}
+
 void VZelXmlWriter::Put(std::string_view s)
 {
   buffer_.append(s);
-  if (buffer_.size() >= kBufferSize) Flush();
+  if (stream_ && buffer_.size() >= kBufferSize) Flush();
 }
 
 void VZelXmlWriter::Flush()
 {
   if (buffer_.empty()) return;
-  stream_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  stream_->write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
   buffer_.clear();
-  if (!stream_) throw std::runtime_error("XML output stream failed");
+  if (!*stream_) throw std::runtime_error("XML output stream failed");
 }
