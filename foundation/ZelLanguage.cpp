@@ -506,6 +506,7 @@ void VZelLanguage::ScanLanguageFiles(bool refill)
         if (!record && !wanted) continue;
         list = &fallbacks_;
       }
+      const bool existed = record != nullptr;
       if (record) {
         ReadFileInto(*record, path, pass != Pass::Further);
       } else {
@@ -516,11 +517,10 @@ void VZelLanguage::ScanLanguageFiles(bool refill)
         added->FileName = info.fileName().toStdString();
         added->LanguageId = id;
         added->IsUserDefault = id == userLanguageId_;
-        added->IconBytes = HexToBytes(LookupInLanguage("General", "IconString", *added, -1, {}, 0));
         record = added.get();
         list->push_back(std::move(added));
       }
-      if (pass == Pass::Full) {
+      if (pass == Pass::Full || !existed) {
         record->FromFile = true;
         record->FilePath = path;
       }
@@ -529,6 +529,7 @@ void VZelLanguage::ScanLanguageFiles(bool refill)
 
   int referenceCharset = 0;
   for (auto& r : languages_) {
+    r->IconBytes = HexToBytes(LookupInLanguage("General", "IconString", *r, -1, {}, 0));
     r->Name = LookupInLanguage("General", "LanguageName", *r, -1, DefaultName(*r), 0);
     r->Charset = CharsetOf(*r);
     if (r->IsUserDefault) referenceCharset = r->Charset;

@@ -122,6 +122,20 @@ TEST(XmlReadWrite, DeepButBoundedNestingReads)
   EXPECT_TRUE(Read(node, doc, VZelXmlLoadMode::Rebuild).ok);
 }
 
+TEST(XmlReadWrite, DeepTreesKeepTheirIndent)
+{
+  auto root = VZelXmlNode::CreateDocument("n");
+  VZelXmlNode* node = root.get();
+  for (int i = 0; i < 100; ++i) node = node->AddChild("n");
+  node->SetRawText("deep");
+  const std::string written = root->SaveToString();
+  EXPECT_NE(written.find(std::string(200, ' ') + "<n>deep</n>\r\n" + std::string(198, ' ') + "</n>"),
+            std::string::npos);
+  VZelXmlNode again;
+  ASSERT_TRUE(Read(again, written, VZelXmlLoadMode::Rebuild).ok);
+  EXPECT_EQ(again.SaveToString(), written);
+}
+
 // The tree a configuration is merged into: key attribute "name", one list rebuilt from the file.
 class XmlMergeTest : public ::testing::Test {
 protected:
