@@ -4,6 +4,7 @@
 #include "foundation/XmlWriter.h"
 #include "foundation/XmlText.h"
 #include "foundation/ZelLanguage.h"
+#include "foundation/ZelList.h"
 #include "foundation/ZelUtils.h"
 
 #include <QSaveFile>
@@ -73,7 +74,7 @@ void VZelXmlNode::InsertChild(std::unique_ptr<VZelXmlNode> node, int index)
 {
   if (!node) throw std::invalid_argument("VZelXmlNode::InsertChild: no node");
   if (index < 0 || index > GetChildCount())
-    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   if (!children_) children_.emplace();
   VZelXmlNode* child = node.get();
   child->parent_ = this;
@@ -96,7 +97,7 @@ VZelXmlNode* VZelXmlNode::AddChildForStep(const std::string& step) { return AddC
 void VZelXmlNode::DeleteChild(int index)
 {
   if (index < 0 || index >= GetChildCount())
-    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   auto removed = std::move((*children_)[static_cast<std::size_t>(index)]);
   children_->erase(children_->begin() + index);
   NotifyChanged(removed.get());
@@ -105,7 +106,7 @@ void VZelXmlNode::DeleteChild(int index)
 std::unique_ptr<VZelXmlNode> VZelXmlNode::ExtractChild(int index)
 {
   if (index < 0 || index >= GetChildCount())
-    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   auto removed = std::move((*children_)[static_cast<std::size_t>(index)]);
   children_->erase(children_->begin() + index);
   NotifyChanged(removed.get());

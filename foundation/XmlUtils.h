@@ -62,7 +62,7 @@ public:
   bool HasChildList() const { return children_.has_value(); }
   int GetChildCount() const { return children_ ? static_cast<int>(children_->size()) : 0; }
   VZelXmlNode* GetChild(int index) const;
-  // Index outside 0 .. count throws std::out_of_range.
+  // Index outside 0 .. count throws EListError.
   void InsertChild(std::unique_ptr<VZelXmlNode> node, int index);
   void AppendChild(std::unique_ptr<VZelXmlNode> node);
   VZelXmlNode* AddChild(const std::string& tag);

@@ -1,5 +1,7 @@
 #include "foundation/XmlUtils.h"
 
+#include "foundation/ZelList.h"
+
 #include "support/DebugNoteCounter.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +111,7 @@ TEST(XmlNodeChildren, ListRulesAndOwnership)
 {
   auto root = VZelXmlNode::CreateNamed("r");
   EXPECT_FALSE(root->HasChildList());
-  EXPECT_THROW(root->InsertChild(VZelXmlNode::CreateNamed("x"), 1), std::out_of_range);
+  EXPECT_THROW(root->InsertChild(VZelXmlNode::CreateNamed("x"), 1), EListError);
   root->AddChild("a");
   root->InsertChild(VZelXmlNode::CreateNamed("b"), 0);
   EXPECT_EQ(root->GetChild(0)->GetName(), "b");
@@ -117,7 +119,7 @@ TEST(XmlNodeChildren, ListRulesAndOwnership)
   auto extracted = root->ExtractChild(0);
   EXPECT_EQ(extracted->Parent(), nullptr);
   EXPECT_EQ(root->GetChildCount(), 1);
-  EXPECT_THROW(root->DeleteChild(1), std::out_of_range);
+  EXPECT_THROW(root->DeleteChild(1), EListError);
   root->DeleteChild(0);
   EXPECT_TRUE(root->HasChildList());
   EXPECT_EQ(root->SaveToString(), "<r>\r\n</r>\r\n");
