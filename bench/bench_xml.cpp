@@ -15,15 +15,12 @@ const std::string& Document()
     auto root = VZelXmlNode::CreateDocument("EEPROMmap");
     root->SetHasBom(true);
     root->SetAttribute("version", "2", true);
-    int n = 0;
-    std::string bytes;
-    while (bytes.size() < 1'000'000) {
-      VZelXmlNode* group = root->AddChild("Group name=\"G" + std::to_string(n) + "\"");
-      for (int i = 0; i < 20; ++i, ++n) {
-        VZelXmlNode* s = group->AddChild("Setting name=\"S" + std::to_string(n) + "\" type=\"byte\"");
-        s->SetText(std::to_string(n % 256) + " & <" + std::to_string(i) + ">");
+    for (int n = 0; n < 14000; n += 20) {
+      VZelXmlNode* group = root->AddChild("Group name=\"G" + std::to_string(n / 20) + "\"");
+      for (int i = 0; i < 20; ++i) {
+        VZelXmlNode* s = group->AddChild("Setting name=\"S" + std::to_string(n + i) + "\" type=\"byte\"");
+        s->SetText(std::to_string((n + i) % 256) + " & <" + std::to_string(i) + ">");
       }
-      if (n % 2000 == 0) bytes = root->SaveToString();
     }
     return root->SaveToString();
   }();
@@ -84,6 +81,13 @@ void BM_WriteLibxml2(benchmark::State& state)
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc.size()));
 }
 
+void BM_DocumentSize(benchmark::State& state)
+{
+  for (auto _ : state) benchmark::DoNotOptimize(Document().size());
+  state.counters["bytes"] = static_cast<double>(Document().size());
+}
+
+BENCHMARK(BM_DocumentSize);
 BENCHMARK(BM_ReadZel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLibxml2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteZel)->Unit(benchmark::kMillisecond);

@@ -541,9 +541,7 @@ void VZelXmlNode::SaveToStream(std::ostream& stream) const { VZelXmlWriter(strea
 
 std::string VZelXmlNode::SaveToString() const
 {
-  VZelXmlWriter writer;
-  writer.WriteDocument(*this);
-  return writer.TakeText();
+  return VZelXmlWriter::DocumentText(*this);
 }
 
 bool VZelXmlNode::SaveToFile(const std::string& fileName) const

@@ -56,8 +56,23 @@ void VZelXmlWriter::PutIndent(std::size_t n)
   Put(kBlanks.substr(0, n));
 }
 
+std::string VZelXmlWriter::DocumentText(const VZelXmlNode& root)
+{
+  VZelXmlWriter writer;
+  writer.measuring_ = true;
+  writer.WriteDocument(root);
+  writer.measuring_ = false;
+  writer.buffer_.reserve(writer.measured_);
+  writer.WriteDocument(root);
+  return writer.TakeText();
+}
+
 void VZelXmlWriter::Put(std::string_view s)
 {
+  if (measuring_) {
+    measured_ += s.size();
+    return;
+  }
   buffer_.append(s);
   if (stream_ && buffer_.size() >= kBufferSize) Flush();
 }

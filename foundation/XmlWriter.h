@@ -15,6 +15,8 @@ public:
 
   void WriteDocument(const VZelXmlNode& root);
   std::string TakeText() { return std::move(buffer_); }
+  // The text form of a whole tree, written into a buffer of the right size at once.
+  static std::string DocumentText(const VZelXmlNode& root);
 
 private:
   void WriteElement(const VZelXmlNode& node, std::size_t indent);
@@ -25,4 +27,6 @@ private:
   static constexpr std::size_t kBufferSize = 10000;
   std::ostream* stream_ = nullptr;
   std::string buffer_;
+  bool measuring_ = false;
+  std::size_t measured_ = 0;
 };

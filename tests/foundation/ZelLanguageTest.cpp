@@ -1,5 +1,7 @@
 #include "foundation/ZelLanguage.h"
 
+#include "foundation/XmlUtils.h"
+
 #include "FakeSettingsStore.h"
 #include "foundation/ZelLocale.h"
 #include "support/DebugNoteCounter.h"
@@ -117,6 +119,12 @@ TEST_F(ZelLanguageTest, TextRequestsConvertToTheLanguagesCodePage)
   EXPECT_EQ(language.GetAllFormsSuffix(), "BRV");
   EXPECT_EQ(language.GetSuffixedText("FormMain", "B", "x"), "b");
   EXPECT_EQ(VZelLanguage::StrToWide("\xE8", 0x0405), u"\u010D");
+  // XML element texts go through the current language's code page.
+  ASSERT_EQ(VZelLanguage::ProcessLanguage(), &language);
+  auto node = VZelXmlNode::CreateNamed("Name");
+  node->SetText("\xE8<");
+  EXPECT_EQ(node->GetRawText(), "\xC4\x8D&lt;");
+  EXPECT_EQ(node->GetText(), "\xE8<");
   EXPECT_EQ(VZelLanguage::WideToStr(u"\u00E4", 0x041D), "\xE4");
 }
 
