@@ -1,6 +1,7 @@
 #include "protocol/Kx6v3.h"
 
 #include "foundation/DurationText.h"
+#include "foundation/ZelLanguage.h"
 #include "foundation/ZelUtils.h"
 #include "protocol/KxFrame.h"
 
@@ -63,7 +64,7 @@ int TKX6v3::GetTransferPosition()
 std::u16string TKX6v3::Translate(const std::string& Key, const std::u16string& Default) const
 {
   if (!Language || LanguageSection.empty()) return Default;
-  return Language(LanguageSection + ".KX6v3", Key, Default);
+  return Language->GetTextW(LanguageSection + ".KX6v3", Key, Default);
 }
 
 // ---------------------------------------------------------------------------------------------

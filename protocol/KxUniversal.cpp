@@ -1,6 +1,7 @@
 #include "protocol/KxUniversal.h"
 
 #include "comm/VZelDistributor.h"
+#include "foundation/ZelLanguage.h"
 #include "foundation/ZelUtils.h"
 #include "platform/Clock.h"
 
@@ -171,7 +172,7 @@ TConnState TKXUniversal::GetConnState() const
 std::u16string TKXUniversal::Translate(const std::string& Key, const std::u16string& Default) const
 {
   if (!Language || LanguageSection.empty()) return Default;
-  return Language(LanguageSection, Key, Default);
+  return Language->GetTextW(LanguageSection, Key, Default);
 }
 
 int TKXUniversal::GetInfoRowCount() const { return internal_ ? internal_->GetInfoRowCount() : 0; }

@@ -5,6 +5,7 @@
 #include "foundation/ZelFormat.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,7 @@
 class VZelCommunicationComponent;
 class VZelGeneralDistributor;
 class VZelDistributor;
+class VZelLanguage;
 
 enum TConnState : uint8_t {
   ConnStateDisconnecting,
@@ -49,9 +51,6 @@ enum : uint8_t { kxMaskNeedsWrite = 1, kxMaskNeedsRead = 2 };
 
 // Parameters of an error text, for FormatArgs.
 using KxErrorParams = std::vector<TVarRec>;
-// Looks a text up in a language section; gives Default when there is none.
-using KxTextLookup =
-    std::function<std::u16string(const std::string& section, const std::string& key, const std::u16string& def)>;
 
 // The protocol state machine an engine runs; each engine supplies its own.
 class TKXInternal {
@@ -139,7 +138,7 @@ public:
   // Properties.
   TKxUniversalActivity Activity = kxuniActive;
   bool WantMonitoring = true;
-  KxTextLookup Language;
+  QPointer<VZelLanguage> Language; // not owned; forgotten when it goes
   std::string LanguageSection;
 
   platform::Event<void(TKXUniversal*, bool structure, TKxUniversal_Monitoring* group)> OnChangeMonitoring;

@@ -1,5 +1,8 @@
 #include "protocol/Kx6v3Rig.h"
+#include "foundation/ZelLanguage.h"
 #include "protocol/KxFrame.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -150,17 +153,21 @@ TEST_F(Monitoring, InformationTableFromSystemValuesAndStatus)
   EXPECT_EQ(e.GetInfoCell(4, 9), u"-0.50");
 }
 
-TEST(MonitoringTranslate, NarrowsTheSection)
+TEST(MonitoringTranslate, NarrowedSectionFindsTheEngineTexts)
 {
   Kx6v3Rig rig;
-  std::string asked;
+  QTemporaryDir dir;
+  VZelLanguage language;
+  language.CfgDirectory = dir.path().toStdString();
+  language.SetUserDefaultLanguageId(0x0809);
+  language.StartupLanguages = {"\xEF\xBB\xBF[General]\r\nLanguageId=\"0x0809\"\r\nLanguageName=\"English\"\r\n"
+                               "[KXProtocol]\r\nAutoState=\"Automaton state\"\r\n"};
+  language.StartupAnyLanguages = {};
+  language.Start();
+  rig.engine->Language = &language;
   rig.engine->LanguageSection = "KXProtocol";
-  rig.engine->Language = [&](const std::string& section, const std::string& key, const std::u16string& def) {
-    asked = section + "/" + key;
-    return def;
-  };
-  EXPECT_EQ(rig.engine->GetInfoCell(0, 0), u"Stav automatu");
-  EXPECT_EQ(asked, "KXProtocol.KX6v3/AutoState");
+  EXPECT_EQ(rig.engine->GetInfoCell(0, 0), u"Automaton state");
+  EXPECT_EQ(rig.engine->GetInfoCell(0, 1), u"Síla signálu"); // no text: the default
   // Without a status every value cell but column 4 is empty.
   EXPECT_EQ(rig.engine->GetInfoCell(4, 0), u"?");
   EXPECT_EQ(rig.engine->GetInfoCell(2, 0), u"");
