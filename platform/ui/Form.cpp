@@ -1,11 +1,19 @@
 #include "platform/ui/Form.h"
 
+#include <QEvent>
 #include <algorithm>
 
 namespace platform {
 namespace {
 
 std::vector<QPointer<Form>>& FormList()
+{
+  static std::vector<QPointer<Form>> forms;
+  return forms;
+}
+
+// Forms by their last activation, most recent first.
+std::vector<QPointer<Form>>& ActivationList()
 {
   static std::vector<QPointer<Form>> forms;
   return forms;
@@ -37,6 +45,17 @@ Form::~Form()
   auto& forms = FormList();
   forms.erase(std::remove_if(forms.begin(), forms.end(), [this](const QPointer<Form>& f) { return f == this || !f; }),
               forms.end());
+}
+
+bool Form::event(QEvent* e)
+{
+  if (e->type() == QEvent::WindowActivate) {
+    auto& list = ActivationList();
+    list.erase(std::remove_if(list.begin(), list.end(), [this](const QPointer<Form>& f) { return f == this || !f; }),
+               list.end());
+    list.insert(list.begin(), QPointer<Form>(this));
+  }
+  return QWidget::event(e);
 }
 
 bool Form::HasSizeableBorder() const
@@ -75,6 +94,16 @@ std::vector<Form*> AllForms()
   std::vector<Form*> out;
   for (const QPointer<Form>& f : FormList())
     if (f) out.push_back(f.data());
+  return out;
+}
+
+std::vector<Form*> StackingOrder()
+{
+  std::vector<Form*> out;
+  for (const QPointer<Form>& f : ActivationList())
+    if (f && f->testAttribute(Qt::WA_WState_Created)) out.push_back(f.data());
+  for (Form* f : AllForms())
+    if (f->testAttribute(Qt::WA_WState_Created) && std::find(out.begin(), out.end(), f) == out.end()) out.push_back(f);
   return out;
 }
 

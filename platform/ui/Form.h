@@ -23,6 +23,9 @@ public:
   void SetBorderStyle(BorderStyle style) { border_ = style; }
   bool HasSizeableBorder() const;
 
+protected:
+  bool event(QEvent* e) override;
+
 private:
   QPointer<QObject> owner_;
   BorderStyle border_ = BorderStyle::bsSizeable;
@@ -45,6 +48,8 @@ QObject* OwnerOf(const QObject* component);
 std::vector<QObject*> OwnedComponents(const QObject* owner);
 // Every live form in creation order.
 std::vector<Form*> AllForms();
+// The forms that have a window, topmost first: the last activated leads, the others keep their order.
+std::vector<Form*> StackingOrder();
 
 // Called once for every form and frame while its constructor runs; the listener must defer its work
 // until the object is fully built (a posted call).
