@@ -1,6 +1,6 @@
 #include "platform/Registry.h"
 
-#include "platform/CodePage.h"
+#include "foundation/CodePage.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -12,8 +12,9 @@
 namespace platform {
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdU16String(AnsiToWide(s, 0)); }
-std::string S(const QString& q) { return WideToAnsi(q.toStdU16String(), 0); }
+// Names and texts of the store are in the machine's code page.
+QString Q(const std::string& s) { return QString::fromStdU16String(CodePageToWide(s, 0)); }
+std::string S(const QString& q) { return WideToCodePage(q.toStdU16String(), 0); }
 
 std::vector<std::string> SplitPath(const std::string& path)
 {

@@ -1,7 +1,7 @@
 #include "foundation/ui/ZelFormUtils.h"
 
 #include "foundation/ZelUtils.h"
-#include "platform/CodePage.h"
+#include "platform/UiText.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Screen.h"
 

@@ -1,6 +1,6 @@
 #include "platform/ui/MessageBoxDialog.h"
 
-#include "platform/CodePage.h"
+#include "platform/UiText.h"
 
 #include <QApplication>
 #include <QMessageBox>

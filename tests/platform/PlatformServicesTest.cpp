@@ -1,4 +1,4 @@
-#include "platform/CodePage.h"
+#include "platform/UiText.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/Win32Error.h"
@@ -20,22 +20,8 @@ TEST(Win32Error, ErrnoMapsToTheNumbersCallersCompare)
   const struct {
     int err;
     uint32_t win;
-  } cases[] = {{0, 0}, {ENOENT, 2}, {EACCES, 5}, {EBUSY, 5}, {EPERM, 5}, {EINVAL, 87}, {EIO, 1117}, {EPROTO, 31}};
+  } cases[] = {{0, 0}, {ENOENT, 2}, {EACCES, 5}, {EBUSY, 5}, {EPERM, 5}, {EINVAL, 87}, {ENOSPC, 112}, {EPROTO, 31}};
   for (const auto& c : cases) EXPECT_EQ(platform::Win32ErrorFromErrno(c.err), c.win) << c.err;
-}
-
-TEST(CodePage, ConvertsBothWaysAndMarksLoss)
-{
-  const std::string cz1250 = "\x8A\xE8"; // Š č in windows-1250
-  EXPECT_EQ(platform::AnsiToWide(cz1250, 1250), u"\u0160\u010D");
-  EXPECT_EQ(platform::AnsiToUtf8(cz1250, 1250), "\xC5\xA0\xC4\x8D");
-  bool lossless = true;
-  EXPECT_EQ(platform::WideToAnsi(u"\u0160\u010D", 1252, &lossless), "\x8A?");
-  EXPECT_FALSE(lossless);
-  EXPECT_EQ(platform::WideToAnsi(u"a\U0001F600b", 1250, &lossless), "a?b");
-  // A byte 1252 leaves undefined keeps its number, as Windows does.
-  EXPECT_EQ(platform::AnsiToWide("\x81", 1252), u"\u0081");
-  EXPECT_EQ(platform::Utf8ToAnsi("\xC3\xA5", 1252), "\xE5");
 }
 
 class RegistryTest : public ::testing::Test {
@@ -82,18 +68,25 @@ TEST_F(RegistryTest, ReadOnlyOpenFailsForMissingKeysAndPathsWithoutApplication)
 
 TEST_F(RegistryTest, TextsUseTheMachineCodePage)
 {
-  const int oldCodePage = platform::MachineCodePage();
-  platform::SetMachineCodePage(1250);
   Registry r;
   ASSERT_TRUE(r.OpenKey("Software\\ZEL s.r.o.\\KX Init", true));
-  r.WriteString("Name", "\x8A\xE8");
+  r.WriteString("Name", "S\xE5"); // "Så" in windows-1252
   r.CloseKey();
   QFile f(settings.UserFolder() + "/ZEL s.r.o./KX Init.ini");
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(f.readAll().contains("\xC5\xA0\xC4\x8D")); // stored as UTF-8
+  EXPECT_TRUE(f.readAll().contains("S\xC3\xA5")); // stored as UTF-8
   ASSERT_TRUE(r.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init"));
-  EXPECT_EQ(r.ReadString("Name"), "\x8A\xE8");
-  platform::SetMachineCodePage(oldCodePage);
+  EXPECT_EQ(r.ReadString("Name"), "S\xE5");
+}
+
+TEST(UiText, ConvertsThroughTheLanguageCodePage)
+{
+  const int old = platform::UiCodePage();
+  platform::SetUiCodePage(1250);
+  EXPECT_EQ(platform::UiToQString("\x8A"), QString(QChar(0x160)));
+  EXPECT_EQ(platform::QStringToUi(QString(QChar(0x10D))), "\xE8");
+  EXPECT_THROW(platform::SetUiCodePage(4711), std::invalid_argument);
+  platform::SetUiCodePage(old);
 }
 
 TEST(MessageBox, DefaultButtonFollowsFlags)
