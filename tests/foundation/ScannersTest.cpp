@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerCase{"1000000", 0, -1, 1000000, 7}, IntegerCase{"-", 0, -1, -99, 0}, IntegerCase{"-5x", 0, -1, -5, 2},
         IntegerCase{"ab12", 2, -1, 12, 4}, IntegerCase{"x", 0, -1, -99, 0}, IntegerCase{"12", 5, -1, -99, 5},
         IntegerCase{"0x1F", 0, 0, 31, 4}, IntegerCase{"$ff", 0, 0, 255, 3}, IntegerCase{"0123", 0, 0, 123, 4},
-        IntegerCase{"-$10", 0, 0, -16, 4}, IntegerCase{"789", 0, 8, 7, 1}, IntegerCase{"$", 0, 0, -99, 0},
+        IntegerCase{"-$10", 0, 0, -16, 4}, IntegerCase{"789", 0, 8, 7, 1}, IntegerCase{"$", 0, 0, -99, 0}, IntegerCase{"0xg", 0, 0, -99, 0},
         IntegerCase{"1f", 0, 10, 1, 1}, IntegerCase{"1f", 0, 16, 31, 2},
         // Hexadecimal stops once the value reaches 0x10000000; the result is the low 32 bits.
         IntegerCase{"$FFFFFFFFF", 0, 0, -1, 8}, IntegerCase{"$10000000", 0, 0, 0x10000000, 8},
