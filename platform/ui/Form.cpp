@@ -83,6 +83,8 @@ std::vector<QObject*> OwnedComponents(const QObject* owner)
       if (!OwnerOf(f)) out.push_back(f);
     return out;
   }
+  // Controls on a form or frame are all owned by it, not by the controls holding them.
+  if (!IsFormOrFrame(owner)) return out;
   CollectOwned(owner, owner, out);
   for (Form* f : AllForms())
     if (f->Owner() == owner) out.push_back(f);

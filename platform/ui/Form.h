@@ -44,7 +44,8 @@ public:
 // object tree; nullptr for the application.
 QObject* OwnerOf(const QObject* component);
 // The components `owner` owns, in creation order: the objects below it whose owner it is (forms and
-// frames among them, but not what those own in turn). nullptr gives the forms the application owns.
+// frames among them, but not what those own in turn); other components own nothing. nullptr gives
+// the forms the application owns.
 std::vector<QObject*> OwnedComponents(const QObject* owner);
 // Every live form in creation order.
 std::vector<Form*> AllForms();
