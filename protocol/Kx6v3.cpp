@@ -3,6 +3,7 @@
 #include "foundation/DurationText.h"
 #include "foundation/ZelLanguage.h"
 #include "foundation/ZelUtils.h"
+#include "platform/MessageBox.h"
 #include "protocol/KxFrame.h"
 
 #include <algorithm>
@@ -215,7 +216,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
         const std::string key = ErrorKey;
         ErrorKey.clear();
         ErrorSeverity = 0;
-        if (TKXUniversal::MessageBoxHook) TKXUniversal::MessageBoxHook(key, "Chyba", former);
+        platform::MessageBox(key, "Chyba", uint32_t(former));
       }
       break;
     }

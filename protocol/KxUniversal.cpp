@@ -5,8 +5,6 @@
 #include "foundation/ZelUtils.h"
 #include "platform/Clock.h"
 
-std::function<void(const std::string&, const std::string&, int)> TKXUniversal::MessageBoxHook;
-
 // Counts a running handler of the engine for the length of a scope, also when the step throws.
 class TKXUniversal::HandlerScope {
 public:

@@ -154,9 +154,6 @@ public:
       OnError;
   platform::Event<void(TKXUniversal*, int sev, const std::string& str)> OnDebug;
 
-  // Shows an error that no handler took (text, caption, icon flags); unset shows nothing.
-  static std::function<void(const std::string& text, const std::string& caption, int flags)> MessageBoxHook;
-
   // Public fields read or set by the controller.
   VZelCommunicationComponent* Channel = nullptr;
   bool ConnectRequest = false;

@@ -1,4 +1,5 @@
 #include "protocol/Kx6v3Rig.h"
+#include "platform/MessageBox.h"
 #include "protocol/KxFrame.h"
 #include "support/DebugNoteCounter.h"
 
@@ -184,16 +185,22 @@ TEST(Kx6v3Connect, ErrorNoHandlerTookIsShownOnceInABox)
   devsim::DeviceConfig cfg = SmallDevice();
   cfg.protocol = 2;
   Kx6v3Rig rig(cfg);
-  std::vector<std::string> boxes;
-  TKXUniversal::MessageBoxHook = [&](const std::string& text, const std::string& caption, int flags) {
-    boxes.push_back(text + "|" + caption + "|" + std::to_string(flags));
-  };
+  struct Boxes : platform::MessageBoxHandler {
+    std::vector<std::string> shown;
+    int Show(const std::string& text, const std::string& caption, uint32_t flags) override
+    {
+      shown.push_back(text + "|" + caption + "|" + std::to_string(flags));
+      return platform::IDOK;
+    }
+  } responder;
+  platform::MessageBoxHandler* previous = platform::SetMessageBoxHandler(&responder);
+  const std::vector<std::string>& boxes = responder.shown;
   rig.engine->OnError.Set(&rig, [&](TKXUniversal*, int&, const std::string& key, const KxErrorParams&) {
     rig.errors.push_back(key); // leaves the severity as it is
   });
   rig.engine->Connect();
   rig.Run(1000);
-  TKXUniversal::MessageBoxHook = nullptr;
+  platform::SetMessageBoxHandler(previous);
   ASSERT_FALSE(boxes.empty());
   EXPECT_EQ(boxes[0], "KXuni_ProtNot3|Chyba|16");
   EXPECT_EQ(rig.errors.size(), boxes.size());
@@ -288,7 +295,8 @@ TEST(Kx6v3Engine, ReleaseInsideErrorHandlerWaitsForTheStep)
   bool released = false;
   QObject::connect(rig.engine, &QObject::destroyed, [&] { released = true; });
   TKX6v3* engine = rig.engine;
-  rig.engine->OnError.Set(&rig, [&](TKXUniversal* e, int&, const std::string&, const KxErrorParams&) {
+  rig.engine->OnError.Set(&rig, [&](TKXUniversal* e, int& severity, const std::string&, const KxErrorParams&) {
+    severity = 0;
     TKXUniversal::Release(e);
     EXPECT_FALSE(released);
   });
