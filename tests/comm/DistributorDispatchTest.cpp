@@ -1,5 +1,6 @@
 #include "DistributorFixture.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace {
@@ -245,6 +246,23 @@ TEST_F(Dispatch, TreeShapeRules)
   EXPECT_EQ(notes.notes, std::vector<std::string>{"ses peknej jeliman"});
   root.DeleteChannel(TChannelKey::Diagnostic(TCommDiagChannel::Error));
   root.DeleteChannel(TChannelKey::Diagnostic(TCommDiagChannel::Warning));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DistributorLoading, LoadedNodeJoinsTheFirstRootAmongTheApplicationsComponents)
+{
+  QObject form(QCoreApplication::instance());
+  QObject frame(&form);
+  auto* top = new VZelTopDistributor(&frame);
+  VZelDistributorPtr node(new VZelDistributor);
+  node->Loaded();
+  EXPECT_EQ(node->Distributor(), top);
+  EXPECT_EQ(FindTopDistributor(&form, top), nullptr);
+  node.reset();
+  EXPECT_TRUE(top->Children().empty());
 }
 
 } // namespace
