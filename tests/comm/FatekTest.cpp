@@ -156,6 +156,28 @@ TEST_F(Fatek, WritesGoFirstAndAreConfirmedByTheEcho)
   EXPECT_EQ(changes, std::vector<std::string>{"M0005=1"});
 }
 
+TEST_F(Fatek, MixedRequestsStayWithinThePlcsPointLimits)
+{
+  struct Case {
+    bool write;
+    const char* head;
+  };
+  for (const Case c : {Case{false, "4840"}, Case{true, "4920"}}) { // 64 reads, 32 writes of 70 bits
+    VZelFatek fresh;
+    fresh.SetActivityMode(vzf_amActive);
+    fresh.SetDistributor(&root);
+    for (int n = 0; n < 70; ++n) {
+      VZelFatek_Value& v = fresh.Value(fresh.FindValue("M" + std::to_string(1000 + n), true));
+      v.Valid = c.write;
+      v.WritePending = c.write;
+    }
+    TakeSent();
+    clock.Advance(1);
+    root.TimerTick();
+    EXPECT_EQ(TakeSent().substr(3, 4), c.head);
+  }
+}
+
 TEST_F(Fatek, SilentPlcIsProbedUntilItAnswersTwiceAlike)
 {
   Want("D00010");
