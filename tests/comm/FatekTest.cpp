@@ -29,7 +29,7 @@ protected:
       changes.push_back(reg + "=" + std::to_string(v));
     });
     plc.OnChangeState().Set(this, [this](QObject*, TCommState s) { states.push_back(s); });
-    plc.OnError().Set(this, [this](QObject*, const std::string& e) { errors.push_back(e); });
+    plc.OnError().Set(this, [this](void*, const std::string& e) { errors.push_back(e); });
   }
   void TearDown() override { root.DeleteChannel(NilChannelKey); }
 
