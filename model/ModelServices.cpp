@@ -65,3 +65,8 @@ std::string DeviceTypeText(uint32_t typeCode)
                 unsigned((typeCode >> 8) & 0xFF), unsigned(typeCode & 0xFF));
   return buf;
 }
+
+std::string DefaultInternationalPrefix(const std::string& countryCode)
+{
+  return "+" + (countryCode.empty() ? std::string("420") : countryCode);
+}

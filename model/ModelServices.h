@@ -6,6 +6,7 @@ class QIODevice;
 class VSetting;
 class VSettingTop;
 class VConfigByteArray_EEPROMid_;
+class VSettingVarByteArray;
 
 // What the memory model needs of the main controller, the main window and the options dialog.
 // The controller installs one set for the whole run (SetModelServices); any member may be missing
@@ -91,6 +92,9 @@ public:
   virtual IPluggedMemoryMap* CurrentModule() = 0;
   // The settings root the image interprets into and lays out from.
   virtual VSettingTop* SettingsRoot() = 0;
+  // The country prefix that the phone-number validators put in front of national numbers: a
+  // free-standing setting, the registry value "InternationalPrefix" of "Options\Project".
+  virtual VSettingVarByteArray* InternationalPrefix() = 0;
 };
 
 inline constexpr int CreateeepSourceLoad = 0;
@@ -120,6 +124,9 @@ bool SpoilCrc();
 // CheckWriteFull checked or hidden.
 bool WriteFull();
 } // namespace modelsvc
+
+// The prefix's default: "+" and the country calling code of the user's locale, "420" when it gives none.
+std::string DefaultInternationalPrefix(const std::string& countryCode);
 
 // The device type as "(HH-HH-HH)", high byte first: the name of a type no module knows.
 std::string DeviceTypeText(uint32_t typeCode);

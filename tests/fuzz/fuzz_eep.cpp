@@ -20,6 +20,7 @@ public:
   int Createeep(uint32_t, const std::string&, int, int, int, QIODevice*) override { return 0; }
   IPluggedMemoryMap* CurrentModule() override { return nullptr; }
   VSettingTop* SettingsRoot() override { return root; }
+  VSettingVarByteArray* InternationalPrefix() override { return nullptr; }
   VSettingTop* root = nullptr;
 };
 

@@ -163,3 +163,9 @@ TEST_F(ConfigByteArrayTest, DeviceIdentityShownOnMainWindow)
 }
 
 } // namespace
+
+TEST(ModelServicesTest, DefaultInternationalPrefix)
+{
+  EXPECT_EQ(DefaultInternationalPrefix("46"), "+46");
+  EXPECT_EQ(DefaultInternationalPrefix(""), "+420");
+}

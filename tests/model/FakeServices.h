@@ -108,6 +108,7 @@ public:
   }
   IPluggedMemoryMap* CurrentModule() override { return &module; }
   VSettingTop* SettingsRoot() override { return root; }
+  VSettingVarByteArray* InternationalPrefix() override { return prefix; }
 
   struct Created {
     uint32_t typeCode;
@@ -120,6 +121,7 @@ public:
   int createResult = 0;
   FakeModule module;
   VSettingTop* root = nullptr;
+  VSettingVarByteArray* prefix = nullptr;
 };
 
 // Installs fakes of the main window, options dialog and controller for a test's lifetime.
