@@ -18,7 +18,6 @@ inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clRed = 0x0000FF;
 inline constexpr TColor clBlue = 0xFF0000;
 inline constexpr TColor clPurple = 0x800080;
-inline constexpr TColor clFuchsia = 0xFF00FF;
 
 // Win32 message-box flags the model uses.
 inline constexpr int MB_OK = 0x00;

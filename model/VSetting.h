@@ -106,9 +106,7 @@ public:
   }
   virtual void RunLanguagePass();
 
-  int SettingCount() const { return int(Settings.size()); }
   int PassRound = 0;
-  bool Refreshing() const { return Refreshing_; }
 
 private:
   bool Refreshing_ = false;

@@ -35,7 +35,6 @@ public:
   ~VSettingVarByteArray() override;
 
   const std::string& GetBytes() const { return Value; }
-  const std::string& GetAcceptedBytes() const { return AcceptedValue; }
   // A plain change: raises OnChange when the bytes differ; nothing else is touched.
   bool ChangeValue(const std::string& bytes);
   // A load (image, XML, dialog): leaves the accepted state and marks for refresh, also when equal.

@@ -40,7 +40,6 @@ public:
   // A load (layout read, XML, defaults): leaves the accepted state and marks for refresh, also
   // when the value stays.
   void SetValue(uint16_t value);
-  uint16_t GetAcceptedValue() const { return AcceptedValue; }
   // The bindings of time codes preset the accepted value; the next revert pass makes it the value.
   void SetAcceptedValue(uint16_t value) { AcceptedValue = value; }
   VSettingWord2Eep* GetEep() { return Eep.get(); }

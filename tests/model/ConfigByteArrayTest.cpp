@@ -137,6 +137,24 @@ TEST_F(ConfigByteArrayTest, ShowingByteBoundsAndDoubleSet)
   EXPECT_EQ(image.GetShowingByte(10), 5);
 }
 
+TEST_F(ConfigByteArrayTest, AddressesBeyondAnyMemory)
+{
+  image.SetMirrorByte(1 << 30, 1, mkConfirmed);  // from outside: ignored
+  EXPECT_EQ(image.GetImageLength(), 0);
+  EXPECT_THROW(image.setShowingByte(1 << 30, 1), std::out_of_range);  // a layout fault
+  EXPECT_EQ(image.GetImageLength(), 0);
+}
+
+TEST_F(ConfigByteArrayTest, LayoutTextsThroughTheLanguage)
+{
+  EXPECT_EQ(VEepSetting::TranslateText("Inputs", "Vstupy"), "Vstupy");
+  svc.window.hasLanguage = true;
+  svc.window.language.texts["EEPROM/Inputs"] = "Inputs";
+  svc.window.language.texts["Lists/Inputs"] = "Input list";
+  EXPECT_EQ(VEepSetting::TranslateText("Inputs", "Vstupy"), "Inputs");
+  EXPECT_EQ(VEepSetting::TranslateText("Inputs", "Vstupy", "Lists"), "Input list");
+}
+
 TEST_F(ConfigByteArrayTest, ForgetMirrorByteOnlyInsideUsedLength)
 {
   image.SetMirrorByte(3, 1, mkConfirmed);

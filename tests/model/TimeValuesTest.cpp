@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -166,6 +167,25 @@ TEST_F(TimeValuesTest, TimeZoneXmlRoundTripsUnchanged)
   loaded.SaveToXml();
   EXPECT_EQ(again.children["daylight"]->text, "3-05 0 2:00:00 +120");
   SetTimeZoneSource(previous);
+}
+
+TEST_F(TimeValuesTest, TimeZoneFromEnvironment)
+{
+  const char* old = std::getenv("TZ");
+  const std::string saved = old ? old : "";
+  setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+  VSVBA_TZIbrask rule;
+  EXPECT_TRUE(rule.Revert());
+  EXPECT_EQ(ToHex(rule.GetBytes()), "00 00 02 05 00 03 00 00 00 03 05 00 10 00 3C 00 78 00");
+  FakeElement element;
+  rule.SetXmlNode(&element);
+  rule.SaveToXml();
+  VSVBA_TZIbrask loaded;
+  loaded.SetXmlNode(&element);
+  ASSERT_TRUE(loaded.LoadFromXml());
+  EXPECT_EQ(loaded.GetBytes(), rule.GetBytes());
+  if (old) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
 }
 
 TEST_F(TimeValuesTest, TimeZoneXmlOffsets)

@@ -46,6 +46,20 @@ TEST(WordSettingTest, ChangeValueTouchesNothingElse)
   EXPECT_EQ(word.GetValue(), 0);
 }
 
+TEST(WordSettingTest, PresetAcceptedValueBecomesTheValue)
+{
+  kxtest::FakeServices svc;
+  VSettingTop root;
+  auto& word = root.Add(std::make_unique<VSettingWord>());
+  word.SetAcceptedValue(LogTimeDHDefaultCode);
+  word.MarkForRefresh();
+  root.Refresh();  // the revert pass of an accepted word
+  EXPECT_EQ(word.GetValue(), LogTimeDHDefaultCode);
+  bool error = false;
+  EXPECT_EQ(LogTimeDHTextToCode("1", "0", error, 0), LogTimeDHDefaultCode);
+  EXPECT_EQ(LogTimeTextToCode("0", "0", "0.1", error, 0), LogTimeDefaultCode);
+}
+
 TEST(WordCodesTest, IntervalCreditLevel)
 {
   const WordIntervalScale credit = CreditLevelScale();
