@@ -486,14 +486,23 @@ uint32_t TVZSComm32::BaudRateValue(TBaudRate rate) { return kBaudValues[static_c
 
 std::string TVZSComm32::GetConfigAsString() const
 {
-  auto q = [](const std::string& s) { return "\"" + s + "\""; };
-  std::string lines = std::to_string(signals_.DTRControl()) + "/" + (signals_.DTR() ? "1" : "0") + " " +
-                      std::to_string(signals_.RTSControl()) + "/" + (signals_.RTS() ? "1" : "0");
+  std::string lines = std::to_string(signals_.DTRControl());
+  lines.append(signals_.DTR() ? "/1 " : "/0 ").append(std::to_string(signals_.RTSControl()));
+  lines.append(signals_.RTS() ? "/1" : "/0");
   std::string times;
-  for (uint32_t v : timeouts_.values_) times += (times.empty() ? "" : " ") + std::to_string(v);
-  return q(commPort_) + "," + q(std::to_string(BaudRateValue(baudRate_))) + "," +
-         q(std::to_string(static_cast<int>(dataBits_) + 4)) + "," + q(kStopBitTexts[static_cast<int>(stopBits_)]) +
-         "," + q(kParityTexts[static_cast<int>(parity_)]) + "," + q(lines) + "," + q(times);
+  for (uint32_t v : timeouts_.values_) {
+    if (!times.empty()) times.push_back(' ');
+    times.append(std::to_string(v));
+  }
+  const std::string items[] = {commPort_, std::to_string(BaudRateValue(baudRate_)),
+                               std::to_string(static_cast<int>(dataBits_) + 4), kStopBitTexts[static_cast<int>(stopBits_)],
+                               kParityTexts[static_cast<int>(parity_)], lines, times};
+  std::string text;
+  for (const auto& item : items) {
+    if (!text.empty()) text.push_back(',');
+    text.append("\"").append(item).append("\"");
+  }
+  return text;
 }
 
 void TVZSComm32::SetConfigAsString(const std::string& text)
