@@ -1,6 +1,8 @@
 #include "comm/TVZSComm32.h"
 
 #include "comm/SerialSpeed.h"
+#include "foundation/ZelTokens.h"
+#include "foundation/ZelWildcard.h"
 #include "platform/Clock.h"
 #include "platform/Win32Error.h"
 
@@ -50,27 +52,6 @@ speed_t StandardSpeed(uint32_t baud)
   }
 }
 
-// Items of a configuration string: separated by blanks, commas or tabs; a double-quoted item is one
-// token without its quotes. A missing item reads as empty.
-std::string CutConfigToken(std::string_view& text)
-{
-  auto isSep = [](char c) { return c == ' ' || c == ',' || c == '\t'; };
-  size_t i = 0;
-  while (i < text.size() && isSep(text[i])) ++i;
-  std::string token;
-  if (i < text.size() && text[i] == '"') {
-    const size_t end = text.find('"', i + 1);
-    token = std::string(text.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1));
-    i = end == std::string_view::npos ? text.size() : end + 1;
-  } else {
-    const size_t start = i;
-    while (i < text.size() && !isSep(text[i])) ++i;
-    token = std::string(text.substr(start, i - start));
-  }
-  text.remove_prefix(i);
-  return token;
-}
-
 // A whole decimal number (with an optional minus sign), or nothing.
 std::optional<long long> ParseDecimal(std::string_view s)
 {
@@ -92,15 +73,6 @@ std::string Upper(std::string s)
 {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
   return s;
-}
-
-bool WildcardMatch(std::string_view pattern, std::string_view text)
-{
-  if (pattern.empty()) return text.empty();
-  if (pattern[0] == '*') return WildcardMatch(pattern.substr(1), text) || (!text.empty() && WildcardMatch(pattern, text.substr(1)));
-  if (text.empty()) return false;
-  if (pattern[0] != '?' && std::toupper((unsigned char)pattern[0]) != std::toupper((unsigned char)text[0])) return false;
-  return WildcardMatch(pattern.substr(1), text.substr(1));
 }
 
 } // namespace
@@ -507,7 +479,12 @@ std::string TVZSComm32::GetConfigAsString() const
 
 void TVZSComm32::SetConfigAsString(const std::string& text)
 {
-  std::string_view rest = text;
+  std::string rest = text;
+  auto next = [&rest] {
+    std::string token;
+    CutToken(rest, token);
+    return token;
+  };
   bool changed = false;
   auto take = [&changed](auto& field, auto value) {
     if (field == value) return;
@@ -515,24 +492,24 @@ void TVZSComm32::SetConfigAsString(const std::string& text)
     changed = true;
   };
 
-  const std::string port = CutConfigToken(rest);
+  const std::string port = next();
   if (!port.empty() && port != "*") take(commPort_, port);
 
-  if (const auto baud = ParseDecimal(CutConfigToken(rest))) {
+  if (const auto baud = ParseDecimal(next())) {
     const auto* it = std::find(std::begin(kBaudValues), std::end(kBaudValues), *baud);
     if (it != std::end(kBaudValues)) take(baudRate_, static_cast<TBaudRate>(it - std::begin(kBaudValues)));
   }
-  if (const auto bits = ParseDecimal(CutConfigToken(rest)); bits && *bits >= 4 && *bits <= 8)
+  if (const auto bits = ParseDecimal(next()); bits && *bits >= 4 && *bits <= 8)
     take(dataBits_, static_cast<TDataBits>(*bits - 4));
-  const std::string stop = CutConfigToken(rest);
+  const std::string stop = next();
   for (int i = 0; i < 3; ++i)
     if (stop == kStopBitTexts[i]) take(stopBits_, static_cast<TStopBits>(i));
-  const std::string parity = CutConfigToken(rest);
+  const std::string parity = next();
   for (int i = 0; i < 5; ++i)
     if (parity == kParityTexts[i]) take(parity_, static_cast<TParity>(i));
 
   // "DTRControl/DTR RTSControl/RTS"
-  const std::string lines = CutConfigToken(rest);
+  const std::string lines = next();
   const size_t blank = lines.find(' ');
   const std::string parts[2] = {lines.substr(0, blank), blank == std::string::npos ? "" : lines.substr(blank + 1)};
   for (int which = 0; which < 2; ++which) {
@@ -561,7 +538,7 @@ void TVZSComm32::SetConfigAsString(const std::string& text)
   }
 
   // Five time-outs; a negative or oversized number keeps its value like any other unreadable one.
-  const std::string timesItem = CutConfigToken(rest);
+  const std::string timesItem = next();
   std::string_view times = timesItem;
   for (auto& value : timeouts_.values_) {
     std::string item;
@@ -671,7 +648,7 @@ std::vector<TComPortInfo> TVZSComm32::ListComPorts(const std::vector<std::string
     const std::string driver = DriverNameOf(name, sysRoot);
     if (driver == "?") continue; // virtual consoles and the like have no driver
     const bool marked = std::any_of(patterns.begin(), patterns.end(),
-                                    [&](const std::string& p) { return WildcardMatch(p, driver); });
+                                    [&](const std::string& p) { return MatchWildcard(p, driver); });
     ports.push_back({"/dev/" + name, driver, marked});
   }
   std::sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) { return a.Port < b.Port; });

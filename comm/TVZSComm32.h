@@ -20,7 +20,6 @@ enum class TStopBits { _1, _1_5, _2 };
 enum VZelSignalControl_DTR { VZelSignalControl_DTROff, VZelSignalControl_DTREnable, VZelSignalControl_DTRHandshake };
 enum VZelSignalControl_RTS { VZelSignalControl_RTSOff, VZelSignalControl_RTSEnable, VZelSignalControl_RTSHandshake,
                              VZelSignalControl_RTSToggle };
-enum Tristate { TristateUnkn, TristateTrue, TristateFalse };
 
 class TVZSComm32;
 
@@ -182,7 +181,7 @@ public:
   // Driver of a serial device path, in upper case; "?" when it has none.
   static std::string DriverNameOf(const std::string& name, const std::string& sysRoot = "/sys/class/tty");
   // Serial ports with a driver under `sysRoot`, sorted by path, then each name in `typed` that is not
-  // listed yet. An entry is marked when its driver name matches a pattern ("*" and "?", any case).
+  // listed yet. An entry is marked when its driver name matches a pattern ("*" and "?").
   static std::vector<TComPortInfo> ListComPorts(const std::vector<std::string>& patterns,
                                                 const std::vector<std::string>& typed = {},
                                                 const std::string& sysRoot = "/sys/class/tty");
@@ -191,6 +190,11 @@ public:
   TEventNotify OnBreak, OnErrorFrame, OnErrorOverrun, OnErrorParity, OnErrorBreak, OnRxChar, OnRxFlag, OnTxEmpty;
   TEventChangeLines OnChangedCTS, OnChangedDSR, OnRing, OnChangedRLSD;
   TEventError OnErrorOther;
+
+protected:
+  // Raises the events of one line report: the event mask, and the line errors (high 16 bits) with
+  // the modem status (low 16 bits).
+  void HandleLineEvent(uint32_t mask, uint32_t word);
 
 private:
   friend class VZSComm32Signals;
@@ -204,7 +208,6 @@ private:
   void StopThreads();
   void ApplyLines();
   void ReopenIfAuto();
-  void HandleLineEvent(uint32_t mask, uint32_t word);
   void ModemPoll();
 
   // SerialWorkerClient

@@ -289,3 +289,52 @@ TEST(HandOverNames, PortPathsMakeValidBlockNames)
 }
 
 } // namespace
+
+namespace {
+
+class LineEventProbe : public TVZSComm32 {
+public:
+  LineEventProbe()
+  {
+    auto note = [this](const char* name) { return [this, name](QObject*) { seen += std::string(name) + " "; }; };
+    auto line = [this](const char* name) {
+      return [this, name](QObject*, bool v) { seen += std::string(name) + (v ? "+ " : "- "); };
+    };
+    OnBreak.Set(this, note("Break"));
+    OnErrorFrame.Set(this, note("Frame"));
+    OnErrorOverrun.Set(this, note("Overrun"));
+    OnErrorParity.Set(this, note("Parity"));
+    OnErrorBreak.Set(this, note("ErrBreak"));
+    OnErrorOther.Set(this, [this](QObject*, uint32_t e) { seen += "Other" + std::to_string(e) + " "; });
+    OnChangedCTS.Set(this, line("CTS"));
+    OnChangedDSR.Set(this, line("DSR"));
+    OnRing.Set(this, line("RING"));
+    OnChangedRLSD.Set(this, line("RLSD"));
+    OnRxChar.Set(this, note("Rx"));
+    OnTxEmpty.Set(this, note("TxEmpty"));
+  }
+  using TVZSComm32::HandleLineEvent;
+  std::string seen;
+};
+
+TEST(SerialLineEvents, RaisedInOrderAndOnlyForChangedLines)
+{
+  LineEventProbe ch;
+  struct Step {
+    uint32_t mask, word;
+    const char* events;
+  } steps[] = {
+      {0x40 | 0x80, (0x1E | 0x100) << 16, "Break Frame Overrun Parity ErrBreak Other256 "},
+      {0x00, 0x08 << 16, ""}, // errors without the line-error event are not looked at
+      {0x00, 0x10 | 0x80, "CTS+ RLSD+ "},
+      {0x01 | 0x04, 0x10 | 0x80, "Rx TxEmpty "}, // same lines: no line events
+      {0x00, 0x20 | 0x40, "CTS- DSR+ RING+ RLSD- "},
+  };
+  for (const auto& s : steps) {
+    ch.seen.clear();
+    ch.HandleLineEvent(s.mask, s.word);
+    EXPECT_EQ(ch.seen, s.events) << std::hex << s.mask << " " << s.word;
+  }
+}
+
+} // namespace
