@@ -261,6 +261,7 @@ TEST_F(HandOverOnPty, PortPassesToTheNewHeadAndBack)
   EXPECT_EQ(ch.HandOver().Entries(), (std::vector<uint32_t>{ch.HandOver().Handle()}));
   EXPECT_EQ(ch.Grab(), vzcgcHard);
   ch.Close();
+  shm_unlink(SerialHandOver::BlockName(pty.SlavePath()).c_str());
 }
 
 TEST_F(HandOverOnPty, ADeadHolderIsDroppedWithoutWaiting)
