@@ -1,0 +1,31 @@
+#pragma once
+#include "foundation/XmlUtils.h"
+
+#include <string>
+#include <string_view>
+
+// Reads one XML document from bytes into a node tree: the declaration, comments before the root, start
+// and end tags with attributes, empty-element tags, texts and comments between elements. Used by
+// VZelXmlNode::LoadFromString; ErrorPos counts the bytes consumed when reading stopped.
+class VZelXmlReader {
+public:
+  VZelXmlReader(std::string_view bytes, int flags) : bytes_(bytes), flags_(flags) {}
+
+  bool ReadDocument(VZelXmlNode& node, VZelXmlLoadMode mode, std::string& errorText, std::int64_t& errorPos,
+                    bool& rootNameDiffers);
+
+private:
+  bool ReadTag(std::string_view& tag, bool* bomSeen);
+  bool ReadText(std::string_view& text);
+  bool ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::string_view tag, int depth);
+  bool TakeAttributes(VZelXmlNode& node, std::string_view attributes);
+  bool Fail(const char* text);
+  bool Fail(std::string text);
+
+  std::string_view bytes_;
+  std::size_t pos_ = 0;
+  int flags_;
+  std::string error_;
+  bool rootNameDiffers_ = false;
+  std::string textScratch_;
+};

@@ -1,0 +1,564 @@
+#include "foundation/XmlUtils.h"
+
+#include "foundation/XmlReader.h"
+#include "foundation/XmlWriter.h"
+#include "foundation/XmlText.h"
+#include "foundation/ZelLanguage.h"
+#include "foundation/ZelList.h"
+#include "foundation/ZelUtils.h"
+
+#include <QSaveFile>
+#include <QDir>
+#include <QFileInfo>
+
+#include <istream>
+#include <iterator>
+#include <ostream>
+#include <sstream>
+
+namespace {
+
+bool IsAttrBlank(char c) { return c == ' ' || c == '\r' || c == '\n'; }
+bool EndsAttrValue(char c) { return IsAttrBlank(c) || c == '/' || c == '>'; }
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+} // namespace
+
+VZelXmlNode::~VZelXmlNode() = default;
+
+std::unique_ptr<VZelXmlNode> VZelXmlNode::CreateNamed(const std::string& tag)
+{
+  auto node = std::make_unique<VZelXmlNode>();
+  node->startTag_ = xmltext::SystemToUtf8(tag);
+  node->nameLength_ = static_cast<int>(xmltext::FirstWord(node->startTag_).size());
+  return node;
+}
+
+std::unique_ptr<VZelXmlNode> VZelXmlNode::CreateRaw(std::string startTagUtf8)
+{
+  auto node = std::make_unique<VZelXmlNode>();
+  node->startTag_ = std::move(startTagUtf8);
+  node->nameLength_ = static_cast<int>(xmltext::FirstWord(node->startTag_).size());
+  return node;
+}
+
+std::unique_ptr<VZelXmlNode> VZelXmlNode::CreateDocument(const std::string& name)
+{
+  auto node = CreateNamed(name);
+  node->SetDeclaration(" version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?");
+  return node;
+}
+
+std::unique_ptr<VZelXmlNode> VZelXmlNode::CreateFromStream(std::istream& stream, int flags)
+{
+  auto node = std::make_unique<VZelXmlNode>();
+  std::int64_t errorPos = 0;
+  std::string errorText;
+  if (!node->LoadFromStream(stream, errorPos, flags, errorText)) {
+    std::ostringstream msg;
+    msg << "XML parsing error at byte " << errorPos << " ($" << std::uppercase << std::hex << errorPos
+        << "), err=" << errorText;
+    throw VZelXmlException(msg.str());
+  }
+  return node;
+}
+
+VZelXmlNode* VZelXmlNode::GetChild(int index) const
+{
+  if (!children_ || index < 0 || index >= static_cast<int>(children_->size())) return nullptr;
+  return (*children_)[static_cast<std::size_t>(index)].get();
+}
+
+void VZelXmlNode::InsertChild(std::unique_ptr<VZelXmlNode> node, int index)
+{
+  if (!node) throw std::invalid_argument("VZelXmlNode::InsertChild: no node");
+  if (index < 0 || index > GetChildCount())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  if (!children_) children_.emplace();
+  VZelXmlNode* child = node.get();
+  child->parent_ = this;
+  children_->insert(children_->begin() + index, std::move(node));
+  NotifyChanged(child);
+}
+
+void VZelXmlNode::AppendChild(std::unique_ptr<VZelXmlNode> node) { InsertChild(std::move(node), GetChildCount()); }
+
+VZelXmlNode* VZelXmlNode::AddChild(const std::string& tag)
+{
+  auto node = CreateNamed(tag);
+  VZelXmlNode* child = node.get();
+  AppendChild(std::move(node));
+  return child;
+}
+
+VZelXmlNode* VZelXmlNode::AddChildForStep(const std::string& step) { return AddChild(std::string(xmltext::FirstWord(step))); }
+
+void VZelXmlNode::DeleteChild(int index)
+{
+  if (index < 0 || index >= GetChildCount())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  auto removed = std::move((*children_)[static_cast<std::size_t>(index)]);
+  children_->erase(children_->begin() + index);
+  NotifyChanged(removed.get());
+}
+
+std::unique_ptr<VZelXmlNode> VZelXmlNode::ExtractChild(int index)
+{
+  if (index < 0 || index >= GetChildCount())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  auto removed = std::move((*children_)[static_cast<std::size_t>(index)]);
+  children_->erase(children_->begin() + index);
+  NotifyChanged(removed.get());
+  removed->parent_ = nullptr;
+  return removed;
+}
+
+void VZelXmlNode::Clear(bool removeAttributes)
+{
+  if (extra_) extra_->Text.clear();
+  if (children_) {
+    while (!children_->empty()) children_->pop_back(); // last first
+    children_.reset();
+  }
+  if (removeAttributes && static_cast<int>(startTag_.size()) > nameLength_)
+    ReplaceStartTagRange({}, nameLength_ + 1, static_cast<int>(startTag_.size()) - nameLength_);
+}
+
+void VZelXmlNode::CopyFrom(const VZelXmlNode& source)
+{
+  startTag_ = source.startTag_;
+  nameLength_ = source.nameLength_;
+  for (int i = 0; i < source.GetChildCount(); ++i) {
+    const VZelXmlNode* from = source.GetChild(i);
+    AddChild(from->GetName())->CopyFrom(*from);
+  }
+  SetRawText(source.GetRawText());
+}
+
+std::unique_ptr<VZelXmlNode> VZelXmlNode::DeepCopy() const
+{
+  auto copy = std::make_unique<VZelXmlNode>();
+  copy->startTag_ = startTag_;
+  copy->nameLength_ = nameLength_;
+  if (extra_) {
+    copy->extra_ = std::make_unique<VZelXMLNode_advanced>(*extra_);
+    copy->extra_->OnChange = nullptr; // the copy is a scratch tree; nobody listens to it
+  }
+  if (children_) {
+    copy->children_.emplace();
+    copy->children_->reserve(children_->size());
+    for (const auto& child : *children_) {
+      copy->children_->push_back(child->DeepCopy());
+      copy->children_->back()->parent_ = copy.get();
+    }
+  }
+  return copy;
+}
+
+void VZelXmlNode::TakeContentOf(VZelXmlNode& other)
+{
+  Clear(false);
+  startTag_ = std::move(other.startTag_);
+  nameLength_ = other.nameLength_;
+  if (other.children_) {
+    children_ = std::move(other.children_);
+    other.children_.reset();
+    for (auto& child : *children_) child->parent_ = this;
+  }
+  SetRawText(other.GetRawText());
+  SetDeclaration(other.GetDeclaration());
+  SetHasBom(other.GetHasBom());
+  NotifyChanged(this);
+}
+
+std::string VZelXmlNode::GetUpperName() const { return xmltext::UpperAscii(GetName()); }
+
+void VZelXmlNode::SetName(const std::string& name)
+{
+  ReplaceStartTagRange(name, 1, nameLength_);
+  nameLength_ = static_cast<int>(name.size());
+}
+
+const std::string& VZelXmlNode::GetRawText() const
+{
+  static const std::string empty;
+  return extra_ ? extra_->Text : empty;
+}
+
+void VZelXmlNode::SetRawText(const std::string& text)
+{
+  if (text.empty() && !extra_) return;
+  Extra().Text = text;
+}
+
+std::string VZelXmlNode::GetText() const
+{
+  return VZelLanguage::WideToStr(xmltext::XmlTextToWide(GetRawText()), -1);
+}
+
+void VZelXmlNode::SetText(const std::string& text)
+{
+  SetRawText(xmltext::WideToXmlText(VZelLanguage::StrToWide(text, -1)));
+}
+
+std::string VZelXmlNode::EscapeText(const std::string& s) { return xmltext::XmlEscape(s); }
+std::string VZelXmlNode::EscapeTextW(const std::u16string& w) { return xmltext::WideToXmlText(w); }
+std::string VZelXmlNode::UnescapeText(const std::string& s) { return xmltext::XmlUnescape(s); }
+std::u16string VZelXmlNode::UnescapeTextW(const std::string& s) { return xmltext::XmlTextToWide(s); }
+
+VZelXMLNode_advanced& VZelXmlNode::Extra()
+{
+  if (!extra_) extra_ = std::make_unique<VZelXMLNode_advanced>();
+  return *extra_;
+}
+
+std::string VZelXmlNode::GetDeclaration() const { return extra_ ? extra_->Declaration : std::string(); }
+void VZelXmlNode::SetDeclaration(const std::string& declaration)
+{
+  if (!declaration.empty() || extra_) Extra().Declaration = declaration;
+}
+bool VZelXmlNode::GetHasBom() const { return extra_ && extra_->HasBom; }
+void VZelXmlNode::SetHasBom(bool hasBom)
+{
+  if (hasBom || extra_) Extra().HasBom = hasBom;
+}
+std::string VZelXmlNode::GetKeyAttribute() const { return extra_ ? extra_->KeyAttribute : std::string(); }
+void VZelXmlNode::SetKeyAttribute(const std::string& name)
+{
+  if (!name.empty() || extra_) Extra().KeyAttribute = xmltext::LowerAscii(name);
+}
+bool VZelXmlNode::GetRebuildOnLoad() const { return extra_ && extra_->RebuildOnLoad; }
+void VZelXmlNode::SetRebuildOnLoad(bool rebuild)
+{
+  if (rebuild || extra_) Extra().RebuildOnLoad = rebuild;
+}
+void VZelXmlNode::SetOnChange(std::function<void(VZelXmlNode*, VZelXmlNode*)> handler)
+{
+  if (handler || extra_) Extra().OnChange = std::move(handler);
+}
+
+void VZelXmlNode::NotifyChanged(VZelXmlNode* changed)
+{
+  for (VZelXmlNode* n = this; n; n = n->parent_)
+    if (n->extra_ && n->extra_->OnChange) n->extra_->OnChange(n, changed);
+}
+
+void VZelXmlNode::ReplaceStartTagRange(const std::string& text, int pos, int count)
+{
+  const std::size_t start = static_cast<std::size_t>(pos - 1);
+  const std::size_t n = static_cast<std::size_t>(count);
+  const std::size_t common = std::min(n, text.size());
+  bool changed = false;
+  for (std::size_t i = 0; i < common; ++i)
+    if (startTag_[start + i] != text[i]) {
+      startTag_[start + i] = text[i];
+      changed = true;
+    }
+  if (text.size() > n) {
+    startTag_.insert(start + n, text, n, std::string::npos);
+    changed = true;
+  } else if (text.size() < n) {
+    startTag_.erase(start + text.size(), n - text.size());
+    changed = true;
+  }
+  if (changed) NotifyChanged(this);
+}
+
+VZelXmlNode::AttributeKind VZelXmlNode::LocateAttribute(const std::string& name, int& pos, int& total,
+                                                        int& valueOffset) const
+{
+  enum class State { Between, Name, ValueStart, Quoted, AfterQuote, Plain };
+  const std::size_t len = startTag_.size();
+  State state = State::Between;
+  std::size_t nameStart = 0, nameLen = 0;
+  bool quoted = false;
+  for (std::size_t i = static_cast<std::size_t>(nameLength_); i <= len; ++i) {
+    const char c = i < len ? startTag_[i] : ' ';
+    switch (state) {
+    case State::Between:
+      if (IsAttrBlank(c) || c == '/' || c == '=') break;
+      nameStart = i;
+      state = State::Name;
+      break;
+    case State::Name:
+      if (EndsAttrValue(c)) {
+        nameLen = i - nameStart;
+        if (xmltext::SameTextAscii(std::string_view(startTag_).substr(nameStart, nameLen), name)) {
+          pos = static_cast<int>(nameStart) + 1;
+          total = valueOffset = static_cast<int>(nameLen);
+          return AttrBare;
+        }
+        state = State::Between;
+      } else if (c == '=') {
+        nameLen = i - nameStart;
+        state = State::ValueStart;
+      }
+      break;
+    case State::ValueStart:
+      quoted = c == '"';
+      if (quoted) {
+        state = State::Quoted;
+        break;
+      }
+      state = State::Plain;
+      [[fallthrough]];
+    case State::Plain:
+    case State::AfterQuote:
+      if (state == State::AfterQuote && c == '"') {
+        state = State::Quoted;
+        break;
+      }
+      if (EndsAttrValue(c)) {
+        if (xmltext::SameTextAscii(std::string_view(startTag_).substr(nameStart, nameLen), name)) {
+          pos = static_cast<int>(nameStart) + 1;
+          total = static_cast<int>(i - nameStart);
+          valueOffset = static_cast<int>(nameLen) + 1;
+          return quoted ? AttrQuoted : AttrUnquoted;
+        }
+        state = State::Between;
+      }
+      break;
+    case State::Quoted:
+      if (c == '"') state = State::AfterQuote;
+      break;
+    }
+  }
+  pos = 0;
+  total = valueOffset = 0;
+  return AttrAbsent;
+}
+
+std::string VZelXmlNode::GetAttribute(const std::string& name, const std::string& defaultValue) const
+{
+  int pos, total, offset;
+  switch (LocateAttribute(name, pos, total, offset)) {
+  case AttrAbsent: return defaultValue;
+  case AttrBare: return {};
+  case AttrUnquoted: return startTag_.substr(static_cast<std::size_t>(pos - 1 + offset), static_cast<std::size_t>(total - offset));
+  case AttrQuoted: break;
+  }
+  std::string_view value(startTag_);
+  value = value.substr(static_cast<std::size_t>(pos - 1 + offset), static_cast<std::size_t>(total - offset));
+  value.remove_prefix(1);
+  if (!value.empty() && value.back() == '"') value.remove_suffix(1);
+  return xmltext::XmlUnescape(std::string(value));
+}
+
+std::u16string VZelXmlNode::GetAttributeW(const std::string& name, const std::u16string& defaultValue) const
+{
+  int pos, total, offset;
+  switch (LocateAttribute(name, pos, total, offset)) {
+  case AttrAbsent: return defaultValue;
+  case AttrBare: return {};
+  case AttrUnquoted:
+    return xmltext::SystemToWide(startTag_.substr(static_cast<std::size_t>(pos - 1 + offset), static_cast<std::size_t>(total - offset)));
+  case AttrQuoted: break;
+  }
+  std::string_view value(startTag_);
+  value = value.substr(static_cast<std::size_t>(pos - 1 + offset), static_cast<std::size_t>(total - offset));
+  value.remove_prefix(1);
+  if (!value.empty() && value.back() == '"') value.remove_suffix(1);
+  return xmltext::XmlTextToWide(std::string(value));
+}
+
+std::u16string VZelXmlNode::GetAttributeRawW(const std::string& name) const
+{
+  int pos, total, offset;
+  switch (LocateAttribute(name, pos, total, offset)) {
+  case AttrAbsent: return {};
+  case AttrBare: return u"\"\"";
+  default:
+    return xmltext::XmlTextToWide(startTag_.substr(static_cast<std::size_t>(pos - 1 + offset), static_cast<std::size_t>(total - offset)));
+  }
+}
+
+void VZelXmlNode::SetAttribute(const std::string& name, const std::string& value, bool addIfMissing)
+{
+  SetAttributeRaw(name, Quoted(xmltext::XmlEscape(value)), addIfMissing);
+}
+
+void VZelXmlNode::SetAttributeW(const std::string& name, const std::u16string& value, bool addIfMissing)
+{
+  SetAttributeRaw(name, Quoted(xmltext::WideToXmlText(value)), addIfMissing);
+}
+
+void VZelXmlNode::SetAttributeRawW(const std::string& name, const std::u16string& rawValue, bool addIfMissing)
+{
+  SetAttributeRaw(name, xmltext::WideToSystem(rawValue), addIfMissing);
+}
+
+void VZelXmlNode::SetAttributeRaw(const std::string& name, const std::string& rawValue, bool addIfMissing)
+{
+  int pos, total, offset;
+  switch (LocateAttribute(name, pos, total, offset)) {
+  case AttrBare:
+    if (!rawValue.empty()) ReplaceStartTagRange("=" + rawValue, pos + total, 0);
+    break;
+  case AttrUnquoted:
+  case AttrQuoted:
+    if (!rawValue.empty())
+      ReplaceStartTagRange(rawValue, pos + offset, total - offset);
+    else
+      ReplaceStartTagRange({}, pos + offset - 1, total - offset + 1);
+    break;
+  case AttrAbsent:
+    if (!addIfMissing) {
+      DebugNote("tohle ve stare verzi nefungovalo...");
+      break;
+    }
+    ReplaceStartTagRange(rawValue.empty() ? " " + name : " " + name + "=" + rawValue,
+                         static_cast<int>(startTag_.size()) + 1, 0);
+    break;
+  }
+}
+
+VZelXmlNode* VZelXmlNode::FindChildByAttribute(const std::string& name, const std::u16string& value) const
+{
+  if (!children_) return nullptr;
+  const std::u16string wanted = u"\"" + value + u"\"";
+  for (const auto& child : *children_)
+    if (child->GetAttributeRawW(name) == wanted) return child.get();
+  return nullptr;
+}
+
+VZelXmlNode* VZelXmlNode::FindChild(const std::string& tag) const
+{
+  if (!children_) return nullptr;
+  std::string rest = tag;
+  const std::string wanted = xmltext::CutFirstWord(rest);
+  const std::string key = GetKeyAttribute();
+  std::u16string keyValue;
+  if (!key.empty()) {
+    std::string itemName, itemValue;
+    while (xmltext::CutNameValueItem(rest, itemName, itemValue))
+      if (xmltext::SameTextAscii(itemName, key)) {
+        keyValue = xmltext::XmlTextToWide(itemValue);
+        break;
+      }
+  }
+  VZelXmlNode* last = nullptr;
+  for (const auto& child : *children_) {
+    if (!xmltext::SameTextAscii(child->GetName(), wanted)) continue;
+    if (child->GetAttributeRawW(key) == keyValue) return child.get();
+    last = child.get();
+  }
+  if (!key.empty() && !keyValue.empty()) return nullptr;
+  return last;
+}
+
+VZelXmlNode* VZelXmlNode::SelectChild(const std::string& step) const
+{
+  if (!children_) return nullptr;
+  std::string rest = step;
+  const std::string wanted = xmltext::CutBefore(rest, '[');
+  if (rest.size() < 2 || rest.front() != '[' || rest.back() != ']') return FindChild(step);
+
+  struct Condition {
+    std::string attribute;
+    std::u16string value;
+  };
+  std::vector<Condition> conditions;
+  std::string list = rest.substr(1, rest.size() - 2);
+  std::string itemName, itemValue;
+  while (xmltext::CutNameValueItem(list, itemName, itemValue)) {
+    if (!itemName.empty() && itemName.front() == '@') itemName.erase(0, 1);
+    conditions.push_back({itemName, xmltext::SystemToWide(itemValue)});
+  }
+  VZelXmlNode* last = nullptr;
+  for (const auto& child : *children_) {
+    if (!xmltext::SameTextAscii(child->GetName(), wanted)) continue;
+    bool keep = true;
+    for (const Condition& c : conditions)
+      if (xmltext::XmlTextToWide(xmltext::WideToSystem(child->GetAttributeW(c.attribute))) != c.value) {
+        keep = false;
+        break;
+      }
+    if (keep) last = child.get();
+  }
+  return last;
+}
+
+VZelXmlNode* VZelXmlNode::FindPath(const std::string& path, bool create)
+{
+  std::string rest = path;
+  VZelXmlNode* current = this;
+  for (;;) {
+    const std::string step = xmltext::CutPathStep(rest);
+    if (step.empty() || !current) break;
+    VZelXmlNode* next = current->SelectChild(step);
+    if (!next && create) next = current->AddChildForStep(step);
+    current = next;
+  }
+  return current;
+}
+
+bool VZelXmlNode::LoadFromStream(std::istream& stream, std::int64_t& errorPos, int flags, std::string& errorText)
+{
+  return LoadFromStreamMode(stream, VZelXmlLoadMode::Rebuild, flags, errorText, errorPos);
+}
+
+bool VZelXmlNode::LoadFromStreamMode(std::istream& stream, VZelXmlLoadMode mode, int flags, std::string& errorText,
+                                     std::int64_t& errorPos, bool* rootNameDiffers)
+{
+  std::string bytes;
+  char block[65536];
+  while (stream.read(block, sizeof block) || stream.gcount() > 0)
+    bytes.append(block, static_cast<std::size_t>(stream.gcount()));
+  return LoadFromString(bytes, mode, flags, errorText, errorPos, rootNameDiffers);
+}
+
+bool VZelXmlNode::LoadFromString(const std::string& bytes, VZelXmlLoadMode mode, int flags, std::string& errorText,
+                                 std::int64_t& errorPos, bool* rootNameDiffers)
+{
+  // A failed read must leave this tree as it was, so it first goes into a scratch tree.
+  bool differs = false;
+  bool ok;
+  if (mode == VZelXmlLoadMode::Merge) {
+    auto scratch = DeepCopy();
+    ok = VZelXmlReader(bytes, flags).ReadDocument(*scratch, mode, errorText, errorPos, differs);
+    if (ok) VZelXmlReader(bytes, flags).ReadDocument(*this, mode, errorText, errorPos, differs);
+  } else if (mode == VZelXmlLoadMode::Rebuild) {
+    // A rebuild keeps only the start tag and the flags of the node, so a shallow scratch node will do.
+    VZelXmlNode scratch;
+    scratch.startTag_ = startTag_;
+    scratch.nameLength_ = nameLength_;
+    if (extra_) {
+      scratch.SetKeyAttribute(extra_->KeyAttribute);
+      scratch.SetRebuildOnLoad(extra_->RebuildOnLoad);
+    }
+    ok = VZelXmlReader(bytes, flags).ReadDocument(scratch, mode, errorText, errorPos, differs);
+    if (ok) TakeContentOf(scratch);
+  } else {
+    VZelXmlNode scratch;
+    ok = VZelXmlReader(bytes, flags).ReadDocument(scratch, mode, errorText, errorPos, differs);
+  }
+  if (rootNameDiffers) *rootNameDiffers = differs;
+  return ok;
+}
+
+void VZelXmlNode::SaveToStream(std::ostream& stream) const { VZelXmlWriter(stream).WriteDocument(*this); }
+
+std::string VZelXmlNode::SaveToString() const
+{
+  return VZelXmlWriter::DocumentText(*this);
+}
+
+bool VZelXmlNode::SaveToFile(const std::string& fileName) const
+{
+  const QString name = QString::fromLocal8Bit(fileName.c_str());
+  const QDir folder = QFileInfo(name).absoluteDir();
+  if (!folder.exists()) {
+    DebugNote("logicky to patri sem ale spravnejsi je aby cestu tvorila aplikace");
+    QDir().mkpath(folder.absolutePath());
+  }
+  QSaveFile file(name);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  const std::string bytes = SaveToString();
+  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+    file.cancelWriting();
+    throw std::runtime_error("cannot write " + fileName + ": " + file.errorString().toStdString());
+  }
+  if (!file.commit()) throw std::runtime_error("cannot replace " + fileName + ": " + file.errorString().toStdString());
+  return true;
+}

@@ -1,0 +1,152 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class VZelXmlNode;
+
+// The rarely used part of a node. Texts are kept raw (escaped UTF-8 as in the file).
+struct VZelXMLNode_advanced {
+  std::string Declaration; // after "<?xml", up to and including the final "?", plus tags before the root
+  bool HasBom = false;
+  std::string Text;
+  std::string KeyAttribute; // lower case
+  bool RebuildOnLoad = false;
+  // Called with (the node holding this data, the node that changed).
+  std::function<void(VZelXmlNode* holder, VZelXmlNode* changed)> OnChange;
+};
+
+enum class VZelXmlLoadMode { Merge = 0, Skip = 1, Rebuild = 2 };
+
+// Reader flags.
+inline constexpr int kXmlKeepTexts = 1;       // keep CR, LF and outer blanks of texts
+inline constexpr int kXmlNoDeclarationOk = 2; // accept a document whose first tag is not a declaration
+
+// Elements nested deeper than this fail with kXmlTooDeep instead of exhausting the stack.
+inline constexpr int kXmlMaxDepth = 256;
+inline constexpr const char* kXmlTooDeep = "nesting too deep";
+
+class VZelXmlException : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// An XML element kept close to its written form: the start tag as raw text (name and attributes as in
+// the file, escaped UTF-8), the raw text, and the owned children. Attributes are found and edited in
+// the raw start tag, so untouched attributes are written back byte for byte.
+class VZelXmlNode {
+public:
+  VZelXmlNode() = default;
+  ~VZelXmlNode();
+  VZelXmlNode(const VZelXmlNode&) = delete;
+  VZelXmlNode& operator=(const VZelXmlNode&) = delete;
+
+  // Tag: 8-bit text in the system code page, the name optionally followed by attributes as written.
+  static std::unique_ptr<VZelXmlNode> CreateNamed(const std::string& tag);
+  // A root with the usual declaration of XML 1.0, UTF-8, standalone.
+  static std::unique_ptr<VZelXmlNode> CreateDocument(const std::string& name);
+  // Reads a whole document; throws VZelXmlException with the position and reason on failure.
+  static std::unique_ptr<VZelXmlNode> CreateFromStream(std::istream& stream, int flags);
+
+  const std::string& StartTag() const { return startTag_; }
+  int NameLength() const { return nameLength_; }
+  VZelXmlNode* Parent() const { return parent_; }
+
+  // Children. A node without a child list is written as an empty element.
+  bool HasChildList() const { return children_.has_value(); }
+  int GetChildCount() const { return children_ ? static_cast<int>(children_->size()) : 0; }
+  VZelXmlNode* GetChild(int index) const;
+  // Index outside 0 .. count throws EListError.
+  void InsertChild(std::unique_ptr<VZelXmlNode> node, int index);
+  void AppendChild(std::unique_ptr<VZelXmlNode> node);
+  VZelXmlNode* AddChild(const std::string& tag);
+  VZelXmlNode* AddChildForStep(const std::string& step);
+  void DeleteChild(int index);
+  std::unique_ptr<VZelXmlNode> ExtractChild(int index);
+  void Clear(bool removeAttributes);
+  void CopyFrom(const VZelXmlNode& source);
+
+  // Name and text.
+  std::string GetName() const { return startTag_.substr(0, static_cast<std::size_t>(nameLength_)); }
+  std::string GetUpperName() const;
+  void SetName(const std::string& name);
+  const std::string& GetRawText() const;
+  void SetRawText(const std::string& text);
+  // The text in the current language's 8-bit code page.
+  std::string GetText() const;
+  void SetText(const std::string& text);
+  static std::string EscapeText(const std::string& s);
+  static std::string EscapeTextW(const std::u16string& w);
+  static std::string UnescapeText(const std::string& s);
+  static std::u16string UnescapeTextW(const std::string& s);
+
+  // Extra data.
+  std::string GetDeclaration() const;
+  void SetDeclaration(const std::string& declaration);
+  bool GetHasBom() const;
+  void SetHasBom(bool hasBom);
+  std::string GetKeyAttribute() const;
+  void SetKeyAttribute(const std::string& name);
+  bool GetRebuildOnLoad() const;
+  void SetRebuildOnLoad(bool rebuild);
+  void SetOnChange(std::function<void(VZelXmlNode* holder, VZelXmlNode* changed)> handler);
+
+  // Attributes, found case-insensitively in the raw start tag.
+  enum AttributeKind { AttrAbsent = 0, AttrBare = 1, AttrUnquoted = 2, AttrQuoted = 3 };
+  // pos is 1-based; total covers name, "=" and value; valueOffset is from pos to the value.
+  AttributeKind LocateAttribute(const std::string& name, int& pos, int& total, int& valueOffset) const;
+  std::string GetAttribute(const std::string& name, const std::string& defaultValue = {}) const;
+  std::u16string GetAttributeW(const std::string& name, const std::u16string& defaultValue = {}) const;
+  std::u16string GetAttributeRawW(const std::string& name) const;
+  void SetAttribute(const std::string& name, const std::string& value, bool addIfMissing);
+  void SetAttributeW(const std::string& name, const std::u16string& value, bool addIfMissing);
+  void SetAttributeRawW(const std::string& name, const std::u16string& rawValue, bool addIfMissing);
+  void SetAttributeRaw(const std::string& name, const std::string& rawValue, bool addIfMissing);
+  VZelXmlNode* FindChildByAttribute(const std::string& name, const std::u16string& value) const;
+
+  // Finding and paths.
+  VZelXmlNode* FindChild(const std::string& tag) const;
+  VZelXmlNode* SelectChild(const std::string& step) const;
+  VZelXmlNode* FindPath(const std::string& path, bool create);
+
+  void NotifyChanged(VZelXmlNode* changed);
+
+  // Reading. On failure the tree is left as it was; errorPos is the byte offset where reading stopped
+  // and errorText the innermost reason (empty for a missing declaration or an early end).
+  // rootNameDiffers (optional) tells whether a merged document's root had another name than this node.
+  bool LoadFromStream(std::istream& stream, std::int64_t& errorPos, int flags, std::string& errorText);
+  bool LoadFromStreamMode(std::istream& stream, VZelXmlLoadMode mode, int flags, std::string& errorText,
+                          std::int64_t& errorPos, bool* rootNameDiffers = nullptr);
+  bool LoadFromString(const std::string& bytes, VZelXmlLoadMode mode, int flags, std::string& errorText,
+                      std::int64_t& errorPos, bool* rootNameDiffers = nullptr);
+
+  // Writing, with this node as the root.
+  void SaveToStream(std::ostream& stream) const;
+  std::string SaveToString() const;
+  // Writes a temporary file beside fileName and renames it over it, so a failed write keeps the old file.
+  // False only when the file cannot be created; write errors throw std::runtime_error.
+  bool SaveToFile(const std::string& fileName) const;
+
+private:
+  friend class VZelXmlReader;
+  friend class VZelXmlWriter;
+
+  // A node whose start tag is already UTF-8 as in a file: the reader keeps such bytes unconverted.
+  static std::unique_ptr<VZelXmlNode> CreateRaw(std::string startTagUtf8);
+  VZelXMLNode_advanced& Extra();
+  void ReplaceStartTagRange(const std::string& text, int pos, int count);
+  std::unique_ptr<VZelXmlNode> DeepCopy() const;
+  void TakeContentOf(VZelXmlNode& other);
+
+  std::string startTag_;
+  int nameLength_ = 0;
+  std::optional<std::vector<std::unique_ptr<VZelXmlNode>>> children_;
+  VZelXmlNode* parent_ = nullptr;
+  std::unique_ptr<VZelXMLNode_advanced> extra_;
+};

@@ -1,0 +1,239 @@
+#include "foundation/XmlUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+const std::string kDocument =
+    "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+    "<!-- saved by KXInit -->\r\n"
+    "<EEPROMmap version=\"2\" device=\"KX7\">\r\n"
+    "  <General>\r\n"
+    "    <Name>Pump &amp; tank \xC4\x8C\x31</Name>\r\n"
+    "    <Empty/>\r\n"
+    "    <!-- \xC4\x8D\x61st -->\r\n"
+    "  </General>\r\n"
+    "  <UserList>\r\n"
+    "    <User id=\"1\" name=\"Jan\"/>\r\n"
+    "  </UserList>\r\n"
+    "</EEPROMmap>\r\n";
+
+struct ReadResult {
+  bool ok;
+  std::string text;
+  std::int64_t pos;
+};
+
+ReadResult Read(VZelXmlNode& node, const std::string& bytes, VZelXmlLoadMode mode, int flags = 0)
+{
+  ReadResult r{};
+  r.ok = node.LoadFromString(bytes, mode, flags, r.text, r.pos);
+  return r;
+}
+
+TEST(XmlReadWrite, RoundTripIsByteExact)
+{
+  VZelXmlNode root;
+  std::istringstream in(kDocument);
+  std::int64_t pos = -1;
+  std::string text = "x";
+  ASSERT_TRUE(root.LoadFromStream(in, pos, 0, text)) << text;
+  EXPECT_EQ(pos, 0);
+  EXPECT_EQ(text, "");
+  EXPECT_TRUE(root.GetHasBom());
+  EXPECT_EQ(root.GetDeclaration(),
+            " version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<!-- saved by KXInit --");
+  EXPECT_EQ(root.FindPath("General/Name", false)->GetRawText(), "Pump &amp; tank \xC4\x8C\x31");
+  EXPECT_EQ(root.FindPath("UserList/User", false)->GetAttribute("name"), "Jan");
+  EXPECT_EQ(root.SaveToString(), kDocument);
+}
+
+TEST(XmlReadWrite, TextsAreTrimmedUnlessKept)
+{
+  const std::string doc = "<?xml?><a>  x  </a>";
+  VZelXmlNode node;
+  ASSERT_TRUE(Read(node, doc, VZelXmlLoadMode::Rebuild).ok);
+  EXPECT_EQ(node.GetRawText(), "x");
+  ASSERT_TRUE(Read(node, doc, VZelXmlLoadMode::Rebuild, kXmlKeepTexts).ok);
+  EXPECT_EQ(node.GetRawText(), "  x  ");
+  for (int flags : {0, kXmlKeepTexts}) {
+    ASSERT_TRUE(Read(node, "<?xml?><a> \r\n </a>", VZelXmlLoadMode::Rebuild, flags).ok);
+    EXPECT_EQ(node.GetRawText(), "");
+  }
+  ASSERT_TRUE(Read(node, "<b>y</b>", VZelXmlLoadMode::Rebuild, kXmlNoDeclarationOk).ok);
+  EXPECT_EQ(node.GetName(), "b");
+  EXPECT_EQ(node.GetDeclaration(), "");
+}
+
+struct FailureCase {
+  const char* name;
+  std::string bytes;
+  const char* text;
+  std::int64_t pos;
+};
+
+class XmlReaderFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(XmlReaderFailureTest, ReportsReasonAndBytePosition)
+{
+  const FailureCase& c = GetParam();
+  VZelXmlNode node;
+  const ReadResult r = Read(node, c.bytes, VZelXmlLoadMode::Rebuild);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.text, c.text);
+  EXPECT_EQ(r.pos, c.pos);
+}
+
+std::string Nested(int depth)
+{
+  std::string s = "<?xml?>";
+  for (int i = 0; i < depth; ++i) s += "<n>";
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, XmlReaderFailureTest,
+    ::testing::Values(FailureCase{"Empty", "", "", 0}, FailureCase{"NoTag", "x", "", 1},
+                      FailureCase{"NoDeclaration", "<a/>", "", 0},
+                      FailureCase{"BrokenMark", "\xEF\xBB<?xml?><a/>", "", 1},
+                      FailureCase{"EmptyTag", "<?xml?>< >", "empty tag", 10},
+                      FailureCase{"UnexpectedClosing", "<?xml?></a>", "unexpected closing tag", 11},
+                      FailureCase{"WrongClosing", "<?xml?><a><b></c></a>", "Closing tag /c instead of B", 17},
+                      FailureCase{"CutTag", "<?xml?><a><b", "cannot get tag", 12},
+                      FailureCase{"EndBetweenTags", "<?xml?><a>\r\n<b/>\r\n", "", 18},
+                      FailureCase{"UnquotedAtEnd", "<?xml?><a x=1>", "syntax err in tag", 14},
+                      FailureCase{"AfterQuote", "<?xml?><a x=\"1\"y=\"2\">", "syntax err in tag", 21},
+                      FailureCase{"SlashInName", "<?xml?><a x/y=\"1\">", "syntax err in tag", 18},
+                      FailureCase{"EmptyTagB", "<?xml?><a>< >", "empty tag b", 13},
+                      FailureCase{"TooDeep", Nested(kXmlMaxDepth + 2), kXmlTooDeep, 7 + 3 * (kXmlMaxDepth + 2)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XmlReadWrite, DeepButBoundedNestingReads)
+{
+  std::string doc = Nested(kXmlMaxDepth + 1);
+  for (int i = 0; i < kXmlMaxDepth + 1; ++i) doc += "</n>";
+  VZelXmlNode node;
+  EXPECT_TRUE(Read(node, doc, VZelXmlLoadMode::Rebuild).ok);
+}
+
+TEST(XmlReadWrite, DeepTreesKeepTheirIndent)
+{
+  auto root = VZelXmlNode::CreateDocument("n");
+  VZelXmlNode* node = root.get();
+  for (int i = 0; i < 100; ++i) node = node->AddChild("n");
+  node->SetRawText("deep");
+  const std::string written = root->SaveToString();
+  EXPECT_NE(written.find(std::string(200, ' ') + "<n>deep</n>\r\n" + std::string(198, ' ') + "</n>"),
+            std::string::npos);
+  VZelXmlNode again;
+  ASSERT_TRUE(Read(again, written, VZelXmlLoadMode::Rebuild).ok);
+  EXPECT_EQ(again.SaveToString(), written);
+}
+
+// The tree a configuration is merged into: key attribute "name", one list rebuilt from the file.
+class XmlMergeTest : public ::testing::Test {
+protected:
+  XmlMergeTest() : root(VZelXmlNode::CreateDocument("EEPROMmap"))
+  {
+    root->SetKeyAttribute("name");
+    root->AddChild("Setting name=\"A\"")->SetRawText("1");
+    root->AddChild("Setting name=\"B\"")->SetRawText("2");
+    list = root->AddChild("List");
+    list->SetRebuildOnLoad(true);
+    list->AddChild("Item")->SetRawText("default");
+    before = root->SaveToString();
+  }
+  std::unique_ptr<VZelXmlNode> root;
+  VZelXmlNode* list;
+  std::string before;
+};
+
+TEST_F(XmlMergeTest, MergesByKeyAndRebuildsFlaggedNode)
+{
+  VZelXmlNode* b = root->GetChild(1);
+  const ReadResult r = Read(*root,
+                            "<?xml?><EEPROMmap extra=\"x\"><Setting name=\"B\">20</Setting>"
+                            "<Setting name=\"C\">30</Setting><Unknown><Deep>5</Deep></Unknown><!-- c -->"
+                            "<List><Item>x</Item><Item>y</Item></List></EEPROMmap>",
+                            VZelXmlLoadMode::Merge);
+  ASSERT_TRUE(r.ok) << r.text;
+  EXPECT_EQ(root->GetChildCount(), 3);
+  EXPECT_EQ(root->GetChild(0)->GetRawText(), "1");
+  EXPECT_EQ(root->GetChild(1), b); // merged in place: references to it stay valid
+  EXPECT_EQ(b->GetRawText(), "20");
+  EXPECT_EQ(root->GetAttribute("extra"), "x");
+  ASSERT_EQ(list->GetChildCount(), 2);
+  EXPECT_EQ(list->GetChild(0)->GetRawText(), "x");
+  EXPECT_EQ(list->GetChild(1)->GetRawText(), "y");
+}
+
+TEST_F(XmlMergeTest, OtherRootIsReadThroughAndReported)
+{
+  bool differs = false;
+  std::string text;
+  std::int64_t pos;
+  EXPECT_TRUE(root->LoadFromString("<?xml?><Other><Setting name=\"A\">9</Setting></Other>", VZelXmlLoadMode::Merge,
+                                   0, text, pos, &differs));
+  EXPECT_TRUE(differs);
+  EXPECT_EQ(root->GetChild(0)->GetRawText(), "1");
+}
+
+TEST_F(XmlMergeTest, FailedMergeLeavesTheTreeAsItWas)
+{
+  VZelXmlNode* b = root->GetChild(1);
+  const ReadResult r = Read(*root,
+                            "<?xml?><EEPROMmap><Setting name=\"B\">20</Setting><List><Item>x</Item></List>"
+                            "<Setting name=\"A\">5</Wrong></EEPROMmap>",
+                            VZelXmlLoadMode::Merge);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.text, "Closing tag /Wrong instead of SETTING");
+  EXPECT_EQ(root->SaveToString(), before);
+  EXPECT_EQ(root->GetChild(1), b);
+}
+
+TEST(XmlReadWrite, FailedRebuildLeavesTheNodeAsItWas)
+{
+  auto root = VZelXmlNode::CreateDocument("keep");
+  root->AddChild("child");
+  const std::string before = root->SaveToString();
+  EXPECT_FALSE(Read(*root, "<?xml?><a><b></a>", VZelXmlLoadMode::Rebuild).ok);
+  EXPECT_EQ(root->SaveToString(), before);
+}
+
+TEST(XmlReadWrite, CreateFromStreamThrowsWithPosition)
+{
+  std::istringstream in("<?xml?><a><b");
+  try {
+    VZelXmlNode::CreateFromStream(in, 0);
+    FAIL() << "no exception";
+  } catch (const VZelXmlException& e) {
+    EXPECT_STREQ(e.what(), "XML parsing error at byte 12 ($C), err=cannot get tag");
+  }
+}
+
+TEST(XmlReadWrite, SaveToFileReplacesTheFileWhole)
+{
+  QTemporaryDir dir;
+  const std::string name = (dir.path() + "/sub/config.xml").toStdString();
+  auto root = VZelXmlNode::CreateDocument("EEPROMmap");
+  root->AddChild("a")->SetRawText("1");
+  ASSERT_TRUE(root->SaveToFile(name)); // creates the missing folder
+  root->GetChild(0)->SetRawText("2");
+  ASSERT_TRUE(root->SaveToFile(name));
+  QFile file(QString::fromStdString(name));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().toStdString(), root->SaveToString());
+  EXPECT_EQ(QDir(dir.path() + "/sub").entryList(QDir::Files).size(), 1); // no temporary file left
+
+  // A folder in the way: the file cannot be created.
+  ASSERT_TRUE(QDir(dir.path()).mkpath("blocked.xml"));
+  EXPECT_FALSE(root->SaveToFile((dir.path() + "/blocked.xml").toStdString()));
+}
+
+} // namespace

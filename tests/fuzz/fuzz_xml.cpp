@@ -1,0 +1,36 @@
+// The XML reader on arbitrary bytes in every load mode, into a fresh node and into a prepared tree.
+#include "foundation/XmlUtils.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+  if (size < 1) return 0;
+  const int flags = data[0] & 3;
+  const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::string text;
+  std::int64_t pos = 0;
+
+  VZelXmlNode fresh;
+  const bool read = fresh.LoadFromString(bytes, VZelXmlLoadMode::Rebuild, flags, text, pos);
+  if (pos < 0 || pos > static_cast<std::int64_t>(bytes.size())) __builtin_trap();
+  if (read) {
+    const std::string written = fresh.SaveToString();
+    VZelXmlNode again;
+    again.LoadFromString(written, VZelXmlLoadMode::Rebuild, flags | kXmlNoDeclarationOk, text, pos);
+  }
+
+  auto tree = VZelXmlNode::CreateDocument("EEPROMmap");
+  tree->SetKeyAttribute("name");
+  tree->AddChild("Setting name=\"A\"")->SetRawText("1");
+  tree->AddChild("List")->SetRebuildOnLoad(true);
+  const std::string before = tree->SaveToString();
+  bool differs = false;
+  if (!tree->LoadFromString(bytes, VZelXmlLoadMode::Merge, flags, text, pos, &differs) &&
+      tree->SaveToString() != before)
+    __builtin_trap(); // a failed merge must leave the tree alone
+  tree->LoadFromString(bytes, VZelXmlLoadMode::Skip, flags, text, pos);
+  return 0;
+}
