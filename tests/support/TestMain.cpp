@@ -1,3 +1,5 @@
+#include "support/MessageBoxResponder.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -6,5 +8,6 @@ int main(int argc, char** argv)
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  kxtest::MessageBoxResponder unexpectedBoxesFail;
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,62 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QSettings;
+
+namespace platform {
+
+// The two registry roots the program uses. The current user's keys live in
+// $XDG_CONFIG_HOME/<Org>/<App>.ini, the machine's in the first folder of $XDG_CONFIG_DIRS
+// (/etc/xdg by default), for key paths "Software\<Org>\<App>\..." ("Software\" may be left out).
+enum class RootKey { HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE };
+
+// A key of the settings store: the values of one INI group. Paths use "\" as separator; a leading
+// "\" is allowed. Texts are 8-bit in the machine's code page; integers are 32-bit.
+class Registry {
+public:
+  explicit Registry(RootKey root = RootKey::HKEY_CURRENT_USER);
+  ~Registry();
+  Registry(const Registry&) = delete;
+  Registry& operator=(const Registry&) = delete;
+
+  RootKey Root() const { return root_; }
+
+  // Opens the key of `path`; with canCreate a missing key is made (it exists once it holds a value).
+  // A read-only open fails for a key with neither values nor sub-keys, and both fail for a path
+  // that names no application ("Software\<Org>\<App>").
+  bool OpenKey(const std::string& path, bool canCreate);
+  bool OpenKeyReadOnly(const std::string& path);
+  void CloseKey();
+  bool KeyExists(const std::string& path) const;
+  const std::string& CurrentPath() const { return path_; }
+
+  bool ValueExists(const std::string& name) const;
+  // Absent values give nullopt; ReadInteger also gives nullopt for a text that is not a decimal number.
+  std::optional<std::string> ReadString(const std::string& name) const;
+  std::optional<int32_t> ReadInteger(const std::string& name) const;
+  void WriteString(const std::string& name, const std::string& value);
+  void WriteInteger(const std::string& name, int32_t value);
+  bool DeleteValue(const std::string& name);
+
+  std::vector<std::string> GetKeyNames() const;
+  std::vector<std::string> GetValueNames() const;
+
+private:
+  struct Location {
+    std::string file;
+    std::string group;
+  };
+  std::optional<Location> Locate(const std::string& path) const;
+  std::string KeyOf(const std::string& name) const;
+
+  RootKey root_;
+  std::string path_;
+  std::string group_;
+  bool readOnly_ = false;
+  std::unique_ptr<QSettings> settings_;
+};
+
+} // namespace platform

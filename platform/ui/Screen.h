@@ -1,0 +1,21 @@
+#pragma once
+#include <QRect>
+#include <QSize>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+// What form placement needs to know of the desktop.
+struct ScreenLayout {
+  std::optional<QRect> workArea;  // the desktop without task bars; none when it cannot be read
+  std::vector<QRect> monitors;    // bounds of each monitor, the primary first
+  QSize screenSize;               // the primary screen
+};
+
+// The layout of the real screens, or the one a test installed.
+ScreenLayout CurrentScreenLayout();
+// Replaces the real screens for tests; nullopt restores them.
+void SetScreenLayoutOverride(std::optional<ScreenLayout> layout);
+
+} // namespace platform

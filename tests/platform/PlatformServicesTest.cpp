@@ -1,0 +1,123 @@
+#include "platform/UiText.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "platform/Win32Error.h"
+#include "support/MessageBoxResponder.h"
+#include "support/TempSettings.h"
+
+#include <QFile>
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
+
+namespace {
+
+using platform::Registry;
+using platform::RootKey;
+
+TEST(Win32Error, ErrnoMapsToTheNumbersCallersCompare)
+{
+  const struct {
+    int err;
+    uint32_t win;
+  } cases[] = {{0, 0}, {ENOENT, 2}, {EACCES, 5}, {EBUSY, 5}, {EPERM, 5}, {EINVAL, 87}, {ENOSPC, 112}, {EPROTO, 31}};
+  for (const auto& c : cases) EXPECT_EQ(platform::Win32ErrorFromErrno(c.err), c.win) << c.err;
+}
+
+class RegistryTest : public ::testing::Test {
+protected:
+  kxtest::TempSettings settings;
+};
+
+TEST_F(RegistryTest, KeysMapToIniFilesOfTheirScope)
+{
+  Registry user;
+  ASSERT_TRUE(user.OpenKey("Software\\ZEL s.r.o.\\KX Init\\Options\\General", true));
+  user.WriteString("Language", "English");
+  user.WriteInteger("Count", -12);
+  user.CloseKey();
+  EXPECT_TRUE(QFile::exists(settings.UserFolder() + "/ZEL s.r.o./KX Init.ini"));
+
+  Registry machine(RootKey::HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(machine.OpenKey("\\Software\\ZEL s.r.o.\\KX Init\\Options", true));
+  machine.WriteInteger("Shared", 1);
+  machine.CloseKey();
+  EXPECT_TRUE(QFile::exists(settings.MachineFolder() + "/ZEL s.r.o./KX Init.ini"));
+
+  Registry reader;
+  ASSERT_TRUE(reader.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Options\\General"));
+  EXPECT_EQ(reader.ReadString("Language"), "English");
+  EXPECT_EQ(reader.ReadInteger("Count"), -12);
+  EXPECT_EQ(reader.ReadString("Count"), "-12");
+  EXPECT_EQ(reader.ReadInteger("Language"), std::nullopt);
+  EXPECT_EQ(reader.ReadString("Missing"), std::nullopt);
+  EXPECT_EQ(reader.GetValueNames().size(), 2u);
+  ASSERT_TRUE(reader.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Options"));
+  EXPECT_EQ(reader.GetKeyNames(), std::vector<std::string>{"General"});
+  EXPECT_FALSE(reader.ValueExists("Shared")); // that one lives in the machine's scope
+}
+
+TEST_F(RegistryTest, ReadOnlyOpenFailsForMissingKeysAndPathsWithoutApplication)
+{
+  Registry r;
+  EXPECT_FALSE(r.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Nothing"));
+  EXPECT_FALSE(r.OpenKey("Software\\ZEL s.r.o.", true));
+  EXPECT_FALSE(r.OpenKey("0405", true));
+  EXPECT_THROW(r.WriteString("a", "b"), std::logic_error);
+}
+
+TEST_F(RegistryTest, TextsUseTheMachineCodePage)
+{
+  Registry r;
+  ASSERT_TRUE(r.OpenKey("Software\\ZEL s.r.o.\\KX Init", true));
+  r.WriteString("Name", "S\xE5"); // "Så" in windows-1252
+  r.CloseKey();
+  QFile f(settings.UserFolder() + "/ZEL s.r.o./KX Init.ini");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().contains("S\xC3\xA5")); // stored as UTF-8
+  ASSERT_TRUE(r.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init"));
+  EXPECT_EQ(r.ReadString("Name"), "S\xE5");
+}
+
+TEST(UiText, ConvertsThroughTheLanguageCodePage)
+{
+  const int old = platform::UiCodePage();
+  platform::SetUiCodePage(1250);
+  EXPECT_EQ(platform::UiToQString("\x8A"), QString(QChar(0x160)));
+  EXPECT_EQ(platform::QStringToUi(QString(QChar(0x10D))), "\xE8");
+  EXPECT_THROW(platform::SetUiCodePage(4711), std::invalid_argument);
+  platform::SetUiCodePage(old);
+}
+
+TEST(MessageBox, DefaultButtonFollowsFlags)
+{
+  using namespace platform;
+  EXPECT_EQ(DefaultButtonResult(MB_OK), IDOK);
+  EXPECT_EQ(DefaultButtonResult(MB_YESNO | MB_DEFBUTTON2), IDNO);
+  EXPECT_EQ(DefaultButtonResult(MB_YESNOCANCEL | MB_DEFBUTTON3), IDCANCEL);
+  EXPECT_EQ(DefaultButtonResult(MB_ABORTRETRYIGNORE | MB_DEFBUTTON2), IDRETRY);
+}
+
+TEST(MessageBox, ResponderAnswersExpectedBoxes)
+{
+  kxtest::MessageBoxResponder boxes;
+  boxes.Expect("overwrite", platform::IDNO);
+  EXPECT_EQ(platform::MessageBox("Really overwrite?", "KX Init", platform::MB_YESNO), platform::IDNO);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].caption, "KX Init");
+}
+
+TEST(MessageBox, UnexpectedBoxFailsTheTest)
+{
+  EXPECT_NONFATAL_FAILURE(
+      {
+        kxtest::MessageBoxResponder boxes;
+        EXPECT_EQ(platform::MessageBox("Surprise", "KX Init", platform::MB_OKCANCEL | platform::MB_DEFBUTTON2),
+                  platform::IDCANCEL);
+      },
+      "unexpected message box");
+  EXPECT_NONFATAL_FAILURE({ kxtest::MessageBoxResponder boxes; boxes.Expect("never", platform::IDOK); },
+                          "expected message box not shown");
+}
+
+} // namespace
