@@ -173,10 +173,7 @@ void VZelLanguageForms::TranslateAllForms(VZelLanguage& language) { translator_-
 
 void VZelLanguageForms::ScanLanguageFiles(bool refill)
 {
-  const LanguageRecord* active = language_->Language(language_->CurrentIndex());
   language_->ScanLanguageFiles(refill);
-  for (int i = 0; i < language_->LanguageCount(); ++i)
-    if (language_->Language(i) == active) language_->SetCurrentIndex(i);
   ShowLanguages(*language_, false);
 }
 
