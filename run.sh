@@ -5,6 +5,7 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKX_TESTS=OFF >/dev/null
+./scripts/fresh-autogen.sh "$build"
 cmake --build "$build" -j "$(nproc)"
 program="$build/app/kxinit/KXInit"
 if [ -x "$program" ]; then

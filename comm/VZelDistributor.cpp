@@ -41,15 +41,9 @@ void VZelGeneralDistributor::DetachChildren()
   while (!children_.empty()) children_.back()->SetDistributor(nullptr);
 }
 
-VZelDistributor_ChannelRecord& VZelGeneralDistributor::Record(int bufferKey)
+void VZelGeneralDistributor::ThrowBadKey(int bufferKey)
 {
-  if (bufferKey < 0) throw std::out_of_range("distributor buffer key " + std::to_string(bufferKey));
-  return dir_[bufferKey % 2].Channels.at(size_t(bufferKey / 2));
-}
-
-const VZelDistributor_ChannelRecord& VZelGeneralDistributor::Record(int bufferKey) const
-{
-  return const_cast<VZelGeneralDistributor*>(this)->Record(bufferKey);
+  throw std::out_of_range("distributor buffer key " + std::to_string(bufferKey));
 }
 
 const std::vector<VZelDistributor_ChannelRecord>& VZelGeneralDistributor::ChannelRecords(int direction) const
@@ -60,9 +54,10 @@ const std::vector<VZelDistributor_ChannelRecord>& VZelGeneralDistributor::Channe
 
 VZelTopDistributor* VZelGeneralDistributor::GetTopDistributor()
 {
+  if (cachedRoot_) return cachedRoot_;
   VZelGeneralDistributor* n = this;
   while (n) {
-    if (auto* top = qobject_cast<VZelTopDistributor*>(n)) return top;
+    if (auto* top = qobject_cast<VZelTopDistributor*>(n)) return cachedRoot_ = top;
     auto* child = qobject_cast<VZelDistributor*>(n);
     n = child ? child->Distributor() : nullptr;
   }
@@ -240,6 +235,7 @@ void VZelDistributor::SetDistributor(VZelGeneralDistributor* parent)
       siblings.pop_back();
     }
     ForSubtree(this, [](VZelGeneralDistributor* n) {
+      n->cachedRoot_ = nullptr;
       for (auto& d : n->dir_) {
         d.Channels.resize(1);
         d.Channels[0].Buffer = nullptr;
@@ -257,6 +253,7 @@ void VZelDistributor::SetDistributor(VZelGeneralDistributor* parent)
     n = child ? child->parent_ : nullptr;
   }
   parent_->children_.push_back(this);
+  ForSubtree(this, [](VZelGeneralDistributor* n) { n->cachedRoot_ = nullptr; });
   const size_t count = parent_->dir_[DirRecv].Channels.size();
   if (count > 1)
     ForSubtree(this, [count](VZelGeneralDistributor* n) {

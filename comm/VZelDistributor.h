@@ -186,8 +186,16 @@ private:
     bool repeat;
   };
 
-  VZelDistributor_ChannelRecord& Record(int bufferKey);
-  const VZelDistributor_ChannelRecord& Record(int bufferKey) const;
+  VZelDistributor_ChannelRecord& Record(int bufferKey)
+  {
+    if (bufferKey < 0) ThrowBadKey(bufferKey);
+    return dir_[bufferKey % 2].Channels.at(size_t(bufferKey / 2));
+  }
+  const VZelDistributor_ChannelRecord& Record(int bufferKey) const
+  {
+    return const_cast<VZelGeneralDistributor*>(this)->Record(bufferKey);
+  }
+  [[noreturn]] static void ThrowBadKey(int bufferKey);
   int BufferKey(TChannelKey channel, int direction, const char* operation);
 
   VZelDistributor_DataRecord dir_[2];
@@ -196,6 +204,7 @@ private:
   TDistributorPollProc onTimeout_;
   std::vector<VZelDistributor*> children_;
   std::vector<TimedCallback> timed_;
+  VZelTopDistributor* cachedRoot_ = nullptr; // forgotten whenever the node or an ancestor moves
   uint32_t lastTime_ = 0;
   uint32_t timeoutStart_ = 0;
   uint32_t timeoutLength_ = 0;

@@ -124,7 +124,7 @@ void VZelLanguage::Start()
     if (auto record = RecordFromText(std::move(text))) languages_.push_back(std::move(record));
   StartupAnyLanguages.clear();
   StartupLanguages.clear();
-  current_ = languages_.empty() ? -1 : 0;
+  current_ = -1; // none active yet: the scan's order puts the user's language first
   ScanLanguageFiles(true);
   ActivateLanguage();
 }
@@ -470,6 +470,8 @@ void VZelLanguage::ReadFileInto(LanguageRecord& record, const std::string& path,
 
 void VZelLanguage::ScanLanguageFiles(bool refill)
 {
+  // Sorting may move languages: the active one stays active, whatever index it ends at.
+  const LanguageRecord* active = Language(current_);
   for (auto& r : languages_) r->FromFile = false;
   for (auto& r : fallbacks_) r->FromFile = false;
 
@@ -537,6 +539,8 @@ void VZelLanguage::ScanLanguageFiles(bool refill)
   std::stable_sort(languages_.begin(), languages_.end(), [referenceCharset](const auto& a, const auto& b) {
     return CompareLanguages(*a, *b, referenceCharset);
   });
+  for (int i = 0; i < LanguageCount(); ++i)
+    if (languages_[static_cast<std::size_t>(i)].get() == active) current_ = i;
   if (current_ >= LanguageCount()) current_ = LanguageCount() - 1;
   if (current_ < 0 && !languages_.empty()) current_ = 0;
   if (ui_) ui_->ShowLanguages(*this, refill);

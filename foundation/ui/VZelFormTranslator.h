@@ -1,14 +1,14 @@
 #pragma once
 #include "platform/Event.h"
 
+#include <QComboBox>
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <optional>
 #include <string>
 #include <vector>
 
-class QComboBox;
-class QMenu;
 class QTextEdit;
 class QWidget;
 

@@ -11,8 +11,6 @@ struct ScreenLayout {
   std::optional<QRect> workArea;  // the desktop without task bars; none when it cannot be read
   std::vector<QRect> monitors;    // bounds of each monitor, the primary first
   QSize screenSize;               // the primary screen
-  int captionButtonHeight = 25;   // height of a caption bar button
-  int menuHeight = 20;            // height of a menu bar
 };
 
 // The layout of the real screens, or the one a test installed.

@@ -1,5 +1,6 @@
 #include "DistributorFixture.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace {
@@ -79,6 +80,17 @@ TEST_F(Dispatch, ClaimCoveringOnlyShownBytesGivesEmptyTransfer)
   uint32_t t = 0;
   root.DispatchBuffer(0, t);
   EXPECT_EQ(transfers, (std::vector<std::string>{"root:ab:none:failed", "root::n:good"}));
+}
+
+TEST_F(Dispatch, BytesShownBeyondAShorterClaimAreNotShownAgain)
+{
+  VZelDistributor* n = Node(&root, "n");
+  LogTransfers(&root);
+  channel.Receive("abc");
+  ClaimWhenStarts(n, 'a', 1, true);
+  channel.Receive("d");
+  EXPECT_EQ(transfers, (std::vector<std::string>{"root:abc:none:failed", "root::n:good", "root:d:none:failed"}));
+  EXPECT_EQ(root.GetComBuffer(0), "bcd");
 }
 
 TEST_F(Dispatch, ProcessedFlagSetByChildIsSeenByParent)
@@ -245,6 +257,23 @@ TEST_F(Dispatch, TreeShapeRules)
   EXPECT_EQ(notes.notes, std::vector<std::string>{"ses peknej jeliman"});
   root.DeleteChannel(TChannelKey::Diagnostic(TCommDiagChannel::Error));
   root.DeleteChannel(TChannelKey::Diagnostic(TCommDiagChannel::Warning));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DistributorLoading, LoadedNodeJoinsTheFirstRootAmongTheApplicationsComponents)
+{
+  QObject form(QCoreApplication::instance());
+  QObject frame(&form);
+  auto* top = new VZelTopDistributor(&frame);
+  VZelDistributorPtr node(new VZelDistributor);
+  node->Loaded();
+  EXPECT_EQ(node->Distributor(), top);
+  EXPECT_EQ(FindTopDistributor(&form, top), nullptr);
+  node.reset();
+  EXPECT_TRUE(top->Children().empty());
 }
 
 } // namespace

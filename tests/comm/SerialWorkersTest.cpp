@@ -4,10 +4,12 @@
 
 #include <QObject>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -90,16 +92,23 @@ TEST_F(WorkersOnPty, ManyChunksArriveInOrderAndBlocksLeaveInOrder)
 TEST_F(WorkersOnPty, StopWhileThePeerStillWritesEndsBothWithoutError)
 {
   std::atomic<bool> running{true};
+  std::atomic<bool> deviceDone{false};
+  fcntl(pty.Master(), F_SETFL, O_NONBLOCK); // the device must not block once nobody reads
   std::thread device([&] {
     const auto chunk = kxtest::Pattern(512);
     while (running) (void)write(pty.Master(), chunk.data(), chunk.size());
+    deviceDone = true;
   });
   EXPECT_TRUE(SpinUntil([&] { return client.data.size() > 10000; }));
   EXPECT_TRUE(StopBoth());
   EXPECT_TRUE(reader->Terminated());
   EXPECT_FALSE(writer->Post({1, 2, 3})); // an ended writer takes nothing more
   running = false;
-  pty.CloseMaster(); // unblocks the device writer if the slave's buffer is full
+  // A pty master write can still block on a full line despite O_NONBLOCK; draining the slave
+  // lets the device see the stop.
+  char sink[4096];
+  for (int i = 0; i < 5000 && !deviceDone; ++i)
+    if (read(port, sink, sizeof sink) <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   device.join();
   QCoreApplication::processEvents();
   EXPECT_TRUE(client.errors.empty());

@@ -3,6 +3,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/RadioGroup.h"
+#include "support/DebugNoteCounter.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -10,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -212,6 +215,51 @@ TEST_F(FormTranslationTest, FramesCreatedLaterAreTranslatedByTheEventLoop)
   EXPECT_EQ(label->text(), "Page");
   EXPECT_EQ(orphanLabel->text(), "");
   delete orphan;
+}
+
+TEST_F(FormTranslationTest, TabPagesMenusAndActions)
+{
+  auto* tabs = Make<QTabWidget>(&form, "PageControl");
+  auto* page = Make<QWidget>(nullptr, "TabPort");
+  tabs->addTab(page, "Port");
+  auto* menu = Make<QMenu>(&form, "MenuFile");
+  menu->setTitle("Soubor");
+  auto* open = new QAction("Otevřít", &form);
+  open->setObjectName("MenuOpen");
+  menu->addAction(open);
+  texts.texts = {{"FormTest/TabPort", "Serial port"},
+                 {"FormTest/TabPort_Hint", "Port settings"},
+                 {"FormTest/MenuFile", "File"},
+                 {"FormTest/MenuOpen", "Open"},
+                 {"FormTest/MenuOpen_Hint", "Opens a configuration"}};
+  translator.TranslateForm(&form);
+  EXPECT_EQ(tabs->tabText(0), "Serial port");
+  EXPECT_EQ(page->toolTip(), "Port settings");
+  EXPECT_EQ(menu->title(), "File");
+  EXPECT_EQ(open->text(), "Open");
+  EXPECT_EQ(open->statusTip(), "Opens a configuration");
+}
+
+TEST_F(FormTranslationTest, AFailingEntryDoesNotStopTheOtherNewFrames)
+{
+  kxtest::DebugNoteCounter notes;
+  texts.texts = {{"FormTest/LabelA", "A"}, {"FormTest/LabelB", "B"}};
+  std::vector<std::string> sections;
+  translator.OnTranslated.Set(this, [&](QObject* c, const std::string& section) {
+    if (c->objectName() == "LabelA") throw std::runtime_error("broken handler");
+    sections.push_back(section);
+  });
+  auto* first = new Frame(&form);
+  auto* a = Make<QLabel>(first, "LabelA");
+  auto* second = new Frame(&form);
+  auto* b = Make<QLabel>(second, "LabelB");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(a->text(), "A");
+  EXPECT_EQ(b->text(), "B");
+  EXPECT_EQ(notes.notes.size(), 1u);
+  EXPECT_EQ(std::count(sections.begin(), sections.end(), "FormTest"), 2); // label B and its frame
+  // A direct translation lets the exception pass.
+  EXPECT_THROW(translator.TranslateForm(&form), std::runtime_error);
 }
 
 TEST_F(FormTranslationTest, NothingWithoutCurrentLanguage)

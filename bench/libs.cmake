@@ -1,1 +1,0 @@
-# set(KX_BENCH_LIBS_bench_<name> <libraries>) for each benchmark.

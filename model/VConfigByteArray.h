@@ -1,0 +1,139 @@
+#pragma once
+#include "model/VEepSetting.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QIODevice;
+
+// How far one image byte can be trusted.
+enum EETags : uint8_t { eeTagInvalid = 0, eeTagReadOnce = 1, eeTagValid = 2 };
+
+// Status bits of one image position, from which the protocol engines choose what to read and write.
+using TEEByteStatus = uint8_t;
+inline constexpr TEEByteStatus eeStMirrorReadOnce = 64;
+inline constexpr TEEByteStatus eeStMirrorValid = 32;
+inline constexpr TEEByteStatus eeStShowingValid = 16;
+inline constexpr TEEByteStatus eeStInMemory = 8;
+inline constexpr TEEByteStatus eeStInMemoryShowing = 4;
+inline constexpr TEEByteStatus eeStNeedsRead = 2;
+inline constexpr TEEByteStatus eeStNeedsWrite = 1;
+
+// How a byte received from the device is stored.
+enum TMirrorKind : int { mkRead = 0, mkReadNoConfirm = 1, mkConfirmed = 2 };
+
+// The device identity header; its stored part is the 12 bytes after the length word of the raw
+// image file.
+class VConfigByteArray_EEPROMid_ {
+public:
+  static constexpr int StoredSize = 12;
+
+  uint16_t LengthWord = StoredSize;
+  uint8_t SizeCode = 255;
+  std::array<uint8_t, 3> DeviceType{255, 255, 255};  // low byte first
+  uint8_t MinorVersion = 0;
+  uint8_t MajorVersion = 0;
+  std::array<uint8_t, 2> Reserved{0, 0};
+  uint32_t UsedLength = 0;
+  std::string OptionText;  // not stored in the file
+
+  uint32_t TypeCode() const;
+  void SetTypeCode(uint32_t typeCode);
+
+  // The memory size code: 128*2^k -> k, 96*2^k -> 16+k, 0 -> 255; any other size shows a developer
+  // box and gives 0.
+  static uint8_t setSize(int size);
+
+  // False on a short header; the device is left just after the header, however long it is.
+  bool ReadFromFile(QIODevice& file);
+  bool WriteToFile(QIODevice& file);
+};
+
+// One device's configuration memory: the mirror (what was read from the device) and the showing
+// image (what the settings lay out and what is written back), each byte with its tag.
+class VConfigByteArray {
+public:
+  // The largest memory a device has (96 * 2^11); a raw image file may not claim more.
+  static constexpr int LargestMemorySize = 196608;
+  // Addresses beyond this are a programming fault; the image never grows past it.
+  static constexpr int MaxImageLength = 1 << 24;
+
+  VConfigByteArray();
+  ~VConfigByteArray();
+  VConfigByteArray(const VConfigByteArray&) = delete;
+  VConfigByteArray& operator=(const VConfigByteArray&) = delete;
+
+  // Sizes and lengths.
+  int GetMemorySize() const { return MemorySize; }
+  void SetMemorySize(int size);
+  int GetUsedLength() const { return UsedLength; }
+  bool SetUsedLength(int length);
+  int GetImageLength() const { return ImageLength; }
+  void SetLength(int length);
+  void Grow();
+
+  // Mirror side (the protocol engines, through the controller).
+  void SetMirrorByte(int address, uint8_t value, int kind);
+  uint8_t GetMirrorByte(int address) const;
+  void ForgetMirrorByte(int address);
+  void ClearMirrorTags();
+  EETags GetMirrorTag(int address) const;
+
+  // Showing side (the layout nodes).
+  void setShowingByte(int address, uint8_t value);
+  uint8_t GetShowingByte(int address) const;
+  uint8_t GetByte(int source, int address) const;
+  TEEByteStatus GetByteStatus(int address) const;
+  void ClearShowingTags();
+  EETags GetShowingTag(int address) const;
+  void FlagFault(bool& flag) const { flag = true; }
+  void BreakpointHook() const {}
+
+  // Stores the identity and shows the device name and version on the main window.
+  void SetDeviceIdentity(uint32_t typeCode, const std::string& optionText, int major, int minor);
+  const VConfigByteArray_EEPROMid_& Identity() const { return *Identity_; }
+  VEepSettingGroup& Root() { return *Root_; }
+
+  // Joining image and settings.
+  // Reads the showing image into the settings: the position after the last byte read, or -1.
+  int Interpret();
+  // Copies confirmed mirror bytes into the showing image and interprets it.
+  bool mirror2Showing();
+  // How far the device must be read, as the confirmed mirror so far tells.
+  int GetLengthToRead();
+  // Lays the settings out into the showing image, with the fit check unless forced.
+  bool LayoutSettings(bool force, bool blankHeader);
+  // Shows the size figures when the layout changed.
+  void UpdateSizeLabels();
+
+  // Raw image file ".eep" on an open device positioned at its start.
+  bool LoadEepFile(QIODevice& file);
+  bool SaveEepFile(QIODevice& file);
+
+  bool ChecksumWarning = false;
+  int HeaderLength = 0;
+  bool NewLayout = false;
+  // Two further layout options that device modules set; no layout operation reads them.
+  bool LayoutOption1 = true;
+  bool LayoutOption2 = false;
+  uint8_t OptionsByte = 0;
+  int DefaultMemorySize = 2048;
+  bool FullLayout = false;
+
+private:
+  void GrowToFit(int address);
+  bool InMemory(int address) const { return address < MemorySize; }
+
+  int ImageLength = 0;
+  int MemorySize = 0;
+  int UsedLength = 0;
+  std::vector<uint8_t> Mirror;
+  std::vector<uint8_t> Showing;
+  std::vector<EETags> MirrorTags;
+  std::vector<EETags> ShowingTags;
+  std::unique_ptr<VConfigByteArray_EEPROMid_> Identity_;
+  std::unique_ptr<VEepSettingGroup> Root_;
+};

@@ -1,0 +1,264 @@
+// The image joined to the layout and settings trees, and the raw image file ".eep".
+#include "foundation/ZelUtils.h"
+#include "model/ModelServices.h"
+#include "model/VConfigByteArray.h"
+#include "model/VSetting.h"
+
+#include <QBuffer>
+#include <QFileDevice>
+#include <QIODevice>
+
+#include <algorithm>
+
+namespace {
+
+VSettingTop* SettingsRoot()
+{
+  IUniModule* c = GetModelServices().controller;
+  return c ? c->SettingsRoot() : nullptr;
+}
+
+void ShowLayoutResult(bool ok)
+{
+  if (IMainWindow* w = GetModelServices().mainWindow) w->ShowLayoutResult(ok);
+}
+
+void ErrorReadingBox(const char* def)
+{
+  modelsvc::AppBox(modelsvc::SuffixedText("Texts", "ErrorReadingEep", def), MB_ICONERROR);
+}
+
+class PassRoundRaise {
+public:
+  explicit PassRoundRaise(VSettingTop* root) : root_(root)
+  {
+    if (root_) ++root_->PassRound;
+  }
+  ~PassRoundRaise()
+  {
+    if (root_) --root_->PassRound;
+  }
+
+private:
+  VSettingTop* root_;
+};
+
+class FlagGuard {
+public:
+  FlagGuard(bool& flag, bool value) : flag_(flag) { flag_ = value; }
+  ~FlagGuard() { flag_ = false; }
+
+private:
+  bool& flag_;
+};
+
+bool ReadExactly(QIODevice& file, char* data, qint64 size) { return file.read(data, size) == size; }
+
+bool WriteExactly(QIODevice& file, const char* data, qint64 size) { return file.write(data, size) == size; }
+
+} // namespace
+
+int VConfigByteArray::Interpret()
+{
+  VSettingTop* settings = SettingsRoot();
+  bool missing = false;
+  Root_->Measure(*this, 0, eeSourceShowing, missing);
+  missing = false;
+  const int length = Root_->Measure(*this, 0, eeSourceShowing, missing);
+  if (missing) {
+    ErrorReadingBox("Chyba při Interpretaci nastavení zařízení");
+    if (settings) settings->RequestRevert();
+    return -1;
+  }
+  ChecksumWarning = false;
+  int position = 0;
+  const bool error = Root_->Read(*this, position, length);
+  int result;
+  if (error || position != length) {
+    ErrorReadingBox("Chyba při interpretaci nastavení zařízení");
+    if (settings) settings->RequestRevert();
+    result = -1;
+  } else {
+    if (ChecksumWarning)
+      modelsvc::AppBox(modelsvc::SuffixedText("Texts", "WarningReadingEep", "Konfigurace v zařízení obsahuje chyby"),
+                       MB_ICONWARNING);
+    if (settings) settings->RequestAccept();
+    result = position;
+  }
+  if (IUniModule* c = GetModelServices().controller)
+    if (IPluggedMemoryMap* module = c->CurrentModule()) module->AfterBuild();
+  return result;
+}
+
+bool VConfigByteArray::mirror2Showing()
+{
+  for (int a = 0; a < ImageLength; ++a) {
+    if (MirrorTags[a] != eeTagValid) continue;
+    if (ShowingTags[a] == eeTagValid) {
+      if (Showing[a] != Mirror[a])
+        modelsvc::ErrorBox("VConfigByteArray.mirror2Showing: mirror and showing valid, but not equal");
+    } else {
+      setShowingByte(a, Mirror[a]);
+    }
+  }
+  Root_->MarkChanged(true);
+  const int r = Interpret();
+  UsedLength = std::max(r, 0);
+  return r >= 0;
+}
+
+int VConfigByteArray::GetLengthToRead()
+{
+  bool missing = false;
+  int length = Root_->Measure(*this, 0, eeSourceMirror, missing);
+  if (missing) {
+    ++length;
+    DebugNote("Je to šťastné? To jako bajt vrací expected=0??");
+  }
+  return std::min(length, MemorySize);
+}
+
+bool VConfigByteArray::LayoutSettings(bool force, bool blankHeader)
+{
+  int position = 0;
+  Root_->Write(*this, position, true);
+  position = 0;
+  const bool measured = Root_->Write(*this, position, true);
+  if (!force && MemorySize < position) {
+    modelsvc::AppBox(modelsvc::SuffixedText("Texts", "ConfigLong", "Nastavení se nevejde do paměti zařízení!"),
+                     MB_ICONERROR);
+    return false;
+  }
+  ShowLayoutResult(measured);
+
+  ClearShowingTags();
+  position = 0;
+  const bool written = Root_->Write(*this, position, false);
+  ClearShowingTags();
+  if (!written) return false;
+
+  position = 0;
+  {
+    PassRoundRaise raise(SettingsRoot());
+    Root_->Write(*this, position, false);
+  }
+  if (blankHeader && HeaderLength <= position) {
+    for (int a = 0; a < HeaderLength; ++a) {
+      if (a < ImageLength) ShowingTags[a] = eeTagInvalid;
+      setShowingByte(a, 0);
+    }
+  }
+  return true;
+}
+
+void VConfigByteArray::UpdateSizeLabels()
+{
+  Root_->ConsumeSizeChanged();
+  if (!Root_->IsChanged()) return;
+  int position = 0;
+  const bool ok = Root_->Write(*this, position, true);
+  ShowLayoutResult(ok);
+  UsedLength = position;
+  IMainWindow* w = GetModelServices().mainWindow;
+  if (!w) return;
+  TColor colour = clPurple;
+  if (MemorySize < position) colour = clRed;
+  else if (MemorySize * 0.98 >= position) colour = clBlue;
+  w->ShowMemorySizes(std::to_string(MemorySize), std::to_string(UsedLength), std::to_string(MemorySize - UsedLength),
+                     colour);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool VConfigByteArray_EEPROMid_::ReadFromFile(QIODevice& file)
+{
+  uint8_t hl[2];
+  if (!ReadExactly(file, reinterpret_cast<char*>(hl), 2)) return false;
+  const int headerLength = hl[0] | hl[1] << 8;
+  uint8_t stored[StoredSize] = {};
+  int wanted = std::min(StoredSize, headerLength);
+  if (wanted < StoredSize) {
+    // An older header without the used length: nothing can be interpreted from it.
+    DebugNote("stara verze! smaz soubor!");
+    wanted = 6;
+  }
+  if (!ReadExactly(file, reinterpret_cast<char*>(stored), wanted)) return false;
+  LengthWord = uint16_t(headerLength);
+  SizeCode = stored[0];
+  DeviceType = {stored[1], stored[2], stored[3]};
+  MinorVersion = stored[4];
+  MajorVersion = stored[5];
+  if (wanted == StoredSize) {
+    Reserved = {stored[6], stored[7]};
+    UsedLength = uint32_t(stored[8]) | uint32_t(stored[9]) << 8 | uint32_t(stored[10]) << 16 |
+                 uint32_t(stored[11]) << 24;
+  }
+  OptionText = std::string(1, '\0');
+  DebugNote("chybi cteni devOptions");
+  const qint64 dataStart = 2 + qint64(headerLength);
+  if (!file.isSequential()) return file.seek(dataStart);
+  const qint64 rest = dataStart - (2 + wanted);
+  return rest <= 0 || file.skip(rest) == rest;
+}
+
+bool VConfigByteArray_EEPROMid_::WriteToFile(QIODevice& file)
+{
+  LengthWord = StoredSize;
+  const uint8_t bytes[2 + StoredSize] = {
+      uint8_t(LengthWord), uint8_t(LengthWord >> 8), SizeCode, DeviceType[0], DeviceType[1], DeviceType[2],
+      MinorVersion, MajorVersion, Reserved[0], Reserved[1], uint8_t(UsedLength), uint8_t(UsedLength >> 8),
+      uint8_t(UsedLength >> 16), uint8_t(UsedLength >> 24)};
+  if (!WriteExactly(file, reinterpret_cast<const char*>(bytes), 2)) return false;
+  if (!WriteExactly(file, reinterpret_cast<const char*>(bytes) + 2, StoredSize)) return false;
+  DebugNote("chybi zapis devOptions");
+  return true;
+}
+
+bool VConfigByteArray::LoadEepFile(QIODevice& file)
+{
+  // Everything is read and checked before the image or the device module is touched, so a short
+  // or damaged file leaves the current configuration as it was.
+  VConfigByteArray_EEPROMid_ header;
+  if (!header.ReadFromFile(file)) return false;
+  if (header.UsedLength > uint32_t(LargestMemorySize)) {
+    DebugNote("VConfigByteArray.LoadEepFile: used length beyond any memory");
+    return false;
+  }
+  const int length = int(header.UsedLength);
+  QByteArray data(length, '\0');
+  if (!ReadExactly(file, data.data(), length)) return false;
+
+  IUniModule* controller = GetModelServices().controller;
+  if (controller) {
+    controller->FixLoadedIdentity(header);
+    if (controller->Createeep(header.TypeCode(), header.OptionText, header.MajorVersion, header.MinorVersion,
+                              CreateeepSourceLoad, nullptr) != 0)
+      return false;
+  }
+
+  SetLength(length);
+  std::fill(ShowingTags.begin(), ShowingTags.begin() + length, eeTagInvalid);
+  UsedLength = length;
+  for (int a = 0; a < length; ++a) setShowingByte(a, uint8_t(data[a]));
+  if (Interpret() != ImageLength) return false;
+  UpdateSizeLabels();
+  return true;
+}
+
+bool VConfigByteArray::SaveEepFile(QIODevice& file)
+{
+  {
+    FlagGuard full(FullLayout, modelsvc::WriteFull());
+    LayoutSettings(true, false);
+  }
+  Identity_->SizeCode = VConfigByteArray_EEPROMid_::setSize(MemorySize);
+  Identity_->UsedLength = uint32_t(UsedLength);
+  if (!Identity_->WriteToFile(file)) return false;
+  QByteArray data(UsedLength, char(255));
+  std::copy_n(Showing.begin(), std::min(UsedLength, ImageLength), data.begin());
+  const bool complete = WriteExactly(file, data.constData(), data.size());
+  LayoutSettings(true, false);
+  if (auto* fd = qobject_cast<QFileDevice*>(&file)) fd->resize(fd->pos());
+  else if (auto* buffer = qobject_cast<QBuffer*>(&file)) buffer->buffer().truncate(buffer->pos());
+  return complete;
+}

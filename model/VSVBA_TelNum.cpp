@@ -1,0 +1,251 @@
+#include "model/VSVBA_TelNum.h"
+
+#include "foundation/HexText.h"
+#include "foundation/PhoneNumberArg.h"
+#include "model/ModelServices.h"
+#include "model/VConfigByteArray.h"
+#include "model/ValueCodings.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint8_t NoDigit = 0xFF;
+constexpr int MaxDigits = 20;
+
+bool Present(const VConfigByteArray& image, int position, int source)
+{
+  return (image.GetByteStatus(position) & source) != 0;
+}
+
+// Up to and including the first zero byte.
+int MeasureZeroTerminated(VConfigByteArray& image, int position, int source, bool& missing, bool terminatorAlone)
+{
+  int count = 0;
+  for (int p = position;; ++p) {
+    if (!Present(image, p, source)) {
+      if (terminatorAlone && missing && count == 0) return 1;
+      image.FlagFault(missing);
+      return count;
+    }
+    ++count;
+    if (image.GetByte(source, p) == 0) return count;
+  }
+}
+
+// Digit codes and type of address of a typed number, shared by both memory forms. `accepts` says
+// which characters are phone digits in the form.
+struct TypedNumber {
+  std::string codes;  // one code per char
+  uint8_t type = 0x81;
+};
+
+template <class Accepts> bool ParseTyped(std::string_view text, bool& error, TypedNumber& n, Accepts accepts)
+{
+  error = false;
+  if (text.empty()) return false;
+  if (text[0] != '+' && (text[0] < '0' || text[0] > '9')) {
+    error = true;
+    return false;
+  }
+  size_t i = 0;
+  const uint8_t ownType = text[0] == '+' ? 0x91 : 0x81;
+  if (text[0] == '+') ++i;
+  n.type = ownType;
+  for (; i < text.size() && int(n.codes.size()) < MaxDigits; ++i) {
+    const uint8_t code = accepts(text[i]);
+    if (code != NoDigit) {
+      n.codes += char(code);
+      continue;
+    }
+    if (text[i] == ',') {
+      const int64_t t = WholeDecimalDef(text.substr(i + 1), -1);
+      if (t >= 0 && t <= 255) n.type = uint8_t(t);
+      else error = true;
+    } else {
+      error = true;
+    }
+    break;
+  }
+  return true;
+}
+
+uint8_t OpenDigit(char ch)
+{
+  switch (ch) {
+  case '*': return 10;
+  case '#': return 11;
+  case '+': return 12;
+  case 'B': return 13;
+  case 'D': return 14;
+  default: return (ch >= '0' && ch <= '9') ? uint8_t(ch - '0') : NoDigit;
+  }
+}
+
+char OpenDigitShown(char ch)
+{
+  switch (ch) {
+  case 'A': return '*';
+  case 'B': return '#';
+  case 'C': return '+';
+  case 'D': return 'B';
+  case 'E': return 'D';
+  default: return (ch >= '0' && ch <= '9') ? ch : '?';
+  }
+}
+
+std::string PduForm(const std::string& codes, uint8_t type)
+{
+  std::string out{char(~uint8_t(codes.size())), char(~type)};
+  for (size_t i = 0; i < codes.size(); i += 2) {
+    const uint8_t high = i + 1 < codes.size() ? uint8_t(codes[i + 1]) : 15;
+    out += char(~uint8_t(high << 4 | uint8_t(codes[i])));
+  }
+  return out + '\0';
+}
+
+std::string OpenForm(const std::string& codes, uint8_t type)
+{
+  std::string out{HexDigitChar(codes.size() >> 4), HexDigitChar(codes.size() & 15), HexDigitChar(type >> 4),
+                  HexDigitChar(type & 15)};
+  for (size_t i = 0; i < codes.size(); i += 2) {
+    out += i + 1 < codes.size() ? HexDigitChar(uint8_t(codes[i + 1])) : 'F';
+    out += HexDigitChar(uint8_t(codes[i]));
+  }
+  return out + '\0';
+}
+
+std::string TypeSuffix(int type) { return (type == 0x91 || type == 0x81) ? "" : "," + std::to_string(type); }
+
+int HexPair(std::string_view bytes, size_t at)
+{
+  const int hi = HexDigitValue(bytes[at], -1);
+  const int lo = HexDigitValue(bytes[at + 1], -1);
+  return (hi < 0 || lo < 0) ? -1 : hi * 16 + lo;
+}
+
+} // namespace
+
+VSVBA_TelNumPDU::VSVBA_TelNumPDU(VSetting* parent) : VSettingVarByteArray(parent)
+{
+  SetEep(std::make_unique<VSVBA_TelNumPDU2Eep>(*this));
+  SetInitialValue(std::string(1, '\0'));
+}
+
+int VSVBA_TelNumPDU2Eep::Measure(VConfigByteArray& image, int position, int source, bool& missing)
+{
+  return MeasureZeroTerminated(image, position, source, missing, false);
+}
+
+VSVBA_TelNumOpen::VSVBA_TelNumOpen(VSetting* parent) : VSettingVarByteArray(parent)
+{
+  SetEep(std::make_unique<VSVBA_TelNumOpen2Eep>(*this));
+  SetInitialValue(std::string(1, '\0'));
+}
+
+int VSVBA_TelNumOpen2Eep::Measure(VConfigByteArray& image, int position, int source, bool& missing)
+{
+  return MeasureZeroTerminated(image, position, source, missing, true);
+}
+
+std::string TelNumPduTextToBytes(std::string_view text, bool& error)
+{
+  TypedNumber n;
+  if (!ParseTyped(text, error, n, [](char ch) { return PhoneDigitValue(ch, NoDigit); })) return std::string(1, '\0');
+  return PduForm(n.codes, n.type);
+}
+
+std::string TelNumPduBytesToText(std::string_view bytes)
+{
+  if (bytes.empty()) return "?";
+  if (bytes.size() == 1) return {};
+  const int type = uint8_t(~uint8_t(bytes[1]));
+  std::string text = type == 0x91 ? "+" : "";
+  const int digits = std::clamp<int>(uint8_t(~uint8_t(bytes[0])), 0, std::max(0, 2 * (int(bytes.size()) - 3)));
+  for (int i = 0; i < digits; ++i) {
+    const uint8_t b = uint8_t(~uint8_t(bytes[2 + i / 2]));
+    text += PhoneDigitChar(i % 2 == 0 ? b & 15 : b >> 4);
+  }
+  return text + TypeSuffix(type);
+}
+
+std::string TelNumOpenTextToBytes(std::string_view text, bool& error)
+{
+  TypedNumber n;
+  if (!ParseTyped(text, error, n, OpenDigit)) return std::string(1, '\0');
+  return OpenForm(n.codes, n.type);
+}
+
+std::string TelNumOpenBytesToText(std::string_view bytes)
+{
+  if (bytes.empty()) return "?";
+  if (bytes.size() <= 3) return {};
+  const int count = HexPair(bytes, 0);
+  const int digits = std::clamp(count, 0, std::max(0, int(bytes.size()) - 5));
+  const int type = HexPair(bytes, 2);
+  std::string text = type == 0x91 ? "+" : "";
+  for (int i = 0; i < digits; ++i) text += OpenDigitShown(bytes[i % 2 == 0 ? 5 + i : 3 + i]);
+  return type < 0 ? text : text + TypeSuffix(type);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+VValidatorNumToInternumPDU::VValidatorNumToInternumPDU(VSettingBit& bit, VSettingVarByteArray* number,
+                                                       VSettingVarByteArray* countryPrefix)
+    : VSettingBitDependant(bit), Number(number), CountryPrefix(countryPrefix)
+{
+}
+
+bool VValidatorNumToInternumPDU::GetValue()
+{
+  auto* bit = dynamic_cast<VSettingBit*>(Parent());
+  return bit && bit->GetValue();
+}
+
+bool VValidatorNumToInternumPDU::Converts()
+{
+  auto* bit = dynamic_cast<VSettingBit*>(Parent());
+  if (!bit || !Number) return false;
+  IOptionsDialog* options = GetModelServices().options;
+  const bool basicOnly = !options || !options->UserLevelVisible() || options->UserLevelIndex() == 0;
+  return basicOnly || bit->GetValue();
+}
+
+std::string VValidatorNumToInternumPDU::PrefixCodes() const
+{
+  std::string prefix = CountryPrefix ? CountryPrefix->GetBytes() : std::string();
+  if (!prefix.empty() && prefix[0] == '+') prefix.erase(0, 1);
+  std::string codes;
+  for (char ch : prefix) codes += char(PhoneDigitValue(ch, 15));
+  return codes;
+}
+
+bool VValidatorNumToInternumPDU::ApplyConstraint()
+{
+  if (!Converts()) return false;
+  const std::string& value = Number->GetBytes();
+  if (value.size() <= 7) return false;
+  if (uint8_t(~uint8_t(value[1])) == 0x91 || (uint8_t(~uint8_t(value[2])) & 15) == 12) return false;
+  // The count byte may claim more digits than the value holds: only the held ones are read.
+  const int digits = std::min<int>(uint8_t(~uint8_t(value[0])), 2 * (int(value.size()) - 3));
+  std::string codes = PrefixCodes();
+  for (int i = 0; i < digits; ++i) {
+    const uint8_t b = uint8_t(~uint8_t(value[2 + i / 2]));
+    codes += char(i % 2 == 0 ? b & 15 : b >> 4);
+  }
+  codes.resize(std::min<size_t>(codes.size(), 255));
+  return Number->ChangeValue(PduForm(codes, 0x91));
+}
+
+bool VValidatorNumToInternumOpen::ApplyConstraint()
+{
+  if (!Converts()) return false;
+  const std::string& value = Number->GetBytes();
+  if (value.size() <= 11 || (value.size() == 13 && value[10] == 'F')) return false;
+  if (value.compare(2, 2, "91") == 0 || value[5] == 'C') return false;
+  const int digits = std::clamp(HexPair(value, 0), 0, int(value.size()) - 5);
+  std::string codes = PrefixCodes();
+  for (int i = 0; i < digits; ++i) codes += char(HexDigitValue(value[i % 2 == 0 ? 5 + i : 3 + i], 15));
+  codes.resize(std::min<size_t>(codes.size(), 255));
+  return Number->ChangeValue(OpenForm(codes, 0x91));
+}

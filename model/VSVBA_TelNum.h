@@ -1,0 +1,63 @@
+#pragma once
+#include "model/VSettingVarByteArray.h"
+
+#include <string>
+#include <string_view>
+
+// Phone numbers as GSM addresses: digit count, type of address (0x91 international, 0x81 open) and
+// the digits as semi-octets, in two memory forms, each ended by a zero byte that is part of the value.
+
+// Every byte of the address inverted, then a zero byte.
+class VSVBA_TelNumPDU : public VSettingVarByteArray {
+public:
+  explicit VSVBA_TelNumPDU(VSetting* parent = nullptr);
+};
+
+class VSVBA_TelNumPDU2Eep : public VSettingVarByteArray2Eep {
+public:
+  using VSettingVarByteArray2Eep::VSettingVarByteArray2Eep;
+  int Measure(VConfigByteArray& image, int position, int source, bool& missing) override;
+};
+
+// The address as hexadecimal characters (pairs second digit first), then a zero byte.
+class VSVBA_TelNumOpen : public VSettingVarByteArray {
+public:
+  explicit VSVBA_TelNumOpen(VSetting* parent = nullptr);
+};
+
+class VSVBA_TelNumOpen2Eep : public VSettingVarByteArray2Eep {
+public:
+  using VSettingVarByteArray2Eep::VSettingVarByteArray2Eep;
+  int Measure(VConfigByteArray& image, int position, int source, bool& missing) override;
+};
+
+// Text forms of the edit bindings. At most 20 digits; ",n" sets the type of address. A bad text
+// sets error and gives what was converted up to the fault.
+std::string TelNumPduTextToBytes(std::string_view text, bool& error);
+std::string TelNumPduBytesToText(std::string_view bytes);
+std::string TelNumOpenTextToBytes(std::string_view text, bool& error);
+std::string TelNumOpenBytesToText(std::string_view bytes);
+
+// Turns a national number into an international one by putting the country prefix in front; runs
+// in the constraint rounds. Its parent bit switches it on (at the basic user level, or with the
+// level choice hidden, it converts whatever the bit).
+class VValidatorNumToInternumPDU : public VSettingBitDependant {
+public:
+  VValidatorNumToInternumPDU(VSettingBit& bit, VSettingVarByteArray* number, VSettingVarByteArray* countryPrefix);
+  bool GetValue() override;
+  bool SetValue(bool) override { return false; }
+  bool ApplyConstraint() override;
+
+protected:
+  bool Converts();
+  // The prefix digits as codes, without a leading "+".
+  std::string PrefixCodes() const;
+  VSettingVarByteArray* Number;
+  VSettingVarByteArray* CountryPrefix;
+};
+
+class VValidatorNumToInternumOpen : public VValidatorNumToInternumPDU {
+public:
+  using VValidatorNumToInternumPDU::VValidatorNumToInternumPDU;
+  bool ApplyConstraint() override;
+};

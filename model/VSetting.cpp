@@ -1,0 +1,219 @@
+#include "model/VSetting.h"
+
+#include "foundation/ZelUtils.h"
+
+#include <cxxabi.h>
+#include <cstdlib>
+#include <stdexcept>
+#include <typeinfo>
+
+VSetting::VSetting(VSetting* parent) : Parent_(parent) {}
+
+VSetting::~VSetting() { Parent_ = nullptr; }
+
+void VSetting::RequestAccept()
+{
+  RefreshNeeded_ = true;
+  if (Parent_) Parent_->RequestAccept();
+}
+
+void VSetting::RequestRevert()
+{
+  RefreshNeeded_ = true;
+  if (Parent_) Parent_->RequestRevert();
+}
+
+void VSetting::BaseChildChanged(bool force)
+{
+  Accepted = false;
+  RefreshNeeded_ = true;
+  if (Parent_) Parent_->ChildChanged(this, force);
+}
+
+void VSetting::ChildChanged(VSetting*, bool force) { BaseChildChanged(force); }
+
+bool VSetting::IsAccepted() const { return Accepted; }
+
+void VSetting::MarkForRefresh()
+{
+  if (RefreshNeeded_) return;
+  RefreshNeeded_ = true;
+  if (Parent_) Parent_->MarkForRefresh();
+}
+
+std::string VSetting::getAsText(const std::string& arg, int)
+{
+  const char* mangled = typeid(*this).name();
+  int status = 0;
+  char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string text = (status == 0 && name) ? name : mangled;
+  std::free(name);
+  return text + ".getAsText(" + arg + ") not implemented";
+}
+
+bool VSetting::TakesPartInPass(int) { return true; }
+
+bool VSetting::DoOwnPass(int pass)
+{
+  switch (pass) {
+  case spRevertIfAccepted: return RevertIfAccepted();
+  case spConstraint: return ApplyConstraint();
+  case spRevertAndShow: return RevertAndShow();
+  case spAcceptAndShow: return AcceptAndShow();
+  case spRefresh: Refresh(); return false;
+  case spShowReadOnly: return ShowReadOnly();
+  case spShowEditable: return ShowEditable();
+  case spLanguageChanged: return LanguageChanged();
+  case spLoadFromXml: return LoadFromXml();
+  case spSaveToXml: return SaveToXml();
+  default: return false;
+  }
+}
+
+bool VSetting::DoPass(int pass) { return DoOwnPass(pass); }
+
+bool VSetting::RevertIfAccepted() { return IsAccepted() ? Revert() : false; }
+bool VSetting::ApplyConstraint() { return false; }
+
+bool VSetting::RevertAndShow()
+{
+  bool changed = Revert();
+  changed |= ShowValue();
+  return changed;
+}
+
+bool VSetting::AcceptAndShow()
+{
+  Accepted = true;
+  bool changed = Accept();
+  changed |= ShowValue();
+  ErrorFlag_ = false;
+  if (CurrentColour_ != clBlack) {
+    CurrentColour_ = NormalColour_;
+    ShowColour();
+  }
+  return changed;
+}
+
+bool VSetting::ShowReadOnly() { return false; }
+bool VSetting::ShowEditable() { return false; }
+bool VSetting::LanguageChanged() { return false; }
+
+void VSetting::Refresh()
+{
+  RefreshNeeded_ = false;
+  const TColor old = CurrentColour_;
+  TColor colour;
+  if (IsAccepted()) {
+    ShowValue();
+    colour = DiffersFromAccepted() ? clBlue : NormalColour_;
+  } else {
+    colour = (ControlDiffers(false) || ErrorFlag_) ? clRed : NormalColour_;
+  }
+  CurrentColour_ = colour;
+  if (colour != old) ShowColour();
+}
+
+void VSetting::DetachControl() {}
+bool VSetting::DiffersFromAccepted() { return false; }
+bool VSetting::Accept() { return false; }
+bool VSetting::Revert() { return false; }
+bool VSetting::ControlDiffers(bool) { return false; }
+bool VSetting::ShowValue() { return false; }
+bool VSetting::TakeFromControl(bool&) { return false; }
+void VSetting::ShowColour() {}
+bool VSetting::LoadFromXml() { return true; }
+bool VSetting::SaveToXml() { return true; }
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+// Shared by all roots: rises with every refresh that does work and decays per idle call, so a
+// refresh storm (nodes re-requesting refreshes from their own handlers) gets noticed.
+int g_refreshStorm = 0;
+
+class RefreshingGuard {
+public:
+  explicit RefreshingGuard(bool& flag) : flag_(flag) { flag_ = true; }
+  ~RefreshingGuard() { flag_ = false; }
+
+private:
+  bool& flag_;
+};
+} // namespace
+
+VSettingTop::VSettingTop() : VSetting(nullptr) {}
+
+VSettingTop::~VSettingTop()
+{
+  for (auto& s : Settings) s.reset();
+}
+
+void VSettingTop::RequestAccept()
+{
+  AcceptRequested = true;
+  VSetting::RequestAccept();
+  Refresh();
+}
+
+void VSettingTop::RequestRevert()
+{
+  RevertRequested = true;
+  VSetting::RequestRevert();
+  Refresh();
+}
+
+void VSettingTop::ChildChanged(VSetting* child, bool force)
+{
+  if (IMainWindow* w = GetModelServices().mainWindow) w->SetSaved(false);
+  VSetting::ChildChanged(child, force);
+}
+
+bool VSettingTop::DoPass(int pass)
+{
+  bool changed = DoOwnPass(pass);
+  for (auto& s : Settings)
+    if (s && s->TakesPartInPass(pass)) changed |= s->DoPass(pass);
+  return changed;
+}
+
+void VSettingTop::Refresh()
+{
+  if (g_refreshStorm > 0 && !Refreshing_) --g_refreshStorm;
+  if (Refreshing_ || !(RefreshNeeded_ || AcceptRequested || RevertRequested)) return;
+  g_refreshStorm += 10;
+  if (g_refreshStorm > 100) {
+    DebugNote("neco kurvis...");
+    g_refreshStorm = -10000;
+  }
+  RefreshingGuard guard(Refreshing_);
+  RefreshNeeded_ = false;
+  if (RevertRequested) {
+    RevertRequested = false;
+    DoPass(spRevertAndShow);
+  } else {
+    DoPass(spRevertIfAccepted);
+    const int rounds = int(Settings.size()) + 10;
+    for (int r = 0; r < rounds; ++r) {
+      PassRound = r;
+      if (!DoPass(spConstraint)) break;
+    }
+    PassRound = -1;
+  }
+  for (auto& s : Settings)
+    if (s) s->Refresh();
+  if (AcceptRequested) {
+    AcceptRequested = false;
+    DoPass(spAcceptAndShow);
+  }
+}
+
+int VSettingTop::AddSetting(std::unique_ptr<VSetting> setting)
+{
+  if (!setting) throw std::invalid_argument("VSettingTop::AddSetting: no setting");
+  setting->SetParent(this);
+  Settings.push_back(std::move(setting));
+  return int(Settings.size()) - 1;
+}
+
+void VSettingTop::RunLanguagePass() { DoPass(spLanguageChanged); }

@@ -1,0 +1,116 @@
+#pragma once
+#include "model/ModelServices.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The pass kinds run over the settings tree.
+enum TSettingPass : int {
+  spRevertIfAccepted = 0,
+  spConstraint = 1,
+  spRevertAndShow = 2,
+  spAcceptAndShow = 3,
+  spRefresh = 4,
+  spShowReadOnly = 5,
+  spShowEditable = 6,
+  spLanguageChanged = 7,
+  spLoadFromXml = 8,
+  spSaveToXml = 9,
+};
+
+// A node of the settings tree with the accepted / pending model: a change travels up through
+// ChildChanged to the root, which then refreshes the tree. Operations returning bool report
+// whether they changed anything.
+class VSetting {
+public:
+  explicit VSetting(VSetting* parent = nullptr);
+  virtual ~VSetting();
+  VSetting(const VSetting&) = delete;
+  VSetting& operator=(const VSetting&) = delete;
+
+  VSetting* Parent() const { return Parent_; }
+  bool RefreshNeeded() const { return RefreshNeeded_; }
+  bool ErrorFlag() const { return ErrorFlag_; }
+  TColor CurrentColour() const { return CurrentColour_; }
+  TColor NormalColour() const { return NormalColour_; }
+
+  virtual void RequestAccept();
+  virtual void RequestRevert();
+  virtual void ChildChanged(VSetting* child, bool force);
+  virtual bool IsAccepted() const;
+  virtual void MarkForRefresh();
+  // Text of the node for the HTML report.
+  virtual std::string getAsText(const std::string& arg, int option);
+  virtual bool TakesPartInPass(int pass);
+  virtual bool DoPass(int pass);
+  virtual bool RevertIfAccepted();
+  virtual bool ApplyConstraint();
+  virtual bool RevertAndShow();
+  virtual bool AcceptAndShow();
+  virtual bool ShowReadOnly();
+  virtual bool ShowEditable();
+  virtual bool LanguageChanged();
+  virtual void Refresh();
+  virtual void DetachControl();
+  virtual bool DiffersFromAccepted();
+  virtual bool Accept();
+  virtual bool Revert();
+  virtual bool ControlDiffers(bool strict);
+  virtual bool ShowValue();
+  virtual bool TakeFromControl(bool& force);
+  virtual void ShowColour();
+  virtual bool LoadFromXml();
+  virtual bool SaveToXml();
+
+protected:
+  // One pass on this node alone; DoPass overrides add their dependants after it.
+  bool DoOwnPass(int pass);
+  // VSetting.ChildChanged: leaves the accepted state and tells the parent.
+  void BaseChildChanged(bool force);
+  void SetParent(VSetting* parent) { Parent_ = parent; }
+  void SetErrorFlag(bool error) { ErrorFlag_ = error; }
+  void SetNormalColour(TColor colour) { NormalColour_ = colour; }
+
+  bool Accepted = true;
+  bool RefreshNeeded_ = true;
+
+private:
+  friend class VSettingTop;
+  VSetting* Parent_;
+  bool ErrorFlag_ = false;
+  TColor CurrentColour_ = clBlack;
+  TColor NormalColour_ = clBlack;
+};
+
+// The root of the settings tree: owns the top-level nodes and runs the refresh with its bounded
+// constraint rounds.
+class VSettingTop : public VSetting {
+public:
+  VSettingTop();
+  ~VSettingTop() override;
+
+  void RequestAccept() override;
+  void RequestRevert() override;
+  void ChildChanged(VSetting* child, bool force) override;
+  bool DoPass(int pass) override;
+  void Refresh() override;
+
+  // Takes ownership, makes the root the node's parent; the node's index.
+  virtual int AddSetting(std::unique_ptr<VSetting> setting);
+  template <class T> T& Add(std::unique_ptr<T> setting)
+  {
+    T& ref = *setting;
+    AddSetting(std::move(setting));
+    return ref;
+  }
+  virtual void RunLanguagePass();
+
+  int PassRound = 0;
+
+private:
+  bool Refreshing_ = false;
+  bool RevertRequested = false;
+  bool AcceptRequested = false;
+  std::vector<std::unique_ptr<VSetting>> Settings;
+};

@@ -1,0 +1,145 @@
+#include "model/ValueCodings.h"
+
+#include "foundation/NumberText.h"
+#include "foundation/PhoneNumberArg.h"
+
+#include <cmath>
+#include <cstdio>
+
+uint8_t ByteToBcd(uint8_t value) { return uint8_t((value / 10) * 16 + value % 10); }
+
+uint8_t BcdToByte(uint8_t bcd) { return uint8_t((bcd >> 4) * 10 + (bcd & 15)); }
+
+int64_t WholeDecimalDef(std::string_view text, int64_t def)
+{
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return def;
+  int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return def;
+    value = value * 10 + (text[i] - '0');
+    if (value > int64_t(1) << 40) return def;
+  }
+  return negative ? -value : value;
+}
+
+namespace {
+
+constexpr uint8_t NoDigit = 0xFF;
+
+std::string Invert(std::string bytes)
+{
+  for (char& c : bytes) c = char(~uint8_t(c));
+  return bytes;
+}
+
+} // namespace
+
+std::string EncodePhonePdu(std::string_view text, bool& error)
+{
+  error = false;
+  if (text.empty() || PhoneDigitValue(text[0], NoDigit) == NoDigit) return {};
+  size_t i = 0;
+  const uint8_t ownType = text[0] == '+' ? 0x91 : 0x81;
+  if (text[0] == '+') ++i;
+  uint8_t type = ownType;
+  std::string digits;
+  int count = 0;
+  for (; i < text.size() && count < 20; ++i) {
+    const uint8_t code = PhoneDigitValue(text[i], NoDigit);
+    if (code == NoDigit) {
+      if (text[i] == ',') {
+        const int64_t n = WholeDecimalDef(text.substr(i + 1), -1);
+        if (n >= 0 && n <= 255) type = uint8_t(n);
+        else error = true;
+      } else {
+        error = true;
+      }
+      break;
+    }
+    if (count % 2 == 0) digits += char(0xF0 | code);
+    else digits.back() = char((uint8_t(digits.back()) & 0x0F) | code << 4);
+    ++count;
+  }
+  return std::string{char(count), char(type)} + digits;
+}
+
+std::string DecodePhonePdu(std::string_view bytes)
+{
+  if (bytes.size() < 2) return {};
+  const uint8_t type = uint8_t(bytes[1]);
+  std::string text = type == 0x91 ? "+" : "";
+  const int n = std::min<int>(uint8_t(bytes[0]), 2 * int(bytes.size() - 2));
+  for (int i = 0; i < n; ++i) {
+    const uint8_t b = uint8_t(bytes[2 + i / 2]);
+    const int code = i % 2 == 0 ? b & 15 : b >> 4;
+    if (code == 12) text += (text.empty() && i == 0) ? '+' : 'p';
+    else text += PhoneDigitChar(code);
+  }
+  if (type != 0x91 && type != 0x81) text += "," + std::to_string(type);
+  return text;
+}
+
+std::string EncodeInvertedPhonePdu(std::string_view text, bool& error)
+{
+  return Invert(EncodePhonePdu(text, error));
+}
+
+std::string DecodeInvertedPhonePdu(std::string_view bytes) { return DecodePhonePdu(Invert(std::string(bytes))); }
+
+uint16_t EncodeLogTime(std::string_view hours, std::string_view minutes, std::string_view seconds, bool& error)
+{
+  error = false;
+  const int32_t ms = TextToScaledInt(seconds, 3, error, 0, false);
+  const double total = double(ms) + double(WholeDecimalDef(hours, -2147483647)) * 3600000.0 +
+                       double(WholeDecimalDef(minutes, -2147483647)) * 60000.0;
+  if (total < 0 || total > 864000000.0) error = true;
+  if (error) return 0;
+  int64_t t = (std::llround(total) + 50) / 100;
+  unsigned e = 0;
+  uint16_t r = 0;
+  while (t > 2046) {
+    r = uint16_t((r >> 2) + ((t & 3) << 14));
+    t >>= 2;
+    ++e;
+  }
+  if (r >= 0x8000) ++t;
+  return uint16_t(t * 16 + e);
+}
+
+LogTimeTexts DecodeLogTime(uint16_t code)
+{
+  const int e = code & 15;
+  const int64_t m = code >> 4;
+  const int64_t b = int64_t(1) << (2 * e);
+  const int64_t d = b / 2;
+  int64_t c = m * b;
+  const int64_t lo = c - d;
+  const int64_t hi = c - d + b - 1;
+  for (int64_t s : {36000, 6000, 600, 100, 10, 1}) {
+    if ((lo + s - 1) / s <= hi / s) {
+      c = ((c + s / 2) / s) * s;
+      break;
+    }
+  }
+  LogTimeTexts t;
+  const int64_t h = c / 36000;
+  t.hours = std::to_string(h);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, h != 0 ? "%02lld" : "%lld", (long long)((c % 36000) / 600));
+  t.minutes = buf;
+  std::snprintf(buf, sizeof buf, c / 600 != 0 ? "%02lld.%lld" : "%lld.%lld", (long long)((c % 600) / 10),
+                (long long)(c % 10));
+  t.seconds = buf;
+  return t;
+}
+
+std::string ApplyKeyToText(char key, std::string_view text)
+{
+  if (key == 8) return std::string(text.substr(0, text.empty() ? 0 : text.size() - 1));
+  const bool takes = key == '+' || key == '_' || (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z') ||
+                     (key >= 'a' && key <= 'z');
+  return takes ? std::string(text) + key : std::string(text);
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include "model/XmlElement.h"
+
+#include <map>
+#include <memory>
+
+class VZelXmlNode;
+
+// The settings' view of a node of the configuration XML. Child views are made on first use and
+// live as long as this view; the node tree itself stays with its owner.
+class XmlNodeElement : public IXmlElement {
+public:
+  explicit XmlNodeElement(VZelXmlNode& node) : Node(node) {}
+
+  std::string GetText() override;
+  void SetText(const std::string& text) override;
+  IXmlElement* FindChild(const std::string& name) override;
+  IXmlElement* AddChild(const std::string& name) override;
+
+  VZelXmlNode& GetNode() { return Node; }
+
+private:
+  IXmlElement* ViewOf(VZelXmlNode* child);
+
+  VZelXmlNode& Node;
+  std::map<VZelXmlNode*, std::unique_ptr<XmlNodeElement>> Children;
+};

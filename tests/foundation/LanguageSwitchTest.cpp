@@ -1,0 +1,211 @@
+#include "foundation/NumberText.h"
+#include "foundation/RegistrySettingsStore.h"
+#include "foundation/ZelFormatSettings.h"
+#include "foundation/ZelLanguage.h"
+#include "foundation/ui/VZelAppInfo.h"
+#include "foundation/ui/VZelLanguageForms.h"
+#include "platform/UiText.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/Form.h"
+#include "support/TempSettings.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::Form;
+using platform::Frame;
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+// The texts of the test form, merged into the built-in Czech and English languages.
+const std::string kCzechForm = kBom +
+                               "[General]\r\nLanguageId=\"0x0405\"\r\n"
+                               "[FormLang]\r\nFormLang=\"Nastaven\xC3\xAD\"\r\nLabelPort=\"Port:\"\r\n"
+                               "ButtonClose=\"Zav\xC5\x99\xC3\xADt\"\r\nGroupLine=\"Linka\"\r\n"
+                               "ComboParity_Count=\"2\"\r\nComboParity_0=\"\xC5\xBD\xC3\xA1" "dn\xC3\xA1\"\r\n"
+                               "ComboParity_1=\"Sud\xC3\xA1\"\r\nListViewPorts_0=\"N\xC3\xA1zev\"\r\n"
+                               "ListViewPorts_1=\"Stav\"\r\nOpenDialogCfg_Filter=\"Konfigurace||V\xC5\xA1" "e|\"\r\n"
+                               "LabelPage=\"Str\xC3\xA1nka\"\r\n";
+const std::string kEnglishForm = kBom +
+                                 "[General]\r\nLanguageId=\"0x0809\"\r\n"
+                                 "[FormLang]\r\nFormLang=\"Settings\"\r\nLabelPort=\"Port:\"\r\nButtonClose=\"Close\"\r\n"
+                                 "ButtonClose_Hint=\"Closes the window\"\r\nGroupLine=\"Line\"\r\n"
+                                 "ComboParity_Count=\"2\"\r\nComboParity_0=\"None\"\r\nComboParity_1=\"Even\"\r\n"
+                                 "ListViewPorts_0=\"Name\"\r\nListViewPorts_1=\"State\"\r\n"
+                                 "OpenDialogCfg_Filter=\"Configurations||All|\"\r\nLabelPage=\"Page\"\r\n";
+const std::string kGerman =
+    kBom + "[General]\r\nLanguageId=\"0x0407\"\r\nLanguageName=\"Deutsch\"\r\nLanguageCharset=\"ANSI\"\r\n";
+
+template <class W> W* Make(QWidget* parent, const char* name)
+{
+  auto* w = new W(parent);
+  w->setObjectName(name);
+  return w;
+}
+
+class LanguageSwitchTest : public ::testing::Test {
+protected:
+  LanguageSwitchTest()
+  {
+    WriteFile("CzechForm.lng", kCzechForm);
+    WriteFile("EnglishForm.lng", kEnglishForm);
+    language.CfgDirectory = dir.path().toStdString();
+    language.SetSettingsStore(&store);
+    language.SetUserDefaultLanguageId(0x0405);
+    language.StartupLanguages = VZelLanguage::BuiltInLanguages();
+    language.StartupAnyLanguages = VZelLanguage::BuiltInFallbacks();
+    forms.Translator().ExceptionList = {"FormLang.*ComboParity"};
+    forms.SetLangCombo(&combo);
+    forms.SetLangMenu(&menu);
+    oldFormat = ZelFormatSettings();
+    oldCodePage = platform::UiCodePage();
+    BuildForm();
+  }
+  ~LanguageSwitchTest() override
+  {
+    forms.SetLangCombo(nullptr);
+    SetZelFormatSettings(oldFormat);
+    platform::SetUiCodePage(oldCodePage);
+  }
+
+  void WriteFile(const char* name, const std::string& bytes)
+  {
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), qint64(bytes.size()));
+  }
+
+  void BuildForm()
+  {
+    form.setObjectName("FormLang");
+    label = Make<QLabel>(&form, "LabelPort");
+    button = Make<QPushButton>(&form, "ButtonClose");
+    group = Make<QGroupBox>(&form, "GroupLine");
+    parity = Make<QComboBox>(&form, "ComboParity");
+    parity->addItems({"x", "y"});
+    parity->setCurrentIndex(1);
+    ports = Make<QTreeWidget>(&form, "ListViewPorts");
+    ports->setHeaderLabels({"a", "b"});
+    dialog = new platform::FileDialog(platform::FileDialog::Kind::Open, &form);
+    dialog->setObjectName("OpenDialogCfg");
+    dialog->Filter = "cfg|*.xml|all|*.*";
+  }
+
+  std::vector<std::string> Names() const
+  {
+    std::vector<std::string> names;
+    for (int i = 0; i < language.LanguageCount(); ++i) names.push_back(language.Language(i)->Name);
+    return names;
+  }
+
+  kxtest::TempSettings settings;
+  RegistrySettingsStore store;
+  QTemporaryDir dir;
+  VZelLanguage language;
+  VZelLanguageForms forms{language};
+  QComboBox combo;
+  QMenu menu;
+  Form form;
+  QLabel* label = nullptr;
+  QPushButton* button = nullptr;
+  QGroupBox* group = nullptr;
+  QComboBox* parity = nullptr;
+  QTreeWidget* ports = nullptr;
+  platform::FileDialog* dialog = nullptr;
+  TZelFormatSettings oldFormat;
+  int oldCodePage = 0;
+};
+
+TEST_F(LanguageSwitchTest, OrderForCzechUserAndSwitchingThroughTheCombo)
+{
+  language.Start();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"\xC4\x8C" "e\xC5\xA1tina", "English", "Svenska"}));
+  ASSERT_EQ(combo.count(), 3);
+  EXPECT_EQ(combo.currentIndex(), 0);
+  EXPECT_EQ(combo.itemText(0), QString::fromUtf8("Čeština"));
+  EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Nastavení"));
+  EXPECT_EQ(button->text(), QString::fromUtf8("Zavřít"));
+  EXPECT_EQ(group->title(), " Linka ");
+  EXPECT_EQ(parity->itemText(0), QString::fromUtf8("Žádná"));
+  EXPECT_EQ(ports->headerItem()->text(0), QString::fromUtf8("Název"));
+  EXPECT_EQ(dialog->Filter, QString::fromUtf8("Konfigurace|*.xml|Vše|*.*"));
+  EXPECT_EQ(ScaledIntToText(125, 1), "12,5");
+
+  combo.setCurrentIndex(1);
+  EXPECT_EQ(language.GetLanguageId(), 0x0809);
+  EXPECT_EQ(ScaledIntToText(125, 1), "12.5");
+  EXPECT_EQ(platform::UiCodePage(), 1252);
+  EXPECT_EQ(form.windowTitle(), "Settings");
+  EXPECT_EQ(label->text(), "Port:");
+  EXPECT_EQ(button->text(), "Close");
+  EXPECT_EQ(button->toolTip(), "Closes the window");
+  EXPECT_EQ(group->title(), " Line ");
+  EXPECT_EQ(parity->itemText(1), "Even");
+  EXPECT_EQ(parity->currentIndex(), 1);
+  EXPECT_EQ(ports->headerItem()->text(1), "State");
+  EXPECT_EQ(dialog->Filter, "Configurations|*.xml|All|*.*");
+  EXPECT_EQ(combo.itemText(0), QString::fromUtf8("Čeština")); // language names stay
+  ASSERT_EQ(menu.actions().size(), 3);
+  EXPECT_TRUE(menu.actions()[1]->isChecked());
+  EXPECT_FALSE(menu.actions()[0]->isChecked());
+
+  // A frame built on the open form after the switch gets the English texts once the loop runs.
+  auto* frame = new Frame(&form);
+  frame->setObjectName("FramePage");
+  auto* page = Make<QLabel>(frame, "LabelPage");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(page->text(), "Page");
+
+  menu.actions()[0]->trigger();
+  EXPECT_EQ(language.GetLanguageId(), 0x0405);
+  EXPECT_EQ(combo.currentIndex(), 0);
+  EXPECT_EQ(ScaledIntToText(125, 1), "12,5");
+  EXPECT_EQ(page->text(), QString::fromUtf8("Stránka"));
+  EXPECT_EQ(platform::UiCodePage(), 1250);
+}
+
+TEST_F(LanguageSwitchTest, RescanKeepsTheActiveLanguage)
+{
+  language.Start();
+  language.SelectLanguageByName("svenska"); // letter case ignored
+  ASSERT_EQ(language.GetLanguageId(), 0x041D);
+  WriteFile("German.lng", kGerman);
+  forms.ScanLanguageFiles(true);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"\xC4\x8C" "e\xC5\xA1tina", "English", "Deutsch", "Svenska"}));
+  EXPECT_EQ(language.GetLanguageId(), 0x041D);
+  EXPECT_EQ(combo.count(), 4);
+  EXPECT_EQ(combo.currentIndex(), 3);
+}
+
+TEST_F(LanguageSwitchTest, ChosenLanguageIsStoredAndSelectedAtTheNextStart)
+{
+  VZelAppInfo app;
+  app.SetAppName("KX Init");
+  language.Start();
+  language.SelectLanguageByName("English");
+  forms.StoreLanguage(app);
+  EXPECT_EQ(app.ReadString("Options\\General", "Language", ""), "English");
+
+  language.SelectLanguageByName("Svenska");
+  int changes = 0;
+  language.OnChangeLanguage.Set(this, [&] { ++changes; });
+  forms.SelectStoredLanguage(app);
+  EXPECT_EQ(language.GetLanguageId(), 0x0809);
+  EXPECT_EQ(changes, 1);
+  form.setWindowTitle("x");
+  forms.SelectStoredLanguage(app); // already current: the forms are translated again
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(form.windowTitle(), "Settings");
+}
+
+} // namespace

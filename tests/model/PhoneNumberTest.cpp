@@ -1,0 +1,129 @@
+#include "FakeServices.h"
+#include "model/VConfigByteArray.h"
+#include "model/VSVBA_TelNum.h"
+
+#include <QByteArray>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Hex(const char* text) { return QByteArray::fromHex(QByteArray(text)).toStdString(); }
+std::string ToHex(const std::string& bytes) { return QByteArray::fromStdString(bytes).toHex(' ').toUpper().toStdString(); }
+
+TEST(PhoneNumberTest, PduForm)
+{
+  const struct {
+    const char* text;
+    const char* bytes;
+    bool error;
+    const char* shown;
+  } cases[] = {
+      {"+42", "FD 6E DB 00", false, "+42"},
+      {"123", "FC 7E DE 0C 00", false, "123"},
+      {"12,129", "FD 7E DE 00", false, "12"},
+      {"12,145", "FD 6E DE 00", false, "+12"},
+      {"12,5", "FD FA DE 00", false, "12,5"},
+      {"12,999", "FD 7E DE 00", true, "12"},
+      {"12a", "FD 7E DE 00", true, "12"},
+      {"a12", "00", true, ""},
+      {"", "00", false, ""},
+      {"123456789012345678901", "EB 7E DE BC 9A 78 F6 DE BC 9A 78 F6 00", false, "12345678901234567890"},
+  };
+  for (const auto& c : cases) {
+    bool error = !c.error;
+    const std::string bytes = TelNumPduTextToBytes(c.text, error);
+    EXPECT_EQ(ToHex(bytes), c.bytes) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+    EXPECT_EQ(TelNumPduBytesToText(bytes), c.shown) << c.text;
+  }
+  EXPECT_EQ(TelNumPduBytesToText(""), "?");
+  EXPECT_EQ(TelNumPduBytesToText(Hex("00 7E")), "");  // a count beyond the held digits reads nothing more
+}
+
+TEST(PhoneNumberTest, OpenForm)
+{
+  bool error = true;
+  const std::string bytes = TelNumOpenTextToBytes("+123", error);
+  EXPECT_FALSE(error);
+  EXPECT_EQ(bytes, std::string("039121F3", 8) + '\0');
+  EXPECT_EQ(TelNumOpenBytesToText(bytes), "+123");
+  EXPECT_EQ(TelNumOpenBytesToText(""), "?");
+  EXPECT_EQ(TelNumOpenBytesToText(std::string("03", 2) + '\0'), "");
+  EXPECT_EQ(TelNumOpenBytesToText(std::string("03zz21F3", 8) + '\0'), "123");  // no display of the type
+  EXPECT_EQ(TelNumOpenBytesToText(std::string("zz9121F3", 8) + '\0'), "+");
+  EXPECT_EQ(TelNumOpenTextToBytes("1b", error), std::string("0181F1", 6) + '\0');
+  EXPECT_TRUE(error);
+}
+
+TEST(PhoneNumberTest, LayoutMeasuresToTheZero)
+{
+  VConfigByteArray image;
+  VSVBA_TelNumPDU number;
+  bool error = false;
+  number.SetValue(TelNumPduTextToBytes("+42", error));
+  int position = 0;
+  number.GetEep()->Write(image, position, false);
+  EXPECT_EQ(position, 4);
+  bool missing = false;
+  VSVBA_TelNumPDU back;
+  EXPECT_EQ(back.GetEep()->Measure(image, 0, eeSourceShowing, missing), 4);
+  position = 0;
+  back.GetEep()->Read(image, position, 4);
+  EXPECT_EQ(back.GetBytes(), number.GetBytes());
+
+  VConfigByteArray empty;
+  missing = true;
+  EXPECT_EQ(back.GetEep()->Measure(empty, 0, eeSourceShowing, missing), 0);
+  VSVBA_TelNumOpen open;
+  EXPECT_EQ(open.GetEep()->Measure(empty, 0, eeSourceShowing, missing), 1);
+}
+
+class ValidatorTest : public ::testing::Test {
+protected:
+  ValidatorTest() { prefix.SetValue("+420"); }
+  kxtest::FakeServices svc;
+  VSettingBit bit;
+  VSettingVarByteArray prefix;
+};
+
+TEST_F(ValidatorTest, PduNationalBecomesInternational)
+{
+  VSVBA_TelNumPDU number;
+  auto& v = bit.MakeDependant<VValidatorNumToInternumPDU>(&number, &prefix);
+  bool error = false;
+  number.SetValue(TelNumPduTextToBytes("12345678", error));
+  svc.options.levelIndex = 0;
+  EXPECT_FALSE(v.ApplyConstraint());  // eight digits: left alone
+  number.SetValue(TelNumPduTextToBytes("123456789", error));
+  svc.options.levelIndex = 1;
+  EXPECT_FALSE(v.ApplyConstraint());  // bit off above the basic level
+  bit.LoadValue(true);
+  EXPECT_TRUE(v.ApplyConstraint());
+  EXPECT_EQ(TelNumPduBytesToText(number.GetBytes()), "+420123456789");
+  EXPECT_FALSE(v.ApplyConstraint());  // already international
+}
+
+TEST_F(ValidatorTest, OpenNationalBecomesInternational)
+{
+  VSVBA_TelNumOpen number;
+  auto& v = bit.MakeDependant<VValidatorNumToInternumOpen>(&number, &prefix);
+  svc.options.levelVisible = false;
+  bool error = false;
+  number.SetValue(TelNumOpenTextToBytes("1234567", error));
+  EXPECT_FALSE(v.ApplyConstraint());
+  number.SetValue(TelNumOpenTextToBytes("123456789", error));
+  EXPECT_TRUE(v.ApplyConstraint());
+  EXPECT_EQ(TelNumOpenBytesToText(number.GetBytes()), "+420123456789");
+}
+
+TEST_F(ValidatorTest, CountBeyondValueReadsNoFurther)
+{
+  VSVBA_TelNumPDU number;
+  auto& v = bit.MakeDependant<VValidatorNumToInternumPDU>(&number, &prefix);
+  svc.options.levelIndex = 0;
+  number.SetValue(Hex("00 7E DE BC 9A 78 F6 00"));  // claims 255 digits, holds 10
+  EXPECT_TRUE(v.ApplyConstraint());
+  EXPECT_EQ(TelNumPduBytesToText(number.GetBytes()), "+4201234567890");
+}
+
+} // namespace

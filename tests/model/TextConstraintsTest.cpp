@@ -1,0 +1,143 @@
+#include "FakeServices.h"
+#include "model/TextConstraints.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TextConstraintsTest : public ::testing::Test {
+protected:
+  TextConstraintsTest() { svc.controller.root = &root; }
+  template <class T = VSVBA_DakString> T& NewString(const std::string& value)
+  {
+    auto& s = root.Add(std::make_unique<T>());
+    s.SetValue(value);
+    return s;
+  }
+  kxtest::FakeServices svc;
+  VSettingTop root;
+};
+
+TEST_F(TextConstraintsTest, FoldTable)
+{
+  EXPECT_EQ(AsciiFold(0x8A), 'S');
+  EXPECT_EQ(AsciiFold(0x9A), 's');
+  EXPECT_EQ(AsciiFold(0xC8), 'C');
+  EXPECT_EQ(AsciiFold(0xE8), 'c');
+  EXPECT_EQ(AsciiFold(0xD8), 'R');
+  EXPECT_EQ(AsciiFold(0xF8), 'r');
+  EXPECT_EQ(AsciiFold(0xCC), 'E');
+  EXPECT_EQ(AsciiFold(0xA0), ' ');
+  EXPECT_EQ(AsciiFold(0xD7), 'x');
+  EXPECT_EQ(AsciiFold(0xF7), '-');
+  EXPECT_EQ(AsciiFold('a'), 'a');
+}
+
+TEST_F(TextConstraintsTest, CharacterRules)
+{
+  auto& words = NewString("sms#smshello");
+  words.MakeDependant<VSVBA_ConstraintSubstrIC>(std::vector<std::string>{"SMS", "#", ""});
+  auto& star = NewString("a*b*c");
+  star.MakeDependant<VSVBA_ConstraintSubChar>('*');
+  auto& czech = NewString("\x9A\xE8\xF8");  // š č ř in code page 1250
+  czech.MakeDependant<VSVBA_ConstraintSubChar>('x');
+  auto& digits = NewString("12a3");
+  digits.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{"0123456789", "", false});
+  auto& blanks = NewString("a b=c");
+  blanks.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{"", " =", false});
+  auto& zeros = NewString(std::string("a\0b", 3));
+  zeros.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{std::string("ab\0c", 4), "", false});
+  root.RequestAccept();
+  EXPECT_EQ(words.GetBytes(), "hello");
+  EXPECT_EQ(star.GetBytes(), "abc");
+  EXPECT_EQ(czech.GetBytes(), "scr");
+  EXPECT_EQ(digits.GetBytes(), "123");
+  EXPECT_EQ(blanks.GetBytes(), "abc");
+  EXPECT_EQ(zeros.GetBytes(), "ab");
+}
+
+TEST_F(TextConstraintsTest, StepChar)
+{
+  EXPECT_EQ(StepPrefixChar('9'), 'A');
+  EXPECT_EQ(StepPrefixChar('Z'), 'A');
+  EXPECT_EQ(StepPrefixChar('z'), 'a');
+  EXPECT_EQ(StepPrefixChar('N'), 'O');
+}
+
+TEST_F(TextConstraintsTest, DifPrefEditedWins)
+{
+  for (bool editOn : {false, true}) {
+    VSettingTop top;
+    auto& on = top.Add(std::make_unique<VSVBA_DakString>());
+    auto& one = top.Add(std::make_unique<VSVBA_DakString>());
+    on.MakeDependant<VSVBA_ConstraintDifPref>(&one);
+    top.RequestAccept();
+    if (editOn) {
+      one.SetValue("ONE");
+      top.RequestAccept();
+      on.SetValue("ON");
+    } else {
+      on.SetValue("ON");
+      top.RequestAccept();
+      one.SetValue("ONE");
+    }
+    top.Refresh();
+    EXPECT_EQ(on.GetBytes(), editOn ? "ON" : "OO");
+    EXPECT_EQ(one.GetBytes(), editOn ? "OOE" : "ONE");
+  }
+}
+
+TEST_F(TextConstraintsTest, DifPrefXStepsAcceptedOthers)
+{
+  auto& a = NewString("AB");
+  auto& b = NewString("ABC");
+  auto& c = NewString("X");
+  root.RequestAccept();
+  a.MakeDependant<VSVBA_ConstraintDifPrefX>(std::vector<VSettingVarByteArray*>{&a, &b, &c});
+  a.SetValue("AB");
+  root.Refresh();
+  EXPECT_EQ(b.GetBytes(), "ACC");
+  EXPECT_EQ(c.GetBytes(), "X");
+}
+
+TEST_F(TextConstraintsTest, DifPrefAll)
+{
+  const struct {
+    const char *first, *second;
+    const char *firstAfter, *secondAfter;
+  } cases[] = {{"OUT", "OUT1", "OUU", "OUT1"}, {"A1", "A9", "A1", "A9"}, {"Z", "Z", "0Z", "Z"},
+               {"a\x01\x9A", "b", "as", "b"}};
+  for (const auto& c : cases) {
+    VSettingTop top;
+    auto& s1 = top.Add(std::make_unique<VSVBA_PelString>());
+    auto& s2 = top.Add(std::make_unique<VSVBA_PelString>());
+    top.Add(std::make_unique<VSVBA_ConstraintDifPrefAll>(std::vector<VSVBA_PelString*>{&s1, &s2}, true));
+    s1.SetValue(c.first);
+    top.RequestAccept();
+    s2.SetValue(c.second);  // being edited
+    top.Refresh();
+    EXPECT_EQ(s1.GetBytes(), c.firstAfter) << c.first << " " << c.second;
+    EXPECT_EQ(s2.GetBytes(), c.secondAfter) << c.first << " " << c.second;
+  }
+}
+
+TEST_F(TextConstraintsTest, EqualValuesWarnOncePerRefresh)
+{
+  auto& a = NewString("1 8:00:00");
+  auto& b = NewString("x");
+  a.MakeDependant<VSVBA_ConstraintDifValsWarn>(std::vector<VSettingVarByteArray*>{&a, &b}, "Texts", "SameTimes");
+  root.RequestAccept();
+  EXPECT_TRUE(svc.window.boxes.empty());
+  b.SetValue("1 8:00:00");
+  root.Refresh();
+  ASSERT_EQ(svc.window.boxes.size(), 1u);
+  EXPECT_EQ(svc.window.boxes[0].text, "Stejné hodnoty nedávají smysl");
+  EXPECT_EQ(svc.window.boxes[0].flags, MB_ICONWARNING);
+  root.RequestAccept();
+  svc.window.boxes.clear();
+  a.SetValue("1 8:00:00");
+  root.Refresh();  // both accepted and equal: nothing
+  EXPECT_TRUE(svc.window.boxes.empty());
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+#include "FakeServices.h"
+#include "foundation/DateText.h"
+#include "model/TimeValues.h"
+#include "model/VConfigByteArray.h"
+#include "model/XmlElement.h"
+#include "support/FakeClock.h"
+
+#include <QByteArray>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+std::string ToHex(const std::string& bytes) { return QByteArray::fromStdString(bytes).toHex(' ').toUpper().toStdString(); }
+std::string Hex(const char* text) { return QByteArray::fromHex(QByteArray(text)).toStdString(); }
+
+class FakeElement : public IXmlElement {
+public:
+  std::string GetText() override { return text; }
+  void SetText(const std::string& t) override { text = t; }
+  IXmlElement* FindChild(const std::string& name) override
+  {
+    auto it = children.find(name);
+    return it == children.end() ? nullptr : it->second.get();
+  }
+  IXmlElement* AddChild(const std::string& name) override
+  {
+    auto& child = children[name];
+    child = std::make_unique<FakeElement>();
+    return child.get();
+  }
+  std::string text;
+  std::map<std::string, std::unique_ptr<FakeElement>> children;
+};
+
+platform::TDateTime At(int y, int mo, int d, int h, int mi, int s)
+{
+  return MakeDate(y, mo, d) + (h * 3600 + mi * 60 + s) / 86400.0;
+}
+
+class TimeValuesTest : public ::testing::Test {
+protected:
+  TimeValuesTest() { svc.controller.root = &root; }
+  kxtest::FakeServices svc;
+  kxtest::FakeClock clock;
+  VSettingTop root;
+};
+
+TEST_F(TimeValuesTest, WeekTimeAndItsParts)
+{
+  auto& value = root.Add(std::make_unique<VSVBA_4>(nullptr, 0x13000));
+  EXPECT_EQ(ToHex(value.GetBytes()), "00 30 01 00");
+  auto& view = value.MakeDependant<VSVBA_42BypassTime>();
+  FakeElement element;
+  view.SetXmlNode(&element);
+  element.text = "2 7:05:09";
+  EXPECT_TRUE(view.LoadFromXml());
+  EXPECT_EQ(ToHex(value.GetBytes()), "09 05 07 02");
+  root.RequestAccept();
+  EXPECT_EQ(view.GetPart(2)->GetValue(), 0x07);
+  EXPECT_EQ(view.GetPart(4), nullptr);
+  view.GetPart(3)->LoadValue(1);
+  view.ChildChanged(view.GetPart(3), false);
+  EXPECT_EQ(ToHex(value.GetBytes()), "09 05 07 01");
+  EXPECT_TRUE(view.SaveToXml());
+  EXPECT_EQ(element.text, "1 7:05:09");
+  element.text = "3 7";  // the ":" is missing
+  EXPECT_FALSE(view.LoadFromXml());
+  element.text = "300 120:5:9";  // beyond a byte: clamped, never a failure
+  EXPECT_TRUE(view.LoadFromXml());
+  EXPECT_EQ(ToHex(view.GetValue()), "09 05 99 FF");
+}
+
+TEST_F(TimeValuesTest, BypassOverSunday)
+{
+  VSVBA_4 start(nullptr, 0), stop(nullptr, 0);
+  auto& flags = root.Add(std::make_unique<VSettingByte>());
+  auto& v = flags.MakeDependant<VSettingBitValidatorBypassOverSunday>(0x04, start, stop);
+  start.SetValue(Hex("00 00 08 06"));
+  stop.SetValue(Hex("00 00 06 00"));
+  EXPECT_TRUE(v.ApplyConstraint());
+  EXPECT_EQ(flags.GetValue(), 0x04);
+  stop.SetValue(Hex("00 00 08 06"));
+  EXPECT_TRUE(v.ApplyConstraint());
+  EXPECT_EQ(flags.GetValue(), 0x00);
+}
+
+TEST_F(TimeValuesTest, ClockBytesAtWrite)
+{
+  clock.SetNow(At(2012, 3, 4, 23, 59, 55));  // Sunday
+  VSVBA_7 rtc(nullptr, true);
+  VConfigByteArray image;
+  int position = 0;
+  rtc.GetEep()->Write(image, position, false);
+  EXPECT_EQ(position, 7);
+  EXPECT_EQ(ToHex(rtc.GetBytes()), "05 00 00 01 05 03 12");
+  FakeElement element;
+  rtc.SetXmlNode(&element);
+  rtc.SaveToXml();
+  EXPECT_EQ(element.text, "2012-03-05 1 0:00:05");
+  element.text = "2013-13-01 9 25:61:00";
+  EXPECT_TRUE(rtc.LoadFromXml());
+  EXPECT_EQ(ToHex(rtc.GetBytes()), "00 59 23 07 01 12 13");
+  element.text = "1999-01-01 1 0:00:00";
+  EXPECT_FALSE(rtc.LoadFromXml());
+}
+
+TEST_F(TimeValuesTest, ClockText)
+{
+  clock.SetNow(At(2012, 3, 5, 14, 30, 0));
+  for (bool zero : {true, false}) {
+    VSVBA_TimeATCCLK text(nullptr, ClockTextOptions{zero, false});
+    EXPECT_EQ(text.GetBytes(), std::string(1, '\0'));
+    VConfigByteArray image;
+    int position = 0;
+    text.GetEep()->Write(image, position, false);
+    EXPECT_EQ(position, 18);
+    EXPECT_EQ(text.GetBytes(), zero ? std::string("12/03/05,14:30:10") + '\0' : "\x11" "12/03/05,14:30:10");
+  }
+  VSVBA_TimeATCCLK text(nullptr, ClockTextOptions{true, true});
+  EXPECT_TRUE(text.LoadFromXml());
+  FakeElement element;
+  text.SetXmlNode(&element);
+  EXPECT_FALSE(text.LoadFromXml());
+}
+
+TEST_F(TimeValuesTest, TimeZoneRuleFromPosixTz)
+{
+  TimeZoneInformation info;
+  ASSERT_TRUE(ParsePosixTimeZone("CET-1CEST,M3.5.0,M10.5.0/3", info));
+  EXPECT_EQ(info.bias, -60);
+  EXPECT_EQ(info.daylightBias, -60);
+  EXPECT_EQ(info.daylightDate.month, 3);
+  EXPECT_EQ(info.standardDate.hour, 3);
+  EXPECT_EQ(ToHex(TimeZoneRuleBytes(info)), "00 00 02 05 00 03 00 00 00 03 05 00 10 00 3C 00 78 00");
+  EXPECT_FALSE(ParsePosixTimeZone("nonsense", info));
+  ASSERT_TRUE(ParsePosixTimeZone("UTC0", info));
+  EXPECT_EQ(info.daylightDate.month, 0);
+}
+
+TEST_F(TimeValuesTest, TimeZoneXmlRoundTripsUnchanged)
+{
+  const TimeZoneSource previous = SetTimeZoneSource([] {
+    TimeZoneInformation info;
+    ParsePosixTimeZone("CET-1CEST,M3.5.0,M10.5.0/3", info);
+    return info;
+  });
+  VSVBA_TZIbrask rule;
+  VConfigByteArray image;
+  int position = 0;
+  rule.GetEep()->Write(image, position, false);
+  FakeElement element;
+  rule.SetXmlNode(&element);
+  rule.SaveToXml();
+  EXPECT_EQ(element.children["daylight"]->text, "3-05 0 2:00:00 +120");
+  EXPECT_EQ(element.children["standard"]->text, "10-05 0 3:00:00 +60");
+  const std::string bytes = rule.GetBytes();
+
+  VSVBA_TZIbrask loaded;
+  loaded.SetXmlNode(&element);
+  ASSERT_TRUE(loaded.LoadFromXml());
+  EXPECT_EQ(loaded.GetBytes(), bytes);  // Sunday stays Sunday
+  FakeElement again;
+  loaded.SetXmlNode(&again);
+  loaded.SaveToXml();
+  EXPECT_EQ(again.children["daylight"]->text, "3-05 0 2:00:00 +120");
+  SetTimeZoneSource(previous);
+}
+
+TEST_F(TimeValuesTest, TimeZoneFromEnvironment)
+{
+  const char* old = std::getenv("TZ");
+  const std::string saved = old ? old : "";
+  setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+  VSVBA_TZIbrask rule;
+  EXPECT_TRUE(rule.Revert());
+  EXPECT_EQ(ToHex(rule.GetBytes()), "00 00 02 05 00 03 00 00 00 03 05 00 10 00 3C 00 78 00");
+  FakeElement element;
+  rule.SetXmlNode(&element);
+  rule.SaveToXml();
+  VSVBA_TZIbrask loaded;
+  loaded.SetXmlNode(&element);
+  ASSERT_TRUE(loaded.LoadFromXml());
+  EXPECT_EQ(loaded.GetBytes(), rule.GetBytes());
+  if (old) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
+}
+
+TEST_F(TimeValuesTest, TimeZoneXmlOffsets)
+{
+  VSVBA_TZIbrask rule;
+  FakeElement element;
+  rule.SetXmlNode(&element);
+  element.AddChild("standard")->SetText("10-05 0 3:00:00 +60");
+  EXPECT_FALSE(rule.LoadFromXml());  // both children are needed
+  element.AddChild("daylight")->SetText("3-05 0 2:00:00 -300");
+  ASSERT_TRUE(rule.LoadFromXml());
+  EXPECT_EQ(ToHex(rule.GetBytes().substr(16)), "D4 FE");
+  element.children["daylight"]->SetText("3-05 0 2:00:00 +721");
+  EXPECT_FALSE(rule.LoadFromXml());
+  element.children["daylight"]->SetText("3-05 0 2:00:00 120");
+  EXPECT_FALSE(rule.LoadFromXml());
+}
+
+} // namespace
