@@ -1,5 +1,8 @@
 #include "foundation/ZelUtils.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -38,3 +41,49 @@ bool TimeoutElapsed(uint32_t start, uint32_t timeout, uint32_t now)
 }
 
 void DecWrap(uint32_t& x, uint32_t delta) { x -= delta; }
+
+namespace {
+
+// Windows error codes the program meets, with the C library error whose text fits them.
+struct CodeText {
+  uint32_t code;
+  int err;
+};
+constexpr CodeText kCodeTexts[] = {
+    {0, 0},           {2, ENOENT},       {3, ENOENT},     {4, EMFILE},  {5, EACCES},       {6, EBADF},
+    {8, ENOMEM},      {15, ENODEV},      {20, ENODEV},    {21, EAGAIN}, {31, EIO},         {32, EBUSY},
+    {55, ENODEV},     {80, EEXIST},      {87, EINVAL},    {112, ENOSPC}, {121, ETIMEDOUT}, {170, EBUSY},
+    {183, EEXIST},    {995, ECANCELED},  {1167, ENODEV},
+};
+
+} // namespace
+
+std::string TrimSystemErrorText(std::string Text)
+{
+  bool period = false;
+  while (!Text.empty()) {
+    const char c = Text.back();
+    if (c == '.') {
+      if (Text.size() >= 2 && Text[Text.size() - 2] == '.') break;
+      period = true;
+    } else if (c != '\r' && c != '\n' && c != ' ') {
+      break;
+    }
+    Text.pop_back();
+  }
+  if (period) Text += '.';
+  return Text;
+}
+
+std::string SystemErrorText(uint32_t Code)
+{
+  for (const CodeText& entry : kCodeTexts) {
+    if (entry.code != Code) continue;
+    char buffer[256];
+    return TrimSystemErrorText(strerror_r(entry.err, buffer, sizeof buffer));
+  }
+  if (Code == 632) return "Parameter dwSize of the passed structure is not filled.";
+  char text[24];
+  std::snprintf(text, sizeof text, "Error %08X", static_cast<unsigned>(Code));
+  return text;
+}

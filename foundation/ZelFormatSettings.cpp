@@ -1,0 +1,23 @@
+#include "foundation/ZelFormatSettings.h"
+
+#include <mutex>
+#include <utility>
+
+namespace {
+
+std::mutex g_lock;
+TZelFormatSettings g_settings;
+
+} // namespace
+
+TZelFormatSettings ZelFormatSettings()
+{
+  std::lock_guard lock(g_lock);
+  return g_settings;
+}
+
+TZelFormatSettings SetZelFormatSettings(const TZelFormatSettings& settings)
+{
+  std::lock_guard lock(g_lock);
+  return std::exchange(g_settings, settings);
+}

@@ -1,1 +1,0 @@
-# set(KX_FUZZ_LIBS_fuzz_<name> <libraries>) for each fuzz target.
