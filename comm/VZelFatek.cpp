@@ -70,7 +70,14 @@ VZelFatek::VZelFatek(QObject* owner) : QObject(owner), node_(new VZelDistributor
 
 VZelFatek::~VZelFatek()
 {
-  if (node_) node_->Release();
+  if (!node_) return;
+  // The node may outlive the client while a dispatch still holds it: it must not call back.
+  node_->OnTimerPoll().Clear();
+  node_->OnAdvancedRecvDecode().Clear();
+  node_->OnAdvancedSendDecode().Clear();
+  node_->OnAdvancedRecvPoll().Clear();
+  node_->OnAdvancedSendPoll().Clear();
+  node_->Release();
 }
 
 void VZelFatek::SetAddress(const std::string& text)

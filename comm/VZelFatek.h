@@ -1,5 +1,6 @@
 #pragma once
 #include "comm/VZelDistributor.h"
+#include "foundation/ZelUtils.h"
 
 #include <QObject>
 #include <QPointer>
@@ -41,7 +42,6 @@ struct VZelFatek_Value {
 
 class VZelFatek;
 using VZelFatek_ChangeValueEvent = platform::Event<void(VZelFatek* sender, const std::string& reg, int32_t val)>;
-using TNotifyStringEvent = platform::Event<void(QObject* sender, const std::string& value)>;
 using VZelFatekPollProc = platform::Event<void(VZelFatek* sender, uint32_t& theTime)>;
 
 class VZelFatek : public QObject {

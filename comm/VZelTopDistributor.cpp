@@ -467,11 +467,12 @@ void VZelTopDistributor::DispatchBuffer(int bufferKey, uint32_t& theTime)
           const std::string fresh = size_t(r.Shown) < cut ? r.Buffer.substr(r.Shown, cut - r.Shown) : std::string();
           W::Transfer(this, this, bufferKey, channel, theTime, fresh, claimant, claimant->Record(bufferKey).Failed);
           cut = std::min(cut, r.Buffer.size()); // a handler may have emptied the buffer
-          r.Shown = int32_t(cut);
+          // Bytes shown beyond a shorter claim stay shown, so that no byte is shown twice.
+          const size_t shown = std::min(std::max(size_t(r.Shown), cut), r.Buffer.size());
           processed = !W::HasRecord(claimant, bufferKey) || claimant->Record(bufferKey).Failed;
           chunk = r.Buffer.substr(0, cut);
           r.Buffer.erase(0, cut);
-          r.Shown = std::max<int32_t>(0, r.Shown - int32_t(cut));
+          r.Shown = int32_t(shown - cut);
         } catch (...) {
           claimant->BusyDown();
           throw;

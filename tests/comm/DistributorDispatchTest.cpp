@@ -82,6 +82,17 @@ TEST_F(Dispatch, ClaimCoveringOnlyShownBytesGivesEmptyTransfer)
   EXPECT_EQ(transfers, (std::vector<std::string>{"root:ab:none:failed", "root::n:good"}));
 }
 
+TEST_F(Dispatch, BytesShownBeyondAShorterClaimAreNotShownAgain)
+{
+  VZelDistributor* n = Node(&root, "n");
+  LogTransfers(&root);
+  channel.Receive("abc");
+  ClaimWhenStarts(n, 'a', 1, true);
+  channel.Receive("d");
+  EXPECT_EQ(transfers, (std::vector<std::string>{"root:abc:none:failed", "root::n:good", "root:d:none:failed"}));
+  EXPECT_EQ(root.GetComBuffer(0), "bcd");
+}
+
 TEST_F(Dispatch, ProcessedFlagSetByChildIsSeenByParent)
 {
   VZelDistributor* p = Node(&root, "p");

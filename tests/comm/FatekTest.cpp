@@ -29,7 +29,7 @@ protected:
       changes.push_back(reg + "=" + std::to_string(v));
     });
     plc.OnChangeState().Set(this, [this](QObject*, TCommState s) { states.push_back(s); });
-    plc.OnError().Set(this, [this](QObject*, const std::string& e) { errors.push_back(e); });
+    plc.OnError().Set(this, [this](void*, const std::string& e) { errors.push_back(e); });
   }
   void TearDown() override { root.DeleteChannel(NilChannelKey); }
 
@@ -154,6 +154,28 @@ TEST_F(Fatek, WritesGoFirstAndAreConfirmedByTheEcho)
   line.Receive(PlcFrame("490"));
   EXPECT_FALSE(plc.Value(i).WritePending);
   EXPECT_EQ(changes, std::vector<std::string>{"M0005=1"});
+}
+
+TEST_F(Fatek, MixedRequestsStayWithinThePlcsPointLimits)
+{
+  struct Case {
+    bool write;
+    const char* head;
+  };
+  for (const Case c : {Case{false, "4840"}, Case{true, "4920"}}) { // 64 reads, 32 writes of 70 bits
+    VZelFatek fresh;
+    fresh.SetActivityMode(vzf_amActive);
+    fresh.SetDistributor(&root);
+    for (int n = 0; n < 70; ++n) {
+      VZelFatek_Value& v = fresh.Value(fresh.FindValue("M" + std::to_string(1000 + n), true));
+      v.Valid = c.write;
+      v.WritePending = c.write;
+    }
+    TakeSent();
+    clock.Advance(1);
+    root.TimerTick();
+    EXPECT_EQ(TakeSent().substr(3, 4), c.head);
+  }
 }
 
 TEST_F(Fatek, SilentPlcIsProbedUntilItAnswersTwiceAlike)

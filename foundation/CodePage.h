@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// Conversions between 8-bit texts of a Windows code page (by number: 1250, 1252, 65001 ...) and wide texts.
+// Code page 0 is the machine's ANSI code page, taken as 1252 here.
+
+constexpr int kMachineAnsiCodePage = 1252;
+
+// Whether the code page can be converted; language files may name any number.
+bool IsCodePageAvailable(int codePage);
+// A byte the code page leaves undefined becomes the wide character of the same value, so nothing is lost.
+// An unavailable code page is a programming fault (std::invalid_argument); check IsCodePageAvailable first.
+std::u16string CodePageToWide(std::string_view text, int codePage);
+// A character the code page lacks becomes "?".
+std::string WideToCodePage(std::u16string_view text, int codePage);

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// UTF-8 and UTF-16 conversions. Decoding is lenient: malformed input decodes as described, never raises.
+
+// Each UTF-16 unit becomes 1 to 3 bytes; surrogate units are encoded one by one.
+std::string WideToUtf8(std::u16string_view w);
+// Stray continuation bytes fold into the pending value; a sequence whose value is 0 emits nothing.
+std::u16string Utf8ToWide(std::string_view s);
+
+// pos is the 1-based position of the next byte. Gives the code there and moves past it;
+// -1 at the end or for a malformed sequence, pos then left on the offending byte.
+int NextUtf8Char(int& pos, std::string_view s);
+// Writes code (1 to 3 bytes, codes from 0x800 keep bits 0-15) after the first len bytes of s.
+void AppendUtf8Char(int& len, std::string& s, uint32_t code);
+// Stores b at len + 1; s grows by a tenth plus nine bytes when full. The caller cuts s to len at the end.
+void AppendByte(int& len, std::string& s, uint8_t b);

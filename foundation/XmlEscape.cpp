@@ -1,0 +1,162 @@
+#include "foundation/XmlEscape.h"
+
+#include "foundation/HexText.h"
+#include "foundation/Utf8Text.h"
+#include "foundation/ZelUtils.h"
+
+#include <cstdint>
+
+namespace {
+
+const char* NamedEntity(char ch)
+{
+  switch (ch) {
+  case '&': return "&amp;";
+  case '<': return "&lt;";
+  case '>': return "&gt;";
+  case '"': return "&quot;";
+  default: return nullptr;
+  }
+}
+
+char Lower(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
+
+char EndInsideEntity(std::string_view s, int& pos)
+{
+  pos = static_cast<int>(s.size());
+  DebugNote("kukuku!");
+  return '?';
+}
+
+// Everything up to and including the next ";" goes; the entity reads as "?".
+char SkipUnknownEntity(std::string_view s, int& pos)
+{
+  const auto semi = s.find(';', static_cast<std::size_t>(pos));
+  if (semi == std::string_view::npos) return EndInsideEntity(s, pos);
+  pos = static_cast<int>(semi) + 1;
+  return '?';
+}
+
+// pos is on the first character after "&#". Codes count modulo 65536; codes from 128 come out as UTF-8,
+// the first byte now and the others through state.
+char NumericReference(std::string_view s, int& pos, int& state)
+{
+  const auto size = static_cast<int>(s.size());
+  int base = 10;
+  // Hexadecimal references are standard XML; without them the text would end at the "x".
+  if (pos < size && (s[pos] == 'x' || s[pos] == 'X')) {
+    base = 16;
+    ++pos;
+  }
+  uint32_t code = 0;
+  for (;;) {
+    if (pos >= size) return EndInsideEntity(s, pos);
+    const char ch = s[pos];
+    const int digit = base == 16 ? HexDigitValue(ch, -1) : ((ch >= '0' && ch <= '9') ? ch - '0' : -1);
+    if (digit >= 0) {
+      code = (code * base + digit) & 0xFFFF;
+      ++pos;
+      continue;
+    }
+    if (ch == ';') {
+      ++pos;
+      break;
+    }
+    DebugNote("doslo ke zmenam...");
+    return static_cast<char>(code & 0xFF);
+  }
+  if (code < 0x80) return static_cast<char>(code);
+  std::string bytes;
+  int len = 0;
+  AppendUtf8Char(len, bytes, code);
+  if (len == 2) {
+    state = (1 << 16) | static_cast<uint8_t>(bytes[1]);
+  } else {
+    state = (2 << 16) | (static_cast<uint8_t>(bytes[2]) << 8) | static_cast<uint8_t>(bytes[1]);
+  }
+  return bytes[0];
+}
+
+} // namespace
+
+std::string XmlEscape(std::string_view s)
+{
+  std::size_t size = 0;
+  for (const char ch : s) {
+    if (static_cast<unsigned char>(ch) < 32) size += 6;
+    else if (const char* entity = NamedEntity(ch)) size += std::char_traits<char>::length(entity);
+    else ++size;
+  }
+  std::string out;
+  out.reserve(size);
+  for (const char ch : s) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 32) {
+      out += "&#";
+      out += static_cast<char>('0' + b / 100);
+      out += static_cast<char>('0' + b / 10 % 10);
+      out += static_cast<char>('0' + b % 10);
+      out += ';';
+    } else if (const char* entity = NamedEntity(ch)) {
+      out += entity;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+char XmlUnescapeNext(std::string_view s, int& pos, int& state)
+{
+  if (state != 0) {
+    const int due = state >> 16;
+    const auto b = static_cast<char>(state & 0xFF);
+    state = due > 1 ? ((due - 1) << 16) | ((state >> 8) & 0xFF) : 0;
+    return b;
+  }
+  const auto size = static_cast<int>(s.size());
+  if (pos < 0 || pos >= size) return '\0';
+  const char ch = s[pos++];
+  if (ch != '&') return ch;
+  if (pos >= size) return EndInsideEntity(s, pos);
+  if (s[pos] == '#') {
+    ++pos;
+    return NumericReference(s, pos, state);
+  }
+  struct Entity {
+    const char* name;
+    char value;
+  };
+  static constexpr Entity kEntities[] = {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}};
+  const Entity* entity = nullptr;
+  for (const auto& e : kEntities) {
+    if (Lower(s[pos]) == e.name[0]) entity = &e;
+  }
+  // Not an entity start: the "&" stands for itself and the character is read again.
+  if (!entity) return '&';
+  ++pos;
+  for (const char* p = entity->name + 1; *p; ++p) {
+    if (pos >= size) return EndInsideEntity(s, pos);
+    if (Lower(s[pos]) != *p) return SkipUnknownEntity(s, pos);
+    ++pos;
+  }
+  if (pos >= size) return EndInsideEntity(s, pos);
+  if (s[pos] != ';') return SkipUnknownEntity(s, pos);
+  ++pos;
+  return entity->value;
+}
+
+std::string XmlUnescape(std::string_view s)
+{
+  // A reference never decodes to more bytes than it is written with, so one allocation does.
+  std::string out;
+  out.reserve(s.size());
+  int pos = 0;
+  int state = 0;
+  for (char ch; (ch = XmlUnescapeNext(s, pos, state)) != '\0';) out += ch;
+  return out;
+}
+
+std::string WideToXmlText(std::u16string_view w) { return XmlEscape(WideToUtf8(w)); }
+
+std::u16string XmlTextToWide(std::string_view s) { return Utf8ToWide(XmlUnescape(s)); }

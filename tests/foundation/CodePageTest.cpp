@@ -1,0 +1,48 @@
+#include "foundation/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+TEST(CodePage, ConvertsBothWays)
+{
+  const struct {
+    int codePage;
+    std::string bytes;
+    std::u16string wide;
+  } cases[] = {
+      {1250, "P\xf8\xedli\x9a \x9elu\x9dou\xe8k\xfd k\xf9\xf2", u"Příliš žluťoučký kůň"},
+      {1252, "K\xf6ttbullar \x80 5", u"Köttbullar € 5"},
+      {0, "\xe5\xe4\xf6", u"åäö"},
+      {65001, "\xc5\x99", u"ř"},
+      {1250, "", u""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CodePageToWide(c.bytes, c.codePage), c.wide) << c.codePage;
+    EXPECT_EQ(WideToCodePage(c.wide, c.codePage), c.bytes) << c.codePage;
+  }
+}
+
+TEST(CodePage, UndefinedBytesKeepTheirValue)
+{
+  EXPECT_EQ(CodePageToWide("a\x81" "b\x98", 1250), u"a\u0081b\u0098");
+}
+
+TEST(CodePage, MissingCharactersBecomeQuestionMarks)
+{
+  EXPECT_EQ(WideToCodePage(u"ř€\U0001F600x", 1252), "?\x80?x");
+  EXPECT_EQ(WideToCodePage(u"a\xD800" u"b", 1250), "a?b"); // lone surrogate
+}
+
+TEST(CodePage, UnknownCodePage)
+{
+  EXPECT_TRUE(IsCodePageAvailable(1250));
+  EXPECT_TRUE(IsCodePageAvailable(0));
+  EXPECT_FALSE(IsCodePageAvailable(99999));
+  EXPECT_THROW(CodePageToWide("x", 99999), std::invalid_argument);
+  EXPECT_THROW(WideToCodePage(u"x", 99999), std::invalid_argument);
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#include "foundation/XmlEscape.h"
+#include "support/DebugNoteCounter.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::string_literals;
+
+namespace {
+
+TEST(XmlEscape, ControlsAndMarkup)
+{
+  EXPECT_EQ(XmlEscape("a\tb\n"), "a&#009;b&#010;");
+  EXPECT_EQ(XmlEscape("\x1f\0"s), "&#031;&#000;");
+  EXPECT_EQ(XmlEscape("&<>\"'"), "&amp;&lt;&gt;&quot;'");
+  EXPECT_EQ(XmlEscape("\xc3\xa9 x"), "\xc3\xa9 x");
+  EXPECT_EQ(XmlEscape(""), "");
+}
+
+struct UnescapeCase {
+  std::string escaped;
+  std::string bytes;
+  std::vector<std::string> notes;
+};
+
+class XmlUnescapeTest : public ::testing::TestWithParam<UnescapeCase> {};
+
+TEST_P(XmlUnescapeTest, DecodesEntities)
+{
+  const auto& c = GetParam();
+  kxtest::DebugNoteCounter notes;
+  EXPECT_EQ(XmlUnescape(c.escaped), c.bytes);
+  EXPECT_EQ(notes.notes, c.notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Xml, XmlUnescapeTest,
+    ::testing::Values(UnescapeCase{"&AmP;", "&", {}},
+                      UnescapeCase{"&lt;&GT;&quot;", "<>\"", {}},
+                      UnescapeCase{"&x", "&x", {}},
+                      UnescapeCase{"&bogus;", "&bogus;", {}},              // not an entity start
+                      UnescapeCase{"&apos; x", "? x", {}},                 // unrecognised entity
+                      UnescapeCase{"&ltx;y", "?y", {}},                    // missing ";"
+                      UnescapeCase{"&#8364;", "\xe2\x82\xac", {}},
+                      UnescapeCase{"&#4097;", "\xe1\x80\x81", {}},
+                      UnescapeCase{"&#233;.", "\xc3\xa9.", {}},
+                      UnescapeCase{"&#65601;", "A", {}},                   // modulo 65536
+                      UnescapeCase{"&#x41;&#X20ac;", "A\xe2\x82\xac", {}}, // hexadecimal references
+                      UnescapeCase{"a&#0;b", "a", {}},
+                      UnescapeCase{"a&#;b", "a", {}},
+                      UnescapeCase{"&#65x", "Ax", {"doslo ke zmenam..."}},
+                      UnescapeCase{"&am", "?", {"kukuku!"}},
+                      UnescapeCase{"x&", "x?", {"kukuku!"}},
+                      UnescapeCase{"&#12", "?", {"kukuku!"}},
+                      UnescapeCase{"&ampere", "?", {"kukuku!"}}));
+
+TEST(XmlUnescapeNext, StatefulReadingOfAMultiByteReference)
+{
+  const std::string s = "&#8364;!";
+  int pos = 0, state = 0;
+  EXPECT_EQ(XmlUnescapeNext(s, pos, state), '\xe2');
+  EXPECT_EQ(XmlUnescapeNext(s, pos, state), '\x82');
+  EXPECT_EQ(XmlUnescapeNext(s, pos, state), '\xac');
+  EXPECT_EQ(state, 0);
+  EXPECT_EQ(XmlUnescapeNext(s, pos, state), '!');
+  EXPECT_EQ(XmlUnescapeNext(s, pos, state), '\0');
+  EXPECT_EQ(pos, static_cast<int>(s.size()));
+}
+
+TEST(XmlWideText, RoundTrip)
+{
+  const std::u16string text = u"Teplota <20 °C> & \"vlhkost\"\r\n€";
+  const std::string xml = WideToXmlText(text);
+  EXPECT_EQ(xml, "Teplota &lt;20 \xc2\xb0" "C&gt; &amp; &quot;vlhkost&quot;&#013;&#010;\xe2\x82\xac");
+  EXPECT_EQ(XmlTextToWide(xml), text);
+  EXPECT_EQ(XmlTextToWide("&#269;&#x159;"), u"čř");
+}
+
+} // namespace
