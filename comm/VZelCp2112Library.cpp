@@ -1,0 +1,57 @@
+#include "comm/VZelCp2112Library.h"
+
+#include <cstring>
+#include <dlfcn.h>
+#include <vector>
+
+namespace {
+
+template <class F> bool Resolve(void* handle, const char* name, F*& target)
+{
+  target = reinterpret_cast<F*>(dlsym(handle, name));
+  return target != nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<VZelCp2112Library> VZelCp2112Library::Load(const std::string& folder)
+{
+  if (folder.empty()) return nullptr;
+  // An absolute path keeps dlopen off its search path.
+  std::string path = folder;
+  if (path.back() != '/') path += '/';
+  path += Cp2112::kLibraryFileName;
+  if (path.front() != '/') return nullptr;
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) return nullptr;
+  std::unique_ptr<VZelCp2112Library> lib(new VZelCp2112Library(handle));
+  const bool all = Resolve(handle, "HidSmbus_GetNumDevices", lib->GetNumDevices) &
+                   Resolve(handle, "HidSmbus_GetString", lib->GetString) &
+                   Resolve(handle, "HidSmbus_GetAttributes", lib->GetAttributes) &
+                   Resolve(handle, "HidSmbus_Open", lib->Open) & Resolve(handle, "HidSmbus_Close", lib->Close) &
+                   Resolve(handle, "HidSmbus_IsOpened", lib->IsOpened) &
+                   Resolve(handle, "HidSmbus_SetTimeouts", lib->SetTimeouts) &
+                   Resolve(handle, "HidSmbus_SetSmbusConfig", lib->SetSmbusConfig) &
+                   Resolve(handle, "HidSmbus_ReadRequest", lib->ReadRequest) &
+                   Resolve(handle, "HidSmbus_GetReadResponse", lib->GetReadResponse) &
+                   Resolve(handle, "HidSmbus_WriteRequest", lib->WriteRequest) &
+                   Resolve(handle, "HidSmbus_TransferStatusRequest", lib->TransferStatusRequest) &
+                   Resolve(handle, "HidSmbus_GetTransferStatusResponse", lib->GetTransferStatusResponse) &
+                   Resolve(handle, "HidSmbus_Reset", lib->Reset) & Resolve(handle, "HidSmbus_CancelIo", lib->CancelIo);
+  if (!all) return nullptr; // the destructor releases the library
+  return lib;
+}
+
+VZelCp2112Library::~VZelCp2112Library() { dlclose(handle_); }
+
+bool VZelCp2112Library::ReadText(uint32_t index, uint32_t option, std::string& text) const
+{
+  std::vector<char> buffer(Cp2112::kTextBufferSize, '=');
+  if (GetString(index, 0, 0, buffer.data(), option) != 0) {
+    text.clear();
+    return false;
+  }
+  buffer.back() = '\0';
+  text.assign(buffer.data(), strnlen(buffer.data(), buffer.size()));
+  return true;
+}
