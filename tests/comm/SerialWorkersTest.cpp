@@ -90,6 +90,7 @@ TEST_F(WorkersOnPty, ManyChunksArriveInOrderAndBlocksLeaveInOrder)
 TEST_F(WorkersOnPty, StopWhileThePeerStillWritesEndsBothWithoutError)
 {
   std::atomic<bool> running{true};
+  fcntl(pty.Master(), F_SETFL, O_NONBLOCK); // the device must not block once nobody reads
   std::thread device([&] {
     const auto chunk = kxtest::Pattern(512);
     while (running) (void)write(pty.Master(), chunk.data(), chunk.size());
@@ -99,7 +100,6 @@ TEST_F(WorkersOnPty, StopWhileThePeerStillWritesEndsBothWithoutError)
   EXPECT_TRUE(reader->Terminated());
   EXPECT_FALSE(writer->Post({1, 2, 3})); // an ended writer takes nothing more
   running = false;
-  pty.CloseMaster(); // unblocks the device writer if the slave's buffer is full
   device.join();
   QCoreApplication::processEvents();
   EXPECT_TRUE(client.errors.empty());
