@@ -242,7 +242,7 @@ void TZelCleverComm::SetCP2112DebugLevels(VZelCommCP2112debugLevels value)
 
 void TZelCleverComm::SetChars(const VZSComm32Chars* value)
 {
-  if (serial_ || value) SerialChild().Chars().Assign(*value);
+  if (value) SerialChild().Chars().Assign(*value);
 }
 
 void TZelCleverComm::SetOptions(const VZSComm32Options* value)

@@ -68,7 +68,7 @@ public:
   void SetCP2112DebugLevels(VZelCommCP2112debugLevels value);
 
   // The serial child's settings objects (the child is made when needed). A set copies the
-  // object into the child's; setting none without a child changes nothing.
+  // object into the child's; setting none changes nothing.
   VZSComm32Chars& GetChars() { return SerialChild().Chars(); }
   VZSComm32Options& GetOptions() { return SerialChild().Options(); }
   VZSComm32Signals& GetSignals() { return SerialChild().Signals(); }

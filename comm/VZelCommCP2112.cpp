@@ -76,6 +76,8 @@ bool VZelCommCP2112::Open()
     link_->window = window_;
   }
   link_->openResult = false;
+  // The worker closes a device it reopens; a close deferred by a running handler must not undo the reopening.
+  deferredClose_ = false;
   return Request(TCp2112Request::Open, deviceName_) && link_->openResult;
 }
 
@@ -90,10 +92,10 @@ void VZelCommCP2112::Close()
   // Late data, diagnostics and the state report are delivered now. Their handlers may ask for a
   // close (done by now) or a free, which must wait until this call is over.
   ++depth_;
-  QCoreApplication::sendPostedEvents(window_, QEvent::MetaCall);
+  if (window_) QCoreApplication::sendPostedEvents(window_, QEvent::MetaCall);
   --depth_;
   deferredClose_ = false;
-  DestroyWindow();
+  if (window_) DestroyWindow();
   link_->closing = false;
   if (deferredFree_) {
     deferredFree_ = false;

@@ -146,6 +146,19 @@ TEST_F(Cp2112ChannelTest, ASendOf100BytesGoesOutAsFramesOf59And41)
   EXPECT_EQ(fake.Write(bridge, 1), ":" + std::string(1, char(41)) + data.substr(59));
 }
 
+TEST_F(Cp2112ChannelTest, AutoReadTakesBytesAsTheyComeAndWritesUnframed)
+{
+  channel->SetProtocol(cp2112pAutoRead);
+  fake.Answer(bridge, "raw");
+  ASSERT_TRUE(OpenAndSettle());
+  ASSERT_TRUE(SpinUntil([&] { return received.size() >= 61; }));
+  EXPECT_EQ(received.substr(0, 61), "raw" + std::string(58, '\0')); // the whole transfer, unparsed
+  ASSERT_TRUE(channel->Send(std::string(70, 'u')));
+  ASSERT_TRUE(SpinUntil([&] { return fake.WriteCount(bridge) == 2; }));
+  EXPECT_EQ(fake.Write(bridge, 0), std::string(61, 'u'));
+  EXPECT_EQ(fake.Write(bridge, 1), std::string(9, 'u'));
+}
+
 TEST_F(Cp2112ChannelTest, ACloseWritesWhatWasQueuedFirst)
 {
   ASSERT_TRUE(OpenAndSettle());
@@ -266,6 +279,23 @@ TEST_F(Cp2112ChannelTest, CloseAndFreeInsideAHandlerWaitUntilItReturns)
   ASSERT_TRUE(SpinUntil([&] { return freed; }));
   channel = nullptr;
   EXPECT_TRUE(notes.notes.empty());
+}
+
+TEST_F(Cp2112ChannelTest, AReopenInsideAHandlerIsNotUndoneByItsDeferredClose)
+{
+  int connects = 0;
+  channel->SetOnStateChange(this, [&](QObject*, TCommState s) {
+    states.push_back(s);
+    if (s == CommStateConnected && ++connects == 1) {
+      channel->Close();
+      EXPECT_TRUE(channel->Open());
+    }
+  });
+  ASSERT_TRUE(channel->Open());
+  ASSERT_TRUE(SpinUntil([&] { return connects == 2; }));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(channel->IsOpen());
+  EXPECT_EQ(states, (std::vector<TCommState>{CommStateConnected, CommStateDisconnected, CommStateConnected}));
 }
 
 TEST_F(Cp2112ChannelTest, FreeingWithoutWantFreeIsNoted)
