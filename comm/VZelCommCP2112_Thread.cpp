@@ -1,5 +1,6 @@
 #include "comm/VZelCommCP2112_Thread.h"
 
+#include "comm/TCp2112FrameReader.h"
 #include "platform/PostedCall.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ constexpr uint8_t kOwnAddress = 0x5C;
 constexpr uint32_t kBitRate = 100000;
 constexpr uint16_t kPieceSize = 61;
 constexpr size_t kMaxFramePayload = 59;
-constexpr uint8_t kFrameStart = ':';
+constexpr char kFrameStart = ':';
 
 std::string Hex(const uint8_t* bytes, size_t n)
 {
@@ -29,8 +30,6 @@ std::string Hex(const uint8_t* bytes, size_t n)
 }
 
 std::string HandleText(HidSmbusDevice h) { return std::to_string(reinterpret_cast<uintptr_t>(h)); }
-
-bool AnyNonZero(const uint8_t* from, const uint8_t* to) { return std::any_of(from, to, [](uint8_t b) { return b; }); }
 
 // The level of the per-answer trace of the read loop; none for the usual cases.
 std::optional<VZelCommCP2112debugLevel> AnswerLevel(int r, uint8_t s, uint32_t wanted, uint32_t n)
@@ -382,9 +381,8 @@ void VZelCommCP2112_Thread::DoRead(TCp2112Link& link)
     Diag(link, cp2112dlWarning, "Failed HidSmbus_ReadRequest on " + link.name + " , result=" + std::to_string(r));
     return;
   }
-  enum { Start, Length, Payload, Invalid } frame = Start;
+  TCp2112FrameReader frames;
   std::string data;
-  uint32_t frameLeft = 0;
   uint32_t wanted = kPieceSize;
   for (int answers = 1;; ++answers) {
     uint8_t buffer[kPieceSize] = {};
@@ -392,41 +390,15 @@ void VZelCommCP2112_Thread::DoRead(TCp2112Link& link)
     r = lib_.GetReadResponse(h, &status, buffer, kPieceSize, &count);
     uint32_t n = std::min<uint32_t>(count, kPieceSize);
     if (protocol == cp2112pKXA9) {
-      if (n > 0) {
-        Diag(link, cp2112dlAllCalls, "read: " + Hex(buffer, n));
-        const bool emptyFrame = (frame == Start && buffer[0] == kFrameStart && (n == 1 || buffer[1] == 0)) ||
-                                (frame == Length && buffer[0] == 0) || (frame == Payload && frameLeft == 0);
-        if (!emptyFrame) {
-          if (frame == Length) Diag(link, cp2112dlRawData, std::string("\x01:", 2));
-          Diag(link, cp2112dlRawData,
-               std::string(1, char(n)) + std::string(reinterpret_cast<const char*>(buffer), kPieceSize));
-        }
-      }
-      uint32_t i = 0;
-      if (frame == Start && n > 0) {
-        if (buffer[0] == kFrameStart) {
-          frame = Length;
-          i = 1;
-        } else {
-          frame = Invalid; // the rest of this read is dropped
-        }
-      }
-      if (frame == Length && i < n) {
-        frameLeft = buffer[i++] & 0x3F;
-        frame = Payload;
-        if (frameLeft == 0 && AnyNonZero(buffer + i, buffer + n)) resetLink_ = &link;
-      }
-      if (frame == Payload) {
-        const uint32_t remain = n - i;
-        const uint32_t take = std::min(frameLeft, remain);
-        data.append(reinterpret_cast<const char*>(buffer) + i, take);
-        if (remain >= frameLeft) {
-          if (remain > wanted)
-            Diag(link, cp2112dlCommonWarning, "HidSmbus_GetReadResponse gave more bytes than requested");
-          if (AnyNonZero(buffer + i + frameLeft, buffer + n)) resetLink_ = &link;
-        }
-        frameLeft -= take;
-      }
+      if (n > 0) Diag(link, cp2112dlAllCalls, "read: " + Hex(buffer, n));
+      const TCp2112FrameReader::TPiece piece = frames.Feed(buffer, n, wanted);
+      if (piece.startAlone) Diag(link, cp2112dlRawData, std::string("\x01:", 2));
+      if (piece.rawData)
+        Diag(link, cp2112dlRawData,
+             std::string(1, char(n)) + std::string(reinterpret_cast<const char*>(buffer), kPieceSize));
+      if (piece.moreThanWanted)
+        Diag(link, cp2112dlCommonWarning, "HidSmbus_GetReadResponse gave more bytes than requested");
+      if (frames.NeedsReset()) resetLink_ = &link;
     } else if (protocol == cp2112pAutoRead) {
       Diag(link, cp2112dlAllCalls,
            "HidSmbus_GetReadResponse/RAW(" + HandleText(h) + " (" + link.name + "),st=255->" +
@@ -458,6 +430,7 @@ void VZelCommCP2112_Thread::DoRead(TCp2112Link& link)
       Diag(link, cp2112dlWarning, "HidSmbus_GetReadResponse gave no answer in " + std::to_string(answers) + " tries");
     if (!again) break;
   }
+  if (protocol == cp2112pKXA9) data = frames.Data();
   if (data.empty()) return;
   Report(link, {TCp2112WindowMessage::Data, cp2112dlError, data});
   // A device that answers with frames is read again before the idle scan goes on.

@@ -25,20 +25,24 @@ std::unique_ptr<VZelCp2112Library> VZelCp2112Library::Load(const std::string& fo
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) return nullptr;
   std::unique_ptr<VZelCp2112Library> lib(new VZelCp2112Library(handle));
-  const bool all = Resolve(handle, "HidSmbus_GetNumDevices", lib->GetNumDevices) &
-                   Resolve(handle, "HidSmbus_GetString", lib->GetString) &
-                   Resolve(handle, "HidSmbus_GetAttributes", lib->GetAttributes) &
-                   Resolve(handle, "HidSmbus_Open", lib->Open) & Resolve(handle, "HidSmbus_Close", lib->Close) &
-                   Resolve(handle, "HidSmbus_IsOpened", lib->IsOpened) &
-                   Resolve(handle, "HidSmbus_SetTimeouts", lib->SetTimeouts) &
-                   Resolve(handle, "HidSmbus_SetSmbusConfig", lib->SetSmbusConfig) &
-                   Resolve(handle, "HidSmbus_ReadRequest", lib->ReadRequest) &
-                   Resolve(handle, "HidSmbus_GetReadResponse", lib->GetReadResponse) &
-                   Resolve(handle, "HidSmbus_WriteRequest", lib->WriteRequest) &
-                   Resolve(handle, "HidSmbus_TransferStatusRequest", lib->TransferStatusRequest) &
-                   Resolve(handle, "HidSmbus_GetTransferStatusResponse", lib->GetTransferStatusResponse) &
-                   Resolve(handle, "HidSmbus_Reset", lib->Reset) & Resolve(handle, "HidSmbus_CancelIo", lib->CancelIo);
-  if (!all) return nullptr; // the destructor releases the library
+  int missing = 0;
+  const auto need = [&](const char* name, auto*& function) { missing += !Resolve(handle, name, function); };
+  need("HidSmbus_GetNumDevices", lib->GetNumDevices);
+  need("HidSmbus_GetString", lib->GetString);
+  need("HidSmbus_GetAttributes", lib->GetAttributes);
+  need("HidSmbus_Open", lib->Open);
+  need("HidSmbus_Close", lib->Close);
+  need("HidSmbus_IsOpened", lib->IsOpened);
+  need("HidSmbus_SetTimeouts", lib->SetTimeouts);
+  need("HidSmbus_SetSmbusConfig", lib->SetSmbusConfig);
+  need("HidSmbus_ReadRequest", lib->ReadRequest);
+  need("HidSmbus_GetReadResponse", lib->GetReadResponse);
+  need("HidSmbus_WriteRequest", lib->WriteRequest);
+  need("HidSmbus_TransferStatusRequest", lib->TransferStatusRequest);
+  need("HidSmbus_GetTransferStatusResponse", lib->GetTransferStatusResponse);
+  need("HidSmbus_Reset", lib->Reset);
+  need("HidSmbus_CancelIo", lib->CancelIo);
+  if (missing > 0) return nullptr; // the destructor releases the library
   return lib;
 }
 
