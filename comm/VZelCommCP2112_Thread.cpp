@@ -1,6 +1,8 @@
 #include "comm/VZelCommCP2112_Thread.h"
 
 #include "comm/TCp2112FrameReader.h"
+#include "foundation/ZelUtils.h"
+#include "platform/Clock.h"
 #include "platform/PostedCall.h"
 
 #include <algorithm>
@@ -382,6 +384,7 @@ void VZelCommCP2112_Thread::DoRead(TCp2112Link& link)
     return;
   }
   TCp2112FrameReader frames;
+  const uint32_t started = platform::TickCount();
   std::string data;
   uint32_t wanted = kPieceSize;
   for (int answers = 1;; ++answers) {
@@ -420,7 +423,8 @@ void VZelCommCP2112_Thread::DoRead(TCp2112Link& link)
     wanted -= n;
     bool again = r == 0 && (status == Cp2112::kTransferBusy ||
                             (status == Cp2112::kTransferComplete && wanted == kPieceSize && n == 0));
-    const bool givingUp = again && answers >= kMaxReadResponses;
+    const bool givingUp =
+        again && (answers >= kMaxReadResponses || TimeoutElapsed(started, kMaxBusyMs, platform::TickCount()));
     if (givingUp) again = false;
     if (const auto level = AnswerLevel(r, status, wanted, n))
       Diag(link, *level,
@@ -457,8 +461,9 @@ void VZelCommCP2112_Thread::DoWrite(TCp2112Link& link)
   if (r != 0) Diag(link, cp2112dlWarning, "HidSmbus_WriteRequest->err " + std::to_string(r));
   link.pending.erase(0, n);
   uint8_t status = Cp2112::kTransferIdle;
+  const uint32_t started = platform::TickCount();
   for (int asked = 0;; ++asked) {
-    if (asked == kMaxStatusRequests) {
+    if (asked == kMaxStatusRequests || TimeoutElapsed(started, kMaxBusyMs, platform::TickCount())) {
       Diag(link, cp2112dlWarning, "HidSmbus_GetTransferStatusResponse/write still busy after " +
                                       std::to_string(asked) + " requests");
       break;

@@ -119,9 +119,11 @@ enum class TCp2112Request { Register, Open, Close, CloseNow, Unregister, Read, W
 // device that sends garbage, and reports to each channel's window by posted calls.
 class VZelCommCP2112_Thread final : public VZelThread {
 public:
-  // Bounds on the loops that wait for the bridge.
+  // Bounds on the loops that wait for the bridge: so many answers or so long, whichever ends first,
+  // so that a bridge that stays busy cannot hold a waiting user-interface thread for long.
   static constexpr int kMaxReadResponses = 100;
   static constexpr int kMaxStatusRequests = 100;
+  static constexpr uint32_t kMaxBusyMs = 3000;
 
   explicit VZelCommCP2112_Thread(const VZelCp2112Library& library);
   ~VZelCommCP2112_Thread() override;
