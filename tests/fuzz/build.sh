@@ -5,4 +5,4 @@ cd "$(dirname "$0")/../.."
 command -v clang++ >/dev/null || { echo "clang++ is needed for the fuzz targets"; exit 1; }
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DKX_FUZZ=ON -DKX_TESTS=OFF -DKX_MEMCHECK=OFF >/dev/null
-cmake --build build/fuzz -j "$(nproc)"
+cmake --build build/fuzz -j "${JOBS:-$(nproc)}"
