@@ -58,7 +58,8 @@ public:
       if (auto e = n->dir_[d].OnComDecode) e(n, t);
     if (auto e = n->dir_[d].OnAdvancedDecode) e(n, channel, t);
     if (auto e = n->onAdvancedComDecode_; e && HasRecord(n, key)) {
-      if (!n->Record(key).Buffer) n->GetComBuffer(key);
+      // The root hands out its pending buffer without caching it, so the record is filled here.
+      if (!n->Record(key).Buffer) n->Record(key).Buffer = &n->GetComBuffer(key);
       e(n, channel, &n->Record(key), t);
     }
     if (auto e = n->dir_[d].OnAdvancedGetColor; e && HasRecord(n, key)) {

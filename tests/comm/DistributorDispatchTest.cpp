@@ -106,6 +106,21 @@ TEST_F(Dispatch, ProcessedFlagSetByChildIsSeenByParent)
   EXPECT_EQ(log, std::vector<std::string>{"p<k>!"});
 }
 
+TEST_F(Dispatch, ComDecodeRecordCarriesThePendingBytesOnRootAndChild)
+{
+  VZelDistributor* n = Node(&root, "n");
+  std::vector<std::string> seen;
+  for (VZelGeneralDistributor* node : {(VZelGeneralDistributor*)&root, (VZelGeneralDistributor*)n})
+    node->OnAdvancedComDecode().Set(this, [&](VZelGeneralDistributor* s, TChannelKey, PVZelDistributor_ChannelRecord rec,
+                                              uint32_t) {
+      seen.push_back(Name(s) + ":" + (rec->Buffer ? *rec->Buffer : std::string("(none)")));
+    });
+  channel.Receive("ab");
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen[0], "root:ab");
+  EXPECT_EQ(seen[1], "n:ab");
+}
+
 TEST_F(Dispatch, DisabledDirectionTakesTheSubtreeOut)
 {
   VZelDistributor* p = Node(&root, "p");
