@@ -152,6 +152,12 @@ std::string TelNumPduTextToBytes(std::string_view text, bool& error)
 {
   TypedNumber n;
   if (!ParseTyped(text, error, n, [](char ch) { return PhoneDigitValue(ch, NoDigit); })) return std::string(1, '\0');
+  // Type 255 would be stored as a zero byte, which ends the number in the memory and shifts
+  // everything laid out after it.
+  if (n.type == 0xFF) {
+    error = true;
+    n.type = text[0] == '+' ? 0x91 : 0x81;
+  }
   return PduForm(n.codes, n.type);
 }
 

@@ -24,6 +24,8 @@ TEST(PhoneNumberTest, PduForm)
       {"12,145", "FD 6E DE 00", false, "+12"},
       {"12,5", "FD FA DE 00", false, "12,5"},
       {"12,999", "FD 7E DE 00", true, "12"},
+      {"12,255", "FD 7E DE 00", true, "12"},
+      {"+12,255", "FD 6E DE 00", true, "+12"},
       {"12a", "FD 7E DE 00", true, "12"},
       {"a12", "00", true, ""},
       {"", "00", false, ""},
