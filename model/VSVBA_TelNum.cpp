@@ -239,7 +239,8 @@ bool VValidatorNumToInternumPDU::ApplyConstraint()
     const uint8_t b = uint8_t(~uint8_t(value[2 + i / 2]));
     codes += char(i % 2 == 0 ? b & 15 : b >> 4);
   }
-  codes.resize(std::min<size_t>(codes.size(), 255));
+  // An inverted count of 255 would be a zero byte, ending the number in the memory.
+  codes.resize(std::min<size_t>(codes.size(), 254));
   return Number->ChangeValue(PduForm(codes, 0x91));
 }
 

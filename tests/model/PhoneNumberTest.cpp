@@ -128,4 +128,15 @@ TEST_F(ValidatorTest, CountBeyondValueReadsNoFurther)
   EXPECT_EQ(TelNumPduBytesToText(number.GetBytes()), "+4201234567890");
 }
 
+TEST_F(ValidatorTest, LongNumberKeepsItsZeroAtTheEnd)
+{
+  VSVBA_TelNumPDU number;
+  auto& v = bit.MakeDependant<VValidatorNumToInternumPDU>(&number, &prefix);
+  svc.options.levelIndex = 0;
+  number.SetValue(Hex("01 7E") + std::string(127, char(0xDE)) + '\0');  // 254 digits held
+  EXPECT_TRUE(v.ApplyConstraint());
+  const std::string& bytes = number.GetBytes();
+  EXPECT_EQ(bytes.find('\0'), bytes.size() - 1);
+}
+
 } // namespace
