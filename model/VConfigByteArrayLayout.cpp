@@ -247,9 +247,11 @@ bool VConfigByteArray::LoadEepFile(QIODevice& file)
 
 bool VConfigByteArray::SaveEepFile(QIODevice& file)
 {
+  // The file is written as before when the layout fails, but the save does not count as done.
+  bool laidOut;
   {
     FlagGuard full(FullLayout, modelsvc::WriteFull());
-    LayoutSettings(true, false);
+    laidOut = LayoutSettings(true, false);
   }
   Identity_->SizeCode = VConfigByteArray_EEPROMid_::setSize(MemorySize);
   Identity_->UsedLength = uint32_t(UsedLength);
@@ -260,5 +262,5 @@ bool VConfigByteArray::SaveEepFile(QIODevice& file)
   LayoutSettings(true, false);
   if (auto* fd = qobject_cast<QFileDevice*>(&file)) fd->resize(fd->pos());
   else if (auto* buffer = qobject_cast<QBuffer*>(&file)) buffer->buffer().truncate(buffer->pos());
-  return complete;
+  return complete && laidOut;
 }

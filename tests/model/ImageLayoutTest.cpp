@@ -290,6 +290,20 @@ TEST_F(EepFileTest, WriteFullFlagOnlyWhileSaving)
   EXPECT_FALSE(image.FullLayout);
 }
 
+TEST_F(EepFileTest, FailedLayoutIsNotASuccessfulSave)
+{
+  struct Unplaceable : VEepSetting {
+    bool Write(VConfigByteArray&, int&, bool measureOnly) override { return measureOnly; }
+    int Measure(VConfigByteArray&, int, int, bool&) override { return 0; }
+    bool Read(VConfigByteArray&, int&, int) override { return false; }
+  } node;
+  image.Root().addSubSetting(&node);
+  QByteArray file;
+  QBuffer buffer(&file);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_FALSE(image.SaveEepFile(buffer));
+}
+
 TEST_F(EepFileTest, LongerHeaderIsSkipped)
 {
   const QByteArray file = Header(20, 7, Hex("ee ee ee ee ee ee ee ee")) + Hex("5a 44 55 66 67 07 00");
