@@ -131,6 +131,10 @@ bool VConfigByteArray::LayoutSettings(bool force, bool blankHeader)
   }
   ShowLayoutResult(measured);
 
+  // The used length starts from the measured one: a layout that got shorter since the last one
+  // (a shortened text, a save with the full layout) must not keep the old length in the used-length
+  // word or in a saved file.
+  UsedLength = position;
   ClearShowingTags();
   position = 0;
   const bool written = Root_->Write(*this, position, false);
