@@ -131,6 +131,10 @@ bool VConfigByteArray::LayoutSettings(bool force, bool blankHeader)
   }
   ShowLayoutResult(measured);
 
+  // The used length starts from the measured one: a layout that got shorter since the last one
+  // (a shortened text, a save with the full layout) must not keep the old length in the used-length
+  // word or in a saved file.
+  UsedLength = position;
   ClearShowingTags();
   position = 0;
   const bool written = Root_->Write(*this, position, false);
@@ -247,9 +251,11 @@ bool VConfigByteArray::LoadEepFile(QIODevice& file)
 
 bool VConfigByteArray::SaveEepFile(QIODevice& file)
 {
+  // The file is written as before when the layout fails, but the save does not count as done.
+  bool laidOut;
   {
     FlagGuard full(FullLayout, modelsvc::WriteFull());
-    LayoutSettings(true, false);
+    laidOut = LayoutSettings(true, false);
   }
   Identity_->SizeCode = VConfigByteArray_EEPROMid_::setSize(MemorySize);
   Identity_->UsedLength = uint32_t(UsedLength);
@@ -260,5 +266,5 @@ bool VConfigByteArray::SaveEepFile(QIODevice& file)
   LayoutSettings(true, false);
   if (auto* fd = qobject_cast<QFileDevice*>(&file)) fd->resize(fd->pos());
   else if (auto* buffer = qobject_cast<QBuffer*>(&file)) buffer->buffer().truncate(buffer->pos());
-  return complete;
+  return complete && laidOut;
 }

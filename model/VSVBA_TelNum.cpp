@@ -152,6 +152,12 @@ std::string TelNumPduTextToBytes(std::string_view text, bool& error)
 {
   TypedNumber n;
   if (!ParseTyped(text, error, n, [](char ch) { return PhoneDigitValue(ch, NoDigit); })) return std::string(1, '\0');
+  // Type 255 would be stored as a zero byte, which ends the number in the memory and shifts
+  // everything laid out after it.
+  if (n.type == 0xFF) {
+    error = true;
+    n.type = text[0] == '+' ? 0x91 : 0x81;
+  }
   return PduForm(n.codes, n.type);
 }
 
@@ -233,7 +239,8 @@ bool VValidatorNumToInternumPDU::ApplyConstraint()
     const uint8_t b = uint8_t(~uint8_t(value[2 + i / 2]));
     codes += char(i % 2 == 0 ? b & 15 : b >> 4);
   }
-  codes.resize(std::min<size_t>(codes.size(), 255));
+  // An inverted count of 255 would be a zero byte, ending the number in the memory.
+  codes.resize(std::min<size_t>(codes.size(), 254));
   return Number->ChangeValue(PduForm(codes, 0x91));
 }
 

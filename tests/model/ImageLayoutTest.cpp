@@ -290,6 +290,53 @@ TEST_F(EepFileTest, WriteFullFlagOnlyWhileSaving)
   EXPECT_FALSE(image.FullLayout);
 }
 
+TEST_F(EepFileTest, FailedLayoutIsNotASuccessfulSave)
+{
+  struct Unplaceable : VEepSetting {
+    bool Write(VConfigByteArray&, int&, bool measureOnly) override { return measureOnly; }
+    int Measure(VConfigByteArray&, int, int, bool&) override { return 0; }
+    bool Read(VConfigByteArray&, int&, int) override { return false; }
+  } node;
+  image.Root().addSubSetting(&node);
+  QByteArray file;
+  QBuffer buffer(&file);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_FALSE(image.SaveEepFile(buffer));
+}
+
+TEST_F(EepFileTest, ShorterLayoutAfterAFullOneSavesItsOwnLength)
+{
+  // Lays out three more bytes only in the full layout, like a list with its empty entries.
+  struct FullOnlyTail : VEepSetting {
+    bool Write(VConfigByteArray& img, int& position, bool measureOnly) override
+    {
+      const int n = img.FullLayout ? 3 : 0;
+      if (!measureOnly)
+        for (int i = 0; i < n; ++i) img.setShowingByte(position + i, 0);
+      position += n;
+      return true;
+    }
+    int Measure(VConfigByteArray&, int, int, bool&) override { return 0; }
+    bool Read(VConfigByteArray&, int&, int) override { return false; }
+  } tail;
+  image.Root().addSubSetting(&tail);
+  svc.options.writeFull = true;
+  {
+    QByteArray full;
+    QBuffer buffer(&full);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.SaveEepFile(buffer));
+    ASSERT_EQ(full.size(), 14 + 10);
+  }
+  EXPECT_EQ(image.GetUsedLength(), 7);
+  svc.options.writeFull = false;
+  QByteArray file;
+  QBuffer buffer(&file);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.SaveEepFile(buffer));
+  EXPECT_EQ(file.toHex(' '), "0c 00 04 02 da 01 08 01 00 00 07 00 00 00 5a 11 22 33 34 07 00");
+}
+
 TEST_F(EepFileTest, LongerHeaderIsSkipped)
 {
   const QByteArray file = Header(20, 7, Hex("ee ee ee ee ee ee ee ee")) + Hex("5a 44 55 66 67 07 00");

@@ -24,6 +24,8 @@ TEST(PhoneNumberTest, PduForm)
       {"12,145", "FD 6E DE 00", false, "+12"},
       {"12,5", "FD FA DE 00", false, "12,5"},
       {"12,999", "FD 7E DE 00", true, "12"},
+      {"12,255", "FD 7E DE 00", true, "12"},
+      {"+12,255", "FD 6E DE 00", true, "+12"},
       {"12a", "FD 7E DE 00", true, "12"},
       {"a12", "00", true, ""},
       {"", "00", false, ""},
@@ -124,6 +126,17 @@ TEST_F(ValidatorTest, CountBeyondValueReadsNoFurther)
   number.SetValue(Hex("00 7E DE BC 9A 78 F6 00"));  // claims 255 digits, holds 10
   EXPECT_TRUE(v.ApplyConstraint());
   EXPECT_EQ(TelNumPduBytesToText(number.GetBytes()), "+4201234567890");
+}
+
+TEST_F(ValidatorTest, LongNumberKeepsItsZeroAtTheEnd)
+{
+  VSVBA_TelNumPDU number;
+  auto& v = bit.MakeDependant<VValidatorNumToInternumPDU>(&number, &prefix);
+  svc.options.levelIndex = 0;
+  number.SetValue(Hex("01 7E") + std::string(127, char(0xDE)) + '\0');  // 254 digits held
+  EXPECT_TRUE(v.ApplyConstraint());
+  const std::string& bytes = number.GetBytes();
+  EXPECT_EQ(bytes.find('\0'), bytes.size() - 1);
 }
 
 } // namespace
