@@ -1,0 +1,3 @@
+set(KX_BENCH_LIBS_bench_protocol kx_protocol kx_devsim kx_comm)
+# The engine rig runs on the tests' fake clock.
+set(KX_BENCH_SOURCES_bench_protocol ${CMAKE_SOURCE_DIR}/tests/support/FakeClock.cpp)

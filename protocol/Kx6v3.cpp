@@ -1,0 +1,1318 @@
+#include "protocol/Kx6v3.h"
+
+#include "foundation/DurationText.h"
+#include "foundation/ZelLanguage.h"
+#include "foundation/ZelUtils.h"
+#include "platform/MessageBox.h"
+#include "protocol/KxFrame.h"
+
+#include <algorithm>
+
+using namespace kxframe;
+
+namespace {
+
+constexpr int32_t kIdleMark = INT32_MAX; // Retries value meaning "idle was just entered"
+constexpr int kReadBlock = 28;
+constexpr int kWriteBlock = 20;
+constexpr int kValuesPerRequest = 8;
+
+bool IsReply(std::string_view frame, uint8_t cmd)
+{
+  return frame.size() >= size_t(MinReplyLength(cmd)) && uint8_t(frame[0]) == cmd;
+}
+
+bool IsToken(std::string_view frame) { return frame.size() >= 3 && uint8_t(frame[0]) == Reply(CmdToken); }
+
+std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+std::vector<uint8_t> Le16(int v) { return {uint8_t(v & 0xFF), uint8_t((v >> 8) & 0xFF)}; }
+
+void Append(std::vector<uint8_t>& d, const std::vector<uint8_t>& more) { d.insert(d.end(), more.begin(), more.end()); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TKX6v3
+
+TKX6v3::TKX6v3(QObject* Owner, VZelCommunicationComponent* channel) : TKXUniversal(Owner, channel)
+{
+  SetStateMachine(std::make_unique<TKX6v3Internal>(*this));
+}
+
+TKX6v3::~TKX6v3() = default;
+
+void TKX6v3::SkipUnneeded(int& Position)
+{
+  if (lengthReading > Position && !ReadRequest) DebugNote("lengthReading ma byt 0");
+  while (Position < lengthReading) {
+    if (GetActionMask(Position) & kxMaskNeedsRead) break;
+    ++Position;
+  }
+  if (lengthWriting > Position && !WriteRequest) DebugNote("lengthWriting ma byt 0");
+  while (Position < lengthWriting) {
+    if (GetActionMask(Position) & (kxMaskNeedsRead | kxMaskNeedsWrite)) break;
+    ++Position;
+  }
+}
+
+int TKX6v3::GetTransferPosition()
+{
+  SkipUnneeded(TransferPosition);
+  return TransferPosition;
+}
+
+std::u16string TKX6v3::Translate(const std::string& Key, const std::u16string& Default) const
+{
+  if (!Language || LanguageSection.empty()) return Default;
+  return Language->GetTextW(LanguageSection + ".KX6v3", Key, Default);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TKX6v3Internal: plumbing
+
+TKX6v3Internal::TKX6v3Internal(TKX6v3& engine) : TKXInternal(engine) {}
+
+uint32_t TKX6v3Internal::ReplyTimeout() const { return Direct() ? 500 : 2500; }
+uint32_t TKX6v3Internal::BlockTimeout() const { return Direct() ? 1000 : 3000; }
+uint32_t TKX6v3Internal::TokenTimeout() const { return Direct() ? 5000 : 7000; }
+uint32_t TKX6v3Internal::CycleTimeout() const { return Direct() ? 5000 : 20000; }
+int TKX6v3Internal::MonitorSlotCount() const { return Direct() ? 2 : 5; }
+int TKX6v3Internal::TransferSlotCount() const { return Direct() ? 2 : 4; }
+
+bool TKX6v3Internal::Elapsed(uint32_t timeout, uint32_t now) const { return TimeoutElapsed(LastTime, timeout, now); }
+
+TConnState TKX6v3Internal::GetConnState() const
+{
+  if (State <= 2) return ConnStateDisconnecting;
+  if (State == 3) return ConnStateDisconnected;
+  if (State <= 11) return ConnStateConnecting;
+  if (State == 12) return ConnStateIdle;
+  return ConnStateWorking;
+}
+
+void TKX6v3Internal::SetState(uint8_t state)
+{
+  const TConnState before = GetConnState();
+  State = state;
+  const TConnState after = GetConnState();
+  if (after != before) E().OnConnStateChanged(&E(), after);
+}
+
+void TKX6v3Internal::ForceDisconnected() { SetState(3); }
+
+void TKX6v3Internal::SendRaw(std::string_view text) { E().SendComData(text); }
+
+void TKX6v3Internal::SendCommand(uint8_t cmd, const std::vector<uint8_t>& data) { SendRaw(BuildFrame(cmd, data)); }
+
+void TKX6v3Internal::RecordError(int severity, const std::string& key, bool always)
+{
+  if (!always && !ErrorKey.empty()) return;
+  ErrorSeverity = severity;
+  ErrorKey = key;
+}
+
+void TKX6v3Internal::ReportPendingError()
+{
+  if (ErrorSeverity != 0) E().DoError(ErrorSeverity, ErrorKey, {});
+}
+
+void TKX6v3Internal::Tick(VZelGeneralDistributor*, uint32_t& TheTime) { RunSteps(TheTime, {}); }
+
+void TKX6v3Internal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channel, uint32_t& TheTime,
+                                  std::string_view Data, bool& processed)
+{
+  if (processed || !Channel.IsNil()) return;
+  // A frame with a wrong check byte counts as no reply: the request times out and is repeated.
+  if (Data.size() >= 3 && uint8_t(Data[Data.size() - 2]) != CheckByte(Data.substr(0, Data.size() - 2))) {
+    E().DoDebug(1, "KX6v3: chybny kontrolni soucet, ramec zahozen");
+    return;
+  }
+  if (Data.size() >= 5 && uint8_t(Data[0]) == Reply(CmdToken)) {
+    Status = DecodeHex(Data);
+    HasStatus = true;
+    StatusTime = platform::Now();
+  }
+  RunSteps(TheTime, Data);
+}
+
+void TKX6v3Internal::MarkReceivedFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t&)
+{
+  const FrameClaim claim = ClaimReceived(E().PendingText(Distributor, Channel, 0));
+  if (claim.length > 0) E().ClaimFrame(Distributor, Channel, 0, claim.length, claim.bad);
+}
+
+void TKX6v3Internal::MarkSentFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t&)
+{
+  const FrameClaim claim = ClaimSent(E().PendingText(Distributor, Channel, 1));
+  if (claim.length > 0) E().ClaimFrame(Distributor, Channel, 1, claim.length, claim.bad);
+}
+
+void TKX6v3Internal::RunSteps(uint32_t Now, std::string_view Frame)
+{
+  std::string_view frame = Frame;
+  for (;;) {
+    bool again = false;
+    const uint8_t before = State;
+    Step(Now, frame, again);
+    frame = {};
+    if (!again || State == before) break;
+  }
+}
+
+void TKX6v3Internal::SumShowing(int From, int To)
+{
+  for (int a = From; a < To; ++a) E().SumAccumulator = uint16_t(E().SumAccumulator + E().GetShowingByte(a));
+}
+
+void TKX6v3Internal::SumMirror(int From, int To)
+{
+  for (int a = From; a < To; ++a) E().SumAccumulator = uint16_t(E().SumAccumulator + E().GetMirrorByte(a));
+}
+
+std::string TKX6v3Internal::DecodeError(std::string_view frame) const
+{
+  const std::vector<uint8_t> d = DecodeHex(frame);
+  if (d.size() >= 5 && d[0] == CmdCommit && d[1] == 5 && d[2] == 0)
+    return "Nelze zapisovat na adresu " + kxframe::HexDigits(unsigned(d[3] | d[4] << 8), 4) + " v paměti EEPROM";
+  const std::string_view digits = frame.size() >= 3 ? frame.substr(1, frame.size() - 3) : std::string_view();
+  return "Neznama chyba " + std::string(digits);
+}
+
+void TKX6v3Internal::ResetSlots(int count)
+{
+  TransferSlots.assign(size_t(count), TransferSlot{});
+}
+
+bool TKX6v3Internal::SlotTimedOut(TransferSlot& slot, uint32_t timeout, uint32_t now)
+{
+  if (slot.state != 1 || !TimeoutElapsed(slot.time, timeout, now)) return false;
+  slot.state = 2;
+  return slot.attempts >= kBlockAttempts;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The step
+
+void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX6v3& e = E();
+  const bool direct = Direct();
+  const bool token = IsToken(frame);
+  switch (State) {
+  case 0:
+    SetState(3);
+    again = true;
+    break;
+
+  case 1:
+  case 2: SetState(3); break; // reset states of the older protocol: never entered here
+
+  case 3:
+    if (ErrorSeverity != 0) {
+      const int former = ErrorSeverity;
+      e.DoError(ErrorSeverity, ErrorKey, {});
+      if (ErrorSeverity != 0) {
+        const std::string key = ErrorKey;
+        ErrorKey.clear();
+        ErrorSeverity = 0;
+        platform::MessageBox(key, "Chyba", uint32_t(former));
+      }
+      break;
+    }
+    if (AnyRequest()) {
+      SetState(4);
+      Retries = 4;
+      LastTime = now;
+    }
+    break;
+
+  case 4:
+    if (!AnyRequest()) {
+      SetState(3);
+      again = true;
+    } else if (!direct || token) {
+      e.DoScriptNotifyConnect(ConnStateConnecting);
+      SendRaw("\r");
+      SendCommand(CmdGetProtocol);
+      if (direct) EndTurn();
+      SetState(5);
+      LastTime = now;
+    } else if (Elapsed(TokenTimeout(), now)) {
+      if (--Retries < 0) {
+        RecordError(16, "KXuni_DeviceDead", true);
+        SetState(0);
+        e.DoScriptNotifyConnect(ConnStateDisconnected);
+      }
+      LastTime = now;
+    }
+    break;
+
+  case 5:
+    if (IsReply(frame, Reply(CmdGetProtocol))) {
+      if (DigitsNumber(frame, 0, 1) == 3) {
+        SetState(6);
+        Retries = 4;
+        LastTime = now;
+      } else {
+        RecordError(16, "KXuni_ProtNot3", false);
+        SetState(0);
+      }
+    } else if (Elapsed(ReplyTimeout(), now)) {
+      if (--Retries < 0) {
+        RecordError(48, "KXuni_NoProtocol", false);
+        SetState(0);
+        e.ConnectRequest = false;
+      } else {
+        SetState(4);
+        LastTime = now;
+      }
+    }
+    break;
+
+  case 6:
+    if (!AnyRequest()) {
+      SetState(3);
+      again = true;
+      break;
+    }
+    if (!direct || token) {
+      SendCommand(CmdGetVersion);
+      if (direct) EndTurn();
+      SetState(7);
+      LastTime = now;
+    }
+    if (Elapsed(TokenTimeout(), now)) {
+      e.DoScriptNotifyConnect(ConnStateDisconnected);
+      LastTime = now;
+    }
+    break;
+
+  case 7:
+    if (IsReply(frame, Reply(CmdGetVersion))) {
+      VersionFrame.assign(frame);
+      SetState(8);
+    } else if (Elapsed(ReplyTimeout(), now)) {
+      if (--Retries < 0) {
+        RecordError(16, "KXuni_NoVersion", false);
+        SetState(0);
+        e.ConnectRequest = false;
+      } else {
+        SetState(6);
+        LastTime = now;
+      }
+    }
+    break;
+
+  case 8:
+    if (!frame.empty()) break;
+    {
+      const std::vector<uint8_t> d = DecodeHex(VersionFrame);
+      const uint32_t type = d.size() >= 3 ? uint32_t(d[0] | d[1] << 8 | d[2] << 16) : 0;
+      const uint16_t version = d.size() >= 5 ? uint16_t(d[3] | d[4] << 8) : 0;
+      e.DoDeviceChanged(type, std::string(1, d.empty() ? '\0' : char(d[0])), version);
+    }
+    if (!AnyRequest()) {
+      SetState(0);
+    } else {
+      SetState(9);
+      Retries = 4;
+      LastTime = now;
+    }
+    break;
+
+  case 9:
+    if (!direct || token) {
+      ClearMonitoring(true);
+      e.DoChangeMonitoring(true, nullptr);
+      SendCommand(CmdGetParameters);
+      if (direct) EndTurn();
+      SetState(10);
+      LastTime = now;
+    }
+    if (Elapsed(TokenTimeout(), now)) {
+      e.DoScriptNotifyConnect(ConnStateDisconnected);
+      LastTime = now;
+    }
+    break;
+
+  case 10:
+    if (IsReply(frame, Reply(CmdGetParameters))) {
+      const std::vector<uint8_t> d = DecodeHex(frame);
+      e.MemorySize = d[0] | d[1] << 8;
+      e.BufferSize = d[2] | d[3] << 8;
+      DescriptionLength = uint16_t(d[4] | d[5] << 8);
+      SetState(11);
+      Retries = kIdleMark;
+      LastTime = now;
+      again = true;
+    } else if (Elapsed(ReplyTimeout(), now)) {
+      if (--Retries < 0) {
+        RecordError(16, "KXuni_NoParameters", false);
+        e.Disconnect(true);
+        SetState(0);
+      } else {
+        SetState(9);
+        LastTime = now;
+      }
+    }
+    break;
+
+  case 11:
+    SetState(12);
+    e.DoScriptNotifyConnect(ConnStateIdle);
+    again = true;
+    break;
+
+  case 12: {
+    if (e.ReentryCount() == 1 && !AnyRequest()) {
+      SetState(0);
+      again = true;
+      break;
+    }
+    if (Retries != kIdleMark) {
+      if (direct && !Elapsed(100, now)) break;
+      if (!direct && !e.ReadRequest && !e.WriteRequest && !Elapsed(2000, now)) break;
+    }
+    if (e.WriteRequest) {
+      SetState(21);
+      LastTime = now;
+      e.TransferPosition = 0;
+      WriteOffset = 0;
+      e.Progress = 0;
+      TurnRetries = 4;
+      WriteResult = ScriptStateWorking;
+      e.DoScriptNotifyWrite(ScriptStateWorking);
+    } else if (e.ReadRequest) {
+      SetState(30);
+      LastTime = now;
+      e.TransferPosition = 0;
+      ReadPosition = 0;
+      e.Progress = 0;
+      e.DoScriptNotifyRead(ScriptStateWorking);
+    } else if ((!direct && Elapsed(500, now)) || token) {
+      LastTime = now;
+      Retries = 4;
+      if (e.WantMonitoring) {
+        SetState(15);
+        if (direct) SendCommand(CmdTurnMode, {0});
+        e.Progress = 0;
+        CycleStart = now;
+        again = true;
+      } else if (e.Activity == kxuniActive) {
+        EndTurn();
+      }
+    } else if (Elapsed(TokenTimeout(), now)) {
+      e.DoDebug(2, "KX6v3 neposlala token po dobu 5s");
+      SetState(4);
+      // Idle may have been entered with the "just entered" mark: the token waits must stay bounded.
+      Retries = 4;
+      LastTime = now;
+    }
+    break;
+  }
+
+  case 13:
+    if (!direct) {
+      SetState(12);
+      again = true;
+    } else {
+      EndTurn();
+      SetState(14);
+      LastTime = now;
+      Retries = 4;
+    }
+    break;
+
+  case 14:
+    if (IsReply(frame, Reply(CmdEndTurn))) {
+      SetState(12);
+      again = true;
+    } else if (Elapsed(ReplyTimeout(), now)) {
+      if (--Retries < 0) {
+        SetState(12);
+      } else {
+        EndTurn();
+        LastTime = now;
+      }
+    }
+    break;
+
+  case 15:
+    if (DescriptionLoaded) {
+      MonitorSlots.assign(size_t(MonitorSlotCount()), MonitorSlot{});
+      TurnEnding = false;
+      for (auto& g : e.MonitoringGroups) g->Age = 0;
+      SetState(16);
+      LastTime = now;
+    } else {
+      SetState(17);
+    }
+    again = true;
+    break;
+
+  case 16: StepPollCycle(now, frame, again); break;
+
+  case 17:
+    if (!e.ConnectRequest) {
+      SetState(13);
+      again = true;
+    } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
+      DescriptionFilled = 0;
+      Description.assign(DescriptionLength, 0);
+      ResetSlots(TransferSlotCount());
+      SetState(18);
+      again = true;
+    } else if (Elapsed(ReplyTimeout(), now)) {
+      // A device that stopped answering must not hold the connection here for ever.
+      if (--Retries < 0) {
+        SetState(13);
+        again = true;
+      } else {
+        SendCommand(CmdTurnMode, {0});
+        LastTime = now;
+      }
+    }
+    break;
+
+  case 18: StepDescriptionBlocks(now, frame); break;
+
+  case 19:
+    if (!e.ConnectRequest) {
+      SetState(13);
+    } else if (IsReply(frame, Reply(CmdAreaSum)) && DigitsNumber(frame, 0, 1) == AreaDescription) {
+      const long sum = DigitsNumber(frame, 5, 2);
+      if (sum >= 0 && kxframe::HexDigits(unsigned(sum), 4) == DescriptionId()) {
+        ParseDescription();
+        SetState(20);
+        DescriptionLoaded = true;
+        e.DoChangeMonitoring(true, nullptr);
+      } else {
+        SetState(20);
+        again = true;
+      }
+    } else if (frame.size() < 9 && Elapsed(ReplyTimeout(), now)) {
+      if (--Retries >= 0) {
+        SendCommand(CmdAreaSum, {AreaDescription, 0, 0, uint8_t(DescriptionFilled), uint8_t(DescriptionFilled >> 8)});
+        LastTime = now;
+      } else {
+        SetState(20);
+      }
+    }
+    break;
+
+  case 20:
+    SetState(15);
+    again = true;
+    break;
+
+  case 21:
+    if (!e.WriteRequest) {
+      SetState(27);
+      WriteResult = ScriptStateCancelled;
+    } else if (!direct || token) {
+      LastTime = now;
+      SetState(22);
+      Retries = 4;
+      WindowRetries = 3;
+      SendCommand(CmdTurnMode, {1});
+      CycleStart = now;
+    } else if (Elapsed(5000, now)) {
+      EndTurn();
+      SetState(27);
+      WriteResult = ScriptStateFailed;
+      LastTime = now;
+      Retries = 4;
+    }
+    break;
+
+  case 22:
+    if (!e.WriteRequest) {
+      SetState(27);
+      WriteResult = ScriptStateCancelled;
+    } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
+      e.TransferPosition = 0;
+      WriteOffset = 0;
+      WriteBase = 0;
+      ResetSlots(TransferSlotCount());
+      SetState(24);
+    } else if (Elapsed(BlockTimeout(), now)) {
+      // Bounded, so that a silent device over a modem cannot keep the write going for ever.
+      if (--TurnRetries < 0) {
+        FailWrite(now);
+      } else {
+        SetState(21);
+        LastTime = now;
+      }
+    }
+    break;
+
+  case 24: StepWriteWindow(now, frame); break;
+  case 25: StepBufferCheck(now, frame); break;
+  case 26: StepCommit(now, frame); break;
+
+  case 27:
+    if (IsReply(frame, Reply(CmdEndTurn))) {
+      SetState(28);
+    } else if (Elapsed(ReplyTimeout(), now)) {
+      if (--Retries < 0) {
+        SetState(28);
+        WriteResult = ScriptStateFailed;
+      } else {
+        EndTurn();
+        LastTime = now;
+      }
+    }
+    break;
+
+  case 28:
+    if (frame.empty()) {
+      SetState(29);
+      again = true;
+    }
+    break;
+
+  case 29:
+    if (!frame.empty()) break;
+    SetState(12);
+    e.WriteRequest = false;
+    e.lengthWriting = 0;
+    ReportPendingError();
+    e.DoScriptNotifyWrite(WriteResult);
+    e.DoScriptNotifyWrite(ScriptStateIdle);
+    break;
+
+  case 30:
+    if (!direct || token) {
+      LastTime = now;
+      Retries = 4;
+      SetState(31);
+      if (direct) SendCommand(CmdTurnMode, {0});
+      CycleStart = now;
+    } else if (Elapsed(TokenTimeout(), now)) {
+      // No token any more: the read would otherwise wait for ever.
+      RecordError(16, "KXuni_DeviceDead", true);
+      SetState(34);
+      e.DoScriptNotifyRead(ScriptStateFailed);
+    }
+    break;
+
+  case 31:
+    if (!e.ReadRequest) {
+      SetState(13);
+    } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
+      e.TransferPosition = 0;
+      ReadPosition = 0;
+      ResetSlots(TransferSlotCount());
+      SetState(32);
+    } else if (Elapsed(BlockTimeout(), now)) {
+      if (--Retries < 0) {
+        FailRead(now);
+      } else {
+        SendCommand(CmdTurnMode, {0});
+        LastTime = now;
+      }
+    }
+    break;
+
+  case 32: StepReadBlocks(now, frame); break;
+
+  case 33:
+    if (!e.ReadRequest) {
+      e.DoScriptNotifyRead(ScriptStateCancelled);
+      SetState(13);
+    } else if (IsReply(frame, Reply(CmdAreaSum)) && DigitsNumber(frame, 0, 1) == AreaConfig) {
+      e.SumAccumulator = 0;
+      SumMirror(0, ReadPosition);
+      if (DigitsNumber(frame, 5, 2) == e.SumAccumulator) {
+        for (int a = 0; a < ReadPosition; ++a) e.SetMirrorByte(a, e.GetMirrorByte(a), kxMirrorRead);
+        if (ReadPosition < e.lengthReading) {
+          SetState(32);
+          LastTime = now;
+        } else {
+          e.SkipUnneeded(e.TransferPosition);
+          SetState(34);
+          e.DoScriptNotifyRead(ScriptStateOk);
+        }
+      } else {
+        SetState(34);
+        e.DoScriptNotifyRead(ScriptStateFailed);
+      }
+    } else if (frame.size() < 9 && Elapsed(BlockTimeout(), now)) {
+      if (--Retries < 0) {
+        SetState(34);
+        e.DoScriptNotifyRead(ScriptStateFailed);
+      } else {
+        std::vector<uint8_t> req{AreaConfig, 0, 0};
+        Append(req, Le16(ReadPosition));
+        SendCommand(CmdAreaSum, req);
+        LastTime = now;
+      }
+    }
+    break;
+
+  case 34:
+    e.ReadRequest = false;
+    e.SetTransferLength(0);
+    SetState(13);
+    ReportPendingError();
+    e.DoScriptNotifyRead(ScriptStateIdle);
+    break;
+
+  default: SetState(3); break;
+  }
+}
+
+void TKX6v3Internal::FailRead(uint32_t now)
+{
+  RecordError(16, "KXuni_DeviceDead", true);
+  SetState(34);
+  LastTime = now;
+  E().DoScriptNotifyRead(ScriptStateFailed);
+}
+
+void TKX6v3Internal::FailWrite(uint32_t now)
+{
+  RecordError(16, "KXuni_DeviceDead", true);
+  EndTurn();
+  SetState(27);
+  WriteResult = ScriptStateFailed;
+  LastTime = now;
+  Retries = 4;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading blocks of the configuration memory
+
+void TKX6v3Internal::StepReadBlocks(uint32_t now, std::string_view frame)
+{
+  TKX6v3& e = E();
+  if (IsReply(frame, Reply(CmdRead)) && DigitsNumber(frame, 0, 1) == AreaConfig) {
+    const long a = DigitsNumber(frame, 1, 2);
+    const std::vector<uint8_t> d = DecodeHex(frame);
+    const int got = int(d.size()) - 3;
+    for (TransferSlot& s : TransferSlots) {
+      if (s.state != 1 || s.address != a) continue;
+      // A short answer leaves bytes unread: ask again rather than trust it.
+      if (got < s.count) {
+        s.state = 2;
+        continue;
+      }
+      s.state = 0;
+      s.attempts = 0;
+      if (e.ReadRequest)
+        for (int k = 0; k < s.count; ++k) e.SetMirrorByte(int(a) + k, d[size_t(3 + k)], kxMirrorRead);
+    }
+    int p = e.lengthReading;
+    for (const TransferSlot& s : TransferSlots)
+      if (s.state == 1) p = std::min(p, s.address);
+    e.DoChangeProgress(e.lengthReading > 0 ? int(int64_t(p) * 100 / e.lengthReading) : 50);
+  }
+  for (TransferSlot& s : TransferSlots) {
+    if (SlotTimedOut(s, BlockTimeout(), now)) {
+      FailRead(now);
+      return;
+    }
+  }
+  if (e.ReadRequest) {
+    for (TransferSlot& s : TransferSlots) {
+      if (s.state != 0) continue;
+      e.SkipUnneeded(ReadPosition);
+      const int n = std::max(0, std::min(kReadBlock, e.lengthReading - ReadPosition));
+      s.address = ReadPosition;
+      s.count = n;
+      ReadPosition += n;
+    }
+  }
+  bool busy = false;
+  for (TransferSlot& s : TransferSlots) {
+    if (s.state == 1) {
+      busy = true;
+    } else if (s.count > 0 && e.ReadRequest) {
+      s.state = 1;
+      s.time = now;
+      ++s.attempts;
+      std::vector<uint8_t> req{AreaConfig};
+      Append(req, Le16(s.address));
+      req.push_back(uint8_t(s.count));
+      SendCommand(CmdRead, req);
+      busy = true;
+    }
+  }
+  if (busy) return;
+  if (e.ReadRequest) {
+    SetState(33);
+    ReadPosition = e.lengthReading;
+    std::vector<uint8_t> req{AreaConfig, 0, 0};
+    Append(req, Le16(ReadPosition));
+    SendCommand(CmdAreaSum, req);
+    Retries = 4;
+    LastTime = now;
+  } else {
+    SetState(34);
+    e.DoScriptNotifyRead(ScriptStateCancelled);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing a window through the device's write buffer
+
+int TKX6v3Internal::WindowLimit() const { return std::min(E().BufferSize, E().lengthWriting - WriteBase); }
+
+void TKX6v3Internal::StepWriteWindow(uint32_t now, std::string_view frame)
+{
+  TKX6v3& e = E();
+  if (IsReply(frame, Reply(CmdWriteBuffer)) && DigitsNumber(frame, 0, 1) == 0) {
+    const long o = DigitsNumber(frame, 1, 2);
+    for (TransferSlot& s : TransferSlots) {
+      if (s.state == 1 && s.address == o) {
+        s.state = 0;
+        s.attempts = 0;
+      }
+    }
+    int p = WindowLimit();
+    for (const TransferSlot& s : TransferSlots)
+      if (s.state == 1) p = std::min(p, s.address);
+    if (e.lengthWriting > 0) e.DoChangeProgress(int((int64_t(WriteBase) * 10 + p * 5) * 100 / (int64_t(e.lengthWriting) * 10)));
+  }
+  for (TransferSlot& s : TransferSlots) {
+    if (SlotTimedOut(s, BlockTimeout(), now)) {
+      FailWrite(now);
+      return;
+    }
+  }
+  if (e.WriteRequest && WriteOffset == 0) {
+    // A window starts at its first byte that needs writing and then runs contiguously, so that
+    // the buffer sum and the commit cover only bytes sent in this window.
+    e.SkipUnneeded(WriteBase);
+    if (WriteBase >= e.lengthWriting) {
+      EndTurn();
+      SetState(27);
+      WriteResult = ScriptStateOk;
+      LastTime = now;
+      Retries = 4;
+      return;
+    }
+  }
+  if (e.WriteRequest) {
+    for (TransferSlot& s : TransferSlots) {
+      if (s.state != 0) continue;
+      int n = std::max(0, std::min({kWriteBlock, e.BufferSize - WriteOffset, e.lengthWriting - WriteBase - WriteOffset}));
+      if (n > 0) {
+        // Nothing left to write inside this window: end it here.
+        int next = WriteBase + WriteOffset;
+        e.SkipUnneeded(next);
+        if (next >= WriteBase + WindowLimit()) n = 0;
+      }
+      s.address = WriteOffset;
+      s.count = n;
+      WriteOffset += n;
+    }
+  }
+  bool busy = false;
+  for (TransferSlot& s : TransferSlots) {
+    if (s.state == 1) {
+      busy = true;
+    } else if (s.count > 0 && e.WriteRequest) {
+      s.state = 1;
+      s.time = now;
+      ++s.attempts;
+      std::vector<uint8_t> req{AreaBuffer};
+      Append(req, Le16(s.address));
+      for (int k = 0; k < s.count; ++k) req.push_back(e.GetShowingByte(WriteBase + s.address + k));
+      SendCommand(CmdWriteBuffer, req);
+      busy = true;
+    }
+  }
+  if (busy) return;
+  if (e.WriteRequest) {
+    SetState(25);
+    LastTime = now;
+    Retries = 4;
+    std::vector<uint8_t> req{AreaBuffer, 0, 0};
+    Append(req, Le16(WriteOffset));
+    SendCommand(CmdAreaSum, req);
+  } else {
+    SetState(27);
+    WriteResult = ScriptStateCancelled;
+  }
+}
+
+void TKX6v3Internal::CommitWindow()
+{
+  std::vector<uint8_t> req{0, 0, 0};
+  Append(req, Le16(WriteBase));
+  Append(req, Le16(WriteOffset));
+  req.insert(req.end(), std::begin(kCommitGuard), std::end(kCommitGuard));
+  SendCommand(CmdCommit, req);
+}
+
+void TKX6v3Internal::StepBufferCheck(uint32_t now, std::string_view frame)
+{
+  TKX6v3& e = E();
+  if (IsReply(frame, Reply(CmdError))) {
+    RecordError(48, DecodeError(frame), true);
+    e.DoDebug(0, ErrorKey);
+    EndTurn();
+    SetState(27);
+    WriteResult = ScriptStateFailed;
+    LastTime = now;
+    Retries = 4;
+  } else if (IsReply(frame, Reply(CmdAreaSum)) && DigitsNumber(frame, 0, 1) == AreaBuffer) {
+    e.SumAccumulator = 0;
+    SumShowing(WriteBase, WriteBase + WriteOffset);
+    if (DigitsNumber(frame, 5, 2) == e.SumAccumulator) {
+      CommitWindow();
+      SetState(26);
+    } else if (--WindowRetries < 1) {
+      EndTurn();
+      SetState(27);
+      WriteResult = ScriptStateFailed;
+      LastTime = now;
+      Retries = 4;
+    } else {
+      if (Direct()) SendCommand(CmdTurnMode, {1});
+      LastTime = now;
+      SetState(22);
+    }
+  } else if (frame.size() < 9 && Elapsed(TokenTimeout(), now)) {
+    if (--Retries < 0) {
+      EndTurn();
+      SetState(27);
+      WriteResult = ScriptStateFailed;
+      LastTime = now;
+      Retries = 4;
+    } else {
+      std::vector<uint8_t> req{AreaBuffer, 0, 0};
+      Append(req, Le16(WriteOffset));
+      SendCommand(CmdAreaSum, req);
+      LastTime = now;
+    }
+  }
+}
+
+void TKX6v3Internal::StepCommit(uint32_t now, std::string_view frame)
+{
+  TKX6v3& e = E();
+  if (Elapsed(30000, now)) {
+    EndTurn();
+    SetState(27);
+    WriteResult = ScriptStateFailed;
+    LastTime = now;
+    Retries = 4;
+    return;
+  }
+  if (IsReply(frame, Reply(CmdError))) {
+    StepBufferCheck(now, frame);
+    return;
+  }
+  if (!IsReply(frame, Reply(CmdCommit))) return;
+  const long kind = DigitsNumber(frame, 0, 1);
+  if (kind == 1 && frame.size() >= 9) {
+    const long c = DigitsNumber(frame, 1, 2);
+    if (c >= 1 && e.lengthWriting > 0) {
+      const int w = WindowLimit();
+      e.DoChangeProgress(int((int64_t(WriteBase) * 10 + c * 4 + int64_t(w) * 6) * 100 / (int64_t(e.lengthWriting) * 10)));
+    }
+  } else if (kind == 0) {
+    for (int a = WriteBase; a < WriteBase + WriteOffset; ++a) e.SetMirrorByte(a, e.GetShowingByte(a), kxMirrorVerified);
+    if (WriteBase + WriteOffset < e.lengthWriting) {
+      WriteBase = e.GetTransferPosition();
+      SetState(24);
+      WriteOffset = 0;
+    } else {
+      EndTurn();
+      SetState(27);
+      WriteResult = ScriptStateOk;
+      LastTime = now;
+      Retries = 4;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Monitoring: description and poll cycle
+
+void TKX6v3Internal::ClearMonitoring(bool alsoDescription)
+{
+  E().ClearMonitoringGroups();
+  SystemValues.fill(nullptr);
+  if (alsoDescription) {
+    DescriptionLoaded = false;
+    Description.clear();
+    DescriptionFilled = 0;
+  }
+}
+
+void TKX6v3Internal::ParseDescription()
+{
+  ClearMonitoring(false);
+  ParseKx3Description(&E(), Description, E().MonitoringGroups, SystemValues);
+}
+
+std::string TKX6v3Internal::DescriptionId() const
+{
+  if (DescriptionLength >= 0xFFFE) return "XXXX";
+  return Kx3DescriptionId(Description);
+}
+
+void TKX6v3Internal::StepDescriptionBlocks(uint32_t now, std::string_view frame)
+{
+  TKX6v3& e = E();
+  if (IsReply(frame, Reply(CmdRead)) && DigitsNumber(frame, 0, 1) == AreaDescription) {
+    const long a = DigitsNumber(frame, 1, 2);
+    const std::vector<uint8_t> d = DecodeHex(frame);
+    for (TransferSlot& s : TransferSlots) {
+      if (s.state != 1 || s.address != a) continue;
+      s.state = 0;
+      s.attempts = 0;
+      for (size_t k = 3; k < d.size(); ++k) {
+        const size_t at = size_t(a) + k - 3;
+        if (at < Description.size()) Description[at] = d[k];
+      }
+    }
+  }
+  for (TransferSlot& s : TransferSlots) {
+    if (SlotTimedOut(s, ReplyTimeout(), now)) {
+      SetState(13); // a silent device: give the turn back; idle then notices the missing token
+      return;
+    }
+  }
+  bool busy = false;
+  if (e.ConnectRequest) {
+    for (TransferSlot& s : TransferSlots) {
+      if (s.state == 0) {
+        const int n = std::max(0, std::min(kReadBlock, int(DescriptionLength) - DescriptionFilled));
+        s.address = DescriptionFilled;
+        s.count = n;
+        DescriptionFilled += n;
+      }
+    }
+    for (TransferSlot& s : TransferSlots) {
+      if (s.state == 1) {
+        busy = true;
+      } else if (s.count > 0) {
+        s.state = 1;
+        s.time = now;
+        ++s.attempts;
+        std::vector<uint8_t> req{AreaDescription};
+        Append(req, Le16(s.address));
+        req.push_back(uint8_t(s.count));
+        SendCommand(CmdRead, req);
+        busy = true;
+      }
+    }
+  } else {
+    for (const TransferSlot& s : TransferSlots) busy = busy || s.state == 1;
+  }
+  if (busy) return;
+  if (e.ConnectRequest) {
+    SetState(19);
+    std::vector<uint8_t> req{AreaDescription, 0, 0};
+    Append(req, Le16(DescriptionFilled));
+    SendCommand(CmdAreaSum, req);
+    Retries = 4;
+    LastTime = now;
+  } else {
+    SetState(20);
+  }
+}
+
+bool TKX6v3Internal::DecodeValue(uint8_t kind, int index, size_t& Pos, const std::vector<uint8_t>& Data,
+                                 platform::TDateTime Stamp)
+{
+  for (auto& g : E().MonitoringGroups) {
+    auto* m = static_cast<TKX6v3_Monitoring*>(g.get());
+    if (m->Kind != kind || m->Index != index) continue;
+    m->Stamp = Stamp;
+    if (m->Value && m->Value->Decode(Pos, Data)) E().DoChangeMonitoring(false, m);
+    return true;
+  }
+  return false;
+}
+
+void TKX6v3Internal::ConfirmValue(uint8_t kind, int index)
+{
+  for (auto& g : E().MonitoringGroups) {
+    auto* m = static_cast<TKX6v3_Monitoring*>(g.get());
+    if (m->Kind != kind || m->Index != index) continue;
+    // The poll took the pending flag when it sent the set; the confirmation is news all the same.
+    if (m->Value) m->Value->TakePendingSet();
+    E().DoChangeMonitoring(false, m);
+    return;
+  }
+}
+
+void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX6v3& e = E();
+  const auto endCycle = [&] {
+    CycleStart = now - CycleStart;
+    e.DoDebug(0, "Operace Monitoring trvala " + std::to_string(CycleStart) + " ms");
+    e.DoChangeMonitoring(false, nullptr);
+    SetState(12);
+    LastTime = now;
+  };
+  // 1.
+  if (IsReply(frame, Reply(CmdEndTurn))) {
+    endCycle();
+    again = true;
+    return;
+  }
+  const std::vector<uint8_t> d = frame.empty() ? std::vector<uint8_t>() : DecodeHex(frame);
+  // 2. An error answer frees the read request it names.
+  if (IsReply(frame, Reply(CmdError))) {
+    LastTime = now;
+    if (d.size() >= 4 && d[0] == CmdReadValues) {
+      for (MonitorSlot& s : MonitorSlots) {
+        if (s.state == 1 && s.setData.empty() && s.kind == d[1] && s.first == d[3]) {
+          s.state = 0;
+          break;
+        }
+      }
+    }
+  }
+  // 3. A set confirmed.
+  if (IsReply(frame, Reply(CmdSetValue))) {
+    LastTime = now;
+    for (MonitorSlot& s : MonitorSlots) {
+      if (s.state == 1 && !s.setData.empty() && s.tag == d[0] && s.kind == d[1] && s.first == d[2]) {
+        ConfirmValue(s.kind, s.first);
+        s.state = 0;
+        break;
+      }
+    }
+  }
+  // 4. Values.
+  if (IsReply(frame, Reply(CmdReadValues))) {
+    LastTime = now;
+    const platform::TDateTime stamp = platform::Now();
+    for (MonitorSlot& s : MonitorSlots) {
+      if (s.state != 1 || !s.setData.empty() || s.tag != d[0] || s.kind != d[1] || s.first != d[2]) continue;
+      size_t pos = 3;
+      while (pos < d.size() && s.count > 0 && DecodeValue(s.kind, s.first, pos, d, stamp)) {
+        ++s.first;
+        --s.count;
+      }
+      s.state = s.count <= 0 ? 0 : 2;
+      break;
+    }
+  }
+  // 5.
+  for (MonitorSlot& s : MonitorSlots)
+    if (s.state == 1 && TimeoutElapsed(s.time, ReplyTimeout(), now)) s.state = 2;
+  // 6.
+  if (!e.ConnectRequest && !TurnEnding) {
+    TurnEnding = true;
+    LastTime = now;
+    EndTurn();
+  }
+  // 7.
+  if (TurnEnding) {
+    if (Elapsed(ReplyTimeout(), now)) SetState(12);
+    return;
+  }
+  // 8. Schedule: pending sets first, then the groups read least recently in this cycle.
+  auto& groups = e.MonitoringGroups;
+  int maxAge = 0, minAge = 0;
+  const auto recompute = [&] {
+    if (groups.empty()) {
+      maxAge = minAge = 1;
+      return;
+    }
+    maxAge = minAge = groups[0]->Age;
+    for (auto& g : groups) {
+      maxAge = std::max(maxAge, g->Age);
+      minAge = std::min(minAge, g->Age);
+    }
+  };
+  recompute();
+  for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
+    if ((*it)->Value && (*it)->Value->HasPendingSet()) {
+      --minAge;
+      (*it)->Age = minAge;
+    }
+  }
+  for (MonitorSlot& s : MonitorSlots) {
+    if (s.state != 0) continue;
+    s.kind = 255;
+    if (minAge >= 1) continue;
+    for (auto& g : groups) {
+      auto* m = static_cast<TKX6v3_Monitoring*>(g.get());
+      if (m->Age != minAge) continue;
+      if (s.kind == 255) {
+        s.kind = m->Kind;
+        s.first = m->Index;
+        s.count = 1;
+        if (m->Value && m->Value->TakePendingSet()) {
+          s.setData = m->Value->GetSetData();
+          ++maxAge;
+          m->Age = 0;
+          break;
+        }
+        s.setData.clear();
+        ++maxAge;
+        m->Age = maxAge;
+      } else if (m->Kind == s.kind && m->Index == s.first + s.count && m->Index - s.first < kValuesPerRequest) {
+        ++s.count;
+        m->Age = maxAge;
+      }
+    }
+    recompute();
+  }
+  // 9. Send.
+  bool setPending = false;
+  for (size_t i = 0; i < MonitorSlots.size(); ++i) {
+    MonitorSlot& s = MonitorSlots[i];
+    if (s.state == 1) {
+      if (!s.setData.empty()) setPending = true;
+      continue;
+    }
+    if (s.kind == 255) continue;
+    s.state = 1;
+    s.time = now;
+    if (!s.setData.empty()) {
+      s.tag = uint8_t(0x60 + i);
+      std::vector<uint8_t> req{s.tag, s.kind, uint8_t(s.first)};
+      Append(req, s.setData);
+      SendCommand(CmdSetValue, req);
+      setPending = true;
+    } else {
+      s.tag = uint8_t(0x50 + i);
+      SendCommand(CmdReadValues, {s.tag, s.kind, uint8_t(s.first), uint8_t(s.count)});
+    }
+  }
+  // 10.
+  if (Elapsed(CycleTimeout(), now)) {
+    TurnEnding = true;
+    LastTime = now;
+    EndTurn();
+  } else if (minAge >= 1 && !setPending) {
+    if (!Direct()) {
+      bool inFlight = false;
+      for (const MonitorSlot& s : MonitorSlots) inFlight = inFlight || s.state == 1;
+      if (!inFlight) endCycle();
+    } else {
+      TurnEnding = true;
+      LastTime = now;
+      EndTurn();
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Device-information table
+
+int TKX6v3Internal::GetInfoRowCount() const
+{
+  int rows = 2;
+  if (Sys(0) && Sys(1)) ++rows;
+  for (int i = 2; i < kKx3SystemValueCount; ++i)
+    if (Sys(i)) ++rows;
+  return rows;
+}
+
+std::u16string TKX6v3Internal::StatusCell(int Column, int Row) const
+{
+  if (!HasStatus || Status.empty() || Status[0] != 0) return Column == 4 ? u"?" : u"";
+  if (Row >= 4) return {};
+  static const size_t kNeeded[4] = {3, 4, 5, 5};
+  if (Status.size() < kNeeded[Row]) return u"?";
+  switch (Row) {
+  case 0: {
+    const std::string text = kxframe::HexDigits(Status[2], 2) + "." + kxframe::HexDigits(Status[1], 2);
+    if (Column == 2) return Wide(text);
+    return Tr("AutoState_" + kxframe::HexDigits(Status[2], 2) + "_" + kxframe::HexDigits(Status[1], 2), Wide(text));
+  }
+  case 1:
+    if (Column == 2) return Wide(std::to_string(Status[3]) + "/31");
+    return Status[3] > 31 ? u"?" : Wide(std::to_string(Status[3] * 100 / 31) + " %");
+  default: {
+    if (Column == 2) return {};
+    const uint8_t bit = Row == 2 ? 1 : 2;
+    return (Status[4] & bit) ? Tr("Error", u"Chyba!") : Tr("OK", u"OK");
+  }
+  }
+}
+
+std::u16string TKX6v3Internal::GetInfoCell(int Column, int Row) const
+{
+  if (Column == 0) {
+    static const char* const kKeys[12] = {"AutoState", "SignalStrength", "BasicConf", "MainConf",
+                                          "Operator",  "Uptime",         "SmsInCnt",  "SmsOutCnt",
+                                          "CallOutCnt", "Credit",        "SimId",     "IMEI"};
+    static const char16_t* const kDefaults[12] = {u"Stav automatu", u"Síla signálu", u"Základní nastavení",
+                                                  u"Hlavní nastavení", u"GSM operátor", u"xx-uptime",
+                                                  u"xx-sms-in",       u"xx-sms-out",   u"xx-call-out",
+                                                  u"xx-credit",       u"xx-sim-id",    u"xx-imei"};
+    if (Row < 0 || Row > 11) return u"[???]";
+    return Tr(kKeys[Row], kDefaults[Row]);
+  }
+  if (Column != 2 && Column != 4) return {};
+  const auto text = [](const TKX6v3_Monitoring* g) { return g->Value ? g->Value->GetText() : std::string(); };
+  const auto number = [](const TKX6v3_Monitoring* g) -> uint32_t {
+    const auto* v = dynamic_cast<const TKxUniversal_Monitoring_DWORD*>(g->Value.get());
+    return v ? v->Number : 0;
+  };
+  const auto byteValue = [](const TKX6v3_Monitoring* g) -> unsigned {
+    const auto* v = dynamic_cast<const TKxUniversal_Monitoring_ROByte*>(g->Value.get());
+    return v ? v->Number : 0;
+  };
+  switch (Row) {
+  case 0:
+    if (Sys(0) && Sys(1)) {
+      const std::string s = kxframe::HexDigits(byteValue(Sys(0)), 2), sub = kxframe::HexDigits(byteValue(Sys(1)), 2);
+      if (Column == 2) return Wide(s + "." + sub);
+      return Tr("AutoState_" + s + "_" + sub, Wide(s + "." + sub));
+    }
+    break;
+  case 1:
+    if (Sys(2)) {
+      const unsigned n = byteValue(Sys(2));
+      if (Column == 2) return Wide(std::to_string(n) + "/31");
+      return n > 31 ? u"?" : Wide(std::to_string(n * 100 / 31) + " %");
+    }
+    break;
+  case 4:
+  case 10:
+  case 11: {
+    const TKX6v3_Monitoring* g = Sys(Row == 4 ? 3 : Row == 10 ? 10 : 8);
+    if (g) {
+      if (Column == 2) return {};
+      const std::string t = text(g);
+      return t.empty() ? u"?" : Wide(t);
+    }
+    break;
+  }
+  case 5:
+    if (Sys(4)) {
+      const uint32_t tenths = number(Sys(4));
+      if (Column == 2) return Wide(std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s");
+      return Wide(TimeToHMS(0, true, 1, tenths / 864000.0) + " s");
+    }
+    break;
+  case 6:
+  case 7:
+  case 8:
+    if (Sys(Row - 1)) {
+      const uint32_t n = number(Sys(Row - 1));
+      const std::u16string plain = Wide(std::to_string(int32_t(n)) + " ") + Tr("pieces", u"pcs");
+      if (Column == 2 || n != 0xFFFFFFFFu) return plain;
+      return Tr("PiecesUnknown", u"unknown");
+    }
+    break;
+  case 9:
+    if (Sys(9)) {
+      const int32_t n = int32_t(number(Sys(9)));
+      if (Column == 2) return Wide(std::to_string(n));
+      if (n == -1000000) return Tr("CreditUnknown", u"unknown");
+      const int32_t rest = n % 100 < 0 ? -(n % 100) : n % 100;
+      // The sign stays visible for amounts between -1 and 0.
+      const std::string whole = (n < 0 && n / 100 == 0 ? "-" : "") + std::to_string(n / 100);
+      return Wide(whole + "." + (rest < 10 ? "0" : "") + std::to_string(rest));
+    }
+    break;
+  default: break;
+  }
+  return StatusCell(Column, Row);
+}

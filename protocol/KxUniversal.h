@@ -1,0 +1,195 @@
+#pragma once
+#include "comm/VZelCommunicationComponent.h"
+#include "platform/Event.h"
+#include "protocol/KxMonitoring.h"
+#include "foundation/ZelFormat.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class VZelCommunicationComponent;
+class VZelGeneralDistributor;
+class VZelDistributor;
+class VZelLanguage;
+
+enum TConnState : uint8_t {
+  ConnStateDisconnecting,
+  ConnStateDisconnected,
+  ConnStateConnecting,
+  ConnStateIdle,
+  ConnStateWorking,
+  ConnStateFailed,
+};
+
+enum TScriptState : uint8_t {
+  ScriptStateIdle,
+  ScriptStateOk,
+  ScriptStateFailed,
+  ScriptStateCancelled,
+  ScriptStateWorking,
+};
+
+enum TKxUniversalActivity : uint8_t { kxuniOff, kxuniActive, kxuniOverModem };
+
+class TKXUniversal;
+
+// Byte access to the controller's memory image.
+using TKxUniversalSetByte = std::function<void(int adr, uint8_t val, uint8_t cmd)>;
+using TKxUniversalGetByte = std::function<uint8_t(int adr)>;
+
+// How mirror bytes were learnt (the cmd of TKxUniversalSetByte).
+enum : uint8_t { kxMirrorRead = 0, kxMirrorWritten = 1, kxMirrorVerified = 2 };
+// Bits of the byte status that the engines test.
+enum : uint8_t { kxMaskNeedsWrite = 1, kxMaskNeedsRead = 2 };
+
+// Parameters of an error text, for FormatArgs.
+using KxErrorParams = std::vector<TVarRec>;
+
+// The protocol state machine an engine runs; each engine supplies its own.
+class TKXInternal {
+public:
+  explicit TKXInternal(TKXUniversal& engine) : Engine(engine) {}
+  virtual ~TKXInternal() = default;
+  TKXInternal(const TKXInternal&) = delete;
+  TKXInternal& operator=(const TKXInternal&) = delete;
+
+  virtual int GetInfoRowCount() const { return 0; }
+  virtual std::u16string GetInfoCell(int Column, int Row) const { return {}; }
+  virtual void Tick(VZelGeneralDistributor* Sender, uint32_t& TheTime) = 0;
+  virtual void ReceiveFrame(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime,
+                            std::string_view Data, bool& processed) = 0;
+  // Tell the distributor where the next frame of a buffer ends and whether it is faulty.
+  virtual void MarkReceivedFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t& TheTime) = 0;
+  virtual void MarkSentFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t& TheTime) = 0;
+  virtual TConnState GetConnState() const = 0;
+  virtual void ForceDisconnected() = 0;
+
+protected:
+  TKXUniversal& Engine;
+};
+
+// Base of every protocol engine: the controller's requests, transfer fields, the device identity,
+// the engine's own distributor node, its events and its live-value groups.
+class TKXUniversal : public QObject {
+  Q_OBJECT
+public:
+  TKXUniversal(QObject* Owner, VZelCommunicationComponent* Channel);
+  ~TKXUniversal() override;
+
+  // Frees the engine now, or when its outermost running handler returns.
+  static void Release(TKXUniversal* engine);
+  void Assign(const QObject* Source);
+
+  // Requests; each returns at once and the state machine acts on later steps.
+  void Connect();
+  void Read();
+  void Write();
+  void CancelTransfer();
+  void Disconnect(bool AlsoTransfers);
+  void Reconnect();
+  void Abort();
+  void SetTransferLength(int N) { lengthReading = N; }
+  void RewindTransfer(int N);
+
+  TKxUniversalActivity GetActivity() const { return Activity; }
+  void SetActivity(TKxUniversalActivity value) { Activity = value; }
+  VZelGeneralDistributor* GetDistributor() const;
+  void SetDistributor(VZelGeneralDistributor* parent);
+  VZelDistributor* PrivateNode() const { return node_; }
+
+  virtual TConnState GetConnState() const;
+  virtual int GetTransferPosition() { return TransferPosition; }
+  virtual std::u16string Translate(const std::string& Key, const std::u16string& Default) const;
+  virtual int GetInfoRowCount() const;
+  virtual std::u16string GetInfoCell(int Column, int Row) const;
+
+  // Handlers of the private node.
+  virtual void TimerPoll(VZelGeneralDistributor* Sender, uint32_t& TheTime);
+  virtual void ReceiveData(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime,
+                           std::string_view Data, bool& processed);
+  virtual void PollReceived(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime);
+  virtual void PollSent(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime);
+
+  // Reporting, used by the state machines.
+  void DoChangeMonitoring(bool structure, TKxUniversal_Monitoring* group);
+  void DoChangeProgress(int Value);
+  void DoScriptNotifyConnect(TConnState State);
+  void DoScriptNotifyRead(TScriptState State);
+  void DoScriptNotifyWrite(TScriptState State);
+  void DoDeviceChanged(uint32_t device, const std::string& devOptions, uint16_t version);
+  void DoDeviceTypeKnown(int eepromSize);
+  void DoError(int& severity, const std::string& msgKey, const KxErrorParams& params);
+  void DoDebug(int sev, const std::string& str);
+  // Sends the bytes of one frame through the private node, at the node's current time.
+  void SendComData(std::string_view data);
+  // The bytes pending in a buffer of the tree, and the claim of the next frame in them.
+  std::string_view PendingText(VZelGeneralDistributor* node, TChannelKey channel, int direction) const;
+  void ClaimFrame(VZelGeneralDistributor* node, TChannelKey channel, int direction, int length, bool bad);
+  // Frees every monitoring group and empties the list.
+  void ClearMonitoringGroups();
+
+  // Properties.
+  TKxUniversalActivity Activity = kxuniActive;
+  bool WantMonitoring = true;
+  QPointer<VZelLanguage> Language; // not owned; forgotten when it goes
+  std::string LanguageSection;
+
+  platform::Event<void(TKXUniversal*, bool structure, TKxUniversal_Monitoring* group)> OnChangeMonitoring;
+  platform::Event<void(TKXUniversal*)> OnChangeProgress;
+  platform::Event<void(TKXUniversal*, TScriptState)> OnScriptNotifyRead;
+  platform::Event<void(TKXUniversal*, TScriptState)> OnScriptNotifyWrite;
+  platform::Event<void(TKXUniversal*, uint32_t device, const std::string& devOptions, uint16_t version)>
+      OnDeviceChanged;
+  platform::Event<void(TKXUniversal*, TConnState)> OnConnStateChanged;
+  platform::Event<void(TKXUniversal*, TConnState)> OnScriptNotifyConnect;
+  platform::Event<void(TKXUniversal*, int eepromSize)> OnDeviceTypeKnown;
+  platform::Event<void(TKXUniversal*, int& severity, const std::string& msgKey, const KxErrorParams& params)>
+      OnError;
+  platform::Event<void(TKXUniversal*, int sev, const std::string& str)> OnDebug;
+
+  // Public fields read or set by the controller.
+  VZelCommunicationComponent* Channel = nullptr;
+  bool ConnectRequest = false;
+  bool ReadRequest = false;
+  bool WriteRequest = false;
+  bool ReconnectPending = false;
+  int lengthReading = 0;
+  int lengthWriting = 0;
+  int TransferPosition = 0;
+  bool LengthKnown = false;
+  int Progress = 0;
+  uint32_t Device = 0;
+  std::string DevOptions;
+  uint16_t Version = 0;
+  KxMonitoringList MonitoringGroups;
+
+  // Set when a monitoring group is destroyed until a structure notification follows.
+  bool StructureNotifyPending = false;
+
+protected:
+  // Each engine's constructor installs its state machine.
+  void SetStateMachine(std::unique_ptr<TKXInternal> machine);
+  TKXInternal* Machine() const { return internal_.get(); }
+public:
+  // Handlers of this engine now running (a step runs with 1).
+  int ReentryCount() const { return reentryCount_; }
+
+private:
+  class HandlerScope;
+  bool OpenChannel(bool detailedKeys);
+  std::string PortName() const;
+  // Frees the engine when a release waits and no handler runs; true when it did.
+  bool FreeIfPending();
+
+  std::unique_ptr<TKXInternal> internal_;
+  VZelDistributor* node_ = nullptr;
+  int reentryCount_ = 0;
+  bool freePending_ = false;
+};

@@ -1,0 +1,332 @@
+#include "protocol/Kx6v3Rig.h"
+#include "platform/MessageBox.h"
+#include "protocol/KxFrame.h"
+#include "support/DebugNoteCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+
+using kxtest::Kx6v3Rig;
+
+namespace {
+
+devsim::DeviceConfig SmallDevice()
+{
+  devsim::DeviceConfig c;
+  c.memorySize = 600;
+  c.bufferSize = 64;
+  return c;
+}
+
+void FillPattern(std::vector<uint8_t>& mem)
+{
+  for (size_t i = 0; i < mem.size(); ++i) mem[i] = uint8_t(i * 7 + 3);
+}
+
+bool Has(const std::vector<std::string>& list, const std::string& s)
+{
+  return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+class Kx6v3Read : public ::testing::TestWithParam<TKxUniversalActivity> {};
+
+TEST_P(Kx6v3Read, FullReadEqualsDeviceAndStoresEveryByteTwice)
+{
+  devsim::DeviceConfig cfg = SmallDevice();
+  cfg.tokens = GetParam() == kxuniActive;
+  cfg.type = 0x0280A4;
+  cfg.version = 0x0306;
+  Kx6v3Rig rig(cfg);
+  rig.engine->Activity = GetParam();
+  rig.engine->WantMonitoring = false;
+  FillPattern(rig.device.memory);
+  rig.StartRead();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
+  EXPECT_EQ(rig.image.mirror, rig.device.memory);
+  for (size_t a = 0; a < rig.image.stores.size(); ++a) ASSERT_EQ(rig.image.stores[a], 2) << "address " << a;
+  EXPECT_EQ(rig.deviceType, 0x0280A4u);
+  EXPECT_EQ(rig.version, 0x0306);
+  EXPECT_EQ(rig.engine->DevOptions, std::string(1, char(0xA4)));
+  EXPECT_EQ(rig.engine->MemorySize, 600);
+  EXPECT_EQ(rig.engine->BufferSize, 64);
+  EXPECT_TRUE(rig.errors.empty());
+  rig.Run(100); // the turn ends
+  EXPECT_EQ(rig.engine->GetConnState(), ConnStateIdle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, Kx6v3Read, ::testing::Values(kxuniActive, kxuniOverModem));
+
+struct ReadThenWrite : ::testing::Test {
+  Kx6v3Rig rig{SmallDevice()};
+  void SetUp() override { ReadFirst(); }
+  void ReadFirst()
+  {
+    rig.engine->WantMonitoring = false;
+    FillPattern(rig.device.memory);
+    rig.StartRead();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
+    rig.image.ShowMirror();
+    rig.reads.clear();
+  }
+};
+
+TEST_F(ReadThenWrite, ChangedBytesAreWrittenCommittedAndConfirmed)
+{
+  // Two separate changes far apart, and one run longer than a window.
+  rig.image.showing[5] ^= 0xFF;
+  for (int a = 100; a < 190; ++a) rig.image.showing[size_t(a)] = uint8_t(a);
+  rig.image.showing[599] = 0x42;
+  // The device's write buffer holds stale bytes that must never reach its memory.
+  std::fill(rig.device.buffer.begin(), rig.device.buffer.end(), 0xEE);
+  rig.StartWrite(600);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateOk);
+  EXPECT_EQ(rig.device.memory, rig.image.showing);
+  EXPECT_EQ(rig.image.mirror, rig.image.showing);
+  EXPECT_TRUE(rig.image.confirmed[5]);
+  EXPECT_TRUE(rig.image.confirmed[599]);
+  EXPECT_GE(rig.device.commits(), 3);
+  EXPECT_EQ(rig.engine->Progress <= 100, true);
+}
+
+struct ReadThenWriteOverModem : ReadThenWrite {
+  ReadThenWriteOverModem() : ReadThenWrite()
+  {
+    rig.device.config.tokens = false;
+    rig.engine->Activity = kxuniOverModem;
+  }
+};
+
+TEST_F(ReadThenWriteOverModem, ChangedBytesAreWrittenWithoutTokens)
+{
+  for (int a = 30; a < 140; a += 3) rig.image.showing[size_t(a)] = uint8_t(~a);
+  rig.StartWrite(600);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 120000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateOk);
+  EXPECT_EQ(rig.device.memory, rig.image.showing);
+}
+
+TEST_F(ReadThenWrite, NothingChangedWritesNothing)
+{
+  rig.StartWrite(600);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 20000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateOk);
+  EXPECT_EQ(rig.device.commits(), 0);
+}
+
+TEST_F(ReadThenWrite, BufferSumWrongThreeTimesFailsTheWrite)
+{
+  rig.image.showing[10] ^= 1;
+  rig.device.faults.wrongSums = -1;
+  const std::vector<uint8_t> before = rig.device.memory;
+  rig.StartWrite(600);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateFailed);
+  EXPECT_EQ(rig.device.framesReceived(kxframe::CmdAreaSum), 1 + 3); // the read check, then three windows
+  EXPECT_EQ(rig.device.commits(), 0);
+  EXPECT_EQ(rig.device.memory, before);
+}
+
+TEST_F(ReadThenWrite, ErrorReplyToCommitFailsWithItsText)
+{
+  rig.image.showing[10] ^= 1;
+  rig.device.faults.errorFor[kxframe::CmdCommit] = 0x33;
+  rig.StartWrite(600);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateFailed);
+  ASSERT_EQ(rig.errors.size(), 1u);
+  EXPECT_EQ(rig.errors[0].rfind("Neznama chyba ", 0), 0u);
+}
+
+TEST(Kx6v3Connect, NoTokenForFiveWaitsGivesDeviceDead)
+{
+  Kx6v3Rig rig(SmallDevice());
+  rig.device.faults.silent = true;
+  std::vector<TConnState> notes;
+  rig.engine->OnScriptNotifyConnect.Set(&rig, [&](TKXUniversal*, TConnState s) { notes.push_back(s); });
+  rig.engine->Connect();
+  rig.Run(5 * 5000 - 200);
+  EXPECT_TRUE(rig.errors.empty());
+  rig.Run(400);
+  EXPECT_EQ(rig.errors, std::vector<std::string>{"KXuni_DeviceDead"});
+  EXPECT_EQ(notes, std::vector<TConnState>{ConnStateDisconnected});
+}
+
+TEST(Kx6v3Connect, DeviceSilentRightAfterConnectingEndsDead)
+{
+  Kx6v3Rig rig(SmallDevice());
+  rig.engine->WantMonitoring = false;
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.engine->GetConnState() == ConnStateIdle; }, 5000));
+  rig.device.faults.silent = true; // before the first token of the idle connection
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.errors.empty(); }, 5000 + 6 * 5000 + 1000));
+  EXPECT_EQ(rig.errors[0], "KXuni_DeviceDead");
+  EXPECT_TRUE(std::any_of(rig.debug.begin(), rig.debug.end(),
+                          [](const std::string& s) { return s == "KX6v3 neposlala token po dobu 5s"; }));
+}
+
+TEST(Kx6v3Connect, ProtocolOtherThan3)
+{
+  devsim::DeviceConfig cfg = SmallDevice();
+  cfg.protocol = 4;
+  Kx6v3Rig rig(cfg);
+  rig.engine->Connect();
+  rig.Run(2000);
+  ASSERT_FALSE(rig.errors.empty());
+  EXPECT_EQ(rig.errors[0], "KXuni_ProtNot3");
+  EXPECT_TRUE(rig.engine->ConnectRequest); // requests stay
+}
+
+TEST(Kx6v3Connect, ErrorNoHandlerTookIsShownOnceInABox)
+{
+  devsim::DeviceConfig cfg = SmallDevice();
+  cfg.protocol = 2;
+  Kx6v3Rig rig(cfg);
+  struct Boxes : platform::MessageBoxHandler {
+    std::vector<std::string> shown;
+    int Show(const std::string& text, const std::string& caption, uint32_t flags) override
+    {
+      shown.push_back(text + "|" + caption + "|" + std::to_string(flags));
+      return platform::IDOK;
+    }
+  } responder;
+  platform::MessageBoxHandler* previous = platform::SetMessageBoxHandler(&responder);
+  const std::vector<std::string>& boxes = responder.shown;
+  rig.engine->OnError.Set(&rig, [&](TKXUniversal*, int&, const std::string& key, const KxErrorParams&) {
+    rig.errors.push_back(key); // leaves the severity as it is
+  });
+  rig.engine->Connect();
+  rig.Run(1000);
+  platform::SetMessageBoxHandler(previous);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes[0], "KXuni_ProtNot3|Chyba|16");
+  EXPECT_EQ(rig.errors.size(), boxes.size());
+}
+
+TEST(Kx6v3Connect, ActivityOffIgnoresTheLine)
+{
+  Kx6v3Rig rig(SmallDevice());
+  rig.engine->Activity = kxuniOff;
+  rig.engine->Connect();
+  rig.Run(3000);
+  EXPECT_EQ(rig.engine->GetConnState(), ConnStateConnecting); // timer steps run, frames do not arrive
+  EXPECT_EQ(rig.device.framesReceived(kxframe::CmdGetProtocol), 0);
+}
+
+TEST(Kx6v3Connect, PortThatCannotOpenIsReportedWithItsName)
+{
+  Kx6v3Rig rig(SmallDevice());
+  std::vector<KxErrorParams> params;
+  rig.engine->OnError.Set(&rig, [&](TKXUniversal*, int&, const std::string& key, const KxErrorParams& p) {
+    rig.errors.push_back(key);
+    params.push_back(p);
+  });
+  rig.channel.SetConfigAsString("\"/dev/ttyUSB7\",19200");
+  rig.channel.SetOpenFailure(5);
+  rig.engine->Connect();
+  rig.engine->Read();
+  EXPECT_EQ(rig.errors, (std::vector<std::string>{"CommPortCannotOpenErr5", "CommPortCannotOpen"}));
+  EXPECT_EQ(FormatArgs("%1", params[0]), "/dev/ttyUSB7");
+  EXPECT_TRUE(rig.engine->ReadRequest);
+}
+
+TEST(Kx6v3Faults, DeviceDyingMidReadEndsWithErrorInBoundedTime)
+{
+  Kx6v3Rig rig(SmallDevice());
+  rig.engine->WantMonitoring = false;
+  rig.StartRead();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.device.framesReceived(kxframe::CmdRead) >= 6; }, 20000));
+  rig.device.faults.silent = true;
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 10000));
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateFailed);
+  EXPECT_TRUE(Has(rig.errors, "KXuni_DeviceDead"));
+}
+
+TEST(Kx6v3Faults, WrongCheckByteCountsAsNoReplyAndNeverReachesImage)
+{
+  Kx6v3Rig rig(SmallDevice());
+  rig.engine->WantMonitoring = false;
+  FillPattern(rig.device.memory);
+  // Corrupt the check byte of a few block replies (replies 1-3 are the connection).
+  rig.device.faults.wrongCheckReplies = {7, 8, 12};
+  rig.StartRead();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
+  EXPECT_EQ(rig.image.mirror, rig.device.memory);
+  for (size_t a = 0; a < rig.image.stores.size(); ++a) ASSERT_EQ(rig.image.stores[a], 2) << "address " << a;
+}
+
+TEST(Kx6v3Faults, DroppedRepliesAreRepeated)
+{
+  Kx6v3Rig rig(SmallDevice());
+  rig.engine->WantMonitoring = false;
+  FillPattern(rig.device.memory);
+  rig.device.faults.dropReplies = {2, 6, 9};
+  rig.StartRead();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
+  EXPECT_EQ(rig.image.mirror, rig.device.memory);
+}
+
+TEST(Kx6v3Idle, WithoutMonitoringEveryTokenIsAnsweredWithEndOfTurn)
+{
+  Kx6v3Rig rig(SmallDevice());
+  rig.engine->WantMonitoring = false;
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.engine->GetConnState() == ConnStateIdle; }, 5000));
+  const int before = rig.device.framesReceived(kxframe::CmdEndTurn);
+  rig.Run(2000);
+  EXPECT_GE(rig.device.framesReceived(kxframe::CmdEndTurn) - before, 5);
+  EXPECT_EQ(rig.engine->GetConnState(), ConnStateIdle);
+  EXPECT_TRUE(rig.errors.empty());
+  // Dropping the request winds the connection down.
+  rig.engine->Disconnect(true);
+  rig.Run(50);
+  EXPECT_EQ(rig.engine->GetConnState(), ConnStateDisconnected);
+}
+
+TEST(Kx6v3Engine, ReleaseInsideErrorHandlerWaitsForTheStep)
+{
+  Kx6v3Rig rig(SmallDevice());
+  rig.device.faults.silent = true;
+  bool released = false;
+  QObject::connect(rig.engine, &QObject::destroyed, [&] { released = true; });
+  TKX6v3* engine = rig.engine;
+  rig.engine->OnError.Set(&rig, [&](TKXUniversal* e, int& severity, const std::string&, const KxErrorParams&) {
+    severity = 0;
+    TKXUniversal::Release(e);
+    EXPECT_FALSE(released);
+  });
+  engine->Connect();
+  rig.Run(5 * 5000 + 200);
+  EXPECT_TRUE(released);
+  rig.engine = nullptr;
+}
+
+TEST(Kx6v3Engine, RequestsAndTransferFields)
+{
+  Kx6v3Rig rig(SmallDevice());
+  TKXUniversal& e = *rig.engine;
+  e.Reconnect();
+  EXPECT_FALSE(e.ReconnectPending);
+  e.TransferPosition = 10;
+  e.RewindTransfer(10);
+  e.RewindTransfer(-1);
+  EXPECT_EQ(e.TransferPosition, 10);
+  e.RewindTransfer(4);
+  EXPECT_EQ(e.TransferPosition, 4);
+  QObject notEngine;
+  e.ConnectRequest = true;
+  e.Assign(&notEngine);
+  EXPECT_TRUE(e.ConnectRequest);
+  TKX6v3 other(nullptr, nullptr);
+  e.Assign(&other);
+  EXPECT_FALSE(e.ConnectRequest);
+  EXPECT_EQ(e.PrivateNode()->objectName(), QStringLiteral("KXUni_Distributor_TKX6v3"));
+  EXPECT_EQ(e.GetDistributor(), &rig.root);
+}
+
+} // namespace

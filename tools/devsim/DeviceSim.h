@@ -1,0 +1,98 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace devsim {
+
+// What the simulated device is.
+struct DeviceConfig {
+  uint32_t type = 0xD380A4;      // 24-bit type code
+  uint16_t version = 0x0305;     // major in the high byte
+  uint8_t protocol = 3;          // major protocol version it reports
+  uint16_t memorySize = 8192;    // area 1
+  uint16_t bufferSize = 256;     // area 0
+  bool tokens = true;            // direct line: hand out tokens; false: answer at any time (modem)
+  uint32_t tokenPeriod = 200;    // ms between the end of a turn and the next token
+  uint32_t turnTimeout = 1000;   // ms of silence after which the device takes the turn back
+  std::vector<uint8_t> status = {0, 0x01, 0x02, 20, 0}; // token status bytes
+};
+
+// Switches that make the device misbehave; reply numbers count every reply frame from 1.
+struct Faults {
+  std::set<int> dropReplies;        // these replies are never sent
+  std::set<int> wrongCheckReplies;  // these replies carry a wrong check byte
+  int wrongSums = 0;                // this many area-sum replies are off by one (-1: all)
+  int silentAfterReplies = -1;      // after this many replies the device says nothing more
+  bool silent = false;              // no replies, no tokens
+  std::map<uint8_t, uint8_t> errorFor; // command -> error code: answer with an error frame
+};
+
+// One protocol 3 device, driven by bytes and time alone: feed() takes what the host sent and gives
+// the device's answer, tick() gives what the device sends on its own (tokens).
+class DeviceSim {
+public:
+  explicit DeviceSim(DeviceConfig config = {});
+
+  std::string feed(std::string_view bytes, uint32_t now);
+  std::string tick(uint32_t now);
+
+  // Configuration memory (area 1), write buffer (area 0) and monitoring description (area 2).
+  std::vector<uint8_t> memory;
+  std::vector<uint8_t> buffer;
+  const std::vector<uint8_t>& description() const { return description_; }
+  // Installs a description; every group it defines gets a default value.
+  void setDescription(const std::vector<uint8_t>& description);
+  // The encoded bytes of one live value (as the device sends them in a value reply).
+  void setValue(uint8_t kind, uint8_t index, std::vector<uint8_t> encoded);
+  const std::vector<uint8_t>* value(uint8_t kind, uint8_t index) const;
+
+  DeviceConfig config;
+  Faults faults;
+
+  // What happened, for tests.
+  int repliesSent() const { return replies_; }
+  int framesReceived(uint8_t cmd) const;
+  int badFramesReceived() const { return badFrames_; }
+  int commits() const { return commits_; }
+  bool inTurn() const { return inTurn_; }
+
+private:
+  std::string handleFrame(std::string_view frame, uint32_t now);
+  std::string reply(uint8_t cmd, const std::vector<uint8_t>& data);
+  static std::string encode(uint8_t cmd, const std::vector<uint8_t>& data, bool wrongCheck);
+  std::string error(uint8_t failed, std::vector<uint8_t> rest);
+  std::vector<uint8_t>* area(uint8_t a);
+
+  std::string input_;
+  std::vector<uint8_t> description_;
+  std::map<std::pair<uint8_t, uint8_t>, std::vector<uint8_t>> values_;
+  std::map<uint8_t, int> received_;
+  int replies_ = 0;
+  int badFrames_ = 0;
+  int commits_ = 0;
+  bool inTurn_ = false;
+  uint32_t lastActivity_ = 0;
+  bool started_ = false;
+};
+
+// Builds a monitoring description; numbers in it are big-endian.
+class DescriptionBuilder {
+public:
+  explicit DescriptionBuilder(uint16_t formatVersion = 0) : version_(formatVersion) {}
+  DescriptionBuilder& record(uint8_t kind, uint8_t firstIndex, uint8_t count, uint16_t code,
+                             std::vector<uint16_t> dependencies = {}, std::string text = {});
+  // The description with the group total it counted (or `total` when given).
+  std::vector<uint8_t> build(int total = -1) const;
+
+private:
+  uint16_t version_;
+  int groups_ = 0;
+  std::vector<uint8_t> records_;
+};
+
+} // namespace devsim
