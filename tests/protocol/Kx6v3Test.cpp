@@ -306,6 +306,23 @@ TEST(Kx6v3Engine, ReleaseInsideErrorHandlerWaitsForTheStep)
   rig.engine = nullptr;
 }
 
+TEST(Kx6v3Engine, ReleaseWhileAReceivedFrameIsHandled)
+{
+  Kx6v3Rig rig(SmallDevice());
+  bool released = false;
+  QObject::connect(rig.engine, &QObject::destroyed, [&] { released = true; });
+  // The token that starts the connection arrives as a frame; the handler releases the engine.
+  rig.engine->OnScriptNotifyConnect.Set(&rig, [&](TKXUniversal* e, TConnState s) {
+    if (s == ConnStateConnecting) TKXUniversal::Release(e);
+    EXPECT_FALSE(released);
+  });
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return released; }, 2000));
+  rig.engine = nullptr;
+  rig.Run(500); // the tree goes on without the engine's node
+  EXPECT_TRUE(rig.root.Children().empty());
+}
+
 TEST(Kx6v3Engine, RequestsAndTransferFields)
 {
   Kx6v3Rig rig(SmallDevice());
