@@ -13,6 +13,7 @@ namespace kxtest {
 template <class Engine>
 void WireImage(ImageStandIn& im, Engine& e)
 {
+  if constexpr (requires { e.OnGetMirrorByte; }) {
   e.OnGetMirrorByte = [&im](int a) { return a >= 0 && size_t(a) < im.mirror.size() ? im.mirror[size_t(a)] : uint8_t(0); };
   e.OnGetShowingByte = [&im](int a) {
     return a >= 0 && size_t(a) < im.showing.size() ? im.showing[size_t(a)] : uint8_t(255);
@@ -30,6 +31,7 @@ void WireImage(ImageStandIn& im, Engine& e)
     if (im.showing[size_t(a)] != im.mirror[size_t(a)]) mask |= kxMaskNeedsWrite;
     return mask;
   };
+  }
 }
 
 template <class Device, class Engine>

@@ -38,6 +38,7 @@ struct Faults {
 // the device's answer, tick() gives what the device sends on its own (tokens).
 class DeviceSim : public SimDevice {
 public:
+  using Config = DeviceConfig;
   explicit DeviceSim(DeviceConfig config = {});
 
   std::string feed(std::string_view bytes, uint32_t now) override;
