@@ -513,7 +513,7 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
     break;
 
   case 26: StepDescriptionBlocks(now, frame); break;
-  case 27: StepDescriptionSum(now, frame); break;
+  case 27: StepDescriptionSum(now, frame, again); break;
 
   case 28:
     SetState(23);

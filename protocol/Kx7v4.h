@@ -173,7 +173,7 @@ private:
   void StepReadBlocks(uint32_t now, std::string_view frame);
   void StepReadSum(uint32_t now, std::string_view frame);
   void StepDescriptionBlocks(uint32_t now, std::string_view frame);
-  void StepDescriptionSum(uint32_t now, std::string_view frame);
+  void StepDescriptionSum(uint32_t now, std::string_view frame, bool& again);
   void StepPollCycle(uint32_t now, std::string_view frame, bool& again);
   void FailWrite(uint32_t now, TScriptState result);
   void SendSum(uint8_t area, uint32_t count);

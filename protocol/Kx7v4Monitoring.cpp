@@ -168,7 +168,7 @@ void TKX7v4Internal::StepDescriptionBlocks(uint32_t now, std::string_view frame)
   }
 }
 
-void TKX7v4Internal::StepDescriptionSum(uint32_t now, std::string_view frame)
+void TKX7v4Internal::StepDescriptionSum(uint32_t now, std::string_view frame, bool& again)
 {
   TKX7v4& e = E();
   if (!e.ConnectRequest) {
@@ -182,7 +182,7 @@ void TKX7v4Internal::StepDescriptionSum(uint32_t now, std::string_view frame)
       e.DoChangeMonitoring(true, nullptr);
     } else {
       SetState(28);
-      RunSteps(now, {}); // a description that does not add up is loaded again at once
+      again = true; // a description that does not add up is loaded again at once
     }
   } else if (frame.size() < 25 && Elapsed(ReplyTimeout(), now)) {
     if (--Retries >= 0) {
