@@ -175,7 +175,7 @@ void TKX6v2Internal::Step(uint32_t now, std::string_view frame, bool& again)
       SetState(3);
     } else if (Elapsed(ReplyTimeout(), now)) {
       if (--Retries < 0) {
-        SetError("CannotReset", u"Zarizeni nelze vyresetovat.");
+        SetError("KX6v2_CannotReset", u"Zarizeni nelze vyresetovat.");
         SetState(3);
       } else {
         SetState(1);
@@ -250,7 +250,7 @@ void TKX6v2Internal::Step(uint32_t now, std::string_view frame, bool& again)
         SetState(0);
       }
     } else {
-      ConnectReplyMissing(now, "NoVersion", u"Zarizeni neodpovida na prikaz pro zjisteni verze.", again);
+      ConnectReplyMissing(now, "KX6v2_NoVersion", u"Zarizeni neodpovida na prikaz pro zjisteni verze.", again);
     }
     break;
 
@@ -270,7 +270,7 @@ void TKX6v2Internal::Step(uint32_t now, std::string_view frame, bool& again)
       Retries = 4;
       again = true;
     } else {
-      ConnectReplyMissing(now, "NoParameters", u"Zarizeni neodpovida na prikaz pro zjisteni parametru.", again);
+      ConnectReplyMissing(now, "KX6v2_NoParameters", u"Zarizeni neodpovida na prikaz pro zjisteni parametru.", again);
     }
     break;
 

@@ -809,7 +809,7 @@ void TKX7v4Internal::StepIdle(uint32_t now, std::string_view frame, bool& again)
 // ---------------------------------------------------------------------------------------------
 // Writing a window through the device's write buffer
 
-void TKX7v4Internal::FailWrite(uint32_t now, TScriptState result)
+void TKX7v4Internal::EndWrite(uint32_t now, TScriptState result)
 {
   EndTurn();
   SetState(35);
@@ -823,7 +823,7 @@ void TKX7v4Internal::StepWriteWindow(uint32_t now, std::string_view frame)
   if (frame.size() == 3 && uint8_t(frame[0]) == kCmdError) {
     RecordError(16, kWriteRefusedKey, true);
     e.DoDebug(0, kWriteRefusedKey);
-    FailWrite(now, ScriptStateFailed);
+    EndWrite(now, ScriptStateFailed);
     return;
   }
   const int windowEnd = std::min(e.BufferSize, e.lengthWriting - WriteBase);
@@ -846,7 +846,7 @@ void TKX7v4Internal::StepWriteWindow(uint32_t now, std::string_view frame)
   for (TransferSlot& s : TransferSlots) {
     if (SlotGaveUp(s, BlockTimeout(), now)) {
       RecordError(16, "KXuni_DeviceDead", true);
-      FailWrite(now, ScriptStateFailed);
+      EndWrite(now, ScriptStateFailed);
       return;
     }
   }
@@ -855,8 +855,7 @@ void TKX7v4Internal::StepWriteWindow(uint32_t now, std::string_view frame)
     // commits the whole window from its buffer, so a skipped byte would be stale there.
     e.SkipUnneeded(WriteBase);
     if (WriteBase >= e.lengthWriting) {
-      WriteResult = ScriptStateOk;
-      FailWrite(now, ScriptStateOk);
+      EndWrite(now, ScriptStateOk);
       return;
     }
   }
@@ -907,7 +906,7 @@ void TKX7v4Internal::StepBufferSum(uint32_t now, std::string_view frame)
   if (IsError(frame)) {
     RecordError(48, DecodeError(frame), true);
     e.DoDebug(0, ErrorKey);
-    FailWrite(now, ScriptStateFailed);
+    EndWrite(now, ScriptStateFailed);
   } else if (frame.size() >= 25 && uint8_t(frame[0]) == 0x88 && DigitsNumber(frame, 0, 1) == kxframe::AreaBuffer) {
     e.SumAccumulator = 0;
     SumShowing(WriteBase, WriteBase + WriteOffset);
@@ -919,14 +918,14 @@ void TKX7v4Internal::StepBufferSum(uint32_t now, std::string_view frame)
       SendCommand(kxframe::CmdCommit, req);
       SetState(34);
     } else if (--WindowRetries < 1) {
-      FailWrite(now, ScriptStateFailed);
+      EndWrite(now, ScriptStateFailed);
     } else {
       SendCommand(kxframe::CmdTurnMode, {1});
       SetState(30);
     }
   } else if (frame.size() < 25 && Elapsed(SumTimeout(), now)) {
     if (--Retries < 0) {
-      FailWrite(now, ScriptStateFailed);
+      EndWrite(now, ScriptStateFailed);
     } else {
       SendSum(kxframe::AreaBuffer, uint32_t(WriteOffset));
       LastTime = now;
@@ -938,11 +937,11 @@ void TKX7v4Internal::StepCommit(uint32_t now, std::string_view frame)
 {
   TKX7v4& e = E();
   if (!e.WriteRequest) {
-    FailWrite(now, ScriptStateCancelled);
+    EndWrite(now, ScriptStateCancelled);
     return;
   }
   if (Elapsed(30000, now)) {
-    FailWrite(now, ScriptStateFailed);
+    EndWrite(now, ScriptStateFailed);
     return;
   }
   if (IsError(frame)) {
@@ -964,7 +963,7 @@ void TKX7v4Internal::StepCommit(uint32_t now, std::string_view frame)
       SetState(32);
       WriteOffset = 0;
     } else {
-      FailWrite(now, ScriptStateOk);
+      EndWrite(now, ScriptStateOk);
     }
   }
 }

@@ -175,7 +175,7 @@ private:
   void StepDescriptionBlocks(uint32_t now, std::string_view frame);
   void StepDescriptionSum(uint32_t now, std::string_view frame, bool& again);
   void StepPollCycle(uint32_t now, std::string_view frame, bool& again);
-  void FailWrite(uint32_t now, TScriptState result);
+  void EndWrite(uint32_t now, TScriptState result);
   void SendSum(uint8_t area, uint32_t count);
   void ResetSlots(int count) { TransferSlots.assign(size_t(count), TransferSlot{}); }
   bool SlotGaveUp(TransferSlot& slot, uint32_t timeout, uint32_t now);

@@ -130,6 +130,19 @@ TEST_P(Kx7v4Connect, CorrectPasswordReachesIdleAndReportsMemorySize)
 
 INSTANTIATE_TEST_SUITE_P(Majors, Kx7v4Connect, ::testing::Values(4, 5));
 
+TEST(Kx7v4, ReconnectLogsOutAndLogsInAgain)
+{
+  Rig45 rig;
+  rig.passwords = {"1234", "1234"};
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.Idle(); }, 10000));
+  rig.engine->Reconnect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.device.logins() == 2 && rig.Idle(); }, 10000));
+  EXPECT_EQ(rig.asked, (std::vector<Tristate>{TristateUnkn, TristateTrue}));
+  EXPECT_TRUE(rig.engine->ConnectRequest);
+  EXPECT_TRUE(rig.errors.empty());
+}
+
 TEST(Kx7v4, VersionReplyWithoutOptionTextGivesZeroCharacter)
 {
   devsim::Device45Config c = Small();
