@@ -392,7 +392,8 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
 
   case 8: {
     if (!frame.empty()) break;
-    const std::vector<uint8_t> d = DecodeHex(VersionFrame);
+    std::vector<uint8_t> d = DecodeHex(VersionFrame);
+    if (d.size() < 5) d.resize(5, 0); // only a reply of full length is kept, but stay safe
     const uint32_t type = uint32_t(d[0] | d[1] << 8 | d[2] << 16);
     const uint16_t version = uint16_t(d[3] | d[4] << 8);
     std::string options(1, '\0');

@@ -94,4 +94,30 @@ TEST(Kx7v4Monitoring, DescriptionFailingItsSumIsLoadedAgain)
   EXPECT_EQ(rig.SentCount(0x08), 3);
 }
 
+TEST(Kx7v4Monitoring, AuthenticationRequiredOnAReadIsReportedAndLogsInAgain)
+{
+  devsim::Device45Config c;
+  c.memorySize = 64;
+  Monitored rig(c);
+  rig.device.setDescription(devsim::DescriptionBuilder().record(0, 0, 2, 0x0000).build());
+  rig.device.faults.errorFor = {{0x0A, 0x01}};
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.device.logins() >= 2; }, 10000));
+  ASSERT_FALSE(rig.errors.empty());
+  EXPECT_NE(rig.errors[0].find("0A01"), std::string::npos) << rig.errors[0];
+}
+
+TEST(Kx7v4Monitoring, OtherErrorOnAReadLogsOut)
+{
+  devsim::Device45Config c;
+  c.memorySize = 64;
+  Monitored rig(c);
+  rig.device.setDescription(devsim::DescriptionBuilder().record(0, 0, 2, 0x0000).build());
+  rig.device.faults.errorFor = {{0x0A, 0x03}};
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.device.framesReceived(0x0A) > 0; }, 10000));
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.engine->GetConnState() == ConnStateDisconnected; }, 5000));
+  EXPECT_FALSE(rig.device.loggedIn());
+}
+
 } // namespace

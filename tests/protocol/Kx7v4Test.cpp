@@ -120,7 +120,9 @@ TEST_P(Kx7v4Connect, CorrectPasswordReachesIdleAndReportsMemorySize)
   EXPECT_EQ(rig.device.badFramesReceived(), 0);
   EXPECT_TRUE(rig.errors.empty());
   // The request of major 5 carries the CRC-8 check byte.
-  if (GetParam() == 5) EXPECT_NE(std::find(rig.sentFrames.begin(), rig.sentFrames.end(), "\x07\xB6\r"), rig.sentFrames.end());
+  if (GetParam() == 5) {
+    EXPECT_NE(std::find(rig.sentFrames.begin(), rig.sentFrames.end(), "\x07\xB6\r"), rig.sentFrames.end());
+  }
   // No request left: the engine logs out.
   rig.engine->Disconnect(true);
   ASSERT_TRUE(rig.RunUntil([&] { return rig.Disconnected(); }, 5000));
@@ -225,9 +227,12 @@ TEST(Kx7v4, SilentDeviceGivesNoProtocol)
   EXPECT_EQ(rig.SentCount(0x07), 5);
 }
 
-TEST(Kx7v4, FullReadEqualsDeviceAndStoresEveryByteTwice)
+class Kx7v4Read : public ::testing::TestWithParam<TKxUniversalActivity> {};
+
+TEST_P(Kx7v4Read, FullReadEqualsDeviceAndStoresEveryByteTwice)
 {
   Rig45 rig;
+  rig.engine->Activity = GetParam();
   rig.engine->SetTransferLength(600);
   rig.engine->Connect();
   rig.engine->Read();
@@ -236,6 +241,8 @@ TEST(Kx7v4, FullReadEqualsDeviceAndStoresEveryByteTwice)
   EXPECT_EQ(rig.image.mirror, rig.device.memory);
   for (int s : rig.image.stores) ASSERT_EQ(s, 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, Kx7v4Read, ::testing::Values(kxuniActive, kxuniOverModem));
 
 TEST(Kx7v4, DeviceDyingMidReadEndsTheReadBounded)
 {
