@@ -168,6 +168,18 @@ TEST(Kx7v4, PasswordRefusedTwiceGivesBadAuthent)
   EXPECT_TRUE(rig.Disconnected());
 }
 
+TEST(Kx7v4, NextConnectionReportsItsOwnError)
+{
+  Rig45 rig;
+  rig.passwords = {"wrong", "worse"};
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.errors.empty(); }, 20000));
+  rig.device.faults.silent = true;
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.errors.size() == 2; }, 30000));
+  EXPECT_EQ(rig.errors[1], "KXuni_NoProtocol");
+}
+
 TEST(Kx7v4, RefusedOnceThenAcceptedConnects)
 {
   Rig45 rig;
