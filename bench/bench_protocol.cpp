@@ -1,8 +1,13 @@
-// Reading 8 KiB from a protocol 3 device over a simulated serial line, timed by the simulated
-// clock and compared with what the line could carry at best (baud/10 characters per second, two
-// characters per data byte).
+// Reading 8 KiB from a protocol 2, 3 or 5 device over a simulated serial line, timed by the
+// simulated clock and compared with what the line could carry at best (baud/10 characters per
+// second, two characters per data byte).
+#include "protocol/EngineRig.h"
+#include "protocol/Kx6v2.h"
 #include "protocol/Kx6v3Rig.h"
+#include "protocol/Kx7v4.h"
 #include "protocol/KxFrame.h"
+#include "tools/devsim/DeviceSim2.h"
+#include "tools/devsim/DeviceSim45.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +52,63 @@ void BM_Read8KiB(benchmark::State& state)
 }
 
 BENCHMARK(BM_Read8KiB)->Arg(19200)->Arg(115200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Connects, then reads the whole memory; reports the read against the line's limit.
+template <class Rig>
+void ReadAll(benchmark::State& state, Rig& rig, uint8_t readCmd)
+{
+  for (size_t i = 0; i < rig.device.memory.size(); ++i) rig.device.memory[i] = uint8_t(i * 13);
+  rig.engine->Connect();
+  if (!rig.RunUntil([&] { return rig.engine->GetConnState() == ConnStateIdle; }, 20000)) {
+    state.SkipWithError("no connection");
+    return;
+  }
+  const uint32_t start = rig.Now();
+  rig.engine->SetTransferLength(kBytes);
+  rig.engine->Read();
+  if (!rig.RunUntil([&] { return rig.ReadFinished(); }, 600000) || rig.Outcome(rig.reads) != ScriptStateOk ||
+      rig.image.mirror != std::vector<uint8_t>(rig.device.memory.begin(), rig.device.memory.begin() + kBytes)) {
+    state.SkipWithError("read failed");
+    return;
+  }
+  const double simMs = double(rig.Now() - start);
+  const std::vector<uint32_t>& reads = rig.sentTimes[readCmd];
+  const double blockMs = double(reads.back() - reads.front());
+  state.SetIterationTime(simMs / 1000.0);
+  const double limitMs = kBytes * 2.0 * 10.0 * 1000.0 / state.range(0);
+  state.counters["sim_ms"] = simMs;
+  state.counters["limit_ms"] = limitMs;
+  state.counters["over_limit_pct"] = (simMs / limitMs - 1.0) * 100.0;
+  state.counters["blocks_over_limit_pct"] = (blockMs / limitMs - 1.0) * 100.0;
+}
+
+void BM_Read8KiB_Protocol5(benchmark::State& state)
+{
+  for (auto _ : state) {
+    devsim::Device45Config cfg;
+    cfg.memorySize = kBytes;
+    kxtest::EngineRig<devsim::DeviceSim45, TKX7v4> rig(
+        cfg, kBytes, [](VZelCommunicationComponent* ch) { return new TKX7v4(nullptr, ch, 5); }, unsigned(state.range(0)));
+    rig.engine->WantMonitoring = false;
+    rig.engine->OnGetPassword.Set(&rig, [](TKXUniversal*, int, std::string& pw, Tristate&) { pw = "1234"; });
+    ReadAll(state, rig, kxframe::CmdRead);
+  }
+}
+
+BENCHMARK(BM_Read8KiB_Protocol5)->Arg(19200)->Arg(115200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Read8KiB_Protocol2(benchmark::State& state)
+{
+  for (auto _ : state) {
+    devsim::Device2Config cfg;
+    cfg.memorySize = kBytes;
+    kxtest::EngineRig<devsim::DeviceSim2, TKX6v2> rig(
+        cfg, kBytes, [](VZelCommunicationComponent* ch) { return new TKX6v2(nullptr, ch); }, unsigned(state.range(0)));
+    ReadAll(state, rig, 0x04);
+  }
+}
+
+BENCHMARK(BM_Read8KiB_Protocol2)->Arg(19200)->Arg(115200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

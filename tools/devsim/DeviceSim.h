@@ -1,4 +1,6 @@
 #pragma once
+#include "tools/devsim/SimDevice.h"
+
 #include <cstdint>
 #include <map>
 #include <set>
@@ -34,12 +36,13 @@ struct Faults {
 
 // One protocol 3 device, driven by bytes and time alone: feed() takes what the host sent and gives
 // the device's answer, tick() gives what the device sends on its own (tokens).
-class DeviceSim {
+class DeviceSim : public SimDevice {
 public:
+  using Config = DeviceConfig;
   explicit DeviceSim(DeviceConfig config = {});
 
-  std::string feed(std::string_view bytes, uint32_t now);
-  std::string tick(uint32_t now);
+  std::string feed(std::string_view bytes, uint32_t now) override;
+  std::string tick(uint32_t now) override;
 
   // Configuration memory (area 1), write buffer (area 0) and monitoring description (area 2).
   std::vector<uint8_t> memory;

@@ -1,5 +1,5 @@
 #pragma once
-#include "tools/devsim/DeviceSim.h"
+#include "tools/devsim/SimDevice.h"
 
 #include <cstdint>
 #include <deque>
@@ -13,7 +13,7 @@ namespace devsim {
 // millisecond tick; the line keeps microseconds inside so that fast rates stay exact.
 class SimLine {
 public:
-  SimLine(DeviceSim& device, unsigned baud) : device_(device), baud_(baud) {}
+  SimLine(SimDevice& device, unsigned baud) : device_(device), baud_(baud) {}
 
   // The host puts bytes on its wire at `now`.
   void hostSend(std::string_view bytes, uint32_t now);
@@ -21,7 +21,7 @@ public:
   // that have reached the host by then.
   std::string advance(uint32_t now);
 
-  DeviceSim& device() { return device_; }
+  SimDevice& device() { return device_; }
   unsigned baud() const { return baud_; }
 
 private:
@@ -32,7 +32,7 @@ private:
   uint64_t micros(uint32_t now);
   void put(std::deque<Char>& wire, uint64_t& freeAt, uint64_t from, std::string_view bytes);
 
-  DeviceSim& device_;
+  SimDevice& device_;
   unsigned baud_;
   bool started_ = false;
   uint32_t origin_ = 0;

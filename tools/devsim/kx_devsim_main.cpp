@@ -1,5 +1,12 @@
-// Serves one simulated protocol 3 device on a pseudo-terminal and prints the terminal's path.
+// Serves one simulated device (protocol 2, 3, 4 or 5, or a modem) on a pseudo-terminal and prints
+// the terminal's path.
 #include "tools/devsim/DeviceSim.h"
+#include "tools/devsim/DeviceSim2.h"
+#include "tools/devsim/DeviceSim45.h"
+
+#include <fstream>
+#include <iterator>
+#include <memory>
 
 #include <cerrno>
 #include <chrono>
@@ -37,8 +44,11 @@ bool ParseNumber(const char* text, unsigned long max, unsigned long& out)
 int Usage()
 {
   std::fprintf(stderr,
-               "usage: kx-devsim [--type HEX] [--version HEX] [--protocol N] [--memory BYTES]\n"
-               "                 [--buffer BYTES] [--modem]\n");
+               "usage: kx-devsim [--protocol 2|3|4|5] [--type HEX] [--version HEX] [--text TEXT]\n"
+               "                 [--options TEXT] [--password TEXT] [--memory BYTES] [--buffer BYTES]\n"
+               "                 [--image FILE] [--modem] [--gsm-modem]\n"
+               "  --modem      a protocol 3 device that answers without tokens, as over a modem call\n"
+               "  --gsm-modem  a modem that answers AT and ATI instead of a device\n");
   return 2;
 }
 
@@ -59,28 +69,94 @@ bool WriteAll(int fd, const std::string& bytes)
 
 } // namespace
 
+bool ReadImage(const char* path, std::vector<uint8_t>& out)
+{
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !out.empty() && out.size() <= 0xFFFFFF;
+}
+
+// Copies an image into a memory, sized to the image unless a size was given.
+void LoadMemory(std::vector<uint8_t>& memory, const std::vector<uint8_t>& image, bool sized)
+{
+  if (!sized) memory.assign(image.size(), 0xFF);
+  std::copy(image.begin(), image.begin() + long(std::min(image.size(), memory.size())), memory.begin());
+}
+
 int main(int argc, char** argv)
 {
   devsim::DeviceConfig config;
+  unsigned long protocol = 3, memory = 8192, buffer = 256, type = 0, version = 0;
+  bool sized = false, gsmModem = false, hasType = false, hasVersion = false;
+  std::string text = "KX SIM", options = "OPT", password = "1234";
+  std::vector<uint8_t> image;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    unsigned long v = 0;
     const bool hasValue = i + 1 < argc;
     if (arg == "--modem") {
       config.tokens = false;
-    } else if (arg == "--type" && hasValue && ParseNumber(argv[++i], 0xFFFFFF, v)) {
-      config.type = uint32_t(v);
-    } else if (arg == "--version" && hasValue && ParseNumber(argv[++i], 0xFFFF, v)) {
-      config.version = uint16_t(v);
-    } else if (arg == "--protocol" && hasValue && ParseNumber(argv[++i], 0xFF, v)) {
-      config.protocol = uint8_t(v);
-    } else if (arg == "--memory" && hasValue && ParseNumber(argv[++i], 0xFFFF, v) && v > 0) {
-      config.memorySize = uint16_t(v);
-    } else if (arg == "--buffer" && hasValue && ParseNumber(argv[++i], 0xFFFF, v) && v > 0) {
-      config.bufferSize = uint16_t(v);
+    } else if (arg == "--gsm-modem") {
+      gsmModem = true;
+    } else if (arg == "--type" && hasValue && ParseNumber(argv[++i], 0xFFFFFF, type)) {
+      hasType = true;
+    } else if (arg == "--version" && hasValue && ParseNumber(argv[++i], 0xFFFF, version)) {
+      hasVersion = true;
+    } else if (arg == "--protocol" && hasValue && ParseNumber(argv[++i], 0xFF, protocol)) {
+    } else if (arg == "--memory" && hasValue && ParseNumber(argv[++i], 0xFFFFFF, memory) && memory > 0) {
+      sized = true;
+    } else if (arg == "--buffer" && hasValue && ParseNumber(argv[++i], 0xFFFF, buffer) && buffer > 0) {
+    } else if (arg == "--text" && hasValue && std::strlen(argv[i + 1]) < 250) {
+      text = argv[++i];
+    } else if (arg == "--options" && hasValue && std::strlen(argv[i + 1]) < 250) {
+      options = argv[++i];
+    } else if (arg == "--password" && hasValue && std::strlen(argv[i + 1]) < 250) {
+      password = argv[++i];
+    } else if (arg == "--image" && hasValue) {
+      if (!ReadImage(argv[++i], image)) {
+        std::fprintf(stderr, "kx-devsim: cannot read the memory image %s\n", argv[i]);
+        return 2;
+      }
     } else {
       return Usage();
     }
+  }
+
+  std::unique_ptr<devsim::SimDevice> device;
+  if (gsmModem) {
+    device = std::make_unique<devsim::ModemSim>();
+  } else if (protocol == 2) {
+    if (memory > 0xFFFF) return Usage();
+    devsim::Device2Config c;
+    if (hasType) c.type = uint32_t(type);
+    if (hasVersion) c.version = uint16_t(version);
+    c.memorySize = uint16_t(memory);
+    auto d = std::make_unique<devsim::DeviceSim2>(c);
+    if (!image.empty()) LoadMemory(d->memory, image, sized);
+    device = std::move(d);
+  } else if (protocol == 4 || protocol == 5) {
+    devsim::Device45Config c;
+    c.protocol = uint8_t(protocol);
+    if (hasType) c.type = uint32_t(type);
+    if (hasVersion) c.version = uint16_t(version);
+    c.memorySize = uint32_t(memory);
+    c.bufferSize = uint32_t(buffer);
+    c.text = text;
+    c.options = options;
+    c.password = password;
+    auto d = std::make_unique<devsim::DeviceSim45>(c);
+    if (!image.empty()) LoadMemory(d->memory, image, sized);
+    device = std::move(d);
+  } else {
+    if (memory > 0xFFFF || (image.size() > 0xFFFF && !sized)) return Usage();
+    config.protocol = uint8_t(protocol);
+    if (hasType) config.type = uint32_t(type);
+    if (hasVersion) config.version = uint16_t(version);
+    config.memorySize = uint16_t(sized || image.empty() ? memory : image.size());
+    config.bufferSize = uint16_t(buffer);
+    auto d = std::make_unique<devsim::DeviceSim>(config);
+    if (!image.empty()) LoadMemory(d->memory, image, true);
+    device = std::move(d);
   }
 
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -100,7 +176,6 @@ int main(int argc, char** argv)
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-  devsim::DeviceSim device(config);
   char buf[512];
   while (!g_stop) {
     pollfd p{master, POLLIN, 0};
@@ -109,9 +184,9 @@ int main(int argc, char** argv)
     if (ready > 0 && !(p.revents & POLLIN) && (p.revents & POLLHUP)) usleep(10000); // no one on the line yet
     if (ready > 0 && (p.revents & POLLIN)) {
       const ssize_t n = read(master, buf, sizeof buf);
-      if (n > 0) out += device.feed(std::string_view(buf, size_t(n)), NowMs());
+      if (n > 0) out += device->feed(std::string_view(buf, size_t(n)), NowMs());
     }
-    out += device.tick(NowMs());
+    out += device->tick(NowMs());
     if (!out.empty()) WriteAll(master, out);
   }
   close(master);

@@ -1,0 +1,93 @@
+#pragma once
+#include "foundation/ZelUtils.h"
+#include "protocol/KxFrame.h"
+#include "protocol/KxUniversal.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The engine for the oldest devices, protocol version 2: one request in flight, 8-byte blocks,
+// read-back of every block, a reset of the device when the connection ends.
+class TKX6v2 : public TKXUniversal {
+  Q_OBJECT
+public:
+  TKX6v2(QObject* Owner, VZelCommunicationComponent* Channel);
+  ~TKX6v2() override;
+
+  int GetTransferPosition() override;
+  // Translate, as 8-bit text of the current language.
+  std::string TranslateA(const std::string& Key, const std::u16string& Default) const;
+
+  uint8_t GetMirrorByte(int adr) const { return OnGetMirrorByte ? OnGetMirrorByte(adr) : 0; }
+  void SetMirrorByte(int adr, uint8_t val, uint8_t cmd)
+  {
+    if (OnSetMirrorByte) OnSetMirrorByte(adr, val, cmd);
+  }
+  uint8_t GetShowingByte(int adr) const { return OnGetShowingByte ? OnGetShowingByte(adr) : 0; }
+  uint8_t GetActionMask(int adr) const { return OnGetActionMask ? OnGetActionMask(adr) : 0; }
+
+  TKxUniversalGetByte OnGetMirrorByte;
+  TKxUniversalSetByte OnSetMirrorByte;
+  TKxUniversalGetByte OnGetShowingByte;
+  TKxUniversalGetByte OnGetActionMask;
+};
+
+// Byte status bits that only the protocol 2 engine tests.
+enum : uint8_t { kxMaskShowingValid = 4, kxMaskReadStateMask = 96, kxMaskMirrorConfirmed = 32 };
+
+namespace kxframe {
+// The end of the next protocol 2 frame: the first carriage return at position 2 or later (the reset
+// frame carries raw guard bytes); the check covers every byte before the check byte.
+FrameClaim ClaimKx2(std::string_view pending);
+// The reset frame: 0x06, the two raw guard bytes, check byte, carriage return.
+std::string Kx2ResetFrame();
+} // namespace kxframe
+
+// The protocol 2 state machine (states 0 to 21).
+class TKX6v2Internal : public TKXInternal {
+public:
+  explicit TKX6v2Internal(TKX6v2& engine);
+
+  void Tick(VZelGeneralDistributor* Sender, uint32_t& TheTime) override;
+  void ReceiveFrame(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime, std::string_view Data,
+                    bool& processed) override;
+  void MarkReceivedFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t& TheTime) override;
+  void MarkSentFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t& TheTime) override;
+  TConnState GetConnState() const override;
+  void ForceDisconnected() override;
+
+  void RunSteps(uint32_t Now, std::string_view Frame);
+  void SetState(uint8_t state);
+
+  uint32_t ReplyTimeout() const { return Direct() ? 500 : 2500; }
+  uint32_t BlockTimeout() const { return Direct() ? 1000 : 300; }
+
+  // Version and parameter requests unanswered in one connection attempt before it fails, however
+  // often the device answers the first request in between.
+  static constexpr int kConnectBudget = 5;
+
+  uint8_t State = 3;
+  uint32_t LastTime = 0;
+  int32_t Retries = 0;
+  int32_t ConnectBudget = 0;
+  std::string ErrorText;
+  uint8_t RequestState = 0; // 0 idle, 1 in flight, 2 to be sent again
+  uint32_t RequestTime = 0;
+  int32_t BlockAddress = 0;
+  int32_t BlockLength = 0;
+  int32_t Attempts = 0;
+
+private:
+  void Step(uint32_t now, std::string_view frame, bool& again);
+  bool Direct() const { return E().Activity != kxuniOverModem; }
+  bool AnyRequest() const { return E().ConnectRequest || E().ReadRequest || E().WriteRequest; }
+  bool Elapsed(uint32_t timeout, uint32_t now) const { return TimeoutElapsed(LastTime, timeout, now); }
+  void SendCommand(uint8_t cmd, const std::vector<uint8_t>& data = {});
+  void SetError(const char* key, const std::u16string& text);
+  bool ConnectReplyMissing(uint32_t now, const char* key, const std::u16string& text, bool& again);
+  void StepTransfer(uint32_t now, std::string_view frame, bool writing);
+  void SendBlock(bool write);
+
+  TKX6v2& E() const { return static_cast<TKX6v2&>(Engine); }
+};

@@ -1,0 +1,1075 @@
+#include "protocol/Kx7v4.h"
+
+#include "foundation/ZelLanguage.h"
+#include "platform/MessageBox.h"
+#include "protocol/KxCheckedFrame.h"
+
+#include <algorithm>
+
+using namespace kxframe;
+
+namespace {
+
+constexpr int32_t kIdleMark = INT32_MAX; // Retries value meaning "idle was just entered"
+constexpr int kReadBlock = 28;
+constexpr int kWriteBlock = 20;
+constexpr uint8_t kCmdAuthRequest = 0x11;
+constexpr uint8_t kCmdLogin = 0x12;
+constexpr uint8_t kCmdExtra = 0x13;
+constexpr uint8_t kCmdError = 0x90;
+constexpr uint8_t kLogoutByte = 0x85;
+constexpr uint8_t kPushMarker = 0xF0;
+// Recorded when the device answers a buffer block with a bare error frame.
+const char* const kWriteRefusedKey = "KX7v4_BufferBlockRefused";
+
+std::vector<uint8_t> Le32(uint32_t v)
+{
+  std::vector<uint8_t> d;
+  PutLe(d, v, 4);
+  return d;
+}
+
+void Append(std::vector<uint8_t>& d, const std::vector<uint8_t>& more) { d.insert(d.end(), more.begin(), more.end()); }
+
+bool IsSecretCommand(uint8_t c) { return c == 0x11 || c == 0x12 || c == 0x91 || c == 0x92; }
+
+} // namespace
+
+std::vector<uint8_t> Kx7LoginResponse(const std::vector<uint8_t>& challenge, const std::string& password)
+{
+  std::vector<uint8_t> r(22, 0);
+  r[0] = 1;
+  const size_t cycle = password.size() + 1;
+  for (size_t k = 2; k <= 22; ++k) {
+    const size_t i = (k - 2) % cycle;
+    const uint8_t p = i < password.size() ? uint8_t(password[i]) : 0;
+    const uint8_t c = k - 1 < challenge.size() ? challenge[k - 1] : 0;
+    r[k - 1] = uint8_t(c ^ p);
+  }
+  return r;
+}
+
+std::string Kx7MaskSecretFrame(std::string_view frame)
+{
+  std::string out(frame);
+  size_t cmd = 0;
+  while (cmd < out.size() && cmd < 2 && out[cmd] == kFrameEnd) ++cmd;
+  if (cmd >= out.size() || !IsSecretCommand(uint8_t(out[cmd]))) return out;
+  size_t end = out.find(kFrameEnd, cmd + 1);
+  if (end == std::string::npos) end = out.size();
+  for (size_t i = cmd + 1; i < end; ++i) out[i] = '*';
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TKX7v4
+
+TKX7v4::TKX7v4(QObject* Owner, VZelCommunicationComponent* channel, int Major) : TKXUniversal(Owner, channel)
+{
+  SetStateMachine(std::make_unique<TKX7v4Internal>(*this, Major));
+}
+
+TKX7v4::~TKX7v4() = default;
+
+void TKX7v4::DoGetPassword(int method, std::string& Password, Tristate& prevWasGood)
+{
+  if (OnGetPassword) OnGetPassword(this, method, Password, prevWasGood);
+}
+
+void TKX7v4::SkipUnneeded(int& Position)
+{
+  bool noted = false;
+  while (Position < lengthReading) {
+    if (GetActionMask(Position) & kxMaskNeedsRead) break;
+    if (!ReadRequest && !noted) {
+      DebugNote("lengthReading ma byt 0");
+      noted = true;
+    }
+    ++Position;
+  }
+  noted = false;
+  while (Position < lengthWriting) {
+    if (GetActionMask(Position) & (kxMaskNeedsRead | kxMaskNeedsWrite)) break;
+    if (!WriteRequest && !noted) {
+      DebugNote("lengthWriting ma byt 0");
+      noted = true;
+    }
+    ++Position;
+  }
+}
+
+int TKX7v4::GetTransferPosition()
+{
+  SkipUnneeded(TransferPosition);
+  return TransferPosition;
+}
+
+std::u16string TKX7v4::Translate(const std::string& Key, const std::u16string& Default) const
+{
+  if (!Language || LanguageSection.empty()) return Default;
+  return Language->GetTextW(LanguageSection + ".KX7v4", Key, Default);
+}
+
+std::string TKX7v4::TranslateA(const std::string& Key, const std::u16string& Default) const
+{
+  return VZelLanguage::WideToStr(Translate(Key, Default), -1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TKX7v4Internal: plumbing
+
+TKX7v4Internal::TKX7v4Internal(TKX7v4& engine, int major) : TKXInternal(engine), ProtocolMajor(major) {}
+
+TConnState TKX7v4Internal::GetConnState() const
+{
+  if (State <= 2) return ConnStateDisconnecting;
+  if (State == 3) return ConnStateDisconnected;
+  if (State <= 19) return ConnStateConnecting;
+  if (State == 20) return ConnStateIdle;
+  return ConnStateWorking;
+}
+
+void TKX7v4Internal::SetState(uint8_t state)
+{
+  const TConnState before = GetConnState();
+  State = state;
+  const TConnState after = GetConnState();
+  if (after != before) E().OnConnStateChanged(&E(), after);
+}
+
+void TKX7v4Internal::ForceDisconnected() { SetState(3); }
+
+void TKX7v4Internal::SendRaw(std::string_view text) { E().SendComData(text); }
+
+void TKX7v4Internal::SendCommand(uint8_t cmd, const std::vector<uint8_t>& data)
+{
+  SendRaw(BuildFrameOf(cmd, data, ProtocolMajor));
+}
+
+void TKX7v4Internal::RecordError(int severity, const std::string& key, bool always, KxErrorParams params)
+{
+  if (!always && !ErrorKey.empty()) return;
+  ErrorSeverity = severity;
+  ErrorKey = key;
+  ErrorParams = std::move(params);
+}
+
+void TKX7v4Internal::ReportPendingError()
+{
+  if (ErrorSeverity != 0) E().DoError(ErrorSeverity, ErrorKey, ErrorParams);
+}
+
+bool TKX7v4Internal::IsReply(std::string_view frame, uint8_t cmd, size_t moreThan) const
+{
+  return frame.size() > moreThan && uint8_t(frame[0]) == cmd;
+}
+
+void TKX7v4Internal::Tick(VZelGeneralDistributor*, uint32_t& TheTime) { RunSteps(TheTime, {}); }
+
+void TKX7v4Internal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channel, uint32_t& TheTime,
+                                  std::string_view Data, bool& processed)
+{
+  if (processed || !Channel.IsNil()) return;
+  // A frame with a wrong check byte counts as no reply: its request times out and is repeated.
+  if (Data.size() >= 3 && !CheckOk(Data, ProtocolMajor)) {
+    E().DoDebug(1, "KX7v4: chybny kontrolni soucet, ramec zahozen");
+    return;
+  }
+  RunSteps(TheTime, Data);
+}
+
+void TKX7v4Internal::MarkReceivedFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t&)
+{
+  const FrameClaim claim = ClaimReceivedOf(E().PendingText(Distributor, Channel, 0), ProtocolMajor);
+  if (claim.length > 0) E().ClaimFrame(Distributor, Channel, 0, claim.length, claim.bad);
+}
+
+void TKX7v4Internal::MarkSentFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t&)
+{
+  const FrameClaim claim = ClaimSentOf(E().PendingText(Distributor, Channel, 1), ProtocolMajor);
+  if (claim.length > 0) E().ClaimFrame(Distributor, Channel, 1, claim.length, claim.bad);
+}
+
+void TKX7v4Internal::RunSteps(uint32_t Now, std::string_view Frame)
+{
+  std::string_view frame = Frame;
+  for (;;) {
+    bool again = false;
+    const uint8_t before = State;
+    Step(Now, frame, again);
+    frame = {};
+    if (!again || State == before) break;
+  }
+}
+
+void TKX7v4Internal::SumShowing(int From, int To)
+{
+  for (int a = From; a < To; ++a) E().SumAccumulator = uint16_t(E().SumAccumulator + E().GetShowingByte(a));
+}
+
+void TKX7v4Internal::SumMirror(int From, int To)
+{
+  for (int a = From; a < To; ++a) E().SumAccumulator = uint16_t(E().SumAccumulator + E().GetMirrorByte(a));
+}
+
+long TKX7v4Internal::ReadLE32(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3)
+{
+  const uint32_t v = uint32_t(b0) | uint32_t(b1) << 8 | uint32_t(b2) << 16 | uint32_t(b3) << 24;
+  return v > 0x6FFFFFFFu ? -1 : long(v);
+}
+
+std::string TKX7v4Internal::DescriptionId() const
+{
+  if (DescriptionLength >= 0xFFFE) return "XXXX";
+  return Kx3DescriptionId(Description);
+}
+
+std::string TKX7v4Internal::DecodeError(std::string_view Frame) const
+{
+  const std::vector<uint8_t> d = DecodeHex(Frame);
+  const auto code = [&] { return HexDigits(unsigned(d[0]) << 8 | d[1], 4); };
+  const auto text = [&](const char* key, const std::u16string& def, const KxErrorParams& args) {
+    return FormatArgs(E().TranslateA(key, def), args);
+  };
+  if (d.size() >= 2) {
+    if (d[1] == 0) return text("ErrorNotCfgMode", u"Zařízení není v konfiguračním režimu (chyba %1)", {code()});
+    if (d[1] == 1 && d.size() == 2) return text("ErrorAuthRequired", u"Je vyžadována autentizace (chyba %1)", {code()});
+    if (d[1] == 1 && d[2] != 0) return text("ErrorAuthRequiredX", u"Je vyžadována autentizace (chyba %1)", {code()});
+    if (d[1] == 1) return text("ErrorAuthRequired", u"Je vyžadována autentizace", {code()});
+    if (d[1] == 0xF5 && d.size() > 4 && d[2] == 0)
+      return text("ErrorCannotWriteAddr", u"Nelze zapisovat na adresu %2 v paměti EEPROM (chyba %1)",
+                  {std::string("090500"), HexDigits(unsigned(d[3]) | unsigned(d[4]) << 8, 4)});
+  }
+  const std::string digits = Frame.size() >= 3 ? std::string(Frame.substr(1, Frame.size() - 3)) : std::string();
+  return text("ErrorUnknown", u"Neznama chyba %1", {digits});
+}
+
+bool TKX7v4Internal::SlotGaveUp(TransferSlot& slot, uint32_t timeout, uint32_t now)
+{
+  if (slot.state != 1 || !TimeoutElapsed(slot.time, timeout, now)) return false;
+  slot.state = 2;
+  return slot.attempts >= kBlockAttempts;
+}
+
+void TKX7v4Internal::SendSum(uint8_t area, uint32_t count)
+{
+  std::vector<uint8_t> req{area};
+  Append(req, Le32(0));
+  Append(req, Le32(count));
+  SendCommand(kxframe::CmdAreaSum, req);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The step
+
+void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX7v4& e = E();
+  switch (State) {
+  case 0:
+    Retries = 4;
+    LogoutStart = now;
+    SetState(1);
+    again = true;
+    break;
+
+  case 1:
+    SendCommand(kCmdLogin, {kLogoutByte});
+    SetState(2);
+    LastTime = now;
+    break;
+
+  case 2: {
+    const std::vector<uint8_t> d = DecodeHex(frame);
+    const bool loggedOut = frame.size() >= 9 && uint8_t(frame[0]) == 0x92 && d.size() >= 3 && d[0] == kLogoutByte &&
+                           d[1] == 0x01 && d[2] == 0x80;
+    const bool refused = IsError(frame) && d.size() >= 2 && d[0] == kCmdLogin && d[1] == 0x02;
+    if (loggedOut || refused) {
+      ClearMonitoring(true);
+      e.DoChangeMonitoring(true, nullptr);
+      if (e.ReconnectPending) {
+        e.ConnectRequest = true;
+        e.ReconnectPending = false;
+        SetState(4);
+        NewRequest(now);
+      } else {
+        SetState(3);
+      }
+    } else if (Elapsed(ReplyTimeout(), now)) {
+      if (TimeoutElapsed(LogoutStart, 2500, now) && --Retries < 0) {
+        RecordError(48, "KXuni_CannotLogout", false);
+        SetState(3);
+      } else {
+        SetState(1);
+        again = true;
+      }
+    }
+    break;
+  }
+
+  case 3:
+    if (ErrorSeverity != 0) {
+      const int former = ErrorSeverity;
+      e.DoError(ErrorSeverity, ErrorKey, ErrorParams);
+      if (ErrorSeverity != 0) {
+        const std::string key = ErrorKey;
+        ErrorKey.clear();
+        ErrorSeverity = 0;
+        platform::MessageBox(key, "Chyba", uint32_t(former));
+      }
+      break;
+    }
+    if (AnyRequest()) {
+      // A new connection reports its own first error, not the one of the last connection.
+      ErrorKey.clear();
+      ErrorParams.clear();
+      SetState(4);
+      NewRequest(now);
+    }
+    break;
+
+  case 4:
+    if (!AnyRequest()) {
+      SetState(0);
+      again = true;
+      break;
+    }
+    e.DoScriptNotifyConnect(ConnStateConnecting);
+    SendRaw("\r");
+    SendCommand(kxframe::CmdGetProtocol);
+    SetState(5);
+    LastTime = now;
+    break;
+
+  case 5:
+    if (IsReply(frame, 0x87, 4)) {
+      const long major = DigitsNumber(frame, 0, 1);
+      if (major == 4 || major == 5) {
+        SetState(6);
+        NewRequest(now);
+      } else {
+        RecordError(16, "KXuni_ProtNot4_5", false);
+        SetState(0);
+      }
+    } else if (Elapsed(ReplyTimeout(), now)) {
+      if (--Retries < 0) {
+        RecordError(48, "KXuni_NoProtocol", false);
+        SetState(0);
+        e.ConnectRequest = false;
+      } else {
+        SetState(4);
+        LastTime = now;
+      }
+    }
+    break;
+
+  case 6:
+    if (!AnyRequest()) {
+      SetState(3);
+      again = true;
+      break;
+    }
+    SendCommand(kxframe::CmdGetVersion);
+    SetState(7);
+    LastTime = now;
+    break;
+
+  case 7:
+    if (IsReply(frame, 0x82, 12)) {
+      VersionFrame.assign(frame);
+      SetState(8);
+    } else if (Elapsed(ReplyTimeout(), now)) {
+      if (--Retries < 0) {
+        RecordError(16, "KXuni_NoVersion", false);
+        SetState(0);
+        e.ConnectRequest = false;
+      } else {
+        SetState(6);
+        LastTime = now;
+      }
+    }
+    break;
+
+  case 8: {
+    if (!frame.empty()) break;
+    std::vector<uint8_t> d = DecodeHex(VersionFrame);
+    if (d.size() < 5) d.resize(5, 0); // only a reply of full length is kept, but stay safe
+    const uint32_t type = uint32_t(d[0] | d[1] << 8 | d[2] << 16);
+    const uint16_t version = uint16_t(d[3] | d[4] << 8);
+    std::string options(1, '\0');
+    if (d.size() > 5) {
+      const size_t n = d[5];
+      const size_t textEnd = std::min(d.size(), 6 + n);
+      e.DoDebug(2, std::string(d.begin() + 6, d.begin() + long(textEnd)));
+      if (textEnd < d.size()) {
+        const size_t m = d[textEnd];
+        if (textEnd + 1 + m <= d.size()) options.assign(d.begin() + long(textEnd + 1), d.begin() + long(textEnd + 1 + m));
+      }
+    }
+    e.DoDeviceChanged(type, options, version);
+    if (!AnyRequest()) {
+      SetState(0);
+    } else {
+      SetState(9);
+      NewRequest(now);
+      LoginAttempts = 3;
+    }
+    break;
+  }
+
+  case 9:
+  case 10:
+  case 11:
+  case 12:
+  case 13:
+  case 14: StepLogin(now, frame, again); break;
+
+  case 15:
+    ClearMonitoring(true);
+    e.DoChangeMonitoring(true, nullptr);
+    SendCommand(kxframe::CmdGetParameters);
+    SetState(16);
+    LastTime = now;
+    break;
+
+  case 16:
+    if (IsReply(frame, 0x83, 34)) {
+      const std::vector<uint8_t> d = DecodeHex(frame);
+      e.BufferSize = int32_t(ReadLE32(d[0], d[1], d[2], d[3]));
+      e.MemorySize = uint32_t(ReadLE32(d[4], d[5], d[6], d[7]));
+      DescriptionLength = uint16_t(ReadLE32(d[8], d[9], d[10], d[11]));
+      SetState(17);
+      again = true;
+    } else if (Elapsed(ReplyTimeout(), now)) {
+      if (--Retries < 0) {
+        RecordError(16, "KXuni_NoParameters", false);
+        e.Disconnect(true);
+        SetState(0);
+      } else {
+        SetState(15);
+        LastTime = now;
+      }
+    }
+    break;
+
+  case 17:
+    SendCommand(kCmdExtra, {0x90, 0x00, 0x02});
+    SetState(18);
+    LastTime = now;
+    break;
+
+  case 18:
+    if (IsReply(frame, 0x93, 8)) {
+      SetState(19);
+      again = true;
+    } else if (Elapsed(ReplyTimeout(), now)) {
+      if (--Retries < 0) {
+        SetState(19);
+        again = true;
+      } else {
+        SetState(17);
+        LastTime = now;
+      }
+    }
+    break;
+
+  case 19:
+    Retries = kIdleMark;
+    CycleDue = true;
+    SetState(20);
+    e.DoDeviceTypeKnown(int(e.MemorySize));
+    e.DoScriptNotifyConnect(ConnStateIdle);
+    again = true;
+    break;
+
+  case 20:
+  case 21:
+  case 22: StepIdle(now, frame, again); break;
+
+  case 23:
+    HandlePushedValues(frame, now);
+    if (DescriptionLoaded) {
+      MonitorSlots.assign(size_t(MonitorSlotCount()), MonitorSlot{});
+      for (auto& g : e.MonitoringGroups) g->Age = 0;
+      SetState(24);
+      LastTime = now;
+    } else {
+      SetState(25);
+    }
+    again = true;
+    break;
+
+  case 24: StepPollCycle(now, frame, again); break;
+
+  case 25:
+    if (!e.ConnectRequest) {
+      SetState(20);
+    } else {
+      DescriptionFilled = 0;
+      Description.assign(DescriptionLength, 0);
+      ResetSlots(TransferSlotCount());
+      SetState(26);
+    }
+    again = true;
+    break;
+
+  case 26: StepDescriptionBlocks(now, frame); break;
+  case 27: StepDescriptionSum(now, frame, again); break;
+
+  case 28:
+    SetState(23);
+    again = true;
+    break;
+
+  case 29:
+    if (!e.WriteRequest) {
+      SetState(35);
+      WriteResult = ScriptStateCancelled;
+      break;
+    }
+    LastTime = now;
+    SetState(30);
+    Retries = 4;
+    WindowRetries = 3;
+    SendCommand(kxframe::CmdTurnMode, {1});
+    CycleStart = now;
+    break;
+
+  case 30:
+    if (!e.WriteRequest) {
+      SetState(35);
+      WriteResult = ScriptStateCancelled;
+      break;
+    }
+    e.TransferPosition = 0;
+    WriteOffset = 0;
+    WriteBase = 0;
+    ResetSlots(TransferSlotCount());
+    SetState(32);
+    break;
+
+  case 32: StepWriteWindow(now, frame); break;
+  case 33: StepBufferSum(now, frame); break;
+  case 34: StepCommit(now, frame); break;
+
+  case 35:
+    if (IsReply(frame, 0x8F, 2)) {
+      SetState(36);
+    } else if (Elapsed(ReplyTimeout(), now)) {
+      if (--Retries < 0) {
+        SetState(36);
+        WriteResult = ScriptStateFailed;
+      } else {
+        EndTurn();
+        LastTime = now;
+      }
+    }
+    break;
+
+  case 36:
+    if (frame.empty()) {
+      SetState(37);
+      again = true;
+    }
+    break;
+
+  case 37:
+    if (!frame.empty()) break;
+    SetState(20);
+    e.WriteRequest = false;
+    e.lengthWriting = 0;
+    ReportPendingError();
+    e.DoScriptNotifyWrite(WriteResult);
+    e.DoScriptNotifyWrite(ScriptStateIdle);
+    break;
+
+  case 38:
+    LastTime = now;
+    Retries = 4;
+    SetState(39);
+    CycleStart = now;
+    break;
+
+  case 39:
+    e.TransferPosition = 0;
+    ReadPosition = 0;
+    ResetSlots(TransferSlotCount());
+    SetState(40);
+    break;
+
+  case 40: StepReadBlocks(now, frame); break;
+  case 41: StepReadSum(now, frame); break;
+
+  case 42:
+    e.ReadRequest = false;
+    e.SetTransferLength(0);
+    SetState(20);
+    ReportPendingError();
+    e.DoScriptNotifyRead(ScriptStateIdle);
+    break;
+
+  default: SetState(3); break;
+  }
+}
+
+void TKX7v4Internal::StepLogin(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX7v4& e = E();
+  switch (State) {
+  case 9: {
+    std::vector<uint8_t> req(34, 0);
+    req[0] = uint8_t(0x70 + Retries);
+    SendCommand(kCmdAuthRequest, req);
+    SetState(10);
+    LastTime = now;
+    break;
+  }
+
+  case 10:
+    if (IsReply(frame, 0x91, 6)) {
+      const std::vector<uint8_t> d = DecodeHex(frame);
+      const int expected = 0x70 + Retries;
+      if (d[0] > expected) {
+        LastTime = now;
+      } else if (d[0] < expected) {
+        DebugNote("KX7v4: odpoved na autentizaci s neocekavanym tagem");
+      } else if (d.size() > 22 && d[1] == 1) {
+        Challenge.assign(d.begin() + 1, d.begin() + 23);
+        SetState(11);
+        Retries = 4;
+        LastTime = now;
+        again = true;
+      } else {
+        RecordError(16, "KXuni_UnknownAuthent", false);
+        SetState(0);
+        e.ConnectRequest = false;
+      }
+    } else if (Elapsed(BlockTimeout(), now)) {
+      if (--Retries < 0) {
+        RecordError(16, "KXuni_NoAuthent", false);
+        e.Disconnect(true);
+        SetState(0);
+      } else {
+        SetState(9);
+        LastTime = now;
+      }
+    }
+    break;
+
+  case 11: {
+    if (!frame.empty()) break;
+    std::string password;
+    e.DoGetPassword(Challenge.empty() ? 0 : Challenge[0], password, prevWasGood);
+    if (password.empty() || !AnyRequest()) {
+      // No password: the attempt ends here, so the requests go too (else the engine would log in again).
+      e.ConnectRequest = e.ReadRequest = e.WriteRequest = false;
+      SetState(0);
+      break;
+    }
+    SetState(13);
+    NewRequest(now);
+    if (Challenge.empty() || Challenge[0] != 1) {
+      DebugNote("KX7v4: neznama metoda pri vypoctu odpovedi");
+      RecordError(16, "Internal error", false);
+      e.Disconnect(true);
+      SetState(0);
+    } else {
+      Response = Kx7LoginResponse(Challenge, password);
+    }
+    std::fill(password.begin(), password.end(), '\0');
+    break;
+  }
+
+  case 12:
+    if (!AnyRequest()) {
+      SetState(3);
+      again = true;
+    } else if (Elapsed(1000, now)) {
+      SetState(13);
+    }
+    break;
+
+  case 13: {
+    if (Response.empty()) DebugNote("KX7v4: prazdna odpoved pro prihlaseni");
+    std::vector<uint8_t> req{uint8_t(0x80 + Retries)};
+    Append(req, Response);
+    SendCommand(kCmdLogin, req);
+    SetState(14);
+    LastTime = now;
+    break;
+  }
+
+  case 14:
+    if (IsReply(frame, 0x92, 8)) {
+      const std::vector<uint8_t> d = DecodeHex(frame);
+      if (Response.empty() || d[1] != Response[0]) {
+        RecordError(16, "KXuni_UnknownAuthent", false);
+        SetState(0);
+        e.ConnectRequest = false;
+      } else if (d[2] == 0) {
+        prevWasGood = TristateTrue;
+        LoginTail.assign(d.begin() + 3, d.end());
+        SetState(15);
+        Retries = 4;
+      } else if (d[2] == 0x81) {
+        SetState(12);
+        LastTime = now;
+      } else if (prevWasGood == TristateFalse) {
+        RecordError(16, "KXuni_BadAuthent", false);
+        SetState(0);
+        e.ConnectRequest = false;
+      } else {
+        prevWasGood = TristateFalse;
+        SetState(9);
+      }
+    } else if (Elapsed(ReplyTimeout(), now)) {
+      if (--LoginAttempts > 0) {
+        SetState(9);
+        LastTime = now;
+      } else {
+        RecordError(16, "KXuni_NoAuthent", false);
+        e.Disconnect(true);
+        SetState(0);
+      }
+    }
+    break;
+
+  default: break;
+  }
+}
+
+void TKX7v4Internal::StepIdle(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX7v4& e = E();
+  HandlePushedValues(frame, now);
+  if (State == 21 || State == 22) {
+    if (!AnyRequest()) {
+      SetState(20);
+      again = true;
+    } else if (State == 21) {
+      SendCommand(kxframe::CmdGetParameters);
+      SetState(22);
+      LastTime = now;
+    } else if (IsReply(frame, 0x83, 34)) {
+      LastTime = now;
+      SetState(20);
+    } else if (Elapsed(ReplyTimeout(), now)) {
+      if (--Retries < 0) {
+        SetState(4);
+        NewRequest(now);
+      } else {
+        SetState(21);
+        again = true;
+      }
+    }
+    return;
+  }
+  if (e.ReentryCount() == 1 && !AnyRequest()) {
+    SetState(0);
+    again = true;
+    return;
+  }
+  if (Retries != kIdleMark && !e.ReadRequest && !e.WriteRequest && !Elapsed(QuietTime(), now)) return;
+  if (e.WriteRequest) {
+    SetState(29);
+    LastTime = now;
+    e.TransferPosition = 0;
+    WriteOffset = 0;
+    e.Progress = 0;
+    WriteResult = ScriptStateWorking;
+    e.DoScriptNotifyWrite(ScriptStateWorking);
+  } else if (e.ReadRequest) {
+    SetState(38);
+    e.TransferPosition = 0;
+    ReadPosition = 0;
+    e.Progress = 0;
+    e.DoScriptNotifyRead(ScriptStateWorking);
+  } else {
+    if (!CycleDue && Elapsed(200, now)) CycleDue = true;
+    if (!CycleDue && Elapsed(QuietTime(), now)) {
+      for (auto& g : e.MonitoringGroups)
+        if (g->Value && g->Value->HasPendingSet()) CycleDue = true;
+    }
+    if (Elapsed(10000, now)) {
+      SetState(21);
+      Retries = 4;
+    } else if (CycleDue && Elapsed(QuietTime(), now)) {
+      CycleDue = false;
+      LastTime = now;
+      Retries = 4;
+      if (e.WantMonitoring) {
+        SetState(23);
+        e.Progress = 0;
+        CycleStart = now;
+        again = true;
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing a window through the device's write buffer
+
+void TKX7v4Internal::EndWrite(uint32_t now, TScriptState result)
+{
+  EndTurn();
+  SetState(35);
+  WriteResult = result;
+  NewRequest(now);
+}
+
+void TKX7v4Internal::StepWriteWindow(uint32_t now, std::string_view frame)
+{
+  TKX7v4& e = E();
+  if (frame.size() == 3 && uint8_t(frame[0]) == kCmdError) {
+    RecordError(16, kWriteRefusedKey, true);
+    e.DoDebug(0, kWriteRefusedKey);
+    EndWrite(now, ScriptStateFailed);
+    return;
+  }
+  const int windowEnd = std::min(e.BufferSize, e.lengthWriting - WriteBase);
+  if (IsReply(frame, 0x84, 10) && DigitsNumber(frame, 0, 1) == 0) {
+    const long o = DigitsNumber(frame, 1, 4);
+    if (o >= 0 && o < 0x10000000) {
+      for (TransferSlot& s : TransferSlots) {
+        if (s.state == 1 && s.address == o) {
+          s.state = 0;
+          s.attempts = 0;
+        }
+      }
+      int p = windowEnd;
+      for (const TransferSlot& s : TransferSlots)
+        if (s.state == 1) p = std::min(p, s.address);
+      if (e.lengthWriting > 0)
+        e.DoChangeProgress(int((int64_t(WriteBase) * 10 + int64_t(p) * 5) * 100 / (int64_t(e.lengthWriting) * 10)));
+    }
+  }
+  for (TransferSlot& s : TransferSlots) {
+    if (SlotGaveUp(s, BlockTimeout(), now)) {
+      RecordError(16, "KXuni_DeviceDead", true);
+      EndWrite(now, ScriptStateFailed);
+      return;
+    }
+  }
+  if (e.WriteRequest && WriteOffset == 0) {
+    // A window starts at its first byte that needs writing and then runs contiguously: the device
+    // commits the whole window from its buffer, so a skipped byte would be stale there.
+    e.SkipUnneeded(WriteBase);
+    if (WriteBase >= e.lengthWriting) {
+      EndWrite(now, ScriptStateOk);
+      return;
+    }
+  }
+  if (e.WriteRequest) {
+    for (TransferSlot& s : TransferSlots) {
+      if (s.state != 0) continue;
+      int n = std::max(0, std::min({kWriteBlock, e.BufferSize - WriteOffset, e.lengthWriting - WriteBase - WriteOffset}));
+      if (n > 0) {
+        int next = WriteBase + WriteOffset;
+        e.SkipUnneeded(next);
+        if (next >= WriteBase + std::min(e.BufferSize, e.lengthWriting - WriteBase)) n = 0; // nothing more in this window
+      }
+      s.address = WriteOffset;
+      s.count = n;
+      WriteOffset += n;
+    }
+  }
+  bool busy = false;
+  for (size_t i = 0; i < TransferSlots.size(); ++i) {
+    TransferSlot& s = TransferSlots[i];
+    if (s.state == 1) {
+      busy = true;
+    } else if (s.count > 0 && e.WriteRequest) {
+      s.state = 1;
+      s.time = now;
+      ++s.attempts;
+      std::vector<uint8_t> req{kxframe::AreaBuffer};
+      Append(req, Le32(uint32_t(s.address)));
+      for (int k = 0; k < s.count; ++k) req.push_back(e.GetShowingByte(WriteBase + s.address + k));
+      SendCommand(kxframe::CmdWriteBuffer, req);
+      busy = true;
+    }
+  }
+  if (busy) return;
+  if (e.WriteRequest) {
+    SetState(33);
+    NewRequest(now);
+    SendSum(kxframe::AreaBuffer, uint32_t(WriteOffset));
+  } else {
+    SetState(35);
+    WriteResult = ScriptStateCancelled;
+  }
+}
+
+void TKX7v4Internal::StepBufferSum(uint32_t now, std::string_view frame)
+{
+  TKX7v4& e = E();
+  if (IsError(frame)) {
+    RecordError(48, DecodeError(frame), true);
+    e.DoDebug(0, ErrorKey);
+    EndWrite(now, ScriptStateFailed);
+  } else if (frame.size() >= 25 && uint8_t(frame[0]) == 0x88 && DigitsNumber(frame, 0, 1) == kxframe::AreaBuffer) {
+    e.SumAccumulator = 0;
+    SumShowing(WriteBase, WriteBase + WriteOffset);
+    if (DigitsNumber(frame, 9, 2) == e.SumAccumulator) {
+      std::vector<uint8_t> req{0, 0, 0};
+      PutLe(req, uint32_t(WriteBase), 2);
+      PutLe(req, uint32_t(WriteOffset), 2);
+      req.insert(req.end(), std::begin(kCommitGuard), std::end(kCommitGuard));
+      SendCommand(kxframe::CmdCommit, req);
+      SetState(34);
+    } else if (--WindowRetries < 1) {
+      EndWrite(now, ScriptStateFailed);
+    } else {
+      SendCommand(kxframe::CmdTurnMode, {1});
+      SetState(30);
+    }
+  } else if (frame.size() < 25 && Elapsed(SumTimeout(), now)) {
+    if (--Retries < 0) {
+      EndWrite(now, ScriptStateFailed);
+    } else {
+      SendSum(kxframe::AreaBuffer, uint32_t(WriteOffset));
+      LastTime = now;
+    }
+  }
+}
+
+void TKX7v4Internal::StepCommit(uint32_t now, std::string_view frame)
+{
+  TKX7v4& e = E();
+  if (!e.WriteRequest) {
+    EndWrite(now, ScriptStateCancelled);
+    return;
+  }
+  if (Elapsed(30000, now)) {
+    EndWrite(now, ScriptStateFailed);
+    return;
+  }
+  if (IsError(frame)) {
+    StepBufferSum(now, frame);
+    return;
+  }
+  if (!IsReply(frame, 0x89, 2)) return;
+  const long kind = DigitsNumber(frame, 0, 1);
+  if (kind == 1 && frame.size() > 8) {
+    const long c = DigitsNumber(frame, 1, 2);
+    if (c >= 1 && e.lengthWriting > 0) {
+      const int w = std::min(e.BufferSize, e.lengthWriting - WriteBase);
+      e.DoChangeProgress(int((int64_t(WriteBase) * 10 + c * 4 + int64_t(w) * 6) * 100 / (int64_t(e.lengthWriting) * 10)));
+    }
+  } else if (kind == 0) {
+    for (int a = WriteBase; a < WriteBase + WriteOffset; ++a) e.SetMirrorByte(a, e.GetShowingByte(a), kxMirrorVerified);
+    if (WriteBase + WriteOffset < e.lengthWriting) {
+      WriteBase = e.GetTransferPosition();
+      SetState(32);
+      WriteOffset = 0;
+    } else {
+      EndWrite(now, ScriptStateOk);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading blocks of the configuration memory
+
+void TKX7v4Internal::StepReadBlocks(uint32_t now, std::string_view frame)
+{
+  TKX7v4& e = E();
+  if (IsReply(frame, 0x85, 10) && DigitsNumber(frame, 0, 1) == kxframe::AreaConfig && DigitsNumber(frame, 4, 1) == 0) {
+    const long a = DigitsNumber(frame, 1, 3);
+    const std::vector<uint8_t> d = DecodeHex(frame);
+    const int got = int(d.size()) - 5;
+    for (TransferSlot& s : TransferSlots) {
+      if (s.state != 1 || s.address != a) continue;
+      if (got < s.count) { // a short answer leaves bytes unread: ask again rather than trust it
+        s.state = 2;
+        continue;
+      }
+      s.state = 0;
+      s.attempts = 0;
+      if (e.ReadRequest)
+        for (int k = 0; k < s.count; ++k) e.SetMirrorByte(int(a) + k, d[size_t(5 + k)], kxMirrorRead);
+    }
+    int p = e.lengthReading;
+    for (const TransferSlot& s : TransferSlots)
+      if (s.state == 1) p = std::min(p, s.address);
+    e.DoChangeProgress(e.lengthReading > 0 ? int(int64_t(p) * 100 / e.lengthReading) : 50);
+  }
+  for (TransferSlot& s : TransferSlots) {
+    if (SlotGaveUp(s, BlockTimeout(), now)) {
+      RecordError(16, "KXuni_DeviceDead", true);
+      SetState(42);
+      e.DoScriptNotifyRead(ScriptStateFailed);
+      return;
+    }
+  }
+  if (e.ReadRequest) {
+    for (TransferSlot& s : TransferSlots) {
+      if (s.state != 0) continue;
+      e.SkipUnneeded(ReadPosition);
+      const int n = std::max(0, std::min(kReadBlock, e.lengthReading - ReadPosition));
+      s.address = ReadPosition;
+      s.count = n;
+      ReadPosition += n;
+    }
+  }
+  bool busy = false;
+  for (TransferSlot& s : TransferSlots) {
+    if (s.state == 1) {
+      busy = true;
+    } else if (s.count > 0 && e.ReadRequest) {
+      s.state = 1;
+      s.time = now;
+      ++s.attempts;
+      std::vector<uint8_t> req{kxframe::AreaConfig};
+      Append(req, Le32(uint32_t(s.address)));
+      req.push_back(uint8_t(s.count));
+      SendCommand(kxframe::CmdRead, req);
+      busy = true;
+    }
+  }
+  if (busy) return;
+  if (e.ReadRequest) {
+    SetState(41);
+    NewRequest(now);
+    ReadPosition = e.lengthReading;
+    SendSum(kxframe::AreaConfig, uint32_t(ReadPosition));
+  } else {
+    SetState(42);
+    e.DoScriptNotifyRead(ScriptStateCancelled);
+  }
+}
+
+void TKX7v4Internal::StepReadSum(uint32_t now, std::string_view frame)
+{
+  TKX7v4& e = E();
+  if (!e.ReadRequest) {
+    e.DoScriptNotifyRead(ScriptStateCancelled);
+    SetState(20);
+  } else if (frame.size() >= 25 && uint8_t(frame[0]) == 0x88 && DigitsNumber(frame, 0, 1) == kxframe::AreaConfig) {
+    e.SumAccumulator = 0;
+    SumMirror(0, ReadPosition);
+    if (DigitsNumber(frame, 9, 2) == e.SumAccumulator) {
+      for (int a = 0; a < ReadPosition; ++a) e.SetMirrorByte(a, e.GetMirrorByte(a), kxMirrorRead);
+      if (ReadPosition < e.lengthReading) {
+        SetState(40);
+        LastTime = now;
+      } else {
+        e.SkipUnneeded(e.TransferPosition);
+        SetState(42);
+        e.DoScriptNotifyRead(ScriptStateOk);
+      }
+    } else {
+      SetState(42);
+      e.DoScriptNotifyRead(ScriptStateFailed);
+    }
+  } else if (frame.size() < 25 && Elapsed(SumTimeout(), now)) {
+    if (--Retries < 0) {
+      SetState(42);
+      e.DoScriptNotifyRead(ScriptStateFailed);
+    } else {
+      SendSum(kxframe::AreaConfig, uint32_t(ReadPosition));
+      LastTime = now;
+    }
+  }
+}

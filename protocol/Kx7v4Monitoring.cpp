@@ -1,0 +1,425 @@
+// Live values of the protocol 4 and 5 engine: pushed values, the monitoring description, poll
+// cycles and the device-information table.
+#include "protocol/Kx7v4.h"
+
+#include "foundation/ZelUtils.h"
+#include "protocol/KxCheckedFrame.h"
+
+#include <algorithm>
+
+using namespace kxframe;
+
+namespace {
+
+std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+std::unique_ptr<TKxUniversal_Monitoring_Value_Kx3> CreateKx7Value(uint16_t code)
+{
+  if (code == 3 || code == 4) return std::make_unique<TKxUniversal_Monitoring_DIn>(2);
+  if (code < 16) return std::make_unique<TKxUniversal_Monitoring_DIn>();
+  if (code >= 0x1000 && code <= 0x100F) return std::make_unique<TKxUniversal_Monitoring_DOut>();
+  if (code >= 0x2000 && code <= 0x200F) return std::make_unique<TKxUniversal_Monitoring_AIn>();
+  if (code >= 0x3000 && code <= 0x300F) return std::make_unique<TKxUniversal_Monitoring_AOut>();
+  switch (code) {
+  case 0xFF00:
+  case 0xFF01:
+  case 0xFF02:
+  case 0xFF05:
+  case 0xFF06:
+  case 0xFF07: return std::make_unique<TKxUniversal_Monitoring_ROByte>();
+  case 0xFF03: return std::make_unique<TKxUniversal_Monitoring_PString>();
+  case 0xFF04: return std::make_unique<TKxUniversal_Monitoring_AIn>();
+  default: break;
+  }
+  if ((code & 0xFF00) == 0xFF00) DebugNote("Neznamy typ v extracich: " + HexDigits(code, 4));
+  else DebugNote("Neznamy typ v monitoringu: " + HexDigits(code, 4));
+  return nullptr;
+}
+
+unsigned ByteOf(const TKX6v3_Monitoring* g)
+{
+  const auto* v = g ? dynamic_cast<const TKxUniversal_Monitoring_ROByte*>(g->Value.get()) : nullptr;
+  return v ? v->Number : 0;
+}
+
+enum InfoRow { RowAuto, RowSignal, RowOperator, RowSupply, RowBts, RowBasic, RowMain, RowCalib, RowExp, RowUsb,
+               RowPower, RowBackup };
+
+} // namespace
+
+int TKX7v4Internal::ValuesPerRequest(uint8_t kind)
+{
+  if (kind <= 2) return 8;
+  if (kind <= 4) return 4;
+  return 1;
+}
+
+void TKX7v4Internal::ClearMonitoring(bool WithDescription)
+{
+  DescriptionFilled = 0;
+  if (WithDescription) {
+    DescriptionLoaded = false;
+    DescriptionLength = 0;
+    Description.clear();
+  }
+  SystemValues.fill(nullptr);
+  E().ClearMonitoringGroups();
+}
+
+void TKX7v4Internal::ParseDescription()
+{
+  ClearMonitoring(false);
+  // The record grammar is that of protocol 3; only the value objects differ.
+  KxSystemValueRefs kx3{};
+  ParseKx3Description(&E(), Description, E().MonitoringGroups, kx3);
+  for (auto& group : E().MonitoringGroups) {
+    auto* g = static_cast<TKX6v3_Monitoring*>(group.get());
+    if (g->Value) g->Value = CreateKx7Value(g->Code);
+    if (g->Value && g->Code >= 0xFF00 && g->Code < 0xFF00 + kKx7SystemValueCount) SystemValues[g->Code - 0xFF00] = g;
+  }
+}
+
+bool TKX7v4Internal::DecodeValue(uint8_t Kind, int Index, size_t& Position, const std::vector<uint8_t>& Data,
+                                 platform::TDateTime Time)
+{
+  for (auto& group : E().MonitoringGroups) {
+    auto* g = static_cast<TKX6v3_Monitoring*>(group.get());
+    if (g->Kind != Kind || g->Index != Index) continue;
+    g->Stamp = Time;
+    if (g->Value && g->Value->Decode(Position, Data)) E().DoChangeMonitoring(false, g);
+    return true;
+  }
+  return false;
+}
+
+void TKX7v4Internal::HandlePushedValues(std::string_view Frame, uint32_t now)
+{
+  if (!IsReply(Frame, 0x8A, 10)) return;
+  const std::vector<uint8_t> d = DecodeHex(Frame);
+  if (d.size() < 3 || d[0] != 0xF0) return;
+  LastTime = now;
+  const platform::TDateTime stamp = platform::Now();
+  size_t pos = 3;
+  // The index is one byte on the wire: values beyond index 255 address nothing.
+  for (int index = d[2]; pos < d.size() && index <= 255; ++index) {
+    const size_t before = pos;
+    if (!DecodeValue(d[1], index, pos, d, stamp) || pos == before) break;
+  }
+}
+
+void TKX7v4Internal::StepDescriptionBlocks(uint32_t now, std::string_view frame)
+{
+  TKX7v4& e = E();
+  if (IsReply(frame, 0x85, 10) && DigitsNumber(frame, 0, 1) == AreaDescription) {
+    const long a = DigitsNumber(frame, 1, 3);
+    const std::vector<uint8_t> d = DecodeHex(frame);
+    for (TransferSlot& s : TransferSlots) {
+      if (s.state != 1 || s.address != a) continue;
+      s.state = 0;
+      s.attempts = 0;
+      for (size_t k = 5; k < d.size(); ++k) {
+        const size_t at = size_t(a) + k - 5;
+        if (at < Description.size()) Description[at] = d[k];
+      }
+    }
+  } else if (IsError(frame)) {
+    RecordError(48, DecodeError(frame), true);
+    e.DoDebug(0, ErrorKey);
+    SetState(0);
+    NewRequest(now);
+    return;
+  }
+  for (TransferSlot& s : TransferSlots) {
+    if (SlotGaveUp(s, ReplyTimeout(), now)) {
+      RecordError(48, "KXuni_DeviceDead", true);
+      SetState(0);
+      NewRequest(now);
+      return;
+    }
+  }
+  bool busy = false;
+  for (TransferSlot& s : TransferSlots) {
+    if (e.ConnectRequest && s.state == 0) {
+      const int n = std::max(0, std::min(28, int(DescriptionLength) - DescriptionFilled));
+      s.address = DescriptionFilled;
+      s.count = n;
+      DescriptionFilled += n;
+    }
+    if (s.state == 1) {
+      busy = true;
+    } else if (e.ConnectRequest && s.count > 0) {
+      s.state = 1;
+      s.time = now;
+      ++s.attempts;
+      std::vector<uint8_t> req{AreaDescription};
+      PutLe(req, uint32_t(s.address), 4);
+      req.push_back(uint8_t(s.count));
+      SendCommand(CmdRead, req);
+      busy = true;
+    }
+  }
+  if (busy) return;
+  if (e.ConnectRequest) {
+    SetState(27);
+    NewRequest(now);
+    SendSum(AreaDescription, uint32_t(DescriptionFilled));
+  } else {
+    SetState(28);
+  }
+}
+
+void TKX7v4Internal::StepDescriptionSum(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX7v4& e = E();
+  if (!e.ConnectRequest) {
+    SetState(20);
+  } else if (frame.size() >= 25 && uint8_t(frame[0]) == 0x88 && DigitsNumber(frame, 0, 1) == AreaDescription) {
+    const long sum = DigitsNumber(frame, 9, 2);
+    if (sum >= 0 && HexDigits(unsigned(sum), 4) == DescriptionId()) {
+      ParseDescription();
+      SetState(28);
+      DescriptionLoaded = true;
+      e.DoChangeMonitoring(true, nullptr);
+    } else {
+      SetState(28);
+      again = true; // a description that does not add up is loaded again at once
+    }
+  } else if (frame.size() < 25 && Elapsed(ReplyTimeout(), now)) {
+    if (--Retries >= 0) {
+      SendSum(AreaDescription, uint32_t(DescriptionFilled));
+      LastTime = now;
+    } else {
+      SetState(28);
+    }
+  }
+}
+
+void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX7v4& e = E();
+  if (!e.ConnectRequest) {
+    SetState(20);
+    LastTime = now;
+    return;
+  }
+  const std::vector<uint8_t> d = frame.empty() ? std::vector<uint8_t>() : DecodeHex(frame);
+  // 1. An error answer to a live-value read.
+  if (IsError(frame)) {
+    LastTime = now;
+    if (d.size() >= 2 && d[0] == CmdReadValues) {
+      const std::string text = DecodeError(frame);
+      if (d[1] == 1) {
+        int severity = 48;
+        e.DoError(severity, text, {});
+        SetState(4);
+        Retries = 4;
+      } else {
+        RecordError(48, text, true);
+        e.DoDebug(0, text);
+        SetState(0);
+        Retries = 4;
+      }
+      again = true;
+      return;
+    }
+  }
+  const platform::TDateTime stamp = platform::Now();
+  // 2. A set confirmed: the value follows what was sent.
+  if (IsReply(frame, 0x8B, 8)) {
+    LastTime = now;
+    for (MonitorSlot& s : MonitorSlots) {
+      if (s.state != 1 || s.setData.empty() || s.tag != d[0] || s.kind != d[1] || s.first != d[2]) continue;
+      size_t pos = 0;
+      int decoded = 0;
+      while (pos < s.setData.size() && decoded < s.count && DecodeValue(s.kind, s.first + decoded, pos, s.setData, stamp))
+        ++decoded;
+      s.state = decoded >= s.count ? 0 : 2;
+      break;
+    }
+  }
+  // 3.
+  HandlePushedValues(frame, now);
+  // 4. Values read.
+  if (IsReply(frame, 0x8A, 10) && d[0] != 0xF0) {
+    LastTime = now;
+    for (MonitorSlot& s : MonitorSlots) {
+      if (s.state != 1 || !s.setData.empty() || s.tag != d[0] || s.kind != d[1] || s.first != d[2]) continue;
+      size_t pos = 3;
+      while (pos < d.size() && s.count > 0 && DecodeValue(s.kind, s.first, pos, d, stamp)) {
+        ++s.first;
+        --s.count;
+      }
+      s.state = s.count <= 0 ? 0 : 2;
+      break;
+    }
+  }
+  // 5.
+  for (MonitorSlot& s : MonitorSlots)
+    if (s.state == 1 && TimeoutElapsed(s.time, ReplyTimeout(), now)) s.state = 2;
+  // 6. Pending sets first, then the groups read least recently in this cycle.
+  auto& groups = e.MonitoringGroups;
+  int H = 0, W = 1;
+  const auto recompute = [&] {
+    if (groups.empty()) return;
+    H = W = groups[0]->Age;
+    for (auto& g : groups) {
+      H = std::max(H, g->Age);
+      W = std::min(W, g->Age);
+    }
+  };
+  recompute();
+  for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
+    if ((*it)->Value && (*it)->Value->HasPendingSet()) (*it)->Age = --W;
+  }
+  for (MonitorSlot& s : MonitorSlots) {
+    if (s.state != 0) continue;
+    s.kind = 255;
+    if (W >= 1) continue;
+    for (auto& group : groups) {
+      auto* m = static_cast<TKX6v3_Monitoring*>(group.get());
+      if (m->Age != W) continue;
+      if (s.kind == 255) {
+        s.kind = m->Kind;
+        s.first = m->Index;
+        s.count = 1;
+        if (m->Value && m->Value->TakePendingSet()) {
+          s.setData = m->Value->GetSetData();
+          ++H;
+          m->Age = 0;
+          break;
+        }
+        s.setData.clear();
+        m->Age = ++H;
+      } else if (s.setData.empty() && m->Kind == s.kind && m->Index == s.first + s.count &&
+                 m->Index - s.first < ValuesPerRequest(s.kind)) {
+        ++s.count;
+        m->Age = H;
+      }
+    }
+    recompute();
+  }
+  // 7. Send.
+  for (size_t i = 0; i < MonitorSlots.size(); ++i) {
+    MonitorSlot& s = MonitorSlots[i];
+    if (s.state == 1 || s.kind == 255) continue;
+    s.state = 1;
+    s.time = now;
+    if (!s.setData.empty()) {
+      s.tag = uint8_t(0x60 + i);
+      std::vector<uint8_t> req{s.tag, s.kind, uint8_t(s.first)};
+      req.insert(req.end(), s.setData.begin(), s.setData.end());
+      SendCommand(CmdSetValue, req);
+    } else {
+      s.tag = uint8_t(0x50 + i);
+      SendCommand(CmdReadValues, {s.tag, s.kind, uint8_t(s.first), uint8_t(s.count)});
+    }
+  }
+  // 8.
+  if (Elapsed(CycleTimeout(), now)) {
+    SetState(20);
+    return;
+  }
+  bool goesOn = false;
+  for (auto& g : groups) goesOn = goesOn || g->Age < 1;
+  for (const MonitorSlot& s : MonitorSlots) goesOn = goesOn || s.state == 1;
+  if (goesOn) return;
+  e.DoDebug(0, "Operace Monitoring trvala " + std::to_string(uint32_t(now - CycleStart)) + " ms");
+  SetState(20);
+  LastTime = now;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Device-information table
+
+bool TKX7v4Internal::ThreeFlagDevice() const { return E().Device == 0x80D3A4; } // A4-D3-80
+
+bool TKX7v4Internal::TwoFlagDevice() const
+{
+  const uint32_t d = E().Device; // A8-D3-80/81, B5-12-F0/80
+  return d == 0x80D3A8 || d == 0x81D3A8 || d == 0xF012B5 || d == 0x8012B5;
+}
+
+std::vector<int> TKX7v4Internal::InfoRows() const
+{
+  std::vector<int> rows;
+  if (Sys(0) && Sys(1)) rows.push_back(RowAuto);
+  if (Sys(2)) rows.push_back(RowSignal);
+  if (Sys(3)) rows.push_back(RowOperator);
+  if (Sys(4)) rows.push_back(RowSupply);
+  if (Sys(7)) rows.push_back(RowBts);
+  if (Sys(5)) {
+    if (!TwoFlagDevice()) rows.push_back(RowBasic);
+    rows.push_back(RowMain);
+    rows.push_back(RowCalib);
+    if (!TwoFlagDevice() && !ThreeFlagDevice()) rows.push_back(RowExp);
+  }
+  if (Sys(6)) {
+    rows.push_back(RowUsb);
+    rows.push_back(RowPower);
+    rows.push_back(RowBackup);
+  }
+  return rows;
+}
+
+int TKX7v4Internal::GetInfoRowCount() const { return int(InfoRows().size()); }
+
+std::u16string TKX7v4Internal::GetInfoCell(int Column, int Row) const
+{
+  const std::vector<int> rows = InfoRows();
+  if (Row < 0 || size_t(Row) >= rows.size()) return Column == 0 ? u"[???]" : Column == 4 ? u"?" : u"";
+  return InfoCell(Column, rows[size_t(Row)]);
+}
+
+std::u16string TKX7v4Internal::InfoCell(int Column, int row) const
+{
+  if (Column == 0) {
+    switch (row) {
+    case RowAuto: return Tr("AutoState", u"Stav automatu");
+    case RowSignal: return Tr("SignalStrength", u"Síla signálu");
+    case RowOperator: return Tr("Operator", u"GSM operátor");
+    case RowSupply: return Tr("PWRValue", u"PWR");
+    case RowBts: return Tr("BTSCount", u"Pofet Bts");
+    case RowBasic: return Tr("BasicConf", u"Základní nastavení");
+    case RowMain: return Tr("MainConf", u"Hlavní nastavení");
+    case RowCalib:
+      if (E().Device == 0x80D3A8 || E().Device == 0x81D3A8) return Tr("CalibBase8", u"Kalibrace KXA8");
+      if (E().Device == 0xF012B5 || E().Device == 0x8012B5) return Tr("CalibBase9", u"Kalibrace KX9");
+      return Tr("CalibBase", u"Kalibrace KXA7");
+    case RowExp: return Tr("CalibExp", u"Kalibrace EXP");
+    case RowUsb: return Tr("PowerUSB", u"USB");
+    case RowPower: return Tr("PowerMain", u"Hlavní napájení");
+    default: return Tr("PowerBackup", u"Záložní napájení");
+    }
+  }
+  switch (row) {
+  case RowAuto: {
+    const std::string a = Sys(0)->Value->GetText(), b = Sys(1)->Value->GetText();
+    if (Column == 2) return Wide(a + "." + b);
+    return Column == 4 ? Tr("AutoState_" + a + "_" + b, Wide(a + "." + b)) : u"";
+  }
+  case RowSignal: {
+    if (Column != 2 && Column != 4) return {};
+    const unsigned n = ByteOf(Sys(2));
+    return n > 31 ? u"?" : Wide(std::to_string(n * 100 / 31) + " %");
+  }
+  case RowOperator: {
+    if (Column != 2) return {};
+    const std::string t = Sys(3)->Value->GetText();
+    return t.empty() ? u"?" : Wide(t);
+  }
+  case RowSupply:
+    if (Column == 2) return Wide("0x" + HexDigits(unsigned(Sys(4)->Value->GetRaw()) & 0xFFF, 3));
+    if (Column == 4) return Wide(Sys(4)->Value->GetText());
+    if (Column == 5) return Wide(Sys(4)->Value->GetAuxText());
+    return {};
+  case RowBts: return Column == 2 ? Wide(std::to_string(ByteOf(Sys(7)))) : u"";
+  default: break;
+  }
+  if (Column != 2 && Column != 4) return {};
+  if (row >= RowUsb) {
+    const unsigned bit = 1u << (row - RowUsb);
+    return (ByteOf(Sys(6)) & bit) ? Tr("PowerConn", u"Připojeno") : Tr("PowerDiscon", u"Odpojeno!");
+  }
+  const unsigned bit = 1u << (row - RowBasic);
+  return (ByteOf(Sys(5)) & bit) ? Tr("OK", u"OK") : Tr("Error", u"Chyba!");
+}

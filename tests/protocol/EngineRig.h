@@ -1,0 +1,144 @@
+#pragma once
+// Any engine wired to any simulated device: fake channel, root distributor, simulated line and a
+// small memory image, all driven by the fake clock.
+#include "protocol/Kx6v3Rig.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kxtest {
+
+template <class Engine>
+void WireImage(ImageStandIn& im, Engine& e)
+{
+  if constexpr (requires { e.OnGetMirrorByte; }) {
+  e.OnGetMirrorByte = [&im](int a) { return a >= 0 && size_t(a) < im.mirror.size() ? im.mirror[size_t(a)] : uint8_t(0); };
+  e.OnGetShowingByte = [&im](int a) {
+    return a >= 0 && size_t(a) < im.showing.size() ? im.showing[size_t(a)] : uint8_t(255);
+  };
+  e.OnSetMirrorByte = [&im](int a, uint8_t v, uint8_t cmd) {
+    if (a < 0 || size_t(a) >= im.mirror.size()) return;
+    im.mirror[size_t(a)] = v;
+    ++im.stores[size_t(a)];
+    if (cmd == kxMirrorVerified) im.confirmed[size_t(a)] = true;
+  };
+  e.OnGetActionMask = [&im](int a) -> uint8_t {
+    if (a < 0 || size_t(a) >= im.mirror.size()) return 0;
+    uint8_t mask = 0;
+    if (im.stores[size_t(a)] == 0 && !im.confirmed[size_t(a)]) mask |= kxMaskNeedsRead;
+    if (im.showing[size_t(a)] != im.mirror[size_t(a)]) mask |= kxMaskNeedsWrite;
+    return mask;
+  };
+  }
+}
+
+template <class Device, class Engine>
+class EngineRig {
+public:
+  EngineRig(typename Device::Config config, int imageSize, std::function<Engine*(VZelCommunicationComponent*)> make,
+            unsigned baud = 0)
+      : device(config), line(device, baud), image(imageSize)
+  {
+    root.SetComHandler(&channel);
+    engine = make(&channel);
+    engine->SetDistributor(&root);
+    WireImage(image, *engine);
+    engine->OnScriptNotifyRead.Set(this, [this](TKXUniversal*, TScriptState s) { reads.push_back(s); });
+    engine->OnScriptNotifyWrite.Set(this, [this](TKXUniversal*, TScriptState s) { writes.push_back(s); });
+    engine->OnScriptNotifyConnect.Set(this, [this](TKXUniversal*, TConnState s) { connects.push_back(s); });
+    engine->OnError.Set(this, [this](TKXUniversal*, int& sev, const std::string& key, const KxErrorParams&) {
+      errors.push_back(key);
+      sev = 0;
+    });
+    engine->OnDeviceChanged.Set(this, [this](TKXUniversal*, uint32_t type, const std::string& opt, uint16_t v) {
+      deviceType = type;
+      options = opt;
+      version = v;
+    });
+    engine->OnDeviceTypeKnown.Set(this, [this](TKXUniversal*, int size) { memorySize = size; });
+    engine->OnDebug.Set(this, [this](TKXUniversal*, int, const std::string& s) { debug.push_back(s); });
+  }
+  ~EngineRig()
+  {
+    TKXUniversal::Release(engine);
+    root.DeleteChannel(NilChannelKey);
+    root.SetComHandler(nullptr);
+  }
+  EngineRig(const EngineRig&) = delete;
+  EngineRig& operator=(const EngineRig&) = delete;
+
+  uint32_t Now() const { return platform::TickCount(); }
+  void Run(uint32_t ms)
+  {
+    for (uint32_t i = 0; i < ms; ++i) StepOne();
+  }
+  bool RunUntil(const std::function<bool()>& done, uint32_t limitMs)
+  {
+    for (uint32_t i = 0; i < limitMs; ++i) {
+      if (done()) return true;
+      StepOne();
+    }
+    return done();
+  }
+  bool ReadFinished() const { return !reads.empty() && reads.back() == ScriptStateIdle; }
+  bool WriteFinished() const { return !writes.empty() && writes.back() == ScriptStateIdle; }
+  TScriptState Outcome(const std::vector<TScriptState>& list) const
+  {
+    return list.size() >= 2 ? list[list.size() - 2] : ScriptStateIdle;
+  }
+  // Frames the engine sent with this command byte (a leading carriage return skipped).
+  int SentCount(uint8_t cmd) const
+  {
+    int n = 0;
+    for (const std::string& f : sentFrames) n += CommandOf(f) == cmd;
+    return n;
+  }
+  static uint8_t CommandOf(const std::string& f) { return f.empty() ? 0 : uint8_t(f[f[0] == '\r' && f.size() > 1 ? 1 : 0]); }
+  // Counts the image as read: only bytes shown differently then need writing.
+  void MarkImageRead() { std::fill(image.stores.begin(), image.stores.end(), 1); }
+
+  FakeClock clock;
+  FakeCommChannel channel;
+  VZelTopDistributor root;
+  Device device;
+  devsim::SimLine line;
+  ImageStandIn image;
+  Engine* engine = nullptr;
+
+  std::vector<TScriptState> reads, writes;
+  std::vector<TConnState> connects;
+  std::vector<std::string> errors, debug, sentFrames;
+  std::map<uint8_t, std::vector<uint32_t>> sentTimes; // when each command byte was sent
+  uint32_t deviceType = 0;
+  std::string options;
+  uint16_t version = 0;
+  int memorySize = -1;
+
+private:
+  void Forward()
+  {
+    for (const std::string& block : channel.SentBlocks()) {
+      sentFrames.push_back(block);
+      sentTimes[CommandOf(block)].push_back(Now());
+      line.hostSend(block, Now());
+    }
+    channel.ClearSent();
+  }
+  void StepOne()
+  {
+    clock.Advance(1);
+    Forward();
+    const std::string in = line.advance(Now());
+    if (!in.empty()) channel.Receive(in);
+    Forward();
+    if (++ms_ % 10 == 0) {
+      root.TimerTick();
+      Forward();
+    }
+  }
+  uint32_t ms_ = 0;
+};
+
+} // namespace kxtest

@@ -1,0 +1,138 @@
+#include "protocol/EngineRig.h"
+#include "protocol/Kx6v2.h"
+#include "support/MessageBoxResponder.h"
+#include "tools/devsim/DeviceSim2.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Rig = kxtest::EngineRig<devsim::DeviceSim2, TKX6v2>;
+
+struct Rig2 : Rig {
+  explicit Rig2(devsim::Device2Config c = {}, int imageSize = 64)
+      : Rig(c, imageSize, [](VZelCommunicationComponent* ch) { return new TKX6v2(nullptr, ch); })
+  {
+    for (size_t i = 0; i < device.memory.size(); ++i) device.memory[i] = uint8_t(i * 5 + 1);
+    // Showing values are valid below validLimit.
+    auto mask = engine->OnGetActionMask;
+    engine->OnGetActionMask = [this, mask](int a) -> uint8_t {
+      return uint8_t(mask(a) | (a >= 0 && a < validLimit ? kxMaskShowingValid : 0));
+    };
+  }
+  void StartRead(int length)
+  {
+    engine->SetTransferLength(length);
+    engine->Connect();
+    engine->Read();
+  }
+  void StartWrite(int length)
+  {
+    engine->lengthWriting = length;
+    engine->Connect();
+    engine->Write();
+  }
+  int validLimit = 1 << 20;
+};
+
+TEST(Kx6v2, FullReadEqualsDeviceAndEndsWithTheResetFrame)
+{
+  Rig2 rig;
+  rig.StartRead(64);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 20000));
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
+  EXPECT_EQ(rig.image.mirror, std::vector<uint8_t>(rig.device.memory.begin(), rig.device.memory.begin() + 64));
+  EXPECT_EQ(rig.SentCount(0x04), 8);
+  EXPECT_EQ(rig.deviceType, 0x0180A2u);
+  EXPECT_EQ(rig.version, 0x0201);
+  rig.engine->Disconnect(true);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.engine->GetConnState() == ConnStateDisconnected; }, 5000));
+  EXPECT_EQ(rig.device.framesReceived(0x06), 1);
+  const std::string reset = kxframe::Kx2ResetFrame();
+  EXPECT_EQ(reset.substr(0, 3), std::string("\x06\x5A\xA5"));
+  EXPECT_EQ(reset.size(), 5u);
+  EXPECT_EQ(uint8_t(reset[3]), uint8_t(1 + 0x06 + 0x5A + 0xA5));
+  EXPECT_EQ(rig.sentFrames.back(), reset);
+}
+
+TEST(Kx6v2, ReadNeverWritesWhateverTheStatusSays)
+{
+  Rig2 rig;
+  rig.image.showing[3] = 0x77; // differs from the mirror: "needs writing"
+  rig.StartRead(16);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 20000));
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
+  EXPECT_EQ(rig.SentCount(0x05), 0);
+  EXPECT_TRUE(rig.device.writes().empty());
+}
+
+struct Kx6v2Write : ::testing::Test {
+  Rig2 rig;
+  void SetUp() override
+  {
+    std::copy(rig.device.memory.begin(), rig.device.memory.begin() + 64, rig.image.mirror.begin());
+    rig.image.showing = rig.image.mirror;
+    rig.MarkImageRead();
+  }
+};
+
+TEST_F(Kx6v2Write, ShortLastBlockGrowsBackwards)
+{
+  for (int a : {0, 2, 17, 19}) rig.image.showing[size_t(a)] ^= 0xFF;
+  rig.StartWrite(20);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 20000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateOk);
+  EXPECT_EQ(rig.device.writes(), (std::vector<unsigned>{0, 12}));
+  EXPECT_TRUE(std::equal(rig.image.showing.begin(), rig.image.showing.begin() + 20, rig.device.memory.begin()));
+}
+
+TEST_F(Kx6v2Write, BlockThatCannotGrowFailsTheWrite)
+{
+  rig.image.showing[19] ^= 0xFF;
+  rig.validLimit = 15; // bytes below 15 have valid showing values: 18 can grow only to 15
+  rig.StartWrite(20);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 20000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateFailed);
+  EXPECT_TRUE(rig.device.writes().empty());
+}
+
+TEST(Kx6v2, UnansweredBlockFailsTheRead)
+{
+  Rig2 rig;
+  rig.device.faults.silentAfterReplies = 5;
+  rig.StartRead(64);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 20000));
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateFailed);
+}
+
+TEST(Kx6v2, DeviceAnsweringOnlyTheFirstRequestEndsWithTheVersionError)
+{
+  kxtest::MessageBoxResponder boxes;
+  boxes.Expect("Zarizeni neodpovida na prikaz pro zjisteni verze.", platform::IDOK);
+  devsim::Device2Config c;
+  c.onlyFirstRequest = true;
+  Rig2 rig(c);
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil(
+      [&] {
+        QCoreApplication::processEvents();
+        return !boxes.shown.empty();
+      },
+      60000));
+  EXPECT_FALSE(rig.engine->ConnectRequest);
+  EXPECT_EQ(rig.SentCount(0x02), TKX6v2Internal::kConnectBudget);
+  EXPECT_EQ(rig.engine->GetConnState(), ConnStateDisconnected);
+}
+
+TEST(Kx6v2, SilentDeviceKeepsTryingAndReportsDisconnectedEveryElevenAttempts)
+{
+  Rig2 rig;
+  rig.device.faults.silent = true;
+  rig.engine->Connect();
+  rig.Run(11 * 500 + 200);
+  EXPECT_EQ(rig.SentCount(0x01), 12);
+  EXPECT_EQ(std::count(rig.connects.begin(), rig.connects.end(), ConnStateDisconnected), 1);
+}
+
+} // namespace

@@ -1,0 +1,346 @@
+#include "protocol/EngineRig.h"
+#include "protocol/Kx7v4.h"
+#include "protocol/KxCheckedFrame.h"
+#include "foundation/Crc8.h"
+#include "tools/devsim/DeviceSim45.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using Rig = kxtest::EngineRig<devsim::DeviceSim45, TKX7v4>;
+
+devsim::Device45Config Small(uint8_t protocol = 5)
+{
+  devsim::Device45Config c;
+  c.protocol = protocol;
+  c.memorySize = 600;
+  c.bufferSize = 64;
+  return c;
+}
+
+struct Rig45 : Rig {
+  explicit Rig45(devsim::Device45Config c = Small(), int imageSize = 600)
+      : Rig(c, imageSize, [c](VZelCommunicationComponent* ch) { return new TKX7v4(nullptr, ch, c.protocol); })
+  {
+    for (size_t i = 0; i < device.memory.size(); ++i) device.memory[i] = uint8_t(i * 7 + 3);
+    engine->WantMonitoring = false;
+    engine->OnGetPassword.Set(this, [this](TKXUniversal*, int method, std::string& pw, Tristate& prev) {
+      asked.push_back(prev);
+      methods.push_back(method);
+      if (!passwords.empty()) {
+        pw = passwords.front();
+        passwords.erase(passwords.begin());
+      }
+    });
+  }
+  bool Idle() const { return engine->GetConnState() == ConnStateIdle; }
+  bool Disconnected() const { return engine->GetConnState() == ConnStateDisconnected; }
+  std::vector<std::string> passwords{"1234"};
+  std::vector<Tristate> asked;
+  std::vector<int> methods;
+};
+
+bool Has(const std::vector<std::string>& list, const std::string& s)
+{
+  return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+TEST(Kx7Frame, CheckBytesOfBothMajors)
+{
+  EXPECT_EQ(kxframe::BuildFrameOf(0x07, {}, 5), std::string("\x07\xB6\r"));
+  EXPECT_EQ(kxframe::BuildFrameOf(0x07, {}, 4), std::string("\x07\x08\r"));
+  // A computed check of 13 goes out as 12 and is accepted as right on receipt.
+  for (int major : {4, 5}) {
+    bool found = false;
+    for (int b = 0; b < 65536 + 256 && !found; ++b) {
+      const std::vector<uint8_t> data =
+          b < 256 ? std::vector<uint8_t>{uint8_t(b)} : std::vector<uint8_t>{uint8_t(b), uint8_t(b >> 8)};
+      std::string text("\x85");
+      for (uint8_t x : data) text += kxframe::HexDigits(unsigned(x & 15), 1) + kxframe::HexDigits(unsigned(x >> 4), 1);
+      uint8_t raw = 0;
+      if (major == 5) {
+        raw = 0xFF;
+        UpdateCRC8(raw, text.data(), text.size());
+      } else {
+        raw = 1;
+        for (char c : text) raw = uint8_t(raw + uint8_t(c));
+      }
+      if (raw != 13) continue;
+      found = true;
+      const std::string f = kxframe::BuildFrameOf(0x85, data, major);
+      EXPECT_EQ(uint8_t(f[f.size() - 2]), 12);
+      EXPECT_TRUE(kxframe::CheckOk(f, major));
+      EXPECT_FALSE(kxframe::ClaimReceivedOf(f, major).bad);
+    }
+    EXPECT_TRUE(found) << major;
+  }
+}
+
+TEST(Kx7Frame, LoginFramesAreMaskedForTraffic)
+{
+  const std::string login = kxframe::BuildFrameOf(0x12, {0x84, 1, 2, 3}, 5);
+  const std::string masked = Kx7MaskSecretFrame("\r" + login);
+  EXPECT_EQ(masked.substr(0, 2), "\r\x12");
+  EXPECT_EQ(masked.find_first_not_of('*', 2), masked.size() - 1);
+  const std::string read = kxframe::BuildFrameOf(0x05, {1, 0, 0, 0, 0, 4}, 5);
+  EXPECT_EQ(Kx7MaskSecretFrame(read), read);
+  EXPECT_NE(Kx7MaskSecretFrame(kxframe::BuildFrameOf(0x91, {0x74, 1, 9}, 5)).find("***"), std::string::npos);
+}
+
+TEST(Kx7Login, ResponseRepeatsPasswordAndZeroOverTheChallenge)
+{
+  std::vector<uint8_t> challenge(22);
+  for (size_t i = 0; i < challenge.size(); ++i) challenge[i] = uint8_t(i == 0 ? 1 : 0x10 + i);
+  const std::vector<uint8_t> r = Kx7LoginResponse(challenge, "ab");
+  ASSERT_EQ(r.size(), 22u);
+  EXPECT_EQ(r[0], 1);
+  EXPECT_EQ(r[1], challenge[1] ^ 'a');
+  EXPECT_EQ(r[2], challenge[2] ^ 'b');
+  EXPECT_EQ(r[3], challenge[3]);
+  EXPECT_EQ(r[4], challenge[4] ^ 'a');
+}
+
+class Kx7v4Connect : public ::testing::TestWithParam<int> {};
+
+TEST_P(Kx7v4Connect, CorrectPasswordReachesIdleAndReportsMemorySize)
+{
+  Rig45 rig(Small(uint8_t(GetParam())));
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.Idle(); }, 10000));
+  EXPECT_EQ(rig.memorySize, 600);
+  EXPECT_EQ(rig.engine->BufferSize, 64);
+  EXPECT_EQ(rig.deviceType, 0x80D3A4u);
+  EXPECT_EQ(rig.options, "OPT");
+  EXPECT_EQ(rig.asked, std::vector<Tristate>{TristateUnkn});
+  EXPECT_EQ(rig.methods, std::vector<int>{1});
+  EXPECT_TRUE(rig.device.loggedIn());
+  EXPECT_EQ(rig.device.badFramesReceived(), 0);
+  EXPECT_TRUE(rig.errors.empty());
+  // The request of major 5 carries the CRC-8 check byte.
+  if (GetParam() == 5) {
+    EXPECT_NE(std::find(rig.sentFrames.begin(), rig.sentFrames.end(), "\x07\xB6\r"), rig.sentFrames.end());
+  }
+  // No request left: the engine logs out.
+  rig.engine->Disconnect(true);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.Disconnected(); }, 5000));
+  EXPECT_FALSE(rig.device.loggedIn());
+  EXPECT_TRUE(rig.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Majors, Kx7v4Connect, ::testing::Values(4, 5));
+
+TEST(Kx7v4, ReconnectLogsOutAndLogsInAgain)
+{
+  Rig45 rig;
+  rig.passwords = {"1234", "1234"};
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.Idle(); }, 10000));
+  rig.engine->Reconnect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.device.logins() == 2 && rig.Idle(); }, 10000));
+  EXPECT_EQ(rig.asked, (std::vector<Tristate>{TristateUnkn, TristateTrue}));
+  EXPECT_TRUE(rig.engine->ConnectRequest);
+  EXPECT_TRUE(rig.errors.empty());
+}
+
+TEST(Kx7v4, VersionReplyWithoutOptionTextGivesZeroCharacter)
+{
+  devsim::Device45Config c = Small();
+  c.options.clear();
+  Rig45 rig(c);
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.Idle(); }, 10000));
+  EXPECT_EQ(rig.options, std::string(1, '\0'));
+}
+
+TEST(Kx7v4, PasswordRefusedTwiceGivesBadAuthent)
+{
+  Rig45 rig;
+  rig.passwords = {"wrong", "worse"};
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.errors.empty(); }, 20000));
+  EXPECT_EQ(rig.errors, std::vector<std::string>{"KXuni_BadAuthent"});
+  EXPECT_EQ(rig.asked, (std::vector<Tristate>{TristateUnkn, TristateFalse}));
+  EXPECT_EQ(rig.device.refusedLogins(), 2);
+  EXPECT_EQ(rig.device.framesReceived(0x11), 2); // a new challenge for the second password
+  EXPECT_TRUE(rig.Disconnected());
+}
+
+TEST(Kx7v4, NextConnectionReportsItsOwnError)
+{
+  Rig45 rig;
+  rig.passwords = {"wrong", "worse"};
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.errors.empty(); }, 20000));
+  rig.device.faults.silent = true;
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.errors.size() == 2; }, 30000));
+  EXPECT_EQ(rig.errors[1], "KXuni_NoProtocol");
+}
+
+TEST(Kx7v4, RefusedOnceThenAcceptedConnects)
+{
+  Rig45 rig;
+  rig.passwords = {"wrong", "1234"};
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.Idle(); }, 20000));
+  EXPECT_TRUE(rig.errors.empty());
+}
+
+TEST(Kx7v4, BusyLoginResendsTheSameResponseAfterOneSecond)
+{
+  devsim::Device45Config c = Small();
+  c.busyLogins = 1;
+  Rig45 rig(c);
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.Idle(); }, 20000));
+  const std::vector<uint32_t>& logins = rig.sentTimes[0x12];
+  ASSERT_EQ(logins.size(), 2u);
+  EXPECT_GE(logins[1] - logins[0], 1000u);
+  EXPECT_LT(logins[1] - logins[0], 1100u);
+  std::vector<std::string> frames;
+  for (const std::string& f : rig.sentFrames)
+    if (Rig::CommandOf(f) == 0x12) frames.push_back(f);
+  EXPECT_EQ(frames[0], frames[1]);
+  EXPECT_EQ(rig.asked.size(), 1u);
+}
+
+TEST(Kx7v4, EmptyPasswordLogsOutWithoutError)
+{
+  Rig45 rig;
+  rig.passwords = {""};
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.SentCount(0x12) > 0 && rig.Disconnected(); }, 10000));
+  EXPECT_EQ(rig.SentCount(0x12), 1); // the logout only
+  rig.Run(2000);
+  EXPECT_TRUE(rig.errors.empty());
+  EXPECT_FALSE(rig.device.loggedIn());
+}
+
+TEST(Kx7v4, WrongCheckByteCountsAsNoReply)
+{
+  Rig45 rig;
+  rig.device.faults.wrongCheckReplies = {1};
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.Idle(); }, 10000));
+  EXPECT_EQ(rig.SentCount(0x07), 2);
+  EXPECT_TRUE(rig.errors.empty());
+}
+
+TEST(Kx7v4, SilentDeviceGivesNoProtocol)
+{
+  Rig45 rig;
+  rig.device.faults.silent = true;
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.errors.empty(); }, 30000));
+  EXPECT_EQ(rig.errors, std::vector<std::string>{"KXuni_NoProtocol"});
+  EXPECT_EQ(rig.SentCount(0x07), 5);
+}
+
+class Kx7v4Read : public ::testing::TestWithParam<TKxUniversalActivity> {};
+
+TEST_P(Kx7v4Read, FullReadEqualsDeviceAndStoresEveryByteTwice)
+{
+  Rig45 rig;
+  rig.engine->Activity = GetParam();
+  rig.engine->SetTransferLength(600);
+  rig.engine->Connect();
+  rig.engine->Read();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
+  EXPECT_EQ(rig.image.mirror, rig.device.memory);
+  for (int s : rig.image.stores) ASSERT_EQ(s, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, Kx7v4Read, ::testing::Values(kxuniActive, kxuniOverModem));
+
+TEST(Kx7v4, DeviceDyingMidReadEndsTheReadBounded)
+{
+  Rig45 rig;
+  rig.device.faults.silentAfterReplies = 12;
+  rig.engine->SetTransferLength(600);
+  rig.engine->Connect();
+  rig.engine->Read();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateFailed);
+  EXPECT_TRUE(Has(rig.errors, "KXuni_DeviceDead"));
+}
+
+struct Kx7v4Write : ::testing::Test {
+  Rig45 rig;
+  void SetUp() override
+  {
+    rig.image.mirror = rig.device.memory;
+    rig.image.showing = rig.image.mirror;
+    rig.MarkImageRead();
+  }
+  void StartWrite(int length)
+  {
+    rig.engine->lengthWriting = length;
+    rig.engine->Connect();
+    rig.engine->Write();
+  }
+};
+
+TEST_F(Kx7v4Write, ChangedBytesAreWrittenAndCommitted)
+{
+  rig.image.showing[5] ^= 0xFF;
+  for (int a = 100; a < 190; ++a) rig.image.showing[size_t(a)] = uint8_t(a);
+  rig.image.showing[599] = 0x42;
+  StartWrite(600);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateOk);
+  EXPECT_EQ(rig.device.memory, rig.image.showing);
+  EXPECT_TRUE(rig.image.confirmed[5] && rig.image.confirmed[150] && rig.image.confirmed[599]);
+  EXPECT_FALSE(rig.image.confirmed[50]);
+}
+
+TEST_F(Kx7v4Write, BufferSumMismatchRestartsTheWriteAtMostThreeTimes)
+{
+  rig.device.faults.wrongSums = -1;
+  rig.image.showing[10] ^= 0xFF;
+  StartWrite(600);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateFailed);
+  EXPECT_EQ(rig.SentCount(0x08), 3);
+  EXPECT_EQ(rig.SentCount(0x0E), 3);
+  EXPECT_EQ(rig.device.commits(), 0);
+}
+
+TEST_F(Kx7v4Write, CommitRefusedGivesCannotWriteAddrWithItsAddress)
+{
+  rig.device.memory.resize(512); // the image is longer than the device's memory
+  rig.image.showing[550] ^= 0xFF;
+  StartWrite(600);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateFailed);
+  ASSERT_EQ(rig.errors.size(), 1u);
+  EXPECT_NE(rig.errors[0].find("0226"), std::string::npos) << rig.errors[0];
+  EXPECT_NE(rig.errors[0].find("090500"), std::string::npos) << rig.errors[0];
+}
+
+TEST(Kx7v4Errors, DecodeErrorTexts)
+{
+  Rig45 rig;
+  struct Case {
+    std::vector<uint8_t> data;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{0x05}, "Neznama chyba 50"},
+      {{0x05, 0x00}, "(chyba 0500)"},
+      {{0x0A, 0x01}, "autentizace (chyba 0A01)"},
+      {{0x0A, 0x01, 0x00}, "autentizace"},
+      {{0x09, 0xF5, 0x00, 0x34, 0x12}, "adresu 1234 v pam"}, {{0x09, 0xF5, 0x00, 0x34, 0x12}, "EEPROM (chyba 090500)"},
+      {{0x09, 0x07, 0x00}, "Neznama chyba 907000"},
+  };
+  TKX7v4Internal m(*rig.engine, 5);
+  for (const Case& c : cases) {
+    const std::string text = m.DecodeError(kxframe::BuildFrameOf(0x90, c.data, 5));
+    EXPECT_NE(text.find(c.text), std::string::npos) << text;
+  }
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#include "comm/TVZSComm32.h"
+#include "protocol/EngineRig.h"
+#include "protocol/KxCheckedFrame.h"
+#include "protocol/KxDetect.h"
+#include "tools/devsim/DeviceSim2.h"
+#include "tools/devsim/DeviceSim45.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+template <class Device>
+struct DetectRig : kxtest::EngineRig<Device, TKxDetect> {
+  explicit DetectRig(typename Device::Config c)
+      : kxtest::EngineRig<Device, TKxDetect>(c, 16, [](VZelCommunicationComponent* ch) { return new TKxDetect(nullptr, ch); })
+  {
+  }
+  bool Found() const { return this->engine->GetConnState() == ConnStateIdle; }
+};
+
+TEST(KxDetect, ProtocolTwoDeviceAnsweringParameters)
+{
+  DetectRig<devsim::DeviceSim2> rig(devsim::Device2Config{});
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.Found(); }, 5000));
+  EXPECT_EQ(rig.engine->DetectResult, 2);
+}
+
+TEST(KxDetect, ProtocolFiveDeviceAndItsEndOfTurnCarriesCrc8)
+{
+  DetectRig<devsim::DeviceSim45> rig(devsim::Device45Config{});
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.Found(); }, 5000));
+  EXPECT_EQ(rig.engine->DetectResult, 5);
+  EXPECT_NE(std::find(rig.sentFrames.begin(), rig.sentFrames.end(), kxframe::BuildFrameOf(0x0F, {}, 5)),
+            rig.sentFrames.end());
+}
+
+struct Memory3Case {
+  uint16_t memory;
+  bool tokens;
+};
+
+class KxDetectProtocol3 : public ::testing::TestWithParam<Memory3Case> {};
+
+// 516 bytes make the parameters reply begin 04 02, as a protocol 2 device's does.
+TEST_P(KxDetectProtocol3, IsNotMistakenForProtocolTwo)
+{
+  devsim::DeviceConfig c;
+  c.memorySize = GetParam().memory;
+  c.tokens = GetParam().tokens;
+  DetectRig<devsim::DeviceSim> rig(c);
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.Found(); }, 5000));
+  EXPECT_EQ(rig.engine->DetectResult, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, KxDetectProtocol3,
+                         ::testing::Values(Memory3Case{516, false}, Memory3Case{1028, false}, Memory3Case{8192, false},
+                                           Memory3Case{516, true}));
+
+TEST(KxDetect, NothingAnsweringEndsDisconnectedWithoutError)
+{
+  DetectRig<devsim::DeviceSim2> rig(devsim::Device2Config{});
+  rig.device.faults.silent = true;
+  std::vector<TConnState> states;
+  rig.engine->OnConnStateChanged.Set(&rig, [&](TKXUniversal*, TConnState s) { states.push_back(s); });
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return std::count(states.begin(), states.end(), ConnStateDisconnected) > 0; }, 20000));
+  EXPECT_TRUE(rig.errors.empty());
+  rig.engine->Disconnect(true);
+}
+
+// kx-devsim on a pseudo-terminal, the detection engine on the serial channel at its other end.
+class DetectOverPty : public ::testing::Test {
+protected:
+  int Detect(const QStringList& args)
+  {
+    QProcess sim;
+    sim.start(QStringLiteral(KX_DEVSIM_PATH), args);
+    if (!sim.waitForStarted(10000) || !sim.waitForReadyRead(10000)) {
+      ADD_FAILURE() << "kx-devsim did not start";
+      return -1;
+    }
+    const std::string path = sim.readLine().trimmed().toStdString();
+    int result = -1;
+    {
+      TVZSComm32 port;
+      port.SetCommPort(path);
+      VZelTopDistributor root;
+      root.SetComHandler(&port);
+      auto* engine = new TKxDetect(nullptr, &port);
+      engine->SetDistributor(&root);
+      engine->Connect();
+      QTimer tick;
+      QObject::connect(&tick, &QTimer::timeout, [&] { root.TimerTick(); });
+      tick.start(10);
+      QEventLoop loop;
+      QDeadlineTimer deadline(30000);
+      engine->OnConnStateChanged.Set(this, [&](TKXUniversal*, TConnState s) {
+        if (s == ConnStateIdle || s == ConnStateDisconnected) loop.quit();
+      });
+      QTimer guard;
+      QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (deadline.hasExpired()) loop.quit();
+      });
+      guard.start(100);
+      if (engine->GetConnState() != ConnStateIdle) loop.exec();
+      if (engine->GetConnState() == ConnStateIdle) result = engine->DetectResult;
+      engine->OnConnStateChanged.Clear();
+      TKXUniversal::Release(engine);
+      root.DeleteChannel(NilChannelKey);
+      root.SetComHandler(nullptr);
+      port.Close();
+    }
+    sim.terminate();
+    sim.waitForFinished(5000);
+    return result;
+  }
+};
+
+TEST_F(DetectOverPty, FindsProtocolThree) { EXPECT_EQ(Detect({}), 3); }
+TEST_F(DetectOverPty, FindsProtocolFive) { EXPECT_EQ(Detect({"--protocol", "5", "--password", "secret"}), 5); }
+TEST_F(DetectOverPty, FindsProtocolThreeWith516Bytes) { EXPECT_EQ(Detect({"--memory", "516", "--modem"}), 3); }
+TEST_F(DetectOverPty, FindsTheSimulatedModem) { EXPECT_EQ(Detect({"--gsm-modem"}), kxModemGsm); }
+
+} // namespace

@@ -1,0 +1,143 @@
+#include "tools/devsim/DeviceSim2.h"
+
+#include "protocol/KxFrame.h" // the reset guard constant only; framing is the device's own below
+
+#include <algorithm>
+#include <cctype>
+
+namespace devsim {
+namespace {
+
+constexpr char kCr = '\r';
+
+uint8_t Check(std::string_view text)
+{
+  unsigned sum = 1;
+  for (unsigned char c : text) sum += c;
+  sum &= 0xFF;
+  return uint8_t(sum == 13 ? 12 : sum);
+}
+
+int Digit(char c)
+{
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+} // namespace
+
+DeviceSim2::DeviceSim2(Device2Config cfg) : config(std::move(cfg)) { memory.assign(config.memorySize, 0xFF); }
+
+int DeviceSim2::framesReceived(uint8_t cmd) const
+{
+  const auto it = received_.find(cmd);
+  return it == received_.end() ? 0 : it->second;
+}
+
+std::string DeviceSim2::reply(uint8_t cmd, const std::vector<uint8_t>& data)
+{
+  if (faults.silent) return {};
+  const int n = ++replies_;
+  if (faults.silentAfterReplies >= 0 && n > faults.silentAfterReplies) {
+    faults.silent = true;
+    return {};
+  }
+  if (faults.dropReplies.count(n)) return {};
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string text(1, char(cmd));
+  for (uint8_t b : data) {
+    text.push_back(kHex[b & 15]);
+    text.push_back(kHex[b >> 4]);
+  }
+  uint8_t check = Check(text);
+  if (faults.wrongCheckReplies.count(n)) check ^= 0x40;
+  text.push_back(char(check));
+  text.push_back(kCr);
+  return text;
+}
+
+std::string DeviceSim2::feed(std::string_view bytes, uint32_t)
+{
+  std::string out;
+  for (char c : bytes) {
+    if (c == kCr && input_.empty()) continue; // a lone carriage return only resynchronises
+    if (c == kCr && input_.size() >= 2) {
+      std::string frame;
+      frame.swap(input_);
+      out += handleFrame(frame);
+      continue;
+    }
+    input_.push_back(c);
+  }
+  return out;
+}
+
+std::string DeviceSim2::handleFrame(const std::string& f)
+{
+  const std::string_view body(f.data(), f.size() - 1);
+  if (uint8_t(f.back()) != Check(body)) {
+    ++badFrames_;
+    return {};
+  }
+  const uint8_t cmd = uint8_t(f[0]);
+  ++received_[cmd];
+  if (config.onlyFirstRequest && cmd != 0x01) return {};
+  if (cmd == 0x06) {
+    if (body.size() != 3 || uint8_t(body[1]) != kxframe::kResetGuard[0] || uint8_t(body[2]) != kxframe::kResetGuard[1])
+      return {};
+    return reply(0x86, {});
+  }
+  std::vector<uint8_t> d;
+  if ((body.size() - 1) % 2 != 0) return {};
+  for (size_t i = 1; i + 1 < body.size(); i += 2) {
+    const int lo = Digit(body[i]), hi = Digit(body[i + 1]);
+    if (lo < 0 || hi < 0) return {};
+    d.push_back(uint8_t(hi << 4 | lo));
+  }
+  switch (cmd) {
+  case 0x01: return reply(0x81, {});
+  case 0x02:
+    return reply(0x82, {uint8_t(config.type), uint8_t(config.type >> 8), uint8_t(config.type >> 16),
+                        uint8_t(config.version), uint8_t(config.version >> 8)});
+  case 0x03: return reply(0x83, config.parameters);
+  case 0x04: {
+    if (d.size() != 2) return {};
+    const unsigned adr = unsigned(d[0] | d[1] << 8);
+    std::vector<uint8_t> r;
+    for (unsigned i = adr; i < adr + 8 && i < memory.size(); ++i) r.push_back(memory[i]);
+    return reply(0x84, r);
+  }
+  case 0x05: {
+    if (d.size() < 3) return {};
+    const unsigned adr = unsigned(d[0] | d[1] << 8);
+    for (size_t i = 2; i < d.size() && adr + i - 2 < memory.size(); ++i) memory[adr + i - 2] = d[i];
+    writes_.push_back(adr);
+    return reply(0x85, {});
+  }
+  default: return {};
+  }
+}
+
+std::string ModemSim::feed(std::string_view bytes, uint32_t)
+{
+  std::string out;
+  for (char c : bytes) {
+    if (echo) out.push_back(c);
+    if (c == '\n') continue;
+    if (c != kCr) {
+      line_.push_back(c);
+      continue;
+    }
+    std::string line;
+    line.swap(line_);
+    for (char& ch : line) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    if (line.rfind("AT", 0) != 0) continue;
+    if (line == "AT") out += "\r\nOK\r\n";
+    else if (line == "ATI") out += "\r\n" + identity + "\r\n\r\nOK\r\n";
+    else out += "\r\nERROR\r\n";
+  }
+  return out;
+}
+
+} // namespace devsim
