@@ -235,14 +235,15 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
         return Fail("Closing tag " + std::string(inner) + " instead of " + xmltext::UpperAscii(std::string(name)));
       return true;
     }
-    if (mode == VZelXmlLoadMode::Skip) {
-      if (!ReadElement(node, mode, inner, depth + 1)) return false;
-      continue;
-    }
     std::string_view bare = inner;
     if (bare.back() == '/') bare.remove_suffix(1);
+    // A comment has no content to read through, also inside an element being skipped.
     if (bare.substr(0, 3) == "!--") {
       if (mode == VZelXmlLoadMode::Rebuild) node.AppendChild(VZelXmlNode::CreateRaw(std::string(bare)));
+      continue;
+    }
+    if (mode == VZelXmlLoadMode::Skip) {
+      if (!ReadElement(node, mode, inner, depth + 1)) return false;
       continue;
     }
     if (mode == VZelXmlLoadMode::Rebuild) {

@@ -184,6 +184,23 @@ TEST_F(XmlMergeTest, OtherRootIsReadThroughAndReported)
   EXPECT_EQ(root->GetChild(0)->GetRawText(), "1");
 }
 
+TEST_F(XmlMergeTest, CommentsInsideSkippedElementsAreReadThrough)
+{
+  const ReadResult r = Read(*root,
+                            "<?xml?><EEPROMmap><Unknown><!-- note --><Deep>5</Deep></Unknown>"
+                            "<Setting name=\"B\">20</Setting></EEPROMmap>",
+                            VZelXmlLoadMode::Merge);
+  ASSERT_TRUE(r.ok) << r.text << " at " << r.pos;
+  EXPECT_EQ(root->GetChild(1)->GetRawText(), "20");
+  bool differs = false;
+  std::string text;
+  std::int64_t pos;
+  EXPECT_TRUE(root->LoadFromString("<?xml?><Other><!-- note --></Other>", VZelXmlLoadMode::Merge, 0, text, pos,
+                                   &differs))
+      << text;
+  EXPECT_TRUE(differs);
+}
+
 TEST_F(XmlMergeTest, FailedMergeLeavesTheTreeAsItWas)
 {
   VZelXmlNode* b = root->GetChild(1);
