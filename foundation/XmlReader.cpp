@@ -54,11 +54,17 @@ bool VZelXmlReader::ReadTag(std::string_view& tag, bool* bomSeen)
   }
   while (pos_ < n && IsTagBlank(bytes_[pos_])) ++pos_;
   const std::size_t start = pos_;
+  // A comment runs to "-->": a ">" inside it would split it into a comment and stray text.
+  const bool comment = bytes_.substr(start, 3) == "!--";
   bool quoted = false;
   char previous = 0;
   for (;;) {
     if (pos_ >= n) return false;
     const char c = bytes_[pos_++];
+    if (comment) {
+      if (c == '>' && pos_ - 1 - start >= 5 && bytes_.substr(pos_ - 3, 2) == "--") break;
+      continue;
+    }
     if (quoted) {
       if (c == '"') quoted = false;
     } else if (c == '>') {

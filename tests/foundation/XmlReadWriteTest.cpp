@@ -54,6 +54,17 @@ TEST(XmlReadWrite, RoundTripIsByteExact)
   EXPECT_EQ(root.SaveToString(), kDocument);
 }
 
+TEST(XmlReadWrite, CommentsHoldingGreaterThanSurviveTheRoundTrip)
+{
+  const std::string doc = "<?xml version=\"1.0\"?>\r\n<!-- a > b -->\r\n<a>\r\n  <!-- on -> off -->\r\n"
+                          "  <b>x</b>\r\n  <!---->\r\n</a>\r\n";
+  VZelXmlNode root;
+  ASSERT_TRUE(Read(root, doc, VZelXmlLoadMode::Rebuild).ok);
+  EXPECT_EQ(root.GetChildCount(), 3);
+  EXPECT_EQ(root.GetRawText(), "");
+  EXPECT_EQ(root.SaveToString(), doc);
+}
+
 TEST(XmlReadWrite, TextsAreTrimmedUnlessKept)
 {
   const std::string doc = "<?xml?><a>  x  </a>";
