@@ -16,6 +16,21 @@ std::string_view Trimmed(std::string_view s)
   return s;
 }
 
+// A start tag may carry its attributes on further lines, so a line break ends the element name too.
+std::string_view ElementName(std::string_view tag)
+{
+  const std::string_view word = xmltext::FirstWord(tag);
+  return word.substr(0, word.find_first_of("\r\n"));
+}
+
+std::string OneLine(std::string_view tag)
+{
+  std::string line(tag);
+  for (char& c : line)
+    if (c == '\r' || c == '\n') c = ' ';
+  return line;
+}
+
 bool StartsWithNoCase(std::string_view s, std::string_view prefix)
 {
   return s.size() >= prefix.size() && xmltext::SameTextAscii(s.substr(0, prefix.size()), prefix);
@@ -201,7 +216,7 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
   if (tag.front() == '/') return Fail("unexpected closing tag");
   const bool empty = tag.back() == '/';
   if (empty) tag.remove_suffix(1);
-  const std::string_view name = xmltext::FirstWord(tag);
+  const std::string_view name = ElementName(tag);
 
   if (mode == VZelXmlLoadMode::Merge && node.GetRebuildOnLoad()) mode = VZelXmlLoadMode::Rebuild;
   if (mode == VZelXmlLoadMode::Rebuild) {
@@ -216,7 +231,7 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
       if (depth == 0) rootNameDiffers_ = true;
     } else {
       std::string_view attributes = tag.substr(name.size());
-      while (!attributes.empty() && (attributes.front() == ' ' || attributes.front() == '\t'))
+      while (!attributes.empty() && (IsTagBlank(attributes.front()) || attributes.front() == '\t'))
         attributes.remove_prefix(1);
       if (!TakeAttributes(node, attributes)) return false;
     }
@@ -253,11 +268,11 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
       continue;
     }
     if (mode == VZelXmlLoadMode::Rebuild) {
-      auto child = VZelXmlNode::CreateRaw(std::string(xmltext::FirstWord(bare)));
+      auto child = VZelXmlNode::CreateRaw(std::string(ElementName(bare)));
       VZelXmlNode* added = child.get();
       node.AppendChild(std::move(child));
       if (!ReadElement(*added, mode, inner, depth + 1)) return false;
-    } else if (VZelXmlNode* match = node.FindChild(std::string(bare))) {
+    } else if (VZelXmlNode* match = node.FindChild(OneLine(bare))) {
       if (!ReadElement(*match, mode, inner, depth + 1)) return false;
     } else if (!ReadElement(node, VZelXmlLoadMode::Skip, inner, depth + 1)) {
       return false;

@@ -65,6 +65,24 @@ TEST(XmlReadWrite, CommentsHoldingGreaterThanSurviveTheRoundTrip)
   EXPECT_EQ(root.SaveToString(), doc);
 }
 
+TEST(XmlReadWrite, AttributesOnFurtherLinesOfAStartTag)
+{
+  VZelXmlNode node;
+  const ReadResult r = Read(node, "<?xml?><a\r\n  x=\"1\"><b\r\n y=\"2\"\r\n/></a>", VZelXmlLoadMode::Rebuild);
+  ASSERT_TRUE(r.ok) << r.text << " at " << r.pos;
+  EXPECT_EQ(node.GetName(), "a");
+  EXPECT_EQ(node.GetAttribute("x"), "1");
+  ASSERT_NE(node.FindPath("b", false), nullptr);
+  EXPECT_EQ(node.FindPath("b", false)->GetAttribute("y"), "2");
+
+  auto tree = VZelXmlNode::CreateDocument("a");
+  tree->SetKeyAttribute("name");
+  VZelXmlNode* setting = tree->AddChild("S name=\"k\"");
+  ASSERT_TRUE(Read(*tree, "<?xml?><a><Unknown\r\n x=\"1\"></Unknown><S\r\n name=\"k\">5</S></a>",
+                   VZelXmlLoadMode::Merge).ok);
+  EXPECT_EQ(setting->GetRawText(), "5");
+}
+
 TEST(XmlReadWrite, TextsAreTrimmedUnlessKept)
 {
   const std::string doc = "<?xml?><a>  x  </a>";
