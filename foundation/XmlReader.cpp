@@ -16,6 +16,21 @@ std::string_view Trimmed(std::string_view s)
   return s;
 }
 
+// A start tag may carry its attributes on further lines, so a line break ends the element name too.
+std::string_view ElementName(std::string_view tag)
+{
+  const std::string_view word = xmltext::FirstWord(tag);
+  return word.substr(0, word.find_first_of("\r\n"));
+}
+
+std::string OneLine(std::string_view tag)
+{
+  std::string line(tag);
+  for (char& c : line)
+    if (c == '\r' || c == '\n') c = ' ';
+  return line;
+}
+
 bool StartsWithNoCase(std::string_view s, std::string_view prefix)
 {
   return s.size() >= prefix.size() && xmltext::SameTextAscii(s.substr(0, prefix.size()), prefix);
@@ -54,11 +69,17 @@ bool VZelXmlReader::ReadTag(std::string_view& tag, bool* bomSeen)
   }
   while (pos_ < n && IsTagBlank(bytes_[pos_])) ++pos_;
   const std::size_t start = pos_;
+  // A comment runs to "-->": a ">" inside it would split it into a comment and stray text.
+  const bool comment = bytes_.substr(start, 3) == "!--";
   bool quoted = false;
   char previous = 0;
   for (;;) {
     if (pos_ >= n) return false;
     const char c = bytes_[pos_++];
+    if (comment) {
+      if (c == '>' && pos_ - 1 - start >= 5 && bytes_.substr(pos_ - 3, 2) == "--") break;
+      continue;
+    }
     if (quoted) {
       if (c == '"') quoted = false;
     } else if (c == '>') {
@@ -195,7 +216,7 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
   if (tag.front() == '/') return Fail("unexpected closing tag");
   const bool empty = tag.back() == '/';
   if (empty) tag.remove_suffix(1);
-  const std::string_view name = xmltext::FirstWord(tag);
+  const std::string_view name = ElementName(tag);
 
   if (mode == VZelXmlLoadMode::Merge && node.GetRebuildOnLoad()) mode = VZelXmlLoadMode::Rebuild;
   if (mode == VZelXmlLoadMode::Rebuild) {
@@ -210,7 +231,7 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
       if (depth == 0) rootNameDiffers_ = true;
     } else {
       std::string_view attributes = tag.substr(name.size());
-      while (!attributes.empty() && (attributes.front() == ' ' || attributes.front() == '\t'))
+      while (!attributes.empty() && (IsTagBlank(attributes.front()) || attributes.front() == '\t'))
         attributes.remove_prefix(1);
       if (!TakeAttributes(node, attributes)) return false;
     }
@@ -235,22 +256,23 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
         return Fail("Closing tag " + std::string(inner) + " instead of " + xmltext::UpperAscii(std::string(name)));
       return true;
     }
-    if (mode == VZelXmlLoadMode::Skip) {
-      if (!ReadElement(node, mode, inner, depth + 1)) return false;
-      continue;
-    }
     std::string_view bare = inner;
     if (bare.back() == '/') bare.remove_suffix(1);
+    // A comment has no content to read through, also inside an element being skipped.
     if (bare.substr(0, 3) == "!--") {
       if (mode == VZelXmlLoadMode::Rebuild) node.AppendChild(VZelXmlNode::CreateRaw(std::string(bare)));
       continue;
     }
+    if (mode == VZelXmlLoadMode::Skip) {
+      if (!ReadElement(node, mode, inner, depth + 1)) return false;
+      continue;
+    }
     if (mode == VZelXmlLoadMode::Rebuild) {
-      auto child = VZelXmlNode::CreateRaw(std::string(xmltext::FirstWord(bare)));
+      auto child = VZelXmlNode::CreateRaw(std::string(ElementName(bare)));
       VZelXmlNode* added = child.get();
       node.AppendChild(std::move(child));
       if (!ReadElement(*added, mode, inner, depth + 1)) return false;
-    } else if (VZelXmlNode* match = node.FindChild(std::string(bare))) {
+    } else if (VZelXmlNode* match = node.FindChild(OneLine(bare))) {
       if (!ReadElement(*match, mode, inner, depth + 1)) return false;
     } else if (!ReadElement(node, VZelXmlLoadMode::Skip, inner, depth + 1)) {
       return false;

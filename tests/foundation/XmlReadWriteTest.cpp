@@ -54,6 +54,35 @@ TEST(XmlReadWrite, RoundTripIsByteExact)
   EXPECT_EQ(root.SaveToString(), kDocument);
 }
 
+TEST(XmlReadWrite, CommentsHoldingGreaterThanSurviveTheRoundTrip)
+{
+  const std::string doc = "<?xml version=\"1.0\"?>\r\n<!-- a > b -->\r\n<a>\r\n  <!-- on -> off -->\r\n"
+                          "  <b>x</b>\r\n  <!---->\r\n</a>\r\n";
+  VZelXmlNode root;
+  ASSERT_TRUE(Read(root, doc, VZelXmlLoadMode::Rebuild).ok);
+  EXPECT_EQ(root.GetChildCount(), 3);
+  EXPECT_EQ(root.GetRawText(), "");
+  EXPECT_EQ(root.SaveToString(), doc);
+}
+
+TEST(XmlReadWrite, AttributesOnFurtherLinesOfAStartTag)
+{
+  VZelXmlNode node;
+  const ReadResult r = Read(node, "<?xml?><a\r\n  x=\"1\"><b\r\n y=\"2\"\r\n/></a>", VZelXmlLoadMode::Rebuild);
+  ASSERT_TRUE(r.ok) << r.text << " at " << r.pos;
+  EXPECT_EQ(node.GetName(), "a");
+  EXPECT_EQ(node.GetAttribute("x"), "1");
+  ASSERT_NE(node.FindPath("b", false), nullptr);
+  EXPECT_EQ(node.FindPath("b", false)->GetAttribute("y"), "2");
+
+  auto tree = VZelXmlNode::CreateDocument("a");
+  tree->SetKeyAttribute("name");
+  VZelXmlNode* setting = tree->AddChild("S name=\"k\"");
+  ASSERT_TRUE(Read(*tree, "<?xml?><a><Unknown\r\n x=\"1\"></Unknown><S\r\n name=\"k\">5</S></a>",
+                   VZelXmlLoadMode::Merge).ok);
+  EXPECT_EQ(setting->GetRawText(), "5");
+}
+
 TEST(XmlReadWrite, TextsAreTrimmedUnlessKept)
 {
   const std::string doc = "<?xml?><a>  x  </a>";
@@ -182,6 +211,23 @@ TEST_F(XmlMergeTest, OtherRootIsReadThroughAndReported)
                                    0, text, pos, &differs));
   EXPECT_TRUE(differs);
   EXPECT_EQ(root->GetChild(0)->GetRawText(), "1");
+}
+
+TEST_F(XmlMergeTest, CommentsInsideSkippedElementsAreReadThrough)
+{
+  const ReadResult r = Read(*root,
+                            "<?xml?><EEPROMmap><Unknown><!-- note --><Deep>5</Deep></Unknown>"
+                            "<Setting name=\"B\">20</Setting></EEPROMmap>",
+                            VZelXmlLoadMode::Merge);
+  ASSERT_TRUE(r.ok) << r.text << " at " << r.pos;
+  EXPECT_EQ(root->GetChild(1)->GetRawText(), "20");
+  bool differs = false;
+  std::string text;
+  std::int64_t pos;
+  EXPECT_TRUE(root->LoadFromString("<?xml?><Other><!-- note --></Other>", VZelXmlLoadMode::Merge, 0, text, pos,
+                                   &differs))
+      << text;
+  EXPECT_TRUE(differs);
 }
 
 TEST_F(XmlMergeTest, FailedMergeLeavesTheTreeAsItWas)
