@@ -793,6 +793,15 @@ void TKX6v3Internal::StepWriteWindow(uint32_t now, std::string_view frame)
       Retries = 4;
       return;
     }
+    // A device without a write buffer would commit empty windows for ever.
+    if (e.BufferSize <= 0) {
+      EndTurn();
+      SetState(27);
+      WriteResult = ScriptStateFailed;
+      LastTime = now;
+      Retries = 4;
+      return;
+    }
   }
   if (e.WriteRequest) {
     for (TransferSlot& s : TransferSlots) {

@@ -130,6 +130,26 @@ TEST_F(ReadThenWrite, BufferSumWrongThreeTimesFailsTheWrite)
   EXPECT_EQ(rig.device.memory, before);
 }
 
+TEST(Kx6v3Write, DeviceWithoutWriteBufferFailsTheWriteInsteadOfLooping)
+{
+  devsim::DeviceConfig cfg = SmallDevice();
+  cfg.bufferSize = 0;
+  Kx6v3Rig rig(cfg);
+  rig.engine->WantMonitoring = false;
+  FillPattern(rig.device.memory);
+  rig.StartRead();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
+  rig.image.ShowMirror();
+  rig.image.showing[10] ^= 1;
+  const std::vector<uint8_t> before = rig.device.memory;
+  rig.StartWrite(600);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateFailed);
+  EXPECT_EQ(rig.device.framesReceived(kxframe::CmdCommit), 0);
+  EXPECT_EQ(rig.device.memory, before);
+  EXPECT_FALSE(rig.image.confirmed[10]);
+}
+
 TEST_F(ReadThenWrite, ErrorReplyToCommitFailsWithItsText)
 {
   rig.image.showing[10] ^= 1;
