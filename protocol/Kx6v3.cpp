@@ -510,6 +510,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     if (!e.WriteRequest) {
       SetState(27);
       WriteResult = ScriptStateCancelled;
+      Retries = 4; // may still hold the "idle just entered" mark: the end-of-turn waits stay bounded
     } else if (!direct || token) {
       LastTime = now;
       SetState(22);
@@ -530,6 +531,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     if (!e.WriteRequest) {
       SetState(27);
       WriteResult = ScriptStateCancelled;
+      Retries = 4;
     } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
       e.TransferPosition = 0;
       WriteOffset = 0;

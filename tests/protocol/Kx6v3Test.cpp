@@ -150,6 +150,21 @@ TEST(Kx6v3Write, DeviceWithoutWriteBufferFailsTheWriteInsteadOfLooping)
   EXPECT_FALSE(rig.image.confirmed[10]);
 }
 
+TEST(Kx6v3Write, CancelWhileWaitingForTheTokenEndsAlsoWhenTheDeviceDied)
+{
+  Kx6v3Rig rig(SmallDevice());
+  rig.engine->WantMonitoring = false;
+  rig.image.showing[10] ^= 1;
+  // Right after connecting, the write waits for the device's next token.
+  rig.StartWrite(600);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.engine->GetConnState() == ConnStateWorking; }, 10000));
+  rig.device.faults.silent = true;
+  rig.engine->CancelTransfer();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 30000));
+  EXPECT_NE(rig.Outcome(rig.writes), ScriptStateOk);
+  EXPECT_EQ(rig.device.commits(), 0);
+}
+
 TEST_F(ReadThenWrite, ErrorReplyToCommitFailsWithItsText)
 {
   rig.image.showing[10] ^= 1;
