@@ -1082,6 +1082,11 @@ void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
         }
       }
     }
+    // A refused set is dropped: sent again it would be refused again, and every refusal renews
+    // LastTime, so the cycle would never end.
+    if (!d.empty() && d[0] == CmdSetValue)
+      for (MonitorSlot& s : MonitorSlots)
+        if (s.state != 0 && !s.setData.empty()) s.state = 0;
   }
   // 3. A set confirmed.
   if (IsReply(frame, Reply(CmdSetValue))) {
