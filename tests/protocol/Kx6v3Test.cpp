@@ -285,11 +285,13 @@ TEST(Kx6v3Faults, WrongCheckByteCountsAsNoReplyAndNeverReachesImage)
   Kx6v3Rig rig(SmallDevice());
   rig.engine->WantMonitoring = false;
   FillPattern(rig.device.memory);
-  // Corrupt the check byte of a few block replies (replies 1-3 are the connection).
+  // Corrupt the check byte of two turn-mode replies (7, 8) and of a block reply (12).
   rig.device.faults.wrongCheckReplies = {7, 8, 12};
   rig.StartRead();
   ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
   EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
+  // The faulty block replies were not taken: their blocks were asked for again.
+  EXPECT_GT(rig.device.framesReceived(kxframe::CmdRead), (600 + 27) / 28);
   EXPECT_EQ(rig.image.mirror, rig.device.memory);
   for (size_t a = 0; a < rig.image.stores.size(); ++a) ASSERT_EQ(rig.image.stores[a], 2) << "address " << a;
 }
