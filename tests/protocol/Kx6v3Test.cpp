@@ -176,6 +176,17 @@ TEST_F(ReadThenWrite, ErrorReplyToCommitFailsWithItsText)
   EXPECT_EQ(rig.errors[0].rfind("Neznama chyba ", 0), 0u);
 }
 
+TEST_F(ReadThenWrite, CommitRefusedForAnAddressNamesItInTheError)
+{
+  rig.image.showing[595] ^= 1;
+  rig.device.memory.resize(590); // the device's memory ends before the changed byte
+  rig.StartWrite(600);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateFailed);
+  EXPECT_EQ(rig.errors, std::vector<std::string>{"Nelze zapisovat na adresu 0253 v paměti EEPROM"});
+  EXPECT_FALSE(rig.image.confirmed[595]);
+}
+
 TEST(Kx6v3Connect, NoTokenForFiveWaitsGivesDeviceDead)
 {
   Kx6v3Rig rig(SmallDevice());
