@@ -510,6 +510,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     if (!e.WriteRequest) {
       SetState(27);
       WriteResult = ScriptStateCancelled;
+      Retries = 4; // may still hold the "idle just entered" mark: the end-of-turn waits stay bounded
     } else if (!direct || token) {
       LastTime = now;
       SetState(22);
@@ -530,6 +531,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     if (!e.WriteRequest) {
       SetState(27);
       WriteResult = ScriptStateCancelled;
+      Retries = 4;
     } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
       e.TransferPosition = 0;
       WriteOffset = 0;
@@ -789,6 +791,15 @@ void TKX6v3Internal::StepWriteWindow(uint32_t now, std::string_view frame)
       EndTurn();
       SetState(27);
       WriteResult = ScriptStateOk;
+      LastTime = now;
+      Retries = 4;
+      return;
+    }
+    // A device without a write buffer would commit empty windows for ever.
+    if (e.BufferSize <= 0) {
+      EndTurn();
+      SetState(27);
+      WriteResult = ScriptStateFailed;
       LastTime = now;
       Retries = 4;
       return;
@@ -1071,6 +1082,11 @@ void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
         }
       }
     }
+    // A refused set is dropped: sent again it would be refused again, and every refusal renews
+    // LastTime, so the cycle would never end.
+    if (!d.empty() && d[0] == CmdSetValue)
+      for (MonitorSlot& s : MonitorSlots)
+        if (s.state != 0 && !s.setData.empty()) s.state = 0;
   }
   // 3. A set confirmed.
   if (IsReply(frame, Reply(CmdSetValue))) {

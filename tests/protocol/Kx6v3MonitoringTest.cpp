@@ -94,6 +94,24 @@ TEST_F(Monitoring, ValuesFollowTheDeviceAndSetsGoFirst)
   EXPECT_EQ(out->GetText(), "1");
 }
 
+TEST_F(Monitoring, SetRefusedByTheDeviceDoesNotHoldTheCycle)
+{
+  Start(devsim::DescriptionBuilder().record(1, 0, 2, 0x1000).build());
+  auto* out = dynamic_cast<TKxUniversal_Monitoring_DOut*>(Group(*rig.engine, 1, 1)->Value.get());
+  ASSERT_NE(out, nullptr);
+  rig.device.faults.errorFor[kxframe::CmdSetValue] = 0x05;
+  out->SetOutput(true);
+  NextCycle();
+  NextCycle();
+  EXPECT_EQ(rig.device.framesReceived(kxframe::CmdSetValue), 1);
+  EXPECT_EQ(*rig.device.value(1, 1), std::vector<uint8_t>{0});
+  EXPECT_EQ(out->GetText(), "0");
+  // A read requested meanwhile still runs.
+  rig.StartRead();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
+}
+
 TEST_F(Monitoring, ReadWaitsForTheCycleAndThenRuns)
 {
   Start(devsim::DescriptionBuilder().record(1, 0, 20, 0x0000).build());

@@ -130,6 +130,41 @@ TEST_F(ReadThenWrite, BufferSumWrongThreeTimesFailsTheWrite)
   EXPECT_EQ(rig.device.memory, before);
 }
 
+TEST(Kx6v3Write, DeviceWithoutWriteBufferFailsTheWriteInsteadOfLooping)
+{
+  devsim::DeviceConfig cfg = SmallDevice();
+  cfg.bufferSize = 0;
+  Kx6v3Rig rig(cfg);
+  rig.engine->WantMonitoring = false;
+  FillPattern(rig.device.memory);
+  rig.StartRead();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
+  rig.image.ShowMirror();
+  rig.image.showing[10] ^= 1;
+  const std::vector<uint8_t> before = rig.device.memory;
+  rig.StartWrite(600);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateFailed);
+  EXPECT_EQ(rig.device.framesReceived(kxframe::CmdCommit), 0);
+  EXPECT_EQ(rig.device.memory, before);
+  EXPECT_FALSE(rig.image.confirmed[10]);
+}
+
+TEST(Kx6v3Write, CancelWhileWaitingForTheTokenEndsAlsoWhenTheDeviceDied)
+{
+  Kx6v3Rig rig(SmallDevice());
+  rig.engine->WantMonitoring = false;
+  rig.image.showing[10] ^= 1;
+  // Right after connecting, the write waits for the device's next token.
+  rig.StartWrite(600);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.engine->GetConnState() == ConnStateWorking; }, 10000));
+  rig.device.faults.silent = true;
+  rig.engine->CancelTransfer();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 30000));
+  EXPECT_NE(rig.Outcome(rig.writes), ScriptStateOk);
+  EXPECT_EQ(rig.device.commits(), 0);
+}
+
 TEST_F(ReadThenWrite, ErrorReplyToCommitFailsWithItsText)
 {
   rig.image.showing[10] ^= 1;
@@ -139,6 +174,17 @@ TEST_F(ReadThenWrite, ErrorReplyToCommitFailsWithItsText)
   EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateFailed);
   ASSERT_EQ(rig.errors.size(), 1u);
   EXPECT_EQ(rig.errors[0].rfind("Neznama chyba ", 0), 0u);
+}
+
+TEST_F(ReadThenWrite, CommitRefusedForAnAddressNamesItInTheError)
+{
+  rig.image.showing[595] ^= 1;
+  rig.device.memory.resize(590); // the device's memory ends before the changed byte
+  rig.StartWrite(600);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateFailed);
+  EXPECT_EQ(rig.errors, std::vector<std::string>{"Nelze zapisovat na adresu 0253 v paměti EEPROM"});
+  EXPECT_FALSE(rig.image.confirmed[595]);
 }
 
 TEST(Kx6v3Connect, NoTokenForFiveWaitsGivesDeviceDead)
@@ -250,11 +296,13 @@ TEST(Kx6v3Faults, WrongCheckByteCountsAsNoReplyAndNeverReachesImage)
   Kx6v3Rig rig(SmallDevice());
   rig.engine->WantMonitoring = false;
   FillPattern(rig.device.memory);
-  // Corrupt the check byte of a few block replies (replies 1-3 are the connection).
+  // Corrupt the check byte of two turn-mode replies (7, 8) and of a block reply (12).
   rig.device.faults.wrongCheckReplies = {7, 8, 12};
   rig.StartRead();
   ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
   EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
+  // The faulty block replies were not taken: their blocks were asked for again.
+  EXPECT_GT(rig.device.framesReceived(kxframe::CmdRead), (600 + 27) / 28);
   EXPECT_EQ(rig.image.mirror, rig.device.memory);
   for (size_t a = 0; a < rig.image.stores.size(); ++a) ASSERT_EQ(rig.image.stores[a], 2) << "address " << a;
 }
