@@ -373,6 +373,14 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
     for (int i = 0; i < BlockLength; ++i)
       e.SetMirrorByte(BlockAddress + i, e.GetShowingByte(BlockAddress + i), kxMirrorWritten);
     RequestState = 0;
+  } else if (requested && RequestState == 1 && IsReply(frame, 0x84, 3) && DecodeHex(frame).size() < size_t(BlockLength)) {
+    // A short answer leaves bytes unread: the block is asked again, and counts as unanswered so
+    // that a device that cannot deliver it ends the transfer.
+    RequestState = 2;
+    if (++Attempts > 3) {
+      finish(ScriptStateFailed);
+      return;
+    }
   } else if (requested && RequestState == 1 && IsReply(frame, 0x84, 3)) {
     const std::vector<uint8_t> d = DecodeHex(frame);
     const int stored = std::min(int(d.size()), BlockLength);

@@ -106,6 +106,18 @@ TEST(Kx6v2, UnansweredBlockFailsTheRead)
   EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateFailed);
 }
 
+TEST(Kx6v2, ShortReadRepliesFailTheReadInsteadOfAskingForEver)
+{
+  devsim::Device2Config c;
+  c.memorySize = 20; // the last block asked for lies past the device's memory: its replies are short
+  Rig2 rig(c);
+  rig.StartRead(24);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 20000));
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateFailed);
+  EXPECT_LE(rig.SentCount(0x04), 3 + 4);
+  EXPECT_TRUE(std::equal(rig.image.mirror.begin(), rig.image.mirror.begin() + 16, rig.device.memory.begin()));
+}
+
 TEST(Kx6v2, DeviceAnsweringOnlyTheFirstRequestEndsWithTheVersionError)
 {
   kxtest::MessageBoxResponder boxes;
