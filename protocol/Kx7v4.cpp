@@ -983,6 +983,12 @@ void TKX7v4Internal::StepReadBlocks(uint32_t now, std::string_view frame)
       if (s.state != 1 || s.address != a) continue;
       if (got < s.count) { // a short answer leaves bytes unread: ask again rather than trust it
         s.state = 2;
+        if (s.attempts >= kBlockAttempts) {
+          RecordError(16, "KXuni_DeviceDead", true);
+          SetState(42);
+          e.DoScriptNotifyRead(ScriptStateFailed);
+          return;
+        }
         continue;
       }
       s.state = 0;

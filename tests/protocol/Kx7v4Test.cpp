@@ -268,6 +268,19 @@ TEST(Kx7v4, DeviceDyingMidReadEndsTheReadBounded)
   EXPECT_TRUE(Has(rig.errors, "KXuni_DeviceDead"));
 }
 
+TEST(Kx7v4, ShortReadRepliesEndTheReadBounded)
+{
+  devsim::Device45Config c = Small();
+  c.shortReads = true;
+  Rig45 rig(c);
+  rig.engine->SetTransferLength(600);
+  rig.engine->Connect();
+  rig.engine->Read();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateFailed);
+  EXPECT_LE(rig.SentCount(0x05), 2 * TKX7v4Internal::kBlockAttempts);
+}
+
 struct Kx7v4Write : ::testing::Test {
   Rig45 rig;
   void SetUp() override
