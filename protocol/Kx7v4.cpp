@@ -21,6 +21,8 @@ constexpr uint8_t kLogoutByte = 0x85;
 constexpr uint8_t kPushMarker = 0xF0;
 // Recorded when the device answers a buffer block with a bare error frame.
 const char* const kWriteRefusedKey = "KX7v4_BufferBlockRefused";
+// Recorded when a window lies where the commit request cannot address it.
+const char* const kWindowOutOfReachKey = "KX7v4_WindowBeyondCommitRange";
 
 std::vector<uint8_t> Le32(uint32_t v)
 {
@@ -911,7 +913,13 @@ void TKX7v4Internal::StepBufferSum(uint32_t now, std::string_view frame)
   } else if (frame.size() >= 25 && uint8_t(frame[0]) == 0x88 && DigitsNumber(frame, 0, 1) == kxframe::AreaBuffer) {
     e.SumAccumulator = 0;
     SumShowing(WriteBase, WriteBase + WriteOffset);
-    if (DigitsNumber(frame, 9, 2) == e.SumAccumulator) {
+    if (DigitsNumber(frame, 9, 2) == e.SumAccumulator && (WriteBase > 0xFFFF || WriteOffset > 0xFFFF)) {
+      // The commit names the window in two bytes each: a window it cannot name would be copied
+      // 64 KiB too low.
+      RecordError(16, kWindowOutOfReachKey, true);
+      e.DoDebug(0, kWindowOutOfReachKey);
+      EndWrite(now, ScriptStateFailed);
+    } else if (DigitsNumber(frame, 9, 2) == e.SumAccumulator) {
       std::vector<uint8_t> req{0, 0, 0};
       PutLe(req, uint32_t(WriteBase), 2);
       PutLe(req, uint32_t(WriteOffset), 2);

@@ -334,6 +334,28 @@ TEST_F(Kx7v4Write, CommitRefusedGivesCannotWriteAddrWithItsAddress)
   EXPECT_NE(rig.errors[0].find("090500"), std::string::npos) << rig.errors[0];
 }
 
+TEST(Kx7v4WriteHigh, WindowPastTheCommitsAddressRangeFailsInsteadOfWritingLow)
+{
+  // The commit carries the window's address in two bytes: a window above 64 KiB cannot be committed
+  // where it belongs, and must not land 64 KiB lower.
+  devsim::Device45Config c = Small();
+  c.memorySize = 70000;
+  Rig45 rig(c, 70000);
+  rig.image.mirror = rig.device.memory;
+  rig.image.showing = rig.image.mirror;
+  rig.MarkImageRead();
+  rig.image.showing[66000] ^= 0xFF;
+  const std::vector<uint8_t> before = rig.device.memory;
+  rig.engine->lengthWriting = 70000;
+  rig.engine->Connect();
+  rig.engine->Write();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateFailed);
+  EXPECT_EQ(rig.device.commits(), 0);
+  EXPECT_TRUE(rig.device.memory == before);
+  EXPECT_FALSE(rig.image.confirmed[66000]);
+}
+
 TEST(Kx7v4Errors, DecodeErrorTexts)
 {
   Rig45 rig;
