@@ -23,6 +23,8 @@ constexpr uint8_t kPushMarker = 0xF0;
 const char* const kWriteRefusedKey = "KX7v4_BufferBlockRefused";
 // Recorded when a window lies where the commit request cannot address it.
 const char* const kWindowOutOfReachKey = "KX7v4_WindowBeyondCommitRange";
+// Recorded when the device's write buffer cannot hold a single byte.
+const char* const kNoBufferKey = "KX7v4_NoWriteBuffer";
 
 std::vector<uint8_t> Le32(uint32_t v)
 {
@@ -893,7 +895,13 @@ void TKX7v4Internal::StepWriteWindow(uint32_t now, std::string_view frame)
     }
   }
   if (busy) return;
-  if (e.WriteRequest) {
+  if (e.WriteRequest && WriteOffset == 0) {
+    // Bytes remain but the window holds none (the device reported no write buffer): committing
+    // empty windows would never end.
+    RecordError(16, kNoBufferKey, true);
+    e.DoDebug(0, kNoBufferKey);
+    EndWrite(now, ScriptStateFailed);
+  } else if (e.WriteRequest) {
     SetState(33);
     NewRequest(now);
     SendSum(kxframe::AreaBuffer, uint32_t(WriteOffset));

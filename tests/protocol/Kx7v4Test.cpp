@@ -356,6 +356,23 @@ TEST(Kx7v4WriteHigh, WindowPastTheCommitsAddressRangeFailsInsteadOfWritingLow)
   EXPECT_FALSE(rig.image.confirmed[66000]);
 }
 
+TEST(Kx7v4WriteHigh, DeviceWithoutWriteBufferFailsTheWriteInsteadOfCommittingEmptyWindows)
+{
+  devsim::Device45Config c = Small();
+  c.bufferSize = 0;
+  Rig45 rig(c);
+  rig.image.mirror = rig.device.memory;
+  rig.image.showing = rig.image.mirror;
+  rig.MarkImageRead();
+  rig.image.showing[10] ^= 0xFF;
+  rig.engine->lengthWriting = 600;
+  rig.engine->Connect();
+  rig.engine->Write();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateFailed);
+  EXPECT_EQ(rig.device.commits(), 0);
+}
+
 TEST(Kx7v4Errors, DecodeErrorTexts)
 {
   Rig45 rig;
