@@ -300,6 +300,7 @@ void TKX6v2Internal::Step(uint32_t now, std::string_view frame, bool& again)
       SetState(16);
       e.TransferPosition = 0;
       RequestState = 0;
+      RewriteBlock = -1;
     } else {
       e.DoScriptNotifyWrite(ScriptStateCancelled);
       SetState(17);
@@ -419,7 +420,8 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
   }
   // 4.
   if (RequestState != 1 && BlockLength >= 1 && requested) {
-    if (RequestState == 0) Attempts = 0;
+    const bool fresh = RequestState == 0;
+    if (fresh) Attempts = 0;
     RequestState = 1;
     RequestTime = now;
     bool write = false;
@@ -438,6 +440,15 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
         allValid = false;
       }
       write = write && allValid;
+      if (write && fresh && BlockAddress == RewriteBlock) {
+        if (++Rewrites >= kBlockWrites) {
+          finish(ScriptStateFailed);
+          return;
+        }
+      } else if (write && fresh) {
+        RewriteBlock = BlockAddress;
+        Rewrites = 0;
+      }
     }
     // A read never writes, whatever the byte status says.
     SendBlock(write);
