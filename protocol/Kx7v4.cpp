@@ -529,6 +529,7 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
     if (!e.WriteRequest) {
       SetState(35);
       WriteResult = ScriptStateCancelled;
+      NewRequest(now); // Retries may still hold the idle mark: the end of turn must stay bounded
       break;
     }
     LastTime = now;

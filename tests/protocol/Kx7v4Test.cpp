@@ -373,6 +373,22 @@ TEST(Kx7v4WriteHigh, DeviceWithoutWriteBufferFailsTheWriteInsteadOfCommittingEmp
   EXPECT_EQ(rig.device.commits(), 0);
 }
 
+TEST_F(Kx7v4Write, WriteCancelledAsItStartsEndsEvenWithTheDeviceGone)
+{
+  rig.image.showing[5] ^= 0xFF;
+  rig.engine->OnScriptNotifyWrite.Set(&rig, [this](TKXUniversal*, TScriptState s) {
+    rig.writes.push_back(s);
+    if (s == ScriptStateWorking) {
+      rig.engine->CancelTransfer();
+      rig.device.faults.silent = true;
+    }
+  });
+  StartWrite(600);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 30000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateFailed);
+  EXPECT_EQ(rig.device.commits(), 0);
+}
+
 TEST(Kx7v4Errors, DecodeErrorTexts)
 {
   Rig45 rig;
