@@ -229,6 +229,31 @@ TEST(Kx7v4, WrongCheckByteCountsAsNoReply)
   EXPECT_TRUE(rig.errors.empty());
 }
 
+struct UnansweredLoginCase {
+  uint8_t command;
+  int challenges;
+  int logins; // 0x12 frames, the logout included
+};
+
+class Kx7v4UnansweredLogin : public ::testing::TestWithParam<UnansweredLoginCase> {};
+
+TEST_P(Kx7v4UnansweredLogin, EndsWithNoAuthentAndDisconnects)
+{
+  Rig45 rig;
+  rig.passwords = {"1234", "1234", "1234", "1234"};
+  rig.device.faults.errorFor[GetParam().command] = 0x02; // answered by error frames only
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.errors.empty(); }, 60000));
+  EXPECT_EQ(rig.errors, std::vector<std::string>{"KXuni_NoAuthent"});
+  EXPECT_EQ(rig.SentCount(0x11), GetParam().challenges);
+  EXPECT_EQ(rig.SentCount(0x12), GetParam().logins);
+  EXPECT_TRUE(rig.Disconnected());
+  EXPECT_FALSE(rig.engine->ConnectRequest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, Kx7v4UnansweredLogin,
+                         ::testing::Values(UnansweredLoginCase{0x11, 5, 1}, UnansweredLoginCase{0x12, 3, 4}));
+
 TEST(Kx7v4, SilentDeviceGivesNoProtocol)
 {
   Rig45 rig;
