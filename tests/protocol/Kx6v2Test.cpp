@@ -60,6 +60,7 @@ TEST(Kx6v2, ReadNeverWritesWhateverTheStatusSays)
 {
   Rig2 rig;
   rig.image.showing[3] = 0x77; // differs from the mirror: "needs writing"
+  rig.image.showing[8] = 0x78; // a block that starts with a byte needing writing
   rig.StartRead(16);
   ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 20000));
   EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
