@@ -300,6 +300,7 @@ void TKX6v2Internal::Step(uint32_t now, std::string_view frame, bool& again)
       SetState(16);
       e.TransferPosition = 0;
       RequestState = 0;
+      RewriteBlock = -1;
     } else {
       e.DoScriptNotifyWrite(ScriptStateCancelled);
       SetState(17);
@@ -373,6 +374,14 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
     for (int i = 0; i < BlockLength; ++i)
       e.SetMirrorByte(BlockAddress + i, e.GetShowingByte(BlockAddress + i), kxMirrorWritten);
     RequestState = 0;
+  } else if (requested && RequestState == 1 && IsReply(frame, 0x84, 3) && DecodeHex(frame).size() < size_t(BlockLength)) {
+    // A short answer leaves bytes unread: the block is asked again, and counts as unanswered so
+    // that a device that cannot deliver it ends the transfer.
+    RequestState = 2;
+    if (++Attempts > 3) {
+      finish(ScriptStateFailed);
+      return;
+    }
   } else if (requested && RequestState == 1 && IsReply(frame, 0x84, 3)) {
     const std::vector<uint8_t> d = DecodeHex(frame);
     const int stored = std::min(int(d.size()), BlockLength);
@@ -411,7 +420,8 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
   }
   // 4.
   if (RequestState != 1 && BlockLength >= 1 && requested) {
-    if (RequestState == 0) Attempts = 0;
+    const bool fresh = RequestState == 0;
+    if (fresh) Attempts = 0;
     RequestState = 1;
     RequestTime = now;
     bool write = false;
@@ -430,6 +440,15 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
         allValid = false;
       }
       write = write && allValid;
+      if (write && fresh && BlockAddress == RewriteBlock) {
+        if (++Rewrites >= kBlockWrites) {
+          finish(ScriptStateFailed);
+          return;
+        }
+      } else if (write && fresh) {
+        RewriteBlock = BlockAddress;
+        Rewrites = 0;
+      }
     }
     // A read never writes, whatever the byte status says.
     SendBlock(write);

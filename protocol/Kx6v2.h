@@ -77,6 +77,11 @@ public:
   int32_t BlockAddress = 0;
   int32_t BlockLength = 0;
   int32_t Attempts = 0;
+  // The block written last and how often in a row: a block that never reads back as written must
+  // not be written for ever.
+  int32_t RewriteBlock = -1;
+  int32_t Rewrites = 0;
+  static constexpr int kBlockWrites = 3;
 
 private:
   void Step(uint32_t now, std::string_view frame, bool& again);

@@ -21,6 +21,10 @@ constexpr uint8_t kLogoutByte = 0x85;
 constexpr uint8_t kPushMarker = 0xF0;
 // Recorded when the device answers a buffer block with a bare error frame.
 const char* const kWriteRefusedKey = "KX7v4_BufferBlockRefused";
+// Recorded when a window lies where the commit request cannot address it.
+const char* const kWindowOutOfReachKey = "KX7v4_WindowBeyondCommitRange";
+// Recorded when the device's write buffer cannot hold a single byte.
+const char* const kNoBufferKey = "KX7v4_NoWriteBuffer";
 
 std::vector<uint8_t> Le32(uint32_t v)
 {
@@ -525,6 +529,7 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
     if (!e.WriteRequest) {
       SetState(35);
       WriteResult = ScriptStateCancelled;
+      NewRequest(now); // Retries may still hold the idle mark: the end of turn must stay bounded
       break;
     }
     LastTime = now;
@@ -891,7 +896,13 @@ void TKX7v4Internal::StepWriteWindow(uint32_t now, std::string_view frame)
     }
   }
   if (busy) return;
-  if (e.WriteRequest) {
+  if (e.WriteRequest && WriteOffset == 0) {
+    // Bytes remain but the window holds none (the device reported no write buffer): committing
+    // empty windows would never end.
+    RecordError(16, kNoBufferKey, true);
+    e.DoDebug(0, kNoBufferKey);
+    EndWrite(now, ScriptStateFailed);
+  } else if (e.WriteRequest) {
     SetState(33);
     NewRequest(now);
     SendSum(kxframe::AreaBuffer, uint32_t(WriteOffset));
@@ -911,7 +922,13 @@ void TKX7v4Internal::StepBufferSum(uint32_t now, std::string_view frame)
   } else if (frame.size() >= 25 && uint8_t(frame[0]) == 0x88 && DigitsNumber(frame, 0, 1) == kxframe::AreaBuffer) {
     e.SumAccumulator = 0;
     SumShowing(WriteBase, WriteBase + WriteOffset);
-    if (DigitsNumber(frame, 9, 2) == e.SumAccumulator) {
+    if (DigitsNumber(frame, 9, 2) == e.SumAccumulator && (WriteBase > 0xFFFF || WriteOffset > 0xFFFF)) {
+      // The commit names the window in two bytes each: a window it cannot name would be copied
+      // 64 KiB too low.
+      RecordError(16, kWindowOutOfReachKey, true);
+      e.DoDebug(0, kWindowOutOfReachKey);
+      EndWrite(now, ScriptStateFailed);
+    } else if (DigitsNumber(frame, 9, 2) == e.SumAccumulator) {
       std::vector<uint8_t> req{0, 0, 0};
       PutLe(req, uint32_t(WriteBase), 2);
       PutLe(req, uint32_t(WriteOffset), 2);
@@ -983,6 +1000,12 @@ void TKX7v4Internal::StepReadBlocks(uint32_t now, std::string_view frame)
       if (s.state != 1 || s.address != a) continue;
       if (got < s.count) { // a short answer leaves bytes unread: ask again rather than trust it
         s.state = 2;
+        if (s.attempts >= kBlockAttempts) {
+          RecordError(16, "KXuni_DeviceDead", true);
+          SetState(42);
+          e.DoScriptNotifyRead(ScriptStateFailed);
+          return;
+        }
         continue;
       }
       s.state = 0;

@@ -60,6 +60,7 @@ TEST(Kx6v2, ReadNeverWritesWhateverTheStatusSays)
 {
   Rig2 rig;
   rig.image.showing[3] = 0x77; // differs from the mirror: "needs writing"
+  rig.image.showing[8] = 0x78; // a block that starts with a byte needing writing
   rig.StartRead(16);
   ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 20000));
   EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
@@ -97,6 +98,46 @@ TEST_F(Kx6v2Write, BlockThatCannotGrowFailsTheWrite)
   EXPECT_TRUE(rig.device.writes().empty());
 }
 
+// The image asks for a written byte to be read back before it counts as confirmed.
+struct Kx6v2Verify : Kx6v2Write {
+  void SetUp() override
+  {
+    Kx6v2Write::SetUp();
+    auto set = rig.engine->OnSetMirrorByte;
+    rig.engine->OnSetMirrorByte = [this, set](int a, uint8_t v, uint8_t cmd) {
+      set(a, v, cmd);
+      if (a >= 0 && a < 64) unverified[size_t(a)] = cmd == kxMirrorWritten;
+    };
+    auto mask = rig.engine->OnGetActionMask;
+    rig.engine->OnGetActionMask = [this, mask](int a) -> uint8_t {
+      return uint8_t(mask(a) | (a >= 0 && a < 64 && unverified[size_t(a)] ? kxMaskNeedsRead : 0));
+    };
+  }
+  std::vector<bool> unverified = std::vector<bool>(64, false);
+};
+
+TEST_F(Kx6v2Verify, WrittenBlockIsReadBack)
+{
+  rig.image.showing[3] ^= 0xFF;
+  rig.StartWrite(16);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 20000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateOk);
+  EXPECT_EQ(rig.SentCount(0x05), 1);
+  EXPECT_EQ(rig.SentCount(0x04), 1);
+  EXPECT_EQ(rig.device.memory[3], rig.image.showing[3]);
+  EXPECT_EQ(rig.image.mirror[3], rig.image.showing[3]);
+}
+
+TEST_F(Kx6v2Verify, BlockThatDoesNotReadBackAsWrittenFailsTheWrite)
+{
+  rig.device.config.ignoreWrites = true;
+  rig.image.showing[3] ^= 0xFF;
+  rig.StartWrite(16);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 20000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateFailed);
+  EXPECT_LE(rig.SentCount(0x05), 4);
+}
+
 TEST(Kx6v2, UnansweredBlockFailsTheRead)
 {
   Rig2 rig;
@@ -104,6 +145,18 @@ TEST(Kx6v2, UnansweredBlockFailsTheRead)
   rig.StartRead(64);
   ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 20000));
   EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateFailed);
+}
+
+TEST(Kx6v2, ShortReadRepliesFailTheReadInsteadOfAskingForEver)
+{
+  devsim::Device2Config c;
+  c.memorySize = 20; // the last block asked for lies past the device's memory: its replies are short
+  Rig2 rig(c);
+  rig.StartRead(24);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 20000));
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateFailed);
+  EXPECT_LE(rig.SentCount(0x04), 3 + 4);
+  EXPECT_TRUE(std::equal(rig.image.mirror.begin(), rig.image.mirror.begin() + 16, rig.device.memory.begin()));
 }
 
 TEST(Kx6v2, DeviceAnsweringOnlyTheFirstRequestEndsWithTheVersionError)

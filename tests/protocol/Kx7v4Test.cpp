@@ -229,6 +229,31 @@ TEST(Kx7v4, WrongCheckByteCountsAsNoReply)
   EXPECT_TRUE(rig.errors.empty());
 }
 
+struct UnansweredLoginCase {
+  uint8_t command;
+  int challenges;
+  int logins; // 0x12 frames, the logout included
+};
+
+class Kx7v4UnansweredLogin : public ::testing::TestWithParam<UnansweredLoginCase> {};
+
+TEST_P(Kx7v4UnansweredLogin, EndsWithNoAuthentAndDisconnects)
+{
+  Rig45 rig;
+  rig.passwords = {"1234", "1234", "1234", "1234"};
+  rig.device.faults.errorFor[GetParam().command] = 0x02; // answered by error frames only
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.errors.empty(); }, 60000));
+  EXPECT_EQ(rig.errors, std::vector<std::string>{"KXuni_NoAuthent"});
+  EXPECT_EQ(rig.SentCount(0x11), GetParam().challenges);
+  EXPECT_EQ(rig.SentCount(0x12), GetParam().logins);
+  EXPECT_TRUE(rig.Disconnected());
+  EXPECT_FALSE(rig.engine->ConnectRequest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, Kx7v4UnansweredLogin,
+                         ::testing::Values(UnansweredLoginCase{0x11, 5, 1}, UnansweredLoginCase{0x12, 3, 4}));
+
 TEST(Kx7v4, SilentDeviceGivesNoProtocol)
 {
   Rig45 rig;
@@ -266,6 +291,19 @@ TEST(Kx7v4, DeviceDyingMidReadEndsTheReadBounded)
   ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
   EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateFailed);
   EXPECT_TRUE(Has(rig.errors, "KXuni_DeviceDead"));
+}
+
+TEST(Kx7v4, ShortReadRepliesEndTheReadBounded)
+{
+  devsim::Device45Config c = Small();
+  c.shortReads = true;
+  Rig45 rig(c);
+  rig.engine->SetTransferLength(600);
+  rig.engine->Connect();
+  rig.engine->Read();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateFailed);
+  EXPECT_LE(rig.SentCount(0x05), 2 * TKX7v4Internal::kBlockAttempts);
 }
 
 struct Kx7v4Write : ::testing::Test {
@@ -319,6 +357,61 @@ TEST_F(Kx7v4Write, CommitRefusedGivesCannotWriteAddrWithItsAddress)
   ASSERT_EQ(rig.errors.size(), 1u);
   EXPECT_NE(rig.errors[0].find("0226"), std::string::npos) << rig.errors[0];
   EXPECT_NE(rig.errors[0].find("090500"), std::string::npos) << rig.errors[0];
+}
+
+TEST(Kx7v4WriteHigh, WindowPastTheCommitsAddressRangeFailsInsteadOfWritingLow)
+{
+  // The commit carries the window's address in two bytes: a window above 64 KiB cannot be committed
+  // where it belongs, and must not land 64 KiB lower.
+  devsim::Device45Config c = Small();
+  c.memorySize = 70000;
+  Rig45 rig(c, 70000);
+  rig.image.mirror = rig.device.memory;
+  rig.image.showing = rig.image.mirror;
+  rig.MarkImageRead();
+  rig.image.showing[66000] ^= 0xFF;
+  const std::vector<uint8_t> before = rig.device.memory;
+  rig.engine->lengthWriting = 70000;
+  rig.engine->Connect();
+  rig.engine->Write();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateFailed);
+  EXPECT_EQ(rig.device.commits(), 0);
+  EXPECT_TRUE(rig.device.memory == before);
+  EXPECT_FALSE(rig.image.confirmed[66000]);
+}
+
+TEST(Kx7v4WriteHigh, DeviceWithoutWriteBufferFailsTheWriteInsteadOfCommittingEmptyWindows)
+{
+  devsim::Device45Config c = Small();
+  c.bufferSize = 0;
+  Rig45 rig(c);
+  rig.image.mirror = rig.device.memory;
+  rig.image.showing = rig.image.mirror;
+  rig.MarkImageRead();
+  rig.image.showing[10] ^= 0xFF;
+  rig.engine->lengthWriting = 600;
+  rig.engine->Connect();
+  rig.engine->Write();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateFailed);
+  EXPECT_EQ(rig.device.commits(), 0);
+}
+
+TEST_F(Kx7v4Write, WriteCancelledAsItStartsEndsEvenWithTheDeviceGone)
+{
+  rig.image.showing[5] ^= 0xFF;
+  rig.engine->OnScriptNotifyWrite.Set(&rig, [this](TKXUniversal*, TScriptState s) {
+    rig.writes.push_back(s);
+    if (s == ScriptStateWorking) {
+      rig.engine->CancelTransfer();
+      rig.device.faults.silent = true;
+    }
+  });
+  StartWrite(600);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 30000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateFailed);
+  EXPECT_EQ(rig.device.commits(), 0);
 }
 
 TEST(Kx7v4Errors, DecodeErrorTexts)

@@ -77,6 +77,21 @@ TEST(KxDetect, NothingAnsweringEndsDisconnectedWithoutError)
   rig.engine->Disconnect(true);
 }
 
+TEST(KxDetect, OverAModemProbesDevicesOnlyElevenTimes)
+{
+  DetectRig<devsim::DeviceSim2> rig(devsim::Device2Config{});
+  rig.device.faults.silent = true;
+  rig.engine->Activity = kxuniOverModem;
+  std::vector<TConnState> states;
+  rig.engine->OnConnStateChanged.Set(&rig, [&](TKXUniversal*, TConnState s) { states.push_back(s); });
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return std::count(states.begin(), states.end(), ConnStateDisconnected) > 0; }, 60000));
+  rig.engine->Disconnect(true);
+  EXPECT_EQ(std::count(rig.sentFrames.begin(), rig.sentFrames.end(), std::string("AT\r")), 0);
+  EXPECT_EQ(rig.SentCount(0x03), 11);
+  EXPECT_EQ(rig.SentCount(0x07), 11);
+}
+
 // kx-devsim on a pseudo-terminal, the detection engine on the serial channel at its other end.
 class DetectOverPty : public ::testing::Test {
 protected:

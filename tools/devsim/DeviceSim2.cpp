@@ -111,7 +111,7 @@ std::string DeviceSim2::handleFrame(const std::string& f)
   case 0x05: {
     if (d.size() < 3) return {};
     const unsigned adr = unsigned(d[0] | d[1] << 8);
-    for (size_t i = 2; i < d.size() && adr + i - 2 < memory.size(); ++i) memory[adr + i - 2] = d[i];
+    for (size_t i = 2; i < d.size() && adr + i - 2 < memory.size() && !config.ignoreWrites; ++i) memory[adr + i - 2] = d[i];
     writes_.push_back(adr);
     return reply(0x85, {});
   }

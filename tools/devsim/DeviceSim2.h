@@ -15,6 +15,7 @@ struct Device2Config {
   uint16_t memorySize = 1024;
   std::vector<uint8_t> parameters = {0x04, 0x02}; // the data of the parameters reply
   bool onlyFirstRequest = false;                  // answers the first connection request and nothing else
+  bool ignoreWrites = false;                      // acknowledges writes but keeps its memory as it was
 };
 
 // A protocol 2 device: one answer per request, reads of 8 bytes, writes of whole blocks, a reset
