@@ -96,3 +96,21 @@ TEST(SimLine, CharactersTakeTenBitTimes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(InputBuffer, DropsInputThatRunsPastItsCapacityWithoutAFrameEnd)
+{
+  devsim::InputBuffer input;
+  for (std::size_t i = 0; i < 10 * devsim::InputBuffer::kCapacity; ++i) input.push_back('x');
+  EXPECT_LE(input.size(), devsim::InputBuffer::kCapacity);
+}
+
+TEST_F(SimFixture, AnswersAfterALongRunOfGarbage)
+{
+  EXPECT_EQ(dev.feed(std::string(100000, 'G'), now), "");
+  dev.feed("\r", now); // ends the garbage as one bad frame
+  EXPECT_EQ(uint8_t(ask(CmdGetVersion, {})[0]), 0x82);
+}
+
+} // namespace

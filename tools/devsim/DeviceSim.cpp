@@ -163,7 +163,7 @@ std::string DeviceSim::feed(std::string_view bytes, uint32_t now)
       continue;
     }
     std::string frame;
-    frame.swap(input_);
+    input_.swap(frame);
     if (frame.empty()) continue; // a lone carriage return clears the input
     out += handleFrame(frame, now);
   }

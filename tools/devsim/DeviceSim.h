@@ -71,7 +71,7 @@ private:
   std::string error(uint8_t failed, std::vector<uint8_t> rest);
   std::vector<uint8_t>* area(uint8_t a);
 
-  std::string input_;
+  InputBuffer input_;
   std::vector<uint8_t> description_;
   std::map<std::pair<uint8_t, uint8_t>, std::vector<uint8_t>> values_;
   std::map<uint8_t, int> received_;

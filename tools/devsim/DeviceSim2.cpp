@@ -64,7 +64,7 @@ std::string DeviceSim2::feed(std::string_view bytes, uint32_t)
     if (c == kCr && input_.empty()) continue; // a lone carriage return only resynchronises
     if (c == kCr && input_.size() >= 2) {
       std::string frame;
-      frame.swap(input_);
+      input_.swap(frame);
       out += handleFrame(frame);
       continue;
     }
@@ -130,7 +130,7 @@ std::string ModemSim::feed(std::string_view bytes, uint32_t)
       continue;
     }
     std::string line;
-    line.swap(line_);
+    line_.swap(line);
     for (char& ch : line) ch = char(std::toupper(static_cast<unsigned char>(ch)));
     if (line.rfind("AT", 0) != 0) continue;
     if (line == "AT") out += "\r\nOK\r\n";

@@ -41,7 +41,7 @@ private:
   std::string handleFrame(const std::string& frame);
   std::string reply(uint8_t cmd, const std::vector<uint8_t>& data);
 
-  std::string input_;
+  InputBuffer input_;
   std::map<uint8_t, int> received_;
   std::vector<unsigned> writes_;
   int replies_ = 0;
@@ -59,7 +59,7 @@ public:
   bool echo = false;
 
 private:
-  std::string line_;
+  InputBuffer line_;
 };
 
 } // namespace devsim

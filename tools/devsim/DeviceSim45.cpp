@@ -124,7 +124,7 @@ std::string DeviceSim45::feed(std::string_view bytes, uint32_t)
       continue;
     }
     std::string f;
-    f.swap(input_);
+    input_.swap(f);
     if (!f.empty()) out += handleFrame(f);
   }
   return out;

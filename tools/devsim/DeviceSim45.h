@@ -66,7 +66,7 @@ private:
   std::vector<uint8_t>* area(uint8_t a);
   bool responseMatches(const std::vector<uint8_t>& response) const;
 
-  std::string input_;
+  InputBuffer input_;
   std::vector<uint8_t> description_;
   std::map<std::pair<uint8_t, uint8_t>, std::vector<uint8_t>> values_;
   std::map<uint8_t, int> received_;
