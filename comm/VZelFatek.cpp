@@ -1,5 +1,6 @@
 #include "comm/VZelFatek.h"
 
+#include "foundation/HexText.h"
 #include "foundation/ZelUtils.h"
 
 #include <algorithm>
@@ -10,13 +11,7 @@ namespace {
 constexpr char STX = 0x02;
 constexpr char ETX = 0x03;
 
-int HexDigit(char c)
-{
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+int HexDigit(char c) { return HexDigitValue(c, -1); }
 
 // Two hex digits at `at`, or -1 when they are missing or not hex.
 int Hex2(std::string_view s, size_t at)
@@ -28,17 +23,9 @@ int Hex2(std::string_view s, size_t at)
 
 std::string HexUpper(uint32_t value, int digits)
 {
-  static const char kDigits[] = "0123456789ABCDEF";
   std::string s(size_t(digits), '0');
-  for (int i = digits - 1; i >= 0; --i, value >>= 4) s[size_t(i)] = kDigits[value & 15];
+  for (int i = digits - 1; i >= 0; --i, value >>= 4) s[size_t(i)] = HexDigitChar(int(value & 15));
   return s;
-}
-
-std::string SpacedHex(std::string_view s)
-{
-  std::string out;
-  for (char c : s) out += HexUpper(uint8_t(c), 2) + " ";
-  return out;
 }
 
 int Points(int kind) { return kind == 2 ? 2 : 1; }
@@ -328,8 +315,8 @@ void VZelFatek::ReceivePoll(TChannelKey channel, uint32_t& theTime, std::string_
   if (activityMode_ == vzf_amListening && (r.size() < 6 || r[5] != '0')) {
     // not a reply
   } else if (r.substr(0, 5) != request_.substr(0, 5)) {
-    Error("Zacatek odpovedi (" + SpacedHex(r.substr(0, 5)) + ") nesouhlasi se zacatkem dotazu (" +
-          SpacedHex(request_.substr(0, 5)) + ")");
+    Error("Zacatek odpovedi (" + BytesToHexSpaced(r.substr(0, 5)) + ") nesouhlasi se zacatkem dotazu (" +
+          BytesToHexSpaced(request_.substr(0, 5)) + ")");
   } else {
     processed = true;
     matched = InterpretReply(r, request_);
