@@ -80,14 +80,6 @@ TConnState TKX6v2Internal::GetConnState() const
   return ConnStateWorking;
 }
 
-void TKX6v2Internal::SetState(uint8_t state)
-{
-  const TConnState before = GetConnState();
-  State = state;
-  const TConnState after = GetConnState();
-  if (after != before) E().OnConnStateChanged(&E(), after);
-}
-
 void TKX6v2Internal::ForceDisconnected() { SetState(3); }
 
 void TKX6v2Internal::SendCommand(uint8_t cmd, const std::vector<uint8_t>& data) { E().SendComData(BuildFrame(cmd, data)); }
@@ -116,18 +108,6 @@ void TKX6v2Internal::MarkSentFrame(VZelGeneralDistributor* Distributor, TChannel
 {
   const FrameClaim claim = ClaimKx2(E().PendingText(Distributor, Channel, 1));
   if (claim.length > 0) E().ClaimFrame(Distributor, Channel, 1, claim.length, claim.bad);
-}
-
-void TKX6v2Internal::RunSteps(uint32_t Now, std::string_view Frame)
-{
-  std::string_view frame = Frame;
-  for (;;) {
-    bool again = false;
-    const uint8_t before = State;
-    Step(Now, frame, again);
-    frame = {};
-    if (!again || State == before) break;
-  }
 }
 
 void TKX6v2Internal::SetError(const char* key, const std::u16string& text)

@@ -57,8 +57,6 @@ public:
   TConnState GetConnState() const override;
   void ForceDisconnected() override;
 
-  void RunSteps(uint32_t Now, std::string_view Frame);
-  void SetState(uint8_t state);
 
   uint32_t ReplyTimeout() const { return Direct() ? 500 : 2500; }
   uint32_t BlockTimeout() const { return Direct() ? 1000 : 300; }
@@ -67,7 +65,6 @@ public:
   // often the device answers the first request in between.
   static constexpr int kConnectBudget = 5;
 
-  uint8_t State = 3;
   uint32_t LastTime = 0;
   int32_t Retries = 0;
   int32_t ConnectBudget = 0;
@@ -84,7 +81,7 @@ public:
   static constexpr int kBlockWrites = 3;
 
 private:
-  void Step(uint32_t now, std::string_view frame, bool& again);
+  void Step(uint32_t now, std::string_view frame, bool& again) override;
   bool Direct() const { return E().Activity != kxuniOverModem; }
   bool AnyRequest() const { return E().ConnectRequest || E().ReadRequest || E().WriteRequest; }
   bool Elapsed(uint32_t timeout, uint32_t now) const { return TimeoutElapsed(LastTime, timeout, now); }

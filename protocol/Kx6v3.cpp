@@ -91,14 +91,6 @@ TConnState TKX6v3Internal::GetConnState() const
   return ConnStateWorking;
 }
 
-void TKX6v3Internal::SetState(uint8_t state)
-{
-  const TConnState before = GetConnState();
-  State = state;
-  const TConnState after = GetConnState();
-  if (after != before) E().OnConnStateChanged(&E(), after);
-}
-
 void TKX6v3Internal::ForceDisconnected() { SetState(3); }
 
 void TKX6v3Internal::SendRaw(std::string_view text) { E().SendComData(text); }
@@ -146,18 +138,6 @@ void TKX6v3Internal::MarkSentFrame(VZelGeneralDistributor* Distributor, TChannel
 {
   const FrameClaim claim = ClaimSent(E().PendingText(Distributor, Channel, 1));
   if (claim.length > 0) E().ClaimFrame(Distributor, Channel, 1, claim.length, claim.bad);
-}
-
-void TKX6v3Internal::RunSteps(uint32_t Now, std::string_view Frame)
-{
-  std::string_view frame = Frame;
-  for (;;) {
-    bool again = false;
-    const uint8_t before = State;
-    Step(Now, frame, again);
-    frame = {};
-    if (!again || State == before) break;
-  }
 }
 
 void TKX6v3Internal::SumShowing(int From, int To)

@@ -52,8 +52,6 @@ public:
   TConnState GetConnState() const override;
   void ForceDisconnected() override;
 
-  void RunSteps(uint32_t Now, std::string_view Frame);
-  void SetState(uint8_t state);
   void SumShowing(int From, int To);
   void SumMirror(int From, int To);
   void ClearMonitoring(bool alsoDescription);
@@ -90,7 +88,6 @@ public:
     int count = 0;
   };
 
-  uint8_t State = 3;
   uint32_t LastTime = 0;
   uint32_t CycleStart = 0;
   int32_t Retries = 0;
@@ -116,7 +113,7 @@ public:
   platform::TDateTime StatusTime = 0;
 
 private:
-  void Step(uint32_t now, std::string_view frame, bool& again);
+  void Step(uint32_t now, std::string_view frame, bool& again) override;
   bool Direct() const { return E().Activity != kxuniOverModem; }
   bool AnyRequest() const { return E().ConnectRequest || E().ReadRequest || E().WriteRequest; }
   bool Elapsed(uint32_t timeout, uint32_t now) const;

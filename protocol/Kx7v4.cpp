@@ -133,14 +133,6 @@ TConnState TKX7v4Internal::GetConnState() const
   return ConnStateWorking;
 }
 
-void TKX7v4Internal::SetState(uint8_t state)
-{
-  const TConnState before = GetConnState();
-  State = state;
-  const TConnState after = GetConnState();
-  if (after != before) E().OnConnStateChanged(&E(), after);
-}
-
 void TKX7v4Internal::ForceDisconnected() { SetState(3); }
 
 void TKX7v4Internal::SendRaw(std::string_view text) { E().SendComData(text); }
@@ -192,18 +184,6 @@ void TKX7v4Internal::MarkSentFrame(VZelGeneralDistributor* Distributor, TChannel
 {
   const FrameClaim claim = ClaimSentOf(E().PendingText(Distributor, Channel, 1), ProtocolMajor);
   if (claim.length > 0) E().ClaimFrame(Distributor, Channel, 1, claim.length, claim.bad);
-}
-
-void TKX7v4Internal::RunSteps(uint32_t Now, std::string_view Frame)
-{
-  std::string_view frame = Frame;
-  for (;;) {
-    bool again = false;
-    const uint8_t before = State;
-    Step(Now, frame, again);
-    frame = {};
-    if (!again || State == before) break;
-  }
 }
 
 void TKX7v4Internal::SumShowing(int From, int To)

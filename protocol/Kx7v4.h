@@ -76,8 +76,6 @@ public:
   TConnState GetConnState() const override;
   void ForceDisconnected() override;
 
-  void RunSteps(uint32_t Now, std::string_view Frame);
-  void SetState(uint8_t state);
   void SumShowing(int From, int To);
   void SumMirror(int From, int To);
   static long ReadLE32(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3);
@@ -119,7 +117,6 @@ public:
   };
 
   int ProtocolMajor;
-  uint8_t State = 3;
   uint32_t LastTime = 0;
   uint32_t CycleStart = 0;
   TScriptState WriteResult = ScriptStateIdle;
@@ -148,7 +145,7 @@ public:
   std::vector<MonitorSlot> MonitorSlots;
 
 private:
-  void Step(uint32_t now, std::string_view frame, bool& again);
+  void Step(uint32_t now, std::string_view frame, bool& again) override;
   bool Direct() const { return E().Activity != kxuniOverModem; }
   bool AnyRequest() const { return E().ConnectRequest || E().ReadRequest || E().WriteRequest; }
   bool Elapsed(uint32_t timeout, uint32_t now) const { return TimeoutElapsed(LastTime, timeout, now); }

@@ -88,14 +88,6 @@ TConnState TKxDetectInternal::GetConnState() const
   return ConnStateWorking;
 }
 
-void TKxDetectInternal::SetState(uint8_t state)
-{
-  const TConnState before = GetConnState();
-  State = state;
-  const TConnState after = GetConnState();
-  if (after != before) E().OnConnStateChanged(&E(), after);
-}
-
 void TKxDetectInternal::Tick(VZelGeneralDistributor*, uint32_t& TheTime) { RunSteps(TheTime, {}); }
 
 void TKxDetectInternal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channel, uint32_t& TheTime,
@@ -117,18 +109,6 @@ void TKxDetectInternal::MarkSentFrame(VZelGeneralDistributor* Distributor, TChan
   const std::string_view pending = E().PendingText(Distributor, Channel, 1);
   const size_t end = pending.find(kFrameEnd);
   if (end != std::string_view::npos) E().ClaimFrame(Distributor, Channel, 1, int(end + 1), false);
-}
-
-void TKxDetectInternal::RunSteps(uint32_t Now, std::string_view Frame)
-{
-  std::string_view frame = Frame;
-  for (;;) {
-    bool again = false;
-    const uint8_t before = State;
-    Step(Now, frame, again);
-    frame = {};
-    if (!again || State == before) break;
-  }
 }
 
 void TKxDetectInternal::SendFrame(std::string_view text)

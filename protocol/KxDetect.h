@@ -34,11 +34,8 @@ public:
   TConnState GetConnState() const override;
   void ForceDisconnected() override { SetState(3); }
 
-  void RunSteps(uint32_t Now, std::string_view Frame);
-  void SetState(uint8_t state);
   uint32_t ReplyTimeout() const { return Direct() ? 500 : 2500; }
 
-  uint8_t State = 3;
   uint32_t LastTime = 0;
   int32_t SettingIndex = -1;
   int32_t ProbePhase = 0;
@@ -52,7 +49,7 @@ public:
   bool ProtocolTwoPending = false;
 
 private:
-  void Step(uint32_t now, std::string_view frame, bool& again);
+  void Step(uint32_t now, std::string_view frame, bool& again) override;
   bool Direct() const { return E().Activity != kxuniOverModem; }
   bool AnyRequest() const { return E().ConnectRequest || E().ReadRequest || E().WriteRequest; }
   bool Elapsed(uint32_t timeout, uint32_t now) const { return TimeoutElapsed(LastTime, timeout, now); }

@@ -267,3 +267,23 @@ void TKXUniversal::DoError(int& severity, const std::string& msgKey, const KxErr
 }
 
 void TKXUniversal::DoDebug(int sev, const std::string& str) { OnDebug(this, sev, str); }
+
+void TKXInternal::RunSteps(uint32_t Now, std::string_view Frame)
+{
+  std::string_view frame = Frame;
+  for (;;) {
+    bool again = false;
+    const uint8_t before = State;
+    Step(Now, frame, again);
+    frame = {};
+    if (!again || State == before) break;
+  }
+}
+
+void TKXInternal::SetState(uint8_t state)
+{
+  const TConnState before = GetConnState();
+  State = state;
+  const TConnState after = GetConnState();
+  if (after != before) Engine.OnConnStateChanged(&Engine, after);
+}

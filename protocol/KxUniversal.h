@@ -71,7 +71,16 @@ public:
   virtual TConnState GetConnState() const = 0;
   virtual void ForceDisconnected() = 0;
 
+  // Runs the state machine: the frame goes to the first step only; a step that asks for another
+  // and changed the state runs the next one at once.
+  void RunSteps(uint32_t Now, std::string_view Frame);
+  // Changes the state and reports the change of connection state it implies.
+  void SetState(uint8_t state);
+  uint8_t State = 3;
+
 protected:
+  virtual void Step(uint32_t now, std::string_view frame, bool& again) = 0;
+
   TKXUniversal& Engine;
 };
 
