@@ -41,7 +41,7 @@ void BM_Read8KiB(benchmark::State& state)
     }
     simMs = double(rig.Now() - start);
     // The block phase alone: first block request to the area-sum request that follows the last block.
-    blockMs = double(rig.sentTimes[kxframe::CmdAreaSum].second - rig.sentTimes[kxframe::CmdRead].first);
+    blockMs = double(rig.sentTimes[kxframe::CmdAreaSum].back() - rig.sentTimes[kxframe::CmdRead].front());
     state.SetIterationTime(simMs / 1000.0);
   }
   const double limitMs = kBytes * 2.0 * 10.0 * 1000.0 / baud;

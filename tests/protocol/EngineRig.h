@@ -1,7 +1,11 @@
 #pragma once
 // Any engine wired to any simulated device: fake channel, root distributor, simulated line and a
 // small memory image, all driven by the fake clock.
-#include "protocol/Kx6v3Rig.h"
+#include "comm/FakeCommChannel.h"
+#include "comm/VZelTopDistributor.h"
+#include "protocol/KxUniversal.h"
+#include "support/FakeClock.h"
+#include "tools/devsim/SimLine.h"
 
 #include <functional>
 #include <map>
@@ -10,28 +14,46 @@
 
 namespace kxtest {
 
-template <class Engine>
-void WireImage(ImageStandIn& im, Engine& e)
-{
-  if constexpr (requires { e.OnGetMirrorByte; }) {
-  e.OnGetMirrorByte = [&im](int a) { return a >= 0 && size_t(a) < im.mirror.size() ? im.mirror[size_t(a)] : uint8_t(0); };
-  e.OnGetShowingByte = [&im](int a) {
-    return a >= 0 && size_t(a) < im.showing.size() ? im.showing[size_t(a)] : uint8_t(255);
-  };
-  e.OnSetMirrorByte = [&im](int a, uint8_t v, uint8_t cmd) {
-    if (a < 0 || size_t(a) >= im.mirror.size()) return;
-    im.mirror[size_t(a)] = v;
-    ++im.stores[size_t(a)];
-    if (cmd == kxMirrorVerified) im.confirmed[size_t(a)] = true;
-  };
-  e.OnGetActionMask = [&im](int a) -> uint8_t {
-    if (a < 0 || size_t(a) >= im.mirror.size()) return 0;
-    uint8_t mask = 0;
-    if (im.stores[size_t(a)] == 0 && !im.confirmed[size_t(a)]) mask |= kxMaskNeedsRead;
-    if (im.showing[size_t(a)] != im.mirror[size_t(a)]) mask |= kxMaskNeedsWrite;
-    return mask;
-  };
+// Stands for the controller's memory image: a mirror (as read), a showing image (to write) and
+// the byte status bits the engine asks for.
+class ImageStandIn {
+public:
+  explicit ImageStandIn(int size) : mirror(size_t(size), 0), showing(size_t(size), 0), stores(size_t(size), 0),
+                                    confirmed(size_t(size), false) {}
+
+  template <class Engine> void Wire(Engine& e)
+  {
+    e.OnGetMirrorByte = [this](int a) { return In(a) ? mirror[size_t(a)] : uint8_t(0); };
+    e.OnGetShowingByte = [this](int a) { return In(a) ? showing[size_t(a)] : uint8_t(255); };
+    e.OnSetMirrorByte = [this](int a, uint8_t v, uint8_t cmd) {
+      if (!In(a)) return;
+      mirror[size_t(a)] = v;
+      ++stores[size_t(a)];
+      if (cmd == kxMirrorVerified) confirmed[size_t(a)] = true;
+    };
+    e.OnGetActionMask = [this](int a) -> uint8_t {
+      if (!In(a)) return 0;
+      uint8_t mask = 0;
+      if (stores[size_t(a)] == 0 && !confirmed[size_t(a)]) mask |= kxMaskNeedsRead;
+      if (showing[size_t(a)] != mirror[size_t(a)]) mask |= kxMaskNeedsWrite;
+      return mask;
+    };
   }
+  // After a read: what the user sees starts as what was read.
+  void ShowMirror() { showing = mirror; }
+
+  std::vector<uint8_t> mirror, showing;
+  std::vector<int> stores;
+  std::vector<bool> confirmed;
+
+private:
+  bool In(int a) const { return a >= 0 && size_t(a) < mirror.size(); }
+};
+
+// Engines without memory callbacks (detection) are left as they are.
+template <class Engine> void WireImage(ImageStandIn& im, Engine& e)
+{
+  if constexpr (requires { e.OnGetMirrorByte; }) im.Wire(e);
 }
 
 template <class Device, class Engine>
