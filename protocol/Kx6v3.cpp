@@ -1109,53 +1109,7 @@ void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
     return;
   }
   // 8. Schedule: pending sets first, then the groups read least recently in this cycle.
-  auto& groups = e.MonitoringGroups;
-  int maxAge = 0, minAge = 0;
-  const auto recompute = [&] {
-    if (groups.empty()) {
-      maxAge = minAge = 1;
-      return;
-    }
-    maxAge = minAge = groups[0]->Age;
-    for (auto& g : groups) {
-      maxAge = std::max(maxAge, g->Age);
-      minAge = std::min(minAge, g->Age);
-    }
-  };
-  recompute();
-  for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
-    if ((*it)->Value && (*it)->Value->HasPendingSet()) {
-      --minAge;
-      (*it)->Age = minAge;
-    }
-  }
-  for (MonitorSlot& s : MonitorSlots) {
-    if (s.state != 0) continue;
-    s.kind = 255;
-    if (minAge >= 1) continue;
-    for (auto& g : groups) {
-      auto* m = static_cast<TKX6v3_Monitoring*>(g.get());
-      if (m->Age != minAge) continue;
-      if (s.kind == 255) {
-        s.kind = m->Kind;
-        s.first = m->Index;
-        s.count = 1;
-        if (m->Value && m->Value->TakePendingSet()) {
-          s.setData = m->Value->GetSetData();
-          ++maxAge;
-          m->Age = 0;
-          break;
-        }
-        s.setData.clear();
-        ++maxAge;
-        m->Age = maxAge;
-      } else if (m->Kind == s.kind && m->Index == s.first + s.count && m->Index - s.first < kValuesPerRequest) {
-        ++s.count;
-        m->Age = maxAge;
-      }
-    }
-    recompute();
-  }
+  const int minAge = ScheduleMonitorSlots(e.MonitoringGroups, MonitorSlots, [](uint8_t) { return kValuesPerRequest; });
   // 9. Send.
   bool setPending = false;
   for (size_t i = 0; i < MonitorSlots.size(); ++i) {

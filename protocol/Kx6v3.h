@@ -78,15 +78,7 @@ public:
     int count = 0;
     int attempts = 0;
   };
-  struct MonitorSlot {
-    uint8_t state = 0;
-    uint32_t time = 0;
-    uint8_t tag = 0;
-    std::vector<uint8_t> setData; // empty for a read request
-    uint8_t kind = 255;           // 255: none
-    int first = 0;
-    int count = 0;
-  };
+  using MonitorSlot = KxMonitorSlot;
 
   uint32_t LastTime = 0;
   uint32_t CycleStart = 0;

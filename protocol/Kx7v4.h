@@ -106,15 +106,7 @@ public:
     int count = 0;
     int attempts = 0;
   };
-  struct MonitorSlot {
-    uint8_t state = 0;
-    uint32_t time = 0;
-    uint8_t tag = 0;
-    std::vector<uint8_t> setData;
-    uint8_t kind = 255;
-    int first = 0;
-    int count = 0;
-  };
+  using MonitorSlot = KxMonitorSlot;
 
   int ProtocolMajor;
   uint32_t LastTime = 0;

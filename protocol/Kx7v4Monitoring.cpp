@@ -258,46 +258,7 @@ void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
     if (s.state == 1 && TimeoutElapsed(s.time, ReplyTimeout(), now)) s.state = 2;
   // 6. Pending sets first, then the groups read least recently in this cycle.
   auto& groups = e.MonitoringGroups;
-  int H = 0, W = 1;
-  const auto recompute = [&] {
-    if (groups.empty()) return;
-    H = W = groups[0]->Age;
-    for (auto& g : groups) {
-      H = std::max(H, g->Age);
-      W = std::min(W, g->Age);
-    }
-  };
-  recompute();
-  for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
-    if ((*it)->Value && (*it)->Value->HasPendingSet()) (*it)->Age = --W;
-  }
-  for (MonitorSlot& s : MonitorSlots) {
-    if (s.state != 0) continue;
-    s.kind = 255;
-    if (W >= 1) continue;
-    for (auto& group : groups) {
-      auto* m = static_cast<TKX6v3_Monitoring*>(group.get());
-      if (m->Age != W) continue;
-      if (s.kind == 255) {
-        s.kind = m->Kind;
-        s.first = m->Index;
-        s.count = 1;
-        if (m->Value && m->Value->TakePendingSet()) {
-          s.setData = m->Value->GetSetData();
-          ++H;
-          m->Age = 0;
-          break;
-        }
-        s.setData.clear();
-        m->Age = ++H;
-      } else if (s.setData.empty() && m->Kind == s.kind && m->Index == s.first + s.count &&
-                 m->Index - s.first < ValuesPerRequest(s.kind)) {
-        ++s.count;
-        m->Age = H;
-      }
-    }
-    recompute();
-  }
+  ScheduleMonitorSlots(groups, MonitorSlots, &TKX7v4Internal::ValuesPerRequest);
   // 7. Send.
   for (size_t i = 0; i < MonitorSlots.size(); ++i) {
     MonitorSlot& s = MonitorSlots[i];

@@ -8,6 +8,7 @@
 #include "protocol/KxFrame.h"
 #include "protocol/KxUniversal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -425,4 +426,48 @@ std::string Kx3DescriptionId(const std::vector<uint8_t>& description)
   unsigned sum = 0;
   for (uint8_t b : description) sum += b;
   return kxframe::HexDigits(sum & 0xFFFF, 4);
+}
+
+int ScheduleMonitorSlots(KxMonitoringList& groups, std::vector<KxMonitorSlot>& requests,
+                         const std::function<int(uint8_t kind)>& perRequest)
+{
+  int maxAge = 0, minAge = 1;
+  const auto recompute = [&] {
+    if (groups.empty()) return;
+    maxAge = minAge = groups[0]->Age;
+    for (auto& g : groups) {
+      maxAge = std::max(maxAge, g->Age);
+      minAge = std::min(minAge, g->Age);
+    }
+  };
+  recompute();
+  for (auto it = groups.rbegin(); it != groups.rend(); ++it)
+    if ((*it)->Value && (*it)->Value->HasPendingSet()) (*it)->Age = --minAge;
+  for (KxMonitorSlot& s : requests) {
+    if (s.state != 0) continue;
+    s.kind = 255;
+    if (minAge >= 1) continue;
+    for (auto& group : groups) {
+      auto* m = static_cast<TKX6v3_Monitoring*>(group.get());
+      if (m->Age != minAge) continue;
+      if (s.kind == 255) {
+        s.kind = m->Kind;
+        s.first = m->Index;
+        s.count = 1;
+        if (m->Value && m->Value->TakePendingSet()) {
+          s.setData = m->Value->GetSetData();
+          ++maxAge;
+          m->Age = 0;
+          break;
+        }
+        s.setData.clear();
+        m->Age = ++maxAge;
+      } else if (m->Kind == s.kind && m->Index == s.first + s.count && m->Index - s.first < perRequest(s.kind)) {
+        ++s.count;
+        m->Age = maxAge;
+      }
+    }
+    recompute();
+  }
+  return minAge;
 }

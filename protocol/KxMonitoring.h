@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,6 +187,23 @@ public:
 };
 
 using KxMonitoringList = std::vector<std::unique_ptr<TKxUniversal_Monitoring>>;
+
+// One request of a live-value poll cycle in flight or about to be sent.
+struct KxMonitorSlot {
+  uint8_t state = 0;            // 0 free, 1 sent, 2 timed out
+  uint32_t time = 0;
+  uint8_t tag = 0;
+  std::vector<uint8_t> setData; // empty for a read request
+  uint8_t kind = 255;           // 255: none
+  int first = 0;
+  int count = 0;
+};
+
+// Fills the free requests of one poll step: pending sets first, then runs of consecutive values of
+// one kind read least recently in this cycle, at most perRequest(kind) values a request. Gives the
+// lowest age left: 1 or more once every group has been read in this cycle.
+int ScheduleMonitorSlots(KxMonitoringList& groups, std::vector<KxMonitorSlot>& requests,
+                         const std::function<int(uint8_t kind)>& perRequest);
 
 // The groups of the system values 0xFF00 to 0xFF0A, none when the description has no such value.
 constexpr int kKx3SystemValueCount = 11;
