@@ -1,0 +1,166 @@
+#include "support/FakeClock.h"
+#include "widgets/ui/VZelTerminal.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TerminalFixture : ::testing::Test {
+  kxtest::FakeClock clock;
+  VZelTerminal terminal;
+  std::vector<std::pair<std::string, bool>> sent;
+  TerminalFixture()
+  {
+    terminal.OnTermSendData.Set(this, [this](VZelTerminal*, const std::string& data, bool cr) { sent.emplace_back(data, cr); });
+  }
+  VZelTerminalForm& Form() { return *terminal.Form(); }
+  QString Text() { return Form().View->toPlainText(); }
+  void Type(const QString& text) { QTest::keyClicks(Form().ManualLine->lineEdit(), text); }
+};
+
+TEST_F(TerminalFixture, ControlsAreNamedAfterTheComponentAndFollowARename)
+{
+  EXPECT_EQ(Form().objectName(), "VZelTerminal1_Form");
+  EXPECT_EQ(Form().SendLinebutton->objectName(), "VZelTerminal1_SendLinebutton");
+  terminal.SetName("Term2");
+  EXPECT_EQ(Form().objectName(), "Term2_Form");
+  EXPECT_EQ(Form().View->objectName(), "Term2_RichEdit");
+  EXPECT_EQ(Form().BtnDirect->text(), QString::fromUtf8("Přímo"));
+  EXPECT_TRUE(terminal.IsTerminalForm(&Form()));
+  EXPECT_FALSE(terminal.IsTerminalForm(Form().View));
+}
+
+TEST_F(TerminalFixture, LinesAreShownInTheColoursOfTheirType)
+{
+  terminal.SetShowOptions(0);
+  terminal.AddData("OK\r", VZelTerminal_ltInLine);
+  terminal.AddLine("AT", VZelTerminal_ltOutLine);
+  EXPECT_EQ(Text(), "+ OK<#0D>\n - AT\n");
+  QTextCursor c(Form().View->document());
+  c.setPosition(6); // inside "<#0D>"
+  EXPECT_EQ(c.charFormat().foreground().color(), QColor(0, 0, 255));
+  c.setPosition(3);
+  EXPECT_EQ(c.charFormat().foreground().color(), QColor(0, 0, 0));
+  terminal.ClearView();
+  EXPECT_EQ(Text(), "");
+  EXPECT_EQ(terminal.Lines().Counter(VZelTerminal_ltInLine), 0);
+}
+
+TEST_F(TerminalFixture, LoginFramesAndPinsNeverReachTheView)
+{
+  terminal.AddLine("AT+CPIN=\"4321\"\r", VZelTerminal_ltOutLine);
+  EXPECT_EQ(Text().indexOf("4321"), -1);
+  EXPECT_NE(Text().indexOf("****"), -1);
+}
+
+TEST_F(TerminalFixture, ViewKeepsNineTenthsOfItsLineLimit)
+{
+  terminal.SetShowOptions(0);
+  terminal.SetMaxLines(100);
+  for (int i = 0; i < 100; ++i) terminal.AddLine("line" + std::to_string(i), VZelTerminal_ltExtra);
+  // 100 lines and the empty last block: the next line trims to 90.
+  terminal.AddLine("last", VZelTerminal_ltExtra);
+  const QTextDocument* doc = Form().View->document();
+  EXPECT_LE(doc->blockCount(), 92);
+  EXPECT_TRUE(Text().endsWith("E last\n"));
+  EXPECT_FALSE(Text().contains("E line0\n"));
+}
+
+TEST_F(TerminalFixture, EnterCtrlZAndTheDirectButtonSendTheirTerminators)
+{
+  Type("AT");
+  QTest::keyClick(Form().ManualLine->lineEdit(), Qt::Key_Return);
+  Type("msg");
+  QTest::keyClick(Form().ManualLine->lineEdit(), Qt::Key_Z, Qt::ControlModifier);
+  Type("+++");
+  QTest::mouseClick(Form().BtnDirect, Qt::LeftButton);
+  Type("x");
+  QTest::keyClick(Form().ManualLine->lineEdit(), Qt::Key_Escape);
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(sent[0], (std::pair<std::string, bool>{"AT\r", true}));
+  EXPECT_EQ(sent[1], (std::pair<std::string, bool>{"msg\x1A", true}));
+  EXPECT_EQ(sent[2], (std::pair<std::string, bool>{"+++", false}));
+  EXPECT_EQ(sent[3], (std::pair<std::string, bool>{"x\x1B", true}));
+  EXPECT_EQ(Form().ManualLine->currentText(), "");
+  EXPECT_EQ(terminal.History(), (std::vector<std::string>{"x", "msg", "AT"}));
+}
+
+TEST_F(TerminalFixture, HexViewMirrorsTheSendLine)
+{
+  terminal.SetShowHexEdit(true);
+  Type("AT");
+  EXPECT_EQ(Form().HexManualLine->text(), "41 54 ");
+  Form().HexManualLine->setText("41 54 0D");
+  EXPECT_EQ(Form().ManualLine->currentText(), "AT\r");
+  QTest::keyClick(Form().HexManualLine, Qt::Key_Return);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].first, "AT\r");
+  EXPECT_FALSE(sent[0].second);
+}
+
+TEST_F(TerminalFixture, TypingOnTheViewGoesToTheSendLine)
+{
+  QTest::keyClicks(Form().View, "ab");
+  QTest::keyClick(Form().View, Qt::Key_Backspace);
+  EXPECT_EQ(Form().ManualLine->currentText(), "a");
+}
+
+TEST_F(TerminalFixture, DocksAsAPageAndFloatsAgain)
+{
+  QTabWidget tabs;
+  terminal.SetParentPageControl(&tabs);
+  ASSERT_EQ(tabs.count(), 1);
+  EXPECT_TRUE(terminal.GetDocked());
+  EXPECT_TRUE(Form().BtnUndock->isEnabled());
+  QTest::mouseClick(Form().BtnUndock, Qt::LeftButton);
+  EXPECT_FALSE(terminal.GetDocked());
+  EXPECT_EQ(tabs.count(), 0);
+  EXPECT_TRUE(Form().isWindow());
+  EXPECT_FALSE(Form().BtnUndock->isEnabled());
+  // Closing the floating window docks it again.
+  Form().close();
+  EXPECT_TRUE(terminal.GetDocked());
+  EXPECT_EQ(tabs.count(), 1);
+  terminal.SetParentPageControl(nullptr);
+  EXPECT_FALSE(terminal.GetDocked());
+}
+
+TEST_F(TerminalFixture, TimingEditsShowTheGapSinceTheLastTraffic)
+{
+  terminal.SetDebugWindowsVisible(true);
+  terminal.AddData("a", VZelTerminal_ltOutLine);
+  EXPECT_EQ(Form().DebugOutTime->text(), "2000");
+  clock.Advance(35);
+  terminal.AddData("b", VZelTerminal_ltInLine);
+  EXPECT_EQ(Form().DebugInTime->text(), "35");
+}
+
+// Review picture of the terminal: set KX_SCREENSHOT_DIR and run under xvfb-run.
+TEST_F(TerminalFixture, Screenshot)
+{
+  const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "KX_SCREENSHOT_DIR not set";
+  terminal.SetShowOptions(vztsoShowLineCounts | vztsoShowTimes);
+  terminal.SetDebugWindowsVisible(true);
+  terminal.AddLine("Spojení s modemem", VZelTerminal_ltExtraG);
+  terminal.AddLine("AT\r", VZelTerminal_ltOutLine);
+  terminal.AddLine("\r\nOK\r\n", VZelTerminal_ltInLine);
+  terminal.AddLine("AT+CPIN=\"1234\"\r", VZelTerminal_ltOutLine);
+  terminal.AddLine(std::string("\x01\x02\x03\x0D\xFF", 5), VZelTerminal_ltInBin);
+  terminal.AddLine("DTR on", VZelTerminal_ltPlusBrown);
+  terminal.AddLine("Bridge error 5", VZelTerminal_ltExtraR);
+  Form().ManualLine->setEditText("ATI");
+  Form().show();
+  QTest::qWait(50);
+  EXPECT_TRUE(Form().grab().save(QDir(dir).filePath("terminal.png")));
+}
+
+} // namespace
