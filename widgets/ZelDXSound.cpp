@@ -101,13 +101,13 @@ void VZelDXSound::LoadSoundFromMemory(const std::string& name, std::string wav)
   // The previous data goes; a stream still playing it is stopped first.
   if (entry->Stream) entry->Stream->Stop();
   entry->Memory = std::move(wav);
-  entry->Format.reset();
+  entry->HasWave = false;
   if (!initialized_) return;
   if (!entry->Stream) entry->Stream = backend_->CreateStream();
   if (!entry->Stream) return;
   if (std::optional<WavData> data = ParseWav(entry->Memory)) {
     entry->Stream->Load(*data);
-    if (!data->Pcm.empty()) entry->Format = data->Format;
+    entry->HasWave = !data->Pcm.empty();
   } else {
     entry->Memory.clear();
   }
@@ -137,13 +137,10 @@ void VZelDXSound::PumpSoundQueue()
       const std::optional<WavData> data = file ? ParseWav(*file) : std::nullopt;
       if (data && current_->Stream) {
         current_->Stream->Load(*data);
-        if (!data->Pcm.empty()) current_->Format = data->Format;
+        current_->HasWave = !data->Pcm.empty();
       }
     }
-    if (current_->Format && current_->Stream) {
-      backend_->SetPrimaryFormat(*current_->Format);
-      current_->Stream->Start();
-    }
+    if (current_->HasWave && current_->Stream) current_->Stream->Start();
   } catch (const std::exception& e) {
     DebugNote(std::string("sound ") + head + ": " + e.what());
   }

@@ -26,7 +26,7 @@ std::optional<WavData> ParseWav(std::string_view bytes);
 class SoundStream {
 public:
   virtual ~SoundStream() = default;
-  // Replaces the sound data; the stream is stopped first.
+  // Replaces the sound data and its format; the stream is stopped first.
   virtual void Load(const WavData& wav) = 0;
   // From the start of the data.
   virtual void Start() = 0;
@@ -41,8 +41,6 @@ public:
   // False when there is no sound device or library: the player then stays silent.
   virtual bool Initialise() = 0;
   virtual std::unique_ptr<SoundStream> CreateStream() = 0;
-  // The format of the output before a sound of that format starts.
-  virtual void SetPrimaryFormat(const WavFormat& format) = 0;
   // Sounds play only while the program is the active application.
   virtual bool ApplicationActive() const = 0;
   // A WAV file carried in the program, by upper-case name without extension (":/sounds/<NAME>").
@@ -72,7 +70,7 @@ private:
   struct CacheEntry {
     std::string Name;
     std::string Memory; // the WAV file as handed over (memory sounds)
-    std::optional<WavFormat> Format; // set while the stream holds sound data
+    bool HasWave = false; // the stream holds sound data
     std::unique_ptr<SoundStream> Stream;
   };
   CacheEntry* FindLast(const std::string& name);

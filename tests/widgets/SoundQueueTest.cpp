@@ -24,7 +24,7 @@ struct FakeWorld {
   bool device = true;
   std::map<std::string, std::string> resources;
   std::vector<std::string> resourceLookups;
-  WavFormat primary;
+  WavFormat loaded;
 };
 
 class FakeStream : public SoundStream {
@@ -35,6 +35,7 @@ public:
   {
     playing = false;
     pcm = wav.Pcm;
+    w_.loaded = wav.Format;
   }
   void Start() override
   {
@@ -60,7 +61,6 @@ public:
     streams.push_back(s.get());
     return s;
   }
-  void SetPrimaryFormat(const WavFormat& f) override { w_.primary = f; }
   bool ApplicationActive() const override { return w_.active; }
   std::optional<std::string> ReadResource(const std::string& name) const override
   {
@@ -141,7 +141,7 @@ TEST_F(SoundFixture, ReplacingAudioLoopPlaysTheNewTonesAndFreesTheOld)
   player->PlaySoundByName("AudioLoop1");
   ASSERT_EQ(world.started.size(), 2u);
   EXPECT_EQ(world.started[1], "new tones");
-  EXPECT_EQ(world.primary.SampleRate, 16000u);
+  EXPECT_EQ(world.loaded.SampleRate, 16000u);
   EXPECT_TRUE(world.resourceLookups.empty());
 }
 
@@ -187,6 +187,22 @@ TEST_F(SoundFixture, PlayerFreesItsStreams)
   EXPECT_EQ(world.liveStreams, 2);
   player.reset();
   EXPECT_EQ(world.liveStreams, 0);
+}
+
+} // namespace
+
+#include "widgets/ui/QtSoundBackend.h"
+
+namespace {
+
+// The real output: with or without an audio device, playing is quiet about failures.
+TEST(QtSound, PlaysOrStaysSilentWithoutComplaint)
+{
+  VZelDXSound player(nullptr, std::make_unique<QtSoundBackend>());
+  player.LoadSoundFromMemory("AudioLoop1", Wav(std::string(800, '\x80')));
+  player.PlaySoundByName("AudioLoop1");
+  player.PumpSoundQueue();
+  player.PlaySoundByName("missing.wav");
 }
 
 } // namespace

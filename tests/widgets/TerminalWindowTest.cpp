@@ -150,7 +150,7 @@ TEST_F(TerminalFixture, Screenshot)
   if (dir.isEmpty()) GTEST_SKIP() << "KX_SCREENSHOT_DIR not set";
   terminal.SetShowOptions(vztsoShowLineCounts | vztsoShowTimes);
   terminal.SetDebugWindowsVisible(true);
-  terminal.AddLine("Spojení s modemem", VZelTerminal_ltExtraG);
+  terminal.AddLine("Spojen\xED s modemem", VZelTerminal_ltExtraG); // code page 1250
   terminal.AddLine("AT\r", VZelTerminal_ltOutLine);
   terminal.AddLine("\r\nOK\r\n", VZelTerminal_ltInLine);
   terminal.AddLine("AT+CPIN=\"1234\"\r", VZelTerminal_ltOutLine);
