@@ -164,3 +164,85 @@ TEST_F(TerminalFixture, Screenshot)
 }
 
 } // namespace
+
+#include "foundation/RegistrySettingsStore.h"
+#include "foundation/ZelFormatSettings.h"
+#include "foundation/ZelLanguage.h"
+#include "foundation/ui/VZelAppInfo.h"
+#include "foundation/ui/VZelLanguageForms.h"
+#include "platform/UiText.h"
+#include "support/TempSettings.h"
+
+namespace {
+
+TEST(TerminalHistory, KeptInTheSettingsWhenTheWindowLosesActivation)
+{
+  kxtest::TempSettings settings;
+  VZelAppInfo app;
+  app.SetAppName("KX Init");
+  {
+    VZelTerminal terminal;
+    terminal.SetZelAppInfo(&app);
+    terminal.Loaded();
+    for (int i = 0; i < 12; ++i) {
+      terminal.Form()->ManualLine->setEditText(QString("AT+%1").arg(i));
+      terminal.SendLine();
+    }
+    QEvent deactivate(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(terminal.Form(), &deactivate);
+  }
+  VZelTerminal again;
+  again.SetZelAppInfo(&app);
+  int created = 0;
+  again.OnFormCreate.Set(nullptr, [&created](VZelTerminal*, VZelTerminalForm* form, QTextEdit* view) {
+    created += form && view;
+  });
+  again.Loaded();
+  EXPECT_EQ(created, 1);
+  const std::vector<std::string> history = again.History();
+  ASSERT_EQ(history.size(), 12u);
+  EXPECT_EQ(history.front(), "AT+11");
+  EXPECT_EQ(history[10], "AT+1");
+  EXPECT_EQ(history.back(), "AT+0");
+}
+
+TEST(TerminalClose, FreeActionDropsTheWindowButKeepsTheLineState)
+{
+  VZelTerminal terminal;
+  terminal.TermCloseAction = trmcaFree;
+  terminal.SetVisible(true);
+  terminal.Form()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(terminal.Form(), nullptr);
+  terminal.AddData("x", VZelTerminal_ltInLine);
+  EXPECT_EQ(terminal.Lines().OpenType(), VZelTerminal_ltInLine);
+  terminal.EndLine();
+  EXPECT_EQ(terminal.Lines().OpenType(), VZelTerminal_lt_NoType);
+}
+
+TEST(TerminalLanguage, WindowTakesTheTextsOfTheCurrentLanguage)
+{
+  kxtest::TempSettings settings;
+  RegistrySettingsStore store;
+  const TZelFormatSettings oldFormat = ZelFormatSettings();
+  const int oldCodePage = platform::UiCodePage();
+  {
+    VZelLanguage language;
+    VZelLanguageForms forms{language};
+    language.SetSettingsStore(&store);
+    language.SetUserDefaultLanguageId(0x0405);
+    language.StartupLanguages = VZelLanguage::BuiltInLanguages();
+    language.StartupAnyLanguages = VZelLanguage::BuiltInFallbacks();
+    VZelTerminal terminal;
+    language.Start();
+    language.SelectLanguageByName("English");
+    EXPECT_EQ(terminal.Form()->SendLinebutton->text(), "Send");
+    EXPECT_EQ(terminal.Form()->BtnUndock->toolTip(), "Undock the terminal window");
+    language.SelectLanguageByName("Svenska");
+    EXPECT_EQ(terminal.Form()->Clear->text(), "Rensa");
+  }
+  SetZelFormatSettings(oldFormat);
+  platform::SetUiCodePage(oldCodePage);
+}
+
+} // namespace

@@ -8,7 +8,10 @@
 #include "platform/Registry.h"
 #include "platform/UiText.h"
 #include "platform/ui/RadioGroup.h"
+#include "platform/ui/Screen.h"
 #include "widgets/ZelLogger.h"
+
+#include <algorithm>
 
 #include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>
@@ -273,6 +276,30 @@ void VZelTerminal::SetName(const QString& name)
   f->RGroupMode->setObjectName(name + "_RGroupMode");
   f->DebugInTime->setObjectName(name + "_DebugInTime");
   f->DebugOutTime->setObjectName(name + "_DebugOutTime");
+}
+
+void VZelTerminal::Loaded()
+{
+  if (!form_) return;
+  VZelTerminalForm* f = form_;
+  if (f->isWindow()) f->setGeometry(formLeft_, formTop_, formWidth_, formHeight_);
+  ApplyDocking();
+  SetVisible(visible_);
+  SetDebugWindowsVisible(debugWindowsVisible_);
+  ApplyHexEditLayout();
+  SetModeIndex(modeIndex_);
+  if (f->isWindow()) {
+    if (const std::optional<QRect> area = platform::CurrentScreenLayout().workArea) {
+      QRect g = f->geometry();
+      g.setSize(g.size().boundedTo(area->size()));
+      g.moveLeft(std::clamp(g.left(), area->left(), area->right() + 1 - g.width()));
+      g.moveTop(std::clamp(g.top(), area->top(), area->bottom() + 1 - g.height()));
+      f->setGeometry(g);
+    }
+  }
+  if (auto* owner = qobject_cast<QWidget*>(parent())) f->setFont(owner->font());
+  OnFormCreate(this, f, f->View);
+  ReadHistory();
 }
 
 void VZelTerminal::SetCaption(const QString& caption)
@@ -658,12 +685,6 @@ void VZelTerminal::SetFormPlacement(int left, int top, int width, int height)
 
 // ----- history, raw log, logger
 
-void VZelTerminal::SetZelAppInfo(VZelAppInfo* appInfo)
-{
-  appInfo_ = appInfo;
-  ReadHistory();
-}
-
 namespace {
 
 std::string HistoryKey(const VZelAppInfo& app, const QString& name)
@@ -678,9 +699,14 @@ void VZelTerminal::ReadHistory()
   if (!appInfo_ || !form_) return;
   platform::Registry reg;
   if (!reg.OpenKeyReadOnly(HistoryKey(*appInfo_, objectName()))) return;
+  // Written as "0", "1", ... in list order; the store lists names alphabetically.
+  std::vector<std::string> names = reg.GetValueNames();
+  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  });
   ++echo_;
   form_->ManualLine->clear();
-  for (const std::string& name : reg.GetValueNames())
+  for (const std::string& name : names)
     if (std::optional<std::string> line = reg.ReadString(name)) form_->ManualLine->addItem(platform::UiToQString(*line));
   form_->ManualLine->setEditText(QString());
   --echo_;

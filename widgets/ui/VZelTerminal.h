@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Event.h"
+#include "foundation/ui/VZelAppInfo.h"
 #include "platform/ui/Form.h"
 #include "widgets/ZelTerminalLines.h"
 
@@ -17,7 +18,7 @@ class QLineEdit;
 class QPushButton;
 
 class QTextEdit;
-class VZelAppInfo;
+
 class VZelLogger;
 namespace platform {
 class RadioGroup;
@@ -69,6 +70,10 @@ public:
 
   // Renames the window and its controls along with the component.
   void SetName(const QString& name);
+  // The owner calls this once the properties are set: places, docks and shows the window as they
+  // say, fits it into the work area, gives it the owner's font, fires OnFormCreate and reads the
+  // send-line history.
+  void Loaded();
 
   void AddData(std::string_view text, int lineType);
   void AddLine(std::string_view text, int lineType);
@@ -119,8 +124,8 @@ public:
   void SetMaxCharsPerLine(int n) { lines_.MaxCharsPerLine = n; }
   bool IgnoreAddChars = false;
   TTermCloseAction TermCloseAction = trmcaDock;
-  // With an application component the send-line history lives in its settings.
-  void SetZelAppInfo(VZelAppInfo* appInfo);
+  // With an application component the send-line history lives in its settings (read by Loaded).
+  void SetZelAppInfo(VZelAppInfo* appInfo) { appInfo_ = appInfo; }
   // The raw log: every shown buffer and line end; cut to its last nine tenths beyond the limit.
   void SetLogFileName(const QString& path);
   long long LogFileMaxLen = 1000000;
