@@ -133,7 +133,7 @@ void VZelLogger::Write(int type, std::string_view data)
     if (!lineEndWritten_) out += "\r\n";
     if (Options & vzlofDate) {
       std::string time = TerminalTimeOfDay(now, ':');
-      if (time.size() == 11) time.insert(0, "0"); // two-digit hours
+      if (time.size() == 11) time = "0" + time; // two-digit hours
       out += DateText(now) + " " + time + ": ";
     }
     if (Options & vzlofLinetype) out += LineTypeTable[type].LogPrefix;

@@ -89,7 +89,8 @@ void VZelGauge::PaintKind(QPainter& p, const VZelGaugePaintColors& c, bool mask)
     }
     p.setPen(col(c.FrameColor));
     p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRect(0, 0, W - 1, H - 1));
+    const int grow = c.Color.isValid() && border_ == VZelGaugeBorderStyle::Single ? 1 : 0;
+    p.drawEllipse(QRect(0, 0, W - 1 + grow, H - 1 + grow));
     break;
   }
   case vgkNeedle: {
@@ -155,4 +156,15 @@ void VZelGauge::paintEvent(QPaintEvent*)
 {
   QPainter p(this);
   p.drawImage(0, 0, Render());
+}
+
+// What the gauge covered before a move or resize shows the parent again.
+void VZelGauge::moveEvent(QMoveEvent*)
+{
+  if (parentWidget()) parentWidget()->update();
+}
+
+void VZelGauge::resizeEvent(QResizeEvent*)
+{
+  if (parentWidget()) parentWidget()->update();
 }

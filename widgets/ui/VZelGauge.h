@@ -59,6 +59,8 @@ public:
 
 protected:
   void paintEvent(QPaintEvent*) override;
+  void moveEvent(QMoveEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
 
 private:
   void Refresh(bool changed);

@@ -52,6 +52,7 @@ VZelTerminalForm::VZelTerminalForm(VZelTerminal& terminal, QObject* owner) : pla
   View->setReadOnly(true);
   View->setLineWrapMode(QTextEdit::NoWrap);
   View->setAcceptRichText(false);
+  View->setUndoRedoEnabled(false); // a traffic log has nothing to undo
   View->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   ManualLine = new QComboBox(this);
   ManualLine->setEditable(true);
@@ -389,11 +390,14 @@ void VZelTerminal::PrepareAppend(long long n)
 {
   QTextEdit* view = form_->View;
   hadFocus_ = view->hasFocus();
-  if (hadFocus_) view->clearFocus();
-  const QTextCursor sel = view->textCursor();
-  savedAnchor_ = sel.anchor();
-  savedPosition_ = sel.position();
-  savedFirstLine_ = view->cursorForPosition(QPoint(0, 0)).blockNumber();
+  // Only a reader holding the focus keeps the place; otherwise the view follows the traffic.
+  if (hadFocus_) {
+    view->clearFocus();
+    const QTextCursor sel = view->textCursor();
+    savedAnchor_ = sel.anchor();
+    savedPosition_ = sel.position();
+    savedFirstLine_ = view->cursorForPosition(QPoint(0, 0)).blockNumber();
+  }
   QTextDocument* doc = view->document();
   const long long length = doc->characterCount() - 1;
   trimmedLines_ = TerminalLinesToTrim(doc->blockCount(), length, n, maxLines_, maxChars_,
