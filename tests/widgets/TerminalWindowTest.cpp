@@ -3,6 +3,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -133,6 +135,24 @@ TEST_F(TerminalFixture, DocksAsAPageAndFloatsAgain)
   EXPECT_FALSE(terminal.GetDocked());
 }
 
+TEST_F(TerminalFixture, RawLogGetsWhatTheViewShowsAndKeepsItsLastNineTenths)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath("raw.log");
+  terminal.SetShowOptions(0);
+  terminal.LogFileMaxLen = 100;
+  terminal.SetLogFileName(path);
+  terminal.AddLine("AT+CPIN=1234\r", VZelTerminal_ltOutLine);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("\r\n\r\n - AT+CPIN=****<#0D>\r\n"));
+  file.close();
+  for (int i = 0; i < 20; ++i) terminal.AddLine("0123456789", VZelTerminal_ltExtra);
+  EXPECT_LE(QFileInfo(path).size(), 100);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().endsWith("E 0123456789\r\n"));
+}
+
 TEST_F(TerminalFixture, TimingEditsShowTheGapSinceTheLastTraffic)
 {
   terminal.SetDebugWindowsVisible(true);
@@ -159,7 +179,7 @@ TEST_F(TerminalFixture, Screenshot)
   terminal.AddLine("Bridge error 5", VZelTerminal_ltExtraR);
   Form().ManualLine->setEditText("ATI");
   Form().show();
-  QTest::qWait(50);
+  QCoreApplication::processEvents();
   EXPECT_TRUE(Form().grab().save(QDir(dir).filePath("terminal.png")));
 }
 

@@ -452,7 +452,7 @@ void VZelTerminal::HexLineChanged()
 {
   if (echo_ > 0 || !form_) return;
   ++echo_;
-  form_->ManualLine->setEditText(platform::UiToQString(HexTextToBytes(form_->HexManualLine->text().toStdString())));
+  form_->ManualLine->setEditText(platform::UiToQString(HexTextToBytes(platform::QStringToUi(form_->HexManualLine->text()))));
   --echo_;
 }
 
@@ -480,13 +480,13 @@ void VZelTerminal::SendLine()
     }
   }
   const char terminator = terminator_;
-  SendBytes(TerminalSendBytes(form_->HexManualLine->text().toStdString(), true, terminator), true);
+  SendBytes(TerminalSendBytes(platform::QStringToUi(form_->HexManualLine->text()), true, terminator), true);
 }
 
 void VZelTerminal::SendDirect()
 {
   if (!form_) return;
-  SendBytes(TerminalSendBytes(form_->HexManualLine->text().toStdString(), false, 0), false);
+  SendBytes(TerminalSendBytes(platform::QStringToUi(form_->HexManualLine->text()), false, 0), false);
 }
 
 void VZelTerminal::SendBytes(std::string bytes, bool includesCr)
