@@ -130,6 +130,13 @@ TEST_F(ImageFixture, CachePolicyDecidesWhatStaysPrepared)
   Painted();
   EXPECT_TRUE(image->IsPrepared());
 
+  list->Replace(0, Filled(16, 16, 0x00FF00)); // a change of the list's contents prepares anew
+  EXPECT_EQ(image->PreparePicture().pixel(3, 3) & 0xFFFFFF, 0x00FF00u);
+  list->Clear();
+  EXPECT_FALSE(image->IsPrepared());
+  list->Add(Filled(16, 16, 0x0000FF));
+  EXPECT_TRUE(image->IsPrepared());
+
   image->SetSaveMemory(vziAlways);
   EXPECT_FALSE(image->IsPrepared());
   Painted();
