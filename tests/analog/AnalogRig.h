@@ -1,0 +1,150 @@
+#pragma once
+// A small device module for tests: analog inputs laid out the way the device modules do it (records
+// array, then the table pool, then the strings groups placed by their address words).
+#include "analog/AinPool.h"
+#include "analog/VOneAnaInput7.h"
+#include "foundation/XmlUtils.h"
+#include "model/VConfigByteArray.h"
+#include "model/VESGroups.h"
+#include "model/VSetting.h"
+#include "model/VSettingByte.h"
+#include "model/VSettingVarByteArray.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kxtest {
+
+struct AinRigInput {
+  VSettingByte* LevelCount;
+  VSettingByte* Kind;
+  VSettingByte* Filter;
+  VSettingByte* ValueFormat;
+  VSettingBitByte* Bits;
+  VSVBA_PelString* Name;
+  VSVBA_PelString* Prefix;
+  VSVBA_PelString* Postfix;
+  std::unique_ptr<VESFixedByte> NumberByte;
+  std::unique_ptr<VESGDakGroup> Strings;
+  std::unique_ptr<VOneAnaInput7> Input;
+};
+
+class AinRig {
+public:
+  // One input per number; fixedKinds[i] applies when given.
+  explicit AinRig(const std::vector<int>& numbers, bool expansion = false, std::vector<int> fixedKinds = {})
+      : Document(VZelXmlNode::CreateDocument("EEPROMmap")), Records("ain-records", 13, 3)
+  {
+    Image.SetMemorySize(4096);
+    Configuration = Document->AddChild("configuration");
+    Pool = &Root.Add(std::make_unique<VMostGlobalAinExtract>());
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      const int number = numbers[i];
+      AinRigInput in;
+      VZelXmlNode* element = Configuration->AddChild("AnalogInput" + std::to_string(number));
+      in.NumberByte = std::make_unique<VESFixedByte>(uint8_t(number));
+      in.Strings = std::make_unique<VESGDakGroup>("ain-strings" + std::to_string(number));
+      in.Name = &Root.Add(std::make_unique<VSVBA_PelString>());
+      in.Prefix = &Root.Add(std::make_unique<VSVBA_PelString>());
+      in.Postfix = &Root.Add(std::make_unique<VSVBA_PelString>());
+      for (auto* s : {in.Name, in.Prefix, in.Postfix}) in.Strings->addSubSetting(s->GetEep());
+      in.LevelCount = &Root.Add(std::make_unique<VSettingByte>());
+      in.LevelCount->LoadValue(1);
+      in.Kind = &Root.Add(std::make_unique<VSettingByte>());
+      VAinLevels& levels = Pool->NewLevels(*in.LevelCount);
+      VAinStates& states = Pool->NewStates(*in.LevelCount);
+      VAinLinear& linear = Pool->NewLinear();
+      in.Filter = &Root.Add(std::make_unique<VSettingByte>());
+      in.ValueFormat = &Root.Add(std::make_unique<VSettingByte>());
+      in.ValueFormat->LoadValue(8);
+      in.Bits = &in.ValueFormat->MakeDependant<VSettingBitByte>();
+      const int fixedKind = i < fixedKinds.size() ? fixedKinds[i] : -1;
+      in.Input = std::make_unique<VOneAnaInput7>(TAnaInput7Parts{
+          .OnExpansion = expansion,
+          .ReservedNames = nullptr,
+          .Pool = *Pool,
+          .Number = number,
+          .Index = int(i),
+          .NameSetting = *in.Name,
+          .PrefixSetting = *in.Prefix,
+          .PostfixSetting = *in.Postfix,
+          .Levels = levels,
+          .States = states,
+          .Linear = linear,
+          .LevelCount = *in.LevelCount,
+          .Kind = *in.Kind,
+          .FixedKind = fixedKind,
+          .Filter = *in.Filter,
+          .ValueFormat = *in.ValueFormat,
+          .ValueFormatBits = *in.Bits,
+          .XmlNode = element,
+          .LayoutName = "ain7_" + std::to_string(number),
+          .NumberByte = *in.NumberByte,
+          .StringsGroup = *in.Strings,
+      });
+      if (fixedKind >= 0) in.Input->SetFixedKind(fixedKind);
+      Records.addSubSetting(in.Input.get());
+      Inputs.push_back(std::move(in));
+    }
+    Image.Root().addSubSetting(Records.GetStartAddressSetting());
+    Image.Root().addSubSetting(&Records);
+    Image.Root().addSubSetting(Pool->GetEepSetting());
+    for (auto& in : Inputs) Image.Root().addSubSetting(in.Strings.get());
+  }
+
+  ~AinRig()
+  {
+    // Inputs are layout nodes the module frees after the settings.
+    Inputs.clear();
+  }
+
+  VOneAnaInput7& Input(size_t i) { return *Inputs[i].Input; }
+  // The constraint rounds and the accept, as the settings root runs them after every change.
+  void Accept() { Root.RequestAccept(); }
+  bool Layout() { return Image.LayoutSettings(true, false); }
+  std::vector<uint8_t> Bytes()
+  {
+    std::vector<uint8_t> bytes;
+    for (int a = 0; a < Image.GetUsedLength(); ++a) bytes.push_back(Image.GetShowingByte(a));
+    return bytes;
+  }
+  // Puts bytes into the showing image as a read from the device leaves it, and interprets them.
+  int LoadBytes(const std::vector<uint8_t>& bytes)
+  {
+    Image.ClearShowingTags();
+    for (size_t a = 0; a < bytes.size(); ++a) Image.setShowingByte(int(a), bytes[a]);
+    Image.SetUsedLength(int(bytes.size()));
+    return Image.Interpret();
+  }
+  // The whole document after the save pass.
+  std::string SaveXml()
+  {
+    Root.DoPass(spSaveToXml);
+    return Document->SaveToString();
+  }
+  // Merges a document into the tree the rig built and runs the load pass.
+  bool LoadXml(const std::string& document)
+  {
+    std::string error;
+    int64_t pos = 0;
+    if (!Document->LoadFromString(document, VZelXmlLoadMode::Merge, 0, error, pos)) return false;
+    Root.DoPass(spLoadFromXml);
+    return true;
+  }
+  static std::string WrapConfiguration(const std::string& inner)
+  {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<EEPROMmap><configuration>" + inner +
+           "</configuration></EEPROMmap>";
+  }
+
+  VSettingTop Root;
+  VConfigByteArray Image;
+  std::unique_ptr<VZelXmlNode> Document;
+  VZelXmlNode* Configuration;
+  VMostGlobalAinExtract* Pool;
+  VESG8Group Records;
+  std::vector<AinRigInput> Inputs;
+};
+
+} // namespace kxtest
