@@ -88,6 +88,22 @@ std::string ReadName(VConfigByteArray& image, int& position)
   return name;
 }
 
+RecordFound FindRecord(const VConfigByteArray& image, int& position, int source, int number, int recordSize)
+{
+  int p = position;
+  int c = image.GetByte(source, p);
+  while (c < number) {
+    if (image.GetByte(source, p + 1) == 0 && image.GetByte(source, p + 2) == 0) break;
+    for (int a = p + 3; a <= p + recordSize + 2; ++a)
+      if (!Has(image, a, source)) return RecordFound::Absent;
+    p += recordSize;
+    c = image.GetByte(source, p);
+  }
+  position = p;
+  const int strings = image.GetByte(source, p + 1) | image.GetByte(source, p + 2) << 8;
+  return (strings == 0 || c != number) ? RecordFound::None : RecordFound::Found;
+}
+
 bool WriteLists(const std::vector<TableList>& lists, VConfigByteArray& image, int& position, bool measureOnly)
 {
   bool ok = true;

@@ -100,6 +100,13 @@ std::string ReadName(VConfigByteArray& image, int& position);
 void WriteWord(VConfigByteArray& image, int position, uint16_t word);
 uint16_t ReadWord(VConfigByteArray& image, int position);
 
+// Records of inputs and outputs lie in number order, the array ending where a strings address is 0.
+enum class RecordFound { Found, None, Absent };
+// Skips the records of lower numbers from position (recordSize bytes each, every byte of a skipped
+// record carrying the source bit); position is left on the record found or where the search stopped.
+// None: the array ends first or another number stands there; Absent: a byte to skip is absent.
+RecordFound FindRecord(const VConfigByteArray& image, int& position, int source, int number, int recordSize);
+
 // The table layout node a pool appends to the device's layout: it writes, measures and reads the
 // whole block of tables.
 class VPoolBlock2Eep : public VEepSetting {

@@ -22,11 +22,6 @@ bool Has(const VConfigByteArray& image, int position, int source)
   return (image.GetByteStatus(position) & source) != 0;
 }
 
-bool ShowingValid(const VConfigByteArray& image, int position)
-{
-  return (image.GetByteStatus(position) & eeStShowingValid) != 0;
-}
-
 const char* const NameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
 
 VZelXmlNode* AddElement(VZelXmlNode* parent, const std::string& name)
@@ -125,25 +120,17 @@ int VOneAnaInput7::Measure(VConfigByteArray& image, int position, int source, bo
     return 3;
   }
   SetTableAddresses(AinNotPlaced);
-  int skipped = 0;
-  int c = image.GetByte(source, p);
-  while (c < Number) {
-    if (image.GetByte(source, p + 1) == 0 && image.GetByte(source, p + 2) == 0) break;  // end of the records
-    for (int a = p + 3; a <= p + 15; ++a) {
-      if (!Has(image, a, source)) {
-        image.FlagFault(missing);
-        return 3;
-      }
-    }
-    p += RecordSize;
-    skipped += RecordSize;
-    c = image.GetByte(source, p);
+  const ainpool::RecordFound found = ainpool::FindRecord(image, p, source, Number, RecordSize);
+  if (found == ainpool::RecordFound::Absent) {
+    image.FlagFault(missing);
+    return 3;
   }
-  const int stringsAddress = image.GetByte(source, p + 1) | image.GetByte(source, p + 2) << 8;
-  if (stringsAddress == 0 || c != Number) {
+  const int skipped = p - position;
+  if (found == ainpool::RecordFound::None) {
     StringsGroup.SetAddress(AinNotPlaced);
     return 0;
   }
+  const int stringsAddress = image.GetByte(source, p + 1) | image.GetByte(source, p + 2) << 8;
   StringsGroup.SetAddress(stringsAddress);
   const auto word = [&](int a) -> int {
     if (!Has(image, a, source) || !Has(image, a + 1, source)) return -1;
@@ -173,14 +160,7 @@ bool VOneAnaInput7::Read(VConfigByteArray& image, int& position, int length)
     return false;
   }
   int p = position;
-  int c = image.GetShowingByte(p);
-  while (c < Number) {
-    if (image.GetShowingByte(p + 1) == 0 && image.GetShowingByte(p + 2) == 0) break;
-    for (int a = p + 3; a <= p + 15; ++a)
-      if (!ShowingValid(image, a)) return true;
-    p += RecordSize;
-    c = image.GetShowingByte(p);
-  }
+  if (ainpool::FindRecord(image, p, eeSourceShowing, Number, RecordSize) == ainpool::RecordFound::Absent) return true;
   if (NumberByte.Read(image, p, 1)) return true;
   if (StringsGroup.GetAddressSetting()->Read(image, p, 2)) return true;
   Levels.Address = ainpool::ReadWord(image, p);

@@ -3,6 +3,7 @@
 // array, then the table pool, then the strings groups placed by their address words).
 #include "analog/AinPool.h"
 #include "analog/VOneAnaInput7.h"
+#include "analog/VOneAnaOutput7.h"
 #include "foundation/XmlUtils.h"
 #include "model/VConfigByteArray.h"
 #include "model/VESGroups.h"
@@ -30,11 +31,24 @@ struct AinRigInput {
   std::unique_ptr<VOneAnaInput7> Input;
 };
 
+struct AoutRigOutput {
+  VSettingByte* StateCount;
+  VSettingByte* Kind;
+  VSettingByte* ValueFormat;
+  VSettingBitByte* Bits;
+  VSVBA_PelString* Name;
+  std::unique_ptr<VESFixedByte> NumberByte;
+  std::unique_ptr<VESGDakGroup> Strings;
+  std::unique_ptr<VOneAnaOutput7> Output;
+};
+
 class AinRig {
 public:
-  // One input per number; fixedKinds[i] applies when given.
-  explicit AinRig(const std::vector<int>& numbers, bool expansion = false, std::vector<int> fixedKinds = {})
-      : Document(VZelXmlNode::CreateDocument("EEPROMmap")), Records("ain-records", 13, 3)
+  // One input per number; fixedKinds[i] applies when given; outputs numbered 0, 1, ...
+  explicit AinRig(const std::vector<int>& numbers, bool expansion = false, std::vector<int> fixedKinds = {},
+                  int outputs = 0)
+      : Document(VZelXmlNode::CreateDocument("EEPROMmap")), Records("ain-records", 13, 3),
+        OutRecords("aout-records", 10, 3)
   {
     Image.SetMemorySize(4096);
     Configuration = Document->AddChild("configuration");
@@ -87,19 +101,60 @@ public:
       Records.addSubSetting(in.Input.get());
       Inputs.push_back(std::move(in));
     }
+    OutPool = &Root.Add(std::make_unique<VMostGlobalAoutExtract>());
+    for (int n = 0; n < outputs; ++n) {
+      AoutRigOutput out;
+      VZelXmlNode* element = Configuration->AddChild("AnalogOutput" + std::to_string(n));
+      out.NumberByte = std::make_unique<VESFixedByte>(uint8_t(n));
+      out.Strings = std::make_unique<VESGDakGroup>("aout-strings" + std::to_string(n));
+      out.Name = &Root.Add(std::make_unique<VSVBA_PelString>());
+      out.Strings->addSubSetting(out.Name->GetEep());
+      out.StateCount = &Root.Add(std::make_unique<VSettingByte>());
+      out.StateCount->LoadValue(2);
+      out.Kind = &Root.Add(std::make_unique<VSettingByte>());
+      VAoutStates& states = OutPool->NewStates(*out.StateCount);
+      VAoutLinear& linear = OutPool->NewLinear();
+      out.ValueFormat = &Root.Add(std::make_unique<VSettingByte>());
+      out.Bits = &out.ValueFormat->MakeDependant<VSettingBitByte>();
+      out.Output = std::make_unique<VOneAnaOutput7>(TAnaOutput7Parts{
+          .ReservedNames = nullptr,
+          .Pool = *OutPool,
+          .Number = n,
+          .NameSetting = *out.Name,
+          .States = states,
+          .Linear = linear,
+          .StateCount = *out.StateCount,
+          .Kind = *out.Kind,
+          .ValueFormat = *out.ValueFormat,
+          .ValueFormatBits = *out.Bits,
+          .XmlNode = element,
+          .LayoutName = "aout7_" + std::to_string(n),
+          .NumberByte = *out.NumberByte,
+          .StringsGroup = *out.Strings,
+      });
+      OutRecords.addSubSetting(out.Output.get());
+      Outputs.push_back(std::move(out));
+    }
+    // The outputs' part of the layout only where there are outputs.
     Image.Root().addSubSetting(Records.GetStartAddressSetting());
+    if (outputs) Image.Root().addSubSetting(OutRecords.GetStartAddressSetting());
     Image.Root().addSubSetting(&Records);
+    if (outputs) Image.Root().addSubSetting(&OutRecords);
     Image.Root().addSubSetting(Pool->GetEepSetting());
+    if (outputs) Image.Root().addSubSetting(OutPool->GetEepSetting());
     for (auto& in : Inputs) Image.Root().addSubSetting(in.Strings.get());
+    for (auto& out : Outputs) Image.Root().addSubSetting(out.Strings.get());
   }
 
   ~AinRig()
   {
     // Inputs are layout nodes the module frees after the settings.
     Inputs.clear();
+    Outputs.clear();
   }
 
   VOneAnaInput7& Input(size_t i) { return *Inputs[i].Input; }
+  VOneAnaOutput7& Output(size_t i) { return *Outputs[i].Output; }
   // The constraint rounds and the accept, as the settings root runs them after every change.
   void Accept() { Root.RequestAccept(); }
   bool Layout() { return Image.LayoutSettings(true, false); }
@@ -143,8 +198,11 @@ public:
   std::unique_ptr<VZelXmlNode> Document;
   VZelXmlNode* Configuration;
   VMostGlobalAinExtract* Pool;
+  VMostGlobalAoutExtract* OutPool;
   VESG8Group Records;
+  VESG8Group OutRecords;
   std::vector<AinRigInput> Inputs;
+  std::vector<AoutRigOutput> Outputs;
 };
 
 } // namespace kxtest
