@@ -173,3 +173,76 @@ void VOneAnaInput7::ApplyKindConstraints()
   default: break;
   }
 }
+
+// ---------------------------------------------------------------------------------------------
+// The kind combo
+
+int VOneAnaInput7::KindOfItem(int item) const
+{
+  static constexpr int BaseKinds[] = {0, 1, 2, 2, 2, 3, 4};
+  static constexpr int ExpansionKinds[] = {0, 1, 2, 5, 6};
+  if (OnExpansion) return (item >= 0 && item < 5) ? ExpansionKinds[item] : -1;
+  if (item < 0 || item >= 7) return -1;
+  if (item == 2 && FixedKind == 7) return 7;
+  return BaseKinds[item];
+}
+
+void VOneAnaInput7::CheckOwnLinearEntry() const
+{
+  // Everything that reaches an input's tables through the pool relies on this.
+  if (Pool && (Index < 0 || size_t(Index) >= Pool->LinearList().size() || Pool->LinearList()[size_t(Index)].get() != &Linear))
+    DebugNote("jsi trouba");
+}
+
+int VOneAnaInput7::ShowKindItem(int kind) const
+{
+  if (OnExpansion) {
+    switch (kind) {
+    case 0:
+    case 1:
+    case 2: return kind;
+    case 5: return 3;
+    case 6: return 4;
+    default: break;
+    }
+  } else {
+    switch (kind) {
+    case 0:
+    case 1: return kind;
+    case 2: return 2 + std::clamp(GetKtyVariant(), 0, 2);
+    case 3: return 5;
+    case 4: return 6;
+    case 7: return 2;
+    default: break;
+    }
+  }
+  DebugNote("jsi mimon");
+  return 0;
+}
+
+bool VOneAnaInput7::TakeKindItem(int item, uint8_t& kind, bool& forceChange)
+{
+  CheckOwnLinearEntry();
+  const int newKind = KindOfItem(item);
+  if (newKind < 0) {
+    DebugNote("to jsi vedle");
+    return false;
+  }
+  if (OnExpansion) KtyVariant = 0;
+  else if (item >= 2 && item <= 4) KtyVariant = item - 2;
+  if (newKind == kind) forceChange = true;
+  kind = uint8_t(newKind);
+  return true;
+}
+
+bool VOneAnaInput7::KindItemDiffers(int kind, int item) const
+{
+  CheckOwnLinearEntry();
+  const int itemKind = KindOfItem(item);
+  if (itemKind < 0) {
+    DebugNote("to jsi vedle");
+    return false;
+  }
+  if (itemKind != kind) return true;
+  return !OnExpansion && item >= 2 && item <= 4 && kind == 2 && GetKtyVariant() + 2 != item;
+}

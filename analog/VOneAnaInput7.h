@@ -62,6 +62,16 @@ public:
   // The KTY sensor the base-board linear table matches (0 KTY 81-210, 1 KTY 81-121, 2 KTY 81-151),
   // -1 for none; always 0 on the expansion board.
   int GetKtyVariant() const;
+  // The kind combo's items: base board "ComboAinKind_0".."_6" (voltage, current, three KTY sensors,
+  // Ni 5000, logic), expansion board "ComboAinKind3_0".."_4" (voltage, current, KTY, Pt100, Pt1000).
+  // The item that shows kind (item 0 and a notice for a kind without item).
+  int ShowKindItem(int kind) const;
+  // The kind an item stands for; on the base board the KTY items also choose the variant. False for
+  // an item outside the list (kind untouched). forceChange: the kind stays, the item changed only the
+  // variant or nothing.
+  bool TakeKindItem(int item, uint8_t& kind, bool& forceChange);
+  // Whether the item does not stand for the kind (nor, for a KTY item, for the table's variant).
+  bool KindItemDiffers(int kind, int item) const;
   // Brings the tables, kind and decimals into line with the kind.
   void ApplyKindConstraints();
   bool LoadTablesFromXml();
@@ -101,6 +111,9 @@ private:
   friend class VMostGlobalAinExtract;
   void PoolGone() { Pool = nullptr; }
   void SetTableAddresses(int address);
+  // The kind an item stands for, -1 outside the list.
+  int KindOfItem(int item) const;
+  void CheckOwnLinearEntry() const;
 };
 
 // Rows of the analog-input dialog's zone list: a head row, then from the highest zone down a zone

@@ -206,3 +206,65 @@ TEST(ZoneListRows, HeadZonesBoundariesFoot)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KindRulesTest, KindComboItemsOfBothBoards)
+{
+  struct Case {
+    bool expansion;
+    int fixedKind;
+    int item;
+    int kind;        // what the item stands for, -1 outside the list
+    int ktyVariant;  // after taking it, -2 when untouched
+  };
+  const Case cases[] = {{false, -1, 0, 0, -2}, {false, -1, 1, 1, -2}, {false, -1, 2, 2, 0}, {false, -1, 3, 2, 1},
+                        {false, -1, 4, 2, 2},  {false, -1, 5, 3, -2}, {false, -1, 6, 4, -2}, {false, 7, 2, 7, 0},
+                        {false, -1, 7, -1, -2}, {true, -1, 0, 0, 0},  {true, -1, 2, 2, 0},  {true, -1, 3, 5, 0},
+                        {true, -1, 4, 6, 0},   {true, -1, 5, -1, -2}};
+  for (const Case& c : cases) {
+    AinRig rig({0}, c.expansion, {c.fixedKind});
+    VOneAnaInput7& in = rig.Input(0);
+    in.KtyVariant = -2;
+    uint8_t kind = 99;
+    bool force = false;
+    kxtest::DebugNoteCounter notes;
+    EXPECT_EQ(in.TakeKindItem(c.item, kind, force), c.kind >= 0) << c.item;
+    EXPECT_EQ(kind, c.kind >= 0 ? c.kind : 99) << c.item;
+    EXPECT_EQ(in.KtyVariant, c.ktyVariant) << c.item;
+    EXPECT_FALSE(force);
+    if (c.kind < 0) {
+      EXPECT_EQ(notes.notes, std::vector<std::string>{"to jsi vedle"});
+      continue;
+    }
+    EXPECT_TRUE(notes.notes.empty());
+    // Taking the item again with the kind unchanged is a forced change.
+    EXPECT_TRUE(in.TakeKindItem(c.item, kind, force));
+    EXPECT_TRUE(force);
+  }
+}
+
+TEST_F(KindRulesTest, ShownKindItemFollowsTheKtyTable)
+{
+  AinRig rig({0});
+  VOneAnaInput7& in = rig.Input(0);
+  in.Linear.Items = AinStandardTable(2, false, 1);
+  EXPECT_EQ(in.ShowKindItem(2), 3);
+  EXPECT_FALSE(in.KindItemDiffers(2, 3));
+  EXPECT_TRUE(in.KindItemDiffers(2, 2));
+  EXPECT_TRUE(in.KindItemDiffers(0, 3));
+  in.Linear.Items.clear();
+  EXPECT_EQ(in.ShowKindItem(2), 2);  // no standard table: the first KTY item
+  EXPECT_EQ(in.ShowKindItem(3), 5);
+  EXPECT_EQ(in.ShowKindItem(7), 2);
+  kxtest::DebugNoteCounter notes;
+  EXPECT_EQ(in.ShowKindItem(255), 0);
+  EXPECT_EQ(notes.notes, std::vector<std::string>{"jsi mimon"});
+
+  AinRig expansion({0}, true);
+  EXPECT_EQ(expansion.Input(0).ShowKindItem(5), 3);
+  EXPECT_EQ(expansion.Input(0).ShowKindItem(6), 4);
+  EXPECT_FALSE(expansion.Input(0).KindItemDiffers(2, 2));
+}
+
+} // namespace
