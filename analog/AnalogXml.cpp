@@ -37,10 +37,11 @@ bool VSettingByte2XmlText::LoadFromXml()
     else return true;
   } else {
     value = WholeDecimalDef(text, -1);
-    if (value < 0) return true;
-    // The element holds the masked bits counted from the mask's lowest bit.
+    // The element holds the masked bits counted from the mask's lowest bit; a number they cannot
+    // hold is no value of this setting.
     int shift = 0;
     while (shift < 8 && !((Mask >> shift) & 1)) ++shift;
+    if (value < 0 || value > (Mask >> shift)) return true;
     value <<= shift;
   }
   Byte().LoadValue(uint8_t((Byte().GetValue() & ~Mask) | (value & Mask)));

@@ -142,6 +142,27 @@ TEST_F(AinXmlTest, SavedTablesCarryReadersTexts)
   EXPECT_NE(xml.find("<Remember>True</Remember>"), std::string::npos) << xml;
 }
 
+TEST_F(AinXmlTest, PlainSettingsFromXml)
+{
+  struct Case {
+    const char* pointOfs;
+    const char* sendState;
+    const char* jumpers;
+    int valueFormat;  // from 0x08 and kind 0
+    int kind;
+  };
+  for (const Case& c : {Case{"3", "TRUE", "2", 0x2B, 2}, Case{"9", "false", "300", 0x08, 0},
+                        Case{"x", "yes", "-1", 0x08, 0}, Case{"0", "1", "255", 0x28, 255}}) {
+    AinRig rig({0});
+    ASSERT_TRUE(rig.LoadXml(Input0(std::string("<Name>Tank_1</Name><ValueFormat><PointOfs>") + c.pointOfs +
+                                   "</PointOfs></ValueFormat><SendState>" + c.sendState +
+                                   "</SendState><TypeAndLin><Jumpers>" + c.jumpers + "</Jumpers></TypeAndLin>")));
+    EXPECT_EQ(rig.Inputs[0].ValueFormat->GetValue(), c.valueFormat) << c.pointOfs << " " << c.sendState;
+    EXPECT_EQ(rig.Inputs[0].Kind->GetValue(), c.kind) << c.jumpers;
+    EXPECT_EQ(rig.Inputs[0].Name->GetBytes(), "Tank_1");
+  }
+}
+
 TEST_F(AinXmlTest, FixedKindHasNoJumpersElement)
 {
   AinRig rig({0}, false, {7});
