@@ -1,5 +1,6 @@
 #include "analog/VOneAnaInput7.h"
 
+#include "analog/AnalogDialogs.h"
 #include "analog/AnalogKinds.h"
 #include "analog/AnalogXml.h"
 #include "foundation/XmlUtils.h"
@@ -41,6 +42,9 @@ VOneAnaInput7::VOneAnaInput7(const TAnaInput7Parts& p)
       StringsGroup(p.StringsGroup), XmlNode(p.XmlNode), OnExpansion(p.OnExpansion)
 {
   Pool->Register(this);
+  NameSetting.OnChange.Set(this, [this](VSettingVarByteArray&, const std::string& name) {
+    if (auto* dialog = GetAnalogDialogs().input) dialog->SetCaption(*this, name);
+  });
   if (p.ReservedNames) NameSetting.MakeDependant<VSVBA_ConstraintSubstrIC>(*p.ReservedNames);
   NameSetting.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{NameCharacters, "", true});
   PrefixSetting.MakeDependant<VSVBA_ConstraintSubChar>('\0');
@@ -66,7 +70,12 @@ VOneAnaInput7::VOneAnaInput7(const TAnaInput7Parts& p)
 
 VOneAnaInput7::~VOneAnaInput7()
 {
-  if (Pool) Pool->Unregister(this);
+  if (auto* dialog = GetAnalogDialogs().input) dialog->InputDestroyed(*this);
+  // Without its pool the settings root is gone too, and with it the name setting.
+  if (Pool) {
+    NameSetting.OnChange.ClearIfSetBy(this);
+    Pool->Unregister(this);
+  }
 }
 
 char VOneAnaInput7::XmlDecimalSeparator() { return ZelFormatSettings().DecimalSeparator; }

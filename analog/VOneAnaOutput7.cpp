@@ -1,5 +1,6 @@
 #include "analog/VOneAnaOutput7.h"
 
+#include "analog/AnalogDialogs.h"
 #include "analog/AnalogKinds.h"
 #include "analog/AnalogXml.h"
 #include "analog/VOneAnaInput7.h"
@@ -39,6 +40,9 @@ VOneAnaOutput7::VOneAnaOutput7(const TAnaOutput7Parts& p)
       ValueFormatBits(p.ValueFormatBits), NumberByte(p.NumberByte), StringsGroup(p.StringsGroup), XmlNode(p.XmlNode)
 {
   Pool->Register(this);
+  NameSetting.OnChange.Set(this, [this](VSettingVarByteArray&, const std::string& name) {
+    if (auto* dialog = GetAnalogDialogs().output) dialog->SetCaption(*this, name);
+  });
   if (p.ReservedNames) NameSetting.MakeDependant<VSVBA_ConstraintSubstrIC>(*p.ReservedNames);
   NameSetting.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{NameCharacters, "", true});
 
@@ -57,7 +61,12 @@ VOneAnaOutput7::VOneAnaOutput7(const TAnaOutput7Parts& p)
 
 VOneAnaOutput7::~VOneAnaOutput7()
 {
-  if (Pool) Pool->Unregister(this);
+  if (auto* dialog = GetAnalogDialogs().output) dialog->OutputDestroyed(*this);
+  // Without its pool the settings root is gone too, and with it the name setting.
+  if (Pool) {
+    NameSetting.OnChange.ClearIfSetBy(this);
+    Pool->Unregister(this);
+  }
 }
 
 int VOneAnaOutput7::GetKind() const { return Kind.GetValue(); }

@@ -1,3 +1,4 @@
+#include "analog/AnalogDialogs.h"
 #include "analog/AnalogRig.h"
 
 #include "model/FakeServices.h"
@@ -203,6 +204,49 @@ TEST_F(AinPoolTest, AbsentBytesSetMissing)
   rig.Input(0).Linear.Address = 5;
   EXPECT_EQ(rig.Input(0).Linear.Measure(rig.Image, 5, eeSourceShowing, missing), 0);
   EXPECT_TRUE(missing);
+}
+
+} // namespace
+
+namespace {
+
+class FakeAnalogDialogs : public IAnaInputDialog, public IAnaOutputDialog {
+public:
+  void InputDestroyed(VOneAnaInput7& input) override { events.push_back("input gone " + std::to_string(input.Number)); }
+  void SetCaption(VOneAnaInput7& input, const std::string& name) override
+  {
+    events.push_back("input " + std::to_string(input.Number) + " " + name);
+  }
+  void OutputDestroyed(VOneAnaOutput7& output) override { events.push_back("output gone " + std::to_string(output.Number)); }
+  void SetCaption(VOneAnaOutput7& output, const std::string& name) override
+  {
+    events.push_back("output " + std::to_string(output.Number) + " " + name);
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(AinPoolTest, TheDialogsHearOfNamesAndDestruction)
+{
+  FakeAnalogDialogs dialogs;
+  const AnalogDialogs previous = SetAnalogDialogs({&dialogs, &dialogs});
+  {
+    AinRig rig({4}, false, {}, 1);
+    rig.Inputs[0].Name->SetValue("Tank");
+    rig.Outputs[0].Name->SetValue("Pump");
+  }
+  SetAnalogDialogs(previous);
+  EXPECT_EQ(dialogs.events, (std::vector<std::string>{"input 4 Tank", "output 0 Pump", "input gone 4", "output gone 0"}));
+}
+
+TEST_F(AinPoolTest, InputsMayOutliveTheirPool)
+{
+  // A module frees its settings before its layout nodes.
+  auto rig = std::make_unique<AinRig>(std::vector<int>{0, 1}, false, std::vector<int>{}, 1);
+  std::vector<kxtest::AinRigInput> inputs = std::move(rig->Inputs);
+  std::vector<kxtest::AoutRigOutput> outputs = std::move(rig->Outputs);
+  rig.reset();
+  EXPECT_EQ(inputs[0].Input->Pool, nullptr);
+  EXPECT_EQ(outputs[0].Output->Pool, nullptr);
 }
 
 } // namespace
