@@ -155,12 +155,17 @@ int32_t TextToScaledInt(std::string_view text, int decimals, bool& invalid, int3
 
 std::string ScaledIntToText(int32_t value, int decimals)
 {
+  return ScaledIntToText(value, decimals, ZelFormatSettings().DecimalSeparator);
+}
+
+std::string ScaledIntToText(int32_t value, int decimals, char separator)
+{
   const int64_t wide = value;
   std::string digits = std::to_string(wide < 0 ? -wide : wide);
   if (decimals > 0) {
     const auto needed = static_cast<std::size_t>(decimals) + 1;
     if (digits.size() < needed) digits.insert(0, needed - digits.size(), '0');
-    digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, ZelFormatSettings().DecimalSeparator);
+    digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, separator);
   }
   return wide < 0 ? "-" + digits : digits;
 }

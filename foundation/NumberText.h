@@ -18,3 +18,5 @@ double TextToFloatDef(std::string_view text, double def);
 int32_t TextToScaledInt(std::string_view text, int decimals, bool& invalid, int32_t def, bool decimalOnly);
 // 125 with 1 decimal gives "12.5" ("12,5" with a comma as separator); 5 with 2 gives "0.05".
 std::string ScaledIntToText(int32_t value, int decimals);
+// The same with the decimal separator given by the caller.
+std::string ScaledIntToText(int32_t value, int decimals, char separator);

@@ -1,0 +1,61 @@
+#pragma once
+#include "model/VSettingByte.h"
+#include "model/VSettingVarByteArray.h"
+
+#include <cstdint>
+#include <string>
+
+class VZelXmlNode;
+
+// The configuration-XML forms of the analog records' plain settings, carried in the model so the
+// records load and save without any window. Each follows its setting as a dependant and holds an
+// element of the document, which outlives the settings.
+
+// Masked bits of a byte as an element text: a decimal number, or "True"/"False" for a single bit.
+class VSettingByte2XmlText : public VSettingByteDependant {
+public:
+  enum TForm { xfNumber, xfBool };
+  VSettingByte2XmlText(VSettingByte& byte, VZelXmlNode* node, uint8_t mask, TForm form)
+      : VSettingByteDependant(byte), Node(node), Mask(mask), Form(form)
+  {
+  }
+  uint8_t GetValue() override;
+  bool SetValue(uint8_t) override { return false; }
+  // A text that is no number (or no Boolean) leaves the byte as it is.
+  bool LoadFromXml() override;
+  bool SaveToXml() override;
+
+private:
+  VSettingByte& Byte() const;
+  VZelXmlNode* Node;
+  uint8_t Mask;
+  TForm Form;
+};
+
+// A text setting as an element text (the document's UTF-8 to the 8-bit text of the current language).
+class VSettingVarByteArray2XmlText : public VSettingVarByteArrayDependant {
+public:
+  VSettingVarByteArray2XmlText(VSettingVarByteArray& string, VZelXmlNode* node)
+      : VSettingVarByteArrayDependant(string), Node(node)
+  {
+  }
+  std::string GetValue() override;
+  bool SetValue(const std::string&) override { return false; }
+  bool LoadFromXml() override;
+  bool SaveToXml() override;
+
+private:
+  VSettingVarByteArray& String() const;
+  VZelXmlNode* Node;
+};
+
+// Attribute helpers of the analog tables.
+namespace analogxml {
+// The attribute as a decimal number kept to its low 16 bits; def when absent or no number.
+uint16_t WordAttribute(const VZelXmlNode& node, const std::string& name, uint16_t def = 0);
+void SetWordAttribute(VZelXmlNode& node, const std::string& name, uint16_t value);
+// Texts of the current language's code page, UTF-8 in the document.
+std::string TextAttribute(const VZelXmlNode& node, const std::string& name);
+void SetTextAttribute(VZelXmlNode& node, const std::string& name, const std::string& text);
+void SetUtf8Attribute(VZelXmlNode& node, const std::string& name, const std::string& textUtf8);
+} // namespace analogxml
