@@ -1,6 +1,9 @@
 #include "model/ModelServices.h"
 
+#include "foundation/CodePage.h"
+#include "foundation/Utf8Text.h"
 #include "foundation/ZelUtils.h"
+#include "platform/UiText.h"
 
 #include <cstdio>
 #include <utility>
@@ -30,10 +33,35 @@ void AppBox(const std::string& text, int flags)
   else DebugNote(text);
 }
 
-std::string SuffixedText(const std::string& section, const std::string& key, const std::string& def)
+namespace {
+ITextLookup* Language() { return g_services.mainWindow ? g_services.mainWindow->Language() : nullptr; }
+} // namespace
+
+std::string UiDefault(const std::string& defaultUtf8)
 {
-  ITextLookup* language = g_services.mainWindow ? g_services.mainWindow->Language() : nullptr;
+  for (unsigned char c : defaultUtf8)
+    if (c >= 0x80) return WideToCodePage(Utf8ToWide(defaultUtf8), platform::UiCodePage());
+  return defaultUtf8;
+}
+
+std::string SuffixedText(const std::string& section, const std::string& key, const std::string& defaultUtf8)
+{
+  ITextLookup* language = Language();
+  const std::string def = UiDefault(defaultUtf8);
   return language ? language->GetSuffixedText(section, key, def) : def;
+}
+
+std::string SuffixedTextEx(const std::string& section, const std::string& key, const std::string& defaultUtf8,
+                           int index)
+{
+  return SuffixedText(section, key + "_" + std::to_string(index), defaultUtf8);
+}
+
+std::string Text(const std::string& section, const std::string& key, const std::string& defaultUtf8)
+{
+  ITextLookup* language = Language();
+  const std::string def = UiDefault(defaultUtf8);
+  return language ? language->GetText(section, key, def) : def;
 }
 
 // A missing options dialog counts as one whose optional controls are hidden.
