@@ -46,9 +46,7 @@ std::string UiDefault(const std::string& defaultUtf8)
 
 std::string SuffixedText(const std::string& section, const std::string& key, const std::string& defaultUtf8)
 {
-  ITextLookup* language = Language();
-  const std::string def = UiDefault(defaultUtf8);
-  return language ? language->GetSuffixedText(section, key, def) : def;
+  return SuffixedTextOrUi(section, key, UiDefault(defaultUtf8));
 }
 
 std::string SuffixedTextEx(const std::string& section, const std::string& key, const std::string& defaultUtf8,
@@ -59,9 +57,19 @@ std::string SuffixedTextEx(const std::string& section, const std::string& key, c
 
 std::string Text(const std::string& section, const std::string& key, const std::string& defaultUtf8)
 {
+  return TextOrUi(section, key, UiDefault(defaultUtf8));
+}
+
+std::string TextOrUi(const std::string& section, const std::string& key, const std::string& defaultUi)
+{
   ITextLookup* language = Language();
-  const std::string def = UiDefault(defaultUtf8);
-  return language ? language->GetText(section, key, def) : def;
+  return language ? language->GetText(section, key, defaultUi) : defaultUi;
+}
+
+std::string SuffixedTextOrUi(const std::string& section, const std::string& key, const std::string& defaultUi)
+{
+  ITextLookup* language = Language();
+  return language ? language->GetSuffixedText(section, key, defaultUi) : defaultUi;
 }
 
 // A missing options dialog counts as one whose optional controls are hidden.

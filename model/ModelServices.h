@@ -127,6 +127,9 @@ std::string SuffixedTextEx(const std::string& section, const std::string& key, c
                            int index);
 // Lookup without the device suffix.
 std::string Text(const std::string& section, const std::string& key, const std::string& defaultUtf8);
+// Lookups whose default is already a text of the interface (a control's present text).
+std::string TextOrUi(const std::string& section, const std::string& key, const std::string& defaultUi);
+std::string SuffixedTextOrUi(const std::string& section, const std::string& key, const std::string& defaultUi);
 // Read checking: the check box, and always at the basic level or with the level choice hidden.
 bool ReadCheckingOn();
 // "Bad CRC" visible and checked.
