@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QImage>
+#include <cstdlib>
 #include <QPalette>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -32,6 +34,12 @@ protected:
   VSettingTop root;
   QWidget window;
 };
+
+// Saves an image for a look when KX_SCREENSHOT_DIR names a folder.
+inline void KeepForReview(const QImage& image, const char* name)
+{
+  if (const char* dir = std::getenv("KX_SCREENSHOT_DIR")) image.save(QString::fromUtf8(dir) + "/" + name);
+}
 
 inline const QColor kRed(255, 0, 0);
 inline const QColor kBlue(0, 0, 255);

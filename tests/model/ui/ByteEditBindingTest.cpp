@@ -48,6 +48,7 @@ TEST_F(ByteEditTest, UnreadableTextTurnsRedAndKeepsTheValue)
   EXPECT_EQ(byte.GetValue(), 12);
   EXPECT_EQ(edit->text(), "abc");
   EXPECT_EQ(FontColour(edit), kRed);
+  KeepForReview(window.grab().toImage(), "interval-edit-red.png");
 
   // Escape reverts: the value's own text comes back in the normal colour.
   QTest::keyClick(edit, Qt::Key_Escape);

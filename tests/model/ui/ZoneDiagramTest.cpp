@@ -31,12 +31,6 @@ protected:
   QWidget* box;
 };
 
-// Saves a rendered diagram for a look when KX_SCREENSHOT_DIR names a folder.
-void KeepForReview(const QImage& image, const char* name)
-{
-  if (const char* dir = std::getenv("KX_SCREENSHOT_DIR")) image.save(QString::fromUtf8(dir) + "/" + name);
-}
-
 } // namespace
 
 TEST_F(ZoneDiagramTest, BandsAndMarks)
