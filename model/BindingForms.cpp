@@ -102,12 +102,14 @@ uint8_t ShrinkedTextToByte(const ByteIntervalScale& s, std::string_view text, bo
   if (r > s.editMax) return s.byteMax;
   error = false;
   const int64_t span = int64_t(s.editMax) - s.editMin;
+  if (span == 0) return s.byteMin;
   return uint8_t(((int64_t(s.byteMax) - s.byteMin) * (r - s.editMin) + span / 2) / span + s.byteMin);
 }
 
 std::string ShrinkedByteToText(const ByteIntervalScale& s, uint8_t value)
 {
   const int64_t bytes = int64_t(s.byteMax) - s.byteMin;
+  if (bytes == 0) return ScaledIntToText(s.editMin, s.decimals) + s.suffix;
   const int64_t e = ((int64_t(value) - s.byteMin) * (int64_t(s.editMax) - s.editMin) + bytes / 2) / bytes + s.editMin;
   return ScaledIntToText(int32_t(e), s.decimals) + s.suffix;
 }

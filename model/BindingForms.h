@@ -31,7 +31,8 @@ std::string ValidityPeriodByteToText(uint8_t code, std::string_view unitLetters)
 uint8_t TenthsTextToByte(std::string_view text, uint8_t current, bool& error);
 std::string TenthsByteToText(uint8_t value, const std::string& suffix);
 
-// A linear map of editMin..editMax onto byteMin..byteMax, rounded to the nearest.
+// A linear map of editMin..editMax onto byteMin..byteMax, rounded to the nearest. An empty range
+// maps everything to its minimum.
 struct ByteIntervalScale {
   uint8_t byteMin, byteMax;
   int32_t editMin, editMax;

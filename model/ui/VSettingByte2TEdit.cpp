@@ -5,7 +5,6 @@
 #include "model/ModelServices.h"
 
 #include <QAbstractButton>
-#include <stdexcept>
 
 VSettingByte2TEdit::VSettingByte2TEdit(VSettingByte& byte, QLineEdit* edit) : TEditBinding(byte, edit) {}
 
@@ -89,8 +88,6 @@ VSettingByte2IntervalShrinked::VSettingByte2IntervalShrinked(VSettingByte& byte,
                                                              uint8_t byteMin, uint8_t byteMax)
     : VSettingByte2TEdit(byte, edit), Scale{byteMin, byteMax, editMin, editMax, decimals, std::move(suffix)}
 {
-  if (editMax <= editMin || byteMax == byteMin)
-    throw std::invalid_argument("VSettingByte2IntervalShrinked: empty range");
 }
 
 uint8_t VSettingByte2IntervalShrinked::TextToValue(const std::string& text, bool& error)

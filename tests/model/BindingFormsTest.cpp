@@ -85,6 +85,11 @@ TEST(BindingForms, TenthsShrinkedBcd)
                 return ShrinkedTextToByte(ByteIntervalScale{0, 255, 0, 100, 0, "%"}, t, e);
               });
   EXPECT_EQ(ShrinkedByteToText(scale, 128), "50%");
+  // A range without width maps to its minimum instead of dividing by zero.
+  const ByteIntervalScale flat{7, 7, 5, 5, 0, ""};
+  bool flatError = true;
+  EXPECT_EQ(ShrinkedTextToByte(flat, "5", flatError), 7);
+  EXPECT_EQ(ShrinkedByteToText(flat, 200), "5");
   ExpectCases("bcd", {{"45", 0x45, false}, {"x", 0x12, true}, {"75", 0x59, true}},
               [](std::string_view t, bool& e) { return BcdTextToByte(t, 0, 59, 0x12, e); });
   EXPECT_EQ(BcdByteToText(0x07), "07");
