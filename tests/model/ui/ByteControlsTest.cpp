@@ -2,6 +2,8 @@
 
 #include "model/VSettingByte.h"
 #include "model/ui/VSettingByteControls.h"
+#include "foundation/XmlUtils.h"
+#include "model/XmlNodeElement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -191,4 +193,26 @@ TEST_F(ByteControlsTest, ThreeStateBox)
   byte.LoadValue(0);
   root.RequestAccept();
   EXPECT_EQ(box->checkState(), Qt::Unchecked);
+}
+
+TEST_F(ByteControlsTest, ComboXmlNumberKeepsTheItemTextAsContent)
+{
+  VSettingByte& byte = NewByte(2);
+  QComboBox* combo = NewCombo(2);
+  combo->addItem(QString::fromUtf8("Čeština"));
+  auto& binding = byte.MakeDependant<VSettingByte2TComboIndex>(true, combo, 0, "", 0x03, nullptr);
+  VZelXmlNode node;
+  node.SetName("Language");
+  XmlNodeElement element(node);
+  binding.SetXmlNode(&element);
+  root.RequestAccept();
+  binding.SaveToXml();
+  EXPECT_EQ(node.GetText(), "2");
+  // The document is UTF-8 whatever the interface's code page.
+  EXPECT_EQ(node.GetAttributeW("x-content"), u"Čeština");
+  node.SetText("1");
+  EXPECT_TRUE(binding.LoadFromXml());
+  EXPECT_EQ(byte.GetValue(), 1);
+  node.SetText("256");
+  EXPECT_FALSE(binding.LoadFromXml());
 }

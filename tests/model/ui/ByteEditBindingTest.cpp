@@ -201,3 +201,24 @@ TEST_F(ByteEditTest, ButButEdit)
   zero->click();
   EXPECT_EQ(byte.GetValue(), 0);
 }
+
+// A focused edit destroyed by its parent while its text is pending: the binding forgets it and
+// the tree goes on.
+TEST_F(ByteEditTest, FocusedEditDestroyedByItsParent)
+{
+  VSettingByte& byte = NewByte(3);
+  auto* panel = new QWidget(&window);
+  auto* edit = new QLineEdit(panel);
+  auto& binding = byte.MakeDependant<VSettingByte2Interval>(edit, "", 0, 0, 255);
+  Show();
+  root.RequestAccept();
+  edit->setFocus();
+  QApplication::processEvents();
+  edit->setText("9");
+  delete panel;
+  QApplication::processEvents();
+  EXPECT_EQ(binding.Edit(), nullptr);
+  root.RequestAccept();
+  EXPECT_EQ(byte.GetValue(), 9);
+  EXPECT_TRUE(byte.IsAccepted());
+}
