@@ -126,6 +126,12 @@ TEST_F(ByteEditTest, ValidityPeriodUsesTheLanguagesUnitLetters)
   EXPECT_EQ(byte.GetValue(), 17);
   edit->setText("1");
   EXPECT_EQ(byte.GetValue(), 167);
+  // A new language writes the value with its own unit letters.
+  byte.LoadValue(197);
+  root.RequestAccept();
+  svc.window.language.texts["General/TimeUnitNames"] = "tRMDhms";
+  root.RunLanguagePass();
+  EXPECT_EQ(edit->text(), "5t");
 }
 
 TEST_F(ByteEditTest, XmlRoundTripAndBadText)
