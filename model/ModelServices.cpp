@@ -1,6 +1,9 @@
 #include "model/ModelServices.h"
 
+#include "foundation/CodePage.h"
+#include "foundation/Utf8Text.h"
 #include "foundation/ZelUtils.h"
+#include "platform/UiText.h"
 
 #include <cstdio>
 #include <utility>
@@ -30,10 +33,43 @@ void AppBox(const std::string& text, int flags)
   else DebugNote(text);
 }
 
-std::string SuffixedText(const std::string& section, const std::string& key, const std::string& def)
+namespace {
+ITextLookup* Language() { return g_services.mainWindow ? g_services.mainWindow->Language() : nullptr; }
+} // namespace
+
+std::string UiDefault(const std::string& defaultUtf8)
 {
-  ITextLookup* language = g_services.mainWindow ? g_services.mainWindow->Language() : nullptr;
-  return language ? language->GetSuffixedText(section, key, def) : def;
+  for (unsigned char c : defaultUtf8)
+    if (c >= 0x80) return WideToCodePage(Utf8ToWide(defaultUtf8), platform::UiCodePage());
+  return defaultUtf8;
+}
+
+std::string SuffixedText(const std::string& section, const std::string& key, const std::string& defaultUtf8)
+{
+  return SuffixedTextOrUi(section, key, UiDefault(defaultUtf8));
+}
+
+std::string SuffixedTextEx(const std::string& section, const std::string& key, const std::string& defaultUtf8,
+                           int index)
+{
+  return SuffixedText(section, key + "_" + std::to_string(index), defaultUtf8);
+}
+
+std::string Text(const std::string& section, const std::string& key, const std::string& defaultUtf8)
+{
+  return TextOrUi(section, key, UiDefault(defaultUtf8));
+}
+
+std::string TextOrUi(const std::string& section, const std::string& key, const std::string& defaultUi)
+{
+  ITextLookup* language = Language();
+  return language ? language->GetText(section, key, defaultUi) : defaultUi;
+}
+
+std::string SuffixedTextOrUi(const std::string& section, const std::string& key, const std::string& defaultUi)
+{
+  ITextLookup* language = Language();
+  return language ? language->GetSuffixedText(section, key, defaultUi) : defaultUi;
 }
 
 // A missing options dialog counts as one whose optional controls are hidden.

@@ -109,13 +109,27 @@ ModelServices SetModelServices(const ModelServices& services);
 const ModelServices& GetModelServices();
 
 // Helpers that go on sensibly when a service is missing.
+//
+// Default texts: the model writes its defaults as UTF-8 literals, while the language answers in the
+// code page of the current user-interface language. The lookups below convert a default to that
+// code page before it is used, so a default reaches a control or a box exactly as a looked-up text.
 namespace modelsvc {
+// A UTF-8 default in the code page of the user-interface language.
+std::string UiDefault(const std::string& defaultUtf8);
 // A developer box (caption "Error", error icon); without a main window only a developer notice.
 void ErrorBox(const std::string& text);
 // The application's own box; without a main window only a developer notice.
 void AppBox(const std::string& text, int flags);
 // Device-suffixed lookup; the default when there is no language component yet.
-std::string SuffixedText(const std::string& section, const std::string& key, const std::string& def);
+std::string SuffixedText(const std::string& section, const std::string& key, const std::string& defaultUtf8);
+// Item `index` of a key (Key_0, Key_1 ...), device-suffixed.
+std::string SuffixedTextEx(const std::string& section, const std::string& key, const std::string& defaultUtf8,
+                           int index);
+// Lookup without the device suffix.
+std::string Text(const std::string& section, const std::string& key, const std::string& defaultUtf8);
+// Lookups whose default is already a text of the interface (a control's present text).
+std::string TextOrUi(const std::string& section, const std::string& key, const std::string& defaultUi);
+std::string SuffixedTextOrUi(const std::string& section, const std::string& key, const std::string& defaultUi);
 // Read checking: the check box, and always at the basic level or with the level choice hidden.
 bool ReadCheckingOn();
 // "Bad CRC" visible and checked.

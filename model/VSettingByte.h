@@ -50,6 +50,7 @@ public:
   virtual void LoadValue(uint8_t value);
   // A plain change: the accepted state and the refresh flag stay as they are.
   bool SetValue(uint8_t value);
+  uint8_t GetAcceptedValue() const { return AcceptedValue; }
   uint8_t GetImageValue() const { return ImageValue; }
   void SetImageValue(uint8_t value) { ImageValue = value; }
   VSettingByte2Eep* GetEep() { return Eep.get(); }

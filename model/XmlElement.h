@@ -12,4 +12,16 @@ public:
   // None when there is no such child.
   virtual IXmlElement* FindChild(const std::string& name) = 0;
   virtual IXmlElement* AddChild(const std::string& name) = 0;
+
+  // Attributes and child lists; an element that holds only text (a test's) keeps these defaults.
+  // Sets an attribute, adding it when missing.
+  virtual void SetAttribute(const std::string& name, const std::string& value) {}
+  virtual int ChildCount() { return 0; }
+  virtual IXmlElement* Child(int index) { return nullptr; }
+  // The element's name in upper case.
+  virtual std::string UpperName() { return {}; }
+  // Removes the text and the children; the attributes too when asked.
+  virtual void Clear(bool removeAttributes) { SetText({}); }
+  // The element is rebuilt from the file when a configuration is loaded, not merged.
+  virtual void SetRebuildOnLoad(bool rebuild) {}
 };

@@ -16,6 +16,12 @@ public:
   void SetText(const std::string& text) override;
   IXmlElement* FindChild(const std::string& name) override;
   IXmlElement* AddChild(const std::string& name) override;
+  void SetAttribute(const std::string& name, const std::string& value) override;
+  int ChildCount() override;
+  IXmlElement* Child(int index) override;
+  std::string UpperName() override;
+  void Clear(bool removeAttributes) override;
+  void SetRebuildOnLoad(bool rebuild) override;
 
   VZelXmlNode& GetNode() { return Node; }
 

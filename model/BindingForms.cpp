@@ -1,0 +1,330 @@
+#include "model/BindingForms.h"
+
+#include "foundation/DurationText.h"
+#include "foundation/NumberText.h"
+#include "model/ValueCodings.h"
+
+#include <algorithm>
+
+uint8_t IntervalTextToByte(std::string_view text, int decimals, uint8_t min, uint8_t max, uint8_t current, bool& error)
+{
+  bool invalid = false;
+  // Signed: with Min 0 the sentinel is -1, not 255.
+  const int32_t sentinel = int32_t(min) - 1;
+  int32_t r = TextToScaledInt(text, decimals, invalid, sentinel, true);
+  error = r == sentinel;
+  if (error) r = current;
+  if (r < min) {
+    error = true;
+    return min;
+  }
+  if (r > max) {
+    error = true;
+    return max;
+  }
+  return uint8_t(r);
+}
+
+std::string IntervalByteToText(uint8_t value, int decimals, const std::string& suffix)
+{
+  return ScaledIntToText(value, decimals) + suffix;
+}
+
+uint8_t Interval2TextToByte(std::string_view text, int32_t min, int32_t max, uint8_t current, bool& error)
+{
+  const int64_t r = WholeDecimalDef(text, -100000);
+  error = r < min || r > max;
+  return error ? current : uint8_t(r & 0xFF);
+}
+
+std::string Interval2ByteToText(uint8_t value, int32_t min)
+{
+  return std::to_string(min < 0 ? int(int8_t(value)) : int(value));
+}
+
+uint8_t ValidityPeriodTextToByte(std::string_view text, std::string_view unitLetters, bool& error)
+{
+  bool bad = false;
+  int64_t s = TextHMStoInt(text, bad, unitLetters, 4);
+  error = bad;
+  if (s <= 0) {
+    s = 259200;
+    error = true;
+  } else if (s < 300) {
+    s = 300;
+    error = true;
+  } else if (s > 38102400) {
+    s = 38102400;
+    error = true;
+  }
+  if (int64_t c = (s + 299) / 300 - 1; c <= 143) return uint8_t(c);
+  if (int64_t c = (s - 43200 + 1799) / 1800 + 143; c <= 167) return uint8_t(c);
+  if (int64_t c = (s + 86399) / 86400 + 166; c <= 196) return uint8_t(c);
+  return uint8_t((s + 604799) / 604800 + 192);
+}
+
+int32_t ValidityPeriodSeconds(uint8_t code)
+{
+  if (code <= 143) return (code + 1) * 300;
+  if (code <= 167) return 43200 + (code - 143) * 1800;
+  if (code <= 196) return (code - 166) * 86400;
+  return (code - 192) * 604800;
+}
+
+std::string ValidityPeriodByteToText(uint8_t code, std::string_view unitLetters)
+{
+  const int32_t s = ValidityPeriodSeconds(code);
+  if (s >= 86400 && s <= 2764799) return std::to_string((s + 43200) / 86400);
+  return IntToTextHMS(s, unitLetters);
+}
+
+uint8_t TenthsTextToByte(std::string_view text, uint8_t current, bool& error)
+{
+  bool invalid = false;
+  const int32_t r = TextToScaledInt(text, 1, invalid, -1, false);
+  error = r == -1;
+  if (error) return current;
+  if (r < 0 || r > 255) {
+    error = true;
+    return r < 0 ? 0 : 255;
+  }
+  return uint8_t(r);
+}
+
+std::string TenthsByteToText(uint8_t value, const std::string& suffix) { return ScaledIntToText(value, 1) + suffix; }
+
+uint8_t ShrinkedTextToByte(const ByteIntervalScale& s, std::string_view text, bool& error)
+{
+  bool invalid = false;
+  const int64_t r = TextToScaledInt(text, s.decimals, invalid, s.editMin - 1, true);
+  error = true;
+  if (r < s.editMin) return s.byteMin;
+  if (r > s.editMax) return s.byteMax;
+  error = false;
+  const int64_t span = int64_t(s.editMax) - s.editMin;
+  if (span == 0) return s.byteMin;
+  return uint8_t(((int64_t(s.byteMax) - s.byteMin) * (r - s.editMin) + span / 2) / span + s.byteMin);
+}
+
+std::string ShrinkedByteToText(const ByteIntervalScale& s, uint8_t value)
+{
+  const int64_t bytes = int64_t(s.byteMax) - s.byteMin;
+  if (bytes == 0) return ScaledIntToText(s.editMin, s.decimals) + s.suffix;
+  const int64_t e = ((int64_t(value) - s.byteMin) * (int64_t(s.editMax) - s.editMin) + bytes / 2) / bytes + s.editMin;
+  return ScaledIntToText(int32_t(e), s.decimals) + s.suffix;
+}
+
+uint8_t BcdTextToByte(std::string_view text, uint8_t min, uint8_t max, uint8_t current, bool& error)
+{
+  int32_t r = TextToScaledInt(text, 0, error, (min + max) / 2, true);
+  if (error) r = BcdToByte(current);
+  if (r < min) {
+    r = min;
+    error = true;
+  } else if (r > max) {
+    r = max;
+    error = true;
+  }
+  return ByteToBcd(uint8_t(r));
+}
+
+std::string BcdByteToText(uint8_t value)
+{
+  const int v = BcdToByte(value);
+  return std::string(1, char('0' + v / 10 % 10)) + char('0' + v % 10);
+}
+
+uint8_t TrackPositionToValue(int position, uint8_t current, uint8_t mask, const std::vector<uint8_t>& table)
+{
+  if (position < 0 || position >= int(table.size()) || mask == 0) return current;
+  return uint8_t((current & ~mask) | (table[position] & mask));
+}
+
+int TrackValueToPosition(uint8_t value, uint8_t mask, const std::vector<uint8_t>& table)
+{
+  for (size_t p = 0; p < table.size(); ++p)
+    if (table[p] == (value & mask)) return int(p);
+  return 0;
+}
+
+int ImageIndexOfValue(uint8_t value, uint8_t mask, const std::vector<uint8_t>& table)
+{
+  for (int i = int(table.size()) - 1; i >= 0; --i)
+    if (table[i] == (value & mask)) return i;
+  return -1;
+}
+
+std::string SmsCentreNumberOf(std::string_view text)
+{
+  std::string number;
+  size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ' ' || c == '"' || c == '\'') continue;
+    if (c == '+' || (c >= '0' && c <= '9')) {
+      number += c;
+      ++i;
+      break;
+    }
+    return number;
+  }
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') number += c;
+    else if (c != ' ' && c != '-') break;
+  }
+  return number;
+}
+
+std::string SmsCentreTextToBytes(std::string_view text, bool& error)
+{
+  error = false;
+  if (text.empty()) return {};
+  std::string number = SmsCentreNumberOf(text);
+  error = number.empty();
+  return number;
+}
+
+std::string DeviceLanguageOf(std::string_view text)
+{
+  std::string code;
+  for (size_t i = 0; i < text.size() && i < 4; ++i) {
+    if (text[i] == ' ' || text[i] == '(') break;
+    code += text[i];
+  }
+  return code;
+}
+
+std::string DeviceLanguageTextToBytes(std::string_view text, bool& error)
+{
+  std::string code = DeviceLanguageOf(text);
+  error = code.size() != 3;
+  return code;
+}
+
+namespace {
+
+// Lines cut at CR LF up to the first empty one; a last line without CR LF counts.
+std::vector<std::string_view> LinesToFirstEmpty(std::string_view text)
+{
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const size_t end = text.find("\r\n");
+    const std::string_view line = text.substr(0, end);
+    if (line.empty()) break;
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 2);
+  }
+  return lines;
+}
+
+} // namespace
+
+std::string MemoTextToBytes(std::string_view text)
+{
+  std::string value;
+  for (std::string_view line : LinesToFirstEmpty(text)) value += line;
+  return value;
+}
+
+std::vector<std::string> StringListItems(std::string_view bytes)
+{
+  std::vector<std::string> items;
+  if (bytes.empty() || bytes.back() != 0) return items;
+  bytes.remove_suffix(1);
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const size_t n = uint8_t(bytes[i++]);
+    // A length running past the value takes what is there.
+    items.emplace_back(bytes.substr(i, std::min(n, bytes.size() - i)));
+    i += n;
+  }
+  return items;
+}
+
+std::string StringListFromItems(const std::vector<std::string>& items)
+{
+  std::string value;
+  for (const std::string& item : items) {
+    const size_t n = std::min<size_t>(item.size(), 255);
+    value += char(n);
+    value.append(item, 0, n);
+  }
+  value += '\0';
+  return value;
+}
+
+std::string StringListBytesToText(std::string_view bytes)
+{
+  std::string text;
+  const std::vector<std::string> items = StringListItems(bytes);
+  for (size_t i = 0; i < items.size(); ++i) text += (i ? "\r\n" : "") + items[i];
+  return text;
+}
+
+std::string StringListTextToBytes(std::string_view text)
+{
+  std::vector<std::string> items;
+  for (std::string_view line : LinesToFirstEmpty(text)) items.emplace_back(line);
+  return StringListFromItems(items);
+}
+
+int NavigationSteps(int key, const PageScrollBar* bar)
+{
+  int page = 1;
+  if (bar) page = bar->visible ? bar->pageSize : bar->maximum + 1;
+  switch (key) {
+  case VK_UP: return -1;
+  case VK_DOWN: return 1;
+  case VK_PRIOR: return -page;
+  case VK_NEXT: return page;
+  default: return 0;
+  }
+}
+
+int ScrollBarAbsorb(PageScrollBar& bar, int steps)
+{
+  if (steps > 0) {
+    const int room = bar.visible ? bar.maximum - bar.pageSize - bar.position + 1 : 0;
+    if (room < steps) {
+      bar.position += std::max(room, 0);
+      return steps - std::max(room, 0);
+    }
+    bar.position += steps;
+    return 0;
+  }
+  if (steps < 0) {
+    if (bar.position + steps < 0) {
+      steps += bar.position;
+      bar.position = 0;
+      return steps;
+    }
+    bar.position += steps;
+    return 0;
+  }
+  return 0;
+}
+
+int NextInColumn(const std::vector<ControlBox>& siblings, int from, int direction, int parentHeight)
+{
+  const ControlBox& c = siblings[from];
+  int best = -1;
+  for (int i = 0; i < int(siblings.size()); ++i) {
+    const ControlBox& s = siblings[i];
+    if (i == from || !s.usable || s.left != c.left || s.width != c.width) continue;
+    if (direction > 0) {
+      if (s.top > c.top && s.top < parentHeight + 10 && (best < 0 || s.top < siblings[best].top)) best = i;
+    } else {
+      if (s.top < c.top && s.top > -10 && (best < 0 || s.top > siblings[best].top)) best = i;
+    }
+  }
+  return best;
+}
+
+int ZoneRow(int value, int min, int max, int height, int hh)
+{
+  return (height - hh - 6) - int((int64_t(value) - min) * (height - 2 * hh - 12) / (int64_t(max) - min));
+}
+
+int ZoneValue(uint8_t byte, int min) { return min < 0 ? int(int8_t(byte)) : int(byte); }

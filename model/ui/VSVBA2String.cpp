@@ -1,0 +1,413 @@
+#include "model/ui/VSVBA2String.h"
+
+#include "foundation/ZelScanners.h"
+#include "foundation/ui/ZelFormUtils.h"
+#include "model/BindingForms.h"
+#include "model/ModelServices.h"
+#include "model/VSVBA_TelNum.h"
+#include "platform/UiText.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+
+namespace {
+
+constexpr TColor clGray = 0x808080;
+constexpr int kMaxEditLength = 254;
+
+void SetBackground(QWidget* control, QPalette::ColorRole source)
+{
+  QPalette pal = control->palette();
+  pal.setColor(QPalette::Base, QPalette().color(source));
+  control->setPalette(pal);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+VSettingVarByteArray2String::VSettingVarByteArray2String(VSettingVarByteArray& setting) : TControlBinding(setting) {}
+
+bool VSettingVarByteArray2String::SetValue(const std::string& bytes)
+{
+  if (bytes == Value) return false;
+  Value = bytes;
+  return true;
+}
+
+bool VSettingVarByteArray2String::Accept()
+{
+  if (AcceptedValue == Value) return false;
+  AcceptedValue = Value;
+  return true;
+}
+
+bool VSettingVarByteArray2String::Revert()
+{
+  if (Value == AcceptedValue) return false;
+  Value = AcceptedValue;
+  return true;
+}
+
+bool VSettingVarByteArray2String::ControlDiffers(bool strict)
+{
+  QWidget* control = Control();
+  if (!control) return false;
+  const std::string text = ControlText(control);
+  bool error = false;
+  Parsed = TextToBytes(text, error);
+  if (strict) return BytesToText(Value) != text;
+  return error || Parsed != Value;
+}
+
+bool VSettingVarByteArray2String::ShowValue()
+{
+  QWidget* control = Control();
+  if (!control) return false;
+  bool error = false;
+  Parsed = TextToBytes(ControlText(control), error);
+  {
+    GuardScope g(Guard);
+    ShowText(control, BytesToText(Value));
+  }
+  return error || Parsed != Value;
+}
+
+bool VSettingVarByteArray2String::TakeFromControl(bool&)
+{
+  QWidget* control = Control();
+  if (!control) return ErrorFlag();
+  const bool before = PreviousError();
+  bool error = false;
+  Parsed = TextToBytes(ControlText(control), error);
+  SetErrorFlag(error);
+  if (error != before) MarkForRefresh();
+  if (Parsed != Value) {
+    Value = Parsed;
+    return true;
+  }
+  return error != before;
+}
+
+void VSettingVarByteArray2String::DetachControl()
+{
+  ReleaseControl();
+  VSettingVarByteArrayDependant::DetachControl();
+}
+
+bool VSettingVarByteArray2String::LoadFromXml()
+{
+  if (!XmlNode) return true;
+  bool error = false;
+  Parsed = TextToBytes(XmlNode->GetText(), error);
+  Setting().SetValue(Parsed);
+  return true;
+}
+
+bool VSettingVarByteArray2String::SaveToXml()
+{
+  if (XmlNode) XmlNode->SetText(BytesToText(Value));
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+VSVBA2TEdit::VSVBA2TEdit(VSettingVarByteArray& setting, QLineEdit* edit, std::string placeholderKey)
+    : VSettingVarByteArray2String(setting), PlaceholderKey(std::move(placeholderKey))
+{
+  if (!edit) return;
+  Control_ = edit;
+  Install(edit);
+  edit->setEnabled(true);
+  ShowColour();
+}
+
+QLineEdit* VSVBA2TEdit::Edit() const { return ControlAs<QLineEdit>(); }
+
+void VSVBA2TEdit::Install(QLineEdit* edit)
+{
+  edit->setVisible(true);
+  if (edit->maxLength() > kMaxEditLength) edit->setMaxLength(kMaxEditLength);
+  Hook(edit, EditHooks);
+  ControlEvents::Of(edit).OnEnter.Set(this, [this] { EnterHandler(); });
+}
+
+void VSVBA2TEdit::EnterHandler()
+{
+  SetNormalColour(clBlack);
+  AcceptAndShow();
+}
+
+void VSVBA2TEdit::SetEnabled(bool enabled)
+{
+  Enabled = enabled;
+  if (QLineEdit* edit = Edit()) edit->setEnabled(enabled);
+}
+
+void VSVBA2TEdit::AttachControl(QLineEdit* edit)
+{
+  // The whole set of handlers moves with the binding, so no control keeps one pointing here.
+  Rebind(edit, 0);
+  if (!edit) return;
+  Install(edit);
+  ShowValue();
+  ShowColour();
+  edit->setEnabled(Enabled);
+}
+
+std::string VSVBA2TEdit::TextToBytes(const std::string& text, bool& error)
+{
+  error = false;
+  return text;
+}
+
+bool VSVBA2TEdit::PreviousError() { return ErrorFlag() || CurrentColour() == clRed; }
+
+bool VSVBA2TEdit::ShowValue()
+{
+  QLineEdit* edit = Edit();
+  if (!edit) return false;
+  const bool changed = VSettingVarByteArray2String::ShowValue();
+  const bool placeholder = Value.empty() || BytesToText(Value).empty();
+  if (placeholder && !PlaceholderKey.empty() && !edit->hasFocus()) {
+    SetNormalColour(clGray);
+    ShowsPlaceholder = true;
+    GuardScope g(Guard);
+    SetControlText(edit, modelsvc::SuffixedText("EEPROM", PlaceholderKey, ""));
+  } else if (ShowsPlaceholder) {
+    // A real text again: the placeholder's grey goes with it.
+    ShowsPlaceholder = false;
+    SetNormalColour(clBlack);
+  }
+  return changed;
+}
+
+bool VSVBA2TEdit::ShowReadOnly()
+{
+  if (QLineEdit* edit = Edit()) SetBackground(edit, QPalette::Button);
+  return false;
+}
+
+bool VSVBA2TEdit::ShowEditable()
+{
+  if (QLineEdit* edit = Edit()) SetBackground(edit, QPalette::Base);
+  return false;
+}
+
+void VSVBA2TEdit::ShowColour()
+{
+  if (QLineEdit* edit = Edit()) SetEditFontColor(edit, CurrentColour());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+VSVBA2TLabel::VSVBA2TLabel(VSettingVarByteArray& setting, QLabel* label) : VSettingVarByteArray2String(setting)
+{
+  Control_ = label;
+  if (!label) return;
+  label->setEnabled(true);
+  label->setVisible(true);
+}
+
+void VSVBA2TLabel::AttachControl(QLabel* label)
+{
+  Control_ = label;
+  if (!label) return;
+  label->setVisible(true);
+  ShowValue();
+  label->setEnabled(Enabled);
+}
+
+std::string VSVBA2TLabel::TextToBytes(const std::string& text, bool& error)
+{
+  error = false;
+  return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+VSVBA2TComboBox::VSVBA2TComboBox(VSettingVarByteArray& setting, QComboBox* combo) : VSettingVarByteArray2String(setting)
+{
+  if (!combo) return;
+  Control_ = combo;
+  Hook(combo, ComboHooks);
+  combo->setVisible(true);
+  combo->setEnabled(true);
+  ShowColour();
+}
+
+QComboBox* VSVBA2TComboBox::Combo() const { return ControlAs<QComboBox>(); }
+
+bool VSVBA2TComboBox::ItemMatches(const std::string& value, const std::string& item) { return ItemToValue(item) == value; }
+
+void VSVBA2TComboBox::SelectText(const std::string& text)
+{
+  QComboBox* combo = Combo();
+  if (!combo) {
+    SetErrorFlag(false);
+    return;
+  }
+  const std::string value = ItemToValue(text);
+  for (int i = 0; i < combo->count(); ++i) {
+    if (!ItemMatches(value, TrimControls(platform::QStringToUi(combo->itemText(i))))) continue;
+    if (DiffersFromAccepted()) combo->setCurrentIndex(i);
+    return;
+  }
+  combo->setCurrentIndex(-1);
+  const QString shown = platform::UiToQString(ErrorFlag() ? value : text);
+  if (combo->isEditable()) combo->setEditText(shown);
+}
+
+bool VSVBA2TComboBox::AcceptAndShow()
+{
+  if (QComboBox* combo = Combo()) {
+    GuardScope g(Guard);
+    SelectText(ControlText(combo));
+  }
+  return VSettingVarByteArray2String::AcceptAndShow();
+}
+
+void VSVBA2TComboBox::ShowColour()
+{
+  QComboBox* combo = Combo();
+  if (!combo) return;
+  GuardScope g(Guard);
+  SetComboFontColor(combo, CurrentColour());
+  if (CurrentColour() == NormalColour() && combo->lineEdit()) combo->lineEdit()->deselect();
+}
+
+std::string VSVBA2TComboBox_SCA::ItemToValue(const std::string& text) { return SmsCentreNumberOf(text); }
+
+std::string VSVBA2TComboBox_SCA::TextToBytes(const std::string& text, bool& error)
+{
+  return SmsCentreTextToBytes(text, error);
+}
+
+std::string VSVBA2TComboBox_KXLang::ItemToValue(const std::string& text) { return DeviceLanguageOf(text); }
+
+std::string VSVBA2TComboBox_KXLang::TextToBytes(const std::string& text, bool& error)
+{
+  return DeviceLanguageTextToBytes(text, error);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+VSVBA2TMemo::VSVBA2TMemo(VSettingVarByteArray& setting, QPlainTextEdit* memo) : VSettingVarByteArray2String(setting)
+{
+  if (!memo) return;
+  Control_ = memo;
+  Hook(memo, hkChange | hkExit);
+  ControlEvents::Of(memo).OnKeyPress.Set(this, [this](char& key) { KeyPress(key); });
+  memo->setEnabled(true);
+  memo->setVisible(true);
+  ShowColour();
+}
+
+QPlainTextEdit* VSVBA2TMemo::Memo() const { return ControlAs<QPlainTextEdit>(); }
+
+void VSVBA2TMemo::KeyPress(char& key) { KeyHandler(Memo(), key); }
+
+std::string VSVBA2TMemo::TextToBytes(const std::string& text, bool& error)
+{
+  error = false;
+  return MemoTextToBytes(std::string_view(text).substr(0, MaxLength));
+}
+
+bool VSVBA2TMemo::ControlDiffers(bool strict)
+{
+  if (!Memo()) SetErrorFlag(false);
+  return VSettingVarByteArray2String::ControlDiffers(strict);
+}
+
+bool VSVBA2TMemo::ShowReadOnly()
+{
+  if (QPlainTextEdit* memo = Memo()) SetBackground(memo, QPalette::Button);
+  return false;
+}
+
+bool VSVBA2TMemo::ShowEditable()
+{
+  if (QPlainTextEdit* memo = Memo()) SetBackground(memo, QPalette::Base);
+  return false;
+}
+
+void VSVBA2TMemo::ShowColour()
+{
+  if (QPlainTextEdit* memo = Memo()) {
+    SetFontColor(memo, CurrentColour());
+    memo->setEnabled(true);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+VPelStringList2TMemoLines::VPelStringList2TMemoLines(VSettingVarByteArray& list, QPlainTextEdit* memo)
+    : VSVBA2TMemo(list, memo)
+{
+}
+
+void VPelStringList2TMemoLines::KeyPress(char& key)
+{
+  if (key != 27) return;
+  RequestRevert();
+  SelectAllText(Memo());
+  key = 0;
+}
+
+void VPelStringList2TMemoLines::SetXmlNode(IXmlElement* node)
+{
+  VSVBA2TMemo::SetXmlNode(node);
+  if (node) node->SetRebuildOnLoad(true);
+}
+
+std::string VPelStringList2TMemoLines::BytesToText(const std::string& bytes) { return StringListBytesToText(bytes); }
+
+std::string VPelStringList2TMemoLines::TextToBytes(const std::string& text, bool& error)
+{
+  error = false;
+  return StringListTextToBytes(text);
+}
+
+bool VPelStringList2TMemoLines::LoadFromXml()
+{
+  if (!XmlNode) return true;
+  bool error = false;
+  std::vector<std::string> items = StringListItems(TextToBytes(XmlNode->GetText(), error));
+  std::vector<std::string> commands;
+  for (int i = XmlNode->ChildCount() - 1; i >= 0; --i) {
+    IXmlElement* child = XmlNode->Child(i);
+    if (child && child->UpperName() == "CMD") commands.insert(commands.begin(), child->GetText().substr(0, 255));
+  }
+  commands.insert(commands.end(), items.begin(), items.end());
+  Parsed = StringListFromItems(commands);
+  Setting().SetValue(Parsed);
+  return true;
+}
+
+bool VPelStringList2TMemoLines::SaveToXml()
+{
+  if (!XmlNode) return true;
+  XmlNode->Clear(false);
+  for (const std::string& item : StringListItems(Value))
+    if (IXmlElement* child = XmlNode->AddChild("cmd")) child->SetText(item);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::string VSVBA_TelNumPDU2TEdit::BytesToText(const std::string& bytes) { return TelNumPduBytesToText(bytes); }
+
+std::string VSVBA_TelNumPDU2TEdit::TextToBytes(const std::string& text, bool& error)
+{
+  return TelNumPduTextToBytes(text, error);
+}
+
+std::string VSVBA_TelNumOpen2TEdit::BytesToText(const std::string& bytes) { return TelNumOpenBytesToText(bytes); }
+
+std::string VSVBA_TelNumOpen2TEdit::TextToBytes(const std::string& text, bool& error)
+{
+  return TelNumOpenTextToBytes(text, error);
+}

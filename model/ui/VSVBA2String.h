@@ -1,0 +1,163 @@
+#pragma once
+#include "model/VSettingVarByteArray.h"
+#include "model/XmlElement.h"
+#include "model/ui/ControlBinding.h"
+
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+// The base of the text bindings of byte-string settings: the setting's bytes shown as the text of
+// a control and taken back. Texts are 8-bit in the interface's code page, with no conversion on
+// the way to the device.
+class VSettingVarByteArray2String : public TControlBinding<VSettingVarByteArrayDependant> {
+public:
+  explicit VSettingVarByteArray2String(VSettingVarByteArray& setting);
+
+  virtual std::string BytesToText(const std::string& bytes) = 0;
+  // Stores the result as the parsed value; error is set when the text is not acceptable.
+  virtual std::string TextToBytes(const std::string& text, bool& error) = 0;
+  virtual void SetXmlNode(IXmlElement* node) { XmlNode = node; }
+
+  std::string GetValue() override { return Value; }
+  bool SetValue(const std::string& bytes) override;
+  bool DiffersFromAccepted() override { return Value != AcceptedValue; }
+  bool Accept() override;
+  bool Revert() override;
+  bool ControlDiffers(bool strict) override;
+  bool ShowValue() override;
+  bool TakeFromControl(bool& force) override;
+  void DetachControl() override;
+  bool LoadFromXml() override;
+  bool SaveToXml() override;
+
+protected:
+  // Puts the value's text into the control (under the guard).
+  virtual void ShowText(QWidget* control, const std::string& text) { SetControlText(control, text); }
+  // Whether the error flag counts as set before a take (the edit also counts a red colour).
+  virtual bool PreviousError() { return ErrorFlag(); }
+  VSettingVarByteArray& Setting() const { return static_cast<VSettingVarByteArray&>(*Parent()); }
+
+  std::string Value, AcceptedValue, Parsed;
+  IXmlElement* XmlNode = nullptr;
+};
+
+// Device texts in an edit box; an empty value may show a grey placeholder text from the language.
+class VSVBA2TEdit : public VSettingVarByteArray2String {
+public:
+  VSVBA2TEdit(VSettingVarByteArray& setting, QLineEdit* edit, std::string placeholderKey = {});
+  void SetEnabled(bool enabled);
+  void AttachControl(QLineEdit* edit);
+  QLineEdit* Edit() const;
+
+  std::string BytesToText(const std::string& bytes) override { return bytes; }
+  std::string TextToBytes(const std::string& text, bool& error) override;
+  bool ShowValue() override;
+  bool ShowReadOnly() override;
+  bool ShowEditable() override;
+  void ShowColour() override;
+
+protected:
+  bool PreviousError() override;
+
+private:
+  void Install(QLineEdit* edit);
+  void EnterHandler();
+  bool Enabled = true;
+  bool ShowsPlaceholder = false;
+  std::string PlaceholderKey;
+};
+
+// Shows the bytes as a label's caption.
+class VSVBA2TLabel : public VSettingVarByteArray2String {
+public:
+  VSVBA2TLabel(VSettingVarByteArray& setting, QLabel* label);
+  void AttachControl(QLabel* label);
+  std::string BytesToText(const std::string& bytes) override { return bytes; }
+  std::string TextToBytes(const std::string& text, bool& error) override;
+  bool ControlDiffers(bool) override { return false; }
+
+private:
+  bool Enabled = true;
+};
+
+// A combo box whose items stand for values; the kinds say how.
+class VSVBA2TComboBox : public VSettingVarByteArray2String {
+public:
+  VSVBA2TComboBox(VSettingVarByteArray& setting, QComboBox* combo);
+  QComboBox* Combo() const;
+  virtual bool ItemMatches(const std::string& value, const std::string& item);
+  virtual std::string ItemToValue(const std::string& text) = 0;
+  std::string BytesToText(const std::string& bytes) override { return bytes; }
+  bool AcceptAndShow() override;
+  void ShowColour() override;
+  // Selects the item standing for the text's value, else shows the text (or the value).
+  void SelectText(const std::string& text);
+
+protected:
+  void ShowText(QWidget* control, const std::string& text) override { SelectText(text); }
+};
+
+// SMS-centre numbers; the items come from the device module (the SMS-centre list).
+class VSVBA2TComboBox_SCA : public VSVBA2TComboBox {
+public:
+  using VSVBA2TComboBox::VSVBA2TComboBox;
+  std::string ItemToValue(const std::string& text) override;
+  std::string TextToBytes(const std::string& text, bool& error) override;
+};
+
+// Device languages, items such as "cze (Čeština)".
+class VSVBA2TComboBox_KXLang : public VSVBA2TComboBox {
+public:
+  using VSVBA2TComboBox::VSVBA2TComboBox;
+  std::string ItemToValue(const std::string& text) override;
+  std::string TextToBytes(const std::string& text, bool& error) override;
+};
+
+// A memo whose lines are joined into one text, up to the first empty line.
+class VSVBA2TMemo : public VSettingVarByteArray2String {
+public:
+  VSVBA2TMemo(VSettingVarByteArray& setting, QPlainTextEdit* memo);
+  QPlainTextEdit* Memo() const;
+  virtual void KeyPress(char& key);
+  std::string BytesToText(const std::string& bytes) override { return bytes; }
+  std::string TextToBytes(const std::string& text, bool& error) override;
+  bool ControlDiffers(bool strict) override;
+  bool ShowReadOnly() override;
+  bool ShowEditable() override;
+  void ShowColour() override;
+
+  // The memo keeps no more than this many bytes.
+  static constexpr int MaxLength = 254;
+};
+
+// A list of strings (a VSVBA_PelStringList), one item per line of a memo.
+class VPelStringList2TMemoLines : public VSVBA2TMemo {
+public:
+  VPelStringList2TMemoLines(VSettingVarByteArray& list, QPlainTextEdit* memo);
+  // Enter makes a new line; only Escape reverts.
+  void KeyPress(char& key) override;
+  void SetXmlNode(IXmlElement* node) override;
+  std::string BytesToText(const std::string& bytes) override;
+  std::string TextToBytes(const std::string& text, bool& error) override;
+  bool LoadFromXml() override;
+  bool SaveToXml() override;
+};
+
+// Phone numbers in an edit: the inverted semi-octet form and the hexadecimal form.
+class VSVBA_TelNumPDU2TEdit : public VSVBA2TEdit {
+public:
+  VSVBA_TelNumPDU2TEdit(VSettingVarByteArray& setting, QLineEdit* edit) : VSVBA2TEdit(setting, edit) {}
+  std::string BytesToText(const std::string& bytes) override;
+  std::string TextToBytes(const std::string& text, bool& error) override;
+};
+
+class VSVBA_TelNumOpen2TEdit : public VSVBA2TEdit {
+public:
+  VSVBA_TelNumOpen2TEdit(VSettingVarByteArray& setting, QLineEdit* edit) : VSVBA2TEdit(setting, edit) {}
+  std::string BytesToText(const std::string& bytes) override;
+  std::string TextToBytes(const std::string& text, bool& error) override;
+};

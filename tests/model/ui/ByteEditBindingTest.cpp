@@ -1,0 +1,230 @@
+#include "BindingTestSupport.h"
+
+#include "model/VSettingByte.h"
+#include "model/ui/VSettingByte2TEdit.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace kxtest;
+
+namespace {
+
+class ByteEditTest : public BindingTest {
+protected:
+  VSettingByte& NewByte(uint8_t value)
+  {
+    auto& b = root.Add(std::make_unique<VSettingByte>());
+    b.LoadValue(value);
+    return b;
+  }
+  QLineEdit* NewEdit(int top = 10)
+  {
+    auto* e = new QLineEdit(&window);
+    e->setGeometry(10, top, 100, 20);
+    return e;
+  }
+};
+
+} // namespace
+
+TEST_F(ByteEditTest, UnreadableTextTurnsRedAndKeepsTheValue)
+{
+  VSettingByte& byte = NewByte(12);
+  QLineEdit* edit = NewEdit();
+  QLineEdit* other = NewEdit(40);
+  byte.MakeDependant<VSettingByte2Interval>(edit, " s", 0, 0, 255);
+  Show();
+  root.RequestAccept();
+  EXPECT_EQ(edit->text(), "12 s");
+  EXPECT_EQ(FontColour(edit), kBlack);
+
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, "abc");
+  root.Refresh();
+  EXPECT_EQ(byte.GetValue(), 12);
+  EXPECT_EQ(edit->text(), "abc");
+  EXPECT_EQ(FontColour(edit), kRed);
+  KeepForReview(window.grab().toImage(), "interval-edit-red.png");
+
+  // Escape reverts: the value's own text comes back in the normal colour.
+  QTest::keyClick(edit, Qt::Key_Escape);
+  EXPECT_EQ(edit->text(), "12 s");
+  EXPECT_EQ(edit->selectedText(), "12 s");
+
+  // A good text is taken at once; Enter accepts it.
+  edit->selectAll();
+  QTest::keyClicks(edit, "30");
+  EXPECT_EQ(byte.GetValue(), 30);
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(edit->text(), "30 s");
+  EXPECT_EQ(FontColour(edit), kBlack);
+  EXPECT_TRUE(byte.IsAccepted());
+
+  // Leaving the edit commits as well.
+  edit->selectAll();
+  QTest::keyClicks(edit, "300");
+  EXPECT_EQ(byte.GetValue(), 255);
+  other->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(edit->text(), "255 s");
+  EXPECT_TRUE(byte.IsAccepted());
+}
+
+TEST_F(ByteEditTest, AcceptedValueDifferingFromCommittedShowsBlue)
+{
+  // A rule that moves the byte in the constraint rounds, as the threshold rules do.
+  struct Rule : VSettingByteDependant {
+    using VSettingByteDependant::VSettingByteDependant;
+    uint8_t GetValue() override { return 0; }
+    bool SetValue(uint8_t) override { return false; }
+    bool ApplyConstraint() override { return on && static_cast<VSettingByte*>(Parent())->SetValue(0xFB); }
+    bool on = false;
+  };
+  VSettingByte& byte = NewByte(5);
+  QLineEdit* edit = NewEdit();
+  auto& binding = byte.MakeDependant<VSettingByte2Interval2>(edit, -50, 50);
+  auto& rule = byte.MakeDependant<Rule>();
+  root.RequestAccept();
+  EXPECT_EQ(FontColour(edit), kBlack);
+  rule.on = true;
+  byte.MarkForRefresh();
+  root.Refresh();
+  EXPECT_EQ(edit->text(), "-5");
+  EXPECT_TRUE(binding.DiffersFromAccepted());
+  EXPECT_EQ(FontColour(edit), kBlue);
+  root.RequestAccept();
+  EXPECT_EQ(FontColour(edit), kBlack);
+}
+
+TEST_F(ByteEditTest, OwnWritesAreNotTakenAsEdits)
+{
+  VSettingByte& byte = NewByte(1);
+  QLineEdit* edit = NewEdit();
+  byte.MakeDependant<VSettingByte2Tenths>(edit, " V");
+  root.RequestAccept();
+  svc.window.saved.clear();
+  byte.LoadValue(25);
+  root.RequestAccept();
+  EXPECT_EQ(edit->text(), "2.5 V");
+  EXPECT_TRUE(svc.window.saved.empty());  // no change came back from the control
+}
+
+TEST_F(ByteEditTest, ValidityPeriodUsesTheLanguagesUnitLetters)
+{
+  svc.window.hasLanguage = true;
+  svc.window.language.texts["General/TimeUnitNames"] = "wYMDhms";
+  VSettingByte& byte = NewByte(197);
+  QLineEdit* edit = NewEdit();
+  byte.MakeDependant<VSettingByte2ValidityPeriod>(edit);
+  root.RequestAccept();
+  EXPECT_EQ(edit->text(), "5w");
+  edit->setText("90m");
+  EXPECT_EQ(byte.GetValue(), 17);
+  edit->setText("1");
+  EXPECT_EQ(byte.GetValue(), 167);
+  // A new language writes the value with its own unit letters.
+  byte.LoadValue(197);
+  root.RequestAccept();
+  svc.window.language.texts["General/TimeUnitNames"] = "tRMDhms";
+  root.RunLanguagePass();
+  EXPECT_EQ(edit->text(), "5t");
+}
+
+TEST_F(ByteEditTest, XmlRoundTripAndBadText)
+{
+  VSettingByte& byte = NewByte(0x12);
+  auto& binding = byte.MakeDependant<VSettingByte2IntervalBCD>(nullptr, 0, 59);
+  TextElement element("45");
+  binding.SetXmlNode(&element);
+  EXPECT_TRUE(root.DoPass(spLoadFromXml));
+  EXPECT_EQ(byte.GetValue(), 0x45);
+  EXPECT_FALSE(byte.IsAccepted());
+  element.text = "x";
+  EXPECT_FALSE(binding.LoadFromXml());
+  EXPECT_EQ(byte.GetValue(), 0x45);
+  root.RequestAccept();
+  element.text.clear();
+  root.DoPass(spSaveToXml);
+  EXPECT_EQ(element.text, "45");
+}
+
+TEST_F(ByteEditTest, AttachDetachAndOwnership)
+{
+  VSettingByte& byte = NewByte(7);
+  QPointer<QLineEdit> first = NewEdit();
+  QPointer<QLineEdit> second = NewEdit(40);
+  auto& binding = byte.MakeDependant<VSettingByte2Interval>(first, "", 0, 0, 255);
+  root.RequestAccept();
+  binding.AttachControl(second);
+  EXPECT_EQ(second->text(), "7");
+  first->setText("99");  // the old edit no longer feeds the byte
+  EXPECT_EQ(byte.GetValue(), 7);
+
+  binding.DetachControl();
+  EXPECT_TRUE(second->text().isEmpty());
+  EXPECT_FALSE(second->isEnabled());
+  EXPECT_TRUE(second->isHidden());
+  second->setText("5");
+  EXPECT_EQ(byte.GetValue(), 7);
+
+  // Destroying the binding frees the control it holds, but only once.
+  binding.AttachControl(second);
+  delete first.data();
+  auto owned = byte.RemoveDependant(&binding);
+  owned.reset();
+  EXPECT_TRUE(second.isNull());
+
+  // A control its parent destroyed first is not freed again.
+  QLineEdit* third = NewEdit();
+  auto& b2 = byte.MakeDependant<VSettingByte2Interval>(third, "", 0, 0, 255);
+  delete third;
+  root.RequestAccept();
+  byte.RemoveDependant(&b2).reset();
+}
+
+TEST_F(ByteEditTest, ButButEdit)
+{
+  VSettingByte& byte = NewByte(0);
+  auto* zero = new QRadioButton(&window);
+  auto* number = new QRadioButton(&window);
+  QLineEdit* edit = NewEdit();
+  byte.MakeDependant<VSettingByte2ButButEdit>(zero, number, edit, 100);
+  Show();
+  root.RequestAccept();
+  EXPECT_TRUE(zero->isChecked());
+  EXPECT_FALSE(edit->isEnabled());
+
+  number->click();
+  EXPECT_TRUE(edit->isEnabled());
+  edit->setText("5");
+  EXPECT_EQ(byte.GetValue(), 5);
+  root.RequestAccept();
+  EXPECT_TRUE(number->isChecked());
+  zero->click();
+  EXPECT_EQ(byte.GetValue(), 0);
+}
+
+// A focused edit destroyed by its parent while its text is pending: the binding forgets it and
+// the tree goes on.
+TEST_F(ByteEditTest, FocusedEditDestroyedByItsParent)
+{
+  VSettingByte& byte = NewByte(3);
+  auto* panel = new QWidget(&window);
+  auto* edit = new QLineEdit(panel);
+  auto& binding = byte.MakeDependant<VSettingByte2Interval>(edit, "", 0, 0, 255);
+  Show();
+  root.RequestAccept();
+  edit->setFocus();
+  QApplication::processEvents();
+  edit->setText("9");
+  delete panel;
+  QApplication::processEvents();
+  EXPECT_EQ(binding.Edit(), nullptr);
+  root.RequestAccept();
+  EXPECT_EQ(byte.GetValue(), 9);
+  EXPECT_TRUE(byte.IsAccepted());
+}

@@ -1,0 +1,186 @@
+#include "BindingTestSupport.h"
+
+#include "foundation/XmlUtils.h"
+#include "model/VSVBA_TelNum.h"
+#include "model/XmlNodeElement.h"
+#include "model/ui/VSVBA2String.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace kxtest;
+
+namespace {
+
+class StringBindingsTest : public BindingTest {
+protected:
+  template <class S = VSVBA_DakString> S& NewString(const std::string& value = {})
+  {
+    auto& s = root.Add(std::make_unique<S>());
+    if (!value.empty()) s.SetValue(value);
+    return s;
+  }
+};
+
+} // namespace
+
+TEST_F(StringBindingsTest, EditTakesTypingAndRevertsOnEscape)
+{
+  auto& text = NewString("abc");
+  auto* edit = new QLineEdit(&window);
+  auto* other = new QLineEdit(&window);
+  text.MakeDependant<VSVBA2TEdit>(edit);
+  Show();
+  root.RequestAccept();
+  EXPECT_EQ(edit->text(), "abc");
+  EXPECT_EQ(edit->maxLength(), 254);
+
+  svc.window.saved.clear();
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Return);  // nothing pending: nothing committed
+  EXPECT_TRUE(svc.window.saved.empty());
+  EXPECT_EQ(edit->selectedText(), "abc");
+
+  QTest::keyClick(edit, Qt::Key_End);
+  QTest::keyClicks(edit, "d");
+  EXPECT_EQ(text.GetBytes(), "abcd");
+  QTest::keyClick(edit, Qt::Key_Escape);
+  EXPECT_EQ(text.GetBytes(), "abc");
+  EXPECT_EQ(edit->text(), "abc");
+
+  edit->setText("xyz");
+  other->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(text.IsAccepted());
+  EXPECT_EQ(text.GetBytes(), "xyz");
+}
+
+// A default text reaches the control as a looked-up text does, whether the language has the key
+// or not.
+TEST_F(StringBindingsTest, PlaceholderShowsGreyUntilTheEditIsEntered)
+{
+  auto& text = NewString();
+  auto* edit = new QLineEdit(&window);
+  auto* other = new QLineEdit(&window);
+  other->setFocus();
+  Show();
+  text.MakeDependant<VSVBA2TEdit>(edit, "NoSuchKey");
+  root.RequestAccept();
+  EXPECT_TRUE(edit->text().isEmpty());  // no language text, an empty default
+
+  auto& named = NewString();
+  auto* edit2 = new QLineEdit(&window);
+  svc.window.hasLanguage = true;
+  svc.window.language.texts["EEPROM/NamePlaceholder"] = modelsvc::UiDefault("Jméno uživatele");
+  named.MakeDependant<VSVBA2TEdit>(edit2, "NamePlaceholder");
+  root.RequestAccept();
+  EXPECT_EQ(edit2->text(), QString::fromUtf8("Jméno uživatele"));
+  EXPECT_EQ(FontColour(edit2), QColor(128, 128, 128));
+  edit2->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(edit2->text().isEmpty());
+  EXPECT_EQ(FontColour(edit2), kBlack);
+}
+
+TEST_F(StringBindingsTest, SmsCentreCombo)
+{
+  auto& number = NewString();
+  auto* combo = new QComboBox(&window);
+  combo->setEditable(true);
+  combo->addItem(QStringLiteral("+420 603 \"Operator\""));
+  auto& binding = number.MakeDependant<VSVBA2TComboBox_SCA>(combo);
+  root.RequestAccept();
+  combo->setEditText("+4-5 6");
+  EXPECT_EQ(number.GetBytes(), "+456");
+  combo->setEditText("abc");
+  EXPECT_TRUE(binding.ErrorFlag());
+  EXPECT_EQ(number.GetBytes(), "");
+  combo->setCurrentIndex(0);
+  EXPECT_EQ(number.GetBytes(), "+420603");
+  root.RequestAccept();
+  EXPECT_EQ(combo->currentIndex(), 0);
+}
+
+TEST_F(StringBindingsTest, LanguageCombo)
+{
+  auto& lang = NewString("cze");
+  auto* combo = new QComboBox(&window);
+  combo->addItem(QString::fromUtf8("eng (English)"));
+  combo->addItem(QString::fromUtf8("cze (Čeština)"));
+  lang.MakeDependant<VSVBA2TComboBox_KXLang>(combo);
+  lang.SetValue("eng");
+  root.RequestAccept();
+  combo->setCurrentIndex(1);
+  EXPECT_EQ(lang.GetBytes(), "cze");
+}
+
+TEST_F(StringBindingsTest, MemoLinesAreJoined)
+{
+  auto& text = NewString();
+  auto* memo = new QPlainTextEdit(&window);
+  text.MakeDependant<VSVBA2TMemo>(memo);
+  root.RequestAccept();
+  memo->setPlainText("ab\ncd\n\nef");
+  EXPECT_EQ(text.GetBytes(), "abcd");
+}
+
+TEST_F(StringBindingsTest, ListMemoAndItsXml)
+{
+  auto& list = NewString<VSVBA_PelStringList>();
+  auto* memo = new QPlainTextEdit(&window);
+  auto& binding = list.MakeDependant<VPelStringList2TMemoLines>(memo);
+  root.RequestAccept();
+  memo->setPlainText("ON\nOFF");
+  EXPECT_EQ(list.GetBytes(), std::string("\x02ON\x03OFF\0", 8));
+
+  VZelXmlNode node;
+  node.SetName("Commands");
+  node.AddChild("CMD")->SetText("a");
+  node.AddChild("cmd")->SetText("bc");
+  XmlNodeElement element(node);
+  binding.SetXmlNode(&element);
+  EXPECT_TRUE(node.GetRebuildOnLoad());
+  binding.LoadFromXml();
+  EXPECT_EQ(list.GetBytes(), std::string("\x01" "a\x02" "bc\0", 6));
+  root.RequestAccept();
+  binding.SaveToXml();
+  ASSERT_EQ(node.GetChildCount(), 2);
+  EXPECT_EQ(node.GetChild(0)->GetName(), "cmd");
+  EXPECT_EQ(node.GetChild(1)->GetText(), "bc");
+}
+
+TEST_F(StringBindingsTest, PhoneNumberEdits)
+{
+  auto& pdu = NewString<VSVBA_TelNumPDU>();
+  auto& open = NewString<VSVBA_TelNumOpen>();
+  auto* e1 = new QLineEdit(&window);
+  auto* e2 = new QLineEdit(&window);
+  pdu.MakeDependant<VSVBA_TelNumPDU2TEdit>(e1);
+  open.MakeDependant<VSVBA_TelNumOpen2TEdit>(e2);
+  root.RequestAccept();
+  EXPECT_EQ(e1->text(), "");
+  e1->setText("+42");
+  EXPECT_EQ(pdu.GetBytes(), std::string("\xFD\x6E\xDB\0", 4));
+  e2->setText("+123");
+  EXPECT_EQ(open.GetBytes(), std::string("039121F3\0", 9));
+  e1->setText("12a");
+  root.Refresh();
+  EXPECT_EQ(FontColour(e1), kRed);
+  root.RequestAccept();
+  EXPECT_EQ(e1->text(), "12");
+}
+
+TEST_F(StringBindingsTest, LabelShowsTheValue)
+{
+  auto& text = NewString("hello");
+  auto* label = new QLabel(&window);
+  auto& binding = text.MakeDependant<VSVBA2TLabel>(label);
+  root.RequestAccept();
+  EXPECT_EQ(label->text(), "hello");
+  binding.DetachControl();
+  EXPECT_TRUE(label->text().isEmpty());
+  EXPECT_TRUE(label->isHidden());
+}

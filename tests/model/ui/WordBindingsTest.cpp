@@ -1,0 +1,107 @@
+#include "BindingTestSupport.h"
+
+#include "model/VSettingWord.h"
+#include "model/ui/VSettingWordBindings.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace kxtest;
+
+namespace {
+
+class WordBindingsTest : public BindingTest {
+protected:
+  VSettingWord& NewWord() { return root.Add(std::make_unique<VSettingWord>()); }
+  QLineEdit* NewEdit() { return new QLineEdit(&window); }
+};
+
+} // namespace
+
+TEST_F(WordBindingsTest, LogTimeInThreeEdits)
+{
+  VSettingWord& word = NewWord();
+  auto& binding = word.MakeDependant<VSettingWord2LogTime>();
+  QLineEdit *h = NewEdit(), *m = NewEdit(), *s = NewEdit();
+  binding.AttachControl(h);
+  binding.AttachMinSecEdits(m, s);
+  root.RequestAccept();
+  EXPECT_EQ(word.GetValue(), LogTimeDefaultCode);  // the preset accepted value
+  EXPECT_EQ(s->text(), "0.1");
+
+  s->setText("0");
+  m->setText("1");
+  EXPECT_EQ(word.GetValue(), 0x2580);
+  root.RequestAccept();
+  EXPECT_EQ(h->text(), "0");
+  EXPECT_EQ(m->text(), "1");
+  EXPECT_EQ(s->text(), "00.0");
+
+  h->setText("2209");
+  EXPECT_EQ(word.GetValue(), 0x2580);  // too long: the value stays, the edits turn red
+  root.Refresh();
+  EXPECT_EQ(FontColour(m), kRed);
+
+  TextElement element;
+  binding.SetXmlNode(&element);
+  root.RequestRevert();
+  binding.SaveToXml();
+  EXPECT_EQ(element.text, "0:1:00.0");
+
+  binding.DetachControl();
+  EXPECT_TRUE(m->isHidden());
+  EXPECT_TRUE(h->isHidden());
+  EXPECT_TRUE(s->text().isEmpty());
+}
+
+TEST_F(WordBindingsTest, DaysAndHours)
+{
+  VSettingWord& word = NewWord();
+  auto& binding = word.MakeDependant<VSettingWord2LogTimeDH>();
+  QLineEdit *d = NewEdit(), *h = NewEdit();
+  binding.AttachControl(d);
+  binding.AttachHoursEdit(h);
+  root.RequestAccept();
+  EXPECT_EQ(word.GetValue(), 13509);
+  EXPECT_EQ(d->text(), "1");
+  EXPECT_EQ(h->text(), "0");
+  d->setText("0");
+  h->setText("25");
+  root.RequestAccept();
+  EXPECT_EQ(d->text(), "1");
+  EXPECT_EQ(h->text(), "1");
+}
+
+TEST_F(WordBindingsTest, BaudRateCombo)
+{
+  VSettingWord& word = NewWord();
+  auto* combo = new QComboBox(&window);
+  combo->setEditable(true);
+  combo->addItems({"9600", "57600", "115200"});
+  word.MakeDependant<VSettingWord2Baudrate>(combo);
+  word.SetValue(0xFFFA);
+  root.RequestAccept();
+  EXPECT_EQ(combo->currentText(), "115200");
+  combo->setEditText("10000");
+  EXPECT_EQ(BaudWordToText(word.GetValue()), "9600");
+  root.Refresh();
+  EXPECT_EQ(FontColour(combo->lineEdit()), kRed);
+  root.RequestAccept();
+  EXPECT_EQ(combo->currentText(), "9600");
+}
+
+TEST_F(WordBindingsTest, CreditLevel)
+{
+  VSettingWord& word = NewWord();
+  QLineEdit* edit = NewEdit();
+  const WordIntervalScale s = CreditLevelScale();
+  auto& binding =
+      word.MakeDependant<VSettingWord2IntervalShrinked>(edit, s.suffix, s.decimals, s.editMin, s.editMax, s.wordMin, s.wordMax);
+  word.SetValue(0x8300);
+  root.RequestAccept();
+  EXPECT_EQ(edit->text(), "-3200.00");
+  binding.SetEnabled(false);
+  QLineEdit* other = NewEdit();
+  binding.AttachControl(other);
+  EXPECT_FALSE(other->isEnabled());  // the stored enabled state, not always on
+}

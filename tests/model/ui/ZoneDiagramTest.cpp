@@ -1,0 +1,79 @@
+#include "BindingTestSupport.h"
+
+#include "model/BindingForms.h"
+#include "model/VSettingByte.h"
+#include "model/ui/VSB22PaintBox.h"
+
+#include <QFontMetrics>
+#include <QImage>
+
+using namespace kxtest;
+
+namespace {
+
+class ZoneDiagramTest : public BindingTest {
+protected:
+  ZoneDiagramTest()
+  {
+    low = &root.Add(std::make_unique<VSettingByte>());
+    high = &root.Add(std::make_unique<VSettingByte>());
+    box = new QWidget(&window);
+    box->resize(kW, kH);
+  }
+  int Row(int v, int min) const
+  {
+    const int hh = (QFontMetrics(box->font()).height() + 1) / 2;
+    return ZoneRow(v, min, 125, kH, hh);
+  }
+  static constexpr int kW = 240, kH = 320;
+  VSettingByte* low;
+  VSettingByte* high;
+  QWidget* box;
+};
+
+} // namespace
+
+TEST_F(ZoneDiagramTest, BandsAndMarks)
+{
+  auto& diagram = low->MakeDependant<VSB22PaintBox>(box, *high, -55, 125, "PaintBoxTemps");
+  low->LoadValue(0xEC);  // -20
+  high->LoadValue(40);
+  root.RequestAccept();
+  root.RunLanguagePass();
+  const QImage image = diagram.Render(kW, kH);
+  KeepForReview(image, "zone-diagram.png");
+
+  const int column = kW - 10;
+  auto at = [&](int row) { return QColor(image.pixel(column, row)); };
+  const int yMin = Row(-55, -55), yL = Row(-20, -55), yZero = Row(0, -55), yH = Row(40, -55), yMax = Row(125, -55);
+  EXPECT_EQ(at((yMin + yL) / 2), QColor(0, 128, 255));
+  EXPECT_EQ(at((yL + yZero) / 2), QColor(64, 192, 64));
+  EXPECT_EQ(at((yH + yMax) / 2), QColor(255, 64, 0));
+  EXPECT_EQ(at(yZero), QColor(128, 128, 128));  // the grey zero mark, inside the medium band
+  EXPECT_EQ(at(yL), QColor(0, 0, 0));
+  EXPECT_EQ(at(yH), QColor(0, 0, 0));
+  EXPECT_GT(yZero, yH);
+  EXPECT_LT(yZero, yL);  // L lies below zero
+
+  // Texts in the left column: the L mark's text ends left of the marks.
+  bool textLeftOfBands = false;
+  for (int x = 0; x < kW / 3 && !textLeftOfBands; ++x)
+    if (QColor(image.pixel(x, yL)) != Qt::white && x > 2) textLeftOfBands = true;
+  EXPECT_TRUE(textLeftOfBands);
+}
+
+TEST_F(ZoneDiagramTest, UnsignedScaleHasNoZeroMark)
+{
+  auto& diagram = low->MakeDependant<VSB22PaintBox>(box, *high, 0, 125, "PaintBoxTemps");
+  low->LoadValue(20);
+  high->LoadValue(20);  // equal thresholds: no medium band
+  root.RequestAccept();
+  const QImage image = diagram.Render(kW, kH);
+  const int y20 = Row(20, 0);
+  EXPECT_EQ(QColor(image.pixel(kW - 10, y20 + 2)), QColor(0, 128, 255));
+  EXPECT_EQ(QColor(image.pixel(kW - 10, y20 - 2)), QColor(255, 64, 0));
+  for (int row = y20 - 1; row <= y20 + 1; ++row) EXPECT_NE(QColor(image.pixel(kW - 10, row)), QColor(64, 192, 64));
+  // Before the first language pass only bands, lines and numbers appear; drawing on screen works too.
+  window.show();
+  box->repaint();
+}
