@@ -21,3 +21,5 @@ std::string HexToBytes(std::string_view hex);
 // Hexadecimal typed by a user: adjacent digit pairs make bytes, a lone digit makes a byte of its own value,
 // other printable characters pass unchanged, blanks and control characters only separate.
 std::string HexTextToBytes(std::string_view text);
+// TAB, LF, CR and "\" as "\t", "\n", "\r", "\\"; other bytes below 32 as "\x" and two hex digits.
+std::string EscapeControlChars(std::string_view text);

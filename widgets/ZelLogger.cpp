@@ -2,6 +2,7 @@
 
 #include "foundation/DateText.h"
 #include "foundation/HexText.h"
+#include "foundation/HexText.h"
 #include "widgets/ZelTerminalLines.h"
 
 #include <QCoreApplication>

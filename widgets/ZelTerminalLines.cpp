@@ -42,30 +42,6 @@ const std::array<VZelTerminal_LineTypeInfo, kVZelTerminalLineTypeCount> LineType
     {"? ", M::Text, 0xFF0000, 0xFF0000, "? "},
 }};
 
-std::string EscapeControlChars(std::string_view text)
-{
-  std::string out;
-  out.reserve(text.size());
-  for (const char ch : text) {
-    const auto b = static_cast<unsigned char>(ch);
-    switch (b) {
-    case '\t': out += "\\t"; break;
-    case '\n': out += "\\n"; break;
-    case '\r': out += "\\r"; break;
-    case '\\': out += "\\\\"; break;
-    default:
-      if (b < 32) {
-        out += "\\x";
-        out += HexDigitChar(b >> 4);
-        out += HexDigitChar(b & 15);
-      } else {
-        out += ch;
-      }
-    }
-  }
-  return out;
-}
-
 namespace {
 
 bool StartsWithNoCase(std::string_view text, size_t at, std::string_view word)

@@ -58,9 +58,6 @@ extern const std::array<VZelTerminal_LineTypeInfo, kVZelTerminalLineTypeCount> L
 inline bool IsIncomingLineType(int type) { return type == 0 || type == 2 || type == 4; }
 inline bool IsOutgoingLineType(int type) { return type == 1 || type == 3 || type == 5; }
 
-// TAB, LF, CR and "\" as "\t", "\n", "\r", "\\"; other bytes below 32 as "\x" and two hex digits.
-std::string EscapeControlChars(std::string_view text);
-
 // Traffic as it may be shown or logged: login and authentication frames of the device protocol and
 // the arguments of the modem's PIN and lock-code commands are replaced by '*', length kept.
 std::string MaskTerminalSecrets(std::string_view text);

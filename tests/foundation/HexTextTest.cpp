@@ -68,4 +68,15 @@ TEST(HexTextToBytes, TerminalInput)
   for (const auto& c : cases) EXPECT_EQ(HexTextToBytes(c.text), c.bytes) << c.text;
 }
 
+TEST(HexText, EscapeControlCharsTable)
+{
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"a\tb", "a\\tb"},          {"\r\n", "\\r\\n"},      {"c:\\x", "c:\\\\x"},
+      {std::string("\0", 1), "\\x00"}, {"\x1A\x1B", "\\x1A\\x1B"}, {"\x7F\xE9 ", "\x7F\xE9 "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EscapeControlChars(c.in), c.out) << c.in;
+}
+
 } // namespace

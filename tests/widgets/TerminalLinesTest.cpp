@@ -100,17 +100,6 @@ TEST(TerminalLines, EmptyChunkOrNoTypeChangesNothing)
   EXPECT_EQ(b.Counter(VZelTerminal_ltInLine), 0);
 }
 
-TEST(TerminalLines, EscapeControlCharsTable)
-{
-  struct Case {
-    std::string in, out;
-  } cases[] = {
-      {"a\tb", "a\\tb"},          {"\r\n", "\\r\\n"},      {"c:\\x", "c:\\\\x"},
-      {std::string("\0", 1), "\\x00"}, {"\x1A\x1B", "\\x1A\\x1B"}, {"\x7F\xE9 ", "\x7F\xE9 "},
-  };
-  for (const Case& c : cases) EXPECT_EQ(EscapeControlChars(c.in), c.out) << c.in;
-}
-
 TEST(TerminalLines, SecretsAreMaskedBeforeTheyAreShown)
 {
   const std::string login = "\r" + kxframe::BuildFrameOf(0x12, {0x84, 1, 2, 3}, 5);
