@@ -2,6 +2,7 @@
 
 #include "foundation/DurationText.h"
 #include "foundation/NumberText.h"
+#include "foundation/ValidityPeriod.h"
 #include "model/ValueCodings.h"
 
 #include <algorithm>
@@ -57,18 +58,7 @@ uint8_t ValidityPeriodTextToByte(std::string_view text, std::string_view unitLet
     s = 38102400;
     error = true;
   }
-  if (int64_t c = (s + 299) / 300 - 1; c <= 143) return uint8_t(c);
-  if (int64_t c = (s - 43200 + 1799) / 1800 + 143; c <= 167) return uint8_t(c);
-  if (int64_t c = (s + 86399) / 86400 + 166; c <= 196) return uint8_t(c);
-  return uint8_t((s + 604799) / 604800 + 192);
-}
-
-int32_t ValidityPeriodSeconds(uint8_t code)
-{
-  if (code <= 143) return (code + 1) * 300;
-  if (code <= 167) return 43200 + (code - 143) * 1800;
-  if (code <= 196) return (code - 166) * 86400;
-  return (code - 192) * 604800;
+  return ValidityPeriodCode(s);
 }
 
 std::string ValidityPeriodByteToText(uint8_t code, std::string_view unitLetters)

@@ -23,7 +23,6 @@ std::string Interval2ByteToText(uint8_t value, int32_t min);
 // The relative validity period of SMS: a duration (a bare number counts in days) rounded up to the
 // next step the code can hold, between 5 minutes and 63 weeks. `unitLetters` as for TextHMStoInt.
 uint8_t ValidityPeriodTextToByte(std::string_view text, std::string_view unitLetters, bool& error);
-int32_t ValidityPeriodSeconds(uint8_t code);
 // Whole days as a bare number (1 to 31), otherwise with unit letters ("12h", "5w").
 std::string ValidityPeriodByteToText(uint8_t code, std::string_view unitLetters);
 
