@@ -30,6 +30,12 @@ void AppBox(const std::string& text, int flags)
   else DebugNote(text);
 }
 
+std::string Text(const std::string& section, const std::string& key, const std::string& def)
+{
+  ITextLookup* language = g_services.mainWindow ? g_services.mainWindow->Language() : nullptr;
+  return language ? language->GetText(section, key, def) : def;
+}
+
 std::string SuffixedText(const std::string& section, const std::string& key, const std::string& def)
 {
   ITextLookup* language = g_services.mainWindow ? g_services.mainWindow->Language() : nullptr;

@@ -114,6 +114,8 @@ namespace modelsvc {
 void ErrorBox(const std::string& text);
 // The application's own box; without a main window only a developer notice.
 void AppBox(const std::string& text, int flags);
+// Plain lookup; the default when there is no language component yet.
+std::string Text(const std::string& section, const std::string& key, const std::string& def);
 // Device-suffixed lookup; the default when there is no language component yet.
 std::string SuffixedText(const std::string& section, const std::string& key, const std::string& def);
 // Read checking: the check box, and always at the basic level or with the level choice hidden.
