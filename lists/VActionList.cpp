@@ -45,7 +45,10 @@ IUserPickerWindowState* SetUserPickerWindowState(IUserPickerWindowState* state)
 bool VActionList2EepRef::Write(VConfigByteArray& image, int& position, bool measureOnly)
 {
   LayoutChanged = false;
-  if (!IsSet(Address)) return true;
+  // Whether a body follows comes from the list itself, not from the address the body sets later
+  // in the pass: so the record's size is the same in every pass, and what lies behind it (the
+  // user table with its subset records) keeps its place between the measuring and writing passes.
+  if (!List.HasBody()) return true;
   if (!measureOnly) {
     const uint8_t record[6] = {uint8_t(List.EventCode_ & 0xFF), uint8_t(List.EventCode_ >> 8), uint8_t(Address & 0xFF),
                                uint8_t((Address >> 8) & 0xFF), 0, 0};
@@ -88,7 +91,7 @@ bool VActionList2EepBody::Write(VConfigByteArray& image, int& position, bool mea
   LayoutChanged = false;
   VActionList& l = List;
   const int count = l.ActionCount();
-  if (l.Flags == VActionList::FlagEnabled && count == 0) {
+  if (!l.HasBody()) {
     if (l.Ref->setClientAddress(0, measureOnly)) MarkChanged(true);
     return true;
   }
@@ -237,6 +240,8 @@ int VActionList::ActionCount() const
 {
   return int(std::count_if(Actions_.begin(), Actions_.end(), [](VAction* a) { return a != nullptr; }));
 }
+
+bool VActionList::HasBody() const { return Flags != FlagEnabled || ActionCount() > 0; }
 
 bool VActionList::isEmpty() { return !(Flags & FlagEnabled) || ActionCount() == 0; }
 

@@ -98,6 +98,8 @@ public:
   const std::vector<VAction*>& Actions() const { return Actions_; }
   const std::vector<VAction*>& AcceptedActions() const { return AcceptedActions_; }
   int ActionCount() const;
+  // The body is left out while the list is enabled, flagged nothing else, and holds no action.
+  bool HasBody() const;
 
   bool TakesPartInPass(int pass) override;
   bool DoPass(int pass) override;
