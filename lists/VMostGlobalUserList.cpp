@@ -534,7 +534,7 @@ bool VMostGlobalUserList::LoadFromXml()
     int pulse = 255;
     if (!ReadPulseAttribute(pulseText, pulse)) {
       modelsvc::AppBox(FormatArgs(UserText("UserXmlBadPulse", "Uživatel č. %1 má neplatný výstup pro prozvonění "
-                                                              "(\"prozvoneni\" = %2), povoleno je 0 až 255."),
+                                                              "('prozvoneni' = %2), povoleno je 0 až 255."),
                                   {int(loaded.size()), pulseText}),
                        MB_ICONERROR);
       return false;
@@ -709,6 +709,10 @@ bool VMostGlobalUserList2Eep::Read(VConfigByteArray& image, int& position, int)
   position += 2;
   const int count = r.Word(position);
   position += 2;
+  // Every record takes at least its length bytes: a count the region cannot hold is refused
+  // before anything is allocated for it.
+  const int smallestRecord = (t.CodeFirst() ? 6 : 4) + (t.HasCallPulse() ? 1 : 0);
+  if (position + count * smallestRecord > end) r.error = true;
   t.Users_.assign(size_t(r.error ? 0 : count), TMostGlobalUser{});
 
   for (size_t i = 0; i < t.Users_.size() && !r.error; ++i) {
