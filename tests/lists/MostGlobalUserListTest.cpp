@@ -493,8 +493,14 @@ TEST_F(UserTableTest, UnregisteredSubsetsAreDroppedAndOwnersRenumbered)
 
 TEST(UserTableLifetime, TableGoneBeforeItsSubsetsLeavesThemUnregistered)
 {
+  kxtest::FakeServices svc;
+  svc.window.hasLanguage = true;
+  svc.window.language.texts["EEPROM/HintUsersCanConfigure"] = "May configure";
   auto table = std::make_unique<VMostGlobalUserList>(2, nullptr);
-  VKX6UserList subset(nullptr, *table, "k", "c");
+  VKX6UserList subset(nullptr, *table, "HintUsersCanConfigure", "Mohou konfigurovat");
+  VKX6UserList other(nullptr, *table, "HintUsersNotify", "Zasílat kopie STATUS");
+  EXPECT_EQ(subset.GetCaption(), "May configure");
+  EXPECT_EQ(other.GetCaption(), "Zasílat kopie STATUS");
   table.reset();
   EXPECT_EQ(subset.SubsetIndex(), -1);
 }
@@ -506,6 +512,55 @@ TEST(UserTablePulseText, ConvertsBothWays)
   EXPECT_EQ(VMostGlobalUserList::TextToPulseOutput("DOut 8"), 7);
   EXPECT_EQ(VMostGlobalUserList::TextToPulseOutput("-"), 255);
   EXPECT_THROW(VMostGlobalUserList::TextToPulseOutput("DOut 0"), std::out_of_range);
+}
+
+} // namespace
+
+namespace {
+
+class CountingBinding : public VSetting {
+public:
+  CountingBinding(int& passes, int& refreshes, bool& freed) : passes_(passes), refreshes_(refreshes), freed_(freed) {}
+  ~CountingBinding() override { freed_ = true; }
+  bool DoPass(int pass) override
+  {
+    ++passes_;
+    return pass == spSaveToXml;
+  }
+  void Refresh() override { ++refreshes_; }
+
+private:
+  int& passes_;
+  int& refreshes_;
+  bool& freed_;
+};
+
+TEST(UserTableBindings, TakePartInThePassesAndGoWithTheTable)
+{
+  int passes = 0, refreshes = 0;
+  bool freed = false, keptFreed = false;
+  auto table = std::make_unique<VMostGlobalUserList>(2, nullptr);
+  table->AddBinding(std::make_unique<CountingBinding>(passes, refreshes, freed));
+  auto kept = std::make_unique<CountingBinding>(passes, refreshes, keptFreed);
+  table->AddBinding(std::move(kept));
+  EXPECT_TRUE(table->DoPass(spSaveToXml));
+  EXPECT_EQ(passes, 2);
+  table->Refresh();
+  EXPECT_EQ(refreshes, 2);
+  VSetting* second = nullptr;
+  {
+    // A binding taken back is the caller's again.
+    int p = 0, r = 0;
+    bool f = false;
+    auto third = std::make_unique<CountingBinding>(p, r, f);
+    second = third.get();
+    table->AddBinding(std::move(third));
+    std::unique_ptr<VSetting> back = table->RemoveBinding(second);
+    EXPECT_EQ(back.get(), second);
+  }
+  table.reset();
+  EXPECT_TRUE(freed);
+  EXPECT_TRUE(keptFreed);
 }
 
 } // namespace
