@@ -42,31 +42,35 @@ std::string TableTooLongText()
 }
 
 // Stores bytes while laying out, or only checks them while measuring; remembers whether a value
-// did not fit its byte or word.
+// did not fit its byte or word, or the table outgrew what its length word can say (nothing is
+// stored beyond that, so a runaway table cannot grow the image).
 struct LayoutWriter {
   VConfigByteArray& image;
   bool measureOnly;
+  int limit;
   bool overflow = false;
 
+  void Store(int pos, uint8_t value)
+  {
+    if (pos >= limit) overflow = true;
+    else if (!measureOnly) image.setShowingByte(pos, value);
+  }
   void Byte(int pos, int value)
   {
     if (value < 0 || value > 255) overflow = true;
-    if (!measureOnly) image.setShowingByte(pos, uint8_t(value));
+    Store(pos, uint8_t(value));
   }
   void Word(int pos, int value)
   {
     if (value < 0 || value > VMostGlobalUserList::MaxWord) overflow = true;
-    if (!measureOnly) {
-      image.setShowingByte(pos, uint8_t(value & 0xFF));
-      image.setShowingByte(pos + 1, uint8_t((value >> 8) & 0xFF));
-    }
+    Store(pos, uint8_t(value & 0xFF));
+    Store(pos + 1, uint8_t((value >> 8) & 0xFF));
   }
   // A length byte and the text; the caller has cut the text to what its format allows.
   void String(int& pos, const std::string& text)
   {
     Byte(pos, int(text.size()));
-    if (!measureOnly)
-      for (size_t i = 0; i < text.size(); ++i) image.setShowingByte(pos + 1 + int(i), uint8_t(text[i]));
+    for (size_t i = 0; i < text.size(); ++i) Store(pos + 1 + int(i), uint8_t(text[i]));
     pos += 1 + int(text.size());
   }
 };
@@ -599,8 +603,8 @@ bool VMostGlobalUserList2Eep::Write(VConfigByteArray& image, int& position, bool
 {
   LayoutChanged = false;
   VMostGlobalUserList& t = Table;
-  LayoutWriter w{image, measureOnly};
   const int start = position;
+  LayoutWriter w{image, measureOnly, start + VMostGlobalUserList::MaxWord + 1};
   position += 2;
   w.Word(position, int(t.Users_.size()));
   position += 2;
