@@ -812,7 +812,8 @@ private:
 void VirtualStringTree::keyPressEvent(QKeyEvent* event)
 {
   if (editLink_) {
-    editLink_->ProcessMessage(event);
+    // Keys typed on the tree itself go to the editor; those the editor left alone only pass by.
+    if (hasFocus()) editLink_->ProcessMessage(event);
     return;
   }
   int key = event->key();
