@@ -22,6 +22,9 @@ TMFCustomDateTimeEdit::~TMFCustomDateTimeEdit() = default;
 void TMFCustomDateTimeEdit::ApplyFormat()
 {
   const TZelFormatSettings f = ZelFormatSettings();
+  // A time-only format pins the date; a date format frees it again.
+  clearMinimumDateTime();
+  clearMaximumDateTime();
   if (kind_ == TDateTimeKind::dtkDate) {
     const QString d(QChar(f.DateSeparator));
     setDisplayFormat("d" + d + "M" + d + "yyyy");
@@ -70,11 +73,11 @@ void TMFCustomDateTimeEdit::keyPressEvent(QKeyEvent* e)
   char16_t ch = TypedCharOf(e);
   if (ch) {
     if ((Keys & ksReturn) && ch == 13) {
-      focusNextPrevChild(true);
+      QWidget::focusNextPrevChild(true);
       return;
     }
     if ((Keys & ksEscape) && ch == 27) {
-      focusNextPrevChild(false);
+      QWidget::focusNextPrevChild(false);
       return;
     }
     if (ch == 13) return; // never reaches the picker

@@ -235,11 +235,11 @@ bool TMFCustomEdit::HandleKey(QKeyEvent* e)
   char16_t ch = TypedCharOf(e);
   if (!ch) return true;
   if ((Keys & ksReturn) && ch == 13) {
-    focusNextPrevChild(true);
+    QWidget::focusNextPrevChild(true);
     return false;
   }
   if ((Keys & ksEscape) && ch == 27) {
-    focusNextPrevChild(false);
+    QWidget::focusNextPrevChild(false);
     return false;
   }
   if (ch == 13 && EnterDropped()) return false;
@@ -368,11 +368,11 @@ void TMFCustomComboEdit::keyPressEvent(QKeyEvent* e)
   const char16_t ch = TypedCharOf(e);
   if (ch) {
     if ((Keys & ksReturn) && ch == 13) {
-      focusNextPrevChild(true);
+      QWidget::focusNextPrevChild(true);
       return;
     }
     if ((Keys & ksEscape) && ch == 27) {
-      focusNextPrevChild(false);
+      QWidget::focusNextPrevChild(false);
       return;
     }
     if (ch == 13 && !DropDownOpen()) return;
