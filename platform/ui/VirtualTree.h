@@ -28,6 +28,7 @@ struct VirtualNode {
   VirtualNode* Parent = nullptr; // the hidden root for top-level nodes
   uint32_t Index = 0;            // position among its siblings
   uint32_t ChildCount = 0;
+  void* Data = nullptr;          // whatever the owner keeps for the node (not owned)
 
 private:
   friend class VirtualStringTree;

@@ -40,6 +40,7 @@ public:
     tree.OnInitNode.Set(this, [this](VirtualNode*, VirtualNode* n, NodeInitStates& s) {
       ++initNode;
       s.HasChildren = childrenPerRoot > 0 && tree_.GetNodeLevel(n) == 0;
+      n->Data = n->Parent;
       if (checkType != CheckType::ctNone) tree_.SetCheckType(n, checkType);
     });
     tree.OnFocusChanged.Set(this, [this](VirtualNode* n, int column) {
@@ -117,6 +118,7 @@ TEST_F(VirtualTreeTest, ChildCountsComeFromInitChildrenWhenExpanded)
   EXPECT_TRUE(tree.HasChildren(first));
   tree.SetExpanded(first, true);
   EXPECT_EQ(first->ChildCount, 3u);
+  EXPECT_EQ(tree.Child(first, 2)->Data, first) << "init-node gave each child its parent as data";
   std::vector<std::string> order;
   for (VirtualNode* n = tree.GetFirst(); n; n = tree.GetNextVisible(n)) order.push_back(Name(n));
   EXPECT_EQ(order, (std::vector<std::string>{"0", "0.0", "0.1", "0.2", "1"}));
