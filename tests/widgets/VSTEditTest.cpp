@@ -168,6 +168,31 @@ TEST_F(VSTEditTest, LeavingTheEditorEndsTheEdit)
   EXPECT_EQ(written, (std::vector<std::string>{"0:0 9"}));
 }
 
+TEST_F(VSTEditTest, AKeyPressHandlerCanTakeTabToEditTheNextColumn)
+{
+  edit->EnterEndsEdit = false;
+  edit->OnKeyPress.Set(this, [&](QObject*, char16_t& key) {
+    if (key != 9 && key != 13) return;
+    key = 0;
+    const int column = tree->FocusedColumn();
+    tree->EndEditNode();
+    if (column < 1) {
+      tree->SetFocusedColumn(column + 1);
+      tree->EditNode(tree->FocusedNode(), column + 1);
+    }
+  });
+  Edit(2, 0);
+  QTest::keyClicks(edit, "5");
+  QTest::keyClick(edit, Qt::Key_Tab);
+  ASSERT_TRUE(tree->IsEditing());
+  EXPECT_EQ(tree->EditedColumn(), 1);
+  EXPECT_EQ(edit->text(), "N2");
+  QTest::keyClicks(edit, "Jo");
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_FALSE(tree->IsEditing());
+  EXPECT_EQ(written, (std::vector<std::string>{"2:0 5", "2:1 Jo"}));
+}
+
 TEST_F(VSTEditTest, IgnoreNextEndEditRefusesOnlyTheFirstEnd)
 {
   Edit(0, 1);

@@ -259,7 +259,22 @@ bool TMFCustomEdit::HandleKey(QKeyEvent* e)
 void TMFCustomEdit::keyPressEvent(QKeyEvent* e)
 {
   if (HandleKey(e)) QLineEdit::keyPressEvent(e);
-  else if (!e->isAccepted()) e->ignore();
+}
+
+bool TMFCustomEdit::event(QEvent* e)
+{
+  if (e->type() == QEvent::KeyPress && TabConsumed(static_cast<QKeyEvent*>(e))) return true;
+  return QLineEdit::event(e);
+}
+
+bool TMFEditorEvents::TabConsumed(const QKeyEvent* e)
+{
+  // A key-press handler may take Tab (a cell edit going on to the next column) before the focus moves.
+  if (e->key() != Qt::Key_Tab || (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+    return false;
+  char16_t ch = 9;
+  RaiseKeyPress(dynamic_cast<QObject*>(this), ch);
+  return ch == 0;
 }
 
 void TMFCustomEdit::paintEvent(QPaintEvent* e)
@@ -387,6 +402,12 @@ void TMFCustomComboEdit::keyPressEvent(QKeyEvent* e)
     }
   }
   QComboBox::keyPressEvent(e);
+}
+
+bool TMFCustomComboEdit::event(QEvent* e)
+{
+  if (e->type() == QEvent::KeyPress && TabConsumed(static_cast<QKeyEvent*>(e))) return true;
+  return QComboBox::event(e);
 }
 
 void TMFCustomComboEdit::paintEvent(QPaintEvent* e)

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <string>
 
+class QKeyEvent;
+
 enum TEditStyle { esUnderline, esCtl2D, esCtl3D };
 enum TKeySet : unsigned { ksReturn = 1u << 0, ksEscape = 1u << 1 };
 using TKeySets = unsigned;
@@ -29,6 +31,7 @@ public:
   virtual bool DropDownOpen() const { return false; }
 
 protected:
+  bool TabConsumed(const QKeyEvent* e);
   // Handlers may replace the event they run in; they run from a copy.
   void RaiseChange(QObject* sender)
   {
@@ -111,6 +114,7 @@ public:
   void Clear();
 
 protected:
+  bool event(QEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
@@ -166,6 +170,7 @@ public:
   bool DropDownOpen() const override;
 
 protected:
+  bool event(QEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
