@@ -111,11 +111,17 @@ struct UnchangedCase {
 };
 class VSTEditUnchanged : public VSTEditTest, public ::testing::WithParamInterface<UnchangedCase> {};
 
-TEST_P(VSTEditUnchanged, AnUntouchedTextIsWrittenBackOnlyWhenMinimalistic)
+TEST_P(VSTEditUnchanged, PlainEnterWritesBackOnlyWhenMinimalistic)
 {
   editor.SetOptions({GetParam().minimalistic, 0});
+  // As a list owning its editor does: its key-press handler ends the edit on the Enter the link leaves alone.
+  edit->Owner = &editor;
+  edit->OnKeyPress.Set(this, [&](QObject*, char16_t& key) {
+    if (key == 13) key = 0, tree->EndEditNode();
+  });
   Edit(3, 1);
-  EXPECT_TRUE(tree->EndEditNode());
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_FALSE(tree->IsEditing());
   EXPECT_EQ(written.size(), GetParam().written ? 1u : 0u);
 }
 INSTANTIATE_TEST_SUITE_P(Options, VSTEditUnchanged, ::testing::Values(UnchangedCase{false, false}, UnchangedCase{true, true}));
