@@ -358,7 +358,12 @@ void VirtualStringTree::SetChildCount(VirtualNode* node, uint32_t count)
     n->children.resize(count);
     model_->EndInsertRows();
   } else {
-    if (editLink_) CancelEditNode();
+    // An edit of a row that goes away ends without its text.
+    for (VirtualNode* e = editNode_; e && e->Parent; e = e->Parent)
+      if (e->Parent == n && e->Index >= count) {
+        CancelEditNode();
+        break;
+      }
     model_->BeginRemoveRows(parent, static_cast<int>(count), static_cast<int>(old - 1));
     n->ChildCount = count;
     model_->EndRemoveRows();

@@ -125,9 +125,14 @@ TEST_F(VirtualTreeTest, ChildCountsComeFromInitChildrenWhenExpanded)
   EXPECT_EQ(Name(tree.GetPreviousVisible(tree.Child(nullptr, 1))), "0.2");
   EXPECT_EQ(Name(tree.GetLast()), "1.2"); // walking all nodes opens the collapsed one as well
 
+  owner.childrenPerRoot = 5;
+  tree.ReinitNode(first, false);
+  EXPECT_EQ(first->ChildCount, 5u) << "a node asked for again asks for its children again";
+  EXPECT_EQ(Name(tree.GetNextVisible(tree.Child(first, 4))), "1");
+
   tree.SetRootNodeCount(1);
   EXPECT_EQ(tree.RootNodeCount(), 1u);
-  EXPECT_EQ(tree.GetNext(tree.Child(first, 2)), nullptr);
+  EXPECT_EQ(tree.GetNext(tree.Child(first, 4)), nullptr);
 }
 
 TEST_F(VirtualTreeTest, TriStateClickChecksChildrenAndMixesTheParent)
@@ -293,6 +298,8 @@ TEST_F(VirtualTreeTest, CellEditRunsFromCreateEditorToNewText)
 
   log.clear();
   ASSERT_TRUE(tree.EditNode(tree.Child(nullptr, 3), 1));
+  tree.SetRootNodeCount(4);
+  EXPECT_TRUE(tree.IsEditing()) << "rows after the edited one may go";
   tree.SetRootNodeCount(2); // the edited row goes away
   EXPECT_FALSE(tree.IsEditing());
   EXPECT_EQ(log, (std::vector<std::string>{"editing 3:1", "create", "prepare 3:1", "bounds", "begin", "cancel",
