@@ -107,6 +107,11 @@ TEST_F(VirtualTreeTest, TenThousandRootsAskOnlyForTheShownTexts)
   EXPECT_GE(*owner.textRows.begin(), uint32_t(10000 - rowsShown - 1));
   EXPECT_LE(owner.getText, 3 * (rowsShown + 1)) << "a paint asks each shown cell once";
   EXPECT_LE(owner.initNode, 2 * rowsShown + 4);
+
+  owner.getText = 0;
+  tree.setFocus();
+  QTest::keyClicks(&tree, "row 9");
+  EXPECT_EQ(owner.getText, 0) << "typing searches nothing";
 }
 
 TEST_F(VirtualTreeTest, ChildCountsComeFromInitChildrenWhenExpanded)
