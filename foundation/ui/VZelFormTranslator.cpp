@@ -7,6 +7,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/RadioGroup.h"
+#include "platform/ui/VirtualTree.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -269,6 +270,13 @@ void VZelFormTranslator::TranslateItems(const std::string& section, QObject* c, 
       const std::string caption = QStringToUi(header->text(n));
       const std::string translated = texts_.GetTextEx(section, name, caption, n);
       if (translated != caption) header->setText(n, UiToQString(translated));
+    }
+  } else if (auto* vt = qobject_cast<platform::VirtualStringTree*>(c)) {
+    if (excepted) return;
+    // Columns by position: "<tree>_<i>" for the caption, "<tree>_Hint_<i>" for the hint.
+    for (int i = 0; i < vt->ColumnCount(); ++i) {
+      vt->SetColumnText(i, texts_.GetTextEx(section, name, vt->ColumnText(i), i));
+      vt->SetColumnHint(i, texts_.GetTextEx(section, name + "_Hint", vt->ColumnHint(i), i));
     }
   } else if (auto* memo = qobject_cast<QPlainTextEdit*>(c)) {
     if (bool(Translate & vzl_tMemo) == excepted) return;

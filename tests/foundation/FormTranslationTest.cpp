@@ -3,6 +3,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/RadioGroup.h"
+#include "platform/ui/VirtualTree.h"
 #include "support/DebugNoteCounter.h"
 
 #include <QComboBox>
@@ -197,6 +198,20 @@ TEST_F(FormTranslationTest, ListViewColumnsAndRichText)
   EXPECT_NE(c.charFormat().fontWeight(), QFont::Bold);
   c.setPosition(16);
   EXPECT_TRUE(c.charFormat().fontUnderline());
+}
+
+TEST_F(FormTranslationTest, VirtualTreeColumnsTakeCaptionsAndHintsByPosition)
+{
+  auto* tree = Make<platform::VirtualStringTree>(&form, "VSTValues");
+  for (const char* caption : {"Order", "Terminal", "="}) tree->AddColumn(caption, 50);
+  tree->SetColumnHint(2, "equals");
+  texts.texts = {{"FormTest/VSTValues_0", "Poradi"}, {"FormTest/VSTValues_Hint_1", "Svorka"}};
+  translator.TranslateForm(&form);
+  EXPECT_EQ(tree->ColumnText(0), "Poradi");
+  EXPECT_EQ(tree->ColumnText(1), "Terminal") << "a missing entry keeps the caption";
+  EXPECT_EQ(tree->ColumnHint(1), "Svorka");
+  EXPECT_EQ(tree->ColumnText(2), "=");
+  EXPECT_EQ(tree->ColumnHint(2), "equals");
 }
 
 TEST_F(FormTranslationTest, FramesCreatedLaterAreTranslatedByTheEventLoop)

@@ -1,0 +1,1 @@
+set(KX_BENCH_LIBS_bench_virtualtree kx_platform_ui)
