@@ -347,6 +347,7 @@ void VZelDECTModem::NotifyModemAnswered(uint32_t Now)
 
 void VZelDECTModem::PollModeUnknown(uint32_t Now)
 {
+  lineClosed_ = false; // each poll is a pass of its own
   ForEachPerif("ModeUnknownPoll", [&](VZelDECTModemPerif& p) { p.ModeUnknownPoll(Now); });
 }
 
@@ -362,6 +363,7 @@ void VZelDECTModem::PassivePoll(uint32_t Now)
 
 void VZelDECTModem::DataPoll(uint32_t Now)
 {
+  lineClosed_ = false;
   ForEachPerif("DataPoll", [&](VZelDECTModemPerif& p) { p.DataPoll(Now); });
 }
 

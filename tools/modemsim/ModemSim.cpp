@@ -166,6 +166,7 @@ std::string ModemSim::takeCommandChar(char c, uint32_t now)
 std::string ModemSim::runLine(const std::string& text, uint32_t now)
 {
   commandLines_.push_back(text);
+  if (!answers) return {};
   if (dialing_) { // any character aborts a dial
     dialing_ = false;
     return resultText("NO CARRIER");

@@ -52,6 +52,7 @@ public:
   bool verbose = true;  // V1
   bool quiet = false;   // Q0
   bool silent = false;  // a dead modem: no echo, no answer
+  bool answers = true;  // false: a hung command interpreter that echoes but answers nothing
   std::string identity = "ZEL MODEM SIMULATOR";
   std::string connectText = "CONNECT 9600";
   uint32_t dialDelay = 2000; // ms from "D" to the dial result
