@@ -138,6 +138,7 @@ std::string ModemSim::takeCommandChar(char c, uint32_t now)
   case Scan::WaitT:
     if (up == 'T') {
       scan_ = Scan::Line;
+      overflow_ = false;
       std::string drop;
       line_.swap(drop);
     } else if (up != 'A') {
@@ -149,14 +150,17 @@ std::string ModemSim::takeCommandChar(char c, uint32_t now)
       scan_ = Scan::WaitA;
       std::string text;
       line_.swap(text);
-      out += runLine(text, now);
+      out += overflow_ ? resultText("ERROR") : runLine(text, now);
+      overflow_ = false;
     } else if (uint8_t(c) == sreg[5]) {
       std::string text;
       line_.swap(text);
       if (!text.empty()) text.pop_back();
       for (char k : text) line_.push_back(k);
     } else if (uint8_t(c) >= ' ') {
-      line_.push_back(c);
+      // Like a modem's command buffer the line is finite; a longer one is refused whole.
+      if (line_.size() + 1 >= devsim::InputBuffer::kCapacity) overflow_ = true;
+      else line_.push_back(c);
     }
     break;
   }

@@ -76,6 +76,7 @@ private:
 
   enum class Scan { WaitA, WaitT, Line } scan_ = Scan::WaitA;
   devsim::InputBuffer line_;
+  bool overflow_ = false;
   Mode mode_ = Mode::Command;
   devsim::SimDevice* device_ = nullptr;
   std::vector<std::string> commandLines_;
