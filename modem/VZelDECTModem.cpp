@@ -68,7 +68,7 @@ VZelDECTModem::VZelDECTModem(QObject* owner, const VZelDECTModemClasses& classes
   const uint32_t now = platform::TickCount();
   lastLineSent_ = lastLineReceived_ = lastByteSent_ = lastByteReceived_ = now;
 
-  any_.reset(new VZelDistributor(this));
+  any_.reset(new VZelDistributor); // owned through any_ alone, so a pending release is never cut short
   any_->setObjectName("DistrAny");
   any_->OnTimerPoll().Set(this, [this](VZelGeneralDistributor* s, uint32_t& t) { AnyTimerPoll(s, t); });
   any_->OnAdvancedRecvDecode().Set(this, [this](VZelGeneralDistributor* s, TChannelKey ch, uint32_t&) {
@@ -140,7 +140,7 @@ VZelDECTModem::~VZelDECTModem()
 
 VZelDistributor* VZelDECTModem::AddChildNode(const char* name, TDistributorPollProc::Handler timerPoll)
 {
-  VZelDistributorPtr node(new VZelDistributor(this));
+  VZelDistributorPtr node(new VZelDistributor);
   node->setObjectName(name);
   node->OnTimerPoll().Set(this, std::move(timerPoll));
   node->OnAdvancedRecvDecode().Set(this, [this](VZelGeneralDistributor* s, TChannelKey c, uint32_t& t) {
