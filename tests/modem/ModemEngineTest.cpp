@@ -256,4 +256,65 @@ TEST_F(ModemEngine, IdleFiresOnceWhenTheLastMarkerGoes)
   EXPECT_EQ(idle, 1);
 }
 
+// Ends every command with each information line and sends a new line from the handler, past the
+// engine's pacing: the engine must still come out of the line it is handling.
+class GreedyPerif : public ScriptPerif {
+public:
+  using ScriptPerif::ScriptPerif;
+  void LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled) override
+  {
+    if (!Line || *Line == "\r\n" || !armed) return;
+    Final = true;
+    uint32_t t = Now;
+    Owner()->GetDistributor()->SendComData(t, "AT+CSQ;+CSQ\r");
+  }
+  bool armed = false;
+};
+
+class GreedyModem : public kxtest::TestModem {
+public:
+  GreedyModem() { greedy = static_cast<GreedyPerif*>(AddPerif(std::make_unique<GreedyPerif>(this))); }
+  GreedyPerif* greedy;
+};
+
+TEST(ModemEngineLoops, RepeatedFinalResultIsBounded)
+{
+  kxtest::FakeClock clock;
+  kxtest::DebugNoteCounter notes;
+  FakeCommChannel channel;
+  VZelTopDistributor root;
+  root.SetComHandler(&channel);
+  root.SetDoTimerAfterData(false);
+  channel.Open();
+  {
+    GreedyModem modem;
+    modem.SetDistributor(&root);
+    modem.Loaded();
+    modem.DataMode().SetActual(0);
+    modem.greedy->armed = true;
+    modem.greedy->outstanding = {"+CSQ"}; // it takes every +CSQ
+    channel.Receive("+CSQ: 1\r\n");
+    EXPECT_NE(std::find_if(notes.notes.begin(), notes.notes.end(),
+                           [](const std::string& n) { return n.find("kept ending") != std::string::npos; }),
+              notes.notes.end());
+    modem.SetDistributor(nullptr);
+  }
+  root.DeleteChannel(NilChannelKey);
+  root.SetComHandler(nullptr);
+}
+
+TEST_F(ModemEngine, LastResultOkForReadsTheReplyRecogniser)
+{
+  Queue({{"+CSQ"}});
+  ASSERT_TRUE(RunUntilQuiet());
+  rig.Run(200); // the recogniser rests after AfterResponse
+  EXPECT_TRUE(rig.modem.LastResultOkFor(100, rig.Now()));
+  EXPECT_FALSE(rig.modem.LastResultOkFor(5000, rig.Now()));
+  rig.sim.rules.insert(rig.sim.rules.begin(), Answer("+CGMI", {}, "ERROR"));
+  Queue({{"+CGMI"}});
+  ASSERT_TRUE(RunUntilQuiet());
+  rig.Run(200);
+  EXPECT_FALSE(rig.modem.LastResultOkFor(100, rig.Now()));
+}
+
 } // namespace
