@@ -684,8 +684,8 @@ void VZelDECTModem::ChildRecvTransfer(VZelGeneralDistributor* Sender, TChannelKe
                                       std::string_view Data, VZelGeneralDistributor* Lowest, bool Weak)
 {
   if (Channel != channelFilter_) return;
-  if (ChildIndex(Sender) == 1 && Lowest != ChildNode(0)) ReportTraffic(TheTime, Data, Lowest, VZelTerminal_ltInBin);
-  else ReportTraffic(TheTime, Data, Lowest, VZelTerminal_ltInLine);
+  if (ChildIndex(Sender) == 1 && Lowest != ChildNode(0)) ReportTraffic(TheTime, Data, Lowest != nullptr, VZelTerminal_ltInBin);
+  else ReportTraffic(TheTime, Data, Lowest != nullptr, VZelTerminal_ltInLine);
 }
 
 void VZelDECTModem::ChildSendDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime)
@@ -711,7 +711,7 @@ void VZelDECTModem::ChildSendTransfer(VZelGeneralDistributor* Sender, TChannelKe
                                       std::string_view Data, VZelGeneralDistributor* Lowest, bool Weak)
 {
   if (Channel != channelFilter_) return;
-  if (ChildIndex(Sender) == 1) ReportTraffic(TheTime, Data, Lowest, VZelTerminal_ltOutBin);
+  if (ChildIndex(Sender) == 1) ReportTraffic(TheTime, Data, Lowest != nullptr, VZelTerminal_ltOutBin);
   else ReportTraffic(TheTime, Data, !Weak, VZelTerminal_ltOutLine);
 }
 

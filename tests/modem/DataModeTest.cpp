@@ -38,6 +38,24 @@ TEST(DataMode, EscapeAfterQuietTimeAnsweredOkGoesToCommandMode)
   EXPECT_EQ(rig.sim.escapes(), 1);
 }
 
+TEST(DataMode, TrafficIsReportedAsLinesInCommandModeAndAsDataInACall)
+{
+  ModemRig rig;
+  ASSERT_TRUE(rig.ReachCommandMode());
+  std::vector<std::string> seen;
+  rig.modem.OnComTransferData.Set(&seen, [&](void*, uint32_t, std::string_view d, bool brk, VZelTerminal_LineType t) {
+    static const char* const kTypes[] = {"in", "out", "inbin", "outbin"};
+    seen.push_back(std::string(kTypes[t]) + (brk ? "|" : " ") + std::string(d));
+  });
+  uint32_t t = rig.Now();
+  rig.root.SendComData(t, "AT\r");
+  rig.channel.Receive("OK\r\n");
+  rig.modem.DataMode().SetActual(1);
+  rig.root.SendComData(t, "12345678");
+  rig.channel.Receive("abcdefgh");
+  EXPECT_EQ(seen, (std::vector<std::string>{"out|AT\r", "in|OK\r\n", "outbin|12345678", "inbin|abcdefgh"}));
+}
+
 TEST(DataMode, UnansweredEscapeSendsNulEscThenProbes)
 {
   ModemRig rig;
