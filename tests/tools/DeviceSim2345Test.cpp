@@ -14,15 +14,6 @@ std::string Additive(std::string text)
   return text + "\r";
 }
 
-TEST(ModemSim, AnswersAtAtiAndErrorsOtherCommands)
-{
-  devsim::ModemSim modem;
-  EXPECT_EQ(modem.feed("AT\r", 0), "\r\nOK\r\n");
-  EXPECT_EQ(modem.feed("ati\r", 0), "\r\nZEL MODEM SIMULATOR\r\n\r\nOK\r\n");
-  EXPECT_EQ(modem.feed("AT+CGMI\r", 0), "\r\nERROR\r\n");
-  EXPECT_EQ(modem.feed("\r\x01\x02\r", 0), "");
-}
-
 TEST(DeviceSim2, ReadsEightBytesAndResetsOnlyWithTheGuard)
 {
   devsim::DeviceSim2 dev;

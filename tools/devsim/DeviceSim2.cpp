@@ -119,25 +119,4 @@ std::string DeviceSim2::handleFrame(const std::string& f)
   }
 }
 
-std::string ModemSim::feed(std::string_view bytes, uint32_t)
-{
-  std::string out;
-  for (char c : bytes) {
-    if (echo) out.push_back(c);
-    if (c == '\n') continue;
-    if (c != kCr) {
-      line_.push_back(c);
-      continue;
-    }
-    std::string line;
-    line_.swap(line);
-    for (char& ch : line) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-    if (line.rfind("AT", 0) != 0) continue;
-    if (line == "AT") out += "\r\nOK\r\n";
-    else if (line == "ATI") out += "\r\n" + identity + "\r\n\r\nOK\r\n";
-    else out += "\r\nERROR\r\n";
-  }
-  return out;
-}
-
 } // namespace devsim

@@ -48,18 +48,4 @@ private:
   int badFrames_ = 0;
 };
 
-// A modem that knows just enough to be recognised: "AT" gives OK, "ATI" its name, other AT
-// commands ERROR; anything else is ignored.
-class ModemSim : public SimDevice {
-public:
-  std::string feed(std::string_view bytes, uint32_t now) override;
-  std::string tick(uint32_t) override { return {}; }
-
-  std::string identity = "ZEL MODEM SIMULATOR";
-  bool echo = false;
-
-private:
-  InputBuffer line_;
-};
-
 } // namespace devsim

@@ -3,33 +3,20 @@
 #include "tools/devsim/DeviceSim.h"
 #include "tools/devsim/DeviceSim2.h"
 #include "tools/devsim/DeviceSim45.h"
+#include "tools/devsim/PtyServe.h"
+#include "tools/modemsim/ModemSim.h"
 
 #include <fstream>
 #include <iterator>
 #include <memory>
 
 #include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
 #include <string>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
-
-uint32_t NowMs()
-{
-  using namespace std::chrono;
-  return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 bool ParseNumber(const char* text, unsigned long max, unsigned long& out)
 {
@@ -48,23 +35,8 @@ int Usage()
                "                 [--options TEXT] [--password TEXT] [--memory BYTES] [--buffer BYTES]\n"
                "                 [--image FILE] [--modem] [--gsm-modem]\n"
                "  --modem      a protocol 3 device that answers without tokens, as over a modem call\n"
-               "  --gsm-modem  a modem that answers AT and ATI instead of a device\n");
+               "  --gsm-modem  a bare modem (the modem simulator without echo) instead of a device\n");
   return 2;
-}
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EIO) return false; // nobody listening: the device talks to no one
-      return false;
-    }
-    done += size_t(n);
-  }
-  return true;
 }
 
 } // namespace
@@ -124,7 +96,9 @@ int main(int argc, char** argv)
 
   std::unique_ptr<devsim::SimDevice> device;
   if (gsmModem) {
-    device = std::make_unique<devsim::ModemSim>();
+    auto modem = std::make_unique<modemsim::ModemSim>();
+    modem->echo = false; // the modem test of the detection expects no echo
+    device = std::move(modem);
   } else if (protocol == 2) {
     if (memory > 0xFFFF) return Usage();
     devsim::Device2Config c;
@@ -159,36 +133,5 @@ int main(int argc, char** argv)
     device = std::move(d);
   }
 
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-    std::perror("kx-devsim: pseudo-terminal");
-    return 1;
-  }
-  // Raw bytes both ways: no echo, no line editing, no CR/LF translation.
-  termios tio{};
-  if (tcgetattr(master, &tio) == 0) {
-    cfmakeraw(&tio);
-    tcsetattr(master, TCSANOW, &tio);
-  }
-  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-  std::printf("%s\n", ptsname(master));
-  std::fflush(stdout);
-
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
-  char buf[512];
-  while (!g_stop) {
-    pollfd p{master, POLLIN, 0};
-    const int ready = poll(&p, 1, 10);
-    std::string out;
-    if (ready > 0 && !(p.revents & POLLIN) && (p.revents & POLLHUP)) usleep(10000); // no one on the line yet
-    if (ready > 0 && (p.revents & POLLIN)) {
-      const ssize_t n = read(master, buf, sizeof buf);
-      if (n > 0) out += device->feed(std::string_view(buf, size_t(n)), NowMs());
-    }
-    out += device->tick(NowMs());
-    if (!out.empty()) WriteAll(master, out);
-  }
-  close(master);
-  return 0;
+  return devsim::ServeOnPty(*device, "kx-devsim");
 }

@@ -1,0 +1,796 @@
+#include "modem/VZelDECTModem.h"
+
+#include "comm/VZelTopDistributor.h"
+#include "foundation/ZelLanguage.h"
+#include "foundation/ZelScanners.h"
+#include "modem/VZelDECTModemModeSwitcher.h"
+#include "modem/VZelDECTModemPerif_Active.h"
+#include "modem/VZelDECTModemPerif_DataMode.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/PostedCall.h"
+
+#include <cctype>
+#include <exception>
+
+namespace {
+
+constexpr char kCr = '\r', kLf = '\n', kEsc = 0x1B;
+constexpr int kCounterCap = 100;
+// A received line is offered again while peripherals end commands without a result code; a
+// peripheral that keeps adding commands from its handler cannot hold the engine in that loop.
+constexpr int kMaxFinalRepeats = 100;
+constexpr size_t kMaxUnterminated = 400;
+constexpr size_t kDataUnit = 8;
+constexpr uint32_t kPlus3Quiet = 500;
+
+bool StartsWithLetter(const std::string& s)
+{
+  return !s.empty() && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
+}
+
+void TrimCommandSeparators(std::string& s)
+{
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == ';')) ++i;
+  s.erase(0, i);
+}
+
+void RemoveHeadCommand(std::string& s)
+{
+  const size_t end = s.find_first_of(" ;");
+  s.erase(0, end == std::string::npos ? s.size() : end);
+}
+
+bool StartsWithAt(std::string_view s)
+{
+  return s.size() >= 2 && std::toupper(static_cast<unsigned char>(s[0])) == 'A' &&
+         std::toupper(static_cast<unsigned char>(s[1])) == 'T';
+}
+
+std::string WhatFailed(std::exception_ptr e)
+{
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& ex) {
+    return ex.what();
+  } catch (...) {
+  }
+  return "unknown exception";
+}
+
+} // namespace
+
+VZelDECTModem::VZelDECTModem(QObject* owner, const VZelDECTModemClasses& classes) : QObject(owner)
+{
+  timeouts_ = classes.Timeouts ? classes.Timeouts() : std::make_unique<VZelDECTModemTimeouts>();
+  options_ = classes.Options ? classes.Options() : std::make_unique<VZelDECTModemOptions>();
+  const uint32_t now = platform::TickCount();
+  lastLineSent_ = lastLineReceived_ = lastByteSent_ = lastByteReceived_ = now;
+
+  any_.reset(new VZelDistributor); // owned through any_ alone, so a pending release is never cut short
+  any_->setObjectName("DistrAny");
+  any_->OnTimerPoll().Set(this, [this](VZelGeneralDistributor* s, uint32_t& t) { AnyTimerPoll(s, t); });
+  any_->OnAdvancedRecvDecode().Set(this, [this](VZelGeneralDistributor* s, TChannelKey ch, uint32_t&) {
+    if (ch != channelFilter_ || !ModeUndetermined()) return;
+    if (s->GetComBuffer(ch, VZelGeneralDistributor::DirRecv).size() >= 100) {
+      s->SetClaimedLength(ch, VZelGeneralDistributor::DirRecv, 100);
+      s->SetFailed(ch, VZelGeneralDistributor::DirRecv, false);
+    }
+  });
+  any_->OnAdvancedSendDecode().Set(this, [this](VZelGeneralDistributor* s, TChannelKey ch, uint32_t&) {
+    if (ch != channelFilter_ || !ModeUndetermined()) return;
+    const size_t n = s->GetComBuffer(ch, VZelGeneralDistributor::DirSend).size();
+    if (n == 0) return;
+    s->SetClaimedLength(ch, VZelGeneralDistributor::DirSend, int32_t(n));
+    s->SetFailed(ch, VZelGeneralDistributor::DirSend, false);
+  });
+  any_->OnAdvancedRecvCharPoll().Set(this, [this](VZelGeneralDistributor*, TChannelKey ch, uint32_t& t, uint8_t c) {
+    if (ch != channelFilter_) return;
+    for (auto& s : switchers_) s->ReceivedChar(*dataMode_, c, t);
+    lastByteReceived_ = t;
+  });
+  any_->OnAdvancedSendCharPoll().Set(this, [this](VZelGeneralDistributor*, TChannelKey ch, uint32_t& t, uint8_t c) {
+    if (ch != channelFilter_) return;
+    for (auto& s : switchers_) s->SentChar(*dataMode_, c, t);
+    lastByteSent_ = t;
+  });
+  any_->OnAdvancedRecvTransfer().Set(this, [this](VZelGeneralDistributor*, TChannelKey ch, uint32_t& t,
+                                                  std::string_view d, VZelGeneralDistributor*, bool) {
+    if (ch == channelFilter_ && ModeUndetermined()) ReportTraffic(t, d, true, VZelTerminal_ltInLine);
+  });
+  any_->OnAdvancedSendTransfer().Set(this, [this](VZelGeneralDistributor*, TChannelKey ch, uint32_t& t,
+                                                  std::string_view d, VZelGeneralDistributor*, bool) {
+    if (ch == channelFilter_ && ModeUndetermined()) ReportTraffic(t, d, true, VZelTerminal_ltOutLine);
+  });
+
+  lastResultTick_ = now;
+  present_ = std::make_unique<VZelDECTModemPerif_RecordPresent>(this);
+  dataMode_ = classes.DataMode ? classes.DataMode(this) : std::make_unique<VZelDECTModemPerif_RecordDataMode>(this);
+  auto presence = std::make_unique<VZelDECTModemPerif_Active>(this, *present_, Changed_Present);
+  presencePerif_ = presence.get();
+  perifs_.push_back(std::move(presence));
+  auto dataPerif = std::make_unique<VZelDECTModemPerif_DataMode>(this, *dataMode_, Changed_DataMode);
+  dataModePerif_ = dataPerif.get();
+  perifs_.push_back(std::move(dataPerif));
+  AddSwitcher(std::make_unique<VZelDECTModemModeSwitcher_Plus3OKrn>(*dataModePerif_));
+  AddSwitcher(std::make_unique<VZelDECTModemModeSwitcher_UATXrOKrn>(*dataModePerif_));
+  any_->EnableOnlyChild(nullptr);
+  AddChildNode("DistrLines", [this](VZelGeneralDistributor* s, uint32_t& t) { LinesTimerPoll(s, t); });
+  AddChildNode("DistrData", [this](VZelGeneralDistributor* s, uint32_t& t) { DataTimerPoll(s, t); });
+  Restart();
+}
+
+VZelDECTModem::~VZelDECTModem()
+{
+  // The last restart below must not reach handlers of objects that may be going with this one.
+  OnIdle.Clear();
+  ChangedReadyToGoHint.Clear();
+  Changed_Present.Clear();
+  Changed_DataMode.Clear();
+  OnError.Clear();
+  OnComTransferData.Clear();
+  for (auto& p : perifs_) p->Detach();
+  RestartPerifs(platform::TickCount());
+  switchers_.clear();
+  perifs_.clear();
+  while (!childNodes_.empty()) childNodes_.pop_back();
+  any_.reset();
+}
+
+VZelDistributor* VZelDECTModem::AddChildNode(const char* name, TDistributorPollProc::Handler timerPoll)
+{
+  VZelDistributorPtr node(new VZelDistributor);
+  node->setObjectName(name);
+  node->OnTimerPoll().Set(this, std::move(timerPoll));
+  node->OnAdvancedRecvDecode().Set(this, [this](VZelGeneralDistributor* s, TChannelKey c, uint32_t& t) {
+    ChildRecvDecode(s, c, t);
+  });
+  node->OnAdvancedRecvPoll().Set(this, [this](VZelGeneralDistributor* s, TChannelKey c, uint32_t& t,
+                                              std::string_view d, bool& p) { ChildRecvPoll(s, c, t, d, p); });
+  node->OnAdvancedRecvTransfer().Set(this, [this](VZelGeneralDistributor* s, TChannelKey c, uint32_t& t,
+                                                  std::string_view d, VZelGeneralDistributor* l, bool w) {
+    ChildRecvTransfer(s, c, t, d, l, w);
+  });
+  node->OnAdvancedSendDecode().Set(this, [this](VZelGeneralDistributor* s, TChannelKey c, uint32_t& t) {
+    ChildSendDecode(s, c, t);
+  });
+  node->OnAdvancedSendPoll().Set(this, [this](VZelGeneralDistributor* s, TChannelKey c, uint32_t& t,
+                                              std::string_view d, bool& p) { ChildSendPoll(s, c, t, d, p); });
+  node->OnAdvancedSendTransfer().Set(this, [this](VZelGeneralDistributor* s, TChannelKey c, uint32_t& t,
+                                                  std::string_view d, VZelGeneralDistributor* l, bool w) {
+    ChildSendTransfer(s, c, t, d, l, w);
+  });
+  node->SetDistributor(any_.get());
+  // A new child starts enabled; it takes traffic only once the data mode selects it.
+  for (int d : {0, 1}) node->SetDirectionEnabled(d, dataMode_->Known() && dataMode_->GetActual() == int(childNodes_.size()));
+  childNodes_.push_back(std::move(node));
+  return childNodes_.back().get();
+}
+
+VZelDistributor* VZelDECTModem::ChildNode(int index) const
+{
+  return index >= 0 && size_t(index) < childNodes_.size() ? childNodes_[size_t(index)].get() : nullptr;
+}
+
+int VZelDECTModem::ChildIndex(const VZelGeneralDistributor* node) const
+{
+  for (size_t i = 0; i < childNodes_.size(); ++i)
+    if (childNodes_[i].get() == node) return int(i);
+  return -1;
+}
+
+VZelDECTModemPerif* VZelDECTModem::AddPerif(std::unique_ptr<VZelDECTModemPerif> perif)
+{
+  const uint32_t now = platform::TickCount();
+  perif->Restart(now);
+  perif->RestartDone(now);
+  perif->SetStartTick(now);
+  perifs_.push_back(std::move(perif));
+  return perifs_.back().get();
+}
+
+void VZelDECTModem::AddSwitcher(std::unique_ptr<VZelDECTModemModeSwitcher> switcher)
+{
+  switcher->Owner = this;
+  uint32_t now = platform::TickCount();
+  switcher->Reset(now);
+  switchers_.push_back(std::move(switcher));
+}
+
+void VZelDECTModem::SetDistributor(VZelTopDistributor* root)
+{
+  distributor_ = root;
+  any_->SetDistributor(root);
+}
+
+void VZelDECTModem::SetActivity(VZelDECTModemActivity value)
+{
+  any_->SetDirectionEnabled(VZelGeneralDistributor::DirRecv, value != VZelDECTModemActivity_Off);
+  activity_ = value;
+}
+
+void VZelDECTModem::Loaded()
+{
+  const std::string name = objectName().toStdString();
+  any_->setObjectName(QString::fromStdString(name + "_DistrAny"));
+  for (auto& node : childNodes_) {
+    const std::string own = node->objectName().toStdString();
+    const size_t cut = own.rfind('_');
+    node->setObjectName(QString::fromStdString(name + "_" + (cut == std::string::npos ? own : own.substr(cut + 1))));
+  }
+  int pos = 1;
+  const int major = NextInteger(pos, Version, 0, true);
+  ++pos;
+  int minor = 0;
+  if (MatchStrAt(pos, Version, ".", true)) minor = NextInteger(pos, Version, 0, true);
+  VersionLoaded(major, minor);
+  Version = "1.1";
+  ForEachPerif("AfterLoad", [](VZelDECTModemPerif& p) { p.AfterLoad(); });
+  options_->CurrentLimit = options_->MaxCommandLength;
+}
+
+void VZelDECTModem::Restart()
+{
+  const uint32_t now = platform::TickCount();
+  RestartPerifs(now);
+  ForEachPerif("SetStartTick", [now](VZelDECTModemPerif& p) { p.SetStartTick(now); });
+  dataMode_->SetBypass(false);
+}
+
+bool VZelDECTModem::IsReadyToGo()
+{
+  for (auto& p : perifs_) {
+    if (!p->IsReady()) {
+      ChangedReadyToGoHint(this, p->GetHint());
+      return false;
+    }
+  }
+  ChangedReadyToGoHint(this, std::string());
+  return true;
+}
+
+bool VZelDECTModem::LastResultOkFor(uint32_t Ms, uint32_t Now) const
+{
+  for (const auto& s : switchers_)
+    if (auto* u = dynamic_cast<const VZelDECTModemModeSwitcher_UATXrOKrn*>(s.get()))
+      return u->ExprPointer() == 0 && u->Success() && TimeoutElapsed(u->Stamp(), Ms, Now);
+  return false;
+}
+
+void VZelDECTModem::RaiseError(VZelDECTModemError Code, const std::string& Text) { OnError(this, Code, Text); }
+
+VZelCommunicationComponent* VZelDECTModem::GetChannel() const
+{
+  return distributor_ ? distributor_->ComHandler() : nullptr;
+}
+
+std::string VZelDECTModem::GetLanguageText(const std::string& Key, const std::u16string& Default) const
+{
+  const std::string fallback = VZelLanguage::WideToStr(Default, -1);
+  if (!Language) return fallback;
+  return Language->GetText(LanguageSection, Key, fallback);
+}
+
+void VZelDECTModem::AskAfterPoll(const std::string& Text, std::function<void(bool yes)> Answer)
+{
+  if (questionOpen_) return;
+  questionOpen_ = true;
+  platform::PostCall(this, [this, Text, Answer = std::move(Answer)] {
+    int result;
+    try {
+      result = AppInfoMessageBox ? AppInfoMessageBox(Text, platform::MB_YESNO | platform::MB_ICONQUESTION)
+                                 : platform::MessageBox(Text, GetLanguageText("ErrorCaption", u"Error"),
+                                                        platform::MB_YESNO | platform::MB_ICONQUESTION);
+    } catch (...) {
+      questionOpen_ = false;
+      throw;
+    }
+    questionOpen_ = false;
+    Answer(result == platform::IDYES);
+  });
+}
+
+void VZelDECTModem::AddMarker(char Marker)
+{
+  markers_.push_back(Marker);
+  ++markerCount_;
+}
+
+void VZelDECTModem::RemoveMarker(char Marker)
+{
+  // Only a marker that was added counts down, so OnIdle fires once when the last one goes.
+  const size_t at = markers_.find(Marker);
+  if (at == std::string::npos) return;
+  markers_.erase(at, 1);
+  if (markerCount_ > 0 && --markerCount_ == 0 && OnIdle) OnIdle(this, any_->LastTime());
+}
+
+// --- broadcasts ---
+
+void VZelDECTModem::ForEachPerif(const char* what, const std::function<void(VZelDECTModemPerif&)>& call)
+{
+  for (size_t i = 0; i < perifs_.size(); ++i) {
+    try {
+      call(*perifs_[i]);
+    } catch (...) {
+      const std::string text =
+          std::string("VZelDECTModem: peripheral ") + std::to_string(i) + " failed in " + what + ": " + WhatFailed(std::current_exception());
+      DebugNote(text);
+      RaiseError(VZelDECTModemError_GeneralDebugLittle, text);
+    }
+  }
+}
+
+void VZelDECTModem::NotifyModemKind(uint32_t Now, bool IsGsm)
+{
+  ForEachPerif("ModemKindKnown", [&](VZelDECTModemPerif& p) { p.ModemKindKnown(Now, IsGsm); });
+}
+
+void VZelDECTModem::RestartPerifs(uint32_t Now)
+{
+  ForEachPerif("Restart", [&](VZelDECTModemPerif& p) { p.Restart(Now); });
+  ForEachPerif("RestartDone", [&](VZelDECTModemPerif& p) { p.RestartDone(Now); });
+}
+
+void VZelDECTModem::ResetModes(uint32_t Now)
+{
+  uint32_t t = Now;
+  for (auto& s : switchers_) s->Reset(t);
+  ForEachPerif("Stop", [&](VZelDECTModemPerif& p) { p.Stop(Now); });
+}
+
+void VZelDECTModem::NotifyModemAnswered(uint32_t Now)
+{
+  ForEachPerif("ModemAnswered", [&](VZelDECTModemPerif& p) { p.ModemAnswered(Now); });
+}
+
+void VZelDECTModem::PollModeUnknown(uint32_t Now)
+{
+  lineClosed_ = false; // each poll is a pass of its own
+  ForEachPerif("ModeUnknownPoll", [&](VZelDECTModemPerif& p) { p.ModeUnknownPoll(Now); });
+}
+
+void VZelDECTModem::TickPerifs(uint32_t& Now)
+{
+  ForEachPerif("Tick", [&](VZelDECTModemPerif& p) { p.Tick(Now); });
+}
+
+void VZelDECTModem::PassivePoll(uint32_t Now)
+{
+  ForEachPerif("PassivePoll", [&](VZelDECTModemPerif& p) { p.PassivePoll(Now); });
+}
+
+void VZelDECTModem::DataPoll(uint32_t Now)
+{
+  lineClosed_ = false;
+  ForEachPerif("DataPoll", [&](VZelDECTModemPerif& p) { p.DataPoll(Now); });
+}
+
+void VZelDECTModem::DataReceived(uint32_t Now, std::string_view Data)
+{
+  ForEachPerif("DataReceived", [&](VZelDECTModemPerif& p) { p.DataReceived(Now, Data); });
+}
+
+void VZelDECTModem::DataSent(uint32_t Now, std::string_view Data)
+{
+  ForEachPerif("DataSent", [&](VZelDECTModemPerif& p) { p.DataSent(Now, Data); });
+}
+
+void VZelDECTModem::OfferLine(uint32_t Now, const std::string* Line, bool& Final, bool& Handled)
+{
+  ForEachPerif("LineReceived", [&](VZelDECTModemPerif& p) { p.LineReceived(Now, Line, Final, Handled); });
+}
+
+bool VZelDECTModem::MustWait(uint32_t Now, const VZelDECTModemPerif* Perif)
+{
+  uint32_t pause = 0;
+  bool hasPause = true;
+  if (lastResultCopy_ == 0 || lastResultCopy_ == -1 || lastResultCopy_ == -2) pause = timeouts_->AfterResponse;
+  else if (lastResultCopy_ == 4) pause = timeouts_->AfterError;
+  else hasPause = false;
+  if (hasPause && !TimeoutElapsed(lastResultTick_, pause, Now)) return true;
+  scanning_ = true;
+  try {
+    for (auto& p : perifs_) {
+      if (p.get() == Perif) continue;
+      if (p->IsBusy()) {
+        scanning_ = false;
+        return true;
+      }
+    }
+  } catch (...) {
+    scanning_ = false;
+    throw;
+  }
+  scanning_ = false;
+  return false;
+}
+
+// --- time ---
+
+bool VZelDECTModem::ModeUndetermined() const { return !dataMode_->Known(); }
+
+void VZelDECTModem::TimeTick(uint32_t& Now)
+{
+  if (timeStepped_ && Now == lastTimeStep_) return;
+  timeStepped_ = true;
+  lastTimeStep_ = Now;
+  for (auto& s : switchers_) s->Tick(*dataMode_, Now, *timeouts_);
+  TickPerifs(Now);
+}
+
+void VZelDECTModem::AnyTimerPoll(VZelGeneralDistributor*, uint32_t& TheTime)
+{
+  if (questionOpen_) return;
+  TimeTick(TheTime);
+  if (activity_ == VZelDECTModemActivity_Active && ModeUndetermined()) PollModeUnknown(TheTime);
+}
+
+void VZelDECTModem::LinesTimerPoll(VZelGeneralDistributor* Sender, uint32_t& TheTime)
+{
+  if (questionOpen_ || !Sender->GetDirectionEnabled(VZelGeneralDistributor::DirRecv)) return;
+  TimeTick(TheTime);
+  if (dataMode_->GetBypass()) return;
+  if (activity_ == VZelDECTModemActivity_Passive) PassivePoll(TheTime);
+  else if (activity_ == VZelDECTModemActivity_Active) ActivePoll(TheTime);
+}
+
+void VZelDECTModem::DataTimerPoll(VZelGeneralDistributor* Sender, uint32_t& TheTime)
+{
+  if (questionOpen_ || !Sender->GetDirectionEnabled(VZelGeneralDistributor::DirRecv)) return;
+  if (dataMode_->GetBypass() || activity_ != VZelDECTModemActivity_Active) return;
+  DataPoll(TheTime);
+}
+
+// --- command lines ---
+
+bool VZelDECTModem::AddCommand(const std::string& Command, bool First, bool Last)
+{
+  if (lineClosed_) return false;
+  const int parts = !first_.empty() + !middle_.empty() + !last_.empty();
+  if (parts > 0) {
+    const size_t present = first_.size() + middle_.size() + last_.size() + size_t(parts - 1);
+    if (int64_t(Command.size() + present + 1) >= int64_t(options_->CurrentLimit)) return false;
+  }
+  if (First && !first_.empty()) return false;
+  if (First && Last && parts > 0) return false;
+  if (!First && Last && !last_.empty()) return false;
+  if (First && Last) {
+    middle_ = Command;
+    middleLetter_ = StartsWithLetter(Command);
+    lineClosed_ = true;
+  } else if (First) {
+    first_ = Command;
+    firstLetter_ = StartsWithLetter(Command);
+  } else if (Last) {
+    last_ = Command;
+  } else {
+    middle_ = middle_.empty() ? Command : middle_ + (middleLetter_ ? " " : ";") + Command;
+    middleLetter_ = StartsWithLetter(Command);
+  }
+  return true;
+}
+
+bool VZelDECTModem::SendRawNow(uint32_t Now, const std::string& Text)
+{
+  // One line per pass: a second one would follow the first without the modem's answer.
+  if (lineClosed_ || !first_.empty() || !middle_.empty() || !last_.empty()) return false;
+  SendRaw(Now, Text);
+  lineClosed_ = true;
+  return true;
+}
+
+void VZelDECTModem::SendRaw(uint32_t Now, std::string_view Text)
+{
+  lastLineSent_ = Now;
+  if (!distributor_) return;
+  uint32_t t = Now;
+  distributor_->SendComData(t, Text);
+}
+
+void VZelDECTModem::ActivePoll(uint32_t Now)
+{
+  lineClosed_ = false;
+  ForEachPerif("ActivePoll", [&](VZelDECTModemPerif& p) { p.ActivePoll(Now); });
+  std::string line = last_;
+  if (!middle_.empty()) line = line.empty() ? middle_ : middle_ + (middleLetter_ ? " " : ";") + line;
+  if (!first_.empty()) line = line.empty() ? first_ : first_ + (firstLetter_ ? " " : ";") + line;
+  first_.clear();
+  middle_.clear();
+  last_.clear();
+  if (!line.empty()) SendRaw(Now, "AT" + line + "\r");
+}
+
+void VZelDECTModem::AddResponseTimes(uint32_t& Budget, std::string Commands)
+{
+  TrimCommandSeparators(Commands);
+  while (!Commands.empty()) {
+    const std::string before = Commands;
+    ForEachPerif("AddResponseTime", [&](VZelDECTModemPerif& p) { p.AddResponseTime(Budget, Commands); });
+    TrimCommandSeparators(Commands);
+    if (Commands == before) {
+      RemoveHeadCommand(Commands);
+      TrimCommandSeparators(Commands);
+      Budget += timeouts_->RawAfterCommand();
+    }
+  }
+}
+
+void VZelDECTModem::LineSent(uint32_t Now, const std::string& Line)
+{
+  uint32_t budget = uint32_t(2 * Line.size());
+  claimedCount_ = 0;
+  if (StartsWithAt(Line) && Line.back() == kCr) {
+    const std::string commands = Line.substr(2, Line.size() - 3);
+    AddResponseTimes(budget, commands);
+    budget -= timeouts_->RawAfterCommand();
+    timeouts_->ExtraResponseTime = budget <= 0x7FFFFFFFu ? budget : timeouts_->RawAfterCommand();
+    pending_ = pending_.empty() ? commands : pending_ + ";" + commands;
+    claimed_ = false;
+    NextCommand(Now);
+    return;
+  }
+  if (claimed_ && pending_.empty()) claimed_ = false;
+  ForEachPerif("RawLineSent", [&](VZelDECTModemPerif& p) { p.RawLineSent(Now, Line); });
+}
+
+void VZelDECTModem::NextCommand(uint32_t Now)
+{
+  std::string s = pending_;
+  TrimCommandSeparators(s);
+  if (s.empty()) {
+    pending_.clear();
+    return;
+  }
+  const std::string before = s;
+  std::string rest = s;
+  ForEachPerif("TakeCommand", [&](VZelDECTModemPerif& p) {
+    p.TakeCommand(Now, s);
+    if (s != before) {
+      rest = s;
+      s = before;
+    }
+  });
+  TrimCommandSeparators(rest);
+  if (rest == before) {
+    RemoveHeadCommand(rest);
+  } else {
+    claimed_ = true;
+    ++claimedCount_;
+  }
+  pending_ = rest;
+}
+
+void VZelDECTModem::SetLastResult(int32_t code, int32_t copy, uint32_t Now)
+{
+  lastResult_ = code;
+  lastResultCopy_ = copy;
+  lastResultTick_ = Now;
+}
+
+int32_t VZelDECTModem::ClassifyFinalResult(const std::string& Line)
+{
+  if (Line == "OK\r\n") return 0;
+  if (Line == "ERROR\r\n") return 4;
+  if (Line == "WAIT\r\n") return 9;
+  return -1;
+}
+
+void VZelDECTModem::LineReceived(uint32_t Now, const std::string& Line)
+{
+  // The echo of a line: it names the commands out, should nobody have sent them through the engine.
+  if (StartsWithAt(Line)) {
+    size_t end = std::string::npos;
+    if (Line.size() >= 5 && Line.compare(Line.size() - 3, 3, "\r\r\n") == 0) end = Line.size() - 3;
+    else if (Line.size() >= 4 && Line.compare(Line.size() - 2, 2, "\r\n") == 0) end = Line.size() - 2;
+    if (end != std::string::npos) {
+      const std::string text = Line.substr(2, end - 2);
+      if (!claimed_ && pending_ != text) pending_ = text;
+      return;
+    }
+  }
+
+  const int32_t code = ClassifyFinalResult(Line);
+  SetLastResult(code, code, Now);
+  bool final = false, handled = false;
+
+  if (code == -1) {
+    for (int round = 0;; ++round) {
+      if (round == kMaxFinalRepeats) {
+        DebugNote("VZelDECTModem: a line kept ending commands: " + Line);
+        break;
+      }
+      final = false;
+      handled = false;
+      if (!claimed_) NextCommand(Now);
+      OfferLine(Now, &Line, final, handled);
+      if (!final) break;
+      claimed_ = false;
+      if (pending_.empty()) break;
+      lastResult_ = 0;
+      OfferLine(Now, nullptr, final, handled);
+      NextCommand(Now);
+      lastResult_ = -1;
+    }
+    return;
+  }
+
+  if (code == 0) {
+    if (okCount_ < kCounterCap) ++okCount_;
+    if (okCount_ >= 3 || errorCount_ > 0) options_->CurrentLimit = options_->MaxCommandLength;
+    int round = 0;
+    do {
+      if (++round > kMaxFinalRepeats) {
+        DebugNote("VZelDECTModem: commands kept coming after OK");
+        pending_.clear();
+        break;
+      }
+      if (!claimed_) NextCommand(Now);
+      OfferLine(Now, nullptr, final, handled);
+      claimed_ = false;
+    } while (!pending_.empty());
+    return;
+  }
+
+  if (lastResultCopy_ == 4) {
+    if (errorCount_ < kCounterCap) ++errorCount_;
+    if (okCount_ > 0) options_->CurrentLimit = options_->MaxCommandLength;
+  }
+  if (!claimed_) NextCommand(Now);
+  claimed_ = false;
+  if (!pending_.empty()) {
+    // A joined line failed and nothing tells at which command: every peripheral repeats its own.
+    okCount_ = errorCount_ = 0;
+    pending_.clear();
+    SetLastResult(-2, 0, Now);
+    OfferLine(Now, &Line, final, handled);
+    if (!handled) options_->CurrentLimit = 0;
+    return;
+  }
+  OfferLine(Now, nullptr, final, handled);
+  if (lastResultCopy_ == 4 && handled) lastResultCopy_ = 0;
+}
+
+// --- distributor handlers ---
+
+void VZelDECTModem::ReportTraffic(uint32_t Now, std::string_view Data, bool LineBreak, VZelTerminal_LineType Type)
+{
+  OnComTransferData(this, Now, Data, LineBreak, Type);
+}
+
+void VZelDECTModem::ChildRecvDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime)
+{
+  if (Channel != channelFilter_) return;
+  const int i = ChildIndex(Sender);
+  if (i == 0) LinesRecvDecode(Sender, Channel, TheTime);
+  else if (i == 1) DataRecvDecode(Sender, Channel, TheTime);
+}
+
+void VZelDECTModem::ChildRecvPoll(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime,
+                                  std::string_view Data, bool& Processed)
+{
+  if (Channel != channelFilter_) return;
+  const int i = ChildIndex(Sender);
+  if (i == 0) {
+    LinesRecvPoll(TheTime, Sender, Channel, Data, Processed);
+  } else if (i == 1) {
+    DataReceived(TheTime, Data);
+    Processed = true;
+  }
+}
+
+void VZelDECTModem::ChildRecvTransfer(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime,
+                                      std::string_view Data, VZelGeneralDistributor* Lowest, bool Weak)
+{
+  if (Channel != channelFilter_) return;
+  if (ChildIndex(Sender) == 1 && Lowest != ChildNode(0)) ReportTraffic(TheTime, Data, Lowest != nullptr, VZelTerminal_ltInBin);
+  else ReportTraffic(TheTime, Data, Lowest != nullptr, VZelTerminal_ltInLine);
+}
+
+void VZelDECTModem::ChildSendDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime)
+{
+  if (Channel != channelFilter_) return;
+  const int i = ChildIndex(Sender);
+  if (i == 0) LinesSendDecode(Sender, Channel, TheTime);
+  else if (i == 1) DataSendDecode(Sender, Channel, TheTime);
+}
+
+void VZelDECTModem::ChildSendPoll(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime,
+                                  std::string_view Data, bool& Processed)
+{
+  if (Channel != channelFilter_) return;
+  const int i = ChildIndex(Sender);
+  if (i == 0) LineSent(TheTime, std::string(Data));
+  else if (i == 1) DataSent(TheTime, Data);
+  else return;
+  Processed = true;
+}
+
+void VZelDECTModem::ChildSendTransfer(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime,
+                                      std::string_view Data, VZelGeneralDistributor* Lowest, bool Weak)
+{
+  if (Channel != channelFilter_) return;
+  if (ChildIndex(Sender) == 1) ReportTraffic(TheTime, Data, Lowest != nullptr, VZelTerminal_ltOutBin);
+  else ReportTraffic(TheTime, Data, !Weak, VZelTerminal_ltOutLine);
+}
+
+namespace {
+
+void Claim(VZelGeneralDistributor* node, TChannelKey channel, int direction, size_t length, bool strong)
+{
+  node->SetClaimedLength(channel, direction, int32_t(length));
+  node->SetFailed(channel, direction, !strong);
+}
+
+} // namespace
+
+void VZelDECTModem::LinesRecvDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t&)
+{
+  const int dir = VZelGeneralDistributor::DirRecv;
+  const std::string& d = Sender->GetComBuffer(Channel, dir);
+  const size_t n = d.size();
+  if (n == 0) return;
+  if (n == 1 && d[0] == kCr) return Claim(Sender, Channel, dir, 1, true);
+  if (n == 2 && d[0] == '>' && d[1] == ' ') return Claim(Sender, Channel, dir, 2, true);
+  size_t nuls = 0;
+  while (nuls < n && d[nuls] == 0) ++nuls;
+  if (nuls == n || nuls >= 2) return Claim(Sender, Channel, dir, nuls, false);
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t c = uint8_t(d[i]);
+    if (c == 0 || c >= 128) return Claim(Sender, Channel, dir, i + 1, i > 0);
+    if (c == kCr && i + 1 < n && d[i + 1] == kLf) return Claim(Sender, Channel, dir, i + 2, true);
+    if (c == '+' && i + 2 < n && d[i + 1] == '+' && d[i + 2] == '+') return Claim(Sender, Channel, dir, i + 3, true);
+  }
+  if (n > kMaxUnterminated) Claim(Sender, Channel, dir, n, false);
+}
+
+void VZelDECTModem::LinesRecvPoll(uint32_t Now, VZelGeneralDistributor* Sender, TChannelKey Channel,
+                                  std::string_view Data, bool& Processed)
+{
+  if (Sender->GetFailed(Channel, VZelGeneralDistributor::DirRecv)) return; // a weak unit is no line
+  lastLineReceived_ = Now;
+  Processed = true;
+  LineReceived(Now, std::string(Data));
+}
+
+void VZelDECTModem::LinesSendDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t&)
+{
+  if (dataMode_->GetActual() != 0) return;
+  const int dir = VZelGeneralDistributor::DirSend;
+  const std::string& d = Sender->GetComBuffer(Channel, dir);
+  const size_t n = d.size();
+  if (n == 0) return;
+  if (n == 1 && d[0] == kCr) return Claim(Sender, Channel, dir, 1, true);
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t c = uint8_t(d[i]);
+    if (c == kEsc) return Claim(Sender, Channel, dir, i + 1, false);
+    if (c == kCr || c >= 128) return Claim(Sender, Channel, dir, i + 1, true);
+    if (c == '+' && i + 2 < n && d[i + 1] == '+' && d[i + 2] == '+') return Claim(Sender, Channel, dir, i + 3, false);
+  }
+  if (n > kMaxUnterminated) Claim(Sender, Channel, dir, n, false);
+}
+
+void VZelDECTModem::DataRecvDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime)
+{
+  if (dataMode_->GetBypass()) return;
+  if (OnComDecodeRecvData) {
+    OnComDecodeRecvData(this, Sender, Channel, TheTime);
+    return;
+  }
+  if (Sender->GetComBuffer(Channel, VZelGeneralDistributor::DirRecv).size() > kDataUnit - 1)
+    Claim(Sender, Channel, VZelGeneralDistributor::DirRecv, kDataUnit, false);
+}
+
+void VZelDECTModem::DataSendDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime)
+{
+  if (dataMode_->GetActual() != 1) return;
+  const int dir = VZelGeneralDistributor::DirSend;
+  const std::string& d = Sender->GetComBuffer(Channel, dir);
+  const size_t n = d.size();
+  if (n > 2 && TimeoutElapsed(lastByteSent_, kPlus3Quiet - 1, TheTime) && d.compare(n - 3, 3, "+++") == 0)
+    Claim(Sender, Channel, dir, n == 3 ? 3 : n - 3, false);
+  if (dataMode_->GetBypass()) return;
+  if (OnComDecodeSendData) OnComDecodeSendData(this, Sender, Channel, TheTime);
+  else if (n >= kDataUnit) Claim(Sender, Channel, dir, kDataUnit, false);
+}

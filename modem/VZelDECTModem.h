@@ -1,0 +1,245 @@
+#pragma once
+#include "comm/VZelTopDistributor.h"
+#include "foundation/ZelUtils.h"
+#include "modem/VZelDECTModemPerif.h"
+#include "modem/VZelDECTModemTimeouts.h"
+#include "modem/VZelTerminalLineType.h"
+#include "platform/Event.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class VZelCommunicationComponent;
+class VZelDECTModemModeSwitcher;
+class VZelDECTModemPerif_Active;
+class VZelDECTModemPerif_DataMode;
+class VZelDECTModemPerif_RecordDataMode;
+class VZelDECTModemPerif_RecordPresent;
+class VZelLanguage;
+
+enum VZelDECTModemActivity { VZelDECTModemActivity_Off, VZelDECTModemActivity_Passive, VZelDECTModemActivity_Active };
+
+// Codes 0 to 2 are failures, 3 to 5 diagnostic lines of growing detail.
+enum VZelDECTModemError {
+  VZelDECTModemError_FailedSwitchToDatamode = 0,
+  VZelDECTModemError_Error4Times = 1,
+  VZelDECTModemError_Nothing4Times = 2,
+  VZelDECTModemError_GeneralDebugLittle = 3,
+  VZelDECTModemError_GeneralDebugMany = 4,
+  VZelDECTModemError_GeneralDebugDebug = 5,
+};
+
+class VZelDECTModem;
+using VZelDECTModemDecodeProc =
+    platform::Event<void(VZelDECTModem* Modem, VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t TheTime)>;
+using VZelDECTModemErrorEvent = platform::Event<void(VZelDECTModem* Sender, VZelDECTModemError ecode, const std::string& estr)>;
+using TNotifyTristateEvent = platform::Event<void(void* Sender, Tristate Value)>;
+using TNotifyIntegerEvent = platform::Event<void(void* Sender, int32_t Value)>;
+using TNotifyDWORDEvent = platform::Event<void(void* Sender, uint32_t Value)>;
+
+// What a subclass puts in place of the engine's own parts; each factory gives the derived class.
+struct VZelDECTModemClasses {
+  std::function<std::unique_ptr<VZelDECTModemTimeouts>()> Timeouts;
+  std::function<std::unique_ptr<VZelDECTModemOptions>()> Options;
+  std::function<std::unique_ptr<VZelDECTModemPerif_RecordDataMode>(VZelDECTModem*)> DataMode;
+};
+
+// Drives a modem through AT command lines as nodes of the distributor tree. The peripherals add the
+// commands; the engine joins them into one line under the length limit, paces the lines, follows
+// the echo, classifies the answers and tells each peripheral when its command ended and how. The
+// mode switchers watch every byte to know whether the modem takes commands or passes data.
+class VZelDECTModem : public QObject {
+  Q_OBJECT
+public:
+  explicit VZelDECTModem(QObject* owner = nullptr, const VZelDECTModemClasses& classes = {});
+  ~VZelDECTModem() override;
+
+  // --- properties ---
+  // Message boxes of the peripherals go through the application component when the owner sets
+  // this; without it a plain box is shown.
+  platform::Event<int(const std::string& text, uint32_t flags)> AppInfoMessageBox;
+  VZelTopDistributor* GetDistributor() const { return distributor_; }
+  // Hangs the engine's node "DistrAny" under the root (nullptr detaches it).
+  void SetDistributor(VZelTopDistributor* root);
+  QPointer<VZelLanguage> Language;
+  std::string LanguageSection = "ZelDECTModem";
+  VZelDECTModemTimeouts& Timeouts() { return *timeouts_; }
+  VZelDECTModemOptions& Options() { return *options_; }
+  std::string Version = "1.1";
+  VZelDECTModemActivity GetActivity() const { return activity_; }
+  void SetActivity(VZelDECTModemActivity value);
+  VZelDECTModemPerif_RecordPresent& Present() { return *present_; }
+  VZelDECTModemPerif_RecordDataMode& DataMode() { return *dataMode_; }
+
+  TNotifyStringEvent ChangedReadyToGoHint;
+  VZelDECTModemDecodeProc OnComDecodeRecvData;
+  VZelDECTModemDecodeProc OnComDecodeSendData;
+  VZelTerminalProc OnComTransferData;
+  VZelDECTModemErrorEvent OnError;
+  TNotifyTristateEvent Changed_Present;
+  TNotifyIntegerEvent Changed_DataMode;
+  TNotifyDWORDEvent OnIdle;
+
+  // --- operations ---
+  // After the owner has set the properties: names the nodes, converts an older stored Version and
+  // puts the full line length in force.
+  void Loaded();
+  void Restart();
+  // Fires ChangedReadyToGoHint with the hint of the first peripheral that is not ready, or with an
+  // empty text when all are.
+  bool IsReadyToGo();
+  template <class P> bool IsPerifReady() const
+  {
+    for (const auto& p : perifs_)
+      if (auto* q = dynamic_cast<P*>(p.get())) return q->IsReadyForUse();
+    return false;
+  }
+  bool LastResultOkFor(uint32_t Ms, uint32_t Now) const;
+  void RaiseError(VZelDECTModemError Code, const std::string& Text);
+  VZelCommunicationComponent* GetChannel() const;
+  // The text of Key in LanguageSection, 8-bit in the user-interface code page; the default when
+  // there is no language or no such key.
+  std::string GetLanguageText(const std::string& Key, const std::u16string& Default) const;
+  bool AddCommand(const std::string& Command, bool First, bool Last);
+  bool SendRawNow(uint32_t Now, const std::string& Text);
+  bool SendLineNow(uint32_t Now, const std::string& Text) { return SendRawNow(Now, Text + "\r"); }
+  void ClearCommandClaim() { claimed_ = false; }
+
+  // Broadcasts, also used by the peripherals.
+  virtual void NotifyModemKind(uint32_t Now, bool IsGsm);
+  virtual void RestartPerifs(uint32_t Now);
+  virtual void ResetModes(uint32_t Now);
+  virtual void NotifyModemAnswered(uint32_t Now);
+  virtual bool MustWait(uint32_t Now, const VZelDECTModemPerif* Perif);
+
+  // Asks a Yes/No question once the running poll has returned; the polls stand still until it is
+  // answered. Never modal inside a poll or a received-data handler.
+  void AskAfterPoll(const std::string& Text, std::function<void(bool yes)> Answer);
+  bool QuestionOpen() const { return questionOpen_; }
+
+  // Activity markers: one letter per reason the modem is busy.
+  void AddMarker(char Marker);
+  void RemoveMarker(char Marker);
+  const std::string& Markers() const { return markers_; }
+
+  // State the peripherals read.
+  int32_t LastResult() const { return lastResult_; }
+  int32_t LastResultCopy() const { return lastResultCopy_; }
+  uint32_t LastResultTick() const { return lastResultTick_; }
+  const std::string& Pending() const { return pending_; }
+  bool Claimed() const { return claimed_; }
+  bool Scanning() const { return scanning_; }
+  uint32_t LastByteSent() const { return lastByteSent_; }
+  uint32_t LastByteReceived() const { return lastByteReceived_; }
+  int PerifCount() const { return int(perifs_.size()); }
+  VZelDECTModemPerif* Perif(int index) const { return perifs_.at(size_t(index)).get(); }
+  int SwitcherCount() const { return int(switchers_.size()); }
+  VZelDECTModemModeSwitcher* Switcher(int index) const { return switchers_.at(size_t(index)).get(); }
+  VZelDECTModemPerif_Active& PresencePerif() const { return *presencePerif_; }
+  VZelDECTModemPerif_DataMode& DataModePerif() const { return *dataModePerif_; }
+  VZelDistributor* AnyNode() const { return any_.get(); }
+  // Child nodes by index: 0 "DistrLines", 1 "DistrData", then a subclass's own.
+  int ChildNodeCount() const { return int(childNodes_.size()); }
+  VZelDistributor* ChildNode(int index) const;
+
+protected:
+  // Appends a peripheral or a switcher; a new peripheral starts restarted.
+  VZelDECTModemPerif* AddPerif(std::unique_ptr<VZelDECTModemPerif> perif);
+  void AddSwitcher(std::unique_ptr<VZelDECTModemModeSwitcher> switcher);
+  VZelDistributor* AddChildNode(const char* name, TDistributorPollProc::Handler timerPoll);
+
+  // Handlers of the child nodes; a subclass routes its own nodes (index 2 and up) first.
+  virtual void ChildRecvDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime);
+  virtual void ChildRecvPoll(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime,
+                             std::string_view Data, bool& Processed);
+  virtual void ChildRecvTransfer(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime,
+                                 std::string_view Data, VZelGeneralDistributor* Lowest, bool Weak);
+  virtual void ChildSendDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime);
+  virtual void ChildSendPoll(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime,
+                             std::string_view Data, bool& Processed);
+  virtual void ChildSendTransfer(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime,
+                                 std::string_view Data, VZelGeneralDistributor* Lowest, bool Weak);
+  virtual void LinesRecvDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime);
+  virtual void DataRecvDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime);
+  virtual void DataSendDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime);
+
+  virtual void AddResponseTimes(uint32_t& Budget, std::string Commands);
+  virtual void TickPerifs(uint32_t& Now);
+  virtual void PassivePoll(uint32_t Now);
+  virtual void ActivePoll(uint32_t Now);
+  virtual void PollModeUnknown(uint32_t Now);
+  virtual int32_t ClassifyFinalResult(const std::string& Line);
+  virtual void LineReceived(uint32_t Now, const std::string& Line);
+  virtual void LineSent(uint32_t Now, const std::string& Line);
+  virtual void NextCommand(uint32_t Now);
+  virtual void DataPoll(uint32_t Now);
+  virtual void DataReceived(uint32_t Now, std::string_view Data);
+  virtual void DataSent(uint32_t Now, std::string_view Data);
+  virtual void VersionLoaded(int Major, int Minor) {}
+
+  // Runs `call` for every peripheral in list order; a peripheral that throws is reported and
+  // the others still run.
+  void ForEachPerif(const char* what, const std::function<void(VZelDECTModemPerif&)>& call);
+  // Sets the last result and its pacing copy.
+  void SetLastResult(int32_t code, int32_t copy, uint32_t Now);
+
+  void SendRaw(uint32_t Now, std::string_view Text);
+  // The received lines and final results of the line that is out.
+  void OfferLine(uint32_t Now, const std::string* Line, bool& Final, bool& Handled);
+  void ReportTraffic(uint32_t Now, std::string_view Data, bool LineBreak, VZelTerminal_LineType Type);
+
+private:
+  void TimeTick(uint32_t& Now);
+  void AnyTimerPoll(VZelGeneralDistributor* Sender, uint32_t& TheTime);
+  void LinesTimerPoll(VZelGeneralDistributor* Sender, uint32_t& TheTime);
+  void DataTimerPoll(VZelGeneralDistributor* Sender, uint32_t& TheTime);
+  void LinesRecvPoll(uint32_t Now, VZelGeneralDistributor* Sender, TChannelKey Channel, std::string_view Data,
+                     bool& Processed);
+  void LinesSendDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime);
+  int ChildIndex(const VZelGeneralDistributor* node) const;
+  bool ModeUndetermined() const;
+
+  std::unique_ptr<VZelDECTModemTimeouts> timeouts_;
+  std::unique_ptr<VZelDECTModemOptions> options_;
+  VZelDECTModemActivity activity_ = VZelDECTModemActivity_Passive;
+  QPointer<VZelTopDistributor> distributor_;
+  VZelDistributorPtr any_;
+  std::vector<VZelDistributorPtr> childNodes_;
+  std::unique_ptr<VZelDECTModemPerif_RecordPresent> present_;
+  std::unique_ptr<VZelDECTModemPerif_RecordDataMode> dataMode_;
+  std::vector<std::unique_ptr<VZelDECTModemPerif>> perifs_;
+  std::vector<std::unique_ptr<VZelDECTModemModeSwitcher>> switchers_;
+  VZelDECTModemPerif_Active* presencePerif_ = nullptr;
+  VZelDECTModemPerif_DataMode* dataModePerif_ = nullptr;
+  const TChannelKey channelFilter_ = NilChannelKey;
+
+  // The command line of this pass.
+  std::string first_, middle_, last_;
+  bool firstLetter_ = false, middleLetter_ = false, lineClosed_ = false;
+  // Commands sent and not settled, ";" between them.
+  std::string pending_;
+  bool claimed_ = false;
+  int claimedCount_ = 0;
+
+  int32_t lastResult_ = -1;
+  int32_t lastResultCopy_ = -1;
+  uint32_t lastResultTick_ = 0;
+  int okCount_ = 0;
+  int errorCount_ = 0;
+
+  std::string markers_;
+  int markerCount_ = 0;
+
+  bool timeStepped_ = false;
+  uint32_t lastTimeStep_ = 0;
+  uint32_t lastLineSent_ = 0, lastLineReceived_ = 0, lastByteSent_ = 0, lastByteReceived_ = 0;
+  bool scanning_ = false;
+  bool questionOpen_ = false;
+};

@@ -1,0 +1,63 @@
+#pragma once
+#include "modem/VZelDECTModem.h"
+#include "modem/VZelDECTModemPerif.h"
+#include "modem/VZelDECTModemPerifRecord.h"
+
+// Whether the modem answers: not known, True or False. Wanted True from the start.
+class VZelDECTModemPerif_RecordPresent : public VZelRecordB {
+public:
+  explicit VZelDECTModemPerif_RecordPresent(VZelDECTModem* owner) : VZelRecordB(owner) { SetWantedValue(true); }
+
+  bool Ready = false;    // the modem is established and other peripherals may send
+  bool Checking = false; // a presence check is under way
+};
+
+// The presence test: follows every command line to its answer. A line without an answer in its
+// time stops every peripheral; four in a row mean the modem is lost, and all restart.
+class VZelDECTModemPerif_Active : public VZelDECTModemPerif {
+public:
+  // States; 2 and 4 are not used.
+  enum : uint8_t {
+    StAwaitFirst = 0, // a command went out while nothing was known; no answer yet
+    StStopped = 1,    // stopped or restarted; nothing known
+    StCommand = 3,    // a command is out, waiting for its final result
+    StSQuery = 5,     // the command out is an S-register query
+    StAnswered = 6,   // a final result came; waiting AfterResponse
+    StIdle = 7,       // idle and usable
+  };
+  static constexpr int kNoAnswerCount = 4;
+  static constexpr uint32_t kFirstProbeDelay = 1000;
+
+  VZelDECTModemPerif_Active(VZelDECTModem* owner, VZelDECTModemPerif_RecordPresent& record,
+                            TNotifyTristateEvent& changed);
+
+  void Detach() override { detached_ = true; }
+  void Restart(uint32_t Now) override;
+  void Stop(uint32_t Now) override;
+  void ModemAnswered(uint32_t Now) override;
+  void Tick(uint32_t& Now) override;
+  void ActivePoll(uint32_t Now) override;
+  void DataPoll(uint32_t Now) override { ActivePoll(Now); }
+  void LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled) override;
+  void TakeCommand(uint32_t Now, std::string& Commands) override;
+  std::string GetHint() override;
+  bool IsReady() override { return state_ >= StSQuery; }
+  bool IsBusy() override { return state_ != StSQuery && state_ != StIdle; }
+
+  uint8_t State() const { return state_; }
+  int Countdown() const { return countdown_; }
+  bool Lost() const { return lost_; }
+
+private:
+  void SetState(uint8_t state);
+  void AskRestart();
+
+  VZelDECTModemPerif_RecordPresent& record_;
+  TNotifyTristateEvent& changed_;
+  uint8_t state_ = StStopped;
+  bool channelOpen_ = false;
+  uint32_t stamp_ = 0;
+  int countdown_ = kNoAnswerCount;
+  bool lost_ = false;
+  bool detached_ = false;
+};

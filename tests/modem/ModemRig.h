@@ -1,0 +1,218 @@
+#pragma once
+// The modem engine wired to the simulated modem: fake channel, root distributor and a simulated
+// line, all driven by the fake clock; a scripted peripheral stands for the later ones.
+#include "comm/FakeCommChannel.h"
+#include "comm/VZelTopDistributor.h"
+#include "modem/VZelDECTModem.h"
+#include "modem/VZelDECTModemPerif_Active.h"
+#include "modem/VZelDECTModemPerif_DataMode.h"
+#include "support/FakeClock.h"
+#include "tools/devsim/SimLine.h"
+#include "tools/modemsim/ModemSim.h"
+
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kxtest {
+
+// Sends queued commands, as many per line as the engine takes, when nobody must wait; recognises
+// them at the head of the pending commands and logs every line and final result it is given.
+class ScriptPerif : public VZelDECTModemPerif {
+public:
+  using VZelDECTModemPerif::VZelDECTModemPerif;
+
+  struct Cmd {
+    std::string text;
+    bool first = false, last = false;
+  };
+
+  void ActivePoll(uint32_t Now) override
+  {
+    if (throwInPoll) throw std::runtime_error("scripted failure");
+    if (!outstanding.empty() || queue.empty() || Owner()->MustWait(Now, this)) return;
+    while (!queue.empty() && AddCommand(queue.front().text, queue.front().first, queue.front().last)) {
+      outstanding.push_back(queue.front().text);
+      queue.pop_front();
+    }
+  }
+  void TakeCommand(uint32_t Now, std::string& Commands) override
+  {
+    for (const std::string& c : outstanding) {
+      if (Commands.compare(0, c.size(), c) == 0 && (Commands.size() == c.size() || Commands[c.size()] == ';' || Commands[c.size()] == ' ')) {
+        Commands.erase(0, c.size());
+        claimed = c;
+        return;
+      }
+    }
+  }
+  void LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled) override
+  {
+    const int32_t code = Owner()->LastResult();
+    if (Line && code == -2) {
+      log.push_back("lost " + Join());
+      for (auto it = outstanding.rbegin(); it != outstanding.rend(); ++it) queue.push_front({*it});
+      outstanding.clear();
+      claimed.clear();
+      return;
+    }
+    if (Line) {
+      if (*Line != "\r\n") log.push_back(claimed + " < " + Line->substr(0, Line->find('\r')));
+      return;
+    }
+    if (claimed.empty()) return;
+    log.push_back(claimed + " = " + std::to_string(code));
+    std::erase(outstanding, claimed);
+    claimed.clear();
+  }
+  void Stop(uint32_t) override
+  {
+    for (auto it = outstanding.rbegin(); it != outstanding.rend(); ++it) queue.push_front({*it});
+    outstanding.clear();
+    claimed.clear();
+  }
+  std::string GetHint() override { return "script"; }
+  bool IsReady() override { return ready; }
+  bool IsBusy() override { return GetBusy(); }
+  void Busy(bool value) { SetBusy(value); }
+
+  std::string Join() const
+  {
+    std::string s;
+    for (const std::string& c : outstanding) s += (s.empty() ? "" : ",") + c;
+    return s;
+  }
+
+  std::deque<Cmd> queue;
+  std::vector<std::string> outstanding;
+  std::string claimed;
+  std::vector<std::string> log;
+  bool ready = true;
+  bool throwInPoll = false;
+};
+
+// The engine with a scripted peripheral appended, as the GSM component appends its own; CONNECT
+// counts as a final result and confirms "O", as it does for the GSM component.
+class TestModem : public VZelDECTModem {
+public:
+  explicit TestModem(bool gsmResults = false)
+      : VZelDECTModem(nullptr, Classes(gsmResults)), gsmResults_(gsmResults)
+  {
+    script = static_cast<ScriptPerif*>(AddPerif(std::make_unique<ScriptPerif>(this)));
+  }
+  ScriptPerif* script;
+
+  using VZelDECTModem::ClassifyFinalResult;
+
+protected:
+  int32_t ClassifyFinalResult(const std::string& Line) override
+  {
+    if (gsmResults_ && Line.rfind("CONNECT", 0) == 0) return 1;
+    return VZelDECTModem::ClassifyFinalResult(Line);
+  }
+
+private:
+  struct GsmDataMode : VZelDECTModemPerif_RecordDataMode {
+    using VZelDECTModemPerif_RecordDataMode::VZelDECTModemPerif_RecordDataMode;
+    bool AcceptsResult(int32_t Code) const override { return Code == 0 || Code == 1; }
+  };
+  static VZelDECTModemClasses Classes(bool gsm)
+  {
+    VZelDECTModemClasses c;
+    if (gsm) c.DataMode = [](VZelDECTModem* m) { return std::make_unique<GsmDataMode>(m); };
+    return c;
+  }
+  bool gsmResults_;
+};
+
+class ModemRig {
+public:
+  ModemRig() : line(std::make_unique<devsim::SimLine>(sim, 0))
+  {
+    root.SetComHandler(&channel);
+    root.SetDoTimerAfterData(false);
+    channel.Open();
+    modem.setObjectName("VZelModem1");
+    modem.SetDistributor(&root);
+    modem.Loaded();
+    modem.SetActivity(VZelDECTModemActivity_Active);
+    modem.OnError.Set(this, [this](VZelDECTModem*, VZelDECTModemError code, const std::string& text) {
+      if (code <= VZelDECTModemError_Nothing4Times) errors.push_back(int(code));
+      else debug.push_back(text);
+    });
+    modem.Changed_Present.Set(this, [this](void*, Tristate v) { presence.push_back(v); });
+    modem.Changed_DataMode.Set(this, [this](void*, int32_t v) { modes.push_back(v); });
+  }
+  ~ModemRig()
+  {
+    modem.SetDistributor(nullptr);
+    root.DeleteChannel(NilChannelKey);
+    root.SetComHandler(nullptr);
+  }
+  ModemRig(const ModemRig&) = delete;
+  ModemRig& operator=(const ModemRig&) = delete;
+
+  uint32_t Now() const { return platform::TickCount(); }
+  void Run(uint32_t ms)
+  {
+    for (uint32_t i = 0; i < ms; ++i) StepOne();
+  }
+  bool RunUntil(const std::function<bool()>& done, uint32_t limitMs)
+  {
+    for (uint32_t i = 0; i < limitMs; ++i) {
+      if (done()) return true;
+      StepOne();
+    }
+    return done();
+  }
+  int32_t Mode() { return modem.DataMode().GetActual(); }
+  bool ReachCommandMode() { return RunUntil([this] { return Mode() == 0 && modem.Present().Ready; }, 20000); }
+  // Lines sent from `from` on, with the time each went out.
+  std::vector<std::string> Lines(size_t from = 0) const
+  {
+    return std::vector<std::string>(sent.begin() + long(std::min(from, sent.size())), sent.end());
+  }
+
+  FakeClock clock;
+  FakeCommChannel channel;
+  VZelTopDistributor root;
+  modemsim::ModemSim sim;
+  std::unique_ptr<devsim::SimLine> line;
+  // A line at this rate from now on (nothing may be on the way).
+  void SetBaud(unsigned baud) { line = std::make_unique<devsim::SimLine>(sim, baud); }
+  TestModem modem{true};
+  std::vector<std::string> sent;
+  std::vector<uint32_t> sentAt;
+  std::vector<int> errors;
+  std::vector<std::string> debug;
+  std::vector<Tristate> presence;
+  std::vector<int32_t> modes;
+
+private:
+  void Forward()
+  {
+    for (const std::string& block : channel.SentBlocks()) {
+      sent.push_back(block);
+      sentAt.push_back(Now());
+      line->hostSend(block, Now());
+    }
+    channel.ClearSent();
+  }
+  void StepOne()
+  {
+    clock.Advance(1);
+    Forward();
+    const std::string in = line->advance(Now());
+    if (!in.empty()) channel.Receive(in);
+    Forward();
+    if (++ms_ % 10 == 0) {
+      root.TimerTick();
+      Forward();
+    }
+  }
+  uint32_t ms_ = 0;
+};
+
+} // namespace kxtest

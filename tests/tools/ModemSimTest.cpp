@@ -1,0 +1,146 @@
+// The modem simulator checked against the AT conventions themselves, byte by byte.
+#include "tools/devsim/SimDevice.h"
+#include "tools/modemsim/ModemSim.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Echoes what it gets with a marker, so that pass-through is visible.
+class EchoDevice : public devsim::SimDevice {
+public:
+  std::string feed(std::string_view bytes, uint32_t) override { return "<" + std::string(bytes) + ">"; }
+  std::string tick(uint32_t) override { return {}; }
+};
+
+struct LineCase {
+  std::string sent;
+  std::string answer;
+};
+
+class ModemSimLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ModemSimLines, Answers)
+{
+  modemsim::ModemSim modem;
+  modem.echo = false;
+  modem.rules.push_back({"+CSQ", {"+CSQ: 20,0"}, "OK", {}});
+  modem.rules.push_back({"+CREG?", {"+CREG: 0,1"}, "OK", {}});
+  modem.rules.push_back({"+CPIN*", {}, "+CME ERROR: 10", {}});
+  EXPECT_EQ(modem.feed(GetParam().sent, 0), GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModemSimLines,
+    ::testing::Values(LineCase{"AT\r", "\r\nOK\r\n"}, LineCase{"ati\r", "\r\nZEL MODEM SIMULATOR\r\n\r\nOK\r\n"},
+                      LineCase{"AT+CSQ;+CREG?\r", "\r\n+CSQ: 20,0\r\n\r\n+CREG: 0,1\r\n\r\nOK\r\n"},
+                      // a basic command, a blank, an extended one
+                      LineCase{"ATE0 +CSQ\r", "\r\n+CSQ: 20,0\r\n\r\nOK\r\n"},
+                      LineCase{"ATV0\r", "0\r"}, LineCase{"ATV0+CSQ\r", "+CSQ: 20,0\r\n0\r"},
+                      LineCase{"AT+CGMI\r", "\r\nERROR\r\n"}, LineCase{"AT+CSQ;+CPIN?\r", "\r\n+CSQ: 20,0\r\n\r\n+CME ERROR: 10\r\n"},
+                      LineCase{"ATS7=60S7?\r", "\r\n060\r\n\r\nOK\r\n"}, LineCase{"ATS7=300\r", "\r\nERROR\r\n"},
+                      LineCase{"ATE9\r", "\r\nERROR\r\n"}, LineCase{"ATO\r", "\r\nNO CARRIER\r\n"},
+                      // garbage before "AT" is no part of the line; lines without "AT" are ignored
+                      LineCase{std::string("+++\0\x1B" "AT\r", 8), "\r\nOK\r\n"}, LineCase{"hello\r", ""},
+                      LineCase{"AT+CS\bSQ\r", "\r\n+CSQ: 20,0\r\n\r\nOK\r\n"}));
+
+TEST(ModemSim, EchoesEveryCommandCharacter)
+{
+  modemsim::ModemSim modem;
+  EXPECT_EQ(modem.feed("AT\r", 0), "AT\r\r\nOK\r\n");
+  EXPECT_EQ(modem.feed("ATE0\r", 0), "ATE0\r\r\nOK\r\n");
+  EXPECT_EQ(modem.feed("AT\r", 0), "\r\nOK\r\n");
+}
+
+TEST(ModemSim, RuleHandlerAnswersOrPassesOn)
+{
+  modemsim::ModemSim modem;
+  modem.echo = false;
+  int asked = 0;
+  modemsim::Rule r;
+  r.command = "I";
+  r.handler = [&](modemsim::ModemSim&, const std::string& cmd, std::vector<std::string>& lines, std::string&) {
+    lines = {"asked " + cmd};
+    return ++asked > 1;
+  };
+  modem.rules.push_back(r);
+  EXPECT_EQ(modem.feed("ATI\r", 0), "\r\nZEL MODEM SIMULATOR\r\n\r\nOK\r\n");
+  EXPECT_EQ(modem.feed("ATI\r", 0), "\r\nasked I\r\n\r\nOK\r\n");
+}
+
+TEST(ModemSim, DialConnectsAndCarriesDataToTheDevice)
+{
+  modemsim::ModemSim modem;
+  EchoDevice device;
+  modem.attach(&device);
+  modem.echo = false;
+  modem.dialDelay = 3000;
+  EXPECT_EQ(modem.feed("ATD123\r", 1000), "");
+  EXPECT_EQ(modem.tick(3999), "");
+  EXPECT_EQ(modem.tick(4000), "\r\nCONNECT 9600\r\n");
+  EXPECT_EQ(modem.feed("AT\r", 4100), "<A><T><\r>");
+}
+
+struct EscapeCase {
+  uint32_t quietBefore; // ms between the last data byte and the first "+"
+  uint32_t between;     // ms between the pluses
+  bool escapes;
+};
+
+class ModemSimEscape : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(ModemSimEscape, NeedsGuardTimesAroundThePluses)
+{
+  modemsim::ModemSim modem;
+  EchoDevice device;
+  modem.attach(&device);
+  modem.startCall(0);
+  uint32_t t = 10000;
+  modem.feed("x", t);
+  for (int i = 0; i < 3; ++i) {
+    t += i == 0 ? GetParam().quietBefore : GetParam().between;
+    modem.feed("+", t);
+  }
+  EXPECT_EQ(modem.tick(t + 999), "");
+  const std::string after = modem.tick(t + 1000);
+  EXPECT_EQ(after == "\r\nOK\r\n", GetParam().escapes);
+  EXPECT_EQ(modem.mode() == modemsim::ModemSim::Mode::OnlineCommand, GetParam().escapes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModemSimEscape,
+                         ::testing::Values(EscapeCase{1000, 10, true}, EscapeCase{999, 10, false},
+                                           EscapeCase{1500, 1000, false}));
+
+TEST(ModemSim, OnlineCommandModeReturnsWithOAndHangsUpWithH)
+{
+  modemsim::ModemSim modem;
+  modem.echo = false;
+  modem.startCall(0);
+  modem.feed("+++", 5000);
+  EXPECT_EQ(modem.tick(6000), "\r\nOK\r\n");
+  EXPECT_EQ(modem.feed("ATO\r", 6100), "\r\nCONNECT 9600\r\n");
+  EXPECT_EQ(modem.mode(), modemsim::ModemSim::Mode::Data);
+  modem.feed("+++", 8000);
+  modem.tick(9000);
+  EXPECT_EQ(modem.feed("ATH\r", 9100), "\r\nOK\r\n");
+  EXPECT_FALSE(modem.inCall());
+}
+
+TEST(ModemSim, SilentAndHungModems)
+{
+  modemsim::ModemSim modem;
+  modem.answers = false;
+  EXPECT_EQ(modem.feed("AT\r", 0), "AT\r");
+  modem.silent = true;
+  EXPECT_EQ(modem.feed("AT\r", 0), "");
+}
+
+TEST(ModemSim, EndlessLineIsDroppedNotGrown)
+{
+  modemsim::ModemSim modem;
+  modem.echo = false;
+  EXPECT_EQ(modem.feed("AT" + std::string(5000, 'x') + "\r", 0), "\r\nERROR\r\n");
+  EXPECT_EQ(modem.feed("AT\r", 0), "\r\nOK\r\n");
+}
+
+} // namespace

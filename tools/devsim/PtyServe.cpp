@@ -1,0 +1,80 @@
+#include "tools/devsim/PtyServe.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+namespace devsim {
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+uint32_t NowMs()
+{
+  using namespace std::chrono;
+  return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false; // nobody listening: the device talks to no one
+    }
+    done += size_t(n);
+  }
+  return true;
+}
+
+} // namespace
+
+int ServeOnPty(SimDevice& device, const char* program)
+{
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    std::fprintf(stderr, "%s: pseudo-terminal: %s\n", program, std::strerror(errno));
+    return 1;
+  }
+  // Raw bytes both ways: no echo, no line editing, no CR/LF translation.
+  termios tio{};
+  if (tcgetattr(master, &tio) == 0) {
+    cfmakeraw(&tio);
+    tcsetattr(master, TCSANOW, &tio);
+  }
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  std::printf("%s\n", ptsname(master));
+  std::fflush(stdout);
+
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  char buf[512];
+  while (!g_stop) {
+    pollfd p{master, POLLIN, 0};
+    const int ready = poll(&p, 1, 10);
+    std::string out;
+    if (ready > 0 && !(p.revents & POLLIN) && (p.revents & POLLHUP)) usleep(10000); // no one on the line yet
+    if (ready > 0 && (p.revents & POLLIN)) {
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n > 0) out += device.feed(std::string_view(buf, size_t(n)), NowMs());
+    }
+    out += device.tick(NowMs());
+    if (!out.empty()) WriteAll(master, out);
+  }
+  close(master);
+  return 0;
+}
+
+} // namespace devsim

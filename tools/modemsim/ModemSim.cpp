@@ -1,0 +1,300 @@
+#include "tools/modemsim/ModemSim.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace modemsim {
+
+namespace {
+
+std::string Upper(std::string s)
+{
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool RuleMatches(const std::string& pattern, const std::string& command)
+{
+  if (!pattern.empty() && pattern.back() == '*')
+    return command.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
+  return pattern == command;
+}
+
+// A decimal number of at most three digits at `pos`, or -1.
+int SmallNumber(const std::string& s, size_t pos)
+{
+  int value = 0;
+  size_t i = pos;
+  for (; i < s.size() && i < pos + 3 && std::isdigit(static_cast<unsigned char>(s[i])); ++i) value = value * 10 + (s[i] - '0');
+  return i == pos || (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ? -1 : value;
+}
+
+int NumericCode(const std::string& text)
+{
+  static const char* const kCodes[] = {"OK", "CONNECT", "RING", "NO CARRIER", "ERROR", "", "NO DIALTONE", "BUSY",
+                                       "NO ANSWER"};
+  for (int i = 0; i < 9; ++i)
+    if (text == kCodes[i]) return i;
+  if (text.rfind("CONNECT", 0) == 0) return 1;
+  return 4;
+}
+
+} // namespace
+
+ModemSim::ModemSim() { reset(); }
+
+void ModemSim::reset()
+{
+  echo = true;
+  verbose = true;
+  quiet = false;
+  sreg.fill(0);
+  sreg[2] = '+';
+  sreg[3] = '\r';
+  sreg[4] = '\n';
+  sreg[5] = 8;
+  sreg[12] = 50;
+}
+
+void ModemSim::startCall(uint32_t now)
+{
+  mode_ = Mode::Data;
+  pluses_ = 0;
+  lastRx_ = now;
+  rxSeen_ = true;
+}
+
+std::string ModemSim::resultText(const std::string& verboseText) const
+{
+  if (quiet) return {};
+  if (verbose) return "\r\n" + verboseText + "\r\n";
+  return std::to_string(NumericCode(verboseText)) + "\r";
+}
+
+std::string ModemSim::infoText(const std::string& line) const
+{
+  return verbose ? "\r\n" + line + "\r\n" : line + "\r\n";
+}
+
+std::string ModemSim::feed(std::string_view bytes, uint32_t now)
+{
+  if (silent) return {};
+  std::string out;
+  for (char c : bytes) {
+    if (mode_ == Mode::Data) {
+      // "+++" counts only after a guard time of silence and with each "+" soon after the last.
+      const uint32_t quiet = rxSeen_ ? now - lastRx_ : guardTime();
+      if (uint8_t(c) == sreg[2] && ((pluses_ == 0 && quiet >= guardTime()) || (pluses_ > 0 && pluses_ < 3 && quiet < guardTime())))
+        ++pluses_;
+      else
+        pluses_ = 0;
+      lastRx_ = now;
+      rxSeen_ = true;
+      if (device_) out += device_->feed(std::string_view(&c, 1), now);
+      continue;
+    }
+    lastRx_ = now;
+    rxSeen_ = true;
+    out += takeCommandChar(c, now);
+  }
+  return out;
+}
+
+std::string ModemSim::tick(uint32_t now)
+{
+  if (silent) return {};
+  std::string out;
+  if (mode_ == Mode::Data) {
+    if (pluses_ == 3 && now - lastRx_ >= guardTime()) {
+      pluses_ = 0;
+      ++escapes_;
+      mode_ = Mode::OnlineCommand;
+      scan_ = Scan::WaitA;
+      return resultText("OK");
+    }
+    if (device_) out += device_->tick(now);
+  }
+  if (dialing_ && int32_t(now - dialAt_) >= 0) {
+    dialing_ = false;
+    if (dialResult == "CONNECT") {
+      startCall(now);
+      out += resultText(connectText);
+    } else {
+      out += resultText(dialResult);
+    }
+  }
+  return out;
+}
+
+std::string ModemSim::takeCommandChar(char c, uint32_t now)
+{
+  std::string out;
+  if (echo) out.push_back(c);
+  const char up = char(std::toupper(static_cast<unsigned char>(c)));
+  switch (scan_) {
+  case Scan::WaitA:
+    if (up == 'A') scan_ = Scan::WaitT;
+    break;
+  case Scan::WaitT:
+    if (up == 'T') {
+      scan_ = Scan::Line;
+      overflow_ = false;
+      std::string drop;
+      line_.swap(drop);
+    } else if (up != 'A') {
+      scan_ = Scan::WaitA;
+    }
+    break;
+  case Scan::Line:
+    if (uint8_t(c) == sreg[3]) {
+      scan_ = Scan::WaitA;
+      std::string text;
+      line_.swap(text);
+      out += overflow_ ? resultText("ERROR") : runLine(text, now);
+      overflow_ = false;
+    } else if (uint8_t(c) == sreg[5]) {
+      std::string text;
+      line_.swap(text);
+      if (!text.empty()) text.pop_back();
+      for (char k : text) line_.push_back(k);
+    } else if (uint8_t(c) >= ' ') {
+      // Like a modem's command buffer the line is finite; a longer one is refused whole.
+      if (line_.size() + 1 >= devsim::InputBuffer::kCapacity) overflow_ = true;
+      else line_.push_back(c);
+    }
+    break;
+  }
+  return out;
+}
+
+std::string ModemSim::runLine(const std::string& text, uint32_t now)
+{
+  commandLines_.push_back(text);
+  if (!answers) return {};
+  if (dialing_) { // any character aborts a dial
+    dialing_ = false;
+    return resultText("NO CARRIER");
+  }
+  std::vector<std::string> info;
+  std::string result;
+  size_t i = 0;
+  bool ok = true;
+  while (ok && result.empty() && i < text.size()) {
+    const char c = text[i];
+    if (c == ' ' || c == ';') {
+      ++i;
+      continue;
+    }
+    size_t end;
+    if (std::isalpha(static_cast<unsigned char>(c)) || c == '&') {
+      const char letter = char(std::toupper(static_cast<unsigned char>(c == '&' && i + 1 < text.size() ? text[i + 1] : c)));
+      size_t j = i + (c == '&' ? 2 : 1);
+      if (c != '&' && letter == 'D') {
+        end = text.size(); // dial takes the rest of the line
+      } else if (c != '&' && letter == 'S') {
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+        if (j < text.size() && text[j] == '?') ++j;
+        else if (j < text.size() && text[j] == '=') {
+          ++j;
+          while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+        }
+        end = j;
+      } else {
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+        end = j;
+      }
+    } else {
+      // An extended command runs to the next ";" outside quotes.
+      bool quoted = false;
+      end = i;
+      while (end < text.size() && (quoted || text[end] != ';')) {
+        if (text[end] == '"') quoted = !quoted;
+        ++end;
+      }
+    }
+    ok = runCommand(text.substr(i, end - i), info, result, now);
+    i = end;
+  }
+  std::string out;
+  for (const std::string& line : info) out += infoText(line);
+  if (!ok) return out + resultText("ERROR");
+  if (!result.empty()) return out + (result == "-" ? std::string() : resultText(result));
+  return out + resultText("OK");
+}
+
+bool ModemSim::runCommand(const std::string& cmd, std::vector<std::string>& info, std::string& result, uint32_t now)
+{
+  const std::string up = Upper(cmd);
+  for (Rule& rule : rules) {
+    if (!RuleMatches(Upper(rule.command), up)) continue;
+    std::vector<std::string> lines = rule.lines;
+    std::string final = rule.final;
+    if (rule.handler && !rule.handler(*this, cmd, lines, final)) continue;
+    info.insert(info.end(), lines.begin(), lines.end());
+    if (final == "OK") return true;
+    result = final; // any other final result ends the line
+    return true;
+  }
+  const char first = up[0];
+  if (first == '&') {
+    if (up != "&F" && up != "&F0") return false;
+    reset();
+    return true;
+  }
+  if (first == 'S') {
+    const size_t at = up.find_first_of("?=");
+    if (at == std::string::npos || at == 1) return false;
+    const int reg = SmallNumber(up, 1);
+    if (reg < 0 || reg > 255) return false;
+    if (up[at] == '?') {
+      char value[8];
+      std::snprintf(value, sizeof value, "%03d", sreg[size_t(reg)]);
+      info.push_back(value);
+      return true;
+    }
+    const int value = SmallNumber(up, at + 1);
+    if (value < 0 || value > 255) return false;
+    sreg[size_t(reg)] = uint8_t(value);
+    return true;
+  }
+  if (first == 'D') {
+    if (mode_ != Mode::Command) return false;
+    dialing_ = true;
+    dialAt_ = now + dialDelay;
+    result = "-"; // the dial result comes later
+    return true;
+  }
+  if (std::isalpha(static_cast<unsigned char>(first)))
+    return runBasic(first, up.size() > 1 ? SmallNumber(up, 1) : 0, info, result, now);
+  return false; // an extended command nobody answers
+}
+
+bool ModemSim::runBasic(char letter, int number, std::vector<std::string>& info, std::string& result, uint32_t now)
+{
+  if (number < 0) return false;
+  switch (letter) {
+  case 'E': echo = number != 0; return number <= 1;
+  case 'V': verbose = number != 0; return number <= 1;
+  case 'Q': quiet = number != 0; return number <= 1;
+  case 'I': info.push_back(identity); return true;
+  case 'Z': reset(); return true;
+  case 'H':
+    mode_ = Mode::Command;
+    return true;
+  case 'O':
+    if (mode_ == Mode::OnlineCommand) {
+      startCall(now);
+      result = connectText;
+    } else {
+      result = "NO CARRIER";
+    }
+    return true;
+  case 'A': result = "NO CARRIER"; return true;
+  case 'L':
+  case 'M':
+  case 'X': return true;
+  default: return false;
+  }
+}
+
+} // namespace modemsim

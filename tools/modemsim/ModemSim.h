@@ -1,0 +1,93 @@
+#pragma once
+#include "tools/devsim/SimDevice.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace modemsim {
+
+class ModemSim;
+
+// One answer of the rule table. `command` is the command as typed after "AT", compared in upper
+// case; a trailing "*" matches any rest. A handler, when set, answers in place of `lines` and
+// `final`, and may give false to let later rules and the built-in commands answer.
+struct Rule {
+  std::string command;
+  std::vector<std::string> lines; // information lines
+  std::string final = "OK";       // verbose final result; "OK", "ERROR", ...
+  std::function<bool(ModemSim& modem, const std::string& command, std::vector<std::string>& lines, std::string& final)>
+      handler;
+};
+
+// A GSM modem as seen from its serial line, driven by bytes and time alone (V.250 and 27.007 as far
+// as the tests need them): command lines from "AT" to CR with echo, joined basic and extended
+// commands, verbose or numeric results, S-registers, the "+++" escape with its guard times, and a
+// data call that passes every byte to an attached device simulator. Answers beyond the built-in
+// commands come from `rules`, which later tests extend.
+class ModemSim : public devsim::SimDevice {
+public:
+  enum class Mode { Command, Data, OnlineCommand };
+
+  ModemSim();
+
+  std::string feed(std::string_view bytes, uint32_t now) override;
+  std::string tick(uint32_t now) override;
+
+  // The device on the far end of a call (not owned; nullptr: data goes nowhere).
+  void attach(devsim::SimDevice* device) { device_ = device; }
+  // A call that is already connected, in data mode.
+  void startCall(uint32_t now);
+
+  Mode mode() const { return mode_; }
+  bool inCall() const { return mode_ != Mode::Command; }
+  // Every command line taken (the text after "AT"), and the number of escapes recognised.
+  const std::vector<std::string>& commandLines() const { return commandLines_; }
+  int escapes() const { return escapes_; }
+
+  bool echo = true;     // E1
+  bool verbose = true;  // V1
+  bool quiet = false;   // Q0
+  bool silent = false;  // a dead modem: no echo, no answer
+  bool answers = true;  // false: a hung command interpreter that echoes but answers nothing
+  std::string identity = "ZEL MODEM SIMULATOR";
+  std::string connectText = "CONNECT 9600";
+  uint32_t dialDelay = 2000; // ms from "D" to the dial result
+  std::string dialResult = "CONNECT";
+  std::array<uint8_t, 256> sreg{}; // S2 escape character, S3 CR, S4 LF, S12 guard time in 1/50 s
+  std::vector<Rule> rules;
+
+  uint32_t guardTime() const { return uint32_t(sreg[12]) * 20; }
+  void setGuardTime(uint32_t ms) { sreg[12] = uint8_t(ms / 20 > 255 ? 255 : ms / 20); }
+
+private:
+  std::string takeCommandChar(char c, uint32_t now);
+  std::string runLine(const std::string& text, uint32_t now);
+  // One command; false on an error. `result` is set for commands that end the line with their
+  // own result (D, O, A).
+  bool runCommand(const std::string& cmd, std::vector<std::string>& info, std::string& result, uint32_t now);
+  bool runBasic(char letter, int number, std::vector<std::string>& info, std::string& result, uint32_t now);
+  std::string resultText(const std::string& verboseText) const;
+  std::string infoText(const std::string& line) const;
+  void reset();
+
+  enum class Scan { WaitA, WaitT, Line } scan_ = Scan::WaitA;
+  devsim::InputBuffer line_;
+  bool overflow_ = false;
+  Mode mode_ = Mode::Command;
+  devsim::SimDevice* device_ = nullptr;
+  std::vector<std::string> commandLines_;
+  int escapes_ = 0;
+  // Escape: pluses seen after a guard time of silence, and the time of the last byte from the host.
+  int pluses_ = 0;
+  uint32_t lastRx_ = 0;
+  bool rxSeen_ = false;
+  // A dial in progress.
+  bool dialing_ = false;
+  uint32_t dialAt_ = 0;
+};
+
+} // namespace modemsim

@@ -1,0 +1,83 @@
+// Serves the simulated GSM modem on a pseudo-terminal and prints the terminal's path. A data call
+// (dialled, or already up with --in-call) carries its bytes to a simulated device.
+#include "tools/devsim/DeviceSim.h"
+#include "tools/devsim/DeviceSim2.h"
+#include "tools/devsim/DeviceSim45.h"
+#include "tools/devsim/PtyServe.h"
+#include "tools/modemsim/ModemSim.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+bool ParseNumber(const char* text, unsigned long max, unsigned long& out)
+{
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long v = std::strtoul(text, &end, 10);
+  if (errno || !end || *end || end == text || v > max) return false;
+  out = v;
+  return true;
+}
+
+int Usage()
+{
+  std::fprintf(stderr,
+               "usage: kx-modemsim [--no-echo] [--identity TEXT] [--guard MS] [--dial-delay MS]\n"
+               "                   [--device 2|3|4|5] [--in-call] [--silent]\n"
+               "  --guard MS       escape guard time (S12), 0 to 5100 ms; default 1000\n"
+               "  --device N       a simulated device of protocol N on the far end of calls\n"
+               "  --in-call        start with a call up, in data mode\n"
+               "  --silent         a dead modem that answers nothing\n");
+  return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  modemsim::ModemSim modem;
+  unsigned long device = 0, value = 0;
+  bool inCall = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--no-echo") {
+      modem.echo = false;
+    } else if (arg == "--in-call") {
+      inCall = true;
+    } else if (arg == "--silent") {
+      modem.silent = true;
+    } else if (arg == "--identity" && hasValue && std::strlen(argv[i + 1]) < 200) {
+      modem.identity = argv[++i];
+    } else if (arg == "--guard" && hasValue && ParseNumber(argv[++i], 5100, value)) {
+      modem.setGuardTime(uint32_t(value));
+    } else if (arg == "--dial-delay" && hasValue && ParseNumber(argv[++i], 600000, value)) {
+      modem.dialDelay = uint32_t(value);
+    } else if (arg == "--device" && hasValue && ParseNumber(argv[++i], 5, device) && device >= 2) {
+    } else {
+      return Usage();
+    }
+  }
+
+  std::unique_ptr<devsim::SimDevice> far;
+  if (device == 2) {
+    far = std::make_unique<devsim::DeviceSim2>();
+  } else if (device == 3) {
+    devsim::DeviceConfig c;
+    c.tokens = false; // over a call the device answers at any time
+    far = std::make_unique<devsim::DeviceSim>(c);
+  } else if (device == 4 || device == 5) {
+    devsim::Device45Config c;
+    c.protocol = uint8_t(device);
+    far = std::make_unique<devsim::DeviceSim45>(c);
+  }
+  modem.attach(far.get());
+  if (inCall) modem.startCall(0);
+  return devsim::ServeOnPty(modem, "kx-modemsim");
+}
