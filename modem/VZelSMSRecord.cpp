@@ -12,6 +12,7 @@
 #include <QString>
 #include <cmath>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -84,6 +85,14 @@ std::vector<int> CodePoints(const std::string& text)
     else ++pos;
   }
   return codes;
+}
+
+// A number and its type of address: "+" makes it international; otherwise the type is kept, but never
+// the type 0, which no network takes.
+std::tuple<std::string, uint8_t> NumberAndType(const std::string& text, uint8_t type)
+{
+  if (!text.empty() && text[0] == '+') return {text.substr(1), kInternational};
+  return {text, type == 0 ? kNational : type};
 }
 
 bool IsPendingOperation(VZelSMSOperation op) { return op == VZelSMSOperation_Write || op == VZelSMSOperation_Send; }
@@ -246,8 +255,6 @@ bool VZelSMSRecord::ReadOnly()
   return k != VZelSMSKind_Unknown && k != VZelSMSKind_Submit;
 }
 
-void VZelSMSRecord::PrepareChange() { DecodeIfPending(); }
-
 void VZelSMSRecord::MarkDirty()
 {
   Dirty_ = true;
@@ -259,11 +266,7 @@ void VZelSMSRecord::Refresh()
   if (List_) List_->RecordChanged(this);
 }
 
-VZelSMSState VZelSMSRecord::GetState()
-{
-  DecodeIfPending();
-  return State_;
-}
+VZelSMSState VZelSMSRecord::GetState() { return Decoded(State_); }
 
 void VZelSMSRecord::SetState(VZelSMSState state)
 {
@@ -283,43 +286,16 @@ void VZelSMSRecord::SetScaMode(uint8_t mode)
   MarkDirty();
 }
 
-std::string VZelSMSRecord::GetScaNumber()
-{
-  DecodeIfPending();
-  return ScaNumber_;
-}
+std::string VZelSMSRecord::GetScaNumber() { return Decoded(ScaNumber_); }
 
-uint8_t VZelSMSRecord::GetScaType()
-{
-  DecodeIfPending();
-  return ScaType_;
-}
+uint8_t VZelSMSRecord::GetScaType() { return Decoded(ScaType_); }
 
-// A number without "+" keeps its type of address, but never the type 0, which no network takes.
 void VZelSMSRecord::SetScaNumber(const std::string& text)
 {
-  if (ReadOnly()) return;
-  PrepareChange();
-  std::string number = text;
-  uint8_t type = ScaType_ == 0 ? kNational : ScaType_;
-  if (!number.empty() && number[0] == '+') {
-    number.erase(0, 1);
-    type = kInternational;
-  }
-  if (number == ScaNumber_ && type == ScaType_) return;
-  ScaNumber_ = number;
-  ScaType_ = type;
-  MarkDirty();
+  Change(std::tie(ScaNumber_, ScaType_), NumberAndType(text, ScaType_));
 }
 
-void VZelSMSRecord::SetScaType(uint8_t type)
-{
-  if (ReadOnly()) return;
-  PrepareChange();
-  if (type == ScaType_) return;
-  ScaType_ = type;
-  MarkDirty();
-}
+void VZelSMSRecord::SetScaType(uint8_t type) { Change(ScaType_, type); }
 
 VZelSMSKind VZelSMSRecord::GetKind()
 {
@@ -341,7 +317,7 @@ VZelSMSKind VZelSMSRecord::GetKind()
 void VZelSMSRecord::SetKind(VZelSMSKind kind)
 {
   if (ReadOnly() || State_ == VZelSMSState_Unknown || State_ == VZelSMSState_ReadFailed) return;
-  PrepareChange();
+  DecodeIfPending();
   const bool incoming = State_ == VZelSMSState_Received || State_ == VZelSMSState_Read;
   int mti = FirstOctet_ & 3;
   if (incoming) {
@@ -361,32 +337,13 @@ void VZelSMSRecord::SetKind(VZelSMSKind kind)
   Refresh();
 }
 
-bool VZelSMSRecord::GetFirstOctetKnown()
-{
-  DecodeIfPending();
-  return FirstOctetKnown_;
-}
+bool VZelSMSRecord::GetFirstOctetKnown() { return Decoded(FirstOctetKnown_); }
 
-uint8_t VZelSMSRecord::GetFirstOctet()
-{
-  DecodeIfPending();
-  return FirstOctet_;
-}
+uint8_t VZelSMSRecord::GetFirstOctet() { return Decoded(FirstOctet_); }
 
-uint8_t VZelSMSRecord::GetMessageReference()
-{
-  DecodeIfPending();
-  return MessageReference_;
-}
+uint8_t VZelSMSRecord::GetMessageReference() { return Decoded(MessageReference_); }
 
-void VZelSMSRecord::SetMessageReference(uint8_t value)
-{
-  if (ReadOnly()) return;
-  PrepareChange();
-  if (value == MessageReference_) return;
-  MessageReference_ = value;
-  MarkDirty();
-}
+void VZelSMSRecord::SetMessageReference(uint8_t value) { Change(MessageReference_, value); }
 
 std::string VZelSMSRecord::GetAddress()
 {
@@ -402,19 +359,7 @@ std::string VZelSMSRecord::GetAddressDigits()
 
 void VZelSMSRecord::SetAddress(const std::string& text)
 {
-  if (ReadOnly()) return;
-  PrepareChange();
-  std::string number = text;
-  uint8_t type = AddressType_ == 0 ? kNational : AddressType_;
-  if (!number.empty() && number[0] == '+') {
-    number.erase(0, 1);
-    type = kInternational;
-  }
-  if (number == Address_ && type == AddressType_) return;
-  Address_ = number;
-  AddressType_ = type;
-  MarkDirty();
-  Refresh();
+  if (Change(std::tie(Address_, AddressType_), NumberAndType(text, AddressType_))) Refresh();
 }
 
 void VZelSMSRecord::SetAddressArg(const std::string& text)
@@ -422,13 +367,7 @@ void VZelSMSRecord::SetAddressArg(const std::string& text)
   std::string number;
   int type = 0;
   if (!ParsePhoneNumberArg(text, number, type)) return;
-  if (ReadOnly()) return;
-  PrepareChange();
-  if (number == Address_ && type == AddressType_) return;
-  Address_ = number;
-  AddressType_ = uint8_t(type);
-  MarkDirty();
-  Refresh();
+  if (Change(std::tie(Address_, AddressType_), std::tuple(number, uint8_t(type)))) Refresh();
 }
 
 std::string VZelSMSRecord::GetSendAddress()
@@ -439,51 +378,17 @@ std::string VZelSMSRecord::GetSendAddress()
   return arg;
 }
 
-uint8_t VZelSMSRecord::GetAddressType()
-{
-  DecodeIfPending();
-  return AddressType_;
-}
+uint8_t VZelSMSRecord::GetAddressType() { return Decoded(AddressType_); }
 
-void VZelSMSRecord::SetAddressType(uint8_t type)
-{
-  if (ReadOnly()) return;
-  PrepareChange();
-  if (type == AddressType_) return;
-  AddressType_ = type;
-  MarkDirty();
-  Refresh();
-}
+void VZelSMSRecord::SetAddressType(uint8_t type) { if (Change(AddressType_, type)) Refresh(); }
 
-uint8_t VZelSMSRecord::GetProtocolId()
-{
-  DecodeIfPending();
-  return ProtocolId_;
-}
+uint8_t VZelSMSRecord::GetProtocolId() { return Decoded(ProtocolId_); }
 
-void VZelSMSRecord::SetProtocolId(uint8_t value)
-{
-  if (ReadOnly()) return;
-  PrepareChange();
-  if (value == ProtocolId_) return;
-  ProtocolId_ = value;
-  MarkDirty();
-}
+void VZelSMSRecord::SetProtocolId(uint8_t value) { Change(ProtocolId_, value); }
 
-uint8_t VZelSMSRecord::GetDataCoding()
-{
-  DecodeIfPending();
-  return DataCoding_;
-}
+uint8_t VZelSMSRecord::GetDataCoding() { return Decoded(DataCoding_); }
 
-void VZelSMSRecord::SetDataCoding(uint8_t value)
-{
-  if (ReadOnly()) return;
-  PrepareChange();
-  if (value == DataCoding_) return;
-  DataCoding_ = value;
-  MarkDirty();
-}
+void VZelSMSRecord::SetDataCoding(uint8_t value) { Change(DataCoding_, value); }
 
 bool VZelSMSRecord::ProtocolIdAccepted()
 {
@@ -508,138 +413,52 @@ VZelSMSAlphabet VZelSMSRecord::GetAlphabet()
   }
 }
 
-platform::TDateTime VZelSMSRecord::GetTimeStamp()
-{
-  DecodeIfPending();
-  return TimeStamp_;
-}
+platform::TDateTime VZelSMSRecord::GetTimeStamp() { return Decoded(TimeStamp_); }
 
-int8_t VZelSMSRecord::GetTimeZone()
-{
-  DecodeIfPending();
-  return TimeZone_;
-}
+int8_t VZelSMSRecord::GetTimeZone() { return Decoded(TimeZone_); }
 
 void VZelSMSRecord::SetTimeStamp(platform::TDateTime value, int8_t quarterHours)
 {
-  if (ReadOnly()) return;
-  PrepareChange();
-  if (value == TimeStamp_ && quarterHours == TimeZone_) return;
-  TimeStamp_ = value;
-  TimeZone_ = quarterHours;
-  MarkDirty();
+  Change(std::tie(TimeStamp_, TimeZone_), std::tuple(value, quarterHours));
 }
 
-double VZelSMSRecord::GetValidityPeriod()
-{
-  DecodeIfPending();
-  return ValidityPeriod_;
-}
+double VZelSMSRecord::GetValidityPeriod() { return Decoded(ValidityPeriod_); }
 
-bool VZelSMSRecord::GetValidityRelative()
-{
-  DecodeIfPending();
-  return ValidityRelative_;
-}
+bool VZelSMSRecord::GetValidityRelative() { return Decoded(ValidityRelative_); }
 
 void VZelSMSRecord::SetValidityDays(double days)
 {
-  if (ReadOnly()) return;
-  PrepareChange();
-  if (ValidityRelative_ && days == ValidityPeriod_) return;
-  ValidityRelative_ = true;
-  ValidityPeriod_ = days;
-  MarkDirty();
+  Change(std::tie(ValidityRelative_, ValidityPeriod_), std::tuple(true, days));
 }
 
 void VZelSMSRecord::SetValidityDate(platform::TDateTime value)
 {
-  if (ReadOnly()) return;
-  PrepareChange();
-  if (!ValidityRelative_ && value == ValidityPeriod_) return;
-  ValidityRelative_ = false;
-  ValidityPeriod_ = value;
-  MarkDirty();
+  Change(std::tie(ValidityRelative_, ValidityPeriod_), std::tuple(false, value));
 }
 
-std::string VZelSMSRecord::GetHeaderBytes()
-{
-  DecodeIfPending();
-  return HeaderBytes_;
-}
+std::string VZelSMSRecord::GetHeaderBytes() { return Decoded(HeaderBytes_); }
 
-std::vector<VZelSMSRecord_UserData> VZelSMSRecord::GetHeaderElements()
-{
-  DecodeIfPending();
-  return HeaderElements_;
-}
+std::vector<VZelSMSRecord_UserData> VZelSMSRecord::GetHeaderElements() { return Decoded(HeaderElements_); }
 
-void VZelSMSRecord::SetHeaderElements(const std::vector<VZelSMSRecord_UserData>& elements)
-{
-  if (ReadOnly()) return;
-  PrepareChange();
-  if (elements == HeaderElements_) return;
-  HeaderElements_ = elements;
-  MarkDirty();
-}
+void VZelSMSRecord::SetHeaderElements(const std::vector<VZelSMSRecord_UserData>& elements) { Change(HeaderElements_, elements); }
 
-std::string VZelSMSRecord::GetText()
-{
-  DecodeIfPending();
-  return Text_;
-}
+std::string VZelSMSRecord::GetText() { return Decoded(Text_); }
 
-void VZelSMSRecord::SetText(const std::string& textUtf8)
-{
-  if (ReadOnly()) return;
-  PrepareChange();
-  if (textUtf8 == Text_) return;
-  Text_ = textUtf8;
-  MarkDirty();
-  Refresh();
-}
+void VZelSMSRecord::SetText(const std::string& textUtf8) { if (Change(Text_, textUtf8)) Refresh(); }
 
-platform::TDateTime VZelSMSRecord::GetStatusTimeStamp()
-{
-  DecodeIfPending();
-  return StatusTimeStamp_;
-}
+platform::TDateTime VZelSMSRecord::GetStatusTimeStamp() { return Decoded(StatusTimeStamp_); }
 
-platform::TDateTime VZelSMSRecord::GetDischargeTime()
-{
-  DecodeIfPending();
-  return DischargeTime_;
-}
+platform::TDateTime VZelSMSRecord::GetDischargeTime() { return Decoded(DischargeTime_); }
 
-uint8_t VZelSMSRecord::GetStatus()
-{
-  DecodeIfPending();
-  return Status_;
-}
+uint8_t VZelSMSRecord::GetStatus() { return Decoded(Status_); }
 
-uint16_t VZelSMSRecord::GetCbsSerial()
-{
-  DecodeIfPending();
-  return CbsSerial_;
-}
+uint16_t VZelSMSRecord::GetCbsSerial() { return Decoded(CbsSerial_); }
 
-uint16_t VZelSMSRecord::GetCbsMessageId()
-{
-  DecodeIfPending();
-  return CbsMessageId_;
-}
+uint16_t VZelSMSRecord::GetCbsMessageId() { return Decoded(CbsMessageId_); }
 
-uint8_t VZelSMSRecord::GetCbsPage()
-{
-  DecodeIfPending();
-  return CbsPage_;
-}
+uint8_t VZelSMSRecord::GetCbsPage() { return Decoded(CbsPage_); }
 
-uint8_t VZelSMSRecord::GetCbsPages()
-{
-  DecodeIfPending();
-  return CbsPages_;
-}
+uint8_t VZelSMSRecord::GetCbsPages() { return Decoded(CbsPages_); }
 
 void VZelSMSRecord::SetIndex(int value)
 {

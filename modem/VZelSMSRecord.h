@@ -179,7 +179,21 @@ private:
   friend class VZelSMSList;
 
   bool ReadOnly();
-  void PrepareChange();
+  template <class T> const T& Decoded(const T& field)
+  {
+    DecodeIfPending();
+    return field;
+  }
+  // Stores a field's new value (or several, tied) unless the record is read-only; true when it changed.
+  template <class F, class V> bool Change(F&& field, const V& value)
+  {
+    if (ReadOnly()) return false;
+    DecodeIfPending();
+    if (field == value) return false;
+    field = value;
+    MarkDirty();
+    return true;
+  }
   void MarkDirty();
   void Refresh();
   void DecodeIfPending();
