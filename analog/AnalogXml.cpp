@@ -109,4 +109,18 @@ void SetUtf8Attribute(VZelXmlNode& node, const std::string& name, const std::str
   node.SetAttributeW(name, Utf8ToWide(textUtf8), true);
 }
 
+bool LoadLinearPoints(VZelXmlNode& record, std::vector<TAinLinearPoint>& points)
+{
+  points.clear();
+  const VZelXmlNode* transformation = record.FindPath("TypeAndLin/Transformation", false);
+  if (!transformation) return false;
+  for (int i = 0; i < transformation->GetChildCount(); ++i) {
+    const VZelXmlNode& child = *transformation->GetChild(i);
+    if (child.GetUpperName() != "TRANS") continue;
+    if (points.size() >= size_t(AinMaxPoints)) return true;
+    points.push_back({WordAttribute(child, "orig"), WordAttribute(child, "fixed")});
+  }
+  return false;
+}
+
 } // namespace analogxml

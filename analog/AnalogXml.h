@@ -1,4 +1,5 @@
 #pragma once
+#include "analog/AinPoolTables.h"
 #include "model/VSettingByte.h"
 #include "model/VSettingVarByteArray.h"
 
@@ -58,4 +59,7 @@ void SetWordAttribute(VZelXmlNode& node, const std::string& name, uint16_t value
 std::string TextAttribute(const VZelXmlNode& node, const std::string& name);
 void SetTextAttribute(VZelXmlNode& node, const std::string& name, const std::string& text);
 void SetUtf8Attribute(VZelXmlNode& node, const std::string& name, const std::string& textUtf8);
+// The "trans" points under "TypeAndLin/Transformation" of a record's element; true when the file held
+// more than a table can and the rest was left out.
+bool LoadLinearPoints(VZelXmlNode& record, std::vector<TAinLinearPoint>& points);
 } // namespace analogxml

@@ -188,20 +188,8 @@ bool VOneAnaInput7::Read(VConfigByteArray& image, int& position, int length)
 bool VOneAnaInput7::LoadTablesFromXml()
 {
   if (!XmlNode) return true;
-  bool cut = false;
   std::vector<TAinLinearPoint>& points = Linear.Items;
-  points.clear();
-  if (VZelXmlNode* transformation = XmlNode->FindPath("TypeAndLin/Transformation", false)) {
-    for (int i = 0; i < transformation->GetChildCount(); ++i) {
-      const VZelXmlNode& child = *transformation->GetChild(i);
-      if (child.GetUpperName() != "TRANS") continue;
-      if (points.size() >= size_t(AinMaxPoints)) {
-        cut = true;
-        break;
-      }
-      points.push_back({analogxml::WordAttribute(child, "orig"), analogxml::WordAttribute(child, "fixed")});
-    }
-  }
+  bool cut = analogxml::LoadLinearPoints(*XmlNode, points);
   while (points.size() < 2) points.push_back({});
 
   int k = -1;

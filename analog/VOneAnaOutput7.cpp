@@ -177,20 +177,8 @@ bool VOneAnaOutput7::Read(VConfigByteArray& image, int& position, int length)
 bool VOneAnaOutput7::LoadTablesFromXml()
 {
   if (!XmlNode) return true;
-  bool cut = false;
   std::vector<TAinLinearPoint>& points = Linear.Items;
-  points.clear();
-  if (VZelXmlNode* transformation = XmlNode->FindPath("TypeAndLin/Transformation", false)) {
-    for (int i = 0; i < transformation->GetChildCount(); ++i) {
-      const VZelXmlNode& child = *transformation->GetChild(i);
-      if (child.GetUpperName() != "TRANS") continue;
-      if (points.size() >= size_t(AinMaxPoints)) {
-        cut = true;
-        break;
-      }
-      points.push_back({analogxml::WordAttribute(child, "orig"), analogxml::WordAttribute(child, "fixed")});
-    }
-  }
+  bool cut = analogxml::LoadLinearPoints(*XmlNode, points);
   if (points.size() < 2) points = {{0, 0x8000}, {0, 32767}};
   points.front().Orig = 0x8000;
   points.back().Orig = 32767;
