@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QRegion>
+#include <cmath>
 
 namespace {
 
@@ -44,6 +45,9 @@ std::vector<std::string> SplitLines(const std::string& text)
   }
   return lines;
 }
+
+// dark(c): the channels add up to less than half of white.
+bool Dark(TColor c) { return (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) < 384; }
 
 QPolygon ToPolygon(const std::vector<VZelPoint>& pts, int x, int y)
 {
@@ -558,7 +562,163 @@ void TIACheckControl::DrawCheckField(QPainter& p)
     }
     break;
   }
-  default:
-    break; // the older styles are not drawn yet
+  case iaccsStyle1:
+  case iaccsStyle1Small:
+    DrawStyle1(p, X, Y, S, M, F, ML, MD, FL, FD);
+    break;
+  case iaccsStyle2:
+    DrawStyle2(p, X, Y, W, H, M, F, ML, MD, FL);
+    break;
+  case iaccsStyle3:
+    DrawStyle3(p, X, Y, W, H, M, F, ML, MD, FL, FD, FromQColor(pal.color(backgroundRole())));
+    break;
+  }
+}
+
+namespace {
+
+// A line without its end point, as the older styles draw their bevels and crosses.
+void LineExcl(QPainter& p, int x1, int y1, int x2, int y2)
+{
+  const int sx = (x2 > x1) - (x2 < x1), sy = (y2 > y1) - (y2 < y1);
+  if (x1 == x2 && y1 == y2) return;
+  if (x1 == x2 || y1 == y2 || std::abs(x2 - x1) == std::abs(y2 - y1)) p.drawLine(x1, y1, x2 - sx, y2 - sy);
+  else p.drawLine(x1, y1, x2, y2);
+}
+
+// A rectangle or ellipse in a box whose right and bottom edges are left out.
+QRect Box(int x, int y, int x1, int y1, int x2, int y2) { return QRect(x + x1, y + y1, x2 - x1 - 1, y2 - y1 - 1); }
+
+} // namespace
+
+void TIACheckControl::DrawStyle1(QPainter& p, int X, int Y, int S, TColor M, TColor F, TColor ML, TColor MD,
+                                 TColor FL, TColor FD)
+{
+  const DrawState st = State();
+  auto fill = [&](const std::vector<VZelPoint>& pts, TColor c) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(ToQColor(c));
+    p.drawPolygon(ToPolygon(pts, X, Y));
+  };
+  if (type_ == iacctCheck) {
+    p.setPen(QPen(ToQColor(M), 0));
+    p.setBrush(ToQColor(M));
+    p.drawRect(Box(X, Y, 2, 2, S - 2, S - 2));
+    auto line = [&](int x1, int y1, int x2, int y2) { LineExcl(p, X + x1, Y + y1, X + x2, Y + y2); };
+    p.setPen(QPen(ToQColor(ML), 0));
+    line(0, S - 1, 0, 0), line(0, 0, S - 1, 0), line(1, S - 2, 1, 1), line(1, 1, S - 2, 1);
+    p.setPen(QPen(ToQColor(MD), 0));
+    line(0, S - 1, S - 1, S - 1), line(S - 1, S - 1, S - 1, 0), line(1, S - 2, S - 2, S - 2), line(S - 2, S - 2, S - 2, 1);
+    if (st.checked) {
+      const int a = S / 3;
+      p.setPen(QPen(ToQColor(Dark(F) ? FL : FD), std::max(1, S / 8)));
+      line(a - 1, a - 1, S - a - 1, S - a - 1), line(a - 1, S - a - 1, S - a - 1, a - 1);
+      line(a + 1, a + 1, S - a + 1, S - a + 1), line(a + 1, S - a + 1, S - a + 1, a + 1);
+      p.setPen(QPen(ToQColor(F), std::max(1, S / 8)));
+      line(a - 1, a - 1, S - a + 1, S - a + 1), line(a - 1, S - a + 1, S - a + 1, a - 1);
+    }
+    return;
+  }
+  const int q = S / 4;
+  fill({{2, q + 2}, {q + 2, 2}, {S - q - 2, 2}, {S - 2, q + 2}, {S - 2, S - q - 2}, {S - q - 2, S - 2}, {q + 2, S - 2},
+        {2, S - q - 2}},
+       M);
+  fill({{2, S - q - 2}, {2, q + 2}, {q + 2, 2}, {S - q - 2, 2}, {S - 2, q + 2}, {S, q}, {S - q, 0}, {q, 0}, {0, q},
+        {0, S - q}},
+       ML);
+  fill({{S - 2, q + 2}, {S - 2, S - q - 2}, {S - q - 2, S - 2}, {q + 2, S - 2}, {2, S - q - 2}, {0, S - q}, {q, S},
+        {S - q, S}, {S, S - q}, {S, q}},
+       MD);
+  if (st.checked) {
+    const int h = S / 2, k = S / 6;
+    fill({{h - k, h + k}, {h - k, h - k}, {h + k, h - k}, {h + k + 2, h - k - 2}, {h - k - 2, h - k - 2}, {h - k - 2, h + k + 2}},
+         ML);
+    fill({{h - k, h + k}, {h + k, h + k}, {h + k, h - k}, {h + k + 2, h - k - 2}, {h + k + 2, h + k + 2}, {h - k - 2, h + k + 2}},
+         MD);
+    p.fillRect(Box(X, Y, h - k, h - k, h + k + 1, h + k + 1), ToQColor(F));
+  }
+}
+
+void TIACheckControl::DrawStyle2(QPainter& p, int X, int Y, int W, int H, TColor M, TColor F, TColor ML, TColor MD,
+                                 TColor FL)
+{
+  const DrawState st = State();
+  const double D = std::sqrt(double(W) * W + double(H) * H);
+  const int cx = W / 2, cy = H / 2;
+  auto corners = [&](double r, int mx, int my) {
+    std::vector<VZelPoint> pts;
+    for (int i = 0; i < 10; ++i) {
+      const double theta = i * 36.0 * M_PI / 180.0;
+      const int A = RoundEven(std::cos(theta) * D / 3), B = RoundEven(std::sin(theta) * r);
+      if (type_ == iacctCheck) pts.push_back({cx + RoundEven((A + B) / M_SQRT2) + mx, cy + RoundEven((B - A) / M_SQRT2) + my});
+      else pts.push_back({cx + A + mx, cy + B + my});
+    }
+    return pts;
+  };
+  auto fill = [&](const std::vector<VZelPoint>& pts, TColor c) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(ToQColor(c));
+    p.drawPolygon(ToPolygon(pts, X, Y));
+  };
+  fill(corners(D / 5, 0, 0), MD);
+  fill(corners(D / 5 - 2, 0, 0), M);
+  fill(corners(D / 5 - 4, -1 * (type_ == iacctCheck), -1), ML);
+  fill(corners(D / 5 - 4, 0, 0), M);
+  p.setPen(QPen(Qt::black, 0));
+  p.setBrush(Qt::NoBrush);
+  p.drawPolygon(ToPolygon(corners(D / 5, 0, 0), X, Y));
+  if (st.checked) {
+    p.setPen(QPen(Dark(F) ? ToQColor(FL) : QColor(Qt::black), 0));
+    p.setBrush(ToQColor(F));
+    p.drawPolygon(ToPolygon({{cx - 5, cy - 5}, {cx, cy}, {cx + 5, cy - 9}, {cx + 1, cy + 7}}, X, Y));
+  }
+}
+
+void TIACheckControl::DrawStyle3(QPainter& p, int X, int Y, int W, int H, TColor M, TColor F, TColor ML, TColor MD,
+                                 TColor FL, TColor FD, TColor color)
+{
+  const DrawState st = State();
+  auto rect = [&](int x1, int y1, int x2, int y2, TColor brush, TColor pen) {
+    p.setPen(QPen(ToQColor(pen), 0));
+    p.setBrush(ToQColor(brush));
+    p.drawRect(Box(X, Y, x1, y1, x2, y2));
+  };
+  auto ellipse = [&](int inset, TColor brush, TColor pen) {
+    p.setPen(QPen(ToQColor(pen), 0));
+    p.setBrush(ToQColor(brush));
+    p.drawEllipse(Box(X, Y, inset, inset, W - inset, H - inset));
+  };
+  const bool darkM = Dark(M);
+  if (type_ == iacctCheck) {
+    if (!st.checked) {
+      rect(0, 0, W, H, M, darkM ? ML : MD);
+      rect(2, 2, W - 2, H - 2, color, darkM ? MD : ML);
+      return;
+    }
+    rect(0, 0, W, H, M, darkM ? ML : MD);
+    if (darkM) rect(2, 2, W - 2, H - 2, FD, MD);
+    else rect(2, 2, W - 2, H - 2, FL, ML);
+    const int cx = W / 2, cy = H / 2, a = W / 3, b = H / 3;
+    auto cross = [&](int k) {
+      return std::vector<VZelPoint>{{cx - a + k, cy - b}, {cx, cy - k},         {cx + a - k, cy - b}, {cx + a, cy - b + k},
+                                    {cx + k, cy},         {cx + a, cy + b - k}, {cx + a - k, cy + b}, {cx, cy + k},
+                                    {cx - a + k, cy + b}, {cx - a, cy + b - k}, {cx - k, cy},         {cx - a, cy - b + k}};
+    };
+    p.setPen(QPen(ToQColor(Dark(F) ? FL : FD), 0));
+    p.setBrush(ToQColor(F));
+    p.drawPolygon(ToPolygon(cross(2), X, Y));
+    p.setPen(QPen(ToQColor(darkM ? MD : ML), 0));
+    p.setBrush(ToQColor(darkM ? ML : MD));
+    p.drawPolygon(ToPolygon(cross(1), X, Y));
+    return;
+  }
+  if (darkM) std::swap(ML, MD);
+  ellipse(1, M, ML);
+  if (st.checked) {
+    ellipse(3, darkM ? FD : FL, MD);
+    ellipse(4, ML, F);
+    ellipse(5, F, ML);
+  } else {
+    ellipse(3, color, MD);
   }
 }

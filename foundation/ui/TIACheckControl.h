@@ -105,6 +105,10 @@ private:
   void DrawText(QPainter& p);
   void DrawFocusFrame(QPainter& p);
   void DrawCheckField(QPainter& p);
+  void DrawStyle1(QPainter& p, int X, int Y, int S, TColor M, TColor F, TColor ML, TColor MD, TColor FL, TColor FD);
+  void DrawStyle2(QPainter& p, int X, int Y, int W, int H, TColor M, TColor F, TColor ML, TColor MD, TColor FL);
+  void DrawStyle3(QPainter& p, int X, int Y, int W, int H, TColor M, TColor F, TColor ML, TColor MD, TColor FL,
+                  TColor FD, TColor color);
 
   VZelCheckControlType type_ = iacctCheck;
   int angle_ = 0;

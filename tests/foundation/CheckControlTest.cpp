@@ -308,4 +308,36 @@ TEST(CheckControl, WinRadioAndLampUseTheCirclePainters)
   EXPECT_NE(QColor(image.pixel(7, 7)), QColor(255, 0, 0));
 }
 
+TEST(CheckControl, OlderStylesDrawTheirStates)
+{
+  TIACheckControl c;
+  c.setPalette(BevelPalette());
+  c.SetText("");
+  c.SetAutoSize(false);
+  c.resize(20, 16);
+  c.SetChecked(true);
+  c.SetStyle(iaccsStyle1);
+  const QImage style1 = Render(c);
+  c.SetStyle(iaccsStyle1Small);
+  EXPECT_EQ(Render(c), style1); // drawn alike
+  // The bevel: light towards the upper left, dark towards the lower right, in the mark colour.
+  EXPECT_EQ(QColor(style1.pixel(0, 0)), QColor(0x4C, 0x4C, 0x4C)); // black 30 % towards white
+  EXPECT_EQ(QColor(style1.pixel(12, 12)), QColor(Qt::black));
+  c.setEnabled(false);
+  // Disabled: the mark 40 % of the way from button face to black.
+  EXPECT_EQ(QColor(Render(c).pixel(2, 6)), QColor(0x80, 0x7D, 0x78));
+
+  c.setEnabled(true);
+  for (const VZelCheckControlStyle style : {iaccsStyle2, iaccsStyle3}) {
+    for (const VZelCheckControlType type : {iacctCheck, iacctSelect}) {
+      c.SetStyle(style);
+      c.SetControlType(type);
+      c.SetChecked(true);
+      const QImage on = Render(c);
+      c.SetChecked(false);
+      EXPECT_NE(Render(c), on) << style << " " << type;
+    }
+  }
+}
+
 } // namespace
