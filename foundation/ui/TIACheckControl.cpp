@@ -2,6 +2,7 @@
 
 #include "foundation/ZelCircleShape.h"
 #include "foundation/ZelTextWrap.h"
+#include "foundation/ZelThemedField.h"
 #include "platform/UiText.h"
 
 #include <QFocusEvent>
@@ -84,6 +85,13 @@ VZelPaintCircularShapeInfo_Lamp& LampPainter()
 }
 
 } // namespace
+
+namespace {
+bool themeActive = false;
+}
+
+bool TIACheckControl::ThemeActive() { return themeActive; }
+void TIACheckControl::SetThemeActive(bool active) { themeActive = active; }
 
 TIACheckControl::TIACheckControl(QWidget* parent) : QWidget(parent)
 {
@@ -221,7 +229,11 @@ void TIACheckControl::SetWidth(int w)
   WrapText();
 }
 
-void TIACheckControl::SetHeight(int h) { resize(width(), h); }
+void TIACheckControl::SetHeight(int h)
+{
+  resize(width(), h);
+  UpdateRegion();
+}
 
 void TIACheckControl::SetEnabledState(bool enabled)
 {
@@ -514,7 +526,11 @@ void TIACheckControl::DrawCheckField(QPainter& p)
     if (pictures_.size() >= 4) p.drawPixmap(X, Y, pictures_[size_t((st.inactive ? 2 : 0) + (st.checked ? 1 : 0))]);
     break;
   case iaccsStyleWin:
-    if (type_ == iacctSelect) {
+    if (ThemeActive() && color1_ == Black && color2_ == White) {
+      const VZelFieldState fs{st.pushed, st.checked, st.hot, st.inactive};
+      const auto pixels = type_ == iacctSelect ? ThemedRadioPixels(S, fs) : ThemedCheckPixels(S, fs);
+      for (const VZelThemedPixel& px : pixels) p.fillRect(X + px.x, Y + px.y, 1, 1, ToQColor(ComposeThemedPixel(px, color)));
+    } else if (type_ == iacctSelect) {
       VZelPaintCircularShapeInfo_Radio& r = RadioPainter();
       circle(r);
       r.Canvas = &canvas;

@@ -77,6 +77,10 @@ public:
 
   QSize sizeHint() const override;
 
+  // With the desktop's theme active, the Win style in its default colours takes the themed look.
+  static bool ThemeActive();
+  static void SetThemeActive(bool active);
+
 protected:
   void paintEvent(QPaintEvent*) override;
   void keyPressEvent(QKeyEvent* e) override;

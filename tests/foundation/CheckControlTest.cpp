@@ -169,7 +169,8 @@ TEST(CheckControl, MouseClickInsideTogglesDragOutsideDoesNot)
 {
   TIACheckControl c;
   c.SetAutoSize(false);
-  c.resize(80, 20);
+  c.SetWidth(80);
+  c.SetHeight(20);
   Counts n;
   Count(c, n);
   Click(&c, QPoint(5, 5));
@@ -253,7 +254,8 @@ TEST(CheckControl, ClassicWinCheckBoxPixels)
   c.setPalette(BevelPalette());
   c.SetText("");
   c.SetAutoSize(false);
-  c.resize(20, 16);
+  c.SetWidth(20);
+  c.SetHeight(16);
   c.SetChecked(true);
   const QImage image = Render(c);
   const int oy = 1; // the field sits one pixel down in a 16-pixel control
@@ -280,7 +282,8 @@ TEST(CheckControl, WinRadioAndLampUseTheCirclePainters)
   c.setPalette(BevelPalette());
   c.SetText("");
   c.SetAutoSize(false);
-  c.resize(20, 16);
+  c.SetWidth(20);
+  c.SetHeight(16);
   c.SetControlType(iacctSelect);
   c.SetChecked(true);
   QImage image = Render(c);
@@ -314,7 +317,8 @@ TEST(CheckControl, OlderStylesDrawTheirStates)
   c.setPalette(BevelPalette());
   c.SetText("");
   c.SetAutoSize(false);
-  c.resize(20, 16);
+  c.SetWidth(20);
+  c.SetHeight(16);
   c.SetChecked(true);
   c.SetStyle(iaccsStyle1);
   const QImage style1 = Render(c);
@@ -338,6 +342,21 @@ TEST(CheckControl, OlderStylesDrawTheirStates)
       EXPECT_NE(Render(c), on) << style << " " << type;
     }
   }
+}
+
+TEST(CheckControl, ThemedLookOnlyWithTheDefaultColours)
+{
+  TIACheckControl::SetThemeActive(true);
+  TIACheckControl c;
+  c.setPalette(BevelPalette());
+  c.SetText("");
+  c.SetAutoSize(false);
+  c.SetWidth(20);
+  c.SetHeight(16);
+  EXPECT_EQ(QColor(Render(c).pixel(0, 1)), QColor(28, 81, 128)); // the themed border
+  c.SetCheckFieldColor2(0xF0FBFF); // cream
+  EXPECT_EQ(QColor(Render(c).pixel(0, 1)), QColor(0x80, 0x80, 0x80)); // the classic bevel
+  TIACheckControl::SetThemeActive(false);
 }
 
 } // namespace
