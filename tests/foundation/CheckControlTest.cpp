@@ -1,5 +1,6 @@
 #include "foundation/ui/TIACheckControl.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPalette>
 #include <QApplication>
@@ -356,6 +357,65 @@ TEST(CheckControl, ThemedLookOnlyWithTheDefaultColours)
   EXPECT_EQ(QColor(Render(c).pixel(0, 1)), QColor(28, 81, 128)); // the themed border
   c.SetCheckFieldColor2(0xF0FBFF); // cream
   EXPECT_EQ(QColor(Render(c).pixel(0, 1)), QColor(0x80, 0x80, 0x80)); // the classic bevel
+  TIACheckControl::SetThemeActive(false);
+}
+
+// A page of controls in every style, saved as PNG files for review when KX_SCREENSHOT_DIR names a
+// folder (run under xvfb-run for the desktop's fonts).
+TEST(CheckControl, ScreenshotForReview)
+{
+  const QByteArray dir = qgetenv("KX_SCREENSHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "KX_SCREENSHOT_DIR not set";
+  for (const bool themed : {false, true}) {
+    TIACheckControl::SetThemeActive(themed);
+    QWidget page;
+    page.resize(520, 260);
+    page.setAutoFillBackground(true);
+    auto add = [&](const char* text, int x, int y, auto setup) {
+      auto* c = new TIACheckControl(&page);
+      c->SetText(text);
+      c->move(x, y);
+      setup(*c);
+    };
+    add("Send SMS (checked)", 10, 10, [](TIACheckControl& c) { c.SetChecked(true); });
+    add("Call on alarm", 10, 35, [](TIACheckControl&) {});
+    add("Disabled, checked", 10, 60, [](TIACheckControl& c) {
+      c.SetChecked(true);
+      c.setEnabled(false);
+    });
+    for (int i = 0; i < 3; ++i)
+      add(i == 0 ? "Radio one" : i == 1 ? "Radio two" : "Radio three", 10, 90 + 25 * i, [i](TIACheckControl& c) {
+        c.SetControlType(iacctSelect);
+        c.SetGroupIndex(1);
+        c.SetChecked(i == 1);
+      });
+    add("Right field, fixed width", 10, 170, [](TIACheckControl& c) {
+      c.SetAutoSize(false);
+      c.SetTextFieldHorizontalAlign(iaccthaRight);
+      c.SetWidth(177);
+      c.SetHeight(17);
+      c.SetChecked(true);
+    });
+    add("Two lines\r\nof caption", 10, 200, [](TIACheckControl& c) { c.SetText3DStyle(izcct3dsUp); });
+    const VZelCheckControlStyle styles[] = {iaccsStyle1, iaccsStyle2, iaccsStyle3, iaccsStyleLamp, iaccsStyleButton};
+    const char* names[] = {"Style 1", "Style 2", "Style 3", "Lamp", "Button"};
+    for (int i = 0; i < 5; ++i) {
+      for (int k = 0; k < 2; ++k)
+        add(names[i], 230 + 110 * k, 10 + 30 * i, [&](TIACheckControl& c) {
+          c.SetStyle(styles[i]);
+          c.SetCheckMarkSize(styles[i] == iaccsStyle2 ? 20 : 13);
+          c.SetChecked(k == 1);
+          if (styles[i] == iaccsStyleLamp) {
+            c.SetCheckFieldColor1(0x0000C0);
+            c.SetCheckFieldColor2(0x00C000);
+          }
+        });
+    }
+    add("Rotated 90", 470, 160, [](TIACheckControl& c) { c.SetTextAngle(900); });
+    page.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(themed ? "check-themed.png" : "check-classic.png")));
+  }
   TIACheckControl::SetThemeActive(false);
 }
 
