@@ -3,6 +3,7 @@
 #include "foundation/ZelCircleShape.h"
 #include "foundation/ZelTextWrap.h"
 #include "foundation/ZelThemedField.h"
+#include "foundation/ZelUtils.h"
 #include "platform/UiText.h"
 
 #include <QFocusEvent>
@@ -328,6 +329,18 @@ void TIACheckControl::SetHot(bool h)
   update();
 }
 
+namespace {
+// User input runs the handlers of bindings; what they throw must not reach the event loop.
+template <class F> void FromEventLoop(F&& f)
+{
+  try {
+    f();
+  } catch (const std::exception& e) {
+    DebugNote(std::string("check control: ") + e.what());
+  }
+}
+} // namespace
+
 // The change a click or the space key makes, by type.
 void TIACheckControl::ApplyUserChange()
 {
@@ -350,10 +363,12 @@ void TIACheckControl::keyReleaseEvent(QKeyEvent* e)
   if (!isEnabled() || e->key() != Qt::Key_Space || e->isAutoRepeat()) return;
   e->accept();
   keyHeld_ = false;
-  const bool was = checked_;
-  ApplyUserChange();
-  if (checked_ != was) OnClick();
-  else update();
+  FromEventLoop([this] {
+    const bool was = checked_;
+    ApplyUserChange();
+    if (checked_ != was) OnClick();
+    else update();
+  });
 }
 
 void TIACheckControl::mousePressEvent(QMouseEvent* e)
@@ -383,10 +398,13 @@ void TIACheckControl::mouseReleaseEvent(QMouseEvent* e)
   const bool pressedHere = std::exchange(captured_, false);
   const bool wasHot = hot_;
   hot_ = false;
-  if (isEnabled() && wasHot) ApplyUserChange();
-  update();
-  // The standard click: released inside after a press on the control, changed or not.
-  if (pressedHere && rect().contains(e->position().toPoint())) OnClick();
+  const bool inside = rect().contains(e->position().toPoint());
+  FromEventLoop([&] {
+    if (isEnabled() && wasHot) ApplyUserChange();
+    update();
+    // The standard click: released inside after a press on the control, changed or not.
+    if (pressedHere && inside) OnClick();
+  });
 }
 
 void TIACheckControl::focusInEvent(QFocusEvent* e)

@@ -18,16 +18,10 @@ VZelTrayIcon::VZelTrayIcon(QObject* owner) : QObject(owner), tray_(std::make_uni
 {
   icon_ = QApplication::windowIcon();
   timer_.setInterval(1000);
-  connect(&timer_, &QTimer::timeout, this, [this] {
-    try {
-      AnimateStep();
-    } catch (const std::exception& e) {
-      DebugNote(std::string("tray animation: ") + e.what());
-    }
-  });
+  connect(&timer_, &QTimer::timeout, this, [this] { Guarded([this] { AnimateStep(); }); });
   idle_.setInterval(50);
   connect(&idle_, &QTimer::timeout, this, [this] {
-    AppIdle();
+    Guarded([this] { AppIdle(); });
     if (clicks_.Pending() == vimNone) idle_.stop();
   });
   clicks_.OnRestore = [this] {
@@ -41,30 +35,45 @@ VZelTrayIcon::VZelTrayIcon(QObject* owner) : QObject(owner), tray_(std::make_uni
   clicks_.OnBubble = [this] { BubbleShow(); };
   // The desktop reports clicks already told apart; they are replayed as the button messages.
   connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    switch (reason) {
-    case QSystemTrayIcon::Trigger:
-      CallbackMessage(LButtonDown);
-      CallbackMessage(LButtonUp);
-      break;
-    case QSystemTrayIcon::DoubleClick:
-      CallbackMessage(LButtonDblClk);
-      CallbackMessage(LButtonUp);
-      break;
-    case QSystemTrayIcon::Context:
-      CallbackMessage(RButtonDown);
-      CallbackMessage(RButtonUp);
-      break;
-    case QSystemTrayIcon::MiddleClick:
-      CallbackMessage(MButtonDown);
-      CallbackMessage(MButtonUp);
-      break;
-    default:
-      break;
-    }
+    Guarded([this, reason] { Activated(reason); });
   });
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    connect(app, &QGuiApplication::commitDataRequest, this, [this] { EndSession(); });
+    connect(app, &QGuiApplication::commitDataRequest, this, [this] { Guarded([this] { EndSession(); }); });
     app->installEventFilter(this);
+  }
+}
+
+void VZelTrayIcon::Activated(int reason)
+{
+  switch (reason) {
+  case QSystemTrayIcon::Trigger:
+    CallbackMessage(LButtonDown);
+    CallbackMessage(LButtonUp);
+    break;
+  case QSystemTrayIcon::DoubleClick:
+    CallbackMessage(LButtonDblClk);
+    CallbackMessage(LButtonUp);
+    break;
+  case QSystemTrayIcon::Context:
+    CallbackMessage(RButtonDown);
+    CallbackMessage(RButtonUp);
+    break;
+  case QSystemTrayIcon::MiddleClick:
+    CallbackMessage(MButtonDown);
+    CallbackMessage(MButtonUp);
+    break;
+  default:
+    break;
+  }
+}
+
+// Handlers of the owner run inside; what they throw must not reach the event loop.
+void VZelTrayIcon::Guarded(const std::function<void()>& f)
+{
+  try {
+    f();
+  } catch (const std::exception& e) {
+    DebugNote(std::string("tray icon: ") + e.what());
   }
 }
 
@@ -327,7 +336,8 @@ bool VZelTrayIcon::eventFilter(QObject* watched, QEvent* event)
   if (event->type() == QEvent::WindowStateChange) {
     auto* w = qobject_cast<QWidget*>(watched);
     auto* change = static_cast<QWindowStateChangeEvent*>(event);
-    if (w && w->isWindow() && w->isMinimized() && !(change->oldState() & Qt::WindowMinimized)) MinimizeToTray(w);
+    if (w && w->isWindow() && w->isMinimized() && !(change->oldState() & Qt::WindowMinimized))
+      Guarded([this, w] { MinimizeToTray(w); });
   }
   return QObject::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +110,8 @@ private:
   void Notify();
   void ApplyHideRule();
   void Classify(VZelTrayIconMessage kind);
+  void Activated(int reason);
+  static void Guarded(const std::function<void()>& f);
 
   std::unique_ptr<QSystemTrayIcon> tray_;
   VZelTrayClickClassifier clicks_;

@@ -1,5 +1,7 @@
 #include "foundation/ui/TIACheckControl.h"
 
+#include "support/DebugNoteCounter.h"
+
 #include <QDir>
 #include <QImage>
 #include <QPalette>
@@ -223,6 +225,17 @@ TEST(CheckControl, AssignCopiesStateThroughTheSetter)
   EXPECT_EQ(n.changes, 1);
   EXPECT_FALSE(other->GetChecked()); // group clearing applies
   EXPECT_EQ(target->TextAngle(), 0);
+}
+
+TEST(CheckControl, AFailingHandlerDoesNotLeaveTheEventHandler)
+{
+  kxtest::DebugNoteCounter notes;
+  TIACheckControl c;
+  c.OnChangeState.Set(&c, [](QObject*, bool) { throw std::runtime_error("binding failed"); });
+  Click(&c, QPoint(3, 3));
+  Key(&c, QEvent::KeyPress, Qt::Key_Space);
+  Key(&c, QEvent::KeyRelease, Qt::Key_Space);
+  EXPECT_EQ(notes.notes.size(), 2u);
 }
 
 // A palette with distinct colours for each bevel, so the pixels tell which part drew them.

@@ -120,6 +120,23 @@ TEST_F(TrayIconTest, AnimationRunsThroughTheImagesAndTheApplicationIcon)
   EXPECT_FALSE(tray.Animate());
 }
 
+TEST_F(TrayIconTest, MinimisedFormHidesWhileTheIconShowsAndComesBackOnRestore)
+{
+  platform::Form form;
+  form.show();
+  int minimised = 0;
+  tray.OnMinimize.Set(this, [&] { ++minimised; });
+  tray.MinimizeToTray(&form);
+  EXPECT_TRUE(form.isVisible()); // no icon to come back through: the form stays
+  tray.SetVisible(true);
+  tray.MinimizeToTray(&form);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(minimised, 2);
+  Send({VZelTrayIcon::LButtonDblClk});
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(restores, 1);
+}
+
 class AskingForm : public platform::Form {
 public:
   int asked = 0;
