@@ -373,6 +373,31 @@ TEST(CheckControl, ThemedLookOnlyWithTheDefaultColours)
   TIACheckControl::SetThemeActive(false);
 }
 
+TEST(CheckControl, BitmapStyleNeedsFourPictures)
+{
+  TIACheckControl c;
+  c.SetText("");
+  c.SetAutoSize(false);
+  c.SetStyle(iaccsBitmap);
+  EXPECT_EQ(c.CheckFieldSize(), (VZelPoint{20, 20})); // no list: room for the field all the same
+  c.SetWidth(20);
+  c.SetHeight(20);
+  std::vector<QPixmap> pictures;
+  for (const QColor colour : {Qt::red, Qt::green, Qt::blue, Qt::yellow}) {
+    QPixmap p(16, 16);
+    p.fill(colour);
+    pictures.push_back(p);
+  }
+  c.SetImageList({pictures.begin(), pictures.begin() + 3});
+  const QColor bare(Render(c).pixel(8, 8)); // three pictures draw nothing
+  for (const QColor colour : {Qt::red, Qt::green, Qt::blue, Qt::yellow}) EXPECT_NE(bare, colour);
+  c.SetImageList(pictures);
+  c.SetChecked(true);
+  EXPECT_EQ(QColor(Render(c).pixel(8, 8)), QColor(Qt::green));
+  c.setEnabled(false);
+  EXPECT_EQ(QColor(Render(c).pixel(8, 8)), QColor(Qt::yellow));
+}
+
 // A page of controls in every style, saved as PNG files for review when KX_SCREENSHOT_DIR names a
 // folder (run under xvfb-run for the desktop's fonts).
 TEST(CheckControl, ScreenshotForReview)
