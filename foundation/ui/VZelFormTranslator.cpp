@@ -2,6 +2,7 @@
 
 #include "foundation/ZelUtils.h"
 #include "foundation/ZelWildcard.h"
+#include "foundation/ui/ZelOwnComponentTexts.h"
 #include "platform/PostedCall.h"
 #include "platform/UiText.h"
 #include "platform/ui/FileDialog.h"
@@ -114,6 +115,7 @@ VZelFormTranslator::~VZelFormTranslator() { platform::OnFormOrFrameCreated().Cle
 
 std::optional<std::string> VZelFormTranslator::GetComponentText(QObject* c)
 {
+  if (auto own = OwnComponentText(c)) return own;
   if (auto* f = qobject_cast<Form*>(c)) return QStringToUi(f->windowTitle());
   if (auto* b = qobject_cast<QAbstractButton*>(c)) return QStringToUi(b->text());
   if (auto* w = qobject_cast<QWidget*>(c)) {
@@ -132,6 +134,7 @@ std::optional<std::string> VZelFormTranslator::GetComponentText(QObject* c)
 
 void VZelFormTranslator::SetComponentText(QObject* c, const std::string& text)
 {
+  if (SetOwnComponentText(c, text)) return;
   const QString q = UiToQString(text);
   if (auto* f = qobject_cast<Form*>(c)) return f->setWindowTitle(q);
   if (auto* b = qobject_cast<QAbstractButton*>(c)) return b->setText(q);
@@ -153,6 +156,7 @@ void VZelFormTranslator::SetComponentText(QObject* c, const std::string& text)
 
 std::optional<std::string> VZelFormTranslator::GetComponentHint(QObject* c)
 {
+  if (auto own = OwnComponentHint(c)) return own;
   if (auto* a = qobject_cast<QAction*>(c)) return QStringToUi(a->statusTip());
   if (auto* w = qobject_cast<QWidget*>(c)) return QStringToUi(w->toolTip());
   return std::nullopt;
@@ -160,6 +164,7 @@ std::optional<std::string> VZelFormTranslator::GetComponentHint(QObject* c)
 
 void VZelFormTranslator::SetComponentHint(QObject* c, const std::string& text)
 {
+  if (SetOwnComponentHint(c, text)) return;
   if (auto* a = qobject_cast<QAction*>(c)) return a->setStatusTip(UiToQString(text));
   if (auto* w = qobject_cast<QWidget*>(c)) w->setToolTip(UiToQString(text));
 }

@@ -1,4 +1,7 @@
+#include "foundation/ui/TIACheckControl.h"
 #include "foundation/ui/VZelFormTranslator.h"
+#include "foundation/ui/VZelTitleButton.h"
+#include "foundation/ui/VZelTrayIcon.h"
 #include "platform/UiText.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Form.h"
@@ -284,6 +287,36 @@ TEST_F(FormTranslationTest, NothingWithoutCurrentLanguage)
   texts.current = false;
   translator.TranslateForm(&form);
   EXPECT_EQ(label->text(), "");
+}
+
+TEST_F(FormTranslationTest, CheckControlTrayIconAndTitleButtonFollowTheLanguage)
+{
+  auto* check = Make<TIACheckControl>(&form, "CheckSms");
+  check->SetText("  Posílat SMS ");
+  check->setToolTip("Tip");
+  auto* tray = new VZelTrayIcon(&form);
+  tray->setObjectName("TrayIcon1");
+  tray->SetHint("KX Init");
+  auto* title = new VZelTitleButton(&form);
+  title->setObjectName("TitleButton1");
+  texts.texts = {{"FormTest/CheckSms", "Send SMS"},
+                 {"FormTest/CheckSms_Hint", "Sends a message"},
+                 {"FormTest/TrayIcon1_Hint", "KX Init (English)"},
+                 {"FormTest/TitleButton1_Hint", "To the tray"}};
+  translator.TranslateForm(&form);
+  EXPECT_EQ(check->Text(), "Send SMS");
+  EXPECT_EQ(check->toolTip(), "Sends a message");
+  EXPECT_EQ(tray->Hint(), "KX Init (English)");
+  EXPECT_EQ(tray->TipText(), "KX Init (English)");
+  EXPECT_EQ(title->Hint, "To the tray");
+
+  // Another language: translated again; a text the language lacks keeps its current words.
+  texts.texts = {{"FormTest/CheckSms", "Skicka SMS"}, {"FormTest/TitleButton1_Hint", "Till facket"}};
+  translator.TranslateForm(&form);
+  EXPECT_EQ(check->Text(), "Skicka SMS");
+  EXPECT_EQ(tray->Hint(), "KX Init (English)");
+  EXPECT_EQ(title->Hint, "Till facket");
+  EXPECT_EQ(VZelFormTranslator::GetComponentText(tray), std::nullopt);
 }
 
 } // namespace
