@@ -192,6 +192,8 @@ private:
   std::unique_ptr<VConfigByteArray> Image;
   std::unique_ptr<VSettingVarByteArray> InternationalPrefix_;
   bool SecondPassPending = false;
+  // The older layout's second write (the header with its final values) is running.
+  bool SecondWrite = false;
   std::unique_ptr<VZelXmlNode> Xml;
   TKXUniversal* Engine = nullptr;
   uint32_t ReportedType = 0xFFFFFF;

@@ -146,6 +146,11 @@ void VUniModule::WriteFinished(TScriptState newst)
   IProgressWindow* progress = Services.progress;
   switch (newst) {
   case ScriptStateWorking: {
+    if (SecondWrite) {
+      // The second write of the older layout: the final header is laid out already.
+      Engine->lengthWriting = Image->GetUsedLength();
+      break;
+    }
     SecondPassPending = !Image->NewLayout;
     if (!Image->LayoutSettings(false, SecondPassPending)) {
       SecondPassPending = false;
@@ -161,6 +166,23 @@ void VUniModule::WriteFinished(TScriptState newst)
     break;
   }
   case ScriptStateOk:
+    if (!Image->NewLayout && !SecondWrite) {
+      // The older layout's header goes to the device last. An engine that ends its write at the
+      // used length without taking the rewind gets a second write from the start, which writes
+      // only the bytes still differing: the header.
+      if (SecondPassPending) {
+        SecondPassPending = false;
+        Image->LayoutSettings(false, false);
+      }
+      bool headerPending = false;
+      for (int a = 0; a < Image->HeaderLength; ++a) headerPending |= (Image->GetByteStatus(a) & eeStNeedsWrite) != 0;
+      if (headerPending) {
+        SecondWrite = true;
+        Engine->Write();
+        return;
+      }
+    }
+    SecondWrite = false;
     if (progress) progress->HideProgress();
     ChangeMonitoring(true);
     if (Engine->GetActivity() == kxuniActive) Engine->Reconnect();
@@ -168,10 +190,12 @@ void VUniModule::WriteFinished(TScriptState newst)
     ResultMessage(ExitSuccess, "EepWriteOK", 64);
     break;
   case ScriptStateFailed:
+    SecondWrite = SecondPassPending = false;
     if (progress) progress->HideProgress();
     ResultMessage(ExitFailure, "EepWriteFail", 16);
     break;
   case ScriptStateCancelled:
+    SecondWrite = SecondPassPending = false;
     if (progress) progress->HideProgress();
     ResultMessage(ExitInterrupted, "EepWriteBreak", 48);
     break;
