@@ -218,7 +218,7 @@ void VUniModule::GetPassword(std::string& password, Tristate& prevWasGood)
     if (prevWasGood == TristateFalse) {
       // The question never shows the stored password; an unattended run does not ask and gives up.
       answer = unattended ? platform::IDCANCEL
-                          : platform::MessageBox(Text("DoYouWantPass", "Přejete si znovu vložit heslo z nastavení?"),
+                          : platform::MessageBox(Text("DoYouWantPass", "Přejete si znovu poslat heslo uložené v nastavení?"),
                                                  Services.window ? Services.window->ApplicationName() : std::string(),
                                                  platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
     }
