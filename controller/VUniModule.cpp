@@ -239,17 +239,6 @@ void VUniModule::WireEngine(TKXUniversal* e)
 // ---------------------------------------------------------------------------------------------
 // Meta-state
 
-void VUniModule::DropRequestsAfterError()
-{
-  // Some engine errors leave the read and write requests standing, so the engine would connect
-  // again at once and show the same error again; once it winds down they are dropped.
-  if (!ErrorSinceConnect || !Engine) return;
-  const TConnState s = Engine->GetConnState();
-  if (s != ConnStateDisconnecting && s != ConnStateDisconnected) return;
-  if (!Engine->ConnectRequest && !Engine->ReadRequest && !Engine->WriteRequest) return;
-  Engine->ConnectRequest = Engine->ReadRequest = Engine->WriteRequest = false;
-}
-
 void VUniModule::StepState()
 {
   struct DepthGuard {
@@ -259,7 +248,6 @@ void VUniModule::StepState()
   } guard(StepDepth);
   if (!Engine) return;
 
-  DropRequestsAfterError();
   bool busy = Busy();
   IModemLink* modem = Services.modem;
 
@@ -479,8 +467,13 @@ void VUniModule::DialPrompt()
 void VUniModule::Tick()
 {
   if (!Engine) return;
-  if (Engine->GetConnState() == ConnStateDisconnected) {
-    if (!IsDetector(Engine)) SetEngine(new TKxDetect(nullptr, Comm));
+  const bool disconnected = Engine->GetConnState() == ConnStateDisconnected;
+  // An engine reports an error of its last connection on its first step after disconnecting, so
+  // it is replaced only once it has stayed disconnected for a whole tick.
+  const bool settled = disconnected && DisconnectedAtLastTick == Engine;
+  DisconnectedAtLastTick = disconnected ? Engine : nullptr;
+  if (disconnected) {
+    if (!IsDetector(Engine) && settled) SetEngine(new TKxDetect(nullptr, Comm));
     if (MetaState == StateDeleting && (!Services.modem || Services.modem->CallCount() == 0)) {
       MetaState = StateDeleted;
       StepState();
@@ -518,7 +511,6 @@ void VUniModule::Read()
   Image->ClearMirrorTags();
   Image->ClearShowingTags();
   if (MetaState == StateDiscon) {
-    ErrorSinceConnect = false;
     ConnectionAttempted = true;
     MetaState = StateConnecting_;
     if (Services.window) Services.window->SetSerialSignals();
@@ -531,7 +523,6 @@ void VUniModule::Write()
 {
   Image->ClearMirrorTags();
   if (MetaState == StateDiscon) {
-    ErrorSinceConnect = false;
     ConnectionAttempted = true;
     MetaState = StateConnecting_;
     if (Services.window) Services.window->SetSerialSignals();
@@ -608,7 +599,6 @@ void VUniModule::ConnectButton()
   case StateDeleting:
   case StateDeleted: StepState(); break;
   case StateDiscon:
-    ErrorSinceConnect = false;
     ConnectionAttempted = true;
     Engine->Connect();
     MetaState = StateConnecting_;

@@ -169,7 +169,6 @@ private:
   void ShowConnectionTexts();
   void WireEngine(TKXUniversal* engine);
   void ChangeMonitoring(bool structure);
-  void DropRequestsAfterError();
   // The image size rule: the reported size, 2048 without an engine, else the image's own.
   void ApplyMemorySize(bool withEngine, int eepromSize);
   // Selection steps.
@@ -202,9 +201,7 @@ private:
   std::vector<std::unique_ptr<VPluggedMemoryMap>> Modules;
   int CurrentIndex = -1;
   int LastStatusImage = -1;
-  // An engine error was reported on this connection: when the engine then winds down, its
-  // requests are dropped, so that one error does not become a reconnect loop.
-  bool ErrorSinceConnect = false;
+  const TKXUniversal* DisconnectedAtLastTick = nullptr;  // compared only, never used
   // A connection was asked for; an unattended run it ends without a result has failed.
   bool ConnectionAttempted = false;
   // An unattended run has had its exit code set.

@@ -16,7 +16,6 @@ void VUniModule::ShowMessage(const std::string& key, int severity, const KxError
 
 void VUniModule::EngineError(int& severity, const std::string& msgKey, const KxErrorParams& params)
 {
-  ErrorSinceConnect = true;
   ShowMessage(msgKey, severity, params);
   severity = 0;
 }

@@ -248,3 +248,25 @@ TEST(ControllerStatus, WorkingStateCyclesItsImages)
 
 } // namespace
 } // namespace kxtest
+
+namespace kxtest {
+namespace {
+
+TEST(ControllerConnect, AProtocol45ConnectErrorIsShownOnce)
+{
+  devsim::Device45Config cfg;
+  cfg.memorySize = 600;
+  ControllerRig<devsim::DeviceSim45> rig(cfg, {TestModuleClass(Spec("A4", cfg.type, {0x0501}))});
+  rig.options.password = cfg.password;
+  rig.controller->Read();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.EngineClass() == "TKX7v4"; }, 60000));
+  rig.device.config.protocol = 3;  // the engine no longer understands the device
+  rig.Run(60000);
+  // The error of the failed connection reaches the user once: it is neither lost with the engine
+  // replaced after it, nor repeated by reconnecting.
+  EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{"KXuni_NoProtocol"});
+  EXPECT_EQ(rig.controller->GetMetaState(), StateDiscon);
+}
+
+} // namespace
+} // namespace kxtest
