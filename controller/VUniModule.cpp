@@ -82,15 +82,17 @@ VUniModule::VUniModule(VZelCommunicationComponent* comm, const ControllerService
 VUniModule::~VUniModule()
 {
   if (!Modules.empty()) FreeModules();
-  Image.reset();
+  // The settings and the registered layout nodes leave the image's root group as they go, so they
+  // go before the image.
   Settings.reset();
+  while (!EepSettings.empty()) EepSettings.pop_back();
+  Image.reset();
   Xml.reset();
   if (Services.window) {
     Services.window->WriteString(kOptionsProject, "InternationalPrefix", InternationalPrefix_->GetBytes());
     Services.window->MonitoringEngine(nullptr);
   }
   InternationalPrefix_.reset();
-  while (!EepSettings.empty()) EepSettings.pop_back();
   if (Engine) {
     Engine->OnConnStateChanged.Clear();
     Engine->OnScriptNotifyConnect.Clear();

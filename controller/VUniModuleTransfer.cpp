@@ -8,10 +8,9 @@
 
 void VUniModule::ShowMessage(const std::string& key, int severity, const KxErrorParams& params)
 {
-  int sev = severity;
   const std::string text = FormatArgs(Text(key, key.c_str()), params);
   if (Services.messages)
-    Services.messages->AddMessage(text, Services.window ? Services.window->ApplicationName() : std::string(), sev);
+    Services.messages->AddMessage(text, Services.window ? Services.window->ApplicationName() : std::string(), severity);
 }
 
 void VUniModule::EngineError(int& severity, const std::string& msgKey, const KxErrorParams& params)

@@ -126,6 +126,24 @@ TEST_F(Prompts, ClosingDuringModemSetupHangsUpFirst)
   EXPECT_EQ(controller->GetMetaState(), StateDisconnectingModem);
 }
 
+TEST_F(Prompts, ModemCallConnectsTheEngineAndCancellingHangsUp)
+{
+  window.commandLine["/PHONE="] = "1";
+  EnterModemState();
+  ASSERT_EQ(modem.calls.size(), 1u);
+  modem.calls[0].active = true;
+  controller->StepState();
+  EXPECT_TRUE(controller->GetEngine()->ConnectRequest);
+
+  controller->ConnectButton();
+  EXPECT_EQ(controller->GetMetaState(), StateDisconnectingModem);
+  EXPECT_TRUE(modem.calls[0].hangup);
+  modem.calls.clear();  // the modem reports the call gone
+  controller->StepState();
+  EXPECT_EQ(controller->GetMetaState(), StateDiscon);
+  EXPECT_EQ(modem.activity, IModemLink::Activity::Passive);
+}
+
 TEST_F(Prompts, PortLossWhileTheModemWorksIsOnlyANotice)
 {
   window.commandLine["/PHONE="] = "1";
