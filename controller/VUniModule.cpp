@@ -51,7 +51,7 @@ VUniModule::VUniModule(VZelCommunicationComponent* comm, const ControllerService
 {
   ModelServices model = GetModelServices();
   model.controller = this;
-  PreviousModelServices = SetModelServices(model);
+  SetModelServices(model);
 
   MetaState = StateDiscon;
   CurrentIndex = -1;
@@ -99,7 +99,11 @@ VUniModule::~VUniModule()
     TKXUniversal::Release(Engine);
   }
   Engine = nullptr;
-  SetModelServices(PreviousModelServices);
+  ModelServices model = GetModelServices();
+  if (model.controller == this) {
+    model.controller = nullptr;
+    SetModelServices(model);
+  }
 }
 
 VPluggedMemoryMap* VUniModule::CurrentModule()
@@ -447,6 +451,11 @@ void VUniModule::DialPrompt()
   std::string number;
   if (Services.window && Services.window->CommandLineValue("/PHONE=", number)) {
     modem->DialData(number);
+    return;
+  }
+  if (Services.window && Services.window->Unattended()) {
+    // An unattended run never waits on a question: without a number of its own it does not call.
+    MetaState = StateDisconnectingModem;
     return;
   }
   int answer = platform::IDNO;

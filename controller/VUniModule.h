@@ -206,7 +206,6 @@ private:
   bool ConnectionAttempted = false;
   // An unattended run has had its exit code set.
   bool ExitGiven = false;
-  ModelServices PreviousModelServices;
 };
 
 // The controller class of the configuration tool: adds the fix-up of identities read from files.

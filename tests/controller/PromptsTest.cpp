@@ -144,6 +144,30 @@ TEST_F(Prompts, ModemCallConnectsTheEngineAndCancellingHangsUp)
   EXPECT_EQ(modem.activity, IModemLink::Activity::Passive);
 }
 
+TEST_F(Prompts, UnattendedRunWithoutANumberDoesNotCall)
+{
+  window.unattended = true;
+  options.phone = "+46123";
+  controller->ConnectButton();  // the attempt the run made
+  controller->SetMetaState(StateConnectingModem);
+  modem.bypass = false;
+  controller->StepState();
+  EXPECT_TRUE(modem.calls.empty());
+  EXPECT_EQ(options.phoneDialogs, 0);
+  EXPECT_EQ(controller->GetMetaState(), StateDiscon);
+  EXPECT_EQ(window.exitCodes, std::vector<int>{ExitFailure});
+}
+
+TEST_F(Prompts, InternationalPrefixFromTheSettingsAndBack)
+{
+  EXPECT_EQ(controller->InternationalPrefix()->GetBytes(), "+46");  // the locale's default
+  controller->InternationalPrefix()->SetValue("+420");
+  controller.reset();
+  EXPECT_EQ(window.strings["InternationalPrefix"], "+420");
+  controller = std::make_unique<TKXADCdect>(&channel, Services(), std::vector<ModuleClass>{});
+  EXPECT_EQ(controller->InternationalPrefix()->GetBytes(), "+420");
+}
+
 TEST_F(Prompts, PortLossWhileTheModemWorksIsOnlyANotice)
 {
   window.commandLine["/PHONE="] = "1";

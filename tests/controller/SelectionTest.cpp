@@ -112,6 +112,7 @@ class Selection : public ::testing::Test, public ControllerFixtureBase {
 protected:
   void Make(std::vector<ModuleClass> classes)
   {
+    controller.reset();
     controller = std::make_unique<TKXADCdect>(&channel, Services(), std::move(classes));
   }
   TestModule& Mod(int i) { return static_cast<TestModule&>(*controller->Module(i)); }
@@ -260,6 +261,19 @@ TEST_F(Selection, NewConfigurationMenuListsEnabledTypesSortedWithAllVersions)
   controller->NewConfigurationClick(window.menu[0].tag, window.menu[0].versions[1].tag);
   EXPECT_EQ(controller->GetCurrentIndex(), 1);
   EXPECT_EQ(controller->GetImage().Identity().MajorVersion, 3);
+}
+
+TEST_F(Selection, SingleModuleStartsItsLastTypeAndVersion)
+{
+  TestModuleSpec s = Spec("A4", kA4, {0x0200, 0x0305}, "A4");
+  s.types.insert(s.types.begin(), {kB5, {0x0100}, "B5"});
+  Make({TestModuleClass(s)});
+  EXPECT_TRUE(controller->NewIfSingleModule());
+  EXPECT_EQ(controller->GetImage().Identity().TypeCode(), kA4);
+  EXPECT_EQ(controller->GetImage().Identity().MajorVersion, 3);
+  EXPECT_EQ(controller->GetImage().Identity().MinorVersion, 5);
+  Make({TestModuleClass(s), TestModuleClass(Spec("B5", kB5, {0x0100}, "B5"))});
+  EXPECT_FALSE(controller->NewIfSingleModule());
 }
 
 TEST_F(Selection, ClearRebuildsTheCurrentModule)
