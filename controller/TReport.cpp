@@ -39,6 +39,8 @@ std::string HtmlEscape(const std::string& text)
   return out;
 }
 
+std::string TReport::YesNoText(bool flag) const { return HtmlEscape(Texts[flag ? 0 : 1]); }
+
 std::string TReport::EmptyMarker() const { return "<font color=\"#808080\">" + HtmlEscape(Texts[2]) + "</font>"; }
 
 std::string TReport::ElementValue(VZelXmlNode* node, const std::string& path) const

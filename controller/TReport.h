@@ -27,7 +27,8 @@ public:
   // The attribute's value, HTML-escaped; the grey empty marker when missing, empty, or name blank.
   std::string AttributeValue(VZelXmlNode* node, const std::string& name) const;
   static bool IsTrue(const std::string& text);
-  std::string YesNoText(bool flag) const { return Texts[flag ? 0 : 1]; }
+  // The yes or no text, HTML-escaped.
+  std::string YesNoText(bool flag) const;
   std::string YesNoOf(const std::string& text) const { return YesNoText(IsTrue(text)); }
   std::string EmptyMarker() const;
 

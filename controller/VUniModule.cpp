@@ -193,6 +193,7 @@ void VUniModule::SetEngine(TKXUniversal* engine)
     TKXUniversal::Release(old);
   }
   Engine = engine;
+  DisconnectedAtLastTick = nullptr;
   if (!engine) return;
   if (Services.window) {
     Services.window->MonitoringEngine(engine);

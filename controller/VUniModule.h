@@ -201,7 +201,7 @@ private:
   std::vector<std::unique_ptr<VPluggedMemoryMap>> Modules;
   int CurrentIndex = -1;
   int LastStatusImage = -1;
-  const TKXUniversal* DisconnectedAtLastTick = nullptr;  // compared only, never used
+  const TKXUniversal* DisconnectedAtLastTick = nullptr;  // compared only, never dereferenced
   // A connection was asked for; an unattended run it ends without a result has failed.
   bool ConnectionAttempted = false;
   // An unattended run has had its exit code set.
