@@ -78,6 +78,8 @@ TEST_F(OverPty, ReadWriteAndReadBackAProtocol5Device)
     EXPECT_EQ(module.Station->GetBytes(), "PUMP");
     EXPECT_EQ(module.Bytes[9]->GetValue(), 0xAA);
 
+    // A read alone does not keep the connection; the user writes once it has wound down.
+    ASSERT_TRUE(RunUntil([&] { return controller->GetMetaState() == StateDiscon; }, 30000));
     messages.messages.clear();
     module.Station->SetValue("WELL 7");
     module.Bytes[0]->LoadValue(0x42);
@@ -91,7 +93,10 @@ TEST_F(OverPty, ReadWriteAndReadBackAProtocol5Device)
     module.Station->SetValue("");
     module.Bytes[0]->LoadValue(0);
     controller->SettingsRoot()->RequestAccept();
-    ASSERT_TRUE(RunUntil([&] { return controller->GetMetaState() != StateWork; }, 30000));
+    // The connection settles: idle, or wound down when the write was the only request.
+    ASSERT_TRUE(RunUntil([&] { return controller->GetMetaState() == StateNormal ||
+                                      controller->GetMetaState() == StateDiscon; }, 30000))
+        << int(controller->GetMetaState());
     controller->Read();
     ASSERT_TRUE(RunUntil([&] { return !messages.messages.empty(); }, 30000)) << "no second read result";
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"EepReadOK"});
