@@ -2,6 +2,7 @@
 // kx-devsim, the root distributor on a 10 ms timer, the controller ticked after every poll.
 #include "ControllerFakes.h"
 
+#include "comm/TVZSComm32.h"
 #include "comm/TZelCleverComm.h"
 #include "comm/VZelTopDistributor.h"
 
@@ -103,6 +104,49 @@ TEST_F(OverPty, ReadWriteAndReadBackAProtocol5Device)
     EXPECT_EQ(module.Station->GetBytes(), "WELL 7");
     EXPECT_EQ(module.Bytes[0]->GetValue(), 0x42);
     EXPECT_EQ(controller->GetImage().GetUsedLength(), 4 + 10 + 7);
+
+    tick.stop();
+    controller.reset();
+    root.DeleteChannel(NilChannelKey);
+    root.SetComHandler(nullptr);
+    channel.Close();
+  }
+  sim.terminate();
+  sim.waitForFinished(5000);
+}
+
+TEST_F(OverPty, AModemOnTheLineTurnsToTheModemPathAndDials)
+{
+  QProcess sim;
+  sim.start(QStringLiteral(KX_DEVSIM_PATH), {"--gsm-modem"});
+  ASSERT_TRUE(sim.waitForStarted(10000) && sim.waitForReadyRead(10000)) << "kx-devsim did not start";
+  const std::string path = sim.readLine().trimmed().toStdString();
+  {
+    // The detection engine tries modems only on a plain serial channel (not through the switching
+    // channel), so this runs on one.
+    TVZSComm32 channel;
+    channel.SetCommPort(path);
+    VZelTopDistributor root;
+    root.SetComHandler(&channel);
+    window.root = &root;
+    window.commandLine["/PHONE="] = "+420777";
+    auto controller = std::make_unique<TKXADCdect>(&channel, Services(), std::vector<ModuleClass>{});
+    controller->Start();
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      root.TimerTick();
+      controller->Tick();
+    });
+    tick.start(10);
+    controller->ConnectButton();
+    ASSERT_TRUE(RunUntil([&] { return !modem.calls.empty(); }, 30000)) << int(controller->GetMetaState());
+    EXPECT_EQ(controller->GetMetaState(), StateConnectingModem);
+    EXPECT_EQ(modem.calls[0].number, "+420777");
+    EXPECT_EQ(modem.preCall, 500);
+    EXPECT_EQ(modem.activity, IModemLink::Activity::Active);
+    EXPECT_FALSE(modem.bypass);
+    EXPECT_EQ(window.connectionLabel, "CommPortInitModem");
+    EXPECT_TRUE(messages.messages.empty());
 
     tick.stop();
     controller.reset();

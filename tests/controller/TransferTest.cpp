@@ -1,5 +1,6 @@
 #include "ControllerRig.h"
 
+#include "protocol/Kx6v3.h"
 #include "protocol/KxDetect.h"
 
 #include <algorithm>
@@ -266,6 +267,59 @@ TEST(ControllerConnect, AProtocol45ConnectErrorIsShownOnce)
   // replaced after it, nor repeated by reconnecting.
   EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{"KXuni_NoProtocol"});
   EXPECT_EQ(rig.controller->GetMetaState(), StateDiscon);
+}
+
+} // namespace
+} // namespace kxtest
+
+namespace kxtest {
+namespace {
+
+// The used-length rule on its own: the engine's read range follows the word once both its bytes
+// are in, and a word beyond the memory is not trusted.
+class UsedLengthRule : public ::testing::Test, public ControllerFixtureBase {
+protected:
+  UsedLengthRule()
+  {
+    controller = std::make_unique<TKXADCdect>(&channel, Services(), std::vector<ModuleClass>{});
+    VConfigByteArray& image = controller->GetImage();
+    image.NewLayout = true;
+    image.SetMemorySize(1024);
+    engine = new TKX6v3(nullptr, &channel);
+    controller->SetEngine(engine);
+    engine->ReadRequest = true;
+    engine->lengthReading = 1024;
+    engine->LengthKnown = false;
+  }
+  void Feed(int adr, uint8_t value) { controller->SetMirrorByte(adr, value, kxMirrorVerified); }
+
+  FakeCommChannel channel;
+  std::unique_ptr<TKXADCdect> controller;
+  TKX6v3* engine = nullptr;
+};
+
+TEST_F(UsedLengthRule, NewerLayoutFindsTheWordThroughItsAddress)
+{
+  Feed(0, 0x10);  // the used length stands at 16, low byte first
+  Feed(1, 0x00);
+  for (int a = 2; a < 16; ++a) Feed(a, 0);
+  EXPECT_FALSE(engine->LengthKnown);
+  Feed(16, 0x2C);
+  EXPECT_FALSE(engine->LengthKnown);
+  Feed(17, 0x01);
+  EXPECT_TRUE(engine->LengthKnown);
+  EXPECT_EQ(engine->lengthReading, 300);
+}
+
+TEST_F(UsedLengthRule, AWordBeyondTheMemoryIsNotTrusted)
+{
+  Feed(0, 0x02);
+  Feed(1, 0x00);
+  Feed(2, 0xFF);
+  Feed(3, 0xFF);
+  EXPECT_TRUE(engine->LengthKnown);
+  EXPECT_NE(engine->lengthReading, 0xFFFF);
+  EXPECT_LE(engine->lengthReading, 1024);
 }
 
 } // namespace
