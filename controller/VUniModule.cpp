@@ -88,17 +88,10 @@ VUniModule::~VUniModule()
   while (!EepSettings.empty()) EepSettings.pop_back();
   Image.reset();
   Xml.reset();
-  if (Services.window) {
+  if (Services.window)
     Services.window->WriteString(kOptionsProject, "InternationalPrefix", InternationalPrefix_->GetBytes());
-    Services.window->MonitoringEngine(nullptr);
-  }
   InternationalPrefix_.reset();
-  if (Engine) {
-    Engine->OnConnStateChanged.Clear();
-    Engine->OnScriptNotifyConnect.Clear();
-    TKXUniversal::Release(Engine);
-  }
-  Engine = nullptr;
+  SetEngine(nullptr);
   ModelServices model = GetModelServices();
   if (model.controller == this) {
     model.controller = nullptr;
@@ -179,17 +172,7 @@ void VUniModule::SetEngine(TKXUniversal* engine)
   TKXUniversal* old = Engine;
   if (old && engine) engine->Assign(old);
   if (old) {
-    // The old engine may still be inside a handler; it must not reach this controller any more.
-    old->OnConnStateChanged.Clear();
-    old->OnScriptNotifyConnect.Clear();
-    old->OnDeviceChanged.Clear();
-    old->OnDeviceTypeKnown.Clear();
-    old->OnChangeProgress.Clear();
-    old->OnDebug.Clear();
-    old->OnChangeMonitoring.Clear();
-    old->OnScriptNotifyRead.Clear();
-    old->OnScriptNotifyWrite.Clear();
-    old->OnError.Clear();
+    UnwireEngine(old);
     TKXUniversal::Release(old);
   }
   Engine = engine;
@@ -240,6 +223,35 @@ void VUniModule::WireEngine(TKXUniversal* e)
     wireBytes(v3);
   } else if (auto* v2 = qobject_cast<TKX6v2*>(e)) {
     wireBytes(v2);
+  }
+}
+
+void VUniModule::UnwireEngine(TKXUniversal* e)
+{
+  // A released engine may still be inside a handler; it must not reach this controller any more.
+  e->OnConnStateChanged.Clear();
+  e->OnScriptNotifyConnect.Clear();
+  e->OnDeviceChanged.Clear();
+  e->OnDeviceTypeKnown.Clear();
+  e->OnChangeProgress.Clear();
+  e->OnDebug.Clear();
+  e->OnChangeMonitoring.Clear();
+  e->OnScriptNotifyRead.Clear();
+  e->OnScriptNotifyWrite.Clear();
+  e->OnError.Clear();
+  auto unwireBytes = [](auto* engine) {
+    engine->OnGetMirrorByte = nullptr;
+    engine->OnSetMirrorByte = nullptr;
+    engine->OnGetShowingByte = nullptr;
+    engine->OnGetActionMask = nullptr;
+  };
+  if (auto* v4 = qobject_cast<TKX7v4*>(e)) {
+    unwireBytes(v4);
+    v4->OnGetPassword.Clear();
+  } else if (auto* v3 = qobject_cast<TKX6v3*>(e)) {
+    unwireBytes(v3);
+  } else if (auto* v2 = qobject_cast<TKX6v2*>(e)) {
+    unwireBytes(v2);
   }
 }
 

@@ -168,6 +168,7 @@ private:
   void UpdateStatusIcon();
   void ShowConnectionTexts();
   void WireEngine(TKXUniversal* engine);
+  void UnwireEngine(TKXUniversal* engine);
   void ChangeMonitoring(bool structure);
   // The image size rule: the reported size, 2048 without an engine, else the image's own.
   void ApplyMemorySize(bool withEngine, int eepromSize);

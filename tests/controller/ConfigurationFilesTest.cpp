@@ -69,10 +69,10 @@ class ConfigurationFiles : public ::testing::Test, public ControllerFixtureBase 
 protected:
   ConfigurationFiles()
   {
-    TestModuleSpec a4;
+    TestModuleShape a4;
     a4.name = "A4";
     a4.types = {{kA4, {0x0200, 0x0305}, "Unit A4"}};
-    TestModuleSpec old;
+    TestModuleShape old;
     old.name = "01DA0_123_01";
     old.types = {{0x01DA01, {0x0108}, "Old unit"}};
     controller = std::make_unique<TKXADCdect>(&channel, Services(), std::vector<ModuleClass>{TestModuleClass(a4),
@@ -117,7 +117,7 @@ TEST_F(ConfigurationFiles, SaveAndLoadKeepSettingsAndIdentity)
 
   // Load into a fresh controller: same settings, same identity.
   controller.reset();
-  TestModuleSpec a4;
+  TestModuleShape a4;
   a4.name = "A4";
   a4.types = {{kA4, {0x0200, 0x0305}, "Unit A4"}};
   controller = std::make_unique<TKXADCdect>(&channel, Services(), std::vector<ModuleClass>{TestModuleClass(a4)});

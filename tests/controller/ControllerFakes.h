@@ -228,7 +228,7 @@ public:
 };
 
 // What a test module handles: types with their version words, and how it lays out its memory.
-struct TestModuleSpec {
+struct TestModuleShape {
   std::string name = "Test";
   struct Type {
     uint32_t code;
@@ -248,34 +248,34 @@ struct TestModuleSpec {
 
 class TestModule : public VPluggedMemoryMap {
 public:
-  TestModule(VUniModule& owner, int enabled, int brand, TestModuleSpec spec)
-      : VPluggedMemoryMap(owner, enabled, brand), Spec(std::move(spec))
+  TestModule(VUniModule& owner, int enabled, int brand, TestModuleShape shape)
+      : VPluggedMemoryMap(owner, enabled, brand), Shape(std::move(shape))
   {
   }
 
   uint32_t DeviceType(int index) override
   {
-    return index >= 0 && index < int(Spec.types.size()) ? Spec.types[size_t(index)].code : kNoMoreTypes;
+    return index >= 0 && index < int(Shape.types.size()) ? Shape.types[size_t(index)].code : kNoMoreTypes;
   }
   int DeviceVersion(uint32_t type, int index) override
   {
-    const TestModuleSpec::Type* t = Find(type);
+    const TestModuleShape::Type* t = Find(type);
     return t && index >= 0 && index < int(t->versions.size()) ? t->versions[size_t(index)] : kNoMoreVersions;
   }
   std::string ModelName(uint32_t type, const std::string&, uint16_t, bool& known) override
   {
-    const TestModuleSpec::Type* t = Find(type & 0xFFFFFF);
+    const TestModuleShape::Type* t = Find(type & 0xFFFFFF);
     known = t != nullptr;
     return t ? t->model : std::string();
   }
   std::string ChooseOptions() override
   {
     ++optionsAsked;
-    return Spec.options.empty() ? VPluggedMemoryMap::ChooseOptions() : Spec.options;
+    return Shape.options.empty() ? VPluggedMemoryMap::ChooseOptions() : Shape.options;
   }
   int Match(uint32_t type, const std::string& options, uint8_t major, uint8_t minor, bool build) override
   {
-    const TestModuleSpec::Type* t = Find(type & 0xFFFFFF);
+    const TestModuleShape::Type* t = Find(type & 0xFFFFFF);
     if (!t || t->versions.empty()) return 0;
     const int v = major << 8 | minor;
     auto code = [](int w) { return (w >> 8) * 1000 + (w & 0xFF); };
@@ -303,16 +303,16 @@ public:
   std::string DefaultFileName() override { return Station ? SafeFileName(Station->GetBytes()) : "Unknown"; }
   QObject* Frame() override { return frame_.get(); }
 
-  TestModuleSpec Spec;
+  TestModuleShape Shape;
   VSVBA_DakString* Station = nullptr;
   std::vector<VSettingByte*> Bytes;
   int builds = 0, teardowns = 0, afterBuilds = 0, optionsAsked = 0;
   std::vector<std::string> appliedOptions;
 
 private:
-  const TestModuleSpec::Type* Find(uint32_t type) const
+  const TestModuleShape::Type* Find(uint32_t type) const
   {
-    for (const auto& t : Spec.types)
+    for (const auto& t : Shape.types)
       if (t.code == type) return &t;
     return nullptr;
   }
@@ -320,19 +320,19 @@ private:
   {
     VConfigByteArray& image = Owner.GetImage();
     VEepSettingGroup& root = image.Root();
-    image.HeaderLength = Spec.headerLength;
+    image.HeaderLength = Shape.headerLength;
     image.NewLayout = false;
-    image.DefaultMemorySize = Spec.memorySize;
+    image.DefaultMemorySize = Shape.memorySize;
     auto add = [&](std::unique_ptr<VEepSetting> n) {
       root.addSubSetting(n.get());
       AddEepSetting(std::move(n));
     };
-    if (Spec.headerLength >= 4) {
-      for (int i = 0; i < Spec.headerLength - 2; ++i) add(std::make_unique<VESFixedByte>(uint8_t(0xA5 + i)));
+    if (Shape.headerLength >= 4) {
+      for (int i = 0; i < Shape.headerLength - 2; ++i) add(std::make_unique<VESFixedByte>(uint8_t(0xA5 + i)));
       add(std::make_unique<VESUsedLength2>());
     }
     VSettingTop& top = *Owner.SettingsRoot();
-    for (int i = 0; i < Spec.byteCount; ++i) {
+    for (int i = 0; i < Shape.byteCount; ++i) {
       auto& b = top.Add(std::make_unique<VSettingByte>());
       b.LoadValue(uint8_t(i + 1));
       root.addSubSetting(b.GetEep());
@@ -349,7 +349,7 @@ private:
     Station->SetValue("STATION");
     root.addSubSetting(Station->GetEep());
     StationName = Station;
-    if (Spec.reserved > 0) add(std::make_unique<VESReserved>(Spec.reserved));
+    if (Shape.reserved > 0) add(std::make_unique<VESReserved>(Shape.reserved));
     top.RequestAccept();
     frame_ = std::make_unique<QObject>();
   }
@@ -358,11 +358,11 @@ private:
   std::unique_ptr<QObject> frame_;
 };
 
-inline ModuleClass TestModuleClass(TestModuleSpec spec)
+inline ModuleClass TestModuleClass(TestModuleShape shape)
 {
-  const std::string name = "VPluggedMemoryMap" + spec.name;
-  return {name, [spec](VUniModule& owner, int enabled, int brand) {
-            return std::make_unique<TestModule>(owner, enabled, brand, spec);
+  const std::string name = "VPluggedMemoryMap" + shape.name;
+  return {name, [shape](VUniModule& owner, int enabled, int brand) {
+            return std::make_unique<TestModule>(owner, enabled, brand, shape);
           }};
 }
 

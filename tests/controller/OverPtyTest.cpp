@@ -58,11 +58,11 @@ TEST_F(OverPty, ReadWriteAndReadBackAProtocol5Device)
     root.SetComHandler(&channel);
     window.root = &root;
     options.password = "1234";
-    TestModuleSpec spec;
-    spec.name = "A4";
-    spec.types = {{kType, {0x0501}, "Unit A4"}};
-    spec.memorySize = 1024;
-    auto controller = std::make_unique<TKXADCdect>(&channel, Services(), std::vector<ModuleClass>{TestModuleClass(spec)});
+    TestModuleShape shape;
+    shape.name = "A4";
+    shape.types = {{kType, {0x0501}, "Unit A4"}};
+    shape.memorySize = 1024;
+    auto controller = std::make_unique<TKXADCdect>(&channel, Services(), std::vector<ModuleClass>{TestModuleClass(shape)});
     controller->Start();
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {

@@ -22,9 +22,9 @@ devsim::DeviceConfig Device3(uint32_t type = kA4, uint16_t memory = 600)
   return c;
 }
 
-TestModuleSpec Spec(const std::string& name, uint32_t type, std::vector<int> versions, int reserved = 0)
+TestModuleShape Shape(const std::string& name, uint32_t type, std::vector<int> versions, int reserved = 0)
 {
-  TestModuleSpec s;
+  TestModuleShape s;
   s.name = name;
   s.types = {{type, std::move(versions), name}};
   s.reserved = reserved;
@@ -58,8 +58,8 @@ const std::vector<uint8_t> kBytes = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0
 
 TEST(ControllerRead, FromDisconnectedDetectsSwapsSelectsAndFillsTheSettings)
 {
-  Rig3 rig(Device3(), {TestModuleClass(Spec("B5", kB5, {0x0100})), TestModuleClass(Spec("Old", kA4, {0x0400})),
-                       TestModuleClass(Spec("A4", kA4, {0x0300, 0x0305}))});
+  Rig3 rig(Device3(), {TestModuleClass(Shape("B5", kB5, {0x0100})), TestModuleClass(Shape("Old", kA4, {0x0400})),
+                       TestModuleClass(Shape("A4", kA4, {0x0300, 0x0305}))});
   const std::vector<uint8_t> layout = Layout(kBytes, "PUMP", 0);
   Place(rig.device.memory, layout);
   EXPECT_EQ(rig.controller->GetMetaState(), StateDiscon);
@@ -91,7 +91,7 @@ TEST(ControllerRead, FromDisconnectedDetectsSwapsSelectsAndFillsTheSettings)
 TEST(ControllerRead, OlderLayoutStopsAtTheUsedLength)
 {
   // 4 + 10 + 5 + 281 = 300 bytes used in a memory of 4 KiB.
-  TestModuleSpec s = Spec("A4", kA4, {0x0305}, 281);
+  TestModuleShape s = Shape("A4", kA4, {0x0305}, 281);
   s.memorySize = 4096;
   Rig3 rig(Device3(kA4, 4096), {TestModuleClass(s)});
   const std::vector<uint8_t> layout = Layout(kBytes, "TANK", 281);
@@ -112,7 +112,7 @@ TEST(ControllerRead, OlderLayoutStopsAtTheUsedLength)
 
 class ControllerWrite : public ::testing::Test {
 protected:
-  ControllerWrite() : rig(Device3(), {TestModuleClass(Spec("A4", kA4, {0x0305}))})
+  ControllerWrite() : rig(Device3(), {TestModuleClass(Shape("A4", kA4, {0x0305}))})
   {
     Place(rig.device.memory, Layout(kBytes, "PUMP", 0));
     rig.controller->Read();
@@ -164,7 +164,7 @@ class UnattendedWrite : public ::testing::TestWithParam<ExitCase> {};
 TEST_P(UnattendedWrite, SetsItsExitCodeAndCloses)
 {
   const ExitCase& c = GetParam();
-  Rig3 rig(Device3(c.deviceType), {TestModuleClass(Spec("A4", kA4, {0x0305})), TestModuleClass(Spec("B5", kB5, {0x0305}))});
+  Rig3 rig(Device3(c.deviceType), {TestModuleClass(Shape("A4", kA4, {0x0305})), TestModuleClass(Shape("B5", kB5, {0x0305}))});
   std::fill(rig.device.memory.begin(), rig.device.memory.end(), kUntouched);
   ASSERT_EQ(rig.controller->Createeep(kA4, std::string(1, '\0'), 3, 5, CreateeepNew, nullptr), CreateeepGoOn);
   rig.window.unattended = true;
@@ -198,7 +198,7 @@ TEST(ControllerConnect, UnsupportedProtocolEndsTheAttemptWithItsMessage)
 {
   devsim::DeviceConfig cfg = Device3();
   cfg.protocol = 6;
-  Rig3 rig(cfg, {TestModuleClass(Spec("A4", kA4, {0x0305}))});
+  Rig3 rig(cfg, {TestModuleClass(Shape("A4", kA4, {0x0305}))});
   rig.controller->ConnectButton();
   ASSERT_TRUE(rig.RunUntil([&] { return !rig.messages.messages.empty(); }, 60000));
   ASSERT_EQ(rig.messages.messages.size(), 1u);
@@ -211,7 +211,7 @@ TEST(ControllerConnect, UnsupportedProtocolEndsTheAttemptWithItsMessage)
 
 TEST(ControllerConnect, AnEngineErrorThatKeepsRequestsIsShownOnceNotInALoop)
 {
-  Rig3 rig(Device3(), {TestModuleClass(Spec("A4", kA4, {0x0305}))});
+  Rig3 rig(Device3(), {TestModuleClass(Shape("A4", kA4, {0x0305}))});
   rig.controller->Read();
   ASSERT_TRUE(rig.RunUntil([&] { return rig.EngineClass() == "TKX6v3"; }, 60000));
   rig.device.config.protocol = 4;  // the engine now hears a protocol it does not speak
@@ -225,7 +225,7 @@ TEST(ControllerConnect, AnEngineErrorThatKeepsRequestsIsShownOnceNotInALoop)
 
 TEST(ControllerShutdown, FromDisconnectedAndFromConnected)
 {
-  Rig3 rig(Device3(), {TestModuleClass(Spec("A4", kA4, {0x0305}))});
+  Rig3 rig(Device3(), {TestModuleClass(Shape("A4", kA4, {0x0305}))});
   rig.controller->ConnectButton();
   ASSERT_TRUE(rig.RunUntil([&] { return rig.controller->GetMetaState() == StateNormal; }, 60000));
   EXPECT_FALSE(rig.controller->ConnectionPending());
@@ -238,7 +238,7 @@ TEST(ControllerShutdown, FromDisconnectedAndFromConnected)
 
 TEST(ControllerStatus, WorkingStateCyclesItsImages)
 {
-  Rig3 rig(Device3(), {TestModuleClass(Spec("A4", kA4, {0x0305}))});
+  Rig3 rig(Device3(), {TestModuleClass(Shape("A4", kA4, {0x0305}))});
   rig.controller->Read();
   ASSERT_TRUE(rig.RunUntil([&] { return !rig.messages.messages.empty(); }, 60000));
   std::vector<int> working;
@@ -257,7 +257,7 @@ TEST(ControllerConnect, AProtocol45ConnectErrorIsShownOnce)
 {
   devsim::Device45Config cfg;
   cfg.memorySize = 600;
-  ControllerRig<devsim::DeviceSim45> rig(cfg, {TestModuleClass(Spec("A4", cfg.type, {0x0501}))});
+  ControllerRig<devsim::DeviceSim45> rig(cfg, {TestModuleClass(Shape("A4", cfg.type, {0x0501}))});
   rig.options.password = cfg.password;
   rig.controller->Read();
   ASSERT_TRUE(rig.RunUntil([&] { return rig.EngineClass() == "TKX7v4"; }, 60000));
