@@ -183,8 +183,11 @@ TEST_P(UnattendedWrite, SetsItsExitCodeAndCloses)
   EXPECT_TRUE(rig.messages.questions.empty());
   rig.Run(3000);
   EXPECT_EQ(rig.window.exitCodes.size(), 1u);
-  if (c.exitCode == ExitSuccess) EXPECT_EQ(rig.device.memory[0], 0xA5);
-  else if (c.deviceType != kA4) EXPECT_EQ(rig.device.memory[0], kUntouched);
+  if (c.exitCode == ExitSuccess) {
+    EXPECT_EQ(rig.device.memory[0], 0xA5);
+  } else if (c.deviceType != kA4) {
+    EXPECT_EQ(rig.device.memory[0], kUntouched);  // a refused device is not written
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, UnattendedWrite,
