@@ -289,3 +289,29 @@ TEST_F(UserTableTest, ConfigurationRoundTrips)
 }
 
 } // namespace
+
+namespace {
+
+using namespace kxtest;
+
+// Hostile images: small random bytes (so the address words point inside) read without a fault,
+// a hang or a list member outside the byte range, and lay out again.
+TEST(ListImages, RandomBytesReadAndLayOutAgain)
+{
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return uint8_t((seed >> 16) % 48);
+  };
+  for (int round = 0; round < 300; ++round) {
+    ListsRig rig;
+    ListsConfig cfg(rig.root);
+    cfg.Place(rig.image);
+    const int length = 8 + round % 56;
+    for (int i = 0; i < length; ++i) rig.image.setShowingByte(i, round % 3 == 0 ? uint8_t(next() * 5) : next());
+    if (rig.image.Interpret() >= 0) rig.image.LayoutSettings(true, false);
+    EXPECT_LE(cfg.table.UserCount(), VGlobalUserList::MaxUsers);
+  }
+}
+
+} // namespace
