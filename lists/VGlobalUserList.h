@@ -122,6 +122,14 @@ public:
   void SetAcceptedUserText(int index, int kind, const std::string& text);
   int RefCount(const VUserList* list) const;
 
+  // Columns of the table's tree: 0 name, 1 phone, 2 code, 3 prefix; -1 beyond.
+  static int ColumnKind(int column);
+  // What the in-place editor admits in a column.
+  static int ColumnMaxLength(int column);
+  std::string CellText(int user, int column) const { return UserText(user, ColumnKind(column)); }
+  // An edited cell: a phone is stored in its normalised form; the kind is reindexed.
+  void NewText(int user, int column, const std::string& text);
+
   // The code a new user gets.
   std::string NewUserCode = "7358";
 

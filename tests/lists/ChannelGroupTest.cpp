@@ -261,6 +261,24 @@ TEST_F(ChannelGroupTest, SendEventShowsItsCodeAndName)
   EXPECT_EQ(ch.sendByte.GetValue(), 4);
 }
 
+TEST_F(ChannelGroupTest, SendEventBitsHaveXmlElementsT1ToT8)
+{
+  auto doc = VZelXmlNode::CreateDocument("Event");
+  XmlNodeElement element(*doc);
+  VOneSendEventParams sp;
+  sp.code = 1;
+  sp.bits = &ch.sendByte.MakeDependant<VSettingBitByte>();
+  sp.xml = &element;
+  VOneSendEvent event(sp);
+  ASSERT_EQ(element.ChildCount(), 8);
+  EXPECT_EQ(element.Child(7)->UpperName(), "T8");
+  ch.sendByte.LoadValue(0x02);
+  root.RequestAccept();
+  root.DoPass(spSaveToXml);
+  EXPECT_EQ(element.Child(1)->GetText(), "True");
+  EXPECT_EQ(element.Child(0)->GetText(), "False");
+}
+
 TEST_F(ChannelGroupTest, MissingInputRecordClearsTheInput)
 {
   Set(ch.inTexts[0], "Door");
