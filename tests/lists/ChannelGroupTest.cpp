@@ -6,6 +6,7 @@
 #include "lists/ui/VOneDigOutput.h"
 #include "lists/ui/VOneSendEvent.h"
 #include "model/VESGroups.h"
+#include "model/ui/BindingTestSupport.h"
 #include "model/VSettingWord.h"
 #include "model/ui/ControlEvents.h"
 #include "model/ui/VSVBA2String.h"
@@ -14,6 +15,7 @@
 #include "model/ui/VSettingWordBindings.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -312,13 +314,16 @@ TEST_F(ChannelGroupTest, InputRowButtonsOpenTheirListWindows)
 {
   WindowsInstalled windows;
   QWidget form;
+  auto* row = new QHBoxLayout(&form);
   VOneDigInputControls c;
   c.number = new QLabel(&form);
   c.texts[0] = new QLineEdit(&form);
-  c.phones = new QPushButton(&form);
-  c.usersLH = new QPushButton(&form);
-  c.usersHL = new QPushButton(&form);
+  c.phones = new QPushButton("Tel", &form);
+  c.usersLH = new QPushButton("L->H", &form);
+  c.usersHL = new QPushButton("H->L", &form);
   c.checks[0] = new QCheckBox(&form);
+  for (QWidget* w : std::initializer_list<QWidget*>{c.number, c.texts[0], c.checks[0], c.phones, c.usersLH, c.usersHL})
+    row->addWidget(w);
   Set(ch.inTexts[0], "Door");
   ch.input->AttachControls(c);
   EXPECT_EQ(c.number->text().toStdString(), "1");
@@ -328,6 +333,8 @@ TEST_F(ChannelGroupTest, InputRowButtonsOpenTheirListWindows)
   c.usersLH->click();
   EXPECT_EQ(windows.users.shown, &ch.lists.lh);
   EXPECT_TRUE(c.usersLH->isChecked());
+  form.show();
+  KeepForReview(form.grab().toImage(), "input-row-lh-open.png");
   c.usersHL->click();  // the window takes the other list: the first button comes up
   EXPECT_FALSE(c.usersLH->isChecked());
   EXPECT_TRUE(c.usersHL->isChecked());
