@@ -16,8 +16,15 @@ public:
   // Attributes and child lists; an element that holds only text (a test's) keeps these defaults.
   // Sets an attribute, adding it when missing.
   virtual void SetAttribute(const std::string& name, const std::string& value) {}
+  // The attribute's value in the interface's code page; found tells whether it is there.
+  virtual std::string GetAttribute(const std::string& name, bool& found)
+  {
+    found = false;
+    return {};
+  }
   virtual int ChildCount() { return 0; }
   virtual IXmlElement* Child(int index) { return nullptr; }
+  virtual void DeleteChild(int index) {}
   // The element's name in upper case.
   virtual std::string UpperName() { return {}; }
   // Removes the text and the children; the attributes too when asked.

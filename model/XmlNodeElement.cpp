@@ -18,6 +18,20 @@ void XmlNodeElement::SetAttribute(const std::string& name, const std::string& va
   Node.SetAttributeW(name, CodePageToWide(value, platform::UiCodePage()), true);
 }
 
+std::string XmlNodeElement::GetAttribute(const std::string& name, bool& found)
+{
+  int pos = 0, total = 0, valueOffset = 0;
+  found = Node.LocateAttribute(name, pos, total, valueOffset) != VZelXmlNode::AttrAbsent;
+  return found ? WideToCodePage(Node.GetAttributeW(name), platform::UiCodePage()) : std::string();
+}
+
+void XmlNodeElement::DeleteChild(int index)
+{
+  if (index < 0 || index >= Node.GetChildCount()) return;
+  Children.erase(Node.GetChild(index));
+  Node.DeleteChild(index);
+}
+
 int XmlNodeElement::ChildCount() { return Node.GetChildCount(); }
 
 IXmlElement* XmlNodeElement::Child(int index)

@@ -17,7 +17,9 @@ public:
   IXmlElement* FindChild(const std::string& name) override;
   IXmlElement* AddChild(const std::string& name) override;
   void SetAttribute(const std::string& name, const std::string& value) override;
+  std::string GetAttribute(const std::string& name, bool& found) override;
   int ChildCount() override;
+  void DeleteChild(int index) override;
   IXmlElement* Child(int index) override;
   std::string UpperName() override;
   void Clear(bool removeAttributes) override;

@@ -1,0 +1,155 @@
+#pragma once
+#include "model/VEepSetting.h"
+#include "model/VSetting.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class IXmlElement;
+class VGlobalUserList;
+class VUserList;
+
+// Kinds of user text, numbered as the image and the pools number them.
+enum TGlobalUserKind : int { guName = 0, guPhone = 1, guPrefix = 2, guCode = 3 };
+inline constexpr int GlobalUserKinds = 4;
+
+struct TGlobalUser {
+  std::array<std::string, GlobalUserKinds> Text;      // current
+  std::array<std::string, GlobalUserKinds> Accepted;  // accepted
+  std::array<uint8_t, GlobalUserKinds> Index{};       // pool index per kind
+};
+
+// Common part of the five layout nodes: each publishes its body's start in its own address word.
+// 0xFFFF or 70000 in the word means the part is absent.
+class VGlobalUserPart2Eep : public VEepSetting {
+public:
+  explicit VGlobalUserPart2Eep(VGlobalUserList& table);
+  VESAddrWordLH* GetAddrWord() { return AddrWord.get(); }
+  void SetAddress(int address);
+
+protected:
+  bool Absent() const;
+  VGlobalUserList& Table;
+  std::unique_ptr<VESAddrWordLH> AddrWord;
+};
+
+// Four pool indexes per user, then 0xFF.
+class VGlobalUserList2Eep : public VGlobalUserPart2Eep {
+public:
+  using VGlobalUserPart2Eep::VGlobalUserPart2Eep;
+  bool Write(VConfigByteArray& image, int& position, bool measureOnly) override;
+  int Measure(VConfigByteArray& image, int position, int source, bool& missing) override;
+  bool Read(VConfigByteArray& image, int& position, int length) override;
+};
+
+// One string pool: each distinct text once (length byte and bytes) in index order, then 0xFF.
+class VGlobalUserXXX2Eep : public VGlobalUserPart2Eep {
+public:
+  VGlobalUserXXX2Eep(VGlobalUserList& table, int kind) : VGlobalUserPart2Eep(table), Kind(kind) {}
+  bool Write(VConfigByteArray& image, int& position, bool measureOnly) override;
+  int Measure(VConfigByteArray& image, int position, int source, bool& missing) override;
+  bool Read(VConfigByteArray& image, int& position, int length) override;
+
+protected:
+  // The pool's bytes of a text and back; the phone pool keeps numbers encoded.
+  virtual std::string ToPool(const std::string& text) { return text; }
+  virtual std::string FromPool(const std::string& bytes) { return bytes; }
+  int Kind;
+};
+
+class VGlobalUserNames2Eep : public VGlobalUserXXX2Eep {
+public:
+  explicit VGlobalUserNames2Eep(VGlobalUserList& table) : VGlobalUserXXX2Eep(table, guName) {}
+};
+class VGlobalUserPrefixes2Eep : public VGlobalUserXXX2Eep {
+public:
+  explicit VGlobalUserPrefixes2Eep(VGlobalUserList& table) : VGlobalUserXXX2Eep(table, guPrefix) {}
+};
+class VGlobalUserCodes2Eep : public VGlobalUserXXX2Eep {
+public:
+  explicit VGlobalUserCodes2Eep(VGlobalUserList& table) : VGlobalUserXXX2Eep(table, guCode) {}
+};
+class VGlobalUserPhones2Eep : public VGlobalUserXXX2Eep {
+public:
+  explicit VGlobalUserPhones2Eep(VGlobalUserList& table) : VGlobalUserXXX2Eep(table, guPhone) {}
+
+protected:
+  std::string ToPool(const std::string& text) override;
+  std::string FromPool(const std::string& bytes) override;
+};
+
+// The user table of the older devices: names, phones, prefixes and codes, each kind stored once
+// per distinct text (letter case aside) in a pool of its own.
+class VGlobalUserList : public VSetting {
+public:
+  // An index is one byte and 0xFF ends the record area.
+  static constexpr int MaxUsers = 254;
+  // A length byte of 0xFF ends a pool.
+  static constexpr int MaxTextLength = 254;
+
+  explicit VGlobalUserList(VSetting* parent);
+  ~VGlobalUserList() override;
+
+  VGlobalUserList2Eep* GetEep() { return Records.get(); }
+  VGlobalUserXXX2Eep* GetNamesEep() { return Names.get(); }
+  VGlobalUserXXX2Eep* GetPhonesEep() { return Phones.get(); }
+  VGlobalUserXXX2Eep* GetPrefixesEep() { return Prefixes.get(); }
+  VGlobalUserXXX2Eep* GetCodesEep() { return Codes.get(); }
+  void SetXmlNode(IXmlElement* node);
+
+  // Renumbers the pool indexes of one kind: first occurrence order, equal texts (letter case
+  // aside, in code page 1250) share an index.
+  void Reindex(int kind);
+  // False, with a message, when the table is full.
+  bool AddUser();
+  // True when some per-event list held the user or renumbered its members.
+  bool DeleteUser(int index);
+  void AddRef(VUserList* list);
+  void decRefCount(VUserList* list);
+  void AddView(VSetting* binding);
+  void RemoveView(VSetting* binding);
+
+  int UserCount() const { return int(Users.size()); }
+  // None outside the table.
+  const TGlobalUser* User(int index) const;
+  // A user's current text of a kind; empty outside the table.
+  std::string UserText(int index, int kind) const;
+  void SetUserText(int index, int kind, const std::string& text);
+  void SetAcceptedUserText(int index, int kind, const std::string& text);
+  int RefCount(const VUserList* list) const;
+
+  // Columns of the table's tree: 0 name, 1 phone, 2 code, 3 prefix; -1 beyond.
+  static int ColumnKind(int column);
+  // What the in-place editor admits in a column.
+  static int ColumnMaxLength(int column);
+  std::string CellText(int user, int column) const { return UserText(user, ColumnKind(column)); }
+  // An edited cell: a phone is stored in its normalised form; the kind is reindexed.
+  void NewText(int user, int column, const std::string& text);
+
+  // The code a new user gets.
+  std::string NewUserCode = "7358";
+
+  void Refresh() override;
+  bool DiffersFromAccepted() override;
+  bool Accept() override;
+  bool Revert() override;
+  bool LoadFromXml() override;
+  bool SaveToXml() override;
+
+private:
+  friend class VGlobalUserList2Eep;
+  friend class VGlobalUserXXX2Eep;
+  std::vector<TGlobalUser> Users;
+  IXmlElement* XmlNode = nullptr;
+  std::unique_ptr<VGlobalUserList2Eep> Records;
+  std::unique_ptr<VGlobalUserXXX2Eep> Names, Prefixes, Phones, Codes;
+  std::vector<std::pair<VUserList*, int>> Lists;
+  std::vector<VSetting*> Views;
+};
+
+// A text cut to what a pool can hold; tooLong tells whether it was cut.
+std::string FitPoolText(const std::string& text, bool& tooLong);

@@ -1,0 +1,237 @@
+#include "lists/VPhoneList.h"
+
+#include "foundation/XmlEscape.h"
+#include "foundation/ZelFormat.h"
+#include "model/ModelServices.h"
+#include "model/VConfigByteArray.h"
+#include "model/ValueCodings.h"
+#include "model/XmlElement.h"
+
+#include <algorithm>
+
+std::string EncodePhoneListEntry(std::string_view text, bool& error)
+{
+  std::string bytes = EncodeInvertedPhonePdu(text, error);
+  if (bytes.size() >= 2 && uint8_t(bytes[1]) == 0) {
+    // Only a ",255" suffix gives type 255; keep the number, drop the suffix.
+    const auto comma = text.find(',');
+    bool ignored = false;
+    bytes = EncodeInvertedPhonePdu(text.substr(0, comma), ignored);
+    error = true;
+  }
+  return bytes;
+}
+
+namespace {
+bool Present(const VConfigByteArray& image, int position, int source)
+{
+  return position >= 0 && (image.GetByteStatus(position) & source) != 0;
+}
+} // namespace
+
+VPhoneList2Eep::VPhoneList2Eep(VPhoneList& list) : List(list), AddrWord(std::make_unique<VESAddrWordLH>()) {}
+
+bool VPhoneList2Eep::Write(VConfigByteArray& image, int& position, bool measureOnly)
+{
+  if (AbsentWhenEmpty && List.Items.empty()) {
+    if (AddrWord->setClientAddress(0, measureOnly)) MarkChanged(true);
+    LayoutChanged = false;
+    return true;
+  }
+  if (AddrWord->setClientAddress(position, measureOnly)) MarkChanged(true);
+  for (const std::string& entry : List.Items) {
+    if (entry.empty()) continue;
+    if (!measureOnly) {
+      for (size_t i = 0; i < entry.size(); ++i) image.setShowingByte(position + int(i), uint8_t(entry[i]));
+      image.setShowingByte(position + int(entry.size()), 0);
+    }
+    position += int(entry.size()) + 1;
+  }
+  if (!measureOnly) image.setShowingByte(position, 0);
+  ++position;
+  LayoutChanged = false;
+  return true;
+}
+
+int VPhoneList2Eep::Measure(VConfigByteArray& image, int position, int source, bool& missing)
+{
+  const int address = AddrWord->GetAddress();
+  if (!VESAddr::IsSet(address)) return 0;
+  bool inNumber = false;
+  for (int p = address;; ++p) {
+    if (!Present(image, p, source)) {
+      image.FlagFault(missing);
+      return p - position;
+    }
+    if (image.GetByte(source, p) != 0) inNumber = true;
+    else if (inNumber) inNumber = false;
+    else return p + 1 - position;
+  }
+}
+
+bool VPhoneList2Eep::Read(VConfigByteArray& image, int& position, int length)
+{
+  List.AcceptedItems.clear();
+  const int address = AddrWord->GetAddress();
+  if (VESAddr::IsSet(address)) {
+    position = address;
+    const int end = image.GetImageLength();
+    while (position < end) {
+      std::string run;
+      while (position < end) {
+        const uint8_t b = image.GetShowingByte(position++);
+        if (b == 0) break;
+        run += char(b);
+      }
+      if (run.empty()) break;
+      List.AcceptedItems.push_back(std::move(run));
+    }
+  }
+  List.TakeAccepted();
+  return false;
+}
+
+void VPhoneList2Eep::SetAddress(int address)
+{
+  if (AddrWord->setClientAddress(address, true)) MarkChanged(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+VPhoneList::VPhoneList(VSetting* parent, std::string captionSection, std::string captionKey,
+                       std::string captionDefault, int number)
+    : VPhoneXList(parent), Eep(std::make_unique<VPhoneList2Eep>(*this)), CaptionSection(std::move(captionSection)),
+      CaptionKey(std::move(captionKey)), CaptionDefault(std::move(captionDefault)), Number_(number)
+{
+}
+
+VPhoneList::~VPhoneList() = default;
+
+bool VPhoneList::SetItem(int index, const std::string& text)
+{
+  if (index < 0 || index > int(Items.size())) return false;
+  bool error = false;
+  const std::string entry = EncodePhoneListEntry(text, error);
+  if (error) SetErrorFlag(true);
+  if (index == int(Items.size())) Items.emplace_back();
+  if (Items[size_t(index)] == entry) return false;
+  ChildChanged(this, false);
+  Items[size_t(index)] = entry;
+  RequestAccept();
+  return true;
+}
+
+void VPhoneList::DeleteItem(int index)
+{
+  if (index < 0 || index >= int(Items.size())) return;
+  Items.erase(Items.begin() + index);
+  ChildChanged(this, false);
+  RequestAccept();
+}
+
+bool VPhoneList::IsEmpty() const
+{
+  return std::all_of(Items.begin(), Items.end(), [](const std::string& e) { return e.empty(); });
+}
+
+std::string VPhoneList::ItemText(const std::string& entry) { return DecodeInvertedPhonePdu(entry); }
+
+std::string VPhoneList::GetCaption() const
+{
+  return FormatArgs(modelsvc::SuffixedText(CaptionSection, CaptionKey, CaptionDefault), {Number_ + 1});
+}
+
+void VPhoneList::SetXmlNode(IXmlElement* node)
+{
+  XmlNode = node;
+  if (node) node->SetRebuildOnLoad(true);
+}
+
+void VPhoneList::AddView(std::unique_ptr<VPhoneListView> view) { Views.push_back(std::move(view)); }
+
+void VPhoneList::RemoveView(VPhoneListView* view)
+{
+  for (size_t i = 0; i < Views.size(); ++i) {
+    if (Views[i].get() != view) continue;
+    Views[i].release();
+    Views[i] = std::move(Views.back());
+    Views.pop_back();
+    return;
+  }
+}
+
+void VPhoneList::TakeAccepted()
+{
+  Items = AcceptedItems;
+  for (auto& v : Views) v->Refill();
+}
+
+std::string VPhoneList::getAsText(const std::string&, int)
+{
+  if (IsEmpty()) return {};
+  const std::string crlf = "\r\n";
+  std::string html = modelsvc::SuffixedText("FormPhoneList", "UserList", "Seznam uživatelů") + crlf;
+  html += "<br>" + crlf + "<table>" + crlf + "  <tr>" + crlf;
+  html += "    <th>" + modelsvc::SuffixedText("FormPhoneList", "ListView1_0", "Telefonní číslo") + "</th>" + crlf;
+  html += "  </tr>" + crlf;
+  for (const std::string& entry : Items) {
+    html += "  <tr bgcolor=\"#E0E0E0\">" + crlf;
+    html += "    <td>" + XmlEscape(ItemText(entry)) + "</td>" + crlf;
+    html += "  </tr>" + crlf;
+  }
+  html += "</table>" + crlf + "<br>" + crlf;
+  return html;
+}
+
+bool VPhoneList::DoPass(int pass)
+{
+  bool changed = DoOwnPass(pass);
+  for (auto& v : Views)
+    if (v->TakesPartInPass(pass)) changed |= v->DoPass(pass);
+  return changed;
+}
+
+void VPhoneList::Refresh()
+{
+  for (auto& v : Views) v->Refresh();
+  VSetting::Refresh();
+}
+
+namespace {
+bool CopyList(std::vector<std::string>& to, const std::vector<std::string>& from)
+{
+  if (to == from) return false;
+  to = from;
+  return true;
+}
+} // namespace
+
+bool VPhoneList::Accept() { return CopyList(AcceptedItems, Items); }
+
+bool VPhoneList::Revert() { return CopyList(Items, AcceptedItems); }
+
+bool VPhoneList::LoadFromXml()
+{
+  if (!XmlNode) return true;
+  Items.clear();
+  bool error = false;
+  for (int i = 0; i < XmlNode->ChildCount(); ++i) {
+    IXmlElement* child = XmlNode->Child(i);
+    bool bad = false;
+    Items.push_back(child ? EncodePhoneListEntry(child->GetText(), bad) : std::string());
+    error |= bad;
+  }
+  if (error) SetErrorFlag(true);
+  Accepted = false;
+  MarkForRefresh();
+  return true;
+}
+
+bool VPhoneList::SaveToXml()
+{
+  if (!XmlNode) return true;
+  XmlNode->Clear(false);
+  for (const std::string& entry : Items)
+    if (IXmlElement* phone = XmlNode->AddChild("Phone")) phone->SetText(ItemText(entry));
+  return true;
+}

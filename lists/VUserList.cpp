@@ -1,0 +1,325 @@
+#include "lists/VUserList.h"
+
+#include "foundation/XmlEscape.h"
+#include "foundation/ZelFormat.h"
+#include "lists/VGlobalUserList.h"
+#include "model/ModelServices.h"
+#include "model/VConfigByteArray.h"
+#include "model/ValueCodings.h"
+#include "model/XmlElement.h"
+
+namespace {
+
+bool Present(const VConfigByteArray& image, int position, int source)
+{
+  return position >= 0 && (image.GetByteStatus(position) & source) != 0;
+}
+
+bool ListPresent(const VConfigByteArray& image, const VUserList* list)
+{
+  return list && (image.FullLayout || !list->IsEmpty());
+}
+
+} // namespace
+
+VUserList2Eep::VUserList2Eep(VUserList& list) : List(list), AddrWord(std::make_unique<VESAddrWordLH>()) {}
+
+void VUserList2Eep::SetAddress(int address)
+{
+  if (AddrWord->setClientAddress(address, true)) MarkChanged(true);
+}
+
+bool VUserList2Eep::Write(VConfigByteArray& image, int& position, bool measureOnly)
+{
+  LayoutChanged = false;
+  if (!ListPresent(image, &List)) {
+    if (AddrWord->setClientAddress(VESAddr::NotSet, measureOnly)) MarkChanged(true);
+    return true;
+  }
+  if (AddrWord->setClientAddress(position, measureOnly)) MarkChanged(true);
+  if (!measureOnly) {
+    for (size_t i = 0; i < List.Members.size(); ++i) image.setShowingByte(position + int(i), List.Members[i]);
+    image.setShowingByte(position + int(List.Members.size()), 0xFF);
+  }
+  position += int(List.Members.size()) + 1;
+  return true;
+}
+
+int VUserList2Eep::Measure(VConfigByteArray& image, int position, int source, bool& missing)
+{
+  if (AddrWord->GetAddress() == VESAddr::NotSet) return 0;
+  for (int p = position;; ++p) {
+    if (!Present(image, p, source)) {
+      image.FlagFault(missing);
+      return p + 1 - position;
+    }
+    if (image.GetByte(source, p) == 0xFF) return p + 1 - position;
+  }
+}
+
+bool VUserList2Eep::Read(VConfigByteArray& image, int& position, int length)
+{
+  List.AcceptedMembers.clear();
+  if (AddrWord->GetAddress() == VESAddr::NotSet) return false;
+  const int end = image.GetImageLength();
+  while (position < end) {
+    const uint8_t b = image.GetShowingByte(position++);
+    if (b == 0xFF) break;
+    List.AddAcceptedMember(b);
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+VUserList::VUserList(VSetting* parent, VGlobalUserList* table, std::string captionSection, std::string captionKey,
+                     std::string captionDefault, int number)
+    : VSetting(parent), Eep(std::make_unique<VUserList2Eep>(*this)), Table_(table),
+      CaptionSection(std::move(captionSection)), CaptionKey(std::move(captionKey)),
+      CaptionDefault(std::move(captionDefault)), Number_(number)
+{
+}
+
+VUserList::~VUserList() { ReleaseRefs(); }
+
+void VUserList::AddRefs()
+{
+  if (Table_)
+    for (size_t i = 0; i < Members.size(); ++i) Table_->AddRef(this);
+}
+
+void VUserList::ReleaseRefs()
+{
+  if (Table_)
+    for (size_t i = 0; i < Members.size(); ++i) Table_->decRefCount(this);
+}
+
+void VUserList::SetXmlNode(IXmlElement* node)
+{
+  XmlNode = node;
+  if (node) node->SetRebuildOnLoad(true);
+}
+
+bool VUserList::AddMember(int userIndex)
+{
+  // 0xFF ends the body, and the table is never larger.
+  if (userIndex < 0 || userIndex >= VGlobalUserList::MaxUsers) return false;
+  Members.push_back(uint8_t(userIndex));
+  if (Table_) Table_->AddRef(this);
+  ChildChanged(this, false);
+  RequestAccept();
+  return true;
+}
+
+void VUserList::RemoveMember(int position)
+{
+  if (position < 0 || position >= int(Members.size())) return;
+  if (Table_) Table_->decRefCount(this);
+  Members.erase(Members.begin() + position);
+  ChildChanged(this, false);
+  RequestAccept();
+}
+
+bool VUserList::AddAcceptedMember(int userIndex)
+{
+  AcceptedMembers.push_back(uint8_t(userIndex));
+  ChildChanged(this, false);
+  Revert();
+  return true;
+}
+
+void VUserList::AddNewGlobalUser()
+{
+  if (!Table_) return;
+  Table_->AddUser();
+  ChildChanged(this, false);
+}
+
+bool VUserList::DeleteGlobalUser(int userIndex) { return Table_ && Table_->DeleteUser(userIndex); }
+
+int VUserList::FindUser(const std::string& name, const std::string& phone, const std::string& prefix,
+                        const std::string& code) const
+{
+  if (!Table_) return -1;
+  for (int i = 0; i < Table_->UserCount(); ++i) {
+    const TGlobalUser& u = *Table_->User(i);
+    if (u.Text[guName] == name && u.Text[guPhone] == phone && u.Text[guPrefix] == prefix && u.Text[guCode] == code)
+      return i;
+  }
+  return -1;
+}
+
+std::string VUserList::CopyLine(int position) const
+{
+  if (position < 0 || position >= int(Members.size()) || !Table_) return {};
+  const int u = Members[size_t(position)];
+  return Table_->UserText(u, guName) + "\t" + Table_->UserText(u, guPhone) + "\t" + Table_->UserText(u, guPrefix) +
+         "\t" + Table_->UserText(u, guCode) + "\r\n";
+}
+
+std::string VUserList::GetCaption() const
+{
+  return FormatArgs(modelsvc::SuffixedText(CaptionSection, CaptionKey, CaptionDefault), {Number_ + 1});
+}
+
+void VUserList::AddView(std::unique_ptr<VSetting> binding) { Views.push_back(std::move(binding)); }
+
+void VUserList::RemoveView(VSetting* binding)
+{
+  for (size_t i = 0; i < Views.size(); ++i) {
+    if (Views[i].get() != binding) continue;
+    Views[i].release();
+    Views[i] = std::move(Views.back());
+    Views.pop_back();
+    return;
+  }
+}
+
+bool VUserList::DropAcceptedUser(int index)
+{
+  bool changed = false;
+  std::vector<uint8_t> kept;
+  for (uint8_t m : AcceptedMembers) {
+    if (m == index) {
+      changed = true;
+      continue;
+    }
+    if (m > index) {
+      --m;
+      changed = true;
+    }
+    kept.push_back(m);
+  }
+  AcceptedMembers = std::move(kept);
+  return changed;
+}
+
+std::string VUserList::getAsText(const std::string&, int)
+{
+  if (IsEmpty()) return {};
+  const std::string crlf = "\r\n";
+  std::string html = modelsvc::SuffixedText("FormPhonePrefixList", "UserList", "Seznam uživatelů") + crlf;
+  html += "<br>" + crlf + "<table>" + crlf + "  <tr>" + crlf;
+  const char* const defaults[4] = {"Telefonní číslo", "Jméno", "Heslo", "Prefix"};
+  for (int i = 0; i < 4; ++i)
+    html += "    <th>" + modelsvc::SuffixedText("FormUserList", "VST_" + std::to_string(i), defaults[i]) + "</th>" + crlf;
+  html += "  </tr>" + crlf;
+  for (uint8_t m : Members) {
+    html += "  <tr bgcolor=\"#E0E0E0\">" + crlf;
+    for (int kind : {guPhone, guName, guCode, guPrefix})
+      html += "    <td>" + XmlEscape(Table_ ? Table_->UserText(m, kind) : std::string()) + "</td>" + crlf;
+    html += "  </tr>" + crlf;
+  }
+  html += "</table>" + crlf + "<br>" + crlf;
+  return html;
+}
+
+bool VUserList::DoPass(int pass)
+{
+  bool changed = DoOwnPass(pass);
+  for (auto& v : Views)
+    if (v->TakesPartInPass(pass)) changed |= v->DoPass(pass);
+  return changed;
+}
+
+void VUserList::Refresh()
+{
+  for (auto& v : Views) v->Refresh();
+  VSetting::Refresh();
+}
+
+bool VUserList::Accept()
+{
+  if (AcceptedMembers == Members) return false;
+  AcceptedMembers = Members;
+  return true;
+}
+
+bool VUserList::Revert()
+{
+  ReleaseRefs();
+  const bool changed = Members != AcceptedMembers;
+  Members = AcceptedMembers;
+  AddRefs();
+  return changed;
+}
+
+bool VUserList::LoadFromXml()
+{
+  if (!XmlNode) return true;
+  AcceptedMembers.clear();
+  for (int i = 0; i < XmlNode->ChildCount(); ++i) {
+    IXmlElement* e = XmlNode->Child(i);
+    if (!e || e->UpperName() != "USER") continue;
+    bool found = false;
+    const int64_t id = WholeDecimalDef(e->GetAttribute("globalID", found), -1);
+    // A member must name a user of the table: anything else would be looked up outside it, and
+    // 255 would end the list in the image.
+    const int64_t limit = Table_ ? Table_->UserCount() : VGlobalUserList::MaxUsers;
+    if (!found || id < 0 || id >= limit || id >= VGlobalUserList::MaxUsers) continue;
+    AcceptedMembers.push_back(uint8_t(id));
+  }
+  return true;
+}
+
+bool VUserList::SaveToXml()
+{
+  if (!XmlNode) return true;
+  int next = 0;
+  for (uint8_t m : Members) {
+    IXmlElement* e = nullptr;
+    while (next < XmlNode->ChildCount()) {
+      IXmlElement* c = XmlNode->Child(next++);
+      if (c && c->UpperName() == "USER") {
+        e = c;
+        break;
+      }
+    }
+    if (!e) {
+      e = XmlNode->AddChild("User");
+      next = XmlNode->ChildCount();
+    }
+    if (e) e->SetAttribute("globalID", std::to_string(m));
+  }
+  for (int i = XmlNode->ChildCount() - 1; i >= next; --i)
+    if (IXmlElement* c = XmlNode->Child(i); c && c->UpperName() == "USER") XmlNode->DeleteChild(i);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+VOneEvent::VOneEvent(uint8_t eventNumber, VUserList* list, std::string name)
+    : VEepSettingGroup(std::move(name)), EventNumber(eventNumber), List(list)
+{
+}
+
+bool VOneEvent::Write(VConfigByteArray& image, int& position, bool measureOnly)
+{
+  Enabled = ListPresent(image, List);
+  if (!Enabled) {
+    LayoutChanged = false;
+    return true;
+  }
+  if (!measureOnly) image.setShowingByte(position, EventNumber);
+  ++position;
+  return VEepSettingGroup::Write(image, position, measureOnly);
+}
+
+int VOneEvent::Measure(VConfigByteArray& image, int position, int source, bool& missing)
+{
+  if (!Present(image, position, source)) {
+    image.FlagFault(missing);
+    return 0;
+  }
+  if (image.GetByte(source, position) == EventNumber)
+    return 1 + VEepSettingGroup::Measure(image, position + 1, source, missing);
+  if (List) List->GetEep()->SetAddress(VESAddr::NotSet);
+  return 0;
+}
+
+bool VOneEvent::Read(VConfigByteArray& image, int& position, int length)
+{
+  if (length <= 0 || image.GetShowingByte(position) != EventNumber) return false;
+  ++position;
+  return VEepSettingGroup::Read(image, position, length - 1);
+}

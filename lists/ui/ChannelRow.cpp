@@ -1,0 +1,55 @@
+#include "lists/ui/ChannelRow.h"
+
+#include "lists/ui/IListWindow.h"
+#include "model/VConfigByteArray.h"
+#include "model/VSettingVarByteArray.h"
+#include "model/ui/ControlBinding.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPalette>
+
+namespace {
+IListWindow* PhoneWindow = nullptr;
+IListWindow* UsersWindow = nullptr;
+} // namespace
+
+IListWindow* PhoneListWindow() { return PhoneWindow; }
+void SetPhoneListWindow(IListWindow* window) { PhoneWindow = window; }
+IListWindow* UserListWindow() { return UsersWindow; }
+void SetUserListWindow(IListWindow* window) { UsersWindow = window; }
+
+namespace channelrow {
+
+void ShowNumber(QLabel* label, const std::string& caption, int number)
+{
+  if (label) SetControlText(label, caption.empty() ? std::to_string(number + 1) : caption);
+}
+
+bool TextEmpty(const VSettingVarByteArray* text) { return !text || text->GetBytes().empty(); }
+
+void ClearText(VSettingVarByteArray* text)
+{
+  if (text) text->SetValue(std::string());
+}
+
+int RecordState(VConfigByteArray& image, int position, int source, int number)
+{
+  for (int i = 0; i < 3; ++i)
+    if ((image.GetByteStatus(position + i) & source) == 0) return -1;
+  const bool noAddress = image.GetByte(source, position + 1) == 0 && image.GetByte(source, position + 2) == 0;
+  return noAddress || image.GetByte(source, position) != number ? 0 : 1;
+}
+
+void ShowButtonOpen(QAbstractButton* button, bool open)
+{
+  if (!button) return;
+  button->setCheckable(true);
+  button->setChecked(open);
+  QPalette p = button->palette();
+  p.setColor(QPalette::Button, open ? QColor(Qt::red) : QApplication::palette().color(QPalette::Button));
+  button->setPalette(p);
+}
+
+} // namespace channelrow

@@ -1,0 +1,61 @@
+// Reads arbitrary bytes as the list regions of the older layout (phone list, user table with its
+// pools, two event records with their user lists), then lays the result out again.
+#include "lists/VGlobalUserList.h"
+#include "lists/VPhoneList.h"
+#include "lists/VUserList.h"
+#include "model/ModelServices.h"
+#include "model/VConfigByteArray.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+class FuzzController : public IUniModule {
+public:
+  std::string DeviceName(uint32_t typeCode, const std::string&, uint16_t) override { return DeviceTypeText(typeCode); }
+  void FixLoadedIdentity(VConfigByteArray_EEPROMid_&) override {}
+  int Createeep(uint32_t, const std::string&, int, int, int, QIODevice*) override { return 0; }
+  IPluggedMemoryMap* CurrentModule() override { return nullptr; }
+  VSettingTop* SettingsRoot() override { return root; }
+  VSettingVarByteArray* InternationalPrefix() override { return nullptr; }
+  VSettingTop* root = nullptr;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  FuzzController controller;
+  const ModelServices previous = SetModelServices({nullptr, nullptr, &controller});
+  {
+    VSettingTop root;
+    controller.root = &root;
+    VConfigByteArray image;
+    image.SetMemorySize(2048);
+    auto& table = root.Add(std::make_unique<VGlobalUserList>(&root));
+    auto& lh = root.Add(std::make_unique<VUserList>(&root, &table, "S", "K", "D", 0));
+    auto& hl = root.Add(std::make_unique<VUserList>(&root, &table, "S", "K", "D", 1));
+    auto& phones = root.Add(std::make_unique<VPhoneList>(&root, "S", "K", "D", 0));
+    phones.GetEep()->AbsentWhenEmpty = false;
+    VOneEvent eventLH(0x10, &lh, "lh"), eventHL(0x20, &hl, "hl");
+    VESReserved r1(1), r2(1);
+    eventLH.addSubSetting(&r1);
+    eventLH.addSubSetting(lh.GetEep()->GetAddrWord());
+    eventHL.addSubSetting(&r2);
+    eventHL.addSubSetting(hl.GetEep()->GetAddrWord());
+    for (VEepSetting* node : std::initializer_list<VEepSetting*>{
+             phones.GetEep()->GetAddrWord(), table.GetEep()->GetAddrWord(), table.GetNamesEep()->GetAddrWord(),
+             table.GetPhonesEep()->GetAddrWord(), table.GetPrefixesEep()->GetAddrWord(),
+             table.GetCodesEep()->GetAddrWord(), &eventLH, &eventHL, phones.GetEep(), table.GetEep(),
+             table.GetNamesEep(), table.GetPhonesEep(), table.GetPrefixesEep(), table.GetCodesEep(), lh.GetEep(),
+             hl.GetEep()})
+      image.Root().addSubSetting(node);
+
+    for (size_t i = 0; i < size && i < 2048; ++i) image.setShowingByte(int(i), data[i]);
+    if (image.Interpret() >= 0) image.LayoutSettings(true, false);
+  }
+  SetModelServices(previous);
+  return 0;
+}

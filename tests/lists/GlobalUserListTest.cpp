@@ -1,0 +1,336 @@
+#include "OlderListsFixture.h"
+#include "support/DebugNoteCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using namespace kxtest;
+
+struct GlobalUserTableTest : ::testing::Test, ListsRig {
+  ListsConfig cfg{root};
+  VGlobalUserList& table = cfg.table;
+
+  GlobalUserTableTest() { cfg.Place(image); }
+  void AddUsers(int n)
+  {
+    for (int i = 0; i < n; ++i) table.AddUser();
+  }
+  void Rename(int user, int kind, const std::string& text)
+  {
+    table.SetUserText(user, kind, text);
+    root.RequestAccept();
+  }
+  std::vector<int> Members(const VUserList& list)
+  {
+    return std::vector<int>(list.GetMembers().begin(), list.GetMembers().end());
+  }
+};
+
+TEST_F(GlobalUserTableTest, NewUserInAnEmptyTable)
+{
+  ASSERT_TRUE(table.AddUser());
+  const TGlobalUser& u = *table.User(0);
+  EXPECT_EQ(u.Text, (std::array<std::string, 4>{"N1", "1", "", "7358"}));
+  EXPECT_EQ(u.Accepted, u.Text);
+  EXPECT_EQ(u.Index, (std::array<uint8_t, 4>{0, 0, 0, 0}));
+  table.NewUserCode = "0000";
+  table.AddUser();
+  EXPECT_EQ(table.UserText(1, guCode), "0000");
+  EXPECT_EQ(table.User(2), nullptr);
+  EXPECT_EQ(table.UserText(-1, guName), "");
+}
+
+TEST_F(GlobalUserTableTest, EmptyTableIsOneEndByteInEveryPart)
+{
+  // pointers (6 words), event end, phone list 0, record area and four pools
+  EXPECT_EQ(Layout(), "0d 00 0e 00 0f 00 10 00 11 00 12 00 ff 00 ff ff ff ff ff");
+}
+
+TEST_F(GlobalUserTableTest, NamesEqualButForCaseShareTheFirstForm)
+{
+  AddUsers(3);
+  Rename(0, guName, "\xC8" "apek");  // code page 1250
+  Rename(1, guName, "\xE8" "APEK");
+  Rename(2, guName, "Other");
+  EXPECT_EQ(table.User(1)->Index[guName], 0);
+  EXPECT_EQ(table.User(2)->Index[guName], 1);
+  const std::string hex = Layout();
+  // the name pool holds "Čapek" (cp1250 0xC8) once
+  EXPECT_NE(hex.find("05 c8 61 70 65 6b 05 4f 74 68 65 72 ff"), std::string::npos) << hex;
+
+  ListsRig other;
+  ListsConfig back(other.root);
+  back.Place(other.image);
+  ShowBytes(other.image, hex);
+  ASSERT_GT(other.image.Interpret(), 0);
+  ASSERT_EQ(back.table.UserCount(), 3);
+  EXPECT_EQ(back.table.UserText(0, guName), "\xC8" "apek");
+  EXPECT_EQ(back.table.UserText(1, guName), "\xC8" "apek");
+  EXPECT_EQ(back.table.UserText(2, guPhone), "3");
+  EXPECT_EQ(back.table.UserText(2, guCode), "7358");
+}
+
+TEST_F(GlobalUserTableTest, TreeColumnsEditTheirKinds)
+{
+  AddUsers(2);
+  table.NewText(0, 1, "00420 123x");  // the phone is normalised, the error ignored
+  table.NewText(0, 2, "1111");
+  table.NewText(1, 3, "pre");
+  table.NewText(1, 4, "none");
+  root.RequestAccept();
+  EXPECT_EQ(table.CellText(0, 1), "00420");
+  EXPECT_EQ(table.CellText(0, 2), "1111");
+  EXPECT_EQ(table.CellText(1, 3), "pre");
+  EXPECT_EQ(table.CellText(1, 4), "");
+  EXPECT_EQ(table.CellText(0, 0), "N1");
+  EXPECT_EQ(VGlobalUserList::ColumnMaxLength(0), 100);
+  EXPECT_EQ(VGlobalUserList::ColumnMaxLength(1), 20);
+  EXPECT_EQ(VGlobalUserList::ColumnMaxLength(2), 20);
+  EXPECT_EQ(VGlobalUserList::ColumnMaxLength(3), 100);
+}
+
+TEST_F(GlobalUserTableTest, RenamingOneOfASharedNameKeepsBoth)
+{
+  AddUsers(2);
+  Rename(0, guName, "A");
+  Rename(1, guName, "A");
+  Rename(1, guName, "B");
+  EXPECT_NE(Layout().find("01 41 01 42 ff"), std::string::npos);
+}
+
+TEST_F(GlobalUserTableTest, DeletingAUserRenumbersTheEventLists)
+{
+  AddUsers(5);
+  for (int m : {1, 2, 4}) cfg.lh.AddMember(m);
+  cfg.hl.AddMember(0);
+  EXPECT_TRUE(table.DeleteUser(2));
+  EXPECT_EQ(Members(cfg.lh), (std::vector<int>{1, 3}));
+  EXPECT_EQ(Members(cfg.hl), (std::vector<int>{0}));
+  EXPECT_EQ(table.UserCount(), 4);
+  EXPECT_EQ(table.RefCount(&cfg.lh), 2);
+  EXPECT_FALSE(table.DeleteUser(7));
+  EXPECT_EQ(table.UserCount(), 4);
+}
+
+TEST_F(GlobalUserTableTest, AbsentRecordAddressLeavesTheTable)
+{
+  AddUsers(2);
+  // record address 0xFFFF, pools absent too
+  ShowBytes(image, "00 00 ff ff ff ff ff ff ff ff ff ff ff 00");
+  image.Interpret();
+  EXPECT_EQ(table.UserCount(), 2);
+  EXPECT_EQ(table.UserText(1, guName), "N2");
+}
+
+TEST_F(GlobalUserTableTest, UserLimitHoldsOnEveryPath)
+{
+  AddUsers(VGlobalUserList::MaxUsers);
+  EXPECT_FALSE(table.AddUser());
+  EXPECT_EQ(table.UserCount(), 254);
+  ASSERT_EQ(svc.window.boxes.size(), 1u);
+  EXPECT_EQ(svc.window.boxes[0].flags, MB_ICONWARNING);
+
+  auto doc = VZelXmlNode::CreateDocument("GlobalUserList");
+  XmlNodeElement element(*doc);
+  for (int i = 0; i < 256; ++i) element.AddChild("User")->SetAttribute("Name", std::string(300, 'a'));
+  table.SetXmlNode(&element);
+  table.LoadFromXml();
+  root.RequestAccept();
+  EXPECT_EQ(table.UserCount(), 254);
+  EXPECT_EQ(table.UserText(253, guName).size(), 254u);
+  EXPECT_EQ(svc.window.boxes.size(), 3u);  // too many, too long
+}
+
+TEST_F(GlobalUserTableTest, XmlSaveReusesAndTrimsTheElements)
+{
+  auto doc = VZelXmlNode::CreateDocument("GlobalUserList");
+  XmlNodeElement element(*doc);
+  for (int i = 0; i < 3; ++i) element.AddChild("User")->SetAttribute("extra", "x");
+  table.SetXmlNode(&element);
+  AddUsers(2);
+  Rename(1, guPrefix, "P&<");
+  table.SaveToXml();
+  ASSERT_EQ(element.ChildCount(), 2);
+  EXPECT_EQ(doc->GetChild(0)->StartTag(), "User globalID=\"0\"");
+  EXPECT_EQ(doc->GetChild(1)->FindChild("Prefix")->GetText(), "P&<");
+  EXPECT_EQ(doc->GetChild(0)->FindChild("Name")->GetText(), "N1");
+  EXPECT_EQ(doc->GetChild(0)->GetChildCount(), 4);
+}
+
+TEST_F(GlobalUserTableTest, XmlLoadTakesAttributesThenChildren)
+{
+  auto doc = VZelXmlNode::CreateDocument("GlobalUserList");
+  XmlNodeElement element(*doc);
+  IXmlElement* u = element.AddChild("user");
+  u->SetAttribute("Name", "attr");
+  u->SetAttribute("Code", "11");
+  u->AddChild("NAME")->SetText("child");
+  element.AddChild("Other");
+  element.AddChild("USER")->AddChild("Phone")->SetText("+4201");
+  table.SetXmlNode(&element);
+  AddUsers(3);
+  table.LoadFromXml();
+  root.RequestAccept();
+  ASSERT_EQ(table.UserCount(), 2);
+  EXPECT_EQ(table.UserText(0, guName), "child");
+  EXPECT_EQ(table.UserText(0, guCode), "11");
+  EXPECT_EQ(table.UserText(1, guPhone), "+4201");
+  EXPECT_EQ(table.UserText(1, guName), "");
+}
+
+// --- per-event lists ---
+
+TEST_F(GlobalUserTableTest, RemovingAMemberKeepsTheOrder)
+{
+  AddUsers(5);
+  for (int m : {1, 2, 3, 4}) cfg.lh.AddMember(m);
+  cfg.lh.RemoveMember(1);
+  cfg.lh.RemoveMember(9);
+  EXPECT_EQ(Members(cfg.lh), (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(table.RefCount(&cfg.lh), 3);
+  EXPECT_FALSE(cfg.lh.AddMember(255));
+  EXPECT_EQ(cfg.lh.CopyLine(0), "N2\t2\t\t7358\r\n");
+  EXPECT_EQ(cfg.lh.FindUser("N4", "4", "", "7358"), 3);
+  EXPECT_EQ(cfg.lh.FindUser("n4", "4", "", "7358"), -1);
+}
+
+TEST_F(GlobalUserTableTest, EmptyEventTakesNoRoomUnlessTheFullImage)
+{
+  AddUsers(2);
+  cfg.hl.AddMember(1);
+  const std::string hex = Layout();
+  // event 0x20 follows the pointers at once; the HL body is 01 ff at the end
+  EXPECT_EQ(hex.substr(0, 56), "11 00 12 00 1b 00 22 00 2b 00 2d 00 20 00 33 00 ff 00 00");
+  EXPECT_EQ(hex.substr(hex.size() - 5), "01 ff");
+  image.FullLayout = true;
+  const std::string full = Layout();
+  EXPECT_EQ(full.substr(36, 26), "10 00 37 00 20 00 38 00 ff");
+  EXPECT_EQ(full.substr(full.size() - 8), "ff 01 ff");
+  EXPECT_TRUE(svc.window.boxes.empty());
+}
+
+TEST_F(GlobalUserTableTest, UserListXmlDropsMembersThatNameNoUser)
+{
+  AddUsers(3);
+  auto doc = VZelXmlNode::CreateDocument("UserList");
+  XmlNodeElement element(*doc);
+  element.AddChild("User")->SetAttribute("globalID", "2");
+  element.AddChild("User");
+  element.AddChild("user")->SetAttribute("globalID", "x");
+  element.AddChild("User")->SetAttribute("globalID", "3");
+  element.AddChild("User")->SetAttribute("globalID", "255");
+  element.AddChild("Other")->SetAttribute("globalID", "1");
+  element.AddChild("USER")->SetAttribute("globalID", "0");
+  cfg.lh.SetXmlNode(&element);
+  cfg.lh.LoadFromXml();
+  root.RequestAccept();
+  EXPECT_EQ(Members(cfg.lh), (std::vector<int>{2, 0}));
+  EXPECT_EQ(table.RefCount(&cfg.lh), 2);
+}
+
+TEST_F(GlobalUserTableTest, UserListXmlSaveKeepsUnrelatedChildren)
+{
+  AddUsers(3);
+  auto doc = VZelXmlNode::CreateDocument("UserList");
+  XmlNodeElement element(*doc);
+  element.AddChild("Note");
+  for (int i = 0; i < 3; ++i) element.AddChild("User");
+  cfg.lh.SetXmlNode(&element);
+  cfg.lh.AddMember(2);
+  cfg.lh.SaveToXml();
+  ASSERT_EQ(element.ChildCount(), 2);
+  EXPECT_EQ(element.Child(0)->UpperName(), "NOTE");
+  EXPECT_EQ(doc->GetChild(1)->StartTag(), "User globalID=\"2\"");
+}
+
+TEST_F(GlobalUserTableTest, UserListHtmlEscapesUserTexts)
+{
+  AddUsers(1);
+  Rename(0, guName, "<b>&");
+  cfg.lh.AddMember(0);
+  const std::string html = cfg.lh.getAsText({}, 0);
+  EXPECT_NE(html.find("  <tr bgcolor=\"#E0E0E0\">\r\n    <td>1</td>\r\n    <td>&lt;b&gt;&amp;</td>\r\n    <td>7358</td>\r\n    <td></td>\r\n  </tr>"),
+            std::string::npos)
+      << html;
+  EXPECT_EQ(cfg.hl.getAsText({}, 0), "");
+}
+
+TEST_F(GlobalUserTableTest, DecRefOfAnUnknownListIsANoteOnly)
+{
+  DebugNoteCounter notes;
+  table.decRefCount(&cfg.hl);
+  EXPECT_EQ(notes.notes.size(), 1u);
+}
+
+// A table, two events and a phone list go through the image and through XML unchanged.
+TEST_F(GlobalUserTableTest, ConfigurationRoundTrips)
+{
+  AddUsers(3);
+  Rename(0, guName, "Anna");
+  Rename(2, guPrefix, "ALARM");
+  Rename(1, guPhone, "+420600100200");
+  cfg.lh.AddMember(2);
+  cfg.lh.AddMember(0);
+  cfg.phones.SetItem(0, "+420111");
+  cfg.phones.SetItem(1, "5");
+  const std::string hex = Layout();
+
+  ListsRig viaImage;
+  ListsConfig a(viaImage.root);
+  a.Place(viaImage.image);
+  ShowBytes(viaImage.image, hex);
+  ASSERT_EQ(viaImage.image.Interpret(), int(hex.size() + 1) / 3);
+  EXPECT_EQ(viaImage.Layout(), hex);
+
+  auto doc = VZelXmlNode::CreateDocument("EEPROMmap");
+  XmlNodeElement xml(*doc);
+  a.SetXml(xml);
+  viaImage.root.DoPass(spSaveToXml);
+  const std::string saved = doc->SaveToString();
+
+  ListsRig viaXml;
+  ListsConfig b(viaXml.root);
+  b.Place(viaXml.image);
+  std::istringstream stream(saved);
+  auto doc2 = VZelXmlNode::CreateFromStream(stream, 0);
+  XmlNodeElement xml2(*doc2);
+  b.BindXml(xml2);
+  viaXml.root.DoPass(spLoadFromXml);
+  viaXml.root.RequestAccept();
+  EXPECT_EQ(viaXml.Layout(), hex);
+  EXPECT_EQ(b.table.UserText(1, guPhone), "+420600100200");
+  viaXml.root.DoPass(spSaveToXml);
+  EXPECT_EQ(doc2->SaveToString(), saved);
+  EXPECT_TRUE(viaXml.svc.window.boxes.empty());
+}
+
+} // namespace
+
+namespace {
+
+using namespace kxtest;
+
+// Hostile images: small random bytes (so the address words point inside) read without a fault,
+// a hang or a list member outside the byte range, and lay out again.
+TEST(ListImages, RandomBytesReadAndLayOutAgain)
+{
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return uint8_t((seed >> 16) % 48);
+  };
+  for (int round = 0; round < 300; ++round) {
+    ListsRig rig;
+    ListsConfig cfg(rig.root);
+    cfg.Place(rig.image);
+    const int length = 8 + round % 56;
+    for (int i = 0; i < length; ++i) rig.image.setShowingByte(i, round % 3 == 0 ? uint8_t(next() * 5) : next());
+    if (rig.image.Interpret() >= 0) rig.image.LayoutSettings(true, false);
+    EXPECT_LE(cfg.table.UserCount(), VGlobalUserList::MaxUsers);
+  }
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+#include "OlderListsFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace kxtest;
+
+struct EntryCase {
+  const char* text;
+  const char* bytes;  // spaced hex of the entry
+  bool error;
+  const char* decoded;
+};
+
+class PhoneEntryTest : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(PhoneEntryTest, EncodesAndDecodes)
+{
+  const EntryCase& c = GetParam();
+  bool error = false;
+  const std::string entry = EncodePhoneListEntry(c.text, error);
+  EXPECT_EQ(Hex(entry), c.bytes);
+  EXPECT_EQ(error, c.error);
+  EXPECT_EQ(VPhoneList::ItemText(entry), c.decoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhoneEntryTest,
+    ::testing::Values(EntryCase{"123", "fc 7e de 0c", false, "123"},
+                      EntryCase{"+42", "fd 6e db", false, "+42"},
+                      EntryCase{"123456789012345678901", "eb 7e de bc 9a 78 f6 de bc 9a 78 f6", false,
+                                "12345678901234567890"},
+                      EntryCase{"123,145", "fc 6e de 0c", false, "+123"},
+                      EntryCase{"123,129", "fc 7e de 0c", false, "123"},
+                      EntryCase{"123,200", "fc 37 de 0c", false, "123,200"},
+                      // type 255 would store a 0 byte inside the number
+                      EntryCase{"123,255", "fc 7e de 0c", true, "123"},
+                      EntryCase{"12a", "fd 7e de", true, "12"},
+                      EntryCase{"", "", false, ""},
+                      EntryCase{"x12", "", false, ""}));
+
+struct PhoneListTest : ::testing::Test, ListsRig {
+  VPhoneList& list = root.Add(std::make_unique<VPhoneList>(&root, "FormPhoneList", "Caption",
+                                                           "Seznam pro digitální vstup %1", 2));
+  VEepSettingGroup group{"g"};
+  PhoneListTest()
+  {
+    group.addSubSetting(list.GetEep()->GetAddrWord());
+    group.addSubSetting(list.GetEep());
+    image.Root().addSubSetting(&group);
+  }
+};
+
+struct LayoutCase {
+  bool absentWhenEmpty;
+  std::vector<std::string> items;
+  const char* image;
+};
+
+class PhoneListLayoutTest : public PhoneListTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(PhoneListLayoutTest, WritesAndReadsBack)
+{
+  const LayoutCase& c = GetParam();
+  list.GetEep()->AbsentWhenEmpty = c.absentWhenEmpty;
+  for (size_t i = 0; i < c.items.size(); ++i) list.SetItem(int(i), c.items[i]);
+  EXPECT_EQ(Layout(), c.image);
+  EXPECT_TRUE(svc.window.boxes.empty());
+
+  ListsRig other;
+  auto& back = other.root.Add(std::make_unique<VPhoneList>(&other.root, "S", "K", "D", 0));
+  VEepSettingGroup g("g");
+  g.addSubSetting(back.GetEep()->GetAddrWord());
+  g.addSubSetting(back.GetEep());
+  other.image.Root().addSubSetting(&g);
+  ShowBytes(other.image, c.image);
+  ASSERT_EQ(other.image.Interpret(), int(std::string(c.image).size() + 1) / 3);
+  std::vector<std::string> kept;
+  for (const std::string& e : list.Entries())
+    if (!e.empty()) kept.push_back(e);
+  EXPECT_EQ(back.Entries(), kept);
+  EXPECT_TRUE(back.IsAccepted());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhoneListLayoutTest,
+    ::testing::Values(LayoutCase{false, {}, "02 00 00"},       // the list is the one 0, right after its word
+                      LayoutCase{true, {}, "00 00"},           // no list: address 0, no bytes
+                      LayoutCase{true, {"", "x"}, "02 00 00"}, // all entries empty: a single 0
+                      LayoutCase{true, {"123", "", "+42"}, "02 00 fc 7e de 0c 00 fd 6e db 00 00"}));
+
+TEST_F(PhoneListTest, SetItemChangesOnlyWhenTheNumberDiffers)
+{
+  EXPECT_TRUE(list.SetItem(0, "123"));
+  EXPECT_FALSE(list.SetItem(0, "123"));
+  EXPECT_FALSE(list.SetItem(2, "456"));  // beyond the end
+  EXPECT_EQ(list.Entries().size(), 1u);
+  EXPECT_TRUE(list.IsAccepted());
+  EXPECT_EQ(list.AcceptedEntries(), list.Entries());
+  EXPECT_FALSE(list.ErrorFlag());
+  list.DeleteItem(5);
+  list.DeleteItem(0);
+  EXPECT_TRUE(list.Entries().empty());
+  EXPECT_EQ(list.GetCaption(), modelsvc::UiDefault("Seznam pro digitální vstup 3"));
+}
+
+TEST_F(PhoneListTest, XmlTakesChildrenOfAnyNameAndSavesPhones)
+{
+  auto doc = VZelXmlNode::CreateDocument("Phones");
+  XmlNodeElement element(*doc);
+  element.AddChild("Phone")->SetText("+420123");
+  element.AddChild("Other")->SetText("55");
+  element.AddChild("Phone")->SetText("x1");
+  list.SetXmlNode(&element);
+  root.DoPass(spLoadFromXml);
+  root.RequestAccept();
+  ASSERT_EQ(list.Entries().size(), 3u);
+  EXPECT_EQ(VPhoneList::ItemText(list.Entries()[1]), "55");
+  EXPECT_TRUE(list.Entries()[2].empty());
+
+  list.SaveToXml();
+  ASSERT_EQ(element.ChildCount(), 3);
+  EXPECT_EQ(element.Child(0)->UpperName(), "PHONE");
+  EXPECT_EQ(element.Child(1)->UpperName(), "PHONE");
+  EXPECT_EQ(element.Child(0)->GetText(), "+420123");
+  EXPECT_EQ(element.Child(2)->GetText(), "");
+
+  for (int i = 2; i >= 0; --i) list.DeleteItem(i);
+  list.SaveToXml();
+  EXPECT_EQ(element.ChildCount(), 0);
+}
+
+TEST_F(PhoneListTest, HtmlRowsAreWellFormed)
+{
+  EXPECT_EQ(list.getAsText({}, 0), "");
+  list.SetItem(0, "123");
+  list.SetItem(1, "1,200");  // the text goes through the escapes
+  EXPECT_EQ(list.getAsText({}, 0),
+            modelsvc::UiDefault("Seznam uživatelů\r\n<br>\r\n<table>\r\n  <tr>\r\n    <th>Telefonní číslo</th>\r\n"
+                                "  </tr>\r\n  <tr bgcolor=\"#E0E0E0\">\r\n    <td>123</td>\r\n  </tr>\r\n"
+                                "  <tr bgcolor=\"#E0E0E0\">\r\n    <td>1,200</td>\r\n  </tr>\r\n"
+                                "</table>\r\n<br>\r\n"));
+}
+
+} // namespace
