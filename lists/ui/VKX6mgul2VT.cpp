@@ -120,8 +120,8 @@ void VKX6mgul2VT::AttachUserTree(VirtualStringTree* tree, QAbstractButton* addBu
     tree->OnFocusChanged.Set(this, [this](VirtualNode*, int) { Guarded("FocusChanged", [this] { FocusChanged(); }); });
     tree->OnKeyDown.Set(this, [this](int& key, Qt::KeyboardModifiers) { Guarded("KeyDown", [&] { UserTreeKeyDown(key); }); });
     tree->OnKeyPress.Set(this, [this](char16_t& key) { Guarded("KeyPress", [&] { UserTreeKeyPress(key); }); });
-    tree->OnEditCancelled.Set(this, [this](int) { Guarded("EditCancelled", [this] { Table_.RequestRevert(); }); });
-    tree->OnEdited.Set(this, [this](VirtualNode*, int) { Guarded("Edited", [this] { Table_.RequestAccept(); }); });
+    tree->OnEditCancelled.Set(this, [this](int) { Guarded("EditCancelled", [this] { RequestRevert(); }); });
+    tree->OnEdited.Set(this, [this](VirtualNode*, int) { Guarded("Edited", [this] { RequestAccept(); }); });
     tree->OnPaintText.Set(this, [this](VirtualNode* node, int column, platform::TextType, platform::TextPaint& paint) {
       PaintUserText(node, column, paint);
     });
