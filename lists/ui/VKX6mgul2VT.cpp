@@ -70,6 +70,9 @@ void VKX6mgul2VT::DetachUserTree()
   for (const QMetaObject::Connection& c : userConnections_) QObject::disconnect(c);
   userConnections_.clear();
   if (VirtualStringTree* t = userTree_.data()) {
+    // Unhooked before the edit is cancelled: no revert may run from a binding being torn down.
+    t->OnEditCancelled.ClearIfSetBy(this);
+    t->OnEdited.ClearIfSetBy(this);
     if (t->IsEditing()) t->CancelEditNode();
     t->OnDblClick.ClearIfSetBy(this);
     t->OnChange.ClearIfSetBy(this);

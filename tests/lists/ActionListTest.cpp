@@ -1,3 +1,4 @@
+#include "model/ModelServices.h"
 #include "ListsFixture.h"
 #include "support/DebugNoteCounter.h"
 
@@ -232,9 +233,9 @@ TEST_F(ActionListTest, ShowPassesWaitWhileThePickerIsOpen)
 
 TEST_F(ActionListTest, CaptionUsesTheNumberOrTheCaptionText)
 {
-  EXPECT_EQ(list.GetCaption(), "Událost 3");
+  EXPECT_EQ(list.GetCaption(), modelsvc::UiDefault("Událost 3"));
   list.CaptionText = "Vstup A";
-  EXPECT_EQ(list.GetCaption(), "Událost Vstup A");
+  EXPECT_EQ(list.GetCaption(), modelsvc::UiDefault("Událost Vstup A"));
   EXPECT_EQ(list.GetRef()->Name, "actionList-ref: Událost 3");
 }
 

@@ -1,3 +1,4 @@
+#include "model/ModelServices.h"
 #include "ListsFixture.h"
 #include "support/MessageBoxResponder.h"
 
@@ -234,7 +235,7 @@ TEST_F(ActionTest, PreviewPutsThePrefixAndStationInFront)
   kxtest::MessageBoxResponder boxes;
   boxes.Expect("P0:Vstup Brana aktivni", 1);
   a.Preview(&m, -1);
-  EXPECT_EQ(boxes.shown.back().caption, "Náhled");
+  EXPECT_EQ(boxes.shown.back().caption, modelsvc::UiDefault("Náhled"));
 }
 
 TEST_F(ActionTest, CancellingThePickerRestoresMembersAndText)
@@ -255,8 +256,8 @@ TEST_F(ActionTest, SummaryCountsMembers)
 {
   VActionDomino& a = Add<VActionDomino>("12");
   Members(a) = {0, 0, 0};
-  EXPECT_EQ(a.GetSummary(), "DTMF volání 3 uživatelům: 12");
-  EXPECT_EQ(a.GetHint(), "Volat uživatelům");
+  EXPECT_EQ(a.GetSummary(), modelsvc::UiDefault("DTMF volání 3 uživatelům: 12"));
+  EXPECT_EQ(a.GetHint(), modelsvc::UiDefault("Volat uživatelům"));
   EXPECT_STREQ(a.GetFormClass(), "TFormKX6actDomino");
 }
 

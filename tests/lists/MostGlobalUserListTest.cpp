@@ -1,3 +1,4 @@
+#include "model/ModelServices.h"
 #include "ListsFixture.h"
 #include "support/DebugNoteCounter.h"
 #include "support/TempSettings.h"
@@ -446,7 +447,7 @@ TEST_F(UserTableTest, EmptyCodeWarningComesOnceForEachWriteOfTheConfiguration)
   LayOut();
   ASSERT_EQ(svc.window.boxes.size(), 1u);
   EXPECT_EQ(svc.window.boxes[0].flags, MB_ICONWARNING);
-  EXPECT_NE(svc.window.boxes[0].text.find("prázdné heslo"), std::string::npos);
+  EXPECT_NE(svc.window.boxes[0].text.find(modelsvc::UiDefault("prázdné heslo")), std::string::npos);
   image.UpdateSizeLabels();
   EXPECT_EQ(svc.window.boxes.size(), 1u) << "measuring shows nothing";
   LayOut();
@@ -500,7 +501,7 @@ TEST(UserTableLifetime, TableGoneBeforeItsSubsetsLeavesThemUnregistered)
   VKX6UserList subset(nullptr, *table, "HintUsersCanConfigure", "Mohou konfigurovat");
   VKX6UserList other(nullptr, *table, "HintUsersNotify", "Zasílat kopie STATUS");
   EXPECT_EQ(subset.GetCaption(), "May configure");
-  EXPECT_EQ(other.GetCaption(), "Zasílat kopie STATUS");
+  EXPECT_EQ(other.GetCaption(), modelsvc::UiDefault("Zasílat kopie STATUS"));
   table.reset();
   EXPECT_EQ(subset.SubsetIndex(), -1);
 }
