@@ -1,6 +1,7 @@
 #include "support/MessageBoxResponder.h"
 #include "support/TempSettings.h"
 #include "model/FakeServices.h"
+#include "model/ModelServices.h"
 
 #include "lists/VKX6UserList.h"
 #include "lists/VMostGlobalUserList.h"
@@ -125,6 +126,10 @@ TEST_F(UserPickerTest, ChoosingAUserTwiceAddsItTwice)
   ASSERT_EQ(chosen->RootNodeCount(), 3u);
   EXPECT_EQ(chosen->Text(chosen->Child(nullptr, 0), 0), "Bob");
   EXPECT_EQ(chosen->Text(chosen->Child(nullptr, 2), 0), "[U3]");
+  std::string hint;
+  table->Users()[1].Code = "42";
+  chosen->OnGetHint(chosen->Child(nullptr, 0), 0, hint);
+  EXPECT_EQ(hint, modelsvc::UiDefault("Tel. číslo: \r\nJméno: Bob\r\nHeslo: 42"));
   chosen->SetSelected(chosen->Child(nullptr, 0), true);
   QTest::mouseClick(Window()->BtnUnselect, Qt::LeftButton);
   EXPECT_THAT(Members(status), ElementsAre(1, 3));

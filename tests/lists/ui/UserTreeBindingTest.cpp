@@ -157,4 +157,30 @@ TEST_F(UserTreeBindingTest, TearingDownTheTableLeavesTheTreeEmptyAndUnhooked)
   EXPECT_EQ(table.Users().size(), 1u);
 }
 
+TEST_F(UserTreeBindingTest, TypedLetterStartsEditingWithTheKeyAppliedAndInsertAdds)
+{
+  AddUser("Ann", "1111");
+  AcceptAll();
+  Bind();
+  Select({0});
+  users->SetFocusedColumn(ucName);
+  users->setFocus();
+  QTest::keyClick(users, Qt::Key_E);
+  ASSERT_TRUE(users->IsEditing());
+  EXPECT_EQ(textEdit->Text(), "Anne");
+  EXPECT_EQ(table.Users()[0].Name, "Anne");
+  QTest::keyClick(textEdit, Qt::Key_Escape);
+  EXPECT_EQ(table.Users()[0].Name, "Ann");
+  users->setFocus();
+  QTest::keyClick(users, Qt::Key_Insert);
+  ASSERT_EQ(table.Users().size(), 2u);
+  EXPECT_EQ(table.Users()[1].Name, "N1");
+  EXPECT_TRUE(users->IsEditing());
+  EXPECT_EQ(users->EditedColumn(), ucPhone);
+  // Escape drops the user that was never accepted.
+  QTest::keyClick(textEdit, Qt::Key_Escape);
+  EXPECT_EQ(table.Users().size(), 1u);
+  EXPECT_EQ(users->RootNodeCount(), 1u);
+}
+
 } // namespace
