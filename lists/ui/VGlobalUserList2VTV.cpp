@@ -27,7 +27,7 @@ template <class F> void Guard(const char* where, F&& f)
 } // namespace
 
 VGlobalUserList2VTV::VGlobalUserList2VTV(IGlobalUserTable& table, VSetting* parent)
-    : VSetting(parent), Table_(table), Editor_(new TVSTEditor), Edit_(new TMFEdit)
+    : VSetting(parent), Table_(&table), Editor_(new TVSTEditor), Edit_(new TMFEdit)
 {
   TVSTEditorOptions options;
   options.Minimalistic = true;
@@ -76,17 +76,18 @@ void VGlobalUserList2VTV::AttachControls(VirtualStringTree* tree, QAbstractButto
                                          QAbstractButton* deleteButton, QAbstractButton* editButton)
 {
   Detach();
+  if (!Table_) return;
   Tree_ = tree;
   AddButton_ = addButton;
   DeleteButton_ = deleteButton;
   EditButton_ = editButton;
   if (tree) {
-    tree->SetRootNodeCount(uint32_t(Table_.UserCount()));
+    tree->SetRootNodeCount(uint32_t(Table_->UserCount()));
     tree->OnGetText.Set(this, [this](VirtualNode* node, int column, platform::TextType, std::string& text) {
-      if (node) text = globalusers::CellText(Table_, int(node->Index), column);
+      if (node) text = globalusers::CellText(*Table_, int(node->Index), column);
     });
     tree->OnNewText.Set(this, [this](VirtualNode* node, int column, const std::string& text) {
-      if (node) Guard("VGlobalUserList2VTV.NewText", [&] { globalusers::NewText(Table_, int(node->Index), column, text); });
+      if (node) Guard("VGlobalUserList2VTV.NewText", [&] { globalusers::NewText(*Table_, int(node->Index), column, text); });
     });
     tree->OnFocusChanged.Set(this, [this](VirtualNode*, int) { UpdateButtons(); });
     tree->OnChange.Set(this, [this](VirtualNode*) { UpdateButtons(); });
@@ -94,7 +95,7 @@ void VGlobalUserList2VTV::AttachControls(VirtualStringTree* tree, QAbstractButto
     tree->OnCreateEditor.Set(this, [this](VirtualNode* node, int column, std::shared_ptr<platform::IVTEditLink>& link) {
       if (!node || !Edit_) return;
       Edit_->setMaxLength(globalusers::ColumnMaxLength(column));
-      Editor_->StartTextEdit(link, globalusers::CellText(Table_, int(node->Index), column), false);
+      Editor_->StartTextEdit(link, globalusers::CellText(*Table_, int(node->Index), column), false);
     });
     tree->OnKeyDown.Set(this, [this](int& key, Qt::KeyboardModifiers) {
       if (key != Qt::Key_Insert) return;
@@ -118,9 +119,15 @@ void VGlobalUserList2VTV::UpdateButtons()
 {
   VirtualStringTree* t = Tree_.data();
   // The limit is checked whenever the table may have grown, not only when the controls are attached.
-  if (AddButton_) AddButton_->setEnabled(globalusers::CanAddUser(Table_));
+  if (AddButton_) AddButton_->setEnabled(Table_ && globalusers::CanAddUser(*Table_));
   if (DeleteButton_) DeleteButton_->setEnabled(t && t->SelectedCount() > 0);
   if (EditButton_) EditButton_->setEnabled(t && t->FocusedNode() && t->SelectedCount() == 1);
+}
+
+void VGlobalUserList2VTV::TableGone()
+{
+  Detach();
+  Table_ = nullptr;
 }
 
 bool VGlobalUserList2VTV::ControlDiffers(bool)
@@ -132,8 +139,8 @@ bool VGlobalUserList2VTV::ControlDiffers(bool)
 bool VGlobalUserList2VTV::ShowValue()
 {
   VirtualStringTree* t = Tree_.data();
-  if (!t) return false;
-  t->SetRootNodeCount(uint32_t(Table_.UserCount()));
+  if (!t || !Table_) return false;
+  t->SetRootNodeCount(uint32_t(Table_->UserCount()));
   t->Invalidate();
   UpdateButtons();
   return true;
@@ -141,11 +148,11 @@ bool VGlobalUserList2VTV::ShowValue()
 
 void VGlobalUserList2VTV::AddClick()
 {
-  if (!globalusers::AddUser(Table_)) return;
+  if (!Table_ || !globalusers::AddUser(*Table_)) return;
   UpdateButtons();
   VirtualStringTree* t = Tree_.data();
   if (!t) return;
-  t->SetRootNodeCount(uint32_t(Table_.UserCount()));
+  t->SetRootNodeCount(uint32_t(Table_->UserCount()));
   VirtualNode* last = t->GetLast();
   if (!last) return;
   t->ClearSelection();
@@ -158,8 +165,8 @@ void VGlobalUserList2VTV::AddClick()
 void VGlobalUserList2VTV::DeleteClick()
 {
   VirtualStringTree* t = Tree_.data();
-  if (!t || !t->FocusedNode()) return;
-  Table_.DeleteUser(int(t->FocusedNode()->Index));
+  if (!t || !Table_ || !t->FocusedNode()) return;
+  Table_->DeleteUser(int(t->FocusedNode()->Index));
 }
 
 void VGlobalUserList2VTV::EditClick()
@@ -192,7 +199,7 @@ void VGlobalUserList2VTV::EditChange()
 void VGlobalUserList2VTV::EditKeyPress(char16_t& key)
 {
   VirtualStringTree* t = Tree_.data();
-  if (!t || Busy_ > 0) return;
+  if (!t || !Table_ || Busy_ > 0) return;
   if (key == 13 || key == 9) {
     key = 0;
     VirtualNode* node = t->FocusedNode();
@@ -200,9 +207,9 @@ void VGlobalUserList2VTV::EditKeyPress(char16_t& key)
     // The edit writes its text back as it ends; the accept then takes it with the rest.
     t->EndEditNode();
     ++Busy_;
-    Table_.RequestAccept();
+    Table_->RequestAccept();
     --Busy_;
-    if (node && column < globalusers::ColumnCount - 1 && node->Index < uint32_t(Table_.UserCount())) {
+    if (node && column < globalusers::ColumnCount - 1 && node->Index < uint32_t(Table_->UserCount())) {
       t->SetFocusedColumn(column + 1);
       t->EditNode(node, column + 1);
     } else {
@@ -211,7 +218,7 @@ void VGlobalUserList2VTV::EditKeyPress(char16_t& key)
   } else if (key == 27) {
     key = 0;
     ++Busy_;
-    Table_.RequestRevert();
+    Table_->RequestRevert();
     --Busy_;
     t->CancelEditNode();
     t->setFocus();

@@ -24,6 +24,9 @@ public:
   void AttachControls(platform::VirtualStringTree* tree, QAbstractButton* addButton, QAbstractButton* deleteButton,
                       QAbstractButton* editButton);
 
+  // The table is being freed before the binding: the controls are let go and nothing reaches it again.
+  void TableGone();
+
   bool ControlDiffers(bool strict) override;
   bool ShowValue() override;
 
@@ -39,7 +42,7 @@ private:
   void EditKeyPress(char16_t& key);
   void DblClick();
 
-  IGlobalUserTable& Table_;
+  IGlobalUserTable* Table_;
   TVSTEditor* Editor_;
   QPointer<TMFEdit> Edit_;
   QPointer<platform::VirtualStringTree> Tree_;

@@ -50,6 +50,14 @@ TPickerFormClass PlainPickerFormClass()
 
 TFormKX6UserList* SharedPickerWindow() { return g_window.data(); }
 
+void FreeSharedPickerWindow()
+{
+  if (TFormKX6UserList* w = g_window.data()) {
+    w->close();
+    delete w;
+  }
+}
+
 VKX6UserList2Form::VKX6UserList2Form(TPickerFormClass formClass, VSetting* owner, VMostGlobalUserList& table,
                                      int subsetIndex, VActionWithUsers* action, QAbstractButton* button,
                                      std::string pressedGlyph, std::string normalGlyph)

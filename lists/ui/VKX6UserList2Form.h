@@ -18,6 +18,8 @@ struct TPickerFormClass {
 TPickerFormClass PlainPickerFormClass();
 // The shared picker window, if one exists.
 TFormKX6UserList* SharedPickerWindow();
+// At program end: closes and frees the shared window (never from one of its own handlers).
+void FreeSharedPickerWindow();
 
 // Opens the picker for one subset from a button: while the window is open the controller binds its
 // list of all users as the page's user tree is bound, and the button shows its pressed glyph.

@@ -130,4 +130,16 @@ TEST_F(GlobalUserTreeTest, InsertAndAddStopAt254Users)
   EXPECT_EQ(table.UserCount(), 254);
 }
 
+TEST_F(GlobalUserTreeTest, TableFreedFirstLeavesTheTreeEmptyAndTheButtonsOff)
+{
+  StartEdit(0);
+  binding.TableGone();
+  EXPECT_FALSE(tree->IsEditing());
+  EXPECT_EQ(tree->RootNodeCount(), 0u);
+  EXPECT_FALSE(add->isEnabled());
+  binding.AddClick();
+  EXPECT_FALSE(binding.ShowValue());
+  EXPECT_EQ(table.UserCount(), 1);
+}
+
 } // namespace

@@ -48,10 +48,7 @@ protected:
     smsPicker = MakeController({"TFormKX6actSMS", [] { return new SmsPickerWindow; }}, config, smsButton);
     page.show();
   }
-  ~UserPickerTest() override
-  {
-    if (TFormKX6UserList* w = SharedPickerWindow()) delete w;
-  }
+  ~UserPickerTest() override { FreeSharedPickerWindow(); }
   void AddUser(const std::string& name)
   {
     table->Users().push_back({});
