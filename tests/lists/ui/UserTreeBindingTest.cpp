@@ -1,0 +1,186 @@
+#include "UserTreeFixture.h"
+
+#include "lists/UserTreeRules.h"
+#include "model/ValueCodings.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+class UserTreeBindingTest : public kxtest::UserTreeFixture {
+protected:
+  std::vector<std::string> Names() const
+  {
+    std::vector<std::string> n;
+    for (const TMostGlobalUser& u : table.Users()) n.push_back(u.Name);
+    return n;
+  }
+};
+
+TEST_F(UserTreeBindingTest, PhoneIsStoredInRoundTripFormWhileTheEditorTurnsBlueOrRed)
+{
+  AddUser("Eva", "1111", "1");
+  AcceptAll();
+  Bind();
+  StartEdit(0, ucPhone);
+  textEdit->clear();
+  QTest::keyClicks(textEdit, "123456789012345678901");
+  EXPECT_EQ(table.Users()[0].Phone, "12345678901234567890");
+  EXPECT_EQ(EditColour(), kxtest::kBlue);
+  textEdit->clear();
+  QTest::keyClicks(textEdit, "+420 6");
+  EXPECT_EQ(EditColour(), kxtest::kRed);
+  textEdit->clear();
+  QTest::keyClicks(textEdit, "+420603");
+  EXPECT_EQ(table.Users()[0].Phone, "+420603");
+  EXPECT_NE(EditColour(), kxtest::kRed);
+  EXPECT_NE(EditColour(), kxtest::kBlue);
+  KeepForReview("user-tree-phone-edit.png");
+  QTest::keyClick(textEdit, Qt::Key_Return);
+  EXPECT_EQ(table.Users()[0].AcceptedPhone, "+420603");
+}
+
+TEST_F(UserTreeBindingTest, CollidingCodeMovesOnAtOnceAndEscapeRestoresIt)
+{
+  AddUser("A", "1111");
+  AddUser("B", "2222");
+  AcceptAll();
+  Bind();
+  StartEdit(0, ucCode);
+  textEdit->clear();
+  QTest::keyClicks(textEdit, "2222");
+  EXPECT_EQ(table.Users()[0].Code, "2222");
+  EXPECT_EQ(table.Users()[1].Code, "22221");
+  EXPECT_EQ(EditColour(), kxtest::kRed);
+  EXPECT_EQ(users->Text(Row(1), ucCode), "22221");
+  QTest::keyClick(textEdit, Qt::Key_Escape);
+  EXPECT_FALSE(users->IsEditing());
+  EXPECT_EQ(table.Users()[0].Code, "1111");
+  EXPECT_EQ(table.Users()[1].Code, "2222");
+}
+
+TEST_F(UserTreeBindingTest, EnterMovesFromCodeToPrefixAndEndsThere)
+{
+  AddUser("A", "1111");
+  AcceptAll();
+  Bind();
+  StartEdit(0, ucCode);
+  QTest::keyClick(textEdit, Qt::Key_End);
+  QTest::keyClick(textEdit, '5');
+  QTest::keyClick(textEdit, Qt::Key_Return);
+  EXPECT_EQ(table.Users()[0].AcceptedCode, "11115");
+  ASSERT_TRUE(users->IsEditing());
+  EXPECT_EQ(users->EditedColumn(), ucPrefix);
+  QTest::keyClick(textEdit, Qt::Key_Return);
+  EXPECT_FALSE(users->IsEditing());
+}
+
+TEST_F(UserTreeBindingTest, RemovingTwoAsksByCountAndNoLeavesTheTable)
+{
+  svc.window.hasLanguage = true;
+  svc.window.language.texts["Texts/ReallyDeleteUsers_2"] = "Really remove both users?";
+  for (const char* n : {"A", "B", "C"}) AddUser(n, "");
+  auto& subset = root.Add(std::make_unique<VKX6UserList>(nullptr, table, "K", "Caption"));
+  table.Subsets()[size_t(subset.SubsetIndex())].Members = {0, 2};
+  table.Subsets()[size_t(subset.SubsetIndex())].AcceptedMembers = {0, 2};
+  AcceptAll();
+  Bind();
+  Select({0, 2});
+  boxes.Expect("Really remove both users?", platform::IDNO);
+  QTest::mouseClick(del, Qt::LeftButton);
+  EXPECT_THAT(Names(), ElementsAre("A", "B", "C"));
+  for (const TMostGlobalUser& u : table.Users()) EXPECT_FALSE(u.Deleted);
+  EXPECT_THAT(table.Subsets()[size_t(subset.SubsetIndex())].Members, ElementsAre(0, 2));
+  EXPECT_EQ(users->RootNodeCount(), 3u);
+  boxes.Expect("Really remove both users?", platform::IDYES);
+  QTest::mouseClick(del, Qt::LeftButton);
+  EXPECT_THAT(Names(), ElementsAre("B"));
+  EXPECT_EQ(users->RootNodeCount(), 1u);
+}
+
+TEST_F(UserTreeBindingTest, UpMovesSelectedUsersWithTheirRightsAndSubsets)
+{
+  for (const char* n : {"U1", "U2", "U3", "U4"}) AddUser(n, "");
+  table.Users()[2].Rights[1][0] = 0; // U3 may not touch output 1
+  auto& subset = root.Add(std::make_unique<VKX6UserList>(nullptr, table, "K", "Caption"));
+  table.Subsets()[size_t(subset.SubsetIndex())].Members = {0, 2};
+  table.Subsets()[size_t(subset.SubsetIndex())].AcceptedMembers = {0, 2}; // rows 1 and 3
+  AcceptAll();
+  Bind();
+  Select({1, 2}); // rows 2 and 3
+  ASSERT_TRUE(up->isEnabled());
+  QTest::mouseClick(up, Qt::LeftButton);
+  EXPECT_THAT(Names(), ElementsAre("U2", "U3", "U1", "U4"));
+  EXPECT_THAT(table.Subsets()[size_t(subset.SubsetIndex())].Members, ElementsAre(2, 1)); // rows 3 and 2
+  EXPECT_EQ(table.Users()[1].Rights[1][0], 0);
+  EXPECT_EQ(table.Users()[1].AcceptedRights[1][0], 0);
+  EXPECT_EQ(table.Users()[2].Rights[1][0], 255);
+  EXPECT_TRUE(users->Selected(Row(0)) && users->Selected(Row(1)) && !users->Selected(Row(2)));
+  EXPECT_FALSE(up->isEnabled());
+  EXPECT_FALSE(table.DiffersFromAccepted());
+}
+
+TEST_F(UserTreeBindingTest, GroupClickClearsThenSetsTheReadBitOnAllItsRights)
+{
+  AddUser("A", "");
+  AcceptAll();
+  Bind();
+  Select({0});
+  binding->UserTreeChange();
+  ASSERT_EQ(rights->RootNodeCount(), 5u);
+  EXPECT_EQ(rights->Text(rights->Child(nullptr, 0), 0), modelsvc::UiDefault("Dig. vstupy"));
+  const QPoint cell = rights->GetDisplayRect(rights->Child(nullptr, 0), 1).center();
+  QTest::mouseClick(rights->viewport(), Qt::LeftButton, {}, cell);
+  for (uint8_t b : table.Users()[0].Rights[0]) EXPECT_EQ(b & 1, 0);
+  EXPECT_EQ(readBox->checkState(), Qt::Unchecked);
+  KeepForReview("user-tree-rights.png");
+  QTest::mouseClick(rights->viewport(), Qt::LeftButton, {}, cell);
+  for (uint8_t b : table.Users()[0].Rights[0]) EXPECT_EQ(b & 1, 1);
+  EXPECT_EQ(readBox->checkState(), Qt::Checked);
+  // The read box acts on the focused row as well.
+  readBox->click();
+  EXPECT_EQ(table.Users()[0].Rights[0][0] & 1, 0);
+}
+
+TEST_F(UserTreeBindingTest, TearingDownTheTableLeavesTheTreeEmptyAndUnhooked)
+{
+  AddUser("A", "");
+  AcceptAll();
+  Bind();
+  EXPECT_EQ(users->RootNodeCount(), 1u);
+  table.RemoveBinding(binding).reset();
+  EXPECT_EQ(users->RootNodeCount(), 0u);
+  EXPECT_FALSE(users->OnGetText);
+  QTest::mouseClick(add, Qt::LeftButton); // no longer bound: nothing happens
+  EXPECT_EQ(table.Users().size(), 1u);
+}
+
+TEST_F(UserTreeBindingTest, TypedLetterStartsEditingWithTheKeyAppliedAndInsertAdds)
+{
+  AddUser("Ann", "1111");
+  AcceptAll();
+  Bind();
+  Select({0});
+  users->SetFocusedColumn(ucName);
+  users->setFocus();
+  QTest::keyClick(users, Qt::Key_E);
+  ASSERT_TRUE(users->IsEditing());
+  EXPECT_EQ(textEdit->Text(), "Anne");
+  EXPECT_EQ(table.Users()[0].Name, "Anne");
+  QTest::keyClick(textEdit, Qt::Key_Escape);
+  EXPECT_EQ(table.Users()[0].Name, "Ann");
+  users->setFocus();
+  QTest::keyClick(users, Qt::Key_Insert);
+  ASSERT_EQ(table.Users().size(), 2u);
+  EXPECT_EQ(table.Users()[1].Name, "N1");
+  EXPECT_TRUE(users->IsEditing());
+  EXPECT_EQ(users->EditedColumn(), ucPhone);
+  // Escape drops the user that was never accepted.
+  QTest::keyClick(textEdit, Qt::Key_Escape);
+  EXPECT_EQ(table.Users().size(), 1u);
+  EXPECT_EQ(users->RootNodeCount(), 1u);
+}
+
+} // namespace
