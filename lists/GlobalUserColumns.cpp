@@ -1,5 +1,6 @@
 #include "lists/GlobalUserColumns.h"
 
+#include "lists/VPhoneList.h"
 #include "model/ValueCodings.h"
 
 namespace globalusers {
@@ -29,7 +30,7 @@ void NewText(IGlobalUserTable& table, int user, int column, const std::string& t
   if (kind < 0 || user < 0 || user >= table.UserCount()) return;
   if (kind == 1) {
     bool error = false; // a number the encoder stops on keeps what it took so far
-    table.SetUserText(user, kind, DecodeInvertedPhonePdu(EncodeInvertedPhonePdu(text, error)));
+    table.SetUserText(user, kind, DecodeInvertedPhonePdu(EncodePhoneListEntry(text, error)));
   } else {
     table.SetUserText(user, kind, text);
   }
@@ -41,9 +42,7 @@ bool CanAddUser(const IGlobalUserTable& table) { return table.UserCount() < MaxU
 
 bool AddUser(IGlobalUserTable& table)
 {
-  if (!CanAddUser(table)) return false;
-  table.AddUser();
-  return true;
+  return CanAddUser(table) && table.AddUser();
 }
 
 } // namespace globalusers

@@ -12,7 +12,7 @@ public:
   virtual void Reindex(int kind) = 0;
   // The table's ChildChanged.
   virtual void TableChanged() = 0;
-  virtual void AddUser() = 0;
+  virtual bool AddUser() = 0;
   virtual bool DeleteUser(int index) = 0;
   virtual void RequestAccept() = 0;
   virtual void RequestRevert() = 0;

@@ -315,26 +315,6 @@ void VGlobalUserList::SetUserText(int index, int kind, const std::string& text)
   ChildChanged(this, false);
 }
 
-int VGlobalUserList::ColumnKind(int column)
-{
-  static constexpr int kinds[] = {guName, guPhone, guCode, guPrefix};
-  return column >= 0 && column < 4 ? kinds[column] : -1;
-}
-
-int VGlobalUserList::ColumnMaxLength(int column)
-{
-  const int kind = ColumnKind(column);
-  return kind == guPhone || kind == guCode ? 20 : 100;
-}
-
-void VGlobalUserList::NewText(int user, int column, const std::string& text)
-{
-  const int kind = ColumnKind(column);
-  if (kind < 0) return;
-  bool error = false;
-  SetUserText(user, kind, kind == guPhone ? DecodeInvertedPhonePdu(EncodePhoneListEntry(text, error)) : text);
-}
-
 void VGlobalUserList::SetAcceptedUserText(int index, int kind, const std::string& text)
 {
   if (index < 0 || index >= UserCount() || kind < 0 || kind >= GlobalUserKinds) return;

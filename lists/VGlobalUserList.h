@@ -1,4 +1,5 @@
 #pragma once
+#include "lists/GlobalUserColumns.h"
 #include "model/VEepSetting.h"
 #include "model/VSetting.h"
 
@@ -84,7 +85,7 @@ protected:
 
 // The user table of the older devices: names, phones, prefixes and codes, each kind stored once
 // per distinct text (letter case aside) in a pool of its own.
-class VGlobalUserList : public VSetting {
+class VGlobalUserList : public VSetting, public IGlobalUserTable {
 public:
   // An index is one byte and 0xFF ends the record area.
   static constexpr int MaxUsers = 254;
@@ -103,32 +104,27 @@ public:
 
   // Renumbers the pool indexes of one kind: first occurrence order, equal texts (letter case
   // aside, in code page 1250) share an index.
-  void Reindex(int kind);
+  void Reindex(int kind) override;
   // False, with a message, when the table is full.
-  bool AddUser();
+  bool AddUser() override;
   // True when some per-event list held the user or renumbered its members.
-  bool DeleteUser(int index);
+  bool DeleteUser(int index) override;
   void AddRef(VUserList* list);
   void decRefCount(VUserList* list);
   void AddView(VSetting* binding);
   void RemoveView(VSetting* binding);
 
-  int UserCount() const { return int(Users.size()); }
+  int UserCount() const override { return int(Users.size()); }
   // None outside the table.
   const TGlobalUser* User(int index) const;
   // A user's current text of a kind; empty outside the table.
-  std::string UserText(int index, int kind) const;
-  void SetUserText(int index, int kind, const std::string& text);
+  std::string UserText(int index, int kind) const override;
+  void SetUserText(int index, int kind, const std::string& text) override;
+  void TableChanged() override { ChildChanged(this, false); }
+  void RequestAccept() override { VSetting::RequestAccept(); }
+  void RequestRevert() override { VSetting::RequestRevert(); }
   void SetAcceptedUserText(int index, int kind, const std::string& text);
   int RefCount(const VUserList* list) const;
-
-  // Columns of the table's tree: 0 name, 1 phone, 2 code, 3 prefix; -1 beyond.
-  static int ColumnKind(int column);
-  // What the in-place editor admits in a column.
-  static int ColumnMaxLength(int column);
-  std::string CellText(int user, int column) const { return UserText(user, ColumnKind(column)); }
-  // An edited cell: a phone is stored in its normalised form; the kind is reindexed.
-  void NewText(int user, int column, const std::string& text);
 
   // The code a new user gets.
   std::string NewUserCode = "7358";

@@ -16,7 +16,11 @@ public:
   void SetUserText(int user, int kind, const std::string& text) override { users[size_t(user)][size_t(kind)] = text; }
   void Reindex(int kind) override { reindexed.push_back(kind); }
   void TableChanged() override { ++changes; }
-  void AddUser() override { users.push_back({"N", "1", "", "7358"}); }
+  bool AddUser() override
+  {
+    users.push_back({"N", "1", "", "7358"});
+    return true;
+  }
   bool DeleteUser(int) override { return false; }
   void RequestAccept() override {}
   void RequestRevert() override {}

@@ -76,20 +76,20 @@ TEST_F(GlobalUserTableTest, NamesEqualButForCaseShareTheFirstForm)
 TEST_F(GlobalUserTableTest, TreeColumnsEditTheirKinds)
 {
   AddUsers(2);
-  table.NewText(0, 1, "00420 123x");  // the phone is normalised, the error ignored
-  table.NewText(0, 2, "1111");
-  table.NewText(1, 3, "pre");
-  table.NewText(1, 4, "none");
+  globalusers::NewText(table, 0, 1, "00420 123x");  // the phone is normalised, the error ignored
+  globalusers::NewText(table, 0, 2, "1111");
+  globalusers::NewText(table, 1, 3, "pre");
+  globalusers::NewText(table, 1, 4, "none");
   root.RequestAccept();
-  EXPECT_EQ(table.CellText(0, 1), "00420");
-  EXPECT_EQ(table.CellText(0, 2), "1111");
-  EXPECT_EQ(table.CellText(1, 3), "pre");
-  EXPECT_EQ(table.CellText(1, 4), "");
-  EXPECT_EQ(table.CellText(0, 0), "N1");
-  EXPECT_EQ(VGlobalUserList::ColumnMaxLength(0), 100);
-  EXPECT_EQ(VGlobalUserList::ColumnMaxLength(1), 20);
-  EXPECT_EQ(VGlobalUserList::ColumnMaxLength(2), 20);
-  EXPECT_EQ(VGlobalUserList::ColumnMaxLength(3), 100);
+  EXPECT_EQ(globalusers::CellText(table, 0, 1), "00420");
+  EXPECT_EQ(globalusers::CellText(table, 0, 2), "1111");
+  EXPECT_EQ(globalusers::CellText(table, 1, 3), "pre");
+  EXPECT_EQ(globalusers::CellText(table, 1, 4), "");
+  EXPECT_EQ(globalusers::CellText(table, 0, 0), "N1");
+  EXPECT_EQ(globalusers::ColumnMaxLength(0), 100);
+  EXPECT_EQ(globalusers::ColumnMaxLength(1), 20);
+  EXPECT_EQ(globalusers::ColumnMaxLength(2), 20);
+  EXPECT_EQ(globalusers::ColumnMaxLength(3), 100);
 }
 
 TEST_F(GlobalUserTableTest, RenamingOneOfASharedNameKeepsBoth)

@@ -27,11 +27,12 @@ public:
   void SetUserText(int user, int kind, const std::string& text) override { current[size_t(user)][size_t(kind)] = text; }
   void Reindex(int) override {}
   void TableChanged() override { ++changes; }
-  void AddUser() override
+  bool AddUser() override
   {
     const std::string n = std::to_string(current.size() + 1);
     current.push_back({"N" + n, n, "", "7358"});
     accepted.push_back(current.back());
+    return true;
   }
   bool DeleteUser(int index) override
   {
