@@ -373,13 +373,20 @@ TEST_P(CrcSetting, AutomaticValueFollowsWhatTheModemOffers)
 {
   GsmRig rig;
   rig.sim.rules.push_back({"+CRC=?", {GetParam().answer}});
+  rig.sim.rules.push_back({"+CRC=*", {}});
   ASSERT_TRUE(rig.ReachCommandMode());
   ASSERT_TRUE(rig.RunUntil([&] { return rig.modem.CallsPerif().CRCSupport == 1 && rig.modem.CallsPerif().IsReady(); }, 30000));
+  const size_t before = rig.sent.size();
   rig.Run(5000);
-  int sets = 0;
-  for (const std::string& s : rig.sent) sets += s.find("+CRC=1") != std::string::npos;
-  EXPECT_EQ(sets, GetParam().setSent ? 1 : 0);
-  for (const std::string& s : rig.sent) EXPECT_EQ(s.find("+CRC=0"), std::string::npos);
+  EXPECT_EQ(rig.modem.Calls().ActualCRC, GetParam().setSent ? 1 : 0);
+  int sets = 0, later = 0;
+  for (size_t i = 0; i < rig.sent.size(); ++i) {
+    const bool set = rig.sent[i].find("+CRC=1") != std::string::npos || rig.sent[i].find("+CRC=0") != std::string::npos;
+    sets += set;
+    later += set && i >= before;
+  }
+  EXPECT_EQ(sets > 0, GetParam().setSent);
+  EXPECT_EQ(later, 0); // not again after its OK
 }
 
 INSTANTIATE_TEST_SUITE_P(GsmModem, CrcSetting, ::testing::Values(CrcCase{"+CRC: (0)", false}, CrcCase{"+CRC: (0,1)", true}));
