@@ -583,8 +583,8 @@ VZelModemPerifRecord_Call* VZelModemPerif_Calls::EnsureCall(int32_t Id, int32_t 
   if (Direction == 0) {
     call->MobileTerminated = false;
   } else {
+    // A hang-up the application asked for stays asked for, whatever the modem repeats.
     call->MobileTerminated = true;
-    if (call->WantedState == vzmcsFinished) call->WantedState = vzmcsWaiting;
   }
   const uint64_t serial = call->Serial();
   if (CallType != vzmctUnknown) call->SetCallType(CallType);

@@ -214,6 +214,37 @@ TEST(CallRecords, VerdictAndVotes)
   EXPECT_TRUE(unready);
 }
 
+TEST(CallRecords, RepeatedRingKeepsTheHangupAskedFor)
+{
+  VZelModem modem;
+  VZelModemPerif_Calls& perif = modem.CallsPerif();
+  VZelModemPerifRecord_Call* call = perif.EnsureCall(0, 1, vzmcsWaiting, vzmctVoice, nullptr);
+  ASSERT_NE(call, nullptr);
+  call->WantedState = vzmcsWaiting;
+  call->RequestCallHangup();
+  EXPECT_EQ(perif.EnsureCall(0, 1, vzmcsWaiting, vzmctVoice, nullptr), call);
+  EXPECT_EQ(call->WantedState, vzmcsFinished);
+  int verdict = 0;
+  call->CheckWanted(verdict);
+  EXPECT_EQ(verdict, 1);
+}
+
+TEST(CallRecords, EndOfADialPhaseFinishesEveryDiallingCallOnce)
+{
+  VZelModem modem;
+  CallLog log(modem);
+  VZelModemPerif_Calls& perif = modem.CallsPerif();
+  for (int i = 0; i < 2; ++i) {
+    VZelModemPerifRecord_Call* c = modem.Calls().AddCall();
+    c->SetState(vzmcsDialing);
+  }
+  perif.SetExpectState(4);
+  perif.PendingFinishReason = vzmcfBUSY;
+  perif.SetExpectState(0); // the first record is freed during the walk
+  EXPECT_EQ(log.reasons, (std::vector<VZelModem_CallFinishReason>{vzmcfBUSY, vzmcfBUSY}));
+  EXPECT_EQ(modem.Calls().CallCount(), 0);
+}
+
 // --- connection watcher ---
 
 struct WatchCase {
