@@ -393,6 +393,21 @@ TEST_F(Calls, NumberWithACommandIsNeverDialled)
   EXPECT_FALSE(IsSafeDialString("123\rATH"));
 }
 
+TEST_F(Calls, HangupWhileDiallingStopsTheDialAndFinishesWithAbort)
+{
+  rig.sim.dialDelay = 60000;
+  ASSERT_TRUE(rig.ReachCommandMode());
+  const uint64_t serial = Dial("999")->Serial();
+  VZelModemPerifRecord_Calls& list = rig.modem.Calls();
+  ASSERT_TRUE(rig.RunUntil([&] { auto* c = list.CallBySerial(serial); return c && c->State() == vzmcsDialing; }, 30000));
+  rig.Run(1000);
+  list.CallBySerial(serial)->RequestCallHangup();
+  ASSERT_TRUE(rig.RunUntil([&] { return !log.reasons.empty(); }, 30000));
+  EXPECT_EQ(log.reasons, std::vector<VZelModem_CallFinishReason>{vzmcfAbort});
+  EXPECT_TRUE(Sent("\r")); // any character stops a dial
+  EXPECT_FALSE(rig.sim.inCall());
+}
+
 struct CrcCase {
   const char* answer;
   bool setSent;

@@ -95,6 +95,13 @@ std::string ModemSim::feed(std::string_view bytes, uint32_t now)
     }
     lastRx_ = now;
     rxSeen_ = true;
+    if (dialing_) { // any character aborts a dial
+      dialing_ = false;
+      scan_ = Scan::WaitA;
+      sreg[86] = failedS86;
+      out += resultText("NO CARRIER");
+      continue;
+    }
     out += takeCommandChar(c, now);
   }
   return out;
@@ -172,10 +179,6 @@ std::string ModemSim::runLine(const std::string& text, uint32_t now)
 {
   commandLines_.push_back(text);
   if (!answers) return {};
-  if (dialing_) { // any character aborts a dial
-    dialing_ = false;
-    return resultText("NO CARRIER");
-  }
   std::vector<std::string> info;
   std::string result;
   size_t i = 0;
