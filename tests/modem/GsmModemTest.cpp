@@ -408,6 +408,33 @@ TEST_F(Calls, HangupWhileDiallingStopsTheDialAndFinishesWithAbort)
   EXPECT_FALSE(rig.sim.inCall());
 }
 
+// Stands for the network peripheral: ready once the modem is registered.
+class FakeNetwork : public VZelModemPerif {
+public:
+  using VZelModemPerif::VZelModemPerif;
+  std::string GetHint() override { return "Network"; }
+  bool IsReady() override { return ready; }
+  bool IsBusy() override { return false; }
+  bool ready = false;
+};
+
+TEST_F(Calls, DialWaitsForTheNetwork)
+{
+  auto network = std::make_unique<FakeNetwork>(&rig.modem);
+  FakeNetwork* net = network.get();
+  rig.modem.SetSlotPerif(VZelModem::SlotNetwork, std::move(network));
+  std::string hint = "-";
+  rig.modem.ChangedReadyToGoHint.Set(&hint, [&](void*, const std::string& h) { hint = h; });
+  ASSERT_TRUE(rig.ReachCommandMode());
+  Dial("123");
+  rig.Run(10000);
+  EXPECT_FALSE(rig.modem.IsReadyToGo());
+  EXPECT_EQ(hint, "Network");
+  for (const std::string& s : rig.sent) EXPECT_EQ(s.find("ATD"), std::string::npos) << s;
+  net->ready = true;
+  EXPECT_TRUE(rig.RunUntil([&] { return Sent("ATD123\r"); }, 30000));
+}
+
 struct CrcCase {
   const char* answer;
   bool setSent;
