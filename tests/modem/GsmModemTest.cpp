@@ -1,6 +1,7 @@
 // The GSM modem component: result classes, framing of OBEX packets and the pager prompt, call
 // records, the connection watcher, and calls against the simulated modem.
 #include "ModemRig.h"
+#include "modem/VZelDECTModemPerif_Active.h"
 #include "modem/VZelModem.h"
 #include "modem/VZelModemPerif_Calls.h"
 
@@ -406,6 +407,37 @@ TEST_F(Calls, HangupWhileDiallingStopsTheDialAndFinishesWithAbort)
   EXPECT_EQ(log.reasons, std::vector<VZelModem_CallFinishReason>{vzmcfAbort});
   EXPECT_TRUE(Sent("\r")); // any character stops a dial
   EXPECT_FALSE(rig.sim.inCall());
+}
+
+TEST_F(Calls, CallListFinishesCallsTheModemNoLongerHas)
+{
+  ASSERT_TRUE(rig.ReachCommandMode());
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.modem.CallsPerif().IsReady(); }, 30000));
+  VZelModemPerifRecord_Calls& list = rig.modem.Calls();
+  VZelModemPerifRecord_Call* idle = list.AddCall(); // never dialled
+  VZelModemPerifRecord_Call* gone = list.AddCall();
+  gone->WantedState = vzmcsActive;
+  gone->SetState(vzmcsActive);
+  const uint64_t idleSerial = idle->Serial();
+  list.ReadAgain = true;
+  ASSERT_TRUE(rig.RunUntil([&] { return !log.reasons.empty(); }, 10000));
+  EXPECT_EQ(log.reasons, std::vector<VZelModem_CallFinishReason>{vzmcfLost});
+  ASSERT_NE(list.CallBySerial(idleSerial), nullptr);
+  EXPECT_EQ(list.CallBySerial(idleSerial)->State(), vzmcsIdle);
+  EXPECT_EQ(list.CallCount(), 1);
+}
+
+TEST(GsmModem, MainWindowSettings)
+{
+  VZelModem modem;
+  modem.UseMainWindowSettings();
+  EXPECT_TRUE(modem.Present().WantedValid);
+  EXPECT_TRUE(modem.Present().GetWantedValue());
+  EXPECT_FALSE(modem.DataMode().GetBypass());
+  ASSERT_EQ(modem.DataMode().CommConfigs.size(), 1u);
+  EXPECT_EQ(modem.DataMode().CommConfigs[0], R"("COM2","19200","8","1","None","1/0 1/1","10 0 0 0 0")");
+  EXPECT_TRUE(modem.OnComDecodeRecvData);
+  EXPECT_TRUE(modem.OnComDecodeSendData);
 }
 
 // Stands for the network peripheral: ready once the modem is registered.
