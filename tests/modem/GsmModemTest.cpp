@@ -246,6 +246,42 @@ TEST(CallRecords, EndOfADialPhaseFinishesEveryDiallingCallOnce)
   EXPECT_EQ(modem.Calls().CallCount(), 0);
 }
 
+struct LineCase {
+  const char* name;
+  const char* line;
+  bool final, handled;
+  int calls;
+  VZelModem_CallState state; // of the call made, when one is
+};
+
+class UnsolicitedLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(UnsolicitedLine, MakesOrLeavesCalls)
+{
+  const LineCase& c = GetParam();
+  VZelModem modem;
+  bool final = false, handled = false;
+  const std::string line = c.line;
+  modem.CallsPerif().LineReceived(1000, &line, final, handled);
+  EXPECT_EQ(final, c.final);
+  EXPECT_EQ(handled, c.handled);
+  ASSERT_EQ(modem.Calls().CallCount(), c.calls);
+  if (c.calls) {
+    EXPECT_EQ(modem.Calls().CallByIndex(0)->State(), c.state);
+    EXPECT_TRUE(modem.Calls().CallByIndex(0)->MobileTerminated);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GsmModem, UnsolicitedLine,
+    ::testing::Values(LineCase{"ClipAnswer", "+CLIP: \"123\",129\r\n", true, false, 0, vzmcsIdle},
+                      LineCase{"ClipCaller", "+CLIP: \"123\",129,,,\"\",0\r\n", false, true, 1, vzmcsIncoming},
+                      LineCase{"ClccUnasked", "+CLCC: 1,0,0,1,0\r\n", true, false, 0, vzmcsIdle},
+                      LineCase{"CringVoice", "+CRING: VOICE\r\n", false, false, 1, vzmcsWaiting},
+                      LineCase{"CringEmpty", "+CRING: \r\n", false, false, 0, vzmcsIdle},
+                      LineCase{"CeerUnasked", "+CEER: busy\r\n", false, false, 0, vzmcsIdle}),
+    [](const ::testing::TestParamInfo<LineCase>& i) { return std::string(i.param.name); });
+
 // --- connection watcher ---
 
 struct WatchCase {
