@@ -12,6 +12,7 @@
 
 #include <cctype>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -188,6 +189,18 @@ VZelDECTModemPerif* VZelDECTModem::AddPerif(std::unique_ptr<VZelDECTModemPerif> 
   perif->SetStartTick(now);
   perifs_.push_back(std::move(perif));
   return perifs_.back().get();
+}
+
+VZelDECTModemPerif* VZelDECTModem::ReplacePerif(int index, std::unique_ptr<VZelDECTModemPerif> perif)
+{
+  if (index < 2 || size_t(index) >= perifs_.size() || !perif) throw std::out_of_range("VZelDECTModem::ReplacePerif");
+  const uint32_t now = platform::TickCount();
+  perif->Restart(now);
+  perif->RestartDone(now);
+  perif->SetStartTick(now);
+  perifs_[size_t(index)]->Detach();
+  perifs_[size_t(index)] = std::move(perif);
+  return perifs_[size_t(index)].get();
 }
 
 void VZelDECTModem::AddSwitcher(std::unique_ptr<VZelDECTModemModeSwitcher> switcher)

@@ -152,6 +152,8 @@ public:
 protected:
   // Appends a peripheral or a switcher; a new peripheral starts restarted.
   VZelDECTModemPerif* AddPerif(std::unique_ptr<VZelDECTModemPerif> perif);
+  // Puts a restarted peripheral in place of the one at index (2 and up); the old one is detached.
+  VZelDECTModemPerif* ReplacePerif(int index, std::unique_ptr<VZelDECTModemPerif> perif);
   void AddSwitcher(std::unique_ptr<VZelDECTModemModeSwitcher> switcher);
   VZelDistributor* AddChildNode(const char* name, TDistributorPollProc::Handler timerPoll);
 

@@ -127,9 +127,15 @@ private:
   bool gsmResults_;
 };
 
-class ModemRig {
+// The engine with GSM results, as the rig below uses it by default.
+struct GsmTestModem : TestModem {
+  GsmTestModem() : TestModem(true) {}
+};
+
+// Any modem component on the simulated line; ModemRig holds the engine with a scripted peripheral.
+template <class Modem> class BasicModemRig {
 public:
-  ModemRig() : line(std::make_unique<devsim::SimLine>(sim, 0))
+  BasicModemRig() : line(std::make_unique<devsim::SimLine>(sim, 0))
   {
     root.SetComHandler(&channel);
     root.SetDoTimerAfterData(false);
@@ -145,14 +151,14 @@ public:
     modem.Changed_Present.Set(this, [this](void*, Tristate v) { presence.push_back(v); });
     modem.Changed_DataMode.Set(this, [this](void*, int32_t v) { modes.push_back(v); });
   }
-  ~ModemRig()
+  ~BasicModemRig()
   {
     modem.SetDistributor(nullptr);
     root.DeleteChannel(NilChannelKey);
     root.SetComHandler(nullptr);
   }
-  ModemRig(const ModemRig&) = delete;
-  ModemRig& operator=(const ModemRig&) = delete;
+  BasicModemRig(const BasicModemRig&) = delete;
+  BasicModemRig& operator=(const BasicModemRig&) = delete;
 
   uint32_t Now() const { return platform::TickCount(); }
   void Run(uint32_t ms)
@@ -182,7 +188,7 @@ public:
   std::unique_ptr<devsim::SimLine> line;
   // A line at this rate from now on (nothing may be on the way).
   void SetBaud(unsigned baud) { line = std::make_unique<devsim::SimLine>(sim, baud); }
-  TestModem modem{true};
+  Modem modem;
   std::vector<std::string> sent;
   std::vector<uint32_t> sentAt;
   std::vector<int> errors;
@@ -214,5 +220,7 @@ private:
   }
   uint32_t ms_ = 0;
 };
+
+using ModemRig = BasicModemRig<GsmTestModem>;
 
 } // namespace kxtest

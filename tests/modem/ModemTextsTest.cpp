@@ -3,6 +3,8 @@
 #include "modem/VZelDECTModem.h"
 #include "modem/VZelDECTModemPerif_Active.h"
 #include "modem/VZelDECTModemPerif_DataMode.h"
+#include "modem/VZelModem.h"
+#include "modem/VZelModemPerif_Calls.h"
 #include "support/FakeClock.h"
 
 #include <QTemporaryDir>
@@ -26,6 +28,23 @@ TEST(ModemTexts, HintsAndQuestionComeFromTheLanguage)
   EXPECT_EQ(modem.DataModePerif().GetHint(), "Datal\xE4ge");
   language.SelectLanguageByName("English");
   EXPECT_EQ(modem.GetLanguageText("DeviceReseted", u""), "The device has probably been disconnected. Start again from the beginning?");
+}
+
+TEST(ModemTexts, GsmTextsComeFromTheComponentSection)
+{
+  kxtest::FakeClock clock;
+  QTemporaryDir dir;
+  VZelLanguage language;
+  language.CfgDirectory = dir.path().toStdString();
+  language.Start();
+  VZelModem modem;
+  modem.Language = &language;
+  language.SelectLanguageByName("Svenska");
+  EXPECT_EQ(modem.CallsPerif().GetHint(), "Samtal");
+  EXPECT_EQ(modem.DataModePerif().GetHint(), "Datal\xE4ge"); // the engine's texts still reach it
+  EXPECT_EQ(modem.GetLanguageText("CallFailed", u""), "samtalet misslyckades");
+  language.SelectLanguageByName("English");
+  EXPECT_EQ(modem.GetLanguageText("BadDialString", u""), "The phone number holds characters that cannot be dialled");
 }
 
 } // namespace

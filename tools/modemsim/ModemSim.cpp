@@ -95,6 +95,13 @@ std::string ModemSim::feed(std::string_view bytes, uint32_t now)
     }
     lastRx_ = now;
     rxSeen_ = true;
+    if (dialing_) { // any character aborts a dial
+      dialing_ = false;
+      scan_ = Scan::WaitA;
+      sreg[86] = failedS86;
+      out += resultText("NO CARRIER");
+      continue;
+    }
     out += takeCommandChar(c, now);
   }
   return out;
@@ -120,6 +127,7 @@ std::string ModemSim::tick(uint32_t now)
       startCall(now);
       out += resultText(connectText);
     } else {
+      sreg[86] = failedS86;
       out += resultText(dialResult);
     }
   }
@@ -171,10 +179,6 @@ std::string ModemSim::runLine(const std::string& text, uint32_t now)
 {
   commandLines_.push_back(text);
   if (!answers) return {};
-  if (dialing_) { // any character aborts a dial
-    dialing_ = false;
-    return resultText("NO CARRIER");
-  }
   std::vector<std::string> info;
   std::string result;
   size_t i = 0;
@@ -235,7 +239,22 @@ bool ModemSim::runCommand(const std::string& cmd, std::vector<std::string>& info
     result = final; // any other final result ends the line
     return true;
   }
+  if (up == "+CLCC=?") return true;
+  if (up == "+CLCC") {
+    // One data call while it is dialled or up.
+    if (dialing_ || mode_ != Mode::Command) info.push_back(std::string("+CLCC: 1,0,") + (dialing_ ? "2" : "0") + ",1,0,\"" + dialled_ + "\",129");
+    return true;
+  }
+  if (up == "+CEER") {
+    info.push_back(ceer);
+    return true;
+  }
   const char first = up[0];
+  if (up == "&V") {
+    info.push_back("ACTIVE PROFILE:");
+    info.push_back(std::string("E") + (echo ? "1" : "0") + " Q" + (quiet ? "1" : "0") + " V" + (verbose ? "1" : "0"));
+    return true;
+  }
   if (first == '&') {
     if (up != "&F" && up != "&F0") return false;
     reset();
@@ -261,6 +280,7 @@ bool ModemSim::runCommand(const std::string& cmd, std::vector<std::string>& info
     if (mode_ != Mode::Command) return false;
     dialing_ = true;
     dialAt_ = now + dialDelay;
+    dialled_ = cmd.substr(1);
     result = "-"; // the dial result comes later
     return true;
   }
@@ -276,7 +296,10 @@ bool ModemSim::runBasic(char letter, int number, std::vector<std::string>& info,
   case 'E': echo = number != 0; return number <= 1;
   case 'V': verbose = number != 0; return number <= 1;
   case 'Q': quiet = number != 0; return number <= 1;
-  case 'I': info.push_back(identity); return true;
+  case 'I':
+    if (number == 11) info.push_back("Call termination cause: " + std::to_string(terminationCause));
+    else info.push_back(identity);
+    return true;
   case 'Z': reset(); return true;
   case 'H':
     mode_ = Mode::Command;

@@ -56,7 +56,13 @@ public:
   std::string identity = "ZEL MODEM SIMULATOR";
   std::string connectText = "CONNECT 9600";
   uint32_t dialDelay = 2000; // ms from "D" to the dial result
-  std::string dialResult = "CONNECT";
+  std::string dialResult = "CONNECT"; // or "BUSY", "NO CARRIER", "NO DIALTONE", "NO ANSWER"
+  // What the modem tells after a failed call: the "+CEER" text, S86 and the "I11" cause.
+  std::string ceer = "+CEER: No cause information available";
+  uint8_t failedS86 = 0;
+  int terminationCause = 0;
+  // The number of the last dial, as typed after "D".
+  const std::string& dialled() const { return dialled_; }
   std::array<uint8_t, 256> sreg{}; // S2 escape character, S3 CR, S4 LF, S12 guard time in 1/50 s
   std::vector<Rule> rules;
 
@@ -87,6 +93,7 @@ private:
   bool rxSeen_ = false;
   // A dial in progress.
   bool dialing_ = false;
+  std::string dialled_;
   uint32_t dialAt_ = 0;
 };
 

@@ -29,11 +29,12 @@ int Usage()
 {
   std::fprintf(stderr,
                "usage: kx-modemsim [--no-echo] [--identity TEXT] [--guard MS] [--dial-delay MS]\n"
-               "                   [--device 2|3|4|5] [--in-call] [--silent]\n"
+               "                   [--device 2|3|4|5] [--in-call] [--silent] [--dial-result TEXT]\n"
                "  --guard MS       escape guard time (S12), 0 to 5100 ms; default 1000\n"
                "  --device N       a simulated device of protocol N on the far end of calls\n"
                "  --in-call        start with a call up, in data mode\n"
-               "  --silent         a dead modem that answers nothing\n");
+               "  --silent         a dead modem that answers nothing\n"
+               "  --dial-result T  a dial ends with T (BUSY, NO CARRIER ...) in place of CONNECT\n");
   return 2;
 }
 
@@ -59,6 +60,8 @@ int main(int argc, char** argv)
       modem.setGuardTime(uint32_t(value));
     } else if (arg == "--dial-delay" && hasValue && ParseNumber(argv[++i], 600000, value)) {
       modem.dialDelay = uint32_t(value);
+    } else if (arg == "--dial-result" && hasValue && std::strlen(argv[i + 1]) < 40) {
+      modem.dialResult = argv[++i];
     } else if (arg == "--device" && hasValue && ParseNumber(argv[++i], 5, device) && device >= 2) {
     } else {
       return Usage();

@@ -1,0 +1,263 @@
+#include "modem/VZelModem.h"
+
+#include "comm/VZelDistributor.h"
+#include "foundation/ZelTokens.h"
+#include "foundation/ZelWildcard.h"
+#include "modem/VZelDECTModemPerif_Active.h"
+#include "modem/VZelModemPerif_Calls.h"
+#include "platform/Clock.h"
+
+#include <cctype>
+#include <exception>
+
+namespace {
+
+std::string UpperTrimmed(const std::string& s)
+{
+  size_t a = 0, b = s.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+  std::string r = s.substr(a, b - a);
+  for (char& c : r) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return r;
+}
+
+void Claim(VZelGeneralDistributor* node, TChannelKey channel, int direction, size_t length, bool strong)
+{
+  node->SetClaimedLength(channel, direction, int32_t(length));
+  node->SetFailed(channel, direction, !strong);
+}
+
+VZelDECTModemClasses GsmClasses()
+{
+  VZelDECTModemClasses c;
+  c.Timeouts = [] { return std::make_unique<VZelModemTimeouts>(); };
+  c.Options = [] { return std::make_unique<VZelModemOptions>(); };
+  c.DataMode = [](VZelDECTModem* m) { return std::make_unique<VZelModemPerif_RecordDataMode>(m); };
+  return c;
+}
+
+constexpr uint8_t kCtrlZ = 26, kEsc = 27;
+
+} // namespace
+
+int32_t ClassifyGsmFinalResult(const std::string& Line)
+{
+  if (MatchWildcard("CONNECT*\r\n", Line)) return 1;
+  if (Line == "RING\r\n") return 2;
+  if (Line == "NO CARRIER\r\n") return 3;
+  if (Line == "NO DIALTONE\r\n") return 6;
+  if (Line == "BUSY\r\n" || Line == "DELAYED\r\n" || Line == "BLACKLISTED\r\n") return 7;
+  if (Line == "NO ANSWER\r\n") return 8;
+  if (Line.rfind("+CME ERROR: ", 0) == 0) {
+    std::string up = Line;
+    for (char& c : up) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return up == "+CME ERROR: SIM BUSY\r\n" ? 7 : 4;
+  }
+  if (Line.rfind("+CMS ERROR: ", 0) == 0 || Line.rfind("COMMAND NOT SUPPORT", 0) == 0) return 4;
+  if (Line == "OK\r\n") return 0;
+  if (Line == "ERROR\r\n") return 4;
+  if (Line == "WAIT\r\n") return 9;
+  return -1;
+}
+
+int32_t ObexPacketLength(std::string_view Pending)
+{
+  if (Pending.size() < 3) return 0;
+  const size_t length = (size_t(uint8_t(Pending[1])) << 8) | uint8_t(Pending[2]);
+  if (length < 3) return -1;
+  return Pending.size() >= length ? int32_t(length) : 0;
+}
+
+size_t PagerPromptUnit(std::string_view Pending, bool& Strong)
+{
+  const std::string_view prompt(VZelModem::kPagerPrompt);
+  const size_t at = Pending.find(prompt);
+  Strong = at == 0;
+  if (at == 0) return prompt.size();
+  if (at != std::string_view::npos && Pending.find_first_of("\r\n") > at) return at;
+  return 0;
+}
+
+void VZelModemPerif::CutParameters(std::string& Text, std::string& List)
+{
+  List.clear();
+  while (!Text.empty() && Text[0] != ' ' && Text[0] != ';') {
+    const char open = Text[0];
+    std::string token;
+    bool skip = false;
+    CutTokenEx(Text, skip, " ;,", token);
+    if (!List.empty()) List += ",";
+    if (open == '"') List += "\"" + token + "\"";
+    else if (open == '(') List += "(" + token + ")";
+    else List += token;
+    if (Text.empty() || Text[0] != ',') break;
+    Text.erase(0, 1);
+  }
+}
+
+VZelModem::VZelModem(QObject* owner) : VZelDECTModem(owner, GsmClasses())
+{
+  LanguageSection = "ZelDECTModem.Modem";
+  calls_ = std::make_unique<VZelModemPerifRecord_Calls>(this);
+  static const char* const kSlots[] = {"CommandCPIN", "Network", "Identity", "Operation"};
+  for (const char* name : kSlots) AddPerif(std::make_unique<VZelModemPerif_NotBuilt>(this, name));
+  callsPerif_ = static_cast<VZelModemPerif_Calls*>(AddPerif(std::make_unique<VZelModemPerif_Calls>(this, ChangedCall, *calls_)));
+  static const char* const kLater[] = {"SMSs", "OBEX", "Phonebook", "SIM", "Locks"};
+  for (const char* name : kLater) AddPerif(std::make_unique<VZelModemPerif_NotBuilt>(this, name));
+  AddSwitcher(std::make_unique<VZelModemModeSwitcher_ATXCONNECT>());
+  pduNode_ = AddChildNode("DistrPDU", [this](VZelGeneralDistributor* s, uint32_t& t) {
+    if (s->GetDirectionEnabled(VZelGeneralDistributor::DirRecv) && GetActivity() == VZelDECTModemActivity_Active)
+      ForEachGsmPerif("PduPoll", [&](VZelModemPerif& p) { p.PduPoll(t); });
+  });
+  obexNode_ = AddChildNode("DistrOBEX", [this](VZelGeneralDistributor* s, uint32_t& t) {
+    if (s->GetDirectionEnabled(VZelGeneralDistributor::DirRecv) && GetActivity() == VZelDECTModemActivity_Active)
+      ForEachGsmPerif("ObexPoll", [&](VZelModemPerif& p) { p.ObexPoll(t); });
+  });
+  const uint32_t now = platform::TickCount();
+  for (int i = 0; i < PerifCount(); ++i) Perif(i)->SetStartTick(now);
+}
+
+VZelModem::~VZelModem()
+{
+  // The calls peripheral goes before the list it works on; the list then frees its records unheard.
+  ChangedCall.Clear();
+  calls_->OnChange = nullptr;
+  ReplacePerif(SlotCalls, std::make_unique<VZelModemPerif_NotBuilt>(this, "Calls"));
+  callsPerif_ = nullptr;
+}
+
+void VZelModem::SetSlotPerif(Slot Index, std::unique_ptr<VZelModemPerif> Perif)
+{
+  if (Index == SlotCalls) throw std::invalid_argument("VZelModem::SetSlotPerif: the calls slot is built in");
+  ReplacePerif(int(Index), std::move(Perif));
+}
+
+void VZelModem::ForEachGsmPerif(const char* what, const std::function<void(VZelModemPerif&)>& call)
+{
+  ForEachPerif(what, [&](VZelDECTModemPerif& p) {
+    if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) call(*g);
+  });
+}
+
+void VZelModem::ModemIdentified(const std::string& Maker, const std::string& Model)
+{
+  const std::string maker = UpperTrimmed(Maker), model = UpperTrimmed(Model);
+  ForEachGsmPerif("ModemIdentified", [&](VZelModemPerif& p) { p.ModemIdentified(maker, model); });
+}
+
+void VZelModem::UseMainWindowSettings()
+{
+  LanguageSection = "ZelDECTModem.Modem";
+  Version = "1.1";
+  Present().WantedValid = true;
+  Present().SetWantedValue(true);
+  DataMode().SetBypass(false);
+  DataMode().CommConfigs = {R"("COM2","19200","8","1","None","1/0 1/1","10 0 0 0 0")"};
+  // The device protocol's node takes the traffic of a call.
+  OnComDecodeRecvData.Set(this, [](VZelDECTModem*, VZelGeneralDistributor*, TChannelKey, uint32_t) {});
+  OnComDecodeSendData.Set(this, [](VZelDECTModem*, VZelGeneralDistributor*, TChannelKey, uint32_t) {});
+}
+
+int32_t VZelModem::ClassifyFinalResult(const std::string& Line) { return ClassifyGsmFinalResult(Line); }
+
+bool VZelModem::MustWait(uint32_t Now, const VZelDECTModemPerif* Perif)
+{
+  if (LastResultCopy() == 7 && !TimeoutElapsed(LastResultTick(), Timeouts().AfterError, Now)) return true;
+  return VZelDECTModem::MustWait(Now, Perif);
+}
+
+// --- nodes ---
+
+void VZelModem::LinesRecvDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime)
+{
+  const int dir = VZelGeneralDistributor::DirRecv;
+  bool strong = false;
+  if (const size_t n = PagerPromptUnit(Sender->GetComBuffer(Channel, dir), strong)) return Claim(Sender, Channel, dir, n, strong);
+  VZelDECTModem::LinesRecvDecode(Sender, Channel, TheTime);
+}
+
+void VZelModem::PduDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, int Direction)
+{
+  const bool recv = Direction == VZelGeneralDistributor::DirRecv;
+  if (!recv && DataMode().GetActual() != 2) return;
+  const std::string& d = Sender->GetComBuffer(Channel, Direction);
+  for (size_t i = 0; i < d.size(); ++i) {
+    const uint8_t c = uint8_t(d[i]);
+    if (c == kCtrlZ || c == kEsc) return Claim(Sender, Channel, Direction, i + 1, true);
+    if (c >= 128 || (recv ? c == 0 : c == '\r')) return Claim(Sender, Channel, Direction, i + 1, false);
+  }
+}
+
+void VZelModem::ObexDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, int Direction)
+{
+  const int32_t length = ObexPacketLength(Sender->GetComBuffer(Channel, Direction));
+  if (length < 0) {
+    // The length counts its own three bytes; less cannot be a packet. Dropped, never waited for.
+    RaiseError(VZelDECTModemError_GeneralDebugLittle, "OBEX: malformed packet length");
+    return Claim(Sender, Channel, Direction, 3, false);
+  }
+  if (length > 0) Claim(Sender, Channel, Direction, size_t(length), true);
+}
+
+void VZelModem::ChildRecvDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime)
+{
+  if ((Sender == pduNode_ || Sender == obexNode_) && Channel != NilChannelKey) return;
+  if (Sender == pduNode_) PduDecode(Sender, Channel, VZelGeneralDistributor::DirRecv);
+  else if (Sender == obexNode_) ObexDecode(Sender, Channel, VZelGeneralDistributor::DirRecv);
+  else VZelDECTModem::ChildRecvDecode(Sender, Channel, TheTime);
+}
+
+void VZelModem::ChildSendDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime)
+{
+  if ((Sender == pduNode_ || Sender == obexNode_) && Channel != NilChannelKey) return;
+  if (Sender == pduNode_) PduDecode(Sender, Channel, VZelGeneralDistributor::DirSend);
+  else if (Sender == obexNode_) ObexDecode(Sender, Channel, VZelGeneralDistributor::DirSend);
+  else VZelDECTModem::ChildSendDecode(Sender, Channel, TheTime);
+}
+
+void VZelModem::ChildRecvPoll(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime,
+                              std::string_view Data, bool& Processed)
+{
+  if (Sender == pduNode_) {
+    ForEachGsmPerif("PduReceived", [&](VZelModemPerif& p) { p.PduReceived(TheTime, Data); });
+    Processed = true;
+  } else if (Sender == obexNode_) {
+    if (!Sender->GetFailed(Channel, VZelGeneralDistributor::DirRecv))
+      ForEachGsmPerif("ObexReceived", [&](VZelModemPerif& p) { p.ObexReceived(TheTime, Data); });
+    Processed = true;
+  } else {
+    VZelDECTModem::ChildRecvPoll(Sender, Channel, TheTime, Data, Processed);
+  }
+}
+
+void VZelModem::ChildSendPoll(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime,
+                              std::string_view Data, bool& Processed)
+{
+  if (Sender == pduNode_) {
+    ForEachGsmPerif("PduSent", [&](VZelModemPerif& p) { p.PduSent(TheTime, Data); });
+    Processed = true;
+  } else if (Sender == obexNode_) {
+    if (!Sender->GetFailed(Channel, VZelGeneralDistributor::DirSend))
+      ForEachGsmPerif("ObexSent", [&](VZelModemPerif& p) { p.ObexSent(TheTime, Data); });
+    Processed = true;
+  } else {
+    VZelDECTModem::ChildSendPoll(Sender, Channel, TheTime, Data, Processed);
+  }
+}
+
+void VZelModem::ChildRecvTransfer(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime,
+                                  std::string_view Data, VZelGeneralDistributor* Lowest, bool Weak)
+{
+  if (Sender == pduNode_) ReportTraffic(TheTime, Data, Lowest != nullptr, VZelTerminal_ltInLine);
+  else if (Sender == obexNode_) ReportTraffic(TheTime, Data, Lowest != nullptr, VZelTerminal_ltInBin);
+  else VZelDECTModem::ChildRecvTransfer(Sender, Channel, TheTime, Data, Lowest, Weak);
+}
+
+void VZelModem::ChildSendTransfer(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime,
+                                  std::string_view Data, VZelGeneralDistributor* Lowest, bool Weak)
+{
+  if (Sender == pduNode_) ReportTraffic(TheTime, Data, !Weak, VZelTerminal_ltOutLine);
+  else if (Sender == obexNode_) ReportTraffic(TheTime, Data, !Weak, VZelTerminal_ltOutBin);
+  else VZelDECTModem::ChildSendTransfer(Sender, Channel, TheTime, Data, Lowest, Weak);
+}

@@ -1,0 +1,139 @@
+#pragma once
+#include "modem/VZelDECTModem.h"
+#include "modem/VZelDECTModemPerif.h"
+#include "modem/VZelDECTModemPerif_DataMode.h"
+#include "modem/VZelDECTModemTimeouts.h"
+#include "modem/VZelModemCalls.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class VZelModemPerif_Calls;
+
+// Base of the GSM peripherals: what the GSM component adds to the engine's broadcasts.
+class VZelModemPerif : public VZelDECTModemPerif {
+public:
+  using VZelDECTModemPerif::VZelDECTModemPerif;
+
+  // Maker and model, trimmed and in upper case, once the modem told them.
+  virtual void ModemIdentified(const std::string& Maker, const std::string& Model) {}
+  virtual void PduPoll(uint32_t Now) {}
+  virtual void PduReceived(uint32_t Now, std::string_view Data) {}
+  virtual void PduSent(uint32_t Now, std::string_view Data) {}
+  virtual void ObexPoll(uint32_t Now) {}
+  virtual void ObexReceived(uint32_t Now, std::string_view Data) {}
+  virtual void ObexSent(uint32_t Now, std::string_view Data) {}
+
+  // Reads the comma-separated parameters of a set command at the start of Text up to a blank, ";"
+  // or the end into List, quoted ones quoted and bracketed ones bracketed; Text keeps the rest.
+  static void CutParameters(std::string& Text, std::string& List);
+};
+
+// Holds a peripheral slot whose work is not built in this program yet: it sends nothing, takes no
+// command and never holds the modem back. The slot name is its hint.
+class VZelModemPerif_NotBuilt : public VZelModemPerif {
+public:
+  VZelModemPerif_NotBuilt(VZelDECTModem* owner, std::string slot) : VZelModemPerif(owner), slot_(std::move(slot)) {}
+  std::string GetHint() override { return slot_; }
+  bool IsReady() override { return true; }
+  bool IsBusy() override { return false; }
+
+private:
+  std::string slot_;
+};
+
+class VZelModemTimeouts : public VZelDECTModemTimeouts {
+public:
+  uint32_t PreCall = 500; // a dial follows the closing "AT" of the check no sooner than this
+  uint32_t ReadSMS = 350;
+};
+
+class VZelModemOptions : public VZelDECTModemOptions {
+public:
+  bool SimulateSuccessSendSMS = false;
+};
+
+// CONNECT confirms a return to data mode as OK does.
+class VZelModemPerif_RecordDataMode : public VZelDECTModemPerif_RecordDataMode {
+public:
+  using VZelDECTModemPerif_RecordDataMode::VZelDECTModemPerif_RecordDataMode;
+  bool AcceptsResult(int32_t Code) const override { return Code == 0 || Code == 1; }
+};
+
+// The GSM modem component: the AT-command engine with the peripherals of a GSM modem, the GSM
+// result codes, the pager prompt of phones, and framing of SMS prompt text and OBEX packets.
+class VZelModem : public VZelDECTModem {
+  Q_OBJECT
+public:
+  // Peripheral slots after the presence test (0) and the data mode (1).
+  enum Slot {
+    SlotCPIN = 2,
+    SlotNetwork = 3,
+    SlotIdentity = 4,
+    SlotOperation = 5,
+    SlotCalls = 6,
+    SlotSMSs = 7,
+    SlotOBEX = 8,
+    SlotPhonebook = 9,
+    SlotSIM = 10,
+    SlotLocks = 11,
+  };
+  static constexpr const char* kPagerPrompt = "Press any key to continue; ESC to quit.";
+
+  explicit VZelModem(QObject* owner = nullptr);
+  ~VZelModem() override;
+
+  VZelModemPerifRecord_Calls& Calls() { return *calls_; }
+  VZelModemPerif_Calls& CallsPerif() const { return *callsPerif_; }
+  VZelModemTimeouts& ModemTimeouts() { return static_cast<VZelModemTimeouts&>(Timeouts()); }
+  VZelModemOptions& ModemOptions() { return static_cast<VZelModemOptions&>(Options()); }
+  TNotifyCallEvent ChangedCall;
+
+  // Puts a peripheral into one of the slots 2 to 5 and 7 to 11, as their parts are built.
+  void SetSlotPerif(Slot Index, std::unique_ptr<VZelModemPerif> Perif);
+  VZelModemPerif* SlotPerif(Slot Index) const { return static_cast<VZelModemPerif*>(Perif(int(Index))); }
+  void ModemIdentified(const std::string& Maker, const std::string& Model);
+  // The settings the main window gives its modem "VZelModem1".
+  void UseMainWindowSettings();
+
+  // A CONNECT result line, seen by the connection watcher just before the data mode takes the line.
+  void ConnectReported(uint32_t Now, const std::string& Line) { LineReceived(Now, Line); }
+
+  int32_t ClassifyFinalResult(const std::string& Line) override;
+  bool MustWait(uint32_t Now, const VZelDECTModemPerif* Perif) override;
+
+protected:
+  void ChildRecvDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime) override;
+  void ChildRecvPoll(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime, std::string_view Data,
+                     bool& Processed) override;
+  void ChildRecvTransfer(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime, std::string_view Data,
+                         VZelGeneralDistributor* Lowest, bool Weak) override;
+  void ChildSendDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime) override;
+  void ChildSendPoll(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime, std::string_view Data,
+                     bool& Processed) override;
+  void ChildSendTransfer(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime, std::string_view Data,
+                         VZelGeneralDistributor* Lowest, bool Weak) override;
+  void LinesRecvDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime) override;
+
+private:
+  void ForEachGsmPerif(const char* what, const std::function<void(VZelModemPerif&)>& call);
+  void RouteGuarded(uint32_t Now, const std::function<void()>& call);
+  void PduDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, int Direction);
+  void ObexDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, int Direction);
+
+  std::unique_ptr<VZelModemPerifRecord_Calls> calls_;
+  VZelModemPerif_Calls* callsPerif_ = nullptr;
+  VZelDistributor* pduNode_ = nullptr;
+  VZelDistributor* obexNode_ = nullptr;
+};
+
+// Final-result codes of a GSM modem line: 0 OK, 1 CONNECT, 2 RING, 3 NO CARRIER, 4 ERROR,
+// 6 NO DIALTONE, 7 BUSY class, 8 NO ANSWER, 9 WAIT, -1 an information line.
+int32_t ClassifyGsmFinalResult(const std::string& Line);
+// The length of the OBEX packet at the start of Pending: 0 while it is incomplete, -1 when its
+// length field is below the three bytes of the header (a malformed unit).
+int32_t ObexPacketLength(std::string_view Pending);
+// Received lines with the pager prompt of phones: the prompt at the start is one unit (strong);
+// text before a prompt with no line break is a weak unit; 0 leaves the data to the line splitter.
+size_t PagerPromptUnit(std::string_view Pending, bool& Strong);

@@ -1,0 +1,342 @@
+#include "modem/VZelModemCalls.h"
+
+#include "foundation/PhoneNumberArg.h"
+#include "foundation/ZelUtils.h"
+#include "modem/VZelDECTModem.h"
+#include "modem/VZelDECTModemPerif_DataMode.h"
+#include "modem/VZelModem.h"
+
+#include <algorithm>
+#include <cctype>
+
+const char* CallStateName(VZelModem_CallState s)
+{
+  static const char* const kNames[] = {"vzmcsFinished", "vzmcsFreed",  "vzmcsIdle",     "vzmcsDialing", "vzmcsAlerting",
+                                       "vzmcsActive",   "vzmcsHeld",   "vzmcsIncoming", "vzmcsWaiting", "vzmcsBusy"};
+  return unsigned(s) < std::size(kNames) ? kNames[s] : "?";
+}
+
+const char* CallTypeName(VZelModem_CallType t)
+{
+  static const char* const kNames[] = {"vzmctUnknown", "vzmctVoice", "vzmctData", "vzmctFax", "vzmctVoice2"};
+  return unsigned(t) < std::size(kNames) ? kNames[t] : "?";
+}
+
+const char* CallFinishReasonName(VZelModem_CallFinishReason r)
+{
+  static const char* const kNames[] = {"vzmcf_None", "vzmcfHangup",     "vzmcfAbort",    "vzmcfLost",
+                                       "vzmcfBUSY",  "vzmcfNODIALTONE", "vzmcfNOCARRIER", "vzmcfError"};
+  return unsigned(r) < std::size(kNames) ? kNames[r] : "?";
+}
+
+namespace {
+
+void DropDialModifier(std::string& s)
+{
+  if (!s.empty() && (s[0] == 'P' || s[0] == 'T' || s[0] == 'p' || s[0] == 't')) s.erase(0, 1);
+}
+
+} // namespace
+
+// --- call record ---
+
+void VZelModemPerifRecord_Call::RequestCallHangup()
+{
+  if (state_ == vzmcsIdle) {
+    WantedState = vzmcsIdle;
+    Finish(vzmcfAbort);
+  } else {
+    WantedState = vzmcsFinished;
+  }
+}
+
+void VZelModemPerifRecord_Call::SetState(VZelModem_CallState Value)
+{
+  if (Value == state_) return;
+  if (Value != vzmcsFinished) {
+    finishReason_ = vzmcf_None;
+    CEER.clear();
+    S86 = -1;
+    I11 = -1;
+  }
+  state_ = Value;
+  ++notifyDepth_;
+  try {
+    list_.Announce(this);
+  } catch (...) {
+    --notifyDepth_;
+    throw;
+  }
+  --notifyDepth_;
+  if (Value == vzmcsFinished && (list_.Options & vzmpCalls_deleteFinished)) MarkForDeletion();
+  else FreeIfDone();
+}
+
+void VZelModemPerifRecord_Call::FreeIfDone()
+{
+  if (notifyDepth_ <= 0 && (state_ == vzmcsFinished || state_ == vzmcsIdle) && marked_) list_.Free(this);
+}
+
+void VZelModemPerifRecord_Call::MarkForDeletion()
+{
+  marked_ = true;
+  FreeIfDone();
+}
+
+void VZelModemPerifRecord_Call::Finish(VZelModem_CallFinishReason Reason)
+{
+  // A number refused before dialling ends its idle record as an abort does.
+  if (state_ == vzmcsFreed || (state_ == vzmcsIdle && Reason != vzmcfAbort && Reason != vzmcfError)) {
+    SetState(vzmcsIdle);
+    return;
+  }
+  std::string line = std::string("hangup: reason=") + CallFinishReasonName(Reason);
+  if (!CEER.empty() || S86 >= 0 || I11 >= 0)
+    line += " (CEER=" + CEER + "; S86=" + std::to_string(S86) + "; I11=" + std::to_string(I11) + ")";
+  if (list_.Owner()) list_.Owner()->RaiseError(VZelDECTModemError_GeneralDebugLittle, line);
+  finishReason_ = Reason;
+  list_.ReadAgain = true;
+  SetState(vzmcsFinished);
+}
+
+void VZelModemPerifRecord_Call::SetPhone(const std::string& Text)
+{
+  std::string s = Text;
+  DropDialModifier(s);
+  std::string number, formatted;
+  int type = 0;
+  // A number that cannot be read or written back safely is not stored.
+  if (!ParsePhoneNumberArg(s, number, type) || !FormatPhoneNumberArg(number, type, formatted)) return;
+  if (formatted == phone_) return;
+  phone_ = formatted;
+  list_.Announce(this);
+}
+
+void VZelModemPerifRecord_Call::SetCallType(VZelModem_CallType Value)
+{
+  if (Value == callType_) return;
+  callType_ = Value;
+  list_.Announce(this);
+}
+
+void VZelModemPerifRecord_Call::CheckWanted(int& Verdict) const
+{
+  bool end = false;
+  if ((WantedState == vzmcsFinished || WantedState == vzmcsIdle) && state_ != vzmcsFinished && state_ != vzmcsIdle)
+    end = true;
+  if ((WantedState == vzmcsActive || WantedState == vzmcsHeld) && state_ != vzmcsFinished &&
+      ((callType_ != vzmctUnknown && WantedType != vzmctUnknown && callType_ != WantedType) ||
+       (!phone_.empty() && !WantedPhone.empty() && phone_ != WantedPhone)))
+    end = true;
+  if (end && Verdict != 2) Verdict = 1;
+  if (state_ >= vzmcsDialing && state_ <= vzmcsBusy && WantedState >= vzmcsDialing && WantedState <= vzmcsHeld &&
+      WantedType == callType_ && WantedPhone == phone_)
+    Verdict = 2;
+}
+
+bool VZelModemPerifRecord_Call::ShouldDial() const
+{
+  return state_ == vzmcsIdle && WantedState != vzmcsFinished && WantedState != vzmcsIdle && !WantedPhone.empty();
+}
+
+void VZelModemPerifRecord_Call::CollectVote(bool& Unready, bool& WantData) const
+{
+  if (WantedType != vzmctData || state_ != WantedState) Unready = true;
+  else if (callType_ == vzmctData && state_ == vzmcsActive) WantData = true;
+}
+
+// --- call list ---
+
+VZelModemPerifRecord_Call* VZelModemPerifRecord_Calls::AddCall()
+{
+  calls_.push_back(std::unique_ptr<VZelModemPerifRecord_Call>(new VZelModemPerifRecord_Call(*this, nextSerial_++)));
+  VZelModemPerifRecord_Call* call = calls_.back().get();
+  Announce(call);
+  return call;
+}
+
+VZelModemPerifRecord_Call* VZelModemPerifRecord_Calls::CallByIndex(int Index) const
+{
+  return Index >= 0 && size_t(Index) < calls_.size() ? calls_[size_t(Index)].get() : nullptr;
+}
+
+VZelModemPerifRecord_Call* VZelModemPerifRecord_Calls::CallBySerial(uint64_t Serial) const
+{
+  for (const auto& c : calls_)
+    if (c->serial_ == Serial) return c.get();
+  return nullptr;
+}
+
+std::vector<uint64_t> VZelModemPerifRecord_Calls::Serials() const
+{
+  std::vector<uint64_t> s;
+  for (const auto& c : calls_) s.push_back(c->serial_);
+  return s;
+}
+
+void VZelModemPerifRecord_Calls::Clear()
+{
+  while (!calls_.empty()) Free(calls_.back().get());
+}
+
+void VZelModemPerifRecord_Calls::Announce(VZelModemPerifRecord_Call* call)
+{
+  if (OnChange) OnChange(nullptr, call, call->phone_, call->callType_, call->state_, call->Position);
+}
+
+void VZelModemPerifRecord_Calls::Free(VZelModemPerifRecord_Call* call)
+{
+  auto it = std::find_if(calls_.begin(), calls_.end(), [call](const auto& p) { return p.get() == call; });
+  if (it == calls_.end()) return;
+  std::unique_ptr<VZelModemPerifRecord_Call> owned = std::move(*it);
+  calls_.erase(it);
+  // Announced after it has left the list; a handler must not keep the pointer.
+  owned->state_ = vzmcsFreed;
+  owned->notifyDepth_ = 1;
+  try {
+    Announce(owned.get());
+  } catch (...) {
+    DebugNote("VZelModemPerifRecord_Calls: a handler failed on a freed call");
+  }
+}
+
+// --- connection watcher ---
+
+namespace {
+
+char Up(uint8_t c) { return char(std::toupper(c)); }
+
+bool IsDialChar(char c)
+{
+  return (c >= '0' && c <= '9') || c == '#' || c == '*' || c == '+' || c == ',' || (c >= 'A' && c <= 'D') || c == 'P' ||
+         c == 'T';
+}
+
+// Runs of letters expected in turn from a first state; the state after the last letter.
+struct Run {
+  int first;
+  const char* letters;
+  int after;
+};
+constexpr Run kRuns[] = {{40, "ONNECT", 46}, {50, "RROR", 54}, {60, "CME ", 64}, {71, "NO ", 74},
+                         {75, "ARRIER", 81}, {83, "IALTONE", 81}, {90, "NSWER", 81}, {100, "USY", 81}};
+
+} // namespace
+
+void VZelModemModeSwitcher_ATXCONNECT::SentChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now)
+{
+  if (Record.Known() && Record.GetActual() != 0) return;
+  int s = ExprPointer();
+  if (s >= 30) s = 0;
+  const char c = Up(Ch);
+  switch (s) {
+  case 0:
+  case 1: s = c == 'A' ? 2 : 0; break;
+  case 2: s = c == 'T' ? 3 : c == 'A' ? 2 : 0; break;
+  case 3: s = c == 'A' ? 10 : c == 'D' ? 20 : c == '\r' ? 0 : (c == ' ' || c == ';') ? 3 : 4; break;
+  case 4: s = c == '\r' ? 0 : (c == ' ' || c == ';') ? 3 : 4; break;
+  case 10: s = c == '\r' ? 30 : 4; break;
+  case 20: s = IsDialChar(c) ? 21 : 4; break;
+  case 21: s = c == '\r' ? 30 : 21; break;
+  default: break;
+  }
+  SetExprPointer(s);
+  t_ = Now;
+}
+
+void VZelModemModeSwitcher_ATXCONNECT::Tick(VZelDECTModemPerif_RecordDataMode&, uint32_t& Now, const VZelDECTModemTimeouts&)
+{
+  if (ExprPointer() == 0 && TimeoutElapsed(t_, 500, Now)) SetExprPointer(1);
+}
+
+void VZelModemModeSwitcher_ATXCONNECT::Mismatch(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch)
+{
+  if (Record.GetActual() != 0) SetExprPointer(Ch == '\r' ? 70 : 1);
+  else SetExprPointer(Ch == '\r' ? 33 : 32);
+}
+
+void VZelModemModeSwitcher_ATXCONNECT::ReceivedChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now)
+{
+  const int s = ExprPointer();
+  if (Record.Known() && Record.GetActual() != 0 && s >= 2 && s <= 69) return;
+  const char c = Up(Ch);
+  if (s == 30) connectLine_.clear();
+  if (s >= 30 && s <= 47 && connectLine_.size() < 80) connectLine_.push_back(char(Ch));
+  for (const Run& r : kRuns) {
+    const int n = int(std::char_traits<char>::length(r.letters));
+    if (s >= r.first && s < r.first + n) {
+      if (c != r.letters[s - r.first]) return Mismatch(Record, Ch);
+      SetExprPointer(s + 1 == r.first + n ? r.after : s + 1);
+      return;
+    }
+  }
+  switch (s) {
+  case 1:
+    if (c == '\r') SetExprPointer(70);
+    break;
+  case 30:
+    if (c == 'C') SetExprPointer(40);
+    else if (c == 'E') SetExprPointer(50);
+    else if (c == '+') SetExprPointer(60);
+    else if (c == 'N') SetExprPointer(72);
+    else if (c == 'B') SetExprPointer(100);
+    else Mismatch(Record, Ch);
+    break;
+  case 32:
+    if (c == '\r') SetExprPointer(33);
+    break;
+  case 33:
+    if (c == '\n') SetExprPointer(30);
+    else Mismatch(Record, Ch);
+    break;
+  case 46:
+    if (c == '\r') SetExprPointer(47);
+    break;
+  case 47:
+    if (c == '\n') {
+      SetExprPointer(0);
+      // The line node is off once the mode changes, so the result is handed over here first.
+      if (auto* modem = dynamic_cast<VZelModem*>(Owner)) modem->ConnectReported(Now, connectLine_);
+      connectLine_.clear();
+      SetDataMode(Record, 1, "ATXCONNECT.recvChar");
+    } else if (c != '\r') {
+      Mismatch(Record, Ch);
+    }
+    break;
+  case 54:
+    if (c == '\r') SetExprPointer(55);
+    break;
+  case 55:
+    if (c == '\n') SetExprPointer(0);
+    else Mismatch(Record, Ch);
+    break;
+  case 64:
+    if (c == 'E') SetExprPointer(50);
+    else Mismatch(Record, Ch);
+    break;
+  case 70:
+    if (c == '\n') SetExprPointer(71);
+    else Mismatch(Record, Ch);
+    break;
+  case 74:
+    if (c == 'C') SetExprPointer(75);
+    else if (c == 'D') SetExprPointer(83);
+    else if (c == 'A') SetExprPointer(90);
+    else Mismatch(Record, Ch);
+    break;
+  case 81:
+    if (c == '\r') SetExprPointer(82);
+    else Mismatch(Record, Ch);
+    break;
+  case 82:
+    if (c == '\n') {
+      SetExprPointer(0);
+      if (Record.GetActual() != 0) SetDataMode(Record, 0, "ATXCONNECT.recvChar");
+      else if (Record.OnChange) Record.OnChange(&Record, 0);
+    } else {
+      Mismatch(Record, Ch);
+    }
+    break;
+  default: break;
+  }
+}

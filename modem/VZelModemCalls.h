@@ -1,0 +1,160 @@
+#pragma once
+#include "modem/VZelDECTModemModeSwitcher.h"
+#include "platform/Event.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class VZelDECTModem;
+
+enum VZelModem_CallState {
+  vzmcsFinished,
+  vzmcsFreed,
+  vzmcsIdle,
+  vzmcsDialing,
+  vzmcsAlerting,
+  vzmcsActive,
+  vzmcsHeld,
+  vzmcsIncoming,
+  vzmcsWaiting,
+  vzmcsBusy,
+};
+enum VZelModem_CallType { vzmctUnknown, vzmctVoice, vzmctData, vzmctFax, vzmctVoice2 };
+enum VZelModem_CallFinishReason {
+  vzmcf_None,
+  vzmcfHangup,
+  vzmcfAbort,
+  vzmcfLost,
+  vzmcfBUSY,
+  vzmcfNODIALTONE,
+  vzmcfNOCARRIER,
+  vzmcfError, // the modem refused the dial or the number was not dialable
+};
+enum VZelModemPerifRecord_CallsOptions { vzmpCalls_deleteFinished = 1 };
+using VZelModemPerifRecord_CallsOptionsSet = uint32_t;
+
+// The names as they stand in diagnostic lines.
+const char* CallStateName(VZelModem_CallState s);
+const char* CallTypeName(VZelModem_CallType t);
+const char* CallFinishReasonName(VZelModem_CallFinishReason r);
+
+class VZelModemPerifRecord_Call;
+class VZelModemPerifRecord_Calls;
+
+using TNotifyCallEvent = platform::Event<void(void* Sender, VZelModemPerifRecord_Call* call, const std::string& Phone,
+                                              VZelModem_CallType callType, VZelModem_CallState State, int32_t Position)>;
+
+// One call, as the application wants it and as the modem reports it. Only the call list makes and
+// frees records; a record is freed only once no announcement of it is running.
+class VZelModemPerifRecord_Call {
+public:
+  VZelModemPerifRecord_Call(const VZelModemPerifRecord_Call&) = delete;
+  VZelModemPerifRecord_Call& operator=(const VZelModemPerifRecord_Call&) = delete;
+
+  VZelModemPerifRecord_Calls& List() const { return list_; }
+  uint64_t Serial() const { return serial_; }
+  int32_t Position = 0;
+  const std::string& Phone() const { return phone_; }
+  VZelModem_CallType CallType() const { return callType_; }
+  VZelModem_CallState State() const { return state_; }
+  VZelModem_CallFinishReason FinishReason() const { return finishReason_; }
+  std::string WantedPhone;
+  VZelModem_CallType WantedType = vzmctUnknown;
+  VZelModem_CallState WantedState = vzmcsIdle;
+  bool MobileTerminated = false;
+  bool Unconfirmed = false;
+  uint32_t HangupAttemptTick = 0;
+  std::string CEER;
+  int32_t S86 = -1;
+  int32_t I11 = -1;
+  bool MarkedForDeletion() const { return marked_; }
+  int32_t NotifyDepth() const { return notifyDepth_; }
+
+  void RequestCallConnect() { WantedState = vzmcsActive; }
+  void RequestCallHangup();
+  void SetState(VZelModem_CallState Value);
+  void Finish(VZelModem_CallFinishReason Reason);
+  void SetPhone(const std::string& Text);
+  void SetCallType(VZelModem_CallType Value);
+  void FreeIfDone();
+  void MarkForDeletion();
+  // Verdict 0 nothing to do, 1 some call must be ended, 2 a call is on its way as wanted.
+  void CheckWanted(int& Verdict) const;
+  bool ShouldDial() const;
+  void CollectVote(bool& Unready, bool& WantData) const;
+
+private:
+  friend class VZelModemPerifRecord_Calls;
+  VZelModemPerifRecord_Call(VZelModemPerifRecord_Calls& list, uint64_t serial) : list_(list), serial_(serial) {}
+
+  VZelModemPerifRecord_Calls& list_;
+  uint64_t serial_;
+  std::string phone_;
+  VZelModem_CallType callType_ = vzmctUnknown;
+  VZelModem_CallState state_ = vzmcsIdle;
+  VZelModem_CallFinishReason finishReason_ = vzmcf_None;
+  bool marked_ = false;
+  int32_t notifyDepth_ = 0;
+};
+
+// The calls of the modem, in order of creation, with the call settings the application wants.
+class VZelModemPerifRecord_Calls {
+public:
+  using ChangeCallback = std::function<void(void* Sender, VZelModemPerifRecord_Call* call, const std::string& Phone,
+                                            VZelModem_CallType callType, VZelModem_CallState State, int32_t Position)>;
+
+  explicit VZelModemPerifRecord_Calls(VZelDECTModem* owner) : owner_(owner) {}
+  ~VZelModemPerifRecord_Calls() { Clear(); }
+  VZelModemPerifRecord_Calls(const VZelModemPerifRecord_Calls&) = delete;
+  VZelModemPerifRecord_Calls& operator=(const VZelModemPerifRecord_Calls&) = delete;
+
+  VZelDECTModem* Owner() const { return owner_; }
+  VZelModemPerifRecord_Call* AddCall();
+  VZelModemPerifRecord_Call* CallByIndex(int Index) const;
+  int CallCount() const { return int(calls_.size()); }
+  // The record with this serial while it is in the list, else nullptr; walks that may free
+  // records hold serials, not pointers.
+  VZelModemPerifRecord_Call* CallBySerial(uint64_t Serial) const;
+  std::vector<uint64_t> Serials() const;
+  void Clear();
+  void Announce(VZelModemPerifRecord_Call* call);
+
+  ChangeCallback OnChange;
+  bool ReadAgain = false;
+  int32_t ActualECAM = 0, ActualCRC = 0, ActualCLIP = 0;
+  void SetActualECAM(int32_t v) { ActualECAM = v; }
+  void SetActualCRC(int32_t v) { ActualCRC = v; }
+  void SetActualCLIP(int32_t v) { ActualCLIP = v; }
+  int32_t WantedECAM = -2;
+  int32_t WantedCRC = -2;
+  int32_t WantedCLIP = -2;
+  VZelModemPerifRecord_CallsOptionsSet Options = vzmpCalls_deleteFinished;
+
+private:
+  friend class VZelModemPerifRecord_Call;
+  void Free(VZelModemPerifRecord_Call* call);
+
+  VZelDECTModem* owner_;
+  std::vector<std::unique_ptr<VZelModemPerifRecord_Call>> calls_;
+  uint64_t nextSerial_ = 1;
+};
+
+// Watches every byte for a dial or answer command followed by CONNECT, which puts the engine into
+// data mode, and for the results that end a call ("NO CARRIER", "BUSY" ...), which return it to
+// command mode.
+class VZelModemModeSwitcher_ATXCONNECT : public VZelDECTModemModeSwitcher {
+public:
+  void ReceivedChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now) override;
+  void SentChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now) override;
+  void Tick(VZelDECTModemPerif_RecordDataMode& Record, uint32_t& Now, const VZelDECTModemTimeouts& Timeouts) override;
+  bool IsIdle() const override { return true; }
+
+private:
+  void Mismatch(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch);
+  uint32_t t_ = 0;
+  // The CONNECT line as received; the switch to data mode takes it from the line node.
+  std::string connectLine_;
+};

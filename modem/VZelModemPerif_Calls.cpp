@@ -1,0 +1,941 @@
+#include "modem/VZelModemPerif_Calls.h"
+
+#include "foundation/PhoneNumberArg.h"
+#include "foundation/RangeList.h"
+#include "foundation/ZelScanners.h"
+#include "foundation/ZelTokens.h"
+#include "foundation/ZelUtils.h"
+#include "platform/Clock.h"
+
+#include <cctype>
+
+namespace {
+
+constexpr uint32_t kDialBudget = 150000, kHangupBudget = 5000, kListingBudget = 2500, kCauseBudget = 5000;
+constexpr uint32_t kHangupRetry = 1000, kListPollEcam = 5000, kListPoll = 1000;
+
+std::string Upper(std::string s)
+{
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Trim(const std::string& s)
+{
+  size_t a = 0, b = s.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+  return s.substr(a, b - a);
+}
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+void DropDialModifier(std::string& s)
+{
+  if (!s.empty() && (s[0] == 'P' || s[0] == 'T' || s[0] == 'p' || s[0] == 't')) s.erase(0, 1);
+}
+
+// The text between a prefix and the closing CR LF; false when the line is not of that form.
+bool RestAfter(const std::string& line, const std::string& compared, const char* prefix, std::string& rest)
+{
+  const size_t n = std::char_traits<char>::length(prefix);
+  if (line.size() < n + 2 || compared.compare(0, n, prefix) != 0 || line.compare(line.size() - 2, 2, "\r\n") != 0)
+    return false;
+  rest = line.substr(n, line.size() - n - 2);
+  return true;
+}
+
+int FieldInt(std::string& rest, int def)
+{
+  std::string token;
+  CutToken(rest, token);
+  return CutInt(token, def);
+}
+
+// The number field and the type field after it, as one normalised number argument.
+std::string PhoneField(std::string& rest)
+{
+  std::string number, arg;
+  CutToken(rest, number);
+  const int type = CutInt(rest, 0);
+  if (!FormatPhoneNumberArg(number, type, arg)) arg.clear();
+  return arg;
+}
+
+std::string Escaped(const std::string& s)
+{
+  std::string r;
+  for (const char c : s) {
+    if (c == '\r') r += "\\r";
+    else if (c == '\n') r += "\\n";
+    else if (uint8_t(c) < 32) r += "\\x" + std::string(1, "0123456789ABCDEF"[uint8_t(c) >> 4]) + "0123456789ABCDEF"[c & 15];
+    else r += c;
+  }
+  return r;
+}
+
+// Reads the option of a command at the head: "?" 1, "=?" 2, "=" and a value 3 (Commands then start
+// at the value), anything else 0. Commands lose the name and the option.
+int CommandForm(std::string& Commands, size_t nameLength)
+{
+  const std::string rest = Commands.substr(nameLength);
+  if (StartsWith(rest, "?")) {
+    Commands = rest.substr(1);
+    return 1;
+  }
+  if (StartsWith(rest, "=?")) {
+    Commands = rest.substr(2);
+    return 2;
+  }
+  if (rest.size() > 1 && rest[0] == '=') {
+    Commands = rest.substr(1);
+    return 3;
+  }
+  return 0;
+}
+
+} // namespace
+
+bool IsSafeDialString(const std::string& Number)
+{
+  if (Number.empty()) return false;
+  for (const char c : Number) {
+    const bool ok = (c >= '0' && c <= '9') || c == '*' || c == '#' || c == '+' || c == ',' || (c >= 'A' && c <= 'D') ||
+                    c == 'P' || c == 'T' || c == 'W' || c == '!' || c == '@' || c == ' ';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+VZelModemPerif_Calls::VZelModemPerif_Calls(VZelModem* owner, TNotifyCallEvent& changedCall,
+                                           VZelModemPerifRecord_Calls& calls)
+    : VZelModemPerif(owner), changedCall_(&changedCall), calls_(calls)
+{
+  calls_.OnChange = [this](void*, VZelModemPerifRecord_Call* call, const std::string& phone, VZelModem_CallType type,
+                           VZelModem_CallState state, int32_t position) {
+    if (changedCall_) (*changedCall_)(Owner(), call, phone, type, state, position);
+  };
+  StepTick = platform::TickCount();
+}
+
+void VZelModemPerif_Calls::Detach()
+{
+  VZelModemPerif::Detach();
+  changedCall_ = nullptr;
+}
+
+void VZelModemPerif_Calls::Restart(uint32_t Now)
+{
+  VZelModemPerif::Restart(Now);
+  CPASSupport = CLCCSupport = SCNISupport = ECAMSupport = CRCSupport = CLIPSupport = CHLDSupport = 0;
+  CRCValueSupport[0] = CRCValueSupport[1] = CLIPValueSupport[0] = CLIPValueSupport[1] = 0;
+  ListReadOnce = false;
+  CHLDList.clear();
+  HangupJoinable = false;
+  calls_.Clear();
+}
+
+void VZelModemPerif_Calls::Stop(uint32_t Now)
+{
+  VZelModemPerif::Stop(Now);
+  if (ExpectState != 0) ExpectState = ExpectState >= 24 && ExpectState <= 33 ? 33 : 0;
+  SetBusy(false);
+  SweepStep = 0;
+  StepTick = Now;
+  calls_.ReadAgain = true;
+}
+
+void VZelModemPerif_Calls::ModemIdentified(const std::string& Maker, const std::string&)
+{
+  if (!Maker.empty()) HangupJoinable = true;
+  if (Maker != "SIEMENS") SCNISupport = 2;
+  else HangupJoinable = false;
+  if (Maker != "ERICSSON") ECAMSupport = 2;
+  H1Support = Maker == "WAVECOM" ? 2 : 0;
+}
+
+void VZelModemPerif_Calls::AddResponseTime(uint32_t& Budget, std::string& Commands)
+{
+  if (Commands.empty()) return;
+  const char c = char(std::toupper(static_cast<unsigned char>(Commands[0])));
+  const std::string up = Upper(Commands);
+  if (c == 'D') Budget += kDialBudget;
+  else if (c == 'H') Budget += kHangupBudget;
+  else if (StartsWith(up, "&V")) Budget += kListingBudget;
+  else if (StartsWith(up, "I11")) Budget += kCauseBudget;
+}
+
+void VZelModemPerif_Calls::MarkUnconfirmed()
+{
+  for (int i = 0; i < calls_.CallCount(); ++i) {
+    VZelModemPerifRecord_Call* c = calls_.CallByIndex(i);
+    c->Unconfirmed = c->State() != vzmcsIdle;
+  }
+}
+
+void VZelModemPerif_Calls::TakeCommand(uint32_t Now, std::string& Commands)
+{
+  const std::string up = Upper(Commands);
+  std::string rest = Commands;
+  if (StartsWith(Commands, "+CPAS")) {
+    const bool test = Commands.compare(5, 2, "=?") == 0;
+    Commands.erase(0, test ? 7 : 5);
+    SetExpectState(test ? 2 : 1);
+    return;
+  }
+  if (StartsWith(Commands, "+CLCC")) {
+    const bool test = Commands.compare(5, 2, "=?") == 0;
+    Commands.erase(0, test ? 7 : 5);
+    SetExpectState(test ? 11 : 10);
+    if (!test) MarkUnconfirmed();
+    return;
+  }
+  struct Setting {
+    const char* name;
+    uint8_t read, test, set;
+  };
+  static const Setting kSettings[] = {{"*ECAM", 15, 14, 16}, {"+CRC", 18, 17, 19}, {"+CLIP", 21, 20, 22}};
+  for (const Setting& s : kSettings) {
+    const size_t n = std::char_traits<char>::length(s.name);
+    if (!StartsWith(up, s.name)) continue;
+    const int form = CommandForm(rest, n);
+    if (form == 0) return;
+    if (form == 3) CutParameters(rest, LastParam);
+    Commands = rest;
+    SetExpectState(form == 1 ? s.read : form == 2 ? s.test : s.set);
+    return;
+  }
+  if (StartsWith(Commands, "+CHUP")) {
+    Commands.erase(0, 5);
+    SetExpectState(7);
+    return;
+  }
+  if (StartsWith(Commands, "+CHLD=") && Commands.size() > 6) {
+    if (Commands.compare(6, 1, "?") == 0) {
+      Commands.erase(0, 7);
+      SetExpectState(9);
+    } else {
+      Commands.erase(0, 6);
+      CutParameters(Commands, LastParam);
+      SetExpectState(8);
+    }
+    return;
+  }
+  if (StartsWith(Commands, "^SCNI")) {
+    if (Commands.compare(5, 2, "=?") == 0) {
+      Commands.erase(0, 7);
+      SetExpectState(13);
+      return;
+    }
+    if (Commands.size() > 6 && Commands[5] == '=') return;
+    SetExpectState(12);
+    Commands.erase(0, Commands.size() > 5 ? 6 : 5);
+    CutParameters(Commands, LastParam);
+    MarkUnconfirmed();
+    return;
+  }
+  const char c = up[0];
+  if (c == 'A') {
+    Commands.erase(0, 1);
+    SetExpectState(3);
+    return;
+  }
+  if (c == 'H') {
+    const bool h1 = Commands.size() > 1 && Commands[1] == '1';
+    Commands.erase(0, h1 ? 2 : 1);
+    SetExpectState(h1 ? 6 : 5);
+    return;
+  }
+  if (StartsWith(up, "+CEER")) {
+    Commands.erase(0, 5);
+    if (ExpectState == 24) ExpectState = 25;
+    return;
+  }
+  if (StartsWith(up, "S86?")) {
+    Commands.erase(0, 4);
+    if (ExpectState == 27) ExpectState = 28;
+    return;
+  }
+  if (StartsWith(up, "I11")) {
+    Commands.erase(0, 3);
+    if (ExpectState == 30) ExpectState = 31;
+    return;
+  }
+  if (StartsWith(up, "&V")) {
+    Commands.erase(0, 2);
+    return;
+  }
+  if (c != 'D') return;
+  size_t prefix = 0;
+  if ((StartsWith(up, "DT") || StartsWith(up, "DP")) && up.size() > 2) prefix = 2;
+  else if (up.size() > 1) prefix = 1;
+  if (prefix == 0) return;
+  const std::string after = Commands.substr(prefix);
+  const size_t semi = after.find(';');
+  std::string number = after.substr(0, semi);
+  if (number.empty()) return;
+  if (semi == std::string::npos) {
+    DropDialModifier(number);
+    EnsureCall(-1, 0, vzmcsDialing, vzmctData, &number);
+    if (!(ExpectState == 4 && PendingFinishReason == vzmcfAbort)) PendingFinishReason = vzmcf_None;
+    SetExpectState(4);
+    Commands.clear();
+    return;
+  }
+  Commands = after.substr(semi + 1);
+  const bool service = StartsWith(number, "*31#") || StartsWith(number, "#31#") ||
+                       (number.front() == '*' && number.back() == '#');
+  if (service) return;
+  DropDialModifier(number);
+  EnsureCall(-1, 0, vzmcsDialing, vzmctVoice, &number);
+  PendingFinishReason = vzmcf_None;
+  SetExpectState(4);
+}
+
+VZelModemPerifRecord_Call* VZelModemPerif_Calls::FindCurrentCall() const
+{
+  for (int i = calls_.CallCount() - 1; i >= 0; --i) {
+    VZelModemPerifRecord_Call* c = calls_.CallByIndex(i);
+    if (c->State() == vzmcsActive && c->CallType() == vzmctData) return c;
+  }
+  static const VZelModem_CallState kOrder[] = {vzmcsActive,  vzmcsIncoming, vzmcsDialing, vzmcsAlerting,
+                                               vzmcsWaiting, vzmcsHeld,     vzmcsBusy};
+  for (const VZelModem_CallState s : kOrder)
+    for (int i = calls_.CallCount() - 1; i >= 0; --i)
+      if (calls_.CallByIndex(i)->State() == s) return calls_.CallByIndex(i);
+  return nullptr;
+}
+
+void VZelModemPerif_Calls::ProbeSetting(const char* Name, uint8_t Support, const uint8_t ValueSupport[2], int32_t Wanted,
+                                        int32_t Actual)
+{
+  if (Support == 0) {
+    AddCommand(std::string(Name) + "=?", false, false);
+    return;
+  }
+  if (Support != 1 || Wanted == -1) return;
+  int v = Wanted == -2 ? 1 : Wanted;
+  while (v >= 0 && v <= 1 && ValueSupport[v] == 2) --v;
+  if (v >= 0 && v != Actual) AddCommand(std::string(Name) + "=" + std::to_string(v), false, false);
+}
+
+void VZelModemPerif_Calls::ActivePoll(uint32_t Now)
+{
+  VZelDECTModem& m = *Owner();
+  // 1. Stopping a dial, and the cause queries after a failed one.
+  if (ExpectState == 4) {
+    VZelModemPerifRecord_Call* c = FindCurrentCall();
+    if (c && (c->State() == vzmcsDialing || c->State() == vzmcsAlerting)) {
+      if (c->WantedState == vzmcsFinished) {
+        SendRaw(Now, "\r");
+      } else if (c->WantedState == vzmcsIdle && TimeoutElapsed(c->HangupAttemptTick, kHangupRetry, Now)) {
+        c->HangupAttemptTick = Now;
+        AddCommand(H1Support == 2 ? "+CHUP" : "H1", true, true);
+      }
+    }
+  }
+  if (ExpectState == 24 || ExpectState == 27 || ExpectState == 30) {
+    AddCommand(ExpectState == 24 ? "+CEER" : ExpectState == 27 ? "S86?" : "I11", true, true);
+    if (ExpectState == 30) PagerPrompt = false;
+    StepTick = Now;
+  }
+  // 2.
+  if (m.MustWait(Now, this) || !Modem().SlotPerif(VZelModem::SlotNetwork)->IsReadyForUse()) return;
+  // 3. Probes and settings.
+  if (CHLDSupport == 0) AddCommand("+CHLD=?", false, false);
+  if (CLCCSupport == 0) AddCommand("+CLCC=?", false, false);
+  if (SCNISupport == 0) AddCommand("^SCNI=?", false, false);
+  if (ECAMSupport == 0) AddCommand("*ECAM=?", false, false);
+  else if (ECAMSupport == 1) {
+    if (calls_.ActualECAM == 0 && (calls_.WantedECAM == -2 || calls_.WantedECAM == 1)) AddCommand("*ECAM=1", false, false);
+    else if (calls_.ActualECAM != 0 && calls_.WantedECAM == 0) AddCommand("*ECAM=0", false, false);
+  }
+  ProbeSetting("+CRC", CRCSupport, CRCValueSupport, calls_.WantedCRC, calls_.ActualCRC);
+  ProbeSetting("+CLIP", CLIPSupport, CLIPValueSupport, calls_.WantedCLIP, calls_.ActualCLIP);
+  // 4. Ending calls.
+  bool readList = false;
+  int verdict = 0;
+  for (int i = 0; i < calls_.CallCount(); ++i) calls_.CallByIndex(i)->CheckWanted(verdict);
+  if (verdict == 1) {
+    AddCommand("H", !HangupJoinable, !HangupJoinable);
+  } else {
+    const auto verdictOf = [this](std::initializer_list<VZelModem_CallState> states) {
+      int v = 0;
+      for (int i = 0; i < calls_.CallCount(); ++i) {
+        VZelModemPerifRecord_Call* c = calls_.CallByIndex(i);
+        for (const VZelModem_CallState s : states)
+          if (c->State() == s) c->CheckWanted(v);
+      }
+      return v;
+    };
+    verdict = verdictOf({vzmcsIncoming, vzmcsWaiting});
+    if (verdict == 1) {
+      AddCommand("+CHUP", false, false);
+    } else if (verdict == 0 && verdictOf({vzmcsHeld}) == 1) {
+      AddCommand("+CHUP", false, false);
+    } else if (CHLDSupport == 1) {
+      for (int i = 0; i < calls_.CallCount(); ++i) {
+        VZelModemPerifRecord_Call* c = calls_.CallByIndex(i);
+        if (c->State() != vzmcsActive) continue;
+        int v = 0;
+        c->CheckWanted(v);
+        if (v != 1) continue;
+        if (c->Position > 0 && RangeListContains(CHLDList, 10 + c->Position))
+          AddCommand("+CHLD=" + std::to_string(10 + c->Position), false, false);
+        else if (c->Position <= 0)
+          readList = true;
+      }
+    }
+    // 5. Answering.
+    for (int i = 0; i < calls_.CallCount(); ++i) {
+      VZelModemPerifRecord_Call* c = calls_.CallByIndex(i);
+      if ((c->State() == vzmcsIncoming || c->State() == vzmcsWaiting) && c->WantedState == vzmcsActive) {
+        AddCommand("A", false, false);
+        return;
+      }
+    }
+  }
+  // 6. Reading the call list.
+  bool inProgress = false;
+  for (int i = 0; i < calls_.CallCount(); ++i) {
+    const VZelModem_CallState s = calls_.CallByIndex(i)->State();
+    inProgress = inProgress || (s >= vzmcsDialing && s <= vzmcsBusy);
+  }
+  if (readList || !ListReadOnce || calls_.ReadAgain ||
+      (inProgress && TimeoutElapsed(LastListRead, calls_.ActualECAM == 1 ? kListPollEcam : kListPoll, Now))) {
+    if (CLCCSupport == 1) {
+      AddCommand("+CLCC", false, true);
+      return;
+    }
+    if (SCNISupport == 1) {
+      AddCommand("^SCNI", false, true);
+      return;
+    }
+    if (CPASSupport != 2) {
+      AddCommand("+CPAS", false, false);
+      return;
+    }
+  }
+  // 7. Dialling, after the check of the command line.
+  for (int i = 0; i < calls_.CallCount(); ++i) {
+    VZelModemPerifRecord_Call* c = calls_.CallByIndex(i);
+    if (!c->ShouldDial()) continue;
+    if (!IsSafeDialString(c->WantedPhone)) {
+      // Nothing but dial characters goes into a dial command.
+      m.RaiseError(VZelDECTModemError_GeneralDebugLittle,
+                   m.GetLanguageText("BadDialString", u"The phone number holds characters that cannot be dialled") +
+                       ": " + Escaped(c->WantedPhone));
+      c->WantedState = vzmcsIdle;
+      c->Finish(vzmcfError);
+      return;
+    }
+    if (SweepStep == 1000) {
+      if (m.LastResultOkFor(Modem().ModemTimeouts().PreCall, Now))
+        AddCommand("D" + c->WantedPhone + (c->WantedType == vzmctData ? "" : ";"), true, true);
+      return;
+    }
+    if (SweepStep == 0) {
+      if (SendLine(Now, "AT")) SweepStep = 1;
+    } else if (SweepStep == 1) {
+      PagerPrompt = false;
+      if (AddCommand("&V", true, true)) SweepStep = 72;
+    } else if (SendLine(Now, "AT")) {
+      SweepStep = 1000;
+      StepTick = Now;
+    }
+    return;
+  }
+}
+
+void VZelModemPerif_Calls::Tick(uint32_t& Now)
+{
+  const VZelModemTimeouts& t = Modem().ModemTimeouts();
+  if (SweepStep == 1000 && TimeoutElapsed(StepTick, t.PreCall + t.AfterPlus3, Now)) SweepStep = 0;
+  if (PagerPrompt && ((ExpectState == 0 && SweepStep == 72) || ExpectState == 31 || ExpectState == 32)) {
+    if (SendLine(Now, "")) {
+      PagerPrompt = false;
+      StepTick = Now;
+    }
+  }
+  if (ExpectState >= 24 && ExpectState <= 32 && TimeoutElapsed(StepTick, t.AfterPlus3, Now)) SetExpectState(33);
+  if (ExpectState == 33) SetExpectState(0);
+  VZelModemPerif::Tick(Now);
+}
+
+void VZelModemPerif_Calls::RawLineSent(uint32_t Now, const std::string& Line)
+{
+  if (Line.empty()) return;
+  if (SweepStep == 1 || SweepStep == 1000) SweepStep = 0;
+  if (ExpectState >= 24 && ExpectState <= 33) return;
+  if (PendingFinishReason == vzmcf_None) PendingFinishReason = vzmcfAbort;
+  for (int i = 0; i < calls_.CallCount(); ++i) {
+    VZelModemPerifRecord_Call* c = calls_.CallByIndex(i);
+    if (!c->MobileTerminated && (c->State() == vzmcsDialing || c->State() == vzmcsAlerting)) {
+      c->WantedState = vzmcsIdle;
+      c->HangupAttemptTick = platform::TickCount();
+    }
+  }
+}
+
+void VZelModemPerif_Calls::SetExpectState(uint8_t Value)
+{
+  if (Value == ExpectState) return;
+  const auto dialPhase = [](uint8_t s) { return s == 4 || (s >= 24 && s <= 33); };
+  if (dialPhase(ExpectState) && !dialPhase(Value) && PendingFinishReason != vzmcf_None) {
+    const VZelModem_CallFinishReason reason = PendingFinishReason;
+    PendingFinishReason = vzmcf_None;
+    ExpectState = Value;
+    FinishDialling(reason);
+    return;
+  }
+  ExpectState = Value;
+}
+
+void VZelModemPerif_Calls::FinishAll(VZelModem_CallFinishReason Reason, bool OutgoingOnly)
+{
+  // Each call present when the walk begins is visited once, although finishing may free it.
+  const std::vector<uint64_t> serials = calls_.Serials();
+  for (auto it = serials.rbegin(); it != serials.rend(); ++it) {
+    VZelModemPerifRecord_Call* c = calls_.CallBySerial(*it);
+    if (c && (!OutgoingOnly || !c->MobileTerminated)) c->Finish(Reason);
+  }
+}
+
+void VZelModemPerif_Calls::FinishDialling(VZelModem_CallFinishReason Reason)
+{
+  for (const uint64_t serial : calls_.Serials()) {
+    VZelModemPerifRecord_Call* c = calls_.CallBySerial(serial);
+    if (c && !c->MobileTerminated && (c->State() == vzmcsDialing || c->State() == vzmcsAlerting)) c->Finish(Reason);
+  }
+}
+
+void VZelModemPerif_Calls::ConfirmListRead(uint32_t Now)
+{
+  const std::vector<uint64_t> serials = calls_.Serials();
+  for (auto it = serials.rbegin(); it != serials.rend(); ++it) {
+    VZelModemPerifRecord_Call* c = calls_.CallBySerial(*it);
+    if (!c || !c->Unconfirmed) continue;
+    c->Unconfirmed = false;
+    if (c->State() != vzmcsIdle) c->Finish(vzmcfLost);
+  }
+  ListReadOnce = true;
+  calls_.ReadAgain = false;
+  LastListRead = Now;
+}
+
+VZelModemPerifRecord_Call* VZelModemPerif_Calls::EnsureCall(int32_t Id, int32_t Direction, VZelModem_CallState State,
+                                                           VZelModem_CallType CallType, const std::string* Phone)
+{
+  std::string phone;
+  if (Phone) {
+    phone = *Phone;
+    DropDialModifier(phone);
+  }
+  VZelModemPerifRecord_Call* call = nullptr;
+  if (Id > 0)
+    for (int i = 0; i < calls_.CallCount() && !call; ++i)
+      if (calls_.CallByIndex(i)->Position == Id) call = calls_.CallByIndex(i);
+  if (!call) {
+    if (Direction != 0 && Direction != 1) return nullptr;
+    int best = 0;
+    for (int i = 0; i < calls_.CallCount(); ++i) {
+      VZelModemPerifRecord_Call* c = calls_.CallByIndex(i);
+      const VZelModem_CallState s = c->State();
+      const bool settled = s == vzmcsFinished || s == vzmcsIdle || s == vzmcsActive || s == vzmcsHeld;
+      const bool outgoing = s == vzmcsDialing || s == vzmcsAlerting || (settled && !c->MobileTerminated);
+      const bool incoming = s == vzmcsIncoming || s == vzmcsWaiting || (settled && c->MobileTerminated);
+      int score = 0;
+      bool asked = false;
+      if (outgoing) {
+        asked = Direction == 0;
+        if (!asked) score = -2000;
+        else if (s == vzmcsFinished) score = 20;
+        else if (s == vzmcsIdle) score = 40;
+        else if (s == vzmcsDialing || s == vzmcsAlerting) score = 100;
+        else if (s == vzmcsActive) score = 80;
+        else score = 60;
+      } else if (incoming) {
+        asked = Direction == 1;
+        if (!asked) score = -2000;
+        else if (s == vzmcsFinished) score = -2000;
+        else if (s == vzmcsIdle) score = 40;
+        else if (s == vzmcsActive) score = 80;
+        else if (s == vzmcsHeld) score = 60;
+        else score = 100;
+      }
+      if (asked) {
+        if (!Phone) score += 10;
+        else if (s == vzmcsFinished) {
+        } else if (c->Phone() == phone) score += 2000;
+        else if (c->Phone().empty()) score += 10;
+        else score -= 2000;
+      }
+      if (!call || score > best) {
+        call = c;
+        best = score;
+      }
+    }
+  }
+  if (!call) {
+    call = calls_.AddCall();
+    if (Direction == 0 && State == vzmcsDialing) call->WantedState = vzmcsActive;
+  }
+  if (Direction == 0) {
+    call->MobileTerminated = false;
+  } else {
+    // A hang-up the application asked for stays asked for, whatever the modem repeats.
+    call->MobileTerminated = true;
+  }
+  const uint64_t serial = call->Serial();
+  if (CallType != vzmctUnknown) call->SetCallType(CallType);
+  if (Phone && (call = calls_.CallBySerial(serial))) {
+    Owner()->RaiseError(VZelDECTModemError_GeneralDebugLittle,
+                        "ensureCall(id=" + std::to_string(call->Position) + " dir=" + std::to_string(Direction) +
+                            " stat=" + CallStateName(State) + " typ=" + CallTypeName(CallType) + " phone=" + phone + ")");
+    call->SetPhone(phone);
+  }
+  // A handler of the announcements may have freed the record.
+  if (!(call = calls_.CallBySerial(serial))) return nullptr;
+  call->SetState(State);
+  return calls_.CallBySerial(serial);
+}
+
+void VZelModemPerif_Calls::ResultReceived(uint32_t Now, int32_t Code, bool& Handled)
+{
+  switch (Code) {
+  case 0:
+    switch (ExpectState) {
+    case 5:
+      SetExpectState(0);
+      FinishAll(vzmcfHangup, false);
+      return;
+    case 6:
+      SetExpectState(0);
+      H1Support = 1;
+      FinishAll(vzmcfHangup, true);
+      return;
+    case 10:
+    case 12:
+      SetExpectState(0);
+      ConfirmListRead(Now);
+      return;
+    case 11: CLCCSupport = 1; break;
+    case 13: SCNISupport = 1; break;
+    case 16: {
+      std::string p = LastParam;
+      const int v = CutInt(p, -100000);
+      if (v != -100000) calls_.SetActualECAM(v);
+      break;
+    }
+    case 17:
+      if (CRCSupport == 0) {
+        CRCSupport = 1;
+        CRCValueSupport[0] = CRCValueSupport[1] = 1;
+      }
+      break;
+    case 19:
+    case 22: {
+      std::string p = LastParam;
+      const int v = CutInt(p, -100000);
+      if (v != -100000) (ExpectState == 19 ? calls_.ActualCRC : calls_.ActualCLIP) = v;
+      break;
+    }
+    case 25:
+    case 26: SetExpectState(27); return;
+    case 28:
+    case 29: SetExpectState(30); return;
+    case 31:
+    case 32: SetExpectState(33); return;
+    default: break;
+    }
+    SetExpectState(0);
+    return;
+  case 1: EnsureCall(-1, ExpectState == 4 ? 0 : 1, vzmcsActive, vzmctData, nullptr); return;
+  case 2: EnsureCall(0, 1, vzmcsAlerting, vzmctUnknown, nullptr); return;
+  case 3:
+  case 6:
+  case 7:
+    if (ExpectState == 4) {
+      ExpectState = 24; // the cause queries keep the reason pending
+      StepTick = Now;
+      if (Code == 3) {
+        if (PendingFinishReason != vzmcfAbort) PendingFinishReason = vzmcfNOCARRIER;
+      } else {
+        PendingFinishReason = Code == 6 ? vzmcfNODIALTONE : vzmcfBUSY;
+      }
+    } else {
+      SetExpectState(0);
+    }
+    return;
+  case 4: break;
+  default: SetExpectState(0); return;
+  }
+  // ERROR
+  Handled = true;
+  switch (ExpectState) {
+  case 1: CPASSupport = 2; break;
+  case 4: {
+    // A refused dial is a failed call the user is told about, not a silent end.
+    PendingFinishReason = vzmcf_None;
+    ExpectState = 0;
+    Owner()->RaiseError(VZelDECTModemError_GeneralDebugLittle, Owner()->GetLanguageText("CallFailed", u"call failed"));
+    FinishDialling(vzmcfError);
+    return;
+  }
+  case 6: H1Support = 2; break;
+  case 9:
+    CHLDSupport = 2;
+    CHLDList.clear();
+    break;
+  case 11: CLCCSupport = 2; break;
+  case 13: SCNISupport = 2; break;
+  case 14: ECAMSupport = 2; break;
+  case 17: CRCSupport = 2; break;
+  case 20: CLIPSupport = 2; break;
+  case 25:
+  case 26: SetExpectState(27); return;
+  case 28:
+  case 29: SetExpectState(30); return;
+  case 31:
+  case 32: SetExpectState(33); return;
+  default:
+    Handled = SweepStep != 0 && SweepStep != 1;
+    break;
+  }
+  SetExpectState(0);
+}
+
+void VZelModemPerif_Calls::LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled)
+{
+  VZelDECTModem& m = *Owner();
+  const int32_t code = m.LastResult();
+  if (Line && SweepStep == 1000) {
+    m.RaiseError(VZelDECTModemError_GeneralDebugDebug, "PCSS=AT2: recv(" + Escaped(*Line) + ")");
+    if (!Line->empty() && *Line != "\r\n" && code == -1) SweepStep = 0;
+  }
+  if (Line && Line->find(VZelModem::kPagerPrompt) != std::string::npos) {
+    if (SweepStep == 72 || ExpectState == 31 || ExpectState == 32) PagerPrompt = true;
+  }
+  if (!Line) return ResultReceived(Now, code, Handled);
+  if (code == -2) {
+    SetExpectState(0);
+    return;
+  }
+  if (code == -1) InfoLine(Now, *Line, Final, Handled);
+}
+
+void VZelModemPerif_Calls::InfoLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled)
+{
+  const std::string up = Upper(Line);
+  std::string rest;
+  if (RestAfter(Line, up, "+CRING:", rest)) {
+    rest = Upper(Trim(rest));
+    if (rest.empty()) return;
+    if (VZelModemPerifRecord_Call* c = EnsureCall(0, 1, vzmcsWaiting, rest == "VOICE" ? vzmctVoice : vzmctUnknown, nullptr))
+      c->WantedState = vzmcsWaiting;
+    return;
+  }
+  if (RestAfter(Line, Line, "+CLCC: ", rest)) {
+    if (ExpectState != 10) {
+      Final = true;
+      return;
+    }
+    Handled = true;
+    const int id = FieldInt(rest, -1), dir = FieldInt(rest, -1), stat = FieldInt(rest, -1), mode = FieldInt(rest, -1);
+    FieldInt(rest, 0); // multiparty
+    const std::string phone = PhoneField(rest);
+    static const VZelModem_CallState kStat[] = {vzmcsActive,   vzmcsHeld,     vzmcsDialing,
+                                                vzmcsAlerting, vzmcsIncoming, vzmcsWaiting};
+    const VZelModem_CallState state = stat >= 0 && stat <= 5 ? kStat[stat] : vzmcsActive;
+    const VZelModem_CallType type = mode == 0 ? vzmctVoice : mode == 1 ? vzmctData : mode == 2 ? vzmctFax : vzmctUnknown;
+    if (VZelModemPerifRecord_Call* c = EnsureCall(id, dir, state, type, &phone)) c->Unconfirmed = false;
+    return;
+  }
+  if (RestAfter(Line, Line, "^SCNI: ", rest)) {
+    if (ExpectState != 12) {
+      Final = true;
+      return;
+    }
+    Handled = true;
+    const int id = FieldInt(rest, -1), status = FieldInt(rest, -1);
+    const std::string phone = PhoneField(rest);
+    const VZelModem_CallState state = status == -1 ? vzmcsIdle : status == 0 ? vzmcsHeld : status == 2 ? vzmcsWaiting : vzmcsActive;
+    if (VZelModemPerifRecord_Call* c = EnsureCall(id, 0, state, vzmctUnknown, &phone)) c->Unconfirmed = false;
+    return;
+  }
+  bool cpasNext = false;
+  if (RestAfter(Line, Line, "+CHLD: ", rest)) {
+    if (ExpectState != 9) {
+      Final = true;
+      return;
+    }
+    Handled = true;
+    CHLDSupport = 1;
+    CHLDList.clear();
+    if (rest.size() >= 2 && rest.front() == '(' && rest.back() == ')') rest = rest.substr(1, rest.size() - 2);
+    while (!rest.empty()) {
+      std::string field;
+      CutToken(rest, field);
+      if (field.empty()) continue;
+      if (field == "1X") field = "11-17";
+      else if (field == "2X") field = "21-27";
+      bool bad = false;
+      std::string list;
+      ParseRangeList("(" + field + ")", bad, list);
+      CHLDList = RangeListUnion(CHLDList, list);
+    }
+    cpasNext = true;
+  }
+  if (RestAfter(Line, Line, "+CPAS: ", rest)) {
+    CPASSupport = 1;
+    if (ExpectState == 1) {
+      Handled = true;
+      SetExpectState(23);
+      const int v = CutInt(rest, -1);
+      if (v == 0) {
+        FinishAll(vzmcfLost, false);
+        ListReadOnce = true;
+        calls_.ReadAgain = false;
+        LastListRead = Now;
+      } else if (v == 4) {
+        for (const uint64_t serial : calls_.Serials()) {
+          VZelModemPerifRecord_Call* c = calls_.CallBySerial(serial);
+          if (c && (c->State() == vzmcsDialing || c->State() == vzmcsAlerting || c->State() == vzmcsIncoming ||
+                    c->State() == vzmcsWaiting))
+            c->SetState(vzmcsActive);
+        }
+      }
+    } else if (ExpectState == 2) {
+      Handled = true;
+      SetExpectState(23);
+    } else {
+      Final = true;
+    }
+    return;
+  }
+  if (cpasNext) return;
+  if (RestAfter(Line, up, "*ECAM: ", rest)) {
+    if (ExpectState == 14) {
+      Handled = true;
+      ECAMSupport = 1;
+      SetExpectState(23);
+    } else if (ExpectState == 15) {
+      Handled = true;
+      const int v = CutInt(rest, -1);
+      if (v == 0 || v == 1) {
+        ECAMSupport = 1;
+        calls_.SetActualECAM(v);
+      } else {
+        ECAMSupport = 2;
+      }
+    } else {
+      Final = true;
+    }
+    return;
+  }
+  if (RestAfter(Line, Line, "*ECAV: ", rest)) {
+    Handled = true;
+    const int ccid = FieldInt(rest, -1), status = FieldInt(rest, -1), calltype = FieldInt(rest, -1);
+    static const struct {
+      int dir;
+      VZelModem_CallState state;
+    } kStatus[] = {{-1, vzmcsIdle}, {0, vzmcsDialing},   {0, vzmcsAlerting}, {-1, vzmcsActive},
+                   {-1, vzmcsHeld}, {1, vzmcsIncoming}, {1, vzmcsWaiting},  {-1, vzmcsBusy}};
+    const int dir = status >= 0 && status <= 7 ? kStatus[status].dir : -1;
+    const VZelModem_CallState state = status >= 0 && status <= 7 ? kStatus[status].state : vzmcsActive;
+    const VZelModem_CallType type =
+        calltype == 0 ? vzmctVoice : calltype == 1 ? vzmctData : calltype == 2 ? vzmctFax : vzmctUnknown;
+    if (state == vzmcsDialing) {
+      const std::string phone = PhoneField(rest);
+      EnsureCall(ccid, dir, state, type, &phone);
+    } else {
+      EnsureCall(ccid, dir, state, type, nullptr);
+    }
+    return;
+  }
+  struct Setting {
+    const char* prefix;
+    uint8_t test, read;
+    uint8_t& support;
+    uint8_t* values;
+    int32_t& actual;
+  };
+  const Setting settings[] = {{"+CRC: ", 17, 18, CRCSupport, CRCValueSupport, calls_.ActualCRC},
+                              {"+CLIP: ", 20, 21, CLIPSupport, CLIPValueSupport, calls_.ActualCLIP}};
+  for (const Setting& s : settings) {
+    if (!RestAfter(Line, up, s.prefix, rest)) continue;
+    if (ExpectState == s.test) {
+      Handled = true;
+      s.support = 1;
+      bool bad = false;
+      std::string list;
+      ParseRangeList(Trim(rest), bad, list);
+      for (int v = 0; v <= 1; ++v) s.values[v] = RangeListContains(list, v) ? 1 : 2;
+      SetExpectState(23);
+    } else if (ExpectState == s.read) {
+      Handled = true;
+      const int v = CutInt(rest, -1);
+      if (v == 0 || v == 1) {
+        s.values[v] = 1;
+        s.actual = v;
+      }
+    } else if (s.read == 21) {
+      // The presentation of an incoming caller; a bare number and type answer a later "+CLIP?".
+      const std::string phone = PhoneField(rest);
+      if (Trim(rest).empty()) {
+        Final = true;
+      } else {
+        Handled = true;
+        EnsureCall(0, 1, vzmcsIncoming, vzmctUnknown, &phone);
+      }
+    } else {
+      Final = true;
+    }
+    return;
+  }
+  if (RestAfter(Line, up, "+CEER: ", rest)) {
+    rest = Upper(Trim(rest));
+    if (!rest.empty() && ExpectState == 25) {
+      Handled = true;
+      if (VZelModemPerifRecord_Call* c = FindCurrentCall()) c->CEER = rest;
+      SetExpectState(26);
+    }
+    return;
+  }
+  if (ExpectState == 28) {
+    const std::string t = Trim(Line);
+    if (!t.empty() && t.size() <= 9 && t.find_first_not_of("0123456789") == std::string::npos) {
+      Handled = true;
+      if (VZelModemPerifRecord_Call* c = FindCurrentCall()) c->S86 = std::stoi(t);
+      SetExpectState(29);
+    }
+    return;
+  }
+  if (ExpectState == 31) {
+    size_t a = 0;
+    while (a < up.size() && up[a] == ' ') ++a;
+    const std::string head = up.substr(a);
+    static const char kCause[] = "CALL TERMINATION CAUSE";
+    if (RestAfter(head, head, kCause, rest) && !rest.empty()) {
+      Handled = true;
+      std::string text = Trim(Line.substr(a + sizeof kCause - 1, rest.size()));
+      if (!text.empty() && text[0] == ':') text = Trim(text.substr(1));
+      if (VZelModemPerifRecord_Call* c = FindCurrentCall()) c->I11 = CutInt(text, -1);
+      SetExpectState(32);
+    }
+  }
+}
+
+std::string VZelModemPerif_Calls::GetHint() { return Owner()->GetLanguageText("HintCalls", u"Calls"); }
+
+bool VZelModemPerif_Calls::IsReady()
+{
+  // A fixed-line modem needs none of this; the operation peripheral that tells it is not built yet.
+  return CLCCSupport != 0 && SCNISupport != 0 && ECAMSupport != 0 && CHLDSupport != 0 && ListReadOnce;
+}
+
+void VZelModemPerif_Calls::CollectDataModeVotes(bool& Unready, bool& WantData)
+{
+  if (!IsReady()) Unready = true;
+  for (int i = 0; i < calls_.CallCount(); ++i) calls_.CallByIndex(i)->CollectVote(Unready, WantData);
+}

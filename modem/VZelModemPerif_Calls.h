@@ -1,0 +1,66 @@
+#pragma once
+#include "modem/VZelModem.h"
+#include "modem/VZelModemCalls.h"
+
+#include <cstdint>
+#include <string>
+
+// Makes the modem's calls follow the call records: learns the call commands the modem supports,
+// keeps its call settings, reads its call list, dials after a short check of the command line,
+// answers, hangs up, and asks why an outgoing call failed before it finishes the record.
+class VZelModemPerif_Calls : public VZelModemPerif {
+public:
+  VZelModemPerif_Calls(VZelModem* owner, TNotifyCallEvent& changedCall, VZelModemPerifRecord_Calls& calls);
+
+  void Detach() override;
+  void Restart(uint32_t Now) override;
+  void Stop(uint32_t Now) override;
+  void ModemIdentified(const std::string& Maker, const std::string& Model) override;
+  void AddResponseTime(uint32_t& Budget, std::string& Commands) override;
+  void TakeCommand(uint32_t Now, std::string& Commands) override;
+  void ActivePoll(uint32_t Now) override;
+  void Tick(uint32_t& Now) override;
+  void RawLineSent(uint32_t Now, const std::string& Line) override;
+  void LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled) override;
+  std::string GetHint() override;
+  bool IsReady() override;
+  bool IsBusy() override { return SweepStep == 1000 || ExpectState != 0; }
+  void CollectDataModeVotes(bool& Unready, bool& WantData) override;
+
+  void SetExpectState(uint8_t Value);
+  void FinishDialling(VZelModem_CallFinishReason Reason);
+  VZelModemPerifRecord_Call* EnsureCall(int32_t Id, int32_t Direction, VZelModem_CallState State,
+                                        VZelModem_CallType CallType, const std::string* Phone);
+  VZelModemPerifRecord_Call* FindCurrentCall() const;
+  void SetSweepStep(int32_t Value) { SweepStep = Value; }
+
+  uint8_t ExpectState = 0;
+  uint8_t CPASSupport = 0, CLCCSupport = 0, SCNISupport = 0, ECAMSupport = 0, CRCSupport = 0, CLIPSupport = 0,
+          CHLDSupport = 0, H1Support = 0;
+  uint8_t CRCValueSupport[2] = {0, 0}, CLIPValueSupport[2] = {0, 0};
+  std::string CHLDList;
+  bool HangupJoinable = false;
+  bool ListReadOnce = false;
+  uint32_t LastListRead = 0;
+  std::string LastParam;
+  int32_t SweepStep = 0;
+  uint32_t StepTick = 0;
+  bool PagerPrompt = false;
+  VZelModem_CallFinishReason PendingFinishReason = vzmcf_None;
+
+private:
+  VZelModem& Modem() const { return *static_cast<VZelModem*>(Owner()); }
+  void FinishAll(VZelModem_CallFinishReason Reason, bool OutgoingOnly);
+  void ConfirmListRead(uint32_t Now);
+  void MarkUnconfirmed();
+  void ResultReceived(uint32_t Now, int32_t Code, bool& Handled);
+  void InfoLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled);
+  void ProbeSetting(const char* Name, uint8_t Support, const uint8_t ValueSupport[2], int32_t Wanted, int32_t Actual);
+
+  TNotifyCallEvent* changedCall_;
+  VZelModemPerifRecord_Calls& calls_;
+};
+
+// Whether a number may go into a dial command: dial characters only, so that nothing from a station,
+// the settings or the command line can add a command of its own.
+bool IsSafeDialString(const std::string& Number);

@@ -1,0 +1,535 @@
+// The GSM modem component: result classes, framing of OBEX packets and the pager prompt, call
+// records, the connection watcher, and calls against the simulated modem.
+#include "ModemRig.h"
+#include "modem/VZelDECTModemPerif_Active.h"
+#include "modem/VZelModem.h"
+#include "modem/VZelModemPerif_Calls.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using GsmRig = kxtest::BasicModemRig<VZelModem>;
+
+struct ClassCase {
+  const char* line;
+  int32_t code;
+};
+
+TEST(GsmModem, ClassifiesFinalResults)
+{
+  const ClassCase cases[] = {
+      {"CONNECT 9600\r\n", 1}, {"CONNECT\r\n", 1},       {"CONNECTED\r\n", 1},       {"RING\r\n", 2},
+      {"NO CARRIER\r\n", 3},   {"ERROR\r\n", 4},         {"NO DIALTONE\r\n", 6},     {"BUSY\r\n", 7},
+      {"DELAYED\r\n", 7},      {"BLACKLISTED\r\n", 7},   {"NO ANSWER\r\n", 8},       {"WAIT\r\n", 9},
+      {"OK\r\n", 0},           {"+CME ERROR: sim busy\r\n", 7}, {"+CME ERROR: 10\r\n", 4},
+      {"+cme error: sim busy\r\n", -1}, {"+CMS ERROR: 500\r\n", 4}, {"COMMAND NOT SUPPORTED\r\n", 4},
+      {"+CLCC: 1,0,0,1,0\r\n", -1}, {"CONNECT 9600", -1},
+  };
+  for (const ClassCase& c : cases) EXPECT_EQ(ClassifyGsmFinalResult(c.line), c.code) << c.line;
+}
+
+TEST(GsmModem, ObexPacketIsClaimedOnlyWhenComplete)
+{
+  const std::string packet("\x80\x00\x07\x10\x00\x20\x00", 7);
+  EXPECT_EQ(ObexPacketLength(packet.substr(0, 2)), 0);
+  EXPECT_EQ(ObexPacketLength(packet.substr(0, 6)), 0);
+  EXPECT_EQ(ObexPacketLength(packet), 7);
+  EXPECT_EQ(ObexPacketLength(packet + "\xA0"), 7);
+  EXPECT_EQ(ObexPacketLength(std::string("\xA0\x00\x02", 3)), -1); // below its own header
+  EXPECT_EQ(ObexPacketLength(std::string("\xA0\x00\x00", 3)), -1);
+}
+
+TEST(GsmModem, PagerPromptIsOneUnitAtTheStart)
+{
+  const std::string prompt = VZelModem::kPagerPrompt;
+  bool strong = false;
+  EXPECT_EQ(PagerPromptUnit(prompt + "more", strong), prompt.size());
+  EXPECT_TRUE(strong);
+  EXPECT_EQ(PagerPromptUnit("E1 Q0 " + prompt, strong), 6u);
+  EXPECT_FALSE(strong);
+  EXPECT_EQ(PagerPromptUnit("E1\r\n" + prompt, strong), 0u); // left to the line splitter
+  EXPECT_EQ(PagerPromptUnit("Press any key", strong), 0u);
+}
+
+TEST(GsmModem, CutParametersKeepsQuotesAndBrackets)
+{
+  std::string text = "1,\"abc\",(0-2) rest";
+  std::string list;
+  VZelModemPerif::CutParameters(text, list);
+  EXPECT_EQ(list, "1,\"abc\",(0-2)");
+  EXPECT_EQ(text, " rest");
+  text = "0;+CLIP=1";
+  VZelModemPerif::CutParameters(text, list);
+  EXPECT_EQ(list, "0");
+  EXPECT_EQ(text, ";+CLIP=1");
+}
+
+TEST(GsmModem, HasTenSlotsAfterTheEngineAndTheWatcher)
+{
+  VZelModem modem;
+  EXPECT_EQ(modem.PerifCount(), 12);
+  EXPECT_EQ(modem.LanguageSection, "ZelDECTModem.Modem");
+  EXPECT_EQ(static_cast<VZelDECTModemPerif*>(&modem.CallsPerif()), modem.Perif(VZelModem::SlotCalls));
+  EXPECT_NE(dynamic_cast<VZelModemModeSwitcher_ATXCONNECT*>(modem.Switcher(2)), nullptr);
+  EXPECT_EQ(modem.ChildNodeCount(), 4);
+  EXPECT_EQ(modem.ChildNode(2)->objectName(), "DistrPDU");
+  EXPECT_EQ(modem.ChildNode(3)->objectName(), "DistrOBEX");
+  EXPECT_EQ(modem.ModemTimeouts().PreCall, 500u);
+}
+
+// --- call records ---
+
+struct CallLog {
+  explicit CallLog(VZelModem& modem)
+  {
+    modem.ChangedCall.Set(this, [this](void* sender, VZelModemPerifRecord_Call* call, const std::string& phone,
+                                       VZelModem_CallType, VZelModem_CallState state, int32_t) {
+      states.push_back(state);
+      if (state == vzmcsFinished) reasons.push_back(call->FinishReason());
+      if (onChange) onChange(call, state);
+    });
+    modem.OnError.Set(this, [this](VZelDECTModem*, VZelDECTModemError code, const std::string& text) {
+      if (code >= VZelDECTModemError_GeneralDebugLittle) lines.push_back(text);
+    });
+  }
+  bool HasLine(const std::string& text) const { return std::find(lines.begin(), lines.end(), text) != lines.end(); }
+  bool HasLineStarting(const std::string& text) const
+  {
+    for (const auto& l : lines)
+      if (l.rfind(text, 0) == 0) return true;
+    return false;
+  }
+  std::vector<VZelModem_CallState> states;
+  std::vector<VZelModem_CallFinishReason> reasons;
+  std::vector<std::string> lines;
+  std::function<void(VZelModemPerifRecord_Call*, VZelModem_CallState)> onChange;
+};
+
+TEST(CallRecords, HangupOfANeverDialledCallFinishesAndFreesIt)
+{
+  VZelModem modem;
+  CallLog log(modem);
+  VZelModemPerifRecord_Call* call = modem.Calls().AddCall();
+  ASSERT_EQ(modem.Calls().CallCount(), 1);
+  call->RequestCallHangup();
+  EXPECT_EQ(modem.Calls().CallCount(), 0);
+  EXPECT_EQ(log.states, (std::vector<VZelModem_CallState>{vzmcsIdle, vzmcsFinished, vzmcsFreed}));
+  EXPECT_EQ(log.reasons, std::vector<VZelModem_CallFinishReason>{vzmcfAbort});
+  EXPECT_TRUE(log.HasLine("hangup: reason=vzmcfAbort"));
+}
+
+TEST(CallRecords, FinishOfAnIdleCallWithOtherReasonsChangesNothing)
+{
+  VZelModem modem;
+  CallLog log(modem);
+  VZelModemPerifRecord_Call* call = modem.Calls().AddCall();
+  call->Finish(vzmcfLost);
+  EXPECT_EQ(call->State(), vzmcsIdle);
+  EXPECT_EQ(call->FinishReason(), vzmcf_None);
+  EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(CallRecords, FinishLineCarriesTheCauseValues)
+{
+  VZelModem modem;
+  CallLog log(modem);
+  modem.Calls().Options = 0; // keep finished records
+  VZelModemPerifRecord_Call* call = modem.Calls().AddCall();
+  call->SetState(vzmcsDialing);
+  call->CEER = "USER BUSY";
+  call->S86 = 17;
+  call->Finish(vzmcfBUSY);
+  EXPECT_TRUE(log.HasLine("hangup: reason=vzmcfBUSY (CEER=USER BUSY; S86=17; I11=-1)"));
+  EXPECT_EQ(call->State(), vzmcsFinished);
+  EXPECT_EQ(call->S86, 17);
+  call->SetState(vzmcsIdle); // a record set back forgets why it ended
+  EXPECT_EQ(call->FinishReason(), vzmcf_None);
+  EXPECT_EQ(call->S86, -1);
+  EXPECT_TRUE(call->CEER.empty());
+}
+
+TEST(CallRecords, FreeingWaitsUntilTheAnnouncementReturns)
+{
+  VZelModem modem;
+  CallLog log(modem);
+  std::vector<VZelModem_CallState> seen;
+  bool nested = false;
+  log.onChange = [&](VZelModemPerifRecord_Call* call, VZelModem_CallState state) {
+    if (state != vzmcsFinished || nested) return;
+    nested = true;
+    call->SetPhone("+420123"); // a nested announcement of the same record
+    seen.push_back(call->State());
+  };
+  VZelModemPerifRecord_Call* call = modem.Calls().AddCall();
+  call->SetState(vzmcsActive);
+  call->Finish(vzmcfHangup);
+  EXPECT_EQ(seen, std::vector<VZelModem_CallState>{vzmcsFinished});
+  EXPECT_EQ(modem.Calls().CallCount(), 0);
+  EXPECT_EQ(log.states.back(), vzmcsFreed);
+}
+
+TEST(CallRecords, SetPhoneNormalises)
+{
+  VZelModem modem;
+  CallLog log(modem);
+  VZelModemPerifRecord_Call* call = modem.Calls().AddCall();
+  call->SetPhone("T123456");
+  EXPECT_EQ(call->Phone(), "123456");
+  call->SetPhone("+420777");
+  EXPECT_EQ(call->Phone(), "+420777");
+  const size_t before = log.states.size();
+  call->SetPhone("\"+420777\",145");
+  EXPECT_EQ(log.states.size(), before);
+}
+
+TEST(CallRecords, VerdictAndVotes)
+{
+  VZelModem modem;
+  VZelModemPerifRecord_Calls& list = modem.Calls();
+  VZelModemPerifRecord_Call* data = list.AddCall();
+  data->WantedType = vzmctData;
+  data->WantedState = vzmcsActive;
+  data->SetCallType(vzmctData);
+  data->SetState(vzmcsActive);
+  VZelModemPerifRecord_Call* incoming = list.AddCall();
+  incoming->MobileTerminated = true;
+  incoming->SetState(vzmcsIncoming);
+  incoming->WantedState = vzmcsIdle;
+  int verdict = 0;
+  data->CheckWanted(verdict);
+  incoming->CheckWanted(verdict);
+  EXPECT_EQ(verdict, 2);
+  verdict = 0;
+  incoming->CheckWanted(verdict);
+  data->CheckWanted(verdict);
+  EXPECT_EQ(verdict, 2);
+
+  bool unready = false, wantData = false;
+  data->CollectVote(unready, wantData);
+  EXPECT_FALSE(unready);
+  EXPECT_TRUE(wantData);
+  unready = wantData = false;
+  incoming->SetCallType(vzmctVoice);
+  incoming->CollectVote(unready, wantData);
+  EXPECT_TRUE(unready);
+}
+
+TEST(CallRecords, RepeatedRingKeepsTheHangupAskedFor)
+{
+  VZelModem modem;
+  VZelModemPerif_Calls& perif = modem.CallsPerif();
+  VZelModemPerifRecord_Call* call = perif.EnsureCall(0, 1, vzmcsWaiting, vzmctVoice, nullptr);
+  ASSERT_NE(call, nullptr);
+  call->WantedState = vzmcsWaiting;
+  call->RequestCallHangup();
+  EXPECT_EQ(perif.EnsureCall(0, 1, vzmcsWaiting, vzmctVoice, nullptr), call);
+  EXPECT_EQ(call->WantedState, vzmcsFinished);
+  int verdict = 0;
+  call->CheckWanted(verdict);
+  EXPECT_EQ(verdict, 1);
+}
+
+TEST(CallRecords, EndOfADialPhaseFinishesEveryDiallingCallOnce)
+{
+  VZelModem modem;
+  CallLog log(modem);
+  VZelModemPerif_Calls& perif = modem.CallsPerif();
+  for (int i = 0; i < 2; ++i) {
+    VZelModemPerifRecord_Call* c = modem.Calls().AddCall();
+    c->SetState(vzmcsDialing);
+  }
+  perif.SetExpectState(4);
+  perif.PendingFinishReason = vzmcfBUSY;
+  perif.SetExpectState(0); // the first record is freed during the walk
+  EXPECT_EQ(log.reasons, (std::vector<VZelModem_CallFinishReason>{vzmcfBUSY, vzmcfBUSY}));
+  EXPECT_EQ(modem.Calls().CallCount(), 0);
+}
+
+struct LineCase {
+  const char* name;
+  const char* line;
+  bool final, handled;
+  int calls;
+  VZelModem_CallState state; // of the call made, when one is
+};
+
+class UnsolicitedLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(UnsolicitedLine, MakesOrLeavesCalls)
+{
+  const LineCase& c = GetParam();
+  VZelModem modem;
+  bool final = false, handled = false;
+  const std::string line = c.line;
+  modem.CallsPerif().LineReceived(1000, &line, final, handled);
+  EXPECT_EQ(final, c.final);
+  EXPECT_EQ(handled, c.handled);
+  ASSERT_EQ(modem.Calls().CallCount(), c.calls);
+  if (c.calls) {
+    EXPECT_EQ(modem.Calls().CallByIndex(0)->State(), c.state);
+    EXPECT_TRUE(modem.Calls().CallByIndex(0)->MobileTerminated);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GsmModem, UnsolicitedLine,
+    ::testing::Values(LineCase{"ClipAnswer", "+CLIP: \"123\",129\r\n", true, false, 0, vzmcsIdle},
+                      LineCase{"ClipCaller", "+CLIP: \"123\",129,,,\"\",0\r\n", false, true, 1, vzmcsIncoming},
+                      LineCase{"ClccUnasked", "+CLCC: 1,0,0,1,0\r\n", true, false, 0, vzmcsIdle},
+                      LineCase{"CringVoice", "+CRING: VOICE\r\n", false, false, 1, vzmcsWaiting},
+                      LineCase{"CringEmpty", "+CRING: \r\n", false, false, 0, vzmcsIdle},
+                      LineCase{"CeerUnasked", "+CEER: busy\r\n", false, false, 0, vzmcsIdle}),
+    [](const ::testing::TestParamInfo<LineCase>& i) { return std::string(i.param.name); });
+
+// --- connection watcher ---
+
+struct WatchCase {
+  const char* name;
+  int32_t startMode;
+  const char* sent;
+  const char* received;
+  std::vector<int32_t> modes; // changes announced
+};
+
+class Watcher : public ::testing::TestWithParam<WatchCase> {};
+
+TEST_P(Watcher, FollowsDialsAndTheirResults)
+{
+  const WatchCase& c = GetParam();
+  VZelModem modem;
+  modem.Timeouts(); // the component owns the data-mode record
+  auto& record = modem.DataMode();
+  record.SetActual(c.startMode);
+  std::vector<int32_t> modes;
+  modem.Changed_DataMode.Set(&modes, [&](void*, int32_t v) { modes.push_back(v); });
+  VZelDECTModemModeSwitcher* w = modem.Switcher(2);
+  uint32_t now = 1000;
+  for (const char* p = c.sent; *p; ++p) w->SentChar(record, uint8_t(*p), now);
+  for (const char* p = c.received; *p; ++p) w->ReceivedChar(record, uint8_t(*p), now);
+  EXPECT_EQ(modes, c.modes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GsmModem, Watcher,
+    ::testing::Values(WatchCase{"Dial", 0, "ATD123\r", "\r\nCONNECT 9600\r\n", {1}},
+                      WatchCase{"DialAfterOtherCommand", 0, "ATE0;D*99#\r", "\r\nCONNECT\r\n", {1}},
+                      WatchCase{"Answer", 0, "ATA\r", "\r\nCONNECT 9600\r\n", {1}},
+                      WatchCase{"InfoDoesNotArm", 0, "ATI\r", "\r\nCONNECT 9600\r\n", {}},
+                      WatchCase{"DialLetterL", 0, "ATDL\r", "\r\nCONNECT 9600\r\n", {}},
+                      WatchCase{"BusyAnnouncesCommandMode", 0, "ATD123\r", "\r\nBUSY\r\n", {0}},
+                      WatchCase{"NoCarrierAnnouncesCommandMode", 0, "ATD123\r", "\r\nNO CARRIER\r\n", {0}},
+                      WatchCase{"ErrorIsQuiet", 0, "ATD123\r", "\r\nERROR\r\n", {}},
+                      WatchCase{"DataModeMidLineIgnored", 1, "", "abcNO CARRIER\r\n", {}}),
+    [](const ::testing::TestParamInfo<WatchCase>& i) { return std::string(i.param.name); });
+
+TEST(GsmModem, WatcherWaitsForNoLinesAfterQuiet)
+{
+  VZelModem modem;
+  auto& record = modem.DataMode();
+  record.SetActual(1);
+  VZelDECTModemModeSwitcher* w = modem.Switcher(2);
+  uint32_t now = 1000;
+  w->SentChar(record, 'x', now);
+  now += 501;
+  w->Tick(record, now, modem.Timeouts());
+  EXPECT_EQ(w->ExprPointer(), 1);
+  for (const char* p = "\r\nNO ANSWER\r\n"; *p; ++p) w->ReceivedChar(record, uint8_t(*p), now);
+  EXPECT_EQ(record.GetActual(), 0);
+}
+
+// --- calls against the simulated modem ---
+
+class Calls : public ::testing::Test {
+protected:
+  Calls() : log(rig.modem) {}
+
+  VZelModemPerifRecord_Call* Dial(const std::string& number)
+  {
+    VZelModemPerifRecord_Call* call = rig.modem.Calls().AddCall();
+    call->WantedPhone = number;
+    call->WantedType = vzmctData;
+    call->RequestCallConnect();
+    return call;
+  }
+  bool Sent(const std::string& line) const { return std::find(rig.sent.begin(), rig.sent.end(), line) != rig.sent.end(); }
+  size_t Index(const std::string& line) const
+  {
+    return size_t(std::find(rig.sent.begin(), rig.sent.end(), line) - rig.sent.begin());
+  }
+
+  GsmRig rig;
+  CallLog log;
+};
+
+TEST_F(Calls, DataCallConnectsAndHangsUp)
+{
+  ASSERT_TRUE(rig.ReachCommandMode());
+  const uint64_t serial = Dial("123456")->Serial();
+  VZelModemPerifRecord_Calls& list = rig.modem.Calls();
+  const bool up = rig.RunUntil([&] { auto* c = list.CallBySerial(serial); return c && c->State() == vzmcsActive && rig.Mode() == 1; }, 60000);
+  ASSERT_TRUE(up);
+  // The check before the dial: "AT", the listing, "AT", then the dial alone.
+  const size_t dial = Index("ATD123456\r");
+  ASSERT_LT(dial, rig.sent.size());
+  ASSERT_GE(dial, 3u);
+  EXPECT_EQ(rig.sent[dial - 1], "AT\r");
+  EXPECT_TRUE(Sent("AT&V\r"));
+  EXPECT_EQ(rig.sim.dialled(), "123456");
+  EXPECT_EQ(list.CallBySerial(serial)->CallType(), vzmctData);
+
+  list.CallBySerial(serial)->RequestCallHangup();
+  ASSERT_TRUE(rig.RunUntil([&] { return list.CallCount() == 0; }, 60000));
+  EXPECT_EQ(log.reasons, std::vector<VZelModem_CallFinishReason>{vzmcfHangup});
+  EXPECT_TRUE(Sent("+++"));
+  EXPECT_EQ(rig.sent[Index("ATH\r")], "ATH\r");
+  EXPECT_EQ(rig.Mode(), 0);
+  EXPECT_FALSE(rig.sim.inCall());
+  EXPECT_TRUE(log.HasLine("hangup: reason=vzmcfHangup"));
+}
+
+TEST_F(Calls, BusyDialAsksForTheCauseAndFinishesWithBusy)
+{
+  rig.sim.dialResult = "BUSY";
+  rig.sim.ceer = "+CEER: User busy";
+  rig.sim.failedS86 = 17;
+  rig.sim.terminationCause = 21;
+  rig.modem.Calls().Options = 0; // keep the record to read it
+  ASSERT_TRUE(rig.ReachCommandMode());
+  VZelModemPerifRecord_Call* call = Dial("555");
+  ASSERT_TRUE(rig.RunUntil([&] { return call->State() == vzmcsFinished; }, 60000));
+  EXPECT_EQ(call->FinishReason(), vzmcfBUSY);
+  EXPECT_EQ(call->CEER, "USER BUSY");
+  EXPECT_EQ(call->S86, 17);
+  EXPECT_EQ(call->I11, 21);
+  for (const char* q : {"AT+CEER\r", "ATS86?\r", "ATI11\r"}) EXPECT_TRUE(Sent(q)) << q;
+  EXPECT_LT(Index("AT+CEER\r"), Index("ATS86?\r"));
+  EXPECT_LT(Index("ATS86?\r"), Index("ATI11\r"));
+  EXPECT_TRUE(log.HasLine("hangup: reason=vzmcfBUSY (CEER=USER BUSY; S86=17; I11=21)"));
+}
+
+TEST_F(Calls, RefusedDialFinishesWithAFailure)
+{
+  rig.sim.rules.push_back({"D*", {}, "ERROR"});
+  ASSERT_TRUE(rig.ReachCommandMode());
+  Dial("777");
+  ASSERT_TRUE(rig.RunUntil([&] { return !log.reasons.empty(); }, 60000));
+  EXPECT_EQ(log.reasons, std::vector<VZelModem_CallFinishReason>{vzmcfError});
+  EXPECT_TRUE(log.HasLine("call failed"));
+}
+
+TEST_F(Calls, NumberWithACommandIsNeverDialled)
+{
+  ASSERT_TRUE(rig.ReachCommandMode());
+  Dial("123;+CFUN=0");
+  ASSERT_TRUE(rig.RunUntil([&] { return !log.reasons.empty(); }, 30000));
+  EXPECT_EQ(log.reasons, std::vector<VZelModem_CallFinishReason>{vzmcfError});
+  for (const std::string& s : rig.sent) EXPECT_EQ(s.find("D123"), std::string::npos) << s;
+  EXPECT_TRUE(log.HasLineStarting("The phone number holds characters that cannot be dialled"));
+  EXPECT_TRUE(IsSafeDialString("+420 123,456#*P"));
+  EXPECT_FALSE(IsSafeDialString("123\rATH"));
+}
+
+TEST_F(Calls, HangupWhileDiallingStopsTheDialAndFinishesWithAbort)
+{
+  rig.sim.dialDelay = 60000;
+  ASSERT_TRUE(rig.ReachCommandMode());
+  const uint64_t serial = Dial("999")->Serial();
+  VZelModemPerifRecord_Calls& list = rig.modem.Calls();
+  ASSERT_TRUE(rig.RunUntil([&] { auto* c = list.CallBySerial(serial); return c && c->State() == vzmcsDialing; }, 30000));
+  rig.Run(1000);
+  list.CallBySerial(serial)->RequestCallHangup();
+  ASSERT_TRUE(rig.RunUntil([&] { return !log.reasons.empty(); }, 30000));
+  EXPECT_EQ(log.reasons, std::vector<VZelModem_CallFinishReason>{vzmcfAbort});
+  EXPECT_TRUE(Sent("\r")); // any character stops a dial
+  EXPECT_FALSE(rig.sim.inCall());
+}
+
+TEST_F(Calls, CallListFinishesCallsTheModemNoLongerHas)
+{
+  ASSERT_TRUE(rig.ReachCommandMode());
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.modem.CallsPerif().IsReady(); }, 30000));
+  VZelModemPerifRecord_Calls& list = rig.modem.Calls();
+  VZelModemPerifRecord_Call* idle = list.AddCall(); // never dialled
+  VZelModemPerifRecord_Call* gone = list.AddCall();
+  gone->WantedState = vzmcsActive;
+  gone->SetState(vzmcsActive);
+  const uint64_t idleSerial = idle->Serial();
+  list.ReadAgain = true;
+  ASSERT_TRUE(rig.RunUntil([&] { return !log.reasons.empty(); }, 10000));
+  EXPECT_EQ(log.reasons, std::vector<VZelModem_CallFinishReason>{vzmcfLost});
+  ASSERT_NE(list.CallBySerial(idleSerial), nullptr);
+  EXPECT_EQ(list.CallBySerial(idleSerial)->State(), vzmcsIdle);
+  EXPECT_EQ(list.CallCount(), 1);
+}
+
+TEST(GsmModem, MainWindowSettings)
+{
+  VZelModem modem;
+  modem.UseMainWindowSettings();
+  EXPECT_TRUE(modem.Present().WantedValid);
+  EXPECT_TRUE(modem.Present().GetWantedValue());
+  EXPECT_FALSE(modem.DataMode().GetBypass());
+  ASSERT_EQ(modem.DataMode().CommConfigs.size(), 1u);
+  EXPECT_EQ(modem.DataMode().CommConfigs[0], R"("COM2","19200","8","1","None","1/0 1/1","10 0 0 0 0")");
+  EXPECT_TRUE(modem.OnComDecodeRecvData);
+  EXPECT_TRUE(modem.OnComDecodeSendData);
+}
+
+// Stands for the network peripheral: ready once the modem is registered.
+class FakeNetwork : public VZelModemPerif {
+public:
+  using VZelModemPerif::VZelModemPerif;
+  std::string GetHint() override { return "Network"; }
+  bool IsReady() override { return ready; }
+  bool IsBusy() override { return false; }
+  bool ready = false;
+};
+
+TEST_F(Calls, DialWaitsForTheNetwork)
+{
+  auto network = std::make_unique<FakeNetwork>(&rig.modem);
+  FakeNetwork* net = network.get();
+  rig.modem.SetSlotPerif(VZelModem::SlotNetwork, std::move(network));
+  std::string hint = "-";
+  rig.modem.ChangedReadyToGoHint.Set(&hint, [&](void*, const std::string& h) { hint = h; });
+  ASSERT_TRUE(rig.ReachCommandMode());
+  Dial("123");
+  rig.Run(10000);
+  EXPECT_FALSE(rig.modem.IsReadyToGo());
+  EXPECT_EQ(hint, "Network");
+  for (const std::string& s : rig.sent) EXPECT_EQ(s.find("ATD"), std::string::npos) << s;
+  net->ready = true;
+  EXPECT_TRUE(rig.RunUntil([&] { return Sent("ATD123\r"); }, 30000));
+}
+
+struct CrcCase {
+  const char* answer;
+  bool setSent;
+};
+
+class CrcSetting : public ::testing::TestWithParam<CrcCase> {};
+
+TEST_P(CrcSetting, AutomaticValueFollowsWhatTheModemOffers)
+{
+  GsmRig rig;
+  rig.sim.rules.push_back({"+CRC=?", {GetParam().answer}});
+  rig.sim.rules.push_back({"+CRC=*", {}});
+  ASSERT_TRUE(rig.ReachCommandMode());
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.modem.CallsPerif().CRCSupport == 1 && rig.modem.CallsPerif().IsReady(); }, 30000));
+  const size_t before = rig.sent.size();
+  rig.Run(5000);
+  EXPECT_EQ(rig.modem.Calls().ActualCRC, GetParam().setSent ? 1 : 0);
+  int sets = 0, later = 0;
+  for (size_t i = 0; i < rig.sent.size(); ++i) {
+    const bool set = rig.sent[i].find("+CRC=1") != std::string::npos || rig.sent[i].find("+CRC=0") != std::string::npos;
+    sets += set;
+    later += set && i >= before;
+  }
+  EXPECT_EQ(sets > 0, GetParam().setSent);
+  EXPECT_EQ(later, 0); // not again after its OK
+}
+
+INSTANTIATE_TEST_SUITE_P(GsmModem, CrcSetting, ::testing::Values(CrcCase{"+CRC: (0)", false}, CrcCase{"+CRC: (0,1)", true}));
+
+} // namespace
