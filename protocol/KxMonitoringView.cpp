@@ -1,6 +1,7 @@
 #include "protocol/KxMonitoringView.h"
 
 #include "foundation/DurationText.h"
+#include "foundation/ZelTokens.h"
 #include "protocol/KxFrame.h"
 
 namespace {
@@ -198,6 +199,33 @@ KxMonitoringSelection KxMonitoringSelect(const TKX6v3_Monitoring* g, const KxMon
     const auto io = c.io ? c.io->AnalogOutput(g->Index) : std::nullopt;
     return {io && io->kind == 1 ? KxMonitoringPage::AOutD : KxMonitoringPage::AOut,
             Numbered(c, "AnOutput", "An. výstup", n)};
+  }
+  return {};
+}
+
+std::string KxMonitoringLogPart(const TKX6v3_Monitoring& g, const KxMonitoringTextContext& c)
+{
+  const std::string n = std::to_string(g.Index + 1);
+  const TKxUniversal_Monitoring_Value* v = g.Value.get();
+  const std::string text = v ? v->GetText() : std::string();
+  const std::string aux = v ? v->GetAuxText() : std::string();
+  if (IsDigitalOutput(g.Code)) {
+    const auto io = c.io ? c.io->DigitalOutput(g.Index) : std::nullopt;
+    std::string shown;
+    if (io && v) shown = text == "1" ? io->onText : text == "P" ? io->pulseText : io->offText;
+    return (io ? "DOut" + n : std::string()) + "," + aux + "," + TextToLiteral(shown) + ",";
+  }
+  if (IsAnalogInput(g.Code) || IsAnalogOutput(g.Code)) {
+    const bool output = IsAnalogOutput(g.Code);
+    const auto io = c.io ? (output ? c.io->AnalogOutput(g.Index) : c.io->AnalogInput(g.Index)) : std::nullopt;
+    const std::string name = io && !io->caption.empty() ? io->caption : (output ? "AOut" : "A") + n;
+    return name + "," + (v ? std::to_string(v->GetRaw()) : std::string()) + "," + TextToLiteral(text) + "," +
+           TextToLiteral(aux);
+  }
+  if (g.Code < 0x1000) {
+    const auto io = c.io ? c.io->DigitalInput(g.Index) : std::nullopt;
+    const std::string name = io && !io->caption.empty() ? io->caption : "DIn" + n;
+    return name + "," + aux + "," + (text == "1" ? "1" : "0") + ",";
   }
   return {};
 }

@@ -71,3 +71,6 @@ struct KxMonitoringSelection {
   std::string caption;
 };
 KxMonitoringSelection KxMonitoringSelect(const TKX6v3_Monitoring* group, const KxMonitoringTextContext& c);
+
+// The developer-log part of a group row; empty for groups the log leaves out.
+std::string KxMonitoringLogPart(const TKX6v3_Monitoring& group, const KxMonitoringTextContext& c);

@@ -1,6 +1,7 @@
 #include "protocol/ui/TFormMonitoring.h"
 
 #include "foundation/ZelLanguage.h"
+#include "foundation/ZelTokens.h"
 #include "foundation/ZelUtils.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
@@ -12,6 +13,10 @@
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -35,6 +40,7 @@ namespace {
 
 constexpr int kColumns = 8;
 constexpr uint32_t kRepaintMs = 500;
+constexpr uint32_t kLogMs = 10000;
 constexpr quintptr kLevel1 = quintptr(1) << 28; // internal id of a group row: its slot
 constexpr quintptr kLevel2 = quintptr(2) << 28; // of a dependency row: slot << 14 | group
 const char* const kRegistryKey = "Software\\ZEL s.r.o.\\KX Init\\Options\\Forms\\FormMonitoring";
@@ -238,6 +244,14 @@ TFormMonitoring::TFormMonitoring(QWidget* parent) : platform::Form(parent)
   BtnUndock = new QPushButton(this);
   BtnUndock->setObjectName("BtnUndock");
   sheetLayout->addWidget(BtnUndock);
+  CheckDevLog = new QCheckBox(QStringLiteral("devlog"), this);
+  CheckDevLog->setObjectName("CheckDevLog");
+  sheetLayout->addWidget(CheckDevLog);
+  {
+    // A developer switches the log on in the settings; nothing else enables it.
+    platform::Registry reg;
+    CheckDevLog->setVisible(reg.OpenKeyReadOnly(kRegistryKey) && reg.ReadInteger("DevLog").value_or(0) == 1);
+  }
 
   connect(BtnDOutChange, &QPushButton::clicked, this, [this] { BtnDOutChangeClick(); });
   connect(BtnDOutImpulse, &QPushButton::clicked, this, [this] { BtnDOutImpulseClick(); });
@@ -271,6 +285,7 @@ TFormMonitoring::TFormMonitoring(QWidget* parent) : platform::Form(parent)
 
 TFormMonitoring::~TFormMonitoring()
 {
+  log_.reset();
   if (Engine && Engine->OnChangeMonitoring.IsSetBy(this)) Engine->OnChangeMonitoring.Clear();
 }
 
@@ -328,7 +343,55 @@ void TFormMonitoring::ChangeMonitoring(TKXUniversal*, bool structure, TKxUnivers
 
 void TFormMonitoring::Tick()
 {
-  if (TimeoutElapsed(lastChange_, kRepaintMs, platform::TickCount())) ChangeMonitoring(Engine, false, nullptr);
+  const uint32_t now = platform::TickCount();
+  if (TimeoutElapsed(lastChange_, kRepaintMs, now)) ChangeMonitoring(Engine, false, nullptr);
+  if (!TimeoutElapsed(lastLog_, kLogMs, now)) return;
+  lastLog_ = now;
+  if (CheckDevLog->isVisibleTo(this) && CheckDevLog->isChecked()) WriteLogLine();
+  else log_.reset();
+}
+
+QString TFormMonitoring::DevLogPath()
+{
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("devlog.log");
+}
+
+void TFormMonitoring::WriteLogLine()
+{
+  if (!log_) {
+    const QString path = DevLogPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadWrite | QIODevice::Append)) return;
+    log_ = std::move(file);
+  }
+  std::string line;
+  const auto add = [&line](const std::string& part) {
+    if (part.empty()) return;
+    if (!line.empty()) line += ",";
+    line += part;
+  };
+  const KxMonitoringTextContext c = Context();
+  for (const KxMonitoringSlot& slot : slots_) {
+    if (slot.number == kxSlotInfo) {
+      for (int row = 0; Engine && row < Engine->GetInfoRowCount(); ++row) {
+        const auto cell = [&](int column) {
+          return QStringToUi(QString::fromStdU16String(Engine->GetInfoCell(column, row)));
+        };
+        add(cell(0) + "," + TextToLiteral(cell(2)) + "," + TextToLiteral(cell(4)) + "," + TextToLiteral(cell(5)));
+      }
+      continue;
+    }
+    for (const TKX6v3_Monitoring* g : slot.groups) {
+      add(KxMonitoringLogPart(*g, c));
+      for (const TKxUniversal_Monitoring* d : g->Dependencies)
+        if (auto* dep = dynamic_cast<const TKX6v3_Monitoring*>(d)) add(KxMonitoringLogPart(*dep, c));
+    }
+  }
+  if (line.empty()) return;
+  line += "\r\n";
+  log_->write(line.data(), qint64(line.size()));
+  log_->flush();
 }
 
 void TFormMonitoring::HideTree()

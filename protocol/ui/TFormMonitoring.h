@@ -5,10 +5,12 @@
 #include <QModelIndex>
 #include <QPointer>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class QAction;
+class QFile;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -71,10 +73,14 @@ public:
   QPushButton* BtnAOutDOn = nullptr;
   QPushButton* BtnAOutDOff = nullptr;
   QPushButton* BtnUndock = nullptr;
+  QCheckBox* CheckDevLog = nullptr; // shown only with the developer setting
   QMenu* MenuShow = nullptr;
   QAction* ItemShowAll = nullptr;
   QAction* ItemShowFiltered = nullptr;
   QAction* ItemShowMini = nullptr;
+
+  // The developer log: "devlog.log" in the user's data folder.
+  static QString DevLogPath();
 
   // The text of a cell of the tree, for the view and for tests.
   std::string CellText(const QModelIndex& index) const;
@@ -109,8 +115,11 @@ private:
   KxMonitoringTextContext Context() const;
   std::string Text(const std::string& key, const std::string& czechUtf8) const;
   TKX6v3_Monitoring* FocusedGroup() const;
+  void WriteLogLine();
 
   Model* model_ = nullptr;
   std::vector<KxMonitoringSlot> slots_;
   uint32_t lastChange_ = 0;
+  uint32_t lastLog_ = 0;
+  std::unique_ptr<QFile> log_;
 };

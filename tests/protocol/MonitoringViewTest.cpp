@@ -143,3 +143,30 @@ TEST(MonitoringView, SelectionPageAndCaption)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MonitoringView, DeveloperLogParts)
+{
+  Groups g;
+  auto out = std::make_unique<TKxUniversal_Monitoring_DOut>();
+  out->State = true;
+  TKX6v3_Monitoring& dout = g.Add(0x1000, 0, 1, std::move(out));
+  auto in = std::make_unique<TKxUniversal_Monitoring_DIn>(2);
+  in->State = true;
+  in->Second = 2;
+  TKX6v3_Monitoring& din = g.Add(0x0000, 0, 0, std::move(in));
+  auto ain = std::make_unique<TKxUniversal_Monitoring_AIn>();
+  ain->Raw = 300;
+  ain->Text = "3 V";
+  ain->AuxText = "M";
+  TKX6v3_Monitoring& a = g.Add(0x2000, 1, 3, std::move(ain));
+  Io io;
+  const KxMonitoringTextContext c{&io, Czech, 0};
+  EXPECT_EQ(KxMonitoringLogPart(dout, c), "DOut1,1,,");
+  EXPECT_EQ(KxMonitoringLogPart(din, c), "IN1,0,1,");
+  EXPECT_EQ(KxMonitoringLogPart(a, c), "A2,300,\"3 V\",\"M\"");
+  EXPECT_EQ(KxMonitoringLogPart(g.Add(0x4000), c), "");
+}
+
+} // namespace

@@ -9,6 +9,9 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include "platform/Registry.h"
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -182,6 +185,55 @@ TEST_F(MonitoringFixture, Screenshot)
   for (int c = 0; c < 8; ++c) form.VSTValues->resizeColumnToContents(c);
   QCoreApplication::processEvents();
   EXPECT_TRUE(form.grab().save(QDir(dir).filePath("monitoring.png")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MonitoringFixture, WithoutTheDeveloperSettingNoLogIsWritten)
+{
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  EXPECT_FALSE(form.CheckDevLog->isVisibleTo(&form));
+  form.CheckDevLog->setChecked(true);
+  rig.clock.Advance(10001);
+  form.Tick();
+  EXPECT_FALSE(QFile::exists(TFormMonitoring::DevLogPath()));
+  qunsetenv("XDG_DATA_HOME");
+}
+
+TEST(MonitoringLog, TheDeveloperSettingShowsTheBoxAndTheLogGetsALineEveryTenSeconds)
+{
+  kxtest::TempSettings settings;
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  {
+    platform::Registry reg;
+    ASSERT_TRUE(reg.OpenKey("Software\\ZEL s.r.o.\\KX Init\\Options\\Forms\\FormMonitoring", true));
+    reg.WriteInteger("DevLog", 1);
+  }
+  Rig rig;
+  TFormMonitoring form;
+  form.SetEngine(rig.engine);
+  rig.engine->Connect();
+  rig.RunUntil([&] { return form.Slots().size() > 1; }, 10000);
+  rig.Run(1000);
+  EXPECT_TRUE(form.CheckDevLog->isVisibleTo(&form));
+  form.CheckDevLog->setChecked(true);
+  rig.clock.Advance(10001);
+  form.Tick();
+  rig.clock.Advance(5000);
+  form.Tick(); // too early for a second line
+  QFile log(TFormMonitoring::DevLogPath());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = log.readAll().split('\n');
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[0].startsWith("Stav automatu,\"12.03\",\"12.03\",")) << lines[0].toStdString();
+  EXPECT_TRUE(lines[0].contains(",DIn2,,1,,")) << lines[0].toStdString();
+  EXPECT_TRUE(lines[0].endsWith("\r"));
+  form.SetEngine(nullptr);
+  qunsetenv("XDG_DATA_HOME");
 }
 
 } // namespace
