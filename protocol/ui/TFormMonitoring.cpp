@@ -41,8 +41,10 @@ namespace {
 constexpr int kColumns = 8;
 constexpr uint32_t kRepaintMs = 500;
 constexpr uint32_t kLogMs = 10000;
-constexpr quintptr kLevel1 = quintptr(1) << 28; // internal id of a group row: its slot
-constexpr quintptr kLevel2 = quintptr(2) << 28; // of a dependency row: slot << 14 | group
+static_assert(sizeof(quintptr) == 8, "tree rows are addressed by 64-bit internal ids");
+constexpr quintptr kLevel1 = quintptr(1) << 48; // internal id of a group row: its slot
+constexpr quintptr kLevel2 = quintptr(2) << 48; // of a dependency row: slot << 20 | group
+constexpr quintptr kField = 0xFFFFF;
 const char* const kRegistryKey = "Software\\ZEL s.r.o.\\KX Init\\Options\\Forms\\FormMonitoring";
 constexpr int kBoxRole = Qt::UserRole + 1;
 
@@ -58,15 +60,15 @@ public:
     if (row < 0 || column < 0 || column >= kColumns || row >= rowCount(parent)) return {};
     if (!parent.isValid()) return createIndex(row, column, quintptr(0));
     if (parent.internalId() == 0) return createIndex(row, column, kLevel1 | quintptr(parent.row()));
-    const quintptr slot = parent.internalId() & 0x3FFF;
-    return createIndex(row, column, kLevel2 | slot << 14 | quintptr(parent.row()));
+    const quintptr slot = parent.internalId() & kField;
+    return createIndex(row, column, kLevel2 | slot << 20 | quintptr(parent.row()));
   }
   QModelIndex parent(const QModelIndex& child) const override
   {
     const quintptr id = child.internalId();
     if (!child.isValid() || id == 0) return {};
-    if ((id & kLevel2) == kLevel2) return createIndex(int(id & 0x3FFF), 0, kLevel1 | ((id >> 14) & 0x3FFF));
-    return createIndex(int(id & 0x3FFF), 0, quintptr(0));
+    if ((id & kLevel2) == kLevel2) return createIndex(int(id & kField), 0, kLevel1 | ((id >> 20) & kField));
+    return createIndex(int(id & kField), 0, quintptr(0));
   }
   int rowCount(const QModelIndex& parent) const override
   {
@@ -316,7 +318,6 @@ void TFormMonitoring::ChangeMonitoring(TKXUniversal*, bool structure, TKxUnivers
   if (!Engine) {
     slots_.clear();
     model_->Reset();
-    HideTree();
     return;
   }
   if (isVisible() && DockTarget) Dock();
@@ -358,6 +359,7 @@ QString TFormMonitoring::DevLogPath()
 
 void TFormMonitoring::WriteLogLine()
 {
+  if (Stale()) return;
   if (!log_) {
     const QString path = DevLogPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -404,26 +406,26 @@ void TFormMonitoring::HideTree()
 
 TKX6v3_Monitoring* TFormMonitoring::GroupAt(const QModelIndex& index) const
 {
-  if (!index.isValid() || index.internalId() == 0) return nullptr;
+  if (Stale() || !index.isValid() || index.internalId() == 0) return nullptr;
   const quintptr id = index.internalId();
   if ((id & kLevel2) == kLevel2) {
-    const size_t slot = (id >> 14) & 0x3FFF, group = id & 0x3FFF;
+    const size_t slot = (id >> 20) & kField, group = id & kField;
     if (slot >= slots_.size() || group >= slots_[slot].groups.size()) return nullptr;
     const auto& deps = slots_[slot].groups[group]->Dependencies;
     return size_t(index.row()) < deps.size() ? dynamic_cast<TKX6v3_Monitoring*>(deps[size_t(index.row())]) : nullptr;
   }
-  const size_t slot = id & 0x3FFF;
+  const size_t slot = id & kField;
   if (slot >= slots_.size() || size_t(index.row()) >= slots_[slot].groups.size()) return nullptr;
   return slots_[slot].groups[size_t(index.row())];
 }
 
 std::string TFormMonitoring::CellText(const QModelIndex& index) const
 {
-  if (!Engine) return "?";
+  if (Stale()) return "?";
   if (index.internalId() == 0) return index.column() == 0 ? slots_.at(size_t(index.row())).caption : std::string();
   if (index.column() == 0) return std::to_string(index.row() + 1);
   if (const TKX6v3_Monitoring* g = GroupAt(index)) return KxMonitoringGroupCell(*g, index.column(), Context());
-  const bool infoRow = (index.internalId() & kLevel2) != kLevel2 && slots_.at(size_t(index.internalId() & 0x3FFF)).number == kxSlotInfo;
+  const bool infoRow = (index.internalId() & kLevel2) != kLevel2 && slots_.at(size_t(index.internalId() & kField)).number == kxSlotInfo;
   if (!infoRow) return {};
   return QStringToUi(QString::fromStdU16String(Engine->GetInfoCell(index.column() - 1, index.row())));
 }
@@ -524,3 +526,5 @@ void TFormMonitoring::closeEvent(QCloseEvent* e)
   e->ignore();
   showMinimized();
 }
+
+bool TFormMonitoring::Stale() const { return !Engine || Engine->StructureNotifyPending; }

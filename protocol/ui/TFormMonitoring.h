@@ -115,6 +115,8 @@ private:
   KxMonitoringTextContext Context() const;
   std::string Text(const std::string& key, const std::string& czechUtf8) const;
   TKX6v3_Monitoring* FocusedGroup() const;
+  // The groups were freed and the structure notice has not come yet (or the engine is gone).
+  bool Stale() const;
   void WriteLogLine();
 
   Model* model_ = nullptr;

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -234,6 +235,29 @@ TEST(MonitoringLog, TheDeveloperSettingShowsTheBoxAndTheLogGetsALineEveryTenSeco
   EXPECT_TRUE(lines[0].endsWith("\r"));
   form.SetEngine(nullptr);
   qunsetenv("XDG_DATA_HOME");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MonitoringFixture, DocksIntoTheDevicePageAtTheNextChangeAndFloatsAgain)
+{
+  QTabWidget page;
+  page.addTab(new QWidget, "A");
+  page.addTab(new QWidget, "B");
+  page.setCurrentIndex(1);
+  form.show();
+  form.DockTarget = &page;
+  form.ChangeMonitoring(rig.engine, false, nullptr);
+  EXPECT_EQ(page.count(), 3);
+  EXPECT_GE(page.indexOf(&form), 0);
+  EXPECT_EQ(page.currentIndex(), 1) << "the device page's active page stays";
+  EXPECT_TRUE(form.DockTarget.isNull());
+  form.BtnUndockClick();
+  EXPECT_EQ(page.count(), 2);
+  EXPECT_TRUE(form.isWindow());
+  form.hide();
 }
 
 } // namespace
