@@ -1,4 +1,5 @@
 #include "protocol/EngineRig.h"
+#include "protocol/Kx6v3Rig.h"
 #include "protocol/Kx7v4.h"
 #include "protocol/KxDetect.h"
 #include "protocol/ui/TFormMonitoring.h"
@@ -258,6 +259,29 @@ TEST_F(MonitoringFixture, DocksIntoTheDevicePageAtTheNextChangeAndFloatsAgain)
   EXPECT_EQ(page.count(), 2);
   EXPECT_TRUE(form.isWindow());
   form.hide();
+}
+
+} // namespace
+
+namespace {
+
+TEST(MonitoringProtocol3, TheSimulatorsDescriptionShowsItsSlotsAndScaledValues)
+{
+  kxtest::Kx6v3Rig rig;
+  devsim::InstallDemoMonitoring(rig.device);
+  TFormMonitoring form;
+  form.SetEngine(rig.engine);
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return form.Slots().size() > 1; }, 10000));
+  rig.Run(2000);
+  std::vector<int> numbers;
+  for (const auto& s : form.Slots()) numbers.push_back(s.number);
+  EXPECT_EQ(numbers, (std::vector<int>{kxSlotInfo, kxSlotDigInputs, kxSlotDigOutputs, kxSlotAnInputs}));
+  const QAbstractItemModel* m = form.VSTValues->model();
+  const QModelIndex analog = m->index(3, 0);
+  EXPECT_EQ(form.CellText(m->index(0, 5, analog)), "3000mV");
+  EXPECT_EQ(form.CellText(m->index(1, 3, m->index(0, 0))), "22/31") << "signal strength";
+  form.SetEngine(nullptr);
 }
 
 } // namespace
