@@ -285,3 +285,34 @@ TEST(MonitoringProtocol3, TheSimulatorsDescriptionShowsItsSlotsAndScaledValues)
 }
 
 } // namespace
+
+namespace {
+
+class FakeServices : public KxMonitoringServices {
+public:
+  bool ExpertiseAdvanced() const override { return advanced; }
+  void TerminalWarning(const std::string& text) override { warnings.push_back(text); }
+  bool advanced = false;
+  std::vector<std::string> warnings;
+};
+
+TEST(MonitoringServices, AnAnalogReadingOutOfRangeIsReportedToAdvancedUsersOnly)
+{
+  for (const bool advanced : {false, true}) {
+    Rig rig;
+    rig.device.setValue(3, 0, {1, 0x00, 0x10, 0, 0}); // 4096: beyond the converter's range
+    FakeServices services;
+    services.advanced = advanced;
+    TFormMonitoring form;
+    form.Services = &services;
+    form.SetEngine(rig.engine);
+    rig.engine->Connect();
+    rig.RunUntil([&] { return form.Slots().size() > 1; }, 10000);
+    rig.Run(1000);
+    EXPECT_EQ(!services.warnings.empty(), advanced);
+    if (advanced) EXPECT_EQ(services.warnings.front(), "AIN mimo rozsah");
+    form.SetEngine(nullptr);
+  }
+}
+
+} // namespace
