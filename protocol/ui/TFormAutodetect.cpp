@@ -9,7 +9,6 @@
 #include "protocol/KxDetect.h"
 
 #include <QAbstractTableModel>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
