@@ -68,6 +68,7 @@ public:
 
   int GetInfoRowCount() const override;
   std::u16string GetInfoCell(int Column, int Row) const override;
+  uint32_t GetInfoCellColor(int Column, int Row) const override;
   void Tick(VZelGeneralDistributor* Sender, uint32_t& TheTime) override;
   void ReceiveFrame(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime, std::string_view Data,
                     bool& processed) override;

@@ -331,6 +331,17 @@ std::u16string TKX7v4Internal::GetInfoCell(int Column, int Row) const
   return InfoCell(Column, rows[size_t(Row)]);
 }
 
+uint32_t TKX7v4Internal::GetInfoCellColor(int Column, int Row) const
+{
+  const std::vector<int> rows = InfoRows();
+  if (Row < 0 || size_t(Row) >= rows.size() || (Column != 2 && Column != 4)) return kxInfoCellWhite;
+  const int row = rows[size_t(Row)];
+  bool clear = false;
+  if (row >= RowBasic && row <= RowExp) clear = !(ByteOf(Sys(5)) & (1u << (row - RowBasic)));
+  else if (row == RowBackup) clear = !(ByteOf(Sys(6)) & (1u << (row - RowUsb)));
+  return clear ? kxInfoCellLightRed : kxInfoCellWhite;
+}
+
 std::u16string TKX7v4Internal::InfoCell(int Column, int row) const
 {
   if (Column == 0) {

@@ -1,6 +1,7 @@
 #include "protocol/KxDetect.h"
 
 #include "comm/TVZSComm32.h"
+#include "comm/TZelCleverComm.h"
 #include "foundation/HexText.h"
 #include "protocol/KxCheckedFrame.h"
 
@@ -250,8 +251,10 @@ void TKxDetectInternal::ChooseSetting(uint32_t now)
   }
   const Setting& s = kSettings[SettingIndex];
   ProbePhase = 2;
+  // The program's channel is the switching one; a bare serial port serves as well.
   auto* serial = dynamic_cast<TVZSComm32*>(e.Channel);
-  if (!Direct() || !serial) {
+  auto* clever = dynamic_cast<TZelCleverComm*>(e.Channel);
+  if (!Direct() || (!serial && !clever)) {
     if (SettingIndex > 10) {
       SetState(0);
       return;
@@ -261,16 +264,6 @@ void TKxDetectInternal::ChooseSetting(uint32_t now)
   }
   ProbeFlags = s.probes;
   bool changed = SettingIndex == 0;
-  if (serial->BaudRate() != RateOf(s.baud) || serial->DataBits() != TDataBits::_8 || serial->Parity() != TParity::None ||
-      serial->StopBits() != TStopBits::_1) {
-    serial->SetBaudRate(RateOf(s.baud));
-    serial->SetDataBits(TDataBits::_8);
-    serial->SetParity(TParity::None);
-    serial->SetStopBits(TStopBits::_1);
-    ProbePhase = 1;
-    changed = true;
-  }
-  VZSComm32Signals& sig = serial->Signals();
   VZelSignalControl_RTS rts = VZelSignalControl_RTSHandshake;
   bool dtr = true, rtsOn = true, cts = true;
   if (IsRetry) {
@@ -282,15 +275,28 @@ void TKxDetectInternal::ChooseSetting(uint32_t now)
     dtr = false;
     cts = false;
   }
-  if (sig.DTRControl() != VZelSignalControl_DTREnable || sig.DTR() != dtr || sig.RTSControl() != rts ||
-      sig.RTS() != rtsOn || sig.CTSHandshake() != cts) {
-    sig.SetDTRControl(VZelSignalControl_DTREnable);
-    sig.SetDTR(dtr);
-    sig.SetRTSControl(rts);
-    sig.SetRTS(rtsOn);
-    sig.SetCTSHandshake(cts);
-    changed = true;
-  }
+  const auto setLine = [&](auto& port, VZSComm32Signals& sig) {
+    if (port.BaudRate() != RateOf(s.baud) || port.DataBits() != TDataBits::_8 || port.Parity() != TParity::None ||
+        port.StopBits() != TStopBits::_1) {
+      port.SetBaudRate(RateOf(s.baud));
+      port.SetDataBits(TDataBits::_8);
+      port.SetParity(TParity::None);
+      port.SetStopBits(TStopBits::_1);
+      ProbePhase = 1;
+      changed = true;
+    }
+    if (sig.DTRControl() != VZelSignalControl_DTREnable || sig.DTR() != dtr || sig.RTSControl() != rts ||
+        sig.RTS() != rtsOn || sig.CTSHandshake() != cts) {
+      sig.SetDTRControl(VZelSignalControl_DTREnable);
+      sig.SetDTR(dtr);
+      sig.SetRTSControl(rts);
+      sig.SetRTS(rtsOn);
+      sig.SetCTSHandshake(cts);
+      changed = true;
+    }
+  };
+  if (clever) setLine(*clever, clever->GetSignals());
+  else setLine(*serial, serial->Signals());
   if (changed)
     e.DoDebug(5, "BaudRate=" + std::to_string(s.baud) + ", databits=8, parity=None, stopbits=1, CTShand=" +
                      (cts ? "True" : "False") + ", RTS=" + RtsName(rts) + "/" + (rtsOn ? "1" : "0") +

@@ -180,6 +180,11 @@ std::u16string TKXUniversal::GetInfoCell(int Column, int Row) const
   return internal_ ? internal_->GetInfoCell(Column, Row) : std::u16string();
 }
 
+uint32_t TKXUniversal::GetInfoCellColor(int Column, int Row) const
+{
+  return internal_ ? internal_->GetInfoCellColor(Column, Row) : kxInfoCellWhite;
+}
+
 void TKXUniversal::TimerPoll(VZelGeneralDistributor* Sender, uint32_t& TheTime)
 {
   if (StructureNotifyPending) DebugNote("DoChangeMonitoring(true) should have been called but wasn't (1)");

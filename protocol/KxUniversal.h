@@ -49,6 +49,10 @@ enum : uint8_t { kxMirrorRead = 0, kxMirrorWritten = 1, kxMirrorVerified = 2 };
 // Bits of the byte status that the engines test.
 enum : uint8_t { kxMaskNeedsWrite = 1, kxMaskNeedsRead = 2 };
 
+// Backgrounds of information cells (0xRRGGBB).
+constexpr uint32_t kxInfoCellWhite = 0xFFFFFF;
+constexpr uint32_t kxInfoCellLightRed = 0xFFC0C0;
+
 // Parameters of an error text, for FormatArgs.
 using KxErrorParams = std::vector<TVarRec>;
 
@@ -62,6 +66,8 @@ public:
 
   virtual int GetInfoRowCount() const { return 0; }
   virtual std::u16string GetInfoCell(int Column, int Row) const { return {}; }
+  // The cell's background as 0xRRGGBB; a cell that needs attention is not white.
+  virtual uint32_t GetInfoCellColor(int Column, int Row) const { return kxInfoCellWhite; }
   virtual void Tick(VZelGeneralDistributor* Sender, uint32_t& TheTime) = 0;
   virtual void ReceiveFrame(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime,
                             std::string_view Data, bool& processed) = 0;
@@ -118,6 +124,7 @@ public:
   virtual std::u16string Translate(const std::string& Key, const std::u16string& Default) const;
   virtual int GetInfoRowCount() const;
   virtual std::u16string GetInfoCell(int Column, int Row) const;
+  uint32_t GetInfoCellColor(int Column, int Row) const;
 
   // Handlers of the private node.
   virtual void TimerPoll(VZelGeneralDistributor* Sender, uint32_t& TheTime);

@@ -79,6 +79,14 @@ TEST(Kx7v4Monitoring, PollFillsTheDeviceInformationTable)
   };
   for (const Cell& cell : cells)
     EXPECT_EQ(rig.engine->GetInfoCell(cell.column, cell.row), cell.text) << cell.column << "," << cell.row;
+  // A clear calibration bit and a missing backup supply are marked light red, in the value columns only.
+  EXPECT_EQ(rig.engine->GetInfoCellColor(2, 2), kxInfoCellWhite);
+  EXPECT_EQ(rig.engine->GetInfoCellColor(2, 3), kxInfoCellLightRed);
+  EXPECT_EQ(rig.engine->GetInfoCellColor(4, 3), kxInfoCellLightRed);
+  EXPECT_EQ(rig.engine->GetInfoCellColor(0, 3), kxInfoCellWhite);
+  EXPECT_EQ(rig.engine->GetInfoCellColor(4, 5), kxInfoCellWhite);
+  EXPECT_EQ(rig.engine->GetInfoCellColor(4, 6), kxInfoCellLightRed);
+  EXPECT_EQ(rig.engine->GetInfoCellColor(4, 7), kxInfoCellWhite);
   EXPECT_TRUE(rig.errors.empty());
 }
 

@@ -1,5 +1,6 @@
 // Serves one simulated device (protocol 2, 3, 4 or 5, or a modem) on a pseudo-terminal and prints
 // the terminal's path.
+#include "tools/devsim/DemoMonitoring.h"
 #include "tools/devsim/DeviceSim.h"
 #include "tools/devsim/DeviceSim2.h"
 #include "tools/devsim/DeviceSim45.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv)
     c.password = password;
     auto d = std::make_unique<devsim::DeviceSim45>(c);
     if (!image.empty()) LoadMemory(d->memory, image, sized);
+    devsim::InstallDemoMonitoring(*d);
     device = std::move(d);
   } else {
     if (memory > 0xFFFF || (image.size() > 0xFFFF && !sized)) return Usage();
@@ -130,6 +132,7 @@ int main(int argc, char** argv)
     config.bufferSize = uint16_t(buffer);
     auto d = std::make_unique<devsim::DeviceSim>(config);
     if (!image.empty()) LoadMemory(d->memory, image, true);
+    devsim::InstallDemoMonitoring(*d);
     device = std::move(d);
   }
 
