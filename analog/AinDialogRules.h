@@ -1,0 +1,53 @@
+#pragma once
+// Table edits of the analog dialogs, kept apart from the windows so that they can be tested alone.
+#include "analog/AinPool.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Most boundaries the input dialog lets the user create (at most four zones).
+inline constexpr int AinDialogMaxBoundaries = 3;
+// Linear points of an input table, as the dialog allows them.
+inline constexpr int AinDialogMaxPoints = 20;
+inline constexpr int AinDialogMinPoints = 2;
+
+// Where boundary i may lie, as signed user values: above Lower and below Upper.
+struct TAinBoundaryBounds {
+  int Lower;
+  int Upper;
+};
+TAinBoundaryBounds AinBoundaryBounds(const std::vector<TAinLevel>& levels, int i);
+
+// A boundary level and hysteresis after correction; the flags say which one had to give way.
+struct TAinBoundaryFix {
+  int Level;
+  int Hyst;
+  bool LevelFixed = false;
+  bool HystFixed = false;
+};
+TAinBoundaryFix AinFixBoundary(const TAinBoundaryBounds& bounds, int level, int hyst);
+
+// Makes every boundary's pending values its stored ones, then puts the corrected level and
+// hysteresis of boundary i into its pending values and marks it 1 (corrected) or 2 (as typed).
+TAinBoundaryFix AinSetPendingBoundary(std::vector<TAinLevel>& levels, int i, int level, int hyst);
+// Takes a pending edit of the boundary into its stored values; false when none was pending.
+bool AinCommitBoundary(TAinLevel& level);
+
+// Appends a boundary above the highest one and an empty name for the new highest zone.
+void AinAddBoundary(std::vector<TAinLevel>& levels, std::vector<std::string>& names);
+// Removes the highest boundary and zone name; the last name left is emptied. False with no boundary.
+bool AinRemoveBoundary(std::vector<TAinLevel>& levels, std::vector<std::string>& names);
+
+// Keeps the shown user values when the decimals change between the value formats; differences of
+// more than two decimals leave the values alone.
+void AinRescaleFixed(std::vector<TAinLinearPoint>& points, uint8_t newFormat, uint8_t oldFormat);
+
+// Duplicates a point in place next to the focused one (-1: none); an empty table gets the single
+// point at the top of the converter range. Gives the new point's index.
+int AinAddPoint(std::vector<TAinLinearPoint>& points, int focused);
+// Removes the focused point (an end point stands for its inner neighbour); false with 2 points or
+// fewer. Gives the removed index through removed.
+bool AinRemovePoint(std::vector<TAinLinearPoint>& points, int focused, int* removed = nullptr);
+// The output table only ever grows to two points: the new one is the top of both ranges.
+void AoutAddPoint(std::vector<TAinLinearPoint>& points);
