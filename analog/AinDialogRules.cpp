@@ -122,3 +122,44 @@ bool AinRemovePoint(std::vector<TAinLinearPoint>& points, int focused, int* remo
 }
 
 void AoutAddPoint(std::vector<TAinLinearPoint>& points) { points.push_back({32767, 32767}); }
+
+bool AinLinearEditable(int kind, bool expansion)
+{
+  if (expansion) return kind == 0 || kind == 1 || kind == 3 || kind >= 7;
+  return kind == 0 || kind == 1 || (kind >= 5 && kind <= 254);
+}
+
+bool AinLinearCellEditable(int row, int column, int rows)
+{
+  if (column == 3) return row >= 0 && row < rows;
+  if (column == 0) return row > 0 && row < rows - 1;
+  return false;
+}
+
+TAinKindFormat AinKindFormat(int kind, bool expansion)
+{
+  const std::string celsius = "'C";
+  switch (kind) {
+  case 0: return {expansion ? 3 : 2, true, "V"};
+  case 1: return {expansion ? 3 : 2, true, "mA"};
+  case 2:
+  case 3: return {expansion ? 1 : -1, true, celsius};
+  case 4: return {-1, true, ""};
+  case 5:
+  case 6:
+  case 7: return {1, true, celsius};
+  default: return {};
+  }
+}
+
+std::string AinBoundaryText(const TAinLevel& level, int kind, uint8_t valueFormat, const std::string& units,
+                            char decimalSeparator)
+{
+  if (kind == 4) return "6 \xC2\xB1 2 V";
+  const bool pending = level.EditMark == 1 || level.EditMark == 2;
+  std::string text = UserValueToText(pending ? level.PendingLevel : level.Level, valueFormat, decimalSeparator) +
+                     " \xC2\xB1 " +
+                     UserValueToText(pending ? level.PendingHyst : level.Hyst, valueFormat, decimalSeparator);
+  if (!units.empty()) text += " " + units;
+  return text;
+}

@@ -51,3 +51,22 @@ int AinAddPoint(std::vector<TAinLinearPoint>& points, int focused);
 bool AinRemovePoint(std::vector<TAinLinearPoint>& points, int focused, int* removed = nullptr);
 // The output table only ever grows to two points: the new one is the top of both ranges.
 void AoutAddPoint(std::vector<TAinLinearPoint>& points);
+
+// Whether the user may edit an input's linear table for its kind on its board.
+bool AinLinearEditable(int kind, bool expansion);
+// Whether a cell of the input's linear table (rows points) opens an editor: the counts of inner
+// points and every user value; the end counts are the converter range and stay.
+bool AinLinearCellEditable(int row, int column, int rows);
+
+// Decimals and units text that a new kind brings; -1 decimals or no units keep the current ones.
+struct TAinKindFormat {
+  int Decimals = -1;
+  bool SetUnits = false;
+  std::string Units;
+};
+TAinKindFormat AinKindFormat(int kind, bool expansion);
+
+// A boundary row of the zone list: "level ± hysteresis" as user values (the pending ones while an
+// edit is pending) and the units; a logic input's boundary is fixed in the device.
+std::string AinBoundaryText(const TAinLevel& level, int kind, uint8_t valueFormat, const std::string& units,
+                            char decimalSeparator);

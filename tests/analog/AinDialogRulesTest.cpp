@@ -233,3 +233,52 @@ TEST(AoutAddPoint, TopOfBothRanges)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AinLinearEditable, ByKindAndBoard)
+{
+  for (int kind : {0, 1, 5, 7, 100, 254}) EXPECT_TRUE(AinLinearEditable(kind, false)) << kind;
+  for (int kind : {2, 3, 4, 255}) EXPECT_FALSE(AinLinearEditable(kind, false)) << kind;
+  for (int kind : {0, 1, 3, 7, 255}) EXPECT_TRUE(AinLinearEditable(kind, true)) << kind;
+  for (int kind : {2, 4, 5, 6}) EXPECT_FALSE(AinLinearEditable(kind, true)) << kind;
+}
+
+TEST(AinLinearCellEditable, EndCountsStay)
+{
+  EXPECT_FALSE(AinLinearCellEditable(0, 0, 4));
+  EXPECT_FALSE(AinLinearCellEditable(3, 0, 4));
+  EXPECT_TRUE(AinLinearCellEditable(1, 0, 4));
+  EXPECT_TRUE(AinLinearCellEditable(0, 3, 4));
+  EXPECT_TRUE(AinLinearCellEditable(3, 3, 4));
+  for (int column : {1, 2, 4}) EXPECT_FALSE(AinLinearCellEditable(1, column, 4)) << column;
+}
+
+TEST(AinKindFormat, DecimalsAndUnits)
+{
+  EXPECT_EQ(AinKindFormat(0, true).Decimals, 3);
+  EXPECT_EQ(AinKindFormat(0, false).Decimals, 2);
+  EXPECT_EQ(AinKindFormat(1, false).Units, "mA");
+  EXPECT_EQ(AinKindFormat(2, false).Decimals, -1) << "a base-board KTY keeps the decimals";
+  EXPECT_EQ(AinKindFormat(2, true).Decimals, 1);
+  EXPECT_EQ(AinKindFormat(3, false).Units, "'C");
+  EXPECT_TRUE(AinKindFormat(4, false).SetUnits);
+  EXPECT_EQ(AinKindFormat(4, false).Units, "");
+  EXPECT_EQ(AinKindFormat(6, false).Decimals, 1);
+  EXPECT_FALSE(AinKindFormat(255, false).SetUnits);
+  EXPECT_EQ(AinKindFormat(255, false).Decimals, -1);
+}
+
+TEST(AinBoundaryText, StoredPendingAndLogic)
+{
+  TAinLevel l = Boundary(255, 5);
+  EXPECT_EQ(AinBoundaryText(l, 0, 1, "V", ','), "25,5 \xC2\xB1 0,5 V");
+  EXPECT_EQ(AinBoundaryText(l, 0, 0, "", ','), "255 \xC2\xB1 5");
+  l.PendingLevel = 300;
+  l.PendingHyst = 7;
+  l.EditMark = 1;
+  EXPECT_EQ(AinBoundaryText(l, 0, 0, "", ','), "300 \xC2\xB1 7") << "a pending edit shows";
+  EXPECT_EQ(AinBoundaryText(l, 4, 0, "x", ','), "6 \xC2\xB1 2 V");
+}
+
+}  // namespace
