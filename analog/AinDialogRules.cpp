@@ -1,6 +1,9 @@
 #include "analog/AinDialogRules.h"
 
 #include "analog/AnalogKinds.h"
+#include "analog/VOneAnaInput7.h"
+#include "model/VSettingByte.h"
+#include "model/VSettingVarByteArray.h"
 
 #include <algorithm>
 
@@ -162,4 +165,26 @@ std::string AinBoundaryText(const TAinLevel& level, int kind, uint8_t valueForma
                      UserValueToText(pending ? level.PendingHyst : level.Hyst, valueFormat, decimalSeparator);
   if (!units.empty()) text += " " + units;
   return text;
+}
+
+void AinResetForKind(VOneAnaInput7& input)
+{
+  input.Levels.Items.clear();
+  input.States.Items.clear();
+  input.Linear.Items.clear();
+  input.ApplyKindConstraints();
+  input.LevelCount.LoadValue(uint8_t(input.Levels.Items.size()));
+  const TAinKindFormat format = AinKindFormat(input.Kind.GetValue(), input.OnExpansion);
+  if (format.Decimals >= 0) {
+    const uint8_t value = uint8_t((input.ValueFormat.GetValue() & ~7) | format.Decimals);
+    if (value != input.ValueFormat.GetValue()) input.ValueFormat.LoadValue(value);
+  }
+  if (format.SetUnits) input.PostfixSetting.SetValue(format.Units);
+}
+
+void AinMarkPoolChanged(VOneAnaInput7& input)
+{
+  if (!input.Pool) return;
+  input.Pool->GetEepSetting()->MarkChanged(true);
+  input.Pool->ChildChanged(input.Pool, false);
 }

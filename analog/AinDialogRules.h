@@ -70,3 +70,10 @@ TAinKindFormat AinKindFormat(int kind, bool expansion);
 // edit is pending) and the units; a logic input's boundary is fixed in the device.
 std::string AinBoundaryText(const TAinLevel& level, int kind, uint8_t valueFormat, const std::string& units,
                             char decimalSeparator);
+
+class VOneAnaInput7;
+// After the user changed an input's kind: the kind's default tables, zones, decimals and units.
+// The decimals change without rescaling: the tables are new.
+void AinResetForKind(VOneAnaInput7& input);
+// An edit of the pool's tables: the image must be written again and the tree learns of it.
+void AinMarkPoolChanged(VOneAnaInput7& input);

@@ -1,5 +1,7 @@
 #include "analog/AinDialogRules.h"
+#include "analog/AnalogRig.h"
 #include "analog/VOneAnaInput7.h"
+#include "model/FakeServices.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +281,71 @@ TEST(AinBoundaryText, StoredPendingAndLogic)
   l.EditMark = 1;
   EXPECT_EQ(AinBoundaryText(l, 0, 0, "", ','), "300 \xC2\xB1 7") << "a pending edit shows";
   EXPECT_EQ(AinBoundaryText(l, 4, 0, "x", ','), "6 \xC2\xB1 2 V");
+}
+
+}  // namespace
+
+namespace {
+
+struct ResetCase {
+  const char* what;
+  bool expansion;
+  int kind;
+  int decimals;
+  std::string units;
+};
+
+class AinResetForKindTest : public ::testing::TestWithParam<ResetCase> {
+protected:
+  kxtest::FakeServices services;
+};
+
+TEST_P(AinResetForKindTest, DefaultsOfTheNewKind)
+{
+  const ResetCase& c = GetParam();
+  kxtest::AinRig rig({0}, c.expansion);
+  VOneAnaInput7& in = rig.Input(0);
+  rig.Inputs[0].ValueFormat->LoadValue(uint8_t(0x48 | 4));
+  rig.Inputs[0].Postfix->SetValue("old");
+  in.Levels.Items = {Boundary(10, 1), Boundary(20, 1)};
+  in.States.Items = {"a", "b", "c"};
+  in.LevelCount.LoadValue(2);
+  in.Linear.Items = {{1, 1}, {2, 2}, {3, 3}};
+  rig.Inputs[0].Kind->LoadValue(uint8_t(c.kind));
+
+  AinResetForKind(in);
+
+  Points defaults;
+  {
+    kxtest::AinRig fresh({0}, c.expansion);
+    fresh.Inputs[0].Kind->LoadValue(uint8_t(c.kind));
+    fresh.Input(0).Levels.Items.clear();
+    fresh.Input(0).States.Items.clear();
+    fresh.Input(0).Linear.Items.clear();
+    fresh.Input(0).ApplyKindConstraints();
+    defaults = fresh.Input(0).Linear.Items;
+  }
+  EXPECT_EQ(in.Linear.Items, defaults) << c.what;
+  EXPECT_EQ(in.LevelCount.GetValue(), in.Levels.Items.size()) << c.what;
+  EXPECT_EQ(rig.Inputs[0].ValueFormat->GetValue() & 7, c.decimals) << c.what;
+  EXPECT_EQ(rig.Inputs[0].ValueFormat->GetValue() & ~7, 0x48) << "the other bits stay";
+  EXPECT_EQ(rig.Inputs[0].Postfix->GetBytes(), c.units) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AinResetForKindTest,
+                         ::testing::Values(ResetCase{"base voltage", false, 0, 2, "V"},
+                                           ResetCase{"expansion current", true, 1, 3, "mA"},
+                                           ResetCase{"base KTY: decimals of the kind rules", false, 2, 1, "'C"},
+                                           ResetCase{"expansion KTY", true, 2, 1, "'C"},
+                                           ResetCase{"base logic: decimals of the kind rules", false, 4, 0, ""}));
+
+TEST(AinMarkPoolChanged, MarksTheImageBinding)
+{
+  kxtest::FakeServices services;
+  kxtest::AinRig rig({0});
+  rig.Accept();
+  AinMarkPoolChanged(rig.Input(0));
+  EXPECT_TRUE(rig.Pool->GetEepSetting()->IsChanged());
 }
 
 }  // namespace
