@@ -675,9 +675,13 @@ void TKX6v3Internal::StepReadBlocks(uint32_t now, std::string_view frame)
     const int got = int(d.size()) - 3;
     for (TransferSlot& s : TransferSlots) {
       if (s.state != 1 || s.address != a) continue;
-      // A short answer leaves bytes unread: ask again rather than trust it.
+      // A short answer leaves bytes unread: ask again rather than trust it, but not for ever.
       if (got < s.count) {
         s.state = 2;
+        if (s.attempts >= kBlockAttempts) {
+          FailRead(now);
+          return;
+        }
         continue;
       }
       s.state = 0;

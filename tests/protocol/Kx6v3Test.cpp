@@ -319,6 +319,20 @@ TEST(Kx6v3Faults, DroppedRepliesAreRepeated)
   EXPECT_EQ(rig.image.mirror, rig.device.memory);
 }
 
+TEST(Kx6v3Faults, ShortReadRepliesEndTheReadAsDeadWithinFiveSendsPerBlock)
+{
+  Kx6v3Rig rig(SmallDevice());
+  rig.engine->WantMonitoring = false;
+  rig.device.faults.shortReads = true;
+  rig.StartRead();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateFailed);
+  EXPECT_TRUE(Has(rig.errors, "KXuni_DeviceDead"));
+  // Two blocks in flight, each sent at most five times.
+  EXPECT_LE(rig.SentCount(kxframe::CmdRead), 2 * TKX6v3Internal::kBlockAttempts);
+  EXPECT_TRUE(std::all_of(rig.image.stores.begin(), rig.image.stores.end(), [](int n) { return n == 0; }));
+}
+
 TEST(Kx6v3Idle, WithoutMonitoringEveryTokenIsAnsweredWithEndOfTurn)
 {
   Kx6v3Rig rig(SmallDevice());

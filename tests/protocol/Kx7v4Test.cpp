@@ -295,9 +295,8 @@ TEST(Kx7v4, DeviceDyingMidReadEndsTheReadBounded)
 
 TEST(Kx7v4, ShortReadRepliesEndTheReadBounded)
 {
-  devsim::Device45Config c = Small();
-  c.shortReads = true;
-  Rig45 rig(c);
+  Rig45 rig(Small());
+  rig.device.faults.shortReads = true;
   rig.engine->SetTransferLength(600);
   rig.engine->Connect();
   rig.engine->Read();

@@ -238,7 +238,7 @@ std::string DeviceSim::handleFrame(std::string_view frame, uint32_t now)
     if (!a || d[0] == 0 || n < 1 || n > 28 || adr + n > a->size()) return error(cmd, {0x02});
     std::vector<uint8_t> r{d[0]};
     PutLe16(r, adr);
-    r.insert(r.end(), a->begin() + adr, a->begin() + adr + n);
+    r.insert(r.end(), a->begin() + adr, a->begin() + adr + n - (faults.shortReads && d[0] == 1 ? 1 : 0));
     return reply(0x85, r);
   }
   case 0x08: {

@@ -31,6 +31,7 @@ struct Faults {
   int wrongSums = 0;                // this many area-sum replies are off by one (-1: all)
   int silentAfterReplies = -1;      // after this many replies the device says nothing more
   bool silent = false;              // no replies, no tokens
+  bool shortReads = false;          // memory (area 1) read replies carry one byte less than asked for
   std::map<uint8_t, uint8_t> errorFor; // command -> error code: answer with an error frame
 };
 

@@ -106,6 +106,7 @@ std::string DeviceSim2::handleFrame(const std::string& f)
     const unsigned adr = unsigned(d[0] | d[1] << 8);
     std::vector<uint8_t> r;
     for (unsigned i = adr; i < adr + 8 && i < memory.size(); ++i) r.push_back(memory[i]);
+    if (faults.shortReads && !r.empty()) r.pop_back();
     return reply(0x84, r);
   }
   case 0x05: {

@@ -252,7 +252,7 @@ std::string DeviceSim45::handleFrame(std::string_view f)
     if (!a || d[0] == 0 || n < 1 || n > 28 || adr + n > a->size()) return error(cmd, {0x02});
     std::vector<uint8_t> r{d[0]};
     PutLe(r, adr, 4);
-    r.insert(r.end(), a->begin() + adr, a->begin() + adr + n - (config.shortReads ? 1 : 0));
+    r.insert(r.end(), a->begin() + adr, a->begin() + adr + n - (faults.shortReads && d[0] == 1 ? 1 : 0));
     return reply(0x85, r);
   }
   case 0x08: {

@@ -21,7 +21,6 @@ struct Device45Config {
   std::string text = "KX SIM";   // identity text of the version reply
   std::string options = "OPT";   // option text; empty: the reply carries none
   int busyLogins = 0;            // this many logins are answered "busy" first
-  bool shortReads = false;       // read replies carry one byte less than asked for
 };
 
 // A protocol 4 or 5 device: answers at any time (no tokens), wants a login by challenge and
