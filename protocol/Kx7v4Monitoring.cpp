@@ -292,12 +292,13 @@ void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
 // ---------------------------------------------------------------------------------------------
 // Device-information table
 
-bool TKX7v4Internal::ThreeFlagDevice() const { return E().Device == 0x80D3A4; } // A4-D3-80
+// Type codes read high byte first: A4-D3-80 is 0xA4D380 (on the wire 80 D3 A4).
+bool TKX7v4Internal::ThreeFlagDevice() const { return E().Device == 0xA4D380; }
 
 bool TKX7v4Internal::TwoFlagDevice() const
 {
-  const uint32_t d = E().Device; // A8-D3-80/81, B5-12-F0/80
-  return d == 0x80D3A8 || d == 0x81D3A8 || d == 0xF012B5 || d == 0x8012B5;
+  const uint32_t d = E().Device;
+  return d == 0xA8D380 || d == 0xA8D381 || d == 0xB512F0 || d == 0xB51280;
 }
 
 std::vector<int> TKX7v4Internal::InfoRows() const
@@ -343,8 +344,8 @@ std::u16string TKX7v4Internal::InfoCell(int Column, int row) const
     case RowBasic: return Tr("BasicConf", u"Základní nastavení");
     case RowMain: return Tr("MainConf", u"Hlavní nastavení");
     case RowCalib:
-      if (E().Device == 0x80D3A8 || E().Device == 0x81D3A8) return Tr("CalibBase8", u"Kalibrace KXA8");
-      if (E().Device == 0xF012B5 || E().Device == 0x8012B5) return Tr("CalibBase9", u"Kalibrace KX9");
+      if (E().Device == 0xA8D380 || E().Device == 0xA8D381) return Tr("CalibBase8", u"Kalibrace KXA8");
+      if (E().Device == 0xB512F0 || E().Device == 0xB51280) return Tr("CalibBase9", u"Kalibrace KX9");
       return Tr("CalibBase", u"Kalibrace KXA7");
     case RowExp: return Tr("CalibExp", u"Kalibrace EXP");
     case RowUsb: return Tr("PowerUSB", u"USB");

@@ -112,7 +112,7 @@ TEST_P(Kx7v4Connect, CorrectPasswordReachesIdleAndReportsMemorySize)
   ASSERT_TRUE(rig.RunUntil([&] { return rig.Idle(); }, 10000));
   EXPECT_EQ(rig.memorySize, 600);
   EXPECT_EQ(rig.engine->BufferSize, 64);
-  EXPECT_EQ(rig.deviceType, 0x80D3A4u);
+  EXPECT_EQ(rig.deviceType, 0xA4D380u);
   EXPECT_EQ(rig.options, "OPT");
   EXPECT_EQ(rig.asked, std::vector<Tristate>{TristateUnkn});
   EXPECT_EQ(rig.methods, std::vector<int>{1});

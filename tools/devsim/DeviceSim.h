@@ -13,7 +13,7 @@ namespace devsim {
 
 // What the simulated device is.
 struct DeviceConfig {
-  uint32_t type = 0xD380A4;      // 24-bit type code
+  uint32_t type = 0xA4D380;      // 24-bit type code A4-D3-80, sent low byte first
   uint16_t version = 0x0305;     // major in the high byte
   uint8_t protocol = 3;          // major protocol version it reports
   uint16_t memorySize = 8192;    // area 1
