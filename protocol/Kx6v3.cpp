@@ -290,7 +290,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
       const std::vector<uint8_t> d = DecodeHex(VersionFrame);
       const uint32_t type = d.size() >= 3 ? uint32_t(d[0] | d[1] << 8 | d[2] << 16) : 0;
       const uint16_t version = d.size() >= 5 ? uint16_t(d[3] | d[4] << 8) : 0;
-      e.DoDeviceChanged(type, std::string(1, d.empty() ? '\0' : char(d[0])), version);
+      e.DoDeviceChanged(type, std::string(1, '\0'), version); // protocol 3 carries no option text
     }
     if (!AnyRequest()) {
       SetState(0);

@@ -49,7 +49,9 @@ TEST_P(Kx6v3Read, FullReadEqualsDeviceAndStoresEveryByteTwice)
   for (size_t a = 0; a < rig.image.stores.size(); ++a) ASSERT_EQ(rig.image.stores[a], 2) << "address " << a;
   EXPECT_EQ(rig.deviceType, 0x0280A4u);
   EXPECT_EQ(rig.version, 0x0306);
-  EXPECT_EQ(rig.engine->DevOptions, std::string(1, char(0xA4)));
+  // As the protocol 2 and 4/5 engines report a device without option text: the byte 0.
+  EXPECT_EQ(rig.options, std::string(1, '\0'));
+  EXPECT_EQ(rig.engine->DevOptions, std::string(1, '\0'));
   EXPECT_EQ(rig.engine->MemorySize, 600);
   EXPECT_EQ(rig.engine->BufferSize, 64);
   EXPECT_TRUE(rig.errors.empty());
