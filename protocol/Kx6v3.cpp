@@ -24,8 +24,6 @@ bool IsReply(std::string_view frame, uint8_t cmd)
 
 bool IsToken(std::string_view frame) { return frame.size() >= 3 && uint8_t(frame[0]) == Reply(CmdToken); }
 
-std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-
 std::vector<uint8_t> Le16(int v) { return {uint8_t(v & 0xFF), uint8_t((v >> 8) & 0xFF)}; }
 
 void Append(std::vector<uint8_t>& d, const std::vector<uint8_t>& more) { d.insert(d.end(), more.begin(), more.end()); }
@@ -1175,12 +1173,12 @@ std::u16string TKX6v3Internal::StatusCell(int Column, int Row) const
   switch (Row) {
   case 0: {
     const std::string text = kxframe::HexDigits(Status[2], 2) + "." + kxframe::HexDigits(Status[1], 2);
-    if (Column == 2) return Wide(text);
-    return Tr("AutoState_" + kxframe::HexDigits(Status[2], 2) + "_" + kxframe::HexDigits(Status[1], 2), Wide(text));
+    if (Column == 2) return DeviceTextToWide(text);
+    return Tr("AutoState_" + kxframe::HexDigits(Status[2], 2) + "_" + kxframe::HexDigits(Status[1], 2), DeviceTextToWide(text));
   }
   case 1:
-    if (Column == 2) return Wide(std::to_string(Status[3]) + "/31");
-    return Status[3] > 31 ? u"?" : Wide(std::to_string(Status[3] * 100 / 31) + " %");
+    if (Column == 2) return DeviceTextToWide(std::to_string(Status[3]) + "/31");
+    return Status[3] > 31 ? u"?" : DeviceTextToWide(std::to_string(Status[3] * 100 / 31) + " %");
   default: {
     if (Column == 2) return {};
     const uint8_t bit = Row == 2 ? 1 : 2;
@@ -1216,15 +1214,15 @@ std::u16string TKX6v3Internal::GetInfoCell(int Column, int Row) const
   case 0:
     if (Sys(0) && Sys(1)) {
       const std::string s = kxframe::HexDigits(byteValue(Sys(0)), 2), sub = kxframe::HexDigits(byteValue(Sys(1)), 2);
-      if (Column == 2) return Wide(s + "." + sub);
-      return Tr("AutoState_" + s + "_" + sub, Wide(s + "." + sub));
+      if (Column == 2) return DeviceTextToWide(s + "." + sub);
+      return Tr("AutoState_" + s + "_" + sub, DeviceTextToWide(s + "." + sub));
     }
     break;
   case 1:
     if (Sys(2)) {
       const unsigned n = byteValue(Sys(2));
-      if (Column == 2) return Wide(std::to_string(n) + "/31");
-      return n > 31 ? u"?" : Wide(std::to_string(n * 100 / 31) + " %");
+      if (Column == 2) return DeviceTextToWide(std::to_string(n) + "/31");
+      return n > 31 ? u"?" : DeviceTextToWide(std::to_string(n * 100 / 31) + " %");
     }
     break;
   case 4:
@@ -1234,15 +1232,15 @@ std::u16string TKX6v3Internal::GetInfoCell(int Column, int Row) const
     if (g) {
       if (Column == 2) return {};
       const std::string t = text(g);
-      return t.empty() ? u"?" : Wide(t);
+      return t.empty() ? u"?" : DeviceTextToWide(t);
     }
     break;
   }
   case 5:
     if (Sys(4)) {
       const uint32_t tenths = number(Sys(4));
-      if (Column == 2) return Wide(std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s");
-      return Wide(TimeToHMS(0, true, 1, tenths / 864000.0) + " s");
+      if (Column == 2) return DeviceTextToWide(std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s");
+      return DeviceTextToWide(TimeToHMS(0, true, 1, tenths / 864000.0) + " s");
     }
     break;
   case 6:
@@ -1250,7 +1248,7 @@ std::u16string TKX6v3Internal::GetInfoCell(int Column, int Row) const
   case 8:
     if (Sys(Row - 1)) {
       const uint32_t n = number(Sys(Row - 1));
-      const std::u16string plain = Wide(std::to_string(int32_t(n)) + " ") + Tr("pieces", u"pcs");
+      const std::u16string plain = DeviceTextToWide(std::to_string(int32_t(n)) + " ") + Tr("pieces", u"pcs");
       if (Column == 2 || n != 0xFFFFFFFFu) return plain;
       return Tr("PiecesUnknown", u"unknown");
     }
@@ -1258,12 +1256,12 @@ std::u16string TKX6v3Internal::GetInfoCell(int Column, int Row) const
   case 9:
     if (Sys(9)) {
       const int32_t n = int32_t(number(Sys(9)));
-      if (Column == 2) return Wide(std::to_string(n));
+      if (Column == 2) return DeviceTextToWide(std::to_string(n));
       if (n == -1000000) return Tr("CreditUnknown", u"unknown");
       const int32_t rest = n % 100 < 0 ? -(n % 100) : n % 100;
       // The sign stays visible for amounts between -1 and 0.
       const std::string whole = (n < 0 && n / 100 == 0 ? "-" : "") + std::to_string(n / 100);
-      return Wide(whole + "." + (rest < 10 ? "0" : "") + std::to_string(rest));
+      return DeviceTextToWide(whole + "." + (rest < 10 ? "0" : "") + std::to_string(rest));
     }
     break;
   default: break;

@@ -11,8 +11,6 @@ using namespace kxframe;
 
 namespace {
 
-std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-
 std::unique_ptr<TKxUniversal_Monitoring_Value_Kx3> CreateKx7Value(uint16_t code)
 {
   if (code == 3 || code == 4) return std::make_unique<TKxUniversal_Monitoring_DIn>(2);
@@ -356,25 +354,25 @@ std::u16string TKX7v4Internal::InfoCell(int Column, int row) const
   switch (row) {
   case RowAuto: {
     const std::string a = Sys(0)->Value->GetText(), b = Sys(1)->Value->GetText();
-    if (Column == 2) return Wide(a + "." + b);
-    return Column == 4 ? Tr("AutoState_" + a + "_" + b, Wide(a + "." + b)) : u"";
+    if (Column == 2) return DeviceTextToWide(a + "." + b);
+    return Column == 4 ? Tr("AutoState_" + a + "_" + b, DeviceTextToWide(a + "." + b)) : u"";
   }
   case RowSignal: {
     if (Column != 2 && Column != 4) return {};
     const unsigned n = ByteOf(Sys(2));
-    return n > 31 ? u"?" : Wide(std::to_string(n * 100 / 31) + " %");
+    return n > 31 ? u"?" : DeviceTextToWide(std::to_string(n * 100 / 31) + " %");
   }
   case RowOperator: {
     if (Column != 2) return {};
     const std::string t = Sys(3)->Value->GetText();
-    return t.empty() ? u"?" : Wide(t);
+    return t.empty() ? u"?" : DeviceTextToWide(t);
   }
   case RowSupply:
-    if (Column == 2) return Wide("0x" + HexDigits(unsigned(Sys(4)->Value->GetRaw()) & 0xFFF, 3));
-    if (Column == 4) return Wide(Sys(4)->Value->GetText());
-    if (Column == 5) return Wide(Sys(4)->Value->GetAuxText());
+    if (Column == 2) return DeviceTextToWide("0x" + HexDigits(unsigned(Sys(4)->Value->GetRaw()) & 0xFFF, 3));
+    if (Column == 4) return DeviceTextToWide(Sys(4)->Value->GetText());
+    if (Column == 5) return DeviceTextToWide(Sys(4)->Value->GetAuxText());
     return {};
-  case RowBts: return Column == 2 ? Wide(std::to_string(ByteOf(Sys(7)))) : u"";
+  case RowBts: return Column == 2 ? DeviceTextToWide(std::to_string(ByteOf(Sys(7)))) : u"";
   default: break;
   }
   if (Column != 2 && Column != 4) return {};
