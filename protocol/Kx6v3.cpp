@@ -497,11 +497,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
       SendCommand(CmdTurnMode, {1});
       CycleStart = now;
     } else if (Elapsed(5000, now)) {
-      EndTurn();
-      SetState(27);
-      WriteResult = ScriptStateFailed;
-      LastTime = now;
-      Retries = 4;
+      EndWrite(now, ScriptStateFailed);
     }
     break;
 
@@ -527,6 +523,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     }
     break;
 
+  case 23: StepCommitConfirm(now, frame); break;
   case 24: StepWriteWindow(now, frame); break;
   case 25: StepBufferCheck(now, frame); break;
   case 26: StepCommit(now, frame); break;
@@ -651,14 +648,19 @@ void TKX6v3Internal::FailRead(uint32_t now)
   E().DoScriptNotifyRead(ScriptStateFailed);
 }
 
+void TKX6v3Internal::EndWrite(uint32_t now, TScriptState result)
+{
+  EndTurn();
+  SetState(27);
+  WriteResult = result;
+  LastTime = now;
+  Retries = 4;
+}
+
 void TKX6v3Internal::FailWrite(uint32_t now)
 {
   RecordError(16, "KXuni_DeviceDead", true);
-  EndTurn();
-  SetState(27);
-  WriteResult = ScriptStateFailed;
-  LastTime = now;
-  Retries = 4;
+  EndWrite(now, ScriptStateFailed);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -770,20 +772,12 @@ void TKX6v3Internal::StepWriteWindow(uint32_t now, std::string_view frame)
     // the buffer sum and the commit cover only bytes sent in this window.
     e.SkipUnneeded(WriteBase);
     if (WriteBase >= e.lengthWriting) {
-      EndTurn();
-      SetState(27);
-      WriteResult = ScriptStateOk;
-      LastTime = now;
-      Retries = 4;
+      EndWrite(now, ScriptStateOk);
       return;
     }
     // A device without a write buffer would commit empty windows for ever.
     if (e.BufferSize <= 0) {
-      EndTurn();
-      SetState(27);
-      WriteResult = ScriptStateFailed;
-      LastTime = now;
-      Retries = 4;
+      EndWrite(now, ScriptStateFailed);
       return;
     }
   }
@@ -846,23 +840,17 @@ void TKX6v3Internal::StepBufferCheck(uint32_t now, std::string_view frame)
   if (IsReply(frame, Reply(CmdError))) {
     RecordError(48, DecodeError(frame), true);
     e.DoDebug(0, ErrorKey);
-    EndTurn();
-    SetState(27);
-    WriteResult = ScriptStateFailed;
-    LastTime = now;
-    Retries = 4;
+    EndWrite(now, ScriptStateFailed);
   } else if (IsReply(frame, Reply(CmdAreaSum)) && DigitsNumber(frame, 0, 1) == AreaBuffer) {
     e.SumAccumulator = 0;
     SumShowing(WriteBase, WriteBase + WriteOffset);
     if (DigitsNumber(frame, 5, 2) == e.SumAccumulator) {
       CommitWindow();
+      CommitAttempts = 1;
+      LastTime = now;
       SetState(26);
     } else if (--WindowRetries < 1) {
-      EndTurn();
-      SetState(27);
-      WriteResult = ScriptStateFailed;
-      LastTime = now;
-      Retries = 4;
+      EndWrite(now, ScriptStateFailed);
     } else {
       if (Direct()) SendCommand(CmdTurnMode, {1});
       LastTime = now;
@@ -870,11 +858,7 @@ void TKX6v3Internal::StepBufferCheck(uint32_t now, std::string_view frame)
     }
   } else if (frame.size() < 9 && Elapsed(TokenTimeout(), now)) {
     if (--Retries < 0) {
-      EndTurn();
-      SetState(27);
-      WriteResult = ScriptStateFailed;
-      LastTime = now;
-      Retries = 4;
+      EndWrite(now, ScriptStateFailed);
     } else {
       std::vector<uint8_t> req{AreaBuffer, 0, 0};
       Append(req, Le16(WriteOffset));
@@ -887,12 +871,10 @@ void TKX6v3Internal::StepBufferCheck(uint32_t now, std::string_view frame)
 void TKX6v3Internal::StepCommit(uint32_t now, std::string_view frame)
 {
   TKX6v3& e = E();
-  if (Elapsed(30000, now)) {
-    EndTurn();
-    SetState(27);
-    WriteResult = ScriptStateFailed;
-    LastTime = now;
-    Retries = 4;
+  // A device that hands out its token again has finished; one whose report got lost says nothing
+  // more. Either way the window's sum tells whether the commit landed.
+  if (Elapsed(kCommitReportTimeout, now) || (Direct() && IsToken(frame))) {
+    StartCommitConfirm(now, IsToken(frame));
     return;
   }
   if (IsReply(frame, Reply(CmdError))) {
@@ -908,18 +890,69 @@ void TKX6v3Internal::StepCommit(uint32_t now, std::string_view frame)
       e.DoChangeProgress(int((int64_t(WriteBase) * 10 + c * 4 + int64_t(w) * 6) * 100 / (int64_t(e.lengthWriting) * 10)));
     }
   } else if (kind == 0) {
-    for (int a = WriteBase; a < WriteBase + WriteOffset; ++a) e.SetMirrorByte(a, e.GetShowingByte(a), kxMirrorVerified);
-    if (WriteBase + WriteOffset < e.lengthWriting) {
-      WriteBase = e.GetTransferPosition();
-      SetState(24);
-      WriteOffset = 0;
-    } else {
-      EndTurn();
-      SetState(27);
-      WriteResult = ScriptStateOk;
+    WindowCommitted(now);
+  }
+}
+
+void TKX6v3Internal::WindowCommitted(uint32_t now)
+{
+  TKX6v3& e = E();
+  for (int a = WriteBase; a < WriteBase + WriteOffset; ++a) e.SetMirrorByte(a, e.GetShowingByte(a), kxMirrorVerified);
+  if (WriteBase + WriteOffset < e.lengthWriting) {
+    WriteBase = e.GetTransferPosition();
+    SetState(24);
+    WriteOffset = 0;
+  } else {
+    EndWrite(now, ScriptStateOk);
+  }
+}
+
+void TKX6v3Internal::StartCommitConfirm(uint32_t now, bool token)
+{
+  SetState(23);
+  Retries = 4;
+  LastTime = now;
+  ConfirmSent = false;
+  // On a direct line the device speaks only in its turn: the sum waits for the token.
+  if (!Direct() || token) SendCommitConfirm(now);
+}
+
+void TKX6v3Internal::SendCommitConfirm(uint32_t now)
+{
+  if (Direct()) SendCommand(CmdTurnMode, {1});
+  std::vector<uint8_t> req{AreaConfig};
+  Append(req, Le16(WriteBase));
+  Append(req, Le16(WriteOffset));
+  SendCommand(CmdAreaSum, req);
+  ConfirmSent = true;
+  LastTime = now;
+}
+
+void TKX6v3Internal::StepCommitConfirm(uint32_t now, std::string_view frame)
+{
+  TKX6v3& e = E();
+  if (!e.WriteRequest) {
+    EndWrite(now, ScriptStateCancelled);
+  } else if (!ConfirmSent) {
+    if (IsToken(frame)) SendCommitConfirm(now);
+    else if (Elapsed(TokenTimeout(), now)) FailWrite(now);
+  } else if (IsReply(frame, Reply(CmdAreaSum)) && DigitsNumber(frame, 0, 1) == AreaConfig &&
+             DigitsNumber(frame, 1, 2) == WriteBase) {
+    e.SumAccumulator = 0;
+    SumShowing(WriteBase, WriteBase + WriteOffset);
+    if (DigitsNumber(frame, 5, 2) == e.SumAccumulator) {
+      WindowCommitted(now);
+    } else if (++CommitAttempts <= kCommitAttempts) {
+      // The buffer still holds the window: committing it again is harmless.
+      CommitWindow();
+      SetState(26);
       LastTime = now;
-      Retries = 4;
+    } else {
+      EndWrite(now, ScriptStateFailed);
     }
+  } else if (frame.size() < 9 && Elapsed(BlockTimeout(), now)) {
+    if (--Retries < 0) FailWrite(now);
+    else SendCommitConfirm(now);
   }
 }
 

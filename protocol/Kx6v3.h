@@ -70,6 +70,9 @@ public:
 
   // Sends a memory or buffer block at most this often before the transfer counts as dead.
   static constexpr int kBlockAttempts = 5;
+  // A window is committed at most this often when its report does not come.
+  static constexpr int kCommitAttempts = 2;
+  static constexpr uint32_t kCommitReportTimeout = 30000;
 
   struct TransferSlot {
     uint8_t state = 0; // 0 free, 1 in flight, 2 to be sent again
@@ -85,6 +88,8 @@ public:
   int32_t Retries = 0;
   int32_t WindowRetries = 0;
   int32_t TurnRetries = 0;
+  int CommitAttempts = 0;
+  bool ConfirmSent = false;
   TScriptState WriteResult = ScriptStateIdle;
   bool TurnEnding = false;
   int WriteOffset = 0;
@@ -119,6 +124,11 @@ private:
   void StepWriteWindow(uint32_t now, std::string_view frame);
   void StepBufferCheck(uint32_t now, std::string_view frame);
   void StepCommit(uint32_t now, std::string_view frame);
+  void StepCommitConfirm(uint32_t now, std::string_view frame);
+  void StartCommitConfirm(uint32_t now, bool token);
+  void SendCommitConfirm(uint32_t now);
+  void WindowCommitted(uint32_t now);
+  void EndWrite(uint32_t now, TScriptState result);
   void StepDescriptionBlocks(uint32_t now, std::string_view frame);
   void StepPollCycle(uint32_t now, std::string_view frame, bool& again);
   void FailRead(uint32_t now);

@@ -235,10 +235,10 @@ bool TKX7v4Internal::SlotGaveUp(TransferSlot& slot, uint32_t timeout, uint32_t n
   return slot.attempts >= kBlockAttempts;
 }
 
-void TKX7v4Internal::SendSum(uint8_t area, uint32_t count)
+void TKX7v4Internal::SendSum(uint8_t area, uint32_t count, uint32_t start)
 {
   std::vector<uint8_t> req{area};
-  Append(req, Le32(0));
+  Append(req, Le32(start));
   Append(req, Le32(count));
   SendCommand(kxframe::CmdAreaSum, req);
 }
@@ -533,6 +533,7 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
     SetState(32);
     break;
 
+  case 31: StepCommitConfirm(now, frame); break;
   case 32: StepWriteWindow(now, frame); break;
   case 33: StepBufferSum(now, frame); break;
   case 34: StepCommit(now, frame); break;
@@ -909,11 +910,9 @@ void TKX7v4Internal::StepBufferSum(uint32_t now, std::string_view frame)
       e.DoDebug(0, kWindowOutOfReachKey);
       EndWrite(now, ScriptStateFailed);
     } else if (DigitsNumber(frame, 9, 2) == e.SumAccumulator) {
-      std::vector<uint8_t> req{0, 0, 0};
-      PutLe(req, uint32_t(WriteBase), 2);
-      PutLe(req, uint32_t(WriteOffset), 2);
-      req.insert(req.end(), std::begin(kCommitGuard), std::end(kCommitGuard));
-      SendCommand(kxframe::CmdCommit, req);
+      SendCommit();
+      CommitAttempts = 1;
+      LastTime = now;
       SetState(34);
     } else if (--WindowRetries < 1) {
       EndWrite(now, ScriptStateFailed);
@@ -938,8 +937,11 @@ void TKX7v4Internal::StepCommit(uint32_t now, std::string_view frame)
     EndWrite(now, ScriptStateCancelled);
     return;
   }
-  if (Elapsed(30000, now)) {
-    EndWrite(now, ScriptStateFailed);
+  if (Elapsed(kCommitReportTimeout, now)) {
+    // The report may have been lost although the device committed: the window's sum tells.
+    SetState(31);
+    NewRequest(now);
+    SendSum(kxframe::AreaConfig, uint32_t(WriteOffset), uint32_t(WriteBase));
     return;
   }
   if (IsError(frame)) {
@@ -955,13 +957,58 @@ void TKX7v4Internal::StepCommit(uint32_t now, std::string_view frame)
       e.DoChangeProgress(int((int64_t(WriteBase) * 10 + c * 4 + int64_t(w) * 6) * 100 / (int64_t(e.lengthWriting) * 10)));
     }
   } else if (kind == 0) {
-    for (int a = WriteBase; a < WriteBase + WriteOffset; ++a) e.SetMirrorByte(a, e.GetShowingByte(a), kxMirrorVerified);
-    if (WriteBase + WriteOffset < e.lengthWriting) {
-      WriteBase = e.GetTransferPosition();
-      SetState(32);
-      WriteOffset = 0;
+    WindowCommitted(now);
+  }
+}
+
+void TKX7v4Internal::WindowCommitted(uint32_t now)
+{
+  TKX7v4& e = E();
+  for (int a = WriteBase; a < WriteBase + WriteOffset; ++a) e.SetMirrorByte(a, e.GetShowingByte(a), kxMirrorVerified);
+  if (WriteBase + WriteOffset < e.lengthWriting) {
+    WriteBase = e.GetTransferPosition();
+    SetState(32);
+    WriteOffset = 0;
+  } else {
+    EndWrite(now, ScriptStateOk);
+  }
+}
+
+void TKX7v4Internal::SendCommit()
+{
+  std::vector<uint8_t> req{0, 0, 0};
+  PutLe(req, uint32_t(WriteBase), 2);
+  PutLe(req, uint32_t(WriteOffset), 2);
+  req.insert(req.end(), std::begin(kCommitGuard), std::end(kCommitGuard));
+  SendCommand(kxframe::CmdCommit, req);
+}
+
+void TKX7v4Internal::StepCommitConfirm(uint32_t now, std::string_view frame)
+{
+  TKX7v4& e = E();
+  if (!e.WriteRequest) {
+    EndWrite(now, ScriptStateCancelled);
+  } else if (frame.size() >= 25 && uint8_t(frame[0]) == 0x88 && DigitsNumber(frame, 0, 1) == kxframe::AreaConfig &&
+             DigitsNumber(frame, 1, 4) == WriteBase) {
+    e.SumAccumulator = 0;
+    SumShowing(WriteBase, WriteBase + WriteOffset);
+    if (DigitsNumber(frame, 9, 2) == e.SumAccumulator) {
+      WindowCommitted(now);
+    } else if (++CommitAttempts <= kCommitAttempts) {
+      // The buffer still holds the window: committing it again is harmless.
+      SendCommit();
+      SetState(34);
+      LastTime = now;
     } else {
-      EndWrite(now, ScriptStateOk);
+      EndWrite(now, ScriptStateFailed);
+    }
+  } else if (frame.size() < 25 && Elapsed(SumTimeout(), now)) {
+    if (--Retries < 0) {
+      RecordError(16, "KXuni_DeviceDead", true);
+      EndWrite(now, ScriptStateFailed);
+    } else {
+      SendSum(kxframe::AreaConfig, uint32_t(WriteOffset), uint32_t(WriteBase));
+      LastTime = now;
     }
   }
 }

@@ -98,6 +98,9 @@ public:
 
   // A memory or description block is sent at most this often before the transfer counts as dead.
   static constexpr int kBlockAttempts = 5;
+  // A window is committed at most this often when its report does not come.
+  static constexpr int kCommitAttempts = 2;
+  static constexpr uint32_t kCommitReportTimeout = 30000;
 
   struct TransferSlot {
     uint8_t state = 0; // 0 free, 1 in flight, 2 to be sent again
@@ -119,6 +122,7 @@ public:
   uint32_t LogoutStart = 0;
   int32_t Retries = 0;
   int32_t WindowRetries = 0;
+  int CommitAttempts = 0;
   int32_t LoginAttempts = 0;
   int ErrorSeverity = 0;
   std::string ErrorKey;
@@ -159,13 +163,16 @@ private:
   void StepWriteWindow(uint32_t now, std::string_view frame);
   void StepBufferSum(uint32_t now, std::string_view frame);
   void StepCommit(uint32_t now, std::string_view frame);
+  void StepCommitConfirm(uint32_t now, std::string_view frame);
+  void WindowCommitted(uint32_t now);
+  void SendCommit();
   void StepReadBlocks(uint32_t now, std::string_view frame);
   void StepReadSum(uint32_t now, std::string_view frame);
   void StepDescriptionBlocks(uint32_t now, std::string_view frame);
   void StepDescriptionSum(uint32_t now, std::string_view frame, bool& again);
   void StepPollCycle(uint32_t now, std::string_view frame, bool& again);
   void EndWrite(uint32_t now, TScriptState result);
-  void SendSum(uint8_t area, uint32_t count);
+  void SendSum(uint8_t area, uint32_t count, uint32_t start = 0);
   void ResetSlots(int count) { TransferSlots.assign(size_t(count), TransferSlot{}); }
   bool SlotGaveUp(TransferSlot& slot, uint32_t timeout, uint32_t now);
 

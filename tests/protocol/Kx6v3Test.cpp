@@ -111,6 +111,44 @@ TEST_F(ReadThenWriteOverModem, ChangedBytesAreWrittenWithoutTokens)
   EXPECT_EQ(rig.device.memory, rig.image.showing);
 }
 
+struct CommitReportCase {
+  const char* name;
+  bool lost; // else it arrives with a wrong check byte
+  TKxUniversalActivity activity;
+};
+
+class Kx6v3CommitReport : public ::testing::TestWithParam<CommitReportCase> {};
+
+TEST_P(Kx6v3CommitReport, MissingReportIsConfirmedByTheWindowsSum)
+{
+  devsim::DeviceConfig cfg = SmallDevice();
+  cfg.tokens = GetParam().activity == kxuniActive;
+  Kx6v3Rig rig(cfg);
+  rig.engine->Activity = GetParam().activity;
+  rig.engine->WantMonitoring = false;
+  FillPattern(rig.device.memory);
+  rig.image.mirror = rig.device.memory;
+  rig.image.showing = rig.image.mirror;
+  rig.MarkImageRead();
+  for (int a = 10; a < 20; ++a) rig.image.showing[size_t(a)] ^= 0x5A;
+  (GetParam().lost ? rig.device.faults.lostCommitReports : rig.device.faults.corruptCommitReports) = 1;
+  rig.StartWrite(600);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateOk);
+  EXPECT_EQ(rig.device.memory, rig.image.showing);
+  EXPECT_EQ(rig.image.mirror, rig.image.showing);
+  EXPECT_TRUE(rig.image.confirmed[10] && rig.image.confirmed[19]);
+  EXPECT_EQ(rig.device.commits(), 1); // the sum showed it landed: no second commit
+  EXPECT_TRUE(rig.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, Kx6v3CommitReport,
+    ::testing::Values(CommitReportCase{"LostDirect", true, kxuniActive},
+                      CommitReportCase{"CorruptDirect", false, kxuniActive},
+                      CommitReportCase{"LostOverModem", true, kxuniOverModem}),
+    [](const ::testing::TestParamInfo<CommitReportCase>& info) { return std::string(info.param.name); });
+
 TEST_F(ReadThenWrite, NothingChangedWritesNothing)
 {
   rig.StartWrite(600);

@@ -272,7 +272,7 @@ std::string DeviceSim::handleFrame(std::string_view frame, uint32_t now)
     std::vector<uint8_t> progress{1};
     PutLe16(progress, n);
     std::string out = reply(0x89, progress);
-    return out + reply(0x89, {0});
+    return out + faults.commitReport(reply(0x89, {0}));
   }
   case 0x0A: {
     if (d.size() != 4 || d[3] < 1 || d[3] > 8) return error(cmd, {0x01});
