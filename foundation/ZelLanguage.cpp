@@ -1,6 +1,6 @@
 #include "foundation/ZelLanguage.h"
 
-#include "foundation/CodePage.h"
+#include "platform/CodePage.h"
 #include "foundation/HexText.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/Utf8Text.h"

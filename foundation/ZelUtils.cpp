@@ -3,31 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-
-namespace {
-
-std::mutex g_hookLock;
-DebugNoteHook g_hook;
-
-} // namespace
-
-void DebugNote(const std::string& msg)
-{
-  DebugNoteHook hook;
-  {
-    std::lock_guard lock(g_hookLock);
-    hook = g_hook;
-  }
-  if (hook) hook(msg);
-}
-
-DebugNoteHook SetDebugNoteHook(DebugNoteHook hook)
-{
-  std::lock_guard lock(g_hookLock);
-  std::swap(g_hook, hook);
-  return hook;
-}
 
 bool TimeoutElapsed(uint32_t start, uint32_t timeout, uint32_t now)
 {

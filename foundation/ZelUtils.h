@@ -3,14 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/DebugNote.h"
 #include "platform/Event.h"
-
-// Developer notices: internal consistency checks call DebugNote with a short text and go on.
-// The default hook does nothing visible; tests and debug builds install their own.
-using DebugNoteHook = std::function<void(const std::string& msg)>;
-void DebugNote(const std::string& msg);
-// Replaces the hook and gives back the previous one; an empty hook silences notices.
-DebugNoteHook SetDebugNoteHook(DebugNoteHook hook);
 
 // The text of a Windows-style error code (2 not found, 5 access denied, ...) from the C library's
 // error texts. Codes without a text give "Error " and eight hexadecimal digits.

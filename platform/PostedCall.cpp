@@ -1,6 +1,6 @@
 #include "platform/PostedCall.h"
 
-#include "foundation/ZelUtils.h"
+#include "platform/DebugNote.h"
 
 #include <QMetaObject>
 #include <QObject>

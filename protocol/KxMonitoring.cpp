@@ -1,6 +1,6 @@
 #include "protocol/KxMonitoring.h"
 
-#include "foundation/CodePage.h"
+#include "platform/CodePage.h"
 #include "foundation/NumberText.h"
 #include "foundation/ZelFormat.h"
 #include "foundation/ZelLanguage.h"
