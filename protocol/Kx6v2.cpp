@@ -2,7 +2,6 @@
 
 #include "foundation/ZelLanguage.h"
 #include "platform/MessageBox.h"
-#include "platform/PostedCall.h"
 #include "protocol/KxCheckedFrame.h"
 
 #include <algorithm>
@@ -166,10 +165,12 @@ void TKX6v2Internal::Step(uint32_t now, std::string_view frame, bool& again)
 
   case 3:
     if (!ErrorText.empty()) {
-      // Shown from the event loop, never from inside a step.
-      const std::string text = ErrorText, caption = e.TranslateA("ErrorCaption", u"Chyba");
+      // A ready text: the controller's lookup gives it back unchanged.
+      const std::string text = ErrorText;
       ErrorText.clear();
-      platform::PostCall(&e, [text, caption] { platform::MessageBox(text, caption, platform::MB_OK | platform::MB_ICONERROR); });
+      int severity = platform::MB_ICONERROR;
+      e.DoError(severity, text, {});
+      if (severity != 0) e.ShowUntakenError(text, e.TranslateA("ErrorCaption", u"Chyba"), platform::MB_OK | severity);
     } else if (AnyRequest()) {
       ConnectBudget = kConnectBudget;
       SetState(4);

@@ -3,7 +3,6 @@
 #include "foundation/DurationText.h"
 #include "foundation/ZelLanguage.h"
 #include "foundation/ZelUtils.h"
-#include "platform/MessageBox.h"
 #include "protocol/KxFrame.h"
 
 #include <algorithm>
@@ -194,7 +193,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
         const std::string key = ErrorKey;
         ErrorKey.clear();
         ErrorSeverity = 0;
-        platform::MessageBox(key, "Chyba", uint32_t(former));
+        e.ShowUntakenError(key, "Chyba", former);
       }
       break;
     }

@@ -1,7 +1,6 @@
 #include "protocol/Kx7v4.h"
 
 #include "foundation/ZelLanguage.h"
-#include "platform/MessageBox.h"
 #include "protocol/KxCheckedFrame.h"
 
 #include <algorithm>
@@ -299,7 +298,7 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
         const std::string key = ErrorKey;
         ErrorKey.clear();
         ErrorSeverity = 0;
-        platform::MessageBox(key, "Chyba", uint32_t(former));
+        e.ShowUntakenError(key, "Chyba", former);
       }
       break;
     }

@@ -1,8 +1,10 @@
 #include "protocol/Kx6v3Rig.h"
 #include "platform/MessageBox.h"
+#include "support/MessageBoxResponder.h"
 #include "protocol/KxFrame.h"
 #include "support/DebugNoteCounter.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -266,30 +268,31 @@ TEST(Kx6v3Connect, ProtocolOtherThan3)
   EXPECT_TRUE(rig.engine->ConnectRequest); // requests stay
 }
 
-TEST(Kx6v3Connect, ErrorNoHandlerTookIsShownOnceInABox)
+TEST(Kx6v3Connect, ErrorNoHandlerTookIsShownOnceInABoxAfterTheStep)
 {
   devsim::DeviceConfig cfg = SmallDevice();
   cfg.protocol = 2;
   Kx6v3Rig rig(cfg);
-  struct Boxes : platform::MessageBoxHandler {
-    std::vector<std::string> shown;
-    int Show(const std::string& text, const std::string& caption, uint32_t flags) override
-    {
-      shown.push_back(text + "|" + caption + "|" + std::to_string(flags));
-      return platform::IDOK;
-    }
-  } responder;
-  platform::MessageBoxHandler* previous = platform::SetMessageBoxHandler(&responder);
-  const std::vector<std::string>& boxes = responder.shown;
+  kxtest::MessageBoxResponder boxes;
   rig.engine->OnError.Set(&rig, [&](TKXUniversal*, int&, const std::string& key, const KxErrorParams&) {
     rig.errors.push_back(key); // leaves the severity as it is
   });
   rig.engine->Connect();
   rig.Run(1000);
-  platform::SetMessageBoxHandler(previous);
-  ASSERT_FALSE(boxes.empty());
-  EXPECT_EQ(boxes[0], "KXuni_ProtNot3|Chyba|16");
-  EXPECT_EQ(rig.errors.size(), boxes.size());
+  EXPECT_TRUE(boxes.shown.empty()); // never from inside a step
+  // Each attempt at connecting fails anew; each failure is reported once and shown once.
+  ASSERT_FALSE(rig.errors.empty());
+  for (const std::string& key : rig.errors) {
+    EXPECT_EQ(key, "KXuni_ProtNot3");
+    boxes.Expect(key, platform::IDOK);
+  }
+  QCoreApplication::processEvents();
+  ASSERT_EQ(boxes.shown.size(), rig.errors.size());
+  for (const auto& box : boxes.shown) {
+    EXPECT_EQ(box.text, "KXuni_ProtNot3");
+    EXPECT_EQ(box.caption, "Chyba");
+    EXPECT_EQ(box.flags, 16u);
+  }
 }
 
 TEST(Kx6v3Connect, ActivityOffIgnoresTheLine)
