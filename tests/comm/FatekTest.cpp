@@ -1,4 +1,4 @@
-#include "comm/FakeCommChannel.h"
+#include "support/FakeCommChannel.h"
 #include "comm/VZelFatek.h"
 #include "comm/VZelTopDistributor.h"
 #include "support/DebugNoteCounter.h"
