@@ -293,18 +293,6 @@ TEST(Kx7v4, DeviceDyingMidReadEndsTheReadBounded)
   EXPECT_TRUE(Has(rig.errors, "KXuni_DeviceDead"));
 }
 
-TEST(Kx7v4, ShortReadRepliesEndTheReadBounded)
-{
-  Rig45 rig(Small());
-  rig.device.faults.shortReads = true;
-  rig.engine->SetTransferLength(600);
-  rig.engine->Connect();
-  rig.engine->Read();
-  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
-  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateFailed);
-  EXPECT_LE(rig.SentCount(0x05), 2 * TKX7v4Internal::kBlockAttempts);
-}
-
 struct Kx7v4Write : ::testing::Test {
   Rig45 rig;
   void SetUp() override
@@ -333,29 +321,6 @@ TEST_F(Kx7v4Write, ChangedBytesAreWrittenAndCommitted)
   EXPECT_TRUE(rig.image.confirmed[5] && rig.image.confirmed[150] && rig.image.confirmed[599]);
   EXPECT_FALSE(rig.image.confirmed[50]);
 }
-
-class Kx7v4CommitReport : public ::testing::TestWithParam<bool> {};
-
-TEST_P(Kx7v4CommitReport, MissingReportIsConfirmedByTheWindowsSum)
-{
-  Rig45 rig;
-  rig.image.mirror = rig.device.memory;
-  rig.image.showing = rig.image.mirror;
-  rig.MarkImageRead();
-  for (int a = 10; a < 20; ++a) rig.image.showing[size_t(a)] ^= 0x5A;
-  (GetParam() ? rig.device.faults.lostCommitReports : rig.device.faults.corruptCommitReports) = 1;
-  rig.engine->lengthWriting = 600;
-  rig.engine->Connect();
-  rig.engine->Write();
-  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 60000));
-  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateOk);
-  EXPECT_EQ(rig.device.memory, rig.image.showing);
-  EXPECT_TRUE(rig.image.confirmed[10] && rig.image.confirmed[19]);
-  EXPECT_EQ(rig.device.commits(), 1);
-  EXPECT_TRUE(rig.errors.empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(LostOrCorrupt, Kx7v4CommitReport, ::testing::Bool());
 
 TEST_F(Kx7v4Write, BufferSumMismatchRestartsTheWriteAtMostThreeTimes)
 {

@@ -129,8 +129,8 @@ std::string DeviceSim::reply(uint8_t cmd, const std::vector<uint8_t>& data)
     faults.silent = true;
     return {};
   }
-  if (faults.dropReplies.count(n)) return {};
-  return encode(cmd, data, faults.wrongCheckReplies.count(n) > 0);
+  if (faults.dropReplies.count(n) || (faults.dropEvery > 0 && n % faults.dropEvery == 0)) return {};
+  return faults.garbageBeforeReplies + encode(cmd, data, faults.wrongCheckReplies.count(n) > 0);
 }
 
 std::string DeviceSim::encode(uint8_t cmd, const std::vector<uint8_t>& data, bool wrongCheck)

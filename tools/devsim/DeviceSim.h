@@ -43,11 +43,13 @@ struct Faults {
   }
 
   std::set<int> dropReplies;        // these replies are never sent
+  int dropEvery = 0;                // every n-th reply is never sent
   std::set<int> wrongCheckReplies;  // these replies carry a wrong check byte
   int wrongSums = 0;                // this many area-sum replies are off by one (-1: all)
   int silentAfterReplies = -1;      // after this many replies the device says nothing more
   bool silent = false;              // no replies, no tokens
   bool shortReads = false;          // memory (area 1) read replies carry one byte less than asked for
+  std::string garbageBeforeReplies; // these bytes go out ahead of every reply
   int lostCommitReports = 0;        // the final report of this many commits is never sent
   int corruptCommitReports = 0;     // the final report of this many commits carries a wrong check byte
   std::map<uint8_t, uint8_t> errorFor; // command -> error code: answer with an error frame

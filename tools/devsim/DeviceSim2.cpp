@@ -43,7 +43,7 @@ std::string DeviceSim2::reply(uint8_t cmd, const std::vector<uint8_t>& data)
     faults.silent = true;
     return {};
   }
-  if (faults.dropReplies.count(n)) return {};
+  if (faults.dropReplies.count(n) || (faults.dropEvery > 0 && n % faults.dropEvery == 0)) return {};
   static const char kHex[] = "0123456789ABCDEF";
   std::string text(1, char(cmd));
   for (uint8_t b : data) {
@@ -54,7 +54,7 @@ std::string DeviceSim2::reply(uint8_t cmd, const std::vector<uint8_t>& data)
   if (faults.wrongCheckReplies.count(n)) check ^= 0x40;
   text.push_back(char(check));
   text.push_back(kCr);
-  return text;
+  return faults.garbageBeforeReplies + text;
 }
 
 std::string DeviceSim2::feed(std::string_view bytes, uint32_t)

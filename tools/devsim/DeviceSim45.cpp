@@ -109,10 +109,10 @@ std::string DeviceSim45::reply(uint8_t cmd, const std::vector<uint8_t>& data)
     faults.silent = true;
     return {};
   }
-  if (faults.dropReplies.count(n)) return {};
+  if (faults.dropReplies.count(n) || (faults.dropEvery > 0 && n % faults.dropEvery == 0)) return {};
   std::string out = frame(cmd, data);
   if (faults.wrongCheckReplies.count(n)) out[out.size() - 2] = char(out[out.size() - 2] ^ 0x40);
-  return out;
+  return faults.garbageBeforeReplies + out;
 }
 
 std::string DeviceSim45::feed(std::string_view bytes, uint32_t)
