@@ -74,6 +74,17 @@ TEST(DebugNote, GoesToTheQtWarningChannelUntilAHookIsSet)
   EXPECT_NE(warnings[0].find("kontrola selhala"), std::string::npos);
 }
 
+TEST(RunGuarded, AnEscapingExceptionBecomesANote)
+{
+  kxtest::DebugNoteCounter notes;
+  bool ran = false;
+  platform::RunGuarded("retry", [&] { ran = true; });
+  platform::RunGuarded("retry", [] { throw std::runtime_error("port gone"); });
+  platform::RunGuarded("retry", [] { throw 5; });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(notes.notes, (std::vector<std::string>{"retry failed: port gone", "retry failed"}));
+}
+
 TEST(PostedCall, DroppedWhenContextIsGone)
 {
   bool ran = false;
