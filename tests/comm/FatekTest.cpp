@@ -77,7 +77,9 @@ TEST_P(FatekNames, ReadCanonicalNames)
   size_t pos = 0;
   int kind = -1;
   EXPECT_EQ(VZelFatek::ParseRegisterName(c.text, pos, kind), c.name);
-  if (*c.name) EXPECT_EQ(kind, c.kind);
+  if (*c.name) {
+    EXPECT_EQ(kind, c.kind);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FatekNames,

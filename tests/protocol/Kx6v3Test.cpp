@@ -46,7 +46,7 @@ TEST_P(Kx6v3Read, FullReadEqualsDeviceAndStoresEveryByteTwice)
   FillPattern(rig.device.memory);
   rig.StartRead();
   ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
-  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
+  EXPECT_EQ(rig.reads, (std::vector<TScriptState>{ScriptStateWorking, ScriptStateOk, ScriptStateIdle}));
   EXPECT_EQ(rig.image.mirror, rig.device.memory);
   for (size_t a = 0; a < rig.image.stores.size(); ++a) ASSERT_EQ(rig.image.stores[a], 2) << "address " << a;
   EXPECT_EQ(rig.deviceType, 0x0280A4u);
@@ -85,15 +85,21 @@ TEST_F(ReadThenWrite, ChangedBytesAreWrittenCommittedAndConfirmed)
   rig.image.showing[599] = 0x42;
   // The device's write buffer holds stale bytes that must never reach its memory.
   std::fill(rig.device.buffer.begin(), rig.device.buffer.end(), 0xEE);
+  std::vector<int> progress;
+  rig.engine->OnChangeProgress.Set(&rig, [&](TKXUniversal* e) { progress.push_back(e->Progress); });
   rig.StartWrite(600);
   ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 60000));
-  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateOk);
+  EXPECT_EQ(rig.writes, (std::vector<TScriptState>{ScriptStateWorking, ScriptStateOk, ScriptStateIdle}));
   EXPECT_EQ(rig.device.memory, rig.image.showing);
   EXPECT_EQ(rig.image.mirror, rig.image.showing);
   EXPECT_TRUE(rig.image.confirmed[5]);
   EXPECT_TRUE(rig.image.confirmed[599]);
   EXPECT_GE(rig.device.commits(), 3);
-  EXPECT_EQ(rig.engine->Progress <= 100, true);
+  // Progress only moves on, and stays a percentage.
+  ASSERT_FALSE(progress.empty());
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  EXPECT_GE(progress.front(), 0);
+  EXPECT_LE(progress.back(), 100);
 }
 
 struct ReadThenWriteOverModem : ReadThenWrite {
