@@ -16,6 +16,11 @@ std::string TrimSystemErrorText(std::string Text);
 // Millisecond-tick arithmetic, safe across the 32-bit counter's wrap.
 bool TimeoutElapsed(uint32_t start, uint32_t timeout, uint32_t now);
 void DecWrap(uint32_t& x, uint32_t delta);
+// The start-up self-test of the tick arithmetic: the given subtraction (DecWrap by default) over a
+// fixed table of wrapping cases; each mismatch calls SelfTestFailed. Gives the number of mismatches.
+int RunTickSelfTest(void (*decWrap)(uint32_t&, uint32_t) = DecWrap);
+// Does nothing: a place for a debugger breakpoint.
+void SelfTestFailed();
 
 enum Tristate { TristateUnkn, TristateTrue, TristateFalse };
 enum VZelItemOperation { vzioNone, vzioAdd, vzioUpdate, vzioRemove };
