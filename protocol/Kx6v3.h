@@ -37,9 +37,48 @@ public:
   uint16_t SumAccumulator = 0;
 };
 
-// The protocol 3 state machine (states 0 to 34).
+// The protocol 3 state machine.
 class TKX6v3Internal : public TKXInternal {
 public:
+  // The states, in the order the connection state is derived from.
+  enum StateId : uint8_t {
+    Reset,             // start over: straight on to Disconnected
+    ResetAsk,          // the older protocol's device reset: never entered here
+    ResetReply,
+    Disconnected,      // reports a pending error, waits for a request
+    WaitToken,         // connecting: waits for the device's token, asks the protocol
+    AskedProtocol,
+    AskVersion,
+    AskedVersion,
+    Identity,          // reports type, options and version
+    AskParameters,
+    AskedParameters,
+    Connected,
+    Idle,              // answers tokens, starts transfers and live values
+    EndTurnStart,      // gives the turn back after a transfer or a poll
+    EndTurnReply,
+    MonitorStart,
+    PollCycle,
+    DescriptionStart,  // the live-value description is read before the first poll
+    DescriptionBlocks,
+    DescriptionSum,
+    MonitorRestart,
+    WriteWaitToken,
+    WriteTurnMode,
+    CommitConfirm,     // a commit's report did not come: the window's sum tells
+    WriteWindow,
+    BufferCheck,
+    Commit,
+    WriteEndTurn,
+    WriteQuiet,
+    WriteDone,
+    ReadWaitToken,
+    ReadTurnMode,
+    ReadBlocks,
+    ReadSum,
+    ReadDone,
+  };
+
   explicit TKX6v3Internal(TKX6v3& engine);
 
   int GetInfoRowCount() const override;

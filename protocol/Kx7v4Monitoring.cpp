@@ -201,7 +201,7 @@ void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
     return;
   }
   const std::vector<uint8_t> d = frame.empty() ? std::vector<uint8_t>() : DecodeHex(frame);
-  // 1. An error answer to a live-value read.
+  // An error answer to a live-value read.
   if (IsError(frame)) {
     LastTime = now;
     if (d.size() >= 2 && d[0] == CmdReadValues) {
@@ -222,7 +222,7 @@ void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
     }
   }
   const platform::TDateTime stamp = platform::Now();
-  // 2. A set confirmed: the value follows what was sent.
+  // A set confirmed: the value follows what was sent.
   if (IsReply(frame, 0x8B, 8)) {
     LastTime = now;
     for (MonitorSlot& s : MonitorSlots) {
@@ -235,9 +235,9 @@ void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
       break;
     }
   }
-  // 3.
+  // Values the device pushed on its own.
   HandlePushedValues(frame, now);
-  // 4. Values read.
+  // Values read.
   if (IsReply(frame, 0x8A, 10) && d[0] != 0xF0) {
     LastTime = now;
     for (MonitorSlot& s : MonitorSlots) {
@@ -251,13 +251,13 @@ void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
       break;
     }
   }
-  // 5.
+  // Unanswered requests are sent again.
   for (MonitorSlot& s : MonitorSlots)
     if (s.state == 1 && TimeoutElapsed(s.time, ReplyTimeout(), now)) s.state = 2;
-  // 6. Pending sets first, then the groups read least recently in this cycle.
+  // Pending sets first, then the groups read least recently in this cycle.
   auto& groups = e.MonitoringGroups;
   ScheduleMonitorSlots(groups, MonitorSlots, &TKX7v4Internal::ValuesPerRequest);
-  // 7. Send.
+  // Send.
   for (size_t i = 0; i < MonitorSlots.size(); ++i) {
     MonitorSlot& s = MonitorSlots[i];
     if (s.state == 1 || s.kind == 255) continue;
@@ -273,7 +273,7 @@ void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
       SendCommand(CmdReadValues, {s.tag, s.kind, uint8_t(s.first), uint8_t(s.count)});
     }
   }
-  // 8.
+  // A cycle ends when it takes too long or once every group was read.
   if (Elapsed(CycleTimeout(), now)) {
     SetState(20);
     return;
