@@ -1203,12 +1203,12 @@ std::u16string TKX6v3Internal::StatusCell(int Column, int Row) const
   static const size_t kNeeded[4] = {3, 4, 5, 5};
   if (Status.size() < kNeeded[Row]) return u"?";
   switch (Row) {
-  case Reset: {
+  case 0: {
     const std::string text = kxframe::HexDigits(Status[2], 2) + "." + kxframe::HexDigits(Status[1], 2);
     if (Column == 2) return DeviceTextToWide(text);
     return Tr("AutoState_" + kxframe::HexDigits(Status[2], 2) + "_" + kxframe::HexDigits(Status[1], 2), DeviceTextToWide(text));
   }
-  case ResetAsk:
+  case 1:
     if (Column == 2) return DeviceTextToWide(std::to_string(Status[3]) + "/31");
     return Status[3] > 31 ? u"?" : DeviceTextToWide(std::to_string(Status[3] * 100 / 31) + " %");
   default: {
@@ -1243,23 +1243,23 @@ std::u16string TKX6v3Internal::GetInfoCell(int Column, int Row) const
     return v ? v->Number : 0;
   };
   switch (Row) {
-  case Reset:
+  case 0:
     if (Sys(0) && Sys(1)) {
       const std::string s = kxframe::HexDigits(byteValue(Sys(0)), 2), sub = kxframe::HexDigits(byteValue(Sys(1)), 2);
       if (Column == 2) return DeviceTextToWide(s + "." + sub);
       return Tr("AutoState_" + s + "_" + sub, DeviceTextToWide(s + "." + sub));
     }
     break;
-  case ResetAsk:
+  case 1:
     if (Sys(2)) {
       const unsigned n = byteValue(Sys(2));
       if (Column == 2) return DeviceTextToWide(std::to_string(n) + "/31");
       return n > 31 ? u"?" : DeviceTextToWide(std::to_string(n * 100 / 31) + " %");
     }
     break;
-  case WaitToken:
-  case AskedParameters:
-  case Connected: {
+  case 4:
+  case 10:
+  case 11: {
     const TKX6v3_Monitoring* g = Sys(Row == 4 ? 3 : Row == 10 ? 10 : 8);
     if (g) {
       if (Column == 2) return {};
@@ -1268,16 +1268,16 @@ std::u16string TKX6v3Internal::GetInfoCell(int Column, int Row) const
     }
     break;
   }
-  case AskedProtocol:
+  case 5:
     if (Sys(4)) {
       const uint32_t tenths = number(Sys(4));
       if (Column == 2) return DeviceTextToWide(std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s");
       return DeviceTextToWide(TimeToHMS(0, true, 1, tenths / 864000.0) + " s");
     }
     break;
-  case AskVersion:
-  case AskedVersion:
-  case Identity:
+  case 6:
+  case 7:
+  case 8:
     if (Sys(Row - 1)) {
       const uint32_t n = number(Sys(Row - 1));
       const std::u16string plain = DeviceTextToWide(std::to_string(int32_t(n)) + " ") + Tr("pieces", u"pcs");
@@ -1285,7 +1285,7 @@ std::u16string TKX6v3Internal::GetInfoCell(int Column, int Row) const
       return Tr("PiecesUnknown", u"unknown");
     }
     break;
-  case AskParameters:
+  case 9:
     if (Sys(9)) {
       const int32_t n = int32_t(number(Sys(9)));
       if (Column == 2) return DeviceTextToWide(std::to_string(n));

@@ -64,6 +64,24 @@ constexpr int kKx7SystemValueCount = 8;
 // The protocol 4 and 5 state machine (states 0 to 42).
 class TKX7v4Internal : public TKXInternal {
 public:
+  // The states, in the order the connection state is derived from.
+  enum StateId : uint8_t {
+    Logout, LogoutSend, LogoutReply,                      // ends a login, then Disconnected
+    Disconnected,                                         // reports a pending error, waits for a request
+    AskProtocol, AskedProtocol, AskVersion, AskedVersion,
+    Identity,                                             // reports type, options and version
+    AskChallenge, AwaitChallenge, EnterPassword, LoginBusy, SendLogin, AwaitLogin,
+    AskParameters, AskedParameters, AskExtra, AskedExtra,
+    Connected,
+    Idle,                                                 // starts transfers and live values
+    KeepAlive, KeepAliveReply,
+    MonitorStart, PollCycle, DescriptionStart, DescriptionBlocks, DescriptionSum, MonitorRestart,
+    WriteStart, WriteWindowStart,
+    CommitConfirm,                                        // a commit's report did not come: the window's sum tells
+    WriteWindow, BufferSum, Commit, WriteEndTurn, WriteQuiet, WriteDone,
+    ReadStart, ReadBlocksStart, ReadBlocks, ReadSum, ReadDone,
+  };
+
   TKX7v4Internal(TKX7v4& engine, int major);
 
   int GetInfoRowCount() const override;

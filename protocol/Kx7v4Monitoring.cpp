@@ -123,14 +123,14 @@ void TKX7v4Internal::StepDescriptionBlocks(uint32_t now, std::string_view frame)
   } else if (IsError(frame)) {
     RecordError(48, DecodeError(frame), true);
     e.DoDebug(0, ErrorKey);
-    SetState(0);
+    SetState(Logout);
     NewRequest(now);
     return;
   }
   for (TransferSlot& s : TransferSlots) {
     if (SlotGaveUp(s, ReplyTimeout(), now)) {
       RecordError(48, "KXuni_DeviceDead", true);
-      SetState(0);
+      SetState(Logout);
       NewRequest(now);
       return;
     }
@@ -158,11 +158,11 @@ void TKX7v4Internal::StepDescriptionBlocks(uint32_t now, std::string_view frame)
   }
   if (busy) return;
   if (e.ConnectRequest) {
-    SetState(27);
+    SetState(DescriptionSum);
     NewRequest(now);
     SendSum(AreaDescription, uint32_t(DescriptionFilled));
   } else {
-    SetState(28);
+    SetState(MonitorRestart);
   }
 }
 
@@ -170,16 +170,16 @@ void TKX7v4Internal::StepDescriptionSum(uint32_t now, std::string_view frame, bo
 {
   TKX7v4& e = E();
   if (!e.ConnectRequest) {
-    SetState(20);
+    SetState(Idle);
   } else if (frame.size() >= 25 && uint8_t(frame[0]) == 0x88 && DigitsNumber(frame, 0, 1) == AreaDescription) {
     const long sum = DigitsNumber(frame, 9, 2);
     if (sum >= 0 && HexDigits(unsigned(sum), 4) == DescriptionId()) {
       ParseDescription();
-      SetState(28);
+      SetState(MonitorRestart);
       DescriptionLoaded = true;
       e.DoChangeMonitoring(true, nullptr);
     } else {
-      SetState(28);
+      SetState(MonitorRestart);
       again = true; // a description that does not add up is loaded again at once
     }
   } else if (frame.size() < 25 && Elapsed(ReplyTimeout(), now)) {
@@ -187,7 +187,7 @@ void TKX7v4Internal::StepDescriptionSum(uint32_t now, std::string_view frame, bo
       SendSum(AreaDescription, uint32_t(DescriptionFilled));
       LastTime = now;
     } else {
-      SetState(28);
+      SetState(MonitorRestart);
     }
   }
 }
@@ -196,7 +196,7 @@ void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
 {
   TKX7v4& e = E();
   if (!e.ConnectRequest) {
-    SetState(20);
+    SetState(Idle);
     LastTime = now;
     return;
   }
@@ -209,12 +209,12 @@ void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
       if (d[1] == 1) {
         int severity = 48;
         e.DoError(severity, text, {});
-        SetState(4);
+        SetState(AskProtocol);
         Retries = 4;
       } else {
         RecordError(48, text, true);
         e.DoDebug(0, text);
-        SetState(0);
+        SetState(Logout);
         Retries = 4;
       }
       again = true;
@@ -275,7 +275,7 @@ void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
   }
   // A cycle ends when it takes too long or once every group was read.
   if (Elapsed(CycleTimeout(), now)) {
-    SetState(20);
+    SetState(Idle);
     return;
   }
   bool goesOn = false;
@@ -283,7 +283,7 @@ void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
   for (const MonitorSlot& s : MonitorSlots) goesOn = goesOn || s.state == 1;
   if (goesOn) return;
   e.DoDebug(0, "Operace Monitoring trvala " + std::to_string(uint32_t(now - CycleStart)) + " ms");
-  SetState(20);
+  SetState(Idle);
   LastTime = now;
 }
 
