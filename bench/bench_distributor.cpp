@@ -1,5 +1,5 @@
 // Pushes 10 MB of framed bytes through a three-level distributor tree, in serial-sized reads.
-#include "comm/FakeCommChannel.h"
+#include "support/FakeCommChannel.h"
 #include "comm/VZelTopDistributor.h"
 
 #include <benchmark/benchmark.h>

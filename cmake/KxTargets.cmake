@@ -23,7 +23,21 @@ function(kx_test folder)
   add_executable(test_${name} ${sources})
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} kx_testsupport GTest::gmock GTest::gtest)
-  # One CTest entry per executable: starting Qt under the sanitizers per test case costs more than the tests.
-  add_test(NAME ${name} COMMAND test_${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # One CTest entry per test suite, listed after each build: a crash hides one suite only, and a
+  # suite runs as one process (starting Qt under the sanitizers per test case would cost more than
+  # the tests). Before the first build the executable runs whole.
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites.cmake)
+  add_custom_command(TARGET test_${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:test_${name}> -DNAME=${name} -DOUT=${suites}
+            -P ${CMAKE_SOURCE_DIR}/cmake/KxListSuites.cmake
+    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS [=[${suites}]=])\n"
+    "  include([=[${suites}]=])\n"
+    "else()\n"
+    "  add_test([=[${name}]=] [=[$<TARGET_FILE:test_${name}>]=])\n"
+    "endif()\n")
+  file(GENERATE OUTPUT ${include_file}.gen INPUT ${include_file})
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file}.gen)
 endfunction()

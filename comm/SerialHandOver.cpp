@@ -2,6 +2,8 @@
 
 #include "foundation/ZelUtils.h"
 
+#include "platform/PostedCall.h"
+
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
@@ -131,7 +133,8 @@ bool SerialHandOver::MakeEndpoint()
         char buffer[16];
         while (recv(socket_, buffer, sizeof buffer, 0) >= 0) {
         }
-        Check();
+        // Reopening can throw (no worker thread): it must not cross the event loop.
+        platform::RunGuarded("port hand-over message", [this] { Check(); });
       });
       return true;
     }
@@ -263,7 +266,8 @@ void SerialHandOver::StartReopening(uint32_t previousHolder)
   if (!retryTimer_) {
     retryTimer_ = std::make_unique<QTimer>();
     retryTimer_->setInterval(kRetryMs);
-    QObject::connect(retryTimer_.get(), &QTimer::timeout, context_, [this] { RetryReopen(); });
+    QObject::connect(retryTimer_.get(), &QTimer::timeout, context_,
+                     [this] { platform::RunGuarded("port reopening", [this] { RetryReopen(); }); });
   }
   retryTimer_->stop();
   RetryReopen();

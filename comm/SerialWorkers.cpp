@@ -86,7 +86,7 @@ void TReadThread::Execute()
   uint32_t lastPollRequest = platform::TickCount();
   bool broken = false; // after a reported failure only the stop event is watched
   pollfd fds[2] = {{setup_.stop->Fd(), POLLIN, 0}, {setup_.port, POLLIN, 0}};
-  for (;;) {
+  while (!Terminated()) {
     const int r = poll(fds, broken ? 1 : 2, 100);
     if (r < 0) {
       if (errno == EINTR) continue;
@@ -189,8 +189,8 @@ void TWriteThread::Execute()
     std::vector<uint8_t> block;
     {
       std::unique_lock lock(mutex_);
-      cv_.wait(lock, [this] { return !queue_.empty() || setup_.stop->IsSet(); });
-      if (setup_.stop->IsSet()) break;
+      cv_.wait(lock, [this] { return !queue_.empty() || setup_.stop->IsSet() || Terminated(); });
+      if (setup_.stop->IsSet() || Terminated()) break;
       block = std::move(queue_.front());
       queue_.pop_front();
     }

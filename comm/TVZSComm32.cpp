@@ -30,7 +30,6 @@ constexpr const char* kParityTexts[] = {"None", "Odd", "Even", "Mark", "Space"};
 constexpr const char* kDtrAlwaysDriver = "CDC_ACM";
 // A poll this slow (on average) means the lines are not worth asking any more.
 constexpr uint32_t kPollCostLimit = 10000;
-constexpr uint32_t kThreadStopMs = 10000;
 
 speed_t StandardSpeed(uint32_t baud)
 {
@@ -275,22 +274,32 @@ void TVZSComm32::StartThreads()
   }
 }
 
-void TVZSComm32::StopThreads()
+bool TVZSComm32::StopThreads()
 {
   if (stop_) stop_->Set();
-  if (reader_) {
-    tcflush(fd_, TCIFLUSH);
-    if (!reader_->WaitFor(kThreadStopMs)) reader_->Terminate();
-    reader_.reset();
+  bool ended = true;
+  // A worker stuck in its driver past the limit is left to end on its own; closing never waits longer.
+  const auto stop = [&](auto& worker, int queue) {
+    if (!worker) return;
+    tcflush(fd_, queue);
+    worker->Terminate();
+    if constexpr (requires { worker->Wake(); }) worker->Wake();
+    if (!worker->WaitFor(kThreadStopMs)) {
+      ended = false;
+      VZelThread::Abandon(std::move(worker));
+    }
+    worker.reset();
+  };
+  stop(reader_, TCIFLUSH);
+  stop(writer_, TCOFLUSH);
+  if (ended) {
+    stop_.reset();
+  } else {
+    DebugNote("serial worker did not stop within " + std::to_string(kThreadStopMs) + " ms; left behind");
+    (void)stop_.release(); // the abandoned worker still waits on it
   }
-  if (writer_) {
-    tcflush(fd_, TCOFLUSH);
-    writer_->Wake();
-    if (!writer_->WaitFor(kThreadStopMs)) writer_->Terminate();
-    writer_.reset();
-  }
-  stop_.reset();
   ++session_; // data still queued from this opening is dropped
+  return ended;
 }
 
 void TVZSComm32::ClosePort(bool asFailed, bool releaseQueue)
@@ -301,11 +310,12 @@ void TVZSComm32::ClosePort(bool asFailed, bool releaseQueue)
     handOver_->Detach();
   }
   if (handle_ == Handle::Invalid) handle_ = Handle::None;
-  StopThreads();
+  const bool workersEnded = StopThreads();
   driverName_.clear();
   if (fd_ >= 0) {
     ioctl(fd_, TIOCNXCL);
-    close(fd_);
+    // A worker left behind may still use the descriptor: it is not closed, so never reused under it.
+    if (workersEnded) close(fd_);
     fd_ = -1;
   }
   handle_ = asFailed ? Handle::Invalid : Handle::None;

@@ -128,6 +128,9 @@ public:
   using TEventChangeLines = platform::Event<void(QObject* sender, bool value)>;
   using TEventError = platform::Event<void(QObject* sender, uint32_t error)>;
 
+  // How long closing waits for each worker to end.
+  static constexpr uint32_t kThreadStopMs = 10000;
+
   explicit TVZSComm32(QObject* owner = nullptr);
   ~TVZSComm32() override;
 
@@ -205,7 +208,8 @@ private:
   void ClosePort(bool asFailed, bool releaseQueue);
   bool OpenDevice();
   void StartThreads();
-  void StopThreads();
+  // Stops both workers, each within kThreadStopMs; false when one had to be left behind.
+  bool StopThreads();
   void ApplyLines();
   void ReopenIfAuto();
   void ModemPoll();

@@ -3,6 +3,7 @@
 #include "foundation/ZelTokens.h"
 #include "foundation/ZelUtils.h"
 #include "foundation/ZelWildcard.h"
+#include "platform/Win32Error.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -53,13 +54,30 @@ VZelCommCP2112::~VZelCommCP2112()
   Close();
   Request(TCp2112Request::Unregister);
   if (window_) DestroyWindow();
+  if (workerStuck_ && gWorker) {
+    // The worker may still hold the link: it frees it when it reaches this unregistering.
+    link_->abandoned = true;
+    if (gWorker->Post(TCp2112Request::Unregister, link_.get())) (void)link_.release();
+  }
   if (OnFreed) OnFreed(this);
 }
 
+uint32_t VZelCommCP2112::workerAnswerLimitMs_ = VZelCommCP2112::kWorkerAnswerMs;
+
 bool VZelCommCP2112::Request(TCp2112Request request, std::string text)
 {
+  if (workerStuck_) {
+    SetLastError(platform::ERROR_SEM_TIMEOUT);
+    return false;
+  }
   if (!gWorker || !gWorker->Post(request, link_.get(), std::move(text))) return false;
-  link_->sync.Wait();
+  if (!link_->sync.WaitFor(workerAnswerLimitMs_)) {
+    // The user-interface thread never waits without limit on a bridge driver that hangs.
+    workerStuck_ = true;
+    SetLastError(platform::ERROR_SEM_TIMEOUT);
+    DebugNote("CP2112: the worker gave no answer within " + std::to_string(workerAnswerLimitMs_) + " ms");
+    return false;
+  }
   link_->sync.Reset();
   return true;
 }

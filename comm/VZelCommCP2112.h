@@ -73,10 +73,15 @@ public:
   static bool IsDevice(const std::string& Name);
   static TCP2112DeviceInfo ReadDeviceInfo(uint32_t Index);
 
+  // How long this thread waits for the worker's answer before it gives the channel up as stuck
+  // (every later request then fails with ERROR_SEM_TIMEOUT). Tests shorten it.
+  static constexpr uint32_t kWorkerAnswerMs = 10000;
+  static void SetWorkerAnswerLimit(uint32_t ms) { workerAnswerLimitMs_ = ms; }
+
 private:
   void WindowMessage(const TCp2112WindowMessage& message) override;
   void LeaveHandler();
-  // Asks the worker and waits for its answer; false when the worker has ended.
+  // Asks the worker and waits for its answer; false when the worker has ended or gave no answer in time.
   bool Request(TCp2112Request request, std::string text = {});
   void DestroyWindow();
 
@@ -87,5 +92,7 @@ private:
   bool deferredFree_ = false;
   bool freeRequested_ = false;
   bool autoReconnect_ = true;
+  bool workerStuck_ = false;
   std::string deviceName_;
+  static uint32_t workerAnswerLimitMs_;
 };

@@ -89,6 +89,12 @@ void TCp2112SyncEvent::Wait()
   cv_.wait(lock, [this] { return set_; });
 }
 
+bool TCp2112SyncEvent::WaitFor(uint32_t timeoutMs)
+{
+  std::unique_lock lock(mutex_);
+  return cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return set_; });
+}
+
 VZelCommCP2112_Thread::VZelCommCP2112_Thread(const VZelCp2112Library& library) : lib_(library) {}
 
 VZelCommCP2112_Thread::~VZelCommCP2112_Thread()
@@ -192,8 +198,13 @@ void VZelCommCP2112_Thread::Shutdown()
       if (m.link) waiting.push_back(m.link);
     queue_.clear();
   }
-  // Nobody may be left waiting for an answer that will not come.
-  for (TCp2112Link* link : waiting) link->sync.Set();
+  // Nobody may be left waiting for an answer that will not come; a link nobody waits on is freed.
+  std::sort(waiting.begin(), waiting.end());
+  waiting.erase(std::unique(waiting.begin(), waiting.end()), waiting.end());
+  for (TCp2112Link* link : waiting) {
+    if (link->abandoned) delete link;
+    else link->sync.Set();
+  }
 }
 
 void VZelCommCP2112_Thread::HandleGuarded(Message& message)
@@ -231,7 +242,8 @@ void VZelCommCP2112_Thread::Handle(Message& m)
       std::erase_if(queue_, [&](const Message& q) { return q.link == &link; });
     }
     if (resetLink_ == &link) resetLink_ = nullptr;
-    link.sync.Set();
+    if (link.abandoned) delete &link;
+    else link.sync.Set();
     break;
   }
   case TCp2112Request::Open: DoOpen(link, m.text); break;

@@ -84,6 +84,8 @@ public:
   void Set();
   void Reset();
   void Wait();
+  // Waits at most timeoutMs; false when the event was not set by then.
+  bool WaitFor(uint32_t timeoutMs);
 
 private:
   std::mutex mutex_;
@@ -99,6 +101,8 @@ struct TCp2112Link {
   // Written by the worker (the closing flag also by the channel), read by both.
   std::atomic<TCp2112Device> device{TCp2112Device::None};
   std::atomic<bool> closing{false};
+  // Set by a channel that gave up waiting on the worker: the worker frees the link at its Unregister.
+  std::atomic<bool> abandoned{false};
   TCp2112SyncEvent sync;
   bool openResult = false; // written before sync is set
   // The worker's own.

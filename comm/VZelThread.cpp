@@ -53,9 +53,29 @@ void VZelThread::Run()
   } catch (...) {
     DebugNote("thread ended by exception");
   }
-  std::lock_guard lock(endMutex_);
-  ended_ = true;
-  endCv_.notify_all();
+  bool abandoned = false;
+  {
+    std::lock_guard lock(endMutex_);
+    ended_ = true;
+    endCv_.notify_all();
+    abandoned = abandoned_;
+  }
+  if (abandoned) delete this; // detached: nobody else holds it
+}
+
+void VZelThread::Abandon(std::unique_ptr<VZelThread> thread)
+{
+  VZelThread* raw = thread.release();
+  if (!raw) return;
+  {
+    std::lock_guard lock(raw->endMutex_);
+    if (!raw->ended_ && raw->thread_.joinable()) {
+      raw->abandoned_ = true;
+      raw->thread_.detach();
+      return;
+    }
+  }
+  delete raw; // it has ended meanwhile (or never started)
 }
 
 bool VZelThread::WaitFor(uint32_t timeoutMs)

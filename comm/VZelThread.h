@@ -2,6 +2,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -32,6 +33,10 @@ public:
   bool WaitFor(uint32_t timeoutMs);
   // Waits for the end without a limit; only for bodies that are known to be stopping.
   void WaitFor();
+  // Gives up on a thread that did not end in time, so that its owner never waits without limit:
+  // the thread runs on alone and frees itself when its body returns. The owner must not free
+  // anything the body still uses.
+  static void Abandon(std::unique_ptr<VZelThread> thread);
 
 protected:
   virtual void Execute() = 0;
@@ -48,4 +53,5 @@ private:
   std::mutex endMutex_;
   std::condition_variable endCv_;
   bool ended_ = false;
+  bool abandoned_ = false;
 };

@@ -1,4 +1,5 @@
 #include "foundation/MacAddress.h"
+#include "platform/FilePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +45,7 @@ bool IsVirtualPrefix(const std::string& hex)
 
 std::string GetMacAddressFrom(const std::string& netFolder)
 {
-  const QDir dir(QString::fromStdString(netFolder));
+  const QDir dir(platform::PathToQString(netFolder));
   struct Adapter {
     int index;
     std::string hex;

@@ -128,7 +128,22 @@ void AppendByte(int& len, std::string& s, uint8_t b)
 
 void AppendUtf8Char(int& len, std::string& s, uint32_t code)
 {
-  char buf[3];
-  const std::size_t n = PutUtf8(buf, code < 0x800 ? code : code & 0xFFFF);
+  char buf[4];
+  std::size_t n = 0;
+  if (code >= 0x10000) {
+    // A character beyond the 16-bit plane takes the four-byte form (the reader keeps it as a
+    // surrogate pair); past the Unicode range it becomes the replacement character.
+    if (code > 0x10FFFF) {
+      n = PutUtf8(buf, 0xFFFD);
+    } else {
+      buf[0] = static_cast<char>(0xF0 | (code >> 18));
+      buf[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      buf[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      buf[3] = static_cast<char>(0x80 | (code & 0x3F));
+      n = 4;
+    }
+  } else {
+    n = PutUtf8(buf, code);
+  }
   for (std::size_t i = 0; i < n; ++i) AppendByte(len, s, static_cast<uint8_t>(buf[i]));
 }

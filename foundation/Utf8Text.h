@@ -13,7 +13,7 @@ std::u16string Utf8ToWide(std::string_view s);
 // pos is the 1-based position of the next byte. Gives the code there and moves past it;
 // -1 at the end or for a malformed sequence, pos then left on the offending byte.
 int NextUtf8Char(int& pos, std::string_view s);
-// Writes code (1 to 3 bytes, codes from 0x800 keep bits 0-15) after the first len bytes of s.
+// Writes the UTF-8 form of code (1 to 4 bytes) after the first len bytes of s.
 void AppendUtf8Char(int& len, std::string& s, uint32_t code);
 // Stores b at len + 1; s grows by a tenth plus nine bytes when full. The caller cuts s to len at the end.
 void AppendByte(int& len, std::string& s, uint8_t b);

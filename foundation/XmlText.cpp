@@ -1,6 +1,6 @@
 #include "foundation/XmlText.h"
 
-#include "foundation/CodePage.h"
+#include "platform/CodePage.h"
 #include "foundation/Utf8Text.h"
 #include "foundation/XmlEscape.h"
 #include "foundation/ZelTokens.h"

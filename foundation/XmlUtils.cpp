@@ -1,5 +1,7 @@
 #include "foundation/XmlUtils.h"
 
+#include "platform/FilePath.h"
+
 #include "foundation/XmlReader.h"
 #include "foundation/XmlWriter.h"
 #include "foundation/XmlText.h"
@@ -544,21 +546,26 @@ std::string VZelXmlNode::SaveToString() const
   return VZelXmlWriter::DocumentText(*this);
 }
 
-bool VZelXmlNode::SaveToFile(const std::string& fileName) const
+bool VZelXmlNode::SaveToFile(const std::string& fileName, std::string* errorText) const
 {
-  const QString name = QString::fromLocal8Bit(fileName.c_str());
+  const auto fail = [&](const std::string& what, const QString& reason) {
+    if (errorText) *errorText = what + " " + fileName + ": " + reason.toStdString();
+    return false;
+  };
+  const QString name = platform::PathToQString(fileName);
   const QDir folder = QFileInfo(name).absoluteDir();
   if (!folder.exists()) {
     DebugNote("logicky to patri sem ale spravnejsi je aby cestu tvorila aplikace");
     QDir().mkpath(folder.absolutePath());
   }
   QSaveFile file(name);
-  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (!file.open(QIODevice::WriteOnly)) return fail("cannot create", file.errorString());
   const std::string bytes = SaveToString();
   if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+    const QString reason = file.errorString();
     file.cancelWriting();
-    throw std::runtime_error("cannot write " + fileName + ": " + file.errorString().toStdString());
+    return fail("cannot write", reason);
   }
-  if (!file.commit()) throw std::runtime_error("cannot replace " + fileName + ": " + file.errorString().toStdString());
+  if (!file.commit()) return fail("cannot replace", file.errorString());
   return true;
 }

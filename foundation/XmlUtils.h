@@ -130,8 +130,8 @@ public:
   void SaveToStream(std::ostream& stream) const;
   std::string SaveToString() const;
   // Writes a temporary file beside fileName and renames it over it, so a failed write keeps the old file.
-  // False only when the file cannot be created; write errors throw std::runtime_error.
-  bool SaveToFile(const std::string& fileName) const;
+  // Every failure (create, write, replace) gives false, with its reason in errorText when given.
+  bool SaveToFile(const std::string& fileName, std::string* errorText = nullptr) const;
 
 private:
   friend class VZelXmlReader;

@@ -10,3 +10,6 @@ bool IsDarkColor(TColor Color);
 // The colour Step of Steps on the way from From to To (each channel truncated toward zero);
 // clNone when either end is clNone, From when Steps is 0.
 TColor BlendColors(TColor From, TColor To, int Steps, int Step);
+
+// The constant pi.
+constexpr double GetPi() { return 3.1415926535897932385; }

@@ -1,6 +1,7 @@
 #include "foundation/ZelLanguage.h"
+#include "platform/FilePath.h"
 
-#include "foundation/CodePage.h"
+#include "platform/CodePage.h"
 #include "foundation/HexText.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/Utf8Text.h"
@@ -70,7 +71,7 @@ std::vector<std::string> FileLines(const std::string& bytes)
 
 bool ReadWholeFile(const std::string& path, std::string& bytes)
 {
-  QFile file(QString::fromStdString(path));
+  QFile file(platform::PathToQString(path));
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray data = file.readAll();
   bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
@@ -483,11 +484,11 @@ void VZelLanguage::ScanLanguageFiles(bool refill)
   }
 
   for (const auto& [folderName, pass] : folders) {
-    const QDir folder(QDir(QString::fromStdString(folderName)).absolutePath());
+    const QDir folder(QDir(platform::PathToQString(folderName)).absolutePath());
     const QFileInfoList files = folder.entryInfoList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name);
     for (const QFileInfo& info : files) {
       if (info.suffix().compare(QLatin1String("lng"), Qt::CaseInsensitive) != 0) continue;
-      const std::string path = info.absoluteFilePath().toStdString();
+      const std::string path = platform::PathFromQString(info.absoluteFilePath());
       std::string bytes;
       int id = -1;
       if (!ReadWholeFile(path, bytes) || !ParseLanguageId(QuickScanLanguageId(bytes), id) || id == -1) continue;
@@ -554,7 +555,7 @@ void VZelLanguage::ActivateLanguage()
   LanguageRecord* current = Language(current_);
   if (!current) return;
   RebuildOverrideViews();
-  if (!current->FilePath.empty() && QFileInfo::exists(QString::fromStdString(current->FilePath)))
+  if (!current->FilePath.empty() && QFileInfo::exists(platform::PathToQString(current->FilePath)))
     ReadFileInto(*current, current->FilePath, true);
   if (ui_) ui_->ApplyLocale(*this, current->LanguageId >= 0 ? current->LanguageId : 0);
   OnChangingLanguage();

@@ -1,5 +1,8 @@
 #include "foundation/ZelScanners.h"
 
+#include "foundation/ZelLanguage.h"
+#include "platform/CodePage.h"
+
 #include <cstdint>
 #include <stdexcept>
 
@@ -25,11 +28,15 @@ int DigitValue(char c)
   return 99;
 }
 
+const std::array<char, 256>& CurrentUpperCase() { return UpperCaseTable(VZelLanguage::CodePageOf(-1)); }
+
 bool SameUpper(std::string_view text, std::string_view sub, bool upperSub)
 {
+  const std::array<char, 256>& upper = CurrentUpperCase();
+  const auto up = [&upper](char c) { return upper[static_cast<uint8_t>(c)]; };
   for (size_t i = 0; i < sub.size(); ++i) {
-    const char s = upperSub ? ZelUpperChar(sub[i]) : sub[i];
-    if (ZelUpperChar(text[i]) != s) return false;
+    const char s = upperSub ? up(sub[i]) : sub[i];
+    if (up(text[i]) != s) return false;
   }
   return true;
 }
@@ -61,7 +68,7 @@ bool StripCore(int& From, std::string_view Text, std::string_view Prefix, std::s
 
 } // namespace
 
-char ZelUpperChar(char Ch) { return (Ch >= 'a' && Ch <= 'z') ? static_cast<char>(Ch - 'a' + 'A') : Ch; }
+char ZelUpperChar(char Ch) { return CurrentUpperCase()[static_cast<uint8_t>(Ch)]; }
 
 bool CharInStr(char Ch, std::string_view Set)
 {

@@ -12,7 +12,7 @@ int LastCharPos(char Ch, std::string_view S);
 char NextChar(int& Pos, std::string_view Text);
 void SkipChars(int& Pos, std::string_view Text, std::string_view Set);
 char TakeFirstChar(std::string& S, bool Cut);
-// Upper case for the comparisons below: ASCII letters only, other bytes unchanged.
+// Upper case for the comparisons below: the upper-casing of the current language's code page.
 char ZelUpperChar(char Ch);
 
 // Prefixes and suffixes

@@ -3,31 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-
-namespace {
-
-std::mutex g_hookLock;
-DebugNoteHook g_hook;
-
-} // namespace
-
-void DebugNote(const std::string& msg)
-{
-  DebugNoteHook hook;
-  {
-    std::lock_guard lock(g_hookLock);
-    hook = g_hook;
-  }
-  if (hook) hook(msg);
-}
-
-DebugNoteHook SetDebugNoteHook(DebugNoteHook hook)
-{
-  std::lock_guard lock(g_hookLock);
-  std::swap(g_hook, hook);
-  return hook;
-}
 
 bool TimeoutElapsed(uint32_t start, uint32_t timeout, uint32_t now)
 {
@@ -41,6 +16,34 @@ bool TimeoutElapsed(uint32_t start, uint32_t timeout, uint32_t now)
 }
 
 void DecWrap(uint32_t& x, uint32_t delta) { x -= delta; }
+
+__attribute__((noinline)) void SelfTestFailed() { asm volatile(""); }
+
+int RunTickSelfTest(void (*decWrap)(uint32_t&, uint32_t))
+{
+  static constexpr uint32_t kCases[16][3] = {
+      {0x70000000, 0x20000000, 0x50000000}, {0x70000000, 0x60000000, 0x10000000}, {0x70000000, 0x6FFFFFFF, 0x00000001},
+      {0x70000000, 0x70000000, 0x00000000}, {0x70000000, 0x70000001, 0xFFFFFFFF}, {0x70000000, 0x90000000, 0xE0000000},
+      {0x70000000, 0xF0000000, 0x80000000}, {0xF0000000, 0x20000000, 0xD0000000}, {0xF0000000, 0x60000000, 0x90000000},
+      {0xF0000000, 0x6FFFFFFF, 0x80000001}, {0xF0000000, 0x70000000, 0x80000000}, {0xF0000000, 0x70000001, 0x7FFFFFFF},
+      {0xF0000000, 0x90000000, 0x60000000}, {0xF0000000, 0xEFFFFFFF, 0x00000001}, {0xF0000000, 0xF0000000, 0x00000000},
+      {0xF0000000, 0xF0000001, 0xFFFFFFFF}};
+  int failed = 0;
+  for (const auto& c : kCases) {
+    uint32_t x = c[0];
+    decWrap(x, c[1]);
+    if (x != c[2]) {
+      ++failed;
+      SelfTestFailed();
+    }
+  }
+  return failed;
+}
+
+namespace {
+// Runs once when the program starts.
+[[maybe_unused]] const int g_tickSelfTestFailures = RunTickSelfTest();
+} // namespace
 
 namespace {
 

@@ -3,14 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/DebugNote.h"
 #include "platform/Event.h"
-
-// Developer notices: internal consistency checks call DebugNote with a short text and go on.
-// The default hook does nothing visible; tests and debug builds install their own.
-using DebugNoteHook = std::function<void(const std::string& msg)>;
-void DebugNote(const std::string& msg);
-// Replaces the hook and gives back the previous one; an empty hook silences notices.
-DebugNoteHook SetDebugNoteHook(DebugNoteHook hook);
 
 // The text of a Windows-style error code (2 not found, 5 access denied, ...) from the C library's
 // error texts. Codes without a text give "Error " and eight hexadecimal digits.
@@ -22,6 +16,11 @@ std::string TrimSystemErrorText(std::string Text);
 // Millisecond-tick arithmetic, safe across the 32-bit counter's wrap.
 bool TimeoutElapsed(uint32_t start, uint32_t timeout, uint32_t now);
 void DecWrap(uint32_t& x, uint32_t delta);
+// The start-up self-test of the tick arithmetic: the given subtraction (DecWrap by default) over a
+// fixed table of wrapping cases; each mismatch calls SelfTestFailed. Gives the number of mismatches.
+int RunTickSelfTest(void (*decWrap)(uint32_t&, uint32_t) = DecWrap);
+// Does nothing: a place for a debugger breakpoint.
+void SelfTestFailed();
 
 enum Tristate { TristateUnkn, TristateTrue, TristateFalse };
 enum VZelItemOperation { vzioNone, vzioAdd, vzioUpdate, vzioRemove };

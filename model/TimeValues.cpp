@@ -83,7 +83,7 @@ bool VSVBA_Refilled2Eep::Write(VConfigByteArray& image, int& position, bool meas
 
 VSVBA_4::VSVBA_4(VSetting* parent, uint32_t initial) : VSettingVarByteArray(parent)
 {
-  SetEep(std::make_unique<VSVBA_Fixed2Eep>(*this, 4));
+  SetEep(std::make_unique<VSVBA_42Eep>(*this));
   SetInitialValue(std::string{char(initial), char(initial >> 8), char(initial >> 16), char(initial >> 24)});
 }
 
@@ -209,7 +209,7 @@ bool VSettingBitValidatorBypassOverSunday::ApplyConstraint()
 
 VSVBA_7::VSVBA_7(VSetting* parent, bool localTime) : VSettingVarByteArray(parent), LocalTime(localTime)
 {
-  SetEep(std::make_unique<VSVBA_Refilled2Eep>(*this, 7, [this] { Refill(); }));
+  SetEep(std::make_unique<VSVBA_72Eep>(*this, [this] { Refill(); }));
   SetInitialValue(std::string(7, '\0'));
 }
 
@@ -268,7 +268,7 @@ bool VSVBA_7::LoadFromXml()
 VSVBA_TimeATCCLK::VSVBA_TimeATCCLK(VSetting* parent, ClockTextOptions options)
     : VSettingVarByteArray(parent), Options(options)
 {
-  SetEep(std::make_unique<VSVBA_Refilled2Eep>(*this, 18, [this] { Refill(); }));
+  SetEep(std::make_unique<VSVBA_TimeATCCLK2Eep>(*this, [this] { Refill(); }));
   SetInitialValue(std::string(1, '\0'));
 }
 
@@ -310,7 +310,7 @@ std::string TimeZoneRuleBytes(const TimeZoneInformation& info)
 
 VSVBA_TZIbrask::VSVBA_TZIbrask(VSetting* parent) : VSettingVarByteArray(parent)
 {
-  SetEep(std::make_unique<VSVBA_Refilled2Eep>(*this, 18, [this] { Refill(); }));
+  SetEep(std::make_unique<VSVBA_TZIbrask2Eep>(*this, [this] { Refill(); }));
   SetInitialValue(std::string(18, '\0'));
 }
 

@@ -132,5 +132,35 @@ private:
   std::function<void()> RefillValue;
 };
 
+// The layout nodes of the time settings, one class each.
+class VSVBA_42Eep : public VSVBA_Fixed2Eep {
+public:
+  explicit VSVBA_42Eep(VSettingVarByteArray& setting) : VSVBA_Fixed2Eep(setting, 4) {}
+};
+
+class VSVBA_72Eep : public VSVBA_Refilled2Eep {
+public:
+  VSVBA_72Eep(VSettingVarByteArray& setting, std::function<void()> refill)
+      : VSVBA_Refilled2Eep(setting, 7, std::move(refill))
+  {
+  }
+};
+
+class VSVBA_TimeATCCLK2Eep : public VSVBA_Refilled2Eep {
+public:
+  VSVBA_TimeATCCLK2Eep(VSettingVarByteArray& setting, std::function<void()> refill)
+      : VSVBA_Refilled2Eep(setting, 18, std::move(refill))
+  {
+  }
+};
+
+class VSVBA_TZIbrask2Eep : public VSVBA_Refilled2Eep {
+public:
+  VSVBA_TZIbrask2Eep(VSettingVarByteArray& setting, std::function<void()> refill)
+      : VSVBA_Refilled2Eep(setting, 18, std::move(refill))
+  {
+  }
+};
+
 // The 18 bytes of a time-zone rule.
 std::string TimeZoneRuleBytes(const TimeZoneInformation& info);

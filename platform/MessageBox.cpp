@@ -1,6 +1,6 @@
 #include "platform/MessageBox.h"
 
-#include "foundation/ZelUtils.h"
+#include "platform/DebugNote.h"
 
 #include <array>
 

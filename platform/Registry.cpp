@@ -1,6 +1,6 @@
 #include "platform/Registry.h"
 
-#include "foundation/CodePage.h"
+#include "platform/CodePage.h"
 
 #include <QFileInfo>
 #include <QSettings>

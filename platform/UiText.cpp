@@ -1,6 +1,6 @@
 #include "platform/UiText.h"
 
-#include "foundation/CodePage.h"
+#include "platform/CodePage.h"
 
 #include <QString>
 #include <atomic>

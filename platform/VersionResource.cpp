@@ -1,4 +1,5 @@
 #include "platform/VersionResource.h"
+#include "platform/FilePath.h"
 
 #include "platform/BuildVersion.h"
 
@@ -11,7 +12,7 @@ std::string RunningExecutable() { return QCoreApplication::applicationFilePath()
 
 std::optional<VersionResource> ReadVersionResource(const std::string& executableFile)
 {
-  const QFileInfo file(QString::fromStdString(executableFile));
+  const QFileInfo file(platform::PathToQString(executableFile));
   const QFileInfo running(QCoreApplication::applicationFilePath());
   if (!file.exists() || file.canonicalFilePath() != running.canonicalFilePath()) return std::nullopt;
   VersionResource r;

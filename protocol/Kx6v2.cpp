@@ -2,7 +2,6 @@
 
 #include "foundation/ZelLanguage.h"
 #include "platform/MessageBox.h"
-#include "platform/PostedCall.h"
 #include "protocol/KxCheckedFrame.h"
 
 #include <algorithm>
@@ -166,10 +165,12 @@ void TKX6v2Internal::Step(uint32_t now, std::string_view frame, bool& again)
 
   case 3:
     if (!ErrorText.empty()) {
-      // Shown from the event loop, never from inside a step.
-      const std::string text = ErrorText, caption = e.TranslateA("ErrorCaption", u"Chyba");
+      // A ready text: the controller's lookup gives it back unchanged.
+      const std::string text = ErrorText;
       ErrorText.clear();
-      platform::PostCall(&e, [text, caption] { platform::MessageBox(text, caption, platform::MB_OK | platform::MB_ICONERROR); });
+      int severity = platform::MB_ICONERROR;
+      e.DoError(severity, text, {});
+      if (severity != 0) e.ShowUntakenError(text, e.TranslateA("ErrorCaption", u"Chyba"), platform::MB_OK | severity);
     } else if (AnyRequest()) {
       ConnectBudget = kConnectBudget;
       SetState(4);
@@ -349,7 +350,7 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
       SetState(21);
     }
   };
-  // 1. The answer to the request in flight.
+  // The answer to the request in flight.
   if (requested && RequestState == 1 && IsReply(frame, 0x85, 3)) {
     for (int i = 0; i < BlockLength; ++i)
       e.SetMirrorByte(BlockAddress + i, e.GetShowingByte(BlockAddress + i), kxMirrorWritten);
@@ -370,7 +371,7 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
     e.DoChangeProgress(length > 0 ? int(int64_t(stored + base) * 100 / length) : 50);
     RequestState = 0;
   }
-  // 2.
+  // A block unanswered in time is asked again, at most three times more.
   if (RequestState == 1 && TimeoutElapsed(RequestTime, BlockTimeout(), now)) {
     RequestState = 2;
     if (++Attempts > 3) {
@@ -378,7 +379,7 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
       return;
     }
   }
-  // 3.
+  // The next block, once the last one is done.
   if (requested && RequestState == 0) {
     const int pos = e.GetTransferPosition();
     BlockLength = std::max(0, std::min(8, length - pos));
@@ -398,7 +399,7 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
       }
     }
   }
-  // 4.
+  // Send the block (again).
   if (RequestState != 1 && BlockLength >= 1 && requested) {
     const bool fresh = RequestState == 0;
     if (fresh) Attempts = 0;
@@ -434,6 +435,6 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
     SendBlock(write);
     return;
   }
-  // 5.
+  // Nothing left in flight: the transfer is over.
   if (RequestState != 1) finish(requested ? ScriptStateOk : ScriptStateCancelled);
 }

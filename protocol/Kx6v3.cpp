@@ -3,7 +3,6 @@
 #include "foundation/DurationText.h"
 #include "foundation/ZelLanguage.h"
 #include "foundation/ZelUtils.h"
-#include "platform/MessageBox.h"
 #include "protocol/KxFrame.h"
 
 #include <algorithm>
@@ -23,8 +22,6 @@ bool IsReply(std::string_view frame, uint8_t cmd)
 }
 
 bool IsToken(std::string_view frame) { return frame.size() >= 3 && uint8_t(frame[0]) == Reply(CmdToken); }
-
-std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 std::vector<uint8_t> Le16(int v) { return {uint8_t(v & 0xFF), uint8_t((v >> 8) & 0xFF)}; }
 
@@ -84,14 +81,14 @@ bool TKX6v3Internal::Elapsed(uint32_t timeout, uint32_t now) const { return Time
 
 TConnState TKX6v3Internal::GetConnState() const
 {
-  if (State <= 2) return ConnStateDisconnecting;
-  if (State == 3) return ConnStateDisconnected;
-  if (State <= 11) return ConnStateConnecting;
-  if (State == 12) return ConnStateIdle;
+  if (State < Disconnected) return ConnStateDisconnecting;
+  if (State == Disconnected) return ConnStateDisconnected;
+  if (State < Idle) return ConnStateConnecting;
+  if (State == Idle) return ConnStateIdle;
   return ConnStateWorking;
 }
 
-void TKX6v3Internal::ForceDisconnected() { SetState(3); }
+void TKX6v3Internal::ForceDisconnected() { SetState(Disconnected); }
 
 void TKX6v3Internal::SendRaw(std::string_view text) { E().SendComData(text); }
 
@@ -180,15 +177,15 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
   const bool direct = Direct();
   const bool token = IsToken(frame);
   switch (State) {
-  case 0:
-    SetState(3);
+  case Reset:
+    SetState(Disconnected);
     again = true;
     break;
 
-  case 1:
-  case 2: SetState(3); break; // reset states of the older protocol: never entered here
+  case ResetAsk:
+  case ResetReply: SetState(Disconnected); break; // reset states of the older protocol: never entered here
 
-  case 3:
+  case Disconnected:
     if (ErrorSeverity != 0) {
       const int former = ErrorSeverity;
       e.DoError(ErrorSeverity, ErrorKey, {});
@@ -196,70 +193,70 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
         const std::string key = ErrorKey;
         ErrorKey.clear();
         ErrorSeverity = 0;
-        platform::MessageBox(key, "Chyba", uint32_t(former));
+        e.ShowUntakenError(key, "Chyba", former);
       }
       break;
     }
     if (AnyRequest()) {
-      SetState(4);
+      SetState(WaitToken);
       Retries = 4;
       LastTime = now;
     }
     break;
 
-  case 4:
+  case WaitToken:
     if (!AnyRequest()) {
-      SetState(3);
+      SetState(Disconnected);
       again = true;
     } else if (!direct || token) {
       e.DoScriptNotifyConnect(ConnStateConnecting);
       SendRaw("\r");
       SendCommand(CmdGetProtocol);
       if (direct) EndTurn();
-      SetState(5);
+      SetState(AskedProtocol);
       LastTime = now;
     } else if (Elapsed(TokenTimeout(), now)) {
       if (--Retries < 0) {
         RecordError(16, "KXuni_DeviceDead", true);
-        SetState(0);
+        SetState(Reset);
         e.DoScriptNotifyConnect(ConnStateDisconnected);
       }
       LastTime = now;
     }
     break;
 
-  case 5:
+  case AskedProtocol:
     if (IsReply(frame, Reply(CmdGetProtocol))) {
       if (DigitsNumber(frame, 0, 1) == 3) {
-        SetState(6);
+        SetState(AskVersion);
         Retries = 4;
         LastTime = now;
       } else {
         RecordError(16, "KXuni_ProtNot3", false);
-        SetState(0);
+        SetState(Reset);
       }
     } else if (Elapsed(ReplyTimeout(), now)) {
       if (--Retries < 0) {
         RecordError(48, "KXuni_NoProtocol", false);
-        SetState(0);
+        SetState(Reset);
         e.ConnectRequest = false;
       } else {
-        SetState(4);
+        SetState(WaitToken);
         LastTime = now;
       }
     }
     break;
 
-  case 6:
+  case AskVersion:
     if (!AnyRequest()) {
-      SetState(3);
+      SetState(Disconnected);
       again = true;
       break;
     }
     if (!direct || token) {
       SendCommand(CmdGetVersion);
       if (direct) EndTurn();
-      SetState(7);
+      SetState(AskedVersion);
       LastTime = now;
     }
     if (Elapsed(TokenTimeout(), now)) {
@@ -268,46 +265,46 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     }
     break;
 
-  case 7:
+  case AskedVersion:
     if (IsReply(frame, Reply(CmdGetVersion))) {
       VersionFrame.assign(frame);
-      SetState(8);
+      SetState(Identity);
     } else if (Elapsed(ReplyTimeout(), now)) {
       if (--Retries < 0) {
         RecordError(16, "KXuni_NoVersion", false);
-        SetState(0);
+        SetState(Reset);
         e.ConnectRequest = false;
       } else {
-        SetState(6);
+        SetState(AskVersion);
         LastTime = now;
       }
     }
     break;
 
-  case 8:
+  case Identity:
     if (!frame.empty()) break;
     {
       const std::vector<uint8_t> d = DecodeHex(VersionFrame);
       const uint32_t type = d.size() >= 3 ? uint32_t(d[0] | d[1] << 8 | d[2] << 16) : 0;
       const uint16_t version = d.size() >= 5 ? uint16_t(d[3] | d[4] << 8) : 0;
-      e.DoDeviceChanged(type, std::string(1, d.empty() ? '\0' : char(d[0])), version);
+      e.DoDeviceChanged(type, std::string(1, '\0'), version); // protocol 3 carries no option text
     }
     if (!AnyRequest()) {
-      SetState(0);
+      SetState(Reset);
     } else {
-      SetState(9);
+      SetState(AskParameters);
       Retries = 4;
       LastTime = now;
     }
     break;
 
-  case 9:
+  case AskParameters:
     if (!direct || token) {
       ClearMonitoring(true);
       e.DoChangeMonitoring(true, nullptr);
       SendCommand(CmdGetParameters);
       if (direct) EndTurn();
-      SetState(10);
+      SetState(AskedParameters);
       LastTime = now;
     }
     if (Elapsed(TokenTimeout(), now)) {
@@ -316,13 +313,13 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     }
     break;
 
-  case 10:
+  case AskedParameters:
     if (IsReply(frame, Reply(CmdGetParameters))) {
       const std::vector<uint8_t> d = DecodeHex(frame);
       e.MemorySize = d[0] | d[1] << 8;
       e.BufferSize = d[2] | d[3] << 8;
       DescriptionLength = uint16_t(d[4] | d[5] << 8);
-      SetState(11);
+      SetState(Connected);
       Retries = kIdleMark;
       LastTime = now;
       again = true;
@@ -330,23 +327,23 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
       if (--Retries < 0) {
         RecordError(16, "KXuni_NoParameters", false);
         e.Disconnect(true);
-        SetState(0);
+        SetState(Reset);
       } else {
-        SetState(9);
+        SetState(AskParameters);
         LastTime = now;
       }
     }
     break;
 
-  case 11:
-    SetState(12);
+  case Connected:
+    SetState(Idle);
     e.DoScriptNotifyConnect(ConnStateIdle);
     again = true;
     break;
 
-  case 12: {
+  case Idle: {
     if (e.ReentryCount() == 1 && !AnyRequest()) {
-      SetState(0);
+      SetState(Reset);
       again = true;
       break;
     }
@@ -355,7 +352,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
       if (!direct && !e.ReadRequest && !e.WriteRequest && !Elapsed(2000, now)) break;
     }
     if (e.WriteRequest) {
-      SetState(21);
+      SetState(WriteWaitToken);
       LastTime = now;
       e.TransferPosition = 0;
       WriteOffset = 0;
@@ -364,7 +361,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
       WriteResult = ScriptStateWorking;
       e.DoScriptNotifyWrite(ScriptStateWorking);
     } else if (e.ReadRequest) {
-      SetState(30);
+      SetState(ReadWaitToken);
       LastTime = now;
       e.TransferPosition = 0;
       ReadPosition = 0;
@@ -374,7 +371,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
       LastTime = now;
       Retries = 4;
       if (e.WantMonitoring) {
-        SetState(15);
+        SetState(MonitorStart);
         if (direct) SendCommand(CmdTurnMode, {0});
         e.Progress = 0;
         CycleStart = now;
@@ -384,7 +381,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
       }
     } else if (Elapsed(TokenTimeout(), now)) {
       e.DoDebug(2, "KX6v3 neposlala token po dobu 5s");
-      SetState(4);
+      SetState(WaitToken);
       // Idle may have been entered with the "just entered" mark: the token waits must stay bounded.
       Retries = 4;
       LastTime = now;
@@ -392,25 +389,25 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     break;
   }
 
-  case 13:
+  case EndTurnStart:
     if (!direct) {
-      SetState(12);
+      SetState(Idle);
       again = true;
     } else {
       EndTurn();
-      SetState(14);
+      SetState(EndTurnReply);
       LastTime = now;
       Retries = 4;
     }
     break;
 
-  case 14:
+  case EndTurnReply:
     if (IsReply(frame, Reply(CmdEndTurn))) {
-      SetState(12);
+      SetState(Idle);
       again = true;
     } else if (Elapsed(ReplyTimeout(), now)) {
       if (--Retries < 0) {
-        SetState(12);
+        SetState(Idle);
       } else {
         EndTurn();
         LastTime = now;
@@ -418,35 +415,35 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     }
     break;
 
-  case 15:
+  case MonitorStart:
     if (DescriptionLoaded) {
       MonitorSlots.assign(size_t(MonitorSlotCount()), MonitorSlot{});
       TurnEnding = false;
       for (auto& g : e.MonitoringGroups) g->Age = 0;
-      SetState(16);
+      SetState(PollCycle);
       LastTime = now;
     } else {
-      SetState(17);
+      SetState(DescriptionStart);
     }
     again = true;
     break;
 
-  case 16: StepPollCycle(now, frame, again); break;
+  case PollCycle: StepPollCycle(now, frame, again); break;
 
-  case 17:
+  case DescriptionStart:
     if (!e.ConnectRequest) {
-      SetState(13);
+      SetState(EndTurnStart);
       again = true;
     } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
       DescriptionFilled = 0;
       Description.assign(DescriptionLength, 0);
       ResetSlots(TransferSlotCount());
-      SetState(18);
+      SetState(DescriptionBlocks);
       again = true;
     } else if (Elapsed(ReplyTimeout(), now)) {
       // A device that stopped answering must not hold the connection here for ever.
       if (--Retries < 0) {
-        SetState(13);
+        SetState(EndTurnStart);
         again = true;
       } else {
         SendCommand(CmdTurnMode, {0});
@@ -455,20 +452,20 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     }
     break;
 
-  case 18: StepDescriptionBlocks(now, frame); break;
+  case DescriptionBlocks: StepDescriptionBlocks(now, frame); break;
 
-  case 19:
+  case DescriptionSum:
     if (!e.ConnectRequest) {
-      SetState(13);
+      SetState(EndTurnStart);
     } else if (IsReply(frame, Reply(CmdAreaSum)) && DigitsNumber(frame, 0, 1) == AreaDescription) {
       const long sum = DigitsNumber(frame, 5, 2);
       if (sum >= 0 && kxframe::HexDigits(unsigned(sum), 4) == DescriptionId()) {
         ParseDescription();
-        SetState(20);
+        SetState(MonitorRestart);
         DescriptionLoaded = true;
         e.DoChangeMonitoring(true, nullptr);
       } else {
-        SetState(20);
+        SetState(MonitorRestart);
         again = true;
       }
     } else if (frame.size() < 9 && Elapsed(ReplyTimeout(), now)) {
@@ -476,40 +473,36 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
         SendCommand(CmdAreaSum, {AreaDescription, 0, 0, uint8_t(DescriptionFilled), uint8_t(DescriptionFilled >> 8)});
         LastTime = now;
       } else {
-        SetState(20);
+        SetState(MonitorRestart);
       }
     }
     break;
 
-  case 20:
-    SetState(15);
+  case MonitorRestart:
+    SetState(MonitorStart);
     again = true;
     break;
 
-  case 21:
+  case WriteWaitToken:
     if (!e.WriteRequest) {
-      SetState(27);
+      SetState(WriteEndTurn);
       WriteResult = ScriptStateCancelled;
       Retries = 4; // may still hold the "idle just entered" mark: the end-of-turn waits stay bounded
     } else if (!direct || token) {
       LastTime = now;
-      SetState(22);
+      SetState(WriteTurnMode);
       Retries = 4;
       WindowRetries = 3;
       SendCommand(CmdTurnMode, {1});
       CycleStart = now;
     } else if (Elapsed(5000, now)) {
-      EndTurn();
-      SetState(27);
-      WriteResult = ScriptStateFailed;
-      LastTime = now;
-      Retries = 4;
+      EndWrite(now, ScriptStateFailed);
     }
     break;
 
-  case 22:
+  case WriteTurnMode:
     if (!e.WriteRequest) {
-      SetState(27);
+      SetState(WriteEndTurn);
       WriteResult = ScriptStateCancelled;
       Retries = 4;
     } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
@@ -517,28 +510,29 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
       WriteOffset = 0;
       WriteBase = 0;
       ResetSlots(TransferSlotCount());
-      SetState(24);
+      SetState(WriteWindow);
     } else if (Elapsed(BlockTimeout(), now)) {
       // Bounded, so that a silent device over a modem cannot keep the write going for ever.
       if (--TurnRetries < 0) {
         FailWrite(now);
       } else {
-        SetState(21);
+        SetState(WriteWaitToken);
         LastTime = now;
       }
     }
     break;
 
-  case 24: StepWriteWindow(now, frame); break;
-  case 25: StepBufferCheck(now, frame); break;
-  case 26: StepCommit(now, frame); break;
+  case CommitConfirm: StepCommitConfirm(now, frame); break;
+  case WriteWindow: StepWriteWindow(now, frame); break;
+  case BufferCheck: StepBufferCheck(now, frame); break;
+  case Commit: StepCommit(now, frame); break;
 
-  case 27:
+  case WriteEndTurn:
     if (IsReply(frame, Reply(CmdEndTurn))) {
-      SetState(28);
+      SetState(WriteQuiet);
     } else if (Elapsed(ReplyTimeout(), now)) {
       if (--Retries < 0) {
-        SetState(28);
+        SetState(WriteQuiet);
         WriteResult = ScriptStateFailed;
       } else {
         EndTurn();
@@ -547,16 +541,16 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     }
     break;
 
-  case 28:
+  case WriteQuiet:
     if (frame.empty()) {
-      SetState(29);
+      SetState(WriteDone);
       again = true;
     }
     break;
 
-  case 29:
+  case WriteDone:
     if (!frame.empty()) break;
-    SetState(12);
+    SetState(Idle);
     e.WriteRequest = false;
     e.lengthWriting = 0;
     ReportPendingError();
@@ -564,29 +558,29 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     e.DoScriptNotifyWrite(ScriptStateIdle);
     break;
 
-  case 30:
+  case ReadWaitToken:
     if (!direct || token) {
       LastTime = now;
       Retries = 4;
-      SetState(31);
+      SetState(ReadTurnMode);
       if (direct) SendCommand(CmdTurnMode, {0});
       CycleStart = now;
     } else if (Elapsed(TokenTimeout(), now)) {
       // No token any more: the read would otherwise wait for ever.
       RecordError(16, "KXuni_DeviceDead", true);
-      SetState(34);
+      SetState(ReadDone);
       e.DoScriptNotifyRead(ScriptStateFailed);
     }
     break;
 
-  case 31:
+  case ReadTurnMode:
     if (!e.ReadRequest) {
-      SetState(13);
+      SetState(EndTurnStart);
     } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
       e.TransferPosition = 0;
       ReadPosition = 0;
       ResetSlots(TransferSlotCount());
-      SetState(32);
+      SetState(ReadBlocks);
     } else if (Elapsed(BlockTimeout(), now)) {
       if (--Retries < 0) {
         FailRead(now);
@@ -597,32 +591,32 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     }
     break;
 
-  case 32: StepReadBlocks(now, frame); break;
+  case ReadBlocks: StepReadBlocks(now, frame); break;
 
-  case 33:
+  case ReadSum:
     if (!e.ReadRequest) {
       e.DoScriptNotifyRead(ScriptStateCancelled);
-      SetState(13);
+      SetState(EndTurnStart);
     } else if (IsReply(frame, Reply(CmdAreaSum)) && DigitsNumber(frame, 0, 1) == AreaConfig) {
       e.SumAccumulator = 0;
       SumMirror(0, ReadPosition);
       if (DigitsNumber(frame, 5, 2) == e.SumAccumulator) {
         for (int a = 0; a < ReadPosition; ++a) e.SetMirrorByte(a, e.GetMirrorByte(a), kxMirrorRead);
         if (ReadPosition < e.lengthReading) {
-          SetState(32);
+          SetState(ReadBlocks);
           LastTime = now;
         } else {
           e.SkipUnneeded(e.TransferPosition);
-          SetState(34);
+          SetState(ReadDone);
           e.DoScriptNotifyRead(ScriptStateOk);
         }
       } else {
-        SetState(34);
+        SetState(ReadDone);
         e.DoScriptNotifyRead(ScriptStateFailed);
       }
     } else if (frame.size() < 9 && Elapsed(BlockTimeout(), now)) {
       if (--Retries < 0) {
-        SetState(34);
+        SetState(ReadDone);
         e.DoScriptNotifyRead(ScriptStateFailed);
       } else {
         std::vector<uint8_t> req{AreaConfig, 0, 0};
@@ -633,34 +627,39 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     }
     break;
 
-  case 34:
+  case ReadDone:
     e.ReadRequest = false;
     e.SetTransferLength(0);
-    SetState(13);
+    SetState(EndTurnStart);
     ReportPendingError();
     e.DoScriptNotifyRead(ScriptStateIdle);
     break;
 
-  default: SetState(3); break;
+  default: SetState(Disconnected); break;
   }
 }
 
 void TKX6v3Internal::FailRead(uint32_t now)
 {
   RecordError(16, "KXuni_DeviceDead", true);
-  SetState(34);
+  SetState(ReadDone);
   LastTime = now;
   E().DoScriptNotifyRead(ScriptStateFailed);
+}
+
+void TKX6v3Internal::EndWrite(uint32_t now, TScriptState result)
+{
+  EndTurn();
+  SetState(WriteEndTurn);
+  WriteResult = result;
+  LastTime = now;
+  Retries = 4;
 }
 
 void TKX6v3Internal::FailWrite(uint32_t now)
 {
   RecordError(16, "KXuni_DeviceDead", true);
-  EndTurn();
-  SetState(27);
-  WriteResult = ScriptStateFailed;
-  LastTime = now;
-  Retries = 4;
+  EndWrite(now, ScriptStateFailed);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -675,9 +674,13 @@ void TKX6v3Internal::StepReadBlocks(uint32_t now, std::string_view frame)
     const int got = int(d.size()) - 3;
     for (TransferSlot& s : TransferSlots) {
       if (s.state != 1 || s.address != a) continue;
-      // A short answer leaves bytes unread: ask again rather than trust it.
+      // A short answer leaves bytes unread: ask again rather than trust it, but not for ever.
       if (got < s.count) {
         s.state = 2;
+        if (s.attempts >= kBlockAttempts) {
+          FailRead(now);
+          return;
+        }
         continue;
       }
       s.state = 0;
@@ -723,7 +726,7 @@ void TKX6v3Internal::StepReadBlocks(uint32_t now, std::string_view frame)
   }
   if (busy) return;
   if (e.ReadRequest) {
-    SetState(33);
+    SetState(ReadSum);
     ReadPosition = e.lengthReading;
     std::vector<uint8_t> req{AreaConfig, 0, 0};
     Append(req, Le16(ReadPosition));
@@ -731,7 +734,7 @@ void TKX6v3Internal::StepReadBlocks(uint32_t now, std::string_view frame)
     Retries = 4;
     LastTime = now;
   } else {
-    SetState(34);
+    SetState(ReadDone);
     e.DoScriptNotifyRead(ScriptStateCancelled);
   }
 }
@@ -768,20 +771,12 @@ void TKX6v3Internal::StepWriteWindow(uint32_t now, std::string_view frame)
     // the buffer sum and the commit cover only bytes sent in this window.
     e.SkipUnneeded(WriteBase);
     if (WriteBase >= e.lengthWriting) {
-      EndTurn();
-      SetState(27);
-      WriteResult = ScriptStateOk;
-      LastTime = now;
-      Retries = 4;
+      EndWrite(now, ScriptStateOk);
       return;
     }
     // A device without a write buffer would commit empty windows for ever.
     if (e.BufferSize <= 0) {
-      EndTurn();
-      SetState(27);
-      WriteResult = ScriptStateFailed;
-      LastTime = now;
-      Retries = 4;
+      EndWrite(now, ScriptStateFailed);
       return;
     }
   }
@@ -817,14 +812,14 @@ void TKX6v3Internal::StepWriteWindow(uint32_t now, std::string_view frame)
   }
   if (busy) return;
   if (e.WriteRequest) {
-    SetState(25);
+    SetState(BufferCheck);
     LastTime = now;
     Retries = 4;
     std::vector<uint8_t> req{AreaBuffer, 0, 0};
     Append(req, Le16(WriteOffset));
     SendCommand(CmdAreaSum, req);
   } else {
-    SetState(27);
+    SetState(WriteEndTurn);
     WriteResult = ScriptStateCancelled;
   }
 }
@@ -844,35 +839,25 @@ void TKX6v3Internal::StepBufferCheck(uint32_t now, std::string_view frame)
   if (IsReply(frame, Reply(CmdError))) {
     RecordError(48, DecodeError(frame), true);
     e.DoDebug(0, ErrorKey);
-    EndTurn();
-    SetState(27);
-    WriteResult = ScriptStateFailed;
-    LastTime = now;
-    Retries = 4;
+    EndWrite(now, ScriptStateFailed);
   } else if (IsReply(frame, Reply(CmdAreaSum)) && DigitsNumber(frame, 0, 1) == AreaBuffer) {
     e.SumAccumulator = 0;
     SumShowing(WriteBase, WriteBase + WriteOffset);
     if (DigitsNumber(frame, 5, 2) == e.SumAccumulator) {
       CommitWindow();
-      SetState(26);
-    } else if (--WindowRetries < 1) {
-      EndTurn();
-      SetState(27);
-      WriteResult = ScriptStateFailed;
+      CommitAttempts = 1;
       LastTime = now;
-      Retries = 4;
+      SetState(Commit);
+    } else if (--WindowRetries < 1) {
+      EndWrite(now, ScriptStateFailed);
     } else {
       if (Direct()) SendCommand(CmdTurnMode, {1});
       LastTime = now;
-      SetState(22);
+      SetState(WriteTurnMode);
     }
   } else if (frame.size() < 9 && Elapsed(TokenTimeout(), now)) {
     if (--Retries < 0) {
-      EndTurn();
-      SetState(27);
-      WriteResult = ScriptStateFailed;
-      LastTime = now;
-      Retries = 4;
+      EndWrite(now, ScriptStateFailed);
     } else {
       std::vector<uint8_t> req{AreaBuffer, 0, 0};
       Append(req, Le16(WriteOffset));
@@ -885,12 +870,10 @@ void TKX6v3Internal::StepBufferCheck(uint32_t now, std::string_view frame)
 void TKX6v3Internal::StepCommit(uint32_t now, std::string_view frame)
 {
   TKX6v3& e = E();
-  if (Elapsed(30000, now)) {
-    EndTurn();
-    SetState(27);
-    WriteResult = ScriptStateFailed;
-    LastTime = now;
-    Retries = 4;
+  // A device that hands out its token again has finished; one whose report got lost says nothing
+  // more. Either way the window's sum tells whether the commit landed.
+  if (Elapsed(kCommitReportTimeout, now) || (Direct() && IsToken(frame))) {
+    StartCommitConfirm(now, IsToken(frame));
     return;
   }
   if (IsReply(frame, Reply(CmdError))) {
@@ -906,18 +889,69 @@ void TKX6v3Internal::StepCommit(uint32_t now, std::string_view frame)
       e.DoChangeProgress(int((int64_t(WriteBase) * 10 + c * 4 + int64_t(w) * 6) * 100 / (int64_t(e.lengthWriting) * 10)));
     }
   } else if (kind == 0) {
-    for (int a = WriteBase; a < WriteBase + WriteOffset; ++a) e.SetMirrorByte(a, e.GetShowingByte(a), kxMirrorVerified);
-    if (WriteBase + WriteOffset < e.lengthWriting) {
-      WriteBase = e.GetTransferPosition();
-      SetState(24);
-      WriteOffset = 0;
-    } else {
-      EndTurn();
-      SetState(27);
-      WriteResult = ScriptStateOk;
+    WindowCommitted(now);
+  }
+}
+
+void TKX6v3Internal::WindowCommitted(uint32_t now)
+{
+  TKX6v3& e = E();
+  for (int a = WriteBase; a < WriteBase + WriteOffset; ++a) e.SetMirrorByte(a, e.GetShowingByte(a), kxMirrorVerified);
+  if (WriteBase + WriteOffset < e.lengthWriting) {
+    WriteBase = e.GetTransferPosition();
+    SetState(WriteWindow);
+    WriteOffset = 0;
+  } else {
+    EndWrite(now, ScriptStateOk);
+  }
+}
+
+void TKX6v3Internal::StartCommitConfirm(uint32_t now, bool token)
+{
+  SetState(CommitConfirm);
+  Retries = 4;
+  LastTime = now;
+  ConfirmSent = false;
+  // On a direct line the device speaks only in its turn: the sum waits for the token.
+  if (!Direct() || token) SendCommitConfirm(now);
+}
+
+void TKX6v3Internal::SendCommitConfirm(uint32_t now)
+{
+  if (Direct()) SendCommand(CmdTurnMode, {1});
+  std::vector<uint8_t> req{AreaConfig};
+  Append(req, Le16(WriteBase));
+  Append(req, Le16(WriteOffset));
+  SendCommand(CmdAreaSum, req);
+  ConfirmSent = true;
+  LastTime = now;
+}
+
+void TKX6v3Internal::StepCommitConfirm(uint32_t now, std::string_view frame)
+{
+  TKX6v3& e = E();
+  if (!e.WriteRequest) {
+    EndWrite(now, ScriptStateCancelled);
+  } else if (!ConfirmSent) {
+    if (IsToken(frame)) SendCommitConfirm(now);
+    else if (Elapsed(TokenTimeout(), now)) FailWrite(now);
+  } else if (IsReply(frame, Reply(CmdAreaSum)) && DigitsNumber(frame, 0, 1) == AreaConfig &&
+             DigitsNumber(frame, 1, 2) == WriteBase) {
+    e.SumAccumulator = 0;
+    SumShowing(WriteBase, WriteBase + WriteOffset);
+    if (DigitsNumber(frame, 5, 2) == e.SumAccumulator) {
+      WindowCommitted(now);
+    } else if (++CommitAttempts <= kCommitAttempts) {
+      // The buffer still holds the window: committing it again is harmless.
+      CommitWindow();
+      SetState(Commit);
       LastTime = now;
-      Retries = 4;
+    } else {
+      EndWrite(now, ScriptStateFailed);
     }
+  } else if (frame.size() < 9 && Elapsed(BlockTimeout(), now)) {
+    if (--Retries < 0) FailWrite(now);
+    else SendCommitConfirm(now);
   }
 }
 
@@ -965,7 +999,7 @@ void TKX6v3Internal::StepDescriptionBlocks(uint32_t now, std::string_view frame)
   }
   for (TransferSlot& s : TransferSlots) {
     if (SlotTimedOut(s, ReplyTimeout(), now)) {
-      SetState(13); // a silent device: give the turn back; idle then notices the missing token
+      SetState(EndTurnStart); // a silent device: give the turn back; idle then notices the missing token
       return;
     }
   }
@@ -998,14 +1032,14 @@ void TKX6v3Internal::StepDescriptionBlocks(uint32_t now, std::string_view frame)
   }
   if (busy) return;
   if (e.ConnectRequest) {
-    SetState(19);
+    SetState(DescriptionSum);
     std::vector<uint8_t> req{AreaDescription, 0, 0};
     Append(req, Le16(DescriptionFilled));
     SendCommand(CmdAreaSum, req);
     Retries = 4;
     LastTime = now;
   } else {
-    SetState(20);
+    SetState(MonitorRestart);
   }
 }
 
@@ -1041,17 +1075,17 @@ void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
     CycleStart = now - CycleStart;
     e.DoDebug(0, "Operace Monitoring trvala " + std::to_string(CycleStart) + " ms");
     e.DoChangeMonitoring(false, nullptr);
-    SetState(12);
+    SetState(Idle);
     LastTime = now;
   };
-  // 1.
+  // The device took its turn back: the cycle is over.
   if (IsReply(frame, Reply(CmdEndTurn))) {
     endCycle();
     again = true;
     return;
   }
   const std::vector<uint8_t> d = frame.empty() ? std::vector<uint8_t>() : DecodeHex(frame);
-  // 2. An error answer frees the read request it names.
+  // An error answer frees the read request it names.
   if (IsReply(frame, Reply(CmdError))) {
     LastTime = now;
     if (d.size() >= 4 && d[0] == CmdReadValues) {
@@ -1068,7 +1102,7 @@ void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
       for (MonitorSlot& s : MonitorSlots)
         if (s.state != 0 && !s.setData.empty()) s.state = 0;
   }
-  // 3. A set confirmed.
+  // A set confirmed.
   if (IsReply(frame, Reply(CmdSetValue))) {
     LastTime = now;
     for (MonitorSlot& s : MonitorSlots) {
@@ -1079,7 +1113,7 @@ void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
       }
     }
   }
-  // 4. Values.
+  // Values.
   if (IsReply(frame, Reply(CmdReadValues))) {
     LastTime = now;
     const platform::TDateTime stamp = platform::Now();
@@ -1094,23 +1128,23 @@ void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
       break;
     }
   }
-  // 5.
+  // Unanswered requests are sent again.
   for (MonitorSlot& s : MonitorSlots)
     if (s.state == 1 && TimeoutElapsed(s.time, ReplyTimeout(), now)) s.state = 2;
-  // 6.
+  // Live values no longer wanted: give the turn back.
   if (!e.ConnectRequest && !TurnEnding) {
     TurnEnding = true;
     LastTime = now;
     EndTurn();
   }
-  // 7.
+  // While the turn is being given back, nothing else goes out.
   if (TurnEnding) {
-    if (Elapsed(ReplyTimeout(), now)) SetState(12);
+    if (Elapsed(ReplyTimeout(), now)) SetState(Idle);
     return;
   }
-  // 8. Schedule: pending sets first, then the groups read least recently in this cycle.
+  // Schedule: pending sets first, then the groups read least recently in this cycle.
   const int minAge = ScheduleMonitorSlots(e.MonitoringGroups, MonitorSlots, [](uint8_t) { return kValuesPerRequest; });
-  // 9. Send.
+  // Send.
   bool setPending = false;
   for (size_t i = 0; i < MonitorSlots.size(); ++i) {
     MonitorSlot& s = MonitorSlots[i];
@@ -1132,7 +1166,7 @@ void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
       SendCommand(CmdReadValues, {s.tag, s.kind, uint8_t(s.first), uint8_t(s.count)});
     }
   }
-  // 10.
+  // A cycle ends when it takes too long or once every group was read.
   if (Elapsed(CycleTimeout(), now)) {
     TurnEnding = true;
     LastTime = now;
@@ -1171,12 +1205,12 @@ std::u16string TKX6v3Internal::StatusCell(int Column, int Row) const
   switch (Row) {
   case 0: {
     const std::string text = kxframe::HexDigits(Status[2], 2) + "." + kxframe::HexDigits(Status[1], 2);
-    if (Column == 2) return Wide(text);
-    return Tr("AutoState_" + kxframe::HexDigits(Status[2], 2) + "_" + kxframe::HexDigits(Status[1], 2), Wide(text));
+    if (Column == 2) return DeviceTextToWide(text);
+    return Tr("AutoState_" + kxframe::HexDigits(Status[2], 2) + "_" + kxframe::HexDigits(Status[1], 2), DeviceTextToWide(text));
   }
   case 1:
-    if (Column == 2) return Wide(std::to_string(Status[3]) + "/31");
-    return Status[3] > 31 ? u"?" : Wide(std::to_string(Status[3] * 100 / 31) + " %");
+    if (Column == 2) return DeviceTextToWide(std::to_string(Status[3]) + "/31");
+    return Status[3] > 31 ? u"?" : DeviceTextToWide(std::to_string(Status[3] * 100 / 31) + " %");
   default: {
     if (Column == 2) return {};
     const uint8_t bit = Row == 2 ? 1 : 2;
@@ -1212,15 +1246,15 @@ std::u16string TKX6v3Internal::GetInfoCell(int Column, int Row) const
   case 0:
     if (Sys(0) && Sys(1)) {
       const std::string s = kxframe::HexDigits(byteValue(Sys(0)), 2), sub = kxframe::HexDigits(byteValue(Sys(1)), 2);
-      if (Column == 2) return Wide(s + "." + sub);
-      return Tr("AutoState_" + s + "_" + sub, Wide(s + "." + sub));
+      if (Column == 2) return DeviceTextToWide(s + "." + sub);
+      return Tr("AutoState_" + s + "_" + sub, DeviceTextToWide(s + "." + sub));
     }
     break;
   case 1:
     if (Sys(2)) {
       const unsigned n = byteValue(Sys(2));
-      if (Column == 2) return Wide(std::to_string(n) + "/31");
-      return n > 31 ? u"?" : Wide(std::to_string(n * 100 / 31) + " %");
+      if (Column == 2) return DeviceTextToWide(std::to_string(n) + "/31");
+      return n > 31 ? u"?" : DeviceTextToWide(std::to_string(n * 100 / 31) + " %");
     }
     break;
   case 4:
@@ -1230,15 +1264,15 @@ std::u16string TKX6v3Internal::GetInfoCell(int Column, int Row) const
     if (g) {
       if (Column == 2) return {};
       const std::string t = text(g);
-      return t.empty() ? u"?" : Wide(t);
+      return t.empty() ? u"?" : DeviceTextToWide(t);
     }
     break;
   }
   case 5:
     if (Sys(4)) {
       const uint32_t tenths = number(Sys(4));
-      if (Column == 2) return Wide(std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s");
-      return Wide(TimeToHMS(0, true, 1, tenths / 864000.0) + " s");
+      if (Column == 2) return DeviceTextToWide(std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s");
+      return DeviceTextToWide(TimeToHMS(0, true, 1, tenths / 864000.0) + " s");
     }
     break;
   case 6:
@@ -1246,7 +1280,7 @@ std::u16string TKX6v3Internal::GetInfoCell(int Column, int Row) const
   case 8:
     if (Sys(Row - 1)) {
       const uint32_t n = number(Sys(Row - 1));
-      const std::u16string plain = Wide(std::to_string(int32_t(n)) + " ") + Tr("pieces", u"pcs");
+      const std::u16string plain = DeviceTextToWide(std::to_string(int32_t(n)) + " ") + Tr("pieces", u"pcs");
       if (Column == 2 || n != 0xFFFFFFFFu) return plain;
       return Tr("PiecesUnknown", u"unknown");
     }
@@ -1254,12 +1288,12 @@ std::u16string TKX6v3Internal::GetInfoCell(int Column, int Row) const
   case 9:
     if (Sys(9)) {
       const int32_t n = int32_t(number(Sys(9)));
-      if (Column == 2) return Wide(std::to_string(n));
+      if (Column == 2) return DeviceTextToWide(std::to_string(n));
       if (n == -1000000) return Tr("CreditUnknown", u"unknown");
       const int32_t rest = n % 100 < 0 ? -(n % 100) : n % 100;
       // The sign stays visible for amounts between -1 and 0.
       const std::string whole = (n < 0 && n / 100 == 0 ? "-" : "") + std::to_string(n / 100);
-      return Wide(whole + "." + (rest < 10 ? "0" : "") + std::to_string(rest));
+      return DeviceTextToWide(whole + "." + (rest < 10 ? "0" : "") + std::to_string(rest));
     }
     break;
   default: break;

@@ -37,9 +37,48 @@ public:
   uint16_t SumAccumulator = 0;
 };
 
-// The protocol 3 state machine (states 0 to 34).
+// The protocol 3 state machine.
 class TKX6v3Internal : public TKXInternal {
 public:
+  // The states, in the order the connection state is derived from.
+  enum StateId : uint8_t {
+    Reset,             // start over: straight on to Disconnected
+    ResetAsk,          // the older protocol's device reset: never entered here
+    ResetReply,
+    Disconnected,      // reports a pending error, waits for a request
+    WaitToken,         // connecting: waits for the device's token, asks the protocol
+    AskedProtocol,
+    AskVersion,
+    AskedVersion,
+    Identity,          // reports type, options and version
+    AskParameters,
+    AskedParameters,
+    Connected,
+    Idle,              // answers tokens, starts transfers and live values
+    EndTurnStart,      // gives the turn back after a transfer or a poll
+    EndTurnReply,
+    MonitorStart,
+    PollCycle,
+    DescriptionStart,  // the live-value description is read before the first poll
+    DescriptionBlocks,
+    DescriptionSum,
+    MonitorRestart,
+    WriteWaitToken,
+    WriteTurnMode,
+    CommitConfirm,     // a commit's report did not come: the window's sum tells
+    WriteWindow,
+    BufferCheck,
+    Commit,
+    WriteEndTurn,
+    WriteQuiet,
+    WriteDone,
+    ReadWaitToken,
+    ReadTurnMode,
+    ReadBlocks,
+    ReadSum,
+    ReadDone,
+  };
+
   explicit TKX6v3Internal(TKX6v3& engine);
 
   int GetInfoRowCount() const override;
@@ -70,6 +109,9 @@ public:
 
   // Sends a memory or buffer block at most this often before the transfer counts as dead.
   static constexpr int kBlockAttempts = 5;
+  // A window is committed at most this often when its report does not come.
+  static constexpr int kCommitAttempts = 2;
+  static constexpr uint32_t kCommitReportTimeout = 30000;
 
   struct TransferSlot {
     uint8_t state = 0; // 0 free, 1 in flight, 2 to be sent again
@@ -85,6 +127,8 @@ public:
   int32_t Retries = 0;
   int32_t WindowRetries = 0;
   int32_t TurnRetries = 0;
+  int CommitAttempts = 0;
+  bool ConfirmSent = false;
   TScriptState WriteResult = ScriptStateIdle;
   bool TurnEnding = false;
   int WriteOffset = 0;
@@ -119,6 +163,11 @@ private:
   void StepWriteWindow(uint32_t now, std::string_view frame);
   void StepBufferCheck(uint32_t now, std::string_view frame);
   void StepCommit(uint32_t now, std::string_view frame);
+  void StepCommitConfirm(uint32_t now, std::string_view frame);
+  void StartCommitConfirm(uint32_t now, bool token);
+  void SendCommitConfirm(uint32_t now);
+  void WindowCommitted(uint32_t now);
+  void EndWrite(uint32_t now, TScriptState result);
   void StepDescriptionBlocks(uint32_t now, std::string_view frame);
   void StepPollCycle(uint32_t now, std::string_view frame, bool& again);
   void FailRead(uint32_t now);

@@ -1,7 +1,6 @@
 #include "protocol/Kx7v4.h"
 
 #include "foundation/ZelLanguage.h"
-#include "platform/MessageBox.h"
 #include "protocol/KxCheckedFrame.h"
 
 #include <algorithm>
@@ -126,14 +125,14 @@ TKX7v4Internal::TKX7v4Internal(TKX7v4& engine, int major) : TKXInternal(engine),
 
 TConnState TKX7v4Internal::GetConnState() const
 {
-  if (State <= 2) return ConnStateDisconnecting;
-  if (State == 3) return ConnStateDisconnected;
-  if (State <= 19) return ConnStateConnecting;
-  if (State == 20) return ConnStateIdle;
+  if (State < Disconnected) return ConnStateDisconnecting;
+  if (State == Disconnected) return ConnStateDisconnected;
+  if (State < Idle) return ConnStateConnecting;
+  if (State == Idle) return ConnStateIdle;
   return ConnStateWorking;
 }
 
-void TKX7v4Internal::ForceDisconnected() { SetState(3); }
+void TKX7v4Internal::ForceDisconnected() { SetState(Disconnected); }
 
 void TKX7v4Internal::SendRaw(std::string_view text) { E().SendComData(text); }
 
@@ -235,10 +234,10 @@ bool TKX7v4Internal::SlotGaveUp(TransferSlot& slot, uint32_t timeout, uint32_t n
   return slot.attempts >= kBlockAttempts;
 }
 
-void TKX7v4Internal::SendSum(uint8_t area, uint32_t count)
+void TKX7v4Internal::SendSum(uint8_t area, uint32_t count, uint32_t start)
 {
   std::vector<uint8_t> req{area};
-  Append(req, Le32(0));
+  Append(req, Le32(start));
   Append(req, Le32(count));
   SendCommand(kxframe::CmdAreaSum, req);
 }
@@ -250,20 +249,20 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
 {
   TKX7v4& e = E();
   switch (State) {
-  case 0:
+  case Logout:
     Retries = 4;
     LogoutStart = now;
-    SetState(1);
+    SetState(LogoutSend);
     again = true;
     break;
 
-  case 1:
+  case LogoutSend:
     SendCommand(kCmdLogin, {kLogoutByte});
-    SetState(2);
+    SetState(LogoutReply);
     LastTime = now;
     break;
 
-  case 2: {
+  case LogoutReply: {
     const std::vector<uint8_t> d = DecodeHex(frame);
     const bool loggedOut = frame.size() >= 9 && uint8_t(frame[0]) == 0x92 && d.size() >= 3 && d[0] == kLogoutByte &&
                            d[1] == 0x01 && d[2] == 0x80;
@@ -274,24 +273,24 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
       if (e.ReconnectPending) {
         e.ConnectRequest = true;
         e.ReconnectPending = false;
-        SetState(4);
+        SetState(AskProtocol);
         NewRequest(now);
       } else {
-        SetState(3);
+        SetState(Disconnected);
       }
     } else if (Elapsed(ReplyTimeout(), now)) {
       if (TimeoutElapsed(LogoutStart, 2500, now) && --Retries < 0) {
         RecordError(48, "KXuni_CannotLogout", false);
-        SetState(3);
+        SetState(Disconnected);
       } else {
-        SetState(1);
+        SetState(LogoutSend);
         again = true;
       }
     }
     break;
   }
 
-  case 3:
+  case Disconnected:
     if (ErrorSeverity != 0) {
       const int former = ErrorSeverity;
       e.DoError(ErrorSeverity, ErrorKey, ErrorParams);
@@ -299,7 +298,7 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
         const std::string key = ErrorKey;
         ErrorKey.clear();
         ErrorSeverity = 0;
-        platform::MessageBox(key, "Chyba", uint32_t(former));
+        e.ShowUntakenError(key, "Chyba", former);
       }
       break;
     }
@@ -307,74 +306,74 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
       // A new connection reports its own first error, not the one of the last connection.
       ErrorKey.clear();
       ErrorParams.clear();
-      SetState(4);
+      SetState(AskProtocol);
       NewRequest(now);
     }
     break;
 
-  case 4:
+  case AskProtocol:
     if (!AnyRequest()) {
-      SetState(0);
+      SetState(Logout);
       again = true;
       break;
     }
     e.DoScriptNotifyConnect(ConnStateConnecting);
     SendRaw("\r");
     SendCommand(kxframe::CmdGetProtocol);
-    SetState(5);
+    SetState(AskedProtocol);
     LastTime = now;
     break;
 
-  case 5:
+  case AskedProtocol:
     if (IsReply(frame, 0x87, 4)) {
       const long major = DigitsNumber(frame, 0, 1);
       if (major == 4 || major == 5) {
-        SetState(6);
+        SetState(AskVersion);
         NewRequest(now);
       } else {
         RecordError(16, "KXuni_ProtNot4_5", false);
-        SetState(0);
+        SetState(Logout);
       }
     } else if (Elapsed(ReplyTimeout(), now)) {
       if (--Retries < 0) {
         RecordError(48, "KXuni_NoProtocol", false);
-        SetState(0);
+        SetState(Logout);
         e.ConnectRequest = false;
       } else {
-        SetState(4);
+        SetState(AskProtocol);
         LastTime = now;
       }
     }
     break;
 
-  case 6:
+  case AskVersion:
     if (!AnyRequest()) {
-      SetState(3);
+      SetState(Disconnected);
       again = true;
       break;
     }
     SendCommand(kxframe::CmdGetVersion);
-    SetState(7);
+    SetState(AskedVersion);
     LastTime = now;
     break;
 
-  case 7:
+  case AskedVersion:
     if (IsReply(frame, 0x82, 12)) {
       VersionFrame.assign(frame);
-      SetState(8);
+      SetState(Identity);
     } else if (Elapsed(ReplyTimeout(), now)) {
       if (--Retries < 0) {
         RecordError(16, "KXuni_NoVersion", false);
-        SetState(0);
+        SetState(Logout);
         e.ConnectRequest = false;
       } else {
-        SetState(6);
+        SetState(AskVersion);
         LastTime = now;
       }
     }
     break;
 
-  case 8: {
+  case Identity: {
     if (!frame.empty()) break;
     std::vector<uint8_t> d = DecodeHex(VersionFrame);
     if (d.size() < 5) d.resize(5, 0); // only a reply of full length is kept, but stay safe
@@ -392,137 +391,137 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
     }
     e.DoDeviceChanged(type, options, version);
     if (!AnyRequest()) {
-      SetState(0);
+      SetState(Logout);
     } else {
-      SetState(9);
+      SetState(AskChallenge);
       NewRequest(now);
       LoginAttempts = 3;
     }
     break;
   }
 
-  case 9:
-  case 10:
-  case 11:
-  case 12:
-  case 13:
-  case 14: StepLogin(now, frame, again); break;
+  case AskChallenge:
+  case AwaitChallenge:
+  case EnterPassword:
+  case LoginBusy:
+  case SendLogin:
+  case AwaitLogin: StepLogin(now, frame, again); break;
 
-  case 15:
+  case AskParameters:
     ClearMonitoring(true);
     e.DoChangeMonitoring(true, nullptr);
     SendCommand(kxframe::CmdGetParameters);
-    SetState(16);
+    SetState(AskedParameters);
     LastTime = now;
     break;
 
-  case 16:
+  case AskedParameters:
     if (IsReply(frame, 0x83, 34)) {
       const std::vector<uint8_t> d = DecodeHex(frame);
       e.BufferSize = int32_t(ReadLE32(d[0], d[1], d[2], d[3]));
       e.MemorySize = uint32_t(ReadLE32(d[4], d[5], d[6], d[7]));
       DescriptionLength = uint16_t(ReadLE32(d[8], d[9], d[10], d[11]));
-      SetState(17);
+      SetState(AskExtra);
       again = true;
     } else if (Elapsed(ReplyTimeout(), now)) {
       if (--Retries < 0) {
         RecordError(16, "KXuni_NoParameters", false);
         e.Disconnect(true);
-        SetState(0);
+        SetState(Logout);
       } else {
-        SetState(15);
+        SetState(AskParameters);
         LastTime = now;
       }
     }
     break;
 
-  case 17:
+  case AskExtra:
     SendCommand(kCmdExtra, {0x90, 0x00, 0x02});
-    SetState(18);
+    SetState(AskedExtra);
     LastTime = now;
     break;
 
-  case 18:
+  case AskedExtra:
     if (IsReply(frame, 0x93, 8)) {
-      SetState(19);
+      SetState(Connected);
       again = true;
     } else if (Elapsed(ReplyTimeout(), now)) {
       if (--Retries < 0) {
-        SetState(19);
+        SetState(Connected);
         again = true;
       } else {
-        SetState(17);
+        SetState(AskExtra);
         LastTime = now;
       }
     }
     break;
 
-  case 19:
+  case Connected:
     Retries = kIdleMark;
     CycleDue = true;
-    SetState(20);
+    SetState(Idle);
     e.DoDeviceTypeKnown(int(e.MemorySize));
     e.DoScriptNotifyConnect(ConnStateIdle);
     again = true;
     break;
 
-  case 20:
-  case 21:
-  case 22: StepIdle(now, frame, again); break;
+  case Idle:
+  case KeepAlive:
+  case KeepAliveReply: StepIdle(now, frame, again); break;
 
-  case 23:
+  case MonitorStart:
     HandlePushedValues(frame, now);
     if (DescriptionLoaded) {
       MonitorSlots.assign(size_t(MonitorSlotCount()), MonitorSlot{});
       for (auto& g : e.MonitoringGroups) g->Age = 0;
-      SetState(24);
+      SetState(PollCycle);
       LastTime = now;
     } else {
-      SetState(25);
+      SetState(DescriptionStart);
     }
     again = true;
     break;
 
-  case 24: StepPollCycle(now, frame, again); break;
+  case PollCycle: StepPollCycle(now, frame, again); break;
 
-  case 25:
+  case DescriptionStart:
     if (!e.ConnectRequest) {
-      SetState(20);
+      SetState(Idle);
     } else {
       DescriptionFilled = 0;
       Description.assign(DescriptionLength, 0);
       ResetSlots(TransferSlotCount());
-      SetState(26);
+      SetState(DescriptionBlocks);
     }
     again = true;
     break;
 
-  case 26: StepDescriptionBlocks(now, frame); break;
-  case 27: StepDescriptionSum(now, frame, again); break;
+  case DescriptionBlocks: StepDescriptionBlocks(now, frame); break;
+  case DescriptionSum: StepDescriptionSum(now, frame, again); break;
 
-  case 28:
-    SetState(23);
+  case MonitorRestart:
+    SetState(MonitorStart);
     again = true;
     break;
 
-  case 29:
+  case WriteStart:
     if (!e.WriteRequest) {
-      SetState(35);
+      SetState(WriteEndTurn);
       WriteResult = ScriptStateCancelled;
       NewRequest(now); // Retries may still hold the idle mark: the end of turn must stay bounded
       break;
     }
     LastTime = now;
-    SetState(30);
+    SetState(WriteWindowStart);
     Retries = 4;
     WindowRetries = 3;
     SendCommand(kxframe::CmdTurnMode, {1});
     CycleStart = now;
     break;
 
-  case 30:
+  case WriteWindowStart:
     if (!e.WriteRequest) {
-      SetState(35);
+      SetState(WriteEndTurn);
       WriteResult = ScriptStateCancelled;
       break;
     }
@@ -530,19 +529,20 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
     WriteOffset = 0;
     WriteBase = 0;
     ResetSlots(TransferSlotCount());
-    SetState(32);
+    SetState(WriteWindow);
     break;
 
-  case 32: StepWriteWindow(now, frame); break;
-  case 33: StepBufferSum(now, frame); break;
-  case 34: StepCommit(now, frame); break;
+  case CommitConfirm: StepCommitConfirm(now, frame); break;
+  case WriteWindow: StepWriteWindow(now, frame); break;
+  case BufferSum: StepBufferSum(now, frame); break;
+  case Commit: StepCommit(now, frame); break;
 
-  case 35:
+  case WriteEndTurn:
     if (IsReply(frame, 0x8F, 2)) {
-      SetState(36);
+      SetState(WriteQuiet);
     } else if (Elapsed(ReplyTimeout(), now)) {
       if (--Retries < 0) {
-        SetState(36);
+        SetState(WriteQuiet);
         WriteResult = ScriptStateFailed;
       } else {
         EndTurn();
@@ -551,16 +551,16 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
     }
     break;
 
-  case 36:
+  case WriteQuiet:
     if (frame.empty()) {
-      SetState(37);
+      SetState(WriteDone);
       again = true;
     }
     break;
 
-  case 37:
+  case WriteDone:
     if (!frame.empty()) break;
-    SetState(20);
+    SetState(Idle);
     e.WriteRequest = false;
     e.lengthWriting = 0;
     ReportPendingError();
@@ -568,32 +568,32 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
     e.DoScriptNotifyWrite(ScriptStateIdle);
     break;
 
-  case 38:
+  case ReadStart:
     LastTime = now;
     Retries = 4;
-    SetState(39);
+    SetState(ReadBlocksStart);
     CycleStart = now;
     break;
 
-  case 39:
+  case ReadBlocksStart:
     e.TransferPosition = 0;
     ReadPosition = 0;
     ResetSlots(TransferSlotCount());
-    SetState(40);
+    SetState(ReadBlocks);
     break;
 
-  case 40: StepReadBlocks(now, frame); break;
-  case 41: StepReadSum(now, frame); break;
+  case ReadBlocks: StepReadBlocks(now, frame); break;
+  case ReadSum: StepReadSum(now, frame); break;
 
-  case 42:
+  case ReadDone:
     e.ReadRequest = false;
     e.SetTransferLength(0);
-    SetState(20);
+    SetState(Idle);
     ReportPendingError();
     e.DoScriptNotifyRead(ScriptStateIdle);
     break;
 
-  default: SetState(3); break;
+  default: SetState(Disconnected); break;
   }
 }
 
@@ -601,16 +601,16 @@ void TKX7v4Internal::StepLogin(uint32_t now, std::string_view frame, bool& again
 {
   TKX7v4& e = E();
   switch (State) {
-  case 9: {
+  case AskChallenge: {
     std::vector<uint8_t> req(34, 0);
     req[0] = uint8_t(0x70 + Retries);
     SendCommand(kCmdAuthRequest, req);
-    SetState(10);
+    SetState(AwaitChallenge);
     LastTime = now;
     break;
   }
 
-  case 10:
+  case AwaitChallenge:
     if (IsReply(frame, 0x91, 6)) {
       const std::vector<uint8_t> d = DecodeHex(frame);
       const int expected = 0x70 + Retries;
@@ -620,44 +620,44 @@ void TKX7v4Internal::StepLogin(uint32_t now, std::string_view frame, bool& again
         DebugNote("KX7v4: odpoved na autentizaci s neocekavanym tagem");
       } else if (d.size() > 22 && d[1] == 1) {
         Challenge.assign(d.begin() + 1, d.begin() + 23);
-        SetState(11);
+        SetState(EnterPassword);
         Retries = 4;
         LastTime = now;
         again = true;
       } else {
         RecordError(16, "KXuni_UnknownAuthent", false);
-        SetState(0);
+        SetState(Logout);
         e.ConnectRequest = false;
       }
     } else if (Elapsed(BlockTimeout(), now)) {
       if (--Retries < 0) {
         RecordError(16, "KXuni_NoAuthent", false);
         e.Disconnect(true);
-        SetState(0);
+        SetState(Logout);
       } else {
-        SetState(9);
+        SetState(AskChallenge);
         LastTime = now;
       }
     }
     break;
 
-  case 11: {
+  case EnterPassword: {
     if (!frame.empty()) break;
     std::string password;
     e.DoGetPassword(Challenge.empty() ? 0 : Challenge[0], password, prevWasGood);
     if (password.empty() || !AnyRequest()) {
       // No password: the attempt ends here, so the requests go too (else the engine would log in again).
       e.ConnectRequest = e.ReadRequest = e.WriteRequest = false;
-      SetState(0);
+      SetState(Logout);
       break;
     }
-    SetState(13);
+    SetState(SendLogin);
     NewRequest(now);
     if (Challenge.empty() || Challenge[0] != 1) {
       DebugNote("KX7v4: neznama metoda pri vypoctu odpovedi");
       RecordError(16, "Internal error", false);
       e.Disconnect(true);
-      SetState(0);
+      SetState(Logout);
     } else {
       Response = Kx7LoginResponse(Challenge, password);
     }
@@ -665,56 +665,56 @@ void TKX7v4Internal::StepLogin(uint32_t now, std::string_view frame, bool& again
     break;
   }
 
-  case 12:
+  case LoginBusy:
     if (!AnyRequest()) {
-      SetState(3);
+      SetState(Disconnected);
       again = true;
     } else if (Elapsed(1000, now)) {
-      SetState(13);
+      SetState(SendLogin);
     }
     break;
 
-  case 13: {
+  case SendLogin: {
     if (Response.empty()) DebugNote("KX7v4: prazdna odpoved pro prihlaseni");
     std::vector<uint8_t> req{uint8_t(0x80 + Retries)};
     Append(req, Response);
     SendCommand(kCmdLogin, req);
-    SetState(14);
+    SetState(AwaitLogin);
     LastTime = now;
     break;
   }
 
-  case 14:
+  case AwaitLogin:
     if (IsReply(frame, 0x92, 8)) {
       const std::vector<uint8_t> d = DecodeHex(frame);
       if (Response.empty() || d[1] != Response[0]) {
         RecordError(16, "KXuni_UnknownAuthent", false);
-        SetState(0);
+        SetState(Logout);
         e.ConnectRequest = false;
       } else if (d[2] == 0) {
         prevWasGood = TristateTrue;
         LoginTail.assign(d.begin() + 3, d.end());
-        SetState(15);
+        SetState(AskParameters);
         Retries = 4;
       } else if (d[2] == 0x81) {
-        SetState(12);
+        SetState(LoginBusy);
         LastTime = now;
       } else if (prevWasGood == TristateFalse) {
         RecordError(16, "KXuni_BadAuthent", false);
-        SetState(0);
+        SetState(Logout);
         e.ConnectRequest = false;
       } else {
         prevWasGood = TristateFalse;
-        SetState(9);
+        SetState(AskChallenge);
       }
     } else if (Elapsed(ReplyTimeout(), now)) {
       if (--LoginAttempts > 0) {
-        SetState(9);
+        SetState(AskChallenge);
         LastTime = now;
       } else {
         RecordError(16, "KXuni_NoAuthent", false);
         e.Disconnect(true);
-        SetState(0);
+        SetState(Logout);
       }
     }
     break;
@@ -727,36 +727,36 @@ void TKX7v4Internal::StepIdle(uint32_t now, std::string_view frame, bool& again)
 {
   TKX7v4& e = E();
   HandlePushedValues(frame, now);
-  if (State == 21 || State == 22) {
+  if (State == KeepAlive || State == KeepAliveReply) {
     if (!AnyRequest()) {
-      SetState(20);
+      SetState(Idle);
       again = true;
-    } else if (State == 21) {
+    } else if (State == KeepAlive) {
       SendCommand(kxframe::CmdGetParameters);
-      SetState(22);
+      SetState(KeepAliveReply);
       LastTime = now;
     } else if (IsReply(frame, 0x83, 34)) {
       LastTime = now;
-      SetState(20);
+      SetState(Idle);
     } else if (Elapsed(ReplyTimeout(), now)) {
       if (--Retries < 0) {
-        SetState(4);
+        SetState(AskProtocol);
         NewRequest(now);
       } else {
-        SetState(21);
+        SetState(KeepAlive);
         again = true;
       }
     }
     return;
   }
   if (e.ReentryCount() == 1 && !AnyRequest()) {
-    SetState(0);
+    SetState(Logout);
     again = true;
     return;
   }
   if (Retries != kIdleMark && !e.ReadRequest && !e.WriteRequest && !Elapsed(QuietTime(), now)) return;
   if (e.WriteRequest) {
-    SetState(29);
+    SetState(WriteStart);
     LastTime = now;
     e.TransferPosition = 0;
     WriteOffset = 0;
@@ -764,7 +764,7 @@ void TKX7v4Internal::StepIdle(uint32_t now, std::string_view frame, bool& again)
     WriteResult = ScriptStateWorking;
     e.DoScriptNotifyWrite(ScriptStateWorking);
   } else if (e.ReadRequest) {
-    SetState(38);
+    SetState(ReadStart);
     e.TransferPosition = 0;
     ReadPosition = 0;
     e.Progress = 0;
@@ -776,14 +776,14 @@ void TKX7v4Internal::StepIdle(uint32_t now, std::string_view frame, bool& again)
         if (g->Value && g->Value->HasPendingSet()) CycleDue = true;
     }
     if (Elapsed(10000, now)) {
-      SetState(21);
+      SetState(KeepAlive);
       Retries = 4;
     } else if (CycleDue && Elapsed(QuietTime(), now)) {
       CycleDue = false;
       LastTime = now;
       Retries = 4;
       if (e.WantMonitoring) {
-        SetState(23);
+        SetState(MonitorStart);
         e.Progress = 0;
         CycleStart = now;
         again = true;
@@ -798,7 +798,7 @@ void TKX7v4Internal::StepIdle(uint32_t now, std::string_view frame, bool& again)
 void TKX7v4Internal::EndWrite(uint32_t now, TScriptState result)
 {
   EndTurn();
-  SetState(35);
+  SetState(WriteEndTurn);
   WriteResult = result;
   NewRequest(now);
 }
@@ -883,11 +883,11 @@ void TKX7v4Internal::StepWriteWindow(uint32_t now, std::string_view frame)
     e.DoDebug(0, kNoBufferKey);
     EndWrite(now, ScriptStateFailed);
   } else if (e.WriteRequest) {
-    SetState(33);
+    SetState(BufferSum);
     NewRequest(now);
     SendSum(kxframe::AreaBuffer, uint32_t(WriteOffset));
   } else {
-    SetState(35);
+    SetState(WriteEndTurn);
     WriteResult = ScriptStateCancelled;
   }
 }
@@ -909,17 +909,15 @@ void TKX7v4Internal::StepBufferSum(uint32_t now, std::string_view frame)
       e.DoDebug(0, kWindowOutOfReachKey);
       EndWrite(now, ScriptStateFailed);
     } else if (DigitsNumber(frame, 9, 2) == e.SumAccumulator) {
-      std::vector<uint8_t> req{0, 0, 0};
-      PutLe(req, uint32_t(WriteBase), 2);
-      PutLe(req, uint32_t(WriteOffset), 2);
-      req.insert(req.end(), std::begin(kCommitGuard), std::end(kCommitGuard));
-      SendCommand(kxframe::CmdCommit, req);
-      SetState(34);
+      SendCommit();
+      CommitAttempts = 1;
+      LastTime = now;
+      SetState(Commit);
     } else if (--WindowRetries < 1) {
       EndWrite(now, ScriptStateFailed);
     } else {
       SendCommand(kxframe::CmdTurnMode, {1});
-      SetState(30);
+      SetState(WriteWindowStart);
     }
   } else if (frame.size() < 25 && Elapsed(SumTimeout(), now)) {
     if (--Retries < 0) {
@@ -938,8 +936,11 @@ void TKX7v4Internal::StepCommit(uint32_t now, std::string_view frame)
     EndWrite(now, ScriptStateCancelled);
     return;
   }
-  if (Elapsed(30000, now)) {
-    EndWrite(now, ScriptStateFailed);
+  if (Elapsed(kCommitReportTimeout, now)) {
+    // The report may have been lost although the device committed: the window's sum tells.
+    SetState(CommitConfirm);
+    NewRequest(now);
+    SendSum(kxframe::AreaConfig, uint32_t(WriteOffset), uint32_t(WriteBase));
     return;
   }
   if (IsError(frame)) {
@@ -955,13 +956,58 @@ void TKX7v4Internal::StepCommit(uint32_t now, std::string_view frame)
       e.DoChangeProgress(int((int64_t(WriteBase) * 10 + c * 4 + int64_t(w) * 6) * 100 / (int64_t(e.lengthWriting) * 10)));
     }
   } else if (kind == 0) {
-    for (int a = WriteBase; a < WriteBase + WriteOffset; ++a) e.SetMirrorByte(a, e.GetShowingByte(a), kxMirrorVerified);
-    if (WriteBase + WriteOffset < e.lengthWriting) {
-      WriteBase = e.GetTransferPosition();
-      SetState(32);
-      WriteOffset = 0;
+    WindowCommitted(now);
+  }
+}
+
+void TKX7v4Internal::WindowCommitted(uint32_t now)
+{
+  TKX7v4& e = E();
+  for (int a = WriteBase; a < WriteBase + WriteOffset; ++a) e.SetMirrorByte(a, e.GetShowingByte(a), kxMirrorVerified);
+  if (WriteBase + WriteOffset < e.lengthWriting) {
+    WriteBase = e.GetTransferPosition();
+    SetState(WriteWindow);
+    WriteOffset = 0;
+  } else {
+    EndWrite(now, ScriptStateOk);
+  }
+}
+
+void TKX7v4Internal::SendCommit()
+{
+  std::vector<uint8_t> req{0, 0, 0};
+  PutLe(req, uint32_t(WriteBase), 2);
+  PutLe(req, uint32_t(WriteOffset), 2);
+  req.insert(req.end(), std::begin(kCommitGuard), std::end(kCommitGuard));
+  SendCommand(kxframe::CmdCommit, req);
+}
+
+void TKX7v4Internal::StepCommitConfirm(uint32_t now, std::string_view frame)
+{
+  TKX7v4& e = E();
+  if (!e.WriteRequest) {
+    EndWrite(now, ScriptStateCancelled);
+  } else if (frame.size() >= 25 && uint8_t(frame[0]) == 0x88 && DigitsNumber(frame, 0, 1) == kxframe::AreaConfig &&
+             DigitsNumber(frame, 1, 4) == WriteBase) {
+    e.SumAccumulator = 0;
+    SumShowing(WriteBase, WriteBase + WriteOffset);
+    if (DigitsNumber(frame, 9, 2) == e.SumAccumulator) {
+      WindowCommitted(now);
+    } else if (++CommitAttempts <= kCommitAttempts) {
+      // The buffer still holds the window: committing it again is harmless.
+      SendCommit();
+      SetState(Commit);
+      LastTime = now;
     } else {
-      EndWrite(now, ScriptStateOk);
+      EndWrite(now, ScriptStateFailed);
+    }
+  } else if (frame.size() < 25 && Elapsed(SumTimeout(), now)) {
+    if (--Retries < 0) {
+      RecordError(16, "KXuni_DeviceDead", true);
+      EndWrite(now, ScriptStateFailed);
+    } else {
+      SendSum(kxframe::AreaConfig, uint32_t(WriteOffset), uint32_t(WriteBase));
+      LastTime = now;
     }
   }
 }
@@ -982,7 +1028,7 @@ void TKX7v4Internal::StepReadBlocks(uint32_t now, std::string_view frame)
         s.state = 2;
         if (s.attempts >= kBlockAttempts) {
           RecordError(16, "KXuni_DeviceDead", true);
-          SetState(42);
+          SetState(ReadDone);
           e.DoScriptNotifyRead(ScriptStateFailed);
           return;
         }
@@ -1001,7 +1047,7 @@ void TKX7v4Internal::StepReadBlocks(uint32_t now, std::string_view frame)
   for (TransferSlot& s : TransferSlots) {
     if (SlotGaveUp(s, BlockTimeout(), now)) {
       RecordError(16, "KXuni_DeviceDead", true);
-      SetState(42);
+      SetState(ReadDone);
       e.DoScriptNotifyRead(ScriptStateFailed);
       return;
     }
@@ -1033,12 +1079,12 @@ void TKX7v4Internal::StepReadBlocks(uint32_t now, std::string_view frame)
   }
   if (busy) return;
   if (e.ReadRequest) {
-    SetState(41);
+    SetState(ReadSum);
     NewRequest(now);
     ReadPosition = e.lengthReading;
     SendSum(kxframe::AreaConfig, uint32_t(ReadPosition));
   } else {
-    SetState(42);
+    SetState(ReadDone);
     e.DoScriptNotifyRead(ScriptStateCancelled);
   }
 }
@@ -1048,27 +1094,27 @@ void TKX7v4Internal::StepReadSum(uint32_t now, std::string_view frame)
   TKX7v4& e = E();
   if (!e.ReadRequest) {
     e.DoScriptNotifyRead(ScriptStateCancelled);
-    SetState(20);
+    SetState(Idle);
   } else if (frame.size() >= 25 && uint8_t(frame[0]) == 0x88 && DigitsNumber(frame, 0, 1) == kxframe::AreaConfig) {
     e.SumAccumulator = 0;
     SumMirror(0, ReadPosition);
     if (DigitsNumber(frame, 9, 2) == e.SumAccumulator) {
       for (int a = 0; a < ReadPosition; ++a) e.SetMirrorByte(a, e.GetMirrorByte(a), kxMirrorRead);
       if (ReadPosition < e.lengthReading) {
-        SetState(40);
+        SetState(ReadBlocks);
         LastTime = now;
       } else {
         e.SkipUnneeded(e.TransferPosition);
-        SetState(42);
+        SetState(ReadDone);
         e.DoScriptNotifyRead(ScriptStateOk);
       }
     } else {
-      SetState(42);
+      SetState(ReadDone);
       e.DoScriptNotifyRead(ScriptStateFailed);
     }
   } else if (frame.size() < 25 && Elapsed(SumTimeout(), now)) {
     if (--Retries < 0) {
-      SetState(42);
+      SetState(ReadDone);
       e.DoScriptNotifyRead(ScriptStateFailed);
     } else {
       SendSum(kxframe::AreaConfig, uint32_t(ReadPosition));

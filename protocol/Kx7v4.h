@@ -64,6 +64,24 @@ constexpr int kKx7SystemValueCount = 8;
 // The protocol 4 and 5 state machine (states 0 to 42).
 class TKX7v4Internal : public TKXInternal {
 public:
+  // The states, in the order the connection state is derived from.
+  enum StateId : uint8_t {
+    Logout, LogoutSend, LogoutReply,                      // ends a login, then Disconnected
+    Disconnected,                                         // reports a pending error, waits for a request
+    AskProtocol, AskedProtocol, AskVersion, AskedVersion,
+    Identity,                                             // reports type, options and version
+    AskChallenge, AwaitChallenge, EnterPassword, LoginBusy, SendLogin, AwaitLogin,
+    AskParameters, AskedParameters, AskExtra, AskedExtra,
+    Connected,
+    Idle,                                                 // starts transfers and live values
+    KeepAlive, KeepAliveReply,
+    MonitorStart, PollCycle, DescriptionStart, DescriptionBlocks, DescriptionSum, MonitorRestart,
+    WriteStart, WriteWindowStart,
+    CommitConfirm,                                        // a commit's report did not come: the window's sum tells
+    WriteWindow, BufferSum, Commit, WriteEndTurn, WriteQuiet, WriteDone,
+    ReadStart, ReadBlocksStart, ReadBlocks, ReadSum, ReadDone,
+  };
+
   TKX7v4Internal(TKX7v4& engine, int major);
 
   int GetInfoRowCount() const override;
@@ -99,6 +117,9 @@ public:
 
   // A memory or description block is sent at most this often before the transfer counts as dead.
   static constexpr int kBlockAttempts = 5;
+  // A window is committed at most this often when its report does not come.
+  static constexpr int kCommitAttempts = 2;
+  static constexpr uint32_t kCommitReportTimeout = 30000;
 
   struct TransferSlot {
     uint8_t state = 0; // 0 free, 1 in flight, 2 to be sent again
@@ -120,6 +141,7 @@ public:
   uint32_t LogoutStart = 0;
   int32_t Retries = 0;
   int32_t WindowRetries = 0;
+  int CommitAttempts = 0;
   int32_t LoginAttempts = 0;
   int ErrorSeverity = 0;
   std::string ErrorKey;
@@ -160,13 +182,16 @@ private:
   void StepWriteWindow(uint32_t now, std::string_view frame);
   void StepBufferSum(uint32_t now, std::string_view frame);
   void StepCommit(uint32_t now, std::string_view frame);
+  void StepCommitConfirm(uint32_t now, std::string_view frame);
+  void WindowCommitted(uint32_t now);
+  void SendCommit();
   void StepReadBlocks(uint32_t now, std::string_view frame);
   void StepReadSum(uint32_t now, std::string_view frame);
   void StepDescriptionBlocks(uint32_t now, std::string_view frame);
   void StepDescriptionSum(uint32_t now, std::string_view frame, bool& again);
   void StepPollCycle(uint32_t now, std::string_view frame, bool& again);
   void EndWrite(uint32_t now, TScriptState result);
-  void SendSum(uint8_t area, uint32_t count);
+  void SendSum(uint8_t area, uint32_t count, uint32_t start = 0);
   void ResetSlots(int count) { TransferSlots.assign(size_t(count), TransferSlot{}); }
   bool SlotGaveUp(TransferSlot& slot, uint32_t timeout, uint32_t now);
 

@@ -11,8 +11,6 @@ using namespace kxframe;
 
 namespace {
 
-std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-
 std::unique_ptr<TKxUniversal_Monitoring_Value_Kx3> CreateKx7Value(uint16_t code)
 {
   if (code == 3 || code == 4) return std::make_unique<TKxUniversal_Monitoring_DIn>(2);
@@ -125,14 +123,14 @@ void TKX7v4Internal::StepDescriptionBlocks(uint32_t now, std::string_view frame)
   } else if (IsError(frame)) {
     RecordError(48, DecodeError(frame), true);
     e.DoDebug(0, ErrorKey);
-    SetState(0);
+    SetState(Logout);
     NewRequest(now);
     return;
   }
   for (TransferSlot& s : TransferSlots) {
     if (SlotGaveUp(s, ReplyTimeout(), now)) {
       RecordError(48, "KXuni_DeviceDead", true);
-      SetState(0);
+      SetState(Logout);
       NewRequest(now);
       return;
     }
@@ -160,11 +158,11 @@ void TKX7v4Internal::StepDescriptionBlocks(uint32_t now, std::string_view frame)
   }
   if (busy) return;
   if (e.ConnectRequest) {
-    SetState(27);
+    SetState(DescriptionSum);
     NewRequest(now);
     SendSum(AreaDescription, uint32_t(DescriptionFilled));
   } else {
-    SetState(28);
+    SetState(MonitorRestart);
   }
 }
 
@@ -172,16 +170,16 @@ void TKX7v4Internal::StepDescriptionSum(uint32_t now, std::string_view frame, bo
 {
   TKX7v4& e = E();
   if (!e.ConnectRequest) {
-    SetState(20);
+    SetState(Idle);
   } else if (frame.size() >= 25 && uint8_t(frame[0]) == 0x88 && DigitsNumber(frame, 0, 1) == AreaDescription) {
     const long sum = DigitsNumber(frame, 9, 2);
     if (sum >= 0 && HexDigits(unsigned(sum), 4) == DescriptionId()) {
       ParseDescription();
-      SetState(28);
+      SetState(MonitorRestart);
       DescriptionLoaded = true;
       e.DoChangeMonitoring(true, nullptr);
     } else {
-      SetState(28);
+      SetState(MonitorRestart);
       again = true; // a description that does not add up is loaded again at once
     }
   } else if (frame.size() < 25 && Elapsed(ReplyTimeout(), now)) {
@@ -189,7 +187,7 @@ void TKX7v4Internal::StepDescriptionSum(uint32_t now, std::string_view frame, bo
       SendSum(AreaDescription, uint32_t(DescriptionFilled));
       LastTime = now;
     } else {
-      SetState(28);
+      SetState(MonitorRestart);
     }
   }
 }
@@ -198,12 +196,12 @@ void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
 {
   TKX7v4& e = E();
   if (!e.ConnectRequest) {
-    SetState(20);
+    SetState(Idle);
     LastTime = now;
     return;
   }
   const std::vector<uint8_t> d = frame.empty() ? std::vector<uint8_t>() : DecodeHex(frame);
-  // 1. An error answer to a live-value read.
+  // An error answer to a live-value read.
   if (IsError(frame)) {
     LastTime = now;
     if (d.size() >= 2 && d[0] == CmdReadValues) {
@@ -211,12 +209,12 @@ void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
       if (d[1] == 1) {
         int severity = 48;
         e.DoError(severity, text, {});
-        SetState(4);
+        SetState(AskProtocol);
         Retries = 4;
       } else {
         RecordError(48, text, true);
         e.DoDebug(0, text);
-        SetState(0);
+        SetState(Logout);
         Retries = 4;
       }
       again = true;
@@ -224,7 +222,7 @@ void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
     }
   }
   const platform::TDateTime stamp = platform::Now();
-  // 2. A set confirmed: the value follows what was sent.
+  // A set confirmed: the value follows what was sent.
   if (IsReply(frame, 0x8B, 8)) {
     LastTime = now;
     for (MonitorSlot& s : MonitorSlots) {
@@ -237,9 +235,9 @@ void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
       break;
     }
   }
-  // 3.
+  // Values the device pushed on its own.
   HandlePushedValues(frame, now);
-  // 4. Values read.
+  // Values read.
   if (IsReply(frame, 0x8A, 10) && d[0] != 0xF0) {
     LastTime = now;
     for (MonitorSlot& s : MonitorSlots) {
@@ -253,13 +251,13 @@ void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
       break;
     }
   }
-  // 5.
+  // Unanswered requests are sent again.
   for (MonitorSlot& s : MonitorSlots)
     if (s.state == 1 && TimeoutElapsed(s.time, ReplyTimeout(), now)) s.state = 2;
-  // 6. Pending sets first, then the groups read least recently in this cycle.
+  // Pending sets first, then the groups read least recently in this cycle.
   auto& groups = e.MonitoringGroups;
   ScheduleMonitorSlots(groups, MonitorSlots, &TKX7v4Internal::ValuesPerRequest);
-  // 7. Send.
+  // Send.
   for (size_t i = 0; i < MonitorSlots.size(); ++i) {
     MonitorSlot& s = MonitorSlots[i];
     if (s.state == 1 || s.kind == 255) continue;
@@ -275,9 +273,9 @@ void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
       SendCommand(CmdReadValues, {s.tag, s.kind, uint8_t(s.first), uint8_t(s.count)});
     }
   }
-  // 8.
+  // A cycle ends when it takes too long or once every group was read.
   if (Elapsed(CycleTimeout(), now)) {
-    SetState(20);
+    SetState(Idle);
     return;
   }
   bool goesOn = false;
@@ -285,19 +283,20 @@ void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
   for (const MonitorSlot& s : MonitorSlots) goesOn = goesOn || s.state == 1;
   if (goesOn) return;
   e.DoDebug(0, "Operace Monitoring trvala " + std::to_string(uint32_t(now - CycleStart)) + " ms");
-  SetState(20);
+  SetState(Idle);
   LastTime = now;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Device-information table
 
-bool TKX7v4Internal::ThreeFlagDevice() const { return E().Device == 0x80D3A4; } // A4-D3-80
+// Type codes read high byte first: A4-D3-80 is 0xA4D380 (on the wire 80 D3 A4).
+bool TKX7v4Internal::ThreeFlagDevice() const { return E().Device == 0xA4D380; }
 
 bool TKX7v4Internal::TwoFlagDevice() const
 {
-  const uint32_t d = E().Device; // A8-D3-80/81, B5-12-F0/80
-  return d == 0x80D3A8 || d == 0x81D3A8 || d == 0xF012B5 || d == 0x8012B5;
+  const uint32_t d = E().Device;
+  return d == 0xA8D380 || d == 0xA8D381 || d == 0xB512F0 || d == 0xB51280;
 }
 
 std::vector<int> TKX7v4Internal::InfoRows() const
@@ -354,8 +353,8 @@ std::u16string TKX7v4Internal::InfoCell(int Column, int row) const
     case RowBasic: return Tr("BasicConf", u"Základní nastavení");
     case RowMain: return Tr("MainConf", u"Hlavní nastavení");
     case RowCalib:
-      if (E().Device == 0x80D3A8 || E().Device == 0x81D3A8) return Tr("CalibBase8", u"Kalibrace KXA8");
-      if (E().Device == 0xF012B5 || E().Device == 0x8012B5) return Tr("CalibBase9", u"Kalibrace KX9");
+      if (E().Device == 0xA8D380 || E().Device == 0xA8D381) return Tr("CalibBase8", u"Kalibrace KXA8");
+      if (E().Device == 0xB512F0 || E().Device == 0xB51280) return Tr("CalibBase9", u"Kalibrace KX9");
       return Tr("CalibBase", u"Kalibrace KXA7");
     case RowExp: return Tr("CalibExp", u"Kalibrace EXP");
     case RowUsb: return Tr("PowerUSB", u"USB");
@@ -366,25 +365,25 @@ std::u16string TKX7v4Internal::InfoCell(int Column, int row) const
   switch (row) {
   case RowAuto: {
     const std::string a = Sys(0)->Value->GetText(), b = Sys(1)->Value->GetText();
-    if (Column == 2) return Wide(a + "." + b);
-    return Column == 4 ? Tr("AutoState_" + a + "_" + b, Wide(a + "." + b)) : u"";
+    if (Column == 2) return DeviceTextToWide(a + "." + b);
+    return Column == 4 ? Tr("AutoState_" + a + "_" + b, DeviceTextToWide(a + "." + b)) : u"";
   }
   case RowSignal: {
     if (Column != 2 && Column != 4) return {};
     const unsigned n = ByteOf(Sys(2));
-    return n > 31 ? u"?" : Wide(std::to_string(n * 100 / 31) + " %");
+    return n > 31 ? u"?" : DeviceTextToWide(std::to_string(n * 100 / 31) + " %");
   }
   case RowOperator: {
     if (Column != 2) return {};
     const std::string t = Sys(3)->Value->GetText();
-    return t.empty() ? u"?" : Wide(t);
+    return t.empty() ? u"?" : DeviceTextToWide(t);
   }
   case RowSupply:
-    if (Column == 2) return Wide("0x" + HexDigits(unsigned(Sys(4)->Value->GetRaw()) & 0xFFF, 3));
-    if (Column == 4) return Wide(Sys(4)->Value->GetText());
-    if (Column == 5) return Wide(Sys(4)->Value->GetAuxText());
+    if (Column == 2) return DeviceTextToWide("0x" + HexDigits(unsigned(Sys(4)->Value->GetRaw()) & 0xFFF, 3));
+    if (Column == 4) return DeviceTextToWide(Sys(4)->Value->GetText());
+    if (Column == 5) return DeviceTextToWide(Sys(4)->Value->GetAuxText());
     return {};
-  case RowBts: return Column == 2 ? Wide(std::to_string(ByteOf(Sys(7)))) : u"";
+  case RowBts: return Column == 2 ? DeviceTextToWide(std::to_string(ByteOf(Sys(7)))) : u"";
   default: break;
   }
   if (Column != 2 && Column != 4) return {};

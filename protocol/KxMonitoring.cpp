@@ -1,7 +1,9 @@
 #include "protocol/KxMonitoring.h"
 
+#include "platform/CodePage.h"
 #include "foundation/NumberText.h"
 #include "foundation/ZelFormat.h"
+#include "foundation/ZelLanguage.h"
 #include "foundation/ZelScanners.h"
 #include "foundation/ZelTokens.h"
 #include "foundation/ZelUtils.h"
@@ -12,6 +14,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+
+std::u16string DeviceTextToWide(const std::string& text, int languageId)
+{
+  return CodePageToWide(text, VZelLanguage::CodePageOf(languageId));
+}
 
 namespace {
 

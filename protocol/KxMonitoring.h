@@ -10,6 +10,10 @@
 
 class TKXUniversal;
 
+// A device text (8-bit, in the code page of the user-interface language) as wide text; -1 is the
+// current language.
+std::u16string DeviceTextToWide(const std::string& text, int languageId = -1);
+
 // One live value as the device encodes it. The user's change requests set PendingSet; the engine
 // sends them and clears the flag once the device confirms.
 class TKxUniversal_Monitoring_Value {

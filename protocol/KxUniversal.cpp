@@ -4,6 +4,8 @@
 #include "foundation/ZelLanguage.h"
 #include "foundation/ZelUtils.h"
 #include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/PostedCall.h"
 
 // Counts a running handler of the engine for the length of a scope, also when the step throws.
 class TKXUniversal::HandlerScope {
@@ -269,6 +271,12 @@ void TKXUniversal::DoDeviceTypeKnown(int eepromSize) { OnDeviceTypeKnown(this, e
 void TKXUniversal::DoError(int& severity, const std::string& msgKey, const KxErrorParams& params)
 {
   OnError(this, severity, msgKey, params);
+}
+
+void TKXUniversal::ShowUntakenError(const std::string& text, const std::string& caption, int severity)
+{
+  const uint32_t flags = uint32_t(severity);
+  platform::PostCall(this, [text, caption, flags] { platform::MessageBox(text, caption, flags); });
 }
 
 void TKXUniversal::DoDebug(int sev, const std::string& str) { OnDebug(this, sev, str); }

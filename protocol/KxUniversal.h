@@ -142,6 +142,9 @@ public:
   void DoDeviceChanged(uint32_t device, const std::string& devOptions, uint16_t version);
   void DoDeviceTypeKnown(int eepromSize);
   void DoError(int& severity, const std::string& msgKey, const KxErrorParams& params);
+  // An error no OnError handler took (its severity left set) is shown as a plain box, posted to
+  // the event loop so that no box ever opens inside a step.
+  void ShowUntakenError(const std::string& text, const std::string& caption, int severity);
   void DoDebug(int sev, const std::string& str);
   // Sends the bytes of one frame through the private node, at the node's current time.
   void SendComData(std::string_view data);

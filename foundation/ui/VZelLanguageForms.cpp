@@ -1,6 +1,6 @@
 #include "foundation/ui/VZelLanguageForms.h"
 
-#include "foundation/CodePage.h"
+#include "platform/CodePage.h"
 #include "foundation/ZelFormatSettings.h"
 #include "foundation/ZelLocale.h"
 #include "foundation/ZelUtils.h"

@@ -1,4 +1,4 @@
-#include "comm/FakeCommChannel.h"
+#include "support/FakeCommChannel.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 #include "FakeBridge.h"
 #include "PtyPair.h"
 #include "support/DebugNoteCounter.h"
+#include "platform/Win32Error.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -312,6 +313,19 @@ TEST_F(Cp2112ChannelTest, ProgramEndClosesOpenDevices)
   binding.reset();
   EXPECT_FALSE(fake.IsOpen(bridge));
   EXPECT_FALSE(channel->IsOpen());
+}
+
+TEST_F(Cp2112ChannelTest, ABridgeDriverThatHangsFailsTheOpenWithinTheLimit)
+{
+  VZelCommCP2112::SetWorkerAnswerLimit(50);
+  kxtest::DebugNoteCounter notes;
+  fake.HoldOpen(1);
+  EXPECT_FALSE(channel->Open());
+  EXPECT_EQ(channel->LastError(), platform::ERROR_SEM_TIMEOUT);
+  EXPECT_FALSE(channel->Open()); // given up: no second wait
+  fake.HoldOpen(0);
+  VZelCommCP2112::SetWorkerAnswerLimit(VZelCommCP2112::kWorkerAnswerMs);
+  EXPECT_EQ(notes.notes.size(), 1u);
 }
 
 } // namespace

@@ -116,7 +116,7 @@ TEST_F(Dispatch, ComDecodeRecordCarriesThePendingBytesOnRootAndChild)
       seen.push_back(Name(s) + ":" + (rec->Buffer ? *rec->Buffer : std::string("(none)")));
     });
   channel.Receive("ab");
-  ASSERT_FALSE(seen.empty());
+  ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0], "root:ab");
   EXPECT_EQ(seen[1], "n:ab");
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "comm/FakeCommChannel.h"
+#include "support/FakeCommChannel.h"
 #include "comm/VZelTopDistributor.h"
 #include "support/DebugNoteCounter.h"
 #include "support/FakeClock.h"

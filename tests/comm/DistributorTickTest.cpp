@@ -78,7 +78,7 @@ TEST_F(Tick, GlobalEnabledAndTimerEnabledSkipTheRightWalks)
 TEST_F(Tick, OneShotTimedCallbackRunsOnceAndCanBeRemoved)
 {
   int once = 0, repeating = 0;
-  int idOnce, idRepeat;
+  int idOnce = 0, idRepeat = 0; // owners of the callbacks: only their addresses matter
   b->SetTimedCallback(5, false, &idOnce, [&](VZelGeneralDistributor*) { ++once; });
   b->SetTimedCallback(5, true, &idRepeat, [&](VZelGeneralDistributor*) { ++repeating; });
   for (int i = 0; i < 4; ++i) {

@@ -31,6 +31,7 @@ public:
   FakeBridge_ReadRequestCount_t* ReadRequestCount;
   FakeBridge_IsOpen_t* IsOpen;
   FakeBridge_OpenCount_t* OpenCount;
+  FakeBridge_HoldOpen_t* HoldOpen;
 
   void Answer(int bridge, const std::string& bytes)
   {
@@ -59,6 +60,7 @@ private:
     Resolve("FakeBridge_ReadRequestCount", ReadRequestCount);
     Resolve("FakeBridge_IsOpen", IsOpen);
     Resolve("FakeBridge_OpenCount", OpenCount);
+    Resolve("FakeBridge_HoldOpen", HoldOpen);
   }
   template <class F> void Resolve(const char* name, F*& f)
   {

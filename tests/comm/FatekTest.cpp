@@ -1,4 +1,4 @@
-#include "comm/FakeCommChannel.h"
+#include "support/FakeCommChannel.h"
 #include "comm/VZelFatek.h"
 #include "comm/VZelTopDistributor.h"
 #include "support/DebugNoteCounter.h"
@@ -77,7 +77,9 @@ TEST_P(FatekNames, ReadCanonicalNames)
   size_t pos = 0;
   int kind = -1;
   EXPECT_EQ(VZelFatek::ParseRegisterName(c.text, pos, kind), c.name);
-  if (*c.name) EXPECT_EQ(kind, c.kind);
+  if (*c.name) {
+    EXPECT_EQ(kind, c.kind);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FatekNames,

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <QThread>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -142,6 +143,21 @@ TEST_F(SerialOnPty, ClosingWhileThePeerWritesLosesNothingDeliveredBefore)
   device.join();
   EXPECT_EQ(received, AsString(kxtest::Pattern(1 << 20)).substr(0, atClose));
   EXPECT_EQ(states.back(), CommStateDisconnected);
+}
+
+TEST_F(SerialOnPty, ClosingWhileThePeerNeverDrainsReturnsWithinTheStopBound)
+{
+  ASSERT_TRUE(ch.Open());
+  // Far more than the terminal's buffers hold: the writer ends up waiting for room that never comes.
+  const std::string block(64 * 1024, 'x');
+  for (int i = 0; i < 64; ++i) ASSERT_TRUE(ch.Send(block));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200)); // let the writer fill the line
+  const auto start = std::chrono::steady_clock::now();
+  ch.Close();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::milliseconds(TVZSComm32::kThreadStopMs + 1000));
+  EXPECT_FALSE(ch.IsOpen());
+  EXPECT_FALSE(ch.Send("x"));
 }
 
 TEST_F(SerialOnPty, ALostPeerFailsTheChannel)

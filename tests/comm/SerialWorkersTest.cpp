@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <unistd.h>
@@ -122,6 +123,49 @@ TEST_F(WorkersOnPty, LostPeerIsReportedOnce)
   QCoreApplication::processEvents();
   ASSERT_EQ(client.errors.size(), 1u);
   EXPECT_NE(client.errors[0], 0u);
+}
+
+// A body that stays in a call until the test lets it go, as a worker stuck in a driver would.
+class StuckThread : public VZelThread {
+public:
+  StuckThread(std::atomic<bool>& release, std::atomic<bool>& freed) : release_(release), freed_(freed) {}
+  ~StuckThread() override
+  {
+    WaitFor();
+    freed_ = true;
+  }
+
+protected:
+  void Execute() override
+  {
+    while (!release_) std::this_thread::yield();
+  }
+
+private:
+  std::atomic<bool>& release_;
+  std::atomic<bool>& freed_;
+};
+
+TEST(VZelThreadAbandon, AThreadLeftBehindFreesItselfWhenItEnds)
+{
+  std::atomic<bool> release{false}, freed{false};
+  auto thread = std::make_unique<StuckThread>(release, freed);
+  thread->Resume();
+  EXPECT_FALSE(thread->WaitFor(0));
+  VZelThread::Abandon(std::move(thread)); // returns at once
+  EXPECT_FALSE(freed);
+  release = true;
+  EXPECT_TRUE(kxtest::SpinUntil([&] { return freed.load(); }));
+}
+
+TEST(VZelThreadAbandon, AnEndedThreadIsFreedAtOnce)
+{
+  std::atomic<bool> release{true}, freed{false};
+  auto thread = std::make_unique<StuckThread>(release, freed);
+  thread->Resume();
+  ASSERT_TRUE(thread->WaitFor(10000));
+  VZelThread::Abandon(std::move(thread));
+  EXPECT_TRUE(freed);
 }
 
 TEST(SerialEventMask, DriverRulesAndSkippedEvents)

@@ -1,4 +1,5 @@
 #include "foundation/ZelScanners.h"
+#include "platform/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,27 @@ TEST(StripPrefixSuffixTest, CaseForms)
   EXPECT_TRUE(noMatch);
   EXPECT_TRUE(StripPrefixSuffixIgnoreCase("Ab-Cd", "aB", "cD", middle, noMatch));
   EXPECT_EQ(middle, "-");
+}
+
+TEST(PrefixTest, CaseIsIgnoredThroughTheCodePage)
+{
+  // No language active: the machine's code page, windows-1252 ("\xE1" is "á", "\xC1" is "Á").
+  int pos = 0;
+  EXPECT_TRUE(MatchTextAt(pos, "\xE1" "bc", "\xC1" "BC", true));
+  EXPECT_EQ(pos, 3);
+  EXPECT_EQ(ZelUpperChar('\xE1'), '\xC1');
+  EXPECT_EQ(ZelUpperChar('\xC1'), '\xC1');
+  EXPECT_EQ(ZelUpperChar('\xDF'), '\xDF'); // "ß" has no one-byte upper case
+  EXPECT_EQ(ZelUpperChar('1'), '1');
+}
+
+TEST(CodePageUpperCase, FollowsTheCodePage)
+{
+  EXPECT_EQ(UpperCaseTable(1250)[0xE8], '\xC8'); // "č" -> "Č"
+  EXPECT_EQ(UpperCaseTable(1252)[0xE8], '\xC8'); // "è" -> "È"
+  EXPECT_EQ(UpperCaseTable(1250)[0x9A], '\x8A'); // "š" -> "Š"
+  EXPECT_EQ(UpperCaseTable(65001)[0xE1], '\xE1'); // a lone byte of UTF-8 is no letter
+  EXPECT_EQ(UpperCaseTable(1252)['q'], 'Q');
 }
 
 TEST(PrefixTest, MatchAndCut)

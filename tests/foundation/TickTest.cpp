@@ -50,4 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DecWrapCase{0xF0000000u, 0x90000000u, 0x60000000u}, DecWrapCase{0xF0000000u, 0xEFFFFFFFu, 0x00000001u},
                       DecWrapCase{0xF0000000u, 0xF0000000u, 0x00000000u}, DecWrapCase{0xF0000000u, 0xF0000001u, 0xFFFFFFFFu}));
 
+TEST(TickSelfTest, PassesWithDecWrapAndCountsEachMismatch)
+{
+  EXPECT_EQ(RunTickSelfTest(), 0);
+  // A subtraction that drops the top bit fails exactly the cases whose result has it set.
+  EXPECT_EQ(RunTickSelfTest([](uint32_t& x, uint32_t d) { x = (x - d) & 0x7FFFFFFF; }), 8);
+}
+
 } // namespace

@@ -78,16 +78,19 @@ TEST(AppendByte, GrowsByATenthPlusNine)
   EXPECT_EQ(s[100], 'b');
 }
 
-TEST(AppendUtf8Char, WritesOneToThreeBytes)
+TEST(AppendUtf8Char, WritesOneToFourBytes)
 {
   std::string s = "ab";
   int len = 1; // overwrites after the first byte
   AppendUtf8Char(len, s, 'Z');
   AppendUtf8Char(len, s, 0xE9);
   AppendUtf8Char(len, s, 0x20AC);
-  AppendUtf8Char(len, s, 0x120AC); // only bits 0-15 are kept
-  s.resize(len);
-  EXPECT_EQ(s, "aZ\xc3\xa9\xe2\x82\xac\xe2\x82\xac");
+  AppendUtf8Char(len, s, 0x1F600);
+  AppendUtf8Char(len, s, 0x110000); // past Unicode: the replacement character
+  s.resize(size_t(len));
+  EXPECT_EQ(s, "aZ\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xef\xbf\xbd");
+  // The reader keeps the four-byte character as its surrogate pair.
+  EXPECT_EQ(Utf8ToWide(s.substr(7, 4)), u"\U0001F600");
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/FilePath.h"
+
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -279,7 +282,19 @@ TEST(XmlReadWrite, SaveToFileReplacesTheFileWhole)
 
   // A folder in the way: the file cannot be created.
   ASSERT_TRUE(QDir(dir.path()).mkpath("blocked.xml"));
-  EXPECT_FALSE(root->SaveToFile((dir.path() + "/blocked.xml").toStdString()));
+  std::string error;
+  EXPECT_FALSE(root->SaveToFile((dir.path() + "/blocked.xml").toStdString(), &error));
+  EXPECT_EQ(error.rfind("cannot create " + (dir.path() + "/blocked.xml").toStdString() + ": ", 0), 0u) << error;
+}
+
+TEST(XmlReadWrite, SaveToFileTakesPathsAsTheFileSystemsBytes)
+{
+  QTemporaryDir dir;
+  const std::string name = platform::PathFromQString(dir.path() + QString::fromUtf8("/\u010Dlen.xml"));
+  auto root = VZelXmlNode::CreateDocument("EEPROMmap");
+  ASSERT_TRUE(root->SaveToFile(name));
+  EXPECT_TRUE(QFileInfo::exists(dir.path() + QString::fromUtf8("/\u010Dlen.xml")));
+  EXPECT_EQ(platform::PathFromQString(platform::PathToQString(name)), name);
 }
 
 } // namespace

@@ -208,4 +208,34 @@ TEST(ZelLanguageBuiltIn, DayOfWeekItemsComeFromTheLocaleKeys)
   EXPECT_EQ(zellocale::LocaleTypeName(zellocale::LOCALE_SDAYNAME1 + 3), "LOCALE_SDAYNAME4");
 }
 
+struct BuiltInTextCase {
+  int languageId;
+  const char* section;
+  const char* key;
+  const char* textUtf8;
+};
+
+class ZelLanguageBuiltInTexts : public ::testing::TestWithParam<BuiltInTextCase> {};
+
+TEST_P(ZelLanguageBuiltInTexts, LanguageFilesHoldTheTexts)
+{
+  QTemporaryDir dir;
+  VZelLanguage language;
+  language.CfgDirectory = dir.path().toStdString();
+  language.SetUserDefaultLanguageId(GetParam().languageId);
+  language.Start();
+  ASSERT_EQ(language.GetLanguageId(), GetParam().languageId);
+  EXPECT_EQ(language.GetStoredText(GetParam().section, GetParam().key, "missing"), GetParam().textUtf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ZelLanguageBuiltInTexts,
+    ::testing::Values(BuiltInTextCase{0x0809, "General", "TimeUnitNames", "wYMDhms"},
+                      BuiltInTextCase{0x0405, "General", "TimeUnitNames", "tRMDhms"},
+                      BuiltInTextCase{0x041D, "General", "TimeUnitNames", "v\xC3\x85MDtms"},
+                      BuiltInTextCase{0x0809, "Texts", "KXuni_NoProtocol", "The device does not respond to the GetProtocol command"},
+                      BuiltInTextCase{0x0809, "Texts", "KXuni_NoVersion", "The device does not respond to the GetVersion command"},
+                      BuiltInTextCase{0x0809, "Texts", "KXuni_NoParameters",
+                                      "The device does not respond to the GetParameters command"}));
+
 } // namespace

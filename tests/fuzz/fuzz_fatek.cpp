@@ -1,5 +1,5 @@
 // Feeds arbitrary line traffic to a FATEK client, as requester and as listener.
-#include "comm/FakeCommChannel.h"
+#include "support/FakeCommChannel.h"
 #include "comm/VZelFatek.h"
 #include "comm/VZelTopDistributor.h"
 

@@ -1,6 +1,6 @@
 // Frames of protocols 2, 4 and 5 come from the line: neither the frame ends nor the engine's
 // states may crash on them.
-#include "comm/FakeCommChannel.h"
+#include "support/FakeCommChannel.h"
 #include "comm/VZelTopDistributor.h"
 #include "protocol/Kx6v2.h"
 #include "protocol/Kx7v4.h"

@@ -107,6 +107,18 @@ TEST_F(TimeValuesTest, ClockBytesAtWrite)
   EXPECT_FALSE(rtc.LoadFromXml());
 }
 
+TEST_F(TimeValuesTest, EachTimeSettingHasItsLayoutNodeClass)
+{
+  VSVBA_4 week(nullptr, 0);
+  VSVBA_7 rtc(nullptr, true);
+  VSVBA_TimeATCCLK modemClock(nullptr, ClockTextOptions{});
+  VSVBA_TZIbrask zone;
+  EXPECT_NE(dynamic_cast<VSVBA_42Eep*>(week.GetEep()), nullptr);
+  EXPECT_NE(dynamic_cast<VSVBA_72Eep*>(rtc.GetEep()), nullptr);
+  EXPECT_NE(dynamic_cast<VSVBA_TimeATCCLK2Eep*>(modemClock.GetEep()), nullptr);
+  EXPECT_NE(dynamic_cast<VSVBA_TZIbrask2Eep*>(zone.GetEep()), nullptr);
+}
+
 TEST_F(TimeValuesTest, ClockText)
 {
   clock.SetNow(At(2012, 3, 5, 14, 30, 0));

@@ -1,4 +1,5 @@
 #include "platform/Clock.h"
+#include "platform/DebugNote.h"
 #include "platform/Event.h"
 #include "platform/PostedCall.h"
 #include "support/DebugNoteCounter.h"
@@ -6,9 +7,13 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QString>
+#include <QtGlobal>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +52,37 @@ TEST(PostedCall, RunsLaterAndSurvivesThrowingCall)
   QCoreApplication::processEvents();
   EXPECT_EQ(seen, 7);
   ASSERT_EQ(notes.notes.size(), 1u);
+}
+
+std::vector<std::string>* g_warnings = nullptr;
+
+TEST(DebugNote, GoesToTheQtWarningChannelUntilAHookIsSet)
+{
+  std::vector<std::string> warnings;
+  g_warnings = &warnings;
+  const QtMessageHandler before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+    if (type == QtWarningMsg) g_warnings->push_back(m.toStdString());
+  });
+  // The hook a program starts with, taken out and put back.
+  const DebugNoteHook initial = SetDebugNoteHook({});
+  DebugNote("silenced");
+  SetDebugNoteHook(initial);
+  DebugNote("kontrola selhala");
+  qInstallMessageHandler(before);
+  g_warnings = nullptr;
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("kontrola selhala"), std::string::npos);
+}
+
+TEST(RunGuarded, AnEscapingExceptionBecomesANote)
+{
+  kxtest::DebugNoteCounter notes;
+  bool ran = false;
+  platform::RunGuarded("retry", [&] { ran = true; });
+  platform::RunGuarded("retry", [] { throw std::runtime_error("port gone"); });
+  platform::RunGuarded("retry", [] { throw 5; });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(notes.notes, (std::vector<std::string>{"retry failed: port gone", "retry failed"}));
 }
 
 TEST(PostedCall, DroppedWhenContextIsGone)

@@ -1,7 +1,7 @@
 #pragma once
 // Any engine wired to any simulated device: fake channel, root distributor, simulated line and a
 // small memory image, all driven by the fake clock.
-#include "comm/FakeCommChannel.h"
+#include "support/FakeCommChannel.h"
 #include "comm/VZelTopDistributor.h"
 #include "protocol/KxUniversal.h"
 #include "support/FakeClock.h"

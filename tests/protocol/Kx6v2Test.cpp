@@ -161,21 +161,32 @@ TEST(Kx6v2, ShortReadRepliesFailTheReadInsteadOfAskingForEver)
 
 TEST(Kx6v2, DeviceAnsweringOnlyTheFirstRequestEndsWithTheVersionError)
 {
-  kxtest::MessageBoxResponder boxes;
-  boxes.Expect("Zarizeni neodpovida na prikaz pro zjisteni verze.", platform::IDOK);
   devsim::Device2Config c;
   c.onlyFirstRequest = true;
   Rig2 rig(c);
   rig.engine->Connect();
-  ASSERT_TRUE(rig.RunUntil(
-      [&] {
-        QCoreApplication::processEvents();
-        return !boxes.shown.empty();
-      },
-      60000));
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.errors.empty(); }, 60000));
+  EXPECT_EQ(rig.errors, std::vector<std::string>{"Zarizeni neodpovida na prikaz pro zjisteni verze."});
   EXPECT_FALSE(rig.engine->ConnectRequest);
   EXPECT_EQ(rig.SentCount(0x02), TKX6v2Internal::kConnectBudget);
   EXPECT_EQ(rig.engine->GetConnState(), ConnStateDisconnected);
+}
+
+TEST(Kx6v2, ErrorNoHandlerTookIsShownInABoxAfterTheStep)
+{
+  devsim::Device2Config c;
+  c.onlyFirstRequest = true;
+  Rig2 rig(c);
+  rig.engine->OnError.Clear();
+  kxtest::MessageBoxResponder boxes;
+  rig.engine->Connect();
+  rig.Run(20000);
+  EXPECT_TRUE(boxes.shown.empty()); // never from inside a step
+  boxes.Expect("Zarizeni neodpovida na prikaz pro zjisteni verze.", platform::IDOK);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].caption, "Chyba");
+  EXPECT_EQ(boxes.shown[0].flags, uint32_t(platform::MB_OK | platform::MB_ICONERROR));
 }
 
 TEST(Kx6v2, SilentDeviceKeepsTryingAndReportsDisconnectedEveryElevenAttempts)

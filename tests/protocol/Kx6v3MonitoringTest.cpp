@@ -171,6 +171,21 @@ TEST_F(Monitoring, InformationTableFromSystemValuesAndStatus)
   EXPECT_EQ(e.GetInfoCell(4, 9), u"-0.50");
 }
 
+TEST_F(Monitoring, OperatorTextIsWidenedThroughTheCodePage)
+{
+  Start(devsim::DescriptionBuilder().record(0xF0, 3, 1, 0xFF03).build());
+  rig.device.setValue(0xF0, 3, {'T', 'e', 'l', 'e', 'f', 0xF3, 'n', 'i', 'c', 'a', 0});
+  NextCycle();
+  EXPECT_EQ(rig.engine->GetInfoCell(4, 4), u"Telef\u00F3nica"); // not U+FFF3
+}
+
+TEST(DeviceText, WidensInTheLanguagesCodePage)
+{
+  EXPECT_EQ(DeviceTextToWide("\xF3\xE8", 0x0405), u"\u00F3\u010D"); // windows-1250
+  EXPECT_EQ(DeviceTextToWide("\xF3\xE8", 0x0409), u"\u00F3\u00E8"); // windows-1252
+  EXPECT_EQ(DeviceTextToWide("", 0x0405), u"");
+}
+
 TEST(MonitoringTranslate, NarrowedSectionFindsTheEngineTexts)
 {
   Kx6v3Rig rig;

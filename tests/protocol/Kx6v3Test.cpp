@@ -1,8 +1,10 @@
 #include "protocol/Kx6v3Rig.h"
 #include "platform/MessageBox.h"
+#include "support/MessageBoxResponder.h"
 #include "protocol/KxFrame.h"
 #include "support/DebugNoteCounter.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,12 +46,14 @@ TEST_P(Kx6v3Read, FullReadEqualsDeviceAndStoresEveryByteTwice)
   FillPattern(rig.device.memory);
   rig.StartRead();
   ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
-  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
+  EXPECT_EQ(rig.reads, (std::vector<TScriptState>{ScriptStateWorking, ScriptStateOk, ScriptStateIdle}));
   EXPECT_EQ(rig.image.mirror, rig.device.memory);
   for (size_t a = 0; a < rig.image.stores.size(); ++a) ASSERT_EQ(rig.image.stores[a], 2) << "address " << a;
   EXPECT_EQ(rig.deviceType, 0x0280A4u);
   EXPECT_EQ(rig.version, 0x0306);
-  EXPECT_EQ(rig.engine->DevOptions, std::string(1, char(0xA4)));
+  // As the protocol 2 and 4/5 engines report a device without option text: the byte 0.
+  EXPECT_EQ(rig.options, std::string(1, '\0'));
+  EXPECT_EQ(rig.engine->DevOptions, std::string(1, '\0'));
   EXPECT_EQ(rig.engine->MemorySize, 600);
   EXPECT_EQ(rig.engine->BufferSize, 64);
   EXPECT_TRUE(rig.errors.empty());
@@ -81,15 +85,21 @@ TEST_F(ReadThenWrite, ChangedBytesAreWrittenCommittedAndConfirmed)
   rig.image.showing[599] = 0x42;
   // The device's write buffer holds stale bytes that must never reach its memory.
   std::fill(rig.device.buffer.begin(), rig.device.buffer.end(), 0xEE);
+  std::vector<int> progress;
+  rig.engine->OnChangeProgress.Set(&rig, [&](TKXUniversal* e) { progress.push_back(e->Progress); });
   rig.StartWrite(600);
   ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 60000));
-  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateOk);
+  EXPECT_EQ(rig.writes, (std::vector<TScriptState>{ScriptStateWorking, ScriptStateOk, ScriptStateIdle}));
   EXPECT_EQ(rig.device.memory, rig.image.showing);
   EXPECT_EQ(rig.image.mirror, rig.image.showing);
   EXPECT_TRUE(rig.image.confirmed[5]);
   EXPECT_TRUE(rig.image.confirmed[599]);
   EXPECT_GE(rig.device.commits(), 3);
-  EXPECT_EQ(rig.engine->Progress <= 100, true);
+  // Progress only moves on, and stays a percentage.
+  ASSERT_FALSE(progress.empty());
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  EXPECT_GE(progress.front(), 0);
+  EXPECT_LE(progress.back(), 100);
 }
 
 struct ReadThenWriteOverModem : ReadThenWrite {
@@ -108,6 +118,44 @@ TEST_F(ReadThenWriteOverModem, ChangedBytesAreWrittenWithoutTokens)
   EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateOk);
   EXPECT_EQ(rig.device.memory, rig.image.showing);
 }
+
+struct CommitReportCase {
+  const char* name;
+  bool lost; // else it arrives with a wrong check byte
+  TKxUniversalActivity activity;
+};
+
+class Kx6v3CommitReport : public ::testing::TestWithParam<CommitReportCase> {};
+
+TEST_P(Kx6v3CommitReport, MissingReportIsConfirmedByTheWindowsSum)
+{
+  devsim::DeviceConfig cfg = SmallDevice();
+  cfg.tokens = GetParam().activity == kxuniActive;
+  Kx6v3Rig rig(cfg);
+  rig.engine->Activity = GetParam().activity;
+  rig.engine->WantMonitoring = false;
+  FillPattern(rig.device.memory);
+  rig.image.mirror = rig.device.memory;
+  rig.image.showing = rig.image.mirror;
+  rig.MarkImageRead();
+  for (int a = 10; a < 20; ++a) rig.image.showing[size_t(a)] ^= 0x5A;
+  (GetParam().lost ? rig.device.faults.lostCommitReports : rig.device.faults.corruptCommitReports) = 1;
+  rig.StartWrite(600);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateOk);
+  EXPECT_EQ(rig.device.memory, rig.image.showing);
+  EXPECT_EQ(rig.image.mirror, rig.image.showing);
+  EXPECT_TRUE(rig.image.confirmed[10] && rig.image.confirmed[19]);
+  EXPECT_EQ(rig.device.commits(), 1); // the sum showed it landed: no second commit
+  EXPECT_TRUE(rig.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, Kx6v3CommitReport,
+    ::testing::Values(CommitReportCase{"LostDirect", true, kxuniActive},
+                      CommitReportCase{"CorruptDirect", false, kxuniActive},
+                      CommitReportCase{"LostOverModem", true, kxuniOverModem}),
+    [](const ::testing::TestParamInfo<CommitReportCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ReadThenWrite, NothingChangedWritesNothing)
 {
@@ -226,30 +274,31 @@ TEST(Kx6v3Connect, ProtocolOtherThan3)
   EXPECT_TRUE(rig.engine->ConnectRequest); // requests stay
 }
 
-TEST(Kx6v3Connect, ErrorNoHandlerTookIsShownOnceInABox)
+TEST(Kx6v3Connect, ErrorNoHandlerTookIsShownOnceInABoxAfterTheStep)
 {
   devsim::DeviceConfig cfg = SmallDevice();
   cfg.protocol = 2;
   Kx6v3Rig rig(cfg);
-  struct Boxes : platform::MessageBoxHandler {
-    std::vector<std::string> shown;
-    int Show(const std::string& text, const std::string& caption, uint32_t flags) override
-    {
-      shown.push_back(text + "|" + caption + "|" + std::to_string(flags));
-      return platform::IDOK;
-    }
-  } responder;
-  platform::MessageBoxHandler* previous = platform::SetMessageBoxHandler(&responder);
-  const std::vector<std::string>& boxes = responder.shown;
+  kxtest::MessageBoxResponder boxes;
   rig.engine->OnError.Set(&rig, [&](TKXUniversal*, int&, const std::string& key, const KxErrorParams&) {
     rig.errors.push_back(key); // leaves the severity as it is
   });
   rig.engine->Connect();
   rig.Run(1000);
-  platform::SetMessageBoxHandler(previous);
-  ASSERT_FALSE(boxes.empty());
-  EXPECT_EQ(boxes[0], "KXuni_ProtNot3|Chyba|16");
-  EXPECT_EQ(rig.errors.size(), boxes.size());
+  EXPECT_TRUE(boxes.shown.empty()); // never from inside a step
+  // Each attempt at connecting fails anew; each failure is reported once and shown once.
+  ASSERT_FALSE(rig.errors.empty());
+  for (const std::string& key : rig.errors) {
+    EXPECT_EQ(key, "KXuni_ProtNot3");
+    boxes.Expect(key, platform::IDOK);
+  }
+  QCoreApplication::processEvents();
+  ASSERT_EQ(boxes.shown.size(), rig.errors.size());
+  for (const auto& box : boxes.shown) {
+    EXPECT_EQ(box.text, "KXuni_ProtNot3");
+    EXPECT_EQ(box.caption, "Chyba");
+    EXPECT_EQ(box.flags, 16u);
+  }
 }
 
 TEST(Kx6v3Connect, ActivityOffIgnoresTheLine)
@@ -317,6 +366,20 @@ TEST(Kx6v3Faults, DroppedRepliesAreRepeated)
   ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
   EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
   EXPECT_EQ(rig.image.mirror, rig.device.memory);
+}
+
+TEST(Kx6v3Faults, ShortReadRepliesEndTheReadAsDeadWithinFiveSendsPerBlock)
+{
+  Kx6v3Rig rig(SmallDevice());
+  rig.engine->WantMonitoring = false;
+  rig.device.faults.shortReads = true;
+  rig.StartRead();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateFailed);
+  EXPECT_TRUE(Has(rig.errors, "KXuni_DeviceDead"));
+  // Two blocks in flight, each sent at most five times.
+  EXPECT_LE(rig.SentCount(kxframe::CmdRead), 2 * TKX6v3Internal::kBlockAttempts);
+  EXPECT_TRUE(std::all_of(rig.image.stores.begin(), rig.image.stores.end(), [](int n) { return n == 0; }));
 }
 
 TEST(Kx6v3Idle, WithoutMonitoringEveryTokenIsAnsweredWithEndOfTurn)

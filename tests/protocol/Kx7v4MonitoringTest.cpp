@@ -46,12 +46,13 @@ TEST(Kx7v4Monitoring, PushedValuesPastIndex255AreIgnored)
   EXPECT_TRUE(rig.errors.empty());
 }
 
-TEST(Kx7v4Monitoring, PollFillsTheDeviceInformationTable)
+// The simulator sends its type low byte first, so a type given as the bytes on the wire is
+// those bytes put together little-endian.
+uint32_t TypeFromWire(uint8_t b0, uint8_t b1, uint8_t b2) { return uint32_t(b0 | b1 << 8 | b2 << 16); }
+
+// A device with the automaton, signal, flag and power values, polled until the table fills.
+void PollInformation(Monitored& rig)
 {
-  devsim::Device45Config c;
-  c.memorySize = 64;
-  c.type = 0xF012B5; // B5-12-F0
-  Monitored rig(c);
   rig.device.setDescription(devsim::DescriptionBuilder()
                                 .record(5, 0, 1, 0xFF00)
                                 .record(5, 1, 1, 0xFF01)
@@ -67,6 +68,53 @@ TEST(Kx7v4Monitoring, PollFillsTheDeviceInformationTable)
   rig.engine->Connect();
   ASSERT_TRUE(rig.RunUntil([&] { return rig.loaded; }, 10000));
   rig.Run(1000);
+}
+
+struct FlagRowsCase {
+  const char* name;
+  uint8_t wire[3];
+  std::vector<std::u16string> flagRows; // captions of the configuration and calibration rows
+};
+
+class Kx7v4InformationRows : public ::testing::TestWithParam<FlagRowsCase> {};
+
+TEST_P(Kx7v4InformationRows, FlagRowsFollowTheTypeOnTheWire)
+{
+  devsim::Device45Config c;
+  c.memorySize = 64;
+  c.type = TypeFromWire(GetParam().wire[0], GetParam().wire[1], GetParam().wire[2]);
+  Monitored rig(c);
+  PollInformation(rig);
+  const std::vector<std::u16string>& flags = GetParam().flagRows;
+  ASSERT_EQ(rig.engine->GetInfoRowCount(), int(2 + flags.size() + 3));
+  for (size_t i = 0; i < flags.size(); ++i) EXPECT_EQ(rig.engine->GetInfoCell(0, int(2 + i)), flags[i]) << i;
+  EXPECT_EQ(rig.engine->GetInfoCell(0, int(2 + flags.size())), u"USB");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, Kx7v4InformationRows,
+    ::testing::Values(
+        FlagRowsCase{"A4D380", {0x80, 0xD3, 0xA4}, {u"Základní nastavení", u"Hlavní nastavení", u"Kalibrace KXA7"}},
+        FlagRowsCase{"A4D381",
+                     {0x81, 0xD3, 0xA4},
+                     {u"Základní nastavení", u"Hlavní nastavení", u"Kalibrace KXA7", u"Kalibrace EXP"}},
+        FlagRowsCase{"A8D380", {0x80, 0xD3, 0xA8}, {u"Hlavní nastavení", u"Kalibrace KXA8"}},
+        FlagRowsCase{"A8D381", {0x81, 0xD3, 0xA8}, {u"Hlavní nastavení", u"Kalibrace KXA8"}},
+        FlagRowsCase{"B512F0", {0xF0, 0x12, 0xB5}, {u"Hlavní nastavení", u"Kalibrace KX9"}},
+        FlagRowsCase{"B51280", {0x80, 0x12, 0xB5}, {u"Hlavní nastavení", u"Kalibrace KX9"}},
+        // The same bytes in the opposite order are other devices: all four rows, the KXA7 caption.
+        FlagRowsCase{"reversedA4D380",
+                     {0xA4, 0xD3, 0x80},
+                     {u"Základní nastavení", u"Hlavní nastavení", u"Kalibrace KXA7", u"Kalibrace EXP"}}),
+    [](const ::testing::TestParamInfo<FlagRowsCase>& info) { return std::string(info.param.name); });
+
+TEST(Kx7v4Monitoring, PollFillsTheDeviceInformationTable)
+{
+  devsim::Device45Config c;
+  c.memorySize = 64;
+  c.type = TypeFromWire(0xF0, 0x12, 0xB5); // B5-12-F0
+  Monitored rig(c);
+  PollInformation(rig);
   ASSERT_EQ(rig.engine->GetInfoRowCount(), 7);
   struct Cell {
     int column, row;

@@ -1,5 +1,5 @@
 #pragma once
-#include "foundation/ZelUtils.h"
+#include "platform/DebugNote.h"
 
 #include <string>
 #include <vector>

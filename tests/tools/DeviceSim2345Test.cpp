@@ -24,6 +24,14 @@ TEST(DeviceSim2, ReadsEightBytesAndResetsOnlyWithTheGuard)
   EXPECT_EQ(dev.feed(Additive("\x03"), 0), Additive("\x83" "4020"));
 }
 
+TEST(DeviceSim45, DefaultTypeIsA4D380SentLowByteFirst)
+{
+  devsim::Device45Config c;
+  c.protocol = 4;
+  devsim::DeviceSim45 dev(c);
+  EXPECT_EQ(dev.feed(Additive("\x02"), 0).substr(0, 7), "\x82" "08" "3D" "4A"); // 80 D3 A4
+}
+
 TEST(DeviceSim45, LoginFollowsThePasswordRule)
 {
   devsim::Device45Config c;

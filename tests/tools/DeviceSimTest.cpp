@@ -32,6 +32,13 @@ TEST_F(SimFixture, AnswersIdentityLittleEndian)
   EXPECT_EQ(DecodeHex(ask(CmdGetParameters, {})), (Bytes{0x00, 0x20, 0x00, 0x01, 0, 0}));
 }
 
+TEST_F(SimFixture, DefaultTypeIsA4D380SentLowByteFirst)
+{
+  const std::string r = ask(CmdGetVersion, {});
+  ASSERT_GE(r.size(), 7u);
+  EXPECT_EQ(r.substr(0, 7), "\x82" "08" "3D" "4A"); // 80 D3 A4, each byte low digit first
+}
+
 TEST_F(SimFixture, WritesBufferCommitsAndSums)
 {
   EXPECT_EQ(DecodeHex(ask(CmdWriteBuffer, {0, 2, 0, 0xAA, 0xBB})), (Bytes{0, 2, 0}));

@@ -129,8 +129,8 @@ std::string DeviceSim::reply(uint8_t cmd, const std::vector<uint8_t>& data)
     faults.silent = true;
     return {};
   }
-  if (faults.dropReplies.count(n)) return {};
-  return encode(cmd, data, faults.wrongCheckReplies.count(n) > 0);
+  if (faults.dropReplies.count(n) || (faults.dropEvery > 0 && n % faults.dropEvery == 0)) return {};
+  return faults.garbageBeforeReplies + encode(cmd, data, faults.wrongCheckReplies.count(n) > 0);
 }
 
 std::string DeviceSim::encode(uint8_t cmd, const std::vector<uint8_t>& data, bool wrongCheck)
@@ -238,7 +238,7 @@ std::string DeviceSim::handleFrame(std::string_view frame, uint32_t now)
     if (!a || d[0] == 0 || n < 1 || n > 28 || adr + n > a->size()) return error(cmd, {0x02});
     std::vector<uint8_t> r{d[0]};
     PutLe16(r, adr);
-    r.insert(r.end(), a->begin() + adr, a->begin() + adr + n);
+    r.insert(r.end(), a->begin() + adr, a->begin() + adr + n - (faults.shortReads && d[0] == 1 ? 1 : 0));
     return reply(0x85, r);
   }
   case 0x08: {
@@ -272,7 +272,7 @@ std::string DeviceSim::handleFrame(std::string_view frame, uint32_t now)
     std::vector<uint8_t> progress{1};
     PutLe16(progress, n);
     std::string out = reply(0x89, progress);
-    return out + reply(0x89, {0});
+    return out + faults.commitReport(reply(0x89, {0}));
   }
   case 0x0A: {
     if (d.size() != 4 || d[3] < 1 || d[3] > 8) return error(cmd, {0x01});

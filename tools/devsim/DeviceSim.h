@@ -13,7 +13,7 @@ namespace devsim {
 
 // What the simulated device is.
 struct DeviceConfig {
-  uint32_t type = 0xD380A4;      // 24-bit type code
+  uint32_t type = 0xA4D380;      // 24-bit type code A4-D3-80, sent low byte first
   uint16_t version = 0x0305;     // major in the high byte
   uint8_t protocol = 3;          // major protocol version it reports
   uint16_t memorySize = 8192;    // area 1
@@ -26,11 +26,32 @@ struct DeviceConfig {
 
 // Switches that make the device misbehave; reply numbers count every reply frame from 1.
 struct Faults {
+  // The final report of a done commit after the lost and corrupt report faults.
+  std::string commitReport(std::string report)
+  {
+    if (report.size() < 3) return report;
+    if (lostCommitReports > 0) {
+      --lostCommitReports;
+      return {};
+    }
+    if (corruptCommitReports > 0) {
+      --corruptCommitReports;
+      char& check = report[report.size() - 2];
+      check = char(check ^ (check == 0x4D ? 0x41 : 0x40)); // never a carriage return
+    }
+    return report;
+  }
+
   std::set<int> dropReplies;        // these replies are never sent
+  int dropEvery = 0;                // every n-th reply is never sent
   std::set<int> wrongCheckReplies;  // these replies carry a wrong check byte
   int wrongSums = 0;                // this many area-sum replies are off by one (-1: all)
   int silentAfterReplies = -1;      // after this many replies the device says nothing more
   bool silent = false;              // no replies, no tokens
+  bool shortReads = false;          // memory (area 1) read replies carry one byte less than asked for
+  std::string garbageBeforeReplies; // these bytes go out ahead of every reply
+  int lostCommitReports = 0;        // the final report of this many commits is never sent
+  int corruptCommitReports = 0;     // the final report of this many commits carries a wrong check byte
   std::map<uint8_t, uint8_t> errorFor; // command -> error code: answer with an error frame
 };
 

@@ -43,7 +43,7 @@ std::string DeviceSim2::reply(uint8_t cmd, const std::vector<uint8_t>& data)
     faults.silent = true;
     return {};
   }
-  if (faults.dropReplies.count(n)) return {};
+  if (faults.dropReplies.count(n) || (faults.dropEvery > 0 && n % faults.dropEvery == 0)) return {};
   static const char kHex[] = "0123456789ABCDEF";
   std::string text(1, char(cmd));
   for (uint8_t b : data) {
@@ -54,7 +54,7 @@ std::string DeviceSim2::reply(uint8_t cmd, const std::vector<uint8_t>& data)
   if (faults.wrongCheckReplies.count(n)) check ^= 0x40;
   text.push_back(char(check));
   text.push_back(kCr);
-  return text;
+  return faults.garbageBeforeReplies + text;
 }
 
 std::string DeviceSim2::feed(std::string_view bytes, uint32_t)
@@ -106,6 +106,7 @@ std::string DeviceSim2::handleFrame(const std::string& f)
     const unsigned adr = unsigned(d[0] | d[1] << 8);
     std::vector<uint8_t> r;
     for (unsigned i = adr; i < adr + 8 && i < memory.size(); ++i) r.push_back(memory[i]);
+    if (faults.shortReads && !r.empty()) r.pop_back();
     return reply(0x84, r);
   }
   case 0x05: {

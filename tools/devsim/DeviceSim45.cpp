@@ -109,10 +109,10 @@ std::string DeviceSim45::reply(uint8_t cmd, const std::vector<uint8_t>& data)
     faults.silent = true;
     return {};
   }
-  if (faults.dropReplies.count(n)) return {};
+  if (faults.dropReplies.count(n) || (faults.dropEvery > 0 && n % faults.dropEvery == 0)) return {};
   std::string out = frame(cmd, data);
   if (faults.wrongCheckReplies.count(n)) out[out.size() - 2] = char(out[out.size() - 2] ^ 0x40);
-  return out;
+  return faults.garbageBeforeReplies + out;
 }
 
 std::string DeviceSim45::feed(std::string_view bytes, uint32_t)
@@ -252,7 +252,7 @@ std::string DeviceSim45::handleFrame(std::string_view f)
     if (!a || d[0] == 0 || n < 1 || n > 28 || adr + n > a->size()) return error(cmd, {0x02});
     std::vector<uint8_t> r{d[0]};
     PutLe(r, adr, 4);
-    r.insert(r.end(), a->begin() + adr, a->begin() + adr + n - (config.shortReads ? 1 : 0));
+    r.insert(r.end(), a->begin() + adr, a->begin() + adr + n - (faults.shortReads && d[0] == 1 ? 1 : 0));
     return reply(0x85, r);
   }
   case 0x08: {
@@ -285,7 +285,7 @@ std::string DeviceSim45::handleFrame(std::string_view f)
     std::vector<uint8_t> progress{1};
     PutLe(progress, n, 2);
     std::string out = reply(0x89, progress);
-    return out + reply(0x89, {0});
+    return out + faults.commitReport(reply(0x89, {0}));
   }
   case 0x0A: {
     if (d.size() != 4 || d[3] < 1 || d[3] > 8) return error(cmd, {0x02});

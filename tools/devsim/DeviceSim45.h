@@ -12,7 +12,7 @@ namespace devsim {
 
 // What a simulated device of protocol 4 or 5 is.
 struct Device45Config {
-  uint32_t type = 0x80D3A4;   // 24-bit type code, sent low byte first
+  uint32_t type = 0xA4D380;   // 24-bit type code A4-D3-80, sent low byte first
   uint16_t version = 0x0501;
   uint8_t protocol = 5;       // 4: additive check bytes, 5: CRC-8
   uint32_t memorySize = 8192; // area 1
@@ -21,7 +21,6 @@ struct Device45Config {
   std::string text = "KX SIM";   // identity text of the version reply
   std::string options = "OPT";   // option text; empty: the reply carries none
   int busyLogins = 0;            // this many logins are answered "busy" first
-  bool shortReads = false;       // read replies carry one byte less than asked for
 };
 
 // A protocol 4 or 5 device: answers at any time (no tokens), wants a login by challenge and

@@ -1,5 +1,7 @@
 // A stand-in for the CP2112 bridge library: up to four bridges, each with a device behind it that
 // answers read requests with queued answers and records write requests.
+#include <thread>
+#include <atomic>
 #include "comm/VZelCp2112Library.h"
 #include "comm/fakebridge/FakeBridgeControl.h"
 
@@ -104,9 +106,14 @@ __attribute__((visibility("default"))) HidSmbusStatus HidSmbus_GetAttributes(uin
   return kOk;
 }
 
+std::atomic<int> gHoldOpen{0};
+
+__attribute__((visibility("default"))) void FakeBridge_HoldOpen(int held) { gHoldOpen = held; }
+
 __attribute__((visibility("default"))) HidSmbusStatus HidSmbus_Open(HidSmbusDevice* device, uint32_t index,
                                                                     uint16_t, uint16_t)
 {
+  while (gHoldOpen) std::this_thread::yield();
   std::lock_guard lock(gMutex);
   Bridge* b = ByIndex(index);
   if (!b || b->open) return kFail;
@@ -322,4 +329,5 @@ static_assert(std::is_same_v<decltype(HidSmbus_SetSmbusConfig), HidSmbus_SetSmbu
 static_assert(std::is_same_v<decltype(HidSmbus_GetTransferStatusResponse), HidSmbus_GetTransferStatusResponse_t>);
 static_assert(std::is_same_v<decltype(HidSmbus_GetString), HidSmbus_GetString_t>);
 static_assert(std::is_same_v<decltype(HidSmbus_Open), HidSmbus_Open_t>);
+static_assert(std::is_same_v<decltype(FakeBridge_HoldOpen), FakeBridge_HoldOpen_t>);
 static_assert(std::is_same_v<decltype(FakeBridge_GetWrite), FakeBridge_GetWrite_t>);

@@ -23,4 +23,6 @@ using FakeBridge_GetWrite_t = int(int bridge, int i, uint8_t* buffer, int capaci
 using FakeBridge_ReadRequestCount_t = int(int bridge);
 using FakeBridge_IsOpen_t = int(int bridge);
 using FakeBridge_OpenCount_t = int(int bridge);
+// While held, opening any bridge waits inside the library, as a hung driver would.
+using FakeBridge_HoldOpen_t = void(int held);
 }

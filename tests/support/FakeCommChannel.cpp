@@ -1,4 +1,4 @@
-#include "comm/FakeCommChannel.h"
+#include "support/FakeCommChannel.h"
 
 FakeCommChannel::FakeCommChannel(QObject* owner) : VZelCommunicationComponent(owner) {}
 

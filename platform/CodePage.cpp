@@ -1,10 +1,14 @@
-#include "foundation/CodePage.h"
+#include "platform/CodePage.h"
+
+#include <QChar>
 
 #include <iconv.h>
 
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -122,4 +126,27 @@ std::string WideToCodePage(std::u16string_view text, int codePage)
           left -= drop;
         });
   return out;
+}
+
+const std::array<char, 256>& UpperCaseTable(int codePage)
+{
+  static std::mutex lock;
+  static std::map<int, std::array<char, 256>> tables;
+  std::lock_guard guard(lock);
+  auto it = tables.find(codePage);
+  if (it != tables.end()) return it->second;
+  std::array<char, 256> table{};
+  const bool available = IsCodePageAvailable(codePage);
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    table[size_t(b)] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    if (b < 0x80 || !available) continue;
+    const std::u16string wide = CodePageToWide(std::string(1, c), codePage);
+    if (wide.size() != 1) continue;
+    const char16_t upper = QChar(wide[0]).toUpper().unicode();
+    if (upper == wide[0]) continue;
+    const std::string back = WideToCodePage(std::u16string(1, upper), codePage);
+    if (back.size() == 1 && back[0] != '?') table[size_t(b)] = back[0];
+  }
+  return tables.emplace(codePage, table).first->second;
 }

@@ -1,4 +1,4 @@
-#include "foundation/CodePage.h"
+#include "platform/CodePage.h"
 
 #include <gtest/gtest.h>
 

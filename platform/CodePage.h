@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -14,3 +15,6 @@ bool IsCodePageAvailable(int codePage);
 std::u16string CodePageToWide(std::string_view text, int codePage);
 // A character the code page lacks becomes "?".
 std::string WideToCodePage(std::u16string_view text, int codePage);
+// The code page's upper case of every byte (a byte without a one-byte upper case stays as it is);
+// built once per code page. An unavailable code page upper-cases ASCII letters only.
+const std::array<char, 256>& UpperCaseTable(int codePage);

@@ -1,0 +1,72 @@
+# cmake -DROOT=<source tree> -P CheckLayering.cmake
+# Reads the #include lines of every source folder and fails on an include that points upwards in
+#   platform -> foundation -> model -> comm -> protocol -> modem -> lists/analog/widgets -> devices
+#   -> controller -> app
+# where each folder's ui/ sits above its logic and logic never includes a ui/ header. A test folder
+# tests/<folder> stands at its folder's ui level; tools, tests/support, bench and the fuzz targets
+# stand on top and are not checked.
+if(NOT ROOT)
+  message(FATAL_ERROR "ROOT is not set")
+endif()
+
+set(ranks platform 0 foundation 1 model 2 comm 3 protocol 4 modem 5 lists 6 analog 6 widgets 6 devices 7
+          controller 8 app 9 wizard 9)
+
+function(rank_of folder out)
+  list(FIND ranks "${folder}" at)
+  if(at EQUAL -1)
+    set(${out} "" PARENT_SCOPE)
+  else()
+    math(EXPR next "${at} + 1")
+    list(GET ranks ${next} r)
+    set(${out} ${r} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The folder and the ui flag of a path relative to the root ("comm/ui/X.h" -> comm 1).
+function(place_of path folder_out ui_out)
+  string(REPLACE "/" ";" parts "${path}")
+  list(GET parts 0 folder)
+  set(ui 0)
+  if(path MATCHES "/ui/")
+    set(ui 1)
+  endif()
+  set(${folder_out} ${folder} PARENT_SCOPE)
+  set(${ui_out} ${ui} PARENT_SCOPE)
+endfunction()
+
+set(faults "")
+file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/*.h ${ROOT}/*.cpp)
+foreach(file IN LISTS files)
+  if(file MATCHES "^(build|tools|bench|tests/support|tests/fuzz|tests/layering)/")
+    continue()
+  endif()
+  if(file MATCHES "^tests/([^/]+)/")
+    set(from ${CMAKE_MATCH_1})
+    set(from_ui 1)
+  else()
+    place_of("${file}" from from_ui)
+  endif()
+  rank_of("${from}" from_rank)
+  if(from_rank STREQUAL "")
+    continue()
+  endif()
+  file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" target "${line}")
+    place_of("${target}" to to_ui)
+    rank_of("${to}" to_rank)
+    if(to_rank STREQUAL "")
+      continue()
+    endif()
+    if(to_rank GREATER from_rank OR (to_ui AND NOT from_ui))
+      list(APPEND faults "${file}: ${target}")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "includes against the folder order:\n  ${text}")
+endif()
+message(STATUS "folder order kept")

@@ -1,0 +1,19 @@
+# cmake -DEXE=<test executable> -DNAME=<folder name> -DOUT=<ctest file> -P KxListSuites.cmake
+# Writes one CTest entry per GoogleTest suite of the executable, so that a crash hides one suite
+# only and ctest -j spreads the suites; a suite is one process, never one per test case.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${EXE} --gtest_list_tests
+                OUTPUT_VARIABLE listing RESULT_VARIABLE failed ERROR_QUIET)
+set(text "")
+if(failed)
+  # The listing failed: run the executable whole, so that its failure shows.
+  string(APPEND text "add_test([=[${NAME}]=] [=[${EXE}]=])\n")
+else()
+  string(REPLACE "\n" ";" lines "${listing}")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ #][^ ]*)\\.")
+      set(suite ${CMAKE_MATCH_1})
+      string(APPEND text "add_test([=[${NAME}.${suite}]=] [=[${EXE}]=] [=[--gtest_filter=${suite}.*]=])\n")
+    endif()
+  endforeach()
+endif()
+file(WRITE ${OUT} "${text}")

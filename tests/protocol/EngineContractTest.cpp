@@ -1,0 +1,295 @@
+// What every protocol engine must do, whatever its protocol: one suite over the rigs of protocols
+// 2, 3, 4 and 5, each a real engine talking to its simulated device through a simulated line.
+#include "protocol/EngineRig.h"
+#include "protocol/Kx6v2.h"
+#include "protocol/Kx6v3.h"
+#include "protocol/Kx7v4.h"
+#include "tools/devsim/DeviceSim.h"
+#include "tools/devsim/DeviceSim2.h"
+#include "tools/devsim/DeviceSim45.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSize = 96; // several read blocks and two write windows on every protocol
+constexpr uint32_t kType = 0xA4D380;
+
+struct Protocol2 {
+  using Device = devsim::DeviceSim2;
+  using Engine = TKX6v2;
+  static constexpr uint8_t kReadCmd = 0x04, kWriteCmd = 0x05;
+  static constexpr int kReadSlots = 1;
+  static constexpr bool kCommits = false;
+  static constexpr const char* kDeadKey = ""; // a failed transfer is told by its script state alone
+  static Device::Config Config()
+  {
+    devsim::Device2Config c;
+    c.type = kType;
+    c.memorySize = kSize;
+    return c;
+  }
+  static Engine* Make(VZelCommunicationComponent* ch) { return new TKX6v2(nullptr, ch); }
+  template <class Rig> static void Prepare(Rig& rig)
+  {
+    // Protocol 2 writes only bytes whose showing value is valid.
+    auto mask = rig.engine->OnGetActionMask;
+    rig.engine->OnGetActionMask = [mask](int a) { return uint8_t(mask(a) | kxMaskShowingValid); };
+  }
+  static int DeviceWrites(const Device& d) { return int(d.writes().size()); }
+};
+
+struct Protocol3 {
+  using Device = devsim::DeviceSim;
+  using Engine = TKX6v3;
+  static constexpr uint8_t kReadCmd = 0x05, kWriteCmd = 0x04;
+  static constexpr int kReadSlots = 2;
+  static constexpr bool kCommits = true;
+  static constexpr const char* kDeadKey = "KXuni_DeviceDead";
+  static Device::Config Config()
+  {
+    devsim::DeviceConfig c;
+    c.type = kType;
+    c.memorySize = kSize;
+    c.bufferSize = 64;
+    return c;
+  }
+  static Engine* Make(VZelCommunicationComponent* ch) { return new TKX6v3(nullptr, ch); }
+  template <class Rig> static void Prepare(Rig& rig) { rig.engine->WantMonitoring = false; }
+  static int DeviceWrites(const Device& d) { return d.commits(); }
+};
+
+template <int Major> struct Protocol45 {
+  using Device = devsim::DeviceSim45;
+  using Engine = TKX7v4;
+  static constexpr uint8_t kReadCmd = 0x05, kWriteCmd = 0x04;
+  static constexpr int kReadSlots = 2;
+  static constexpr bool kCommits = true;
+  static constexpr const char* kDeadKey = "KXuni_DeviceDead";
+  static Device::Config Config()
+  {
+    devsim::Device45Config c;
+    c.protocol = Major;
+    c.type = kType;
+    c.memorySize = kSize;
+    c.bufferSize = 64;
+    c.options.clear();
+    return c;
+  }
+  static Engine* Make(VZelCommunicationComponent* ch) { return new TKX7v4(nullptr, ch, Major); }
+  template <class Rig> static void Prepare(Rig& rig)
+  {
+    rig.engine->WantMonitoring = false;
+    rig.engine->OnGetPassword.Set(&rig, [](TKXUniversal*, int, std::string& pw, Tristate&) { pw = "1234"; });
+  }
+  static int DeviceWrites(const Device& d) { return d.commits(); }
+};
+using Protocol4 = Protocol45<4>;
+using Protocol5 = Protocol45<5>;
+
+template <class P> struct ContractRig : kxtest::EngineRig<typename P::Device, typename P::Engine> {
+  using Base = kxtest::EngineRig<typename P::Device, typename P::Engine>;
+  ContractRig() : Base(P::Config(), kSize, &P::Make)
+  {
+    for (size_t i = 0; i < this->device.memory.size(); ++i) this->device.memory[i] = uint8_t(i * 7 + 3);
+    original = this->device.memory;
+    P::Prepare(*this);
+  }
+  void StartRead()
+  {
+    this->engine->SetTransferLength(kSize);
+    this->engine->Connect();
+    this->engine->Read();
+  }
+  // The image as read, with a few bytes changed: two runs and the last byte.
+  void StartWrite()
+  {
+    this->image.mirror = this->device.memory;
+    this->image.showing = this->image.mirror;
+    this->MarkImageRead();
+    this->image.showing[5] ^= 0xFF;
+    for (int a = 40; a < 52; ++a) this->image.showing[size_t(a)] = uint8_t(~a);
+    this->image.showing[kSize - 1] ^= 0x11;
+    this->engine->lengthWriting = kSize;
+    this->engine->Connect();
+    this->engine->Write();
+  }
+  // Every byte of the device holds what it held or what the user wanted there, never anything else.
+  bool NoWrongByte() const
+  {
+    for (size_t a = 0; a < original.size(); ++a)
+      if (this->device.memory[a] != original[a] && this->device.memory[a] != this->image.showing[a]) return false;
+    return true;
+  }
+  std::vector<uint8_t> original;
+};
+
+template <class P> class EngineContract : public ::testing::Test {
+protected:
+  ContractRig<P> rig;
+};
+
+using Engines = ::testing::Types<Protocol2, Protocol3, Protocol4, Protocol5>;
+
+class EngineNames {
+public:
+  template <class T> static std::string GetName(int)
+  {
+    if (std::is_same_v<T, Protocol2>) return "Protocol2";
+    if (std::is_same_v<T, Protocol3>) return "Protocol3";
+    if (std::is_same_v<T, Protocol4>) return "Protocol4";
+    return "Protocol5";
+  }
+};
+
+TYPED_TEST_SUITE(EngineContract, Engines, EngineNames);
+
+TYPED_TEST(EngineContract, ConnectsAndReportsTheIdentityWithoutOptionText)
+{
+  auto& rig = this->rig;
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.engine->GetConnState() == ConnStateIdle; }, 10000));
+  EXPECT_EQ(rig.deviceType, kType);
+  EXPECT_EQ(rig.options, std::string(1, '\0'));
+  EXPECT_TRUE(rig.errors.empty());
+}
+
+TYPED_TEST(EngineContract, FullReadEqualsTheDevicesMemory)
+{
+  auto& rig = this->rig;
+  rig.StartRead();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 30000));
+  EXPECT_EQ(rig.reads, (std::vector<TScriptState>{ScriptStateWorking, ScriptStateOk, ScriptStateIdle}));
+  EXPECT_EQ(rig.image.mirror, rig.device.memory);
+  EXPECT_TRUE(std::all_of(rig.image.stores.begin(), rig.image.stores.end(), [](int n) { return n >= 1; }));
+  EXPECT_EQ(rig.device.memory, rig.original); // a read never writes
+  EXPECT_TRUE(rig.errors.empty());
+}
+
+TYPED_TEST(EngineContract, WriteOfChangedBytesLeavesTheDeviceAsShown)
+{
+  auto& rig = this->rig;
+  rig.StartWrite();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 30000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateOk);
+  EXPECT_EQ(rig.device.memory, rig.image.showing);
+  EXPECT_TRUE(rig.errors.empty());
+}
+
+TYPED_TEST(EngineContract, NothingToWriteEndsOkWithoutTouchingTheDevice)
+{
+  auto& rig = this->rig;
+  rig.image.mirror = rig.device.memory;
+  rig.image.showing = rig.image.mirror;
+  rig.MarkImageRead();
+  rig.engine->lengthWriting = kSize;
+  rig.engine->Connect();
+  rig.engine->Write();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 30000));
+  EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateOk);
+  EXPECT_EQ(TypeParam::DeviceWrites(rig.device), 0);
+  EXPECT_EQ(rig.device.memory, rig.original);
+}
+
+// A line fault, when it strikes, and how the transfer must end.
+struct LineFault {
+  const char* name;
+  bool write;                                        // else a read
+  std::function<void(devsim::Faults&)> atStart;      // before the transfer starts
+  int strikeAfterFrames;                             // > 0: `midway` applies once the device got this many transfer frames
+  std::function<void(devsim::Faults&)> midway;
+  TScriptState outcome;
+  const char* errorKey;                              // "" none, "*" any, "dead" the engine's dead-device key
+};
+
+template <class P> std::vector<LineFault> LineFaults()
+{
+  const auto none = [](devsim::Faults&) {};
+  const auto silent = [](devsim::Faults& f) { f.silent = true; };
+  std::vector<LineFault> cases = {
+      {"silent mid-read", false, none, 2, silent, ScriptStateFailed, "dead"},
+      {"silent mid-write", true, none, 1, silent, ScriptStateFailed, "dead"},
+      {"dropped replies", false, [](devsim::Faults& f) { f.dropEvery = 4; }, 0, none, ScriptStateOk, ""},
+      {"dropped replies of a write", true, [](devsim::Faults& f) { f.dropEvery = 4; }, 0, none, ScriptStateOk, ""},
+      {"wrong check bytes", false, [](devsim::Faults& f) { f.wrongCheckReplies = {4, 7, 9}; }, 0, none, ScriptStateOk, ""},
+      {"garbage between frames", false, [](devsim::Faults& f) { f.garbageBeforeReplies = "\x7Fzz\r"; }, 0, none,
+       ScriptStateOk, ""},
+      {"garbage between frames of a write", true, [](devsim::Faults& f) { f.garbageBeforeReplies = "\x7Fzz\r"; }, 0, none,
+       ScriptStateOk, ""},
+      {"short replies", false, [](devsim::Faults& f) { f.shortReads = true; }, 0, none, ScriptStateFailed, "dead"},
+  };
+  if (P::kCommits) {
+    cases.push_back({"error reply to the commit", true, [](devsim::Faults& f) { f.errorFor[0x09] = 0x02; }, 0, none,
+                     ScriptStateFailed, "*"});
+    cases.push_back({"lost commit report", true, [](devsim::Faults& f) { f.lostCommitReports = 1; }, 0, none,
+                     ScriptStateOk, ""});
+    cases.push_back({"corrupt commit report", true, [](devsim::Faults& f) { f.corruptCommitReports = 1; }, 0, none,
+                     ScriptStateOk, ""});
+  }
+  return cases;
+}
+
+TYPED_TEST(EngineContract, LineFaultsEndTheTransferBoundedAndNeverWriteAWrongByte)
+{
+  for (const LineFault& c : LineFaults<TypeParam>()) {
+    SCOPED_TRACE(c.name);
+    ContractRig<TypeParam> rig;
+    c.atStart(rig.device.faults);
+    if (c.write) rig.StartWrite();
+    else rig.StartRead();
+    const uint8_t cmd = c.write ? TypeParam::kWriteCmd : TypeParam::kReadCmd;
+    int sentBefore = 0;
+    if (c.strikeAfterFrames > 0) {
+      ASSERT_TRUE(rig.RunUntil([&] { return rig.device.framesReceived(cmd) >= c.strikeAfterFrames; }, 30000));
+      c.midway(rig.device.faults);
+      sentBefore = rig.device.framesReceived(cmd);
+    }
+    const auto finished = [&] { return c.write ? rig.WriteFinished() : rig.ReadFinished(); };
+    // Within the engines' bounds: five sends of a block, a 30 s commit report, five sum requests.
+    ASSERT_TRUE(rig.RunUntil(finished, 90000));
+    EXPECT_EQ(rig.Outcome(c.write ? rig.writes : rig.reads), c.outcome);
+    const std::string key = std::string(c.errorKey) == "dead" ? TypeParam::kDeadKey : c.errorKey;
+    if (key == "*") {
+      EXPECT_FALSE(rig.errors.empty());
+    } else if (!key.empty()) {
+      EXPECT_NE(std::find(rig.errors.begin(), rig.errors.end(), key), rig.errors.end());
+    } else {
+      EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
+    }
+    EXPECT_TRUE(rig.NoWrongByte());
+    if (!c.write) {
+      EXPECT_EQ(rig.device.memory, rig.original);
+      // A device that never delivers a block is asked for it at most five times.
+      if (c.outcome == ScriptStateFailed) {
+        EXPECT_LE(rig.device.framesReceived(cmd) - sentBefore, TypeParam::kReadSlots * 5);
+      } else {
+        EXPECT_EQ(rig.image.mirror, rig.device.memory);
+      }
+    } else if (c.outcome == ScriptStateOk) {
+      EXPECT_EQ(rig.device.memory, rig.image.showing);
+    }
+  }
+}
+
+TYPED_TEST(EngineContract, SilenceFromTheStartNeverReportsAReadNorStoresAByte)
+{
+  auto& rig = this->rig;
+  rig.device.faults.silent = true;
+  rig.StartRead();
+  rig.Run(60000);
+  EXPECT_EQ(std::count(rig.reads.begin(), rig.reads.end(), ScriptStateOk), 0);
+  EXPECT_NE(rig.engine->GetConnState(), ConnStateIdle);
+  // The controller learns that nothing answers: an error, or the notice of a disconnected line.
+  EXPECT_TRUE(!rig.errors.empty() ||
+              std::find(rig.connects.begin(), rig.connects.end(), ConnStateDisconnected) != rig.connects.end());
+  // Trying again is paced by the reply time-outs, not by the poll.
+  EXPECT_LE(rig.sentFrames.size(), 60000u / 500 * 2);
+  EXPECT_TRUE(std::all_of(rig.image.stores.begin(), rig.image.stores.end(), [](int n) { return n == 0; }));
+}
+
+} // namespace
