@@ -1,6 +1,6 @@
 #include "lists/VGlobalUserList.h"
 
-#include "foundation/CodePage.h"
+#include "platform/CodePage.h"
 #include "foundation/ZelUtils.h"
 #include "lists/VPhoneList.h"
 #include "lists/VUserList.h"

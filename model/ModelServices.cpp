@@ -1,6 +1,6 @@
 #include "model/ModelServices.h"
 
-#include "foundation/CodePage.h"
+#include "platform/CodePage.h"
 #include "foundation/Utf8Text.h"
 #include "foundation/ZelUtils.h"
 #include "platform/UiText.h"

@@ -1,6 +1,6 @@
 #include "model/XmlNodeElement.h"
 
-#include "foundation/CodePage.h"
+#include "platform/CodePage.h"
 #include "foundation/XmlUtils.h"
 #include "platform/UiText.h"
 

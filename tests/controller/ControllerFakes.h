@@ -1,6 +1,6 @@
 #pragma once
 // Stand-ins for the windows and the modem around the controller, and a small device module.
-#include "comm/FakeCommChannel.h"
+#include "support/FakeCommChannel.h"
 #include "controller/VUniModule.h"
 #include "foundation/XmlUtils.h"
 #include "model/VConfigByteArray.h"

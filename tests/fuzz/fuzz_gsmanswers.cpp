@@ -1,6 +1,6 @@
 // Feeds arbitrary answers to the GSM modem component, in each data mode, with a data call on its
 // way, so that the calls peripheral reads call lists, results and cause answers it never asked for.
-#include "comm/FakeCommChannel.h"
+#include "support/FakeCommChannel.h"
 #include "comm/VZelTopDistributor.h"
 #include "modem/VZelModem.h"
 #include "modem/VZelModemPerif_Calls.h"

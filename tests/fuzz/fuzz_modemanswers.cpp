@@ -1,6 +1,6 @@
 // Feeds arbitrary modem answers to the AT-command engine, in each data mode, with every peripheral
 // active and time moving between the chunks.
-#include "comm/FakeCommChannel.h"
+#include "support/FakeCommChannel.h"
 #include "comm/VZelTopDistributor.h"
 #include "modem/VZelDECTModem.h"
 #include "modem/VZelDECTModemPerif_DataMode.h"

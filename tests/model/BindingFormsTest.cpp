@@ -2,7 +2,7 @@
 #include "model/ModelServices.h"
 #include "FakeServices.h"
 
-#include "foundation/CodePage.h"
+#include "platform/CodePage.h"
 #include "foundation/Utf8Text.h"
 #include "platform/UiText.h"
 

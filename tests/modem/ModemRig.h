@@ -1,7 +1,7 @@
 #pragma once
 // The modem engine wired to the simulated modem: fake channel, root distributor and a simulated
 // line, all driven by the fake clock; a scripted peripheral stands for the later ones.
-#include "comm/FakeCommChannel.h"
+#include "support/FakeCommChannel.h"
 #include "comm/VZelTopDistributor.h"
 #include "modem/VZelDECTModem.h"
 #include "modem/VZelDECTModemPerif_Active.h"
