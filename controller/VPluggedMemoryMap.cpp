@@ -1,0 +1,106 @@
+#include "controller/VPluggedMemoryMap.h"
+
+#include "controller/VUniModule.h"
+#include "foundation/XmlUtils.h"
+#include "model/VConfigByteArray.h"
+#include "model/VEepSetting.h"
+#include "model/VSetting.h"
+#include "model/VSettingVarByteArray.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+#include <cstdio>
+
+VPluggedMemoryMap::VPluggedMemoryMap(VUniModule& owner, int enabled, int brandVariant)
+    : BrandVariant(brandVariant), Enabled(enabled), Owner(owner)
+{
+}
+
+VPluggedMemoryMap::~VPluggedMemoryMap() = default;
+
+uint32_t VPluggedMemoryMap::DeviceType(int) { return kNoMoreTypes; }
+
+int VPluggedMemoryMap::DeviceVersion(uint32_t, int) { return kNoMoreVersions; }
+
+std::string VPluggedMemoryMap::ModelName(uint32_t, const std::string&, uint16_t, bool& known)
+{
+  known = false;
+  return {};
+}
+
+std::string VPluggedMemoryMap::ChooseOptions() { return std::string(1, '\0'); }
+
+int VPluggedMemoryMap::Match(uint32_t typeCode, const std::string&, uint8_t, uint8_t, bool build)
+{
+  if (build && Owner.Services.window) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%06X", unsigned(typeCode & 0xFFFFFF));
+    Owner.Services.window->SetBrandVariant(BrandVariant, hex, false);
+  }
+  return 0;
+}
+
+void VPluggedMemoryMap::ApplyOptions(const std::string&) {}
+
+void VPluggedMemoryMap::AfterBuild() {}
+
+void VPluggedMemoryMap::Teardown()
+{
+  // Bindings first: they point into the settings about to be freed.
+  for (auto it = Bindings.rbegin(); it != Bindings.rend(); ++it) (*it)->DetachControl();
+  Bindings.clear();
+  // The settings own their layout nodes, which leave the image's root group as they go; the nodes
+  // the module registered go last, after the settings that may point at them.
+  Owner.Settings = std::make_unique<VSettingTop>();
+  ReservedWords.reset();
+  while (!Owner.EepSettings.empty()) Owner.EepSettings.pop_back();
+  Owner.Image->Root().Invalidate();
+  if (Owner.Services.window) {
+    Owner.Services.window->HideMonitoring();
+    Owner.Services.window->ChangeMonitoring(nullptr, true, nullptr);
+  }
+}
+
+std::string VPluggedMemoryMap::DefaultFileName() { return "Unknown"; }
+
+void VPluggedMemoryMap::OptionsChanged() {}
+
+void VPluggedMemoryMap::AdjustFrameLayout() {}
+
+bool VPluggedMemoryMap::ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t, uint8_t, uint8_t)
+{
+  if (!stream.seek(0)) return false;
+  const QByteArray bytes = stream.readAll();
+  std::string errorText;
+  int64_t errorPos = 0;
+  return xmlRoot.LoadFromString(bytes.toStdString(), VZelXmlLoadMode::Merge, 0, errorText, errorPos);
+}
+
+int VPluggedMemoryMap::ActionKindCount() { return 2; }
+
+void VPluggedMemoryMap::AddEepSetting(std::unique_ptr<VEepSetting> node) { Owner.EepSettings.push_back(std::move(node)); }
+
+void VPluggedMemoryMap::AddSetting(VSetting* binding) { Bindings.push_back(binding); }
+
+std::string SafeFileName(const std::string& name)
+{
+  std::string out;
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127) continue;
+    if (c == '.' || c == '<' || c == '>' || c == '"' || c == '\'' || c == '/' || c == '\\' || c == ':') continue;
+    out += c;
+  }
+  return out;
+}
+
+ScrollBarValues ConfigureScrollBar(int count, int window)
+{
+  ScrollBarValues v;
+  v.max = std::max(0, count - 1);
+  v.pageSize = std::min(count, window);
+  v.visible = window < count;
+  v.largeChange = v.pageSize > 0 ? v.pageSize : 1;
+  return v;
+}

@@ -1,0 +1,98 @@
+#pragma once
+#include "model/ModelServices.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QIODevice;
+class QObject;
+class TReport;
+class VEepSetting;
+class VSetting;
+class VSettingVarByteArray;
+class VUniModule;
+class VZelXmlNode;
+
+// The end marks of a module's type and version lists.
+inline constexpr uint32_t kNoMoreTypes = 0xFFFFFF;
+inline constexpr int kNoMoreVersions = -1;
+
+// Match scores (see Match).
+inline constexpr int kScoreExact = 4000000;
+inline constexpr int kScoreKnownType = 1000000;
+
+// Base of every device module: one subclass per family of device types, knowing the memory
+// layout, the settings, the page frame and the report of its devices. The controller creates one
+// instance of each module class and builds the one that fits a device identity.
+//
+// Identities: the type code is 24 bits (an options byte may ride in bits 24 to 31), the version
+// word holds the major version in its high byte, and an options text of one 0 character stands for
+// a configuration without options.
+class VPluggedMemoryMap : public IPluggedMemoryMap {
+public:
+  VPluggedMemoryMap(VUniModule& owner, int enabled, int brandVariant);
+  ~VPluggedMemoryMap() override;
+  VPluggedMemoryMap(const VPluggedMemoryMap&) = delete;
+  VPluggedMemoryMap& operator=(const VPluggedMemoryMap&) = delete;
+
+  // Type code of the index-th device type handled, from 0; kNoMoreTypes ends the list.
+  virtual uint32_t DeviceType(int index);
+  // Version word of the index-th version of that type; kNoMoreVersions ends the list.
+  virtual int DeviceVersion(uint32_t typeCode, int index);
+  virtual std::string ModelName(uint32_t typeCode, const std::string& options, uint16_t version, bool& known);
+  // Options of a new configuration; empty when the user gave up.
+  virtual std::string ChooseOptions();
+  // The score of an identity: kScoreExact for an exact type and version, kScoreKnownType + V when
+  // the version is newer than the newest known V (major * 1000 + minor), kScoreKnownType - V when it
+  // is older than the oldest known V, 0 for a foreign type. With build set, a module giving a
+  // non-zero score builds the configuration and then calls this base, which hands the brand
+  // variant and the type to the main window.
+  virtual int Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor, bool build);
+  virtual void ApplyOptions(const std::string& options);
+  void AfterBuild() override;
+  // Undoes a build. Modules hide their pages' parts and free their report and frame around this.
+  virtual void Teardown();
+  // File name proposed for the configuration and the report, without folder and extension.
+  virtual std::string DefaultFileName();
+  // The page frame made by the build, without a parent; none before a build.
+  virtual QObject* Frame() = 0;
+  virtual void OptionsChanged();
+  virtual void AdjustFrameLayout();
+  // Merges a configuration document of the given identity into the controller's document.
+  virtual bool ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t typeCode, uint8_t major, uint8_t minor);
+  virtual int ActionKindCount();
+
+  // Helpers of the builds.
+  void AddEepSetting(std::unique_ptr<VEepSetting> node);
+  void AddSetting(VSetting* binding) override;
+
+  int BrandVariant;
+  int Enabled;
+  std::vector<VSetting*> Bindings;
+  VUniModule& Owner;
+  std::unique_ptr<std::vector<std::string>> ReservedWords;
+  TReport* Report = nullptr;  // owned by the module that makes it
+  VSettingVarByteArray* StationName = nullptr;
+};
+
+// A name safe as one file name: the station-name rule (".", "<", ">", the quotes removed), and also
+// path separators, ":" and control characters, so a name can never steer where a file is saved.
+std::string SafeFileName(const std::string& name);
+
+// Values of a list's scroll bar showing `window` rows of `count` items.
+struct ScrollBarValues {
+  int max = 0;
+  int pageSize = 0;
+  bool visible = false;
+  int largeChange = 1;
+};
+ScrollBarValues ConfigureScrollBar(int count, int window);
+
+// One entry of the controller's class table.
+struct ModuleClass {
+  std::string name;  // the registry value name: the class name without "VPluggedMemoryMap"
+  std::function<std::unique_ptr<VPluggedMemoryMap>(VUniModule& owner, int enabled, int brandVariant)> create;
+};

@@ -1,0 +1,650 @@
+// The controller's life, its engine and its meta-state machine.
+#include "controller/VUniModule.h"
+
+#include "comm/VZelCommunicationComponent.h"
+#include "foundation/Utf8Text.h"
+#include "foundation/XmlUtils.h"
+#include "foundation/ZelLanguage.h"
+#include "model/VConfigByteArray.h"
+#include "model/VEepSetting.h"
+#include "model/VSetting.h"
+#include "model/VSettingVarByteArray.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "protocol/Kx6v2.h"
+#include "protocol/Kx6v3.h"
+#include "protocol/Kx7v4.h"
+#include "protocol/KxDetect.h"
+
+int LoadingDepth = 0;
+
+namespace {
+
+constexpr const char* kOptionsProject = "Options\\Project";
+constexpr const char* kOptionsDevices = "Options\\Devices";
+constexpr const char* kModulePrefix = "VPluggedMemoryMap";
+
+} // namespace
+
+const char* MetaStateName(TMetaState state)
+{
+  static const char* const names[] = {"StateNormal",  "StateWork",           "StateDisconnecting_",
+                                      "StateDisconnectingModem", "StateConnecting_", "StateConnectingModem",
+                                      "StateNo",      "StateDiscon",         "StateDeleting",
+                                      "StateDeleted"};
+  return state <= StateDeleted ? names[state] : "?";
+}
+
+std::vector<ModuleClass> DeviceModuleClasses() { return {}; }
+
+std::string VUniModule::Text(const std::string& key, const char* defaultUtf8)
+{
+  const std::string def = VZelLanguage::WideToStr(Utf8ToWide(defaultUtf8), -1);
+  IMainWindow* w = GetModelServices().mainWindow;
+  ITextLookup* lang = w ? w->Language() : nullptr;
+  return lang ? lang->GetText("Texts", key, def) : def;
+}
+
+VUniModule::VUniModule(VZelCommunicationComponent* comm, const ControllerServices& services,
+                       std::vector<ModuleClass> classes)
+    : Comm(comm), Services(services)
+{
+  ModelServices model = GetModelServices();
+  model.controller = this;
+  SetModelServices(model);
+
+  MetaState = StateDiscon;
+  CurrentIndex = -1;
+  for (const ModuleClass& c : classes) {
+    std::string name = c.name;
+    if (name.rfind(kModulePrefix, 0) == 0) name.erase(0, std::string(kModulePrefix).size());
+    const int enabled = Services.window ? Services.window->ReadMachineOrUserInteger(kOptionsDevices, name, 0) : 0;
+    Modules.push_back(c.create(*this, enabled, 0));
+  }
+  if (Services.window) Services.window->FillNewConfigurationMenu(BuildNewConfigurationMenu());
+
+  Image = std::make_unique<VConfigByteArray>();
+  Settings = std::make_unique<VSettingTop>();
+  Xml = VZelXmlNode::CreateDocument("EEPROMmap");
+  Xml->AddChild("information");
+  SetEngine(new TKxDetect(nullptr, Comm));
+
+  ReportedType = 0xFFFFFF;
+  ReportedMajor = ReportedMinor = 0;
+
+  InternationalPrefix_ = std::make_unique<VSettingVarByteArray>();
+  const std::string def = DefaultInternationalPrefix(Services.window ? Services.window->LocaleCountryCode() : "");
+  InternationalPrefix_->SetValue(
+      Services.window ? Services.window->ReadString(kOptionsProject, "InternationalPrefix", def) : def);
+  InternationalPrefix_->RequestAccept();
+}
+
+VUniModule::~VUniModule()
+{
+  if (!Modules.empty()) FreeModules();
+  // The settings and the registered layout nodes leave the image's root group as they go, so they
+  // go before the image.
+  Settings.reset();
+  while (!EepSettings.empty()) EepSettings.pop_back();
+  Image.reset();
+  Xml.reset();
+  if (Services.window) {
+    Services.window->WriteString(kOptionsProject, "InternationalPrefix", InternationalPrefix_->GetBytes());
+    Services.window->MonitoringEngine(nullptr);
+  }
+  InternationalPrefix_.reset();
+  if (Engine) {
+    Engine->OnConnStateChanged.Clear();
+    Engine->OnScriptNotifyConnect.Clear();
+    TKXUniversal::Release(Engine);
+  }
+  Engine = nullptr;
+  ModelServices model = GetModelServices();
+  if (model.controller == this) {
+    model.controller = nullptr;
+    SetModelServices(model);
+  }
+}
+
+VPluggedMemoryMap* VUniModule::CurrentModule()
+{
+  return CurrentIndex >= 0 && CurrentIndex < int(Modules.size()) ? Modules[size_t(CurrentIndex)].get() : nullptr;
+}
+
+VPluggedMemoryMap* VUniModule::Module(int index) const
+{
+  return index >= 0 && index < int(Modules.size()) ? Modules[size_t(index)].get() : nullptr;
+}
+
+void VUniModule::FreeModules()
+{
+  if (VPluggedMemoryMap* m = CurrentModule()) m->Teardown();
+  CurrentIndex = -1;
+  while (!Modules.empty()) Modules.pop_back();
+}
+
+bool VUniModule::IsDetector(const TKXUniversal* engine) const { return qobject_cast<const TKxDetect*>(engine); }
+
+bool VUniModule::Busy() const
+{
+  if (!Engine) return false;
+  const TConnState s = Engine->GetConnState();
+  return s == ConnStateDisconnecting || s == ConnStateConnecting || s == ConnStateWorking;
+}
+
+bool VUniModule::DirectLine() const { return !Services.modem || Services.modem->Bypass(); }
+
+void VUniModule::Log(const std::string& line)
+{
+  if (Services.window) Services.window->TerminalLine(TerminalLineKind::ExtraG, line);
+}
+
+void VUniModule::StopModem()
+{
+  if (!Services.modem) return;
+  Services.modem->SetActivity(IModemLink::Activity::Passive);
+  Services.modem->Restart();
+}
+
+void VUniModule::HangUpCalls()
+{
+  if (!Services.modem) return;
+  for (int i = 0; i < Services.modem->CallCount(); ++i) Services.modem->RequestCallHangup(i);
+}
+
+void VUniModule::ChangeMonitoring(bool structure)
+{
+  if (Services.window) Services.window->ChangeMonitoring(Engine, structure, nullptr);
+}
+
+void VUniModule::Start()
+{
+  StepState();
+  ApplyMemorySize(false, -1);
+}
+
+void VUniModule::ApplyMemorySize(bool withEngine, int eepromSize)
+{
+  int size = eepromSize;
+  if (size < 0) size = withEngine ? Image->GetMemorySize() : 2048;
+  if (size != Image->GetMemorySize()) Image->SetMemorySize(size);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Engine change
+
+void VUniModule::SetEngine(TKXUniversal* engine)
+{
+  if (Services.window) Services.window->MonitoringEngine(nullptr);
+  TKXUniversal* old = Engine;
+  if (old && engine) engine->Assign(old);
+  if (old) {
+    // The old engine may still be inside a handler; it must not reach this controller any more.
+    old->OnConnStateChanged.Clear();
+    old->OnScriptNotifyConnect.Clear();
+    old->OnDeviceChanged.Clear();
+    old->OnDeviceTypeKnown.Clear();
+    old->OnChangeProgress.Clear();
+    old->OnDebug.Clear();
+    old->OnChangeMonitoring.Clear();
+    old->OnScriptNotifyRead.Clear();
+    old->OnScriptNotifyWrite.Clear();
+    old->OnError.Clear();
+    TKXUniversal::Release(old);
+  }
+  Engine = engine;
+  DisconnectedAtLastTick = nullptr;
+  if (!engine) return;
+  if (Services.window) {
+    Services.window->MonitoringEngine(engine);
+    engine->SetDistributor(Services.window->RootDistributor());
+    engine->Language = Services.window->EngineLanguage();
+  }
+  engine->Channel = Comm;
+  engine->LanguageSection = "KXProtocol";
+  WireEngine(engine);
+  ChangeMonitoring(true);
+}
+
+void VUniModule::WireEngine(TKXUniversal* e)
+{
+  e->OnConnStateChanged.Set(this, [this](TKXUniversal*, TConnState) { StepState(); });
+  e->OnScriptNotifyConnect.Set(this, [this](TKXUniversal*, TConnState s) {
+    if (s == ConnStateConnecting) StepState();
+  });
+  e->OnDeviceChanged.Set(this, [this](TKXUniversal*, uint32_t d, const std::string& o, uint16_t v) {
+    DeviceChanged(d, o, v);
+  });
+  e->OnDeviceTypeKnown.Set(this, [this](TKXUniversal* s, int size) { DeviceTypeKnown(s, size); });
+  e->OnChangeProgress.Set(this, [this](TKXUniversal*) { ProgressChanged(); });
+  e->OnDebug.Set(this, [this](TKXUniversal*, int sev, const std::string& s) { EngineDebug(sev, s); });
+  e->OnChangeMonitoring.Set(this, [this](TKXUniversal* s, bool structure, TKxUniversal_Monitoring* g) {
+    if (Services.window) Services.window->ChangeMonitoring(s, structure, g);
+  });
+  e->OnError.Set(this, [this](TKXUniversal*, int& sev, const std::string& key, const KxErrorParams& p) {
+    EngineError(sev, key, p);
+  });
+  if (IsDetector(e)) return;
+  e->OnScriptNotifyRead.Set(this, [this](TKXUniversal*, TScriptState s) { ReadFinished(s); });
+  e->OnScriptNotifyWrite.Set(this, [this](TKXUniversal*, TScriptState s) { WriteFinished(s); });
+  auto wireBytes = [this](auto* engine) {
+    engine->OnGetMirrorByte = [this](int a) { return GetMirrorByte(a); };
+    engine->OnSetMirrorByte = [this](int a, uint8_t v, uint8_t c) { SetMirrorByte(a, v, c); };
+    engine->OnGetShowingByte = [this](int a) { return GetShowingByte(a); };
+    engine->OnGetActionMask = [this](int a) { return GetActionMask(a); };
+  };
+  if (auto* v4 = qobject_cast<TKX7v4*>(e)) {
+    wireBytes(v4);
+    v4->OnGetPassword.Set(this, [this](TKXUniversal*, int, std::string& pw, Tristate& prev) { GetPassword(pw, prev); });
+  } else if (auto* v3 = qobject_cast<TKX6v3*>(e)) {
+    wireBytes(v3);
+  } else if (auto* v2 = qobject_cast<TKX6v2*>(e)) {
+    wireBytes(v2);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Meta-state
+
+void VUniModule::StepState()
+{
+  struct DepthGuard {
+    int& d;
+    explicit DepthGuard(int& depth) : d(depth) { ++d; }
+    ~DepthGuard() { --d; }
+  } guard(StepDepth);
+  if (!Engine) return;
+
+  bool busy = Busy();
+  IModemLink* modem = Services.modem;
+
+  // 2
+  if (MetaState == StateWork && !busy && Engine->GetConnState() == ConnStateDisconnected)
+    MetaState = DirectLine() ? StateDisconnecting_ : StateDisconnectingModem;
+  // 3
+  if (MetaState == StateNormal && Engine->GetConnState() == ConnStateConnecting) MetaState = StateConnecting_;
+  // 4
+  if (MetaState == StateConnecting_) {
+    if (Engine->GetConnState() == ConnStateDisconnecting) {
+      Log("Cancel direct connect");
+      if (!IsDetector(Engine)) {
+        Engine->Disconnect(true);
+        MetaState = StateDisconnecting_;
+      } else if (!DirectLine()) {
+        Engine->Disconnect(true);
+        MetaState = StateDisconnecting_;
+        ShowMessage("CallNoRemoteResponse", 16);
+      }
+    } else if (Engine->GetConnState() == ConnStateDisconnected) {
+      Log("Direct connect failed");
+      if (modem) modem->SetActivity(IModemLink::Activity::Passive);
+    }
+  }
+  // 5
+  if (MetaState == StateDisconnecting_ || MetaState == StateDiscon || MetaState == StateDeleting) {
+    if (Engine->GetConnState() == ConnStateDisconnected) {
+      Engine->SetActivity(kxuniOff);
+      if (IsDetector(Engine)) Engine->Disconnect(false);
+      if (DirectLine()) {
+        Log("Direct disconnect");
+        MetaState = StateDiscon;
+        StopModem();
+      } else if (MetaState != StateDiscon) {
+        MetaState = StateDisconnectingModem;
+      }
+    } else if (Engine->GetConnState() == ConnStateIdle) {
+      Engine->Disconnect(true);
+    }
+  }
+  // 6
+  if (MetaState == StateDisconnectingModem) {
+    Log("Indirect disconnecting");
+    if (modem) {
+      modem->SetBypass(false);
+      modem->SetActivity(IModemLink::Activity::Active);
+      HangUpCalls();
+    }
+    if (!modem || modem->CallCount() == 0) {
+      Log("Indirect connect failed, stopped modem");
+      MetaState = StateDiscon;
+      StopModem();
+      Engine->Disconnect(true);
+    }
+  }
+  // 7
+  if (MetaState == StateConnecting_) {
+    if (Engine->GetConnState() == ConnStateIdle) {
+      Log("Connected");
+      if (!IsDetector(Engine)) MetaState = StateNormal;
+    } else if (Engine->GetActivity() == kxuniOverModem) {
+      Log("Starting AutoDetect over modem");
+    } else if (Engine->GetConnState() == ConnStateDisconnected) {
+      Engine->SetActivity(kxuniActive);
+      Log("Starting AutoDetect: port=" + (Comm ? Comm->GetConfigAsString() : std::string()));
+      StopModem();
+      if (modem) modem->SetBypass(true);
+    }
+  }
+  // 8
+  if (MetaState == StateConnectingModem && modem) {
+    modem->SetActivity(IModemLink::Activity::Active);
+    modem->SetBypass(false);
+    Engine->SetActivity(kxuniOff);
+    Engine->Abort();
+    if (modem->IsReadyToGo()) {
+      if (modem->CallCount() > 0) {
+        if (modem->CallActive(0)) Engine->Connect();
+      } else if (DialPromptDepth == 0) {
+        DialPrompt();
+        if (MetaState == StateDisconnectingModem) {
+          StepState();
+          return;
+        }
+      }
+    }
+  }
+  // 9
+  busy = Busy();
+  if (MetaState == StateNormal && busy) {
+    if (Services.window) Services.window->SetCancelEnabled(true);
+    MetaState = StateWork;
+  } else if (MetaState == StateWork && !busy) {
+    if (Services.window) Services.window->SetCancelEnabled(false);
+    MetaState = StateNormal;
+  } else if (MetaState == StateDiscon) {
+    if (Comm && Comm->IsOpen()) {
+      if (Services.window) Services.window->SetCancelEnabled(busy);
+      if (Engine->GetConnState() == ConnStateIdle) {
+        if (IsDetector(Engine)) Engine->Disconnect(false);
+        else MetaState = StateNormal;
+      }
+    } else if (IsDetector(Engine)) {
+      Engine->Disconnect(false);
+    }
+  } else if (MetaState == StateConnecting_) {
+    if (Comm && !Comm->IsOpen()) Comm->Open();
+  }
+  // 10
+  if (Comm) {
+    if (MetaState == StateDiscon || MetaState == StateDeleted) Comm->Close();
+    if (Services.window) Services.window->ShowChannelState();
+  }
+  // An unattended run whose connection ended without a transfer result has failed.
+  if (MetaState == StateDiscon && ConnectionAttempted && Services.window && Services.window->Unattended() &&
+      !ExitGiven)
+    EndUnattended(ExitFailure);
+  // 11-14
+  if (Services.window) Services.window->EnableReadWrite();
+  ShowConnectionTexts();
+  UpdateStatusIcon();
+  std::string line = std::string("meta=") + MetaStateName(MetaState) + ", modem=(";
+  line += modem && modem->GetActivity() == IModemLink::Activity::Passive ? "P" : "A";
+  line += "," + std::to_string(modem ? modem->CallCount() : 0) + "), uni=" + Engine->metaObject()->className();
+  Log(line);
+}
+
+void VUniModule::ShowConnectionTexts()
+{
+  std::string button, label;
+  bool clearMirror = false;
+  switch (MetaState) {
+  case StateDisconnecting_:
+    button = Text("ConnectBreak", "Rozpojit");
+    label = Text("CommPortDiscDev", "Odpojuji zařízení");
+    break;
+  case StateDisconnectingModem:
+    button = Text("ConnectBreak", "Rozpojit");
+    label = Text("CommPortDiscMod", "Odpojuji modem");
+    break;
+  case StateConnecting_:
+    button = Text("ConnectCancel", "Přerušit");
+    label = Text("CommPortSearch", "Hledám zařízení");
+    clearMirror = true;
+    break;
+  case StateConnectingModem:
+    button = Text("ConnectCancel", "Přerušit");
+    label = Text("CommPortInitModem", "Inicializuji modem");
+    clearMirror = true;
+    break;
+  case StateDiscon:
+    button = Text("ConnectDo", "Připojit");
+    clearMirror = true;
+    break;
+  default:
+    button = Text("ConnectDis", "Odpojit");
+    break;
+  }
+  if (clearMirror) Image->ClearMirrorTags();
+  if (!Services.window) return;
+  Services.window->SetConnectButton(button);
+  if (!label.empty()) Services.window->SetConnectionLabel(label);
+}
+
+void VUniModule::UpdateStatusIcon()
+{
+  const int t = int(platform::TickCount() / 100);
+  int index = 17;
+  switch (MetaState) {
+  case StateNormal: index = 0; break;
+  case StateWork: index = 18 + t % 8; break;
+  case StateDisconnectingModem:
+  case StateConnectingModem: index = 8 + t % 8; break;
+  case StateNo:
+  case StateDeleting: index = 16; break;
+  case StateDiscon:
+  case StateDeleted: index = 17; break;
+  case StateDisconnecting_:
+  case StateConnecting_: index = t % 8; break;
+  }
+  if (index == LastStatusImage) return;
+  LastStatusImage = index;
+  if (Services.window) Services.window->SetStatusImage(index);
+}
+
+void VUniModule::DialPrompt()
+{
+  ++DialPromptDepth;
+  struct Lower {
+    int& d;
+    ~Lower() { --d; }
+  } lower{DialPromptDepth};
+  IModemLink* modem = Services.modem;
+  std::string number;
+  if (Services.window && Services.window->CommandLineValue("/PHONE=", number)) {
+    modem->DialData(number);
+    return;
+  }
+  if (Services.window && Services.window->Unattended()) {
+    // An unattended run never waits on a question: without a number of its own it does not call.
+    MetaState = StateDisconnectingModem;
+    return;
+  }
+  int answer = platform::IDNO;
+  const std::string stored = Services.options ? Services.options->PhoneNumber() : std::string();
+  if (!stored.empty()) {
+    const std::string q = FormatArgs(Text("DoYouWantCall", "Přejete si vytočit číslo %1?"), {stored});
+    answer = platform::MessageBox(q, Services.window ? Services.window->ApplicationName() : std::string(),
+                                  platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+  }
+  if (answer == platform::IDYES) {
+    modem->DialData(stored);
+  } else if (answer == platform::IDNO) {
+    if (Services.options && Services.options->EditPhoneNumber(number) && !number.empty()) modem->DialData(number);
+    else MetaState = StateDisconnectingModem;
+  } else {
+    MetaState = StateDisconnectingModem;
+  }
+}
+
+void VUniModule::Tick()
+{
+  if (!Engine) return;
+  const bool disconnected = Engine->GetConnState() == ConnStateDisconnected;
+  // An engine reports an error of its last connection on its first step after disconnecting, so
+  // it is replaced only once it has stayed disconnected for a whole tick.
+  const bool settled = disconnected && DisconnectedAtLastTick == Engine;
+  DisconnectedAtLastTick = disconnected ? Engine : nullptr;
+  if (disconnected) {
+    if (!IsDetector(Engine) && settled) SetEngine(new TKxDetect(nullptr, Comm));
+    if (MetaState == StateDeleting && (!Services.modem || Services.modem->CallCount() == 0)) {
+      MetaState = StateDeleted;
+      StepState();
+    }
+  } else if (Engine->GetConnState() == ConnStateIdle && MetaState == StateConnecting_ && IsDetector(Engine)) {
+    const int result = static_cast<TKxDetect*>(Engine)->DetectResult;
+    const int major = result & 0xFF;
+    const int modemMark = (result >> 8) & 0xFF;
+    if (major == 2) {
+      SetEngine(new TKX6v2(nullptr, Comm));
+    } else if (major == 3) {
+      SetEngine(new TKX6v3(nullptr, Comm));
+    } else if (major == 4 || major == 5) {
+      SetEngine(new TKX7v4(nullptr, Comm, major));
+    } else if (modemMark == 1) {
+      if (Services.modem) Services.modem->SetPreCallTimeout(500);
+      MetaState = StateConnectingModem;
+      StepState();
+    } else {
+      MetaState = StateDisconnecting_;
+      ShowMessage("UnsupportedProtocol", 48);
+      StepState();
+    }
+  }
+  Image->UpdateSizeLabels();
+  Settings->Refresh();
+  UpdateStatusIcon();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Buttons
+
+void VUniModule::Read()
+{
+  Image->ClearMirrorTags();
+  Image->ClearShowingTags();
+  if (MetaState == StateDiscon) {
+    ConnectionAttempted = true;
+    MetaState = StateConnecting_;
+    if (Services.window) Services.window->SetSerialSignals();
+    StepState();
+  }
+  Engine->Read();
+}
+
+void VUniModule::Write()
+{
+  Image->ClearMirrorTags();
+  if (MetaState == StateDiscon) {
+    ConnectionAttempted = true;
+    MetaState = StateConnecting_;
+    if (Services.window) Services.window->SetSerialSignals();
+    StepState();
+  }
+  Engine->Write();
+}
+
+void VUniModule::CancelTransfer() { Engine->CancelTransfer(); }
+
+void VUniModule::PortClosed()
+{
+  switch (MetaState) {
+  case StateDisconnectingModem: DebugNote("vo co go 4?"); return;
+  case StateConnectingModem: DebugNote("vo co go 3?"); return;
+  case StateDiscon:
+  case StateDeleted: return;
+  default:
+    MetaState = StateDiscon;
+    StepState();
+  }
+}
+
+bool VUniModule::ConnectionPending() const
+{
+  return MetaState != StateNormal && MetaState != StateWork && MetaState != StateDeleting;
+}
+
+bool VUniModule::Shutdown()
+{
+  switch (MetaState) {
+  case StateNormal:
+  case StateWork:
+  case StateConnecting_:
+    MetaState = StateDeleting;
+    Engine->Disconnect(true);
+    break;
+  case StateDisconnecting_: MetaState = StateDeleting; break;
+  case StateConnectingModem:
+    MetaState = StateDisconnectingModem;
+    StepState();
+    break;
+  case StateNo:
+  case StateDiscon: MetaState = StateDeleted; break;
+  default: break;
+  }
+  return StepDepth == 0 && MetaState == StateDeleted;
+}
+
+void VUniModule::ConnectButton()
+{
+  IModemLink* modem = Services.modem;
+  switch (MetaState) {
+  case StateDisconnecting_:
+  case StateDisconnectingModem: {
+    if (modem) {
+      modem->SetBypass(false);
+      HangUpCalls();
+    }
+    const bool callsLeft = modem && modem->CallCount() > 0;
+    if (MetaState == StateDisconnectingModem && callsLeft) ShowMessage("CommPortCannotHangupModem", 16);
+    if (!callsLeft || MetaState == StateDisconnectingModem) {
+      Log("Hanged up, stopping modem");
+      StopModem();
+    }
+    break;
+  }
+  case StateConnectingModem:
+    Engine->SetActivity(kxuniOff);
+    MetaState = StateDisconnectingModem;
+    StepState();
+    break;
+  case StateNo:
+  case StateDeleting:
+  case StateDeleted: StepState(); break;
+  case StateDiscon:
+    ConnectionAttempted = true;
+    Engine->Connect();
+    MetaState = StateConnecting_;
+    if (Services.window) Services.window->SetSerialSignals();
+    StepState();
+    break;
+  case StateNormal:
+  case StateWork:
+  case StateConnecting_:
+    MetaState = StateDisconnecting_;
+    Engine->Disconnect(true);
+    StepState();
+    break;
+  }
+}
+
+bool VUniModule::SendTerminalText(const std::string& data)
+{
+  if (Comm) Comm->Send(data);
+  if (Services.window) Services.window->TerminalLine(TerminalLineKind::OutText, data);
+  return true;
+}
+
+void TKXADCdect::FixLoadedIdentity(VConfigByteArray_EEPROMid_& header)
+{
+  uint32_t type = header.TypeCode();
+  if (type == 0xFFFFFF) {
+    type = 0x01DA01;
+    header.SetTypeCode(type);
+  }
+  // The type bytes are read high byte first in the name: 01-DA-0x.
+  if ((type == 0x01DA01 || type == 0x01DA02 || type == 0x01DA03) && header.MajorVersion == 0 &&
+      header.MinorVersion == 0) {
+    header.MajorVersion = 1;
+    header.MinorVersion = 8;
+  }
+}

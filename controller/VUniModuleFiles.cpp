@@ -1,0 +1,208 @@
+// The configuration document "EEPROMmap" and the raw image file.
+#include "controller/ConfigurationFiles.h"
+#include "controller/VUniModule.h"
+
+#include "foundation/DateText.h"
+#include "foundation/DurationText.h"
+#include "foundation/HexText.h"
+#include "foundation/XmlUtils.h"
+#include "foundation/ZelFormatSettings.h"
+#include "model/VConfigByteArray.h"
+#include "model/VSetting.h"
+#include "platform/Clock.h"
+
+#include <QIODevice>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+struct DepthRaise {
+  DepthRaise() { ++LoadingDepth; }
+  ~DepthRaise() { --LoadingDepth; }
+  DepthRaise(const DepthRaise&) = delete;
+  DepthRaise& operator=(const DepthRaise&) = delete;
+};
+
+// One hexadecimal byte of at most two digits at pos; false when none stands there.
+bool HexByteAt(const std::string& text, size_t& pos, uint8_t& value)
+{
+  int v = 0, digits = 0;
+  while (pos < text.size() && digits < 3) {
+    const int d = HexDigitValue(text[pos], -1);
+    if (d < 0) break;
+    v = v * 16 + d;
+    ++digits;
+    ++pos;
+  }
+  if (digits == 0 || digits > 2) return false;
+  value = uint8_t(v);
+  return true;
+}
+
+bool DecimalAt(const std::string& text, size_t& pos, int& value)
+{
+  int v = 0, digits = 0;
+  while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && digits < 4) {
+    v = v * 10 + (text[pos] - '0');
+    ++digits;
+    ++pos;
+  }
+  if (digits == 0) return false;
+  value = v;
+  return true;
+}
+
+std::string WrittenOnText()
+{
+  const platform::TDateTime now = platform::Now();
+  int y = 0, m = 0, d = 0;
+  DecodeDate(now, y, m, d);
+  const char sep = ZelFormatSettings().DateSeparator;
+  const std::string date = std::to_string(d) + sep + std::to_string(m) + sep + std::to_string(y);
+  return date + " " + TimeToHMS(0, false, 1, now - std::floor(now));
+}
+
+} // namespace
+
+bool ParseDeviceText(const std::string& text, DeviceTextValue& out)
+{
+  size_t pos = 0;
+  uint8_t high = 0, middle = 0, low = 0;
+  if (!HexByteAt(text, pos, high) || pos >= text.size() || text[pos++] != '-') return false;
+  if (!HexByteAt(text, pos, middle) || pos >= text.size() || text[pos++] != '-') return false;
+  if (!HexByteAt(text, pos, low)) return false;
+  out.typeCode = uint32_t(high) << 16 | uint32_t(middle) << 8 | low;
+  out.optionsByte = 0;
+  out.optionsText = std::string(1, '\0');
+  if (pos == text.size()) return true;
+  if (text[pos++] != '-' || !HexByteAt(text, pos, out.optionsByte)) return false;
+  if (pos == text.size()) return true;
+  if (text[pos++] != '-') return false;
+  const std::string hex = text.substr(pos);
+  for (char c : hex)
+    if (HexDigitValue(c, -1) < 0) return false;
+  out.optionsText = HexToBytes(hex);
+  if (out.optionsText.empty()) out.optionsText = std::string(1, '\0');
+  return true;
+}
+
+std::string DeviceText(uint32_t typeCode, uint8_t optionsByte, const std::string& optionsText)
+{
+  char s[32];
+  std::snprintf(s, sizeof s, "%02X-%02X-%02X", unsigned(typeCode >> 16 & 0xFF), unsigned(typeCode >> 8 & 0xFF),
+                unsigned(typeCode & 0xFF));
+  std::string text = s;
+  const bool hasText = !optionsText.empty() && optionsText != std::string(1, '\0');
+  if (optionsByte != 0 || hasText) {
+    std::snprintf(s, sizeof s, "-%02X", unsigned(optionsByte));
+    text += s;
+  }
+  if (hasText) text += "-" + BytesToHex(optionsText);
+  return text;
+}
+
+bool ParseVersionText(const std::string& text, int& major, int& minor)
+{
+  size_t pos = 0;
+  int a = 0, b = 0;
+  if (!DecimalAt(text, pos, a) || pos >= text.size() || text[pos++] != '.') return false;
+  if (!DecimalAt(text, pos, b) || pos != text.size()) return false;
+  if (a > 255 || b > 255) return false;
+  major = a;
+  minor = b;
+  return true;
+}
+
+void VUniModule::UpdateXml()
+{
+  Settings->DoPass(spSaveToXml);
+  VZelXmlNode* info = Xml->FindChild("information");
+  if (!info) info = Xml->AddChild("information");
+  info->Clear(false);
+  info->AddChild("WrittenOn")->SetText(WrittenOnText());
+  Image->LayoutSettings(true, false);
+  const VConfigByteArray_EEPROMid_& id = Image->Identity();
+  const uint32_t type = id.TypeCode();
+  info->AddChild("SettingsSize")->SetText(std::to_string(Image->GetUsedLength()));
+  info->AddChild("EepromSize")->SetText(std::to_string(Image->GetMemorySize()));
+  info->AddChild("Device")->SetText(DeviceText(type, Image->OptionsByte, id.OptionText));
+  info->AddChild("DeviceName")
+      ->SetText(DeviceName(type | uint32_t(Image->OptionsByte) << 24, id.OptionText,
+                           uint16_t(id.MajorVersion << 8 | id.MinorVersion)));
+  info->AddChild("Version")->SetText(std::to_string(id.MajorVersion) + "." + std::to_string(id.MinorVersion));
+}
+
+bool VUniModule::SaveXml(const std::string& fileName)
+{
+  try {
+    UpdateXml();
+    return Xml->SaveToFile(fileName);
+  } catch (const std::exception& e) {
+    DebugNote(std::string("SaveXml: ") + e.what());
+    return false;
+  }
+}
+
+bool VUniModule::LoadXml(QIODevice& stream)
+{
+  DepthRaise depth;
+  if (!stream.seek(0)) return false;
+  const std::string bytes = stream.readAll().toStdString();
+
+  auto skeleton = VZelXmlNode::CreateDocument("EEPROMmap");
+  VZelXmlNode* info = skeleton->AddChild("information");
+  VZelXmlNode* size = info->AddChild("eepromsize");
+  VZelXmlNode* device = info->AddChild("device");
+  VZelXmlNode* version = info->AddChild("version");
+  std::string errorText;
+  int64_t errorPos = 0;
+  if (!skeleton->LoadFromString(bytes, VZelXmlLoadMode::Merge, 0, errorText, errorPos)) return false;
+
+  VConfigByteArray_EEPROMid_ header;
+  const std::string sizeText = size->GetText();
+  int sizeValue = 0;
+  size_t pos = 0;
+  if (!DecimalAt(sizeText, pos, sizeValue) || pos != sizeText.size()) sizeValue = 0;
+  header.SizeCode = VConfigByteArray_EEPROMid_::setSize(sizeValue);
+  DeviceTextValue dev;
+  if (!ParseDeviceText(device->GetText(), dev)) return false;
+  int major = 0, minor = 0;
+  if (!ParseVersionText(version->GetText(), major, minor)) return false;
+  skeleton.reset();
+  header.SetTypeCode(dev.typeCode);
+  header.MajorVersion = uint8_t(major);
+  header.MinorVersion = uint8_t(minor);
+  header.OptionText = dev.optionsText;
+  FixLoadedIdentity(header);
+
+  const int result = Createeep(header.TypeCode() | uint32_t(dev.optionsByte) << 24, header.OptionText,
+                               header.MajorVersion, header.MinorVersion, CreateeepLoad, &stream);
+  if (result == CreateeepGoOn) {
+    if (!Xml->LoadFromString(bytes, VZelXmlLoadMode::Merge, 0, errorText, errorPos)) return false;
+    Settings->DoPass(spLoadFromXml);
+    if (VPluggedMemoryMap* m = CurrentModule()) m->AfterBuild();
+    Settings->RequestAccept();
+    Settings->RequestAccept();
+    int position = 0;
+    Image->Root().Write(*Image, position, true);
+    if (IMainWindow* w = GetModelServices().mainWindow) w->SetSaved(true);
+  }
+  if (result == CreateeepGoOn || result == CreateeepImport) {
+    Image->Root().MarkChanged(true);
+    Image->UpdateSizeLabels();
+    return true;
+  }
+  return false;
+}
+
+bool VUniModule::LoadEep(QIODevice& file)
+{
+  DepthRaise depth;
+  return Image->LoadEepFile(file);
+}
+
+bool VUniModule::SaveEep(QIODevice& file) { return Image->SaveEepFile(file); }
+
+void VUniModule::FixLoadedIdentity(VConfigByteArray_EEPROMid_&) {}

@@ -1,0 +1,460 @@
+// Choosing and building the device module for an identity; the New-configuration menu; clearing.
+#include "controller/VUniModule.h"
+
+#include "foundation/XmlUtils.h"
+#include "model/VConfigByteArray.h"
+#include "model/VSetting.h"
+
+#include <QBuffer>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+struct DepthRaise {
+  DepthRaise() { ++LoadingDepth; }
+  ~DepthRaise() { --LoadingDepth; }
+  DepthRaise(const DepthRaise&) = delete;
+  DepthRaise& operator=(const DepthRaise&) = delete;
+};
+
+void SetSaved(bool saved)
+{
+  if (IMainWindow* w = GetModelServices().mainWindow) w->SetSaved(saved);
+}
+
+std::string TypeBytesText(uint32_t typeCode)
+{
+  char s[16];
+  std::snprintf(s, sizeof s, "%02X-%02X-%02X", unsigned(typeCode >> 16 & 0xFF), unsigned(typeCode >> 8 & 0xFF),
+                unsigned(typeCode & 0xFF));
+  return s;
+}
+
+std::string VersionText(int major, int minor) { return std::to_string(major) + "." + std::to_string(minor); }
+
+// Default texts of the questions (Czech).
+const char* QuestionDefault(const std::string& key)
+{
+  static const std::pair<const char*, const char*> texts[] = {
+      {"CreateeepUnkdevLoad", "Nahrávaná konfigurace je pro zařízení, které KXInit nepodporuje (%1)."},
+      {"CreateeepUnkdevConnect", "Bylo nalezeno zařízení, které KXInit nepodporuje (%1)."},
+      {"CreateeepToooldLoad", "Nahrávaná konfigurace zařízení %1 je pro příliš starou verzi (%2), kterou KXInit "
+                              "nepodporuje. Nejstarší podporovaná verze je %5."},
+      {"CreateeepToooldConnect", "Bylo nalezeno zařízení %1 s příliš starou verzí (%2), kterou KXInit nepodporuje. "
+                                 "Nejstarší podporovaná verze je %5."},
+      {"CreateeepToonewLoad", "Nahrávaná konfigurace zařízení %1 je pro příliš novou verzi (%2), kterou KXInit "
+                              "nepodporuje. Nejnovější podporovaná verze je %5."},
+      {"CreateeepToonewWriteToDiff", "Připojené zařízení %1 má příliš novou verzi (%2), kterou KXInit nepodporuje. "
+                                     "Nejnovější podporovaná verze je %5."},
+      {"CreateeepToonewConnectEmpty", "Připojené zařízení %1 má příliš novou verzi (%2), kterou KXInit "
+                                      "nepodporuje. Nejnovější podporovaná verze je %5."},
+      {"CreateeepToonewConnectTodiff", "Připojené zařízení %1 má příliš novou verzi (%2), kterou KXInit "
+                                       "nepodporuje. Nejnovější podporovaná verze je %5."},
+      {"CreateeepGoodLoadTodiffVer", "Nahrávaná konfigurace zařízení %1 je pro jinou verzi (%2), než která je "
+                                     "právě nahraná (%4). Přejete si ji přesto načíst?"},
+      {"CreateeepGoodLoadTodiffDev", "Nahrávaná konfigurace je pro jiné zařízení (%1), než které je právě nahrané "
+                                     "(%3). Přejete si ji přesto načíst?"},
+      {"CreateeepGoodImportTodiffVer", "Nahrávaná konfigurace zařízení %1 je pro jinou verzi (%2), než která je "
+                                       "právě nahraná (%4). Přejete si přepnout formulář, nebo importovat do "
+                                       "aktuálního?"},
+      {"CreateeepGoodImportTodiffDev", "Nahrávaná konfigurace je pro jiné zařízení (%1), než které je právě "
+                                       "nahrané (%3). Přejete si přepnout formulář, nebo importovat do aktuálního?"},
+      {"CreateeepGoodConnectTodiffVer", "Připojené zařízení %1 má jinou verzi (%2), než která je aktuálně "
+                                        "připravená (%4). Přejete si vytvořit novou konfiguraci, nebo převést "
+                                        "aktuální?"},
+      {"CreateeepGoodConnectTodiffDev", "Je připojené jiné zařízení (%1), než které je aktuálně připravené (%3). "
+                                        "Přejete si vytvořit novou konfiguraci, nebo převést aktuální?"},
+      {"CreateeepGoodWriteTodiffVer", "Připojené zařízení %1 má jinou verzi (%2), než která je aktuálně připravená "
+                                      "(%4). Přejete si převést aktuální nastavení?"},
+      {"CreateeepGoodWriteTodiffDev", "Je připojené jiné zařízení (%1), než které je aktuálně připravené (%3). "
+                                      "Přejete si převést aktuální nastavení?"},
+      {"CreateeepGoodGuideTodiffVer", "Připojené zařízení %1 má jinou verzi (%2), než která je aktuálně "
+                                      "připravená (%4)."},
+      {"CreateeepGoodGuideTodiffDev", "Je připojené jiné zařízení (%1), než které je aktuálně připravené (%3)."},
+  };
+  for (const auto& [k, t] : texts)
+    if (key == k) return t;
+  return key.c_str();
+}
+
+} // namespace
+
+TScoreClass ScoreClassOf(int score)
+{
+  if (score <= 0) return TScoreClass::Unknown;
+  if (score < kScoreKnownType) return TScoreClass::TooOld;
+  if (score < kScoreExact) return TScoreClass::TooNew;
+  return TScoreClass::Exact;
+}
+
+std::string ScoreVersionText(int score)
+{
+  int v;
+  if (score < kScoreKnownType) v = kScoreKnownType - score;
+  else if (score < kScoreExact) v = score;
+  else return {};
+  return VersionText(v / 1000 % 1000, v % 1000);
+}
+
+SelectionQuestion ChooseSelectionQuestion(TScoreClass scoreClass, int source, bool withStream, bool empty,
+                                          bool sameTypeMajor, bool sameType)
+{
+  using B = SelectionQuestion::Button;
+  SelectionQuestion q;
+  auto cancelOnly = [&q](const char* key) {
+    q.key = key;
+    q.buttons = {B{"Cancel", CreateeepCancel}};
+    q.bold = 0;
+    q.icon = 16;
+  };
+  auto noQuestion = [&q](int result) { q.result = result; };
+  const std::string suffix = sameType ? "Ver" : "Dev";
+  const bool emptyOrSame = empty || sameTypeMajor;
+  switch (scoreClass) {
+  case TScoreClass::Unknown: cancelOnly(source == CreateeepLoad ? "CreateeepUnkdevLoad" : "CreateeepUnkdevConnect"); break;
+  case TScoreClass::TooOld: cancelOnly(source == CreateeepLoad ? "CreateeepToooldLoad" : "CreateeepToooldConnect"); break;
+  case TScoreClass::TooNew:
+    if (source == CreateeepLoad) cancelOnly("CreateeepToonewLoad");
+    else if (source == CreateeepWrite || source == CreateeepUnattendedWrite) {
+      if (sameTypeMajor) noQuestion(CreateeepGoOn);
+      else cancelOnly("CreateeepToonewWriteToDiff");
+    } else if (empty) cancelOnly("CreateeepToonewConnectEmpty");
+    else if (sameTypeMajor) noQuestion(CreateeepGoOn);
+    else cancelOnly("CreateeepToonewConnectTodiff");
+    break;
+  case TScoreClass::Exact:
+    switch (source) {
+    case CreateeepLoad:
+      if (emptyOrSame) noQuestion(CreateeepGoOn);
+      else if (withStream) {
+        q.key = "CreateeepGoodImportTodiff" + suffix;
+        q.buttons = {B{"Switch12", CreateeepGoOn}, B{"Import34", CreateeepImport}, B{"Cancel", CreateeepCancel}};
+        q.icon = 32;
+      } else {
+        q.key = "CreateeepGoodLoadTodiff" + suffix;
+        q.buttons = {B{"Switch12", CreateeepGoOn}, B{"Cancel", CreateeepCancel}};
+        q.icon = 32;
+      }
+      break;
+    case CreateeepConnect:
+      if (emptyOrSame) noQuestion(CreateeepGoOn);
+      else {
+        q.key = "CreateeepGoodConnectTodiff" + suffix;
+        q.buttons = {B{"Clear12", CreateeepGoOn}, B{"Transfer12", CreateeepTransfer}, B{"Cancel", CreateeepCancel}};
+        q.bold = 2;
+        q.icon = 32;
+      }
+      break;
+    case CreateeepWrite:
+      if (empty) noQuestion(CreateeepCancel);
+      else if (sameTypeMajor) noQuestion(CreateeepGoOn);
+      else {
+        q.key = "CreateeepGoodWriteTodiff" + suffix;
+        q.buttons = {B{"Transfer12", CreateeepTransfer}, B{"Cancel", CreateeepCancel}};
+        q.icon = 32;
+      }
+      break;
+    case CreateeepUnattendedWrite:
+      if (sameTypeMajor) noQuestion(CreateeepGoOn);
+      else cancelOnly(("CreateeepGoodGuideTodiff" + suffix).c_str());
+      break;
+    default: noQuestion(CreateeepGoOn); break;  // new, read
+    }
+    break;
+  }
+  return q;
+}
+
+std::string VUniModule::DeviceName(uint32_t typeCode, const std::string& options, uint16_t version)
+{
+  for (const auto& m : Modules) {
+    bool known = false;
+    std::string name = m->ModelName(typeCode, options, version, known);
+    if (known) return name;
+  }
+  if ((typeCode & 0xFFFFFF) == 0xFFFFFF) return "-";
+  return DeviceTypeText(typeCode);
+}
+
+int VUniModule::Createeep(uint32_t typeCode, const std::string& options, int major, int minor, int source,
+                          QIODevice* stream)
+{
+  DepthRaise depth;
+  if (source < CreateeepLoad || source > CreateeepUnattendedWrite) {
+    DebugNote("to jsi neco zapomnil");
+    source = CreateeepWrite;
+  }
+  int score = 0;
+  int best = -1;
+  if (typeCode == 0xFFFFFF) {
+    score = kScoreExact;
+  } else {
+    for (int i = 0; i < int(Modules.size()); ++i) {
+      const int s = Modules[size_t(i)]->Match(typeCode, options, uint8_t(major), uint8_t(minor), false);
+      if (s > score) {
+        score = s;
+        best = i;
+      }
+      if (score >= kScoreExact) break;
+    }
+  }
+
+  // Texts of the question.
+  const VConfigByteArray_EEPROMid_& held = Image->Identity();
+  const uint32_t heldType = held.TypeCode();
+  std::string newName;
+  if (best >= 0) {
+    bool known = false;
+    newName = Modules[size_t(best)]->ModelName(typeCode, options, uint16_t(major << 8 | minor), known);
+    if (!known) newName.clear();
+  }
+  if (newName.empty()) newName = TypeBytesText(typeCode);
+  std::string heldName = "-";
+  if (VPluggedMemoryMap* current = CurrentModule()) {
+    bool known = false;
+    heldName = current->ModelName(heldType | uint32_t(Image->OptionsByte) << 24, held.OptionText,
+                                  uint16_t(held.MajorVersion << 8 | held.MinorVersion), known);
+  }
+  const std::vector<TVarRec> args = {newName, VersionText(major, minor), heldName,
+                                     VersionText(held.MajorVersion, held.MinorVersion), ScoreVersionText(score)};
+
+  const bool empty = heldType == 0xFFFFFF;
+  const bool sameType = heldType == (typeCode & 0xFFFFFF);
+  const bool sameTypeMajor = sameType && held.MajorVersion == major;
+  int result = AskSelection(score, source, stream != nullptr, empty, sameTypeMajor, sameType, args);
+
+  std::string chosen = options;
+  if (best >= 0 && score > 0 && (result == CreateeepGoOn || result == CreateeepTransfer) && chosen.empty()) {
+    chosen = Modules[size_t(best)]->ChooseOptions();
+    if (chosen.empty()) return CreateeepCancel;
+  }
+
+  if (result == CreateeepImport) {
+    if (!CurrentModule() || !stream) {
+      DebugNote("Import by nemel byt mozny pri currentDev=FFFFFF");
+      return CreateeepCancel;
+    }
+    ImportInto(*stream, typeCode, major, minor);
+    return result;
+  }
+  if (result == CreateeepCancel) return result;
+
+  // Transfer: keep the configuration held now before the switch.
+  QBuffer saved;
+  bool haveSaved = false;
+  const uint32_t prevType = heldType | uint32_t(Image->OptionsByte) << 24;
+  const int prevMajor = held.MajorVersion, prevMinor = held.MinorVersion;
+  if (result == CreateeepTransfer) {
+    try {
+      UpdateXml();
+      const std::string text = Xml->SaveToString();
+      saved.setData(text.data(), qsizetype(text.size()));
+      haveSaved = saved.open(QIODevice::ReadOnly);
+    } catch (const std::exception& e) {
+      DebugNote(std::string("transfer save: ") + e.what());
+    }
+  }
+
+  AdoptIdentity(typeCode, chosen, major, minor, best, score);
+
+  if (result == CreateeepTransfer) {
+    if (!CurrentModule()) {
+      DebugNote("Pred transferem by nemelo byt currentDev=FFFFFF");
+      return CreateeepCancel;
+    }
+    if (!haveSaved) {
+      if (IMainWindow* w = GetModelServices().mainWindow)
+        w->MessageBox("Internal KXInit error, cannot transfer old settings", "Error", MB_ICONERROR);
+    } else {
+      ImportInto(saved, prevType, prevMajor, prevMinor);
+    }
+  }
+  return result;
+}
+
+int VUniModule::AskSelection(int score, int source, bool withStream, bool empty, bool sameTypeMajor, bool sameType,
+                             const std::vector<TVarRec>& args)
+{
+  const SelectionQuestion q =
+      ChooseSelectionQuestion(ScoreClassOf(score), source, withStream, empty, sameTypeMajor, sameType);
+  const std::string caption = Services.window ? Services.window->ApplicationName() : std::string();
+  if (q.key.empty()) {
+    // A write with nothing held would write nothing; say why.
+    if (source == CreateeepWrite && q.result == CreateeepCancel) ShowMessage("CreateeepWriteEmpty", 48);
+    return q.result;
+  }
+  const std::string text = FormatArgs(Text(q.key, QuestionDefault(q.key)), args);
+  // An unattended run never waits on a question: its questions only offer Cancel, which is taken.
+  const bool unattended = Services.window && Services.window->Unattended();
+  if (unattended || !Services.messages) {
+    if (Services.messages) Services.messages->AddMessage(text, caption, q.icon);
+    return CreateeepCancel;
+  }
+  std::vector<std::string> buttons;
+  for (const auto& b : q.buttons)
+    buttons.push_back(FormatArgs(Text("Createeep_Action" + b.captionKey, b.captionKey.c_str()), args));
+  const int pressed = Services.messages->Ask(text, caption, q.icon, buttons, q.bold);
+  if (pressed < 0 || pressed >= int(q.buttons.size())) return CreateeepCancel;
+  return q.buttons[size_t(pressed)].result;
+}
+
+void VUniModule::AdoptIdentity(uint32_t typeCode, const std::string& options, int major, int minor, int best,
+                               int score)
+{
+  const VConfigByteArray_EEPROMid_& held = Image->Identity();
+  const bool sameType = held.TypeCode() == (typeCode & 0xFFFFFF);
+  const bool sameMajor = sameType && held.MajorVersion == major;
+  const bool sameVersion = sameMajor && held.MinorVersion == minor;
+  if (sameVersion && held.OptionText == options) return;
+  if (sameMajor) {
+    if (VPluggedMemoryMap* m = CurrentModule()) m->ApplyOptions(options);
+    Image->SetDeviceIdentity(typeCode, options, major, minor);
+    if (sameVersion) SetSaved(false);
+    Image->Root().Invalidate();
+    Settings->RequestAccept();
+    return;
+  }
+  if (VPluggedMemoryMap* m = CurrentModule()) {
+    if (Services.window) Services.window->FloatMonitoring();
+    m->Teardown();
+  }
+  CurrentIndex = best;
+  if (score > 0 && CurrentModule()) BuildCurrent(typeCode, options, major, minor);
+  Image->SetDeviceIdentity(typeCode, options, major, minor);
+}
+
+void VUniModule::BuildCurrent(uint32_t typeCode, const std::string& options, int major, int minor)
+{
+  VPluggedMemoryMap* m = CurrentModule();
+  Image->HeaderLength = 0;
+  Image->NewLayout = false;
+  Image->DefaultMemorySize = 2048;
+  m->Match(typeCode, options, uint8_t(major), uint8_t(minor), true);
+  m->ApplyOptions(options);
+  SetSaved(true);
+  m->OptionsChanged();
+  Image->OptionsByte = uint8_t(typeCode >> 24);
+  ApplyMemorySize(false, Image->DefaultMemorySize);
+  AttachFrame();
+}
+
+void VUniModule::AttachFrame()
+{
+  VPluggedMemoryMap* m = CurrentModule();
+  QObject* frame = m ? m->Frame() : nullptr;
+  if (!frame) {
+    if (IMainWindow* w = GetModelServices().mainWindow) w->MessageBox("frame.Parent=nil, to by asi nemelo.", "Chyba", MB_OK);
+    return;
+  }
+  if (frame->parent()) {
+    if (IMainWindow* w = GetModelServices().mainWindow)
+      w->MessageBox("Asi jsi zapomnel zrusit zapis parenta ve frame.Create", "Chyba", MB_OK);
+  }
+  if (Services.window) Services.window->AttachFrame(frame);
+}
+
+bool VUniModule::ImportInto(QIODevice& stream, uint32_t typeCode, int major, int minor)
+{
+  VPluggedMemoryMap* m = CurrentModule();
+  const bool ok = m->ImportXml(*Xml, stream, typeCode, uint8_t(major), uint8_t(minor));
+  Settings->DoPass(spLoadFromXml);
+  m->AfterBuild();
+  Settings->RequestAccept();
+  return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// New configurations and clearing
+
+std::vector<NewConfigurationItem> VUniModule::BuildNewConfigurationMenu()
+{
+  std::vector<NewConfigurationItem> items;
+  std::vector<uint32_t> seen;
+  for (size_t k = 0; k < Modules.size(); ++k) {
+    VPluggedMemoryMap& mk = *Modules[k];
+    if (!mk.Enabled) continue;
+    for (int ti = 0;; ++ti) {
+      const uint32_t t = mk.DeviceType(ti);
+      if (t == kNoMoreTypes) break;
+      if (std::find(seen.begin(), seen.end(), t) != seen.end()) continue;
+      seen.push_back(t);
+      NewConfigurationItem item;
+      bool known = false;
+      const int firstVersion = mk.DeviceVersion(t, 0);
+      const std::string model =
+          mk.ModelName(t, std::string(), uint16_t(firstVersion < 0 ? 0 : firstVersion), known);
+      item.caption = model + " (" + TypeBytesText(t) + ")";
+      item.tag = t;
+      for (size_t i = k; i < Modules.size(); ++i) {
+        VPluggedMemoryMap& mi = *Modules[i];
+        for (int idx = i == k ? ti : 0;; ++idx) {
+          const uint32_t listed = mi.DeviceType(idx);
+          if (listed == kNoMoreTypes) break;
+          if (listed != t) continue;
+          for (int vi = 0;; ++vi) {
+            const int v = mi.DeviceVersion(t, vi);
+            if (v == kNoMoreVersions) break;
+            item.versions.push_back({"V" + VersionText(v >> 8 & 0xFF, v & 0xFF), uint32_t(v)});
+          }
+        }
+      }
+      auto upper = [](std::string s) {
+        for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+      };
+      auto pos = std::find_if(items.begin(), items.end(),
+                              [&](const NewConfigurationItem& x) { return upper(x.caption) > upper(item.caption); });
+      items.insert(pos, std::move(item));
+    }
+  }
+  return items;
+}
+
+void VUniModule::NewConfigurationClick(uint32_t typeCode, uint32_t versionTag)
+{
+  Createeep(typeCode, std::string(), int(versionTag >> 8 & 0xFF), int(versionTag & 0xFF), CreateeepNew, nullptr);
+}
+
+bool VUniModule::NewIfSingleModule()
+{
+  if (Modules.size() != 1) return false;
+  VPluggedMemoryMap& m = *Modules[0];
+  uint32_t type = kNoMoreTypes;
+  for (int i = 0; m.DeviceType(i) != kNoMoreTypes; ++i) type = m.DeviceType(i);
+  if (type == kNoMoreTypes) return false;
+  int version = kNoMoreVersions;
+  for (int i = 0; m.DeviceVersion(type, i) != kNoMoreVersions; ++i) version = m.DeviceVersion(type, i);
+  if (version == kNoMoreVersions) return false;
+  return Createeep(type, std::string(), version >> 8 & 0xFF, version & 0xFF, CreateeepNew, nullptr) != CreateeepCancel;
+}
+
+void VUniModule::ClearConfiguration()
+{
+  if (Services.window && !Services.window->ConfirmDiscard()) return;
+  DepthRaise depth;
+  const VConfigByteArray_EEPROMid_& held = Image->Identity();
+  const uint32_t type = held.TypeCode();
+  const std::string options = held.OptionText;
+  const int major = held.MajorVersion, minor = held.MinorVersion;
+  const uint8_t optionsByte = Image->OptionsByte;
+  if (VPluggedMemoryMap* m = CurrentModule()) {
+    if (Services.window) Services.window->FloatMonitoring();
+    m->Teardown();
+    Image->HeaderLength = 0;
+    Image->NewLayout = false;
+    Image->DefaultMemorySize = 2048;
+    m->Match(type, options, uint8_t(major), uint8_t(minor), true);
+    m->ApplyOptions(options);
+    SetSaved(true);
+    m->OptionsChanged();
+    Image->OptionsByte = optionsByte;
+    ApplyMemorySize(false, Image->DefaultMemorySize);
+    AttachFrame();
+    m->AfterBuild();
+  }
+  Image->SetDeviceIdentity(type, options, major, minor);
+}

@@ -1,0 +1,230 @@
+// The handlers the controller gives the protocol engine: identity, memory bytes, progress,
+// transfer results, errors, debug lines and the login password.
+#include "controller/VUniModule.h"
+
+#include "model/VConfigByteArray.h"
+#include "platform/MessageBox.h"
+#include "protocol/Kx6v2.h"
+
+void VUniModule::ShowMessage(const std::string& key, int severity, const KxErrorParams& params)
+{
+  const std::string text = FormatArgs(Text(key, key.c_str()), params);
+  if (Services.messages)
+    Services.messages->AddMessage(text, Services.window ? Services.window->ApplicationName() : std::string(), severity);
+}
+
+void VUniModule::EngineError(int& severity, const std::string& msgKey, const KxErrorParams& params)
+{
+  ShowMessage(msgKey, severity, params);
+  severity = 0;
+}
+
+void VUniModule::EngineDebug(int sev, const std::string& str)
+{
+  if (sev > 0 && Services.window) Services.window->TerminalLine(TerminalLineKind::Extra, str);
+}
+
+void VUniModule::EndUnattended(int exitCode)
+{
+  if (ExitGiven || !Services.window) return;
+  ExitGiven = true;
+  Services.window->SetExitCode(exitCode);
+  Services.window->CloseMainWindow();
+}
+
+void VUniModule::ResultMessage(int exitCode, const std::string& key, int severity)
+{
+  if (Services.window && Services.window->Unattended()) EndUnattended(exitCode);
+  else ShowMessage(key, severity);
+}
+
+void VUniModule::DeviceChanged(uint32_t device, const std::string& devOptions, uint16_t version)
+{
+  ReportedType = device;
+  ReportedMinor = uint8_t(version);
+  ReportedMajor = uint8_t(version >> 8);
+  const bool unattended = Services.window && Services.window->Unattended();
+  int source = CreateeepConnect;
+  if (Engine->WriteRequest) source = unattended ? CreateeepUnattendedWrite : CreateeepWrite;
+  else if (Engine->ReadRequest) source = CreateeepRead;
+  const int result = Createeep(device, devOptions, ReportedMajor, ReportedMinor, source, nullptr);
+  if (result == CreateeepGoOn || result == CreateeepTransfer) {
+    Image->SetDeviceIdentity(device, devOptions, ReportedMajor, ReportedMinor);
+    return;
+  }
+  Engine->Disconnect(true);
+  // A refused device ends an unattended run as a failure, without waiting for anything.
+  if (unattended) EndUnattended(ExitFailure);
+}
+
+void VUniModule::DeviceTypeKnown(TKXUniversal* sender, int eepromSize) { ApplyMemorySize(sender != nullptr, eepromSize); }
+
+uint8_t VUniModule::GetMirrorByte(int adr) { return Image->GetMirrorByte(adr); }
+
+uint8_t VUniModule::GetShowingByte(int adr) { return Image->GetShowingByte(adr); }
+
+uint8_t VUniModule::GetActionMask(int adr) { return Image->GetByteStatus(adr); }
+
+void VUniModule::SetMirrorByte(int adr, uint8_t val, uint8_t cmd)
+{
+  Image->SetMirrorByte(adr, val, cmd);
+  TKXUniversal& e = *Engine;
+  const uint8_t mask = qobject_cast<TKX6v2*>(Engine) ? eeStMirrorValid : eeStMirrorValid | eeStMirrorReadOnce;
+  auto within = [&](int a) { return (Image->GetByteStatus(a) & mask) != 0; };
+  int p;
+  if (Image->NewLayout) {
+    p = adr;
+    if (within(0) && within(1)) p = Image->GetMirrorByte(0) | Image->GetMirrorByte(1) << 8;
+  } else {
+    p = Image->HeaderLength - 2;
+  }
+  if (e.lengthReading > 0 && !e.LengthKnown && adr >= p + 1 && within(p) && within(p + 1)) {
+    int length = Image->NewLayout ? Image->GetMirrorByte(p) | Image->GetMirrorByte(p + 1) << 8
+                                  : Image->GetMirrorByte(p) << 8 | Image->GetMirrorByte(p + 1);
+    // A used length beyond the memory is not trusted; the layout of what was read decides.
+    if (length > Image->GetMemorySize()) length = 1;
+    e.LengthKnown = true;
+    e.SetTransferLength(length == 0 ? Image->GetLengthToRead() : length);
+  }
+  if (e.lengthReading > 0 && e.GetTransferPosition() >= e.lengthReading)
+    e.SetTransferLength(Image->GetLengthToRead());
+  if (e.lengthWriting > 0 && SecondPassPending && e.GetTransferPosition() >= e.lengthWriting) {
+    SecondPassPending = false;
+    Image->LayoutSettings(false, false);
+    e.RewindTransfer(0);
+  }
+}
+
+void VUniModule::ProgressChanged()
+{
+  if (!Services.progress) return;
+  const TKXUniversal& e = *Engine;
+  if (e.lengthReading > 0 || Image->NewLayout) {
+    Services.progress->SetGauge(e.Progress, 100);
+    return;
+  }
+  // The older layout's second pass rewrites the header: it runs on past 100 of the first pass.
+  const int extra = e.lengthWriting > 0 ? Image->HeaderLength * 100 / e.lengthWriting : 0;
+  Services.progress->SetGauge(SecondPassPending ? e.Progress : e.Progress + 100, 100 + extra);
+}
+
+void VUniModule::ReadFinished(TScriptState newst)
+{
+  IProgressWindow* progress = Services.progress;
+  switch (newst) {
+  case ScriptStateWorking:
+    Engine->SetTransferLength(Image->GetMemorySize());
+    if (progress) {
+      progress->SetCaption(Text("ProgressReading", "Průběh načítání"));
+      progress->SetGauge(0, 100);
+      progress->ShowProgress();
+    }
+    break;
+  case ScriptStateOk:
+    if (progress) progress->HideProgress();
+    Image->mirror2Showing();
+    ChangeMonitoring(true);
+    if (Image->GetUsedLength() != 0) ResultMessage(ExitSuccess, "EepReadOK", 64);
+    else ResultMessage(ExitFailure, "EepReadFail", 16);
+    break;
+  case ScriptStateFailed:
+    if (progress) progress->HideProgress();
+    ResultMessage(ExitFailure, "EepReadFail", 16);
+    break;
+  case ScriptStateCancelled:
+    if (progress) progress->HideProgress();
+    ResultMessage(ExitInterrupted, "EepReadBreak", 48);
+    break;
+  case ScriptStateIdle: break;
+  }
+}
+
+void VUniModule::WriteFinished(TScriptState newst)
+{
+  IProgressWindow* progress = Services.progress;
+  switch (newst) {
+  case ScriptStateWorking: {
+    if (SecondWrite) {
+      // The second write of the older layout: the final header is laid out already.
+      Engine->lengthWriting = Image->GetUsedLength();
+      break;
+    }
+    SecondPassPending = !Image->NewLayout;
+    if (!Image->LayoutSettings(false, SecondPassPending)) {
+      SecondPassPending = false;
+      Engine->CancelTransfer();
+      return;
+    }
+    Engine->lengthWriting = Image->GetUsedLength();
+    if (progress) {
+      progress->SetCaption(Text("ProgressWriting", "Průběh zápisu"));
+      progress->SetGauge(0, 100);
+      progress->ShowProgress();
+    }
+    break;
+  }
+  case ScriptStateOk:
+    if (!Image->NewLayout && !SecondWrite) {
+      // The older layout's header goes to the device last. An engine that ends its write at the
+      // used length without taking the rewind gets a second write from the start, which writes
+      // only the bytes still differing: the header.
+      if (SecondPassPending) {
+        SecondPassPending = false;
+        Image->LayoutSettings(false, false);
+      }
+      bool headerPending = false;
+      for (int a = 0; a < Image->HeaderLength; ++a) headerPending |= (Image->GetByteStatus(a) & eeStNeedsWrite) != 0;
+      if (headerPending) {
+        SecondWrite = true;
+        Engine->Write();
+        return;
+      }
+    }
+    SecondWrite = false;
+    if (progress) progress->HideProgress();
+    ChangeMonitoring(true);
+    if (Engine->GetActivity() == kxuniActive) Engine->Reconnect();
+    else Engine->Disconnect(true);
+    ResultMessage(ExitSuccess, "EepWriteOK", 64);
+    break;
+  case ScriptStateFailed:
+    SecondWrite = SecondPassPending = false;
+    if (progress) progress->HideProgress();
+    ResultMessage(ExitFailure, "EepWriteFail", 16);
+    break;
+  case ScriptStateCancelled:
+    SecondWrite = SecondPassPending = false;
+    if (progress) progress->HideProgress();
+    ResultMessage(ExitInterrupted, "EepWriteBreak", 48);
+    break;
+  case ScriptStateIdle: break;
+  }
+}
+
+void VUniModule::GetPassword(std::string& password, Tristate& prevWasGood)
+{
+  std::string value;
+  if (Services.window && Services.window->CommandLineValue("/PASSWORD=", value)) {
+    password = value;
+    return;
+  }
+  const bool unattended = Services.window && Services.window->Unattended();
+  const std::string stored = Services.options ? Services.options->Password() : std::string();
+  int answer = platform::IDNO;
+  if (!stored.empty()) {
+    answer = platform::IDYES;
+    if (prevWasGood == TristateFalse) {
+      // The question never shows the stored password; an unattended run does not ask and gives up.
+      answer = unattended ? platform::IDCANCEL
+                          : platform::MessageBox(Text("DoYouWantPass", "Přejete si znovu poslat heslo uložené v nastavení?"),
+                                                 Services.window ? Services.window->ApplicationName() : std::string(),
+                                                 platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+    }
+  }
+  password.clear();
+  if (answer == platform::IDYES) password = stored;
+  else if (answer == platform::IDNO && !unattended && Services.options) {
+    std::string typed;
+    if (Services.options->EditPassword(typed)) password = typed;
+  }
+}

@@ -1,0 +1,201 @@
+#include "ControllerFakes.h"
+
+#include "controller/ConfigurationFiles.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace kxtest {
+namespace {
+
+struct DeviceCase {
+  std::string text;
+  bool ok;
+  uint32_t type;
+  uint8_t optionsByte;
+  std::string optionsText;
+};
+
+class DeviceTextParse : public ::testing::TestWithParam<DeviceCase> {};
+
+TEST_P(DeviceTextParse, ReadsTypeOptionsByteAndText)
+{
+  const DeviceCase& c = GetParam();
+  DeviceTextValue v;
+  ASSERT_EQ(ParseDeviceText(c.text, v), c.ok) << c.text;
+  if (!c.ok) return;
+  EXPECT_EQ(v.typeCode, c.type);
+  EXPECT_EQ(v.optionsByte, c.optionsByte);
+  EXPECT_EQ(v.optionsText, c.optionsText);
+  EXPECT_EQ(DeviceText(v.typeCode, v.optionsByte, v.optionsText), c.text);  // round trip
+}
+
+const std::string kNone(1, '\0');
+
+INSTANTIATE_TEST_SUITE_P(Texts, DeviceTextParse,
+                         ::testing::Values(DeviceCase{"A4-D3-80", true, 0xA4D380, 0, kNone},
+                                           DeviceCase{"19-D3-82-05", true, 0x19D382, 5, kNone},
+                                           DeviceCase{"19-D3-82-05-4142", true, 0x19D382, 5, "AB"},
+                                           DeviceCase{"FF-FF-FF", true, 0xFFFFFF, 0, kNone},
+                                           DeviceCase{"", false, 0, 0, ""}, DeviceCase{"A4D380", false, 0, 0, ""},
+                                           DeviceCase{"A4-D3", false, 0, 0, ""},
+                                           DeviceCase{"A4-D3-80-", false, 0, 0, ""},
+                                           DeviceCase{"A4-D3-180", false, 0, 0, ""},
+                                           DeviceCase{"A4-D3-80-05-4G", false, 0, 0, ""}));
+
+TEST(VersionTextParse, DecimalMajorDotMinorOnly)
+{
+  struct Case {
+    const char* text;
+    bool ok;
+    int major, minor;
+  };
+  for (const Case& c : {Case{"2.0", true, 2, 0}, Case{"1.8", true, 1, 8}, Case{"3.12", true, 3, 12},
+                        Case{"2.0a", false, 0, 0}, Case{"2", false, 0, 0}, Case{"", false, 0, 0},
+                        Case{".1", false, 0, 0}, Case{"300.1", false, 0, 0}}) {
+    int major = -1, minor = -1;
+    ASSERT_EQ(ParseVersionText(c.text, major, minor), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(major, c.major);
+      EXPECT_EQ(minor, c.minor);
+    }
+  }
+}
+
+constexpr uint32_t kA4 = 0xA4D380;
+
+class ConfigurationFiles : public ::testing::Test, public ControllerFixtureBase {
+protected:
+  ConfigurationFiles()
+  {
+    TestModuleSpec a4;
+    a4.name = "A4";
+    a4.types = {{kA4, {0x0200, 0x0305}, "Unit A4"}};
+    TestModuleSpec old;
+    old.name = "01DA0_123_01";
+    old.types = {{0x01DA01, {0x0108}, "Old unit"}};
+    controller = std::make_unique<TKXADCdect>(&channel, Services(), std::vector<ModuleClass>{TestModuleClass(a4),
+                                                                                              TestModuleClass(old)});
+  }
+  TestModule& Mod(int i) { return static_cast<TestModule&>(*controller->Module(i)); }
+  bool LoadText(const std::string& xml)
+  {
+    QBuffer b;
+    b.setData(xml.data(), qsizetype(xml.size()));
+    b.open(QIODevice::ReadOnly);
+    return controller->LoadXml(b);
+  }
+  static std::string Doc(const std::string& device, const std::string& version, const std::string& station = "X")
+  {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<EEPROMmap><information><EepromSize>8192"
+           "</EepromSize><Device>" +
+           device + "</Device><Version>" + version + "</Version></information><configuration><StationName>" + station +
+           "</StationName></configuration></EEPROMmap>";
+  }
+
+  FakeCommChannel channel;
+  std::unique_ptr<TKXADCdect> controller;
+};
+
+TEST_F(ConfigurationFiles, SaveAndLoadKeepSettingsAndIdentity)
+{
+  ASSERT_EQ(controller->Createeep(kA4 | 0x05000000u, "AB", 3, 5, CreateeepNew, nullptr), CreateeepGoOn);
+  Mod(0).Station->SetValue("Pump <1> & \"co\"");
+  controller->SettingsRoot()->RequestAccept();
+  QTemporaryDir dir;
+  const std::string file = dir.filePath("cfg.xml").toStdString();
+  ASSERT_TRUE(controller->SaveXml(file));
+
+  QFile f(QString::fromStdString(file));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const std::string saved = f.readAll().toStdString();
+  EXPECT_NE(saved.find("<Device>A4-D3-80-05-4142</Device>"), std::string::npos);
+  EXPECT_NE(saved.find("<Version>3.5</Version>"), std::string::npos);
+  EXPECT_NE(saved.find("<DeviceName>Unit A4</DeviceName>"), std::string::npos);
+  EXPECT_NE(saved.find("<WrittenOn>"), std::string::npos);
+
+  // Load into a fresh controller: same settings, same identity.
+  controller.reset();
+  TestModuleSpec a4;
+  a4.name = "A4";
+  a4.types = {{kA4, {0x0200, 0x0305}, "Unit A4"}};
+  controller = std::make_unique<TKXADCdect>(&channel, Services(), std::vector<ModuleClass>{TestModuleClass(a4)});
+  f.seek(0);
+  window.saved.clear();
+  ASSERT_TRUE(controller->LoadXml(f));
+  EXPECT_EQ(Mod(0).Station->GetBytes(), "Pump <1> & \"co\"");
+  const auto& id = controller->GetImage().Identity();
+  EXPECT_EQ(id.TypeCode(), kA4);
+  EXPECT_EQ(controller->GetImage().OptionsByte, 5);
+  EXPECT_EQ(id.OptionText, "AB");
+  EXPECT_EQ(id.MajorVersion, 3);
+  EXPECT_EQ(id.MinorVersion, 5);
+  EXPECT_EQ(window.saved.back(), true);
+  EXPECT_EQ(Mod(0).afterBuilds, 1);
+}
+
+TEST_F(ConfigurationFiles, SameTypeLoadsWithoutQuestion)
+{
+  ASSERT_TRUE(LoadText(Doc("A4-D3-80", "2.0", "ONE")));
+  EXPECT_EQ(Mod(0).Station->GetBytes(), "ONE");
+  ASSERT_TRUE(LoadText(Doc("A4-D3-80", "2.0", "TWO")));
+  EXPECT_EQ(Mod(0).Station->GetBytes(), "TWO");
+  EXPECT_TRUE(messages.questions.empty());
+}
+
+TEST_F(ConfigurationFiles, UnsetIdentityBecomesTheOldestUnit)
+{
+  ASSERT_TRUE(LoadText(Doc("FF-FF-FF", "0.0")));
+  EXPECT_EQ(controller->GetCurrentIndex(), 1);
+  EXPECT_EQ(controller->GetImage().Identity().TypeCode(), 0x01DA01u);
+  EXPECT_EQ(controller->GetImage().Identity().MajorVersion, 1);
+  EXPECT_EQ(controller->GetImage().Identity().MinorVersion, 8);
+}
+
+TEST_F(ConfigurationFiles, MalformedIdentityLoadsNothing)
+{
+  ASSERT_TRUE(LoadText(Doc("A4-D3-80", "2.0", "HELD")));
+  for (const std::string& doc : {Doc("", "2.0"), Doc("A4-D3-80", ""), Doc("A4-D3-80", "2.0a"), Doc("A4-D3-80", "2"),
+                                 std::string("<EEPROMmap><information>"), std::string("not xml at all")})
+    EXPECT_FALSE(LoadText(doc)) << doc;
+  EXPECT_EQ(Mod(0).Station->GetBytes(), "HELD");
+}
+
+TEST_F(ConfigurationFiles, OtherDeviceWithStreamOffersSwitchImportCancel)
+{
+  ASSERT_TRUE(LoadText(Doc("01-DA-01", "1.8", "OLD")));
+  messages.answers = {1};  // import into the current module
+  ASSERT_TRUE(LoadText(Doc("A4-D3-80", "3.5", "IMPORTED")));
+  ASSERT_EQ(messages.questions.size(), 1u);
+  EXPECT_EQ(messages.questions[0].text, "CreateeepGoodImportTodiffDev");
+  EXPECT_EQ(messages.questions[0].buttons.size(), 3u);
+  EXPECT_EQ(controller->GetCurrentIndex(), 1);
+  EXPECT_EQ(Mod(1).Station->GetBytes(), "IMPORTED");
+
+  messages.answers = {2};  // cancel
+  EXPECT_FALSE(LoadText(Doc("A4-D3-80", "3.5", "NOT")));
+  EXPECT_EQ(Mod(1).Station->GetBytes(), "IMPORTED");
+}
+
+TEST_F(ConfigurationFiles, RawImageRoundTripThroughTheController)
+{
+  ASSERT_EQ(controller->Createeep(kA4, kNone, 3, 5, CreateeepNew, nullptr), CreateeepGoOn);
+  Mod(0).Station->SetValue("EEP");
+  Mod(0).Bytes[3]->LoadValue(0x77);
+  controller->SettingsRoot()->RequestAccept();
+  QBuffer file;
+  file.open(QIODevice::ReadWrite);
+  ASSERT_TRUE(controller->SaveEep(file));
+  Mod(0).Station->SetValue("OTHER");
+  Mod(0).Bytes[3]->LoadValue(0);
+  controller->SettingsRoot()->RequestAccept();
+  ASSERT_TRUE(file.seek(0));
+  ASSERT_TRUE(controller->LoadEep(file));
+  EXPECT_EQ(Mod(0).Station->GetBytes(), "EEP");
+  EXPECT_EQ(Mod(0).Bytes[3]->GetValue(), 0x77);
+  EXPECT_EQ(LoadingDepth, 0);
+}
+
+} // namespace
+} // namespace kxtest

@@ -1,0 +1,91 @@
+#pragma once
+// The controller with its fakes on a fake channel and a root distributor, talking to a simulated
+// device over a simulated line; the fake clock drives everything (1 ms steps, a timer tick every
+// 10 ms followed by the controller's tick, as the main window's poll does).
+#include "ControllerFakes.h"
+
+#include "comm/VZelTopDistributor.h"
+#include "support/FakeClock.h"
+#include "tools/devsim/DeviceSim.h"
+#include "tools/devsim/DeviceSim45.h"
+#include "tools/devsim/SimLine.h"
+
+namespace kxtest {
+
+template <class Device>
+class ControllerRig : public ControllerFixtureBase {
+public:
+  ControllerRig(typename Device::Config config, std::vector<ModuleClass> classes) : device(config), line(device, 0)
+  {
+    root.SetComHandler(&channel);
+    window.root = &root;
+    controller = std::make_unique<TKXADCdect>(&channel, Services(), std::move(classes));
+    controller->Start();
+  }
+  ~ControllerRig()
+  {
+    controller.reset();
+    root.DeleteChannel(NilChannelKey);
+    root.SetComHandler(nullptr);
+  }
+  ControllerRig(const ControllerRig&) = delete;
+  ControllerRig& operator=(const ControllerRig&) = delete;
+
+  bool RunUntil(const std::function<bool()>& done, uint32_t limitMs)
+  {
+    for (uint32_t i = 0; i < limitMs; ++i) {
+      if (done()) return true;
+      StepOne();
+    }
+    return done();
+  }
+  void Run(uint32_t ms)
+  {
+    for (uint32_t i = 0; i < ms; ++i) StepOne();
+  }
+  bool HasMessage(const std::string& text) const
+  {
+    for (const auto& m : messages.messages)
+      if (m.text == text) return true;
+    return false;
+  }
+  TestModule& Mod(int i) { return static_cast<TestModule&>(*controller->Module(i)); }
+  std::string EngineClass() const
+  {
+    return controller->GetEngine() ? controller->GetEngine()->metaObject()->className() : "";
+  }
+
+  FakeClock clock;
+  FakeCommChannel channel;
+  VZelTopDistributor root;
+  Device device;
+  devsim::SimLine line;
+  std::unique_ptr<TKXADCdect> controller;
+  std::vector<std::string> sent;
+
+private:
+  void Forward()
+  {
+    for (const std::string& block : channel.SentBlocks()) {
+      sent.push_back(block);
+      line.hostSend(block, platform::TickCount());
+    }
+    channel.ClearSent();
+  }
+  void StepOne()
+  {
+    clock.Advance(1);
+    Forward();
+    const std::string in = line.advance(platform::TickCount());
+    if (!in.empty() && channel.IsOpen()) channel.Receive(in);
+    Forward();
+    if (++ms_ % 10 == 0) {
+      root.TimerTick();
+      if (controller) controller->Tick();
+      Forward();
+    }
+  }
+  uint32_t ms_ = 0;
+};
+
+} // namespace kxtest

@@ -1,0 +1,255 @@
+#include "ControllerFakes.h"
+
+#include "controller/TReport.h"
+#include "foundation/ZelLanguage.h"
+#include "platform/MessageBox.h"
+#include "support/MessageBoxResponder.h"
+#include "support/TempSettings.h"
+
+namespace kxtest {
+namespace {
+
+class Prompts : public ::testing::Test, public ControllerFixtureBase {
+protected:
+  Prompts() { controller = std::make_unique<TKXADCdect>(&channel, Services(), std::vector<ModuleClass>{}); }
+  std::string Password(Tristate prev)
+  {
+    std::string pw = "left over";
+    controller->GetPassword(pw, prev);
+    return pw;
+  }
+  void EnterModemState()
+  {
+    modem.bypass = false;
+    controller->SetMetaState(StateConnectingModem);
+    controller->StepState();
+  }
+
+  FakeCommChannel channel;
+  std::unique_ptr<TKXADCdect> controller;
+  MessageBoxResponder boxes;
+};
+
+TEST_F(Prompts, FirstPasswordIsSentWithoutAQuestion)
+{
+  options.password = "1234";
+  EXPECT_EQ(Password(TristateUnkn), "1234");
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(Prompts, AfterARefusalTheUserIsAskedWithoutSeeingThePassword)
+{
+  options.password = "s3cret";
+  boxes.Expect("DoYouWantPass", platform::IDYES);
+  EXPECT_EQ(Password(TristateFalse), "s3cret");
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text.find("s3cret"), std::string::npos);
+
+  options.typedPassword = "typed";
+  boxes.Expect("DoYouWantPass", platform::IDNO);
+  EXPECT_EQ(Password(TristateFalse), "typed");
+  EXPECT_EQ(options.passwordDialogs, 1);
+
+  boxes.Expect("DoYouWantPass", platform::IDCANCEL);
+  EXPECT_EQ(Password(TristateFalse), "");
+}
+
+TEST_F(Prompts, CommandLinePasswordWinsEvenWhenEmpty)
+{
+  options.password = "stored";
+  window.commandLine["/PASSWORD="] = "";
+  EXPECT_EQ(Password(TristateFalse), "");
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_EQ(options.passwordDialogs, 0);
+}
+
+TEST_F(Prompts, UnattendedRunNeverWaitsOnAPasswordQuestion)
+{
+  window.unattended = true;
+  options.password = "stored";
+  EXPECT_EQ(Password(TristateFalse), "");
+  EXPECT_EQ(Password(TristateUnkn), "stored");
+  options.password.clear();
+  EXPECT_EQ(Password(TristateUnkn), "");
+  EXPECT_EQ(options.passwordDialogs, 0);
+}
+
+TEST_F(Prompts, CommandLineNumberIsDialledWithoutAQuestion)
+{
+  options.phone = "+46123";
+  window.commandLine["/PHONE="] = "+420777";
+  EnterModemState();
+  ASSERT_EQ(modem.calls.size(), 1u);
+  EXPECT_EQ(modem.calls[0].number, "+420777");
+  EXPECT_EQ(controller->GetMetaState(), StateConnectingModem);
+}
+
+TEST_F(Prompts, DialQuestionYesDialsTheStoredNumber)
+{
+  options.phone = "+46123";
+  boxes.Expect("DoYouWantCall", platform::IDYES);
+  EnterModemState();
+  ASSERT_EQ(modem.calls.size(), 1u);
+  EXPECT_EQ(modem.calls[0].number, "+46123");
+  EXPECT_EQ(modem.activity, IModemLink::Activity::Active);
+  EXPECT_FALSE(modem.bypass);
+}
+
+TEST_F(Prompts, DialQuestionNoOpensTheOptionsAndAnEmptyNumberHangsUp)
+{
+  options.phone = "+46123";
+  options.typedPhone = "";
+  boxes.Expect("DoYouWantCall", platform::IDNO);
+  EnterModemState();
+  EXPECT_EQ(options.phoneDialogs, 1);
+  EXPECT_TRUE(modem.calls.empty());
+  EXPECT_EQ(controller->GetMetaState(), StateDiscon);  // no call to hang up
+  EXPECT_GE(modem.restarts, 1);
+}
+
+TEST_F(Prompts, NoStoredNumberGoesStraightToTheOptions)
+{
+  options.typedPhone = "555";
+  EnterModemState();
+  EXPECT_TRUE(boxes.shown.empty());
+  ASSERT_EQ(modem.calls.size(), 1u);
+  EXPECT_EQ(modem.calls[0].number, "555");
+}
+
+TEST_F(Prompts, ClosingDuringModemSetupHangsUpFirst)
+{
+  window.commandLine["/PHONE="] = "1";
+  EnterModemState();
+  ASSERT_EQ(modem.calls.size(), 1u);
+  EXPECT_FALSE(controller->Shutdown());
+  EXPECT_TRUE(modem.calls[0].hangup);
+  EXPECT_EQ(controller->GetMetaState(), StateDisconnectingModem);
+}
+
+TEST_F(Prompts, ModemCallConnectsTheEngineAndCancellingHangsUp)
+{
+  window.commandLine["/PHONE="] = "1";
+  EnterModemState();
+  ASSERT_EQ(modem.calls.size(), 1u);
+  modem.calls[0].active = true;
+  controller->StepState();
+  EXPECT_TRUE(controller->GetEngine()->ConnectRequest);
+
+  controller->ConnectButton();
+  EXPECT_EQ(controller->GetMetaState(), StateDisconnectingModem);
+  EXPECT_TRUE(modem.calls[0].hangup);
+  modem.calls.clear();  // the modem reports the call gone
+  controller->StepState();
+  EXPECT_EQ(controller->GetMetaState(), StateDiscon);
+  EXPECT_EQ(modem.activity, IModemLink::Activity::Passive);
+}
+
+TEST_F(Prompts, UnattendedRunWithoutANumberDoesNotCall)
+{
+  window.unattended = true;
+  options.phone = "+46123";
+  controller->ConnectButton();  // the attempt the run made
+  controller->SetMetaState(StateConnectingModem);
+  modem.bypass = false;
+  controller->StepState();
+  EXPECT_TRUE(modem.calls.empty());
+  EXPECT_EQ(options.phoneDialogs, 0);
+  EXPECT_EQ(controller->GetMetaState(), StateDiscon);
+  EXPECT_EQ(window.exitCodes, std::vector<int>{ExitFailure});
+}
+
+TEST_F(Prompts, InternationalPrefixFromTheSettingsAndBack)
+{
+  EXPECT_EQ(controller->InternationalPrefix()->GetBytes(), "+46");  // the locale's default
+  controller->InternationalPrefix()->SetValue("+420");
+  controller.reset();
+  EXPECT_EQ(window.strings["InternationalPrefix"], "+420");
+  controller = std::make_unique<TKXADCdect>(&channel, Services(), std::vector<ModuleClass>{});
+  EXPECT_EQ(controller->InternationalPrefix()->GetBytes(), "+420");
+}
+
+TEST_F(Prompts, PortLossWhileTheModemWorksIsOnlyANotice)
+{
+  window.commandLine["/PHONE="] = "1";
+  EnterModemState();
+  controller->PortClosed();
+  EXPECT_EQ(controller->GetMetaState(), StateConnectingModem);
+}
+
+TEST(ControllerTexts, EveryKeyHasATextInEachBuiltInLanguage)
+{
+  TempSettings settings;
+  VZelLanguage language;
+  language.Start();
+  const char* keys[] = {"ConnectBreak", "CommPortDiscDev", "CommPortDiscMod", "ConnectCancel", "CommPortSearch",
+                        "CommPortInitModem", "ConnectDo", "ConnectDis", "DoYouWantCall", "DoYouWantPass",
+                        "CallNoRemoteResponse", "CommPortCannotHangupModem", "UnsupportedProtocol",
+                        "CreateeepWriteEmpty", "EepReadOK", "EepReadFail", "EepReadBreak", "EepWriteOK",
+                        "EepWriteFail", "EepWriteBreak", "ProgressReading", "ProgressWriting", "CreateeepUnkdevLoad",
+                        "CreateeepUnkdevConnect", "CreateeepToooldLoad", "CreateeepToooldConnect",
+                        "CreateeepToonewLoad", "CreateeepToonewWriteToDiff", "CreateeepToonewConnectEmpty",
+                        "CreateeepToonewConnectTodiff", "CreateeepGoodLoadTodiffVer", "CreateeepGoodLoadTodiffDev",
+                        "CreateeepGoodImportTodiffVer", "CreateeepGoodImportTodiffDev",
+                        "CreateeepGoodConnectTodiffVer", "CreateeepGoodConnectTodiffDev",
+                        "CreateeepGoodWriteTodiffVer", "CreateeepGoodWriteTodiffDev", "CreateeepGoodGuideTodiffVer",
+                        "CreateeepGoodGuideTodiffDev", "Createeep_ActionSwitch12", "Createeep_ActionImport34",
+                        "Createeep_ActionClear12", "Createeep_ActionTransfer12", "Createeep_ActionCancel"};
+  for (int id : {0x0405, 0x0809, 0x041D}) {
+    for (const char* key : keys)
+      EXPECT_NE(language.GetStoredTextEx("Texts", key, "\x01", -1, id), "\x01") << key << " in " << std::hex << id;
+    for (const char* key : {"_YES", "_NO", "_EMPTY_STRING"})
+      EXPECT_NE(language.GetStoredTextEx("TReport.A4D380.02.00", key, "\x01", -1, id), "\x01") << key;
+  }
+}
+
+// A report of one field, to exercise the base.
+class OneFieldReport : public TReport {
+public:
+  bool Accepts(VZelXmlNode& xml) override { return xml.FindPath("information/Device", false) != nullptr; }
+  std::string ClassName() const override { return "TReport_A4D380_02_00"; }
+  void WriteSections(VZelXmlNode& xml, std::vector<std::string>& lines) override
+  {
+    lines.push_back("<p>" + ElementValue(&xml, "configuration/StationName") + " " +
+                    AttributeValue(xml.FindPath("configuration/StationName", false), "note") + " " +
+                    YesNoOf(ElementValue(&xml, "configuration/Flag")) + "</p>");
+  }
+  void WriteFallback(std::vector<std::string>& lines) override { lines.push_back("fallback"); }
+};
+
+TEST(ReportBase, HelpersAndGenerate)
+{
+  OneFieldReport r;
+  EXPECT_EQ(r.YesNoText(true), "STR_YES");  // before the first Generate
+  for (const char* t : {" yes ", "Ano", "TRUE", "1"}) EXPECT_TRUE(TReport::IsTrue(t)) << t;
+  for (const char* t : {"2", "T", ""}) EXPECT_FALSE(TReport::IsTrue(t)) << t;
+
+  auto doc = VZelXmlNode::CreateDocument("EEPROMmap");
+  doc->AddChild("information")->AddChild("Device")->SetText("A4-D3-80");
+  VZelXmlNode* station = doc->AddChild("configuration")->AddChild("StationName");
+  station->SetText("A<b>");
+  station->SetAttributeW("note", u"<script>", true);
+  doc->FindChild("configuration")->AddChild("Flag")->SetText("True");
+  doc->FindChild("configuration")->AddChild("Empty");
+  EXPECT_EQ(r.ElementValue(doc.get(), "configuration/Empty"), r.EmptyMarker());
+  EXPECT_EQ(r.ElementValue(doc.get(), "configuration/Missing"), r.EmptyMarker());
+  EXPECT_EQ(r.AttributeValue(station, "   "), r.EmptyMarker());
+  EXPECT_EQ(r.AttributeValue(station, "note"), "&lt;script&gt;");
+
+  TempSettings settings;
+  VZelLanguage language;
+  language.Start();
+  language.SelectLanguageByName("English");
+  std::vector<std::string> lines;
+  EXPECT_TRUE(r.Generate(*doc, lines, language));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "<p>A&lt;b&gt; &lt;script&gt; Yes</p>");
+  EXPECT_EQ(language.DefaultSection, "Texts");
+
+  auto other = VZelXmlNode::CreateDocument("EEPROMmap");
+  lines.clear();
+  EXPECT_FALSE(r.Generate(*other, lines, language));
+  EXPECT_EQ(lines, std::vector<std::string>{"fallback"});
+}
+
+} // namespace
+} // namespace kxtest
