@@ -96,16 +96,17 @@ TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> c
     if (Controller) Controller->SendTerminalText(data);
   });
 
+  ModelServices services;
+  services.mainWindow = this;
+  SetModelServices(services);
   BuildControls();
   FormMsgBox = std::make_unique<TFormMsgBox>();
   FormProgress = std::make_unique<TFormProgress>(this);
   FormProgress->OnCancel.Set(this, [this] { BtnPrerusitClick(); });
 
-  ModelServices services;
-  services.mainWindow = this;
-  SetModelServices(services);
-
+  VZelLanguage1->OnChangeLanguage.Set(this, [this] { ApplyCaptions(); });
   VZelLanguage1->Start();
+  ApplyCaptions();
   SetSaved(true);
   VZelAppInfo1->OnOwnerFirstShow.Set(this, [this](VZelAppInfo*) {
     loadPCcfg1();
@@ -135,10 +136,12 @@ void TFormMain::BuildControls()
   MainMenu = new QMenuBar(this);
   MainMenu->setObjectName("MainMenu");
   MainMenu->setGeometry(0, 0, 632, 22);
-  QMenu* file = MainMenu->addMenu(Q(Texts("MenuFile", "&Soubor")));
+  QMenu* file = MainMenu->addMenu(QString());
+  Caption("MenuFile", "&Soubor", [file](const QString& t) { file->setTitle(t); });
   file->setObjectName("MenuFile");
   auto item = [this](QMenu* menu, const char* name, const char* key, const char* def, auto handler) {
-    QAction* a = menu->addAction(Q(Texts(key, def)));
+    QAction* a = menu->addAction(QString());
+    Caption(key, def, [a](const QString& t) { a->setText(t); });
     a->setObjectName(name);
     connect(a, &QAction::triggered, this, handler);
     return a;
@@ -146,30 +149,34 @@ void TFormMain::BuildControls()
   item(file, "MenuFileLoadDevCfg", "MenuFileLoadDevCfg", "Načíst konfiguraci ze souboru...", [this] { MenuFileLoadDevCfgClick(); });
   item(file, "MenuFileSaveDevCfg", "MenuFileSaveDevCfg", "Uložit konfiguraci do souboru...", [this] { MenuFileSaveDevCfgClick(); });
   item(file, "MenuSaveReport", "MenuSaveReport", "Uložit protokol nastavení...", [this] { MenuSaveReportClick(); });
-  MenuCreateNew = file->addMenu(Q(Texts("MenuCreateNew", "Vytvořit novou konfiguraci")));
+  MenuCreateNew = file->addMenu(QString());
+  Caption("MenuCreateNew", "Vytvořit novou konfiguraci", [m = MenuCreateNew](const QString& t) { m->setTitle(t); });
   MenuCreateNew->setObjectName("MenuCreateNew");
   item(file, "MenuClearCurrent", "MenuClearCurrent", "Vymazat konfiguraci", [this] { MenuClearCurrentClick(); });
   file->addSeparator();
   item(file, "MenuFileExit", "MenuFileExit", "Konec", [this] { close(); });
 
-  auto button = [this](const char* name, const std::string& caption, QRect r, auto handler) {
-    auto* b = new QPushButton(Q(caption), this);
+  auto button = [this](const char* name, const char* key, const char* def, QRect r, auto handler) {
+    auto* b = new QPushButton(this);
+    if (key) Caption(key, def, [b](const QString& t) { b->setText(t); });
     b->setObjectName(name);
     b->setGeometry(r);
     connect(b, &QPushButton::clicked, this, handler);
     return b;
   };
-  ReadEEPROM = button("ReadEEPROM", Texts("BtnRead", "Načíst"), {8, 30, 90, 28}, [this] { ReadEEPROMClick(); });
-  WriteEEPROM = button("WriteEEPROM", Texts("BtnWrite", "Zapsat"), {104, 30, 90, 28}, [this] { WriteEEPROMClick(); });
+  ReadEEPROM = button("ReadEEPROM", "BtnRead", "Načíst", {8, 30, 90, 28}, [this] { ReadEEPROMClick(); });
+  WriteEEPROM = button("WriteEEPROM", "BtnWrite", "Zapsat", {104, 30, 90, 28}, [this] { WriteEEPROMClick(); });
   ReadEEPROM->setEnabled(false);
   WriteEEPROM->setEnabled(false);
-  BtnConnect = button("BtnConnect", "Connect", {200, 30, 90, 28}, [this] { BtnConnectClick(); });
-  BtnPrerusit = button("BtnPrerusit", Texts("BtnPrerusit", "Přerušit"), {296, 30, 80, 28}, [this] { BtnPrerusitClick(); });
+  BtnConnect = button("BtnConnect", nullptr, nullptr, {200, 30, 90, 28}, [this] { BtnConnectClick(); });
+  BtnPrerusit = button("BtnPrerusit", "BtnPrerusit", "Přerušit", {296, 30, 80, 28}, [this] { BtnPrerusitClick(); });
   BtnPrerusit->hide();
-  BtnDisCon = button("BtnDisCon", Texts("CommPortConnect", "Připojit"), {296, 30, 80, 28}, [this] { BtnDisConClick(); });
+  BtnDisCon = button("BtnDisCon", nullptr, nullptr, {296, 30, 80, 28}, [this] { BtnDisConClick(); });
   BtnDisCon->hide();
+  BtnConnect->setText("Connect");
 
-  auto* labComm = new QLabel(Q(Texts("LabComm", "Port:")), this);
+  auto* labComm = new QLabel(this);
+  Caption("LabComm", "Port:", [labComm](const QString& t) { labComm->setText(t); });
   labComm->setObjectName("LabComm");
   labComm->setGeometry(384, 28, 40, 16);
   ComboComm = new QComboBox(this);
@@ -182,7 +189,8 @@ void TFormMain::BuildControls()
   LabelComm->setObjectName("LabelComm");
   LabelComm->setGeometry(520, 44, 104, 22);
 
-  auto* memory = new QGroupBox(Q(Texts("GroupMemoryInfo", "Paměť")), this);
+  auto* memory = new QGroupBox(this);
+  Caption("GroupMemoryInfo", "Paměť", [memory](const QString& t) { memory->setTitle(t); });
   memory->setObjectName("GroupMemoryInfo");
   memory->setGeometry(8, 340, 300, 70);
   auto label = [](QWidget* parent, const char* name, QRect r) {
@@ -194,7 +202,8 @@ void TFormMain::BuildControls()
   LabelMemLenTotal = label(memory, "LabelMemLenTotal", {8, 18, 284, 15});
   LabelMemLenCfg = label(memory, "LabelMemLenCfg", {8, 34, 284, 15});
   LabelMemLenFree = label(memory, "LabelMemLenFree", {8, 50, 284, 15});
-  auto* device = new QGroupBox(Q(Texts("GroupDeviceInfo", "Zařízení")), this);
+  auto* device = new QGroupBox(this);
+  Caption("GroupDeviceInfo", "Zařízení", [device](const QString& t) { device->setTitle(t); });
   device->setObjectName("GroupDeviceInfo");
   device->setGeometry(316, 340, 308, 70);
   LabelID = label(device, "LabelID", {8, 18, 292, 15});
@@ -208,12 +217,24 @@ void TFormMain::BuildControls()
   QFont big = LabelMainMessage->font();
   big.setPixelSize(27);
   LabelMainMessage->setFont(big);
-  LabelMainMessage->setText(Q(Texts("StartHint", "Začněte volbou Soubor - Vytvořit novou konfiguraci, nebo připojte zařízení a "
-                                                   "stiskněte tlačítko Připojit")));
+  Caption("StartHint", "Začněte volbou Soubor - Vytvořit novou konfiguraci, nebo připojte zařízení a stiskněte tlačítko Připojit",
+          [l = LabelMainMessage](const QString& t) { l->setText(t); });
   LabelMainMessage->hide();
 }
 
 std::string TFormMain::Texts(const std::string& key, const char* defaultUtf8) { return VUniModule::Text(key, defaultUtf8); }
+
+void TFormMain::Caption(const char* key, const char* defaultUtf8, std::function<void(const QString&)> set)
+{
+  Captions.push_back({key, defaultUtf8, std::move(set)});
+}
+
+void TFormMain::ApplyCaptions()
+{
+  for (const CaptionEntry& c : Captions) c.set(Q(Texts(c.key, c.defaultUtf8)));
+  ApplyCaption();
+  ShowChannelState();
+}
 
 void TFormMain::ErrorBox(const std::string& text)
 {

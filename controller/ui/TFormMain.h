@@ -7,6 +7,7 @@
 #include "platform/ui/Form.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,6 +138,15 @@ private:
   void ShowConnectionDisplay(QObject* sender, TCommState state);
   void ApplyCaption();
   std::string Texts(const std::string& key, const char* defaultUtf8);
+  // Captions looked up in section "Texts", applied again whenever the language changes.
+  void Caption(const char* key, const char* defaultUtf8, std::function<void(const QString&)> set);
+  void ApplyCaptions();
+  struct CaptionEntry {
+    const char* key;
+    const char* defaultUtf8;
+    std::function<void(const QString&)> set;
+  };
+  std::vector<CaptionEntry> Captions;
   void ErrorBox(const std::string& text);
 
   TCommandLine CommandLine;

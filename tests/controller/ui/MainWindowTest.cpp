@@ -3,6 +3,7 @@
 #include "controller/ControllerFakes.h"
 #include "controller/ui/TFormMain.h"
 #include "controller/ui/TFormMsgBox.h"
+#include "controller/VUniModule.h"
 
 #include "comm/TZelCleverComm.h"
 #include "foundation/ui/VZelAppInfo.h"
@@ -261,6 +262,32 @@ TEST_F(Unattended, WrongPasswordExitsTwo)
   const std::string file = SavedConfiguration("unattended.xml");
   PtyDevice sim(DeviceConfig("1234"));
   EXPECT_EQ(RunWrite(sim, file, "9999"), 2);
+}
+
+TEST_F(Unattended, ReadButtonReadsTheDeviceIntoThePages)
+{
+  PtyDevice sim(DeviceConfig("1234"));
+  // The test module's older layout: A5 A6, used length 25, ten bytes, "PUMP".
+  const uint8_t image[] = {0xA5, 0xA6, 0, 25, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 'P', 'U', 'M', 'P', 0};
+  std::copy(std::begin(image), std::end(image), sim.device.memory.begin());
+  auto form = Make({"/PORT=" + sim.path, "/PASSWORD=1234"});
+  auto* read = form->findChild<QPushButton*>("ReadEEPROM");
+  ASSERT_NE(read, nullptr);
+  read->setEnabled(true);
+  read->click();
+  ASSERT_TRUE(RunUntil([&] { return form->MessageWindow().QueueLength() > 0; }, 30000)) << "no read result";
+  auto* label = form->MessageWindow().findChild<QLabel*>("Label1");
+  EXPECT_EQ(label->text().toStdString(), VUniModule::Text("EepReadOK", ""));
+  auto& module = static_cast<TestModule&>(*form->GetController()->Module(0));
+  ASSERT_NE(module.Station, nullptr);
+  EXPECT_EQ(module.Station->GetBytes(), "PUMP");
+  EXPECT_FALSE(form->findChild<QComboBox*>("ComboComm")->isEnabled());  // connected
+  const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+  if (!shots.isEmpty()) {
+    form->grab().save(shots + "/main-window.png");
+    form->MessageWindow().grab().save(shots + "/message-window.png");
+  }
+  form->MessageWindow().BtnOkClick();
 }
 
 } // namespace
