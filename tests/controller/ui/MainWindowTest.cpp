@@ -3,6 +3,7 @@
 #include "controller/ControllerFakes.h"
 #include "controller/ui/TFormMain.h"
 #include "controller/ui/TFormMsgBox.h"
+#include "controller/ui/TFormProgress.h"
 #include "controller/VUniModule.h"
 
 #include "comm/TZelCleverComm.h"
@@ -180,10 +181,13 @@ public:
     QObject::connect(&pump, &QTimer::timeout, [this] { Pump(); });
     pump.start(1);
   }
-  ~PtyDevice()
+  ~PtyDevice() { Kill(); }
+  // The far end goes away: the device stops answering and the terminal hangs up.
+  void Kill()
   {
     pump.stop();
     if (master >= 0) close(master);
+    master = -1;
   }
   devsim::DeviceSim45 device;
   devsim::SimLine line;
@@ -227,12 +231,19 @@ protected:
     for (const QString& k : ini.allKeys()) values[k] = ini.value(k);
     return values;
   }
-  int RunWrite(PtyDevice& sim, const std::string& file, const std::string& password)
+  int RunWrite(PtyDevice& sim, const std::string& file, const std::string& password, bool killMidway = false)
   {
     auto form = std::make_unique<TFormMain>(
         std::vector<std::string>{"/WRITE=" + file, "/PORT=" + sim.path, "/PASSWORD=" + password}, Classes());
     form->show();
-    EXPECT_TRUE(RunUntil([&] { return form->IsClosed(); }, 60000));
+    EXPECT_TRUE(RunUntil(
+        [&] {
+          if (killMidway && form->GetController() && form->GetController()->GetMetaState() == StateWork &&
+              form->ProgressWindow().isVisible())
+            sim.Kill();
+          return form->IsClosed();
+        },
+        60000));
     return form->GetExitCode();
   }
 };
@@ -262,6 +273,13 @@ TEST_F(Unattended, WrongPasswordExitsTwo)
   const std::string file = SavedConfiguration("unattended.xml");
   PtyDevice sim(DeviceConfig("1234"));
   EXPECT_EQ(RunWrite(sim, file, "9999"), 2);
+}
+
+TEST_F(Unattended, PeerGoneMidTransferExitsTwo)
+{
+  const std::string file = SavedConfiguration("unattended.xml");
+  PtyDevice sim(DeviceConfig("1234"));
+  EXPECT_EQ(RunWrite(sim, file, "1234", true), 2);
 }
 
 TEST_F(Unattended, ReadButtonReadsTheDeviceIntoThePages)
