@@ -6,7 +6,9 @@
 #include "controller/TReport.h"
 #include "controller/VUniModule.h"
 #include "controller/ui/TFormMsgBox.h"
+#include "controller/ui/TFormOptions.h"
 #include "controller/ui/TFormProgress.h"
+#include "platform/ui/RadioGroup.h"
 #include "foundation/ZelLanguage.h"
 #include "foundation/ui/VZelAppInfo.h"
 #include "foundation/ui/VZelLanguageForms.h"
@@ -18,6 +20,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -96,8 +99,11 @@ TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> c
     if (Controller) Controller->SendTerminalText(data);
   });
 
+  FormOptions = std::make_unique<TFormOptions>(*VZelLanguage1, *VZelTerminal1);
+  LanguageForms->SetLangCombo(FormOptions->ComboLanguage);
   ModelServices services;
   services.mainWindow = this;
+  services.options = FormOptions.get();
   SetModelServices(services);
   BuildControls();
   FormMsgBox = std::make_unique<TFormMsgBox>();
@@ -155,6 +161,13 @@ void TFormMain::BuildControls()
   item(file, "MenuClearCurrent", "MenuClearCurrent", "Vymazat konfiguraci", [this] { MenuClearCurrentClick(); });
   file->addSeparator();
   item(file, "MenuFileExit", "MenuFileExit", "Konec", [this] { close(); });
+  QAction* options = MainMenu->addAction(QString());
+  options->setObjectName("ItemNastaveni");
+  Caption("ItemNastaveni", "&Nastavení", [options](const QString& t) { options->setText(t); });
+  connect(options, &QAction::triggered, this, [this] {
+    FormOptions->show();
+    FormOptions->raise();
+  });
 
   auto button = [this](const char* name, const char* key, const char* def, QRect r, auto handler) {
     auto* b = new QPushButton(this);
@@ -690,6 +703,11 @@ void TFormMain::StartRunning()
   Unattended_ = CommandLine.Has("/WRITE=") || CommandLine.Has("/READ=");
 
   // Options and files.
+  FormOptions->RGroupExpLevel->SetItemIndex(VZelAppInfo1->ReadInteger(kGeneral, "UserExpLevel", 0));
+  FormOptions->RGroupTerminal->SetItemIndex(VZelAppInfo1->ReadInteger(kGeneral, "Terminal", 0));
+  FormOptions->CheckCheckEEREAD->setChecked(VZelAppInfo1->ReadInteger(kProject, "ReadEEPtwice", 1) != 0);
+  FormOptions->CheckWriteFull->setChecked(VZelAppInfo1->ReadInteger(kProject, "WriteFull", 0) != 0);
+  FormOptions->CheckSpoilCRC->setChecked(false);
   ReportDir = VZelAppInfo1->ReadString(kProject, "DirectoryReport", DefaultDir);
   const std::string config = VZelAppInfo1->ReadString(kProject, "ConfigFile", Join(SaveDir, SaveName));
   SaveDir = FolderOf(config);
@@ -702,6 +720,7 @@ void TFormMain::StartRunning()
     Controller->NewIfSingleModule();
 
   Timer1->start();
+  FormOptions->RGroupLevelsClick();
   Running = true;
   if (CloseRequested) {
     CloseRequested = false;
@@ -750,6 +769,11 @@ void TFormMain::SaveOptions()
   if (Unattended_) return;
   if (CommPortChanged) VZelAppInfo1->WriteString(kGeneral, "CommPort", VZSComm321->CommPort());
   LanguageForms->StoreLanguage(*VZelAppInfo1);
+  VZelAppInfo1->WriteInteger(kGeneral, "UserExpLevel", FormOptions->RGroupExpLevel->ItemIndex());
+  VZelAppInfo1->WriteInteger(kGeneral, "Terminal", FormOptions->RGroupTerminal->ItemIndex());
+  VZelAppInfo1->WriteInteger(kProject, "ReadEEPtwice", FormOptions->CheckCheckEEREAD->isChecked());
+  VZelAppInfo1->WriteInteger(kProject, "WriteFull", FormOptions->CheckWriteFull->isChecked());
+  VZelAppInfo1->WriteInteger(kProject, "WriteBadCRC", FormOptions->CheckSpoilCRC->isChecked());
   VZelAppInfo1->WriteString(kProject, "DirectoryReport", ReportDir);
   VZelAppInfo1->WriteString(kProject, "ConfigFile", Join(SaveDir, SaveName));
   VZelAppInfo1->WriteString(kGeneral, "RemotePhoneNumber", Phone);
@@ -799,5 +823,6 @@ void TFormMain::closeEvent(QCloseEvent* e)
   Closed = true;
   FormMsgBox->hide();
   FormProgress->hide();
+  FormOptions->hide();
   e->accept();
 }

@@ -20,6 +20,7 @@ class QPushButton;
 class QGroupBox;
 class QTimer;
 class TFormMsgBox;
+class TFormOptions;
 class TFormProgress;
 class TKXADCdect;
 class TZelCleverComm;
@@ -125,6 +126,7 @@ public:
   TZelCleverComm& Channel() { return *VZSComm321; }
   TFormMsgBox& MessageWindow() { return *FormMsgBox; }
   TFormProgress& ProgressWindow() { return *FormProgress; }
+  TFormOptions& OptionsWindow() { return *FormOptions; }
   VZelAppInfo& AppInfo() { return *VZelAppInfo1; }
   std::string ConfigFolder() const { return SaveDir; }
   std::string ConfigFileName() const { return SaveName; }
@@ -160,6 +162,7 @@ private:
   VZelTerminal* VZelTerminal1 = nullptr;
   std::unique_ptr<TFormMsgBox> FormMsgBox;
   std::unique_ptr<TFormProgress> FormProgress;
+  std::unique_ptr<TFormOptions> FormOptions;
   std::unique_ptr<TKXADCdect> Controller;
 
   QMenuBar* MainMenu = nullptr;

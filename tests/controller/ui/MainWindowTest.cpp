@@ -3,7 +3,11 @@
 #include "controller/ControllerFakes.h"
 #include "controller/ui/TFormMain.h"
 #include "controller/ui/TFormMsgBox.h"
+#include "controller/ui/TFormOptions.h"
 #include "controller/ui/TFormProgress.h"
+#include "platform/ui/RadioGroup.h"
+#include <QCheckBox>
+#include <QRadioButton>
 #include "controller/VUniModule.h"
 
 #include "comm/TZelCleverComm.h"
@@ -306,6 +310,38 @@ TEST_F(Unattended, ReadButtonReadsTheDeviceIntoThePages)
     form->MessageWindow().grab().save(shots + "/message-window.png");
   }
   form->MessageWindow().BtnOkClick();
+}
+
+} // namespace
+} // namespace kxtest
+
+namespace kxtest {
+namespace {
+
+// As the user chooses: a click on the group's button.
+void Choose(platform::RadioGroup* group, int index) { group->findChildren<QRadioButton*>()[index]->click(); }
+
+TEST_F(MainWindow, OptionsCancelRestoresLanguageAndLevelAndBasicHidesTheExtras)
+{
+  auto form = Make({});
+  TFormOptions& options = form->OptionsWindow();
+  options.RGroupExpLevel->SetItemIndex(2);
+  options.show();
+  EXPECT_TRUE(options.RGroupTerminal->isVisible());
+  EXPECT_TRUE(options.CheckCheckEEREAD->isVisible());
+  EXPECT_TRUE(options.CheckSpoilCRC->isVisible());
+  Choose(options.RGroupExpLevel, 0);
+  EXPECT_FALSE(options.RGroupTerminal->isVisible());
+  EXPECT_FALSE(options.CheckCheckEEREAD->isVisible());
+  EXPECT_FALSE(options.CheckSpoilCRC->isVisible());
+  const QString language = options.ComboLanguage->currentText();
+  ASSERT_GE(options.ComboLanguage->count(), 2);
+  options.ComboLanguage->setCurrentIndex(options.ComboLanguage->currentIndex() == 0 ? 1 : 0);
+  EXPECT_NE(options.ComboLanguage->currentText(), language);
+  options.BtnCancelClick();
+  EXPECT_EQ(options.RGroupExpLevel->ItemIndex(), 2);
+  EXPECT_EQ(options.ComboLanguage->currentText(), language);
+  EXPECT_FALSE(options.isVisible());
 }
 
 } // namespace
