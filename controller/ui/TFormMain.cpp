@@ -5,6 +5,7 @@
 #include "comm/VZelTopDistributor.h"
 #include "controller/TReport.h"
 #include "controller/VUniModule.h"
+#include "controller/ui/TFormAbout.h"
 #include "controller/ui/TFormMsgBox.h"
 #include "controller/ui/TFormOptions.h"
 #include "controller/ui/TFormProgress.h"
@@ -101,6 +102,7 @@ TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> c
 
   FormOptions = std::make_unique<TFormOptions>(*VZelLanguage1, *VZelTerminal1);
   LanguageForms->SetLangCombo(FormOptions->ComboLanguage);
+  FormAbout = std::make_unique<TFormAbout>(*VZelAppInfo1, *VZelLanguage1);
   ModelServices services;
   services.mainWindow = this;
   services.options = FormOptions.get();
@@ -167,6 +169,13 @@ void TFormMain::BuildControls()
   connect(options, &QAction::triggered, this, [this] {
     FormOptions->show();
     FormOptions->raise();
+  });
+  QMenu* help = MainMenu->addMenu(QString());
+  help->setObjectName("MenuHelp");
+  Caption("MenuHelp", "Nápověda", [help](const QString& t) { help->setTitle(t); });
+  item(help, "MenuAbout", "MenuAbout", "O programu...", [this] {
+    FormAbout->setWindowModality(Qt::ApplicationModal);
+    FormAbout->show();
   });
 
   auto button = [this](const char* name, const char* key, const char* def, QRect r, auto handler) {
@@ -247,6 +256,8 @@ void TFormMain::ApplyCaptions()
   for (const CaptionEntry& c : Captions) c.set(Q(Texts(c.key, c.defaultUtf8)));
   ApplyCaption();
   ShowChannelState();
+  if (FormAbout) FormAbout->UpdateTexts();
+  if (FormOptions) FormOptions->UpdateTexts();
 }
 
 void TFormMain::ErrorBox(const std::string& text)
@@ -358,6 +369,7 @@ void TFormMain::SetBrandVariant(int variant, const std::string& typeHex, bool re
 {
   if (remember) BrandVariant = variant;
   else variant = BrandVariant;
+  FormAbout->AboutVariant = variant;
   std::string suffix;
   if (variant == 1 || variant == 2) suffix = typeHex.empty() ? "BRV" : "BRV." + typeHex;
   else if (variant == 3) suffix = typeHex.empty() ? "PNX" : "PNX." + typeHex;
@@ -824,5 +836,6 @@ void TFormMain::closeEvent(QCloseEvent* e)
   FormMsgBox->hide();
   FormProgress->hide();
   FormOptions->hide();
+  FormAbout->hide();
   e->accept();
 }

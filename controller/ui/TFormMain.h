@@ -19,6 +19,7 @@ class QMenuBar;
 class QPushButton;
 class QGroupBox;
 class QTimer;
+class TFormAbout;
 class TFormMsgBox;
 class TFormOptions;
 class TFormProgress;
@@ -127,6 +128,7 @@ public:
   TFormMsgBox& MessageWindow() { return *FormMsgBox; }
   TFormProgress& ProgressWindow() { return *FormProgress; }
   TFormOptions& OptionsWindow() { return *FormOptions; }
+  TFormAbout& AboutWindow() { return *FormAbout; }
   VZelAppInfo& AppInfo() { return *VZelAppInfo1; }
   std::string ConfigFolder() const { return SaveDir; }
   std::string ConfigFileName() const { return SaveName; }
@@ -163,6 +165,7 @@ private:
   std::unique_ptr<TFormMsgBox> FormMsgBox;
   std::unique_ptr<TFormProgress> FormProgress;
   std::unique_ptr<TFormOptions> FormOptions;
+  std::unique_ptr<TFormAbout> FormAbout;
   std::unique_ptr<TKXADCdect> Controller;
 
   QMenuBar* MainMenu = nullptr;

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 QString T(const char* key, const char* def) { return platform::UiToQString(VUniModule::Text(key, def)); }
@@ -22,22 +23,19 @@ TFormOptions::TFormOptions(VZelLanguage& language, VZelTerminal& terminal, QWidg
   setObjectName("FormOptions");
   SetBorderStyle(platform::BorderStyle::bsDialog);
   setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
-  setWindowTitle(T("FormOptions", "Nastavení"));
   setFixedSize(409, 251);
   ComboLanguage = new QComboBox(this);
   ComboLanguage->setObjectName("ComboLanguage");
   ComboLanguage->setGeometry(8, 8, 190, 22);
   RGroupExpLevel = new platform::RadioGroup(this);
   RGroupExpLevel->setObjectName("RGroupExpLevel");
-  RGroupExpLevel->setTitle(T("OptionsLevel", "Ovládání"));
-  RGroupExpLevel->SetItems({T("OptionsLevelBasic", "Základní"), T("OptionsLevelAdvanced", "Pokročilé"), T("OptionsLevelExpert", "Expert")});
+  RGroupExpLevel->SetItems({"", "", ""});
   RGroupExpLevel->setGeometry(8, 38, 190, 96);
   RGroupTerminal = new platform::RadioGroup(this);
   RGroupTerminal->setObjectName("RGroupTerminal");
-  RGroupTerminal->setTitle(T("OptionsTerminal", "Terminál"));
-  RGroupTerminal->SetItems({T("OptionsTerminalHide", "Skrýt"), T("OptionsTerminalShow", "Zobrazit")});
+  RGroupTerminal->SetItems({"", ""});
   RGroupTerminal->setGeometry(206, 38, 195, 72);
-  CheckCheckEEREAD = new QCheckBox(T("OptionsVerifyReads", "Kontrolovat čtení"), this);
+  CheckCheckEEREAD = new QCheckBox(this);
   CheckCheckEEREAD->setObjectName("CheckCheckEEREAD");
   CheckCheckEEREAD->setChecked(true);
   CheckCheckEEREAD->setGeometry(8, 142, 190, 20);
@@ -50,7 +48,7 @@ TFormOptions::TFormOptions(VZelLanguage& language, VZelTerminal& terminal, QWidg
   BtnOK = new QPushButton("OK", this);
   BtnOK->setObjectName("BtnOK");
   BtnOK->setGeometry(240, 218, 75, 25);
-  BtnCancel = new QPushButton(T("OptionsCancel", "Storno"), this);
+  BtnCancel = new QPushButton(this);
   BtnCancel->setObjectName("BtnCancel");
   BtnCancel->setGeometry(326, 218, 75, 25);
   connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
@@ -59,6 +57,22 @@ TFormOptions::TFormOptions(VZelLanguage& language, VZelTerminal& terminal, QWidg
   connect(RGroupTerminal, &platform::RadioGroup::ItemIndexChanged, this, [this] { RGroupLevelsClick(); });
   RGroupExpLevel->SetItemIndex(0);
   RGroupTerminal->SetItemIndex(0);
+  UpdateTexts();
+}
+
+void TFormOptions::UpdateTexts()
+{
+  setWindowTitle(T("FormOptions", "Nastavení"));
+  RGroupExpLevel->setTitle(T("OptionsLevel", "Ovládání"));
+  const QList<QRadioButton*> levels = RGroupExpLevel->findChildren<QRadioButton*>();
+  const char* levelKeys[][2] = {{"OptionsLevelBasic", "Základní"}, {"OptionsLevelAdvanced", "Pokročilé"}, {"OptionsLevelExpert", "Expert"}};
+  for (int i = 0; i < levels.size() && i < 3; ++i) levels[i]->setText(T(levelKeys[i][0], levelKeys[i][1]));
+  RGroupTerminal->setTitle(T("OptionsTerminal", "Terminál"));
+  const QList<QRadioButton*> terminal = RGroupTerminal->findChildren<QRadioButton*>();
+  const char* terminalKeys[][2] = {{"OptionsTerminalHide", "Skrýt"}, {"OptionsTerminalShow", "Zobrazit"}};
+  for (int i = 0; i < terminal.size() && i < 2; ++i) terminal[i]->setText(T(terminalKeys[i][0], terminalKeys[i][1]));
+  CheckCheckEEREAD->setText(T("OptionsVerifyReads", "Kontrolovat čtení"));
+  BtnCancel->setText(T("OptionsCancel", "Storno"));
 }
 
 bool TFormOptions::ReadCheckChecked() { return CheckCheckEEREAD->isChecked(); }

@@ -31,6 +31,8 @@ public:
   bool SpoilCrcChecked() override;
   bool SpoilCrcVisible() override;
 
+  // Captions in the language of the moment.
+  void UpdateTexts();
   // Applies the level and terminal choices.
   void RGroupLevelsClick();
   void BtnOKClick();

@@ -2,6 +2,7 @@
 // channel on a pseudo-terminal whose other end is a simulated device served in this process.
 #include "controller/ControllerFakes.h"
 #include "controller/ui/TFormMain.h"
+#include "controller/ui/TFormAbout.h"
 #include "controller/ui/TFormMsgBox.h"
 #include "controller/ui/TFormOptions.h"
 #include "controller/ui/TFormProgress.h"
@@ -342,6 +343,29 @@ TEST_F(MainWindow, OptionsCancelRestoresLanguageAndLevelAndBasicHidesTheExtras)
   EXPECT_EQ(options.RGroupExpLevel->ItemIndex(), 2);
   EXPECT_EQ(options.ComboLanguage->currentText(), language);
   EXPECT_FALSE(options.isVisible());
+}
+
+} // namespace
+} // namespace kxtest
+
+namespace kxtest {
+namespace {
+
+TEST_F(MainWindow, AboutShowsTheProductLineAndTheMakersNoticeForVariantZero)
+{
+  auto form = Make({});
+  TFormAbout& about = form->AboutWindow();
+  about.show();
+  EXPECT_TRUE(about.findChild<QLabel*>("LabelCopyright")->isVisible());
+  EXPECT_FALSE(about.findChild<QLabel*>("LabelVersion")->text().isEmpty());
+  const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+  if (!shots.isEmpty()) {
+    about.grab().save(shots + "/about.png");
+    form->OptionsWindow().show();
+    form->OptionsWindow().grab().save(shots + "/options.png");
+    form->OptionsWindow().BtnCancelClick();
+  }
+  about.close();
 }
 
 } // namespace
