@@ -728,7 +728,7 @@ void TFormMain::StartRunning()
   bool loaded = !writeFile.empty() && LoadConfigFile(writeFile, true);
   if (!loaded)
     for (const std::string& f : CommandLine.Files()) loaded = LoadConfigFile(f, true) || loaded;
-  if (!loaded && !CommandLine.Has("/READ=") && !LoadConfigFile(Join(SaveDir, SaveName), false) && Controller)
+  if (!loaded && !LoadConfigFile(Join(SaveDir, SaveName), false) && Controller)
     Controller->NewIfSingleModule();
 
   Timer1->start();
@@ -765,6 +765,11 @@ void TFormMain::StartRunning()
 
 void TFormMain::MainTick()
 {
+  if (FirstTime) {
+    // A user's first run opens the options; beside the main window, so the tick goes on.
+    FirstTime = false;
+    if (!Unattended_) FormOptions->show();
+  }
   if (InTick) return;
   InTick = true;
   try {
