@@ -8,8 +8,25 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKX_TESTS=OFF >/dev/
 ./scripts/fresh-autogen.sh "$build"
 cmake --build "$build" -j "$(nproc)"
 program="$build/app/kxinit/KXInit"
-if [ -x "$program" ]; then
-  exec "$program" "$@"
+args=("$@")
+sim_pid=""
+# With no port given, a simulated device on a pseudo-terminal stands at the other end.
+if ! printf '%s\n' "${args[@]}" | grep -qi '^/PORT='; then
+  sim_out=$(mktemp)
+  "$build/tools/devsim/kx-devsim" --protocol 5 --password 1234 --type 0xA4D380 >"$sim_out" &
+  sim_pid=$!
+  trap '[ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; rm -f "$sim_out"' EXIT
+  for _ in $(seq 50); do [ -s "$sim_out" ] && break; sleep 0.1; done
+  port=$(head -n1 "$sim_out")
+  echo "kx-devsim serves a device on $port (login password 1234)"
+  args+=("/PORT=$port")
 fi
-echo "Built the libraries. The configuration tool's main window is not part of the build yet,"
-echo "so there is no program to start; ./test.sh runs what exists."
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  # No display: an unattended connection to the device, reporting the exit code
+  # (1 done, 2 failed, 3 cancelled).
+  set +e
+  QT_QPA_PLATFORM=offscreen timeout 300 "$program" "${args[@]}" /READ= /PASSWORD=1234
+  echo "KXInit exit code: $?"
+  exit 0
+fi
+"$program" "${args[@]}"

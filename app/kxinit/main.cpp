@@ -1,0 +1,35 @@
+#include "controller/VUniModule.h"
+#include "controller/ui/TFormMain.h"
+#include "platform/MessageBox.h"
+#include "platform/UiText.h"
+#include "platform/ui/MessageBoxDialog.h"
+
+#include <QApplication>
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("KX Init");
+  std::vector<std::string> params;
+  for (const QString& a : QApplication::arguments().mid(1)) params.push_back(platform::QStringToUi(a));
+  int exitCode = 0;
+  {
+    platform::MessageBoxDialog boxes;
+    const bool unattended = TCommandLine({params}).Has("/WRITE=") || TCommandLine({params}).Has("/READ=");
+    // An unattended run never waits on a box.
+    platform::MessageBoxHandler* previous = platform::SetMessageBoxHandler(unattended ? nullptr : &boxes);
+    TFormMain form(params, DeviceModuleClasses());
+    form.show();
+    app.setQuitOnLastWindowClosed(false);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+      if (form.IsClosed()) app.quit();
+    });
+    poll.start(50);
+    app.exec();
+    exitCode = form.GetExitCode();
+    platform::SetMessageBoxHandler(previous);
+  }
+  return exitCode;
+}

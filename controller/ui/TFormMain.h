@@ -1,0 +1,207 @@
+#pragma once
+#include "comm/VZelCommunicationComponent.h"
+#include "controller/CommandLine.h"
+#include "controller/ControllerServices.h"
+#include "controller/VPluggedMemoryMap.h"
+#include "model/ModelServices.h"
+#include "platform/ui/Form.h"
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QGroupBox;
+class QTimer;
+class TFormAbout;
+class TFormMsgBox;
+class TFormOptions;
+class TFormProgress;
+class TKXADCdect;
+class TZelCleverComm;
+class VZelAppInfo;
+class VZelLanguage;
+class VZelLanguageForms;
+class VZelTerminal;
+class VZelTopDistributor;
+namespace platform {
+class FileDialog;
+}
+
+// The configuration tool's main window: owns the switching channel, the root distributor and its
+// 10 ms timer, the terminal, language and application components and the main controller; shows
+// the connection and the device identity; loads and saves configuration files; runs the command
+// line and the close sequence.
+class TFormMain : public platform::Form, public IControllerWindow, public IMainWindow, public ITextLookup,
+                  public IConnectionOptions {
+  Q_OBJECT
+public:
+  TFormMain(std::vector<std::string> params, std::vector<ModuleClass> classes);
+  ~TFormMain() override;
+
+  // IControllerWindow
+  VZelGeneralDistributor* RootDistributor() override;
+  VZelLanguage* EngineLanguage() override;
+  std::string ApplicationName() override { return "KX Init"; }
+  void SetConnectButton(const std::string& caption) override;
+  void SetConnectionLabel(const std::string& text) override;
+  void SetCancelEnabled(bool enabled) override;
+  void EnableReadWrite() override;
+  void SetStatusImage(int index) override { StatusImage = index; }
+  void ShowChannelState() override;
+  void SetSerialSignals() override;
+  void TerminalLine(TerminalLineKind kind, const std::string& text) override;
+  void SetBrandVariant(int variant, const std::string& typeHex, bool remember) override;
+  bool ConfirmDiscard() override;
+  void AttachFrame(QObject* frame) override;
+  void FillNewConfigurationMenu(const std::vector<NewConfigurationItem>& items) override;
+  // The live-values window is not part of this program yet: nothing to show the values in.
+  void MonitoringEngine(TKXUniversal*) override {}
+  void ChangeMonitoring(TKXUniversal*, bool, TKxUniversal_Monitoring*) override {}
+  void FloatMonitoring() override {}
+  void HideMonitoring() override {}
+  bool CommandLineValue(const std::string& prefixUpper, std::string& value) override;
+  bool Unattended() override { return Unattended_; }
+  void SetExitCode(int code) override { ExitCode = code; }
+  void CloseMainWindow() override;
+  int ReadMachineOrUserInteger(const std::string& section, const std::string& name, int def) override;
+  std::string ReadString(const std::string& section, const std::string& name, const std::string& def) override;
+  void WriteString(const std::string& section, const std::string& name, const std::string& value) override;
+  std::string LocaleCountryCode() override { return {}; }
+
+  // IMainWindow
+  void SetSaved(bool saved) override;
+  void ShowDeviceIdentity(const std::string& deviceName, const std::string& version) override;
+  void ShowMemorySizes(const std::string& total, const std::string& used, const std::string& free,
+                       TColor freeColour) override;
+  void ShowLayoutResult(bool layoutOk) override;
+  int MessageBox(const std::string& text, const std::string& caption, int flags) override;
+  int AppMessageBox(const std::string& text, int flags) override;
+  ITextLookup* Language() override { return this; }
+
+  // ITextLookup
+  std::string GetText(const std::string& section, const std::string& key, const std::string& def) override;
+  std::string GetSuffixedText(const std::string& section, const std::string& key, const std::string& def) override;
+
+  // IConnectionOptions: the password is kept for this run only, never stored.
+  std::string PhoneNumber() override { return Phone; }
+  std::string Password() override { return SessionPassword; }
+  bool EditPhoneNumber(std::string& number) override;
+  bool EditPassword(std::string& password) override;
+
+  // Files.
+  bool LoadConfigFile(const std::string& fileName, bool report);
+  void SaveConfigFile(const std::string& fileName);
+  bool EnsureDirectory(const std::string& path);
+
+  // Handlers.
+  void ReadEEPROMClick();
+  void WriteEEPROMClick();
+  void BtnConnectClick();
+  void BtnPrerusitClick();
+  void BtnDisConClick();
+  void ComboCommChange(const std::string& port);
+  void MenuFileLoadDevCfgClick();
+  void MenuFileSaveDevCfgClick();
+  void MenuSaveReportClick();
+  void MenuClearCurrentClick();
+  void VZSComm321StateChange(QObject* sender, TCommState state);
+
+  // Start-up and the tick.
+  void loadPCcfg1();
+  void StartRunning();
+  void MainTick();
+  void SaveOptions();
+
+  int GetExitCode() const { return ExitCode; }
+  bool IsSaved() const { return Saved; }
+  bool IsRunning() const { return Running; }
+  bool IsClosed() const { return Closed; }
+  TKXADCdect* GetController() const { return Controller.get(); }
+  TZelCleverComm& Channel() { return *VZSComm321; }
+  TFormMsgBox& MessageWindow() { return *FormMsgBox; }
+  TFormProgress& ProgressWindow() { return *FormProgress; }
+  TFormOptions& OptionsWindow() { return *FormOptions; }
+  TFormAbout& AboutWindow() { return *FormAbout; }
+  VZelAppInfo& AppInfo() { return *VZelAppInfo1; }
+  std::string ConfigFolder() const { return SaveDir; }
+  std::string ConfigFileName() const { return SaveName; }
+
+protected:
+  void closeEvent(QCloseEvent* e) override;
+
+private:
+  void BuildControls();
+  void CreateController();
+  void ShowConnectionDisplay(QObject* sender, TCommState state);
+  void ApplyCaption();
+  std::string Texts(const std::string& key, const char* defaultUtf8);
+  // Captions looked up in section "Texts", applied again whenever the language changes.
+  void Caption(const char* key, const char* defaultUtf8, std::function<void(const QString&)> set);
+  void ApplyCaptions();
+  struct CaptionEntry {
+    const char* key;
+    const char* defaultUtf8;
+    std::function<void(const QString&)> set;
+  };
+  std::vector<CaptionEntry> Captions;
+  void ErrorBox(const std::string& text);
+
+  TCommandLine CommandLine;
+  std::vector<ModuleClass> Classes;
+  std::unique_ptr<VZelLanguage> VZelLanguage1;
+  std::unique_ptr<VZelLanguageForms> LanguageForms;
+  VZelAppInfo* VZelAppInfo1 = nullptr;
+  std::unique_ptr<TZelCleverComm> VZSComm321;
+  std::unique_ptr<VZelTopDistributor> VZelTopDistributor1;
+  QTimer* Timer1 = nullptr;
+  VZelTerminal* VZelTerminal1 = nullptr;
+  std::unique_ptr<TFormMsgBox> FormMsgBox;
+  std::unique_ptr<TFormProgress> FormProgress;
+  std::unique_ptr<TFormOptions> FormOptions;
+  std::unique_ptr<TFormAbout> FormAbout;
+  std::unique_ptr<TKXADCdect> Controller;
+
+  QMenuBar* MainMenu = nullptr;
+  QMenu* MenuCreateNew = nullptr;
+  QLabel* LabelMainMessage = nullptr;
+  QPushButton* ReadEEPROM = nullptr;
+  QPushButton* WriteEEPROM = nullptr;
+  QPushButton* BtnConnect = nullptr;
+  QPushButton* BtnPrerusit = nullptr;
+  QPushButton* BtnDisCon = nullptr;
+  QComboBox* ComboComm = nullptr;
+  QLabel* LabelComm = nullptr;
+  QLabel* LabelMemLenFree = nullptr;
+  QLabel* LabelMemLenTotal = nullptr;
+  QLabel* LabelMemLenCfg = nullptr;
+  QLabel* LabelID = nullptr;
+  QLabel* LabelVersion = nullptr;
+  QPointer<QWidget> AttachedFrame;
+
+  bool Saved = false;
+  bool SavedKnown = false;
+  bool Running = false;
+  bool CloseRequested = false;
+  bool Closed = false;
+  bool FirstTime = false;
+  bool CloseQueryAsked = false;
+  bool InCloseQuery = false;
+  bool CommPortChanged = false;
+  bool Unattended_ = false;
+  bool InTick = false;
+  bool OptionsSaved = false;
+  int ExitCode = 0;
+  int StatusImage = 8;
+  int BrandVariant = 0;
+  std::string DefaultDir;
+  std::string SaveDir, SaveName;      // SaveDialog1 and OpenDialog1
+  std::string ReportDir;              // SaveDialog2
+  std::string Phone, SessionPassword;
+};

@@ -1,0 +1,372 @@
+// The main window offscreen, with a test device module; the end-to-end runs use the real serial
+// channel on a pseudo-terminal whose other end is a simulated device served in this process.
+#include "controller/ControllerFakes.h"
+#include "controller/ui/TFormMain.h"
+#include "controller/ui/TFormAbout.h"
+#include "controller/ui/TFormMsgBox.h"
+#include "controller/ui/TFormOptions.h"
+#include "controller/ui/TFormProgress.h"
+#include "platform/ui/RadioGroup.h"
+#include <QCheckBox>
+#include <QRadioButton>
+#include "controller/VUniModule.h"
+
+#include "comm/TZelCleverComm.h"
+#include "foundation/ui/VZelAppInfo.h"
+#include "support/MessageBoxResponder.h"
+#include "support/TempSettings.h"
+#include "tools/devsim/DeviceSim45.h"
+#include "tools/devsim/SimLine.h"
+#include "platform/Clock.h"
+
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace kxtest {
+namespace {
+
+constexpr uint32_t kType = 0xA4D380;
+
+std::vector<ModuleClass> Classes()
+{
+  TestModuleSpec spec;
+  spec.name = "A4";
+  spec.types = {{kType, {0x0501}, "Unit A4"}};
+  spec.memorySize = 1024;
+  return {TestModuleClass(spec)};
+}
+
+bool RunUntil(const std::function<bool()>& done, int ms)
+{
+  QDeadlineTimer deadline(ms);
+  while (!done() && !deadline.hasExpired()) {
+    QEventLoop loop;
+    QTimer::singleShot(2, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return done();
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+  std::unique_ptr<TFormMain> Make(std::vector<std::string> params)
+  {
+    auto form = std::make_unique<TFormMain>(std::move(params), Classes());
+    form->show();
+    EXPECT_TRUE(RunUntil([&] { return form->IsRunning(); }, 5000));
+    return form;
+  }
+  // A configuration of the test module saved as XML.
+  std::string SavedConfiguration(const std::string& name)
+  {
+    auto form = Make({});
+    form->GetController()->NewConfigurationClick(kType, 0x0501);
+    auto& module = static_cast<TestModule&>(*form->GetController()->Module(0));
+    module.Station->SetValue("WELL 7");
+    module.Bytes[0]->LoadValue(0x42);
+    form->GetController()->SettingsRoot()->RequestAccept();
+    const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+    form->SaveConfigFile(path);
+    return path;
+  }
+  TempSettings settings;
+  MessageBoxResponder boxes;
+  QTemporaryDir dir;
+};
+
+TEST_F(MainWindow, LoadsByExtensionWithoutCaseAndRefusesUnknownOnes)
+{
+  const std::string saved = SavedConfiguration("cfg.xml");
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(saved)));
+  const QString upper = dir.filePath("CFG2.XML");
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(saved), upper));
+
+  auto form = Make({});
+  EXPECT_TRUE(form->LoadConfigFile(upper.toStdString(), true));
+  auto& module = static_cast<TestModule&>(*form->GetController()->Module(0));
+  ASSERT_NE(module.Station, nullptr);
+  EXPECT_EQ(module.Station->GetBytes(), "WELL 7");
+  EXPECT_TRUE(form->IsSaved());
+
+  boxes.Expect("cfg.txt", platform::IDOK);
+  EXPECT_FALSE(form->LoadConfigFile(dir.filePath("cfg.txt").toStdString(), true));
+  boxes.Expect("missing.xml", platform::IDOK);
+  EXPECT_FALSE(form->LoadConfigFile(dir.filePath("missing.xml").toStdString(), true));
+  boxes.Expect("out.txt", platform::IDOK);
+  form->SaveConfigFile(dir.filePath("out.txt").toStdString());
+  EXPECT_FALSE(QFile::exists(dir.filePath("out.txt")));
+}
+
+TEST_F(MainWindow, SavingIntoMissingFoldersCreatesThem)
+{
+  const std::string saved = SavedConfiguration("a/b/c/cfg.xml");
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(saved)));
+}
+
+TEST_F(MainWindow, PortComboIsDisabledWhileConnected)
+{
+  auto form = Make({});
+  auto* combo = form->findChild<QComboBox*>("ComboComm");
+  ASSERT_NE(combo, nullptr);
+  form->VZSComm321StateChange(nullptr, CommStateConnected);
+  EXPECT_FALSE(combo->isEnabled());
+  form->VZSComm321StateChange(nullptr, CommStateDisconnected);
+  EXPECT_TRUE(combo->isEnabled());
+}
+
+TEST(MessageWindow, NoticesAppearOneAfterAnother)
+{
+  TFormMsgBox box;
+  box.AddMessage("first", "KX Init", 16);
+  box.AddMessage("second", "KX Init", 48);
+  box.AddMessage("third", "KX Init", 64);
+  auto* label = box.findChild<QLabel*>("Label1");
+  ASSERT_TRUE(box.isVisible());
+  EXPECT_EQ(label->text(), "first");
+  EXPECT_EQ(box.IconIndex(), 0);
+  box.BtnOkClick();
+  EXPECT_EQ(label->text(), "second");
+  EXPECT_EQ(box.IconIndex(), 1);  // 48 is the warning, not the error
+  box.BtnOkClick();
+  EXPECT_EQ(label->text(), "third");
+  box.BtnOkClick();
+  EXPECT_FALSE(box.isVisible());
+  EXPECT_EQ(box.QueueLength(), 0);
+}
+
+TEST(MessageWindow, NoticeDuringQuestionWaitsAndClosingAQuestionGivesMinusOne)
+{
+  TFormMsgBox box;
+  int answer = 0;
+  QTimer::singleShot(0, &box, [&] {
+    box.AddMessage("later", "KX Init", 64);
+    EXPECT_FALSE(box.findChild<QLabel*>("Label1")->text() == "later");
+    box.close();
+  });
+  answer = box.Ask("Switch?", "KX Init", 32, {"Yes", "No", ""}, 0);
+  EXPECT_EQ(answer, -1);
+  ASSERT_TRUE(box.isVisible());
+  EXPECT_EQ(box.findChild<QLabel*>("Label1")->text(), "later");
+  EXPECT_FALSE(box.findChild<QPushButton*>("Button1")->isVisible());
+}
+
+TEST(MessageWindow, TwoButtonQuestionIgnoresTheRightText)
+{
+  TFormMsgBox box;
+  QTimer::singleShot(0, &box, [&] {
+    EXPECT_TRUE(box.findChild<QPushButton*>("Button1")->isVisible());
+    EXPECT_TRUE(box.findChild<QPushButton*>("BtnOk")->isVisible());
+    EXPECT_FALSE(box.findChild<QPushButton*>("Button3")->isVisible());
+    box.BtnOkClick();
+  });
+  EXPECT_EQ(box.Ask("Import?", "KX Init", 48, {"Import", "Cancel"}, 1), 1);
+}
+
+// A pseudo-terminal whose far end is a simulated device in this process.
+class PtyDevice {
+public:
+  explicit PtyDevice(devsim::Device45Config config) : device(config), line(device, 0)
+  {
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    grantpt(master);
+    unlockpt(master);
+    path = ptsname(master);
+    QObject::connect(&pump, &QTimer::timeout, [this] { Pump(); });
+    pump.start(1);
+  }
+  ~PtyDevice() { Kill(); }
+  // The far end goes away: the device stops answering and the terminal hangs up.
+  void Kill()
+  {
+    pump.stop();
+    if (master >= 0) close(master);
+    master = -1;
+  }
+  devsim::DeviceSim45 device;
+  devsim::SimLine line;
+  std::string path;
+
+private:
+  void Pump()
+  {
+    char buf[512];
+    for (;;) {
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      line.hostSend(std::string_view(buf, size_t(n)), platform::TickCount());
+    }
+    const std::string out = line.advance(platform::TickCount());
+    if (!out.empty()) (void)!write(master, out.data(), out.size());
+  }
+  int master = -1;
+  QTimer pump;
+};
+
+devsim::Device45Config DeviceConfig(const std::string& password)
+{
+  devsim::Device45Config c;
+  c.protocol = 5;
+  c.type = kType;
+  c.version = 0x0501;
+  c.memorySize = 1024;
+  c.password = password;
+  return c;
+}
+
+class Unattended : public MainWindow {
+protected:
+  std::map<QString, QVariant> SettingsSnapshot()
+  {
+    std::map<QString, QVariant> values;
+    QDir base(settings.UserFolder());
+    const QString file = base.filePath("ZEL s.r.o./KX Init.ini");
+    QSettings ini(file, QSettings::IniFormat);
+    for (const QString& k : ini.allKeys()) values[k] = ini.value(k);
+    return values;
+  }
+  int RunWrite(PtyDevice& sim, const std::string& file, const std::string& password, bool killMidway = false)
+  {
+    auto form = std::make_unique<TFormMain>(
+        std::vector<std::string>{"/WRITE=" + file, "/PORT=" + sim.path, "/PASSWORD=" + password}, Classes());
+    form->show();
+    EXPECT_TRUE(RunUntil(
+        [&] {
+          if (killMidway && form->GetController() && form->GetController()->GetMetaState() == StateWork &&
+              form->ProgressWindow().isVisible())
+            sim.Kill();
+          return form->IsClosed();
+        },
+        60000));
+    return form->GetExitCode();
+  }
+};
+
+TEST_F(Unattended, WriteOfAConfigurationExitsOneAndTheDeviceHoldsIt)
+{
+  const std::string file = SavedConfiguration("unattended.xml");
+  const auto before = SettingsSnapshot();
+  ASSERT_FALSE(before.empty());  // the store is where we look
+  PtyDevice sim(DeviceConfig("1234"));
+  EXPECT_EQ(RunWrite(sim, file, "1234"), 1);
+  const std::vector<uint8_t>& m = sim.device.memory;
+  ASSERT_GE(m.size(), 21u);
+  // The test module keeps only the station name in its XML; the bytes are the built defaults.
+  EXPECT_EQ(m[4], 0x01);
+  EXPECT_EQ(std::string(m.begin() + 14, m.begin() + 20), "WELL 7");
+  auto after = SettingsSnapshot();
+  EXPECT_EQ(after.count("Options/FirstTime"), 1u);
+  after.erase("Options/FirstTime");
+  auto expected = before;
+  expected.erase("Options/FirstTime");
+  EXPECT_EQ(after, expected);
+}
+
+TEST_F(Unattended, WrongPasswordExitsTwo)
+{
+  const std::string file = SavedConfiguration("unattended.xml");
+  PtyDevice sim(DeviceConfig("1234"));
+  EXPECT_EQ(RunWrite(sim, file, "9999"), 2);
+}
+
+TEST_F(Unattended, PeerGoneMidTransferExitsTwo)
+{
+  const std::string file = SavedConfiguration("unattended.xml");
+  PtyDevice sim(DeviceConfig("1234"));
+  EXPECT_EQ(RunWrite(sim, file, "1234", true), 2);
+}
+
+TEST_F(Unattended, ReadButtonReadsTheDeviceIntoThePages)
+{
+  PtyDevice sim(DeviceConfig("1234"));
+  // The test module's older layout: A5 A6, used length 25, ten bytes, "PUMP".
+  const uint8_t image[] = {0xA5, 0xA6, 0, 25, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 'P', 'U', 'M', 'P', 0};
+  std::copy(std::begin(image), std::end(image), sim.device.memory.begin());
+  auto form = Make({"/PORT=" + sim.path, "/PASSWORD=1234"});
+  auto* read = form->findChild<QPushButton*>("ReadEEPROM");
+  ASSERT_NE(read, nullptr);
+  read->setEnabled(true);
+  read->click();
+  ASSERT_TRUE(RunUntil([&] { return form->MessageWindow().QueueLength() > 0; }, 30000)) << "no read result";
+  auto* label = form->MessageWindow().findChild<QLabel*>("Label1");
+  EXPECT_EQ(label->text().toStdString(), VUniModule::Text("EepReadOK", ""));
+  auto& module = static_cast<TestModule&>(*form->GetController()->Module(0));
+  ASSERT_NE(module.Station, nullptr);
+  EXPECT_EQ(module.Station->GetBytes(), "PUMP");
+  EXPECT_FALSE(form->findChild<QComboBox*>("ComboComm")->isEnabled());  // connected
+  const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+  if (!shots.isEmpty()) {
+    form->grab().save(shots + "/main-window.png");
+    form->MessageWindow().grab().save(shots + "/message-window.png");
+  }
+  form->MessageWindow().BtnOkClick();
+}
+
+} // namespace
+} // namespace kxtest
+
+namespace kxtest {
+namespace {
+
+// As the user chooses: a click on the group's button.
+void Choose(platform::RadioGroup* group, int index) { group->findChildren<QRadioButton*>()[index]->click(); }
+
+TEST_F(MainWindow, OptionsCancelRestoresLanguageAndLevelAndBasicHidesTheExtras)
+{
+  auto form = Make({});
+  TFormOptions& options = form->OptionsWindow();
+  options.RGroupExpLevel->SetItemIndex(2);
+  options.show();
+  EXPECT_TRUE(options.RGroupTerminal->isVisible());
+  EXPECT_TRUE(options.CheckCheckEEREAD->isVisible());
+  EXPECT_TRUE(options.CheckSpoilCRC->isVisible());
+  Choose(options.RGroupExpLevel, 0);
+  EXPECT_FALSE(options.RGroupTerminal->isVisible());
+  EXPECT_FALSE(options.CheckCheckEEREAD->isVisible());
+  EXPECT_FALSE(options.CheckSpoilCRC->isVisible());
+  const QString language = options.ComboLanguage->currentText();
+  ASSERT_GE(options.ComboLanguage->count(), 2);
+  options.ComboLanguage->setCurrentIndex(options.ComboLanguage->currentIndex() == 0 ? 1 : 0);
+  EXPECT_NE(options.ComboLanguage->currentText(), language);
+  options.BtnCancelClick();
+  EXPECT_EQ(options.RGroupExpLevel->ItemIndex(), 2);
+  EXPECT_EQ(options.ComboLanguage->currentText(), language);
+  EXPECT_FALSE(options.isVisible());
+}
+
+} // namespace
+} // namespace kxtest
+
+namespace kxtest {
+namespace {
+
+TEST_F(MainWindow, AboutShowsTheProductLineAndTheMakersNoticeForVariantZero)
+{
+  auto form = Make({});
+  TFormAbout& about = form->AboutWindow();
+  about.show();
+  EXPECT_TRUE(about.findChild<QLabel*>("LabelCopyright")->isVisible());
+  EXPECT_FALSE(about.findChild<QLabel*>("LabelVersion")->text().isEmpty());
+  const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+  if (!shots.isEmpty()) {
+    about.grab().save(shots + "/about.png");
+    form->OptionsWindow().show();
+    form->OptionsWindow().grab().save(shots + "/options.png");
+    form->OptionsWindow().BtnCancelClick();
+  }
+  about.close();
+}
+
+} // namespace
+} // namespace kxtest
