@@ -1,6 +1,8 @@
 #include "ModemRig.h"
 #include "modem/VZelModemPerif_CPIN.h"
 #include "modem/VZelModemPerif_Identity.h"
+#include "modem/VZelModemPerif_Network.h"
+#include "tools/modemsim/GsmNetwork.h"
 #include "tools/modemsim/GsmSimCard.h"
 
 #include <gtest/gtest.h>
@@ -11,18 +13,23 @@ namespace {
 
 using kxtest::ModemRig;
 
-// The engine with the identity and SIM PIN peripherals, against a simulated modem with a SIM card.
+// The engine with the identity, SIM PIN and network peripherals, against a simulated modem with a
+// SIM card in a network.
 class SimPinRig : public ModemRig {
 public:
   SimPinRig()
   {
     modemsim::InstallGsmSimCard(sim, card);
+    modemsim::InstallGsmNetwork(sim, net, card);
     identity = static_cast<VZelModemPerif_Identity*>(
         modem.AddPerif(std::make_unique<VZelModemPerif_Identity>(&modem, identityRecord, changedIdentity, cpinRecord)));
     cpin = static_cast<VZelModemPerif_CPIN*>(
         modem.AddPerif(std::make_unique<VZelModemPerif_CPIN>(&modem, cpinRecord, changedCPIN, identityRecord)));
+    network = static_cast<VZelModemPerif_Network*>(
+        modem.AddPerif(std::make_unique<VZelModemPerif_Network>(&modem, networkRecord)));
     identity->OnIdentified = [this](const std::string& maker, const std::string& model) {
       identity->ModemIdentified(maker, model);
+      network->ModemIdentified(maker, model);
     };
     changedCPIN.Set(this, [this](void*, VZelModemPerifCPINState s) { states.push_back(s); });
     changedIdentity.Set(this, [this](void*) { ++identityChanges; });
@@ -32,6 +39,7 @@ public:
   {
     identity->Detach();
     cpin->Detach();
+    network->Detach();
   }
   // Command lines the simulator took that contain `text`.
   int CountSent(const std::string& text) const
@@ -42,6 +50,9 @@ public:
   bool RunUntilReady(uint32_t limit) { return RunUntil([this] { return cpin->IsReady() && identity->IsReady(); }, limit); }
 
   std::shared_ptr<modemsim::GsmSimCard> card = std::make_shared<modemsim::GsmSimCard>();
+  std::shared_ptr<modemsim::GsmNetwork> net = std::make_shared<modemsim::GsmNetwork>();
+  VZelModemPerifRecord_Network networkRecord{&modem};
+  VZelModemPerif_Network* network = nullptr;
   VZelModemPerifRecord_Identity identityRecord{&modem};
   VZelModemPerifRecord_CPIN cpinRecord{&modem};
   TNotifyEvent changedIdentity;
@@ -58,7 +69,6 @@ TEST(SimPin, DatabaseLineForTheIccidUnlocksTheSim)
   rig.cpinRecord.SetDatabase({"8942000000000000009=1111,,,", "8942000000000000001=1234,5555,12345678,"});
   ASSERT_TRUE(rig.RunUntilReady(30000));
   EXPECT_EQ(rig.card->entries, std::vector<std::string>{"\"1234\""});
-  EXPECT_TRUE(rig.modem.IsReadyToGo());
   EXPECT_EQ(rig.states.front(), vzmpCPINWantPIN);
   EXPECT_EQ(rig.states.back(), vzmpCPINReady);
   // The IMSI waits for the unlocked SIM; the ICCID is stored without its quotes.
@@ -240,6 +250,81 @@ TEST(Identity, PrefixedAnswersStoreOnlyTheValue)
   EXPECT_EQ(rig.identityRecord.Model().Text, "KX 35i");
   EXPECT_EQ(rig.identityRecord.Revision().Text, "2.0");
   EXPECT_TRUE(rig.identity->MakerFirst());
+}
+
+TEST(Network, LockedSimWithItsStoredPinEndsReadyToGo)
+{
+  SimPinRig rig;
+  rig.cpinRecord.SetDatabase({"8942000000000000001=1234,,,"});
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.modem.IsReadyToGo(); }, 60000));
+  const VZelModemPerifRecord_Network& r = rig.networkRecord;
+  EXPECT_EQ(r.Signal, 20);
+  EXPECT_EQ(r.Value, vzmpNetwork_CREGValueRegist);
+  EXPECT_EQ(r.Solic, vzmpNetwork_CREGSolicFull);
+  EXPECT_EQ(rig.network->Registration(), VZelModemPerif_Network::kCGREG);
+  EXPECT_EQ(r.LocArea, 0x0A1B);
+  EXPECT_EQ(r.CellID, 0x1234);
+  ASSERT_EQ(r.Operators.size(), 1u);
+  EXPECT_EQ(r.Operators[0].Name[0], "ZEL Mobile");
+  EXPECT_EQ(r.Operators[0].Name[1], "ZEL");
+  EXPECT_EQ(r.Operators[0].Name[2], "23001");
+  // All names known: no more format switches, only re-reads.
+  const int switches = rig.CountSent("+COPS=3");
+  rig.Run(30000);
+  EXPECT_EQ(rig.CountSent("+COPS=3"), switches);
+  EXPECT_TRUE(rig.modem.IsReadyToGo());
+}
+
+TEST(Network, NoSignalStaysUnreadyAndIsReadEvery2s)
+{
+  SimPinRig rig;
+  rig.card->locked = false;
+  rig.net->signal = 99;
+  rig.Run(30000);
+  EXPECT_FALSE(rig.network->IsReady());
+  const int reads = rig.CountSent("+CSQ");
+  rig.Run(10000);
+  EXPECT_GE(rig.CountSent("+CSQ") - reads, 4);
+  EXPECT_LE(rig.CountSent("+CSQ") - reads, 6);
+  rig.net->signal = 15;
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.network->IsReady(); }, 5000));
+}
+
+TEST(Network, UnsolicitedReportsWithOneOrThreeItems)
+{
+  SimPinRig rig;
+  rig.card->locked = false;
+  rig.net->attached = 0;
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.network->IsReady(); }, 60000));
+  EXPECT_EQ(rig.network->Registration(), VZelModemPerif_Network::kCREG);
+  rig.Run(3000);
+  rig.channel.Receive("\r\n+CREG: 5\r\n");
+  rig.Run(100);
+  EXPECT_EQ(rig.networkRecord.Value, vzmpNetwork_CREGValueRoaming);
+  rig.channel.Receive("\r\n+CREG: 1,\"0B2C\",\"00FF\"\r\n");
+  rig.Run(100);
+  EXPECT_EQ(rig.networkRecord.Value, vzmpNetwork_CREGValueRegist);
+  EXPECT_EQ(rig.networkRecord.LocArea, 0x0B2C);
+  EXPECT_EQ(rig.networkRecord.CellID, 0x00FF);
+}
+
+TEST(Network, EricssonCellIdIsByteSwapped)
+{
+  SimPinRig rig;
+  rig.card->locked = false;
+  rig.card->maker = "ERICSSON";
+  rig.net->cellId = "0A1B";
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.network->IsReady(); }, 60000));
+  EXPECT_EQ(rig.networkRecord.CellID, 0x1B0A);
+}
+
+TEST(Network, NothingBeforeTheSimIsReady)
+{
+  SimPinRig rig;
+  rig.Run(30000);
+  EXPECT_EQ(rig.CountSent("+CSQ"), 0);
+  EXPECT_EQ(rig.CountSent("REG"), 0);
+  EXPECT_FALSE(rig.modem.IsReadyToGo());
 }
 
 } // namespace
