@@ -232,6 +232,8 @@ void VZelModemPerif_CPIN::LineReceived(uint32_t Now, const std::string* Line, bo
         record_.SetState(vzmpCPINNoCard);
         Handled = true;
       }
+      // Whatever was asked is asked again.
+      if (waiting_ != 0) SetWaiting(0);
       return;
     }
     if (code != -1 || Line->rfind("+CPIN: ", 0) != 0 || Line->size() < 9 ||

@@ -207,6 +207,11 @@ void VZelModemPerif_Identity::StoreAnswer(std::string line)
 void VZelModemPerif_Identity::LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled)
 {
   const int32_t code = Owner()->LastResult();
+  if (Line && code == -2) {
+    // A joined line failed somewhere: whatever was asked is asked again.
+    if (waiting_ != 0) SetWaiting(0);
+    return;
+  }
   if (Line && code == -1) {
     if (waiting_ < 1 || waiting_ > kVariants) return;
     const std::string text = Trimmed(*Line);

@@ -321,6 +321,7 @@ void VZelModemPerif_Network::LineReceived(uint32_t Now, const std::string* Line,
   const int32_t code = Owner()->LastResult();
   std::string rest;
   if (Line) {
+    if (code == -2 && waiting_ != 0) SetWaiting(0); // a joined line failed: asked again
     if (code != -1) return;
     if (AnswerOf(*Line, "+COPS: ", rest)) {
       copsRead_ = 1;

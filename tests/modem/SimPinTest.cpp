@@ -2,6 +2,7 @@
 #include "modem/VZelModemPerif_CPIN.h"
 #include "modem/VZelModemPerif_Identity.h"
 #include "modem/VZelModemPerif_Network.h"
+#include "modem/VZelModemPerif_Operation.h"
 #include "tools/modemsim/GsmNetwork.h"
 #include "tools/modemsim/GsmSimCard.h"
 
@@ -27,9 +28,13 @@ public:
         modem.AddPerif(std::make_unique<VZelModemPerif_CPIN>(&modem, cpinRecord, changedCPIN, identityRecord)));
     network = static_cast<VZelModemPerif_Network*>(
         modem.AddPerif(std::make_unique<VZelModemPerif_Network>(&modem, networkRecord)));
+    operation = static_cast<VZelModemPerif_Operation*>(
+        modem.AddPerif(std::make_unique<VZelModemPerif_Operation>(&modem, operationRecord)));
+    network->FixedLine = [this] { return operation->FixedLine(); };
     identity->OnIdentified = [this](const std::string& maker, const std::string& model) {
       identity->ModemIdentified(maker, model);
       network->ModemIdentified(maker, model);
+      operation->ModemIdentified(maker, model);
     };
     changedCPIN.Set(this, [this](void*, VZelModemPerifCPINState s) { states.push_back(s); });
     changedIdentity.Set(this, [this](void*) { ++identityChanges; });
@@ -40,6 +45,7 @@ public:
     identity->Detach();
     cpin->Detach();
     network->Detach();
+    operation->Detach();
   }
   // Command lines the simulator took that contain `text`.
   int CountSent(const std::string& text) const
@@ -53,6 +59,8 @@ public:
   std::shared_ptr<modemsim::GsmNetwork> net = std::make_shared<modemsim::GsmNetwork>();
   VZelModemPerifRecord_Network networkRecord{&modem};
   VZelModemPerif_Network* network = nullptr;
+  VZelModemPerifRecord_Operation operationRecord{&modem};
+  VZelModemPerif_Operation* operation = nullptr;
   VZelModemPerifRecord_Identity identityRecord{&modem};
   VZelModemPerifRecord_CPIN cpinRecord{&modem};
   TNotifyEvent changedIdentity;
@@ -325,6 +333,59 @@ TEST(Network, NothingBeforeTheSimIsReady)
   EXPECT_EQ(rig.CountSent("+CSQ"), 0);
   EXPECT_EQ(rig.CountSent("REG"), 0);
   EXPECT_FALSE(rig.modem.IsReadyToGo());
+}
+
+struct CmeeCase {
+  const char* range;
+  VZelModemPerifOperation_CMEEValue set;
+};
+
+class OperationCmee : public ::testing::TestWithParam<CmeeCase> {};
+
+TEST_P(OperationCmee, AutoSetsTheFullestConfirmedMode)
+{
+  SimPinRig rig;
+  rig.card->locked = false;
+  rig.net->cmeeRange = GetParam().range;
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.operationRecord.CMEE == GetParam().set; }, 30000));
+  EXPECT_EQ(rig.net->cmee, int(GetParam().set));
+  EXPECT_EQ(rig.CountSent("+CMEE=" + std::to_string(int(GetParam().set))), 1);
+  EXPECT_EQ(rig.operationRecord.ModemKind, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, OperationCmee,
+                         ::testing::Values(CmeeCase{"(0-2)", vzmpOperation_CMEEValue2},
+                                           CmeeCase{"(0,1)", vzmpOperation_CMEEValue1},
+                                           CmeeCase{"", vzmpOperation_CMEEValue1}));
+
+TEST(Operation, SleepNotListedGivesOn)
+{
+  SimPinRig rig;
+  rig.card->locked = false;
+  rig.net->cfun = 0;
+  rig.operationRecord.WantedCFUNState = vzmpOperation_CFUNStateSleep;
+  rig.operation->Recompute();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.operation->IsReady(); }, 30000));
+  EXPECT_EQ(rig.net->cfun, 1);
+  EXPECT_EQ(rig.CountSent("+CFUN=5"), 0);
+}
+
+TEST(Operation, RefusedCmeeTestMeansFixedLineWithoutPin)
+{
+  SimPinRig rig;
+  rig.net->cmeeRange = "ERROR";
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.operation->FixedLine(); }, 30000));
+  EXPECT_TRUE(rig.cpin->IsReady());
+  EXPECT_TRUE(rig.network->IsReady());
+  EXPECT_TRUE(rig.card->entries.empty());
+}
+
+TEST(Operation, OnlyErrorModeAndFunctionalityCommandsAreSent)
+{
+  SimPinRig rig;
+  rig.card->locked = false;
+  rig.Run(60000);
+  for (const char* c : {"+CCLK", "+CALA", "+CBC", "^SBC", "*EBCA"}) EXPECT_EQ(rig.CountSent(c), 0) << c;
 }
 
 } // namespace

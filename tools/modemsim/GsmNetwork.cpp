@@ -1,5 +1,7 @@
 #include "tools/modemsim/GsmNetwork.h"
 
+#include <cstdlib>
+
 namespace modemsim {
 
 void InstallGsmNetwork(ModemSim& modem, std::shared_ptr<GsmNetwork> net, std::shared_ptr<GsmSimCard> card)
@@ -11,6 +13,24 @@ void InstallGsmNetwork(ModemSim& modem, std::shared_ptr<GsmNetwork> net, std::sh
     r.handler = handler;
     modem.rules.push_back(std::move(r));
   };
+  for (const char* name : {"+CMEE", "+CFUN"}) {
+    const std::string n = name;
+    std::string GsmNetwork::*range = n == "+CMEE" ? &GsmNetwork::cmeeRange : &GsmNetwork::cfunRange;
+    int GsmNetwork::*value = n == "+CMEE" ? &GsmNetwork::cmee : &GsmNetwork::cfun;
+    add((n + "=?").c_str(), [n, net, range](ModemSim&, const std::string&, Lines& lines, std::string& final) {
+      if ((*net).*range == "ERROR") final = "ERROR";
+      else if (!((*net).*range).empty()) lines.push_back(n + ": " + (*net).*range);
+      return true;
+    });
+    add((n + "?").c_str(), [n, net, value](ModemSim&, const std::string&, Lines& lines, std::string&) {
+      lines.push_back(n + ": " + std::to_string((*net).*value));
+      return true;
+    });
+    add((n + "=*").c_str(), [n, net, value](ModemSim&, const std::string& command, Lines&, std::string&) {
+      (*net).*value = std::atoi(command.c_str() + n.size() + 1);
+      return true;
+    });
+  }
   add("+CSQ", [net](ModemSim&, const std::string&, Lines& lines, std::string&) {
     lines.push_back("+CSQ: " + std::to_string(net->signal) + ",99");
     return true;

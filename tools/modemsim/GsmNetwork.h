@@ -17,11 +17,14 @@ struct GsmNetwork {
   int attached = 1;
   // Set by the modem's commands.
   int cregMode = 0, cgregMode = 0, copsFormat = 0;
+  // Error reporting and functionality level: the test answers ("" a bare OK, "ERROR" refused).
+  std::string cmeeRange = "(0-2)", cfunRange = "(0,1,4)";
+  int cmee = 0, cfun = 1;
 
   int state(const GsmSimCard& card) const { return card.state() == "READY" ? registration : 0; }
 };
 
-// Adds "+CSQ", "+CREG", "+CGREG", "+CGATT" and "+COPS" answers to the rule table.
+// Adds "+CMEE", "+CFUN", "+CSQ", "+CREG", "+CGREG", "+CGATT" and "+COPS" answers to the rule table.
 void InstallGsmNetwork(ModemSim& modem, std::shared_ptr<GsmNetwork> net, std::shared_ptr<GsmSimCard> card);
 
 } // namespace modemsim
