@@ -1,9 +1,10 @@
-// Feeds arbitrary answer lines to the identity, SIM PIN and network peripherals, each after one of
+// Feeds arbitrary answer lines to the identity, SIM PIN, network and operation peripherals, each after one of
 // their own commands (or none), the way the engine offers them.
 #include "modem/VZelDECTModem.h"
 #include "modem/VZelModemPerif_CPIN.h"
 #include "modem/VZelModemPerif_Identity.h"
 #include "modem/VZelModemPerif_Network.h"
+#include "modem/VZelModemPerif_Operation.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,26 +22,32 @@ public:
     cpin = static_cast<VZelModemPerif_CPIN*>(
         AddPerif(std::make_unique<VZelModemPerif_CPIN>(this, cpinRecord, changedCPIN, identityRecord)));
     network = static_cast<VZelModemPerif_Network*>(AddPerif(std::make_unique<VZelModemPerif_Network>(this, networkRecord)));
+    operation =
+        static_cast<VZelModemPerif_Operation*>(AddPerif(std::make_unique<VZelModemPerif_Operation>(this, operationRecord)));
   }
   ~GsmModem() override
   {
     identity->Detach();
     cpin->Detach();
     network->Detach();
+    operation->Detach();
   }
   VZelModemPerifRecord_Identity identityRecord{this};
   VZelModemPerifRecord_CPIN cpinRecord{this};
   VZelModemPerifRecord_Network networkRecord{this};
+  VZelModemPerifRecord_Operation operationRecord{this};
   TNotifyEvent changedIdentity;
   TNotifyPINEvent changedCPIN;
   VZelModemPerif_Identity* identity;
   VZelModemPerif_CPIN* cpin;
   VZelModemPerif_Network* network;
+  VZelModemPerif_Operation* operation;
 };
 
 const char* const kCommands[] = {"",       "+CPIN?",  "+CPIN=\"1\",\"2\"", "+CPIN2=x", "+CREG?",  "+CREG=?",
                                  "+CREG=2", "+CGREG?", "+CGREG=?",          "+COPS?",   "+COPS=3,1", "+CSQ",
-                                 "+CGATT?", "+GMM",    "+CCID",             "^SCID",    "+CIMI"};
+                                 "+CGATT?", "+GMM",    "+CCID",             "^SCID",    "+CIMI",
+                                 "+CMEE=?", "+CMEE?",  "+CFUN=?",           "+CFUN?"};
 
 } // namespace
 
