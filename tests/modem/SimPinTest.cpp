@@ -108,6 +108,7 @@ TEST(SimPin, RefusedPinIsNeverSentAgainAlsoAfterRestarts)
   }
   EXPECT_EQ(rig.card->entries.size(), 1u);
   EXPECT_EQ(rig.card->pinAttempts, 2);
+  for (const std::string& line : rig.debug) EXPECT_EQ(line.find("9999"), std::string::npos) << line;
   EXPECT_FALSE(rig.modem.IsReadyToGo());
 
   // A new code is tried at once.
