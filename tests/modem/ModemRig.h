@@ -104,6 +104,7 @@ public:
   }
   ScriptPerif* script;
 
+  using VZelDECTModem::AddPerif;
   using VZelDECTModem::ClassifyFinalResult;
 
 protected:

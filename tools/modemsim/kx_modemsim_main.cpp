@@ -4,6 +4,8 @@
 #include "tools/devsim/DeviceSim2.h"
 #include "tools/devsim/DeviceSim45.h"
 #include "tools/devsim/PtyServe.h"
+#include "tools/modemsim/GsmNetwork.h"
+#include "tools/modemsim/GsmSimCard.h"
 #include "tools/modemsim/ModemSim.h"
 
 #include <cerrno>
@@ -30,6 +32,9 @@ int Usage()
   std::fprintf(stderr,
                "usage: kx-modemsim [--no-echo] [--identity TEXT] [--guard MS] [--dial-delay MS]\n"
                "                   [--device 2|3|4|5] [--in-call] [--silent] [--dial-result TEXT]\n"
+               "                   [--pin CODE | --unlocked]\n"
+               "  --pin CODE       the SIM's PIN (default 1234); the SIM asks for it until it is entered\n"
+               "  --unlocked       a SIM without PIN lock\n"
                "  --guard MS       escape guard time (S12), 0 to 5100 ms; default 1000\n"
                "  --device N       a simulated device of protocol N on the far end of calls\n"
                "  --in-call        start with a call up, in data mode\n"
@@ -45,11 +50,17 @@ int main(int argc, char** argv)
   modemsim::ModemSim modem;
   unsigned long device = 0, value = 0;
   bool inCall = false;
+  auto card = std::make_shared<modemsim::GsmSimCard>();
+  auto net = std::make_shared<modemsim::GsmNetwork>();
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
     if (arg == "--no-echo") {
       modem.echo = false;
+    } else if (arg == "--pin" && hasValue && std::strlen(argv[i + 1]) <= 8) {
+      card->pin = argv[++i];
+    } else if (arg == "--unlocked") {
+      card->locked = false;
     } else if (arg == "--in-call") {
       inCall = true;
     } else if (arg == "--silent") {
@@ -68,6 +79,8 @@ int main(int argc, char** argv)
     }
   }
 
+  modemsim::InstallGsmSimCard(modem, card);
+  modemsim::InstallGsmNetwork(modem, net, card);
   std::unique_ptr<devsim::SimDevice> far;
   if (device == 2) {
     far = std::make_unique<devsim::DeviceSim2>();

@@ -1,0 +1,245 @@
+#include "modem/VZelModemPerif_Identity.h"
+
+#include "modem/VZelDECTModemPerif_Active.h"
+#include "modem/VZelModemPerifResults.h"
+#include "modem/VZelModemPerif_CPIN.h"
+
+#include <cctype>
+
+namespace {
+
+std::string Trimmed(const std::string& s)
+{
+  size_t a = 0, b = s.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+  return s.substr(a, b - a);
+}
+
+std::string Upper(std::string s)
+{
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool HeadIs(const std::string& s, const char* head)
+{
+  size_t i = 0;
+  for (; head[i]; ++i)
+    if (i >= s.size() || std::toupper(static_cast<unsigned char>(s[i])) != head[i]) return false;
+  return true;
+}
+
+struct Variant {
+  const char* command;
+  VZelModemPerifRecord_Identity::Field field;
+  const char* prefix1; // removed first when present
+  const char* prefix2;
+};
+
+const Variant kVariantTable[VZelModemPerif_Identity::kVariants] = {
+    {"+GMI", VZelModemPerifRecord_Identity::fManufacturer, "+CGMI:", "+GMI:"},
+    {"+CGMI", VZelModemPerifRecord_Identity::fManufacturer, "+CGMI:", nullptr},
+    {"+GMM", VZelModemPerifRecord_Identity::fModel, "+CGMM:", "+GMM:"},
+    {"+CGMM", VZelModemPerifRecord_Identity::fModel, "+CGMM:", nullptr},
+    {"+GMR", VZelModemPerifRecord_Identity::fRevision, "+CGMR:", "+GMR:"},
+    {"+CGMR", VZelModemPerifRecord_Identity::fRevision, "+CGMR:", nullptr},
+    {"+GSN", VZelModemPerifRecord_Identity::fIMEI, "+CGSN:", "+GSN:"},
+    {"+CGSN", VZelModemPerifRecord_Identity::fIMEI, "+CGSN:", nullptr},
+    {"+CIMI", VZelModemPerifRecord_Identity::fIMSI, nullptr, nullptr},
+    {"+CCID", VZelModemPerifRecord_Identity::fICCID, "+CCID: ", nullptr},
+    {"+CXXCID", VZelModemPerifRecord_Identity::fICCID, "+CXXCID: ", nullptr},
+    {"^SCID", VZelModemPerifRecord_Identity::fICCID, "^SCID: ", nullptr},
+};
+
+} // namespace
+
+// --- record ---
+
+bool VZelModemPerifRecord_Identity::MakerModelRevisionValid() const
+{
+  return values_[fManufacturer].Valid && values_[fModel].Valid && values_[fRevision].Valid;
+}
+
+void VZelModemPerifRecord_Identity::Set(Field f, bool Valid, const std::string& Text)
+{
+  Value& v = values_.at(size_t(f));
+  if (v.Valid == Valid && v.Text == Text) return;
+  const bool watched = f == fManufacturer || f == fModel || f == fRevision;
+  const bool before = MakerModelRevisionValid();
+  v.Valid = Valid;
+  v.Text = Text;
+  if (watched && !before && MakerModelRevisionValid() && Owner)
+    Owner->RaiseError(VZelDECTModemError_GeneralDebugLittle, "GMI=" + values_[fManufacturer].Text + ", GMM=" +
+                                                                 values_[fModel].Text + ", GMR=" +
+                                                                 values_[fRevision].Text);
+  if (OnChange) OnChange();
+}
+
+void VZelModemPerifRecord_Identity::Clear()
+{
+  for (int f = 0; f < FieldCount; ++f) Set(Field(f), false, {});
+}
+
+// --- peripheral ---
+
+VZelModemPerif_Identity::VZelModemPerif_Identity(VZelDECTModem* owner, VZelModemPerifRecord_Identity& record,
+                                                 TNotifyEvent& changed, const VZelModemPerifRecord_CPIN& cpin)
+    : VZelDECTModemPerif(owner), record_(record), changed_(changed), cpin_(cpin)
+{
+  record_.OnChange = [this] {
+    if (!detached_) changed_(Owner());
+  };
+}
+
+void VZelModemPerif_Identity::SetWaiting(uint8_t state)
+{
+  waiting_ = state;
+  if (state == 0 || state == kAnswered) Owner()->ClearCommandClaim();
+}
+
+void VZelModemPerif_Identity::Restart(uint32_t Now)
+{
+  VZelDECTModemPerif::Restart(Now);
+  support_.fill(0);
+  // Once detached the record may be gone (the engine restarts its peripherals as it goes).
+  if (detached_) return;
+  record_.Clear();
+  changed_(Owner());
+}
+
+void VZelModemPerif_Identity::Stop(uint32_t Now)
+{
+  waiting_ = 0;
+  SetBusy(false);
+}
+
+void VZelModemPerif_Identity::ModemIdentified(const std::string& Maker, const std::string& Model)
+{
+  const std::string& m = record_.Model().Text;
+  makerFirst_ = m.empty() || m.find("35i") != std::string::npos || m.find("ME45") != std::string::npos ||
+                m.find("Gipsy") != std::string::npos;
+}
+
+void VZelModemPerif_Identity::ActivePoll(uint32_t Now)
+{
+  if (!record_.Enabled) return;
+  if (GetBusy()) {
+    if (!Elapsed(Owner()->Timeouts().AfterError, Now)) return;
+    SetBusy(false);
+  }
+  if (!Owner()->Present().Ready || Owner()->MustWait(Now, this)) return;
+  // The first variant not known to fail, or 0 when both failed.
+  auto pick = [this](int a, int b) { return Support(a) != 2 ? a : Support(b) != 2 ? b : 0; };
+  auto queue = [this](int variant, bool first) {
+    if (variant) AddCommand(kVariantTable[variant - 1].command, first, false);
+  };
+  if (!record_.Model().Valid) queue(pick(3, 4), true);
+  if (!record_.Manufacturer().Valid) queue(pick(1, 2), makerFirst_);
+  if (!record_.Revision().Valid) queue(pick(5, 6), makerFirst_);
+  if (!record_.IMEI().Valid) queue(pick(7, 8), false);
+  if (!record_.IMSI().Valid && Support(9) != 2 && Owner()->IsPerifReady<VZelModemPerif_CPIN>()) queue(9, false);
+  if (!record_.ICCID().Valid && cpin_.State() != vzmpCPIN_Unknown && cpin_.State() != vzmpCPINNoCard) {
+    const int v = Support(10) != 2 ? 10 : Support(11) != 2 ? 11 : Support(12) != 2 ? 12 : 0;
+    queue(v, false);
+  }
+}
+
+void VZelModemPerif_Identity::TakeCommand(uint32_t Now, std::string& Commands)
+{
+  static const char* const kTails[] = {"MI", "MM", "MR", "SN"};
+  for (int i = 0; i < 4; ++i) {
+    if (HeadIs(Commands, (std::string("+G") + kTails[i]).c_str())) {
+      SetWaiting(uint8_t(1 + 2 * i));
+      Commands.erase(0, 4);
+      return;
+    }
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (HeadIs(Commands, (std::string("+CG") + kTails[i]).c_str())) {
+      SetWaiting(uint8_t(2 + 2 * i));
+      Commands.erase(0, 5);
+      return;
+    }
+  }
+  for (int v = 9; v <= 12; ++v) {
+    const std::string name = kVariantTable[v - 1].command;
+    if (HeadIs(Commands, name.c_str()) &&
+        (Commands.size() == name.size() || Commands[name.size()] == ' ' || Commands[name.size()] == ';')) {
+      SetWaiting(uint8_t(v));
+      Commands.erase(0, name.size());
+      return;
+    }
+  }
+}
+
+void VZelModemPerif_Identity::StoreAnswer(std::string line)
+{
+  const Variant& v = kVariantTable[waiting_ - 1];
+  uint8_t& support = support_[size_t(waiting_ - 1)];
+  if (waiting_ <= 9) {
+    if (v.prefix1 && line.rfind(v.prefix1, 0) == 0) line.erase(0, std::string(v.prefix1).size());
+    if (v.prefix2 && line.rfind(v.prefix2, 0) == 0) line.erase(0, std::string(v.prefix2).size());
+    record_.Set(v.field, true, Trimmed(line));
+    support = 1;
+    if (waiting_ <= 4 && OnIdentified) OnIdentified(record_.Manufacturer().Text, record_.Model().Text);
+    return;
+  }
+  line = Trimmed(Upper(line));
+  const std::string prefix = v.prefix1;
+  if (line.rfind(prefix, 0) != 0) return; // not the answer; asked again later
+  std::string rest = Trimmed(line.substr(prefix.size()));
+  if (waiting_ == 10) {
+    // The first token; blank, comma or tab end it, double quotes are dropped.
+    std::string token;
+    if (!rest.empty() && rest[0] == '"') {
+      const size_t end = rest.find('"', 1);
+      token = rest.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+    } else {
+      token = rest.substr(0, rest.find_first_of(" ,\t"));
+    }
+    rest = token;
+  }
+  record_.Set(v.field, true, rest);
+  support = 1;
+}
+
+void VZelModemPerif_Identity::LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled)
+{
+  const int32_t code = Owner()->LastResult();
+  if (Line && code == -2) {
+    // A joined line failed somewhere: whatever was asked is asked again.
+    if (waiting_ != 0) SetWaiting(0);
+    return;
+  }
+  if (Line && code == -1) {
+    if (waiting_ < 1 || waiting_ > kVariants) return;
+    const std::string text = Trimmed(*Line);
+    if (text.empty()) return;
+    Handled = true;
+    SetStartTick(Now);
+    StoreAnswer(text);
+    SetWaiting(kAnswered);
+    return;
+  }
+  if (Line) return;
+  if (waiting_ >= 1 && waiting_ <= kVariants) {
+    uint8_t& support = support_[size_t(waiting_ - 1)];
+    if (code == 0 && support == 0) support = 2;
+    else if (IsErrorResult(code)) {
+      support = 2;
+      Handled = true;
+    } else if (IsBusyResult(code)) {
+      SetBusy(true);
+      SetStartTick(Now);
+    }
+  }
+  if (waiting_ != 0) SetWaiting(0);
+}
+
+std::string VZelModemPerif_Identity::GetHint() { return Owner()->GetLanguageText("HintIdentity", u"Identity"); }
+
+bool VZelModemPerif_Identity::IsReady()
+{
+  return !record_.Enabled || record_.Model().Valid || (Support(3) == 2 && Support(4) == 2);
+}
