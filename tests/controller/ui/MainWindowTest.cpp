@@ -41,7 +41,7 @@ constexpr uint32_t kType = 0xA4D380;
 
 std::vector<ModuleClass> Classes()
 {
-  TestModuleSpec spec;
+  TestModuleShape spec;
   spec.name = "A4";
   spec.types = {{kType, {0x0501}, "Unit A4"}};
   spec.memorySize = 1024;
