@@ -104,6 +104,8 @@ public:
   }
   ScriptPerif* script;
 
+  using VZelDECTModem::AddPerif;
+  using VZelDECTModem::AddSwitcher;
   using VZelDECTModem::ClassifyFinalResult;
 
 protected:
