@@ -5,6 +5,7 @@
 #include "tools/devsim/DeviceSim45.h"
 #include "tools/devsim/PtyServe.h"
 #include "tools/modemsim/ModemSim.h"
+#include "tools/modemsim/SmsStore.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -29,11 +30,12 @@ int Usage()
 {
   std::fprintf(stderr,
                "usage: kx-modemsim [--no-echo] [--identity TEXT] [--guard MS] [--dial-delay MS]\n"
-               "                   [--device 2|3|4|5] [--in-call] [--silent]\n"
+               "                   [--device 2|3|4|5] [--in-call] [--silent] [--sms PDU]...\n"
                "  --guard MS       escape guard time (S12), 0 to 5100 ms; default 1000\n"
                "  --device N       a simulated device of protocol N on the far end of calls\n"
                "  --in-call        start with a call up, in data mode\n"
-               "  --silent         a dead modem that answers nothing\n");
+               "  --silent         a dead modem that answers nothing\n"
+               "  --sms PDU        a received message (hex PDU) in the SIM storage\n");
   return 2;
 }
 
@@ -42,6 +44,8 @@ int Usage()
 int main(int argc, char** argv)
 {
   modemsim::ModemSim modem;
+  modemsim::SmsStore sms;
+  sms.install(modem);
   unsigned long device = 0, value = 0;
   bool inCall = false;
   for (int i = 1; i < argc; ++i) {
@@ -60,6 +64,9 @@ int main(int argc, char** argv)
     } else if (arg == "--dial-delay" && hasValue && ParseNumber(argv[++i], 600000, value)) {
       modem.dialDelay = uint32_t(value);
     } else if (arg == "--device" && hasValue && ParseNumber(argv[++i], 5, device) && device >= 2) {
+    } else if (arg == "--sms" && hasValue && std::strlen(argv[i + 1]) <= 400 && std::strlen(argv[i + 1]) >= 4 &&
+               std::strspn(argv[i + 1], "0123456789ABCDEFabcdef") == std::strlen(argv[i + 1])) {
+      sms.put("SM", argv[++i]);
     } else {
       return Usage();
     }
