@@ -235,9 +235,18 @@ void VZelModemPerif_SMSs::SetWaitState(uint8_t v)
 
 void VZelModemPerif_SMSs::ModemIdentified(const std::string& Maker, const std::string& Model)
 {
-  const std::string model = Upper(Model);
-  deleteFirstInLine_ = model.find("T39") != std::string::npos || model.find("T68") != std::string::npos;
-  noScaInPdu_ = model.find("M1") != std::string::npos && Upper(Maker).find("SIEMENS") != std::string::npos;
+  // Maker (empty: any) and a part of the model name, upper case.
+  static const struct {
+    const char* maker;
+    const char* model;
+    bool VZelModemPerif_SMSs::* quirk;
+  } kQuirks[] = {{"", "T39", &VZelModemPerif_SMSs::deleteFirstInLine_},
+                 {"", "T68", &VZelModemPerif_SMSs::deleteFirstInLine_},
+                 {"SIEMENS", "M1", &VZelModemPerif_SMSs::noScaInPdu_}};
+  const std::string maker = Upper(Maker), model = Upper(Model);
+  deleteFirstInLine_ = noScaInPdu_ = false;
+  for (const auto& q : kQuirks)
+    if (model.find(q.model) != std::string::npos && maker.find(q.maker) != std::string::npos) this->*q.quirk = true;
 }
 
 void VZelModemPerif_SMSs::RecomputeChosen()

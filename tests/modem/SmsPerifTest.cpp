@@ -270,6 +270,18 @@ TEST_F(SmsPerif, SendGoesOutAtThePromptAndIsMarkedSent)
   EXPECT_EQ(VZelModemPerif_SMSs::wsAnswered, perif->WaitState());
 }
 
+TEST_F(SmsPerif, ModelQuirks)
+{
+  perif->ModemIdentified("ERICSSON", "T68m");
+  EXPECT_TRUE(perif->DeleteFirstInLine());
+  EXPECT_FALSE(perif->NoScaInPdu());
+  perif->ModemIdentified("Siemens", "M1");
+  EXPECT_FALSE(perif->DeleteFirstInLine());
+  EXPECT_TRUE(perif->NoScaInPdu());
+  perif->ModemIdentified("ZEL", "M1");
+  EXPECT_FALSE(perif->NoScaInPdu());
+}
+
 TEST_F(SmsPerif, SplitAnswerFieldsIsBoundsSafe)
 {
   EXPECT_EQ((std::vector<std::string>{"SM", "3"}), SplitAnswerFields(" \"SM\",3\r\n"));
