@@ -105,6 +105,7 @@ public:
   ScriptPerif* script;
 
   using VZelDECTModem::AddPerif;
+  using VZelDECTModem::AddSwitcher;
   using VZelDECTModem::ClassifyFinalResult;
 
 protected:

@@ -7,6 +7,7 @@
 #include "tools/modemsim/GsmNetwork.h"
 #include "tools/modemsim/GsmSimCard.h"
 #include "tools/modemsim/ModemSim.h"
+#include "tools/modemsim/SmsStore.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -32,14 +33,15 @@ int Usage()
   std::fprintf(stderr,
                "usage: kx-modemsim [--no-echo] [--identity TEXT] [--guard MS] [--dial-delay MS]\n"
                "                   [--device 2|3|4|5] [--in-call] [--silent] [--dial-result TEXT]\n"
-               "                   [--pin CODE | --unlocked]\n"
+               "                   [--pin CODE | --unlocked] [--sms PDU]...\n"
                "  --pin CODE       the SIM's PIN (default 1234); the SIM asks for it until it is entered\n"
                "  --unlocked       a SIM without PIN lock\n"
                "  --guard MS       escape guard time (S12), 0 to 5100 ms; default 1000\n"
                "  --device N       a simulated device of protocol N on the far end of calls\n"
                "  --in-call        start with a call up, in data mode\n"
                "  --silent         a dead modem that answers nothing\n"
-               "  --dial-result T  a dial ends with T (BUSY, NO CARRIER ...) in place of CONNECT\n");
+               "  --dial-result T  a dial ends with T (BUSY, NO CARRIER ...) in place of CONNECT\n"
+               "  --sms PDU        a received message (hex PDU) in the SIM storage\n");
   return 2;
 }
 
@@ -48,6 +50,8 @@ int Usage()
 int main(int argc, char** argv)
 {
   modemsim::ModemSim modem;
+  modemsim::SmsStore sms;
+  sms.install(modem);
   unsigned long device = 0, value = 0;
   bool inCall = false;
   auto card = std::make_shared<modemsim::GsmSimCard>();
@@ -74,6 +78,9 @@ int main(int argc, char** argv)
     } else if (arg == "--dial-result" && hasValue && std::strlen(argv[i + 1]) < 40) {
       modem.dialResult = argv[++i];
     } else if (arg == "--device" && hasValue && ParseNumber(argv[++i], 5, device) && device >= 2) {
+    } else if (arg == "--sms" && hasValue && std::strlen(argv[i + 1]) <= 400 && std::strlen(argv[i + 1]) >= 4 &&
+               std::strspn(argv[i + 1], "0123456789ABCDEFabcdef") == std::strlen(argv[i + 1])) {
+      sms.put("SM", argv[++i]);
     } else {
       return Usage();
     }

@@ -1,0 +1,93 @@
+#include "modem/VZelModemPerif_Locks.h"
+
+#include "foundation/ZelTokens.h"
+#include "modem/VZelDECTModem.h"
+
+namespace {
+
+std::string Upper(std::string s)
+{
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return s;
+}
+
+bool HeadIs(const std::string& Commands, const char* prefix)
+{
+  const std::string p = prefix;
+  return Commands.size() >= p.size() && Upper(Commands.substr(0, p.size())) == p;
+}
+
+void CutHead(std::string& Commands)
+{
+  const size_t end = Commands.find(';');
+  Commands.erase(0, end == std::string::npos ? Commands.size() : end);
+}
+
+} // namespace
+
+VZelModemPerif_Locks::VZelModemPerif_Locks(VZelDECTModem* owner, TNotifyStringEvent* changed,
+                                           VZelModemPerifRecord_Locks& record)
+    : VZelDECTModemPerif(owner), record_(record), changed_(changed)
+{
+  record_.OnChange = [this](const std::string& status) {
+    if (changed_ && *changed_) (*changed_)(Owner(), status);
+  };
+}
+
+void VZelModemPerif_Locks::Restart(uint32_t Now)
+{
+  waitState_ = 0;
+  VZelDECTModemPerif::Restart(Now);
+  record_.Clear();
+}
+
+void VZelModemPerif_Locks::AddResponseTime(uint32_t& Budget, std::string& Commands)
+{
+  if (!HeadIs(Commands, "+CLCK=")) return;
+  std::string rest = Commands.substr(6, Commands.find(';') == std::string::npos ? std::string::npos : Commands.find(';') - 6);
+  std::string facility;
+  CutToken(rest, facility);
+  Budget += Upper(facility) == "FD" ? kFixedDiallingTime : kFacilityTime;
+}
+
+void VZelModemPerif_Locks::TakeCommand(uint32_t Now, std::string& Commands)
+{
+  if (HeadIs(Commands, "+CLCK?")) {
+    waitState_ = wsRead;
+  } else if (HeadIs(Commands, "+CLCK=?")) {
+    waitState_ = wsTest;
+  } else if (HeadIs(Commands, "+CLCK=") && Commands.size() > 6 && Commands[6] != ';') {
+    waitState_ = wsSet;
+    // Facility and mode only: the password that may follow stays out of memory and logs.
+    std::string rest = Commands.substr(6, Commands.find(';') == std::string::npos ? std::string::npos : Commands.find(';') - 6);
+    const size_t second = rest.find(',');
+    const size_t third = second == std::string::npos ? std::string::npos : rest.find(',', second + 1);
+    parameters_ = rest.substr(0, third);
+  } else {
+    return;
+  }
+  CutHead(Commands);
+}
+
+void VZelModemPerif_Locks::LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled)
+{
+  if (Line) {
+    if (Line->size() < 9 || Upper(Line->substr(0, 7)) != "+CLCK: " || Line->compare(Line->size() - 2, 2, "\r\n") != 0)
+      return;
+    if (waitState_ != wsSet) {
+      Final = true;
+      return;
+    }
+    Handled = true;
+    waitState_ = wsStatusSeen;
+    std::string rest = Line->substr(7, Line->size() - 9);
+    std::string status;
+    CutToken(rest, status);
+    if (record_.OnChange) record_.OnChange(status);
+    return;
+  }
+  if (waitState_ == wsNone) return;
+  if (Owner()->LastResult() == 4 && (waitState_ == wsTest || waitState_ == wsSet)) Handled = true;
+  waitState_ = wsNone;
+}

@@ -1,0 +1,232 @@
+#pragma once
+#include "modem/VZelDECTModemModeSwitcher.h"
+#include "modem/VZelDECTModemPerif.h"
+#include "modem/VZelDECTModemPerifRecord.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class VZelSMSList;
+class VZelSMSRecord;
+
+// Order as the line numbers -2 .. 3: the number is the enumerator minus 2.
+enum VZelModemPerifSMSs_CNMImode {
+  vzmpSMSs_CNMImode_Auto,
+  vzmpSMSs_CNMImode_Unknown,
+  vzmpSMSs_CNMImodeNo,
+  vzmpSMSs_CNMImodeSendRej,
+  vzmpSMSs_CNMImodeSendBuf,
+  vzmpSMSs_CNMImodeSendAlw
+};
+enum VZelModemPerifSMSs_CNMImt {
+  vzmpSMSs_CNMImt_Auto,
+  vzmpSMSs_CNMImt_Unknown,
+  vzmpSMSs_CNMImtNo,
+  vzmpSMSs_CNMImtCMTI,
+  vzmpSMSs_CNMImtCMT2,
+  vzmpSMSs_CNMImtCMT3
+};
+enum VZelModemPerifSMSs_Option { vzmpSMSs_work = 1 };
+using VZelModemPerifSMSs_Options = uint32_t;
+
+// The message storages: wanted <mem1> (reading, deleting), <mem2> (writing, sending), <mem3>
+// (received), and what the modem uses now (upper case).
+class VZelModemPerifRecord_SMSs_Storages {
+public:
+  std::string GetIgnored() const { return ignored_; }
+  void SetIgnored(const std::string& value);
+  std::string WantedOperating, WantedSending, WantedReceiving;
+  // index 1 .. 3
+  const std::string& Actual(int index) const { return actual_[index - 1]; }
+  bool SetActual(int index, const std::string& value);
+
+  std::function<void()> OnIgnoredChange;
+  std::function<void()> OnActualChange;
+
+private:
+  std::string ignored_;
+  std::string actual_[3];
+};
+
+// What is wanted of the SMS settings and what the modem has; actual changes fire OnChange once per
+// update bracket.
+class VZelModemPerifRecord_SMSs : public VZelDECTModemPerifRecord {
+public:
+  explicit VZelModemPerifRecord_SMSs(VZelDECTModem* owner);
+
+  VZelModemPerifSMSs_Options Options = vzmpSMSs_work;
+  VZelModemPerifRecord_SMSs_Storages Storages;
+  std::string GetWantedCSCA() const { return wantedCSCA_; }
+  void SetWantedCSCA(const std::string& v);
+  VZelModemPerifSMSs_CNMImode GetWantedCNMImode() const { return wantedMode_; }
+  void SetWantedCNMImode(VZelModemPerifSMSs_CNMImode v);
+  VZelModemPerifSMSs_CNMImt GetWantedCNMImt() const { return wantedMt_; }
+  void SetWantedCNMImt(VZelModemPerifSMSs_CNMImt v);
+  VZelModemPerifSMSs_CNMImt GetWantedCNMIbt() const { return wantedBt_; }
+  void SetWantedCNMIbt(VZelModemPerifSMSs_CNMImt v);
+  int GetWantedCNMIds() const { return wantedDs_; }
+  void SetWantedCNMIds(int v);
+  int GetWantedCNMIbfr() const { return wantedBfr_; }
+  void SetWantedCNMIbfr(int v);
+  int FullRereadPeriod = 0;
+  uint32_t TimeoutAfterMessage = 5000;
+
+  // Actual values.
+  std::string ActualCSCA;
+  bool ActualCSCAKnown = false;
+  int ActualCMGF = -1;
+  VZelModemPerifSMSs_CNMImode ActualMode = vzmpSMSs_CNMImode_Unknown;
+  VZelModemPerifSMSs_CNMImt ActualMt = vzmpSMSs_CNMImt_Unknown, ActualBt = vzmpSMSs_CNMImt_Unknown;
+  int ActualDs = -100, ActualBfr = -100;
+  void SetActualCSCA(const std::string& v, bool known);
+  void SetActualCMGF(int v);
+  void SetActualMode(VZelModemPerifSMSs_CNMImode v);
+  void SetActualMt(VZelModemPerifSMSs_CNMImt v);
+  void SetActualBt(VZelModemPerifSMSs_CNMImt v);
+  void SetActualDs(int v);
+  void SetActualBfr(int v);
+  void ResetActual();
+  void BeginUpdate() { ++update_; }
+  void EndUpdate();
+  void Changed();
+
+  std::function<void()> OnWantedChange;
+  std::function<void()> OnChange;
+
+private:
+  template <class T> void SetA(T& field, T v)
+  {
+    if (field == v) return;
+    field = v;
+    Changed();
+  }
+  void Wanted() { if (OnWantedChange) OnWantedChange(); }
+  std::string wantedCSCA_;
+  VZelModemPerifSMSs_CNMImode wantedMode_ = vzmpSMSs_CNMImode_Unknown;
+  VZelModemPerifSMSs_CNMImt wantedMt_ = vzmpSMSs_CNMImt_Unknown, wantedBt_ = vzmpSMSs_CNMImt_Unknown;
+  int wantedDs_ = -1, wantedBfr_ = -1;
+  int update_ = 0;
+  bool changedInside_ = false;
+};
+
+// What the SMS peripheral needs of the GSM modem component that owns it.
+struct VZelModemPerif_SMSsLinks {
+  std::function<bool()> SimReady;     // the SIM PIN peripheral is ready
+  std::function<bool()> NetworkReady; // the network peripheral is ready
+  std::function<VZelSMSList*()> GetList;
+  // Hands a list the peripheral made to the component (which registers its events on it).
+  std::function<void(VZelSMSList*)> SetList;
+  std::function<uint32_t()> ReadSMSTime; // extra response time per listed message
+  std::function<void(VZelSMSRecord* sms, const std::string& dest)> OnSendingSMS;
+};
+
+// Field list of an answer after its prefix: split at commas outside double quotes, quotes removed,
+// blanks around fields trimmed; the line end dropped. A field may be empty.
+std::vector<std::string> SplitAnswerFields(const std::string& answer);
+
+// Short messages in PDU mode: brings the modem to the wanted service centre, format, indications
+// and storages, keeps the SMS list in step with the storages and sends or writes what the list
+// wants.
+class VZelModemPerif_SMSs : public VZelDECTModemPerif {
+public:
+  // WaitState values.
+  enum : uint8_t {
+    wsNone = 0, wsAnswered = 1, wsCSCAset = 2, wsCSCAquery = 3, wsCSCAtest = 4, wsCMGFset = 5, wsCMGFquery = 6,
+    wsCMGFtest = 7, wsCNMIset = 8, wsCNMIquery = 9, wsCNMItest = 10, wsCPMSset = 11, wsCPMSquery1 = 12,
+    wsCPMSquery2 = 13, wsCPMSquery3 = 14, wsCPMSdone = 15, wsCPMStest = 16, wsListAll = 17, wsListOther = 18,
+    wsDirectPdu = 19, wsPduOther = 20, wsPduAll = 21, wsCMGR = 22, wsCMGD = 23, wsCMGS = 24, wsCMSS = 25,
+    wsCMGW = 26
+  };
+
+  VZelModemPerif_SMSs(VZelDECTModem* owner, VZelModemPerifRecord_SMSs& record, VZelModemPerif_SMSsLinks links);
+  ~VZelModemPerif_SMSs() override;
+
+  void Detach() override;
+  void Restart(uint32_t Now) override;
+  void Stop(uint32_t Now) override;
+  void AddResponseTime(uint32_t& Budget, std::string& Commands) override;
+  void ActivePoll(uint32_t Now) override;
+  void LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled) override;
+  void TakeCommand(uint32_t Now, std::string& Commands) override;
+  std::string GetHint() override;
+  bool IsReady() override;
+  bool IsBusy() override { return GetBusy() || waitState_ != 0; }
+  void ModemIdentified(const std::string& Maker, const std::string& Model);
+  // The line is at the SMS prompt: the PDU goes out, or an ESC when there is none to send.
+  void PduPoll(uint32_t Now);
+  void PduSent(uint32_t Now, const std::string& Text);
+
+  uint8_t WaitState() const { return waitState_; }
+  uint8_t Progress() const { return progress_; }
+  VZelSMSList* List();
+  VZelModemPerifSMSs_CNMImode ChosenMode() const { return chosenMode_; }
+  VZelModemPerifSMSs_CNMImt ChosenMt() const { return chosenMt_; }
+  VZelModemPerifSMSs_CNMImt ChosenBt() const { return chosenBt_; }
+  int ChosenDs() const { return chosenDs_; }
+  int ChosenBfr() const { return chosenBfr_; }
+  VZelSMSRecord* SendingRecord() const { return sendingRecord_; }
+  bool EscapeNeeded() const { return escapeNeeded_; }
+  bool DeleteFirstInLine() const { return deleteFirstInLine_; }
+  bool NoScaInPdu() const { return noScaInPdu_; }
+
+private:
+  void SetWaitState(uint8_t v);
+  void RecomputeChosen();
+  bool Queue(const std::string& Command, bool First = false, bool Last = false);
+  void Poll(uint32_t Now);
+  void DryRun();
+  bool HandleLine(uint32_t Now, const std::string& Line, bool& Final);
+  void FinalResult(uint32_t Now, bool& Handled);
+  void PduLine(const std::string& pdu, bool listed);
+  void DirectPdu(const std::string& pdu, uint8_t layout, bool fromPduLine, bool broadcast);
+  void DropBroadcastDuplicate(VZelSMSRecord* r);
+  void SendResult(uint32_t Now, const std::string& rest, bool error);
+  std::string ChooseStorage(const std::string& wanted, const std::vector<std::string>& supported,
+                            const std::string& actual);
+
+  VZelModemPerifRecord_SMSs& record_;
+  VZelModemPerif_SMSsLinks links_;
+  std::unique_ptr<VZelSMSList> ownList_;
+  uint8_t waitState_ = 0;
+  uint8_t progress_ = 0;
+  std::vector<std::string> supMem_[3];
+  bool cpmsTested_ = false;
+  std::string sentMem_[3];
+  uint8_t supCSCA_ = 0, supCMGFq_ = 0, supFormat_[2] = {0, 0};
+  std::string supCnmi_[5];
+  bool cnmiTested_ = false;
+  VZelModemPerifSMSs_CNMImode chosenMode_ = vzmpSMSs_CNMImode_Unknown;
+  VZelModemPerifSMSs_CNMImt chosenMt_ = vzmpSMSs_CNMImt_Unknown, chosenBt_ = vzmpSMSs_CNMImt_Unknown;
+  int chosenDs_ = -1, chosenBfr_ = -1;
+  int sentCnmi_[5] = {-1, -1, -1, -1, -1};
+  std::string sentCSCA_;
+  int sentCMGF_ = -1;
+  std::string wantedCSCAArg_;
+  std::string lastPdu_;
+  VZelSMSRecord* sendingRecord_ = nullptr;
+  bool escapeNeeded_ = false;
+  int curIndex_ = -1, curStatus_ = -1, curLength_ = 0;
+  uint8_t curLayout_ = 0;
+  uint32_t lastFullRead_ = 0, lastSend_ = 0;
+  bool deleteFirstInLine_ = false, noScaInPdu_ = false;
+  bool directBroadcast_ = false;
+  bool dryRun_ = false;
+  int dryCount_ = 0;
+  std::string dryLast_;
+};
+
+// Follows AT+CMGS=, AT+CMGW= and AT+CMSS= to the "> " prompt (data mode 2, the PDU may be typed)
+// and back to command mode at the answer, a Ctrl-Z or an ESC.
+class VZelModemModeSwitcher_ATCMXS : public VZelDECTModemModeSwitcher {
+public:
+  static constexpr uint32_t kPromptWait = 2000;
+  void ReceivedChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now) override;
+  void SentChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now) override;
+  void Tick(VZelDECTModemPerif_RecordDataMode& Record, uint32_t& Now, const VZelDECTModemTimeouts& Timeouts) override;
+
+private:
+  uint32_t last_ = 0;
+};

@@ -1,0 +1,56 @@
+// Feeds arbitrary answer lines to the SMS, phonebook and locks peripherals after each of their
+// commands, every byte to the prompt watcher, and the whole input to the OBEX header walk.
+#include "modem/VZelDECTModem.h"
+#include "modem/VZelDECTModemPerif_DataMode.h"
+#include "modem/VZelModemPerif_Locks.h"
+#include "modem/VZelModemPerif_OBEX.h"
+#include "modem/VZelModemPerif_Phonebook.h"
+#include "modem/VZelModemPerif_SMSs.h"
+#include "modem/VZelSMSList.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  if (size < 1) return 0;
+  static const char* const kCommands[] = {"+CSCA?", "+CSCA=?", "+CSCA=\"1\",129", "+CMGF?", "+CMGF=?", "+CMGF=0",
+                                          "+CNMI?", "+CNMI=?", "+CNMI=2,1,0,0,0", "+CPMS?", "+CPMS=?",
+                                          "+CPMS=\"SM\",\"ME\",\"SM\"", "+CMGL=4", "+CMGL=1", "+CMGR=3", "+CMGD=2",
+                                          "+CMGS=20", "+CMSS=4", "+CMGW=20", "+CPBS=?", "+CPBS?",
+                                          "+CPBR=?", "+CPBR=1,10", "+CPBW=?", "+CLCK=\"SC\",2", ""};
+  VZelDECTModem modem;
+  VZelSMSList list;
+  VZelModemPerifRecord_SMSs record(&modem);
+  VZelModemPerif_SMSsLinks links;
+  links.GetList = [&] { return &list; };
+  VZelModemPerif_SMSs perif(&modem, record, links);
+  VZelModemModeSwitcher_ATCMXS watcher;
+  watcher.Owner = &modem;
+  VZelModemPerifRecord_Phonebook book(&modem);
+  VZelModemPerif_Phonebook phonebook(&modem, nullptr, nullptr, book, nullptr);
+  VZelModemPerifRecord_Locks lockRecord(&modem);
+  VZelModemPerif_Locks locks(&modem, nullptr, lockRecord);
+  const std::string head = kCommands[data[0] % (sizeof kCommands / sizeof *kCommands)];
+  for (VZelDECTModemPerif* p : {static_cast<VZelDECTModemPerif*>(&perif), static_cast<VZelDECTModemPerif*>(&phonebook),
+                                static_cast<VZelDECTModemPerif*>(&locks)}) {
+    std::string cmd = head;
+    p->TakeCommand(0, cmd);
+  }
+  std::string line;
+  uint32_t now = 0;
+  for (size_t i = 1; i < size; ++i) {
+    const char c = char(data[i]);
+    watcher.ReceivedChar(modem.DataMode(), uint8_t(c), now);
+    line += c;
+    if (c != '\n') continue;
+    bool final = false, handled = false;
+    perif.LineReceived(now, &line, final, handled);
+    phonebook.LineReceived(now, &line, final, handled);
+    locks.LineReceived(now, &line, final, handled);
+    line.clear();
+  }
+  obex::WalkHeaders(std::string_view(reinterpret_cast<const char*>(data), size), 3, [](uint8_t, std::string_view) {});
+  return 0;
+}

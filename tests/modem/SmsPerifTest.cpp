@@ -1,0 +1,342 @@
+// The SMS peripheral against the simulated modem's storages, and alone for the answers it parses.
+#include "ModemRig.h"
+#include "comm/TVZSComm32.h"
+#include "modem/VZelDECTModemPerif_DataMode.h"
+#include "modem/VZelModemPerif_SMSs.h"
+#include "modem/VZelSMSList.h"
+#include "tools/modemsim/SmsStore.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using kxtest::ModemRig;
+
+// "How are you?" from +31641600986.
+constexpr const char* kDeliver = "07911326040000F0040B911346610089F60000208062917314800CC8F71D14969741F977FD07";
+
+class SmsPerif : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    store.install(rig.sim);
+    VZelModemPerif_SMSsLinks links;
+    links.SimReady = [this] { return simReady; };
+    links.NetworkReady = [] { return true; };
+    links.GetList = [this] { return list; };
+    links.SetList = [this](VZelSMSList* l) { list = l; };
+    links.ReadSMSTime = [] { return 100u; };
+    record.OnChange = [this] { ++changes; };
+    perif = static_cast<VZelModemPerif_SMSs*>(
+        rig.modem.AddPerif(std::make_unique<VZelModemPerif_SMSs>(&rig.modem, record, links)));
+    // The peripheral starts once the test has set up the modem's storages.
+    simReady = false;
+    ASSERT_TRUE(rig.ReachCommandMode());
+    first = rig.sent.size();
+    simReady = true;
+  }
+  bool Settle(uint32_t limit = 60000)
+  {
+    return rig.RunUntil([&] { return perif->WaitState() == 0 && perif->IsReady(); }, limit);
+  }
+  // Offers a line as the engine does outside any command.
+  void Line(const std::string& text)
+  {
+    bool final = false, handled = false;
+    const std::string l = text + "\r\n";
+    perif->LineReceived(rig.Now(), &l, final, handled);
+  }
+  std::vector<std::string> Sent() const { return rig.Lines(first); }
+
+  // The store and the record outlive the simulator and the engine that use them.
+  modemsim::SmsStore store;
+  VZelModemPerifRecord_SMSs record{&rig.modem};
+  ModemRig rig;
+  VZelModemPerif_SMSs* perif = nullptr;
+  VZelSMSList* list = nullptr;
+  bool simReady = true;
+  int changes = 0;
+  size_t first = 0;
+};
+
+TEST_F(SmsPerif, MessageInTheModemArrivesDecodedInTheList)
+{
+  store.put("SM", kDeliver, 0);
+  store.put("SM", kDeliver, 1);
+  ASSERT_TRUE(Settle());
+  ASSERT_NE(nullptr, list);
+  ASSERT_EQ(2, list->Count());
+  VZelSMSRecord* r = list->FindRecord("SM", 1);
+  ASSERT_NE(nullptr, r);
+  EXPECT_EQ(VZelSMSState_Received, r->GetState());
+  EXPECT_EQ("How are you?", r->GetText());
+  EXPECT_EQ(VZelSMSState_Read, list->FindRecord("SM", 2)->GetState());
+  EXPECT_EQ(0, record.ActualCMGF);
+  EXPECT_EQ("+420603052000", record.ActualCSCA);
+  // Auto is not wanted, so the indications stay as they are.
+  EXPECT_EQ(vzmpSMSs_CNMImodeNo, record.ActualMode);
+  EXPECT_TRUE(list->FindStorage("SM")->FirstRead());
+  EXPECT_TRUE(list->FindStorage("ME")->FirstRead());
+  EXPECT_EQ(2, list->FindStorage("SM")->Used());
+  EXPECT_FALSE(perif->IsBusy());
+}
+
+TEST_F(SmsPerif, IndicationIsReadSingleAndAnEmptyPlaceRemovesTheRecord)
+{
+  ASSERT_TRUE(Settle());
+  store.put("SM", kDeliver, 0);
+  Line("+CMTI: \"SM\",1");
+  Line("+CMTI: \"SM\",7");
+  ASSERT_NE(nullptr, list->FindRecord("SM", 7));
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ("How are you?", list->FindRecord("SM", 1)->GetText());
+  // Two unknown records in one storage: a full listing; 7 is not there and stays unknown.
+  ASSERT_TRUE(list->FindRecord("SM", 7) == nullptr || list->FindRecord("SM", 7)->GetState() == VZelSMSState_Unknown);
+}
+
+TEST_F(SmsPerif, ReadOfAnEmptyPlaceRemovesTheRecord)
+{
+  ASSERT_TRUE(Settle());
+  Line("+CMTI: \"SM\",5");
+  ASSERT_NE(nullptr, list->FindRecord("SM", 5));
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(nullptr, list->FindRecord("SM", 5));
+  bool sawRead = false;
+  for (const auto& l : Sent()) sawRead = sawRead || l.find("+CMGR=5") != std::string::npos;
+  EXPECT_TRUE(sawRead);
+}
+
+TEST_F(SmsPerif, RecordMarkedForDeletionIsDeletedInTheModem)
+{
+  store.put("SM", kDeliver, 1);
+  store.put("SM", kDeliver, 1);
+  ASSERT_TRUE(Settle());
+  list->FindRecord("SM", 2)->SetState(VZelSMSState_Deleting);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(nullptr, list->FindRecord("SM", 2));
+  EXPECT_EQ(1u, store.messages["SM"].size());
+  EXPECT_EQ(1u, store.messages["SM"].count(1));
+}
+
+TEST_F(SmsPerif, WithoutOptionsNothingIsSentButIndicationsAreFollowed)
+{
+  record.Options = 0;
+  rig.Run(3000);
+  EXPECT_TRUE(Sent().empty());
+  Line("+CMTI: \"SM\",3");
+  ASSERT_NE(nullptr, list);
+  VZelSMSRecord* r = list->FindRecord("SM", 3);
+  ASSERT_NE(nullptr, r);
+  EXPECT_EQ(VZelSMSState_Unknown, r->GetState());
+  EXPECT_EQ(0, list->StorageCount());
+  EXPECT_FALSE(list->PendingSomeOperations());
+  EXPECT_TRUE(perif->IsReady());
+}
+
+TEST_F(SmsPerif, DryRunsChangeNothing)
+{
+  simReady = false;
+  record.Options = vzmpSMSs_work;
+  const std::string hint = perif->GetHint();
+  EXPECT_NE(std::string::npos, hint.find("SMSs"));
+  perif->IsReady();
+  rig.Run(50);
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(nullptr, perif->SendingRecord());
+}
+
+TEST_F(SmsPerif, CpmsQueryWithTwoGroupsSetsMem3ToMem1AtTheOk)
+{
+  record.Options = 0;
+  std::string cmd = "+CPMS?";
+  perif->TakeCommand(rig.Now(), cmd);
+  EXPECT_EQ(VZelModemPerif_SMSs::wsCPMSquery1, perif->WaitState());
+  Line("+CPMS: \"SM\",3,20,\"SM\",3,20");
+  EXPECT_EQ("SM", record.Storages.Actual(2));
+  EXPECT_EQ(3, list->FindStorage("SM")->Used());
+  EXPECT_EQ(20, list->FindStorage("SM")->Total());
+}
+
+TEST_F(SmsPerif, DirectlyDeliveredMessagesBecomePcRecords)
+{
+  record.Options = 0;
+  Line("+CMT: ,24");
+  EXPECT_EQ(VZelModemPerif_SMSs::wsDirectPdu, perif->WaitState());
+  Line(kDeliver);
+  EXPECT_EQ(0, perif->WaitState());
+  ASSERT_EQ(1, list->Count());
+  EXPECT_EQ("PC", list->GetRecord(0)->GetStorage());
+  EXPECT_EQ(VZelSMSState_Received, list->GetRecord(0)->GetState());
+  EXPECT_EQ("How are you?", list->GetRecord(0)->GetText());
+  Line(std::string("+CMT: ") + kDeliver);
+  ASSERT_EQ(2, list->Count());
+  EXPECT_EQ("PC", list->GetRecord(1)->GetStorage());
+}
+
+struct CnmiCase {
+  const char* test;
+  VZelModemPerifSMSs_CNMImode wanted;
+  VZelModemPerifSMSs_CNMImode chosen;
+};
+
+class SmsCnmiChoice : public SmsPerif, public ::testing::WithParamInterface<CnmiCase> {};
+
+TEST_P(SmsCnmiChoice, AutoTakesThePreferredSupportedMode)
+{
+  record.Options = 0;
+  record.SetWantedCNMImode(GetParam().wanted);
+  std::string cmd = "+CNMI=?";
+  perif->TakeCommand(rig.Now(), cmd);
+  Line(std::string("+CNMI: ") + GetParam().test + ",(0-3),(0,2),(0,1),(0,1)");
+  EXPECT_EQ(GetParam().chosen, perif->ChosenMode());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SmsCnmiChoice,
+                         ::testing::Values(CnmiCase{"(0-2)", vzmpSMSs_CNMImode_Auto, vzmpSMSs_CNMImodeSendBuf},
+                                           CnmiCase{"(0,1)", vzmpSMSs_CNMImode_Auto, vzmpSMSs_CNMImodeSendRej},
+                                           CnmiCase{"(0,1)", vzmpSMSs_CNMImodeSendAlw, vzmpSMSs_CNMImodeSendRej},
+                                           CnmiCase{"(0-3)", vzmpSMSs_CNMImodeSendAlw, vzmpSMSs_CNMImodeSendAlw},
+                                           CnmiCase{"(0-3)", vzmpSMSs_CNMImode_Unknown, vzmpSMSs_CNMImode_Unknown}));
+
+TEST_F(SmsPerif, OnlyBfrDifferingWritesAllFiveFields)
+{
+  store.cnmi[0] = 2, store.cnmi[1] = 1, store.cnmi[2] = 0, store.cnmi[3] = 0, store.cnmi[4] = 1;
+  record.SetWantedCNMIbfr(0);
+  ASSERT_TRUE(Settle());
+  bool sawSet = false;
+  for (const auto& l : Sent()) sawSet = sawSet || l.find("+CNMI=2,1,0,0,0") != std::string::npos;
+  EXPECT_TRUE(sawSet);
+  EXPECT_EQ(0, store.cnmi[4]);
+  EXPECT_EQ(0, record.ActualBfr);
+}
+
+TEST_F(SmsPerif, PromptWatcherFollowsASend)
+{
+  VZelModemModeSwitcher_ATCMXS w;
+  w.Owner = &rig.modem;
+  auto& mode = rig.modem.DataMode();
+  uint32_t now = rig.Now();
+  for (char c : std::string("AT+CMGS=23\r")) w.SentChar(mode, uint8_t(c), now);
+  EXPECT_EQ(10, w.ExprPointer());
+  for (char c : std::string("AT+CMGS=23\r\r\n> ")) w.ReceivedChar(mode, uint8_t(c), now);
+  EXPECT_EQ(2, mode.GetActual());
+  for (char c : std::string("\r\n+CMGS")) w.ReceivedChar(mode, uint8_t(c), now);
+  EXPECT_EQ(2, mode.GetActual());
+  w.ReceivedChar(mode, ':', now);
+  EXPECT_EQ(0, mode.GetActual());
+  EXPECT_EQ(0, w.ExprPointer());
+}
+
+TEST_F(SmsPerif, PromptWatcherTimesOutQuietly)
+{
+  VZelModemModeSwitcher_ATCMXS w;
+  w.Owner = &rig.modem;
+  auto& mode = rig.modem.DataMode();
+  uint32_t now = rig.Now();
+  for (char c : std::string("AT+CMGW=5\r")) w.SentChar(mode, uint8_t(c), now);
+  const size_t notes = rig.debug.size();
+  uint32_t later = now + 2001;
+  w.Tick(mode, later, rig.modem.Timeouts());
+  EXPECT_EQ(10, w.ExprPointer());
+  EXPECT_EQ(0, mode.GetActual());
+  EXPECT_EQ(notes, rig.debug.size());
+}
+
+TEST_F(SmsPerif, SendGoesOutAtThePromptAndIsMarkedSent)
+{
+  ASSERT_TRUE(Settle());
+  VZelSMSRecord* r = list->AddRecord("PC", 0);
+  r->SetState(VZelSMSState_Unsent);
+  r->SetKind(VZelSMSKind_Submit);
+  r->SetAddress("+420603123456");
+  r->SetText("hello");
+  r->AddWantedOperation(VZelSMSOperation_Send, "");
+  ASSERT_TRUE(rig.RunUntil([&] { return perif->WaitState() == VZelModemPerif_SMSs::wsCMGS; }, 20000));
+  ASSERT_EQ(r, perif->SendingRecord());
+  // The prompt: the PDU goes out with Ctrl-Z; the modem answers with the reference.
+  perif->PduPoll(rig.Now());
+  EXPECT_EQ(nullptr, perif->SendingRecord());
+  const std::string pdu = r->GetPDUText();
+  perif->PduSent(rig.Now(), pdu + char(26));
+  bool final = false, handled = false;
+  const std::string answer = "+CMGS: 42\r\n";
+  perif->LineReceived(rig.Now(), &answer, final, handled);
+  EXPECT_EQ(VZelSMSState_Sent, r->GetState());
+  EXPECT_EQ(42, r->GetMessageReference());
+  EXPECT_EQ(VZelModemPerif_SMSs::wsAnswered, perif->WaitState());
+}
+
+TEST_F(SmsPerif, ModelQuirks)
+{
+  perif->ModemIdentified("ERICSSON", "T68m");
+  EXPECT_TRUE(perif->DeleteFirstInLine());
+  EXPECT_FALSE(perif->NoScaInPdu());
+  perif->ModemIdentified("Siemens", "M1");
+  EXPECT_FALSE(perif->DeleteFirstInLine());
+  EXPECT_TRUE(perif->NoScaInPdu());
+  perif->ModemIdentified("ZEL", "M1");
+  EXPECT_FALSE(perif->NoScaInPdu());
+}
+
+TEST_F(SmsPerif, SplitAnswerFieldsIsBoundsSafe)
+{
+  EXPECT_EQ((std::vector<std::string>{"SM", "3"}), SplitAnswerFields(" \"SM\",3\r\n"));
+  EXPECT_EQ((std::vector<std::string>{""}), SplitAnswerFields(""));
+  EXPECT_EQ((std::vector<std::string>{"a,b", ""}), SplitAnswerFields("\"a,b\","));
+  EXPECT_EQ((std::vector<std::string>{"\r"}).size(), SplitAnswerFields("\"").size());
+}
+
+TEST(SmsOverPty, MessageInTheSimulatorArrivesDecoded)
+{
+  QProcess sim;
+  sim.start(QStringLiteral(KX_MODEMSIM_PATH), {"--sms", kDeliver});
+  ASSERT_TRUE(sim.waitForStarted(10000) && sim.waitForReadyRead(10000)) << "kx-modemsim did not start";
+  const std::string path = sim.readLine().trimmed().toStdString();
+  std::string text;
+  {
+    TVZSComm32 port;
+    port.SetCommPort(path);
+    VZelTopDistributor root;
+    root.SetComHandler(&port);
+    ASSERT_TRUE(port.Open());
+    VZelModemPerifRecord_SMSs record(nullptr);
+    VZelSMSList* list = nullptr;
+    kxtest::TestModem modem(true);
+    VZelModemPerif_SMSsLinks links;
+    links.SimReady = [] { return true; };
+    links.NetworkReady = [] { return true; };
+    links.GetList = [&] { return list; };
+    links.SetList = [&](VZelSMSList* l) { list = l; };
+    auto* perif = static_cast<VZelModemPerif_SMSs*>(
+        modem.AddPerif(std::make_unique<VZelModemPerif_SMSs>(&modem, record, links)));
+    modem.SetDistributor(&root);
+    modem.Loaded();
+    modem.SetActivity(VZelDECTModemActivity_Active);
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { root.TimerTick(); });
+    tick.start(10);
+    QEventLoop loop;
+    QDeadlineTimer deadline(30000);
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+      if (deadline.hasExpired() || (list && list->FindRecord("SM", 1) && perif->IsReady())) loop.quit();
+    });
+    guard.start(20);
+    loop.exec();
+    if (list && list->FindRecord("SM", 1)) text = list->FindRecord("SM", 1)->GetText();
+    tick.stop();
+    modem.SetDistributor(nullptr);
+    root.DeleteChannel(NilChannelKey);
+    root.SetComHandler(nullptr);
+    port.Close();
+  }
+  sim.terminate();
+  sim.waitForFinished(5000);
+  EXPECT_EQ("How are you?", text);
+}
+
+} // namespace
