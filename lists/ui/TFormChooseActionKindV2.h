@@ -1,15 +1,10 @@
 #pragma once
-#include "platform/ui/Form.h"
+#include "lists/ui/ChooserForm.h"
 
 class QLabel;
-class QPushButton;
-namespace platform {
-class VirtualStringTree;
-struct VirtualNode;
-}
 
 // Asks which kind of action to add to an action list: 0 standard SMS, 1 DTMF call, 2 domino call.
-class TFormChooseActionKindV2 : public platform::Form {
+class TFormChooseActionKindV2 : public ChooserForm {
   Q_OBJECT
 public:
   explicit TFormChooseActionKindV2(QWidget* parent = nullptr);
@@ -17,16 +12,8 @@ public:
   // Shows the window modally with the first kindCount kinds; -1 when cancelled or no row is focused.
   int Choose(int kindCount);
 
-  platform::VirtualStringTree* VirtualStringTree1 = nullptr;
   QLabel* LabelHelp = nullptr;
-  QPushButton *BtnOk = nullptr, *BtnCancel = nullptr;
 
 protected:
-  void closeEvent(QCloseEvent* event) override;
-
-private:
-  void VirtualStringTree1FocusChanged(platform::VirtualNode* node);
-  void Finish(bool ok);
-  bool ok_ = false;
-  bool running_ = false;
+  void FocusChanged(platform::VirtualNode* node) override;
 };
