@@ -8,6 +8,7 @@
 #include "model/VConfigByteArray.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -300,6 +301,21 @@ void VActionList::RemoveAction(VAction* action)
   if (!action || it == Actions_.end()) return;
   *it = nullptr;
   if (!action->CommittedOnce()) Free(action);
+}
+
+void VActionList::ReorderRows(const std::vector<int>& order)
+{
+  std::vector<size_t> slots;
+  for (size_t i = 0; i < Actions_.size(); ++i)
+    if (Actions_[i]) slots.push_back(i);
+  std::vector<int> sorted(order);
+  std::sort(sorted.begin(), sorted.end());
+  for (size_t k = 0; k < sorted.size(); ++k)
+    if (sorted.size() != slots.size() || sorted[k] != int(k))
+      throw std::logic_error("VActionList::ReorderRows: not a permutation of the rows");
+  std::vector<VAction*> rows;
+  for (size_t s : slots) rows.push_back(Actions_[s]);
+  for (size_t k = 0; k < slots.size(); ++k) Actions_[slots[k]] = rows[size_t(order[k])];
 }
 
 VAction* VActionList::Adopt(std::unique_ptr<VAction> action)

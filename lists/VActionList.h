@@ -89,6 +89,10 @@ public:
   // empty slot); removing empties its current slot and frees it when it was never committed.
   VAction* InsertAction(int index, std::unique_ptr<VAction> action);
   void RemoveAction(VAction* action);
+  // Puts the shown rows (the non-empty current slots) in a new order: order[k] is the row that ends
+  // at row k. Empty slots keep their places and the accepted array its committed order, so a revert
+  // brings the old order back.
+  void ReorderRows(const std::vector<int>& order);
 
   uint16_t EventCode() const { return EventCode_; }
   VMostGlobalUserList& Table() const { return Table_; }

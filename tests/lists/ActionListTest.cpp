@@ -5,6 +5,7 @@
 #include "foundation/XmlUtils.h"
 #include "lists/VAction.h"
 #include "lists/VActionList.h"
+#include "lists/SelectionMoves.h"
 #include "lists/VMostGlobalUserList.h"
 
 #include <gmock/gmock.h>
@@ -217,6 +218,27 @@ TEST_F(ActionListTest, CancelBringsDeletedActionBackAndFreesAddedOne)
   EXPECT_EQ(list.Actions().size(), 1u);
   table.CompactSubsets();  // as the table's next write does
   EXPECT_EQ(table.Subsets().size(), subsets - 1);
+}
+
+TEST_F(ActionListTest, RowsMoveAroundEmptySlotsAndRevertRestoresOrder)
+{
+  VAction* a[5];
+  for (int i = 0; i < 5; ++i) a[i] = &Add<VActionSMS>(std::string(1, char('1' + i)));
+  root.RequestAccept();
+  list.RemoveAction(a[1]);  // an empty slot among the rows; rows are now 1, 3, 4, 5
+
+  // Rows 2 and 3 of four moved up: 3, 4, 1, 5, still selected; Up then has nothing to move.
+  std::vector<bool> selected{false, true, true, false};
+  list.ReorderRows(MoveSelectedUp(selected));
+  EXPECT_THAT(list.Actions(), ElementsAre(a[2], nullptr, a[3], a[0], a[4]));
+  EXPECT_EQ(selected, (std::vector<bool>{true, true, false, false}));
+  EXPECT_FALSE(CanMoveSelectedUp(selected));
+  EXPECT_TRUE(CanMoveSelectedDown(selected));
+  EXPECT_THROW(list.ReorderRows({0, 1, 2}), std::logic_error);
+
+  list.ChildChanged(nullptr, false);
+  root.RequestRevert();
+  EXPECT_THAT(list.Actions(), ElementsAre(a[0], a[1], a[2], a[3], a[4]));
 }
 
 TEST_F(ActionListTest, ShowPassesWaitWhileThePickerIsOpen)

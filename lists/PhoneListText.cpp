@@ -1,0 +1,48 @@
+#include "lists/PhoneListText.h"
+
+#include "foundation/PhoneNumberArg.h"
+
+#include <cstddef>
+
+bool PhoneEditAccepts(char ch)
+{
+  constexpr uint8_t none = 0xFF;
+  return static_cast<unsigned char>(ch) < 0x20 || PhoneDigitValue(ch, none) != none;
+}
+
+std::string FormatPhoneLines(const std::vector<PhoneLine>& lines)
+{
+  std::string out;
+  for (const PhoneLine& l : lines) out += l.Phone + '\t' + l.Extra1 + '\t' + l.Extra2 + "\r\n";
+  return out;
+}
+
+namespace {
+// Cuts the text up to the first of the separators (the separator is dropped); all of it when none.
+std::string_view Cut(std::string_view& text, std::string_view separators)
+{
+  const size_t end = text.find_first_of(separators);
+  const std::string_view token = text.substr(0, end);
+  text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  return token;
+}
+} // namespace
+
+std::vector<PhoneLine> SplitPhoneLines(std::string_view text)
+{
+  std::vector<PhoneLine> lines;
+  while (!text.empty()) {
+    const size_t end = text.find_first_of("\r\n");
+    std::string_view line = text.substr(0, end);
+    if (end == std::string_view::npos)
+      text = {};
+    else
+      text = text.substr(end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1));
+    PhoneLine l;
+    l.Phone = Cut(line, "\t");
+    l.Extra1 = Cut(line, "\t");
+    l.Extra2 = line;
+    lines.push_back(std::move(l));
+  }
+  return lines;
+}
