@@ -3,7 +3,7 @@
 #   platform -> foundation -> model -> comm -> protocol -> modem -> lists/analog/widgets -> devices
 #   -> controller -> app
 # where each folder's ui/ sits above its logic and logic never includes a ui/ header. A test folder
-# tests/<folder> stands at its folder's ui level; tools, tests/support, bench and the fuzz targets
+# tests/<folder> and app/ stand at their folder's ui level; tools, tests/support, bench and the fuzz targets
 # stand on top and are not checked.
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
@@ -46,6 +46,10 @@ foreach(file IN LISTS files)
     set(from_ui 1)
   else()
     place_of("${file}" from from_ui)
+    # A program's main starts windows: it stands at the ui level of its folder.
+    if(from STREQUAL "app")
+      set(from_ui 1)
+    endif()
   endif()
   rank_of("${from}" from_rank)
   if(from_rank STREQUAL "")
