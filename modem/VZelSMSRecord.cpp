@@ -732,15 +732,7 @@ bool VZelSMSRecord::DecodeDeliver(Reader& r)
   ValidityPeriod_ = 0;
   if (!r.TimeStamp(TimeStamp_, TimeZone_)) return false;
   ResetStatus();
-  uint8_t udl = 0;
-  if (!r.Byte(udl)) return false;
-  if (r.Left() == 0) {
-    HeaderBytes_.clear();
-    HeaderElements_.clear();
-    Text_.clear();
-    return udl == 0;
-  }
-  return DecodeUserData(r, udl, (FirstOctet_ & kUdhi) != 0);
+  return DecodeLengthAndUserData(r);
 }
 
 bool VZelSMSRecord::DecodeSubmit(Reader& r)
@@ -774,17 +766,26 @@ bool VZelSMSRecord::DecodeSubmit(Reader& r)
   default:
     ValidityRelative_ = false;
     ValidityPeriod_ = -1;
-    HeaderBytes_.clear();
-    HeaderElements_.clear();
-    Text_.clear();
+    ClearUserData();
     return true;
   }
+  return DecodeLengthAndUserData(r);
+}
+
+void VZelSMSRecord::ClearUserData()
+{
+  HeaderBytes_.clear();
+  HeaderElements_.clear();
+  Text_.clear();
+}
+
+// TP-UDL and the user data; a PDU ending at TP-UDL carries an empty text only when TP-UDL is 0.
+bool VZelSMSRecord::DecodeLengthAndUserData(Reader& r)
+{
   uint8_t udl = 0;
   if (!r.Byte(udl)) return false;
   if (r.Left() == 0) {
-    HeaderBytes_.clear();
-    HeaderElements_.clear();
-    Text_.clear();
+    ClearUserData();
     return udl == 0;
   }
   return DecodeUserData(r, udl, (FirstOctet_ & kUdhi) != 0);
@@ -805,9 +806,7 @@ bool VZelSMSRecord::DecodeStatusReport(Reader& r)
     DebugNote("VZelSMSRecord: status report without its status octet");
   }
   ResetCellBroadcast();
-  HeaderBytes_.clear();
-  HeaderElements_.clear();
-  Text_.clear();
+  ClearUserData();
   return true;
 }
 
@@ -826,9 +825,7 @@ bool VZelSMSRecord::DecodeCellBroadcast(Reader& r)
   TimeStamp_ = platform::Now();
   TimeZone_ = 0;
   ResetStatus();
-  HeaderBytes_.clear();
-  HeaderElements_.clear();
-  Text_.clear();
+  ClearUserData();
   const VZelSMSAlphabet alphabet = GetAlphabet();
   if (alphabet != VZelSMSAlphabet_Gsm7 && alphabet != VZelSMSAlphabet_Data8) return false;
   if (!DecodeUserData(r, 93, false)) return false;
@@ -839,9 +836,7 @@ bool VZelSMSRecord::DecodeCellBroadcast(Reader& r)
 
 bool VZelSMSRecord::DecodeUserData(Reader& r, int udl, bool withHeader)
 {
-  Text_.clear();
-  HeaderBytes_.clear();
-  HeaderElements_.clear();
+  ClearUserData();
   const int udStart = r.pos;
   int h = 0;
   bool headerOk = true;

@@ -205,7 +205,9 @@ private:
   bool DecodeSubmit(Reader& r);
   bool DecodeStatusReport(Reader& r);
   bool DecodeCellBroadcast(Reader& r);
+  bool DecodeLengthAndUserData(Reader& r);
   bool DecodeUserData(Reader& r, int udl, bool withHeader);
+  void ClearUserData();
   void ResetCellBroadcast();
   void ResetStatus();
 
