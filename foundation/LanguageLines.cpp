@@ -1,5 +1,6 @@
 #include "foundation/LanguageLines.h"
 
+#include "foundation/ZelTokens.h"
 #include "foundation/ZelWildcard.h"
 
 #include <algorithm>
@@ -21,16 +22,7 @@ bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'
 std::vector<std::string> VZelLanguageLines::SplitLines(std::string_view text)
 {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
-  return lines;
+  return SplitTextLines(text);
 }
 
 void VZelLanguageLines::JoinContinuationLines(std::vector<std::string>& lines)

@@ -401,3 +401,17 @@ bool MergeIniLines(std::vector<std::string>& Target, const std::vector<std::stri
   }
   return changed;
 }
+
+std::vector<std::string> SplitTextLines(std::string_view text)
+{
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}

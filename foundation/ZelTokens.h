@@ -39,3 +39,5 @@ std::string LiteralToText(std::string_view Literal);
 // Excluded wildcard patterns are left out. Returns true when Target changed.
 bool MergeIniLines(std::vector<std::string>& Target, const std::vector<std::string>& Source, bool Replace,
                    const std::vector<std::string>& Excluded = {});
+// The lines of a text ended by CR LF, CR or LF; a last line without an ending counts, an empty end does not.
+std::vector<std::string> SplitTextLines(std::string_view text);

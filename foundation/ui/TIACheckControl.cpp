@@ -3,6 +3,7 @@
 #include "foundation/ZelCircleShape.h"
 #include "foundation/ZelTextWrap.h"
 #include "foundation/ZelThemedField.h"
+#include "foundation/ZelTokens.h"
 #include "foundation/ZelUtils.h"
 #include "platform/UiText.h"
 
@@ -32,20 +33,6 @@ std::string WithoutTrailingCrLf(std::string s)
 {
   while (s.size() >= 2 && s.compare(s.size() - 2, 2, "\r\n") == 0) s.resize(s.size() - 2);
   return s;
-}
-
-std::vector<std::string> SplitLines(const std::string& text)
-{
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
-      if (i < text.size() || start < i) lines.push_back(text.substr(start, i - start));
-      if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
-      start = i + 1;
-    }
-  }
-  return lines;
 }
 
 // dark(c): the channels add up to less than half of white.
@@ -163,7 +150,7 @@ void TIACheckControl::SetTextAngle(int angle)
 
 void TIACheckControl::SetTextLines(const std::vector<std::string>& lines)
 {
-  lines_ = SplitLines(JoinCrLf(lines));
+  lines_ = SplitTextLines(JoinCrLf(lines));
   LinesChanged();
 }
 
@@ -263,7 +250,7 @@ void TIACheckControl::WrapText()
     // With AutoSize the lines are the caption's own and the control grows to fit them.
     wrapPending_ = true;
     const bool origin = linesOrigin_;
-    lines_ = SplitLines(text_);
+    lines_ = SplitTextLines(text_);
     LinesChanged();
     linesOrigin_ = origin;
     return;

@@ -1,5 +1,6 @@
 #include "foundation/ui/VZelFormTranslator.h"
 
+#include "foundation/ZelTokens.h"
 #include "foundation/ZelUtils.h"
 #include "foundation/ZelWildcard.h"
 #include "foundation/ui/ZelOwnComponentTexts.h"
@@ -46,20 +47,6 @@ QTabWidget* TabOfPage(const QWidget* page, int& index)
   auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
   index = tabs ? tabs->indexOf(const_cast<QWidget*>(page)) : -1;
   return index >= 0 ? tabs : nullptr;
-}
-
-std::vector<std::string> SplitLines(const std::string& text)
-{
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
-      if (i < text.size() || start < i) lines.push_back(text.substr(start, i - start));
-      if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
-      start = i + 1;
-    }
-  }
-  return lines;
 }
 
 std::vector<std::string> Split(const std::string& text, char sep)
@@ -261,7 +248,7 @@ std::vector<std::string> VZelFormTranslator::ItemTexts(const std::string& sectio
   for (int i = 0; i < n; ++i)
     items.push_back(texts_.GetTextEx(section, name, size_t(i) < current.size() ? current[size_t(i)] : "", i));
   // An item holding a line break becomes several items.
-  return SplitLines(Join(items, "\r\n"));
+  return SplitTextLines(Join(items, "\r\n"));
 }
 
 void VZelFormTranslator::TranslateItems(const std::string& section, QObject* c, bool excepted)
@@ -285,7 +272,7 @@ void VZelFormTranslator::TranslateItems(const std::string& section, QObject* c, 
     }
   } else if (auto* memo = qobject_cast<QPlainTextEdit*>(c)) {
     if (bool(Translate & vzl_tMemo) == excepted) return;
-    const auto lines = ItemTexts(section, name, SplitLines(QStringToUi(memo->toPlainText())), present);
+    const auto lines = ItemTexts(section, name, SplitTextLines(QStringToUi(memo->toPlainText())), present);
     if (present) memo->setPlainText(UiToQString(Join(lines, "\n")));
   } else if (auto* rich = qobject_cast<QTextEdit*>(c)) {
     if (bool(Translate & vzl_tRichEdit) == excepted) return;
@@ -298,7 +285,7 @@ void VZelFormTranslator::TranslateItems(const std::string& section, QObject* c, 
       for (int i = 0; i < n; ++i) lines.push_back(texts_.GetTextEx(section, name, "", i));
       SetRichHtmlText(rich, Join(lines, "\r\n"));
     } else {
-      const auto lines = ItemTexts(section, name, SplitLines(QStringToUi(rich->toPlainText())), present);
+      const auto lines = ItemTexts(section, name, SplitTextLines(QStringToUi(rich->toPlainText())), present);
       if (present) rich->setPlainText(UiToQString(Join(lines, "\n")));
     }
   } else if (auto* list = qobject_cast<QListWidget*>(c)) {
