@@ -2,6 +2,7 @@
 
 #include "lists/ui/IListWindow.h"
 #include "model/VConfigByteArray.h"
+#include "model/VESGroups.h"
 #include "model/VSettingVarByteArray.h"
 #include "model/ui/ControlBinding.h"
 
@@ -53,3 +54,33 @@ void ShowButtonOpen(QAbstractButton* button, bool open)
 }
 
 } // namespace channelrow
+
+VChannelGroup::VChannelGroup(std::string name, int number, VESGDakGroup* addressed, int missingMeasure)
+    : VEepSettingGroup(std::move(name)), Number(number), Addressed(addressed), MissingMeasure(missingMeasure)
+{
+}
+
+bool VChannelGroup::Write(VConfigByteArray& image, int& position, bool measureOnly)
+{
+  const bool present = !IsEmpty(image);
+  if (Addressed) Addressed->Enabled = present;
+  if (!present) {
+    LayoutChanged = false;
+    return true;
+  }
+  return VEepSettingGroup::Write(image, position, measureOnly);
+}
+
+int VChannelGroup::Measure(VConfigByteArray& image, int position, int source, bool& missing)
+{
+  const int state = channelrow::RecordState(image, position, source, Number);
+  if (state < 0) {
+    image.FlagFault(missing);
+    return MissingMeasure;
+  }
+  if (state == 0) {
+    if (Addressed) Addressed->SetAddress(VESAddr::NotSet);
+    return 0;
+  }
+  return VEepSettingGroup::Measure(image, position, source, missing);
+}

@@ -1,9 +1,12 @@
 #pragma once
+#include "model/VEepSetting.h"
+
 #include <string>
 
 class QAbstractButton;
 class QLabel;
 class VConfigByteArray;
+class VESGDakGroup;
 class VSettingVarByteArray;
 
 // Shared parts of the channel groups.
@@ -19,3 +22,21 @@ int RecordState(VConfigByteArray& image, int position, int source, int number);
 // A list button pressed and red while its window shows the list, else up with the button face.
 void ShowButtonOpen(QAbstractButton* button, bool open);
 } // namespace channelrow
+
+// A channel's settings group: left out of the image, with the group its address word points to,
+// while the channel is empty; measuring recognises the channel's own record.
+class VChannelGroup : public VEepSettingGroup {
+public:
+  bool Write(VConfigByteArray& image, int& position, bool measureOnly) override;
+  int Measure(VConfigByteArray& image, int position, int source, bool& missing) override;
+  virtual bool IsEmpty(const VConfigByteArray& image) const = 0;
+
+protected:
+  // missingMeasure: what a record cut short by the image's end measures.
+  VChannelGroup(std::string name, int number, VESGDakGroup* addressed, int missingMeasure);
+
+private:
+  int Number;
+  VESGDakGroup* Addressed;
+  int MissingMeasure;
+};

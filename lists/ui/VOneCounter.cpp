@@ -6,7 +6,7 @@
 #include "model/ui/VSVBA2String.h"
 #include "model/ui/VSettingBitBindings.h"
 
-VOneCounter::VOneCounter(const VOneCounterParams& params) : VEepSettingGroup(params.groupName), P(params)
+VOneCounter::VOneCounter(const VOneCounterParams& params) : VChannelGroup(params.groupName, params.number, params.addressed, 8), P(params)
 {
   for (size_t i = 0; i < P.texts.size(); ++i)
     if (P.texts[i]) Edits[i] = &P.texts[i]->MakeDependant<VSVBA2TEdit>(nullptr);
@@ -15,31 +15,6 @@ VOneCounter::VOneCounter(const VOneCounterParams& params) : VEepSettingGroup(par
 bool VOneCounter::IsEmpty(const VConfigByteArray& image) const
 {
   return !image.FullLayout && channelrow::TextEmpty(P.texts[0]);
-}
-
-bool VOneCounter::Write(VConfigByteArray& image, int& position, bool measureOnly)
-{
-  const bool present = !IsEmpty(image);
-  if (P.addressed) P.addressed->Enabled = present;
-  if (!present) {
-    LayoutChanged = false;
-    return true;
-  }
-  return VEepSettingGroup::Write(image, position, measureOnly);
-}
-
-int VOneCounter::Measure(VConfigByteArray& image, int position, int source, bool& missing)
-{
-  const int state = channelrow::RecordState(image, position, source, P.number);
-  if (state < 0) {
-    image.FlagFault(missing);
-    return 8;
-  }
-  if (state == 0) {
-    if (P.addressed) P.addressed->SetAddress(VESAddr::NotSet);
-    return 0;
-  }
-  return VEepSettingGroup::Measure(image, position, source, missing);
 }
 
 bool VOneCounter::Read(VConfigByteArray& image, int& position, int length)

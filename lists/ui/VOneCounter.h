@@ -1,4 +1,5 @@
 #pragma once
+#include "lists/ui/ChannelRow.h"
 #include "model/VEepSetting.h"
 
 #include <array>
@@ -29,16 +30,14 @@ struct VOneCounterControls {
 };
 
 // One counter; present in the image while its first text is not empty.
-class VOneCounter : public VEepSettingGroup {
+class VOneCounter : public VChannelGroup {
 public:
   explicit VOneCounter(const VOneCounterParams& params);
 
-  bool Write(VConfigByteArray& image, int& position, bool measureOnly) override;
-  int Measure(VConfigByteArray& image, int position, int source, bool& missing) override;
   bool Read(VConfigByteArray& image, int& position, int length) override;
 
   void AttachControls(const VOneCounterControls& controls);
-  bool IsEmpty(const VConfigByteArray& image) const;
+  bool IsEmpty(const VConfigByteArray& image) const override;
 
 private:
   VOneCounterParams P;

@@ -18,7 +18,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 
-VOneDigInput::VOneDigInput(const VOneDigInputParams& params) : VEepSettingGroup(params.groupName), P(params)
+VOneDigInput::VOneDigInput(const VOneDigInputParams& params) : VChannelGroup(params.groupName, params.number, params.addressed, 3), P(params)
 {
   for (size_t i = 0; i < P.texts.size(); ++i) {
     VSettingVarByteArray* text = P.texts[i];
@@ -45,31 +45,6 @@ bool VOneDigInput::IsEmpty(const VConfigByteArray& image) const
   for (VSettingWord* w : P.delayWords)
     if (w && w->GetValue() != EmptyDelay) return false;
   return true;
-}
-
-bool VOneDigInput::Write(VConfigByteArray& image, int& position, bool measureOnly)
-{
-  const bool present = !IsEmpty(image);
-  if (P.addressed) P.addressed->Enabled = present;
-  if (!present) {
-    LayoutChanged = false;
-    return true;
-  }
-  return VEepSettingGroup::Write(image, position, measureOnly);
-}
-
-int VOneDigInput::Measure(VConfigByteArray& image, int position, int source, bool& missing)
-{
-  const int state = channelrow::RecordState(image, position, source, P.number);
-  if (state < 0) {
-    image.FlagFault(missing);
-    return 3;
-  }
-  if (state == 0) {
-    if (P.addressed) P.addressed->SetAddress(VESAddr::NotSet);
-    return 0;
-  }
-  return VEepSettingGroup::Measure(image, position, source, missing);
 }
 
 bool VOneDigInput::Read(VConfigByteArray& image, int& position, int length)

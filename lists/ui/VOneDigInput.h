@@ -1,4 +1,5 @@
 #pragma once
+#include "lists/ui/ChannelRow.h"
 #include "lists/ui/IListWindow.h"
 #include "model/VEepSetting.h"
 
@@ -62,7 +63,7 @@ struct VOneDigInputControls {
 // One digital input: its record in the input table (the children the module adds: number byte,
 // address word of the addressed group, flag byte, delays), left out with the addressed group
 // while everything of the input is empty.
-class VOneDigInput : public VEepSettingGroup {
+class VOneDigInput : public VChannelGroup {
 public:
   // The delay code of 0.1 s, the empty delay.
   static constexpr uint16_t EmptyDelay = 16;
@@ -70,14 +71,12 @@ public:
   explicit VOneDigInput(const VOneDigInputParams& params);
   ~VOneDigInput() override;
 
-  bool Write(VConfigByteArray& image, int& position, bool measureOnly) override;
-  int Measure(VConfigByteArray& image, int position, int source, bool& missing) override;
   bool Read(VConfigByteArray& image, int& position, int length) override;
 
   void AttachControls(const VOneDigInputControls& controls);
   void AttachDelayEdits(QLineEdit* minutes1, QLineEdit* seconds1, QLineEdit* minutes2, QLineEdit* seconds2);
   void SetEnabled(bool enabled);
-  bool IsEmpty(const VConfigByteArray& image) const;
+  bool IsEmpty(const VConfigByteArray& image) const override;
 
   VSVBA2TEdit* TextBinding(int index) const { return Edits[size_t(index)]; }
   const std::array<uint8_t, 3>& Options() const { return P.options; }

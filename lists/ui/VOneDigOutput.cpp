@@ -18,7 +18,7 @@ namespace {
 constexpr uint16_t EmptyPulseWord = 16;  // 0.1 s
 } // namespace
 
-VOneDigOutput::VOneDigOutput(const VOneDigOutputParams& params) : VEepSettingGroup(params.groupName), P(params)
+VOneDigOutput::VOneDigOutput(const VOneDigOutputParams& params) : VChannelGroup(params.groupName, params.number, params.addressed, 3), P(params)
 {
   for (size_t i = 0; i < P.words.size(); ++i) {
     VSettingVarByteArray* word = P.words[i];
@@ -43,31 +43,6 @@ bool VOneDigOutput::IsEmpty(const VConfigByteArray& image) const
   if (dynamic_cast<VSettingByte2Tenths*>(P.pulse)) return static_cast<VSettingByte*>(P.pulse->Parent())->GetValue() == 0;
   DebugNote("nevim tak radsi zapisuji");
   return false;
-}
-
-bool VOneDigOutput::Write(VConfigByteArray& image, int& position, bool measureOnly)
-{
-  const bool present = !IsEmpty(image);
-  if (P.addressed) P.addressed->Enabled = present;
-  if (!present) {
-    LayoutChanged = false;
-    return true;
-  }
-  return VEepSettingGroup::Write(image, position, measureOnly);
-}
-
-int VOneDigOutput::Measure(VConfigByteArray& image, int position, int source, bool& missing)
-{
-  const int state = channelrow::RecordState(image, position, source, P.number);
-  if (state < 0) {
-    image.FlagFault(missing);
-    return 3;
-  }
-  if (state == 0) {
-    if (P.addressed) P.addressed->SetAddress(VESAddr::NotSet);
-    return 0;
-  }
-  return VEepSettingGroup::Measure(image, position, source, missing);
 }
 
 bool VOneDigOutput::Read(VConfigByteArray& image, int& position, int length)

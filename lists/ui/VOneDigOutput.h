@@ -1,4 +1,5 @@
 #pragma once
+#include "lists/ui/ChannelRow.h"
 #include "model/VEepSetting.h"
 
 #include <QPointer>
@@ -47,20 +48,18 @@ struct VOneDigOutputControls {
 };
 
 // One digital output; its record and addressed group are left out while it is empty.
-class VOneDigOutput : public VEepSettingGroup {
+class VOneDigOutput : public VChannelGroup {
 public:
   // What an output word may hold: the device matches them in commands.
   static constexpr const char* WordCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
 
   explicit VOneDigOutput(const VOneDigOutputParams& params);
 
-  bool Write(VConfigByteArray& image, int& position, bool measureOnly) override;
-  int Measure(VConfigByteArray& image, int position, int source, bool& missing) override;
   bool Read(VConfigByteArray& image, int& position, int length) override;
 
   void AttachControls(const VOneDigOutputControls& controls);
   void AttachPulseEdits(QLineEdit* minutes, QLineEdit* seconds);
-  bool IsEmpty(const VConfigByteArray& image) const;
+  bool IsEmpty(const VConfigByteArray& image) const override;
 
   VSVBA2TEdit* WordBinding(int index) const { return Edits[size_t(index)]; }
   std::string Caption;
