@@ -60,6 +60,11 @@ void VAinLinear::WriteBytes(VConfigByteArray& image, int position) const
 
 namespace ainpool {
 
+bool HasByte(const VConfigByteArray& image, int position, int source)
+{
+  return (image.GetByteStatus(position) & source) != 0;
+}
+
 void WriteWord(VConfigByteArray& image, int position, uint16_t word)
 {
   image.setShowingByte(position, uint8_t(word));

@@ -83,6 +83,11 @@ using VAoutLinear = VAinLinear;
 // entry order; a table equal to an earlier one of its list points at that copy.
 namespace ainpool {
 
+// The byte at position holds data of the given source.
+bool HasByte(const VConfigByteArray& image, int position, int source);
+// What an analog channel's name may hold.
+inline constexpr const char* NameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
+
 using TableList = std::vector<VAinPoolTable*>;
 
 bool WriteLists(const std::vector<TableList>& lists, VConfigByteArray& image, int& position, bool measureOnly);

@@ -123,4 +123,11 @@ bool LoadLinearPoints(VZelXmlNode& record, std::vector<TAinLinearPoint>& points)
   return false;
 }
 
+VZelXmlNode* FindOrAddElement(VZelXmlNode* parent, const std::string& name)
+{
+  if (!parent) return nullptr;
+  if (VZelXmlNode* found = parent->FindChild(name)) return found;
+  return parent->AddChild(name);
+}
+
 } // namespace analogxml

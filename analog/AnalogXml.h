@@ -52,6 +52,8 @@ private:
 
 // Attribute helpers of the analog tables.
 namespace analogxml {
+// The child of that name, made when missing; none without a parent.
+VZelXmlNode* FindOrAddElement(VZelXmlNode* parent, const std::string& name);
 // The attribute as a decimal number kept to its low 16 bits; def when absent or no number.
 uint16_t WordAttribute(const VZelXmlNode& node, const std::string& name, uint16_t def = 0);
 void SetWordAttribute(VZelXmlNode& node, const std::string& name, uint16_t value);

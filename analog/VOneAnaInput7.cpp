@@ -16,24 +16,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool Has(const VConfigByteArray& image, int position, int source)
-{
-  return (image.GetByteStatus(position) & source) != 0;
-}
-
-const char* const NameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
-
-VZelXmlNode* AddElement(VZelXmlNode* parent, const std::string& name)
-{
-  if (!parent) return nullptr;
-  if (VZelXmlNode* found = parent->FindChild(name)) return found;
-  return parent->AddChild(name);
-}
-
-} // namespace
-
 VOneAnaInput7::VOneAnaInput7(const TAnaInput7Parts& p)
     : VEepSettingGroup(p.LayoutName), Pool(&p.Pool), FixedKind(p.FixedKind), Number(p.Number), Index(p.Index),
       NameSetting(p.NameSetting), PrefixSetting(p.PrefixSetting), PostfixSetting(p.PostfixSetting),
@@ -46,25 +28,25 @@ VOneAnaInput7::VOneAnaInput7(const TAnaInput7Parts& p)
     if (auto* dialog = GetAnalogDialogs().input) dialog->SetCaption(*this, name);
   });
   if (p.ReservedNames) NameSetting.MakeDependant<VSVBA_ConstraintSubstrIC>(*p.ReservedNames);
-  NameSetting.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{NameCharacters, "", true});
+  NameSetting.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{ainpool::NameCharacters, "", true});
   PrefixSetting.MakeDependant<VSVBA_ConstraintSubChar>('\0');
   PostfixSetting.MakeDependant<VSVBA_ConstraintSubChar>('\0');
 
   if (!XmlNode) return;
   using F = VSettingByte2XmlText;
-  NameSetting.MakeDependant<VSettingVarByteArray2XmlText>(AddElement(XmlNode, "Name"));
-  VZelXmlNode* format = AddElement(XmlNode, "ValueFormat");
-  PrefixSetting.MakeDependant<VSettingVarByteArray2XmlText>(AddElement(format, "Prefix"));
-  ValueFormat.MakeDependant<F>(AddElement(format, "PointOfs"), uint8_t(7), F::xfNumber);
-  PostfixSetting.MakeDependant<VSettingVarByteArray2XmlText>(AddElement(format, "Postfix"));
-  ValueFormat.MakeDependant<F>(AddElement(XmlNode, "SendState"), vfSendState, F::xfBool);
-  ValueFormat.MakeDependant<F>(AddElement(XmlNode, "SendValue"), vfSendValue, F::xfBool);
-  ValueFormat.MakeDependant<F>(AddElement(XmlNode, "Remember"), vfRemember, F::xfBool);
-  Filter.MakeDependant<F>(AddElement(XmlNode, "Filter"), uint8_t(255), F::xfNumber);
-  TypeAndLinNode = AddElement(XmlNode, "TypeAndLin");
-  if (FixedKind < 0) Kind.MakeDependant<F>(AddElement(TypeAndLinNode, "Jumpers"), uint8_t(255), F::xfNumber);
-  AddElement(TypeAndLinNode, "Transformation")->SetRebuildOnLoad(true);
-  StatesEventsNode = AddElement(XmlNode, "StatesEvents");
+  NameSetting.MakeDependant<VSettingVarByteArray2XmlText>(analogxml::FindOrAddElement(XmlNode, "Name"));
+  VZelXmlNode* format = analogxml::FindOrAddElement(XmlNode, "ValueFormat");
+  PrefixSetting.MakeDependant<VSettingVarByteArray2XmlText>(analogxml::FindOrAddElement(format, "Prefix"));
+  ValueFormat.MakeDependant<F>(analogxml::FindOrAddElement(format, "PointOfs"), uint8_t(7), F::xfNumber);
+  PostfixSetting.MakeDependant<VSettingVarByteArray2XmlText>(analogxml::FindOrAddElement(format, "Postfix"));
+  ValueFormat.MakeDependant<F>(analogxml::FindOrAddElement(XmlNode, "SendState"), vfSendState, F::xfBool);
+  ValueFormat.MakeDependant<F>(analogxml::FindOrAddElement(XmlNode, "SendValue"), vfSendValue, F::xfBool);
+  ValueFormat.MakeDependant<F>(analogxml::FindOrAddElement(XmlNode, "Remember"), vfRemember, F::xfBool);
+  Filter.MakeDependant<F>(analogxml::FindOrAddElement(XmlNode, "Filter"), uint8_t(255), F::xfNumber);
+  TypeAndLinNode = analogxml::FindOrAddElement(XmlNode, "TypeAndLin");
+  if (FixedKind < 0) Kind.MakeDependant<F>(analogxml::FindOrAddElement(TypeAndLinNode, "Jumpers"), uint8_t(255), F::xfNumber);
+  analogxml::FindOrAddElement(TypeAndLinNode, "Transformation")->SetRebuildOnLoad(true);
+  StatesEventsNode = analogxml::FindOrAddElement(XmlNode, "StatesEvents");
   StatesEventsNode->SetRebuildOnLoad(true);
 }
 
@@ -124,7 +106,7 @@ bool VOneAnaInput7::Write(VConfigByteArray& image, int& position, bool measureOn
 int VOneAnaInput7::Measure(VConfigByteArray& image, int position, int source, bool& missing)
 {
   int p = position;
-  if (!Has(image, p, source) || !Has(image, p + 1, source) || !Has(image, p + 2, source)) {
+  if (!ainpool::HasByte(image, p, source) || !ainpool::HasByte(image, p + 1, source) || !ainpool::HasByte(image, p + 2, source)) {
     image.FlagFault(missing);
     return 3;
   }
@@ -142,7 +124,7 @@ int VOneAnaInput7::Measure(VConfigByteArray& image, int position, int source, bo
   const int stringsAddress = image.GetByte(source, p + 1) | image.GetByte(source, p + 2) << 8;
   StringsGroup.SetAddress(stringsAddress);
   const auto word = [&](int a) -> int {
-    if (!Has(image, a, source) || !Has(image, a + 1, source)) return -1;
+    if (!ainpool::HasByte(image, a, source) || !ainpool::HasByte(image, a + 1, source)) return -1;
     return image.GetByte(source, a) | image.GetByte(source, a + 1) << 8;
   };
   if (const int a = word(p + 3); a >= 0) Levels.Address = a;
@@ -151,7 +133,7 @@ int VOneAnaInput7::Measure(VConfigByteArray& image, int position, int source, bo
   LevelCount.GetEep()->Measure(image, p + 9, source, missing);
   Kind.GetEep()->Measure(image, p + 10, source, missing);
   Filter.GetEep()->Measure(image, p + 11, source, missing);
-  if (!Has(image, p + 12, source)) image.FlagFault(missing);
+  if (!ainpool::HasByte(image, p + 12, source)) image.FlagFault(missing);
   return skipped + RecordSize;
 }
 

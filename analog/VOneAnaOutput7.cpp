@@ -16,24 +16,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool Has(const VConfigByteArray& image, int position, int source)
-{
-  return (image.GetByteStatus(position) & source) != 0;
-}
-
-const char* const NameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
-
-VZelXmlNode* AddElement(VZelXmlNode* parent, const std::string& name)
-{
-  if (!parent) return nullptr;
-  if (VZelXmlNode* found = parent->FindChild(name)) return found;
-  return parent->AddChild(name);
-}
-
-} // namespace
-
 VOneAnaOutput7::VOneAnaOutput7(const TAnaOutput7Parts& p)
     : VEepSettingGroup(p.LayoutName), Pool(&p.Pool), Number(p.Number), NameSetting(p.NameSetting), States(p.States),
       Linear(p.Linear), StateCount(p.StateCount), Kind(p.Kind), ValueFormat(p.ValueFormat),
@@ -44,18 +26,18 @@ VOneAnaOutput7::VOneAnaOutput7(const TAnaOutput7Parts& p)
     if (auto* dialog = GetAnalogDialogs().output) dialog->SetCaption(*this, name);
   });
   if (p.ReservedNames) NameSetting.MakeDependant<VSVBA_ConstraintSubstrIC>(*p.ReservedNames);
-  NameSetting.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{NameCharacters, "", true});
+  NameSetting.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{ainpool::NameCharacters, "", true});
 
   if (!XmlNode) return;
   using F = VSettingByte2XmlText;
-  NameSetting.MakeDependant<VSettingVarByteArray2XmlText>(AddElement(XmlNode, "Name"));
-  ValueFormat.MakeDependant<F>(AddElement(AddElement(XmlNode, "ValueFormat"), "PointOfs"), uint8_t(7), F::xfNumber);
-  ValueFormat.MakeDependant<F>(AddElement(XmlNode, "SendState"), vfSendState, F::xfBool);
-  ValueFormat.MakeDependant<F>(AddElement(XmlNode, "SendValue"), vfSendValue, F::xfBool);
-  TypeAndLinNode = AddElement(XmlNode, "TypeAndLin");
-  Kind.MakeDependant<F>(AddElement(TypeAndLinNode, "Jumpers"), uint8_t(255), F::xfNumber);
-  AddElement(TypeAndLinNode, "Transformation")->SetRebuildOnLoad(true);
-  StatesEventsNode = AddElement(XmlNode, "StatesEvents");
+  NameSetting.MakeDependant<VSettingVarByteArray2XmlText>(analogxml::FindOrAddElement(XmlNode, "Name"));
+  ValueFormat.MakeDependant<F>(analogxml::FindOrAddElement(analogxml::FindOrAddElement(XmlNode, "ValueFormat"), "PointOfs"), uint8_t(7), F::xfNumber);
+  ValueFormat.MakeDependant<F>(analogxml::FindOrAddElement(XmlNode, "SendState"), vfSendState, F::xfBool);
+  ValueFormat.MakeDependant<F>(analogxml::FindOrAddElement(XmlNode, "SendValue"), vfSendValue, F::xfBool);
+  TypeAndLinNode = analogxml::FindOrAddElement(XmlNode, "TypeAndLin");
+  Kind.MakeDependant<F>(analogxml::FindOrAddElement(TypeAndLinNode, "Jumpers"), uint8_t(255), F::xfNumber);
+  analogxml::FindOrAddElement(TypeAndLinNode, "Transformation")->SetRebuildOnLoad(true);
+  StatesEventsNode = analogxml::FindOrAddElement(XmlNode, "StatesEvents");
   StatesEventsNode->SetRebuildOnLoad(true);
 }
 
@@ -120,7 +102,7 @@ bool VOneAnaOutput7::Write(VConfigByteArray& image, int& position, bool measureO
 int VOneAnaOutput7::Measure(VConfigByteArray& image, int position, int source, bool& missing)
 {
   int p = position;
-  if (!Has(image, p, source) || !Has(image, p + 1, source) || !Has(image, p + 2, source)) {
+  if (!ainpool::HasByte(image, p, source) || !ainpool::HasByte(image, p + 1, source) || !ainpool::HasByte(image, p + 2, source)) {
     image.FlagFault(missing);
     return 3;
   }
@@ -137,14 +119,14 @@ int VOneAnaOutput7::Measure(VConfigByteArray& image, int position, int source, b
   }
   StringsGroup.SetAddress(image.GetByte(source, p + 1) | image.GetByte(source, p + 2) << 8);
   const auto word = [&](int a) -> int {
-    if (!Has(image, a, source) || !Has(image, a + 1, source)) return -1;
+    if (!ainpool::HasByte(image, a, source) || !ainpool::HasByte(image, a + 1, source)) return -1;
     return image.GetByte(source, a) | image.GetByte(source, a + 1) << 8;
   };
   if (const int a = word(p + 3); a >= 0) States.Address = a;
   if (const int a = word(p + 5); a >= 0) Linear.Address = a;
   StateCount.GetEep()->Measure(image, p + 7, source, missing);
   Kind.GetEep()->Measure(image, p + 8, source, missing);
-  if (!Has(image, p + 9, source)) image.FlagFault(missing);
+  if (!ainpool::HasByte(image, p + 9, source)) image.FlagFault(missing);
   return p - position + RecordSize;
 }
 
