@@ -7,13 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-bool Has(const VConfigByteArray& image, int position, int source)
-{
-  return (image.GetByteStatus(position) & source) != 0;
-}
-} // namespace
-
 int VAinLevels::Measure(VConfigByteArray&, int position, int, bool&)
 {
   Address = position;
@@ -58,13 +51,13 @@ int VAinStates::Measure(VConfigByteArray& image, int position, int source, bool&
   int length = 0;
   for (int i = 0; i < names; ++i) {
     const int later = names - i - 1;
-    if (!Has(image, position + length, source)) {
+    if (!image.HasByte(source, position + length)) {
       image.FlagFault(missing);
       return length + later;
     }
     const int l = image.GetByte(source, position + length);
     for (int k = 1; k <= l; ++k) {
-      if (!Has(image, position + length + k, source)) {
+      if (!image.HasByte(source, position + length + k)) {
         image.FlagFault(missing);
         return length + 1 + l + later;
       }

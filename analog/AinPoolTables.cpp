@@ -5,13 +5,6 @@
 
 #include <algorithm>
 
-namespace {
-bool Has(const VConfigByteArray& image, int position, int source)
-{
-  return (image.GetByteStatus(position) & source) != 0;
-}
-} // namespace
-
 bool VAinPoolTable::Write(VConfigByteArray& image, int& position, bool measureOnly)
 {
   bool ok = true;
@@ -32,7 +25,7 @@ bool VAinPoolTable::Write(VConfigByteArray& image, int& position, bool measureOn
 int VAinLinear::Measure(VConfigByteArray& image, int position, int source, bool& missing)
 {
   Address = position;
-  if (!Has(image, position, source)) {
+  if (!image.HasByte(source, position)) {
     image.FlagFault(missing);
     return 0;
   }
@@ -59,11 +52,6 @@ void VAinLinear::WriteBytes(VConfigByteArray& image, int position) const
 }
 
 namespace ainpool {
-
-bool HasByte(const VConfigByteArray& image, int position, int source)
-{
-  return (image.GetByteStatus(position) & source) != 0;
-}
 
 void WriteWord(VConfigByteArray& image, int position, uint16_t word)
 {
@@ -100,7 +88,7 @@ RecordFound FindRecord(const VConfigByteArray& image, int& position, int source,
   while (c < number) {
     if (image.GetByte(source, p + 1) == 0 && image.GetByte(source, p + 2) == 0) break;
     for (int a = p + 3; a <= p + recordSize + 2; ++a)
-      if (!Has(image, a, source)) return RecordFound::Absent;
+      if (!image.HasByte(source, a)) return RecordFound::Absent;
     p += recordSize;
     c = image.GetByte(source, p);
   }

@@ -83,8 +83,6 @@ using VAoutLinear = VAinLinear;
 // entry order; a table equal to an earlier one of its list points at that copy.
 namespace ainpool {
 
-// The byte at position holds data of the given source.
-bool HasByte(const VConfigByteArray& image, int position, int source);
 // What an analog channel's name may hold.
 inline constexpr const char* NameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
 

@@ -6,13 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-bool Has(const VConfigByteArray& image, int position, int source)
-{
-  return (image.GetByteStatus(position) & source) != 0;
-}
-} // namespace
-
 int VAoutStates::Measure(VConfigByteArray& image, int position, int source, bool& missing)
 {
   Address = position;
@@ -21,14 +14,14 @@ int VAoutStates::Measure(VConfigByteArray& image, int position, int source, bool
   for (int i = 0; i < states; ++i) {
     const int later = 3 * (states - i - 1);
     for (int k = 0; k < 3; ++k) {
-      if (!Has(image, position + length + k, source)) {
+      if (!image.HasByte(source, position + length + k)) {
         image.FlagFault(missing);
         return length + 3 + later;
       }
     }
     const int l = image.GetByte(source, position + length + 2);
     for (int k = 1; k <= l; ++k) {
-      if (!Has(image, position + length + 2 + k, source)) {
+      if (!image.HasByte(source, position + length + 2 + k)) {
         image.FlagFault(missing);
         return length + 3 + l + later;
       }

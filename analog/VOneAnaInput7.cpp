@@ -106,7 +106,7 @@ bool VOneAnaInput7::Write(VConfigByteArray& image, int& position, bool measureOn
 int VOneAnaInput7::Measure(VConfigByteArray& image, int position, int source, bool& missing)
 {
   int p = position;
-  if (!ainpool::HasByte(image, p, source) || !ainpool::HasByte(image, p + 1, source) || !ainpool::HasByte(image, p + 2, source)) {
+  if (!image.HasByte(source, p) || !image.HasByte(source, p + 1) || !image.HasByte(source, p + 2)) {
     image.FlagFault(missing);
     return 3;
   }
@@ -124,7 +124,7 @@ int VOneAnaInput7::Measure(VConfigByteArray& image, int position, int source, bo
   const int stringsAddress = image.GetByte(source, p + 1) | image.GetByte(source, p + 2) << 8;
   StringsGroup.SetAddress(stringsAddress);
   const auto word = [&](int a) -> int {
-    if (!ainpool::HasByte(image, a, source) || !ainpool::HasByte(image, a + 1, source)) return -1;
+    if (!image.HasByte(source, a) || !image.HasByte(source, a + 1)) return -1;
     return image.GetByte(source, a) | image.GetByte(source, a + 1) << 8;
   };
   if (const int a = word(p + 3); a >= 0) Levels.Address = a;
@@ -133,7 +133,7 @@ int VOneAnaInput7::Measure(VConfigByteArray& image, int position, int source, bo
   LevelCount.GetEep()->Measure(image, p + 9, source, missing);
   Kind.GetEep()->Measure(image, p + 10, source, missing);
   Filter.GetEep()->Measure(image, p + 11, source, missing);
-  if (!ainpool::HasByte(image, p + 12, source)) image.FlagFault(missing);
+  if (!image.HasByte(source, p + 12)) image.FlagFault(missing);
   return skipped + RecordSize;
 }
 

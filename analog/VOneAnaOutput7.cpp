@@ -102,7 +102,7 @@ bool VOneAnaOutput7::Write(VConfigByteArray& image, int& position, bool measureO
 int VOneAnaOutput7::Measure(VConfigByteArray& image, int position, int source, bool& missing)
 {
   int p = position;
-  if (!ainpool::HasByte(image, p, source) || !ainpool::HasByte(image, p + 1, source) || !ainpool::HasByte(image, p + 2, source)) {
+  if (!image.HasByte(source, p) || !image.HasByte(source, p + 1) || !image.HasByte(source, p + 2)) {
     image.FlagFault(missing);
     return 3;
   }
@@ -119,14 +119,14 @@ int VOneAnaOutput7::Measure(VConfigByteArray& image, int position, int source, b
   }
   StringsGroup.SetAddress(image.GetByte(source, p + 1) | image.GetByte(source, p + 2) << 8);
   const auto word = [&](int a) -> int {
-    if (!ainpool::HasByte(image, a, source) || !ainpool::HasByte(image, a + 1, source)) return -1;
+    if (!image.HasByte(source, a) || !image.HasByte(source, a + 1)) return -1;
     return image.GetByte(source, a) | image.GetByte(source, a + 1) << 8;
   };
   if (const int a = word(p + 3); a >= 0) States.Address = a;
   if (const int a = word(p + 5); a >= 0) Linear.Address = a;
   StateCount.GetEep()->Measure(image, p + 7, source, missing);
   Kind.GetEep()->Measure(image, p + 8, source, missing);
-  if (!ainpool::HasByte(image, p + 9, source)) image.FlagFault(missing);
+  if (!image.HasByte(source, p + 9)) image.FlagFault(missing);
   return p - position + RecordSize;
 }
 

@@ -16,8 +16,6 @@ IUserPickerWindowState* g_pickerState = nullptr;
 
 constexpr int kMaxEntryBytes = 255;
 
-bool Present(VConfigByteArray& image, int position, int source) { return image.GetByteStatus(position) & source; }
-
 int ShowingWord(VConfigByteArray& image, int position)
 {
   return image.GetShowingByte(position) | image.GetShowingByte(position + 1) << 8;
@@ -62,7 +60,7 @@ bool VActionList2EepRef::Write(VConfigByteArray& image, int& position, bool meas
 int VActionList2EepRef::Measure(VConfigByteArray& image, int position, int source, bool& missing)
 {
   for (int k = 0; k < 6; ++k) {
-    if (!Present(image, position + k, source)) {
+    if (!image.HasByte(source, position + k)) {
       image.FlagFault(missing);
       return 2;
     }
@@ -133,7 +131,7 @@ int VActionList2EepBody::Measure(VConfigByteArray& image, int position, int sour
   const int address = List.Ref->GetAddress();
   if (!VESAddr::IsSet(address)) return 0;
   int result = address - position;
-  if (!Present(image, address, source) || !Present(image, address + 1, source)) {
+  if (!image.HasByte(source, address) || !image.HasByte(source, address + 1)) {
     image.FlagFault(missing);
     return std::max(result, 0) + 2;
   }
@@ -141,7 +139,7 @@ int VActionList2EepBody::Measure(VConfigByteArray& image, int position, int sour
   const int entries = image.GetByte(source, address);
   int p = address + 2;
   for (int i = 0; i < entries; ++i) {
-    if (!Present(image, p, source)) {
+    if (!image.HasByte(source, p)) {
       image.FlagFault(missing);
       return result;
     }
@@ -149,7 +147,7 @@ int VActionList2EepBody::Measure(VConfigByteArray& image, int position, int sour
     ++result;
     ++p;
     for (int k = 0; k < length; ++k, ++p) {
-      if (!Present(image, p, source)) {
+      if (!image.HasByte(source, p)) {
         image.FlagFault(missing);
         return result;
       }

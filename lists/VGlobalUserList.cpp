@@ -17,11 +17,6 @@ namespace {
 
 constexpr int AbsentAddress = 0xFFFF;
 
-bool Present(const VConfigByteArray& image, int position, int source)
-{
-  return position >= 0 && (image.GetByteStatus(position) & source) != 0;
-}
-
 std::u16string Folded(const std::string& text)
 {
   return QString::fromStdU16String(CodePageToWide(text, 1250)).toCaseFolded().toStdU16String();
@@ -82,7 +77,7 @@ int VGlobalUserList2Eep::Measure(VConfigByteArray& image, int position, int sour
   if (missing && address < position) return 0;
   int p = address;
   for (;;) {
-    if (!Present(image, p, source)) {
+    if (!image.HasByte(source, p)) {
       image.FlagFault(missing);
       break;
     }
@@ -150,7 +145,7 @@ int VGlobalUserXXX2Eep::Measure(VConfigByteArray& image, int position, int sourc
   if (missing && address < position) return 0;
   int p = address;
   for (;;) {
-    if (!Present(image, p, source)) {
+    if (!image.HasByte(source, p)) {
       image.FlagFault(missing);
       break;
     }

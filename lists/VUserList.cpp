@@ -10,11 +10,6 @@
 
 namespace {
 
-bool Present(const VConfigByteArray& image, int position, int source)
-{
-  return position >= 0 && (image.GetByteStatus(position) & source) != 0;
-}
-
 bool ListPresent(const VConfigByteArray& image, const VUserList* list)
 {
   return list && (image.FullLayout || !list->IsEmpty());
@@ -49,7 +44,7 @@ int VUserList2Eep::Measure(VConfigByteArray& image, int position, int source, bo
 {
   if (AddrWord->GetAddress() == VESAddr::NotSet) return 0;
   for (int p = position;; ++p) {
-    if (!Present(image, p, source)) {
+    if (!image.HasByte(source, p)) {
       image.FlagFault(missing);
       return p + 1 - position;
     }
@@ -307,7 +302,7 @@ bool VOneEvent::Write(VConfigByteArray& image, int& position, bool measureOnly)
 
 int VOneEvent::Measure(VConfigByteArray& image, int position, int source, bool& missing)
 {
-  if (!Present(image, position, source)) {
+  if (!image.HasByte(source, position)) {
     image.FlagFault(missing);
     return 0;
   }

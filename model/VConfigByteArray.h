@@ -87,6 +87,8 @@ public:
   uint8_t GetShowingByte(int address) const;
   uint8_t GetByte(int source, int address) const;
   TEEByteStatus GetByteStatus(int address) const;
+  // The byte at address holds data of source (a status bit such as eeStInMemory).
+  bool HasByte(int source, int address) const { return (GetByteStatus(address) & source) != 0; }
   void ClearShowingTags();
   EETags GetShowingTag(int address) const;
   void FlagFault(bool& flag) const { flag = true; }

@@ -38,7 +38,7 @@ void ClearText(VSettingVarByteArray* text)
 int RecordState(VConfigByteArray& image, int position, int source, int number)
 {
   for (int i = 0; i < 3; ++i)
-    if ((image.GetByteStatus(position + i) & source) == 0) return -1;
+    if (!image.HasByte(source, position + i)) return -1;
   const bool noAddress = image.GetByte(source, position + 1) == 0 && image.GetByte(source, position + 2) == 0;
   return noAddress || image.GetByte(source, position) != number ? 0 : 1;
 }

@@ -27,7 +27,7 @@ VOneSendEvent::VOneSendEvent(const VOneSendEventParams& params) : VEepSettingGro
 
 int VOneSendEvent::Measure(VConfigByteArray& image, int position, int source, bool& missing)
 {
-  if ((image.GetByteStatus(position) & source) == 0) image.FlagFault(missing);
+  if (!image.HasByte(source, position)) image.FlagFault(missing);
   return 1;
 }
 
