@@ -696,7 +696,7 @@ bool VMostGlobalUserList2Eep::Write(VConfigByteArray& image, int& position, bool
 
 int VMostGlobalUserList2Eep::Measure(VConfigByteArray& image, int position, int source, bool& missing)
 {
-  if ((image.GetByteStatus(position) & source) && (image.GetByteStatus(position + 1) & source))
+  if (image.HasByte(source, position) && image.HasByte(source, position + 1))
     return image.GetByte(source, position) | image.GetByte(source, position + 1) << 8;
   image.FlagFault(missing);
   return 2;

@@ -22,13 +22,6 @@ std::string EncodePhoneListEntry(std::string_view text, bool& error)
   return bytes;
 }
 
-namespace {
-bool Present(const VConfigByteArray& image, int position, int source)
-{
-  return position >= 0 && (image.GetByteStatus(position) & source) != 0;
-}
-} // namespace
-
 VPhoneList2Eep::VPhoneList2Eep(VPhoneList& list) : List(list), AddrWord(std::make_unique<VESAddrWordLH>()) {}
 
 bool VPhoneList2Eep::Write(VConfigByteArray& image, int& position, bool measureOnly)
@@ -59,7 +52,7 @@ int VPhoneList2Eep::Measure(VConfigByteArray& image, int position, int source, b
   if (!VESAddr::IsSet(address)) return 0;
   bool inNumber = false;
   for (int p = address;; ++p) {
-    if (!Present(image, p, source)) {
+    if (!image.HasByte(source, p)) {
       image.FlagFault(missing);
       return p - position;
     }

@@ -55,17 +55,12 @@ std::string Format(const char* format, auto... args)
   return buf;
 }
 
-bool Present(const VConfigByteArray& image, int position, int source)
-{
-  return (image.GetByteStatus(position) & source) != 0;
-}
-
 } // namespace
 
 int VSVBA_Fixed2Eep::Measure(VConfigByteArray& image, int position, int source, bool& missing)
 {
   for (int i = 0; i < Length; ++i) {
-    if (!Present(image, position + i, source)) {
+    if (!image.HasByte(source, position + i)) {
       image.FlagFault(missing);
       break;
     }

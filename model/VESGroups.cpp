@@ -47,7 +47,7 @@ bool VESGDakCRC::Write(VConfigByteArray& image, int& position, bool measureOnly)
 int VESGDakCRC::Measure(VConfigByteArray& image, int position, int source, bool& missing)
 {
   const int c = VEepSettingGroup::Measure(image, position, source, missing);
-  if (!missing && !(image.GetByteStatus(position + c) & source)) image.FlagFault(missing);
+  if (!missing && !image.HasByte(source, position + c)) image.FlagFault(missing);
   return c + 1;
 }
 
@@ -81,7 +81,7 @@ bool VESGNewCRC2::Write(VConfigByteArray& image, int& position, bool measureOnly
 
 int VESGNewCRC2::Measure(VConfigByteArray& image, int position, int source, bool& missing)
 {
-  if ((image.GetByteStatus(position) & source) && (image.GetByteStatus(position + 1) & source))
+  if (image.HasByte(source, position) && image.HasByte(source, position + 1))
     return 2 + VEepSettingGroup::Measure(image, position + 2, source, missing);
   image.FlagFault(missing);
   return 2;

@@ -100,13 +100,6 @@ bool VEepSettingGroup::ConsumeSizeChanged()
 
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-bool Has(const VConfigByteArray& image, int position, int source)
-{
-  return (image.GetByteStatus(position) & source) != 0;
-}
-} // namespace
-
 bool VESFixedByte::Write(VConfigByteArray& image, int& position, bool measureOnly)
 {
   if (!measureOnly) image.setShowingByte(position, Value);
@@ -116,7 +109,7 @@ bool VESFixedByte::Write(VConfigByteArray& image, int& position, bool measureOnl
 
 int VESFixedByte::Measure(VConfigByteArray& image, int position, int source, bool& missing)
 {
-  if (!Has(image, position, source)) image.FlagFault(missing);
+  if (!image.HasByte(source, position)) image.FlagFault(missing);
   return 1;
 }
 
@@ -188,7 +181,7 @@ bool VESAddrWordLH::Write(VConfigByteArray& image, int& position, bool measureOn
 
 int VESAddrWordLH::Measure(VConfigByteArray& image, int position, int source, bool& missing)
 {
-  if (Has(image, position, source) && Has(image, position + 1, source))
+  if (image.HasByte(source, position) && image.HasByte(source, position + 1))
     Address = image.GetByte(source, position) + 256 * image.GetByte(source, position + 1);
   else image.FlagFault(missing);
   return 2;
@@ -224,7 +217,7 @@ void VESUsedLength2LH::Store(VConfigByteArray& image, int position, uint16_t val
 
 int VESUsedLength2::Measure(VConfigByteArray& image, int position, int source, bool& missing)
 {
-  if (!(Has(image, position, source) && Has(image, position + 1, source))) image.FlagFault(missing);
+  if (!(image.HasByte(source, position) && image.HasByte(source, position + 1))) image.FlagFault(missing);
   return 2;
 }
 

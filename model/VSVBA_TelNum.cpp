@@ -13,17 +13,12 @@ namespace {
 constexpr uint8_t NoDigit = 0xFF;
 constexpr int MaxDigits = 20;
 
-bool Present(const VConfigByteArray& image, int position, int source)
-{
-  return (image.GetByteStatus(position) & source) != 0;
-}
-
 // Up to and including the first zero byte.
 int MeasureZeroTerminated(VConfigByteArray& image, int position, int source, bool& missing, bool terminatorAlone)
 {
   int count = 0;
   for (int p = position;; ++p) {
-    if (!Present(image, p, source)) {
+    if (!image.HasByte(source, p)) {
       if (terminatorAlone && missing && count == 0) return 1;
       image.FlagFault(missing);
       return count;

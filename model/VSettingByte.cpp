@@ -39,7 +39,7 @@ bool VSettingByte2Eep::Write(VConfigByteArray& image, int& position, bool measur
 
 int VSettingByte2Eep::Measure(VConfigByteArray& image, int position, int source, bool& missing)
 {
-  if (image.GetByteStatus(position) & source) Byte.SetImageValue(image.GetByte(source, position));
+  if (image.HasByte(source, position)) Byte.SetImageValue(image.GetByte(source, position));
   else image.FlagFault(missing);
   return 1;
 }

@@ -6,13 +6,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace {
-bool Present(const VConfigByteArray& image, int position, int source)
-{
-  return (image.GetByteStatus(position) & source) != 0;
-}
-} // namespace
-
 bool VSettingVarByteArray2Eep::Write(VConfigByteArray& image, int& position, bool measureOnly)
 {
   const std::string& bytes = Setting.GetBytes();
@@ -158,7 +151,7 @@ int VSVBA_DakString2Eep::Measure(VConfigByteArray& image, int position, int sour
 {
   int count = 0;
   for (int p = position;; ++p) {
-    if (!Present(image, p, source)) {
+    if (!image.HasByte(source, p)) {
       if (missing && count == 0) return 1;
       image.FlagFault(missing);
       return count;
@@ -203,7 +196,7 @@ int VSVBA_DakStringClearable2Eep::Measure(VConfigByteArray& image, int position,
 {
   int count = 0;
   for (int p = position;; ++p) {
-    if (!Present(image, p, source)) {
+    if (!image.HasByte(source, p)) {
       image.FlagFault(missing);
       return count;
     }
@@ -251,12 +244,12 @@ bool VSVBA_PelString2Eep::Write(VConfigByteArray& image, int& position, bool mea
 
 int VSVBA_PelString2Eep::Measure(VConfigByteArray& image, int position, int source, bool& missing)
 {
-  if (!Present(image, position, source)) {
+  if (!image.HasByte(source, position)) {
     image.FlagFault(missing);
     return 0;
   }
   const int length = image.GetByte(source, position);
-  if (Present(image, position + length, source)) return length + 1;
+  if (image.HasByte(source, position + length)) return length + 1;
   image.FlagFault(missing);
   return length;
 }
@@ -280,7 +273,7 @@ int VSVBA_PelStringList2Eep::Measure(VConfigByteArray& image, int position, int 
   int count = 0;
   int p = position;
   for (;;) {
-    if (!Present(image, p, source)) {
+    if (!image.HasByte(source, p)) {
       image.FlagFault(missing);
       return count;
     }
@@ -289,7 +282,7 @@ int VSVBA_PelStringList2Eep::Measure(VConfigByteArray& image, int position, int 
     ++p;
     if (length == 0) return count;
     for (int i = 0; i < length; ++i, ++p, ++count) {
-      if (!Present(image, p, source)) {
+      if (!image.HasByte(source, p)) {
         image.FlagFault(missing);
         return count;
       }

@@ -16,7 +16,7 @@ bool VSettingWord2Eep::Write(VConfigByteArray& image, int& position, bool measur
 
 int VSettingWord2Eep::Measure(VConfigByteArray& image, int position, int source, bool& missing)
 {
-  if (!((image.GetByteStatus(position) & source) && (image.GetByteStatus(position + 1) & source)))
+  if (!(image.HasByte(source, position) && image.HasByte(source, position + 1)))
     image.FlagFault(missing);
   return 2;
 }
