@@ -183,6 +183,14 @@ void TFormOptions::BtnOKClick()
                          U(windowTitle()), platform::MB_OK | platform::MB_ICONWARNING);
     return;
   }
+  // An empty name or one with a key separator would not come back from the store as it went in.
+  for (const TStation& station : StationList)
+    if (station.Name.empty() || station.Name.find_first_of("/\\") != std::string::npos) {
+      platform::MessageBox(VUniModule::Text("StationNameBad", "Jméno stanice nesmí být prázdné ani obsahovat lomítko ani zpětné lomítko: ") +
+                               station.Name,
+                           U(windowTitle()), platform::MB_OK | platform::MB_ICONWARNING);
+      return;
+    }
   SavedStations = StationList;
   SavedTerminal = RGroupTerminal->ItemIndex();
   SavedLevel = RGroupExpLevel->ItemIndex();

@@ -442,6 +442,21 @@ TEST_F(MainWindow, DuplicateStationNameIsRefusedAndCancelRestoresTheStations)
   EXPECT_EQ(Names(options), std::vector<std::string>{"Stanice"});
 }
 
+TEST_F(MainWindow, StationNamesThatTheStoreCannotKeepAreRefused)
+{
+  auto form = Make({});
+  TFormOptions& options = form->OptionsWindow();
+  for (const char* name : {"", "North/South", "North\\South"}) {
+    options.show();
+    options.EditStationName->setText(name);
+    boxes.Expect(name, platform::IDOK);
+    options.findChild<QPushButton*>("BtnOK")->click();
+    EXPECT_TRUE(options.isVisible()) << name;
+    options.BtnCancelClick();
+    EXPECT_EQ(Names(options), std::vector<std::string>{"Stanice"});
+  }
+}
+
 TEST_F(MainWindow, StationsAreStoredWithoutTheirPasswords)
 {
   {
