@@ -481,13 +481,26 @@ void TFormMain::WriteString(const std::string& section, const std::string& name,
   if (!Unattended_) VZelAppInfo1->WriteString(section, name, value);
 }
 
+std::string TFormMain::PhoneNumber()
+{
+  const TStation* station = FormOptions->FocusedStation();
+  return station ? station->Phone : std::string();
+}
+
+std::string TFormMain::Password()
+{
+  const TStation* station = FormOptions->FocusedStation();
+  return station ? station->Password : std::string();
+}
+
 bool TFormMain::EditPhoneNumber(std::string& number)
 {
   bool ok = false;
   const QString text = QInputDialog::getText(this, Q(ApplicationName()), Q(Texts("EditPhoneNumber", "Telefonní číslo:")),
-                                             QLineEdit::Normal, Q(Phone), &ok);
+                                             QLineEdit::Normal, Q(PhoneNumber()), &ok);
   if (!ok) return false;
-  number = Phone = U(text);
+  number = U(text);
+  FormOptions->SetFocusedPhone(number);
   return true;
 }
 
@@ -497,7 +510,8 @@ bool TFormMain::EditPassword(std::string& password)
   const QString text = QInputDialog::getText(this, Q(ApplicationName()), Q(Texts("EditPassword", "Heslo:")),
                                              QLineEdit::Password, QString(), &ok);
   if (!ok) return false;
-  password = SessionPassword = U(text);
+  password = U(text);
+  FormOptions->SetFocusedPassword(password);
   return true;
 }
 
@@ -724,7 +738,8 @@ void TFormMain::StartRunning()
   const std::string config = VZelAppInfo1->ReadString(kProject, "ConfigFile", Join(SaveDir, SaveName));
   SaveDir = FolderOf(config);
   SaveName = NameOf(config);
-  Phone = VZelAppInfo1->ReadString(kGeneral, "RemotePhoneNumber", "");
+  FormOptions->DefaultPassword = VZelAppInfo1->ReadString(kOptions, "DefaultPassword", "9573");
+  FormOptions->LoadStations(*VZelAppInfo1);
   bool loaded = !writeFile.empty() && LoadConfigFile(writeFile, true);
   if (!loaded)
     for (const std::string& f : CommandLine.Files()) loaded = LoadConfigFile(f, true) || loaded;
@@ -793,7 +808,7 @@ void TFormMain::SaveOptions()
   VZelAppInfo1->WriteInteger(kProject, "WriteBadCRC", FormOptions->CheckSpoilCRC->isChecked());
   VZelAppInfo1->WriteString(kProject, "DirectoryReport", ReportDir);
   VZelAppInfo1->WriteString(kProject, "ConfigFile", Join(SaveDir, SaveName));
-  VZelAppInfo1->WriteString(kGeneral, "RemotePhoneNumber", Phone);
+  FormOptions->SaveStations(*VZelAppInfo1);
 }
 
 void TFormMain::closeEvent(QCloseEvent* e)

@@ -89,9 +89,10 @@ public:
   std::string GetText(const std::string& section, const std::string& key, const std::string& def) override;
   std::string GetSuffixedText(const std::string& section, const std::string& key, const std::string& def) override;
 
-  // IConnectionOptions: the password is kept for this run only, never stored.
-  std::string PhoneNumber() override { return Phone; }
-  std::string Password() override { return SessionPassword; }
+  // IConnectionOptions: the focused station's number and password; passwords are kept for this
+  // run only, never stored.
+  std::string PhoneNumber() override;
+  std::string Password() override;
   bool EditPhoneNumber(std::string& number) override;
   bool EditPassword(std::string& password) override;
 
@@ -203,5 +204,4 @@ private:
   std::string DefaultDir;
   std::string SaveDir, SaveName;      // SaveDialog1 and OpenDialog1
   std::string ReportDir;              // SaveDialog2
-  std::string Phone, SessionPassword;
 };

@@ -2,19 +2,32 @@
 
 #include "controller/VUniModule.h"
 #include "foundation/ZelLanguage.h"
+#include "foundation/ui/VZelAppInfo.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
 #include "platform/UiText.h"
+#include "platform/ui/VirtualTree.h"
 #include "platform/ui/RadioGroup.h"
 #include "widgets/ui/VZelTerminal.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
 namespace {
 QString T(const char* key, const char* def) { return platform::UiToQString(VUniModule::Text(key, def)); }
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string U(const QString& s) { return s.toStdString(); }
+
+std::string KeyOf(const VZelAppInfo& info, const std::string& section)
+{
+  return info.GetRegistryPath() + info.GetAppName() + "\\" + section;
+}
 } // namespace
 
 TFormOptions::TFormOptions(VZelLanguage& language, VZelTerminal& terminal, QWidget* parent)
@@ -23,7 +36,7 @@ TFormOptions::TFormOptions(VZelLanguage& language, VZelTerminal& terminal, QWidg
   setObjectName("FormOptions");
   SetBorderStyle(platform::BorderStyle::bsDialog);
   setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
-  setFixedSize(409, 251);
+  setFixedSize(409, 400);
   ComboLanguage = new QComboBox(this);
   ComboLanguage->setObjectName("ComboLanguage");
   ComboLanguage->setGeometry(8, 8, 190, 22);
@@ -47,10 +60,48 @@ TFormOptions::TFormOptions(VZelLanguage& language, VZelTerminal& terminal, QWidg
   CheckWriteFull->hide();
   BtnOK = new QPushButton("OK", this);
   BtnOK->setObjectName("BtnOK");
-  BtnOK->setGeometry(240, 218, 75, 25);
+  BtnOK->setGeometry(240, 367, 75, 25);
   BtnCancel = new QPushButton(this);
   BtnCancel->setObjectName("BtnCancel");
-  BtnCancel->setGeometry(326, 218, 75, 25);
+  BtnCancel->setGeometry(326, 367, 75, 25);
+  GroupStations = new QGroupBox(this);
+  GroupStations->setObjectName("GroupStations");
+  GroupStations->setGeometry(8, 192, 393, 168);
+  VSTStations = new platform::VirtualStringTree(GroupStations);
+  VSTStations->setObjectName("VSTStations");
+  VSTStations->setGeometry(8, 20, 150, 110);
+  VSTStations->AddColumn("", 130);
+  VSTStations->setHeaderHidden(true);
+  VSTStations->OnGetText.Set(this, [this](platform::VirtualNode* node, int, platform::TextType, std::string& text) {
+    if (node && node->Index < StationList.size()) text = StationList[node->Index].Name;
+  });
+  VSTStations->OnFocusChanged.Set(this, [this](platform::VirtualNode*, int) { VSTStationsFocusChanged(); });
+  BtnViaAdd = new QPushButton("+", GroupStations);
+  BtnViaAdd->setObjectName("BtnViaAdd");
+  BtnViaAdd->setGeometry(8, 136, 25, 25);
+  BtnViaRem = new QPushButton("-", GroupStations);
+  BtnViaRem->setObjectName("BtnViaRem");
+  BtnViaRem->setGeometry(38, 136, 25, 25);
+  connect(BtnViaAdd, &QPushButton::clicked, this, [this] { BtnViaAddClick(); });
+  connect(BtnViaRem, &QPushButton::clicked, this, [this] { BtnViaRemClick(); });
+  const auto editor = [this](const char* name, int y, QLabel*& label) {
+    label = new QLabel(GroupStations);
+    label->setGeometry(166, y, 219, 16);
+    auto* edit = new QLineEdit(GroupStations);
+    edit->setObjectName(name);
+    edit->setGeometry(166, y + 16, 219, 22);
+    connect(edit, &QLineEdit::textChanged, this, [this] { EditStationNameChange(); });
+    return edit;
+  };
+  EditStationName = editor("EditStationName", 18, LabelStationName);
+  EditPhoneNumber = editor("EditPhoneNumber", 58, LabelPhoneNumber);
+  EditPassword = editor("EditPassword", 98, LabelPassword);
+  EditPassword->setEchoMode(QLineEdit::Password);
+  ComboVia = new QComboBox(GroupStations);
+  ComboVia->setObjectName("ComboVia");
+  ComboVia->addItems({"", "", ""});
+  ComboVia->hide();
+  connect(ComboVia, &QComboBox::currentIndexChanged, this, [this] { EditStationNameChange(); });
   connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
   connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
   connect(RGroupExpLevel, &platform::RadioGroup::ItemIndexChanged, this, [this] { RGroupLevelsClick(); });
@@ -58,6 +109,13 @@ TFormOptions::TFormOptions(VZelLanguage& language, VZelTerminal& terminal, QWidg
   RGroupExpLevel->SetItemIndex(0);
   RGroupTerminal->SetItemIndex(0);
   UpdateTexts();
+}
+
+// The tree outlives the station list while the base class deletes the children.
+TFormOptions::~TFormOptions()
+{
+  VSTStations->OnGetText.ClearIfSetBy(this);
+  VSTStations->OnFocusChanged.ClearIfSetBy(this);
 }
 
 void TFormOptions::UpdateTexts()
@@ -73,6 +131,13 @@ void TFormOptions::UpdateTexts()
   for (int i = 0; i < terminal.size() && i < 2; ++i) terminal[i]->setText(T(terminalKeys[i][0], terminalKeys[i][1]));
   CheckCheckEEREAD->setText(T("OptionsVerifyReads", "Kontrolovat čtení"));
   BtnCancel->setText(T("OptionsCancel", "Storno"));
+  GroupStations->setTitle(T("OptionsStations", " Seznam stanic "));
+  LabelStationName->setText(T("OptionsStationName", "Jméno stanice:"));
+  LabelPhoneNumber->setText(T("OptionsPhoneNumber", "Telefonní číslo:"));
+  LabelPassword->setText(T("OptionsPassword", "Heslo:"));
+  ComboVia->setItemText(0, T("OptionsViaDirect", "Přímo"));
+  ComboVia->setItemText(1, T("OptionsViaDialUp", "Vytáčené"));
+  ComboVia->setItemText(2, T("OptionsViaTcp", "TCP/IP"));
 }
 
 bool TFormOptions::ReadCheckChecked() { return CheckCheckEEREAD->isChecked(); }
@@ -103,12 +168,30 @@ void TFormOptions::showEvent(QShowEvent* e)
   SavedRead = CheckCheckEEREAD->isChecked();
   SavedSpoil = CheckSpoilCRC->isChecked();
   SavedLanguage = Language.GetLanguageName();
+  SavedStations = StationList;
   RGroupLevelsClick();
+  const platform::VirtualNode* focused = VSTStations->FocusedNode();
+  FillStationTree(focused ? int(focused->Index) : 0);
   platform::Form::showEvent(e);
 }
 
 void TFormOptions::BtnOKClick()
 {
+  // Station names are the keys they are stored under: two equal ones would lose one station.
+  if (const int twice = DuplicateStation(); twice >= 0) {
+    platform::MessageBox(VUniModule::Text("StationNameTwice", "Stanice tohoto jména již existuje: ") + StationList[twice].Name,
+                         U(windowTitle()), platform::MB_OK | platform::MB_ICONWARNING);
+    return;
+  }
+  // An empty name or one with a key separator would not come back from the store as it went in.
+  for (const TStation& station : StationList)
+    if (station.Name.empty() || station.Name.find_first_of("/\\") != std::string::npos) {
+      platform::MessageBox(VUniModule::Text("StationNameBad", "Jméno stanice nesmí být prázdné ani obsahovat lomítko ani zpětné lomítko: ") +
+                               station.Name,
+                           U(windowTitle()), platform::MB_OK | platform::MB_ICONWARNING);
+      return;
+    }
+  SavedStations = StationList;
   SavedTerminal = RGroupTerminal->ItemIndex();
   SavedLevel = RGroupExpLevel->ItemIndex();
   SavedRead = CheckCheckEEREAD->isChecked();
@@ -127,5 +210,149 @@ void TFormOptions::closeEvent(QCloseEvent* e)
   CheckSpoilCRC->setChecked(SavedSpoil);
   RGroupLevelsClick();
   if (Language.GetLanguageName() != SavedLanguage) Language.SelectLanguageByName(SavedLanguage);
+  if (StationList != SavedStations) {
+    const platform::VirtualNode* focused = VSTStations->FocusedNode();
+    const int index = focused ? int(focused->Index) : 0;
+    StationList = SavedStations;
+    FillStationTree(index);
+  }
   platform::Form::closeEvent(e);
+}
+
+// --- stations -----------------------------------------------------------------------------------
+
+TStation* TFormOptions::FocusedStation()
+{
+  const platform::VirtualNode* node = VSTStations->FocusedNode();
+  return node && node->Index < StationList.size() ? &StationList[node->Index] : nullptr;
+}
+
+void TFormOptions::FillStationTree(int focusIndex)
+{
+  ++Filling;
+  VSTStations->Clear();
+  VSTStations->SetRootNodeCount(uint32_t(StationList.size()));
+  if (!StationList.empty()) {
+    if (focusIndex < 0 || focusIndex >= int(StationList.size())) focusIndex = 0;
+    platform::VirtualNode* node = VSTStations->Child(nullptr, uint32_t(focusIndex));
+    VSTStations->SetFocusedNode(node);
+    VSTStations->SetSelected(node, true);
+  }
+  --Filling;
+  VSTStationsFocusChanged();
+}
+
+void TFormOptions::VSTStationsFocusChanged()
+{
+  const TStation* station = FocusedStation();
+  ++Filling;
+  BtnViaRem->setEnabled(station != nullptr);
+  EditStationName->setText(station ? Q(station->Name) : QString());
+  ComboVia->setCurrentIndex(station ? station->Via : -1);
+  EditPhoneNumber->setText(station ? Q(station->Phone) : QString());
+  EditPassword->setText(station ? Q(station->Password) : QString());
+  for (QWidget* w : {static_cast<QWidget*>(EditStationName), static_cast<QWidget*>(ComboVia),
+                     static_cast<QWidget*>(EditPhoneNumber), static_cast<QWidget*>(EditPassword)})
+    w->setEnabled(station != nullptr);
+  --Filling;
+}
+
+void TFormOptions::EditStationNameChange()
+{
+  TStation* station = FocusedStation();
+  if (Filling > 0 || !station) return;
+  station->Name = U(EditStationName->text());
+  station->Via = ComboVia->currentIndex() < 0 ? 0 : ComboVia->currentIndex();
+  station->Phone = U(EditPhoneNumber->text());
+  station->Password = U(EditPassword->text());
+  VSTStations->Repaint();
+}
+
+void TFormOptions::BtnViaAddClick()
+{
+  StationList.push_back({"Station " + std::to_string(StationList.size()), 0, "", DefaultPassword});
+  FillStationTree(int(StationList.size()) - 1);
+  if (EditStationName->isVisible()) EditStationName->setFocus();
+}
+
+void TFormOptions::BtnViaRemClick()
+{
+  const platform::VirtualNode* node = VSTStations->FocusedNode();
+  if (!node || node->Index >= StationList.size()) return;
+  const int index = int(node->Index);
+  StationList.erase(StationList.begin() + index);
+  FillStationTree(index < int(StationList.size()) ? index : index - 1);
+}
+
+void TFormOptions::SetFocusedPhone(const std::string& phone)
+{
+  TStation* station = FocusedStation();
+  if (!station) return;
+  const size_t index = size_t(station - StationList.data());
+  station->Phone = phone;
+  if (index < SavedStations.size()) SavedStations[index].Phone = phone;
+  VSTStationsFocusChanged();
+}
+
+void TFormOptions::SetFocusedPassword(const std::string& password)
+{
+  TStation* station = FocusedStation();
+  if (!station) return;
+  const size_t index = size_t(station - StationList.data());
+  station->Password = password;
+  if (index < SavedStations.size()) SavedStations[index].Password = password;
+  VSTStationsFocusChanged();
+}
+
+int TFormOptions::DuplicateStation() const
+{
+  for (size_t i = 0; i < StationList.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (StationList[i].Name == StationList[j].Name) return int(i);
+  return -1;
+}
+
+void TFormOptions::LoadStations(const VZelAppInfo& info)
+{
+  ++Filling;
+  StationList.clear();
+  platform::Registry reg;
+  if (reg.OpenKeyReadOnly(KeyOf(info, "Options\\Stations")))
+    for (const std::string& name : reg.GetValueNames()) {
+      // Data: kind;password;phone. A password found here (older files) is not taken over, so
+      // the next save leaves none in clear.
+      const std::string data = reg.ReadString(name).value_or("");
+      TStation station{name, 0, "", ""};
+      const size_t first = data.find(';');
+      try {
+        station.Via = std::stoi(data.substr(0, first));
+      } catch (const std::exception&) {
+        station.Via = 0;
+      }
+      if (station.Via < 0 || station.Via > 2) station.Via = 0;
+      if (first != std::string::npos) {
+        const size_t second = data.find(';', first + 1);
+        if (second != std::string::npos) station.Phone = data.substr(second + 1);
+      }
+      StationList.push_back(station);
+    }
+  if (StationList.empty()) StationList.push_back({"Stanice", 0, "", DefaultPassword});
+  StationList[0].Phone = info.ReadString("Options\\General", "RemotePhoneNumber", StationList[0].Phone);
+  SavedStations = StationList;
+  --Filling;
+  FillStationTree(info.ReadInteger("Options", "StationIndex", 0));
+}
+
+void TFormOptions::SaveStations(const VZelAppInfo& info) const
+{
+  platform::Registry reg;
+  if (reg.OpenKey(KeyOf(info, "Options\\Stations"), true)) {
+    for (const std::string& name : reg.GetValueNames()) reg.DeleteValue(name);
+    for (const TStation& station : StationList)
+      reg.WriteString(station.Name, std::to_string(station.Via) + ";;" + station.Phone);
+  }
+  if (const platform::VirtualNode* node = VSTStations->FocusedNode())
+    info.WriteInteger("Options", "StationIndex", int(node->Index));
+  platform::Registry general;
+  if (general.OpenKey(KeyOf(info, "Options\\General"), false)) general.DeleteValue("RemotePhoneNumber");
 }

@@ -24,7 +24,9 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QDirIterator>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -366,6 +368,120 @@ TEST_F(MainWindow, AboutShowsTheProductLineAndTheMakersNoticeForVariantZero)
     form->OptionsWindow().BtnCancelClick();
   }
   about.close();
+}
+
+} // namespace
+} // namespace kxtest
+
+namespace kxtest {
+namespace {
+
+std::vector<std::string> Names(const TFormOptions& options)
+{
+  std::vector<std::string> out;
+  for (const TStation& s : options.Stations()) out.push_back(s.Name);
+  return out;
+}
+
+// Every settings file below the test's folder, as one text.
+QByteArray AllSettings(const TempSettings& settings)
+{
+  QByteArray all;
+  QDirIterator it(settings.UserFolder(), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QFile f(it.next());
+    if (f.open(QIODevice::ReadOnly)) all += f.readAll();
+  }
+  return all;
+}
+
+TEST_F(MainWindow, EmptyStoreGivesOneStationStanice)
+{
+  auto form = Make({});
+  TFormOptions& options = form->OptionsWindow();
+  EXPECT_EQ(Names(options), std::vector<std::string>{"Stanice"});
+  ASSERT_NE(options.FocusedStation(), nullptr);
+  EXPECT_EQ(options.FocusedStation()->Password, "9573");
+  EXPECT_EQ(form->Password(), "9573");
+  options.BtnViaAddClick();
+  EXPECT_EQ(Names(options), (std::vector<std::string>{"Stanice", "Station 1"}));
+  EXPECT_EQ(options.EditStationName->text(), "Station 1");
+}
+
+TEST_F(MainWindow, EditedPhoneIsTheNumberTheControllerDials)
+{
+  auto form = Make({});
+  TFormOptions& options = form->OptionsWindow();
+  options.show();
+  options.EditPhoneNumber->setText("+420123456789");
+  options.findChild<QPushButton*>("BtnOK")->click();
+  EXPECT_EQ(form->PhoneNumber(), "+420123456789");
+}
+
+TEST_F(MainWindow, DuplicateStationNameIsRefusedAndCancelRestoresTheStations)
+{
+  auto form = Make({});
+  TFormOptions& options = form->OptionsWindow();
+  options.show();
+  options.BtnViaAddClick();
+  options.EditStationName->setText("Stanice");
+  boxes.Expect("Stanice", platform::IDOK);
+  options.findChild<QPushButton*>("BtnOK")->click();
+  EXPECT_TRUE(options.isVisible());
+  EXPECT_EQ(Names(options), (std::vector<std::string>{"Stanice", "Stanice"}));
+  options.BtnCancelClick();
+  EXPECT_FALSE(options.isVisible());
+  EXPECT_EQ(Names(options), std::vector<std::string>{"Stanice"});
+
+  // Cancel also brings back a removed station.
+  options.show();
+  options.BtnViaRemClick();
+  EXPECT_TRUE(options.Stations().empty());
+  EXPECT_FALSE(options.EditStationName->isEnabled());
+  options.BtnCancelClick();
+  EXPECT_EQ(Names(options), std::vector<std::string>{"Stanice"});
+}
+
+TEST_F(MainWindow, StationNamesThatTheStoreCannotKeepAreRefused)
+{
+  auto form = Make({});
+  TFormOptions& options = form->OptionsWindow();
+  for (const char* name : {"", "North/South", "North\\South"}) {
+    options.show();
+    options.EditStationName->setText(name);
+    boxes.Expect(name, platform::IDOK);
+    options.findChild<QPushButton*>("BtnOK")->click();
+    EXPECT_TRUE(options.isVisible()) << name;
+    options.BtnCancelClick();
+    EXPECT_EQ(Names(options), std::vector<std::string>{"Stanice"});
+  }
+}
+
+TEST_F(MainWindow, StationsAreStoredWithoutTheirPasswords)
+{
+  {
+    auto form = Make({});
+    TFormOptions& options = form->OptionsWindow();
+    options.show();
+    options.BtnViaAddClick();
+    options.EditStationName->setText("Well North");
+    options.EditPhoneNumber->setText("777111222");
+    options.EditPassword->setText("s3cr3t-pass");
+    options.findChild<QPushButton*>("BtnOK")->click();
+    options.SaveStations(form->AppInfo());
+  }
+  const QByteArray stored = AllSettings(settings);
+  EXPECT_TRUE(stored.contains("777111222"));
+  EXPECT_FALSE(stored.contains("s3cr3t-pass"));
+  EXPECT_FALSE(stored.contains("9573"));
+
+  auto form = Make({});
+  TFormOptions& options = form->OptionsWindow();
+  ASSERT_EQ(options.Stations().size(), 2u);
+  ASSERT_NE(options.FocusedStation(), nullptr);
+  EXPECT_EQ(options.FocusedStation()->Name, "Well North");
+  EXPECT_EQ(options.FocusedStation()->Phone, "777111222");
+  EXPECT_EQ(options.FocusedStation()->Password, "");
 }
 
 } // namespace
