@@ -191,6 +191,10 @@ void VZelModem::UseMainWindowSettings()
   Present().SetWantedValue(true);
   DataMode().SetBypass(false);
   DataMode().CommConfigs = {R"("COM2","19200","8","1","None","1/0 1/1","10 0 0 0 0")"};
+  Operation().detectFixed = true;
+  Operation().workCFUN = true;
+  Operation().WantedCMEEValue = vzmpOperation_CMEEValue_Auto;
+  SMSs().Options = 0; // the main window does no SMS work
   // The device protocol's node takes the traffic of a call.
   OnComDecodeRecvData.Set(this, [](VZelDECTModem*, VZelGeneralDistributor*, TChannelKey, uint32_t) {});
   OnComDecodeSendData.Set(this, [](VZelDECTModem*, VZelGeneralDistributor*, TChannelKey, uint32_t) {});

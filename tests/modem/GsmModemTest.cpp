@@ -514,6 +514,8 @@ TEST(GsmModem, MainWindowSettings)
   EXPECT_FALSE(modem.DataMode().GetBypass());
   ASSERT_EQ(modem.DataMode().CommConfigs.size(), 1u);
   EXPECT_EQ(modem.DataMode().CommConfigs[0], R"("COM2","19200","8","1","None","1/0 1/1","10 0 0 0 0")");
+  EXPECT_EQ(modem.SMSs().Options, 0u);
+  EXPECT_TRUE(modem.Operation().detectFixed && modem.Operation().workCFUN);
   EXPECT_TRUE(modem.OnComDecodeRecvData);
   EXPECT_TRUE(modem.OnComDecodeSendData);
 }
