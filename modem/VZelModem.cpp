@@ -100,19 +100,47 @@ VZelModem::VZelModem(QObject* owner) : VZelDECTModem(owner, GsmClasses())
 {
   LanguageSection = "ZelDECTModem.Modem";
   calls_ = std::make_unique<VZelModemPerifRecord_Calls>(this);
-  static const char* const kSlots[] = {"CommandCPIN", "Network", "Identity", "Operation"};
-  for (const char* name : kSlots) AddPerif(std::make_unique<VZelModemPerif_NotBuilt>(this, name));
+  AddPerif(std::make_unique<VZelModemPerif_CPIN>(this, cpin_, ChangedCPIN, identity_));
+  auto* network = static_cast<VZelModemPerif_Network*>(AddPerif(std::make_unique<VZelModemPerif_Network>(this, network_)));
+  auto* identity = static_cast<VZelModemPerif_Identity*>(
+      AddPerif(std::make_unique<VZelModemPerif_Identity>(this, identity_, ChangedIdentity, cpin_)));
+  AddPerif(std::make_unique<VZelModemPerif_Operation>(this, operation_));
   callsPerif_ = static_cast<VZelModemPerif_Calls*>(AddPerif(std::make_unique<VZelModemPerif_Calls>(this, ChangedCall, *calls_)));
-  static const char* const kLater[] = {"SMSs", "OBEX", "Phonebook", "SIM", "Locks"};
-  for (const char* name : kLater) AddPerif(std::make_unique<VZelModemPerif_NotBuilt>(this, name));
+  VZelModemPerif_SMSsLinks links;
+  links.SimReady = [this] { return SlotPerif(SlotCPIN)->IsReady(); };
+  links.NetworkReady = [this] { return SlotPerif(SlotNetwork)->IsReady(); };
+  links.GetList = [this] { return SMSList(); };
+  links.SetList = [this](VZelSMSList* list) { SetSMSList(list); };
+  links.ReadSMSTime = [this] { return ModemTimeouts().ReadSMS; };
+  links.OnSendingSMS = [this](VZelSMSRecord* sms, const std::string& dest) {
+    if (OnSendingSMS) OnSendingSMS(sms, dest);
+  };
+  AddPerif(std::make_unique<VZelModemPerif_SMSs>(this, smss_, std::move(links)));
+  AddPerif(std::make_unique<VZelModemPerif_OBEX>(this, &ChangedOBEX, obex_));
+  AddPerif(std::make_unique<VZelModemPerif_Phonebook>(this, &ChangedPhonebook, &ChangedPhonebookRecord, phonebook_,
+                                                       [this] { return SlotPerif(SlotCPIN)->IsReady(); }));
+  AddPerif(std::make_unique<VZelModemPerif_NotBuilt>(this, "SIM"));
+  AddPerif(std::make_unique<VZelModemPerif_Locks>(this, &ChangedLocks, locks_));
+  network->FixedLine = [this] {
+    auto* operation = SlotAs<VZelModemPerif_Operation>(SlotOperation);
+    return operation && operation->FixedLine();
+  };
+  identity->OnIdentified = [this](const std::string& maker, const std::string& model) { ModemIdentified(maker, model); };
   AddSwitcher(std::make_unique<VZelModemModeSwitcher_ATXCONNECT>());
+  AddSwitcher(std::make_unique<VZelModemModeSwitcher_ATCMXS>());
   pduNode_ = AddChildNode("DistrPDU", [this](VZelGeneralDistributor* s, uint32_t& t) {
     if (s->GetDirectionEnabled(VZelGeneralDistributor::DirRecv) && GetActivity() == VZelDECTModemActivity_Active)
-      ForEachGsmPerif("PduPoll", [&](VZelModemPerif& p) { p.PduPoll(t); });
+      ForEachPerif("PduPoll", [&](VZelDECTModemPerif& p) {
+        if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) g->PduPoll(t);
+        else if (auto* sms = dynamic_cast<VZelModemPerif_SMSs*>(&p)) sms->PduPoll(t);
+      });
   });
   obexNode_ = AddChildNode("DistrOBEX", [this](VZelGeneralDistributor* s, uint32_t& t) {
     if (s->GetDirectionEnabled(VZelGeneralDistributor::DirRecv) && GetActivity() == VZelDECTModemActivity_Active)
-      ForEachGsmPerif("ObexPoll", [&](VZelModemPerif& p) { p.ObexPoll(t); });
+      ForEachPerif("ObexPoll", [&](VZelDECTModemPerif& p) {
+        if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) g->ObexPoll(t);
+        else if (auto* obex = dynamic_cast<VZelModemPerif_OBEX*>(&p)) obex->ObexPoll(t);
+      });
   });
   const uint32_t now = platform::TickCount();
   for (int i = 0; i < PerifCount(); ++i) Perif(i)->SetStartTick(now);
@@ -120,14 +148,16 @@ VZelModem::VZelModem(QObject* owner) : VZelDECTModem(owner, GsmClasses())
 
 VZelModem::~VZelModem()
 {
-  // The calls peripheral goes before the list it works on; the list then frees its records unheard.
+  // The peripherals go (detached) before the records they work on, which the engine's destructor
+  // would otherwise reach through its last restart; the list then frees its records unheard.
   ChangedCall.Clear();
   calls_->OnChange = nullptr;
-  ReplacePerif(SlotCalls, std::make_unique<VZelModemPerif_NotBuilt>(this, "Calls"));
+  static const Slot kBuilt[] = {SlotSMSs, SlotCalls, SlotCPIN, SlotNetwork, SlotIdentity, SlotOperation, SlotOBEX, SlotPhonebook, SlotLocks};
+  for (Slot s : kBuilt) ReplacePerif(s, std::make_unique<VZelModemPerif_NotBuilt>(this, ""));
   callsPerif_ = nullptr;
 }
 
-void VZelModem::SetSlotPerif(Slot Index, std::unique_ptr<VZelModemPerif> Perif)
+void VZelModem::SetSlotPerif(Slot Index, std::unique_ptr<VZelDECTModemPerif> Perif)
 {
   if (Index == SlotCalls) throw std::invalid_argument("VZelModem::SetSlotPerif: the calls slot is built in");
   ReplacePerif(int(Index), std::move(Perif));
@@ -143,7 +173,14 @@ void VZelModem::ForEachGsmPerif(const char* what, const std::function<void(VZelM
 void VZelModem::ModemIdentified(const std::string& Maker, const std::string& Model)
 {
   const std::string maker = UpperTrimmed(Maker), model = UpperTrimmed(Model);
-  ForEachGsmPerif("ModemIdentified", [&](VZelModemPerif& p) { p.ModemIdentified(maker, model); });
+  ForEachPerif("ModemIdentified", [&](VZelDECTModemPerif& p) {
+    if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) g->ModemIdentified(maker, model);
+    else if (auto* x = dynamic_cast<VZelModemPerif_Identity*>(&p)) x->ModemIdentified(maker, model);
+    else if (auto* x = dynamic_cast<VZelModemPerif_Network*>(&p)) x->ModemIdentified(maker, model);
+    else if (auto* x = dynamic_cast<VZelModemPerif_Operation*>(&p)) x->ModemIdentified(maker, model);
+    else if (auto* x = dynamic_cast<VZelModemPerif_SMSs*>(&p)) x->ModemIdentified(maker, model);
+    else if (auto* x = dynamic_cast<VZelModemPerif_OBEX*>(&p)) x->ModemIdentified(maker);
+  });
 }
 
 void VZelModem::UseMainWindowSettings()
@@ -154,6 +191,10 @@ void VZelModem::UseMainWindowSettings()
   Present().SetWantedValue(true);
   DataMode().SetBypass(false);
   DataMode().CommConfigs = {R"("COM2","19200","8","1","None","1/0 1/1","10 0 0 0 0")"};
+  Operation().detectFixed = true;
+  Operation().workCFUN = true;
+  Operation().WantedCMEEValue = vzmpOperation_CMEEValue_Auto;
+  SMSs().Options = 0; // the main window does no SMS work
   // The device protocol's node takes the traffic of a call.
   OnComDecodeRecvData.Set(this, [](VZelDECTModem*, VZelGeneralDistributor*, TChannelKey, uint32_t) {});
   OnComDecodeSendData.Set(this, [](VZelDECTModem*, VZelGeneralDistributor*, TChannelKey, uint32_t) {});
@@ -224,7 +265,10 @@ void VZelModem::ChildRecvPoll(VZelGeneralDistributor* Sender, TChannelKey Channe
     Processed = true;
   } else if (Sender == obexNode_) {
     if (!Sender->GetFailed(Channel, VZelGeneralDistributor::DirRecv))
-      ForEachGsmPerif("ObexReceived", [&](VZelModemPerif& p) { p.ObexReceived(TheTime, Data); });
+      ForEachPerif("ObexReceived", [&](VZelDECTModemPerif& p) {
+        if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) g->ObexReceived(TheTime, Data);
+        else if (auto* obex = dynamic_cast<VZelModemPerif_OBEX*>(&p)) obex->ObexReceived(TheTime, Data);
+      });
     Processed = true;
   } else {
     VZelDECTModem::ChildRecvPoll(Sender, Channel, TheTime, Data, Processed);
@@ -235,7 +279,10 @@ void VZelModem::ChildSendPoll(VZelGeneralDistributor* Sender, TChannelKey Channe
                               std::string_view Data, bool& Processed)
 {
   if (Sender == pduNode_) {
-    ForEachGsmPerif("PduSent", [&](VZelModemPerif& p) { p.PduSent(TheTime, Data); });
+    ForEachPerif("PduSent", [&](VZelDECTModemPerif& p) {
+      if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) g->PduSent(TheTime, Data);
+      else if (auto* sms = dynamic_cast<VZelModemPerif_SMSs*>(&p)) sms->PduSent(TheTime, std::string(Data));
+    });
     Processed = true;
   } else if (Sender == obexNode_) {
     if (!Sender->GetFailed(Channel, VZelGeneralDistributor::DirSend))

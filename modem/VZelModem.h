@@ -4,6 +4,17 @@
 #include "modem/VZelDECTModemPerif_DataMode.h"
 #include "modem/VZelDECTModemTimeouts.h"
 #include "modem/VZelModemCalls.h"
+#include "modem/VZelModemPerif_CPIN.h"
+#include "modem/VZelModemPerif_Identity.h"
+#include "modem/VZelModemPerif_Locks.h"
+#include "modem/VZelModemPerif_Network.h"
+#include "modem/VZelModemPerif_OBEX.h"
+#include "modem/VZelModemPerif_Operation.h"
+#include "modem/VZelModemPerif_Phonebook.h"
+#include "modem/VZelModemPerif_SMSs.h"
+#include "modem/VZelSMSList.h"
+
+#include <QPointer>
 
 #include <memory>
 #include <string>
@@ -85,14 +96,35 @@ public:
   ~VZelModem() override;
 
   VZelModemPerifRecord_Calls& Calls() { return *calls_; }
+  VZelModemPerifRecord_Identity& Identity() { return identity_; }
+  VZelModemPerifRecord_Operation& Operation() { return operation_; }
+  VZelModemPerifRecord_CPIN& CommandCPIN() { return cpin_; }
+  VZelModemPerifRecord_Network& Network() { return network_; }
+  VZelModemPerifRecord_SMSs& SMSs() { return smss_; }
+  VZelModemPerifRecord_OBEX& OBEX() { return obex_; }
+  VZelModemPerifRecord_Phonebook& Phonebook() { return phonebook_; }
+  VZelModemPerifRecord_Locks& Locks() { return locks_; }
+  // The list the SMS peripheral keeps in step with the modem's storages; cleared when it is freed.
+  VZelSMSList* SMSList() const { return smsList_.data(); }
+  void SetSMSList(VZelSMSList* List) { smsList_ = List; }
   VZelModemPerif_Calls& CallsPerif() const { return *callsPerif_; }
   VZelModemTimeouts& ModemTimeouts() { return static_cast<VZelModemTimeouts&>(Timeouts()); }
   VZelModemOptions& ModemOptions() { return static_cast<VZelModemOptions&>(Options()); }
   TNotifyCallEvent ChangedCall;
+  TNotifyEvent ChangedIdentity;
+  TNotifyPINEvent ChangedCPIN;
+  TNotifyStringEvent ChangedOBEX;
+  TNotifyPhonebookEvent ChangedPhonebook;
+  TNotifyPhonebookRecordEvent ChangedPhonebookRecord;
+  TNotifyStringEvent ChangedLocks;
+  // A message is about to go out to the number given.
+  std::function<void(VZelSMSRecord* SMS, const std::string& Destination)> OnSendingSMS;
 
-  // Puts a peripheral into one of the slots 2 to 5 and 7 to 11, as their parts are built.
-  void SetSlotPerif(Slot Index, std::unique_ptr<VZelModemPerif> Perif);
-  VZelModemPerif* SlotPerif(Slot Index) const { return static_cast<VZelModemPerif*>(Perif(int(Index))); }
+  // Puts another peripheral into one of the slots 2 to 5 and 7 to 11 (tests stand fakes in them).
+  void SetSlotPerif(Slot Index, std::unique_ptr<VZelDECTModemPerif> Perif);
+  VZelDECTModemPerif* SlotPerif(Slot Index) const { return Perif(int(Index)); }
+  // The peripheral in a slot when it is of type T.
+  template <class T> T* SlotAs(Slot Index) const { return dynamic_cast<T*>(Perif(int(Index))); }
   void ModemIdentified(const std::string& Maker, const std::string& Model);
   // The settings the main window gives its modem "VZelModem1".
   void UseMainWindowSettings();
@@ -123,6 +155,15 @@ private:
   void ObexDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, int Direction);
 
   std::unique_ptr<VZelModemPerifRecord_Calls> calls_;
+  VZelModemPerifRecord_Identity identity_{this};
+  VZelModemPerifRecord_Operation operation_{this};
+  VZelModemPerifRecord_CPIN cpin_{this};
+  VZelModemPerifRecord_Network network_{this};
+  VZelModemPerifRecord_SMSs smss_{this};
+  VZelModemPerifRecord_OBEX obex_{this};
+  VZelModemPerifRecord_Phonebook phonebook_{this};
+  VZelModemPerifRecord_Locks locks_{this};
+  QPointer<VZelSMSList> smsList_;
   VZelModemPerif_Calls* callsPerif_ = nullptr;
   VZelDistributor* pduNode_ = nullptr;
   VZelDistributor* obexNode_ = nullptr;

@@ -153,6 +153,18 @@ bool VZelModemPerif_CPIN::Refused(Kind kind, const std::string& code) const
 
 void VZelModemPerif_CPIN::Refuse(Kind kind, const std::string& code) { refused_[SimKey()][kind] = code; }
 
+void VZelModemPerif_CPIN::AdoptUnkeyedRefusals()
+{
+  // A code refused before the SIM's number was read was refused by the SIM now known.
+  const auto unkeyed = refused_.find(std::string());
+  if (SimKey().empty() || unkeyed == refused_.end()) return;
+  const std::array<std::string, KindCount> codes = unkeyed->second;
+  refused_.erase(unkeyed);
+  std::array<std::string, KindCount>& mine = refused_[SimKey()];
+  for (size_t k = 0; k < codes.size(); ++k)
+    if (!codes[k].empty()) mine[k] = codes[k];
+}
+
 void VZelModemPerif_CPIN::Forget(Kind kind, const std::string& code)
 {
   const auto it = refused_.find(SimKey());
@@ -161,6 +173,7 @@ void VZelModemPerif_CPIN::Forget(Kind kind, const std::string& code)
 
 bool VZelModemPerif_CPIN::QueueCode(Kind kind, const std::string& command, const std::string& second, bool alone)
 {
+  AdoptUnkeyedRefusals();
   const std::string code = CodeFor(kind);
   if (code.empty() || Refused(kind, code)) return false;
   std::string text = command + "\"" + code + "\"";

@@ -85,6 +85,7 @@ private:
   void SetWaiting(uint8_t state);
   void Refuse(Kind kind, const std::string& code);
   void Forget(Kind kind, const std::string& code);
+  void AdoptUnkeyedRefusals();
   const std::string& SimKey() const;
   bool QueueCode(Kind kind, const std::string& command, const std::string& second, bool alone);
 

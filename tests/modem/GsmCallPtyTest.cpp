@@ -34,7 +34,7 @@ bool WaitFor(const std::function<bool()>& done, int ms)
 TEST(GsmCallOverPty, DialsReadsTheDeviceThroughTheCallAndHangsUp)
 {
   QProcess sim;
-  sim.start(QStringLiteral(KX_MODEMSIM_PATH), {"--guard", "200", "--device", "3", "--dial-delay", "300"});
+  sim.start(QStringLiteral(KX_MODEMSIM_PATH), {"--guard", "200", "--device", "3", "--dial-delay", "300", "--unlocked"});
   ASSERT_TRUE(sim.waitForStarted(10000) && sim.waitForReadyRead(10000)) << "kx-modemsim did not start";
   const std::string path = sim.readLine().trimmed().toStdString();
 
@@ -107,7 +107,8 @@ TEST(GsmCallOverPty, DialsReadsTheDeviceThroughTheCallAndHangsUp)
   EXPECT_EQ(reads[reads.size() - 2], ScriptStateOk);
   EXPECT_TRUE(std::all_of(image.mirror.begin(), image.mirror.end(), [](uint8_t b) { return b == 0xFF; }));
   EXPECT_NE(std::find(out.begin(), out.end(), "ATD420123456\r"), out.end());
-  EXPECT_NE(std::find(out.begin(), out.end(), "ATH\r"), out.end());
+  // Once the maker is known the hangup may share its line with the list read.
+  EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](const std::string& l) { return l == "ATH\r" || l == "ATH +CLCC\r"; }));
   EXPECT_EQ(reasons, std::vector<VZelModem_CallFinishReason>{vzmcfHangup});
 }
 

@@ -4,12 +4,26 @@
 #include "modem/VZelDECTModemPerif_Active.h"
 #include "modem/VZelModem.h"
 #include "modem/VZelModemPerif_Calls.h"
+#include "modem/VZelSMSList.h"
+#include "tools/modemsim/GsmNetwork.h"
+#include "tools/modemsim/GsmSimCard.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using GsmRig = kxtest::BasicModemRig<VZelModem>;
+// The component against a simulated modem with an unlocked SIM in a network, so the SIM and
+// network peripherals let calls go.
+struct GsmRig : kxtest::BasicModemRig<VZelModem> {
+  GsmRig()
+  {
+    card->locked = false;
+    modemsim::InstallGsmSimCard(sim, card);
+    modemsim::InstallGsmNetwork(sim, net, card);
+  }
+  std::shared_ptr<modemsim::GsmSimCard> card = std::make_shared<modemsim::GsmSimCard>();
+  std::shared_ptr<modemsim::GsmNetwork> net = std::make_shared<modemsim::GsmNetwork>();
+};
 
 struct ClassCase {
   const char* line;
@@ -76,6 +90,31 @@ TEST(GsmModem, HasTenSlotsAfterTheEngineAndTheWatcher)
   EXPECT_EQ(modem.ChildNode(2)->objectName(), "DistrPDU");
   EXPECT_EQ(modem.ChildNode(3)->objectName(), "DistrOBEX");
   EXPECT_EQ(modem.ModemTimeouts().PreCall, 500u);
+}
+
+TEST(GsmModem, SlotsHoldTheirPeripheralsAndTheSmsPromptWatcher)
+{
+  VZelModem modem;
+  EXPECT_NE(modem.SlotAs<VZelModemPerif_CPIN>(VZelModem::SlotCPIN), nullptr);
+  EXPECT_NE(modem.SlotAs<VZelModemPerif_Network>(VZelModem::SlotNetwork), nullptr);
+  EXPECT_NE(modem.SlotAs<VZelModemPerif_Identity>(VZelModem::SlotIdentity), nullptr);
+  EXPECT_NE(modem.SlotAs<VZelModemPerif_Operation>(VZelModem::SlotOperation), nullptr);
+  EXPECT_NE(modem.SlotAs<VZelModemPerif_SMSs>(VZelModem::SlotSMSs), nullptr);
+  EXPECT_NE(modem.SlotAs<VZelModemPerif_OBEX>(VZelModem::SlotOBEX), nullptr);
+  EXPECT_NE(modem.SlotAs<VZelModemPerif_Phonebook>(VZelModem::SlotPhonebook), nullptr);
+  EXPECT_NE(modem.SlotAs<VZelModemPerif_NotBuilt>(VZelModem::SlotSIM), nullptr);
+  EXPECT_NE(modem.SlotAs<VZelModemPerif_Locks>(VZelModem::SlotLocks), nullptr);
+  EXPECT_NE(dynamic_cast<VZelModemModeSwitcher_ATCMXS*>(modem.Switcher(3)), nullptr);
+}
+
+TEST(GsmModem, SmsListReferenceIsClearedWhenTheListGoes)
+{
+  VZelModem modem;
+  auto list = std::make_unique<VZelSMSList>();
+  modem.SetSMSList(list.get());
+  EXPECT_EQ(modem.SMSList(), list.get());
+  list.reset();
+  EXPECT_EQ(modem.SMSList(), nullptr);
 }
 
 // --- call records ---
@@ -382,7 +421,10 @@ TEST_F(Calls, DataCallConnectsAndHangsUp)
   ASSERT_TRUE(rig.RunUntil([&] { return list.CallCount() == 0; }, 60000));
   EXPECT_EQ(log.reasons, std::vector<VZelModem_CallFinishReason>{vzmcfHangup});
   EXPECT_TRUE(Sent("+++"));
-  EXPECT_EQ(rig.sent[Index("ATH\r")], "ATH\r");
+  // The identity peripheral told the maker, so the hangup may share its line with the list read.
+  const auto hangup = std::find_if(rig.sent.begin() + long(dial), rig.sent.end(), [](const std::string& l) { return l.rfind("ATH", 0) == 0; });
+  ASSERT_NE(hangup, rig.sent.end());
+  EXPECT_EQ(*hangup, "ATH +CLCC\r");
   EXPECT_EQ(rig.Mode(), 0);
   EXPECT_FALSE(rig.sim.inCall());
   EXPECT_TRUE(log.HasLine("hangup: reason=vzmcfHangup"));
@@ -472,6 +514,8 @@ TEST(GsmModem, MainWindowSettings)
   EXPECT_FALSE(modem.DataMode().GetBypass());
   ASSERT_EQ(modem.DataMode().CommConfigs.size(), 1u);
   EXPECT_EQ(modem.DataMode().CommConfigs[0], R"("COM2","19200","8","1","None","1/0 1/1","10 0 0 0 0")");
+  EXPECT_EQ(modem.SMSs().Options, 0u);
+  EXPECT_TRUE(modem.Operation().detectFixed && modem.Operation().workCFUN);
   EXPECT_TRUE(modem.OnComDecodeRecvData);
   EXPECT_TRUE(modem.OnComDecodeSendData);
 }
@@ -501,6 +545,43 @@ TEST_F(Calls, DialWaitsForTheNetwork)
   for (const std::string& s : rig.sent) EXPECT_EQ(s.find("ATD"), std::string::npos) << s;
   net->ready = true;
   EXPECT_TRUE(rig.RunUntil([&] { return Sent("ATD123\r"); }, 30000));
+}
+
+// --- the SIM, identity and network peripherals in the component ---
+
+struct LockedRig : GsmRig {
+  explicit LockedRig(const std::string& pin)
+  {
+    card->locked = true;
+    modem.CommandCPIN().PIN = pin;
+    modem.ChangedIdentity.Set(this, [this](void*) { ++identityChanges; });
+  }
+  int identityChanges = 0;
+};
+
+TEST(GsmModemSim, LockedSimWithTheStoredPinGetsReadyAndTellsTheMaker)
+{
+  LockedRig rig("1234");
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.modem.IsReadyToGo(); }, 60000));
+  EXPECT_EQ(rig.card->entries, std::vector<std::string>{"\"1234\""});
+  EXPECT_EQ(rig.modem.Identity().Manufacturer().Text, "ZEL");
+  EXPECT_EQ(rig.modem.Identity().ICCID().Text, "8942000000000000001");
+  EXPECT_GT(rig.identityChanges, 0);
+  EXPECT_EQ(rig.modem.Network().Signal, 20);
+  EXPECT_TRUE(rig.modem.CallsPerif().HangupJoinable); // the maker reached the calls peripheral
+}
+
+TEST(GsmModemSim, RefusedPinIsSentOnceAlsoWhenTheSimNumberIsReadAfterIt)
+{
+  LockedRig rig("9999");
+  rig.Run(60000);
+  EXPECT_EQ(rig.card->entries.size(), 1u);
+  EXPECT_EQ(rig.modem.Identity().ICCID().Text, "8942000000000000001");
+  rig.modem.Restart();
+  rig.Run(60000);
+  EXPECT_EQ(rig.card->entries.size(), 1u);
+  EXPECT_EQ(rig.card->pinAttempts, 2);
+  EXPECT_FALSE(rig.modem.IsReadyToGo());
 }
 
 struct CrcCase {
