@@ -43,11 +43,11 @@ constexpr uint32_t kType = 0xA4D380;
 
 std::vector<ModuleClass> Classes()
 {
-  TestModuleShape spec;
-  spec.name = "A4";
-  spec.types = {{kType, {0x0501}, "Unit A4"}};
-  spec.memorySize = 1024;
-  return {TestModuleClass(spec)};
+  TestModuleShape shape;
+  shape.name = "A4";
+  shape.types = {{kType, {0x0501}, "Unit A4"}};
+  shape.memorySize = 1024;
+  return {TestModuleClass(shape)};
 }
 
 bool RunUntil(const std::function<bool()>& done, int ms)
