@@ -1,0 +1,112 @@
+#include "analog/ui/AnaBindings.h"
+
+#include "analog/VOneAnaInput7.h"
+#include "analog/VOneAnaOutput7.h"
+#include "analog/ui/AnalogUi.h"
+#include "model/VSettingVarByteArray.h"
+#include "model/ui/VSVBA2String.h"
+#include "model/ui/VSettingBitBindings.h"
+#include "model/ui/VSettingByteControls.h"
+
+#include <QComboBox>
+#include <string>
+
+namespace {
+
+template <class B> B* Find(VSettingByte& kind)
+{
+  for (const auto& d : kind.Dependants())
+    if (auto* b = dynamic_cast<B*>(d.get())) return b;
+  return nullptr;
+}
+
+BitCheckTexts Hint(const char* key, const char* def, int number)
+{
+  BitCheckTexts t;
+  t.hintKey = key;
+  t.hintDefault = def;
+  t.hintParam = std::to_string(number + 1);
+  return t;
+}
+
+} // namespace
+
+VOneAnaInput7Bindings& VOneAnaInput7Bindings::Of(VOneAnaInput7& input)
+{
+  if (auto* b = Find<VOneAnaInput7Bindings>(input.Kind); b && &b->Input == &input) return *b;
+  // Made before the bindings, so that it goes first when the kind byte frees its dependants.
+  auto& b = input.Kind.MakeDependant<VOneAnaInput7Bindings>(input);
+  b.Create();
+  return b;
+}
+
+VOneAnaInput7Bindings::VOneAnaInput7Bindings(VSettingByte& kind, VOneAnaInput7& input)
+    : VSettingByteDependant(kind), Input(input)
+{
+}
+
+uint8_t VOneAnaInput7Bindings::GetValue() { return Input.Kind.GetValue(); }
+
+void VOneAnaInput7Bindings::Create()
+{
+  VOneAnaInput7& in = Input;
+  NameEdit = &in.NameSetting.MakeDependant<VSVBA2TEdit>(nullptr);
+  PrefixEdit = &in.PrefixSetting.MakeDependant<VSVBA2TEdit>(nullptr);
+  PostfixEdit = &in.PostfixSetting.MakeDependant<VSVBA2TEdit>(nullptr);
+  PrefixLabel = &in.PrefixSetting.MakeDependant<VSVBA2TLabel>(nullptr);
+  PostfixLabel = &in.PostfixSetting.MakeDependant<VSVBA2TLabel>(nullptr);
+  DecimalsCombo = &in.ValueFormat.MakeDependant<VSettingByte2TComboIndex>(true, nullptr, 0, "AInTemplPts", uint8_t(7),
+                                                                          nullptr);
+  const TImageList& images = in.OnExpansion ? analogui::ExpansionKindImages() : analogui::BaseKindImages();
+  KindCombo = &in.Kind.MakeDependant<VSettingByte2TComboIndexCallbacked>(
+      true, nullptr, 0, in.OnExpansion ? "ComboAinKind3" : "ComboAinKind", uint8_t(255), &images);
+  KindCombo->OnControlDiffers.Set(this, [this](VSetting&, bool& differs, uint8_t item, uint8_t current) {
+    differs = Input.KindItemDiffers(current, item);
+  });
+  KindCombo->OnShowValue.Set(this, [this](VSetting&, bool& differs, uint8_t current, QComboBox* combo) {
+    const int item = Input.ShowKindItem(current);
+    differs = combo->currentIndex() != item;
+    if (differs) combo->setCurrentIndex(item);
+  });
+  KindCombo->OnTakeFromControl.Set(this, [this](VSetting&, bool&, bool& force, uint8_t& value, int item) {
+    Input.TakeKindItem(item, value, force);
+  });
+  FilterCombo = &in.Filter.MakeDependant<VSettingByte2TComboIndex>(true, nullptr, 0, "AinFilter", uint8_t(255), nullptr);
+  const auto bit = [&](int i) -> VSettingBit& { return *in.ValueFormatBits.GetBit(i); };
+  SendStateCheck = &bit(5).MakeDependant<VSettingBit2Check>(
+      nullptr, Hint("HintAnaInMentS", "Ve zprávě o stavu uvádět zónu analogového vstupu %1", in.Number));
+  SendValueCheck = &bit(6).MakeDependant<VSettingBit2Check>(
+      nullptr, Hint("HintAnaInMentV", "Ve zprávě o stavu uvádět hodnotu analogového vstupu %1", in.Number));
+  RememberCheck = &bit(3).MakeDependant<VSettingBit2Check>(
+      nullptr, Hint("HintAnaInStartup", "Po zapnutí porovnat analogový vstup %1 s poslední známou hodnotou", in.Number));
+}
+
+VOneAnaOutput7Bindings& VOneAnaOutput7Bindings::Of(VOneAnaOutput7& output)
+{
+  if (auto* b = Find<VOneAnaOutput7Bindings>(output.Kind); b && &b->Output == &output) return *b;
+  auto& b = output.Kind.MakeDependant<VOneAnaOutput7Bindings>(output);
+  b.Create();
+  return b;
+}
+
+VOneAnaOutput7Bindings::VOneAnaOutput7Bindings(VSettingByte& kind, VOneAnaOutput7& output)
+    : VSettingByteDependant(kind), Output(output)
+{
+}
+
+uint8_t VOneAnaOutput7Bindings::GetValue() { return Output.Kind.GetValue(); }
+
+void VOneAnaOutput7Bindings::Create()
+{
+  VOneAnaOutput7& out = Output;
+  NameEdit = &out.NameSetting.MakeDependant<VSVBA2TEdit>(nullptr);
+  DecimalsCombo = &out.ValueFormat.MakeDependant<VSettingByte2TComboIndex>(true, nullptr, 0, "AOutTemplPts",
+                                                                           uint8_t(7), nullptr);
+  KindCombo = &out.Kind.MakeDependant<VSettingByte2TComboIndex>(true, nullptr, 0, "ComboAoutKind", uint8_t(255),
+                                                                &analogui::OutputKindImages());
+  const auto bit = [&](int i) -> VSettingBit& { return *out.ValueFormatBits.GetBit(i); };
+  SendStateCheck = &bit(5).MakeDependant<VSettingBit2Check>(
+      nullptr, Hint("HintAnaOutMentS", "Ve zprávě o stavu uvádět stav analogového výstupu %1", out.Number));
+  SendValueCheck = &bit(6).MakeDependant<VSettingBit2Check>(
+      nullptr, Hint("HintAnaOutMentV", "Ve zprávě o stavu uvádět hodnotu analogového výstupu %1", out.Number));
+}

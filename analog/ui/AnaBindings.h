@@ -1,0 +1,66 @@
+#pragma once
+// The control bindings of the analog records. They live on the records' settings (as dependants of
+// the kind byte and of the settings they show), are created once per record on first use, and are
+// handed to the controls of a page row or of a dialog while those show the record.
+#include "model/VSettingByte.h"
+
+#include <array>
+
+class IAinActionControl;
+class VOneAnaInput7;
+class VOneAnaOutput7;
+class VSVBA2TEdit;
+class VSVBA2TLabel;
+class VSettingBit2Check;
+class VSettingByte2TComboIndex;
+class VSettingByte2TComboIndexCallbacked;
+
+class VOneAnaInput7Bindings : public VSettingByteDependant {
+public:
+  // The input's bindings, made when first asked for.
+  static VOneAnaInput7Bindings& Of(VOneAnaInput7& input);
+  VOneAnaInput7Bindings(VSettingByte& kind, VOneAnaInput7& input);
+
+  uint8_t GetValue() override;
+  bool SetValue(uint8_t) override { return false; }
+
+  VOneAnaInput7& Input;
+  VSVBA2TEdit* NameEdit = nullptr;
+  VSVBA2TEdit* PrefixEdit = nullptr;
+  VSVBA2TEdit* PostfixEdit = nullptr;
+  VSVBA2TLabel* PrefixLabel = nullptr;
+  VSVBA2TLabel* PostfixLabel = nullptr;
+  // Decimals: bits 0-2 of the value format.
+  VSettingByte2TComboIndex* DecimalsCombo = nullptr;
+  // Items of the board's kind list; the KTY items also choose the sensor.
+  VSettingByte2TComboIndexCallbacked* KindCombo = nullptr;
+  VSettingBit2Check* SendStateCheck = nullptr;
+  VSettingBit2Check* SendValueCheck = nullptr;
+  VSettingBit2Check* RememberCheck = nullptr;
+  VSettingByte2TComboIndex* FilterCombo = nullptr;
+  // The action lists of the zone transitions LH0, HL0, LH1, HL1, LH2, HL2; the device module sets
+  // them (none: the boundary has no action buttons).
+  std::array<IAinActionControl*, 6> ActionForms{};
+
+private:
+  void Create();
+};
+
+class VOneAnaOutput7Bindings : public VSettingByteDependant {
+public:
+  static VOneAnaOutput7Bindings& Of(VOneAnaOutput7& output);
+  VOneAnaOutput7Bindings(VSettingByte& kind, VOneAnaOutput7& output);
+
+  uint8_t GetValue() override;
+  bool SetValue(uint8_t) override { return false; }
+
+  VOneAnaOutput7& Output;
+  VSVBA2TEdit* NameEdit = nullptr;
+  VSettingByte2TComboIndex* DecimalsCombo = nullptr;
+  VSettingByte2TComboIndex* KindCombo = nullptr;
+  VSettingBit2Check* SendStateCheck = nullptr;
+  VSettingBit2Check* SendValueCheck = nullptr;
+
+private:
+  void Create();
+};

@@ -1,0 +1,65 @@
+#pragma once
+// What the analog dialogs need of the program around them, and what they share.
+#include "model/ui/VSettingByteControls.h"
+
+#include <string>
+
+class QAbstractButton;
+
+// The main window and the controller as the analog dialogs see them.
+class IAnalogDialogHost {
+public:
+  virtual ~IAnalogDialogHost() = default;
+  // The controller builds or loads a configuration: the kind handlers stay out of its way.
+  virtual bool Building() = 0;
+  // While held, the 10 ms tick skips its work: a modal question is open inside a setting's change.
+  virtual void HoldTick(bool hold) = 0;
+};
+// Installs the host (none: nothing builds, no tick to hold) and gives back the previous one.
+IAnalogDialogHost* SetAnalogDialogHost(IAnalogDialogHost* host);
+IAnalogDialogHost* AnalogDialogHost();
+
+// The controller of one zone-transition action list (the action-list window's binding), as the
+// analog-input dialog uses it.
+class IAinActionControl {
+public:
+  virtual ~IAinActionControl() = default;
+  // Hooks the button to the list (nullptr lets the button go).
+  virtual void AttachButton(QAbstractButton* button) = 0;
+  virtual bool IsListEmpty() = 0;
+};
+
+namespace analogui {
+
+// A Yes/No question with the warning icon, the tick held while it is open; whether Yes was answered.
+bool AskYesNo(const std::string& text, const std::string& caption);
+// The refusal of a button pressed in a state where it cannot act (error icon, OK).
+void Refuse();
+
+// Pictures of the kind lists, 32 x 32, drawn by the program: the base-board kinds by item, the
+// expansion-board kinds by item, and the single item of the fixed-divider voltage input.
+const TImageList& BaseKindImages();
+const TImageList& ExpansionKindImages();
+const TImageList& Kind255Images();
+const TImageList& OutputKindImages();
+
+// A kind row's unit as user-interface text ("Ohm" where the code page has no ohm sign).
+std::string UnitText(const std::string& unitUtf8);
+// The decimal separator of shown numbers.
+char Separator();
+
+// Runs f, turning an exception into a developer notice: nothing crosses the event loop.
+template <class F> void Guard(const char* where, F&& f);
+
+} // namespace analogui
+
+void DebugNoteGuarded(const char* where, const char* what);
+
+template <class F> void analogui::Guard(const char* where, F&& f)
+{
+  try {
+    f();
+  } catch (const std::exception& e) {
+    DebugNoteGuarded(where, e.what());
+  }
+}

@@ -1,0 +1,958 @@
+#include "analog/ui/TFormAnaIn7.h"
+
+#include "analog/AinDialogRules.h"
+#include "analog/AnalogKinds.h"
+#include "analog/VOneAnaInput7.h"
+#include "analog/ui/AnaBindings.h"
+#include "analog/ui/AnalogUi.h"
+#include "foundation/ZelFormat.h"
+#include "model/ModelServices.h"
+#include "model/ValueCodings.h"
+#include "model/VSettingVarByteArray.h"
+#include "model/ui/VSVBA2String.h"
+#include "model/ui/VSettingByteControls.h"
+#include "platform/UiText.h"
+#include "platform/ui/VirtualTree.h"
+#include "widgets/ui/MFEdit.h"
+#include "widgets/ui/VSTEdit.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using platform::TextType;
+using platform::VirtualNode;
+using platform::VirtualStringTree;
+
+namespace {
+
+TFormAnaIn7* g_instance = nullptr;
+
+const char* const Section = "FormAnaIn7";
+
+QString Ui(const char* utf8) { return platform::UiToQString(modelsvc::UiDefault(utf8)); }
+
+template <class W> W* Named(W* w, const char* name)
+{
+  w->setObjectName(name);
+  return w;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* text) { return Named(new QLabel(Ui(text), parent), name); }
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int width = 0)
+{
+  auto* e = Named(new QLineEdit(parent), name);
+  if (width) e->setFixedWidth(width);
+  return e;
+}
+
+QToolButton* MakeTool(QWidget* parent, const char* name, const char* text)
+{
+  auto* b = Named(new QToolButton(parent), name);
+  b->setText(Ui(text));
+  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  return b;
+}
+
+QComboBox* MakeKindCombo(QWidget* parent, const char* name, const TImageList& images)
+{
+  auto* c = Named(new QComboBox(parent), name);
+  c->setIconSize(QSize(images.Width, images.Height));
+  c->setMinimumHeight(images.Height + 8);
+  c->setMinimumWidth(260);
+  return c;
+}
+
+// Items from the language, with their built-in texts.
+void FillItems(QComboBox* combo, const char* section, const char* prefix, std::initializer_list<const char*> defaults)
+{
+  combo->clear();
+  int i = 0;
+  for (const char* d : defaults)
+    combo->addItem(platform::UiToQString(modelsvc::SuffixedTextEx(section, prefix, d, i++)));
+}
+
+// The picture and text of the fixed-divider voltage list, drawn as the list's own items.
+class Kind255Delegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+  {
+    const TImageList& images = analogui::Kind255Images();
+    const QRect r = option.rect;
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->save();
+    painter->fillRect(r, option.palette.brush(selected ? QPalette::Highlight : QPalette::Base));
+    const int b = (r.height() - images.Height + 1) / 2;
+    images.Draw(*painter, r.left() + 2, r.top() + b, index.row());
+    QFont font(QStringLiteral("Tahoma"));
+    font.setBold(selected);
+    painter->setFont(font);
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setClipRect(r);
+    painter->drawText(QRect(r.left() + images.Width + 5, r.top() + b + 1, r.width(), r.height()),
+                      Qt::AlignLeft | Qt::AlignTop, index.data().toString());
+    painter->restore();
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+  {
+    const QSize s = QStyledItemDelegate::sizeHint(option, index);
+    return {s.width() + 37, std::max(s.height(), 34)};
+  }
+};
+
+bool StartsEdit(char16_t key)
+{
+  return key == 8 || (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z') ||
+         key == '_';
+}
+
+void SetFontColour(QWidget* w, const QColor& colour)
+{
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Text, colour);
+  w->setPalette(pal);
+}
+
+} // namespace
+
+TFormAnaIn7* TFormAnaIn7::Instance() { return g_instance; }
+
+TFormAnaIn7::TFormAnaIn7(QWidget* parent) : platform::Form(parent)
+{
+  setObjectName("FormAnaIn7");
+  setWindowTitle(Ui("Analogový vstup"));
+  SetBorderStyle(platform::BorderStyle::bsSingle);
+
+  PageControl1 = Named(new QTabWidget(this), "PageControl1");
+  SheetTypPrep = Named(new QWidget, "SheetTypPrep");
+  SheetEvents = Named(new QWidget, "SheetEvents");
+  PageControl1->addTab(SheetTypPrep, Ui("Typ a převod"));
+  PageControl1->addTab(SheetEvents, Ui("Zóny a události"));
+
+  MFEdit1 = Named(new TMFEdit(this), "MFEdit1");
+  MFEdit1->hide();
+  VSTEditor1 = Named(new TVSTEditor(this), "VSTEditor1");
+  VSTEditor1->SetEditor(MFEdit1);
+
+  BuildLinearPage();
+  BuildEventsPage();
+
+  BtnClose = Named(new QPushButton(Ui("Zavřít"), this), "BtnClose");
+  BtnClose->setAutoDefault(false);
+  auto* main = new QVBoxLayout(this);
+  main->addWidget(PageControl1);
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch();
+  bottom->addWidget(BtnClose);
+  main->addLayout(bottom);
+  connect(BtnClose, &QPushButton::clicked, this, [this] { close(); });
+
+  HookTrees();
+  PageControl1->setCurrentIndex(0);
+  resize(560, 470);
+
+  g_instance = this;
+  AnalogDialogs dialogs = GetAnalogDialogs();
+  dialogs.input = this;
+  SetAnalogDialogs(dialogs);
+}
+
+TFormAnaIn7::~TFormAnaIn7()
+{
+  ShowInput(nullptr);
+  if (g_instance == this) g_instance = nullptr;
+  AnalogDialogs dialogs = GetAnalogDialogs();
+  if (dialogs.input == this) {
+    dialogs.input = nullptr;
+    SetAnalogDialogs(dialogs);
+  }
+}
+
+void TFormAnaIn7::BuildLinearPage()
+{
+  QWidget* p = SheetTypPrep;
+  LabelKind = MakeLabel(p, "LabelKind", "Typ vstupu:");
+  ComboAinKind = MakeKindCombo(p, "ComboAinKind", analogui::BaseKindImages());
+  ComboAinKind3 = MakeKindCombo(p, "ComboAinKind3", analogui::ExpansionKindImages());
+  ComboAinKind2 = MakeKindCombo(p, "ComboAinKind2", analogui::Kind255Images());
+  ComboAinKind2->setItemDelegate(new Kind255Delegate(ComboAinKind2));
+  LabelUnitsPoint = MakeLabel(p, "LabelUnitsPoint", "Formát čísla:");
+  AInTemplPts = Named(new QComboBox(p), "AInTemplPts");
+  LabelUnitsPref = MakeLabel(p, "LabelUnitsPref", "Před číslem:");
+  AInTemplPref_ = MakeEdit(p, "AInTemplPref_", 80);
+  LabelUnitsPref->hide();
+  AInTemplPref_->hide();
+  LabelUnitsPost = MakeLabel(p, "LabelUnitsPost", "Jednotky:");
+  AInTemplPost = MakeEdit(p, "AInTemplPost", 80);
+
+  VSTLinear = Named(new VirtualStringTree(p), "VSTLinear");
+  VSTLinear->Editable = true;
+  VSTLinear->AddColumn(modelsvc::UiDefault("Vstup"), 100);
+  VSTLinear->AddColumn("", 50);
+  VSTLinear->AddColumn("", 20);
+  VSTLinear->AddColumn(modelsvc::UiDefault("Uživatel"), 100);
+  VSTLinear->AddColumn("", 60);
+  VSTLinear->SetColumnAlignment(0, Qt::AlignRight);
+  VSTLinear->SetColumnAlignment(3, Qt::AlignRight);
+  SBtnLinearAdd = MakeTool(p, "SBtnLinearAdd", "Přidat bod");
+  SBtnLinearRem = MakeTool(p, "SBtnLinearRem", "Odebrat bod");
+
+  auto* grid = new QGridLayout(p);
+  grid->addWidget(LabelKind, 0, 0);
+  grid->addWidget(ComboAinKind, 0, 1, 1, 3);
+  grid->addWidget(ComboAinKind2, 0, 1, 1, 3);
+  grid->addWidget(ComboAinKind3, 0, 1, 1, 3);
+  grid->addWidget(LabelUnitsPoint, 1, 0);
+  grid->addWidget(AInTemplPts, 1, 1);
+  grid->addWidget(LabelUnitsPost, 1, 2, Qt::AlignRight);
+  grid->addWidget(AInTemplPost, 1, 3);
+  grid->addWidget(LabelUnitsPref, 2, 0);
+  grid->addWidget(AInTemplPref_, 2, 1);
+  grid->addWidget(VSTLinear, 3, 0, 1, 4);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(SBtnLinearAdd);
+  buttons->addWidget(SBtnLinearRem);
+  buttons->addStretch();
+  grid->addLayout(buttons, 4, 0, 1, 4);
+  grid->setColumnStretch(1, 1);
+
+  connect(SBtnLinearAdd, &QToolButton::clicked, this, [this] { analogui::Guard("SBtnLinearAddClick", [this] { LinearAdd(); }); });
+  connect(SBtnLinearRem, &QToolButton::clicked, this, [this] { analogui::Guard("SBtnLinearRemClick", [this] { LinearRemove(); }); });
+}
+
+void TFormAnaIn7::BuildEventsPage()
+{
+  QWidget* p = SheetEvents;
+  VSTLevStat = Named(new VirtualStringTree(p), "VSTLevStat");
+  VSTLevStat->Editable = true;
+  VSTLevStat->ShowStaticText = true;
+  VSTLevStat->AddColumn("", 230);
+  VSTLevStat->header()->hide();
+  SBtnLevelAdd = MakeTool(p, "SBtnLevelAdd", "Přidat zónu");
+  SBtnLevelRem = MakeTool(p, "SBtnLevelRem", "Odebrat zónu");
+  ShapeStav = Named(new QFrame(p), "ShapeStav");
+  ShapeTrans = Named(new QFrame(p), "ShapeTrans");
+  for (auto [shape, colour] : {std::pair{ShapeStav, QColor(0xE8, 0xF4, 0xE8)}, std::pair{ShapeTrans, QColor(0xFF, 0xF4, 0xD8)}}) {
+    shape->setFixedSize(14, 14);
+    shape->setFrameShape(QFrame::Box);
+    shape->setAutoFillBackground(true);
+    QPalette pal = shape->palette();
+    pal.setColor(QPalette::Window, colour);
+    shape->setPalette(pal);
+  }
+  LabelState = MakeLabel(p, "LabelState", "Stav (zóna)");
+  LabelStav = MakeLabel(p, "LabelStav", "Název:");
+  EditStateName1 = MakeEdit(p, "EditStateName1");
+  LabelTrans = MakeLabel(p, "LabelTrans", "Přechod");
+  LabelLevel = MakeLabel(p, "LabelLevel", "Úroveň:");
+  EditLevel = MakeEdit(p, "EditLevel", 70);
+  LabelPlusMinus = MakeLabel(p, "LabelPlusMinus", "±");
+  EditHyst = MakeEdit(p, "EditHyst", 60);
+  LabelPrefixSta = MakeLabel(p, "LabelPrefixSta", "");
+  LabelPostfixSta = MakeLabel(p, "LabelPostfixSta", "");
+  LabelDelayUp = MakeLabel(p, "LabelDelayUp", "Zpoždění nahoru:");
+  LabelDelayUp2 = MakeLabel(p, "LabelDelayUp2", "h");
+  EditDelayUp1 = MakeEdit(p, "EditDelayUp1", 36);
+  EditDelayUp2 = MakeEdit(p, "EditDelayUp2", 36);
+  EditDelayUp3 = MakeEdit(p, "EditDelayUp3", 44);
+  LabDelay1 = MakeLabel(p, "LabDelay1", "m");
+  LabDelay2 = MakeLabel(p, "LabDelay2", "s");
+  LabelActionUp = MakeLabel(p, "LabelActionUp", "Akce:");
+  AInActionUp = MakeTool(p, "AInActionUp", "...");
+  LabelDelayDown = MakeLabel(p, "LabelDelayDown", "Zpoždění dolů:");
+  LabelDelayDown2 = MakeLabel(p, "LabelDelayDown2", "h");
+  EditDelayDown1 = MakeEdit(p, "EditDelayDown1", 36);
+  EditDelayDown2 = MakeEdit(p, "EditDelayDown2", 36);
+  EditDelayDown3 = MakeEdit(p, "EditDelayDown3", 44);
+  LabDelay3 = MakeLabel(p, "LabDelay3", "m");
+  LabDelay4 = MakeLabel(p, "LabDelay4", "s");
+  LabelActionDown = MakeLabel(p, "LabelActionDown", "Akce:");
+  AInActionDown = MakeTool(p, "AInActionDown", "...");
+
+  auto* grid = new QGridLayout(p);
+  grid->addWidget(VSTLevStat, 0, 0, 9, 1);
+  auto* listButtons = new QHBoxLayout;
+  listButtons->addWidget(SBtnLevelAdd);
+  listButtons->addWidget(SBtnLevelRem);
+  listButtons->addStretch();
+  grid->addLayout(listButtons, 9, 0);
+
+  auto* state = new QHBoxLayout;
+  state->addWidget(ShapeStav);
+  state->addWidget(LabelState);
+  state->addStretch();
+  grid->addLayout(state, 0, 1);
+  auto* name = new QHBoxLayout;
+  name->addWidget(LabelStav);
+  name->addWidget(EditStateName1);
+  grid->addLayout(name, 1, 1);
+
+  auto* trans = new QHBoxLayout;
+  trans->addWidget(ShapeTrans);
+  trans->addWidget(LabelTrans);
+  trans->addStretch();
+  grid->addLayout(trans, 3, 1);
+  auto* level = new QHBoxLayout;
+  for (QWidget* w : std::initializer_list<QWidget*>{LabelLevel, LabelPrefixSta, EditLevel, LabelPlusMinus, EditHyst, LabelPostfixSta})
+    level->addWidget(w);
+  level->addStretch();
+  grid->addLayout(level, 4, 1);
+  const auto delayRow = [&](int row, QLabel* label, QLineEdit* h, QLabel* hl, QLineEdit* m, QLabel* ml, QLineEdit* s,
+                            QLabel* sl, QLabel* actionLabel, QToolButton* action) {
+    grid->addWidget(label, row, 1);
+    auto* line = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{h, hl, m, ml, s, sl}) line->addWidget(w);
+    line->addSpacing(12);
+    line->addWidget(actionLabel);
+    line->addWidget(action);
+    line->addStretch();
+    grid->addLayout(line, row + 1, 1);
+  };
+  delayRow(5, LabelDelayUp, EditDelayUp1, LabelDelayUp2, EditDelayUp2, LabDelay1, EditDelayUp3, LabDelay2, LabelActionUp,
+           AInActionUp);
+  delayRow(7, LabelDelayDown, EditDelayDown1, LabelDelayDown2, EditDelayDown2, LabDelay3, EditDelayDown3, LabDelay4,
+           LabelActionDown, AInActionDown);
+  grid->setRowStretch(8, 1);
+  grid->setColumnStretch(0, 1);
+
+  connect(SBtnLevelAdd, &QToolButton::clicked, this, [this] { analogui::Guard("SBtnLevelAddClick", [this] { LevelAdd(); }); });
+  connect(SBtnLevelRem, &QToolButton::clicked, this, [this] { analogui::Guard("SBtnLevelRemClick", [this] { LevelRemove(); }); });
+  connect(EditStateName1, &QLineEdit::textChanged, this,
+          [this] { analogui::Guard("EditStateName1Change", [this] { EditStateName1Change(); }); });
+  connect(EditLevel, &QLineEdit::textChanged, this,
+          [this] { analogui::Guard("EditLevelChange", [this] { EditLevelChange(Source::Level); }); });
+  connect(EditHyst, &QLineEdit::textChanged, this,
+          [this] { analogui::Guard("EditLevelChange", [this] { EditLevelChange(Source::Hyst); }); });
+  for (QLineEdit* e : {EditDelayUp1, EditDelayUp2, EditDelayUp3, EditDelayDown1, EditDelayDown2, EditDelayDown3})
+    connect(e, &QLineEdit::textChanged, this,
+            [this] { analogui::Guard("EditLevelChange", [this] { EditLevelChange(Source::Delay); }); });
+  EditLevel->installEventFilter(this);
+  EditHyst->installEventFilter(this);
+}
+
+void TFormAnaIn7::HookTrees()
+{
+  // The linear table.
+  VSTLinear->OnGetText.Set(this, [this](VirtualNode* node, int column, TextType type, std::string& text) {
+    if (node && type == TextType::ttNormal) text = LinearCellText(int(node->Index), column);
+  });
+  VSTLinear->OnPaintText.Set(this, [this](VirtualNode* node, int column, TextType, platform::TextPaint& paint) {
+    if (!node) return;
+    const int last = int(VSTLinear->RootNodeCount()) - 1;
+    if (column == 1 || column == 4 || (column == 0 && (node->Index == 0 || int(node->Index) == last)))
+      paint.Color = QColor(Qt::gray);
+  });
+  VSTLinear->OnEditing.Set(this, [this](VirtualNode* node, int column, bool& allowed) {
+    allowed = node && CellEditable(VSTLinear, int(node->Index), column);
+  });
+  VSTLinear->OnCreateEditor.Set(this, [this](VirtualNode* node, int column, std::shared_ptr<platform::IVTEditLink>& link) {
+    if (!node) return;
+    MFEdit1->SetAlignment(TAlignment::taRightJustify);
+    const std::string cell = LinearCellText(int(node->Index), column);
+    std::string text = cell;
+    if (EditKey) text = ApplyKeyToText(char(EditKey), cell);
+    EditKey = 0;
+    VSTEditor1->StartTextEdit(link, text, text != cell);
+  });
+  VSTLinear->OnNewText.Set(this, [this](VirtualNode* node, int column, const std::string& text) {
+    analogui::Guard("VSTLinearNewText", [&] {
+      if (!node || !Input_ || node->Index >= Input_->Linear.Items.size()) return;
+      TAinLinearPoint& point = Input_->Linear.Items[node->Index];
+      if (column == 0) point.Orig = ::TextToRaw(text, point.Orig, KindOfInput(), Input_->OnExpansion);
+      else if (column == 3) point.Fixed = TextToUserValue(text, point.Fixed);
+      else return;
+      Changed();
+      RefreshLinear();
+    });
+  });
+  VSTLinear->OnKeyPress.Set(this, [this](char16_t& key) { TreeKeyPress(VSTLinear, key); });
+  VSTLinear->OnDblClick.Set(this, [this] {
+    const auto hit = VSTLinear->GetHitTestInfoAt(VSTLinear->viewport()->mapFromGlobal(QCursor::pos()));
+    if (hit.Node && CellEditable(VSTLinear, int(hit.Node->Index), hit.Column)) VSTLinear->EditNode(hit.Node, hit.Column);
+  });
+
+  // The zone list.
+  VSTLevStat->OnGetText.Set(this, [this](VirtualNode* node, int, TextType type, std::string& text) {
+    if (node) text = ZoneText(int(node->Index), type == TextType::ttStatic);
+  });
+  VSTLevStat->OnPaintText.Set(this, [](VirtualNode*, int, TextType type, platform::TextPaint& paint) {
+    if (type == TextType::ttStatic) paint.Color = QColor(Qt::gray);
+  });
+  VSTLevStat->OnBeforeCellPaint.Set(this, [this](QPainter& painter, VirtualNode* node, int, QRect rect) {
+    if (!node) return;
+    const int kind = ZoneListRowKind(int(node->Index), int(VSTLevStat->RootNodeCount()));
+    if (kind == 0) painter.fillRect(rect, ShapeStav->palette().color(QPalette::Window));
+    else if (kind == 1) painter.fillRect(rect, ShapeTrans->palette().color(QPalette::Window));
+  });
+  VSTLevStat->OnEditing.Set(this, [this](VirtualNode* node, int column, bool& allowed) {
+    allowed = node && CellEditable(VSTLevStat, int(node->Index), column);
+  });
+  VSTLevStat->OnCreateEditor.Set(this, [this](VirtualNode* node, int, std::shared_ptr<platform::IVTEditLink>& link) {
+    if (!node) return;
+    MFEdit1->SetAlignment(TAlignment::taLeftJustify);
+    const std::string cell = ZoneText(int(node->Index), false);
+    std::string text = cell;
+    if (EditKey) text = ApplyKeyToText(char(EditKey), cell);
+    EditKey = 0;
+    VSTEditor1->StartTextEdit(link, text, text != cell);
+  });
+  VSTLevStat->OnNewText.Set(this, [this](VirtualNode* node, int, const std::string& text) {
+    analogui::Guard("VSTLevStatNewText", [&] {
+      if (!node || !Input_) return;
+      const int rows = int(VSTLevStat->RootNodeCount());
+      if (ZoneListRowKind(int(node->Index), rows) != 0) return;
+      const int zone = ZoneListStateIndex(int(node->Index), rows);
+      if (zone >= int(Input_->States.Items.size())) return;
+      Input_->States.Items[size_t(zone)] = text;
+      Changed();
+      RefreshZones();
+    });
+  });
+  VSTLevStat->OnKeyPress.Set(this, [this](char16_t& key) { TreeKeyPress(VSTLevStat, key); });
+  VSTLevStat->OnFocusChanged.Set(this, [this](VirtualNode*, int) {
+    analogui::Guard("VSTLevStatFocusChanged", [this] {
+      EditLevelExit();
+      RefreshZones();
+    });
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing an input
+
+void TFormAnaIn7::Release()
+{
+  VOneAnaInput7* in = Input_;
+  if (!in) return;
+  EditLevelExit();
+  if (in->Pool) in->Pool->RequestAccept();
+  VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(*in);
+  b.KindCombo->AttachControl(nullptr);
+  in->Kind.OnChange.ClearIfSetBy(this);
+  in->ValueFormat.OnChange.ClearIfSetBy(this);
+  in->PostfixSetting.OnChange.ClearIfSetBy(this);
+  b.DecimalsCombo->OnItemChange.ClearIfSetBy(this);
+  b.PrefixEdit->AttachControl(nullptr);
+  b.PostfixEdit->AttachControl(nullptr);
+  b.DecimalsCombo->AttachControl(nullptr);
+  b.PrefixLabel->AttachControl(nullptr);
+  b.PostfixLabel->AttachControl(nullptr);
+  for (IAinActionControl* c : b.ActionForms)
+    if (c) c->AttachButton(nullptr);
+  Input_ = nullptr;
+}
+
+void TFormAnaIn7::ShowInput(VOneAnaInput7* input)
+{
+  if (VSTLinear->IsEditing()) VSTLinear->CancelEditNode();
+  if (VSTLevStat->IsEditing()) VSTLevStat->CancelEditNode();
+  Release();
+  Input_ = input;
+  if (!input) {
+    hide();
+    return;
+  }
+  ++Updating;
+  VSTLevStat->Clear();
+  VSTLinear->Clear();
+  VSTLevStat->SetRootNodeCount(uint32_t(ZoneListRowCount(int(input->States.Items.size()))));
+  VSTLinear->SetRootNodeCount(uint32_t(input->Linear.Items.size()));
+  for (VirtualStringTree* t : {VSTLevStat, VSTLinear})
+    if (VirtualNode* first = t->Child(nullptr, 0)) {
+      t->SetFocusedNode(first);
+      t->SetSelected(first, true);
+    }
+
+  VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(*input);
+  FillItems(AInTemplPts, "EEPROM", "AInTemplPts", {"xxxxx", "xxxx.x", "xxx.xx", "xx.xxx", "x.xxxx"});
+  b.PostfixEdit->AttachControl(AInTemplPost);
+  b.DecimalsCombo->OnItemChange.Set(this, [this](VSetting&, uint8_t value, uint8_t old) { ValueFormatChanging(value, old); });
+  b.DecimalsCombo->AttachControl(AInTemplPts);
+  input->ValueFormat.OnChange.Set(this, [this](VSettingByte&, bool, uint8_t&, uint8_t) {
+    analogui::Guard("ValueFormatChanged", [this] {
+      RefreshLinear();
+      RefreshZones();
+    });
+  });
+  b.PrefixLabel->AttachControl(LabelPrefixSta);
+  b.PostfixLabel->AttachControl(LabelPostfixSta);
+
+  const bool userKind = input->FixedKind < 0;
+  if (input->OnExpansion) {
+    FillItems(ComboAinKind3, "EEPROM", "ComboAinKind3",
+              {"Napětí 0-10 V", "Proud 0-20 mA", "Teplota KTY 81-210", "Teplota Pt100", "Teplota Pt1000"});
+    b.KindCombo->AttachControlWithTexts(ComboAinKind3, "ComboAinKind3");
+    ComboAinKind->setCurrentIndex(-1);
+    ComboAinKind2->setCurrentIndex(-1);
+    ComboAinKind->hide();
+    ComboAinKind2->hide();
+    ComboAinKind3->show();
+  } else if (input->Kind.GetValue() == 255) {
+    ComboAinKind2->clear();
+    ComboAinKind2->addItem(platform::UiToQString(modelsvc::Text(Section, "ComboAinKind2_0", "Napětí 0-30 V")));
+    ComboAinKind2->setCurrentIndex(0);
+    ComboAinKind->setCurrentIndex(-1);
+    ComboAinKind3->setCurrentIndex(-1);
+    ComboAinKind->hide();
+    ComboAinKind3->hide();
+    ComboAinKind2->show();
+  } else {
+    FillItems(ComboAinKind, "EEPROM", "ComboAinKind",
+              {"Napětí 0-10 V", "Proud 0-20 mA", "Teplota KTY 81-210", "Teplota KTY 81-121", "Teplota KTY 81-151",
+               "Teplota Ni 5000", "Izol. dig. vstup"});
+    b.KindCombo->AttachControlWithTexts(ComboAinKind, "ComboAinKind");
+    ComboAinKind2->setCurrentIndex(-1);
+    ComboAinKind3->setCurrentIndex(-1);
+    ComboAinKind2->hide();
+    ComboAinKind3->hide();
+    ComboAinKind->show();
+  }
+  if (input->OnExpansion || input->Kind.GetValue() != 255)
+    input->Kind.OnChange.Set(this, [this](VSettingByte&, bool force, uint8_t& value, uint8_t old) {
+      analogui::Guard("KindChanged", [&] { KindChanged(true, force, old, value); });
+    });
+  b.KindCombo->SetEnabled(userKind);
+  for (QComboBox* c : {ComboAinKind, ComboAinKind2, ComboAinKind3}) c->setEnabled(userKind);
+
+  uint8_t kind = input->Kind.GetValue();
+  KindChanged(false, false, kind, kind);
+  input->PostfixSetting.OnChange.Set(this, [this](VSettingVarByteArray&, const std::string& units) {
+    analogui::Guard("UnitsChanged", [&] { UnitsChanged(units); });
+  });
+  UnitsChanged(input->PostfixSetting.GetBytes());
+  --Updating;
+  RefreshZones();
+  RefreshLinear();
+  UpdateCaption();
+  show();
+}
+
+void TFormAnaIn7::InputDestroyed(VOneAnaInput7& input)
+{
+  if (&input == Input_) ShowInput(nullptr);
+}
+
+void TFormAnaIn7::SetCaption(VOneAnaInput7& input, const std::string& name)
+{
+  if (&input != Input_) return;
+  const std::string key = input.CaptionKey;
+  std::string pattern;
+  if (!name.empty()) pattern = modelsvc::Text(Section, key, key == "Caption" ? "Analogový vstup č. %1 - %2" : "%1 - %2");
+  else pattern = modelsvc::Text(Section, key + "E", key == "Caption" ? "Analogový vstup č. %1" : "%1");
+  const std::string number = input.Caption.empty() ? std::to_string(input.Number + 1) : input.Caption;
+  setWindowTitle(platform::UiToQString(FormatArgs(pattern, {number, name})));
+}
+
+void TFormAnaIn7::UpdateCaption()
+{
+  if (Input_) SetCaption(*Input_, Input_->NameSetting.GetBytes());
+}
+
+void TFormAnaIn7::closeEvent(QCloseEvent* event)
+{
+  analogui::Guard("FormClose", [this] { ShowInput(nullptr); });
+  event->accept();
+}
+
+bool TFormAnaIn7::eventFilter(QObject* watched, QEvent* event)
+{
+  if (watched == EditLevel || watched == EditHyst) {
+    if (event->type() == QEvent::FocusOut) {
+      analogui::Guard("EditLevelExit", [this] { EditLevelExit(); });
+    } else if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        analogui::Guard("EditLevelKeyPress", [this] { EditLevelExit(); });
+        return true;
+      }
+    }
+  }
+  return platform::Form::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts
+
+int TFormAnaIn7::KindOfInput() const
+{
+  if (!Input_) return -1;
+  return Input_->FixedKind >= 0 ? Input_->FixedKind : Input_->Kind.GetValue();
+}
+
+std::string TFormAnaIn7::UserValueToText(uint16_t value) const
+{
+  return ::UserValueToText(value, Input_ ? Input_->ValueFormat.GetValue() : 0, analogui::Separator());
+}
+
+uint16_t TFormAnaIn7::TextToUserValue(const std::string& text, uint16_t oldValue) const
+{
+  if (!Input_) return oldValue;
+  return ::TextToUserValue(text, oldValue, Input_->ValueFormat.GetValue());
+}
+
+std::string TFormAnaIn7::LinearCellText(int row, int column) const
+{
+  if (!Input_ || row < 0 || row >= int(Input_->Linear.Items.size())) return {};
+  const int kind = KindOfInput();
+  const bool expansion = Input_->OnExpansion;
+  if (kind < 0 || kind > 255 || (kind != 255 && kind >= (expansion ? AinKindsExpansionCount : AinKindsBaseCount)))
+    return {};
+  const TAinLinearPoint& point = Input_->Linear.Items[size_t(row)];
+  const TAinKindRow& kindRow = AinKindRow(kind, expansion);
+  switch (column) {
+  case 0: return modelsvc::UiDefault(::RawToText(point.Orig, kind, expansion, analogui::Separator()));
+  case 1: return analogui::UnitText(KindUnitUtf8(kindRow));
+  case 3:
+    if (kindRow.Decimals < 0) return (point.Fixed >= 2048 && point.Fixed <= 32767) ? "H" : "L";
+    return UserValueToText(point.Fixed);
+  case 4: return Input_->PostfixSetting.GetBytes();
+  default: return {};
+  }
+}
+
+std::string TFormAnaIn7::ZoneText(int row, bool staticText) const
+{
+  if (!Input_) return {};
+  const int rows = int(VSTLevStat->RootNodeCount());
+  switch (ZoneListRowKind(row, rows)) {
+  case 2: return staticText ? modelsvc::Text(Section, "HighestValue", "Nejvyšší hodnota") : std::string();
+  case 3: return staticText ? modelsvc::Text(Section, "LowestValue", "Nejnižší hodnota") : std::string();
+  case 0: {
+    const size_t zone = size_t(ZoneListStateIndex(row, rows));
+    const std::string name = zone < Input_->States.Items.size() ? Input_->States.Items[zone] : std::string();
+    if (staticText) return name.empty() ? modelsvc::Text(Section, "EmptyName", "(Prázdný název)") : std::string();
+    return name;
+  }
+  default: {
+    if (staticText) return modelsvc::Text(Section, "Transition", " (přechod)");
+    const size_t b = size_t(ZoneListLevelIndex(row, rows));
+    if (b >= Input_->Levels.Items.size()) return {};
+    std::string text = modelsvc::UiDefault(
+        AinBoundaryText(Input_->Levels.Items[b], KindOfInput(), Input_->ValueFormat.GetValue(), "", analogui::Separator()));
+    const std::string& units = Input_->PostfixSetting.GetBytes();
+    if (KindOfInput() != 4 && !units.empty()) text += " " + units;
+    return text;
+  }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Refreshes
+
+void TFormAnaIn7::SetStateArea(bool enabled)
+{
+  for (QWidget* w : std::initializer_list<QWidget*>{LabelState, LabelStav, EditStateName1}) w->setEnabled(enabled);
+  if (!enabled) EditStateName1->clear();
+}
+
+void TFormAnaIn7::SetTransitionArea(bool enabled)
+{
+  for (QWidget* w : std::initializer_list<QWidget*>{LabelTrans, LabelLevel, EditLevel, LabelPlusMinus, EditHyst,
+                                                    LabelPrefixSta, LabelPostfixSta, LabelDelayUp, LabelDelayUp2,
+                                                    EditDelayUp1, EditDelayUp2, EditDelayUp3, LabDelay1, LabDelay2,
+                                                    LabelActionUp, AInActionUp, LabelDelayDown, LabelDelayDown2,
+                                                    EditDelayDown1, EditDelayDown2, EditDelayDown3, LabDelay3,
+                                                    LabDelay4, LabelActionDown, AInActionDown})
+    w->setEnabled(enabled);
+  if (enabled) return;
+  for (QLineEdit* e : {EditLevel, EditHyst, EditDelayUp1, EditDelayUp2, EditDelayUp3, EditDelayDown1, EditDelayDown2,
+                       EditDelayDown3})
+    e->clear();
+  AttachActionButtons(-1);
+}
+
+void TFormAnaIn7::AttachActionButtons(int boundary)
+{
+  if (!Input_) return;
+  VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(*Input_);
+  for (int i = 0; i < 6; ++i)
+    if (b.ActionForms[size_t(i)] && i / 2 != boundary) b.ActionForms[size_t(i)]->AttachButton(nullptr);
+  bool up = false, down = false;
+  if (boundary >= 0 && boundary < 3) {
+    if (IAinActionControl* c = b.ActionForms[size_t(2 * boundary)]) c->AttachButton(AInActionUp), up = true;
+    if (IAinActionControl* c = b.ActionForms[size_t(2 * boundary + 1)]) c->AttachButton(AInActionDown), down = true;
+  }
+  AInActionUp->setEnabled(up);
+  AInActionDown->setEnabled(down);
+}
+
+int TFormAnaIn7::FocusedRow(VirtualStringTree* tree) const
+{
+  VirtualNode* node = tree->FocusedNode();
+  return node ? int(node->Index) : -1;
+}
+
+int TFormAnaIn7::FocusedBoundary() const
+{
+  const int row = FocusedRow(VSTLevStat);
+  const int rows = int(VSTLevStat->RootNodeCount());
+  if (row < 0 || ZoneListRowKind(row, rows) != 1) return -1;
+  return ZoneListLevelIndex(row, rows);
+}
+
+void TFormAnaIn7::RefreshZones()
+{
+  if (Updating > 0 || !Input_) return;
+  ++Updating;
+  const int rows = ZoneListRowCount(int(Input_->States.Items.size()));
+  if (int(VSTLevStat->RootNodeCount()) != rows) VSTLevStat->SetRootNodeCount(uint32_t(rows));
+  VSTLevStat->Invalidate();
+  const int kind = KindOfInput();
+  SBtnLevelAdd->setEnabled(kind != 4 && rows < 9);
+  SBtnLevelRem->setEnabled(kind != 4 && rows > 0);
+  if (!VSTLevStat->FocusedNode() && rows > 0) {
+    VirtualNode* first = VSTLevStat->Child(nullptr, 0);
+    VSTLevStat->SetFocusedNode(first);
+    VSTLevStat->SetSelected(first, true);
+  }
+  const int row = FocusedRow(VSTLevStat);
+  const int rowKind = row >= 0 ? ZoneListRowKind(row, rows) : 2;
+  if (rows == 0 || rowKind == 2 || rowKind == 3) {
+    SetStateArea(false);
+    SetTransitionArea(false);
+  } else if (rowKind == 0) {
+    SetTransitionArea(false);
+    const size_t zone = size_t(ZoneListStateIndex(row, rows));
+    EditStateName1->setText(platform::UiToQString(zone < Input_->States.Items.size() ? Input_->States.Items[zone] : ""));
+    SetStateArea(true);
+  } else {
+    SetStateArea(false);
+    const int b = ZoneListLevelIndex(row, rows);
+    if (b < int(Input_->Levels.Items.size())) {
+      const TAinLevel& level = Input_->Levels.Items[size_t(b)];
+      EditLevel->setText(platform::UiToQString(UserValueToText(level.Level)));
+      EditHyst->setText(platform::UiToQString(UserValueToText(level.Hyst)));
+      const LogTimeTexts up = DecodeLogTime(level.DelayUp);
+      const LogTimeTexts down = DecodeLogTime(level.DelayDown);
+      EditDelayUp1->setText(platform::UiToQString(up.hours));
+      EditDelayUp2->setText(platform::UiToQString(up.minutes));
+      EditDelayUp3->setText(platform::UiToQString(up.seconds));
+      EditDelayDown1->setText(platform::UiToQString(down.hours));
+      EditDelayDown2->setText(platform::UiToQString(down.minutes));
+      EditDelayDown3->setText(platform::UiToQString(down.seconds));
+      SetTransitionArea(true);
+      AttachActionButtons(b);
+    }
+  }
+  --Updating;
+}
+
+void TFormAnaIn7::RefreshLinear()
+{
+  if (Updating > 0 || !Input_) return;
+  const int points = int(Input_->Linear.Items.size());
+  if (int(VSTLinear->RootNodeCount()) != points) VSTLinear->SetRootNodeCount(uint32_t(points));
+  const int kind = KindOfInput();
+  const bool logic = kind == 4;
+  for (QWidget* w : std::initializer_list<QWidget*>{LabelLevel, EditLevel, LabelPlusMinus, EditHyst, LabelPostfixSta})
+    w->setVisible(!logic);
+  LabelUnitsPost->setEnabled(!logic);
+  AInTemplPost->setEnabled(!logic);
+  const bool editable = AinLinearEditable(kind, Input_->OnExpansion) && kind != 255;
+  SBtnLinearAdd->setEnabled(editable && points < AinDialogMaxPoints);
+  SBtnLinearRem->setEnabled(editable && points > AinDialogMinPoints);
+  LabelUnitsPoint->setEnabled(editable);
+  AInTemplPts->setEnabled(editable);
+  VSTLinear->setEnabled(editable);
+  VSTLinear->Invalidate();
+}
+
+void TFormAnaIn7::Changed()
+{
+  if (Input_) AinMarkPoolChanged(*Input_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Edits
+
+bool TFormAnaIn7::CellEditable(VirtualStringTree* tree, int row, int column) const
+{
+  if (!Input_) return false;
+  if (tree == VSTLinear)
+    return AinLinearEditable(KindOfInput(), Input_->OnExpansion) && KindOfInput() != 255 &&
+           AinLinearCellEditable(row, column, int(Input_->Linear.Items.size()));
+  return column == 0 && ZoneListRowKind(row, int(VSTLevStat->RootNodeCount())) == 0;
+}
+
+void TFormAnaIn7::TreeKeyPress(VirtualStringTree* tree, char16_t& key)
+{
+  if (!StartsEdit(key) || tree->IsEditing()) return;
+  VirtualNode* node = tree->FocusedNode();
+  if (!node) return;
+  const int column = std::max(0, tree->FocusedColumn());
+  if (!CellEditable(tree, int(node->Index), column)) return;
+  EditKey = key;
+  key = 0;
+  if (!tree->EditNode(node, column)) EditKey = 0;
+}
+
+void TFormAnaIn7::EditStateName1Change()
+{
+  if (Updating > 0 || !Input_) return;
+  const int row = FocusedRow(VSTLevStat);
+  const int rows = int(VSTLevStat->RootNodeCount());
+  if (row < 0 || ZoneListRowKind(row, rows) != 0) return;
+  const size_t zone = size_t(ZoneListStateIndex(row, rows));
+  if (zone >= Input_->States.Items.size()) return;
+  Input_->States.Items[zone] = platform::QStringToUi(EditStateName1->text());
+  VSTLevStat->InvalidateNode(VSTLevStat->FocusedNode());
+  Changed();
+}
+
+void TFormAnaIn7::EditLevelChange(Source source)
+{
+  if (Updating > 0 || !Input_) return;
+  const int i = FocusedBoundary();
+  std::vector<TAinLevel>& levels = Input_->Levels.Items;
+  if (i < 0 || i >= int(levels.size())) return;
+  TAinLevel& level = levels[size_t(i)];
+  const bool fresh = level.EditMark == 0;
+  int v = SignedCount(level.Level);
+  if (source == Source::Level || fresh)
+    v = SignedCount(TextToUserValue(platform::QStringToUi(EditLevel->text()), level.Level));
+  int h = SignedCount(level.Hyst);
+  if (source == Source::Hyst || fresh)
+    h = SignedCount(TextToUserValue(platform::QStringToUi(EditHyst->text()), level.Hyst));
+  const TAinBoundaryFix fix = AinSetPendingBoundary(levels, i, v, h);
+  {
+    ++Updating;
+    if (!EditHyst->hasFocus()) EditHyst->setText(platform::UiToQString(UserValueToText(uint16_t(fix.Hyst & 0xFFFF))));
+    if (!EditLevel->hasFocus()) EditLevel->setText(platform::UiToQString(UserValueToText(uint16_t(fix.Level & 0xFFFF))));
+    --Updating;
+  }
+  const auto colour = [](QLineEdit* e, bool flag) {
+    SetFontColour(e, !flag ? e->palette().color(QPalette::WindowText) : e->hasFocus() ? QColor(Qt::red) : QColor(Qt::blue));
+  };
+  colour(EditHyst, fix.HystFixed);
+  colour(EditLevel, fix.LevelFixed);
+  bool error = false;
+  const uint16_t up = EncodeLogTime(platform::QStringToUi(EditDelayUp1->text()), platform::QStringToUi(EditDelayUp2->text()),
+                                    platform::QStringToUi(EditDelayUp3->text()), error);
+  if (!error) level.DelayUp = up;
+  error = false;
+  const uint16_t down = EncodeLogTime(platform::QStringToUi(EditDelayDown1->text()),
+                                      platform::QStringToUi(EditDelayDown2->text()),
+                                      platform::QStringToUi(EditDelayDown3->text()), error);
+  if (!error) level.DelayDown = down;
+  VSTLevStat->InvalidateNode(VSTLevStat->FocusedNode());
+  Changed();
+}
+
+void TFormAnaIn7::EditLevelExit()
+{
+  if (!Input_) return;
+  const int i = FocusedBoundary();
+  if (i < 0 || i >= int(Input_->Levels.Items.size())) return;
+  if (!AinCommitBoundary(Input_->Levels.Items[size_t(i)])) return;
+  for (QLineEdit* e : {EditLevel, EditHyst}) SetFontColour(e, e->palette().color(QPalette::WindowText));
+  Changed();
+  RefreshZones();
+}
+
+void TFormAnaIn7::KindChanged(bool bySetting, bool force, uint8_t oldKind, uint8_t& newKind)
+{
+  IAnalogDialogHost* host = AnalogDialogHost();
+  if ((host && host->Building()) || !Input_) return;
+  if (bySetting) {
+    const std::string text =
+        Input_->KindByJumpers
+            ? modelsvc::Text(Section, "ChangingJumpersPhy",
+                             "Při změně typu vstupu se ztratí jeho současné nastavení.\r\nNezapomeňte přepojit "
+                             "propojky uvnitř zařízení.\r\nOpravdu chcete změnit typ vstupu?")
+            : modelsvc::Text(Section, "ChangingJumpersVirt",
+                             "Při změně typu vstupu se ztratí jeho současné nastavení.\r\nOpravdu chcete změnit typ "
+                             "vstupu?");
+    if (!analogui::AskYesNo(text, modelsvc::Text("Texts", "Warning", "Upozornění"))) {
+      newKind = oldKind;
+      // The KTY item already chose its sensor: the table keeps telling which one it is.
+      Input_->KtyVariant = Input_->GetKtyVariant();
+      VSTLinear->Invalidate();
+      return;
+    }
+  }
+  const bool changed = force || newKind != oldKind;
+  if (changed) {
+    AinResetForKind(*Input_);
+    RefreshZones();
+  }
+  const int kind = newKind;
+  std::string unit;
+  if (kind == 255) unit = analogui::UnitText(KindUnitUtf8(AinKind255));
+  else if ((Input_->OnExpansion && kind < AinKindsExpansionCount) || (!Input_->OnExpansion && kind < AinKindsBaseCount))
+    unit = analogui::UnitText(KindUnitUtf8(AinKindRow(kind, Input_->OnExpansion)));
+  VSTLinear->SetColumnText(1, unit);
+  if (bySetting || changed) Changed();
+  RefreshLinear();
+}
+
+void TFormAnaIn7::ValueFormatChanging(uint8_t newFormat, uint8_t oldFormat)
+{
+  if (!Input_) return;
+  AinRescaleFixed(Input_->Linear.Items, newFormat, oldFormat);
+  Changed();
+}
+
+void TFormAnaIn7::UnitsChanged(const std::string& units)
+{
+  VSTLinear->SetColumnText(4, units);
+  RefreshLinear();
+  RefreshZones();
+}
+
+void TFormAnaIn7::LinearAdd()
+{
+  if (!Input_) return;
+  AinAddPoint(Input_->Linear.Items, FocusedRow(VSTLinear));
+  Changed();
+  RefreshLinear();
+}
+
+void TFormAnaIn7::LinearRemove()
+{
+  if (!Input_) return;
+  if (!AinRemovePoint(Input_->Linear.Items, FocusedRow(VSTLinear))) {
+    analogui::Refuse();
+    return;
+  }
+  Changed();
+  RefreshLinear();
+}
+
+void TFormAnaIn7::LevelAdd()
+{
+  if (!Input_) return;
+  EditLevelExit();
+  AinAddBoundary(Input_->Levels.Items, Input_->States.Items);
+  Input_->LevelCount.SetValue(uint8_t(Input_->Levels.Items.size()));
+  Changed();
+  RefreshZones();
+}
+
+void TFormAnaIn7::LevelRemove()
+{
+  if (!Input_) return;
+  if (Input_->Levels.Items.empty()) {
+    analogui::Refuse();
+    return;
+  }
+  EditLevelExit();
+  AinRemoveBoundary(Input_->Levels.Items, Input_->States.Items);
+  Input_->LevelCount.SetValue(uint8_t(Input_->Levels.Items.size()));
+  Changed();
+  RefreshZones();
+}

@@ -1,0 +1,141 @@
+#pragma once
+#include "analog/AnalogDialogs.h"
+#include "platform/ui/Form.h"
+
+#include <cstdint>
+#include <string>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QToolButton;
+class QPushButton;
+class TMFEdit;
+class TVSTEditor;
+class VOneAnaInput7;
+class VSettingByte;
+namespace platform {
+class VirtualStringTree;
+struct VirtualNode;
+} // namespace platform
+
+// The details window of one analog input: kind, linear table, value format, zones with their
+// boundaries, hysteresis, delays and action lists. It edits the input's settings and pool tables in
+// place (no OK or Cancel); one instance serves every input, showing at most one at a time.
+class TFormAnaIn7 : public platform::Form, public IAnaInputDialog {
+  Q_OBJECT
+public:
+  explicit TFormAnaIn7(QWidget* parent = nullptr);
+  ~TFormAnaIn7() override;
+
+  // The instance made at start-up, none before.
+  static TFormAnaIn7* Instance();
+
+  // Shows the window for the input; none hides it.
+  void ShowInput(VOneAnaInput7* input);
+  VOneAnaInput7* Input() const { return Input_; }
+  void InputDestroyed(VOneAnaInput7& input) override;
+  void SetCaption(VOneAnaInput7& input, const std::string& name) override;
+  // After a change of the language.
+  void UpdateCaption();
+
+  // User values with the shown input's decimals (the old value when none is shown).
+  std::string UserValueToText(uint16_t value) const;
+  uint16_t TextToUserValue(const std::string& text, uint16_t oldValue) const;
+
+  QTabWidget* PageControl1;
+  QWidget* SheetTypPrep;
+  QWidget* SheetEvents;
+  QLabel* LabelKind;
+  QComboBox* ComboAinKind;
+  QComboBox* ComboAinKind2;
+  QComboBox* ComboAinKind3;
+  QLabel* LabelUnitsPoint;
+  QComboBox* AInTemplPts;
+  QLabel* LabelUnitsPref;
+  QLineEdit* AInTemplPref_;
+  QLabel* LabelUnitsPost;
+  QLineEdit* AInTemplPost;
+  platform::VirtualStringTree* VSTLinear;
+  QToolButton* SBtnLinearAdd;
+  QToolButton* SBtnLinearRem;
+
+  platform::VirtualStringTree* VSTLevStat;
+  QToolButton* SBtnLevelAdd;
+  QToolButton* SBtnLevelRem;
+  QFrame* ShapeStav;
+  QFrame* ShapeTrans;
+  QLabel* LabelState;
+  QLabel* LabelStav;
+  QLineEdit* EditStateName1;
+  QLabel* LabelTrans;
+  QLabel* LabelLevel;
+  QLineEdit* EditLevel;
+  QLabel* LabelPlusMinus;
+  QLineEdit* EditHyst;
+  QLabel* LabelPrefixSta;
+  QLabel* LabelPostfixSta;
+  QLabel* LabelDelayUp;
+  QLabel* LabelDelayUp2;
+  QLineEdit* EditDelayUp1;
+  QLineEdit* EditDelayUp2;
+  QLineEdit* EditDelayUp3;
+  QLabel* LabDelay1;
+  QLabel* LabDelay2;
+  QLabel* LabelActionUp;
+  QToolButton* AInActionUp;
+  QLabel* LabelDelayDown;
+  QLabel* LabelDelayDown2;
+  QLineEdit* EditDelayDown1;
+  QLineEdit* EditDelayDown2;
+  QLineEdit* EditDelayDown3;
+  QLabel* LabDelay3;
+  QLabel* LabDelay4;
+  QLabel* LabelActionDown;
+  QToolButton* AInActionDown;
+
+  TMFEdit* MFEdit1;
+  TVSTEditor* VSTEditor1;
+  QPushButton* BtnClose;
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  enum class Source { Level, Hyst, Delay };
+  void BuildLinearPage();
+  void BuildEventsPage();
+  void HookTrees();
+  void Release();
+  int KindOfInput() const;
+  void RefreshZones();
+  void RefreshLinear();
+  void SetStateArea(bool enabled);
+  void SetTransitionArea(bool enabled);
+  void AttachActionButtons(int boundary);
+  void EditLevelChange(Source source);
+  void EditLevelExit();
+  void EditStateName1Change();
+  void KindChanged(bool bySetting, bool force, uint8_t oldKind, uint8_t& newKind);
+  void ValueFormatChanging(uint8_t newFormat, uint8_t oldFormat);
+  void UnitsChanged(const std::string& units);
+  void LinearAdd();
+  void LinearRemove();
+  void LevelAdd();
+  void LevelRemove();
+  std::string LinearCellText(int row, int column) const;
+  std::string ZoneText(int row, bool staticText) const;
+  // The focused boundary of the zone list, -1 when a boundary row is not focused.
+  int FocusedBoundary() const;
+  int FocusedRow(platform::VirtualStringTree* tree) const;
+  void TreeKeyPress(platform::VirtualStringTree* tree, char16_t& key);
+  bool CellEditable(platform::VirtualStringTree* tree, int row, int column) const;
+  void Changed();
+
+  VOneAnaInput7* Input_ = nullptr;
+  int Updating = 0;
+  char16_t EditKey = 0;
+};

@@ -1,0 +1,299 @@
+#include "analog/ui/TFormAnaOut7.h"
+
+#include "analog/AinDialogRules.h"
+#include "analog/AnalogKinds.h"
+#include "analog/VOneAnaOutput7.h"
+#include "analog/ui/AnaBindings.h"
+#include "analog/ui/AnalogUi.h"
+#include "foundation/ZelFormat.h"
+#include "model/ModelServices.h"
+#include "model/VSettingVarByteArray.h"
+#include "model/ui/VSettingByteControls.h"
+#include "platform/UiText.h"
+#include "platform/ui/VirtualTree.h"
+#include "widgets/ui/MFEdit.h"
+#include "widgets/ui/VSTEdit.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using platform::TextType;
+using platform::VirtualNode;
+using platform::VirtualStringTree;
+
+namespace {
+
+TFormAnaOut7* g_instance = nullptr;
+const char* const Section = "FormAnaOut7";
+
+QString Ui(const char* utf8) { return platform::UiToQString(modelsvc::UiDefault(utf8)); }
+
+template <class W> W* Named(W* w, const char* name)
+{
+  w->setObjectName(name);
+  return w;
+}
+
+void FillItems(QComboBox* combo, const char* prefix, std::initializer_list<const char*> defaults)
+{
+  combo->clear();
+  int i = 0;
+  for (const char* d : defaults) combo->addItem(platform::UiToQString(modelsvc::SuffixedTextEx("EEPROM", prefix, d, i++)));
+}
+
+} // namespace
+
+TFormAnaOut7* TFormAnaOut7::Instance() { return g_instance; }
+
+TFormAnaOut7::TFormAnaOut7(QWidget* parent) : platform::Form(parent)
+{
+  setObjectName("FormAnaOut7");
+  setWindowTitle(Ui("Analogový výstup"));
+  SetBorderStyle(platform::BorderStyle::bsSingle);
+  PageControl1 = Named(new QTabWidget(this), "PageControl1");
+  SheetTypPrep = Named(new QWidget, "SheetTypPrep");
+  SheetEvents = Named(new QWidget, "SheetEvents");
+  PageControl1->addTab(SheetTypPrep, Ui("Typ a převod"));
+  PageControl1->addTab(SheetEvents, Ui("Stavy"));
+  // The output's states are not edited here.
+  PageControl1->setTabVisible(1, false);
+
+  QWidget* p = SheetTypPrep;
+  LabelKind = Named(new QLabel(Ui("Typ výstupu:"), p), "LabelKind");
+  ComboAoutKind = Named(new QComboBox(p), "ComboAoutKind");
+  const TImageList& images = analogui::OutputKindImages();
+  ComboAoutKind->setMinimumHeight(images.Height + 8);
+  ComboAoutKind->setMinimumWidth(240);
+  LabelUnitsPoint = Named(new QLabel(Ui("Formát čísla:"), p), "LabelUnitsPoint");
+  AOutTemplPts = Named(new QComboBox(p), "AOutTemplPts");
+  VSTLinear = Named(new VirtualStringTree(p), "VSTLinear");
+  VSTLinear->AddColumn(modelsvc::UiDefault("Výstup"), 100);
+  VSTLinear->AddColumn("", 40);
+  VSTLinear->AddColumn("", 20);
+  VSTLinear->AddColumn(modelsvc::UiDefault("Uživatel"), 100);
+  VSTLinear->AddColumn("", 40);
+  VSTLinear->SetColumnAlignment(0, Qt::AlignRight);
+  VSTLinear->SetColumnAlignment(3, Qt::AlignRight);
+  SBtnLinearAdd = Named(new QToolButton(p), "SBtnLinearAdd");
+  SBtnLinearAdd->setText(Ui("Přidat bod"));
+  SBtnLinearRem = Named(new QToolButton(p), "SBtnLinearRem");
+  SBtnLinearRem->setText(Ui("Odebrat bod"));
+  MFEdit1 = Named(new TMFEdit(this), "MFEdit1");
+  MFEdit1->hide();
+  VSTEditor1 = Named(new TVSTEditor(this), "VSTEditor1");
+  VSTEditor1->SetEditor(MFEdit1);
+  BtnClose = Named(new QPushButton(Ui("Zavřít"), this), "BtnClose");
+  BtnClose->setAutoDefault(false);
+
+  auto* grid = new QGridLayout(p);
+  grid->addWidget(LabelKind, 0, 0);
+  grid->addWidget(ComboAoutKind, 0, 1);
+  grid->addWidget(LabelUnitsPoint, 1, 0);
+  grid->addWidget(AOutTemplPts, 1, 1);
+  grid->addWidget(VSTLinear, 2, 0, 1, 2);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(SBtnLinearAdd);
+  buttons->addWidget(SBtnLinearRem);
+  buttons->addStretch();
+  grid->addLayout(buttons, 3, 0, 1, 2);
+  grid->setColumnStretch(1, 1);
+  auto* main = new QVBoxLayout(this);
+  main->addWidget(PageControl1);
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch();
+  bottom->addWidget(BtnClose);
+  main->addLayout(bottom);
+  resize(430, 330);
+
+  connect(BtnClose, &QPushButton::clicked, this, [this] { close(); });
+  connect(SBtnLinearAdd, &QToolButton::clicked, this, [this] { analogui::Guard("SBtnLinearAddClick", [this] { LinearAdd(); }); });
+  connect(SBtnLinearRem, &QToolButton::clicked, this, [this] { analogui::Guard("SBtnLinearRemClick", [this] { LinearRemove(); }); });
+  VSTLinear->OnGetText.Set(this, [this](VirtualNode* node, int column, TextType type, std::string& text) {
+    if (node && type == TextType::ttNormal) text = LinearCellText(int(node->Index), column);
+  });
+  VSTLinear->OnPaintText.Set(this, [this](VirtualNode* node, int column, TextType, platform::TextPaint& paint) {
+    if (!node) return;
+    const int last = int(VSTLinear->RootNodeCount()) - 1;
+    if (column == 1 || column == 4 || (column == 0 && (node->Index == 0 || int(node->Index) == last)))
+      paint.Color = QColor(Qt::gray);
+  });
+  PageControl1->setCurrentIndex(0);
+
+  g_instance = this;
+  AnalogDialogs dialogs = GetAnalogDialogs();
+  dialogs.output = this;
+  SetAnalogDialogs(dialogs);
+}
+
+TFormAnaOut7::~TFormAnaOut7()
+{
+  ShowOutput(nullptr);
+  if (g_instance == this) g_instance = nullptr;
+  AnalogDialogs dialogs = GetAnalogDialogs();
+  if (dialogs.output == this) {
+    dialogs.output = nullptr;
+    SetAnalogDialogs(dialogs);
+  }
+}
+
+void TFormAnaOut7::Release()
+{
+  VOneAnaOutput7* out = Output_;
+  if (!out) return;
+  if (out->Pool) out->Pool->RequestAccept();
+  VOneAnaOutput7Bindings& b = VOneAnaOutput7Bindings::Of(*out);
+  b.KindCombo->AttachControl(nullptr);
+  out->Kind.OnChange.ClearIfSetBy(this);
+  out->ValueFormat.OnChange.ClearIfSetBy(this);
+  b.DecimalsCombo->AttachControl(nullptr);
+  Output_ = nullptr;
+}
+
+void TFormAnaOut7::ShowOutput(VOneAnaOutput7* output)
+{
+  Release();
+  Output_ = output;
+  if (!output) {
+    hide();
+    return;
+  }
+  ++Updating;
+  VSTLinear->Clear();
+  VSTLinear->SetRootNodeCount(uint32_t(output->Linear.Items.size()));
+  if (VirtualNode* first = VSTLinear->Child(nullptr, 0)) {
+    VSTLinear->SetFocusedNode(first);
+    VSTLinear->SetSelected(first, true);
+  }
+  VOneAnaOutput7Bindings& b = VOneAnaOutput7Bindings::Of(*output);
+  FillItems(ComboAoutKind, "ComboAoutKind", {"Napětí 0-5 V", "Izolovaný digitální"});
+  const TImageList& images = analogui::OutputKindImages();
+  ComboAoutKind->setIconSize(QSize(images.Width, images.Height));
+  b.KindCombo->AttachControl(ComboAoutKind);
+  FillItems(AOutTemplPts, "AOutTemplPts", {"xxxxx", "xxxx.x", "xxx.xx", "xx.xxx", "x.xxxx"});
+  b.DecimalsCombo->AttachControl(AOutTemplPts);
+  output->ValueFormat.OnChange.Set(this, [this](VSettingByte&, bool, uint8_t&, uint8_t) {
+    analogui::Guard("ValueFormatChanged", [this] { RefreshLinear(); });
+  });
+  output->Kind.OnChange.Set(this, [this](VSettingByte&, bool force, uint8_t& value, uint8_t old) {
+    analogui::Guard("KindChanged", [&] { KindChanged(true, force, old, value); });
+  });
+  --Updating;
+  uint8_t kind = output->Kind.GetValue();
+  KindChanged(false, false, kind, kind);
+  RefreshLinear();
+  SetCaption(*output, output->NameSetting.GetBytes());
+  show();
+}
+
+void TFormAnaOut7::OutputDestroyed(VOneAnaOutput7& output)
+{
+  if (&output == Output_) ShowOutput(nullptr);
+}
+
+void TFormAnaOut7::SetCaption(VOneAnaOutput7& output, const std::string& name)
+{
+  if (&output != Output_) return;
+  const std::string pattern = name.empty() ? modelsvc::Text(Section, "CaptionE", "Analogový výstup č. %1")
+                                           : modelsvc::Text(Section, "Caption", "Analogový výstup č. %1 - %2");
+  setWindowTitle(platform::UiToQString(FormatArgs(pattern, {output.Number + 1, name})));
+}
+
+void TFormAnaOut7::closeEvent(QCloseEvent* event)
+{
+  analogui::Guard("FormClose", [this] { ShowOutput(nullptr); });
+  event->accept();
+}
+
+void TFormAnaOut7::Changed()
+{
+  if (!Output_ || !Output_->Pool) return;
+  Output_->Pool->GetEepSetting()->MarkChanged(true);
+  Output_->Pool->ChildChanged(Output_->Pool, false);
+}
+
+void TFormAnaOut7::KindChanged(bool bySetting, bool force, uint8_t oldKind, uint8_t& newKind)
+{
+  IAnalogDialogHost* host = AnalogDialogHost();
+  if ((host && host->Building()) || !Output_) return;
+  if (bySetting) {
+    const std::string text = modelsvc::Text(
+        Section, "ChangingJumpers",
+        "Při změně typu výstupu se ztratí jeho současné nastavení.\r\nNezapomeňte přepojit propojky uvnitř "
+        "zařízení.\r\nOpravdu chcete změnit typ výstupu?");
+    if (!analogui::AskYesNo(text, modelsvc::Text("Texts", "Warning", "Upozornění"))) {
+      newKind = oldKind;
+      VSTLinear->Invalidate();
+      return;
+    }
+  }
+  const bool changed = force || newKind != oldKind;
+  if (changed) {
+    Output_->States.Items.clear();
+    Output_->Linear.Items.clear();
+    Output_->ApplyKindConstraints();
+    Output_->StateCount.SetValue(uint8_t(std::min<size_t>(Output_->States.Items.size(), 255)));
+    VSTLinear->SetRootNodeCount(uint32_t(Output_->Linear.Items.size()));
+  }
+  VSTLinear->SetColumnText(1, newKind < AoutKindsCount ? analogui::UnitText(KindUnitUtf8(AoutKindRow(newKind))) : "");
+  // Opening the window is no change: only a kind the user chose marks the configuration changed.
+  if (bySetting || changed) Changed();
+  RefreshLinear();
+}
+
+void TFormAnaOut7::RefreshLinear()
+{
+  if (Updating > 0 || !Output_) return;
+  const int points = int(Output_->Linear.Items.size());
+  if (int(VSTLinear->RootNodeCount()) != points) VSTLinear->SetRootNodeCount(uint32_t(points));
+  const bool logic = Output_->Kind.GetValue() == 1;
+  SBtnLinearAdd->setEnabled(!logic && points < AinDialogMinPoints);
+  SBtnLinearRem->setEnabled(!logic && points > AinDialogMinPoints);
+  LabelUnitsPoint->setEnabled(!logic);
+  AOutTemplPts->setEnabled(false);
+  VSTLinear->setEnabled(false);
+  VSTLinear->Invalidate();
+}
+
+std::string TFormAnaOut7::LinearCellText(int row, int column) const
+{
+  if (!Output_ || row < 0 || row >= int(Output_->Linear.Items.size())) return {};
+  const int kind = ComboAoutKind->currentIndex();
+  if (kind != 0 && kind != 1) return {};
+  const TAinLinearPoint& point = Output_->Linear.Items[size_t(row)];
+  switch (column) {
+  case 0:
+    if (kind == 1) return (point.Orig >= 2048 && point.Orig <= 32767) ? "H" : "L";
+    return modelsvc::UiDefault(AoutRawToText(point.Orig, kind, analogui::Separator()));
+  case 1: return analogui::UnitText(KindUnitUtf8(AoutKindRow(kind)));
+  case 3: return UserValueToText(point.Fixed, Output_->ValueFormat.GetValue(), analogui::Separator());
+  case 4: return "%";
+  default: return {};
+  }
+}
+
+void TFormAnaOut7::LinearAdd()
+{
+  if (!Output_) return;
+  AoutAddPoint(Output_->Linear.Items);
+  Changed();
+  RefreshLinear();
+}
+
+void TFormAnaOut7::LinearRemove()
+{
+  if (!Output_) return;
+  VirtualNode* node = VSTLinear->FocusedNode();
+  if (!AinRemovePoint(Output_->Linear.Items, node ? int(node->Index) : -1)) {
+    analogui::Refuse();
+    return;
+  }
+  Changed();
+  RefreshLinear();
+}
