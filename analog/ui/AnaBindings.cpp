@@ -29,6 +29,14 @@ BitCheckTexts Hint(const char* key, const char* def, int number)
   return t;
 }
 
+// A binding made after its setting got its value starts from that value, accepted.
+template <class B, class V> B* Synced(B* binding, V value)
+{
+  binding->SetValue(value);
+  binding->Accept();
+  return binding;
+}
+
 } // namespace
 
 VOneAnaInput7Bindings& VOneAnaInput7Bindings::Of(VOneAnaInput7& input)
@@ -79,6 +87,14 @@ void VOneAnaInput7Bindings::Create()
       nullptr, Hint("HintAnaInMentV", "Ve zprávě o stavu uvádět hodnotu analogového vstupu %1", in.Number));
   RememberCheck = &bit(3).MakeDependant<VSettingBit2Check>(
       nullptr, Hint("HintAnaInStartup", "Po zapnutí porovnat analogový vstup %1 s poslední známou hodnotou", in.Number));
+  for (VSVBA2TEdit* e : {NameEdit, PrefixEdit, PostfixEdit}) Synced(e, static_cast<VSettingVarByteArray&>(*e->Parent()).GetBytes());
+  for (VSVBA2TLabel* l : {PrefixLabel, PostfixLabel}) Synced(l, static_cast<VSettingVarByteArray&>(*l->Parent()).GetBytes());
+  Synced(DecimalsCombo, in.ValueFormat.GetValue());
+  Synced(KindCombo, in.Kind.GetValue());
+  Synced(FilterCombo, in.Filter.GetValue());
+  Synced(SendStateCheck, bit(5).GetValue());
+  Synced(SendValueCheck, bit(6).GetValue());
+  Synced(RememberCheck, bit(3).GetValue());
 }
 
 VOneAnaOutput7Bindings& VOneAnaOutput7Bindings::Of(VOneAnaOutput7& output)
@@ -109,4 +125,9 @@ void VOneAnaOutput7Bindings::Create()
       nullptr, Hint("HintAnaOutMentS", "Ve zprávě o stavu uvádět stav analogového výstupu %1", out.Number));
   SendValueCheck = &bit(6).MakeDependant<VSettingBit2Check>(
       nullptr, Hint("HintAnaOutMentV", "Ve zprávě o stavu uvádět hodnotu analogového výstupu %1", out.Number));
+  Synced(NameEdit, out.NameSetting.GetBytes());
+  Synced(DecimalsCombo, out.ValueFormat.GetValue());
+  Synced(KindCombo, out.Kind.GetValue());
+  Synced(SendStateCheck, bit(5).GetValue());
+  Synced(SendValueCheck, bit(6).GetValue());
 }

@@ -1,0 +1,353 @@
+#include "analog/ui/AnalogDialogFixture.h"
+
+#include "analog/AinDialogRules.h"
+#include "analog/AnalogKinds.h"
+#include "widgets/ui/MFEdit.h"
+#include "analog/ui/AnaBindings.h"
+#include "analog/ui/TFormAnaIn7.h"
+#include "model/VSettingVarByteArray.h"
+#include "platform/MessageBox.h"
+#include "platform/UiText.h"
+#include "platform/ui/VirtualTree.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using kxtest::AinRig;
+
+class AnaIn7DialogTest : public ::testing::Test {
+protected:
+  AnaIn7DialogTest() : rig({0, 1}), boxes(host) { rig.Accept(); }
+  ~AnaIn7DialogTest() override { form.ShowInput(nullptr); }
+
+  VOneAnaInput7& In() { return rig.Input(0); }
+  void Show(int input = 0)
+  {
+    form.ShowInput(&rig.Input(size_t(input)));
+    form.activateWindow();
+    QApplication::processEvents();
+  }
+  int Rows() { return int(form.VSTLevStat->RootNodeCount()); }
+  void FocusZoneRow(int row) { form.VSTLevStat->SetFocusedNode(form.VSTLevStat->Child(nullptr, uint32_t(row))); }
+  void FocusPoint(int row) { form.VSTLinear->SetFocusedNode(form.VSTLinear->Child(nullptr, uint32_t(row))); }
+  std::string Text(QLineEdit* e) { return platform::QStringToUi(e->text()); }
+
+  AinRig rig;
+  kxtest::FakeAnalogHost host;
+  kxtest::HoldCheckingResponder boxes;
+  TFormAnaIn7 form;
+};
+
+TEST_F(AnaIn7DialogTest, AddingTheFirstBoundaryGivesLevelZeroHysteresisOneAndOneSecondDelays)
+{
+  Show();
+  EXPECT_EQ(Rows(), 0);
+  EXPECT_FALSE(form.EditLevel->isEnabled());
+  form.SBtnLevelAdd->click();
+  ASSERT_EQ(In().Levels.Items.size(), 1u);
+  const TAinLevel& b = In().Levels.Items[0];
+  EXPECT_EQ(b.Level, 0);
+  EXPECT_EQ(b.Hyst, 1);
+  EXPECT_EQ(b.DelayUp, 160);
+  EXPECT_EQ(b.DelayDown, 160);
+  EXPECT_EQ(In().States.Items.size(), 2u);
+  EXPECT_EQ(In().LevelCount.GetValue(), 1);
+  EXPECT_EQ(Rows(), 5);
+
+  form.SBtnLevelAdd->click();
+  form.SBtnLevelAdd->click();
+  EXPECT_EQ(Rows(), 9);
+  EXPECT_EQ(In().Levels.Items[2].Level, 6);  // the one below + its hysteresis + 2
+  EXPECT_FALSE(form.SBtnLevelAdd->isEnabled());
+  EXPECT_TRUE(form.SBtnLevelRem->isEnabled());
+  form.SBtnLevelRem->click();
+  EXPECT_EQ(Rows(), 7);
+  EXPECT_EQ(In().LevelCount.GetValue(), 2);
+}
+
+TEST_F(AnaIn7DialogTest, BoundaryRowFillsTheTransitionAreaAndZoneRowTheName)
+{
+  AinAddBoundary(In().Levels.Items, In().States.Items);
+  In().Levels.Items[0].Level = 250;
+  In().Levels.Items[0].Hyst = 15;
+  In().States.Items = {"Low", "High"};
+  In().PostfixSetting.SetValue("V");
+  rig.Accept();
+  Show();
+  FocusZoneRow(2);  // boundary 0
+  EXPECT_EQ(Text(form.EditLevel), "250");
+  EXPECT_EQ(Text(form.EditHyst), "15");
+  EXPECT_EQ(Text(form.EditDelayUp3), "1.0");
+  EXPECT_EQ(form.VSTLevStat->Text(form.VSTLevStat->Child(nullptr, 2), 0), "250 \xB1 15 V");
+  EXPECT_FALSE(form.EditStateName1->isEnabled());
+  FocusZoneRow(1);  // the highest zone
+  EXPECT_EQ(Text(form.EditStateName1), "High");
+  form.EditStateName1->setText("Alarm");
+  EXPECT_EQ(In().States.Items[1], "Alarm");
+  EXPECT_FALSE(form.EditLevel->isEnabled());
+}
+
+TEST_F(AnaIn7DialogTest, LevelAtTheNextBoundaryIsPulledDownPaintedRedAndCommittedOnLeaving)
+{
+  In().States.Items = {"", "", ""};
+  In().Levels.Items = {{0, 0, 0, 0, 1, 160, 160}, {0, 0, 100, 0, 10, 160, 160}};
+  rig.Accept();
+  Show();
+  form.PageControl1->setCurrentIndex(1);
+  FocusZoneRow(4);  // boundary 0
+  form.EditLevel->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(form.EditLevel->hasFocus());
+  form.EditLevel->setText("90");  // level 100 minus hysteresis 10 of the next boundary
+  const TAinLevel& b = In().Levels.Items[0];
+  EXPECT_EQ(b.EditMark, 1);
+  EXPECT_EQ(b.PendingLevel, 88);
+  EXPECT_EQ(b.Level, 0);
+  EXPECT_EQ(form.EditLevel->palette().color(QPalette::Text), QColor(Qt::red));
+  EXPECT_EQ(form.VSTLevStat->Text(form.VSTLevStat->Child(nullptr, 4), 0), "88 \xB1 1");
+  QTest::keyClick(form.EditLevel, Qt::Key_Return);
+  EXPECT_EQ(b.EditMark, 0);
+  EXPECT_EQ(b.Level, 88);
+}
+
+TEST_F(AnaIn7DialogTest, DelayEditsEncodeTheTimeCodeAndABadDelayKeepsIt)
+{
+  AinAddBoundary(In().Levels.Items, In().States.Items);
+  rig.Accept();
+  Show();
+  FocusZoneRow(2);
+  form.EditDelayUp3->setText("2");
+  EXPECT_EQ(In().Levels.Items[0].DelayUp, 320);
+  form.EditDelayUp1->setText("x");
+  EXPECT_EQ(In().Levels.Items[0].DelayUp, 320);
+}
+
+struct Rescale {
+  int from, to;
+  uint16_t before, after;
+};
+
+class AnaIn7DecimalsTest : public AnaIn7DialogTest, public ::testing::WithParamInterface<Rescale> {};
+
+TEST_P(AnaIn7DecimalsTest, ChangingTheDecimalsKeepsTheShownUserValues)
+{
+  const Rescale r = GetParam();
+  In().ValueFormat.LoadValue(uint8_t(8 | r.from));
+  rig.Accept();
+  In().Linear.Items[1].Fixed = r.before;
+  Show();
+  form.AInTemplPts->setCurrentIndex(r.to);
+  EXPECT_EQ(In().ValueFormat.GetValue() & 7, r.to);
+  EXPECT_EQ(In().Linear.Items[1].Fixed, r.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnaIn7DecimalsTest,
+                         ::testing::Values(Rescale{1, 2, 255, 2550}, Rescale{0, 4, 255, 255}, Rescale{2, 0, 1234, 12},
+                                           Rescale{1, 0, uint16_t(-255), uint16_t(-25)}));
+
+TEST_F(AnaIn7DialogTest, PointsAreAddedAndRemovedBesideTheFocusedRow)
+{
+  In().Linear.Items = {{0, 0}, {1000, 300}, {3392, 1000}};
+  rig.Accept();
+  Show();
+  FocusPoint(0);
+  form.SBtnLinearAdd->click();
+  ASSERT_EQ(In().Linear.Items.size(), 4u);
+  EXPECT_EQ(In().Linear.Items[2], (TAinLinearPoint{1000, 300}));
+  FocusPoint(3);
+  form.SBtnLinearRem->click();
+  ASSERT_EQ(In().Linear.Items.size(), 3u);
+  EXPECT_EQ(In().Linear.Items[2].Orig, 3392);
+  FocusPoint(0);
+  form.SBtnLinearRem->click();
+  ASSERT_EQ(In().Linear.Items.size(), 2u);
+  EXPECT_FALSE(form.SBtnLinearRem->isEnabled());
+  EXPECT_EQ(form.VSTLinear->RootNodeCount(), 2u);
+}
+
+TEST_F(AnaIn7DialogTest, RemovingBelowTheLimitsIsRefusedWithANeutralText)
+{
+  Show();
+  boxes.Expect("nelze odebrat", platform::IDOK);
+  boxes.Expect("nelze odebrat", platform::IDOK);
+  form.SBtnLinearRem->setEnabled(true);
+  form.SBtnLinearRem->click();
+  form.SBtnLevelRem->setEnabled(true);
+  form.SBtnLevelRem->click();
+  EXPECT_EQ(In().Linear.Items.size(), 2u);
+  EXPECT_EQ(boxes.shown.at(0).flags, uint32_t(platform::MB_ICONERROR));
+  EXPECT_EQ(boxes.heldDuringBox, (std::vector<bool>{true, true}));
+}
+
+TEST_F(AnaIn7DialogTest, TypedUserValueAndCountReachThePoint)
+{
+  In().ValueFormat.LoadValue(8 | 1);
+  In().Linear.Items = {{0, 0}, {1000, 300}, {3392, 1000}};
+  rig.Accept();
+  Show();
+  form.VSTLinear->setFocus();
+  FocusPoint(1);
+  form.VSTLinear->SetFocusedColumn(3);
+  QTest::keyClicks(form.VSTLinear, "4");
+  QApplication::processEvents();
+  ASSERT_TRUE(form.VSTLinear->IsEditing());
+  EXPECT_EQ(platform::QStringToUi(form.MFEdit1->text()), "30.04");  // the key goes behind the cell's text
+  form.MFEdit1->selectAll();
+  QTest::keyClicks(form.MFEdit1, "4,5");
+  QTest::keyClick(form.MFEdit1, Qt::Key_Return);
+  EXPECT_FALSE(form.VSTLinear->IsEditing());
+  EXPECT_EQ(In().Linear.Items[1].Fixed, 45);
+  form.VSTLinear->SetFocusedColumn(0);
+  form.VSTLinear->EditNode(form.VSTLinear->Child(nullptr, 1), 0);
+  form.MFEdit1->setText("5");
+  QTest::keyClick(form.MFEdit1, Qt::Key_Return);
+  EXPECT_EQ(In().Linear.Items[1].Orig, TextToRaw("5", 0, 0, false));
+  // The end counts are the converter range.
+  form.VSTLinear->EditNode(form.VSTLinear->Child(nullptr, 0), 0);
+  EXPECT_FALSE(form.VSTLinear->IsEditing());
+}
+
+TEST_F(AnaIn7DialogTest, NoToTheKindQuestionChangesNothing)
+{
+  In().Linear.Items = {{0, 0}, {1000, 300}, {3392, 1000}};
+  AinAddBoundary(In().Levels.Items, In().States.Items);
+  rig.Accept();
+  Show();
+  const auto points = In().Linear.Items;
+  boxes.Expect("typ vstupu", platform::IDNO);
+  form.ComboAinKind->setCurrentIndex(1);
+  EXPECT_EQ(In().Kind.GetValue(), 0);
+  EXPECT_EQ(In().Linear.Items, points);
+  EXPECT_EQ(In().Levels.Items.size(), 1u);
+  EXPECT_EQ(form.ComboAinKind->currentIndex(), 0);
+  EXPECT_EQ(boxes.heldDuringBox, std::vector<bool>{true});
+  EXPECT_EQ(host.holds, (std::vector<bool>{true, false}));
+  EXPECT_NE(boxes.shown.at(0).text.find("propojky"), std::string::npos);  // the kind is set by jumpers
+}
+
+TEST_F(AnaIn7DialogTest, YesToTheKindQuestionBringsTheKindsDefaults)
+{
+  AinAddBoundary(In().Levels.Items, In().States.Items);
+  rig.Accept();
+  Show();
+  boxes.Expect("typ vstupu", platform::IDYES);
+  form.ComboAinKind->setCurrentIndex(1);
+  EXPECT_EQ(In().Kind.GetValue(), 1);
+  EXPECT_EQ(In().Linear.Items, (std::vector<TAinLinearPoint>{{0, 0}, {3277, 2000}}));
+  EXPECT_TRUE(In().Levels.Items.empty());
+  EXPECT_EQ(In().PostfixSetting.GetBytes(), "mA");
+  EXPECT_EQ(In().ValueFormat.GetValue() & 7, 2);
+  EXPECT_EQ(form.VSTLinear->ColumnText(1), "mA");
+  EXPECT_EQ(form.VSTLinear->ColumnText(4), "mA");
+}
+
+TEST_F(AnaIn7DialogTest, AnotherKtySensorIsAKindChangeToo)
+{
+  In().Kind.LoadValue(2);
+  rig.Accept();
+  Show();
+  EXPECT_EQ(form.ComboAinKind->currentIndex(), 2);
+  boxes.Expect("typ vstupu", platform::IDNO);
+  form.ComboAinKind->setCurrentIndex(4);
+  rig.Accept();
+  EXPECT_EQ(In().GetKtyVariant(), 0);
+  boxes.Expect("typ vstupu", platform::IDYES);
+  form.ComboAinKind->setCurrentIndex(4);
+  EXPECT_EQ(In().GetKtyVariant(), 2);
+  EXPECT_EQ(In().Kind.GetValue(), 2);
+}
+
+TEST_F(AnaIn7DialogTest, NoQuestionWhileTheControllerBuilds)
+{
+  Show();
+  host.building = true;
+  form.ComboAinKind->setCurrentIndex(1);
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(AnaIn7DialogTest, FixedDividerInputShowsItsOwnListAndAFixedTable)
+{
+  In().SetFixedKind(-1);  // kind 255
+  rig.Accept();
+  Show();
+  EXPECT_TRUE(form.ComboAinKind2->isVisibleTo(&form));
+  EXPECT_FALSE(form.ComboAinKind->isVisibleTo(&form));
+  EXPECT_FALSE(form.VSTLinear->isEnabled());
+  EXPECT_FALSE(form.SBtnLinearAdd->isEnabled());
+  EXPECT_EQ(form.VSTLinear->ColumnText(1), "V");
+}
+
+TEST_F(AnaIn7DialogTest, LogicInputHidesTheBoundaryEditsAndShowsItsFixedThreshold)
+{
+  In().Kind.LoadValue(4);
+  rig.Accept();
+  Show();
+  EXPECT_EQ(Rows(), 5);
+  EXPECT_FALSE(form.SBtnLevelAdd->isEnabled());
+  EXPECT_FALSE(form.EditLevel->isVisibleTo(&form));
+  EXPECT_EQ(form.VSTLevStat->Text(form.VSTLevStat->Child(nullptr, 2), 0), "6 \xB1 2 V");
+  EXPECT_EQ(form.VSTLinear->Text(form.VSTLinear->Child(nullptr, 1), 3), "H");
+}
+
+TEST_F(AnaIn7DialogTest, CaptionFollowsTheNameAndTheWindowLetsGoOfADestroyedInput)
+{
+  Show(1);
+  EXPECT_EQ(platform::QStringToUi(form.windowTitle()), platform::QStringToUi(QString::fromUtf8("Analogový vstup č. 2")));
+  rig.Input(1).NameSetting.SetValue("Tank");
+  EXPECT_EQ(platform::QStringToUi(form.windowTitle()),
+            platform::QStringToUi(QString::fromUtf8("Analogový vstup č. 2 - Tank")));
+  rig.Inputs[1].Input.reset();
+  EXPECT_EQ(form.Input(), nullptr);
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(AnaIn7DialogTest, ShowingAnotherInputCommitsThePendingEditAndRebinds)
+{
+  AinAddBoundary(In().Levels.Items, In().States.Items);
+  rig.Accept();
+  Show();
+  FocusZoneRow(2);
+  form.EditHyst->setText("7");
+  EXPECT_EQ(In().Levels.Items[0].EditMark, 2);
+  Show(1);
+  EXPECT_EQ(In().Levels.Items[0].EditMark, 0);
+  EXPECT_EQ(In().Levels.Items[0].Hyst, 7);
+  form.AInTemplPost->setText("bar");
+  form.AInTemplPost->clearFocus();
+  rig.Accept();
+  EXPECT_EQ(rig.Input(1).PostfixSetting.GetBytes(), "bar");
+  EXPECT_EQ(In().PostfixSetting.GetBytes(), "");
+}
+
+TEST_F(AnaIn7DialogTest, ScreenshotOfAKtyInput)
+{
+  In().Kind.LoadValue(2);
+  In().ValueFormat.LoadValue(8 | 1);
+  In().PostfixSetting.SetValue("'C");
+  rig.Accept();
+  AinAddBoundary(In().Levels.Items, In().States.Items);
+  AinAddBoundary(In().Levels.Items, In().States.Items);
+  In().Levels.Items[0].Level = 50;
+  In().Levels.Items[0].Hyst = 10;
+  In().Levels.Items[1].Level = 800;
+  In().Levels.Items[1].Hyst = 20;
+  In().States.Items = {"Cold", "Normal", "Hot"};
+  rig.Accept();
+  Show();
+  FocusZoneRow(2);
+  if (!kxtest::GrabWidget(form, "FormAnaIn7-kty-linear")) GTEST_SKIP() << "KX_SCREENSHOT_DIR not set";
+  form.PageControl1->setCurrentIndex(1);
+  EXPECT_TRUE(kxtest::GrabWidget(form, "FormAnaIn7-kty-zones"));
+  form.ComboAinKind->showPopup();
+  QApplication::processEvents();
+  if (QWidget* popup = QApplication::activePopupWidget()) kxtest::GrabWidget(*popup, "FormAnaIn7-kind-list");
+  form.ComboAinKind->hidePopup();
+}
+
+} // namespace
