@@ -23,6 +23,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,12 +79,19 @@ QComboBox* MakeKindCombo(QWidget* parent, const char* name, const TImageList& im
 }
 
 // Items from the language, with their built-in texts.
-void FillItems(QComboBox* combo, const char* section, const char* prefix, std::initializer_list<const char*> defaults)
+void FillItems(QComboBox* combo, const char* section, const char* prefix, std::initializer_list<const char*> defaults,
+               const TImageList* images = nullptr)
 {
   combo->clear();
   int i = 0;
-  for (const char* d : defaults)
-    combo->addItem(platform::UiToQString(modelsvc::SuffixedTextEx(section, prefix, d, i++)));
+  for (const char* d : defaults) {
+    // The picture also shows in the closed list.
+    if (images && size_t(i) < images->Images.size())
+      combo->addItem(QIcon(images->Images[size_t(i)]), platform::UiToQString(modelsvc::SuffixedTextEx(section, prefix, d, i)));
+    else
+      combo->addItem(platform::UiToQString(modelsvc::SuffixedTextEx(section, prefix, d, i)));
+    ++i;
+  }
 }
 
 // The picture and text of the fixed-divider voltage list, drawn as the list's own items.
@@ -495,7 +503,8 @@ void TFormAnaIn7::ShowInput(VOneAnaInput7* input)
   const bool userKind = input->FixedKind < 0;
   if (input->OnExpansion) {
     FillItems(ComboAinKind3, "EEPROM", "ComboAinKind3",
-              {"Napětí 0-10 V", "Proud 0-20 mA", "Teplota KTY 81-210", "Teplota Pt100", "Teplota Pt1000"});
+              {"Napětí 0-10 V", "Proud 0-20 mA", "Teplota KTY 81-210", "Teplota Pt100", "Teplota Pt1000"},
+              &analogui::ExpansionKindImages());
     b.KindCombo->AttachControlWithTexts(ComboAinKind3, "ComboAinKind3");
     ComboAinKind->setCurrentIndex(-1);
     ComboAinKind2->setCurrentIndex(-1);
@@ -504,7 +513,8 @@ void TFormAnaIn7::ShowInput(VOneAnaInput7* input)
     ComboAinKind3->show();
   } else if (input->Kind.GetValue() == 255) {
     ComboAinKind2->clear();
-    ComboAinKind2->addItem(platform::UiToQString(modelsvc::Text(Section, "ComboAinKind2_0", "Napětí 0-30 V")));
+    ComboAinKind2->addItem(QIcon(analogui::Kind255Images().Images[0]),
+                           platform::UiToQString(modelsvc::Text(Section, "ComboAinKind2_0", "Napětí 0-30 V")));
     ComboAinKind2->setCurrentIndex(0);
     ComboAinKind->setCurrentIndex(-1);
     ComboAinKind3->setCurrentIndex(-1);
@@ -514,7 +524,8 @@ void TFormAnaIn7::ShowInput(VOneAnaInput7* input)
   } else {
     FillItems(ComboAinKind, "EEPROM", "ComboAinKind",
               {"Napětí 0-10 V", "Proud 0-20 mA", "Teplota KTY 81-210", "Teplota KTY 81-121", "Teplota KTY 81-151",
-               "Teplota Ni 5000", "Izol. dig. vstup"});
+               "Teplota Ni 5000", "Izol. dig. vstup"},
+              &analogui::BaseKindImages());
     b.KindCombo->AttachControlWithTexts(ComboAinKind, "ComboAinKind");
     ComboAinKind2->setCurrentIndex(-1);
     ComboAinKind3->setCurrentIndex(-1);

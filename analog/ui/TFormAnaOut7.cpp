@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -41,11 +42,17 @@ template <class W> W* Named(W* w, const char* name)
   return w;
 }
 
-void FillItems(QComboBox* combo, const char* prefix, std::initializer_list<const char*> defaults)
+void FillItems(QComboBox* combo, const char* prefix, std::initializer_list<const char*> defaults,
+               const TImageList* images = nullptr)
 {
   combo->clear();
   int i = 0;
-  for (const char* d : defaults) combo->addItem(platform::UiToQString(modelsvc::SuffixedTextEx("EEPROM", prefix, d, i++)));
+  for (const char* d : defaults) {
+    const QString text = platform::UiToQString(modelsvc::SuffixedTextEx("EEPROM", prefix, d, i));
+    if (images && size_t(i) < images->Images.size()) combo->addItem(QIcon(images->Images[size_t(i)]), text);
+    else combo->addItem(text);
+    ++i;
+  }
 }
 
 } // namespace
@@ -172,8 +179,8 @@ void TFormAnaOut7::ShowOutput(VOneAnaOutput7* output)
     VSTLinear->SetSelected(first, true);
   }
   VOneAnaOutput7Bindings& b = VOneAnaOutput7Bindings::Of(*output);
-  FillItems(ComboAoutKind, "ComboAoutKind", {"Napětí 0-5 V", "Izolovaný digitální"});
   const TImageList& images = analogui::OutputKindImages();
+  FillItems(ComboAoutKind, "ComboAoutKind", {"Napětí 0-5 V", "Izolovaný digitální"}, &images);
   ComboAoutKind->setIconSize(QSize(images.Width, images.Height));
   b.KindCombo->AttachControl(ComboAoutKind);
   FillItems(AOutTemplPts, "AOutTemplPts", {"xxxxx", "xxxx.x", "xxx.xx", "xx.xxx", "x.xxxx"});
