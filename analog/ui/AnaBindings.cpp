@@ -8,7 +8,16 @@
 #include "model/ui/VSettingBitBindings.h"
 #include "model/ui/VSettingByteControls.h"
 
+#include "analog/ui/TFormAnaIn7.h"
+#include "analog/ui/TFormAnaOut7.h"
+#include "model/ModelServices.h"
+#include "model/ui/ControlEvents.h"
+#include "platform/UiText.h"
+
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
+#include <functional>
 #include <string>
 
 namespace {
@@ -27,6 +36,22 @@ BitCheckTexts Hint(const char* key, const char* def, int number)
   t.hintDefault = def;
   t.hintParam = std::to_string(number + 1);
   return t;
+}
+
+// Hooks a details button to open; the previous button, still hooked by owner, goes up and loose.
+void SwapDetailsButton(QPointer<QAbstractButton>& slot, QAbstractButton* button, const void* owner,
+                       std::function<void()> open, bool shown)
+{
+  if (QAbstractButton* old = slot.data())
+    if (ControlEvents* e = ControlEvents::Find(old); e && e->OnClick.IsSetBy(owner)) {
+      e->OnClick.Clear();
+      old->setDown(false);
+    }
+  slot = button;
+  if (!button) return;
+  ControlEvents::Of(button).OnClick.Set(owner, [open] { analogui::Guard("DetailsButtonClick", open); });
+  button->setDown(shown);
+  button->setVisible(true);
 }
 
 // A binding made after its setting got its value starts from that value, accepted.
@@ -97,6 +122,50 @@ void VOneAnaInput7Bindings::Create()
   Synced(RememberCheck, bit(3).GetValue());
 }
 
+void VOneAnaInput7Bindings::AttachControls(const Row& row)
+{
+  CaptionControl = row.Caption;
+  if (row.Caption) {
+    row.Caption->setText(platform::UiToQString(Input.Caption.empty() ? "AIn" + std::to_string(Input.Number + 1)
+                                                                     : Input.Caption));
+    row.Caption->setEnabled(Input.Enabled);
+    row.Caption->setVisible(true);
+  }
+  NameEdit->AttachControl(row.Name);
+  SendStateCheck->AttachControl(row.SendState);
+  SendValueCheck->AttachControl(row.SendValue);
+  if (row.Filter && row.Filter->count() == 0)
+    for (int i = 0; i < 9; ++i)
+      row.Filter->addItem(platform::UiToQString(modelsvc::SuffixedTextEx(
+          "EEPROM", "AinFilter",
+          std::array{"Bez filtru", "0,2 s", "0,5 s", "1 s", "2 s", "4 s", "7 s", "15 s", "30 s"}[size_t(i)], i)));
+  FilterCombo->AttachControl(row.Filter);
+  RememberCheck->AttachControl(row.Remember);
+  TFormAnaIn7* dialog = TFormAnaIn7::Instance();
+  SwapDetailsButton(DetailsButton, row.Details, this,
+                    [this] {
+                      if (TFormAnaIn7* d = TFormAnaIn7::Instance()) d->ShowInput(&Input);
+                      ShowDetailsOpen(true);
+                    },
+                    dialog && dialog->Input() == &Input);
+  if (row.Details) row.Details->setEnabled(Input.Enabled);
+}
+
+void VOneAnaInput7Bindings::SetControlsEnabled(bool enabled)
+{
+  Input.Enabled = enabled;
+  if (CaptionControl) CaptionControl->setEnabled(enabled);
+  NameEdit->SetEnabled(enabled);
+  for (VSettingBit2Check* c : {SendStateCheck, SendValueCheck, RememberCheck}) c->SetEnabled(enabled);
+  FilterCombo->SetEnabled(enabled);
+  if (DetailsButton) DetailsButton->setEnabled(enabled);
+}
+
+void VOneAnaInput7Bindings::ShowDetailsOpen(bool open)
+{
+  if (DetailsButton) DetailsButton->setDown(open);
+}
+
 VOneAnaOutput7Bindings& VOneAnaOutput7Bindings::Of(VOneAnaOutput7& output)
 {
   if (auto* b = Find<VOneAnaOutput7Bindings>(output.Kind); b && &b->Output == &output) return *b;
@@ -130,4 +199,25 @@ void VOneAnaOutput7Bindings::Create()
   Synced(KindCombo, out.Kind.GetValue());
   Synced(SendStateCheck, bit(5).GetValue());
   Synced(SendValueCheck, bit(6).GetValue());
+}
+
+void VOneAnaOutput7Bindings::AttachControls(const Row& row)
+{
+  if (row.Caption) row.Caption->setText(QStringLiteral("AOut%1").arg(Output.Number + 1));
+  NameEdit->AttachControl(row.Name);
+  // The page has no control for the state mention.
+  SendStateCheck->AttachControl(nullptr);
+  SendValueCheck->AttachControl(row.SendValue);
+  TFormAnaOut7* dialog = TFormAnaOut7::Instance();
+  SwapDetailsButton(DetailsButton, row.Details, this,
+                    [this] {
+                      if (TFormAnaOut7* d = TFormAnaOut7::Instance()) d->ShowOutput(&Output);
+                      ShowDetailsOpen(true);
+                    },
+                    dialog && dialog->Output() == &Output);
+}
+
+void VOneAnaOutput7Bindings::ShowDetailsOpen(bool open)
+{
+  if (DetailsButton) DetailsButton->setDown(open);
 }

@@ -4,9 +4,16 @@
 // handed to the controls of a page row or of a dialog while those show the record.
 #include "model/VSettingByte.h"
 
+#include <QPointer>
+
 #include <array>
 
 class IAinActionControl;
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
 class VOneAnaInput7;
 class VOneAnaOutput7;
 class VSVBA2TEdit;
@@ -42,8 +49,25 @@ public:
   // them (none: the boundary has no action buttons).
   std::array<IAinActionControl*, 6> ActionForms{};
 
+  // The controls of one page row; null leaves that binding without a control, all null detach.
+  struct Row {
+    QLabel* Caption = nullptr;
+    QLineEdit* Name = nullptr;
+    QWidget* SendState = nullptr;
+    QWidget* SendValue = nullptr;
+    QComboBox* Filter = nullptr;
+    QWidget* Remember = nullptr;
+    QAbstractButton* Details = nullptr;  // opens the analog-input dialog
+  };
+  void AttachControls(const Row& row);
+  void SetControlsEnabled(bool enabled);
+  // Pressed while the dialog shows the input.
+  void ShowDetailsOpen(bool open);
+
 private:
   void Create();
+  QPointer<QLabel> CaptionControl;
+  QPointer<QAbstractButton> DetailsButton;
 };
 
 class VOneAnaOutput7Bindings : public VSettingByteDependant {
@@ -61,6 +85,16 @@ public:
   VSettingBit2Check* SendStateCheck = nullptr;
   VSettingBit2Check* SendValueCheck = nullptr;
 
+  struct Row {
+    QLabel* Caption = nullptr;
+    QLineEdit* Name = nullptr;
+    QWidget* SendValue = nullptr;
+    QAbstractButton* Details = nullptr;  // opens the analog-output dialog
+  };
+  void AttachControls(const Row& row);
+  void ShowDetailsOpen(bool open);
+
 private:
   void Create();
+  QPointer<QAbstractButton> DetailsButton;
 };

@@ -462,6 +462,7 @@ void TFormAnaIn7::Release()
   b.PostfixLabel->AttachControl(nullptr);
   for (IAinActionControl* c : b.ActionForms)
     if (c) c->AttachButton(nullptr);
+  b.ShowDetailsOpen(false);
   Input_ = nullptr;
 }
 

@@ -160,6 +160,7 @@ void TFormAnaOut7::Release()
   out->Kind.OnChange.ClearIfSetBy(this);
   out->ValueFormat.OnChange.ClearIfSetBy(this);
   b.DecimalsCombo->AttachControl(nullptr);
+  b.ShowDetailsOpen(false);
   Output_ = nullptr;
 }
 

@@ -351,3 +351,29 @@ TEST_F(AnaIn7DialogTest, ScreenshotOfAKtyInput)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AnaIn7DialogTest, RowDetailsButtonOpensTheDialogAndStaysDownWhileItShowsTheInput)
+{
+  QWidget page;
+  auto* caption = new QLabel(&page);
+  auto* name = new QLineEdit(&page);
+  auto* details = new QToolButton(&page);
+  In().NameSetting.SetValue("Tank");
+  rig.Accept();
+  VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(In());
+  b.AttachControls({caption, name, nullptr, nullptr, nullptr, nullptr, details});
+  EXPECT_EQ(caption->text(), "AIn1");
+  EXPECT_EQ(platform::QStringToUi(name->text()), "Tank");
+  details->click();
+  EXPECT_EQ(form.Input(), &In());
+  EXPECT_TRUE(details->isDown());
+  form.close();
+  EXPECT_FALSE(details->isDown());
+  b.AttachControls({});
+  details->click();
+  EXPECT_EQ(form.Input(), nullptr);
+}
+
+} // namespace
