@@ -487,6 +487,8 @@ void TFormAnaIn7::ShowInput(VOneAnaInput7* input)
       t->SetSelected(first, true);
     }
 
+  VSTLinear->SetColumnText(0, modelsvc::Text(Section, "VSTLinear_0", "Vstup"));
+  VSTLinear->SetColumnText(3, modelsvc::Text(Section, "VSTLinear_3", "Uživatel"));
   VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(*input);
   FillItems(AInTemplPts, "EEPROM", "AInTemplPts", {"xxxxx", "xxxx.x", "xxx.xx", "xx.xxx", "x.xxxx"});
   b.PostfixEdit->AttachControl(AInTemplPost);

@@ -179,6 +179,8 @@ void TFormAnaOut7::ShowOutput(VOneAnaOutput7* output)
     VSTLinear->SetFocusedNode(first);
     VSTLinear->SetSelected(first, true);
   }
+  VSTLinear->SetColumnText(0, modelsvc::Text(Section, "VSTLinear_0", "Výstup"));
+  VSTLinear->SetColumnText(3, modelsvc::Text(Section, "VSTLinear_3", "Uživatel"));
   VOneAnaOutput7Bindings& b = VOneAnaOutput7Bindings::Of(*output);
   const TImageList& images = analogui::OutputKindImages();
   FillItems(ComboAoutKind, "ComboAoutKind", {"Napětí 0-5 V", "Izolovaný digitální"}, &images);
