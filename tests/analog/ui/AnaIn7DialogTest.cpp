@@ -377,3 +377,72 @@ TEST_F(AnaIn7DialogTest, RowDetailsButtonOpensTheDialogAndStaysDownWhileItShowsT
 }
 
 } // namespace
+
+namespace {
+
+// An action-list controller that records the button it is given.
+class FakeActionControl : public IAinActionControl {
+public:
+  void AttachButton(QAbstractButton* b) override { button = b; }
+  bool IsListEmpty() override { return true; }
+  QAbstractButton* button = nullptr;
+};
+
+TEST_F(AnaIn7DialogTest, BoundaryRowHandsItsTwoActionListsTheButtonsAndALoadedFourthHasNone)
+{
+  In().States.Items = {"", "", "", "", ""};
+  In().Levels.Items = {{0, 0, 0, 0, 1, 160, 160}, {0, 0, 10, 0, 1, 160, 160}, {0, 0, 20, 0, 1, 160, 160},
+                       {0, 0, 30, 0, 1, 160, 160}};
+  In().LevelCount.LoadValue(4);
+  std::array<FakeActionControl, 6> lists;
+  VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(In());
+  for (size_t i = 0; i < 6; ++i) b.ActionForms[i] = &lists[i];
+  Show();
+  EXPECT_EQ(Rows(), 11);
+  EXPECT_FALSE(form.SBtnLevelAdd->isEnabled());
+  FocusZoneRow(6);  // boundary 1
+  EXPECT_EQ(lists[2].button, form.AInActionUp);
+  EXPECT_EQ(lists[3].button, form.AInActionDown);
+  EXPECT_EQ(lists[0].button, nullptr);
+  EXPECT_TRUE(form.AInActionUp->isEnabled());
+  FocusZoneRow(2);  // boundary 3
+  for (const FakeActionControl& l : lists) EXPECT_EQ(l.button, nullptr);
+  EXPECT_FALSE(form.AInActionUp->isEnabled());
+  EXPECT_FALSE(form.AInActionDown->isEnabled());
+  EXPECT_TRUE(form.EditLevel->isEnabled());
+  form.ShowInput(nullptr);
+  for (size_t i = 0; i < 6; ++i) b.ActionForms[i] = nullptr;
+}
+
+TEST_F(AnaIn7DialogTest, TypingOnAZoneRowRenamesTheZoneInPlace)
+{
+  AinAddBoundary(In().Levels.Items, In().States.Items);
+  rig.Accept();
+  Show();
+  form.PageControl1->setCurrentIndex(1);
+  form.VSTLevStat->setFocus();
+  FocusZoneRow(1);
+  QTest::keyClicks(form.VSTLevStat, "H");
+  ASSERT_TRUE(form.VSTLevStat->IsEditing());
+  QTest::keyClicks(form.MFEdit1, "igh");
+  QTest::keyClick(form.MFEdit1, Qt::Key_Return);
+  EXPECT_EQ(In().States.Items[1], "High");
+  FocusZoneRow(2);  // a boundary row has no in-place edit
+  QTest::keyClicks(form.VSTLevStat, "x");
+  EXPECT_FALSE(form.VSTLevStat->IsEditing());
+}
+
+TEST(AnaIn7ExpansionTest, ExpansionInputShowsItsOwnKindList)
+{
+  kxtest::AinRig rig({0}, true);
+  rig.Accept();
+  TFormAnaIn7 form;
+  form.ShowInput(&rig.Input(0));
+  EXPECT_TRUE(form.ComboAinKind3->isVisibleTo(&form));
+  EXPECT_FALSE(form.ComboAinKind->isVisibleTo(&form));
+  EXPECT_EQ(form.ComboAinKind3->count(), 5);
+  EXPECT_EQ(form.VSTLinear->ColumnText(1), "V");
+  form.ShowInput(nullptr);
+}
+
+} // namespace
