@@ -4,6 +4,7 @@
 #include "lists/ui/TFormActionList.h"
 #include "lists/ui/TFormChooseActionKindV2.h"
 #include "lists/ui/TFormChooseMacro.h"
+#include "lists/ui/TFormPhoneList.h"
 
 #include <QPointer>
 
@@ -17,8 +18,9 @@ TFormChooseMacro* MacroChooser() { return g_macroChooser.data(); }
 
 ListDialogs::ListDialogs()
     : ChooseActionKind(std::make_unique<TFormChooseActionKindV2>()), ChooseMacro(std::make_unique<TFormChooseMacro>()),
-      ActionList(std::make_unique<TFormActionList>())
+      ActionList(std::make_unique<TFormActionList>()), PhoneList(std::make_unique<TFormPhoneList>())
 {
+  SetPhoneListWindow(PhoneList.get());
   g_kindChooser = ChooseActionKind.get();
   g_macroChooser = ChooseMacro.get();
   SetActionListWindow(ActionList.get());
@@ -29,4 +31,5 @@ ListDialogs::~ListDialogs()
   // The windows go before the choosers they may ask.
   ActionList.reset();
   SetActionListWindow(nullptr);
+  PhoneList.reset();
 }

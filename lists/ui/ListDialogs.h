@@ -4,6 +4,7 @@
 class TFormActionList;
 class TFormChooseActionKindV2;
 class TFormChooseMacro;
+class TFormPhoneList;
 
 // The shared list dialogs and choosers of the device pages, created at start-up and kept for the
 // whole run: while this object lives the pages, channel rows and action windows find them.
@@ -17,4 +18,5 @@ public:
   std::unique_ptr<TFormChooseActionKindV2> ChooseActionKind;
   std::unique_ptr<TFormChooseMacro> ChooseMacro;
   std::unique_ptr<TFormActionList> ActionList;
+  std::unique_ptr<TFormPhoneList> PhoneList;
 };
