@@ -5,6 +5,7 @@
 #include "lists/ui/TFormChooseActionKindV2.h"
 #include "lists/ui/TFormChooseMacro.h"
 #include "lists/ui/TFormPhoneList.h"
+#include "lists/ui/TFormUserList.h"
 
 #include <QPointer>
 
@@ -18,8 +19,9 @@ TFormChooseMacro* MacroChooser() { return g_macroChooser.data(); }
 
 ListDialogs::ListDialogs()
     : ChooseActionKind(std::make_unique<TFormChooseActionKindV2>()), ChooseMacro(std::make_unique<TFormChooseMacro>()),
-      ActionList(std::make_unique<TFormActionList>()), PhoneList(std::make_unique<TFormPhoneList>())
+      ActionList(std::make_unique<TFormActionList>()), PhoneList(std::make_unique<TFormPhoneList>()), UserList(std::make_unique<TFormUserList>())
 {
+  SetUserListWindow(UserList.get());
   SetPhoneListWindow(PhoneList.get());
   g_kindChooser = ChooseActionKind.get();
   g_macroChooser = ChooseMacro.get();
@@ -32,4 +34,5 @@ ListDialogs::~ListDialogs()
   ActionList.reset();
   SetActionListWindow(nullptr);
   PhoneList.reset();
+  UserList.reset();
 }

@@ -5,6 +5,7 @@ class TFormActionList;
 class TFormChooseActionKindV2;
 class TFormChooseMacro;
 class TFormPhoneList;
+class TFormUserList;
 
 // The shared list dialogs and choosers of the device pages, created at start-up and kept for the
 // whole run: while this object lives the pages, channel rows and action windows find them.
@@ -19,4 +20,5 @@ public:
   std::unique_ptr<TFormChooseMacro> ChooseMacro;
   std::unique_ptr<TFormActionList> ActionList;
   std::unique_ptr<TFormPhoneList> PhoneList;
+  std::unique_ptr<TFormUserList> UserList;
 };
