@@ -87,7 +87,6 @@ TFormPhoneList::TFormPhoneList(QWidget* parent) : platform::Form(parent)
 {
   setObjectName("FormPhoneList");
   setWindowFlag(Qt::WindowStaysOnTopHint);
-  setWindowTitle(Ui("Seznam telefonních čísel"));
   setMinimumSize(356, 240);
   ListView1 = new platform::VirtualStringTree(this);
   ListView1->setObjectName("ListView1");

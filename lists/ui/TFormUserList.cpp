@@ -118,7 +118,6 @@ TFormUserList::TFormUserList(QWidget* parent) : platform::Form(parent)
   setObjectName("FormUserList");
   setWindowFlag(Qt::WindowStaysOnTopHint);
   SetBorderStyle(platform::BorderStyle::bsSingle);
-  setWindowTitle(Ui("Seznam uživatelů"));
   LabelGlobalUList = new QLabel(Ui("Uživatelské účty:"), this);
   LabelGlobalUList->setObjectName("LabelGlobalUList");
   LabelUList = new QLabel(Ui("Vybrané účty:"), this);
