@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -61,9 +62,11 @@ TFormActionList::TFormActionList(QWidget* parent) : platform::Form(parent)
   VSTActions = new platform::VirtualStringTree(this);
   VSTActions->setObjectName("VSTActions");
   VSTActions->SetMultiSelect(true);
-  VSTActions->setHeaderHidden(true);
   VSTActions->setSelectionBehavior(QAbstractItemView::SelectRows);
   VSTActions->AddColumn(modelsvc::UiDefault("Akce"), 400);
+  VSTActions->setHeaderHidden(true);
+  VSTActions->setRootIsDecorated(false);
+  VSTActions->header()->setStretchLastSection(true);
   BtnAdd = MakeButton(this, "BtnAdd", "Přidat...");
   BtnRem = MakeButton(this, "BtnRem", "Smazat");
   BBtnDetails = MakeButton(this, "BBtnDetails", "Upravit");

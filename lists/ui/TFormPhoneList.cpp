@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -91,9 +92,11 @@ TFormPhoneList::TFormPhoneList(QWidget* parent) : platform::Form(parent)
   ListView1 = new platform::VirtualStringTree(this);
   ListView1->setObjectName("ListView1");
   ListView1->SetMultiSelect(true);
-  ListView1->setHeaderHidden(true);
   ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
   ListView1->AddColumn(modelsvc::UiDefault("Telefonní číslo"), 200);
+  ListView1->setHeaderHidden(true);
+  ListView1->setRootIsDecorated(false);
+  ListView1->header()->setStretchLastSection(true);
   LabelPhone = new QLabel(Ui("Tel. číslo"), this);
   LabelPhone->setObjectName("LabelPhone");
   EditPhone = new QLineEdit(this);

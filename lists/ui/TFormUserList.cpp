@@ -135,6 +135,8 @@ TFormUserList::TFormUserList(QWidget* parent) : platform::Form(parent)
   VST2->setSelectionBehavior(QAbstractItemView::SelectRows);
   VST2->AddColumn(modelsvc::UiDefault("Jméno"), 110);
   VST2->AddColumn(modelsvc::UiDefault("Tel. číslo"), 110);
+  VST->setRootIsDecorated(false);
+  VST2->setRootIsDecorated(false);
   auto button = [this](const char* name, const char* text) {
     auto* b = new QPushButton(Ui(text), this);
     b->setObjectName(name);

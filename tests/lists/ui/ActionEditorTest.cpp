@@ -42,6 +42,7 @@ TEST_F(ActionEditorTest, SmsMemoEditsTheTextAndCancelRestoresIt)
   VActionSMS& sms = Add<VActionSMS>(*listA, "Hi");
   root.RequestAccept();
   TFormKX6actSMS& w = OpenEditor<TFormKX6actSMS>();
+  Shot(w, "sms-editor.png");
   EXPECT_EQ(w.Memo1->toPlainText(), "Hi");
   EXPECT_EQ(w.LabelMain->text(), "SMS text:");
   EXPECT_EQ(w.windowTitle().toStdString(), "Zaslat u\xc5\xbeivatel\xc5\xafm");
@@ -106,6 +107,7 @@ TEST_F(ActionEditorTest, ToneMemoKeepsTonesOnlyAndPlaysThem)
 {
   VActionDTMF& dtmf = Add<VActionDTMF>(*listA, "");
   TFormKX6actDTMF& w = OpenEditor<TFormKX6actDTMF>();
+  Shot(w, "dtmf-editor.png");
   EXPECT_TRUE(w.BBtnPlay->isEnabled());
   Type(*w.Memo2, "12ab x");
   EXPECT_EQ(dtmf.Text(), "12AB");
