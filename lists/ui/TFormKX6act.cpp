@@ -7,6 +7,7 @@
 #include "lists/ui/VKX6UserList2Form.h"
 #include "model/ModelServices.h"
 #include "platform/UiText.h"
+#include "foundation/ZelUtils.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QVBoxLayout>
+
+#include <exception>
 
 namespace {
 
@@ -70,7 +73,13 @@ TFormKX6actSMS::TFormKX6actSMS(QWidget* parent) : TFormKX6actBase(parent)
   h->addStretch();
   h->addWidget(BtnPreview);
   PlaceTop(Memo1, row);
-  connect(BBtnMacro, &QPushButton::clicked, this, [this] { BBtnMacroClick(); });
+  connect(BBtnMacro, &QPushButton::clicked, this, [this] {
+    try {
+      BBtnMacroClick();
+    } catch (const std::exception& e) {
+      DebugNote(std::string("TFormKX6actSMS.BBtnMacroClick: ") + e.what());
+    }
+  });
 }
 
 QAbstractButton* TFormKX6actSMS::ActionButton() const { return BtnPreview; }

@@ -18,7 +18,20 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <exception>
+
 using platform::VirtualNode;
+
+namespace {
+template <class F> void Guard(const char* where, F&& f)
+{
+  try {
+    f();
+  } catch (const std::exception& e) {
+    DebugNote(std::string(where) + ": " + e.what());
+  }
+}
+} // namespace
 
 VActionList2Form& VActionList2Form::Create(VActionList& list, QAbstractButton* firstButton)
 {
@@ -121,13 +134,13 @@ void VActionList2Form::SetOpen(bool open)
     t->ClearSelection();
     if (VirtualNode* f = t->FocusedNode()) t->SetSelected(f, true);
     t->OnFocusChanged.Set(this, [this](VirtualNode* node, int) {
-      if (!Quiet_) FocusChanged(node);
+      if (!Quiet_) Guard("VActionList2Form.FocusChanged", [&] { FocusChanged(node); });
     });
     FocusChanged(t->FocusedNode());
     t->OnChange.Set(this, [this](VirtualNode*) {
-      if (!Quiet_) SelectionChanged();
+      if (!Quiet_) Guard("VActionList2Form.SelectionChanged", [this] { SelectionChanged(); });
     });
-    t->OnDblClick.Set(this, [this] { DblClick(); });
+    t->OnDblClick.Set(this, [this] { Guard("VActionList2Form.DblClick", [this] { DblClick(); }); });
     SelectionChanged();
     w->Bind(&List_, this);
     ControlEvents::Of(w->BBtnMoveUp).OnClick.Set(this, [this] { MoveUp(); });
