@@ -203,6 +203,14 @@ TEST_F(ActionListWindowTest, SecondButtonFollowsTheFirstAndRebindingReleasesTheO
   Window().close();
   EXPECT_FALSE(other.isChecked());
   EXPECT_FALSE(second.isChecked());
+  EXPECT_EQ(second.toolTip(), "Akce A 1");
+  controllerA->SetEnabled(false);
+  EXPECT_FALSE(other.isEnabled());
+  EXPECT_FALSE(second.isEnabled());
+  QToolButton third(&page);
+  controllerA->AttachButton(&third);
+  EXPECT_FALSE(third.isEnabled());
+  EXPECT_EQ(third.property("glyph").toString(), "GLYPH_KLIC_EMPTY");
 }
 
 } // namespace
