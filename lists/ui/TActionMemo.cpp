@@ -6,6 +6,8 @@
 #include <QSignalBlocker>
 #include <QTextCursor>
 
+#include <algorithm>
+
 TActionMemo::TActionMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
   // Connected before any binding hooks the change: the binding sees the text already cut.
@@ -14,15 +16,19 @@ TActionMemo::TActionMemo(QWidget* parent) : QPlainTextEdit(parent)
 
 void TActionMemo::CutToMaxLength()
 {
-  if (MaxLength <= 0) return;
   const QString text = toPlainText();
-  if (text.size() <= MaxLength) return;
-  const int caret = std::min(textCursor().position(), int(MaxLength));
-  const QSignalBlocker block(this);
-  setPlainText(text.left(MaxLength));
-  QTextCursor c = textCursor();
-  c.setPosition(caret);
-  setTextCursor(c);
+  // The limit holds what is typed or pasted; a longer value given by the program stays whole.
+  if (MaxLength > 0 && !Setting && text.size() > std::max<qsizetype>(MaxLength, Previous.size())) {
+    const int caret = int(std::min<qsizetype>(PreviousCaret, Previous.size()));
+    const QSignalBlocker block(this);
+    setPlainText(Previous);
+    QTextCursor c = textCursor();
+    c.setPosition(caret);
+    setTextCursor(c);
+    return;
+  }
+  Previous = text;
+  PreviousCaret = textCursor().position();
 }
 
 std::string TActionMemo::GetText()
@@ -40,7 +46,9 @@ void TActionMemo::SetText(const std::string& text)
   std::string plain;
   for (char c : text)
     if (c != '\r') plain += c;
+  ++Setting;
   setPlainText(platform::UiToQString(plain));
+  --Setting;
 }
 
 void TActionMemo::SetFontColour(TColor colour)

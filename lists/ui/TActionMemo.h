@@ -4,7 +4,7 @@
 #include <QPlainTextEdit>
 
 // The text memo of an action window. Texts cross as ANSI with CR LF line ends; a maximum length
-// (0: none) drops what is typed or pasted beyond it.
+// (0: none) refuses typing or pasting beyond it, as the memo's own limit would.
 class TActionMemo : public QPlainTextEdit, public IActionMemo {
   Q_OBJECT
 public:
@@ -20,4 +20,7 @@ public:
 private:
   void CutToMaxLength();
   TColor Colour = clWindowText;
+  QString Previous;
+  int PreviousCaret = 0;
+  int Setting = 0;
 };

@@ -107,7 +107,6 @@ void TFormKX6actSMS::BBtnMacroClick()
 TFormKX6actDTMF::TFormKX6actDTMF(QWidget* parent) : TFormKX6actBase(parent)
 {
   setObjectName("FormKX6actDTMF");
-  LabelMain->setText(Ui("Tóny"));
   Memo2 = new TActionMemo(this);
   Memo2->setObjectName("Memo2");
   Memo2->MaxLength = MaxTones;

@@ -125,6 +125,19 @@ TEST_F(ActionEditorTest, ToneMemoKeepsTonesOnlyAndPlaysThem)
   EXPECT_FALSE(w.BBtnPlay->isEnabled());
 }
 
+TEST_F(ActionEditorTest, ALongerToneStringFromAFileStaysWhole)
+{
+  const std::string tones(35, '5');
+  VActionDTMF& dtmf = Add<VActionDTMF>(*listA, tones);
+  TFormKX6actDTMF& w = OpenEditor<TFormKX6actDTMF>();
+  EXPECT_EQ(w.Memo2->toPlainText().size(), 35);
+  w.Memo2->moveCursor(QTextCursor::End);
+  Type(*w.Memo2, "1");
+  EXPECT_EQ(dtmf.Text(), tones);
+  w.BtnOK->click();
+  EXPECT_EQ(dtmf.Text(), tones);
+}
+
 TEST_F(ActionEditorTest, DominoHasItsOwnWindowClass)
 {
   Add<VActionDomino>(*listA, "*");
