@@ -75,6 +75,7 @@ public:
   void SetXmlNode(IXmlElement* node);
   void AddView(std::unique_ptr<VPhoneListView> view);
   void RemoveView(VPhoneListView* view);
+  const std::vector<std::unique_ptr<VPhoneListView>>& GetViews() const { return Views; }
   void TakeAccepted();
 
   const std::vector<std::string>& Entries() const { return Items; }

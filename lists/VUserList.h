@@ -50,6 +50,7 @@ public:
   std::string GetCaption() const;
   void AddView(std::unique_ptr<VSetting> binding);
   void RemoveView(VSetting* binding);
+  const std::vector<std::unique_ptr<VSetting>>& GetViews() const { return Views; }
 
   const std::vector<uint8_t>& GetMembers() const { return Members; }
   const std::vector<uint8_t>& GetAcceptedMembers() const { return AcceptedMembers; }

@@ -53,6 +53,13 @@ void ShowButtonOpen(QAbstractButton* button, bool open)
   button->setPalette(p);
 }
 
+void ShowGlyph(QAbstractButton* button, const std::string& glyph)
+{
+  if (!button) return;
+  button->setProperty("glyph", QString::fromStdString(glyph));
+  button->setIcon(QIcon(":/glyphs/" + QString::fromStdString(glyph) + ".png"));
+}
+
 } // namespace channelrow
 
 VChannelGroup::VChannelGroup(std::string name, int number, VESGDakGroup* addressed, int missingMeasure)

@@ -21,6 +21,8 @@ void ClearText(VSettingVarByteArray* text);
 int RecordState(VConfigByteArray& image, int position, int source, int number);
 // A list button pressed and red while its window shows the list, else up with the button face.
 void ShowButtonOpen(QAbstractButton* button, bool open);
+// Shows the glyph resource of that name on a button.
+void ShowGlyph(QAbstractButton* button, const std::string& glyph);
 } // namespace channelrow
 
 // A channel's settings group: left out of the image, with the group its address word points to,

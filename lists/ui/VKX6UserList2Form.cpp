@@ -6,6 +6,7 @@
 #include "lists/VActionList.h"
 #include "lists/VKX6UserList.h"
 #include "lists/VMostGlobalUserList.h"
+#include "lists/ui/ChannelRow.h"
 #include "lists/ui/TFormKX6UserList.h"
 #include "model/ui/ControlBinding.h"
 #include "platform/UiText.h"
@@ -178,9 +179,7 @@ void VKX6UserList2Form::ButtonState(bool down)
     p.setColor(QPalette::Button, down ? QColor(255, 0, 0) : tool->style()->standardPalette().color(QPalette::Button));
     tool->setPalette(p);
   }
-  const std::string& glyph = down ? PressedGlyph_ : NormalGlyph_;
-  b->setProperty("glyph", QString::fromStdString(glyph));
-  b->setIcon(QIcon(":/glyphs/" + QString::fromStdString(glyph) + ".png"));
+  channelrow::ShowGlyph(b, down ? PressedGlyph_ : NormalGlyph_);
 }
 
 void VKX6UserList2Form::SaveUsers()

@@ -1,6 +1,9 @@
 #include "OlderListsFixture.h"
 #include "support/DebugNoteCounter.h"
 #include "lists/ui/IListWindow.h"
+#include "lists/ui/ListDialogs.h"
+#include "lists/ui/TFormPhoneList.h"
+#include "lists/ui/TFormUserList.h"
 #include "lists/ui/VOneCounter.h"
 #include "lists/ui/VOneDigInput.h"
 #include "lists/ui/VOneDigOutput.h"
@@ -358,6 +361,34 @@ TEST_F(ChannelGroupTest, InputRowButtonsOpenTheirListWindows)
   EXPECT_FALSE(c.texts[0]->isEnabled());
   EXPECT_FALSE(c.checks[0]->isEnabled());
   EXPECT_FALSE(other->isEnabled());
+}
+
+// The shared dialogs keep a row's button down while they show its list and release it as they let go.
+TEST_F(ChannelGroupTest, InputRowButtonsStayDownWhileTheDialogsShowTheirLists)
+{
+  ListDialogs dialogs;
+  QWidget form;
+  VOneDigInputControls c;
+  c.phones = new QPushButton("Tel", &form);
+  c.usersLH = new QPushButton("L->H", &form);
+  c.usersHL = new QPushButton("H->L", &form);
+  ch.input->AttachControls(c);
+  c.phones->click();
+  EXPECT_TRUE(dialogs.PhoneList->isVisible());
+  EXPECT_TRUE(dialogs.PhoneList->Shows(&ch.lists.phones));
+  EXPECT_TRUE(c.phones->isChecked());
+  dialogs.PhoneList->close();
+  EXPECT_FALSE(c.phones->isChecked());
+
+  c.usersLH->click();
+  EXPECT_TRUE(dialogs.UserList->Shows(&ch.lists.lh));
+  EXPECT_TRUE(c.usersLH->isChecked());
+  c.usersHL->click();
+  EXPECT_FALSE(c.usersLH->isChecked());
+  EXPECT_TRUE(c.usersHL->isChecked());
+  EXPECT_TRUE(dialogs.UserList->Shows(&ch.lists.hl));
+  dialogs.UserList->close();
+  EXPECT_FALSE(c.usersHL->isChecked());
 }
 
 TEST_F(ChannelGroupTest, UnknownPulseKindIsWrittenAndKept)

@@ -1,0 +1,62 @@
+#include "lists/ui/TActionMemo.h"
+
+#include "platform/UiText.h"
+
+#include <QApplication>
+#include <QSignalBlocker>
+#include <QTextCursor>
+
+#include <algorithm>
+
+TActionMemo::TActionMemo(QWidget* parent) : QPlainTextEdit(parent)
+{
+  // Connected before any binding hooks the change: the binding sees the text already cut.
+  connect(this, &QPlainTextEdit::textChanged, this, [this] { CutToMaxLength(); });
+}
+
+void TActionMemo::CutToMaxLength()
+{
+  const QString text = toPlainText();
+  // The limit holds what is typed or pasted; a longer value given by the program stays whole.
+  if (MaxLength > 0 && !Setting && text.size() > std::max<qsizetype>(MaxLength, Previous.size())) {
+    const int caret = int(std::min<qsizetype>(PreviousCaret, Previous.size()));
+    const QSignalBlocker block(this);
+    setPlainText(Previous);
+    QTextCursor c = textCursor();
+    c.setPosition(caret);
+    setTextCursor(c);
+    return;
+  }
+  Previous = text;
+  PreviousCaret = textCursor().position();
+}
+
+std::string TActionMemo::GetText()
+{
+  std::string text;
+  for (char c : platform::QStringToUi(toPlainText())) {
+    if (c == '\n') text += '\r';
+    text += c;
+  }
+  return text;
+}
+
+void TActionMemo::SetText(const std::string& text)
+{
+  std::string plain;
+  for (char c : text)
+    if (c != '\r') plain += c;
+  ++Setting;
+  setPlainText(platform::UiToQString(plain));
+  --Setting;
+}
+
+void TActionMemo::SetFontColour(TColor colour)
+{
+  Colour = colour;
+  QPalette p = palette();
+  p.setColor(QPalette::Text, colour == clWindowText ? QApplication::palette().color(QPalette::Text)
+                                                    : QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF),
+                                                             int((colour >> 16) & 0xFF)));
+  setPalette(p);
+}

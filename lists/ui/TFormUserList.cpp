@@ -1,0 +1,380 @@
+#include "lists/ui/TFormUserList.h"
+
+#include "foundation/ZelUtils.h"
+#include "lists/VGlobalUserList.h"
+#include "lists/VUserList.h"
+#include "lists/ui/VGlobalUserList2VTV.h"
+#include "widgets/ui/MFEdit.h"
+#include "model/ModelServices.h"
+#include "platform/UiText.h"
+#include "platform/ui/VirtualTree.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <stdexcept>
+
+using platform::VirtualNode;
+
+namespace {
+
+QString Ui(const char* utf8) { return platform::UiToQString(modelsvc::UiDefault(utf8)); }
+
+template <class F> void Guard(const char* where, F&& f)
+{
+  try {
+    f();
+  } catch (const std::exception& e) {
+    DebugNote(std::string(where) + ": " + e.what());
+  }
+}
+
+// The user's text shown in a column: name, phone, code, prefix.
+std::string MemberText(const VUserList& list, int user, int column)
+{
+  static constexpr int kinds[] = {guName, guPhone, guCode, guPrefix};
+  if (!list.Table() || column < 0 || column > 3) return {};
+  return list.Table()->UserText(user, kinds[column]);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+VUserList2VTV::VUserList2VTV(VUserList& list) : VSetting(&list), List_(list) {}
+
+VUserList2VTV::~VUserList2VTV()
+{
+  if (TFormUserList* f = Form_.data(); f && f->Shows(&List_)) f->Attach(nullptr, nullptr);
+}
+
+void VUserList2VTV::SetFormAttached(TFormUserList* form)
+{
+  if (!form) {
+    if (TFormUserList* f = Form_.data(); f && f->Shows(&List_)) f->Attach(nullptr, nullptr);
+    Form_ = nullptr;
+    return;
+  }
+  form->Attach(nullptr, nullptr);
+  Form_ = form;
+  form->Attach(&List_, this);
+  ShowValue();
+}
+
+void VUserList2VTV::OpenForm(std::function<void(bool)> closeCallback)
+{
+  TFormUserList* f = Form_.data();
+  if (!f) return;
+  f->SetCloseCallback(std::move(closeCallback));
+  f->setWindowTitle(platform::UiToQString(GetCaption()));
+  f->show();
+  f->raise();
+  f->activateWindow();
+}
+
+void VUserList2VTV::OpenClick()
+{
+  auto* form = dynamic_cast<TFormUserList*>(UserListWindow());
+  if (!form) return;
+  SetFormAttached(form);
+  OpenForm([](bool) {});
+}
+
+std::string VUserList2VTV::GetCaption() const { return List_.GetCaption(); }
+
+bool VUserList2VTV::ShowValue()
+{
+  TFormUserList* f = Form_.data();
+  if (!f || !f->Shows(&List_)) return false;
+  f->UpdateCounts();
+  return true;
+}
+
+bool VUserList2VTV::ControlDiffers(bool)
+{
+  SetErrorFlag(false);
+  return Form_ != nullptr;
+}
+
+bool VUserList2VTV::LanguageChanged()
+{
+  if (TFormUserList* f = Form_.data(); f && f->Shows(&List_)) f->setWindowTitle(platform::UiToQString(GetCaption()));
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TFormUserList::TFormUserList(QWidget* parent) : platform::Form(parent)
+{
+  setObjectName("FormUserList");
+  setWindowFlag(Qt::WindowStaysOnTopHint);
+  SetBorderStyle(platform::BorderStyle::bsSingle);
+  LabelGlobalUList = new QLabel(Ui("Uživatelské účty:"), this);
+  LabelGlobalUList->setObjectName("LabelGlobalUList");
+  LabelUList = new QLabel(Ui("Vybrané účty:"), this);
+  LabelUList->setObjectName("LabelUList");
+  VST = new platform::VirtualStringTree(this);
+  VST->setObjectName("VST");
+  VST->SetMultiSelect(true);
+  VST->Editable = true;
+  const char* columns[] = {"Jméno", "Tel. číslo", "Heslo", "Prefix"};
+  const int widths[] = {110, 110, 60, 70};
+  for (int i = 0; i < 4; ++i) VST->AddColumn(modelsvc::UiDefault(columns[i]), widths[i]);
+  VST2 = new platform::VirtualStringTree(this);
+  VST2->setObjectName("VST2");
+  VST2->SetMultiSelect(true);
+  VST2->setSelectionBehavior(QAbstractItemView::SelectRows);
+  VST2->AddColumn(modelsvc::UiDefault("Jméno"), 110);
+  VST2->AddColumn(modelsvc::UiDefault("Tel. číslo"), 110);
+  VST->setRootIsDecorated(false);
+  VST2->setRootIsDecorated(false);
+  auto button = [this](const char* name, const char* text) {
+    auto* b = new QPushButton(Ui(text), this);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+  };
+  BtnAddAll = button("BtnAddAll", ">>");
+  BtnAddSel = button("BtnAddSel", "->");
+  BtnRemSel = button("BtnRemSel", "<-");
+  BtnRemAll = button("BtnRemAll", "<<");
+  BtnAdd = button("BtnAdd", "Přidat");
+  BtnRem = button("BtnRem", "Odebrat");
+  BtnEdit = button("BtnEdit", "Upravit");
+  BtnEdit->setEnabled(false);
+  BtnCopy = button("BtnCopy", "Kopírovat");
+  BtnCopy->setEnabled(false);
+  BtnPaste = button("BtnPaste", "Vložit");
+  BtnOk = button("BtnOk", "OK");
+
+  auto* middle = new QVBoxLayout;
+  middle->addStretch();
+  for (QPushButton* b : {BtnAddAll, BtnAddSel, BtnRemSel, BtnRemAll}) middle->addWidget(b);
+  middle->addStretch();
+  auto* below = new QHBoxLayout;
+  for (QPushButton* b : {BtnAdd, BtnRem, BtnEdit, BtnCopy, BtnPaste}) below->addWidget(b);
+  below->addStretch();
+  below->addWidget(BtnOk);
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(LabelGlobalUList, 0, 0);
+  grid->addWidget(LabelUList, 0, 2);
+  grid->addWidget(VST, 1, 0);
+  grid->addLayout(middle, 1, 1);
+  grid->addWidget(VST2, 1, 2);
+  grid->addLayout(below, 2, 0, 1, 3);
+  grid->setColumnStretch(0, 3);
+  grid->setColumnStretch(2, 2);
+  resize(700, 340);
+
+  VST2->OnChange.Set(this, [this](VirtualNode*) { BtnCopy->setEnabled(VST2->SelectedCount() > 0); });
+  auto hook = [this](QPushButton* b, const char* where, void (TFormUserList::*action)()) {
+    connect(b, &QPushButton::clicked, this, [this, where, action] { Guard(where, [&] { (this->*action)(); }); });
+  };
+  hook(BtnAddAll, "TFormUserList.AddAll", &TFormUserList::AddAll);
+  hook(BtnAddSel, "TFormUserList.AddSelected", &TFormUserList::AddSelected);
+  hook(BtnRemSel, "TFormUserList.RemoveSelected", &TFormUserList::RemoveSelected);
+  hook(BtnRemAll, "TFormUserList.RemoveAll", &TFormUserList::RemoveAll);
+  hook(BtnCopy, "TFormUserList.Copy", &TFormUserList::CopyClick);
+  hook(BtnPaste, "TFormUserList.Paste", &TFormUserList::PasteClick);
+  connect(BtnOk, &QPushButton::clicked, this, [this] { close(); });
+}
+
+TFormUserList::~TFormUserList()
+{
+  Guard("TFormUserList.Destroy", [this] {
+    CloseCallback = nullptr;
+    if (Binding_) Binding_->SetFormAttached(nullptr);
+    Unhook();
+  });
+  if (UserListWindow() == this) SetUserListWindow(nullptr);
+}
+
+bool TFormUserList::Shows(const VSetting* list) const { return list && list == List_; }
+
+void TFormUserList::Open(VSetting* list, std::function<void(bool)> onOpen)
+{
+  auto* users = dynamic_cast<VUserList*>(list);
+  if (!users) return;
+  VUserList2VTV* binding = nullptr;
+  for (const auto& v : users->GetViews())
+    if ((binding = dynamic_cast<VUserList2VTV*>(v.get()))) break;
+  if (!binding) {
+    auto made = std::make_unique<VUserList2VTV>(*users);
+    binding = made.get();
+    users->AddView(std::move(made));
+  }
+  binding->SetFormAttached(this);
+  binding->OpenForm(std::move(onOpen));
+}
+
+void TFormUserList::Attach(VUserList* list, VUserList2VTV* binding)
+{
+  if (list == List_ && binding == Binding_) return;
+  VUserList2VTV* previous = Binding_;
+  Unhook();
+  List_ = list;
+  Binding_ = binding;
+  if (previous && previous != binding) {
+    previous->Form_ = nullptr;
+    if (isVisible() && !Closing) {
+      hide();
+      ReleaseCallback();
+    }
+  }
+  if (list && binding) Hook();
+}
+
+void TFormUserList::Hook()
+{
+  VGlobalUserList* table = List_->Table();
+  if (!table) return;
+  // The left tree edits the table as the pages' user trees do.
+  Users_ = std::make_unique<VGlobalUserList2VTV>(*table, table);
+  Users_->AttachControls(VST, BtnAdd, BtnRem, BtnEdit);
+  // A double click takes the user into the list (the edit starts with Upravit, F2 or typing).
+  VST->OnDblClick.Set(this, [this] {
+    Guard("TFormUserList.DblClick", [this] {
+      const auto hit = VST->GetHitTestInfoAt(VST->viewport()->mapFromGlobal(QCursor::pos()));
+      if (hit.Node) Attached("TFormUserList.DblClick").AddMember(int(hit.Node->Index));
+      UpdateCounts();
+    });
+  });
+  VST->OnEdited.Set(this, [this](VirtualNode*, int) { VST2->Invalidate(); });
+  VST2->OnGetText.Set(this, [this](VirtualNode* node, int column, platform::TextType, std::string& text) {
+    if (!List_ || !node || node->Index >= List_->GetMembers().size()) return;
+    text = MemberText(*List_, List_->GetMembers()[node->Index], column);
+  });
+  UpdateCounts();
+}
+
+void TFormUserList::Unhook()
+{
+  Users_.reset();
+  VST->OnDblClick.ClearIfSetBy(this);
+  VST->OnEdited.ClearIfSetBy(this);
+  VST2->OnGetText.ClearIfSetBy(this);
+  VST->SetRootNodeCount(0);
+  VST2->ClearSelection();
+  VST2->SetRootNodeCount(0);
+  BtnCopy->setEnabled(false);
+}
+
+void TFormUserList::UpdateCounts()
+{
+  if (Users_) Users_->ShowValue();
+  VST2->SetRootNodeCount(List_ ? uint32_t(List_->GetMembers().size()) : 0);
+  VST2->Invalidate();
+  BtnCopy->setEnabled(VST2->SelectedCount() > 0);
+}
+
+void TFormUserList::SetCloseCallback(std::function<void(bool)> callback)
+{
+  std::function<void(bool)> previous = std::exchange(CloseCallback, std::move(callback));
+  if (previous) previous(false);
+  if (CloseCallback) CloseCallback(true);
+}
+
+void TFormUserList::ReleaseCallback()
+{
+  std::function<void(bool)> previous = std::exchange(CloseCallback, nullptr);
+  if (previous) previous(false);
+}
+
+VUserList& TFormUserList::Attached(const char* where) const
+{
+  if (!List_) throw std::logic_error(std::string(where) + ": Tenhle formulář neměl být vůbec vidět, model=nil.");
+  return *List_;
+}
+
+void TFormUserList::AddMembers(bool all)
+{
+  VUserList& list = Attached("TFormUserList.AddMembers");
+  std::vector<int> users;
+  for (VirtualNode* n = VST->GetFirst(); n; n = VST->GetNext(n))
+    if (all || VST->Selected(n)) users.push_back(int(n->Index));
+  for (int u : users) list.AddMember(u);
+  UpdateCounts();
+}
+
+void TFormUserList::AddAll() { AddMembers(true); }
+void TFormUserList::AddSelected() { AddMembers(false); }
+
+void TFormUserList::RemoveSelected()
+{
+  VUserList& list = Attached("TFormUserList.RemoveSelected");
+  std::vector<int> gone;
+  for (VirtualNode* n : VST2->GetSelected()) gone.push_back(int(n->Index));
+  VST2->ClearSelection();
+  for (auto it = gone.rbegin(); it != gone.rend(); ++it) list.RemoveMember(*it);
+  UpdateCounts();
+}
+
+void TFormUserList::RemoveAll()
+{
+  VUserList& list = Attached("TFormUserList.RemoveAll");
+  VST2->ClearSelection();
+  for (int i = int(list.GetMembers().size()); i-- > 0;) list.RemoveMember(i);
+  UpdateCounts();
+}
+
+void TFormUserList::CopyClick()
+{
+  VUserList& list = Attached("TFormUserList.CopyClick");
+  std::string text;
+  for (VirtualNode* n : VST2->GetSelected()) text += list.CopyLine(int(n->Index));
+  QApplication::clipboard()->setText(platform::UiToQString(text));
+}
+
+void TFormUserList::PasteClick()
+{
+  VUserList& list = Attached("TFormUserList.PasteClick");
+  const std::string text = platform::QStringToUi(QApplication::clipboard()->text());
+  size_t p = 0;
+  while (p < text.size()) {
+    size_t end = text.find('\n', p);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(p, end - p);
+    p = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string tokens[4];
+    size_t q = 0;
+    for (int k = 0; k < 3; ++k) {
+      const size_t tab = line.find('\t', q);
+      tokens[k] = line.substr(q, tab == std::string::npos ? std::string::npos : tab - q);
+      q = tab == std::string::npos ? line.size() : tab + 1;
+    }
+    tokens[3] = line.substr(std::min(q, line.size()));
+    const int user = list.FindUser(tokens[0], tokens[1], tokens[2], tokens[3]);
+    if (user >= 0) list.AddMember(user);
+  }
+  UpdateCounts();
+}
+
+void TFormUserList::closeEvent(QCloseEvent* event)
+{
+  Closing = true;
+  Guard("TFormUserList.Close", [this] {
+    ReleaseCallback();
+    if (Binding_) Binding_->SetFormAttached(nullptr);
+  });
+  Closing = false;
+  event->accept();
+}
+
+void TFormUserList::keyPressEvent(QKeyEvent* event)
+{
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  platform::Form::keyPressEvent(event);
+}

@@ -1,0 +1,82 @@
+#pragma once
+#include "lists/VActionList.h"
+#include "platform/Event.h"
+
+#include <QPointer>
+
+#include <map>
+#include <memory>
+#include <string>
+
+class QAbstractButton;
+class TFormActionList;
+class VActionControls;
+namespace platform {
+struct VirtualNode;
+}
+
+// Binds an action list to the speed buttons of a device page and, while it is open, to the shared
+// action-list window. The buttons show by their glyph whether the list holds actions, and are
+// pressed and red while the window shows this list. The list owns the controller.
+class VActionList2Form : public VActionListDependant {
+public:
+  // Glyph states.
+  enum { GlyphUnknown = -1, GlyphEmpty = 0, GlyphActions = 1, GlyphOpen = 2 };
+
+  // Registers itself with the list, which owns it from then on.
+  static VActionList2Form& Create(VActionList& list, QAbstractButton* firstButton);
+  ~VActionList2Form() override;
+
+  VActionList& List() const { return List_; }
+  void AttachButton(QAbstractButton* button);
+  void AttachSecondButton(QAbstractButton* button);
+  void SetEnabled(bool enabled);
+  bool IsListEmpty();
+  bool IsOpen() const { return Open_; }
+  int GlyphState() const { return Glyph_; }
+
+  void ButtonClick();
+  void SetOpen(bool open);
+  void SetButtonsDown(bool down);
+  void UpdateGlyph();
+  void Refill();
+  VAction* DetailAction() const { return Detail_; }
+  VActionControls* ControlsOf(VAction* action);
+
+  // Window handlers, hooked while the window is open for this controller.
+  void AddClick();
+  void RemoveClick();
+  void EnabledClick();
+  void MoveUp();
+  void MoveDown();
+  void FocusChanged(platform::VirtualNode* node);
+  void SelectionChanged();
+  void DblClick();
+
+  void ChildChanged(VSetting* child, bool force) override;
+  bool IsAccepted() const override;
+  bool LanguageChanged() override;
+  void Refresh() override;
+  bool DiffersFromAccepted() override { return false; }
+  bool Accept() override { return false; }
+  bool Revert() override { return false; }
+  void ActionRemoved(VAction* action) override;
+
+private:
+  VActionList2Form(VActionList& list, QAbstractButton* firstButton);
+  void Rebind(QPointer<QAbstractButton>& slot, QAbstractButton* button);
+  bool Working(const char* where) const;
+  void Move(bool up);
+  void DetachDetail();
+
+  VActionList& List_;
+  QPointer<QAbstractButton> Button1, Button2;
+  QPointer<TFormActionList> Window_;
+  bool Open_ = false;
+  bool Enabled_ = true;
+  int Glyph_ = GlyphUnknown;
+  // Set while the controller itself moves the selection and focus.
+  bool Quiet_ = false;
+  VAction* Detail_ = nullptr;
+  std::map<VAction*, std::unique_ptr<VActionControls>> Controls_;
+};

@@ -1,0 +1,166 @@
+#include "ActionListWindowFixture.h"
+
+#include "lists/ui/TActionMemo.h"
+#include "lists/ui/TFormChooseMacro.h"
+#include "lists/ui/TFormKX6act.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QTextCursor>
+
+namespace {
+
+// The editor of the first action of list A, opened from the action-list window's Upravit button.
+class ActionEditorTest : public kxtest::ActionListWindowFixture {
+protected:
+  template <class Window> Window& OpenEditor()
+  {
+    QTest::mouseClick(buttonA, Qt::LeftButton);
+    QTest::mouseClick(dialogs.ActionList->BBtnDetails, Qt::LeftButton);
+    auto* w = dynamic_cast<Window*>(SharedPickerWindow());
+    EXPECT_TRUE(w && w->isVisible());
+    return *w;
+  }
+  void Type(TActionMemo& memo, const char* keys)
+  {
+    memo.setFocus();
+    QTest::keyClicks(&memo, keys);
+  }
+  void ChooseMacro(const std::string& key, int row)
+  {
+    dialogs.ChooseMacro->ModelKey = key;
+    QTimer::singleShot(0, dialogs.ChooseMacro.get(), [this, row] {
+      platform::VirtualStringTree* t = dialogs.ChooseMacro->VirtualStringTree1;
+      t->SetFocusedNode(t->Child(nullptr, uint32_t(row)));
+      dialogs.ChooseMacro->BtnOk->click();
+    });
+  }
+};
+
+TEST_F(ActionEditorTest, SmsMemoEditsTheTextAndCancelRestoresIt)
+{
+  VActionSMS& sms = Add<VActionSMS>(*listA, "Hi");
+  root.RequestAccept();
+  TFormKX6actSMS& w = OpenEditor<TFormKX6actSMS>();
+  Shot(w, "sms-editor.png");
+  EXPECT_EQ(w.Memo1->toPlainText(), "Hi");
+  EXPECT_EQ(w.LabelMain->text(), "SMS text:");
+  EXPECT_EQ(w.windowTitle().toStdString(), "Zaslat u\xc5\xbeivatel\xc5\xafm");
+  EXPECT_TRUE(w.BtnPreview->isEnabled());
+  EXPECT_EQ(w.focusWidget(), w.Memo1);
+  w.Memo1->moveCursor(QTextCursor::End);
+  Type(*w.Memo1, "!");
+  EXPECT_EQ(sms.Text(), "Hi!");
+  EXPECT_EQ(w.Memo1->FontColour(), clBlue);
+  EXPECT_FALSE(sms.IsAccepted());
+  Type(*w.Memo1, "{");  // not in the GSM alphabet's basic set
+  EXPECT_EQ(w.Memo1->FontColour(), clRed);
+  w.BtnCancel->click();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(sms.Text(), "Hi");
+  EXPECT_FALSE(w.Memo1->isEnabled());
+  EXPECT_TRUE(dialogs.ActionList->isVisible());
+}
+
+TEST_F(ActionEditorTest, SmsOkKeepsTheTextUntilTheListCommits)
+{
+  VActionSMS& sms = Add<VActionSMS>(*listA, "");
+  root.RequestAccept();
+  TFormKX6actSMS& w = OpenEditor<TFormKX6actSMS>();
+  Type(*w.Memo1, "Door");
+  w.BtnOK->click();
+  EXPECT_EQ(sms.Text(), "Door");
+  EXPECT_EQ(Tree().Text(Row(0), 0), "SMS pro 0 u\x9eivatel\xf9: Door");
+  QTest::mouseClick(dialogs.ActionList->BtnOk, Qt::LeftButton);
+  EXPECT_EQ(sms.CommittedText(), "Door");
+}
+
+TEST_F(ActionEditorTest, MacroLeavesTheChannelDigitSelected)
+{
+  Add<VActionSMS>(*listA, "");
+  TFormKX6actSMS& w = OpenEditor<TFormKX6actSMS>();
+  ChooseMacro("KXA7X", 2);
+  w.BBtnMacro->click();
+  EXPECT_EQ(w.Memo1->toPlainText(), "[DOUT1 NAME]");
+  EXPECT_EQ(w.Memo1->textCursor().selectionStart(), 5);
+  EXPECT_EQ(w.Memo1->textCursor().selectedText(), "1");
+
+  w.Memo1->moveCursor(QTextCursor::End);
+  ChooseMacro("KX6v3", 4);
+  w.BBtnMacro->click();
+  EXPECT_EQ(w.Memo1->toPlainText(), "[DOUT1 NAME][SIGNAL]");
+  EXPECT_FALSE(w.Memo1->textCursor().hasSelection());
+  EXPECT_EQ(w.Memo1->textCursor().position(), 20);
+  EXPECT_EQ(static_cast<VActionSMS*>(listA->Actions()[0])->Text(), "[DOUT1 NAME][SIGNAL]");
+}
+
+TEST_F(ActionEditorTest, PreviewShowsTheMessage)
+{
+  Add<VActionSMS>(*listA, "Alarm [SIGNAL]");
+  TFormKX6actSMS& w = OpenEditor<TFormKX6actSMS>();
+  boxes.Expect("Alarm 81%", 1);
+  QTest::mouseClick(w.BtnPreview, Qt::LeftButton);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+}
+
+TEST_F(ActionEditorTest, ToneMemoKeepsTonesOnlyAndPlaysThem)
+{
+  VActionDTMF& dtmf = Add<VActionDTMF>(*listA, "");
+  TFormKX6actDTMF& w = OpenEditor<TFormKX6actDTMF>();
+  Shot(w, "dtmf-editor.png");
+  EXPECT_TRUE(w.BBtnPlay->isEnabled());
+  Type(*w.Memo2, "12ab x");
+  EXPECT_EQ(dtmf.Text(), "12AB");
+  EXPECT_EQ(w.Memo2->FontColour(), clRed);
+  QTest::mouseClick(w.BBtnPlay, Qt::LeftButton);
+  EXPECT_EQ(sound.loaded, std::vector<std::string>{"AudioLoop1"});
+  EXPECT_EQ(sound.played, std::vector<std::string>{"AudioLoop1"});
+  EXPECT_EQ(sound.bytes, 44u + 7u * 42336u);
+
+  w.Memo2->clear();
+  Type(*w.Memo2, "123456789012345678901234567890123");
+  EXPECT_EQ(w.Memo2->toPlainText().size(), TFormKX6actDTMF::MaxTones);
+  EXPECT_EQ(dtmf.Text().size(), size_t(TFormKX6actDTMF::MaxTones));
+  w.BtnOK->click();
+  EXPECT_FALSE(w.BBtnPlay->isEnabled());
+}
+
+TEST_F(ActionEditorTest, ALongerToneStringFromAFileStaysWhole)
+{
+  const std::string tones(35, '5');
+  VActionDTMF& dtmf = Add<VActionDTMF>(*listA, tones);
+  TFormKX6actDTMF& w = OpenEditor<TFormKX6actDTMF>();
+  EXPECT_EQ(w.Memo2->toPlainText().size(), 35);
+  w.Memo2->moveCursor(QTextCursor::End);
+  Type(*w.Memo2, "1");
+  EXPECT_EQ(dtmf.Text(), tones);
+  w.BtnOK->click();
+  EXPECT_EQ(dtmf.Text(), tones);
+}
+
+TEST_F(ActionEditorTest, DominoHasItsOwnWindowClass)
+{
+  Add<VActionDomino>(*listA, "*");
+  TFormKX6actDomino& w = OpenEditor<TFormKX6actDomino>();
+  EXPECT_TRUE(w.IsFormClass("TFormKX6actDomino"));
+  EXPECT_FALSE(w.IsFormClass("TFormKX6actDTMF"));
+  EXPECT_EQ(w.Memo2->toPlainText(), "*");
+  w.BtnCancel->click();
+}
+
+TEST_F(ActionEditorTest, DeletingTheEditedActionLeavesTheControlsAlone)
+{
+  Add<VActionSMS>(*listA, "x");
+  Add<VActionSMS>(*listA, "y");
+  QTest::mouseClick(buttonA, Qt::LeftButton);
+  Select({0});
+  QTest::mouseClick(dialogs.ActionList->BtnRem, Qt::LeftButton);
+  EXPECT_EQ(Tree().RootNodeCount(), 1u);
+  QTest::mouseClick(dialogs.ActionList->BBtnDetails, Qt::LeftButton);
+  auto* w = dynamic_cast<TFormKX6actSMS*>(SharedPickerWindow());
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->Memo1->toPlainText(), "y");
+  w->BtnCancel->click();
+}
+
+} // namespace
