@@ -123,7 +123,7 @@ TFormUserList::TFormUserList(QWidget* parent) : platform::Form(parent)
   LabelUList = new QLabel(Ui("Vybrané účty:"), this);
   LabelUList->setObjectName("LabelUList");
   VST = new platform::VirtualStringTree(this);
-  VST->setObjectName("VST");
+  VST->setObjectName("VSTAccounts");  // "VST_<i>" are the report's header cells, in another order
   VST->SetMultiSelect(true);
   VST->Editable = true;
   const char* columns[] = {"Jméno", "Tel. číslo", "Heslo", "Prefix"};
