@@ -1,6 +1,7 @@
 #pragma once
 #include "lists/ChannelGroup.h"
 #include "model/VSettingByte.h"
+#include "model/VSettingVarByteArray.h"
 #include "model/VSettingWord.h"
 
 #include <array>
@@ -11,7 +12,6 @@
 
 class VActionList;
 class VESGDakGroup;
-class VSVBA_PelString;
 class VZelXmlNode;
 
 // One digital input of the A4 devices: its 8-byte record [number][text-group address][flags]
@@ -81,7 +81,7 @@ std::string InputCaption(int input, int count);
 class VA4ReservedCount : public VSettingByteDependant {
 public:
   VA4ReservedCount(VSettingByte& byte, VZelXmlNode* node, std::function<void(int)> changed);
-  uint8_t GetValue() override { return Last; }
+  uint8_t GetValue() override { return static_cast<VSettingByte&>(*Parent()).GetValue(); }
   bool SetValue(uint8_t value) override;
   // The count is taken from its element only when it is one of the allowed counts.
   bool LoadFromXml() override;
@@ -111,4 +111,23 @@ private:
   VSettingWord& Word() const;
   VZelXmlNode* Node;
   TForm Form;
+};
+
+// A text as the text of an element through a pair of forms (a text list as one item per line).
+class VSettingVarByteArray2XmlForm : public VSettingVarByteArrayDependant {
+public:
+  using Form = std::function<std::string(const std::string&)>;
+  VSettingVarByteArray2XmlForm(VSettingVarByteArray& string, VZelXmlNode* node, Form toText, Form fromText)
+      : VSettingVarByteArrayDependant(string), Node(node), ToText(std::move(toText)), FromText(std::move(fromText))
+  {
+  }
+  std::string GetValue() override;
+  bool SetValue(const std::string&) override { return false; }
+  bool LoadFromXml() override;
+  bool SaveToXml() override;
+
+private:
+  VSettingVarByteArray& String() const;
+  VZelXmlNode* Node;
+  Form ToText, FromText;
 };
