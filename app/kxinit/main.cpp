@@ -1,5 +1,6 @@
 #include "controller/VUniModule.h"
 #include "controller/ui/TFormMain.h"
+#include "devices/ui/DeviceFrames.h"
 #include "platform/MessageBox.h"
 #include "platform/UiText.h"
 #include "platform/ui/MessageBoxDialog.h"
@@ -19,7 +20,7 @@ int main(int argc, char** argv)
     const bool unattended = TCommandLine({params}).Has("/WRITE=") || TCommandLine({params}).Has("/READ=");
     // An unattended run never waits on a box.
     platform::MessageBoxHandler* previous = platform::SetMessageBoxHandler(unattended ? nullptr : &boxes);
-    TFormMain form(params, DeviceModuleClasses());
+    TFormMain form(params, DeviceModuleClasses(ProgramDeviceFrames()));
     form.show();
     app.setQuitOnLastWindowClosed(false);
     QTimer poll;
