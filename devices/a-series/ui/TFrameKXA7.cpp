@@ -1,6 +1,5 @@
 #include "devices/a-series/ui/TFrameKXA7.h"
 
-#include "devices/a-series/ReservedInputs.h"
 #include "foundation/ui/TIACheckControl.h"
 #include "platform/DebugNote.h"
 #include "platform/ui/RotatedLabel.h"
@@ -21,6 +20,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 TFrameKXA7* TFrameKXA7::CurrentFrameKXA7 = nullptr;
@@ -632,10 +632,16 @@ void TFrameKXA7::ShowSheets(bool shown, bool analogOutputs)
   PageControlKXA7->setTabVisible(PageControlKXA7->indexOf(SheetAOuts), shown && analogOutputs);
 }
 
+int TFrameKXA7::ReservedPositionAt(int x, int width)
+{
+  if (width <= 0) return 0;
+  return std::clamp(x * 8 / width, 0, 7);
+}
+
 void TFrameKXA7::VDinImageMouseDown(QObject*, Qt::MouseButton, QPoint at)
 {
   try {
-    VDinTBarReserved->setValue(ReservedInputs::PositionAt(at.x(), VDinImage->width()));
+    VDinTBarReserved->setValue(ReservedPositionAt(at.x(), VDinImage->width()));
   } catch (const std::exception& e) {
     DebugNote(std::string("reserved-input picture: ") + e.what());
   }

@@ -118,6 +118,8 @@ public:
 
   // The reserved-input picture was clicked: moves the track bar, and with it the stored count.
   void VDinImageMouseDown(QObject* sender, Qt::MouseButton button, QPoint at);
+  // The track-bar position of a click at x on the picture: x * 8 div width.
+  static int ReservedPositionAt(int x, int width);
 
   TDevicePageControl* PageControlKXA7 = nullptr;
   QWidget* SheetGeneral = nullptr;

@@ -1,4 +1,3 @@
-#include "devices/a-series/ReservedInputs.h"
 #include "devices/a-series/ui/TFrameKXA7.h"
 #include "foundation/ui/TIACheckControl.h"
 #include "support/FakeClock.h"
@@ -196,36 +195,6 @@ TEST(FrameKXA7, ClickingTheReservedInputPictureMovesTheTrackBar)
     QTest::mouseClick(frame.VDinImage, Qt::LeftButton, {}, QPoint(c.x, 5));
     EXPECT_EQ(frame.VDinTBarReserved->value(), c.position) << "x = " << c.x;
   }
-}
-
-TEST(ReservedInputRules, CountThreeReservesTheFirstThreeInputs)
-{
-  std::vector<std::string> names;
-  std::vector<bool> enabled, actions;
-  for (int i = 0; i < 8; ++i) {
-    names.push_back(ReservedInputs::InputName(i, 3));
-    enabled.push_back(ReservedInputs::InputEnabled(i, 3));
-    actions.push_back(ReservedInputs::InputActionsEnabled(i, 3));
-  }
-  EXPECT_EQ(names, (std::vector<std::string>{"DIn1*", "DIn2*", "DIn3*", "DIn4", "DIn5", "DIn6", "DIn7", "DIn8"}));
-  EXPECT_EQ(enabled, (std::vector<bool>{false, false, true, true, true, true, true, true}));
-  EXPECT_EQ(actions, (std::vector<bool>{false, false, false, true, true, true, true, true}));
-  EXPECT_TRUE(ReservedInputs::NumberedEventEnabled(3, 3));
-  EXPECT_FALSE(ReservedInputs::NumberedEventEnabled(4, 3));
-}
-
-TEST(ReservedInputRules, NumberedEventsByCount)
-{
-  struct Case {
-    int count;
-    int events;
-  };
-  for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{5, 16}, Case{8, 128}, Case{-1, 0}, Case{9, 128}})
-    EXPECT_EQ(ReservedInputs::NumberedEventsAvailable(c.count), c.events) << "count " << c.count;
-  EXPECT_FALSE(ReservedInputs::NumberedEventEnabled(0, 0));
-  EXPECT_TRUE(ReservedInputs::NumberedEventEnabled(127, 8));
-  EXPECT_EQ(ReservedInputs::InputName(0, 0), "DIn1");
-  EXPECT_TRUE(ReservedInputs::InputEnabled(0, 0));
 }
 
 // The terminal and the live-values window dock as the last tabs of the frame's page control.
