@@ -409,8 +409,8 @@ void TFrameKXA7::BuildAnalogInputs()
 
   SBarAnaIn = Make<QScrollBar>(p, "SBarAnaIn", 388, y, 17, kAnalogInputRows * kRowPitch - 2);
   SBarAnaIn->setOrientation(Qt::Vertical);
-  LabelAinMoreUp = Label(p, "LabelAinMoreUp", "▲ další vstupy", 410, y, 120);
-  LabelAinMoreDown = Label(p, "LabelAinMoreDown", "▼ další vstupy", 410, y + kAnalogInputRows * kRowPitch - 18, 120);
+  LabelAinMoreUp = Label(p, "LabelAinMoreUp", "(další vstupy výše)", 410, y, 120);
+  LabelAinMoreDown = Label(p, "LabelAinMoreDown", "(další vstupy níže)", 410, y + kAnalogInputRows * kRowPitch - 18, 120);
   LabelAinMoreUp->hide();
   LabelAinMoreDown->hide();
 }

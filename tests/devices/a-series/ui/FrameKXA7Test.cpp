@@ -1,5 +1,8 @@
 #include "devices/a-series/ui/TFrameKXA7.h"
+#include "foundation/ZelLanguage.h"
 #include "foundation/ui/TIACheckControl.h"
+#include "foundation/ui/VZelFormTranslator.h"
+#include "platform/UiText.h"
 #include "support/FakeClock.h"
 #include "support/TempSettings.h"
 
@@ -11,6 +14,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -271,5 +275,40 @@ TEST_F(DockingFixture, OtherPagesAreLeftWhereTheyAre)
   pages->removeTab(0);
   other.setParent(nullptr);
 }
+
+} // namespace
+
+namespace {
+
+// Every named caption of the frame has its text under [FormMain] in each built-in language, and the
+// Czech file holds the frame's own texts.
+class FrameLanguageTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(FrameLanguageTest, EveryCaptionHasItsText)
+{
+  QTemporaryDir dir;
+  VZelLanguage language;
+  language.CfgDirectory = dir.path().toStdString();
+  language.SetUserDefaultLanguageId(GetParam());
+  language.Start();
+  ASSERT_EQ(language.GetLanguageId(), GetParam());
+  TFrameKXA7 frame;
+  int captions = 0;
+  for (QObject* o : frame.findChildren<QObject*>()) {
+    const std::string name = o->objectName().toStdString();
+    if (name.empty() || name.find("Templ") != std::string::npos || name == "LabelPwrBoxLabel" ||
+        name == "LabelBattLabel" || qobject_cast<QLineEdit*>(o) || qobject_cast<QComboBox*>(o))
+      continue;
+    const std::optional<std::string> text = VZelFormTranslator::GetComponentText(o);
+    if (!text || text->empty()) continue;
+    ++captions;
+    const std::string stored = language.GetStoredText("FormMain", name, "\x01");
+    EXPECT_NE(stored, "\x01") << name;
+    if (GetParam() == 0x0405) EXPECT_EQ(stored, platform::UiToQString(*text).toStdString()) << name;
+  }
+  EXPECT_GT(captions, 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltIn, FrameLanguageTest, ::testing::Values(0x0405, 0x0809, 0x041D));
 
 } // namespace
