@@ -28,7 +28,7 @@ TFrameKXA7* TFrameKXA7::CurrentFrameKXA7 = nullptr;
 namespace {
 
 constexpr int kRowHeight = 21;
-constexpr int kRowsTop = 50;  // below the column captions
+constexpr int kRowsTop = 72;  // below the column captions
 
 QString T(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -45,6 +45,15 @@ QLabel* Label(QWidget* parent, const char* name, const char* text, int x, int y,
 {
   auto* l = Make<QLabel>(parent, name, x, y, w, h);
   l->setText(T(text));
+  return l;
+}
+
+// A column caption over its column, wrapped onto two lines when long, standing on the first row.
+QLabel* Header(QWidget* parent, const char* name, const char* text, int x, int w, int top = kRowsTop)
+{
+  auto* l = Label(parent, name, text, x, top - 34, w, 32);
+  l->setWordWrap(true);
+  l->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
   return l;
 }
 
@@ -204,7 +213,7 @@ TFrameKXA7::TFrameKXA7(QWidget* owner, const PageFrameWindows& windows)
       AnalogOutputList(kAnalogOutputRows, kAnalogOutputRows)
 {
   setObjectName("FrameKXA7");
-  resize(620, 340);
+  resize(640, 350);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   PageControlKXA7 = new TDevicePageControl(this);
@@ -272,16 +281,16 @@ void TFrameKXA7::BuildGeneral()
   SBtnSwitchOff = SpeedButton(GroupSpecialActions, "SBtnSwitchOff", 10, 50, 2, "Vypnutí zařízení");
   SBtnSwitchOff->hide();
 
-  GroupSpecialIns = Make<QGroupBox>(p, "GroupSpecialIns", 4, 108, 602, 110);
+  GroupSpecialIns = Make<QGroupBox>(p, "GroupSpecialIns", 4, 108, 602, 112);
   GroupSpecialIns->setTitle(T("Napájení"));
   QWidget* g = GroupSpecialIns;
-  Label(g, "LabelSpecName", "Název", 46, 20, 90);
-  Label(g, "LabelSpecStateL", "Text stavu L", 138, 20, 64);
-  Label(g, "LabelSpecStateH", "Text stavu H", 204, 20, 64);
-  Label(g, "LabelSpecMentS", "Zpráva", 266, 20, 40);
-  Label(g, "LabelSpecTimeLH", "Zpoždění L->H", 306, 20, 90);
-  Label(g, "LabelSpecTimeHL", "Zpoždění H->L", 426, 20, 90);
-  const int y1 = 40, y2 = 40 + kRowPitch;
+  Header(g, "LabelSpecName", "Název", 46, 90, 56);
+  Header(g, "LabelSpecStateL", "Text stavu L", 138, 64, 56);
+  Header(g, "LabelSpecStateH", "Text stavu H", 204, 64, 56);
+  Header(g, "LabelSpecMentS", "Zpráva", 268, 38, 56);
+  Header(g, "LabelSpecTimeLH", "Zpoždění L->H", 310, 100, 56);
+  Header(g, "LabelSpecTimeHL", "Zpoždění H->L", 426, 110, 56);
+  const int y1 = 58, y2 = 58 + kRowPitch;
   LabelPwrBoxLabel = Label(g, "LabelPwrBoxLabel", "PWB", 8, y1 + 2, 36);
   EditPwrBoxName = Edit(g, "EditPwrBoxName", 46, y1, 90);
   EditPwrBoxStateL = Edit(g, "EditPwrBoxStateL", 138, y1, 64);
@@ -321,13 +330,13 @@ void TFrameKXA7::BuildGeneral()
 void TFrameKXA7::BuildDigitalInputs()
 {
   QWidget* p = SheetDIns;
-  Label(p, "LabelDInName", "Název", 40, 32, 90);
-  Label(p, "LabelDInStateL", "Text stavu L", 132, 32, 62);
-  Label(p, "LabelDInStateH", "Text stavu H", 196, 32, 62);
+  Header(p, "LabelDInName", "Název", 40, 90);
+  Header(p, "LabelDInStateL", "Text stavu L", 132, 62);
+  Header(p, "LabelDInStateH", "Text stavu H", 196, 62);
   Caption(p, "LabelDInMent", "Ve zprávě", 258, 20);
-  Label(p, "LabelDInTimeLH", "Zpoždění L->H", 282, 32, 84);
+  Header(p, "LabelDInTimeLH", "Zpoždění L->H", 282, 84);
   Caption(p, "LabelDInActLH", "Akce L->H", 368, 22);
-  Label(p, "LabelDInTimeHL", "Zpoždění H->L", 396, 32, 84);
+  Header(p, "LabelDInTimeHL", "Zpoždění H->L", 396, 84);
   Caption(p, "LabelDInActHL", "Akce H->L", 482, 22);
   Caption(p, "LabelDInStartup", "Po zapnutí", 508, 20);
   Caption(p, "LabelDInCpl", "Negovat", 530, 20);
@@ -357,14 +366,14 @@ void TFrameKXA7::BuildDigitalInputs()
 void TFrameKXA7::BuildDigitalOutputs()
 {
   QWidget* p = SheetDOuts;
-  Label(p, "LabelDOutName", "Název", 46, 32, 80);
-  Label(p, "LabelDOutStateL", "Text stavu L", 128, 32, 60);
-  Label(p, "LabelDOutStateH", "Text stavu H", 190, 32, 60);
-  Label(p, "LabelDOutImp", "Impuls", 252, 32, 60);
+  Header(p, "LabelDOutName", "Název", 46, 80);
+  Header(p, "LabelDOutStateL", "Text stavu L", 128, 60);
+  Header(p, "LabelDOutStateH", "Text stavu H", 190, 60);
+  Header(p, "LabelDOutImp", "Impuls", 252, 60);
   Caption(p, "LabelDOutMent", "Ve zprávě", 316, 20);
   Caption(p, "LabelDOutCpl", "Negovat", 338, 20);
-  Label(p, "LabelDOutStartup", "Po zapnutí", 360, 32, 84);
-  Label(p, "LabelDOutImpLen", "Délka impulsu", 446, 32, 90);
+  Header(p, "LabelDOutStartup", "Po zapnutí", 360, 84);
+  Header(p, "LabelDOutImpLen", "Délka impulsu", 446, 90);
 
   DigitalOutputRow& t = DOutTempl;
   const int y = kRowsTop;
@@ -376,6 +385,7 @@ void TFrameKXA7::BuildDigitalOutputs()
   t.Ment = Check(p, "DOutTemplMent", 318, y);
   t.Cpl = Make<QCheckBox>(p, "DOutTemplCpl", 340, y, 17, kRowHeight);
   t.Startup = Make<QComboBox>(p, "DOutTemplStartup", 360, y, 84, kRowHeight);
+  t.Startup->addItems({T("Stav L"), T("Stav H"), T("Pamatovat")});
   TimeEdits(p, "DOutTemplImpLen", "DOutTemplImpS", 446, y, t.ImpLen, &t.ImpSeparators);
   HideAll(t.Controls());
 
@@ -388,10 +398,10 @@ void TFrameKXA7::BuildAnalogInputs()
   QWidget* p = SheetAIns;
   IListAin7type = new VZelImageList(16, 16, this);
   IListAin7type->setObjectName("IListAin7type");
-  Label(p, "LabelAInName", "Název", 46, 32, 100);
-  Label(p, "LabelAInFilter", "Filtr", 150, 32, 90);
-  Caption(p, "LabelAInMentS", "Zóna ve zprávě", 244, 20);
-  Caption(p, "LabelAInMentV", "Hodnota ve zprávě", 266, 20);
+  Header(p, "LabelAInName", "Název", 46, 100);
+  Header(p, "LabelAInFilter", "Filtr", 150, 90);
+  Caption(p, "LabelAInMentS", "Zóna", 244, 20);
+  Caption(p, "LabelAInMentV", "Hodnota", 266, 20);
   Caption(p, "LabelAInStartup", "Po zapnutí", 288, 20);
 
   AnalogInputRow& t = AInTempl;
@@ -399,6 +409,8 @@ void TFrameKXA7::BuildAnalogInputs()
   t.Label = Label(p, "AInTemplLabel", "AIn", 4, y + 2, 40);
   t.Name = Edit(p, "AInTemplName", 46, y, 100);
   t.Filter = Make<QComboBox>(p, "AInTemplFilter", 150, y, 90, kRowHeight);
+  // The item texts come from the language files.
+  t.Filter->addItems({T("Bez filtru"), T("0,2 s"), T("0,5 s"), T("1 s"), T("2 s"), T("4 s"), T("7 s"), T("15 s"), T("30 s")});
   t.MentS = Check(p, "AInTemplMentS", 246, y);
   t.MentV = Check(p, "AInTemplMentV", 268, y);
   t.Startup = Check(p, "AinTemplStartup", 290, y);
@@ -420,8 +432,8 @@ void TFrameKXA7::BuildAnalogOutputs()
   QWidget* p = SheetAOuts;
   IListAout7type = new VZelImageList(16, 16, this);
   IListAout7type->setObjectName("IListAout7type");
-  Label(p, "LabelAOutName", "Název", 46, 32, 100);
-  Caption(p, "LabelAOutMentV", "Hodnota ve zprávě", 150, 20);
+  Header(p, "LabelAOutName", "Název", 46, 100);
+  Caption(p, "LabelAOutMentV", "Hodnota", 150, 20);
 
   AnalogOutputRow& t = AOutTempl;
   const int y = kRowsTop;
@@ -501,30 +513,30 @@ void TFrameKXA7::BuildAdvanced()
   attempts(GroupNrAttemptsC, "GroupNrAttemptsC", "Pokusy o hlasové volání", RBtnSMSTriesFullC, "RBtnSMSTriesFullC",
            RBtnSMSTriesNumberC, "RBtnSMSTriesNumberC", EditNrAttemptsC, "EditNrAttemptsC", 64);
 
-  GroupVDins = Make<QGroupBox>(p, "GroupVDins", 8, 126, 598, 148);
+  GroupVDins = Make<QGroupBox>(p, "GroupVDins", 8, 126, 598, 170);
   GroupVDins->setTitle(T("Číslované události"));
   QWidget* g = GroupVDins;
-  Label(g, "LabelVDinReserved", "Vstupy vyhrazené pro číslované události:", 8, 22, 240);
-  VDinTBarReserved = Make<QSlider>(g, "VDinTBarReserved", 250, 18, 160, 24);
+  Label(g, "LabelVDinReserved", "Vstupy vyhrazené pro číslované události:", 8, 20, 400);
+  VDinTBarReserved = Make<QSlider>(g, "VDinTBarReserved", 8, 38, 160, 24);
   VDinTBarReserved->setOrientation(Qt::Horizontal);
   VDinTBarReserved->setRange(0, 7);
   VDinTBarReserved->setPageStep(1);
   VDinTBarReserved->setTickPosition(QSlider::TicksBelow);
-  VDinEditReserved = Edit(g, "VDinEditReserved", 416, 20, 30);
+  VDinEditReserved = Edit(g, "VDinEditReserved", 176, 40, 30);
   ImageListVDin = new VZelImageList(160, 24, this);
   ImageListVDin->setObjectName("ImageListVDin");
   FillReservedPictures(*ImageListVDin);
-  VDinImage = Make<VZelImageIndexed>(g, "VDinImage", 250, 46, 160, 24);
+  VDinImage = Make<VZelImageIndexed>(g, "VDinImage", 8, 64, 160, 24);
   VDinImage->SetImageList(ImageListVDin);
   VDinImage->SetImageIndex(0);
   VDinImage->OnMouseDown.Set(this, [this](VZelImage* s, Qt::MouseButton b, QPoint at) { VDinImageMouseDown(s, b, at); });
 
   NumberedEventColumn& t = VDInTempl;
-  t.Label = Label(g, "VDInTemplLabel", "0", 8, 78, 22);
+  t.Label = Label(g, "VDInTemplLabel", "0", 8, 96, 22);
   t.Label->setAlignment(Qt::AlignCenter);
-  t.Button = SpeedButton(g, "VDInTemplTels", 8, 96, 2);
+  t.Button = SpeedButton(g, "VDInTemplTels", 8, 114, 2);
   HideAll(t.Controls());
-  SBarVDigIn = Make<QScrollBar>(g, "SBarVDigIn", 8, 122, kNumberedEventColumns * kRowPitch - 1, 17);
+  SBarVDigIn = Make<QScrollBar>(g, "SBarVDigIn", 8, 140, kNumberedEventColumns * kRowPitch - 1, 17);
   SBarVDigIn->setOrientation(Qt::Horizontal);
 }
 

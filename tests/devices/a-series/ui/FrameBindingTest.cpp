@@ -10,6 +10,7 @@
 #include "support/FakeClock.h"
 #include "support/TempSettings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -223,6 +224,33 @@ TEST_F(FrameBindingTest, TheTeardownFreesTheFrame)
   // A new build makes a new frame.
   Build(VPluggedMemoryMapA4__D3__80::TypeBase);
   EXPECT_NE(module.Frame(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Every page of an A4-D3-81 configuration as PNG files for review, when KX_SCREENSHOT_DIR names a
+// folder.
+TEST_F(FrameBindingTest, ScreenshotsOfEveryPage)
+{
+  const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "KX_SCREENSHOT_DIR not set";
+  TFrameKXA7& f = Build(VPluggedMemoryMapA4__D3__80::TypeExpansion);
+  f.resize(640, 350);
+  module.DigitalInput(0)->Name->SetValue("Dvere");
+  module.DigitalInput(0)->StateH->SetValue("otevreny");
+  module.DigitalOutput(0)->Texts[0]->SetValue("Sirena");
+  module.AnalogInput(0)->NameSetting.SetValue("Teplota");
+  module.Settings.StationName->SetValue("Kotelna");
+  module.Settings.ReservedInputs->LoadValue(3);
+  uni.SettingsRoot()->RequestAccept();
+  for (QWidget* page : {f.SheetGeneral, f.SheetDIns, f.SheetDOuts, f.SheetAIns, f.SheetAOuts, f.SheetUsers,
+                        f.SheetAdvanced}) {
+    f.PageControlKXA7->setCurrentWidget(page);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.grab().toImage().save(dir + "/A4D381_" + page->objectName() + ".png"));
+  }
 }
 
 } // namespace

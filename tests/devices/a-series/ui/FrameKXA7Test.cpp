@@ -142,9 +142,10 @@ TEST(FrameKXA7, ClonedRowsFollowTheTemplatesAtTheRowPitch)
   for (size_t c = 0; c < frame.NumberedEventColumns.size(); ++c)
     EXPECT_EQ(frame.NumberedEventColumns[c].Button->geometry(),
               frame.VDInTempl.Button->geometry().translated(int(c) * kRowPitch, 0));
-  frame.DOutTempl.Startup->addItems({"L", "H", "remember"});
+  frame.DOutTempl.Startup->addItem("one more");
   frame.MakeRows(false);
-  EXPECT_EQ(frame.DigitalOutputRows[7].Startup->count(), 3);
+  EXPECT_EQ(frame.DigitalOutputRows[7].Startup->count(), 4);
+  EXPECT_EQ(frame.DigitalOutputRows[7].Startup->itemText(3), "one more");
   EXPECT_EQ(frame.DigitalOutputRows[7].Startup->geometry().top(), frame.DOutTempl.Startup->geometry().top() + 7 * 23);
   EXPECT_TRUE(frame.AnalogOutputRows.empty());
   EXPECT_TRUE(frame.DInTempl.Name->isHidden());
