@@ -32,6 +32,12 @@ inline ModuleClass A4ModuleClass(FrameKXA7Factory frames = {})
           }};
 }
 
+// The A4 module class with a fake frame that logs into log.
+inline ModuleClass A4ModuleClassWithFakeFrame(std::shared_ptr<FakeFrame::Log> log)
+{
+  return A4ModuleClass([log](VPluggedMemoryMapA4__D3__80&) { return std::make_unique<FakeFrame>(log); });
+}
+
 class A4Rig : public ControllerFixtureBase {
 public:
   // 2025-12-20 13:05:50 local time.
@@ -39,11 +45,8 @@ public:
 
   A4Rig() : clock(1000, kNow)
   {
-    auto log = frameLog;
-    controller = std::make_unique<TKXADCdect>(
-        &channel, Services(), std::vector<ModuleClass>{A4ModuleClass([log](VPluggedMemoryMapA4__D3__80&) {
-          return std::make_unique<FakeFrame>(log);
-        })});
+    controller = std::make_unique<TKXADCdect>(&channel, Services(),
+                                              std::vector<ModuleClass>{A4ModuleClassWithFakeFrame(frameLog)});
   }
   ~A4Rig() { controller.reset(); }
   A4Rig(const A4Rig&) = delete;
