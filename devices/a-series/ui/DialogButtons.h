@@ -1,13 +1,13 @@
 #pragma once
 #include "lists/ui/IListWindow.h"
 
+#include <QAbstractButton>
 #include <QMetaObject>
 #include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
 
-class QAbstractButton;
 class VActionList;
 class VOneAnaInput7;
 class VOneAnaOutput7;
