@@ -109,7 +109,7 @@ void DevicePageFrame::PageControlDockDrop(TDevicePageControl* sender, QWidget* p
   if (monitoring_ && page == monitoring_.data()) {
     moveLast(page, kMonitoringImage);
     monitoring_->BtnUndock->setEnabled(true);
-    if (!monitoring_->isHidden() || monitoring_->DockTarget.isNull()) sender->setCurrentWidget(page);
+    if (monitoring_->isVisible()) sender->setCurrentWidget(page);
   }
 }
 

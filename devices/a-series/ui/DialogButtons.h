@@ -49,8 +49,6 @@ public:
   // The button to drive, or nullptr to let go of the present one.
   void AttachButton(QAbstractButton* button);
   void SetEnabled(bool enabled);
-  bool Enabled() const { return Enabled_; }
-  QAbstractButton* Button() const { return Button_.data(); }
   void Click();
 
   // The controllers of an action list and of the analog items' details.

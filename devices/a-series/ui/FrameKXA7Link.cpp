@@ -85,16 +85,7 @@ VDialogButton* VFrameKXA7Link::ActionButton(uint16_t code)
 {
   VActionList* list = Module.ActionList(code);
   if (!list) return nullptr;
-  VDialogButton* b = Button(VDialogButton::ForActionList(*list));
-  EventButtons.emplace_back(code, b);
-  return b;
-}
-
-VDialogButton* VFrameKXA7Link::EventButton(uint16_t code) const
-{
-  for (const auto& [c, b] : EventButtons)
-    if (c == code) return b;
-  return nullptr;
+  return Button(VDialogButton::ForActionList(*list));
 }
 
 void VFrameKXA7Link::Bind(VPluggedMemoryMapA4__D3__80& module)

@@ -26,8 +26,6 @@ public:
   void ReservedInputsChanged(int count) override;
 
   TFrameKXA7* Frame() const { return Frame_.data(); }
-  // The controller of an event's button; none for events the type lacks.
-  VDialogButton* EventButton(uint16_t code) const;
 
 private:
   struct InputRow {
@@ -82,7 +80,6 @@ private:
   std::vector<OutputRow> Outputs;
   std::vector<AinRow> Ains;
   std::vector<AoutRow> Aouts;
-  std::vector<std::pair<uint16_t, VDialogButton*>> EventButtons;
 };
 
 // The factory the program hands the A4 module; each frame takes the windows installed by then.
