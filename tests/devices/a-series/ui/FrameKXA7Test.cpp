@@ -1,11 +1,10 @@
 #include "devices/a-series/ui/TFrameKXA7.h"
 #include "foundation/ZelLanguage.h"
 #include "foundation/ui/TIACheckControl.h"
-#include "foundation/ui/VZelFormTranslator.h"
-#include "platform/UiText.h"
 #include "support/FakeClock.h"
 #include "support/TempSettings.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -281,6 +280,17 @@ TEST_F(DockingFixture, OtherPagesAreLeftWhereTheyAre)
 
 namespace {
 
+// A control's caption as the widget holds it.
+QString CaptionOf(const TFrameKXA7& frame, QObject* o)
+{
+  if (auto* w = qobject_cast<QWidget*>(o); w && frame.PageControlKXA7->indexOf(w) >= 0)
+    return frame.PageControlKXA7->tabText(frame.PageControlKXA7->indexOf(w));
+  if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->text();
+  if (auto* l = qobject_cast<QLabel*>(o)) return l->text();
+  if (auto* g = qobject_cast<QGroupBox*>(o)) return g->title();
+  return {};
+}
+
 // Every named caption of the frame has its text under [FormMain] in each built-in language, and the
 // Czech file holds the frame's own texts.
 class FrameLanguageTest : public ::testing::TestWithParam<int> {};
@@ -300,12 +310,12 @@ TEST_P(FrameLanguageTest, EveryCaptionHasItsText)
     if (name.empty() || name.find("Templ") != std::string::npos || name == "LabelPwrBoxLabel" ||
         name == "LabelBattLabel" || qobject_cast<QLineEdit*>(o) || qobject_cast<QComboBox*>(o))
       continue;
-    const std::optional<std::string> text = VZelFormTranslator::GetComponentText(o);
-    if (!text || text->empty()) continue;
+    const QString text = CaptionOf(frame, o);
+    if (text.isEmpty()) continue;
     ++captions;
     const std::string stored = language.GetStoredText("FormMain", name, "\x01");
     EXPECT_NE(stored, "\x01") << name;
-    if (GetParam() == 0x0405) EXPECT_EQ(stored, platform::UiToQString(*text).toStdString()) << name;
+    if (GetParam() == 0x0405) EXPECT_EQ(stored, text.toStdString()) << name;
   }
   EXPECT_GT(captions, 60);
 }
