@@ -1,4 +1,5 @@
 #include "devices/ui/DeviceFrames.h"
 
-// The A4 frame joins here once its ui library provides the factory.
-DeviceFrameFactories ProgramDeviceFrames() { return {}; }
+#include "devices/a-series/ui/FrameKXA7Link.h"
+
+DeviceFrameFactories ProgramDeviceFrames() { return {MakeFrameKXA7Factory()}; }
