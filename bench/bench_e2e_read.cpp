@@ -1,4 +1,4 @@
-// Reading 8 KiB of an A4-D3-80 from kx-devsim on a pseudo-terminal, the device's replies paced at
+// Reading the whole 4 KiB memory of an A4-D3-80 (the largest the A4 module lays out) from kx-devsim on a pseudo-terminal, the device's replies paced at
 // the line's speed (10 bit times per character): the controller and the A4 module as the program
 // runs them, the switching channel on the terminal, a 10 ms timer. Timed by the wall clock from the
 // read request to its result, and compared with what the line could carry at best (two characters
@@ -7,6 +7,8 @@
 #include "comm/TZelCleverComm.h"
 #include "comm/VZelTopDistributor.h"
 #include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
+#include "model/VConfigByteArray.h"
+#include "model/VSettingVarByteArray.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +23,7 @@
 
 namespace {
 
-constexpr int kBytes = 8192;
+constexpr int kBytes = 4096;
 
 bool RunUntil(const std::function<bool()>& done, int ms)
 {
@@ -34,22 +36,38 @@ bool RunUntil(const std::function<bool()>& done, int ms)
   return done();
 }
 
-// An A4 image whose used length is the whole 8 KiB, so the read takes all of it.
+// A new A4-D3-80 configuration whose modem commands fill the memory, so the read takes all of it.
 QString WriteImage(const QTemporaryDir& dir)
 {
-  std::string image(kBytes, '\0');
-  for (int i = 0; i < kBytes; ++i) image[size_t(i)] = char(i * 13);
-  image[0] = 16;
-  image[1] = 0;
-  image[16] = char(kBytes & 0xFF);
-  image[17] = char(kBytes >> 8);
+  ModuleClass a4{"A4__D3__80", [](VUniModule& owner, int enabled, int brand) {
+                   return std::make_unique<VPluggedMemoryMapA4__D3__80>(owner, enabled, brand);
+                 }};
+  TKXADCdect controller(nullptr, ControllerServices{}, {a4});
+  controller.Createeep(VPluggedMemoryMapA4__D3__80::TypeBase, std::string(), 2, 0, CreateeepNew, nullptr);
+  auto& module = static_cast<VPluggedMemoryMapA4__D3__80&>(*controller.Module(0));
+  VConfigByteArray& image = controller.GetImage();
+  image.LayoutSettings(true, false);
+  // Each command adds its length byte and its text; the list's zero byte is there already.
+  int missing = kBytes - image.GetUsedLength();
+  std::string commands;
+  while (missing > 0) {
+    const int n = std::min(missing, 255) - 1;
+    commands += char(n);
+    commands += std::string(size_t(n), 'A');
+    missing -= n + 1;
+  }
+  module.Settings.ModemInits->SetValue(commands + '\0');
+  controller.SettingsRoot()->RequestAccept();
+  image.LayoutSettings(true, false);
+  std::string bytes;
+  for (int a = 0; a < image.GetUsedLength(); ++a) bytes += char(image.GetShowingByte(a));
   const QString path = dir.filePath("device.img");
   QFile f(path);
-  if (f.open(QIODevice::WriteOnly)) f.write(image.data(), qint64(image.size()));
+  if (f.open(QIODevice::WriteOnly)) f.write(bytes.data(), qint64(bytes.size()));
   return path;
 }
 
-void BM_E2ERead8KiB(benchmark::State& state)
+void BM_E2EReadA4Memory(benchmark::State& state)
 {
   const int protocol = int(state.range(0));
   const int baud = int(state.range(1));
@@ -69,6 +87,10 @@ void BM_E2ERead8KiB(benchmark::State& state)
     {
       kxtest::ControllerFixtureBase fakes;
       fakes.options.password = "1234";
+      // No main window: the module builds without a frame, which the window would ask about.
+      ModelServices model = GetModelServices();
+      model.mainWindow = nullptr;
+      SetModelServices(model);
       TZelCleverComm channel;
       channel.SetCommPort(path);
       VZelTopDistributor root;
@@ -97,14 +119,18 @@ void BM_E2ERead8KiB(benchmark::State& state)
       controller->Read();
       const bool done = RunUntil([&] { return !fakes.messages.messages.empty(); }, 600000);
       wallMs = double(timer.elapsed());
-      const bool ok = done && controller->GetImage().GetUsedLength() == kBytes;
+      const int used = controller->GetImage().GetUsedLength();
+      const bool ok = done && used == kBytes;
+      std::string failure = "read failed:";
+      for (const auto& m : fakes.messages.messages) failure += " " + m.text;
+      failure += " (" + std::to_string(used) + " bytes)";
       tick.stop();
       controller.reset();
       root.DeleteChannel(NilChannelKey);
       root.SetComHandler(nullptr);
       channel.Close();
       if (!ok) {
-        state.SkipWithError("read failed");
+        state.SkipWithError(failure.c_str());
         return;
       }
     }
@@ -116,9 +142,10 @@ void BM_E2ERead8KiB(benchmark::State& state)
   state.counters["wall_ms"] = wallMs;
   state.counters["limit_ms"] = limitMs;
   state.counters["over_limit_pct"] = (wallMs / limitMs - 1.0) * 100.0;
+  state.counters["bytes"] = kBytes;
 }
 
-BENCHMARK(BM_E2ERead8KiB)
+BENCHMARK(BM_E2EReadA4Memory)
     ->Args({3, 19200})
     ->Args({3, 115200})
     ->Args({5, 19200})
