@@ -106,7 +106,8 @@ bool ImportA0D302V1(VZelXmlNode& root, const std::string& document)
     if (VZelXmlNode* user = AddUser(users, i)) {
       std::u16string name = phone->GetAttributeW("name", u"\x01");
       if (name == u"\x01") {
-        const std::string t = "T" + std::to_string(i + 1);
+        std::string t = "T";
+        t += std::to_string(i + 1);
         name.assign(t.begin(), t.end());
       }
       user->SetAttributeW("name", name, true);
