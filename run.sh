@@ -13,7 +13,8 @@ sim_pid=""
 # With no port given, a simulated device on a pseudo-terminal stands at the other end.
 if ! printf '%s\n' "${args[@]}" | grep -qi '^/PORT='; then
   sim_out=$(mktemp)
-  "$build/tools/devsim/kx-devsim" --protocol 5 --password 1234 --type 0xA4D380 >"$sim_out" &
+  # Without a type it is an A4-D3-80 holding a new configuration.
+  "$build/tools/devsim/kx-devsim" --protocol 5 --password 1234 >"$sim_out" &
   sim_pid=$!
   trap '[ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; rm -f "$sim_out"' EXIT
   for _ in $(seq 50); do [ -s "$sim_out" ] && break; sleep 0.1; done
@@ -22,10 +23,14 @@ if ! printf '%s\n' "${args[@]}" | grep -qi '^/PORT='; then
   args+=("/PORT=$port")
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  # No display: an unattended connection to the device, reporting the exit code
-  # (1 done, 2 failed, 3 cancelled).
+  # No display: an unattended run reporting the exit code (1 done, 2 failed, 3 cancelled): the
+  # bundled A4-D3-80 sample written into the simulated device, or a connection to a device of yours.
   set +e
-  QT_QPA_PLATFORM=offscreen timeout 300 "$program" "${args[@]}" /READ= /PASSWORD=1234
+  if [ -n "$sim_pid" ]; then
+    QT_QPA_PLATFORM=offscreen timeout 300 "$program" "${args[@]}" "/WRITE=$PWD/samples/A4-D3-80.xml" /PASSWORD=1234
+  else
+    QT_QPA_PLATFORM=offscreen timeout 300 "$program" "${args[@]}" /READ= /PASSWORD=1234
+  fi
   echo "KXInit exit code: $?"
   exit 0
 fi

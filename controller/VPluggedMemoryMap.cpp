@@ -79,6 +79,8 @@ bool VPluggedMemoryMap::ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint3
 
 int VPluggedMemoryMap::ActionKindCount() { return 2; }
 
+IControllerWindow* VPluggedMemoryMap::ControllerWindow() const { return Owner.Services.window; }
+
 void VPluggedMemoryMap::AddEepSetting(std::unique_ptr<VEepSetting> node) { Owner.EepSettings.push_back(std::move(node)); }
 
 void VPluggedMemoryMap::AddSetting(VSetting* binding) { Bindings.push_back(binding); }

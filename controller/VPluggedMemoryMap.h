@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class IControllerWindow;
 class QIODevice;
 class QObject;
 class TReport;
@@ -76,6 +77,10 @@ public:
   std::unique_ptr<std::vector<std::string>> ReservedWords;
   TReport* Report = nullptr;  // owned by the module that makes it
   VSettingVarByteArray* StationName = nullptr;
+
+protected:
+  // The main window as the controller sees it; none in tests without one.
+  IControllerWindow* ControllerWindow() const;
 };
 
 // A name safe as one file name: the station-name rule (".", "<", ">", the quotes removed), and also

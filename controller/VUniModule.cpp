@@ -35,8 +35,6 @@ const char* MetaStateName(TMetaState state)
   return state <= StateDeleted ? names[state] : "?";
 }
 
-std::vector<ModuleClass> DeviceModuleClasses() { return {}; }
-
 std::string VUniModule::Text(const std::string& key, const char* defaultUtf8)
 {
   const std::string def = VZelLanguage::WideToStr(Utf8ToWide(defaultUtf8), -1);

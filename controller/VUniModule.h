@@ -215,7 +215,3 @@ public:
   using VUniModule::VUniModule;
   void FixLoadedIdentity(VConfigByteArray_EEPROMid_& header) override;
 };
-
-// The fifteen device-module classes, in the order selection asks them; the families not yet built
-// are not listed.
-std::vector<ModuleClass> DeviceModuleClasses();

@@ -126,8 +126,9 @@ public:
   void SetAcceptedUserText(int index, int kind, const std::string& text);
   int RefCount(const VUserList* list) const;
 
-  // The code a new user gets.
-  std::string NewUserCode = "7358";
+  // The code a new user gets, and the code the import gives users who could send SMS commands.
+  static constexpr const char* DefaultNewUserCode = "7358";
+  std::string NewUserCode = DefaultNewUserCode;
 
   void Refresh() override;
   bool DiffersFromAccepted() override;

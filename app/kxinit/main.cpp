@@ -1,8 +1,11 @@
 #include "controller/VUniModule.h"
 #include "controller/ui/TFormMain.h"
+#include "devices/a-series/ui/DevicePageFrame.h"
+#include "devices/ui/DeviceFrames.h"
 #include "platform/MessageBox.h"
 #include "platform/UiText.h"
 #include "platform/ui/MessageBoxDialog.h"
+#include "widgets/ui/VZelTerminal.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -19,7 +22,10 @@ int main(int argc, char** argv)
     const bool unattended = TCommandLine({params}).Has("/WRITE=") || TCommandLine({params}).Has("/READ=");
     // An unattended run never waits on a box.
     platform::MessageBoxHandler* previous = platform::SetMessageBoxHandler(unattended ? nullptr : &boxes);
-    TFormMain form(params, DeviceModuleClasses());
+    TFormMain form(params, DeviceModuleClasses(ProgramDeviceFrames()));
+    // The device pages take the main window's terminal as one of their tabs.
+    const PageFrameWindows previousWindows =
+        SetPageFrameWindows({form.findChild<VZelTerminal*>(QStringLiteral("VZelTerminal1")), nullptr});
     form.show();
     app.setQuitOnLastWindowClosed(false);
     QTimer poll;
@@ -29,6 +35,7 @@ int main(int argc, char** argv)
     poll.start(50);
     app.exec();
     exitCode = form.GetExitCode();
+    SetPageFrameWindows(previousWindows);
     platform::SetMessageBoxHandler(previous);
   }
   return exitCode;

@@ -1,5 +1,6 @@
 #include "tools/devsim/PtyServe.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -25,6 +26,12 @@ uint32_t NowMs()
   return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+double NowPreciseMs()
+{
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
 bool WriteAll(int fd, const std::string& bytes)
 {
   size_t done = 0;
@@ -41,7 +48,7 @@ bool WriteAll(int fd, const std::string& bytes)
 
 } // namespace
 
-int ServeOnPty(SimDevice& device, const char* program)
+int ServeOnPty(SimDevice& device, const char* program, unsigned paceBaud)
 {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
@@ -61,9 +68,13 @@ int ServeOnPty(SimDevice& device, const char* program)
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   char buf[512];
+  // Paced output: what waits for the line, and when the line is free for the next character.
+  const double charMs = paceBaud ? 10000.0 / paceBaud : 0;
+  std::string pending;
+  double lineFreeAt = 0;
   while (!g_stop) {
     pollfd p{master, POLLIN, 0};
-    const int ready = poll(&p, 1, 10);
+    const int ready = poll(&p, 1, pending.empty() ? 10 : 1);
     std::string out;
     if (ready > 0 && !(p.revents & POLLIN) && (p.revents & POLLHUP)) usleep(10000); // no one on the line yet
     if (ready > 0 && (p.revents & POLLIN)) {
@@ -71,7 +82,19 @@ int ServeOnPty(SimDevice& device, const char* program)
       if (n > 0) out += device.feed(std::string_view(buf, size_t(n)), NowMs());
     }
     out += device.tick(NowMs());
-    if (!out.empty()) WriteAll(master, out);
+    if (!paceBaud) {
+      if (!out.empty()) WriteAll(master, out);
+      continue;
+    }
+    const double now = NowPreciseMs();
+    if (pending.empty()) lineFreeAt = std::max(lineFreeAt, now);  // an idle line saves no time
+    pending += out;
+    const size_t due = std::min(pending.size(), size_t(std::max(0.0, (now - lineFreeAt) / charMs)));
+    if (due > 0) {
+      WriteAll(master, pending.substr(0, due));
+      pending.erase(0, due);
+      lineFreeAt += double(due) * charMs;
+    }
   }
   close(master);
   return 0;

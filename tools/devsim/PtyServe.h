@@ -4,7 +4,9 @@
 namespace devsim {
 
 // Serves a simulated device on a new pseudo-terminal (raw bytes both ways), prints the terminal's
-// path on standard output and runs until SIGINT or SIGTERM. Gives the process exit code.
-int ServeOnPty(SimDevice& device, const char* program);
+// path on standard output and runs until SIGINT or SIGTERM. Gives the process exit code. With a
+// baud rate the device's bytes leave no faster than a serial line carries them (10 bit times per
+// character); 0 sends them at once.
+int ServeOnPty(SimDevice& device, const char* program, unsigned paceBaud = 0);
 
 } // namespace devsim

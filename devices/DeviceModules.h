@@ -1,0 +1,14 @@
+#pragma once
+#include "controller/VPluggedMemoryMap.h"
+#include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
+
+#include <vector>
+
+// The page-frame factories of the module families; a family without one builds no frame.
+struct DeviceFrameFactories {
+  FrameKXA7Factory kxa7;
+};
+
+// The device-module classes in the order selection asks them; the families not yet built are not
+// listed.
+std::vector<ModuleClass> DeviceModuleClasses(const DeviceFrameFactories& frames = {});

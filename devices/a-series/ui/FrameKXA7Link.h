@@ -1,0 +1,86 @@
+#pragma once
+#include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
+#include "devices/a-series/ui/DialogButtons.h"
+#include "devices/a-series/ui/TFrameKXA7.h"
+
+#include <QPointer>
+#include <array>
+#include <memory>
+#include <vector>
+
+class VSettingBit2Check;
+class VSettingByte2TComboIndex;
+class VSettingWord2LogTime;
+class VSVBA2TEdit;
+
+// The A4 frame as the module sees it: made at the start of a build, bound once the module has made
+// its settings and items, freed at the end of the teardown. The row bindings of every item are made
+// once, without controls; the row lists attach those of the items in view to the rows.
+class VFrameKXA7Link : public IFrameKXA7 {
+public:
+  explicit VFrameKXA7Link(VPluggedMemoryMapA4__D3__80& module, const PageFrameWindows& windows = GetPageFrameWindows());
+  ~VFrameKXA7Link() override;
+
+  QObject* Object() override;
+  void Bind(VPluggedMemoryMapA4__D3__80& module) override;
+  void ReservedInputsChanged(int count) override;
+
+  TFrameKXA7* Frame() const { return Frame_.data(); }
+
+private:
+  struct InputRow {
+    VA4DigInput* input = nullptr;
+    std::array<VSVBA2TEdit*, 3> texts{};
+    VSettingBit2Check *ment = nullptr, *startup = nullptr, *cpl = nullptr;
+    VSettingWord2LogTime *delayLH = nullptr, *delayHL = nullptr;
+    VDialogButton *actLH = nullptr, *actHL = nullptr;
+  };
+  struct OutputRow {
+    VA4DigOutput* output = nullptr;
+    std::array<VSVBA2TEdit*, 4> texts{};
+    VSettingBit2Check *ment = nullptr, *cpl = nullptr;
+    VSettingByte2TComboIndex* startup = nullptr;
+    VSettingWord2LogTime* pulse = nullptr;
+  };
+  struct AinRow {
+    VOneAnaInput7* input = nullptr;
+    VSVBA2TEdit* name = nullptr;
+    VSettingByte2TComboIndex* filter = nullptr;
+    VSettingBit2Check *mentS = nullptr, *mentV = nullptr, *startup = nullptr;
+    VDialogButton* details = nullptr;
+  };
+  struct AoutRow {
+    VOneAnaOutput7* output = nullptr;
+    VSVBA2TEdit* name = nullptr;
+    VSettingBit2Check* mentV = nullptr;
+    VDialogButton* details = nullptr;
+  };
+
+  template <class B> B* Register(B& binding);
+  VDialogButton* Button(std::unique_ptr<VDialogButton> controller);
+  VDialogButton* ActionButton(uint16_t code);
+  void BindFixed();
+  void BindSpecialInputs();
+  void MakeItemBindings();
+  void SetRowHandlers();
+  void AttachInput(int item, int row);
+  void DetachInput(int item);
+  void AttachOutput(int item, int row);
+  void DetachOutput(int item);
+  void AttachAin(int item, int row);
+  void DetachAin(int item);
+  void AttachAout(int item, int row);
+  void DetachAout(int item);
+
+  VPluggedMemoryMapA4__D3__80& Module;
+  QPointer<TFrameKXA7> Frame_;
+  std::vector<std::unique_ptr<VDialogButton>> Buttons;
+  std::vector<InputRow> Inputs;  // DIn1..DIn8 and PWW
+  std::vector<VDialogButton*> Events;
+  std::vector<OutputRow> Outputs;
+  std::vector<AinRow> Ains;
+  std::vector<AoutRow> Aouts;
+};
+
+// The factory the program hands the A4 module; each frame takes the windows installed by then.
+FrameKXA7Factory MakeFrameKXA7Factory();

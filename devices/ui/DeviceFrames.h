@@ -1,0 +1,5 @@
+#pragma once
+#include "devices/DeviceModules.h"
+
+// The page frames of the configuration tool's device modules.
+DeviceFrameFactories ProgramDeviceFrames();

@@ -1,0 +1,182 @@
+// The A4 module end to end: the controller or the program on a pseudo-terminal served by kx-devsim.
+#include "A4Rig.h"
+
+#include "analog/VOneAnaInput7.h"
+#include "comm/TZelCleverComm.h"
+#include "comm/VZelTopDistributor.h"
+#include "model/VESGroups.h"
+#include "model/VSettingVarByteArray.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace kxtest {
+namespace {
+
+bool RunUntil(const std::function<bool()>& done, int ms)
+{
+  QDeadlineTimer deadline(ms);
+  while (!done() && !deadline.hasExpired()) {
+    QEventLoop loop;
+    QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return done();
+}
+
+// kx-devsim on a pseudo-terminal, ended (and its memory saved) when the test is done with it.
+class Simulator {
+public:
+  explicit Simulator(QStringList args, const QString& savePath = {})
+  {
+    if (!savePath.isEmpty()) args << "--save" << savePath;
+    process.start(QStringLiteral(KX_DEVSIM_PATH), args);
+    if (process.waitForStarted(10000) && process.waitForReadyRead(10000))
+      path = process.readLine().trimmed().toStdString();
+  }
+  ~Simulator() { Stop(); }
+  void Stop()
+  {
+    if (process.state() == QProcess::NotRunning) return;
+    process.terminate();
+    process.waitForFinished(10000);
+  }
+  QProcess process;
+  std::string path;
+};
+
+QByteArray ReadFile(const QString& path)
+{
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The controller with the A4 module on the real switching channel, ticked by a 10 ms timer.
+class PtyController : public ControllerFixtureBase {
+public:
+  explicit PtyController(const std::string& port)
+  {
+    channel.SetCommPort(port);
+    root.SetComHandler(&channel);
+    window.root = &root;
+    controller = std::make_unique<TKXADCdect>(&channel, Services(), std::vector<ModuleClass>{A4ModuleClassWithFakeFrame(std::make_shared<FakeFrame::Log>())});
+    controller->Start();
+    QObject::connect(&tick, &QTimer::timeout, [this] {
+      root.TimerTick();
+      controller->Tick();
+    });
+    tick.start(10);
+  }
+  ~PtyController()
+  {
+    tick.stop();
+    controller.reset();
+    root.DeleteChannel(NilChannelKey);
+    root.SetComHandler(nullptr);
+    channel.Close();
+  }
+  VPluggedMemoryMapA4__D3__80& Module() { return static_cast<VPluggedMemoryMapA4__D3__80&>(*controller->Module(0)); }
+
+  TZelCleverComm channel;
+  VZelTopDistributor root;
+  QTimer tick;
+  std::unique_ptr<TKXADCdect> controller;
+};
+
+TEST(A4OverPty, AReadOfTheSimulatorSavesAFileThatLoadsBackEqual)
+{
+  QTemporaryDir dir;
+  Simulator sim({});
+  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
+  const QString file = dir.filePath("read.xml");
+  std::string saved;
+  {
+    PtyController pc(sim.path);
+    pc.controller->Read();
+    ASSERT_TRUE(RunUntil([&] { return !pc.messages.messages.empty(); }, 60000)) << "no read result";
+    EXPECT_EQ(pc.messages.Texts(), std::vector<std::string>{"EepReadOK"});
+    EXPECT_EQ(pc.controller->GetImage().Identity().TypeCode(), VPluggedMemoryMapA4__D3__80::TypeBase);
+    EXPECT_EQ(pc.Module().AnalogInput(12)->Caption, "PWR");
+    ASSERT_TRUE(pc.controller->SaveXml(file.toStdString()));
+    pc.controller->UpdateXml();
+    saved = pc.controller->GetXml().SaveToString();
+  }
+  A4Rig back;
+  const QByteArray text = ReadFile(file);
+  ASSERT_TRUE(back.LoadXml(text.toStdString()));
+  back.controller->UpdateXml();
+  std::string again = back.controller->GetXml().SaveToString();
+  // The time of writing is the only difference.
+  auto withoutTime = [](std::string s) {
+    const size_t a = s.find("<WrittenOn>"), b = s.find("</WrittenOn>");
+    return a == std::string::npos || b == std::string::npos ? s : s.erase(a, b - a);
+  };
+  EXPECT_EQ(withoutTime(again), withoutTime(saved));
+}
+
+// The program as a user runs it unattended: KXInit with its command line, offscreen, its settings in
+// a folder of the test's own.
+int RunProgram(const QTemporaryDir& home, const QStringList& args)
+{
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+  env.insert("HOME", home.path());
+  program.setProcessEnvironment(env);
+  program.start(QStringLiteral(KX_KXINIT_PATH), args);
+  if (!program.waitForFinished(120000)) {
+    program.kill();
+    program.waitForFinished();
+    return -1;
+  }
+  return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+}
+
+const QString kSample = QStringLiteral(KX_SAMPLE_A4D380);
+
+TEST(A4Program, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
+{
+  QTemporaryDir dir;
+  const QString memory = dir.filePath("memory.bin");
+  Simulator sim({}, memory);
+  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
+  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + kSample}), ExitSuccess);
+  sim.Stop();
+  const QByteArray written = ReadFile(memory);
+  ASSERT_EQ(written.size(), 4096);
+
+  // The same file laid out here; the device clock and the checksum over it differ by the time.
+  A4Rig rig;
+  ASSERT_TRUE(rig.LoadXml(ReadFile(kSample).toStdString()));
+  EXPECT_EQ(rig.Module().Settings.StationName->GetBytes(), "PUMP STATION 1");
+  const std::vector<uint8_t> image = rig.Image();
+  std::vector<uint8_t> device(written.begin(), written.begin() + long(image.size()));
+  auto word = [](const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; };
+  const size_t inits = size_t(word(image, 34));
+  const size_t clock = inits + 1 + image[inits] + 1 + image[inits + 1 + image[inits]] + 1;
+  EXPECT_EQ(word(device, 18), Crc16Modbus(device.data() + 20, int(device.size()) - 20));
+  for (size_t a : {size_t(18), size_t(19)}) device[a] = image[a];
+  for (size_t a = clock; a < clock + 17; ++a) device[a] = image[a];
+  EXPECT_EQ(device, image);
+}
+
+TEST(A4Program, AProtocol5DeviceTakesTheWriteOnlyWithItsPassword)
+{
+  for (const auto& [password, exit] : {std::pair{"1234", int(ExitSuccess)}, {"4321", int(ExitFailure)}}) {
+    QTemporaryDir dir;
+    Simulator sim({"--protocol", "5", "--password", "1234"});
+    ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
+    EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + kSample,
+                               QString("/PASSWORD=") + password}),
+              exit)
+        << password;
+  }
+}
+
+} // namespace
+} // namespace kxtest

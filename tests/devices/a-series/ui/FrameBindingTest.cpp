@@ -1,0 +1,256 @@
+#include "analog/VOneAnaInput7.h"
+#include "controller/VUniModule.h"
+#include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
+#include "devices/a-series/ui/FrameKXA7Link.h"
+#include "foundation/ui/TIACheckControl.h"
+#include "lists/VActionList.h"
+#include "model/VSettingVarByteArray.h"
+#include "model/VSetting.h"
+#include "platform/UiText.h"
+#include "support/FakeClock.h"
+#include "support/TempSettings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The action-list window: shows one list at a time and tells the button that opened it.
+struct FakeListWindow : IListWindow {
+  const VSetting* shown = nullptr;
+  std::function<void(bool)> callback;
+  bool Shows(const VSetting* list) const override { return list == shown; }
+  void Open(VSetting* list, std::function<void(bool open)> onOpen) override
+  {
+    if (callback) callback(false);
+    shown = list;
+    callback = std::move(onOpen);
+    callback(true);
+  }
+  void Close()
+  {
+    shown = nullptr;
+    if (auto c = std::exchange(callback, nullptr)) c(false);
+  }
+};
+
+struct FakeAnalogWindows : IAnalogDetailsWindows {
+  const VOneAnaInput7* input = nullptr;
+  const VOneAnaOutput7* output = nullptr;
+  bool ShowsInput(const VOneAnaInput7& i) const override { return &i == input; }
+  void ShowInput(VOneAnaInput7& i, std::function<void(bool)> onOpen) override
+  {
+    input = &i;
+    onOpen(true);
+  }
+  bool ShowsOutput(const VOneAnaOutput7& o) const override { return &o == output; }
+  void ShowOutput(VOneAnaOutput7& o, std::function<void(bool)> onOpen) override
+  {
+    output = &o;
+    onOpen(true);
+  }
+};
+
+class FrameBindingTest : public ::testing::Test {
+protected:
+  FrameBindingTest()
+  {
+    previousList = SetActionListWindow(&listWindow);
+    previousAnalog = SetAnalogDetailsWindows(&analogWindows);
+  }
+  ~FrameBindingTest() override
+  {
+    module.Teardown();
+    SetActionListWindow(previousList);
+    SetAnalogDetailsWindows(previousAnalog);
+  }
+  TFrameKXA7& Build(uint32_t type)
+  {
+    EXPECT_EQ(module.Match(type, "", 2, 0, true), kScoreExact);
+    auto* frame = qobject_cast<TFrameKXA7*>(module.Frame());
+    frame->resize(640, 360);
+    frame->show();
+    return *frame;
+  }
+  static std::string Text(const QLabel* l) { return l->text().toStdString(); }
+  void Type(QLineEdit* edit, const QString& text)
+  {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+  }
+
+  kxtest::TempSettings settings;
+  kxtest::FakeClock clock;
+  FakeListWindow listWindow;
+  FakeAnalogWindows analogWindows;
+  IListWindow* previousList = nullptr;
+  IAnalogDetailsWindows* previousAnalog = nullptr;
+  VUniModule uni{nullptr, ControllerServices{}, {}};
+  VPluggedMemoryMapA4__D3__80 module{uni, 1, 0, MakeFrameKXA7Factory()};
+};
+
+TEST_F(FrameBindingTest, TheBaseUnitShowsItsFourOutputsAndThreeAnalogInputs)
+{
+  TFrameKXA7& f = Build(VPluggedMemoryMapA4__D3__80::TypeBase);
+  EXPECT_EQ(TFrameKXA7::CurrentFrameKXA7, &f);
+  std::vector<std::string> labels;
+  for (const DigitalInputRow& r : f.DigitalInputRows) labels.push_back(Text(r.Label));
+  EXPECT_EQ(labels, (std::vector<std::string>{"DIn1", "DIn2", "DIn3", "DIn4", "DIn5", "DIn6", "DIn7", "DIn8", "PWW"}));
+  int outputs = 0;
+  for (const DigitalOutputRow& r : f.DigitalOutputRows) outputs += r.Name->isVisibleTo(f.SheetDOuts) ? 1 : 0;
+  EXPECT_EQ(outputs, 4);
+  std::vector<std::string> ains;
+  for (const AnalogInputRow& r : f.AnalogInputRows)
+    if (r.Name->isVisibleTo(f.SheetAIns)) ains.push_back(Text(r.Label));
+  EXPECT_EQ(ains, (std::vector<std::string>{"AIn1", "AIn2", "PWR"}));
+  EXPECT_FALSE(f.PageControlKXA7->isTabVisible(f.PageControlKXA7->indexOf(f.SheetAOuts)));
+  EXPECT_FALSE(f.SBarAnaIn->isVisibleTo(f.SheetAIns));
+  // Bound fixed controls show; the ones the module leaves unbound stay hidden.
+  EXPECT_TRUE(f.LabelSCA->isVisibleTo(f.SheetAdvanced));
+  EXPECT_TRUE(f.LabelModemInits->isVisibleTo(f.SheetAdvanced));
+  EXPECT_TRUE(f.EditBattHL[0]->isVisibleTo(f.GroupSpecialIns));
+  EXPECT_FALSE(f.EditBattLH[0]->isVisibleTo(f.GroupSpecialIns));
+  EXPECT_FALSE(f.CheckPwrBoxCpl->isVisibleTo(f.GroupSpecialIns));
+  EXPECT_FALSE(f.SBtnSwitchOff->isVisibleTo(f.GroupSpecialActions));
+  EXPECT_TRUE(f.SBtnSwitchOn->isVisibleTo(f.GroupSpecialActions));
+
+  // Typing into a row edits the item bound to it.
+  f.PageControlKXA7->setCurrentWidget(f.SheetDIns);
+  Type(f.DigitalInputRows[1].Name, "Door");
+  EXPECT_EQ(module.DigitalInput(1)->Name->GetBytes(), "Door");
+  Type(f.EditStationName, "North.7");
+  EXPECT_EQ(module.DefaultFileName(), "North7");
+}
+
+TEST_F(FrameBindingTest, ScrollingMovesTheAnalogInputsOfTheExpansionUnitThroughTheRows)
+{
+  TFrameKXA7& f = Build(VPluggedMemoryMapA4__D3__80::TypeExpansion);
+  EXPECT_TRUE(f.PageControlKXA7->isTabVisible(f.PageControlKXA7->indexOf(f.SheetAOuts)));
+  EXPECT_EQ(f.AnalogOutputRows.size(), 2u);
+  f.PageControlKXA7->setCurrentWidget(f.SheetAIns);
+  ASSERT_TRUE(f.SBarAnaIn->isVisible());
+  f.SBarAnaIn->setValue(f.SBarAnaIn->maximum());
+  EXPECT_EQ(Text(f.AnalogInputRows[0].Label), "AIn6");
+  EXPECT_EQ(Text(f.AnalogInputRows[7].Label), "PWR");
+  Type(f.AnalogInputRows[0].Name, "Tank");
+  EXPECT_EQ(module.AnalogInput(5)->NameSetting.GetBytes(), "Tank");
+  EXPECT_EQ(module.AnalogInput(0)->NameSetting.GetBytes(), "");
+  f.SBarAnaIn->setValue(0);
+  EXPECT_EQ(f.AnalogInputRows[5].Name->text(), "Tank");
+
+  // The details button hands its input to the analog-input dialog and shows it down.
+  QTest::mouseClick(f.AnalogInputRows[5].Details, Qt::LeftButton);
+  EXPECT_EQ(analogWindows.input, module.AnalogInput(5));
+  EXPECT_TRUE(f.AnalogInputRows[5].Details->isChecked());
+  EXPECT_FALSE(f.AnalogInputRows[4].Details->isChecked());
+}
+
+TEST_F(FrameBindingTest, ActionButtonsOpenTheirListAndShowItOpen)
+{
+  TFrameKXA7& f = Build(VPluggedMemoryMapA4__D3__80::TypeBase);
+  f.PageControlKXA7->setCurrentWidget(f.SheetDIns);
+  QToolButton* b = f.DigitalInputRows[2].ActHL;
+  EXPECT_EQ(b->toolTip(), platform::UiToQString(module.ActionList(256 + 2)->GetCaption()));
+  QTest::mouseClick(b, Qt::LeftButton);
+  EXPECT_EQ(listWindow.shown, module.ActionList(256 + 2));
+  EXPECT_TRUE(b->isChecked());
+  // The power-watch row opens the power events.
+  QTest::mouseClick(f.DigitalInputRows[8].ActLH, Qt::LeftButton);
+  EXPECT_EQ(listWindow.shown, module.ActionList(0xFF00));
+  EXPECT_FALSE(b->isChecked());
+  listWindow.Close();
+  EXPECT_FALSE(f.DigitalInputRows[8].ActLH->isChecked());
+
+  // The numbered-event columns follow their scroll bar.
+  f.PageControlKXA7->setCurrentWidget(f.SheetAdvanced);
+  f.SBarVDigIn->setValue(20);
+  EXPECT_EQ(Text(f.NumberedEventColumns[0].Label), "20");
+  module.Settings.ReservedInputs->LoadValue(8);
+  QTest::mouseClick(f.NumberedEventColumns[3].Button, Qt::LeftButton);
+  EXPECT_EQ(listWindow.shown, module.ActionList(0x1000 + 23));
+}
+
+TEST_F(FrameBindingTest, ReservingThreeInputsMarksThemAndGivesFourNumberedEvents)
+{
+  TFrameKXA7& f = Build(VPluggedMemoryMapA4__D3__80::TypeBase);
+  f.PageControlKXA7->setCurrentWidget(f.SheetAdvanced);
+  // The picture's third eighth stands for position 2, a count of 3.
+  QTest::mouseClick(f.VDinImage, Qt::LeftButton, {}, QPoint(f.VDinImage->width() * 2 / 8 + 1, 5));
+  EXPECT_EQ(f.VDinTBarReserved->value(), 2);
+  EXPECT_EQ(module.Settings.ReservedInputs->GetValue(), 3);
+  uni.SettingsRoot()->RequestAccept();
+  EXPECT_EQ(f.VDinImage->ImageIndex(), 2);
+  EXPECT_TRUE(f.LabelReservedExplain->isVisibleTo(f.SheetDIns));
+  std::vector<std::string> labels;
+  for (int i = 0; i < 4; ++i) labels.push_back(Text(f.DigitalInputRows[size_t(i)].Label));
+  EXPECT_EQ(labels, (std::vector<std::string>{"DIn1*", "DIn2*", "DIn3*", "DIn4"}));
+  EXPECT_FALSE(f.DigitalInputRows[0].Name->isEnabled());
+  EXPECT_FALSE(f.DigitalInputRows[1].TimeLH[0]->isEnabled());
+  EXPECT_TRUE(f.DigitalInputRows[2].Name->isEnabled());
+  EXPECT_FALSE(f.DigitalInputRows[2].ActLH->isEnabled());
+  EXPECT_TRUE(f.DigitalInputRows[3].ActLH->isEnabled());
+  for (int n = 0; n < 6; ++n) EXPECT_EQ(f.NumberedEventColumns[size_t(n)].Button->isEnabled(), n < 4) << n;
+
+  // A count of 1, which the track bar does not offer, is refused from the edit.
+  QTest::mouseClick(f.VDinImage, Qt::LeftButton, {}, QPoint(0, 5));
+  EXPECT_EQ(module.Settings.ReservedInputs->GetValue(), 0);
+  EXPECT_FALSE(f.NumberedEventColumns[0].Button->isEnabled());
+  f.VDinEditReserved->setFocus();
+  f.VDinEditReserved->selectAll();
+  QTest::keyClicks(f.VDinEditReserved, "1");
+  QTest::keyClick(f.VDinEditReserved, Qt::Key_Return);
+  EXPECT_EQ(module.Settings.ReservedInputs->GetValue(), 0);
+  EXPECT_EQ(Text(f.DigitalInputRows[0].Label), "DIn1");
+}
+
+TEST_F(FrameBindingTest, TheTeardownFreesTheFrame)
+{
+  Build(VPluggedMemoryMapA4__D3__80::TypeExpansion);
+  QPointer<QObject> frame = module.Frame();
+  module.Teardown();
+  EXPECT_TRUE(frame.isNull());
+  EXPECT_EQ(TFrameKXA7::CurrentFrameKXA7, nullptr);
+  EXPECT_EQ(module.Frame(), nullptr);
+  // A new build makes a new frame.
+  Build(VPluggedMemoryMapA4__D3__80::TypeBase);
+  EXPECT_NE(module.Frame(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Every page of an A4-D3-81 configuration as PNG files for review, when KX_SCREENSHOT_DIR names a
+// folder.
+TEST_F(FrameBindingTest, ScreenshotsOfEveryPage)
+{
+  const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "KX_SCREENSHOT_DIR not set";
+  TFrameKXA7& f = Build(VPluggedMemoryMapA4__D3__80::TypeExpansion);
+  f.resize(640, 350);
+  module.DigitalInput(0)->Name->SetValue("Dvere");
+  module.DigitalInput(0)->StateH->SetValue("otevreny");
+  module.DigitalOutput(0)->Texts[0]->SetValue("Sirena");
+  module.AnalogInput(0)->NameSetting.SetValue("Teplota");
+  module.Settings.StationName->SetValue("Kotelna");
+  module.Settings.ReservedInputs->LoadValue(3);
+  uni.SettingsRoot()->RequestAccept();
+  for (QWidget* page : {f.SheetGeneral, f.SheetDIns, f.SheetDOuts, f.SheetAIns, f.SheetAOuts, f.SheetUsers,
+                        f.SheetAdvanced}) {
+    f.PageControlKXA7->setCurrentWidget(page);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.grab().toImage().save(dir + "/A4D381_" + page->objectName() + ".png"));
+  }
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#include "controller/ui/TFormMain.h"
+#include "controller/VUniModule.h"
+#include "devices/DeviceModules.h"
+#include "devices/a-series/ui/TFrameKXA7.h"
+#include "devices/ui/DeviceFrames.h"
+#include "support/MessageBoxResponder.h"
+#include "support/TempSettings.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTabWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool RunUntil(const std::function<bool()>& done, int ms)
+{
+  QDeadlineTimer deadline(ms);
+  while (!done() && !deadline.hasExpired()) {
+    QEventLoop loop;
+    QTimer::singleShot(2, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return done();
+}
+
+// A new A4-D3-81 configuration puts the A4 pages into the main window; a new A4-D3-80 one replaces
+// them.
+TEST(MainWindowFrame, ANewConfigurationShowsItsPages)
+{
+  kxtest::TempSettings settings;
+  kxtest::MessageBoxResponder boxes;
+  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames()));
+  form.show();
+  ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
+  form.GetController()->NewConfigurationClick(VPluggedMemoryMapA4__D3__80::TypeExpansion, 0x0200);
+  QPointer<TFrameKXA7> frame = TFrameKXA7::CurrentFrameKXA7;
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->parentWidget(), &form);
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_TRUE(frame->PageControlKXA7->isTabVisible(frame->PageControlKXA7->indexOf(frame->SheetAOuts)));
+  if (const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR"); !dir.isEmpty()) {
+    frame->PageControlKXA7->setCurrentWidget(frame->SheetDIns);
+    RunUntil([] { return false; }, 50);
+    form.grab().toImage().save(dir + "/MainWindow_A4D381.png");
+  }
+
+  form.GetController()->NewConfigurationClick(VPluggedMemoryMapA4__D3__80::TypeBase, 0x0200);
+  EXPECT_TRUE(frame.isNull());
+  ASSERT_TRUE(TFrameKXA7::CurrentFrameKXA7);
+  EXPECT_FALSE(TFrameKXA7::CurrentFrameKXA7->PageControlKXA7->isTabVisible(
+      TFrameKXA7::CurrentFrameKXA7->PageControlKXA7->indexOf(TFrameKXA7::CurrentFrameKXA7->SheetAOuts)));
+}
+
+} // namespace

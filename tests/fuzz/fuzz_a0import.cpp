@@ -1,0 +1,33 @@
+// Converts arbitrary bytes as an A0-D3-02 version 1 configuration into a copy of the document an
+// A4-D3-80 build makes.
+#include "controller/VUniModule.h"
+#include "devices/a-series/OlderImport.h"
+#include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
+#include "foundation/XmlUtils.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace {
+const VZelXmlNode& BuiltDocument()
+{
+  static TKXADCdect* controller = [] {
+    ModuleClass a4{"A4__D3__80", [](VUniModule& owner, int enabled, int brand) {
+                     return std::make_unique<VPluggedMemoryMapA4__D3__80>(owner, enabled, brand);
+                   }};
+    auto* c = new TKXADCdect(nullptr, ControllerServices{}, {a4});
+    c->Createeep(VPluggedMemoryMapA4__D3__80::TypeBase, std::string(), 2, 0, CreateeepNew, nullptr);
+    return c;
+  }();
+  return controller->GetXml();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  std::unique_ptr<VZelXmlNode> document = BuiltDocument().DeepCopy();
+  ImportA0D302V1(*document, std::string(reinterpret_cast<const char*>(data), size));
+  document->SaveToString();
+  return 0;
+}
