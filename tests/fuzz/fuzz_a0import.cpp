@@ -10,23 +10,27 @@
 #include <memory>
 
 namespace {
-const VZelXmlNode& BuiltDocument()
+// The document an A4-D3-80 build makes, as text.
+const std::string& BuiltDocument()
 {
-  static TKXADCdect* controller = [] {
+  static const std::string text = [] {
     ModuleClass a4{"A4__D3__80", [](VUniModule& owner, int enabled, int brand) {
                      return std::make_unique<VPluggedMemoryMapA4__D3__80>(owner, enabled, brand);
                    }};
-    auto* c = new TKXADCdect(nullptr, ControllerServices{}, {a4});
-    c->Createeep(VPluggedMemoryMapA4__D3__80::TypeBase, std::string(), 2, 0, CreateeepNew, nullptr);
-    return c;
+    TKXADCdect controller(nullptr, ControllerServices{}, {a4});
+    controller.Createeep(VPluggedMemoryMapA4__D3__80::TypeBase, std::string(), 2, 0, CreateeepNew, nullptr);
+    return controller.GetXml().SaveToString();
   }();
-  return controller->GetXml();
+  return text;
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  std::unique_ptr<VZelXmlNode> document = BuiltDocument().DeepCopy();
+  std::unique_ptr<VZelXmlNode> document = VZelXmlNode::CreateDocument("EEPROMmap");
+  std::string error;
+  int64_t errorPos = 0;
+  if (!document->LoadFromString(BuiltDocument(), VZelXmlLoadMode::Rebuild, 0, error, errorPos)) __builtin_trap();
   ImportA0D302V1(*document, std::string(reinterpret_cast<const char*>(data), size));
   document->SaveToString();
   return 0;

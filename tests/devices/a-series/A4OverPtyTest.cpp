@@ -1,5 +1,6 @@
 // The A4 module end to end: the controller or the program on a pseudo-terminal served by kx-devsim.
 #include "A4Rig.h"
+#include "support/DebugNoteCounter.h"
 
 #include "analog/VOneAnaInput7.h"
 #include "comm/TZelCleverComm.h"
@@ -116,6 +117,30 @@ TEST(A4OverPty, AReadOfTheSimulatorSavesAFileThatLoadsBackEqual)
     return a == std::string::npos || b == std::string::npos ? s : s.erase(a, b - a);
   };
   EXPECT_EQ(withoutTime(again), withoutTime(saved));
+}
+
+TEST(A4OverPty, ThePinGoesToTheDeviceButIntoNoLineOrNotice)
+{
+  QTemporaryDir dir;
+  const QString memory = dir.filePath("memory.bin");
+  Simulator sim({}, memory);
+  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
+  const std::string pin = "731946";
+  DebugNoteCounter notes;
+  {
+    PtyController pc(sim.path);
+    pc.controller->Createeep(VPluggedMemoryMapA4__D3__80::TypeBase, std::string(), 2, 0, CreateeepNew, nullptr);
+    pc.Module().Settings.PIN->SetValue(pin);
+    pc.controller->SettingsRoot()->RequestAccept();
+    pc.controller->Write();
+    ASSERT_TRUE(RunUntil([&] { return !pc.messages.messages.empty(); }, 60000)) << "no write result";
+    EXPECT_EQ(pc.messages.Texts(), std::vector<std::string>{"EepWriteOK"});
+    for (const std::string& line : pc.window.terminal) EXPECT_EQ(line.find(pin), std::string::npos) << line;
+    for (const auto& m : pc.messages.messages) EXPECT_EQ(m.text.find(pin), std::string::npos) << m.text;
+  }
+  for (const std::string& note : notes.notes) EXPECT_EQ(note.find(pin), std::string::npos) << note;
+  sim.Stop();
+  EXPECT_NE(ReadFile(memory).indexOf(QByteArray::fromStdString(pin)), -1);
 }
 
 // The program as a user runs it unattended: KXInit with its command line, offscreen, its settings in
