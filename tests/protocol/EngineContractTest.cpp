@@ -27,6 +27,7 @@ struct Protocol2 {
   static constexpr int kReadSlots = 1;
   static constexpr bool kCommits = false;
   static constexpr const char* kDeadKey = ""; // a failed transfer is told by its script state alone
+  static constexpr bool kRestartEndsTransfer = false; // the device keeps no session between requests
   static Device::Config Config()
   {
     devsim::Device2Config c;
@@ -51,6 +52,7 @@ struct Protocol3 {
   static constexpr int kReadSlots = 2;
   static constexpr bool kCommits = true;
   static constexpr const char* kDeadKey = "KXuni_DeviceDead";
+  static constexpr bool kRestartEndsTransfer = false; // the device hands out its token again
   static Device::Config Config()
   {
     devsim::DeviceConfig c;
@@ -71,6 +73,8 @@ template <int Major> struct Protocol45 {
   static constexpr int kReadSlots = 2;
   static constexpr bool kCommits = true;
   static constexpr const char* kDeadKey = "KXuni_DeviceDead";
+  // A restarted device forgets the login and refuses every block until the next connection.
+  static constexpr bool kRestartEndsTransfer = true;
   static Device::Config Config()
   {
     devsim::Device45Config c;
@@ -211,6 +215,9 @@ template <class P> std::vector<LineFault> LineFaults()
 {
   const auto none = [](devsim::Faults&) {};
   const auto silent = [](devsim::Faults& f) { f.silent = true; };
+  const auto restart = [](devsim::Faults& f) { f.restartOnNextFrame = true; };
+  const TScriptState afterRestart = P::kRestartEndsTransfer ? ScriptStateFailed : ScriptStateOk;
+  const char* restartKey = P::kRestartEndsTransfer ? "dead" : "";
   std::vector<LineFault> cases = {
       {"silent mid-read", false, none, 2, silent, ScriptStateFailed, "dead"},
       {"silent mid-write", true, none, 1, silent, ScriptStateFailed, "dead"},
@@ -222,6 +229,9 @@ template <class P> std::vector<LineFault> LineFaults()
       {"garbage between frames of a write", true, [](devsim::Faults& f) { f.garbageBeforeReplies = "\x7Fzz\r"; }, 0, none,
        ScriptStateOk, ""},
       {"short replies", false, [](devsim::Faults& f) { f.shortReads = true; }, 0, none, ScriptStateFailed, "dead"},
+      // The restart loses the frame that reaches it, the device's turn or login and its write buffer.
+      {"device restarts mid-read", false, none, 2, restart, afterRestart, restartKey},
+      {"device restarts mid-write", true, none, 2, restart, afterRestart, restartKey},
   };
   if (P::kCommits) {
     cases.push_back({"error reply to the commit", true, [](devsim::Faults& f) { f.errorFor[0x09] = 0x02; }, 0, none,
@@ -262,6 +272,7 @@ TYPED_TEST(EngineContract, LineFaultsEndTheTransferBoundedAndNeverWriteAWrongByt
       EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
     }
     EXPECT_TRUE(rig.NoWrongByte());
+    EXPECT_FALSE(rig.device.faults.restartOnNextFrame); // an armed restart did strike
     if (!c.write) {
       EXPECT_EQ(rig.device.memory, rig.original);
       // A device that never delivers a block is asked for it at most five times.
