@@ -209,7 +209,12 @@ struct LineFault {
   std::function<void(devsim::Faults&)> midway;
   TScriptState outcome;
   const char* errorKey;                              // "" none, "*" any, "dead" the engine's dead-device key
+  uint32_t withinMs;                                 // the transfer ends this soon after the fault strikes
 };
+
+// The bounds: five sends of a block and five ends of turn; a commit report waited for 30 s.
+constexpr uint32_t kBlockBound = 10000;
+constexpr uint32_t kCommitBound = 40000;
 
 template <class P> std::vector<LineFault> LineFaults()
 {
@@ -218,28 +223,31 @@ template <class P> std::vector<LineFault> LineFaults()
   const auto restart = [](devsim::Faults& f) { f.restartOnNextFrame = true; };
   const TScriptState afterRestart = P::kRestartEndsTransfer ? ScriptStateFailed : ScriptStateOk;
   const char* restartKey = P::kRestartEndsTransfer ? "dead" : "";
+  const auto dropEvery4 = [](devsim::Faults& f) { f.dropEvery = 4; };
+  const auto garbage = [](devsim::Faults& f) { f.garbageBeforeReplies = "\x7Fzz\r"; };
   std::vector<LineFault> cases = {
-      {"silent mid-read", false, none, 2, silent, ScriptStateFailed, "dead"},
-      {"silent mid-write", true, none, 1, silent, ScriptStateFailed, "dead"},
-      {"dropped replies", false, [](devsim::Faults& f) { f.dropEvery = 4; }, 0, none, ScriptStateOk, ""},
-      {"dropped replies of a write", true, [](devsim::Faults& f) { f.dropEvery = 4; }, 0, none, ScriptStateOk, ""},
-      {"wrong check bytes", false, [](devsim::Faults& f) { f.wrongCheckReplies = {4, 7, 9}; }, 0, none, ScriptStateOk, ""},
-      {"garbage between frames", false, [](devsim::Faults& f) { f.garbageBeforeReplies = "\x7Fzz\r"; }, 0, none,
-       ScriptStateOk, ""},
-      {"garbage between frames of a write", true, [](devsim::Faults& f) { f.garbageBeforeReplies = "\x7Fzz\r"; }, 0, none,
-       ScriptStateOk, ""},
-      {"short replies", false, [](devsim::Faults& f) { f.shortReads = true; }, 0, none, ScriptStateFailed, "dead"},
+      {"silent mid-read", false, none, 2, silent, ScriptStateFailed, "dead", kBlockBound},
+      {"silent mid-write", true, none, 1, silent, ScriptStateFailed, "dead", kBlockBound},
+      {"dropped replies", false, dropEvery4, 0, none, ScriptStateOk, "", kBlockBound},
+      // A dropped commit report is waited for.
+      {"dropped replies of a write", true, dropEvery4, 0, none, ScriptStateOk, "", kCommitBound},
+      {"wrong check bytes", false, [](devsim::Faults& f) { f.wrongCheckReplies = {4, 7, 9}; }, 0, none, ScriptStateOk,
+       "", kBlockBound},
+      {"garbage between frames", false, garbage, 0, none, ScriptStateOk, "", kBlockBound},
+      {"garbage between frames of a write", true, garbage, 0, none, ScriptStateOk, "", kBlockBound},
+      {"short replies", false, [](devsim::Faults& f) { f.shortReads = true; }, 0, none, ScriptStateFailed, "dead",
+       kBlockBound},
       // The restart loses the frame that reaches it, the device's turn or login and its write buffer.
-      {"device restarts mid-read", false, none, 2, restart, afterRestart, restartKey},
-      {"device restarts mid-write", true, none, 2, restart, afterRestart, restartKey},
+      {"device restarts mid-read", false, none, 2, restart, afterRestart, restartKey, kBlockBound},
+      {"device restarts mid-write", true, none, 2, restart, afterRestart, restartKey, kBlockBound},
   };
   if (P::kCommits) {
     cases.push_back({"error reply to the commit", true, [](devsim::Faults& f) { f.errorFor[0x09] = 0x02; }, 0, none,
-                     ScriptStateFailed, "*"});
+                     ScriptStateFailed, "*", kBlockBound});
     cases.push_back({"lost commit report", true, [](devsim::Faults& f) { f.lostCommitReports = 1; }, 0, none,
-                     ScriptStateOk, ""});
+                     ScriptStateOk, "", kCommitBound});
     cases.push_back({"corrupt commit report", true, [](devsim::Faults& f) { f.corruptCommitReports = 1; }, 0, none,
-                     ScriptStateOk, ""});
+                     ScriptStateOk, "", kCommitBound});
   }
   return cases;
 }
@@ -260,8 +268,7 @@ TYPED_TEST(EngineContract, LineFaultsEndTheTransferBoundedAndNeverWriteAWrongByt
       sentBefore = rig.device.framesReceived(cmd);
     }
     const auto finished = [&] { return c.write ? rig.WriteFinished() : rig.ReadFinished(); };
-    // Within the engines' bounds: five sends of a block, a 30 s commit report, five sum requests.
-    ASSERT_TRUE(rig.RunUntil(finished, 90000));
+    ASSERT_TRUE(rig.RunUntil(finished, c.withinMs));
     EXPECT_EQ(rig.Outcome(c.write ? rig.writes : rig.reads), c.outcome);
     const std::string key = std::string(c.errorKey) == "dead" ? TypeParam::kDeadKey : c.errorKey;
     if (key == "*") {
@@ -278,6 +285,10 @@ TYPED_TEST(EngineContract, LineFaultsEndTheTransferBoundedAndNeverWriteAWrongByt
       // A device that never delivers a block is asked for it at most five times.
       if (c.outcome == ScriptStateFailed) {
         EXPECT_LE(rig.device.framesReceived(cmd) - sentBefore, TypeParam::kReadSlots * 5);
+        // A fault from the start lets no byte through to the image.
+        if (c.strikeAfterFrames == 0) {
+          EXPECT_TRUE(std::all_of(rig.image.stores.begin(), rig.image.stores.end(), [](int n) { return n == 0; }));
+        }
       } else {
         EXPECT_EQ(rig.image.mirror, rig.device.memory);
       }
