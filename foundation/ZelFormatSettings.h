@@ -1,11 +1,34 @@
 #pragma once
+#include <array>
+#include <string>
 
-// Separators that number, time and date texts use. The language layer installs the active
-// language's values; until then they are the neutral defaults. Nothing here reads the C locale.
+// Date, time, number and currency formats of the active language. The language layer installs
+// them from the language's locale data when it activates a language; until then they are the
+// neutral defaults. Texts are 8-bit text in the language's code page. Nothing here reads the C
+// locale.
 struct TZelFormatSettings {
   char DecimalSeparator = '.';
+  char ThousandSeparator = ',';
   char DateSeparator = '/';
   char TimeSeparator = ':';
+  char ListSeparator = ',';
+  std::string CurrencyString;
+  int CurrencyFormat = 0;
+  int NegCurrFormat = 0;
+  int CurrencyDecimals = 0;
+  std::string ShortDateFormat = "m/d/yy";
+  std::string LongDateFormat = "mmmm d, yyyy";
+  std::string TimeAMString = "am";
+  std::string TimePMString = "pm";
+  std::string ShortTimeFormat = "h:mm";
+  std::string LongTimeFormat = "h:mm:ss";
+  std::array<std::string, 12> ShortMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::array<std::string, 12> LongMonthNames{"January", "February", "March",     "April",   "May",      "June",
+                                             "July",    "August",   "September", "October", "November", "December"};
+  // Sunday first.
+  std::array<std::string, 7> ShortDayNames{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  std::array<std::string, 7> LongDayNames{"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 };
 
 // A copy of the settings in force; safe on any thread.
