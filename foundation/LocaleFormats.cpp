@@ -70,28 +70,27 @@ std::string ConvertDateFormat(const std::string& format, int calendarType, int p
 
 } // namespace
 
-TZelFormatSettings LocaleFormatSettings(int lcid, const TZelFormatSettings& previous)
+void LoadLocaleFormats(int lcid, TZelFormatSettings& separators, TZelLocaleFormats& f)
 {
   const Source src{lcid, VZelLanguage::CodePageOf(lcid)};
-  TZelFormatSettings f = previous;
   for (int m = 0; m < 12; ++m) {
-    f.ShortMonthNames[size_t(m)] = src.Text(LOCALE_SABBREVMONTHNAME1 + m, previous.ShortMonthNames[size_t(m)]);
-    f.LongMonthNames[size_t(m)] = src.Text(LOCALE_SMONTHNAME1 + m, previous.LongMonthNames[size_t(m)]);
+    f.ShortMonthNames[size_t(m)] = src.Text(LOCALE_SABBREVMONTHNAME1 + m, f.ShortMonthNames[size_t(m)]);
+    f.LongMonthNames[size_t(m)] = src.Text(LOCALE_SMONTHNAME1 + m, f.LongMonthNames[size_t(m)]);
   }
   // The locale data counts the days from Monday, the settings from Sunday.
   for (int d = 0; d < 7; ++d) {
     const int item = (d + 6) % 7;
-    f.ShortDayNames[size_t(d)] = src.Text(LOCALE_SABBREVDAYNAME1 + item, previous.ShortDayNames[size_t(d)]);
-    f.LongDayNames[size_t(d)] = src.Text(LOCALE_SDAYNAME1 + item, previous.LongDayNames[size_t(d)]);
+    f.ShortDayNames[size_t(d)] = src.Text(LOCALE_SABBREVDAYNAME1 + item, f.ShortDayNames[size_t(d)]);
+    f.LongDayNames[size_t(d)] = src.Text(LOCALE_SDAYNAME1 + item, f.LongDayNames[size_t(d)]);
   }
   f.CurrencyString = src.Text(LOCALE_SCURRENCY, "");
   f.CurrencyFormat = src.Number(LOCALE_ICURRENCY);
   f.NegCurrFormat = src.Number(LOCALE_INEGCURR);
   f.ThousandSeparator = src.Character(LOCALE_STHOUSAND, ',');
-  f.DecimalSeparator = src.Character(LOCALE_SDECIMAL, '.');
+  separators.DecimalSeparator = src.Character(LOCALE_SDECIMAL, '.');
   f.CurrencyDecimals = src.Number(LOCALE_ICURRDIGITS);
-  f.DateSeparator = src.Character(LOCALE_SDATE, '/');
-  f.TimeSeparator = src.Character(LOCALE_STIME, ':');
+  separators.DateSeparator = src.Character(LOCALE_SDATE, '/');
+  separators.TimeSeparator = src.Character(LOCALE_STIME, ':');
   f.ListSeparator = src.Character(LOCALE_SLIST, ',');
   const std::string calendar = VZelLanguage::GetLocaleText(lcid, LOCALE_ICALENDARTYPE, "1");
   int calendarType = 1;
@@ -108,5 +107,4 @@ TZelFormatSettings LocaleFormatSettings(int lcid, const TZelFormatSettings& prev
   const std::string after = clock12 && !markFirst ? " AMPM" : "";
   f.ShortTimeFormat = before + hours + ":mm" + after;
   f.LongTimeFormat = before + hours + ":mm:ss" + after;
-  return f;
 }

@@ -21,3 +21,21 @@ TZelFormatSettings SetZelFormatSettings(const TZelFormatSettings& settings)
   std::lock_guard lock(g_lock);
   return std::exchange(g_settings, settings);
 }
+
+namespace {
+
+TZelLocaleFormats g_formats;
+
+} // namespace
+
+TZelLocaleFormats ZelLocaleFormats()
+{
+  std::lock_guard lock(g_lock);
+  return g_formats;
+}
+
+TZelLocaleFormats SetZelLocaleFormats(const TZelLocaleFormats& formats)
+{
+  std::lock_guard lock(g_lock);
+  return std::exchange(g_formats, formats);
+}

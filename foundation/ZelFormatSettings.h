@@ -2,15 +2,24 @@
 #include <array>
 #include <string>
 
-// Date, time, number and currency formats of the active language. The language layer installs
-// them from the language's locale data when it activates a language; until then they are the
-// neutral defaults. Texts are 8-bit text in the language's code page. Nothing here reads the C
-// locale.
+// Separators that number, time and date texts use. The language layer installs the active
+// language's values; until then they are the neutral defaults. Nothing here reads the C locale.
 struct TZelFormatSettings {
   char DecimalSeparator = '.';
-  char ThousandSeparator = ',';
   char DateSeparator = '/';
   char TimeSeparator = ':';
+};
+
+// A copy of the settings in force; safe on any thread.
+TZelFormatSettings ZelFormatSettings();
+// Installs new settings and gives back the previous ones.
+TZelFormatSettings SetZelFormatSettings(const TZelFormatSettings& settings);
+
+// The rest of the active language's formats: names of months and days, date and time formats,
+// the day-half texts, currency, thousands and list separators. Texts are 8-bit text in the
+// language's code page; installed with the separators, the neutral defaults until then.
+struct TZelLocaleFormats {
+  char ThousandSeparator = ',';
   char ListSeparator = ',';
   std::string CurrencyString;
   int CurrencyFormat = 0;
@@ -31,7 +40,5 @@ struct TZelFormatSettings {
   std::array<std::string, 7> LongDayNames{"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 };
 
-// A copy of the settings in force; safe on any thread.
-TZelFormatSettings ZelFormatSettings();
-// Installs new settings and gives back the previous ones.
-TZelFormatSettings SetZelFormatSettings(const TZelFormatSettings& settings);
+TZelLocaleFormats ZelLocaleFormats();
+TZelLocaleFormats SetZelLocaleFormats(const TZelLocaleFormats& formats);

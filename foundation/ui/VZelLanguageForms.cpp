@@ -154,7 +154,11 @@ void VZelLanguageForms::ApplyLocale(VZelLanguage& language, int lcid)
 {
   const int codePage = VZelLanguage::CodePageOf(lcid);
   if (IsCodePageAvailable(codePage)) platform::SetUiCodePage(codePage);
-  SetZelFormatSettings(LocaleFormatSettings(lcid, ZelFormatSettings()));
+  TZelFormatSettings separators = ZelFormatSettings();
+  TZelLocaleFormats formats = ZelLocaleFormats();
+  LoadLocaleFormats(lcid, separators, formats);
+  SetZelFormatSettings(separators);
+  SetZelLocaleFormats(formats);
 }
 
 void VZelLanguageForms::TranslateAllForms(VZelLanguage& language) { translator_->TranslateForm(nullptr); }

@@ -68,6 +68,7 @@ protected:
     forms.SetLangCombo(&combo);
     forms.SetLangMenu(&menu);
     oldFormat = ZelFormatSettings();
+    oldLocaleFormats = ZelLocaleFormats();
     oldCodePage = platform::UiCodePage();
     BuildForm();
   }
@@ -75,6 +76,7 @@ protected:
   {
     forms.SetLangCombo(nullptr);
     SetZelFormatSettings(oldFormat);
+    SetZelLocaleFormats(oldLocaleFormats);
     platform::SetUiCodePage(oldCodePage);
   }
 
@@ -123,6 +125,7 @@ protected:
   QTreeWidget* ports = nullptr;
   platform::FileDialog* dialog = nullptr;
   TZelFormatSettings oldFormat;
+  TZelLocaleFormats oldLocaleFormats;
   int oldCodePage = 0;
 };
 
@@ -240,11 +243,12 @@ TEST_F(LanguageSwitchTest, ActivationInstallsTheFormatsOfTheLanguagesLocale)
   for (const ActivatedFormats& c : cases) {
     SCOPED_TRACE(c.language);
     language.SelectLanguageByName(c.language);
-    const TZelFormatSettings f = ZelFormatSettings();
-    EXPECT_EQ(f.DecimalSeparator, c.decimal);
+    const TZelFormatSettings separators = ZelFormatSettings();
+    EXPECT_EQ(separators.DecimalSeparator, c.decimal);
+    EXPECT_EQ(separators.DateSeparator, c.date);
+    EXPECT_EQ(separators.TimeSeparator, c.time);
+    const TZelLocaleFormats f = ZelLocaleFormats();
     EXPECT_EQ(f.ThousandSeparator, c.thousand);
-    EXPECT_EQ(f.DateSeparator, c.date);
-    EXPECT_EQ(f.TimeSeparator, c.time);
     EXPECT_EQ(f.ListSeparator, c.list);
     EXPECT_EQ(f.CurrencyString, c.currency);
     EXPECT_EQ(f.CurrencyFormat, c.currencyFormat);

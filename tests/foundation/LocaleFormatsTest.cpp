@@ -6,25 +6,29 @@ namespace {
 
 TEST(LocaleFormats, TwelveHourClockPutsTheDayHalfMarkAfterTheTime)
 {
-  const TZelFormatSettings f = LocaleFormatSettings(0x0409, TZelFormatSettings{});
+  TZelFormatSettings separators;
+  TZelLocaleFormats f;
+  LoadLocaleFormats(0x0409, separators, f);
   EXPECT_EQ(f.ShortTimeFormat, "h:mm AMPM");
   EXPECT_EQ(f.LongTimeFormat, "h:mm:ss AMPM");
   EXPECT_EQ(f.CurrencyString, "$");
   EXPECT_EQ(f.ShortDateFormat, "M/d/yyyy");
 }
 
-TEST(LocaleFormats, ALanguageWithoutLocaleDataKeepsThePreviousNamesAndTakesTheDefaults)
+TEST(LocaleFormats, ALanguageWithoutLocaleDataKeepsItsNamesAndTakesTheDefaults)
 {
-  TZelFormatSettings previous;
-  previous.LongMonthNames[2] = "März";
-  previous.ShortDayNames[0] = "So";
-  previous.CurrencyString = "DM";
-  previous.DecimalSeparator = ',';
-  const TZelFormatSettings f = LocaleFormatSettings(0x0407, previous);
-  EXPECT_EQ(f.LongMonthNames[2], "März");
+  TZelFormatSettings separators;
+  separators.DecimalSeparator = ',';
+  TZelLocaleFormats f;
+  f.LongMonthNames[2] = "M\xE4rz";
+  f.ShortDayNames[0] = "So";
+  f.CurrencyString = "DM";
+  f.ListSeparator = ';';
+  LoadLocaleFormats(0x0407, separators, f);
+  EXPECT_EQ(f.LongMonthNames[2], "M\xE4rz");
   EXPECT_EQ(f.ShortDayNames[0], "So");
   EXPECT_EQ(f.CurrencyString, "");
-  EXPECT_EQ(f.DecimalSeparator, '.');
+  EXPECT_EQ(separators.DecimalSeparator, '.');
   EXPECT_EQ(f.ListSeparator, ',');
   EXPECT_EQ(f.ShortDateFormat, "m/d/yy");
   EXPECT_EQ(f.LongDateFormat, "mmmm d, yyyy");
