@@ -43,23 +43,7 @@ std::u16string TKX6v3::Translate(const std::string& Key, const std::u16string& D
 // TKX6v3Internal: plumbing
 
 TKX6v3Internal::TKX6v3Internal(TKX6v3& engine)
-    : TKXTransferInternal(engine, {.Disconnected = Disconnected,
-                                   .Idle = Idle,
-                                   .ReadBlocks = ReadBlocks,
-                                   .ReadSum = ReadSum,
-                                   .ReadDone = ReadDone,
-                                   .AfterRead = EndTurnStart,
-                                   .WriteWindow = WriteWindow,
-                                   .BufferSum = BufferCheck,
-                                   .Commit = Commit,
-                                   .CommitConfirm = CommitConfirm,
-                                   .WriteEndTurn = WriteEndTurn,
-                                   .WriteQuiet = WriteQuiet,
-                                   .WriteDone = WriteDone,
-                                   .DescriptionBlocks = DescriptionBlocks,
-                                   .DescriptionSum = DescriptionSum,
-                                   .MonitorRestart = MonitorRestart,
-                                   .AfterDescription = EndTurnStart})
+    : TKXTransferInternal(engine, StatesOf<TKX6v3Internal>(EndTurnStart))
 {
 }
 
@@ -452,7 +436,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
 
   case CommitConfirm: StepCommitConfirm(now, frame); break;
   case WriteWindow: StepWriteWindow(now, frame); break;
-  case BufferCheck: StepBufferSum(now, frame); break;
+  case BufferSum: StepBufferSum(now, frame); break;
   case Commit: StepCommit(now, frame); break;
   case WriteEndTurn:
   case WriteQuiet:

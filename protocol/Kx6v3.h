@@ -50,7 +50,7 @@ public:
     WriteTurnMode,
     CommitConfirm,     // a commit's report did not come: the window's sum tells
     WriteWindow,
-    BufferCheck,
+    BufferSum,
     Commit,
     WriteEndTurn,
     WriteQuiet,

@@ -78,23 +78,7 @@ std::string TKX7v4::TranslateA(const std::string& Key, const std::u16string& Def
 // TKX7v4Internal: plumbing
 
 TKX7v4Internal::TKX7v4Internal(TKX7v4& engine, int major)
-    : TKXTransferInternal(engine, {.Disconnected = Disconnected,
-                                   .Idle = Idle,
-                                   .ReadBlocks = ReadBlocks,
-                                   .ReadSum = ReadSum,
-                                   .ReadDone = ReadDone,
-                                   .AfterRead = Idle,
-                                   .WriteWindow = WriteWindow,
-                                   .BufferSum = BufferSum,
-                                   .Commit = Commit,
-                                   .CommitConfirm = CommitConfirm,
-                                   .WriteEndTurn = WriteEndTurn,
-                                   .WriteQuiet = WriteQuiet,
-                                   .WriteDone = WriteDone,
-                                   .DescriptionBlocks = DescriptionBlocks,
-                                   .DescriptionSum = DescriptionSum,
-                                   .MonitorRestart = MonitorRestart,
-                                   .AfterDescription = Idle}),
+    : TKXTransferInternal(engine, StatesOf<TKX7v4Internal>(Idle)),
       ProtocolMajor(major)
 {
 }

@@ -204,7 +204,7 @@ void TKXTransferInternal::StepReadSum(uint32_t now, std::string_view frame)
   long start = 0, sum = 0;
   if (!e.ReadRequest) {
     e.DoScriptNotifyRead(ScriptStateCancelled);
-    SetState(States.AfterRead);
+    SetState(States.TurnEnd);
   } else if (SumReply(frame, AreaConfig, start, sum)) {
     if (sum == SumMirror(0, ReadPosition)) {
       for (int a = 0; a < ReadPosition; ++a) e.SetMirrorByte(a, e.GetMirrorByte(a), kxMirrorRead);
@@ -237,7 +237,7 @@ void TKXTransferInternal::StepReadDone()
   TKXImageEngine& e = Image();
   e.ReadRequest = false;
   e.SetTransferLength(0);
-  SetState(States.AfterRead);
+  SetState(States.TurnEnd);
   ReportPendingError();
   e.DoScriptNotifyRead(ScriptStateIdle);
 }
@@ -580,7 +580,7 @@ void TKXTransferInternal::StepDescriptionSum(uint32_t now, std::string_view fram
 {
   long start = 0, sum = 0;
   if (!Engine.ConnectRequest) {
-    SetState(States.AfterDescription);
+    SetState(States.TurnEnd);
   } else if (SumReply(frame, AreaDescription, start, sum)) {
     if (sum >= 0 && HexDigits(unsigned(sum), 4) == DescriptionId()) {
       ParseDescription();

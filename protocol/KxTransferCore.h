@@ -28,11 +28,19 @@ public:
   struct TransferStates {
     uint8_t Disconnected, Idle;
     uint8_t ReadBlocks, ReadSum, ReadDone;
-    uint8_t AfterRead; // where a read ends and a cancelled read sum goes
     uint8_t WriteWindow, BufferSum, Commit, CommitConfirm, WriteEndTurn, WriteQuiet, WriteDone;
     uint8_t DescriptionBlocks, DescriptionSum, MonitorRestart;
-    uint8_t AfterDescription; // where a description sum goes when live values are no longer wanted
+    // Where a read ends, and a description read whose live values are no longer wanted.
+    uint8_t TurnEnd;
   };
+  // The states of an engine whose state table names them as this core does.
+  template <class Machine> static TransferStates StatesOf(uint8_t turnEnd)
+  {
+    return {Machine::Disconnected, Machine::Idle, Machine::ReadBlocks, Machine::ReadSum, Machine::ReadDone,
+            Machine::WriteWindow, Machine::BufferSum, Machine::Commit, Machine::CommitConfirm, Machine::WriteEndTurn,
+            Machine::WriteQuiet, Machine::WriteDone, Machine::DescriptionBlocks, Machine::DescriptionSum,
+            Machine::MonitorRestart, turnEnd};
+  }
 
   static constexpr int kReadBlock = 28;
   static constexpr int kWriteBlock = 20;
