@@ -113,7 +113,7 @@ const LocaleData kLocales[] = {
       "november", "december"},
      {"jan", "feb", "mar", "apr", "maj", "jun", "jul", "aug", "sep", "okt", "nov", "dec"},
      "svenska", "Swedish", "1252", "46", "SE", ";", ",", "\xC2\xA0", "kr", "3", "8", "yyyy-MM-dd",
-     "'den 'd MMMM yyyy", "-", ":", "1", "1", "", ""},
+     "'den 'd MMMM yyyy", "-", ":", "1", "1", "fm", "em"},
 };
 
 const LocaleData* FindLocale(int languageId)

@@ -37,27 +37,12 @@ bool IsReply(std::string_view frame, uint8_t cmd, size_t atLeast)
 // ---------------------------------------------------------------------------------------------
 // TKX6v2
 
-TKX6v2::TKX6v2(QObject* Owner, VZelCommunicationComponent* channel) : TKXUniversal(Owner, channel)
+TKX6v2::TKX6v2(QObject* Owner, VZelCommunicationComponent* channel) : TKXImageEngine(Owner, channel)
 {
   SetStateMachine(std::make_unique<TKX6v2Internal>(*this));
 }
 
 TKX6v2::~TKX6v2() = default;
-
-int TKX6v2::GetTransferPosition()
-{
-  while (TransferPosition < lengthReading) {
-    if (GetActionMask(TransferPosition) & kxMaskNeedsRead) break;
-    if (!ReadRequest) DebugNote("lengthReading ma byt 0");
-    ++TransferPosition;
-  }
-  while (TransferPosition < lengthWriting) {
-    if (GetActionMask(TransferPosition) & (kxMaskNeedsRead | kxMaskNeedsWrite)) break;
-    if (!WriteRequest) DebugNote("lengthWriting ma byt 0");
-    ++TransferPosition;
-  }
-  return TransferPosition;
-}
 
 std::string TKX6v2::TranslateA(const std::string& Key, const std::u16string& Default) const
 {

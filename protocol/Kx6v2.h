@@ -1,7 +1,7 @@
 #pragma once
 #include "foundation/ZelUtils.h"
 #include "protocol/KxFrame.h"
-#include "protocol/KxUniversal.h"
+#include "protocol/KxImageEngine.h"
 
 #include <cstdint>
 #include <string>
@@ -9,28 +9,14 @@
 
 // The engine for the oldest devices, protocol version 2: one request in flight, 8-byte blocks,
 // read-back of every block, a reset of the device when the connection ends.
-class TKX6v2 : public TKXUniversal {
+class TKX6v2 : public TKXImageEngine {
   Q_OBJECT
 public:
   TKX6v2(QObject* Owner, VZelCommunicationComponent* Channel);
   ~TKX6v2() override;
 
-  int GetTransferPosition() override;
   // Translate, as 8-bit text of the current language.
   std::string TranslateA(const std::string& Key, const std::u16string& Default) const;
-
-  uint8_t GetMirrorByte(int adr) const { return OnGetMirrorByte ? OnGetMirrorByte(adr) : 0; }
-  void SetMirrorByte(int adr, uint8_t val, uint8_t cmd)
-  {
-    if (OnSetMirrorByte) OnSetMirrorByte(adr, val, cmd);
-  }
-  uint8_t GetShowingByte(int adr) const { return OnGetShowingByte ? OnGetShowingByte(adr) : 0; }
-  uint8_t GetActionMask(int adr) const { return OnGetActionMask ? OnGetActionMask(adr) : 0; }
-
-  TKxUniversalGetByte OnGetMirrorByte;
-  TKxUniversalSetByte OnSetMirrorByte;
-  TKxUniversalGetByte OnGetShowingByte;
-  TKxUniversalGetByte OnGetActionMask;
 };
 
 // Byte status bits that only the protocol 2 engine tests.

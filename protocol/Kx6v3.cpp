@@ -12,18 +12,12 @@ using namespace kxframe;
 namespace {
 
 constexpr int32_t kIdleMark = INT32_MAX; // Retries value meaning "idle was just entered"
-constexpr int kReadBlock = 28;
-constexpr int kWriteBlock = 20;
 constexpr int kValuesPerRequest = 8;
 
 bool IsReply(std::string_view frame, uint8_t cmd)
 {
   return frame.size() >= size_t(MinReplyLength(cmd)) && uint8_t(frame[0]) == cmd;
 }
-
-bool IsToken(std::string_view frame) { return frame.size() >= 3 && uint8_t(frame[0]) == Reply(CmdToken); }
-
-std::vector<uint8_t> Le16(int v) { return {uint8_t(v & 0xFF), uint8_t((v >> 8) & 0xFF)}; }
 
 void Append(std::vector<uint8_t>& d, const std::vector<uint8_t>& more) { d.insert(d.end(), more.begin(), more.end()); }
 
@@ -32,32 +26,12 @@ void Append(std::vector<uint8_t>& d, const std::vector<uint8_t>& more) { d.inser
 // ---------------------------------------------------------------------------------------------
 // TKX6v3
 
-TKX6v3::TKX6v3(QObject* Owner, VZelCommunicationComponent* channel) : TKXUniversal(Owner, channel)
+TKX6v3::TKX6v3(QObject* Owner, VZelCommunicationComponent* channel) : TKXImageEngine(Owner, channel)
 {
   SetStateMachine(std::make_unique<TKX6v3Internal>(*this));
 }
 
 TKX6v3::~TKX6v3() = default;
-
-void TKX6v3::SkipUnneeded(int& Position)
-{
-  if (lengthReading > Position && !ReadRequest) DebugNote("lengthReading ma byt 0");
-  while (Position < lengthReading) {
-    if (GetActionMask(Position) & kxMaskNeedsRead) break;
-    ++Position;
-  }
-  if (lengthWriting > Position && !WriteRequest) DebugNote("lengthWriting ma byt 0");
-  while (Position < lengthWriting) {
-    if (GetActionMask(Position) & (kxMaskNeedsRead | kxMaskNeedsWrite)) break;
-    ++Position;
-  }
-}
-
-int TKX6v3::GetTransferPosition()
-{
-  SkipUnneeded(TransferPosition);
-  return TransferPosition;
-}
 
 std::u16string TKX6v3::Translate(const std::string& Key, const std::u16string& Default) const
 {
@@ -68,43 +42,18 @@ std::u16string TKX6v3::Translate(const std::string& Key, const std::u16string& D
 // ---------------------------------------------------------------------------------------------
 // TKX6v3Internal: plumbing
 
-TKX6v3Internal::TKX6v3Internal(TKX6v3& engine) : TKXInternal(engine) {}
+TKX6v3Internal::TKX6v3Internal(TKX6v3& engine)
+    : TKXTransferInternal(engine, StatesOf<TKX6v3Internal>(EndTurnStart))
+{
+}
 
-uint32_t TKX6v3Internal::ReplyTimeout() const { return Direct() ? 500 : 2500; }
-uint32_t TKX6v3Internal::BlockTimeout() const { return Direct() ? 1000 : 3000; }
 uint32_t TKX6v3Internal::TokenTimeout() const { return Direct() ? 5000 : 7000; }
 uint32_t TKX6v3Internal::CycleTimeout() const { return Direct() ? 5000 : 20000; }
 int TKX6v3Internal::MonitorSlotCount() const { return Direct() ? 2 : 5; }
-int TKX6v3Internal::TransferSlotCount() const { return Direct() ? 2 : 4; }
-
-bool TKX6v3Internal::Elapsed(uint32_t timeout, uint32_t now) const { return TimeoutElapsed(LastTime, timeout, now); }
-
-TConnState TKX6v3Internal::GetConnState() const
-{
-  if (State < Disconnected) return ConnStateDisconnecting;
-  if (State == Disconnected) return ConnStateDisconnected;
-  if (State < Idle) return ConnStateConnecting;
-  if (State == Idle) return ConnStateIdle;
-  return ConnStateWorking;
-}
-
-void TKX6v3Internal::ForceDisconnected() { SetState(Disconnected); }
 
 void TKX6v3Internal::SendRaw(std::string_view text) { E().SendComData(text); }
 
 void TKX6v3Internal::SendCommand(uint8_t cmd, const std::vector<uint8_t>& data) { SendRaw(BuildFrame(cmd, data)); }
-
-void TKX6v3Internal::RecordError(int severity, const std::string& key, bool always)
-{
-  if (!always && !ErrorKey.empty()) return;
-  ErrorSeverity = severity;
-  ErrorKey = key;
-}
-
-void TKX6v3Internal::ReportPendingError()
-{
-  if (ErrorSeverity != 0) E().DoError(ErrorSeverity, ErrorKey, {});
-}
 
 void TKX6v3Internal::Tick(VZelGeneralDistributor*, uint32_t& TheTime) { RunSteps(TheTime, {}); }
 
@@ -137,16 +86,6 @@ void TKX6v3Internal::MarkSentFrame(VZelGeneralDistributor* Distributor, TChannel
   if (claim.length > 0) E().ClaimFrame(Distributor, Channel, 1, claim.length, claim.bad);
 }
 
-void TKX6v3Internal::SumShowing(int From, int To)
-{
-  for (int a = From; a < To; ++a) E().SumAccumulator = uint16_t(E().SumAccumulator + E().GetShowingByte(a));
-}
-
-void TKX6v3Internal::SumMirror(int From, int To)
-{
-  for (int a = From; a < To; ++a) E().SumAccumulator = uint16_t(E().SumAccumulator + E().GetMirrorByte(a));
-}
-
 std::string TKX6v3Internal::DecodeError(std::string_view frame) const
 {
   const std::vector<uint8_t> d = DecodeHex(frame);
@@ -156,16 +95,28 @@ std::string TKX6v3Internal::DecodeError(std::string_view frame) const
   return "Neznama chyba " + std::string(digits);
 }
 
-void TKX6v3Internal::ResetSlots(int count)
+bool TKX6v3Internal::IsReplyOf(std::string_view frame, uint8_t reply) const { return IsReply(frame, reply); }
+
+bool TKX6v3Internal::BlockReply(std::string_view frame, uint8_t area, long& address, size_t& dataAt) const
 {
-  TransferSlots.assign(size_t(count), TransferSlot{});
+  if (!IsReply(frame, Reply(CmdRead)) || DigitsNumber(frame, 0, 1) != area) return false;
+  address = DigitsNumber(frame, 1, 2);
+  dataAt = 3;
+  return true;
 }
 
-bool TKX6v3Internal::SlotTimedOut(TransferSlot& slot, uint32_t timeout, uint32_t now)
+bool TKX6v3Internal::BufferAck(std::string_view frame, long& offset) const
 {
-  if (slot.state != 1 || !TimeoutElapsed(slot.time, timeout, now)) return false;
-  slot.state = 2;
-  return slot.attempts >= kBlockAttempts;
+  if (!IsReply(frame, Reply(CmdWriteBuffer)) || DigitsNumber(frame, 0, 1) != 0) return false;
+  offset = DigitsNumber(frame, 1, 2);
+  return true;
+}
+
+void TKX6v3Internal::RestartWindow(uint32_t now)
+{
+  if (Direct()) SendCommand(CmdTurnMode, {1});
+  LastTime = now;
+  SetState(WriteTurnMode);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -186,17 +137,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
   case ResetReply: SetState(Disconnected); break; // reset states of the older protocol: never entered here
 
   case Disconnected:
-    if (ErrorSeverity != 0) {
-      const int former = ErrorSeverity;
-      e.DoError(ErrorSeverity, ErrorKey, {});
-      if (ErrorSeverity != 0) {
-        const std::string key = ErrorKey;
-        ErrorKey.clear();
-        ErrorSeverity = 0;
-        e.ShowUntakenError(key, "Chyba", former);
-      }
-      break;
-    }
+    if (ReportErrorWhileDisconnected()) break;
     if (AnyRequest()) {
       SetState(WaitToken);
       Retries = 4;
@@ -435,10 +376,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
       SetState(EndTurnStart);
       again = true;
     } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
-      DescriptionFilled = 0;
-      Description.assign(DescriptionLength, 0);
-      ResetSlots(TransferSlotCount());
-      SetState(DescriptionBlocks);
+      BeginDescription();
       again = true;
     } else if (Elapsed(ReplyTimeout(), now)) {
       // A device that stopped answering must not hold the connection here for ever.
@@ -454,29 +392,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
 
   case DescriptionBlocks: StepDescriptionBlocks(now, frame); break;
 
-  case DescriptionSum:
-    if (!e.ConnectRequest) {
-      SetState(EndTurnStart);
-    } else if (IsReply(frame, Reply(CmdAreaSum)) && DigitsNumber(frame, 0, 1) == AreaDescription) {
-      const long sum = DigitsNumber(frame, 5, 2);
-      if (sum >= 0 && kxframe::HexDigits(unsigned(sum), 4) == DescriptionId()) {
-        ParseDescription();
-        SetState(MonitorRestart);
-        DescriptionLoaded = true;
-        e.DoChangeMonitoring(true, nullptr);
-      } else {
-        SetState(MonitorRestart);
-        again = true;
-      }
-    } else if (frame.size() < 9 && Elapsed(ReplyTimeout(), now)) {
-      if (--Retries >= 0) {
-        SendCommand(CmdAreaSum, {AreaDescription, 0, 0, uint8_t(DescriptionFilled), uint8_t(DescriptionFilled >> 8)});
-        LastTime = now;
-      } else {
-        SetState(MonitorRestart);
-      }
-    }
-    break;
+  case DescriptionSum: StepDescriptionSum(now, frame, again); break;
 
   case MonitorRestart:
     SetState(MonitorStart);
@@ -506,11 +422,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
       WriteResult = ScriptStateCancelled;
       Retries = 4;
     } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
-      e.TransferPosition = 0;
-      WriteOffset = 0;
-      WriteBase = 0;
-      ResetSlots(TransferSlotCount());
-      SetState(WriteWindow);
+      BeginWrite();
     } else if (Elapsed(BlockTimeout(), now)) {
       // Bounded, so that a silent device over a modem cannot keep the write going for ever.
       if (--TurnRetries < 0) {
@@ -524,39 +436,11 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
 
   case CommitConfirm: StepCommitConfirm(now, frame); break;
   case WriteWindow: StepWriteWindow(now, frame); break;
-  case BufferCheck: StepBufferCheck(now, frame); break;
+  case BufferSum: StepBufferSum(now, frame); break;
   case Commit: StepCommit(now, frame); break;
-
   case WriteEndTurn:
-    if (IsReply(frame, Reply(CmdEndTurn))) {
-      SetState(WriteQuiet);
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (--Retries < 0) {
-        SetState(WriteQuiet);
-        WriteResult = ScriptStateFailed;
-      } else {
-        EndTurn();
-        LastTime = now;
-      }
-    }
-    break;
-
   case WriteQuiet:
-    if (frame.empty()) {
-      SetState(WriteDone);
-      again = true;
-    }
-    break;
-
-  case WriteDone:
-    if (!frame.empty()) break;
-    SetState(Idle);
-    e.WriteRequest = false;
-    e.lengthWriting = 0;
-    ReportPendingError();
-    e.DoScriptNotifyWrite(WriteResult);
-    e.DoScriptNotifyWrite(ScriptStateIdle);
-    break;
+  case WriteDone: StepWriteEnd(now, frame, again); break;
 
   case ReadWaitToken:
     if (!direct || token) {
@@ -577,10 +461,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     if (!e.ReadRequest) {
       SetState(EndTurnStart);
     } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
-      e.TransferPosition = 0;
-      ReadPosition = 0;
-      ResetSlots(TransferSlotCount());
-      SetState(ReadBlocks);
+      BeginRead();
     } else if (Elapsed(BlockTimeout(), now)) {
       if (--Retries < 0) {
         FailRead(now);
@@ -593,365 +474,10 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
 
   case ReadBlocks: StepReadBlocks(now, frame); break;
 
-  case ReadSum:
-    if (!e.ReadRequest) {
-      e.DoScriptNotifyRead(ScriptStateCancelled);
-      SetState(EndTurnStart);
-    } else if (IsReply(frame, Reply(CmdAreaSum)) && DigitsNumber(frame, 0, 1) == AreaConfig) {
-      e.SumAccumulator = 0;
-      SumMirror(0, ReadPosition);
-      if (DigitsNumber(frame, 5, 2) == e.SumAccumulator) {
-        for (int a = 0; a < ReadPosition; ++a) e.SetMirrorByte(a, e.GetMirrorByte(a), kxMirrorRead);
-        if (ReadPosition < e.lengthReading) {
-          SetState(ReadBlocks);
-          LastTime = now;
-        } else {
-          e.SkipUnneeded(e.TransferPosition);
-          SetState(ReadDone);
-          e.DoScriptNotifyRead(ScriptStateOk);
-        }
-      } else {
-        SetState(ReadDone);
-        e.DoScriptNotifyRead(ScriptStateFailed);
-      }
-    } else if (frame.size() < 9 && Elapsed(BlockTimeout(), now)) {
-      if (--Retries < 0) {
-        SetState(ReadDone);
-        e.DoScriptNotifyRead(ScriptStateFailed);
-      } else {
-        std::vector<uint8_t> req{AreaConfig, 0, 0};
-        Append(req, Le16(ReadPosition));
-        SendCommand(CmdAreaSum, req);
-        LastTime = now;
-      }
-    }
-    break;
-
-  case ReadDone:
-    e.ReadRequest = false;
-    e.SetTransferLength(0);
-    SetState(EndTurnStart);
-    ReportPendingError();
-    e.DoScriptNotifyRead(ScriptStateIdle);
-    break;
+  case ReadSum: StepReadSum(now, frame); break;
+  case ReadDone: StepReadDone(); break;
 
   default: SetState(Disconnected); break;
-  }
-}
-
-void TKX6v3Internal::FailRead(uint32_t now)
-{
-  RecordError(16, "KXuni_DeviceDead", true);
-  SetState(ReadDone);
-  LastTime = now;
-  E().DoScriptNotifyRead(ScriptStateFailed);
-}
-
-void TKX6v3Internal::EndWrite(uint32_t now, TScriptState result)
-{
-  EndTurn();
-  SetState(WriteEndTurn);
-  WriteResult = result;
-  LastTime = now;
-  Retries = 4;
-}
-
-void TKX6v3Internal::FailWrite(uint32_t now)
-{
-  RecordError(16, "KXuni_DeviceDead", true);
-  EndWrite(now, ScriptStateFailed);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Reading blocks of the configuration memory
-
-void TKX6v3Internal::StepReadBlocks(uint32_t now, std::string_view frame)
-{
-  TKX6v3& e = E();
-  if (IsReply(frame, Reply(CmdRead)) && DigitsNumber(frame, 0, 1) == AreaConfig) {
-    const long a = DigitsNumber(frame, 1, 2);
-    const std::vector<uint8_t> d = DecodeHex(frame);
-    const int got = int(d.size()) - 3;
-    for (TransferSlot& s : TransferSlots) {
-      if (s.state != 1 || s.address != a) continue;
-      // A short answer leaves bytes unread: ask again rather than trust it, but not for ever.
-      if (got < s.count) {
-        s.state = 2;
-        if (s.attempts >= kBlockAttempts) {
-          FailRead(now);
-          return;
-        }
-        continue;
-      }
-      s.state = 0;
-      s.attempts = 0;
-      if (e.ReadRequest)
-        for (int k = 0; k < s.count; ++k) e.SetMirrorByte(int(a) + k, d[size_t(3 + k)], kxMirrorRead);
-    }
-    int p = e.lengthReading;
-    for (const TransferSlot& s : TransferSlots)
-      if (s.state == 1) p = std::min(p, s.address);
-    e.DoChangeProgress(e.lengthReading > 0 ? int(int64_t(p) * 100 / e.lengthReading) : 50);
-  }
-  for (TransferSlot& s : TransferSlots) {
-    if (SlotTimedOut(s, BlockTimeout(), now)) {
-      FailRead(now);
-      return;
-    }
-  }
-  if (e.ReadRequest) {
-    for (TransferSlot& s : TransferSlots) {
-      if (s.state != 0) continue;
-      e.SkipUnneeded(ReadPosition);
-      const int n = std::max(0, std::min(kReadBlock, e.lengthReading - ReadPosition));
-      s.address = ReadPosition;
-      s.count = n;
-      ReadPosition += n;
-    }
-  }
-  bool busy = false;
-  for (TransferSlot& s : TransferSlots) {
-    if (s.state == 1) {
-      busy = true;
-    } else if (s.count > 0 && e.ReadRequest) {
-      s.state = 1;
-      s.time = now;
-      ++s.attempts;
-      std::vector<uint8_t> req{AreaConfig};
-      Append(req, Le16(s.address));
-      req.push_back(uint8_t(s.count));
-      SendCommand(CmdRead, req);
-      busy = true;
-    }
-  }
-  if (busy) return;
-  if (e.ReadRequest) {
-    SetState(ReadSum);
-    ReadPosition = e.lengthReading;
-    std::vector<uint8_t> req{AreaConfig, 0, 0};
-    Append(req, Le16(ReadPosition));
-    SendCommand(CmdAreaSum, req);
-    Retries = 4;
-    LastTime = now;
-  } else {
-    SetState(ReadDone);
-    e.DoScriptNotifyRead(ScriptStateCancelled);
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Writing a window through the device's write buffer
-
-int TKX6v3Internal::WindowLimit() const { return std::min(E().BufferSize, E().lengthWriting - WriteBase); }
-
-void TKX6v3Internal::StepWriteWindow(uint32_t now, std::string_view frame)
-{
-  TKX6v3& e = E();
-  if (IsReply(frame, Reply(CmdWriteBuffer)) && DigitsNumber(frame, 0, 1) == 0) {
-    const long o = DigitsNumber(frame, 1, 2);
-    for (TransferSlot& s : TransferSlots) {
-      if (s.state == 1 && s.address == o) {
-        s.state = 0;
-        s.attempts = 0;
-      }
-    }
-    int p = WindowLimit();
-    for (const TransferSlot& s : TransferSlots)
-      if (s.state == 1) p = std::min(p, s.address);
-    if (e.lengthWriting > 0) e.DoChangeProgress(int((int64_t(WriteBase) * 10 + p * 5) * 100 / (int64_t(e.lengthWriting) * 10)));
-  }
-  for (TransferSlot& s : TransferSlots) {
-    if (SlotTimedOut(s, BlockTimeout(), now)) {
-      FailWrite(now);
-      return;
-    }
-  }
-  if (e.WriteRequest && WriteOffset == 0) {
-    // A window starts at its first byte that needs writing and then runs contiguously, so that
-    // the buffer sum and the commit cover only bytes sent in this window.
-    e.SkipUnneeded(WriteBase);
-    if (WriteBase >= e.lengthWriting) {
-      EndWrite(now, ScriptStateOk);
-      return;
-    }
-    // A device without a write buffer would commit empty windows for ever.
-    if (e.BufferSize <= 0) {
-      EndWrite(now, ScriptStateFailed);
-      return;
-    }
-  }
-  if (e.WriteRequest) {
-    for (TransferSlot& s : TransferSlots) {
-      if (s.state != 0) continue;
-      int n = std::max(0, std::min({kWriteBlock, e.BufferSize - WriteOffset, e.lengthWriting - WriteBase - WriteOffset}));
-      if (n > 0) {
-        // Nothing left to write inside this window: end it here.
-        int next = WriteBase + WriteOffset;
-        e.SkipUnneeded(next);
-        if (next >= WriteBase + WindowLimit()) n = 0;
-      }
-      s.address = WriteOffset;
-      s.count = n;
-      WriteOffset += n;
-    }
-  }
-  bool busy = false;
-  for (TransferSlot& s : TransferSlots) {
-    if (s.state == 1) {
-      busy = true;
-    } else if (s.count > 0 && e.WriteRequest) {
-      s.state = 1;
-      s.time = now;
-      ++s.attempts;
-      std::vector<uint8_t> req{AreaBuffer};
-      Append(req, Le16(s.address));
-      for (int k = 0; k < s.count; ++k) req.push_back(e.GetShowingByte(WriteBase + s.address + k));
-      SendCommand(CmdWriteBuffer, req);
-      busy = true;
-    }
-  }
-  if (busy) return;
-  if (e.WriteRequest) {
-    SetState(BufferCheck);
-    LastTime = now;
-    Retries = 4;
-    std::vector<uint8_t> req{AreaBuffer, 0, 0};
-    Append(req, Le16(WriteOffset));
-    SendCommand(CmdAreaSum, req);
-  } else {
-    SetState(WriteEndTurn);
-    WriteResult = ScriptStateCancelled;
-  }
-}
-
-void TKX6v3Internal::CommitWindow()
-{
-  std::vector<uint8_t> req{0, 0, 0};
-  Append(req, Le16(WriteBase));
-  Append(req, Le16(WriteOffset));
-  req.insert(req.end(), std::begin(kCommitGuard), std::end(kCommitGuard));
-  SendCommand(CmdCommit, req);
-}
-
-void TKX6v3Internal::StepBufferCheck(uint32_t now, std::string_view frame)
-{
-  TKX6v3& e = E();
-  if (IsReply(frame, Reply(CmdError))) {
-    RecordError(48, DecodeError(frame), true);
-    e.DoDebug(0, ErrorKey);
-    EndWrite(now, ScriptStateFailed);
-  } else if (IsReply(frame, Reply(CmdAreaSum)) && DigitsNumber(frame, 0, 1) == AreaBuffer) {
-    e.SumAccumulator = 0;
-    SumShowing(WriteBase, WriteBase + WriteOffset);
-    if (DigitsNumber(frame, 5, 2) == e.SumAccumulator) {
-      CommitWindow();
-      CommitAttempts = 1;
-      LastTime = now;
-      SetState(Commit);
-    } else if (--WindowRetries < 1) {
-      EndWrite(now, ScriptStateFailed);
-    } else {
-      if (Direct()) SendCommand(CmdTurnMode, {1});
-      LastTime = now;
-      SetState(WriteTurnMode);
-    }
-  } else if (frame.size() < 9 && Elapsed(TokenTimeout(), now)) {
-    if (--Retries < 0) {
-      EndWrite(now, ScriptStateFailed);
-    } else {
-      std::vector<uint8_t> req{AreaBuffer, 0, 0};
-      Append(req, Le16(WriteOffset));
-      SendCommand(CmdAreaSum, req);
-      LastTime = now;
-    }
-  }
-}
-
-void TKX6v3Internal::StepCommit(uint32_t now, std::string_view frame)
-{
-  TKX6v3& e = E();
-  // A device that hands out its token again has finished; one whose report got lost says nothing
-  // more. Either way the window's sum tells whether the commit landed.
-  if (Elapsed(kCommitReportTimeout, now) || (Direct() && IsToken(frame))) {
-    StartCommitConfirm(now, IsToken(frame));
-    return;
-  }
-  if (IsReply(frame, Reply(CmdError))) {
-    StepBufferCheck(now, frame);
-    return;
-  }
-  if (!IsReply(frame, Reply(CmdCommit))) return;
-  const long kind = DigitsNumber(frame, 0, 1);
-  if (kind == 1 && frame.size() >= 9) {
-    const long c = DigitsNumber(frame, 1, 2);
-    if (c >= 1 && e.lengthWriting > 0) {
-      const int w = WindowLimit();
-      e.DoChangeProgress(int((int64_t(WriteBase) * 10 + c * 4 + int64_t(w) * 6) * 100 / (int64_t(e.lengthWriting) * 10)));
-    }
-  } else if (kind == 0) {
-    WindowCommitted(now);
-  }
-}
-
-void TKX6v3Internal::WindowCommitted(uint32_t now)
-{
-  TKX6v3& e = E();
-  for (int a = WriteBase; a < WriteBase + WriteOffset; ++a) e.SetMirrorByte(a, e.GetShowingByte(a), kxMirrorVerified);
-  if (WriteBase + WriteOffset < e.lengthWriting) {
-    WriteBase = e.GetTransferPosition();
-    SetState(WriteWindow);
-    WriteOffset = 0;
-  } else {
-    EndWrite(now, ScriptStateOk);
-  }
-}
-
-void TKX6v3Internal::StartCommitConfirm(uint32_t now, bool token)
-{
-  SetState(CommitConfirm);
-  Retries = 4;
-  LastTime = now;
-  ConfirmSent = false;
-  // On a direct line the device speaks only in its turn: the sum waits for the token.
-  if (!Direct() || token) SendCommitConfirm(now);
-}
-
-void TKX6v3Internal::SendCommitConfirm(uint32_t now)
-{
-  if (Direct()) SendCommand(CmdTurnMode, {1});
-  std::vector<uint8_t> req{AreaConfig};
-  Append(req, Le16(WriteBase));
-  Append(req, Le16(WriteOffset));
-  SendCommand(CmdAreaSum, req);
-  ConfirmSent = true;
-  LastTime = now;
-}
-
-void TKX6v3Internal::StepCommitConfirm(uint32_t now, std::string_view frame)
-{
-  TKX6v3& e = E();
-  if (!e.WriteRequest) {
-    EndWrite(now, ScriptStateCancelled);
-  } else if (!ConfirmSent) {
-    if (IsToken(frame)) SendCommitConfirm(now);
-    else if (Elapsed(TokenTimeout(), now)) FailWrite(now);
-  } else if (IsReply(frame, Reply(CmdAreaSum)) && DigitsNumber(frame, 0, 1) == AreaConfig &&
-             DigitsNumber(frame, 1, 2) == WriteBase) {
-    e.SumAccumulator = 0;
-    SumShowing(WriteBase, WriteBase + WriteOffset);
-    if (DigitsNumber(frame, 5, 2) == e.SumAccumulator) {
-      WindowCommitted(now);
-    } else if (++CommitAttempts <= kCommitAttempts) {
-      // The buffer still holds the window: committing it again is harmless.
-      CommitWindow();
-      SetState(Commit);
-      LastTime = now;
-    } else {
-      EndWrite(now, ScriptStateFailed);
-    }
-  } else if (frame.size() < 9 && Elapsed(BlockTimeout(), now)) {
-    if (--Retries < 0) FailWrite(now);
-    else SendCommitConfirm(now);
   }
 }
 
@@ -975,72 +501,16 @@ void TKX6v3Internal::ParseDescription()
   ParseKx3Description(&E(), Description, E().MonitoringGroups, SystemValues);
 }
 
-std::string TKX6v3Internal::DescriptionId() const
-{
-  if (DescriptionLength >= 0xFFFE) return "XXXX";
-  return Kx3DescriptionId(Description);
-}
-
 void TKX6v3Internal::StepDescriptionBlocks(uint32_t now, std::string_view frame)
 {
-  TKX6v3& e = E();
-  if (IsReply(frame, Reply(CmdRead)) && DigitsNumber(frame, 0, 1) == AreaDescription) {
-    const long a = DigitsNumber(frame, 1, 2);
-    const std::vector<uint8_t> d = DecodeHex(frame);
-    for (TransferSlot& s : TransferSlots) {
-      if (s.state != 1 || s.address != a) continue;
-      s.state = 0;
-      s.attempts = 0;
-      for (size_t k = 3; k < d.size(); ++k) {
-        const size_t at = size_t(a) + k - 3;
-        if (at < Description.size()) Description[at] = d[k];
-      }
-    }
-  }
+  TakeDescriptionBlock(frame);
   for (TransferSlot& s : TransferSlots) {
-    if (SlotTimedOut(s, ReplyTimeout(), now)) {
+    if (SlotGaveUp(s, ReplyTimeout(), now)) {
       SetState(EndTurnStart); // a silent device: give the turn back; idle then notices the missing token
       return;
     }
   }
-  bool busy = false;
-  if (e.ConnectRequest) {
-    for (TransferSlot& s : TransferSlots) {
-      if (s.state == 0) {
-        const int n = std::max(0, std::min(kReadBlock, int(DescriptionLength) - DescriptionFilled));
-        s.address = DescriptionFilled;
-        s.count = n;
-        DescriptionFilled += n;
-      }
-    }
-    for (TransferSlot& s : TransferSlots) {
-      if (s.state == 1) {
-        busy = true;
-      } else if (s.count > 0) {
-        s.state = 1;
-        s.time = now;
-        ++s.attempts;
-        std::vector<uint8_t> req{AreaDescription};
-        Append(req, Le16(s.address));
-        req.push_back(uint8_t(s.count));
-        SendCommand(CmdRead, req);
-        busy = true;
-      }
-    }
-  } else {
-    for (const TransferSlot& s : TransferSlots) busy = busy || s.state == 1;
-  }
-  if (busy) return;
-  if (e.ConnectRequest) {
-    SetState(DescriptionSum);
-    std::vector<uint8_t> req{AreaDescription, 0, 0};
-    Append(req, Le16(DescriptionFilled));
-    SendCommand(CmdAreaSum, req);
-    Retries = 4;
-    LastTime = now;
-  } else {
-    SetState(MonitorRestart);
-  }
+  NextDescriptionBlocks(now);
 }
 
 bool TKX6v3Internal::DecodeValue(uint8_t kind, int index, size_t& Pos, const std::vector<uint8_t>& Data,

@@ -10,28 +10,12 @@ using namespace kxframe;
 namespace {
 
 constexpr int32_t kIdleMark = INT32_MAX; // Retries value meaning "idle was just entered"
-constexpr int kReadBlock = 28;
-constexpr int kWriteBlock = 20;
 constexpr uint8_t kCmdAuthRequest = 0x11;
 constexpr uint8_t kCmdLogin = 0x12;
 constexpr uint8_t kCmdExtra = 0x13;
 constexpr uint8_t kCmdError = 0x90;
 constexpr uint8_t kLogoutByte = 0x85;
 constexpr uint8_t kPushMarker = 0xF0;
-// Recorded when the device answers a buffer block with a bare error frame.
-const char* const kWriteRefusedKey = "KX7v4_BufferBlockRefused";
-// Recorded when a window lies where the commit request cannot address it.
-const char* const kWindowOutOfReachKey = "KX7v4_WindowBeyondCommitRange";
-// Recorded when the device's write buffer cannot hold a single byte.
-const char* const kNoBufferKey = "KX7v4_NoWriteBuffer";
-
-std::vector<uint8_t> Le32(uint32_t v)
-{
-  std::vector<uint8_t> d;
-  PutLe(d, v, 4);
-  return d;
-}
-
 void Append(std::vector<uint8_t>& d, const std::vector<uint8_t>& more) { d.insert(d.end(), more.begin(), more.end()); }
 
 bool IsSecretCommand(uint8_t c) { return c == 0x11 || c == 0x12 || c == 0x91 || c == 0x92; }
@@ -67,7 +51,7 @@ std::string Kx7MaskSecretFrame(std::string_view frame)
 // ---------------------------------------------------------------------------------------------
 // TKX7v4
 
-TKX7v4::TKX7v4(QObject* Owner, VZelCommunicationComponent* channel, int Major) : TKXUniversal(Owner, channel)
+TKX7v4::TKX7v4(QObject* Owner, VZelCommunicationComponent* channel, int Major) : TKXImageEngine(Owner, channel)
 {
   SetStateMachine(std::make_unique<TKX7v4Internal>(*this, Major));
 }
@@ -77,34 +61,6 @@ TKX7v4::~TKX7v4() = default;
 void TKX7v4::DoGetPassword(int method, std::string& Password, Tristate& prevWasGood)
 {
   if (OnGetPassword) OnGetPassword(this, method, Password, prevWasGood);
-}
-
-void TKX7v4::SkipUnneeded(int& Position)
-{
-  bool noted = false;
-  while (Position < lengthReading) {
-    if (GetActionMask(Position) & kxMaskNeedsRead) break;
-    if (!ReadRequest && !noted) {
-      DebugNote("lengthReading ma byt 0");
-      noted = true;
-    }
-    ++Position;
-  }
-  noted = false;
-  while (Position < lengthWriting) {
-    if (GetActionMask(Position) & (kxMaskNeedsRead | kxMaskNeedsWrite)) break;
-    if (!WriteRequest && !noted) {
-      DebugNote("lengthWriting ma byt 0");
-      noted = true;
-    }
-    ++Position;
-  }
-}
-
-int TKX7v4::GetTransferPosition()
-{
-  SkipUnneeded(TransferPosition);
-  return TransferPosition;
 }
 
 std::u16string TKX7v4::Translate(const std::string& Key, const std::u16string& Default) const
@@ -121,37 +77,17 @@ std::string TKX7v4::TranslateA(const std::string& Key, const std::u16string& Def
 // ---------------------------------------------------------------------------------------------
 // TKX7v4Internal: plumbing
 
-TKX7v4Internal::TKX7v4Internal(TKX7v4& engine, int major) : TKXInternal(engine), ProtocolMajor(major) {}
-
-TConnState TKX7v4Internal::GetConnState() const
+TKX7v4Internal::TKX7v4Internal(TKX7v4& engine, int major)
+    : TKXTransferInternal(engine, StatesOf<TKX7v4Internal>(Idle)),
+      ProtocolMajor(major)
 {
-  if (State < Disconnected) return ConnStateDisconnecting;
-  if (State == Disconnected) return ConnStateDisconnected;
-  if (State < Idle) return ConnStateConnecting;
-  if (State == Idle) return ConnStateIdle;
-  return ConnStateWorking;
 }
-
-void TKX7v4Internal::ForceDisconnected() { SetState(Disconnected); }
 
 void TKX7v4Internal::SendRaw(std::string_view text) { E().SendComData(text); }
 
 void TKX7v4Internal::SendCommand(uint8_t cmd, const std::vector<uint8_t>& data)
 {
   SendRaw(BuildFrameOf(cmd, data, ProtocolMajor));
-}
-
-void TKX7v4Internal::RecordError(int severity, const std::string& key, bool always, KxErrorParams params)
-{
-  if (!always && !ErrorKey.empty()) return;
-  ErrorSeverity = severity;
-  ErrorKey = key;
-  ErrorParams = std::move(params);
-}
-
-void TKX7v4Internal::ReportPendingError()
-{
-  if (ErrorSeverity != 0) E().DoError(ErrorSeverity, ErrorKey, ErrorParams);
 }
 
 bool TKX7v4Internal::IsReply(std::string_view frame, uint8_t cmd, size_t moreThan) const
@@ -185,26 +121,10 @@ void TKX7v4Internal::MarkSentFrame(VZelGeneralDistributor* Distributor, TChannel
   if (claim.length > 0) E().ClaimFrame(Distributor, Channel, 1, claim.length, claim.bad);
 }
 
-void TKX7v4Internal::SumShowing(int From, int To)
-{
-  for (int a = From; a < To; ++a) E().SumAccumulator = uint16_t(E().SumAccumulator + E().GetShowingByte(a));
-}
-
-void TKX7v4Internal::SumMirror(int From, int To)
-{
-  for (int a = From; a < To; ++a) E().SumAccumulator = uint16_t(E().SumAccumulator + E().GetMirrorByte(a));
-}
-
 long TKX7v4Internal::ReadLE32(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3)
 {
   const uint32_t v = uint32_t(b0) | uint32_t(b1) << 8 | uint32_t(b2) << 16 | uint32_t(b3) << 24;
   return v > 0x6FFFFFFFu ? -1 : long(v);
-}
-
-std::string TKX7v4Internal::DescriptionId() const
-{
-  if (DescriptionLength >= 0xFFFE) return "XXXX";
-  return Kx3DescriptionId(Description);
 }
 
 std::string TKX7v4Internal::DecodeError(std::string_view Frame) const
@@ -227,19 +147,37 @@ std::string TKX7v4Internal::DecodeError(std::string_view Frame) const
   return text("ErrorUnknown", u"Neznama chyba %1", {digits});
 }
 
-bool TKX7v4Internal::SlotGaveUp(TransferSlot& slot, uint32_t timeout, uint32_t now)
+bool TKX7v4Internal::IsReplyOf(std::string_view frame, uint8_t reply) const
 {
-  if (slot.state != 1 || !TimeoutElapsed(slot.time, timeout, now)) return false;
-  slot.state = 2;
-  return slot.attempts >= kBlockAttempts;
+  // The least lengths this engine's table asks of the replies the transfer reads.
+  switch (reply) {
+  case 0x84:
+  case 0x85: return IsReply(frame, reply, 10);
+  case 0x88: return IsReply(frame, reply, 24);
+  case 0x90: return IsReply(frame, reply, 4);
+  default: return IsReply(frame, reply, 2);
+  }
 }
 
-void TKX7v4Internal::SendSum(uint8_t area, uint32_t count, uint32_t start)
+bool TKX7v4Internal::BlockReply(std::string_view frame, uint8_t area, long& address, size_t& dataAt) const
 {
-  std::vector<uint8_t> req{area};
-  Append(req, Le32(start));
-  Append(req, Le32(count));
-  SendCommand(kxframe::CmdAreaSum, req);
+  if (!IsReplyOf(frame, 0x85) || DigitsNumber(frame, 0, 1) != area || DigitsNumber(frame, 4, 1) != 0) return false;
+  address = DigitsNumber(frame, 1, 3);
+  dataAt = 5;
+  return true;
+}
+
+bool TKX7v4Internal::BufferAck(std::string_view frame, long& offset) const
+{
+  if (!IsReplyOf(frame, 0x84) || DigitsNumber(frame, 0, 1) != 0) return false;
+  offset = DigitsNumber(frame, 1, 4);
+  return offset >= 0 && offset < 0x10000000;
+}
+
+void TKX7v4Internal::RestartWindow(uint32_t)
+{
+  SendCommand(kxframe::CmdTurnMode, {1});
+  SetState(WriteWindowStart);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -291,17 +229,7 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
   }
 
   case Disconnected:
-    if (ErrorSeverity != 0) {
-      const int former = ErrorSeverity;
-      e.DoError(ErrorSeverity, ErrorKey, ErrorParams);
-      if (ErrorSeverity != 0) {
-        const std::string key = ErrorKey;
-        ErrorKey.clear();
-        ErrorSeverity = 0;
-        e.ShowUntakenError(key, "Chyba", former);
-      }
-      break;
-    }
+    if (ReportErrorWhileDisconnected()) break;
     if (AnyRequest()) {
       // A new connection reports its own first error, not the one of the last connection.
       ErrorKey.clear();
@@ -488,10 +416,7 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
     if (!e.ConnectRequest) {
       SetState(Idle);
     } else {
-      DescriptionFilled = 0;
-      Description.assign(DescriptionLength, 0);
-      ResetSlots(TransferSlotCount());
-      SetState(DescriptionBlocks);
+      BeginDescription();
     }
     again = true;
     break;
@@ -525,48 +450,19 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
       WriteResult = ScriptStateCancelled;
       break;
     }
-    e.TransferPosition = 0;
-    WriteOffset = 0;
-    WriteBase = 0;
-    ResetSlots(TransferSlotCount());
-    SetState(WriteWindow);
+    BeginWrite();
     break;
 
   case CommitConfirm: StepCommitConfirm(now, frame); break;
   case WriteWindow: StepWriteWindow(now, frame); break;
   case BufferSum: StepBufferSum(now, frame); break;
-  case Commit: StepCommit(now, frame); break;
-
+  case Commit:
+    if (!e.WriteRequest) EndWrite(now, ScriptStateCancelled);
+    else StepCommit(now, frame);
+    break;
   case WriteEndTurn:
-    if (IsReply(frame, 0x8F, 2)) {
-      SetState(WriteQuiet);
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (--Retries < 0) {
-        SetState(WriteQuiet);
-        WriteResult = ScriptStateFailed;
-      } else {
-        EndTurn();
-        LastTime = now;
-      }
-    }
-    break;
-
   case WriteQuiet:
-    if (frame.empty()) {
-      SetState(WriteDone);
-      again = true;
-    }
-    break;
-
-  case WriteDone:
-    if (!frame.empty()) break;
-    SetState(Idle);
-    e.WriteRequest = false;
-    e.lengthWriting = 0;
-    ReportPendingError();
-    e.DoScriptNotifyWrite(WriteResult);
-    e.DoScriptNotifyWrite(ScriptStateIdle);
-    break;
+  case WriteDone: StepWriteEnd(now, frame, again); break;
 
   case ReadStart:
     LastTime = now;
@@ -575,23 +471,11 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
     CycleStart = now;
     break;
 
-  case ReadBlocksStart:
-    e.TransferPosition = 0;
-    ReadPosition = 0;
-    ResetSlots(TransferSlotCount());
-    SetState(ReadBlocks);
-    break;
+  case ReadBlocksStart: BeginRead(); break;
 
   case ReadBlocks: StepReadBlocks(now, frame); break;
   case ReadSum: StepReadSum(now, frame); break;
-
-  case ReadDone:
-    e.ReadRequest = false;
-    e.SetTransferLength(0);
-    SetState(Idle);
-    ReportPendingError();
-    e.DoScriptNotifyRead(ScriptStateIdle);
-    break;
+  case ReadDone: StepReadDone(); break;
 
   default: SetState(Disconnected); break;
   }
@@ -788,337 +672,6 @@ void TKX7v4Internal::StepIdle(uint32_t now, std::string_view frame, bool& again)
         CycleStart = now;
         again = true;
       }
-    }
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Writing a window through the device's write buffer
-
-void TKX7v4Internal::EndWrite(uint32_t now, TScriptState result)
-{
-  EndTurn();
-  SetState(WriteEndTurn);
-  WriteResult = result;
-  NewRequest(now);
-}
-
-void TKX7v4Internal::StepWriteWindow(uint32_t now, std::string_view frame)
-{
-  TKX7v4& e = E();
-  if (frame.size() == 3 && uint8_t(frame[0]) == kCmdError) {
-    RecordError(16, kWriteRefusedKey, true);
-    e.DoDebug(0, kWriteRefusedKey);
-    EndWrite(now, ScriptStateFailed);
-    return;
-  }
-  const int windowEnd = std::min(e.BufferSize, e.lengthWriting - WriteBase);
-  if (IsReply(frame, 0x84, 10) && DigitsNumber(frame, 0, 1) == 0) {
-    const long o = DigitsNumber(frame, 1, 4);
-    if (o >= 0 && o < 0x10000000) {
-      for (TransferSlot& s : TransferSlots) {
-        if (s.state == 1 && s.address == o) {
-          s.state = 0;
-          s.attempts = 0;
-        }
-      }
-      int p = windowEnd;
-      for (const TransferSlot& s : TransferSlots)
-        if (s.state == 1) p = std::min(p, s.address);
-      if (e.lengthWriting > 0)
-        e.DoChangeProgress(int((int64_t(WriteBase) * 10 + int64_t(p) * 5) * 100 / (int64_t(e.lengthWriting) * 10)));
-    }
-  }
-  for (TransferSlot& s : TransferSlots) {
-    if (SlotGaveUp(s, BlockTimeout(), now)) {
-      RecordError(16, "KXuni_DeviceDead", true);
-      EndWrite(now, ScriptStateFailed);
-      return;
-    }
-  }
-  if (e.WriteRequest && WriteOffset == 0) {
-    // A window starts at its first byte that needs writing and then runs contiguously: the device
-    // commits the whole window from its buffer, so a skipped byte would be stale there.
-    e.SkipUnneeded(WriteBase);
-    if (WriteBase >= e.lengthWriting) {
-      EndWrite(now, ScriptStateOk);
-      return;
-    }
-  }
-  if (e.WriteRequest) {
-    for (TransferSlot& s : TransferSlots) {
-      if (s.state != 0) continue;
-      int n = std::max(0, std::min({kWriteBlock, e.BufferSize - WriteOffset, e.lengthWriting - WriteBase - WriteOffset}));
-      if (n > 0) {
-        int next = WriteBase + WriteOffset;
-        e.SkipUnneeded(next);
-        if (next >= WriteBase + std::min(e.BufferSize, e.lengthWriting - WriteBase)) n = 0; // nothing more in this window
-      }
-      s.address = WriteOffset;
-      s.count = n;
-      WriteOffset += n;
-    }
-  }
-  bool busy = false;
-  for (size_t i = 0; i < TransferSlots.size(); ++i) {
-    TransferSlot& s = TransferSlots[i];
-    if (s.state == 1) {
-      busy = true;
-    } else if (s.count > 0 && e.WriteRequest) {
-      s.state = 1;
-      s.time = now;
-      ++s.attempts;
-      std::vector<uint8_t> req{kxframe::AreaBuffer};
-      Append(req, Le32(uint32_t(s.address)));
-      for (int k = 0; k < s.count; ++k) req.push_back(e.GetShowingByte(WriteBase + s.address + k));
-      SendCommand(kxframe::CmdWriteBuffer, req);
-      busy = true;
-    }
-  }
-  if (busy) return;
-  if (e.WriteRequest && WriteOffset == 0) {
-    // Bytes remain but the window holds none (the device reported no write buffer): committing
-    // empty windows would never end.
-    RecordError(16, kNoBufferKey, true);
-    e.DoDebug(0, kNoBufferKey);
-    EndWrite(now, ScriptStateFailed);
-  } else if (e.WriteRequest) {
-    SetState(BufferSum);
-    NewRequest(now);
-    SendSum(kxframe::AreaBuffer, uint32_t(WriteOffset));
-  } else {
-    SetState(WriteEndTurn);
-    WriteResult = ScriptStateCancelled;
-  }
-}
-
-void TKX7v4Internal::StepBufferSum(uint32_t now, std::string_view frame)
-{
-  TKX7v4& e = E();
-  if (IsError(frame)) {
-    RecordError(48, DecodeError(frame), true);
-    e.DoDebug(0, ErrorKey);
-    EndWrite(now, ScriptStateFailed);
-  } else if (frame.size() >= 25 && uint8_t(frame[0]) == 0x88 && DigitsNumber(frame, 0, 1) == kxframe::AreaBuffer) {
-    e.SumAccumulator = 0;
-    SumShowing(WriteBase, WriteBase + WriteOffset);
-    if (DigitsNumber(frame, 9, 2) == e.SumAccumulator && (WriteBase > 0xFFFF || WriteOffset > 0xFFFF)) {
-      // The commit names the window in two bytes each: a window it cannot name would be copied
-      // 64 KiB too low.
-      RecordError(16, kWindowOutOfReachKey, true);
-      e.DoDebug(0, kWindowOutOfReachKey);
-      EndWrite(now, ScriptStateFailed);
-    } else if (DigitsNumber(frame, 9, 2) == e.SumAccumulator) {
-      SendCommit();
-      CommitAttempts = 1;
-      LastTime = now;
-      SetState(Commit);
-    } else if (--WindowRetries < 1) {
-      EndWrite(now, ScriptStateFailed);
-    } else {
-      SendCommand(kxframe::CmdTurnMode, {1});
-      SetState(WriteWindowStart);
-    }
-  } else if (frame.size() < 25 && Elapsed(SumTimeout(), now)) {
-    if (--Retries < 0) {
-      EndWrite(now, ScriptStateFailed);
-    } else {
-      SendSum(kxframe::AreaBuffer, uint32_t(WriteOffset));
-      LastTime = now;
-    }
-  }
-}
-
-void TKX7v4Internal::StepCommit(uint32_t now, std::string_view frame)
-{
-  TKX7v4& e = E();
-  if (!e.WriteRequest) {
-    EndWrite(now, ScriptStateCancelled);
-    return;
-  }
-  if (Elapsed(kCommitReportTimeout, now)) {
-    // The report may have been lost although the device committed: the window's sum tells.
-    SetState(CommitConfirm);
-    NewRequest(now);
-    SendSum(kxframe::AreaConfig, uint32_t(WriteOffset), uint32_t(WriteBase));
-    return;
-  }
-  if (IsError(frame)) {
-    StepBufferSum(now, frame);
-    return;
-  }
-  if (!IsReply(frame, 0x89, 2)) return;
-  const long kind = DigitsNumber(frame, 0, 1);
-  if (kind == 1 && frame.size() > 8) {
-    const long c = DigitsNumber(frame, 1, 2);
-    if (c >= 1 && e.lengthWriting > 0) {
-      const int w = std::min(e.BufferSize, e.lengthWriting - WriteBase);
-      e.DoChangeProgress(int((int64_t(WriteBase) * 10 + c * 4 + int64_t(w) * 6) * 100 / (int64_t(e.lengthWriting) * 10)));
-    }
-  } else if (kind == 0) {
-    WindowCommitted(now);
-  }
-}
-
-void TKX7v4Internal::WindowCommitted(uint32_t now)
-{
-  TKX7v4& e = E();
-  for (int a = WriteBase; a < WriteBase + WriteOffset; ++a) e.SetMirrorByte(a, e.GetShowingByte(a), kxMirrorVerified);
-  if (WriteBase + WriteOffset < e.lengthWriting) {
-    WriteBase = e.GetTransferPosition();
-    SetState(WriteWindow);
-    WriteOffset = 0;
-  } else {
-    EndWrite(now, ScriptStateOk);
-  }
-}
-
-void TKX7v4Internal::SendCommit()
-{
-  std::vector<uint8_t> req{0, 0, 0};
-  PutLe(req, uint32_t(WriteBase), 2);
-  PutLe(req, uint32_t(WriteOffset), 2);
-  req.insert(req.end(), std::begin(kCommitGuard), std::end(kCommitGuard));
-  SendCommand(kxframe::CmdCommit, req);
-}
-
-void TKX7v4Internal::StepCommitConfirm(uint32_t now, std::string_view frame)
-{
-  TKX7v4& e = E();
-  if (!e.WriteRequest) {
-    EndWrite(now, ScriptStateCancelled);
-  } else if (frame.size() >= 25 && uint8_t(frame[0]) == 0x88 && DigitsNumber(frame, 0, 1) == kxframe::AreaConfig &&
-             DigitsNumber(frame, 1, 4) == WriteBase) {
-    e.SumAccumulator = 0;
-    SumShowing(WriteBase, WriteBase + WriteOffset);
-    if (DigitsNumber(frame, 9, 2) == e.SumAccumulator) {
-      WindowCommitted(now);
-    } else if (++CommitAttempts <= kCommitAttempts) {
-      // The buffer still holds the window: committing it again is harmless.
-      SendCommit();
-      SetState(Commit);
-      LastTime = now;
-    } else {
-      EndWrite(now, ScriptStateFailed);
-    }
-  } else if (frame.size() < 25 && Elapsed(SumTimeout(), now)) {
-    if (--Retries < 0) {
-      RecordError(16, "KXuni_DeviceDead", true);
-      EndWrite(now, ScriptStateFailed);
-    } else {
-      SendSum(kxframe::AreaConfig, uint32_t(WriteOffset), uint32_t(WriteBase));
-      LastTime = now;
-    }
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Reading blocks of the configuration memory
-
-void TKX7v4Internal::StepReadBlocks(uint32_t now, std::string_view frame)
-{
-  TKX7v4& e = E();
-  if (IsReply(frame, 0x85, 10) && DigitsNumber(frame, 0, 1) == kxframe::AreaConfig && DigitsNumber(frame, 4, 1) == 0) {
-    const long a = DigitsNumber(frame, 1, 3);
-    const std::vector<uint8_t> d = DecodeHex(frame);
-    const int got = int(d.size()) - 5;
-    for (TransferSlot& s : TransferSlots) {
-      if (s.state != 1 || s.address != a) continue;
-      if (got < s.count) { // a short answer leaves bytes unread: ask again rather than trust it
-        s.state = 2;
-        if (s.attempts >= kBlockAttempts) {
-          RecordError(16, "KXuni_DeviceDead", true);
-          SetState(ReadDone);
-          e.DoScriptNotifyRead(ScriptStateFailed);
-          return;
-        }
-        continue;
-      }
-      s.state = 0;
-      s.attempts = 0;
-      if (e.ReadRequest)
-        for (int k = 0; k < s.count; ++k) e.SetMirrorByte(int(a) + k, d[size_t(5 + k)], kxMirrorRead);
-    }
-    int p = e.lengthReading;
-    for (const TransferSlot& s : TransferSlots)
-      if (s.state == 1) p = std::min(p, s.address);
-    e.DoChangeProgress(e.lengthReading > 0 ? int(int64_t(p) * 100 / e.lengthReading) : 50);
-  }
-  for (TransferSlot& s : TransferSlots) {
-    if (SlotGaveUp(s, BlockTimeout(), now)) {
-      RecordError(16, "KXuni_DeviceDead", true);
-      SetState(ReadDone);
-      e.DoScriptNotifyRead(ScriptStateFailed);
-      return;
-    }
-  }
-  if (e.ReadRequest) {
-    for (TransferSlot& s : TransferSlots) {
-      if (s.state != 0) continue;
-      e.SkipUnneeded(ReadPosition);
-      const int n = std::max(0, std::min(kReadBlock, e.lengthReading - ReadPosition));
-      s.address = ReadPosition;
-      s.count = n;
-      ReadPosition += n;
-    }
-  }
-  bool busy = false;
-  for (TransferSlot& s : TransferSlots) {
-    if (s.state == 1) {
-      busy = true;
-    } else if (s.count > 0 && e.ReadRequest) {
-      s.state = 1;
-      s.time = now;
-      ++s.attempts;
-      std::vector<uint8_t> req{kxframe::AreaConfig};
-      Append(req, Le32(uint32_t(s.address)));
-      req.push_back(uint8_t(s.count));
-      SendCommand(kxframe::CmdRead, req);
-      busy = true;
-    }
-  }
-  if (busy) return;
-  if (e.ReadRequest) {
-    SetState(ReadSum);
-    NewRequest(now);
-    ReadPosition = e.lengthReading;
-    SendSum(kxframe::AreaConfig, uint32_t(ReadPosition));
-  } else {
-    SetState(ReadDone);
-    e.DoScriptNotifyRead(ScriptStateCancelled);
-  }
-}
-
-void TKX7v4Internal::StepReadSum(uint32_t now, std::string_view frame)
-{
-  TKX7v4& e = E();
-  if (!e.ReadRequest) {
-    e.DoScriptNotifyRead(ScriptStateCancelled);
-    SetState(Idle);
-  } else if (frame.size() >= 25 && uint8_t(frame[0]) == 0x88 && DigitsNumber(frame, 0, 1) == kxframe::AreaConfig) {
-    e.SumAccumulator = 0;
-    SumMirror(0, ReadPosition);
-    if (DigitsNumber(frame, 9, 2) == e.SumAccumulator) {
-      for (int a = 0; a < ReadPosition; ++a) e.SetMirrorByte(a, e.GetMirrorByte(a), kxMirrorRead);
-      if (ReadPosition < e.lengthReading) {
-        SetState(ReadBlocks);
-        LastTime = now;
-      } else {
-        e.SkipUnneeded(e.TransferPosition);
-        SetState(ReadDone);
-        e.DoScriptNotifyRead(ScriptStateOk);
-      }
-    } else {
-      SetState(ReadDone);
-      e.DoScriptNotifyRead(ScriptStateFailed);
-    }
-  } else if (frame.size() < 25 && Elapsed(SumTimeout(), now)) {
-    if (--Retries < 0) {
-      SetState(ReadDone);
-      e.DoScriptNotifyRead(ScriptStateFailed);
-    } else {
-      SendSum(kxframe::AreaConfig, uint32_t(ReadPosition));
-      LastTime = now;
     }
   }
 }

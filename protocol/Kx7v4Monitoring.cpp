@@ -107,22 +107,9 @@ void TKX7v4Internal::HandlePushedValues(std::string_view Frame, uint32_t now)
 
 void TKX7v4Internal::StepDescriptionBlocks(uint32_t now, std::string_view frame)
 {
-  TKX7v4& e = E();
-  if (IsReply(frame, 0x85, 10) && DigitsNumber(frame, 0, 1) == AreaDescription) {
-    const long a = DigitsNumber(frame, 1, 3);
-    const std::vector<uint8_t> d = DecodeHex(frame);
-    for (TransferSlot& s : TransferSlots) {
-      if (s.state != 1 || s.address != a) continue;
-      s.state = 0;
-      s.attempts = 0;
-      for (size_t k = 5; k < d.size(); ++k) {
-        const size_t at = size_t(a) + k - 5;
-        if (at < Description.size()) Description[at] = d[k];
-      }
-    }
-  } else if (IsError(frame)) {
+  if (!TakeDescriptionBlock(frame) && IsError(frame)) {
     RecordError(48, DecodeError(frame), true);
-    e.DoDebug(0, ErrorKey);
+    E().DoDebug(0, ErrorKey);
     SetState(Logout);
     NewRequest(now);
     return;
@@ -135,61 +122,7 @@ void TKX7v4Internal::StepDescriptionBlocks(uint32_t now, std::string_view frame)
       return;
     }
   }
-  bool busy = false;
-  for (TransferSlot& s : TransferSlots) {
-    if (e.ConnectRequest && s.state == 0) {
-      const int n = std::max(0, std::min(28, int(DescriptionLength) - DescriptionFilled));
-      s.address = DescriptionFilled;
-      s.count = n;
-      DescriptionFilled += n;
-    }
-    if (s.state == 1) {
-      busy = true;
-    } else if (e.ConnectRequest && s.count > 0) {
-      s.state = 1;
-      s.time = now;
-      ++s.attempts;
-      std::vector<uint8_t> req{AreaDescription};
-      PutLe(req, uint32_t(s.address), 4);
-      req.push_back(uint8_t(s.count));
-      SendCommand(CmdRead, req);
-      busy = true;
-    }
-  }
-  if (busy) return;
-  if (e.ConnectRequest) {
-    SetState(DescriptionSum);
-    NewRequest(now);
-    SendSum(AreaDescription, uint32_t(DescriptionFilled));
-  } else {
-    SetState(MonitorRestart);
-  }
-}
-
-void TKX7v4Internal::StepDescriptionSum(uint32_t now, std::string_view frame, bool& again)
-{
-  TKX7v4& e = E();
-  if (!e.ConnectRequest) {
-    SetState(Idle);
-  } else if (frame.size() >= 25 && uint8_t(frame[0]) == 0x88 && DigitsNumber(frame, 0, 1) == AreaDescription) {
-    const long sum = DigitsNumber(frame, 9, 2);
-    if (sum >= 0 && HexDigits(unsigned(sum), 4) == DescriptionId()) {
-      ParseDescription();
-      SetState(MonitorRestart);
-      DescriptionLoaded = true;
-      e.DoChangeMonitoring(true, nullptr);
-    } else {
-      SetState(MonitorRestart);
-      again = true; // a description that does not add up is loaded again at once
-    }
-  } else if (frame.size() < 25 && Elapsed(ReplyTimeout(), now)) {
-    if (--Retries >= 0) {
-      SendSum(AreaDescription, uint32_t(DescriptionFilled));
-      LastTime = now;
-    } else {
-      SetState(MonitorRestart);
-    }
-  }
+  NextDescriptionBlocks(now);
 }
 
 void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& again)

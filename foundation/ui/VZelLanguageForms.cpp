@@ -1,8 +1,7 @@
 #include "foundation/ui/VZelLanguageForms.h"
 
 #include "platform/CodePage.h"
-#include "foundation/ZelFormatSettings.h"
-#include "foundation/ZelLocale.h"
+#include "foundation/LocaleFormats.h"
 #include "foundation/ZelUtils.h"
 #include "foundation/ui/VZelAppInfo.h"
 #include "platform/UiText.h"
@@ -29,13 +28,6 @@ QIcon IconOf(const LanguageRecord& r)
                                                   uint(r.IconBytes.size())))
     return {};
   return QIcon(pixmap);
-}
-
-// A one-character separator of the system's locale data, else the default.
-char Separator(int lcid, int lctype, char defaultChar)
-{
-  const std::string text = zellocale::SystemLocaleText(lcid, lctype);
-  return text.size() == 1 ? text[0] : defaultChar;
 }
 
 template <class F> void Guarded(const char* what, F&& f)
@@ -162,11 +154,11 @@ void VZelLanguageForms::ApplyLocale(VZelLanguage& language, int lcid)
 {
   const int codePage = VZelLanguage::CodePageOf(lcid);
   if (IsCodePageAvailable(codePage)) platform::SetUiCodePage(codePage);
-  TZelFormatSettings settings = ZelFormatSettings();
-  settings.DecimalSeparator = Separator(lcid, zellocale::LOCALE_SDECIMAL, '.');
-  settings.DateSeparator = Separator(lcid, zellocale::LOCALE_SDATE, '/');
-  settings.TimeSeparator = Separator(lcid, zellocale::LOCALE_STIME, ':');
-  SetZelFormatSettings(settings);
+  TZelFormatSettings separators = ZelFormatSettings();
+  TZelLocaleFormats formats = ZelLocaleFormats();
+  LoadLocaleFormats(lcid, separators, formats);
+  SetZelFormatSettings(separators);
+  SetZelLocaleFormats(formats);
 }
 
 void VZelLanguageForms::TranslateAllForms(VZelLanguage& language) { translator_->TranslateForm(nullptr); }

@@ -68,6 +68,7 @@ protected:
     forms.SetLangCombo(&combo);
     forms.SetLangMenu(&menu);
     oldFormat = ZelFormatSettings();
+    oldLocaleFormats = ZelLocaleFormats();
     oldCodePage = platform::UiCodePage();
     BuildForm();
   }
@@ -75,6 +76,7 @@ protected:
   {
     forms.SetLangCombo(nullptr);
     SetZelFormatSettings(oldFormat);
+    SetZelLocaleFormats(oldLocaleFormats);
     platform::SetUiCodePage(oldCodePage);
   }
 
@@ -123,6 +125,7 @@ protected:
   QTreeWidget* ports = nullptr;
   platform::FileDialog* dialog = nullptr;
   TZelFormatSettings oldFormat;
+  TZelLocaleFormats oldLocaleFormats;
   int oldCodePage = 0;
 };
 
@@ -206,6 +209,62 @@ TEST_F(LanguageSwitchTest, ChosenLanguageIsStoredAndSelectedAtTheNextStart)
   forms.SelectStoredLanguage(app); // already current: the forms are translated again
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(form.windowTitle(), "Settings");
+}
+
+// What activating a language installs from its locale data, as 8-bit text of its code page.
+struct ActivatedFormats {
+  const char* language;
+  char decimal, thousand, date, time, list;
+  const char* currency;
+  int currencyFormat, negativeCurrency, currencyDecimals;
+  const char* shortDate;
+  const char* longDate;
+  const char* am;
+  const char* pm;
+  const char* shortTime;
+  const char* longTime;
+  const char* january;
+  const char* shortDecember;
+  const char* sunday;
+  const char* shortMonday;
+};
+
+TEST_F(LanguageSwitchTest, ActivationInstallsTheFormatsOfTheLanguagesLocale)
+{
+  const ActivatedFormats cases[] = {
+      {"\xC4\x8C" "e\xC5\xA1tina", ',', '\xA0', '.', ':', ';', "K\xE8", 3, 8, 2, "d.M.yyyy", "d. MMMM yyyy", "dop.", "odp.",
+       "h:mm", "h:mm:ss", "leden", "XII", "ned\xECle", "po"},
+      {"English", '.', ',', '/', ':', ',', "\xA3", 0, 1, 2, "dd/MM/yyyy", "dd MMMM yyyy", "AM", "PM", "hh:mm", "hh:mm:ss",
+       "January", "Dec", "Sunday", "Mon"},
+      {"Svenska", ',', '\xA0', '-', ':', ';', "kr", 3, 8, 2, "yyyy-MM-dd", "'den 'd MMMM yyyy", "fm", "em", "hh:mm",
+       "hh:mm:ss", "januari", "dec", "s\xF6ndag", "m\xE5n"},
+  };
+  language.Start();
+  for (const ActivatedFormats& c : cases) {
+    SCOPED_TRACE(c.language);
+    language.SelectLanguageByName(c.language);
+    const TZelFormatSettings separators = ZelFormatSettings();
+    EXPECT_EQ(separators.DecimalSeparator, c.decimal);
+    EXPECT_EQ(separators.DateSeparator, c.date);
+    EXPECT_EQ(separators.TimeSeparator, c.time);
+    const TZelLocaleFormats f = ZelLocaleFormats();
+    EXPECT_EQ(f.ThousandSeparator, c.thousand);
+    EXPECT_EQ(f.ListSeparator, c.list);
+    EXPECT_EQ(f.CurrencyString, c.currency);
+    EXPECT_EQ(f.CurrencyFormat, c.currencyFormat);
+    EXPECT_EQ(f.NegCurrFormat, c.negativeCurrency);
+    EXPECT_EQ(f.CurrencyDecimals, c.currencyDecimals);
+    EXPECT_EQ(f.ShortDateFormat, c.shortDate);
+    EXPECT_EQ(f.LongDateFormat, c.longDate);
+    EXPECT_EQ(f.TimeAMString, c.am);
+    EXPECT_EQ(f.TimePMString, c.pm);
+    EXPECT_EQ(f.ShortTimeFormat, c.shortTime);
+    EXPECT_EQ(f.LongTimeFormat, c.longTime);
+    EXPECT_EQ(f.LongMonthNames[0], c.january);
+    EXPECT_EQ(f.ShortMonthNames[11], c.shortDecember);
+    EXPECT_EQ(f.LongDayNames[0], c.sunday);
+    EXPECT_EQ(f.ShortDayNames[1], c.shortMonday);
+  }
 }
 
 } // namespace

@@ -27,6 +27,7 @@ struct Protocol2 {
   static constexpr int kReadSlots = 1;
   static constexpr bool kCommits = false;
   static constexpr const char* kDeadKey = ""; // a failed transfer is told by its script state alone
+  static constexpr bool kRestartEndsTransfer = false; // the device keeps no session between requests
   static Device::Config Config()
   {
     devsim::Device2Config c;
@@ -51,6 +52,7 @@ struct Protocol3 {
   static constexpr int kReadSlots = 2;
   static constexpr bool kCommits = true;
   static constexpr const char* kDeadKey = "KXuni_DeviceDead";
+  static constexpr bool kRestartEndsTransfer = false; // the device hands out its token again
   static Device::Config Config()
   {
     devsim::DeviceConfig c;
@@ -71,6 +73,8 @@ template <int Major> struct Protocol45 {
   static constexpr int kReadSlots = 2;
   static constexpr bool kCommits = true;
   static constexpr const char* kDeadKey = "KXuni_DeviceDead";
+  // A restarted device forgets the login and refuses every block until the next connection.
+  static constexpr bool kRestartEndsTransfer = true;
   static Device::Config Config()
   {
     devsim::Device45Config c;
@@ -205,31 +209,45 @@ struct LineFault {
   std::function<void(devsim::Faults&)> midway;
   TScriptState outcome;
   const char* errorKey;                              // "" none, "*" any, "dead" the engine's dead-device key
+  uint32_t withinMs;                                 // the transfer ends this soon after the fault strikes
 };
+
+// The bounds: five sends of a block and five ends of turn; a commit report waited for 30 s.
+constexpr uint32_t kBlockBound = 10000;
+constexpr uint32_t kCommitBound = 40000;
 
 template <class P> std::vector<LineFault> LineFaults()
 {
   const auto none = [](devsim::Faults&) {};
   const auto silent = [](devsim::Faults& f) { f.silent = true; };
+  const auto restart = [](devsim::Faults& f) { f.restartOnNextFrame = true; };
+  const TScriptState afterRestart = P::kRestartEndsTransfer ? ScriptStateFailed : ScriptStateOk;
+  const char* restartKey = P::kRestartEndsTransfer ? "dead" : "";
+  const auto dropEvery4 = [](devsim::Faults& f) { f.dropEvery = 4; };
+  const auto garbage = [](devsim::Faults& f) { f.garbageBeforeReplies = "\x7Fzz\r"; };
   std::vector<LineFault> cases = {
-      {"silent mid-read", false, none, 2, silent, ScriptStateFailed, "dead"},
-      {"silent mid-write", true, none, 1, silent, ScriptStateFailed, "dead"},
-      {"dropped replies", false, [](devsim::Faults& f) { f.dropEvery = 4; }, 0, none, ScriptStateOk, ""},
-      {"dropped replies of a write", true, [](devsim::Faults& f) { f.dropEvery = 4; }, 0, none, ScriptStateOk, ""},
-      {"wrong check bytes", false, [](devsim::Faults& f) { f.wrongCheckReplies = {4, 7, 9}; }, 0, none, ScriptStateOk, ""},
-      {"garbage between frames", false, [](devsim::Faults& f) { f.garbageBeforeReplies = "\x7Fzz\r"; }, 0, none,
-       ScriptStateOk, ""},
-      {"garbage between frames of a write", true, [](devsim::Faults& f) { f.garbageBeforeReplies = "\x7Fzz\r"; }, 0, none,
-       ScriptStateOk, ""},
-      {"short replies", false, [](devsim::Faults& f) { f.shortReads = true; }, 0, none, ScriptStateFailed, "dead"},
+      {"silent mid-read", false, none, 2, silent, ScriptStateFailed, "dead", kBlockBound},
+      {"silent mid-write", true, none, 1, silent, ScriptStateFailed, "dead", kBlockBound},
+      {"dropped replies", false, dropEvery4, 0, none, ScriptStateOk, "", kBlockBound},
+      // A dropped commit report is waited for.
+      {"dropped replies of a write", true, dropEvery4, 0, none, ScriptStateOk, "", kCommitBound},
+      {"wrong check bytes", false, [](devsim::Faults& f) { f.wrongCheckReplies = {4, 7, 9}; }, 0, none, ScriptStateOk,
+       "", kBlockBound},
+      {"garbage between frames", false, garbage, 0, none, ScriptStateOk, "", kBlockBound},
+      {"garbage between frames of a write", true, garbage, 0, none, ScriptStateOk, "", kBlockBound},
+      {"short replies", false, [](devsim::Faults& f) { f.shortReads = true; }, 0, none, ScriptStateFailed, "dead",
+       kBlockBound},
+      // The restart loses the frame that reaches it, the device's turn or login and its write buffer.
+      {"device restarts mid-read", false, none, 2, restart, afterRestart, restartKey, kBlockBound},
+      {"device restarts mid-write", true, none, 2, restart, afterRestart, restartKey, kBlockBound},
   };
   if (P::kCommits) {
     cases.push_back({"error reply to the commit", true, [](devsim::Faults& f) { f.errorFor[0x09] = 0x02; }, 0, none,
-                     ScriptStateFailed, "*"});
+                     ScriptStateFailed, "*", kBlockBound});
     cases.push_back({"lost commit report", true, [](devsim::Faults& f) { f.lostCommitReports = 1; }, 0, none,
-                     ScriptStateOk, ""});
+                     ScriptStateOk, "", kCommitBound});
     cases.push_back({"corrupt commit report", true, [](devsim::Faults& f) { f.corruptCommitReports = 1; }, 0, none,
-                     ScriptStateOk, ""});
+                     ScriptStateOk, "", kCommitBound});
   }
   return cases;
 }
@@ -250,8 +268,7 @@ TYPED_TEST(EngineContract, LineFaultsEndTheTransferBoundedAndNeverWriteAWrongByt
       sentBefore = rig.device.framesReceived(cmd);
     }
     const auto finished = [&] { return c.write ? rig.WriteFinished() : rig.ReadFinished(); };
-    // Within the engines' bounds: five sends of a block, a 30 s commit report, five sum requests.
-    ASSERT_TRUE(rig.RunUntil(finished, 90000));
+    ASSERT_TRUE(rig.RunUntil(finished, c.withinMs));
     EXPECT_EQ(rig.Outcome(c.write ? rig.writes : rig.reads), c.outcome);
     const std::string key = std::string(c.errorKey) == "dead" ? TypeParam::kDeadKey : c.errorKey;
     if (key == "*") {
@@ -262,11 +279,16 @@ TYPED_TEST(EngineContract, LineFaultsEndTheTransferBoundedAndNeverWriteAWrongByt
       EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
     }
     EXPECT_TRUE(rig.NoWrongByte());
+    EXPECT_FALSE(rig.device.faults.restartOnNextFrame); // an armed restart did strike
     if (!c.write) {
       EXPECT_EQ(rig.device.memory, rig.original);
       // A device that never delivers a block is asked for it at most five times.
       if (c.outcome == ScriptStateFailed) {
         EXPECT_LE(rig.device.framesReceived(cmd) - sentBefore, TypeParam::kReadSlots * 5);
+        // A fault from the start lets no byte through to the image.
+        if (c.strikeAfterFrames == 0) {
+          EXPECT_TRUE(std::all_of(rig.image.stores.begin(), rig.image.stores.end(), [](int n) { return n == 0; }));
+        }
       } else {
         EXPECT_EQ(rig.image.mirror, rig.device.memory);
       }

@@ -138,15 +138,6 @@ TEST_F(Kx6v2Verify, BlockThatDoesNotReadBackAsWrittenFailsTheWrite)
   EXPECT_LE(rig.SentCount(0x05), 4);
 }
 
-TEST(Kx6v2, UnansweredBlockFailsTheRead)
-{
-  Rig2 rig;
-  rig.device.faults.silentAfterReplies = 5;
-  rig.StartRead(64);
-  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 20000));
-  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateFailed);
-}
-
 TEST(Kx6v2, ShortReadRepliesFailTheReadInsteadOfAskingForEver)
 {
   devsim::Device2Config c;

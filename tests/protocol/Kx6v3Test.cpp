@@ -196,6 +196,7 @@ TEST(Kx6v3Write, DeviceWithoutWriteBufferFailsTheWriteInsteadOfLooping)
   EXPECT_EQ(rig.device.framesReceived(kxframe::CmdCommit), 0);
   EXPECT_EQ(rig.device.memory, before);
   EXPECT_FALSE(rig.image.confirmed[10]);
+  EXPECT_TRUE(Has(rig.errors, "KX7v4_NoWriteBuffer"));
 }
 
 TEST(Kx6v3Write, CancelWhileWaitingForTheTokenEndsAlsoWhenTheDeviceDied)
@@ -328,18 +329,6 @@ TEST(Kx6v3Connect, PortThatCannotOpenIsReportedWithItsName)
   EXPECT_TRUE(rig.engine->ReadRequest);
 }
 
-TEST(Kx6v3Faults, DeviceDyingMidReadEndsWithErrorInBoundedTime)
-{
-  Kx6v3Rig rig(SmallDevice());
-  rig.engine->WantMonitoring = false;
-  rig.StartRead();
-  ASSERT_TRUE(rig.RunUntil([&] { return rig.device.framesReceived(kxframe::CmdRead) >= 6; }, 20000));
-  rig.device.faults.silent = true;
-  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 10000));
-  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateFailed);
-  EXPECT_TRUE(Has(rig.errors, "KXuni_DeviceDead"));
-}
-
 TEST(Kx6v3Faults, WrongCheckByteCountsAsNoReplyAndNeverReachesImage)
 {
   Kx6v3Rig rig(SmallDevice());
@@ -354,32 +343,6 @@ TEST(Kx6v3Faults, WrongCheckByteCountsAsNoReplyAndNeverReachesImage)
   EXPECT_GT(rig.device.framesReceived(kxframe::CmdRead), (600 + 27) / 28);
   EXPECT_EQ(rig.image.mirror, rig.device.memory);
   for (size_t a = 0; a < rig.image.stores.size(); ++a) ASSERT_EQ(rig.image.stores[a], 2) << "address " << a;
-}
-
-TEST(Kx6v3Faults, DroppedRepliesAreRepeated)
-{
-  Kx6v3Rig rig(SmallDevice());
-  rig.engine->WantMonitoring = false;
-  FillPattern(rig.device.memory);
-  rig.device.faults.dropReplies = {2, 6, 9};
-  rig.StartRead();
-  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
-  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
-  EXPECT_EQ(rig.image.mirror, rig.device.memory);
-}
-
-TEST(Kx6v3Faults, ShortReadRepliesEndTheReadAsDeadWithinFiveSendsPerBlock)
-{
-  Kx6v3Rig rig(SmallDevice());
-  rig.engine->WantMonitoring = false;
-  rig.device.faults.shortReads = true;
-  rig.StartRead();
-  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
-  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateFailed);
-  EXPECT_TRUE(Has(rig.errors, "KXuni_DeviceDead"));
-  // Two blocks in flight, each sent at most five times.
-  EXPECT_LE(rig.SentCount(kxframe::CmdRead), 2 * TKX6v3Internal::kBlockAttempts);
-  EXPECT_TRUE(std::all_of(rig.image.stores.begin(), rig.image.stores.end(), [](int n) { return n == 0; }));
 }
 
 TEST(Kx6v3Idle, WithoutMonitoringEveryTokenIsAnsweredWithEndOfTurn)

@@ -281,18 +281,6 @@ TEST_P(Kx7v4Read, FullReadEqualsDeviceAndStoresEveryByteTwice)
 
 INSTANTIATE_TEST_SUITE_P(Lines, Kx7v4Read, ::testing::Values(kxuniActive, kxuniOverModem));
 
-TEST(Kx7v4, DeviceDyingMidReadEndsTheReadBounded)
-{
-  Rig45 rig;
-  rig.device.faults.silentAfterReplies = 12;
-  rig.engine->SetTransferLength(600);
-  rig.engine->Connect();
-  rig.engine->Read();
-  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
-  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateFailed);
-  EXPECT_TRUE(Has(rig.errors, "KXuni_DeviceDead"));
-}
-
 struct Kx7v4Write : ::testing::Test {
   Rig45 rig;
   void SetUp() override
@@ -383,6 +371,7 @@ TEST(Kx7v4WriteHigh, DeviceWithoutWriteBufferFailsTheWriteInsteadOfCommittingEmp
   ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 60000));
   EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateFailed);
   EXPECT_EQ(rig.device.commits(), 0);
+  EXPECT_TRUE(Has(rig.errors, "KX7v4_NoWriteBuffer"));
 }
 
 TEST_F(Kx7v4Write, WriteCancelledAsItStartsEndsEvenWithTheDeviceGone)

@@ -158,6 +158,7 @@ std::string DeviceSim::feed(std::string_view bytes, uint32_t now)
 {
   std::string out;
   for (char c : bytes) {
+    if (faults.starting(now)) continue;
     if (c != kCr) {
       input_.push_back(c);
       continue;
@@ -165,9 +166,17 @@ std::string DeviceSim::feed(std::string_view bytes, uint32_t now)
     std::string frame;
     input_.swap(frame);
     if (frame.empty()) continue; // a lone carriage return clears the input
-    out += handleFrame(frame, now);
+    if (faults.restartsNow(now)) restart(now);
+    else out += handleFrame(frame, now);
   }
   return out;
+}
+
+void DeviceSim::restart(uint32_t now)
+{
+  inTurn_ = false;
+  lastActivity_ = now;
+  buffer.assign(buffer.size(), 0xEE);
 }
 
 std::string DeviceSim::tick(uint32_t now)
@@ -177,6 +186,10 @@ std::string DeviceSim::tick(uint32_t now)
     lastActivity_ = now;
   }
   if (faults.silent || !config.tokens) return {};
+  if (faults.starting(now)) {
+    lastActivity_ = now; // the first token comes a token period after the start
+    return {};
+  }
   const uint32_t since = now - lastActivity_;
   if (inTurn_) {
     if (since < config.turnTimeout) return {};

@@ -41,6 +41,22 @@ struct Faults {
     }
     return report;
   }
+  // Whether the device restarts as this frame reaches it (once, after restartOnNextFrame was set).
+  bool restartsNow(uint32_t now)
+  {
+    if (!restartOnNextFrame) return false;
+    restartOnNextFrame = false;
+    startingSince = now;
+    startingUp = true;
+    ++restarts;
+    return true;
+  }
+  // Whether the device is still starting up after a restart: it hears and says nothing.
+  bool starting(uint32_t now)
+  {
+    if (startingUp && now - startingSince >= restartTime) startingUp = false;
+    return startingUp;
+  }
 
   std::set<int> dropReplies;        // these replies are never sent
   int dropEvery = 0;                // every n-th reply is never sent
@@ -53,6 +69,13 @@ struct Faults {
   int lostCommitReports = 0;        // the final report of this many commits is never sent
   int corruptCommitReports = 0;     // the final report of this many commits carries a wrong check byte
   std::map<uint8_t, uint8_t> errorFor; // command -> error code: answer with an error frame
+  // The device restarts as its next frame arrives: it loses that frame, its turn or login and its
+  // write buffer, and stays silent for restartTime ms while it starts up.
+  bool restartOnNextFrame = false;
+  uint32_t restartTime = 1500;
+  int restarts = 0;
+  bool startingUp = false;
+  uint32_t startingSince = 0;
 };
 
 // One protocol 3 device, driven by bytes and time alone: feed() takes what the host sent and gives
@@ -87,6 +110,7 @@ public:
 
 private:
   std::string handleFrame(std::string_view frame, uint32_t now);
+  void restart(uint32_t now);
   std::string reply(uint8_t cmd, const std::vector<uint8_t>& data);
   static std::string encode(uint8_t cmd, const std::vector<uint8_t>& data, bool wrongCheck);
   std::string error(uint8_t failed, std::vector<uint8_t> rest);

@@ -57,15 +57,17 @@ std::string DeviceSim2::reply(uint8_t cmd, const std::vector<uint8_t>& data)
   return faults.garbageBeforeReplies + text;
 }
 
-std::string DeviceSim2::feed(std::string_view bytes, uint32_t)
+std::string DeviceSim2::feed(std::string_view bytes, uint32_t now)
 {
   std::string out;
   for (char c : bytes) {
+    if (faults.starting(now)) continue;
     if (c == kCr && input_.empty()) continue; // a lone carriage return only resynchronises
     if (c == kCr && input_.size() >= 2) {
       std::string frame;
       input_.swap(frame);
-      out += handleFrame(frame);
+      // A restart loses the frame; the device keeps no state between requests.
+      if (!faults.restartsNow(now)) out += handleFrame(frame);
       continue;
     }
     input_.push_back(c);

@@ -115,23 +115,35 @@ std::string DeviceSim45::reply(uint8_t cmd, const std::vector<uint8_t>& data)
   return faults.garbageBeforeReplies + out;
 }
 
-std::string DeviceSim45::feed(std::string_view bytes, uint32_t)
+std::string DeviceSim45::feed(std::string_view bytes, uint32_t now)
 {
   std::string out;
   for (char c : bytes) {
+    if (faults.starting(now)) continue;
     if (c != kCr) {
       input_.push_back(c);
       continue;
     }
     std::string f;
     input_.swap(f);
-    if (!f.empty()) out += handleFrame(f);
+    if (f.empty()) continue;
+    if (faults.restartsNow(now)) restart();
+    else out += handleFrame(f);
   }
   return out;
 }
 
-std::string DeviceSim45::tick(uint32_t)
+void DeviceSim45::restart()
 {
+  loggedIn_ = false;
+  challenge_.clear();
+  pushed_.clear();
+  buffer.assign(buffer.size(), 0xEE);
+}
+
+std::string DeviceSim45::tick(uint32_t now)
+{
+  if (faults.starting(now)) return {};
   std::string out;
   while (!pushed_.empty() && !faults.silent) {
     out += pushed_.front();

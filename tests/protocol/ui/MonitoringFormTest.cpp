@@ -310,7 +310,9 @@ TEST(MonitoringServices, AnAnalogReadingOutOfRangeIsReportedToAdvancedUsersOnly)
     rig.RunUntil([&] { return form.Slots().size() > 1; }, 10000);
     rig.Run(1000);
     EXPECT_EQ(!services.warnings.empty(), advanced);
-    if (advanced) EXPECT_EQ(services.warnings.front(), "AIN mimo rozsah");
+    if (advanced && !services.warnings.empty()) {
+      EXPECT_EQ(services.warnings.front(), "AIN mimo rozsah");
+    }
     form.SetEngine(nullptr);
   }
 }

@@ -1,0 +1,602 @@
+#include "protocol/KxTransferCore.h"
+
+#include "protocol/KxCheckedFrame.h"
+
+#include <algorithm>
+
+using namespace kxframe;
+
+namespace {
+
+// Recorded when the device answers a buffer block with a bare error frame.
+const char* const kWriteRefusedKey = "KX7v4_BufferBlockRefused";
+// Recorded when a window lies where the commit request cannot address it.
+const char* const kWindowOutOfReachKey = "KX7v4_WindowBeyondCommitRange";
+// Recorded when the device's write buffer cannot hold a single byte.
+const char* const kNoBufferKey = "KX7v4_NoWriteBuffer";
+
+} // namespace
+
+TKXTransferInternal::TKXTransferInternal(TKXImageEngine& engine, const TransferStates& states)
+    : TKXInternal(engine), States(states)
+{
+}
+
+TConnState TKXTransferInternal::GetConnState() const
+{
+  if (State < States.Disconnected) return ConnStateDisconnecting;
+  if (State == States.Disconnected) return ConnStateDisconnected;
+  if (State < States.Idle) return ConnStateConnecting;
+  if (State == States.Idle) return ConnStateIdle;
+  return ConnStateWorking;
+}
+
+uint16_t TKXTransferInternal::SumShowing(int From, int To) const
+{
+  uint16_t sum = 0;
+  for (int a = From; a < To; ++a) sum = uint16_t(sum + Image().GetShowingByte(a));
+  return sum;
+}
+
+uint16_t TKXTransferInternal::SumMirror(int From, int To) const
+{
+  uint16_t sum = 0;
+  for (int a = From; a < To; ++a) sum = uint16_t(sum + Image().GetMirrorByte(a));
+  return sum;
+}
+
+bool TKXTransferInternal::IsToken(std::string_view frame)
+{
+  return frame.size() >= 3 && uint8_t(frame[0]) == Reply(CmdToken);
+}
+
+void TKXTransferInternal::EndTurn() { SendCommand(CmdEndTurn); }
+
+void TKXTransferInternal::RecordError(int severity, const std::string& key, bool always, KxErrorParams params)
+{
+  if (!always && !ErrorKey.empty()) return;
+  ErrorSeverity = severity;
+  ErrorKey = key;
+  ErrorParams = std::move(params);
+}
+
+void TKXTransferInternal::ReportPendingError()
+{
+  if (ErrorSeverity != 0) Engine.DoError(ErrorSeverity, ErrorKey, ErrorParams);
+}
+
+bool TKXTransferInternal::ReportErrorWhileDisconnected()
+{
+  if (ErrorSeverity == 0) return false;
+  const int former = ErrorSeverity;
+  Engine.DoError(ErrorSeverity, ErrorKey, ErrorParams);
+  if (ErrorSeverity != 0) {
+    const std::string key = ErrorKey;
+    ErrorKey.clear();
+    ErrorSeverity = 0;
+    Engine.ShowUntakenError(key, "Chyba", former);
+  }
+  return true;
+}
+
+bool TKXTransferInternal::SlotGaveUp(TransferSlot& slot, uint32_t timeout, uint32_t now)
+{
+  if (slot.state != SlotState::InFlight || !TimeoutElapsed(slot.time, timeout, now)) return false;
+  slot.state = SlotState::SendAgain;
+  return slot.attempts >= kBlockAttempts;
+}
+
+void TKXTransferInternal::SendRead(uint8_t area, int address, int count)
+{
+  std::vector<uint8_t> req{area};
+  PutLe(req, uint32_t(address), AddressWidth());
+  req.push_back(uint8_t(count));
+  SendCommand(CmdRead, req);
+}
+
+void TKXTransferInternal::SendSum(uint8_t area, int start, int count)
+{
+  std::vector<uint8_t> req{area};
+  PutLe(req, uint32_t(start), AddressWidth());
+  PutLe(req, uint32_t(count), AddressWidth());
+  SendCommand(CmdAreaSum, req);
+}
+
+bool TKXTransferInternal::SumReply(std::string_view frame, uint8_t area, long& start, long& sum) const
+{
+  if (!IsReplyOf(frame, Reply(CmdAreaSum)) || DigitsNumber(frame, 0, 1) != area) return false;
+  start = DigitsNumber(frame, 1, AddressWidth());
+  sum = DigitsNumber(frame, 1 + 2 * AddressWidth(), 2);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading blocks of the configuration memory
+
+void TKXTransferInternal::FailRead(uint32_t now)
+{
+  RecordError(16, "KXuni_DeviceDead", true);
+  SetState(States.ReadDone);
+  LastTime = now;
+  Engine.DoScriptNotifyRead(ScriptStateFailed);
+}
+
+void TKXTransferInternal::BeginRead()
+{
+  Engine.TransferPosition = 0;
+  ReadPosition = 0;
+  ResetSlots(TransferSlotCount());
+  SetState(States.ReadBlocks);
+}
+
+void TKXTransferInternal::StepReadBlocks(uint32_t now, std::string_view frame)
+{
+  TKXImageEngine& e = Image();
+  long a = 0;
+  size_t dataAt = 0;
+  if (BlockReply(frame, AreaConfig, a, dataAt)) {
+    const std::vector<uint8_t> d = DecodeHex(frame);
+    const int got = int(d.size()) - int(dataAt);
+    for (TransferSlot& s : TransferSlots) {
+      if (s.state != SlotState::InFlight || s.address != a) continue;
+      // A short answer leaves bytes unread: ask again rather than trust it, but not for ever.
+      if (got < s.count) {
+        s.state = SlotState::SendAgain;
+        if (s.attempts >= kBlockAttempts) {
+          FailRead(now);
+          return;
+        }
+        continue;
+      }
+      s.state = SlotState::Free;
+      s.attempts = 0;
+      if (e.ReadRequest)
+        for (int k = 0; k < s.count; ++k) e.SetMirrorByte(int(a) + k, d[dataAt + size_t(k)], kxMirrorRead);
+    }
+    int p = e.lengthReading;
+    for (const TransferSlot& s : TransferSlots)
+      if (s.state == SlotState::InFlight) p = std::min(p, s.address);
+    e.DoChangeProgress(e.lengthReading > 0 ? int(int64_t(p) * 100 / e.lengthReading) : 50);
+  }
+  for (TransferSlot& s : TransferSlots) {
+    if (SlotGaveUp(s, BlockTimeout(), now)) {
+      FailRead(now);
+      return;
+    }
+  }
+  if (e.ReadRequest) {
+    for (TransferSlot& s : TransferSlots) {
+      if (s.state != SlotState::Free) continue;
+      e.SkipUnneeded(ReadPosition);
+      const int n = std::max(0, std::min(kReadBlock, e.lengthReading - ReadPosition));
+      s.address = ReadPosition;
+      s.count = n;
+      ReadPosition += n;
+    }
+  }
+  bool busy = false;
+  for (TransferSlot& s : TransferSlots) {
+    if (s.state == SlotState::InFlight) {
+      busy = true;
+    } else if (s.count > 0 && e.ReadRequest) {
+      s.state = SlotState::InFlight;
+      s.time = now;
+      ++s.attempts;
+      SendRead(AreaConfig, s.address, s.count);
+      busy = true;
+    }
+  }
+  if (busy) return;
+  if (e.ReadRequest) {
+    SetState(States.ReadSum);
+    ReadPosition = e.lengthReading;
+    SendSum(AreaConfig, 0, ReadPosition);
+    NewRequest(now);
+  } else {
+    SetState(States.ReadDone);
+    e.DoScriptNotifyRead(ScriptStateCancelled);
+  }
+}
+
+void TKXTransferInternal::StepReadSum(uint32_t now, std::string_view frame)
+{
+  TKXImageEngine& e = Image();
+  long start = 0, sum = 0;
+  if (!e.ReadRequest) {
+    e.DoScriptNotifyRead(ScriptStateCancelled);
+    SetState(States.TurnEnd);
+  } else if (SumReply(frame, AreaConfig, start, sum)) {
+    if (sum == SumMirror(0, ReadPosition)) {
+      for (int a = 0; a < ReadPosition; ++a) e.SetMirrorByte(a, e.GetMirrorByte(a), kxMirrorRead);
+      if (ReadPosition < e.lengthReading) {
+        // The controller lengthened the read meanwhile.
+        SetState(States.ReadBlocks);
+        LastTime = now;
+      } else {
+        e.SkipUnneeded(e.TransferPosition);
+        SetState(States.ReadDone);
+        e.DoScriptNotifyRead(ScriptStateOk);
+      }
+    } else {
+      SetState(States.ReadDone);
+      e.DoScriptNotifyRead(ScriptStateFailed);
+    }
+  } else if (frame.size() < ShortFrame() && Elapsed(CheckTimeout(), now)) {
+    if (--Retries < 0) {
+      SetState(States.ReadDone);
+      e.DoScriptNotifyRead(ScriptStateFailed);
+    } else {
+      SendSum(AreaConfig, 0, ReadPosition);
+      LastTime = now;
+    }
+  }
+}
+
+void TKXTransferInternal::StepReadDone()
+{
+  TKXImageEngine& e = Image();
+  e.ReadRequest = false;
+  e.SetTransferLength(0);
+  SetState(States.TurnEnd);
+  ReportPendingError();
+  e.DoScriptNotifyRead(ScriptStateIdle);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing a window through the device's write buffer
+
+int TKXTransferInternal::WindowLimit() const { return std::min(WriteBufferSize(), Image().lengthWriting - WriteBase); }
+
+void TKXTransferInternal::BeginWrite()
+{
+  Engine.TransferPosition = 0;
+  WriteOffset = 0;
+  WriteBase = 0;
+  ResetSlots(TransferSlotCount());
+  SetState(States.WriteWindow);
+}
+
+void TKXTransferInternal::EndWrite(uint32_t now, TScriptState result)
+{
+  EndTurn();
+  SetState(States.WriteEndTurn);
+  WriteResult = result;
+  NewRequest(now);
+}
+
+void TKXTransferInternal::FailWrite(uint32_t now)
+{
+  RecordError(16, "KXuni_DeviceDead", true);
+  EndWrite(now, ScriptStateFailed);
+}
+
+void TKXTransferInternal::StepWriteWindow(uint32_t now, std::string_view frame)
+{
+  TKXImageEngine& e = Image();
+  if (frame.size() == 3 && uint8_t(frame[0]) == Reply(CmdError)) {
+    RecordError(16, kWriteRefusedKey, true);
+    e.DoDebug(0, kWriteRefusedKey);
+    EndWrite(now, ScriptStateFailed);
+    return;
+  }
+  long o = 0;
+  if (BufferAck(frame, o)) {
+    for (TransferSlot& s : TransferSlots) {
+      if (s.state == SlotState::InFlight && s.address == o) {
+        s.state = SlotState::Free;
+        s.attempts = 0;
+      }
+    }
+    int p = WindowLimit();
+    for (const TransferSlot& s : TransferSlots)
+      if (s.state == SlotState::InFlight) p = std::min(p, s.address);
+    if (e.lengthWriting > 0)
+      e.DoChangeProgress(int((int64_t(WriteBase) * 10 + int64_t(p) * 5) * 100 / (int64_t(e.lengthWriting) * 10)));
+  }
+  for (TransferSlot& s : TransferSlots) {
+    if (SlotGaveUp(s, BlockTimeout(), now)) {
+      FailWrite(now);
+      return;
+    }
+  }
+  if (e.WriteRequest && WriteOffset == 0) {
+    // A window starts at its first byte that needs writing and then runs contiguously: the device
+    // commits the whole window from its buffer, so a skipped byte would be stale there.
+    e.SkipUnneeded(WriteBase);
+    if (WriteBase >= e.lengthWriting) {
+      EndWrite(now, ScriptStateOk);
+      return;
+    }
+  }
+  if (e.WriteRequest) {
+    for (TransferSlot& s : TransferSlots) {
+      if (s.state != SlotState::Free) continue;
+      int n = std::max(0, std::min({kWriteBlock, WriteBufferSize() - WriteOffset, e.lengthWriting - WriteBase - WriteOffset}));
+      if (n > 0) {
+        // Nothing left to write inside this window: end it here.
+        int next = WriteBase + WriteOffset;
+        e.SkipUnneeded(next);
+        if (next >= WriteBase + WindowLimit()) n = 0;
+      }
+      s.address = WriteOffset;
+      s.count = n;
+      WriteOffset += n;
+    }
+  }
+  bool busy = false;
+  for (TransferSlot& s : TransferSlots) {
+    if (s.state == SlotState::InFlight) {
+      busy = true;
+    } else if (s.count > 0 && e.WriteRequest) {
+      s.state = SlotState::InFlight;
+      s.time = now;
+      ++s.attempts;
+      std::vector<uint8_t> req{AreaBuffer};
+      PutLe(req, uint32_t(s.address), AddressWidth());
+      for (int k = 0; k < s.count; ++k) req.push_back(e.GetShowingByte(WriteBase + s.address + k));
+      SendCommand(CmdWriteBuffer, req);
+      busy = true;
+    }
+  }
+  if (busy) return;
+  if (e.WriteRequest && WriteOffset == 0) {
+    // Bytes remain but the window holds none (the device reported no write buffer): committing
+    // empty windows would never end.
+    RecordError(16, kNoBufferKey, true);
+    e.DoDebug(0, kNoBufferKey);
+    EndWrite(now, ScriptStateFailed);
+  } else if (e.WriteRequest) {
+    SetState(States.BufferSum);
+    NewRequest(now);
+    SendSum(AreaBuffer, 0, WriteOffset);
+  } else {
+    SetState(States.WriteEndTurn);
+    WriteResult = ScriptStateCancelled;
+  }
+}
+
+void TKXTransferInternal::SendCommit()
+{
+  std::vector<uint8_t> req{0, 0, 0};
+  PutLe(req, uint32_t(WriteBase), 2);
+  PutLe(req, uint32_t(WriteOffset), 2);
+  req.insert(req.end(), std::begin(kCommitGuard), std::end(kCommitGuard));
+  SendCommand(CmdCommit, req);
+}
+
+void TKXTransferInternal::StepBufferSum(uint32_t now, std::string_view frame)
+{
+  long start = 0, sum = 0;
+  if (IsReplyOf(frame, Reply(CmdError))) {
+    RecordError(48, DecodeError(frame), true);
+    Engine.DoDebug(0, ErrorKey);
+    EndWrite(now, ScriptStateFailed);
+  } else if (SumReply(frame, AreaBuffer, start, sum)) {
+    if (sum == SumShowing(WriteBase, WriteBase + WriteOffset) && (WriteBase > 0xFFFF || WriteOffset > 0xFFFF)) {
+      // The commit names the window in two bytes each: a window it cannot name would be copied
+      // 64 KiB too low.
+      RecordError(16, kWindowOutOfReachKey, true);
+      Engine.DoDebug(0, kWindowOutOfReachKey);
+      EndWrite(now, ScriptStateFailed);
+    } else if (sum == SumShowing(WriteBase, WriteBase + WriteOffset)) {
+      SendCommit();
+      CommitAttempts = 1;
+      LastTime = now;
+      SetState(States.Commit);
+    } else if (--WindowRetries < 1) {
+      EndWrite(now, ScriptStateFailed);
+    } else {
+      RestartWindow(now);
+    }
+  } else if (frame.size() < ShortFrame() && Elapsed(SumTimeout(), now)) {
+    if (--Retries < 0) {
+      EndWrite(now, ScriptStateFailed);
+    } else {
+      SendSum(AreaBuffer, 0, WriteOffset);
+      LastTime = now;
+    }
+  }
+}
+
+void TKXTransferInternal::StepCommit(uint32_t now, std::string_view frame)
+{
+  TKXImageEngine& e = Image();
+  // A device that hands out its token again has finished; one whose report got lost says nothing
+  // more. Either way the window's sum tells whether the commit landed.
+  if (Elapsed(kCommitReportTimeout, now) || (TakesTurns() && IsToken(frame))) {
+    StartCommitConfirm(now, IsToken(frame));
+    return;
+  }
+  if (IsReplyOf(frame, Reply(CmdError))) {
+    StepBufferSum(now, frame);
+    return;
+  }
+  if (!IsReplyOf(frame, Reply(CmdCommit))) return;
+  const long kind = DigitsNumber(frame, 0, 1);
+  if (kind == 1 && frame.size() >= 9) {
+    const long c = DigitsNumber(frame, 1, 2);
+    if (c >= 1 && e.lengthWriting > 0) {
+      e.DoChangeProgress(
+          int((int64_t(WriteBase) * 10 + c * 4 + int64_t(WindowLimit()) * 6) * 100 / (int64_t(e.lengthWriting) * 10)));
+    }
+  } else if (kind == 0) {
+    WindowCommitted(now);
+  }
+}
+
+void TKXTransferInternal::WindowCommitted(uint32_t now)
+{
+  TKXImageEngine& e = Image();
+  for (int a = WriteBase; a < WriteBase + WriteOffset; ++a) e.SetMirrorByte(a, e.GetShowingByte(a), kxMirrorVerified);
+  if (WriteBase + WriteOffset < e.lengthWriting) {
+    WriteBase = e.GetTransferPosition();
+    SetState(States.WriteWindow);
+    WriteOffset = 0;
+  } else {
+    EndWrite(now, ScriptStateOk);
+  }
+}
+
+void TKXTransferInternal::StartCommitConfirm(uint32_t now, bool token)
+{
+  SetState(States.CommitConfirm);
+  NewRequest(now);
+  ConfirmSent = false;
+  // A device that speaks only in its turn is asked once it hands out the token.
+  if (!TakesTurns() || token) SendCommitConfirm(now);
+}
+
+void TKXTransferInternal::SendCommitConfirm(uint32_t now)
+{
+  if (TakesTurns()) SendCommand(CmdTurnMode, {1});
+  SendSum(AreaConfig, WriteBase, WriteOffset);
+  ConfirmSent = true;
+  LastTime = now;
+}
+
+void TKXTransferInternal::StepCommitConfirm(uint32_t now, std::string_view frame)
+{
+  long start = 0, sum = 0;
+  if (!Image().WriteRequest) {
+    EndWrite(now, ScriptStateCancelled);
+  } else if (!ConfirmSent) {
+    if (IsToken(frame)) SendCommitConfirm(now);
+    else if (Elapsed(SumTimeout(), now)) FailWrite(now);
+  } else if (SumReply(frame, AreaConfig, start, sum) && start == WriteBase) {
+    if (sum == SumShowing(WriteBase, WriteBase + WriteOffset)) {
+      WindowCommitted(now);
+    } else if (++CommitAttempts <= kCommitAttempts) {
+      // The buffer still holds the window: committing it again is harmless.
+      SendCommit();
+      SetState(States.Commit);
+      LastTime = now;
+    } else {
+      EndWrite(now, ScriptStateFailed);
+    }
+  } else if (frame.size() < ShortFrame() && Elapsed(CheckTimeout(), now)) {
+    if (--Retries < 0) FailWrite(now);
+    else SendCommitConfirm(now);
+  }
+}
+
+void TKXTransferInternal::StepWriteEnd(uint32_t now, std::string_view frame, bool& again)
+{
+  TKXImageEngine& e = Image();
+  if (State == States.WriteEndTurn) {
+    if (IsReplyOf(frame, Reply(CmdEndTurn))) {
+      SetState(States.WriteQuiet);
+    } else if (Elapsed(ReplyTimeout(), now)) {
+      if (--Retries < 0) {
+        SetState(States.WriteQuiet);
+        WriteResult = ScriptStateFailed;
+      } else {
+        EndTurn();
+        LastTime = now;
+      }
+    }
+  } else if (State == States.WriteQuiet) {
+    if (frame.empty()) {
+      SetState(States.WriteDone);
+      again = true;
+    }
+  } else if (frame.empty()) {
+    SetState(States.Idle);
+    e.WriteRequest = false;
+    e.lengthWriting = 0;
+    ReportPendingError();
+    e.DoScriptNotifyWrite(WriteResult);
+    e.DoScriptNotifyWrite(ScriptStateIdle);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading the live-value description
+
+std::string TKXTransferInternal::DescriptionId() const
+{
+  if (DescriptionLength >= 0xFFFE) return "XXXX";
+  return Kx3DescriptionId(Description);
+}
+
+void TKXTransferInternal::BeginDescription()
+{
+  DescriptionFilled = 0;
+  Description.assign(DescriptionLength, 0);
+  ResetSlots(TransferSlotCount());
+  SetState(States.DescriptionBlocks);
+}
+
+bool TKXTransferInternal::TakeDescriptionBlock(std::string_view frame)
+{
+  long a = 0;
+  size_t dataAt = 0;
+  if (!BlockReply(frame, AreaDescription, a, dataAt)) return false;
+  const std::vector<uint8_t> d = DecodeHex(frame);
+  for (TransferSlot& s : TransferSlots) {
+    if (s.state != SlotState::InFlight || s.address != a) continue;
+    s.state = SlotState::Free;
+    s.attempts = 0;
+    // Bytes beyond the description's length are dropped.
+    for (size_t k = dataAt; k < d.size(); ++k) {
+      const size_t at = size_t(a) + k - dataAt;
+      if (at < Description.size()) Description[at] = d[k];
+    }
+  }
+  return true;
+}
+
+void TKXTransferInternal::NextDescriptionBlocks(uint32_t now)
+{
+  const bool wanted = Engine.ConnectRequest;
+  bool busy = false;
+  for (TransferSlot& s : TransferSlots) {
+    if (wanted && s.state == SlotState::Free) {
+      const int n = std::max(0, std::min(kReadBlock, int(DescriptionLength) - DescriptionFilled));
+      s.address = DescriptionFilled;
+      s.count = n;
+      DescriptionFilled += n;
+    }
+    if (s.state == SlotState::InFlight) {
+      busy = true;
+    } else if (wanted && s.count > 0) {
+      s.state = SlotState::InFlight;
+      s.time = now;
+      ++s.attempts;
+      SendRead(AreaDescription, s.address, s.count);
+      busy = true;
+    }
+  }
+  if (busy) return;
+  if (wanted) {
+    SetState(States.DescriptionSum);
+    NewRequest(now);
+    SendSum(AreaDescription, 0, DescriptionFilled);
+  } else {
+    SetState(States.MonitorRestart);
+  }
+}
+
+void TKXTransferInternal::StepDescriptionSum(uint32_t now, std::string_view frame, bool& again)
+{
+  long start = 0, sum = 0;
+  if (!Engine.ConnectRequest) {
+    SetState(States.TurnEnd);
+  } else if (SumReply(frame, AreaDescription, start, sum)) {
+    if (sum >= 0 && HexDigits(unsigned(sum), 4) == DescriptionId()) {
+      ParseDescription();
+      SetState(States.MonitorRestart);
+      DescriptionLoaded = true;
+      Engine.DoChangeMonitoring(true, nullptr);
+    } else {
+      SetState(States.MonitorRestart);
+      again = true; // a description that does not add up is loaded again at once
+    }
+  } else if (frame.size() < ShortFrame() && Elapsed(ReplyTimeout(), now)) {
+    if (--Retries >= 0) {
+      SendSum(AreaDescription, 0, DescriptionFilled);
+      LastTime = now;
+    } else {
+      SetState(States.MonitorRestart);
+    }
+  }
+}

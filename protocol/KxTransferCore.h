@@ -1,0 +1,167 @@
+#pragma once
+#include "foundation/ZelUtils.h"
+#include "protocol/KxImageEngine.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The memory transfer that protocols 3, 4 and 5 share: a few block requests in flight at once (the
+// slots); reads in blocks, checked by the area's sum; writes through the device's write buffer a
+// window at a time, checked by the buffer's sum and then committed; a commit whose report does not
+// come is confirmed by the window's sum. Each engine supplies its frame formats and the numbers of
+// its states; the steps here are the rows of its state table that both protocols have.
+class TKXTransferInternal : public TKXInternal {
+public:
+  enum class SlotState : uint8_t { Free, InFlight, SendAgain };
+  struct TransferSlot {
+    SlotState state = SlotState::Free;
+    uint32_t time = 0;
+    int address = 0; // memory address, or offset inside the write window
+    int count = 0;
+    int attempts = 0;
+  };
+
+  // The engine's states the shared steps move to. Below Disconnected the engine is disconnecting,
+  // below Idle connecting, above it working.
+  struct TransferStates {
+    uint8_t Disconnected, Idle;
+    uint8_t ReadBlocks, ReadSum, ReadDone;
+    uint8_t WriteWindow, BufferSum, Commit, CommitConfirm, WriteEndTurn, WriteQuiet, WriteDone;
+    uint8_t DescriptionBlocks, DescriptionSum, MonitorRestart;
+    // Where a read ends, and a description read whose live values are no longer wanted.
+    uint8_t TurnEnd;
+  };
+  // The states of an engine whose state table names them as this core does.
+  template <class Machine> static TransferStates StatesOf(uint8_t turnEnd)
+  {
+    return {Machine::Disconnected, Machine::Idle, Machine::ReadBlocks, Machine::ReadSum, Machine::ReadDone,
+            Machine::WriteWindow, Machine::BufferSum, Machine::Commit, Machine::CommitConfirm, Machine::WriteEndTurn,
+            Machine::WriteQuiet, Machine::WriteDone, Machine::DescriptionBlocks, Machine::DescriptionSum,
+            Machine::MonitorRestart, turnEnd};
+  }
+
+  static constexpr int kReadBlock = 28;
+  static constexpr int kWriteBlock = 20;
+  // A memory or buffer block is sent at most this often before the transfer counts as dead.
+  static constexpr int kBlockAttempts = 5;
+  // A window is committed at most this often when its report does not come.
+  static constexpr int kCommitAttempts = 2;
+  static constexpr uint32_t kCommitReportTimeout = 30000;
+
+  TKXTransferInternal(TKXImageEngine& engine, const TransferStates& states);
+
+  TConnState GetConnState() const override;
+  void ForceDisconnected() override { SetState(States.Disconnected); }
+
+  // Additive 16-bit sums over the image, as the device gives them for an area.
+  uint16_t SumShowing(int From, int To) const;
+  uint16_t SumMirror(int From, int To) const;
+
+  uint32_t ReplyTimeout() const { return Direct() ? 500 : 2500; }
+  uint32_t BlockTimeout() const { return Direct() ? 1000 : 3000; }
+  uint32_t SumTimeout() const { return Direct() ? 5000 : 7000; }
+  int TransferSlotCount() const { return Direct() ? 2 : 4; }
+
+  uint32_t LastTime = 0;
+  uint32_t CycleStart = 0;
+  int32_t Retries = 0;
+  int32_t WindowRetries = 0;
+  int CommitAttempts = 0;
+  bool ConfirmSent = false;
+  TScriptState WriteResult = ScriptStateIdle;
+  int WriteOffset = 0;
+  int ReadPosition = 0;
+  int WriteBase = 0;
+  int ErrorSeverity = 0;
+  std::string ErrorKey;
+  KxErrorParams ErrorParams;
+  std::vector<TransferSlot> TransferSlots;
+  // The live-value description, read in blocks of its own area before the first poll.
+  bool DescriptionLoaded = false;
+  uint16_t DescriptionLength = 0;
+  int DescriptionFilled = 0;
+  std::vector<uint8_t> Description;
+  std::string DescriptionId() const;
+
+protected:
+  // What each protocol says its own way.
+  virtual void SendCommand(uint8_t cmd, const std::vector<uint8_t>& data = {}) = 0;
+  // Bytes of an address or a length in a read, write or sum request.
+  virtual int AddressWidth() const = 0;
+  // Whether the frame is this reply and long enough for what the transfer reads of it.
+  virtual bool IsReplyOf(std::string_view frame, uint8_t reply) const = 0;
+  // A block reply of the area: the block's address and where its data bytes start.
+  virtual bool BlockReply(std::string_view frame, uint8_t area, long& address, size_t& dataAt) const = 0;
+  // The acknowledgement of a buffer block: the offset it was written at.
+  virtual bool BufferAck(std::string_view frame, long& offset) const = 0;
+  // Frames shorter than this leave a sum request's time-out running.
+  virtual size_t ShortFrame() const = 0;
+  // How long the read sum and the commit confirmation wait for their reply.
+  virtual uint32_t CheckTimeout() const = 0;
+  // Whether the device speaks only in turns it hands out with tokens.
+  virtual bool TakesTurns() const = 0;
+  virtual int WriteBufferSize() const = 0;
+  virtual std::string DecodeError(std::string_view frame) const = 0;
+  // A window whose buffer sum came out wrong is written again from its start.
+  virtual void RestartWindow(uint32_t now) = 0;
+  // Builds the live-value groups from a description whose sum matched.
+  virtual void ParseDescription() = 0;
+
+  bool Direct() const { return Engine.Activity != kxuniOverModem; }
+  bool Elapsed(uint32_t timeout, uint32_t now) const { return TimeoutElapsed(LastTime, timeout, now); }
+  void NewRequest(uint32_t now)
+  {
+    Retries = 4;
+    LastTime = now;
+  }
+  static bool IsToken(std::string_view frame);
+  void EndTurn();
+  void RecordError(int severity, const std::string& key, bool always, KxErrorParams params = {});
+  void ReportPendingError();
+  // In the disconnected state: gives a pending error to the error event, or, when no handler takes
+  // it, to a posted box. True when there was one.
+  bool ReportErrorWhileDisconnected();
+  void ResetSlots(int count) { TransferSlots.assign(size_t(count), TransferSlot{}); }
+  // Marks a slot whose reply is overdue to be sent again; true once it has been sent too often.
+  bool SlotGaveUp(TransferSlot& slot, uint32_t timeout, uint32_t now);
+  // Sends a read request of an area's block, or a sum request of an area's range.
+  void SendRead(uint8_t area, int address, int count);
+  void SendSum(uint8_t area, int start, int count);
+  // A reply carrying an area's sum: the range's start and the sum.
+  bool SumReply(std::string_view frame, uint8_t area, long& start, long& sum) const;
+
+  // A read or a write starts at the first byte with free slots.
+  void BeginRead();
+  void BeginWrite();
+  void StepReadBlocks(uint32_t now, std::string_view frame);
+  void StepReadSum(uint32_t now, std::string_view frame);
+  void StepReadDone();
+  void StepWriteWindow(uint32_t now, std::string_view frame);
+  void StepBufferSum(uint32_t now, std::string_view frame);
+  void StepCommit(uint32_t now, std::string_view frame);
+  void StepCommitConfirm(uint32_t now, std::string_view frame);
+  // The end of a write: the end of turn, a quiet line, then the reports.
+  void StepWriteEnd(uint32_t now, std::string_view frame, bool& again);
+  void BeginDescription();
+  // Stores a description block the frame carries and frees its slot; true when it carried one.
+  bool TakeDescriptionBlock(std::string_view frame);
+  // While live values are wanted, sends the next description blocks in free slots; once none is in
+  // flight, asks for the description's sum, or starts over when live values are no longer wanted.
+  void NextDescriptionBlocks(uint32_t now);
+  void StepDescriptionSum(uint32_t now, std::string_view frame, bool& again);
+  void FailRead(uint32_t now);
+  void FailWrite(uint32_t now);
+  void EndWrite(uint32_t now, TScriptState result);
+
+private:
+  TKXImageEngine& Image() const { return static_cast<TKXImageEngine&>(Engine); }
+  int WindowLimit() const;
+  void SendCommit();
+  void StartCommitConfirm(uint32_t now, bool token);
+  void SendCommitConfirm(uint32_t now);
+  void WindowCommitted(uint32_t now);
+
+  TransferStates States;
+};
