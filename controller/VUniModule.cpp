@@ -208,20 +208,14 @@ void VUniModule::WireEngine(TKXUniversal* e)
   if (IsDetector(e)) return;
   e->OnScriptNotifyRead.Set(this, [this](TKXUniversal*, TScriptState s) { ReadFinished(s); });
   e->OnScriptNotifyWrite.Set(this, [this](TKXUniversal*, TScriptState s) { WriteFinished(s); });
-  auto wireBytes = [this](auto* engine) {
-    engine->OnGetMirrorByte = [this](int a) { return GetMirrorByte(a); };
-    engine->OnSetMirrorByte = [this](int a, uint8_t v, uint8_t c) { SetMirrorByte(a, v, c); };
-    engine->OnGetShowingByte = [this](int a) { return GetShowingByte(a); };
-    engine->OnGetActionMask = [this](int a) { return GetActionMask(a); };
-  };
-  if (auto* v4 = qobject_cast<TKX7v4*>(e)) {
-    wireBytes(v4);
-    v4->OnGetPassword.Set(this, [this](TKXUniversal*, int, std::string& pw, Tristate& prev) { GetPassword(pw, prev); });
-  } else if (auto* v3 = qobject_cast<TKX6v3*>(e)) {
-    wireBytes(v3);
-  } else if (auto* v2 = qobject_cast<TKX6v2*>(e)) {
-    wireBytes(v2);
+  if (auto* image = qobject_cast<TKXImageEngine*>(e)) {
+    image->OnGetMirrorByte = [this](int a) { return GetMirrorByte(a); };
+    image->OnSetMirrorByte = [this](int a, uint8_t v, uint8_t c) { SetMirrorByte(a, v, c); };
+    image->OnGetShowingByte = [this](int a) { return GetShowingByte(a); };
+    image->OnGetActionMask = [this](int a) { return GetActionMask(a); };
   }
+  if (auto* v4 = qobject_cast<TKX7v4*>(e))
+    v4->OnGetPassword.Set(this, [this](TKXUniversal*, int, std::string& pw, Tristate& prev) { GetPassword(pw, prev); });
 }
 
 void VUniModule::UnwireEngine(TKXUniversal* e)
@@ -237,20 +231,13 @@ void VUniModule::UnwireEngine(TKXUniversal* e)
   e->OnScriptNotifyRead.Clear();
   e->OnScriptNotifyWrite.Clear();
   e->OnError.Clear();
-  auto unwireBytes = [](auto* engine) {
-    engine->OnGetMirrorByte = nullptr;
-    engine->OnSetMirrorByte = nullptr;
-    engine->OnGetShowingByte = nullptr;
-    engine->OnGetActionMask = nullptr;
-  };
-  if (auto* v4 = qobject_cast<TKX7v4*>(e)) {
-    unwireBytes(v4);
-    v4->OnGetPassword.Clear();
-  } else if (auto* v3 = qobject_cast<TKX6v3*>(e)) {
-    unwireBytes(v3);
-  } else if (auto* v2 = qobject_cast<TKX6v2*>(e)) {
-    unwireBytes(v2);
+  if (auto* image = qobject_cast<TKXImageEngine*>(e)) {
+    image->OnGetMirrorByte = nullptr;
+    image->OnSetMirrorByte = nullptr;
+    image->OnGetShowingByte = nullptr;
+    image->OnGetActionMask = nullptr;
   }
+  if (auto* v4 = qobject_cast<TKX7v4*>(e)) v4->OnGetPassword.Clear();
 }
 
 // ---------------------------------------------------------------------------------------------
