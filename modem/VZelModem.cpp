@@ -119,7 +119,7 @@ VZelModem::VZelModem(QObject* owner) : VZelDECTModem(owner, GsmClasses())
   AddPerif(std::make_unique<VZelModemPerif_OBEX>(this, &ChangedOBEX, obex_));
   AddPerif(std::make_unique<VZelModemPerif_Phonebook>(this, &ChangedPhonebook, &ChangedPhonebookRecord, phonebook_,
                                                        [this] { return SlotPerif(SlotCPIN)->IsReady(); }));
-  AddPerif(std::make_unique<VZelModemPerif_NotBuilt>(this, "SIM"));
+  AddPerif(std::make_unique<VZelModemPerif_SIM>(this, &ChangedSIM, sim_));
   AddPerif(std::make_unique<VZelModemPerif_Locks>(this, &ChangedLocks, locks_));
   network->FixedLine = [this] {
     auto* operation = SlotAs<VZelModemPerif_Operation>(SlotOperation);
@@ -152,7 +152,7 @@ VZelModem::~VZelModem()
   // would otherwise reach through its last restart; the list then frees its records unheard.
   ChangedCall.Clear();
   calls_->OnChange = nullptr;
-  static const Slot kBuilt[] = {SlotSMSs, SlotCalls, SlotCPIN, SlotNetwork, SlotIdentity, SlotOperation, SlotOBEX, SlotPhonebook, SlotLocks};
+  static const Slot kBuilt[] = {SlotSMSs, SlotCalls, SlotCPIN, SlotNetwork, SlotIdentity, SlotOperation, SlotOBEX, SlotPhonebook, SlotSIM, SlotLocks};
   for (Slot s : kBuilt) ReplacePerif(s, std::make_unique<VZelModemPerif_NotBuilt>(this, ""));
   callsPerif_ = nullptr;
 }
