@@ -101,7 +101,7 @@ VZelModem::VZelModem(QObject* owner) : VZelDECTModem(owner, GsmClasses())
   LanguageSection = "ZelDECTModem.Modem";
   calls_ = std::make_unique<VZelModemPerifRecord_Calls>(this);
   AddPerif(std::make_unique<VZelModemPerif_CPIN>(this, cpin_, ChangedCPIN, identity_));
-  auto* network = static_cast<VZelModemPerif_Network*>(AddPerif(std::make_unique<VZelModemPerif_Network>(this, network_)));
+  auto* network = static_cast<VZelModemPerif_Network*>(AddPerif(std::make_unique<VZelModemPerif_Network>(this, network_, &sim_)));
   auto* identity = static_cast<VZelModemPerif_Identity*>(
       AddPerif(std::make_unique<VZelModemPerif_Identity>(this, identity_, ChangedIdentity, cpin_)));
   AddPerif(std::make_unique<VZelModemPerif_Operation>(this, operation_));

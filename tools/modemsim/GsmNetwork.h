@@ -20,11 +20,22 @@ struct GsmNetwork {
   // Error reporting and functionality level: the test answers ("" a bare OK, "ERROR" refused).
   std::string cmeeRange = "(0-2)", cfunRange = "(0,1,4)";
   int cmee = 0, cfun = 1;
+  // Bearer service: the test answer ("ERROR" refused) and the speed, name and ce in use.
+  std::string cbstRange = "(0-7,12,14,65,66,68,70,71),(0,1),(0-3)";
+  int cbst[3] = {7, 0, 1};
+  // Operator selection: mode 0 automatic, 1 manual; the other operators the list shows.
+  int copsMode = 0;
+  std::string otherOperators = "(1,\"Other Net\",\"OTHER\",\"23002\"),(3,\"Closed\",\"CLSD\",\"23099\")";
+  // Call meters (hexadecimal in the answers), price per unit and the answer to a credit request.
+  int acm = 0x10, acmMax = 0x100;
+  std::string currency = "CZK", price = "2.50";
+  std::string creditText = "Credit 123.40 CZK";
 
   int state(const GsmSimCard& card) const { return card.state() == "READY" ? registration : 0; }
 };
 
-// Adds "+CMEE", "+CFUN", "+CSQ", "+CREG", "+CGREG", "+CGATT" and "+COPS" answers to the rule table.
+// Adds "+CMEE", "+CFUN", "+CSQ", "+CREG", "+CGREG", "+CGATT", "+COPS", "+CBST", the call meters
+// and credit requests ("+CACM", "+CAMM", "+CPUC", "+CUSD", "D*101#;") to the rule table.
 void InstallGsmNetwork(ModemSim& modem, std::shared_ptr<GsmNetwork> net, std::shared_ptr<GsmSimCard> card);
 
 } // namespace modemsim
