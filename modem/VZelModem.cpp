@@ -125,6 +125,30 @@ VZelModem::VZelModem(QObject* owner) : VZelDECTModem(owner, GsmClasses())
     auto* operation = SlotAs<VZelModemPerif_Operation>(SlotOperation);
     return operation && operation->FixedLine();
   };
+  network_.OnCSQ = [this] {
+    if (ChangedNetworkCSQ) ChangedNetworkCSQ(this, network_.Signal, network_.ErrorRate);
+  };
+  network_.OnCREG = [this] {
+    if (ChangedNetworkCREG) ChangedNetworkCREG(this, network_.Solic, network_.Value, network_.LocArea, network_.CellID);
+  };
+  network_.OnCOPS = [this] {
+    if (ChangedNetworkCOPS) ChangedNetworkCOPS(this, network_.COPSMode, network_.COPSFormat, network_.CurrentOperator());
+  };
+  network_.OnCOPSList = [this] {
+    if (ChangedNetworkCOPSList) ChangedNetworkCOPSList(this);
+  };
+  network_.OnCBST = [this] {
+    if (ChangedNetworkCBST) ChangedNetworkCBST(this, network_.CBSTspeed, network_.CBSTname, network_.CBSTce);
+  };
+  network_.OnCredit = [this] {
+    if (ChangedNetworkCredit) ChangedNetworkCredit(this, network_.Credit);
+  };
+  operation_.OnCFUN = [this] {
+    if (ChangedOperationCFUN) ChangedOperationCFUN(this);
+  };
+  operation_.OnCMEE = [this](int32_t mode) {
+    if (ChangedOperationCMEE) ChangedOperationCMEE(this, mode);
+  };
   identity->OnIdentified = [this](const std::string& maker, const std::string& model) { ModemIdentified(maker, model); };
   AddSwitcher(std::make_unique<VZelModemModeSwitcher_ATXCONNECT>());
   AddSwitcher(std::make_unique<VZelModemModeSwitcher_ATCMXS>());
@@ -142,8 +166,8 @@ VZelModem::VZelModem(QObject* owner) : VZelDECTModem(owner, GsmClasses())
         else if (auto* obex = dynamic_cast<VZelModemPerif_OBEX*>(&p)) obex->ObexPoll(t);
       });
   });
-  const uint32_t now = platform::TickCount();
-  for (int i = 0; i < PerifCount(); ++i) Perif(i)->SetStartTick(now);
+  // Restarted once all peripherals are there: some watch the records of others.
+  Restart();
 }
 
 VZelModem::~VZelModem()

@@ -115,6 +115,17 @@ public:
   TNotifyCallEvent ChangedCall;
   TNotifyEvent ChangedIdentity;
   TNotifyPINEvent ChangedCPIN;
+  TNotifyNetwork_SQEvent ChangedNetworkCSQ;
+  TNotifyNetwork_REGEvent ChangedNetworkCREG;
+  TNotifyNetwork_OPSEvent ChangedNetworkCOPS;
+  TNotifyEvent ChangedNetworkCOPSList;
+  TNotifyNetwork_BSTEvent ChangedNetworkCBST;
+  TNotifyStringEvent ChangedNetworkCredit;
+  TNotifyEvent ChangedOperationCFUN;
+  TNotifyEvent ChangedOperationCCLK;
+  TNotifyEvent ChangedOperationCALA;
+  TNotifyEvent ChangedOperationBatt;
+  TNotifyIntegerEvent ChangedOperationCMEE;
   TNotifyStringEvent ChangedOBEX;
   TNotifyPhonebookEvent ChangedPhonebook;
   TNotifyPhonebookRecordEvent ChangedPhonebookRecord;

@@ -126,12 +126,9 @@ void InstallGsmNetwork(ModemSim& modem, std::shared_ptr<GsmNetwork> net, std::sh
     lines.push_back("+CPUC: \"" + net->currency + "\",\"" + net->price + "\"");
     return true;
   });
-  // A credit request, answered by the network a moment later as an unsolicited "+CUSD: " line;
-  // here it comes before the final result.
-  add("+CUSD=1,*", [net](ModemSim&, const std::string&, Lines& lines, std::string&) {
-    lines.push_back("+CUSD: 0,\"" + net->creditText + "\",15");
-    return true;
-  });
+  // An unstructured request is taken; the network answers it later (a test sends the line).
+  add("+CUSD=*", [](ModemSim&, const std::string&, Lines&, std::string&) { return true; });
+  // The credit by a dialled service code.
   add("D*101#;", [net](ModemSim&, const std::string&, Lines& lines, std::string&) {
     lines.push_back("+CUSD: 0,\"" + net->creditText + "\",15");
     return true;

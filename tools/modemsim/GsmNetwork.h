@@ -26,7 +26,7 @@ struct GsmNetwork {
   // Operator selection: mode 0 automatic, 1 manual; the other operators the list shows.
   int copsMode = 0;
   std::string otherOperators = "(1,\"Other Net\",\"OTHER\",\"23002\"),(3,\"Closed\",\"CLSD\",\"23099\")";
-  // Call meters (hexadecimal in the answers), price per unit and the answer to a credit request.
+  // Call meters (hexadecimal in the answers), price per unit and the answer to "D*101#;".
   int acm = 0x10, acmMax = 0x100;
   std::string currency = "CZK", price = "2.50";
   std::string creditText = "Credit 123.40 CZK";
