@@ -146,6 +146,15 @@ VZelModem::VZelModem(QObject* owner) : VZelDECTModem(owner, GsmClasses())
   operation_.OnCFUN = [this] {
     if (ChangedOperationCFUN) ChangedOperationCFUN(this);
   };
+  operation_.OnCCLK = [this] {
+    if (ChangedOperationCCLK) ChangedOperationCCLK(this);
+  };
+  operation_.OnCALA = [this] {
+    if (ChangedOperationCALA) ChangedOperationCALA(this);
+  };
+  operation_.OnBatt = [this] {
+    if (ChangedOperationBatt) ChangedOperationBatt(this);
+  };
   operation_.OnCMEE = [this](int32_t mode) {
     if (ChangedOperationCMEE) ChangedOperationCMEE(this, mode);
   };
@@ -217,11 +226,20 @@ void VZelModem::UseMainWindowSettings()
   DataMode().CommConfigs = {R"("COM2","19200","8","1","None","1/0 1/1","10 0 0 0 0")"};
   Operation().detectFixed = true;
   Operation().workCFUN = true;
+  Operation().workCCLK = Operation().workCALA = Operation().workBatt = false;
+  Operation().WantedCCLKofs = VZelModemPerifRecord_Operation::kNoClock;
   Operation().WantedCMEEValue = vzmpOperation_CMEEValue_Auto;
   SMSs().Options = 0; // the main window does no SMS work
   // The device protocol's node takes the traffic of a call.
   OnComDecodeRecvData.Set(this, [](VZelDECTModem*, VZelGeneralDistributor*, TChannelKey, uint32_t) {});
   OnComDecodeSendData.Set(this, [](VZelDECTModem*, VZelGeneralDistributor*, TChannelKey, uint32_t) {});
+}
+
+void VZelModem::VersionLoaded(int Major, int Minor)
+{
+  // Forms stored before the version mark expect fixed-line modems to be told apart.
+  if (Major <= 0) Operation().detectFixed = true;
+  VZelDECTModem::VersionLoaded(Major, Minor);
 }
 
 int32_t VZelModem::ClassifyFinalResult(const std::string& Line) { return ClassifyGsmFinalResult(Line); }

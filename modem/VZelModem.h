@@ -161,6 +161,7 @@ protected:
   void ChildSendTransfer(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime, std::string_view Data,
                          VZelGeneralDistributor* Lowest, bool Weak) override;
   void LinesRecvDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime) override;
+  void VersionLoaded(int Major, int Minor) override;
 
 private:
   void ForEachGsmPerif(const char* what, const std::function<void(VZelModemPerif&)>& call);

@@ -128,6 +128,50 @@ void InstallGsmNetwork(ModemSim& modem, std::shared_ptr<GsmNetwork> net, std::sh
   });
   // An unstructured request is taken; the network answers it later (a test sends the line).
   add("+CUSD=*", [](ModemSim&, const std::string&, Lines&, std::string&) { return true; });
+  add("+CCLK?", [net](ModemSim&, const std::string&, Lines& lines, std::string&) {
+    lines.push_back("+CCLK: \"" + net->clock + "\"");
+    return true;
+  });
+  add("+CCLK=*", [net](ModemSim&, const std::string& command, Lines&, std::string& final) {
+    const std::string arg = command.substr(6);
+    if (arg.size() < 19 || arg.front() != '"' || arg.back() != '"') final = "ERROR";
+    else net->clock = arg.substr(1, arg.size() - 2);
+    return true;
+  });
+  add("+CALA=?", [](ModemSim&, const std::string&, Lines& lines, std::string&) {
+    lines.push_back("+CALA: (1-3),(0),(0-20),(1-7),(0,1)");
+    return true;
+  });
+  add("+CALA?", [net](ModemSim&, const std::string&, Lines& lines, std::string&) {
+    for (const auto& [n, a] : net->alarms) {
+      const size_t comma = a.find(',', a.find('"', 1) + 1);
+      lines.push_back("+CALA: " + a.substr(0, comma) + "," + std::to_string(n) + a.substr(comma));
+    }
+    return true;
+  });
+  // "+CALA=<time>,<n>,<type>,<text>[,<days>]", kept without its number.
+  add("+CALA=*", [net](ModemSim&, const std::string& command, Lines&, std::string& final) {
+    const std::string arg = command.substr(6);
+    const size_t timeEnd = arg.find('"', 1);
+    const size_t comma = timeEnd == std::string::npos ? std::string::npos : arg.find(',', timeEnd);
+    const int n = comma == std::string::npos ? -1 : std::atoi(arg.c_str() + comma + 1);
+    const size_t next = comma == std::string::npos ? std::string::npos : arg.find(',', comma + 1);
+    if (n < 1 || n > 3 || next == std::string::npos) final = "ERROR";
+    else net->alarms[n] = arg.substr(0, comma) + arg.substr(next);
+    return true;
+  });
+  add("+CALD=*", [net](ModemSim&, const std::string& command, Lines&, std::string& final) {
+    if (!net->alarms.erase(std::atoi(command.c_str() + 6))) final = "ERROR";
+    return true;
+  });
+  add("+CBC=?", [](ModemSim&, const std::string&, Lines& lines, std::string&) {
+    lines.push_back("+CBC: (0-2),(0-100)");
+    return true;
+  });
+  add("+CBC", [net](ModemSim&, const std::string&, Lines& lines, std::string&) {
+    lines.push_back("+CBC: " + std::to_string(net->batteryStatus) + "," + std::to_string(net->batteryLevel));
+    return true;
+  });
   // The credit by a dialled service code.
   add("D*101#;", [net](ModemSim&, const std::string&, Lines& lines, std::string&) {
     lines.push_back("+CUSD: 0,\"" + net->creditText + "\",15");

@@ -2,6 +2,7 @@
 #include "tools/modemsim/GsmSimCard.h"
 #include "tools/modemsim/ModemSim.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -30,12 +31,17 @@ struct GsmNetwork {
   int acm = 0x10, acmMax = 0x100;
   std::string currency = "CZK", price = "2.50";
   std::string creditText = "Credit 123.40 CZK";
+  // The modem's clock as it answers it, its alarms by number (time, type, text, days) and battery.
+  std::string clock = "26/12/14,12:00:00+04";
+  std::map<int, std::string> alarms;
+  int batteryStatus = 0, batteryLevel = 75;
 
   int state(const GsmSimCard& card) const { return card.state() == "READY" ? registration : 0; }
 };
 
 // Adds "+CMEE", "+CFUN", "+CSQ", "+CREG", "+CGREG", "+CGATT", "+COPS", "+CBST", the call meters
-// and credit requests ("+CACM", "+CAMM", "+CPUC", "+CUSD", "D*101#;") to the rule table.
+// and credit requests ("+CACM", "+CAMM", "+CPUC", "+CUSD", "D*101#;"), the clock ("+CCLK"), alarms
+// ("+CALA", "+CALD") and battery ("+CBC") to the rule table.
 void InstallGsmNetwork(ModemSim& modem, std::shared_ptr<GsmNetwork> net, std::shared_ptr<GsmSimCard> card);
 
 } // namespace modemsim
