@@ -515,8 +515,10 @@ void VZelModemPerif_Operation::LineReceived(uint32_t Now, const std::string* Lin
         int first = 0, last = 0;
         if (items.size() > 2 && RangeBounds(items[2], first, last))
           for (auto& a : record_.Alarms) a.TextMin = first, a.TextMax = last;
-      } else if (waiting_ != 0) {
+      } else {
+        // The answer of a command not taken yet, or an alarm going off: nobody else's.
         Final = true;
+        Handled = waiting_ == 0;
         return;
       }
     } else if (HeadIs(rest, 0, "+CALD: ")) {
@@ -560,7 +562,8 @@ void VZelModemPerif_Operation::LineReceived(uint32_t Now, const std::string* Lin
       return;
     }
     Handled = true;
-    if (waiting_ != 0) SetWaiting(25);
+    // Lists and readings go on until the final result; single answers end the wait.
+    if (waiting_ == 1 || waiting_ == 3 || waiting_ == 14 || waiting_ == 22 || waiting_ == 24) SetWaiting(25);
     return;
   }
 

@@ -36,9 +36,9 @@ struct NetRig : kxtest::BasicModemRig<VZelModem> {
   void Type(std::initializer_list<const char*> commands)
   {
     for (const char* c : commands) {
-      const size_t lines = sim.commandLines().size();
+      const int sent = CountSent(c);
       script->queue.push_back({c, true, true});
-      RunUntil([&] { return sim.commandLines().size() > lines; }, 10000);
+      RunUntil([&] { return CountSent(c) > sent; }, 10000);
       Run(300);
       script->outstanding.clear(); // the peripheral that knows the command took it
     }
