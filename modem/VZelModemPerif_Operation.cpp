@@ -500,6 +500,8 @@ void VZelModemPerif_Operation::LineReceived(uint32_t Now, const std::string* Lin
         timeZone_ = token;
         support_[CCLK] = 1;
         clockTick_ = Now;
+      } else {
+        SetClock(VZelModemPerifRecord_Operation::kNoClock);
       }
     } else if (HeadIs(rest, 0, "+CALA: ")) {
       const std::vector<std::string> items = Items(rest.substr(7));
