@@ -332,7 +332,15 @@ VZelModemPerif_SIM::VZelModemPerif_SIM(VZelDECTModem* owner, TNotifyVZelSIMFileE
   };
 }
 
-VZelModemPerif_SIM::~VZelModemPerif_SIM() { record_.OnChange = nullptr; }
+VZelModemPerif_SIM::~VZelModemPerif_SIM() { Detach(); }
+
+void VZelModemPerif_SIM::Detach()
+{
+  if (detached_) return;
+  detached_ = true;
+  changed_ = nullptr;
+  record_.OnChange = nullptr;
+}
 
 void VZelModemPerif_SIM::SetWaiting(uint8_t State)
 {
@@ -345,7 +353,7 @@ void VZelModemPerif_SIM::Restart(uint32_t Now)
   waiting_ = 0;
   VZelDECTModemPerif::Restart(Now);
   support_ = 0;
-  record_.Rebuild();
+  if (!detached_) record_.Rebuild();
 }
 
 void VZelModemPerif_SIM::AddResponseTime(uint32_t& Budget, std::string& Commands)
@@ -366,7 +374,7 @@ void VZelModemPerif_SIM::ActivePoll(uint32_t Now)
     if (!Elapsed(Owner()->Timeouts().AfterError, Now)) return;
     SetBusy(false);
   }
-  if (!Owner()->Present().Ready || Owner()->MustWait(Now, this) || support_ == 2) return;
+  if (detached_ || !Owner()->Present().Ready || Owner()->MustWait(Now, this) || support_ == 2) return;
   for (const auto& f : record_.Files()) {
     if (f->Invalid) continue;
     const std::string id = std::to_string(f->FileID);
@@ -456,6 +464,10 @@ void VZelModemPerif_SIM::Answer(uint32_t Now, const std::string& Rest)
 void VZelModemPerif_SIM::LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled)
 {
   const int32_t code = Owner()->LastResult();
+  if (detached_) {
+    if (waiting_ != 0) SetWaiting(0);
+    return;
+  }
   if (Line) {
     if (code == -2 && waiting_ != 0) SetWaiting(0); // a joined line failed: asked again
     if (code != -1 || !HeadIs(*Line, 0, "+CRSM: ") || Line->size() < 9 ||

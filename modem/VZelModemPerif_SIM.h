@@ -131,7 +131,8 @@ public:
   VZelModemPerif_SIM(VZelDECTModem* owner, TNotifyVZelSIMFileEvent* changed, VZelModemPerifRecord_SIM& record);
   ~VZelModemPerif_SIM() override;
 
-  void Detach() override { changed_ = nullptr; }
+  // The record may go before the peripheral once it is detached.
+  void Detach() override;
   void Restart(uint32_t Now) override;
   void AddResponseTime(uint32_t& Budget, std::string& Commands) override;
   void ActivePoll(uint32_t Now) override;
@@ -150,6 +151,7 @@ private:
 
   TNotifyVZelSIMFileEvent* changed_;
   VZelModemPerifRecord_SIM& record_;
+  bool detached_ = false;
   uint8_t waiting_ = 0;
   uint8_t support_ = 0;
   std::vector<std::string> args_; // of the "+CRSM=" taken
