@@ -232,9 +232,8 @@ void VZelDECTModem::Loaded()
     const size_t cut = own.rfind('_');
     node->setObjectName(QString::fromStdString(name + "_" + (cut == std::string::npos ? own : own.substr(cut + 1))));
   }
-  int pos = 1;
+  int pos = 0;
   const int major = NextInteger(pos, Version, 0, true);
-  ++pos;
   int minor = 0;
   if (MatchStrAt(pos, Version, ".", true)) minor = NextInteger(pos, Version, 0, true);
   VersionLoaded(major, minor);

@@ -101,7 +101,7 @@ VZelModem::VZelModem(QObject* owner) : VZelDECTModem(owner, GsmClasses())
   LanguageSection = "ZelDECTModem.Modem";
   calls_ = std::make_unique<VZelModemPerifRecord_Calls>(this);
   AddPerif(std::make_unique<VZelModemPerif_CPIN>(this, cpin_, ChangedCPIN, identity_));
-  auto* network = static_cast<VZelModemPerif_Network*>(AddPerif(std::make_unique<VZelModemPerif_Network>(this, network_)));
+  auto* network = static_cast<VZelModemPerif_Network*>(AddPerif(std::make_unique<VZelModemPerif_Network>(this, network_, &sim_)));
   auto* identity = static_cast<VZelModemPerif_Identity*>(
       AddPerif(std::make_unique<VZelModemPerif_Identity>(this, identity_, ChangedIdentity, cpin_)));
   AddPerif(std::make_unique<VZelModemPerif_Operation>(this, operation_));
@@ -119,11 +119,44 @@ VZelModem::VZelModem(QObject* owner) : VZelDECTModem(owner, GsmClasses())
   AddPerif(std::make_unique<VZelModemPerif_OBEX>(this, &ChangedOBEX, obex_));
   AddPerif(std::make_unique<VZelModemPerif_Phonebook>(this, &ChangedPhonebook, &ChangedPhonebookRecord, phonebook_,
                                                        [this] { return SlotPerif(SlotCPIN)->IsReady(); }));
-  AddPerif(std::make_unique<VZelModemPerif_NotBuilt>(this, "SIM"));
+  AddPerif(std::make_unique<VZelModemPerif_SIM>(this, &ChangedSIM, sim_));
   AddPerif(std::make_unique<VZelModemPerif_Locks>(this, &ChangedLocks, locks_));
   network->FixedLine = [this] {
     auto* operation = SlotAs<VZelModemPerif_Operation>(SlotOperation);
     return operation && operation->FixedLine();
+  };
+  network_.OnCSQ = [this] {
+    if (ChangedNetworkCSQ) ChangedNetworkCSQ(this, network_.Signal, network_.ErrorRate);
+  };
+  network_.OnCREG = [this] {
+    if (ChangedNetworkCREG) ChangedNetworkCREG(this, network_.Solic, network_.Value, network_.LocArea, network_.CellID);
+  };
+  network_.OnCOPS = [this] {
+    if (ChangedNetworkCOPS) ChangedNetworkCOPS(this, network_.COPSMode, network_.COPSFormat, network_.CurrentOperator());
+  };
+  network_.OnCOPSList = [this] {
+    if (ChangedNetworkCOPSList) ChangedNetworkCOPSList(this);
+  };
+  network_.OnCBST = [this] {
+    if (ChangedNetworkCBST) ChangedNetworkCBST(this, network_.CBSTspeed, network_.CBSTname, network_.CBSTce);
+  };
+  network_.OnCredit = [this] {
+    if (ChangedNetworkCredit) ChangedNetworkCredit(this, network_.Credit);
+  };
+  operation_.OnCFUN = [this] {
+    if (ChangedOperationCFUN) ChangedOperationCFUN(this);
+  };
+  operation_.OnCCLK = [this] {
+    if (ChangedOperationCCLK) ChangedOperationCCLK(this);
+  };
+  operation_.OnCALA = [this] {
+    if (ChangedOperationCALA) ChangedOperationCALA(this);
+  };
+  operation_.OnBatt = [this] {
+    if (ChangedOperationBatt) ChangedOperationBatt(this);
+  };
+  operation_.OnCMEE = [this](int32_t mode) {
+    if (ChangedOperationCMEE) ChangedOperationCMEE(this, mode);
   };
   identity->OnIdentified = [this](const std::string& maker, const std::string& model) { ModemIdentified(maker, model); };
   AddSwitcher(std::make_unique<VZelModemModeSwitcher_ATXCONNECT>());
@@ -142,8 +175,8 @@ VZelModem::VZelModem(QObject* owner) : VZelDECTModem(owner, GsmClasses())
         else if (auto* obex = dynamic_cast<VZelModemPerif_OBEX*>(&p)) obex->ObexPoll(t);
       });
   });
-  const uint32_t now = platform::TickCount();
-  for (int i = 0; i < PerifCount(); ++i) Perif(i)->SetStartTick(now);
+  // Restarted once all peripherals are there: some watch the records of others.
+  Restart();
 }
 
 VZelModem::~VZelModem()
@@ -152,7 +185,7 @@ VZelModem::~VZelModem()
   // would otherwise reach through its last restart; the list then frees its records unheard.
   ChangedCall.Clear();
   calls_->OnChange = nullptr;
-  static const Slot kBuilt[] = {SlotSMSs, SlotCalls, SlotCPIN, SlotNetwork, SlotIdentity, SlotOperation, SlotOBEX, SlotPhonebook, SlotLocks};
+  static const Slot kBuilt[] = {SlotSMSs, SlotCalls, SlotCPIN, SlotNetwork, SlotIdentity, SlotOperation, SlotOBEX, SlotPhonebook, SlotSIM, SlotLocks};
   for (Slot s : kBuilt) ReplacePerif(s, std::make_unique<VZelModemPerif_NotBuilt>(this, ""));
   callsPerif_ = nullptr;
 }
@@ -193,11 +226,20 @@ void VZelModem::UseMainWindowSettings()
   DataMode().CommConfigs = {R"("COM2","19200","8","1","None","1/0 1/1","10 0 0 0 0")"};
   Operation().detectFixed = true;
   Operation().workCFUN = true;
+  Operation().workCCLK = Operation().workCALA = Operation().workBatt = false;
+  Operation().WantedCCLKofs = VZelModemPerifRecord_Operation::kNoClock;
   Operation().WantedCMEEValue = vzmpOperation_CMEEValue_Auto;
   SMSs().Options = 0; // the main window does no SMS work
   // The device protocol's node takes the traffic of a call.
   OnComDecodeRecvData.Set(this, [](VZelDECTModem*, VZelGeneralDistributor*, TChannelKey, uint32_t) {});
   OnComDecodeSendData.Set(this, [](VZelDECTModem*, VZelGeneralDistributor*, TChannelKey, uint32_t) {});
+}
+
+void VZelModem::VersionLoaded(int Major, int Minor)
+{
+  // Forms stored before the version mark expect fixed-line modems to be told apart.
+  if (Major <= 0) Operation().detectFixed = true;
+  VZelDECTModem::VersionLoaded(Major, Minor);
 }
 
 int32_t VZelModem::ClassifyFinalResult(const std::string& Line) { return ClassifyGsmFinalResult(Line); }

@@ -11,6 +11,7 @@
 #include "modem/VZelModemPerif_OBEX.h"
 #include "modem/VZelModemPerif_Operation.h"
 #include "modem/VZelModemPerif_Phonebook.h"
+#include "modem/VZelModemPerif_SIM.h"
 #include "modem/VZelModemPerif_SMSs.h"
 #include "modem/VZelSMSList.h"
 
@@ -104,6 +105,7 @@ public:
   VZelModemPerifRecord_OBEX& OBEX() { return obex_; }
   VZelModemPerifRecord_Phonebook& Phonebook() { return phonebook_; }
   VZelModemPerifRecord_Locks& Locks() { return locks_; }
+  VZelModemPerifRecord_SIM& SIM() { return sim_; }
   // The list the SMS peripheral keeps in step with the modem's storages; cleared when it is freed.
   VZelSMSList* SMSList() const { return smsList_.data(); }
   void SetSMSList(VZelSMSList* List) { smsList_ = List; }
@@ -113,10 +115,22 @@ public:
   TNotifyCallEvent ChangedCall;
   TNotifyEvent ChangedIdentity;
   TNotifyPINEvent ChangedCPIN;
+  TNotifyNetwork_SQEvent ChangedNetworkCSQ;
+  TNotifyNetwork_REGEvent ChangedNetworkCREG;
+  TNotifyNetwork_OPSEvent ChangedNetworkCOPS;
+  TNotifyEvent ChangedNetworkCOPSList;
+  TNotifyNetwork_BSTEvent ChangedNetworkCBST;
+  TNotifyStringEvent ChangedNetworkCredit;
+  TNotifyEvent ChangedOperationCFUN;
+  TNotifyEvent ChangedOperationCCLK;
+  TNotifyEvent ChangedOperationCALA;
+  TNotifyEvent ChangedOperationBatt;
+  TNotifyIntegerEvent ChangedOperationCMEE;
   TNotifyStringEvent ChangedOBEX;
   TNotifyPhonebookEvent ChangedPhonebook;
   TNotifyPhonebookRecordEvent ChangedPhonebookRecord;
   TNotifyStringEvent ChangedLocks;
+  TNotifyVZelSIMFileEvent ChangedSIM;
   // A message is about to go out to the number given.
   std::function<void(VZelSMSRecord* SMS, const std::string& Destination)> OnSendingSMS;
 
@@ -147,6 +161,7 @@ protected:
   void ChildSendTransfer(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime, std::string_view Data,
                          VZelGeneralDistributor* Lowest, bool Weak) override;
   void LinesRecvDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime) override;
+  void VersionLoaded(int Major, int Minor) override;
 
 private:
   void ForEachGsmPerif(const char* what, const std::function<void(VZelModemPerif&)>& call);
@@ -163,6 +178,7 @@ private:
   VZelModemPerifRecord_OBEX obex_{this};
   VZelModemPerifRecord_Phonebook phonebook_{this};
   VZelModemPerifRecord_Locks locks_{this};
+  VZelModemPerifRecord_SIM sim_{this};
   QPointer<VZelSMSList> smsList_;
   VZelModemPerif_Calls* callsPerif_ = nullptr;
   VZelDistributor* pduNode_ = nullptr;

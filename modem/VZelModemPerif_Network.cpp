@@ -5,9 +5,13 @@
 #include "modem/VZelDECTModemPerif_Active.h"
 #include "modem/VZelModemPerifResults.h"
 #include "modem/VZelModemPerif_CPIN.h"
+#include "modem/VZelModemPerif_SIM.h"
+#include "modem/VZelModem.h"
+#include "foundation/ZelFormat.h"
 #include "platform/Clock.h"
 
 #include <cctype>
+#include <charconv>
 
 namespace {
 
@@ -59,6 +63,39 @@ bool AnswerOf(const std::string& line, const char* prefix, std::string& rest)
   return true;
 }
 
+// The first number of a range list, or -1.
+int FirstOf(const std::string& list)
+{
+  int pos = 1, first = -1, last = -1;
+  NextRange(list, pos, first, last);
+  return first;
+}
+
+// The parenthesised groups at the start of an operator list, and what follows them.
+std::vector<std::string> Groups(const std::string& text, std::string& rest)
+{
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && (text[at] == ',' || text[at] == ' ')) ++at;
+    if (at >= text.size() || text[at] != '(') break;
+    bool quoted = false;
+    size_t end = at + 1;
+    for (; end < text.size(); ++end) {
+      if (text[end] == '"') quoted = !quoted;
+      else if (!quoted && text[end] == ')') break;
+    }
+    if (end >= text.size()) break;
+    const std::string inner = text.substr(at + 1, end - at - 1);
+    // The lists of modes and formats after the operators hold no names.
+    if (inner.find('"') == std::string::npos) break;
+    out.push_back(inner);
+    at = end + 1;
+  }
+  rest = text.substr(std::min(at, text.size()));
+  return out;
+}
+
 } // namespace
 
 // --- operator and record ---
@@ -105,14 +142,74 @@ void VZelModemPerifRecord_Network::Assign(const VZelModemPerifRecord_Network& ot
 {
   workCOPS = other.workCOPS;
   WantedCREGSolic = other.WantedCREGSolic;
+  WantedCOPSMode = other.WantedCOPSMode;
+  WantedCOPSFormat = other.WantedCOPSFormat;
   RepeatCSQ = other.RepeatCSQ;
+  for (size_t i = 0; i < 3; ++i) SetWantedCBST(i, other.wantedCBST_[i]);
+}
+
+void VZelModemPerifRecord_Network::SetWantedCBST(size_t i, int v)
+{
+  if (wantedCBST_[i] == v) return;
+  wantedCBST_[i] = v;
+  if (OnWantedCBST) OnWantedCBST();
+}
+
+void VZelModemPerifRecord_Network::Changed(Group g)
+{
+  if (updating_ > 0) {
+    pending_[g] = true;
+    return;
+  }
+  const std::function<void()>* calls[GroupCount] = {&OnCSQ, &OnCREG, &OnCOPS, &OnCBST, &OnCredit};
+  if (*calls[g]) (*calls[g])();
+}
+
+void VZelModemPerifRecord_Network::EndUpdate()
+{
+  if (updating_ == 0 || --updating_ > 0) return;
+  for (int g = 0; g < GroupCount; ++g)
+    if (pending_[size_t(g)]) {
+      pending_[size_t(g)] = false;
+      Changed(Group(g));
+    }
 }
 
 // --- peripheral ---
 
-VZelModemPerif_Network::VZelModemPerif_Network(VZelDECTModem* owner, VZelModemPerifRecord_Network& record)
-    : VZelDECTModemPerif(owner), record_(record)
+namespace {
+
+// Holds the record's change groups back until the scope ends.
+struct Update {
+  explicit Update(VZelModemPerifRecord_Network& r) : r(r) { r.BeginUpdate(); }
+  ~Update() { r.EndUpdate(); }
+  VZelModemPerifRecord_Network& r;
+};
+
+} // namespace
+
+VZelModemPerif_Network::VZelModemPerif_Network(VZelDECTModem* owner, VZelModemPerifRecord_Network& record,
+                                               VZelModemPerifRecord_SIM* sim)
+    : VZelDECTModemPerif(owner), record_(record), sim_(sim)
 {
+  record_.OnWantedCBST = [this] { RecomputeBearer(); };
+}
+
+VZelModemPerif_Network::~VZelModemPerif_Network() { Detach(); }
+
+void VZelModemPerif_Network::Detach()
+{
+  if (detached_) return;
+  detached_ = true;
+  record_.OnWantedCBST = nullptr;
+  if (sim_)
+    for (uint16_t id : {uint16_t(0x6F39), uint16_t(0x6F37)})
+      if (auto* f = dynamic_cast<VZelSIMfileE*>(sim_->FindFile(id))) f->RemoveObserver(this);
+}
+
+void VZelModemPerif_Network::Fire(VZelModemPerifRecord_Network::Group g)
+{
+  if (!detached_) record_.Changed(g);
 }
 
 void VZelModemPerif_Network::SetWaiting(uint8_t state)
@@ -124,23 +221,60 @@ void VZelModemPerif_Network::SetWaiting(uint8_t state)
 void VZelModemPerif_Network::Restart(uint32_t Now)
 {
   VZelDECTModemPerif::Restart(Now);
-  csqTick_ = copsTick_ = regTick_ = Now;
-  csq_ = cgatt_ = copsRead_ = 0;
+  csqTick_ = copsTick_ = regTick_ = creditTick_ = Now;
+  csq_ = cgatt_ = copsRead_ = cbst_ = 0;
+  cbstSetRefused_ = false;
   formats_.fill(0);
+  copsModes_.fill(0);
   reg_ = {};
   regCmd_ = kUndecided;
+  cbstLists_ = {};
+  bearerFirst_ = true;
   ericsson_ = false;
   locReported_ = false;
   reread_ = false;
   if (detached_) return;
+  SetCreditRequest(Now, "");
+  Update u(record_);
   record_.Signal = record_.ErrorRate = 99;
   record_.Solic = vzmpNetwork_CREGSolic_Unknown;
   record_.Value = vzmpNetwork_CREGValue_Unknown;
   record_.LocArea = record_.CellID = -1;
   record_.COPSMode = vzmpNetwork_COPSMode_Unknown;
   record_.COPSFormat = vzmpNetwork_COPSFormat_Unknown;
+  record_.WantedCOPSMode = vzmpNetwork_COPSMode_Unknown;
+  record_.WantedCOPSFormat = vzmpNetwork_COPSFormat_Unknown;
+  const bool hadOperators = !record_.Operators.empty();
   record_.Operators.clear();
-  FireCREG();
+  if (hadOperators) record_.ChangedList();
+  record_.ACMTick = record_.ACMmaxTick = Now - kMeterAge;
+  record_.Currency.clear();
+  record_.Price = 0;
+  record_.CBSTspeed = record_.CBSTname = record_.CBSTce = -1;
+  RecomputeBearer();
+  Fire(VZelModemPerifRecord_Network::GroupRegistration);
+}
+
+void VZelModemPerif_Network::RestartDone(uint32_t Now)
+{
+  if (!detached_) WatchMeters();
+}
+
+void VZelModemPerif_Network::WatchMeters()
+{
+  if (!sim_) return;
+  if (auto* acm = dynamic_cast<VZelSIMfileE*>(sim_->FindFile(0x6F39)))
+    acm->AddObserver(this, [this](VZelSIMfileE* f) {
+      record_.ACM = f->ContentValue(0);
+      record_.ACMTick = f->ChangeTick;
+      MetersChanged(f->ChangeTick);
+    });
+  if (auto* max = dynamic_cast<VZelSIMfileE*>(sim_->FindFile(0x6F37)))
+    max->AddObserver(this, [this](VZelSIMfileE* f) {
+      record_.ACMmax = f->ContentValue(0);
+      record_.ACMmaxTick = f->ChangeTick;
+      MetersChanged(f->ChangeTick);
+    });
 }
 
 void VZelModemPerif_Network::Stop(uint32_t Now)
@@ -153,14 +287,67 @@ void VZelModemPerif_Network::Stop(uint32_t Now)
   SetBusy(false);
 }
 
+void VZelModemPerif_Network::Tick(uint32_t& Now)
+{
+  if (!creditRequest_.empty() && TimeoutElapsed(creditTick_, kCreditRequestTime, Now)) SetCreditRequest(Now, "");
+}
+
 void VZelModemPerif_Network::ModemIdentified(const std::string& Maker, const std::string& Model)
 {
+  bearerFirst_ = Model.empty() || Model.find("MC35") != std::string::npos || Model.find("TC35") != std::string::npos;
   ericsson_ = Maker == "ERICSSON";
 }
 
-void VZelModemPerif_Network::FireCREG()
+void VZelModemPerif_Network::SetCreditRequest(uint32_t Now, const std::string& Code)
 {
-  if (!detached_ && record_.OnCREG) record_.OnCREG();
+  if (!creditRequest_.empty()) Owner()->RemoveMarker(kCreditMarker);
+  creditRequest_ = Code;
+  creditTick_ = Now;
+  if (!creditRequest_.empty()) Owner()->AddMarker(kCreditMarker);
+}
+
+void VZelModemPerif_Network::SetCredit(const std::string& Text)
+{
+  if (detached_ || Text == record_.Credit) return;
+  record_.Credit = Text;
+  Fire(VZelModemPerifRecord_Network::GroupCredit);
+}
+
+void VZelModemPerif_Network::MetersChanged(uint32_t Now)
+{
+  if (detached_ || record_.Currency.empty() || TimeoutElapsed(record_.ACMTick, kMeterAge, Now) ||
+      TimeoutElapsed(record_.ACMmaxTick, kMeterAge, Now))
+    return;
+  SetCredit(FloatToTextGeneral(double(record_.ACMmax - record_.ACM) * record_.Price) + " " + record_.Currency);
+}
+
+std::string VZelModemPerif_Network::CreditCode(const std::string& Numeric)
+{
+  if (Numeric == "23001") return "*101#";
+  if (Numeric == "23003") return "*22#";
+  return {};
+}
+
+void VZelModemPerif_Network::RecomputeBearer()
+{
+  if (detached_) return;
+  const int actual[3] = {record_.CBSTspeed, record_.CBSTname, record_.CBSTce};
+  const int wanted[3] = {record_.WantedCBSTspeed(), record_.WantedCBSTname(), record_.WantedCBSTce()};
+  for (size_t i = 0; i < 3; ++i) {
+    const std::string& list = cbstLists_[i];
+    int v = wanted[i];
+    for (int guard = 0; v >= 0 && !RangeListContains(list, v) && guard < 16; ++guard) {
+      if (i == 0 && v == 75) v = 71;
+      else if (i == 0 && v == 71) v = 70;
+      else if (i == 0 && v == 70) v = 68;
+      else if (i == 0 && v == 7) v = 6;
+      else if (i == 0 && (v == 4 || v == 6 || v == 14 || v == 68)) v = 0;
+      else if (v == 0) v = -1;
+      else v = FirstOf(list);
+    }
+    if (!RangeListContains(list, v)) v = v >= 0 && list.empty() ? -1 : v;
+    effCBST_[i] = v < 0 ? actual[i] : v;
+  }
 }
 
 VZelModemPerifNetwork_CREGSolic VZelModemPerif_Network::EffectiveSolic() const
@@ -171,6 +358,21 @@ VZelModemPerifNetwork_CREGSolic VZelModemPerif_Network::EffectiveSolic() const
   return VZelModemPerifNetwork_CREGSolic(m);
 }
 
+void VZelModemPerif_Network::AddResponseTime(uint32_t& Budget, std::string& Commands)
+{
+  if (HeadIs(Commands, 0, "+COPS=?")) {
+    Budget += kOperatorListTime;
+    const size_t end = Commands.find_first_of("; ", 7);
+    Commands.erase(0, end == std::string::npos ? Commands.size() : end);
+  } else if (HeadIs(Commands, 0, "+COPS=2")) {
+    Budget += 5000;
+  } else if (HeadIs(Commands, 0, "+COPS=0") || HeadIs(Commands, 0, "+COPS=1") || HeadIs(Commands, 0, "+COPS=4")) {
+    Budget += 30000;
+  } else if (HeadIs(Commands, 0, "+CGATT=") && !HeadIs(Commands, 7, "?")) {
+    Budget += 10000;
+  }
+}
+
 void VZelModemPerif_Network::ActivePoll(uint32_t Now)
 {
   if (GetBusy()) {
@@ -178,6 +380,19 @@ void VZelModemPerif_Network::ActivePoll(uint32_t Now)
     SetBusy(false);
   }
   if (!Owner()->Present().Ready || Owner()->MustWait(Now, this)) return;
+
+  // The bearer service does not wait for the SIM.
+  const bool listsMissing = cbstLists_[0].empty() || cbstLists_[1].empty() || cbstLists_[2].empty();
+  if (cbst_ == 0 || (cbst_ == 1 && listsMissing)) AddCommand("+CBST=?", bearerFirst_, false);
+  if (cbst_ == 1) {
+    if (effCBST_[0] < 0 || effCBST_[1] < 0 || effCBST_[2] < 0) AddCommand("+CBST?", bearerFirst_, false);
+    else if (!cbstSetRefused_ && (effCBST_[0] != record_.CBSTspeed || effCBST_[1] != record_.CBSTname ||
+                                  effCBST_[2] != record_.CBSTce))
+      AddCommand("+CBST=" + std::to_string(effCBST_[0]) + "," + std::to_string(effCBST_[1]) + "," +
+                     std::to_string(effCBST_[2]),
+                 bearerFirst_, false);
+  }
+
   if (!Owner()->IsPerifReady<VZelModemPerif_CPIN>()) return;
 
   if (csq_ == 0) AddCommand("+CSQ", false, false);
@@ -185,26 +400,7 @@ void VZelModemPerif_Network::ActivePoll(uint32_t Now)
                          (record_.RepeatCSQ != 0 && TimeoutElapsed(csqTick_, record_.RepeatCSQ, Now))))
     AddCommand("+CSQ", false, false);
 
-  const bool registered =
-      record_.Value == vzmpNetwork_CREGValueRegist || record_.Value == vzmpNetwork_CREGValueRoaming;
-  if (record_.workCOPS && copsRead_ != 2) {
-    auto* current = record_.CurrentOperator();
-    if (record_.COPSMode == vzmpNetwork_COPSMode_Unknown || reread_ ||
-        (!current && registered && TimeoutElapsed(copsTick_, kOperatorRepeat, Now))) {
-      AddCommand("+COPS?", false, false);
-    } else if (current && record_.COPSFormat != vzmpNetwork_COPSFormat_Unknown) {
-      // Learn the other names of the operator, one format after the other.
-      const int f = record_.COPSFormat;
-      static const int kNext[3][2] = {{1, 2}, {0, 2}, {0, 1}};
-      if (!current->Known[size_t(f)]) AddCommand("+COPS?", false, false);
-      else
-        for (int n : kNext[f])
-          if (formats_[size_t(n)] != 2 && !current->Known[size_t(n)]) {
-            AddCommand("+COPS=3," + std::to_string(n), false, false);
-            break;
-          }
-    }
-  }
+  if (record_.workCOPS && copsRead_ != 2) PollOperator(Now);
 
   if (cgatt_ == 0) AddCommand("+CGATT?", false, true);
   else if (cgatt_ == 1 && Reg(true).test == 0) AddCommand("+CGREG=?", false, false);
@@ -216,6 +412,8 @@ void VZelModemPerif_Network::ActivePoll(uint32_t Now)
     AddCommand(std::string(RegName()) + "=" + std::to_string(int(eff)), false, false);
     return;
   }
+  const bool registered =
+      record_.Value == vzmpNetwork_CREGValueRegist || record_.Value == vzmpNetwork_CREGValueRoaming;
   const auto mode = record_.Solic;
   const bool searching = record_.Value == vzmpNetwork_CREGValueWorking || record_.Value == vzmpNetwork_CREGValueRoaming;
   if (record_.Value == vzmpNetwork_CREGValue_Unknown ||
@@ -226,24 +424,75 @@ void VZelModemPerif_Network::ActivePoll(uint32_t Now)
     AddCommand(std::string(RegName()) + "?", false, false);
 }
 
+void VZelModemPerif_Network::PollOperator(uint32_t Now)
+{
+  const bool registered =
+      record_.Value == vzmpNetwork_CREGValueRegist || record_.Value == vzmpNetwork_CREGValueRoaming;
+  auto* current = record_.CurrentOperator();
+  if (record_.COPSMode == vzmpNetwork_COPSMode_Unknown || reread_ ||
+      (!current && registered && TimeoutElapsed(copsTick_, kOperatorRepeat, Now))) {
+    AddCommand("+COPS?", false, false);
+    return;
+  }
+  if (current && record_.COPSFormat != vzmpNetwork_COPSFormat_Unknown) {
+    // Learn the other names of the operator, one format after the other.
+    const int f = record_.COPSFormat;
+    static const int kNext[3][2] = {{1, 2}, {0, 2}, {0, 1}};
+    if (!current->Known[size_t(f)]) {
+      AddCommand("+COPS?", false, false);
+      return;
+    }
+    for (int n : kNext[f])
+      if (formats_[size_t(n)] != 2 && !current->Known[size_t(n)]) {
+        AddCommand("+COPS=3," + std::to_string(n), false, false);
+        return;
+      }
+  }
+  // Then what the owner wants.
+  int format = record_.COPSFormat;
+  if (record_.WantedCOPSFormat != vzmpNetwork_COPSFormat_Unknown && formats_[size_t(record_.WantedCOPSFormat)] != 2)
+    format = record_.WantedCOPSFormat;
+  const int wanted = record_.WantedCOPSMode;
+  const bool modeWanted = (wanted == vzmpNetwork_COPSModeAuto || wanted == vzmpNetwork_COPSModeManual ||
+                           wanted == vzmpNetwork_COPSModeUnreg) &&
+                          copsModes_[size_t(wanted)] != 2;
+  std::string oper;
+  if (modeWanted && wanted == vzmpNetwork_COPSModeManual && wanted != record_.COPSMode && current &&
+      current->Known[vzmpNetwork_COPSFormatNumeric]) {
+    oper = ",\"" + current->Name[vzmpNetwork_COPSFormatNumeric] + "\"";
+    format = vzmpNetwork_COPSFormatNumeric;
+  }
+  std::string part;
+  if (format >= 0 && (!oper.empty() || format != record_.COPSFormat)) part = "," + std::to_string(format);
+  const bool modeDiffers = modeWanted && wanted != record_.COPSMode;
+  if (!oper.empty() || modeDiffers) AddCommand("+COPS=" + std::to_string(wanted) + part + oper, false, false);
+  else if (!part.empty()) AddCommand("+COPS=3" + part, false, false);
+}
+
 void VZelModemPerif_Network::TakeCommand(uint32_t Now, std::string& Commands)
 {
+  // The arguments of a set command at `at`, cut with the command.
+  auto cutArgs = [&](size_t at) {
+    std::string rest = Commands.substr(at), list;
+    VZelModemPerif::CutParameters(rest, list);
+    Commands = rest;
+    return list;
+  };
   auto tail = [&](size_t at, uint8_t query, uint8_t set, uint8_t test) -> bool {
     if (HeadIs(Commands, at, "=?")) SetWaiting(test), Commands.erase(0, at + 2);
     else if (HeadIs(Commands, at, "?")) SetWaiting(query), Commands.erase(0, at + 1);
-    else if (HeadIs(Commands, at, "=") && set) {
-      size_t end = at + 1;
-      while (end < Commands.size() && Commands[end] != ';' && Commands[end] != ' ') ++end;
-      const std::vector<std::string> args = Items(Commands.substr(at + 1, end - at - 1));
-      if (set == 4) sentSolic_ = VZelModemPerifNetwork_CREGSolic(Number(args[0]) >= 0 && Number(args[0]) <= 2
-                                                                     ? Number(args[0])
-                                                                     : -1);
+    else if (HeadIs(Commands, at, "=")) {
+      sentArgs_ = cutArgs(at + 1);
+      const std::vector<std::string> args = Items(sentArgs_);
+      if (set == 4)
+        sentSolic_ = VZelModemPerifNetwork_CREGSolic(Number(args[0]) >= 0 && Number(args[0]) <= 2 ? Number(args[0]) : -1);
       if (set == 7) {
-        const int f = args.size() > 1 ? Number(args[1]) : 0;
+        sentMode_ = Number(args[0]);
+        sentHasFormat_ = args.size() > 1 && !args[1].empty();
+        const int f = sentHasFormat_ ? Number(args[1]) : 0;
         sentFormat_ = f >= 0 && f <= 2 ? VZelModemPerifNetwork_COPSFormat(f) : vzmpNetwork_COPSFormat_Unknown;
       }
       SetWaiting(set);
-      Commands.erase(0, end);
     } else return false;
     return true;
   };
@@ -259,7 +508,28 @@ void VZelModemPerif_Network::TakeCommand(uint32_t Now, std::string& Commands)
   } else if (HeadIs(Commands, 0, "+COPS")) {
     tail(5, 6, 7, 8);
   } else if (HeadIs(Commands, 0, "+CGATT")) {
-    tail(6, 9, 0, 11);
+    tail(6, 9, 10, 11);
+  } else if (HeadIs(Commands, 0, "+CBST")) {
+    tail(5, 12, 13, 14);
+  } else if (HeadIs(Commands, 0, "+CACM")) {
+    tail(5, 15, 16, 17);
+  } else if (HeadIs(Commands, 0, "+CAMM")) {
+    tail(5, 18, 19, 20);
+  } else if (HeadIs(Commands, 0, "+CPUC")) {
+    tail(5, 21, 22, 23);
+  } else if (HeadIs(Commands, 0, "+CUSD")) {
+    if (tail(5, 24, 25, 26) && waiting_ == 25) {
+      // A request "1,<code>" asks for the credit when the code is the operator's.
+      const std::vector<std::string> args = Items(sentArgs_);
+      if (Number(args[0]) == 1 && args.size() > 1) SetCreditRequest(Now, args[1]);
+      else SetCreditRequest(Now, "");
+    }
+  } else if (HeadIs(Commands, 0, "D*")) {
+    const size_t end = Commands.find("#;");
+    if (end != std::string::npos && Commands.find_first_of("; ", 1) == end + 1) {
+      SetCreditRequest(Now, "*" + Commands.substr(2, end - 2) + "#");
+      Commands.erase(0, end + 2);
+    }
   }
 }
 
@@ -292,28 +562,69 @@ void VZelModemPerif_Network::ReadRegistration(const std::string& text, bool cgre
   auto swap = [this](int32_t v) { return ericsson_ && v >= 0 ? (v & ~0xFFFF) | ((v & 0xFF) << 8) | ((v >> 8) & 0xFF) : v; };
   record_.LocArea = swap(lac);
   record_.CellID = swap(ci);
-  FireCREG();
+  Fire(VZelModemPerifRecord_Network::GroupRegistration);
 }
 
 void VZelModemPerif_Network::ReadOperator(const std::string& text)
 {
   const std::vector<std::string> items = Items(text);
   const int mode = Number(items[0]);
-  if (mode == 0 || mode == 1 || mode == 2 || mode == 4) record_.COPSMode = VZelModemPerifNetwork_COPSMode(mode);
-  bool changed = false, created = false;
+  if (mode == 0 || mode == 1 || mode == 2 || mode == 4) {
+    if (record_.COPSMode != mode) Fire(VZelModemPerifRecord_Network::GroupOperator);
+    record_.COPSMode = VZelModemPerifNetwork_COPSMode(mode);
+    copsModes_[size_t(mode)] = 1;
+  }
   if (items.size() >= 3) {
     const int f = Number(items[1]);
     if (f >= 0 && f <= 2) {
       const bool had = record_.CurrentOperator() != nullptr;
-      changed = record_.SetCurrentName(VZelModemPerifNetwork_COPSFormat(f), items[2], created);
-      changed = changed && !had;
+      const size_t before = record_.Operators.size();
+      bool created = false;
+      const bool changed = record_.SetCurrentName(VZelModemPerifNetwork_COPSFormat(f), items[2], created);
+      if (record_.COPSFormat != f) Fire(VZelModemPerifRecord_Network::GroupOperator);
       record_.COPSFormat = VZelModemPerifNetwork_COPSFormat(f);
       formats_[size_t(f)] = 1;
+      if (!had && (changed || created)) Fire(VZelModemPerifRecord_Network::GroupOperator);
+      if (record_.Operators.size() != before) record_.ChangedList();
     }
   } else if (items.size() == 1) {
     record_.Value = vzmpNetwork_CREGValueNotSearch;
+    Fire(VZelModemPerifRecord_Network::GroupRegistration);
   }
-  if ((changed || created) && !detached_ && record_.OnCOPS) record_.OnCOPS();
+}
+
+void VZelModemPerif_Network::ReadOperatorList(const std::string& text)
+{
+  std::string rest;
+  for (const std::string& group : Groups(text, rest)) {
+    const std::vector<std::string> items = Items(group);
+    if (items.size() < 4) continue;
+    VZelModemPerif_Network_Operator* entry = nullptr;
+    for (auto& o : record_.Operators)
+      for (size_t f = 0; f < 3 && !entry; ++f)
+        if (o.Known[f] && !items[f + 1].empty() && o.Name[f] == items[f + 1]) entry = &o;
+    if (!entry) entry = &record_.Operators.emplace_back();
+    const int status = Number(items[0]);
+    if (status >= 0 && status <= 3) entry->Status = status;
+    for (size_t f = 0; f < 3; ++f)
+      if (!items[f + 1].empty()) entry->SetName(VZelModemPerifNetwork_COPSFormat(f), items[f + 1]);
+  }
+  // After the operators: an empty item, then the supported modes and formats.
+  const std::vector<std::string> tail = Items(rest);
+  std::vector<std::string> lists;
+  for (const std::string& item : tail)
+    if (!item.empty()) lists.push_back(item);
+  bool bad = false;
+  std::string list;
+  if (!lists.empty()) {
+    ParseRangeList(lists[0], bad, list);
+    for (int m = 0; m <= 4; ++m) copsModes_[size_t(m)] = RangeListContains(list, m) ? 1 : 2;
+  }
+  if (lists.size() > 1) {
+    ParseRangeList(lists[1], bad, list);
+    for (int f = 0; f <= 2; ++f) formats_[size_t(f)] = RangeListContains(list, f) ? 1 : 2;
+  }
+  record_.ChangedList();
 }
 
 void VZelModemPerif_Network::LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled)
@@ -322,14 +633,17 @@ void VZelModemPerif_Network::LineReceived(uint32_t Now, const std::string* Line,
   std::string rest;
   if (Line) {
     if (code == -2 && waiting_ != 0) SetWaiting(0); // a joined line failed: asked again
-    if (code != -1) return;
+    if (code != -1 || detached_) return;
+    Update u(record_);
     if (AnswerOf(*Line, "+COPS: ", rest)) {
       copsRead_ = 1;
       if (waiting_ == 6) {
         reread_ = false;
         copsTick_ = Now;
         ReadOperator(rest);
-      } else if (waiting_ != 8) {
+      } else if (waiting_ == 8) {
+        ReadOperatorList(rest);
+      } else {
         Final = true;
         return;
       }
@@ -369,7 +683,7 @@ void VZelModemPerif_Network::LineReceived(uint32_t Now, const std::string* Line,
       if (signal >= 0) record_.Signal = signal <= 31 ? signal : 99;
       if (items.size() > 1) record_.ErrorRate = Number(items[1]) >= 0 ? Number(items[1]) : 99;
       csqTick_ = Now;
-      if (!detached_ && record_.OnCSQ) record_.OnCSQ();
+      Fire(VZelModemPerifRecord_Network::GroupSignal);
       Handled = true;
       SetWaiting(27);
     } else if (AnswerOf(*Line, "+CGATT: ", rest)) {
@@ -383,12 +697,89 @@ void VZelModemPerif_Network::LineReceived(uint32_t Now, const std::string* Line,
       }
       Handled = true;
       SetWaiting(27);
+    } else if (AnswerOf(*Line, "+CBST: ", rest)) {
+      if (waiting_ == 12) {
+        const std::vector<std::string> items = Items(rest);
+        int* actual[3] = {&record_.CBSTspeed, &record_.CBSTname, &record_.CBSTce};
+        bool changed = false;
+        for (size_t i = 0; i < 3 && i < items.size(); ++i)
+          if (Number(items[i]) >= 0 && *actual[i] != Number(items[i])) *actual[i] = Number(items[i]), changed = true;
+        if (changed) Fire(VZelModemPerifRecord_Network::GroupBearer);
+      } else if (waiting_ == 14) {
+        cbst_ = 1;
+        const std::vector<std::string> items = Items(rest);
+        for (size_t i = 0; i < 3; ++i) {
+          bool bad = false;
+          cbstLists_[i].clear();
+          if (i < items.size()) ParseRangeList(items[i], bad, cbstLists_[i]);
+        }
+      } else {
+        Final = true;
+        return;
+      }
+      RecomputeBearer();
+      Handled = true;
+      SetWaiting(27);
+    } else if (AnswerOf(*Line, "+CUSD: ", rest)) {
+      if (waiting_ == 24 || waiting_ == 26) {
+        SetWaiting(27);
+      } else if (waiting_ != 25 && !creditRequest_.empty()) {
+        const std::vector<std::string> items = Items(rest);
+        auto* current = record_.CurrentOperator();
+        const std::string code =
+            current && current->Known[vzmpNetwork_COPSFormatNumeric] ? CreditCode(current->Name[vzmpNetwork_COPSFormatNumeric]) : "";
+        const int32_t kind = Number(items[0]);
+        if (!code.empty() && code == creditRequest_ && (kind == 0 || kind == 2) && items.size() > 1) SetCredit(items[1]);
+        SetCreditRequest(Now, "");
+      }
+    } else if (AnswerOf(*Line, "+CACM: ", rest) || AnswerOf(*Line, "+CAMM: ", rest)) {
+      const bool max = HeadIs(*Line, 0, "+CAMM");
+      if (waiting_ == (max ? 18 : 15)) {
+        const int32_t v = Number(Items(rest)[0], 16);
+        if (v >= 0) {
+          (max ? record_.ACMmax : record_.ACM) = v;
+          (max ? record_.ACMmaxTick : record_.ACMTick) = Now;
+          MetersChanged(Now);
+        }
+      } else if (waiting_ != (max ? 20 : 17)) {
+        Final = true;
+        return;
+      }
+      Handled = true;
+      SetWaiting(27);
+    } else if (AnswerOf(*Line, "+CPUC: ", rest)) {
+      if (waiting_ == 21) {
+        const std::vector<std::string> items = Items(rest);
+        std::string currency = items[0];
+        while (!currency.empty() && currency.back() == ' ') currency.pop_back();
+        double price = 0;
+        if (items.size() > 1) {
+          const std::string& p = items[1];
+          if (std::from_chars(p.data(), p.data() + p.size(), price).ec != std::errc() || !(price >= 0)) price = 0;
+        }
+        const bool changed = currency != record_.Currency || price != record_.Price;
+        record_.Currency = currency;
+        record_.Price = price;
+        if (changed) MetersChanged(Now);
+      } else if (waiting_ != 23) {
+        Final = true;
+        return;
+      }
+      Handled = true;
+      SetWaiting(27);
     }
     return;
   }
 
+  if (detached_) {
+    if (waiting_ != 0) SetWaiting(0);
+    return;
+  }
+  Update u(record_);
   if (code == 0) {
-    if (waiting_ == 4 && sentSolic_ != vzmpNetwork_CREGSolic_Unknown) {
+    switch (waiting_) {
+    case 4:
+      if (sentSolic_ == vzmpNetwork_CREGSolic_Unknown) break;
       if (sentSolic_ == vzmpNetwork_CREGSolicNo || sentSolic_ == vzmpNetwork_CREGSolicYes)
         record_.LocArea = record_.CellID = -1;
       if (sentSolic_ == vzmpNetwork_CREGSolicYes && record_.Solic != vzmpNetwork_CREGSolicYes &&
@@ -396,16 +787,48 @@ void VZelModemPerif_Network::LineReceived(uint32_t Now, const std::string* Line,
         locReported_ = false;
       if (sentSolic_ == vzmpNetwork_CREGSolicFull && record_.Solic != vzmpNetwork_CREGSolicFull) locReported_ = false;
       record_.Solic = sentSolic_;
-      FireCREG();
-    } else if (waiting_ == 5) {
+      Fire(VZelModemPerifRecord_Network::GroupRegistration);
+      break;
+    case 5: {
       RegSupport& s = Reg(waitCGREG_);
       if (waitCGREG_) s.test = 2;
       else s.test = 1, s.modes = {1, 1, 1};
-    } else if (waiting_ == 7 && sentFormat_ != vzmpNetwork_COPSFormat_Unknown) {
-      formats_[size_t(sentFormat_)] = 1;
-      record_.COPSFormat = sentFormat_;
-    } else if (waiting_ == 9 || waiting_ == 11) {
+      break;
+    }
+    case 7:
+      if (sentMode_ >= 0 && sentMode_ <= 4) copsModes_[size_t(sentMode_)] = 1;
+      if (sentHasFormat_ && sentFormat_ != vzmpNetwork_COPSFormat_Unknown) {
+        formats_[size_t(sentFormat_)] = 1;
+        record_.COPSFormat = sentFormat_;
+      }
+      if (sentMode_ != vzmpNetwork_COPSModeSetFormat && sentMode_ >= 0 && sentMode_ <= 4) {
+        // Another operator or mode: read what the modem chose.
+        reread_ = true;
+        if (auto* current = record_.CurrentOperator()) current->Status = 0;
+        record_.COPSMode = vzmpNetwork_COPSMode_Unknown;
+        Fire(VZelModemPerifRecord_Network::GroupOperator);
+      }
+      break;
+    case 9:
+    case 11: cgatt_ = 1; break;
+    case 10: {
       cgatt_ = 1;
+      const int32_t v = Number(Items(sentArgs_)[0]);
+      if (v == 0) regCmd_ = kCREG;
+      else if (v > 0) regCmd_ = kCGREG;
+      break;
+    }
+    case 13: {
+      const std::vector<std::string> args = Items(sentArgs_);
+      int* actual[3] = {&record_.CBSTspeed, &record_.CBSTname, &record_.CBSTce};
+      bool changed = false;
+      for (size_t i = 0; i < 3 && i < args.size(); ++i)
+        if (Number(args[i]) >= 0 && *actual[i] != Number(args[i])) *actual[i] = Number(args[i]), changed = true;
+      if (changed) Fire(VZelModemPerifRecord_Network::GroupBearer);
+      RecomputeBearer();
+      break;
+    }
+    default: break;
     }
   } else if (IsErrorResult(code) && waiting_ != 0) {
     switch (waiting_) {
@@ -426,11 +849,27 @@ void VZelModemPerif_Network::LineReceived(uint32_t Now, const std::string* Line,
       break;
     case 6: copsRead_ = 2, Handled = true; break;
     case 7:
-      if (sentFormat_ != vzmpNetwork_COPSFormat_Unknown) formats_[size_t(sentFormat_)] = 2;
+      if (sentHasFormat_ && sentFormat_ != vzmpNetwork_COPSFormat_Unknown &&
+          (sentMode_ == vzmpNetwork_COPSModeAuto || sentMode_ == vzmpNetwork_COPSModeManual ||
+           sentMode_ == vzmpNetwork_COPSModeSetFormat))
+        formats_[size_t(sentFormat_)] = 2;
+      else if (!sentHasFormat_ && sentMode_ >= 0 && sentMode_ <= 4)
+        copsModes_[size_t(sentMode_)] = 2;
       Handled = true;
       break;
+    case 10:
+      if (Number(Items(sentArgs_)[0]) >= 2) {
+        Handled = true;
+        break;
+      }
+      [[fallthrough]];
     case 9:
     case 11: cgatt_ = 2, regCmd_ = kCREG, Handled = true; break;
+    case 13: cbstSetRefused_ = true, Handled = true; break; // not tried again before a restart
+    case 14: cbst_ = 2, Handled = true; break;
+    case 16:
+    case 19:
+    case 22: Handled = true; break;
     default: break;
     }
   } else if (IsBusyResult(code) && waiting_ != 0) {
@@ -461,6 +900,12 @@ bool VZelModemPerif_Network::IsReady()
     if (record_.COPSMode == vzmpNetwork_COPSMode_Unknown || !current) return false;
     for (size_t f = 0; f < 3; ++f)
       if (formats_[f] == 0 || (formats_[f] == 1 && !current->Known[f])) return false;
+    const auto wf = record_.WantedCOPSFormat;
+    if (wf != vzmpNetwork_COPSFormat_Unknown && formats_[size_t(wf)] != 2 && wf != record_.COPSFormat) return false;
+    const auto wm = record_.WantedCOPSMode;
+    if ((wm == vzmpNetwork_COPSModeAuto || wm == vzmpNetwork_COPSModeUnreg) && copsModes_[size_t(wm)] != 2 &&
+        wm != record_.COPSMode)
+      return false;
   }
   if (cgatt_ == 0 || (cgatt_ == 1 && Reg(true).test == 0)) return false;
   if (Reg(false).test == 0 || regCmd_ == kUndecided) return false;
@@ -470,5 +915,5 @@ bool VZelModemPerif_Network::IsReady()
   if (mode == vzmpNetwork_CREGSolicFull && (record_.LocArea < 0 || record_.CellID < 0)) return false;
   // Roaming is registered too: only a searching modem without reports is not ready.
   if (mode == vzmpNetwork_CREGSolicNo && record_.Value == vzmpNetwork_CREGValueWorking) return false;
-  return true;
+  return creditRequest_.empty();
 }

@@ -1,10 +1,15 @@
 #include "modem/VZelModemPerif_Operation.h"
 
+#include "foundation/DateText.h"
 #include "foundation/RangeList.h"
+#include "foundation/ZelUtils.h"
 #include "modem/VZelDECTModemPerif_Active.h"
+#include "modem/VZelModem.h"
 #include "modem/VZelModemPerifResults.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace {
 
@@ -27,6 +32,22 @@ int LeadingNumber(const std::string& s, size_t at = 0)
   return minus ? -v : v;
 }
 
+// The items of an answer: separated by commas outside quotes and brackets, quotes removed.
+std::vector<std::string> Items(const std::string& text)
+{
+  std::vector<std::string> out(1);
+  bool quoted = false;
+  int depth = 0;
+  for (char c : text) {
+    if (c == '"') quoted = !quoted;
+    else if (!quoted && c == '(') ++depth, out.back() += c;
+    else if (!quoted && c == ')') --depth, out.back() += c;
+    else if (!quoted && depth <= 0 && c == ',') out.emplace_back();
+    else if (quoted || (c != ' ' && c != '\r' && c != '\n')) out.back() += c;
+  }
+  return out;
+}
+
 bool MapCFUN(int n, VZelModemPerifOperation_CFUNState& s)
 {
   switch (n) {
@@ -40,18 +61,114 @@ bool MapCFUN(int n, VZelModemPerifOperation_CFUNState& s)
 
 int CFUNNumber(VZelModemPerifOperation_CFUNState s) { return s == vzmpOperation_CFUNStateSleep ? 5 : int(s) - 1; }
 
+// A modem's date and time "yy/mm/dd,hh:mm:ss" at the start of text; text keeps what follows.
+bool ReadClock(std::string& text, platform::TDateTime& time)
+{
+  bool bad = false;
+  time = CutDateTime(text, bad, "/", ":", ",", 2);
+  return !bad;
+}
+
+// The bounds of the first range of a range list; false when there is none.
+bool RangeBounds(const std::string& item, int& first, int& last)
+{
+  bool bad = false;
+  std::string list;
+  ParseRangeList(item.rfind('(', 0) == 0 ? item : "(" + item + ")", bad, list);
+  int pos = 1;
+  first = last = -1;
+  NextRange(list, pos, first, last);
+  if (first < 0) return false;
+  // The upper end of the whole list.
+  int f = -1, l = -1, top = last < 0 ? first : last;
+  while (pos <= int(list.size())) {
+    f = l = -1;
+    NextRange(list, pos, f, l);
+    if (f < 0) break;
+    top = std::max(top, l < 0 ? f : l);
+  }
+  last = top;
+  return true;
+}
+
+uint32_t Period(uint32_t ms) { return std::max(ms, VZelModemPerif_Operation::kMinRepeat); }
+
 } // namespace
+
+// --- record ---
 
 void VZelModemPerifRecord_Operation::Assign(const VZelModemPerifRecord_Operation& other)
 {
   detectFixed = other.detectFixed;
+  workCCLK = other.workCCLK;
+  workCALA = other.workCALA;
   workCFUN = other.workCFUN;
+  workBatt = other.workBatt;
+  WantedCCLKofs = other.WantedCCLKofs;
   WantedCMEEValue = other.WantedCMEEValue;
 }
+
+void VZelModemPerifRecord_Operation::Changed(Group g)
+{
+  if (updating_ > 0) {
+    pending_[g] = true;
+    return;
+  }
+  switch (g) {
+  case GroupCFUN:
+    if (OnCFUN) OnCFUN();
+    break;
+  case GroupCCLK:
+    if (OnCCLK) OnCCLK();
+    break;
+  case GroupCALA:
+    if (OnCALA) OnCALA();
+    break;
+  case GroupBatt:
+    if (OnBatt) OnBatt();
+    break;
+  default:
+    if (OnCMEE) OnCMEE(int32_t(CMEE));
+    break;
+  }
+}
+
+void VZelModemPerifRecord_Operation::EndUpdate()
+{
+  if (updating_ == 0 || --updating_ > 0) return;
+  for (int g = 0; g < GroupCount; ++g)
+    if (pending_[size_t(g)]) {
+      pending_[size_t(g)] = false;
+      Changed(Group(g));
+    }
+}
+
+namespace {
+
+struct Update {
+  explicit Update(VZelModemPerifRecord_Operation& r) : r(r) { r.BeginUpdate(); }
+  ~Update() { r.EndUpdate(); }
+  VZelModemPerifRecord_Operation& r;
+};
+
+} // namespace
+
+// --- peripheral ---
 
 VZelModemPerif_Operation::VZelModemPerif_Operation(VZelDECTModem* owner, VZelModemPerifRecord_Operation& record)
     : VZelDECTModemPerif(owner), record_(record)
 {
+}
+
+std::string VZelModemPerif_Operation::ClockText(platform::TDateTime Time)
+{
+  int y, m, d;
+  DecodeDate(Time, y, m, d);
+  const long seconds = std::lround((Time - std::floor(Time)) * 86400.0);
+  const long s = std::min(seconds, 86399L);
+  char b[64];
+  std::snprintf(b, sizeof b, "%02d/%02d/%02d,%02ld:%02ld:%02ld", y % 100, m, d, s / 3600, s / 60 % 60, s % 60);
+  return b;
 }
 
 void VZelModemPerif_Operation::SetWaiting(uint8_t state)
@@ -60,18 +177,30 @@ void VZelModemPerif_Operation::SetWaiting(uint8_t state)
   if (state == 0 || state == 25) Owner()->ClearCommandClaim();
 }
 
+void VZelModemPerif_Operation::Fire(VZelModemPerifRecord_Operation::Group g)
+{
+  if (!detached_) record_.Changed(g);
+}
+
 void VZelModemPerif_Operation::SetCFUN(VZelModemPerifOperation_CFUNState s)
 {
   if (s == record_.CFUN) return;
   record_.CFUN = s;
-  if (!detached_ && record_.OnCFUN) record_.OnCFUN();
+  Fire(VZelModemPerifRecord_Operation::GroupCFUN);
 }
 
 void VZelModemPerif_Operation::SetCMEE(VZelModemPerifOperation_CMEEValue m)
 {
   if (m == record_.CMEE) return;
   record_.CMEE = m;
-  if (!detached_ && record_.OnCMEE) record_.OnCMEE(int32_t(m));
+  Fire(VZelModemPerifRecord_Operation::GroupCMEE);
+}
+
+void VZelModemPerif_Operation::SetClock(double Offset)
+{
+  if (Offset == record_.CCLKofs) return;
+  record_.CCLKofs = Offset;
+  Fire(VZelModemPerifRecord_Operation::GroupCCLK);
 }
 
 void VZelModemPerif_Operation::Restart(uint32_t Now)
@@ -79,10 +208,17 @@ void VZelModemPerif_Operation::Restart(uint32_t Now)
   VZelDECTModemPerif::Restart(Now);
   cfun_.fill(0);
   cmee_.fill(0);
+  support_.fill(0);
   smso_ = 0;
   if (detached_) return;
+  Update u(record_);
   SetCFUN(vzmpOperation_CFUNState_Unknown);
   SetCMEE(vzmpOperation_CMEEValue_Unknown);
+  SetClock(0);
+  record_.WantedCCLKofs = VZelModemPerifRecord_Operation::kNoClock; // set again after every start
+  record_.Alarms.clear();
+  record_.Battery.Clear();
+  record_.BatteryReport = -1;
   Recompute();
 }
 
@@ -94,7 +230,9 @@ void VZelModemPerif_Operation::Stop(uint32_t Now)
 
 void VZelModemPerif_Operation::ModemIdentified(const std::string& Maker, const std::string& Model)
 {
-  if (!Maker.empty() && Maker != "SIEMENS") smso_ = 2;
+  if (Maker.empty()) return;
+  if (Maker != "SIEMENS") smso_ = support_[SBC] = 2;
+  if (Maker != "ERICSSON") support_[EBCA] = 2;
 }
 
 void VZelModemPerif_Operation::Recompute()
@@ -118,6 +256,7 @@ void VZelModemPerif_Operation::KindGsm(uint32_t Now)
 void VZelModemPerif_Operation::AddResponseTime(uint32_t& Budget, std::string& Commands)
 {
   if (HeadIs(Commands, 0, "+CFUN=")) Budget += kCFUNTime;
+  else if (HeadIs(Commands, 0, "+CALA=") || HeadIs(Commands, 0, "+CPOF")) Budget += kAlarmTime;
 }
 
 void VZelModemPerif_Operation::ActivePoll(uint32_t Now)
@@ -138,18 +277,66 @@ void VZelModemPerif_Operation::ActivePoll(uint32_t Now)
       AddCommand("+CMEE=" + std::to_string(int(effCMEE_)), false, false);
     }
   }
-  if (!record_.workCFUN) return;
-  const bool known = cfun_[0] && cfun_[1] && cfun_[2];
-  if (!known) AddCommand("+CFUN=?", false, false);
-  if (cfun_[0] == 2 && smso_ == 0) AddCommand("^SMSO=?", false, false);
-  const bool any = cfun_[0] == 1 || cfun_[1] == 1 || cfun_[2] == 1;
-  if (any) {
-    if (effCFUN_ != vzmpOperation_CFUNState_Unknown && effCFUN_ != record_.CFUN)
-      AddCommand("+CFUN=" + std::to_string(CFUNNumber(effCFUN_)), false, false);
-    else if (record_.CFUN == vzmpOperation_CFUNState_Unknown)
-      AddCommand("+CFUN?", false, false);
-  } else if (known && smso_ == 1 && effCFUN_ == vzmpOperation_CFUNStateOff && record_.CFUN != vzmpOperation_CFUNStateOff) {
-    AddCommand("^SMSO", false, false);
+  if (record_.workCFUN) {
+    const bool known = cfun_[0] && cfun_[1] && cfun_[2];
+    if (!known) AddCommand("+CFUN=?", false, false);
+    if (cfun_[0] == 2 && smso_ == 0) AddCommand("^SMSO=?", false, false);
+    const bool any = cfun_[0] == 1 || cfun_[1] == 1 || cfun_[2] == 1;
+    if (any) {
+      if (effCFUN_ != vzmpOperation_CFUNState_Unknown && effCFUN_ != record_.CFUN)
+        AddCommand("+CFUN=" + std::to_string(CFUNNumber(effCFUN_)), false, false);
+      else if (record_.CFUN == vzmpOperation_CFUNState_Unknown)
+        AddCommand("+CFUN?", false, false);
+    } else if (known && smso_ == 1 && effCFUN_ == vzmpOperation_CFUNStateOff &&
+               record_.CFUN != vzmpOperation_CFUNStateOff) {
+      AddCommand("^SMSO", false, false);
+    }
+  }
+  if (record_.workCCLK) PollClock(Now);
+  if (record_.workCALA) {
+    if (support_[CALA] == 0) AddCommand("+CALA=?", false, false);
+    else if (support_[CALA] == 1 && std::any_of(record_.Alarms.begin(), record_.Alarms.end(),
+                                                [](const auto& a) { return !a.Known; }))
+      AddCommand("+CALA?", false, false);
+  }
+  if (record_.workBatt) PollBattery(Now);
+}
+
+void VZelModemPerif_Operation::PollClock(uint32_t Now)
+{
+  if (support_[CCLK] == 0) {
+    AddCommand("+CCLK?", false, false);
+    return;
+  }
+  if (support_[CCLK] != 1) return;
+  const double wanted = record_.WantedCCLKofs;
+  const bool unknown = record_.CCLKofs == VZelModemPerifRecord_Operation::kNoClock;
+  if (wanted != VZelModemPerifRecord_Operation::kNoClock && (unknown || std::fabs(record_.CCLKofs - wanted) > 1.0 / 86400))
+    AddCommand("+CCLK=\"" + ClockText(platform::Now() + wanted) + timeZone_ + "\"", true, true);
+  else if (unknown || TimeoutElapsed(clockTick_, Period(record_.RepeatCCLK), Now))
+    AddCommand("+CCLK?", false, false);
+}
+
+void VZelModemPerif_Operation::PollBattery(uint32_t Now)
+{
+  auto& b = record_.Battery;
+  if (b.Maximum == 0) {
+    if (support_[CBC] != 2) AddCommand("+CBC=?", false, false);
+    else if (support_[SBC] != 2) AddCommand("^SBC=?", false, false);
+  } else {
+    if (support_[CBC] == 0) AddCommand("+CBC=?", false, false);
+    if (support_[CBC] == 2 && support_[SBC] == 0) AddCommand("^SBC=?", false, false);
+  }
+  if (support_[EBCA] == 0) AddCommand("*EBCA=?", false, false);
+  const bool due = b.Status == 0 || TimeoutElapsed(batteryTick_, Period(record_.RepeatCBC), Now);
+  if (support_[CBC] == 1) {
+    if (due) AddCommand("+CBC", false, false);
+  } else if (support_[SBC] == 1 && due) {
+    AddCommand("^SBC?", false, false);
+  }
+  if (support_[EBCA] == 1) {
+    const int wanted = b.Report < 0 || TimeoutElapsed(reportTick_, Period(record_.RepeatEBCA), Now) ? 1 : 0;
+    if (wanted != record_.BatteryReport) AddCommand("*EBCA=" + std::to_string(wanted), false, false);
   }
 }
 
@@ -161,6 +348,17 @@ void VZelModemPerif_Operation::TakeCommand(uint32_t Now, std::string& Commands)
     const int n = LeadingNumber(Commands.substr(at, end - at));
     Commands.erase(0, end);
     return n;
+  };
+  auto cutArgs = [&](size_t at) {
+    std::string rest = Commands.substr(at);
+    VZelModemPerif::CutParameters(rest, sentArgs_);
+    Commands = rest;
+  };
+  // Query, set with arguments and test forms of a command of `length` characters.
+  auto forms = [&](size_t length, uint8_t query, uint8_t set, uint8_t test) {
+    if (HeadIs(Commands, length, "=?")) SetWaiting(test), Commands.erase(0, length + 2);
+    else if (HeadIs(Commands, length, "?")) SetWaiting(query), Commands.erase(0, length + 1);
+    else if (HeadIs(Commands, length, "=")) cutArgs(length + 1), SetWaiting(set);
   };
   answerLine_ = false;
   if (HeadIs(Commands, 0, "+CFUN")) {
@@ -181,7 +379,70 @@ void VZelModemPerif_Operation::TakeCommand(uint32_t Now, std::string& Commands)
       sentCMEE_ = n >= 0 && n <= 2 ? VZelModemPerifOperation_CMEEValue(n) : vzmpOperation_CMEEValue_Unknown;
       SetWaiting(23);
     }
+  } else if (HeadIs(Commands, 0, "+CCLK")) {
+    forms(5, 7, 8, 9);
+  } else if (HeadIs(Commands, 0, "+CALA")) {
+    forms(5, 10, 11, 12);
+    if (waiting_ == 10)
+      for (auto& a : record_.Alarms) a.Seen = false;
+  } else if (HeadIs(Commands, 0, "+CALD")) {
+    if (HeadIs(Commands, 5, "=?") || HeadIs(Commands, 5, "=")) forms(5, 0, 13, 14);
+  } else if (HeadIs(Commands, 0, "+CBC")) {
+    if (HeadIs(Commands, 4, "=?") || HeadIs(Commands, 4, "=")) forms(4, 0, 0, 16);
+    else SetWaiting(15), Commands.erase(0, 4);
+  } else if (HeadIs(Commands, 0, "^SBC")) {
+    forms(4, 17, 0, 18);
+  } else if (HeadIs(Commands, 0, "*EBCA")) {
+    forms(5, 19, 20, 21);
   }
+}
+
+VZelModemPerif_Operation_Alarm& VZelModemPerif_Operation::AlarmAt(size_t Number)
+{
+  if (Number >= record_.Alarms.size()) {
+    record_.Alarms.resize(Number + 1);
+    Fire(VZelModemPerifRecord_Operation::GroupCALA);
+  }
+  return record_.Alarms[Number];
+}
+
+void VZelModemPerif_Operation::ReadAlarm(const std::vector<std::string>& items)
+{
+  const int number = items.size() > 1 ? LeadingNumber(items[1]) : -100;
+  // Alarm numbers are small; anything else is read as alarm 0.
+  VZelModemPerif_Operation_Alarm& a = AlarmAt(number >= 0 && number < 100 ? size_t(number) : 0);
+  VZelModemPerif_Operation_Alarm was = a;
+  a.Seen = true;
+  std::string text = items[0];
+  platform::TDateTime time = -10000;
+  if (!ReadClock(text, time)) time = -10000;
+  a.Time = time;
+  a.Text = items.size() > 3 ? items[3] : std::string();
+  if (items.size() > 4) {
+    a.Kind = 2;
+    bool bad = false;
+    std::string list;
+    ParseRangeList("(" + items[4] + ")", bad, list);
+    for (int d = 1; d <= 7; ++d) a.Days[size_t(d - 1)] = RangeListContains(list, d) ? 1 : 2;
+  } else {
+    a.Kind = 1;
+  }
+  a.Known = true;
+  if (was.Time != a.Time || was.Text != a.Text || was.Kind != a.Kind || was.Days != a.Days || !was.Known)
+    Fire(VZelModemPerifRecord_Operation::GroupCALA);
+}
+
+void VZelModemPerif_Operation::ReadBattery(const std::vector<std::string>& items, bool siemens)
+{
+  auto& b = record_.Battery;
+  const int n = LeadingNumber(items[0]);
+  int status = b.Status;
+  if (siemens) status = n == 0 ? 1 : n == 1 ? 3 : n >= 2 && n <= 5 ? 2 : status;
+  else status = n == 0 ? 1 : n == 1 ? 2 : n == 2 ? 3 : status;
+  const int level = items.size() > 1 && LeadingNumber(items[1]) >= 0 ? LeadingNumber(items[1]) : b.Level;
+  if (status != b.Status || level != b.Level) Fire(VZelModemPerifRecord_Operation::GroupBatt);
+  b.Status = status;
+  b.Level = level;
 }
 
 void VZelModemPerif_Operation::LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled)
@@ -189,7 +450,8 @@ void VZelModemPerif_Operation::LineReceived(uint32_t Now, const std::string* Lin
   const int32_t code = Owner()->LastResult();
   if (Line) {
     if (code == -2 && waiting_ != 0) SetWaiting(0); // a joined line failed: asked again
-    if (code != -1 || Line->size() < 2 || Line->compare(Line->size() - 2, 2, "\r\n") != 0) return;
+    if (code != -1 || detached_ || Line->size() < 2 || Line->compare(Line->size() - 2, 2, "\r\n") != 0) return;
+    Update u(record_);
     const std::string rest = Line->substr(0, Line->size() - 2);
     if (HeadIs(rest, 0, "+CFUN: ")) {
       if (waiting_ == 1) {
@@ -226,19 +488,131 @@ void VZelModemPerif_Operation::LineReceived(uint32_t Now, const std::string* Lin
         Final = true;
         return;
       }
+    } else if (HeadIs(rest, 0, "+CCLK: ")) {
+      if (waiting_ != 7) {
+        Final = true;
+        return;
+      }
+      std::string token = Items(rest.substr(7))[0];
+      platform::TDateTime time;
+      if (ReadClock(token, time)) {
+        SetClock(time - platform::Now());
+        timeZone_ = token;
+        support_[CCLK] = 1;
+        clockTick_ = Now;
+      } else {
+        SetClock(VZelModemPerifRecord_Operation::kNoClock);
+      }
+    } else if (HeadIs(rest, 0, "+CALA: ")) {
+      const std::vector<std::string> items = Items(rest.substr(7));
+      if (waiting_ == 10) {
+        ReadAlarm(items);
+      } else if (waiting_ == 12) {
+        bool bad = false;
+        std::string list;
+        ParseRangeList(items[0], bad, list);
+        for (int n = 0; n < 100; ++n)
+          if (RangeListContains(list, n)) AlarmAt(size_t(n));
+        support_[CALA] = 1;
+        int first = 0, last = 0;
+        if (items.size() > 2 && RangeBounds(items[2], first, last))
+          for (auto& a : record_.Alarms) a.TextMin = first, a.TextMax = last;
+      } else {
+        // The answer of a command not taken yet, or an alarm going off: nobody else's.
+        Final = true;
+        Handled = waiting_ == 0;
+        return;
+      }
+    } else if (HeadIs(rest, 0, "+CALD: ")) {
+      if (waiting_ != 14) {
+        Final = true;
+        return;
+      }
+    } else if (HeadIs(rest, 0, "+CBC: ") || HeadIs(rest, 0, "^SBC: ")) {
+      const bool siemens = rest[0] == '^';
+      const std::vector<std::string> items = Items(rest.substr(6));
+      if (waiting_ == (siemens ? 17 : 15)) {
+        support_[siemens ? SBC : CBC] = 1;
+        ReadBattery(items, siemens);
+        batteryTick_ = Now;
+      } else if (waiting_ == (siemens ? 18 : 16)) {
+        support_[siemens ? SBC : CBC] = 1;
+        int first = 0, last = 0;
+        const int maximum = items.size() > 1 && RangeBounds(items[1], first, last) && last > 0 ? last : -1;
+        if (maximum != record_.Battery.Maximum && record_.Battery.Level > 0) Fire(VZelModemPerifRecord_Operation::GroupBatt);
+        record_.Battery.Maximum = maximum;
+      } else {
+        Final = true;
+        return;
+      }
+    } else if (HeadIs(rest, 0, "*EBCA: ")) {
+      if (waiting_ != 19 && waiting_ != 21) {
+        if (rest.size() < 16) {
+          Final = true;
+          return;
+        }
+        // An unsolicited battery report.
+        support_[EBCA] = 1;
+        reportTick_ = Now;
+        if (record_.Battery.Report != 0) Fire(VZelModemPerifRecord_Operation::GroupBatt);
+        record_.Battery.Report = 0;
+        Handled = true;
+        return;
+      }
+      support_[EBCA] = 1;
     } else {
       return;
     }
     Handled = true;
-    SetWaiting(25);
+    // Lists and readings go on until the final result; single answers end the wait.
+    if (waiting_ == 1 || waiting_ == 3 || waiting_ == 14 || waiting_ == 22 || waiting_ == 24) SetWaiting(25);
     return;
   }
 
+  if (detached_) {
+    if (waiting_ != 0) SetWaiting(0);
+    return;
+  }
+  Update u(record_);
+  const std::vector<std::string> args = Items(sentArgs_);
   if (code == 0) {
     switch (waiting_) {
     case 2: SetCFUN(sentCFUN_); break;
     case 5: SetCFUN(vzmpOperation_CFUNStateOff); break;
     case 6: smso_ = 1; break;
+    case 8: {
+      std::string token = args[0];
+      platform::TDateTime time;
+      if (ReadClock(token, time)) SetClock(time - platform::Now());
+      break;
+    }
+    case 10:
+      for (auto& a : record_.Alarms)
+        if (!a.Seen && (!a.Known || a.Time != -10000)) {
+          a.Known = true;
+          a.Time = -10000;
+          Fire(VZelModemPerifRecord_Operation::GroupCALA);
+        }
+      break;
+    case 11: ReadAlarm(args); break;
+    case 13: {
+      support_[CALD] = 1;
+      const int n = LeadingNumber(args[0]);
+      // A deleted alarm is no alarm.
+      if (n >= 0 && size_t(n) < record_.Alarms.size() && record_.Alarms[size_t(n)].Time != -10000) {
+        record_.Alarms[size_t(n)].Time = -10000;
+        Fire(VZelModemPerifRecord_Operation::GroupCALA);
+      }
+      break;
+    }
+    case 20: {
+      const int n = LeadingNumber(args[0]);
+      if ((n == 0 || n == 1) && n != record_.BatteryReport) {
+        record_.BatteryReport = n;
+        Fire(VZelModemPerifRecord_Operation::GroupBatt);
+      }
+      break;
+    }
     case 22: KindGsm(Now); break;
     case 23:
       if (sentCMEE_ != vzmpOperation_CMEEValue_Unknown) SetCMEE(sentCMEE_);
@@ -269,6 +643,26 @@ void VZelModemPerif_Operation::LineReceived(uint32_t Now, const std::string* Lin
       Handled = true;
       break;
     case 6: smso_ = 2; break;
+    case 7: support_[CCLK] = 2, Handled = true; break;
+    case 10:
+    case 12: support_[CALA] = 2, Handled = true; break;
+    case 13: {
+      const int n = LeadingNumber(args[0]);
+      if (n >= 0 && size_t(n) < record_.Alarms.size()) support_[CALD] = 2;
+      Handled = true;
+      break;
+    }
+    case 14: support_[CALD] = 2, Handled = true; break;
+    case 11: Handled = true; break;
+    case 15: support_[CBC] = 2; break;
+    case 17: support_[SBC] = 2; break;
+    case 16: support_[CBC] = 2, Handled = true; break;
+    case 18: support_[SBC] = 2, Handled = true; break;
+    case 19: support_[EBCA] = 2; break;
+    case 20:
+      if (LeadingNumber(args[0]) == 0 || LeadingNumber(args[0]) == 1) support_[EBCA] = 2;
+      break;
+    case 21: support_[EBCA] = 2, Handled = true; break;
     case 23:
       if (sentCMEE_ != vzmpOperation_CMEEValue_Unknown) CmeeSupport(sentCMEE_) = 2;
       Recompute();

@@ -2,11 +2,13 @@
 #include "modem/VZelDECTModem.h"
 #include "modem/VZelDECTModemPerif.h"
 #include "modem/VZelDECTModemPerifRecord.h"
+#include "platform/Clock.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 enum VZelModemPerifOperation_CFUNState {
   vzmpOperation_CFUNState_Unknown,
@@ -22,32 +24,72 @@ enum VZelModemPerifOperation_CMEEValue {
   vzmpOperation_CMEEValue2 = 2,
 };
 
-// Wanted and actual error-reporting mode and functionality level.
+// One alarm of the modem's list.
+struct VZelModemPerif_Operation_Alarm {
+  int Kind = 0; // 0 not known, 1 single with text, 2 recurring on week days
+  bool Known = false;
+  platform::TDateTime Time = -10000; // -10000 no alarm
+  std::string Text;
+  std::array<uint8_t, 7> Days{}; // days 1 to 7: 0 not known, 1 on, 2 off
+  int TextMin = 0, TextMax = 0;  // text length range from the test answer
+  bool Seen = false;             // in the last list reading
+};
+
+// The battery: status 0 not known, 1 on battery, 2 external power, 3 no battery; level -1 not
+// known; maximum from the test answer (0 not known, -1 none); report -1 never reported, 0 reported.
+struct VZelModemPerif_Operation_Battery {
+  int Status = 0, Level = -1, Maximum = 0, Report = -1;
+  void Clear() { Status = 0, Level = -1, Maximum = 0, Report = -1; }
+};
+
+// Wanted and actual error-reporting mode, functionality level, clock, alarms and battery.
 class VZelModemPerifRecord_Operation : public VZelDECTModemPerifRecord {
 public:
+  static constexpr double kNoClock = -10000;
+  enum Group { GroupCFUN, GroupCCLK, GroupCALA, GroupBatt, GroupCMEE, GroupCount };
   using VZelDECTModemPerifRecord::VZelDECTModemPerifRecord;
 
-  // Options: tell a fixed-line modem by its refusal of "+CMEE=?"; work on the functionality level.
-  bool detectFixed = true;
-  bool workCFUN = true;
+  // Options: tell a fixed-line modem by its refusal of "+CMEE=?"; the groups worked on.
+  bool detectFixed = false;
+  bool workCCLK = true, workCALA = true, workCFUN = true, workBatt = true;
   VZelModemPerifOperation_CFUNState WantedCFUNState = vzmpOperation_CFUNState_Unknown;
   VZelModemPerifOperation_CMEEValue WantedCMEEValue = vzmpOperation_CMEEValue_Auto;
+  // Days from the computer's local time; kNoClock leaves the clock. A restart drops it.
+  double WantedCCLKofs = kNoClock;
+  // Periods in ms, used as at least 5000.
+  uint32_t RepeatCCLK = 300000, RepeatCBC = 120000, RepeatEBCA = 120000;
 
   // 0 not known, 1 fixed-line, 2 GSM.
   int ModemKind = 0;
   VZelModemPerifOperation_CFUNState CFUN = vzmpOperation_CFUNState_Unknown;
   VZelModemPerifOperation_CMEEValue CMEE = vzmpOperation_CMEEValue_Unknown;
+  // Days; kNoClock when an answer could not be read.
+  double CCLKofs = 0;
+  std::vector<VZelModemPerif_Operation_Alarm> Alarms; // by the modem's alarm number
+  VZelModemPerif_Operation_Battery Battery;
+  int BatteryReport = -1; // the battery report: -1 not known, 0 off, 1 on
 
   void Assign(const VZelModemPerifRecord_Operation& other);
-  std::function<void()> OnCFUN;
+  void BeginUpdate() { ++updating_; }
+  void EndUpdate();
+  void Changed(Group g);
+
+  std::function<void()> OnCFUN, OnCCLK, OnCALA, OnBatt;
   std::function<void(int32_t mode)> OnCMEE;
+
+private:
+  int updating_ = 0;
+  std::array<bool, GroupCount> pending_{};
 };
 
 // Keeps "+CMEE" and "+CFUN" (or the "^SMSO" switch-off) as wanted, setting only what the modem
-// confirmed, and tells GSM modems from fixed-line ones.
+// confirmed, tells GSM modems from fixed-line ones, and follows the clock, the alarms and the
+// battery when asked to.
 class VZelModemPerif_Operation : public VZelDECTModemPerif {
 public:
   static constexpr uint32_t kCFUNTime = 3000;
+  static constexpr uint32_t kAlarmTime = 1000;
+  static constexpr uint32_t kMinRepeat = 5000;
 
   VZelModemPerif_Operation(VZelDECTModem* owner, VZelModemPerifRecord_Operation& record);
 
@@ -68,12 +110,24 @@ public:
   VZelModemPerifOperation_CFUNState EffectiveCFUN() const { return effCFUN_; }
   VZelModemPerifOperation_CMEEValue EffectiveCMEE() const { return effCMEE_; }
   bool FixedLine() const { return record_.ModemKind == 1; }
+  // Support of a command: 0 not known, 1 works, 2 fails.
+  enum Command { CCLK, CALA, CALD, CBC, SBC, EBCA, CommandCount };
+  uint8_t Support(Command c) const { return support_[c]; }
+  // The clock text "yy/mm/dd,hh:mm:ss" of a local time.
+  static std::string ClockText(platform::TDateTime Time);
 
 private:
   void SetWaiting(uint8_t state);
   void SetCFUN(VZelModemPerifOperation_CFUNState s);
   void SetCMEE(VZelModemPerifOperation_CMEEValue m);
+  void SetClock(double Offset);
   void KindGsm(uint32_t Now);
+  void Fire(VZelModemPerifRecord_Operation::Group g);
+  void PollClock(uint32_t Now);
+  void PollBattery(uint32_t Now);
+  VZelModemPerif_Operation_Alarm& AlarmAt(size_t Number);
+  void ReadAlarm(const std::vector<std::string>& Items);
+  void ReadBattery(const std::vector<std::string>& Items, bool Siemens);
   uint8_t& CfunSupport(VZelModemPerifOperation_CFUNState s) { return cfun_[size_t(s - 1)]; }
   // Index 0: the test (1 done, 2 failed); 1 to 3: modes 0 to 2.
   uint8_t& CmeeSupport(int mode) { return cmee_[size_t(mode + 1)]; }
@@ -83,8 +137,12 @@ private:
   uint8_t waiting_ = 0;
   std::array<uint8_t, 3> cfun_{};
   std::array<uint8_t, 4> cmee_{};
+  std::array<uint8_t, CommandCount> support_{};
   uint8_t smso_ = 0;
   VZelModemPerifOperation_CFUNState effCFUN_ = vzmpOperation_CFUNState_Unknown, sentCFUN_ = vzmpOperation_CFUNState_Unknown;
   VZelModemPerifOperation_CMEEValue effCMEE_ = vzmpOperation_CMEEValue_Unknown, sentCMEE_ = vzmpOperation_CMEEValue_Unknown;
   bool answerLine_ = false;
+  std::string sentArgs_;   // of the last "+CCLK=", "+CALA=", "+CALD=", "+CBC=", "^SBC=" or "*EBCA="
+  std::string timeZone_;   // of the last clock answer
+  uint32_t clockTick_ = 0, batteryTick_ = 0, reportTick_ = 0;
 };

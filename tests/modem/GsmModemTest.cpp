@@ -102,7 +102,7 @@ TEST(GsmModem, SlotsHoldTheirPeripheralsAndTheSmsPromptWatcher)
   EXPECT_NE(modem.SlotAs<VZelModemPerif_SMSs>(VZelModem::SlotSMSs), nullptr);
   EXPECT_NE(modem.SlotAs<VZelModemPerif_OBEX>(VZelModem::SlotOBEX), nullptr);
   EXPECT_NE(modem.SlotAs<VZelModemPerif_Phonebook>(VZelModem::SlotPhonebook), nullptr);
-  EXPECT_NE(modem.SlotAs<VZelModemPerif_NotBuilt>(VZelModem::SlotSIM), nullptr);
+  EXPECT_NE(modem.SlotAs<VZelModemPerif_SIM>(VZelModem::SlotSIM), nullptr);
   EXPECT_NE(modem.SlotAs<VZelModemPerif_Locks>(VZelModem::SlotLocks), nullptr);
   EXPECT_NE(dynamic_cast<VZelModemModeSwitcher_ATCMXS*>(modem.Switcher(3)), nullptr);
 }

@@ -42,6 +42,9 @@ public:
     modem.setObjectName("VZelModem1");
     modem.Timeouts().AfterBoot = 400; // above the simulator's guard time
     modem.CommandCPIN().PIN = storedPin;
+    // The operation options of the main window's modem.
+    modem.Operation().detectFixed = true;
+    modem.Operation().workCCLK = modem.Operation().workCALA = modem.Operation().workBatt = false;
     modem.OnComTransferData.Set(this, [this](void*, uint32_t, std::string_view d, bool, VZelTerminal_LineType t) {
       if (t == VZelTerminal_ltOutLine) sent.emplace_back(d);
       else if (t == VZelTerminal_ltInLine) received.emplace_back(d);

@@ -2,6 +2,7 @@
 #include "modem/VZelModemPerif_CPIN.h"
 #include "modem/VZelModemPerif_Identity.h"
 #include "modem/VZelModemPerif_Network.h"
+#include "modem/VZelModem.h"
 #include "modem/VZelModemPerif_Operation.h"
 #include "tools/modemsim/GsmNetwork.h"
 #include "tools/modemsim/GsmSimCard.h"
@@ -30,6 +31,7 @@ public:
         modem.AddPerif(std::make_unique<VZelModemPerif_Network>(&modem, networkRecord)));
     operation = static_cast<VZelModemPerif_Operation*>(
         modem.AddPerif(std::make_unique<VZelModemPerif_Operation>(&modem, operationRecord)));
+    operationRecord.detectFixed = true; // as the main window's modem
     network->FixedLine = [this] { return operation->FixedLine(); };
     identity->OnIdentified = [this](const std::string& maker, const std::string& model) {
       identity->ModemIdentified(maker, model);
@@ -381,9 +383,12 @@ TEST(Operation, RefusedCmeeTestMeansFixedLineWithoutPin)
   EXPECT_TRUE(rig.card->entries.empty());
 }
 
-TEST(Operation, OnlyErrorModeAndFunctionalityCommandsAreSent)
+TEST(Operation, MainWindowOptionsSendOnlyErrorModeAndFunctionalityCommands)
 {
   SimPinRig rig;
+  VZelModem mainWindowModem;
+  mainWindowModem.UseMainWindowSettings();
+  rig.operationRecord.Assign(mainWindowModem.Operation());
   rig.card->locked = false;
   rig.Run(60000);
   for (const char* c : {"+CCLK", "+CALA", "+CBC", "^SBC", "*EBCA"}) EXPECT_EQ(rig.CountSent(c), 0) << c;

@@ -6,6 +6,7 @@
 #include "tools/devsim/PtyServe.h"
 #include "tools/modemsim/GsmNetwork.h"
 #include "tools/modemsim/GsmSimCard.h"
+#include "tools/modemsim/GsmSimFiles.h"
 #include "tools/modemsim/ModemSim.h"
 #include "tools/modemsim/SmsStore.h"
 
@@ -88,6 +89,7 @@ int main(int argc, char** argv)
 
   modemsim::InstallGsmSimCard(modem, card);
   modemsim::InstallGsmNetwork(modem, net, card);
+  modemsim::InstallGsmSimFiles(modem, std::make_shared<modemsim::GsmSimFiles>(), card);
   std::unique_ptr<devsim::SimDevice> far;
   if (device == 2) {
     far = std::make_unique<devsim::DeviceSim2>();
