@@ -3,6 +3,7 @@
 #include "devices/DeviceModules.h"
 #include "devices/a-series/ui/TFrameKXA7.h"
 #include "devices/ui/DeviceFrames.h"
+#include "support/LanguageState.h"
 #include "support/MessageBoxResponder.h"
 #include "support/TempSettings.h"
 
@@ -30,6 +31,8 @@ bool RunUntil(const std::function<bool()>& done, int ms)
 TEST(MainWindowFrame, ANewConfigurationShowsItsPages)
 {
   kxtest::TempSettings settings;
+  // The main window's language sets the process's code page and formats.
+  kxtest::LanguageState state;
   kxtest::MessageBoxResponder boxes;
   TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames()));
   form.show();
