@@ -11,6 +11,7 @@
 #include "model/VSettingVarByteArray.h"
 #include "model/VSetting.h"
 #include "platform/UiText.h"
+#include "platform/ui/VirtualTree.h"
 #include "support/FakeClock.h"
 #include "support/TempSettings.h"
 
@@ -121,6 +122,17 @@ TEST_F(FrameBindingTest, ScrollingMovesTheAnalogInputsOfTheExpansionUnitThroughT
   EXPECT_FALSE(f.AnalogInputRows[4].Details->isDown());
   f.SBarAnaIn->setValue(0);
   EXPECT_TRUE(f.AnalogInputRows[4].Details->isDown());
+  // The dialog's buttons of a boundary open that input's zone-transition lists in the action-list window.
+  analogInput.SBtnLevelAdd->click();
+  platform::VirtualStringTree& zones = *analogInput.VSTLevStat;
+  const int rows = int(zones.RootNodeCount());
+  for (int row = 0; row < rows; ++row)
+    if (ZoneListRowKind(row, rows) == 1 && ZoneListLevelIndex(row, rows) == 0)
+      zones.SetFocusedNode(zones.Child(nullptr, uint32_t(row)));
+  analogInput.AInActionDown->click();
+  EXPECT_EQ(dialogs.ActionList->List(), module.ActionList(0x8000 + 0x100 * 1 + module.AnalogInput(4)->Number));
+  EXPECT_TRUE(analogInput.AInActionDown->isChecked());
+  dialogs.ActionList->BtnOkClick();
   analogInput.close();
   EXPECT_FALSE(f.AnalogInputRows[4].Details->isDown());
 
