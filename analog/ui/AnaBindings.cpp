@@ -10,6 +10,7 @@
 
 #include "analog/ui/TFormAnaIn7.h"
 #include "analog/ui/TFormAnaOut7.h"
+#include "foundation/ZelFormat.h"
 #include "model/ModelServices.h"
 #include "model/ui/ControlEvents.h"
 #include "platform/UiText.h"
@@ -148,7 +149,18 @@ void VOneAnaInput7Bindings::AttachControls(const Row& row)
                       ShowDetailsOpen(true);
                     },
                     dialog && dialog->Input() == &Input);
-  if (row.Details) row.Details->setEnabled(Input.Enabled);
+  if (row.Details) {
+    row.Details->setEnabled(Input.Enabled);
+    row.Details->setToolTip(platform::UiToQString(FormatArgs(
+        modelsvc::SuffixedText("EEPROM", "HintAnaInDetails", "Podrobnosti pro analogový vstup %1"), {Input.Number + 1})));
+  }
+}
+
+void VOneAnaInput7Bindings::DetachControl()
+{
+  if (TFormAnaIn7* d = TFormAnaIn7::Instance(); d && d->Input() == &Input) d->ShowInput(nullptr);
+  AttachControls({});
+  ActionForms = {};
 }
 
 void VOneAnaInput7Bindings::SetControlsEnabled(bool enabled)
@@ -215,6 +227,15 @@ void VOneAnaOutput7Bindings::AttachControls(const Row& row)
                       ShowDetailsOpen(true);
                     },
                     dialog && dialog->Output() == &Output);
+  if (row.Details)
+    row.Details->setToolTip(platform::UiToQString(FormatArgs(
+        modelsvc::SuffixedText("EEPROM", "HintAnaOutDetails", "Podrobnosti pro analogový výstup %1"), {Output.Number + 1})));
+}
+
+void VOneAnaOutput7Bindings::DetachControl()
+{
+  if (TFormAnaOut7* d = TFormAnaOut7::Instance(); d && d->Output() == &Output) d->ShowOutput(nullptr);
+  AttachControls({});
 }
 
 void VOneAnaOutput7Bindings::ShowDetailsOpen(bool open)

@@ -8,7 +8,6 @@
 
 #include <array>
 
-class IAinActionControl;
 class QAbstractButton;
 class QComboBox;
 class QLabel;
@@ -16,6 +15,7 @@ class QLineEdit;
 class QWidget;
 class VOneAnaInput7;
 class VOneAnaOutput7;
+class VActionList2Form;
 class VSVBA2TEdit;
 class VSVBA2TLabel;
 class VSettingBit2Check;
@@ -45,9 +45,9 @@ public:
   VSettingBit2Check* SendValueCheck = nullptr;
   VSettingBit2Check* RememberCheck = nullptr;
   VSettingByte2TComboIndex* FilterCombo = nullptr;
-  // The action lists of the zone transitions LH0, HL0, LH1, HL1, LH2, HL2; the device module sets
-  // them (none: the boundary has no action buttons).
-  std::array<IAinActionControl*, 6> ActionForms{};
+  // The controllers of the zone transitions' action lists LH0, HL0, LH1, HL1, LH2, HL2; the device
+  // module sets them (none: the boundary has no action buttons).
+  std::array<VActionList2Form*, 6> ActionForms{};
 
   // The controls of one page row; null leaves that binding without a control, all null detach.
   struct Row {
@@ -61,6 +61,8 @@ public:
   };
   void AttachControls(const Row& row);
   void SetControlsEnabled(bool enabled);
+  // The configuration goes: the dialog lets the input go and the row controls are released.
+  void DetachControl() override;
   // Pressed while the dialog shows the input.
   void ShowDetailsOpen(bool open);
 
@@ -92,6 +94,7 @@ public:
     QAbstractButton* Details = nullptr;  // opens the analog-output dialog
   };
   void AttachControls(const Row& row);
+  void DetachControl() override;
   void ShowDetailsOpen(bool open);
 
 private:

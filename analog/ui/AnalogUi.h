@@ -4,8 +4,6 @@
 
 #include <string>
 
-class QAbstractButton;
-
 // The main window and the controller as the analog dialogs see them.
 class IAnalogDialogHost {
 public:
@@ -18,16 +16,6 @@ public:
 // Installs the host (none: nothing builds, no tick to hold) and gives back the previous one.
 IAnalogDialogHost* SetAnalogDialogHost(IAnalogDialogHost* host);
 IAnalogDialogHost* AnalogDialogHost();
-
-// The controller of one zone-transition action list (the action-list window's binding), as the
-// analog-input dialog uses it.
-class IAinActionControl {
-public:
-  virtual ~IAinActionControl() = default;
-  // Hooks the button to the list (nullptr lets the button go).
-  virtual void AttachButton(QAbstractButton* button) = 0;
-  virtual bool IsListEmpty() = 0;
-};
 
 namespace analogui {
 

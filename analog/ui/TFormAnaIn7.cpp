@@ -6,6 +6,7 @@
 #include "analog/ui/AnaBindings.h"
 #include "analog/ui/AnalogUi.h"
 #include "foundation/ZelFormat.h"
+#include "lists/ui/VActionList2Form.h"
 #include "model/ModelServices.h"
 #include "model/ValueCodings.h"
 #include "model/VSettingVarByteArray.h"
@@ -460,7 +461,7 @@ void TFormAnaIn7::Release()
   b.DecimalsCombo->AttachControl(nullptr);
   b.PrefixLabel->AttachControl(nullptr);
   b.PostfixLabel->AttachControl(nullptr);
-  for (IAinActionControl* c : b.ActionForms)
+  for (VActionList2Form* c : b.ActionForms)
     if (c) c->AttachButton(nullptr);
   b.ShowDetailsOpen(false);
   Input_ = nullptr;
@@ -698,8 +699,8 @@ void TFormAnaIn7::AttachActionButtons(int boundary)
     if (b.ActionForms[size_t(i)] && i / 2 != boundary) b.ActionForms[size_t(i)]->AttachButton(nullptr);
   bool up = false, down = false;
   if (boundary >= 0 && boundary < 3) {
-    if (IAinActionControl* c = b.ActionForms[size_t(2 * boundary)]) c->AttachButton(AInActionUp), up = true;
-    if (IAinActionControl* c = b.ActionForms[size_t(2 * boundary + 1)]) c->AttachButton(AInActionDown), down = true;
+    if (VActionList2Form* c = b.ActionForms[size_t(2 * boundary)]) c->AttachButton(AInActionUp), up = true;
+    if (VActionList2Form* c = b.ActionForms[size_t(2 * boundary + 1)]) c->AttachButton(AInActionDown), down = true;
   }
   AInActionUp->setEnabled(up);
   AInActionDown->setEnabled(down);

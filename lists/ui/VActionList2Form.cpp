@@ -62,11 +62,14 @@ void VActionList2Form::Rebind(QPointer<QAbstractButton>& slot, QAbstractButton* 
   QAbstractButton* old = slot.data();
   if (!old && !button) return;
   if (old) {
-    if (ControlEvents* e = ControlEvents::Find(old); e && e->OnClick.IsSetBy(this)) {
+    ControlEvents* e = ControlEvents::Find(old);
+    const bool hooked = e && e->OnClick.IsSetBy(this);
+    // The same button again stays as it is (rows rebind the buttons in view on every scroll).
+    if (old == button && hooked) return;
+    if (hooked) {
       e->OnClick.Clear();
       channelrow::ShowButtonOpen(old, false);
     }
-    if (old == button) return;
   }
   slot = button;
   if (!button) return;

@@ -2,6 +2,7 @@
 
 #include "analog/VOneAnaInput7.h"
 #include "analog/VOneAnaOutput7.h"
+#include "analog/ui/AnaBindings.h"
 #include "foundation/ZelFormat.h"
 #include "foundation/ui/TIACheckControl.h"
 #include "lists/VActionList.h"
@@ -9,6 +10,7 @@
 #include "lists/VMostGlobalUserList.h"
 #include "lists/ui/TFormChooseMacro.h"
 #include "lists/ui/TFormKX6UserList.h"
+#include "lists/ui/VActionList2Form.h"
 #include "lists/ui/VKX6UserList2Form.h"
 #include "lists/ui/VKX6mgul2VT.h"
 #include "model/ui/ControlBinding.h"
@@ -60,12 +62,7 @@ VFrameKXA7Link::VFrameKXA7Link(VPluggedMemoryMapA4__D3__80& module, const PageFr
 {
 }
 
-VFrameKXA7Link::~VFrameKXA7Link()
-{
-  // The controllers let go of their buttons before the frame frees them.
-  Buttons.clear();
-  delete Frame_.data();
-}
+VFrameKXA7Link::~VFrameKXA7Link() { delete Frame_.data(); }
 
 QObject* VFrameKXA7Link::Object() { return Frame_.data(); }
 
@@ -75,17 +72,10 @@ template <class B> B* VFrameKXA7Link::Register(B& binding)
   return &binding;
 }
 
-VDialogButton* VFrameKXA7Link::Button(std::unique_ptr<VDialogButton> controller)
-{
-  Buttons.push_back(std::move(controller));
-  return Buttons.back().get();
-}
-
-VDialogButton* VFrameKXA7Link::ActionButton(uint16_t code)
+VActionList2Form* VFrameKXA7Link::ActionButton(uint16_t code)
 {
   VActionList* list = Module.ActionList(code);
-  if (!list) return nullptr;
-  return Button(VDialogButton::ForActionList(*list));
+  return list ? &VActionList2Form::Create(*list, nullptr) : nullptr;
 }
 
 void VFrameKXA7Link::Bind(VPluggedMemoryMapA4__D3__80& module)
@@ -174,7 +164,7 @@ void VFrameKXA7Link::BindFixed()
                               {kLowCredit, f.SBtnLowCredit}, {kLowBattery, f.SBtnBatteryLow},
                               {kBoxPowerOn, f.SBtnPwrBoxLH}, {kBoxPowerOff, f.SBtnPwrBoxHL}}) {
     const bool wasHidden = button->isHidden();
-    if (VDialogButton* b = ActionButton(code)) b->AttachButton(button);
+    if (VActionList2Form* b = ActionButton(code)) b->AttachButton(button);
     // A controller never changes whether its button shows.
     button->setHidden(wasHidden);
   }
@@ -254,7 +244,7 @@ void VFrameKXA7Link::MakeItemBindings()
     Inputs.push_back(r);
   }
   for (int n = 0; n < Module.NumberedEventCount(); ++n)
-    if (VDialogButton* b = ActionButton(uint16_t(0x1000 + n))) Events.push_back(b);
+    if (VActionList2Form* b = ActionButton(uint16_t(0x1000 + n))) Events.push_back(b);
   for (int i = 0; i < Module.DigitalOutputCount(); ++i) {
     VA4DigOutput* out = Module.DigitalOutput(i);
     if (!out) continue;
@@ -278,33 +268,19 @@ void VFrameKXA7Link::MakeItemBindings()
   for (int k = 0; k < Module.AnalogInputCount(); ++k) {
     VOneAnaInput7* in = Module.AnalogInput(Module.AnalogInputNumber(k));
     if (!in) continue;
-    AinRow r;
-    r.input = in;
-    r.name = Register(in->NameSetting.MakeDependant<VSVBA2TEdit>(nullptr));
-    r.filter = Register(in->Filter.MakeDependant<VSettingByte2TComboIndex>(true, nullptr, 0, "AinFilter",
-                                                                           uint8_t(0xFF), nullptr));
-    const auto check = [&](int bit, const char* key, const char* def) {
-      return Register(in->ValueFormatBits.GetBit(bit)->MakeDependant<VSettingBit2Check>(nullptr,
-                                                                                         Hint(key, def, in->Number + 1)));
-    };
-    r.mentS = check(5, "HintAnaInMentS", "Uvádět název zóny analogového vstupu %1 ve zprávě o stavu");
-    r.mentV = check(6, "HintAnaInMentV", "Uvádět hodnotu analogového vstupu %1 ve zprávě o stavu");
-    r.startup = check(3, "HintAnaInStartup",
-                      "Po zapnutí zařízení porovnat zónu analogového vstupu %1 s poslední známou hodnotou");
-    r.details = Button(VDialogButton::ForAnalogInput(*in));
-    Ains.push_back(r);
+    VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(*in);
+    // The analog-input dialog hands the focused boundary's buttons to these.
+    for (int t = 0; t < 6; ++t)
+      if (VActionList* list = Module.ActionList(uint16_t(0x8000 + 0x100 * t + in->Number)))
+        b.ActionForms[size_t(t)] = &VActionList2Form::Create(*list, nullptr);
+    Register(b);
+    Ains.push_back(in);
   }
-  for (int i = 0; i < Module.AnalogOutputCount(); ++i) {
-    VOneAnaOutput7* out = Module.AnalogOutput(i);
-    if (!out) continue;
-    AoutRow r;
-    r.output = out;
-    r.name = Register(out->NameSetting.MakeDependant<VSVBA2TEdit>(nullptr));
-    r.mentV = Register(out->ValueFormatBits.GetBit(6)->MakeDependant<VSettingBit2Check>(
-        nullptr, Hint("HintAnaOutMentV", "Uvádět hodnotu analogového výstupu %1 ve zprávě o stavu", out->Number + 1)));
-    r.details = Button(VDialogButton::ForAnalogOutput(*out));
-    Aouts.push_back(r);
-  }
+  for (int i = 0; i < Module.AnalogOutputCount(); ++i)
+    if (VOneAnaOutput7* out = Module.AnalogOutput(i)) {
+      Register(VOneAnaOutput7Bindings::Of(*out));
+      Aouts.push_back(out);
+    }
 }
 
 void VFrameKXA7Link::SetRowHandlers()
@@ -320,10 +296,17 @@ void VFrameKXA7Link::SetRowHandlers()
   f.NumberedEventList.Detach = [this](int item) { Events[size_t(item)]->AttachButton(nullptr); };
   f.DigitalOutputList.Attach = [this](int item, int row) { AttachOutput(item, row); };
   f.DigitalOutputList.Detach = [this](int item) { DetachOutput(item); };
-  f.AnalogInputList.Attach = [this](int item, int row) { AttachAin(item, row); };
-  f.AnalogInputList.Detach = [this](int item) { DetachAin(item); };
-  f.AnalogOutputList.Attach = [this](int item, int row) { AttachAout(item, row); };
-  f.AnalogOutputList.Detach = [this](int item) { DetachAout(item); };
+  f.AnalogInputList.Attach = [this](int item, int row) {
+    const AnalogInputRow& c = Frame_->AnalogInputRows[size_t(row)];
+    VOneAnaInput7Bindings::Of(*Ains[size_t(item)])
+        .AttachControls({c.Label, c.Name, c.MentS, c.MentV, c.Filter, c.Startup, c.Details});
+  };
+  f.AnalogInputList.Detach = [this](int item) { VOneAnaInput7Bindings::Of(*Ains[size_t(item)]).AttachControls({}); };
+  f.AnalogOutputList.Attach = [this](int item, int row) {
+    const AnalogOutputRow& c = Frame_->AnalogOutputRows[size_t(row)];
+    VOneAnaOutput7Bindings::Of(*Aouts[size_t(item)]).AttachControls({c.Label, c.Name, c.MentV, c.Details});
+  };
+  f.AnalogOutputList.Detach = [this](int item) { VOneAnaOutput7Bindings::Of(*Aouts[size_t(item)]).AttachControls({}); };
 }
 
 void VFrameKXA7Link::AttachInput(int item, int row)
@@ -359,7 +342,7 @@ void VFrameKXA7Link::DetachInput(int item)
     if (t) t->AttachControl(nullptr);
   for (VSettingBit2Check* b : {r.ment, r.startup, r.cpl})
     if (b) b->AttachControl(nullptr);
-  for (VDialogButton* b : {r.actLH, r.actHL})
+  for (VActionList2Form* b : {r.actLH, r.actHL})
     if (b) b->AttachButton(nullptr);
 }
 
@@ -394,46 +377,6 @@ void VFrameKXA7Link::DetachOutput(int item)
   if (r.startup) r.startup->AttachControl(nullptr);
 }
 
-void VFrameKXA7Link::AttachAin(int item, int row)
-{
-  const AinRow& r = Ains[size_t(item)];
-  const AnalogInputRow& c = Frame_->AnalogInputRows[size_t(row)];
-  SetLabel(c.Label, r.input->Caption.empty() ? "AIn" + std::to_string(r.input->Number + 1) : r.input->Caption);
-  r.name->AttachControl(c.Name);
-  r.filter->AttachControl(c.Filter);
-  r.mentS->AttachControl(c.MentS);
-  r.mentV->AttachControl(c.MentV);
-  r.startup->AttachControl(c.Startup);
-  r.details->AttachButton(c.Details);
-}
-
-void VFrameKXA7Link::DetachAin(int item)
-{
-  const AinRow& r = Ains[size_t(item)];
-  r.name->AttachControl(nullptr);
-  r.filter->AttachControl(nullptr);
-  for (VSettingBit2Check* b : {r.mentS, r.mentV, r.startup}) b->AttachControl(nullptr);
-  r.details->AttachButton(nullptr);
-}
-
-void VFrameKXA7Link::AttachAout(int item, int row)
-{
-  const AoutRow& r = Aouts[size_t(item)];
-  const AnalogOutputRow& c = Frame_->AnalogOutputRows[size_t(row)];
-  SetLabel(c.Label, "AOut" + std::to_string(r.output->Number + 1));
-  r.name->AttachControl(c.Name);
-  r.mentV->AttachControl(c.MentV);
-  r.details->AttachButton(c.Details);
-}
-
-void VFrameKXA7Link::DetachAout(int item)
-{
-  const AoutRow& r = Aouts[size_t(item)];
-  r.name->AttachControl(nullptr);
-  r.mentV->AttachControl(nullptr);
-  r.details->AttachButton(nullptr);
-}
-
 void VFrameKXA7Link::ReservedInputsChanged(int count)
 {
   if (!Frame_) return;
@@ -447,7 +390,7 @@ void VFrameKXA7Link::ReservedInputsChanged(int count)
     for (VSettingWord2LogTime* b : {r.delayLH, r.delayHL})
       if (b) b->SetEnabled(enabled);
     const bool transitions = a4reserved::TransitionsEnabled(i, count);
-    for (VDialogButton* b : {r.actLH, r.actHL})
+    for (VActionList2Form* b : {r.actLH, r.actHL})
       if (b) b->SetEnabled(transitions);
   }
   // The rows show the inputs' new names.

@@ -1,6 +1,5 @@
 #pragma once
 #include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
-#include "devices/a-series/ui/DialogButtons.h"
 #include "devices/a-series/ui/TFrameKXA7.h"
 
 #include <QPointer>
@@ -8,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class VActionList2Form;
 class VSettingBit2Check;
 class VSettingByte2TComboIndex;
 class VSettingWord2LogTime;
@@ -33,7 +33,7 @@ private:
     std::array<VSVBA2TEdit*, 3> texts{};
     VSettingBit2Check *ment = nullptr, *startup = nullptr, *cpl = nullptr;
     VSettingWord2LogTime *delayLH = nullptr, *delayHL = nullptr;
-    VDialogButton *actLH = nullptr, *actHL = nullptr;
+    VActionList2Form *actLH = nullptr, *actHL = nullptr;
   };
   struct OutputRow {
     VA4DigOutput* output = nullptr;
@@ -42,23 +42,9 @@ private:
     VSettingByte2TComboIndex* startup = nullptr;
     VSettingWord2LogTime* pulse = nullptr;
   };
-  struct AinRow {
-    VOneAnaInput7* input = nullptr;
-    VSVBA2TEdit* name = nullptr;
-    VSettingByte2TComboIndex* filter = nullptr;
-    VSettingBit2Check *mentS = nullptr, *mentV = nullptr, *startup = nullptr;
-    VDialogButton* details = nullptr;
-  };
-  struct AoutRow {
-    VOneAnaOutput7* output = nullptr;
-    VSVBA2TEdit* name = nullptr;
-    VSettingBit2Check* mentV = nullptr;
-    VDialogButton* details = nullptr;
-  };
 
   template <class B> B* Register(B& binding);
-  VDialogButton* Button(std::unique_ptr<VDialogButton> controller);
-  VDialogButton* ActionButton(uint16_t code);
+  VActionList2Form* ActionButton(uint16_t code);
   void BindFixed();
   void BindSpecialInputs();
   void MakeItemBindings();
@@ -67,19 +53,15 @@ private:
   void DetachInput(int item);
   void AttachOutput(int item, int row);
   void DetachOutput(int item);
-  void AttachAin(int item, int row);
-  void DetachAin(int item);
-  void AttachAout(int item, int row);
-  void DetachAout(int item);
 
   VPluggedMemoryMapA4__D3__80& Module;
   QPointer<TFrameKXA7> Frame_;
-  std::vector<std::unique_ptr<VDialogButton>> Buttons;
+  // The action-list controllers belong to their lists; the analog items carry their own bindings.
   std::vector<InputRow> Inputs;  // DIn1..DIn8 and PWW
-  std::vector<VDialogButton*> Events;
+  std::vector<VActionList2Form*> Events;
   std::vector<OutputRow> Outputs;
-  std::vector<AinRow> Ains;
-  std::vector<AoutRow> Aouts;
+  std::vector<VOneAnaInput7*> Ains;
+  std::vector<VOneAnaOutput7*> Aouts;
 };
 
 // The factory the program hands the A4 module; each frame takes the windows installed by then.

@@ -5,6 +5,13 @@
 #include "widgets/ui/MFEdit.h"
 #include "analog/ui/AnaBindings.h"
 #include "analog/ui/TFormAnaIn7.h"
+#include "lists/VActionList.h"
+#include "lists/VMostGlobalUserList.h"
+#include "lists/ui/ListDialogs.h"
+#include "lists/ui/TFormActionList.h"
+#include "lists/ui/VActionList2Form.h"
+#include "model/ui/ControlEvents.h"
+#include "support/TempSettings.h"
 #include "model/VSettingVarByteArray.h"
 #include "platform/MessageBox.h"
 #include "platform/UiText.h"
@@ -380,38 +387,64 @@ TEST_F(AnaIn7DialogTest, RowDetailsButtonOpensTheDialogAndStaysDownWhileItShowsT
 
 namespace {
 
-// An action-list controller that records the button it is given.
-class FakeActionControl : public IAinActionControl {
-public:
-  void AttachButton(QAbstractButton* b) override { button = b; }
-  bool IsListEmpty() override { return true; }
-  QAbstractButton* button = nullptr;
+// The six zone-transition lists of the input, each with its controller, and the shared dialogs.
+class AinActionsTest : public AnaIn7DialogTest {
+protected:
+  AinActionsTest()
+  {
+    for (int t = 0; t < 6; ++t) {
+      VActionList& list = root.Add(std::make_unique<VActionList>(nullptr, uint16_t(0x8000 + 0x100 * t), table,
+                                                                  "Zone" + std::to_string(t), t, "Zona %1"));
+      lists[size_t(t)] = &list;
+      VOneAnaInput7Bindings::Of(In()).ActionForms[size_t(t)] = &VActionList2Form::Create(list, nullptr);
+    }
+  }
+  ~AinActionsTest() override
+  {
+    form.ShowInput(nullptr);
+    VOneAnaInput7Bindings::Of(In()).ActionForms = {};
+  }
+  bool Hooks(QAbstractButton* button, int t)
+  {
+    ControlEvents* e = ControlEvents::Find(button);
+    return e && e->OnClick.IsSetBy(VOneAnaInput7Bindings::Of(In()).ActionForms[size_t(t)]);
+  }
+
+  kxtest::TempSettings settings;
+  ListDialogs dialogs;
+  VSettingTop root;
+  VMostGlobalUserList& table = root.Add(std::make_unique<VMostGlobalUserList>(2, nullptr));
+  std::array<VActionList*, 6> lists{};
 };
 
-TEST_F(AnaIn7DialogTest, BoundaryRowHandsItsTwoActionListsTheButtonsAndALoadedFourthHasNone)
+TEST_F(AinActionsTest, BoundaryRowHandsItsTwoActionListsTheButtonsAndALoadedFourthHasNone)
 {
   In().States.Items = {"", "", "", "", ""};
   In().Levels.Items = {{0, 0, 0, 0, 1, 160, 160}, {0, 0, 10, 0, 1, 160, 160}, {0, 0, 20, 0, 1, 160, 160},
                        {0, 0, 30, 0, 1, 160, 160}};
   In().LevelCount.LoadValue(4);
-  std::array<FakeActionControl, 6> lists;
-  VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(In());
-  for (size_t i = 0; i < 6; ++i) b.ActionForms[i] = &lists[i];
   Show();
   EXPECT_EQ(Rows(), 11);
   EXPECT_FALSE(form.SBtnLevelAdd->isEnabled());
   FocusZoneRow(6);  // boundary 1
-  EXPECT_EQ(lists[2].button, form.AInActionUp);
-  EXPECT_EQ(lists[3].button, form.AInActionDown);
-  EXPECT_EQ(lists[0].button, nullptr);
+  EXPECT_TRUE(Hooks(form.AInActionUp, 2));
+  EXPECT_TRUE(Hooks(form.AInActionDown, 3));
   EXPECT_TRUE(form.AInActionUp->isEnabled());
+  // The buttons open the shared action-list window on their lists, pressed while it shows them.
+  form.AInActionDown->click();
+  EXPECT_EQ(ActionListWindow()->List(), lists[3]);
+  EXPECT_TRUE(form.AInActionDown->isChecked());
+  form.AInActionUp->click();
+  EXPECT_EQ(ActionListWindow()->List(), lists[2]);
+  EXPECT_TRUE(form.AInActionUp->isChecked());
+  EXPECT_FALSE(form.AInActionDown->isChecked());
+  ActionListWindow()->BtnOkClick();
+  EXPECT_FALSE(form.AInActionUp->isChecked());
   FocusZoneRow(2);  // boundary 3
-  for (const FakeActionControl& l : lists) EXPECT_EQ(l.button, nullptr);
+  for (int t = 0; t < 6; ++t) EXPECT_FALSE(Hooks(form.AInActionUp, t) || Hooks(form.AInActionDown, t)) << t;
   EXPECT_FALSE(form.AInActionUp->isEnabled());
   EXPECT_FALSE(form.AInActionDown->isEnabled());
   EXPECT_TRUE(form.EditLevel->isEnabled());
-  form.ShowInput(nullptr);
-  for (size_t i = 0; i < 6; ++i) b.ActionForms[i] = nullptr;
 }
 
 TEST_F(AnaIn7DialogTest, TypingOnAZoneRowRenamesTheZoneInPlace)

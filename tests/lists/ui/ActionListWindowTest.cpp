@@ -213,4 +213,21 @@ TEST_F(ActionListWindowTest, SecondButtonFollowsTheFirstAndRebindingReleasesTheO
   EXPECT_EQ(third.property("glyph").toString(), "GLYPH_KLIC_EMPTY");
 }
 
+// Rows rebind the buttons in view on every scroll, often to the same button.
+TEST_F(ActionListWindowTest, RebindingTheSameButtonKeepsItWorking)
+{
+  controllerA->AttachButton(buttonA);
+  controllerA->AttachButton(buttonA);
+  QTest::mouseClick(buttonA, Qt::LeftButton);
+  EXPECT_EQ(Window().List(), listA);
+  EXPECT_TRUE(buttonA->isChecked());
+  // Taken over by another controller meanwhile, the same button is hooked again.
+  controllerB->AttachButton(buttonA);
+  controllerA->AttachButton(buttonA);
+  QTest::mouseClick(buttonA, Qt::LeftButton);
+  EXPECT_EQ(Window().List(), listA);
+  Window().close();
+  EXPECT_FALSE(buttonA->isChecked());
+}
+
 } // namespace

@@ -1,12 +1,17 @@
 #include "analog/VOneAnaInput7.h"
 #include "controller/VUniModule.h"
 #include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
+#include "analog/ui/TFormAnaIn7.h"
+#include "analog/ui/TFormAnaOut7.h"
 #include "devices/a-series/ui/FrameKXA7Link.h"
 #include "foundation/ui/TIACheckControl.h"
 #include "lists/VActionList.h"
+#include "lists/ui/ListDialogs.h"
+#include "lists/ui/TFormActionList.h"
 #include "model/VSettingVarByteArray.h"
 #include "model/VSetting.h"
 #include "platform/UiText.h"
+#include "platform/ui/VirtualTree.h"
 #include "support/FakeClock.h"
 #include "support/TempSettings.h"
 
@@ -23,55 +28,9 @@
 
 namespace {
 
-// The action-list window: shows one list at a time and tells the button that opened it.
-struct FakeListWindow : IListWindow {
-  const VSetting* shown = nullptr;
-  std::function<void(bool)> callback;
-  bool Shows(const VSetting* list) const override { return list == shown; }
-  void Open(VSetting* list, std::function<void(bool open)> onOpen) override
-  {
-    if (callback) callback(false);
-    shown = list;
-    callback = std::move(onOpen);
-    callback(true);
-  }
-  void Close()
-  {
-    shown = nullptr;
-    if (auto c = std::exchange(callback, nullptr)) c(false);
-  }
-};
-
-struct FakeAnalogWindows : IAnalogDetailsWindows {
-  const VOneAnaInput7* input = nullptr;
-  const VOneAnaOutput7* output = nullptr;
-  bool ShowsInput(const VOneAnaInput7& i) const override { return &i == input; }
-  void ShowInput(VOneAnaInput7& i, std::function<void(bool)> onOpen) override
-  {
-    input = &i;
-    onOpen(true);
-  }
-  bool ShowsOutput(const VOneAnaOutput7& o) const override { return &o == output; }
-  void ShowOutput(VOneAnaOutput7& o, std::function<void(bool)> onOpen) override
-  {
-    output = &o;
-    onOpen(true);
-  }
-};
-
 class FrameBindingTest : public ::testing::Test {
 protected:
-  FrameBindingTest()
-  {
-    previousList = SetActionListWindow(&listWindow);
-    previousAnalog = SetAnalogDetailsWindows(&analogWindows);
-  }
-  ~FrameBindingTest() override
-  {
-    module.Teardown();
-    SetActionListWindow(previousList);
-    SetAnalogDetailsWindows(previousAnalog);
-  }
+  ~FrameBindingTest() override { module.Teardown(); }
   TFrameKXA7& Build(uint32_t type)
   {
     EXPECT_EQ(module.Match(type, "", 2, 0, true), kScoreExact);
@@ -91,10 +50,10 @@ protected:
 
   kxtest::TempSettings settings;
   kxtest::FakeClock clock;
-  FakeListWindow listWindow;
-  FakeAnalogWindows analogWindows;
-  IListWindow* previousList = nullptr;
-  IAnalogDetailsWindows* previousAnalog = nullptr;
+  // The shared dialogs as the program makes them.
+  ListDialogs dialogs;
+  TFormAnaIn7 analogInput;
+  TFormAnaOut7 analogOutput;
   VUniModule uni{nullptr, ControllerServices{}, {}};
   VPluggedMemoryMapA4__D3__80 module{uni, 1, 0, MakeFrameKXA7Factory()};
 };
@@ -148,11 +107,41 @@ TEST_F(FrameBindingTest, ScrollingMovesTheAnalogInputsOfTheExpansionUnitThroughT
   f.SBarAnaIn->setValue(0);
   EXPECT_EQ(f.AnalogInputRows[5].Name->text(), "Tank");
 
-  // The details button hands its input to the analog-input dialog and shows it down.
+  // The details button opens the analog-input dialog on its input and stays down while it shows it.
   QTest::mouseClick(f.AnalogInputRows[5].Details, Qt::LeftButton);
-  EXPECT_EQ(analogWindows.input, module.AnalogInput(5));
-  EXPECT_TRUE(f.AnalogInputRows[5].Details->isChecked());
-  EXPECT_FALSE(f.AnalogInputRows[4].Details->isChecked());
+  EXPECT_EQ(analogInput.Input(), module.AnalogInput(5));
+  EXPECT_TRUE(analogInput.isVisible());
+  EXPECT_TRUE(f.AnalogInputRows[5].Details->isDown());
+  EXPECT_FALSE(f.AnalogInputRows[4].Details->isDown());
+  QTest::mouseClick(f.AnalogInputRows[4].Details, Qt::LeftButton);
+  EXPECT_EQ(analogInput.Input(), module.AnalogInput(4));
+  EXPECT_TRUE(f.AnalogInputRows[4].Details->isDown());
+  EXPECT_FALSE(f.AnalogInputRows[5].Details->isDown());
+  // Scrolled away and back, the row of the shown input is down again.
+  f.SBarAnaIn->setValue(f.SBarAnaIn->maximum());
+  EXPECT_FALSE(f.AnalogInputRows[4].Details->isDown());
+  f.SBarAnaIn->setValue(0);
+  EXPECT_TRUE(f.AnalogInputRows[4].Details->isDown());
+  // The dialog's buttons of a boundary open that input's zone-transition lists in the action-list window.
+  analogInput.SBtnLevelAdd->click();
+  platform::VirtualStringTree& zones = *analogInput.VSTLevStat;
+  const int rows = int(zones.RootNodeCount());
+  for (int row = 0; row < rows; ++row)
+    if (ZoneListRowKind(row, rows) == 1 && ZoneListLevelIndex(row, rows) == 0)
+      zones.SetFocusedNode(zones.Child(nullptr, uint32_t(row)));
+  analogInput.AInActionDown->click();
+  EXPECT_EQ(dialogs.ActionList->List(), module.ActionList(0x8000 + 0x100 * 1 + module.AnalogInput(4)->Number));
+  EXPECT_TRUE(analogInput.AInActionDown->isChecked());
+  dialogs.ActionList->BtnOkClick();
+  analogInput.close();
+  EXPECT_FALSE(f.AnalogInputRows[4].Details->isDown());
+
+  // The analog outputs open theirs alike.
+  f.PageControlKXA7->setCurrentWidget(f.SheetAOuts);
+  QTest::mouseClick(f.AnalogOutputRows[1].Details, Qt::LeftButton);
+  EXPECT_EQ(analogOutput.Output(), module.AnalogOutput(1));
+  EXPECT_TRUE(f.AnalogOutputRows[1].Details->isDown());
+  EXPECT_FALSE(f.AnalogOutputRows[0].Details->isDown());
 }
 
 TEST_F(FrameBindingTest, ActionButtonsOpenTheirListAndShowItOpen)
@@ -161,14 +150,17 @@ TEST_F(FrameBindingTest, ActionButtonsOpenTheirListAndShowItOpen)
   f.PageControlKXA7->setCurrentWidget(f.SheetDIns);
   QToolButton* b = f.DigitalInputRows[2].ActHL;
   EXPECT_EQ(b->toolTip(), platform::UiToQString(module.ActionList(256 + 2)->GetCaption()));
+  TFormActionList& window = *dialogs.ActionList;
   QTest::mouseClick(b, Qt::LeftButton);
-  EXPECT_EQ(listWindow.shown, module.ActionList(256 + 2));
+  EXPECT_EQ(window.List(), module.ActionList(256 + 2));
+  EXPECT_TRUE(window.isVisible());
   EXPECT_TRUE(b->isChecked());
   // The power-watch row opens the power events.
   QTest::mouseClick(f.DigitalInputRows[8].ActLH, Qt::LeftButton);
-  EXPECT_EQ(listWindow.shown, module.ActionList(0xFF00));
+  EXPECT_EQ(window.List(), module.ActionList(0xFF00));
   EXPECT_FALSE(b->isChecked());
-  listWindow.Close();
+  EXPECT_TRUE(f.DigitalInputRows[8].ActLH->isChecked());
+  window.BtnOkClick();
   EXPECT_FALSE(f.DigitalInputRows[8].ActLH->isChecked());
 
   // The numbered-event columns follow their scroll bar.
@@ -177,7 +169,14 @@ TEST_F(FrameBindingTest, ActionButtonsOpenTheirListAndShowItOpen)
   EXPECT_EQ(Text(f.NumberedEventColumns[0].Label), "20");
   module.Settings.ReservedInputs->LoadValue(8);
   QTest::mouseClick(f.NumberedEventColumns[3].Button, Qt::LeftButton);
-  EXPECT_EQ(listWindow.shown, module.ActionList(0x1000 + 23));
+  EXPECT_EQ(window.List(), module.ActionList(0x1000 + 23));
+  EXPECT_TRUE(f.NumberedEventColumns[3].Button->isChecked());
+  // Scrolled away, the column lets the list go; scrolled back, it shows it open again.
+  f.SBarVDigIn->setValue(21);
+  EXPECT_FALSE(f.NumberedEventColumns[3].Button->isChecked());
+  EXPECT_TRUE(f.NumberedEventColumns[2].Button->isChecked());
+  window.BtnOkClick();
+  EXPECT_FALSE(f.NumberedEventColumns[2].Button->isChecked());
 }
 
 TEST_F(FrameBindingTest, ReservingThreeInputsMarksThemAndGivesFourNumberedEvents)

@@ -2,6 +2,7 @@
 #include "foundation/ZelLanguage.h"
 #include "foundation/ui/TIACheckControl.h"
 #include "support/FakeClock.h"
+#include "support/LanguageState.h"
 #include "support/TempSettings.h"
 
 #include <QAbstractButton>
@@ -292,13 +293,18 @@ QString CaptionOf(const TFrameKXA7& frame, QObject* o)
 }
 
 // Every named caption of the frame has its text under [FormMain] in each built-in language, and the
-// Czech file holds the frame's own texts.
-class FrameLanguageTest : public ::testing::TestWithParam<int> {};
+// Czech file holds the frame's own texts. The language started here is the process's while it lives;
+// what it installs goes back with the fixture.
+class FrameLanguageTest : public ::testing::TestWithParam<int> {
+protected:
+  kxtest::TempSettings settings;
+  kxtest::LanguageState state;
+  QTemporaryDir dir;
+  VZelLanguage language;
+};
 
 TEST_P(FrameLanguageTest, EveryCaptionHasItsText)
 {
-  QTemporaryDir dir;
-  VZelLanguage language;
   language.CfgDirectory = dir.path().toStdString();
   language.SetUserDefaultLanguageId(GetParam());
   language.Start();

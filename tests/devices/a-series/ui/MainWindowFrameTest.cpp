@@ -1,14 +1,21 @@
 #include "controller/ui/TFormMain.h"
+#include "analog/ui/TFormAnaIn7.h"
 #include "controller/VUniModule.h"
 #include "devices/DeviceModules.h"
 #include "devices/a-series/ui/TFrameKXA7.h"
 #include "devices/ui/DeviceFrames.h"
+#include "lists/VActionList.h"
+#include "lists/ui/ListDialogs.h"
+#include "lists/ui/TFormActionList.h"
+#include "support/LanguageState.h"
 #include "support/MessageBoxResponder.h"
 #include "support/TempSettings.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -30,8 +37,11 @@ bool RunUntil(const std::function<bool()>& done, int ms)
 TEST(MainWindowFrame, ANewConfigurationShowsItsPages)
 {
   kxtest::TempSettings settings;
+  // The main window's language sets the process's code page and formats.
+  kxtest::LanguageState state;
   kxtest::MessageBoxResponder boxes;
   TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames()));
+  DeviceDialogs dialogs;
   form.show();
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
   form.GetController()->NewConfigurationClick(VPluggedMemoryMapA4__D3__80::TypeExpansion, 0x0200);
@@ -46,7 +56,20 @@ TEST(MainWindowFrame, ANewConfigurationShowsItsPages)
     form.grab().toImage().save(dir + "/MainWindow_A4D381.png");
   }
 
+  // The pages' buttons open the program's shared dialogs.
+  frame->PageControlKXA7->setCurrentWidget(frame->SheetDIns);
+  QTest::mouseClick(frame->DigitalInputRows[0].ActLH, Qt::LeftButton);
+  ASSERT_NE(dialogs.Lists->ActionList->List(), nullptr);
+  EXPECT_EQ(dialogs.Lists->ActionList->List()->EventCode(), 0);
+  dialogs.Lists->ActionList->BtnOkClick();
+  frame->PageControlKXA7->setCurrentWidget(frame->SheetAIns);
+  QTest::mouseClick(frame->AnalogInputRows[1].Details, Qt::LeftButton);
+  EXPECT_TRUE(dialogs.AnalogInput->isVisible());
+  EXPECT_TRUE(frame->AnalogInputRows[1].Details->isDown());
+
   form.GetController()->NewConfigurationClick(VPluggedMemoryMapA4__D3__80::TypeBase, 0x0200);
+  // The dialog let the freed configuration's input go.
+  EXPECT_EQ(dialogs.AnalogInput->Input(), nullptr);
   EXPECT_TRUE(frame.isNull());
   ASSERT_TRUE(TFrameKXA7::CurrentFrameKXA7);
   EXPECT_FALSE(TFrameKXA7::CurrentFrameKXA7->PageControlKXA7->isTabVisible(
