@@ -1,5 +1,6 @@
 // The main window offscreen, with a test device module; the end-to-end runs use the real serial
 // channel on a pseudo-terminal whose other end is a simulated device served in this process.
+#include "MainWindowRig.h"
 #include "controller/ControllerFakes.h"
 #include "controller/ui/TFormMain.h"
 #include "controller/ui/TFormAbout.h"
@@ -38,55 +39,6 @@
 
 namespace kxtest {
 namespace {
-
-constexpr uint32_t kType = 0xA4D380;
-
-std::vector<ModuleClass> Classes()
-{
-  TestModuleShape shape;
-  shape.name = "A4";
-  shape.types = {{kType, {0x0501}, "Unit A4"}};
-  shape.memorySize = 1024;
-  return {TestModuleClass(shape)};
-}
-
-bool RunUntil(const std::function<bool()>& done, int ms)
-{
-  QDeadlineTimer deadline(ms);
-  while (!done() && !deadline.hasExpired()) {
-    QEventLoop loop;
-    QTimer::singleShot(2, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return done();
-}
-
-class MainWindow : public ::testing::Test {
-protected:
-  std::unique_ptr<TFormMain> Make(std::vector<std::string> params)
-  {
-    auto form = std::make_unique<TFormMain>(std::move(params), Classes());
-    form->show();
-    EXPECT_TRUE(RunUntil([&] { return form->IsRunning(); }, 5000));
-    return form;
-  }
-  // A configuration of the test module saved as XML.
-  std::string SavedConfiguration(const std::string& name)
-  {
-    auto form = Make({});
-    form->GetController()->NewConfigurationClick(kType, 0x0501);
-    auto& module = static_cast<TestModule&>(*form->GetController()->Module(0));
-    module.Station->SetValue("WELL 7");
-    module.Bytes[0]->LoadValue(0x42);
-    form->GetController()->SettingsRoot()->RequestAccept();
-    const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
-    form->SaveConfigFile(path);
-    return path;
-  }
-  TempSettings settings;
-  MessageBoxResponder boxes;
-  QTemporaryDir dir;
-};
 
 TEST_F(MainWindow, LoadsByExtensionWithoutCaseAndRefusesUnknownOnes)
 {

@@ -1,0 +1,69 @@
+// The main window's GSM modem handlers: call lines and finished calls, and a modem that is gone.
+#include "MainWindowRig.h"
+
+#include "controller/ui/TFormMsgBox.h"
+#include "controller/ui/TMainModemLink.h"
+#include "modem/VZelModem.h"
+
+#include <QLabel>
+
+namespace kxtest {
+namespace {
+
+TEST_F(MainWindow, BusyCallWithCodesIsReportedWithThem)
+{
+  auto form = Make({});
+  VZelModem& modem = form->ModemLink().Modem();
+  VZelModemPerifRecord_Call* call = modem.Calls().AddCall();
+  call->SetState(vzmcsDialing);
+  call->CEER = "Normal call clearing";
+  call->S86 = 17;
+  call->I11 = 3;
+  boxes.Expect("+CEER=Normal call clearing; S86=17; I11=3)", platform::IDOK);
+  call->Finish(vzmcfBUSY);
+  EXPECT_TRUE(RunUntil([&] { return !boxes.shown.empty(); }, 5000));
+}
+
+TEST_F(MainWindow, BusyCallWithoutCodesGivesThePlainText)
+{
+  auto form = Make({});
+  VZelModemPerifRecord_Call* call = form->ModemLink().Modem().Calls().AddCall();
+  call->SetState(vzmcsDialing);
+  boxes.Expect(VUniModule::Text("CallBusy", "Volaná stanice má obsazeno."), platform::IDOK);
+  call->Finish(vzmcfBUSY);
+  EXPECT_TRUE(RunUntil([&] { return !boxes.shown.empty(); }, 5000));
+}
+
+TEST_F(MainWindow, ModemGoneWhileDiallingIsReportedAndTheCallIsGivenUp)
+{
+  auto form = Make({});
+  form->GetController()->SetMetaState(StateConnectingModem);
+  form->ModemLink().Modem().Changed_Present(&form->ModemLink().Modem(), TristateFalse);
+  EXPECT_NE(form->GetController()->GetMetaState(), StateConnectingModem);
+  ASSERT_GT(form->MessageWindow().QueueLength(), 0);
+  EXPECT_EQ(form->MessageWindow().findChild<QLabel*>("Label1")->text().toStdString(),
+            VUniModule::Text("CommPortCannotModem", "CommPortCannotModem"));
+  form->MessageWindow().BtnOkClick();
+}
+
+TEST_F(MainWindow, ControllerDrivesTheModemComponent)
+{
+  auto form = Make({});
+  TMainModemLink& link = form->ModemLink();
+  link.SetBypass(true);
+  EXPECT_TRUE(link.Modem().DataMode().GetBypass());
+  link.SetActivity(IModemLink::Activity::Active);
+  EXPECT_EQ(link.Modem().GetActivity(), VZelDECTModemActivity_Active);
+  link.SetPreCallTimeout(500);
+  EXPECT_EQ(link.Modem().ModemTimeouts().PreCall, 500u);
+  link.DialData("420123456");
+  ASSERT_EQ(link.CallCount(), 1);
+  EXPECT_EQ(link.Modem().Calls().CallByIndex(0)->WantedPhone, "420123456");
+  EXPECT_EQ(link.Modem().Calls().CallByIndex(0)->WantedState, vzmcsActive);
+  EXPECT_FALSE(link.CallActive(0));
+  link.RequestCallHangup(0);  // never dialled: finished at once
+  link.SetActivity(IModemLink::Activity::Passive);
+}
+
+} // namespace
+} // namespace kxtest
