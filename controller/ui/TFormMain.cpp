@@ -518,16 +518,25 @@ void TFormMain::ApplyCaption()
 
 void TFormMain::SetBrandVariant(int variant, const std::string& typeHex, bool remember)
 {
-  if (remember) BrandVariant = variant;
-  else variant = BrandVariant;
-  FormAbout->AboutVariant = variant;
+  if (remember) {
+    BrandVariant = variant;
+    // The level choice belongs to the maker's own variants.
+    if (FormOptions) FormOptions->RGroupExpLevel->setVisible(variant == 0 || variant == 4);
+  } else {
+    variant = BrandVariant;
+  }
   std::string suffix;
   if (variant == 1 || variant == 2) suffix = typeHex.empty() ? "BRV" : "BRV." + typeHex;
   else if (variant == 3) suffix = typeHex.empty() ? "PNX" : "PNX." + typeHex;
   else suffix = typeHex;
-  if (suffix == VZelLanguage1->GetAllFormsSuffix()) return;
+  if (remember) {
+    VZelLanguage1->SetAllFormsSuffix(suffix);
+    return;
+  }
+  if (variant == FormAbout->AboutVariant && suffix == VZelLanguage1->GetAllFormsSuffix()) return;
+  FormAbout->AboutVariant = variant;
   VZelLanguage1->SetAllFormsSuffix(suffix);
-  if (!remember) LanguageForms->TranslateAllForms(*VZelLanguage1);
+  LanguageForms->TranslateAllForms(*VZelLanguage1);
 }
 
 void TFormMain::ShowDeviceIdentity(const std::string& deviceName, const std::string& version)
@@ -938,6 +947,7 @@ void TFormMain::CreateController()
 
 void TFormMain::loadPCcfg1()
 {
+  FormAbout->AboutVariant = 0;
   SetBrandVariant(0, "", true);
   LanguageForms->SelectStoredLanguage(*VZelAppInfo1);
   const std::string port = VZelAppInfo1->ReadString(kGeneral, "CommPort", "COM1");

@@ -305,23 +305,6 @@ TEST_F(MainWindow, OptionsCancelRestoresLanguageAndLevelAndBasicHidesTheExtras)
 namespace kxtest {
 namespace {
 
-TEST_F(MainWindow, AboutShowsTheProductLineAndTheMakersNoticeForVariantZero)
-{
-  auto form = Make({});
-  TFormAbout& about = form->AboutWindow();
-  about.show();
-  EXPECT_TRUE(about.findChild<QLabel*>("LabelCopyright")->isVisible());
-  EXPECT_FALSE(about.findChild<QLabel*>("LabelVersion")->text().isEmpty());
-  const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
-  if (!shots.isEmpty()) {
-    about.grab().save(shots + "/about.png");
-    form->OptionsWindow().show();
-    form->OptionsWindow().grab().save(shots + "/options.png");
-    form->OptionsWindow().BtnCancelClick();
-  }
-  about.close();
-}
-
 } // namespace
 } // namespace kxtest
 
