@@ -21,6 +21,7 @@ QString Q(const std::string& ui) { return platform::UiToQString(ui); }
 
 // The contact data of the maker and of the brands' vendors; the memos are the form's own texts.
 const char* const kMakerAddress = "Průmyslová 1187\nCZ-500 03 Hradec Králové\nTel.: +420 495 000 100\nFax: +420 495 000 101";
+const char* const kMakerContact = "Průmyslová 1187, CZ-500 03 Hradec Králové";
 const char* const kBrandAddress = "Hamngatan 14\nSE-411 14 Göteborg\nTel.: +46 31 000 12 00";
 const char* const kPhoenixAddress = "Vídeňská 52\nCZ-639 00 Brno\nTel.: +420 543 000 200";
 
@@ -55,7 +56,7 @@ TFormAbout::TFormAbout(VZelAppInfo& app, VZelLanguage& language, QWidget* parent
 
   GroupContact = new QGroupBox(this);
   GroupContact->setObjectName("GroupContact");
-  GroupContact->setGeometry(8, 68, 427, 176);
+  GroupContact->setGeometry(8, 68, 427, 188);
   ImageZel = Picture("ImageZel", 0, {12, 22, 120, 64});
   ImageBRV = Picture("ImageBRV", 1, {12, 22, 120, 40});
   ImageBRV2 = Picture("ImageBRV2", 2, {12, 68, 40, 40});
@@ -85,17 +86,18 @@ TFormAbout::TFormAbout(VZelAppInfo& app, VZelLanguage& language, QWidget* parent
   LabelContact1->setObjectName("LabelContact1");
   LabelContact1->setGeometry(144, 132, 275, 16);
   LabelContact1->setFont(bold);
-  MemoContact = memo("MemoContact", {12, 112, 128, 58});
-  UrlLabel3 = Link("UrlLabel3", {144, 150, 130, 16});
-  UrlLabel4 = Link("UrlLabel4", {280, 150, 139, 16});
+  MemoContact = memo("MemoContact", {144, 150, 275, 16});
+  MemoContact->setLineWrapMode(QPlainTextEdit::NoWrap);
+  UrlLabel3 = Link("UrlLabel3", {144, 168, 130, 16});
+  UrlLabel4 = Link("UrlLabel4", {280, 168, 139, 16});
 
   LabelCopyright = new QLabel(this);
   LabelCopyright->setObjectName("LabelCopyright");
-  LabelCopyright->setGeometry(8, 248, 427, 16);
+  LabelCopyright->setGeometry(8, 260, 427, 16);
   BtnDone = new QPushButton(this);
   BtnDone->setObjectName("BtnDone");
   BtnDone->setDefault(true);
-  BtnDone->setGeometry(184, 270, 75, 25);
+  BtnDone->setGeometry(184, 274, 75, 25);
   connect(BtnDone, &QPushButton::clicked, this, &QWidget::close);
   // The date of the program: the day it was built.
   SourceDate = QDate::fromString(QString(__DATE__).simplified(), "MMM d yyyy");
@@ -170,7 +172,7 @@ void TFormAbout::showEvent(QShowEvent* e)
   MemoContact->setVisible(v >= 1 && v <= 3);
   // A brand's vendor stands first; the maker is then the second contact.
   MemoAddress->setPlainText(QString::fromUtf8(brand ? kBrandAddress : v == 3 ? kPhoenixAddress : kMakerAddress));
-  MemoContact->setPlainText(QString::fromUtf8(kMakerAddress));
+  MemoContact->setPlainText(QString::fromUtf8(kMakerContact));
   if (v > 3 && !GroupContact->isHidden()) {
     GroupContact->hide();
     setFixedHeight(height() - GroupContact->height());
