@@ -3,6 +3,9 @@
 #include "platform/MessageBox.h"
 #include "platform/UiText.h"
 #include "platform/ui/MessageBoxDialog.h"
+#ifdef KX_MEMCHECK_LINKED
+#include "foundation/memcheck/ZelMemCheck.h"
+#endif
 
 #include <QApplication>
 #include <QTimer>
@@ -20,6 +23,12 @@ int main(int argc, char** argv)
     // An unattended run never waits on a box.
     platform::MessageBoxHandler* previous = platform::SetMessageBoxHandler(unattended ? nullptr : &boxes);
     TFormMain form(params, DeviceModuleClasses());
+#ifdef KX_MEMCHECK_LINKED
+    form.HeapCheck = [] {
+      ProcessMemCheck().CheckHeap();
+      return ProcessMemCheck().MemErrorCount();
+    };
+#endif
     form.show();
     app.setQuitOnLastWindowClosed(false);
     QTimer poll;

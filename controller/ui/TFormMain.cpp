@@ -1036,8 +1036,21 @@ void TFormMain::StartRunning()
   if (!AttachedFrame) LabelMainMessage->show();
 }
 
+void TFormMain::CheckHeap()
+{
+  if (!HeapCheck) return;
+  const uint32_t faults = HeapCheck();
+  if (faults <= MemErrorsShown) return;
+  MemErrorsShown = faults;
+  setWindowTitle("Memory error count: " + QString::number(faults));
+}
+
 void TFormMain::MainTick()
 {
+  if (++TickCounter >= 50) {
+    TickCounter = 0;
+    CheckHeap();  // every 500 ms
+  }
   if (Controller) Controller->Tick();
   if (CloseRequested) close();
 }

@@ -135,6 +135,11 @@ public:
   // its end before the answer. True when it closed within `waitMs`.
   bool EndSession(int waitMs = 30000);
 
+  // The checking memory manager's heap check, giving its fault count; set where the program runs
+  // with that manager.
+  std::function<uint32_t()> HeapCheck;
+  void CheckHeap();
+
   // Where the serial ports are listed (devices with a driver).
   std::string PortListRoot = "/sys/class/tty";
 
@@ -233,6 +238,8 @@ private:
   bool OptionsSaved = false;
   int ExitCode = 0;
   int StatusImage = 8;
+  int TickCounter = 0;
+  uint32_t MemErrorsShown = 0;
   int BrandVariant = 0;
   std::string DefaultDir;
   std::string SaveDir, SaveName;      // SaveDialog1 and OpenDialog1

@@ -135,6 +135,19 @@ TEST_F(MainWindow, StatusImageShowsTheControllersIcon)
   EXPECT_EQ(form->findChild<VZelImage*>("ImageProgress")->ImageIndex(), 18);
 }
 
+TEST_F(MainWindow, HeapFaultsShowInTheCaptionEveryHalfSecond)
+{
+  auto form = Make({});
+  uint32_t faults = 0;
+  form->HeapCheck = [&] { return faults; };
+  const QString title = form->windowTitle();
+  for (int i = 0; i < 50; ++i) form->MainTick();
+  EXPECT_EQ(form->windowTitle(), title);
+  faults = 3;
+  for (int i = 0; i < 50; ++i) form->MainTick();
+  EXPECT_EQ(form->windowTitle(), "Memory error count: 3");
+}
+
 TEST_F(MainWindow, EndOfSessionClosesAndSavesTheOptionsAndPlacement)
 {
   {
