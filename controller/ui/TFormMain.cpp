@@ -279,17 +279,17 @@ void TFormMain::BuildControls()
 
   auto* labComm = new QLabel(T("Port:"), this);
   labComm->setObjectName("LabComm");
-  labComm->setGeometry(418, 26, 118, 16);
+  labComm->setGeometry(418, 26, 34, 16);
   ComboComm = new TZelPortComboBox(this);
   ComboComm->setObjectName("ComboComm");
   ComboComm->addItems({"COM1", "COM2", "COM3", "COM4"});
-  ComboComm->setGeometry(418, 42, 118, 22);
+  ComboComm->setGeometry(418, 42, 206, 22);
   connect(ComboComm, &QComboBox::currentTextChanged, this, [this](const QString& t) { ComboCommChange(U(t)); });
   ComboComm->OnDropDown.Set(this, [this] { ComboCommDropDown(); });
   ComboComm->OnDblClick.Set(this, [this] { ComboCommDblClick(); });
   LabelComm = new QLabel(this);
   LabelComm->setObjectName("LabelComm");
-  LabelComm->setGeometry(540, 42, 88, 22);
+  LabelComm->setGeometry(452, 26, 172, 16);
 
   auto* memory = new QGroupBox(T("Paměť"), this);
   memory->setObjectName("GroupMemoryInfo");
