@@ -162,6 +162,9 @@ TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> c
     if (Controller && Controller->CurrentModule()) Controller->CurrentModule()->OptionsChanged();
   });
   FormAbout = std::make_unique<TFormAbout>(*VZelAppInfo1, *VZelLanguage1);
+  FormMonitoring = std::make_unique<TFormMonitoring>();
+  FormMonitoring->Language = VZelLanguage1.get();
+  FormMonitoring->Services = this;
   FormAutodetect = std::make_unique<TFormAutodetect>(VZSComm321.get());
   FormAutodetect->Language = VZelLanguage1.get();
   ModelServices services;
@@ -909,8 +912,32 @@ void TFormMain::TimerPoll()
     }
     InTick = false;
   }
+  FormMonitoring->Tick();
   FormAutodetect->Tick();
 }
+
+void TFormMain::MonitoringEngine(TKXUniversal* engine) { FormMonitoring->SetEngine(engine); }
+
+void TFormMain::ChangeMonitoring(TKXUniversal* engine, bool structure, TKxUniversal_Monitoring* group)
+{
+  FormMonitoring->ChangeMonitoring(engine, structure, group);
+}
+
+// The device page that held the window is gone: it floats again.
+void TFormMain::FloatMonitoring()
+{
+  FormMonitoring->DockTarget = nullptr;
+  if (!FormMonitoring->isWindow()) FormMonitoring->BtnUndockClick();
+}
+
+void TFormMain::HideMonitoring() { FormMonitoring->hide(); }
+
+bool TFormMain::ExpertiseAdvanced() const
+{
+  return FormOptions->UserLevelVisible() && FormOptions->UserLevelIndex() > 0;
+}
+
+void TFormMain::TerminalWarning(const std::string& text) { VZelTerminal1->AddLine(text, VZelTerminal_ltExtraR); }
 
 bool TFormMain::EndSession(int waitMs)
 {
@@ -1119,5 +1146,6 @@ void TFormMain::closeEvent(QCloseEvent* e)
   FormProgress->hide();
   FormOptions->hide();
   FormAbout->hide();
+  FormMonitoring->hide();
   e->accept();
 }

@@ -5,6 +5,7 @@
 #include "controller/VPluggedMemoryMap.h"
 #include "model/ModelServices.h"
 #include "platform/ui/Form.h"
+#include "protocol/ui/TFormMonitoring.h"
 
 #include <QPointer>
 #include <functional>
@@ -47,7 +48,7 @@ class FileDialog;
 // the connection and the device identity; loads and saves configuration files; runs the command
 // line and the close sequence.
 class TFormMain : public platform::Form, public IControllerWindow, public IMainWindow, public ITextLookup,
-                  public IConnectionOptions {
+                  public IConnectionOptions, public KxMonitoringServices {
   Q_OBJECT
 public:
   TFormMain(std::vector<std::string> params, std::vector<ModuleClass> classes);
@@ -69,11 +70,10 @@ public:
   bool ConfirmDiscard() override;
   void AttachFrame(QObject* frame) override;
   void FillNewConfigurationMenu(const std::vector<NewConfigurationItem>& items) override;
-  // The live-values window is not part of this program yet: nothing to show the values in.
-  void MonitoringEngine(TKXUniversal*) override {}
-  void ChangeMonitoring(TKXUniversal*, bool, TKxUniversal_Monitoring*) override {}
-  void FloatMonitoring() override {}
-  void HideMonitoring() override {}
+  void MonitoringEngine(TKXUniversal* engine) override;
+  void ChangeMonitoring(TKXUniversal* engine, bool structure, TKxUniversal_Monitoring* group) override;
+  void FloatMonitoring() override;
+  void HideMonitoring() override;
   bool CommandLineValue(const std::string& prefixUpper, std::string& value) override;
   bool Unattended() override { return Unattended_; }
   void SetExitCode(int code) override { ExitCode = code; }
@@ -103,6 +103,10 @@ public:
   std::string Password() override;
   bool EditPhoneNumber(std::string& number) override;
   bool EditPassword(std::string& password) override;
+
+  // KxMonitoringServices
+  bool ExpertiseAdvanced() const override;
+  void TerminalWarning(const std::string& text) override;
 
   // Files.
   bool LoadConfigFile(const std::string& fileName, bool report);
@@ -156,6 +160,7 @@ public:
   VZelAppInfo& AppInfo() { return *VZelAppInfo1; }
   TMainModemLink& ModemLink() { return *VZelModem1; }
   TFormAutodetect& AutodetectWindow() { return *FormAutodetect; }
+  TFormMonitoring& MonitoringWindow() { return *FormMonitoring; }
   VZelTerminal& Terminal() { return *VZelTerminal1; }
   // The sound queue of the tone previews; the tick pumps it.
   ISoundQueue& SoundQueue();
@@ -202,6 +207,7 @@ private:
   std::unique_ptr<TFormOptions> FormOptions;
   std::unique_ptr<TFormAbout> FormAbout;
   std::unique_ptr<TFormAutodetect> FormAutodetect;
+  std::unique_ptr<TFormMonitoring> FormMonitoring;
   std::unique_ptr<TKXADCdect> Controller;
 
   QMenuBar* MainMenu = nullptr;

@@ -7,6 +7,7 @@
 #include "comm/VZelTopDistributor.h"
 #include "controller/ui/StatusIcons.h"
 #include "controller/ui/TFormOptions.h"
+#include "platform/ui/RadioGroup.h"
 #include "support/FakeClock.h"
 #include "widgets/ZelTerminalLines.h"
 #include "widgets/ui/VZelImage.h"
@@ -133,6 +134,17 @@ TEST_F(MainWindow, StatusImageShowsTheControllersIcon)
   auto form = Make({});
   form->SetStatusImage(18);
   EXPECT_EQ(form->findChild<VZelImage*>("ImageProgress")->ImageIndex(), 18);
+}
+
+TEST_F(MainWindow, LiveValuesSeeTheAdvancedLevelOnlyWhileTheLevelChoiceIsOffered)
+{
+  auto form = Make({});
+  form->OptionsWindow().RGroupExpLevel->SetItemIndex(1);
+  EXPECT_TRUE(form->ExpertiseAdvanced());
+  form->SetBrandVariant(2, "", true);
+  EXPECT_FALSE(form->ExpertiseAdvanced());
+  form->SetBrandVariant(4, "", true);
+  EXPECT_TRUE(form->ExpertiseAdvanced());
 }
 
 TEST_F(MainWindow, HeapFaultsShowInTheCaptionEveryHalfSecond)

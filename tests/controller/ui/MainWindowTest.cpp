@@ -259,6 +259,7 @@ TEST_F(Unattended, ReadButtonReadsTheDeviceIntoThePages)
   ASSERT_NE(module.Station, nullptr);
   EXPECT_EQ(module.Station->GetBytes(), "PUMP");
   EXPECT_FALSE(form->findChild<QComboBox*>("ComboComm")->isEnabled());  // connected
+  EXPECT_EQ(form->MonitoringWindow().Engine.data(), form->GetController()->GetEngine());  // live values follow
   const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
   if (!shots.isEmpty()) {
     form->grab().save(shots + "/main-window.png");
