@@ -965,6 +965,7 @@ void TFormMain::CreateController()
   services.messages = FormMsgBox.get();
   services.progress = FormProgress.get();
   services.options = this;
+  services.modem = VZelModem1.get();
   Controller = std::make_unique<TKXADCdect>(VZSComm321.get(), services, Classes);
   ModelServices model = GetModelServices();
   model.controller = Controller.get();

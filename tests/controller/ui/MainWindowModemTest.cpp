@@ -67,3 +67,36 @@ TEST_F(MainWindow, ControllerDrivesTheModemComponent)
 
 } // namespace
 } // namespace kxtest
+
+#include <QProcess>
+
+namespace kxtest {
+namespace {
+
+// A modem on the line: the connection dials the number given, the call carries the device
+// protocol, and the engine runs over the call.
+TEST_F(MainWindow, ConnectOverTheModemDialsAndRunsTheEngineOverTheCall)
+{
+  QProcess sim;
+  sim.start(QStringLiteral(KX_MODEMSIM_PATH), {"--unlocked", "--guard", "200", "--dial-delay", "300", "--device", "5"});
+  ASSERT_TRUE(sim.waitForStarted(10000) && sim.waitForReadyRead(10000));
+  const std::string port = sim.readLine().trimmed().toStdString();
+  auto form = Make({"/PORT=" + port, "/PHONE=420123456", "/PASSWORD=1234"});
+  form->BtnConnectClick();
+  const bool overModem = RunUntil(
+      [&] {
+        TKXUniversal* engine = form->GetController()->GetEngine();
+        return form->ModemLink().CallCount() > 0 && form->ModemLink().CallActive(0) && engine &&
+               engine->GetActivity() == kxuniOverModem;
+      },
+      60000);
+  EXPECT_TRUE(overModem) << MetaStateName(form->GetController()->GetMetaState());
+  if (overModem) EXPECT_EQ(form->ModemLink().Modem().Calls().CallByIndex(0)->WantedPhone, "420123456");
+  while (form->MessageWindow().QueueLength() > 0) form->MessageWindow().BtnOkClick();
+  form.reset();
+  sim.terminate();
+  sim.waitForFinished(5000);
+}
+
+} // namespace
+} // namespace kxtest
