@@ -466,6 +466,49 @@ void TVZSComm32::Assign(const TVZSComm32& other)
 
 uint32_t TVZSComm32::BaudRateValue(TBaudRate rate) { return kBaudValues[static_cast<int>(rate)]; }
 
+TCommConfigDialogProc& TVZSComm32::CommConfigDialog()
+{
+  static TCommConfigDialogProc dialog;
+  return dialog;
+}
+
+TCommConfigValues TVZSComm32::GetCommConfigValues() const
+{
+  TCommConfigValues v;
+  v.BaudRate = BaudRateValue(baudRate_);
+  v.Parity = static_cast<int>(parity_);
+  v.ByteSize = 4 + static_cast<int>(dataBits_);
+  v.StopBits = static_cast<int>(stopBits_);
+  v.DTRControl = signals_.DTRControl();
+  v.RTSControl = signals_.RTSControl();
+  v.XOnOffTransmit = signals_.XOnOffTransmit();
+  v.XOnOffReceive = signals_.XOnOffReceive();
+  return v;
+}
+
+bool TVZSComm32::TakeCommConfigValues(const TCommConfigValues& v)
+{
+  if (const auto* it = std::find(std::begin(kBaudValues), std::end(kBaudValues), v.BaudRate); it != std::end(kBaudValues))
+    baudRate_ = static_cast<TBaudRate>(it - std::begin(kBaudValues));
+  if (v.Parity >= 0 && v.Parity <= 4) parity_ = static_cast<TParity>(v.Parity);
+  if (v.ByteSize >= 4 && v.ByteSize <= 8) dataBits_ = static_cast<TDataBits>(v.ByteSize - 4);
+  if (v.StopBits >= 0 && v.StopBits <= 2) stopBits_ = static_cast<TStopBits>(v.StopBits);
+  if (v.DTRControl >= 0 && v.DTRControl <= 2) signals_.dtrControl_ = static_cast<VZelSignalControl_DTR>(v.DTRControl);
+  if (v.RTSControl >= 0 && v.RTSControl <= 3) signals_.rtsControl_ = static_cast<VZelSignalControl_RTS>(v.RTSControl);
+  signals_.xonTransmit_ = v.XOnOffTransmit;
+  signals_.xonReceive_ = v.XOnOffReceive;
+  return UpdateDCB();
+}
+
+bool TVZSComm32::ConfigDialog()
+{
+  const TCommConfigDialogProc& dialog = CommConfigDialog();
+  if (!dialog) return false;
+  TCommConfigValues values = GetCommConfigValues();
+  if (!dialog(commPort_, values)) return true;
+  return TakeCommConfigValues(values);
+}
+
 std::string TVZSComm32::GetConfigAsString() const
 {
   std::string lines = std::to_string(signals_.DTRControl());

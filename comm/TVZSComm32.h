@@ -5,6 +5,7 @@
 #include "foundation/ZelUtils.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,22 @@ enum VZelSignalControl_RTS { VZelSignalControl_RTSOff, VZelSignalControl_RTSEnab
                              VZelSignalControl_RTSToggle };
 
 class TVZSComm32;
+
+// What the port-settings window shows and gives back, in the numbers of the line settings: the
+// speed in bits per second, parity 0 to 4 (none, odd, even, mark, space), byte size 4 to 8, stop
+// bits 0 to 2 (1, 1.5, 2), DTR control 0 to 2 and RTS control 0 to 3.
+struct TCommConfigValues {
+  uint32_t BaudRate = 19200;
+  int Parity = 0;
+  int ByteSize = 8;
+  int StopBits = 0;
+  int DTRControl = 1;
+  int RTSControl = 1;
+  bool XOnOffTransmit = false;
+  bool XOnOffReceive = false;
+};
+// The window that edits the values of a port; false when the user cancelled.
+using TCommConfigDialogProc = std::function<bool(const std::string& port, TCommConfigValues& values)>;
 
 class ECommsError : public std::runtime_error {
 public:
@@ -56,6 +73,7 @@ public:
   void SetXOnOffReceive(bool value);
 
 private:
+  friend class TVZSComm32;
   TVZSComm32& owner_;
   bool dtr_ = true, rts_ = true;
   VZelSignalControl_DTR dtrControl_ = VZelSignalControl_DTREnable;
@@ -143,6 +161,16 @@ public:
   bool Send(std::string_view data) override;
   bool IsOpen() const override { return handle_ == Handle::Valid; }
   TCommState GetState() const override;
+  // Shows the port-settings window (CommConfigDialog) for CommPort and applies what the user
+  // confirmed: true on cancel, else whether the open port took the settings; false when the
+  // program has no such window.
+  bool ConfigDialog() override;
+  // The window the program offers; the window layer sets it.
+  static TCommConfigDialogProc& CommConfigDialog();
+  TCommConfigValues GetCommConfigValues() const;
+  // Takes the values that are in range (the others leave their setting), stores them without
+  // reopening the port and applies them to an open port; the result is that of UpdateDCB.
+  bool TakeCommConfigValues(const TCommConfigValues& values);
   void SetOnStateChange(const void* owner, TEventChangeState::Handler handler) override;
   void SetOnAdvancedStateChange(const void* owner, TAdvancedEventChangeState::Handler handler) override;
 

@@ -103,6 +103,9 @@ public:
   bool FillPortCombo(TZelPortCombo* Combo);
   bool SelectPortInCombo(TZelPortCombo* Combo) { return Combo && Combo->SelectText(commPort_); }
 
+  // Whether `o` is one of this channel's own children (the sender of the serial events).
+  bool IsChild(const QObject* o) const { return o && (o == serial_.get() || o == cp2112_); }
+
   // Drops the distributor's buffers of the main channel and of the bridge's diagnostic keys.
   void DeleteDistributorChannels(VZelTopDistributor* Root);
 
@@ -113,7 +116,6 @@ private:
   VZelCommCP2112& Cp2112Child();
   void HookChild(VZelCommunicationComponent& child);
   void UnhookChild(VZelCommunicationComponent& child);
-  bool IsChild(const QObject* o) const { return o && (o == serial_.get() || o == cp2112_); }
   bool Counts(const QObject* sender) const;
   void ForwardState(QObject* sender, TCommState state);
   void ForwardAdvancedState(VZelCommunicationComponent* sender, TChannelKey channel, TCommState state);

@@ -6,6 +6,9 @@
 #include "platform/UiText.h"
 #include "platform/ui/MessageBoxDialog.h"
 #include "widgets/ui/VZelTerminal.h"
+#ifdef KX_MEMCHECK_LINKED
+#include "foundation/memcheck/ZelMemCheck.h"
+#endif
 
 #include <QApplication>
 #include <QTimer>
@@ -26,6 +29,12 @@ int main(int argc, char** argv)
     // The device pages take the main window's terminal as one of their tabs.
     const PageFrameWindows previousWindows =
         SetPageFrameWindows({form.findChild<VZelTerminal*>(QStringLiteral("VZelTerminal1")), nullptr});
+#ifdef KX_MEMCHECK_LINKED
+    form.HeapCheck = [] {
+      ProcessMemCheck().CheckHeap();
+      return ProcessMemCheck().MemErrorCount();
+    };
+#endif
     form.show();
     app.setQuitOnLastWindowClosed(false);
     QTimer poll;

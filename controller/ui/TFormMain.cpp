@@ -3,6 +3,19 @@
 #include "comm/TVZSComm32.h"
 #include "comm/TZelCleverComm.h"
 #include "comm/VZelTopDistributor.h"
+#include "comm/ui/TFormCommConfig.h"
+#include "comm/ui/TZelPortComboBox.h"
+#include "controller/ui/StatusIcons.h"
+#include "controller/ui/TMainModemLink.h"
+#include "foundation/ZelUtils.h"
+#include "lists/VAction.h"
+#include "model/VSetting.h"
+#include "platform/Clock.h"
+#include "platform/DebugNote.h"
+#include "protocol/ui/TFormAutodetect.h"
+#include "widgets/ZelDXSound.h"
+#include "widgets/ui/QtSoundBackend.h"
+#include "widgets/ui/VZelImage.h"
 #include "controller/TReport.h"
 #include "controller/VUniModule.h"
 #include "controller/ui/TFormAbout.h"
@@ -19,14 +32,20 @@
 #include "widgets/ZelTerminalLines.h"
 #include "widgets/ui/VZelTerminal.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
+#include <QSessionManager>
+#include <QStyle>
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -55,7 +74,26 @@ std::string Join(const std::string& folder, const std::string& name)
   return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+// The drivers of the USB serial converters the devices come with (Silicon Labs and FTDI virtual
+// ports), and bridges whose maker names the company.
+const std::vector<std::string> kDevicePortPatterns = {"CP210X*", "FTDI_SIO*"};
+const std::vector<std::string> kDeviceBridgePatterns = {"* ZEL", "ZEL *"};
+
 } // namespace
+
+// The tone previews' view of the sound component.
+class TFormMain::SoundQueueAdapter : public ISoundQueue {
+public:
+  explicit SoundQueueAdapter(VZelDXSound& sound) : sound_(sound) {}
+  void LoadSoundFromMemory(const std::string& name, std::vector<uint8_t> wave) override
+  {
+    sound_.LoadSoundFromMemory(name, std::string(wave.begin(), wave.end()));
+  }
+  void PlaySoundByName(const std::string& name) override { sound_.PlaySoundByName(name); }
+
+private:
+  VZelDXSound& sound_;
+};
 
 TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> classes)
     : platform::Form(nullptr), CommandLine(std::move(params)), Classes(std::move(classes))
@@ -78,19 +116,31 @@ TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> c
   VZSComm321->setObjectName("VZSComm321");
   VZSComm321->SetCommPort("COM2");
   VZSComm321->SetAutoReconnect(false);
+  VZSComm321->GetSignals().SetDTR(false);
+  VZSComm321->GetTimeouts().SetModemPollPeriod(1000);
   VZSComm321->SetOnStateChange(this, [this](QObject* sender, TCommState state) { VZSComm321StateChange(sender, state); });
+  WireSerialLineEvents();
   VZelTopDistributor1 = std::make_unique<VZelTopDistributor>(this);
   VZelTopDistributor1->setObjectName("VZelTopDistributor1");
   VZelTopDistributor1->SetComHandler(VZSComm321.get());
+  VZelTopDistributor1->OnTimerPoll().Set(this, [this](VZelGeneralDistributor*, uint32_t&) { TimerPoll(); });
+  VZelTopDistributor1->OnAdvancedRecvTransfer().Set(
+      this, [this](VZelGeneralDistributor*, TChannelKey channel, uint32_t&, std::string_view data, VZelGeneralDistributor*,
+                   bool) {
+        // The bridge's diagnostic texts: errors and warnings in red, raw data and calls in brown.
+        const int key = channel.DiagnosticCode();
+        if (key >= 512 && key <= 514) VZelTerminal1->AddLine(data, VZelTerminal_ltExtraR);
+        else if (key == 515 || key == 516) VZelTerminal1->AddLine(data, VZelTerminal_ltPlusBrown);
+      });
 
   Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
   Timer1->setInterval(10);
   connect(Timer1, &QTimer::timeout, this, [this] {
     try {
       VZelTopDistributor1->TimerTick();
-      MainTick();
     } catch (const std::exception& e) {
-      qWarning("tick: %s", e.what());
+      DebugNote(std::string("tick: ") + e.what());
     }
   });
 
@@ -99,10 +149,24 @@ TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> c
   VZelTerminal1->OnTermSendData.Set(this, [this](VZelTerminal*, const std::string& data, bool) {
     if (Controller) Controller->SendTerminalText(data);
   });
+  VZelModem1 = std::make_unique<TMainModemLink>(this, VZelTopDistributor1.get(), VZelLanguage1.get());
+  WireModem();
+  VZelDXSound1 = new VZelDXSound(this, std::make_unique<QtSoundBackend>());
+  VZelDXSound1->setObjectName("VZelDXSound1");
+  SoundQueue_ = std::make_unique<SoundQueueAdapter>(*VZelDXSound1);
+  TFormCommConfig::Install(VZelLanguage1.get());
 
   FormOptions = std::make_unique<TFormOptions>(*VZelLanguage1, *VZelTerminal1);
   LanguageForms->SetLangCombo(FormOptions->ComboLanguage);
+  FormOptions->OnOptionsChanged.Set(this, [this] {
+    if (Controller && Controller->CurrentModule()) Controller->CurrentModule()->OptionsChanged();
+  });
   FormAbout = std::make_unique<TFormAbout>(*VZelAppInfo1, *VZelLanguage1);
+  FormMonitoring = std::make_unique<TFormMonitoring>();
+  FormMonitoring->Language = VZelLanguage1.get();
+  FormMonitoring->Services = this;
+  FormAutodetect = std::make_unique<TFormAutodetect>(VZSComm321.get());
+  FormAutodetect->Language = VZelLanguage1.get();
   ModelServices services;
   services.mainWindow = this;
   services.options = FormOptions.get();
@@ -112,13 +176,22 @@ TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> c
   FormProgress = std::make_unique<TFormProgress>(this);
   FormProgress->OnCancel.Set(this, [this] { BtnPrerusitClick(); });
 
-  VZelLanguage1->OnChangeLanguage.Set(this, [this] { ApplyCaptions(); });
+  VZelLanguage1->OnChangeLanguage.Set(this, [this] { ChangeLanguage(); });
+  // The form's caption carries the saved mark; a translation of the form puts it back.
+  LanguageForms->Translator().OnTranslated.Set(this, [this](QObject* component, const std::string&) {
+    if (component == this) ApplyCaption();
+  });
   VZelLanguage1->Start();
-  ApplyCaptions();
   SetSaved(true);
+  ShowChannelState();
+  // Log-off and shutdown of the desktop session run the close sequence to its end.
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { EndSession(); },
+            Qt::DirectConnection);
   VZelAppInfo1->OnOwnerFirstShow.Set(this, [this](VZelAppInfo*) {
     loadPCcfg1();
     SetSaved(true);
+    VZelAppInfo1->RestoreForms();
   });
   VZelAppInfo1->OnApplRunning.Set(this, [this](VZelAppInfo*) { StartRunning(); });
   VZelAppInfo1->Loaded();
@@ -131,6 +204,8 @@ TFormMain::~TFormMain()
     Controller->FreeModules();
     Controller.reset();
   }
+  VZelModem1->Detach();
+  if (TVZSComm32::CommConfigDialog()) TVZSComm32::CommConfigDialog() = nullptr;
   VZelTopDistributor1->DeleteChannel(NilChannelKey);
   VZelTopDistributor1->SetComHandler(nullptr);
   VZSComm321->Close();
@@ -140,96 +215,115 @@ TFormMain::~TFormMain()
 
 void TFormMain::BuildControls()
 {
+  // The Czech texts of the form; the form translator puts those of the language in their place by
+  // the controls' names (section "FormMain").
+  auto T = [](const char* utf8) { return QString::fromUtf8(utf8); };
   setFixedSize(632, 418);
   MainMenu = new QMenuBar(this);
   MainMenu->setObjectName("MainMenu");
   MainMenu->setGeometry(0, 0, 632, 22);
-  QMenu* file = MainMenu->addMenu(QString());
-  Caption("MenuFile", "&Soubor", [file](const QString& t) { file->setTitle(t); });
+  QMenu* file = MainMenu->addMenu(T("&Soubor"));
   file->setObjectName("MenuFile");
-  auto item = [this](QMenu* menu, const char* name, const char* key, const char* def, auto handler) {
-    QAction* a = menu->addAction(QString());
-    Caption(key, def, [a](const QString& t) { a->setText(t); });
+  auto item = [this](QMenu* menu, const char* name, const QString& text, auto handler) {
+    QAction* a = menu->addAction(text);
     a->setObjectName(name);
     connect(a, &QAction::triggered, this, handler);
     return a;
   };
-  item(file, "MenuFileLoadDevCfg", "MenuFileLoadDevCfg", "Načíst konfiguraci ze souboru...", [this] { MenuFileLoadDevCfgClick(); });
-  item(file, "MenuFileSaveDevCfg", "MenuFileSaveDevCfg", "Uložit konfiguraci do souboru...", [this] { MenuFileSaveDevCfgClick(); });
-  item(file, "MenuSaveReport", "MenuSaveReport", "Uložit protokol nastavení...", [this] { MenuSaveReportClick(); });
-  MenuCreateNew = file->addMenu(QString());
-  Caption("MenuCreateNew", "Vytvořit novou konfiguraci", [m = MenuCreateNew](const QString& t) { m->setTitle(t); });
+  item(file, "MenuFileLoadDevCfg", T("Načíst konfiguraci ze souboru..."), [this] { MenuFileLoadDevCfgClick(); });
+  item(file, "MenuFileSaveDevCfg", T("Uložit konfiguraci do souboru..."), [this] { MenuFileSaveDevCfgClick(); });
+  item(file, "MenuSaveReport", T("Uložit protokol nastavení..."), [this] { MenuSaveReportClick(); });
+  item(file, "MenuLoadExample", T("Načíst ukázkovou konfiguraci..."), [this] { MenuLoadExampleClick(); });
+  MenuCreateNew = file->addMenu(T("Vytvořit novou konfiguraci"));
   MenuCreateNew->setObjectName("MenuCreateNew");
-  item(file, "MenuClearCurrent", "MenuClearCurrent", "Vymazat konfiguraci", [this] { MenuClearCurrentClick(); });
+  item(file, "MenuClearCurrent", T("Vymazat konfiguraci"), [this] { MenuClearCurrentClick(); });
   file->addSeparator();
-  item(file, "MenuFileExit", "MenuFileExit", "Konec", [this] { close(); });
-  QAction* options = MainMenu->addAction(QString());
+  item(file, "MenuFileExit", T("Konec"), [this] { close(); });
+  QAction* options = MainMenu->addAction(T("&Nastavení"));
   options->setObjectName("ItemNastaveni");
-  Caption("ItemNastaveni", "&Nastavení", [options](const QString& t) { options->setText(t); });
   connect(options, &QAction::triggered, this, [this] {
     FormOptions->show();
     FormOptions->raise();
   });
-  QMenu* help = MainMenu->addMenu(QString());
+  // Help stands at the right end of the menu bar.
+  auto* helpBar = new QMenuBar(MainMenu);
+  helpBar->setObjectName("MenuHelpBar");
+  QMenu* help = helpBar->addMenu(T("Nápověda"));
   help->setObjectName("MenuHelp");
-  Caption("MenuHelp", "Nápověda", [help](const QString& t) { help->setTitle(t); });
-  item(help, "MenuAbout", "MenuAbout", "O programu...", [this] {
+  MainMenu->setCornerWidget(helpBar, Qt::TopRightCorner);
+  item(help, "MenuAbout", T("O programu..."), [this] {
     FormAbout->setWindowModality(Qt::ApplicationModal);
     FormAbout->show();
   });
 
-  auto button = [this](const char* name, const char* key, const char* def, QRect r, auto handler) {
-    auto* b = new QPushButton(this);
-    if (key) Caption(key, def, [b](const QString& t) { b->setText(t); });
+  auto button = [this](const char* name, const QString& text, QRect r, auto handler) {
+    auto* b = new QPushButton(text, this);
     b->setObjectName(name);
     b->setGeometry(r);
     connect(b, &QPushButton::clicked, this, handler);
     return b;
   };
-  ReadEEPROM = button("ReadEEPROM", "BtnRead", "Načíst", {8, 30, 90, 28}, [this] { ReadEEPROMClick(); });
-  WriteEEPROM = button("WriteEEPROM", "BtnWrite", "Zapsat", {104, 30, 90, 28}, [this] { WriteEEPROMClick(); });
+  ReadEEPROM = button("ReadEEPROM", T("Načíst"), {8, 30, 84, 28}, [this] { ReadEEPROMClick(); });
+  WriteEEPROM = button("WriteEEPROM", T("Zapsat"), {96, 30, 84, 28}, [this] { WriteEEPROMClick(); });
   ReadEEPROM->setEnabled(false);
   WriteEEPROM->setEnabled(false);
-  BtnConnect = button("BtnConnect", nullptr, nullptr, {200, 30, 90, 28}, [this] { BtnConnectClick(); });
-  BtnPrerusit = button("BtnPrerusit", "BtnPrerusit", "Přerušit", {296, 30, 80, 28}, [this] { BtnPrerusitClick(); });
+  BtnConnect = button("BtnConnect", "Connect", {184, 30, 84, 28}, [this] { BtnConnectClick(); });
+  BtnPrerusit = button("BtnPrerusit", T("Přerušit"), {272, 30, 76, 28}, [this] { BtnPrerusitClick(); });
   BtnPrerusit->hide();
-  BtnDisCon = button("BtnDisCon", nullptr, nullptr, {296, 30, 80, 28}, [this] { BtnDisConClick(); });
+  BtnDisCon = button("BtnDisCon", QString(), {272, 30, 76, 28}, [this] { BtnDisConClick(); });
   BtnDisCon->hide();
-  BtnConnect->setText("Connect");
+  // Glyph buttons: load and save a configuration.
+  BitBtn1 = button("BitBtn1", QString(), {352, 30, 28, 28}, [this] { MenuFileLoadDevCfgClick(); });
+  BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+  BitBtn1->setToolTip(T("Načíst konfiguraci ze souboru"));
+  BitBtn2 = button("BitBtn2", QString(), {382, 30, 28, 28}, [this] { MenuFileSaveDevCfgClick(); });
+  BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+  BitBtn2->setToolTip(T("Uložit konfiguraci do souboru"));
 
-  auto* labComm = new QLabel(this);
-  Caption("LabComm", "Port:", [labComm](const QString& t) { labComm->setText(t); });
+  auto* labComm = new QLabel(T("Port:"), this);
   labComm->setObjectName("LabComm");
-  labComm->setGeometry(384, 28, 40, 16);
-  ComboComm = new QComboBox(this);
+  labComm->setGeometry(418, 26, 34, 16);
+  ComboComm = new TZelPortComboBox(this);
   ComboComm->setObjectName("ComboComm");
-  ComboComm->setEditable(true);
   ComboComm->addItems({"COM1", "COM2", "COM3", "COM4"});
-  ComboComm->setGeometry(384, 44, 130, 22);
+  ComboComm->setGeometry(418, 42, 206, 22);
   connect(ComboComm, &QComboBox::currentTextChanged, this, [this](const QString& t) { ComboCommChange(U(t)); });
+  ComboComm->OnDropDown.Set(this, [this] { ComboCommDropDown(); });
+  ComboComm->OnDblClick.Set(this, [this] { ComboCommDblClick(); });
   LabelComm = new QLabel(this);
   LabelComm->setObjectName("LabelComm");
-  LabelComm->setGeometry(520, 44, 104, 22);
+  LabelComm->setGeometry(452, 26, 172, 16);
 
-  auto* memory = new QGroupBox(this);
-  Caption("GroupMemoryInfo", "Paměť", [memory](const QString& t) { memory->setTitle(t); });
+  auto* memory = new QGroupBox(T("Paměť"), this);
   memory->setObjectName("GroupMemoryInfo");
-  memory->setGeometry(8, 340, 300, 70);
+  memory->setGeometry(8, 340, 272, 70);
   auto label = [](QWidget* parent, const char* name, QRect r) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
     l->setGeometry(r);
     return l;
   };
-  LabelMemLenTotal = label(memory, "LabelMemLenTotal", {8, 18, 284, 15});
-  LabelMemLenCfg = label(memory, "LabelMemLenCfg", {8, 34, 284, 15});
-  LabelMemLenFree = label(memory, "LabelMemLenFree", {8, 50, 284, 15});
-  auto* device = new QGroupBox(this);
-  Caption("GroupDeviceInfo", "Zařízení", [device](const QString& t) { device->setTitle(t); });
+  LabelMemLenTotal = label(memory, "LabelMemLenTotal", {8, 18, 256, 15});
+  LabelMemLenCfg = label(memory, "LabelMemLenCfg", {8, 34, 256, 15});
+  LabelMemLenFree = label(memory, "LabelMemLenFree", {8, 50, 256, 15});
+  auto* device = new QGroupBox(T("Zařízení"), this);
   device->setObjectName("GroupDeviceInfo");
-  device->setGeometry(316, 340, 308, 70);
-  LabelID = label(device, "LabelID", {8, 18, 292, 15});
-  LabelVersion = label(device, "LabelVersion", {8, 36, 292, 15});
+  device->setGeometry(288, 340, 288, 70);
+  LabelID = label(device, "LabelID", {8, 18, 272, 15});
+  LabelVersion = label(device, "LabelVersion", {8, 36, 272, 15});
+
+  auto* panel = new QFrame(this);
+  panel->setObjectName("Panel1");
+  panel->setFrameShape(QFrame::StyledPanel);
+  panel->setGeometry(584, 356, 40, 40);
+  ImageList1 = new VZelImageList(32, 32, this);
+  ImageList1->setObjectName("ImageList1");
+  for (const QImage& icon : StatusIcons()) ImageList1->Add(icon);
+  ImageProgress = new VZelImage(panel);
+  ImageProgress->setObjectName("ImageProgress");
+  ImageProgress->setGeometry(4, 4, 32, 32);
+  ImageProgress->SetImageList(ImageList1);
+  ImageProgress->SetImageIndex(StatusImage);
 
   LabelMainMessage = new QLabel(this);
   LabelMainMessage->setObjectName("LabelMainMessage");
@@ -239,25 +333,23 @@ void TFormMain::BuildControls()
   QFont big = LabelMainMessage->font();
   big.setPixelSize(27);
   LabelMainMessage->setFont(big);
-  Caption("StartHint", "Začněte volbou Soubor - Vytvořit novou konfiguraci, nebo připojte zařízení a stiskněte tlačítko Připojit",
-          [l = LabelMainMessage](const QString& t) { l->setText(t); });
+  LabelMainMessage->setText(
+      T("Začněte volbou Soubor - Vytvořit novou konfiguraci, nebo připojte zařízení a stiskněte tlačítko Připojit"));
   LabelMainMessage->hide();
 }
 
 std::string TFormMain::Texts(const std::string& key, const char* defaultUtf8) { return VUniModule::Text(key, defaultUtf8); }
 
-void TFormMain::Caption(const char* key, const char* defaultUtf8, std::function<void(const QString&)> set)
+void TFormMain::ChangeLanguage()
 {
-  Captions.push_back({key, defaultUtf8, std::move(set)});
-}
-
-void TFormMain::ApplyCaptions()
-{
-  for (const CaptionEntry& c : Captions) c.set(Q(Texts(c.key, c.defaultUtf8)));
-  ApplyCaption();
   ShowChannelState();
+  ApplyCaption();
   if (FormAbout) FormAbout->UpdateTexts();
   if (FormOptions) FormOptions->UpdateTexts();
+  if (!Controller) return;
+  Controller->StepState();
+  if (Controller->CurrentModule()) Controller->CurrentModule()->OptionsChanged();
+  if (Controller->SettingsRoot()) Controller->SettingsRoot()->RunLanguagePass();
 }
 
 void TFormMain::ErrorBox(const std::string& text)
@@ -330,6 +422,68 @@ void TFormMain::ShowConnectionDisplay(QObject* sender, TCommState state)
   ComboComm->setEnabled(state != CommStateConnected);
 }
 
+ISoundQueue& TFormMain::SoundQueue() { return *SoundQueue_; }
+
+void TFormMain::SetStatusImage(int index)
+{
+  StatusImage = index;
+  ImageProgress->SetImageIndex(index);
+}
+
+void TFormMain::WireSerialLineEvents()
+{
+  // Only this window's channel writes: the port scan's channels copy these handlers.
+  auto line = [this](const char* name) {
+    return [this, name](QObject* sender, bool on) {
+      if (sender != VZSComm321.get() && !VZSComm321->IsChild(sender)) return;
+      VZelTerminal1->AddLine(std::string("Serial port - ") + name + ": " + (on ? "On" : "Off"), VZelTerminal_ltPlusBrown);
+    };
+  };
+  auto event = [this](const char* text) {
+    return [this, text](QObject* sender) {
+      if (sender != VZSComm321.get() && !VZSComm321->IsChild(sender)) return;
+      VZelTerminal1->AddLine(text, VZelTerminal_ltPlusBrown);
+    };
+  };
+  auto set = [this]<class Ev>(Ev TVZSComm32::*member, typename Ev::Handler handler) {
+    Ev e;
+    e.Set(this, std::move(handler));
+    VZSComm321->SetSerialEvent(member, e);
+  };
+  set(&TVZSComm32::OnRing, line("Ring"));
+  set(&TVZSComm32::OnChangedRLSD, line("RLSD (DCD)"));
+  set(&TVZSComm32::OnChangedDSR, line("DSR"));
+  set(&TVZSComm32::OnErrorParity, event("Serial port - Error: Parity"));
+  set(&TVZSComm32::OnErrorOverrun, event("Serial port - Error: Overrun"));
+  set(&TVZSComm32::OnErrorBreak, event("Serial port - Error: Break"));
+  set(&TVZSComm32::OnErrorFrame, event("Serial port - Error: Frame"));
+  set(&TVZSComm32::OnBreak, event("Serial port - Break"));
+  set(&TVZSComm32::OnErrorOther, [this](QObject* sender, uint32_t) {
+    if (sender != VZSComm321.get() && !VZSComm321->IsChild(sender)) return;
+    VZelTerminal1->AddLine("Serial port - Error: Other", VZelTerminal_ltPlusBrown);
+  });
+}
+
+void TFormMain::ModemTraffic(std::string_view data, bool received, bool lineBreak)
+{
+  VZelTerminal1->AddData(data, received ? VZelTerminal_ltInLine : VZelTerminal_ltOutLine);
+  if (lineBreak) VZelTerminal1->EndLine();
+}
+
+void TFormMain::ModemDebugLine(const std::string& text) { VZelTerminal1->AddLine(text, VZelTerminal_ltExtraA); }
+
+void TFormMain::InformationBox(const std::string& text)
+{
+  // Raised inside a poll: asked once the poll has returned.
+  QMetaObject::invokeMethod(
+      this,
+      [this, text] {
+        if (Unattended_) FormMsgBox->AddMessage(text, ApplicationName(), platform::MB_ICONINFORMATION);
+        else VZelAppInfo1->MessageBox(text, platform::MB_ICONINFORMATION);
+      },
+      Qt::QueuedConnection);
+}
+
 void TFormMain::SetSerialSignals()
 {
   VZSComm32Signals& s = VZSComm321->GetSignals();
@@ -367,16 +521,25 @@ void TFormMain::ApplyCaption()
 
 void TFormMain::SetBrandVariant(int variant, const std::string& typeHex, bool remember)
 {
-  if (remember) BrandVariant = variant;
-  else variant = BrandVariant;
-  FormAbout->AboutVariant = variant;
+  if (remember) {
+    BrandVariant = variant;
+    // The level choice belongs to the maker's own variants.
+    if (FormOptions) FormOptions->RGroupExpLevel->setVisible(variant == 0 || variant == 4);
+  } else {
+    variant = BrandVariant;
+  }
   std::string suffix;
   if (variant == 1 || variant == 2) suffix = typeHex.empty() ? "BRV" : "BRV." + typeHex;
   else if (variant == 3) suffix = typeHex.empty() ? "PNX" : "PNX." + typeHex;
   else suffix = typeHex;
-  if (suffix == VZelLanguage1->GetAllFormsSuffix()) return;
+  if (remember) {
+    VZelLanguage1->SetAllFormsSuffix(suffix);
+    return;
+  }
+  if (variant == FormAbout->AboutVariant && suffix == VZelLanguage1->GetAllFormsSuffix()) return;
+  FormAbout->AboutVariant = variant;
   VZelLanguage1->SetAllFormsSuffix(suffix);
-  if (!remember) LanguageForms->TranslateAllForms(*VZelLanguage1);
+  LanguageForms->TranslateAllForms(*VZelLanguage1);
 }
 
 void TFormMain::ShowDeviceIdentity(const std::string& deviceName, const std::string& version)
@@ -593,6 +756,21 @@ void TFormMain::MenuFileLoadDevCfgClick()
   }
 }
 
+void TFormMain::MenuLoadExampleClick()
+{
+  EnsureDirectory(ExampleDir);
+  platform::FileDialog dialog(platform::FileDialog::Kind::Open, this);
+  dialog.setObjectName("OpenDialogExa");
+  dialog.Filter = "*.xml;*.eep|*.xml;*.eep|*.eep;*.xml|*.eep;*.xml";
+  dialog.InitialDir = Q(ExampleDir);
+  dialog.FileName = Q(ExampleName);
+  if (!dialog.Execute(this)) return;
+  const std::string chosen = U(dialog.FileName);
+  ExampleDir = FolderOf(chosen);
+  ExampleName = NameOf(chosen);
+  LoadConfigFile(chosen, true);
+}
+
 void TFormMain::MenuFileSaveDevCfgClick()
 {
   EnsureDirectory(SaveDir);
@@ -684,6 +862,99 @@ void TFormMain::ComboCommChange(const std::string& port)
   CommPortChanged = true;
 }
 
+void TFormMain::ComboCommDropDown()
+{
+  std::string marked;
+  TZelCleverComm::FillPortComboEx(VZSComm321.get(), ComboComm, {}, {}, marked, PortListRoot);
+}
+
+void TFormMain::ComboCommDblClick()
+{
+  std::string port;
+  FormAutodetect->Execute(port);
+  if (port.empty() || port == U(ComboComm->currentText())) return;
+  ComboComm->setCurrentText(Q(port));  // applied by the change handler
+}
+
+void TFormMain::AutoPickPort()
+{
+  if (!VZSComm321) return DebugNote("AutoPickPort: no channel");
+  if (VZSComm321->IsOpen() || AutoPickTick == -1) return;
+  const uint32_t now = platform::TickCount();
+  if (!TimeoutElapsed(uint32_t(AutoPickTick), 1000, now)) return;
+  std::string marked;
+  TZelCleverComm::FillPortComboEx(VZSComm321.get(), ComboComm, kDevicePortPatterns, kDeviceBridgePatterns, marked,
+                                  PortListRoot);
+  if (!marked.empty()) {
+    VZSComm321->SetCommPort(marked);
+    ComboComm->SelectText(marked);
+    AutoPickTick = -1;
+  } else {
+    AutoPickTick = now == uint32_t(-1) ? -2 : int64_t(now);
+  }
+}
+
+void TFormMain::TimerPoll()
+{
+  VZelDXSound1->PumpSoundQueue();
+  if (FirstTime) {
+    // A user's first run opens the options; beside the main window, so the tick goes on.
+    FirstTime = false;
+    if (!Unattended_) FormOptions->show();
+  }
+  if (!InTick) {
+    InTick = true;
+    try {
+      AutoPickPort();
+      MainTick();
+    } catch (const std::exception& e) {
+      DebugNote(std::string("main tick: ") + e.what());
+    }
+    InTick = false;
+  }
+  FormMonitoring->Tick();
+  FormAutodetect->Tick();
+}
+
+void TFormMain::MonitoringEngine(TKXUniversal* engine) { FormMonitoring->SetEngine(engine); }
+
+void TFormMain::ChangeMonitoring(TKXUniversal* engine, bool structure, TKxUniversal_Monitoring* group)
+{
+  FormMonitoring->ChangeMonitoring(engine, structure, group);
+}
+
+// The device page that held the window is gone: it floats again.
+void TFormMain::FloatMonitoring()
+{
+  FormMonitoring->DockTarget = nullptr;
+  if (!FormMonitoring->isWindow()) FormMonitoring->BtnUndockClick();
+}
+
+void TFormMain::HideMonitoring() { FormMonitoring->hide(); }
+
+bool TFormMain::ExpertiseAdvanced() const
+{
+  return FormOptions->UserLevelVisible() && FormOptions->UserLevelIndex() > 0;
+}
+
+void TFormMain::TerminalWarning(const std::string& text) { VZelTerminal1->AddLine(text, VZelTerminal_ltExtraR); }
+
+bool TFormMain::EndSession(int waitMs)
+{
+  close();
+  QDeadlineTimer deadline(waitMs);
+  while (!Closed && !deadline.hasExpired()) {
+    try {
+      MainTick();
+    } catch (const std::exception& e) {
+      DebugNote(std::string("end of session: ") + e.what());
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  QCoreApplication::processEvents();
+  return Closed;
+}
+
 // --- start-up -----------------------------------------------------------------------------------
 
 void TFormMain::CreateController()
@@ -694,6 +965,7 @@ void TFormMain::CreateController()
   services.messages = FormMsgBox.get();
   services.progress = FormProgress.get();
   services.options = this;
+  services.modem = VZelModem1.get();
   Controller = std::make_unique<TKXADCdect>(VZSComm321.get(), services, Classes);
   ModelServices model = GetModelServices();
   model.controller = Controller.get();
@@ -703,6 +975,7 @@ void TFormMain::CreateController()
 
 void TFormMain::loadPCcfg1()
 {
+  FormAbout->AboutVariant = 0;
   SetBrandVariant(0, "", true);
   LanguageForms->SelectStoredLanguage(*VZelAppInfo1);
   const std::string port = VZelAppInfo1->ReadString(kGeneral, "CommPort", "COM1");
@@ -725,6 +998,9 @@ void TFormMain::StartRunning()
                    : Join(U(documents), VZelAppInfo1->ReadString(kGeneral, "DefaultSaveDir", "ZEL/KX Init/"));
   SaveDir = DefaultDir;
   SaveName = VZelAppInfo1->ReadString(kGeneral, "DefaultSaveFile", "KX Init.xml");
+  ExampleDir = U(QCoreApplication::applicationDirPath());
+  ExampleName = VZelAppInfo1->ReadString(kGeneral, "DefaultExample", "KX Init.xml");
+  AutoPickPort();
   const std::string writeFile = CommandLine.WriteFile();
   Unattended_ = CommandLine.Has("/WRITE=") || CommandLine.Has("/READ=");
 
@@ -738,6 +1014,13 @@ void TFormMain::StartRunning()
   const std::string config = VZelAppInfo1->ReadString(kProject, "ConfigFile", Join(SaveDir, SaveName));
   SaveDir = FolderOf(config);
   SaveName = NameOf(config);
+  const std::string example = VZelAppInfo1->ReadString(kProject, "DefaultExample", Join(ExampleDir, ExampleName));
+  ExampleDir = FolderOf(example);
+  ExampleName = NameOf(example);
+  VZelTerminal1->SetVisible(false);
+  VZelTerminal1->SetDocked(VZelAppInfo1->ReadInteger("Options\\Forms\\VZelTerminal1_Form", "Docked",
+                                                     VZelTerminal1->GetDocked()) != 0);
+  VZelAppInfo1->RestoreFormsEx(false, false);
   FormOptions->DefaultPassword = VZelAppInfo1->ReadString(kOptions, "DefaultPassword", "9573");
   FormOptions->LoadStations(*VZelAppInfo1);
   bool loaded = !writeFile.empty() && LoadConfigFile(writeFile, true);
@@ -746,6 +1029,8 @@ void TFormMain::StartRunning()
   if (!loaded && !LoadConfigFile(Join(SaveDir, SaveName), false) && Controller)
     Controller->NewIfSingleModule();
 
+  const uint32_t now = platform::TickCount();
+  AutoPickTick = now == uint32_t(-1) ? -2 : int64_t(now);
   Timer1->start();
   FormOptions->RGroupLevelsClick();
   Running = true;
@@ -757,6 +1042,7 @@ void TFormMain::StartRunning()
   std::string port;
   for (const std::string& p : CommandLine.All())
     if (TCommandLine::SwitchOf(p) == "/PORT=") {
+      AutoPickTick = -1;
       port = p.substr(6);
       ComboComm->setCurrentText(Q(port));
       ComboCommChange(port);
@@ -778,21 +1064,22 @@ void TFormMain::StartRunning()
   if (!AttachedFrame) LabelMainMessage->show();
 }
 
+void TFormMain::CheckHeap()
+{
+  if (!HeapCheck) return;
+  const uint32_t faults = HeapCheck();
+  if (faults <= MemErrorsShown) return;
+  MemErrorsShown = faults;
+  setWindowTitle("Memory error count: " + QString::number(faults));
+}
+
 void TFormMain::MainTick()
 {
-  if (FirstTime) {
-    // A user's first run opens the options; beside the main window, so the tick goes on.
-    FirstTime = false;
-    if (!Unattended_) FormOptions->show();
+  if (++TickCounter >= 50) {
+    TickCounter = 0;
+    CheckHeap();  // every 500 ms
   }
-  if (InTick) return;
-  InTick = true;
-  try {
-    if (Controller) Controller->Tick();
-  } catch (const std::exception& e) {
-    qWarning("main tick: %s", e.what());
-  }
-  InTick = false;
+  if (Controller) Controller->Tick();
   if (CloseRequested) close();
 }
 
@@ -808,6 +1095,9 @@ void TFormMain::SaveOptions()
   VZelAppInfo1->WriteInteger(kProject, "WriteBadCRC", FormOptions->CheckSpoilCRC->isChecked());
   VZelAppInfo1->WriteString(kProject, "DirectoryReport", ReportDir);
   VZelAppInfo1->WriteString(kProject, "ConfigFile", Join(SaveDir, SaveName));
+  VZelAppInfo1->WriteString(kProject, "DefaultExample", Join(ExampleDir, ExampleName));
+  VZelAppInfo1->SaveForms();
+  VZelAppInfo1->WriteInteger("Options\\Forms\\VZelTerminal1_Form", "Docked", VZelTerminal1->GetDocked());
   FormOptions->SaveStations(*VZelAppInfo1);
 }
 
@@ -857,5 +1147,6 @@ void TFormMain::closeEvent(QCloseEvent* e)
   FormProgress->hide();
   FormOptions->hide();
   FormAbout->hide();
+  FormMonitoring->hide();
   e->accept();
 }

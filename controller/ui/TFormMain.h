@@ -5,11 +5,13 @@
 #include "controller/VPluggedMemoryMap.h"
 #include "model/ModelServices.h"
 #include "platform/ui/Form.h"
+#include "protocol/ui/TFormMonitoring.h"
 
 #include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QComboBox;
@@ -19,13 +21,20 @@ class QMenuBar;
 class QPushButton;
 class QGroupBox;
 class QTimer;
+class ISoundQueue;
 class TFormAbout;
+class TFormAutodetect;
 class TFormMsgBox;
 class TFormOptions;
 class TFormProgress;
 class TKXADCdect;
+class TMainModemLink;
 class TZelCleverComm;
+class TZelPortComboBox;
 class VZelAppInfo;
+class VZelDXSound;
+class VZelImage;
+class VZelImageList;
 class VZelLanguage;
 class VZelLanguageForms;
 class VZelTerminal;
@@ -39,7 +48,7 @@ class FileDialog;
 // the connection and the device identity; loads and saves configuration files; runs the command
 // line and the close sequence.
 class TFormMain : public platform::Form, public IControllerWindow, public IMainWindow, public ITextLookup,
-                  public IConnectionOptions {
+                  public IConnectionOptions, public KxMonitoringServices {
   Q_OBJECT
 public:
   TFormMain(std::vector<std::string> params, std::vector<ModuleClass> classes);
@@ -53,7 +62,7 @@ public:
   void SetConnectionLabel(const std::string& text) override;
   void SetCancelEnabled(bool enabled) override;
   void EnableReadWrite() override;
-  void SetStatusImage(int index) override { StatusImage = index; }
+  void SetStatusImage(int index) override;
   void ShowChannelState() override;
   void SetSerialSignals() override;
   void TerminalLine(TerminalLineKind kind, const std::string& text) override;
@@ -61,11 +70,10 @@ public:
   bool ConfirmDiscard() override;
   void AttachFrame(QObject* frame) override;
   void FillNewConfigurationMenu(const std::vector<NewConfigurationItem>& items) override;
-  // The live-values window is not part of this program yet: nothing to show the values in.
-  void MonitoringEngine(TKXUniversal*) override {}
-  void ChangeMonitoring(TKXUniversal*, bool, TKxUniversal_Monitoring*) override {}
-  void FloatMonitoring() override {}
-  void HideMonitoring() override {}
+  void MonitoringEngine(TKXUniversal* engine) override;
+  void ChangeMonitoring(TKXUniversal* engine, bool structure, TKxUniversal_Monitoring* group) override;
+  void FloatMonitoring() override;
+  void HideMonitoring() override;
   bool CommandLineValue(const std::string& prefixUpper, std::string& value) override;
   bool Unattended() override { return Unattended_; }
   void SetExitCode(int code) override { ExitCode = code; }
@@ -96,6 +104,10 @@ public:
   bool EditPhoneNumber(std::string& number) override;
   bool EditPassword(std::string& password) override;
 
+  // KxMonitoringServices
+  bool ExpertiseAdvanced() const override;
+  void TerminalWarning(const std::string& text) override;
+
   // Files.
   bool LoadConfigFile(const std::string& fileName, bool report);
   void SaveConfigFile(const std::string& fileName);
@@ -108,7 +120,10 @@ public:
   void BtnPrerusitClick();
   void BtnDisConClick();
   void ComboCommChange(const std::string& port);
+  void ComboCommDropDown();
+  void ComboCommDblClick();
   void MenuFileLoadDevCfgClick();
+  void MenuLoadExampleClick();
   void MenuFileSaveDevCfgClick();
   void MenuSaveReportClick();
   void MenuClearCurrentClick();
@@ -118,7 +133,19 @@ public:
   void loadPCcfg1();
   void StartRunning();
   void MainTick();
+  void AutoPickPort();
   void SaveOptions();
+  // The desktop session ends (log-off, shutdown): the window closes and the close sequence runs to
+  // its end before the answer. True when it closed within `waitMs`.
+  bool EndSession(int waitMs = 30000);
+
+  // The checking memory manager's heap check, giving its fault count; set where the program runs
+  // with that manager.
+  std::function<uint32_t()> HeapCheck;
+  void CheckHeap();
+
+  // Where the serial ports are listed (devices with a driver).
+  std::string PortListRoot = "/sys/class/tty";
 
   int GetExitCode() const { return ExitCode; }
   bool IsSaved() const { return Saved; }
@@ -131,6 +158,14 @@ public:
   TFormOptions& OptionsWindow() { return *FormOptions; }
   TFormAbout& AboutWindow() { return *FormAbout; }
   VZelAppInfo& AppInfo() { return *VZelAppInfo1; }
+  TMainModemLink& ModemLink() { return *VZelModem1; }
+  TFormAutodetect& AutodetectWindow() { return *FormAutodetect; }
+  TFormMonitoring& MonitoringWindow() { return *FormMonitoring; }
+  VZelTerminal& Terminal() { return *VZelTerminal1; }
+  // The sound queue of the tone previews; the tick pumps it.
+  ISoundQueue& SoundQueue();
+  int StatusImageIndex() const { return StatusImage; }
+  bool AutoPickRunning() const { return AutoPickTick != -1; }
   std::string ConfigFolder() const { return SaveDir; }
   std::string ConfigFileName() const { return SaveName; }
 
@@ -138,20 +173,19 @@ protected:
   void closeEvent(QCloseEvent* e) override;
 
 private:
+  class SoundQueueAdapter;
   void BuildControls();
+  void WireSerialLineEvents();
+  void WireModem();
+  void ChangeLanguage();
+  void ModemTraffic(std::string_view data, bool received, bool lineBreak);
+  void ModemDebugLine(const std::string& text);
+  void InformationBox(const std::string& text);
+  void TimerPoll();
   void CreateController();
   void ShowConnectionDisplay(QObject* sender, TCommState state);
   void ApplyCaption();
   std::string Texts(const std::string& key, const char* defaultUtf8);
-  // Captions looked up in section "Texts", applied again whenever the language changes.
-  void Caption(const char* key, const char* defaultUtf8, std::function<void(const QString&)> set);
-  void ApplyCaptions();
-  struct CaptionEntry {
-    const char* key;
-    const char* defaultUtf8;
-    std::function<void(const QString&)> set;
-  };
-  std::vector<CaptionEntry> Captions;
   void ErrorBox(const std::string& text);
 
   TCommandLine CommandLine;
@@ -161,12 +195,19 @@ private:
   VZelAppInfo* VZelAppInfo1 = nullptr;
   std::unique_ptr<TZelCleverComm> VZSComm321;
   std::unique_ptr<VZelTopDistributor> VZelTopDistributor1;
+  std::unique_ptr<TMainModemLink> VZelModem1;
   QTimer* Timer1 = nullptr;
   VZelTerminal* VZelTerminal1 = nullptr;
+  VZelDXSound* VZelDXSound1 = nullptr;
+  std::unique_ptr<SoundQueueAdapter> SoundQueue_;
+  VZelImageList* ImageList1 = nullptr;
+  VZelImage* ImageProgress = nullptr;
   std::unique_ptr<TFormMsgBox> FormMsgBox;
   std::unique_ptr<TFormProgress> FormProgress;
   std::unique_ptr<TFormOptions> FormOptions;
   std::unique_ptr<TFormAbout> FormAbout;
+  std::unique_ptr<TFormAutodetect> FormAutodetect;
+  std::unique_ptr<TFormMonitoring> FormMonitoring;
   std::unique_ptr<TKXADCdect> Controller;
 
   QMenuBar* MainMenu = nullptr;
@@ -177,7 +218,9 @@ private:
   QPushButton* BtnConnect = nullptr;
   QPushButton* BtnPrerusit = nullptr;
   QPushButton* BtnDisCon = nullptr;
-  QComboBox* ComboComm = nullptr;
+  TZelPortComboBox* ComboComm = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+  QPushButton* BitBtn2 = nullptr;
   QLabel* LabelComm = nullptr;
   QLabel* LabelMemLenFree = nullptr;
   QLabel* LabelMemLenTotal = nullptr;
@@ -197,11 +240,15 @@ private:
   bool CommPortChanged = false;
   bool Unattended_ = false;
   bool InTick = false;
+  int64_t AutoPickTick = 0;  // start of the current wait of the port auto-pick; -1: off
   bool OptionsSaved = false;
   int ExitCode = 0;
   int StatusImage = 8;
+  int TickCounter = 0;
+  uint32_t MemErrorsShown = 0;
   int BrandVariant = 0;
   std::string DefaultDir;
   std::string SaveDir, SaveName;      // SaveDialog1 and OpenDialog1
   std::string ReportDir;              // SaveDialog2
+  std::string ExampleDir, ExampleName; // OpenDialogExa
 };

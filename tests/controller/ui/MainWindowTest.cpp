@@ -1,5 +1,6 @@
 // The main window offscreen, with a test device module; the end-to-end runs use the real serial
 // channel on a pseudo-terminal whose other end is a simulated device served in this process.
+#include "MainWindowRig.h"
 #include "controller/ControllerFakes.h"
 #include "controller/ui/TFormMain.h"
 #include "controller/ui/TFormAbout.h"
@@ -38,55 +39,6 @@
 
 namespace kxtest {
 namespace {
-
-constexpr uint32_t kType = 0xA4D380;
-
-std::vector<ModuleClass> Classes()
-{
-  TestModuleShape shape;
-  shape.name = "A4";
-  shape.types = {{kType, {0x0501}, "Unit A4"}};
-  shape.memorySize = 1024;
-  return {TestModuleClass(shape)};
-}
-
-bool RunUntil(const std::function<bool()>& done, int ms)
-{
-  QDeadlineTimer deadline(ms);
-  while (!done() && !deadline.hasExpired()) {
-    QEventLoop loop;
-    QTimer::singleShot(2, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return done();
-}
-
-class MainWindow : public ::testing::Test {
-protected:
-  std::unique_ptr<TFormMain> Make(std::vector<std::string> params)
-  {
-    auto form = std::make_unique<TFormMain>(std::move(params), Classes());
-    form->show();
-    EXPECT_TRUE(RunUntil([&] { return form->IsRunning(); }, 5000));
-    return form;
-  }
-  // A configuration of the test module saved as XML.
-  std::string SavedConfiguration(const std::string& name)
-  {
-    auto form = Make({});
-    form->GetController()->NewConfigurationClick(kType, 0x0501);
-    auto& module = static_cast<TestModule&>(*form->GetController()->Module(0));
-    module.Station->SetValue("WELL 7");
-    module.Bytes[0]->LoadValue(0x42);
-    form->GetController()->SettingsRoot()->RequestAccept();
-    const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
-    form->SaveConfigFile(path);
-    return path;
-  }
-  TempSettings settings;
-  MessageBoxResponder boxes;
-  QTemporaryDir dir;
-};
 
 TEST_F(MainWindow, LoadsByExtensionWithoutCaseAndRefusesUnknownOnes)
 {
@@ -307,6 +259,7 @@ TEST_F(Unattended, ReadButtonReadsTheDeviceIntoThePages)
   ASSERT_NE(module.Station, nullptr);
   EXPECT_EQ(module.Station->GetBytes(), "PUMP");
   EXPECT_FALSE(form->findChild<QComboBox*>("ComboComm")->isEnabled());  // connected
+  EXPECT_EQ(form->MonitoringWindow().Engine.data(), form->GetController()->GetEngine());  // live values follow
   const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
   if (!shots.isEmpty()) {
     form->grab().save(shots + "/main-window.png");
@@ -352,23 +305,6 @@ TEST_F(MainWindow, OptionsCancelRestoresLanguageAndLevelAndBasicHidesTheExtras)
 
 namespace kxtest {
 namespace {
-
-TEST_F(MainWindow, AboutShowsTheProductLineAndTheMakersNoticeForVariantZero)
-{
-  auto form = Make({});
-  TFormAbout& about = form->AboutWindow();
-  about.show();
-  EXPECT_TRUE(about.findChild<QLabel*>("LabelCopyright")->isVisible());
-  EXPECT_FALSE(about.findChild<QLabel*>("LabelVersion")->text().isEmpty());
-  const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
-  if (!shots.isEmpty()) {
-    about.grab().save(shots + "/about.png");
-    form->OptionsWindow().show();
-    form->OptionsWindow().grab().save(shots + "/options.png");
-    form->OptionsWindow().BtnCancelClick();
-  }
-  about.close();
-}
 
 } // namespace
 } // namespace kxtest

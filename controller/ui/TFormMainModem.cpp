@@ -1,0 +1,91 @@
+// The main window's handlers of its GSM modem component. Apart from TFormMain.cpp: the modem and
+// the terminal name their line kinds alike, so no file includes both.
+#include "controller/VUniModule.h"
+#include "controller/ui/TFormMain.h"
+#include "controller/ui/TMainModemLink.h"
+#include "foundation/ZelFormat.h"
+#include "modem/VZelModem.h"
+
+namespace {
+
+// "Active" for vzmcsActive.
+std::string StateName(VZelModem_CallState state)
+{
+  std::string name = CallStateName(state);
+  return name.starts_with("vzmcs") ? name.substr(5) : name;
+}
+
+} // namespace
+
+void TFormMain::WireModem()
+{
+  VZelModem& modem = VZelModem1->Modem();
+  modem.OnComTransferData.Set(this, [this](void*, uint32_t, std::string_view data, bool lineBreak,
+                                           VZelTerminal_LineType type) {
+    ModemTraffic(data, type == VZelTerminal_ltInLine || type == VZelTerminal_ltInBin, lineBreak);
+  });
+  modem.OnError.Set(this, [this](VZelDECTModem*, VZelDECTModemError code, const std::string& text) {
+    if (code == VZelDECTModemError_GeneralDebugLittle || code == VZelDECTModemError_GeneralDebugMany ||
+        code == VZelDECTModemError_GeneralDebugDebug)
+      ModemDebugLine(text);
+  });
+  modem.OnIdle.Set(this, [this](void*, uint32_t) {
+    if (Controller && VZelModem1->IsReadyToGo()) Controller->StepState();
+  });
+  modem.Changed_Present.Set(this, [this](void*, Tristate present) {
+    if (!Controller) return;
+    if (present == TristateFalse) {
+      if (Controller->GetMetaState() == StateConnectingModem) Controller->ShowMessage("CommPortCannotModem", 16);
+      Controller->SetMetaState(StateDisconnectingModem);
+      Controller->StepState();
+    } else if (present == TristateTrue && !VZelModem1->Bypass()) {
+      if (TKXUniversal* engine = Controller->GetEngine()) engine->SetActivity(kxuniOff);
+    }
+  });
+  modem.ChangedCall.Set(this, [this](void*, VZelModemPerifRecord_Call* call, const std::string& phone, VZelModem_CallType,
+                                     VZelModem_CallState state, int32_t) {
+    TerminalLine(TerminalLineKind::ExtraG, "Call to " + phone + ": " + StateName(state));
+    if (!Controller) return;
+    TKXUniversal* engine = Controller->GetEngine();
+    switch (state) {
+    case vzmcsActive:
+      if (engine) engine->Connect();
+      Controller->SetMetaState(StateConnecting_);
+      if (engine) engine->SetActivity(kxuniOverModem);
+      Controller->StepState();
+      break;
+    case vzmcsFinished: {
+      if (!call) break;
+      const bool noCodes = call->CEER.empty() && call->S86 < 0 && call->I11 < 0;
+      std::string text;
+      const std::string codes = "+CEER=" + call->CEER + "; S86=" + std::to_string(call->S86) +
+                                "; I11=" + std::to_string(call->I11);
+      switch (call->FinishReason()) {
+      case vzmcfLost: text = VUniModule::Text("CallLost", "Telefonické spojení bylo přerušeno."); break;
+      case vzmcfBUSY:
+        text = noCodes ? VUniModule::Text("CallBusy", "Volaná stanice má obsazeno.")
+                       : FormatArgs(VUniModule::Text("CallBusy2", "Volaná stanice má obsazeno (kódy chyb: %1)."),
+                                    {TVarRec(codes)});
+        break;
+      case vzmcfNOCARRIER:
+        text = noCodes ? VUniModule::Text("CallNoCarrier", "Volaná stanice je nedostupná.")
+                       : FormatArgs(VUniModule::Text("CallNoCarrier2", "Volaná stanice je nedostupná (kódy chyb: %1)."),
+                                    {TVarRec(codes)});
+        break;
+      default: break;
+      }
+      if (text.empty()) break;
+      Controller->StepState();
+      InformationBox(text);
+      break;
+    }
+    case vzmcsFreed:
+      if (engine && engine->GetConnState() == ConnStateDisconnected && VZelModem1->CallCount() == 0) {
+        if (Controller->GetMetaState() == StateConnectingModem) Controller->SetMetaState(StateDisconnectingModem);
+        Controller->StepState();
+      }
+      break;
+    default: break;
+    }
+  });
+}

@@ -1,0 +1,67 @@
+#include "controller/ui/TMainModemLink.h"
+
+#include "foundation/ZelLanguage.h"
+#include "modem/VZelModem.h"
+
+#include <algorithm>
+
+TMainModemLink::TMainModemLink(QObject* owner, VZelTopDistributor* root, VZelLanguage* language)
+    : modem_(std::make_unique<VZelModem>(owner))
+{
+  modem_->setObjectName("VZelModem1");
+  modem_->Language = language;
+  modem_->UseMainWindowSettings();
+  modem_->SetDistributor(root);
+  modem_->Loaded();
+}
+
+TMainModemLink::~TMainModemLink() { Detach(); }
+
+void TMainModemLink::Detach()
+{
+  if (modem_) modem_->SetDistributor(nullptr);
+}
+
+bool TMainModemLink::Bypass() { return modem_->DataMode().GetBypass(); }
+void TMainModemLink::SetBypass(bool on) { modem_->DataMode().SetBypass(on); }
+
+IModemLink::Activity TMainModemLink::GetActivity()
+{
+  switch (modem_->GetActivity()) {
+  case VZelDECTModemActivity_Off: return Activity::Off;
+  case VZelDECTModemActivity_Passive: return Activity::Passive;
+  case VZelDECTModemActivity_Active: break;
+  }
+  return Activity::Active;
+}
+
+void TMainModemLink::SetActivity(Activity activity)
+{
+  modem_->SetActivity(activity == Activity::Off       ? VZelDECTModemActivity_Off
+                      : activity == Activity::Passive ? VZelDECTModemActivity_Passive
+                                                      : VZelDECTModemActivity_Active);
+}
+
+void TMainModemLink::Restart() { modem_->Restart(); }
+bool TMainModemLink::IsReadyToGo() { return modem_->IsReadyToGo(); }
+void TMainModemLink::SetPreCallTimeout(int ms) { modem_->ModemTimeouts().PreCall = uint32_t(std::max(ms, 0)); }
+int TMainModemLink::CallCount() { return modem_->Calls().CallCount(); }
+
+bool TMainModemLink::CallActive(int index)
+{
+  const VZelModemPerifRecord_Call* call = modem_->Calls().CallByIndex(index);
+  return call && call->State() == vzmcsActive;
+}
+
+void TMainModemLink::RequestCallHangup(int index)
+{
+  if (VZelModemPerifRecord_Call* call = modem_->Calls().CallByIndex(index)) call->RequestCallHangup();
+}
+
+void TMainModemLink::DialData(const std::string& number)
+{
+  VZelModemPerifRecord_Call* call = modem_->Calls().AddCall();
+  call->WantedPhone = number;
+  call->WantedType = vzmctData;
+  call->RequestCallConnect();
+}

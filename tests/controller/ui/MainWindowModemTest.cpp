@@ -1,0 +1,102 @@
+// The main window's GSM modem handlers: call lines and finished calls, and a modem that is gone.
+#include "MainWindowRig.h"
+
+#include "controller/ui/TFormMsgBox.h"
+#include "controller/ui/TMainModemLink.h"
+#include "modem/VZelModem.h"
+
+#include <QLabel>
+
+namespace kxtest {
+namespace {
+
+TEST_F(MainWindow, BusyCallWithCodesIsReportedWithThem)
+{
+  auto form = Make({});
+  VZelModem& modem = form->ModemLink().Modem();
+  VZelModemPerifRecord_Call* call = modem.Calls().AddCall();
+  call->SetState(vzmcsDialing);
+  call->CEER = "Normal call clearing";
+  call->S86 = 17;
+  call->I11 = 3;
+  boxes.Expect("+CEER=Normal call clearing; S86=17; I11=3)", platform::IDOK);
+  call->Finish(vzmcfBUSY);
+  EXPECT_TRUE(RunUntil([&] { return !boxes.shown.empty(); }, 5000));
+}
+
+TEST_F(MainWindow, BusyCallWithoutCodesGivesThePlainText)
+{
+  auto form = Make({});
+  VZelModemPerifRecord_Call* call = form->ModemLink().Modem().Calls().AddCall();
+  call->SetState(vzmcsDialing);
+  boxes.Expect(VUniModule::Text("CallBusy", "Volaná stanice má obsazeno."), platform::IDOK);
+  call->Finish(vzmcfBUSY);
+  EXPECT_TRUE(RunUntil([&] { return !boxes.shown.empty(); }, 5000));
+}
+
+TEST_F(MainWindow, ModemGoneWhileDiallingIsReportedAndTheCallIsGivenUp)
+{
+  auto form = Make({});
+  form->GetController()->SetMetaState(StateConnectingModem);
+  form->ModemLink().Modem().Changed_Present(&form->ModemLink().Modem(), TristateFalse);
+  EXPECT_NE(form->GetController()->GetMetaState(), StateConnectingModem);
+  ASSERT_GT(form->MessageWindow().QueueLength(), 0);
+  EXPECT_EQ(form->MessageWindow().findChild<QLabel*>("Label1")->text().toStdString(),
+            VUniModule::Text("CommPortCannotModem", "CommPortCannotModem"));
+  form->MessageWindow().BtnOkClick();
+}
+
+TEST_F(MainWindow, ControllerDrivesTheModemComponent)
+{
+  auto form = Make({});
+  TMainModemLink& link = form->ModemLink();
+  link.SetBypass(true);
+  EXPECT_TRUE(link.Modem().DataMode().GetBypass());
+  link.SetActivity(IModemLink::Activity::Active);
+  EXPECT_EQ(link.Modem().GetActivity(), VZelDECTModemActivity_Active);
+  link.SetPreCallTimeout(500);
+  EXPECT_EQ(link.Modem().ModemTimeouts().PreCall, 500u);
+  link.DialData("420123456");
+  ASSERT_EQ(link.CallCount(), 1);
+  EXPECT_EQ(link.Modem().Calls().CallByIndex(0)->WantedPhone, "420123456");
+  EXPECT_EQ(link.Modem().Calls().CallByIndex(0)->WantedState, vzmcsActive);
+  EXPECT_FALSE(link.CallActive(0));
+  link.RequestCallHangup(0);  // never dialled: finished at once
+  link.SetActivity(IModemLink::Activity::Passive);
+}
+
+} // namespace
+} // namespace kxtest
+
+#include <QProcess>
+
+namespace kxtest {
+namespace {
+
+// A modem on the line: the connection dials the number given, the call carries the device
+// protocol, and the engine runs over the call.
+TEST_F(MainWindow, ConnectOverTheModemDialsAndRunsTheEngineOverTheCall)
+{
+  QProcess sim;
+  sim.start(QStringLiteral(KX_MODEMSIM_PATH), {"--unlocked", "--guard", "200", "--dial-delay", "300", "--device", "5"});
+  ASSERT_TRUE(sim.waitForStarted(10000) && sim.waitForReadyRead(10000));
+  const std::string port = sim.readLine().trimmed().toStdString();
+  auto form = Make({"/PORT=" + port, "/PHONE=420123456", "/PASSWORD=1234"});
+  form->BtnConnectClick();
+  const bool overModem = RunUntil(
+      [&] {
+        TKXUniversal* engine = form->GetController()->GetEngine();
+        return form->ModemLink().CallCount() > 0 && form->ModemLink().CallActive(0) && engine &&
+               engine->GetActivity() == kxuniOverModem;
+      },
+      60000);
+  EXPECT_TRUE(overModem) << MetaStateName(form->GetController()->GetMetaState());
+  if (overModem) EXPECT_EQ(form->ModemLink().Modem().Calls().CallByIndex(0)->WantedPhone, "420123456");
+  while (form->MessageWindow().QueueLength() > 0) form->MessageWindow().BtnOkClick();
+  form.reset();
+  sim.terminate();
+  sim.waitForFinished(5000);
+}
+
+} // namespace
+} // namespace kxtest

@@ -1,0 +1,68 @@
+#pragma once
+// The main window offscreen with a test device module, and the settings store in a temporary folder.
+#include "controller/ControllerFakes.h"
+#include "controller/VUniModule.h"
+#include "controller/ui/TFormMain.h"
+#include "support/MessageBoxResponder.h"
+#include "support/TempSettings.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace kxtest {
+
+inline constexpr uint32_t kType = 0xA4D380;
+
+inline std::vector<ModuleClass> Classes()
+{
+  TestModuleShape shape;
+  shape.name = "A4";
+  shape.types = {{kType, {0x0501}, "Unit A4"}};
+  shape.memorySize = 1024;
+  return {TestModuleClass(shape)};
+}
+
+inline bool RunUntil(const std::function<bool()>& done, int ms)
+{
+  QDeadlineTimer deadline(ms);
+  while (!done() && !deadline.hasExpired()) {
+    QEventLoop loop;
+    QTimer::singleShot(2, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return done();
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+  std::unique_ptr<TFormMain> Make(std::vector<std::string> params)
+  {
+    auto form = std::make_unique<TFormMain>(std::move(params), Classes());
+    form->show();
+    EXPECT_TRUE(RunUntil([&] { return form->IsRunning(); }, 5000));
+    return form;
+  }
+  // A configuration of the test module saved as XML.
+  std::string SavedConfiguration(const std::string& name)
+  {
+    auto form = Make({});
+    form->GetController()->NewConfigurationClick(kType, 0x0501);
+    auto& module = static_cast<TestModule&>(*form->GetController()->Module(0));
+    module.Station->SetValue("WELL 7");
+    module.Bytes[0]->LoadValue(0x42);
+    form->GetController()->SettingsRoot()->RequestAccept();
+    const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+    form->SaveConfigFile(path);
+    return path;
+  }
+  TempSettings settings;
+  MessageBoxResponder boxes;
+  QTemporaryDir dir;
+};
+
+} // namespace kxtest
