@@ -152,6 +152,9 @@ public:
   int GetCurrentIndex() const { return CurrentIndex; }
   bool IsSecondPassPending() const { return SecondPassPending; }
   uint32_t GetReportedType() const { return ReportedType; }
+  // Above 0 while a configuration is loaded, cleared or a device module built: settings then change
+  // by the program, not by the user.
+  int GetBuildCounter() const { return BuildCounter; }
 
   // The text of a key of section "Texts", the UTF-8 default converted to the user-interface code page.
   static std::string Text(const std::string& key, const char* defaultUtf8);
@@ -192,6 +195,12 @@ private:
   std::unique_ptr<VConfigByteArray> Image;
   std::unique_ptr<VSettingVarByteArray> InternationalPrefix_;
   bool SecondPassPending = false;
+  int BuildCounter = 0;
+  struct BuildScope {
+    int& counter;
+    explicit BuildScope(int& c) : counter(c) { ++counter; }
+    ~BuildScope() { --counter; }
+  };
   // The older layout's second write (the header with its final values) is running.
   bool SecondWrite = false;
   std::unique_ptr<VZelXmlNode> Xml;

@@ -147,6 +147,7 @@ bool VUniModule::SaveXml(const std::string& fileName)
 
 bool VUniModule::LoadXml(QIODevice& stream)
 {
+  BuildScope building(BuildCounter);
   DepthRaise depth;
   if (!stream.seek(0)) return false;
   const std::string bytes = stream.readAll().toStdString();
@@ -199,6 +200,7 @@ bool VUniModule::LoadXml(QIODevice& stream)
 
 bool VUniModule::LoadEep(QIODevice& file)
 {
+  BuildScope building(BuildCounter);
   DepthRaise depth;
   return Image->LoadEepFile(file);
 }

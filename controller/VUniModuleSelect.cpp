@@ -329,6 +329,7 @@ void VUniModule::AdoptIdentity(uint32_t typeCode, const std::string& options, in
 
 void VUniModule::BuildCurrent(uint32_t typeCode, const std::string& options, int major, int minor)
 {
+  BuildScope building(BuildCounter);
   VPluggedMemoryMap* m = CurrentModule();
   Image->HeaderLength = 0;
   Image->NewLayout = false;
@@ -434,6 +435,7 @@ bool VUniModule::NewIfSingleModule()
 
 void VUniModule::ClearConfiguration()
 {
+  BuildScope building(BuildCounter);
   if (Services.window && !Services.window->ConfirmDiscard()) return;
   DepthRaise depth;
   const VConfigByteArray_EEPROMid_& held = Image->Identity();

@@ -5,13 +5,13 @@
 #include "platform/MessageBox.h"
 #include "platform/UiText.h"
 #include "platform/ui/MessageBoxDialog.h"
-#include "widgets/ui/VZelTerminal.h"
 #ifdef KX_MEMCHECK_LINKED
 #include "foundation/memcheck/ZelMemCheck.h"
 #endif
 
 #include <QApplication>
 #include <QTimer>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -25,10 +25,13 @@ int main(int argc, char** argv)
     const bool unattended = TCommandLine({params}).Has("/WRITE=") || TCommandLine({params}).Has("/READ=");
     // An unattended run never waits on a box.
     platform::MessageBoxHandler* previous = platform::SetMessageBoxHandler(unattended ? nullptr : &boxes);
+    // The shared dialogs the device pages open live for the whole run, past the main window's
+    // teardown of the device modules.
+    std::unique_ptr<DeviceDialogs> dialogs;
     TFormMain form(params, DeviceModuleClasses(ProgramDeviceFrames()));
-    // The device pages take the main window's terminal as one of their tabs.
-    const PageFrameWindows previousWindows =
-        SetPageFrameWindows({form.findChild<VZelTerminal*>(QStringLiteral("VZelTerminal1")), nullptr});
+    dialogs = std::make_unique<DeviceDialogs>();
+    // The device pages take the main window's terminal and live-values window as tabs.
+    const PageFrameWindows previousWindows = SetPageFrameWindows({&form.Terminal(), &form.MonitoringWindow()});
 #ifdef KX_MEMCHECK_LINKED
     form.HeapCheck = [] {
       ProcessMemCheck().CheckHeap();

@@ -81,20 +81,6 @@ const std::vector<std::string> kDeviceBridgePatterns = {"* ZEL", "ZEL *"};
 
 } // namespace
 
-// The tone previews' view of the sound component.
-class TFormMain::SoundQueueAdapter : public ISoundQueue {
-public:
-  explicit SoundQueueAdapter(VZelDXSound& sound) : sound_(sound) {}
-  void LoadSoundFromMemory(const std::string& name, std::vector<uint8_t> wave) override
-  {
-    sound_.LoadSoundFromMemory(name, std::string(wave.begin(), wave.end()));
-  }
-  void PlaySoundByName(const std::string& name) override { sound_.PlaySoundByName(name); }
-
-private:
-  VZelDXSound& sound_;
-};
-
 TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> classes)
     : platform::Form(nullptr), CommandLine(std::move(params)), Classes(std::move(classes))
 {
@@ -153,7 +139,10 @@ TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> c
   WireModem();
   VZelDXSound1 = new VZelDXSound(this, std::make_unique<QtSoundBackend>());
   VZelDXSound1->setObjectName("VZelDXSound1");
-  SoundQueue_ = std::make_unique<SoundQueueAdapter>(*VZelDXSound1);
+  SoundQueue_ = std::make_unique<VZelDXSoundQueue>(*VZelDXSound1);
+  SetActionSoundQueue(SoundQueue_.get());
+  SetCurrentActionModule(this);
+  SetAnalogDialogHost(this);
   TFormCommConfig::Install(VZelLanguage1.get());
 
   FormOptions = std::make_unique<TFormOptions>(*VZelLanguage1, *VZelTerminal1);
@@ -200,6 +189,9 @@ TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> c
 TFormMain::~TFormMain()
 {
   Timer1->stop();
+  if (AnalogDialogHost() == this) SetAnalogDialogHost(nullptr);
+  if (CurrentActionModule() == this) SetCurrentActionModule(nullptr);
+  if (ActionSoundQueue() == SoundQueue_.get()) SetActionSoundQueue(nullptr);
   if (Controller) {
     Controller->FreeModules();
     Controller.reset();
@@ -423,6 +415,19 @@ void TFormMain::ShowConnectionDisplay(QObject* sender, TCommState state)
 }
 
 ISoundQueue& TFormMain::SoundQueue() { return *SoundQueue_; }
+
+bool TFormMain::Building() { return Controller && Controller->GetBuildCounter() > 0; }
+
+int TFormMain::ActionKindCount()
+{
+  VPluggedMemoryMap* module = Controller ? Controller->CurrentModule() : nullptr;
+  return module ? module->ActionKindCount() : 2;
+}
+
+ISmsMacroSource* TFormMain::MacroSource()
+{
+  return dynamic_cast<ISmsMacroSource*>(Controller ? Controller->CurrentModule() : nullptr);
+}
 
 void TFormMain::SetStatusImage(int index)
 {
@@ -1075,6 +1080,7 @@ void TFormMain::CheckHeap()
 
 void TFormMain::MainTick()
 {
+  if (TickHeld) return;
   if (++TickCounter >= 50) {
     TickCounter = 0;
     CheckHeap();  // every 500 ms

@@ -1,8 +1,10 @@
 #pragma once
+#include "analog/ui/AnalogUi.h"
 #include "comm/VZelCommunicationComponent.h"
 #include "controller/CommandLine.h"
 #include "controller/ControllerServices.h"
 #include "controller/VPluggedMemoryMap.h"
+#include "lists/ui/ActionHost.h"
 #include "model/ModelServices.h"
 #include "platform/ui/Form.h"
 #include "protocol/ui/TFormMonitoring.h"
@@ -48,7 +50,8 @@ class FileDialog;
 // the connection and the device identity; loads and saves configuration files; runs the command
 // line and the close sequence.
 class TFormMain : public platform::Form, public IControllerWindow, public IMainWindow, public ITextLookup,
-                  public IConnectionOptions, public KxMonitoringServices {
+                  public IConnectionOptions, public KxMonitoringServices, public IAnalogDialogHost,
+                  public IActionModule {
   Q_OBJECT
 public:
   TFormMain(std::vector<std::string> params, std::vector<ModuleClass> classes);
@@ -107,6 +110,14 @@ public:
   // KxMonitoringServices
   bool ExpertiseAdvanced() const override;
   void TerminalWarning(const std::string& text) override;
+
+  // IAnalogDialogHost
+  bool Building() override;
+  void HoldTick(bool hold) override { TickHeld = hold; }
+
+  // IActionModule: what the action windows need of the device module in use.
+  int ActionKindCount() override;
+  ISmsMacroSource* MacroSource() override;
 
   // Files.
   bool LoadConfigFile(const std::string& fileName, bool report);
@@ -173,7 +184,6 @@ protected:
   void closeEvent(QCloseEvent* e) override;
 
 private:
-  class SoundQueueAdapter;
   void BuildControls();
   void WireSerialLineEvents();
   void WireModem();
@@ -199,7 +209,7 @@ private:
   QTimer* Timer1 = nullptr;
   VZelTerminal* VZelTerminal1 = nullptr;
   VZelDXSound* VZelDXSound1 = nullptr;
-  std::unique_ptr<SoundQueueAdapter> SoundQueue_;
+  std::unique_ptr<VZelDXSoundQueue> SoundQueue_;
   VZelImageList* ImageList1 = nullptr;
   VZelImage* ImageProgress = nullptr;
   std::unique_ptr<TFormMsgBox> FormMsgBox;
@@ -245,6 +255,7 @@ private:
   int ExitCode = 0;
   int StatusImage = 8;
   int TickCounter = 0;
+  bool TickHeld = false;  // a modal question is open inside a setting's change
   uint32_t MemErrorsShown = 0;
   int BrandVariant = 0;
   std::string DefaultDir;
