@@ -193,6 +193,9 @@ protected:
   void SetLastResult(int32_t code, int32_t copy, uint32_t Now);
 
   void SendRaw(uint32_t Now, std::string_view Text);
+  // The poll of a subclass's own node (no command lines there) is a pass of its own, with room
+  // for one raw send.
+  void BeginRawPass() { lineClosed_ = false; }
   // The received lines and final results of the line that is out.
   void OfferLine(uint32_t Now, const std::string* Line, bool& Final, bool& Handled);
   void ReportTraffic(uint32_t Now, std::string_view Data, bool LineBreak, VZelTerminal_LineType Type);

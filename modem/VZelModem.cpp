@@ -129,15 +129,17 @@ VZelModem::VZelModem(QObject* owner) : VZelDECTModem(owner, GsmClasses())
   AddSwitcher(std::make_unique<VZelModemModeSwitcher_ATXCONNECT>());
   AddSwitcher(std::make_unique<VZelModemModeSwitcher_ATCMXS>());
   pduNode_ = AddChildNode("DistrPDU", [this](VZelGeneralDistributor* s, uint32_t& t) {
-    if (s->GetDirectionEnabled(VZelGeneralDistributor::DirRecv) && GetActivity() == VZelDECTModemActivity_Active)
-      ForEachPerif("PduPoll", [&](VZelDECTModemPerif& p) {
+    if (!s->GetDirectionEnabled(VZelGeneralDistributor::DirRecv) || GetActivity() != VZelDECTModemActivity_Active) return;
+    BeginRawPass();
+    ForEachPerif("PduPoll", [&](VZelDECTModemPerif& p) {
         if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) g->PduPoll(t);
         else if (auto* sms = dynamic_cast<VZelModemPerif_SMSs*>(&p)) sms->PduPoll(t);
       });
   });
   obexNode_ = AddChildNode("DistrOBEX", [this](VZelGeneralDistributor* s, uint32_t& t) {
-    if (s->GetDirectionEnabled(VZelGeneralDistributor::DirRecv) && GetActivity() == VZelDECTModemActivity_Active)
-      ForEachPerif("ObexPoll", [&](VZelDECTModemPerif& p) {
+    if (!s->GetDirectionEnabled(VZelGeneralDistributor::DirRecv) || GetActivity() != VZelDECTModemActivity_Active) return;
+    BeginRawPass();
+    ForEachPerif("ObexPoll", [&](VZelDECTModemPerif& p) {
         if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) g->ObexPoll(t);
         else if (auto* obex = dynamic_cast<VZelModemPerif_OBEX*>(&p)) obex->ObexPoll(t);
       });
@@ -275,14 +277,20 @@ void VZelModem::ChildRecvPoll(VZelGeneralDistributor* Sender, TChannelKey Channe
   }
 }
 
+void VZelModem::PduTextReported(uint32_t Now, std::string_view Text)
+{
+  ForEachPerif("PduSent", [&](VZelDECTModemPerif& p) {
+    if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) g->PduSent(Now, Text);
+    else if (auto* sms = dynamic_cast<VZelModemPerif_SMSs*>(&p)) sms->PduSent(Now, std::string(Text));
+  });
+}
+
 void VZelModem::ChildSendPoll(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime,
                               std::string_view Data, bool& Processed)
 {
   if (Sender == pduNode_) {
-    ForEachPerif("PduSent", [&](VZelDECTModemPerif& p) {
-      if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) g->PduSent(TheTime, Data);
-      else if (auto* sms = dynamic_cast<VZelModemPerif_SMSs*>(&p)) sms->PduSent(TheTime, std::string(Data));
-    });
+    // An empty unit was dropped by the end of the prompt; the watcher reported its text.
+    if (!Data.empty()) PduTextReported(TheTime, Data);
     Processed = true;
   } else if (Sender == obexNode_) {
     if (!Sender->GetFailed(Channel, VZelGeneralDistributor::DirSend))

@@ -60,10 +60,8 @@ public:
   uint32_t ReadSMS = 350;
 };
 
-class VZelModemOptions : public VZelDECTModemOptions {
-public:
-  bool SimulateSuccessSendSMS = false;
-};
+// An ERROR to a send is a failed send, always: there is no option to report it as a success.
+class VZelModemOptions : public VZelDECTModemOptions {};
 
 // CONNECT confirms a return to data mode as OK does.
 class VZelModemPerif_RecordDataMode : public VZelDECTModemPerif_RecordDataMode {
@@ -131,6 +129,9 @@ public:
 
   // A CONNECT result line, seen by the connection watcher just before the data mode takes the line.
   void ConnectReported(uint32_t Now, const std::string& Line) { LineReceived(Now, Line); }
+  // Text sent at an SMS prompt up to its Ctrl-Z or ESC, seen by the prompt watcher just before it
+  // ends the prompt (which drops the unit before the PDU node would pass it on).
+  void PduTextReported(uint32_t Now, std::string_view Text);
 
   int32_t ClassifyFinalResult(const std::string& Line) override;
   bool MustWait(uint32_t Now, const VZelDECTModemPerif* Perif) override;

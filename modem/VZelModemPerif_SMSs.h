@@ -223,10 +223,15 @@ private:
 class VZelModemModeSwitcher_ATCMXS : public VZelDECTModemModeSwitcher {
 public:
   static constexpr uint32_t kPromptWait = 2000;
+  static constexpr size_t kMaxPromptText = 1024;
   void ReceivedChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now) override;
   void SentChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now) override;
   void Tick(VZelDECTModemPerif_RecordDataMode& Record, uint32_t& Now, const VZelDECTModemTimeouts& Timeouts) override;
 
+  // The text sent at the prompt since the last unit end (CR, a byte of 128 or more).
+  const std::string& PromptText() const { return text_; }
+
 private:
   uint32_t last_ = 0;
+  std::string text_;
 };

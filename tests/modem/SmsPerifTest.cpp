@@ -258,6 +258,7 @@ TEST_F(SmsPerif, SendGoesOutAtThePromptAndIsMarkedSent)
   ASSERT_TRUE(rig.RunUntil([&] { return perif->WaitState() == VZelModemPerif_SMSs::wsCMGS; }, 20000));
   ASSERT_EQ(r, perif->SendingRecord());
   // The prompt: the PDU goes out with Ctrl-Z; the modem answers with the reference.
+  rig.modem.BeginRawPass();
   perif->PduPoll(rig.Now());
   EXPECT_EQ(nullptr, perif->SendingRecord());
   const std::string pdu = r->GetPDUText();

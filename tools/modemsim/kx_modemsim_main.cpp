@@ -33,7 +33,8 @@ int Usage()
   std::fprintf(stderr,
                "usage: kx-modemsim [--no-echo] [--identity TEXT] [--guard MS] [--dial-delay MS]\n"
                "                   [--device 2|3|4|5] [--in-call] [--silent] [--dial-result TEXT]\n"
-               "                   [--pin CODE | --unlocked] [--sms PDU]...\n"
+               "                   [--pin CODE | --unlocked] [--sms PDU]... [--own-number N]\n"
+               "                   [--send-error TEXT]\n"
                "  --pin CODE       the SIM's PIN (default 1234); the SIM asks for it until it is entered\n"
                "  --unlocked       a SIM without PIN lock\n"
                "  --guard MS       escape guard time (S12), 0 to 5100 ms; default 1000\n"
@@ -41,7 +42,10 @@ int Usage()
                "  --in-call        start with a call up, in data mode\n"
                "  --silent         a dead modem that answers nothing\n"
                "  --dial-result T  a dial ends with T (BUSY, NO CARRIER ...) in place of CONNECT\n"
-               "  --sms PDU        a received message (hex PDU) in the SIM storage\n");
+               "  --sms PDU        a received message (hex PDU) in the SIM storage\n"
+               "  --own-number N   messages sent to N come back as received ones (\"+CMTI\")\n"
+               "  --send-error T   every send is answered with T (ERROR, +CMS ERROR: 500 ...)\n"
+               "Each message sent is printed as: sms to=NUMBER pdu=HEX text=TEXT\n");
   return 2;
 }
 
@@ -78,6 +82,10 @@ int main(int argc, char** argv)
     } else if (arg == "--dial-result" && hasValue && std::strlen(argv[i + 1]) < 40) {
       modem.dialResult = argv[++i];
     } else if (arg == "--device" && hasValue && ParseNumber(argv[++i], 5, device) && device >= 2) {
+    } else if (arg == "--own-number" && hasValue && std::strlen(argv[i + 1]) <= 20) {
+      sms.ownNumber = argv[++i];
+    } else if (arg == "--send-error" && hasValue && std::strlen(argv[i + 1]) < 40) {
+      sms.sendError = argv[++i];
     } else if (arg == "--sms" && hasValue && std::strlen(argv[i + 1]) <= 400 && std::strlen(argv[i + 1]) >= 4 &&
                std::strspn(argv[i + 1], "0123456789ABCDEFabcdef") == std::strlen(argv[i + 1])) {
       sms.put("SM", argv[++i]);
@@ -86,6 +94,10 @@ int main(int argc, char** argv)
     }
   }
 
+  sms.onSent = [](const modemsim::SubmittedSms& m) {
+    std::printf("sms to=%s pdu=%s text=%s\n", m.destination.c_str(), m.pdu.c_str(), m.text.c_str());
+    std::fflush(stdout);
+  };
   modemsim::InstallGsmSimCard(modem, card);
   modemsim::InstallGsmNetwork(modem, net, card);
   std::unique_ptr<devsim::SimDevice> far;
