@@ -128,6 +128,7 @@ VZelModem::VZelModem(QObject* owner) : VZelDECTModem(owner, GsmClasses())
   identity->OnIdentified = [this](const std::string& maker, const std::string& model) { ModemIdentified(maker, model); };
   AddSwitcher(std::make_unique<VZelModemModeSwitcher_ATXCONNECT>());
   AddSwitcher(std::make_unique<VZelModemModeSwitcher_ATCMXS>());
+  AddSwitcher(std::make_unique<VZelModemModeSwitcher_ATEOBEX>());
   pduNode_ = AddChildNode("DistrPDU", [this](VZelGeneralDistributor* s, uint32_t& t) {
     if (!s->GetDirectionEnabled(VZelGeneralDistributor::DirRecv) || GetActivity() != VZelDECTModemActivity_Active) return;
     BeginRawPass();
@@ -266,11 +267,8 @@ void VZelModem::ChildRecvPoll(VZelGeneralDistributor* Sender, TChannelKey Channe
     ForEachGsmPerif("PduReceived", [&](VZelModemPerif& p) { p.PduReceived(TheTime, Data); });
     Processed = true;
   } else if (Sender == obexNode_) {
-    if (!Sender->GetFailed(Channel, VZelGeneralDistributor::DirRecv))
-      ForEachPerif("ObexReceived", [&](VZelDECTModemPerif& p) {
-        if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) g->ObexReceived(TheTime, Data);
-        else if (auto* obex = dynamic_cast<VZelModemPerif_OBEX*>(&p)) obex->ObexReceived(TheTime, Data);
-      });
+    // An empty unit was dropped by the return to command mode; the watcher reported it.
+    if (!Data.empty() && !Sender->GetFailed(Channel, VZelGeneralDistributor::DirRecv)) ObexPacketReported(TheTime, Data);
     Processed = true;
   } else {
     VZelDECTModem::ChildRecvPoll(Sender, Channel, TheTime, Data, Processed);
@@ -282,6 +280,14 @@ void VZelModem::PduTextReported(uint32_t Now, std::string_view Text)
   ForEachPerif("PduSent", [&](VZelDECTModemPerif& p) {
     if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) g->PduSent(Now, Text);
     else if (auto* sms = dynamic_cast<VZelModemPerif_SMSs*>(&p)) sms->PduSent(Now, std::string(Text));
+  });
+}
+
+void VZelModem::ObexPacketReported(uint32_t Now, std::string_view Packet)
+{
+  ForEachPerif("ObexReceived", [&](VZelDECTModemPerif& p) {
+    if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) g->ObexReceived(Now, Packet);
+    else if (auto* obex = dynamic_cast<VZelModemPerif_OBEX*>(&p)) obex->ObexReceived(Now, Packet);
   });
 }
 

@@ -132,6 +132,9 @@ public:
   // Text sent at an SMS prompt up to its Ctrl-Z or ESC, seen by the prompt watcher just before it
   // ends the prompt (which drops the unit before the PDU node would pass it on).
   void PduTextReported(uint32_t Now, std::string_view Text);
+  // The response that ends OBEX mode, seen by the OBEX watcher just before the line returns to
+  // command mode (which drops the packet before the OBEX node would pass it on).
+  void ObexPacketReported(uint32_t Now, std::string_view Packet);
 
   int32_t ClassifyFinalResult(const std::string& Line) override;
   bool MustWait(uint32_t Now, const VZelDECTModemPerif* Perif) override;

@@ -95,6 +95,12 @@ std::string ModemSim::feed(std::string_view bytes, uint32_t now)
     }
     lastRx_ = now;
     rxSeen_ = true;
+    if (raw_) {
+      bool leave = false;
+      out += raw_(c, leave);
+      if (leave) raw_ = nullptr;
+      continue;
+    }
     if (prompt_) {
       out += takeTextChar(c);
       continue;
@@ -125,7 +131,7 @@ std::string ModemSim::tick(uint32_t now)
     }
     if (device_) out += device_->tick(now);
   }
-  if (!unsolicited_.empty() && mode_ == Mode::Command && !prompt_ && !dialing_ && scan_ == Scan::WaitA) {
+  if (!unsolicited_.empty() && mode_ == Mode::Command && !prompt_ && !raw_ && !dialing_ && scan_ == Scan::WaitA) {
     for (const std::string& line : unsolicited_) out += infoText(line);
     unsolicited_.clear();
   }

@@ -71,6 +71,11 @@ public:
   static constexpr size_t kMaxText = 1024;
   void askText(TextHandler take) { take_ = std::move(take); }
   bool atPrompt() const { return prompt_; }
+  // A mode of its own after a command's CONNECT (OBEX): every byte goes to the handler, which
+  // answers and sets `leave` to return to command mode.
+  using RawHandler = std::function<std::string(char c, bool& leave)>;
+  void enterRaw(RawHandler raw) { raw_ = std::move(raw); }
+  bool inRaw() const { return bool(raw_); }
   // An unsolicited result line, sent at the next tick while no command line is being typed.
   void unsolicited(const std::string& line) { unsolicited_.push_back(line); }
   std::array<uint8_t, 256> sreg{}; // S2 escape character, S3 CR, S4 LF, S12 guard time in 1/50 s
@@ -102,6 +107,7 @@ private:
   uint32_t lastRx_ = 0;
   bool rxSeen_ = false;
   std::string takeTextChar(char c);
+  RawHandler raw_;
   TextHandler take_;
   bool prompt_ = false;
   std::string text_;
