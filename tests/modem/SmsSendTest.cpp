@@ -129,4 +129,19 @@ TEST_F(SmsSend, ArrivalIsAnnouncedAndRead)
   EXPECT_EQ("+420603000111", received()->GetAddress());
 }
 
+TEST(SmsSimulator, PromptTakesTextUpToCtrlZAndEscCancels)
+{
+  modemsim::ModemSim sim;
+  modemsim::SmsStore store;
+  store.install(sim);
+  sim.echo = false;
+  EXPECT_EQ("\r\nOK\r\n", sim.feed("AT+CMGF=0\r", 0));
+  EXPECT_EQ("\r\n> ", sim.feed("AT+CMGW=3\r", 0));
+  EXPECT_EQ("\r\nOK\r\n", sim.feed("\x1b", 0));
+  EXPECT_EQ("\r\nOK\r\n", sim.feed("AT\r", 0)); // no prompt left behind
+  EXPECT_EQ("\r\n> ", sim.feed("AT+CMGS=3\r", 0));
+  EXPECT_EQ("\r\n+CMS ERROR: 304\r\n", sim.feed("0011\x1a", 0)); // not a whole SUBMIT
+  EXPECT_TRUE(store.sent.empty());
+}
+
 } // namespace

@@ -194,6 +194,7 @@ std::string ModemSim::takeTextChar(char c)
   std::string out;
   if (c == 27) {
     prompt_ = false;
+    take_ = nullptr;
     text_.clear();
     return resultText("OK");
   }

@@ -7,6 +7,7 @@
 #include "tools/modemsim/GsmNetwork.h"
 #include "tools/modemsim/GsmSimCard.h"
 #include "tools/modemsim/ModemSim.h"
+#include "tools/modemsim/ObexPhone.h"
 #include "tools/modemsim/SmsStore.h"
 
 #include <cerrno>
@@ -34,7 +35,7 @@ int Usage()
                "usage: kx-modemsim [--no-echo] [--identity TEXT] [--guard MS] [--dial-delay MS]\n"
                "                   [--device 2|3|4|5] [--in-call] [--silent] [--dial-result TEXT]\n"
                "                   [--pin CODE | --unlocked] [--sms PDU]... [--own-number N]\n"
-               "                   [--send-error TEXT]\n"
+               "                   [--send-error TEXT] [--maker TEXT] [--obex NAME=TEXT]...\n"
                "  --pin CODE       the SIM's PIN (default 1234); the SIM asks for it until it is entered\n"
                "  --unlocked       a SIM without PIN lock\n"
                "  --guard MS       escape guard time (S12), 0 to 5100 ms; default 1000\n"
@@ -45,6 +46,8 @@ int Usage()
                "  --sms PDU        a received message (hex PDU) in the SIM storage\n"
                "  --own-number N   messages sent to N come back as received ones (\"+CMTI\")\n"
                "  --send-error T   every send is answered with T (ERROR, +CMS ERROR: 500 ...)\n"
+               "  --maker TEXT     the maker the modem names (+CGMI); default ZEL\n"
+               "  --obex NAME=TEXT an object the phone serves over OBEX after \"AT*EOBEX\"\n"
                "Each message sent is printed as: sms to=NUMBER pdu=HEX text=TEXT\n");
   return 2;
 }
@@ -60,6 +63,8 @@ int main(int argc, char** argv)
   bool inCall = false;
   auto card = std::make_shared<modemsim::GsmSimCard>();
   auto net = std::make_shared<modemsim::GsmNetwork>();
+  modemsim::ObexPhone obex;
+  bool obexPhone = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -82,6 +87,12 @@ int main(int argc, char** argv)
     } else if (arg == "--dial-result" && hasValue && std::strlen(argv[i + 1]) < 40) {
       modem.dialResult = argv[++i];
     } else if (arg == "--device" && hasValue && ParseNumber(argv[++i], 5, device) && device >= 2) {
+    } else if (arg == "--maker" && hasValue && std::strlen(argv[i + 1]) < 40) {
+      card->maker = argv[++i];
+    } else if (arg == "--obex" && hasValue && std::strchr(argv[i + 1], '=') && std::strlen(argv[i + 1]) < 4000) {
+      const std::string object = argv[++i];
+      obex.objects[object.substr(0, object.find('='))] = object.substr(object.find('=') + 1);
+      obexPhone = true;
     } else if (arg == "--own-number" && hasValue && std::strlen(argv[i + 1]) <= 20) {
       sms.ownNumber = argv[++i];
     } else if (arg == "--send-error" && hasValue && std::strlen(argv[i + 1]) < 40) {
@@ -98,6 +109,7 @@ int main(int argc, char** argv)
     std::printf("sms to=%s pdu=%s text=%s\n", m.destination.c_str(), m.pdu.c_str(), m.text.c_str());
     std::fflush(stdout);
   };
+  if (obexPhone) obex.install(modem);
   modemsim::InstallGsmSimCard(modem, card);
   modemsim::InstallGsmNetwork(modem, net, card);
   std::unique_ptr<devsim::SimDevice> far;
