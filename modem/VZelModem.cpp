@@ -115,6 +115,10 @@ VZelModem::VZelModem(QObject* owner) : VZelDECTModem(owner, GsmClasses())
   links.OnSendingSMS = [this](VZelSMSRecord* sms, const std::string& dest) {
     if (OnSendingSMS) OnSendingSMS(sms, dest);
   };
+  links.ChangedSMSs = &ChangedSMSs;
+  smss_.Storages.OnIgnoredChange = [this] {
+    if (smsList_) smsList_->IgnoredStorages = smss_.Storages.GetIgnored();
+  };
   AddPerif(std::make_unique<VZelModemPerif_SMSs>(this, smss_, std::move(links)));
   AddPerif(std::make_unique<VZelModemPerif_OBEX>(this, &ChangedOBEX, obex_));
   AddPerif(std::make_unique<VZelModemPerif_Phonebook>(this, &ChangedPhonebook, &ChangedPhonebookRecord, phonebook_,
@@ -151,6 +155,7 @@ VZelModem::VZelModem(QObject* owner) : VZelDECTModem(owner, GsmClasses())
 
 VZelModem::~VZelModem()
 {
+  smss_.Storages.OnIgnoredChange = nullptr;
   // The peripherals go (detached) before the records they work on, which the engine's destructor
   // would otherwise reach through its last restart; the list then frees its records unheard.
   ChangedCall.Clear();
@@ -158,6 +163,21 @@ VZelModem::~VZelModem()
   static const Slot kBuilt[] = {SlotSMSs, SlotCalls, SlotCPIN, SlotNetwork, SlotIdentity, SlotOperation, SlotOBEX, SlotPhonebook, SlotLocks};
   for (Slot s : kBuilt) ReplacePerif(s, std::make_unique<VZelModemPerif_NotBuilt>(this, ""));
   callsPerif_ = nullptr;
+  SetSMSList(nullptr); // the list may outlive the component: it forgets the listener
+}
+
+void VZelModem::SetSMSList(VZelSMSList* List)
+{
+  if (smsList_ == List) return;
+  if (VZelSMSList* old = smsList_.data()) {
+    old->RemoveNotification(&ChangedSMS);
+    old->OnStorageChange.ClearIfSetBy(this);
+  }
+  smsList_ = List;
+  if (!List) return;
+  List->AddNotification(&ChangedSMS);
+  List->OnStorageChange.Set(this, [](QObject*, const std::string&, VZelItemOperation) {});
+  List->IgnoredStorages = smss_.Storages.GetIgnored();
 }
 
 void VZelModem::SetSlotPerif(Slot Index, std::unique_ptr<VZelDECTModemPerif> Perif)

@@ -104,7 +104,8 @@ public:
   VZelModemPerifRecord_Locks& Locks() { return locks_; }
   // The list the SMS peripheral keeps in step with the modem's storages; cleared when it is freed.
   VZelSMSList* SMSList() const { return smsList_.data(); }
-  void SetSMSList(VZelSMSList* List) { smsList_ = List; }
+  // Moves the ChangedSMS listener to the new list, whose ignored storages follow the SMS record's.
+  void SetSMSList(VZelSMSList* List);
   VZelModemPerif_Calls& CallsPerif() const { return *callsPerif_; }
   VZelModemTimeouts& ModemTimeouts() { return static_cast<VZelModemTimeouts&>(Timeouts()); }
   VZelModemOptions& ModemOptions() { return static_cast<VZelModemOptions&>(Options()); }
@@ -115,6 +116,10 @@ public:
   TNotifyPhonebookEvent ChangedPhonebook;
   TNotifyPhonebookRecordEvent ChangedPhonebookRecord;
   TNotifyStringEvent ChangedLocks;
+  // The SMS record's actual values changed.
+  TNotifySMSsEvent ChangedSMSs;
+  // A message of the SMS list was added, updated or removed.
+  VZelSMSList::TNotifySMSEvent ChangedSMS;
   // A message is about to go out to the number given.
   std::function<void(VZelSMSRecord* SMS, const std::string& Destination)> OnSendingSMS;
 

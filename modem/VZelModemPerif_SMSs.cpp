@@ -180,6 +180,9 @@ VZelModemPerif_SMSs::VZelModemPerif_SMSs(VZelDECTModem* owner, VZelModemPerifRec
     : VZelDECTModemPerif(owner), record_(record), links_(std::move(links))
 {
   record_.OnWantedChange = [this] { RecomputeChosen(); };
+  record_.OnChange = [this] {
+    if (links_.ChangedSMSs) (*links_.ChangedSMSs)(Owner());
+  };
   RecomputeChosen();
   record_.ResetActual();
 }
@@ -187,6 +190,7 @@ VZelModemPerif_SMSs::VZelModemPerif_SMSs(VZelDECTModem* owner, VZelModemPerifRec
 VZelModemPerif_SMSs::~VZelModemPerif_SMSs()
 {
   record_.OnWantedChange = nullptr;
+  record_.OnChange = nullptr;
   if (ownList_ && links_.GetList && links_.GetList() == ownList_.get() && links_.SetList) links_.SetList(nullptr);
 }
 
@@ -205,6 +209,7 @@ void VZelModemPerif_SMSs::Detach()
 {
   VZelDECTModemPerif::Detach();
   links_.OnSendingSMS = nullptr;
+  links_.ChangedSMSs = nullptr;
 }
 
 void VZelModemPerif_SMSs::Restart(uint32_t Now)

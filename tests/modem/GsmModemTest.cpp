@@ -105,6 +105,7 @@ TEST(GsmModem, SlotsHoldTheirPeripheralsAndTheSmsPromptWatcher)
   EXPECT_NE(modem.SlotAs<VZelModemPerif_NotBuilt>(VZelModem::SlotSIM), nullptr);
   EXPECT_NE(modem.SlotAs<VZelModemPerif_Locks>(VZelModem::SlotLocks), nullptr);
   EXPECT_NE(dynamic_cast<VZelModemModeSwitcher_ATCMXS*>(modem.Switcher(3)), nullptr);
+  EXPECT_NE(dynamic_cast<VZelModemModeSwitcher_ATEOBEX*>(modem.Switcher(4)), nullptr);
 }
 
 TEST(GsmModem, SmsListReferenceIsClearedWhenTheListGoes)
@@ -115,6 +116,68 @@ TEST(GsmModem, SmsListReferenceIsClearedWhenTheListGoes)
   EXPECT_EQ(modem.SMSList(), list.get());
   list.reset();
   EXPECT_EQ(modem.SMSList(), nullptr);
+}
+
+TEST(GsmModem, SmsListGetsTheListenerAndTheIgnoredStorages)
+{
+  VZelModem modem;
+  std::vector<std::pair<VZelItemOperation, int>> seen;
+  modem.ChangedSMS.Set(&seen, [&](VZelSMSList*, VZelItemOperation op, VZelSMSRecord* r) { seen.emplace_back(op, r->GetIndex()); });
+  modem.SMSs().Storages.SetIgnored("ME");
+  VZelSMSList first, second;
+  bool othersHandler = false;
+  second.OnStorageChange.Set(&othersHandler, [&](QObject*, const std::string&, VZelItemOperation) { othersHandler = true; });
+  modem.SetSMSList(&first);
+  EXPECT_EQ("ME", first.IgnoredStorages);
+  EXPECT_TRUE(first.OnStorageChange.IsSetBy(&modem));
+  first.AddRecord("SM", 4);
+  modem.SetSMSList(&second);
+  EXPECT_FALSE(first.OnStorageChange);
+  first.AddRecord("SM", 5); // the old list is not heard any more
+  second.AddRecord("SM", 6);
+  EXPECT_EQ((std::vector<std::pair<VZelItemOperation, int>>{{vzioAdd, 4}, {vzioAdd, 6}}), seen);
+  // The storages record's ignored names follow into the list in use.
+  modem.SMSs().Storages.SetIgnored("SM;ME");
+  EXPECT_EQ("SM;ME", second.IgnoredStorages);
+  EXPECT_EQ("ME", first.IgnoredStorages);
+  EXPECT_TRUE(second.IsIgnoredStorage("SM"));
+  EXPECT_FALSE(othersHandler);
+  modem.SetSMSList(nullptr);
+  second.AddRecord("SM", 7);
+  EXPECT_EQ(2u, seen.size());
+}
+
+TEST(GsmModem, ListOutlivesTheComponent)
+{
+  VZelSMSList list;
+  int heard = 0;
+  {
+    VZelModem modem;
+    modem.ChangedSMS.Set(&heard, [&](VZelSMSList*, VZelItemOperation, VZelSMSRecord*) { ++heard; });
+    modem.SetSMSList(&list);
+    list.AddRecord("SM", 1);
+  }
+  list.AddRecord("SM", 2); // no listener of a freed component is called
+  EXPECT_EQ(1, heard);
+  EXPECT_FALSE(list.OnStorageChange);
+}
+
+TEST(GsmModem, ChangedSmssFiresOncePerAnswer)
+{
+  VZelModem modem;
+  std::vector<void*> senders;
+  modem.ChangedSMSs.Set(&senders, [&](void* sender) { senders.push_back(sender); });
+  modem.SMSs().Options = 0;
+  auto* sms = modem.SlotAs<VZelModemPerif_SMSs>(VZelModem::SlotSMSs);
+  std::string cmd = "+CNMI?";
+  sms->TakeCommand(0, cmd);
+  const std::string answer = "+CNMI: 2,1,0,0,0\r\n";
+  bool final = false, handled = false;
+  sms->LineReceived(0, &answer, final, handled);
+  EXPECT_EQ(std::vector<void*>{&modem}, senders);
+  sms->TakeCommand(0, cmd = "+CNMI?");
+  sms->LineReceived(0, &answer, final, handled); // nothing changed
+  EXPECT_EQ(1u, senders.size());
 }
 
 // --- call records ---
