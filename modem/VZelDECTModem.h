@@ -91,6 +91,9 @@ public:
   // After the owner has set the properties: names the nodes, converts an older stored Version and
   // puts the full line length in force.
   void Loaded();
+  // Takes the settings, links and event handlers of another engine (Source must be one, else
+  // std::invalid_argument) and stops: Activity Off.
+  virtual void Assign(const QObject* Source);
   void Restart();
   // Fires ChangedReadyToGoHint with the hint of the first peripheral that is not ready, or with an
   // empty text when all are.

@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -164,6 +165,28 @@ VZelModem::~VZelModem()
   for (Slot s : kBuilt) ReplacePerif(s, std::make_unique<VZelModemPerif_NotBuilt>(this, ""));
   callsPerif_ = nullptr;
   SetSMSList(nullptr); // the list may outlive the component: it forgets the listener
+}
+
+void VZelModem::Assign(const QObject* Source)
+{
+  const auto* src = dynamic_cast<const VZelModem*>(Source);
+  if (!src) throw std::invalid_argument("Cannot assign non-VZelDECTModem to VZelDECTModem.");
+  VZelDECTModem::Assign(Source);
+  identity_.Assign(src->identity_);
+  operation_.Assign(src->operation_);
+  cpin_.Assign(src->cpin_);
+  network_.Assign(src->network_);
+  SetSMSList(src->SMSList());
+  ChangedCall = src->ChangedCall;
+  ChangedIdentity = src->ChangedIdentity;
+  ChangedCPIN = src->ChangedCPIN;
+  ChangedOBEX = src->ChangedOBEX;
+  ChangedPhonebook = src->ChangedPhonebook;
+  ChangedPhonebookRecord = src->ChangedPhonebookRecord;
+  ChangedLocks = src->ChangedLocks;
+  ChangedSMSs = src->ChangedSMSs;
+  ChangedSMS = src->ChangedSMS;
+  OnSendingSMS = src->OnSendingSMS;
 }
 
 void VZelModem::SetSMSList(VZelSMSList* List)

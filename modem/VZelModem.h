@@ -124,6 +124,10 @@ public:
   std::function<void(VZelSMSRecord* SMS, const std::string& Destination)> OnSendingSMS;
 
   // Puts another peripheral into one of the slots 2 to 5 and 7 to 11 (tests stand fakes in them).
+  // The engine's assign from another GSM component (anything else: std::invalid_argument, and
+  // nothing changes), its wanted values of identity, operation, SIM PIN and network, its SMS
+  // list and the handlers of its events.
+  void Assign(const QObject* Source) override;
   void SetSlotPerif(Slot Index, std::unique_ptr<VZelDECTModemPerif> Perif);
   VZelDECTModemPerif* SlotPerif(Slot Index) const { return Perif(int(Index)); }
   // The peripheral in a slot when it is of type T.

@@ -147,6 +147,50 @@ TEST(GsmModem, SmsListGetsTheListenerAndTheIgnoredStorages)
   EXPECT_EQ(2u, seen.size());
 }
 
+TEST(GsmModem, AssignTakesSettingsListAndHandlersOfAnotherComponent)
+{
+  VZelSMSList list;
+  VZelModem source, target;
+  source.LanguageSection = "Elsewhere";
+  source.Identity().Enabled = false;
+  source.Operation().workCFUN = true;
+  source.CommandCPIN().PIN = "4321";
+  source.SetSMSList(&list);
+  std::vector<std::string> heard;
+  source.ChangedSMS.Set(&heard, [&](VZelSMSList*, VZelItemOperation, VZelSMSRecord*) { heard.push_back("sms"); });
+  source.ChangedOBEX.Set(&heard, [&](void*, const std::string& name) { heard.push_back(name); });
+  target.SetActivity(VZelDECTModemActivity_Active);
+  target.Assign(&source);
+  EXPECT_EQ(VZelDECTModemActivity_Off, target.GetActivity());
+  EXPECT_EQ("Elsewhere", target.LanguageSection);
+  EXPECT_FALSE(target.Identity().Enabled);
+  EXPECT_TRUE(target.Operation().workCFUN);
+  EXPECT_EQ("4321", target.CommandCPIN().PIN);
+  EXPECT_EQ(&list, target.SMSList());
+  target.ChangedOBEX(&target, "pb.vcf");
+  list.AddRecord("SM", 1); // both components listen now
+  EXPECT_EQ((std::vector<std::string>{"pb.vcf", "sms", "sms"}), heard);
+}
+
+TEST(GsmModem, AssignFromAnotherKindChangesNothing)
+{
+  VZelModem target;
+  target.LanguageSection = "Mine";
+  VZelDECTModem engine;
+  engine.LanguageSection = "Engine";
+  QObject other;
+  for (const QObject* source : std::initializer_list<const QObject*>{&engine, &other}) {
+    try {
+      target.Assign(source);
+      ADD_FAILURE() << "assigned";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ("Cannot assign non-VZelDECTModem to VZelDECTModem.", e.what());
+    }
+  }
+  EXPECT_EQ("Mine", target.LanguageSection);
+  EXPECT_THROW(engine.Assign(&other), std::invalid_argument);
+}
+
 TEST(GsmModem, ListOutlivesTheComponent)
 {
   VZelSMSList list;
