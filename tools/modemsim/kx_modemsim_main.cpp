@@ -8,6 +8,7 @@
 #include "tools/modemsim/GsmSimCard.h"
 #include "tools/modemsim/ModemSim.h"
 #include "tools/modemsim/ObexPhone.h"
+#include "tools/modemsim/PhoneStore.h"
 #include "tools/modemsim/SmsStore.h"
 
 #include <cerrno>
@@ -59,6 +60,8 @@ int main(int argc, char** argv)
   modemsim::ModemSim modem;
   modemsim::SmsStore sms;
   sms.install(modem);
+  modemsim::PhoneStore phone;
+  phone.install(modem);
   unsigned long device = 0, value = 0;
   bool inCall = false;
   auto card = std::make_shared<modemsim::GsmSimCard>();
