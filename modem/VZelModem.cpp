@@ -138,17 +138,17 @@ VZelModem::VZelModem(QObject* owner) : VZelDECTModem(owner, GsmClasses())
     if (!s->GetDirectionEnabled(VZelGeneralDistributor::DirRecv) || GetActivity() != VZelDECTModemActivity_Active) return;
     BeginRawPass();
     ForEachPerif("PduPoll", [&](VZelDECTModemPerif& p) {
-        if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) g->PduPoll(t);
-        else if (auto* sms = dynamic_cast<VZelModemPerif_SMSs*>(&p)) sms->PduPoll(t);
-      });
+      if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) g->PduPoll(t);
+      else if (auto* sms = dynamic_cast<VZelModemPerif_SMSs*>(&p)) sms->PduPoll(t);
+    });
   });
   obexNode_ = AddChildNode("DistrOBEX", [this](VZelGeneralDistributor* s, uint32_t& t) {
     if (!s->GetDirectionEnabled(VZelGeneralDistributor::DirRecv) || GetActivity() != VZelDECTModemActivity_Active) return;
     BeginRawPass();
     ForEachPerif("ObexPoll", [&](VZelDECTModemPerif& p) {
-        if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) g->ObexPoll(t);
-        else if (auto* obex = dynamic_cast<VZelModemPerif_OBEX*>(&p)) obex->ObexPoll(t);
-      });
+      if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) g->ObexPoll(t);
+      else if (auto* obex = dynamic_cast<VZelModemPerif_OBEX*>(&p)) obex->ObexPoll(t);
+    });
   });
   const uint32_t now = platform::TickCount();
   for (int i = 0; i < PerifCount(); ++i) Perif(i)->SetStartTick(now);

@@ -160,6 +160,7 @@ TEST_F(SmsPerif, CpmsQueryWithTwoGroupsSetsMem3ToMem1AtTheOk)
   EXPECT_EQ(VZelModemPerif_SMSs::wsCPMSquery1, perif->WaitState());
   Line("+CPMS: \"SM\",3,20,\"SM\",3,20");
   EXPECT_EQ("SM", record.Storages.Actual(2));
+  EXPECT_EQ("SM", record.Storages.Actual(3)); // no third group: <mem3> is <mem1>
   EXPECT_EQ(3, list->FindStorage("SM")->Used());
   EXPECT_EQ(20, list->FindStorage("SM")->Total());
 }
