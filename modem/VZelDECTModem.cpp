@@ -223,6 +223,27 @@ void VZelDECTModem::SetActivity(VZelDECTModemActivity value)
   activity_ = value;
 }
 
+void VZelDECTModem::Assign(const QObject* Source)
+{
+  const auto* src = dynamic_cast<const VZelDECTModem*>(Source);
+  if (!src) throw std::invalid_argument("Cannot assign non-VZelDECTModem to VZelDECTModem.");
+  SetActivity(VZelDECTModemActivity_Off);
+  AppInfoMessageBox = src->AppInfoMessageBox;
+  SetDistributor(src->GetDistributor());
+  Language = src->Language;
+  LanguageSection = src->LanguageSection;
+  // The peripherals' part: the records the engine owns.
+  present_->Assign(*src->present_);
+  ChangedReadyToGoHint = src->ChangedReadyToGoHint;
+  Changed_DataMode = src->Changed_DataMode;
+  Changed_Present = src->Changed_Present;
+  OnComDecodeRecvData = src->OnComDecodeRecvData;
+  OnComDecodeSendData = src->OnComDecodeSendData;
+  OnComTransferData = src->OnComTransferData;
+  OnError = src->OnError;
+  OnIdle = src->OnIdle;
+}
+
 void VZelDECTModem::Loaded()
 {
   const std::string name = objectName().toStdString();

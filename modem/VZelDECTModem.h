@@ -91,6 +91,9 @@ public:
   // After the owner has set the properties: names the nodes, converts an older stored Version and
   // puts the full line length in force.
   void Loaded();
+  // Takes the settings, links and event handlers of another engine (Source must be one, else
+  // std::invalid_argument) and stops: Activity Off.
+  virtual void Assign(const QObject* Source);
   void Restart();
   // Fires ChangedReadyToGoHint with the hint of the first peripheral that is not ready, or with an
   // empty text when all are.
@@ -193,6 +196,9 @@ protected:
   void SetLastResult(int32_t code, int32_t copy, uint32_t Now);
 
   void SendRaw(uint32_t Now, std::string_view Text);
+  // The poll of a subclass's own node (no command lines there) is a pass of its own, with room
+  // for one raw send.
+  void BeginRawPass() { lineClosed_ = false; }
   // The received lines and final results of the line that is out.
   void OfferLine(uint32_t Now, const std::string* Line, bool& Final, bool& Handled);
   void ReportTraffic(uint32_t Now, std::string_view Data, bool LineBreak, VZelTerminal_LineType Type);

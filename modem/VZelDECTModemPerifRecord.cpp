@@ -30,6 +30,13 @@ void VZelRecordB::SetWantedValue(bool value)
   wanted_ = value;
 }
 
+void VZelRecordB::Assign(const VZelRecordB& Source)
+{
+  SetActual(Source.GetActual());
+  SetWantedValue(Source.GetWantedValue());
+  WantedValid = Source.WantedValid;
+}
+
 void VZelRecordIRO::SetActual(int32_t value)
 {
   if (actual_ == value) return;

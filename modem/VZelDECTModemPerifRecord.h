@@ -35,6 +35,8 @@ public:
   bool GetWantedValue() const { return wanted_; }
   // A wanted value is valid from the moment it is set.
   void SetWantedValue(bool value);
+  // The actual value (through its setter), the wanted value and its validity of another record.
+  void Assign(const VZelRecordB& Source);
 
   Callback OnChange;
 

@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -115,6 +116,10 @@ VZelModem::VZelModem(QObject* owner) : VZelDECTModem(owner, GsmClasses())
   links.OnSendingSMS = [this](VZelSMSRecord* sms, const std::string& dest) {
     if (OnSendingSMS) OnSendingSMS(sms, dest);
   };
+  links.ChangedSMSs = &ChangedSMSs;
+  smss_.Storages.OnIgnoredChange = [this] {
+    if (smsList_) smsList_->IgnoredStorages = smss_.Storages.GetIgnored();
+  };
   AddPerif(std::make_unique<VZelModemPerif_SMSs>(this, smss_, std::move(links)));
   AddPerif(std::make_unique<VZelModemPerif_OBEX>(this, &ChangedOBEX, obex_));
   AddPerif(std::make_unique<VZelModemPerif_Phonebook>(this, &ChangedPhonebook, &ChangedPhonebookRecord, phonebook_,
@@ -161,19 +166,22 @@ VZelModem::VZelModem(QObject* owner) : VZelDECTModem(owner, GsmClasses())
   identity->OnIdentified = [this](const std::string& maker, const std::string& model) { ModemIdentified(maker, model); };
   AddSwitcher(std::make_unique<VZelModemModeSwitcher_ATXCONNECT>());
   AddSwitcher(std::make_unique<VZelModemModeSwitcher_ATCMXS>());
+  AddSwitcher(std::make_unique<VZelModemModeSwitcher_ATEOBEX>());
   pduNode_ = AddChildNode("DistrPDU", [this](VZelGeneralDistributor* s, uint32_t& t) {
-    if (s->GetDirectionEnabled(VZelGeneralDistributor::DirRecv) && GetActivity() == VZelDECTModemActivity_Active)
-      ForEachPerif("PduPoll", [&](VZelDECTModemPerif& p) {
-        if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) g->PduPoll(t);
-        else if (auto* sms = dynamic_cast<VZelModemPerif_SMSs*>(&p)) sms->PduPoll(t);
-      });
+    if (!s->GetDirectionEnabled(VZelGeneralDistributor::DirRecv) || GetActivity() != VZelDECTModemActivity_Active) return;
+    BeginRawPass();
+    ForEachPerif("PduPoll", [&](VZelDECTModemPerif& p) {
+      if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) g->PduPoll(t);
+      else if (auto* sms = dynamic_cast<VZelModemPerif_SMSs*>(&p)) sms->PduPoll(t);
+    });
   });
   obexNode_ = AddChildNode("DistrOBEX", [this](VZelGeneralDistributor* s, uint32_t& t) {
-    if (s->GetDirectionEnabled(VZelGeneralDistributor::DirRecv) && GetActivity() == VZelDECTModemActivity_Active)
-      ForEachPerif("ObexPoll", [&](VZelDECTModemPerif& p) {
-        if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) g->ObexPoll(t);
-        else if (auto* obex = dynamic_cast<VZelModemPerif_OBEX*>(&p)) obex->ObexPoll(t);
-      });
+    if (!s->GetDirectionEnabled(VZelGeneralDistributor::DirRecv) || GetActivity() != VZelDECTModemActivity_Active) return;
+    BeginRawPass();
+    ForEachPerif("ObexPoll", [&](VZelDECTModemPerif& p) {
+      if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) g->ObexPoll(t);
+      else if (auto* obex = dynamic_cast<VZelModemPerif_OBEX*>(&p)) obex->ObexPoll(t);
+    });
   });
   // Restarted once all peripherals are there: some watch the records of others.
   Restart();
@@ -181,6 +189,7 @@ VZelModem::VZelModem(QObject* owner) : VZelDECTModem(owner, GsmClasses())
 
 VZelModem::~VZelModem()
 {
+  smss_.Storages.OnIgnoredChange = nullptr;
   // The peripherals go (detached) before the records they work on, which the engine's destructor
   // would otherwise reach through its last restart; the list then frees its records unheard.
   ChangedCall.Clear();
@@ -188,6 +197,43 @@ VZelModem::~VZelModem()
   static const Slot kBuilt[] = {SlotSMSs, SlotCalls, SlotCPIN, SlotNetwork, SlotIdentity, SlotOperation, SlotOBEX, SlotPhonebook, SlotSIM, SlotLocks};
   for (Slot s : kBuilt) ReplacePerif(s, std::make_unique<VZelModemPerif_NotBuilt>(this, ""));
   callsPerif_ = nullptr;
+  SetSMSList(nullptr); // the list may outlive the component: it forgets the listener
+}
+
+void VZelModem::Assign(const QObject* Source)
+{
+  const auto* src = dynamic_cast<const VZelModem*>(Source);
+  if (!src) throw std::invalid_argument("Cannot assign non-VZelDECTModem to VZelDECTModem.");
+  VZelDECTModem::Assign(Source);
+  identity_.Assign(src->identity_);
+  operation_.Assign(src->operation_);
+  cpin_.Assign(src->cpin_);
+  network_.Assign(src->network_);
+  SetSMSList(src->SMSList());
+  ChangedCall = src->ChangedCall;
+  ChangedIdentity = src->ChangedIdentity;
+  ChangedCPIN = src->ChangedCPIN;
+  ChangedOBEX = src->ChangedOBEX;
+  ChangedPhonebook = src->ChangedPhonebook;
+  ChangedPhonebookRecord = src->ChangedPhonebookRecord;
+  ChangedLocks = src->ChangedLocks;
+  ChangedSMSs = src->ChangedSMSs;
+  ChangedSMS = src->ChangedSMS;
+  OnSendingSMS = src->OnSendingSMS;
+}
+
+void VZelModem::SetSMSList(VZelSMSList* List)
+{
+  if (smsList_ == List) return;
+  if (VZelSMSList* old = smsList_.data()) {
+    old->RemoveNotification(&ChangedSMS);
+    old->OnStorageChange.ClearIfSetBy(this);
+  }
+  smsList_ = List;
+  if (!List) return;
+  List->AddNotification(&ChangedSMS);
+  List->OnStorageChange.Set(this, [](QObject*, const std::string&, VZelItemOperation) {});
+  List->IgnoredStorages = smss_.Storages.GetIgnored();
 }
 
 void VZelModem::SetSlotPerif(Slot Index, std::unique_ptr<VZelDECTModemPerif> Perif)
@@ -306,25 +352,36 @@ void VZelModem::ChildRecvPoll(VZelGeneralDistributor* Sender, TChannelKey Channe
     ForEachGsmPerif("PduReceived", [&](VZelModemPerif& p) { p.PduReceived(TheTime, Data); });
     Processed = true;
   } else if (Sender == obexNode_) {
-    if (!Sender->GetFailed(Channel, VZelGeneralDistributor::DirRecv))
-      ForEachPerif("ObexReceived", [&](VZelDECTModemPerif& p) {
-        if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) g->ObexReceived(TheTime, Data);
-        else if (auto* obex = dynamic_cast<VZelModemPerif_OBEX*>(&p)) obex->ObexReceived(TheTime, Data);
-      });
+    // An empty unit was dropped by the return to command mode; the watcher reported it.
+    if (!Data.empty() && !Sender->GetFailed(Channel, VZelGeneralDistributor::DirRecv)) ObexPacketReported(TheTime, Data);
     Processed = true;
   } else {
     VZelDECTModem::ChildRecvPoll(Sender, Channel, TheTime, Data, Processed);
   }
 }
 
+void VZelModem::PduTextReported(uint32_t Now, std::string_view Text)
+{
+  ForEachPerif("PduSent", [&](VZelDECTModemPerif& p) {
+    if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) g->PduSent(Now, Text);
+    else if (auto* sms = dynamic_cast<VZelModemPerif_SMSs*>(&p)) sms->PduSent(Now, std::string(Text));
+  });
+}
+
+void VZelModem::ObexPacketReported(uint32_t Now, std::string_view Packet)
+{
+  ForEachPerif("ObexReceived", [&](VZelDECTModemPerif& p) {
+    if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) g->ObexReceived(Now, Packet);
+    else if (auto* obex = dynamic_cast<VZelModemPerif_OBEX*>(&p)) obex->ObexReceived(Now, Packet);
+  });
+}
+
 void VZelModem::ChildSendPoll(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime,
                               std::string_view Data, bool& Processed)
 {
   if (Sender == pduNode_) {
-    ForEachPerif("PduSent", [&](VZelDECTModemPerif& p) {
-      if (auto* g = dynamic_cast<VZelModemPerif*>(&p)) g->PduSent(TheTime, Data);
-      else if (auto* sms = dynamic_cast<VZelModemPerif_SMSs*>(&p)) sms->PduSent(TheTime, std::string(Data));
-    });
+    // An empty unit was dropped by the end of the prompt; the watcher reported its text.
+    if (!Data.empty()) PduTextReported(TheTime, Data);
     Processed = true;
   } else if (Sender == obexNode_) {
     if (!Sender->GetFailed(Channel, VZelGeneralDistributor::DirSend))

@@ -61,10 +61,8 @@ public:
   uint32_t ReadSMS = 350;
 };
 
-class VZelModemOptions : public VZelDECTModemOptions {
-public:
-  bool SimulateSuccessSendSMS = false;
-};
+// An ERROR to a send is a failed send, always: there is no option to report it as a success.
+class VZelModemOptions : public VZelDECTModemOptions {};
 
 // CONNECT confirms a return to data mode as OK does.
 class VZelModemPerif_RecordDataMode : public VZelDECTModemPerif_RecordDataMode {
@@ -108,7 +106,8 @@ public:
   VZelModemPerifRecord_SIM& SIM() { return sim_; }
   // The list the SMS peripheral keeps in step with the modem's storages; cleared when it is freed.
   VZelSMSList* SMSList() const { return smsList_.data(); }
-  void SetSMSList(VZelSMSList* List) { smsList_ = List; }
+  // Moves the ChangedSMS listener to the new list, whose ignored storages follow the SMS record's.
+  void SetSMSList(VZelSMSList* List);
   VZelModemPerif_Calls& CallsPerif() const { return *callsPerif_; }
   VZelModemTimeouts& ModemTimeouts() { return static_cast<VZelModemTimeouts&>(Timeouts()); }
   VZelModemOptions& ModemOptions() { return static_cast<VZelModemOptions&>(Options()); }
@@ -131,10 +130,18 @@ public:
   TNotifyPhonebookRecordEvent ChangedPhonebookRecord;
   TNotifyStringEvent ChangedLocks;
   TNotifyVZelSIMFileEvent ChangedSIM;
+  // The SMS record's actual values changed.
+  TNotifySMSsEvent ChangedSMSs;
+  // A message of the SMS list was added, updated or removed.
+  VZelSMSList::TNotifySMSEvent ChangedSMS;
   // A message is about to go out to the number given.
   std::function<void(VZelSMSRecord* SMS, const std::string& Destination)> OnSendingSMS;
 
   // Puts another peripheral into one of the slots 2 to 5 and 7 to 11 (tests stand fakes in them).
+  // The engine's assign from another GSM component (anything else: std::invalid_argument, and
+  // nothing changes), its wanted values of identity, operation, SIM PIN and network, its SMS
+  // list and the handlers of its events.
+  void Assign(const QObject* Source) override;
   void SetSlotPerif(Slot Index, std::unique_ptr<VZelDECTModemPerif> Perif);
   VZelDECTModemPerif* SlotPerif(Slot Index) const { return Perif(int(Index)); }
   // The peripheral in a slot when it is of type T.
@@ -145,6 +152,12 @@ public:
 
   // A CONNECT result line, seen by the connection watcher just before the data mode takes the line.
   void ConnectReported(uint32_t Now, const std::string& Line) { LineReceived(Now, Line); }
+  // Text sent at an SMS prompt up to its Ctrl-Z or ESC, seen by the prompt watcher just before it
+  // ends the prompt (which drops the unit before the PDU node would pass it on).
+  void PduTextReported(uint32_t Now, std::string_view Text);
+  // The response that ends OBEX mode, seen by the OBEX watcher just before the line returns to
+  // command mode (which drops the packet before the OBEX node would pass it on).
+  void ObexPacketReported(uint32_t Now, std::string_view Packet);
 
   int32_t ClassifyFinalResult(const std::string& Line) override;
   bool MustWait(uint32_t Now, const VZelDECTModemPerif* Perif) override;

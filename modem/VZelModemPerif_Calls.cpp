@@ -650,7 +650,10 @@ void VZelModemPerif_Calls::ResultReceived(uint32_t Now, int32_t Code, bool& Hand
     }
     SetExpectState(0);
     return;
-  case 1: EnsureCall(-1, ExpectState == 4 ? 0 : 1, vzmcsActive, vzmctData, nullptr); return;
+  case 1:
+    if (Owner()->DataMode().GetActual() == 3) return; // the phone's CONNECT into OBEX mode is no call
+    EnsureCall(-1, ExpectState == 4 ? 0 : 1, vzmcsActive, vzmctData, nullptr);
+    return;
   case 2: EnsureCall(0, 1, vzmcsAlerting, vzmctUnknown, nullptr); return;
   case 3:
   case 6:

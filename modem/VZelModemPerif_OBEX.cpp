@@ -2,6 +2,8 @@
 
 #include "modem/VZelDECTModem.h"
 #include "modem/VZelDECTModemPerif_Active.h"
+#include "modem/VZelDECTModemPerif_DataMode.h"
+#include "modem/VZelModem.h"
 
 namespace {
 
@@ -77,6 +79,7 @@ VZelModemPerif_OBEX::VZelModemPerif_OBEX(VZelDECTModem* owner, TNotifyStringEven
 void VZelModemPerif_OBEX::Restart(uint32_t Now)
 {
   state_ = stIdle;
+  owed_ = false;
   record_.MaxPacketLength = -1;
   VZelDECTModemPerif::Restart(Now);
 }
@@ -110,6 +113,7 @@ void VZelModemPerif_OBEX::TakeCommand(uint32_t Now, std::string& Commands)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   if (head != "*EOBEX") return;
   state_ = stWaitConnect;
+  owed_ = false;
   Commands.erase(0, 6);
 }
 
@@ -132,43 +136,57 @@ void VZelModemPerif_OBEX::LineReceived(uint32_t Now, const std::string* Line, bo
   if (state_ == stWaitConnect) state_ = stIdle;
 }
 
-void VZelModemPerif_OBEX::Disconnect(uint32_t Now)
+bool VZelModemPerif_OBEX::Send(uint32_t Now, const std::string& Packet, uint8_t Next)
 {
-  SendRaw(Now, obex::DisconnectRequest());
-  disconnectAt_ = Now;
-  state_ = stDisconnectSent;
+  if (!SendRaw(Now, Packet)) return false;
+  state_ = Next;
+  sentAt_ = Now;
+  return true;
 }
+
+// Responses arrive outside the OBEX poll, whose pass holds the room for a send: the DISCONNECT
+// waits for the next poll.
+void VZelModemPerif_OBEX::Disconnect(uint32_t) { owed_ = true; }
 
 bool VZelModemPerif_OBEX::DisconnectOverdue(uint32_t Now) const
 {
-  return state_ == stDisconnectSent && TimeoutElapsed(disconnectAt_, Owner()->Timeouts().AfterPlus3, Now);
+  return state_ == stDisconnectSent && TimeoutElapsed(sentAt_, Owner()->Timeouts().AfterPlus3, Now);
 }
 
 void VZelModemPerif_OBEX::ObexPoll(uint32_t Now)
 {
+  if (state_ == stIdle || state_ == stWaitConnect) return;
+  if (owed_ && state_ != stDisconnectSent) {
+    if (Send(Now, obex::DisconnectRequest(), stDisconnectSent)) owed_ = false;
+    return;
+  }
   switch (state_) {
-  case stConnect:
-    SendRaw(Now, obex::ConnectRequest());
-    state_ = stConnectSent;
-    break;
+  case stConnect: Send(Now, obex::ConnectRequest(), stConnectSent); break;
   case stConnected:
     for (const auto& o : record_.Objects)
       if (o->Content.empty()) {
         name_ = o->Name;
         body_.clear();
-        SendRaw(Now, obex::GetRequest(obex::NameHeader(name_)));
-        state_ = stGetSent;
+        Send(Now, obex::GetRequest(obex::NameHeader(name_)), stGetSent);
         return;
       }
-    Disconnect(Now);
+    Send(Now, obex::DisconnectRequest(), stDisconnectSent);
     break;
-  case stGetMore:
-    SendRaw(Now, obex::GetRequest(""));
-    state_ = stGetSent;
+  case stGetMore: Send(Now, obex::GetRequest(""), stGetSent); break;
+  case stConnectSent:
+  case stGetSent:
+    if (TimeoutElapsed(sentAt_, kResponseWait, Now)) {
+      Owner()->RaiseError(VZelDECTModemError_GeneralDebugLittle, "OBEX: no response");
+      Disconnect(Now);
+    }
     break;
   case stDisconnectSent:
-    // No answer to the disconnect: give up so the line does not stay in OBEX mode.
-    if (DisconnectOverdue(Now)) state_ = stIdle, record_.MaxPacketLength = -1;
+    if (!DisconnectOverdue(Now)) break;
+    // No answer to the disconnect: give up, and the line with it, so it does not stay in OBEX mode.
+    state_ = stIdle;
+    record_.MaxPacketLength = -1;
+    Owner()->RaiseError(VZelDECTModemError_GeneralDebugLittle, "OBEX: no response to DISCONNECT");
+    if (Owner()->DataMode().GetActual() == 3) Owner()->DataMode().SetActual(0);
     break;
   default: break;
   }
@@ -176,7 +194,7 @@ void VZelModemPerif_OBEX::ObexPoll(uint32_t Now)
 
 void VZelModemPerif_OBEX::ObexReceived(uint32_t Now, std::string_view Packet)
 {
-  if (Packet.empty()) return;
+  if (Packet.empty() || owed_) return;
   const uint8_t code = uint8_t(Packet[0]);
   const bool good = code == kContinue || code == kSuccess;
   if (state_ == stConnectSent) {
@@ -208,4 +226,133 @@ void VZelModemPerif_OBEX::ObexReceived(uint32_t Now, std::string_view Packet)
     state_ = stIdle;
     record_.MaxPacketLength = -1;
   }
+}
+
+// --- stream watcher ---
+
+namespace {
+
+uint8_t UpperByte(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 'a' + 'A') : c; }
+
+} // namespace
+
+void VZelModemModeSwitcher_ATEOBEX::SentChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now)
+{
+  const int32_t mode = Record.GetActual();
+  if (Record.Known() && mode != 0 && mode != 3) return;
+  const int p = ExprPointer();
+  if (Record.Known() && mode == 3) {
+    // Packet tracking: opcode, two length bytes, the rest counted off.
+    switch (p) {
+    case psPacket:
+      disconnect_ = Ch == 0x81;
+      SetExprPointer(psPacket + 1);
+      break;
+    case psPacket + 1:
+      count_ = Ch;
+      SetExprPointer(psPacket + 2);
+      break;
+    case psPacket + 2:
+      count_ = count_ << 8 | Ch;
+      count_ = count_ > 3 ? count_ - 3 : 0;
+      SetExprPointer(count_ > 0 ? psPacket + 3 : disconnect_ ? psResponse : psPacket);
+      break;
+    case psPacket + 3:
+      if (--count_ == 0) SetExprPointer(disconnect_ ? psResponse : psPacket);
+      break;
+    default: break; // the response is awaited
+    }
+    return;
+  }
+  if (p >= psArmed && p != psSkip) return; // armed: the answer decides
+  const uint8_t c = UpperByte(Ch);
+  static const char kName[] = "EOBEX"; // after "*", at 3 .. 7
+  const bool sep = c == ' ' || c == ';';
+  int next = 0;
+  if (p == 0) next = c == 'A' ? 1 : 0;
+  else if (p == 1) next = c == 'T' ? 2 : c == 'A' ? 1 : 0;
+  else if (sep) next = 2;
+  else if (c == '*') next = 3;
+  else if (c == 'A') next = 1;
+  else if (p >= 3 && p <= 7) next = c == uint8_t(kName[p - 3]) ? p + 1 : 0;
+  else if (p == 8) next = c == '\r' ? psArmed : 8;
+  else next = c == '\r' ? 0 : psSkip; // 2 or psSkip: another command, up to a separator
+  if (next == psArmed) line_.clear();
+  SetExprPointer(next);
+}
+
+void VZelModemModeSwitcher_ATEOBEX::ReceivedChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now)
+{
+  const int32_t mode = Record.GetActual();
+  if (Record.Known() && mode != 0 && mode != 1 && mode != 3) return;
+  const int p = ExprPointer();
+  if (Record.Known() && mode == 3) {
+    if (p >= psResponse) Response(Record, Ch, Now);
+    return;
+  }
+  if (p == psArmed) Answer(Record, Ch, Now);
+}
+
+void VZelModemModeSwitcher_ATEOBEX::Answer(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now)
+{
+  // The answer line up to CR LF; its end names the answer, so text before the word is overlooked.
+  if (Ch != '\n') {
+    line_.push_back(char(UpperByte(Ch)));
+    if (line_.size() > 16) line_.erase(0, line_.size() - 16);
+    return;
+  }
+  const std::string line = line_;
+  line_.clear();
+  auto ends = [&](const char* word) {
+    const std::string w = std::string(word) + "\r";
+    return line.size() >= w.size() && line.compare(line.size() - w.size(), w.size(), w) == 0;
+  };
+  if (ends("CONNECT")) {
+    // The line node is off once the mode changes, so the result is handed over here, in OBEX
+    // mode already, so that nobody takes it for a data call.
+    SetDataMode(Record, 3, "ATEOBEX.recvChar");
+    SetExprPointer(psPacket);
+    if (auto* modem = dynamic_cast<VZelModem*>(Owner)) modem->ConnectReported(Now, "CONNECT\r\n");
+  } else if (ends("OK") || ends("ERROR") || ends("NO CARRIER")) {
+    SetExprPointer(0);
+  }
+}
+
+void VZelModemModeSwitcher_ATEOBEX::Response(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now)
+{
+  const int p = ExprPointer();
+  if (p == psResponse) response_.clear();
+  if (response_.size() < kMaxReported) response_.push_back(char(Ch));
+  bool done = false;
+  switch (p) {
+  case psResponse:
+    success_ = Ch == 0xA0;
+    SetExprPointer(psResponse + 1);
+    break;
+  case psResponse + 1:
+    count_ = Ch;
+    SetExprPointer(psResponse + 2);
+    break;
+  case psResponse + 2:
+    count_ = count_ << 8 | Ch;
+    count_ = count_ > 3 ? count_ - 3 : 0;
+    if (count_ > 0) SetExprPointer(psResponse + 3);
+    else done = true;
+    break;
+  case psResponse + 3:
+    done = --count_ == 0;
+    break;
+  default: break;
+  }
+  if (!done) return;
+  if (!success_) {
+    SetExprPointer(psPacket);
+    return;
+  }
+  // The packet node is off once the mode changes, so the response is handed over here first.
+  std::string packet;
+  packet.swap(response_);
+  if (auto* modem = dynamic_cast<VZelModem*>(Owner)) modem->ObexPacketReported(Now, packet);
+  SetDataMode(Record, 0, "ATEOBEX.recvChar");
+  SetExprPointer(0);
 }

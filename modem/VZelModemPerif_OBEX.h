@@ -57,18 +57,49 @@ public:
   bool IsReady() override { return true; }
   bool IsBusy() override { return state_ != stIdle; }
 
+  // A phone that leaves a request unanswered this long is disconnected.
+  static constexpr uint32_t kResponseWait = 10000;
+
   uint8_t State() const { return state_; }
   uint8_t Support() const { return support_; }
-  // When a disconnect is owed, the time it went out (the caller gives up after AfterPlus3).
+  // A DISCONNECT unanswered for AfterPlus3: the exchange gives up.
   bool DisconnectOverdue(uint32_t Now) const;
 
 private:
   void Disconnect(uint32_t Now);
+  bool Send(uint32_t Now, const std::string& Packet, uint8_t Next);
 
   VZelModemPerifRecord_OBEX& record_;
   TNotifyStringEvent* changed_;
   uint8_t support_ = 0;
   uint8_t state_ = stIdle;
   std::string name_, body_;
-  uint32_t disconnectAt_ = 0;
+  uint32_t sentAt_ = 0;  // when the request in hand went out
+  bool owed_ = false;    // a DISCONNECT goes out at the next poll
+};
+
+// Follows "AT*EOBEX" and the phone's CONNECT into OBEX mode (data mode 3), counts off the OBEX
+// packets sent, and returns to command mode after the Success response to a DISCONNECT.
+class VZelModemModeSwitcher_ATEOBEX : public VZelDECTModemModeSwitcher {
+public:
+  enum : int {
+    psArmed = 9,        // "AT*EOBEX" CR sent: the answer decides
+    psSkip = 10,        // another command of the line
+    psPacket = 30,      // OBEX mode: a sent packet's opcode next
+    psResponse = 40,    // the DISCONNECT's response next
+  };
+  // The longest response handed on before the mode returns (the peripheral reads only its code).
+  static constexpr size_t kMaxReported = 256;
+
+  void ReceivedChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now) override;
+  void SentChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now) override;
+
+private:
+  void Answer(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now);
+  void Response(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now);
+
+  std::string line_;     // the answer line so far, while armed
+  uint32_t count_ = 0;   // bytes of the packet still to pass
+  bool disconnect_ = false, success_ = false;
+  std::string response_; // the DISCONNECT's response so far
 };

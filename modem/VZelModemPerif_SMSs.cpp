@@ -6,6 +6,7 @@
 #include "modem/VZelDECTModem.h"
 #include "modem/VZelDECTModemPerif_Active.h"
 #include "modem/VZelDECTModemPerif_DataMode.h"
+#include "modem/VZelModem.h"
 #include "modem/VZelSMSList.h"
 #include "modem/VZelSMSRecord.h"
 
@@ -179,6 +180,9 @@ VZelModemPerif_SMSs::VZelModemPerif_SMSs(VZelDECTModem* owner, VZelModemPerifRec
     : VZelDECTModemPerif(owner), record_(record), links_(std::move(links))
 {
   record_.OnWantedChange = [this] { RecomputeChosen(); };
+  record_.OnChange = [this] {
+    if (links_.ChangedSMSs) (*links_.ChangedSMSs)(Owner());
+  };
   RecomputeChosen();
   record_.ResetActual();
 }
@@ -186,6 +190,7 @@ VZelModemPerif_SMSs::VZelModemPerif_SMSs(VZelDECTModem* owner, VZelModemPerifRec
 VZelModemPerif_SMSs::~VZelModemPerif_SMSs()
 {
   record_.OnWantedChange = nullptr;
+  record_.OnChange = nullptr;
   if (ownList_ && links_.GetList && links_.GetList() == ownList_.get() && links_.SetList) links_.SetList(nullptr);
 }
 
@@ -204,6 +209,7 @@ void VZelModemPerif_SMSs::Detach()
 {
   VZelDECTModemPerif::Detach();
   links_.OnSendingSMS = nullptr;
+  links_.ChangedSMSs = nullptr;
 }
 
 void VZelModemPerif_SMSs::Restart(uint32_t Now)
@@ -982,8 +988,7 @@ void VZelModemPerif_SMSs::FinalResult(uint32_t Now, bool& Handled)
 void VZelModemPerif_SMSs::PduPoll(uint32_t Now)
 {
   if (sendingRecord_) {
-    SendRaw(Now, sendingRecord_->GetPDUText() + kCtrlZ);
-    sendingRecord_ = nullptr;
+    if (SendRaw(Now, sendingRecord_->GetPDUText() + kCtrlZ)) sendingRecord_ = nullptr;
     return;
   }
   Owner()->RaiseError(VZelDECTModemError_GeneralDebugLittle, "SMSs.poll_RegulPDU");
@@ -1027,7 +1032,19 @@ void VZelModemModeSwitcher_ATCMXS::SentChar(VZelDECTModemPerif_RecordDataMode& R
   case 9: next = c == '\r' ? 10 : digit ? 9 : common(47); break;
   case 47: next = c == '\r' ? 0 : sep ? 2 : c == '+' ? 3 : 47; break;
   case 24:
-    if (mode == 2 && (Ch == 26 || Ch == 27)) SetDataMode(Record, 0, "ATCMxS.sentChar");
+    if (mode != 2) break;
+    if (Ch == 26 || Ch == 27) {
+      // The end of the prompt drops the unit in hand: its text is reported first.
+      std::string text;
+      text.swap(text_);
+      text.push_back(char(Ch));
+      if (auto* modem = dynamic_cast<VZelModem*>(Owner)) modem->PduTextReported(Now, text);
+      SetDataMode(Record, 0, "ATCMxS.sentChar");
+    } else if (Ch == '\r' || Ch >= 128) {
+      text_.clear();
+    } else if (text_.size() < kMaxPromptText) {
+      text_.push_back(char(Ch));
+    }
     break;
   default: next = c == 'A' ? 1 : 0; break;
   }
@@ -1065,6 +1082,7 @@ void VZelModemModeSwitcher_ATCMXS::ReceivedChar(VZelDECTModemPerif_RecordDataMod
   case 22: next = c == '>' ? 23 : orA(10); break;
   case 23:
     if (c == ' ') {
+      text_.clear();
       SetDataMode(Record, 2, "ATCMxS.recvChar");
       next = 24;
     } else next = orA(10);

@@ -2,6 +2,7 @@
 #include "modem/VZelDECTModemModeSwitcher.h"
 #include "modem/VZelDECTModemPerif.h"
 #include "modem/VZelDECTModemPerifRecord.h"
+#include "platform/Event.h"
 
 #include <cstdint>
 #include <functional>
@@ -31,6 +32,8 @@ enum VZelModemPerifSMSs_CNMImt {
 };
 enum VZelModemPerifSMSs_Option { vzmpSMSs_work = 1 };
 using VZelModemPerifSMSs_Options = uint32_t;
+// Sender: the modem.
+using TNotifySMSsEvent = platform::Event<void(void* Sender)>;
 
 // The message storages: wanted <mem1> (reading, deleting), <mem2> (writing, sending), <mem3>
 // (received), and what the modem uses now (upper case).
@@ -121,6 +124,8 @@ struct VZelModemPerif_SMSsLinks {
   std::function<void(VZelSMSList*)> SetList;
   std::function<uint32_t()> ReadSMSTime; // extra response time per listed message
   std::function<void(VZelSMSRecord* sms, const std::string& dest)> OnSendingSMS;
+  // The modem's event for changes of the record's actual values (may be null).
+  TNotifySMSsEvent* ChangedSMSs = nullptr;
 };
 
 // Field list of an answer after its prefix: split at commas outside double quotes, quotes removed,
@@ -223,10 +228,15 @@ private:
 class VZelModemModeSwitcher_ATCMXS : public VZelDECTModemModeSwitcher {
 public:
   static constexpr uint32_t kPromptWait = 2000;
+  static constexpr size_t kMaxPromptText = 1024;
   void ReceivedChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now) override;
   void SentChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now) override;
   void Tick(VZelDECTModemPerif_RecordDataMode& Record, uint32_t& Now, const VZelDECTModemTimeouts& Timeouts) override;
 
+  // The text sent at the prompt since the last unit end (CR, a byte of 128 or more).
+  const std::string& PromptText() const { return text_; }
+
 private:
   uint32_t last_ = 0;
+  std::string text_;
 };

@@ -1,5 +1,6 @@
 // Feeds arbitrary answer lines to the SMS, phonebook and locks peripherals after each of their
-// commands, every byte to the prompt watcher, and the whole input to the OBEX header walk.
+// commands, every byte to the prompt watcher and the OBEX stream watcher in both directions, and
+// the whole input to the OBEX header walk and the OBEX peripheral as a response in each state.
 #include "modem/VZelDECTModem.h"
 #include "modem/VZelDECTModemPerif_DataMode.h"
 #include "modem/VZelModemPerif_Locks.h"
@@ -12,6 +13,16 @@
 #include <cstdint>
 #include <string>
 
+namespace {
+
+// Lets the target give the OBEX peripheral its CONNECT result and a pass for each send.
+struct FuzzModem : VZelDECTModem {
+  using VZelDECTModem::BeginRawPass;
+  using VZelDECTModem::SetLastResult;
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   if (size < 1) return 0;
@@ -20,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                           "+CPMS=\"SM\",\"ME\",\"SM\"", "+CMGL=4", "+CMGL=1", "+CMGR=3", "+CMGD=2",
                                           "+CMGS=20", "+CMSS=4", "+CMGW=20", "+CPBS=?", "+CPBS?",
                                           "+CPBR=?", "+CPBR=1,10", "+CPBW=?", "+CLCK=\"SC\",2", ""};
-  VZelDECTModem modem;
+  FuzzModem modem;
   VZelSMSList list;
   VZelModemPerifRecord_SMSs record(&modem);
   VZelModemPerif_SMSsLinks links;
@@ -28,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   VZelModemPerif_SMSs perif(&modem, record, links);
   VZelModemModeSwitcher_ATCMXS watcher;
   watcher.Owner = &modem;
+  VZelModemModeSwitcher_ATEOBEX obexWatcher;
+  obexWatcher.Owner = &modem;
   VZelModemPerifRecord_Phonebook book(&modem);
   VZelModemPerif_Phonebook phonebook(&modem, nullptr, nullptr, book, nullptr);
   VZelModemPerifRecord_Locks lockRecord(&modem);
@@ -43,6 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   for (size_t i = 1; i < size; ++i) {
     const char c = char(data[i]);
     watcher.ReceivedChar(modem.DataMode(), uint8_t(c), now);
+    // Odd input bytes go out, even ones come in, so both sides of the watchers are driven.
+    if (data[i] & 1) {
+      watcher.SentChar(modem.DataMode(), uint8_t(c), now);
+      obexWatcher.SentChar(modem.DataMode(), uint8_t(c), now);
+    } else {
+      obexWatcher.ReceivedChar(modem.DataMode(), uint8_t(c), now);
+    }
     line += c;
     if (c != '\n') continue;
     bool final = false, handled = false;
@@ -51,6 +71,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     locks.LineReceived(now, &line, final, handled);
     line.clear();
   }
-  obex::WalkHeaders(std::string_view(reinterpret_cast<const char*>(data), size), 3, [](uint8_t, std::string_view) {});
+  const std::string_view packet(reinterpret_cast<const char*>(data), size);
+  obex::WalkHeaders(packet, 3, [](uint8_t, std::string_view) {});
+  VZelModemPerifRecord_OBEX objects(&modem);
+  objects.FindOrAdd("ab");
+  VZelModemPerif_OBEX obexPerif(&modem, nullptr, objects);
+  std::string eobex = "*EOBEX";
+  obexPerif.TakeCommand(0, eobex);
+  modem.SetLastResult(1, 1, now);
+  bool final = false, handled = false;
+  obexPerif.LineReceived(now, nullptr, final, handled);
+  for (int step = 0; step < 6; ++step) {
+    modem.BeginRawPass();
+    obexPerif.ObexPoll(now);
+    obexPerif.ObexReceived(now, packet);
+  }
   return 0;
 }

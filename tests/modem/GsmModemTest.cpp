@@ -105,6 +105,7 @@ TEST(GsmModem, SlotsHoldTheirPeripheralsAndTheSmsPromptWatcher)
   EXPECT_NE(modem.SlotAs<VZelModemPerif_SIM>(VZelModem::SlotSIM), nullptr);
   EXPECT_NE(modem.SlotAs<VZelModemPerif_Locks>(VZelModem::SlotLocks), nullptr);
   EXPECT_NE(dynamic_cast<VZelModemModeSwitcher_ATCMXS*>(modem.Switcher(3)), nullptr);
+  EXPECT_NE(dynamic_cast<VZelModemModeSwitcher_ATEOBEX*>(modem.Switcher(4)), nullptr);
 }
 
 TEST(GsmModem, SmsListReferenceIsClearedWhenTheListGoes)
@@ -115,6 +116,112 @@ TEST(GsmModem, SmsListReferenceIsClearedWhenTheListGoes)
   EXPECT_EQ(modem.SMSList(), list.get());
   list.reset();
   EXPECT_EQ(modem.SMSList(), nullptr);
+}
+
+TEST(GsmModem, SmsListGetsTheListenerAndTheIgnoredStorages)
+{
+  VZelModem modem;
+  std::vector<std::pair<VZelItemOperation, int>> seen;
+  modem.ChangedSMS.Set(&seen, [&](VZelSMSList*, VZelItemOperation op, VZelSMSRecord* r) { seen.emplace_back(op, r->GetIndex()); });
+  modem.SMSs().Storages.SetIgnored("ME");
+  VZelSMSList first, second;
+  bool othersHandler = false;
+  second.OnStorageChange.Set(&othersHandler, [&](QObject*, const std::string&, VZelItemOperation) { othersHandler = true; });
+  modem.SetSMSList(&first);
+  EXPECT_EQ("ME", first.IgnoredStorages);
+  EXPECT_TRUE(first.OnStorageChange.IsSetBy(&modem));
+  first.AddRecord("SM", 4);
+  modem.SetSMSList(&second);
+  EXPECT_FALSE(first.OnStorageChange);
+  first.AddRecord("SM", 5); // the old list is not heard any more
+  second.AddRecord("SM", 6);
+  EXPECT_EQ((std::vector<std::pair<VZelItemOperation, int>>{{vzioAdd, 4}, {vzioAdd, 6}}), seen);
+  // The storages record's ignored names follow into the list in use.
+  modem.SMSs().Storages.SetIgnored("SM;ME");
+  EXPECT_EQ("SM;ME", second.IgnoredStorages);
+  EXPECT_EQ("ME", first.IgnoredStorages);
+  EXPECT_TRUE(second.IsIgnoredStorage("SM"));
+  EXPECT_FALSE(othersHandler);
+  modem.SetSMSList(nullptr);
+  second.AddRecord("SM", 7);
+  EXPECT_EQ(2u, seen.size());
+}
+
+TEST(GsmModem, AssignTakesSettingsListAndHandlersOfAnotherComponent)
+{
+  VZelSMSList list;
+  VZelModem source, target;
+  source.LanguageSection = "Elsewhere";
+  source.Identity().Enabled = false;
+  source.Operation().workCFUN = true;
+  source.CommandCPIN().PIN = "4321";
+  source.SetSMSList(&list);
+  std::vector<std::string> heard;
+  source.ChangedSMS.Set(&heard, [&](VZelSMSList*, VZelItemOperation, VZelSMSRecord*) { heard.push_back("sms"); });
+  source.ChangedOBEX.Set(&heard, [&](void*, const std::string& name) { heard.push_back(name); });
+  target.SetActivity(VZelDECTModemActivity_Active);
+  target.Assign(&source);
+  EXPECT_EQ(VZelDECTModemActivity_Off, target.GetActivity());
+  EXPECT_EQ("Elsewhere", target.LanguageSection);
+  EXPECT_FALSE(target.Identity().Enabled);
+  EXPECT_TRUE(target.Operation().workCFUN);
+  EXPECT_EQ("4321", target.CommandCPIN().PIN);
+  EXPECT_EQ(&list, target.SMSList());
+  target.ChangedOBEX(&target, "pb.vcf");
+  list.AddRecord("SM", 1); // both components listen now
+  EXPECT_EQ((std::vector<std::string>{"pb.vcf", "sms", "sms"}), heard);
+}
+
+TEST(GsmModem, AssignFromAnotherKindChangesNothing)
+{
+  VZelModem target;
+  target.LanguageSection = "Mine";
+  VZelDECTModem engine;
+  engine.LanguageSection = "Engine";
+  QObject other;
+  for (const QObject* source : std::initializer_list<const QObject*>{&engine, &other}) {
+    try {
+      target.Assign(source);
+      ADD_FAILURE() << "assigned";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ("Cannot assign non-VZelDECTModem to VZelDECTModem.", e.what());
+    }
+  }
+  EXPECT_EQ("Mine", target.LanguageSection);
+  EXPECT_THROW(engine.Assign(&other), std::invalid_argument);
+}
+
+TEST(GsmModem, ListOutlivesTheComponent)
+{
+  VZelSMSList list;
+  int heard = 0;
+  {
+    VZelModem modem;
+    modem.ChangedSMS.Set(&heard, [&](VZelSMSList*, VZelItemOperation, VZelSMSRecord*) { ++heard; });
+    modem.SetSMSList(&list);
+    list.AddRecord("SM", 1);
+  }
+  list.AddRecord("SM", 2); // no listener of a freed component is called
+  EXPECT_EQ(1, heard);
+  EXPECT_FALSE(list.OnStorageChange);
+}
+
+TEST(GsmModem, ChangedSmssFiresOncePerAnswer)
+{
+  VZelModem modem;
+  std::vector<void*> senders;
+  modem.ChangedSMSs.Set(&senders, [&](void* sender) { senders.push_back(sender); });
+  modem.SMSs().Options = 0;
+  auto* sms = modem.SlotAs<VZelModemPerif_SMSs>(VZelModem::SlotSMSs);
+  std::string cmd = "+CNMI?";
+  sms->TakeCommand(0, cmd);
+  const std::string answer = "+CNMI: 2,1,0,0,0\r\n";
+  bool final = false, handled = false;
+  sms->LineReceived(0, &answer, final, handled);
+  EXPECT_EQ(std::vector<void*>{&modem}, senders);
+  sms->TakeCommand(0, cmd = "+CNMI?");
+  sms->LineReceived(0, &answer, final, handled); // nothing changed
+  EXPECT_EQ(1u, senders.size());
 }
 
 // --- call records ---

@@ -1,6 +1,7 @@
 // The locks peripheral follows "+CLCK" typed by others and hands the status on.
 #include "ModemRig.h"
 #include "modem/VZelModemPerif_Locks.h"
+#include "tools/modemsim/PhoneStore.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ protected:
     return rig.RunUntil([&] { return rig.modem.Pending().empty() && perif->WaitState() == 0; }, 20000);
   }
 
+  modemsim::PhoneStore store; // outlives the simulator that answers from it
   VZelModemPerifRecord_Locks record{&rig.modem};
   TNotifyStringEvent changed;
   std::vector<std::string> statuses;
@@ -40,6 +42,20 @@ TEST_F(LocksPerif, QueryWithTwoStatusLinesFiresOnceForTheFirst)
   ASSERT_TRUE(Type("AT+CLCK=\"SC\",2"));
   EXPECT_EQ(std::vector<std::string>{"1"}, statuses);
   EXPECT_FALSE(perif->IsBusy());
+  EXPECT_TRUE(perif->IsReady());
+}
+
+TEST_F(LocksPerif, SimulatedPhoneLocksWithItsPasswordAndTellsTheStatus)
+{
+  store.install(rig.sim);
+  ASSERT_TRUE(Type("AT+CLCK=\"FD\",1,\"0000\""));
+  EXPECT_EQ(0, store.locks["FD"]);
+  rig.Run(50); // the next line goes in a pass of its own
+  ASSERT_TRUE(Type("AT+CLCK=\"FD\",1,\"1234\""));
+  EXPECT_EQ(1, store.locks["FD"]);
+  rig.Run(50);
+  ASSERT_TRUE(Type("AT+CLCK=\"FD\",2"));
+  EXPECT_EQ(std::vector<std::string>{"1"}, statuses);
   EXPECT_TRUE(perif->IsReady());
 }
 

@@ -106,6 +106,7 @@ public:
 
   using VZelDECTModem::AddPerif;
   using VZelDECTModem::AddSwitcher;
+  using VZelDECTModem::BeginRawPass;
   using VZelDECTModem::ClassifyFinalResult;
 
 protected:

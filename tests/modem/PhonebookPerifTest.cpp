@@ -1,6 +1,7 @@
 // The phonebook mirror: reading by itself against the simulated phone, and following typed commands.
 #include "ModemRig.h"
 #include "modem/VZelModemPerif_Phonebook.h"
+#include "tools/modemsim/PhoneStore.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,7 @@ protected:
     return rig.RunUntil([&] { return rig.modem.Pending().empty() && perif->WaitState() == 0; }, ms);
   }
 
+  modemsim::PhoneStore store; // outlives the simulator that answers from it
   VZelModemPerifRecord_Phonebook record{&rig.modem};
   TNotifyPhonebookEvent changed;
   TNotifyPhonebookRecordEvent changedRecord;
@@ -149,6 +151,28 @@ TEST_F(PhonebookPerif, WithoutTheOptionNothingIsSent)
   simReady = true;
   rig.Run(10000);
   EXPECT_TRUE(rig.Lines(first).empty());
+}
+
+TEST_F(PhonebookPerif, MirrorsTheSimulatedPhonebookAndFollowsATypedWrite)
+{
+  store.install(rig.sim);
+  record.Options = VZelModemPerifRecord_Phonebook::vzmpPh_work;
+  simReady = true;
+  rig.Run(60000);
+  ASSERT_EQ(3, record.StorageCount());
+  VZelModemPhonebookStorage* sm = record.FindStorage("SM");
+  ASSERT_NE(nullptr, sm);
+  ASSERT_EQ(1, sm->Count());
+  EXPECT_EQ("Jan", sm->Entry(0)->GetText());
+  EXPECT_EQ("+420603123456", sm->Entry(0)->GetNumber());
+  EXPECT_EQ("SM", store.current);
+  // A write typed in the terminal reaches the phone and the mirror.
+  rig.modem.SendLineNow(rig.Now(), "AT+CPBW=3,\"1234\",161,\"Ota\"");
+  ASSERT_TRUE(Quiet());
+  ASSERT_EQ(1u, store.books["SM"].entries.count(3));
+  EXPECT_EQ(161, store.books["SM"].entries[3].type);
+  ASSERT_EQ(2, sm->Count());
+  EXPECT_EQ("1234,161", sm->Entry(1)->GetNumber());
 }
 
 } // namespace

@@ -30,7 +30,8 @@ protected:
     links.GetList = [this] { return list; };
     links.SetList = [this](VZelSMSList* l) { list = l; };
     links.ReadSMSTime = [] { return 100u; };
-    record.OnChange = [this] { ++changes; };
+    changedSMSs.Set(this, [this](void*) { ++changes; });
+    links.ChangedSMSs = &changedSMSs;
     perif = static_cast<VZelModemPerif_SMSs*>(
         rig.modem.AddPerif(std::make_unique<VZelModemPerif_SMSs>(&rig.modem, record, links)));
     // The peripheral starts once the test has set up the modem's storages.
@@ -55,6 +56,7 @@ protected:
   // The store and the record outlive the simulator and the engine that use them.
   modemsim::SmsStore store;
   VZelModemPerifRecord_SMSs record{&rig.modem};
+  TNotifySMSsEvent changedSMSs;
   ModemRig rig;
   VZelModemPerif_SMSs* perif = nullptr;
   VZelSMSList* list = nullptr;
@@ -79,6 +81,7 @@ TEST_F(SmsPerif, MessageInTheModemArrivesDecodedInTheList)
   EXPECT_EQ("+420603052000", record.ActualCSCA);
   // Auto is not wanted, so the indications stay as they are.
   EXPECT_EQ(vzmpSMSs_CNMImodeNo, record.ActualMode);
+  EXPECT_GT(changes, 0);
   EXPECT_TRUE(list->FindStorage("SM")->FirstRead());
   EXPECT_TRUE(list->FindStorage("ME")->FirstRead());
   EXPECT_EQ(2, list->FindStorage("SM")->Used());
@@ -157,6 +160,7 @@ TEST_F(SmsPerif, CpmsQueryWithTwoGroupsSetsMem3ToMem1AtTheOk)
   EXPECT_EQ(VZelModemPerif_SMSs::wsCPMSquery1, perif->WaitState());
   Line("+CPMS: \"SM\",3,20,\"SM\",3,20");
   EXPECT_EQ("SM", record.Storages.Actual(2));
+  EXPECT_EQ("SM", record.Storages.Actual(3)); // no third group: <mem3> is <mem1>
   EXPECT_EQ(3, list->FindStorage("SM")->Used());
   EXPECT_EQ(20, list->FindStorage("SM")->Total());
 }
@@ -258,6 +262,7 @@ TEST_F(SmsPerif, SendGoesOutAtThePromptAndIsMarkedSent)
   ASSERT_TRUE(rig.RunUntil([&] { return perif->WaitState() == VZelModemPerif_SMSs::wsCMGS; }, 20000));
   ASSERT_EQ(r, perif->SendingRecord());
   // The prompt: the PDU goes out with Ctrl-Z; the modem answers with the reference.
+  rig.modem.BeginRawPass();
   perif->PduPoll(rig.Now());
   EXPECT_EQ(nullptr, perif->SendingRecord());
   const std::string pdu = r->GetPDUText();

@@ -95,6 +95,16 @@ std::string ModemSim::feed(std::string_view bytes, uint32_t now)
     }
     lastRx_ = now;
     rxSeen_ = true;
+    if (raw_) {
+      bool leave = false;
+      out += raw_(c, leave);
+      if (leave) raw_ = nullptr;
+      continue;
+    }
+    if (prompt_) {
+      out += takeTextChar(c);
+      continue;
+    }
     if (dialing_) { // any character aborts a dial
       dialing_ = false;
       scan_ = Scan::WaitA;
@@ -120,6 +130,10 @@ std::string ModemSim::tick(uint32_t now)
       return resultText("OK");
     }
     if (device_) out += device_->tick(now);
+  }
+  if (!unsolicited_.empty() && mode_ == Mode::Command && !prompt_ && !raw_ && !dialing_ && scan_ == Scan::WaitA) {
+    for (const std::string& line : unsolicited_) out += infoText(line);
+    unsolicited_.clear();
   }
   if (dialing_ && int32_t(now - dialAt_) >= 0) {
     dialing_ = false;
@@ -175,6 +189,32 @@ std::string ModemSim::takeCommandChar(char c, uint32_t now)
   return out;
 }
 
+std::string ModemSim::takeTextChar(char c)
+{
+  std::string out;
+  if (c == 27) {
+    prompt_ = false;
+    take_ = nullptr;
+    text_.clear();
+    return resultText("OK");
+  }
+  if (c != 26) {
+    if (echo) out.push_back(c);
+    if (text_.size() <= kMaxText) text_.push_back(c);
+    return out;
+  }
+  prompt_ = false;
+  std::string text;
+  text.swap(text_);
+  TextHandler take = std::move(take_);
+  take_ = nullptr;
+  std::vector<std::string> lines;
+  std::string final = "ERROR";
+  if (take && text.size() <= kMaxText) take(text, lines, final);
+  for (const std::string& line : lines) out += infoText(line);
+  return out + resultText(final);
+}
+
 std::string ModemSim::runLine(const std::string& text, uint32_t now)
 {
   commandLines_.push_back(text);
@@ -183,7 +223,7 @@ std::string ModemSim::runLine(const std::string& text, uint32_t now)
   std::string result;
   size_t i = 0;
   bool ok = true;
-  while (ok && result.empty() && i < text.size()) {
+  while (ok && result.empty() && !take_ && i < text.size()) {
     const char c = text[i];
     if (c == ' ' || c == ';') {
       ++i;
@@ -221,7 +261,16 @@ std::string ModemSim::runLine(const std::string& text, uint32_t now)
   }
   std::string out;
   for (const std::string& line : info) out += infoText(line);
-  if (!ok) return out + resultText("ERROR");
+  if (!ok) {
+    take_ = nullptr;
+    return out + resultText("ERROR");
+  }
+  if (take_) {
+    // The rest of the line waits for the text; the answer comes after Ctrl-Z.
+    prompt_ = true;
+    text_.clear();
+    return out + "\r\n> ";
+  }
   if (!result.empty()) return out + (result == "-" ? std::string() : resultText(result));
   return out + resultText("OK");
 }

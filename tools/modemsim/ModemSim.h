@@ -63,6 +63,21 @@ public:
   int terminationCause = 0;
   // The number of the last dial, as typed after "D".
   const std::string& dialled() const { return dialled_; }
+
+  // Text typed after a "> " prompt (27.005 send and write): a rule handler calls askText, the
+  // line ends with the prompt, and the text up to Ctrl-Z goes to `take`, which gives the answer
+  // lines and final result. ESC cancels with OK; a text beyond kMaxText is refused with ERROR.
+  using TextHandler = std::function<void(const std::string& text, std::vector<std::string>& lines, std::string& final)>;
+  static constexpr size_t kMaxText = 1024;
+  void askText(TextHandler take) { take_ = std::move(take); }
+  bool atPrompt() const { return prompt_; }
+  // A mode of its own after a command's CONNECT (OBEX): every byte goes to the handler, which
+  // answers and sets `leave` to return to command mode.
+  using RawHandler = std::function<std::string(char c, bool& leave)>;
+  void enterRaw(RawHandler raw) { raw_ = std::move(raw); }
+  bool inRaw() const { return bool(raw_); }
+  // An unsolicited result line, sent at the next tick while no command line is being typed.
+  void unsolicited(const std::string& line) { unsolicited_.push_back(line); }
   std::array<uint8_t, 256> sreg{}; // S2 escape character, S3 CR, S4 LF, S12 guard time in 1/50 s
   std::vector<Rule> rules;
 
@@ -91,6 +106,12 @@ private:
   int pluses_ = 0;
   uint32_t lastRx_ = 0;
   bool rxSeen_ = false;
+  std::string takeTextChar(char c);
+  RawHandler raw_;
+  TextHandler take_;
+  bool prompt_ = false;
+  std::string text_;
+  std::vector<std::string> unsolicited_;
   // A dial in progress.
   bool dialing_ = false;
   std::string dialled_;

@@ -45,15 +45,155 @@ Rule Handler(std::string command, std::function<bool(const std::string& args, st
   return r;
 }
 
+bool Octets(const std::string& hex, std::vector<uint8_t>& out)
+{
+  if (hex.size() % 2) return false;
+  out.clear();
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    int v = 0;
+    for (size_t k = i; k < i + 2; ++k) {
+      const char c = hex[k];
+      const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (d < 0) return false;
+      v = v * 16 + d;
+    }
+    out.push_back(uint8_t(v));
+  }
+  return true;
+}
+
+// Octets of the TPDU: all but the service-centre part; -1 when the PDU is no hex or too short.
+int TpduLength(const std::string& pdu)
+{
+  std::vector<uint8_t> o;
+  if (!Octets(pdu, o) || o.empty() || size_t(o[0]) + 1 > o.size()) return -1;
+  return int(o.size() - 1 - o[0]);
+}
+
+// The GSM 7-bit default alphabet for the characters that are not ASCII at the same place.
+std::string Gsm7Char(uint8_t septet)
+{
+  static const char* const kLow[32] = {"@", "\xC2\xA3", "$", "\xC2\xA5", "\xC3\xA8", "\xC3\xA9", "\xC3\xB9", "\xC3\xAC",
+                                       "\xC3\xB2", "\xC3\x87", "\n", "\xC3\x98", "\xC3\xB8", "\r", "\xC3\x85", "\xC3\xA5",
+                                       "?", "_", "?", "?", "?", "?", "?", "?", "?", "?", "?", "?", "\xC3\x86", "\xC3\xA6",
+                                       "\xC3\x9F", "\xC3\x89"};
+  if (septet < 32) return kLow[septet];
+  if (septet == 0x24) return "\xC2\xA4";
+  if (septet == 0x40) return "\xC2\xA1";
+  if (septet >= 0x5B && septet <= 0x60) return "?";
+  if (septet >= 0x7B) return "?";
+  return std::string(1, char(septet));
+}
+
 } // namespace
+
+bool DecodeSubmit(const std::string& pdu, int tpduLength, SubmittedSms& out)
+{
+  std::vector<uint8_t> o;
+  if (!Octets(pdu, o) || o.empty()) return false;
+  size_t p = size_t(o[0]) + 1;
+  if (p >= o.size() || int(o.size() - p) != tpduLength) return false;
+  auto need = [&](size_t n) { return p + n <= o.size(); };
+  const uint8_t first = o[p++];
+  if ((first & 3) != 1 || !need(3)) return false;
+  out.reference = o[p++];
+  const size_t digits = o[p++];
+  const uint8_t type = o[p++];
+  const size_t daOctets = (digits + 1) / 2;
+  if (digits > 20 || !need(daOctets)) return false;
+  out.destination = (type & 0x70) == 0x10 ? "+" : "";
+  for (size_t i = 0; i < digits; ++i) {
+    const uint8_t d = i % 2 ? o[p + i / 2] >> 4 : o[p + i / 2] & 15;
+    out.destination += d < 10 ? char('0' + d) : d == 10 ? '*' : d == 11 ? '#' : char('a' + d - 12);
+  }
+  p += daOctets;
+  if (!need(2)) return false;
+  p++; // PID
+  const uint8_t dcs = o[p++];
+  const int vpf = first >> 3 & 3;
+  p += vpf == 2 ? 1 : vpf == 0 ? 0 : 7;
+  if (!need(1)) return false;
+  const size_t udl = o[p++];
+  const bool header = first & 0x40;
+  const int alphabet = (dcs & 0xC0) == 0 ? dcs >> 2 & 3 : 0;
+  out.text.clear();
+  if (alphabet == 0) {
+    if (!need((udl * 7 + 7) / 8) || o.size() - p > (udl * 7 + 7) / 8) return false;
+    size_t skip = 0;
+    if (header) {
+      if (!need(1)) return false;
+      skip = ((size_t(o[p]) + 1) * 8 + 6) / 7;
+    }
+    for (size_t i = skip; i < udl; ++i) {
+      const size_t bit = i * 7;
+      unsigned v = o[p + bit / 8] >> (bit % 8);
+      if (bit % 8 > 1) v |= unsigned(o[p + bit / 8 + 1]) << (8 - bit % 8);
+      out.text += Gsm7Char(uint8_t(v & 0x7F));
+    }
+  } else {
+    if (o.size() - p != udl) return false;
+    size_t i = header ? size_t(o[p]) + 1 : 0;
+    if (i > udl) return false;
+    if (alphabet == 2) {
+      for (; i + 1 < udl; i += 2) {
+        const unsigned c = unsigned(o[p + i]) << 8 | o[p + i + 1];
+        if (c < 0x80) out.text += char(c);
+        else if (c < 0x800) out.text += std::string{char(0xC0 | c >> 6), char(0x80 | (c & 0x3F))};
+        else out.text += std::string{char(0xE0 | c >> 12), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
+      }
+    } else {
+      out.text.assign(o.begin() + long(p + i), o.end());
+    }
+  }
+  out.pdu = pdu;
+  return true;
+}
+
+std::string LoopBackDeliver(const std::string& submitPdu)
+{
+  std::vector<uint8_t> o;
+  if (!Octets(submitPdu, o) || o.empty() || size_t(o[0]) + 3 >= o.size()) return {};
+  size_t p = size_t(o[0]) + 1;
+  const uint8_t first = o[p];
+  const size_t daStart = p + 2;
+  const size_t daEnd = daStart + 2 + (size_t(o[daStart]) + 1) / 2;
+  const int vpf = first >> 3 & 3;
+  const size_t udStart = daEnd + 2 + (vpf == 2 ? 1 : vpf == 0 ? 0 : 7);
+  if (udStart >= o.size()) return {};
+  std::vector<uint8_t> d{0x00, uint8_t(0x04 | (first & 0x40))};
+  d.insert(d.end(), o.begin() + long(daStart), o.begin() + long(daEnd)); // the sender is the receiver
+  d.push_back(o[daEnd]);                                                 // PID
+  d.push_back(o[daEnd + 1]);                                             // DCS
+  for (uint8_t b : {0x62, 0x21, 0x41, 0x61, 0x00, 0x00, 0x00}) d.push_back(b);
+  d.insert(d.end(), o.begin() + long(udStart), o.end());
+  static const char* hex = "0123456789ABCDEF";
+  std::string s;
+  for (uint8_t b : d) s += std::string{hex[b >> 4], hex[b & 15]};
+  return s;
+}
 
 int SmsStore::put(const std::string& storage, const std::string& pdu, int stat)
 {
   auto& m = messages[storage];
+  if (int(m.size()) >= capacity) return 0;
   int index = 1;
   while (m.count(index)) ++index;
   m[index] = {stat, pdu};
   return index;
+}
+
+int SmsStore::deliver(ModemSim& sim, const std::string& pdu)
+{
+  const int index = put(mem[2], pdu, 0);
+  if (index > 0 && cnmi[1] == 1) sim.unsolicited("+CMTI: \"" + mem[2] + "\"," + std::to_string(index));
+  return index;
+}
+
+void SmsStore::submit(ModemSim& sim, const SubmittedSms& sms)
+{
+  sent.push_back(sms);
+  if (onSent) onSent(sms);
+  if (!ownNumber.empty() && sms.destination == ownNumber) deliver(sim, LoopBackDeliver(sms.pdu));
 }
 
 std::string SmsStore::cpmsAnswer() const
@@ -163,6 +303,81 @@ void SmsStore::install(ModemSim& sim)
     if (it->second.stat == 0) it->second.stat = 1;
     return true;
   }));
+  Rule send;
+  send.command = "+CMGS=*";
+  send.handler = [this](ModemSim& modem, const std::string& cmd, std::vector<std::string>&, std::string& final) {
+    int length = 0;
+    if (cmgf != 0 || !Number(cmd.substr(6), length) || length < 1 || length > 164) {
+      final = "ERROR";
+      return true;
+    }
+    modem.askText([this, &modem, length](const std::string& text, std::vector<std::string>& lines, std::string& result) {
+      SubmittedSms sms;
+      if (!sendError.empty()) {
+        result = sendError;
+      } else if (!DecodeSubmit(text, length, sms)) {
+        result = "+CMS ERROR: 304";
+      } else {
+        sms.reference = reference_ = (reference_ + 1) % 256;
+        lines.push_back("+CMGS: " + std::to_string(sms.reference));
+        result = "OK";
+        submit(modem, sms);
+      }
+    });
+    return true;
+  };
+  sim.rules.push_back(send);
+  Rule write;
+  write.command = "+CMGW=*";
+  write.handler = [this](ModemSim& modem, const std::string& cmd, std::vector<std::string>&, std::string& final) {
+    const auto f = Split(cmd.substr(6));
+    int length = 0, stat = 2;
+    if (cmgf != 0 || f.size() > 2 || !Number(f[0], length) || length < 1 || length > 164 ||
+        (f.size() == 2 && (!Number(f[1], stat) || stat > 3))) {
+      final = "ERROR";
+      return true;
+    }
+    modem.askText([this, length, stat](const std::string& text, std::vector<std::string>& lines, std::string& result) {
+      if (TpduLength(text) != length) {
+        result = "+CMS ERROR: 304";
+        return;
+      }
+      const int index = put(mem[1], text, stat);
+      if (index == 0) {
+        result = "+CMS ERROR: 322";
+        return;
+      }
+      lines.push_back("+CMGW: " + std::to_string(index));
+      result = "OK";
+    });
+    return true;
+  };
+  sim.rules.push_back(write);
+  Rule stored;
+  stored.command = "+CMSS=*";
+  stored.handler = [this](ModemSim& modem, const std::string& cmd, std::vector<std::string>& lines, std::string& final) {
+    const auto f = Split(cmd.substr(6));
+    int index = 0;
+    auto& m = messages[mem[1]];
+    const auto it = Number(f[0], index) ? m.find(index) : m.end();
+    SubmittedSms sms;
+    if (cmgf != 0 || it == m.end()) {
+      final = "+CMS ERROR: 321";
+    } else if (!sendError.empty()) {
+      final = sendError;
+    } else if (!DecodeSubmit(it->second.pdu, TpduLength(it->second.pdu), sms)) {
+      final = "+CMS ERROR: 304";
+    } else {
+      if (f.size() > 1 && !Unquote(f[1]).empty()) sms.destination = Unquote(f[1]);
+      sms.reference = reference_ = (reference_ + 1) % 256;
+      it->second.stat = 3;
+      lines.push_back("+CMSS: " + std::to_string(sms.reference));
+      final = "OK";
+      submit(modem, sms);
+    }
+    return true;
+  };
+  sim.rules.push_back(stored);
   sim.rules.push_back(Handler("+CMGD=*", [this](const std::string& args, std::vector<std::string>&) {
     int index = 0;
     if (!Number(Split(args)[0], index)) return false;

@@ -8,6 +8,8 @@
 #include "tools/modemsim/GsmSimCard.h"
 #include "tools/modemsim/GsmSimFiles.h"
 #include "tools/modemsim/ModemSim.h"
+#include "tools/modemsim/ObexPhone.h"
+#include "tools/modemsim/PhoneStore.h"
 #include "tools/modemsim/SmsStore.h"
 
 #include <cerrno>
@@ -34,7 +36,8 @@ int Usage()
   std::fprintf(stderr,
                "usage: kx-modemsim [--no-echo] [--identity TEXT] [--guard MS] [--dial-delay MS]\n"
                "                   [--device 2|3|4|5] [--in-call] [--silent] [--dial-result TEXT]\n"
-               "                   [--pin CODE | --unlocked] [--sms PDU]...\n"
+               "                   [--pin CODE | --unlocked] [--sms PDU]... [--own-number N]\n"
+               "                   [--send-error TEXT] [--maker TEXT] [--obex NAME=TEXT]...\n"
                "  --pin CODE       the SIM's PIN (default 1234); the SIM asks for it until it is entered\n"
                "  --unlocked       a SIM without PIN lock\n"
                "  --guard MS       escape guard time (S12), 0 to 5100 ms; default 1000\n"
@@ -42,7 +45,12 @@ int Usage()
                "  --in-call        start with a call up, in data mode\n"
                "  --silent         a dead modem that answers nothing\n"
                "  --dial-result T  a dial ends with T (BUSY, NO CARRIER ...) in place of CONNECT\n"
-               "  --sms PDU        a received message (hex PDU) in the SIM storage\n");
+               "  --sms PDU        a received message (hex PDU) in the SIM storage\n"
+               "  --own-number N   messages sent to N come back as received ones (\"+CMTI\")\n"
+               "  --send-error T   every send is answered with T (ERROR, +CMS ERROR: 500 ...)\n"
+               "  --maker TEXT     the maker the modem names (+CGMI); default ZEL\n"
+               "  --obex NAME=TEXT an object the phone serves over OBEX after \"AT*EOBEX\"\n"
+               "Each message sent is printed as: sms to=NUMBER pdu=HEX text=TEXT\n");
   return 2;
 }
 
@@ -53,10 +61,14 @@ int main(int argc, char** argv)
   modemsim::ModemSim modem;
   modemsim::SmsStore sms;
   sms.install(modem);
+  modemsim::PhoneStore phone;
+  phone.install(modem);
   unsigned long device = 0, value = 0;
   bool inCall = false;
   auto card = std::make_shared<modemsim::GsmSimCard>();
   auto net = std::make_shared<modemsim::GsmNetwork>();
+  modemsim::ObexPhone obex;
+  bool obexPhone = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -79,6 +91,16 @@ int main(int argc, char** argv)
     } else if (arg == "--dial-result" && hasValue && std::strlen(argv[i + 1]) < 40) {
       modem.dialResult = argv[++i];
     } else if (arg == "--device" && hasValue && ParseNumber(argv[++i], 5, device) && device >= 2) {
+    } else if (arg == "--maker" && hasValue && std::strlen(argv[i + 1]) < 40) {
+      card->maker = argv[++i];
+    } else if (arg == "--obex" && hasValue && std::strchr(argv[i + 1], '=') && std::strlen(argv[i + 1]) < 4000) {
+      const std::string object = argv[++i];
+      obex.objects[object.substr(0, object.find('='))] = object.substr(object.find('=') + 1);
+      obexPhone = true;
+    } else if (arg == "--own-number" && hasValue && std::strlen(argv[i + 1]) <= 20) {
+      sms.ownNumber = argv[++i];
+    } else if (arg == "--send-error" && hasValue && std::strlen(argv[i + 1]) < 40) {
+      sms.sendError = argv[++i];
     } else if (arg == "--sms" && hasValue && std::strlen(argv[i + 1]) <= 400 && std::strlen(argv[i + 1]) >= 4 &&
                std::strspn(argv[i + 1], "0123456789ABCDEFabcdef") == std::strlen(argv[i + 1])) {
       sms.put("SM", argv[++i]);
@@ -87,6 +109,11 @@ int main(int argc, char** argv)
     }
   }
 
+  sms.onSent = [](const modemsim::SubmittedSms& m) {
+    std::printf("sms to=%s pdu=%s text=%s\n", m.destination.c_str(), m.pdu.c_str(), m.text.c_str());
+    std::fflush(stdout);
+  };
+  if (obexPhone) obex.install(modem);
   modemsim::InstallGsmSimCard(modem, card);
   modemsim::InstallGsmNetwork(modem, net, card);
   modemsim::InstallGsmSimFiles(modem, std::make_shared<modemsim::GsmSimFiles>(), card);

@@ -1,0 +1,125 @@
+// The GSM component sends messages through kx-modemsim on a pseudo-terminal: the simulator prints
+// every message it sends as it decoded it; a message to the modem's own number comes back.
+#include "comm/TVZSComm32.h"
+#include "comm/VZelTopDistributor.h"
+#include "modem/VZelModem.h"
+#include "modem/VZelSMSList.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+bool WaitFor(const std::function<bool()>& done, int ms)
+{
+  QEventLoop loop;
+  QDeadlineTimer deadline(ms);
+  QTimer guard;
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    if (deadline.hasExpired() || done()) loop.quit();
+  });
+  guard.start(20);
+  loop.exec();
+  return done();
+}
+
+class SmsOnPty {
+public:
+  explicit SmsOnPty(const QStringList& options)
+  {
+    sim.start(QStringLiteral(KX_MODEMSIM_PATH), QStringList{"--unlocked", "--guard", "200", "--own-number", "+420603000111"} + options);
+    if (!sim.waitForStarted(10000) || !sim.waitForReadyRead(10000)) return;
+    port.SetCommPort(sim.readLine().trimmed().toStdString());
+    QObject::connect(&sim, &QProcess::readyReadStandardOutput, [this] {
+      while (sim.canReadLine()) printed.push_back(sim.readLine().trimmed().toStdString());
+    });
+    root.SetComHandler(&port);
+    if (!port.Open()) return;
+    modem.setObjectName("VZelModem1");
+    modem.Timeouts().AfterBoot = 400; // above the simulator's guard time
+    modem.SMSs().SetWantedCNMImt(vzmpSMSs_CNMImt_Auto);
+    modem.SetDistributor(&root);
+    modem.Loaded();
+    modem.SetActivity(VZelDECTModemActivity_Active);
+    QObject::connect(&tick, &QTimer::timeout, [this] { root.TimerTick(); });
+    tick.start(10);
+    modem.Restart();
+    started = true;
+  }
+  ~SmsOnPty()
+  {
+    tick.stop();
+    modem.SetDistributor(nullptr);
+    root.DeleteChannel(NilChannelKey);
+    root.SetComHandler(nullptr);
+    port.Close();
+    sim.terminate();
+    sim.waitForFinished(5000);
+  }
+  VZelSMSList* List() const { return modem.SMSList(); }
+  VZelModemPerif_SMSs* Sms() const { return modem.SlotAs<VZelModemPerif_SMSs>(VZelModem::SlotSMSs); }
+  bool Ready() { return modem.IsReadyToGo() && List() && Sms()->WaitState() == 0; }
+  // A message to send, with the PDU the coder makes of it.
+  VZelSMSRecord* Send(const std::string& to, const std::string& text, std::string& pdu)
+  {
+    VZelSMSRecord* r = List()->AddRecord("PC", 0);
+    r->SetState(VZelSMSState_Unsent);
+    r->SetKind(VZelSMSKind_Submit);
+    r->SetAddress(to);
+    r->SetText(text);
+    r->preparePDUpart();
+    pdu = r->GetPDUText();
+    r->AddWantedOperation(VZelSMSOperation_Send, "");
+    return r;
+  }
+
+  QProcess sim;
+  TVZSComm32 port;
+  VZelTopDistributor root;
+  VZelModem modem;
+  QTimer tick;
+  bool started = false;
+  std::vector<std::string> printed;
+};
+
+TEST(SmsOverPty, MessageSentIsTakenAsTheCoderMadeItAndComesBack)
+{
+  SmsOnPty rig({});
+  ASSERT_TRUE(rig.started) << "kx-modemsim did not start";
+  ASSERT_TRUE(WaitFor([&] { return rig.Ready(); }, 30000));
+  std::string pdu;
+  VZelSMSRecord* r = rig.Send("+420603000111", "Zkouska 1 2 3", pdu);
+  ASSERT_TRUE(WaitFor([&] { return !rig.printed.empty(); }, 30000));
+  EXPECT_EQ("sms to=+420603000111 pdu=" + pdu + " text=Zkouska 1 2 3", rig.printed[0]);
+  ASSERT_TRUE(WaitFor([&] { return r->GetState() == VZelSMSState_Sent && !rig.List()->PendingSomeOperations(); }, 30000));
+  // Sent to the modem's own number, it is announced and read back.
+  auto received = [&]() -> VZelSMSRecord* {
+    for (int i = 0; i < rig.List()->Count(); ++i)
+      if (rig.List()->GetRecord(i)->GetKind() == VZelSMSKind_Deliver) return rig.List()->GetRecord(i);
+    return nullptr;
+  };
+  ASSERT_TRUE(WaitFor([&] { return received() != nullptr && received()->GetState() == VZelSMSState_Received; }, 30000));
+  EXPECT_EQ("Zkouska 1 2 3", received()->GetText());
+  EXPECT_EQ(1u, rig.printed.size());
+}
+
+TEST(SmsOverPty, RefusedSendStaysUnsent)
+{
+  SmsOnPty rig({"--send-error", "+CMS ERROR: 500"});
+  ASSERT_TRUE(rig.started) << "kx-modemsim did not start";
+  ASSERT_TRUE(WaitFor([&] { return rig.Ready(); }, 30000));
+  std::string pdu;
+  VZelSMSRecord* r = rig.Send("+420603123456", "nothing", pdu);
+  ASSERT_TRUE(WaitFor([&] { return rig.Sms()->IsBusy() && rig.Sms()->WaitState() == 0; }, 30000));
+  EXPECT_NE(VZelSMSState_Sent, r->GetState());
+  EXPECT_TRUE(r->HasPendingWriteOrSend());
+  EXPECT_TRUE(rig.printed.empty());
+  EXPECT_EQ(0, rig.modem.DataMode().GetActual());
+}
+
+} // namespace
