@@ -79,6 +79,9 @@ std::string Join(const std::string& folder, const std::string& name)
 const std::vector<std::string> kDevicePortPatterns = {"CP210X*", "FTDI_SIO*"};
 const std::vector<std::string> kDeviceBridgePatterns = {"* ZEL", "ZEL *"};
 
+constexpr int kClientWidth = 632, kClientHeight = 418;
+constexpr int kMessageAreaTop = 72, kMessageAreaHeight = 260;
+
 } // namespace
 
 TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> classes)
@@ -210,7 +213,7 @@ void TFormMain::BuildControls()
   // The Czech texts of the form; the form translator puts those of the language in their place by
   // the controls' names (section "FormMain").
   auto T = [](const char* utf8) { return QString::fromUtf8(utf8); };
-  setFixedSize(632, 418);
+  setFixedSize(kClientWidth, kClientHeight);
   MainMenu = new QMenuBar(this);
   MainMenu->setObjectName("MainMenu");
   MainMenu->setGeometry(0, 0, 632, 22);
@@ -319,7 +322,7 @@ void TFormMain::BuildControls()
 
   LabelMainMessage = new QLabel(this);
   LabelMainMessage->setObjectName("LabelMainMessage");
-  LabelMainMessage->setGeometry(8, 72, 616, 260);
+  LabelMainMessage->setGeometry(8, kMessageAreaTop, 616, kMessageAreaHeight);
   LabelMainMessage->setAlignment(Qt::AlignCenter);
   LabelMainMessage->setWordWrap(true);
   QFont big = LabelMainMessage->font();
@@ -599,10 +602,34 @@ void TFormMain::AttachFrame(QObject* frame)
   if (AttachedFrame && AttachedFrame != frame) AttachedFrame->hide();
   auto* w = qobject_cast<QWidget*>(frame);
   AttachedFrame = w;
+  FitFrameHeight(w ? DesignHeight(*w) : 0);
   if (!w) return;
   w->setParent(this);
   w->setGeometry(LabelMainMessage->geometry());
   w->show();
+}
+
+int TFormMain::DesignHeight(QWidget& frame)
+{
+  // The first size a frame comes with is its design; later ones are the area it was given.
+  const char* const key = "kxDesignHeight";
+  if (!frame.property(key).isValid()) frame.setProperty(key, frame.height());
+  return frame.property(key).toInt();
+}
+
+void TFormMain::FitFrameHeight(int frameHeight)
+{
+  // This system's fonts are larger than the design's, so a device frame can need more height than
+  // the message area: the window grows by the difference and the row below the area moves down.
+  const int extra = std::max(0, frameHeight - kMessageAreaHeight);
+  const int shift = kClientHeight + extra - height();
+  if (shift == 0) return;
+  setFixedSize(kClientWidth, kClientHeight + extra);
+  LabelMainMessage->setGeometry(8, kMessageAreaTop, 616, kMessageAreaHeight + extra);
+  for (const char* name : {"GroupMemoryInfo", "GroupDeviceInfo", "Panel1"}) {
+    if (auto* w = findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly))
+      w->move(w->x(), w->y() + shift);
+  }
 }
 
 void TFormMain::FillNewConfigurationMenu(const std::vector<NewConfigurationItem>& items)

@@ -144,6 +144,8 @@ public:
   void loadPCcfg1();
   void StartRunning();
   void MainTick();
+  static int DesignHeight(QWidget& frame);
+  void FitFrameHeight(int frameHeight);
   void AutoPickPort();
   void SaveOptions();
   // The desktop session ends (log-off, shutdown): the window closes and the close sequence runs to

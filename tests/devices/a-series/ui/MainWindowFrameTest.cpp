@@ -13,6 +13,7 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -50,6 +51,14 @@ TEST(MainWindowFrame, ANewConfigurationShowsItsPages)
   EXPECT_EQ(frame->parentWidget(), &form);
   EXPECT_TRUE(frame->isVisible());
   EXPECT_TRUE(frame->PageControlKXA7->isTabVisible(frame->PageControlKXA7->indexOf(frame->SheetAOuts)));
+  // Every input row shows whole: the window grew to the frame's height and the memory row sits
+  // below the frame.
+  const QWidget* lastRow = frame->DigitalInputRows.back().Name;
+  EXPECT_LE(lastRow->mapTo(frame, QPoint(0, lastRow->height())).y(), frame->height());
+  const QWidget* memory = form.findChild<QWidget*>("GroupMemoryInfo");
+  ASSERT_TRUE(memory);
+  EXPECT_GE(memory->y(), frame->geometry().bottom());
+  EXPECT_LE(memory->geometry().bottom(), form.height());
   if (const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR"); !dir.isEmpty()) {
     frame->PageControlKXA7->setCurrentWidget(frame->SheetDIns);
     RunUntil([] { return false; }, 50);
