@@ -1,4 +1,5 @@
 #include "modem/VZelModemPerif_Network.h"
+#include "modem/ModemAnswerItems.h"
 
 #include "foundation/RangeList.h"
 #include "foundation/ZelUtils.h"
@@ -20,22 +21,6 @@ bool HeadIs(const std::string& s, size_t at, const char* head)
   for (size_t i = 0; head[i]; ++i)
     if (at + i >= s.size() || std::toupper(static_cast<unsigned char>(s[at + i])) != head[i]) return false;
   return true;
-}
-
-// The items of an answer: separated by commas outside quotes and brackets, blanks and quotes removed.
-std::vector<std::string> Items(const std::string& text)
-{
-  std::vector<std::string> out(1);
-  bool quoted = false;
-  int depth = 0;
-  for (char c : text) {
-    if (c == '"') quoted = !quoted;
-    else if (!quoted && c == '(') ++depth, out.back() += c;
-    else if (!quoted && c == ')') --depth, out.back() += c;
-    else if (!quoted && depth <= 0 && c == ',') out.emplace_back();
-    else if (quoted || (c != ' ' && c != '\r' && c != '\n')) out.back() += c;
-  }
-  return out;
 }
 
 // A decimal (or hexadecimal) number, or -1.
@@ -483,7 +468,7 @@ void VZelModemPerif_Network::TakeCommand(uint32_t Now, std::string& Commands)
     else if (HeadIs(Commands, at, "?")) SetWaiting(query), Commands.erase(0, at + 1);
     else if (HeadIs(Commands, at, "=")) {
       sentArgs_ = cutArgs(at + 1);
-      const std::vector<std::string> args = Items(sentArgs_);
+      const std::vector<std::string> args = AnswerItems(sentArgs_);
       if (set == 4)
         sentSolic_ = VZelModemPerifNetwork_CREGSolic(Number(args[0]) >= 0 && Number(args[0]) <= 2 ? Number(args[0]) : -1);
       if (set == 7) {
@@ -520,7 +505,7 @@ void VZelModemPerif_Network::TakeCommand(uint32_t Now, std::string& Commands)
   } else if (HeadIs(Commands, 0, "+CUSD")) {
     if (tail(5, 24, 25, 26) && waiting_ == 25) {
       // A request "1,<code>" asks for the credit when the code is the operator's.
-      const std::vector<std::string> args = Items(sentArgs_);
+      const std::vector<std::string> args = AnswerItems(sentArgs_);
       if (Number(args[0]) == 1 && args.size() > 1) SetCreditRequest(Now, args[1]);
       else SetCreditRequest(Now, "");
     }
@@ -535,7 +520,7 @@ void VZelModemPerif_Network::TakeCommand(uint32_t Now, std::string& Commands)
 
 void VZelModemPerif_Network::ReadRegistration(const std::string& text, bool cgreg, bool solicited)
 {
-  const std::vector<std::string> items = Items(text);
+  const std::vector<std::string> items = AnswerItems(text);
   int mode = -1, state = -1;
   int32_t lac = -1, ci = -1;
   switch (items.size()) {
@@ -567,7 +552,7 @@ void VZelModemPerif_Network::ReadRegistration(const std::string& text, bool cgre
 
 void VZelModemPerif_Network::ReadOperator(const std::string& text)
 {
-  const std::vector<std::string> items = Items(text);
+  const std::vector<std::string> items = AnswerItems(text);
   const int mode = Number(items[0]);
   if (mode == 0 || mode == 1 || mode == 2 || mode == 4) {
     if (record_.COPSMode != mode) Fire(VZelModemPerifRecord_Network::GroupOperator);
@@ -597,7 +582,7 @@ void VZelModemPerif_Network::ReadOperatorList(const std::string& text)
 {
   std::string rest;
   for (const std::string& group : Groups(text, rest)) {
-    const std::vector<std::string> items = Items(group);
+    const std::vector<std::string> items = AnswerItems(group);
     if (items.size() < 4) continue;
     VZelModemPerif_Network_Operator* entry = nullptr;
     for (auto& o : record_.Operators)
@@ -610,7 +595,7 @@ void VZelModemPerif_Network::ReadOperatorList(const std::string& text)
       if (!items[f + 1].empty()) entry->SetName(VZelModemPerifNetwork_COPSFormat(f), items[f + 1]);
   }
   // After the operators: an empty item, then the supported modes and formats.
-  const std::vector<std::string> tail = Items(rest);
+  const std::vector<std::string> tail = AnswerItems(rest);
   std::vector<std::string> lists;
   for (const std::string& item : tail)
     if (!item.empty()) lists.push_back(item);
@@ -652,7 +637,7 @@ void VZelModemPerif_Network::LineReceived(uint32_t Now, const std::string* Line,
     } else if (AnswerOf(*Line, "+CREG: ", rest) || AnswerOf(*Line, "+CGREG: ", rest)) {
       const bool cgreg = HeadIs(*Line, 0, "+CGREG");
       if (waiting_ == 0 || waiting_ == 3) {
-        if (waiting_ == 0 && Items(rest).size() == 1 && Number(Items(rest)[0]) < 0) {
+        if (waiting_ == 0 && AnswerItems(rest).size() == 1 && Number(AnswerItems(rest)[0]) < 0) {
           Final = true;
           return;
         }
@@ -678,7 +663,7 @@ void VZelModemPerif_Network::LineReceived(uint32_t Now, const std::string* Line,
         Final = true;
         return;
       }
-      const std::vector<std::string> items = Items(rest);
+      const std::vector<std::string> items = AnswerItems(rest);
       const int32_t signal = Number(items[0]);
       if (signal >= 0) record_.Signal = signal <= 31 ? signal : 99;
       if (items.size() > 1) record_.ErrorRate = Number(items[1]) >= 0 ? Number(items[1]) : 99;
@@ -688,7 +673,7 @@ void VZelModemPerif_Network::LineReceived(uint32_t Now, const std::string* Line,
       SetWaiting(27);
     } else if (AnswerOf(*Line, "+CGATT: ", rest)) {
       if (waiting_ == 9) {
-        const int32_t v = Number(Items(rest)[0]);
+        const int32_t v = Number(AnswerItems(rest)[0]);
         cgatt_ = v < 0 ? 2 : 1;
         if (v >= 0) regCmd_ = v == 0 ? kCREG : kCGREG;
       } else if (waiting_ != 11) {
@@ -699,7 +684,7 @@ void VZelModemPerif_Network::LineReceived(uint32_t Now, const std::string* Line,
       SetWaiting(27);
     } else if (AnswerOf(*Line, "+CBST: ", rest)) {
       if (waiting_ == 12) {
-        const std::vector<std::string> items = Items(rest);
+        const std::vector<std::string> items = AnswerItems(rest);
         int* actual[3] = {&record_.CBSTspeed, &record_.CBSTname, &record_.CBSTce};
         bool changed = false;
         for (size_t i = 0; i < 3 && i < items.size(); ++i)
@@ -707,7 +692,7 @@ void VZelModemPerif_Network::LineReceived(uint32_t Now, const std::string* Line,
         if (changed) Fire(VZelModemPerifRecord_Network::GroupBearer);
       } else if (waiting_ == 14) {
         cbst_ = 1;
-        const std::vector<std::string> items = Items(rest);
+        const std::vector<std::string> items = AnswerItems(rest);
         for (size_t i = 0; i < 3; ++i) {
           bool bad = false;
           cbstLists_[i].clear();
@@ -724,7 +709,7 @@ void VZelModemPerif_Network::LineReceived(uint32_t Now, const std::string* Line,
       if (waiting_ == 24 || waiting_ == 26) {
         SetWaiting(27);
       } else if (waiting_ != 25 && !creditRequest_.empty()) {
-        const std::vector<std::string> items = Items(rest);
+        const std::vector<std::string> items = AnswerItems(rest);
         auto* current = record_.CurrentOperator();
         const std::string code =
             current && current->Known[vzmpNetwork_COPSFormatNumeric] ? CreditCode(current->Name[vzmpNetwork_COPSFormatNumeric]) : "";
@@ -735,7 +720,7 @@ void VZelModemPerif_Network::LineReceived(uint32_t Now, const std::string* Line,
     } else if (AnswerOf(*Line, "+CACM: ", rest) || AnswerOf(*Line, "+CAMM: ", rest)) {
       const bool max = HeadIs(*Line, 0, "+CAMM");
       if (waiting_ == (max ? 18 : 15)) {
-        const int32_t v = Number(Items(rest)[0], 16);
+        const int32_t v = Number(AnswerItems(rest)[0], 16);
         if (v >= 0) {
           (max ? record_.ACMmax : record_.ACM) = v;
           (max ? record_.ACMmaxTick : record_.ACMTick) = Now;
@@ -749,7 +734,7 @@ void VZelModemPerif_Network::LineReceived(uint32_t Now, const std::string* Line,
       SetWaiting(27);
     } else if (AnswerOf(*Line, "+CPUC: ", rest)) {
       if (waiting_ == 21) {
-        const std::vector<std::string> items = Items(rest);
+        const std::vector<std::string> items = AnswerItems(rest);
         std::string currency = items[0];
         while (!currency.empty() && currency.back() == ' ') currency.pop_back();
         double price = 0;
@@ -813,13 +798,13 @@ void VZelModemPerif_Network::LineReceived(uint32_t Now, const std::string* Line,
     case 11: cgatt_ = 1; break;
     case 10: {
       cgatt_ = 1;
-      const int32_t v = Number(Items(sentArgs_)[0]);
+      const int32_t v = Number(AnswerItems(sentArgs_)[0]);
       if (v == 0) regCmd_ = kCREG;
       else if (v > 0) regCmd_ = kCGREG;
       break;
     }
     case 13: {
-      const std::vector<std::string> args = Items(sentArgs_);
+      const std::vector<std::string> args = AnswerItems(sentArgs_);
       int* actual[3] = {&record_.CBSTspeed, &record_.CBSTname, &record_.CBSTce};
       bool changed = false;
       for (size_t i = 0; i < 3 && i < args.size(); ++i)
@@ -858,7 +843,7 @@ void VZelModemPerif_Network::LineReceived(uint32_t Now, const std::string* Line,
       Handled = true;
       break;
     case 10:
-      if (Number(Items(sentArgs_)[0]) >= 2) {
+      if (Number(AnswerItems(sentArgs_)[0]) >= 2) {
         Handled = true;
         break;
       }

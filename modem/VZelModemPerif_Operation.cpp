@@ -1,4 +1,5 @@
 #include "modem/VZelModemPerif_Operation.h"
+#include "modem/ModemAnswerItems.h"
 
 #include "foundation/DateText.h"
 #include "foundation/RangeList.h"
@@ -30,22 +31,6 @@ int LeadingNumber(const std::string& s, size_t at = 0)
   int v = 0;
   while (at < s.size() && std::isdigit(static_cast<unsigned char>(s[at])) && v < 100000) v = v * 10 + (s[at++] - '0');
   return minus ? -v : v;
-}
-
-// The items of an answer: separated by commas outside quotes and brackets, quotes removed.
-std::vector<std::string> Items(const std::string& text)
-{
-  std::vector<std::string> out(1);
-  bool quoted = false;
-  int depth = 0;
-  for (char c : text) {
-    if (c == '"') quoted = !quoted;
-    else if (!quoted && c == '(') ++depth, out.back() += c;
-    else if (!quoted && c == ')') --depth, out.back() += c;
-    else if (!quoted && depth <= 0 && c == ',') out.emplace_back();
-    else if (quoted || (c != ' ' && c != '\r' && c != '\n')) out.back() += c;
-  }
-  return out;
 }
 
 bool MapCFUN(int n, VZelModemPerifOperation_CFUNState& s)
@@ -493,7 +478,7 @@ void VZelModemPerif_Operation::LineReceived(uint32_t Now, const std::string* Lin
         Final = true;
         return;
       }
-      std::string token = Items(rest.substr(7))[0];
+      std::string token = AnswerItems(rest.substr(7))[0];
       platform::TDateTime time;
       if (ReadClock(token, time)) {
         SetClock(time - platform::Now());
@@ -504,7 +489,7 @@ void VZelModemPerif_Operation::LineReceived(uint32_t Now, const std::string* Lin
         SetClock(VZelModemPerifRecord_Operation::kNoClock);
       }
     } else if (HeadIs(rest, 0, "+CALA: ")) {
-      const std::vector<std::string> items = Items(rest.substr(7));
+      const std::vector<std::string> items = AnswerItems(rest.substr(7));
       if (waiting_ == 10) {
         ReadAlarm(items);
       } else if (waiting_ == 12) {
@@ -530,7 +515,7 @@ void VZelModemPerif_Operation::LineReceived(uint32_t Now, const std::string* Lin
       }
     } else if (HeadIs(rest, 0, "+CBC: ") || HeadIs(rest, 0, "^SBC: ")) {
       const bool siemens = rest[0] == '^';
-      const std::vector<std::string> items = Items(rest.substr(6));
+      const std::vector<std::string> items = AnswerItems(rest.substr(6));
       if (waiting_ == (siemens ? 17 : 15)) {
         support_[siemens ? SBC : CBC] = 1;
         ReadBattery(items, siemens);
@@ -574,7 +559,7 @@ void VZelModemPerif_Operation::LineReceived(uint32_t Now, const std::string* Lin
     return;
   }
   Update u(record_);
-  const std::vector<std::string> args = Items(sentArgs_);
+  const std::vector<std::string> args = AnswerItems(sentArgs_);
   if (code == 0) {
     switch (waiting_) {
     case 2: SetCFUN(sentCFUN_); break;

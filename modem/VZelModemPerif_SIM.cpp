@@ -1,4 +1,5 @@
 #include "modem/VZelModemPerif_SIM.h"
+#include "modem/ModemAnswerItems.h"
 
 #include "foundation/HexText.h"
 #include "modem/VZelDECTModemPerif_Active.h"
@@ -33,19 +34,6 @@ int64_t Number(const std::string& s)
     v = v * 10 + (c - '0');
   }
   return v;
-}
-
-// Comma-separated items, quotes removed, blanks outside quotes dropped.
-std::vector<std::string> Items(const std::string& text)
-{
-  std::vector<std::string> out(1);
-  bool quoted = false;
-  for (char c : text) {
-    if (c == '"') quoted = !quoted;
-    else if (c == ',' && !quoted) out.emplace_back();
-    else if (quoted || (c != ' ' && c != '\r' && c != '\n')) out.back() += c;
-  }
-  return out;
 }
 
 bool IsMasterId(uint32_t id) { return (id >> 8) == 0x3F; }
@@ -361,7 +349,7 @@ void VZelModemPerif_SIM::AddResponseTime(uint32_t& Budget, std::string& Commands
   if (!HeadIs(Commands, 0, "+CRSM=")) return;
   std::string rest = Commands.substr(6), list;
   VZelModemPerif::CutParameters(rest, list);
-  const std::vector<std::string> args = Items(list);
+  const std::vector<std::string> args = AnswerItems(list);
   const int64_t p3 = args.size() > 4 ? Number(args[4]) : -1;
   Budget += 2000 + uint32_t(p3 > 0 ? p3 * 3 : 0);
   const int64_t command = Number(args[0]);
@@ -405,7 +393,7 @@ void VZelModemPerif_SIM::TakeCommand(uint32_t Now, std::string& Commands)
   } else if (HeadIs(Commands, 5, "=")) {
     std::string rest = Commands.substr(6), list;
     VZelModemPerif::CutParameters(rest, list);
-    args_ = Items(list);
+    args_ = AnswerItems(list);
     Commands = rest;
     SetWaiting(2);
   }
@@ -421,7 +409,7 @@ void VZelModemPerif_SIM::Fail(uint32_t Now)
 
 void VZelModemPerif_SIM::Answer(uint32_t Now, const std::string& Rest)
 {
-  const std::vector<std::string> items = Items(Rest);
+  const std::vector<std::string> items = AnswerItems(Rest);
   int64_t sw1 = Number(items[0]), sw2 = items.size() > 1 ? Number(items[1]) : -1;
   if (sw1 < 0 || sw2 < 0) return;
   record_.SetAccessState(1);
