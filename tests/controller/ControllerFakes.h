@@ -284,6 +284,7 @@ public:
     else if (v < t->versions.front()) score = kScoreKnownType - code(t->versions.front());
     if (build) {
       ++builds;
+      buildCounterSeen = Owner.GetBuildCounter();
       Build();
       VPluggedMemoryMap::Match(type, options, major, minor, build);
     }
@@ -307,6 +308,7 @@ public:
   VSVBA_DakString* Station = nullptr;
   std::vector<VSettingByte*> Bytes;
   int builds = 0, teardowns = 0, afterBuilds = 0, optionsAsked = 0;
+  int buildCounterSeen = -1;  // the controller's build counter during the last build
   std::vector<std::string> appliedOptions;
 
 private:

@@ -261,6 +261,11 @@ TEST_F(Selection, NewConfigurationMenuListsEnabledTypesSortedWithAllVersions)
   controller->NewConfigurationClick(window.menu[0].tag, window.menu[0].versions[1].tag);
   EXPECT_EQ(controller->GetCurrentIndex(), 1);
   EXPECT_EQ(controller->GetImage().Identity().MajorVersion, 3);
+  // Settings changed by a build are the program's: the counter is up during it and down after.
+  auto* built = dynamic_cast<TestModule*>(controller->Module(1));
+  ASSERT_TRUE(built);
+  EXPECT_GT(built->buildCounterSeen, 0);
+  EXPECT_EQ(controller->GetBuildCounter(), 0);
 }
 
 TEST_F(Selection, SingleModuleStartsItsLastTypeAndVersion)
