@@ -368,7 +368,7 @@ void VPluggedMemoryMapA4__D3__80::BuildDigitalInputs()
   static const Special specials[3] = {{"PWW", true}, {"PWB", false}, {"BAT", false}};
   for (int j = 0; j < 11; ++j) {
     const bool ordinary = j < 8;
-    auto strings = std::make_unique<VESGDakGroup>((ordinary ? "din-strings" : "spec-strings") + std::to_string(j));
+    auto strings = std::make_unique<VESGDakGroup>((ordinary ? "din-strings" : "special-strings") + std::to_string(j));
     auto input = std::make_unique<VA4DigInput>(j, *strings);
     VA4DigInput& in = *input;
     VZelXmlNode* element =
