@@ -2,6 +2,7 @@
 
 #include "foundation/ZelUtils.h"
 #include "lists/SelectionMoves.h"
+#include "lists/ui/ListViews.h"
 #include "model/ModelServices.h"
 #include "platform/UiText.h"
 #include "platform/ui/VirtualTree.h"
@@ -193,16 +194,9 @@ void TFormPhoneList::Open(VSetting* list, std::function<void(bool)> onOpen)
 {
   auto* phones = dynamic_cast<VPhoneList*>(list);
   if (!phones) return;
-  VPL2TListView* binding = nullptr;
-  for (const auto& v : phones->GetViews())
-    if ((binding = dynamic_cast<VPL2TListView*>(v.get()))) break;
-  if (!binding) {
-    auto made = std::make_unique<VPL2TListView>(*phones);
-    binding = made.get();
-    phones->AddView(std::move(made));
-  }
-  binding->AttachForm(this);
-  binding->OpenForm(std::move(onOpen));
+  VPL2TListView& binding = ViewOf<VPL2TListView>(*phones);
+  binding.AttachForm(this);
+  binding.OpenForm(std::move(onOpen));
 }
 
 void TFormPhoneList::Attach(VPhoneList* list, VPL2TListView* binding)

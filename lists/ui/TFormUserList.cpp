@@ -3,11 +3,12 @@
 #include "foundation/ZelUtils.h"
 #include "lists/VGlobalUserList.h"
 #include "lists/VUserList.h"
+#include "lists/ui/ListViews.h"
 #include "lists/ui/VGlobalUserList2VTV.h"
-#include "widgets/ui/MFEdit.h"
 #include "model/ModelServices.h"
 #include "platform/UiText.h"
 #include "platform/ui/VirtualTree.h"
+#include "widgets/ui/MFEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -204,16 +205,9 @@ void TFormUserList::Open(VSetting* list, std::function<void(bool)> onOpen)
 {
   auto* users = dynamic_cast<VUserList*>(list);
   if (!users) return;
-  VUserList2VTV* binding = nullptr;
-  for (const auto& v : users->GetViews())
-    if ((binding = dynamic_cast<VUserList2VTV*>(v.get()))) break;
-  if (!binding) {
-    auto made = std::make_unique<VUserList2VTV>(*users);
-    binding = made.get();
-    users->AddView(std::move(made));
-  }
-  binding->SetFormAttached(this);
-  binding->OpenForm(std::move(onOpen));
+  VUserList2VTV& binding = ViewOf<VUserList2VTV>(*users);
+  binding.SetFormAttached(this);
+  binding.OpenForm(std::move(onOpen));
 }
 
 void TFormUserList::Attach(VUserList* list, VUserList2VTV* binding)
