@@ -159,6 +159,7 @@ TEST(GsmModem, AssignTakesSettingsListAndHandlersOfAnotherComponent)
   std::vector<std::string> heard;
   source.ChangedSMS.Set(&heard, [&](VZelSMSList*, VZelItemOperation, VZelSMSRecord*) { heard.push_back("sms"); });
   source.ChangedOBEX.Set(&heard, [&](void*, const std::string& name) { heard.push_back(name); });
+  source.ChangedNetworkCredit.Set(&heard, [&](void*, const std::string& credit) { heard.push_back(credit); });
   target.SetActivity(VZelDECTModemActivity_Active);
   target.Assign(&source);
   EXPECT_EQ(VZelDECTModemActivity_Off, target.GetActivity());
@@ -168,8 +169,9 @@ TEST(GsmModem, AssignTakesSettingsListAndHandlersOfAnotherComponent)
   EXPECT_EQ("4321", target.CommandCPIN().PIN);
   EXPECT_EQ(&list, target.SMSList());
   target.ChangedOBEX(&target, "pb.vcf");
+  target.ChangedNetworkCredit(&target, "12.50");
   list.AddRecord("SM", 1); // both components listen now
-  EXPECT_EQ((std::vector<std::string>{"pb.vcf", "sms", "sms"}), heard);
+  EXPECT_EQ((std::vector<std::string>{"pb.vcf", "12.50", "sms", "sms"}), heard);
 }
 
 TEST(GsmModem, AssignFromAnotherKindChangesNothing)
