@@ -3,9 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
+source scripts/ccache-env.sh
 build=build/asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKX_SANITIZE=ON \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1" >/dev/null
 ./scripts/fresh-autogen.sh "$build"
 cmake --build "$build" -j "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
