@@ -1,5 +1,7 @@
 #pragma once
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <string>
@@ -7,7 +9,8 @@
 namespace kxtest {
 
 // Points the current user's and the machine's settings folders at a fresh temporary folder while
-// alive ("user" and "machine" below it), so tests never touch real settings.
+// alive ("user" and "machine" below it), and the documents folder too ("documents"), so tests never
+// touch real settings and never leave a configuration that a later start-up would load.
 class TempSettings {
 public:
   TempSettings()
@@ -16,6 +19,10 @@ public:
     oldDirs_ = qgetenv("XDG_CONFIG_DIRS");
     qputenv("XDG_CONFIG_HOME", UserFolder().toUtf8());
     qputenv("XDG_CONFIG_DIRS", MachineFolder().toUtf8());
+    QDir().mkpath(UserFolder());
+    QFile dirs(UserFolder() + "/user-dirs.dirs");
+    if (dirs.open(QIODevice::WriteOnly))
+      dirs.write("XDG_DOCUMENTS_DIR=\"" + DocumentsFolder().toUtf8() + "\"\n");
   }
   ~TempSettings()
   {
@@ -27,6 +34,7 @@ public:
 
   QString UserFolder() const { return dir_.path() + "/user"; }
   QString MachineFolder() const { return dir_.path() + "/machine"; }
+  QString DocumentsFolder() const { return dir_.path() + "/documents"; }
 
 private:
   static void Restore(const char* name, const QByteArray& value)
