@@ -62,6 +62,8 @@ public:
   virtual void ChangeMonitoring(TKXUniversal* engine, bool structure, TKxUniversal_Monitoring* group) = 0;
   virtual void FloatMonitoring() = 0;
   virtual void HideMonitoring() = 0;
+  // A build shows the window; it docks into the device page once an engine is there.
+  virtual void ShowMonitoring() = 0;
 
   // The command line: the remainder of the first parameter starting with `prefixUpper` (compared
   // without case), false when there is none.

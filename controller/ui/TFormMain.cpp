@@ -964,6 +964,8 @@ void TFormMain::FloatMonitoring()
 
 void TFormMain::HideMonitoring() { FormMonitoring->hide(); }
 
+void TFormMain::ShowMonitoring() { FormMonitoring->show(); }
+
 bool TFormMain::ExpertiseAdvanced() const
 {
   return FormOptions->UserLevelVisible() && FormOptions->UserLevelIndex() > 0;

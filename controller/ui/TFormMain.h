@@ -75,6 +75,7 @@ public:
   void FillNewConfigurationMenu(const std::vector<NewConfigurationItem>& items) override;
   void MonitoringEngine(TKXUniversal* engine) override;
   void ChangeMonitoring(TKXUniversal* engine, bool structure, TKxUniversal_Monitoring* group) override;
+  void ShowMonitoring() override;
   void FloatMonitoring() override;
   void HideMonitoring() override;
   bool CommandLineValue(const std::string& prefixUpper, std::string& value) override;

@@ -208,7 +208,10 @@ void VPluggedMemoryMapA4__D3__80::Build()
   VSettingTop& settings = *Owner.SettingsRoot();
   settings.RequestAccept();
   settings.RunLanguagePass();
-  if (IControllerWindow* window = ControllerWindow()) window->ChangeMonitoring(nullptr, true, nullptr);
+  if (IControllerWindow* window = ControllerWindow()) {
+    window->ShowMonitoring();
+    window->ChangeMonitoring(nullptr, true, nullptr);
+  }
 }
 
 void VPluggedMemoryMapA4__D3__80::BuildSkeleton()

@@ -61,6 +61,7 @@ public:
   void ChangeMonitoring(TKXUniversal*, bool, TKxUniversal_Monitoring*) override {}
   void FloatMonitoring() override {}
   void HideMonitoring() override {}
+  void ShowMonitoring() override { ++monitoringShown; }
   bool CommandLineValue(const std::string& prefix, std::string& value) override
   {
     auto it = commandLine.find(prefix);
@@ -122,6 +123,7 @@ public:
   bool unattended = false;
   std::vector<int> exitCodes;
   int closes = 0;
+  int monitoringShown = 0;
   std::map<std::string, int> enabledModules;
   std::map<std::string, std::string> strings;
   std::vector<bool> saved;

@@ -1,7 +1,7 @@
 #include "comm/TZelCleverComm.h"
 #include "protocol/KxAutodetectRows.h"
 #include "protocol/ui/TFormAutodetect.h"
-#include "protocol/ui/DevsimPty.h"
+#include "support/DevsimPty.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

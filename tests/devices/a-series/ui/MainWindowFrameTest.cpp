@@ -1,4 +1,5 @@
 #include "controller/ui/TFormMain.h"
+#include "controller/ui/TFormMsgBox.h"
 #include "analog/ui/TFormAnaIn7.h"
 #include "controller/VUniModule.h"
 #include "devices/DeviceModules.h"
@@ -7,13 +8,16 @@
 #include "lists/VActionList.h"
 #include "lists/ui/ListDialogs.h"
 #include "lists/ui/TFormActionList.h"
+#include "support/DevsimPty.h"
 #include "support/LanguageState.h"
 #include "support/MessageBoxResponder.h"
 #include "support/TempSettings.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -83,6 +87,41 @@ TEST(MainWindowFrame, ANewConfigurationShowsItsPages)
   ASSERT_TRUE(TFrameKXA7::CurrentFrameKXA7);
   EXPECT_FALSE(TFrameKXA7::CurrentFrameKXA7->PageControlKXA7->isTabVisible(
       TFrameKXA7::CurrentFrameKXA7->PageControlKXA7->indexOf(TFrameKXA7::CurrentFrameKXA7->SheetAOuts)));
+}
+
+// Built while a device that serves live values is connected, the pages take the live-values window
+// as one of their tabs.
+TEST(MainWindowFrame, TheLiveValuesWindowDocksWhenABuildFindsALiveDevice)
+{
+  kxtest::TempSettings settings;
+  kxtest::LanguageState state;
+  kxtest::MessageBoxResponder boxes;
+  kxtest::DevsimPty sim({"--protocol", "5", "--password", "1234"});
+  ASSERT_FALSE(sim.path.empty());
+  TFormMain form({"/PORT=" + sim.path, "/PASSWORD=1234"}, DeviceModuleClasses(ProgramDeviceFrames()));
+  DeviceDialogs dialogs;
+  form.show();
+  ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
+  TFormMonitoring& monitoring = form.MonitoringWindow();
+  // As the program's start-up does: the pages get the terminal and the live-values window.
+  const PageFrameWindows previous = SetPageFrameWindows({&form.Terminal(), &monitoring});
+  // The device's own type, so that connecting asks nothing.
+  form.GetController()->NewConfigurationClick(VPluggedMemoryMapA4__D3__80::TypeBase, 0x0200);
+  form.BtnConnectClick();
+  ASSERT_TRUE(RunUntil([&] { return form.GetController()->GetMetaState() == StateNormal && monitoring.Engine; }, 30000));
+  form.GetController()->NewConfigurationClick(VPluggedMemoryMapA4__D3__80::TypeExpansion, 0x0200);
+  TFrameKXA7* frame = TFrameKXA7::CurrentFrameKXA7;
+  ASSERT_TRUE(frame);
+  EXPECT_GE(frame->PageControlKXA7->indexOf(&monitoring), 0);
+  EXPECT_FALSE(monitoring.isWindow());
+  // Docking keeps the page the user was on.
+  EXPECT_EQ(frame->PageControlKXA7->currentWidget(), frame->SheetGeneral);
+  if (const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR"); !dir.isEmpty()) {
+    frame->PageControlKXA7->setCurrentWidget(&monitoring);
+    RunUntil([] { return false; }, 1500);
+    form.grab().toImage().save(dir + "/MainWindow_LiveValues.png");
+  }
+  SetPageFrameWindows(previous);
 }
 
 } // namespace
