@@ -35,7 +35,12 @@ using platform::Frame;
 using platform::QStringToUi;
 using platform::UiToQString;
 
-std::string NameOf(const QObject* o) { return o->objectName().toStdString(); }
+// A clone of a design control has no name of its own and takes its template's texts.
+std::string NameOf(const QObject* o)
+{
+  if (!o->objectName().isEmpty()) return o->objectName().toStdString();
+  return o->property(VZelFormTranslator::kTranslateAs).toString().toStdString();
+}
 
 // Qt names some of the objects it makes inside its widgets; they are no components of ours.
 bool IsQtInternal(const QObject* o) { return o->objectName().startsWith(QLatin1String("qt_")); }
@@ -190,6 +195,12 @@ bool VZelFormTranslator::IsExcepted(const std::string& section, const std::strin
   for (const std::string& pattern : ExceptionList)
     if (MatchWildcard(pattern, full)) return true;
   return false;
+}
+
+void VZelFormTranslator::TranslateAsTemplate(QObject* clone, const QObject* templ)
+{
+  const QString name = templ->objectName().isEmpty() ? templ->property(kTranslateAs).toString() : templ->objectName();
+  if (!name.isEmpty()) clone->setProperty(kTranslateAs, name);
 }
 
 void VZelFormTranslator::TranslateComponent(const std::string& section, QObject* c)

@@ -48,6 +48,10 @@ class VZelFormTranslator : public QObject {
   Q_OBJECT
 public:
   explicit VZelFormTranslator(VZelLanguageTexts& texts, QObject* owner = nullptr);
+  // The property naming the design control whose texts an unnamed clone takes.
+  static constexpr const char* kTranslateAs = "TranslateAs";
+  // Gives `clone` the texts of `templ` now and at every later translation.
+  static void TranslateAsTemplate(QObject* clone, const QObject* templ);
   ~VZelFormTranslator() override;
 
   unsigned Translate = vzl_t_Charset;

@@ -2,6 +2,7 @@
 
 #include "controller/VPluggedMemoryMap.h"
 #include "foundation/ui/TIACheckControl.h"
+#include "foundation/ui/VZelFormTranslator.h"
 #include "platform/DebugNote.h"
 
 #include <QCheckBox>
@@ -79,6 +80,9 @@ QWidget* CloneControl(QWidget* templ, int dx, int dy, QWidget* parent)
   QWidget* c = NewLike(templ, target);
   c->setPalette(templ->palette());
   c->setToolTip(templ->toolTip());
+  // Buttons and boxes show their template's caption in every language; a row's label shows the
+  // row's own text, which a translation must not replace.
+  if (!qobject_cast<QLabel*>(c)) VZelFormTranslator::TranslateAsTemplate(c, templ);
   if (auto* l = qobject_cast<QLabel*>(c)) CopyLabelLayout(l, static_cast<QLabel*>(templ), dx, dy);
   else c->setGeometry(templ->geometry().translated(dx, dy));
   c->setVisible(false);

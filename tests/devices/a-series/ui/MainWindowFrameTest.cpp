@@ -12,6 +12,9 @@
 #include "support/LanguageState.h"
 #include "support/MessageBoxResponder.h"
 #include "support/TempSettings.h"
+#include "support/UntranslatedTexts.h"
+#include "controller/ui/TFormOptions.h"
+#include <QComboBox>
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -120,6 +123,43 @@ TEST(MainWindowFrame, TheLiveValuesWindowDocksWhenABuildFindsALiveDevice)
     frame->PageControlKXA7->setCurrentWidget(&monitoring);
     RunUntil([] { return false; }, 1500);
     form.grab().toImage().save(dir + "/MainWindow_LiveValues.png");
+  }
+  SetPageFrameWindows(previous);
+}
+
+// Every window of the program and every page of a full A4 configuration shows the chosen language:
+// no caption keeps its Czech text where the language file translates it.
+TEST(MainWindowFrame, EveryCaptionFollowsTheLanguage)
+{
+  kxtest::TempSettings settings;
+  kxtest::LanguageState state;
+  kxtest::MessageBoxResponder boxes;
+  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames()));
+  DeviceDialogs dialogs;
+  const PageFrameWindows previous = SetPageFrameWindows({&form.Terminal(), &form.MonitoringWindow()});
+  form.show();
+  ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
+  QComboBox* languages = form.OptionsWindow().ComboLanguage;
+  auto choose = [&](const char* name) {
+    const int index = languages->findText(QString::fromUtf8(name));
+    ASSERT_GE(index, 0) << name;
+    languages->setCurrentIndex(index);
+    RunUntil([] { return false; }, 20);
+  };
+  choose("Čeština");
+  form.GetController()->NewConfigurationClick(VPluggedMemoryMapA4__D3__80::TypeExpansion, 0x0200);
+  RunUntil([] { return false; }, 20);
+  const auto czech = kxtest::Captions();
+  for (const char* language : {"English", "Svenska"}) {
+    choose(language);
+    const auto translations = kxtest::Translations(czech, kxtest::Captions());
+    EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
+    // A configuration built in this language.
+    form.GetController()->NewConfigurationClick(VPluggedMemoryMapA4__D3__80::TypeBase, 0x0200);
+    form.GetController()->NewConfigurationClick(VPluggedMemoryMapA4__D3__80::TypeExpansion, 0x0200);
+    RunUntil([] { return false; }, 20);
+    EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
+    choose("Čeština");
   }
   SetPageFrameWindows(previous);
 }
