@@ -32,7 +32,11 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   else
     QT_QPA_PLATFORM=offscreen timeout 300 "$program" "${args[@]}" /READ= /PASSWORD=1234
   fi
-  echo "KXInit exit code: $?"
+  code=$?
+  case $code in
+    1) meaning="done" ;; 2) meaning="failed" ;; 3) meaning="interrupted" ;; 124) meaning="timed out" ;; *) meaning="unexpected" ;;
+  esac
+  echo "KXInit exit code: $code ($meaning)"
   exit 0
 fi
 "$program" "${args[@]}"

@@ -2,7 +2,9 @@
 #include "controller/ui/TFormMain.h"
 #include "devices/a-series/ui/DevicePageFrame.h"
 #include "devices/ui/DeviceFrames.h"
+#include "platform/DebugNote.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
 #include "platform/UiText.h"
 #include "platform/ui/MessageBoxDialog.h"
 #ifdef KX_MEMCHECK_LINKED
@@ -10,13 +12,28 @@
 #endif
 
 #include <QApplication>
+#include <QtGlobal>
 #include <QTimer>
 #include <memory>
+
+namespace {
+
+// Developer notes are for whoever debugs the program: on the console only when asked for, by the
+// environment variable KXINIT_DEBUG_NOTES=1 or the settings value "DebugNotes" = 1 under "Options".
+bool DebugNotesWanted()
+{
+  if (qEnvironmentVariable("KXINIT_DEBUG_NOTES") == QLatin1String("1")) return true;
+  platform::Registry reg;
+  return reg.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Options") && reg.ReadInteger("DebugNotes").value_or(0) == 1;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
   QApplication app(argc, argv);
   QApplication::setApplicationName("KX Init");
+  if (!DebugNotesWanted()) SetDebugNoteHook(nullptr);
   std::vector<std::string> params;
   for (const QString& a : QApplication::arguments().mid(1)) params.push_back(platform::QStringToUi(a));
   int exitCode = 0;
