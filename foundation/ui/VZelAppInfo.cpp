@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <stdexcept>
 
@@ -34,6 +35,26 @@ int ShowCommandOf(const QWidget* form)
   if (form->isMinimized()) return SW_SHOWMINIMIZED;
   if (form->isMaximized()) return SW_SHOWMAXIMIZED;
   return SW_SHOWNORMAL;
+}
+
+// Fits a window into the work area each time it is shown, after the desktop has put its frame on.
+class WorkAreaKeeper : public QObject {
+public:
+  explicit WorkAreaKeeper(QWidget* form) : QObject(form) { form->installEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject* o, QEvent* e) override
+  {
+    if (e->type() == QEvent::Show)
+      if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow() && !w->isMaximized())
+        QTimer::singleShot(0, w, [w] { FitFormToWorkArea(w); });
+    return false;
+  }
+};
+
+void KeepInWorkAreaOnShow(QWidget* form)
+{
+  if (!form->findChild<WorkAreaKeeper*>(QString(), Qt::FindDirectChildrenOnly)) new WorkAreaKeeper(form);
 }
 
 QRect NormalRect(const QWidget* form)
@@ -247,8 +268,10 @@ void VZelAppInfo::RestoreForm(Form* form, bool restoreVisible, bool resizeNonres
   const int state = savedState == -1 ? ShowCommandOf(form) : savedState;
 
   QRect r = NormalRect(form);
-  if (resizeNonresizeable || form->GetBorderStyle() != platform::BorderStyle::bsNone)
-    r.moveTo(ReadInteger(section, "Left", r.x()), ReadInteger(section, "Top", r.y()));
+  const int never = std::numeric_limits<int>::min();
+  const bool positioned = (resizeNonresizeable || form->GetBorderStyle() != platform::BorderStyle::bsNone) &&
+                          ReadInteger(section, "Left", never) != never && ReadInteger(section, "Top", never) != never;
+  if (positioned) r.moveTo(ReadInteger(section, "Left", r.x()), ReadInteger(section, "Top", r.y()));
   if (resizeNonresizeable || form->HasSizeableBorder())
     r.setSize(QSize(ReadInteger(section, "Width", r.width()), ReadInteger(section, "Height", r.height())));
   QRect area;
@@ -279,6 +302,13 @@ void VZelAppInfo::RestoreForm(Form* form, bool restoreVisible, bool resizeNonres
     form->setGeometry(r);
     break;
   }
+  // A window that never had a place of its own first opens over the main window; any window's frame,
+  // title bar included, stays inside the work area once the desktop has framed it.
+  if (!positioned && !form->testAttribute(Qt::WA_WState_Created)) {
+    QWidget* main = qobject_cast<QWidget*>(parent());
+    CenterFormOver(form, main && main->window() != form ? main->window() : nullptr, false);
+  }
+  KeepInWorkAreaOnShow(form);
   if (visible) form->show();
 }
 

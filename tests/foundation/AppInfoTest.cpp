@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QWidget>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -216,6 +218,60 @@ TEST(FileVersionInfo, RunningProgramCarriesTheBuildVersion)
   EXPECT_TRUE(info.ProductVersion.empty());
   EXPECT_TRUE(info.CountryCode.empty());
   EXPECT_EQ(info.GetExecutableFile(), "/bin/sh");
+}
+
+// A desktop with a panel along its top edge.
+class PlacementTest : public ::testing::Test {
+protected:
+  PlacementTest()
+  {
+    platform::ScreenLayout screen;
+    screen.workArea = QRect(0, 40, 1024, 728);
+    screen.monitors = {QRect(0, 0, 1024, 768)};
+    screen.screenSize = QSize(1024, 768);
+    platform::SetScreenLayoutOverride(screen);
+    main.setGeometry(200, 100, 400, 300);
+    app = std::make_unique<VZelAppInfo>(&main);
+    app->SetAppName("KX Init");
+  }
+  ~PlacementTest() override
+  {
+    app.reset();
+    platform::SetScreenLayoutOverride(std::nullopt);
+  }
+
+  kxtest::TempSettings settings;
+  QWidget main;
+  std::unique_ptr<VZelAppInfo> app;
+};
+
+// Saved places that would put the window, or its title bar, outside the work area open it inside.
+TEST_F(PlacementTest, SavedPlacesOutsideTheWorkAreaOpenInside)
+{
+  for (const QPoint saved : {QPoint(0, 0), QPoint(5000, 5000), QPoint(-300, 200)}) {
+    app->WriteInteger("Options\\Forms\\FormSaved", "WindowState", 1);
+    app->WriteInteger("Options\\Forms\\FormSaved", "Left", saved.x());
+    app->WriteInteger("Options\\Forms\\FormSaved", "Top", saved.y());
+    auto form = std::make_unique<Form>();
+    form->setObjectName("FormSaved");
+    form->resize(200, 100);
+    app->RestoreForm(form.get(), false, false);
+    form->show();
+    QCoreApplication::processEvents();
+    const QRect frame = form->frameGeometry();
+    EXPECT_TRUE(QRect(0, 40, 1024, 728).contains(frame)) << saved.x() << "," << saved.y() << ": " << frame.x() << ","
+                                                          << frame.y();
+  }
+}
+
+// A window with no saved place first opens centred over the main window.
+TEST_F(PlacementTest, AWindowWithoutAPlaceOpensOverTheMainWindow)
+{
+  auto form = std::make_unique<Form>();
+  form->setObjectName("FormNew");
+  form->resize(100, 80);
+  app->RestoreForm(form.get(), false, false);
+  EXPECT_EQ(form->frameGeometry().center(), main.frameGeometry().center());
 }
 
 } // namespace
