@@ -54,7 +54,9 @@ protected:
 
 void KeepInWorkAreaOnShow(QWidget* form)
 {
-  if (!form->findChild<WorkAreaKeeper*>(QString(), Qt::FindDirectChildrenOnly)) new WorkAreaKeeper(form);
+  if (form->property("KeepsInWorkArea").toBool()) return;
+  form->setProperty("KeepsInWorkArea", true);
+  new WorkAreaKeeper(form);
 }
 
 QRect NormalRect(const QWidget* form)
