@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -360,6 +361,10 @@ void VZelTopDistributor::ReceiveData(VZelCommunicationComponent*, TChannelKey ch
   if (!comHandlerEnabled_) return;
   const int key = 2 * ChannelIndex(channel);
   table_[key]->Buffer.append(data);
+  if (Held()) {
+    waitedWhileHeld_ = true;
+    return;
+  }
   uint32_t t = platform::TickCount();
   SetLastTime(t);
   TryDispatch(key, t);
@@ -394,10 +399,19 @@ void VZelTopDistributor::TryDispatch(int bufferKey, uint32_t& theTime)
   }
 }
 
+void VZelTopDistributor::Hold(bool on)
+{
+  if (on) ++holdCount_;
+  else if (holdCount_ > 0) --holdCount_;
+}
+
 void VZelTopDistributor::TimerTick()
 {
-  if (destroying_) return;
+  if (destroying_ || Held()) return;
   uint32_t t = platform::TickCount();
+  if (std::exchange(waitedWhileHeld_, false))
+    for (size_t key = 2; key < table_.size(); key += 2)
+      if (!table_[key]->Buffer.empty()) TryDispatch(int(key), t);
   if (timerEnabled_) {
     for (int key : {0, 1}) {
       if (tickGuard_) continue;

@@ -71,6 +71,12 @@ public:
   // reported and the tick goes on.
   void TimerTick();
 
+  // While held (counted), received bytes only wait in their buffers and the tick does nothing: no
+  // handler of the tree runs under a question that must not see the engines move. The first tick
+  // after the last release dispatches what waited.
+  void Hold(bool on);
+  bool Held() const { return holdCount_ > 0; }
+
   // Offers the pending bytes of a buffer key to the tree until nobody claims any more.
   void DispatchBuffer(int bufferKey, uint32_t& theTime);
 
@@ -104,4 +110,6 @@ private:
   bool doTimerAfterData_ = true;
   bool tickGuard_ = false;
   bool destroying_ = false;
+  int holdCount_ = 0;
+  bool waitedWhileHeld_ = false;  // bytes arrived on some channel while held
 };

@@ -11,10 +11,13 @@
 #include "model/VSettingVarByteArray.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/Questions.h"
 #include "protocol/Kx6v2.h"
 #include "protocol/Kx6v3.h"
 #include "protocol/Kx7v4.h"
 #include "protocol/KxDetect.h"
+
+#include <QPointer>
 
 int LoadingDepth = 0;
 
@@ -45,7 +48,7 @@ std::string VUniModule::Text(const std::string& key, const char* defaultUtf8)
 
 VUniModule::VUniModule(VZelCommunicationComponent* comm, const ControllerServices& services,
                        std::vector<ModuleClass> classes)
-    : Comm(comm), Services(services)
+    : Comm(comm), Services(services), AskContext(std::make_unique<QObject>())
 {
   ModelServices model = GetModelServices();
   model.controller = this;
@@ -79,6 +82,7 @@ VUniModule::VUniModule(VZelCommunicationComponent* comm, const ControllerService
 
 VUniModule::~VUniModule()
 {
+  AskContext.reset();  // questions not yet asked go with it
   if (!Modules.empty()) FreeModules();
   // The settings and the registered layout nodes leave the image's root group as they go, so they
   // go before the image.
@@ -215,7 +219,7 @@ void VUniModule::WireEngine(TKXUniversal* e)
     image->OnGetActionMask = [this](int a) { return GetActionMask(a); };
   }
   if (auto* v4 = qobject_cast<TKX7v4*>(e))
-    v4->OnGetPassword.Set(this, [this](TKXUniversal*, int, std::string& pw, Tristate& prev) { GetPassword(pw, prev); });
+    v4->OnGetPassword.Set(this, [this, v4](TKXUniversal*, int, std::string& pw, Tristate& prev) { GetPassword(v4, pw, prev); });
 }
 
 void VUniModule::UnwireEngine(TKXUniversal* e)
@@ -440,11 +444,6 @@ void VUniModule::UpdateStatusIcon()
 
 void VUniModule::DialPrompt()
 {
-  ++DialPromptDepth;
-  struct Lower {
-    int& d;
-    ~Lower() { --d; }
-  } lower{DialPromptDepth};
   IModemLink* modem = Services.modem;
   std::string number;
   if (Services.window && Services.window->CommandLineValue("/PHONE=", number)) {
@@ -456,6 +455,41 @@ void VUniModule::DialPrompt()
     MetaState = StateDisconnectingModem;
     return;
   }
+  // Asked from the event loop, never inside the step (which runs in engine and modem handlers);
+  // the controller waits in StateConnectingModem meanwhile and no second prompt opens.
+  ++DialPromptDepth;
+  QPointer<QObject> alive(AskContext.get());
+  platform::AskLater(AskContext.get(), [this, alive] {
+    struct Lower {
+      VUniModule* m;
+      QPointer<QObject> alive;
+      ~Lower()
+      {
+        if (alive) --m->DialPromptDepth;
+      }
+    } lower{this, alive};
+    if (!DialStillWanted()) return;
+    std::string number;
+    const bool dial = AskDialNumber(number);
+    // The modem, the call list or the state may have changed while the question was open.
+    if (!alive || !DialStillWanted()) return;
+    if (dial) {
+      Services.modem->DialData(number);
+    } else {
+      MetaState = StateDisconnectingModem;
+      StepState();
+    }
+  });
+}
+
+bool VUniModule::DialStillWanted() const
+{
+  IModemLink* modem = Services.modem;
+  return MetaState == StateConnectingModem && modem && modem->IsReadyToGo() && modem->CallCount() == 0;
+}
+
+bool VUniModule::AskDialNumber(std::string& number)
+{
   int answer = platform::IDNO;
   const std::string stored = Services.options ? Services.options->PhoneNumber() : std::string();
   if (!stored.empty()) {
@@ -464,13 +498,10 @@ void VUniModule::DialPrompt()
                                   platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
   }
   if (answer == platform::IDYES) {
-    modem->DialData(stored);
-  } else if (answer == platform::IDNO) {
-    if (Services.options && Services.options->EditPhoneNumber(number) && !number.empty()) modem->DialData(number);
-    else MetaState = StateDisconnectingModem;
-  } else {
-    MetaState = StateDisconnectingModem;
+    number = stored;
+    return true;
   }
+  return answer == platform::IDNO && Services.options && Services.options->EditPhoneNumber(number) && !number.empty();
 }
 
 void VUniModule::Tick()

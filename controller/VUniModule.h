@@ -7,6 +7,7 @@
 #include "protocol/KxUniversal.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ class VSettingTop;
 class VSettingVarByteArray;
 class VZelCommunicationComponent;
 class VZelXmlNode;
+class TKX7v4;
 
 // The controller's connection state.
 enum TMetaState : uint8_t {
@@ -137,7 +139,15 @@ public:
   void WriteFinished(TScriptState newst);
   void EngineError(int& severity, const std::string& msgKey, const KxErrorParams& params);
   void EngineDebug(int sev, const std::string& str);
-  void GetPassword(std::string& password, Tristate& prevWasGood);
+  // The engine's request for the login password. Known without a question (command line, the
+  // stored password on a first attempt, an unattended run) it is given at once; otherwise the
+  // engine waits and the user is asked from the event loop (AskPassword), the answer going back to
+  // the engine if it still waits.
+  void GetPassword(TKX7v4* engine, std::string& password, Tristate& prevWasGood);
+  // The password question and the password dialog; the password given, empty for none.
+  std::string AskPassword(Tristate prevWasGood);
+  // The dial question and the number dialog: true with the number to dial.
+  bool AskDialNumber(std::string& number);
   // A message of the controller itself, by the rule of the engine's errors.
   void ShowMessage(const std::string& key, int severity, const KxErrorParams& params = {});
 
@@ -168,6 +178,16 @@ private:
   void HangUpCalls();
   void Log(const std::string& line);
   void DialPrompt();
+  bool DialStillWanted() const;
+  // Createeep whose questions are checked afterwards: when `stillWanted` says no, nothing changes.
+  int CreateeepChecked(uint32_t typeCode, const std::string& options, int major, int minor, int source,
+                       QIODevice* stream, const std::function<bool()>& stillWanted);
+  // Whether a selection for this identity would ask the user (a question or the module's options).
+  bool SelectionAsks(uint32_t typeCode, const std::string& options, int major, int minor, int source);
+  // The module with the best score for an identity (-1: none) and that score.
+  int BestModule(uint32_t typeCode, const std::string& options, int major, int minor, int& score);
+  void ApplyDeviceSelection(int result, uint32_t device, const std::string& devOptions, int major, int minor,
+                            bool unattended);
   void UpdateStatusIcon();
   void ShowConnectionTexts();
   void WireEngine(TKXUniversal* engine);
@@ -187,6 +207,8 @@ private:
 
   VZelCommunicationComponent* Comm;
   ControllerServices Services;
+  // Context of the questions asked from the event loop: they are dropped when the controller goes.
+  std::unique_ptr<QObject> AskContext;
   int DialPromptDepth = 0;
   int StepDepth = 0;
   std::vector<std::unique_ptr<VEepSetting>> EepSettings;

@@ -180,8 +180,48 @@ std::string VUniModule::DeviceName(uint32_t typeCode, const std::string& options
   return DeviceTypeText(typeCode);
 }
 
+int VUniModule::BestModule(uint32_t typeCode, const std::string& options, int major, int minor, int& score)
+{
+  score = 0;
+  int best = -1;
+  if (typeCode == 0xFFFFFF) {
+    score = kScoreExact;
+    return best;
+  }
+  for (int i = 0; i < int(Modules.size()); ++i) {
+    const int s = Modules[size_t(i)]->Match(typeCode, options, uint8_t(major), uint8_t(minor), false);
+    if (s > score) {
+      score = s;
+      best = i;
+    }
+    if (score >= kScoreExact) break;
+  }
+  return best;
+}
+
+bool VUniModule::SelectionAsks(uint32_t typeCode, const std::string& options, int major, int minor, int source)
+{
+  int score = 0;
+  const int best = BestModule(typeCode, options, major, minor, score);
+  const VConfigByteArray_EEPROMid_& held = Image->Identity();
+  const uint32_t heldType = held.TypeCode();
+  const bool sameType = heldType == (typeCode & 0xFFFFFF);
+  const SelectionQuestion q = ChooseSelectionQuestion(ScoreClassOf(score), source, false, heldType == 0xFFFFFF,
+                                                      sameType && held.MajorVersion == major, sameType);
+  const bool unattended = Services.window && Services.window->Unattended();
+  if (!q.key.empty()) return !unattended && Services.messages;
+  // Without a question, a module that goes on may still ask for the options the identity lacks.
+  return best >= 0 && score > 0 && options.empty() && (q.result == CreateeepGoOn || q.result == CreateeepTransfer);
+}
+
 int VUniModule::Createeep(uint32_t typeCode, const std::string& options, int major, int minor, int source,
                           QIODevice* stream)
+{
+  return CreateeepChecked(typeCode, options, major, minor, source, stream, {});
+}
+
+int VUniModule::CreateeepChecked(uint32_t typeCode, const std::string& options, int major, int minor, int source,
+                                 QIODevice* stream, const std::function<bool()>& stillWanted)
 {
   DepthRaise depth;
   if (source < CreateeepLoad || source > CreateeepUnattendedWrite) {
@@ -189,19 +229,7 @@ int VUniModule::Createeep(uint32_t typeCode, const std::string& options, int maj
     source = CreateeepWrite;
   }
   int score = 0;
-  int best = -1;
-  if (typeCode == 0xFFFFFF) {
-    score = kScoreExact;
-  } else {
-    for (int i = 0; i < int(Modules.size()); ++i) {
-      const int s = Modules[size_t(i)]->Match(typeCode, options, uint8_t(major), uint8_t(minor), false);
-      if (s > score) {
-        score = s;
-        best = i;
-      }
-      if (score >= kScoreExact) break;
-    }
-  }
+  const int best = BestModule(typeCode, options, major, minor, score);
 
   // Texts of the question.
   const VConfigByteArray_EEPROMid_& held = Image->Identity();
@@ -226,11 +254,13 @@ int VUniModule::Createeep(uint32_t typeCode, const std::string& options, int maj
   const bool sameType = heldType == (typeCode & 0xFFFFFF);
   const bool sameTypeMajor = sameType && held.MajorVersion == major;
   int result = AskSelection(score, source, stream != nullptr, empty, sameTypeMajor, sameType, args);
+  // What the question was about may have gone while it was open; then nothing changes.
+  if (stillWanted && !stillWanted()) return CreateeepCancel;
 
   std::string chosen = options;
   if (best >= 0 && score > 0 && (result == CreateeepGoOn || result == CreateeepTransfer) && chosen.empty()) {
     chosen = Modules[size_t(best)]->ChooseOptions();
-    if (chosen.empty()) return CreateeepCancel;
+    if (chosen.empty() || (stillWanted && !stillWanted())) return CreateeepCancel;
   }
 
   if (result == CreateeepImport) {

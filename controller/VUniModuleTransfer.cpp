@@ -4,7 +4,13 @@
 
 #include "model/VConfigByteArray.h"
 #include "platform/MessageBox.h"
+#include "platform/Questions.h"
 #include "protocol/Kx6v2.h"
+#include "protocol/Kx7v4.h"
+
+#include <QPointer>
+
+#include <algorithm>
 
 void VUniModule::ShowMessage(const std::string& key, int severity, const KxErrorParams& params)
 {
@@ -47,9 +53,41 @@ void VUniModule::DeviceChanged(uint32_t device, const std::string& devOptions, u
   int source = CreateeepConnect;
   if (Engine->WriteRequest) source = unattended ? CreateeepUnattendedWrite : CreateeepWrite;
   else if (Engine->ReadRequest) source = CreateeepRead;
-  const int result = Createeep(device, devOptions, ReportedMajor, ReportedMinor, source, nullptr);
+  const int major = ReportedMajor, minor = ReportedMinor;
+  if (!SelectionAsks(device, devOptions, major, minor, source)) {
+    ApplyDeviceSelection(Createeep(device, devOptions, major, minor, source, nullptr), device, devOptions, major, minor,
+                         unattended);
+    return;
+  }
+  // The selection asks the user: not inside the engine's step. The engine waits, held, until the
+  // answer has been applied; a connection that ended meanwhile drops it.
+  Engine->HoldSteps(true);
+  QPointer<TKXUniversal> asking(Engine);
+  QPointer<QObject> alive(AskContext.get());
+  platform::AskLater(AskContext.get(), [this, asking, alive, device, devOptions, major, minor, source, unattended] {
+    struct Release {
+      QPointer<TKXUniversal> engine;
+      ~Release()
+      {
+        if (engine) engine->HoldSteps(false);
+      }
+    } release{asking};
+    // The engine may have been told to disconnect (which ends its hold) or freed meanwhile.
+    const auto stillWanted = [&] { return alive && asking && asking.data() == Engine && asking->StepsHeld(); };
+    if (!stillWanted()) return;
+    const int result = CreateeepChecked(device, devOptions, major, minor, source, nullptr, stillWanted);
+    if (!stillWanted()) return;
+    asking->HoldSteps(false);
+    release.engine = nullptr;
+    ApplyDeviceSelection(result, device, devOptions, major, minor, unattended);
+  });
+}
+
+void VUniModule::ApplyDeviceSelection(int result, uint32_t device, const std::string& devOptions, int major, int minor,
+                                      bool unattended)
+{
   if (result == CreateeepGoOn || result == CreateeepTransfer) {
-    Image->SetDeviceIdentity(device, devOptions, ReportedMajor, ReportedMinor);
+    Image->SetDeviceIdentity(device, devOptions, major, minor);
     return;
   }
   Engine->Disconnect(true);
@@ -201,30 +239,48 @@ void VUniModule::WriteFinished(TScriptState newst)
   }
 }
 
-void VUniModule::GetPassword(std::string& password, Tristate& prevWasGood)
+void VUniModule::GetPassword(TKX7v4* engine, std::string& password, Tristate& prevWasGood)
 {
+  password.clear();
   std::string value;
   if (Services.window && Services.window->CommandLineValue("/PASSWORD=", value)) {
     password = value;
     return;
   }
-  const bool unattended = Services.window && Services.window->Unattended();
+  const std::string stored = Services.options ? Services.options->Password() : std::string();
+  if (!stored.empty() && prevWasGood != TristateFalse) {
+    password = stored;
+    return;
+  }
+  // An unattended run does not ask and gives up; the question never shows the stored password.
+  if ((Services.window && Services.window->Unattended()) || !engine) return;
+  engine->DeferPassword();
+  QPointer<TKX7v4> asking(engine);
+  QPointer<QObject> alive(AskContext.get());
+  const Tristate prev = prevWasGood;
+  platform::AskLater(AskContext.get(), [this, asking, alive, prev] {
+    // The connection may have ended before the question came up, or while it was open.
+    auto stillWaiting = [&] { return alive && asking && asking.data() == Engine && asking->PasswordWaiting(); };
+    if (!stillWaiting()) return;
+    std::string typed = AskPassword(prev);
+    if (stillWaiting()) asking->AnswerPassword(typed, prev);
+    std::fill(typed.begin(), typed.end(), '\0');
+  });
+}
+
+std::string VUniModule::AskPassword(Tristate prevWasGood)
+{
   const std::string stored = Services.options ? Services.options->Password() : std::string();
   int answer = platform::IDNO;
   if (!stored.empty()) {
     answer = platform::IDYES;
-    if (prevWasGood == TristateFalse) {
-      // The question never shows the stored password; an unattended run does not ask and gives up.
-      answer = unattended ? platform::IDCANCEL
-                          : platform::MessageBox(Text("DoYouWantPass", "Přejete si znovu poslat heslo uložené v nastavení?"),
-                                                 Services.window ? Services.window->ApplicationName() : std::string(),
-                                                 platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
-    }
+    if (prevWasGood == TristateFalse)
+      answer = platform::MessageBox(Text("DoYouWantPass", "Přejete si znovu poslat heslo uložené v nastavení?"),
+                                    Services.window ? Services.window->ApplicationName() : std::string(),
+                                    platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
   }
-  password.clear();
-  if (answer == platform::IDYES) password = stored;
-  else if (answer == platform::IDNO && !unattended && Services.options) {
-    std::string typed;
-    if (Services.options->EditPassword(typed)) password = typed;
-  }
+  if (answer == platform::IDYES) return stored;
+  std::string typed;
+  if (answer == platform::IDNO && Services.options && Services.options->EditPassword(typed)) return typed;
+  return {};
 }

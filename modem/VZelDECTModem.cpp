@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/PostedCall.h"
+#include "platform/Questions.h"
 
 #include <cctype>
 #include <exception>
@@ -309,7 +310,7 @@ void VZelDECTModem::AskAfterPoll(const std::string& Text, std::function<void(boo
 {
   if (questionOpen_) return;
   questionOpen_ = true;
-  platform::PostCall(this, [this, Text, Answer = std::move(Answer)] {
+  platform::AskLater(this, [this, Text, Answer = std::move(Answer)] {
     int result;
     try {
       result = AppInfoMessageBox ? AppInfoMessageBox(Text, platform::MB_YESNO | platform::MB_ICONQUESTION)

@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include "platform/DebugNote.h"
+#include "platform/Questions.h"
 
 #include <array>
 
@@ -29,7 +30,10 @@ int DefaultButtonResult(uint32_t flags)
 
 int MessageBox(const std::string& text, const std::string& caption, uint32_t flags)
 {
-  if (g_handler) return g_handler->Show(text, caption, flags);
+  if (g_handler) {
+    QuestionScope open;
+    return g_handler->Show(text, caption, flags);
+  }
   DebugNote("message box without a handler: " + caption + ": " + text);
   return DefaultButtonResult(flags);
 }

@@ -4,6 +4,7 @@
 #include "protocol/KxCheckedFrame.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace kxframe;
 
@@ -61,6 +62,21 @@ TKX7v4::~TKX7v4() = default;
 void TKX7v4::DoGetPassword(int method, std::string& Password, Tristate& prevWasGood)
 {
   if (OnGetPassword) OnGetPassword(this, method, Password, prevWasGood);
+}
+
+void TKX7v4::AnswerPassword(const std::string& password, Tristate prevWasGood)
+{
+  if (!passwordWaiting_ || passwordAnswered_) return;
+  passwordAnswer_ = password;
+  answeredPrev_ = prevWasGood;
+  passwordAnswered_ = true;
+}
+
+void TKX7v4::ForgetPasswordAnswer()
+{
+  std::fill(passwordAnswer_.begin(), passwordAnswer_.end(), '\0');
+  passwordAnswer_.clear();
+  passwordWaiting_ = passwordAnswered_ = false;
 }
 
 std::u16string TKX7v4::Translate(const std::string& Key, const std::u16string& Default) const
@@ -504,6 +520,7 @@ void TKX7v4Internal::StepLogin(uint32_t now, std::string_view frame, bool& again
         DebugNote("KX7v4: odpoved na autentizaci s neocekavanym tagem");
       } else if (d.size() > 22 && d[1] == 1) {
         Challenge.assign(d.begin() + 1, d.begin() + 23);
+        e.ForgetPasswordAnswer();  // a new challenge asks anew
         SetState(EnterPassword);
         Retries = 4;
         LastTime = now;
@@ -528,7 +545,23 @@ void TKX7v4Internal::StepLogin(uint32_t now, std::string_view frame, bool& again
   case EnterPassword: {
     if (!frame.empty()) break;
     std::string password;
-    e.DoGetPassword(Challenge.empty() ? 0 : Challenge[0], password, prevWasGood);
+    if (!e.passwordWaiting_) {
+      e.passwordDeferred_ = false;
+      e.DoGetPassword(Challenge.empty() ? 0 : Challenge[0], password, prevWasGood);
+      if (std::exchange(e.passwordDeferred_, false)) {
+        // The user is asked outside this step; the engine stays here until the answer comes.
+        std::fill(password.begin(), password.end(), '\0');
+        password.clear();
+        e.passwordWaiting_ = true;
+        if (AnyRequest()) break;
+      }
+    } else if (e.passwordAnswered_) {
+      password = e.passwordAnswer_;
+      prevWasGood = e.answeredPrev_;
+    } else if (AnyRequest()) {
+      break;
+    }
+    e.ForgetPasswordAnswer();
     if (password.empty() || !AnyRequest()) {
       // No password: the attempt ends here, so the requests go too (else the engine would log in again).
       e.ConnectRequest = e.ReadRequest = e.WriteRequest = false;

@@ -28,11 +28,29 @@ public:
   std::string TranslateA(const std::string& Key, const std::u16string& Default) const;
 
   void DoGetPassword(int method, std::string& Password, Tristate& prevWasGood);
+  // A password handler that must ask the user calls DeferPassword and returns: the engine waits in
+  // its password state, and the answer comes later through AnswerPassword. An answer that comes
+  // when the engine no longer waits (the connection ended, a new challenge came) is dropped.
+  void DeferPassword() { passwordDeferred_ = true; }
+  void AnswerPassword(const std::string& password, Tristate prevWasGood);
+  bool PasswordWaiting() const { return passwordWaiting_; }
+  // A handler has deferred the password and the engine has not taken a step since.
+  bool PasswordDeferred() const { return passwordDeferred_; }
 
   platform::Event<void(TKXUniversal*, int method, std::string& Password, Tristate& prevWasGood)> OnGetPassword;
 
   int32_t BufferSize = 0;
   uint32_t MemorySize = 0;
+
+private:
+  friend class TKX7v4Internal;
+  bool passwordDeferred_ = false;
+  bool passwordWaiting_ = false;
+  bool passwordAnswered_ = false;
+  std::string passwordAnswer_;
+  Tristate answeredPrev_ = TristateUnkn;
+  // Forgets a pending question and wipes a password given to it.
+  void ForgetPasswordAnswer();
 };
 
 // The login response: method byte 1, then the challenge bytes XOR the password followed by a zero

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/PostedCall.h"
+#include "platform/Questions.h"
 
 // Counts a running handler of the engine for the length of a scope, also when the step throws.
 class TKXUniversal::HandlerScope {
@@ -134,6 +135,7 @@ void TKXUniversal::Disconnect(bool AlsoTransfers)
   if (AlsoTransfers) {
     ReadRequest = false;
     WriteRequest = false;
+    holdCount_ = 0;  // an answer still pending no longer matters
   }
   uint32_t now = platform::TickCount();
   TimerPoll(node_, now);
@@ -149,7 +151,14 @@ void TKXUniversal::Reconnect()
 void TKXUniversal::Abort()
 {
   ConnectRequest = false;
+  holdCount_ = 0;
   if (internal_) internal_->ForceDisconnected();
+}
+
+void TKXUniversal::HoldSteps(bool on)
+{
+  if (on) ++holdCount_;
+  else if (holdCount_ > 0) --holdCount_;
 }
 
 void TKXUniversal::RewindTransfer(int N)
@@ -190,7 +199,7 @@ uint32_t TKXUniversal::GetInfoCellColor(int Column, int Row) const
 void TKXUniversal::TimerPoll(VZelGeneralDistributor* Sender, uint32_t& TheTime)
 {
   if (StructureNotifyPending) DebugNote("DoChangeMonitoring(true) should have been called but wasn't (1)");
-  if (reentryCount_ == 0 && internal_) {
+  if (reentryCount_ == 0 && internal_ && !StepsHeld()) {
     HandlerScope scope(*this);
     internal_->Tick(Sender, TheTime);
   }
@@ -201,7 +210,7 @@ void TKXUniversal::TimerPoll(VZelGeneralDistributor* Sender, uint32_t& TheTime)
 void TKXUniversal::ReceiveData(VZelGeneralDistributor* Sender, TChannelKey channel, uint32_t& TheTime,
                                std::string_view Data, bool& processed)
 {
-  if (Activity == kxuniOff || GetConnState() == ConnStateDisconnected || !internal_) return;
+  if (Activity == kxuniOff || GetConnState() == ConnStateDisconnected || !internal_ || StepsHeld()) return;
   {
     HandlerScope scope(*this);
     internal_->ReceiveFrame(Sender, channel, TheTime, Data, processed);
@@ -276,7 +285,7 @@ void TKXUniversal::DoError(int& severity, const std::string& msgKey, const KxErr
 void TKXUniversal::ShowUntakenError(const std::string& text, const std::string& caption, int severity)
 {
   const uint32_t flags = uint32_t(severity);
-  platform::PostCall(this, [text, caption, flags] { platform::MessageBox(text, caption, flags); });
+  platform::AskLater(this, [text, caption, flags] { platform::MessageBox(text, caption, flags); });
 }
 
 void TKXUniversal::DoDebug(int sev, const std::string& str) { OnDebug(this, sev, str); }

@@ -113,6 +113,12 @@ public:
   void SetTransferLength(int N) { lengthReading = N; }
   void RewindTransfer(int N);
 
+  // While the controller's answer to a question about this engine is pending (which module, for
+  // instance), the engine takes no step and the frames it claims are dropped. Counted; a disconnect
+  // that drops the transfers, or an abort, ends every hold.
+  void HoldSteps(bool on);
+  bool StepsHeld() const { return holdCount_ > 0; }
+
   TKxUniversalActivity GetActivity() const { return Activity; }
   void SetActivity(TKxUniversalActivity value) { Activity = value; }
   VZelGeneralDistributor* GetDistributor() const;
@@ -211,4 +217,5 @@ private:
   VZelDistributor* node_ = nullptr;
   int reentryCount_ = 0;
   bool freePending_ = false;
+  int holdCount_ = 0;
 };

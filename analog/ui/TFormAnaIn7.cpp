@@ -34,6 +34,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 using platform::TextType;
 using platform::VirtualNode;
@@ -559,6 +560,7 @@ void TFormAnaIn7::ShowInput(VOneAnaInput7* input)
 
 void TFormAnaIn7::InputDestroyed(VOneAnaInput7& input)
 {
+  if (&input == Asking_) Asking_ = nullptr;
   if (&input == Input_) ShowInput(nullptr);
 }
 
@@ -892,7 +894,17 @@ void TFormAnaIn7::KindChanged(bool bySetting, bool force, uint8_t oldKind, uint8
             : modelsvc::Text(Section, "ChangingJumpersVirt",
                              "Při změně typu vstupu se ztratí jeho současné nastavení.\r\nOpravdu chcete změnit typ "
                              "vstupu?");
-    if (!analogui::AskYesNo(text, modelsvc::Text("Texts", "Warning", "Upozornění"))) {
+    Asking_ = Input_;
+    const bool yes = analogui::AskYesNo(text, modelsvc::Text("Texts", "Warning", "Upozornění"));
+    VOneAnaInput7* const asked = std::exchange(Asking_, nullptr);
+    // Checked again: the input may have gone (nothing of it is touched then) or the window may show
+    // another one (the answer no longer applies, the kind stays).
+    if (!asked) return;
+    if (Input_ != asked) {
+      newKind = oldKind;
+      return;
+    }
+    if (!yes) {
       newKind = oldKind;
       // The KTY item already chose its sensor: the table keeps telling which one it is.
       Input_->KtyVariant = Input_->GetKtyVariant();

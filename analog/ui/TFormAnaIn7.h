@@ -136,6 +136,8 @@ private:
   void Changed();
 
   VOneAnaInput7* Input_ = nullptr;
+  // The input a kind question is open for; cleared when it is destroyed meanwhile.
+  VOneAnaInput7* Asking_ = nullptr;
   int Updating = 0;
   char16_t EditKey = 0;
 };

@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 using platform::TextType;
 using platform::VirtualNode;
@@ -204,6 +205,7 @@ void TFormAnaOut7::ShowOutput(VOneAnaOutput7* output)
 
 void TFormAnaOut7::OutputDestroyed(VOneAnaOutput7& output)
 {
+  if (&output == Asking_) Asking_ = nullptr;
   if (&output == Output_) ShowOutput(nullptr);
 }
 
@@ -237,7 +239,17 @@ void TFormAnaOut7::KindChanged(bool bySetting, bool force, uint8_t oldKind, uint
         Section, "ChangingJumpers",
         "Při změně typu výstupu se ztratí jeho současné nastavení.\r\nNezapomeňte přepojit propojky uvnitř "
         "zařízení.\r\nOpravdu chcete změnit typ výstupu?");
-    if (!analogui::AskYesNo(text, modelsvc::Text("Texts", "Warning", "Upozornění"))) {
+    Asking_ = Output_;
+    const bool yes = analogui::AskYesNo(text, modelsvc::Text("Texts", "Warning", "Upozornění"));
+    VOneAnaOutput7* const asked = std::exchange(Asking_, nullptr);
+    // Checked again: the output may have gone (nothing of it is touched then) or the window may show
+    // another one (the answer no longer applies, the kind stays).
+    if (!asked) return;
+    if (Output_ != asked) {
+      newKind = oldKind;
+      return;
+    }
+    if (!yes) {
       newKind = oldKind;
       VSTLinear->Invalidate();
       return;

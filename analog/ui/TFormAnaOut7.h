@@ -61,5 +61,7 @@ private:
   void LinearRemove();
 
   VOneAnaOutput7* Output_ = nullptr;
+  // The output a kind question is open for; cleared when it is destroyed meanwhile.
+  VOneAnaOutput7* Asking_ = nullptr;
   int Updating = 0;
 };

@@ -27,6 +27,7 @@
 #include "foundation/ui/VZelAppInfo.h"
 #include "foundation/ui/VZelLanguageForms.h"
 #include "platform/MessageBox.h"
+#include "platform/Questions.h"
 #include "platform/UiText.h"
 #include "platform/ui/FileDialog.h"
 #include "widgets/ZelTerminalLines.h"
@@ -421,6 +422,14 @@ ISoundQueue& TFormMain::SoundQueue() { return *SoundQueue_; }
 
 bool TFormMain::Building() { return Controller && Controller->GetBuildCounter() > 0; }
 
+void TFormMain::HoldTick(bool hold)
+{
+  // The engines wait too: a read finishing under the question could free what it asks about.
+  if (hold == TickHeld) return;
+  TickHeld = hold;
+  VZelTopDistributor1->Hold(hold);
+}
+
 int TFormMain::ActionKindCount()
 {
   VPluggedMemoryMap* module = Controller ? Controller->CurrentModule() : nullptr;
@@ -482,14 +491,11 @@ void TFormMain::ModemDebugLine(const std::string& text) { VZelTerminal1->AddLine
 
 void TFormMain::InformationBox(const std::string& text)
 {
-  // Raised inside a poll: asked once the poll has returned.
-  QMetaObject::invokeMethod(
-      this,
-      [this, text] {
-        if (Unattended_) FormMsgBox->AddMessage(text, ApplicationName(), platform::MB_ICONINFORMATION);
-        else VZelAppInfo1->MessageBox(text, platform::MB_ICONINFORMATION);
-      },
-      Qt::QueuedConnection);
+  // Raised inside a poll: shown once the poll has returned and no other question is open.
+  platform::AskLater(this, [this, text] {
+    if (Unattended_) FormMsgBox->AddMessage(text, ApplicationName(), platform::MB_ICONINFORMATION);
+    else VZelAppInfo1->MessageBox(text, platform::MB_ICONINFORMATION);
+  });
 }
 
 void TFormMain::SetSerialSignals()

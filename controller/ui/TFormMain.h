@@ -114,7 +114,7 @@ public:
 
   // IAnalogDialogHost
   bool Building() override;
-  void HoldTick(bool hold) override { TickHeld = hold; }
+  void HoldTick(bool hold) override;
 
   // IActionModule: what the action windows need of the device module in use.
   int ActionKindCount() override;
@@ -258,7 +258,7 @@ private:
   int ExitCode = 0;
   int StatusImage = 8;
   int TickCounter = 0;
-  bool TickHeld = false;  // a modal question is open inside a setting's change
+  bool TickHeld = false;  // a modal question is open inside a setting's change: tick and engines wait
   uint32_t MemErrorsShown = 0;
   int BrandVariant = 0;
   std::string DefaultDir;

@@ -1,5 +1,6 @@
 #include "controller/ui/TFormMsgBox.h"
 
+#include "platform/Questions.h"
 #include "platform/UiText.h"
 
 #include <QApplication>
@@ -189,7 +190,10 @@ int TFormMsgBox::Ask(const std::string& text, const std::string& caption, int ic
   loop_ = &loop;
   setWindowModality(Qt::ApplicationModal);
   show();
-  loop.exec();
+  {
+    platform::QuestionScope open;  // questions raised meanwhile wait for this one
+    loop.exec();
+  }
   loop_ = nullptr;
   hide();
   setWindowModality(Qt::NonModal);

@@ -358,12 +358,10 @@ void VirtualStringTree::SetChildCount(VirtualNode* node, uint32_t count)
     n->children.resize(count);
     model_->EndInsertRows();
   } else {
-    // An edit of a row that goes away ends without its text.
-    for (VirtualNode* e = editNode_; e && e->Parent; e = e->Parent)
-      if (e->Parent == n && e->Index >= count) {
-        CancelEditNode();
-        break;
-      }
+    // An edit of a row that goes away ends without its text; an edit that is ending just forgets it.
+    if (InRemovedRange(editNode_, n, count) && !CancelEditNode()) editNode_ = nullptr;
+    for (VirtualNode** slot : watches_)
+      if (InRemovedRange(*slot, n, count)) *slot = nullptr;
     model_->BeginRemoveRows(parent, static_cast<int>(count), static_cast<int>(old - 1));
     n->ChildCount = count;
     model_->EndRemoveRows();
@@ -695,11 +693,33 @@ std::string VirtualStringTree::Text(VirtualNode* node, int column, TextType type
   return text;
 }
 
+class VirtualStringTree::NodeWatch {
+public:
+  NodeWatch(VirtualStringTree& tree, VirtualNode*& slot) : tree_(tree), slot_(&slot) { tree_.watches_.push_back(slot_); }
+  ~NodeWatch() { std::erase(tree_.watches_, slot_); }
+  NodeWatch(const NodeWatch&) = delete;
+  NodeWatch& operator=(const NodeWatch&) = delete;
+
+private:
+  VirtualStringTree& tree_;
+  VirtualNode** slot_;
+};
+
+bool VirtualStringTree::InRemovedRange(const VirtualNode* node, const VirtualNode* parent, uint32_t from)
+{
+  for (const VirtualNode* e = node; e && e->Parent; e = e->Parent)
+    if (e->Parent == parent && e->Index >= from) return true;
+  return false;
+}
+
 void VirtualStringTree::SetText(VirtualNode* node, int column, const std::string& text)
 {
   if (!node) return;
+  // The owner's handler may remove the row it was given.
+  VirtualNode* live = node;
+  NodeWatch watch(*this, live);
   OnNewText(node, column, text);
-  InvalidateNode(node);
+  if (live) InvalidateNode(live);
 }
 
 QRect VirtualStringTree::GetDisplayRect(VirtualNode* node, int column) { return visualRect(IndexOf(node, column)); }
@@ -767,11 +787,11 @@ bool VirtualStringTree::EndEditNode()
   const bool ended = link->EndEdit();
   ending_ = false;
   if (!ended) return false;
-  VirtualNode* const node = editNode_;
+  VirtualNode* const node = editNode_;  // cleared when the new text removed the row
   const int column = editColumn_;
   link.reset();
   FinishEdit();
-  OnEdited(node, column);
+  if (node) OnEdited(node, column);
   return true;
 }
 

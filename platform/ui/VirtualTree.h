@@ -228,6 +228,11 @@ private:
   void UpdateParentCheck(VirtualNode* node);
   void FinishEdit();
   VirtualNode* LastDescendant(VirtualNode* node);
+  // Keeps a node pointer across an owner's handler: the slot is cleared when the node is freed.
+  class NodeWatch;
+  // Whether `node` lies in the children of `parent` from index `from` on, or below them.
+  static bool InRemovedRange(const VirtualNode* node, const VirtualNode* parent, uint32_t from);
+  std::vector<VirtualNode**> watches_;
   class HoldChange;
   int changeHold_ = 0;
   bool changePending_ = false;

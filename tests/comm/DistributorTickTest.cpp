@@ -183,6 +183,27 @@ TEST_F(Tick, ReceivedBytesAndTheTimerDriveTheTick)
   root.SetTimer(nullptr);
 }
 
+TEST_F(Tick, HeldRootKeepsReceivedBytesAndRunsNoHandlerUntilTheLastRelease)
+{
+  a->OnTimerPoll().Set(this, Logger());
+  b->SetTimedCallback(10, true, this, [this](VZelGeneralDistributor* s) { log.push_back(Name(s) + " timed"); });
+  ClaimWhenStarts(a, 'x', 2, true);
+  LogUnits(a);
+  root.Hold(true);
+  root.Hold(true);
+  channel.Receive("xy");
+  clock.Advance(20);
+  root.TimerTick();
+  EXPECT_TRUE(log.empty());
+  root.Hold(false);
+  root.TimerTick();
+  EXPECT_TRUE(log.empty()) << "holds are counted";
+  EXPECT_TRUE(root.Held());
+  root.Hold(false);
+  root.TimerTick();
+  EXPECT_EQ(log, (std::vector<std::string>{"a<xy>", "a", "b timed"})) << "nothing lost, in the usual order";
+}
+
 TEST_F(Tick, LoadedRootMakesItsOwnTimer)
 {
   VZelTopDistributor own;

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kxtest {
@@ -147,6 +148,7 @@ public:
           int bold) override
   {
     questions.push_back({text, icon, buttons, bold});
+    if (whileOpen) std::exchange(whileOpen, nullptr)();
     if (answers.empty()) {
       ADD_FAILURE() << "unexpected question: " << text;
       return -1;
@@ -164,6 +166,8 @@ public:
   std::vector<Message> messages;
   std::vector<Question> questions;
   std::deque<int> answers;
+  // Runs once while the next question is open, as the program's nested loop would.
+  std::function<void()> whileOpen;
 };
 
 class FakeProgress : public IProgressWindow {
@@ -188,18 +192,22 @@ public:
   bool EditPhoneNumber(std::string& n) override
   {
     ++phoneDialogs;
+    if (whileOpen) std::exchange(whileOpen, nullptr)();
     n = typedPhone;
     return dialogOk;
   }
   bool EditPassword(std::string& p) override
   {
     ++passwordDialogs;
+    if (whileOpen) std::exchange(whileOpen, nullptr)();
     p = typedPassword;
     return dialogOk;
   }
   std::string phone, password, typedPhone, typedPassword;
   bool dialogOk = true;
   int phoneDialogs = 0, passwordDialogs = 0;
+  // Runs once while the next dialog is open.
+  std::function<void()> whileOpen;
 };
 
 class FakeModem : public IModemLink {

@@ -10,6 +10,8 @@
 #include "tools/devsim/DeviceSim45.h"
 #include "tools/devsim/SimLine.h"
 
+#include <QCoreApplication>
+
 namespace kxtest {
 
 template <class Device>
@@ -82,6 +84,9 @@ private:
     if (++ms_ % 10 == 0) {
       root.TimerTick();
       if (controller) controller->Tick();
+      Forward();
+      // Questions are asked from the event loop, after the handlers that raised them.
+      QCoreApplication::processEvents();
       Forward();
     }
   }

@@ -3,8 +3,11 @@
 #include "controller/TReport.h"
 #include "foundation/ZelLanguage.h"
 #include "platform/MessageBox.h"
+#include "protocol/Kx7v4.h"
 #include "support/MessageBoxResponder.h"
 #include "support/TempSettings.h"
+
+#include <QCoreApplication>
 
 namespace kxtest {
 namespace {
@@ -12,10 +15,16 @@ namespace {
 class Prompts : public ::testing::Test, public ControllerFixtureBase {
 protected:
   Prompts() { controller = std::make_unique<TKXADCdect>(&channel, Services(), std::vector<ModuleClass>{}); }
+  // The password the engine gets: at once, or from the question asked for it afterwards.
   std::string Password(Tristate prev)
   {
     std::string pw = "left over";
-    controller->GetPassword(pw, prev);
+    TKX7v4 engine(nullptr, &channel, 4);
+    controller->GetPassword(&engine, pw, prev);
+    if (engine.PasswordDeferred()) {
+      EXPECT_EQ(pw, "");
+      pw = controller->AskPassword(prev);
+    }
     return pw;
   }
   void EnterModemState()
@@ -23,6 +32,7 @@ protected:
     modem.bypass = false;
     controller->SetMetaState(StateConnectingModem);
     controller->StepState();
+    QCoreApplication::processEvents();  // the dial question comes after the step
   }
 
   FakeCommChannel channel;

@@ -311,4 +311,33 @@ TEST_F(VirtualTreeTest, CellEditRunsFromCreateEditorToNewText)
                                            "released", "cancelled 1"}));
 }
 
+TEST_F(VirtualTreeTest, NewTextHandlerThatRemovesTheRowEndsTheEditWithoutTheNode)
+{
+  tree.Editable = true;
+  tree.SetRootNodeCount(3);
+  ShowTree();
+  std::vector<std::string> log;
+  tree.OnCreateEditor.Set(this, [&](VirtualNode*, int, std::shared_ptr<IVTEditLink>& out) {
+    out = std::make_shared<RecordingLink>(log, false);
+  });
+  // An owner whose new text empties the row deletes it at once, deeper rows included.
+  tree.OnNewText.Set(this, [&](VirtualNode* n, int, const std::string&) { tree.SetRootNodeCount(n->Index); });
+  std::vector<VirtualNode*> edited;
+  tree.OnEdited.Set(this, [&](VirtualNode* n, int) { edited.push_back(n); });
+  for (uint32_t row : {2u, 0u}) {
+    ASSERT_TRUE(tree.EditNode(tree.Child(nullptr, row), 1));
+    EXPECT_TRUE(tree.EndEditNode());
+    EXPECT_FALSE(tree.IsEditing());
+    EXPECT_EQ(tree.RootNodeCount(), row);
+  }
+  EXPECT_TRUE(edited.empty()) << "no removed row reaches the edited event";
+  // A row that stays is still reported.
+  tree.SetRootNodeCount(2);
+  tree.OnNewText.Set(this, [&](VirtualNode* n, int, const std::string&) { tree.SetRootNodeCount(n->Index + 1); });
+  ASSERT_TRUE(tree.EditNode(tree.Child(nullptr, 0), 1));
+  EXPECT_TRUE(tree.EndEditNode());
+  ASSERT_EQ(edited.size(), 1u);
+  EXPECT_EQ(edited[0], tree.Child(nullptr, 0));
+}
+
 } // namespace

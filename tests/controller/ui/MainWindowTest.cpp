@@ -19,6 +19,7 @@
 #include "tools/devsim/DeviceSim45.h"
 #include "tools/devsim/SimLine.h"
 #include "platform/Clock.h"
+#include "platform/MessageBox.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -265,6 +266,43 @@ TEST_F(Unattended, ReadButtonReadsTheDeviceIntoThePages)
     form->grab().save(shots + "/main-window.png");
     form->MessageWindow().grab().save(shots + "/message-window.png");
   }
+  form->MessageWindow().BtnOkClick();
+}
+
+// A setting's question (the analog kind question) holds the tick and the engines: a read under
+// way does not move while the question is open and finishes after it.
+TEST_F(Unattended, SettingsQuestionHoldsTheEnginesOfARead)
+{
+  PtyDevice sim(DeviceConfig("1234"));
+  // The test module's older layout with a used length of 1000 bytes, so the read takes a while.
+  const uint8_t image[] = {0xA5, 0xA6, 0x03, 0xE8, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 'P', 'U', 'M', 'P', 0};
+  std::copy(std::begin(image), std::end(image), sim.device.memory.begin());
+  auto form = Make({"/PORT=" + sim.path, "/PASSWORD=1234"});
+  auto* read = form->findChild<QPushButton*>("ReadEEPROM");
+  read->setEnabled(true);
+  read->click();
+  ASSERT_TRUE(RunUntil([&] { return form->ProgressWindow().isVisible(); }, 30000));
+  class Box : public platform::MessageBoxHandler {
+  public:
+    explicit Box(TFormMain& f) : form(f) { previous = platform::SetMessageBoxHandler(this); }
+    ~Box() override { platform::SetMessageBoxHandler(previous); }
+    int Show(const std::string&, const std::string&, uint32_t) override
+    {
+      TKXUniversal* engine = form.GetController()->GetEngine();
+      const int position = engine->GetTransferPosition();
+      RunUntil([] { return false; }, 600);
+      moved = engine->GetTransferPosition() != position || form.MessageWindow().QueueLength() > 0;
+      return platform::IDYES;
+    }
+    TFormMain& form;
+    bool moved = true;
+    platform::MessageBoxHandler* previous = nullptr;
+  } box(*form);
+  EXPECT_TRUE(analogui::AskYesNo("typ vstupu?", "Warning"));
+  EXPECT_FALSE(box.moved) << "the read went on under the question";
+  ASSERT_TRUE(RunUntil([&] { return form->MessageWindow().QueueLength() > 0; }, 30000)) << "no read result";
+  auto* label = form->MessageWindow().findChild<QLabel*>("Label1");
+  EXPECT_EQ(label->text().toStdString(), VUniModule::Text("EepReadOK", ""));
   form->MessageWindow().BtnOkClick();
 }
 
