@@ -1,5 +1,8 @@
 #include "controller/CommandLine.h"
 
+#include "platform/UiText.h"
+
+#include <QFile>
 #include <algorithm>
 #include <cctype>
 
@@ -63,6 +66,60 @@ std::vector<std::string> TCommandLine::Files() const
   for (const std::string& p : Params)
     if (!p.empty() && SwitchOf(p).empty()) files.push_back(p);
   return files;
+}
+
+namespace {
+
+// The first line of a small text file in UTF-8; a longer first line is no password.
+bool ReadPasswordFile(const std::string& fileName, std::string& password, std::string& error)
+{
+  constexpr qint64 kMaxLength = 1024;
+  QFile file(platform::UiToQString(fileName));
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = file.errorString().toStdString();
+    return false;
+  }
+  const QByteArray bytes = file.read(kMaxLength + 1);
+  if (bytes.isNull() && file.error() != QFileDevice::NoError) {
+    error = file.errorString().toStdString();
+    return false;
+  }
+  qsizetype end = bytes.indexOf('\n');
+  if (end < 0) {
+    if (bytes.size() > kMaxLength) {
+      error = "first line too long";
+      return false;
+    }
+    end = bytes.size();
+  }
+  if (end > 0 && bytes[end - 1] == '\r') --end;
+  password = platform::QStringToUi(QString::fromUtf8(bytes.left(end)));
+  return true;
+}
+
+} // namespace
+
+TGivenPassword GivenPassword(const TCommandLine& line, const char* environment)
+{
+  TGivenPassword given;
+  std::string value;
+  if (line.Value("/PASSWORD=", value)) {
+    if (value.size() > 1 && value[0] == '@' && value[1] == '@') {
+      given.Given = true;
+      given.Password = value.substr(1);
+    } else if (!value.empty() && value[0] == '@') {
+      given.FileName = value.substr(1);
+      if (given.FileName.empty()) given.FileError = "no file name";
+      else given.Given = ReadPasswordFile(given.FileName, given.Password, given.FileError);
+    } else {
+      given.Given = true;
+      given.Password = value;
+    }
+  } else if (environment && *environment) {
+    given.Given = true;
+    given.Password = platform::QStringToUi(QString::fromLocal8Bit(environment));
+  }
+  return given;
 }
 
 TConfigFileKind ConfigFileKindOf(const std::string& fileName)

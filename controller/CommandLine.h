@@ -26,6 +26,20 @@ private:
   std::vector<std::string> Params;
 };
 
+// The login password given without a prompt: "/PASSWORD=" and the password, or "/PASSWORD=@" and
+// the name of a file whose first line is the password ("/PASSWORD=@@x" is the password "@x"); without
+// the switch, the environment variable KXINIT_PASSWORD when it is not empty. The file and the variable
+// keep the password out of the process list.
+inline constexpr const char* kPasswordVariable = "KXINIT_PASSWORD";
+struct TGivenPassword {
+  bool Given = false;
+  std::string Password;    // user-interface code page
+  std::string FileName;    // the file named by "/PASSWORD=@", empty otherwise
+  std::string FileError;   // why that file gave no password; empty when it did
+};
+// `environment` is the variable's value, null when it is not set.
+TGivenPassword GivenPassword(const TCommandLine& line, const char* environment);
+
 enum class TConfigFileKind { Xml, Eep, Unknown };
 // By the extension, compared without case.
 TConfigFileKind ConfigFileKindOf(const std::string& fileName);

@@ -120,8 +120,9 @@ uint8_t BcdTextToByte(std::string_view text, uint8_t min, uint8_t max, uint8_t c
 
 std::string BcdByteToText(uint8_t value)
 {
+  // At least two digits: a byte above 0x99 decodes past 99 and shows all of its digits.
   const int v = BcdToByte(value);
-  return std::string(1, char('0' + v / 10 % 10)) + char('0' + v % 10);
+  return (v < 10 ? "0" : "") + std::to_string(v);
 }
 
 uint8_t TrackPositionToValue(int position, uint8_t current, uint8_t mask, const std::vector<uint8_t>& table)

@@ -97,6 +97,56 @@ std::tuple<std::string, uint8_t> NumberAndType(const std::string& text, uint8_t 
 
 bool IsPendingOperation(VZelSMSOperation op) { return op == VZelSMSOperation_Write || op == VZelSMSOperation_Send; }
 
+// Type of number 5 (bits 4-6 of the type of address): the address is GSM 7-bit text, not digits.
+bool IsAlphanumeric(uint8_t type) { return (type >> 4 & 7) == 5; }
+
+// The GSM septets of a UTF-8 text; a character without a GSM form is first reduced to plain ASCII.
+std::vector<uint8_t> TextToSeptets(const std::string& text)
+{
+  std::vector<uint8_t> septets;
+  for (int c : CodePoints(text)) {
+    uint32_t g = WideCharToGsm(c);
+    if ((g & 0xFF) == 0xBF && c != 0xBF) g = WideCharToGsm(uint8_t(WideCharToAscii(c)));
+    for (; (g & 0xFF) != 0xFF; g >>= 8) septets.push_back(uint8_t(g & 0x7F));
+  }
+  return septets;
+}
+
+// Septets from septet `start` on, least significant bit first; `out` already holds room for them.
+void PackSeptets(const std::vector<uint8_t>& septets, int start, std::string& out)
+{
+  for (size_t i = 0; i < septets.size(); ++i) {
+    const int bit = 7 * (start + int(i));
+    const unsigned v = unsigned(septets[i]) << (bit % 8);
+    out[size_t(bit / 8)] = char(uint8_t(out[size_t(bit / 8)]) | uint8_t(v));
+    if (v > 0xFF) out[size_t(bit / 8 + 1)] = char(uint8_t(out[size_t(bit / 8 + 1)]) | uint8_t(v >> 8));
+  }
+}
+
+// The text of septets `start` to `end` - 1 packed at `data`, which holds (7 * end + 7) / 8 octets at least.
+std::string SeptetsToText(const uint8_t* data, int start, int end)
+{
+  std::string text;
+  int len = 0;
+  bool escape = false;
+  for (int n = start; n < end; ++n) {
+    const int bit = 7 * n;
+    unsigned v = data[bit / 8];
+    if (bit % 8 > 1) v |= unsigned(data[bit / 8 + 1]) << 8;
+    const int septet = int((v >> (bit % 8)) & 0x7F);
+    if (septet == 0x1B && !escape) {
+      escape = true;
+      continue;
+    }
+    const int code = GsmToWideChar(escape ? 0x1B + (septet << 8) : septet);
+    escape = false;
+    AppendUtf8Char(len, text, uint32_t(code < 0 ? ' ' : code));
+  }
+  if (escape) AppendUtf8Char(len, text, ' ');
+  text.resize(size_t(len));
+  return text;
+}
+
 } // namespace
 
 // Reads the PDU octet by octet; reading past its end fails.
@@ -131,10 +181,17 @@ struct VZelSMSRecord::Reader {
     pos += octets;
     return true;
   }
-  bool Address(std::string& digits, uint8_t& type)
+  // The length octet counts semi-octets; an alphanumeric address packs n * 4 / 7 septets into them.
+  bool Address(std::string& address, uint8_t& type)
   {
     uint8_t n;
-    return Byte(n) && Byte(type) && Digits(n, digits);
+    if (!Byte(n) || !Byte(type)) return false;
+    if (!IsAlphanumeric(type)) return Digits(n, address);
+    const int octets = (n + 1) / 2;
+    if (octets > Left()) return false;
+    address = SeptetsToText(p + pos, 0, n * 4 / 7);
+    pos += octets;
+    return true;
   }
   // Seven octets of date, time and zone; fewer than eight octets left fail.
   bool TimeStamp(platform::TDateTime& t, int8_t& zone)
@@ -571,10 +628,20 @@ bool VZelSMSRecord::Encode(std::string& error)
   add(first);
   if (submit) add(MessageReference_);
 
-  const std::string address = WithoutSeparators(Address_);
-  add(int(address.size()));
-  add(AddressType_ == 0 ? kNational : AddressType_);
-  addDigits(address);
+  if (IsAlphanumeric(AddressType_)) {
+    // Blanks belong to a text address; the length counts the semi-octets its septets fill.
+    const std::vector<uint8_t> septets = TextToSeptets(Address_);
+    std::string packed((7 * septets.size() + 7) / 8, '\0');
+    PackSeptets(septets, 0, packed);
+    add(int((7 * septets.size() + 3) / 4));
+    add(AddressType_);
+    for (char b : packed) add(uint8_t(b));
+  } else {
+    const std::string address = WithoutSeparators(Address_);
+    add(int(address.size()));
+    add(AddressType_ == 0 ? kNational : AddressType_);
+    addDigits(address);
+  }
   add(ProtocolId_);
   add(DataCoding_);
 
@@ -606,22 +673,12 @@ bool VZelSMSRecord::Encode(std::string& error)
   bool tooLong = false;
   const VZelSMSAlphabet alphabet = GetAlphabet();
   if (alphabet == VZelSMSAlphabet_Gsm7) {
-    std::vector<uint8_t> septets;
-    for (int c : CodePoints(Text_)) {
-      uint32_t g = WideCharToGsm(c);
-      if ((g & 0xFF) == 0xBF && c != 0xBF) g = WideCharToGsm(uint8_t(WideCharToAscii(c)));
-      for (; (g & 0xFF) != 0xFF; g >>= 8) septets.push_back(uint8_t(g & 0x7F));
-    }
+    const std::vector<uint8_t> septets = TextToSeptets(Text_);
     const int start = withHeader ? (8 * headerOctets + 6) / 7 : 0;
     udl = start + int(septets.size());
     tooLong = udl > kMaxSeptets;
     ud.resize(size_t((7 * udl + 7) / 8), '\0');
-    for (size_t i = 0; i < septets.size(); ++i) {
-      const int bit = 7 * (start + int(i));
-      const unsigned v = unsigned(septets[i]) << (bit % 8);
-      ud[size_t(bit / 8)] = char(uint8_t(ud[size_t(bit / 8)]) | uint8_t(v));
-      if (v > 0xFF) ud[size_t(bit / 8 + 1)] = char(uint8_t(ud[size_t(bit / 8 + 1)]) | uint8_t(v >> 8));
-    }
+    PackSeptets(septets, start, ud);
   } else if (alphabet != VZelSMSAlphabet_Unknown) {
     for (int c : CodePoints(Text_)) {
       if (alphabet == VZelSMSAlphabet_Data8) {
@@ -779,14 +836,15 @@ void VZelSMSRecord::ClearUserData()
   Text_.clear();
 }
 
-// TP-UDL and the user data; a PDU ending at TP-UDL carries an empty text only when TP-UDL is 0.
+// TP-UDL and the user data; a PDU ending at TP-UDL carries an empty text only when TP-UDL is 0 and no
+// header was announced (the header's length octet would follow).
 bool VZelSMSRecord::DecodeLengthAndUserData(Reader& r)
 {
   uint8_t udl = 0;
   if (!r.Byte(udl)) return false;
   if (r.Left() == 0) {
     ClearUserData();
-    return udl == 0;
+    return udl == 0 && (FirstOctet_ & kUdhi) == 0;
   }
   return DecodeUserData(r, udl, (FirstOctet_ & kUdhi) != 0);
 }
@@ -853,25 +911,7 @@ bool VZelSMSRecord::DecodeUserData(Reader& r, int udl, bool withHeader)
   if (alphabet == VZelSMSAlphabet_Gsm7) {
     const int start = withHeader ? (8 * (h + 1) + 6) / 7 : 0;
     if (udl < start || udStart + (7 * udl + 7) / 8 > r.len) return false;
-    std::string text;
-    int len = 0;
-    bool escape = false;
-    for (int n = start; n < udl; ++n) {
-      const int bit = 7 * n;
-      unsigned v = r.p[udStart + bit / 8];
-      if (bit % 8 > 1) v |= unsigned(r.p[udStart + bit / 8 + 1]) << 8;
-      const int septet = int((v >> (bit % 8)) & 0x7F);
-      if (septet == 0x1B && !escape) {
-        escape = true;
-        continue;
-      }
-      const int code = GsmToWideChar(escape ? 0x1B + (septet << 8) : septet);
-      escape = false;
-      AppendUtf8Char(len, text, uint32_t(code < 0 ? ' ' : code));
-    }
-    if (escape) AppendUtf8Char(len, text, ' ');
-    text.resize(size_t(len));
-    Text_ = text;
+    Text_ = SeptetsToText(r.p + udStart, start, udl);
   } else if (alphabet == VZelSMSAlphabet_Data8 || alphabet == VZelSMSAlphabet_Ucs2) {
     const int count = udl - (withHeader ? h + 1 : 0);
     if (count < 0 || count > kMaxOctets || count > r.Left()) return false;

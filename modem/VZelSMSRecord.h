@@ -220,6 +220,7 @@ private:
   uint8_t FirstOctet_ = 0;
   uint8_t PduLayout_ = 0;
   uint8_t MessageReference_ = 0;
+  // Digits, or UTF-8 text for an alphanumeric address (type of number 5).
   std::string Address_;
   uint8_t AddressType_ = 0;
   std::string SendAddressOverride_;

@@ -52,17 +52,19 @@ bool StartsWithNoCase(std::string_view text, size_t at, std::string_view word)
   return true;
 }
 
-// The arguments of "+CPIN=", "+CPIN2=" and "+CLCK=" up to the end of the command; quotes and commas
-// stay so that the shape of the command can still be read.
+// The arguments of the PIN and lock-code commands up to the end of the command, and the codes of the
+// dialled PIN and password changes ("**04*old*new*new#"); quotes, commas and stars stay so that the
+// shape of the command can still be read.
 void MaskModemSecrets(std::string& text)
 {
-  static constexpr std::string_view kCommands[] = {"+CPIN=", "+CPIN2=", "+CLCK="};
+  static constexpr std::string_view kCommands[] = {"+CPIN=", "+CPIN2=", "+CLCK=", "+CPWD=",
+                                                   "**04*",  "**042*",  "**05*",  "**052*", "**03*"};
   for (size_t i = 0; i < text.size(); ++i) {
     for (std::string_view cmd : kCommands) {
       if (!StartsWithNoCase(text, i, cmd)) continue;
       size_t k = i + cmd.size();
-      for (; k < text.size() && text[k] != '\r' && text[k] != '\n' && text[k] != ';'; ++k)
-        if (text[k] != '"' && text[k] != ',') text[k] = '*';
+      for (; k < text.size() && text[k] != '\r' && text[k] != '\n' && text[k] != ';' && text[k] != '#'; ++k)
+        if (text[k] != '"' && text[k] != ',' && text[k] != '*') text[k] = '*';
       i = k - 1;
       break;
     }
@@ -185,9 +187,11 @@ int TerminalLinesToTrim(int lineCount, long long textLength, long long n, int ma
   return trim;
 }
 
+bool TerminalLineHoldsSecret(std::string_view line) { return MaskTerminalSecrets(line) != line; }
+
 bool PushTerminalHistory(std::vector<std::string>& items, const std::string& line)
 {
-  if (line.empty()) return false;
+  if (line.empty() || TerminalLineHoldsSecret(line)) return false;
   const QString wanted = platform::UiToQString(line);
   auto same = [&wanted](const std::string& item) {
     return platform::UiToQString(item).compare(wanted, Qt::CaseInsensitive) == 0;

@@ -61,6 +61,8 @@ inline bool IsOutgoingLineType(int type) { return type == 1 || type == 3 || type
 // Traffic as it may be shown or logged: login and authentication frames of the device protocol and
 // the arguments of the modem's PIN and lock-code commands are replaced by '*', length kept.
 std::string MaskTerminalSecrets(std::string_view text);
+// The line carries something MaskTerminalSecrets hides; such a line is never kept for reuse.
+bool TerminalLineHoldsSecret(std::string_view line);
 
 // Parts of the line header.
 enum VZelTerminal_ShowOption : unsigned { vztsoShowLineCounts = 1u << 0, vztsoShowTimes = 1u << 1 };
@@ -110,7 +112,8 @@ int TerminalLinesToTrim(int lineCount, long long textLength, long long n, int ma
                         const std::function<long long(int)>& lineLength);
 
 // The send-line history: `line` goes first, an equal item (ignoring letter case) is removed, at most
-// 21 items stay. Nothing changes when it is already first or empty. True when the list changed.
+// 21 items stay. Nothing changes when it is already first, empty or holds a secret (the history is
+// stored in the settings). True when the list changed.
 inline constexpr int kTerminalHistoryMax = 21;
 bool PushTerminalHistory(std::vector<std::string>& items, const std::string& line);
 

@@ -57,6 +57,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 namespace {
@@ -136,6 +138,8 @@ TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> c
 
   VZelTerminal1 = new VZelTerminal(this, "VZelTerminal1");
   VZelTerminal1->SetCaption("Terminal");
+  VZelTerminal1->SetMaxLines(11000);
+  VZelTerminal1->SetMaxChars(6553500);
   VZelTerminal1->OnTermSendData.Set(this, [this](VZelTerminal*, const std::string& data, bool) {
     if (Controller) Controller->SendTerminalText(data);
   });
@@ -657,6 +661,11 @@ void TFormMain::FillNewConfigurationMenu(const std::vector<NewConfigurationItem>
 
 bool TFormMain::CommandLineValue(const std::string& prefixUpper, std::string& value)
 {
+  // The password may also come from a file or the environment.
+  if (prefixUpper == "/PASSWORD=") {
+    if (GivenPassword_.Given) value = GivenPassword_.Password;
+    return GivenPassword_.Given;
+  }
   return CommandLine.Value(prefixUpper, value);
 }
 
@@ -1043,10 +1052,12 @@ void TFormMain::StartRunning()
   AutoPickPort();
   const std::string writeFile = CommandLine.WriteFile();
   Unattended_ = CommandLine.Has("/WRITE=") || CommandLine.Has("/READ=");
+  GivenPassword_ = GivenPassword(CommandLine, std::getenv(kPasswordVariable));
 
   // Options and files.
   FormOptions->RGroupExpLevel->SetItemIndex(VZelAppInfo1->ReadInteger(kGeneral, "UserExpLevel", 0));
   FormOptions->RGroupTerminal->SetItemIndex(VZelAppInfo1->ReadInteger(kGeneral, "Terminal", 0));
+  FormOptions->RGroupProtocol->SetItemIndex(VZelAppInfo1->ReadInteger(kGeneral, "Protocol", 0));
   FormOptions->CheckCheckEEREAD->setChecked(VZelAppInfo1->ReadInteger(kProject, "ReadEEPtwice", 1) != 0);
   FormOptions->CheckWriteFull->setChecked(VZelAppInfo1->ReadInteger(kProject, "WriteFull", 0) != 0);
   FormOptions->CheckSpoilCRC->setChecked(false);
@@ -1078,6 +1089,18 @@ void TFormMain::StartRunning()
     CloseRequested = false;
     close();
     return;
+  }
+  if (!GivenPassword_.FileError.empty()) {
+    const std::string text = Texts("PasswordFileUnreadable", "Soubor s heslem nelze přečíst:") + " " +
+                             GivenPassword_.FileName + " (" + GivenPassword_.FileError + ")";
+    ErrorBox(text);
+    if (Unattended_) {
+      // No transfer without the password the run was given; the message window closes with the run.
+      std::fprintf(stderr, "%s\n", platform::UiToQString(text).toLocal8Bit().constData());
+      ExitCode = ExitFailure;
+      close();
+      return;
+    }
   }
   std::string port;
   for (const std::string& p : CommandLine.All())
@@ -1131,6 +1154,7 @@ void TFormMain::SaveOptions()
   LanguageForms->StoreLanguage(*VZelAppInfo1);
   VZelAppInfo1->WriteInteger(kGeneral, "UserExpLevel", FormOptions->RGroupExpLevel->ItemIndex());
   VZelAppInfo1->WriteInteger(kGeneral, "Terminal", FormOptions->RGroupTerminal->ItemIndex());
+  VZelAppInfo1->WriteInteger(kGeneral, "Protocol", FormOptions->RGroupProtocol->ItemIndex());
   VZelAppInfo1->WriteInteger(kProject, "ReadEEPtwice", FormOptions->CheckCheckEEREAD->isChecked());
   VZelAppInfo1->WriteInteger(kProject, "WriteFull", FormOptions->CheckWriteFull->isChecked());
   VZelAppInfo1->WriteInteger(kProject, "WriteBadCRC", FormOptions->CheckSpoilCRC->isChecked());

@@ -202,6 +202,7 @@ private:
   void ErrorBox(const std::string& text);
 
   TCommandLine CommandLine;
+  TGivenPassword GivenPassword_;
   std::vector<ModuleClass> Classes;
   std::unique_ptr<VZelLanguage> VZelLanguage1;
   std::unique_ptr<VZelLanguageForms> LanguageForms;

@@ -58,6 +58,10 @@ TFormOptions::TFormOptions(VZelLanguage& language, VZelTerminal& terminal, QWidg
   CheckWriteFull = new QCheckBox(this);
   CheckWriteFull->setObjectName("CheckWriteFull");
   CheckWriteFull->hide();
+  RGroupProtocol = new platform::RadioGroup(this);
+  RGroupProtocol->setObjectName("RGroupProtocol");
+  RGroupProtocol->SetItems({"", ""});
+  RGroupProtocol->hide();
   BtnOK = new QPushButton("OK", this);
   BtnOK->setObjectName("BtnOK");
   BtnOK->setGeometry(240, 367, 75, 25);
@@ -130,6 +134,7 @@ void TFormOptions::UpdateTexts()
   const char* terminalKeys[][2] = {{"OptionsTerminalHide", "Skrýt"}, {"OptionsTerminalShow", "Zobrazit"}};
   for (int i = 0; i < terminal.size() && i < 2; ++i) terminal[i]->setText(T(terminalKeys[i][0], terminalKeys[i][1]));
   CheckCheckEEREAD->setText(T("OptionsVerifyReads", "Kontrolovat čtení"));
+  RGroupProtocol->setTitle(T("OptionsProtocol", " Verze protokolu "));
   BtnCancel->setText(T("OptionsCancel", "Storno"));
   GroupStations->setTitle(T("OptionsStations", " Seznam stanic "));
   LabelStationName->setText(T("OptionsStationName", "Jméno stanice:"));

@@ -79,6 +79,8 @@ public:
   QCheckBox* CheckCheckEEREAD;
   QCheckBox* CheckSpoilCRC;
   QCheckBox* CheckWriteFull;
+  // Never shown: its choice is only carried through the settings.
+  platform::RadioGroup* RGroupProtocol;
   QGroupBox* GroupStations;
   platform::VirtualStringTree* VSTStations;
   QLineEdit* EditStationName;

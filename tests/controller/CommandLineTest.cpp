@@ -1,5 +1,7 @@
 #include "controller/CommandLine.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(CommandLine, SwitchesByKnownPrefixOnlyAndFilesOtherwise)
@@ -39,3 +41,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConfigSuffix,
                                            SuffixCase{"b.Eep", TConfigFileKind::Eep}, SuffixCase{"c.txt", TConfigFileKind::Unknown},
                                            SuffixCase{"/dir.xml/noext", TConfigFileKind::Unknown},
                                            SuffixCase{"", TConfigFileKind::Unknown}));
+
+TEST(CommandLine, PasswordFromTheSwitchAFileOrTheEnvironment)
+{
+  QTemporaryDir dir;
+  const std::string file = dir.filePath("site.pass").toStdString();
+  {
+    QFile f(QString::fromStdString(file));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("4321\r\nsecond line\n");
+  }
+  struct Case {
+    std::vector<std::string> params;
+    const char* environment;
+    bool given;
+    const char* password;
+  } cases[] = {
+      {{"/PASSWORD=1234"}, "9999", true, "1234"},
+      {{"/password=@" + file}, nullptr, true, "4321"},
+      {{"/PASSWORD=@@1234"}, nullptr, true, "@1234"},
+      {{"/PASSWORD="}, "9999", true, ""},
+      {{}, "9999", true, "9999"},
+      {{}, "", false, ""},
+      {{}, nullptr, false, ""},
+  };
+  for (const Case& c : cases) {
+    const TGivenPassword p = GivenPassword(TCommandLine(c.params), c.environment);
+    EXPECT_EQ(p.Given, c.given) << ::testing::PrintToString(c.params);
+    EXPECT_EQ(p.Password, c.password) << ::testing::PrintToString(c.params);
+    EXPECT_EQ(p.FileError, "");
+  }
+}
+
+TEST(CommandLine, PasswordFileThatCannotBeReadGivesNoPasswordAndAReason)
+{
+  QTemporaryDir dir;
+  const std::string missing = dir.filePath("missing.pass").toStdString();
+  for (const std::string& name : {missing, dir.path().toStdString(), std::string()}) {
+    // The environment never stands in for a file that was named.
+    const TGivenPassword p = GivenPassword(TCommandLine({"/PASSWORD=@" + name}), "9999");
+    EXPECT_FALSE(p.Given) << name;
+    EXPECT_EQ(p.Password, "") << name;
+    EXPECT_EQ(p.FileName, name);
+    EXPECT_NE(p.FileError, "") << name;
+  }
+}

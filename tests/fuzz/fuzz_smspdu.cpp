@@ -1,5 +1,5 @@
 // Decodes arbitrary bytes as an SMS PDU of every kind a record can hold, reads every field and encodes
-// the result again.
+// the result again; an alphanumeric address must survive encoding and decoding.
 #include "foundation/HexText.h"
 #include "modem/VZelSMSList.h"
 
@@ -28,6 +28,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   (void)r->GetStatusTimeStamp();
   (void)r->GetTpduLength();
   if (r->preparePDUpart()) (void)r->GetPDUText();
+
+  // A decoded alphanumeric address encodes to one that decodes to the same text.
+  const uint8_t type = r->GetAddressType();
+  if (r->GetState() != VZelSMSState_ReadFailed && (type >> 4 & 7) == 5) {
+    const std::string address = r->GetAddress();
+    VZelSMSRecord* e = list.AddRecord("PC", 1);
+    e->SetState(VZelSMSState_Unsent);
+    e->SetKind(VZelSMSKind_Submit);
+    e->SetByteField(3, type);
+    e->SetStringField(1, address);
+    if (e->preparePDUpart()) {
+      VZelSMSRecord* d = list.AddRecord("PC", 2);
+      d->SetState(VZelSMSState_Unsent);
+      d->SetPDUText(e->GetPDUText());
+      if (d->GetAddress() != address) __builtin_trap();
+      list.RemoveRecords("PC", 2);
+    }
+    list.RemoveRecords("PC", 1);
+  }
   list.RemoveRecords("PC", r->GetIndex());
   return 0;
 }

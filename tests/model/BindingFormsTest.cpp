@@ -92,7 +92,9 @@ TEST(BindingForms, TenthsShrinkedBcd)
   EXPECT_EQ(ShrinkedByteToText(flat, 200), "5");
   ExpectCases("bcd", {{"45", 0x45, false}, {"x", 0x12, true}, {"75", 0x59, true}},
               [](std::string_view t, bool& e) { return BcdTextToByte(t, 0, 59, 0x12, e); });
-  EXPECT_EQ(BcdByteToText(0x07), "07");
+  // Two digits at least, and every digit of a byte that is no BCD at all.
+  for (auto [byte, text] : {std::pair<uint8_t, const char*>{0x07, "07"}, {0x99, "99"}, {0xA5, "105"}, {0xFF, "165"}})
+    EXPECT_EQ(BcdByteToText(byte), text) << int(byte);
 }
 
 TEST(BindingForms, TrackBarAndPictureTables)

@@ -320,6 +320,74 @@ TEST_F(SmsRecord, CellBroadcastPageDropsTrailingCarriageReturns)
   EXPECT_EQ(1, r->GetCbsPages());
 }
 
+// A DELIVER from the alphanumeric sender "InternetSMS" (type D0), in UCS2: "тест".
+constexpr const char* kAlphanumericDeliver =
+    "07919730071111F10414D04937BD2C7797E9D3E614000811309291024061080442043504410442";
+
+TEST_F(SmsRecord, AlphanumericSenderIsGsmTextBothWays)
+{
+  VZelSMSRecord* r = Listed(kAlphanumericDeliver, VZelSMSState_Received);
+  EXPECT_EQ(VZelSMSKind_Deliver, r->GetKind());
+  EXPECT_EQ(0xD0, r->GetAddressType());
+  EXPECT_EQ("InternetSMS", r->GetAddress());
+  EXPECT_EQ("тест", r->GetText());
+
+  // The same fields encode to the same octets.
+  VZelSMSRecord* e = Make(VZelSMSState_Unknown);
+  e->SetScaNumber("+79037011111");
+  e->SetByteField(1, 0x04);
+  e->SetFlagField(0, true);
+  e->SetAddressType(0xD0);
+  e->SetAddress("InternetSMS");
+  e->SetDataCoding(0x08);
+  e->SetTimeStamp(MakeDate(2011, 3, 29) + (19 * 3600 + 20 * 60 + 4) / 86400.0, 16);
+  e->SetText("тест");
+  ASSERT_TRUE(e->preparePDUpart());
+  EXPECT_EQ(kAlphanumericDeliver, e->GetPDUText());
+
+  // A text address keeps its blanks and escaped characters; one of eight septets fills 14 semi-octets.
+  for (const char* address : {"Info SMS", "A{b}", "X"}) {
+    VZelSMSRecord* s = Submit("hi");
+    s->SetAddressType(0xD0);
+    s->SetAddress(address);
+    ASSERT_TRUE(s->preparePDUpart());
+    VZelSMSRecord* back = Listed(s->GetPDUText(), VZelSMSState_Unsent);
+    EXPECT_EQ(address, back->GetAddress());
+    EXPECT_EQ("hi", back->GetText());
+  }
+  VZelSMSRecord* eight = Submit("");
+  eight->SetAddressType(0xD0);
+  eight->SetAddress("Info SMS");
+  eight->SetScaMode(0);
+  ASSERT_TRUE(eight->preparePDUpart());
+  EXPECT_EQ("0ED0", eight->GetPDUText().substr(4, 4));
+
+  // The status report's recipient is the same kind of field.
+  VZelSMSRecord* report = Listed("000E2A14D04937BD2C7797E9D3E614213041010203802130410112038000", VZelSMSState_Received);
+  EXPECT_EQ(VZelSMSKind_StatusReport, report->GetKind());
+  EXPECT_EQ("InternetSMS", report->GetAddress());
+}
+
+TEST_F(SmsRecord, AnnouncedHeaderWithoutUserDataFails)
+{
+  struct Case {
+    const char* pdu;
+    VZelSMSState state;
+  } cases[] = {
+      {"00F101010C0000000000", VZelSMSState_Unsent},                  // SUBMIT, UDHI set, TP-UDL 0, nothing after it
+      {"00440B911346610089F60000208062917314800000", VZelSMSState_Received}, // the same in a DELIVER
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(VZelSMSState_ReadFailed, Listed(c.pdu, c.state)->GetState()) << c.pdu;
+    // Without the header flag the same PDU is an empty message.
+    std::string plain = c.pdu;
+    plain[2] = c.pdu[2] == 'F' ? 'B' : '0';
+    VZelSMSRecord* r = Listed(plain, c.state);
+    EXPECT_EQ(c.state, r->GetState()) << plain;
+    EXPECT_EQ("", r->GetText());
+  }
+}
+
 TEST_F(SmsRecord, TruncatedPdusFailWithoutReadingPastTheEnd)
 {
   const std::string full = kDeliver;

@@ -114,6 +114,9 @@ TEST(TerminalLines, SecretsAreMaskedBeforeTheyAreShown)
       {"AT+CPIN=\"1234\"\r", "AT+CPIN=\"****\"\r"},
       {"at+cpin2=5678;+CSQ\r", "at+cpin2=****;+CSQ\r"},
       {"AT+CLCK=\"SC\",0,\"1234\"\r", "AT+CLCK=\"**\",*,\"****\"\r"},
+      {"AT+CPWD=\"SC\",\"1234\",\"5678\"\r", "AT+CPWD=\"**\",\"****\",\"****\"\r"},
+      {"ATD**04*1234*5678*5678#;\r", "ATD**04***************#;\r"},
+      {"ATD**052*12345678*5678*5678#\r", "ATD**052*******************#\r"},
       {"AT+CPIN?\r", "AT+CPIN?\r"},
       {"+CPIN: READY\r\n", "+CPIN: READY\r\n"},
   };
@@ -144,6 +147,19 @@ TEST(TerminalLines, HistoryHoldsTwentyOneLinesNewestFirstWithoutCaseDuplicates)
   EXPECT_EQ(h.size(), 21u);
   EXPECT_EQ(h[0], "at+20");
   EXPECT_EQ(std::count_if(h.begin(), h.end(), [](const std::string& s) { return s == "AT+20"; }), 0);
+}
+
+TEST(TerminalLines, HistoryNeverTakesALineHoldingACode)
+{
+  std::vector<std::string> h{"AT"};
+  for (const char* line : {"AT+CPIN=\"1234\"", "at+cpin2=5678", "AT+CLCK=\"SC\",1,\"1234\"",
+                           "AT+CPWD=\"P2\",\"1111\",\"2222\"", "ATD**05*12345678*1234*1234#"}) {
+    EXPECT_TRUE(TerminalLineHoldsSecret(line)) << line;
+    EXPECT_FALSE(PushTerminalHistory(h, line)) << line;
+  }
+  EXPECT_EQ(h, std::vector<std::string>{"AT"});
+  EXPECT_TRUE(PushTerminalHistory(h, "AT+CPIN?"));
+  EXPECT_FALSE(TerminalLineHoldsSecret("ATD+420603123456;"));
 }
 
 TEST(TerminalLines, SendBytesComeFromTheHexViewWithTheChosenTerminator)

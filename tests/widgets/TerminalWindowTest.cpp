@@ -3,6 +3,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QLineEdit>
@@ -190,6 +192,7 @@ TEST_F(TerminalFixture, Screenshot)
 #include "foundation/ZelLanguage.h"
 #include "foundation/ui/VZelAppInfo.h"
 #include "foundation/ui/VZelLanguageForms.h"
+#include "platform/Registry.h"
 #include "platform/UiText.h"
 #include "support/TempSettings.h"
 
@@ -224,6 +227,52 @@ TEST(TerminalHistory, KeptInTheSettingsWhenTheWindowLosesActivation)
   EXPECT_EQ(history.front(), "AT+11");
   EXPECT_EQ(history[10], "AT+1");
   EXPECT_EQ(history.back(), "AT+0");
+}
+
+// Every settings file below the test's folder, as one text.
+QByteArray StoredSettings(const kxtest::TempSettings& settings)
+{
+  QByteArray all;
+  QDirIterator it(settings.UserFolder(), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QFile f(it.next());
+    if (f.open(QIODevice::ReadOnly)) all += f.readAll();
+  }
+  return all;
+}
+
+TEST(TerminalHistory, APinTypedByHandIsSentButNeverStored)
+{
+  kxtest::TempSettings settings;
+  VZelAppInfo app;
+  app.SetAppName("KX Init");
+  {
+    // A history stored before codes were kept out of it.
+    platform::Registry reg;
+    ASSERT_TRUE(reg.OpenKey(app.GetRegistryPath() + app.GetAppName() + "\\ZelTerminalHistory\\VZelTerminal1", true));
+    reg.WriteString("0", "AT+CLCK=\"SC\",0,\"8642\"");
+    reg.WriteString("1", "AT+CSQ");
+  }
+  VZelTerminal terminal;
+  terminal.SetZelAppInfo(&app);
+  std::vector<std::string> sent;
+  terminal.OnTermSendData.Set(nullptr, [&sent](VZelTerminal*, const std::string& data, bool) { sent.push_back(data); });
+  terminal.Loaded();
+  EXPECT_EQ(terminal.History(), std::vector<std::string>{"AT+CSQ"});
+  EXPECT_FALSE(StoredSettings(settings).contains("8642"));
+
+  for (const char* line : {"AT+CPIN=\"4321\"", "AT+COPS?"}) {
+    terminal.Form()->ManualLine->setEditText(line);
+    terminal.SendLine();
+  }
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0], "AT+CPIN=\"4321\"\r");
+  QEvent deactivate(QEvent::ActivationChange);
+  QCoreApplication::sendEvent(terminal.Form(), &deactivate);
+  EXPECT_EQ(terminal.History(), (std::vector<std::string>{"AT+COPS?", "AT+CSQ"}));
+  const QByteArray stored = StoredSettings(settings);
+  EXPECT_TRUE(stored.contains("AT+COPS?"));
+  EXPECT_FALSE(stored.contains("4321"));
 }
 
 TEST(TerminalClose, FreeActionDropsTheWindowButKeepsTheLineState)

@@ -711,9 +711,15 @@ void VZelTerminal::ReadHistory()
   ++echo_;
   form_->ManualLine->clear();
   for (const std::string& name : names)
-    if (std::optional<std::string> line = reg.ReadString(name)) form_->ManualLine->addItem(platform::UiToQString(*line));
+    if (std::optional<std::string> line = reg.ReadString(name)) {
+      // A code stored by an older version is dropped, and the store rewritten without it.
+      if (TerminalLineHoldsSecret(*line)) historyChanged_ = true;
+      else form_->ManualLine->addItem(platform::UiToQString(*line));
+    }
   form_->ManualLine->setEditText(QString());
   --echo_;
+  reg.CloseKey();
+  if (historyChanged_) WriteHistory();
 }
 
 void VZelTerminal::WriteHistory()

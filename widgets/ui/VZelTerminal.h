@@ -121,6 +121,8 @@ public:
   {
     if (n > 0) maxChars_ = n;
   }
+  int MaxLines() const { return maxLines_; }
+  long long MaxChars() const { return maxChars_; }
   void SetMaxCharsPerLine(int n) { lines_.MaxCharsPerLine = n; }
   bool IgnoreAddChars = false;
   TTermCloseAction TermCloseAction = trmcaDock;

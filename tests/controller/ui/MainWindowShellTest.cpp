@@ -173,5 +173,34 @@ TEST_F(MainWindow, EndOfSessionClosesAndSavesTheOptionsAndPlacement)
   EXPECT_TRUE(ini.contains("Options/Forms/FormMain/Left"));
 }
 
+TEST_F(MainWindow, HiddenProtocolChoiceIsReadAndWrittenWithTheOptions)
+{
+  const QString file = QDir(settings.UserFolder()).filePath("ZEL s.r.o./KX Init.ini");
+  {
+    auto form = Make({});
+    EXPECT_EQ(form->OptionsWindow().RGroupProtocol->ItemIndex(), 0);
+    EXPECT_TRUE(form->EndSession(10000));
+  }
+  EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("Options/General/Protocol", -5).toInt(), 0);
+  QSettings(file, QSettings::IniFormat).setValue("Options/General/Protocol", 1);
+  {
+    auto form = Make({});
+    TFormOptions& options = form->OptionsWindow();
+    EXPECT_EQ(options.RGroupProtocol->ItemIndex(), 1);
+    options.show();
+    EXPECT_FALSE(options.RGroupProtocol->isVisible());
+    options.BtnCancelClick();
+    EXPECT_TRUE(form->EndSession(10000));
+  }
+  EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("Options/General/Protocol", -5).toInt(), 1);
+}
+
+TEST_F(MainWindow, TerminalHoldsElevenThousandLines)
+{
+  auto form = Make({});
+  EXPECT_EQ(form->Terminal().MaxLines(), 11000);
+  EXPECT_EQ(form->Terminal().MaxChars(), 6553500);
+}
+
 } // namespace
 } // namespace kxtest

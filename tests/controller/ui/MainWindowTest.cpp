@@ -193,8 +193,11 @@ protected:
   }
   int RunWrite(PtyDevice& sim, const std::string& file, const std::string& password, bool killMidway = false)
   {
-    auto form = std::make_unique<TFormMain>(
-        std::vector<std::string>{"/WRITE=" + file, "/PORT=" + sim.path, "/PASSWORD=" + password}, Classes());
+    return Run(sim, {"/WRITE=" + file, "/PORT=" + sim.path, "/PASSWORD=" + password}, killMidway);
+  }
+  int Run(PtyDevice& sim, std::vector<std::string> params, bool killMidway = false)
+  {
+    auto form = std::make_unique<TFormMain>(std::move(params), Classes());
     form->show();
     EXPECT_TRUE(RunUntil(
         [&] {
@@ -233,6 +236,53 @@ TEST_F(Unattended, WrongPasswordExitsTwo)
   const std::string file = SavedConfiguration("unattended.xml");
   PtyDevice sim(DeviceConfig("1234"));
   EXPECT_EQ(RunWrite(sim, file, "9999"), 2);
+}
+
+TEST_F(Unattended, PasswordFromAFileOrTheEnvironmentWrites)
+{
+  const std::string file = SavedConfiguration("unattended.xml");
+  const std::string passwordFile = dir.filePath("site.pass").toStdString();
+  {
+    QFile f(QString::fromStdString(passwordFile));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("1234\n");
+  }
+  {
+    PtyDevice sim(DeviceConfig("1234"));
+    EXPECT_EQ(Run(sim, {"/WRITE=" + file, "/PORT=" + sim.path, "/PASSWORD=@" + passwordFile}), 1);
+    EXPECT_EQ(std::string(sim.device.memory.begin() + 14, sim.device.memory.begin() + 20), "WELL 7");
+  }
+  qputenv("KXINIT_PASSWORD", "1234");
+  PtyDevice sim(DeviceConfig("1234"));
+  const int code = Run(sim, {"/WRITE=" + file, "/PORT=" + sim.path});
+  qunsetenv("KXINIT_PASSWORD");
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(std::string(sim.device.memory.begin() + 14, sim.device.memory.begin() + 20), "WELL 7");
+}
+
+TEST_F(Unattended, MissingPasswordFileExitsTwoAndWritesNothing)
+{
+  const std::string file = SavedConfiguration("unattended.xml");
+  // The right password in the environment does not stand in for the file that was named.
+  qputenv("KXINIT_PASSWORD", "1234");
+  PtyDevice sim(DeviceConfig("1234"));
+  const std::vector<uint8_t> before = sim.device.memory;
+  const int code = Run(sim, {"/WRITE=" + file, "/PORT=" + sim.path, "/PASSWORD=@" + dir.filePath("none.pass").toStdString()});
+  qunsetenv("KXINIT_PASSWORD");
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(sim.device.memory, before);
+  // Ended before any login: neither the file's name nor another password was tried.
+  EXPECT_EQ(sim.device.logins() + sim.device.refusedLogins(), 0);
+}
+
+TEST_F(MainWindow, UnreadablePasswordFileIsReportedAndThePasswordAskedAsUsual)
+{
+  const std::string missing = dir.filePath("none.pass").toStdString();
+  boxes.Expect(missing, platform::IDOK);
+  auto form = Make({"/PASSWORD=@" + missing});
+  std::string value;
+  EXPECT_FALSE(form->CommandLineValue("/PASSWORD=", value));
+  EXPECT_FALSE(form->IsClosed());
 }
 
 TEST_F(Unattended, PeerGoneMidTransferExitsTwo)
