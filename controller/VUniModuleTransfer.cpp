@@ -35,6 +35,7 @@ void VUniModule::EndUnattended(int exitCode)
 
 void VUniModule::ResultMessage(int exitCode, const std::string& key, int severity)
 {
+  RunWatched = false;  // the run has its result
   if (Services.window && Services.window->Unattended()) EndUnattended(exitCode);
   else ShowMessage(key, severity);
 }

@@ -159,6 +159,31 @@ TEST(RunBound, NoResultWithinTheBoundEndsTheRunWithTwoAndItsReason)
   ASSERT_TRUE(rig.RunUntil([&] { return rig.controller->GetMetaState() == StateDiscon; }, 10000));
 }
 
+TEST(RunBound, AWriteThatStaysOpenEndsItsAttemptWithTheReasonAndKeepsTheExitCode)
+{
+  // As "/WRITE2=": not unattended, the program stays open.
+  UnattendedRig<devsim::DeviceSim> rig(Device3(), Shape(kA4, 0x0305));
+  rig.window.unattended = false;
+  rig.device.faults.silent = true;
+  rig.controller->Write();
+  rig.controller->WatchRun(3000);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.HasMessage("RunNoResult"); }, 3100));
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.controller->GetMetaState() == StateDiscon; }, 10000));
+  EXPECT_TRUE(rig.window.exitCodes.empty());
+  EXPECT_EQ(rig.window.closes, 0);
+}
+
+TEST(RunBound, EndsWithTheRunsResult)
+{
+  UnattendedRig<devsim::DeviceSim> rig(Device3(), Shape(kA4, 0x0305));
+  rig.window.unattended = false;
+  rig.controller->Write();
+  rig.controller->WatchRun(20000);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.HasMessage("EepWriteOK"); }, 20000));
+  rig.Run(30000);  // connected and idle past the bound
+  EXPECT_FALSE(rig.HasMessage("RunNoResult"));
+}
+
 TEST(RunBound, ATransferThatMovesOnIsNotCut)
 {
   devsim::DeviceConfig c = Device3();
