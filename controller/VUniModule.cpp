@@ -194,8 +194,9 @@ void VUniModule::SetEngine(TKXUniversal* engine)
 void VUniModule::WireEngine(TKXUniversal* e)
 {
   e->OnConnStateChanged.Set(this, [this](TKXUniversal*, TConnState) { StepState(); });
-  e->OnScriptNotifyConnect.Set(this, [this](TKXUniversal*, TConnState s) {
+  e->OnScriptNotifyConnect.Set(this, [this](TKXUniversal* sender, TConnState s) {
     if (s == ConnStateConnecting) StepState();
+    else if (s == ConnStateDisconnected && IsDetector(sender)) SearchFailed();
   });
   e->OnDeviceChanged.Set(this, [this](TKXUniversal*, uint32_t d, const std::string& o, uint16_t v) {
     DeviceChanged(d, o, v);
@@ -504,9 +505,47 @@ bool VUniModule::AskDialNumber(std::string& number)
   return answer == platform::IDNO && Services.options && Services.options->EditPhoneNumber(number) && !number.empty();
 }
 
+void VUniModule::SearchFailed()
+{
+  // The detection tried every setting without an answer and dropped its requests: the attempt
+  // ends with its reason instead of searching for ever.
+  if (MetaState != StateConnecting_ || !DirectLine()) return;
+  Log("Direct connect failed, no device");
+  ShowMessage("CommPortNoDevice", 16);
+  MetaState = StateDisconnecting_;
+  StepState();
+}
+
+void VUniModule::WatchRun(uint32_t boundMs)
+{
+  RunWatchBound = boundMs;
+  RunWatchSince = platform::TickCount();
+  RunWatched = boundMs > 0;
+}
+
+void VUniModule::CheckRunWatch()
+{
+  if (!RunWatched) return;
+  if (ExitGiven) {
+    RunWatched = false;
+    return;
+  }
+  if (!TimeoutElapsed(RunWatchSince, RunWatchBound, platform::TickCount())) return;
+  RunWatched = false;
+  // Nothing came of the run's transfer for too long: whatever holds it, it ends here.
+  Log("No transfer result in time");
+  ShowMessage("RunNoResult", 16, {int(RunWatchBound / 1000)});
+  if (Engine) Engine->Disconnect(true);
+  if (MetaState != StateDiscon && MetaState != StateDeleting && MetaState != StateDeleted)
+    MetaState = StateDisconnecting_;
+  if (Services.window && Services.window->Unattended()) EndUnattended(ExitFailure);
+  StepState();
+}
+
 void VUniModule::Tick()
 {
   if (!Engine) return;
+  CheckRunWatch();
   const bool disconnected = Engine->GetConnState() == ConnStateDisconnected;
   // An engine reports an error of its last connection on its first step after disconnecting, so
   // it is replaced only once it has stayed disconnected for a whole tick.

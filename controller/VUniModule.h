@@ -113,6 +113,10 @@ public:
   bool SendTerminalText(const std::string& data);
   void SetEngine(TKXUniversal* engine);
   void FreeModules();
+  // Bounds a run ordered from the command line: when no transfer result and no progress has come
+  // for boundMs, the connection ends with the reason (an unattended run with exit code 2).
+  void WatchRun(uint32_t boundMs = kRunBoundMs);
+  static constexpr uint32_t kRunBoundMs = 150000;
 
   // Module selection and configurations.
   void NewConfigurationClick(uint32_t typeCode, uint32_t versionTag);
@@ -204,6 +208,11 @@ private:
   bool ImportInto(QIODevice& stream, uint32_t typeCode, int major, int minor);
   void ResultMessage(int exitCode, const std::string& key, int severity);
   void EndUnattended(int exitCode);
+  void SearchFailed();
+  void CheckRunWatch();
+  // Whether the device's memory holds the laid-out configuration; refuses the write with the
+  // reason when it does not.
+  bool FitsDevice();
 
   VZelCommunicationComponent* Comm;
   ControllerServices Services;
@@ -238,6 +247,12 @@ private:
   bool ConnectionAttempted = false;
   // An unattended run has had its exit code set.
   bool ExitGiven = false;
+  // A write refused before it started: the engine's cancelled write is a failure.
+  bool WriteRefused = false;
+  // The bound of a run ordered from the command line.
+  bool RunWatched = false;
+  uint32_t RunWatchBound = 0;
+  uint32_t RunWatchSince = 0;
 };
 
 // The controller class of the configuration tool: adds the fix-up of identities read from files.

@@ -3,6 +3,7 @@
 #include "controller/VUniModule.h"
 
 #include "model/VConfigByteArray.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Questions.h"
 #include "protocol/Kx6v2.h"
@@ -40,6 +41,7 @@ void VUniModule::EndUnattended(int exitCode)
 
 void VUniModule::ResultMessage(int exitCode, const std::string& key, int severity)
 {
+  RunWatched = false;  // the run has its result
   if (Services.window && Services.window->Unattended()) EndUnattended(exitCode);
   else ShowMessage(key, severity);
 }
@@ -135,6 +137,8 @@ void VUniModule::SetMirrorByte(int adr, uint8_t val, uint8_t cmd)
 
 void VUniModule::ProgressChanged()
 {
+  // A transfer that moves on keeps its run alive.
+  RunWatchSince = platform::TickCount();
   if (!Services.progress) return;
   const TKXUniversal& e = *Engine;
   if (e.lengthReading > 0 || Image->NewLayout) {
@@ -187,9 +191,13 @@ void VUniModule::WriteFinished(TScriptState newst)
       Engine->lengthWriting = Image->GetUsedLength();
       break;
     }
+    WriteRefused = false;
     SecondPassPending = !Image->NewLayout;
-    if (!Image->LayoutSettings(false, SecondPassPending)) {
+    // A configuration that cannot be laid out, or does not fit the memory the device reports, is
+    // refused before any byte goes out; the write then ends as failed, not as interrupted.
+    if (!Image->LayoutSettings(false, SecondPassPending) || !FitsDevice()) {
       SecondPassPending = false;
+      WriteRefused = true;
       Engine->CancelTransfer();
       return;
     }
@@ -226,17 +234,29 @@ void VUniModule::WriteFinished(TScriptState newst)
     ResultMessage(ExitSuccess, "EepWriteOK", 64);
     break;
   case ScriptStateFailed:
-    SecondWrite = SecondPassPending = false;
+    SecondWrite = SecondPassPending = WriteRefused = false;
     if (progress) progress->HideProgress();
     ResultMessage(ExitFailure, "EepWriteFail", 16);
     break;
-  case ScriptStateCancelled:
-    SecondWrite = SecondPassPending = false;
+  case ScriptStateCancelled: {
+    const bool refused = WriteRefused;
+    SecondWrite = SecondPassPending = WriteRefused = false;
     if (progress) progress->HideProgress();
-    ResultMessage(ExitInterrupted, "EepWriteBreak", 48);
+    if (refused) ResultMessage(ExitFailure, "EepWriteFail", 16);
+    else ResultMessage(ExitInterrupted, "EepWriteBreak", 48);
     break;
+  }
   case ScriptStateIdle: break;
   }
+}
+
+bool VUniModule::FitsDevice()
+{
+  const auto* engine = qobject_cast<const TKXImageEngine*>(Engine);
+  const long memory = engine ? engine->DeviceMemorySize : -1;
+  if (memory < 0 || Image->GetUsedLength() <= memory) return true;
+  ShowMessage("ConfigLongForDevice", 16, {Image->GetUsedLength(), int(memory)});
+  return false;
 }
 
 void VUniModule::GetPassword(TKX7v4* engine, std::string& password, Tristate& prevWasGood)

@@ -186,10 +186,15 @@ void TKX6v2Internal::Step(uint32_t now, std::string_view frame, bool& again)
       again = true;
     } else if (Elapsed(ReplyTimeout(), now)) {
       if (--Retries < 0) {
+        // The device was found, so it answered this request once: one that stays silent through all
+        // the repeats has stopped answering, and the attempt ends.
         e.DoScriptNotifyConnect(ConnStateDisconnected);
-        Retries = 10;
+        SetError("KX6v2_NoAnswer", u"Zarizeni prestalo odpovidat.");
+        SetState(0);
+        e.ConnectRequest = false;
+      } else {
+        SetState(5);
       }
-      SetState(5);
       again = true;
     }
     break;

@@ -119,6 +119,18 @@ void TKX6v3Internal::RestartWindow(uint32_t now)
   SetState(WriteTurnMode);
 }
 
+void TKX6v3Internal::TokenMissing(uint32_t now)
+{
+  if (State == AskedVersion || State == AskedParameters || !Elapsed(TokenTimeout(), now)) return;
+  E().DoScriptNotifyConnect(ConnStateDisconnected);
+  LastTime = now;
+  // The token waits share the request's retries: a device that fell silent ends the connection.
+  if (--Retries < 0) {
+    RecordError(16, "KXuni_DeviceDead", true);
+    SetState(Reset);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The step
 
@@ -200,10 +212,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
       SetState(AskedVersion);
       LastTime = now;
     }
-    if (Elapsed(TokenTimeout(), now)) {
-      e.DoScriptNotifyConnect(ConnStateDisconnected);
-      LastTime = now;
-    }
+    TokenMissing(now);
     break;
 
   case AskedVersion:
@@ -248,16 +257,14 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
       SetState(AskedParameters);
       LastTime = now;
     }
-    if (Elapsed(TokenTimeout(), now)) {
-      e.DoScriptNotifyConnect(ConnStateDisconnected);
-      LastTime = now;
-    }
+    TokenMissing(now);
     break;
 
   case AskedParameters:
     if (IsReply(frame, Reply(CmdGetParameters))) {
       const std::vector<uint8_t> d = DecodeHex(frame);
       e.MemorySize = d[0] | d[1] << 8;
+      e.DeviceMemorySize = e.MemorySize;
       e.BufferSize = d[2] | d[3] << 8;
       DescriptionLength = uint16_t(d[4] | d[5] << 8);
       SetState(Connected);
@@ -412,7 +419,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
       SendCommand(CmdTurnMode, {1});
       CycleStart = now;
     } else if (Elapsed(5000, now)) {
-      EndWrite(now, ScriptStateFailed);
+      FailWrite(now); // no token: the device stopped answering, and the write says so
     }
     break;
 

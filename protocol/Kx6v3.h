@@ -107,6 +107,9 @@ private:
   void RestartWindow(uint32_t now) override;
   bool AnyRequest() const { return E().ConnectRequest || E().ReadRequest || E().WriteRequest; }
   void SendRaw(std::string_view text);
+  // A connection step that waits for the token: notes the silence and gives up once the retries
+  // are spent.
+  void TokenMissing(uint32_t now);
 
   void StepDescriptionBlocks(uint32_t now, std::string_view frame);
   void StepPollCycle(uint32_t now, std::string_view frame, bool& again);

@@ -340,6 +340,7 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
       SetState(AskChallenge);
       NewRequest(now);
       LoginAttempts = 3;
+      BusyLogins = 0;
     }
     break;
   }
@@ -364,6 +365,7 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
       const std::vector<uint8_t> d = DecodeHex(frame);
       e.BufferSize = int32_t(ReadLE32(d[0], d[1], d[2], d[3]));
       e.MemorySize = uint32_t(ReadLE32(d[4], d[5], d[6], d[7]));
+      e.DeviceMemorySize = ReadLE32(d[4], d[5], d[6], d[7]);
       DescriptionLength = uint16_t(ReadLE32(d[8], d[9], d[10], d[11]));
       SetState(AskExtra);
       again = true;
@@ -613,6 +615,10 @@ void TKX7v4Internal::StepLogin(uint32_t now, std::string_view frame, bool& again
         LoginTail.assign(d.begin() + 3, d.end());
         SetState(AskParameters);
         Retries = 4;
+      } else if (d[2] == 0x81 && ++BusyLogins > kBusyLogins) {
+        RecordError(16, "KXuni_LoginBusy", false);
+        e.Disconnect(true);
+        SetState(Logout);
       } else if (d[2] == 0x81) {
         SetState(LoginBusy);
         LastTime = now;

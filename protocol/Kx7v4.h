@@ -114,6 +114,9 @@ public:
   bool CycleDue = false;
   uint32_t LogoutStart = 0;
   int32_t LoginAttempts = 0;
+  // Busy answers to the login of one connection; a device that stays busy ends the attempt.
+  int32_t BusyLogins = 0;
+  static constexpr int kBusyLogins = 30;
   std::string VersionFrame;
   std::vector<uint8_t> Challenge;
   std::vector<uint8_t> Response;

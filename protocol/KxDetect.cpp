@@ -121,6 +121,7 @@ void TKxDetectInternal::SendCommand(uint8_t cmd) { SendFrame(std::string(1, char
 
 void TKxDetectInternal::Found(int result, uint32_t now)
 {
+  Passes = 0;
   E().DetectResult = result;
   SetState(8);
   LastTime = now;
@@ -246,7 +247,7 @@ void TKxDetectInternal::ChooseSetting(uint32_t now)
   RetrySame = false;
   ProtocolTwoPending = false;
   if (SettingIndex >= 12) {
-    SetState(0);
+    EndPass();
     return;
   }
   const Setting& s = kSettings[SettingIndex];
@@ -256,7 +257,7 @@ void TKxDetectInternal::ChooseSetting(uint32_t now)
   auto* clever = dynamic_cast<TZelCleverComm*>(e.Channel);
   if (!Direct() || (!serial && !clever)) {
     if (SettingIndex > 10) {
-      SetState(0);
+      EndPass();
       return;
     }
     ProbeFlags = 1;
@@ -304,9 +305,22 @@ void TKxDetectInternal::ChooseSetting(uint32_t now)
   LastTime = now;
 }
 
+void TKxDetectInternal::EndPass()
+{
+  TKxDetect& e = E();
+  SetState(0);
+  // The search is bounded: after its last pass the requests go, and the owner hears that nothing
+  // answered. Otherwise a new pass starts from the first setting.
+  if (++Passes < kDetectPasses) return;
+  Passes = 0;
+  e.ConnectRequest = e.ReadRequest = e.WriteRequest = false;
+  e.DoScriptNotifyConnect(ConnStateDisconnected);
+}
+
 void TKxDetectInternal::StepProbing(uint32_t now, std::string_view frame, bool& again)
 {
   if (!AnyRequest()) {
+    Passes = 0; // a search called off: the next one gets its passes again
     SetState(3);
     again = true;
     return;

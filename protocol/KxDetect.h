@@ -35,6 +35,9 @@ public:
   void ForceDisconnected() override { SetState(3); }
 
   uint32_t ReplyTimeout() const { return Direct() ? 500 : 2500; }
+  // Passes over every setting before a search gives up.
+  static constexpr int kDetectPasses = 2;
+  int Passes = 0;
 
   uint32_t LastTime = 0;
   int32_t SettingIndex = -1;
@@ -60,6 +63,7 @@ private:
   void StepProbing(uint32_t now, std::string_view frame, bool& again);
   void StepModem(uint32_t now, std::string_view frame, bool& again);
   void Found(int result, uint32_t now);
+  void EndPass();
 
   TKxDetect& E() const { return static_cast<TKxDetect&>(Engine); }
 };

@@ -27,6 +27,10 @@ public:
   uint8_t GetShowingByte(int adr) const { return OnGetShowingByte ? OnGetShowingByte(adr) : 0; }
   uint8_t GetActionMask(int adr) const { return OnGetActionMask ? OnGetActionMask(adr) : 0; }
 
+  // The size of the configuration memory as the device reported it; -1 while it is not known (a
+  // protocol 2 device never tells it).
+  long DeviceMemorySize = -1;
+
   TKxUniversalGetByte OnGetMirrorByte;
   TKxUniversalSetByte OnSetMirrorByte;
   TKxUniversalGetByte OnGetShowingByte;

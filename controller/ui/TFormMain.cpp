@@ -1117,12 +1117,17 @@ void TFormMain::StartRunning()
       if (!connecting) WriteEEPROMClick();
       ExitCode = ExitInterrupted;
     } else if (s == "/READ=") {
-      if (!connecting) BtnConnectClick();
+      // The read itself, not only a connection: its result ends the run.
+      if (!connecting) ReadEEPROMClick();
       ExitCode = ExitInterrupted;
     } else if (s == "/WRITE2=") {
       if (!connecting) WriteEEPROMClick();
       ExitCode = ExitInterrupted;
+    } else {
+      continue;
     }
+    // A run ordered here ends within a bound, whatever holds its transfer.
+    if (Controller) Controller->WatchRun(RunBoundMs ? RunBoundMs : VUniModule::kRunBoundMs);
   }
   if (!AttachedFrame) LabelMainMessage->show();
 }

@@ -180,14 +180,18 @@ TEST(Kx6v2, ErrorNoHandlerTookIsShownInABoxAfterTheStep)
   EXPECT_EQ(boxes.shown[0].flags, uint32_t(platform::MB_OK | platform::MB_ICONERROR));
 }
 
-TEST(Kx6v2, SilentDeviceKeepsTryingAndReportsDisconnectedEveryElevenAttempts)
+TEST(Kx6v2, SilentDeviceIsAskedElevenTimesThenTheAttemptEndsWithItsReason)
 {
   Rig2 rig;
   rig.device.faults.silent = true;
   rig.engine->Connect();
   rig.Run(11 * 500 + 200);
-  EXPECT_EQ(rig.SentCount(0x01), 12);
+  EXPECT_EQ(rig.SentCount(0x01), 11);
   EXPECT_EQ(std::count(rig.connects.begin(), rig.connects.end(), ConnStateDisconnected), 1);
+  rig.Run(10000);
+  EXPECT_EQ(rig.SentCount(0x01), 11);  // not asked for ever
+  EXPECT_EQ(rig.errors, std::vector<std::string>{"Zarizeni prestalo odpovidat."});
+  EXPECT_EQ(rig.engine->GetConnState(), ConnStateDisconnected);
 }
 
 } // namespace

@@ -207,6 +207,22 @@ TEST(Kx7v4, BusyLoginResendsTheSameResponseAfterOneSecond)
   EXPECT_EQ(rig.asked.size(), 1u);
 }
 
+TEST(Kx7v4, ADeviceThatStaysBusyEndsTheLoginWithItsReason)
+{
+  devsim::Device45Config c = Small();
+  c.busyLogins = 1000000;
+  Rig45 rig(c);
+  rig.engine->Connect();
+  rig.engine->Read();
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.errors.empty(); }, 60000));
+  EXPECT_EQ(rig.errors, std::vector<std::string>{"KXuni_LoginBusy"});
+  EXPECT_FALSE(rig.engine->ConnectRequest || rig.engine->ReadRequest);
+  const int logins = rig.SentCount(0x12);
+  rig.Run(20000);
+  EXPECT_EQ(rig.engine->GetConnState(), ConnStateDisconnected);
+  EXPECT_LE(rig.SentCount(0x12), logins + 6);  // at most the logout's own repeats
+}
+
 TEST(Kx7v4, EmptyPasswordLogsOutWithoutError)
 {
   Rig45 rig;

@@ -42,6 +42,24 @@ TEST(KxDetect, ProtocolFiveDeviceAndItsEndOfTurnCarriesCrc8)
             rig.sentFrames.end());
 }
 
+TEST(KxDetect, ASearchWithoutAnAnswerEndsAfterItsPassesAndSaysSo)
+{
+  devsim::DeviceConfig c;
+  DetectRig<devsim::DeviceSim> rig(c);
+  rig.device.faults.wrongCheckFor = {0x07};  // the protocol answer never checks out
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil(
+      [&] { return std::count(rig.connects.begin(), rig.connects.end(), ConnStateDisconnected) > 0; }, 60000));
+  EXPECT_FALSE(rig.engine->ConnectRequest);
+  EXPECT_EQ(rig.engine->GetConnState(), ConnStateDisconnected);
+  const size_t sent = rig.sentFrames.size();
+  rig.Run(20000);
+  EXPECT_EQ(rig.sentFrames.size(), sent);
+  // Asked again, it searches again.
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.sentFrames.size() > sent; }, 5000));
+}
+
 struct Memory3Case {
   uint16_t memory;
   bool tokens;

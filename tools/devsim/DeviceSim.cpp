@@ -130,7 +130,7 @@ std::string DeviceSim::reply(uint8_t cmd, const std::vector<uint8_t>& data)
     return {};
   }
   if (faults.dropReplies.count(n) || (faults.dropEvery > 0 && n % faults.dropEvery == 0)) return {};
-  return faults.garbageBeforeReplies + encode(cmd, data, faults.wrongCheckReplies.count(n) > 0);
+  return faults.garbageBeforeReplies + encode(cmd, data, faults.wrongCheck(n, cmd));
 }
 
 std::string DeviceSim::encode(uint8_t cmd, const std::vector<uint8_t>& data, bool wrongCheck)

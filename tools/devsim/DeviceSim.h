@@ -61,6 +61,9 @@ struct Faults {
   std::set<int> dropReplies;        // these replies are never sent
   int dropEvery = 0;                // every n-th reply is never sent
   std::set<int> wrongCheckReplies;  // these replies carry a wrong check byte
+  std::set<uint8_t> wrongCheckFor;  // every reply to these commands carries a wrong check byte
+  // Whether reply number n, answering command cmd, carries a wrong check byte.
+  bool wrongCheck(int n, uint8_t cmd) const { return wrongCheckReplies.count(n) || wrongCheckFor.count(uint8_t(cmd & 0x7F)); }
   int wrongSums = 0;                // this many area-sum replies are off by one (-1: all)
   int silentAfterReplies = -1;      // after this many replies the device says nothing more
   bool silent = false;              // no replies, no tokens

@@ -51,7 +51,7 @@ std::string DeviceSim2::reply(uint8_t cmd, const std::vector<uint8_t>& data)
     text.push_back(kHex[b >> 4]);
   }
   uint8_t check = Check(text);
-  if (faults.wrongCheckReplies.count(n)) check ^= 0x40;
+  if (faults.wrongCheck(n, cmd)) check ^= 0x40;
   text.push_back(char(check));
   text.push_back(kCr);
   return faults.garbageBeforeReplies + text;

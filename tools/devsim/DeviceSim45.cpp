@@ -111,7 +111,7 @@ std::string DeviceSim45::reply(uint8_t cmd, const std::vector<uint8_t>& data)
   }
   if (faults.dropReplies.count(n) || (faults.dropEvery > 0 && n % faults.dropEvery == 0)) return {};
   std::string out = frame(cmd, data);
-  if (faults.wrongCheckReplies.count(n)) out[out.size() - 2] = char(out[out.size() - 2] ^ 0x40);
+  if (faults.wrongCheck(n, cmd)) out[out.size() - 2] = char(out[out.size() - 2] ^ 0x40);
   return faults.garbageBeforeReplies + out;
 }
 

@@ -62,11 +62,11 @@ int ServeOnPty(SimDevice& device, const char* program, unsigned paceBaud)
     tcsetattr(master, TCSANOW, &tio);
   }
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-  std::printf("%s\n", ptsname(master));
-  std::fflush(stdout);
-
+  // Stopping must save the memory even when it comes the moment the path is known.
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  std::printf("%s\n", ptsname(master));
+  std::fflush(stdout);
   char buf[512];
   // Paced output: what waits for the line, and when the line is free for the next character.
   const double charMs = paceBaud ? 10000.0 / paceBaud : 0;

@@ -1,0 +1,249 @@
+// Unattended runs end, whatever the device does: silence at any point of the connection, answers
+// that never check out, a memory too small for the configuration. The fake clock runs the minutes.
+#include "ControllerRig.h"
+
+#include "tools/devsim/DeviceSim2.h"
+
+#include <algorithm>
+
+namespace kxtest {
+namespace {
+
+constexpr uint32_t kA4 = 0xA4D380;
+constexpr uint8_t kUntouched = 0xEE;
+constexpr uint32_t kThreeMinutes = 180000;
+
+TestModuleShape Shape(uint32_t type, int version, int memorySize = 4096, int reserved = 0)
+{
+  TestModuleShape s;
+  s.name = "Unit";
+  s.types = {{type, {version}, "Unit"}};
+  s.memorySize = memorySize;
+  s.reserved = reserved;
+  return s;
+}
+
+template <class Device> struct UnattendedRig : ControllerRig<Device> {
+  UnattendedRig(typename Device::Config config, TestModuleShape shape)
+      : ControllerRig<Device>(config, {TestModuleClass(shape)})
+  {
+    std::fill(this->device.memory.begin(), this->device.memory.end(), kUntouched);
+    this->options.password = "1234";
+    const int version = shape.types[0].versions[0];
+    EXPECT_EQ(this->controller->Createeep(shape.types[0].code, std::string(1, '\0'), version >> 8, version & 0xFF,
+                                          CreateeepNew, nullptr),
+              CreateeepGoOn);
+    this->window.unattended = true;
+  }
+  // Runs until the exit code is set; the time it took, or above the limit when it never came.
+  uint32_t RunToExit(uint32_t limitMs)
+  {
+    const uint32_t start = platform::TickCount();
+    this->RunUntil([&] { return !this->window.exitCodes.empty(); }, limitMs);
+    return platform::TickCount() - start;
+  }
+  bool Untouched() const
+  {
+    return std::all_of(this->device.memory.begin(), this->device.memory.end(), [](uint8_t b) { return b == kUntouched; });
+  }
+};
+
+devsim::DeviceConfig Device3(uint16_t memory = 4096)
+{
+  devsim::DeviceConfig c;
+  c.type = kA4;
+  c.version = 0x0305;
+  c.memorySize = memory;
+  c.bufferSize = 64;
+  return c;
+}
+
+// Where a protocol 3 device falls silent during the connection.
+struct SilenceCase {
+  const char* name;
+  std::function<bool(const ControllerRig<devsim::DeviceSim>&)> strikes;
+};
+
+class SilentProtocol3 : public ::testing::TestWithParam<SilenceCase> {};
+
+TEST_P(SilentProtocol3, UnattendedWriteEndsWithTwoAndWritesNothing)
+{
+  UnattendedRig<devsim::DeviceSim> rig(Device3(), Shape(kA4, 0x0305));
+  rig.controller->Write();
+  ASSERT_TRUE(rig.RunUntil([&] { return GetParam().strikes(rig); }, 60000));
+  rig.device.faults.silent = true;
+  EXPECT_LE(rig.RunToExit(kThreeMinutes), kThreeMinutes);
+  EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
+  EXPECT_EQ(rig.window.closes, 1);
+  EXPECT_FALSE(rig.messages.messages.empty());  // the reason
+  EXPECT_TRUE(rig.Untouched());
+  rig.Run(10000);
+  EXPECT_EQ(rig.window.exitCodes.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, SilentProtocol3,
+    ::testing::Values(SilenceCase{"RightAfterDetection", [](const auto& r) { return r.EngineClass() == "TKX6v3"; }},
+                      SilenceCase{"AfterGetVersion", [](const auto& r) { return r.device.framesReceived(0x02) > 0; }},
+                      SilenceCase{"WhenConnected", [](const auto& r) { return r.controller->GetMetaState() == StateWork; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SilentProtocol2, AfterThreeAnswersTheUnattendedWriteEndsWithTwo)
+{
+  devsim::Device2Config c;
+  c.type = kA4;
+  c.version = 0x0201;
+  c.memorySize = 1024;
+  UnattendedRig<devsim::DeviceSim2> rig(c, Shape(kA4, 0x0201, 1024));
+  // Two answers go to the detection, the third to the engine's first request.
+  rig.device.faults.silentAfterReplies = 3;
+  rig.controller->Write();
+  EXPECT_LE(rig.RunToExit(kThreeMinutes), kThreeMinutes);
+  EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
+  EXPECT_TRUE(rig.device.writes().empty());
+  // The first request is not repeated for ever.
+  const int firsts = rig.device.framesReceived(0x01);
+  rig.Run(30000);
+  EXPECT_EQ(rig.device.framesReceived(0x01), firsts);
+}
+
+TEST(Detection, AProtocolAnswerThatNeverChecksOutEndsTheRunWithTwoAndItsReason)
+{
+  devsim::DeviceConfig c = Device3();
+  c.tokens = true;
+  UnattendedRig<devsim::DeviceSim> rig(c, Shape(kA4, 0x0305));
+  rig.device.faults.wrongCheckFor = {0x07};
+  rig.controller->Read();
+  EXPECT_LE(rig.RunToExit(60000), 60000u);
+  EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
+  EXPECT_TRUE(rig.HasMessage("CommPortNoDevice"));
+  EXPECT_EQ(rig.controller->GetMetaState(), StateDiscon);
+  const int asked = rig.device.framesReceived(0x07);
+  rig.Run(20000);
+  EXPECT_EQ(rig.device.framesReceived(0x07), asked);  // the search is over
+}
+
+TEST(Detection, ASilentPortEndsAnUnattendedReadWithinAMinute)
+{
+  UnattendedRig<devsim::DeviceSim> rig(Device3(), Shape(kA4, 0x0305));
+  rig.device.faults.silent = true;
+  rig.controller->Read();
+  EXPECT_LE(rig.RunToExit(60000), 60000u);
+  EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
+  EXPECT_TRUE(rig.HasMessage("CommPortNoDevice"));
+}
+
+TEST(Detection, AnInteractiveSearchAlsoEndsAndCanBeStartedAgain)
+{
+  ControllerRig<devsim::DeviceSim> rig(Device3(), {TestModuleClass(Shape(kA4, 0x0305))});
+  rig.device.faults.silent = true;
+  rig.controller->ConnectButton();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.controller->GetMetaState() == StateDiscon; }, 60000));
+  EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{"CommPortNoDevice"});
+  rig.device.faults.silent = false;
+  rig.messages.messages.clear();
+  rig.controller->ConnectButton();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.controller->GetMetaState() == StateNormal; }, 60000));
+  EXPECT_TRUE(rig.messages.messages.empty());
+}
+
+TEST(RunBound, NoResultWithinTheBoundEndsTheRunWithTwoAndItsReason)
+{
+  UnattendedRig<devsim::DeviceSim> rig(Device3(), Shape(kA4, 0x0305));
+  rig.device.faults.silent = true;
+  rig.controller->Write();
+  rig.controller->WatchRun(3000);
+  EXPECT_LE(rig.RunToExit(10000), 3100u);
+  EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
+  EXPECT_TRUE(rig.HasMessage("RunNoResult"));
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.controller->GetMetaState() == StateDiscon; }, 10000));
+}
+
+TEST(RunBound, AWriteThatStaysOpenEndsItsAttemptWithTheReasonAndKeepsTheExitCode)
+{
+  // As "/WRITE2=": not unattended, the program stays open.
+  UnattendedRig<devsim::DeviceSim> rig(Device3(), Shape(kA4, 0x0305));
+  rig.window.unattended = false;
+  rig.device.faults.silent = true;
+  rig.controller->Write();
+  rig.controller->WatchRun(3000);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.HasMessage("RunNoResult"); }, 3100));
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.controller->GetMetaState() == StateDiscon; }, 10000));
+  EXPECT_TRUE(rig.window.exitCodes.empty());
+  EXPECT_EQ(rig.window.closes, 0);
+}
+
+TEST(RunBound, EndsWithTheRunsResult)
+{
+  UnattendedRig<devsim::DeviceSim> rig(Device3(), Shape(kA4, 0x0305));
+  rig.window.unattended = false;
+  rig.controller->Write();
+  rig.controller->WatchRun(20000);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.HasMessage("EepWriteOK"); }, 20000));
+  rig.Run(30000);  // connected and idle past the bound
+  EXPECT_FALSE(rig.HasMessage("RunNoResult"));
+}
+
+TEST(RunBound, ATransferThatMovesOnIsNotCut)
+{
+  devsim::DeviceConfig c = Device3();
+  UnattendedRig<devsim::DeviceSim> rig(c, Shape(kA4, 0x0305, 4096, 2000));
+  rig.controller->Write();
+  // Shorter than the whole write, longer than any pause between its steps.
+  rig.controller->WatchRun(1500);
+  rig.RunToExit(120000);
+  EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitSuccess});
+  EXPECT_FALSE(rig.HasMessage("RunNoResult"));
+}
+
+// A configuration the device cannot hold is refused before the first byte goes out.
+struct FitCase {
+  const char* name;
+  int protocol;
+  uint32_t deviceMemory;
+  int moduleMemory;
+  const char* reason;  // a message, or an application box of the layout
+};
+
+class TooLarge : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(TooLarge, UnattendedWriteIsRefusedWithTwoAndTheDeviceUntouched)
+{
+  const FitCase& f = GetParam();
+  // 4 + 10 + 5 + 355 = 374 bytes.
+  const TestModuleShape shape = Shape(kA4, f.protocol == 3 ? 0x0305 : 0x0501, f.moduleMemory, 355);
+  const auto check = [&](auto& rig) {
+    rig.controller->Write();
+    EXPECT_LE(rig.RunToExit(60000), 60000u);
+    EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
+    EXPECT_TRUE(rig.Untouched());
+    const bool boxed = std::find(rig.window.appBoxes.begin(), rig.window.appBoxes.end(), f.reason) !=
+                       rig.window.appBoxes.end();
+    EXPECT_TRUE(rig.HasMessage(f.reason) || boxed) << f.reason;
+  };
+  if (f.protocol == 3) {
+    UnattendedRig<devsim::DeviceSim> rig(Device3(uint16_t(f.deviceMemory)), shape);
+    check(rig);
+    EXPECT_EQ(rig.device.framesReceived(0x04), 0);
+  } else {
+    devsim::Device45Config c;
+    c.protocol = uint8_t(f.protocol);
+    c.type = kA4;
+    c.version = 0x0501;
+    c.memorySize = f.deviceMemory;
+    c.bufferSize = 256;
+    UnattendedRig<devsim::DeviceSim45> rig(c, shape);
+    check(rig);
+    EXPECT_EQ(rig.device.framesReceived(0x04), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TooLarge,
+                         ::testing::Values(FitCase{"Protocol3Device256", 3, 256, 4096, "ConfigLongForDevice"},
+                                           FitCase{"Protocol3Layout", 3, 4096, 256, "ConfigLong"},
+                                           FitCase{"Protocol4Device256", 4, 256, 4096, "ConfigLong"},
+                                           FitCase{"Protocol5Device256", 5, 256, 4096, "ConfigLong"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace kxtest

@@ -1,0 +1,143 @@
+// "/READ=" end to end: the program against kx-devsim on a pseudo-terminal reads the device and ends
+// with the read's exit code.
+#include "MainWindowRig.h"
+#include "controller/ui/TFormMsgBox.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kxtest {
+namespace {
+
+constexpr uint32_t kOther = 0xB512F0;
+
+// kx-devsim serving a device that holds the test module's older layout: A5 A6, used length 25, ten
+// bytes, "PUMP".
+class Devsim {
+public:
+  Devsim(const QTemporaryDir& dir, const QStringList& args)
+  {
+    const QString imagePath = dir.filePath("device.img");
+    image = {char(0xA5), char(0xA6), 0, 25};
+    for (int i = 0; i < 10; ++i) image += char(0x11 * (i + 1));
+    image += std::string("PUMP") + '\0';
+    image.resize(1024, char(0xEE));
+    QFile f(imagePath);
+    if (f.open(QIODevice::WriteOnly)) f.write(image.data(), qint64(image.size()));
+    f.close();
+    savePath = dir.filePath("saved.img");
+    process.start(QStringLiteral(KX_DEVSIM_PATH),
+                  args + QStringList{"--type", "0xA4D380", "--version", "0x0501", "--password", "1234", "--image",
+                                     imagePath, "--save", savePath});
+    if (process.waitForStarted(10000) && process.waitForReadyRead(10000))
+      path = process.readLine().trimmed().toStdString();
+  }
+  ~Devsim() { Stop(); }
+  // Ends the simulator; its memory is then in the saved file.
+  std::string Stop()
+  {
+    if (process.state() != QProcess::NotRunning) {
+      process.terminate();
+      process.waitForFinished(10000);
+    }
+    QFile f(savePath);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll().toStdString();
+  }
+  QProcess process;
+  std::string path, image;
+  QString savePath;
+};
+
+std::vector<ModuleClass> TwoModules()
+{
+  TestModuleShape other;
+  other.name = "B5";
+  other.types = {{kOther, {0x0301}, "Unit B5"}};
+  other.memorySize = 1024;
+  std::vector<ModuleClass> classes = Classes();
+  classes.push_back(TestModuleClass(other));
+  return classes;
+}
+
+// Runs the program with its parameters until it closes; its exit code, 0 when it did not close.
+int RunProgram(std::vector<std::string> params, std::vector<ModuleClass> classes, uint32_t boundMs = 0)
+{
+  auto form = std::make_unique<TFormMain>(std::move(params), std::move(classes));
+  form->RunBoundMs = boundMs;
+  form->show();
+  if (!RunUntil([&] { return form->IsClosed(); }, 60000)) return 0;
+  return form->GetExitCode();
+}
+
+class UnattendedRead : public MainWindow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnattendedRead, ReadsTheDeviceAndEndsWithOne)
+{
+  Devsim sim(dir, {"--protocol", GetParam()});
+  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
+  QDeadlineTimer within(60000);
+  EXPECT_EQ(RunProgram({"/READ=", "/PORT=" + sim.path, "/PASSWORD=1234"}, Classes()), ExitSuccess);
+  EXPECT_FALSE(within.hasExpired());
+  EXPECT_EQ(sim.Stop(), sim.image);  // a read writes nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, UnattendedRead, ::testing::Values("3", "4", "5"),
+                         [](const auto& info) { return std::string("Protocol") + info.param; });
+
+TEST_F(MainWindow, UnattendedReadOfAnotherTypeTakesTheDevicesModuleWithoutAQuestion)
+{
+  // The configuration held at the start is of another type.
+  std::string held;
+  {
+    auto form = std::make_unique<TFormMain>(std::vector<std::string>{}, TwoModules());
+    form->show();
+    ASSERT_TRUE(RunUntil([&] { return form->IsRunning(); }, 5000));
+    form->GetController()->NewConfigurationClick(kOther, 0x0301);
+    held = dir.filePath("other.xml").toStdString();
+    form->SaveConfigFile(held);
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(held)));
+  }
+  Devsim sim(dir, {"--protocol", "5"});
+  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
+  auto form = std::make_unique<TFormMain>(std::vector<std::string>{held, "/READ=", "/PORT=" + sim.path, "/PASSWORD=1234"},
+                                          TwoModules());
+  form->show();
+  ASSERT_TRUE(RunUntil([&] { return form->IsClosed(); }, 60000));
+  EXPECT_EQ(form->GetExitCode(), ExitSuccess);
+  EXPECT_EQ(form->GetController()->GetCurrentIndex(), 0);  // the device's own module
+  auto& module = static_cast<TestModule&>(*form->GetController()->Module(0));
+  ASSERT_NE(module.Station, nullptr);
+  EXPECT_EQ(module.Station->GetBytes(), "PUMP");
+  EXPECT_EQ(form->MessageWindow().QueueLength(), 0);  // no question, no notice
+  EXPECT_EQ(sim.Stop(), sim.image);
+}
+
+TEST_F(MainWindow, UnattendedReadOfASilentPortEndsWithTwo)
+{
+  // A pseudo-terminal nobody answers on.
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(master, 0);
+  grantpt(master);
+  unlockpt(master);
+  const std::string path = ptsname(master);
+  QTimer drain;  // what the program sends goes nowhere
+  QObject::connect(&drain, &QTimer::timeout, [&] {
+    char buf[256];
+    while (read(master, buf, sizeof buf) > 0) {
+    }
+  });
+  drain.start(5);
+  // The run's own bound, shortened here; the search's end on its own is tested with the fake clock.
+  QDeadlineTimer within(60000);
+  EXPECT_EQ(RunProgram({"/READ=", "/PORT=" + path}, Classes(), 4000), ExitFailure);
+  EXPECT_FALSE(within.hasExpired());
+  drain.stop();
+  close(master);
+}
+
+} // namespace
+} // namespace kxtest

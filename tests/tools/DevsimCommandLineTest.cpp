@@ -1,0 +1,83 @@
+// kx-devsim's command line: the faults it switches on, and the memory an image gets.
+#include "tools/devsim/DevsimCommandLine.h"
+#include "tools/devsim/DeviceSim.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DevsimCommandLine, FaultsAreReachableFromTheCommandLine)
+{
+  devsim::DevsimOptions o;
+  ASSERT_TRUE(devsim::ParseDevsimArgs({"--protocol", "3", "--silent-after", "4", "--wrong-check", "0x07"}, o));
+  EXPECT_EQ(o.faults.silentAfterReplies, 4);
+  EXPECT_EQ(o.faults.wrongCheckFor, std::set<uint8_t>{0x07});
+  devsim::DevsimOptions bad;
+  EXPECT_FALSE(devsim::ParseDevsimArgs({"--silent-after", "-1"}, bad));
+  EXPECT_FALSE(devsim::ParseDevsimArgs({"--wrong-check", "0x87"}, bad));
+  EXPECT_FALSE(devsim::ParseDevsimArgs({"--silent-after"}, bad));
+
+  // The built device carries them: silent after its fourth reply, the protocol answer never checks out.
+  std::vector<std::string> notes;
+  std::string error;
+  devsim::BuiltDevice built = devsim::BuildDevsimDevice(o, {}, notes, error);
+  ASSERT_NE(built.device, nullptr) << error;
+  auto& d = static_cast<devsim::DeviceSim&>(*built.device);
+  EXPECT_EQ(d.faults.silentAfterReplies, 4);
+  EXPECT_TRUE(d.faults.wrongCheck(1, 0x87));
+  EXPECT_FALSE(d.faults.wrongCheck(1, 0x82));
+}
+
+struct SizeCase {
+  const char* name;
+  const char* memory;  // --memory, or null
+  size_t imageSize;
+  size_t expected;
+  bool noted;  // the simulator says that memory and image disagree
+};
+
+class DevsimImageSize : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(DevsimImageSize, TheMemoryKeepsTheImagesSizeUnlessToldOtherwise)
+{
+  const SizeCase& c = GetParam();
+  QTemporaryDir dir;
+  const QString imagePath = dir.filePath("image.img"), savePath = dir.filePath("saved.img");
+  std::string image(c.imageSize, '\0');
+  for (size_t i = 0; i < image.size(); ++i) image[i] = char(i * 13 + 1);
+  {
+    QFile f(imagePath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(image.data(), qint64(image.size()));
+  }
+  // No --type: the default device, with the image given.
+  QStringList args{"--protocol", "5", "--image", imagePath, "--save", savePath};
+  if (c.memory) args << "--memory" << c.memory;
+  QProcess sim;
+  sim.start(QStringLiteral(KX_DEVSIM_PATH), args);
+  ASSERT_TRUE(sim.waitForStarted(10000) && sim.waitForReadyRead(10000)) << "kx-devsim did not start";
+  sim.terminate();
+  ASSERT_TRUE(sim.waitForFinished(10000));
+  const std::string said = sim.readAllStandardError().toStdString();
+  EXPECT_EQ(said.find("image holds") != std::string::npos, c.noted) << said;
+  QFile saved(savePath);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const std::string memory = saved.readAll().toStdString();
+  ASSERT_EQ(memory.size(), c.expected);
+  const size_t common = std::min(c.imageSize, c.expected);
+  EXPECT_EQ(memory.substr(0, common), image.substr(0, common));
+  EXPECT_EQ(memory.substr(common), std::string(c.expected - common, char(0xFF)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DevsimImageSize,
+                         ::testing::Values(SizeCase{"ImageOf8KiB", nullptr, 8192, 8192, false},
+                                           SizeCase{"MemoryBelowTheImage", "4096", 8192, 4096, true},
+                                           SizeCase{"MemoryAboveTheImage", "2048", 1000, 2048, true},
+                                           SizeCase{"MemoryAsTheImage", "8192", 8192, 8192, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

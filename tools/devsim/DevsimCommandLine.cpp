@@ -1,0 +1,150 @@
+#include "tools/devsim/DevsimCommandLine.h"
+
+#include "tools/devsim/DemoMonitoring.h"
+#include "tools/devsim/DeviceSim2.h"
+#include "tools/devsim/DeviceSim45.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+namespace devsim {
+namespace {
+
+bool ParseNumber(const std::string& text, unsigned long max, unsigned long& out)
+{
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long v = std::strtoul(text.c_str(), &end, 0);
+  if (errno || !end || *end || end == text.c_str() || v > max || text[0] == '-') return false;
+  out = v;
+  return true;
+}
+
+// Copies the image into the memory; what the image does not cover stays erased (0xFF).
+void LoadMemory(std::vector<uint8_t>& memory, const std::vector<uint8_t>& image)
+{
+  std::copy(image.begin(), image.begin() + long(std::min(image.size(), memory.size())), memory.begin());
+}
+
+} // namespace
+
+bool ParseDevsimArgs(const std::vector<std::string>& args, DevsimOptions& o)
+{
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool hasValue = i + 1 < args.size();
+    const std::string value = hasValue ? args[i + 1] : std::string();
+    unsigned long n = 0;
+    if (arg == "--modem") {
+      o.modemLine = true;
+      continue;
+    }
+    if (arg == "--gsm-modem") {
+      o.gsmModem = true;
+      continue;
+    }
+    if (!hasValue) return false;
+    ++i;
+    if (arg == "--type" && ParseNumber(value, 0xFFFFFF, o.type)) {
+      o.hasType = true;
+    } else if (arg == "--version" && ParseNumber(value, 0xFFFF, o.version)) {
+      o.hasVersion = true;
+    } else if (arg == "--protocol" && ParseNumber(value, 0xFF, o.protocol)) {
+    } else if (arg == "--memory" && ParseNumber(value, 0xFFFFFF, o.memory) && o.memory > 0) {
+    } else if (arg == "--buffer" && ParseNumber(value, 0xFFFF, o.buffer) && o.buffer > 0) {
+    } else if (arg == "--pace" && ParseNumber(value, 4000000, o.pace) && o.pace > 0) {
+    } else if (arg == "--save") {
+      o.savePath = value;
+    } else if (arg == "--image") {
+      o.imagePath = value;
+    } else if (arg == "--text" && value.size() < 250) {
+      o.text = value;
+    } else if (arg == "--options" && value.size() < 250) {
+      o.options = value;
+    } else if (arg == "--password" && value.size() < 250) {
+      o.password = value;
+    } else if (arg == "--silent-after" && ParseNumber(value, 1000000, n)) {
+      o.faults.silentAfterReplies = int(n);
+    } else if (arg == "--wrong-check" && ParseNumber(value, 0x7F, n)) {
+      o.faults.wrongCheckFor.insert(uint8_t(n));
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+unsigned long DevsimMemorySize(const DevsimOptions& o, size_t imageSize, unsigned long defaultSize,
+                               std::vector<std::string>& notes)
+{
+  if (o.memory == 0) return imageSize > 0 ? imageSize : defaultSize;
+  if (imageSize > 0 && imageSize != o.memory && !o.defaultImage) {
+    notes.push_back("the image holds " + std::to_string(imageSize) + " bytes, --memory asks for " +
+                    std::to_string(o.memory) +
+                    (imageSize > o.memory ? ": the image is cut to the memory"
+                                          : ": the memory beyond the image stays erased (0xFF)"));
+  }
+  return o.memory;
+}
+
+BuiltDevice BuildDevsimDevice(const DevsimOptions& o, const std::vector<uint8_t>& image, std::vector<std::string>& notes,
+                              std::string& error)
+{
+  BuiltDevice built;
+  if (o.protocol == 2) {
+    const unsigned long memory = DevsimMemorySize(o, image.size(), 8192, notes);
+    if (memory > 0xFFFF) {
+      error = "a protocol 2 device addresses at most 65535 bytes";
+      return {};
+    }
+    Device2Config c;
+    if (o.hasType) c.type = uint32_t(o.type);
+    if (o.hasVersion) c.version = uint16_t(o.version);
+    c.memorySize = uint16_t(memory);
+    auto d = std::make_unique<DeviceSim2>(c);
+    LoadMemory(d->memory, image);
+    d->faults = o.faults;
+    built.memory = &d->memory;
+    built.device = std::move(d);
+  } else if (o.protocol == 4 || o.protocol == 5) {
+    const unsigned long memory = DevsimMemorySize(o, image.size(), 8192, notes);
+    Device45Config c;
+    c.protocol = uint8_t(o.protocol);
+    if (o.hasType) c.type = uint32_t(o.type);
+    if (o.hasVersion) c.version = uint16_t(o.version);
+    c.memorySize = uint32_t(memory);
+    c.bufferSize = uint32_t(o.buffer);
+    c.text = o.text;
+    c.options = o.options;
+    c.password = o.password;
+    auto d = std::make_unique<DeviceSim45>(c);
+    LoadMemory(d->memory, image);
+    InstallDemoMonitoring(*d);
+    d->faults = o.faults;
+    built.memory = &d->memory;
+    built.device = std::move(d);
+  } else {
+    const unsigned long memory = DevsimMemorySize(o, image.size(), 8192, notes);
+    if (memory > 0xFFFF) {
+      error = "a protocol 3 device addresses at most 65535 bytes";
+      return {};
+    }
+    DeviceConfig config;
+    config.tokens = !o.modemLine;
+    config.protocol = uint8_t(o.protocol);
+    if (o.hasType) config.type = uint32_t(o.type);
+    if (o.hasVersion) config.version = uint16_t(o.version);
+    config.memorySize = uint16_t(memory);
+    config.bufferSize = uint16_t(o.buffer);
+    auto d = std::make_unique<DeviceSim>(config);
+    LoadMemory(d->memory, image);
+    InstallDemoMonitoring(*d);
+    d->faults = o.faults;
+    built.memory = &d->memory;
+    built.device = std::move(d);
+  }
+  return built;
+}
+
+} // namespace devsim

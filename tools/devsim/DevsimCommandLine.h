@@ -1,0 +1,50 @@
+#pragma once
+#include "tools/devsim/DeviceSim.h"
+#include "tools/devsim/SimDevice.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace devsim {
+
+// What kx-devsim's command line asks for.
+struct DevsimOptions {
+  unsigned long protocol = 3;
+  unsigned long memory = 0; // 0: not given
+  unsigned long buffer = 256;
+  unsigned long type = 0;
+  unsigned long version = 0;
+  unsigned long pace = 0;
+  bool hasType = false;
+  bool hasVersion = false;
+  bool modemLine = false; // a protocol 3 device that answers without tokens
+  bool gsmModem = false;    // served by the modem simulator, not built here
+  bool defaultImage = false; // the image is the built-in new configuration, not the user's
+  std::string savePath;
+  std::string imagePath;
+  std::string text = "KX SIM";
+  std::string options = "OPT";
+  std::string password = "1234";
+  Faults faults;
+};
+
+// Reads the arguments after the program name; false on anything it does not know.
+bool ParseDevsimArgs(const std::vector<std::string>& args, DevsimOptions& out);
+
+// The device of protocol 2 to 5 the options ask for, holding the image (empty: none given). Its memory keeps the
+// image's size unless --memory names another; notes on how the two were reconciled go to `notes`.
+// Null with the reason in `error` when the options cannot be served.
+struct BuiltDevice {
+  std::unique_ptr<SimDevice> device;
+  const std::vector<uint8_t>* memory = nullptr; // the configuration memory, for --save
+};
+BuiltDevice BuildDevsimDevice(const DevsimOptions& options, const std::vector<uint8_t>& image,
+                              std::vector<std::string>& notes, std::string& error);
+
+// The memory size a device gets: --memory when given, else the image's size, else the default.
+unsigned long DevsimMemorySize(const DevsimOptions& options, size_t imageSize, unsigned long defaultSize,
+                               std::vector<std::string>& notes);
+
+} // namespace devsim
