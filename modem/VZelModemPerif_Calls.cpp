@@ -132,6 +132,15 @@ void VZelModemPerif_Calls::Restart(uint32_t Now)
   ListReadOnce = false;
   CHLDList.clear();
   HangupJoinable = false;
+  // A call the modem may still hold is lost to the program: its listeners learn it before the
+  // record goes. The walk is by serial, since a finished record may free itself.
+  std::vector<uint64_t> live;
+  for (int i = 0; i < calls_.CallCount(); ++i) {
+    const VZelModemPerifRecord_Call* c = calls_.CallByIndex(i);
+    if (c->State() != vzmcsFinished && c->State() != vzmcsIdle && c->State() != vzmcsFreed) live.push_back(c->Serial());
+  }
+  for (uint64_t serial : live)
+    if (VZelModemPerifRecord_Call* c = calls_.CallBySerial(serial)) c->Finish(vzmcfLost);
   calls_.Clear();
 }
 
