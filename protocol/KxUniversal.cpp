@@ -152,6 +152,15 @@ void TKXUniversal::Abort()
   if (internal_) internal_->ForceDisconnected();
 }
 
+void TKXUniversal::LineLost()
+{
+  const bool reading = ReadRequest, writing = WriteRequest;
+  ConnectRequest = ReadRequest = WriteRequest = false;
+  if (internal_) internal_->ForceDisconnected();
+  if (reading) DoScriptNotifyRead(ScriptStateFailed);
+  if (writing) DoScriptNotifyWrite(ScriptStateFailed);
+}
+
 void TKXUniversal::RewindTransfer(int N)
 {
   if (N >= 0 && N < TransferPosition) TransferPosition = N;

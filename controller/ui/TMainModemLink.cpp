@@ -65,3 +65,12 @@ void TMainModemLink::DialData(const std::string& number)
   call->WantedType = vzmctData;
   call->RequestCallConnect();
 }
+
+std::string TMainModemLink::NotReadyReason()
+{
+  const VZelModemPerifCPINState sim = modem_->CommandCPIN().State();
+  if (!modem_->Present().Ready) return "ModemNotReady";
+  if (sim != vzmpCPINReady && sim != vzmpCPIN_Unknown) return "ModemSimLocked";
+  if (!modem_->IsPerifReady<VZelModemPerif_Network>()) return "ModemNoNetwork";
+  return "ModemNotReady";
+}
