@@ -1,6 +1,7 @@
 #include "controller/ui/TMainModemLink.h"
 
 #include "foundation/ZelLanguage.h"
+#include "modem/VZelDECTModemPerif_Active.h"
 #include "modem/VZelModem.h"
 
 #include <algorithm>

@@ -113,7 +113,7 @@ TEST_F(MainWindow, CallDroppedDuringAReadFailsTheReadAtOnce)
 {
   QProcess sim;
   sim.start(QStringLiteral(KX_MODEMSIM_PATH), {"--unlocked", "--guard", "200", "--dial-delay", "300", "--device", "5",
-                                               "--pace", "9600", "--memory", "16384", "--drop-call", "3000"});
+                                               "--memory", "65535", "--drop-call", "3000"});
   ASSERT_TRUE(sim.waitForStarted(10000) && sim.waitForReadyRead(10000));
   const std::string port = sim.readLine().trimmed().toStdString();
   std::vector<VZelModem_CallFinishReason> finished;
@@ -143,10 +143,14 @@ TEST_F(MainWindow, CallDroppedDuringAReadFailsTheReadAtOnce)
       form->MessageWindow().BtnOkClick();
     }
   };
-  ASSERT_TRUE(RunUntil([&] { return poll(), sinceDrop.isValid(); }, 90000)) << "the call was not dropped";
+  std::string hint;
+  modem.ChangedReadyToGoHint.Set(&hint, [&](void*, const std::string& h) { hint = h; });
+  ASSERT_TRUE(RunUntil([&] { return poll(), sinceDrop.isValid(); }, 90000))
+      << "the call was not dropped; " << MetaStateName(form->GetController()->GetMetaState()) << ", calls "
+      << form->ModemLink().CallCount() << ", " << hint << ", notices " << notices.size() << (notices.empty() ? "" : ": " + notices[0]);
   const std::string failed = VUniModule::Text("EepReadFail", "EepReadFail");
   const auto readFailed = [&] { return std::find(notices.begin(), notices.end(), failed) != notices.end(); };
-  EXPECT_TRUE(RunUntil([&] { return poll(), readFailed(); }, 10000));
+  EXPECT_TRUE(RunUntil([&] { return poll(), readFailed(); }, 10000)) << (notices.empty() ? "" : notices[0]);
   EXPECT_LE(sinceDrop.elapsed(), 2000);
   RunUntil([&] { return poll(), false; }, 3000); // time for commands left unanswered to show
   EXPECT_EQ(finished, std::vector<VZelModem_CallFinishReason>{vzmcfLost});
