@@ -133,6 +133,8 @@ public:
   virtual void RequestCallHangup(int index) = 0;
   // Adds a data call to that number and requests it active.
   virtual void DialData(const std::string& number) = 0;
+  // Why the modem is not ready to dial: the key of a text of section "Texts".
+  virtual std::string NotReadyReason() { return "ModemNotReady"; }
 };
 
 struct ControllerServices {

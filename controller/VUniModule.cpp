@@ -280,6 +280,14 @@ void VUniModule::StepState()
     } else if (Engine->GetConnState() == ConnStateDisconnected) {
       Log("Direct connect failed");
       if (modem) modem->SetActivity(IModemLink::Activity::Passive);
+      // A modem that is not known as a GSM modem cannot carry the call an unattended run needs.
+      std::string phone;
+      if (IsDetector(Engine) && static_cast<TKxDetect*>(Engine)->UnknownModemSeen && Services.window &&
+          Services.window->Unattended() && Services.window->CommandLineValue("/PHONE=", phone)) {
+        ShowMessage("ModemUnknown", 16);
+        Engine->Disconnect(true);
+        MetaState = StateDiscon;
+      }
     }
   }
   // 5
@@ -577,9 +585,41 @@ void VUniModule::Tick()
       StepState();
     }
   }
+  CheckModemReady();
   Image->UpdateSizeLabels();
   Settings->Refresh();
   UpdateStatusIcon();
+}
+
+void VUniModule::CheckModemReady()
+{
+  IModemLink* modem = Services.modem;
+  const uint32_t now = platform::TickCount();
+  if (MetaState != StateConnectingModem) {
+    ModemWaitArmed = false;
+    return;
+  }
+  if (!ModemWaitArmed) {
+    ModemWaitArmed = true;
+    ModemWaitStart = now;
+  }
+  if (!modem || !Services.window || !Services.window->Unattended() || modem->CallCount() > 0 ||
+      !TimeoutElapsed(ModemWaitStart, kModemReadyBound, now) || modem->IsReadyToGo())
+    return;
+  Log("Modem not ready, giving up");
+  ShowMessage(modem->NotReadyReason(), 16);
+  MetaState = StateDisconnectingModem;
+  StepState();
+}
+
+void VUniModule::ModemDataModeEnded()
+{
+  if (!Engine || Engine->GetActivity() != kxuniOverModem) return;
+  Log("Modem left data mode");
+  // The engine's node must stop taking the modem's lines, and a transfer fails now rather than
+  // after its own time-outs.
+  Engine->SetActivity(kxuniOff);
+  Engine->LineLost();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -106,6 +106,11 @@ public:
   void Read();
   void Write();
   void CancelTransfer();
+  // How long an unattended run waits for a modem that answered to get ready to dial: a SIM without
+  // its PIN or a modem without network never gets there.
+  static constexpr uint32_t kModemReadyBound = 75000;
+  // The modem left data mode: an engine running over the call loses its line at once.
+  void ModemDataModeEnded();
   void PortClosed();
   bool ConnectionPending() const;
   bool Shutdown();
@@ -253,6 +258,10 @@ private:
   bool RunWatched = false;
   uint32_t RunWatchBound = 0;
   uint32_t RunWatchSince = 0;
+  // When a modem answered the detection; an unattended run waits so long for it to get ready.
+  uint32_t ModemWaitStart = 0;
+  bool ModemWaitArmed = false;
+  void CheckModemReady();
 };
 
 // The controller class of the configuration tool: adds the fix-up of identities read from files.

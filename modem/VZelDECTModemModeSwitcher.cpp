@@ -82,12 +82,15 @@ void VZelDECTModemModeSwitcher_Plus3OKrn::Tick(VZelDECTModemPerif_RecordDataMode
   if (!Acts(Record)) return;
   const int s = ExprPointer();
   if (s == 0) {
-    if (TimeoutElapsed(t_, Timeouts.AfterBoot, Now)) SetExprPointer(1);
+    if (TimeoutElapsed(t_, perif_.QuietBeforeEscape(Timeouts), Now)) SetExprPointer(1);
   } else if (s >= 1 && s <= 3) {
     if (TimeoutElapsed(t_, Timeouts.AfterPlus3, Now)) SetExprPointer(1);
   } else if (s >= 4 && s <= 39) {
-    if (TimeoutElapsed(t_, Timeouts.AfterPlus3, Now)) {
+    if (TimeoutElapsed(t_, perif_.EscapeWait(Timeouts), Now)) {
       SetExprPointer(1);
+      // Only an escape out of a call tells of the guard time; one sent while the mode is not known
+      // meets modems that are in command mode already.
+      if (Record.Known() && Record.GetActual() == 1) perif_.EscapeUnanswered();
       if (perif_.State() == 1 || perif_.State() == 4) perif_.SetState(5);
     }
   } else if (s >= 40 && s <= 49) {

@@ -7,6 +7,8 @@
 #include "modem/VZelDECTModemPerif_Active.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
+
 void VZelDECTModemPerif_RecordDataMode::SetActual(int32_t value)
 {
   if (bypass_) return;
@@ -72,9 +74,22 @@ void VZelDECTModemPerif_DataMode::SetState(uint8_t state)
   if (state_ == StSwitching) Owner()->AddMarker('D');
 }
 
+uint32_t VZelDECTModemPerif_DataMode::EscapeWait(const VZelDECTModemTimeouts& Timeouts) const
+{
+  uint32_t wait = Timeouts.AfterPlus3;
+  for (int i = 0; i < silentEscapes_ && wait < kLongestGuard; ++i) wait *= 2;
+  return silentEscapes_ > 0 ? std::min(std::max(wait, Timeouts.AfterPlus3), std::max(kLongestGuard, Timeouts.AfterPlus3)) : wait;
+}
+
+uint32_t VZelDECTModemPerif_DataMode::QuietBeforeEscape(const VZelDECTModemTimeouts& Timeouts) const
+{
+  return silentEscapes_ > 0 ? std::max(Timeouts.AfterBoot, EscapeWait(Timeouts)) : Timeouts.AfterBoot;
+}
+
 void VZelDECTModemPerif_DataMode::Restart(uint32_t Now)
 {
   VZelDECTModemPerif::Restart(Now);
+  silentEscapes_ = 0;
   record_.SetActual(VZelRecordIRO::kUndetermined);
   configIndex_ = int(record_.CommConfigs.size()) - 1;
   attempts_ = 0;
@@ -150,7 +165,8 @@ void VZelDECTModemPerif_DataMode::ModeUnknownPoll(uint32_t Now)
   switch (state_) {
   case StNothing: SetState(StWantCommand); break;
   case StEscapeMay:
-    if (attempts_ < 2) {
+    // Out of a call the escape is repeated until its longest wait has been tried.
+    if (attempts_ < 2 || (record_.GetActual() == 1 && silentEscapes_ < kEscapeSteps)) {
       SendRaw(Now, "+++");
     } else if (SendLine(Now, "AT")) {
       ProbeSent = true;

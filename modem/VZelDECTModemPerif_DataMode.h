@@ -70,6 +70,16 @@ public:
   // The data-mode peripheral does not vote on the data mode.
   void CollectDataModeVotes(bool&, bool&) override {}
 
+  // Waits around a "+++": a modem whose guard time (S12) is longer than AfterPlus3 lets the escape
+  // pass as data, so every escape left unanswered doubles the wait, up to the longest guard time
+  // S12 can hold (255/50 s).
+  static constexpr uint32_t kLongestGuard = 5300;
+  static constexpr int kEscapeSteps = 3;
+  uint32_t EscapeWait(const VZelDECTModemTimeouts& Timeouts) const;
+  uint32_t QuietBeforeEscape(const VZelDECTModemTimeouts& Timeouts) const;
+  void EscapeUnanswered() { if (silentEscapes_ < kEscapeSteps) ++silentEscapes_; }
+  int SilentEscapes() const { return silentEscapes_; }
+
   uint8_t State() const { return state_; }
   void SetState(uint8_t state);
   bool ProbeSent = false; // an "AT" probe went out and no other command since
@@ -87,6 +97,7 @@ private:
   int configIndex_ = -1;
   int attempts_ = 0;
   int oCount_ = 0;
+  int silentEscapes_ = 0;
   bool detached_ = false;
 };
 

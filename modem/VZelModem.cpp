@@ -419,3 +419,8 @@ void VZelModem::ChildSendTransfer(VZelGeneralDistributor* Sender, TChannelKey Ch
   else if (Sender == obexNode_) ReportTraffic(TheTime, Data, !Weak, VZelTerminal_ltOutBin);
   else VZelDECTModem::ChildSendTransfer(Sender, Channel, TheTime, Data, Lowest, Weak);
 }
+
+void VZelModem::CarrierLost()
+{
+  if (auto* calls = SlotAs<VZelModemPerif_Calls>(SlotCalls)) calls->FinishConnected(vzmcfLost);
+}

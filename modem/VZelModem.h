@@ -152,6 +152,8 @@ public:
 
   // A CONNECT result line, seen by the connection watcher just before the data mode takes the line.
   void ConnectReported(uint32_t Now, const std::string& Line) { LineReceived(Now, Line); }
+  // NO CARRIER out of data mode: the connected calls are lost, before anybody reacts to the mode.
+  void CarrierLost();
   // Text sent at an SMS prompt up to its Ctrl-Z or ESC, seen by the prompt watcher just before it
   // ends the prompt (which drops the unit before the PDU node would pass it on).
   void PduTextReported(uint32_t Now, std::string_view Text);

@@ -331,6 +331,9 @@ void VZelModemModeSwitcher_ATXCONNECT::ReceivedChar(VZelDECTModemPerif_RecordDat
   case 82:
     if (c == '\n') {
       SetExprPointer(0);
+      // Announced before the mode changes: those who follow the mode then find the call over.
+      if (Record.GetActual() == 1 && !Record.GetBypass())
+        if (auto* modem = dynamic_cast<VZelModem*>(Owner)) modem->CarrierLost();
       if (Record.GetActual() != 0) SetDataMode(Record, 0, "ATXCONNECT.recvChar");
       else if (Record.OnChange) Record.OnChange(&Record, 0);
     } else {

@@ -124,6 +124,16 @@ void VZelModemPerif_Calls::Detach()
   changedCall_ = nullptr;
 }
 
+void VZelModemPerif_Calls::FinishConnected(VZelModem_CallFinishReason Reason)
+{
+  // By serial: a finished record may free itself.
+  std::vector<uint64_t> live;
+  for (int i = 0; i < calls_.CallCount(); ++i)
+    if (calls_.CallByIndex(i)->State() == vzmcsActive) live.push_back(calls_.CallByIndex(i)->Serial());
+  for (uint64_t serial : live)
+    if (VZelModemPerifRecord_Call* c = calls_.CallBySerial(serial)) c->Finish(Reason);
+}
+
 void VZelModemPerif_Calls::Restart(uint32_t Now)
 {
   VZelModemPerif::Restart(Now);
@@ -132,6 +142,15 @@ void VZelModemPerif_Calls::Restart(uint32_t Now)
   ListReadOnce = false;
   CHLDList.clear();
   HangupJoinable = false;
+  // A call the modem may still hold is lost to the program: its listeners learn it before the
+  // record goes. The walk is by serial, since a finished record may free itself.
+  std::vector<uint64_t> live;
+  for (int i = 0; i < calls_.CallCount(); ++i) {
+    const VZelModemPerifRecord_Call* c = calls_.CallByIndex(i);
+    if (c->State() != vzmcsFinished && c->State() != vzmcsIdle && c->State() != vzmcsFreed) live.push_back(c->Serial());
+  }
+  for (uint64_t serial : live)
+    if (VZelModemPerifRecord_Call* c = calls_.CallBySerial(serial)) c->Finish(vzmcfLost);
   calls_.Clear();
 }
 
@@ -668,6 +687,9 @@ void VZelModemPerif_Calls::ResultReceived(uint32_t Now, int32_t Code, bool& Hand
       }
     } else {
       SetExpectState(0);
+      // The carrier went outside a dial: a connected call is over now, not at the next list read
+      // (a hang-up asked meanwhile would otherwise name it as ours).
+      if (Code == 3) FinishConnected(vzmcfLost);
     }
     return;
   case 4: break;

@@ -48,6 +48,9 @@ public:
   bool PagerPrompt = false;
   VZelModem_CallFinishReason PendingFinishReason = vzmcf_None;
 
+  // Every connected call ends with this reason.
+  void FinishConnected(VZelModem_CallFinishReason Reason);
+
 private:
   VZelModem& Modem() const { return *static_cast<VZelModem*>(Owner()); }
   void FinishAll(VZelModem_CallFinishReason Reason, bool OutgoingOnly);

@@ -10,6 +10,7 @@
 #include "modem/VZelSMSList.h"
 #include "modem/VZelSMSRecord.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -218,6 +219,7 @@ void VZelModemPerif_SMSs::Restart(uint32_t Now)
   lastFullRead_ = lastSend_ = Now;
   for (auto& m : supMem_) m.clear();
   cpmsTested_ = cnmiTested_ = false;
+  refusedModes_.clear();
   supCSCA_ = 0;
   for (auto& s : supCnmi_) s.clear();
   deleteFirstInLine_ = noScaInPdu_ = false;
@@ -264,10 +266,17 @@ void VZelModemPerif_SMSs::RecomputeChosen()
       if (Supported(list, n)) return n;
     return none;
   };
-  chosenMode_ = FromNumber(pick(ToNumber(record_.GetWantedCNMImode()), supCnmi_[0], {2, 3, 1, 0}, -1, -2),
-                           vzmpSMSs_CNMImode_Unknown);
+  // A mode the modem refused to set counts as not supported.
+  std::string modes = supCnmi_[0];
+  for (int refused : refusedModes_) modes = RangeListSubtract(modes, std::to_string(refused));
   chosenMt_ = FromNumber(pick(ToNumber(record_.GetWantedCNMImt()), supCnmi_[1], {1, 3, 2, 0}, -1, -2),
                          vzmpSMSs_CNMImt_Unknown);
+  int wantedMode = ToNumber(record_.GetWantedCNMImode());
+  // Indications wanted with no wish for the mode: a mode that delivers them (mode 0 keeps them in
+  // the modem's buffer, 3 would put them into a data call).
+  const bool deliverMode = wantedMode == -1 && ToNumber(chosenMt_) > 0;
+  chosenMode_ = FromNumber(deliverMode ? pick(-2, modes, {2, 1}, -1, -2) : pick(wantedMode, modes, {2, 3, 1, 0}, -1, -2),
+                           vzmpSMSs_CNMImode_Unknown);
   chosenBt_ = FromNumber(pick(ToNumber(record_.GetWantedCNMIbt()), supCnmi_[2], {2, 3, 1, 0}, -1, -2),
                          vzmpSMSs_CNMImt_Unknown);
   chosenDs_ = pick(record_.GetWantedCNMIds(), supCnmi_[3], {1, 2, 0}, -1, -2);
@@ -485,9 +494,11 @@ void VZelModemPerif_SMSs::Poll(uint32_t Now)
   progress_ |= 0x40;
 
   // Full re-read.
-  const int period = record_.FullRereadPeriod;
   const bool noIndications = record_.ActualMode == vzmpSMSs_CNMImodeNo || record_.ActualMode == vzmpSMSs_CNMImodeSendRej ||
                              record_.ActualMt == vzmpSMSs_CNMImtNo;
+  // Without a period of its own a modem that announces nothing is read again now and then, so
+  // that new messages are not left unseen.
+  const int period = record_.FullRereadPeriod != 0 ? record_.FullRereadPeriod : int(kFallbackReread);
   if ((period < 0 || (period > 0 && noIndications)) && TimeoutElapsed(lastFullRead_, uint32_t(std::abs(period)), Now) &&
       !dryRun_)
     list->RereadStorages();
@@ -869,7 +880,7 @@ void VZelModemPerif_SMSs::PduLine(const std::string& pdu, bool)
   list->BeginUpdate();
   VZelSMSRecord* r = list->FindRecord(mem1, curIndex_);
   if (!r) r = list->AddRecord(mem1, curIndex_);
-  if (noScaInPdu_) r->SetScaMode(0);
+  r->SetScaMode(ScaModeOf(pdu));
   switch (curStatus_) {
   case 0: r->SetState(VZelSMSState_Received); break;
   case 1: r->SetState(VZelSMSState_Read); break;
@@ -881,12 +892,20 @@ void VZelModemPerif_SMSs::PduLine(const std::string& pdu, bool)
   list->EndUpdate();
 }
 
+uint8_t VZelModemPerif_SMSs::ScaModeOf(const std::string& pdu) const
+{
+  // The listed length counts the TPDU alone: a PDU of just that many octets has no centre field.
+  if (curLength_ > 0 && pdu.size() == 2 * size_t(curLength_)) return 0;
+  return noScaInPdu_ ? 0 : 1;
+}
+
 void VZelModemPerif_SMSs::DirectPdu(const std::string& pdu, uint8_t layout, bool fromPduLine, bool broadcast)
 {
   VZelSMSList* list = List();
   list->BeginUpdate();
   VZelSMSRecord* r = list->AddRecord("PC", 0);
-  if (noScaInPdu_) r->SetScaMode(0);
+  if (fromPduLine) r->SetScaMode(ScaModeOf(pdu));
+  else if (noScaInPdu_) r->SetScaMode(0);
   if (fromPduLine) {
     r->SetState(VZelSMSState_Received);
     r->SetPduLayout(layout);
@@ -965,6 +984,14 @@ void VZelModemPerif_SMSs::FinalResult(uint32_t Now, bool& Handled)
     case wsCMGFquery:
     case wsCMGFtest: supCMGFq_ = supFormat_[0] = supFormat_[1] = 2, Handled = true; break;
     case wsCNMItest: cnmiTested_ = true, Handled = true; break;
+    case wsCNMIset:
+      // A mode the modem lists but refuses to set (mode 2 while 1 would do) is not tried again.
+      if (sentCnmi_[0] > 0 && std::find(refusedModes_.begin(), refusedModes_.end(), sentCnmi_[0]) == refusedModes_.end()) {
+        refusedModes_.push_back(sentCnmi_[0]);
+        RecomputeChosen();
+        Handled = true;
+      }
+      break;
     case wsCPMSquery1: Handled = true, SetBusy(true); break;
     case wsCPMStest: cpmsTested_ = true, Handled = true; break;
     case wsCMGS:

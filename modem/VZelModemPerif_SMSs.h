@@ -146,6 +146,9 @@ public:
     wsCMGW = 26
   };
 
+  // Period of the full re-read while the modem announces no new messages and none is set.
+  static constexpr uint32_t kFallbackReread = 3000;
+
   VZelModemPerif_SMSs(VZelDECTModem* owner, VZelModemPerifRecord_SMSs& record, VZelModemPerif_SMSsLinks links);
   ~VZelModemPerif_SMSs() override;
 
@@ -188,6 +191,8 @@ private:
   void PduLine(const std::string& pdu, bool listed);
   void DirectPdu(const std::string& pdu, uint8_t layout, bool fromPduLine, bool broadcast);
   void DropBroadcastDuplicate(VZelSMSRecord* r);
+  // Service-centre mode of a listed PDU by its size against the listed TPDU length.
+  uint8_t ScaModeOf(const std::string& pdu) const;
   void SendResult(uint32_t Now, const std::string& rest, bool error);
   std::string ChooseStorage(const std::string& wanted, const std::vector<std::string>& supported,
                             const std::string& actual);
@@ -217,6 +222,7 @@ private:
   uint8_t curLayout_ = 0;
   uint32_t lastFullRead_ = 0, lastSend_ = 0;
   bool deleteFirstInLine_ = false, noScaInPdu_ = false;
+  std::vector<int> refusedModes_;
   bool directBroadcast_ = false;
   bool dryRun_ = false;
   int dryCount_ = 0;

@@ -402,6 +402,7 @@ void TKxDetectInternal::StepModem(uint32_t now, std::string_view frame, bool& ag
     if (!Elapsed(300, now)) return;
     if (--ModemRetries > 0) {
       SendRaw("ATI\r");
+      GcapAsked = false;
       LastTime = now;
       SetState(backTo);
     } else {
@@ -426,6 +427,7 @@ void TKxDetectInternal::StepModem(uint32_t now, std::string_view frame, bool& ag
     } else if (Elapsed(1000, now)) {
       SetState(12);
       SendRaw("ATI\r");
+      GcapAsked = false;
       LastTime = now;
     }
     break;
@@ -436,16 +438,28 @@ void TKxDetectInternal::StepModem(uint32_t now, std::string_view frame, bool& ag
       break;
     }
     LastTime = now;
-    if (echo && up != "ATI\r") {
+    if (echo && up != (GcapAsked ? "AT+GCAP\r" : "ATI\r")) {
       SetState(6);
       ModemKind = 0;
       again = true;
+    } else if (GcapAsked) {
+      // A module of any maker that says it takes GSM commands (27.007) is a GSM modem.
+      if (has("+CGSM")) ModemKind = kxModemGsm;
+      if (has("OK\r") || has("ERROR\r")) {
+        if (ModemKind & 0x100) {
+          done();
+        } else {
+          e.UnknownModemSeen = true;
+          SetState(5);
+        }
+      }
     } else if (has("OK\r")) {
       if (ModemKind & 0x100) {
         done();
       } else {
-        SetState(5);
-        LastTime = now;
+        // Makers the list does not know (every current one) are asked their capabilities.
+        SendRaw("AT+GCAP\r");
+        GcapAsked = true;
       }
     } else if (has("ERROR\r")) {
       SetState(6);

@@ -16,6 +16,8 @@ public:
   // The protocol major in the low byte, or 256 + the modem kind when a modem answered; valid in
   // Idle.
   int DetectResult = 0;
+  // A modem answered "ATI" but named itself neither by a listed maker nor by its capabilities.
+  bool UnknownModemSeen = false;
 };
 
 // Modem kinds in DetectResult (with the modem mark 0x100).
@@ -47,6 +49,8 @@ public:
   bool IsRetry = false;
   int32_t ModemKind = 0;
   int32_t ModemRetries = 0;
+  // "AT+GCAP" went out after an "ATI" answer that named no listed maker.
+  bool GcapAsked = false;
   // A parameters reply that reads as protocol 2 but is as long as a protocol 3 one: the
   // GetProtocol answer of the same probe window decides.
   bool ProtocolTwoPending = false;

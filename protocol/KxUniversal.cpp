@@ -161,6 +161,15 @@ void TKXUniversal::HoldSteps(bool on)
   else if (holdCount_ > 0) --holdCount_;
 }
 
+void TKXUniversal::LineLost()
+{
+  const bool reading = ReadRequest, writing = WriteRequest;
+  ConnectRequest = ReadRequest = WriteRequest = false;
+  if (internal_) internal_->ForceDisconnected();
+  if (reading) DoScriptNotifyRead(ScriptStateFailed);
+  if (writing) DoScriptNotifyWrite(ScriptStateFailed);
+}
+
 void TKXUniversal::RewindTransfer(int N)
 {
   if (N >= 0 && N < TransferPosition) TransferPosition = N;

@@ -110,6 +110,9 @@ public:
   void Disconnect(bool AlsoTransfers);
   void Reconnect();
   void Abort();
+  // The line under the connection is gone (a modem call ended): a transfer in progress fails at
+  // once and the engine is disconnected.
+  void LineLost();
   void SetTransferLength(int N) { lengthReading = N; }
   void RewindTransfer(int N);
 

@@ -29,6 +29,9 @@ void TFormMain::WireModem()
         code == VZelDECTModemError_GeneralDebugDebug)
       ModemDebugLine(text);
   });
+  modem.Changed_DataMode.Set(this, [this](void*, int32_t mode) {
+    if (Controller && mode != 1) Controller->ModemDataModeEnded();
+  });
   modem.OnIdle.Set(this, [this](void*, uint32_t) {
     if (Controller && VZelModem1->IsReadyToGo()) Controller->StepState();
   });

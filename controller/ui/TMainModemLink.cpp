@@ -1,6 +1,7 @@
 #include "controller/ui/TMainModemLink.h"
 
 #include "foundation/ZelLanguage.h"
+#include "modem/VZelDECTModemPerif_Active.h"
 #include "modem/VZelModem.h"
 
 #include <algorithm>
@@ -64,4 +65,13 @@ void TMainModemLink::DialData(const std::string& number)
   call->WantedPhone = number;
   call->WantedType = vzmctData;
   call->RequestCallConnect();
+}
+
+std::string TMainModemLink::NotReadyReason()
+{
+  const VZelModemPerifCPINState sim = modem_->CommandCPIN().State();
+  if (!modem_->Present().Ready) return "ModemNotReady";
+  if (sim != vzmpCPINReady && sim != vzmpCPIN_Unknown) return "ModemSimLocked";
+  if (!modem_->IsPerifReady<VZelModemPerif_Network>()) return "ModemNoNetwork";
+  return "ModemNotReady";
 }

@@ -33,6 +33,7 @@ public:
   bool CallActive(int index) override;
   void RequestCallHangup(int index) override;
   void DialData(const std::string& number) override;
+  std::string NotReadyReason() override;
 
 private:
   std::unique_ptr<VZelModem> modem_;

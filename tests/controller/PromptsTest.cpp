@@ -4,6 +4,7 @@
 #include "foundation/ZelLanguage.h"
 #include "platform/MessageBox.h"
 #include "protocol/Kx7v4.h"
+#include "support/FakeClock.h"
 #include "support/MessageBoxResponder.h"
 #include "support/TempSettings.h"
 
@@ -259,6 +260,28 @@ TEST(ReportBase, HelpersAndGenerate)
   lines.clear();
   EXPECT_FALSE(r.Generate(*other, lines, language));
   EXPECT_EQ(lines, std::vector<std::string>{"fallback"});
+}
+
+// An unattended run whose modem never gets ready to dial (a SIM wanting its PIN, no network) ends as
+// failed once the modem has had its time, naming the reason.
+TEST_F(Prompts, UnattendedRunEndsWhenTheModemNeverGetsReady)
+{
+  FakeClock clock;
+  window.unattended = true;
+  window.commandLine["/PHONE="] = "1";
+  modem.ready = false;
+  controller->ConnectButton();  // the attempt the run made
+  EnterModemState();
+  controller->Tick();
+  clock.Advance(VUniModule::kModemReadyBound - 1);
+  controller->Tick();
+  EXPECT_EQ(controller->GetMetaState(), StateConnectingModem);
+  EXPECT_TRUE(window.exitCodes.empty());
+  clock.Advance(2);
+  controller->Tick();
+  EXPECT_EQ(controller->GetMetaState(), StateDiscon);
+  EXPECT_EQ(window.exitCodes, std::vector<int>{ExitFailure});
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"ModemNotReady"});
 }
 
 } // namespace

@@ -185,6 +185,7 @@ struct CnmiCase {
   const char* test;
   VZelModemPerifSMSs_CNMImode wanted;
   VZelModemPerifSMSs_CNMImode chosen;
+  VZelModemPerifSMSs_CNMImt wantedMt = vzmpSMSs_CNMImt_Unknown;
 };
 
 class SmsCnmiChoice : public SmsPerif, public ::testing::WithParamInterface<CnmiCase> {};
@@ -193,6 +194,7 @@ TEST_P(SmsCnmiChoice, AutoTakesThePreferredSupportedMode)
 {
   record.Options = 0;
   record.SetWantedCNMImode(GetParam().wanted);
+  record.SetWantedCNMImt(GetParam().wantedMt);
   std::string cmd = "+CNMI=?";
   perif->TakeCommand(rig.Now(), cmd);
   Line(std::string("+CNMI: ") + GetParam().test + ",(0-3),(0,2),(0,1),(0,1)");
@@ -204,7 +206,43 @@ INSTANTIATE_TEST_SUITE_P(Table, SmsCnmiChoice,
                                            CnmiCase{"(0,1)", vzmpSMSs_CNMImode_Auto, vzmpSMSs_CNMImodeSendRej},
                                            CnmiCase{"(0,1)", vzmpSMSs_CNMImodeSendAlw, vzmpSMSs_CNMImodeSendRej},
                                            CnmiCase{"(0-3)", vzmpSMSs_CNMImodeSendAlw, vzmpSMSs_CNMImodeSendAlw},
-                                           CnmiCase{"(0-3)", vzmpSMSs_CNMImode_Unknown, vzmpSMSs_CNMImode_Unknown}));
+                                           CnmiCase{"(0-3)", vzmpSMSs_CNMImode_Unknown, vzmpSMSs_CNMImode_Unknown},
+                                           // Indications wanted, no mode asked for: one that delivers them.
+                                           CnmiCase{"(0-3)", vzmpSMSs_CNMImode_Unknown, vzmpSMSs_CNMImodeSendBuf,
+                                                    vzmpSMSs_CNMImt_Auto},
+                                           CnmiCase{"(0,1)", vzmpSMSs_CNMImode_Unknown, vzmpSMSs_CNMImodeSendRej,
+                                                    vzmpSMSs_CNMImt_Auto},
+                                           CnmiCase{"(0,3)", vzmpSMSs_CNMImode_Unknown, vzmpSMSs_CNMImode_Unknown,
+                                                    vzmpSMSs_CNMImt_Auto},
+                                           CnmiCase{"(0-2)", vzmpSMSs_CNMImodeNo, vzmpSMSs_CNMImodeNo,
+                                                    vzmpSMSs_CNMImtCMTI}));
+
+// A modem that lists mode 2 but refuses to set it gets mode 1, and its indications are read.
+TEST_F(SmsPerif, RefusedModeTwoFallsBackToOneAndIndicationsArrive)
+{
+  modemsim::Rule refuse;
+  refuse.command = "+CNMI=2*";
+  refuse.final = "ERROR";
+  rig.sim.rules.insert(rig.sim.rules.begin(), refuse);
+  record.SetWantedCNMImt(vzmpSMSs_CNMImt_Auto);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(vzmpSMSs_CNMImodeSendRej, record.ActualMode);
+  EXPECT_EQ(1, store.cnmi[0]);
+  store.deliver(rig.sim, kDeliver);
+  ASSERT_TRUE(rig.RunUntil([&] { return list && list->FindRecord("SM", 1) && list->FindRecord("SM", 1)->GetState() == VZelSMSState_Received; }, 20000));
+  EXPECT_EQ("How are you?", list->FindRecord("SM", 1)->GetText());
+}
+
+// With its settings left alone and a modem that keeps indications to itself (mode 0), a message that
+// arrives is found by reading the storages again.
+TEST_F(SmsPerif, WithoutIndicationsNewMessagesAreFoundByRereading)
+{
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(vzmpSMSs_CNMImodeNo, record.ActualMode);
+  store.deliver(rig.sim, kDeliver);
+  EXPECT_TRUE(rig.RunUntil([&] { return list && list->FindRecord("SM", 1) && list->FindRecord("SM", 1)->GetState() == VZelSMSState_Received; },
+                           VZelModemPerif_SMSs::kFallbackReread + 3000));
+}
 
 TEST_F(SmsPerif, OnlyBfrDifferingWritesAllFiveFields)
 {

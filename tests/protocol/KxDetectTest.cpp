@@ -110,15 +110,16 @@ TEST(KxDetect, OverAModemProbesDevicesOnlyElevenTimes)
   EXPECT_EQ(rig.SentCount(0x07), 11);
 }
 
-// kx-devsim on a pseudo-terminal, the detection engine on the serial channel at its other end.
+// kx-devsim (or kx-modemsim) on a pseudo-terminal, the detection engine on the serial channel at
+// its other end.
 class DetectOverPty : public ::testing::Test {
 protected:
-  int Detect(const QStringList& args)
+  int Detect(const QStringList& args, const QString& program = QStringLiteral(KX_DEVSIM_PATH))
   {
     QProcess sim;
-    sim.start(QStringLiteral(KX_DEVSIM_PATH), args);
+    sim.start(program, args);
     if (!sim.waitForStarted(10000) || !sim.waitForReadyRead(10000)) {
-      ADD_FAILURE() << "kx-devsim did not start";
+      ADD_FAILURE() << "the simulator did not start";
       return -1;
     }
     const std::string path = sim.readLine().trimmed().toStdString();
@@ -162,5 +163,19 @@ TEST_F(DetectOverPty, FindsProtocolThree) { EXPECT_EQ(Detect({}), 3); }
 TEST_F(DetectOverPty, FindsProtocolFive) { EXPECT_EQ(Detect({"--protocol", "5", "--password", "secret"}), 5); }
 TEST_F(DetectOverPty, FindsProtocolThreeWith516Bytes) { EXPECT_EQ(Detect({"--memory", "516", "--modem"}), 3); }
 TEST_F(DetectOverPty, FindsTheSimulatedModem) { EXPECT_EQ(Detect({"--gsm-modem"}), kxModemGsm); }
+
+} // namespace
+
+namespace {
+
+// Modems whose "ATI" names a listed maker, and modems of any other maker that list GSM among their
+// capabilities ("AT+GCAP").
+TEST_F(DetectOverPty, FindsGsmModemsByMakerOrByCapabilities)
+{
+  const QString modemsim = QStringLiteral(KX_MODEMSIM_PATH);
+  EXPECT_EQ(Detect({"--listed-identity"}, modemsim), kxModemGsm);
+  EXPECT_EQ(Detect({"--identity", "ACME LTE CAT-M1 MODULE REV 3"}, modemsim), kxModemGsm);
+  EXPECT_EQ(Detect({"--identity", "ACME LTE CAT-M1 MODULE REV 3", "--no-echo"}, modemsim), kxModemGsm);
+}
 
 } // namespace

@@ -1,6 +1,7 @@
 // The modem simulator checked against the AT conventions themselves, byte by byte.
 #include "tools/devsim/SimDevice.h"
 #include "tools/modemsim/ModemSim.h"
+#include "tools/modemsim/SmsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ TEST_P(ModemSimLines, Answers)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ModemSimLines,
-    ::testing::Values(LineCase{"AT\r", "\r\nOK\r\n"}, LineCase{"ati\r", "\r\nZEL MODEM SIMULATOR\r\n\r\nOK\r\n"},
+    ::testing::Values(LineCase{"AT\r", "\r\nOK\r\n"}, LineCase{"ati\r", "\r\nKX GSM 1\r\n\r\nOK\r\n"},
                       LineCase{"AT+CSQ;+CREG?\r", "\r\n+CSQ: 20,0\r\n\r\n+CREG: 0,1\r\n\r\nOK\r\n"},
                       // a basic command, a blank, an extended one
                       LineCase{"ATE0 +CSQ\r", "\r\n+CSQ: 20,0\r\n\r\nOK\r\n"},
@@ -64,7 +65,7 @@ TEST(ModemSim, RuleHandlerAnswersOrPassesOn)
     return ++asked > 1;
   };
   modem.rules.push_back(r);
-  EXPECT_EQ(modem.feed("ATI\r", 0), "\r\nZEL MODEM SIMULATOR\r\n\r\nOK\r\n");
+  EXPECT_EQ(modem.feed("ATI\r", 0), "\r\nKX GSM 1\r\n\r\nOK\r\n");
   EXPECT_EQ(modem.feed("ATI\r", 0), "\r\nasked I\r\n\r\nOK\r\n");
 }
 
@@ -141,6 +142,26 @@ TEST(ModemSim, EndlessLineIsDroppedNotGrown)
   modem.echo = false;
   EXPECT_EQ(modem.feed("AT" + std::string(5000, 'x') + "\r", 0), "\r\nERROR\r\n");
   EXPECT_EQ(modem.feed("AT\r", 0), "\r\nOK\r\n");
+}
+
+} // namespace
+
+namespace {
+
+// "+GCAP" tells the detection what an unlisted maker's module is; "+CNMI" mode 0 keeps "+CMTI" in the
+// modem until a mode that delivers is set.
+TEST(ModemSim, CapabilitiesAndBufferedIndications)
+{
+  modemsim::ModemSim modem;
+  modem.echo = false;
+  modemsim::SmsStore sms;
+  sms.install(modem);
+  EXPECT_EQ(modem.feed("AT+GCAP\r", 0), "\r\n+GCAP: +CGSM,+FCLASS\r\n\r\nOK\r\n");
+  EXPECT_EQ(modem.feed("AT+CNMI=0,1\r", 0), "\r\nOK\r\n");
+  sms.deliver(modem, "0791246030250000040C9124701300001000006221416100000009CDF27C1E3E974131");
+  EXPECT_EQ(modem.tick(10), "");
+  EXPECT_EQ(modem.feed("AT+CNMI=2,1\r", 20), "\r\nOK\r\n");
+  EXPECT_EQ(modem.tick(30), "\r\n+CMTI: \"SM\",1\r\n");
 }
 
 } // namespace

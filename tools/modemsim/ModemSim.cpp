@@ -76,8 +76,26 @@ std::string ModemSim::infoText(const std::string& line) const
   return verbose ? "\r\n" + line + "\r\n" : line + "\r\n";
 }
 
+void ModemSim::runTimers(uint32_t now)
+{
+  if (!started_) {
+    started_ = true;
+    start_ = now;
+  }
+  for (size_t i = 0; i < timers_.size();) {
+    if (now - start_ < timers_[i].delay) {
+      ++i;
+      continue;
+    }
+    auto action = std::move(timers_[i].action);
+    timers_.erase(timers_.begin() + long(i));
+    action(*this);
+  }
+}
+
 std::string ModemSim::feed(std::string_view bytes, uint32_t now)
 {
+  runTimers(now);
   if (silent) return {};
   std::string out;
   for (char c : bytes) {
@@ -119,8 +137,18 @@ std::string ModemSim::feed(std::string_view bytes, uint32_t now)
 
 std::string ModemSim::tick(uint32_t now)
 {
+  runTimers(now);
   if (silent) return {};
   std::string out;
+  if (dropArmed_ && mode_ != Mode::Command && int32_t(now - dropAt_) >= 0) {
+    dropArmed_ = false;
+    mode_ = Mode::Command;
+    scan_ = Scan::WaitA;
+    pluses_ = 0;
+    if (onDrop) onDrop();
+    return resultText("NO CARRIER");
+  }
+  if (mode_ == Mode::Command) dropArmed_ = false;
   if (mode_ == Mode::Data) {
     if (pluses_ == 3 && now - lastRx_ >= guardTime()) {
       pluses_ = 0;
@@ -139,6 +167,8 @@ std::string ModemSim::tick(uint32_t now)
     dialing_ = false;
     if (dialResult == "CONNECT") {
       startCall(now);
+      dropArmed_ = dropAfter > 0;
+      dropAt_ = now + dropAfter;
       out += resultText(connectText);
     } else {
       sreg[86] = failedS86;
@@ -292,6 +322,11 @@ bool ModemSim::runCommand(const std::string& cmd, std::vector<std::string>& info
   if (up == "+CLCC") {
     // One data call while it is dialled or up.
     if (dialing_ || mode_ != Mode::Command) info.push_back(std::string("+CLCC: 1,0,") + (dialing_ ? "2" : "0") + ",1,0,\"" + dialled_ + "\",129");
+    return true;
+  }
+  if (up == "+GCAP") {
+    if (capabilities.empty()) return false;
+    info.push_back(capabilities);
     return true;
   }
   if (up == "+CEER") {

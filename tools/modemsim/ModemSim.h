@@ -53,7 +53,10 @@ public:
   bool quiet = false;   // Q0
   bool silent = false;  // a dead modem: no echo, no answer
   bool answers = true;  // false: a hung command interpreter that echoes but answers nothing
-  std::string identity = "ZEL MODEM SIMULATOR";
+  // The "ATI" text: by default no maker the detection lists, so it asks "AT+GCAP".
+  std::string identity = "KX GSM 1";
+  static constexpr const char* kListedIdentity = "ZEL MODEM SIMULATOR";
+  std::string capabilities = "+GCAP: +CGSM,+FCLASS"; // empty: "+GCAP" is refused
   std::string connectText = "CONNECT 9600";
   uint32_t dialDelay = 2000; // ms from "D" to the dial result
   std::string dialResult = "CONNECT"; // or "BUSY", "NO CARRIER", "NO DIALTONE", "NO ANSWER"
@@ -61,6 +64,11 @@ public:
   std::string ceer = "+CEER: No cause information available";
   uint8_t failedS86 = 0;
   int terminationCause = 0;
+  // A connected call the network drops this long after CONNECT (0: never): NO CARRIER, command mode.
+  uint32_t dropAfter = 0;
+  std::function<void()> onDrop;
+  // Runs `action` once, `delay` ms after the first byte or tick the simulator sees.
+  void after(uint32_t delay, std::function<void(ModemSim&)> action) { timers_.push_back({delay, std::move(action)}); }
   // The number of the last dial, as typed after "D".
   const std::string& dialled() const { return dialled_; }
 
@@ -112,6 +120,16 @@ private:
   bool prompt_ = false;
   std::string text_;
   std::vector<std::string> unsolicited_;
+  struct Timer {
+    uint32_t delay;
+    std::function<void(ModemSim&)> action;
+  };
+  std::vector<Timer> timers_;
+  bool started_ = false;
+  uint32_t start_ = 0;
+  void runTimers(uint32_t now);
+  bool dropArmed_ = false;
+  uint32_t dropAt_ = 0;
   // A dial in progress.
   bool dialing_ = false;
   std::string dialled_;

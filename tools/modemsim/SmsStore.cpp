@@ -1,5 +1,7 @@
 #include "tools/modemsim/SmsStore.h"
 
+#include <algorithm>
+
 namespace modemsim {
 
 namespace {
@@ -43,6 +45,31 @@ Rule Handler(std::string command, std::function<bool(const std::string& args, st
     return true;
   };
   return r;
+}
+
+// Whether group `field` of a "+CNMI=?" answer such as "(0-2),(0-3),(0,2),(0,1),(0,1)" allows `v`.
+bool RangeAllows(const std::string& test, int field, int v)
+{
+  int group = -1, depth = 0;
+  std::string text;
+  for (char c : test) {
+    if (c == '(' && depth++ == 0) ++group;
+    else if (c == ')') --depth;
+    else if (group == field && depth > 0) text += c;
+  }
+  if (group < field) return true; // the test lists no values for it
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find(',', pos);
+    if (end == std::string::npos) end = text.size();
+    const std::string item = text.substr(pos, end - pos);
+    const size_t dash = item.find('-');
+    int lo = 0, hi = 0;
+    if (dash == std::string::npos ? Number(item, lo) && (hi = lo, true) : Number(item.substr(0, dash), lo) && Number(item.substr(dash + 1), hi))
+      if (v >= lo && v <= hi) return true;
+    pos = end + 1;
+  }
+  return false;
 }
 
 bool Octets(const std::string& hex, std::vector<uint8_t>& out)
@@ -185,7 +212,10 @@ int SmsStore::put(const std::string& storage, const std::string& pdu, int stat)
 int SmsStore::deliver(ModemSim& sim, const std::string& pdu)
 {
   const int index = put(mem[2], pdu, 0);
-  if (index > 0 && cnmi[1] == 1) sim.unsolicited("+CMTI: \"" + mem[2] + "\"," + std::to_string(index));
+  if (index <= 0 || cnmi[1] != 1) return index;
+  const std::string line = "+CMTI: \"" + mem[2] + "\"," + std::to_string(index);
+  if (cnmi[0] == 0) buffered_.push_back(line);
+  else sim.unsolicited(line);
   return index;
 }
 
@@ -194,6 +224,12 @@ void SmsStore::submit(ModemSim& sim, const SubmittedSms& sms)
   sent.push_back(sms);
   if (onSent) onSent(sms);
   if (!ownNumber.empty() && sms.destination == ownNumber) deliver(sim, LoopBackDeliver(sms.pdu));
+}
+
+std::string SmsStore::Listed(const std::string& pdu) const
+{
+  if (!listWithoutCentre || pdu.size() < 2) return pdu;
+  return pdu.substr(std::min(pdu.size(), 2 + 2 * size_t(std::stoi(pdu.substr(0, 2), nullptr, 16))));
 }
 
 std::string SmsStore::cpmsAnswer() const
@@ -250,13 +286,27 @@ void SmsStore::install(ModemSim& sim)
     lines.push_back("+CNMI: " + s);
     return true;
   }));
-  sim.rules.push_back(Handler("+CNMI=*", [this](const std::string& args, std::vector<std::string>&) {
-    const auto f = Split(args);
-    if (f.size() > 5) return false;
-    for (size_t i = 0; i < f.size(); ++i)
-      if (!f[i].empty() && !Number(f[i], cnmi[i])) return false;
+  Rule indications;
+  indications.command = "+CNMI=*";
+  indications.handler = [this](ModemSim& modem, const std::string& cmd, std::vector<std::string>&, std::string& final) {
+    const auto f = Split(cmd.substr(6));
+    int v[5] = {cnmi[0], cnmi[1], cnmi[2], cnmi[3], cnmi[4]};
+    bool ok = f.size() <= 5;
+    for (size_t i = 0; ok && i < f.size(); ++i)
+      ok = f[i].empty() || (Number(f[i], v[i]) && RangeAllows(cnmiTest, int(i), v[i]));
+    if (!ok) {
+      final = "ERROR";
+      return true;
+    }
+    std::copy(v, v + 5, cnmi);
+    if (cnmi[0] > 0) {
+      if (cnmi[4] == 0)
+        for (const std::string& line : buffered_) modem.unsolicited(line);
+      buffered_.clear();
+    }
     return true;
-  }));
+  };
+  sim.rules.push_back(indications);
   sim.rules.push_back(Handler("+CMGF=?", [](const std::string&, std::vector<std::string>& lines) {
     lines.push_back("+CMGF: (0,1)");
     return true;
@@ -282,7 +332,7 @@ void SmsStore::install(ModemSim& sim)
       if (stat != 4 && m.stat != stat) continue;
       lines.push_back("+CMGL: " + std::to_string(index) + "," + std::to_string(m.stat) + ",," +
                       std::to_string(m.pdu.size() / 2 - 1 - std::stoi(m.pdu.substr(0, 2), nullptr, 16)));
-      lines.push_back(m.pdu);
+      lines.push_back(Listed(m.pdu));
       if (m.stat == 0) m.stat = 1;
     }
     return true;
@@ -299,7 +349,7 @@ void SmsStore::install(ModemSim& sim)
     const std::string& pdu = it->second.pdu;
     lines.push_back("+CMGR: " + std::to_string(it->second.stat) + ",," +
                     std::to_string(pdu.size() / 2 - 1 - std::stoi(pdu.substr(0, 2), nullptr, 16)));
-    lines.push_back(pdu);
+    lines.push_back(Listed(pdu));
     if (it->second.stat == 0) it->second.stat = 1;
     return true;
   }));

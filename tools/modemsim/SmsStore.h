@@ -43,8 +43,13 @@ public:
   void install(ModemSim& sim);
   // Puts a message into the first free place of a storage and gives its index (0: full).
   int put(const std::string& storage, const std::string& pdu, int stat = 0);
-  // A message from the network: stored in <mem3> and announced while <mt> of "+CNMI" is 1.
+  // A message from the network: stored in <mem3> and, while <mt> of "+CNMI" is 1, announced by
+  // "+CMTI"; with <mode> 0 the announcement waits in the modem's buffer until a <mode> of 1 to 3
+  // is set (with <bfr> 0; <bfr> 1 clears it), as 27.005 has it.
   int deliver(ModemSim& sim, const std::string& pdu);
+  // Lists PDUs without their service-centre field, as some modems do (the listed length is the
+  // TPDU's either way).
+  bool listWithoutCentre = false;
 
   // Messages that went out ("+CMGS", "+CMSS"), in order.
   std::vector<SubmittedSms> sent;
@@ -56,8 +61,10 @@ public:
 
 private:
   std::string cpmsAnswer() const;
+  std::string Listed(const std::string& pdu) const;
   void submit(ModemSim& sim, const SubmittedSms& sms);
   int reference_ = 0;
+  std::vector<std::string> buffered_;
 };
 
 } // namespace modemsim

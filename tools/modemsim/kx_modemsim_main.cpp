@@ -12,23 +12,38 @@
 #include "tools/modemsim/PhoneStore.h"
 #include "tools/modemsim/SmsStore.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
-bool ParseNumber(const char* text, unsigned long max, unsigned long& out)
+bool ParseNumber(const char* text, unsigned long max, unsigned long& out, int base = 10)
 {
   char* end = nullptr;
   errno = 0;
-  const unsigned long v = std::strtoul(text, &end, 10);
+  const unsigned long v = std::strtoul(text, &end, base);
   if (errno || !end || *end || end == text || v > max) return false;
   out = v;
   return true;
+}
+
+// "MS:PDU": a delay in ms and a hex PDU.
+bool IncomingMessage(const char* text, unsigned long& delay)
+{
+  const char* colon = std::strchr(text, ':');
+  if (!colon || colon == text || colon - text > 7) return false;
+  const std::string ms(text, size_t(colon - text));
+  const size_t n = std::strlen(colon + 1);
+  return ParseNumber(ms.c_str(), 3600000, delay) && n >= 4 && n <= 400 && n % 2 == 0 &&
+         std::strspn(colon + 1, "0123456789ABCDEFabcdef") == n;
 }
 
 int Usage()
@@ -38,14 +53,27 @@ int Usage()
                "                   [--device 2|3|4|5] [--in-call] [--silent] [--dial-result TEXT]\n"
                "                   [--pin CODE | --unlocked] [--sms PDU]... [--own-number N]\n"
                "                   [--send-error TEXT] [--maker TEXT] [--obex NAME=TEXT]...\n"
+               "                   [--listed-identity] [--drop-call MS] [--incoming MS:PDU]...\n"
+               "                   [--list-without-centre] [--pace BAUD] [--type HEX] [--version HEX]\n"
+               "                   [--memory BYTES] [--image FILE] [--save FILE]\n"
                "  --pin CODE       the SIM's PIN (default 1234); the SIM asks for it until it is entered\n"
                "  --unlocked       a SIM without PIN lock\n"
+               "  --identity TEXT  the answer to \"ATI\"; default KX GSM 1, a maker the detection does not list\n"
+               "  --listed-identity  answers \"ATI\" with ZEL MODEM SIMULATOR, a listed maker\n"
                "  --guard MS       escape guard time (S12), 0 to 5100 ms; default 1000\n"
                "  --device N       a simulated device of protocol N on the far end of calls\n"
                "  --in-call        start with a call up, in data mode\n"
                "  --silent         a dead modem that answers nothing\n"
                "  --dial-result T  a dial ends with T (BUSY, NO CARRIER ...) in place of CONNECT\n"
+               "  --drop-call MS   the network drops every connected call MS ms after CONNECT\n"
+               "                   (prints: call dropped)\n"
                "  --sms PDU        a received message (hex PDU) in the SIM storage\n"
+               "  --incoming MS:PDU  a message (hex PDU) arrives MS ms after start\n"
+               "  --list-without-centre  lists PDUs without their service-centre field\n"
+               "  --pace BAUD      sends the modem's bytes no faster than a serial line at BAUD\n"
+               "  --type, --version, --memory, --image  type code, version, memory size and\n"
+               "                   memory image of the device (see kx-devsim)\n"
+               "  --save FILE      writes the device's memory to FILE when the simulator ends\n"
                "  --own-number N   messages sent to N come back as received ones (\"+CMTI\")\n"
                "  --send-error T   every send is answered with T (ERROR, +CMS ERROR: 500 ...)\n"
                "  --maker TEXT     the maker the modem names (+CGMI); default ZEL\n"
@@ -69,6 +97,9 @@ int main(int argc, char** argv)
   auto net = std::make_shared<modemsim::GsmNetwork>();
   modemsim::ObexPhone obex;
   bool obexPhone = false;
+  unsigned long pace = 0, type = 0, version = 0, memory = 0;
+  const char* savePath = nullptr;
+  std::vector<uint8_t> image;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -84,6 +115,25 @@ int main(int argc, char** argv)
       modem.silent = true;
     } else if (arg == "--identity" && hasValue && std::strlen(argv[i + 1]) < 200) {
       modem.identity = argv[++i];
+    } else if (arg == "--listed-identity") {
+      modem.identity = modemsim::ModemSim::kListedIdentity;
+    } else if (arg == "--drop-call" && hasValue && ParseNumber(argv[++i], 600000, value) && value > 0) {
+      modem.dropAfter = uint32_t(value);
+    } else if (arg == "--list-without-centre") {
+      sms.listWithoutCentre = true;
+    } else if (arg == "--incoming" && hasValue && IncomingMessage(argv[i + 1], value)) {
+      const std::string pdu = std::strchr(argv[++i], ':') + 1;
+      modem.after(uint32_t(value), [&sms, pdu](modemsim::ModemSim& m) { sms.deliver(m, pdu); });
+    } else if (arg == "--pace" && hasValue && ParseNumber(argv[++i], 4000000, pace) && pace > 0) {
+    } else if (arg == "--type" && hasValue && ParseNumber(argv[++i], 0xFFFFFF, type, 0)) {
+    } else if (arg == "--version" && hasValue && ParseNumber(argv[++i], 0xFFFF, version, 0)) {
+    } else if (arg == "--memory" && hasValue && ParseNumber(argv[++i], 0xFFFF, memory, 0) && memory > 0) {
+    } else if (arg == "--save" && hasValue) {
+      savePath = argv[++i];
+    } else if (arg == "--image" && hasValue) {
+      std::ifstream in(argv[++i], std::ios::binary);
+      image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (image.empty() || image.size() > 0xFFFF) return Usage();
     } else if (arg == "--guard" && hasValue && ParseNumber(argv[++i], 5100, value)) {
       modem.setGuardTime(uint32_t(value));
     } else if (arg == "--dial-delay" && hasValue && ParseNumber(argv[++i], 600000, value)) {
@@ -114,22 +164,54 @@ int main(int argc, char** argv)
     std::fflush(stdout);
   };
   if (obexPhone) obex.install(modem);
+  modem.onDrop = [] {
+    std::printf("call dropped\n");
+    std::fflush(stdout);
+  };
   modemsim::InstallGsmSimCard(modem, card);
   modemsim::InstallGsmNetwork(modem, net, card);
   modemsim::InstallGsmSimFiles(modem, std::make_shared<modemsim::GsmSimFiles>(), card);
   std::unique_ptr<devsim::SimDevice> far;
+  std::vector<uint8_t>* farMemory = nullptr;
   if (device == 2) {
-    far = std::make_unique<devsim::DeviceSim2>();
+    devsim::Device2Config c;
+    if (type) c.type = uint32_t(type);
+    if (version) c.version = uint16_t(version);
+    if (memory) c.memorySize = uint16_t(memory);
+    auto d = std::make_unique<devsim::DeviceSim2>(c);
+    farMemory = &d->memory;
+    far = std::move(d);
   } else if (device == 3) {
     devsim::DeviceConfig c;
     c.tokens = false; // over a call the device answers at any time
-    far = std::make_unique<devsim::DeviceSim>(c);
+    if (type) c.type = uint32_t(type);
+    if (version) c.version = uint16_t(version);
+    if (memory) c.memorySize = uint16_t(memory);
+    auto d = std::make_unique<devsim::DeviceSim>(c);
+    farMemory = &d->memory;
+    far = std::move(d);
   } else if (device == 4 || device == 5) {
     devsim::Device45Config c;
     c.protocol = uint8_t(device);
-    far = std::make_unique<devsim::DeviceSim45>(c);
+    if (type) c.type = uint32_t(type);
+    if (version) c.version = uint16_t(version);
+    if (memory) c.memorySize = uint32_t(memory);
+    auto d = std::make_unique<devsim::DeviceSim45>(c);
+    farMemory = &d->memory;
+    far = std::move(d);
   }
+  if (farMemory && !image.empty())
+    std::copy(image.begin(), image.begin() + long(std::min(image.size(), farMemory->size())), farMemory->begin());
   modem.attach(far.get());
   if (inCall) modem.startCall(0);
-  return devsim::ServeOnPty(modem, "kx-modemsim");
+  const int code = devsim::ServeOnPty(modem, "kx-modemsim", unsigned(pace));
+  if (savePath && farMemory) {
+    std::ofstream out(savePath, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(farMemory->data()), std::streamsize(farMemory->size()));
+    if (!out) {
+      std::fprintf(stderr, "kx-modemsim: cannot write the memory to %s\n", savePath);
+      return 1;
+    }
+  }
+  return code;
 }

@@ -100,3 +100,66 @@ TEST_F(MainWindow, ConnectOverTheModemDialsAndRunsTheEngineOverTheCall)
 
 } // namespace
 } // namespace kxtest
+
+#include <QElapsedTimer>
+#include <QLabel>
+
+namespace kxtest {
+namespace {
+
+// The network drops the call 3 s after CONNECT while the device is read through it: the read fails
+// at once, the call ends Lost, and the modem's commands are answered (no restart for want of them).
+TEST_F(MainWindow, CallDroppedDuringAReadFailsTheReadAtOnce)
+{
+  QProcess sim;
+  sim.start(QStringLiteral(KX_MODEMSIM_PATH), {"--unlocked", "--guard", "200", "--dial-delay", "300", "--device", "5",
+                                               "--memory", "65535", "--drop-call", "3000"});
+  ASSERT_TRUE(sim.waitForStarted(10000) && sim.waitForReadyRead(10000));
+  const std::string port = sim.readLine().trimmed().toStdString();
+  std::vector<VZelModem_CallFinishReason> finished;
+  std::vector<int> failures;
+  std::vector<std::string> notices;
+  auto form = Make({"/PORT=" + port, "/PHONE=420123456", "/PASSWORD=1234"});
+  VZelModem& modem = form->ModemLink().Modem();
+  // Listen beside the window's own handlers.
+  const auto windowCall = modem.ChangedCall;
+  modem.ChangedCall.Set(&finished, [&, windowCall](void* s, VZelModemPerifRecord_Call* c, const std::string& p,
+                                                   VZelModem_CallType t, VZelModem_CallState st, int32_t pos) {
+    if (st == vzmcsFinished && c) finished.push_back(c->FinishReason());
+    windowCall(s, c, p, t, st, pos);
+  });
+  const auto windowError = modem.OnError;
+  modem.OnError.Set(&failures, [&, windowError](VZelDECTModem* m, VZelDECTModemError code, const std::string& text) {
+    if (code <= VZelDECTModemError_Nothing4Times) failures.push_back(int(code));
+    windowError(m, code, text);
+  });
+  boxes.Expect(VUniModule::Text("CallLost", "Telefonické spojení bylo přerušeno."), platform::IDOK);
+  form->GetController()->Read();
+  QElapsedTimer sinceDrop;
+  const auto poll = [&] {
+    if (!sinceDrop.isValid() && sim.canReadLine() && sim.readLine().trimmed() == "call dropped") sinceDrop.start();
+    while (form->MessageWindow().QueueLength() > 0) {
+      notices.push_back(form->MessageWindow().findChild<QLabel*>("Label1")->text().toStdString());
+      form->MessageWindow().BtnOkClick();
+    }
+  };
+  std::string hint;
+  modem.ChangedReadyToGoHint.Set(&hint, [&](void*, const std::string& h) { hint = h; });
+  ASSERT_TRUE(RunUntil([&] { return poll(), sinceDrop.isValid(); }, 90000))
+      << "the call was not dropped; " << MetaStateName(form->GetController()->GetMetaState()) << ", calls "
+      << form->ModemLink().CallCount() << ", " << hint << ", notices " << notices.size() << (notices.empty() ? "" : ": " + notices[0]);
+  const std::string failed = VUniModule::Text("EepReadFail", "EepReadFail");
+  const auto readFailed = [&] { return std::find(notices.begin(), notices.end(), failed) != notices.end(); };
+  EXPECT_TRUE(RunUntil([&] { return poll(), readFailed(); }, 10000)) << (notices.empty() ? "" : notices[0]);
+  EXPECT_LE(sinceDrop.elapsed(), 2000);
+  RunUntil([&] { return poll(), false; }, 3000); // time for commands left unanswered to show
+  EXPECT_EQ(finished, std::vector<VZelModem_CallFinishReason>{vzmcfLost});
+  // The modem's lines were its own again: no command went unanswered, nothing restarted it.
+  EXPECT_TRUE(failures.empty());
+  form.reset();
+  sim.terminate();
+  sim.waitForFinished(5000);
+}
+
+} // namespace
+} // namespace kxtest

@@ -9,6 +9,7 @@
 #include "model/VSettingVarByteArray.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -145,7 +146,7 @@ TEST(A4OverPty, ThePinGoesToTheDeviceButIntoNoLineOrNotice)
 
 // The program as a user runs it unattended: KXInit with its command line, offscreen, its settings in
 // a folder of the test's own.
-int RunProgram(const QTemporaryDir& home, const QStringList& args)
+int RunProgram(const QTemporaryDir& home, const QStringList& args, int limitMs = 120000)
 {
   QProcess program;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -154,7 +155,7 @@ int RunProgram(const QTemporaryDir& home, const QStringList& args)
   env.insert("HOME", home.path());
   program.setProcessEnvironment(env);
   program.start(QStringLiteral(KX_KXINIT_PATH), args);
-  if (!program.waitForFinished(120000)) {
+  if (!program.waitForFinished(limitMs)) {
     program.kill();
     program.waitForFinished();
     return -1;
@@ -188,6 +189,65 @@ TEST(A4Program, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
   for (size_t a : {size_t(18), size_t(19)}) device[a] = image[a];
   for (size_t a = clock; a < clock + 17; ++a) device[a] = image[a];
   EXPECT_EQ(device, image);
+}
+
+// kx-modemsim with the simulator's A4-D3-80 behind its calls, the device's memory saved at the end.
+QStringList ModemWithA4(const QString& memory)
+{
+  return {"--dial-delay", "300", "--device", "3", "--type", "0xA4D380", "--version", "0x0200", "--memory", "4096",
+          "--image", QStringLiteral(KX_DEVSIM_IMAGE), "--save", memory};
+}
+
+// A modem of a maker the detection does not list (the simulator's default "ATI") carries the write:
+// the device ends with what a direct write leaves, but for its clock and the checksum over it.
+TEST(A4Program, AnUnattendedWriteThroughAGsmModemLeavesWhatADirectOneDoes)
+{
+  QTemporaryDir dir;
+  const QString direct = dir.filePath("direct.bin"), called = dir.filePath("called.bin");
+  {
+    Simulator sim({}, direct);
+    ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
+    ASSERT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + kSample}), ExitSuccess);
+  }
+  {
+    QProcess modem;
+    modem.start(QStringLiteral(KX_MODEMSIM_PATH), QStringList{"--unlocked"} + ModemWithA4(called));
+    ASSERT_TRUE(modem.waitForStarted(10000) && modem.waitForReadyRead(10000)) << "kx-modemsim did not start";
+    const QString port = modem.readLine().trimmed();
+    EXPECT_EQ(RunProgram(dir, {"/PORT=" + port, "/PHONE=420123456", "/WRITE=" + kSample}), ExitSuccess);
+    modem.terminate();
+    modem.waitForFinished(10000);
+  }
+  QByteArray a = ReadFile(direct), b = ReadFile(called);
+  ASSERT_EQ(a.size(), 4096);
+  ASSERT_EQ(b.size(), 4096);
+  A4Rig rig;
+  ASSERT_TRUE(rig.LoadXml(ReadFile(kSample).toStdString()));
+  const std::vector<uint8_t> image = rig.Image();
+  auto word = [&](size_t at) { return image[at] | image[at + 1] << 8; };
+  const size_t inits = size_t(word(34));
+  const size_t clock = inits + 1 + image[inits] + 1 + image[inits + 1 + image[inits]] + 1;
+  for (QByteArray* m : {&a, &b}) {
+    for (size_t at : {size_t(18), size_t(19)}) (*m)[qsizetype(at)] = 0;
+    for (size_t at = clock; at < clock + 17; ++at) (*m)[qsizetype(at)] = 0;
+  }
+  EXPECT_EQ(a, b);
+}
+
+// With a SIM that asks for its PIN (which the program cannot give) the run ends as failed, in time.
+TEST(A4Program, AnUnattendedWriteThroughAPinLockedModemEndsFailed)
+{
+  QTemporaryDir dir;
+  QProcess modem;
+  modem.start(QStringLiteral(KX_MODEMSIM_PATH), ModemWithA4(dir.filePath("called.bin")));
+  ASSERT_TRUE(modem.waitForStarted(10000) && modem.waitForReadyRead(10000)) << "kx-modemsim did not start";
+  const QString port = modem.readLine().trimmed();
+  QElapsedTimer run;
+  run.start();
+  EXPECT_EQ(RunProgram(dir, {"/PORT=" + port, "/PHONE=420123456", "/WRITE=" + kSample}, 180000), ExitFailure);
+  EXPECT_LT(run.elapsed(), 180000);
+  modem.terminate();
+  modem.waitForFinished(10000);
 }
 
 TEST(A4Program, AProtocol5DeviceTakesTheWriteOnlyWithItsPassword)

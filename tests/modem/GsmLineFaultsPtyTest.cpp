@@ -1,0 +1,165 @@
+// The GSM modem component against kx-modemsim on a pseudo-terminal, with the simulator's faults:
+// a long escape guard time, messages that arrive while the driver runs, and PDUs listed without
+// their service-centre field.
+#include "comm/TVZSComm32.h"
+#include "comm/VZelTopDistributor.h"
+#include "modem/VZelDECTModemPerif_Active.h"
+#include "modem/VZelModem.h"
+#include "modem/VZelSMSList.h"
+#include "modem/VZelSMSRecord.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+bool WaitFor(const std::function<bool()>& done, int ms)
+{
+  QEventLoop loop;
+  QDeadlineTimer deadline(ms);
+  QTimer guard;
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    if (deadline.hasExpired() || done()) loop.quit();
+  });
+  guard.start(20);
+  loop.exec();
+  return done();
+}
+
+// The component with its default timeouts on the simulator's pseudo-terminal.
+class ModemOnPty {
+public:
+  explicit ModemOnPty(const QStringList& options, const std::function<void(VZelModem&)>& setUp = {})
+  {
+    sim.start(QStringLiteral(KX_MODEMSIM_PATH), QStringList{"--unlocked"} + options);
+    if (!sim.waitForStarted(10000) || !sim.waitForReadyRead(10000)) return;
+    since.start();
+    port.SetCommPort(sim.readLine().trimmed().toStdString());
+    root.SetComHandler(&port);
+    if (!port.Open()) return;
+    modem.setObjectName("VZelModem1");
+    if (setUp) setUp(modem);
+    modem.SetDistributor(&root);
+    modem.Loaded();
+    modem.SetActivity(VZelDECTModemActivity_Active);
+    QObject::connect(&tick, &QTimer::timeout, [this] { root.TimerTick(); });
+    tick.start(10);
+    modem.Restart();
+    started = true;
+  }
+  ~ModemOnPty()
+  {
+    tick.stop();
+    modem.SetDistributor(nullptr);
+    root.DeleteChannel(NilChannelKey);
+    root.SetComHandler(nullptr);
+    port.Close();
+    sim.terminate();
+    sim.waitForFinished(5000);
+  }
+  bool CommandMode() { return modem.DataMode().GetActual() == 0 && modem.Present().Ready; }
+
+  QProcess sim;
+  QElapsedTimer since; // from the simulator's start
+  TVZSComm32 port;
+  VZelTopDistributor root;
+  VZelModem modem;
+  QTimer tick;
+  bool started = false;
+};
+
+TEST(GsmLineFaultsOverPty, HangUpEndsTheCallAlthoughTheGuardTimeIsLongerThanTheEscapeWait)
+{
+  ModemOnPty rig({"--guard", "1600", "--dial-delay", "300", "--device", "3"});
+  ASSERT_TRUE(rig.started) << "kx-modemsim did not start";
+  ASSERT_TRUE(WaitFor([&] { return rig.modem.IsReadyToGo(); }, 30000));
+  VZelModemPerifRecord_Call* call = rig.modem.Calls().AddCall();
+  const uint64_t serial = call->Serial();
+  call->WantedPhone = "420123456";
+  call->WantedType = vzmctData;
+  call->RequestCallConnect();
+  ASSERT_TRUE(WaitFor([&] {
+    auto* c = rig.modem.Calls().CallBySerial(serial);
+    return c && c->State() == vzmcsActive && rig.modem.DataMode().GetActual() == 1;
+  }, 30000));
+  std::vector<VZelModem_CallFinishReason> reasons;
+  rig.modem.ChangedCall.Set(&reasons, [&](void*, VZelModemPerifRecord_Call* c, const std::string&, VZelModem_CallType,
+                                          VZelModem_CallState s, int32_t) {
+    if (s == vzmcsFinished) reasons.push_back(c->FinishReason());
+  });
+  QElapsedTimer hangup;
+  hangup.start();
+  rig.modem.Calls().CallBySerial(serial)->RequestCallHangup();
+  EXPECT_TRUE(WaitFor([&] { return rig.modem.Calls().CallCount() == 0 && rig.modem.DataMode().GetActual() == 0; }, 15000));
+  EXPECT_LE(hangup.elapsed(), 15000);
+  EXPECT_EQ(reasons, std::vector<VZelModem_CallFinishReason>{vzmcfHangup});
+}
+
+// Four messages arrive while the driver runs; with the SMS settings left at their defaults, and with
+// indications wanted but no mode asked for, every one is read into the list within 5 s.
+struct ArrivalCase {
+  const char* name;
+  bool wantIndications;
+};
+
+class MessagesArriving : public ::testing::TestWithParam<ArrivalCase> {};
+
+TEST_P(MessagesArriving, AreAllReadWithinFiveSeconds)
+{
+  const char* kPdus[] = {"0791246030250000040C9124701300001000006221416100000009CDF27C1E3E974131",
+                         "0791246030250000040C9124701300001000006221416100000009CDF27C1E3E974132",
+                         "0791246030250000040C9124701300001000006221416100000009CDF27C1E3E974133",
+                         "0791246030250000040C9124701300001000006221416100000009CDF27C1E3E974134"};
+  constexpr int kFirst = 20000, kStep = 700;
+  QStringList options;
+  for (int i = 0; i < 4; ++i) options << "--incoming" << QString("%1:%2").arg(kFirst + i * kStep).arg(kPdus[i]);
+  ModemOnPty rig(options, [&](VZelModem& m) {
+    if (GetParam().wantIndications) m.SMSs().SetWantedCNMImt(vzmpSMSs_CNMImt_Auto);
+  });
+  ASSERT_TRUE(rig.started) << "kx-modemsim did not start";
+  ASSERT_TRUE(WaitFor([&] { return rig.modem.IsReadyToGo() && rig.modem.SMSList(); }, kFirst - 2000));
+  ASSERT_LT(rig.since.elapsed(), kFirst) << "the driver was not running before the messages came";
+  auto texts = [&] {
+    std::vector<std::string> t;
+    VZelSMSList* list = rig.modem.SMSList();
+    for (int i = 0; i < list->Count(); ++i)
+      if (list->GetRecord(i)->GetState() == VZelSMSState_Received || list->GetRecord(i)->GetState() == VZelSMSState_Read)
+        t.push_back(list->GetRecord(i)->GetText());
+    std::sort(t.begin(), t.end());
+    return t;
+  };
+  const int last = kFirst + 3 * kStep;
+  WaitFor([&] { return texts().size() == 4; }, last + 5000 - int(rig.since.elapsed()));
+  EXPECT_EQ(texts(), (std::vector<std::string>{"Message 1", "Message 2", "Message 3", "Message 4"}));
+  EXPECT_LE(rig.since.elapsed(), last + 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, MessagesArriving,
+                         ::testing::Values(ArrivalCase{"Defaults", false}, ArrivalCase{"IndicationsWanted", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GsmLineFaultsOverPty, PdusListedWithoutTheCentreFieldDecode)
+{
+  ModemOnPty rig({"--list-without-centre", "--sms",
+                  "0791246030250000040C9124701300002000006221416100000014C8329BFD0699E5EF36888E2E83CCE9329B0C"});
+  ASSERT_TRUE(rig.started) << "kx-modemsim did not start";
+  auto first = [&]() -> VZelSMSRecord* {
+    VZelSMSList* list = rig.modem.SMSList();
+    return list && list->Count() > 0 && list->GetRecord(0)->GetState() != VZelSMSState_Unknown ? list->GetRecord(0)
+                                                                                                 : nullptr;
+  };
+  ASSERT_TRUE(WaitFor([&] { return first() != nullptr; }, 30000));
+  VZelSMSRecord* r = first();
+  EXPECT_EQ(r->GetState(), VZelSMSState_Received);
+  EXPECT_EQ(r->GetKind(), VZelSMSKind_Deliver);
+  EXPECT_EQ(r->GetAddress(), "+420731000002");
+  EXPECT_EQ(r->GetText(), "Hello from the field");
+}
+
+} // namespace
