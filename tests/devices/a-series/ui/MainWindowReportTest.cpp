@@ -63,6 +63,8 @@ TEST(MainWindowReport, TheCommandWritesThePageBesideTheConfigurationAndOpensIt)
   DeviceDialogs dialogs;
   form.show();
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
+  // With an A4-D3-80 held, the sample of the same type loads without a question.
+  form.GetController()->NewConfigurationClick(0xA4D380, 0x0200);
   ASSERT_TRUE(form.LoadConfigFile(configuration.toStdString(), true));
 
   OpenedUrls opened;
@@ -70,12 +72,14 @@ TEST(MainWindowReport, TheCommandWritesThePageBesideTheConfigurationAndOpensIt)
   const QString report = QFileInfo(configuration).absolutePath() + "/PUMP STATION 1.html";
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QFileDialog* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
     if (!dialog) return;
     answer.stop();
     proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
     dialog->selectFile(report);
-    dialog->accept();
+    static_cast<QDialog*>(dialog)->accept();
   });
   answer.start(10);
   form.MenuSaveReportClick();
