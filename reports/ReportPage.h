@@ -10,7 +10,8 @@ class VZelXmlNode;
 // language, with the value sources and the HTML cells every section is made of.
 //
 // Language texts (T) stand in the page as the language file holds them; every text from the
-// document is decoded and HTML-escaped (E, A, Attr, Decoded escaped by the caller).
+// document is decoded and HTML-escaped: E and A do it, the raw reads Attr and Decoded leave it to
+// the caller.
 class TReportPage {
 public:
   TReportPage(TReport& report, VZelXmlNode& root, std::vector<std::string>& lines, VZelLanguage& language);

@@ -30,7 +30,7 @@ void WriteInputActions(TReportPage& page, VZelXmlNode* list);
 void WriteZoneActions(TReportPage& page, VZelXmlNode* list);
 void WriteEventActions(TReportPage& page, VZelXmlNode* list, const std::string& label);
 // Only the action rows of list, each led by `leading` gaps (`firstLeading` for the first row);
-// the no-actions row (with `leading` gaps) when there is none. enabled picks the classes.
+// the no-actions row (with `firstLeading` gaps) when there is none. enabled picks the classes.
 void WriteActionRows(TReportPage& page, VZelXmlNode* list, bool enabled, int firstLeading, int leading);
 
 // The users of a subset element: names joined by "; ", the grey empty text for a user without a

@@ -839,16 +839,16 @@ bool WriteReportFile(const QString& fileName, const std::string& text, std::stri
 {
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly)) {
-    reason = file.errorString().toStdString();
+    reason = U(file.errorString());
     return false;
   }
   if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
-    reason = file.errorString().toStdString();
+    reason = U(file.errorString());
     file.cancelWriting();
     return false;
   }
   if (!file.commit()) {
-    reason = file.errorString().toStdString();
+    reason = U(file.errorString());
     return false;
   }
   return true;

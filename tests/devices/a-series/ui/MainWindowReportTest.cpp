@@ -117,6 +117,26 @@ TEST(MainWindowReport, AFolderThatCannotBeWrittenKeepsNothingAndSaysWhy)
   EXPECT_FALSE(QFile::exists("/nonexistent-folder/report.html"));
 }
 
+TEST(MainWindowReport, AnUnattendedRunWritesButNeverOpens)
+{
+  kxtest::TempSettings settings;
+  kxtest::LanguageState state;
+  kxtest::MessageBoxResponder boxes;
+  QTemporaryDir dir;
+  // The run ends at once (its file is missing); the window and its controller stay until freed.
+  TFormMain form({"/WRITE=" + dir.filePath("missing.xml").toStdString()}, DeviceModuleClasses(ProgramDeviceFrames()));
+  DeviceDialogs dialogs;
+  form.show();
+  ASSERT_TRUE(RunUntil([&] { return form.IsRunning() || form.IsClosed(); }, 5000));
+  ASSERT_TRUE(form.Unattended());
+  form.GetController()->NewConfigurationClick(0xA4D380, 0x0200);
+  OpenedUrls opened;
+  const QString report = dir.filePath("report.html");
+  EXPECT_TRUE(form.SaveReport(report.toStdString()));
+  EXPECT_TRUE(QFile::exists(report));
+  EXPECT_TRUE(opened.urls.empty());
+}
+
 } // namespace
 
 #include "MainWindowReportTest.moc"
