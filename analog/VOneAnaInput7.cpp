@@ -44,7 +44,9 @@ VOneAnaInput7::VOneAnaInput7(const TAnaInput7Parts& p)
   ValueFormat.MakeDependant<F>(analogxml::FindOrAddElement(XmlNode, "Remember"), vfRemember, F::xfBool);
   Filter.MakeDependant<F>(analogxml::FindOrAddElement(XmlNode, "Filter"), uint8_t(255), F::xfNumber);
   TypeAndLinNode = analogxml::FindOrAddElement(XmlNode, "TypeAndLin");
-  if (FixedKind < 0) Kind.MakeDependant<F>(analogxml::FindOrAddElement(TypeAndLinNode, "Jumpers"), uint8_t(255), F::xfNumber);
+  // An input of a fixed kind writes its kind too, for readers of the file; loading leaves it alone.
+  VZelXmlNode* jumpers = analogxml::FindOrAddElement(TypeAndLinNode, "Jumpers");
+  if (FixedKind < 0) Kind.MakeDependant<F>(jumpers, uint8_t(255), F::xfNumber);
   analogxml::FindOrAddElement(TypeAndLinNode, "Transformation")->SetRebuildOnLoad(true);
   StatesEventsNode = analogxml::FindOrAddElement(XmlNode, "StatesEvents");
   StatesEventsNode->SetRebuildOnLoad(true);
@@ -243,6 +245,8 @@ bool VOneAnaInput7::SaveTablesToXml()
   if (!XmlNode) return true;
   const char sep = XmlDecimalSeparator();
   analogxml::SetTextAttribute(*XmlNode, "x-name", Caption);
+  if (FixedKind >= 0 && TypeAndLinNode)
+    analogxml::FindOrAddElement(TypeAndLinNode, "Jumpers")->SetRawText(std::to_string(FixedKind));
   VZelXmlNode* transformation = XmlNode->FindPath("TypeAndLin/Transformation", true);
   transformation->Clear(true);
   transformation->SetRebuildOnLoad(true);

@@ -1,5 +1,6 @@
 #include "controller/TReport.h"
 
+#include "foundation/Utf8Text.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
 
@@ -39,6 +40,20 @@ std::string HtmlEscape(const std::string& text)
   return out;
 }
 
+std::string ReportText(const std::vector<std::string>& lines)
+{
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string TReport::LanguageSection() const
+{
+  std::string section = ClassName();
+  std::replace(section.begin(), section.end(), '_', '.');
+  return section;
+}
+
 std::string TReport::YesNoText(bool flag) const { return HtmlEscape(Texts[flag ? 0 : 1]); }
 
 std::string TReport::EmptyMarker() const { return "<font color=\"#808080\">" + HtmlEscape(Texts[2]) + "</font>"; }
@@ -46,16 +61,16 @@ std::string TReport::EmptyMarker() const { return "<font color=\"#808080\">" + H
 std::string TReport::ElementValue(VZelXmlNode* node, const std::string& path) const
 {
   VZelXmlNode* e = node ? node->FindPath(path, false) : nullptr;
-  // The stored text is XML-escaped already, which is also safe in HTML.
-  const std::string text = e ? e->GetRawText() : std::string();
-  return text.empty() ? EmptyMarker() : text;
+  // The stored escapes are undone first, so the page shows "&" for "&amp;" and a tag as text.
+  const std::string text = e ? VZelXmlNode::UnescapeText(e->GetRawText()) : std::string();
+  return text.empty() ? EmptyMarker() : HtmlEscape(text);
 }
 
 std::string TReport::AttributeValue(VZelXmlNode* node, const std::string& name) const
 {
   const std::string n = Trim(name);
   std::string value;
-  if (node && !n.empty()) value = VZelLanguage::WideToStr(node->GetAttributeW(n, u""), -1);
+  if (node && !n.empty()) value = WideToUtf8(node->GetAttributeW(n, u""));
   return value.empty() ? EmptyMarker() : HtmlEscape(value);
 }
 
@@ -70,20 +85,26 @@ bool TReport::Generate(VZelXmlNode& xml, std::vector<std::string>& lines, VZelLa
 {
   const std::string oldSection = language.DefaultSection;
   const bool oldUtf8 = language.Utf8Output;
-  language.Utf8Output = false;
-  std::string section = ClassName();
-  std::replace(section.begin(), section.end(), '_', '.');
-  language.DefaultSection = section;
+  // The page is UTF-8, as the document's texts are.
+  language.Utf8Output = true;
+  language.DefaultSection = LanguageSection();
   Texts[0] = language.TranslateText("_YES");
   Texts[1] = language.TranslateText("_NO");
   Texts[2] = language.TranslateText("_EMPTY_STRING");
+  const size_t start = lines.size();
   bool result = false;
   try {
     if (!Accepts(xml)) throw std::runtime_error("NO MATCH");
+    WriteSections(xml, lines, language);
     result = true;
-    WriteSections(xml, lines);
   } catch (const std::exception&) {
-    WriteFallback(lines);
+    // Never a partial report followed by the error page.
+    lines.resize(start);
+    try {
+      WriteFallback(xml, lines, language);
+    } catch (const std::exception&) {
+      lines.resize(start);
+    }
   }
   language.DefaultSection = oldSection;
   language.Utf8Output = oldUtf8;

@@ -46,6 +46,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QInputDialog>
@@ -843,25 +844,55 @@ void TFormMain::MenuSaveReportClick()
   dialog.InitialDir = Q(ReportDir.empty() ? DefaultDir : ReportDir);
   dialog.FileName = Q(module->DefaultFileName() + ".html");
   if (!dialog.Execute(this)) return;
-  const QString chosen = dialog.FileName;
-  ReportDir = FolderOf(U(chosen));
+  SaveReport(U(dialog.FileName));
+}
+
+namespace {
+
+// Writes the report file whole or not at all; the reason of a failure in reason.
+bool WriteReportFile(const QString& fileName, const std::string& text, std::string& reason)
+{
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) {
+    reason = U(file.errorString());
+    return false;
+  }
+  if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+    reason = U(file.errorString());
+    file.cancelWriting();
+    return false;
+  }
+  if (!file.commit()) {
+    reason = U(file.errorString());
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
+bool TFormMain::SaveReport(const std::string& fileName)
+{
+  VPluggedMemoryMap* module = Controller ? Controller->CurrentModule() : nullptr;
+  if (!module) return false;
+  ReportDir = FolderOf(fileName);
   std::vector<std::string> lines;
   if (module->Report) {
     Controller->UpdateXml();
+    // A failed generation has written its error page, which is saved and shown all the same.
     module->Report->Generate(Controller->GetXml(), lines, *VZelLanguage1);
   } else {
     lines = {"<html><head><title>KX Init Settings Report</title></head>",
              "<body>Unsupported device, please contact <a href=\"mailto:info@zel.example\">ZEL s.r.o.</a></body></html>"};
   }
-  QFile out(chosen);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    ErrorBox(Texts("CannotWriteEep", "Chyba při zápisu nastavení"));
-    return;
+  std::string reason;
+  if (!WriteReportFile(Q(fileName), ReportText(lines), reason)) {
+    ErrorBox(Texts("CannotWriteReport", "Protokol nastavení nelze uložit: ") + reason);
+    return false;
   }
-  for (const std::string& line : lines) out.write((line + "\r\n").c_str());
-  out.close();
-  // The desktop's default handler, never a shell.
-  QDesktopServices::openUrl(QUrl::fromLocalFile(chosen));
+  // The desktop's default handler, never a shell; an unattended run opens nothing.
+  if (!Unattended_) QDesktopServices::openUrl(QUrl::fromLocalFile(Q(fileName)));
+  return true;
 }
 
 void TFormMain::MenuClearCurrentClick()

@@ -138,6 +138,9 @@ public:
   void MenuLoadExampleClick();
   void MenuFileSaveDevCfgClick();
   void MenuSaveReportClick();
+  // The report command after its dialog: writes the current configuration's report to fileName and
+  // opens it with the desktop's handler (not in an unattended run). False when nothing was saved.
+  bool SaveReport(const std::string& fileName);
   void MenuClearCurrentClick();
   void VZSComm321StateChange(QObject* sender, TCommState state);
 

@@ -10,6 +10,7 @@
 #include "analog/VOneAnaInput7.h"
 #include "analog/VOneAnaOutput7.h"
 #include "devices/a-series/OlderImport.h"
+#include "devices/a-series/TReport_A4D380_02_00.h"
 #include "controller/VUniModule.h"
 #include "foundation/XmlUtils.h"
 #include "lists/VActionList.h"
@@ -167,6 +168,8 @@ void VPluggedMemoryMapA4__D3__80::Build()
   image.NewLayout = true;
   image.HeaderLength = 32;
   image.DefaultMemorySize = 4096;
+  ReportObject = std::make_unique<TReport_A4D380_02_00>(HasExpansion);
+  Report = ReportObject.get();
   if (FrameFactory) FrameObject = FrameFactory(*this);
 
   VZelXmlNode& root = Owner.GetXml();
@@ -651,6 +654,8 @@ void VPluggedMemoryMapA4__D3__80::Teardown()
   AoutPool = nullptr;
   VPluggedMemoryMap::Teardown();
   FrameObject.reset();
+  Report = nullptr;
+  ReportObject.reset();
 }
 
 // ---------------------------------------------------------------------------------------------

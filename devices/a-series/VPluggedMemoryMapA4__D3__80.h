@@ -9,6 +9,7 @@
 #include <string>
 
 class QObject;
+class TReport_A4D380_02_00;
 class VActionList;
 class VKX6UserList;
 class VMostGlobalAinExtract;
@@ -130,6 +131,7 @@ private:
 
   FrameKXA7Factory FrameFactory;
   std::unique_ptr<IFrameKXA7> FrameObject;
+  std::unique_ptr<TReport_A4D380_02_00> ReportObject;
   std::array<VA4DigInput*, 11> DigitalInputs{};
   std::array<VA4DigOutput*, 8> DigitalOutputs{};
   std::array<VOneAnaInput7*, 13> AnalogInputs{};

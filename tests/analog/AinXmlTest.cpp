@@ -163,12 +163,17 @@ TEST_F(AinXmlTest, PlainSettingsFromXml)
   }
 }
 
-TEST_F(AinXmlTest, FixedKindHasNoJumpersElement)
+// A fixed-kind input names its kind in the file for its readers (the report among them); loading
+// leaves the kind fixed whatever the file says.
+TEST_F(AinXmlTest, FixedKindWritesItsJumpersAndLoadingIgnoresThem)
 {
   AinRig rig({0}, false, {7});
   services.controller.root = &rig.Root;
   rig.Accept();
-  EXPECT_EQ(rig.SaveXml().find("Jumpers"), std::string::npos);
+  EXPECT_NE(rig.SaveXml().find("<Jumpers>7</Jumpers>"), std::string::npos);
+  ASSERT_TRUE(rig.LoadXml(Input0("<TypeAndLin><Jumpers>0</Jumpers></TypeAndLin>")));
+  EXPECT_EQ(rig.Inputs[0].Kind->GetValue(), 7);
+  EXPECT_NE(rig.SaveXml().find("<Jumpers>7</Jumpers>"), std::string::npos);
 }
 
 } // namespace

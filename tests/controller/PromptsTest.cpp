@@ -218,13 +218,13 @@ class OneFieldReport : public TReport {
 public:
   bool Accepts(VZelXmlNode& xml) override { return xml.FindPath("information/Device", false) != nullptr; }
   std::string ClassName() const override { return "TReport_A4D380_02_00"; }
-  void WriteSections(VZelXmlNode& xml, std::vector<std::string>& lines) override
+  void WriteSections(VZelXmlNode& xml, std::vector<std::string>& lines, VZelLanguage&) override
   {
     lines.push_back("<p>" + ElementValue(&xml, "configuration/StationName") + " " +
                     AttributeValue(xml.FindPath("configuration/StationName", false), "note") + " " +
                     YesNoOf(ElementValue(&xml, "configuration/Flag")) + "</p>");
   }
-  void WriteFallback(std::vector<std::string>& lines) override { lines.push_back("fallback"); }
+  void WriteFallback(VZelXmlNode&, std::vector<std::string>& lines, VZelLanguage&) override { lines.push_back("fallback"); }
 };
 
 TEST(ReportBase, HelpersAndGenerate)

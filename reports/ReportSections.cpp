@@ -1,0 +1,587 @@
+#include "reports/ReportSections.h"
+
+#include "controller/TReport.h"
+#include "foundation/NumberText.h"
+#include "foundation/XmlUtils.h"
+#include "platform/Clock.h"
+#include "reports/ReportPage.h"
+#include "reports/ReportText.h"
+
+#include <cstdio>
+
+namespace {
+
+struct StyleRule {
+  const char* selector;
+  std::vector<const char*> lines;  // with their indent
+};
+
+// The rules "body" to "h6", shared by every head.
+const std::vector<StyleRule>& BaseRules()
+{
+  static const std::vector<StyleRule> rules = {
+      {"body", {"\tfont-family: Verdana, Arial, Helvetica;", "\tbackground-color: rgb(255,255,255);", "\tcolor: rgb(0,0,0);"}},
+      {"table", {"\ttable-border-color-light: rgb(255,255,102);", "\ttable-border-color-dark: rgb(0,0,0); "}},
+      {"h1, h2, h3, h4, h5, h6", {"\tfont-family: Verdana, Arial, Helvetica;"}},
+      {"h1", {"\tcolor: #000080;", "\ttext-align: center;", "\tfont-size: 16pt;"}},
+      {"h2", {"\tcolor: #006060;", "\tfont-size: 12pt;"}},
+      {"h3", {"\tcolor: #000000;"}},
+      {"h4", {"\tcolor: #000000;"}},
+      {"h5", {"\tcolor: #000000;"}},
+      {"h6", {"\tcolor: #000000;"}},
+  };
+  return rules;
+}
+
+const StyleRule kParamValue{".param_value",
+                            {"    color: #000000;", "    vertical-align: top;", "    font-size: 8pt;",
+                             "    font-weight: bold;", "    border-bottom: 1pt groove #808080;"}};
+
+const std::vector<StyleRule>& ClassRules()
+{
+  static const std::vector<StyleRule> rules = {
+      {".param_name", {"    color: #000000;", "    vertical-align: top;", "    font-size: 8pt;", "    border-bottom: 1pt groove #808080;"}},
+      {".param_name_inactive", {"    color: #808080;", "    vertical-align: top;", "    font-size: 8pt;", "    border-bottom: 1pt groove #808080;"}},
+      kParamValue,
+      {".param_value_inactive", {"    color: #808080;", "    vertical-align: top;", "    font-size: 8pt;", "    border-bottom: 1pt groove #808080;"}},
+      {".param_group", {"    color: #000000;", "    vertical-align: top;", "    font-size: 12pt;", "    font-weight: bold;",
+                        "    background-color: #FFFFFF;", "    color: #000000;"}},
+      {".no_value", {"    color: #808080;", "    vertical-align: top;", "    font-size: 8pt;", "    font-weight: bold;",
+                     "    border-bottom: 1pt groove #808080;"}},
+      {".footer", {"    color: #000000;", "\tfont-size: 6pt;", "\ttext-align: center;"}},
+  };
+  return rules;
+}
+
+const std::vector<StyleRule>& ErrorClassRules()
+{
+  static const std::vector<StyleRule> rules = {
+      {".param_name", {"    color: #000000;", "    vertical-align: top;", "\t   font-size: 8pt;", "    border-bottom: 1pt groove #808080;"}},
+      kParamValue,
+      {".footer", {"    color: #000000;", "    font-size: 6pt;", "    text-align: center;"}},
+  };
+  return rules;
+}
+
+void WriteRule(TReportPage& page, const StyleRule& rule)
+{
+  page.Line(rule.selector);
+  page.Line("{");
+  for (const char* line : rule.lines) page.Line(line);
+  page.Line("}");
+}
+
+void WriteStyle(TReportPage& page, const char* opening, const std::vector<StyleRule>& classRules)
+{
+  page.Line(opening);
+  page.Line("  <!--");
+  for (const StyleRule& rule : BaseRules()) WriteRule(page, rule);
+  for (const StyleRule& rule : classRules) {
+    page.Line("");
+    WriteRule(page, rule);
+  }
+  page.Line("  }-->");
+  page.Line("  </style>");
+  page.Line("</head>");
+  page.Line("");
+  page.Line("<body>");
+  page.Line("");
+}
+
+// The meta lines after the generator's: the page is UTF-8 and says so.
+void WriteContentMeta(TReportPage& page)
+{
+  page.Line("  <meta http-equiv=\"Content-Language\" content=\"cz\">");
+  page.Line("  <meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">");
+}
+
+std::string DeviceNameIn(TReportPage& page, const std::string& key)
+{
+  return FillPlaceholders(page.T(key), 's', {page.E("information/DeviceName")});
+}
+
+std::string Range(const char* which, int low, int high)
+{
+  char text[64];
+  std::snprintf(text, sizeof text, "%s: &lt;%02X, %02X&gt;", which, unsigned(low), unsigned(high));
+  return text;
+}
+
+void ErrorPairs(TReportPage& page, const std::vector<std::pair<std::string, std::string>>& pairs)
+{
+  page.Line("  <blockquote>");
+  page.Line("  <table border=\"0\">");
+  page.RowBegin();
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    if (i) {
+      page.RowEnd();
+      page.RowBegin();
+    }
+    page.Cell("param_name", pairs[i].first);
+    page.Value(pairs[i].second);
+  }
+  page.RowEnd();
+  page.Line("  </table>");
+  page.Line("  </blockquote>");
+  page.Line("");
+}
+
+void WriteErrorBody(TReportPage& page, const char* doctype, const char* styleOpening)
+{
+  page.Lines.clear();
+  page.Line(doctype);
+  page.Line("<html>");
+  page.Line("");
+  page.Line("<head>");
+  WriteContentMeta(page);
+  page.Line("  <title>" + page.T("ERR_TITLE") + "</title>");
+  WriteStyle(page, styleOpening, ErrorClassRules());
+  page.Line("<h1>" + page.T("ERR_CAPTION_MAIN") + "</h1>");
+  page.Line("");
+  page.Line("<h2>" + page.T("ERR_CAPTION_ERROR") + "</h2>");
+  page.Line("");
+  page.Line("<blockquote>");
+  page.Line("<table border=\"0\" cellpadding=\"0\" cellspacing=\"0\">");
+  page.Line("  <tr>");
+  page.Line("    <td width=\"100%\" class=\"param_name\">" + page.T("ERR_REASON01") + "</td>");
+  page.Line("  </tr>");
+  page.Line("</table>");
+  page.Line("</blockquote>");
+  page.Line("");
+  const auto& r = page.Report.Ranges;
+  page.Line("<h2>Generator Report</h2>");
+  page.Line("");
+  ErrorPairs(page, {{"Class Name:", HtmlEscape(page.Report.ClassName())},
+                    {"<i>Product numbers</i> range:", Range("L", r[0], r[1])},
+                    {"&nbsp;", Range("M", r[2], r[3])},
+                    {"&nbsp;", Range("H", r[4], r[5])},
+                    {"<i>Versions</i> range:", Range("L", r[6], r[7])},
+                    {"&nbsp;", Range("M", r[8], r[9])}});
+  page.Line("<h2>Data Source Report</h2>");
+  page.Line("");
+  ErrorPairs(page, {{"Product number:", page.E("information/Device")},
+                    {"Device name:", page.E("information/DeviceName")},
+                    {"Version:", page.E("information/Version")},
+                    {"EepromSize:", page.E("information/EepromSize")}});
+  page.Line("<hr>");
+  page.Line("<p class=\"footer\">" + page.T("ERR_FOOTER") + "<br>");
+  // A date pattern that is no pattern still gives a page: every character is copied.
+  page.Line(FormatReportDate(page.T("ERR_FOOTER_DATE_FORMAT"), platform::Now()) + "</p>");
+  page.Line("  </body>");
+  page.Line("");
+  page.Line("</html>");
+}
+
+void ListEnd(TReportPage& page) { page.Line(""); }
+
+// The two cells of an action: its kind and its text for its users.
+void ActionCells(TReportPage& page, VZelXmlNode& action, const std::string& kindKey, const std::string& textElement,
+                 const std::string& nameClass, const std::string& valueClass)
+{
+  page.Cell(nameClass, page.T(kindKey) + ":");
+  page.Cell(valueClass, "\"" + page.E(&action, textElement) + "\" " + page.T("ACTION_FOR") + " " +
+                            UserSubsetText(page, &action, ""));
+}
+
+bool ListEnabled(VZelXmlNode* list)
+{
+  return list && TReport::IsTrue(TReportPage::Attr(*list, "Enabled"));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Page skeleton
+
+void WriteHead(TReportPage& page)
+{
+  page.Line("<!doctype html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">");
+  page.Line("<html>");
+  page.Line("");
+  page.Line("<head>");
+  page.Line("  <meta name=\"GENERATOR\" content=\"ZEL Script Generator\">");
+  WriteContentMeta(page);
+  page.Line("  <title>" + DeviceNameIn(page, "HDR_TITLE") + "</title>");
+  WriteStyle(page, "  <style>", ClassRules());
+}
+
+void WriteTitle(TReportPage& page)
+{
+  page.Line("<h1>" + DeviceNameIn(page, "CAPTION_MAIN") + "</h1>");
+  page.Line("");
+}
+
+void WriteAbout(TReportPage& page)
+{
+  page.Heading("CAPTION_ABOUT", false);
+  page.FixedBegin();
+  page.Row("AB_DEVICE", page.E("information/DeviceName") + " (" + page.E("information/Device") + "), " +
+                            page.T("AB_VERSION") + " " + page.E("information/version"));
+  page.Row("AB_MEM_SIZE", page.E("information/eepromsize") + " " + page.T("AB_BYTES"));
+  page.Row("AB_CONF_SIZE", page.E("information/SettingsSize"));
+  page.Row("AB_WRITTEN_ON", page.E("information/WrittenOn"));
+  page.FixedEnd();
+}
+
+void WriteFooter(TReportPage& page)
+{
+  page.Line("  <hr>");
+  page.Line("<p class=\"footer\">" + page.T("FOOTER") + "<br>");
+  page.Line(FormatReportDate(page.T("FOOTER_DATE_FORMAT"), platform::Now()) + "</p>");
+  page.Line("  </body>");
+  page.Line("");
+  page.Line("</html>");
+}
+
+void WriteErrorPage(TReportPage& page)
+{
+  WriteErrorBody(page, "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">", "  <style type=\"text/css\">");
+}
+
+void WriteUnitErrorPage(TReportPage& page)
+{
+  WriteErrorBody(page, "<!doctype html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">", "  <style>");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sections of the newer device reports
+
+void WriteGeneral(TReportPage& page)
+{
+  page.Heading("CAPTION_GENERAL");
+  page.FixedBegin();
+  page.Row("GEN_NAME", page.E("configuration/General/StationName"));
+  page.Row("GEN_USE_NAME", page.YN(TReportPage::Decoded(&page.Root, "configuration/General/UseStationName")));
+  page.Row("GEN_PIN", page.Secret(&page.Root, "configuration/General/PIN"));
+  page.Row("GEN_USERS_NOTIFY", UserSubsetText(page, &page.Root, "configuration/UserLists/UsersNotify"));
+  page.Row("GEN_USERS_CAN_CONFIG", UserSubsetText(page, &page.Root, "configuration/UserLists/UsersCanConfig"));
+  page.FixedEnd();
+}
+
+void WriteEvents(TReportPage& page)
+{
+  static const std::pair<const char*, const char*> events[] = {
+      {"DEVICEON", "EVT_DEVICE_ON"},   {"POWEROFF", "EVT_POWER_OFF"},     {"POWERON", "EVT_POWER_ON"},
+      {"DEVICEOFF", "EVT_DEVICE_OFF"}, {"LOWCREDIT", "EVT_LOW_CREDIT"},   {"LOWBATTERY", "EVT_LOW_BATTERY"},
+  };
+  page.Heading("CAPTION_EVENTS");
+  page.FixedBegin();
+  bool any = false;
+  if (VZelXmlNode* specials = page.Find(&page.Root, "configuration/SpecialEvents")) {
+    for (int i = 0; i < specials->GetChildCount(); ++i) {
+      VZelXmlNode* child = specials->GetChild(i);
+      const std::string name = child->GetUpperName();
+      for (const auto& [element, key] : events)
+        if (name == element) {
+          WriteEventActions(page, child, page.T(key));
+          any = true;
+        }
+    }
+  }
+  if (!any) {
+    page.RowBegin();
+    page.Label("_NO_ITEMS");
+    page.RowEnd();
+  }
+  page.FixedEnd();
+}
+
+void WriteUserList(TReportPage& page)
+{
+  page.Heading("CAPTION_USER_LIST");
+  VZelXmlNode& list = page.Need("configuration/UserList");
+  if (list.GetChildCount() == 0) page.EmptyList();
+  for (int i = 0; i < list.GetChildCount(); ++i) {
+    VZelXmlNode* user = list.GetChild(i);
+    if (user->GetUpperName() != "USER") continue;
+    const int id = TReportPage::NeedInt(TReportPage::Attr(*user, "id"), "user id");
+    page.ItemBegin();
+    page.RowBegin();
+    page.Group(std::to_string(int64_t(id) + 1));
+    page.Gap();
+    page.Label("USER_NAME");
+    page.Value(page.A(user, "name"));
+    page.RowEnd();
+    page.RowBegin();
+    page.Gap();
+    page.Label("USER_PHONE");
+    page.Value(page.A(user, "phone"));
+    page.RowEnd();
+    page.RowBegin();
+    page.Gap(2);
+    page.Label("USER_PREFIX");
+    page.Value(page.A(user, "prefix"));
+    page.RowEnd();
+    page.RowBegin();
+    page.Gap(2);
+    page.Label("USER_CODE");
+    page.Value(TReportPage::Attr(*user, "code").empty() ? page.Report.EmptyMarker() : "****");
+    page.RowEnd();
+    page.ItemEnd();
+  }
+  ListEnd(page);
+}
+
+void WriteDigitalOutputs(TReportPage& page)
+{
+  page.Heading("CAPTION_DOUT");
+  VZelXmlNode& list = page.Need("configuration/DigitalOutputs");
+  if (list.GetChildCount() == 0) page.EmptyList();
+  for (int i = 0; i < list.GetChildCount(); ++i) {
+    VZelXmlNode* output = list.GetChild(i);
+    if (output->GetUpperName() != "DIGITALOUTPUT") continue;
+    page.ItemBegin();
+    page.RowBegin();
+    page.Group(HtmlEscape(TReportPage::Attr(*output, "name", "?")));
+    page.Gap();
+    page.Label("DOUT_NAME");
+    page.Value(page.E(output, "Name"));
+    page.RowEnd();
+    page.RowBegin();
+    page.Gap();
+    page.Label("DOUT_STATE_L");
+    page.Value(page.E(output, "StateL"));
+    page.RowEnd();
+    const std::pair<const char*, std::string> rows[] = {
+        {"DOUT_STATE_H", page.E(output, "StateH")},
+        {"DOUT_PULSE", page.E(output, "Impulse")},
+        {"DOUT_NEGATE", page.YN(TReportPage::Decoded(output, "Negate"))},
+        {"DOUT_SHOW_IN_STATE", page.YN(TReportPage::Decoded(output, "InStateMessage"))},
+        {"DOUT_PULSE_LENGTH", page.E(output, "ImpulseDuration")},
+    };
+    for (const auto& [key, value] : rows) {
+      page.RowBegin();
+      page.Gap(2);
+      page.Label(key);
+      page.Value(value);
+      page.RowEnd();
+    }
+    page.ItemEnd();
+  }
+  ListEnd(page);
+}
+
+void WriteAnalogOutputs(TReportPage& page)
+{
+  page.Heading("CAPTION_AOUT");
+  VZelXmlNode& list = page.Need("configuration/AnalogOutputs");
+  if (list.GetChildCount() == 0) page.EmptyList();
+  for (int i = 0; i < list.GetChildCount(); ++i) {
+    VZelXmlNode* output = list.GetChild(i);
+    if (output->GetUpperName() != "ANALOGOUTPUT") continue;
+    const int kind = TReportPage::IntOr(TReportPage::Decoded(output, "TypeAndLin/Jumpers"), 0);
+    page.ItemBegin();
+    page.RowBegin();
+    page.Group(HtmlEscape(TReportPage::Attr(*output, "name", "?")));
+    page.Gap();
+    page.Label("AOUT_NAME");
+    page.Value(page.E(output, "Name"));
+    page.RowEnd();
+    page.RowBegin();
+    page.Gap();
+    page.Label("AOUT_KIND");
+    if (kind == 0 || kind == 1) page.Value2(page.T("AOUT_KIND_" + std::to_string(kind)));
+    page.RowEnd();
+    page.RowBegin();
+    page.Gap(2);
+    page.Label("AOUT_SHOWV_IN_STATE");
+    page.Value(page.YN(TReportPage::Decoded(output, "SendValue")));
+    page.RowEnd();
+    page.ItemEnd();
+  }
+  ListEnd(page);
+}
+
+void WriteAdvanced(TReportPage& page)
+{
+  page.Heading("CAPTION_ADVANCED");
+  page.FixedBegin();
+  for (const auto& [key, path] : {std::pair{"ADV_ATTEMP_SMS", "configuration/General/SMSSendAttempts"},
+                                  std::pair{"ADV_ATTEMP_VOICE", "configuration/General/DTMFCallAttempts"}}) {
+    const int n = TReportPage::NeedInt(TReportPage::Decoded(&page.Root, path), path);
+    page.Row(key, n > 0 ? std::to_string(n) : page.T("ADV_INFINITY"));
+  }
+
+  std::vector<std::string> commands;
+  VZelXmlNode* inits = page.Find(&page.Root, "configuration/General/ModemInits");
+  std::string text = TReportPage::Decoded(inits, "");
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  text = first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+  for (size_t at = 0; !text.empty() && at <= text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    commands.push_back(line);
+    at = end + 1;
+  }
+  for (int i = 0; inits && i < inits->GetChildCount(); ++i)
+    if (inits->GetChild(i)->GetUpperName() == "CMD") commands.push_back(TReportPage::Decoded(inits->GetChild(i), ""));
+  page.RowBegin();
+  if (commands.empty()) {
+    page.Cell("param_name", page.T("ADV_INIT_STRINGS") + ":<sup>&nbsp;</sup>");
+    page.Line("      <td class=\"param_value\" style=\"color: #808080\">" + page.T("_NO_ITEMS") + "</td>");
+  }
+  for (size_t i = 0; i < commands.size(); ++i) {
+    if (i) {
+      page.RowEnd();
+      page.RowBegin();
+      page.Gap();
+    } else {
+      page.Cell("param_name", page.T("ADV_INIT_STRINGS") + ":<sub>&nbsp;</sub>");
+    }
+    page.Value(HtmlEscape(commands[i]));
+  }
+  page.RowEnd();
+  page.Row("ADV_SCA", page.E("configuration/General/SCA"));
+  page.FixedEnd();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Action lists
+
+void WriteActionRows(TReportPage& page, VZelXmlNode* list, bool enabled, int firstLeading, int leading)
+{
+  const std::string nameClass = enabled ? "param_name" : "param_name_inactive";
+  const std::string valueClass = enabled ? "param_value" : "param_value_inactive";
+  static const struct {
+    const char* name;
+    const char* key;
+    const char* text;
+  } kinds[] = {{"SMS", "ACTION_SMS", "Text"}, {"DTMF", "ACTION_VOICE", "Tones"}, {"DOMINO", "ACTION_DOMINO", "Tones"}};
+  int written = 0;
+  for (int i = 0; list && i < list->GetChildCount(); ++i) {
+    VZelXmlNode& action = *list->GetChild(i);
+    const std::string name = action.GetUpperName();
+    for (const auto& kind : kinds) {
+      if (name != kind.name) continue;
+      page.RowBegin();
+      page.Gap(written ? leading : firstLeading);
+      ActionCells(page, action, kind.key, kind.text, nameClass, valueClass);
+      page.RowEnd();
+      ++written;
+    }
+  }
+  if (written) return;
+  page.RowBegin();
+  page.Gap(firstLeading);
+  page.Line("      <td class=\"" + nameClass + "\" colspan=\"2\">" + page.Grey("NEV_NO_ACTIONS") + "</td>");
+  page.RowEnd();
+}
+
+void WriteInputActions(TReportPage& page, VZelXmlNode* list)
+{
+  const bool enabled = ListEnabled(list);
+  page.RowBegin();
+  page.Gap(3);
+  page.Label("DIN_ENABLED");
+  page.Value(page.YNB(enabled));
+  page.RowEnd();
+  WriteActionRows(page, list, enabled, 3, 3);
+}
+
+void WriteZoneActions(TReportPage& page, VZelXmlNode* list)
+{
+  const bool enabled = ListEnabled(list);
+  page.RowBegin();
+  page.Gap(3);
+  page.Label("AIN_ACTION_ENABLED");
+  page.Value(page.YN(list ? TReportPage::Attr(*list, "Enabled") : std::string()));
+  page.RowEnd();
+  WriteActionRows(page, list, enabled, 3, 3);
+}
+
+void WriteEventActions(TReportPage& page, VZelXmlNode* list, const std::string& label)
+{
+  const bool enabled = ListEnabled(list);
+  page.RowBegin();
+  page.Cell("param_name", label + ": ");
+  page.Label("DIN_ENABLED");
+  page.Value(page.YNB(enabled));
+  page.RowEnd();
+  WriteActionRows(page, list, enabled, 1, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
+
+std::string UserSubsetText(TReportPage& page, VZelXmlNode* node, const std::string& path)
+{
+  VZelXmlNode* subset = path.empty() ? node : page.Find(node, path);
+  if (!subset) throw std::runtime_error("missing user subset " + path);
+  std::string text;
+  bool any = false;
+  for (int i = 0; i < subset->GetChildCount(); ++i) {
+    VZelXmlNode& user = *subset->GetChild(i);
+    if (user.GetUpperName() != "USER") continue;
+    if (any) text += "; ";
+    any = true;
+    const std::string name = TReportPage::Attr(user, "x-name");
+    if (name.find_first_not_of(" \t\r\n") != std::string::npos) text += HtmlEscape(name);
+    else text += page.Grey("_EMPTY_STRING");
+  }
+  return any ? text : page.Grey("_NO_ITEMS");
+}
+
+std::string LevelText(VZelXmlNode* transition, bool upward, int decimals, const std::string& postfix)
+{
+  if (!transition) return postfix;
+  int level = TReportPage::IntOr(TReportPage::Attr(*transition, "level"), 0);
+  if (level >= 32768) level -= 65536;
+  const int hyst = TReportPage::IntOr(TReportPage::Attr(*transition, "hyst"), 0);
+  return ScaledIntToText(upward ? level + hyst : level - hyst, decimals) + postfix;
+}
+
+std::string DelayText(VZelXmlNode* delay)
+{
+  if (!delay) return {};
+  const std::string h = HtmlEscape(TReportPage::Attr(*delay, "H"));
+  const std::string m = HtmlEscape(TReportPage::Attr(*delay, "M"));
+  const std::string s = HtmlEscape(TReportPage::Attr(*delay, "S"));
+  return !h.empty() && h != "0" ? h + ":" + m + ":" + s : m + ":" + s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Blocks of the older units' reports
+
+void WriteConditionalRow(TReportPage& page, const std::string& key, const std::string& value, bool active)
+{
+  page.RowBegin();
+  page.Cell(active ? "param_name" : "param_name_inactive", page.T(key) + ":");
+  page.Cell(active ? "param_value" : "param_value_inactive", value);
+  page.RowEnd();
+}
+
+void WritePhoneBook(TReportPage& page, const std::string& listPath, const std::string& itemName)
+{
+  page.Heading("CAPTION_PHONEBOOK");
+  VZelXmlNode& list = page.Need(listPath);
+  const std::string wanted = TReportPage::Upper(itemName);
+  if (list.GetChildCount() > 1) {
+    for (int i = 0; i < list.GetChildCount(); ++i) {
+      VZelXmlNode* item = list.GetChild(i);
+      if (item->GetUpperName() != wanted) continue;
+      page.ItemBegin();
+      page.RowBegin();
+      page.Group(HtmlEscape(TReportPage::Attr(*item, "name", "?")));
+      page.Gap();
+      page.Label("PB_NUMBER");
+      page.Value(page.E(item, "Phone"));
+      page.RowEnd();
+      page.RowBegin();
+      page.Gap();
+      page.Label("PB_ACCEPT");
+      page.Value(page.YN(TReportPage::Decoded(item, "AcceptSMSFrom")));
+      page.RowEnd();
+      page.RowBegin();
+      page.Gap(2);
+      page.Label("PB_SEND_EVENTS");
+      page.Value(page.YN(TReportPage::Decoded(item, "SendEventsTo")));
+      page.RowEnd();
+      page.ItemEnd();
+    }
+  } else {
+    page.EmptyList();
+  }
+  ListEnd(page);
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+
+class TReportPage;
+class VZelXmlNode;
+
+// The sections the device reports share. The page skeleton (head, title, configuration details,
+// footer) is the same for every report; the error page comes in the form of the newer device
+// reports and in that of the older units' reports.
+
+// Page skeleton.
+void WriteHead(TReportPage& page);
+void WriteTitle(TReportPage& page);
+void WriteAbout(TReportPage& page);
+void WriteFooter(TReportPage& page);
+// The page that replaces a report. Empties the lines first.
+void WriteErrorPage(TReportPage& page);
+void WriteUnitErrorPage(TReportPage& page);
+
+// Sections of the newer device reports.
+void WriteGeneral(TReportPage& page);
+void WriteEvents(TReportPage& page);
+void WriteUserList(TReportPage& page);
+void WriteDigitalOutputs(TReportPage& page);
+void WriteAnalogOutputs(TReportPage& page);
+void WriteAdvanced(TReportPage& page);
+
+// Action-list rows: the enabled row, one row per SMS, DTMF or DOMINO action, or the no-actions row.
+void WriteInputActions(TReportPage& page, VZelXmlNode* list);
+void WriteZoneActions(TReportPage& page, VZelXmlNode* list);
+void WriteEventActions(TReportPage& page, VZelXmlNode* list, const std::string& label);
+// Only the action rows of list, each led by `leading` gaps (`firstLeading` for the first row);
+// the no-actions row (with `firstLeading` gaps) when there is none. enabled picks the classes.
+void WriteActionRows(TReportPage& page, VZelXmlNode* list, bool enabled, int firstLeading, int leading);
+
+// The users of a subset element: names joined by "; ", the grey empty text for a user without a
+// name, the grey no-items text without users. A missing element fails the generation.
+std::string UserSubsetText(TReportPage& page, VZelXmlNode* node, const std::string& path);
+// The level of a zone transition, upward (level + hysteresis) or downward, with decimals and postfix.
+std::string LevelText(VZelXmlNode* transition, bool upward, int decimals, const std::string& postfix);
+// "h:m:s", or "m:s" when the hours are empty or 0; empty without an element.
+std::string DelayText(VZelXmlNode* delay);
+
+// Blocks of the older units' reports.
+// A row whose classes follow a flag: active or "_inactive".
+void WriteConditionalRow(TReportPage& page, const std::string& key, const std::string& value, bool active);
+// The phone book below listPath, one item table per child named itemName (with two children or more).
+void WritePhoneBook(TReportPage& page, const std::string& listPath, const std::string& itemName);

@@ -1,0 +1,142 @@
+// The main window's report command for an A4 configuration, end to end: the real save dialog, the
+// page written beside the configuration and handed to the desktop's handler.
+#include "controller/ui/TFormMain.h"
+#include "controller/VUniModule.h"
+#include "devices/DeviceModules.h"
+#include "devices/ui/DeviceFrames.h"
+#include "lists/ui/ListDialogs.h"
+#include "support/LanguageState.h"
+#include "support/MessageBoxResponder.h"
+#include "support/TempSettings.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool RunUntil(const std::function<bool()>& done, int ms)
+{
+  QDeadlineTimer deadline(ms);
+  while (!done() && !deadline.hasExpired()) {
+    QEventLoop loop;
+    QTimer::singleShot(2, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return done();
+}
+
+// Takes what the program hands to the desktop to open.
+class OpenedUrls : public QObject {
+  Q_OBJECT
+public:
+  OpenedUrls() { QDesktopServices::setUrlHandler("file", this, "Open"); }
+  ~OpenedUrls() override { QDesktopServices::unsetUrlHandler("file"); }
+  std::vector<QUrl> urls;
+public slots:
+  void Open(const QUrl& url) { urls.push_back(url); }
+};
+
+std::string ReadFile(const QString& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+TEST(MainWindowReport, TheCommandWritesThePageBesideTheConfigurationAndOpensIt)
+{
+  kxtest::TempSettings settings;
+  kxtest::LanguageState state;
+  kxtest::MessageBoxResponder boxes;
+  QTemporaryDir dir;
+  const QString configuration = dir.filePath("pump.xml");
+  ASSERT_TRUE(QFile::copy(KX_SAMPLE_A4D380, configuration));
+  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames()));
+  DeviceDialogs dialogs;
+  form.show();
+  ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
+  // With an A4-D3-80 held, the sample of the same type loads without a question.
+  form.GetController()->NewConfigurationClick(0xA4D380, 0x0200);
+  ASSERT_TRUE(form.LoadConfigFile(configuration.toStdString(), true));
+
+  OpenedUrls opened;
+  QString proposed;
+  const QString report = QFileInfo(configuration).absolutePath() + "/PUMP STATION 1.html";
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QFileDialog* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+    if (!dialog) return;
+    answer.stop();
+    proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+    dialog->selectFile(report);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  answer.start(10);
+  form.MenuSaveReportClick();
+
+  // The module proposes the station name.
+  EXPECT_EQ(proposed, "PUMP STATION 1.html");
+  const std::string page = ReadFile(report);
+  ASSERT_FALSE(page.empty());
+  EXPECT_EQ(page.rfind("<!doctype html", 0), 0u);
+  EXPECT_NE(page.find("charset=utf-8"), std::string::npos);
+  EXPECT_NE(page.find("PUMP STATION 1"), std::string::npos);
+  EXPECT_NE(page.find(">DOOR<"), std::string::npos);
+  // The user's access code of the sample is not on the page.
+  EXPECT_EQ(page.find("5555"), std::string::npos);
+  EXPECT_EQ(page.substr(page.size() - 9), "</html>\r\n");
+  ASSERT_EQ(opened.urls.size(), 1u);
+  EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(report));
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST(MainWindowReport, AFolderThatCannotBeWrittenKeepsNothingAndSaysWhy)
+{
+  kxtest::TempSettings settings;
+  kxtest::LanguageState state;
+  kxtest::MessageBoxResponder boxes;
+  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames()));
+  DeviceDialogs dialogs;
+  form.show();
+  ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
+  form.GetController()->NewConfigurationClick(0xA4D381, 0x0200);
+  OpenedUrls opened;
+  boxes.Expect("", 0);
+  EXPECT_FALSE(form.SaveReport("/nonexistent-folder/report.html"));
+  EXPECT_TRUE(opened.urls.empty());
+  EXPECT_FALSE(QFile::exists("/nonexistent-folder/report.html"));
+}
+
+TEST(MainWindowReport, AnUnattendedRunWritesButNeverOpens)
+{
+  kxtest::TempSettings settings;
+  kxtest::LanguageState state;
+  kxtest::MessageBoxResponder boxes;
+  QTemporaryDir dir;
+  // The run ends at once (its file is missing); the window and its controller stay until freed.
+  TFormMain form({"/WRITE=" + dir.filePath("missing.xml").toStdString()}, DeviceModuleClasses(ProgramDeviceFrames()));
+  DeviceDialogs dialogs;
+  form.show();
+  ASSERT_TRUE(RunUntil([&] { return form.IsRunning() || form.IsClosed(); }, 5000));
+  ASSERT_TRUE(form.Unattended());
+  form.GetController()->NewConfigurationClick(0xA4D380, 0x0200);
+  OpenedUrls opened;
+  const QString report = dir.filePath("report.html");
+  EXPECT_TRUE(form.SaveReport(report.toStdString()));
+  EXPECT_TRUE(QFile::exists(report));
+  EXPECT_TRUE(opened.urls.empty());
+}
+
+} // namespace
+
+#include "MainWindowReportTest.moc"

@@ -1,0 +1,36 @@
+// The A4 and A8 reports of arbitrary configuration documents: a page or the error page, never a
+// crash, and never a tag of the document's texts ("<script") on the page.
+#include "devices/a-series/TReport_A4D380_02_00.h"
+#include "foundation/XmlUtils.h"
+#include "foundation/ZelLanguage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  static VZelLanguage* language = [] {
+    auto* l = new VZelLanguage();
+    l->Start();
+    l->SelectLanguageByName("English");
+    return l;
+  }();
+  static TReport_A4D380_02_00 a4(true);
+  static TReport_A8D381_01_00 a8(false);
+  std::istringstream stream(std::string(reinterpret_cast<const char*>(data), size));
+  std::unique_ptr<VZelXmlNode> root;
+  try {
+    root = VZelXmlNode::CreateFromStream(stream, kXmlNoDeclarationOk);
+  } catch (const VZelXmlException&) {
+    return 0;
+  }
+  for (TReport* report : {static_cast<TReport*>(&a4), static_cast<TReport*>(&a8)}) {
+    std::vector<std::string> lines;
+    report->Generate(*root, lines, *language);
+    if (lines.empty() || lines.back() != "</html>") __builtin_trap();
+    for (const std::string& line : lines)
+      if (line.find("<script") != std::string::npos) __builtin_trap();
+  }
+  return 0;
+}

@@ -1,0 +1,116 @@
+// The page skeleton of the older units' reports, through a report of the 03-D3-02's shape: head,
+// caption, configuration details, phone book, one conditional row, footer.
+#include "foundation/XmlUtils.h"
+#include "foundation/ZelLanguage.h"
+#include "reports/ReportPage.h"
+#include "reports/ReportSections.h"
+#include "reports/TReportFrames.h"
+#include "support/FakeClock.h"
+#include "support/GoldenFile.h"
+#include "support/LanguageState.h"
+#include "support/TempSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+class TReport_03D302_01_06 : public TUnitReport {
+public:
+  TReport_03D302_01_06() { Ranges = {0x02, 0x02, 0xD3, 0xD3, 0x03, 0x03, 0x00, 0x06, 0x01, 0x01}; }
+  std::string ClassName() const override { return "TReport_03D302_01_06"; }
+
+protected:
+  void Write(TReportPage& page) override
+  {
+    WriteHead(page);
+    WriteTitle(page);
+    WriteAbout(page);
+    WritePhoneBook(page, "configuration/Phones", "Phone");
+    page.Heading("CAPTION_DIN");
+    page.FixedBegin();
+    const bool active = TReport::IsTrue(TReportPage::Decoded(&page.Root, "configuration/Siren/Enabled"));
+    WriteConditionalRow(page, "_YES", page.E("configuration/Siren/Time"), active);
+    page.FixedEnd();
+    WriteFooter(page);
+  }
+};
+
+const char* const kFull = R"(<?xml version="1.0" encoding="UTF-8"?>
+<EEPROMmap>
+  <information><Device>03-D3-02</Device><DeviceName>KX3 &amp; "friends"</DeviceName><Version>1.6</Version>
+    <EepromSize>512</EepromSize><SettingsSize>200</SettingsSize><WrittenOn>20.12.2025 13:05:50</WrittenOn></information>
+  <configuration>
+    <Phones>
+      <Phone name="1"><Phone>+420 777 &lt;1&gt;</Phone><AcceptSMSFrom>1</AcceptSMSFrom><SendEventsTo>0</SendEventsTo></Phone>
+      <Phone name="&lt;2&gt;"><Phone></Phone><AcceptSMSFrom>ano</AcceptSMSFrom><SendEventsTo>yes</SendEventsTo></Phone>
+      <Other name="3"/>
+    </Phones>
+    <Siren><Enabled>0</Enabled><Time>0:30</Time></Siren>
+  </configuration>
+</EEPROMmap>
+)";
+
+std::unique_ptr<VZelXmlNode> Document(const std::string& text)
+{
+  std::istringstream stream(text);
+  return VZelXmlNode::CreateFromStream(stream, 0);
+}
+
+class ReportSkeleton : public ::testing::Test {
+protected:
+  ReportSkeleton()
+  {
+    language.Start();
+    language.SelectLanguageByName("English");
+  }
+  std::string Generate(const std::string& xml, bool expected = true)
+  {
+    auto root = Document(xml);
+    std::vector<std::string> lines;
+    EXPECT_EQ(report.Generate(*root, lines, language), expected);
+    return ReportText(lines);
+  }
+  kxtest::TempSettings settings;
+  kxtest::LanguageState state;
+  kxtest::FakeClock clock{1000, 46011.0 + (13 * 3600 + 5 * 60 + 50) / 86400.0};
+  VZelLanguage language;
+  TReport_03D302_01_06 report;
+};
+
+TEST_F(ReportSkeleton, FullPageMatchesItsGolden)
+{
+  EXPECT_TRUE(kxtest::MatchesGolden(KX_REPORTS_GOLDEN "/skeleton-full.html", Generate(kFull)));
+  EXPECT_EQ(language.DefaultSection, "Texts");
+}
+
+TEST_F(ReportSkeleton, AFailureLeavesOnlyTheErrorPage)
+{
+  // No phone book: the sections fail after the head, title and details were written.
+  const std::string page = Generate(R"(<?xml version="1.0"?><EEPROMmap><information><Device>03-D3-02</Device>
+    <DeviceName>KX3</DeviceName></information><configuration/></EEPROMmap>)", false);
+  EXPECT_TRUE(kxtest::MatchesGolden(KX_REPORTS_GOLDEN "/skeleton-error.html", page));
+  EXPECT_EQ(page.find("<h1>Device KX3 Settings Report</h1>"), std::string::npos);
+}
+
+TEST_F(ReportSkeleton, PhoneBookOfOneChildShowsNoItems)
+{
+  const std::string page = Generate(R"(<?xml version="1.0"?><EEPROMmap><configuration><Phones>
+    <Phone name="1"><Phone>123</Phone></Phone></Phones></configuration></EEPROMmap>)");
+  EXPECT_NE(page.find("<td class=\"no_value\">.:: No Items ::.</td>"), std::string::npos);
+  EXPECT_EQ(page.find("123"), std::string::npos);
+}
+
+TEST_F(ReportSkeleton, MissingDeviceNameAndKeysStayVisible)
+{
+  const std::string page = Generate(R"(<?xml version="1.0"?><EEPROMmap><configuration><Phones/></configuration></EEPROMmap>)");
+  const std::string marker = "<font color=\"#808080\">.:: Empty string ::.</font>";
+  EXPECT_NE(page.find("<title>Device " + marker + " Settings Report</title>"), std::string::npos);
+  EXPECT_NE(page.find("<h1>Device " + marker + " Settings Report</h1>"), std::string::npos);
+  // A key no section holds shows as itself.
+  EXPECT_NE(page.find("<h2>CAPTION_DIN</h2>"), std::string::npos);
+  EXPECT_NE(page.find("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"), std::string::npos);
+}
+
+} // namespace
