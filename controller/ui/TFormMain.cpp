@@ -27,6 +27,8 @@
 #include "foundation/ui/VZelAppInfo.h"
 #include "foundation/ui/VZelLanguageForms.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "platform/SaveFile.h"
 #include "platform/UiText.h"
 #include "platform/ui/FileDialog.h"
 #include "widgets/ZelTerminalLines.h"
@@ -56,7 +58,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -350,8 +354,10 @@ void TFormMain::ChangeLanguage()
 void TFormMain::ErrorBox(const std::string& text)
 {
   if (Unattended_) {
-    // An unattended run never waits for a box; the text goes to the message window's queue.
+    // An unattended run never waits for a box; the text goes to the message window's queue, and to
+    // the error output for the script that started the run.
     FormMsgBox->AddMessage(text, ApplicationName(), platform::MB_ICONERROR);
+    std::fprintf(stderr, "%s\n", Q(text).toLocal8Bit().constData());
     return;
   }
   VZelAppInfo1->MessageBox(text, platform::MB_ICONERROR);
@@ -583,17 +589,27 @@ int TFormMain::MessageBox(const std::string& text, const std::string& caption, i
   return platform::MessageBox(text, caption, uint32_t(flags));
 }
 
-int TFormMain::AppMessageBox(const std::string& text, int flags) { return VZelAppInfo1->MessageBox(text, uint32_t(flags)); }
+int TFormMain::AppMessageBox(const std::string& text, int flags)
+{
+  if (Unattended_) {
+    // Nobody answers in an unattended run: the text is queued and the box's default taken.
+    ErrorBox(text);
+    return platform::DefaultButtonResult(uint32_t(flags));
+  }
+  return VZelAppInfo1->MessageBox(text, uint32_t(flags));
+}
 
 bool TFormMain::ConfirmDiscard()
 {
-  if (Saved) return true;
+  // An unattended run never waits for an answer; it changes no file of the user's either.
+  if (Saved || Unattended_) return true;
   const std::string text = Texts("CfgChanged", "Konfigurace zařízení byla změněna. Chcete ji uložit do souboru") + "\n" +
                            Join(SaveDir, SaveName) + " ?";
   const int answer = VZelAppInfo1->MessageBox(text, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
   if (answer == platform::IDCANCEL) return false;
-  if (answer == platform::IDYES) SaveConfigFile(Join(SaveDir, SaveName));
-  else SetSaved(true);
+  // A save that failed keeps the configuration: the user has been told and decides again.
+  if (answer == platform::IDYES) return SaveConfigFile(Join(SaveDir, SaveName));
+  SetSaved(true);
   return true;
 }
 
@@ -725,9 +741,12 @@ bool TFormMain::LoadConfigFile(const std::string& fileName, bool report)
     if (report) ErrorBox(Texts("CfgNotFound", "Nelze nalézt konfigurační soubor ") + fileName);
     return false;
   }
+  const bool wasSaved = Saved;
   bool ok = file.open(QIODevice::ReadOnly);
   if (ok) ok = kind == TConfigFileKind::Xml ? Controller->LoadXml(file) : Controller->LoadEep(file);
   if (!ok) {
+    // The controller has put the configuration held back; so is its mark.
+    SetSaved(wasSaved);
     ErrorBox(Texts("CannotReadCfg", "Chyba při čtení souboru ") + fileName);
     return false;
   }
@@ -753,23 +772,22 @@ bool TFormMain::EnsureDirectory(const std::string& path)
   return true;
 }
 
-void TFormMain::SaveConfigFile(const std::string& fileName)
+bool TFormMain::SaveConfigFile(const std::string& fileName)
 {
   const TConfigFileKind kind = ConfigFileKindOf(fileName);
   if (kind == TConfigFileKind::Unknown) {
     ErrorBox(Texts("UnknownSuffix", "Neznámá přípona konfiguračního souboru ") + fileName);
-    return;
+    return false;
   }
-  if (!EnsureDirectory(FolderOf(fileName)) || !Controller) return;
-  bool ok = false;
-  if (kind == TConfigFileKind::Xml) {
-    ok = Controller->SaveXml(fileName);
-  } else {
-    QFile file(Q(fileName));
-    ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && Controller->SaveEep(file);
-  }
+  if (!EnsureDirectory(FolderOf(fileName)) || !Controller) return false;
+  std::string reason;
+  const bool ok = kind == TConfigFileKind::Xml
+                      ? Controller->SaveXml(fileName, reason)
+                      : platform::SaveFile(fileName, [this](QIODevice& file) { return Controller->SaveEep(file); }, reason);
+  // Saved only once the new file has replaced the old one.
   if (ok) SetSaved(true);
-  else ErrorBox(Texts("CannotWriteEep", "Chyba při zápisu nastavení"));
+  else ErrorBox(Texts("CannotWriteEep", "Chyba při zápisu nastavení") + "\n" + reason);
+  return ok;
 }
 
 void TFormMain::MenuFileLoadDevCfgClick()
@@ -780,7 +798,7 @@ void TFormMain::MenuFileLoadDevCfgClick()
   dialog.Filter = "*.xml;*.eep|*.xml;*.eep|*.eep;*.xml|*.eep;*.xml";
   dialog.InitialDir = Q(SaveDir);
   dialog.FileName = Q(SaveName);
-  if (!dialog.Execute(this)) return;
+  if (!dialog.Execute(this) || !ConfirmDiscard()) return;
   const std::string chosen = U(dialog.FileName);
   if (LoadConfigFile(chosen, true)) {
     SaveDir = FolderOf(chosen);
@@ -796,7 +814,7 @@ void TFormMain::MenuLoadExampleClick()
   dialog.Filter = "*.xml;*.eep|*.xml;*.eep|*.eep;*.xml|*.eep;*.xml";
   dialog.InitialDir = Q(ExampleDir);
   dialog.FileName = Q(ExampleName);
-  if (!dialog.Execute(this)) return;
+  if (!dialog.Execute(this) || !ConfirmDiscard()) return;
   const std::string chosen = U(dialog.FileName);
   ExampleDir = FolderOf(chosen);
   ExampleName = NameOf(chosen);
@@ -838,13 +856,13 @@ void TFormMain::MenuSaveReportClick()
     lines = {"<html><head><title>KX Init Settings Report</title></head>",
              "<body>Unsupported device, please contact <a href=\"mailto:info@zel.example\">ZEL s.r.o.</a></body></html>"};
   }
-  QFile out(chosen);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    ErrorBox(Texts("CannotWriteEep", "Chyba při zápisu nastavení"));
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  std::string reason;
+  if (!platform::SaveFile(U(chosen), text, reason)) {
+    ErrorBox(Texts("CannotWriteEep", "Chyba při zápisu nastavení") + "\n" + reason);
     return;
   }
-  for (const std::string& line : lines) out.write((line + "\r\n").c_str());
-  out.close();
   // The desktop's default handler, never a shell.
   QDesktopServices::openUrl(QUrl::fromLocalFile(chosen));
 }
@@ -1055,11 +1073,16 @@ void TFormMain::StartRunning()
   VZelAppInfo1->RestoreFormsEx(false, false);
   FormOptions->DefaultPassword = VZelAppInfo1->ReadString(kOptions, "DefaultPassword", "9573");
   FormOptions->LoadStations(*VZelAppInfo1);
-  bool loaded = !writeFile.empty() && LoadConfigFile(writeFile, true);
-  if (!loaded)
+  // The file named for a write is the only configuration that may go into the device: when it
+  // does not load, the run ends without trying any other.
+  const bool writeNamed = CommandLine.Has("/WRITE=") || CommandLine.Has("/WRITE2=");
+  const bool writeFileFailed = writeNamed && !LoadConfigFile(writeFile, true);
+  if (!writeNamed) {
+    bool loaded = false;
     for (const std::string& f : CommandLine.Files()) loaded = LoadConfigFile(f, true) || loaded;
-  if (!loaded && !LoadConfigFile(Join(SaveDir, SaveName), false) && Controller)
-    Controller->NewIfSingleModule();
+    if (!loaded && !LoadConfigFile(Join(SaveDir, SaveName), false) && Controller)
+      Controller->NewIfSingleModule();
+  }
 
   const uint32_t now = platform::TickCount();
   AutoPickTick = now == uint32_t(-1) ? -2 : int64_t(now);
@@ -1068,6 +1091,11 @@ void TFormMain::StartRunning()
   Running = true;
   if (CloseRequested) {
     CloseRequested = false;
+    close();
+    return;
+  }
+  if (writeFileFailed) {
+    ExitCode = ExitFailure;
     close();
     return;
   }
@@ -1119,6 +1147,7 @@ void TFormMain::MainTick()
 void TFormMain::SaveOptions()
 {
   if (Unattended_) return;
+  platform::Registry::TakeWriteFailure();
   if (CommPortChanged) VZelAppInfo1->WriteString(kGeneral, "CommPort", VZSComm321->CommPort());
   LanguageForms->StoreLanguage(*VZelAppInfo1);
   VZelAppInfo1->WriteInteger(kGeneral, "UserExpLevel", FormOptions->RGroupExpLevel->ItemIndex());
@@ -1132,6 +1161,7 @@ void TFormMain::SaveOptions()
   VZelAppInfo1->SaveForms();
   VZelAppInfo1->WriteInteger("Options\\Forms\\VZelTerminal1_Form", "Docked", VZelTerminal1->GetDocked());
   FormOptions->SaveStations(*VZelAppInfo1);
+  if (platform::Registry::TakeWriteFailure()) throw std::runtime_error("the settings store could not be written");
 }
 
 void TFormMain::closeEvent(QCloseEvent* e)
