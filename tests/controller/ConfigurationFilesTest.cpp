@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace kxtest {
 namespace {
 
@@ -218,14 +220,22 @@ TEST_F(ConfigurationFiles, AFileGivesTheSameConfigurationWhateverWasLoadedBefore
   EXPECT_EQ(controller->GetXml().FindChild("Notes"), nullptr);
 }
 
-TEST_F(ConfigurationFiles, NewOfTheHeldIdentityGivesTheDefaults)
+TEST_F(ConfigurationFiles, NewOfTheHeldIdentityAndClearGiveTheDefaults)
 {
-  ASSERT_TRUE(LoadText(Doc("A4-D3-80", "2.0", "CUSTOMER")));
-  Mod(0).Bytes[0]->LoadValue(0x42);
-  controller->SettingsRoot()->RequestAccept();
-  controller->NewConfigurationClick(kA4, 0x0200);
-  EXPECT_EQ(Mod(0).Station->GetBytes(), "STATION");
-  EXPECT_EQ(Mod(0).Bytes[0]->GetValue(), 1);
+  const std::vector<std::function<void()>> actions = {[&] { controller->NewConfigurationClick(kA4, 0x0200); },
+                                                      [&] { controller->ClearConfiguration(); }};
+  for (const auto& action : actions) {
+    std::string customer = Doc("A4-D3-80", "2.0", "CUSTOMER");
+    customer.insert(customer.rfind("</EEPROMmap>"), "<Notes>A</Notes>");
+    ASSERT_TRUE(LoadText(customer));
+    Mod(0).Bytes[0]->LoadValue(0x42);
+    controller->SettingsRoot()->RequestAccept();
+    action();
+    EXPECT_EQ(Mod(0).Station->GetBytes(), "STATION");
+    EXPECT_EQ(Mod(0).Bytes[0]->GetValue(), 1);
+    controller->UpdateXml();
+    EXPECT_EQ(controller->GetXml().FindChild("Notes"), nullptr);
+  }
 }
 
 TEST_F(ConfigurationFiles, NewAndReadAskBeforeTheyReplaceTheConfiguration)

@@ -116,6 +116,16 @@ TEST_F(MainWindow, SaveThatCannotBeWrittenSaysSoAndKeepsTheConfigurationUnsaved)
   EXPECT_FALSE(form->IsSaved());
 }
 
+TEST_F(MainWindow, OptionsTheStoreCannotTakeAreReportedAtClose)
+{
+  auto form = Make({});
+  const QString ini = settings.UserFolder() + "/ZEL s.r.o./KX Init.ini";
+  QFile::remove(ini);
+  ASSERT_TRUE(QDir().mkpath(ini));  // a folder where the file belongs
+  boxes.Expect(VUniModule::Text("CannotWriteCfg", ""), platform::IDOK);
+  EXPECT_TRUE(form->EndSession(20000));
+}
+
 TEST_F(MainWindow, LoadOverUnsavedEditsAsksFirst)
 {
   const std::string saved = SavedConfiguration("other.xml");
