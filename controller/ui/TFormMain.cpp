@@ -781,9 +781,19 @@ bool TFormMain::SaveConfigFile(const std::string& fileName)
   }
   if (!EnsureDirectory(FolderOf(fileName)) || !Controller) return false;
   std::string reason;
-  const bool ok = kind == TConfigFileKind::Xml
-                      ? Controller->SaveXml(fileName, reason)
-                      : platform::SaveFile(fileName, [this](QIODevice& file) { return Controller->SaveEep(file); }, reason);
+  bool ok = false;
+  if (kind == TConfigFileKind::Xml) {
+    ok = Controller->SaveXml(fileName, reason);
+  } else {
+    // A layout that does not fit still goes into the file, but the save does not count as done.
+    bool complete = false;
+    const auto write = [this, &complete](QIODevice& file) {
+      complete = Controller->SaveEep(file);
+      const auto* device = qobject_cast<QFileDevice*>(&file);
+      return !device || device->error() == QFileDevice::NoError;
+    };
+    ok = platform::SaveFile(fileName, write, reason) && complete;
+  }
   // Saved only once the new file has replaced the old one.
   if (ok) SetSaved(true);
   else ErrorBox(Texts("CannotWriteEep", "Chyba při zápisu nastavení") + "\n" + reason);
