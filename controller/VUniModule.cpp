@@ -627,6 +627,8 @@ void VUniModule::ModemDataModeEnded()
 
 void VUniModule::Read()
 {
+  // What the device holds replaces the configuration held.
+  if (Services.window && !Services.window->ConfirmDiscard()) return;
   Image->ClearMirrorTags();
   Image->ClearShowingTags();
   if (MetaState == StateDiscon) {

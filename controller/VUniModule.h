@@ -4,6 +4,7 @@
 #include "foundation/ZelFormat.h"
 #include "foundation/ZelUtils.h"
 #include "model/ModelServices.h"
+#include "model/VConfigByteArray.h"
 #include "protocol/KxUniversal.h"
 
 #include <cstdint>
@@ -13,8 +14,6 @@
 #include <vector>
 
 class QIODevice;
-class VConfigByteArray;
-class VConfigByteArray_EEPROMid_;
 class VEepSetting;
 class VSettingTop;
 class VSettingVarByteArray;
@@ -133,6 +132,8 @@ public:
   bool LoadXml(QIODevice& stream);
   void UpdateXml();
   bool SaveXml(const std::string& fileName);
+  // The same, with the reason of a failure.
+  bool SaveXml(const std::string& fileName, std::string& reason);
   bool LoadEep(QIODevice& file);
   bool SaveEep(QIODevice& file);
 
@@ -207,10 +208,27 @@ private:
   // Selection steps.
   int AskSelection(int score, int source, bool withStream, bool empty, bool sameTypeMajor, bool sameType,
                    const std::vector<TVarRec>& args);
-  void AdoptIdentity(uint32_t typeCode, const std::string& options, int major, int minor, int best, int score);
+  // With fresh set the module is built anew from its defaults even for the identity held.
+  void AdoptIdentity(uint32_t typeCode, const std::string& options, int major, int minor, int best, int score,
+                     bool fresh);
   void BuildCurrent(uint32_t typeCode, const std::string& options, int major, int minor);
   void AttachFrame();
   bool ImportInto(QIODevice& stream, uint32_t typeCode, int major, int minor);
+  // The document as a new configuration starts it.
+  void ResetXml();
+  // The configuration held, kept while a file loads: a load that fails puts it back as it was.
+  struct HeldConfiguration {
+    int index = -1;
+    uint32_t typeCode = 0xFFFFFF;  // the options byte in bits 24 to 31
+    std::string options;
+    int major = 0, minor = 0;
+    std::string xml;
+    VConfigByteArray::Contents image;
+  };
+  HeldConfiguration KeepHeld();
+  void PutBackHeld(const HeldConfiguration& held);
+  template <class Load> bool LoadAside(Load load);
+  bool LoadXmlFrom(QIODevice& stream);
   void ResultMessage(int exitCode, const std::string& key, int severity);
   void EndUnattended(int exitCode);
   void SearchFailed();
@@ -232,6 +250,8 @@ private:
   std::unique_ptr<VSettingVarByteArray> InternationalPrefix_;
   bool SecondPassPending = false;
   int BuildCounter = 0;
+  // Counts the module builds of AdoptIdentity: a load that built nothing has nothing to put back.
+  int Rebuilds = 0;
   struct BuildScope {
     int& counter;
     explicit BuildScope(int& c) : counter(c) { ++counter; }

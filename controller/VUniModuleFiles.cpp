@@ -136,19 +136,40 @@ void VUniModule::UpdateXml()
 
 bool VUniModule::SaveXml(const std::string& fileName)
 {
+  std::string reason;
+  return SaveXml(fileName, reason);
+}
+
+bool VUniModule::SaveXml(const std::string& fileName, std::string& reason)
+{
   try {
     UpdateXml();
-    return Xml->SaveToFile(fileName);
+    return Xml->SaveToFile(fileName, &reason);
   } catch (const std::exception& e) {
     DebugNote(std::string("SaveXml: ") + e.what());
+    reason = e.what();
     return false;
   }
+}
+
+template <class Load> bool VUniModule::LoadAside(Load load)
+{
+  HeldConfiguration held = KeepHeld();
+  const int rebuilds = Rebuilds;
+  if (load()) return true;
+  if (Rebuilds != rebuilds) PutBackHeld(held);
+  return false;
 }
 
 bool VUniModule::LoadXml(QIODevice& stream)
 {
   BuildScope building(BuildCounter);
   DepthRaise depth;
+  return LoadAside([&] { return LoadXmlFrom(stream); });
+}
+
+bool VUniModule::LoadXmlFrom(QIODevice& stream)
+{
   if (!stream.seek(0)) return false;
   const std::string bytes = stream.readAll().toStdString();
 
@@ -202,7 +223,7 @@ bool VUniModule::LoadEep(QIODevice& file)
 {
   BuildScope building(BuildCounter);
   DepthRaise depth;
-  return Image->LoadEepFile(file);
+  return LoadAside([&] { return Image->LoadEepFile(file); });
 }
 
 bool VUniModule::SaveEep(QIODevice& file) { return Image->SaveEepFile(file); }

@@ -289,7 +289,8 @@ int VUniModule::CreateeepChecked(uint32_t typeCode, const std::string& options, 
     }
   }
 
-  AdoptIdentity(typeCode, chosen, major, minor, best, score);
+  // A file or a new configuration starts from the module's defaults, never from what was held.
+  AdoptIdentity(typeCode, chosen, major, minor, best, score, source == CreateeepLoad || source == CreateeepNew);
 
   if (result == CreateeepTransfer) {
     if (!CurrentModule()) {
@@ -333,14 +334,14 @@ int VUniModule::AskSelection(int score, int source, bool withStream, bool empty,
 }
 
 void VUniModule::AdoptIdentity(uint32_t typeCode, const std::string& options, int major, int minor, int best,
-                               int score)
+                               int score, bool fresh)
 {
   const VConfigByteArray_EEPROMid_& held = Image->Identity();
   const bool sameType = held.TypeCode() == (typeCode & 0xFFFFFF);
   const bool sameMajor = sameType && held.MajorVersion == major;
   const bool sameVersion = sameMajor && held.MinorVersion == minor;
-  if (sameVersion && held.OptionText == options) return;
-  if (sameMajor) {
+  if (!fresh && sameVersion && held.OptionText == options) return;
+  if (!fresh && sameMajor) {
     if (VPluggedMemoryMap* m = CurrentModule()) m->ApplyOptions(options);
     Image->SetDeviceIdentity(typeCode, options, major, minor);
     if (sameVersion) SetSaved(false);
@@ -352,9 +353,67 @@ void VUniModule::AdoptIdentity(uint32_t typeCode, const std::string& options, in
     if (Services.window) Services.window->FloatMonitoring();
     m->Teardown();
   }
+  ++Rebuilds;
+  if (fresh) ResetXml();
   CurrentIndex = best;
   if (score > 0 && CurrentModule()) BuildCurrent(typeCode, options, major, minor);
   Image->SetDeviceIdentity(typeCode, options, major, minor);
+}
+
+void VUniModule::ResetXml()
+{
+  Xml->Clear(true);
+  Xml->AddChild("information");
+}
+
+VUniModule::HeldConfiguration VUniModule::KeepHeld()
+{
+  HeldConfiguration held;
+  held.index = CurrentIndex;
+  const VConfigByteArray_EEPROMid_& id = Image->Identity();
+  held.typeCode = id.TypeCode() | uint32_t(Image->OptionsByte) << 24;
+  held.options = id.OptionText;
+  held.major = id.MajorVersion;
+  held.minor = id.MinorVersion;
+  if (CurrentModule()) {
+    try {
+      // Also lays the settings out, so the image kept matches them.
+      UpdateXml();
+      held.xml = Xml->SaveToString();
+    } catch (const std::exception& e) {
+      DebugNote(std::string("KeepHeld: ") + e.what());
+    }
+  }
+  held.image = Image->Keep();
+  return held;
+}
+
+void VUniModule::PutBackHeld(const HeldConfiguration& held)
+{
+  BuildScope building(BuildCounter);
+  DepthRaise depth;
+  if (VPluggedMemoryMap* m = CurrentModule()) {
+    if (Services.window) Services.window->FloatMonitoring();
+    m->Teardown();
+  }
+  ResetXml();
+  CurrentIndex = held.index;
+  if (VPluggedMemoryMap* m = CurrentModule()) {
+    BuildCurrent(held.typeCode, held.options, held.major, held.minor);
+    std::string errorText;
+    int64_t errorPos = 0;
+    if (!held.xml.empty() && Xml->LoadFromString(held.xml, VZelXmlLoadMode::Merge, 0, errorText, errorPos))
+      Settings->DoPass(spLoadFromXml);
+    m->AfterBuild();
+    Settings->RequestAccept();
+  } else if (Services.window) {
+    Services.window->AttachFrame(nullptr);
+  }
+  Image->SetDeviceIdentity(held.typeCode, held.options, held.major, held.minor);
+  Image->PutBack(held.image);
+  // The settings the document does not hold come back from the image they were laid out into.
+  if (CurrentModule() && Image->ShowingComplete()) Image->Interpret();
+  Image->UpdateSizeLabels();
 }
 
 void VUniModule::BuildCurrent(uint32_t typeCode, const std::string& options, int major, int minor)
@@ -447,6 +506,7 @@ std::vector<NewConfigurationItem> VUniModule::BuildNewConfigurationMenu()
 
 void VUniModule::NewConfigurationClick(uint32_t typeCode, uint32_t versionTag)
 {
+  if (Services.window && !Services.window->ConfirmDiscard()) return;
   Createeep(typeCode, std::string(), int(versionTag >> 8 & 0xFF), int(versionTag & 0xFF), CreateeepNew, nullptr);
 }
 
@@ -476,6 +536,7 @@ void VUniModule::ClearConfiguration()
   if (VPluggedMemoryMap* m = CurrentModule()) {
     if (Services.window) Services.window->FloatMonitoring();
     m->Teardown();
+    ResetXml();
     Image->HeaderLength = 0;
     Image->NewLayout = false;
     Image->DefaultMemorySize = 2048;

@@ -23,7 +23,7 @@ bool RegistrySettingsStore::WriteString(const std::string& keyPath, const std::s
   Registry reg(root_);
   if (!reg.OpenKey(keyPath, true)) return false;
   reg.WriteString(name, value);
-  return true;
+  return reg.CloseKey();
 }
 
 bool RegistrySettingsStore::WriteInteger(const std::string& keyPath, const std::string& name, int value)
@@ -31,5 +31,5 @@ bool RegistrySettingsStore::WriteInteger(const std::string& keyPath, const std::
   Registry reg(root_);
   if (!reg.OpenKey(keyPath, true)) return false;
   reg.WriteInteger(name, value);
-  return true;
+  return reg.CloseKey();
 }

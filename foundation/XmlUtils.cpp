@@ -1,6 +1,7 @@
 #include "foundation/XmlUtils.h"
 
 #include "platform/FilePath.h"
+#include "platform/SaveFile.h"
 
 #include "foundation/XmlReader.h"
 #include "foundation/XmlWriter.h"
@@ -9,7 +10,6 @@
 #include "foundation/ZelList.h"
 #include "foundation/ZelUtils.h"
 
-#include <QSaveFile>
 #include <QDir>
 #include <QFileInfo>
 
@@ -548,24 +548,13 @@ std::string VZelXmlNode::SaveToString() const
 
 bool VZelXmlNode::SaveToFile(const std::string& fileName, std::string* errorText) const
 {
-  const auto fail = [&](const std::string& what, const QString& reason) {
-    if (errorText) *errorText = what + " " + fileName + ": " + reason.toStdString();
-    return false;
-  };
-  const QString name = platform::PathToQString(fileName);
-  const QDir folder = QFileInfo(name).absoluteDir();
+  const QDir folder = QFileInfo(platform::PathToQString(fileName)).absoluteDir();
   if (!folder.exists()) {
     DebugNote("logicky to patri sem ale spravnejsi je aby cestu tvorila aplikace");
     QDir().mkpath(folder.absolutePath());
   }
-  QSaveFile file(name);
-  if (!file.open(QIODevice::WriteOnly)) return fail("cannot create", file.errorString());
-  const std::string bytes = SaveToString();
-  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    return fail("cannot write", reason);
-  }
-  if (!file.commit()) return fail("cannot replace", file.errorString());
-  return true;
+  std::string reason;
+  if (platform::SaveFile(fileName, SaveToString(), reason)) return true;
+  if (errorText) *errorText = reason;
+  return false;
 }

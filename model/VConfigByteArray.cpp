@@ -192,3 +192,49 @@ void VConfigByteArray::SetDeviceIdentity(uint32_t typeCode, const std::string& o
                                           : DeviceTypeText(typeCode);
   svc.mainWindow->ShowDeviceIdentity(name, std::to_string(major & 0xFF) + "." + std::to_string(minor & 0xFF));
 }
+
+VConfigByteArray::Contents VConfigByteArray::Keep() const
+{
+  Contents c;
+  c.imageLength = ImageLength;
+  c.memorySize = MemorySize;
+  c.usedLength = UsedLength;
+  c.mirror = Mirror;
+  c.showing = Showing;
+  c.mirrorTags = MirrorTags;
+  c.showingTags = ShowingTags;
+  c.identity = *Identity_;
+  c.headerLength = HeaderLength;
+  c.defaultMemorySize = DefaultMemorySize;
+  c.newLayout = NewLayout;
+  c.layoutOption1 = LayoutOption1;
+  c.layoutOption2 = LayoutOption2;
+  c.optionsByte = OptionsByte;
+  return c;
+}
+
+void VConfigByteArray::PutBack(const Contents& c)
+{
+  ImageLength = c.imageLength;
+  MemorySize = c.memorySize;
+  UsedLength = c.usedLength;
+  Mirror = c.mirror;
+  Showing = c.showing;
+  MirrorTags = c.mirrorTags;
+  ShowingTags = c.showingTags;
+  *Identity_ = c.identity;
+  HeaderLength = c.headerLength;
+  DefaultMemorySize = c.defaultMemorySize;
+  NewLayout = c.newLayout;
+  LayoutOption1 = c.layoutOption1;
+  LayoutOption2 = c.layoutOption2;
+  OptionsByte = c.optionsByte;
+  Root_->Invalidate();
+}
+
+bool VConfigByteArray::ShowingComplete() const
+{
+  if (UsedLength <= 0 || UsedLength > ImageLength) return false;
+  return std::all_of(ShowingTags.begin(), ShowingTags.begin() + UsedLength,
+                     [](EETags t) { return t == eeTagValid; });
+}

@@ -111,6 +111,22 @@ public:
   // Shows the size figures when the layout changed.
   void UpdateSizeLabels();
 
+  // Everything the image holds but its layout tree, kept so a configuration can be put back as it
+  // was after a load that failed.
+  struct Contents {
+    int imageLength = 0, memorySize = 0, usedLength = 0;
+    std::vector<uint8_t> mirror, showing;
+    std::vector<EETags> mirrorTags, showingTags;
+    VConfigByteArray_EEPROMid_ identity;
+    int headerLength = 0, defaultMemorySize = 2048;
+    bool newLayout = false, layoutOption1 = true, layoutOption2 = false;
+    uint8_t optionsByte = 0;
+  };
+  Contents Keep() const;
+  void PutBack(const Contents& contents);
+  // Every showing byte up to the used length is laid out, so the image can be interpreted.
+  bool ShowingComplete() const;
+
   // Raw image file ".eep" on an open device positioned at its start.
   bool LoadEepFile(QIODevice& file);
   bool SaveEepFile(QIODevice& file);

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <charconv>
+#include <utility>
 #include <stdexcept>
 
 namespace platform {
@@ -55,7 +56,7 @@ std::optional<int32_t> ParseDecimal(const std::string& text)
 } // namespace
 
 Registry::Registry(RootKey root) : root_(root) {}
-Registry::~Registry() = default;
+Registry::~Registry() { CloseKey(); }
 
 std::optional<Registry::Location> Registry::Locate(const std::string& path) const
 {
@@ -89,13 +90,26 @@ bool Registry::OpenKeyReadOnly(const std::string& path)
   return true;
 }
 
-void Registry::CloseKey()
+namespace {
+bool writeFailed = false;
+}
+
+bool Registry::TakeWriteFailure() { return std::exchange(writeFailed, false); }
+
+bool Registry::CloseKey()
 {
-  if (settings_ && !readOnly_) settings_->sync();
+  bool ok = true;
+  if (settings_ && !readOnly_) {
+    // QSettings replaces its file whole (through a temporary file); only the outcome is ours to check.
+    settings_->sync();
+    ok = settings_->status() == QSettings::NoError;
+    if (!ok) writeFailed = true;
+  }
   settings_.reset();
   path_.clear();
   group_.clear();
   readOnly_ = false;
+  return ok;
 }
 
 bool Registry::KeyExists(const std::string& path) const

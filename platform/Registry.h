@@ -29,7 +29,10 @@ public:
   // that names no application ("Software\<Org>\<App>").
   bool OpenKey(const std::string& path, bool canCreate);
   bool OpenKeyReadOnly(const std::string& path);
-  void CloseKey();
+  // Writes what was written into the store's file; false when the file could not take it.
+  bool CloseKey();
+  // Whether a write into the store failed since the last call (of any key, in this process).
+  static bool TakeWriteFailure();
   bool KeyExists(const std::string& path) const;
   const std::string& CurrentPath() const { return path_; }
 

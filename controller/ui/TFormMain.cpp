@@ -28,6 +28,8 @@
 #include "foundation/ui/VZelLanguageForms.h"
 #include "platform/MessageBox.h"
 #include "platform/Questions.h"
+#include "platform/Registry.h"
+#include "platform/SaveFile.h"
 #include "platform/UiText.h"
 #include "platform/ui/FileDialog.h"
 #include "widgets/ZelTerminalLines.h"
@@ -61,6 +63,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -356,8 +359,10 @@ void TFormMain::ChangeLanguage()
 void TFormMain::ErrorBox(const std::string& text)
 {
   if (Unattended_) {
-    // An unattended run never waits for a box; the text goes to the message window's queue.
+    // An unattended run never waits for a box; the text goes to the message window's queue, and to
+    // the error output for the script that started the run.
     FormMsgBox->AddMessage(text, ApplicationName(), platform::MB_ICONERROR);
+    std::fprintf(stderr, "%s\n", Q(text).toLocal8Bit().constData());
     return;
   }
   VZelAppInfo1->MessageBox(text, platform::MB_ICONERROR);
@@ -594,17 +599,27 @@ int TFormMain::MessageBox(const std::string& text, const std::string& caption, i
   return platform::MessageBox(text, caption, uint32_t(flags));
 }
 
-int TFormMain::AppMessageBox(const std::string& text, int flags) { return VZelAppInfo1->MessageBox(text, uint32_t(flags)); }
+int TFormMain::AppMessageBox(const std::string& text, int flags)
+{
+  if (Unattended_) {
+    // Nobody answers in an unattended run: the text is queued and the box's default taken.
+    ErrorBox(text);
+    return platform::DefaultButtonResult(uint32_t(flags));
+  }
+  return VZelAppInfo1->MessageBox(text, uint32_t(flags));
+}
 
 bool TFormMain::ConfirmDiscard()
 {
-  if (Saved) return true;
+  // An unattended run never waits for an answer; it changes no file of the user's either.
+  if (Saved || Unattended_) return true;
   const std::string text = Texts("CfgChanged", "Konfigurace zařízení byla změněna. Chcete ji uložit do souboru") + "\n" +
                            Join(SaveDir, SaveName) + " ?";
   const int answer = VZelAppInfo1->MessageBox(text, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
   if (answer == platform::IDCANCEL) return false;
-  if (answer == platform::IDYES) SaveConfigFile(Join(SaveDir, SaveName));
-  else SetSaved(true);
+  // A save that failed keeps the configuration: the user has been told and decides again.
+  if (answer == platform::IDYES) return SaveConfigFile(Join(SaveDir, SaveName));
+  SetSaved(true);
   return true;
 }
 
@@ -741,9 +756,12 @@ bool TFormMain::LoadConfigFile(const std::string& fileName, bool report)
     if (report) ErrorBox(Texts("CfgNotFound", "Nelze nalézt konfigurační soubor ") + fileName);
     return false;
   }
+  const bool wasSaved = Saved;
   bool ok = file.open(QIODevice::ReadOnly);
   if (ok) ok = kind == TConfigFileKind::Xml ? Controller->LoadXml(file) : Controller->LoadEep(file);
   if (!ok) {
+    // The controller has put the configuration held back; so is its mark.
+    SetSaved(wasSaved);
     ErrorBox(Texts("CannotReadCfg", "Chyba při čtení souboru ") + fileName);
     return false;
   }
@@ -769,23 +787,32 @@ bool TFormMain::EnsureDirectory(const std::string& path)
   return true;
 }
 
-void TFormMain::SaveConfigFile(const std::string& fileName)
+bool TFormMain::SaveConfigFile(const std::string& fileName)
 {
   const TConfigFileKind kind = ConfigFileKindOf(fileName);
   if (kind == TConfigFileKind::Unknown) {
     ErrorBox(Texts("UnknownSuffix", "Neznámá přípona konfiguračního souboru ") + fileName);
-    return;
+    return false;
   }
-  if (!EnsureDirectory(FolderOf(fileName)) || !Controller) return;
+  if (!EnsureDirectory(FolderOf(fileName)) || !Controller) return false;
+  std::string reason;
   bool ok = false;
   if (kind == TConfigFileKind::Xml) {
-    ok = Controller->SaveXml(fileName);
+    ok = Controller->SaveXml(fileName, reason);
   } else {
-    QFile file(Q(fileName));
-    ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && Controller->SaveEep(file);
+    // A layout that does not fit still goes into the file, but the save does not count as done.
+    bool complete = false;
+    const auto write = [this, &complete](QIODevice& file) {
+      complete = Controller->SaveEep(file);
+      const auto* device = qobject_cast<QFileDevice*>(&file);
+      return !device || device->error() == QFileDevice::NoError;
+    };
+    ok = platform::SaveFile(fileName, write, reason) && complete;
   }
+  // Saved only once the new file has replaced the old one.
   if (ok) SetSaved(true);
-  else ErrorBox(Texts("CannotWriteEep", "Chyba při zápisu nastavení"));
+  else ErrorBox(Texts("CannotWriteEep", "Chyba při zápisu nastavení") + "\n" + reason);
+  return ok;
 }
 
 void TFormMain::MenuFileLoadDevCfgClick()
@@ -796,7 +823,7 @@ void TFormMain::MenuFileLoadDevCfgClick()
   dialog.Filter = "*.xml;*.eep|*.xml;*.eep|*.eep;*.xml|*.eep;*.xml";
   dialog.InitialDir = Q(SaveDir);
   dialog.FileName = Q(SaveName);
-  if (!dialog.Execute(this)) return;
+  if (!dialog.Execute(this) || !ConfirmDiscard()) return;
   const std::string chosen = U(dialog.FileName);
   if (LoadConfigFile(chosen, true)) {
     SaveDir = FolderOf(chosen);
@@ -812,7 +839,7 @@ void TFormMain::MenuLoadExampleClick()
   dialog.Filter = "*.xml;*.eep|*.xml;*.eep|*.eep;*.xml|*.eep;*.xml";
   dialog.InitialDir = Q(ExampleDir);
   dialog.FileName = Q(ExampleName);
-  if (!dialog.Execute(this)) return;
+  if (!dialog.Execute(this) || !ConfirmDiscard()) return;
   const std::string chosen = U(dialog.FileName);
   ExampleDir = FolderOf(chosen);
   ExampleName = NameOf(chosen);
@@ -847,30 +874,6 @@ void TFormMain::MenuSaveReportClick()
   SaveReport(U(dialog.FileName));
 }
 
-namespace {
-
-// Writes the report file whole or not at all; the reason of a failure in reason.
-bool WriteReportFile(const QString& fileName, const std::string& text, std::string& reason)
-{
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) {
-    reason = U(file.errorString());
-    return false;
-  }
-  if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
-    reason = U(file.errorString());
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) {
-    reason = U(file.errorString());
-    return false;
-  }
-  return true;
-}
-
-} // namespace
-
 bool TFormMain::SaveReport(const std::string& fileName)
 {
   VPluggedMemoryMap* module = Controller ? Controller->CurrentModule() : nullptr;
@@ -886,7 +889,7 @@ bool TFormMain::SaveReport(const std::string& fileName)
              "<body>Unsupported device, please contact <a href=\"mailto:info@zel.example\">ZEL s.r.o.</a></body></html>"};
   }
   std::string reason;
-  if (!WriteReportFile(Q(fileName), ReportText(lines), reason)) {
+  if (!platform::SaveFile(fileName, ReportText(lines), reason)) {
     ErrorBox(Texts("CannotWriteReport", "Protokol nastavení nelze uložit: ") + reason);
     return false;
   }
@@ -1105,11 +1108,16 @@ void TFormMain::StartRunning()
   VZelAppInfo1->RestoreFormsEx(false, false);
   FormOptions->DefaultPassword = VZelAppInfo1->ReadString(kOptions, "DefaultPassword", "9573");
   FormOptions->LoadStations(*VZelAppInfo1);
-  bool loaded = !writeFile.empty() && LoadConfigFile(writeFile, true);
-  if (!loaded)
+  // The file named for a write is the only configuration that may go into the device: when it
+  // does not load, the run ends without trying any other.
+  const bool writeNamed = CommandLine.Has("/WRITE=") || CommandLine.Has("/WRITE2=");
+  const bool writeFileFailed = writeNamed && !LoadConfigFile(writeFile, true);
+  if (!writeNamed) {
+    bool loaded = false;
     for (const std::string& f : CommandLine.Files()) loaded = LoadConfigFile(f, true) || loaded;
-  if (!loaded && !LoadConfigFile(Join(SaveDir, SaveName), false) && Controller)
-    Controller->NewIfSingleModule();
+    if (!loaded && !LoadConfigFile(Join(SaveDir, SaveName), false) && Controller)
+      Controller->NewIfSingleModule();
+  }
 
   const uint32_t now = platform::TickCount();
   AutoPickTick = now == uint32_t(-1) ? -2 : int64_t(now);
@@ -1132,6 +1140,11 @@ void TFormMain::StartRunning()
       close();
       return;
     }
+  }
+  if (writeFileFailed) {
+    ExitCode = ExitFailure;
+    close();
+    return;
   }
   std::string port;
   for (const std::string& p : CommandLine.All())
@@ -1186,6 +1199,7 @@ void TFormMain::MainTick()
 void TFormMain::SaveOptions()
 {
   if (Unattended_) return;
+  platform::Registry::TakeWriteFailure();
   if (CommPortChanged) VZelAppInfo1->WriteString(kGeneral, "CommPort", VZSComm321->CommPort());
   LanguageForms->StoreLanguage(*VZelAppInfo1);
   VZelAppInfo1->WriteInteger(kGeneral, "UserExpLevel", FormOptions->RGroupExpLevel->ItemIndex());
@@ -1200,6 +1214,7 @@ void TFormMain::SaveOptions()
   VZelAppInfo1->SaveForms();
   VZelAppInfo1->WriteInteger("Options\\Forms\\VZelTerminal1_Form", "Docked", VZelTerminal1->GetDocked());
   FormOptions->SaveStations(*VZelAppInfo1);
+  if (platform::Registry::TakeWriteFailure()) throw std::runtime_error("the settings store could not be written");
 }
 
 void TFormMain::closeEvent(QCloseEvent* e)

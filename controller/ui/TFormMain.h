@@ -122,7 +122,8 @@ public:
 
   // Files.
   bool LoadConfigFile(const std::string& fileName, bool report);
-  void SaveConfigFile(const std::string& fileName);
+  // False when the file was not written; the user has been told why.
+  bool SaveConfigFile(const std::string& fileName);
   bool EnsureDirectory(const std::string& path);
 
   // Handlers.

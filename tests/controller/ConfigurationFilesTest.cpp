@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace kxtest {
 namespace {
 
@@ -198,4 +200,109 @@ TEST_F(ConfigurationFiles, RawImageRoundTripThroughTheController)
 }
 
 } // namespace
+TEST_F(ConfigurationFiles, AFileGivesTheSameConfigurationWhateverWasLoadedBefore)
+{
+  // File A holds a station name and an element of its own; file B holds neither.
+  std::string a = Doc("A4-D3-80", "2.0", "SITE A");
+  a.insert(a.rfind("</EEPROMmap>"), "<Notes>A</Notes>");
+  std::string b = Doc("A4-D3-80", "2.0");
+  b.erase(b.find("<StationName>"), std::string("<StationName>X</StationName>").size());
+  ASSERT_TRUE(LoadText(b));
+  const std::string alone = Mod(0).Station->GetBytes();
+  ASSERT_TRUE(LoadText(a));
+  ASSERT_EQ(Mod(0).Station->GetBytes(), "SITE A");
+  Mod(0).Bytes[2]->LoadValue(0x99);
+  controller->SettingsRoot()->RequestAccept();
+  ASSERT_TRUE(LoadText(b));
+  EXPECT_EQ(Mod(0).Station->GetBytes(), alone);
+  EXPECT_EQ(Mod(0).Bytes[2]->GetValue(), 3);
+  controller->UpdateXml();
+  EXPECT_EQ(controller->GetXml().FindChild("Notes"), nullptr);
+}
+
+TEST_F(ConfigurationFiles, NewOfTheHeldIdentityAndClearGiveTheDefaults)
+{
+  const std::vector<std::function<void()>> actions = {[&] { controller->NewConfigurationClick(kA4, 0x0200); },
+                                                      [&] { controller->ClearConfiguration(); }};
+  for (const auto& action : actions) {
+    std::string customer = Doc("A4-D3-80", "2.0", "CUSTOMER");
+    customer.insert(customer.rfind("</EEPROMmap>"), "<Notes>A</Notes>");
+    ASSERT_TRUE(LoadText(customer));
+    Mod(0).Bytes[0]->LoadValue(0x42);
+    controller->SettingsRoot()->RequestAccept();
+    action();
+    EXPECT_EQ(Mod(0).Station->GetBytes(), "STATION");
+    EXPECT_EQ(Mod(0).Bytes[0]->GetValue(), 1);
+    controller->UpdateXml();
+    EXPECT_EQ(controller->GetXml().FindChild("Notes"), nullptr);
+  }
+}
+
+TEST_F(ConfigurationFiles, NewAndReadAskBeforeTheyReplaceTheConfiguration)
+{
+  ASSERT_TRUE(LoadText(Doc("A4-D3-80", "2.0", "CUSTOMER")));
+  window.discardOk = false;
+  controller->NewConfigurationClick(kA4, 0x0200);
+  EXPECT_EQ(Mod(0).Station->GetBytes(), "CUSTOMER");
+  controller->Read();
+  EXPECT_EQ(controller->GetMetaState(), StateDiscon);  // no connection started
+  EXPECT_EQ(channel.OpenCount(), 0);
+}
+
+// A raw image of the identity with its first fixed byte spoilt: the header reads, the body does not.
+std::string DamagedEep(TKXADCdect& maker, uint32_t type, int major, int minor)
+{
+  EXPECT_EQ(maker.Createeep(type, kNone, major, minor, CreateeepNew, nullptr), CreateeepGoOn);
+  QBuffer file;
+  file.open(QIODevice::ReadWrite);
+  EXPECT_TRUE(maker.SaveEep(file));
+  std::string bytes = file.data().toStdString();
+  bytes[14] = 0;  // after the length word and the 12 header bytes: the first fixed byte
+  return bytes;
+}
+
+TEST_F(ConfigurationFiles, DamagedRawImageLeavesTheConfigurationAsItWas)
+{
+  struct Case {
+    uint32_t heldType;
+    int heldMajor, heldMinor;
+    std::vector<int> answers;  // to the question of another device
+  };
+  for (const Case& c : {Case{kA4, 3, 5, {}}, Case{0x01DA01, 1, 8, {0}}}) {
+    const std::string damaged = DamagedEep(*controller, kA4, 3, 5);
+    ASSERT_EQ(controller->Createeep(c.heldType, "AB", c.heldMajor, c.heldMinor, CreateeepNew, nullptr), CreateeepGoOn);
+    const int index = controller->GetCurrentIndex();
+    TestModule& held = Mod(index);
+    held.Station->SetValue("HELD");
+    held.Bytes[3]->LoadValue(0x77);
+    controller->SettingsRoot()->RequestAccept();
+    controller->UpdateXml();  // lays the settings out
+    const VConfigByteArray::Contents before = controller->GetImage().Keep();
+    const std::string optionsBefore = controller->GetImage().Identity().OptionText;
+
+    messages.answers.assign(c.answers.begin(), c.answers.end());
+    QBuffer file;
+    file.setData(damaged.data(), qsizetype(damaged.size()));
+    file.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(controller->LoadEep(file));
+
+    ASSERT_EQ(controller->GetCurrentIndex(), index);
+    TestModule& now = Mod(index);
+    ASSERT_NE(now.Station, nullptr);
+    EXPECT_EQ(now.Station->GetBytes(), "HELD");
+    EXPECT_EQ(now.Bytes[3]->GetValue(), 0x77);
+    const VConfigByteArray& image = controller->GetImage();
+    EXPECT_EQ(image.Identity().TypeCode(), c.heldType);
+    EXPECT_EQ(image.Identity().MajorVersion, c.heldMajor);
+    EXPECT_EQ(image.Identity().MinorVersion, c.heldMinor);
+    EXPECT_EQ(image.Identity().OptionText, optionsBefore);
+    const VConfigByteArray::Contents after = image.Keep();
+    EXPECT_EQ(after.usedLength, before.usedLength);
+    EXPECT_EQ(after.memorySize, before.memorySize);
+    EXPECT_EQ(after.showing, before.showing);
+    EXPECT_EQ(after.mirror, before.mirror);
+    EXPECT_EQ(LoadingDepth, 0);
+  }
+}
+
 } // namespace kxtest

@@ -5,6 +5,7 @@
 #include "support/MessageBoxResponder.h"
 #include "support/TempSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -64,6 +65,24 @@ TEST_F(RegistryTest, ReadOnlyOpenFailsForMissingKeysAndPathsWithoutApplication)
   EXPECT_FALSE(r.OpenKey("Software\\ZEL s.r.o.", true));
   EXPECT_FALSE(r.OpenKey("0405", true));
   EXPECT_THROW(r.WriteString("a", "b"), std::logic_error);
+}
+
+TEST_F(RegistryTest, AStoreThatCannotBeWrittenSaysSo)
+{
+  Registry::TakeWriteFailure();
+  Registry ok;
+  ASSERT_TRUE(ok.OpenKey("Software\\ZEL s.r.o.\\KX Init\\Options", true));
+  ok.WriteInteger("A", 1);
+  EXPECT_TRUE(ok.CloseKey());
+  EXPECT_FALSE(Registry::TakeWriteFailure());
+  // A folder where the store's file belongs: the file cannot be replaced.
+  ASSERT_TRUE(QDir().mkpath(settings.UserFolder() + "/ZEL s.r.o./Blocked.ini"));
+  Registry blocked;
+  ASSERT_TRUE(blocked.OpenKey("Software\\ZEL s.r.o.\\Blocked\\Options", true));
+  blocked.WriteInteger("A", 1);
+  EXPECT_FALSE(blocked.CloseKey());
+  EXPECT_TRUE(Registry::TakeWriteFailure());
+  EXPECT_FALSE(Registry::TakeWriteFailure());  // taken
 }
 
 TEST_F(RegistryTest, TextsUseTheMachineCodePage)

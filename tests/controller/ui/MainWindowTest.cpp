@@ -27,6 +27,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QDirIterator>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,6 +71,80 @@ TEST_F(MainWindow, SavingIntoMissingFoldersCreatesThem)
 {
   const std::string saved = SavedConfiguration("a/b/c/cfg.xml");
   EXPECT_TRUE(QFile::exists(QString::fromStdString(saved)));
+}
+
+// Answers the file dialogs of `form` with `path` as soon as they show, and the dialog's own
+// question whether to replace an existing file with yes.
+void AnswerFileDialogs(QWidget* form, const QString& path)
+{
+  auto* timer = new QTimer(form);
+  QObject::connect(timer, &QTimer::timeout, [path] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      box->button(QMessageBox::Yes)->click();
+    } else if (auto* d = qobject_cast<QFileDialog*>(modal); d && !d->property("kxAnswered").isValid()) {
+      // Accepted after this tick returns: the dialog's own question runs a loop the tick must see.
+      d->setProperty("kxAnswered", true);
+      d->selectFile(path);
+      QMetaObject::invokeMethod(d, [d] { static_cast<QDialog*>(d)->accept(); }, Qt::QueuedConnection);
+    }
+  });
+  timer->start(5);
+}
+
+TEST_F(MainWindow, SaveThatCannotBeWrittenSaysSoAndKeepsTheConfigurationUnsaved)
+{
+  auto form = Make({});
+  form->GetController()->NewConfigurationClick(kType, 0x0501);
+  // A full disk: both formats, through a name the program takes for a configuration file.
+  for (const char* name : {"full.eep", "full.xml"}) {
+    const QString link = dir.filePath(name);
+    ASSERT_TRUE(QFile::link("/dev/full", link));
+    form->SetSaved(false);
+    boxes.Expect(name, platform::IDOK);
+    EXPECT_FALSE(form->SaveConfigFile(link.toStdString())) << name;
+    EXPECT_FALSE(form->IsSaved()) << name;
+  }
+  // Through the menu; then the closing question's Yes saves to the same file, fails, and keeps the
+  // configuration.
+  AnswerFileDialogs(form.get(), dir.filePath("full.xml"));
+  boxes.Expect("full.xml", platform::IDOK);
+  form->MenuFileSaveDevCfgClick();
+  EXPECT_FALSE(form->IsSaved());
+  boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDYES);
+  boxes.Expect("full.xml", platform::IDOK);
+  EXPECT_FALSE(form->ConfirmDiscard());
+  EXPECT_FALSE(form->IsSaved());
+}
+
+TEST_F(MainWindow, OptionsTheStoreCannotTakeAreReportedAtClose)
+{
+  auto form = Make({});
+  const QString ini = settings.UserFolder() + "/ZEL s.r.o./KX Init.ini";
+  QFile::remove(ini);
+  ASSERT_TRUE(QDir().mkpath(ini));  // a folder where the file belongs
+  boxes.Expect(VUniModule::Text("CannotWriteCfg", ""), platform::IDOK);
+  EXPECT_TRUE(form->EndSession(20000));
+}
+
+TEST_F(MainWindow, LoadOverUnsavedEditsAsksFirst)
+{
+  const std::string saved = SavedConfiguration("other.xml");
+  auto form = Make({});
+  form->GetController()->NewConfigurationClick(kType, 0x0501);
+  auto& module = static_cast<TestModule&>(*form->GetController()->Module(0));
+  module.Station->SetValue("EDITED");
+  form->SetSaved(false);
+  AnswerFileDialogs(form.get(), QString::fromStdString(saved));
+  boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDCANCEL);
+  form->MenuFileLoadDevCfgClick();
+  EXPECT_EQ(static_cast<TestModule&>(*form->GetController()->Module(0)).Station->GetBytes(), "EDITED");
+  EXPECT_FALSE(form->IsSaved());
+
+  boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDNO);
+  form->MenuFileLoadDevCfgClick();
+  EXPECT_EQ(static_cast<TestModule&>(*form->GetController()->Module(0)).Station->GetBytes(), "WELL 7");
+  EXPECT_TRUE(form->IsSaved());
 }
 
 TEST_F(MainWindow, PortComboIsDisabledWhileConnected)
@@ -191,9 +268,12 @@ protected:
     for (const QString& k : ini.allKeys()) values[k] = ini.value(k);
     return values;
   }
-  int RunWrite(PtyDevice& sim, const std::string& file, const std::string& password, bool killMidway = false)
+  int RunWrite(PtyDevice& sim, const std::string& file, const std::string& password, bool killMidway = false,
+               const std::vector<std::string>& more = {}, const std::string& writeSwitch = "/WRITE=")
   {
-    return Run(sim, {"/WRITE=" + file, "/PORT=" + sim.path, "/PASSWORD=" + password}, killMidway);
+    std::vector<std::string> params{writeSwitch + file, "/PORT=" + sim.path, "/PASSWORD=" + password};
+    params.insert(params.end(), more.begin(), more.end());
+    return Run(sim, std::move(params), killMidway);
   }
   int Run(PtyDevice& sim, std::vector<std::string> params, bool killMidway = false)
   {
@@ -290,6 +370,38 @@ TEST_F(Unattended, PeerGoneMidTransferExitsTwo)
   const std::string file = SavedConfiguration("unattended.xml");
   PtyDevice sim(DeviceConfig("1234"));
   EXPECT_EQ(RunWrite(sim, file, "1234", true), 2);
+}
+
+TEST_F(Unattended, WriteOfAFileThatDoesNotLoadExitsTwoAndWritesNothing)
+{
+  // A plain file name beside the switch would load; it must not be written in its place.
+  const std::string good = SavedConfiguration("good.xml");
+  const std::string damagedXml = dir.filePath("damaged.xml").toStdString();
+  {
+    QFile f(QString::fromStdString(damagedXml));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<EEPROMmap><information><Device>A4-D3-80</Device><Version>5.1</Ver");
+  }
+  // A raw image whose header is right and whose first fixed byte is not.
+  const std::string damagedEep = SavedConfiguration("damaged.eep");
+  {
+    QFile f(QString::fromStdString(damagedEep));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(14));
+    f.write("\0", 1);
+  }
+  struct Case {
+    std::string file, writeSwitch, box;
+  };
+  for (const Case& c : {Case{dir.filePath("missing.xml").toStdString(), "/WRITE=", ""},
+                        Case{damagedXml, "/WRITE=", ""}, Case{damagedEep, "/WRITE=", ""},
+                        Case{dir.filePath("missing.xml").toStdString(), "/WRITE2=", "missing.xml"}}) {
+    PtyDevice sim(DeviceConfig("1234"));
+    const std::vector<uint8_t> before = sim.device.memory;
+    if (!c.box.empty()) boxes.Expect(c.box, platform::IDOK);
+    EXPECT_EQ(RunWrite(sim, c.file, "1234", false, {good}, c.writeSwitch), 2) << c.writeSwitch << c.file;
+    EXPECT_EQ(sim.device.memory, before) << c.file;
+  }
 }
 
 TEST_F(Unattended, ReadButtonReadsTheDeviceIntoThePages)
