@@ -4,6 +4,7 @@
 #include "foundation/ZelFormat.h"
 #include "foundation/ZelUtils.h"
 #include "model/ModelServices.h"
+#include "model/VSetting.h"
 #include "protocol/KxUniversal.h"
 
 #include <cstdint>
@@ -120,6 +121,9 @@ public:
 
   // Configuration files.
   bool LoadXml(QIODevice& stream);
+  // What the last LoadXml could not take as the file said it: values that kept their defaults,
+  // elements left out, texts cut to their fields.
+  const std::vector<TLoadProblem>& LoadProblems() const { return LoadProblems_; }
   void UpdateXml();
   bool SaveXml(const std::string& fileName);
   bool LoadEep(QIODevice& file);
@@ -216,6 +220,7 @@ private:
   bool ConnectionAttempted = false;
   // An unattended run has had its exit code set.
   bool ExitGiven = false;
+  std::vector<TLoadProblem> LoadProblems_;
 };
 
 // The controller class of the configuration tool: adds the fix-up of identities read from files.
