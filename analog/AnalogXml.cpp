@@ -1,6 +1,7 @@
 #include "analog/AnalogXml.h"
 
 #include "foundation/Utf8Text.h"
+#include "foundation/XmlText.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
 #include "model/ValueCodings.h"
@@ -80,7 +81,12 @@ std::string VSettingVarByteArray2XmlText::GetValue() { return String().GetBytes(
 
 bool VSettingVarByteArray2XmlText::LoadFromXml()
 {
-  if (Node) String().LoadText(Node->GetText(), Node->GetPath(), Node->TextReadsWhole());
+  if (!Node) return true;
+  const int field = String().FieldLength();
+  bool readsWhole = true;
+  const std::string text = field < 0 ? Node->GetText() : analogxml::TextCut(*Node, size_t(field), readsWhole);
+  if (field < 0) readsWhole = Node->TextReadsWhole();
+  String().LoadText(text, Node->GetPath(), readsWhole);
   return true;
 }
 
@@ -91,6 +97,31 @@ bool VSettingVarByteArray2XmlText::SaveToXml()
 }
 
 namespace analogxml {
+
+std::string TextCut(const VZelXmlNode& node, std::size_t maxBytes, bool& readsWhole)
+{
+  // A character takes at most a dozen raw bytes unless a reference is padded with zeros; then, or
+  // for a short text, the whole text is decoded.
+  constexpr std::size_t kRawPerChar = 12, kSpare = 4;
+  const std::string& raw = node.GetRawText();
+  auto whole = [&] {
+    readsWhole = node.TextReadsWhole();
+    return node.GetText();
+  };
+  if (raw.size() / kRawPerChar <= maxBytes + kSpare) return whole();
+  std::size_t cut = (maxBytes + kSpare) * kRawPerChar;
+  // Never inside a reference.
+  const std::size_t amp = raw.rfind('&', cut);
+  if (amp != std::string::npos && raw.find(';', amp) >= cut) cut = amp;
+  std::u16string wide = xmltext::XmlTextToWide(std::string_view(raw).substr(0, cut));
+  // The last characters may be a sequence the cut split: they lie past the field.
+  wide.resize(wide.size() > kSpare ? wide.size() - kSpare : 0);
+  std::string text = VZelLanguage::WideToStr(wide, -1);
+  if (text.size() <= maxBytes) return whole();
+  readsWhole = wide.find(u'\xFFFD') == std::u16string::npos;
+  return text;
+}
+
 
 uint16_t WordAttribute(const VZelXmlNode& node, const std::string& name, uint16_t def)
 {

@@ -55,6 +55,9 @@ private:
 
 // Attribute helpers of the analog tables.
 namespace analogxml {
+// GetText of at most the first maxBytes characters and a few more, for a field of that size: a huge
+// text is decoded only as far as the field reaches. readsWhole as TextReadsWhole, for that part.
+std::string TextCut(const VZelXmlNode& node, std::size_t maxBytes, bool& readsWhole);
 // The child of that name, made when missing; none without a parent.
 VZelXmlNode* FindOrAddElement(VZelXmlNode* parent, const std::string& name);
 // The attribute as a decimal number from -32768 to 65535 kept to its low 16 bits; def when absent,

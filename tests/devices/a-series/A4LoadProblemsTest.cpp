@@ -127,6 +127,17 @@ TEST(A4Texts, AHugeStationNameIsCutToItsFieldAndReported)
   ASSERT_EQ(rig.controller->LoadProblems().size(), 1u);
   EXPECT_EQ(rig.controller->LoadProblems()[0].kind, TLoadProblem::lpCut);
   EXPECT_LT(rig.controller->LoadProblems()[0].text.size(), 100u);
+
+  // Decoded only as far as the field reaches: what does not read there is still found, and a
+  // reference the decoding cut through is past the field.
+  A4Rig spoiled;
+  std::string name = "&#xD800;" + std::string(300'000, 'B');
+  name.insert(3108 - 5, "&#x20AC;");
+  ASSERT_TRUE(spoiled.LoadXml(File("<StationName>" + name + "</StationName>")));
+  EXPECT_EQ(spoiled.Module().Settings.StationName->GetBytes().size(), size_t(VSVBA_PelString::MaxLength));
+  std::vector<TLoadProblem::TKind> kinds;
+  for (const TLoadProblem& p : spoiled.controller->LoadProblems()) kinds.push_back(p.kind);
+  EXPECT_EQ(kinds, (std::vector<TLoadProblem::TKind>{TLoadProblem::lpValue, TLoadProblem::lpCut}));
 }
 
 } // namespace
