@@ -319,8 +319,8 @@ bool VSettingBit2TComboIndex::LoadFromXml()
 {
   if (!XmlNode) return true;
   const std::string text = XmlNode->GetText();
-  if (text == XmlTextOf(true)) BitOf(*this).LoadValue(true);
-  else if (text == XmlTextOf(false)) BitOf(*this).LoadValue(false);
+  if (text == XmlTextOf(true) || text == "True") BitOf(*this).LoadValue(true);
+  else if (text == XmlTextOf(false) || text == "False") BitOf(*this).LoadValue(false);
   else ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), text);
   return true;
 }
