@@ -102,7 +102,10 @@ TEST_F(BitBindingsTest, ComboOfTwoItems)
   binding.SaveToXml();
   EXPECT_EQ(element.text, "True");  // written as it is, without the inversion
   root.RequestAccept();
-  element.text = "TRUE";
+  element.text = "TRUE";  // not a text of the combo box: the bit stays
+  binding.LoadFromXml();
+  EXPECT_TRUE(Bit(1).GetValue());
+  element.text = "False";
   binding.LoadFromXml();
   EXPECT_FALSE(Bit(1).GetValue());
   element.text = "True";
