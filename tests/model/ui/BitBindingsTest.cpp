@@ -50,6 +50,7 @@ TEST_F(BitBindingsTest, CheckXmlTexts)
       EXPECT_EQ(Bit(0).GetValue(), c.bit == Kept ? before : c.bit == On) << c.text;
       EXPECT_EQ(problems.size(), c.bit == Kept ? 1u : 0u) << c.text;
     }
+  Bit(0).LoadValue(false);
   root.RequestAccept();
   check.SaveToXml();
   EXPECT_EQ(element.text, "False");
