@@ -208,10 +208,11 @@ TEST(A4Program, AValueThatDoesNotReadEndsAnUnattendedWriteWithTwoAndTheDeviceUnt
   QTemporaryDir dir;
   const QString before = dir.filePath("before.bin"), after = dir.filePath("after.bin");
   {
-    Simulator fresh({}, before);
-    ASSERT_FALSE(fresh.path.empty()) << "kx-devsim did not start";
+    // What the device holds before: any bytes do, the write must leave them all.
+    QFile f(before);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, char(0x5A)));
   }
-  ASSERT_FALSE(ReadFile(before).isEmpty());
   QByteArray text = ReadFile(kSample);
   ASSERT_TRUE(text.contains("<SMSSendAttempts>3</SMSSendAttempts>"));
   text.replace("<SMSSendAttempts>3</SMSSendAttempts>", "<SMSSendAttempts>abc</SMSSendAttempts>");
