@@ -1,9 +1,12 @@
 #include "analog/AnalogXml.h"
 
 #include "foundation/Utf8Text.h"
+#include "foundation/XmlText.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
 #include "model/ValueCodings.h"
+
+#include <algorithm>
 
 namespace {
 std::string Trimmed(const std::string& text)
@@ -31,18 +34,25 @@ bool VSettingByte2XmlText::LoadFromXml()
   const std::string text = Trimmed(Node->GetText());
   int64_t value;
   if (Form == xfBool) {
+    // "True" and "False" as the program writes them; 1 and 0 and other letter cases as files hold them.
     const std::string upper = Upper(text);
     if (upper == "TRUE" || upper == "1") value = Mask;
     else if (upper == "FALSE" || upper == "0") value = 0;
-    else return true;
+    else value = -1;
   } else {
     value = WholeDecimalDef(text, -1);
     // The element holds the masked bits counted from the mask's lowest bit; a number they cannot
-    // hold is no value of this setting.
+    // hold, or above the setting's own bound, is no value of this setting.
     int shift = 0;
     while (shift < 8 && !((Mask >> shift) & 1)) ++shift;
-    if (value < 0 || value > (Mask >> shift)) return true;
-    value <<= shift;
+    const int64_t most = std::min<int64_t>(Mask >> shift, Max);
+    if (value < 0 || value > most) value = -1;
+    else value <<= shift;
+  }
+  // What does not read keeps the value the setting has, and is reported.
+  if (value < 0) {
+    ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetText());
+    return true;
   }
   Byte().LoadValue(uint8_t((Byte().GetValue() & ~Mask) | (value & Mask)));
   return true;
@@ -71,7 +81,12 @@ std::string VSettingVarByteArray2XmlText::GetValue() { return String().GetBytes(
 
 bool VSettingVarByteArray2XmlText::LoadFromXml()
 {
-  if (Node) String().SetValue(Node->GetText());
+  if (!Node) return true;
+  const int field = String().FieldLength();
+  bool readsWhole = true;
+  const std::string text = field < 0 ? Node->GetText() : analogxml::TextCut(*Node, size_t(field), readsWhole);
+  if (field < 0) readsWhole = Node->TextReadsWhole();
+  String().LoadText(text, Node->GetPath(), readsWhole);
   return true;
 }
 
@@ -83,10 +98,42 @@ bool VSettingVarByteArray2XmlText::SaveToXml()
 
 namespace analogxml {
 
+std::string TextCut(const VZelXmlNode& node, std::size_t maxBytes, bool& readsWhole)
+{
+  // A character takes at most a dozen raw bytes unless a reference is padded with zeros; then, or
+  // for a short text, the whole text is decoded.
+  constexpr std::size_t kRawPerChar = 12, kSpare = 4;
+  const std::string& raw = node.GetRawText();
+  auto whole = [&] {
+    readsWhole = node.TextReadsWhole();
+    return node.GetText();
+  };
+  if (raw.size() / kRawPerChar <= maxBytes + kSpare) return whole();
+  std::size_t cut = (maxBytes + kSpare) * kRawPerChar;
+  // Never inside a reference.
+  const std::size_t amp = raw.rfind('&', cut);
+  if (amp != std::string::npos && raw.find(';', amp) >= cut) cut = amp;
+  std::u16string wide = xmltext::XmlTextToWide(std::string_view(raw).substr(0, cut));
+  // The last characters may be a sequence the cut split: they lie past the field.
+  wide.resize(wide.size() > kSpare ? wide.size() - kSpare : 0);
+  std::string text = VZelLanguage::WideToStr(wide, -1);
+  if (text.size() <= maxBytes) return whole();
+  readsWhole = wide.find(u'\xFFFD') == std::u16string::npos;
+  return text;
+}
+
+
 uint16_t WordAttribute(const VZelXmlNode& node, const std::string& name, uint16_t def)
 {
-  const int64_t value = WholeDecimalDef(Trimmed(node.GetAttribute(name, "x")), int64_t(1) << 62);
-  return value == int64_t(1) << 62 ? def : uint16_t(value & 0xFFFF);
+  const std::string text = node.GetAttribute(name, "\x01");
+  if (text == "\x01") return def;
+  // Negative numbers are the signed reading of the same 16 bits; anything wider is no word.
+  const int64_t value = WholeDecimalDef(Trimmed(text), int64_t(1) << 62);
+  if (value < -32768 || value > 65535) {
+    ReportLoadProblem(TLoadProblem::lpValue, node.GetPath() + "/@" + name, text);
+    return def;
+  }
+  return uint16_t(value & 0xFFFF);
 }
 
 void SetWordAttribute(VZelXmlNode& node, const std::string& name, uint16_t value)

@@ -16,13 +16,15 @@ class VZelXmlNode;
 class VSettingByte2XmlText : public VSettingByteDependant {
 public:
   enum TForm { xfNumber, xfBool };
-  VSettingByte2XmlText(VSettingByte& byte, VZelXmlNode* node, uint8_t mask, TForm form)
-      : VSettingByteDependant(byte), Node(node), Mask(mask), Form(form)
+  // max: the largest number the setting takes, when below what the masked bits hold.
+  VSettingByte2XmlText(VSettingByte& byte, VZelXmlNode* node, uint8_t mask, TForm form, uint8_t max = 255)
+      : VSettingByteDependant(byte), Node(node), Mask(mask), Form(form), Max(max)
   {
   }
   uint8_t GetValue() override;
   bool SetValue(uint8_t) override { return false; }
-  // A text that is no number (or no Boolean) leaves the byte as it is.
+  // A text that is no number (or no Boolean), or a number out of range, leaves the byte as it is and
+  // is reported as a load problem.
   bool LoadFromXml() override;
   bool SaveToXml() override;
 
@@ -31,6 +33,7 @@ private:
   VZelXmlNode* Node;
   uint8_t Mask;
   TForm Form;
+  uint8_t Max;
 };
 
 // A text setting as an element text (the document's UTF-8 to the 8-bit text of the current language).
@@ -52,9 +55,13 @@ private:
 
 // Attribute helpers of the analog tables.
 namespace analogxml {
+// GetText of at most the first maxBytes characters and a few more, for a field of that size: a huge
+// text is decoded only as far as the field reaches. readsWhole as TextReadsWhole, for that part.
+std::string TextCut(const VZelXmlNode& node, std::size_t maxBytes, bool& readsWhole);
 // The child of that name, made when missing; none without a parent.
 VZelXmlNode* FindOrAddElement(VZelXmlNode* parent, const std::string& name);
-// The attribute as a decimal number kept to its low 16 bits; def when absent or no number.
+// The attribute as a decimal number from -32768 to 65535 kept to its low 16 bits; def when absent,
+// def and a load problem when no such number.
 uint16_t WordAttribute(const VZelXmlNode& node, const std::string& name, uint16_t def = 0);
 void SetWordAttribute(VZelXmlNode& node, const std::string& name, uint16_t value);
 // Texts of the current language's code page, UTF-8 in the document.

@@ -180,6 +180,7 @@ bool VOneAnaInput7::LoadTablesFromXml()
   if (VZelXmlNode* jumpers = XmlNode->FindPath("TypeAndLin/Jumpers", false)) {
     const int64_t v = WholeDecimalDef(jumpers->GetText(), -1);
     k = (v >= 0 && v <= 255) ? int(v) : -1;
+    if (k < 0) ReportLoadProblem(TLoadProblem::lpValue, jumpers->GetPath(), jumpers->GetText());
   }
   if (FixedKind >= 0) k = FixedKind;
   if (k == 5 || k == 6) {
@@ -214,6 +215,9 @@ bool VOneAnaInput7::LoadTablesFromXml()
           if (!d) return 0;
           bool error = false;
           const uint16_t code = EncodeLogTime(d->GetAttribute("H"), d->GetAttribute("M"), d->GetAttribute("S"), error);
+          if (error)
+            ReportLoadProblem(TLoadProblem::lpValue, d->GetPath(),
+                              d->GetAttribute("H") + ":" + d->GetAttribute("M") + ":" + d->GetAttribute("S"));
           return error ? 0 : code;
         };
         level.DelayUp = delay("DelayLH");

@@ -2,6 +2,9 @@
 #include <cstdint>
 #include <string>
 
+// No configuration comes near this size; a larger file is refused before it is read.
+inline constexpr int64_t kMaxConfigFileBytes = int64_t(16) << 20;
+
 // The identity texts of the configuration document's "information" header.
 
 struct DeviceTextValue {

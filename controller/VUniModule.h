@@ -5,6 +5,7 @@
 #include "foundation/ZelUtils.h"
 #include "model/ModelServices.h"
 #include "model/VConfigByteArray.h"
+#include "model/VSetting.h"
 #include "protocol/KxUniversal.h"
 
 #include <cstdint>
@@ -130,6 +131,9 @@ public:
 
   // Configuration files.
   bool LoadXml(QIODevice& stream);
+  // What the last LoadXml could not take as the file said it: values that kept their defaults,
+  // elements left out, texts cut to their fields.
+  const std::vector<TLoadProblem>& LoadProblems() const { return LoadProblems_; }
   void UpdateXml();
   bool SaveXml(const std::string& fileName);
   // The same, with the reason of a failure.
@@ -282,6 +286,7 @@ private:
   uint32_t ModemWaitStart = 0;
   bool ModemWaitArmed = false;
   void CheckModemReady();
+  std::vector<TLoadProblem> LoadProblems_;
 };
 
 // The controller class of the configuration tool: adds the fix-up of identities read from files.

@@ -165,12 +165,14 @@ bool VUniModule::LoadXml(QIODevice& stream)
 {
   BuildScope building(BuildCounter);
   DepthRaise depth;
+  LoadProblems_.clear();
+  LoadProblemScope problems(LoadProblems_);
   return LoadAside([&] { return LoadXmlFrom(stream); });
 }
 
 bool VUniModule::LoadXmlFrom(QIODevice& stream)
 {
-  if (!stream.seek(0)) return false;
+  if (!stream.seek(0) || stream.size() > kMaxConfigFileBytes) return false;
   const std::string bytes = stream.readAll().toStdString();
 
   auto skeleton = VZelXmlNode::CreateDocument("EEPROMmap");
@@ -202,7 +204,12 @@ bool VUniModule::LoadXmlFrom(QIODevice& stream)
   const int result = Createeep(header.TypeCode() | uint32_t(dev.optionsByte) << 24, header.OptionText,
                                header.MajorVersion, header.MinorVersion, CreateeepLoad, &stream);
   if (result == CreateeepGoOn) {
-    if (!Xml->LoadFromString(bytes, VZelXmlLoadMode::Merge, 0, errorText, errorPos)) return false;
+    // The document first holds the module's defaults, so an element the file lacks gives its default
+    // and one the file holds empty is told apart from it.
+    Settings->DoPass(spSaveToXml);
+    std::vector<std::string> unused;
+    if (!Xml->LoadFromString(bytes, VZelXmlLoadMode::Merge, 0, errorText, errorPos, nullptr, &unused)) return false;
+    for (std::string& path : unused) LoadProblems_.push_back({TLoadProblem::lpElement, std::move(path), {}});
     Settings->DoPass(spLoadFromXml);
     if (VPluggedMemoryMap* m = CurrentModule()) m->AfterBuild();
     Settings->RequestAccept();

@@ -53,32 +53,78 @@ std::string WideToUtf8(std::u16string_view w)
   return out;
 }
 
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+// The sequence at s[i]: its code and length, or -1 with the length of the maximal ill-formed part
+// (at least 1). Overlong forms and codes past U+10FFFF are ill-formed; surrogate codes come back as
+// they are, so that the caller can decide about them.
+int32_t DecodeAt(std::string_view s, std::size_t i, std::size_t& length)
+{
+  const auto lead = static_cast<uint8_t>(s[i]);
+  length = 1;
+  if (lead < 0x80) return lead;
+  int follow;
+  uint8_t low = 0x80, high = 0xBF;  // the allowed range of the second byte
+  int32_t code;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    follow = 1;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    follow = 2;
+    code = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    follow = 3;
+    code = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return -1;
+  }
+  for (int k = 0; k < follow; ++k) {
+    if (i + length >= s.size()) return -1;
+    const auto b = static_cast<uint8_t>(s[i + length]);
+    if (b < (k == 0 ? low : 0x80) || b > (k == 0 ? high : 0xBF)) return -1;
+    code = (code << 6) | (b & 0x3F);
+    ++length;
+  }
+  return code;
+}
+
+bool IsHighSurrogate(int32_t code) { return code >= 0xD800 && code <= 0xDBFF; }
+bool IsLowSurrogate(int32_t code) { return code >= 0xDC00 && code <= 0xDFFF; }
+
+} // namespace
+
 std::u16string Utf8ToWide(std::string_view s)
 {
   std::u16string out;
   out.reserve(s.size());
-  uint32_t pending = 0;
-  auto flush = [&] {
-    if (pending != 0) EmitWide(out, pending);
-    pending = 0;
-  };
-  for (const char ch : s) {
-    const auto b = static_cast<uint8_t>(ch);
-    if (b < 0x80) {
-      flush();
-      out.push_back(b);
-    } else if (b < 0xC0) {
-      pending = (pending << 6) | (b & 0x3F);
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t length = 0;
+    const int32_t code = DecodeAt(s, i, length);
+    i += length;
+    if (code < 0) {
+      out.push_back(kReplacement);
+    } else if (IsHighSurrogate(code)) {
+      // A pair written unit by unit (our own writer's form) is one character; a lone half is not.
+      std::size_t nextLength = 0;
+      const int32_t next = i < s.size() ? DecodeAt(s, i, nextLength) : -1;
+      if (IsLowSurrogate(next)) {
+        out.push_back(static_cast<char16_t>(code));
+        out.push_back(static_cast<char16_t>(next));
+        i += nextLength;
+      } else {
+        out.push_back(kReplacement);
+      }
+    } else if (IsLowSurrogate(code)) {
+      out.push_back(kReplacement);
     } else {
-      flush();
-      if (b < 0xE0) pending = b & 0x1F;
-      else if (b < 0xF0) pending = b & 0x0F;
-      else if (b < 0xF8) pending = b & 0x07;
-      else if (b < 0xFC) pending = b & 0x03;
-      else if (b < 0xFE) pending = b & 0x01;
+      EmitWide(out, static_cast<uint32_t>(code));
     }
   }
-  flush();
   return out;
 }
 
@@ -115,6 +161,10 @@ int NextUtf8Char(int& pos, std::string_view s)
     code = (code << 6) | (b & 0x3F);
     ++pos;
   }
+  // A well-built sequence may still stand for nothing: an overlong form (C0 AF would be "/"), a
+  // surrogate half or a code past U+10FFFF.
+  static constexpr int32_t kLeast[] = {0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
+  if (code < kLeast[follow] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0xFFFD;
   return code;
 }
 

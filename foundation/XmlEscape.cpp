@@ -37,8 +37,18 @@ char SkipUnknownEntity(std::string_view s, int& pos)
   return '?';
 }
 
-// pos is on the first character after "&#". Codes count modulo 65536; codes from 128 come out as UTF-8,
-// the first byte now and the others through state.
+int Utf8Form(uint32_t code, char (&bytes)[4])
+{
+  std::string out;
+  int len = 0;
+  AppendUtf8Char(len, out, code);
+  for (int i = 0; i < len; ++i) bytes[i] = out[static_cast<std::size_t>(i)];
+  return len;
+}
+
+// pos is on the first character after "&#". A code that is no character (0, a surrogate half, past
+// U+10FFFF) reads as U+FFFD; codes from 128 come out as UTF-8, the first byte now and the others
+// through state (the byte index to give next, then the code).
 char NumericReference(std::string_view s, int& pos, int& state)
 {
   const auto size = static_cast<int>(s.size());
@@ -54,7 +64,8 @@ char NumericReference(std::string_view s, int& pos, int& state)
     const char ch = s[pos];
     const int digit = base == 16 ? HexDigitValue(ch, -1) : ((ch >= '0' && ch <= '9') ? ch - '0' : -1);
     if (digit >= 0) {
-      code = (code * base + digit) & 0xFFFF;
+      // Past the Unicode range it stays past it, whatever digits follow.
+      code = code > 0x10FFFF ? code : code * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
       ++pos;
       continue;
     }
@@ -63,17 +74,13 @@ char NumericReference(std::string_view s, int& pos, int& state)
       break;
     }
     DebugNote("doslo ke zmenam...");
-    return static_cast<char>(code & 0xFF);
+    return code > 0 && code < 0x80 ? static_cast<char>(code) : '?';
   }
+  if (code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) code = 0xFFFD;
   if (code < 0x80) return static_cast<char>(code);
-  std::string bytes;
-  int len = 0;
-  AppendUtf8Char(len, bytes, code);
-  if (len == 2) {
-    state = (1 << 16) | static_cast<uint8_t>(bytes[1]);
-  } else {
-    state = (2 << 16) | (static_cast<uint8_t>(bytes[2]) << 8) | static_cast<uint8_t>(bytes[1]);
-  }
+  char bytes[4];
+  Utf8Form(code, bytes);
+  state = (1 << 24) | static_cast<int>(code);
   return bytes[0];
 }
 
@@ -109,10 +116,11 @@ std::string XmlEscape(std::string_view s)
 char XmlUnescapeNext(std::string_view s, int& pos, int& state)
 {
   if (state != 0) {
-    const int due = state >> 16;
-    const auto b = static_cast<char>(state & 0xFF);
-    state = due > 1 ? ((due - 1) << 16) | ((state >> 8) & 0xFF) : 0;
-    return b;
+    const int index = state >> 24;
+    char bytes[4];
+    const int len = Utf8Form(static_cast<uint32_t>(state & 0xFFFFFF), bytes);
+    state = index + 1 < len ? ((index + 1) << 24) | (state & 0xFFFFFF) : 0;
+    return bytes[index];
   }
   const auto size = static_cast<int>(s.size());
   if (pos < 0 || pos >= size) return '\0';

@@ -7,9 +7,10 @@
 // Bytes below 32 become "&#NNN;" (three digits), & < > and the double quote their named entities.
 std::string XmlEscape(std::string_view s);
 // The next decoded byte of s, or the zero byte at its end. pos (bytes consumed) and state (UTF-8 bytes still
-// due from a numeric reference) are the caller's, both 0 at the start. An unrecognised entity gives "?".
+// due from a numeric reference) are the caller's, both 0 at the start. An unrecognised entity gives "?", a
+// reference to no character (0, a surrogate half, past U+10FFFF) U+FFFD.
 char XmlUnescapeNext(std::string_view s, int& pos, int& state);
-// Decoded bytes up to the end of s or the first zero byte ("&#0;" ends the text).
+// Decoded bytes up to the end of s.
 std::string XmlUnescape(std::string_view s);
 
 std::string WideToXmlText(std::u16string_view w);

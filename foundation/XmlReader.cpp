@@ -1,6 +1,7 @@
 #include "foundation/XmlReader.h"
 
 #include "foundation/XmlText.h"
+#include "foundation/ZelLanguage.h"
 #include "foundation/ZelUtils.h"
 
 #include <cstring>
@@ -208,6 +209,22 @@ bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attribute
   return true;
 }
 
+void VZelXmlReader::NoteUnusedKeyed(const VZelXmlNode& parent, std::string tag)
+{
+  const std::string name = xmltext::CutFirstWord(tag);
+  const std::string key = parent.GetKeyAttribute();
+  std::string itemName, itemValue, keyValue;
+  while (xmltext::CutNameValueItem(tag, itemName, itemValue))
+    if (xmltext::SameTextAscii(itemName, key)) {
+      if (itemValue.size() >= 2 && itemValue.front() == '"' && itemValue.back() == '"')
+        itemValue = itemValue.substr(1, itemValue.size() - 2);
+      keyValue = VZelLanguage::WideToStr(xmltext::XmlTextToWide(itemValue), -1);
+      break;
+    }
+  const std::string parentPath = parent.GetPath();
+  unusedKeyed_->push_back((parentPath.empty() ? "" : parentPath + "/") + name + "[" + key + "=" + keyValue + "]");
+}
+
 bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::string_view tag, int depth)
 {
   if (depth > kXmlMaxDepth) return Fail(kXmlTooDeep);
@@ -274,8 +291,9 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
       if (!ReadElement(*added, mode, inner, depth + 1)) return false;
     } else if (VZelXmlNode* match = node.FindChild(OneLine(bare))) {
       if (!ReadElement(*match, mode, inner, depth + 1)) return false;
-    } else if (!ReadElement(node, VZelXmlLoadMode::Skip, inner, depth + 1)) {
-      return false;
+    } else {
+      if (unusedKeyed_ && !node.GetKeyAttribute().empty()) NoteUnusedKeyed(node, OneLine(bare));
+      if (!ReadElement(node, VZelXmlLoadMode::Skip, inner, depth + 1)) return false;
     }
   }
 }

@@ -199,6 +199,29 @@ std::string VZelXmlNode::GetText() const
   return VZelLanguage::WideToStr(xmltext::XmlTextToWide(GetRawText()), -1);
 }
 
+bool VZelXmlNode::TextReadsWhole() const
+{
+  const std::string& raw = GetRawText();
+  const std::u16string wide = xmltext::XmlTextToWide(raw);
+  if (wide.find(u'\xFFFD') == std::u16string::npos) return true;
+  // A replacement character the file wrote itself is a character like any other.
+  const std::string upper = xmltext::UpperAscii(raw);
+  return upper.find("\xEF\xBF\xBD") != std::string::npos || upper.find("65533;") != std::string::npos ||
+         upper.find("XFFFD;") != std::string::npos;
+}
+
+std::string VZelXmlNode::GetPath() const
+{
+  std::string path;
+  for (const VZelXmlNode* n = this; n && n->parent_; n = n->parent_) {
+    std::string step = n->GetName();
+    const std::string key = n->parent_->GetKeyAttribute();
+    if (!key.empty()) step += "[" + key + "=" + n->GetAttribute(key) + "]";
+    path = path.empty() ? step : step + "/" + path;
+  }
+  return path;
+}
+
 void VZelXmlNode::SetText(const std::string& text)
 {
   SetRawText(xmltext::WideToXmlText(VZelLanguage::StrToWide(text, -1)));
@@ -511,7 +534,7 @@ bool VZelXmlNode::LoadFromStreamMode(std::istream& stream, VZelXmlLoadMode mode,
 }
 
 bool VZelXmlNode::LoadFromString(const std::string& bytes, VZelXmlLoadMode mode, int flags, std::string& errorText,
-                                 std::int64_t& errorPos, bool* rootNameDiffers)
+                                 std::int64_t& errorPos, bool* rootNameDiffers, std::vector<std::string>* unusedKeyed)
 {
   // A failed read must leave this tree as it was, so it first goes into a scratch tree.
   bool differs = false;
@@ -519,7 +542,11 @@ bool VZelXmlNode::LoadFromString(const std::string& bytes, VZelXmlLoadMode mode,
   if (mode == VZelXmlLoadMode::Merge) {
     auto scratch = DeepCopy();
     ok = VZelXmlReader(bytes, flags).ReadDocument(*scratch, mode, errorText, errorPos, differs);
-    if (ok) VZelXmlReader(bytes, flags).ReadDocument(*this, mode, errorText, errorPos, differs);
+    if (ok) {
+      VZelXmlReader reader(bytes, flags);
+      reader.CollectUnusedKeyed(unusedKeyed);
+      reader.ReadDocument(*this, mode, errorText, errorPos, differs);
+    }
   } else if (mode == VZelXmlLoadMode::Rebuild) {
     // A rebuild keeps only the start tag and the flags of the node, so a shallow scratch node will do.
     VZelXmlNode scratch;

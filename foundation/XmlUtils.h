@@ -81,6 +81,12 @@ public:
   // The text in the current language's 8-bit code page.
   std::string GetText() const;
   void SetText(const std::string& text);
+  // False when the text holds what reads as no character (a reference to none, bytes that are no
+  // UTF-8); GetText shows such places as replacement characters.
+  bool TextReadsWhole() const;
+  // The path below the document's root element, a keyed child with its key:
+  // "configuration/DigitalInputs/DigitalInput[name=x]".
+  std::string GetPath() const;
   static std::string EscapeText(const std::string& s);
   static std::string EscapeTextW(const std::u16string& w);
   static std::string UnescapeText(const std::string& s);
@@ -123,8 +129,11 @@ public:
   bool LoadFromStream(std::istream& stream, std::int64_t& errorPos, int flags, std::string& errorText);
   bool LoadFromStreamMode(std::istream& stream, VZelXmlLoadMode mode, int flags, std::string& errorText,
                           std::int64_t& errorPos, bool* rootNameDiffers = nullptr);
+  // unusedKeyed (optional, merging only) gets the paths of the file's keyed elements that matched no
+  // element of this tree, so were left out.
   bool LoadFromString(const std::string& bytes, VZelXmlLoadMode mode, int flags, std::string& errorText,
-                      std::int64_t& errorPos, bool* rootNameDiffers = nullptr);
+                      std::int64_t& errorPos, bool* rootNameDiffers = nullptr,
+                      std::vector<std::string>* unusedKeyed = nullptr);
 
   // Writing, with this node as the root.
   void SaveToStream(std::ostream& stream) const;

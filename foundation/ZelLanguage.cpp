@@ -11,9 +11,11 @@
 #include "foundation/ZelTokens.h"
 #include "foundation/ZelUtils.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QString>
 
 #include <algorithm>
@@ -477,7 +479,18 @@ void VZelLanguage::ScanLanguageFiles(bool refill)
   for (auto& r : fallbacks_) r->FromFile = false;
 
   enum class Pass { Full, Fallbacks, Further };
-  std::vector<std::pair<std::string, Pass>> folders{{CfgDirectory, Pass::Full}, {CfgDirectory, Pass::Fallbacks}};
+  // Never the working folder: a file there would replace the texts, the questions before a write too.
+  std::vector<std::string> configFolders{CfgDirectory};
+  if (CfgDirectory.empty()) {
+    configFolders.clear();
+    if (QCoreApplication::instance())
+      configFolders.push_back(platform::PathFromQString(QCoreApplication::applicationDirPath()));
+    const QString userData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (!userData.isEmpty()) configFolders.push_back(platform::PathFromQString(userData));
+  }
+  std::vector<std::pair<std::string, Pass>> folders;
+  for (const std::string& f : configFolders) folders.emplace_back(f, Pass::Full);
+  for (const std::string& f : configFolders) folders.emplace_back(f, Pass::Fallbacks);
   for (const std::string& entry : RuntimeDirs) {
     const QStringList parts = QString::fromStdString(entry).split(u';', Qt::SkipEmptyParts);
     for (const QString& part : parts) folders.emplace_back(part.toStdString(), Pass::Further);

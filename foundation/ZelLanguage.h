@@ -105,7 +105,8 @@ public:
 
   // Properties.
   std::string DefaultSection = "Texts";
-  std::string CfgDirectory = ".";
+  // Empty: the program's folder, then the user's data folder (whose files win).
+  std::string CfgDirectory;
   std::vector<std::string> RuntimeDirs;
   std::string RegistryPath; // key of the text overrides in the settings store
   std::vector<std::string> StartupLanguages;    // whole files, full languages

@@ -369,6 +369,7 @@ bool VMostGlobalUserList::LoadSubsetFromXml(VZelXmlNode* node, int index)
     const int64_t id = WholeDecimalDef(child->GetAttribute("id", "-1"), -1);
     if (id < 0 || id >= int64_t(Users_.size())) {
       DebugNote("VMostGlobalUserList.LoadSubsetFromXml: no user " + std::to_string(id));
+      ReportLoadProblem(TLoadProblem::lpElement, child->GetPath() + "[id=" + child->GetAttribute("id") + "]", {});
       continue;
     }
     if (int(s->Members.size()) >= MaxSubsetMembers) {
@@ -548,7 +549,10 @@ bool VMostGlobalUserList::LoadFromXml()
       VZelXmlNode* r = e->GetChild(k);
       if (r->GetUpperName() != "RIGHTS") continue;
       const int64_t group = WholeDecimalDef(r->GetAttribute("group", "-1"), -1);
-      if (group < 0 || group >= TMostGlobalUser::GroupCount) continue;
+      if (group < 0 || group >= TMostGlobalUser::GroupCount) {
+        ReportLoadProblem(TLoadProblem::lpElement, r->GetPath() + "[group=" + r->GetAttribute("group") + "]", {});
+        continue;
+      }
       ReadRightsText(r->GetText(), u.Rights[size_t(group)]);
     }
     loaded.push_back(std::move(u));

@@ -251,7 +251,10 @@ bool VUserList::LoadFromXml()
     // A member must name a user of the table: anything else would be looked up outside it, and
     // 255 would end the list in the image.
     const int64_t limit = Table_ ? Table_->UserCount() : VGlobalUserList::MaxUsers;
-    if (!found || id < 0 || id >= limit || id >= VGlobalUserList::MaxUsers) continue;
+    if (!found || id < 0 || id >= limit || id >= VGlobalUserList::MaxUsers) {
+      ReportLoadProblem(TLoadProblem::lpElement, e->Path() + "[globalID=" + e->GetAttribute("globalID", found) + "]", {});
+      continue;
+    }
     AcceptedMembers.push_back(uint8_t(id));
   }
   return true;

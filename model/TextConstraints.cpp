@@ -28,13 +28,22 @@ std::string UpperAscii(std::string s)
   return s;
 }
 
-// A character of a set: before the set's first zero byte; a zero byte never belongs.
-bool InSet(char ch, const std::string& set)
-{
-  if (ch == '\0') return false;
-  const size_t end = set.find('\0');
-  return set.substr(0, end).find(ch) != std::string::npos;
-}
+// A character of a set: before the set's first zero byte; a zero byte never belongs. Built once per
+// filtering, so a long text costs one look-up per character.
+class CharSet {
+public:
+  explicit CharSet(const std::string& set)
+  {
+    for (char ch : set) {
+      if (ch == '\0') break;
+      In[uint8_t(ch)] = true;
+    }
+  }
+  bool Has(char ch) const { return ch != '\0' && In[uint8_t(ch)]; }
+
+private:
+  std::array<bool, 256> In{};
+};
 
 bool SameStart(const std::string& a, const std::string& b, size_t n) { return a.compare(0, n, b, 0, n) == 0; }
 
@@ -59,28 +68,28 @@ std::string VSVBA_Constraint::GetValue() { return String().GetBytes(); }
 
 bool VSVBA_ConstraintSubstrIC::ApplyConstraint()
 {
-  std::string value = String().GetBytes();
+  const std::string& value = String().GetBytes();
+  // The words go by moving the start, so a text of many of them is not copied once per word.
+  size_t start = 0;
   bool deleted;
   do {
     deleted = false;
     for (const std::string& word : Words) {
-      if (word.empty() || value.size() < word.size()) continue;
-      if (UpperAscii(value.substr(0, word.size())) == UpperAscii(word)) {
-        value.erase(0, word.size());
+      if (word.empty() || value.size() - start < word.size()) continue;
+      if (UpperAscii(value.substr(start, word.size())) == UpperAscii(word)) {
+        start += word.size();
         deleted = true;
       }
     }
   } while (deleted);
-  return String().ChangeValue(value);
+  return String().ChangeValue(value.substr(start));
 }
 
 bool VSVBA_ConstraintSubChar::ApplyConstraint()
 {
   std::string value = String().GetBytes();
-  for (size_t i = value.size(); i-- > 0;) {
-    value[i] = char(AsciiFold(uint8_t(value[i])));
-    if (value[i] == Char) value.erase(i, 1);
-  }
+  for (char& ch : value) ch = char(AsciiFold(uint8_t(ch)));
+  value.erase(std::remove(value.begin(), value.end(), Char), value.end());
   return String().ChangeValue(value);
 }
 
@@ -90,10 +99,9 @@ bool VSVBA_ConstraintSubChars::ApplyConstraint()
   if (Filter.fold)
     for (char& ch : value) ch = char(AsciiFold(uint8_t(ch)));
   const bool useAllowed = !Filter.allowed.empty();
-  for (size_t i = value.size(); i-- > 0;) {
-    const bool drop = useAllowed ? !InSet(value[i], Filter.allowed) : InSet(value[i], Filter.forbidden);
-    if (drop) value.erase(i, 1);
-  }
+  const CharSet set(useAllowed ? Filter.allowed : Filter.forbidden);
+  value.erase(std::remove_if(value.begin(), value.end(), [&](char ch) { return useAllowed ? !set.Has(ch) : set.Has(ch); }),
+              value.end());
   return String().ChangeValue(value);
 }
 
@@ -144,6 +152,7 @@ bool VSVBA_ConstraintDifPrefAll::ApplyConstraint()
       ++changes;
     }
     std::string cleaned;
+    cleaned.reserve(Strings[j]->GetBytes().size());
     for (char ch : Strings[j]->GetBytes()) {
       const uint8_t b = uint8_t(ch);
       if (b < 0x20) continue;

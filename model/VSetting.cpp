@@ -125,6 +125,24 @@ void VSetting::ShowColour() {}
 bool VSetting::LoadFromXml() { return true; }
 bool VSetting::SaveToXml() { return true; }
 
+namespace {
+// The loads run on the user-interface thread; a worker never reports.
+thread_local std::vector<TLoadProblem>* g_loadProblems = nullptr;
+} // namespace
+
+LoadProblemScope::LoadProblemScope(std::vector<TLoadProblem>& list) : Previous(g_loadProblems) { g_loadProblems = &list; }
+
+LoadProblemScope::~LoadProblemScope() { g_loadProblems = Previous; }
+
+void ReportLoadProblem(TLoadProblem::TKind kind, std::string where, const std::string& text)
+{
+  if (!g_loadProblems) return;
+  // A message names the value; a whole 16 MB text would only bury it.
+  constexpr size_t kShown = 40;
+  std::string shown = text.size() > kShown ? text.substr(0, kShown) + "..." : text;
+  g_loadProblems->push_back({kind, std::move(where), std::move(shown)});
+}
+
 // ---------------------------------------------------------------------------------------------
 
 namespace {

@@ -83,6 +83,30 @@ private:
   TColor NormalColour_ = clBlack;
 };
 
+// What a load from a file could not take as it stood. A value kept its default, an element was
+// left out, or a text was cut to its field.
+struct TLoadProblem {
+  enum TKind { lpValue, lpElement, lpCut };
+  TKind kind = lpValue;
+  std::string where;  // the element's path in the document
+  std::string text;   // what it held, shortened for a message
+};
+
+// Collects the problems of one load while it lives; loads nest no deeper than one collector.
+class LoadProblemScope {
+public:
+  explicit LoadProblemScope(std::vector<TLoadProblem>& list);
+  ~LoadProblemScope();
+  LoadProblemScope(const LoadProblemScope&) = delete;
+  LoadProblemScope& operator=(const LoadProblemScope&) = delete;
+
+private:
+  std::vector<TLoadProblem>* Previous;
+};
+
+// Hands a problem to the collector of the load running now; without one it goes nowhere.
+void ReportLoadProblem(TLoadProblem::TKind kind, std::string where, const std::string& text);
+
 // The root of the settings tree: owns the top-level nodes and runs the refresh with its bounded
 // constraint rounds.
 class VSettingTop : public VSetting {

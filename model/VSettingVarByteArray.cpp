@@ -120,9 +120,21 @@ bool VSettingVarByteArray::Revert()
   return true;
 }
 
+void VSettingVarByteArray::LoadText(const std::string& text, const std::string& where, bool readsWhole)
+{
+  if (!readsWhole) ReportLoadProblem(TLoadProblem::lpValue, where, text);
+  const int field = FieldLength();
+  if (field >= 0 && text.size() > size_t(field)) {
+    ReportLoadProblem(TLoadProblem::lpCut, where, text);
+    SetValue(text.substr(0, size_t(field)));
+    return;
+  }
+  SetValue(text);
+}
+
 bool VSettingVarByteArray::LoadFromXml()
 {
-  if (XmlNode) SetValue(XmlNode->GetText());
+  if (XmlNode) LoadText(XmlNode->GetText(), XmlNode->Path(), XmlNode->TextReadsWhole());
   return true;
 }
 

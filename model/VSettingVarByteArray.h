@@ -39,6 +39,11 @@ public:
   bool ChangeValue(const std::string& bytes);
   // A load (image, XML, dialog): leaves the accepted state and marks for refresh, also when equal.
   void SetValue(const std::string& bytes);
+  // A text from a file: cut to the field before any constraint works on it, so a huge text costs no
+  // more than a full field. The cut and characters that did not read are reported against where.
+  void LoadText(const std::string& text, const std::string& where, bool readsWhole = true);
+  // The most bytes the setting's field holds; -1 without a bound of its own.
+  virtual int FieldLength() const { return -1; }
   VSettingVarByteArray2Eep* GetEep() { return Eep.get(); }
   void SetXmlNode(IXmlElement* node) { XmlNode = node; }
   IXmlElement* GetXmlNode() const { return XmlNode; }
@@ -149,6 +154,7 @@ class VSVBA_PelString : public VSettingVarByteArray {
 public:
   static constexpr int MaxLength = 255;
   explicit VSVBA_PelString(VSetting* parent = nullptr);
+  int FieldLength() const override { return MaxLength; }
 };
 
 class VSVBA_PelString2Eep : public VSettingVarByteArray2Eep {

@@ -27,6 +27,10 @@ public:
   virtual void DeleteChild(int index) {}
   // The element's name in upper case.
   virtual std::string UpperName() { return {}; }
+  // Where the element stands in its document, for messages; false when its text holds characters
+  // that do not read.
+  virtual std::string Path() { return {}; }
+  virtual bool TextReadsWhole() { return true; }
   // Removes the text and the children; the attributes too when asked.
   virtual void Clear(bool removeAttributes) { SetText({}); }
   // The element is rebuilt from the file when a configuration is loaded, not merged.

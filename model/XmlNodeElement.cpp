@@ -56,3 +56,7 @@ IXmlElement* XmlNodeElement::ViewOf(VZelXmlNode* child)
   if (!view) view = std::make_unique<XmlNodeElement>(*child);
   return view.get();
 }
+
+std::string XmlNodeElement::Path() { return Node.GetPath(); }
+
+bool XmlNodeElement::TextReadsWhole() { return Node.TextReadsWhole(); }

@@ -24,6 +24,8 @@ public:
   std::string UpperName() override;
   void Clear(bool removeAttributes) override;
   void SetRebuildOnLoad(bool rebuild) override;
+  std::string Path() override;
+  bool TextReadsWhole() override;
 
   VZelXmlNode& GetNode() { return Node; }
 

@@ -16,6 +16,7 @@
 #include "widgets/ZelDXSound.h"
 #include "widgets/ui/QtSoundBackend.h"
 #include "widgets/ui/VZelImage.h"
+#include "controller/ConfigurationFiles.h"
 #include "controller/TReport.h"
 #include "controller/VUniModule.h"
 #include "controller/ui/TFormAbout.h"
@@ -36,6 +37,7 @@
 #include "widgets/ui/VZelTerminal.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QSessionManager>
@@ -757,6 +759,10 @@ bool TFormMain::LoadConfigFile(const std::string& fileName, bool report)
     return false;
   }
   const bool wasSaved = Saved;
+  if (file.size() > kMaxConfigFileBytes) {
+    ErrorBox(Texts("CfgTooLarge", "Konfigurační soubor je větší než 16 MB, víc než kterýkoli skutečný, a nečte se: ") + fileName);
+    return false;
+  }
   bool ok = file.open(QIODevice::ReadOnly);
   if (ok) ok = kind == TConfigFileKind::Xml ? Controller->LoadXml(file) : Controller->LoadEep(file);
   if (!ok) {
@@ -766,7 +772,30 @@ bool TFormMain::LoadConfigFile(const std::string& fileName, bool report)
     return false;
   }
   if (kind == TConfigFileKind::Eep) SetSaved(true);
+  // An unattended write refuses such a file where it is loaded; the window tells and goes on.
+  if (kind == TConfigFileKind::Xml && !Unattended_ && !Controller->LoadProblems().empty())
+    VZelAppInfo1->MessageBox(LoadProblemsText(fileName), platform::MB_ICONWARNING);
   return true;
+}
+
+std::string TFormMain::LoadProblemsText(const std::string& fileName)
+{
+  constexpr size_t kListed = 20;
+  const std::vector<TLoadProblem>& problems = Controller->LoadProblems();
+  std::string text = Texts("LoadProblems", "Tyto údaje souboru nelze použít tak, jak jsou zapsány: ") + fileName;
+  for (size_t i = 0; i < problems.size() && i < kListed; ++i) {
+    const TLoadProblem& p = problems[i];
+    text += "\n" + p.where;
+    switch (p.kind) {
+    case TLoadProblem::lpValue:
+      text += " = \"" + p.text + "\": " + Texts("LoadProblemValue", "neplatná hodnota, platí výchozí");
+      break;
+    case TLoadProblem::lpElement: text += ": " + Texts("LoadProblemElement", "nepoužito"); break;
+    case TLoadProblem::lpCut: text += ": " + Texts("LoadProblemCut", "text zkrácen na délku pole"); break;
+    }
+  }
+  if (problems.size() > kListed) text += "\n... (+" + std::to_string(problems.size() - kListed) + ")";
+  return text;
 }
 
 bool TFormMain::EnsureDirectory(const std::string& path)
@@ -1112,6 +1141,14 @@ void TFormMain::StartRunning()
   // does not load, the run ends without trying any other.
   const bool writeNamed = CommandLine.Has("/WRITE=") || CommandLine.Has("/WRITE2=");
   const bool writeFileFailed = writeNamed && !LoadConfigFile(writeFile, true);
+  if (writeNamed && !writeFileFailed && Unattended_ && Controller && !Controller->LoadProblems().empty()) {
+    // A device must not get what the file does not say: the run ends before it connects.
+    const std::string text =
+        LoadProblemsText(writeFile) + "\n" + Texts("LoadProblemsNotWritten", "Do zařízení nebylo nic zapsáno.");
+    ErrorBox(text);
+    ExitCode = ExitFailure;
+    CloseRequested = true;
+  }
   if (!writeNamed) {
     bool loaded = false;
     for (const std::string& f : CommandLine.Files()) loaded = LoadConfigFile(f, true) || loaded;
@@ -1134,8 +1171,7 @@ void TFormMain::StartRunning()
                              GivenPassword_.FileName + " (" + GivenPassword_.FileError + ")";
     ErrorBox(text);
     if (Unattended_) {
-      // No transfer without the password the run was given; the message window closes with the run.
-      std::fprintf(stderr, "%s\n", platform::UiToQString(text).toLocal8Bit().constData());
+      // No transfer without the password the run was given.
       ExitCode = ExitFailure;
       close();
       return;

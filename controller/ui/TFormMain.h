@@ -206,6 +206,8 @@ private:
   void ApplyCaption();
   std::string Texts(const std::string& key, const char* defaultUtf8);
   void ErrorBox(const std::string& text);
+  // One message listing what the last load could not take as the file said it.
+  std::string LoadProblemsText(const std::string& fileName);
 
   TCommandLine CommandLine;
   TGivenPassword GivenPassword_;

@@ -107,6 +107,8 @@ bool VA4ReservedCount::LoadFromXml()
   const int64_t value = WholeDecimalDef(Trimmed(Node->GetText()), -1);
   if (value >= 0 && value <= 255 && a4reserved::CountAllowed(int(value)))
     static_cast<VSettingByte&>(*Parent()).LoadValue(uint8_t(value));
+  else
+    ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetText());
   return true;
 }
 
@@ -129,6 +131,7 @@ bool VSettingWord2XmlText::LoadFromXml()
   const uint16_t value =
       Form == xfLogTime ? LogTimeFromXmlText(text, error, current) : BaudTextToWord(text, error, current);
   if (!error) Word().SetValue(value);
+  else ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetText());
   return true;
 }
 
@@ -149,7 +152,9 @@ std::string VSettingVarByteArray2XmlForm::GetValue() { return String().GetBytes(
 
 bool VSettingVarByteArray2XmlForm::LoadFromXml()
 {
-  if (Node) String().SetValue(FromText(Node->GetText()));
+  if (!Node) return true;
+  if (!Node->TextReadsWhole()) ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetText());
+  String().SetValue(FromText(Node->GetText()));
   return true;
 }
 

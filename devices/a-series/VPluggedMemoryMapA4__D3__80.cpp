@@ -227,8 +227,9 @@ void VPluggedMemoryMapA4__D3__80::BuildSkeleton()
     return ref;
   };
   auto fixed = [&](VEepSettingGroup& g, uint8_t value) { g.addSubSetting(&node(std::make_unique<VESFixedByte>(value))); };
-  auto byteXml = [](VSettingByte& b, VZelXmlNode* parent, const char* name, uint8_t mask, VSettingByte2XmlText::TForm f) {
-    b.MakeDependant<VSettingByte2XmlText>(analogxml::FindOrAddElement(parent, name), mask, f);
+  auto byteXml = [](VSettingByte& b, VZelXmlNode* parent, const char* name, uint8_t mask, VSettingByte2XmlText::TForm f,
+                    uint8_t max = 255) {
+    b.MakeDependant<VSettingByte2XmlText>(analogxml::FindOrAddElement(parent, name), mask, f, max);
   };
   auto textXml = [](VSettingVarByteArray& s, VZelXmlNode* parent, const char* name) {
     s.MakeDependant<VSettingVarByteArray2XmlText>(analogxml::FindOrAddElement(parent, name));
@@ -291,10 +292,10 @@ void VPluggedMemoryMapA4__D3__80::BuildSkeleton()
   staticData.addSubSetting(Settings.StationFlags->GetEep());
   staticData.addSubSetting(&node(std::make_unique<VESFixedByteWA>(0xFF)));
   Settings.SmsAttempts = &settings.Add(std::make_unique<VSettingByte>());
-  byteXml(*Settings.SmsAttempts, B->general, "SMSSendAttempts", 0xFF, VSettingByte2XmlText::xfNumber);
+  byteXml(*Settings.SmsAttempts, B->general, "SMSSendAttempts", 0xFF, VSettingByte2XmlText::xfNumber, 31);
   staticData.addSubSetting(Settings.SmsAttempts->GetEep());
   Settings.CallAttempts = &settings.Add(std::make_unique<VSettingByte>());
-  byteXml(*Settings.CallAttempts, B->general, "DTMFCallAttempts", 0xFF, VSettingByte2XmlText::xfNumber);
+  byteXml(*Settings.CallAttempts, B->general, "DTMFCallAttempts", 0xFF, VSettingByte2XmlText::xfNumber, 31);
   staticData.addSubSetting(Settings.CallAttempts->GetEep());
 
   Settings.Users = &settings.Add(std::make_unique<VMostGlobalUserList>(uint8_t(HasExpansion ? 2 : 1), nullptr));
@@ -323,7 +324,7 @@ void VPluggedMemoryMapA4__D3__80::BuildSkeleton()
   staticData.addSubSetting(Settings.PortSpeed->GetEep());
   Settings.PortFormat = &settings.Add(std::make_unique<VSettingByte>());
   Settings.PortFormat->LoadValue(2);
-  byteXml(*Settings.PortFormat, port, "Format", 0xFF, VSettingByte2XmlText::xfNumber);
+  byteXml(*Settings.PortFormat, port, "Format", 0xFF, VSettingByte2XmlText::xfNumber, 4);  // five formats
   staticData.addSubSetting(Settings.PortFormat->GetEep());
   Settings.PortFlow = &settings.Add(std::make_unique<VSettingByte>());
   Settings.PortFlow->MakeDependant<VSettingByteMask>(ByteBits{0xFE, 0});

@@ -114,6 +114,7 @@ public:
     const T v = TextToValue(XmlNode->GetText(), error);
     this->SetErrorFlag(error);
     if (!error) LoadSettingValue(v);
+    else ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), XmlNode->GetText());
     return !error;
   }
   bool SaveToXml() override

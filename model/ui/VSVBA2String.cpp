@@ -103,6 +103,12 @@ bool VSettingVarByteArray2String::LoadFromXml()
   if (!XmlNode) return true;
   bool error = false;
   Parsed = TextToBytes(XmlNode->GetText(), error);
+  if (error || !XmlNode->TextReadsWhole()) ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), XmlNode->GetText());
+  const int field = Setting().FieldLength();
+  if (field >= 0 && Parsed.size() > size_t(field)) {
+    ReportLoadProblem(TLoadProblem::lpCut, XmlNode->Path(), XmlNode->GetText());
+    Parsed.resize(size_t(field));
+  }
   Setting().SetValue(Parsed);
   return true;
 }

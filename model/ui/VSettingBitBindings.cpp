@@ -179,7 +179,11 @@ bool VSettingBit2Check::LoadFromXml()
   if (!XmlNode) return true;
   std::string text = XmlNode->GetText();
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-  BitOf(*this).LoadValue(text == "TRUE");
+  // "True" and "False" as the program writes them, 1 and 0 as hand-made files hold them; anything
+  // else keeps the bit and is reported.
+  if (text == "TRUE" || text == "1") BitOf(*this).LoadValue(true);
+  else if (text == "FALSE" || text == "0") BitOf(*this).LoadValue(false);
+  else ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), XmlNode->GetText());
   return true;
 }
 
@@ -313,7 +317,11 @@ std::string VSettingBit2TComboIndex::XmlTextOf(bool value)
 
 bool VSettingBit2TComboIndex::LoadFromXml()
 {
-  if (XmlNode) BitOf(*this).LoadValue(XmlNode->GetText() == XmlTextOf(true));
+  if (!XmlNode) return true;
+  const std::string text = XmlNode->GetText();
+  if (text == XmlTextOf(true) || text == "True") BitOf(*this).LoadValue(true);
+  else if (text == XmlTextOf(false) || text == "False") BitOf(*this).LoadValue(false);
+  else ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), text);
   return true;
 }
 

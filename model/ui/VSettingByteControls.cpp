@@ -117,7 +117,10 @@ bool VSettingByte2TrackBar::LoadFromXml()
 {
   if (!XmlNode) return true;
   const int64_t n = WholeDecimalDef(XmlNode->GetText(), -1);
-  if (std::find(Table.begin(), Table.end(), n) == Table.end() || n < 0) return false;
+  if (std::find(Table.begin(), Table.end(), n) == Table.end() || n < 0) {
+    ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), XmlNode->GetText());
+    return false;
+  }
   static_cast<VSettingByte&>(*Parent()).LoadValue(uint8_t(n));
   return true;
 }
@@ -344,7 +347,10 @@ bool VSettingByte2TComboIndex::LoadFromXml()
   QComboBox* combo = Combo();
   if (!combo || XmlNumber) n = WholeDecimalDef(text, -1);
   else n = combo->findText(platform::UiToQString(text), Qt::MatchExactly | Qt::MatchCaseSensitive);
-  if (n < 0 || n > 255) return false;
+  if (n < 0 || n > 255) {
+    ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), text);
+    return false;
+  }
   VSettingByte& byte = Byte();
   const uint8_t base = uint8_t((byte.IsAccepted() ? byte.GetAcceptedValue() : byte.GetValue()) & ~Mask);
   byte.LoadValue(uint8_t((n & Mask) | base));

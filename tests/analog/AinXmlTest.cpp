@@ -24,16 +24,24 @@ std::string Input0(const std::string& inner) { return AinRig::WrapConfiguration(
 TEST_F(AinXmlTest, WordsKeepTheirLow16Bits)
 {
   AinRig rig({0});
-  ASSERT_TRUE(rig.LoadXml(Input0("<TypeAndLin><Jumpers>7</Jumpers><Transformation>"
-                                 "<trans orig=\"64986\" fixed=\"-550\"/><TRANS orig=\"-550\" fixed=\"64986\"/>"
-                                 "<trans orig=\"x\" fixed=\"70000\"/>"
-                                 "</Transformation></TypeAndLin>")));
+  std::vector<TLoadProblem> problems;
+  {
+    LoadProblemScope scope(problems);
+    ASSERT_TRUE(rig.LoadXml(Input0("<TypeAndLin><Jumpers>7</Jumpers><Transformation>"
+                                   "<trans orig=\"64986\" fixed=\"-550\"/><TRANS orig=\"-550\" fixed=\"64986\"/>"
+                                   "<trans orig=\"x\" fixed=\"70000\"/>"
+                                   "</Transformation></TypeAndLin>")));
+  }
+  // The rig merges into a tree without the defaults' texts, so its absent elements count too.
+  ASSERT_GE(problems.size(), 2u);
+  EXPECT_EQ(problems[0].where, "configuration/AnalogInput0/TypeAndLin/Transformation/trans/@orig");
+  EXPECT_EQ(problems[1].text, "70000");
   const Points& p = rig.Input(0).Linear.Items;
   ASSERT_EQ(p.size(), 3u);
   EXPECT_EQ(p[1], (TAinLinearPoint{64986, 64986}));
   EXPECT_EQ(p[0].Fixed, 64986);
-  // Kind 7 pins nothing at load; the last point keeps 70000's low bits and an unreadable 0.
-  EXPECT_EQ(p[2], (TAinLinearPoint{4095, uint16_t(70000 & 0xFFFF)}));
+  // Kind 7 pins nothing at load; 70000 is no word and, like an unreadable text, gives 0.
+  EXPECT_EQ(p[2], (TAinLinearPoint{4095, 0}));
   EXPECT_EQ(p[0].Orig, 0);
 }
 

@@ -13,7 +13,7 @@ struct Utf8ToWideCase {
 
 class Utf8ToWideTest : public ::testing::TestWithParam<Utf8ToWideCase> {};
 
-TEST_P(Utf8ToWideTest, DecodesLeniently)
+TEST_P(Utf8ToWideTest, DecodesWhatReadsAndReplacesTheRest)
 {
   EXPECT_EQ(Utf8ToWide(GetParam().utf8), GetParam().wide);
 }
@@ -21,13 +21,25 @@ TEST_P(Utf8ToWideTest, DecodesLeniently)
 INSTANTIATE_TEST_SUITE_P(
     Utf8, Utf8ToWideTest,
     ::testing::Values(Utf8ToWideCase{"\xc3\xa9" "A", u"éA"},
-                      Utf8ToWideCase{"\xc0\x80", u""},                          // value 0 emits nothing
                       Utf8ToWideCase{"\xe2\x82\xac", u"€"},
-                      Utf8ToWideCase{"a\x80\x81" "b", u"a\x0001" u"b"},               // stray continuations fold
-                      Utf8ToWideCase{"\xc3\xa9\xc3", u"é\x0003"},               // cut sequence keeps its bits
                       Utf8ToWideCase{"\xf0\x9f\x98\x80", u"\U0001F600"},        // as a surrogate pair
-                      Utf8ToWideCase{"\xed\xa0\xbd\xed\xb8\x80", u"\U0001F600"}, // surrogates one by one
-                      Utf8ToWideCase{"\0x"s, u"\0x"s}));
+                      Utf8ToWideCase{"\xed\xa0\xbd\xed\xb8\x80", u"\U0001F600"}, // a pair written unit by unit
+                      Utf8ToWideCase{"\0x"s, u"\0x"s},
+                      // Overlong forms never stand for the character they spell.
+                      Utf8ToWideCase{"\xc0\xaf", u"\xFFFD\xFFFD"},
+                      Utf8ToWideCase{"\xc0\xae.", u"\xFFFD\xFFFD."},
+                      Utf8ToWideCase{"\xc0\x80", u"\xFFFD\xFFFD"},
+                      Utf8ToWideCase{"\xe0\x80\xaf", u"\xFFFD\xFFFD\xFFFD"},
+                      Utf8ToWideCase{"\xf0\x80\x80\xaf", u"\xFFFD\xFFFD\xFFFD\xFFFD"},
+                      // Lone surrogate halves, codes past U+10FFFF, five-byte forms.
+                      Utf8ToWideCase{"\xed\xa0\x80" "a", u"\xFFFD" u"a"},
+                      Utf8ToWideCase{"\xed\xb8\x80", u"\xFFFD"},
+                      Utf8ToWideCase{"\xf4\x90\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD"},
+                      Utf8ToWideCase{"\xf8\x88\x80\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD\xFFFD"},
+                      // Stray continuations and cut sequences.
+                      Utf8ToWideCase{"a\x80\xaf" "b", u"a\xFFFD\xFFFD" u"b"},
+                      Utf8ToWideCase{"\xc3\xa9\xc3", u"é\xFFFD"},
+                      Utf8ToWideCase{"\xe2\x82" "A", u"\xFFFD" u"A"}));
 
 TEST(WideToUtf8, EncodesEachUnit)
 {
@@ -56,6 +68,10 @@ TEST(NextUtf8Char, ReadsAndStops)
       {"\xfe" "A", 1, -1, 2},      // skipped
       {"\xc3", 1, -1, 2},          // ends inside the sequence
       {"\xf0\x9f\x98\x80", 1, 0x1F600, 5},
+      {"\xc0\xaf", 1, 0xFFFD, 3},          // overlong "/"
+      {"\x80\xaf", 1, 0xFFFD, 3},          // a stray byte as a lead spells "/" too
+      {"\xed\xa0\x80", 1, 0xFFFD, 4},     // surrogate half
+      {"\xf4\x90\x80\x80", 1, 0xFFFD, 5}, // past U+10FFFF
   };
   for (const auto& c : cases) {
     int pos = c.startPos;

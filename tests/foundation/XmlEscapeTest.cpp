@@ -43,10 +43,13 @@ INSTANTIATE_TEST_SUITE_P(
                       UnescapeCase{"&#8364;", "\xe2\x82\xac", {}},
                       UnescapeCase{"&#4097;", "\xe1\x80\x81", {}},
                       UnescapeCase{"&#233;.", "\xc3\xa9.", {}},
-                      UnescapeCase{"&#65601;", "A", {}},                   // modulo 65536
+                      UnescapeCase{"&#65601;", "\xf0\x90\x81\x81", {}},     // beyond 16 bits, no wrap to "A"
                       UnescapeCase{"&#x41;&#X20ac;", "A\xe2\x82\xac", {}}, // hexadecimal references
-                      UnescapeCase{"a&#0;b", "a", {}},
-                      UnescapeCase{"a&#;b", "a", {}},
+                      UnescapeCase{"a&#0;b", "a\xef\xbf\xbd" "b", {}},         // no character: U+FFFD, the rest stays
+                      UnescapeCase{"a&#;b", "a\xef\xbf\xbd" "b", {}},
+                      UnescapeCase{"&#xD800;x", "\xef\xbf\xbd" "x", {}},       // surrogate half
+                      UnescapeCase{"&#x110000;&#99999999999;", "\xef\xbf\xbd\xef\xbf\xbd", {}},
+                      UnescapeCase{"&#321x", "?x", {"doslo ke zmenam..."}},   // no wrap to "A" either
                       UnescapeCase{"&#65x", "Ax", {"doslo ke zmenam..."}},
                       UnescapeCase{"&am", "?", {"kukuku!"}},
                       UnescapeCase{"x&", "x?", {"kukuku!"}},

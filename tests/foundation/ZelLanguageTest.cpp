@@ -6,7 +6,9 @@
 #include "foundation/ZelLocale.h"
 #include "support/DebugNoteCounter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -237,5 +239,44 @@ INSTANTIATE_TEST_SUITE_P(
                       BuiltInTextCase{0x0809, "Texts", "KXuni_NoVersion", "The device does not respond to the GetVersion command"},
                       BuiltInTextCase{0x0809, "Texts", "KXuni_NoParameters",
                                       "The device does not respond to the GetParameters command"}));
+
+} // namespace
+
+namespace {
+
+// The program's own folders by default: a file in the working folder is never read, one in the user's
+// data folder is.
+TEST(ZelLanguageFolders, TheWorkingFolderIsNotReadTheUserDataFolderIs)
+{
+  QTemporaryDir working, data;
+  const std::string override = kBom + "[General]\r\nLanguageId=\"0x0405\"\r\n[Texts]\r\nHello=\"From %1\"\r\n";
+  auto put = [&](const QString& folder, const char* where) {
+    QDir().mkpath(folder);
+    QFile file(folder + "/Czech.lng");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray bytes = QByteArray::fromStdString(override);
+    bytes.replace("%1", where);
+    file.write(bytes);
+  };
+  put(working.path(), "working");
+  const QString previous = QDir::currentPath();
+  const QByteArray previousData = qgetenv("XDG_DATA_HOME");
+  ASSERT_TRUE(QDir::setCurrent(working.path()));
+  qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  auto text = [] {
+    VZelLanguage language;
+    language.SetUserDefaultLanguageId(0x0405);
+    language.StartupLanguages = {kCzech};
+    language.StartupAnyLanguages = {kAny};
+    language.Start();
+    return language.GetStoredText("Texts", "Hello", "x");
+  };
+  EXPECT_EQ(text(), "Ahoj \xC4\x8D");
+  put(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), "user");
+  EXPECT_EQ(text(), "From user");
+  QDir::setCurrent(previous);
+  if (previousData.isNull()) qunsetenv("XDG_DATA_HOME");
+  else qputenv("XDG_DATA_HOME", previousData);
+}
 
 } // namespace

@@ -1,1 +1,1 @@
-set(KX_FUZZ_LIBS_fuzz_cfgfile kx_controller)
+set(KX_FUZZ_LIBS_fuzz_cfgfile kx_controller kx_devices_a_series)

@@ -1,7 +1,9 @@
 // Loads arbitrary bytes as a configuration document through the controller: the identity texts
-// of its header, the module selection and the merge into the document.
+// of its header, the module selection, the merge into the document and, for an A4 identity, the
+// settings taking their values, with every value that does not read reported in a bounded form.
 #include "controller/ConfigurationFiles.h"
 #include "controller/VUniModule.h"
+#include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -12,7 +14,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  static TKXADCdect* controller = new TKXADCdect(nullptr, ControllerServices{}, {});
+  static TKXADCdect* controller = new TKXADCdect(
+      nullptr, ControllerServices{}, {ModuleClass{"A4__D3__80", [](VUniModule& owner, int enabled, int brand) {
+                                       return std::make_unique<VPluggedMemoryMapA4__D3__80>(owner, enabled, brand);
+                                     }}});
   const std::string text(reinterpret_cast<const char*>(data), size);
   DeviceTextValue device;
   if (ParseDeviceText(text, device)) {
@@ -26,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   QBuffer stream;
   stream.setData(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
   stream.open(QIODevice::ReadOnly);
-  controller->LoadXml(stream);
+  if (controller->LoadXml(stream))
+    for (const TLoadProblem& p : controller->LoadProblems())
+      if (p.where.empty() || p.text.size() > 43) __builtin_trap();
   return 0;
 }

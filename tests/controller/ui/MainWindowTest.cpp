@@ -67,6 +67,43 @@ TEST_F(MainWindow, LoadsByExtensionWithoutCaseAndRefusesUnknownOnes)
   EXPECT_FALSE(QFile::exists(dir.filePath("out.txt")));
 }
 
+TEST_F(MainWindow, AValueThatDoesNotReadLoadsWithOneMessageNamingIt)
+{
+  const QString path = QString::fromStdString(SavedConfiguration("cfg.xml"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray text = file.readAll();
+  file.close();
+  ASSERT_TRUE(text.contains("WELL 7"));
+  text.replace("WELL 7", "WELL&#0;7");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text);
+  file.close();
+
+  auto form = Make({});
+  boxes.Expect("StationName", platform::IDOK);
+  EXPECT_TRUE(form->LoadConfigFile(path.toStdString(), true));
+  auto& module = static_cast<TestModule&>(*form->GetController()->Module(0));
+  const std::string value = module.Station->GetBytes();
+  EXPECT_EQ(value.substr(0, 4), "WELL");
+  EXPECT_EQ(value.back(), '7');
+  EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+TEST_F(MainWindow, AFileLargerThanAnyConfigurationIsRefusedUnread)
+{
+  const QString path = dir.filePath("huge.xml");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(file.resize((int64_t(16) << 20) + 1));
+  file.close();
+  auto form = Make({});
+  boxes.Expect("huge.xml", platform::IDOK);
+  EXPECT_FALSE(form->LoadConfigFile(path.toStdString(), true));
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_NE(boxes.shown[0].text.find("16 MB"), std::string::npos) << boxes.shown[0].text;
+}
+
 TEST_F(MainWindow, SavingIntoMissingFoldersCreatesThem)
 {
   const std::string saved = SavedConfiguration("a/b/c/cfg.xml");

@@ -263,5 +263,31 @@ TEST(A4Program, AProtocol5DeviceTakesTheWriteOnlyWithItsPassword)
   }
 }
 
+TEST(A4Program, AValueThatDoesNotReadEndsAnUnattendedWriteWithTwoAndTheDeviceUntouched)
+{
+  QTemporaryDir dir;
+  const QString before = dir.filePath("before.bin"), after = dir.filePath("after.bin");
+  {
+    // What the device holds before: any bytes do, the write must leave them all.
+    QFile f(before);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, char(0x5A)));
+  }
+  QByteArray text = ReadFile(kSample);
+  ASSERT_TRUE(text.contains("<SMSSendAttempts>3</SMSSendAttempts>"));
+  text.replace("<SMSSendAttempts>3</SMSSendAttempts>", "<SMSSendAttempts>abc</SMSSendAttempts>");
+  const QString file = dir.filePath("attempts.xml");
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
+  Simulator sim({"--image", before}, after);
+  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
+  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + file}), ExitFailure);
+  sim.Stop();
+  EXPECT_EQ(ReadFile(after), ReadFile(before));
+}
+
 } // namespace
 } // namespace kxtest

@@ -30,18 +30,27 @@ TEST_F(BitBindingsTest, CheckXmlTexts)
   auto& check = Bit(0).MakeDependant<VSettingBit2Check>(nullptr, BitCheckTexts{});
   TextElement element;
   check.SetXmlNode(&element);
+  // What does not read keeps the bit as it was and is reported.
+  enum { Off, On, Kept };
   const struct {
     const char* text;
-    bool bit;
-  } cases[] = {{"true", true}, {"TRUE", true}, {"True", true}, {"yes", false}, {"", false}};
-  for (const auto& c : cases) {
-    Bit(0).LoadValue(!c.bit);
-    root.RequestAccept();
-    element.text = c.text;
-    EXPECT_TRUE(check.LoadFromXml());
-    EXPECT_EQ(Bit(0).GetValue(), c.bit) << c.text;
-    EXPECT_FALSE(Bit(0).IsAccepted()) << c.text;
-  }
+    int bit;
+  } cases[] = {{"true", On},   {"TRUE", On},   {"True", On}, {"1", On},   {"False", Off},
+               {"false", Off}, {"0", Off},     {"yes", Kept}, {"", Kept}, {"Truee", Kept}};
+  for (const bool before : {false, true})
+    for (const auto& c : cases) {
+      Bit(0).LoadValue(before);
+      root.RequestAccept();
+      element.text = c.text;
+      std::vector<TLoadProblem> problems;
+      {
+        LoadProblemScope scope(problems);
+        EXPECT_TRUE(check.LoadFromXml());
+      }
+      EXPECT_EQ(Bit(0).GetValue(), c.bit == Kept ? before : c.bit == On) << c.text;
+      EXPECT_EQ(problems.size(), c.bit == Kept ? 1u : 0u) << c.text;
+    }
+  Bit(0).LoadValue(false);
   root.RequestAccept();
   check.SaveToXml();
   EXPECT_EQ(element.text, "False");
@@ -94,7 +103,10 @@ TEST_F(BitBindingsTest, ComboOfTwoItems)
   binding.SaveToXml();
   EXPECT_EQ(element.text, "True");  // written as it is, without the inversion
   root.RequestAccept();
-  element.text = "TRUE";
+  element.text = "TRUE";  // not a text of the combo box: the bit stays
+  binding.LoadFromXml();
+  EXPECT_TRUE(Bit(1).GetValue());
+  element.text = "False";
   binding.LoadFromXml();
   EXPECT_FALSE(Bit(1).GetValue());
   element.text = "True";
