@@ -112,6 +112,8 @@ TEST(MainWindowFrame, TheLiveValuesWindowDocksWhenABuildFindsALiveDevice)
   form.GetController()->NewConfigurationClick(VPluggedMemoryMapA4__D3__80::TypeBase, 0x0200);
   form.BtnConnectClick();
   ASSERT_TRUE(RunUntil([&] { return form.GetController()->GetMetaState() == StateNormal && monitoring.Engine; }, 30000));
+  // Nothing to keep: the next New asks no question.
+  form.SetSaved(true);
   form.GetController()->NewConfigurationClick(VPluggedMemoryMapA4__D3__80::TypeExpansion, 0x0200);
   TFrameKXA7* frame = TFrameKXA7::CurrentFrameKXA7;
   ASSERT_TRUE(frame);
