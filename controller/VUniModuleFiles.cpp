@@ -18,13 +18,6 @@
 
 namespace {
 
-struct DepthRaise {
-  DepthRaise() { ++LoadingDepth; }
-  ~DepthRaise() { --LoadingDepth; }
-  DepthRaise(const DepthRaise&) = delete;
-  DepthRaise& operator=(const DepthRaise&) = delete;
-};
-
 // One hexadecimal byte of at most two digits at pos; false when none stands there.
 bool HexByteAt(const std::string& text, size_t& pos, uint8_t& value)
 {
@@ -148,7 +141,7 @@ bool VUniModule::SaveXml(const std::string& fileName)
 bool VUniModule::LoadXml(QIODevice& stream)
 {
   BuildScope building(BuildCounter);
-  DepthRaise depth;
+  LoadingDepthRaise depth;
   if (!stream.seek(0)) return false;
   const std::string bytes = stream.readAll().toStdString();
 
@@ -201,7 +194,7 @@ bool VUniModule::LoadXml(QIODevice& stream)
 bool VUniModule::LoadEep(QIODevice& file)
 {
   BuildScope building(BuildCounter);
-  DepthRaise depth;
+  LoadingDepthRaise depth;
   return Image->LoadEepFile(file);
 }
 
