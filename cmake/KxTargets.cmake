@@ -23,12 +23,18 @@ function(kx_unity target)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
   set(batches "")
   set(content "")
+  set(options "")
   set(count 0)
   list(LENGTH sources left)
   foreach(src IN LISTS sources)
     cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
     file(RELATIVE_PATH rel ${dir} ${src})
     string(APPEND content "#include \"${rel}\"\n")
+    # A source's own options (kx_gcc12_false_positive) apply to its batch.
+    get_source_file_property(own ${src} COMPILE_OPTIONS)
+    if(own)
+      list(APPEND options ${own})
+    endif()
     math(EXPR count "${count} + 1")
     math(EXPR left "${left} - 1")
     if(count EQUAL 8 OR left EQUAL 0)
@@ -37,7 +43,12 @@ function(kx_unity target)
       # Rewritten only when the list changed, so a reconfigure recompiles nothing.
       file(CONFIGURE OUTPUT ${batch} CONTENT "${content}")
       list(APPEND batches ${batch})
+      if(options)
+        list(REMOVE_DUPLICATES options)
+        set_source_files_properties(${batch} PROPERTIES COMPILE_OPTIONS "${options}")
+      endif()
       set(content "")
+      set(options "")
       set(count 0)
     endif()
   endforeach()
@@ -92,4 +103,16 @@ function(kx_test folder)
     "endif()\n")
   file(GENERATE OUTPUT ${include_file}.gen INPUT ${include_file})
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file}.gen)
+endfunction()
+
+# kx_gcc12_false_positive(<warning> <sources...>): GCC 12's optimiser reports false positives of
+# -W<warning> (-Wrestrict, -Warray-bounds) in the standard library's string code once it is inlined
+# into these sources (e.g. "text" + std::string); the warning is silenced for them only, and only in
+# the optimised builds where it arises, so that a real one still stands out. Call it in the folder of
+# the sources, before the folder's kx_library.
+function(kx_gcc12_false_positive warning)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-Wno-${warning}>)
+  endif()
 endfunction()
