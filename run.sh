@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds optimised and starts the configuration tool.
+# JOBS=<n> sets the parallel compiles (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -7,7 +8,7 @@ source scripts/ccache-env.sh
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKX_TESTS=OFF >/dev/null
 ./scripts/fresh-autogen.sh "$build"
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${JOBS:-$(nproc)}"
 program="$build/app/kxinit/KXInit"
 args=("$@")
 sim_pid=""

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with the address and undefined-behaviour sanitizers, runs every test.
+# JOBS=<n> sets the parallel compiles and tests (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -8,10 +9,16 @@ build=build/asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKX_SANITIZE=ON \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1" >/dev/null
 ./scripts/fresh-autogen.sh "$build"
-cmake --build "$build" -j "$(nproc)"
+jobs=${JOBS:-$(nproc)}
+started=$SECONDS
+cmake --build "$build" -j "$jobs"
+built=$SECONDS
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1
 # Qt's own start-up allocations are not ours to chase.
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" --timeout 300
+status=0
+ctest --output-on-failure -j "$jobs" --timeout 300 || status=$?
+echo "Wall time: build $((built - started)) s, tests $((SECONDS - built)) s ($jobs jobs)"
+exit $status

@@ -1,3 +1,61 @@
+# kx_unity(<target>): with KX_UNITY, the target's .cpp files compile in batches of eight, one unit
+# per batch: most of a unit's cost is parsing the Qt and standard headers, paid once per batch then.
+# The batch files include the sources by relative path (CMake's own unity files name them absolutely),
+# so that a clone in another folder still hits the compiler cache. File-local names must be unique
+# within a target. Call it in the folder that made the target.
+function(kx_unity target)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  # A source marked SKIP_UNITY_BUILD_INCLUSION compiles alone.
+  set(alone "")
+  foreach(src IN LISTS sources)
+    get_source_file_property(skip ${src} SKIP_UNITY_BUILD_INCLUSION)
+    if(skip)
+      list(APPEND alone ${src})
+    endif()
+  endforeach()
+  if(alone)
+    list(REMOVE_ITEM sources ${alone})
+  endif()
+  if(NOT KX_UNITY OR NOT sources)
+    return()
+  endif()
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
+  set(batches "")
+  set(content "")
+  set(options "")
+  set(count 0)
+  list(LENGTH sources left)
+  foreach(src IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH rel ${dir} ${src})
+    string(APPEND content "#include \"${rel}\"\n")
+    # A source's own options (kx_gcc12_false_positive) apply to its batch.
+    get_source_file_property(own ${src} COMPILE_OPTIONS)
+    if(own)
+      list(APPEND options ${own})
+    endif()
+    math(EXPR count "${count} + 1")
+    math(EXPR left "${left} - 1")
+    if(count EQUAL 8 OR left EQUAL 0)
+      list(LENGTH batches n)
+      set(batch ${dir}/batch_${n}.cpp)
+      # Rewritten only when the list changed, so a reconfigure recompiles nothing.
+      file(CONFIGURE OUTPUT ${batch} CONTENT "${content}")
+      list(APPEND batches ${batch})
+      if(options)
+        list(REMOVE_DUPLICATES options)
+        set_source_files_properties(${batch} PROPERTIES COMPILE_OPTIONS "${options}")
+      endif()
+      set(content "")
+      set(options "")
+      set(count 0)
+    endif()
+  endforeach()
+  set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${batches})
+endfunction()
+
 # kx_library(<folder> [DEPS libs...] [UI_DEPS libs...])
 # Builds kx_<name> from <folder>/*.cpp (Qt Core only) and, when <folder>/ui has sources,
 # kx_<name>_ui from them (Qt Widgets). <name> is the folder with "/" and "-" turned into "_".
@@ -6,11 +64,13 @@ function(kx_library folder)
   string(REGEX REPLACE "[/-]" "_" name "${folder}")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(kx_${name} STATIC ${sources})
+  kx_unity(kx_${name})
   target_include_directories(kx_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(kx_${name} PUBLIC Qt6::Core ${ARG_DEPS})
   file(GLOB ui_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
   if(ui_sources)
     add_library(kx_${name}_ui STATIC ${ui_sources})
+    kx_unity(kx_${name}_ui)
     target_link_libraries(kx_${name}_ui PUBLIC kx_${name} Qt6::Widgets ${ARG_UI_DEPS})
   endif()
 endfunction()
@@ -40,4 +100,16 @@ function(kx_test folder)
     "endif()\n")
   file(GENERATE OUTPUT ${include_file}.gen INPUT ${include_file})
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file}.gen)
+endfunction()
+
+# kx_gcc12_false_positive(<warning> <sources...>): GCC 12's optimiser reports false positives of
+# -W<warning> (-Wrestrict, -Warray-bounds) in the standard library's string code once it is inlined
+# into these sources (e.g. "text" + std::string); the warning is silenced for them only, and only in
+# the optimised builds where it arises, so that a real one still stands out. Call it in the folder of
+# the sources, before the folder's kx_library.
+function(kx_gcc12_false_positive warning)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-Wno-${warning}>)
+  endif()
 endfunction()

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr uint8_t kFrameStart = ':';
-
 bool AnyNonZero(const uint8_t* from, const uint8_t* to) { return std::any_of(from, to, [](uint8_t b) { return b; }); }
 
 } // namespace
@@ -14,14 +12,14 @@ TCp2112FrameReader::TPiece TCp2112FrameReader::Feed(const uint8_t* bytes, uint32
 {
   TPiece piece;
   if (n > 0) {
-    const bool emptyFrame = (state_ == Start && bytes[0] == kFrameStart && (n == 1 || bytes[1] == 0)) ||
+    const bool emptyFrame = (state_ == Start && bytes[0] == FrameStart && (n == 1 || bytes[1] == 0)) ||
                             (state_ == Length && bytes[0] == 0) || (state_ == Payload && frameLeft_ == 0);
     piece.rawData = !emptyFrame;
     piece.startAlone = !emptyFrame && state_ == Length;
   }
   uint32_t i = 0;
   if (state_ == Start && n > 0) {
-    if (bytes[0] == kFrameStart) {
+    if (bytes[0] == FrameStart) {
       state_ = Length;
       i = 1;
     } else {

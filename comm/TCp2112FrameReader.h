@@ -6,6 +6,8 @@
 // and nothing but zero bytes after it. A first byte other than ":" spoils the whole answer.
 class TCp2112FrameReader {
 public:
+  static constexpr uint8_t FrameStart = ':';
+
   struct TPiece {
     bool rawData = false;     // not an empty frame: worth showing as raw data
     bool startAlone = false;  // the ":" came alone in the previous piece

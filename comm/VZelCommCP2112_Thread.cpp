@@ -17,7 +17,6 @@ constexpr uint8_t kOwnAddress = 0x5C;
 constexpr uint32_t kBitRate = 100000;
 constexpr uint16_t kPieceSize = 61;
 constexpr size_t kMaxFramePayload = 59;
-constexpr char kFrameStart = ':';
 
 std::string Hex(const uint8_t* bytes, size_t n)
 {
@@ -464,7 +463,7 @@ void VZelCommCP2112_Thread::DoWrite(TCp2112Link& link)
   size_t n = link.pending.size();
   if (link.protocol == cp2112pKXA9) {
     n = std::min(n, kMaxFramePayload);
-    request = std::string{char(kFrameStart), char(n)} + link.pending.substr(0, n);
+    request = std::string{char(TCp2112FrameReader::FrameStart), char(n)} + link.pending.substr(0, n);
   } else {
     n = std::min<size_t>(n, kPieceSize);
     request = link.pending.substr(0, n);

@@ -40,6 +40,13 @@ const char* MetaStateName(TMetaState state);
 // Raised while a file loads, a configuration is cleared or a module is selected; the analog
 // dialogs keep their warnings back meanwhile.
 extern int LoadingDepth;
+// Holds LoadingDepth raised for its scope.
+struct LoadingDepthRaise {
+  LoadingDepthRaise() { ++LoadingDepth; }
+  ~LoadingDepthRaise() { --LoadingDepth; }
+  LoadingDepthRaise(const LoadingDepthRaise&) = delete;
+  LoadingDepthRaise& operator=(const LoadingDepthRaise&) = delete;
+};
 
 // Sources of a module selection.
 enum TCreateeepSource : uint8_t {

@@ -18,13 +18,6 @@
 
 namespace {
 
-struct DepthRaise {
-  DepthRaise() { ++LoadingDepth; }
-  ~DepthRaise() { --LoadingDepth; }
-  DepthRaise(const DepthRaise&) = delete;
-  DepthRaise& operator=(const DepthRaise&) = delete;
-};
-
 // One hexadecimal byte of at most two digits at pos; false when none stands there.
 bool HexByteAt(const std::string& text, size_t& pos, uint8_t& value)
 {
@@ -164,7 +157,7 @@ template <class Load> bool VUniModule::LoadAside(Load load)
 bool VUniModule::LoadXml(QIODevice& stream)
 {
   BuildScope building(BuildCounter);
-  DepthRaise depth;
+  LoadingDepthRaise depth;
   LoadProblems_.clear();
   LoadProblemScope problems(LoadProblems_);
   return LoadAside([&] { return LoadXmlFrom(stream); });
@@ -229,7 +222,7 @@ bool VUniModule::LoadXmlFrom(QIODevice& stream)
 bool VUniModule::LoadEep(QIODevice& file)
 {
   BuildScope building(BuildCounter);
-  DepthRaise depth;
+  LoadingDepthRaise depth;
   return LoadAside([&] { return Image->LoadEepFile(file); });
 }
 

@@ -14,13 +14,6 @@
 
 namespace {
 
-struct DepthRaise {
-  DepthRaise() { ++LoadingDepth; }
-  ~DepthRaise() { --LoadingDepth; }
-  DepthRaise(const DepthRaise&) = delete;
-  DepthRaise& operator=(const DepthRaise&) = delete;
-};
-
 void SetSaved(bool saved)
 {
   if (IMainWindow* w = GetModelServices().mainWindow) w->SetSaved(saved);
@@ -223,7 +216,7 @@ int VUniModule::Createeep(uint32_t typeCode, const std::string& options, int maj
 int VUniModule::CreateeepChecked(uint32_t typeCode, const std::string& options, int major, int minor, int source,
                                  QIODevice* stream, const std::function<bool()>& stillWanted)
 {
-  DepthRaise depth;
+  LoadingDepthRaise depth;
   if (source < CreateeepLoad || source > CreateeepUnattendedWrite) {
     DebugNote("to jsi neco zapomnil");
     source = CreateeepWrite;
@@ -527,7 +520,7 @@ void VUniModule::ClearConfiguration()
 {
   BuildScope building(BuildCounter);
   if (Services.window && !Services.window->ConfirmDiscard()) return;
-  DepthRaise depth;
+  LoadingDepthRaise depth;
   const VConfigByteArray_EEPROMid_& held = Image->Identity();
   const uint32_t type = held.TypeCode();
   const std::string options = held.OptionText;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+constexpr int64_t kDurationLimit = std::numeric_limits<int32_t>::max();
 
 enum Unit { kWeeks = 1, kDays = 4, kHours = 5, kMinutes = 6, kSeconds = 7 };
 
@@ -67,7 +67,7 @@ int32_t TextHMStoInt(std::string_view text, bool& bad, std::string_view unitLett
     bool tooLarge = false;
     for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
       if (!tooLarge) number = number * 10 + (text[i] - '0');
-      if (number > kMax) tooLarge = true;
+      if (number > kDurationLimit) tooLarge = true;
     }
     if (tooLarge) number = 0;
     while (i < n && text[i] == ' ') ++i;
@@ -95,9 +95,9 @@ int32_t TextHMStoInt(std::string_view text, bool& bad, std::string_view unitLett
 
     const int64_t unitSeconds = UnitSeconds(unit);
     if (std::bit_width(static_cast<uint64_t>(number)) + std::bit_width(static_cast<uint64_t>(unitSeconds)) > 30) {
-      result = sign * kMax;
+      result = sign * kDurationLimit;
     } else {
-      result = std::clamp(result + sign * number * unitSeconds, -kMax, kMax);
+      result = std::clamp(result + sign * number * unitSeconds, -kDurationLimit, kDurationLimit);
     }
   }
   return static_cast<int32_t>(result);

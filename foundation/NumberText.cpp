@@ -1,7 +1,8 @@
 #include "foundation/NumberText.h"
 
-#include "foundation/ZelFormatSettings.h"
+#include "foundation/AsciiText.h"
 #include "foundation/HexText.h"
+#include "foundation/ZelFormatSettings.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,8 +12,6 @@
 namespace {
 
 constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
-
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b)
 {
@@ -57,7 +56,7 @@ double TextToFloatDef(std::string_view text, double def)
   if (!number.empty() && number.front() == '+') number.erase(0, 1);
   const std::size_t body = (!number.empty() && number.front() == '-') ? 1 : 0;
   // from_chars would also take "inf" and "nan"; a number starts with a digit or the separator.
-  if (body >= number.size() || !(IsDigit(number[body]) || number[body] == separator)) return def;
+  if (body >= number.size() || !(IsAsciiDigit(number[body]) || number[body] == separator)) return def;
   if (separator != '.') {
     if (number.find('.') != std::string::npos) return def;
     for (char& ch : number) {
@@ -97,7 +96,7 @@ int32_t TextToScaledInt(std::string_view text, int decimals, bool& invalid, int3
   } else if (first == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') && !decimalOnly) {
     hex = true;
     i += 2;
-  } else if (!IsDigit(first)) {
+  } else if (!IsAsciiDigit(first)) {
     return fail();
   }
 
@@ -117,7 +116,7 @@ int32_t TextToScaledInt(std::string_view text, int decimals, bool& invalid, int3
   }
 
   for (; i < text.size() && text[i] != '.' && text[i] != ','; ++i) {
-    if (!IsDigit(text[i])) {
+    if (!IsAsciiDigit(text[i])) {
       invalid = true;
       if (!Scale(v, decimals)) return fail();
       return signed32(v);
@@ -133,7 +132,7 @@ int32_t TextToScaledInt(std::string_view text, int decimals, bool& invalid, int3
   for (int k = 1; k < decimals; ++k) weight *= 10;
   for (int k = 1; i < text.size(); ++i, ++k) {
     const char ch = text[i];
-    if (!IsDigit(ch)) {
+    if (!IsAsciiDigit(ch)) {
       invalid = true;
       return signed32(v);
     }

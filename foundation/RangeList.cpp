@@ -1,5 +1,6 @@
 #include "foundation/RangeList.h"
 
+#include "foundation/AsciiText.h"
 #include "foundation/ZelTokens.h"
 
 #include <algorithm>
@@ -12,13 +13,11 @@ struct Range {
   long long first, last;
 };
 
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
-
 // Reads decimal digits at pos (1-based); numbers beyond the 32-bit range stay at its top.
 int ReadNumber(std::string_view list, int& pos)
 {
   long long value = 0;
-  while (static_cast<std::size_t>(pos) <= list.size() && IsDigit(list[pos - 1])) {
+  while (static_cast<std::size_t>(pos) <= list.size() && IsAsciiDigit(list[pos - 1])) {
     value = std::min<long long>(value * 10 + (list[pos - 1] - '0'), std::numeric_limits<int>::max());
     ++pos;
   }
@@ -63,14 +62,14 @@ void NextRange(std::string_view list, int& pos, int& first, int& last)
 {
   const auto size = static_cast<int>(list.size());
   if (last != -1 || pos < 1 || pos > size) return;
-  if (IsDigit(list[pos - 1])) {
+  if (IsAsciiDigit(list[pos - 1])) {
     first = ReadNumber(list, pos);
     if (pos > size || list[pos - 1] == ',') {
       last = first;
     } else if (list[pos - 1] == '-') {
       // The "-" is taken either way, so that the step below passes over the character after a bare "-".
       ++pos;
-      if (pos <= size && IsDigit(list[pos - 1])) last = ReadNumber(list, pos);
+      if (pos <= size && IsAsciiDigit(list[pos - 1])) last = ReadNumber(list, pos);
     }
   }
   if (pos <= size) ++pos;

@@ -1,5 +1,6 @@
 #include "foundation/ZelFormat.h"
 
+#include "foundation/AsciiText.h"
 #include "foundation/ZelFormatSettings.h"
 
 #include <algorithm>
@@ -9,12 +10,10 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Reads a run of digits at Msg[i], saturating so that long runs stay out of range.
 int64_t ReadDigits(std::string_view Msg, size_t& i, int64_t value)
 {
-  while (i < Msg.size() && IsDigit(Msg[i])) {
+  while (i < Msg.size() && IsAsciiDigit(Msg[i])) {
     value = value > 100000000 ? value : value * 10 + (Msg[i] - '0');
     ++i;
   }
@@ -117,7 +116,7 @@ std::string FormatArgs(std::string_view Msg, const std::vector<TVarRec>& Args)
       // The character after a fill run opens the number even when it is no digit; such a
       // placeholder cannot name an argument.
       if (j < n) {
-        if (!IsDigit(Msg[j])) {
+        if (!IsAsciiDigit(Msg[j])) {
           valid = false;
           ++j;
         }
@@ -127,7 +126,7 @@ std::string FormatArgs(std::string_view Msg, const std::vector<TVarRec>& Args)
       number = ReadDigits(Msg, j, 0);
     }
     int64_t width = -1, argNo = number;
-    if (j + 1 < n && Msg[j] == ':' && IsDigit(Msg[j + 1])) {
+    if (j + 1 < n && Msg[j] == ':' && IsAsciiDigit(Msg[j + 1])) {
       width = number;
       ++j;
       argNo = ReadDigits(Msg, j, 0);

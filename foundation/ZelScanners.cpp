@@ -1,5 +1,6 @@
 #include "foundation/ZelScanners.h"
 
+#include "foundation/AsciiText.h"
 #include "foundation/ZelLanguage.h"
 #include "platform/CodePage.h"
 
@@ -16,8 +17,6 @@ size_t Index(int Pos)
   if (Pos < 0) throw std::invalid_argument("negative text position");
   return static_cast<size_t>(Pos);
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The value of c as a digit of any base up to 16, or 99 for a non-digit.
 int DigitValue(char c)
@@ -201,7 +200,7 @@ int NextInteger(int& Pos, std::string_view Text, int Default, bool Advance)
   if (negative) ++i;
   int64_t value = 0;
   bool any = false;
-  while (i < Text.size() && IsDigit(Text[i])) {
+  while (i < Text.size() && IsAsciiDigit(Text[i])) {
     value = value * 10 + (Text[i] - '0');
     any = true;
     if (value > kDecimalLimit) break;
@@ -275,7 +274,7 @@ int CutIntegerBase(std::string& S, int Default, int Base)
         ++i;
         continue;
       }
-      if (!IsDigit(c)) break;
+      if (!IsAsciiDigit(c)) break;
       base = 10;
     }
     if (DigitValue(c) >= base) break;

@@ -1,13 +1,12 @@
 #include "foundation/ZelTokens.h"
 
+#include "foundation/AsciiText.h"
 #include "foundation/ZelScanners.h"
 #include "foundation/ZelWildcard.h"
 
 #include <stdexcept>
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int HexValue(char c)
 {
@@ -17,7 +16,7 @@ int HexValue(char c)
   return 16;
 }
 
-size_t Index(int Pos)
+size_t TokenIndex(int Pos)
 {
   if (Pos < 0) throw std::invalid_argument("negative text position");
   return static_cast<size_t>(Pos);
@@ -56,12 +55,12 @@ void ReadLiteralToken(int& Pos, size_t i, char first, std::string_view Text, std
       }
       break;
     case State::AfterHash:
-      if (!IsDigit(c)) return endAt(false);
+      if (!IsAsciiDigit(c)) return endAt(false);
       value = static_cast<unsigned>(c - '0');
       state = State::InCode;
       break;
     case State::InCode:
-      if (IsDigit(c)) {
+      if (IsAsciiDigit(c)) {
         value = (value * 10 + static_cast<unsigned>(c - '0')) % 256;
         break;
       }
@@ -116,7 +115,7 @@ size_t ScanValueEnd(const std::string& S, size_t i, std::string_view Separators)
       if (isSep(c)) return i;
       if (c == '"') state = State::InQuote;
       else if (c == '#') state = State::InCode;
-      else if (state == State::AfterQuote || !IsDigit(c)) return kNoItem;
+      else if (state == State::AfterQuote || !IsAsciiDigit(c)) return kNoItem;
       break;
     }
   }
@@ -149,7 +148,7 @@ void NextTokenEx(int& Pos, std::string_view Text, std::string_view Separators, s
                  bool& SkipSeparator)
 {
   Token.clear();
-  size_t i = Index(Pos);
+  size_t i = TokenIndex(Pos);
   if (i >= Text.size()) return;
   const char first = Text[i++];
   if (first == '"' || first == '#') return ReadLiteralToken(Pos, i, first, Text, Separators, Token, SkipSeparator);

@@ -27,7 +27,7 @@ int64_t WholeDecimalDef(std::string_view text, int64_t def)
 
 namespace {
 
-constexpr uint8_t NoDigit = 0xFF;
+constexpr uint8_t kNoPhoneDigit = 0xFF;
 
 std::string Invert(std::string bytes)
 {
@@ -40,7 +40,7 @@ std::string Invert(std::string bytes)
 std::string EncodePhonePdu(std::string_view text, bool& error)
 {
   error = false;
-  if (text.empty() || PhoneDigitValue(text[0], NoDigit) == NoDigit) return {};
+  if (text.empty() || PhoneDigitValue(text[0], kNoPhoneDigit) == kNoPhoneDigit) return {};
   size_t i = 0;
   const uint8_t ownType = text[0] == '+' ? 0x91 : 0x81;
   if (text[0] == '+') ++i;
@@ -48,8 +48,8 @@ std::string EncodePhonePdu(std::string_view text, bool& error)
   std::string digits;
   int count = 0;
   for (; i < text.size() && count < 20; ++i) {
-    const uint8_t code = PhoneDigitValue(text[i], NoDigit);
-    if (code == NoDigit) {
+    const uint8_t code = PhoneDigitValue(text[i], kNoPhoneDigit);
+    if (code == kNoPhoneDigit) {
       if (text[i] == ',') {
         const int64_t n = WholeDecimalDef(text.substr(i + 1), -1);
         if (n >= 0 && n <= 255) type = uint8_t(n);

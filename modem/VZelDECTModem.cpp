@@ -3,6 +3,7 @@
 #include "comm/VZelTopDistributor.h"
 #include "foundation/ZelLanguage.h"
 #include "foundation/ZelScanners.h"
+#include "modem/AtText.h"
 #include "modem/VZelDECTModemModeSwitcher.h"
 #include "modem/VZelDECTModemPerif_Active.h"
 #include "modem/VZelDECTModemPerif_DataMode.h"
@@ -17,7 +18,10 @@
 
 namespace {
 
-constexpr char kCr = '\r', kLf = '\n', kEsc = 0x1B;
+using attext::kCr;
+using attext::kEsc;
+using attext::kLf;
+
 constexpr int kCounterCap = 100;
 // A received line is offered again while peripherals end commands without a result code; a
 // peripheral that keeps adding commands from its handler cannot hold the engine in that loop.

@@ -1,6 +1,7 @@
 #include "modem/VZelDECTModemModeSwitcher.h"
 
 #include "foundation/ZelUtils.h"
+#include "modem/AtText.h"
 #include "modem/VZelDECTModem.h"
 #include "modem/VZelDECTModemPerif_DataMode.h"
 
@@ -8,7 +9,10 @@
 
 namespace {
 
-constexpr uint8_t kCr = '\r', kLf = '\n', kEsc = 0x1B;
+using attext::kCr;
+using attext::kEsc;
+using attext::kLf;
+
 constexpr uint32_t kAfterEsc = 300; // quiet time after ESC before the probing "AT"
 
 bool Is(uint8_t ch, char upper) { return std::toupper(ch) == upper; }

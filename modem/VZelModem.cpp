@@ -3,6 +3,7 @@
 #include "comm/VZelDistributor.h"
 #include "foundation/ZelTokens.h"
 #include "foundation/ZelWildcard.h"
+#include "modem/AtText.h"
 #include "modem/VZelDECTModemPerif_Active.h"
 #include "modem/VZelModemPerif_Calls.h"
 #include "platform/Clock.h"
@@ -12,6 +13,9 @@
 #include <stdexcept>
 
 namespace {
+
+using attext::kCtrlZ;
+using attext::kEsc;
 
 std::string UpperTrimmed(const std::string& s)
 {
@@ -23,7 +27,7 @@ std::string UpperTrimmed(const std::string& s)
   return r;
 }
 
-void Claim(VZelGeneralDistributor* node, TChannelKey channel, int direction, size_t length, bool strong)
+void ClaimUnit(VZelGeneralDistributor* node, TChannelKey channel, int direction, size_t length, bool strong)
 {
   node->SetClaimedLength(channel, direction, int32_t(length));
   node->SetFailed(channel, direction, !strong);
@@ -37,8 +41,6 @@ VZelDECTModemClasses GsmClasses()
   c.DataMode = [](VZelDECTModem* m) { return std::make_unique<VZelModemPerif_RecordDataMode>(m); };
   return c;
 }
-
-constexpr uint8_t kCtrlZ = 26, kEsc = 27;
 
 } // namespace
 
@@ -314,7 +316,7 @@ void VZelModem::LinesRecvDecode(VZelGeneralDistributor* Sender, TChannelKey Chan
 {
   const int dir = VZelGeneralDistributor::DirRecv;
   bool strong = false;
-  if (const size_t n = PagerPromptUnit(Sender->GetComBuffer(Channel, dir), strong)) return Claim(Sender, Channel, dir, n, strong);
+  if (const size_t n = PagerPromptUnit(Sender->GetComBuffer(Channel, dir), strong)) return ClaimUnit(Sender, Channel, dir, n, strong);
   VZelDECTModem::LinesRecvDecode(Sender, Channel, TheTime);
 }
 
@@ -325,8 +327,8 @@ void VZelModem::PduDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, i
   const std::string& d = Sender->GetComBuffer(Channel, Direction);
   for (size_t i = 0; i < d.size(); ++i) {
     const uint8_t c = uint8_t(d[i]);
-    if (c == kCtrlZ || c == kEsc) return Claim(Sender, Channel, Direction, i + 1, true);
-    if (c >= 128 || (recv ? c == 0 : c == '\r')) return Claim(Sender, Channel, Direction, i + 1, false);
+    if (c == kCtrlZ || c == kEsc) return ClaimUnit(Sender, Channel, Direction, i + 1, true);
+    if (c >= 128 || (recv ? c == 0 : c == '\r')) return ClaimUnit(Sender, Channel, Direction, i + 1, false);
   }
 }
 
@@ -336,9 +338,9 @@ void VZelModem::ObexDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, 
   if (length < 0) {
     // The length counts its own three bytes; less cannot be a packet. Dropped, never waited for.
     RaiseError(VZelDECTModemError_GeneralDebugLittle, "OBEX: malformed packet length");
-    return Claim(Sender, Channel, Direction, 3, false);
+    return ClaimUnit(Sender, Channel, Direction, 3, false);
   }
-  if (length > 0) Claim(Sender, Channel, Direction, size_t(length), true);
+  if (length > 0) ClaimUnit(Sender, Channel, Direction, size_t(length), true);
 }
 
 void VZelModem::ChildRecvDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime)

@@ -2,6 +2,7 @@
 
 #include "foundation/PhoneNumberArg.h"
 #include "foundation/ZelUtils.h"
+#include "modem/AtText.h"
 #include "modem/VZelDECTModem.h"
 #include "modem/VZelDECTModemPerif_DataMode.h"
 #include "modem/VZelModem.h"
@@ -31,10 +32,7 @@ const char* CallFinishReasonName(VZelModem_CallFinishReason r)
 
 namespace {
 
-void DropDialModifier(std::string& s)
-{
-  if (!s.empty() && (s[0] == 'P' || s[0] == 'T' || s[0] == 'p' || s[0] == 't')) s.erase(0, 1);
-}
+using attext::DropDialModifier;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "modem/VZelModemPerif_CPIN.h"
 
 #include "foundation/ZelUtils.h"
+#include "modem/AtText.h"
 #include "modem/VZelDECTModemPerif_Active.h"
 #include "modem/VZelModemPerifResults.h"
 #include "modem/VZelModemPerif_Identity.h"
@@ -9,6 +10,8 @@
 
 namespace {
 
+using attext::HeadIs;
+
 const char* const kComment1 = "; Line format 1: ICCID=pin,pin2,puk,puk2";
 const char* const kComment2 = "; Line format 2: IMEI=ph-pin";
 
@@ -16,13 +19,6 @@ bool IsComment(const std::string& line)
 {
   const size_t a = line.find_first_not_of(' ');
   return a != std::string::npos && line[a] == ';';
-}
-
-bool HeadIs(const std::string& s, size_t at, const char* head)
-{
-  for (size_t i = 0; head[i]; ++i)
-    if (at + i >= s.size() || std::toupper(static_cast<unsigned char>(s[at + i])) != head[i]) return false;
-  return true;
 }
 
 // A code as typed: a double-quoted text, or the text up to one of `ends`.

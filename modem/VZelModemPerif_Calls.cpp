@@ -5,20 +5,18 @@
 #include "foundation/ZelScanners.h"
 #include "foundation/ZelTokens.h"
 #include "foundation/ZelUtils.h"
+#include "modem/AtText.h"
 #include "platform/Clock.h"
 
 #include <cctype>
 
 namespace {
 
+using attext::DropDialModifier;
+using attext::Upper;
+
 constexpr uint32_t kDialBudget = 150000, kHangupBudget = 5000, kListingBudget = 2500, kCauseBudget = 5000;
 constexpr uint32_t kHangupRetry = 1000, kListPollEcam = 5000, kListPoll = 1000;
-
-std::string Upper(std::string s)
-{
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string Trim(const std::string& s)
 {
@@ -29,11 +27,6 @@ std::string Trim(const std::string& s)
 }
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
-void DropDialModifier(std::string& s)
-{
-  if (!s.empty() && (s[0] == 'P' || s[0] == 'T' || s[0] == 'p' || s[0] == 't')) s.erase(0, 1);
-}
 
 // The text between a prefix and the closing CR LF; false when the line is not of that form.
 bool RestAfter(const std::string& line, const std::string& compared, const char* prefix, std::string& rest)

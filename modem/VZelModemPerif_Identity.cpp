@@ -1,5 +1,6 @@
 #include "modem/VZelModemPerif_Identity.h"
 
+#include "modem/AtText.h"
 #include "modem/VZelDECTModemPerif_Active.h"
 #include "modem/VZelModemPerifResults.h"
 #include "modem/VZelModemPerif_CPIN.h"
@@ -8,26 +9,15 @@
 
 namespace {
 
+using attext::HeadIs;
+using attext::Upper;
+
 std::string Trimmed(const std::string& s)
 {
   size_t a = 0, b = s.size();
   while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
   while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
   return s.substr(a, b - a);
-}
-
-std::string Upper(std::string s)
-{
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-bool HeadIs(const std::string& s, const char* head)
-{
-  size_t i = 0;
-  for (; head[i]; ++i)
-    if (i >= s.size() || std::toupper(static_cast<unsigned char>(s[i])) != head[i]) return false;
-  return true;
 }
 
 struct Variant {

@@ -1,22 +1,13 @@
 #include "modem/VZelModemPerif_Locks.h"
 
 #include "foundation/ZelTokens.h"
+#include "modem/AtText.h"
 #include "modem/VZelDECTModem.h"
 
 namespace {
 
-std::string Upper(std::string s)
-{
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
-
-bool HeadIs(const std::string& Commands, const char* prefix)
-{
-  const std::string p = prefix;
-  return Commands.size() >= p.size() && Upper(Commands.substr(0, p.size())) == p;
-}
+using attext::HeadIs;
+using attext::Upper;
 
 void CutHead(std::string& Commands)
 {

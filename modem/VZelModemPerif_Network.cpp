@@ -2,13 +2,14 @@
 #include "modem/ModemAnswerItems.h"
 
 #include "foundation/RangeList.h"
+#include "foundation/ZelFormat.h"
 #include "foundation/ZelUtils.h"
+#include "modem/AtText.h"
 #include "modem/VZelDECTModemPerif_Active.h"
+#include "modem/VZelModem.h"
 #include "modem/VZelModemPerifResults.h"
 #include "modem/VZelModemPerif_CPIN.h"
 #include "modem/VZelModemPerif_SIM.h"
-#include "modem/VZelModem.h"
-#include "foundation/ZelFormat.h"
 #include "platform/Clock.h"
 
 #include <cctype>
@@ -16,12 +17,7 @@
 
 namespace {
 
-bool HeadIs(const std::string& s, size_t at, const char* head)
-{
-  for (size_t i = 0; head[i]; ++i)
-    if (at + i >= s.size() || std::toupper(static_cast<unsigned char>(s[at + i])) != head[i]) return false;
-  return true;
-}
+using attext::HeadIs;
 
 // A decimal (or hexadecimal) number, or -1.
 int32_t Number(const std::string& s, int base = 10)
@@ -165,9 +161,9 @@ void VZelModemPerifRecord_Network::EndUpdate()
 namespace {
 
 // Holds the record's change groups back until the scope ends.
-struct Update {
-  explicit Update(VZelModemPerifRecord_Network& r) : r(r) { r.BeginUpdate(); }
-  ~Update() { r.EndUpdate(); }
+struct NetworkUpdate {
+  explicit NetworkUpdate(VZelModemPerifRecord_Network& r) : r(r) { r.BeginUpdate(); }
+  ~NetworkUpdate() { r.EndUpdate(); }
   VZelModemPerifRecord_Network& r;
 };
 
@@ -220,7 +216,7 @@ void VZelModemPerif_Network::Restart(uint32_t Now)
   reread_ = false;
   if (detached_) return;
   SetCreditRequest(Now, "");
-  Update u(record_);
+  NetworkUpdate u(record_);
   record_.Signal = record_.ErrorRate = 99;
   record_.Solic = vzmpNetwork_CREGSolic_Unknown;
   record_.Value = vzmpNetwork_CREGValue_Unknown;
@@ -619,7 +615,7 @@ void VZelModemPerif_Network::LineReceived(uint32_t Now, const std::string* Line,
   if (Line) {
     if (code == -2 && waiting_ != 0) SetWaiting(0); // a joined line failed: asked again
     if (code != -1 || detached_) return;
-    Update u(record_);
+    NetworkUpdate u(record_);
     if (AnswerOf(*Line, "+COPS: ", rest)) {
       copsRead_ = 1;
       if (waiting_ == 6) {
@@ -760,7 +756,7 @@ void VZelModemPerif_Network::LineReceived(uint32_t Now, const std::string* Line,
     if (waiting_ != 0) SetWaiting(0);
     return;
   }
-  Update u(record_);
+  NetworkUpdate u(record_);
   if (code == 0) {
     switch (waiting_) {
     case 4:

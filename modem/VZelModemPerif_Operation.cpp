@@ -4,6 +4,7 @@
 #include "foundation/DateText.h"
 #include "foundation/RangeList.h"
 #include "foundation/ZelUtils.h"
+#include "modem/AtText.h"
 #include "modem/VZelDECTModemPerif_Active.h"
 #include "modem/VZelModem.h"
 #include "modem/VZelModemPerifResults.h"
@@ -14,12 +15,7 @@
 
 namespace {
 
-bool HeadIs(const std::string& s, size_t at, const char* head)
-{
-  for (size_t i = 0; head[i]; ++i)
-    if (at + i >= s.size() || std::toupper(static_cast<unsigned char>(s[at + i])) != head[i]) return false;
-  return true;
-}
+using attext::HeadIs;
 
 // A leading decimal number (with sign), or -100.
 int LeadingNumber(const std::string& s, size_t at = 0)
@@ -130,9 +126,9 @@ void VZelModemPerifRecord_Operation::EndUpdate()
 
 namespace {
 
-struct Update {
-  explicit Update(VZelModemPerifRecord_Operation& r) : r(r) { r.BeginUpdate(); }
-  ~Update() { r.EndUpdate(); }
+struct OperationUpdate {
+  explicit OperationUpdate(VZelModemPerifRecord_Operation& r) : r(r) { r.BeginUpdate(); }
+  ~OperationUpdate() { r.EndUpdate(); }
   VZelModemPerifRecord_Operation& r;
 };
 
@@ -196,7 +192,7 @@ void VZelModemPerif_Operation::Restart(uint32_t Now)
   support_.fill(0);
   smso_ = 0;
   if (detached_) return;
-  Update u(record_);
+  OperationUpdate u(record_);
   SetCFUN(vzmpOperation_CFUNState_Unknown);
   SetCMEE(vzmpOperation_CMEEValue_Unknown);
   SetClock(0);
@@ -436,7 +432,7 @@ void VZelModemPerif_Operation::LineReceived(uint32_t Now, const std::string* Lin
   if (Line) {
     if (code == -2 && waiting_ != 0) SetWaiting(0); // a joined line failed: asked again
     if (code != -1 || detached_ || Line->size() < 2 || Line->compare(Line->size() - 2, 2, "\r\n") != 0) return;
-    Update u(record_);
+    OperationUpdate u(record_);
     const std::string rest = Line->substr(0, Line->size() - 2);
     if (HeadIs(rest, 0, "+CFUN: ")) {
       if (waiting_ == 1) {
@@ -558,7 +554,7 @@ void VZelModemPerif_Operation::LineReceived(uint32_t Now, const std::string* Lin
     if (waiting_ != 0) SetWaiting(0);
     return;
   }
-  Update u(record_);
+  OperationUpdate u(record_);
   const std::vector<std::string> args = AnswerItems(sentArgs_);
   if (code == 0) {
     switch (waiting_) {

@@ -4,6 +4,7 @@
 #include "foundation/RangeList.h"
 #include "foundation/ZelScanners.h"
 #include "foundation/ZelTokens.h"
+#include "modem/AtText.h"
 #include "modem/VZelDECTModem.h"
 #include "modem/VZelDECTModemPerif_Active.h"
 
@@ -11,12 +12,7 @@
 
 namespace {
 
-std::string Upper(std::string s)
-{
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
+using attext::Upper;
 
 bool Head(const std::string& Commands, const char* prefix)
 {

@@ -2,6 +2,7 @@
 #include "modem/ModemAnswerItems.h"
 
 #include "foundation/HexText.h"
+#include "modem/AtText.h"
 #include "modem/VZelDECTModemPerif_Active.h"
 #include "modem/VZelModem.h"
 #include "modem/VZelModemPerifResults.h"
@@ -10,12 +11,7 @@
 
 namespace {
 
-bool HeadIs(const std::string& s, size_t at, const char* head)
-{
-  for (size_t i = 0; head[i]; ++i)
-    if (at + i >= s.size() || std::toupper(static_cast<unsigned char>(s[at + i])) != head[i]) return false;
-  return true;
-}
+using attext::HeadIs;
 
 std::string Hex4(uint32_t v)
 {
@@ -25,7 +21,7 @@ std::string Hex4(uint32_t v)
 }
 
 // A decimal number of at most nine digits, or -1.
-int64_t Number(const std::string& s)
+int64_t SimNumber(const std::string& s)
 {
   if (s.empty() || s.size() > 9) return -1;
   int64_t v = 0;
@@ -350,9 +346,9 @@ void VZelModemPerif_SIM::AddResponseTime(uint32_t& Budget, std::string& Commands
   std::string rest = Commands.substr(6), list;
   VZelModemPerif::CutParameters(rest, list);
   const std::vector<std::string> args = AnswerItems(list);
-  const int64_t p3 = args.size() > 4 ? Number(args[4]) : -1;
+  const int64_t p3 = args.size() > 4 ? SimNumber(args[4]) : -1;
   Budget += 2000 + uint32_t(p3 > 0 ? p3 * 3 : 0);
-  const int64_t command = Number(args[0]);
+  const int64_t command = SimNumber(args[0]);
   if (command == UpdateBinary || command == UpdateRecord) Budget += 10000;
 }
 
@@ -410,7 +406,7 @@ void VZelModemPerif_SIM::Fail(uint32_t Now)
 void VZelModemPerif_SIM::Answer(uint32_t Now, const std::string& Rest)
 {
   const std::vector<std::string> items = AnswerItems(Rest);
-  int64_t sw1 = Number(items[0]), sw2 = items.size() > 1 ? Number(items[1]) : -1;
+  int64_t sw1 = SimNumber(items[0]), sw2 = items.size() > 1 ? SimNumber(items[1]) : -1;
   if (sw1 < 0 || sw2 < 0) return;
   record_.SetAccessState(1);
   // 27.007 sends the status words in decimal (144 for 0x90); some modems write the hexadecimal
@@ -420,9 +416,9 @@ void VZelModemPerif_SIM::Answer(uint32_t Now, const std::string& Rest)
     sw2 = HexDigitValue(items[1].size() > 1 ? items[1][items[1].size() - 2] : '0', 0) * 16 +
           HexDigitValue(items[1].back(), 0);
   }
-  const int64_t command = Number(args_[0]);
-  const int64_t id = args_.size() > 1 ? Number(args_[1]) : -1;
-  auto arg = [this](size_t i) { return i < args_.size() ? Number(args_[i]) : -1; };
+  const int64_t command = SimNumber(args_[0]);
+  const int64_t id = args_.size() > 1 ? SimNumber(args_[1]) : -1;
+  auto arg = [this](size_t i) { return i < args_.size() ? SimNumber(args_[i]) : -1; };
   VZelSIMfile* file = id >= 0 && id <= 0xFFFF ? record_.FindFile(uint32_t(id)) : nullptr;
   if ((sw1 == 0x90 && sw2 == 0x40) || (sw1 == 0x94 && sw2 == 0x04) || sw1 == 0x98) {
     if (file) {
@@ -477,8 +473,8 @@ void VZelModemPerif_SIM::LineReceived(uint32_t Now, const std::string* Line, boo
   }
   if (IsErrorResult(code) && waiting_ == 2 && !args_.empty()) {
     // Only a command the card must have taken tells that the modem lacks restricted SIM access.
-    const int64_t command = Number(args_[0]);
-    auto arg = [this](size_t i) { return i < args_.size() ? Number(args_[i]) : -1; };
+    const int64_t command = SimNumber(args_[0]);
+    auto arg = [this](size_t i) { return i < args_.size() ? SimNumber(args_[i]) : -1; };
     bool refused = command == StatusCommand && args_.size() == 1;
     if (command == ReadBinary) {
       auto* e = dynamic_cast<VZelSIMfileE*>(record_.FindFile(uint32_t(std::max<int64_t>(arg(1), 0))));

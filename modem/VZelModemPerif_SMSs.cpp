@@ -3,6 +3,7 @@
 #include "foundation/PhoneNumberArg.h"
 #include "foundation/RangeList.h"
 #include "foundation/ZelUtils.h"
+#include "modem/AtText.h"
 #include "modem/VZelDECTModem.h"
 #include "modem/VZelDECTModemPerif_Active.h"
 #include "modem/VZelDECTModemPerif_DataMode.h"
@@ -17,15 +18,9 @@
 
 namespace {
 
-constexpr char kCtrlZ = 26;
-constexpr char kEsc = 27;
-
-std::string Upper(std::string s)
-{
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
+using attext::Upper;
+using attext::kCtrlZ;
+using attext::kEsc;
 
 bool SameText(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
 
@@ -37,7 +32,7 @@ std::string StripLineEnd(const std::string& s)
 }
 
 // A decimal integer with an optional sign; false for anything else or beyond a million.
-bool ToInt(const std::string& s, int& v)
+bool SmsToInt(const std::string& s, int& v)
 {
   size_t i = 0;
   bool neg = false;
@@ -56,7 +51,7 @@ bool ToInt(const std::string& s, int& v)
 int ToIntDef(const std::string& s, int def)
 {
   int v;
-  return ToInt(s, v) ? v : def;
+  return SmsToInt(s, v) ? v : def;
 }
 
 template <class E> E FromNumber(int n, E old) { return n >= -2 && n <= 3 ? E(n + 2) : old; }
@@ -715,7 +710,7 @@ bool VZelModemPerif_SMSs::HandleLine(uint32_t Now, const std::string& Line, bool
   if (cut("+CMTI:", rest) || cut("+CBMI: ", rest) || cut("+CDSI: ", rest)) {
     const auto f = SplitAnswerFields(rest);
     int idx = 0;
-    if (f.size() >= 2 && !f[0].empty() && ToInt(f[1], idx)) {
+    if (f.size() >= 2 && !f[0].empty() && SmsToInt(f[1], idx)) {
       VZelSMSRecord* r = List()->AddUnknownRecord(Upper(f[0]), idx);
       if (up.rfind("+CBMI", 0) == 0) r->SetScaMode(0);
     }
@@ -747,13 +742,13 @@ bool VZelModemPerif_SMSs::HandleLine(uint32_t Now, const std::string& Line, bool
       bool third = false;
       while (waitState_ <= wsCPMSquery3 && pos < f.size()) {
         int dummy;
-        if (f[pos].empty() || ToInt(f[pos], dummy)) break;
+        if (f[pos].empty() || SmsToInt(f[pos], dummy)) break;
         const int n = waitState_ - wsCPMSquery1 + 1;
         const std::string name = Upper(f[pos]);
         VZelSMSStorage* s = list->AddStorage(name);
         int used = 0, total = 0;
-        if (pos + 1 < f.size() && ToInt(f[pos + 1], used) && s->SetUsed(used)) record_.Changed();
-        if (pos + 2 < f.size() && ToInt(f[pos + 2], total) && s->SetTotal(total)) record_.Changed();
+        if (pos + 1 < f.size() && SmsToInt(f[pos + 1], used) && s->SetUsed(used)) record_.Changed();
+        if (pos + 2 < f.size() && SmsToInt(f[pos + 2], total) && s->SetTotal(total)) record_.Changed();
         st.SetActual(n, name);
         if (n == 3) third = true;
         pos += 3;
@@ -837,7 +832,7 @@ void VZelModemPerif_SMSs::SendResult(uint32_t Now, const std::string& rest, bool
   VZelSMSList* list = List();
   const std::string mem2 = record_.Storages.Actual(2);
   int number = -1;
-  const bool hasNumber = ToInt(SplitAnswerFields(rest)[0], number);
+  const bool hasNumber = SmsToInt(SplitAnswerFields(rest)[0], number);
   list->BeginUpdate();
   if (waitState_ == wsCMGS) {
     VZelSMSRecord* r = list->FindPrepared(lastPdu_, mem2, false, true);

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string Trimmed(const std::string& s)
+std::string TrimmedLine(const std::string& s)
 {
   const size_t b = s.find_first_not_of(" \t\r\n");
   if (b == std::string::npos) return {};
@@ -26,7 +26,7 @@ bool SameTextIgnoringCase(const std::string& a, const std::string& b)
 // gives "+12345678").
 std::string ScaNumberPart(const std::string& line)
 {
-  const std::string t = Trimmed(line);
+  const std::string t = TrimmedLine(line);
   std::string number;
   for (char c : t) {
     if (c == ' ' || c == '-') continue;

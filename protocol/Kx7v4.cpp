@@ -10,14 +10,14 @@ using namespace kxframe;
 
 namespace {
 
-constexpr int32_t kIdleMark = INT32_MAX; // Retries value meaning "idle was just entered"
+constexpr int32_t kIdleMark7 = INT32_MAX; // Retries value meaning "idle was just entered"
 constexpr uint8_t kCmdAuthRequest = 0x11;
 constexpr uint8_t kCmdLogin = 0x12;
 constexpr uint8_t kCmdExtra = 0x13;
 constexpr uint8_t kCmdError = 0x90;
 constexpr uint8_t kLogoutByte = 0x85;
 constexpr uint8_t kPushMarker = 0xF0;
-void Append(std::vector<uint8_t>& d, const std::vector<uint8_t>& more) { d.insert(d.end(), more.begin(), more.end()); }
+void AppendBytes(std::vector<uint8_t>& d, const std::vector<uint8_t>& more) { d.insert(d.end(), more.begin(), more.end()); }
 
 bool IsSecretCommand(uint8_t c) { return c == 0x11 || c == 0x12 || c == 0x91 || c == 0x92; }
 
@@ -403,7 +403,7 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
     break;
 
   case Connected:
-    Retries = kIdleMark;
+    Retries = kIdleMark7;
     CycleDue = true;
     SetState(Idle);
     e.DoDeviceTypeKnown(int(e.MemorySize));
@@ -596,7 +596,7 @@ void TKX7v4Internal::StepLogin(uint32_t now, std::string_view frame, bool& again
   case SendLogin: {
     if (Response.empty()) DebugNote("KX7v4: prazdna odpoved pro prihlaseni");
     std::vector<uint8_t> req{uint8_t(0x80 + Retries)};
-    Append(req, Response);
+    AppendBytes(req, Response);
     SendCommand(kCmdLogin, req);
     SetState(AwaitLogin);
     LastTime = now;
@@ -677,7 +677,7 @@ void TKX7v4Internal::StepIdle(uint32_t now, std::string_view frame, bool& again)
     again = true;
     return;
   }
-  if (Retries != kIdleMark && !e.ReadRequest && !e.WriteRequest && !Elapsed(QuietTime(), now)) return;
+  if (Retries != kIdleMark7 && !e.ReadRequest && !e.WriteRequest && !Elapsed(QuietTime(), now)) return;
   if (e.WriteRequest) {
     SetState(WriteStart);
     LastTime = now;

@@ -160,7 +160,7 @@ int KxMonitoringSlotOf(const TKX6v3_Monitoring& g)
 
 std::vector<KxMonitoringSlot> KxBuildMonitoringSlots(const KxMonitoringList& groups, const KxMonitoringTranslate& tr)
 {
-  std::vector<KxMonitoringSlot> slots;
+  std::vector<KxMonitoringSlot> shown;
   for (const SlotName& s : kSlots) {
     KxMonitoringSlot slot{s.number, {}, {}};
     for (const auto& group : groups) {
@@ -169,9 +169,9 @@ std::vector<KxMonitoringSlot> KxBuildMonitoringSlots(const KxMonitoringList& gro
     }
     if (s.number != kxSlotInfo && slot.groups.empty()) continue;
     slot.caption = tr(s.key, s.czech);
-    slots.push_back(std::move(slot));
+    shown.push_back(std::move(slot));
   }
-  return slots;
+  return shown;
 }
 
 std::string KxMonitoringGroupCell(const TKX6v3_Monitoring& g, int column, const KxMonitoringTextContext& c)

@@ -1,5 +1,7 @@
 #include "widgets/NumEditValues.h"
 
+#include "foundation/AsciiText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -13,8 +15,6 @@ std::string Trim(const std::string& s)
   if (b == std::string::npos) return {};
   return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The number part of a shown text: the unit and what follows it removed.
 std::string WithoutUnit(const std::string& text, const std::string& unit)
@@ -86,7 +86,7 @@ std::optional<double> NumEditParse(const std::string& text, const std::string& v
   std::string s;
   for (char c : shown) {
     if (c == ' ' || c == '\t') continue;
-    s += (c == '-' || IsDigit(c) || c == decimalSeparator) ? c : decimalSeparator;
+    s += (c == '-' || IsAsciiDigit(c) || c == decimalSeparator) ? c : decimalSeparator;
   }
   if (s.empty()) return std::nullopt;
   if (s.front() == decimalSeparator) s.insert(0, "0");
@@ -102,7 +102,7 @@ std::optional<double> NumEditParse(const std::string& text, const std::string& v
 bool NumEditEndsInDigit(const std::string& text, const std::string& valueUnit)
 {
   const std::string shown = WithoutUnit(text, valueUnit);
-  return !shown.empty() && IsDigit(shown.back());
+  return !shown.empty() && IsAsciiDigit(shown.back());
 }
 
 double NumEditStepUp(double value, double increment, double minValue, double maxValue)

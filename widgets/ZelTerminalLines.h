@@ -1,4 +1,5 @@
 #pragma once
+#include "modem/VZelTerminalLineType.h"
 #include "platform/Clock.h"
 
 #include <array>
@@ -8,38 +9,6 @@
 #include <string_view>
 #include <vector>
 
-// Kinds of terminal lines; the value is the row of LineTypeTable.
-enum VZelTerminal_LineType : int {
-  VZelTerminal_ltInLine,
-  VZelTerminal_ltOutLine,
-  VZelTerminal_ltInBin,
-  VZelTerminal_ltOutBin,
-  VZelTerminal_ltInText,
-  VZelTerminal_ltOutText,
-  VZelTerminal_ltExtra,
-  VZelTerminal_ltExtraR,
-  VZelTerminal_ltExtraG,
-  VZelTerminal_ltExtraB,
-  VZelTerminal_ltExtraRR,
-  VZelTerminal_ltExtraA,
-  VZelTerminal_ltPlusBrown,
-  VZelTerminal_ltMinusBrown,
-  VZelTerminal_ltPlusBrown2,
-  VZelTerminal_ltMinusBrown2,
-  VZelTerminal_ltBinPlusBrown,
-  VZelTerminal_ltBinMinusBrown,
-  VZelTerminal_ltPlusGrey,
-  VZelTerminal_ltMinusGrey,
-  VZelTerminal_ltPlusGrey2,
-  VZelTerminal_ltMinusGrey2,
-  VZelTerminal_ltBinPlusGrey,
-  VZelTerminal_ltBinMinusGrey,
-  VZelTerminal_ltPlusMag,
-  VZelTerminal_ltMinusMag,
-  VZelTerminal_ltPlusBlue,
-  VZelTerminal_ltMinusBlue,
-  VZelTerminal_lt_NoType, // no line open; never shown
-};
 inline constexpr int kVZelTerminalLineTypeCount = 29;
 
 // How a line type shows its bytes: printable text with escapes, hexadecimal pairs, or unchanged.

@@ -4,6 +4,7 @@
 #include "analog/ui/VOneAnaInput3.h"
 #include "foundation/ui/ZelFormUtils.h"
 #include "model/ModelServices.h"
+#include "model/ui/FormHelpers.h"
 #include "platform/UiText.h"
 
 #include <QCheckBox>
@@ -22,19 +23,14 @@
 
 namespace {
 
-TFormAnaIn* g_instance = nullptr;
+using formhelpers::Named;
+using formhelpers::Ui;
 
-QString Ui(const char* utf8) { return platform::UiToQString(modelsvc::UiDefault(utf8)); }
-
-template <class W> W* Named(W* w, const char* name)
-{
-  w->setObjectName(name);
-  return w;
-}
+TFormAnaIn* g_formAnaIn = nullptr;
 
 } // namespace
 
-TFormAnaIn* TFormAnaIn::Instance() { return g_instance; }
+TFormAnaIn* TFormAnaIn::Instance() { return g_formAnaIn; }
 
 TFormAnaIn::TFormAnaIn(QWidget* parent) : platform::Form(parent)
 {
@@ -148,13 +144,13 @@ TFormAnaIn::TFormAnaIn(QWidget* parent) : platform::Form(parent)
   // The window sees Enter and Escape before its controls.
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
   FitFormToWorkArea(this);
-  g_instance = this;
+  g_formAnaIn = this;
 }
 
 TFormAnaIn::~TFormAnaIn()
 {
   Take(nullptr);
-  if (g_instance == this) g_instance = nullptr;
+  if (g_formAnaIn == this) g_formAnaIn = nullptr;
 }
 
 void TFormAnaIn::Take(VOneAnaInput3* input)

@@ -8,8 +8,9 @@
 #include "foundation/ZelFormat.h"
 #include "lists/ui/VActionList2Form.h"
 #include "model/ModelServices.h"
-#include "model/ValueCodings.h"
 #include "model/VSettingVarByteArray.h"
+#include "model/ValueCodings.h"
+#include "model/ui/FormHelpers.h"
 #include "model/ui/VSVBA2String.h"
 #include "model/ui/VSettingByteControls.h"
 #include "platform/UiText.h"
@@ -42,17 +43,12 @@ using platform::VirtualStringTree;
 
 namespace {
 
-TFormAnaIn7* g_instance = nullptr;
+using formhelpers::Named;
+using formhelpers::Ui;
 
-const char* const Section = "FormAnaIn7";
+TFormAnaIn7* g_formAnaIn7 = nullptr;
 
-QString Ui(const char* utf8) { return platform::UiToQString(modelsvc::UiDefault(utf8)); }
-
-template <class W> W* Named(W* w, const char* name)
-{
-  w->setObjectName(name);
-  return w;
-}
+const char* const kAnaIn7Section = "FormAnaIn7";
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* text) { return Named(new QLabel(Ui(text), parent), name); }
 
@@ -140,7 +136,7 @@ void SetFontColour(QWidget* w, const QColor& colour)
 
 } // namespace
 
-TFormAnaIn7* TFormAnaIn7::Instance() { return g_instance; }
+TFormAnaIn7* TFormAnaIn7::Instance() { return g_formAnaIn7; }
 
 TFormAnaIn7::TFormAnaIn7(QWidget* parent) : platform::Form(parent)
 {
@@ -176,7 +172,7 @@ TFormAnaIn7::TFormAnaIn7(QWidget* parent) : platform::Form(parent)
   PageControl1->setCurrentIndex(0);
   resize(560, 470);
 
-  g_instance = this;
+  g_formAnaIn7 = this;
   AnalogDialogs dialogs = GetAnalogDialogs();
   dialogs.input = this;
   SetAnalogDialogs(dialogs);
@@ -185,7 +181,7 @@ TFormAnaIn7::TFormAnaIn7(QWidget* parent) : platform::Form(parent)
 TFormAnaIn7::~TFormAnaIn7()
 {
   ShowInput(nullptr);
-  if (g_instance == this) g_instance = nullptr;
+  if (g_formAnaIn7 == this) g_formAnaIn7 = nullptr;
   AnalogDialogs dialogs = GetAnalogDialogs();
   if (dialogs.input == this) {
     dialogs.input = nullptr;
@@ -489,8 +485,8 @@ void TFormAnaIn7::ShowInput(VOneAnaInput7* input)
       t->SetSelected(first, true);
     }
 
-  VSTLinear->SetColumnText(0, modelsvc::Text(Section, "VSTLinear_0", "Vstup"));
-  VSTLinear->SetColumnText(3, modelsvc::Text(Section, "VSTLinear_3", "Uživatel"));
+  VSTLinear->SetColumnText(0, modelsvc::Text(kAnaIn7Section, "VSTLinear_0", "Vstup"));
+  VSTLinear->SetColumnText(3, modelsvc::Text(kAnaIn7Section, "VSTLinear_3", "Uživatel"));
   VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(*input);
   FillItems(AInTemplPts, "EEPROM", "AInTemplPts", {"xxxxx", "xxxx.x", "xxx.xx", "xx.xxx", "x.xxxx"});
   b.PostfixEdit->AttachControl(AInTemplPost);
@@ -519,7 +515,7 @@ void TFormAnaIn7::ShowInput(VOneAnaInput7* input)
   } else if (input->Kind.GetValue() == 255) {
     ComboAinKind2->clear();
     ComboAinKind2->addItem(QIcon(analogui::Kind255Images().Images[0]),
-                           platform::UiToQString(modelsvc::Text(Section, "ComboAinKind2_0", "Napětí 0-30 V")));
+                           platform::UiToQString(modelsvc::Text(kAnaIn7Section, "ComboAinKind2_0", "Napětí 0-30 V")));
     ComboAinKind2->setCurrentIndex(0);
     ComboAinKind->setCurrentIndex(-1);
     ComboAinKind3->setCurrentIndex(-1);
@@ -569,8 +565,8 @@ void TFormAnaIn7::SetCaption(VOneAnaInput7& input, const std::string& name)
   if (&input != Input_) return;
   const std::string key = input.CaptionKey;
   std::string pattern;
-  if (!name.empty()) pattern = modelsvc::Text(Section, key, key == "Caption" ? "Analogový vstup č. %1 - %2" : "%1 - %2");
-  else pattern = modelsvc::Text(Section, key + "E", key == "Caption" ? "Analogový vstup č. %1" : "%1");
+  if (!name.empty()) pattern = modelsvc::Text(kAnaIn7Section, key, key == "Caption" ? "Analogový vstup č. %1 - %2" : "%1 - %2");
+  else pattern = modelsvc::Text(kAnaIn7Section, key + "E", key == "Caption" ? "Analogový vstup č. %1" : "%1");
   const std::string number = input.Caption.empty() ? std::to_string(input.Number + 1) : input.Caption;
   setWindowTitle(platform::UiToQString(FormatArgs(pattern, {number, name})));
 }
@@ -647,16 +643,16 @@ std::string TFormAnaIn7::ZoneText(int row, bool staticText) const
   if (!Input_) return {};
   const int rows = int(VSTLevStat->RootNodeCount());
   switch (ZoneListRowKind(row, rows)) {
-  case 2: return staticText ? modelsvc::Text(Section, "HighestValue", "Nejvyšší hodnota") : std::string();
-  case 3: return staticText ? modelsvc::Text(Section, "LowestValue", "Nejnižší hodnota") : std::string();
+  case 2: return staticText ? modelsvc::Text(kAnaIn7Section, "HighestValue", "Nejvyšší hodnota") : std::string();
+  case 3: return staticText ? modelsvc::Text(kAnaIn7Section, "LowestValue", "Nejnižší hodnota") : std::string();
   case 0: {
     const size_t zone = size_t(ZoneListStateIndex(row, rows));
     const std::string name = zone < Input_->States.Items.size() ? Input_->States.Items[zone] : std::string();
-    if (staticText) return name.empty() ? modelsvc::Text(Section, "EmptyName", "(Prázdný název)") : std::string();
+    if (staticText) return name.empty() ? modelsvc::Text(kAnaIn7Section, "EmptyName", "(Prázdný název)") : std::string();
     return name;
   }
   default: {
-    if (staticText) return modelsvc::Text(Section, "Transition", " (přechod)");
+    if (staticText) return modelsvc::Text(kAnaIn7Section, "Transition", " (přechod)");
     const size_t b = size_t(ZoneListLevelIndex(row, rows));
     if (b >= Input_->Levels.Items.size()) return {};
     std::string text = modelsvc::UiDefault(
@@ -888,10 +884,10 @@ void TFormAnaIn7::KindChanged(bool bySetting, bool force, uint8_t oldKind, uint8
   if (bySetting) {
     const std::string text =
         Input_->KindByJumpers
-            ? modelsvc::Text(Section, "ChangingJumpersPhy",
+            ? modelsvc::Text(kAnaIn7Section, "ChangingJumpersPhy",
                              "Při změně typu vstupu se ztratí jeho současné nastavení.\r\nNezapomeňte přepojit "
                              "propojky uvnitř zařízení.\r\nOpravdu chcete změnit typ vstupu?")
-            : modelsvc::Text(Section, "ChangingJumpersVirt",
+            : modelsvc::Text(kAnaIn7Section, "ChangingJumpersVirt",
                              "Při změně typu vstupu se ztratí jeho současné nastavení.\r\nOpravdu chcete změnit typ "
                              "vstupu?");
     Asking_ = Input_;

@@ -8,6 +8,7 @@
 #include "foundation/ZelFormat.h"
 #include "model/ModelServices.h"
 #include "model/VSettingVarByteArray.h"
+#include "model/ui/FormHelpers.h"
 #include "model/ui/VSettingByteControls.h"
 #include "platform/UiText.h"
 #include "platform/ui/VirtualTree.h"
@@ -32,16 +33,11 @@ using platform::VirtualStringTree;
 
 namespace {
 
-TFormAnaOut7* g_instance = nullptr;
-const char* const Section = "FormAnaOut7";
+using formhelpers::Named;
+using formhelpers::Ui;
 
-QString Ui(const char* utf8) { return platform::UiToQString(modelsvc::UiDefault(utf8)); }
-
-template <class W> W* Named(W* w, const char* name)
-{
-  w->setObjectName(name);
-  return w;
-}
+TFormAnaOut7* g_formAnaOut7 = nullptr;
+const char* const kAnaOut7Section = "FormAnaOut7";
 
 void FillItems(QComboBox* combo, const char* prefix, std::initializer_list<const char*> defaults,
                const TImageList* images = nullptr)
@@ -58,7 +54,7 @@ void FillItems(QComboBox* combo, const char* prefix, std::initializer_list<const
 
 } // namespace
 
-TFormAnaOut7* TFormAnaOut7::Instance() { return g_instance; }
+TFormAnaOut7* TFormAnaOut7::Instance() { return g_formAnaOut7; }
 
 TFormAnaOut7::TFormAnaOut7(QWidget* parent) : platform::Form(parent)
 {
@@ -134,7 +130,7 @@ TFormAnaOut7::TFormAnaOut7(QWidget* parent) : platform::Form(parent)
   });
   PageControl1->setCurrentIndex(0);
 
-  g_instance = this;
+  g_formAnaOut7 = this;
   AnalogDialogs dialogs = GetAnalogDialogs();
   dialogs.output = this;
   SetAnalogDialogs(dialogs);
@@ -143,7 +139,7 @@ TFormAnaOut7::TFormAnaOut7(QWidget* parent) : platform::Form(parent)
 TFormAnaOut7::~TFormAnaOut7()
 {
   ShowOutput(nullptr);
-  if (g_instance == this) g_instance = nullptr;
+  if (g_formAnaOut7 == this) g_formAnaOut7 = nullptr;
   AnalogDialogs dialogs = GetAnalogDialogs();
   if (dialogs.output == this) {
     dialogs.output = nullptr;
@@ -180,8 +176,8 @@ void TFormAnaOut7::ShowOutput(VOneAnaOutput7* output)
     VSTLinear->SetFocusedNode(first);
     VSTLinear->SetSelected(first, true);
   }
-  VSTLinear->SetColumnText(0, modelsvc::Text(Section, "VSTLinear_0", "Výstup"));
-  VSTLinear->SetColumnText(3, modelsvc::Text(Section, "VSTLinear_3", "Uživatel"));
+  VSTLinear->SetColumnText(0, modelsvc::Text(kAnaOut7Section, "VSTLinear_0", "Výstup"));
+  VSTLinear->SetColumnText(3, modelsvc::Text(kAnaOut7Section, "VSTLinear_3", "Uživatel"));
   VOneAnaOutput7Bindings& b = VOneAnaOutput7Bindings::Of(*output);
   const TImageList& images = analogui::OutputKindImages();
   FillItems(ComboAoutKind, "ComboAoutKind", {"Napětí 0-5 V", "Izolovaný digitální"}, &images);
@@ -212,8 +208,8 @@ void TFormAnaOut7::OutputDestroyed(VOneAnaOutput7& output)
 void TFormAnaOut7::SetCaption(VOneAnaOutput7& output, const std::string& name)
 {
   if (&output != Output_) return;
-  const std::string pattern = name.empty() ? modelsvc::Text(Section, "CaptionE", "Analogový výstup č. %1")
-                                           : modelsvc::Text(Section, "Caption", "Analogový výstup č. %1 - %2");
+  const std::string pattern = name.empty() ? modelsvc::Text(kAnaOut7Section, "CaptionE", "Analogový výstup č. %1")
+                                           : modelsvc::Text(kAnaOut7Section, "Caption", "Analogový výstup č. %1 - %2");
   setWindowTitle(platform::UiToQString(FormatArgs(pattern, {output.Number + 1, name})));
 }
 
@@ -236,7 +232,7 @@ void TFormAnaOut7::KindChanged(bool bySetting, bool force, uint8_t oldKind, uint
   if ((host && host->Building()) || !Output_) return;
   if (bySetting) {
     const std::string text = modelsvc::Text(
-        Section, "ChangingJumpers",
+        kAnaOut7Section, "ChangingJumpers",
         "Při změně typu výstupu se ztratí jeho současné nastavení.\r\nNezapomeňte přepojit propojky uvnitř "
         "zařízení.\r\nOpravdu chcete změnit typ výstupu?");
     Asking_ = Output_;

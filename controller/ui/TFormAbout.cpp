@@ -17,8 +17,6 @@
 
 namespace {
 
-QString Q(const std::string& ui) { return platform::UiToQString(ui); }
-
 // The contact data of the maker and of the brands' vendors; the memos are the form's own texts.
 const char* const kMakerAddress = "Průmyslová 1187\nCZ-500 03 Hradec Králové\nTel.: +420 495 000 100\nFax: +420 495 000 101";
 const char* const kMakerContact = "Průmyslová 1187, CZ-500 03 Hradec Králové";
@@ -136,22 +134,22 @@ std::string TFormAbout::Text(const char* key, const char* defaultUtf8) const
 void TFormAbout::UpdateTexts()
 {
   const std::string product = App.GetProductName().empty() ? "Universal KX Init" : App.GetProductName();
-  LabelVersion->setText(Q(Language.GetSuffixedText("FormAbout", "ProductName", product) + " " + Text("Version", "Verze") +
-                          " " + App.GetProductVersion()));
+  LabelVersion->setText(platform::UiToQString(Language.GetSuffixedText("FormAbout", "ProductName", product) + " " +
+                                              Text("Version", "Verze") + " " + App.GetProductVersion()));
   LabelDate->setText(QLocale().toString(SourceDate, QLocale::ShortFormat));
-  BtnDone->setText(Q(Text("BtnDone", "Zavřít")));
-  setWindowTitle(Q(Text("FormAbout", "O programu")));
-  GroupInfo->setTitle(Q(Text("GroupInfo", "Program")));
-  GroupContact->setTitle(Q(Text("GroupContact", "Kontakt")));
-  LabelCopyright->setText(Q(Text("LabelCopyright", "© ZEL s.r.o. Všechna práva vyhrazena.")));
-  LabelAddress1->setText(Q(Text("LabelAddress1", "ZEL s.r.o.")));
-  LabelContact1->setText(Q(Text("LabelContact1", "")));
+  BtnDone->setText(platform::UiToQString(Text("BtnDone", "Zavřít")));
+  setWindowTitle(platform::UiToQString(Text("FormAbout", "O programu")));
+  GroupInfo->setTitle(platform::UiToQString(Text("GroupInfo", "Program")));
+  GroupContact->setTitle(platform::UiToQString(Text("GroupContact", "Kontakt")));
+  LabelCopyright->setText(platform::UiToQString(Text("LabelCopyright", "© ZEL s.r.o. Všechna práva vyhrazena.")));
+  LabelAddress1->setText(platform::UiToQString(Text("LabelAddress1", "ZEL s.r.o.")));
+  LabelContact1->setText(platform::UiToQString(Text("LabelContact1", "")));
   const std::pair<QPushButton*, const char*> links[] = {{UrlLabel1, "info@zel.example"},
                                                         {UrlLabel2, "www.zel.example"},
                                                         {UrlLabel3, ""},
                                                         {UrlLabel4, ""}};
   for (const auto& [link, caption] : links) {
-    link->setText(Q(Text(link->objectName().toLatin1().constData(), caption)));
+    link->setText(platform::UiToQString(Text(link->objectName().toLatin1().constData(), caption)));
     link->setProperty("Target", QString::fromStdString(AboutLinkTarget(platform::QStringToUi(link->text()))));
   }
 }

@@ -21,8 +21,8 @@
 
 namespace {
 QString T(const char* key, const char* def) { return platform::UiToQString(VUniModule::Text(key, def)); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string U(const QString& s) { return s.toStdString(); }
+QString QUtf8(const std::string& s) { return QString::fromStdString(s); }
+std::string UUtf8(const QString& s) { return s.toStdString(); }
 
 std::string KeyOf(const VZelAppInfo& info, const std::string& section)
 {
@@ -185,7 +185,7 @@ void TFormOptions::BtnOKClick()
   // Station names are the keys they are stored under: two equal ones would lose one station.
   if (const int twice = DuplicateStation(); twice >= 0) {
     platform::MessageBox(VUniModule::Text("StationNameTwice", "Stanice tohoto jména již existuje: ") + StationList[twice].Name,
-                         U(windowTitle()), platform::MB_OK | platform::MB_ICONWARNING);
+                         UUtf8(windowTitle()), platform::MB_OK | platform::MB_ICONWARNING);
     return;
   }
   // An empty name or one with a key separator would not come back from the store as it went in.
@@ -193,7 +193,7 @@ void TFormOptions::BtnOKClick()
     if (station.Name.empty() || station.Name.find_first_of("/\\") != std::string::npos) {
       platform::MessageBox(VUniModule::Text("StationNameBad", "Jméno stanice nesmí být prázdné ani obsahovat lomítko ani zpětné lomítko: ") +
                                station.Name,
-                           U(windowTitle()), platform::MB_OK | platform::MB_ICONWARNING);
+                           UUtf8(windowTitle()), platform::MB_OK | platform::MB_ICONWARNING);
       return;
     }
   SavedStations = StationList;
@@ -252,10 +252,10 @@ void TFormOptions::VSTStationsFocusChanged()
   const TStation* station = FocusedStation();
   ++Filling;
   BtnViaRem->setEnabled(station != nullptr);
-  EditStationName->setText(station ? Q(station->Name) : QString());
+  EditStationName->setText(station ? QUtf8(station->Name) : QString());
   ComboVia->setCurrentIndex(station ? station->Via : -1);
-  EditPhoneNumber->setText(station ? Q(station->Phone) : QString());
-  EditPassword->setText(station ? Q(station->Password) : QString());
+  EditPhoneNumber->setText(station ? QUtf8(station->Phone) : QString());
+  EditPassword->setText(station ? QUtf8(station->Password) : QString());
   for (QWidget* w : {static_cast<QWidget*>(EditStationName), static_cast<QWidget*>(ComboVia),
                      static_cast<QWidget*>(EditPhoneNumber), static_cast<QWidget*>(EditPassword)})
     w->setEnabled(station != nullptr);
@@ -266,10 +266,10 @@ void TFormOptions::EditStationNameChange()
 {
   TStation* station = FocusedStation();
   if (Filling > 0 || !station) return;
-  station->Name = U(EditStationName->text());
+  station->Name = UUtf8(EditStationName->text());
   station->Via = ComboVia->currentIndex() < 0 ? 0 : ComboVia->currentIndex();
-  station->Phone = U(EditPhoneNumber->text());
-  station->Password = U(EditPassword->text());
+  station->Phone = UUtf8(EditPhoneNumber->text());
+  station->Password = UUtf8(EditPassword->text());
   VSTStations->Repaint();
 }
 

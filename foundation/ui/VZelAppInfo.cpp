@@ -70,7 +70,7 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b)
   return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 
-std::string NameOf(const QObject* o) { return o->objectName().toStdString(); }
+std::string ObjectNameOf(const QObject* o) { return o->objectName().toStdString(); }
 
 const char kFormsSection[] = "Options\\Forms";
 
@@ -224,14 +224,14 @@ std::string VZelAppInfo::ReadMachineOrUserString(const std::string& section, con
 
 bool VZelAppInfo::IsExcepted(const Form* form) const
 {
-  const std::string name = NameOf(form);
+  const std::string name = ObjectNameOf(form);
   return std::any_of(ExceptionList.begin(), ExceptionList.end(),
                      [&](const std::string& e) { return SameNameIgnoringCase(e, name); });
 }
 
 void VZelAppInfo::SaveForm(Form* form) const
 {
-  const std::string name = form ? NameOf(form) : "";
+  const std::string name = form ? ObjectNameOf(form) : "";
   if (name.empty()) return;
   Registry reg;
   if (!reg.OpenKey(KeyPath(kFormsSection) + "\\" + name, true)) return;
@@ -259,7 +259,7 @@ void VZelAppInfo::SaveForm(Form* form) const
 
 void VZelAppInfo::RestoreForm(Form* form, bool restoreVisible, bool resizeNonresizeable) const
 {
-  const std::string name = form ? NameOf(form) : "";
+  const std::string name = form ? ObjectNameOf(form) : "";
   if (name.empty()) return;
   const std::string section = std::string(kFormsSection) + "\\" + name;
   const bool visibleNow = form->isVisible();
@@ -354,7 +354,7 @@ void VZelAppInfo::SaveFormsExcept(const std::string& names) const
   }
   std::string zorder;
   for (Form* f : ByStackingOrder(ConsideredForms())) {
-    const std::string name = NameOf(f);
+    const std::string name = ObjectNameOf(f);
     if (except.find("|" + name + "|") == std::string::npos) SaveForm(f);
     if (!name.empty()) zorder += (zorder.empty() ? "" : "|") + name;
   }
@@ -370,7 +370,7 @@ void VZelAppInfo::RestoreFormsEx(bool restoreVisible, bool resizeNonresizeable) 
   while (start <= saved.size()) {
     const size_t end = std::min(saved.find('|', start), saved.size());
     const std::string name = saved.substr(start, end - start);
-    const auto it = std::find_if(rest.begin(), rest.end(), [&](Form* f) { return NameOf(f) == name; });
+    const auto it = std::find_if(rest.begin(), rest.end(), [&](Form* f) { return ObjectNameOf(f) == name; });
     if (!name.empty() && it != rest.end()) {
       order.push_back(*it);
       rest.erase(it);

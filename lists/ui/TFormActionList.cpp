@@ -4,6 +4,7 @@
 #include "lists/ui/VActionControls.h"
 #include "lists/ui/VActionList2Form.h"
 #include "model/ModelServices.h"
+#include "model/ui/FormHelpers.h"
 #include "platform/UiText.h"
 #include "platform/ui/VirtualTree.h"
 
@@ -21,31 +22,16 @@
 
 namespace {
 
-QPointer<TFormActionList> g_window;
+using formhelpers::Guard;
+using formhelpers::MakeButton;
+using formhelpers::Ui;
 
-QString Ui(const char* utf8) { return platform::UiToQString(modelsvc::UiDefault(utf8)); }
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* text)
-{
-  auto* b = new QPushButton(Ui(text), parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  return b;
-}
-
-template <class F> void Guard(const char* where, F&& f)
-{
-  try {
-    f();
-  } catch (const std::exception& e) {
-    DebugNote(std::string(where) + ": " + e.what());
-  }
-}
+QPointer<TFormActionList> g_actionListWindow;
 
 } // namespace
 
-TFormActionList* ActionListWindow() { return g_window.data(); }
-void SetActionListWindow(TFormActionList* window) { g_window = window; }
+TFormActionList* ActionListWindow() { return g_actionListWindow.data(); }
+void SetActionListWindow(TFormActionList* window) { g_actionListWindow = window; }
 
 TFormActionList::TFormActionList(QWidget* parent) : platform::Form(parent)
 {
@@ -106,7 +92,7 @@ TFormActionList::TFormActionList(QWidget* parent) : platform::Form(parent)
 TFormActionList::~TFormActionList()
 {
   Bind(nullptr, nullptr);
-  if (g_window == this) g_window = nullptr;
+  if (g_actionListWindow == this) g_actionListWindow = nullptr;
 }
 
 void TFormActionList::Bind(VActionList* list, VActionList2Form* controller)

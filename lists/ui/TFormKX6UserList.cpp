@@ -2,6 +2,7 @@
 
 #include "lists/ui/VKX6UserList2Form.h"
 #include "model/ModelServices.h"
+#include "model/ui/FormHelpers.h"
 #include "platform/UiText.h"
 #include "platform/ui/VirtualTree.h"
 #include "widgets/ui/MFEdit.h"
@@ -17,15 +18,8 @@
 
 namespace {
 
-QString Ui(const char* utf8) { return platform::UiToQString(modelsvc::UiDefault(utf8)); }
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* text)
-{
-  auto* b = new QPushButton(Ui(text), parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  return b;
-}
+using formhelpers::MakeButton;
+using formhelpers::Ui;
 
 } // namespace
 

@@ -1,13 +1,14 @@
 #include "lists/ui/TFormKX6act.h"
 
+#include "foundation/ZelUtils.h"
 #include "lists/MacroTable.h"
 #include "lists/ui/ActionHost.h"
 #include "lists/ui/TActionMemo.h"
 #include "lists/ui/TFormChooseMacro.h"
 #include "lists/ui/VKX6UserList2Form.h"
 #include "model/ModelServices.h"
+#include "model/ui/FormHelpers.h"
 #include "platform/UiText.h"
-#include "foundation/ZelUtils.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,15 +21,8 @@
 
 namespace {
 
-QString Ui(const char* utf8) { return platform::UiToQString(modelsvc::UiDefault(utf8)); }
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* text)
-{
-  auto* b = new QPushButton(Ui(text), parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  return b;
-}
+using formhelpers::MakeButton;
+using formhelpers::Ui;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "lists/SelectionMoves.h"
 #include "lists/ui/ListViews.h"
 #include "model/ModelServices.h"
+#include "model/ui/FormHelpers.h"
 #include "platform/UiText.h"
 #include "platform/ui/VirtualTree.h"
 
@@ -26,16 +27,8 @@ using platform::VirtualNode;
 
 namespace {
 
-QString Ui(const char* utf8) { return platform::UiToQString(modelsvc::UiDefault(utf8)); }
-
-template <class F> void Guard(const char* where, F&& f)
-{
-  try {
-    f();
-  } catch (const std::exception& e) {
-    DebugNote(std::string(where) + ": " + e.what());
-  }
-}
+using formhelpers::Guard;
+using formhelpers::Ui;
 
 // Characters typed into the list view that start a new entry.
 bool StartsEntry(char16_t c)

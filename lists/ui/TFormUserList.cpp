@@ -6,6 +6,7 @@
 #include "lists/ui/ListViews.h"
 #include "lists/ui/VGlobalUserList2VTV.h"
 #include "model/ModelServices.h"
+#include "model/ui/FormHelpers.h"
 #include "platform/UiText.h"
 #include "platform/ui/VirtualTree.h"
 #include "widgets/ui/MFEdit.h"
@@ -28,16 +29,8 @@ using platform::VirtualNode;
 
 namespace {
 
-QString Ui(const char* utf8) { return platform::UiToQString(modelsvc::UiDefault(utf8)); }
-
-template <class F> void Guard(const char* where, F&& f)
-{
-  try {
-    f();
-  } catch (const std::exception& e) {
-    DebugNote(std::string(where) + ": " + e.what());
-  }
-}
+using formhelpers::Guard;
+using formhelpers::Ui;
 
 // The user's text shown in a column: name, phone, code, prefix.
 std::string MemberText(const VUserList& list, int user, int column)

@@ -10,6 +10,7 @@
 #include "lists/ui/VActionControls.h"
 #include "model/ui/ControlBinding.h"
 #include "model/ui/ControlEvents.h"
+#include "model/ui/FormHelpers.h"
 #include "platform/UiText.h"
 #include "platform/ui/VirtualTree.h"
 
@@ -23,14 +24,8 @@
 using platform::VirtualNode;
 
 namespace {
-template <class F> void Guard(const char* where, F&& f)
-{
-  try {
-    f();
-  } catch (const std::exception& e) {
-    DebugNote(std::string(where) + ": " + e.what());
-  }
-}
+
+using formhelpers::Guard;
 } // namespace
 
 VActionList2Form& VActionList2Form::Create(VActionList& list, QAbstractButton* firstButton)

@@ -1,6 +1,7 @@
 #include "lists/ui/VGlobalUserList2VTV.h"
 
 #include "foundation/ZelUtils.h"
+#include "model/ui/FormHelpers.h"
 #include "widgets/ui/MFEdit.h"
 #include "widgets/ui/VSTEdit.h"
 
@@ -15,14 +16,7 @@ using platform::VirtualStringTree;
 
 namespace {
 
-template <class F> void Guard(const char* where, F&& f)
-{
-  try {
-    f();
-  } catch (const std::exception& e) {
-    DebugNote(std::string(where) + ": " + e.what());
-  }
-}
+using formhelpers::Guard;
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "lists/ui/ChannelRow.h"
 #include "lists/ui/TFormKX6UserList.h"
 #include "model/ui/ControlBinding.h"
+#include "model/ui/FormHelpers.h"
 #include "platform/UiText.h"
 #include "platform/ui/VirtualTree.h"
 
@@ -24,23 +25,16 @@ using platform::VirtualNode;
 
 namespace {
 
-QPointer<TFormKX6UserList> g_window;
+using formhelpers::Guard;
+
+QPointer<TFormKX6UserList> g_pickerWindow;
 
 // Answers the action lists whether the picker is on screen.
 class PickerState : public IUserPickerWindowState {
 public:
-  bool PickerShown() override { return g_window && g_window->isVisible(); }
+  bool PickerShown() override { return g_pickerWindow && g_pickerWindow->isVisible(); }
 };
 PickerState g_state;
-
-template <class F> void Guard(const char* where, F&& f)
-{
-  try {
-    f();
-  } catch (const std::exception& e) {
-    DebugNote(std::string(where) + ": " + e.what());
-  }
-}
 
 } // namespace
 
@@ -49,11 +43,11 @@ TPickerFormClass PlainPickerFormClass()
   return {"TFormKX6UserList", [] { return new TFormKX6UserList; }};
 }
 
-TFormKX6UserList* SharedPickerWindow() { return g_window.data(); }
+TFormKX6UserList* SharedPickerWindow() { return g_pickerWindow.data(); }
 
 void FreeSharedPickerWindow()
 {
-  if (TFormKX6UserList* w = g_window.data()) {
+  if (TFormKX6UserList* w = g_pickerWindow.data()) {
     w->close();
     delete w;
   }
@@ -89,22 +83,22 @@ void VKX6UserList2Form::ShowPicker(bool open)
   if (open == Open_) return;
   if (!open) OnOpenClose(false);
   Open_ = open;
-  if (g_window && g_window->controller_) {
-    VKX6UserList2Form* holder = g_window->controller_;
-    g_window->controller_ = nullptr;
+  if (g_pickerWindow && g_pickerWindow->controller_) {
+    VKX6UserList2Form* holder = g_pickerWindow->controller_;
+    g_pickerWindow->controller_ = nullptr;
     if (holder != this) holder->ShowPicker(false);
   }
   if (open) {
-    if (!g_window || !g_window->IsFormClass(FormClass_.Name)) {
+    if (!g_pickerWindow || !g_pickerWindow->IsFormClass(FormClass_.Name)) {
       // The old window may be the sender of what runs now: it goes once control returns to the loop.
-      if (g_window) {
-        g_window->hide();
-        g_window->deleteLater();
+      if (g_pickerWindow) {
+        g_pickerWindow->hide();
+        g_pickerWindow->deleteLater();
       }
-      g_window = FormClass_.Create();
+      g_pickerWindow = FormClass_.Create();
       SetUserPickerWindowState(&g_state);
     }
-    TFormKX6UserList* w = g_window.data();
+    TFormKX6UserList* w = g_pickerWindow.data();
     Window_ = w;
     platform::VirtualStringTree* chosen = w->VSTSelected;
     chosen->OnGetText.Set(this, [this](VirtualNode* node, int, platform::TextType, std::string& text) {

@@ -12,14 +12,15 @@
 
 namespace platform {
 
-namespace {
-
-struct Column {
+// A header column of the model (outside the anonymous namespace: the model is named in the header).
+struct VirtualTreeColumn {
   QString text;
   QString hint;
   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
   Qt::LayoutDirection direction = Qt::LeftToRight;
 };
+
+namespace {
 
 Qt::CheckState ToQt(CheckState s)
 {
@@ -59,7 +60,7 @@ class VirtualTreeModel : public QAbstractItemModel {
 public:
   explicit VirtualTreeModel(VirtualStringTree& tree) : tree_(tree) {}
 
-  std::vector<Column> columns;
+  std::vector<VirtualTreeColumn> columns;
 
   VirtualNode* Root() const { return tree_.root_.get(); }
 
@@ -156,7 +157,7 @@ public:
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override
   {
     if (orientation != Qt::Horizontal || section < 0 || static_cast<size_t>(section) >= columns.size()) return {};
-    const Column& c = columns[size_t(section)];
+    const VirtualTreeColumn& c = columns[size_t(section)];
     switch (role) {
     case Qt::DisplayRole: return c.text;
     case Qt::ToolTipRole: return c.hint.isEmpty() ? QVariant() : QVariant(c.hint);
@@ -174,7 +175,7 @@ public:
   void EndInsertRows() { endInsertRows(); }
   void BeginRemoveRows(const QModelIndex& p, int first, int last) { beginRemoveRows(p, first, last); }
   void EndRemoveRows() { endRemoveRows(); }
-  void AddColumn(Column c)
+  void AddColumn(VirtualTreeColumn c)
   {
     const int at = static_cast<int>(columns.size());
     // The first column replaces the implicit one of a tree without columns.
