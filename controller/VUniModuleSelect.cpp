@@ -384,7 +384,7 @@ VUniModule::HeldConfiguration VUniModule::KeepHeld()
 void VUniModule::PutBackHeld(const HeldConfiguration& held)
 {
   BuildScope building(BuildCounter);
-  DepthRaise depth;
+  LoadingDepthRaise depth;
   if (VPluggedMemoryMap* m = CurrentModule()) {
     if (Services.window) Services.window->FloatMonitoring();
     m->Teardown();
