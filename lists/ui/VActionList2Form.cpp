@@ -14,6 +14,7 @@
 #include "platform/UiText.h"
 #include "platform/ui/VirtualTree.h"
 
+#include <algorithm>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
@@ -324,6 +325,8 @@ void VActionList2Form::SelectionChanged()
   for (uint32_t r = 0; r < selected.size(); ++r) selected[r] = t->Selected(t->Child(nullptr, r));
   w->BBtnMoveUp->setEnabled(CanMoveSelectedUp(selected));
   w->BBtnMoveDown->setEnabled(CanMoveSelectedDown(selected));
+  // Delete acts on the selection: nothing selected (an empty list included), nothing to delete.
+  w->BtnRem->setEnabled(std::find(selected.begin(), selected.end(), true) != selected.end());
 }
 
 void VActionList2Form::DblClick()

@@ -78,6 +78,21 @@ TEST_F(ActionListWindowTest, DeleteThenCancelRestoresAtTheSamePlace)
   EXPECT_THAT(Texts(*listA), ElementsAre("a", "b", "c"));
 }
 
+// Delete is there only for a selected row: an empty list offers none.
+TEST_F(ActionListWindowTest, DeleteIsEnabledOnlyWithASelectedRow)
+{
+  QTest::mouseClick(buttonA, Qt::LeftButton);
+  EXPECT_FALSE(Window().BtnRem->isEnabled());
+  QTest::mouseClick(Window().BtnCancel, Qt::LeftButton);
+  Add<VActionSMS>(*listA, "a");
+  root.RequestAccept();
+  QTest::mouseClick(buttonA, Qt::LeftButton);
+  EXPECT_TRUE(Window().BtnRem->isEnabled());
+  QTest::mouseClick(Window().BtnRem, Qt::LeftButton);
+  EXPECT_TRUE(Texts(*listA).empty());
+  EXPECT_FALSE(Window().BtnRem->isEnabled());
+}
+
 TEST_F(ActionListWindowTest, EscapeCancelsAndAnUncommittedActionIsFreedAtOnce)
 {
   Add<VActionSMS>(*listA, "kept");
