@@ -37,7 +37,6 @@
 #include "widgets/ui/VZelTerminal.h"
 
 #include <QApplication>
-#include <cstdio>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QSessionManager>
@@ -50,7 +49,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QInputDialog>
@@ -745,7 +743,7 @@ bool TFormMain::EditPassword(std::string& password)
 
 // --- files --------------------------------------------------------------------------------------
 
-bool TFormMain::LoadConfigFile(const std::string& fileName, bool report)
+bool TFormMain::LoadConfigFile(const std::string& fileName, bool report, bool warnProblems)
 {
   const TConfigFileKind kind = ConfigFileKindOf(fileName);
   if (kind == TConfigFileKind::Unknown) {
@@ -772,8 +770,8 @@ bool TFormMain::LoadConfigFile(const std::string& fileName, bool report)
     return false;
   }
   if (kind == TConfigFileKind::Eep) SetSaved(true);
-  // An unattended write refuses such a file where it is loaded; the window tells and goes on.
-  if (kind == TConfigFileKind::Xml && !Unattended_ && !Controller->LoadProblems().empty())
+  // A command-line write refuses such a file where it is loaded; the window tells and goes on.
+  if (warnProblems && kind == TConfigFileKind::Xml && !Unattended_ && !Controller->LoadProblems().empty())
     VZelAppInfo1->MessageBox(LoadProblemsText(fileName), platform::MB_ICONWARNING);
   return true;
 }
@@ -1140,8 +1138,9 @@ void TFormMain::StartRunning()
   // The file named for a write is the only configuration that may go into the device: when it
   // does not load, the run ends without trying any other.
   const bool writeNamed = CommandLine.Has("/WRITE=") || CommandLine.Has("/WRITE2=");
-  const bool writeFileFailed = writeNamed && !LoadConfigFile(writeFile, true);
-  if (writeNamed && !writeFileFailed && Unattended_ && Controller && !Controller->LoadProblems().empty()) {
+  const bool writeFileFailed = writeNamed && !LoadConfigFile(writeFile, true, false);
+  // /WRITE2= too: its write would start without a question, so the device would get the defaults.
+  if (writeNamed && !writeFileFailed && Controller && !Controller->LoadProblems().empty()) {
     // A device must not get what the file does not say: the run ends before it connects.
     const std::string text =
         LoadProblemsText(writeFile) + "\n" + Texts("LoadProblemsNotWritten", "Do zařízení nebylo nic zapsáno.");

@@ -121,7 +121,9 @@ public:
   ISmsMacroSource* MacroSource() override;
 
   // Files.
-  bool LoadConfigFile(const std::string& fileName, bool report);
+  // warnProblems: values the file gets wrong are listed in a box (the command-line write lists them
+  // itself and writes nothing).
+  bool LoadConfigFile(const std::string& fileName, bool report, bool warnProblems = true);
   // False when the file was not written; the user has been told why.
   bool SaveConfigFile(const std::string& fileName);
   bool EnsureDirectory(const std::string& path);
