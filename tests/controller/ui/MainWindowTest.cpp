@@ -427,10 +427,23 @@ TEST_F(Unattended, WriteOfAFileThatDoesNotLoadExitsTwoAndWritesNothing)
     ASSERT_TRUE(f.seek(14));
     f.write("\0", 1);
   }
+  // A file that loads but holds a value that does not read: the device would get a default.
+  const std::string unreadable = SavedConfiguration("unreadable.xml");
+  {
+    QFile f(QString::fromStdString(unreadable));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray text = f.readAll();
+    f.close();
+    ASSERT_TRUE(text.contains("WELL 7"));
+    text.replace("WELL 7", "WELL&#0;7");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+  }
   struct Case {
     std::string file, writeSwitch, box;
   };
   for (const Case& c : {Case{dir.filePath("missing.xml").toStdString(), "/WRITE=", ""},
+                        Case{unreadable, "/WRITE=", ""}, Case{unreadable, "/WRITE2=", "StationName"},
                         Case{damagedXml, "/WRITE=", ""}, Case{damagedEep, "/WRITE=", ""},
                         Case{dir.filePath("missing.xml").toStdString(), "/WRITE2=", "missing.xml"}}) {
     PtyDevice sim(DeviceConfig("1234"));
