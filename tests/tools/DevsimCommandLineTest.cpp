@@ -1,6 +1,7 @@
 // kx-devsim's command line: the faults it switches on, and the memory an image gets.
 #include "tools/devsim/DevsimCommandLine.h"
 #include "tools/devsim/DeviceSim.h"
+#include "tools/devsim/NewImageName.h"
 
 #include <QFile>
 #include <QProcess>
@@ -30,6 +31,23 @@ TEST(DevsimCommandLine, FaultsAreReachableFromTheCommandLine)
   EXPECT_EQ(d.faults.silentAfterReplies, 4);
   EXPECT_TRUE(d.faults.wrongCheck(1, 0x87));
   EXPECT_FALSE(d.faults.wrongCheck(1, 0x82));
+}
+
+TEST(DevsimCommandLine, ATypeIsANumberOrItsThreeBytes)
+{
+  for (const auto& [text, type] : std::vector<std::pair<std::string, unsigned long>>{
+           {"0xA8D381", 0xA8D381}, {"A8-D3-80", 0xA8D380}, {"a0-d3-02", 0xA0D302}}) {
+    devsim::DevsimOptions o;
+    ASSERT_TRUE(devsim::ParseDevsimArgs({"--type", text}, o)) << text;
+    EXPECT_EQ(o.type, type) << text;
+  }
+  for (const char* bad : {"A8-D3-8", "A8-G3-80", "A8D3-80-", "0x1000000"}) {
+    devsim::DevsimOptions o;
+    EXPECT_FALSE(devsim::ParseDevsimArgs({"--type", bad}, o)) << bad;
+  }
+  // The new images beside the simulator: version 2.0 without a suffix, as the A4's always was.
+  EXPECT_EQ(devsim::NewImageFileName(0xA4D380, 0x0200), "kx-devsim-a4d380.img");
+  EXPECT_EQ(devsim::NewImageFileName(0xA0D302, 0x0300), "kx-devsim-a0d302-0300.img");
 }
 
 struct SizeCase {

@@ -21,6 +21,18 @@ bool ParseNumber(const std::string& text, unsigned long max, unsigned long& out)
   return true;
 }
 
+// A type code as a number, or written as its three bytes: "A8-D3-81".
+bool ParseType(const std::string& text, unsigned long& out)
+{
+  if (text.size() == 8 && text[2] == '-' && text[5] == '-') {
+    const std::string digits = text.substr(0, 2) + text.substr(3, 2) + text.substr(6, 2);
+    if (digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+    out = std::strtoul(digits.c_str(), nullptr, 16);
+    return true;
+  }
+  return ParseNumber(text, 0xFFFFFF, out);
+}
+
 // Copies the image into the memory; what the image does not cover stays erased (0xFF).
 void LoadMemory(std::vector<uint8_t>& memory, const std::vector<uint8_t>& image)
 {
@@ -46,7 +58,7 @@ bool ParseDevsimArgs(const std::vector<std::string>& args, DevsimOptions& o)
     }
     if (!hasValue) return false;
     ++i;
-    if (arg == "--type" && ParseNumber(value, 0xFFFFFF, o.type)) {
+    if (arg == "--type" && ParseType(value, o.type)) {
       o.hasType = true;
     } else if (arg == "--version" && ParseNumber(value, 0xFFFF, o.version)) {
       o.hasVersion = true;

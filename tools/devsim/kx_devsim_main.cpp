@@ -1,6 +1,7 @@
 // Serves one simulated device (protocol 2, 3, 4 or 5, or a modem) on a pseudo-terminal and prints
 // the terminal's path.
 #include "tools/devsim/DevsimCommandLine.h"
+#include "tools/devsim/NewImageName.h"
 #include "tools/devsim/PtyServe.h"
 #include "tools/modemsim/ModemSim.h"
 
@@ -25,6 +26,8 @@ int Usage()
                "                 [--image FILE] [--save FILE] [--pace BAUD] [--modem] [--gsm-modem]\n"
                "                 [--silent-after N] [--wrong-check CMD]\n"
                "  without --type: an A4-D3-80 device, version 2.0, holding a new configuration\n"
+               "  --type without --image: a new configuration of the type when one was laid out\n"
+               "  --type A8-D3-81 is the same as --type 0xA8D381\n"
                "  --memory BYTES  the memory size; without it the size of the image, else 8192\n"
                "  --save FILE  writes the device's memory to FILE when the simulator ends\n"
                "  --pace BAUD  sends the device's bytes at the speed of a serial line at BAUD\n"
@@ -43,14 +46,14 @@ bool ReadImage(const std::string& path, std::vector<uint8_t>& out)
   return !out.empty() && out.size() <= 0xFFFFFF;
 }
 
-// The image of a new A4-D3-80 configuration, laid out at build time beside the program.
-std::string DefaultImagePath()
+// The image of a new configuration of the type, laid out at build time beside the program.
+std::string NewImagePath(uint32_t type, uint16_t version)
 {
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return {};
   std::string path(self, size_t(n));
-  return path.substr(0, path.rfind('/') + 1) + "kx-devsim-a4d380.img";
+  return path.substr(0, path.rfind('/') + 1) + devsim::NewImageFileName(type, version);
 }
 
 bool WriteMemory(const std::string& path, const std::vector<uint8_t>& memory)
@@ -73,23 +76,27 @@ int main(int argc, char** argv)
   }
 
   // No type asked for: the device of a new A4-D3-80 configuration, so the tool reads a real type.
+  const bool typeGiven = o.hasType;
   if (!o.hasType && !o.gsmModem) {
     o.type = 0xA4D380;
     o.hasType = true;
-    if (!o.hasVersion) {
-      o.version = 0x0200;
+  }
+  // A type without an image holds a new configuration of its own, version 2.0 unless asked otherwise.
+  if (o.hasType && !o.gsmModem && image.empty()) {
+    const uint16_t version = o.hasVersion ? uint16_t(o.version) : uint16_t(0x0200);
+    const std::string path = NewImagePath(uint32_t(o.type), version);
+    if (ReadImage(path, image)) {
+      o.version = version;
       o.hasVersion = true;
-    }
-    // The default size belongs to the default image; an image of the user's keeps its own size.
-    if (image.empty()) {
-      const std::string path = DefaultImagePath();
-      if (!ReadImage(path, image)) {
-        std::fprintf(stderr, "kx-devsim: cannot read the new A4-D3-80 image %s\n", path.c_str());
-        return 2;
-      }
       o.defaultImage = true;
       if (o.memory == 0) o.memory = 4096;
+    } else if (!typeGiven) {
+      std::fprintf(stderr, "kx-devsim: cannot read the new A4-D3-80 image %s\n", path.c_str());
+      return 2;
     }
+  } else if (!typeGiven && !o.gsmModem && !o.hasVersion) {
+    o.version = 0x0200;
+    o.hasVersion = true;
   }
 
   std::unique_ptr<devsim::SimDevice> device;

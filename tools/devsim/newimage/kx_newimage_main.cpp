@@ -1,0 +1,74 @@
+// Writes the memory image of a new configuration (every default, the clock of now) of each type that
+// kx-devsim serves without an image of the user's. Built and run at build time, so the simulator
+// itself needs no device-module code.
+#include "controller/VUniModule.h"
+#include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
+#include "model/VConfigByteArray.h"
+#include "tools/devsim/NewImageName.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+// One type served with a new configuration: the module class that lays it out.
+struct NewImageType {
+  uint32_t type;
+  uint16_t version;
+  ModuleClass (*module)();
+};
+
+ModuleClass A4Module()
+{
+  return {"A4__D3__80", [](VUniModule& owner, int enabled, int brand) {
+            return std::make_unique<VPluggedMemoryMapA4__D3__80>(owner, enabled, brand);
+          }};
+}
+
+const NewImageType kTypes[] = {
+    {0xA4D380, 0x0200, A4Module},
+};
+
+bool WriteImage(const NewImageType& t, const std::string& folder)
+{
+  std::vector<uint8_t> bytes;
+  {
+    TKXADCdect controller(nullptr, ControllerServices{}, {t.module()});
+    if (controller.Createeep(t.type, std::string(), uint8_t(t.version >> 8), uint8_t(t.version & 0xFF), CreateeepNew,
+                             nullptr) != CreateeepGoOn) {
+      std::fprintf(stderr, "kx-newimage: no module built %06X\n", unsigned(t.type));
+      return false;
+    }
+    VConfigByteArray& image = controller.GetImage();
+    if (!image.LayoutSettings(true, false)) {
+      std::fprintf(stderr, "kx-newimage: the layout of %06X failed\n", unsigned(t.type));
+      return false;
+    }
+    for (int a = 0; a < image.GetUsedLength(); ++a) bytes.push_back(image.GetShowingByte(a));
+  }
+  const std::string path = folder + "/" + devsim::NewImageFileName(t.type, t.version);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "kx-newimage: cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  QCoreApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: kx-newimage FOLDER\n");
+    return 2;
+  }
+  for (const NewImageType& t : kTypes)
+    if (!WriteImage(t, argv[1])) return 1;
+  return 0;
+}
