@@ -91,7 +91,9 @@ std::string SafeFileName(const std::string& name)
   for (char c : name) {
     const auto u = static_cast<unsigned char>(c);
     if (u < 32 || u == 127) continue;
-    if (c == '.' || c == '<' || c == '>' || c == '"' || c == '\'' || c == '/' || c == '\\' || c == ':') continue;
+    if (c == '.' || c == '<' || c == '>' || c == '"' || c == '\'' || c == '/' || c == '\\' || c == ':' || c == '|' ||
+        c == '?' || c == '*')
+      continue;
     out += c;
   }
   return out;

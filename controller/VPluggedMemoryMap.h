@@ -84,7 +84,8 @@ protected:
 };
 
 // A name safe as one file name: the station-name rule (".", "<", ">", the quotes removed), and also
-// path separators, ":" and control characters, so a name can never steer where a file is saved.
+// path separators, the other characters no file name may hold (":", "|", "?", "*") and control
+// characters, so a name can never steer where a file is saved.
 std::string SafeFileName(const std::string& name);
 
 // Values of a list's scroll bar showing `window` rows of `count` items.

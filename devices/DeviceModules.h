@@ -7,6 +7,7 @@
 // The page-frame factories of the module families; a family without one builds no frame.
 struct DeviceFrameFactories {
   FrameKXA7Factory kxa7;
+  FrameKXA7Factory kxa8;
 };
 
 // The device-module classes in the order selection asks them; the families not yet built are not

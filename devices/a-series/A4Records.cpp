@@ -30,7 +30,8 @@ bool VA4DigInput::IsEmpty(const VConfigByteArray& image) const
   if (!Empty(Name) || !Empty(StateL) || !Empty(StateH)) return false;
   for (VSettingWord* w : {DelayLH, DelayHL})
     if (w && w->GetValue() != EmptyDelay) return false;
-  return true;
+  // Left out, the record reads back as flags 0: other flags must be written.
+  return !Flags || Flags->GetValue() == AbsentFlags;
 }
 
 bool VA4DigInput::Read(VConfigByteArray& image, int& position, int length)
@@ -38,7 +39,7 @@ bool VA4DigInput::Read(VConfigByteArray& image, int& position, int length)
   if (length != 0) return VEepSettingGroup::Read(image, position, length);
   // An absent record: empty texts, flags 0; the delays keep their values.
   for (VSVBA_PelString* t : {Name, StateL, StateH}) channelrow::ClearText(t);
-  if (Flags) Flags->LoadValue(0);
+  if (Flags) Flags->LoadValue(AbsentFlags);
   return false;
 }
 
@@ -52,6 +53,7 @@ bool VA4DigOutput::IsEmpty(const VConfigByteArray& image) const
   if (image.FullLayout) return false;
   for (const VSVBA_PelString* t : Texts)
     if (!Empty(t)) return false;
+  if (Flags && Flags->GetValue() != AbsentFlags) return false;
   return !Pulse || Pulse->GetValue() == EmptyPulse;
 }
 
@@ -59,7 +61,7 @@ bool VA4DigOutput::Read(VConfigByteArray& image, int& position, int length)
 {
   if (length != 0) return VEepSettingGroup::Read(image, position, length);
   for (VSVBA_PelString* t : Texts) channelrow::ClearText(t);
-  if (Flags) Flags->LoadValue(0);
+  if (Flags) Flags->LoadValue(AbsentFlags);
   return false;
 }
 

@@ -14,12 +14,13 @@ class VActionList;
 class VESGDakGroup;
 class VZelXmlNode;
 
-// One digital input of the A4 devices: its 8-byte record [number][text-group address][flags]
-// [L->H delay][H->L delay] and its text group (name, state L, state H), both left out while the
-// texts are empty and the delays are 0.1 s, unless the whole image is written.
+// One digital input of the A4 and A8 devices: its 8-byte record [number][text-group address][flags]
+// [L->H delay][H->L delay] and its text group (name, state L, state H), both left out while they
+// would read back the same (texts empty, delays 0.1 s, flags 0), unless the whole image is written.
 class VA4DigInput : public VChannelGroup {
 public:
   static constexpr uint16_t EmptyDelay = 16;
+  static constexpr uint8_t AbsentFlags = 0;  // what a device takes for an absent record
   static constexpr uint8_t FlagRemember = 0x08, FlagMention = 0x20, FlagNegate = 0x80;
 
   VA4DigInput(int number, VESGDakGroup& strings);
@@ -41,11 +42,12 @@ public:
 };
 
 // One digital output: its 6-byte record [number][text-group address][flags][pulse length] and its
-// text group (name, state L, state H, pulse command), left out while the texts are empty and the
-// pulse is 0.1 s, unless the whole image is written.
+// text group (name, state L, state H, pulse command), left out while they would read back the same
+// (texts empty, pulse 0.1 s, flags 0), unless the whole image is written.
 class VA4DigOutput : public VChannelGroup {
 public:
   static constexpr uint16_t EmptyPulse = 16;
+  static constexpr uint8_t AbsentFlags = 0;
   static constexpr uint8_t StartupMask = 0x03, FlagMention = 0x20, FlagNegate = 0x80;
 
   VA4DigOutput(int number, VESGDakGroup& strings);

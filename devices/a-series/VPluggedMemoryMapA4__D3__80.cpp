@@ -36,6 +36,17 @@ const std::string kOutputForbidden(" =@\0", 4);
 
 std::string Quoted(const std::string& name, int value) { return name + "=\"" + std::to_string(value) + "\""; }
 
+// The kind a new analog input starts with: its fixed kind, else by its number (the A4's table: KTY
+// sensors on 1, 3, 4 and 5, currents on 8, 11 and 12, voltages on the others).
+int AnalogKindDefault(int number, bool supply, int fixedKind)
+{
+  if (supply) return 255;
+  if (fixedKind >= 0) return fixedKind;
+  if (number == 0 || (number >= 2 && number <= 4)) return 2;
+  if (number == 7 || number == 10 || number == 11) return 1;
+  return 0;
+}
+
 } // namespace
 
 // The groups and elements the build appends to while it runs.
@@ -61,44 +72,71 @@ struct VPluggedMemoryMapA4__D3__80::BuildState {
   VZelXmlNode* specialEvents = nullptr;
 };
 
-VPluggedMemoryMapA4__D3__80::VPluggedMemoryMapA4__D3__80(VUniModule& owner, int enabled, int brandVariant,
-                                                         FrameKXA7Factory frameFactory)
-    : VPluggedMemoryMap(owner, enabled, brandVariant), FrameFactory(std::move(frameFactory))
+namespace {
+std::unique_ptr<TReport_A4D380_02_00> MakeA4Report(bool expansion)
 {
+  return std::make_unique<TReport_A4D380_02_00>(expansion);
+}
+std::unique_ptr<TReport_A4D380_02_00> MakeA8Report(bool expansion)
+{
+  return std::make_unique<TReport_A8D381_01_00>(expansion);
+}
+} // namespace
+
+// Type, name, macro key, expansion board, report expansion, user table, digital outputs, analog
+// inputs, supply input, analog outputs, kind of AIn1 and AIn2.
+const TA4Family A4Family{{{{0xA4D380, "KXA7", "KXA7", false, false, 1, 4, 3, 12, 0, -1},
+                           {0xA4D381, "KXA7 + KXA7 EXP", "KXA7X", true, true, 2, 8, 13, 12, 2, -1}}},
+                         MakeA4Report};
+// The A8-D3-80's AIn1 and AIn2 are isolated logic inputs (kind 4).
+const TA4Family A8Family{{{{0xA8D380, "KX8", "KX8", false, false, 1, 4, 3, 8, 0, 4},
+                           {0xA8D381, "KXA8", "KXA8", false, true, 2, 4, 3, 8, 0, -1}}},
+                         MakeA8Report};
+
+VPluggedMemoryMapA4__D3__80::VPluggedMemoryMapA4__D3__80(const TA4Family& family, VUniModule& owner, int enabled,
+                                                         int brandVariant, FrameKXA7Factory frameFactory)
+    : VPluggedMemoryMap(owner, enabled, brandVariant), Family(family), Current(&family.Models[0]),
+      FrameFactory(std::move(frameFactory))
+{
+}
+
+const TA4Model* VPluggedMemoryMapA4__D3__80::ModelOf(uint32_t typeCode) const
+{
+  for (const TA4Model& m : Family.Models)
+    if (m.Type == typeCode) return &m;
+  return nullptr;
 }
 
 VPluggedMemoryMapA4__D3__80::~VPluggedMemoryMapA4__D3__80() = default;
 
 uint32_t VPluggedMemoryMapA4__D3__80::DeviceType(int index)
 {
-  if (index == 0) return TypeBase;
-  if (index == 1) return TypeExpansion;
-  return kNoMoreTypes;
+  return index >= 0 && index < int(Family.Models.size()) ? Family.Models[size_t(index)].Type : kNoMoreTypes;
 }
 
 int VPluggedMemoryMapA4__D3__80::DeviceVersion(uint32_t typeCode, int index)
 {
-  return (typeCode == TypeBase || typeCode == TypeExpansion) && index == 0 ? Version : kNoMoreVersions;
+  return ModelOf(typeCode) && index == 0 ? Version : kNoMoreVersions;
 }
 
 std::string VPluggedMemoryMapA4__D3__80::ModelName(uint32_t typeCode, const std::string&, uint16_t, bool& known)
 {
-  known = true;
-  if (typeCode == TypeBase) return "KXA7";
-  if (typeCode == TypeExpansion) return "KXA7 + KXA7 EXP";
-  known = false;
-  return {};
+  const TA4Model* model = ModelOf(typeCode);
+  known = model != nullptr;
+  return model ? model->Name : std::string();
 }
 
 int VPluggedMemoryMapA4__D3__80::Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor,
                                        bool build)
 {
-  if (typeCode != TypeBase && typeCode != TypeExpansion) return 0;
+  const TA4Model* model = ModelOf(typeCode);
+  if (!model) return 0;
   int score;
   if (major == Version >> 8) {
     score = kScoreExact;
     if (build) {
-      HasExpansion = typeCode == TypeExpansion;
+      Current = model;
+      HasExpansion = model->Expansion;
       Build();
     }
   } else {
@@ -111,7 +149,16 @@ int VPluggedMemoryMapA4__D3__80::Match(uint32_t typeCode, const std::string& opt
 
 std::string VPluggedMemoryMapA4__D3__80::DefaultFileName()
 {
-  return StationName ? SafeFileName(StationName->GetBytes()) : std::string();
+  const std::string name = StationName ? SafeFileName(StationName->GetBytes()) : std::string();
+  // A name that loses every character still names the file.
+  return name.empty() ? std::string(Current->Name) : name;
+}
+
+int VPluggedMemoryMapA8__D3__81::Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor,
+                                       bool build)
+{
+  if (build && major == Version >> 8 && ModelOf(typeCode)) IsA8D381 = typeCode == TypeKXA8;
+  return VPluggedMemoryMapA4__D3__80::Match(typeCode, options, major, minor, build);
 }
 
 QObject* VPluggedMemoryMapA4__D3__80::Frame() { return FrameObject ? FrameObject->Object() : nullptr; }
@@ -168,7 +215,7 @@ void VPluggedMemoryMapA4__D3__80::Build()
   image.NewLayout = true;
   image.HeaderLength = 32;
   image.DefaultMemorySize = 4096;
-  ReportObject = std::make_unique<TReport_A4D380_02_00>(HasExpansion);
+  ReportObject = Family.MakeReport(Current->ReportExpansion);
   Report = ReportObject.get();
   if (FrameFactory) FrameObject = FrameFactory(*this);
 
@@ -200,7 +247,7 @@ void VPluggedMemoryMapA4__D3__80::Build()
   BuildNumberedEvents();
   BuildDigitalOutputs();
   BuildAnalogInputs();
-  if (HasExpansion) BuildAnalogOutputs();
+  if (AnalogOutputCount() > 0) BuildAnalogOutputs();
   BuildSpecialEvents();
   WalkActionTable();
   B.reset();
@@ -243,7 +290,7 @@ void VPluggedMemoryMapA4__D3__80::BuildSkeleton()
   top.addSubSetting(&whole2);
 
   // Boot part.
-  for (uint8_t b : {uint8_t(HasExpansion ? 0x81 : 0x80), uint8_t(0xD3), uint8_t(0xA4), uint8_t(Version >> 8),
+  for (uint8_t b : {uint8_t(Current->Type), uint8_t(Current->Type >> 8), uint8_t(Current->Type >> 16), uint8_t(Version >> 8),
                     uint8_t(Version & 0xFF), uint8_t(0)})
     fixed(boot, b);
   auto& bootInits = node(std::make_unique<VESGDakGroup>("eeBootInits"));
@@ -298,7 +345,7 @@ void VPluggedMemoryMapA4__D3__80::BuildSkeleton()
   byteXml(*Settings.CallAttempts, B->general, "DTMFCallAttempts", 0xFF, VSettingByte2XmlText::xfNumber, 31);
   staticData.addSubSetting(Settings.CallAttempts->GetEep());
 
-  Settings.Users = &settings.Add(std::make_unique<VMostGlobalUserList>(uint8_t(HasExpansion ? 2 : 1), nullptr));
+  Settings.Users = &settings.Add(std::make_unique<VMostGlobalUserList>(Current->UserVariant, nullptr));
   Settings.Users->SetXmlNode(B->userList);
   Settings.UsersNotify = &settings.Add(
       std::make_unique<VKX6UserList>(nullptr, *Settings.Users, "HintUsersNotify", "Zasílat kopie STATUS"));
@@ -495,38 +542,41 @@ void VPluggedMemoryMapA4__D3__80::BuildAnalogInputs()
       "Přechod L2->L3 analogového vstupu %1", "Přechod L3->L2 analogového vstupu %1"};
   for (int k = 0; k < AnalogInputCount(); ++k) {
     const int n = AnalogInputNumber(k);
+    const bool supply = n == Current->SupplyNumber;
+    const int fixedKind = supply ? 255 : n <= 1 ? Current->BaseInputKind : -1;
+    // The expansion board carries the A4-D3-81's inputs 3 to 12; inputs 1, 2 and the supply input
+    // sit on the base board of every type.
+    const bool onExpansion = Current->Expansion && n >= 2 && !supply;
     VZelXmlNode* element = B->analogInputs->AddChild("AnalogInput " + Quoted("name", n + 1));
     auto number = std::make_unique<VESFixedByte>(uint8_t(n));
     auto strings = std::make_unique<VESGDakGroup>("ain-strings" + std::to_string(n));
     auto& name = settings.Add(std::make_unique<VSVBA_PelString>());
     auto& prefix = settings.Add(std::make_unique<VSVBA_PelString>());
     auto& postfix = settings.Add(std::make_unique<VSVBA_PelString>());
-    if (n == 0 || (n >= 2 && n <= 4)) postfix.SetValue("'C");
+    const int kindDefault = AnalogKindDefault(n, supply, fixedKind);
+    if (kindDefault == 2) postfix.SetValue("'C");
     for (VSVBA_PelString* s : {&name, &prefix, &postfix}) strings->addSubSetting(s->GetEep());
     auto& levelCount = settings.Add(std::make_unique<VSettingByte>());
     levelCount.LoadValue(1);
     auto& kind = settings.Add(std::make_unique<VSettingByte>());
-    int kindDefault = 0;
-    if (n == 0 || (n >= 2 && n <= 4)) kindDefault = 2;
-    else if (n == 7 || n == 10 || n == 11) kindDefault = 1;
-    else if (n == 12) kindDefault = 255;
     kind.LoadValue(uint8_t(kindDefault));
     VAinLevels& levels = AinPool->NewLevels(levelCount);
     VAinStates& states = AinPool->NewStates(levelCount);
     VAinLinear& linear = AinPool->NewLinear();
     auto& filter = settings.Add(std::make_unique<VSettingByte>());
-    filter.LoadValue(n == 12 ? 7 : 1);
+    filter.LoadValue(supply ? 7 : 1);
     auto& format = settings.Add(std::make_unique<VSettingByte>());
     format.LoadValue(8);
     auto& formatBits = format.MakeDependant<VSettingBitByte>();
-    const std::string shown = n == 12 ? std::string("PWR") : std::string();
-    for (int t = 0; t < 6; ++t) {
+    const std::string shown = supply ? std::string("PWR") : std::string();
+    // A logic input of fixed kind has no zones to act on.
+    for (int t = 0; t < 6 && (supply || fixedKind < 0); ++t) {
       VActionList& list = NewActionList(uint16_t(0x8000 + 0x100 * t + n), analogxml::FindOrAddElement(element, actionElements[t]),
                                         "HintAnaInAction8" + std::to_string(t), n + 1, actionPatterns[t]);
       if (!shown.empty()) list.CaptionText = shown;
     }
     auto input = std::make_unique<VOneAnaInput7>(TAnaInput7Parts{
-        .OnExpansion = HasExpansion,
+        .OnExpansion = onExpansion,
         .ReservedNames = ReservedWords.get(),
         .Pool = *AinPool,
         .Number = n,
@@ -539,7 +589,7 @@ void VPluggedMemoryMapA4__D3__80::BuildAnalogInputs()
         .Linear = linear,
         .LevelCount = levelCount,
         .Kind = kind,
-        .FixedKind = n == 12 ? 255 : -1,
+        .FixedKind = fixedKind,
         .Filter = filter,
         .ValueFormat = format,
         .ValueFormatBits = formatBits,
@@ -548,10 +598,9 @@ void VPluggedMemoryMapA4__D3__80::BuildAnalogInputs()
         .NumberByte = *number,
         .StringsGroup = *strings,
     });
-    if (n == 12) {
-      input->SetFixedKind(255);
-      input->SetCaption(shown);
-    }
+    if (fixedKind >= 0) input->SetFixedKind(fixedKind);
+    if (supply) input->SetCaption(shown);
+    else if (fixedKind >= 0) input->Enabled = false;
     B->ain->addSubSetting(input.get());
     B->whole->addSubSetting(strings.get());
     AnalogInputs[size_t(n)] = input.get();

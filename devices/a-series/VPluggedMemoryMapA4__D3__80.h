@@ -63,8 +63,31 @@ struct TA4Settings {
   VSVBA_PelString* SCA = nullptr;
 };
 
+// What one type code of the A4 and A8 devices changes in their shared build.
+struct TA4Model {
+  uint32_t Type;
+  const char* Name;      // the model name
+  const char* MacroKey;  // the macro chooser's model key
+  bool Expansion;        // the A4's expansion board: outputs 4..7, analog inputs 2..11, analog outputs
+  bool ReportExpansion;  // the report's Expansion argument
+  uint8_t UserVariant;   // the format of the device-wide user table
+  int DigitalOutputs;
+  int AnalogInputs;      // the supply input included; it comes last
+  int SupplyNumber;      // the supply input's number
+  int AnalogOutputs;
+  int BaseInputKind;     // AIn1 and AIn2: -1 the user chooses, else their fixed kind
+};
+
+// The types of one module: their models and the report that fits them.
+struct TA4Family {
+  std::array<TA4Model, 2> Models;
+  std::unique_ptr<TReport_A4D380_02_00> (*MakeReport)(bool expansion);
+};
+extern const TA4Family A4Family;
+extern const TA4Family A8Family;
+
 // The device module of the A4-D3-80 base unit and the A4-D3-81 unit with its expansion board,
-// version 2.
+// version 2; with another family, the builder of the A8 module.
 class VPluggedMemoryMapA4__D3__80 : public VPluggedMemoryMap {
 public:
   static constexpr uint32_t TypeBase = 0xA4D380;
@@ -77,7 +100,10 @@ public:
   static constexpr int ActionTableSize = 2560;
   static constexpr int SpecialEventCount = 9;
 
-  VPluggedMemoryMapA4__D3__80(VUniModule& owner, int enabled, int brandVariant, FrameKXA7Factory frameFactory = {});
+  VPluggedMemoryMapA4__D3__80(VUniModule& owner, int enabled, int brandVariant, FrameKXA7Factory frameFactory = {})
+      : VPluggedMemoryMapA4__D3__80(A4Family, owner, enabled, brandVariant, std::move(frameFactory))
+  {
+  }
   ~VPluggedMemoryMapA4__D3__80() override;
 
   uint32_t DeviceType(int index) override;
@@ -97,11 +123,16 @@ public:
 
   int DigitalInputCount() const { return 8; }
   int NumberedEventCount() const { return 128; }
-  int DigitalOutputCount() const { return HasExpansion ? 8 : 4; }
-  int AnalogInputCount() const { return HasExpansion ? 13 : 3; }
-  int AnalogOutputCount() const { return HasExpansion ? 2 : 0; }
-  // The analog input number of an ordinal: the last one is the supply input 12.
-  int AnalogInputNumber(int ordinal) const { return ordinal == AnalogInputCount() - 1 ? 12 : ordinal; }
+  int DigitalOutputCount() const { return Current->DigitalOutputs; }
+  int AnalogInputCount() const { return Current->AnalogInputs; }
+  int AnalogOutputCount() const { return Current->AnalogOutputs; }
+  // The analog input number of an ordinal: the last one is the supply input (12 on the A4).
+  int AnalogInputNumber(int ordinal) const
+  {
+    return ordinal == AnalogInputCount() - 1 ? Current->SupplyNumber : ordinal;
+  }
+  // The model of the type built last (before any build: the first type).
+  const TA4Model& Model() const { return *Current; }
 
   // The entry of an event code; throws std::out_of_range for a code no A4 device has.
   static int ActionTableIndex(uint16_t code);
@@ -114,6 +145,12 @@ public:
   TA4Settings Settings;
   VMostGlobalAinExtract* AinPool = nullptr;
   VMostGlobalAoutExtract* AoutPool = nullptr;
+
+protected:
+  VPluggedMemoryMapA4__D3__80(const TA4Family& family, VUniModule& owner, int enabled, int brandVariant,
+                              FrameKXA7Factory frameFactory);
+  // The model of a type this module serves; none for another type.
+  const TA4Model* ModelOf(uint32_t typeCode) const;
 
 private:
   void Build();
@@ -129,14 +166,34 @@ private:
   VActionList& NewActionList(uint16_t code, VZelXmlNode* element, const std::string& key, int number,
                              const std::string& pattern);
 
+  const TA4Family& Family;
+  const TA4Model* Current;
   FrameKXA7Factory FrameFactory;
   std::unique_ptr<IFrameKXA7> FrameObject;
   std::unique_ptr<TReport_A4D380_02_00> ReportObject;
   std::array<VA4DigInput*, 11> DigitalInputs{};
   std::array<VA4DigOutput*, 8> DigitalOutputs{};
-  std::array<VOneAnaInput7*, 13> AnalogInputs{};
+  std::array<VOneAnaInput7*, 13> AnalogInputs{};  // by input number
   std::array<VOneAnaOutput7*, 2> AnalogOutputs{};
   std::array<VActionList*, ActionTableSize> ActionTable{};
   struct BuildState;
   std::unique_ptr<BuildState> B;  // the groups the build appends to, while it runs
+};
+
+// The device module of the A8-D3-80 ("KX8") and A8-D3-81 ("KXA8"), version 2: the A4 builder with the
+// A8's models. Eight digital inputs, four digital outputs, analog inputs 0, 1 and the supply input 8,
+// no analog outputs on either type; the last byte of the type code chooses the user table, whether
+// AIn1 and AIn2 are free or logic inputs, and the macro key.
+class VPluggedMemoryMapA8__D3__81 : public VPluggedMemoryMapA4__D3__80 {
+public:
+  static constexpr uint32_t TypeKX8 = 0xA8D380;
+  static constexpr uint32_t TypeKXA8 = 0xA8D381;
+
+  VPluggedMemoryMapA8__D3__81(VUniModule& owner, int enabled, int brandVariant, FrameKXA7Factory frameFactory = {})
+      : VPluggedMemoryMapA4__D3__80(A8Family, owner, enabled, brandVariant, std::move(frameFactory))
+  {
+  }
+  int Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor, bool build) override;
+
+  bool IsA8D381 = false;
 };

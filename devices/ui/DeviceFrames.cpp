@@ -3,9 +3,10 @@
 #include "analog/ui/TFormAnaIn7.h"
 #include "analog/ui/TFormAnaOut7.h"
 #include "devices/a-series/ui/FrameKXA7Link.h"
+#include "devices/a-series/ui/TFrameKXA8.h"
 #include "lists/ui/ListDialogs.h"
 
-DeviceFrameFactories ProgramDeviceFrames() { return {MakeFrameKXA7Factory()}; }
+DeviceFrameFactories ProgramDeviceFrames() { return {MakeFrameKXA7Factory(), MakeFrameKXA8Factory()}; }
 
 DeviceDialogs::DeviceDialogs()
     : Lists(std::make_unique<ListDialogs>()), AnalogInput(std::make_unique<TFormAnaIn7>()),

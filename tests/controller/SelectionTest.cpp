@@ -311,6 +311,7 @@ TEST(ModuleBase, FileNamesAndScrollBars)
   EXPECT_EQ(SafeFileName("St.at<i>on \"1\" 'x'"), "Station 1 x");
   EXPECT_EQ(SafeFileName("../../etc/passwd"), "etcpasswd");
   EXPECT_EQ(SafeFileName(std::string("a\\b:c\x01\n")), "abc");
+  EXPECT_EQ(SafeFileName("a|b?c*d"), "abcd");
   struct Case {
     int count, window, max, page;
     bool visible;

@@ -58,9 +58,11 @@ QLabel* SetLabel(QLabel* label, const std::string& text)
 } // namespace
 
 VFrameKXA7Link::VFrameKXA7Link(VPluggedMemoryMapA4__D3__80& module, const PageFrameWindows& windows)
-    : Module(module), Frame_(new TFrameKXA7(nullptr, windows))
+    : VFrameKXA7Link(module, new TFrameKXA7(nullptr, windows))
 {
 }
+
+VFrameKXA7Link::VFrameKXA7Link(VPluggedMemoryMapA4__D3__80& module, TFrameKXA7* frame) : Module(module), Frame_(frame) {}
 
 VFrameKXA7Link::~VFrameKXA7Link() { delete Frame_.data(); }
 
@@ -83,9 +85,9 @@ void VFrameKXA7Link::Bind(VPluggedMemoryMapA4__D3__80& module)
   TFrameKXA7& f = *Frame_;
   // The macro chooser, when it exists, offers the macros of this model.
   for (platform::Form* form : platform::AllForms())
-    if (auto* chooser = qobject_cast<TFormChooseMacro*>(form)) chooser->ModelKey = module.HasExpansion ? "KXA7X" : "KXA7";
+    if (auto* chooser = qobject_cast<TFormChooseMacro*>(form)) chooser->ModelKey = module.Model().MacroKey;
   LoadSmscList(f.ComboSCA);
-  f.MakeRows(module.HasExpansion);
+  f.MakeRows(module.AnalogOutputCount() > 0);
   BindFixed();
   BindSpecialInputs();
   MakeItemBindings();
@@ -269,6 +271,8 @@ void VFrameKXA7Link::MakeItemBindings()
     VOneAnaInput7* in = Module.AnalogInput(Module.AnalogInputNumber(k));
     if (!in) continue;
     VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(*in);
+    // A logic input of fixed kind shows disabled wherever it is bound.
+    if (!in->Enabled) b.SetControlsEnabled(false);
     // The analog-input dialog hands the focused boundary's buttons to these.
     for (int t = 0; t < 6; ++t)
       if (VActionList* list = Module.ActionList(uint16_t(0x8000 + 0x100 * t + in->Number)))

@@ -19,6 +19,8 @@ class VSVBA2TEdit;
 class VFrameKXA7Link : public IFrameKXA7 {
 public:
   explicit VFrameKXA7Link(VPluggedMemoryMapA4__D3__80& module, const PageFrameWindows& windows = GetPageFrameWindows());
+  // With a frame of its own (the A8's); the link frees it.
+  VFrameKXA7Link(VPluggedMemoryMapA4__D3__80& module, TFrameKXA7* frame);
   ~VFrameKXA7Link() override;
 
   QObject* Object() override;

@@ -205,19 +205,25 @@ std::vector<QWidget*> AnalogInputRow::Controls() const { return {Label, Name, Fi
 std::vector<QWidget*> AnalogOutputRow::Controls() const { return {Label, Name, MentV, Details}; }
 
 TFrameKXA7::TFrameKXA7(QWidget* owner, const PageFrameWindows& windows)
+    : TFrameKXA7(owner, windows, TDesign{"FrameKXA7", "PageControlKXA7", kAnalogInputRows, true})
+{
+}
+
+TFrameKXA7::TFrameKXA7(QWidget* owner, const PageFrameWindows& windows, const TDesign& design)
     : DevicePageFrame(owner, windows),
+      AnalogInputRowCount(design.AnalogInputRows),
       DigitalInputList(kDigitalInputRows, kDigitalInputRows),
       NumberedEventList(kNumberedEventColumns, kNumberedEventColumns),
       DigitalOutputList(kDigitalOutputRows, kDigitalOutputRows),
-      AnalogInputList(kAnalogInputRows, kAnalogInputRows),
+      AnalogInputList(design.AnalogInputRows, design.AnalogInputRows),
       AnalogOutputList(kAnalogOutputRows, kAnalogOutputRows)
 {
-  setObjectName("FrameKXA7");
+  setObjectName(QString::fromLatin1(design.FrameName));
   resize(640, 350);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   PageControlKXA7 = new TDevicePageControl(this);
-  PageControlKXA7->setObjectName("PageControlKXA7");
+  PageControlKXA7->setObjectName(QString::fromLatin1(design.PagesName));
   layout->addWidget(PageControlKXA7);
   for (QStyle::StandardPixmap p :
        {QStyle::SP_ComputerIcon, QStyle::SP_DirIcon, QStyle::SP_FileIcon, QStyle::SP_DriveHDIcon,
@@ -247,7 +253,7 @@ TFrameKXA7::TFrameKXA7(QWidget* owner, const PageFrameWindows& windows)
   SetRowLists();
   ShowSheets(false, false);
 
-  CurrentFrameKXA7 = this;
+  if (design.Current) CurrentFrameKXA7 = this;
   InitDocking(PageControlKXA7);
 }
 
@@ -419,10 +425,11 @@ void TFrameKXA7::BuildAnalogInputs()
   t.Details->setProperty("GroupIndex", 3);
   HideAll(t.Controls());
 
-  SBarAnaIn = Make<QScrollBar>(p, "SBarAnaIn", 388, y, 17, kAnalogInputRows * kRowPitch - 2);
+  SBarAnaIn = Make<QScrollBar>(p, "SBarAnaIn", 388, y, 17, AnalogInputRowCount * kRowPitch - 2);
   SBarAnaIn->setOrientation(Qt::Vertical);
   LabelAinMoreUp = Label(p, "LabelAinMoreUp", "(další vstupy výše)", 410, y, 120);
-  LabelAinMoreDown = Label(p, "LabelAinMoreDown", "(další vstupy níže)", 410, y + kAnalogInputRows * kRowPitch - 18, 120);
+  LabelAinMoreDown =
+      Label(p, "LabelAinMoreDown", "(další vstupy níže)", 410, y + AnalogInputRowCount * kRowPitch - 18, 120);
   LabelAinMoreUp->hide();
   LabelAinMoreDown->hide();
 }
@@ -614,7 +621,7 @@ void TFrameKXA7::MakeRows(bool expansion)
     for (size_t i = 0; i < 2; ++i) row.ImpSeparators[i] = As<QLabel>(CloneControl(t.ImpSeparators[i], 0, dy));
     DigitalOutputRows.push_back(row);
   }
-  for (int r = 0; r < kAnalogInputRows; ++r) {
+  for (int r = 0; r < AnalogInputRowCount; ++r) {
     const AnalogInputRow& t = AInTempl;
     const int dy = r * kRowPitch;
     AnalogInputRows.push_back({As<QLabel>(CloneControl(t.Label, 0, dy, SheetAIns)),

@@ -106,6 +106,9 @@ public:
   explicit TFrameKXA7(QWidget* owner = nullptr, const PageFrameWindows& windows = GetPageFrameWindows());
   ~TFrameKXA7() override;
 
+  // The analog-input rows MakeRows clones.
+  const int AnalogInputRowCount;
+
   // The one existing frame of this class, or nullptr.
   static TFrameKXA7* CurrentFrameKXA7;
 
@@ -230,6 +233,16 @@ public:
   FrameRowList DigitalOutputList;
   FrameRowList AnalogInputList;
   FrameRowList AnalogOutputList;
+
+protected:
+  // What a frame of the same pages for another module names and counts differently.
+  struct TDesign {
+    const char* FrameName;
+    const char* PagesName;
+    int AnalogInputRows;
+    bool Current;  // the frame becomes CurrentFrameKXA7
+  };
+  TFrameKXA7(QWidget* owner, const PageFrameWindows& windows, const TDesign& design);
 
 private:
   void BuildGeneral();

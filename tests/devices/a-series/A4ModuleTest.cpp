@@ -13,34 +13,6 @@ namespace {
 
 using A4 = VPluggedMemoryMapA4__D3__80;
 
-// A new A4-D3-80 configuration with every default, the clock at 2025-12-20 13:05:50.
-const char* const kNewA4D380 =
-    "10009DF680D3A40200000E000F000000"  // boot part
-    "EC009750"  // used length, CRC of the main part
-    "2400430046004900730076007A007F00"  // address table
-    "40FF00007E007E0000DCFF0200"  // static data
-    "00000000000000000000000000000000FFF1"  // reserved, FF F1
-    "000000000000"  // no digital inputs, no digital outputs
-    "00E10095009500960000020109"  // analog input 1
-    "01E60095009500CF0000000108"  // analog input 2
-    "0CE90095009500D80000FF0709000000"  // the supply input, end of the array
-    "00000000000000"  // no analog outputs, no action lists
-    "0500000000"  // the user table
-    "00001132352F31322F32302C31333A30363A3030FFF2"  // station, SMS centre, clock + 10 s, FF F2
-    "000E0406DC056F06B004DE06E8031B078403590720039A07BC02DC0758022008"  // analog tables, then the input names
-    "F40166089001AD082C01F608C8003F0964008A090000230BDAFD0200000000400D"
-    "E8030200000000B60E2C010000022743000000000000";
-
-std::vector<uint8_t> Hex(std::string text)
-{
-  std::string digits;
-  for (char c : text)
-    if (c != ' ') digits += c;
-  std::vector<uint8_t> bytes;
-  for (size_t i = 0; i + 1 < digits.size(); i += 2) bytes.push_back(uint8_t(std::stoi(digits.substr(i, 2), nullptr, 16)));
-  return bytes;
-}
-
 std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t from, size_t count)
 {
   return {bytes.begin() + long(from), bytes.begin() + long(std::min(bytes.size(), from + count))};
@@ -184,14 +156,13 @@ TEST(A4Build, TheExpansionAfterATeardownHasEveryItem)
 // ---------------------------------------------------------------------------------------------
 // The image
 
-TEST(A4Image, ANewBaseUnitConfigurationIsTheGoldenImage)
+// The whole image is a golden file (NewImagesTest); here its parts.
+TEST(A4Image, ANewBaseUnitConfigurationHasItsParts)
 {
   A4Rig rig;
   rig.New(0xA4D380);
   const std::vector<uint8_t> image = rig.Image();
-  const std::vector<uint8_t> golden = Hex(kNewA4D380);
-  EXPECT_EQ(image, golden) << BufferToHex(image.data(), image.size());
-  ASSERT_GE(image.size(), 130u);
+  ASSERT_GE(image.size(), 300u);
 
   EXPECT_EQ(Word(image, 0), 16);  // the used-length word
   EXPECT_EQ(Slice(image, 4, 6), (std::vector<uint8_t>{0x80, 0xD3, 0xA4, 0x02, 0x00, 0x00}));
@@ -207,10 +178,18 @@ TEST(A4Image, ANewBaseUnitConfigurationIsTheGoldenImage)
   EXPECT_GT(Word(s, 4), users);
   EXPECT_GT(Word(s, 6), users);
   EXPECT_EQ(Slice(s, 8, 5), (std::vector<uint8_t>{0x00, 0xDC, 0xFF, 0x02, 0x00}));
-  // Empty arrays are their zero bytes; the analog inputs 1, 2 and 13 are there.
-  EXPECT_EQ(Slice(image, size_t(Word(image, 22)), 3), std::vector<uint8_t>(3, 0));
-  EXPECT_EQ(Word(image, 24) - Word(image, 22), 3);
-  EXPECT_EQ(Word(image, 26) - Word(image, 24), 3);
+  // Every digital input and output has its record, as their default flags differ from what an
+  // absent record reads as; the analog inputs 1, 2 and 13 are there.
+  const int din = Word(image, 22), dout = Word(image, 24);
+  EXPECT_EQ(dout - din, 11 * 8 + 3);
+  EXPECT_EQ(Word(image, 26) - dout, 4 * 6 + 3);
+  for (int j = 0; j < 11; ++j) {
+    const size_t at = size_t(din + 8 * j);
+    EXPECT_EQ(image[at], j);
+    EXPECT_EQ(Slice(image, at + 3, 5), (std::vector<uint8_t>{0x08, 0x10, 0x00, 0x10, 0x00})) << j;
+  }
+  EXPECT_EQ(Slice(image, size_t(din + 88), 3), std::vector<uint8_t>(3, 0));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Slice(image, size_t(dout + 6 * i + 3), 3), (std::vector<uint8_t>{0x02, 0x10, 0x00})) << i;
   EXPECT_EQ(Word(image, 28) - Word(image, 26), 3 * VOneAnaInput7::RecordSize + 3);
   EXPECT_EQ(Word(image, 30) - Word(image, 28), 3);
   EXPECT_EQ(Slice(image, size_t(Word(image, 30)), 4), std::vector<uint8_t>(4, 0));
@@ -267,9 +246,10 @@ TEST(A4Image, ReadBackGivesTheSameSettings)
   EXPECT_EQ(b.DigitalInput(2)->Name->GetBytes(), "DOOR");
   EXPECT_EQ(b.DigitalOutput(6)->Texts[0]->GetBytes(), "PUMP");
   EXPECT_EQ(b.Settings.PortSpeed->GetValue(), 65536 - 691200 / 9600);
-  // Inputs and outputs without a record read as flags 0, as the device treats them.
-  EXPECT_EQ(b.DigitalInput(0)->Flags->GetValue(), 0);
+  // Inputs and outputs keep their flags: a record whose flags an absent one would lose is written.
+  EXPECT_EQ(b.DigitalInput(0)->Flags->GetValue(), 8);
   EXPECT_EQ(b.DigitalInput(2)->Flags->GetValue(), 8);
+  EXPECT_EQ(b.DigitalOutput(7)->Flags->GetValue(), 2);
   EXPECT_EQ(back.Image(), image);
 }
 
@@ -384,7 +364,8 @@ TEST(A4FileName, TheStationNameWithoutCharactersAFileNameCannotHold)
   A4Rig rig;
   rig.New(0xA4D380);
   A4& m = rig.Module();
-  EXPECT_EQ(m.DefaultFileName(), "");
+  // Nothing left: the model names the file.
+  EXPECT_EQ(m.DefaultFileName(), "KXA7");
   m.Settings.StationName->SetValue("a<b>c\"d'e");
   EXPECT_EQ(m.DefaultFileName(), "abcde");
   m.Settings.StationName->SetValue("../x/y\\z:w.\x01q");

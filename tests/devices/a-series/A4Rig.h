@@ -38,21 +38,37 @@ inline ModuleClass A4ModuleClassWithFakeFrame(std::shared_ptr<FakeFrame::Log> lo
   return A4ModuleClass([log](VPluggedMemoryMapA4__D3__80&) { return std::make_unique<FakeFrame>(log); });
 }
 
+inline ModuleClass A8ModuleClass(FrameKXA7Factory frames = {})
+{
+  return {"A8__D3__81", [frames](VUniModule& owner, int enabled, int brand) {
+            return std::make_unique<VPluggedMemoryMapA8__D3__81>(owner, enabled, brand, frames);
+          }};
+}
+
+inline ModuleClass A8ModuleClassWithFakeFrame(std::shared_ptr<FakeFrame::Log> log)
+{
+  return A8ModuleClass([log](VPluggedMemoryMapA4__D3__80&) { return std::make_unique<FakeFrame>(log); });
+}
+
 class A4Rig : public ControllerFixtureBase {
 public:
   // 2025-12-20 13:05:50 local time.
   static constexpr double kNow = 46011.0 + (13 * 3600 + 5 * 60 + 50) / 86400.0;
 
-  A4Rig() : clock(1000, kNow)
+  A4Rig() : A4Rig(false) {}
+  // a8: the A8 module instead of the A4's.
+  explicit A4Rig(bool a8) : clock(1000, kNow)
   {
-    controller = std::make_unique<TKXADCdect>(&channel, Services(),
-                                              std::vector<ModuleClass>{A4ModuleClassWithFakeFrame(frameLog)});
+    controller = std::make_unique<TKXADCdect>(
+        &channel, Services(),
+        std::vector<ModuleClass>{a8 ? A8ModuleClassWithFakeFrame(frameLog) : A4ModuleClassWithFakeFrame(frameLog)});
   }
   ~A4Rig() { controller.reset(); }
   A4Rig(const A4Rig&) = delete;
   A4Rig& operator=(const A4Rig&) = delete;
 
   VPluggedMemoryMapA4__D3__80& Module() { return static_cast<VPluggedMemoryMapA4__D3__80&>(*controller->Module(0)); }
+  VPluggedMemoryMapA8__D3__81& A8() { return static_cast<VPluggedMemoryMapA8__D3__81&>(*controller->Module(0)); }
   // A new configuration of the type, as the New menu makes it.
   int New(uint32_t type, int major = 2, int minor = 0)
   {

@@ -27,8 +27,17 @@ ModuleClass A4Module()
           }};
 }
 
+ModuleClass A8Module()
+{
+  return {"A8__D3__81", [](VUniModule& owner, int enabled, int brand) {
+            return std::make_unique<VPluggedMemoryMapA8__D3__81>(owner, enabled, brand);
+          }};
+}
+
 const NewImageType kTypes[] = {
     {0xA4D380, 0x0200, A4Module},
+    {0xA8D380, 0x0200, A8Module},
+    {0xA8D381, 0x0200, A8Module},
 };
 
 bool WriteImage(const NewImageType& t, const std::string& folder)
