@@ -4,6 +4,7 @@
 #include "controller/VUniModule.h"
 #include "devices/DeviceModules.h"
 #include "devices/a-series/ui/TFrameKXA7.h"
+#include "devices/a-series/ui/TFrameKXA8.h"
 #include "devices/ui/DeviceFrames.h"
 #include "lists/VActionList.h"
 #include "lists/ui/ListDialogs.h"
@@ -161,6 +162,60 @@ TEST(MainWindowFrame, EveryCaptionFollowsTheLanguage)
     form.GetController()->NewConfigurationClick(VPluggedMemoryMapA4__D3__80::TypeExpansion, 0x0200);
     RunUntil([] { return false; }, 20);
     EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
+    choose("Čeština");
+  }
+  SetPageFrameWindows(previous);
+}
+
+// The A8-D3-81's pages follow the language as the A4's do; with KX_SCREENSHOT_DIR set, every page is
+// grabbed in each language.
+TEST(MainWindowFrame, TheA8PagesFollowTheLanguage)
+{
+  kxtest::TempSettings settings;
+  kxtest::LanguageState state;
+  kxtest::MessageBoxResponder boxes;
+  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames()));
+  DeviceDialogs dialogs;
+  const PageFrameWindows previous = SetPageFrameWindows({&form.Terminal(), &form.MonitoringWindow()});
+  form.show();
+  ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
+  QComboBox* languages = form.OptionsWindow().ComboLanguage;
+  auto choose = [&](const char* name) {
+    const int index = languages->findText(QString::fromUtf8(name));
+    ASSERT_GE(index, 0) << name;
+    languages->setCurrentIndex(index);
+    RunUntil([] { return false; }, 20);
+  };
+  const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+  auto grabPages = [&](const char* language) {
+    TFrameKXA8* frame = TFrameKXA8::CurrentFrameKXA8;
+    ASSERT_TRUE(frame);
+    if (dir.isEmpty()) return;
+    for (QWidget* page : {frame->SheetGeneral, frame->SheetDIns, frame->SheetDOuts, frame->SheetAIns,
+                          frame->SheetUsers, frame->SheetAdvanced}) {
+      frame->PageControlKXA8->setCurrentWidget(page);
+      RunUntil([] { return false; }, 30);
+      form.grab().toImage().save(dir + "/MainWindow_A8D381_" + language + "_" + page->objectName() + ".png");
+    }
+    frame->PageControlKXA8->setCurrentWidget(frame->SheetGeneral);
+  };
+  choose("Čeština");
+  form.GetController()->NewConfigurationClick(VPluggedMemoryMapA8__D3__81::TypeKXA8, 0x0200);
+  RunUntil([] { return false; }, 20);
+  ASSERT_TRUE(TFrameKXA8::CurrentFrameKXA8);
+  EXPECT_EQ(TFrameKXA8::CurrentFrameKXA8->parentWidget(), &form);
+  grabPages("cs");
+  const auto czech = kxtest::Captions();
+  for (const auto& [language, code] : {std::pair{"English", "en"}, {"Svenska", "sv"}}) {
+    choose(language);
+    const auto translations = kxtest::Translations(czech, kxtest::Captions());
+    EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
+    // A configuration built in this language.
+    form.GetController()->NewConfigurationClick(VPluggedMemoryMapA8__D3__81::TypeKX8, 0x0200);
+    form.GetController()->NewConfigurationClick(VPluggedMemoryMapA8__D3__81::TypeKXA8, 0x0200);
+    RunUntil([] { return false; }, 20);
+    EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
+    grabPages(code);
     choose("Čeština");
   }
   SetPageFrameWindows(previous);
