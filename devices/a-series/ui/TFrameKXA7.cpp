@@ -378,8 +378,9 @@ void TFrameKXA7::BuildDigitalOutputs()
   Header(p, "LabelDOutImp", "Impuls", 252, 60);
   Caption(p, "LabelDOutMent", "Ve zprávě", 316, 20);
   Caption(p, "LabelDOutCpl", "Negovat", 338, 20);
-  Header(p, "LabelDOutStartup", "Po zapnutí", 360, 84);
-  Header(p, "LabelDOutImpLen", "Délka impulsu", 446, 90);
+  // The start-up combo is wide enough for its longest item ("Remember").
+  Header(p, "LabelDOutStartup", "Po zapnutí", 360, 96);
+  Header(p, "LabelDOutImpLen", "Délka impulsu", 458, 90);
 
   DigitalOutputRow& t = DOutTempl;
   const int y = kRowsTop;
@@ -390,12 +391,12 @@ void TFrameKXA7::BuildDigitalOutputs()
   t.Imp = Edit(p, "DOutTemplImp", 252, y, 60);
   t.Ment = Check(p, "DOutTemplMent", 318, y);
   t.Cpl = Make<QCheckBox>(p, "DOutTemplCpl", 340, y, 17, kRowHeight);
-  t.Startup = Make<QComboBox>(p, "DOutTemplStartup", 360, y, 84, kRowHeight);
+  t.Startup = Make<QComboBox>(p, "DOutTemplStartup", 360, y, 96, kRowHeight);
   t.Startup->addItems({T("Stav L"), T("Stav H"), T("Pamatovat")});
-  TimeEdits(p, "DOutTemplImpLen", "DOutTemplImpS", 446, y, t.ImpLen, &t.ImpSeparators);
+  TimeEdits(p, "DOutTemplImpLen", "DOutTemplImpS", 458, y, t.ImpLen, &t.ImpSeparators);
   HideAll(t.Controls());
 
-  SBarDigOut = Make<QScrollBar>(p, "SBarDigOut", 534, y, 17, kDigitalOutputRows * kRowPitch - 2);
+  SBarDigOut = Make<QScrollBar>(p, "SBarDigOut", 546, y, 17, kDigitalOutputRows * kRowPitch - 2);
   SBarDigOut->setOrientation(Qt::Vertical);
 }
 
