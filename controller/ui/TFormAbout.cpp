@@ -139,8 +139,9 @@ void TFormAbout::UpdateTexts()
   LabelDate->setText(QLocale().toString(SourceDate, QLocale::ShortFormat));
   BtnDone->setText(platform::UiToQString(Text("BtnDone", "Zavřít")));
   setWindowTitle(platform::UiToQString(Text("FormAbout", "O programu")));
-  GroupInfo->setTitle(platform::UiToQString(Text("GroupInfo", "Program")));
-  GroupContact->setTitle(platform::UiToQString(Text("GroupContact", "Kontakt")));
+  // Padded as the form translator pads group titles, so the title reads the same whichever set it last.
+  GroupInfo->setTitle(platform::UiToQString(" " + Text("GroupInfo", "Program") + " "));
+  GroupContact->setTitle(platform::UiToQString(" " + Text("GroupContact", "Kontakt") + " "));
   LabelCopyright->setText(platform::UiToQString(Text("LabelCopyright", "© ZEL s.r.o. Všechna práva vyhrazena.")));
   LabelAddress1->setText(platform::UiToQString(Text("LabelAddress1", "ZEL s.r.o.")));
   LabelContact1->setText(platform::UiToQString(Text("LabelContact1", "")));

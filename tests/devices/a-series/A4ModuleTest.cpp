@@ -23,55 +23,81 @@ int Word(const std::vector<uint8_t>& bytes, size_t at) { return bytes[at] | byte
 // ---------------------------------------------------------------------------------------------
 // Identity and scoring
 
-TEST(A4Identity, TypesVersionsAndModelNames)
+// The identity of each module of the shared builder.
+struct IdentityCase {
+  const char* name;
+  bool a8;
+  uint32_t types[2];
+  const char* models[2];
+  uint32_t foreign;  // the other module's type
+};
+
+class ModuleIdentity : public ::testing::TestWithParam<IdentityCase> {};
+
+TEST_P(ModuleIdentity, TypesVersionsAndModelNames)
 {
-  A4Rig rig;
+  const IdentityCase& c = GetParam();
+  A4Rig rig(c.a8);
   A4& m = rig.Module();
-  EXPECT_EQ(m.DeviceType(0), 0xA4D380u);
-  EXPECT_EQ(m.DeviceType(1), 0xA4D381u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(m.DeviceType(i), c.types[i]);
+    EXPECT_EQ(m.DeviceVersion(c.types[i], 0), 0x0200);
+    EXPECT_EQ(m.DeviceVersion(c.types[i], 1), -1);
+    bool known = false;
+    EXPECT_EQ(m.ModelName(c.types[i], "", uint16_t(0x0200 + 0x100 * i), known), c.models[i]);
+    EXPECT_TRUE(known);
+  }
   EXPECT_EQ(m.DeviceType(2), 0xFFFFFFu);
-  EXPECT_EQ(m.DeviceVersion(0xA4D380, 0), 0x0200);
-  EXPECT_EQ(m.DeviceVersion(0xA4D381, 0), 0x0200);
-  EXPECT_EQ(m.DeviceVersion(0xA4D381, 1), -1);
-  EXPECT_EQ(m.DeviceVersion(0xA8D381, 0), -1);
-  bool known = false;
-  EXPECT_EQ(m.ModelName(0xA4D380, "", 0x0200, known), "KXA7");
-  EXPECT_TRUE(known);
-  EXPECT_EQ(m.ModelName(0xA4D381, "", 0x0300, known), "KXA7 + KXA7 EXP");
-  EXPECT_TRUE(known);
-  EXPECT_EQ(m.ModelName(0xA8D381, "", 0x0200, known), "");
+  EXPECT_EQ(m.DeviceVersion(c.foreign, 0), -1);
+  bool known = true;
+  EXPECT_EQ(m.ModelName(c.foreign, "", 0x0200, known), "");
   EXPECT_FALSE(known);
 }
 
+INSTANTIATE_TEST_SUITE_P(Modules, ModuleIdentity,
+                         ::testing::Values(IdentityCase{"A4", false, {0xA4D380, 0xA4D381}, {"KXA7", "KXA7 + KXA7 EXP"}, 0xA8D381},
+                                           IdentityCase{"A8", true, {0xA8D380, 0xA8D381}, {"KX8", "KXA8"}, 0xA4D380}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct MatchCase {
+  bool a8;
   uint32_t type;
   int major, minor;
   int score;
   bool builds;
 };
 
-class A4Match : public ::testing::TestWithParam<MatchCase> {};
+class ModuleMatch : public ::testing::TestWithParam<MatchCase> {};
 
-TEST_P(A4Match, ScoresAndBuildsOnlyTheKnownMajor)
+TEST_P(ModuleMatch, ScoresAndBuildsOnlyTheKnownMajor)
 {
   const MatchCase& c = GetParam();
-  A4Rig rig;
+  A4Rig rig(c.a8);
   A4& m = rig.Module();
   EXPECT_EQ(m.Match(c.type, std::string(1, '\0'), uint8_t(c.major), uint8_t(c.minor), true), c.score);
   EXPECT_EQ(m.Frame() != nullptr, c.builds);
   EXPECT_EQ(rig.frameLog->binds, c.builds ? 1 : 0);
-  if (c.builds) EXPECT_EQ(m.HasExpansion, c.type == A4::TypeExpansion);
+  if (c.builds) {
+    // The A8 has no expansion board; its own flag tells its two types apart.
+    EXPECT_EQ(m.HasExpansion, c.type == A4::TypeExpansion);
+    if (c.a8) EXPECT_EQ(rig.A8().IsA8D381, c.type == VPluggedMemoryMapA8__D3__81::TypeKXA8);
+  }
   m.Teardown();
   EXPECT_EQ(m.Frame(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, A4Match,
-                         ::testing::Values(MatchCase{0xA4D381, 2, 5, 4000000, true},
-                                           MatchCase{0xA4D380, 2, 0, 4000000, true},
+INSTANTIATE_TEST_SUITE_P(Table, ModuleMatch,
+                         ::testing::Values(MatchCase{false, 0xA4D381, 2, 5, 4000000, true},
+                                           MatchCase{false, 0xA4D380, 2, 0, 4000000, true},
                                            // Newer devices are told as newer (version 2.0 is the newest known).
-                                           MatchCase{0xA4D380, 3, 0, 1002000, false},
-                                           MatchCase{0xA4D380, 1, 9, 998000, false},
-                                           MatchCase{0xA8D381, 2, 0, 0, false}));
+                                           MatchCase{false, 0xA4D380, 3, 0, 1002000, false},
+                                           MatchCase{false, 0xA4D380, 1, 9, 998000, false},
+                                           MatchCase{false, 0xA8D381, 2, 0, 0, false},
+                                           MatchCase{true, 0xA8D381, 2, 3, 4000000, true},
+                                           MatchCase{true, 0xA8D380, 2, 0, 4000000, true},
+                                           MatchCase{true, 0xA8D380, 3, 0, 1002000, false},
+                                           MatchCase{true, 0xA8D380, 1, 9, 998000, false},
+                                           MatchCase{true, 0xA4D381, 2, 0, 0, false}));
 
 TEST(A4Identity, TheControllerNamesVersion2ForANewerDevice)
 {

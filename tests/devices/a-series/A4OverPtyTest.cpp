@@ -175,6 +175,21 @@ int RunProgram(const QTemporaryDir& home, const QStringList& args, int limitMs =
 
 const QString kSample = QStringLiteral(KX_SAMPLE_A4D380);
 
+// The device's memory begins with the image, but for the device clock and the checksum over it,
+// which differ by the time of writing.
+void ExpectHolds(const QByteArray& written, const std::vector<uint8_t>& image)
+{
+  ASSERT_GE(size_t(written.size()), image.size());
+  std::vector<uint8_t> device(written.begin(), written.begin() + long(image.size()));
+  auto word = [](const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; };
+  const size_t inits = size_t(word(image, 34));
+  const size_t clock = inits + 1 + image[inits] + 1 + image[inits + 1 + image[inits]] + 1;
+  EXPECT_EQ(word(device, 18), Crc16Modbus(device.data() + 20, int(device.size()) - 20));
+  for (size_t a : {size_t(18), size_t(19)}) device[a] = image[a];
+  for (size_t a = clock; a < clock + 17; ++a) device[a] = image[a];
+  EXPECT_EQ(device, image);
+}
+
 TEST(A4Program, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
 {
   QTemporaryDir dir;
@@ -186,19 +201,11 @@ TEST(A4Program, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
   const QByteArray written = ReadFile(memory);
   ASSERT_EQ(written.size(), 4096);
 
-  // The same file laid out here; the device clock and the checksum over it differ by the time.
+  // The same file laid out here.
   A4Rig rig;
   ASSERT_TRUE(rig.LoadXml(ReadFile(kSample).toStdString()));
   EXPECT_EQ(rig.Module().Settings.StationName->GetBytes(), "PUMP STATION 1");
-  const std::vector<uint8_t> image = rig.Image();
-  std::vector<uint8_t> device(written.begin(), written.begin() + long(image.size()));
-  auto word = [](const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; };
-  const size_t inits = size_t(word(image, 34));
-  const size_t clock = inits + 1 + image[inits] + 1 + image[inits + 1 + image[inits]] + 1;
-  EXPECT_EQ(word(device, 18), Crc16Modbus(device.data() + 20, int(device.size()) - 20));
-  for (size_t a : {size_t(18), size_t(19)}) device[a] = image[a];
-  for (size_t a = clock; a < clock + 17; ++a) device[a] = image[a];
-  EXPECT_EQ(device, image);
+  ExpectHolds(written, rig.Image());
 }
 
 // kx-modemsim with the simulator's A4-D3-80 behind its calls, the device's memory saved at the end.
@@ -328,14 +335,7 @@ TEST_P(A8Program, AnUnattendedWriteOfANewConfigurationLeavesTheLaidOutImage)
   sim.Stop();
   const QByteArray written = ReadFile(memory);
   ASSERT_EQ(written.size(), 4096);
-  std::vector<uint8_t> device(written.begin(), written.begin() + long(image.size()));
-  auto word = [](const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; };
-  const size_t inits = size_t(word(image, 34));
-  const size_t clock = inits + 1 + image[inits] + 1 + image[inits + 1 + image[inits]] + 1;
-  EXPECT_EQ(word(device, 18), Crc16Modbus(device.data() + 20, int(device.size()) - 20));
-  for (size_t a : {size_t(18), size_t(19)}) device[a] = image[a];
-  for (size_t a = clock; a < clock + 17; ++a) device[a] = image[a];
-  EXPECT_EQ(device, image);
+  ExpectHolds(written, image);
 }
 
 // A read of the device saves a file that loads back equal, and both give the same report.

@@ -1,4 +1,4 @@
-// The A8 module: its identity, scores and what each of its two types builds.
+// The A8 module: what each of its two types builds (its identity and scores: A4ModuleTest).
 #include "A4Rig.h"
 
 #include "analog/VOneAnaInput7.h"
@@ -10,58 +10,6 @@ namespace kxtest {
 namespace {
 
 using A8 = VPluggedMemoryMapA8__D3__81;
-
-TEST(A8Identity, TypesVersionsAndModelNames)
-{
-  A4Rig rig(true);
-  A8& m = rig.A8();
-  EXPECT_EQ(m.DeviceType(0), 0xA8D380u);
-  EXPECT_EQ(m.DeviceType(1), 0xA8D381u);
-  EXPECT_EQ(m.DeviceType(2), 0xFFFFFFu);
-  EXPECT_EQ(m.DeviceVersion(0xA8D380, 0), 0x0200);
-  EXPECT_EQ(m.DeviceVersion(0xA8D381, 0), 0x0200);
-  EXPECT_EQ(m.DeviceVersion(0xA8D381, 1), -1);
-  EXPECT_EQ(m.DeviceVersion(0xA4D380, 0), -1);
-  bool known = false;
-  EXPECT_EQ(m.ModelName(0xA8D380, "", 0x0200, known), "KX8");
-  EXPECT_TRUE(known);
-  EXPECT_EQ(m.ModelName(0xA8D381, "", 0x0200, known), "KXA8");
-  EXPECT_TRUE(known);
-  EXPECT_EQ(m.ModelName(0xA4D380, "", 0x0200, known), "");
-  EXPECT_FALSE(known);
-}
-
-struct MatchCase {
-  uint32_t type;
-  int major, minor;
-  int score;
-  bool builds;
-};
-
-class A8Match : public ::testing::TestWithParam<MatchCase> {};
-
-TEST_P(A8Match, ScoresAndBuildsOnlyTheKnownMajor)
-{
-  const MatchCase& c = GetParam();
-  A4Rig rig(true);
-  A8& m = rig.A8();
-  EXPECT_EQ(m.Match(c.type, std::string(1, '\0'), uint8_t(c.major), uint8_t(c.minor), true), c.score);
-  EXPECT_EQ(m.Frame() != nullptr, c.builds);
-  EXPECT_EQ(rig.frameLog->binds, c.builds ? 1 : 0);
-  if (c.builds) {
-    EXPECT_EQ(m.IsA8D381, c.type == A8::TypeKXA8);
-    EXPECT_FALSE(m.HasExpansion);
-  }
-  m.Teardown();
-  EXPECT_EQ(m.Frame(), nullptr);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, A8Match,
-                         ::testing::Values(MatchCase{0xA8D381, 2, 3, 4000000, true},
-                                           MatchCase{0xA8D380, 2, 0, 4000000, true},
-                                           MatchCase{0xA8D380, 3, 0, 1002000, false},
-                                           MatchCase{0xA8D380, 1, 9, 998000, false},
-                                           MatchCase{0xA4D381, 2, 0, 0, false}));
 
 // What both types have: four outputs, inputs 0, 1 and the supply input 8, no analog outputs.
 class A8Build : public ::testing::TestWithParam<uint32_t> {};

@@ -130,46 +130,18 @@ TEST(MainWindowFrame, TheLiveValuesWindowDocksWhenABuildFindsALiveDevice)
   SetPageFrameWindows(previous);
 }
 
-// Every window of the program and every page of a full A4 configuration shows the chosen language:
-// no caption keeps its Czech text where the language file translates it.
-TEST(MainWindowFrame, EveryCaptionFollowsTheLanguage)
-{
-  kxtest::TempSettings settings;
-  kxtest::LanguageState state;
-  kxtest::MessageBoxResponder boxes;
-  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames()));
-  DeviceDialogs dialogs;
-  const PageFrameWindows previous = SetPageFrameWindows({&form.Terminal(), &form.MonitoringWindow()});
-  form.show();
-  ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
-  QComboBox* languages = form.OptionsWindow().ComboLanguage;
-  auto choose = [&](const char* name) {
-    const int index = languages->findText(QString::fromUtf8(name));
-    ASSERT_GE(index, 0) << name;
-    languages->setCurrentIndex(index);
-    RunUntil([] { return false; }, 20);
-  };
-  choose("Čeština");
-  form.GetController()->NewConfigurationClick(VPluggedMemoryMapA4__D3__80::TypeExpansion, 0x0200);
-  RunUntil([] { return false; }, 20);
-  const auto czech = kxtest::Captions();
-  for (const char* language : {"English", "Svenska"}) {
-    choose(language);
-    const auto translations = kxtest::Translations(czech, kxtest::Captions());
-    EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
-    // A configuration built in this language.
-    form.GetController()->NewConfigurationClick(VPluggedMemoryMapA4__D3__80::TypeBase, 0x0200);
-    form.GetController()->NewConfigurationClick(VPluggedMemoryMapA4__D3__80::TypeExpansion, 0x0200);
-    RunUntil([] { return false; }, 20);
-    EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
-    choose("Čeština");
-  }
-  SetPageFrameWindows(previous);
-}
+// Every window of the program and every page of a full A4 or A8 configuration shows the chosen
+// language: no caption keeps its Czech text where the language file translates it. With
+// KX_SCREENSHOT_DIR set, every page is grabbed in each language.
+struct LanguageCase {
+  const char* name;
+  uint32_t shown;
+  uint32_t other;  // built before it once more in each language
+};
 
-// The A8-D3-81's pages follow the language as the A4's do; with KX_SCREENSHOT_DIR set, every page is
-// grabbed in each language.
-TEST(MainWindowFrame, TheA8PagesFollowTheLanguage)
+class MainWindowLanguage : public ::testing::TestWithParam<LanguageCase> {};
+
+TEST_P(MainWindowLanguage, EveryCaptionFollowsTheLanguage)
 {
   kxtest::TempSettings settings;
   kxtest::LanguageState state;
@@ -188,22 +160,24 @@ TEST(MainWindowFrame, TheA8PagesFollowTheLanguage)
   };
   const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR");
   auto grabPages = [&](const char* language) {
-    TFrameKXA8* frame = TFrameKXA8::CurrentFrameKXA8;
+    TFrameKXA7* frame = TFrameKXA8::CurrentFrameKXA8 ? TFrameKXA8::CurrentFrameKXA8 : TFrameKXA7::CurrentFrameKXA7;
     ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->parentWidget(), &form);
     if (dir.isEmpty()) return;
-    for (QWidget* page : {frame->SheetGeneral, frame->SheetDIns, frame->SheetDOuts, frame->SheetAIns,
+    TDevicePageControl* pages = frame->PageControlKXA7;
+    for (QWidget* page : {frame->SheetGeneral, frame->SheetDIns, frame->SheetDOuts, frame->SheetAIns, frame->SheetAOuts,
                           frame->SheetUsers, frame->SheetAdvanced}) {
-      frame->PageControlKXA8->setCurrentWidget(page);
+      if (!pages->isTabVisible(pages->indexOf(page))) continue;
+      pages->setCurrentWidget(page);
       RunUntil([] { return false; }, 30);
-      form.grab().toImage().save(dir + "/MainWindow_A8D381_" + language + "_" + page->objectName() + ".png");
+      form.grab().toImage().save(dir + "/MainWindow_" + GetParam().name + "_" + language + "_" + page->objectName() +
+                                 ".png");
     }
-    frame->PageControlKXA8->setCurrentWidget(frame->SheetGeneral);
+    pages->setCurrentWidget(frame->SheetGeneral);
   };
   choose("Čeština");
-  form.GetController()->NewConfigurationClick(VPluggedMemoryMapA8__D3__81::TypeKXA8, 0x0200);
+  form.GetController()->NewConfigurationClick(GetParam().shown, 0x0200);
   RunUntil([] { return false; }, 20);
-  ASSERT_TRUE(TFrameKXA8::CurrentFrameKXA8);
-  EXPECT_EQ(TFrameKXA8::CurrentFrameKXA8->parentWidget(), &form);
   grabPages("cs");
   const auto czech = kxtest::Captions();
   for (const auto& [language, code] : {std::pair{"English", "en"}, {"Svenska", "sv"}}) {
@@ -211,8 +185,8 @@ TEST(MainWindowFrame, TheA8PagesFollowTheLanguage)
     const auto translations = kxtest::Translations(czech, kxtest::Captions());
     EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
     // A configuration built in this language.
-    form.GetController()->NewConfigurationClick(VPluggedMemoryMapA8__D3__81::TypeKX8, 0x0200);
-    form.GetController()->NewConfigurationClick(VPluggedMemoryMapA8__D3__81::TypeKXA8, 0x0200);
+    form.GetController()->NewConfigurationClick(GetParam().other, 0x0200);
+    form.GetController()->NewConfigurationClick(GetParam().shown, 0x0200);
     RunUntil([] { return false; }, 20);
     EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
     grabPages(code);
@@ -220,5 +194,12 @@ TEST(MainWindowFrame, TheA8PagesFollowTheLanguage)
   }
   SetPageFrameWindows(previous);
 }
+
+INSTANTIATE_TEST_SUITE_P(Types, MainWindowLanguage,
+                         ::testing::Values(LanguageCase{"A4D381", VPluggedMemoryMapA4__D3__80::TypeExpansion,
+                                                        VPluggedMemoryMapA4__D3__80::TypeBase},
+                                           LanguageCase{"A8D381", VPluggedMemoryMapA8__D3__81::TypeKXA8,
+                                                        VPluggedMemoryMapA8__D3__81::TypeKX8}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
