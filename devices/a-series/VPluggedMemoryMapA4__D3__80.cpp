@@ -290,7 +290,9 @@ void VPluggedMemoryMapA4__D3__80::BuildSkeleton()
   top.addSubSetting(&whole2);
 
   // Boot part.
-  for (uint8_t b : {uint8_t(Current->Type), uint8_t(Current->Type >> 8), uint8_t(Current->Type >> 16), uint8_t(Version >> 8),
+  // The type code low byte first, the version, a zero.
+  const uint32_t type = Current->Type;
+  for (uint8_t b : {uint8_t(type), uint8_t(type >> 8), uint8_t(type >> 16), uint8_t(Version >> 8),
                     uint8_t(Version & 0xFF), uint8_t(0)})
     fixed(boot, b);
   auto& bootInits = node(std::make_unique<VESGDakGroup>("eeBootInits"));
