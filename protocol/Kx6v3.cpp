@@ -121,7 +121,7 @@ void TKX6v3Internal::RestartWindow(uint32_t now)
 
 void TKX6v3Internal::TokenMissing(uint32_t now)
 {
-  if (State == AskedVersion || State == AskedParameters || !Elapsed(TokenTimeout(), now)) return;
+  if (Current() == AskedVersion || Current() == AskedParameters || !Elapsed(TokenTimeout(), now)) return;
   E().DoScriptNotifyConnect(ConnStateDisconnected);
   LastTime = now;
   // The token waits share the request's retries: a device that fell silent ends the connection.
@@ -139,7 +139,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
   TKX6v3& e = E();
   const bool direct = Direct();
   const bool token = IsToken(frame);
-  switch (State) {
+  switch (Current()) {
   case Reset:
     SetState(Disconnected);
     again = true;
@@ -567,8 +567,8 @@ void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
     LastTime = now;
     if (d.size() >= 4 && d[0] == CmdReadValues) {
       for (MonitorSlot& s : MonitorSlots) {
-        if (s.state == 1 && s.setData.empty() && s.kind == d[1] && s.first == d[3]) {
-          s.state = 0;
+        if (s.state == KxSlotState::InFlight && s.setData.empty() && s.kind == d[1] && s.first == d[3]) {
+          s.state = KxSlotState::Free;
           break;
         }
       }
@@ -577,15 +577,15 @@ void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
     // LastTime, so the cycle would never end.
     if (!d.empty() && d[0] == CmdSetValue)
       for (MonitorSlot& s : MonitorSlots)
-        if (s.state != 0 && !s.setData.empty()) s.state = 0;
+        if (s.state != KxSlotState::Free && !s.setData.empty()) s.state = KxSlotState::Free;
   }
   // A set confirmed.
   if (IsReply(frame, Reply(CmdSetValue))) {
     LastTime = now;
     for (MonitorSlot& s : MonitorSlots) {
-      if (s.state == 1 && !s.setData.empty() && s.tag == d[0] && s.kind == d[1] && s.first == d[2]) {
+      if (s.state == KxSlotState::InFlight && !s.setData.empty() && s.tag == d[0] && s.kind == d[1] && s.first == d[2]) {
         ConfirmValue(s.kind, s.first);
-        s.state = 0;
+        s.state = KxSlotState::Free;
         break;
       }
     }
@@ -595,19 +595,19 @@ void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
     LastTime = now;
     const platform::TDateTime stamp = platform::Now();
     for (MonitorSlot& s : MonitorSlots) {
-      if (s.state != 1 || !s.setData.empty() || s.tag != d[0] || s.kind != d[1] || s.first != d[2]) continue;
+      if (s.state != KxSlotState::InFlight || !s.setData.empty() || s.tag != d[0] || s.kind != d[1] || s.first != d[2]) continue;
       size_t pos = 3;
       while (pos < d.size() && s.count > 0 && DecodeValue(s.kind, s.first, pos, d, stamp)) {
         ++s.first;
         --s.count;
       }
-      s.state = s.count <= 0 ? 0 : 2;
+      s.state = s.count <= 0 ? KxSlotState::Free : KxSlotState::SendAgain;
       break;
     }
   }
   // Unanswered requests are sent again.
   for (MonitorSlot& s : MonitorSlots)
-    if (s.state == 1 && TimeoutElapsed(s.time, ReplyTimeout(), now)) s.state = 2;
+    if (s.state == KxSlotState::InFlight && TimeoutElapsed(s.time, ReplyTimeout(), now)) s.state = KxSlotState::SendAgain;
   // Live values no longer wanted: give the turn back.
   if (!e.ConnectRequest && !TurnEnding) {
     TurnEnding = true;
@@ -625,12 +625,12 @@ void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
   bool setPending = false;
   for (size_t i = 0; i < MonitorSlots.size(); ++i) {
     MonitorSlot& s = MonitorSlots[i];
-    if (s.state == 1) {
+    if (s.state == KxSlotState::InFlight) {
       if (!s.setData.empty()) setPending = true;
       continue;
     }
     if (s.kind == 255) continue;
-    s.state = 1;
+    s.state = KxSlotState::InFlight;
     s.time = now;
     if (!s.setData.empty()) {
       s.tag = uint8_t(0x60 + i);
@@ -651,7 +651,7 @@ void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
   } else if (minAge >= 1 && !setPending) {
     if (!Direct()) {
       bool inFlight = false;
-      for (const MonitorSlot& s : MonitorSlots) inFlight = inFlight || s.state == 1;
+      for (const MonitorSlot& s : MonitorSlots) inFlight = inFlight || s.state == KxSlotState::InFlight;
       if (!inFlight) endCycle();
     } else {
       TurnEnding = true;

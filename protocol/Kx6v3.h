@@ -24,7 +24,7 @@ public:
 class TKX6v3Internal : public TKXTransferInternal {
 public:
   // The states, in the order the connection state is derived from.
-  enum StateId : uint8_t {
+  enum class StateId : uint8_t {
     Reset,             // start over: straight on to Disconnected
     ResetAsk,          // the older protocol's device reset: never entered here
     ResetReply,
@@ -61,6 +61,8 @@ public:
     ReadSum,
     ReadDone,
   };
+  using enum StateId;
+  StateId Current() const { return StateAs<StateId>(); }
 
   explicit TKX6v3Internal(TKX6v3& engine);
 

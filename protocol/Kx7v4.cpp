@@ -202,7 +202,7 @@ void TKX7v4Internal::RestartWindow(uint32_t)
 void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
 {
   TKX7v4& e = E();
-  switch (State) {
+  switch (Current()) {
   case Logout:
     Retries = 4;
     LogoutStart = now;
@@ -502,7 +502,7 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
 void TKX7v4Internal::StepLogin(uint32_t now, std::string_view frame, bool& again)
 {
   TKX7v4& e = E();
-  switch (State) {
+  switch (Current()) {
   case AskChallenge: {
     std::vector<uint8_t> req(34, 0);
     req[0] = uint8_t(0x70 + Retries);
@@ -650,11 +650,11 @@ void TKX7v4Internal::StepIdle(uint32_t now, std::string_view frame, bool& again)
 {
   TKX7v4& e = E();
   HandlePushedValues(frame, now);
-  if (State == KeepAlive || State == KeepAliveReply) {
+  if (Current() == KeepAlive || Current() == KeepAliveReply) {
     if (!AnyRequest()) {
       SetState(Idle);
       again = true;
-    } else if (State == KeepAlive) {
+    } else if (Current() == KeepAlive) {
       SendCommand(kxframe::CmdGetParameters);
       SetState(KeepAliveReply);
       LastTime = now;

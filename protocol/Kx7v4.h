@@ -68,7 +68,7 @@ constexpr int kKx7SystemValueCount = 8;
 class TKX7v4Internal : public TKXTransferInternal {
 public:
   // The states, in the order the connection state is derived from.
-  enum StateId : uint8_t {
+  enum class StateId : uint8_t {
     Logout, LogoutSend, LogoutReply,                      // ends a login, then Disconnected
     Disconnected,                                         // reports a pending error, waits for a request
     AskProtocol, AskedProtocol, AskVersion, AskedVersion,
@@ -84,6 +84,8 @@ public:
     WriteWindow, BufferSum, Commit, WriteEndTurn, WriteQuiet, WriteDone,
     ReadStart, ReadBlocksStart, ReadBlocks, ReadSum, ReadDone,
   };
+  using enum StateId;
+  StateId Current() const { return StateAs<StateId>(); }
 
   TKX7v4Internal(TKX7v4& engine, int major);
 

@@ -14,7 +14,7 @@
 // its states; the steps here are the rows of its state table that both protocols have.
 class TKXTransferInternal : public TKXInternal {
 public:
-  enum class SlotState : uint8_t { Free, InFlight, SendAgain };
+  using SlotState = KxSlotState;
   struct TransferSlot {
     SlotState state = SlotState::Free;
     uint32_t time = 0;
@@ -34,12 +34,13 @@ public:
     uint8_t TurnEnd;
   };
   // The states of an engine whose state table names them as this core does.
-  template <class Machine> static TransferStates StatesOf(uint8_t turnEnd)
+  template <class Machine> static TransferStates StatesOf(typename Machine::StateId turnEnd)
   {
-    return {Machine::Disconnected, Machine::Idle, Machine::ReadBlocks, Machine::ReadSum, Machine::ReadDone,
-            Machine::WriteWindow, Machine::BufferSum, Machine::Commit, Machine::CommitConfirm, Machine::WriteEndTurn,
-            Machine::WriteQuiet, Machine::WriteDone, Machine::DescriptionBlocks, Machine::DescriptionSum,
-            Machine::MonitorRestart, turnEnd};
+    const auto n = [](typename Machine::StateId s) { return uint8_t(s); };
+    return {n(Machine::Disconnected), n(Machine::Idle), n(Machine::ReadBlocks), n(Machine::ReadSum),
+            n(Machine::ReadDone), n(Machine::WriteWindow), n(Machine::BufferSum), n(Machine::Commit),
+            n(Machine::CommitConfirm), n(Machine::WriteEndTurn), n(Machine::WriteQuiet), n(Machine::WriteDone),
+            n(Machine::DescriptionBlocks), n(Machine::DescriptionSum), n(Machine::MonitorRestart), n(turnEnd)};
   }
 
   static constexpr int kReadBlock = 28;
