@@ -49,7 +49,6 @@ TKX6v3Internal::TKX6v3Internal(TKX6v3& engine)
 
 uint32_t TKX6v3Internal::TokenTimeout() const { return Direct() ? 5000 : 7000; }
 uint32_t TKX6v3Internal::CycleTimeout() const { return Direct() ? 5000 : 20000; }
-int TKX6v3Internal::MonitorSlotCount() const { return Direct() ? 2 : 5; }
 
 void TKX6v3Internal::SendRaw(std::string_view text) { E().SendComData(text); }
 
@@ -188,15 +187,8 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
         RecordError(16, "KXuni_ProtNot3", false);
         SetState(Reset);
       }
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (--Retries < 0) {
-        RecordError(48, "KXuni_NoProtocol", false);
-        SetState(Reset);
-        e.ConnectRequest = false;
-      } else {
-        SetState(WaitToken);
-        LastTime = now;
-      }
+    } else {
+      ReplyOverdue(now, 48, "KXuni_NoProtocol", Reset, WaitToken, false);
     }
     break;
 
@@ -219,15 +211,8 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     if (IsReply(frame, Reply(CmdGetVersion))) {
       VersionFrame.assign(frame);
       SetState(Identity);
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (--Retries < 0) {
-        RecordError(16, "KXuni_NoVersion", false);
-        SetState(Reset);
-        e.ConnectRequest = false;
-      } else {
-        SetState(AskVersion);
-        LastTime = now;
-      }
+    } else {
+      ReplyOverdue(now, 16, "KXuni_NoVersion", Reset, AskVersion, false);
     }
     break;
 
@@ -271,15 +256,8 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
       Retries = kIdleMark;
       LastTime = now;
       again = true;
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (--Retries < 0) {
-        RecordError(16, "KXuni_NoParameters", false);
-        e.Disconnect(true);
-        SetState(Reset);
-      } else {
-        SetState(AskParameters);
-        LastTime = now;
-      }
+    } else {
+      ReplyOverdue(now, 16, "KXuni_NoParameters", Reset, AskParameters, true);
     }
     break;
 
@@ -301,20 +279,11 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     }
     if (e.WriteRequest) {
       SetState(WriteWaitToken);
-      LastTime = now;
-      e.TransferPosition = 0;
-      WriteOffset = 0;
-      e.Progress = 0;
       TurnRetries = 4;
-      WriteResult = ScriptStateWorking;
-      e.DoScriptNotifyWrite(ScriptStateWorking);
+      AnnounceWrite(now);
     } else if (e.ReadRequest) {
       SetState(ReadWaitToken);
-      LastTime = now;
-      e.TransferPosition = 0;
-      ReadPosition = 0;
-      e.Progress = 0;
-      e.DoScriptNotifyRead(ScriptStateWorking);
+      AnnounceRead(now);
     } else if ((!direct && Elapsed(500, now)) || token) {
       LastTime = now;
       Retries = 4;
@@ -364,16 +333,8 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     break;
 
   case MonitorStart:
-    if (DescriptionLoaded) {
-      MonitorSlots.assign(size_t(MonitorSlotCount()), MonitorSlot{});
-      TurnEnding = false;
-      for (auto& g : e.MonitoringGroups) g->Age = 0;
-      SetState(PollCycle);
-      LastTime = now;
-    } else {
-      SetState(DescriptionStart);
-    }
-    again = true;
+    TurnEnding = false;
+    StepMonitorStart(now, again);
     break;
 
   case PollCycle: StepPollCycle(now, frame, again); break;
@@ -399,25 +360,12 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
 
   case DescriptionBlocks: StepDescriptionBlocks(now, frame); break;
 
-  case DescriptionSum: StepDescriptionSum(now, frame, again); break;
-
-  case MonitorRestart:
-    SetState(MonitorStart);
-    again = true;
-    break;
-
   case WriteWaitToken:
     if (!e.WriteRequest) {
-      SetState(WriteEndTurn);
-      WriteResult = ScriptStateCancelled;
-      Retries = 4; // may still hold the "idle just entered" mark: the end-of-turn waits stay bounded
+      CancelWriteStart();
     } else if (!direct || token) {
-      LastTime = now;
       SetState(WriteTurnMode);
-      Retries = 4;
-      WindowRetries = 3;
-      SendCommand(CmdTurnMode, {1});
-      CycleStart = now;
+      OpenWriteTurn(now);
     } else if (Elapsed(5000, now)) {
       FailWrite(now); // no token: the device stopped answering, and the write says so
     }
@@ -425,9 +373,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
 
   case WriteTurnMode:
     if (!e.WriteRequest) {
-      SetState(WriteEndTurn);
-      WriteResult = ScriptStateCancelled;
-      Retries = 4;
+      CancelWriteStart();
     } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
       BeginWrite();
     } else if (Elapsed(BlockTimeout(), now)) {
@@ -441,21 +387,13 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     }
     break;
 
-  case CommitConfirm: StepCommitConfirm(now, frame); break;
-  case WriteWindow: StepWriteWindow(now, frame); break;
-  case BufferSum: StepBufferSum(now, frame); break;
   case Commit: StepCommit(now, frame); break;
-  case WriteEndTurn:
-  case WriteQuiet:
-  case WriteDone: StepWriteEnd(now, frame, again); break;
 
   case ReadWaitToken:
     if (!direct || token) {
-      LastTime = now;
-      Retries = 4;
       SetState(ReadTurnMode);
+      OpenReadTurn(now);
       if (direct) SendCommand(CmdTurnMode, {0});
-      CycleStart = now;
     } else if (Elapsed(TokenTimeout(), now)) {
       // No token any more: the read would otherwise wait for ever.
       RecordError(16, "KXuni_DeviceDead", true);
@@ -479,12 +417,9 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     }
     break;
 
-  case ReadBlocks: StepReadBlocks(now, frame); break;
-
-  case ReadSum: StepReadSum(now, frame); break;
-  case ReadDone: StepReadDone(); break;
-
-  default: SetState(Disconnected); break;
+  default:
+    if (!StepSharedState(now, frame, again)) SetState(Disconnected);
+    break;
   }
 }
 

@@ -82,7 +82,6 @@ public:
 
   uint32_t TokenTimeout() const;
   uint32_t CycleTimeout() const;
-  int MonitorSlotCount() const;
 
   using MonitorSlot = KxMonitorSlot;
 
@@ -90,7 +89,6 @@ public:
   bool TurnEnding = false;
   std::string VersionFrame;
   KxSystemValueRefs SystemValues{};
-  std::vector<MonitorSlot> MonitorSlots;
   std::vector<uint8_t> Status;
   bool HasStatus = false;
   platform::TDateTime StatusTime = 0;

@@ -278,15 +278,8 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
         RecordError(16, "KXuni_ProtNot4_5", false);
         SetState(Logout);
       }
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (--Retries < 0) {
-        RecordError(48, "KXuni_NoProtocol", false);
-        SetState(Logout);
-        e.ConnectRequest = false;
-      } else {
-        SetState(AskProtocol);
-        LastTime = now;
-      }
+    } else {
+      ReplyOverdue(now, 48, "KXuni_NoProtocol", Logout, AskProtocol, false);
     }
     break;
 
@@ -305,15 +298,8 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
     if (IsReply(frame, 0x82, 12)) {
       VersionFrame.assign(frame);
       SetState(Identity);
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (--Retries < 0) {
-        RecordError(16, "KXuni_NoVersion", false);
-        SetState(Logout);
-        e.ConnectRequest = false;
-      } else {
-        SetState(AskVersion);
-        LastTime = now;
-      }
+    } else {
+      ReplyOverdue(now, 16, "KXuni_NoVersion", Logout, AskVersion, false);
     }
     break;
 
@@ -369,15 +355,8 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
       DescriptionLength = uint16_t(ReadLE32(d[8], d[9], d[10], d[11]));
       SetState(AskExtra);
       again = true;
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (--Retries < 0) {
-        RecordError(16, "KXuni_NoParameters", false);
-        e.Disconnect(true);
-        SetState(Logout);
-      } else {
-        SetState(AskParameters);
-        LastTime = now;
-      }
+    } else {
+      ReplyOverdue(now, 16, "KXuni_NoParameters", Logout, AskParameters, true);
     }
     break;
 
@@ -417,15 +396,7 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
 
   case MonitorStart:
     HandlePushedValues(frame, now);
-    if (DescriptionLoaded) {
-      MonitorSlots.assign(size_t(MonitorSlotCount()), MonitorSlot{});
-      for (auto& g : e.MonitoringGroups) g->Age = 0;
-      SetState(PollCycle);
-      LastTime = now;
-    } else {
-      SetState(DescriptionStart);
-    }
-    again = true;
+    StepMonitorStart(now, again);
     break;
 
   case PollCycle: StepPollCycle(now, frame, again); break;
@@ -440,62 +411,37 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
     break;
 
   case DescriptionBlocks: StepDescriptionBlocks(now, frame); break;
-  case DescriptionSum: StepDescriptionSum(now, frame, again); break;
-
-  case MonitorRestart:
-    SetState(MonitorStart);
-    again = true;
-    break;
 
   case WriteStart:
     if (!e.WriteRequest) {
-      SetState(WriteEndTurn);
-      WriteResult = ScriptStateCancelled;
-      NewRequest(now); // Retries may still hold the idle mark: the end of turn must stay bounded
+      CancelWriteStart();
+      LastTime = now;
       break;
     }
-    LastTime = now;
     SetState(WriteWindowStart);
-    Retries = 4;
-    WindowRetries = 3;
-    SendCommand(kxframe::CmdTurnMode, {1});
-    CycleStart = now;
+    OpenWriteTurn(now);
     break;
 
   case WriteWindowStart:
-    if (!e.WriteRequest) {
-      SetState(WriteEndTurn);
-      WriteResult = ScriptStateCancelled;
-      break;
-    }
-    BeginWrite();
+    if (!e.WriteRequest) CancelWriteStart();
+    else BeginWrite();
     break;
 
-  case CommitConfirm: StepCommitConfirm(now, frame); break;
-  case WriteWindow: StepWriteWindow(now, frame); break;
-  case BufferSum: StepBufferSum(now, frame); break;
   case Commit:
     if (!e.WriteRequest) EndWrite(now, ScriptStateCancelled);
     else StepCommit(now, frame);
     break;
-  case WriteEndTurn:
-  case WriteQuiet:
-  case WriteDone: StepWriteEnd(now, frame, again); break;
 
   case ReadStart:
-    LastTime = now;
-    Retries = 4;
     SetState(ReadBlocksStart);
-    CycleStart = now;
+    OpenReadTurn(now);
     break;
 
   case ReadBlocksStart: BeginRead(); break;
 
-  case ReadBlocks: StepReadBlocks(now, frame); break;
-  case ReadSum: StepReadSum(now, frame); break;
-  case ReadDone: StepReadDone(); break;
-
-  default: SetState(Disconnected); break;
+  default:
+    if (!StepSharedState(now, frame, again)) SetState(Disconnected);
+    break;
   }
 }
 
@@ -680,18 +626,10 @@ void TKX7v4Internal::StepIdle(uint32_t now, std::string_view frame, bool& again)
   if (Retries != kIdleMark7 && !e.ReadRequest && !e.WriteRequest && !Elapsed(QuietTime(), now)) return;
   if (e.WriteRequest) {
     SetState(WriteStart);
-    LastTime = now;
-    e.TransferPosition = 0;
-    WriteOffset = 0;
-    e.Progress = 0;
-    WriteResult = ScriptStateWorking;
-    e.DoScriptNotifyWrite(ScriptStateWorking);
+    AnnounceWrite(now);
   } else if (e.ReadRequest) {
     SetState(ReadStart);
-    e.TransferPosition = 0;
-    ReadPosition = 0;
-    e.Progress = 0;
-    e.DoScriptNotifyRead(ScriptStateWorking);
+    AnnounceRead(now);
   } else {
     if (!CycleDue && Elapsed(200, now)) CycleDue = true;
     if (!CycleDue && Elapsed(QuietTime(), now)) {

@@ -109,7 +109,6 @@ public:
 
   uint32_t QuietTime() const { return Direct() ? 100 : 2000; }
   uint32_t CycleTimeout() const { return Direct() ? 5000 : 20000; }
-  int MonitorSlotCount() const { return Direct() ? 2 : 5; }
   using MonitorSlot = KxMonitorSlot;
 
   int ProtocolMajor;
@@ -125,7 +124,6 @@ public:
   std::vector<uint8_t> LoginTail;
   Tristate prevWasGood = TristateUnkn;
   std::array<TKX6v3_Monitoring*, kKx7SystemValueCount> SystemValues{};
-  std::vector<MonitorSlot> MonitorSlots;
 
 private:
   void Step(uint32_t now, std::string_view frame, bool& again) override;
