@@ -273,17 +273,20 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
       again = true;
       break;
     }
-    if (Retries != kIdleMark) {
-      if (direct && !Elapsed(100, now)) break;
-      if (!direct && !e.ReadRequest && !e.WriteRequest && !Elapsed(2000, now)) break;
-    }
+    // The quiet time leaves the line to the device; a transfer sends nothing before a token anyway.
+    if (Retries != kIdleMark && !e.ReadRequest && !e.WriteRequest && !Elapsed(direct ? 100 : 2000, now)) break;
     if (e.WriteRequest) {
       SetState(WriteWaitToken);
       TurnRetries = 4;
       AnnounceWrite(now);
+      // A token in hand starts the transfer now rather than at the next one.
+      StepWriteWaitToken(now, token);
+      again = true;
     } else if (e.ReadRequest) {
       SetState(ReadWaitToken);
       AnnounceRead(now);
+      StepReadWaitToken(now, token);
+      again = true;
     } else if ((!direct && Elapsed(500, now)) || token) {
       LastTime = now;
       Retries = 4;
@@ -360,22 +363,14 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
 
   case DescriptionBlocks: StepDescriptionBlocks(now, frame); break;
 
-  case WriteWaitToken:
-    if (!e.WriteRequest) {
-      CancelWriteStart();
-    } else if (!direct || token) {
-      SetState(WriteTurnMode);
-      OpenWriteTurn(now);
-    } else if (Elapsed(5000, now)) {
-      FailWrite(now); // no token: the device stopped answering, and the write says so
-    }
-    break;
+  case WriteWaitToken: StepWriteWaitToken(now, token); break;
 
   case WriteTurnMode:
     if (!e.WriteRequest) {
       CancelWriteStart();
     } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
       BeginWrite();
+      again = true; // the first buffer blocks leave with the reply
     } else if (Elapsed(BlockTimeout(), now)) {
       // Bounded, so that a silent device over a modem cannot keep the write going for ever.
       if (--TurnRetries < 0) {
@@ -389,24 +384,14 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
 
   case Commit: StepCommit(now, frame); break;
 
-  case ReadWaitToken:
-    if (!direct || token) {
-      SetState(ReadTurnMode);
-      OpenReadTurn(now);
-      if (direct) SendCommand(CmdTurnMode, {0});
-    } else if (Elapsed(TokenTimeout(), now)) {
-      // No token any more: the read would otherwise wait for ever.
-      RecordError(16, "KXuni_DeviceDead", true);
-      SetState(ReadDone);
-      e.DoScriptNotifyRead(ScriptStateFailed);
-    }
-    break;
+  case ReadWaitToken: StepReadWaitToken(now, token); break;
 
   case ReadTurnMode:
     if (!e.ReadRequest) {
       SetState(EndTurnStart);
     } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
       BeginRead();
+      again = true; // the first block requests leave with the reply
     } else if (Elapsed(BlockTimeout(), now)) {
       if (--Retries < 0) {
         FailRead(now);
@@ -420,6 +405,32 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
   default:
     if (!StepSharedState(now, frame, again)) SetState(Disconnected);
     break;
+  }
+}
+
+void TKX6v3Internal::StepWriteWaitToken(uint32_t now, bool token)
+{
+  if (!E().WriteRequest) {
+    CancelWriteStart();
+  } else if (!Direct() || token) {
+    SetState(WriteTurnMode);
+    OpenWriteTurn(now);
+  } else if (Elapsed(5000, now)) {
+    FailWrite(now); // no token: the device stopped answering, and the write says so
+  }
+}
+
+void TKX6v3Internal::StepReadWaitToken(uint32_t now, bool token)
+{
+  if (!Direct() || token) {
+    SetState(ReadTurnMode);
+    OpenReadTurn(now);
+    if (Direct()) SendCommand(CmdTurnMode, {0});
+  } else if (Elapsed(TokenTimeout(), now)) {
+    // No token any more: the read would otherwise wait for ever.
+    RecordError(16, "KXuni_DeviceDead", true);
+    SetState(ReadDone);
+    E().DoScriptNotifyRead(ScriptStateFailed);
   }
 }
 

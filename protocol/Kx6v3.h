@@ -111,6 +111,9 @@ private:
   // are spent.
   void TokenMissing(uint32_t now);
 
+  // A transfer waits for the device's token, then asks for the turn mode.
+  void StepWriteWaitToken(uint32_t now, bool token);
+  void StepReadWaitToken(uint32_t now, bool token);
   void StepDescriptionBlocks(uint32_t now, std::string_view frame);
   void StepPollCycle(uint32_t now, std::string_view frame, bool& again);
 

@@ -226,6 +226,7 @@ public:
 private:
   class HandlerScope;
   bool OpenChannel(bool detailedKeys);
+  void TakeRequestNow();
   std::string PortName() const;
   // Frees the engine when a release waits and no handler runs; true when it did.
   bool FreeIfPending();
