@@ -122,6 +122,7 @@ void TKX6v2Internal::Step(uint32_t now, std::string_view frame, bool& again)
   switch (Current()) {
   case Awaiting::Restart:
     Retries = 4;
+    ResetHeard = false;
     SetState(Awaiting::ResetSend);
     again = true;
     break;
@@ -165,9 +166,13 @@ void TKX6v2Internal::StepResetReply(uint32_t now, std::string_view frame, bool& 
     E().ClearMonitoringGroups();
     E().DoChangeMonitoring(true, nullptr);
     SetState(Awaiting::Request);
+  } else if (!frame.empty()) {
+    ResetHeard = true;
   } else if (Elapsed(ReplyTimeout(), now)) {
     if (--Retries < 0) {
-      SetError("KX6v2_CannotReset", u"Zarizeni nelze vyresetovat.");
+      // A device that said nothing at all is gone, which is what the user needs to hear.
+      if (ResetHeard) SetError("KX6v2_CannotReset", u"Zarizeni nelze vyresetovat.");
+      else SetError("KX6v2_NoAnswer", u"Zarizeni prestalo odpovidat.");
       SetState(Awaiting::Request);
     } else {
       SetState(Awaiting::ResetSend);

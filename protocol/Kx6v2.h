@@ -81,6 +81,8 @@ public:
   uint32_t LastTime = 0;
   int32_t Retries = 0;
   int32_t ConnectBudget = 0;
+  // The device answered something while the reset waited for its reply.
+  bool ResetHeard = false;
   std::string ErrorText;
   Request RequestState = Request::None;
   uint32_t RequestTime = 0;

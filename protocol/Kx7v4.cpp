@@ -206,6 +206,7 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
   case Logout:
     Retries = 4;
     LogoutStart = now;
+    LogoutHeard = false;
     SetState(LogoutSend);
     again = true;
     break;
@@ -232,9 +233,13 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
       } else {
         SetState(Disconnected);
       }
+    } else if (!frame.empty()) {
+      LogoutHeard = true;
     } else if (Elapsed(ReplyTimeout(), now)) {
       if (TimeoutElapsed(LogoutStart, 2500, now) && --Retries < 0) {
-        RecordError(48, "KXuni_CannotLogout", false);
+        // A device that said nothing at all is gone, which is what the user needs to hear.
+        if (LogoutHeard) RecordError(48, "KXuni_CannotLogout", false);
+        else RecordError(16, "KXuni_DeviceDead", false);
         SetState(Disconnected);
       } else {
         SetState(LogoutSend);

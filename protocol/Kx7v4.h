@@ -114,6 +114,8 @@ public:
   int ProtocolMajor;
   bool CycleDue = false;
   uint32_t LogoutStart = 0;
+  // The device answered something while the logout waited for its reply.
+  bool LogoutHeard = false;
   int32_t LoginAttempts = 0;
   // Busy answers to the login of one connection; a device that stays busy ends the attempt.
   int32_t BusyLogins = 0;
