@@ -63,6 +63,12 @@ std::string Upper(std::string_view s)
   return out;
 }
 
+// A device's reply to a probe, whatever it says (an error reply too).
+bool AnsweredProbe(std::string_view frame)
+{
+  return frame.size() > 2 && uint8_t(frame[0]) >= 0x80 && (CheckOk(frame, 3) || CheckOk(frame, 5));
+}
+
 bool IsToken(std::string_view frame) { return frame.size() > 2 && uint8_t(frame[0]) == Reply(CmdToken); }
 
 // Which check the device used is not known yet: either counts, anything else is no reply.
@@ -346,10 +352,13 @@ void TKxDetectInternal::StepProbing(uint32_t now, std::string_view frame, bool& 
   }
   if (CheckedReply(frame, Reply(CmdGetParameters), 5) && frame[1] == '4' && frame[2] == '0' && frame[3] >= '1' &&
       frame[3] <= '4' && frame[4] == '0') {
-    // A protocol 3 device with 260, 516, 772 or 1028 bytes gives the same first bytes.
-    if (frame.size() >= size_t(MinReplyLength(Reply(CmdGetParameters)))) ProtocolTwoPending = true;
-    else Found(2, now);
-    return;
+    // A protocol 3 device with 260, 516, 772 or 1028 bytes gives the same first bytes: its
+    // GetProtocol answer decides, so that probe follows.
+    if (frame.size() < size_t(MinReplyLength(Reply(CmdGetParameters)))) {
+      Found(2, now);
+      return;
+    }
+    ProtocolTwoPending = true;
   }
   if (Direct() && (ProbeFlags & 2) && frame == "OK\r") {
     ModemRetries = 3;
@@ -357,6 +366,9 @@ void TKxDetectInternal::StepProbing(uint32_t now, std::string_view frame, bool& 
     LastTime = now;
     return;
   }
+  // The spacing leaves room for a reply; once a device has answered, the line is free at once.
+  const bool answered = AnsweredProbe(frame);
+  const auto due = [&] { return answered || Elapsed(100, now); };
   switch (ProbePhase) {
   case Probe::Ready:
     if (ProbeFlags & 1) {
@@ -367,7 +379,7 @@ void TKxDetectInternal::StepProbing(uint32_t now, std::string_view frame, bool& 
     LastTime = now;
     return;
   case Probe::ModemDue:
-    if (Elapsed(100, now)) {
+    if (due()) {
       SendRaw("AT\r");
       ProbePhase = (ProbeFlags & 1) ? Probe::ParametersDue : Probe::AllSent;
       LastTime = now;
@@ -375,7 +387,7 @@ void TKxDetectInternal::StepProbing(uint32_t now, std::string_view frame, bool& 
     }
     break;
   case Probe::ParametersDue:
-    if (Elapsed(100, now)) {
+    if (due()) {
       SendRaw(kProbeParameters);
       ProbePhase = Probe::ProtocolDue;
       LastTime = now;
@@ -383,7 +395,7 @@ void TKxDetectInternal::StepProbing(uint32_t now, std::string_view frame, bool& 
     }
     break;
   case Probe::ProtocolDue:
-    if (Elapsed(100, now)) {
+    if (due()) {
       SendRaw(kProbeProtocol);
       ProbePhase = Probe::AllSent;
       return;
