@@ -565,6 +565,25 @@ void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
     if (Elapsed(ReplyTimeout(), now)) SetState(Idle);
     return;
   }
+  // A transfer asked for meanwhile takes over the turn this cycle holds, once the values in flight
+  // are in, instead of giving it back and waiting for the next token.
+  if (TakesTurns() && (e.ReadRequest || e.WriteRequest)) {
+    for (const MonitorSlot& s : MonitorSlots)
+      if (s.state == KxSlotState::InFlight) return;
+    e.DoChangeMonitoring(false, nullptr);
+    if (e.WriteRequest) {
+      SetState(WriteTurnMode);
+      TurnRetries = 4;
+      AnnounceWrite(now);
+      OpenWriteTurn(now);
+    } else {
+      SetState(ReadTurnMode);
+      AnnounceRead(now);
+      OpenReadTurn(now);
+      SendCommand(CmdTurnMode, {0});
+    }
+    return;
+  }
   // Schedule: pending sets first, then the groups read least recently in this cycle.
   const int minAge = ScheduleMonitorSlots(e.MonitoringGroups, MonitorSlots, [](uint8_t) { return kValuesPerRequest; });
   // Send.
