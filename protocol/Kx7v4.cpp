@@ -425,11 +425,16 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
     }
     SetState(WriteWindowStart);
     OpenWriteTurn(now);
+    again = true; // the device does not answer the turn mode: the window follows at once
     break;
 
   case WriteWindowStart:
-    if (!e.WriteRequest) CancelWriteStart();
-    else BeginWrite();
+    if (!e.WriteRequest) {
+      CancelWriteStart();
+    } else {
+      BeginWrite();
+      again = true;
+    }
     break;
 
   case Commit:
@@ -440,9 +445,13 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
   case ReadStart:
     SetState(ReadBlocksStart);
     OpenReadTurn(now);
+    again = true;
     break;
 
-  case ReadBlocksStart: BeginRead(); break;
+  case ReadBlocksStart:
+    BeginRead();
+    again = true; // the first block requests leave in this step
+    break;
 
   default:
     if (!StepSharedState(now, frame, again)) SetState(Disconnected);
@@ -632,9 +641,11 @@ void TKX7v4Internal::StepIdle(uint32_t now, std::string_view frame, bool& again)
   if (e.WriteRequest) {
     SetState(WriteStart);
     AnnounceWrite(now);
+    again = true;
   } else if (e.ReadRequest) {
     SetState(ReadStart);
     AnnounceRead(now);
+    again = true;
   } else {
     if (!CycleDue && Elapsed(200, now)) CycleDue = true;
     if (!CycleDue && Elapsed(QuietTime(), now)) {
