@@ -1,8 +1,9 @@
 // Reading the whole 4 KiB memory of an A4-D3-80 (the largest the A4 module lays out) from kx-devsim on a pseudo-terminal, the device's replies paced at
 // the line's speed (10 bit times per character): the controller and the A4 module as the program
 // runs them, the switching channel on the terminal, a 10 ms timer. Timed by the wall clock from the
-// read request to its result, and compared with what the line could carry at best (two characters
-// per data byte).
+// read request to its result, and compared with what the line could carry at best: the characters
+// the device really sent in that time (its reply frames, about 2.32 characters per data byte for
+// protocol 3 and 2.47 for protocol 5), at baud/10 characters per second.
 #include "controller/ControllerFakes.h"
 #include "comm/TZelCleverComm.h"
 #include "comm/VZelTopDistributor.h"
@@ -71,7 +72,7 @@ void BM_E2EReadA4Memory(benchmark::State& state)
 {
   const int protocol = int(state.range(0));
   const int baud = int(state.range(1));
-  double wallMs = 0;
+  double wallMs = 0, wireChars = 0;
   for (auto _ : state) {
     QTemporaryDir dir;
     QProcess sim;
@@ -95,6 +96,12 @@ void BM_E2EReadA4Memory(benchmark::State& state)
       channel.SetCommPort(path);
       VZelTopDistributor root;
       root.SetComHandler(&channel);
+      // Counts what the device puts on the wire, on its way to the distributor.
+      size_t received = 0;
+      channel.SetOnAdvancedReceiveData(&root, [&](VZelCommunicationComponent* s, TChannelKey c, std::string_view d) {
+        received += d.size();
+        root.ReceiveData(s, c, d);
+      });
       fakes.window.root = &root;
       ModuleClass a4{"A4__D3__80", [](VUniModule& owner, int enabled, int brand) {
                        return std::make_unique<VPluggedMemoryMapA4__D3__80>(owner, enabled, brand);
@@ -114,11 +121,13 @@ void BM_E2EReadA4Memory(benchmark::State& state)
         return;
       }
       fakes.messages.messages.clear();
+      const size_t receivedBefore = received;
       QElapsedTimer timer;
       timer.start();
       controller->Read();
       const bool done = RunUntil([&] { return !fakes.messages.messages.empty(); }, 600000);
       wallMs = double(timer.elapsed());
+      wireChars = double(received - receivedBefore);
       const int used = controller->GetImage().GetUsedLength();
       const bool ok = done && used == kBytes;
       std::string failure = "read failed:";
@@ -138,9 +147,10 @@ void BM_E2EReadA4Memory(benchmark::State& state)
     sim.waitForFinished(5000);
     state.SetIterationTime(wallMs / 1000.0);
   }
-  const double limitMs = kBytes * 2.0 * 10.0 * 1000.0 / baud;
+  const double limitMs = wireChars * 10.0 * 1000.0 / baud;
   state.counters["wall_ms"] = wallMs;
   state.counters["limit_ms"] = limitMs;
+  state.counters["chars_per_byte"] = wireChars / kBytes;
   state.counters["over_limit_pct"] = (wallMs / limitMs - 1.0) * 100.0;
   state.counters["bytes"] = kBytes;
 }

@@ -1,6 +1,7 @@
 // Reading 8 KiB from a protocol 2, 3 or 5 device over a simulated serial line, timed by the
-// simulated clock and compared with what the line could carry at best (baud/10 characters per
-// second, two characters per data byte).
+// simulated clock and compared with what the line could carry at best: the characters the device
+// really sent during the read (its reply frames, about 2.3 to 2.5 characters per data byte), at
+// baud/10 characters per second.
 #include "protocol/EngineRig.h"
 #include "protocol/Kx6v2.h"
 #include "protocol/Kx6v3Rig.h"
@@ -20,7 +21,7 @@ constexpr int kBytes = 8192;
 void BM_Read8KiB(benchmark::State& state)
 {
   const unsigned baud = unsigned(state.range(0));
-  double simMs = 0, blockMs = 0;
+  double simMs = 0, blockMs = 0, wireChars = 0;
   for (auto _ : state) {
     devsim::DeviceConfig cfg;
     cfg.memorySize = kBytes;
@@ -33,6 +34,7 @@ void BM_Read8KiB(benchmark::State& state)
       return;
     }
     const uint32_t start = rig.Now();
+    const size_t charsBefore = rig.receivedChars;
     rig.StartRead();
     if (!rig.RunUntil([&] { return rig.ReadFinished(); }, 600000) || rig.Outcome(rig.reads) != ScriptStateOk ||
         rig.image.mirror != rig.device.memory) {
@@ -40,13 +42,15 @@ void BM_Read8KiB(benchmark::State& state)
       return;
     }
     simMs = double(rig.Now() - start);
+    wireChars = double(rig.receivedChars - charsBefore);
     // The block phase alone: first block request to the area-sum request that follows the last block.
     blockMs = double(rig.sentTimes[kxframe::CmdAreaSum].back() - rig.sentTimes[kxframe::CmdRead].front());
     state.SetIterationTime(simMs / 1000.0);
   }
-  const double limitMs = kBytes * 2.0 * 10.0 * 1000.0 / baud;
+  const double limitMs = wireChars * 10.0 * 1000.0 / baud;
   state.counters["sim_ms"] = simMs;
   state.counters["limit_ms"] = limitMs;
+  state.counters["chars_per_byte"] = wireChars / kBytes;
   state.counters["over_limit_pct"] = (simMs / limitMs - 1.0) * 100.0;
   state.counters["blocks_over_limit_pct"] = (blockMs / limitMs - 1.0) * 100.0;
 }
@@ -64,6 +68,7 @@ void ReadAll(benchmark::State& state, Rig& rig, uint8_t readCmd)
     return;
   }
   const uint32_t start = rig.Now();
+  const size_t charsBefore = rig.receivedChars;
   rig.engine->SetTransferLength(kBytes);
   rig.engine->Read();
   if (!rig.RunUntil([&] { return rig.ReadFinished(); }, 600000) || rig.Outcome(rig.reads) != ScriptStateOk ||
@@ -75,9 +80,11 @@ void ReadAll(benchmark::State& state, Rig& rig, uint8_t readCmd)
   const std::vector<uint32_t>& reads = rig.sentTimes[readCmd];
   const double blockMs = double(reads.back() - reads.front());
   state.SetIterationTime(simMs / 1000.0);
-  const double limitMs = kBytes * 2.0 * 10.0 * 1000.0 / state.range(0);
+  const double wireChars = double(rig.receivedChars - charsBefore);
+  const double limitMs = wireChars * 10.0 * 1000.0 / double(state.range(0));
   state.counters["sim_ms"] = simMs;
   state.counters["limit_ms"] = limitMs;
+  state.counters["chars_per_byte"] = wireChars / kBytes;
   state.counters["over_limit_pct"] = (simMs / limitMs - 1.0) * 100.0;
   state.counters["blocks_over_limit_pct"] = (blockMs / limitMs - 1.0) * 100.0;
 }

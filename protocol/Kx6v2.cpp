@@ -57,14 +57,15 @@ TKX6v2Internal::TKX6v2Internal(TKX6v2& engine) : TKXInternal(engine) {}
 
 TConnState TKX6v2Internal::GetConnState() const
 {
-  if (State <= 2) return ConnStateDisconnecting;
-  if (State == 3) return ConnStateDisconnected;
-  if (State <= 13) return ConnStateConnecting;
-  if (State == 14) return ConnStateIdle;
+  const Awaiting s = Current();
+  if (s <= Awaiting::ResetReply) return ConnStateDisconnecting;
+  if (s == Awaiting::Request) return ConnStateDisconnected;
+  if (s < Awaiting::Idle) return ConnStateConnecting;
+  if (s == Awaiting::Idle) return ConnStateIdle;
   return ConnStateWorking;
 }
 
-void TKX6v2Internal::ForceDisconnected() { SetState(3); }
+void TKX6v2Internal::ForceDisconnected() { SetState(Awaiting::Request); }
 
 void TKX6v2Internal::SendCommand(uint8_t cmd, const std::vector<uint8_t>& data) { E().SendComData(BuildFrame(cmd, data)); }
 
@@ -106,10 +107,10 @@ bool TKX6v2Internal::ConnectReplyMissing(uint32_t now, const char* key, const st
   // the engine connecting for ever.
   if (--Retries < 0 || --ConnectBudget <= 0) {
     SetError(key, text);
-    SetState(0);
+    SetState(Awaiting::Restart);
     E().ConnectRequest = false;
   } else {
-    SetState(4);
+    SetState(Awaiting::ConnectStart);
     Retries = 10;
     again = true;
   }
@@ -118,199 +119,195 @@ bool TKX6v2Internal::ConnectReplyMissing(uint32_t now, const char* key, const st
 
 void TKX6v2Internal::Step(uint32_t now, std::string_view frame, bool& again)
 {
-  TKX6v2& e = E();
-  switch (State) {
-  case 0:
+  switch (Current()) {
+  case Awaiting::Restart:
     Retries = 4;
-    SetState(1);
+    ResetHeard = false;
+    SetState(Awaiting::ResetSend);
     again = true;
     break;
-
-  case 1:
-    e.SendComData(Kx2ResetFrame());
-    SetState(2);
+  case Awaiting::ResetSend:
+    E().SendComData(Kx2ResetFrame());
+    SetState(Awaiting::ResetReply);
     LastTime = now;
     break;
-
-  case 2:
-    if (IsReply(frame, 0x86, 3)) {
-      e.ClearMonitoringGroups();
-      e.DoChangeMonitoring(true, nullptr);
-      SetState(3);
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (--Retries < 0) {
-        SetError("KX6v2_CannotReset", u"Zarizeni nelze vyresetovat.");
-        SetState(3);
-      } else {
-        SetState(1);
-        again = true;
-      }
-    }
-    break;
-
-  case 3:
-    if (!ErrorText.empty()) {
-      // A ready text: the controller's lookup gives it back unchanged.
-      const std::string text = ErrorText;
-      ErrorText.clear();
-      int severity = platform::MB_ICONERROR;
-      e.DoError(severity, text, {});
-      if (severity != 0) e.ShowUntakenError(text, e.TranslateA("ErrorCaption", u"Chyba"), platform::MB_OK | severity);
-    } else if (AnyRequest()) {
-      ConnectBudget = kConnectBudget;
-      SetState(4);
-      e.DoScriptNotifyConnect(ConnStateConnecting);
-    }
-    break;
-
-  case 4:
-    SetState(5);
+  case Awaiting::ResetReply: StepResetReply(now, frame, again); break;
+  case Awaiting::Request: StepDisconnected(); break;
+  case Awaiting::ConnectStart:
+    SetState(Awaiting::FirstSend);
     Retries = 10;
     again = true;
     break;
-
-  case 5:
-    if (AnyRequest()) {
-      SendCommand(0x01);
-      SetState(6);
-      LastTime = now;
-    } else {
-      SetState(3);
-    }
-    break;
-
-  case 6:
-    if (IsReply(frame, 0x81, 3)) {
-      SetState(9);
-      Retries = 4;
-      again = true;
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (--Retries < 0) {
-        // The device was found, so it answered this request once: one that stays silent through all
-        // the repeats has stopped answering, and the attempt ends.
-        e.DoScriptNotifyConnect(ConnStateDisconnected);
-        SetError("KX6v2_NoAnswer", u"Zarizeni prestalo odpovidat.");
-        SetState(0);
-        e.ConnectRequest = false;
-      } else {
-        SetState(5);
-      }
-      again = true;
-    }
-    break;
-
-  case 9:
-    if (AnyRequest()) {
-      SendCommand(0x02);
-      SetState(10);
-      LastTime = now;
-    } else {
-      SetState(0);
-    }
-    break;
-
-  case 10:
-    if (IsReply(frame, 0x82, 13)) {
-      const std::vector<uint8_t> d = DecodeHex(frame);
-      e.DoDeviceChanged(uint32_t(d[0] | d[1] << 8 | d[2] << 16), std::string(1, '\0'), uint16_t(d[3] | d[4] << 8));
-      if (AnyRequest()) {
-        SetState(11);
-        Retries = 4;
-        again = true;
-      } else {
-        SetState(0);
-      }
-    } else {
-      ConnectReplyMissing(now, "KX6v2_NoVersion", u"Zarizeni neodpovida na prikaz pro zjisteni verze.", again);
-    }
-    break;
-
-  case 11:
-    if (AnyRequest()) {
-      SendCommand(0x03);
-      SetState(12);
-      LastTime = now;
-    } else {
-      SetState(0);
-    }
-    break;
-
-  case 12:
-    if (IsReply(frame, 0x83, 3)) {
-      SetState(13);
-      Retries = 4;
-      again = true;
-    } else {
-      ConnectReplyMissing(now, "KX6v2_NoParameters", u"Zarizeni neodpovida na prikaz pro zjisteni parametru.", again);
-    }
-    break;
-
-  case 13:
-    SetState(14);
-    e.DoScriptNotifyConnect(ConnStateIdle);
+  case Awaiting::FirstSend: SendConnectRequest(0x01, Awaiting::FirstReply, Awaiting::Request, now); break;
+  case Awaiting::FirstReply: StepFirstReply(now, frame, again); break;
+  case Awaiting::VersionSend: SendConnectRequest(0x02, Awaiting::VersionReply, Awaiting::Restart, now); break;
+  case Awaiting::VersionReply: StepVersionReply(now, frame, again); break;
+  case Awaiting::ParametersSend: SendConnectRequest(0x03, Awaiting::ParametersReply, Awaiting::Restart, now); break;
+  case Awaiting::ParametersReply: StepParametersReply(now, frame, again); break;
+  case Awaiting::Connected:
+    SetState(Awaiting::Idle);
+    E().DoScriptNotifyConnect(ConnStateIdle);
     LastTime = now;
     break;
+  case Awaiting::Idle: StepIdle(again); break;
+  case Awaiting::WriteStart: StepTransferStart(true, again); break;
+  case Awaiting::WriteBlocks: StepTransfer(now, frame, true); break;
+  case Awaiting::WriteEnd: StepTransferEnd(true); break;
+  case Awaiting::ReadStart: StepTransferStart(false, again); break;
+  case Awaiting::ReadBlocks: StepTransfer(now, frame, false); break;
+  case Awaiting::ReadEnd: StepTransferEnd(false); break;
+  default: SetState(Awaiting::Request); break;
+  }
+}
 
-  case 14:
-    if (e.WriteRequest) {
-      SetState(15);
-      e.DoScriptNotifyWrite(ScriptStateWorking);
-      again = true;
-    } else if (e.ReadRequest) {
-      SetState(18);
-      e.DoScriptNotifyRead(ScriptStateWorking);
-      again = true;
-    } else if (!e.ConnectRequest) {
-      SetState(0);
+void TKX6v2Internal::StepResetReply(uint32_t now, std::string_view frame, bool& again)
+{
+  if (IsReply(frame, 0x86, 3)) {
+    E().ClearMonitoringGroups();
+    E().DoChangeMonitoring(true, nullptr);
+    SetState(Awaiting::Request);
+  } else if (!frame.empty()) {
+    ResetHeard = true;
+  } else if (Elapsed(ReplyTimeout(), now)) {
+    if (--Retries < 0) {
+      // A device that said nothing at all is gone, which is what the user needs to hear.
+      if (ResetHeard) SetError("KX6v2_CannotReset", u"Zarizeni nelze vyresetovat.");
+      else SetError("KX6v2_NoAnswer", u"Zarizeni prestalo odpovidat.");
+      SetState(Awaiting::Request);
+    } else {
+      SetState(Awaiting::ResetSend);
       again = true;
     }
-    break;
+  }
+}
 
-  case 15:
-    if (e.WriteRequest) {
-      SetState(16);
-      e.TransferPosition = 0;
-      RequestState = 0;
-      RewriteBlock = -1;
+void TKX6v2Internal::StepDisconnected()
+{
+  TKX6v2& e = E();
+  if (!ErrorText.empty()) {
+    // A ready text: the controller's lookup gives it back unchanged.
+    const std::string text = ErrorText;
+    ErrorText.clear();
+    int severity = platform::MB_ICONERROR;
+    e.DoError(severity, text, {});
+    if (severity != 0) e.ShowUntakenError(text, e.TranslateA("ErrorCaption", u"Chyba"), platform::MB_OK | severity);
+  } else if (AnyRequest()) {
+    ConnectBudget = kConnectBudget;
+    SetState(Awaiting::ConnectStart);
+    e.DoScriptNotifyConnect(ConnStateConnecting);
+  }
+}
+
+void TKX6v2Internal::SendConnectRequest(uint8_t cmd, Awaiting next, Awaiting without, uint32_t now)
+{
+  if (!AnyRequest()) {
+    SetState(without);
+    return;
+  }
+  SendCommand(cmd);
+  SetState(next);
+  LastTime = now;
+}
+
+void TKX6v2Internal::StepFirstReply(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX6v2& e = E();
+  if (IsReply(frame, 0x81, 3)) {
+    SetState(Awaiting::VersionSend);
+    Retries = 4;
+    again = true;
+  } else if (Elapsed(ReplyTimeout(), now)) {
+    if (--Retries < 0) {
+      // The device was found, so it answered this request once: one that stays silent through all
+      // the repeats has stopped answering, and the attempt ends.
+      e.DoScriptNotifyConnect(ConnStateDisconnected);
+      SetError("KX6v2_NoAnswer", u"Zarizeni prestalo odpovidat.");
+      SetState(Awaiting::Restart);
+      e.ConnectRequest = false;
     } else {
-      e.DoScriptNotifyWrite(ScriptStateCancelled);
-      SetState(17);
+      SetState(Awaiting::FirstSend);
     }
     again = true;
-    break;
+  }
+}
 
-  case 16: StepTransfer(now, frame, true); break;
+void TKX6v2Internal::StepVersionReply(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX6v2& e = E();
+  if (!IsReply(frame, 0x82, 13)) {
+    ConnectReplyMissing(now, "KX6v2_NoVersion", u"Zarizeni neodpovida na prikaz pro zjisteni verze.", again);
+    return;
+  }
+  const std::vector<uint8_t> d = DecodeHex(frame);
+  e.DoDeviceChanged(uint32_t(d[0] | d[1] << 8 | d[2] << 16), std::string(1, '\0'), uint16_t(d[3] | d[4] << 8));
+  if (AnyRequest()) {
+    SetState(Awaiting::ParametersSend);
+    Retries = 4;
+    again = true;
+  } else {
+    SetState(Awaiting::Restart);
+  }
+}
 
-  case 17:
+void TKX6v2Internal::StepParametersReply(uint32_t now, std::string_view frame, bool& again)
+{
+  if (IsReply(frame, 0x83, 3)) {
+    SetState(Awaiting::Connected);
+    Retries = 4;
+    again = true;
+  } else {
+    ConnectReplyMissing(now, "KX6v2_NoParameters", u"Zarizeni neodpovida na prikaz pro zjisteni parametru.", again);
+  }
+}
+
+void TKX6v2Internal::StepIdle(bool& again)
+{
+  TKX6v2& e = E();
+  if (e.WriteRequest) {
+    SetState(Awaiting::WriteStart);
+    e.DoScriptNotifyWrite(ScriptStateWorking);
+    again = true;
+  } else if (e.ReadRequest) {
+    SetState(Awaiting::ReadStart);
+    e.DoScriptNotifyRead(ScriptStateWorking);
+    again = true;
+  } else if (!e.ConnectRequest) {
+    SetState(Awaiting::Restart);
+    again = true;
+  }
+}
+
+void TKX6v2Internal::StepTransferStart(bool writing, bool& again)
+{
+  TKX6v2& e = E();
+  again = true;
+  if (writing ? e.WriteRequest : e.ReadRequest) {
+    SetState(writing ? Awaiting::WriteBlocks : Awaiting::ReadBlocks);
+    e.TransferPosition = 0;
+    RequestState = Request::None;
+    if (writing) RewriteBlock = -1;
+  } else if (writing) {
+    e.DoScriptNotifyWrite(ScriptStateCancelled);
+    SetState(Awaiting::WriteEnd);
+  } else {
+    e.DoScriptNotifyRead(ScriptStateCancelled);
+    SetState(Awaiting::ReadEnd);
+  }
+}
+
+void TKX6v2Internal::StepTransferEnd(bool writing)
+{
+  TKX6v2& e = E();
+  if (writing) {
     e.WriteRequest = false;
     e.lengthWriting = 0;
-    SetState(14);
-    e.DoScriptNotifyWrite(ScriptStateIdle);
-    break;
-
-  case 18:
-    if (e.ReadRequest) {
-      SetState(19);
-      e.TransferPosition = 0;
-      RequestState = 0;
-    } else {
-      e.DoScriptNotifyRead(ScriptStateCancelled);
-      SetState(21);
-    }
-    again = true;
-    break;
-
-  case 19: StepTransfer(now, frame, false); break;
-
-  case 21:
+  } else {
     e.ReadRequest = false;
     e.SetTransferLength(0);
-    SetState(14);
-    e.DoScriptNotifyRead(ScriptStateIdle);
-    break;
-
-  default: SetState(3); break;
   }
+  SetState(Awaiting::Idle);
+  if (writing) e.DoScriptNotifyWrite(ScriptStateIdle);
+  else e.DoScriptNotifyRead(ScriptStateIdle);
 }
 
 void TKX6v2Internal::SendBlock(bool write)
@@ -334,43 +331,43 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
   const auto finish = [&](TScriptState result) {
     if (writing) {
       e.DoScriptNotifyWrite(result);
-      SetState(17);
+      SetState(Awaiting::WriteEnd);
     } else {
       e.DoScriptNotifyRead(result);
-      SetState(21);
+      SetState(Awaiting::ReadEnd);
     }
   };
   // The answer to the request in flight.
-  if (requested && RequestState == 1 && IsReply(frame, 0x85, 3)) {
+  if (requested && RequestState == Request::InFlight && IsReply(frame, 0x85, 3)) {
     for (int i = 0; i < BlockLength; ++i)
       e.SetMirrorByte(BlockAddress + i, e.GetShowingByte(BlockAddress + i), kxMirrorWritten);
-    RequestState = 0;
-  } else if (requested && RequestState == 1 && IsReply(frame, 0x84, 3) && DecodeHex(frame).size() < size_t(BlockLength)) {
+    RequestState = Request::None;
+  } else if (requested && RequestState == Request::InFlight && IsReply(frame, 0x84, 3) && DecodeHex(frame).size() < size_t(BlockLength)) {
     // A short answer leaves bytes unread: the block is asked again, and counts as unanswered so
     // that a device that cannot deliver it ends the transfer.
-    RequestState = 2;
+    RequestState = Request::SendAgain;
     if (++Attempts > 3) {
       finish(ScriptStateFailed);
       return;
     }
-  } else if (requested && RequestState == 1 && IsReply(frame, 0x84, 3)) {
+  } else if (requested && RequestState == Request::InFlight && IsReply(frame, 0x84, 3)) {
     const std::vector<uint8_t> d = DecodeHex(frame);
     const int stored = std::min(int(d.size()), BlockLength);
     for (int i = 0; i < stored; ++i) e.SetMirrorByte(BlockAddress + i, d[size_t(i)], kxMirrorRead);
     const int base = writing ? e.TransferPosition : BlockAddress;
     e.DoChangeProgress(length > 0 ? int(int64_t(stored + base) * 100 / length) : 50);
-    RequestState = 0;
+    RequestState = Request::None;
   }
   // A block unanswered in time is asked again, at most three times more.
-  if (RequestState == 1 && TimeoutElapsed(RequestTime, BlockTimeout(), now)) {
-    RequestState = 2;
+  if (RequestState == Request::InFlight && TimeoutElapsed(RequestTime, BlockTimeout(), now)) {
+    RequestState = Request::SendAgain;
     if (++Attempts > 3) {
       finish(ScriptStateFailed);
       return;
     }
   }
   // The next block, once the last one is done.
-  if (requested && RequestState == 0) {
+  if (requested && RequestState == Request::None) {
     const int pos = e.GetTransferPosition();
     BlockLength = std::max(0, std::min(8, length - pos));
     if (BlockLength > 0) {
@@ -390,10 +387,10 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
     }
   }
   // Send the block (again).
-  if (RequestState != 1 && BlockLength >= 1 && requested) {
-    const bool fresh = RequestState == 0;
+  if (RequestState != Request::InFlight && BlockLength >= 1 && requested) {
+    const bool fresh = RequestState == Request::None;
     if (fresh) Attempts = 0;
-    RequestState = 1;
+    RequestState = Request::InFlight;
     RequestTime = now;
     bool write = false;
     if (writing) {
@@ -426,5 +423,5 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
     return;
   }
   // Nothing left in flight: the transfer is over.
-  if (RequestState != 1) finish(requested ? ScriptStateOk : ScriptStateCancelled);
+  if (RequestState != Request::InFlight) finish(requested ? ScriptStateOk : ScriptStateCancelled);
 }

@@ -30,10 +30,37 @@ FrameClaim ClaimKx2(std::string_view pending);
 std::string Kx2ResetFrame();
 } // namespace kxframe
 
-// The protocol 2 state machine (states 0 to 21).
+// The protocol 2 state machine.
 class TKX6v2Internal : public TKXInternal {
 public:
+  // The states, numbered as the engine's state table and in the order the connection state is
+  // derived from; each names what it waits for.
+  enum class Awaiting : uint8_t {
+    Restart,            // a connection ends with a reset of the device
+    ResetSend,
+    ResetReply,
+    Request,            // disconnected: reports a pending error, waits for a request
+    ConnectStart,
+    FirstSend,          // command 0x01, the device's first answer
+    FirstReply,
+    VersionSend = 9,
+    VersionReply,
+    ParametersSend,
+    ParametersReply,
+    Connected,
+    Idle,               // starts transfers
+    WriteStart,
+    WriteBlocks,
+    WriteEnd,
+    ReadStart,
+    ReadBlocks,
+    ReadEnd = 21,
+  };
+  // Where the single request of a transfer stands.
+  enum class Request : uint8_t { None, InFlight, SendAgain };
+
   explicit TKX6v2Internal(TKX6v2& engine);
+  Awaiting Current() const { return StateAs<Awaiting>(); }
 
   void Tick(VZelGeneralDistributor* Sender, uint32_t& TheTime) override;
   void ReceiveFrame(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime, std::string_view Data,
@@ -54,8 +81,10 @@ public:
   uint32_t LastTime = 0;
   int32_t Retries = 0;
   int32_t ConnectBudget = 0;
+  // The device answered something while the reset waited for its reply.
+  bool ResetHeard = false;
   std::string ErrorText;
-  uint8_t RequestState = 0; // 0 idle, 1 in flight, 2 to be sent again
+  Request RequestState = Request::None;
   uint32_t RequestTime = 0;
   int32_t BlockAddress = 0;
   int32_t BlockLength = 0;
@@ -74,6 +103,16 @@ private:
   void SendCommand(uint8_t cmd, const std::vector<uint8_t>& data = {});
   void SetError(const char* key, const std::u16string& text);
   bool ConnectReplyMissing(uint32_t now, const char* key, const std::u16string& text, bool& again);
+  void StepResetReply(uint32_t now, std::string_view frame, bool& again);
+  void StepDisconnected();
+  void StepFirstReply(uint32_t now, std::string_view frame, bool& again);
+  void StepVersionReply(uint32_t now, std::string_view frame, bool& again);
+  void StepParametersReply(uint32_t now, std::string_view frame, bool& again);
+  void StepIdle(bool& again);
+  // Sends a connection request while one is wanted, else winds the connection down.
+  void SendConnectRequest(uint8_t cmd, Awaiting next, Awaiting without, uint32_t now);
+  void StepTransferStart(bool writing, bool& again);
+  void StepTransferEnd(bool writing);
   void StepTransfer(uint32_t now, std::string_view frame, bool writing);
   void SendBlock(bool write);
 

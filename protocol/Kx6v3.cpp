@@ -49,7 +49,6 @@ TKX6v3Internal::TKX6v3Internal(TKX6v3& engine)
 
 uint32_t TKX6v3Internal::TokenTimeout() const { return Direct() ? 5000 : 7000; }
 uint32_t TKX6v3Internal::CycleTimeout() const { return Direct() ? 5000 : 20000; }
-int TKX6v3Internal::MonitorSlotCount() const { return Direct() ? 2 : 5; }
 
 void TKX6v3Internal::SendRaw(std::string_view text) { E().SendComData(text); }
 
@@ -121,7 +120,7 @@ void TKX6v3Internal::RestartWindow(uint32_t now)
 
 void TKX6v3Internal::TokenMissing(uint32_t now)
 {
-  if (State == AskedVersion || State == AskedParameters || !Elapsed(TokenTimeout(), now)) return;
+  if (Current() == AskedVersion || Current() == AskedParameters || !Elapsed(TokenTimeout(), now)) return;
   E().DoScriptNotifyConnect(ConnStateDisconnected);
   LastTime = now;
   // The token waits share the request's retries: a device that fell silent ends the connection.
@@ -139,7 +138,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
   TKX6v3& e = E();
   const bool direct = Direct();
   const bool token = IsToken(frame);
-  switch (State) {
+  switch (Current()) {
   case Reset:
     SetState(Disconnected);
     again = true;
@@ -188,15 +187,8 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
         RecordError(16, "KXuni_ProtNot3", false);
         SetState(Reset);
       }
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (--Retries < 0) {
-        RecordError(48, "KXuni_NoProtocol", false);
-        SetState(Reset);
-        e.ConnectRequest = false;
-      } else {
-        SetState(WaitToken);
-        LastTime = now;
-      }
+    } else {
+      ReplyOverdue(now, 48, "KXuni_NoProtocol", Reset, WaitToken, false);
     }
     break;
 
@@ -219,15 +211,8 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     if (IsReply(frame, Reply(CmdGetVersion))) {
       VersionFrame.assign(frame);
       SetState(Identity);
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (--Retries < 0) {
-        RecordError(16, "KXuni_NoVersion", false);
-        SetState(Reset);
-        e.ConnectRequest = false;
-      } else {
-        SetState(AskVersion);
-        LastTime = now;
-      }
+    } else {
+      ReplyOverdue(now, 16, "KXuni_NoVersion", Reset, AskVersion, false);
     }
     break;
 
@@ -271,15 +256,8 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
       Retries = kIdleMark;
       LastTime = now;
       again = true;
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (--Retries < 0) {
-        RecordError(16, "KXuni_NoParameters", false);
-        e.Disconnect(true);
-        SetState(Reset);
-      } else {
-        SetState(AskParameters);
-        LastTime = now;
-      }
+    } else {
+      ReplyOverdue(now, 16, "KXuni_NoParameters", Reset, AskParameters, true);
     }
     break;
 
@@ -295,26 +273,20 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
       again = true;
       break;
     }
-    if (Retries != kIdleMark) {
-      if (direct && !Elapsed(100, now)) break;
-      if (!direct && !e.ReadRequest && !e.WriteRequest && !Elapsed(2000, now)) break;
-    }
+    // The quiet time leaves the line to the device; a transfer sends nothing before a token anyway.
+    if (Retries != kIdleMark && !e.ReadRequest && !e.WriteRequest && !Elapsed(direct ? 100 : 2000, now)) break;
     if (e.WriteRequest) {
       SetState(WriteWaitToken);
-      LastTime = now;
-      e.TransferPosition = 0;
-      WriteOffset = 0;
-      e.Progress = 0;
       TurnRetries = 4;
-      WriteResult = ScriptStateWorking;
-      e.DoScriptNotifyWrite(ScriptStateWorking);
+      AnnounceWrite(now);
+      // A token in hand starts the transfer now rather than at the next one.
+      StepWriteWaitToken(now, token);
+      again = true;
     } else if (e.ReadRequest) {
       SetState(ReadWaitToken);
-      LastTime = now;
-      e.TransferPosition = 0;
-      ReadPosition = 0;
-      e.Progress = 0;
-      e.DoScriptNotifyRead(ScriptStateWorking);
+      AnnounceRead(now);
+      StepReadWaitToken(now, token);
+      again = true;
     } else if ((!direct && Elapsed(500, now)) || token) {
       LastTime = now;
       Retries = 4;
@@ -364,16 +336,8 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     break;
 
   case MonitorStart:
-    if (DescriptionLoaded) {
-      MonitorSlots.assign(size_t(MonitorSlotCount()), MonitorSlot{});
-      TurnEnding = false;
-      for (auto& g : e.MonitoringGroups) g->Age = 0;
-      SetState(PollCycle);
-      LastTime = now;
-    } else {
-      SetState(DescriptionStart);
-    }
-    again = true;
+    TurnEnding = false;
+    StepMonitorStart(now, again);
     break;
 
   case PollCycle: StepPollCycle(now, frame, again); break;
@@ -399,37 +363,14 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
 
   case DescriptionBlocks: StepDescriptionBlocks(now, frame); break;
 
-  case DescriptionSum: StepDescriptionSum(now, frame, again); break;
-
-  case MonitorRestart:
-    SetState(MonitorStart);
-    again = true;
-    break;
-
-  case WriteWaitToken:
-    if (!e.WriteRequest) {
-      SetState(WriteEndTurn);
-      WriteResult = ScriptStateCancelled;
-      Retries = 4; // may still hold the "idle just entered" mark: the end-of-turn waits stay bounded
-    } else if (!direct || token) {
-      LastTime = now;
-      SetState(WriteTurnMode);
-      Retries = 4;
-      WindowRetries = 3;
-      SendCommand(CmdTurnMode, {1});
-      CycleStart = now;
-    } else if (Elapsed(5000, now)) {
-      FailWrite(now); // no token: the device stopped answering, and the write says so
-    }
-    break;
+  case WriteWaitToken: StepWriteWaitToken(now, token); break;
 
   case WriteTurnMode:
     if (!e.WriteRequest) {
-      SetState(WriteEndTurn);
-      WriteResult = ScriptStateCancelled;
-      Retries = 4;
+      CancelWriteStart();
     } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
       BeginWrite();
+      again = true; // the first buffer blocks leave with the reply
     } else if (Elapsed(BlockTimeout(), now)) {
       // Bounded, so that a silent device over a modem cannot keep the write going for ever.
       if (--TurnRetries < 0) {
@@ -441,34 +382,16 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     }
     break;
 
-  case CommitConfirm: StepCommitConfirm(now, frame); break;
-  case WriteWindow: StepWriteWindow(now, frame); break;
-  case BufferSum: StepBufferSum(now, frame); break;
   case Commit: StepCommit(now, frame); break;
-  case WriteEndTurn:
-  case WriteQuiet:
-  case WriteDone: StepWriteEnd(now, frame, again); break;
 
-  case ReadWaitToken:
-    if (!direct || token) {
-      LastTime = now;
-      Retries = 4;
-      SetState(ReadTurnMode);
-      if (direct) SendCommand(CmdTurnMode, {0});
-      CycleStart = now;
-    } else if (Elapsed(TokenTimeout(), now)) {
-      // No token any more: the read would otherwise wait for ever.
-      RecordError(16, "KXuni_DeviceDead", true);
-      SetState(ReadDone);
-      e.DoScriptNotifyRead(ScriptStateFailed);
-    }
-    break;
+  case ReadWaitToken: StepReadWaitToken(now, token); break;
 
   case ReadTurnMode:
     if (!e.ReadRequest) {
       SetState(EndTurnStart);
     } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
       BeginRead();
+      again = true; // the first block requests leave with the reply
     } else if (Elapsed(BlockTimeout(), now)) {
       if (--Retries < 0) {
         FailRead(now);
@@ -479,12 +402,35 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     }
     break;
 
-  case ReadBlocks: StepReadBlocks(now, frame); break;
+  default:
+    if (!StepSharedState(now, frame, again)) SetState(Disconnected);
+    break;
+  }
+}
 
-  case ReadSum: StepReadSum(now, frame); break;
-  case ReadDone: StepReadDone(); break;
+void TKX6v3Internal::StepWriteWaitToken(uint32_t now, bool token)
+{
+  if (!E().WriteRequest) {
+    CancelWriteStart();
+  } else if (!Direct() || token) {
+    SetState(WriteTurnMode);
+    OpenWriteTurn(now);
+  } else if (Elapsed(5000, now)) {
+    FailWrite(now); // no token: the device stopped answering, and the write says so
+  }
+}
 
-  default: SetState(Disconnected); break;
+void TKX6v3Internal::StepReadWaitToken(uint32_t now, bool token)
+{
+  if (!Direct() || token) {
+    SetState(ReadTurnMode);
+    OpenReadTurn(now);
+    if (Direct()) SendCommand(CmdTurnMode, {0});
+  } else if (Elapsed(TokenTimeout(), now)) {
+    // No token any more: the read would otherwise wait for ever.
+    RecordError(16, "KXuni_DeviceDead", true);
+    SetState(ReadDone);
+    E().DoScriptNotifyRead(ScriptStateFailed);
   }
 }
 
@@ -567,8 +513,8 @@ void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
     LastTime = now;
     if (d.size() >= 4 && d[0] == CmdReadValues) {
       for (MonitorSlot& s : MonitorSlots) {
-        if (s.state == 1 && s.setData.empty() && s.kind == d[1] && s.first == d[3]) {
-          s.state = 0;
+        if (s.state == KxSlotState::InFlight && s.setData.empty() && s.kind == d[1] && s.first == d[3]) {
+          s.state = KxSlotState::Free;
           break;
         }
       }
@@ -577,15 +523,15 @@ void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
     // LastTime, so the cycle would never end.
     if (!d.empty() && d[0] == CmdSetValue)
       for (MonitorSlot& s : MonitorSlots)
-        if (s.state != 0 && !s.setData.empty()) s.state = 0;
+        if (s.state != KxSlotState::Free && !s.setData.empty()) s.state = KxSlotState::Free;
   }
   // A set confirmed.
   if (IsReply(frame, Reply(CmdSetValue))) {
     LastTime = now;
     for (MonitorSlot& s : MonitorSlots) {
-      if (s.state == 1 && !s.setData.empty() && s.tag == d[0] && s.kind == d[1] && s.first == d[2]) {
+      if (s.state == KxSlotState::InFlight && !s.setData.empty() && s.tag == d[0] && s.kind == d[1] && s.first == d[2]) {
         ConfirmValue(s.kind, s.first);
-        s.state = 0;
+        s.state = KxSlotState::Free;
         break;
       }
     }
@@ -595,19 +541,19 @@ void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
     LastTime = now;
     const platform::TDateTime stamp = platform::Now();
     for (MonitorSlot& s : MonitorSlots) {
-      if (s.state != 1 || !s.setData.empty() || s.tag != d[0] || s.kind != d[1] || s.first != d[2]) continue;
+      if (s.state != KxSlotState::InFlight || !s.setData.empty() || s.tag != d[0] || s.kind != d[1] || s.first != d[2]) continue;
       size_t pos = 3;
       while (pos < d.size() && s.count > 0 && DecodeValue(s.kind, s.first, pos, d, stamp)) {
         ++s.first;
         --s.count;
       }
-      s.state = s.count <= 0 ? 0 : 2;
+      s.state = s.count <= 0 ? KxSlotState::Free : KxSlotState::SendAgain;
       break;
     }
   }
   // Unanswered requests are sent again.
   for (MonitorSlot& s : MonitorSlots)
-    if (s.state == 1 && TimeoutElapsed(s.time, ReplyTimeout(), now)) s.state = 2;
+    if (s.state == KxSlotState::InFlight && TimeoutElapsed(s.time, ReplyTimeout(), now)) s.state = KxSlotState::SendAgain;
   // Live values no longer wanted: give the turn back.
   if (!e.ConnectRequest && !TurnEnding) {
     TurnEnding = true;
@@ -619,18 +565,37 @@ void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
     if (Elapsed(ReplyTimeout(), now)) SetState(Idle);
     return;
   }
+  // A transfer asked for meanwhile takes over the turn this cycle holds, once the values in flight
+  // are in, instead of giving it back and waiting for the next token.
+  if (TakesTurns() && (e.ReadRequest || e.WriteRequest)) {
+    for (const MonitorSlot& s : MonitorSlots)
+      if (s.state == KxSlotState::InFlight) return;
+    e.DoChangeMonitoring(false, nullptr);
+    if (e.WriteRequest) {
+      SetState(WriteTurnMode);
+      TurnRetries = 4;
+      AnnounceWrite(now);
+      OpenWriteTurn(now);
+    } else {
+      SetState(ReadTurnMode);
+      AnnounceRead(now);
+      OpenReadTurn(now);
+      SendCommand(CmdTurnMode, {0});
+    }
+    return;
+  }
   // Schedule: pending sets first, then the groups read least recently in this cycle.
   const int minAge = ScheduleMonitorSlots(e.MonitoringGroups, MonitorSlots, [](uint8_t) { return kValuesPerRequest; });
   // Send.
   bool setPending = false;
   for (size_t i = 0; i < MonitorSlots.size(); ++i) {
     MonitorSlot& s = MonitorSlots[i];
-    if (s.state == 1) {
+    if (s.state == KxSlotState::InFlight) {
       if (!s.setData.empty()) setPending = true;
       continue;
     }
     if (s.kind == 255) continue;
-    s.state = 1;
+    s.state = KxSlotState::InFlight;
     s.time = now;
     if (!s.setData.empty()) {
       s.tag = uint8_t(0x60 + i);
@@ -651,7 +616,7 @@ void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
   } else if (minAge >= 1 && !setPending) {
     if (!Direct()) {
       bool inFlight = false;
-      for (const MonitorSlot& s : MonitorSlots) inFlight = inFlight || s.state == 1;
+      for (const MonitorSlot& s : MonitorSlots) inFlight = inFlight || s.state == KxSlotState::InFlight;
       if (!inFlight) endCycle();
     } else {
       TurnEnding = true;

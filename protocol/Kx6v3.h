@@ -24,7 +24,7 @@ public:
 class TKX6v3Internal : public TKXTransferInternal {
 public:
   // The states, in the order the connection state is derived from.
-  enum StateId : uint8_t {
+  enum class StateId : uint8_t {
     Reset,             // start over: straight on to Disconnected
     ResetAsk,          // the older protocol's device reset: never entered here
     ResetReply,
@@ -61,6 +61,8 @@ public:
     ReadSum,
     ReadDone,
   };
+  using enum StateId;
+  StateId Current() const { return StateAs<StateId>(); }
 
   explicit TKX6v3Internal(TKX6v3& engine);
 
@@ -80,7 +82,6 @@ public:
 
   uint32_t TokenTimeout() const;
   uint32_t CycleTimeout() const;
-  int MonitorSlotCount() const;
 
   using MonitorSlot = KxMonitorSlot;
 
@@ -88,7 +89,6 @@ public:
   bool TurnEnding = false;
   std::string VersionFrame;
   KxSystemValueRefs SystemValues{};
-  std::vector<MonitorSlot> MonitorSlots;
   std::vector<uint8_t> Status;
   bool HasStatus = false;
   platform::TDateTime StatusTime = 0;
@@ -111,6 +111,9 @@ private:
   // are spent.
   void TokenMissing(uint32_t now);
 
+  // A transfer waits for the device's token, then asks for the turn mode.
+  void StepWriteWaitToken(uint32_t now, bool token);
+  void StepReadWaitToken(uint32_t now, bool token);
   void StepDescriptionBlocks(uint32_t now, std::string_view frame);
   void StepPollCycle(uint32_t now, std::string_view frame, bool& again);
 

@@ -202,10 +202,11 @@ void TKX7v4Internal::RestartWindow(uint32_t)
 void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
 {
   TKX7v4& e = E();
-  switch (State) {
+  switch (Current()) {
   case Logout:
     Retries = 4;
     LogoutStart = now;
+    LogoutHeard = false;
     SetState(LogoutSend);
     again = true;
     break;
@@ -232,9 +233,13 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
       } else {
         SetState(Disconnected);
       }
+    } else if (!frame.empty()) {
+      LogoutHeard = true;
     } else if (Elapsed(ReplyTimeout(), now)) {
       if (TimeoutElapsed(LogoutStart, 2500, now) && --Retries < 0) {
-        RecordError(48, "KXuni_CannotLogout", false);
+        // A device that said nothing at all is gone, which is what the user needs to hear.
+        if (LogoutHeard) RecordError(48, "KXuni_CannotLogout", false);
+        else RecordError(16, "KXuni_DeviceDead", false);
         SetState(Disconnected);
       } else {
         SetState(LogoutSend);
@@ -278,15 +283,8 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
         RecordError(16, "KXuni_ProtNot4_5", false);
         SetState(Logout);
       }
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (--Retries < 0) {
-        RecordError(48, "KXuni_NoProtocol", false);
-        SetState(Logout);
-        e.ConnectRequest = false;
-      } else {
-        SetState(AskProtocol);
-        LastTime = now;
-      }
+    } else {
+      ReplyOverdue(now, 48, "KXuni_NoProtocol", Logout, AskProtocol, false);
     }
     break;
 
@@ -305,15 +303,8 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
     if (IsReply(frame, 0x82, 12)) {
       VersionFrame.assign(frame);
       SetState(Identity);
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (--Retries < 0) {
-        RecordError(16, "KXuni_NoVersion", false);
-        SetState(Logout);
-        e.ConnectRequest = false;
-      } else {
-        SetState(AskVersion);
-        LastTime = now;
-      }
+    } else {
+      ReplyOverdue(now, 16, "KXuni_NoVersion", Logout, AskVersion, false);
     }
     break;
 
@@ -369,15 +360,8 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
       DescriptionLength = uint16_t(ReadLE32(d[8], d[9], d[10], d[11]));
       SetState(AskExtra);
       again = true;
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (--Retries < 0) {
-        RecordError(16, "KXuni_NoParameters", false);
-        e.Disconnect(true);
-        SetState(Logout);
-      } else {
-        SetState(AskParameters);
-        LastTime = now;
-      }
+    } else {
+      ReplyOverdue(now, 16, "KXuni_NoParameters", Logout, AskParameters, true);
     }
     break;
 
@@ -417,15 +401,7 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
 
   case MonitorStart:
     HandlePushedValues(frame, now);
-    if (DescriptionLoaded) {
-      MonitorSlots.assign(size_t(MonitorSlotCount()), MonitorSlot{});
-      for (auto& g : e.MonitoringGroups) g->Age = 0;
-      SetState(PollCycle);
-      LastTime = now;
-    } else {
-      SetState(DescriptionStart);
-    }
-    again = true;
+    StepMonitorStart(now, again);
     break;
 
   case PollCycle: StepPollCycle(now, frame, again); break;
@@ -440,69 +416,53 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
     break;
 
   case DescriptionBlocks: StepDescriptionBlocks(now, frame); break;
-  case DescriptionSum: StepDescriptionSum(now, frame, again); break;
-
-  case MonitorRestart:
-    SetState(MonitorStart);
-    again = true;
-    break;
 
   case WriteStart:
     if (!e.WriteRequest) {
-      SetState(WriteEndTurn);
-      WriteResult = ScriptStateCancelled;
-      NewRequest(now); // Retries may still hold the idle mark: the end of turn must stay bounded
+      CancelWriteStart();
+      LastTime = now;
       break;
     }
-    LastTime = now;
     SetState(WriteWindowStart);
-    Retries = 4;
-    WindowRetries = 3;
-    SendCommand(kxframe::CmdTurnMode, {1});
-    CycleStart = now;
+    OpenWriteTurn(now);
+    again = true; // the device does not answer the turn mode: the window follows at once
     break;
 
   case WriteWindowStart:
     if (!e.WriteRequest) {
-      SetState(WriteEndTurn);
-      WriteResult = ScriptStateCancelled;
-      break;
+      CancelWriteStart();
+    } else {
+      BeginWrite();
+      again = true;
     }
-    BeginWrite();
     break;
 
-  case CommitConfirm: StepCommitConfirm(now, frame); break;
-  case WriteWindow: StepWriteWindow(now, frame); break;
-  case BufferSum: StepBufferSum(now, frame); break;
   case Commit:
     if (!e.WriteRequest) EndWrite(now, ScriptStateCancelled);
     else StepCommit(now, frame);
     break;
-  case WriteEndTurn:
-  case WriteQuiet:
-  case WriteDone: StepWriteEnd(now, frame, again); break;
 
   case ReadStart:
-    LastTime = now;
-    Retries = 4;
     SetState(ReadBlocksStart);
-    CycleStart = now;
+    OpenReadTurn(now);
+    again = true;
     break;
 
-  case ReadBlocksStart: BeginRead(); break;
+  case ReadBlocksStart:
+    BeginRead();
+    again = true; // the first block requests leave in this step
+    break;
 
-  case ReadBlocks: StepReadBlocks(now, frame); break;
-  case ReadSum: StepReadSum(now, frame); break;
-  case ReadDone: StepReadDone(); break;
-
-  default: SetState(Disconnected); break;
+  default:
+    if (!StepSharedState(now, frame, again)) SetState(Disconnected);
+    break;
   }
 }
 
 void TKX7v4Internal::StepLogin(uint32_t now, std::string_view frame, bool& again)
 {
   TKX7v4& e = E();
-  switch (State) {
+  switch (Current()) {
   case AskChallenge: {
     std::vector<uint8_t> req(34, 0);
     req[0] = uint8_t(0x70 + Retries);
@@ -650,11 +610,11 @@ void TKX7v4Internal::StepIdle(uint32_t now, std::string_view frame, bool& again)
 {
   TKX7v4& e = E();
   HandlePushedValues(frame, now);
-  if (State == KeepAlive || State == KeepAliveReply) {
+  if (Current() == KeepAlive || Current() == KeepAliveReply) {
     if (!AnyRequest()) {
       SetState(Idle);
       again = true;
-    } else if (State == KeepAlive) {
+    } else if (Current() == KeepAlive) {
       SendCommand(kxframe::CmdGetParameters);
       SetState(KeepAliveReply);
       LastTime = now;
@@ -680,18 +640,12 @@ void TKX7v4Internal::StepIdle(uint32_t now, std::string_view frame, bool& again)
   if (Retries != kIdleMark7 && !e.ReadRequest && !e.WriteRequest && !Elapsed(QuietTime(), now)) return;
   if (e.WriteRequest) {
     SetState(WriteStart);
-    LastTime = now;
-    e.TransferPosition = 0;
-    WriteOffset = 0;
-    e.Progress = 0;
-    WriteResult = ScriptStateWorking;
-    e.DoScriptNotifyWrite(ScriptStateWorking);
+    AnnounceWrite(now);
+    again = true;
   } else if (e.ReadRequest) {
     SetState(ReadStart);
-    e.TransferPosition = 0;
-    ReadPosition = 0;
-    e.Progress = 0;
-    e.DoScriptNotifyRead(ScriptStateWorking);
+    AnnounceRead(now);
+    again = true;
   } else {
     if (!CycleDue && Elapsed(200, now)) CycleDue = true;
     if (!CycleDue && Elapsed(QuietTime(), now)) {

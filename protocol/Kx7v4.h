@@ -68,7 +68,7 @@ constexpr int kKx7SystemValueCount = 8;
 class TKX7v4Internal : public TKXTransferInternal {
 public:
   // The states, in the order the connection state is derived from.
-  enum StateId : uint8_t {
+  enum class StateId : uint8_t {
     Logout, LogoutSend, LogoutReply,                      // ends a login, then Disconnected
     Disconnected,                                         // reports a pending error, waits for a request
     AskProtocol, AskedProtocol, AskVersion, AskedVersion,
@@ -84,6 +84,8 @@ public:
     WriteWindow, BufferSum, Commit, WriteEndTurn, WriteQuiet, WriteDone,
     ReadStart, ReadBlocksStart, ReadBlocks, ReadSum, ReadDone,
   };
+  using enum StateId;
+  StateId Current() const { return StateAs<StateId>(); }
 
   TKX7v4Internal(TKX7v4& engine, int major);
 
@@ -107,12 +109,13 @@ public:
 
   uint32_t QuietTime() const { return Direct() ? 100 : 2000; }
   uint32_t CycleTimeout() const { return Direct() ? 5000 : 20000; }
-  int MonitorSlotCount() const { return Direct() ? 2 : 5; }
   using MonitorSlot = KxMonitorSlot;
 
   int ProtocolMajor;
   bool CycleDue = false;
   uint32_t LogoutStart = 0;
+  // The device answered something while the logout waited for its reply.
+  bool LogoutHeard = false;
   int32_t LoginAttempts = 0;
   // Busy answers to the login of one connection; a device that stays busy ends the attempt.
   int32_t BusyLogins = 0;
@@ -123,7 +126,6 @@ public:
   std::vector<uint8_t> LoginTail;
   Tristate prevWasGood = TristateUnkn;
   std::array<TKX6v3_Monitoring*, kKx7SystemValueCount> SystemValues{};
-  std::vector<MonitorSlot> MonitorSlots;
 
 private:
   void Step(uint32_t now, std::string_view frame, bool& again) override;

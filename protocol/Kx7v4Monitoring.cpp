@@ -159,12 +159,12 @@ void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
   if (IsReply(frame, 0x8B, 8)) {
     LastTime = now;
     for (MonitorSlot& s : MonitorSlots) {
-      if (s.state != 1 || s.setData.empty() || s.tag != d[0] || s.kind != d[1] || s.first != d[2]) continue;
+      if (s.state != KxSlotState::InFlight || s.setData.empty() || s.tag != d[0] || s.kind != d[1] || s.first != d[2]) continue;
       size_t pos = 0;
       int decoded = 0;
       while (pos < s.setData.size() && decoded < s.count && DecodeValue(s.kind, s.first + decoded, pos, s.setData, stamp))
         ++decoded;
-      s.state = decoded >= s.count ? 0 : 2;
+      s.state = decoded >= s.count ? KxSlotState::Free : KxSlotState::SendAgain;
       break;
     }
   }
@@ -174,27 +174,27 @@ void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
   if (IsReply(frame, 0x8A, 10) && d[0] != 0xF0) {
     LastTime = now;
     for (MonitorSlot& s : MonitorSlots) {
-      if (s.state != 1 || !s.setData.empty() || s.tag != d[0] || s.kind != d[1] || s.first != d[2]) continue;
+      if (s.state != KxSlotState::InFlight || !s.setData.empty() || s.tag != d[0] || s.kind != d[1] || s.first != d[2]) continue;
       size_t pos = 3;
       while (pos < d.size() && s.count > 0 && DecodeValue(s.kind, s.first, pos, d, stamp)) {
         ++s.first;
         --s.count;
       }
-      s.state = s.count <= 0 ? 0 : 2;
+      s.state = s.count <= 0 ? KxSlotState::Free : KxSlotState::SendAgain;
       break;
     }
   }
   // Unanswered requests are sent again.
   for (MonitorSlot& s : MonitorSlots)
-    if (s.state == 1 && TimeoutElapsed(s.time, ReplyTimeout(), now)) s.state = 2;
+    if (s.state == KxSlotState::InFlight && TimeoutElapsed(s.time, ReplyTimeout(), now)) s.state = KxSlotState::SendAgain;
   // Pending sets first, then the groups read least recently in this cycle.
   auto& groups = e.MonitoringGroups;
   ScheduleMonitorSlots(groups, MonitorSlots, &TKX7v4Internal::ValuesPerRequest);
   // Send.
   for (size_t i = 0; i < MonitorSlots.size(); ++i) {
     MonitorSlot& s = MonitorSlots[i];
-    if (s.state == 1 || s.kind == 255) continue;
-    s.state = 1;
+    if (s.state == KxSlotState::InFlight || s.kind == 255) continue;
+    s.state = KxSlotState::InFlight;
     s.time = now;
     if (!s.setData.empty()) {
       s.tag = uint8_t(0x60 + i);
@@ -213,7 +213,7 @@ void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
   }
   bool goesOn = false;
   for (auto& g : groups) goesOn = goesOn || g->Age < 1;
-  for (const MonitorSlot& s : MonitorSlots) goesOn = goesOn || s.state == 1;
+  for (const MonitorSlot& s : MonitorSlots) goesOn = goesOn || s.state == KxSlotState::InFlight;
   if (goesOn) return;
   e.DoDebug(0, "Operace Monitoring trvala " + std::to_string(uint32_t(now - CycleStart)) + " ms");
   SetState(Idle);

@@ -22,6 +22,8 @@ struct Setting {
   Lines lines;
   uint8_t probes; // bit 0 devices, bit 1 modem
 };
+// Over a modem call the line is left alone and only the device probes are repeated.
+constexpr int kModemProbeCycles = 11;
 constexpr Setting kSettings[12] = {
     {19200, Lines::Handshake, 3}, {19200, Lines::Handshake, 3}, {19200, Lines::Handshake, 3},
     {115200, Lines::Handshake, 3}, {115200, Lines::Handshake, 3}, {115200, Lines::Handshake, 3},
@@ -61,6 +63,12 @@ std::string Upper(std::string_view s)
   return out;
 }
 
+// A device's reply to a probe, whatever it says (an error reply too).
+bool AnsweredProbe(std::string_view frame)
+{
+  return frame.size() > 2 && uint8_t(frame[0]) >= 0x80 && (CheckOk(frame, 3) || CheckOk(frame, 5));
+}
+
 bool IsToken(std::string_view frame) { return frame.size() > 2 && uint8_t(frame[0]) == Reply(CmdToken); }
 
 // Which check the device used is not known yet: either counts, anything else is no reply.
@@ -82,10 +90,11 @@ TKxDetectInternal::TKxDetectInternal(TKxDetect& engine) : TKXInternal(engine) {}
 
 TConnState TKxDetectInternal::GetConnState() const
 {
-  if (State <= 2) return ConnStateDisconnecting;
-  if (State == 3) return ConnStateDisconnected;
-  if (State <= 15) return ConnStateConnecting;
-  if (State == 16) return ConnStateIdle;
+  const Awaiting s = Current();
+  if (s <= Awaiting::ResetReply) return ConnStateDisconnecting;
+  if (s == Awaiting::Request) return ConnStateDisconnected;
+  if (s < Awaiting::Idle) return ConnStateConnecting;
+  if (s == Awaiting::Idle) return ConnStateIdle;
   return ConnStateWorking;
 }
 
@@ -123,120 +132,126 @@ void TKxDetectInternal::Found(int result, uint32_t now)
 {
   Passes = 0;
   E().DetectResult = result;
-  SetState(8);
+  SetState(Awaiting::FoundTurnBack);
+  LastTime = now;
+}
+
+void TKxDetectInternal::AskProtocol(uint32_t now)
+{
+  SendRaw("\r");
+  SendCommand(CmdGetProtocol);
+  ProbePhase = Probe::ParametersDue;
+  SetState(Awaiting::ProbeReply);
   LastTime = now;
 }
 
 void TKxDetectInternal::Step(uint32_t now, std::string_view frame, bool& again)
 {
-  TKxDetect& e = E();
-  switch (State) {
-  case 0:
-    SetState(3);
+  switch (Current()) {
+  case Awaiting::Restart: SetState(Awaiting::Request); break;
+  case Awaiting::Request: StepRequest(now, again); break;
+  case Awaiting::SearchStart: StepSearchStart(now, again); break;
+  case Awaiting::ModemDropped:
+    if (Elapsed(300, now)) SetState(Awaiting::Setting);
     break;
-
-  case 3:
-    if (e.Activity != kxuniOff && AnyRequest()) {
-      SetState(4);
-      LastTime = now;
-      ProbePhase = 0;
-      SettingIndex = -1;
-      again = true;
-    }
-    break;
-
-  case 4:
-    e.DetectResult = 0;
-    if (AnyRequest()) {
-      e.DoScriptNotifyConnect(ConnStateConnecting);
-      SetState(6);
-      LastTime = now;
-    } else {
-      SetState(3);
-    }
+  case Awaiting::Setting: StepSetting(now, frame, again); break;
+  case Awaiting::ProbeReply: StepProbing(now, frame, again); break;
+  case Awaiting::FoundTurnBack: StepFound(now, again); break;
+  case Awaiting::EndTurnReply: StepEndTurnReply(now, frame, again); break;
+  case Awaiting::Connected:
+    SetState(Awaiting::Idle);
+    E().DoScriptNotifyConnect(ConnStateIdle);
     again = true;
     break;
-
-  case 5:
-    if (Elapsed(300, now)) SetState(6);
-    break;
-
-  case 6:
-    if (ProbePhase != 1 && ProbePhase != 2) {
-      ChooseSetting(now);
-      if (State != 6) {
-        again = true;
-        return;
-      }
-    }
-    if (IsToken(frame)) {
-      SendRaw("\r");
-      SendCommand(CmdGetProtocol);
-      ProbePhase = 10;
-      SetState(7);
-      LastTime = now;
-    } else {
-      if (ProbePhase == 1 && Elapsed(1000, now)) ProbePhase = 2;
-      if (ProbePhase == 2) {
-        SetState(7);
-        LastTime = now;
-        again = true;
-      }
-    }
-    break;
-
-  case 7: StepProbing(now, frame, again); break;
-
-  case 8:
-    if (!Direct()) {
-      SetState(10);
-      again = true;
-    } else {
-      SendCommand(CmdEndTurn);
-      SetState(9);
-      LastTime = now;
-    }
-    break;
-
-  case 9:
-    if (CheckedReply(frame, Reply(CmdEndTurn), 2)) {
-      SetState(10);
-      again = true;
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      SetState(10);
-      again = true;
-    }
-    break;
-
-  case 10:
-    SetState(16);
-    e.DoScriptNotifyConnect(ConnStateIdle);
-    again = true;
-    break;
-
-  case 11:
-  case 12:
-  case 13:
-  case 14:
-  case 15: StepModem(now, frame, again); break;
-
-  case 16:
-    if (!AnyRequest()) {
-      SetState(0);
-      again = true;
-      break;
-    }
-    if (Direct()) {
-      if (!Elapsed(100, now) || !IsToken(frame)) break;
-    } else if (e.ReadRequest || e.WriteRequest || !Elapsed(2000, now)) {
-      break;
-    }
-    LastTime = now;
-    if (e.Activity == kxuniActive) SendCommand(CmdEndTurn);
-    break;
-
-  default: SetState(3); break;
+  case Awaiting::ModemEcho:
+  case Awaiting::ModemIdentity:
+  case Awaiting::ModemOkAfter56000:
+  case Awaiting::ModemPause:
+  case Awaiting::ModemMaker: StepModem(now, frame, again); break;
+  case Awaiting::Idle: StepIdle(now, frame, again); break;
+  default: SetState(Awaiting::Request); break;
   }
+}
+
+void TKxDetectInternal::StepRequest(uint32_t now, bool& again)
+{
+  if (E().Activity == kxuniOff || !AnyRequest()) return;
+  SetState(Awaiting::SearchStart);
+  LastTime = now;
+  ProbePhase = Probe::None;
+  SettingIndex = -1;
+  again = true;
+}
+
+void TKxDetectInternal::StepSearchStart(uint32_t now, bool& again)
+{
+  E().DetectResult = 0;
+  if (AnyRequest()) {
+    E().DoScriptNotifyConnect(ConnStateConnecting);
+    SetState(Awaiting::Setting);
+    LastTime = now;
+  } else {
+    SetState(Awaiting::Request);
+  }
+  again = true;
+}
+
+void TKxDetectInternal::StepSetting(uint32_t now, std::string_view frame, bool& again)
+{
+  if (ProbePhase != Probe::Settling && ProbePhase != Probe::Ready) {
+    ChooseSetting(now);
+    if (Current() != Awaiting::Setting) {
+      again = true;
+      return;
+    }
+  }
+  if (IsToken(frame)) {
+    AskProtocol(now);
+    return;
+  }
+  if (ProbePhase == Probe::Settling && Elapsed(1000, now)) ProbePhase = Probe::Ready;
+  if (ProbePhase == Probe::Ready) {
+    SetState(Awaiting::ProbeReply);
+    LastTime = now;
+    again = true;
+  }
+}
+
+void TKxDetectInternal::StepFound(uint32_t now, bool& again)
+{
+  if (!Direct()) {
+    SetState(Awaiting::Connected);
+    again = true;
+    return;
+  }
+  SendCommand(CmdEndTurn);
+  SetState(Awaiting::EndTurnReply);
+  LastTime = now;
+}
+
+void TKxDetectInternal::StepEndTurnReply(uint32_t now, std::string_view frame, bool& again)
+{
+  if (CheckedReply(frame, Reply(CmdEndTurn), 2) || Elapsed(ReplyTimeout(), now)) {
+    SetState(Awaiting::Connected);
+    again = true;
+  }
+}
+
+void TKxDetectInternal::StepIdle(uint32_t now, std::string_view frame, bool& again)
+{
+  TKxDetect& e = E();
+  if (!AnyRequest()) {
+    SetState(Awaiting::Restart);
+    again = true;
+    return;
+  }
+  if (Direct()) {
+    if (!Elapsed(100, now) || !IsToken(frame)) return;
+  } else if (e.ReadRequest || e.WriteRequest || !Elapsed(2000, now)) {
+    return;
+  }
+  LastTime = now;
+  if (e.Activity == kxuniActive) SendCommand(CmdEndTurn);
 }
 
 void TKxDetectInternal::ChooseSetting(uint32_t now)
@@ -246,17 +261,17 @@ void TKxDetectInternal::ChooseSetting(uint32_t now)
   IsRetry = RetrySame;
   RetrySame = false;
   ProtocolTwoPending = false;
-  if (SettingIndex >= 12) {
+  if (SettingIndex >= int(std::size(kSettings))) {
     EndPass();
     return;
   }
   const Setting& s = kSettings[SettingIndex];
-  ProbePhase = 2;
+  ProbePhase = Probe::Ready;
   // The program's channel is the switching one; a bare serial port serves as well.
   auto* serial = dynamic_cast<TVZSComm32*>(e.Channel);
   auto* clever = dynamic_cast<TZelCleverComm*>(e.Channel);
   if (!Direct() || (!serial && !clever)) {
-    if (SettingIndex > 10) {
+    if (SettingIndex >= kModemProbeCycles) {
       EndPass();
       return;
     }
@@ -283,7 +298,7 @@ void TKxDetectInternal::ChooseSetting(uint32_t now)
       port.SetDataBits(TDataBits::_8);
       port.SetParity(TParity::None);
       port.SetStopBits(TStopBits::_1);
-      ProbePhase = 1;
+      ProbePhase = Probe::Settling;
       changed = true;
     }
     if (sig.DTRControl() != VZelSignalControl_DTREnable || sig.DTR() != dtr || sig.RTSControl() != rts ||
@@ -308,7 +323,7 @@ void TKxDetectInternal::ChooseSetting(uint32_t now)
 void TKxDetectInternal::EndPass()
 {
   TKxDetect& e = E();
-  SetState(0);
+  SetState(Awaiting::Restart);
   // The search is bounded: after its last pass the requests go, and the owner hears that nothing
   // answered. Otherwise a new pass starts from the first setting.
   if (++Passes < kDetectPasses) return;
@@ -321,7 +336,7 @@ void TKxDetectInternal::StepProbing(uint32_t now, std::string_view frame, bool& 
 {
   if (!AnyRequest()) {
     Passes = 0; // a search called off: the next one gets its passes again
-    SetState(3);
+    SetState(Awaiting::Request);
     again = true;
     return;
   }
@@ -337,46 +352,52 @@ void TKxDetectInternal::StepProbing(uint32_t now, std::string_view frame, bool& 
   }
   if (CheckedReply(frame, Reply(CmdGetParameters), 5) && frame[1] == '4' && frame[2] == '0' && frame[3] >= '1' &&
       frame[3] <= '4' && frame[4] == '0') {
-    // A protocol 3 device with 260, 516, 772 or 1028 bytes gives the same first bytes.
-    if (frame.size() >= size_t(MinReplyLength(Reply(CmdGetParameters)))) ProtocolTwoPending = true;
-    else Found(2, now);
-    return;
+    // A protocol 3 device with 260, 516, 772 or 1028 bytes gives the same first bytes: its
+    // GetProtocol answer decides, so that probe follows.
+    if (frame.size() < size_t(MinReplyLength(Reply(CmdGetParameters)))) {
+      Found(2, now);
+      return;
+    }
+    ProtocolTwoPending = true;
   }
   if (Direct() && (ProbeFlags & 2) && frame == "OK\r") {
     ModemRetries = 3;
-    SetState(11);
+    SetState(Awaiting::ModemEcho);
     LastTime = now;
     return;
   }
+  // The spacing leaves room for a reply; once a device has answered, the line is free at once.
+  const bool answered = AnsweredProbe(frame);
+  const auto due = [&] { return answered || Elapsed(100, now); };
   switch (ProbePhase) {
-  case 2:
+  case Probe::Ready:
     if (ProbeFlags & 1) {
       SendRaw("\r");
       SendRaw(kProbeFirst);
     }
-    ProbePhase = (ProbeFlags & 2) ? 3 : 10;
+    ProbePhase = (ProbeFlags & 2) ? Probe::ModemDue : Probe::ParametersDue;
     LastTime = now;
     return;
-  case 3:
-    if (Elapsed(100, now)) {
+  case Probe::ModemDue:
+    if (due()) {
       SendRaw("AT\r");
-      ProbePhase = (ProbeFlags & 1) ? 10 : 12;
+      ProbePhase = (ProbeFlags & 1) ? Probe::ParametersDue : Probe::AllSent;
       LastTime = now;
       return;
     }
     break;
-  case 10:
-    if (Elapsed(100, now)) {
+  case Probe::ParametersDue:
+    if (due()) {
       SendRaw(kProbeParameters);
-      ProbePhase = 11;
+      ProbePhase = Probe::ProtocolDue;
       LastTime = now;
       return;
     }
     break;
-  case 11:
-    if (Elapsed(100, now)) {
+  case Probe::ProtocolDue:
+    if (due()) {
       SendRaw(kProbeProtocol);
-      ProbePhase = 12;
+      ProbePhase = Probe::AllSent;
       return;
     }
     break;
@@ -386,152 +407,180 @@ void TKxDetectInternal::StepProbing(uint32_t now, std::string_view frame, bool& 
     if (ProtocolTwoPending) {
       Found(2, now);
     } else {
-      SetState(6);
+      SetState(Awaiting::Setting);
       again = true;
     }
   }
 }
 
+// A modem's answer as the identification compares it: upper-cased, an echo told apart.
+struct TKxDetectInternal::ModemAnswer {
+  explicit ModemAnswer(std::string_view frame) : up(Upper(frame)), empty(frame.empty())
+  {
+    echo = up.size() >= 3 && up.rfind("AT", 0) == 0 && up.back() == '\r';
+  }
+  bool Has(const char* text) const { return up.find(text) != std::string::npos; }
+  std::string up;
+  bool empty;
+  bool echo = false;
+};
+
+namespace {
+
+bool NamesListedGsmMaker(std::string_view up)
+{
+  static const char* const kMakers[] = {"SIEMENS", "032\r",  "042\r",  "CINTERION\r", "WAVECOM",
+                                        "NOKIA",   "ERICSSON", "T39\r", "MOTOROLA",     "ALCATEL",
+                                        "ZEL MODEM SIMULATOR",   "+GCAP:"};
+  return std::any_of(std::begin(kMakers), std::end(kMakers),
+                     [&](const char* m) { return up.find(m) != std::string_view::npos; });
+}
+
+} // namespace
+
 void TKxDetectInternal::StepModem(uint32_t now, std::string_view frame, bool& again)
 {
-  TKxDetect& e = E();
-  const std::string up = Upper(frame);
-  const bool echo = up.size() >= 3 && up.rfind("AT", 0) == 0 && up.back() == '\r';
-  const auto has = [&](const char* text) { return up.find(text) != std::string::npos; };
-  const auto noFrameRetry = [&](uint8_t backTo) {
-    if (!Elapsed(300, now)) return;
-    if (--ModemRetries > 0) {
-      SendRaw("ATI\r");
-      GcapAsked = false;
-      LastTime = now;
-      SetState(backTo);
-    } else {
-      SetState(0);
-      again = true;
-    }
-  };
-  const auto done = [&] {
-    SetState(10);
-    e.DetectResult = ModemKind;
-    again = true;
-  };
-  switch (State) {
-  case 11:
-    if (!frame.empty() && (echo || IsToken(frame))) {
-      ModemKind = 0;
-      SendRaw("\r");
-      SendCommand(CmdGetProtocol);
-      ProbePhase = 10;
-      SetState(7);
-      LastTime = now;
-    } else if (Elapsed(1000, now)) {
-      SetState(12);
-      SendRaw("ATI\r");
-      GcapAsked = false;
-      LastTime = now;
-    }
-    break;
-
-  case 12:
-    if (frame.empty()) {
-      noFrameRetry(12);
-      break;
-    }
-    LastTime = now;
-    if (echo && up != (GcapAsked ? "AT+GCAP\r" : "ATI\r")) {
-      SetState(6);
-      ModemKind = 0;
-      again = true;
-    } else if (GcapAsked) {
-      // A module of any maker that says it takes GSM commands (27.007) is a GSM modem.
-      if (has("+CGSM")) ModemKind = kxModemGsm;
-      if (has("OK\r") || has("ERROR\r")) {
-        if (ModemKind & 0x100) {
-          done();
-        } else {
-          e.UnknownModemSeen = true;
-          SetState(5);
-        }
-      }
-    } else if (has("OK\r")) {
-      if (ModemKind & 0x100) {
-        done();
-      } else {
-        // Makers the list does not know (every current one) are asked their capabilities.
-        SendRaw("AT+GCAP\r");
-        GcapAsked = true;
-      }
-    } else if (has("ERROR\r")) {
-      SetState(6);
-      ModemKind = 0;
-      again = true;
-    } else if (has("SIEMENS") || has("032\r") || has("042\r") || has("CINTERION\r") || has("WAVECOM") ||
-               has("NOKIA") || has("ERICSSON") || has("T39\r") || has("MOTOROLA") || has("ALCATEL") ||
-               has("ZEL MODEM SIMULATOR") || has("+GCAP:")) {
-      ModemKind = kxModemGsm;
-    } else if (has("AGERE")) {
-      ModemKind = kxModemAgere;
-    } else if (has("56000")) {
-      ModemKind = kxModemAgere;
-      SetState(13);
-    } else if (has("MODEM") && ModemKind == 0) {
-      ModemKind = kxModemOther;
-    }
-    break;
-
-  case 13:
-    if (frame.empty()) {
-      noFrameRetry(12);
-    } else if (has("OK\r")) {
-      SetState(14);
-      LastTime = now;
-    } else if (has("ERROR\r")) {
-      SetState(6);
-      ModemKind = 0;
-      again = true;
-    } else {
-      LastTime = now;
-    }
-    break;
-
-  case 14:
+  const ModemAnswer a(frame);
+  switch (Current()) {
+  case Awaiting::ModemEcho: StepModemEcho(now, frame); break;
+  case Awaiting::ModemIdentity: StepModemIdentity(now, a, again); break;
+  case Awaiting::ModemOkAfter56000: StepModemOkAfter56000(now, a, again); break;
+  case Awaiting::ModemPause:
     if (Elapsed(500, now)) {
       SendRaw("AT+GMI\r");
-      SetState(15);
+      SetState(Awaiting::ModemMaker);
       LastTime = now;
     }
     break;
-
-  case 15:
-    if (frame.empty()) {
-      noFrameRetry(12);
-      break;
-    }
-    LastTime = now;
-    if (echo && up != "AT+GMI\r") {
-      SetState(6);
-      ModemKind = 0;
-      again = true;
-    } else if (!has("OK\r")) {
-      if (has("ERROR\r")) done();
-      else if (has("CONEXANT")) ModemKind = kxModemConexant;
-    } else if (ModemKind == kxModemConexant) {
-      if (IsRetry) {
-        done();
-      } else {
-        RetrySame = true;
-        SetState(6);
-        ModemKind = 0;
-        again = true;
-      }
-    } else if (ModemKind & 0x100) {
-      done();
-    } else {
-      DebugNote("KxDetect: modem bez identifikace");
-      SetState(5);
-    }
-    break;
-
+  case Awaiting::ModemMaker: StepModemMaker(now, a, again); break;
   default: break;
+  }
+}
+
+void TKxDetectInternal::AskModemIdentity(uint32_t now)
+{
+  SetState(Awaiting::ModemIdentity);
+  SendRaw("ATI\r");
+  GcapAsked = false;
+  LastTime = now;
+}
+
+void TKxDetectInternal::ModemSilent(uint32_t now, bool& again)
+{
+  if (!Elapsed(300, now)) return;
+  if (--ModemRetries > 0) {
+    AskModemIdentity(now);
+  } else {
+    SetState(Awaiting::Restart);
+    again = true;
+  }
+}
+
+void TKxDetectInternal::ModemFound(bool& again)
+{
+  SetState(Awaiting::Connected);
+  E().DetectResult = ModemKind;
+  again = true;
+}
+
+void TKxDetectInternal::ModemRefused(bool& again)
+{
+  SetState(Awaiting::Setting);
+  ModemKind = 0;
+  again = true;
+}
+
+void TKxDetectInternal::StepModemEcho(uint32_t now, std::string_view frame)
+{
+  if (!frame.empty() && (ModemAnswer(frame).echo || IsToken(frame))) {
+    // Our own "AT" came back, or a device speaks: it was no modem.
+    ModemKind = 0;
+    AskProtocol(now);
+  } else if (Elapsed(1000, now)) {
+    AskModemIdentity(now);
+  }
+}
+
+void TKxDetectInternal::StepModemIdentity(uint32_t now, const ModemAnswer& a, bool& again)
+{
+  if (a.empty) {
+    ModemSilent(now, again);
+    return;
+  }
+  LastTime = now;
+  if (a.echo && a.up != (GcapAsked ? "AT+GCAP\r" : "ATI\r")) {
+    ModemRefused(again);
+  } else if (GcapAsked) {
+    // A module of any maker that says it takes GSM commands (27.007) is a GSM modem.
+    if (a.Has("+CGSM")) ModemKind = kxModemGsm;
+    if (a.Has("OK\r") || a.Has("ERROR\r")) {
+      if (ModemKind & 0x100) {
+        ModemFound(again);
+      } else {
+        E().UnknownModemSeen = true;
+        SetState(Awaiting::ModemDropped);
+      }
+    }
+  } else if (a.Has("OK\r")) {
+    if (ModemKind & 0x100) {
+      ModemFound(again);
+    } else {
+      // Makers the list does not know (every current one) are asked their capabilities.
+      SendRaw("AT+GCAP\r");
+      GcapAsked = true;
+    }
+  } else if (a.Has("ERROR\r")) {
+    ModemRefused(again);
+  } else if (NamesListedGsmMaker(a.up)) {
+    ModemKind = kxModemGsm;
+  } else if (a.Has("AGERE")) {
+    ModemKind = kxModemAgere;
+  } else if (a.Has("56000")) {
+    ModemKind = kxModemAgere;
+    SetState(Awaiting::ModemOkAfter56000);
+  } else if (a.Has("MODEM") && ModemKind == 0) {
+    ModemKind = kxModemOther;
+  }
+}
+
+void TKxDetectInternal::StepModemOkAfter56000(uint32_t now, const ModemAnswer& a, bool& again)
+{
+  if (a.empty) {
+    ModemSilent(now, again);
+  } else if (a.Has("OK\r")) {
+    SetState(Awaiting::ModemPause);
+    LastTime = now;
+  } else if (a.Has("ERROR\r")) {
+    ModemRefused(again);
+  } else {
+    LastTime = now;
+  }
+}
+
+void TKxDetectInternal::StepModemMaker(uint32_t now, const ModemAnswer& a, bool& again)
+{
+  if (a.empty) {
+    ModemSilent(now, again);
+    return;
+  }
+  LastTime = now;
+  if (a.echo && a.up != "AT+GMI\r") {
+    ModemRefused(again);
+  } else if (!a.Has("OK\r")) {
+    if (a.Has("ERROR\r")) ModemFound(again);
+    else if (a.Has("CONEXANT")) ModemKind = kxModemConexant;
+  } else if (ModemKind == kxModemConexant) {
+    if (IsRetry) {
+      ModemFound(again);
+    } else {
+      // The same baud rate once more, with DTR on and RTS off.
+      RetrySame = true;
+      ModemRefused(again);
+    }
+  } else if (ModemKind & 0x100) {
+    ModemFound(again);
+  } else {
+    DebugNote("KxDetect: modem bez identifikace");
+    SetState(Awaiting::ModemDropped);
   }
 }

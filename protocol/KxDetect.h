@@ -23,9 +23,31 @@ public:
 // Modem kinds in DetectResult (with the modem mark 0x100).
 enum : int { kxModemAgere = 0x140, kxModemOther = 0x180, kxModemGsm = 0x1C0, kxModemConexant = 0x1D0 };
 
-// The detection state machine (states 0 to 16).
+// The detection state machine.
 class TKxDetectInternal : public TKXInternal {
 public:
+  // The states, numbered as the engine's state table and in the order the connection state is
+  // derived from; each names what it waits for.
+  enum class Awaiting : uint8_t {
+    Restart,            // start over: on to Disconnected
+    ResetSend,          // the older protocol's device reset: never entered here
+    ResetReply,
+    Request,            // disconnected: a request starts a search
+    SearchStart,        // forgets the last result and says the search has begun
+    ModemDropped,       // a pause after a modem that could not be identified
+    Setting,            // the next serial setting, and the line settling after a change
+    ProbeReply,         // probes go out at the current setting until something answers
+    FoundTurnBack,      // found: the turn goes back to the device on a direct line
+    EndTurnReply,
+    Connected,
+    ModemEcho,          // a modem said "OK": its echo (a device after all) or silence
+    ModemIdentity,      // the answer to "ATI" (and to "AT+GCAP")
+    ModemOkAfter56000,
+    ModemPause,         // before "AT+GMI"
+    ModemMaker,         // the answer to "AT+GMI"
+    Idle,               // found: DetectResult holds the finding
+  };
+
   explicit TKxDetectInternal(TKxDetect& engine);
 
   void Tick(VZelGeneralDistributor* Sender, uint32_t& TheTime) override;
@@ -34,16 +56,28 @@ public:
   void MarkReceivedFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t& TheTime) override;
   void MarkSentFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t& TheTime) override;
   TConnState GetConnState() const override;
-  void ForceDisconnected() override { SetState(3); }
+  void ForceDisconnected() override { SetState(Awaiting::Request); }
+  Awaiting Current() const { return StateAs<Awaiting>(); }
 
   uint32_t ReplyTimeout() const { return Direct() ? 500 : 2500; }
   // Passes over every setting before a search gives up.
   static constexpr int kDetectPasses = 2;
   int Passes = 0;
 
+  // Where the probe sequence of the current setting stands.
+  enum class Probe : uint8_t {
+    None,
+    Settling,           // the serial settings changed: the line settles first
+    Ready,              // the first probes go out at the next step
+    ModemDue,           // "AT" follows
+    ParametersDue,      // GetParameters follows
+    ProtocolDue,        // GetProtocol follows
+    AllSent,            // only the reply time-out is left
+  };
+
   uint32_t LastTime = 0;
   int32_t SettingIndex = -1;
-  int32_t ProbePhase = 0;
+  Probe ProbePhase = Probe::None;
   uint8_t ProbeFlags = 0;
   bool RetrySame = false;
   bool IsRetry = false;
@@ -56,6 +90,7 @@ public:
   bool ProtocolTwoPending = false;
 
 private:
+  struct ModemAnswer;
   void Step(uint32_t now, std::string_view frame, bool& again) override;
   bool Direct() const { return E().Activity != kxuniOverModem; }
   bool AnyRequest() const { return E().ConnectRequest || E().ReadRequest || E().WriteRequest; }
@@ -63,9 +98,27 @@ private:
   void SendRaw(std::string_view text) { E().SendComData(text); }
   void SendFrame(std::string_view text);
   void SendCommand(uint8_t cmd);
+  void AskProtocol(uint32_t now);
+
+  void StepRequest(uint32_t now, bool& again);
+  void StepSearchStart(uint32_t now, bool& again);
+  void StepSetting(uint32_t now, std::string_view frame, bool& again);
+  void StepFound(uint32_t now, bool& again);
+  void StepEndTurnReply(uint32_t now, std::string_view frame, bool& again);
+  void StepIdle(uint32_t now, std::string_view frame, bool& again);
   void ChooseSetting(uint32_t now);
   void StepProbing(uint32_t now, std::string_view frame, bool& again);
   void StepModem(uint32_t now, std::string_view frame, bool& again);
+  void StepModemEcho(uint32_t now, std::string_view frame);
+  void StepModemIdentity(uint32_t now, const ModemAnswer& a, bool& again);
+  void StepModemOkAfter56000(uint32_t now, const ModemAnswer& a, bool& again);
+  void StepModemMaker(uint32_t now, const ModemAnswer& a, bool& again);
+  void AskModemIdentity(uint32_t now);
+  // No answer for a while: "ATI" again, or give up once the retries are spent.
+  void ModemSilent(uint32_t now, bool& again);
+  void ModemFound(bool& again);
+  // Not a modem this setting can use: the next setting.
+  void ModemRefused(bool& again);
   void Found(int result, uint32_t now);
   void EndPass();
 

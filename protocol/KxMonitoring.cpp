@@ -451,7 +451,7 @@ int ScheduleMonitorSlots(KxMonitoringList& groups, std::vector<KxMonitorSlot>& r
   for (auto it = groups.rbegin(); it != groups.rend(); ++it)
     if ((*it)->Value && (*it)->Value->HasPendingSet()) (*it)->Age = --minAge;
   for (KxMonitorSlot& s : requests) {
-    if (s.state != 0) continue;
+    if (s.state != KxSlotState::Free) continue;
     s.kind = 255;
     if (minAge >= 1) continue;
     for (auto& group : groups) {

@@ -193,8 +193,11 @@ public:
 using KxMonitoringList = std::vector<std::unique_ptr<TKxUniversal_Monitoring>>;
 
 // One request of a live-value poll cycle in flight or about to be sent.
+// A request slot of a transfer or a poll cycle.
+enum class KxSlotState : uint8_t { Free, InFlight, SendAgain };
+
 struct KxMonitorSlot {
-  uint8_t state = 0;            // 0 free, 1 sent, 2 timed out
+  KxSlotState state = KxSlotState::Free;
   uint32_t time = 0;
   uint8_t tag = 0;
   std::vector<uint8_t> setData; // empty for a read request

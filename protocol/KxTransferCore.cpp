@@ -111,6 +111,103 @@ bool TKXTransferInternal::SumReply(std::string_view frame, uint8_t area, long& s
 }
 
 // ---------------------------------------------------------------------------------------------
+// The rows of the state table both protocols share
+
+bool TKXTransferInternal::StepSharedState(uint32_t now, std::string_view frame, bool& again)
+{
+  const uint8_t s = State;
+  if (s == States.CommitConfirm) StepCommitConfirm(now, frame);
+  else if (s == States.WriteWindow) StepWriteWindow(now, frame);
+  else if (s == States.BufferSum) StepBufferSum(now, frame);
+  else if (s == States.WriteEndTurn || s == States.WriteQuiet || s == States.WriteDone) StepWriteEnd(now, frame, again);
+  else if (s == States.ReadBlocks) StepReadBlocks(now, frame);
+  else if (s == States.ReadSum) StepReadSum(now, frame);
+  else if (s == States.ReadDone) StepReadDone();
+  else if (s == States.DescriptionSum) StepDescriptionSum(now, frame, again);
+  else if (s == States.MonitorRestart) {
+    SetState(States.MonitorStart);
+    again = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool TKXTransferInternal::ReplyOverdue(uint32_t now, int severity, const char* key, uint8_t giveUp, uint8_t askAgain,
+                                       bool dropAll)
+{
+  if (!Elapsed(ReplyTimeout(), now)) return false;
+  if (--Retries >= 0) {
+    SetState(askAgain);
+    LastTime = now;
+  } else if (dropAll) {
+    RecordError(severity, key, false);
+    Engine.Disconnect(true);
+    SetState(giveUp);
+  } else {
+    RecordError(severity, key, false);
+    SetState(giveUp);
+    Engine.ConnectRequest = false;
+  }
+  return true;
+}
+
+void TKXTransferInternal::AnnounceWrite(uint32_t now)
+{
+  LastTime = now;
+  Engine.TransferPosition = 0;
+  WriteOffset = 0;
+  Engine.Progress = 0;
+  WriteResult = ScriptStateWorking;
+  Engine.DoScriptNotifyWrite(ScriptStateWorking);
+}
+
+void TKXTransferInternal::AnnounceRead(uint32_t now)
+{
+  LastTime = now;
+  Engine.TransferPosition = 0;
+  ReadPosition = 0;
+  Engine.Progress = 0;
+  Engine.DoScriptNotifyRead(ScriptStateWorking);
+}
+
+void TKXTransferInternal::OpenWriteTurn(uint32_t now)
+{
+  LastTime = now;
+  Retries = 4;
+  WindowRetries = 3;
+  SendCommand(CmdTurnMode, {1});
+  CycleStart = now;
+}
+
+void TKXTransferInternal::OpenReadTurn(uint32_t now)
+{
+  LastTime = now;
+  Retries = 4;
+  CycleStart = now;
+}
+
+void TKXTransferInternal::CancelWriteStart()
+{
+  SetState(States.WriteEndTurn);
+  WriteResult = ScriptStateCancelled;
+  Retries = 4; // may still hold the "idle just entered" mark: the end-of-turn waits stay bounded
+}
+
+void TKXTransferInternal::StepMonitorStart(uint32_t now, bool& again)
+{
+  if (DescriptionLoaded) {
+    MonitorSlots.assign(size_t(MonitorSlotCount()), KxMonitorSlot{});
+    for (auto& g : Engine.MonitoringGroups) g->Age = 0;
+    SetState(States.PollCycle);
+    LastTime = now;
+  } else {
+    SetState(States.DescriptionStart);
+  }
+  again = true;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Reading blocks of the configuration memory
 
 void TKXTransferInternal::FailRead(uint32_t now)

@@ -14,7 +14,7 @@
 // its states; the steps here are the rows of its state table that both protocols have.
 class TKXTransferInternal : public TKXInternal {
 public:
-  enum class SlotState : uint8_t { Free, InFlight, SendAgain };
+  using SlotState = KxSlotState;
   struct TransferSlot {
     SlotState state = SlotState::Free;
     uint32_t time = 0;
@@ -29,17 +29,19 @@ public:
     uint8_t Disconnected, Idle;
     uint8_t ReadBlocks, ReadSum, ReadDone;
     uint8_t WriteWindow, BufferSum, Commit, CommitConfirm, WriteEndTurn, WriteQuiet, WriteDone;
-    uint8_t DescriptionBlocks, DescriptionSum, MonitorRestart;
+    uint8_t MonitorStart, PollCycle, DescriptionStart, DescriptionBlocks, DescriptionSum, MonitorRestart;
     // Where a read ends, and a description read whose live values are no longer wanted.
     uint8_t TurnEnd;
   };
   // The states of an engine whose state table names them as this core does.
-  template <class Machine> static TransferStates StatesOf(uint8_t turnEnd)
+  template <class Machine> static TransferStates StatesOf(typename Machine::StateId turnEnd)
   {
-    return {Machine::Disconnected, Machine::Idle, Machine::ReadBlocks, Machine::ReadSum, Machine::ReadDone,
-            Machine::WriteWindow, Machine::BufferSum, Machine::Commit, Machine::CommitConfirm, Machine::WriteEndTurn,
-            Machine::WriteQuiet, Machine::WriteDone, Machine::DescriptionBlocks, Machine::DescriptionSum,
-            Machine::MonitorRestart, turnEnd};
+    const auto n = [](typename Machine::StateId s) { return uint8_t(s); };
+    return {n(Machine::Disconnected), n(Machine::Idle), n(Machine::ReadBlocks), n(Machine::ReadSum),
+            n(Machine::ReadDone), n(Machine::WriteWindow), n(Machine::BufferSum), n(Machine::Commit),
+            n(Machine::CommitConfirm), n(Machine::WriteEndTurn), n(Machine::WriteQuiet), n(Machine::WriteDone),
+            n(Machine::MonitorStart), n(Machine::PollCycle), n(Machine::DescriptionStart),
+            n(Machine::DescriptionBlocks), n(Machine::DescriptionSum), n(Machine::MonitorRestart), n(turnEnd)};
   }
 
   static constexpr int kReadBlock = 28;
@@ -63,6 +65,7 @@ public:
   uint32_t BlockTimeout() const { return Direct() ? 1000 : 3000; }
   uint32_t SumTimeout() const { return Direct() ? 5000 : 7000; }
   int TransferSlotCount() const { return Direct() ? 2 : 4; }
+  int MonitorSlotCount() const { return Direct() ? 2 : 5; }
 
   uint32_t LastTime = 0;
   uint32_t CycleStart = 0;
@@ -78,6 +81,8 @@ public:
   std::string ErrorKey;
   KxErrorParams ErrorParams;
   std::vector<TransferSlot> TransferSlots;
+  // Live-value requests in flight in a poll cycle.
+  std::vector<KxMonitorSlot> MonitorSlots;
   // The live-value description, read in blocks of its own area before the first poll.
   bool DescriptionLoaded = false;
   uint16_t DescriptionLength = 0;
@@ -131,6 +136,27 @@ protected:
   void SendSum(uint8_t area, int start, int count);
   // A reply carrying an area's sum: the range's start and the sum.
   bool SumReply(std::string_view frame, uint8_t area, long& start, long& sum) const;
+
+  // Runs the states both protocols share; false for a state of the engine's own.
+  bool StepSharedState(uint32_t now, std::string_view frame, bool& again);
+  // A request left unanswered for the reply time: asked again (askAgain) until the retries are
+  // spent, then the error and the connection ends (giveUp), dropping every request or the connect.
+  bool ReplyOverdue(uint32_t now, int severity, const char* key, uint8_t giveUp, uint8_t askAgain, bool dropAll);
+  template <class S>
+  bool ReplyOverdue(uint32_t now, int severity, const char* key, S giveUp, S askAgain, bool dropAll)
+  {
+    return ReplyOverdue(now, severity, key, uint8_t(giveUp), uint8_t(askAgain), dropAll);
+  }
+  // Idle takes a request: the transfer says it has begun.
+  void AnnounceWrite(uint32_t now);
+  void AnnounceRead(uint32_t now);
+  // The device's turn is ours: the write asks for write mode.
+  void OpenWriteTurn(uint32_t now);
+  void OpenReadTurn(uint32_t now);
+  // A write dropped before its first window: only the turn goes back.
+  void CancelWriteStart();
+  // A poll cycle starts once the description is loaded; until then the description is read.
+  void StepMonitorStart(uint32_t now, bool& again);
 
   // A read or a write starts at the first byte with free slots.
   void BeginRead();

@@ -114,6 +114,7 @@ void TKXUniversal::Read()
   OpenChannel(false);
   ReadRequest = true;
   LengthKnown = false;
+  TakeRequestNow();
 }
 
 void TKXUniversal::Write()
@@ -121,6 +122,16 @@ void TKXUniversal::Write()
   OpenChannel(false);
   WriteRequest = true;
   LengthKnown = true;
+  TakeRequestNow();
+}
+
+void TKXUniversal::TakeRequestNow()
+{
+  // Connected and waiting: the transfer starts in this step, not at the next tick. Inside a
+  // handler of the engine the running step takes it.
+  if (reentryCount_ != 0 || GetConnState() != ConnStateIdle) return;
+  uint32_t now = platform::TickCount();
+  TimerPoll(node_, now);
 }
 
 void TKXUniversal::CancelTransfer()

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 class VZelCommunicationComponent;
@@ -82,6 +83,19 @@ public:
   void RunSteps(uint32_t Now, std::string_view Frame);
   // Changes the state and reports the change of connection state it implies.
   void SetState(uint8_t state);
+  // Each engine names its states in an enum class of its own, numbered as its state table.
+  template <class Named>
+    requires std::is_enum_v<Named>
+  void SetState(Named state)
+  {
+    SetState(uint8_t(state));
+  }
+  template <class Named>
+    requires std::is_enum_v<Named>
+  Named StateAs() const
+  {
+    return Named(State);
+  }
   uint8_t State = 3;
 
 protected:
@@ -212,6 +226,7 @@ public:
 private:
   class HandlerScope;
   bool OpenChannel(bool detailedKeys);
+  void TakeRequestNow();
   std::string PortName() const;
   // Frees the engine when a release waits and no handler runs; true when it did.
   bool FreeIfPending();

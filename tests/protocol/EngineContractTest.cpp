@@ -27,6 +27,7 @@ struct Protocol2 {
   static constexpr int kReadSlots = 1;
   static constexpr bool kCommits = false;
   static constexpr const char* kDeadKey = ""; // a failed transfer is told by its script state alone
+  static constexpr const char* kGoneKey = "Zarizeni prestalo odpovidat."; // a ready text: no language here
   static constexpr bool kRestartEndsTransfer = false; // the device keeps no session between requests
   static Device::Config Config()
   {
@@ -52,6 +53,7 @@ struct Protocol3 {
   static constexpr int kReadSlots = 2;
   static constexpr bool kCommits = true;
   static constexpr const char* kDeadKey = "KXuni_DeviceDead";
+  static constexpr const char* kGoneKey = kDeadKey;
   static constexpr bool kRestartEndsTransfer = false; // the device hands out its token again
   static Device::Config Config()
   {
@@ -73,6 +75,7 @@ template <int Major> struct Protocol45 {
   static constexpr int kReadSlots = 2;
   static constexpr bool kCommits = true;
   static constexpr const char* kDeadKey = "KXuni_DeviceDead";
+  static constexpr const char* kGoneKey = kDeadKey;
   // A restarted device forgets the login and refuses every block until the next connection.
   static constexpr bool kRestartEndsTransfer = true;
   static Device::Config Config()
@@ -298,6 +301,31 @@ TYPED_TEST(EngineContract, LineFaultsEndTheTransferBoundedAndNeverWriteAWrongByt
   }
 }
 
+// The device is unplugged while connected; the connection ends, at once or after a while idle.
+TYPED_TEST(EngineContract, ADeviceGoneWhileConnectedIsReportedAsHavingStoppedAnswering)
+{
+  for (uint32_t idleMs : {0u, 30000u}) {
+    SCOPED_TRACE(idleMs);
+    ContractRig<TypeParam> rig;
+    rig.engine->Connect();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.engine->GetConnState() == ConnStateIdle; }, 10000));
+    rig.Run(500);
+    rig.device.faults.silent = true;
+    rig.Run(idleMs);
+    rig.engine->Disconnect(true);
+    rig.Run(60000);
+    EXPECT_EQ(rig.engine->GetConnState(), ConnStateDisconnected);
+    // Said at the end of the wait for a logout or reset, or earlier when the engine noticed itself.
+    if (idleMs > 0 || !std::is_same_v<TypeParam, Protocol3>) {
+      EXPECT_NE(std::find(rig.errors.begin(), rig.errors.end(), TypeParam::kGoneKey), rig.errors.end());
+    }
+    for (const std::string& e : rig.errors) {
+      EXPECT_NE(e, "KXuni_CannotLogout");
+      EXPECT_NE(e, "Zarizeni nelze vyresetovat.");
+    }
+  }
+}
+
 TYPED_TEST(EngineContract, SilenceFromTheStartNeverReportsAReadNorStoresAByte)
 {
   auto& rig = this->rig;
@@ -315,3 +343,4 @@ TYPED_TEST(EngineContract, SilenceFromTheStartNeverReportsAReadNorStoresAByte)
 }
 
 } // namespace
+

@@ -133,6 +133,7 @@ public:
   std::vector<TConnState> connects;
   std::vector<std::string> errors, debug, sentFrames;
   std::map<uint8_t, std::vector<uint32_t>> sentTimes; // when each command byte was sent
+  size_t receivedChars = 0;                            // every character the device sent
   uint32_t deviceType = 0;
   std::string options;
   uint16_t version = 0;
@@ -153,6 +154,7 @@ private:
     clock.Advance(1);
     Forward();
     const std::string in = line.advance(Now());
+    receivedChars += in.size();
     if (!in.empty()) channel.Receive(in);
     Forward();
     if (++ms_ % 10 == 0) {

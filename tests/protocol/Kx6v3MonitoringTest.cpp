@@ -207,3 +207,41 @@ TEST(MonitoringTranslate, NarrowedSectionFindsTheEngineTexts)
 }
 
 } // namespace
+
+namespace {
+
+class MonitoringThenTransfer : public Monitoring, public ::testing::WithParamInterface<bool> {};
+
+// A read or write asked for in the middle of a poll cycle takes over the turn the cycle holds: the
+// turn is not given back first, so no further token is waited for.
+TEST_P(MonitoringThenTransfer, TakesOverTheTurnOfTheCycle)
+{
+  const bool write = GetParam();
+  Start(devsim::DescriptionBuilder().record(1, 0, 40, 0x1000).build());
+  const int polls = rig.device.framesReceived(kxframe::CmdReadValues);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.device.framesReceived(kxframe::CmdReadValues) > polls; }, 10000));
+  const int endTurns = rig.device.framesReceived(kxframe::CmdEndTurn);
+  const uint8_t blockCmd = write ? kxframe::CmdWriteBuffer : kxframe::CmdRead; // the description came in reads too
+  const int blocks = rig.device.framesReceived(blockCmd);
+  if (write) {
+    rig.MarkImageRead();
+    rig.image.showing[3] = 0x42;
+    rig.engine->lengthWriting = int(rig.image.mirror.size());
+    rig.engine->Write();
+  } else {
+    rig.engine->SetTransferLength(int(rig.image.mirror.size()));
+    rig.engine->Read();
+  }
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.device.framesReceived(blockCmd) > blocks; }, 10000));
+  EXPECT_EQ(rig.device.framesReceived(kxframe::CmdEndTurn), endTurns);
+  ASSERT_TRUE(rig.RunUntil([&] { return write ? rig.WriteFinished() : rig.ReadFinished(); }, 60000));
+  EXPECT_EQ(rig.Outcome(write ? rig.writes : rig.reads), ScriptStateOk);
+  if (write) EXPECT_EQ(rig.device.memory[3], 0x42);
+  else EXPECT_EQ(rig.image.mirror, rig.device.memory);
+  EXPECT_TRUE(rig.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadAndWrite, MonitoringThenTransfer, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Write" : "Read"); });
+
+} // namespace

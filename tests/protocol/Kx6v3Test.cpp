@@ -380,6 +380,61 @@ TEST(Kx6v3Idle, WithoutMonitoringEveryTokenIsAnsweredWithEndOfTurn)
   EXPECT_EQ(rig.engine->GetConnState(), ConnStateDisconnected);
 }
 
+// A transfer asked for while connected on a direct line: which way the request came, and whether
+// it is a write.
+struct StartCase {
+  const char* name;
+  bool write;
+  bool viaField; // set where no step could take it at once (a request carried over, or set in a handler)
+};
+
+class Kx6v3Start : public ::testing::TestWithParam<StartCase> {};
+
+// Frames are handed to the engine directly, without a tick between them, so what the engine sends
+// in answer is what it sent within that one step.
+TEST_P(Kx6v3Start, TakesTheRequestAtOnceTheNextTokenAndThenSendsBlocksWithTheTurnModeReply)
+{
+  const StartCase& c = GetParam();
+  Kx6v3Rig rig(SmallDevice());
+  rig.engine->WantMonitoring = false;
+  if (c.write) rig.engine->lengthWriting = int(rig.image.mirror.size());
+  else rig.engine->SetTransferLength(int(rig.image.mirror.size()));
+  rig.image.showing[0] = 0x5A;
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.engine->GetConnState() == ConnStateIdle; }, 20000));
+  rig.Run(50);
+  const auto sent = [&](uint8_t cmd) {
+    const auto& blocks = rig.channel.SentBlocks();
+    return std::count_if(blocks.begin(), blocks.end(), [&](const std::string& b) { return Kx6v3Rig::CommandOf(b) == cmd; });
+  };
+  std::vector<TScriptState>& notes = c.write ? rig.writes : rig.reads;
+  if (c.viaField) {
+    (c.write ? rig.engine->WriteRequest : rig.engine->ReadRequest) = true;
+  } else {
+    c.write ? rig.engine->Write() : rig.engine->Read();
+    EXPECT_EQ(notes, std::vector<TScriptState>{ScriptStateWorking}); // taken in the same step
+  }
+  rig.channel.Receive(kxframe::BuildFrame(kxframe::Reply(kxframe::CmdToken), {}));
+  EXPECT_EQ(notes, std::vector<TScriptState>{ScriptStateWorking});
+  ASSERT_EQ(sent(kxframe::CmdTurnMode), 1); // the token in hand is used, not left to the idle state
+  EXPECT_EQ(rig.channel.SentBlocks().back(), kxframe::BuildFrame(kxframe::CmdTurnMode, {uint8_t(c.write ? 1 : 0)}));
+  rig.channel.ClearSent();
+  rig.channel.Receive(kxframe::BuildFrame(kxframe::Reply(kxframe::CmdTurnMode), {}));
+  if (c.write) {
+    ASSERT_GE(sent(kxframe::CmdWriteBuffer), 1);
+    EXPECT_EQ(rig.channel.SentBlocks().front().substr(0, 7), kxframe::BuildFrame(kxframe::CmdWriteBuffer, {0, 0, 0}).substr(0, 7));
+  } else {
+    ASSERT_EQ(sent(kxframe::CmdRead), 2); // both slots at once
+    EXPECT_EQ(rig.channel.SentBlocks().front(), kxframe::BuildFrame(kxframe::CmdRead, {kxframe::AreaConfig, 0, 0, 28}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, Kx6v3Start,
+                         ::testing::Values(StartCase{"Read", false, false}, StartCase{"Write", true, false},
+                                           StartCase{"ReadSetAside", false, true},
+                                           StartCase{"WriteSetAside", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Kx6v3Engine, ReleaseInsideErrorHandlerWaitsForTheStep)
 {
   Kx6v3Rig rig(SmallDevice());

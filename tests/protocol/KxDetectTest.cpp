@@ -83,6 +83,30 @@ INSTANTIATE_TEST_SUITE_P(Sizes, KxDetectProtocol3,
                          ::testing::Values(Memory3Case{516, false}, Memory3Case{1028, false}, Memory3Case{8192, false},
                                            Memory3Case{516, true}));
 
+// A device that answers the first probes (protocol 2 with its first command, protocol 3 with an
+// error reply and a parameters reply that could be protocol 2's) gets each next probe on its reply,
+// not after the spacing a silent line needs.
+template <class Device> void ProbesFollowReplies(typename Device::Config c, int result, std::vector<uint8_t> probes)
+{
+  DetectRig<Device> rig(c);
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.Found(); }, 5000));
+  EXPECT_EQ(rig.engine->DetectResult, result);
+  for (size_t i = 1; i < probes.size(); ++i) {
+    ASSERT_FALSE(rig.sentTimes[probes[i]].empty()) << int(probes[i]);
+    EXPECT_LT(rig.sentTimes[probes[i]].front() - rig.sentTimes[probes[i - 1]].front(), 100u) << int(probes[i]);
+  }
+}
+
+TEST(KxDetect, ProbesFollowEachOtherOnTheDevicesReplies)
+{
+  ProbesFollowReplies<devsim::DeviceSim2>(devsim::Device2Config{}, 2, {0x01, 0x03});
+  devsim::DeviceConfig three;
+  three.memorySize = 1028;
+  three.tokens = false;
+  ProbesFollowReplies<devsim::DeviceSim>(three, 3, {0x01, 0x03, 0x07});
+}
+
 TEST(KxDetect, NothingAnsweringEndsDisconnectedWithoutError)
 {
   DetectRig<devsim::DeviceSim2> rig(devsim::Device2Config{});
