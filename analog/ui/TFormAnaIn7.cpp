@@ -76,22 +76,6 @@ QComboBox* MakeKindCombo(QWidget* parent, const char* name, const TImageList& im
   return c;
 }
 
-// Items from the language, with their built-in texts.
-void FillItems(QComboBox* combo, const char* section, const char* prefix, std::initializer_list<const char*> defaults,
-               const TImageList* images = nullptr)
-{
-  combo->clear();
-  int i = 0;
-  for (const char* d : defaults) {
-    // The picture also shows in the closed list.
-    if (images && size_t(i) < images->Images.size())
-      combo->addItem(QIcon(images->Images[size_t(i)]), platform::UiToQString(modelsvc::SuffixedTextEx(section, prefix, d, i)));
-    else
-      combo->addItem(platform::UiToQString(modelsvc::SuffixedTextEx(section, prefix, d, i)));
-    ++i;
-  }
-}
-
 // The picture and text of the fixed-divider voltage list, drawn as the list's own items.
 class Kind255Delegate : public QStyledItemDelegate {
 public:
@@ -138,55 +122,21 @@ void SetFontColour(QWidget* w, const QColor& colour)
 
 TFormAnaIn7* TFormAnaIn7::Instance() { return g_formAnaIn7; }
 
-TFormAnaIn7::TFormAnaIn7(QWidget* parent) : platform::Form(parent)
+TFormAnaIn7::TFormAnaIn7(IAnalogDialogHost* host, QWidget* parent)
+    : TFormAnaDialog(host, parent, "FormAnaIn7", "Analogový vstup", "Zóny a události")
 {
-  setObjectName("FormAnaIn7");
-  setWindowTitle(Ui("Analogový vstup"));
-  SetBorderStyle(platform::BorderStyle::bsSingle);
-
-  PageControl1 = Named(new QTabWidget(this), "PageControl1");
-  SheetTypPrep = Named(new QWidget, "SheetTypPrep");
-  SheetEvents = Named(new QWidget, "SheetEvents");
-  PageControl1->addTab(SheetTypPrep, Ui("Typ a převod"));
-  PageControl1->addTab(SheetEvents, Ui("Zóny a události"));
-
-  MFEdit1 = Named(new TMFEdit(this), "MFEdit1");
-  MFEdit1->hide();
-  VSTEditor1 = Named(new TVSTEditor(this), "VSTEditor1");
-  VSTEditor1->SetEditor(MFEdit1);
-
   BuildLinearPage();
   BuildEventsPage();
-
-  BtnClose = Named(new QPushButton(Ui("Zavřít"), this), "BtnClose");
-  BtnClose->setAutoDefault(false);
-  auto* main = new QVBoxLayout(this);
-  main->addWidget(PageControl1);
-  auto* bottom = new QHBoxLayout;
-  bottom->addStretch();
-  bottom->addWidget(BtnClose);
-  main->addLayout(bottom);
-  connect(BtnClose, &QPushButton::clicked, this, [this] { close(); });
-
+  FinishPages(560, 470);
   HookTrees();
-  PageControl1->setCurrentIndex(0);
-  resize(560, 470);
 
   g_formAnaIn7 = this;
-  AnalogDialogs dialogs = GetAnalogDialogs();
-  dialogs.input = this;
-  SetAnalogDialogs(dialogs);
 }
 
 TFormAnaIn7::~TFormAnaIn7()
 {
   ShowInput(nullptr);
   if (g_formAnaIn7 == this) g_formAnaIn7 = nullptr;
-  AnalogDialogs dialogs = GetAnalogDialogs();
-  if (dialogs.input == this) {
-    dialogs.input = nullptr;
-    SetAnalogDialogs(dialogs);
-  }
 }
 
 void TFormAnaIn7::BuildLinearPage()
@@ -461,6 +411,7 @@ void TFormAnaIn7::Release()
   for (VActionList2Form* c : b.ActionForms)
     if (c) c->AttachButton(nullptr);
   b.ShowDetailsOpen(false);
+  if (in != Asking_) Follow(in, this, false);
   Input_ = nullptr;
 }
 
@@ -474,6 +425,7 @@ void TFormAnaIn7::ShowInput(VOneAnaInput7* input)
     hide();
     return;
   }
+  Follow(input, this, true);
   ++Updating;
   VSTLevStat->Clear();
   VSTLinear->Clear();
@@ -574,12 +526,6 @@ void TFormAnaIn7::SetCaption(VOneAnaInput7& input, const std::string& name)
 void TFormAnaIn7::UpdateCaption()
 {
   if (Input_) SetCaption(*Input_, Input_->NameSetting.GetBytes());
-}
-
-void TFormAnaIn7::closeEvent(QCloseEvent* event)
-{
-  analogui::Guard("FormClose", [this] { ShowInput(nullptr); });
-  event->accept();
 }
 
 bool TFormAnaIn7::eventFilter(QObject* watched, QEvent* event)
@@ -879,8 +825,7 @@ void TFormAnaIn7::EditLevelExit()
 
 void TFormAnaIn7::KindChanged(bool bySetting, bool force, uint8_t oldKind, uint8_t& newKind)
 {
-  IAnalogDialogHost* host = AnalogDialogHost();
-  if ((host && host->Building()) || !Input_) return;
+  if (Building() || !Input_) return;
   if (bySetting) {
     const std::string text =
         Input_->KindByJumpers
@@ -890,17 +835,13 @@ void TFormAnaIn7::KindChanged(bool bySetting, bool force, uint8_t oldKind, uint8
             : modelsvc::Text(kAnaIn7Section, "ChangingJumpersVirt",
                              "Při změně typu vstupu se ztratí jeho současné nastavení.\r\nOpravdu chcete změnit typ "
                              "vstupu?");
-    Asking_ = Input_;
-    const bool yes = analogui::AskYesNo(text, modelsvc::Text("Texts", "Warning", "Upozornění"));
-    VOneAnaInput7* const asked = std::exchange(Asking_, nullptr);
-    // Checked again: the input may have gone (nothing of it is touched then) or the window may show
-    // another one (the answer no longer applies, the kind stays).
-    if (!asked) return;
-    if (Input_ != asked) {
+    const KindAnswer answer = AskKindChange(this, Input_, Asking_, text);
+    if (answer == KindAnswer::Gone) return;
+    if (answer == KindAnswer::Other) {
       newKind = oldKind;
       return;
     }
-    if (!yes) {
+    if (answer == KindAnswer::No) {
       newKind = oldKind;
       // The KTY item already chose its sensor: the table keeps telling which one it is.
       Input_->KtyVariant = Input_->GetKtyVariant();
@@ -949,7 +890,7 @@ void TFormAnaIn7::LinearRemove()
 {
   if (!Input_) return;
   if (!AinRemovePoint(Input_->Linear.Items, FocusedRow(VSTLinear))) {
-    analogui::Refuse();
+    Refuse();
     return;
   }
   Changed();
@@ -970,7 +911,7 @@ void TFormAnaIn7::LevelRemove()
 {
   if (!Input_) return;
   if (Input_->Levels.Items.empty()) {
-    analogui::Refuse();
+    Refuse();
     return;
   }
   EditLevelExit();

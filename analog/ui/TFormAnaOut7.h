@@ -1,6 +1,6 @@
 #pragma once
 #include "analog/AnalogDialogs.h"
-#include "platform/ui/Form.h"
+#include "analog/ui/TFormAnaDialog.h"
 
 #include <cstdint>
 #include <string>
@@ -20,10 +20,10 @@ class VirtualStringTree;
 // The details window of one analog output: its kind, which the user may change, and its linear
 // table, which it only shows. It edits the output and its pool tables in place; one instance serves
 // every output.
-class TFormAnaOut7 : public platform::Form, public IAnaOutputDialog {
+class TFormAnaOut7 : public TFormAnaDialog, public IAnaOutputDialog {
   Q_OBJECT
 public:
-  explicit TFormAnaOut7(QWidget* parent = nullptr);
+  explicit TFormAnaOut7(IAnalogDialogHost* host = nullptr, QWidget* parent = nullptr);
   ~TFormAnaOut7() override;
 
   static TFormAnaOut7* Instance();
@@ -34,9 +34,6 @@ public:
   void OutputDestroyed(VOneAnaOutput7& output) override;
   void SetCaption(VOneAnaOutput7& output, const std::string& name) override;
 
-  QTabWidget* PageControl1;
-  QWidget* SheetTypPrep;
-  QWidget* SheetEvents;
   QLabel* LabelKind;
   QComboBox* ComboAoutKind;
   QLabel* LabelUnitsPoint;
@@ -44,12 +41,9 @@ public:
   platform::VirtualStringTree* VSTLinear;
   QToolButton* SBtnLinearAdd;
   QToolButton* SBtnLinearRem;
-  TMFEdit* MFEdit1;
-  TVSTEditor* VSTEditor1;
-  QPushButton* BtnClose;
 
 protected:
-  void closeEvent(QCloseEvent* event) override;
+  void ShowNone() override { ShowOutput(nullptr); }
 
 private:
   void Release();

@@ -5,12 +5,13 @@
 #include "devices/a-series/ui/FrameKXA7Link.h"
 #include "lists/ui/ListDialogs.h"
 
-DeviceFrameFactories ProgramDeviceFrames() { return {MakeFrameKXA7Factory()}; }
+DeviceFrameFactories ProgramDeviceFrames(const AppServices& services) { return {MakeFrameKXA7Factory(services)}; }
 
-DeviceDialogs::DeviceDialogs()
-    : Lists(std::make_unique<ListDialogs>()), AnalogInput(std::make_unique<TFormAnaIn7>()),
-      AnalogOutput(std::make_unique<TFormAnaOut7>())
+DeviceDialogs::DeviceDialogs(AppServices& services)
+    : Lists(std::make_unique<ListDialogs>()), AnalogInput(std::make_unique<TFormAnaIn7>(services.analogHost)),
+      AnalogOutput(std::make_unique<TFormAnaOut7>(services.analogHost))
 {
+  Lists->Lend(services.actions);
 }
 
 // The analog dialogs go first: the input dialog's boundary buttons belong to the action-list window's

@@ -10,11 +10,9 @@
 #include <QPointer>
 
 namespace {
-QPointer<TFormChooseActionKindV2> g_kindChooser;
 QPointer<TFormChooseMacro> g_macroChooser;
 } // namespace
 
-TFormChooseActionKindV2* ActionKindChooser() { return g_kindChooser.data(); }
 TFormChooseMacro* MacroChooser() { return g_macroChooser.data(); }
 
 ListDialogs::ListDialogs()
@@ -23,16 +21,19 @@ ListDialogs::ListDialogs()
 {
   SetUserListWindow(UserList.get());
   SetPhoneListWindow(PhoneList.get());
-  g_kindChooser = ChooseActionKind.get();
   g_macroChooser = ChooseMacro.get();
-  SetActionListWindow(ActionList.get());
 }
 
 ListDialogs::~ListDialogs()
 {
   // The windows go before the choosers they may ask.
   ActionList.reset();
-  SetActionListWindow(nullptr);
   PhoneList.reset();
   UserList.reset();
+}
+
+void ListDialogs::Lend(ActionServices& services) const
+{
+  services.window = ActionList.get();
+  services.kindChooser = ChooseActionKind.get();
 }

@@ -6,6 +6,7 @@ class TFormChooseActionKindV2;
 class TFormChooseMacro;
 class TFormPhoneList;
 class TFormUserList;
+struct ActionServices;
 
 // The shared list dialogs and choosers of the device pages, created at start-up and kept for the
 // whole run: while this object lives the pages, channel rows and action windows find them.
@@ -15,6 +16,9 @@ public:
   ~ListDialogs();
   ListDialogs(const ListDialogs&) = delete;
   ListDialogs& operator=(const ListDialogs&) = delete;
+
+  // Lends the action-list window and the kind chooser to the action-list controllers.
+  void Lend(ActionServices& services) const;
 
   std::unique_ptr<TFormChooseActionKindV2> ChooseActionKind;
   std::unique_ptr<TFormChooseMacro> ChooseMacro;

@@ -57,8 +57,8 @@ QLabel* SetLabel(QLabel* label, const std::string& text)
 
 } // namespace
 
-VFrameKXA7Link::VFrameKXA7Link(VPluggedMemoryMapA4__D3__80& module, const PageFrameWindows& windows)
-    : Module(module), Frame_(new TFrameKXA7(nullptr, windows))
+VFrameKXA7Link::VFrameKXA7Link(VPluggedMemoryMapA4__D3__80& module, const AppServices& services)
+    : Module(module), Services(services), Frame_(new TFrameKXA7(nullptr, services.pages))
 {
 }
 
@@ -75,7 +75,7 @@ template <class B> B* VFrameKXA7Link::Register(B& binding)
 VActionList2Form* VFrameKXA7Link::ActionButton(uint16_t code)
 {
   VActionList* list = Module.ActionList(code);
-  return list ? &VActionList2Form::Create(*list, nullptr) : nullptr;
+  return list ? &VActionList2Form::Create(*list, nullptr, Services.actions) : nullptr;
 }
 
 void VFrameKXA7Link::Bind(VPluggedMemoryMapA4__D3__80& module)
@@ -272,7 +272,7 @@ void VFrameKXA7Link::MakeItemBindings()
     // The analog-input dialog hands the focused boundary's buttons to these.
     for (int t = 0; t < 6; ++t)
       if (VActionList* list = Module.ActionList(uint16_t(0x8000 + 0x100 * t + in->Number)))
-        b.ActionForms[size_t(t)] = &VActionList2Form::Create(*list, nullptr);
+        b.ActionForms[size_t(t)] = &VActionList2Form::Create(*list, nullptr, Services.actions);
     Register(b);
     Ains.push_back(in);
   }
@@ -399,9 +399,9 @@ void VFrameKXA7Link::ReservedInputsChanged(int count)
   for (int n = 0; n < int(Events.size()); ++n) Events[size_t(n)]->SetEnabled(a4reserved::NumberedEventEnabled(n, count));
 }
 
-FrameKXA7Factory MakeFrameKXA7Factory()
+FrameKXA7Factory MakeFrameKXA7Factory(const AppServices& services)
 {
-  return [](VPluggedMemoryMapA4__D3__80& module) -> std::unique_ptr<IFrameKXA7> {
-    return std::make_unique<VFrameKXA7Link>(module, GetPageFrameWindows());
+  return [&services](VPluggedMemoryMapA4__D3__80& module) -> std::unique_ptr<IFrameKXA7> {
+    return std::make_unique<VFrameKXA7Link>(module, services);
   };
 }

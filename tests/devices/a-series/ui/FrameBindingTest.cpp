@@ -54,8 +54,16 @@ protected:
   ListDialogs dialogs;
   TFormAnaIn7 analogInput;
   TFormAnaOut7 analogOutput;
+  AppServices services = Lent(dialogs);
   VUniModule uni{nullptr, ControllerServices{}, {}};
-  VPluggedMemoryMapA4__D3__80 module{uni, 1, 0, MakeFrameKXA7Factory()};
+  VPluggedMemoryMapA4__D3__80 module{uni, 1, 0, MakeFrameKXA7Factory(services)};
+
+  static AppServices Lent(const ListDialogs& lists)
+  {
+    AppServices s;
+    lists.Lend(s.actions);
+    return s;
+  }
 };
 
 TEST_F(FrameBindingTest, TheBaseUnitShowsItsFourOutputsAndThreeAnalogInputs)

@@ -1,0 +1,29 @@
+#pragma once
+#include "analog/ui/AnalogUi.h"
+#include "lists/ui/ActionHost.h"
+#include "model/ModelServices.h"
+
+class TFormMonitoring;
+class VZelTerminal;
+
+// The terminal and the live-values window the device pages dock; either may be missing.
+struct PageFrameWindows {
+  VZelTerminal* terminal = nullptr;
+  TFormMonitoring* monitoring = nullptr;
+};
+
+// What the windows, the device modules and the shared dialogs use of the program around them. The
+// program makes one in main for the whole run and hands it on: the main window lends its
+// components and small adapters of itself, the shared dialogs lend themselves, and the device
+// modules' page factories read it when a module builds its pages. A member may be missing (tests,
+// tools); its users then go on without it.
+struct AppServices {
+  // The main window, the options dialog and the controller, as the memory model sees them.
+  ModelServices model;
+  // The device module's action kinds and macros, the tone player, the action-list window and chooser.
+  ActionServices actions;
+  // The controller's build state and the tick the analog dialogs hold under a question.
+  IAnalogDialogHost* analogHost = nullptr;
+  // What the device pages dock as tabs.
+  PageFrameWindows pages;
+};
