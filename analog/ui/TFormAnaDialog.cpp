@@ -2,6 +2,7 @@
 
 #include "model/ui/FormHelpers.h"
 #include "platform/UiText.h"
+#include "platform/ui/VirtualTree.h"
 #include "widgets/ui/MFEdit.h"
 #include "widgets/ui/VSTEdit.h"
 
@@ -47,6 +48,42 @@ void TFormAnaDialog::FinishPages(int width, int height)
   main->addLayout(bottom);
   PageControl1->setCurrentIndex(0);
   resize(width, height);
+}
+
+void TFormAnaDialog::MakeLinearTree(QWidget* sheet, const char* rawColumnUtf8, int rawUnitWidth, int userUnitWidth)
+{
+  using platform::TextType;
+  using platform::VirtualNode;
+  VSTLinear = formhelpers::Named(new platform::VirtualStringTree(sheet), "VSTLinear");
+  VSTLinear->AddColumn(modelsvc::UiDefault(rawColumnUtf8), 100);
+  VSTLinear->AddColumn("", rawUnitWidth);
+  VSTLinear->AddColumn("", 20);
+  VSTLinear->AddColumn(modelsvc::UiDefault("Uživatel"), 100);
+  VSTLinear->AddColumn("", userUnitWidth);
+  VSTLinear->SetColumnAlignment(0, Qt::AlignRight);
+  VSTLinear->SetColumnAlignment(3, Qt::AlignRight);
+  VSTLinear->OnGetText.Set(this, [this](VirtualNode* node, int column, TextType type, std::string& text) {
+    if (node && type == TextType::ttNormal) text = LinearCellText(int(node->Index), column);
+  });
+  // The units and the table's two end points are not the user's to edit.
+  VSTLinear->OnPaintText.Set(this, [this](VirtualNode* node, int column, TextType, platform::TextPaint& paint) {
+    if (!node) return;
+    const int last = int(VSTLinear->RootNodeCount()) - 1;
+    if (column == 1 || column == 4 || (column == 0 && (node->Index == 0 || int(node->Index) == last)))
+      paint.Color = QColor(Qt::gray);
+  });
+}
+
+void TFormAnaDialog::ResetLinearTree(int rows, const char* section, const char* rawColumnUtf8)
+{
+  VSTLinear->Clear();
+  VSTLinear->SetRootNodeCount(uint32_t(rows));
+  if (platform::VirtualNode* first = VSTLinear->Child(nullptr, 0)) {
+    VSTLinear->SetFocusedNode(first);
+    VSTLinear->SetSelected(first, true);
+  }
+  VSTLinear->SetColumnText(0, modelsvc::Text(section, "VSTLinear_0", rawColumnUtf8));
+  VSTLinear->SetColumnText(3, modelsvc::Text(section, "VSTLinear_3", "Uživatel"));
 }
 
 void TFormAnaDialog::closeEvent(QCloseEvent* event)

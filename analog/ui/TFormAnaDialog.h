@@ -3,15 +3,20 @@
 #include "model/ModelServices.h"
 #include "platform/ui/Form.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <utility>
 
 class QComboBox;
 class QPushButton;
+class QWidget;
 class QTabWidget;
 class TMFEdit;
 class TVSTEditor;
+namespace platform {
+class VirtualStringTree;
+} // namespace platform
 
 // What the analog-input and analog-output windows share: the page control with the kind-and-scale
 // sheet and the events sheet, the cell editor of their tables, the Close button, the kind question
@@ -27,6 +32,8 @@ public:
   QWidget* SheetEvents;
   TMFEdit* MFEdit1;
   TVSTEditor* VSTEditor1;
+  // The linear table: raw value, unit, arrow, user value, unit.
+  platform::VirtualStringTree* VSTLinear = nullptr;
   QPushButton* BtnClose = nullptr;
 
 protected:
@@ -39,7 +46,35 @@ protected:
 
   // Hides the window and lets the item shown go.
   virtual void ShowNone() = 0;
+  // Lets the item shown go: its controls, handlers and link (kept while a question is open on it).
+  virtual void Release() = 0;
   void closeEvent(QCloseEvent* event) override;
+
+  // Makes the linear table on the sheet; the first column is captioned rawColumnUtf8.
+  void MakeLinearTree(QWidget* sheet, const char* rawColumnUtf8, int rawUnitWidth, int userUnitWidth);
+  virtual std::string LinearCellText(int row, int column) const = 0;
+  // The table for an item of `rows` points: the first focused, the captions from the language.
+  void ResetLinearTree(int rows, const char* section, const char* rawColumnUtf8);
+
+  // Releases the item shown and takes the new one; false (the window hidden) for none.
+  template <class Item, class Window> bool Take(Window* window, Item*& shown, Item* item)
+  {
+    Release();
+    shown = item;
+    if (!item) {
+      hide();
+      return false;
+    }
+    Follow(item, window, true);
+    return true;
+  }
+  // The item is going (or its configuration): a question open on it learns so, and a window showing
+  // it shows none.
+  template <class Item> void Forget(Item& item, Item* shown, Item*& asking)
+  {
+    if (&item == asking) asking = nullptr;
+    if (&item == shown) ShowNone();
+  }
 
   // The controller builds or loads a configuration: the kind handlers stay out of its way.
   bool Building() const { return Host_ && Host_->Building(); }
@@ -55,10 +90,12 @@ protected:
   }
 
   // The kind question for the item shown. Gone: the item went while the question was open (nothing
-  // of it may be touched); Other: the window shows another item by now (the answer no longer applies).
+  // of it may be touched); Other: the window shows another item by now (the answer no longer
+  // applies); No: the user kept the kind. Other and No put the old kind back.
   enum class KindAnswer { Gone, Other, No, Yes };
   template <class Item, class Window>
-  KindAnswer AskKindChange(Window* window, Item*& shown, Item*& asking, const std::string& text);
+  KindAnswer AskKindChange(Window* window, Item*& shown, Item*& asking, const std::string& text, uint8_t oldKind,
+                           uint8_t& newKind);
 
   // Items of a kind or format list from the language (device-suffixed), with their built-in texts
   // and, where given, their pictures.
@@ -71,7 +108,7 @@ private:
 
 template <class Item, class Window>
 TFormAnaDialog::KindAnswer TFormAnaDialog::AskKindChange(Window* window, Item*& shown, Item*& asking,
-                                                        const std::string& text)
+                                                        const std::string& text, uint8_t oldKind, uint8_t& newKind)
 {
   asking = shown;
   const bool yes = AskYesNo(text, modelsvc::Text("Texts", "Warning", "Upozornění"));
@@ -79,7 +116,9 @@ TFormAnaDialog::KindAnswer TFormAnaDialog::AskKindChange(Window* window, Item*& 
   if (!asked) return KindAnswer::Gone;
   if (shown != asked) {
     Follow(asked, window, false);
+    newKind = oldKind;
     return KindAnswer::Other;
   }
+  if (!yes) newKind = oldKind;
   return yes ? KindAnswer::Yes : KindAnswer::No;
 }

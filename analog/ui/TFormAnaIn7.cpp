@@ -46,8 +46,6 @@ namespace {
 using formhelpers::Named;
 using formhelpers::Ui;
 
-TFormAnaIn7* g_formAnaIn7 = nullptr;
-
 const char* const kAnaIn7Section = "FormAnaIn7";
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* text) { return Named(new QLabel(Ui(text), parent), name); }
@@ -120,8 +118,6 @@ void SetFontColour(QWidget* w, const QColor& colour)
 
 } // namespace
 
-TFormAnaIn7* TFormAnaIn7::Instance() { return g_formAnaIn7; }
-
 TFormAnaIn7::TFormAnaIn7(IAnalogDialogHost* host, QWidget* parent)
     : TFormAnaDialog(host, parent, "FormAnaIn7", "Analogový vstup", "Zóny a události")
 {
@@ -129,15 +125,9 @@ TFormAnaIn7::TFormAnaIn7(IAnalogDialogHost* host, QWidget* parent)
   BuildEventsPage();
   FinishPages(560, 470);
   HookTrees();
-
-  g_formAnaIn7 = this;
 }
 
-TFormAnaIn7::~TFormAnaIn7()
-{
-  ShowInput(nullptr);
-  if (g_formAnaIn7 == this) g_formAnaIn7 = nullptr;
-}
+TFormAnaIn7::~TFormAnaIn7() { ShowInput(nullptr); }
 
 void TFormAnaIn7::BuildLinearPage()
 {
@@ -156,15 +146,8 @@ void TFormAnaIn7::BuildLinearPage()
   LabelUnitsPost = MakeLabel(p, "LabelUnitsPost", "Jednotky:");
   AInTemplPost = MakeEdit(p, "AInTemplPost", 80);
 
-  VSTLinear = Named(new VirtualStringTree(p), "VSTLinear");
+  MakeLinearTree(p, "Vstup", 50, 60);
   VSTLinear->Editable = true;
-  VSTLinear->AddColumn(modelsvc::UiDefault("Vstup"), 100);
-  VSTLinear->AddColumn("", 50);
-  VSTLinear->AddColumn("", 20);
-  VSTLinear->AddColumn(modelsvc::UiDefault("Uživatel"), 100);
-  VSTLinear->AddColumn("", 60);
-  VSTLinear->SetColumnAlignment(0, Qt::AlignRight);
-  VSTLinear->SetColumnAlignment(3, Qt::AlignRight);
   SBtnLinearAdd = MakeTool(p, "SBtnLinearAdd", "Přidat bod");
   SBtnLinearRem = MakeTool(p, "SBtnLinearRem", "Odebrat bod");
 
@@ -303,16 +286,7 @@ void TFormAnaIn7::BuildEventsPage()
 
 void TFormAnaIn7::HookTrees()
 {
-  // The linear table.
-  VSTLinear->OnGetText.Set(this, [this](VirtualNode* node, int column, TextType type, std::string& text) {
-    if (node && type == TextType::ttNormal) text = LinearCellText(int(node->Index), column);
-  });
-  VSTLinear->OnPaintText.Set(this, [this](VirtualNode* node, int column, TextType, platform::TextPaint& paint) {
-    if (!node) return;
-    const int last = int(VSTLinear->RootNodeCount()) - 1;
-    if (column == 1 || column == 4 || (column == 0 && (node->Index == 0 || int(node->Index) == last)))
-      paint.Color = QColor(Qt::gray);
-  });
+  // The linear table's edits.
   VSTLinear->OnEditing.Set(this, [this](VirtualNode* node, int column, bool& allowed) {
     allowed = node && CellEditable(VSTLinear, int(node->Index), column);
   });
@@ -419,26 +393,15 @@ void TFormAnaIn7::ShowInput(VOneAnaInput7* input)
 {
   if (VSTLinear->IsEditing()) VSTLinear->CancelEditNode();
   if (VSTLevStat->IsEditing()) VSTLevStat->CancelEditNode();
-  Release();
-  Input_ = input;
-  if (!input) {
-    hide();
-    return;
-  }
-  Follow(input, this, true);
+  if (!Take(this, Input_, input)) return;
   ++Updating;
   VSTLevStat->Clear();
-  VSTLinear->Clear();
   VSTLevStat->SetRootNodeCount(uint32_t(ZoneListRowCount(int(input->States.Items.size()))));
-  VSTLinear->SetRootNodeCount(uint32_t(input->Linear.Items.size()));
-  for (VirtualStringTree* t : {VSTLevStat, VSTLinear})
-    if (VirtualNode* first = t->Child(nullptr, 0)) {
-      t->SetFocusedNode(first);
-      t->SetSelected(first, true);
-    }
-
-  VSTLinear->SetColumnText(0, modelsvc::Text(kAnaIn7Section, "VSTLinear_0", "Vstup"));
-  VSTLinear->SetColumnText(3, modelsvc::Text(kAnaIn7Section, "VSTLinear_3", "Uživatel"));
+  if (VirtualNode* first = VSTLevStat->Child(nullptr, 0)) {
+    VSTLevStat->SetFocusedNode(first);
+    VSTLevStat->SetSelected(first, true);
+  }
+  ResetLinearTree(int(input->Linear.Items.size()), kAnaIn7Section, "Vstup");
   VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(*input);
   FillItems(AInTemplPts, "EEPROM", "AInTemplPts", {"xxxxx", "xxxx.x", "xxx.xx", "xx.xxx", "x.xxxx"});
   b.PostfixEdit->AttachControl(AInTemplPost);
@@ -508,8 +471,7 @@ void TFormAnaIn7::ShowInput(VOneAnaInput7* input)
 
 void TFormAnaIn7::InputDestroyed(VOneAnaInput7& input)
 {
-  if (&input == Asking_) Asking_ = nullptr;
-  if (&input == Input_) ShowInput(nullptr);
+  Forget(input, Input_, Asking_);
 }
 
 void TFormAnaIn7::SetCaption(VOneAnaInput7& input, const std::string& name)
@@ -835,19 +797,13 @@ void TFormAnaIn7::KindChanged(bool bySetting, bool force, uint8_t oldKind, uint8
             : modelsvc::Text(kAnaIn7Section, "ChangingJumpersVirt",
                              "Při změně typu vstupu se ztratí jeho současné nastavení.\r\nOpravdu chcete změnit typ "
                              "vstupu?");
-    const KindAnswer answer = AskKindChange(this, Input_, Asking_, text);
-    if (answer == KindAnswer::Gone) return;
-    if (answer == KindAnswer::Other) {
-      newKind = oldKind;
-      return;
-    }
+    const KindAnswer answer = AskKindChange(this, Input_, Asking_, text, oldKind, newKind);
     if (answer == KindAnswer::No) {
-      newKind = oldKind;
       // The KTY item already chose its sensor: the table keeps telling which one it is.
       Input_->KtyVariant = Input_->GetKtyVariant();
       VSTLinear->Invalidate();
-      return;
     }
+    if (answer != KindAnswer::Yes) return;
   }
   const bool changed = force || newKind != oldKind;
   if (changed) {

@@ -30,9 +30,6 @@ public:
   explicit TFormAnaIn7(IAnalogDialogHost* host = nullptr, QWidget* parent = nullptr);
   ~TFormAnaIn7() override;
 
-  // The instance made at start-up, none before.
-  static TFormAnaIn7* Instance();
-
   // Shows the window for the input; none hides it.
   void ShowInput(VOneAnaInput7* input);
   VOneAnaInput7* Input() const { return Input_; }
@@ -55,7 +52,6 @@ public:
   QLineEdit* AInTemplPref_;
   QLabel* LabelUnitsPost;
   QLineEdit* AInTemplPost;
-  platform::VirtualStringTree* VSTLinear;
   QToolButton* SBtnLinearAdd;
   QToolButton* SBtnLinearRem;
 
@@ -95,6 +91,8 @@ public:
 
 protected:
   void ShowNone() override { ShowInput(nullptr); }
+  void Release() override;
+  std::string LinearCellText(int row, int column) const override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -102,7 +100,6 @@ private:
   void BuildLinearPage();
   void BuildEventsPage();
   void HookTrees();
-  void Release();
   int KindOfInput() const;
   void RefreshZones();
   void RefreshLinear();
@@ -119,7 +116,6 @@ private:
   void LinearRemove();
   void LevelAdd();
   void LevelRemove();
-  std::string LinearCellText(int row, int column) const;
   std::string ZoneText(int row, bool staticText) const;
   // The focused boundary of the zone list, -1 when a boundary row is not focused.
   int FocusedBoundary() const;

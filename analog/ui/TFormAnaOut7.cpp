@@ -27,21 +27,16 @@
 #include <QVBoxLayout>
 #include <utility>
 
-using platform::TextType;
 using platform::VirtualNode;
-using platform::VirtualStringTree;
 
 namespace {
 
 using formhelpers::Named;
 using formhelpers::Ui;
 
-TFormAnaOut7* g_formAnaOut7 = nullptr;
 const char* const kAnaOut7Section = "FormAnaOut7";
 
 } // namespace
-
-TFormAnaOut7* TFormAnaOut7::Instance() { return g_formAnaOut7; }
 
 TFormAnaOut7::TFormAnaOut7(IAnalogDialogHost* host, QWidget* parent)
     : TFormAnaDialog(host, parent, "FormAnaOut7", "Analogový výstup", "Stavy")
@@ -57,14 +52,7 @@ TFormAnaOut7::TFormAnaOut7(IAnalogDialogHost* host, QWidget* parent)
   ComboAoutKind->setMinimumWidth(240);
   LabelUnitsPoint = Named(new QLabel(Ui("Formát čísla:"), p), "LabelUnitsPoint");
   AOutTemplPts = Named(new QComboBox(p), "AOutTemplPts");
-  VSTLinear = Named(new VirtualStringTree(p), "VSTLinear");
-  VSTLinear->AddColumn(modelsvc::UiDefault("Výstup"), 100);
-  VSTLinear->AddColumn("", 40);
-  VSTLinear->AddColumn("", 20);
-  VSTLinear->AddColumn(modelsvc::UiDefault("Uživatel"), 100);
-  VSTLinear->AddColumn("", 40);
-  VSTLinear->SetColumnAlignment(0, Qt::AlignRight);
-  VSTLinear->SetColumnAlignment(3, Qt::AlignRight);
+  MakeLinearTree(p, "Výstup", 40, 40);
   SBtnLinearAdd = Named(new QToolButton(p), "SBtnLinearAdd");
   SBtnLinearAdd->setText(Ui("Přidat bod"));
   SBtnLinearRem = Named(new QToolButton(p), "SBtnLinearRem");
@@ -86,24 +74,9 @@ TFormAnaOut7::TFormAnaOut7(IAnalogDialogHost* host, QWidget* parent)
 
   connect(SBtnLinearAdd, &QToolButton::clicked, this, [this] { analogui::Guard("SBtnLinearAddClick", [this] { LinearAdd(); }); });
   connect(SBtnLinearRem, &QToolButton::clicked, this, [this] { analogui::Guard("SBtnLinearRemClick", [this] { LinearRemove(); }); });
-  VSTLinear->OnGetText.Set(this, [this](VirtualNode* node, int column, TextType type, std::string& text) {
-    if (node && type == TextType::ttNormal) text = LinearCellText(int(node->Index), column);
-  });
-  VSTLinear->OnPaintText.Set(this, [this](VirtualNode* node, int column, TextType, platform::TextPaint& paint) {
-    if (!node) return;
-    const int last = int(VSTLinear->RootNodeCount()) - 1;
-    if (column == 1 || column == 4 || (column == 0 && (node->Index == 0 || int(node->Index) == last)))
-      paint.Color = QColor(Qt::gray);
-  });
-
-  g_formAnaOut7 = this;
 }
 
-TFormAnaOut7::~TFormAnaOut7()
-{
-  ShowOutput(nullptr);
-  if (g_formAnaOut7 == this) g_formAnaOut7 = nullptr;
-}
+TFormAnaOut7::~TFormAnaOut7() { ShowOutput(nullptr); }
 
 void TFormAnaOut7::Release()
 {
@@ -122,22 +95,9 @@ void TFormAnaOut7::Release()
 
 void TFormAnaOut7::ShowOutput(VOneAnaOutput7* output)
 {
-  Release();
-  Output_ = output;
-  if (!output) {
-    hide();
-    return;
-  }
-  Follow(output, this, true);
+  if (!Take(this, Output_, output)) return;
   ++Updating;
-  VSTLinear->Clear();
-  VSTLinear->SetRootNodeCount(uint32_t(output->Linear.Items.size()));
-  if (VirtualNode* first = VSTLinear->Child(nullptr, 0)) {
-    VSTLinear->SetFocusedNode(first);
-    VSTLinear->SetSelected(first, true);
-  }
-  VSTLinear->SetColumnText(0, modelsvc::Text(kAnaOut7Section, "VSTLinear_0", "Výstup"));
-  VSTLinear->SetColumnText(3, modelsvc::Text(kAnaOut7Section, "VSTLinear_3", "Uživatel"));
+  ResetLinearTree(int(output->Linear.Items.size()), kAnaOut7Section, "Výstup");
   VOneAnaOutput7Bindings& b = VOneAnaOutput7Bindings::Of(*output);
   const TImageList& images = analogui::OutputKindImages();
   FillItems(ComboAoutKind, "EEPROM", "ComboAoutKind", {"Napětí 0-5 V", "Izolovaný digitální"}, &images);
@@ -161,8 +121,7 @@ void TFormAnaOut7::ShowOutput(VOneAnaOutput7* output)
 
 void TFormAnaOut7::OutputDestroyed(VOneAnaOutput7& output)
 {
-  if (&output == Asking_) Asking_ = nullptr;
-  if (&output == Output_) ShowOutput(nullptr);
+  Forget(output, Output_, Asking_);
 }
 
 void TFormAnaOut7::SetCaption(VOneAnaOutput7& output, const std::string& name)
@@ -188,17 +147,9 @@ void TFormAnaOut7::KindChanged(bool bySetting, bool force, uint8_t oldKind, uint
         kAnaOut7Section, "ChangingJumpers",
         "Při změně typu výstupu se ztratí jeho současné nastavení.\r\nNezapomeňte přepojit propojky uvnitř "
         "zařízení.\r\nOpravdu chcete změnit typ výstupu?");
-    const KindAnswer answer = AskKindChange(this, Output_, Asking_, text);
-    if (answer == KindAnswer::Gone) return;
-    if (answer == KindAnswer::Other) {
-      newKind = oldKind;
-      return;
-    }
-    if (answer == KindAnswer::No) {
-      newKind = oldKind;
-      VSTLinear->Invalidate();
-      return;
-    }
+    const KindAnswer answer = AskKindChange(this, Output_, Asking_, text, oldKind, newKind);
+    if (answer == KindAnswer::No) VSTLinear->Invalidate();
+    if (answer != KindAnswer::Yes) return;
   }
   const bool changed = force || newKind != oldKind;
   if (changed) {

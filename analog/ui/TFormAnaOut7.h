@@ -26,8 +26,6 @@ public:
   explicit TFormAnaOut7(IAnalogDialogHost* host = nullptr, QWidget* parent = nullptr);
   ~TFormAnaOut7() override;
 
-  static TFormAnaOut7* Instance();
-
   // Shows the window for the output; none hides it.
   void ShowOutput(VOneAnaOutput7* output);
   VOneAnaOutput7* Output() const { return Output_; }
@@ -38,18 +36,17 @@ public:
   QComboBox* ComboAoutKind;
   QLabel* LabelUnitsPoint;
   QComboBox* AOutTemplPts;
-  platform::VirtualStringTree* VSTLinear;
   QToolButton* SBtnLinearAdd;
   QToolButton* SBtnLinearRem;
 
 protected:
   void ShowNone() override { ShowOutput(nullptr); }
+  void Release() override;
+  std::string LinearCellText(int row, int column) const override;
 
 private:
-  void Release();
   void KindChanged(bool bySetting, bool force, uint8_t oldKind, uint8_t& newKind);
   void RefreshLinear();
-  std::string LinearCellText(int row, int column) const;
   void Changed();
   void LinearAdd();
   void LinearRemove();

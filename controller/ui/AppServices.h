@@ -3,6 +3,10 @@
 #include "lists/ui/ActionHost.h"
 #include "model/ModelServices.h"
 
+#include <QPointer>
+
+class TFormAnaIn7;
+class TFormAnaOut7;
 class TFormMonitoring;
 class VZelTerminal;
 
@@ -24,6 +28,9 @@ struct AppServices {
   ActionServices actions;
   // The controller's build state and the tick the analog dialogs hold under a question.
   IAnalogDialogHost* analogHost = nullptr;
+  // The analog details windows the pages' rows open.
+  QPointer<TFormAnaIn7> analogInput;
+  QPointer<TFormAnaOut7> analogOutput;
   // What the device pages dock as tabs.
   PageFrameWindows pages;
 };

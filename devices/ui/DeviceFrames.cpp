@@ -12,6 +12,8 @@ DeviceDialogs::DeviceDialogs(AppServices& services)
       AnalogOutput(std::make_unique<TFormAnaOut7>(services.analogHost))
 {
   Lists->Lend(services.actions);
+  services.analogInput = AnalogInput.get();
+  services.analogOutput = AnalogOutput.get();
 }
 
 // The analog dialogs go first: the input dialog's boundary buttons belong to the action-list window's

@@ -3,6 +3,8 @@
 #include "analog/VOneAnaInput7.h"
 #include "analog/VOneAnaOutput7.h"
 #include "analog/ui/AnaBindings.h"
+#include "analog/ui/TFormAnaIn7.h"
+#include "analog/ui/TFormAnaOut7.h"
 #include "foundation/ZelFormat.h"
 #include "foundation/ui/TIACheckControl.h"
 #include "lists/VActionList.h"
@@ -299,12 +301,12 @@ void VFrameKXA7Link::SetRowHandlers()
   f.AnalogInputList.Attach = [this](int item, int row) {
     const AnalogInputRow& c = Frame_->AnalogInputRows[size_t(row)];
     VOneAnaInput7Bindings::Of(*Ains[size_t(item)])
-        .AttachControls({c.Label, c.Name, c.MentS, c.MentV, c.Filter, c.Startup, c.Details});
+        .AttachControls({c.Label, c.Name, c.MentS, c.MentV, c.Filter, c.Startup, c.Details, Services.analogInput});
   };
   f.AnalogInputList.Detach = [this](int item) { VOneAnaInput7Bindings::Of(*Ains[size_t(item)]).AttachControls({}); };
   f.AnalogOutputList.Attach = [this](int item, int row) {
     const AnalogOutputRow& c = Frame_->AnalogOutputRows[size_t(row)];
-    VOneAnaOutput7Bindings::Of(*Aouts[size_t(item)]).AttachControls({c.Label, c.Name, c.MentV, c.Details});
+    VOneAnaOutput7Bindings::Of(*Aouts[size_t(item)]).AttachControls({c.Label, c.Name, c.MentV, c.Details, Services.analogOutput});
   };
   f.AnalogOutputList.Detach = [this](int item) { VOneAnaOutput7Bindings::Of(*Aouts[size_t(item)]).AttachControls({}); };
 }

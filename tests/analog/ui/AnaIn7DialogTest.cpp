@@ -370,7 +370,7 @@ TEST_F(AnaIn7DialogTest, RowDetailsButtonOpensTheDialogAndStaysDownWhileItShowsT
   In().NameSetting.SetValue("Tank");
   rig.Accept();
   VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(In());
-  b.AttachControls({caption, name, nullptr, nullptr, nullptr, nullptr, details});
+  b.AttachControls({caption, name, nullptr, nullptr, nullptr, nullptr, details, &form});
   EXPECT_EQ(caption->text(), "AIn1");
   EXPECT_EQ(platform::QStringToUi(name->text()), "Tank");
   details->click();

@@ -54,14 +54,16 @@ protected:
   ListDialogs dialogs;
   TFormAnaIn7 analogInput;
   TFormAnaOut7 analogOutput;
-  AppServices services = Lent(dialogs);
+  AppServices services = Lent(dialogs, analogInput, analogOutput);
   VUniModule uni{nullptr, ControllerServices{}, {}};
   VPluggedMemoryMapA4__D3__80 module{uni, 1, 0, MakeFrameKXA7Factory(services)};
 
-  static AppServices Lent(const ListDialogs& lists)
+  static AppServices Lent(const ListDialogs& lists, TFormAnaIn7& input, TFormAnaOut7& output)
   {
     AppServices s;
     lists.Lend(s.actions);
+    s.analogInput = &input;
+    s.analogOutput = &output;
     return s;
   }
 };
