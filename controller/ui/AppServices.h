@@ -1,6 +1,7 @@
 #pragma once
 #include "analog/ui/AnalogUi.h"
 #include "lists/ui/ActionHost.h"
+#include "lists/ui/IListWindow.h"
 #include "model/ModelServices.h"
 
 #include <QPointer>
@@ -26,6 +27,8 @@ struct AppServices {
   ModelServices model;
   // The device module's action kinds and macros, the tone player, the action-list window and chooser.
   ActionServices actions;
+  // The phone-list and user-list windows the channel rows open.
+  ListWindows lists;
   // The controller's build state and the tick the analog dialogs hold under a question.
   IAnalogDialogHost* analogHost = nullptr;
   // The analog details windows the pages' rows open.

@@ -12,6 +12,7 @@ DeviceDialogs::DeviceDialogs(AppServices& services)
       AnalogOutput(std::make_unique<TFormAnaOut7>(services.analogHost))
 {
   Lists->Lend(services.actions);
+  Lists->Lend(services.lists);
   services.analogInput = AnalogInput.get();
   services.analogOutput = AnalogOutput.get();
 }

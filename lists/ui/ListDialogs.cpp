@@ -1,6 +1,7 @@
 #include "lists/ui/ListDialogs.h"
 
 #include "lists/ui/ActionHost.h"
+#include "lists/ui/IListWindow.h"
 #include "lists/ui/TFormActionList.h"
 #include "lists/ui/TFormChooseActionKindV2.h"
 #include "lists/ui/TFormChooseMacro.h"
@@ -19,17 +20,22 @@ ListDialogs::ListDialogs()
     : ChooseActionKind(std::make_unique<TFormChooseActionKindV2>()), ChooseMacro(std::make_unique<TFormChooseMacro>()),
       ActionList(std::make_unique<TFormActionList>()), PhoneList(std::make_unique<TFormPhoneList>()), UserList(std::make_unique<TFormUserList>())
 {
-  SetUserListWindow(UserList.get());
-  SetPhoneListWindow(PhoneList.get());
   g_macroChooser = ChooseMacro.get();
 }
 
 ListDialogs::~ListDialogs()
 {
+  if (Lent_) *Lent_ = {};
   // The windows go before the choosers they may ask.
   ActionList.reset();
   PhoneList.reset();
   UserList.reset();
+}
+
+void ListDialogs::Lend(ListWindows& windows)
+{
+  windows = {PhoneList.get(), UserList.get()};
+  Lent_ = &windows;
 }
 
 void ListDialogs::Lend(ActionServices& services) const
