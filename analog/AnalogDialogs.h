@@ -4,8 +4,8 @@
 class VOneAnaInput7;
 class VOneAnaOutput7;
 
-// What the analog models tell the analog-input and analog-output dialogs (windows built elsewhere,
-// one of each for the whole run). Either may be missing; the models then tell nobody.
+// What an analog input or output tells the details window that shows it (or asks about it); the
+// window links itself to the item (the item's Dialog) for that time.
 class IAnaInputDialog {
 public:
   virtual ~IAnaInputDialog() = default;
@@ -21,12 +21,3 @@ public:
   virtual void OutputDestroyed(VOneAnaOutput7& output) = 0;
   virtual void SetCaption(VOneAnaOutput7& output, const std::string& name) = 0;
 };
-
-struct AnalogDialogs {
-  IAnaInputDialog* input = nullptr;
-  IAnaOutputDialog* output = nullptr;
-};
-
-// Installs the dialogs and gives back the previous ones.
-AnalogDialogs SetAnalogDialogs(const AnalogDialogs& dialogs);
-const AnalogDialogs& GetAnalogDialogs();

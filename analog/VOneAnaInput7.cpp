@@ -25,7 +25,7 @@ VOneAnaInput7::VOneAnaInput7(const TAnaInput7Parts& p)
 {
   Pool->Register(this);
   NameSetting.OnChange.Set(this, [this](VSettingVarByteArray&, const std::string& name) {
-    if (auto* dialog = GetAnalogDialogs().input) dialog->SetCaption(*this, name);
+    if (Dialog) Dialog->SetCaption(*this, name);
   });
   if (p.ReservedNames) NameSetting.MakeDependant<VSVBA_ConstraintSubstrIC>(*p.ReservedNames);
   NameSetting.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{ainpool::NameCharacters, "", true});
@@ -54,7 +54,7 @@ VOneAnaInput7::VOneAnaInput7(const TAnaInput7Parts& p)
 
 VOneAnaInput7::~VOneAnaInput7()
 {
-  if (auto* dialog = GetAnalogDialogs().input) dialog->InputDestroyed(*this);
+  if (Dialog) Dialog->InputDestroyed(*this);
   // Without its pool the settings root is gone too, and with it the name setting.
   if (Pool) {
     NameSetting.OnChange.ClearIfSetBy(this);

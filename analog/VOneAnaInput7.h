@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class IAnaInputDialog;
 class VESFixedByte;
 class VESGDakGroup;
 class VSettingBitByte;
@@ -106,6 +107,8 @@ public:
   bool Enabled = true;
   const bool OnExpansion;
   bool KindByJumpers = true;
+  // The details window showing the input, told of a new name and of the input's end.
+  IAnaInputDialog* Dialog = nullptr;
 
 private:
   friend class VMostGlobalAinExtract;

@@ -23,7 +23,7 @@ VOneAnaOutput7::VOneAnaOutput7(const TAnaOutput7Parts& p)
 {
   Pool->Register(this);
   NameSetting.OnChange.Set(this, [this](VSettingVarByteArray&, const std::string& name) {
-    if (auto* dialog = GetAnalogDialogs().output) dialog->SetCaption(*this, name);
+    if (Dialog) Dialog->SetCaption(*this, name);
   });
   if (p.ReservedNames) NameSetting.MakeDependant<VSVBA_ConstraintSubstrIC>(*p.ReservedNames);
   NameSetting.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{ainpool::NameCharacters, "", true});
@@ -43,7 +43,7 @@ VOneAnaOutput7::VOneAnaOutput7(const TAnaOutput7Parts& p)
 
 VOneAnaOutput7::~VOneAnaOutput7()
 {
-  if (auto* dialog = GetAnalogDialogs().output) dialog->OutputDestroyed(*this);
+  if (Dialog) Dialog->OutputDestroyed(*this);
   // Without its pool the settings root is gone too, and with it the name setting.
   if (Pool) {
     NameSetting.OnChange.ClearIfSetBy(this);

@@ -10,6 +10,7 @@ class VESGDakGroup;
 class VSettingBitByte;
 class VSettingByte;
 class VSVBA_PelString;
+class IAnaOutputDialog;
 class VZelXmlNode;
 
 // What a device module hands to one analog output; it creates and registers each piece itself.
@@ -64,6 +65,8 @@ public:
   VZelXmlNode* XmlNode;
   VZelXmlNode* TypeAndLinNode = nullptr;
   VZelXmlNode* StatesEventsNode = nullptr;
+  // The details window showing the output, told of a new name and of the output's end.
+  IAnaOutputDialog* Dialog = nullptr;
 
 private:
   friend class VMostGlobalAoutExtract;

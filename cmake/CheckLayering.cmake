@@ -1,7 +1,7 @@
 # cmake -DROOT=<source tree> -P CheckLayering.cmake
 # Reads the #include lines of every source folder and fails on an include that points upwards in
-#   platform -> foundation -> model -> comm -> protocol -> modem -> lists/analog/widgets -> controller
-#   -> reports -> devices -> app
+#   platform -> foundation -> model -> comm -> protocol -> modem -> widgets -> lists -> analog
+#   -> controller -> reports -> devices -> app
 # where each folder's ui/ sits above its logic and logic never includes a ui/ header. A test folder
 # tests/<folder> and app/ stand at their folder's ui level; tools, tests/support, bench and the fuzz targets
 # stand on top and are not checked.
@@ -9,8 +9,8 @@ if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
 endif()
 
-set(ranks platform 0 foundation 1 model 2 comm 3 protocol 4 modem 5 lists 6 analog 6 widgets 6 controller 7
-          reports 8 devices 9 app 10 wizard 10)
+set(ranks platform 0 foundation 1 model 2 comm 3 protocol 4 modem 5 widgets 6 lists 7 analog 8 controller 9
+          reports 10 devices 11 app 12 wizard 12)
 
 function(rank_of folder out)
   list(FIND ranks "${folder}" at)

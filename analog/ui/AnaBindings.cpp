@@ -142,13 +142,13 @@ void VOneAnaInput7Bindings::AttachControls(const Row& row)
           std::array{"Bez filtru", "0,2 s", "0,5 s", "1 s", "2 s", "4 s", "7 s", "15 s", "30 s"}[size_t(i)], i)));
   FilterCombo->AttachControl(row.Filter);
   RememberCheck->AttachControl(row.Remember);
-  TFormAnaIn7* dialog = TFormAnaIn7::Instance();
+  Dialog_ = row.Dialog;
   SwapDetailsButton(DetailsButton, row.Details, this,
                     [this] {
-                      if (TFormAnaIn7* d = TFormAnaIn7::Instance()) d->ShowInput(&Input);
+                      if (Dialog_) Dialog_->ShowInput(&Input);
                       ShowDetailsOpen(true);
                     },
-                    dialog && dialog->Input() == &Input);
+                    Dialog_ && Dialog_->Input() == &Input);
   if (row.Details) {
     row.Details->setEnabled(Input.Enabled);
     row.Details->setToolTip(platform::UiToQString(FormatArgs(
@@ -158,7 +158,8 @@ void VOneAnaInput7Bindings::AttachControls(const Row& row)
 
 void VOneAnaInput7Bindings::DetachControl()
 {
-  if (TFormAnaIn7* d = TFormAnaIn7::Instance(); d && d->Input() == &Input) d->ShowInput(nullptr);
+  // The window showing the input (the input's link), whichever row opened it.
+  if (Input.Dialog) Input.Dialog->InputDestroyed(Input);
   AttachControls({});
   ActionForms = {};
 }
@@ -220,13 +221,13 @@ void VOneAnaOutput7Bindings::AttachControls(const Row& row)
   // The page has no control for the state mention.
   SendStateCheck->AttachControl(nullptr);
   SendValueCheck->AttachControl(row.SendValue);
-  TFormAnaOut7* dialog = TFormAnaOut7::Instance();
+  Dialog_ = row.Dialog;
   SwapDetailsButton(DetailsButton, row.Details, this,
                     [this] {
-                      if (TFormAnaOut7* d = TFormAnaOut7::Instance()) d->ShowOutput(&Output);
+                      if (Dialog_) Dialog_->ShowOutput(&Output);
                       ShowDetailsOpen(true);
                     },
-                    dialog && dialog->Output() == &Output);
+                    Dialog_ && Dialog_->Output() == &Output);
   if (row.Details)
     row.Details->setToolTip(platform::UiToQString(FormatArgs(
         modelsvc::SuffixedText("EEPROM", "HintAnaOutDetails", "Podrobnosti pro analogový výstup %1"), {Output.Number + 1})));
@@ -234,7 +235,7 @@ void VOneAnaOutput7Bindings::AttachControls(const Row& row)
 
 void VOneAnaOutput7Bindings::DetachControl()
 {
-  if (TFormAnaOut7* d = TFormAnaOut7::Instance(); d && d->Output() == &Output) d->ShowOutput(nullptr);
+  if (Output.Dialog) Output.Dialog->OutputDestroyed(Output);
   AttachControls({});
 }
 

@@ -13,6 +13,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QWidget;
+class TFormAnaIn7;
+class TFormAnaOut7;
 class VOneAnaInput7;
 class VOneAnaOutput7;
 class VActionList2Form;
@@ -58,6 +60,7 @@ public:
     QComboBox* Filter = nullptr;
     QWidget* Remember = nullptr;
     QAbstractButton* Details = nullptr;  // opens the analog-input dialog
+    TFormAnaIn7* Dialog = nullptr;       // the dialog it opens
   };
   void AttachControls(const Row& row);
   void SetControlsEnabled(bool enabled);
@@ -70,6 +73,7 @@ private:
   void Create();
   QPointer<QLabel> CaptionControl;
   QPointer<QAbstractButton> DetailsButton;
+  QPointer<TFormAnaIn7> Dialog_;
 };
 
 class VOneAnaOutput7Bindings : public VSettingByteDependant {
@@ -92,6 +96,7 @@ public:
     QLineEdit* Name = nullptr;
     QWidget* SendValue = nullptr;
     QAbstractButton* Details = nullptr;  // opens the analog-output dialog
+    TFormAnaOut7* Dialog = nullptr;      // the dialog it opens
   };
   void AttachControls(const Row& row);
   void DetachControl() override;
@@ -100,4 +105,5 @@ public:
 private:
   void Create();
   QPointer<QAbstractButton> DetailsButton;
+  QPointer<TFormAnaOut7> Dialog_;
 };

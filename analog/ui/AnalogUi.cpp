@@ -11,21 +11,22 @@
 
 namespace {
 
-IAnalogDialogHost* g_host = nullptr;
-
 // Holds the tick for the time of a question, also when the box throws.
 class TickHold {
 public:
-  TickHold()
+  explicit TickHold(IAnalogDialogHost* host) : host_(host)
   {
-    if (g_host) g_host->HoldTick(true);
+    if (host_) host_->HoldTick(true);
   }
   ~TickHold()
   {
-    if (g_host) g_host->HoldTick(false);
+    if (host_) host_->HoldTick(false);
   }
   TickHold(const TickHold&) = delete;
   TickHold& operator=(const TickHold&) = delete;
+
+private:
+  IAnalogDialogHost* host_;
 };
 
 enum class Pic { Voltage, Current, Thermometer, Digital, DividedVoltage, OutVoltage, OutDigital };
@@ -102,28 +103,19 @@ TImageList Make(std::initializer_list<std::pair<Pic, const char*>> pictures)
 
 } // namespace
 
-IAnalogDialogHost* SetAnalogDialogHost(IAnalogDialogHost* host)
-{
-  IAnalogDialogHost* previous = g_host;
-  g_host = host;
-  return previous;
-}
-
-IAnalogDialogHost* AnalogDialogHost() { return g_host; }
-
 void DebugNoteGuarded(const char* where, const char* what) { DebugNote(std::string(where) + ": " + what); }
 
 namespace analogui {
 
-bool AskYesNo(const std::string& text, const std::string& caption)
+bool AskYesNo(IAnalogDialogHost* host, const std::string& text, const std::string& caption)
 {
-  TickHold hold;
+  TickHold hold(host);
   return platform::MessageBox(text, caption, platform::MB_YESNO | platform::MB_ICONWARNING) == platform::IDYES;
 }
 
-void Refuse()
+void Refuse(IAnalogDialogHost* host)
 {
-  TickHold hold;
+  TickHold hold(host);
   platform::MessageBox(modelsvc::Text("AnalogDialogs", "RemoveRefused",
                                       "Položku nelze odebrat: tabulka už má nejmenší dovolený počet položek."),
                        modelsvc::Text("AnalogDialogs", "RemoveRefusedCaption", "Nelze odebrat"),

@@ -13,16 +13,14 @@ public:
   // While held, the 10 ms tick skips its work: a modal question is open inside a setting's change.
   virtual void HoldTick(bool hold) = 0;
 };
-// Installs the host (none: nothing builds, no tick to hold) and gives back the previous one.
-IAnalogDialogHost* SetAnalogDialogHost(IAnalogDialogHost* host);
-IAnalogDialogHost* AnalogDialogHost();
 
 namespace analogui {
 
-// A Yes/No question with the warning icon, the tick held while it is open; whether Yes was answered.
-bool AskYesNo(const std::string& text, const std::string& caption);
+// A Yes/No question with the warning icon, the host's tick held while it is open (none: no tick to
+// hold); whether Yes was answered.
+bool AskYesNo(IAnalogDialogHost* host, const std::string& text, const std::string& caption);
 // The refusal of a button pressed in a state where it cannot act (error icon, OK).
-void Refuse();
+void Refuse(IAnalogDialogHost* host);
 
 // Pictures of the kind lists, 32 x 32, drawn by the program: the base-board kinds by item, the
 // expansion-board kinds by item, and the single item of the fixed-divider voltage input.

@@ -133,7 +133,7 @@ TFormAnaIn::TFormAnaIn(QWidget* parent) : platform::Form(parent)
   const auto users = [this](QToolButton* b, int transition) {
     connect(b, &QToolButton::clicked, this, [this, transition] {
       analogui::Guard("BtnUListClick", [&] {
-        if (auto* in = dynamic_cast<VOneAnaInputB*>(Held_)) in->OpenUsers(transition);
+        if (auto* in = dynamic_cast<VOneAnaInputB*>(Held_)) in->OpenUsers(transition, Windows ? Windows->users : nullptr);
       });
     });
   };

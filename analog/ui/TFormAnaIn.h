@@ -1,4 +1,5 @@
 #pragma once
+#include "lists/ui/IListWindow.h"
 #include "platform/ui/Form.h"
 
 class QCheckBox;
@@ -28,6 +29,8 @@ public:
   void ShowInputB(VOneAnaInputB* input);
   void ShowInputW(VOneAnaInputW* input);
   VOneAnaInput3* Held() const { return Held_; }
+  // The shared list windows the user-list buttons open; none: they open nothing. Outlives the window.
+  const ListWindows* Windows = nullptr;
   // The input is going: a window holding it lets go and hides.
   void InputDestroyed(VOneAnaInput3& input);
 

@@ -46,8 +46,6 @@ namespace {
 using formhelpers::Named;
 using formhelpers::Ui;
 
-TFormAnaIn7* g_formAnaIn7 = nullptr;
-
 const char* const kAnaIn7Section = "FormAnaIn7";
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* text) { return Named(new QLabel(Ui(text), parent), name); }
@@ -74,22 +72,6 @@ QComboBox* MakeKindCombo(QWidget* parent, const char* name, const TImageList& im
   c->setMinimumHeight(images.Height + 8);
   c->setMinimumWidth(260);
   return c;
-}
-
-// Items from the language, with their built-in texts.
-void FillItems(QComboBox* combo, const char* section, const char* prefix, std::initializer_list<const char*> defaults,
-               const TImageList* images = nullptr)
-{
-  combo->clear();
-  int i = 0;
-  for (const char* d : defaults) {
-    // The picture also shows in the closed list.
-    if (images && size_t(i) < images->Images.size())
-      combo->addItem(QIcon(images->Images[size_t(i)]), platform::UiToQString(modelsvc::SuffixedTextEx(section, prefix, d, i)));
-    else
-      combo->addItem(platform::UiToQString(modelsvc::SuffixedTextEx(section, prefix, d, i)));
-    ++i;
-  }
 }
 
 // The picture and text of the fixed-divider voltage list, drawn as the list's own items.
@@ -136,58 +118,16 @@ void SetFontColour(QWidget* w, const QColor& colour)
 
 } // namespace
 
-TFormAnaIn7* TFormAnaIn7::Instance() { return g_formAnaIn7; }
-
-TFormAnaIn7::TFormAnaIn7(QWidget* parent) : platform::Form(parent)
+TFormAnaIn7::TFormAnaIn7(IAnalogDialogHost* host, QWidget* parent)
+    : TFormAnaDialog(host, parent, "FormAnaIn7", "Analogový vstup", "Zóny a události")
 {
-  setObjectName("FormAnaIn7");
-  setWindowTitle(Ui("Analogový vstup"));
-  SetBorderStyle(platform::BorderStyle::bsSingle);
-
-  PageControl1 = Named(new QTabWidget(this), "PageControl1");
-  SheetTypPrep = Named(new QWidget, "SheetTypPrep");
-  SheetEvents = Named(new QWidget, "SheetEvents");
-  PageControl1->addTab(SheetTypPrep, Ui("Typ a převod"));
-  PageControl1->addTab(SheetEvents, Ui("Zóny a události"));
-
-  MFEdit1 = Named(new TMFEdit(this), "MFEdit1");
-  MFEdit1->hide();
-  VSTEditor1 = Named(new TVSTEditor(this), "VSTEditor1");
-  VSTEditor1->SetEditor(MFEdit1);
-
   BuildLinearPage();
   BuildEventsPage();
-
-  BtnClose = Named(new QPushButton(Ui("Zavřít"), this), "BtnClose");
-  BtnClose->setAutoDefault(false);
-  auto* main = new QVBoxLayout(this);
-  main->addWidget(PageControl1);
-  auto* bottom = new QHBoxLayout;
-  bottom->addStretch();
-  bottom->addWidget(BtnClose);
-  main->addLayout(bottom);
-  connect(BtnClose, &QPushButton::clicked, this, [this] { close(); });
-
+  FinishPages(560, 470);
   HookTrees();
-  PageControl1->setCurrentIndex(0);
-  resize(560, 470);
-
-  g_formAnaIn7 = this;
-  AnalogDialogs dialogs = GetAnalogDialogs();
-  dialogs.input = this;
-  SetAnalogDialogs(dialogs);
 }
 
-TFormAnaIn7::~TFormAnaIn7()
-{
-  ShowInput(nullptr);
-  if (g_formAnaIn7 == this) g_formAnaIn7 = nullptr;
-  AnalogDialogs dialogs = GetAnalogDialogs();
-  if (dialogs.input == this) {
-    dialogs.input = nullptr;
-    SetAnalogDialogs(dialogs);
-  }
-}
+TFormAnaIn7::~TFormAnaIn7() { ShowInput(nullptr); }
 
 void TFormAnaIn7::BuildLinearPage()
 {
@@ -206,15 +146,8 @@ void TFormAnaIn7::BuildLinearPage()
   LabelUnitsPost = MakeLabel(p, "LabelUnitsPost", "Jednotky:");
   AInTemplPost = MakeEdit(p, "AInTemplPost", 80);
 
-  VSTLinear = Named(new VirtualStringTree(p), "VSTLinear");
+  MakeLinearTree(p, "Vstup", 50, 60);
   VSTLinear->Editable = true;
-  VSTLinear->AddColumn(modelsvc::UiDefault("Vstup"), 100);
-  VSTLinear->AddColumn("", 50);
-  VSTLinear->AddColumn("", 20);
-  VSTLinear->AddColumn(modelsvc::UiDefault("Uživatel"), 100);
-  VSTLinear->AddColumn("", 60);
-  VSTLinear->SetColumnAlignment(0, Qt::AlignRight);
-  VSTLinear->SetColumnAlignment(3, Qt::AlignRight);
   SBtnLinearAdd = MakeTool(p, "SBtnLinearAdd", "Přidat bod");
   SBtnLinearRem = MakeTool(p, "SBtnLinearRem", "Odebrat bod");
 
@@ -353,16 +286,7 @@ void TFormAnaIn7::BuildEventsPage()
 
 void TFormAnaIn7::HookTrees()
 {
-  // The linear table.
-  VSTLinear->OnGetText.Set(this, [this](VirtualNode* node, int column, TextType type, std::string& text) {
-    if (node && type == TextType::ttNormal) text = LinearCellText(int(node->Index), column);
-  });
-  VSTLinear->OnPaintText.Set(this, [this](VirtualNode* node, int column, TextType, platform::TextPaint& paint) {
-    if (!node) return;
-    const int last = int(VSTLinear->RootNodeCount()) - 1;
-    if (column == 1 || column == 4 || (column == 0 && (node->Index == 0 || int(node->Index) == last)))
-      paint.Color = QColor(Qt::gray);
-  });
+  // The linear table's edits.
   VSTLinear->OnEditing.Set(this, [this](VirtualNode* node, int column, bool& allowed) {
     allowed = node && CellEditable(VSTLinear, int(node->Index), column);
   });
@@ -461,6 +385,7 @@ void TFormAnaIn7::Release()
   for (VActionList2Form* c : b.ActionForms)
     if (c) c->AttachButton(nullptr);
   b.ShowDetailsOpen(false);
+  if (in != Asking_) Follow(in, this, false);
   Input_ = nullptr;
 }
 
@@ -468,25 +393,15 @@ void TFormAnaIn7::ShowInput(VOneAnaInput7* input)
 {
   if (VSTLinear->IsEditing()) VSTLinear->CancelEditNode();
   if (VSTLevStat->IsEditing()) VSTLevStat->CancelEditNode();
-  Release();
-  Input_ = input;
-  if (!input) {
-    hide();
-    return;
-  }
+  if (!Take(this, Input_, input)) return;
   ++Updating;
   VSTLevStat->Clear();
-  VSTLinear->Clear();
   VSTLevStat->SetRootNodeCount(uint32_t(ZoneListRowCount(int(input->States.Items.size()))));
-  VSTLinear->SetRootNodeCount(uint32_t(input->Linear.Items.size()));
-  for (VirtualStringTree* t : {VSTLevStat, VSTLinear})
-    if (VirtualNode* first = t->Child(nullptr, 0)) {
-      t->SetFocusedNode(first);
-      t->SetSelected(first, true);
-    }
-
-  VSTLinear->SetColumnText(0, modelsvc::Text(kAnaIn7Section, "VSTLinear_0", "Vstup"));
-  VSTLinear->SetColumnText(3, modelsvc::Text(kAnaIn7Section, "VSTLinear_3", "Uživatel"));
+  if (VirtualNode* first = VSTLevStat->Child(nullptr, 0)) {
+    VSTLevStat->SetFocusedNode(first);
+    VSTLevStat->SetSelected(first, true);
+  }
+  ResetLinearTree(int(input->Linear.Items.size()), kAnaIn7Section, "Vstup");
   VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(*input);
   FillItems(AInTemplPts, "EEPROM", "AInTemplPts", {"xxxxx", "xxxx.x", "xxx.xx", "xx.xxx", "x.xxxx"});
   b.PostfixEdit->AttachControl(AInTemplPost);
@@ -556,8 +471,7 @@ void TFormAnaIn7::ShowInput(VOneAnaInput7* input)
 
 void TFormAnaIn7::InputDestroyed(VOneAnaInput7& input)
 {
-  if (&input == Asking_) Asking_ = nullptr;
-  if (&input == Input_) ShowInput(nullptr);
+  Forget(input, Input_, Asking_);
 }
 
 void TFormAnaIn7::SetCaption(VOneAnaInput7& input, const std::string& name)
@@ -574,12 +488,6 @@ void TFormAnaIn7::SetCaption(VOneAnaInput7& input, const std::string& name)
 void TFormAnaIn7::UpdateCaption()
 {
   if (Input_) SetCaption(*Input_, Input_->NameSetting.GetBytes());
-}
-
-void TFormAnaIn7::closeEvent(QCloseEvent* event)
-{
-  analogui::Guard("FormClose", [this] { ShowInput(nullptr); });
-  event->accept();
 }
 
 bool TFormAnaIn7::eventFilter(QObject* watched, QEvent* event)
@@ -879,8 +787,7 @@ void TFormAnaIn7::EditLevelExit()
 
 void TFormAnaIn7::KindChanged(bool bySetting, bool force, uint8_t oldKind, uint8_t& newKind)
 {
-  IAnalogDialogHost* host = AnalogDialogHost();
-  if ((host && host->Building()) || !Input_) return;
+  if (Building() || !Input_) return;
   if (bySetting) {
     const std::string text =
         Input_->KindByJumpers
@@ -890,23 +797,13 @@ void TFormAnaIn7::KindChanged(bool bySetting, bool force, uint8_t oldKind, uint8
             : modelsvc::Text(kAnaIn7Section, "ChangingJumpersVirt",
                              "Při změně typu vstupu se ztratí jeho současné nastavení.\r\nOpravdu chcete změnit typ "
                              "vstupu?");
-    Asking_ = Input_;
-    const bool yes = analogui::AskYesNo(text, modelsvc::Text("Texts", "Warning", "Upozornění"));
-    VOneAnaInput7* const asked = std::exchange(Asking_, nullptr);
-    // Checked again: the input may have gone (nothing of it is touched then) or the window may show
-    // another one (the answer no longer applies, the kind stays).
-    if (!asked) return;
-    if (Input_ != asked) {
-      newKind = oldKind;
-      return;
-    }
-    if (!yes) {
-      newKind = oldKind;
+    const KindAnswer answer = AskKindChange(this, Input_, Asking_, text, oldKind, newKind);
+    if (answer == KindAnswer::No) {
       // The KTY item already chose its sensor: the table keeps telling which one it is.
       Input_->KtyVariant = Input_->GetKtyVariant();
       VSTLinear->Invalidate();
-      return;
     }
+    if (answer != KindAnswer::Yes) return;
   }
   const bool changed = force || newKind != oldKind;
   if (changed) {
@@ -949,7 +846,7 @@ void TFormAnaIn7::LinearRemove()
 {
   if (!Input_) return;
   if (!AinRemovePoint(Input_->Linear.Items, FocusedRow(VSTLinear))) {
-    analogui::Refuse();
+    Refuse();
     return;
   }
   Changed();
@@ -970,7 +867,7 @@ void TFormAnaIn7::LevelRemove()
 {
   if (!Input_) return;
   if (Input_->Levels.Items.empty()) {
-    analogui::Refuse();
+    Refuse();
     return;
   }
   EditLevelExit();

@@ -1,6 +1,6 @@
 #pragma once
 #include "analog/AnalogDialogs.h"
-#include "platform/ui/Form.h"
+#include "analog/ui/TFormAnaDialog.h"
 
 #include <cstdint>
 #include <string>
@@ -24,14 +24,11 @@ struct VirtualNode;
 // The details window of one analog input: kind, linear table, value format, zones with their
 // boundaries, hysteresis, delays and action lists. It edits the input's settings and pool tables in
 // place (no OK or Cancel); one instance serves every input, showing at most one at a time.
-class TFormAnaIn7 : public platform::Form, public IAnaInputDialog {
+class TFormAnaIn7 : public TFormAnaDialog, public IAnaInputDialog {
   Q_OBJECT
 public:
-  explicit TFormAnaIn7(QWidget* parent = nullptr);
+  explicit TFormAnaIn7(IAnalogDialogHost* host = nullptr, QWidget* parent = nullptr);
   ~TFormAnaIn7() override;
-
-  // The instance made at start-up, none before.
-  static TFormAnaIn7* Instance();
 
   // Shows the window for the input; none hides it.
   void ShowInput(VOneAnaInput7* input);
@@ -45,9 +42,6 @@ public:
   std::string UserValueToText(uint16_t value) const;
   uint16_t TextToUserValue(const std::string& text, uint16_t oldValue) const;
 
-  QTabWidget* PageControl1;
-  QWidget* SheetTypPrep;
-  QWidget* SheetEvents;
   QLabel* LabelKind;
   QComboBox* ComboAinKind;
   QComboBox* ComboAinKind2;
@@ -58,7 +52,6 @@ public:
   QLineEdit* AInTemplPref_;
   QLabel* LabelUnitsPost;
   QLineEdit* AInTemplPost;
-  platform::VirtualStringTree* VSTLinear;
   QToolButton* SBtnLinearAdd;
   QToolButton* SBtnLinearRem;
 
@@ -96,12 +89,10 @@ public:
   QLabel* LabelActionDown;
   QToolButton* AInActionDown;
 
-  TMFEdit* MFEdit1;
-  TVSTEditor* VSTEditor1;
-  QPushButton* BtnClose;
-
 protected:
-  void closeEvent(QCloseEvent* event) override;
+  void ShowNone() override { ShowInput(nullptr); }
+  void Release() override;
+  std::string LinearCellText(int row, int column) const override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -109,7 +100,6 @@ private:
   void BuildLinearPage();
   void BuildEventsPage();
   void HookTrees();
-  void Release();
   int KindOfInput() const;
   void RefreshZones();
   void RefreshLinear();
@@ -126,7 +116,6 @@ private:
   void LinearRemove();
   void LevelAdd();
   void LevelRemove();
-  std::string LinearCellText(int row, int column) const;
   std::string ZoneText(int row, bool staticText) const;
   // The focused boundary of the zone list, -1 when a boundary row is not focused.
   int FocusedBoundary() const;

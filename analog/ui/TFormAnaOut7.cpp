@@ -27,45 +27,20 @@
 #include <QVBoxLayout>
 #include <utility>
 
-using platform::TextType;
 using platform::VirtualNode;
-using platform::VirtualStringTree;
 
 namespace {
 
 using formhelpers::Named;
 using formhelpers::Ui;
 
-TFormAnaOut7* g_formAnaOut7 = nullptr;
 const char* const kAnaOut7Section = "FormAnaOut7";
-
-void FillItems(QComboBox* combo, const char* prefix, std::initializer_list<const char*> defaults,
-               const TImageList* images = nullptr)
-{
-  combo->clear();
-  int i = 0;
-  for (const char* d : defaults) {
-    const QString text = platform::UiToQString(modelsvc::SuffixedTextEx("EEPROM", prefix, d, i));
-    if (images && size_t(i) < images->Images.size()) combo->addItem(QIcon(images->Images[size_t(i)]), text);
-    else combo->addItem(text);
-    ++i;
-  }
-}
 
 } // namespace
 
-TFormAnaOut7* TFormAnaOut7::Instance() { return g_formAnaOut7; }
-
-TFormAnaOut7::TFormAnaOut7(QWidget* parent) : platform::Form(parent)
+TFormAnaOut7::TFormAnaOut7(IAnalogDialogHost* host, QWidget* parent)
+    : TFormAnaDialog(host, parent, "FormAnaOut7", "Analogový výstup", "Stavy")
 {
-  setObjectName("FormAnaOut7");
-  setWindowTitle(Ui("Analogový výstup"));
-  SetBorderStyle(platform::BorderStyle::bsSingle);
-  PageControl1 = Named(new QTabWidget(this), "PageControl1");
-  SheetTypPrep = Named(new QWidget, "SheetTypPrep");
-  SheetEvents = Named(new QWidget, "SheetEvents");
-  PageControl1->addTab(SheetTypPrep, Ui("Typ a převod"));
-  PageControl1->addTab(SheetEvents, Ui("Stavy"));
   // The output's states are not edited here.
   PageControl1->setTabVisible(1, false);
 
@@ -77,24 +52,11 @@ TFormAnaOut7::TFormAnaOut7(QWidget* parent) : platform::Form(parent)
   ComboAoutKind->setMinimumWidth(240);
   LabelUnitsPoint = Named(new QLabel(Ui("Formát čísla:"), p), "LabelUnitsPoint");
   AOutTemplPts = Named(new QComboBox(p), "AOutTemplPts");
-  VSTLinear = Named(new VirtualStringTree(p), "VSTLinear");
-  VSTLinear->AddColumn(modelsvc::UiDefault("Výstup"), 100);
-  VSTLinear->AddColumn("", 40);
-  VSTLinear->AddColumn("", 20);
-  VSTLinear->AddColumn(modelsvc::UiDefault("Uživatel"), 100);
-  VSTLinear->AddColumn("", 40);
-  VSTLinear->SetColumnAlignment(0, Qt::AlignRight);
-  VSTLinear->SetColumnAlignment(3, Qt::AlignRight);
+  MakeLinearTree(p, "Výstup", 40, 40);
   SBtnLinearAdd = Named(new QToolButton(p), "SBtnLinearAdd");
   SBtnLinearAdd->setText(Ui("Přidat bod"));
   SBtnLinearRem = Named(new QToolButton(p), "SBtnLinearRem");
   SBtnLinearRem->setText(Ui("Odebrat bod"));
-  MFEdit1 = Named(new TMFEdit(this), "MFEdit1");
-  MFEdit1->hide();
-  VSTEditor1 = Named(new TVSTEditor(this), "VSTEditor1");
-  VSTEditor1->SetEditor(MFEdit1);
-  BtnClose = Named(new QPushButton(Ui("Zavřít"), this), "BtnClose");
-  BtnClose->setAutoDefault(false);
 
   auto* grid = new QGridLayout(p);
   grid->addWidget(LabelKind, 0, 0);
@@ -108,44 +70,13 @@ TFormAnaOut7::TFormAnaOut7(QWidget* parent) : platform::Form(parent)
   buttons->addStretch();
   grid->addLayout(buttons, 3, 0, 1, 2);
   grid->setColumnStretch(1, 1);
-  auto* main = new QVBoxLayout(this);
-  main->addWidget(PageControl1);
-  auto* bottom = new QHBoxLayout;
-  bottom->addStretch();
-  bottom->addWidget(BtnClose);
-  main->addLayout(bottom);
-  resize(430, 330);
+  FinishPages(430, 330);
 
-  connect(BtnClose, &QPushButton::clicked, this, [this] { close(); });
   connect(SBtnLinearAdd, &QToolButton::clicked, this, [this] { analogui::Guard("SBtnLinearAddClick", [this] { LinearAdd(); }); });
   connect(SBtnLinearRem, &QToolButton::clicked, this, [this] { analogui::Guard("SBtnLinearRemClick", [this] { LinearRemove(); }); });
-  VSTLinear->OnGetText.Set(this, [this](VirtualNode* node, int column, TextType type, std::string& text) {
-    if (node && type == TextType::ttNormal) text = LinearCellText(int(node->Index), column);
-  });
-  VSTLinear->OnPaintText.Set(this, [this](VirtualNode* node, int column, TextType, platform::TextPaint& paint) {
-    if (!node) return;
-    const int last = int(VSTLinear->RootNodeCount()) - 1;
-    if (column == 1 || column == 4 || (column == 0 && (node->Index == 0 || int(node->Index) == last)))
-      paint.Color = QColor(Qt::gray);
-  });
-  PageControl1->setCurrentIndex(0);
-
-  g_formAnaOut7 = this;
-  AnalogDialogs dialogs = GetAnalogDialogs();
-  dialogs.output = this;
-  SetAnalogDialogs(dialogs);
 }
 
-TFormAnaOut7::~TFormAnaOut7()
-{
-  ShowOutput(nullptr);
-  if (g_formAnaOut7 == this) g_formAnaOut7 = nullptr;
-  AnalogDialogs dialogs = GetAnalogDialogs();
-  if (dialogs.output == this) {
-    dialogs.output = nullptr;
-    SetAnalogDialogs(dialogs);
-  }
-}
+TFormAnaOut7::~TFormAnaOut7() { ShowOutput(nullptr); }
 
 void TFormAnaOut7::Release()
 {
@@ -158,32 +89,21 @@ void TFormAnaOut7::Release()
   out->ValueFormat.OnChange.ClearIfSetBy(this);
   b.DecimalsCombo->AttachControl(nullptr);
   b.ShowDetailsOpen(false);
+  if (out != Asking_) Follow(out, this, false);
   Output_ = nullptr;
 }
 
 void TFormAnaOut7::ShowOutput(VOneAnaOutput7* output)
 {
-  Release();
-  Output_ = output;
-  if (!output) {
-    hide();
-    return;
-  }
+  if (!Take(this, Output_, output)) return;
   ++Updating;
-  VSTLinear->Clear();
-  VSTLinear->SetRootNodeCount(uint32_t(output->Linear.Items.size()));
-  if (VirtualNode* first = VSTLinear->Child(nullptr, 0)) {
-    VSTLinear->SetFocusedNode(first);
-    VSTLinear->SetSelected(first, true);
-  }
-  VSTLinear->SetColumnText(0, modelsvc::Text(kAnaOut7Section, "VSTLinear_0", "Výstup"));
-  VSTLinear->SetColumnText(3, modelsvc::Text(kAnaOut7Section, "VSTLinear_3", "Uživatel"));
+  ResetLinearTree(int(output->Linear.Items.size()), kAnaOut7Section, "Výstup");
   VOneAnaOutput7Bindings& b = VOneAnaOutput7Bindings::Of(*output);
   const TImageList& images = analogui::OutputKindImages();
-  FillItems(ComboAoutKind, "ComboAoutKind", {"Napětí 0-5 V", "Izolovaný digitální"}, &images);
+  FillItems(ComboAoutKind, "EEPROM", "ComboAoutKind", {"Napětí 0-5 V", "Izolovaný digitální"}, &images);
   ComboAoutKind->setIconSize(QSize(images.Width, images.Height));
   b.KindCombo->AttachControl(ComboAoutKind);
-  FillItems(AOutTemplPts, "AOutTemplPts", {"xxxxx", "xxxx.x", "xxx.xx", "xx.xxx", "x.xxxx"});
+  FillItems(AOutTemplPts, "EEPROM", "AOutTemplPts", {"xxxxx", "xxxx.x", "xxx.xx", "xx.xxx", "x.xxxx"});
   b.DecimalsCombo->AttachControl(AOutTemplPts);
   output->ValueFormat.OnChange.Set(this, [this](VSettingByte&, bool, uint8_t&, uint8_t) {
     analogui::Guard("ValueFormatChanged", [this] { RefreshLinear(); });
@@ -201,8 +121,7 @@ void TFormAnaOut7::ShowOutput(VOneAnaOutput7* output)
 
 void TFormAnaOut7::OutputDestroyed(VOneAnaOutput7& output)
 {
-  if (&output == Asking_) Asking_ = nullptr;
-  if (&output == Output_) ShowOutput(nullptr);
+  Forget(output, Output_, Asking_);
 }
 
 void TFormAnaOut7::SetCaption(VOneAnaOutput7& output, const std::string& name)
@@ -211,12 +130,6 @@ void TFormAnaOut7::SetCaption(VOneAnaOutput7& output, const std::string& name)
   const std::string pattern = name.empty() ? modelsvc::Text(kAnaOut7Section, "CaptionE", "Analogový výstup č. %1")
                                            : modelsvc::Text(kAnaOut7Section, "Caption", "Analogový výstup č. %1 - %2");
   setWindowTitle(platform::UiToQString(FormatArgs(pattern, {output.Number + 1, name})));
-}
-
-void TFormAnaOut7::closeEvent(QCloseEvent* event)
-{
-  analogui::Guard("FormClose", [this] { ShowOutput(nullptr); });
-  event->accept();
 }
 
 void TFormAnaOut7::Changed()
@@ -228,28 +141,15 @@ void TFormAnaOut7::Changed()
 
 void TFormAnaOut7::KindChanged(bool bySetting, bool force, uint8_t oldKind, uint8_t& newKind)
 {
-  IAnalogDialogHost* host = AnalogDialogHost();
-  if ((host && host->Building()) || !Output_) return;
+  if (Building() || !Output_) return;
   if (bySetting) {
     const std::string text = modelsvc::Text(
         kAnaOut7Section, "ChangingJumpers",
         "Při změně typu výstupu se ztratí jeho současné nastavení.\r\nNezapomeňte přepojit propojky uvnitř "
         "zařízení.\r\nOpravdu chcete změnit typ výstupu?");
-    Asking_ = Output_;
-    const bool yes = analogui::AskYesNo(text, modelsvc::Text("Texts", "Warning", "Upozornění"));
-    VOneAnaOutput7* const asked = std::exchange(Asking_, nullptr);
-    // Checked again: the output may have gone (nothing of it is touched then) or the window may show
-    // another one (the answer no longer applies, the kind stays).
-    if (!asked) return;
-    if (Output_ != asked) {
-      newKind = oldKind;
-      return;
-    }
-    if (!yes) {
-      newKind = oldKind;
-      VSTLinear->Invalidate();
-      return;
-    }
+    const KindAnswer answer = AskKindChange(this, Output_, Asking_, text, oldKind, newKind);
+    if (answer == KindAnswer::No) VSTLinear->Invalidate();
+    if (answer != KindAnswer::Yes) return;
   }
   const bool changed = force || newKind != oldKind;
   if (changed) {
@@ -309,7 +209,7 @@ void TFormAnaOut7::LinearRemove()
   if (!Output_) return;
   VirtualNode* node = VSTLinear->FocusedNode();
   if (!AinRemovePoint(Output_->Linear.Items, node ? int(node->Index) : -1)) {
-    analogui::Refuse();
+    Refuse();
     return;
   }
   Changed();

@@ -1,6 +1,6 @@
 #pragma once
 #include "analog/AnalogDialogs.h"
-#include "platform/ui/Form.h"
+#include "analog/ui/TFormAnaDialog.h"
 
 #include <cstdint>
 #include <string>
@@ -20,13 +20,11 @@ class VirtualStringTree;
 // The details window of one analog output: its kind, which the user may change, and its linear
 // table, which it only shows. It edits the output and its pool tables in place; one instance serves
 // every output.
-class TFormAnaOut7 : public platform::Form, public IAnaOutputDialog {
+class TFormAnaOut7 : public TFormAnaDialog, public IAnaOutputDialog {
   Q_OBJECT
 public:
-  explicit TFormAnaOut7(QWidget* parent = nullptr);
+  explicit TFormAnaOut7(IAnalogDialogHost* host = nullptr, QWidget* parent = nullptr);
   ~TFormAnaOut7() override;
-
-  static TFormAnaOut7* Instance();
 
   // Shows the window for the output; none hides it.
   void ShowOutput(VOneAnaOutput7* output);
@@ -34,28 +32,21 @@ public:
   void OutputDestroyed(VOneAnaOutput7& output) override;
   void SetCaption(VOneAnaOutput7& output, const std::string& name) override;
 
-  QTabWidget* PageControl1;
-  QWidget* SheetTypPrep;
-  QWidget* SheetEvents;
   QLabel* LabelKind;
   QComboBox* ComboAoutKind;
   QLabel* LabelUnitsPoint;
   QComboBox* AOutTemplPts;
-  platform::VirtualStringTree* VSTLinear;
   QToolButton* SBtnLinearAdd;
   QToolButton* SBtnLinearRem;
-  TMFEdit* MFEdit1;
-  TVSTEditor* VSTEditor1;
-  QPushButton* BtnClose;
 
 protected:
-  void closeEvent(QCloseEvent* event) override;
+  void ShowNone() override { ShowOutput(nullptr); }
+  void Release() override;
+  std::string LinearCellText(int row, int column) const override;
 
 private:
-  void Release();
   void KindChanged(bool bySetting, bool force, uint8_t oldKind, uint8_t& newKind);
   void RefreshLinear();
-  std::string LinearCellText(int row, int column) const;
   void Changed();
   void LinearAdd();
   void LinearRemove();

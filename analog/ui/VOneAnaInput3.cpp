@@ -279,10 +279,9 @@ void VOneAnaInputB::ShowDialog()
   if (TFormAnaIn* d = TFormAnaIn::Instance()) d->ShowInputB(this);
 }
 
-void VOneAnaInputB::OpenUsers(int transition)
+void VOneAnaInputB::OpenUsers(int transition, IListWindow* w)
 {
   VUserList* list = std::array{U.LM, U.ML, U.MH, U.HM}[size_t(transition)];
-  IListWindow* w = UserListWindow();
   if (!list || !w) return;
   w->Open(list, [](bool) {});
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class IListWindow;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
@@ -125,7 +126,8 @@ public:
   ~VOneAnaInputB() override;
   const Users& UserLists() const { return U; }
   // Opens the shared user-list window for a transition's list (0 LM, 1 ML, 2 MH, 3 HM).
-  void OpenUsers(int transition);
+  // Opens the user list of the transition in the shared window (none: nothing opens).
+  void OpenUsers(int transition, IListWindow* window);
 
 protected:
   VSetting* MakeLevelEdit(int i, QLineEdit* edit, std::vector<std::function<void()>>* cleanup) override;

@@ -1,6 +1,6 @@
 #include "controller/VUniModule.h"
 #include "controller/ui/TFormMain.h"
-#include "devices/a-series/ui/DevicePageFrame.h"
+#include "controller/ui/AppServices.h"
 #include "devices/ui/DeviceFrames.h"
 #include "platform/DebugNote.h"
 #include "platform/MessageBox.h"
@@ -42,13 +42,13 @@ int main(int argc, char** argv)
     const bool unattended = TCommandLine({params}).Has("/WRITE=") || TCommandLine({params}).Has("/READ=");
     // An unattended run never waits on a box.
     platform::MessageBoxHandler* previous = platform::SetMessageBoxHandler(unattended ? nullptr : &boxes);
+    // What the windows, the device modules and the shared dialogs use of each other, for the whole run.
+    AppServices services;
     // The shared dialogs the device pages open live for the whole run, past the main window's
     // teardown of the device modules.
     std::unique_ptr<DeviceDialogs> dialogs;
-    TFormMain form(params, DeviceModuleClasses(ProgramDeviceFrames()));
-    dialogs = std::make_unique<DeviceDialogs>();
-    // The device pages take the main window's terminal and live-values window as tabs.
-    const PageFrameWindows previousWindows = SetPageFrameWindows({&form.Terminal(), &form.MonitoringWindow()});
+    TFormMain form(params, DeviceModuleClasses(ProgramDeviceFrames(services)), &services);
+    dialogs = std::make_unique<DeviceDialogs>(services);
 #ifdef KX_MEMCHECK_LINKED
     form.HeapCheck = [] {
       ProcessMemCheck().CheckHeap();
@@ -64,7 +64,6 @@ int main(int argc, char** argv)
     poll.start(50);
     app.exec();
     exitCode = form.GetExitCode();
-    SetPageFrameWindows(previousWindows);
     platform::SetMessageBoxHandler(previous);
   }
   return exitCode;

@@ -91,8 +91,9 @@ constexpr int kMessageAreaTop = 72, kMessageAreaHeight = 260;
 
 } // namespace
 
-TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> classes)
-    : platform::Form(nullptr), CommandLine(std::move(params)), Classes(std::move(classes))
+TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> classes, AppServices* services)
+    : platform::Form(nullptr), Services_(services ? *services : OwnServices_), CommandLine(std::move(params)),
+      Classes(std::move(classes))
 {
   setObjectName("FormMain");
   SetBorderStyle(platform::BorderStyle::bsSingle);
@@ -152,9 +153,12 @@ TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> c
   VZelDXSound1 = new VZelDXSound(this, std::make_unique<QtSoundBackend>());
   VZelDXSound1->setObjectName("VZelDXSound1");
   SoundQueue_ = std::make_unique<VZelDXSoundQueue>(*VZelDXSound1);
-  SetActionSoundQueue(SoundQueue_.get());
-  SetCurrentActionModule(this);
-  SetAnalogDialogHost(this);
+  TextLookup_ = std::make_unique<MainTextLookup>(*VZelLanguage1);
+  AnalogHost_ = std::make_unique<MainAnalogHost>(Controller, *VZelTopDistributor1);
+  ActionModule_ = std::make_unique<MainActionModule>(Controller);
+  Services_.actions.sounds = SoundQueue_.get();
+  Services_.actions.module = ActionModule_.get();
+  Services_.analogHost = AnalogHost_.get();
   TFormCommConfig::Install(VZelLanguage1.get());
 
   FormOptions = std::make_unique<TFormOptions>(*VZelLanguage1, *VZelTerminal1);
@@ -165,13 +169,15 @@ TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> c
   FormAbout = std::make_unique<TFormAbout>(*VZelAppInfo1, *VZelLanguage1);
   FormMonitoring = std::make_unique<TFormMonitoring>();
   FormMonitoring->Language = VZelLanguage1.get();
-  FormMonitoring->Services = this;
+  MonitoringServices_ = std::make_unique<MainMonitoringServices>(*FormOptions, *VZelTerminal1);
+  FormMonitoring->Services = MonitoringServices_.get();
+  ConnectionOptions_ = std::make_unique<MainConnectionOptions>(*FormOptions, *this, ApplicationName());
+  Services_.pages = {VZelTerminal1, FormMonitoring.get()};
   FormAutodetect = std::make_unique<TFormAutodetect>(VZSComm321.get());
   FormAutodetect->Language = VZelLanguage1.get();
-  ModelServices services;
-  services.mainWindow = this;
-  services.options = FormOptions.get();
-  SetModelServices(services);
+  Services_.model = {this, FormOptions.get(), nullptr};
+  // The memory model's plain objects reach these through the one process-wide slot they have.
+  SetModelServices(Services_.model);
   BuildControls();
   FormMsgBox = std::make_unique<TFormMsgBox>();
   FormProgress = std::make_unique<TFormProgress>(this);
@@ -201,9 +207,11 @@ TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> c
 TFormMain::~TFormMain()
 {
   Timer1->stop();
-  if (AnalogDialogHost() == this) SetAnalogDialogHost(nullptr);
-  if (CurrentActionModule() == this) SetCurrentActionModule(nullptr);
-  if (ActionSoundQueue() == SoundQueue_.get()) SetActionSoundQueue(nullptr);
+  // What was lent goes back: the services object outlives the window.
+  Services_.actions.module = nullptr;
+  Services_.actions.sounds = nullptr;
+  Services_.analogHost = nullptr;
+  Services_.pages = {};
   if (Controller) {
     Controller->FreeModules();
     Controller.reset();
@@ -213,8 +221,8 @@ TFormMain::~TFormMain()
   VZelTopDistributor1->DeleteChannel(NilChannelKey);
   VZelTopDistributor1->SetComHandler(nullptr);
   VZSComm321->Close();
-  ModelServices none;
-  if (GetModelServices().mainWindow == this) SetModelServices(none);
+  Services_.model = {};
+  if (GetModelServices().mainWindow == this) SetModelServices({});
 }
 
 void TFormMain::BuildControls()
@@ -370,15 +378,6 @@ void TFormMain::ErrorBox(const std::string& text)
 
 // --- language -----------------------------------------------------------------------------------
 
-std::string TFormMain::GetText(const std::string& section, const std::string& key, const std::string& def)
-{
-  return VZelLanguage1->GetText(section, key, def);
-}
-
-std::string TFormMain::GetSuffixedText(const std::string& section, const std::string& key, const std::string& def)
-{
-  return VZelLanguage1->GetSuffixedText(section, key, def);
-}
 
 // --- connection display -------------------------------------------------------------------------
 
@@ -430,26 +429,6 @@ void TFormMain::ShowConnectionDisplay(QObject* sender, TCommState state)
 
 ISoundQueue& TFormMain::SoundQueue() { return *SoundQueue_; }
 
-bool TFormMain::Building() { return Controller && Controller->GetBuildCounter() > 0; }
-
-void TFormMain::HoldTick(bool hold)
-{
-  // The engines wait too: a read finishing under the question could free what it asks about.
-  if (hold == TickHeld) return;
-  TickHeld = hold;
-  VZelTopDistributor1->Hold(hold);
-}
-
-int TFormMain::ActionKindCount()
-{
-  VPluggedMemoryMap* module = Controller ? Controller->CurrentModule() : nullptr;
-  return module ? module->ActionKindCount() : 2;
-}
-
-ISmsMacroSource* TFormMain::MacroSource()
-{
-  return dynamic_cast<ISmsMacroSource*>(Controller ? Controller->CurrentModule() : nullptr);
-}
 
 void TFormMain::SetStatusImage(int index)
 {
@@ -705,40 +684,6 @@ void TFormMain::WriteString(const std::string& section, const std::string& name,
 {
   // An unattended run leaves the settings as they were.
   if (!Unattended_) VZelAppInfo1->WriteString(section, name, value);
-}
-
-std::string TFormMain::PhoneNumber()
-{
-  const TStation* station = FormOptions->FocusedStation();
-  return station ? station->Phone : std::string();
-}
-
-std::string TFormMain::Password()
-{
-  const TStation* station = FormOptions->FocusedStation();
-  return station ? station->Password : std::string();
-}
-
-bool TFormMain::EditPhoneNumber(std::string& number)
-{
-  bool ok = false;
-  const QString text = QInputDialog::getText(this, Q(ApplicationName()), Q(Texts("EditPhoneNumber", "Telefonní číslo:")),
-                                             QLineEdit::Normal, Q(PhoneNumber()), &ok);
-  if (!ok) return false;
-  number = U(text);
-  FormOptions->SetFocusedPhone(number);
-  return true;
-}
-
-bool TFormMain::EditPassword(std::string& password)
-{
-  bool ok = false;
-  const QString text = QInputDialog::getText(this, Q(ApplicationName()), Q(Texts("EditPassword", "Heslo:")),
-                                             QLineEdit::Password, QString(), &ok);
-  if (!ok) return false;
-  password = U(text);
-  FormOptions->SetFocusedPassword(password);
-  return true;
 }
 
 // --- files --------------------------------------------------------------------------------------
@@ -1042,12 +987,6 @@ void TFormMain::HideMonitoring() { FormMonitoring->hide(); }
 
 void TFormMain::ShowMonitoring() { FormMonitoring->show(); }
 
-bool TFormMain::ExpertiseAdvanced() const
-{
-  return FormOptions->UserLevelVisible() && FormOptions->UserLevelIndex() > 0;
-}
-
-void TFormMain::TerminalWarning(const std::string& text) { VZelTerminal1->AddLine(text, VZelTerminal_ltExtraR); }
 
 bool TFormMain::EndSession(int waitMs)
 {
@@ -1074,12 +1013,11 @@ void TFormMain::CreateController()
   services.window = this;
   services.messages = FormMsgBox.get();
   services.progress = FormProgress.get();
-  services.options = this;
+  services.options = ConnectionOptions_.get();
   services.modem = VZelModem1.get();
   Controller = std::make_unique<TKXADCdect>(VZSComm321.get(), services, Classes);
-  ModelServices model = GetModelServices();
-  model.controller = Controller.get();
-  SetModelServices(model);
+  Services_.model.controller = Controller.get();
+  SetModelServices(Services_.model);
   Controller->Start();
 }
 
@@ -1222,7 +1160,7 @@ void TFormMain::CheckHeap()
 
 void TFormMain::MainTick()
 {
-  if (TickHeld) return;
+  if (AnalogHost_->Held()) return;
   if (++TickCounter >= 50) {
     TickCounter = 0;
     CheckHeap();  // every 500 ms

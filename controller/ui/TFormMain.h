@@ -1,9 +1,10 @@
 #pragma once
-#include "analog/ui/AnalogUi.h"
 #include "comm/VZelCommunicationComponent.h"
 #include "controller/CommandLine.h"
 #include "controller/ControllerServices.h"
 #include "controller/VPluggedMemoryMap.h"
+#include "controller/ui/AppServices.h"
+#include "controller/ui/MainWindowAdapters.h"
 #include "lists/ui/ActionHost.h"
 #include "model/ModelServices.h"
 #include "platform/ui/Form.h"
@@ -48,13 +49,12 @@ class FileDialog;
 // The configuration tool's main window: owns the switching channel, the root distributor and its
 // 10 ms timer, the terminal, language and application components and the main controller; shows
 // the connection and the device identity; loads and saves configuration files; runs the command
-// line and the close sequence.
-class TFormMain : public platform::Form, public IControllerWindow, public IMainWindow, public ITextLookup,
-                  public IConnectionOptions, public KxMonitoringServices, public IAnalogDialogHost,
-                  public IActionModule {
+// line and the close sequence. It lends its components, and small adapters over them, to the
+// services object it is given (none: one of its own), and takes them back when it goes.
+class TFormMain : public platform::Form, public IControllerWindow, public IMainWindow {
   Q_OBJECT
 public:
-  TFormMain(std::vector<std::string> params, std::vector<ModuleClass> classes);
+  TFormMain(std::vector<std::string> params, std::vector<ModuleClass> classes, AppServices* services = nullptr);
   ~TFormMain() override;
 
   // IControllerWindow
@@ -95,30 +95,12 @@ public:
   void ShowLayoutResult(bool layoutOk) override;
   int MessageBox(const std::string& text, const std::string& caption, int flags) override;
   int AppMessageBox(const std::string& text, int flags) override;
-  ITextLookup* Language() override { return this; }
+  ITextLookup* Language() override { return TextLookup_.get(); }
 
-  // ITextLookup
-  std::string GetText(const std::string& section, const std::string& key, const std::string& def) override;
-  std::string GetSuffixedText(const std::string& section, const std::string& key, const std::string& def) override;
-
-  // IConnectionOptions: the focused station's number and password; passwords are kept for this
-  // run only, never stored.
-  std::string PhoneNumber() override;
-  std::string Password() override;
-  bool EditPhoneNumber(std::string& number) override;
-  bool EditPassword(std::string& password) override;
-
-  // KxMonitoringServices
-  bool ExpertiseAdvanced() const override;
-  void TerminalWarning(const std::string& text) override;
-
-  // IAnalogDialogHost
-  bool Building() override;
-  void HoldTick(bool hold) override;
-
-  // IActionModule: what the action windows need of the device module in use.
-  int ActionKindCount() override;
-  ISmsMacroSource* MacroSource() override;
+  // The services the window was given (or its own), with its part lent.
+  AppServices& Services() { return Services_; }
+  // The focused station's number and password as the controller reads them.
+  IConnectionOptions& ConnectionOptions() { return *ConnectionOptions_; }
 
   // Files.
   // warnProblems: values the file gets wrong are listed in a box (the command-line write lists them
@@ -211,6 +193,8 @@ private:
   // One message listing what the last load could not take as the file said it.
   std::string LoadProblemsText(const std::string& fileName);
 
+  AppServices OwnServices_;
+  AppServices& Services_;
   TCommandLine CommandLine;
   TGivenPassword GivenPassword_;
   std::vector<ModuleClass> Classes;
@@ -233,6 +217,11 @@ private:
   std::unique_ptr<TFormAutodetect> FormAutodetect;
   std::unique_ptr<TFormMonitoring> FormMonitoring;
   std::unique_ptr<TKXADCdect> Controller;
+  std::unique_ptr<MainTextLookup> TextLookup_;
+  std::unique_ptr<MainConnectionOptions> ConnectionOptions_;
+  std::unique_ptr<MainMonitoringServices> MonitoringServices_;
+  std::unique_ptr<MainAnalogHost> AnalogHost_;
+  std::unique_ptr<MainActionModule> ActionModule_;
 
   QMenuBar* MainMenu = nullptr;
   QMenu* MenuCreateNew = nullptr;
@@ -269,7 +258,6 @@ private:
   int ExitCode = 0;
   int StatusImage = 8;
   int TickCounter = 0;
-  bool TickHeld = false;  // a modal question is open inside a setting's change: tick and engines wait
   uint32_t MemErrorsShown = 0;
   int BrandVariant = 0;
   std::string DefaultDir;

@@ -6,12 +6,19 @@
 #include "devices/a-series/ui/TFrameKXA8.h"
 #include "lists/ui/ListDialogs.h"
 
-DeviceFrameFactories ProgramDeviceFrames() { return {MakeFrameKXA7Factory(), MakeFrameKXA8Factory()}; }
-
-DeviceDialogs::DeviceDialogs()
-    : Lists(std::make_unique<ListDialogs>()), AnalogInput(std::make_unique<TFormAnaIn7>()),
-      AnalogOutput(std::make_unique<TFormAnaOut7>())
+DeviceFrameFactories ProgramDeviceFrames(const AppServices& services)
 {
+  return {MakeFrameKXA7Factory(services), MakeFrameKXA8Factory(services)};
+}
+
+DeviceDialogs::DeviceDialogs(AppServices& services)
+    : Lists(std::make_unique<ListDialogs>()), AnalogInput(std::make_unique<TFormAnaIn7>(services.analogHost)),
+      AnalogOutput(std::make_unique<TFormAnaOut7>(services.analogHost))
+{
+  Lists->Lend(services.actions);
+  Lists->Lend(services.lists);
+  services.analogInput = AnalogInput.get();
+  services.analogOutput = AnalogOutput.get();
 }
 
 // The analog dialogs go first: the input dialog's boundary buttons belong to the action-list window's

@@ -4,18 +4,21 @@
 #include <memory>
 
 class ListDialogs;
+struct AppServices;
 class TFormAnaIn7;
 class TFormAnaOut7;
 
-// The page frames of the configuration tool's device modules.
-DeviceFrameFactories ProgramDeviceFrames();
+// The page frames of the configuration tool's device modules; they take what they need of the
+// services (which outlive them) when a module builds.
+DeviceFrameFactories ProgramDeviceFrames(const AppServices& services);
 
 // The shared dialogs the device pages open: the list windows and choosers, and the analog-input and
-// analog-output dialogs. The program makes one at start-up and keeps it for the whole run; while it
-// lives the pages' buttons find them.
+// analog-output dialogs. The program makes one at start-up, after the main window, and keeps it for
+// the whole run; it lends the action-list window and chooser to the services and asks the analog
+// host the services hold.
 class DeviceDialogs {
 public:
-  DeviceDialogs();
+  explicit DeviceDialogs(AppServices& services);
   ~DeviceDialogs();
   DeviceDialogs(const DeviceDialogs&) = delete;
   DeviceDialogs& operator=(const DeviceDialogs&) = delete;

@@ -8,16 +8,6 @@
 #include <QLabel>
 #include <QPalette>
 
-namespace {
-IListWindow* PhoneWindow = nullptr;
-IListWindow* UsersWindow = nullptr;
-} // namespace
-
-IListWindow* PhoneListWindow() { return PhoneWindow; }
-void SetPhoneListWindow(IListWindow* window) { PhoneWindow = window; }
-IListWindow* UserListWindow() { return UsersWindow; }
-void SetUserListWindow(IListWindow* window) { UsersWindow = window; }
-
 namespace channelrow {
 
 void ShowNumber(QLabel* label, const std::string& caption, int number)

@@ -14,8 +14,9 @@ public:
   virtual void Open(VSetting* list, std::function<void(bool open)> onOpen) = 0;
 };
 
-// The windows are created at start-up; none before that (and in tests that set no fake).
-IListWindow* PhoneListWindow();
-void SetPhoneListWindow(IListWindow* window);
-IListWindow* UserListWindow();
-void SetUserListWindow(IListWindow* window);
+// The shared windows the channel rows and the analog dialogs open; either may be missing. The
+// program's services object holds one; the shared dialogs fill it and empty it again when they go.
+struct ListWindows {
+  IListWindow* phones = nullptr;
+  IListWindow* users = nullptr;
+};

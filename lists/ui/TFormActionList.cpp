@@ -26,12 +26,9 @@ using formhelpers::Guard;
 using formhelpers::MakeButton;
 using formhelpers::Ui;
 
-QPointer<TFormActionList> g_actionListWindow;
 
 } // namespace
 
-TFormActionList* ActionListWindow() { return g_actionListWindow.data(); }
-void SetActionListWindow(TFormActionList* window) { g_actionListWindow = window; }
 
 TFormActionList::TFormActionList(QWidget* parent) : platform::Form(parent)
 {
@@ -92,7 +89,6 @@ TFormActionList::TFormActionList(QWidget* parent) : platform::Form(parent)
 TFormActionList::~TFormActionList()
 {
   Bind(nullptr, nullptr);
-  if (g_actionListWindow == this) g_actionListWindow = nullptr;
 }
 
 void TFormActionList::Bind(VActionList* list, VActionList2Form* controller)

@@ -49,6 +49,3 @@ private:
   platform::Event<void(bool)> Notify;
 };
 
-// The window created at start-up; none before that.
-TFormActionList* ActionListWindow();
-void SetActionListWindow(TFormActionList* window);

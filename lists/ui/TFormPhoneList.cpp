@@ -180,7 +180,6 @@ TFormPhoneList::~TFormPhoneList()
   ListView1->OnChange.ClearIfSetBy(this);
   ListView1->OnGetText.ClearIfSetBy(this);
   ListView1->SetRootNodeCount(0);
-  if (PhoneListWindow() == this) SetPhoneListWindow(nullptr);
 }
 
 void TFormPhoneList::Open(VSetting* list, std::function<void(bool)> onOpen)

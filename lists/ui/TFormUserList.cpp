@@ -44,7 +44,9 @@ std::string MemberText(const VUserList& list, int user, int column)
 
 // ---------------------------------------------------------------------------------------------
 
-VUserList2VTV::VUserList2VTV(VUserList& list) : VSetting(&list), List_(list) {}
+VUserList2VTV::VUserList2VTV(VUserList& list, TFormUserList* window) : VSetting(&list), List_(list), Window_(window)
+{
+}
 
 VUserList2VTV::~VUserList2VTV()
 {
@@ -77,7 +79,7 @@ void VUserList2VTV::OpenForm(std::function<void(bool)> closeCallback)
 
 void VUserList2VTV::OpenClick()
 {
-  auto* form = dynamic_cast<TFormUserList*>(UserListWindow());
+  auto* form = Window_.data();
   if (!form) return;
   SetFormAttached(form);
   OpenForm([](bool) {});
@@ -189,7 +191,6 @@ TFormUserList::~TFormUserList()
     if (Binding_) Binding_->SetFormAttached(nullptr);
     Unhook();
   });
-  if (UserListWindow() == this) SetUserListWindow(nullptr);
 }
 
 bool TFormUserList::Shows(const VSetting* list) const { return list && list == List_; }
@@ -199,6 +200,7 @@ void TFormUserList::Open(VSetting* list, std::function<void(bool)> onOpen)
   auto* users = dynamic_cast<VUserList*>(list);
   if (!users) return;
   VUserList2VTV& binding = ViewOf<VUserList2VTV>(*users);
+  if (!binding.Window_) binding.Window_ = this;
   binding.SetFormAttached(this);
   binding.OpenForm(std::move(onOpen));
 }

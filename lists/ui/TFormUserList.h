@@ -20,7 +20,8 @@ class VirtualStringTree;
 // Binds one per-event user list to the shared user-list dialog; the list owns it.
 class VUserList2VTV : public VSetting {
 public:
-  explicit VUserList2VTV(VUserList& list);
+  // window: the shared dialog the page's button opens (none: the button does nothing).
+  VUserList2VTV(VUserList& list, TFormUserList* window = nullptr);
   ~VUserList2VTV() override;
 
   // Detaches whatever the dialog shows; with a dialog, attaches this list to it and shows it.
@@ -40,6 +41,7 @@ private:
   friend class TFormUserList;
   VUserList& List_;
   QPointer<TFormUserList> Form_;
+  QPointer<TFormUserList> Window_;
 };
 
 // The dialog shared by all per-event user lists: the users of the global table on the left (edited

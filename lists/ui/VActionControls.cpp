@@ -32,7 +32,10 @@ public:
   VActionControls* Owner;
 };
 
-VActionControls::VActionControls(VActionWithUsers& action) : Action(action) {}
+VActionControls::VActionControls(VActionWithUsers& action, const ActionServices& services)
+    : Action(action), Services(services)
+{
+}
 
 VActionControls::~VActionControls()
 {
@@ -150,9 +153,9 @@ void VActionControls::ButtonClick()
     int row = -1;
     if (TFormKX6UserList* w = SharedPickerWindow(); w && w->isVisible())
       if (platform::VirtualNode* n = w->VSTSelected->FocusedNode()) row = int(n->Index);
-    IActionModule* module = CurrentActionModule();
+    IActionModule* module = Services.module;
     sms->Preview(module ? module->MacroSource() : nullptr, row);
   } else if (auto* tones = dynamic_cast<VActionDTMF*>(&Action)) {
-    if (ISoundQueue* q = ActionSoundQueue()) tones->Play(*q);
+    if (ISoundQueue* q = Services.sounds) tones->Play(*q);
   }
 }

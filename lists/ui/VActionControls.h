@@ -9,6 +9,7 @@ class QWidget;
 class TActionMemo;
 class VActionWithUsers;
 class VKX6UserList2Form;
+struct ActionServices;
 
 // Binds an action to the controls it is edited in: a description label, the text memo, the preview
 // or play button and the users button, which opens the action's user picker. While the picker is
@@ -17,7 +18,7 @@ class VKX6UserList2Form;
 // shows and drops it (without touching the action) when the action is freed.
 class VActionControls {
 public:
-  explicit VActionControls(VActionWithUsers& action);
+  VActionControls(VActionWithUsers& action, const ActionServices& services);
   ~VActionControls();
   VActionControls(const VActionControls&) = delete;
   VActionControls& operator=(const VActionControls&) = delete;
@@ -42,6 +43,7 @@ private:
   void Release();
 
   VActionWithUsers& Action;
+  const ActionServices& Services;
   QPointer<QLabel> Label;
   QPointer<TActionMemo> Memo;
   QPointer<QAbstractButton> Button, UsersButton;

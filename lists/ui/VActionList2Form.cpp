@@ -29,15 +29,16 @@ namespace {
 using formhelpers::Guard;
 } // namespace
 
-VActionList2Form& VActionList2Form::Create(VActionList& list, QAbstractButton* firstButton)
+VActionList2Form& VActionList2Form::Create(VActionList& list, QAbstractButton* firstButton,
+                                           const ActionServices& services)
 {
-  auto* c = new VActionList2Form(list, firstButton);
+  auto* c = new VActionList2Form(list, firstButton, services);
   list.AddDependant(std::unique_ptr<VActionListDependant>(c));
   return *c;
 }
 
-VActionList2Form::VActionList2Form(VActionList& list, QAbstractButton* firstButton)
-    : VActionListDependant(&list), List_(list)
+VActionList2Form::VActionList2Form(VActionList& list, QAbstractButton* firstButton, const ActionServices& services)
+    : VActionListDependant(&list), List_(list), Services_(services)
 {
   Rebind(Button1, firstButton);
 }
@@ -90,7 +91,7 @@ void VActionList2Form::ButtonClick()
 {
   QAbstractButton* sender = Button1 ? Button1.data() : Button2.data();
   CommitFocusedEdit(sender);
-  TFormActionList* w = ActionListWindow();
+  TFormActionList* w = Services_.window;
   if (!w) {
     DebugNote("VActionList2Form.ButtonClick: no action-list window");
     return;
@@ -114,7 +115,7 @@ void VActionList2Form::SetOpen(bool open)
 {
   if (open == Open_) return;
   Open_ = open;
-  TFormActionList* w = ActionListWindow();
+  TFormActionList* w = Services_.window;
   if (w) w->Bind(nullptr, nullptr);
   if (open) {
     if (!w) return;
@@ -177,7 +178,7 @@ VActionControls* VActionList2Form::ControlsOf(VAction* action)
   auto* a = dynamic_cast<VActionWithUsers*>(action);
   if (!a) return nullptr;
   std::unique_ptr<VActionControls>& c = Controls_[action];
-  if (!c) c = std::make_unique<VActionControls>(*a);
+  if (!c) c = std::make_unique<VActionControls>(*a, Services_);
   return c.get();
 }
 
@@ -218,8 +219,8 @@ bool VActionList2Form::Working(const char* where) const
 void VActionList2Form::AddClick()
 {
   if (!Working("VActionList2Form.AddClick")) return;
-  IActionModule* module = CurrentActionModule();
-  TFormChooseActionKindV2* chooser = ActionKindChooser();
+  IActionModule* module = Services_.module;
+  TFormChooseActionKindV2* chooser = Services_.kindChooser;
   if (!chooser) {
     DebugNote("VActionList2Form.AddClick: no kind chooser");
     return;

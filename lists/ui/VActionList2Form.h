@@ -1,5 +1,6 @@
 #pragma once
 #include "lists/VActionList.h"
+#include "lists/ui/ActionHost.h"
 #include "platform/Event.h"
 
 #include <QPointer>
@@ -23,8 +24,8 @@ public:
   // Glyph states.
   enum { GlyphUnknown = -1, GlyphEmpty = 0, GlyphActions = 1, GlyphOpen = 2 };
 
-  // Registers itself with the list, which owns it from then on.
-  static VActionList2Form& Create(VActionList& list, QAbstractButton* firstButton);
+  // Registers itself with the list, which owns it from then on; the services outlive the list.
+  static VActionList2Form& Create(VActionList& list, QAbstractButton* firstButton, const ActionServices& services);
   ~VActionList2Form() override;
 
   VActionList& List() const { return List_; }
@@ -63,13 +64,14 @@ public:
   void ActionRemoved(VAction* action) override;
 
 private:
-  VActionList2Form(VActionList& list, QAbstractButton* firstButton);
+  VActionList2Form(VActionList& list, QAbstractButton* firstButton, const ActionServices& services);
   void Rebind(QPointer<QAbstractButton>& slot, QAbstractButton* button);
   bool Working(const char* where) const;
   void Move(bool up);
   void DetachDetail();
 
   VActionList& List_;
+  const ActionServices& Services_;
   QPointer<QAbstractButton> Button1, Button2;
   QPointer<TFormActionList> Window_;
   bool Open_ = false;

@@ -69,15 +69,15 @@ void VOneDigInput::AttachControls(const VOneDigInputControls& c)
   }
   for (size_t i = 0; i < 2; ++i)
     if (P.delayBindings[i]) P.delayBindings[i]->AttachControl(c.delays[i]);
-  BindButton(PhonesButton, c.phones, P.phoneList, &PhoneListWindow);
-  if (P.usersLH) BindButton(UsersLHButton, c.usersLH, P.usersLH, &UserListWindow);
-  if (P.usersHL) BindButton(UsersHLButton, c.usersHL, P.usersHL, &UserListWindow);
+  if (c.windows) Windows = c.windows;
+  BindButton(PhonesButton, c.phones, P.phoneList, &ListWindows::phones);
+  if (P.usersLH) BindButton(UsersLHButton, c.usersLH, P.usersLH, &ListWindows::users);
+  if (P.usersHL) BindButton(UsersHLButton, c.usersHL, P.usersHL, &ListWindows::users);
 }
 
-void VOneDigInput::BindButton(const ButtonSlot& slot, QAbstractButton* button, VSetting* list,
-                              IListWindow* (*window)())
+void VOneDigInput::BindButton(const ButtonSlot& slot, QAbstractButton* button, VSetting* list, WindowOf which)
 {
-  const IListWindow* w = window();
+  const IListWindow* w = Window(which);
   const bool shown = w && list && w->Shows(list);
   if (QAbstractButton* old = slot->data()) {
     if (ControlEvents* e = ControlEvents::Find(old); e && e->OnClick.IsSetBy(this)) e->OnClick.Clear();
@@ -86,7 +86,7 @@ void VOneDigInput::BindButton(const ButtonSlot& slot, QAbstractButton* button, V
   *slot = button;
   if (!button) return;
   if (shown) channelrow::ShowButtonOpen(button, true);
-  ControlEvents::Of(button).OnClick.Set(this, [this, slot, list, window] { Open(slot, list, window); });
+  ControlEvents::Of(button).OnClick.Set(this, [this, slot, list, which] { Open(slot, list, which); });
   const char* key = "HintDigInPhones";
   const char* def = "Telefonní čísla pro digitální vstup %1";
   if (list == P.usersLH) {
@@ -100,9 +100,9 @@ void VOneDigInput::BindButton(const ButtonSlot& slot, QAbstractButton* button, V
   button->setEnabled(Enabled);
 }
 
-void VOneDigInput::Open(const ButtonSlot& slot, VSetting* list, IListWindow* (*window)())
+void VOneDigInput::Open(const ButtonSlot& slot, VSetting* list, WindowOf which)
 {
-  IListWindow* w = window();
+  IListWindow* w = Window(which);
   if (!w || !list) return;
   channelrow::ShowButtonOpen(slot->data(), true);
   // The row may be bound to other buttons before the window closes: the callback follows the slot.

@@ -58,6 +58,9 @@ struct VOneDigInputControls {
   QAbstractButton* usersLH = nullptr;
   QAbstractButton* usersHL = nullptr;
   std::array<QLineEdit*, 2> delays{};
+  // The shared list windows the buttons open; kept from the last controls that gave them. They
+  // outlive the input.
+  const ListWindows* windows = nullptr;
 };
 
 // One digital input: its record in the input table (the children the module adds: number byte,
@@ -86,10 +89,13 @@ public:
 private:
   // A button slot outlives the input while a window's callback still refers to it.
   using ButtonSlot = std::shared_ptr<QPointer<QAbstractButton>>;
-  void BindButton(const ButtonSlot& slot, QAbstractButton* button, VSetting* list, IListWindow* (*window)());
-  void Open(const ButtonSlot& slot, VSetting* list, IListWindow* (*window)());
+  using WindowOf = IListWindow* ListWindows::*;
+  IListWindow* Window(WindowOf which) const { return Windows ? Windows->*which : nullptr; }
+  void BindButton(const ButtonSlot& slot, QAbstractButton* button, VSetting* list, WindowOf which);
+  void Open(const ButtonSlot& slot, VSetting* list, WindowOf which);
 
   VOneDigInputParams P;
+  const ListWindows* Windows = nullptr;
   std::array<VSVBA2TEdit*, 6> Edits{};
   QPointer<QLabel> NumberLabel;
   ButtonSlot PhonesButton = std::make_shared<QPointer<QAbstractButton>>();

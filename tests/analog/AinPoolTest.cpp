@@ -228,13 +228,13 @@ public:
 TEST_F(AinPoolTest, TheDialogsHearOfNamesAndDestruction)
 {
   FakeAnalogDialogs dialogs;
-  const AnalogDialogs previous = SetAnalogDialogs({&dialogs, &dialogs});
   {
     AinRig rig({4}, false, {}, 1);
+    rig.Input(0).Dialog = &dialogs;
+    rig.Output(0).Dialog = &dialogs;
     rig.Inputs[0].Name->SetValue("Tank");
     rig.Outputs[0].Name->SetValue("Pump");
   }
-  SetAnalogDialogs(previous);
   EXPECT_EQ(dialogs.events, (std::vector<std::string>{"input 4 Tank", "output 0 Pump", "input gone 4", "output gone 0"}));
 }
 

@@ -52,17 +52,8 @@ struct FakeListWindow : IListWindow {
 };
 
 struct WindowsInstalled {
-  WindowsInstalled()
-  {
-    SetPhoneListWindow(&phones);
-    SetUserListWindow(&users);
-  }
-  ~WindowsInstalled()
-  {
-    SetPhoneListWindow(nullptr);
-    SetUserListWindow(nullptr);
-  }
   FakeListWindow phones, users;
+  ListWindows windows{&phones, &users};
 };
 
 // One input (texts in an addressed group, record: number, address word, flag byte, two delays), one
@@ -319,6 +310,7 @@ TEST_F(ChannelGroupTest, InputRowButtonsOpenTheirListWindows)
   QWidget form;
   auto* row = new QHBoxLayout(&form);
   VOneDigInputControls c;
+  c.windows = &windows.windows;
   c.number = new QLabel(&form);
   c.texts[0] = new QLineEdit(&form);
   c.phones = new QPushButton("Tel", &form);
@@ -366,9 +358,12 @@ TEST_F(ChannelGroupTest, InputRowButtonsOpenTheirListWindows)
 // The shared dialogs keep a row's button down while they show its list and release it as they let go.
 TEST_F(ChannelGroupTest, InputRowButtonsStayDownWhileTheDialogsShowTheirLists)
 {
+  ListWindows windows;
   ListDialogs dialogs;
+  dialogs.Lend(windows);
   QWidget form;
   VOneDigInputControls c;
+  c.windows = &windows;
   c.phones = new QPushButton("Tel", &form);
   c.usersLH = new QPushButton("L->H", &form);
   c.usersHL = new QPushButton("H->L", &form);

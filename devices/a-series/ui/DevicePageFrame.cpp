@@ -46,19 +46,6 @@ void TDevicePageControl::tabRemoved(int index)
   }
 }
 
-namespace {
-PageFrameWindows g_windows;
-}
-
-const PageFrameWindows& GetPageFrameWindows() { return g_windows; }
-
-PageFrameWindows SetPageFrameWindows(const PageFrameWindows& windows)
-{
-  const PageFrameWindows previous = g_windows;
-  g_windows = windows;
-  return previous;
-}
-
 DevicePageFrame::DevicePageFrame(QWidget* parent, const PageFrameWindows& windows)
     : platform::Frame(parent), terminal_(windows.terminal), monitoring_(windows.monitoring)
 {

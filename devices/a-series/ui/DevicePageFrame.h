@@ -1,4 +1,5 @@
 #pragma once
+#include "controller/ui/AppServices.h"
 #include "platform/Event.h"
 #include "platform/ui/Form.h"
 #include "protocol/ui/TFormMonitoring.h"
@@ -33,15 +34,6 @@ protected:
 private:
   std::vector<QPointer<QWidget>> pages_;
 };
-
-// The terminal and the live-values window the device pages dock; either may be missing.
-struct PageFrameWindows {
-  VZelTerminal* terminal = nullptr;
-  TFormMonitoring* monitoring = nullptr;
-};
-// Set by the program once its windows exist; the device pages take them from here.
-const PageFrameWindows& GetPageFrameWindows();
-PageFrameWindows SetPageFrameWindows(const PageFrameWindows& windows);
 
 // The part every page frame of the newer devices shares: docks the terminal and the live-values
 // window as extra tabs of its page control, keeps their tabs last and releases both when it goes.

@@ -3,6 +3,8 @@
 #include "analog/VOneAnaInput7.h"
 #include "analog/VOneAnaOutput7.h"
 #include "analog/ui/AnaBindings.h"
+#include "analog/ui/TFormAnaIn7.h"
+#include "analog/ui/TFormAnaOut7.h"
 #include "foundation/ZelFormat.h"
 #include "foundation/ui/TIACheckControl.h"
 #include "lists/VActionList.h"
@@ -57,12 +59,18 @@ QLabel* SetLabel(QLabel* label, const std::string& text)
 
 } // namespace
 
-VFrameKXA7Link::VFrameKXA7Link(VPluggedMemoryMapA4__D3__80& module, const PageFrameWindows& windows)
-    : VFrameKXA7Link(module, new TFrameKXA7(nullptr, windows))
+VFrameKXA7Link::VFrameKXA7Link(VPluggedMemoryMapA4__D3__80& module, const AppServices& services)
+    : VFrameKXA7Link(module, services, new TFrameKXA7(nullptr, services.pages))
 {
 }
 
-VFrameKXA7Link::VFrameKXA7Link(VPluggedMemoryMapA4__D3__80& module, TFrameKXA7* frame) : Module(module), Frame_(frame) {}
+VFrameKXA7Link::VFrameKXA7Link(VPluggedMemoryMapA4__D3__80& module, const AppServices& services, TFrameKXA7* frame)
+    : Module(module), Services(services), Frame_(frame)
+{
+}
+{
+}
+
 
 VFrameKXA7Link::~VFrameKXA7Link() { delete Frame_.data(); }
 
@@ -77,7 +85,7 @@ template <class B> B* VFrameKXA7Link::Register(B& binding)
 VActionList2Form* VFrameKXA7Link::ActionButton(uint16_t code)
 {
   VActionList* list = Module.ActionList(code);
-  return list ? &VActionList2Form::Create(*list, nullptr) : nullptr;
+  return list ? &VActionList2Form::Create(*list, nullptr, Services.actions) : nullptr;
 }
 
 void VFrameKXA7Link::Bind(VPluggedMemoryMapA4__D3__80& module)
@@ -276,7 +284,7 @@ void VFrameKXA7Link::MakeItemBindings()
     // The analog-input dialog hands the focused boundary's buttons to these.
     for (int t = 0; t < 6; ++t)
       if (VActionList* list = Module.ActionList(uint16_t(0x8000 + 0x100 * t + in->Number)))
-        b.ActionForms[size_t(t)] = &VActionList2Form::Create(*list, nullptr);
+        b.ActionForms[size_t(t)] = &VActionList2Form::Create(*list, nullptr, Services.actions);
     Register(b);
     Ains.push_back(in);
   }
@@ -303,12 +311,12 @@ void VFrameKXA7Link::SetRowHandlers()
   f.AnalogInputList.Attach = [this](int item, int row) {
     const AnalogInputRow& c = Frame_->AnalogInputRows[size_t(row)];
     VOneAnaInput7Bindings::Of(*Ains[size_t(item)])
-        .AttachControls({c.Label, c.Name, c.MentS, c.MentV, c.Filter, c.Startup, c.Details});
+        .AttachControls({c.Label, c.Name, c.MentS, c.MentV, c.Filter, c.Startup, c.Details, Services.analogInput});
   };
   f.AnalogInputList.Detach = [this](int item) { VOneAnaInput7Bindings::Of(*Ains[size_t(item)]).AttachControls({}); };
   f.AnalogOutputList.Attach = [this](int item, int row) {
     const AnalogOutputRow& c = Frame_->AnalogOutputRows[size_t(row)];
-    VOneAnaOutput7Bindings::Of(*Aouts[size_t(item)]).AttachControls({c.Label, c.Name, c.MentV, c.Details});
+    VOneAnaOutput7Bindings::Of(*Aouts[size_t(item)]).AttachControls({c.Label, c.Name, c.MentV, c.Details, Services.analogOutput});
   };
   f.AnalogOutputList.Detach = [this](int item) { VOneAnaOutput7Bindings::Of(*Aouts[size_t(item)]).AttachControls({}); };
 }
@@ -403,9 +411,9 @@ void VFrameKXA7Link::ReservedInputsChanged(int count)
   for (int n = 0; n < int(Events.size()); ++n) Events[size_t(n)]->SetEnabled(a4reserved::NumberedEventEnabled(n, count));
 }
 
-FrameKXA7Factory MakeFrameKXA7Factory()
+FrameKXA7Factory MakeFrameKXA7Factory(const AppServices& services)
 {
-  return [](VPluggedMemoryMapA4__D3__80& module) -> std::unique_ptr<IFrameKXA7> {
-    return std::make_unique<VFrameKXA7Link>(module, GetPageFrameWindows());
+  return [&services](VPluggedMemoryMapA4__D3__80& module) -> std::unique_ptr<IFrameKXA7> {
+    return std::make_unique<VFrameKXA7Link>(module, services);
   };
 }

@@ -18,9 +18,10 @@ class VSVBA2TEdit;
 // once, without controls; the row lists attach those of the items in view to the rows.
 class VFrameKXA7Link : public IFrameKXA7 {
 public:
-  explicit VFrameKXA7Link(VPluggedMemoryMapA4__D3__80& module, const PageFrameWindows& windows = GetPageFrameWindows());
+  // The services outlive the link; the pages take their windows when the link is made.
+  VFrameKXA7Link(VPluggedMemoryMapA4__D3__80& module, const AppServices& services);
   // With a frame of its own (the A8's); the link frees it.
-  VFrameKXA7Link(VPluggedMemoryMapA4__D3__80& module, TFrameKXA7* frame);
+  VFrameKXA7Link(VPluggedMemoryMapA4__D3__80& module, const AppServices& services, TFrameKXA7* frame);
   ~VFrameKXA7Link() override;
 
   QObject* Object() override;
@@ -57,6 +58,7 @@ private:
   void DetachOutput(int item);
 
   VPluggedMemoryMapA4__D3__80& Module;
+  const AppServices& Services;
   QPointer<TFrameKXA7> Frame_;
   // The action-list controllers belong to their lists; the analog items carry their own bindings.
   std::vector<InputRow> Inputs;  // DIn1..DIn8 and PWW
@@ -66,5 +68,5 @@ private:
   std::vector<VOneAnaOutput7*> Aouts;
 };
 
-// The factory the program hands the A4 module; each frame takes the windows installed by then.
-FrameKXA7Factory MakeFrameKXA7Factory();
+// The factory the program hands the A4 module; each frame takes the services as they are by then.
+FrameKXA7Factory MakeFrameKXA7Factory(const AppServices& services);

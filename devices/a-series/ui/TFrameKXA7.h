@@ -103,7 +103,7 @@ public:
   static constexpr int kAnalogInputRows = 8;
   static constexpr int kAnalogOutputRows = 2;
 
-  explicit TFrameKXA7(QWidget* owner = nullptr, const PageFrameWindows& windows = GetPageFrameWindows());
+  explicit TFrameKXA7(QWidget* owner = nullptr, const PageFrameWindows& windows = {});
   ~TFrameKXA7() override;
 
   // The analog-input rows MakeRows clones.

@@ -29,9 +29,9 @@ TFrameKXA8::~TFrameKXA8()
   if (CurrentFrameKXA8 == this) CurrentFrameKXA8 = nullptr;
 }
 
-FrameKXA7Factory MakeFrameKXA8Factory()
+FrameKXA7Factory MakeFrameKXA8Factory(const AppServices& services)
 {
-  return [](VPluggedMemoryMapA4__D3__80& module) -> std::unique_ptr<IFrameKXA7> {
-    return std::make_unique<VFrameKXA7Link>(module, new TFrameKXA8(nullptr, GetPageFrameWindows()));
+  return [&services](VPluggedMemoryMapA4__D3__80& module) -> std::unique_ptr<IFrameKXA7> {
+    return std::make_unique<VFrameKXA7Link>(module, services, new TFrameKXA8(nullptr, services.pages));
   };
 }

@@ -9,7 +9,7 @@ class TFrameKXA8 : public TFrameKXA7 {
 public:
   static constexpr int kAnalogInputRows = 3;
 
-  explicit TFrameKXA8(QWidget* owner = nullptr, const PageFrameWindows& windows = GetPageFrameWindows());
+  explicit TFrameKXA8(QWidget* owner = nullptr, const PageFrameWindows& windows = {});
   ~TFrameKXA8() override;
 
   // The one existing frame of this class, or nullptr.
@@ -18,5 +18,5 @@ public:
   TDevicePageControl* PageControlKXA8 = nullptr;
 };
 
-// The factory the program hands the A8 module; each frame takes the windows installed by then.
-FrameKXA7Factory MakeFrameKXA8Factory();
+// The factory the program hands the A8 module; the services outlive every frame it makes.
+FrameKXA7Factory MakeFrameKXA8Factory(const AppServices& services);

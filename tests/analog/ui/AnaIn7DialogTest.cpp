@@ -48,7 +48,7 @@ protected:
   AinRig rig;
   kxtest::FakeAnalogHost host;
   kxtest::HoldCheckingResponder boxes;
-  TFormAnaIn7 form;
+  TFormAnaIn7 form{&host};
 };
 
 TEST_F(AnaIn7DialogTest, AddingTheFirstBoundaryGivesLevelZeroHysteresisOneAndOneSecondDelays)
@@ -370,7 +370,7 @@ TEST_F(AnaIn7DialogTest, RowDetailsButtonOpensTheDialogAndStaysDownWhileItShowsT
   In().NameSetting.SetValue("Tank");
   rig.Accept();
   VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(In());
-  b.AttachControls({caption, name, nullptr, nullptr, nullptr, nullptr, details});
+  b.AttachControls({caption, name, nullptr, nullptr, nullptr, nullptr, details, &form});
   EXPECT_EQ(caption->text(), "AIn1");
   EXPECT_EQ(platform::QStringToUi(name->text()), "Tank");
   details->click();
@@ -392,11 +392,12 @@ class AinActionsTest : public AnaIn7DialogTest {
 protected:
   AinActionsTest()
   {
+    dialogs.Lend(actions);
     for (int t = 0; t < 6; ++t) {
       VActionList& list = root.Add(std::make_unique<VActionList>(nullptr, uint16_t(0x8000 + 0x100 * t), table,
                                                                   "Zone" + std::to_string(t), t, "Zona %1"));
       lists[size_t(t)] = &list;
-      VOneAnaInput7Bindings::Of(In()).ActionForms[size_t(t)] = &VActionList2Form::Create(list, nullptr);
+      VOneAnaInput7Bindings::Of(In()).ActionForms[size_t(t)] = &VActionList2Form::Create(list, nullptr, actions);
     }
   }
   ~AinActionsTest() override
@@ -412,6 +413,7 @@ protected:
 
   kxtest::TempSettings settings;
   ListDialogs dialogs;
+  ActionServices actions;
   VSettingTop root;
   VMostGlobalUserList& table = root.Add(std::make_unique<VMostGlobalUserList>(2, nullptr));
   std::array<VActionList*, 6> lists{};
@@ -432,13 +434,13 @@ TEST_F(AinActionsTest, BoundaryRowHandsItsTwoActionListsTheButtonsAndALoadedFour
   EXPECT_TRUE(form.AInActionUp->isEnabled());
   // The buttons open the shared action-list window on their lists, pressed while it shows them.
   form.AInActionDown->click();
-  EXPECT_EQ(ActionListWindow()->List(), lists[3]);
+  EXPECT_EQ(dialogs.ActionList->List(), lists[3]);
   EXPECT_TRUE(form.AInActionDown->isChecked());
   form.AInActionUp->click();
-  EXPECT_EQ(ActionListWindow()->List(), lists[2]);
+  EXPECT_EQ(dialogs.ActionList->List(), lists[2]);
   EXPECT_TRUE(form.AInActionUp->isChecked());
   EXPECT_FALSE(form.AInActionDown->isChecked());
-  ActionListWindow()->BtnOkClick();
+  dialogs.ActionList->BtnOkClick();
   EXPECT_FALSE(form.AInActionUp->isChecked());
   FocusZoneRow(2);  // boundary 3
   for (int t = 0; t < 6; ++t) EXPECT_FALSE(Hooks(form.AInActionUp, t) || Hooks(form.AInActionDown, t)) << t;

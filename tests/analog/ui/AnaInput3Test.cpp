@@ -256,13 +256,14 @@ TEST_F(AnaInput3Test, UserListButtonsOfAByteInputOpenTheSharedWindow)
   inputB = std::make_unique<VOneAnaInputB>(b.S, VOneAnaInputB::Levels{bytes[0], bytes[1], bytes[2], bytes[3]},
                                            VOneAnaInputB::Users{&usersLM});
   FakeUserWindow window;
-  SetUserListWindow(&window);
+  const ListWindows windows{nullptr, &window};
+  dialog.Windows = &windows;
   dialog.ShowInputB(inputB.get());
   EXPECT_TRUE(dialog.BtnUListLM->isVisibleTo(&dialog));
   EXPECT_FALSE(dialog.BtnUListHM->isVisibleTo(&dialog));
   dialog.BtnUListLM->click();
   EXPECT_EQ(window.opened, &usersLM);
-  SetUserListWindow(nullptr);
+  dialog.Windows = nullptr;
   dialog.ShowInputW(inputW.get());
   EXPECT_FALSE(dialog.BtnUListLM->isVisibleTo(&dialog));
 }

@@ -25,7 +25,7 @@ protected:
   kxtest::AinRig rig;
   kxtest::FakeAnalogHost host;
   kxtest::HoldCheckingResponder boxes;
-  TFormAnaOut7 form;
+  TFormAnaOut7 form{&host};
 };
 
 TEST_F(AnaOut7DialogTest, OpeningMarksNothingChangedAndShowsTheTableReadOnly)

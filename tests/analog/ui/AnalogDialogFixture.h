@@ -14,18 +14,13 @@
 
 namespace kxtest {
 
-// Records what the dialogs ask of the main window.
+// Records what the dialogs ask of the main window; the dialogs are made with it.
 class FakeAnalogHost : public IAnalogDialogHost {
 public:
-  FakeAnalogHost() { previous = SetAnalogDialogHost(this); }
-  ~FakeAnalogHost() override { SetAnalogDialogHost(previous); }
   bool Building() override { return building; }
   void HoldTick(bool hold) override { holds.push_back(hold); }
   bool building = false;
   std::vector<bool> holds;
-
-private:
-  IAnalogDialogHost* previous = nullptr;
 };
 
 // A message box answered while the tick is held.

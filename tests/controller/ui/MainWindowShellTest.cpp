@@ -140,11 +140,11 @@ TEST_F(MainWindow, LiveValuesSeeTheAdvancedLevelOnlyWhileTheLevelChoiceIsOffered
 {
   auto form = Make({});
   form->OptionsWindow().RGroupExpLevel->SetItemIndex(1);
-  EXPECT_TRUE(form->ExpertiseAdvanced());
+  EXPECT_TRUE(form->MonitoringWindow().Services->ExpertiseAdvanced());
   form->SetBrandVariant(2, "", true);
-  EXPECT_FALSE(form->ExpertiseAdvanced());
+  EXPECT_FALSE(form->MonitoringWindow().Services->ExpertiseAdvanced());
   form->SetBrandVariant(4, "", true);
-  EXPECT_TRUE(form->ExpertiseAdvanced());
+  EXPECT_TRUE(form->MonitoringWindow().Services->ExpertiseAdvanced());
 }
 
 TEST_F(MainWindow, HeapFaultsShowInTheCaptionEveryHalfSecond)

@@ -510,7 +510,7 @@ TEST_F(Unattended, SettingsQuestionHoldsTheEnginesOfARead)
     bool moved = true;
     platform::MessageBoxHandler* previous = nullptr;
   } box(*form);
-  EXPECT_TRUE(analogui::AskYesNo("typ vstupu?", "Warning"));
+  EXPECT_TRUE(analogui::AskYesNo(form->Services().analogHost, "typ vstupu?", "Warning"));
   EXPECT_FALSE(box.moved) << "the read went on under the question";
   ASSERT_TRUE(RunUntil([&] { return form->MessageWindow().QueueLength() > 0; }, 30000)) << "no read result";
   auto* label = form->MessageWindow().findChild<QLabel*>("Label1");
@@ -588,7 +588,7 @@ TEST_F(MainWindow, EmptyStoreGivesOneStationStanice)
   EXPECT_EQ(Names(options), std::vector<std::string>{"Stanice"});
   ASSERT_NE(options.FocusedStation(), nullptr);
   EXPECT_EQ(options.FocusedStation()->Password, "9573");
-  EXPECT_EQ(form->Password(), "9573");
+  EXPECT_EQ(form->ConnectionOptions().Password(), "9573");
   options.BtnViaAddClick();
   EXPECT_EQ(Names(options), (std::vector<std::string>{"Stanice", "Station 1"}));
   EXPECT_EQ(options.EditStationName->text(), "Station 1");
@@ -601,7 +601,7 @@ TEST_F(MainWindow, EditedPhoneIsTheNumberTheControllerDials)
   options.show();
   options.EditPhoneNumber->setText("+420123456789");
   options.findChild<QPushButton*>("BtnOK")->click();
-  EXPECT_EQ(form->PhoneNumber(), "+420123456789");
+  EXPECT_EQ(form->ConnectionOptions().PhoneNumber(), "+420123456789");
 }
 
 TEST_F(MainWindow, DuplicateStationNameIsRefusedAndCancelRestoresTheStations)

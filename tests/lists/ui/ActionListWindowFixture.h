@@ -63,18 +63,14 @@ protected:
     table->ChildChanged(nullptr, false);
     buttonA = new QToolButton(&page);
     buttonB = new QToolButton(&page);
-    controllerA = &VActionList2Form::Create(*listA, buttonA);
-    controllerB = &VActionList2Form::Create(*listB, buttonB);
-    SetActionSoundQueue(&sound);
+    dialogs.Lend(actions);
+    actions.sounds = &sound;
+    controllerA = &VActionList2Form::Create(*listA, buttonA, actions);
+    controllerB = &VActionList2Form::Create(*listB, buttonB, actions);
     root.RequestAccept();
     page.show();
   }
-  ~ActionListWindowFixture() override
-  {
-    SetActionSoundQueue(nullptr);
-    SetCurrentActionModule(nullptr);
-    FreeSharedPickerWindow();
-  }
+  ~ActionListWindowFixture() override { FreeSharedPickerWindow(); }
 
   template <class T> T& Add(VActionList& list, const std::string& text)
   {
@@ -128,6 +124,7 @@ protected:
   FakeServices svc;
   MessageBoxResponder boxes;
   FakeSoundQueue sound;
+  ActionServices actions;
   VSettingTop root;
   VMostGlobalUserList* table = nullptr;
   VActionList *listA = nullptr, *listB = nullptr;

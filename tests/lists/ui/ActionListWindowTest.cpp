@@ -135,7 +135,7 @@ TEST_F(ActionListWindowTest, AddGoesAfterTheLastShownActionAndOpensItsEditor)
 TEST_F(ActionListWindowTest, AddCancelledOrBeyondTheLimitAddsNothing)
 {
   kxtest::FakeActionModule module;
-  SetCurrentActionModule(&module);
+  actions.module = &module;
   QTest::mouseClick(buttonA, Qt::LeftButton);
   AnswerKind(-1);
   QTest::mouseClick(Window().BtnAdd, Qt::LeftButton);

@@ -71,6 +71,7 @@ protected:
   kxtest::MessageBoxResponder boxes;
   VSettingTop root;
   VPhoneList* lists[2] = {};
+  ListWindows lent;
   ListDialogs dialogs;
   std::vector<std::string> calls;
 };
@@ -80,7 +81,8 @@ TEST_F(PhoneListWindowTest, OpensOnTheListAndTellsTheOpenerWhenItLetsGo)
   Fill(*lists[0], {"+420123", "555"});
   Open(0);
   ASSERT_TRUE(Form().isVisible());
-  EXPECT_EQ(PhoneListWindow(), &Form());
+  dialogs.Lend(lent);
+  EXPECT_EQ(lent.phones, &Form());
   EXPECT_TRUE(Form().Shows(lists[0]));
   EXPECT_EQ(Form().windowTitle().toStdString(), "Seznam pro vstup 1");
   EXPECT_THAT(Shown(), ElementsAre("+420123", "555"));

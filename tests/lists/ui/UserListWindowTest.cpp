@@ -60,6 +60,7 @@ protected:
   VSettingTop root;
   VGlobalUserList* table = nullptr;
   VUserList* lists[2] = {};
+  ListWindows lent;
   ListDialogs dialogs;
   std::vector<std::string> calls;
 };
@@ -69,7 +70,8 @@ TEST_F(UserListWindowTest, ShowsTheTableAndTheMembersOfOneListAtATime)
   lists[0]->AddMember(2);
   Open(0);
   ASSERT_TRUE(Form().isVisible());
-  EXPECT_EQ(UserListWindow(), &Form());
+  dialogs.Lend(lent);
+  EXPECT_EQ(lent.users, &Form());
   EXPECT_EQ(Form().windowTitle().toStdString(), "U\xc5\xbeivatel\xc3\xa9 L->H 1");
   EXPECT_EQ(Form().VST->RootNodeCount(), 4u);
   EXPECT_EQ(Form().VST->Text(Form().VST->GetFirst(), 0), "Ann");
@@ -158,7 +160,7 @@ TEST_F(UserListWindowTest, HandlersWithoutAListOnlyNoteIt)
 
 TEST_F(UserListWindowTest, PageButtonHandlerOpensTheSharedDialog)
 {
-  auto binding = std::make_unique<VUserList2VTV>(*lists[1]);
+  auto binding = std::make_unique<VUserList2VTV>(*lists[1], dialogs.UserList.get());
   VUserList2VTV& b = *binding;
   lists[1]->AddView(std::move(binding));
   Open(0);

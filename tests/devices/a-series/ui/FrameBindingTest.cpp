@@ -12,6 +12,7 @@
 #include "model/VSetting.h"
 #include "platform/UiText.h"
 #include "platform/ui/VirtualTree.h"
+#include "LentServices.h"
 #include "support/FakeClock.h"
 #include "support/TempSettings.h"
 
@@ -54,8 +55,9 @@ protected:
   ListDialogs dialogs;
   TFormAnaIn7 analogInput;
   TFormAnaOut7 analogOutput;
+  AppServices services = kxtest::LentServices(dialogs, analogInput, analogOutput);
   VUniModule uni{nullptr, ControllerServices{}, {}};
-  VPluggedMemoryMapA4__D3__80 module{uni, 1, 0, MakeFrameKXA7Factory()};
+  VPluggedMemoryMapA4__D3__80 module{uni, 1, 0, MakeFrameKXA7Factory(services)};
 };
 
 TEST_F(FrameBindingTest, TheBaseUnitShowsItsFourOutputsAndThreeAnalogInputs)

@@ -9,6 +9,7 @@
 #include "foundation/ui/TIACheckControl.h"
 #include "lists/ui/ListDialogs.h"
 #include "model/VSettingVarByteArray.h"
+#include "LentServices.h"
 #include "support/FakeClock.h"
 #include "support/TempSettings.h"
 
@@ -49,9 +50,10 @@ protected:
   ListDialogs dialogs;
   TFormAnaIn7 analogInput;
   TFormAnaOut7 analogOutput;
+  AppServices services = kxtest::LentServices(dialogs, analogInput, analogOutput);
   VUniModule uni{nullptr, ControllerServices{}, {}};
-  VPluggedMemoryMapA4__D3__80 a4{uni, 1, 0, MakeFrameKXA7Factory()};
-  A8 a8{uni, 1, 0, MakeFrameKXA8Factory()};
+  VPluggedMemoryMapA4__D3__80 a4{uni, 1, 0, MakeFrameKXA7Factory(services)};
+  A8 a8{uni, 1, 0, MakeFrameKXA8Factory(services)};
 };
 
 TEST_P(FrameKXA8Test, ThePagesShowTheA8sInputsAndOutputs)

@@ -49,8 +49,9 @@ TEST(MainWindowFrame, ANewConfigurationShowsItsPages)
   // The main window's language sets the process's code page and formats.
   kxtest::LanguageState state;
   kxtest::MessageBoxResponder boxes;
-  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames()));
-  DeviceDialogs dialogs;
+  AppServices services;
+  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames(services)), &services);
+  DeviceDialogs dialogs(services);
   form.show();
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
   form.GetController()->NewConfigurationClick(VPluggedMemoryMapA4__D3__80::TypeExpansion, 0x0200);
@@ -102,13 +103,12 @@ TEST(MainWindowFrame, TheLiveValuesWindowDocksWhenABuildFindsALiveDevice)
   kxtest::MessageBoxResponder boxes;
   kxtest::DevsimPty sim({"--protocol", "5", "--password", "1234"});
   ASSERT_FALSE(sim.path.empty());
-  TFormMain form({"/PORT=" + sim.path, "/PASSWORD=1234"}, DeviceModuleClasses(ProgramDeviceFrames()));
-  DeviceDialogs dialogs;
+  AppServices services;
+  TFormMain form({"/PORT=" + sim.path, "/PASSWORD=1234"}, DeviceModuleClasses(ProgramDeviceFrames(services)), &services);
+  DeviceDialogs dialogs(services);
   form.show();
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
   TFormMonitoring& monitoring = form.MonitoringWindow();
-  // As the program's start-up does: the pages get the terminal and the live-values window.
-  const PageFrameWindows previous = SetPageFrameWindows({&form.Terminal(), &monitoring});
   // The device's own type, so that connecting asks nothing.
   form.GetController()->NewConfigurationClick(VPluggedMemoryMapA4__D3__80::TypeBase, 0x0200);
   form.BtnConnectClick();
@@ -127,7 +127,6 @@ TEST(MainWindowFrame, TheLiveValuesWindowDocksWhenABuildFindsALiveDevice)
     RunUntil([] { return false; }, 1500);
     form.grab().toImage().save(dir + "/MainWindow_LiveValues.png");
   }
-  SetPageFrameWindows(previous);
 }
 
 // Every window of the program and every page of a full A4 or A8 configuration shows the chosen
@@ -146,9 +145,9 @@ TEST_P(MainWindowLanguage, EveryCaptionFollowsTheLanguage)
   kxtest::TempSettings settings;
   kxtest::LanguageState state;
   kxtest::MessageBoxResponder boxes;
-  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames()));
-  DeviceDialogs dialogs;
-  const PageFrameWindows previous = SetPageFrameWindows({&form.Terminal(), &form.MonitoringWindow()});
+  AppServices services;
+  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames(services)), &services);
+  DeviceDialogs dialogs(services);
   form.show();
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
   QComboBox* languages = form.OptionsWindow().ComboLanguage;
@@ -192,7 +191,6 @@ TEST_P(MainWindowLanguage, EveryCaptionFollowsTheLanguage)
     grabPages(code);
     choose("Čeština");
   }
-  SetPageFrameWindows(previous);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, MainWindowLanguage,

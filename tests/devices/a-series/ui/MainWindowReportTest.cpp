@@ -59,8 +59,9 @@ TEST(MainWindowReport, TheCommandWritesThePageBesideTheConfigurationAndOpensIt)
   QTemporaryDir dir;
   const QString configuration = dir.filePath("pump.xml");
   ASSERT_TRUE(QFile::copy(KX_SAMPLE_A4D380, configuration));
-  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames()));
-  DeviceDialogs dialogs;
+  AppServices services;
+  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames(services)), &services);
+  DeviceDialogs dialogs(services);
   form.show();
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
   // With an A4-D3-80 held, the sample of the same type loads without a question.
@@ -105,8 +106,9 @@ TEST(MainWindowReport, AFolderThatCannotBeWrittenKeepsNothingAndSaysWhy)
   kxtest::TempSettings settings;
   kxtest::LanguageState state;
   kxtest::MessageBoxResponder boxes;
-  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames()));
-  DeviceDialogs dialogs;
+  AppServices services;
+  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames(services)), &services);
+  DeviceDialogs dialogs(services);
   form.show();
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
   form.GetController()->NewConfigurationClick(0xA4D381, 0x0200);
@@ -124,8 +126,9 @@ TEST(MainWindowReport, AnUnattendedRunWritesButNeverOpens)
   kxtest::MessageBoxResponder boxes;
   QTemporaryDir dir;
   // The run ends at once (its file is missing); the window and its controller stay until freed.
-  TFormMain form({"/WRITE=" + dir.filePath("missing.xml").toStdString()}, DeviceModuleClasses(ProgramDeviceFrames()));
-  DeviceDialogs dialogs;
+  AppServices services;
+  TFormMain form({"/WRITE=" + dir.filePath("missing.xml").toStdString()}, DeviceModuleClasses(ProgramDeviceFrames(services)), &services);
+  DeviceDialogs dialogs(services);
   form.show();
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning() || form.IsClosed(); }, 5000));
   ASSERT_TRUE(form.Unattended());

@@ -1,0 +1,2 @@
+// Fixture of the layering check: a shared control reaching up into the lists must be refused.
+#include "lists/VActionList.h"
