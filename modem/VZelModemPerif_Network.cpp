@@ -138,36 +138,17 @@ void VZelModemPerifRecord_Network::SetWantedCBST(size_t i, int v)
 
 void VZelModemPerifRecord_Network::Changed(Group g)
 {
-  if (updating_ > 0) {
-    pending_[g] = true;
-    return;
-  }
+  if (!changes_.TellNow(g)) return;
   const std::function<void()>* calls[GroupCount] = {&OnCSQ, &OnCREG, &OnCOPS, &OnCBST, &OnCredit};
   if (*calls[g]) (*calls[g])();
 }
 
 void VZelModemPerifRecord_Network::EndUpdate()
 {
-  if (updating_ == 0 || --updating_ > 0) return;
-  for (int g = 0; g < GroupCount; ++g)
-    if (pending_[size_t(g)]) {
-      pending_[size_t(g)] = false;
-      Changed(Group(g));
-    }
+  changes_.End([this](size_t g) { Changed(Group(g)); });
 }
 
 // --- peripheral ---
-
-namespace {
-
-// Holds the record's change groups back until the scope ends.
-struct NetworkUpdate {
-  explicit NetworkUpdate(VZelModemPerifRecord_Network& r) : r(r) { r.BeginUpdate(); }
-  ~NetworkUpdate() { r.EndUpdate(); }
-  VZelModemPerifRecord_Network& r;
-};
-
-} // namespace
 
 VZelModemPerif_Network::VZelModemPerif_Network(VZelDECTModem* owner, VZelModemPerifRecord_Network& record,
                                                VZelModemPerifRecord_SIM* sim)
@@ -216,7 +197,7 @@ void VZelModemPerif_Network::Restart(uint32_t Now)
   reread_ = false;
   if (detached_) return;
   SetCreditRequest(Now, "");
-  NetworkUpdate u(record_);
+  VZelRecordUpdate u(record_);
   record_.Signal = record_.ErrorRate = 99;
   record_.Solic = vzmpNetwork_CREGSolic_Unknown;
   record_.Value = vzmpNetwork_CREGValue_Unknown;
@@ -614,7 +595,7 @@ void VZelModemPerif_Network::LineReceived(uint32_t Now, const std::string* Line,
   if (Line) {
     if (code == -2 && waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing); // a joined line failed: asked again
     if (code != -1 || detached_) return;
-    NetworkUpdate u(record_);
+    VZelRecordUpdate u(record_);
     AnswerLine(Now, *Line, Final, Handled);
     return;
   }
@@ -622,7 +603,7 @@ void VZelModemPerif_Network::LineReceived(uint32_t Now, const std::string* Line,
     if (waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing);
     return;
   }
-  NetworkUpdate u(record_);
+  VZelRecordUpdate u(record_);
   if (code == 0) {
     ResultOk();
   } else if (IsErrorResult(code) && waiting_ != Awaited::Nothing) {

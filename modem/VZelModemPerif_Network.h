@@ -2,6 +2,7 @@
 #include "modem/VZelDECTModem.h"
 #include "modem/VZelDECTModemPerif.h"
 #include "modem/VZelDECTModemPerifRecord.h"
+#include "modem/VZelGroupedChanges.h"
 #include "platform/Event.h"
 
 #include <array>
@@ -104,7 +105,7 @@ public:
   bool SetCurrentName(VZelModemPerifNetwork_COPSFormat Format, const std::string& Text, bool& Created);
   void Assign(const VZelModemPerifRecord_Network& other);
 
-  void BeginUpdate() { ++updating_; }
+  void BeginUpdate() { changes_.Begin(); }
   void EndUpdate();
   void Changed(Group g);
   void ChangedList()
@@ -119,8 +120,7 @@ public:
 private:
   void SetWantedCBST(size_t i, int v);
   std::array<int, 3> wantedCBST_{-1, -1, -1};
-  int updating_ = 0;
-  std::array<bool, GroupCount> pending_{};
+  VZelGroupedChanges<GroupCount> changes_;
 };
 
 // The bearer service for data calls, signal quality, registration (with its unsolicited reports),

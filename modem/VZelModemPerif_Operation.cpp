@@ -91,10 +91,7 @@ void VZelModemPerifRecord_Operation::Assign(const VZelModemPerifRecord_Operation
 
 void VZelModemPerifRecord_Operation::Changed(Group g)
 {
-  if (updating_ > 0) {
-    pending_[g] = true;
-    return;
-  }
+  if (!changes_.TellNow(g)) return;
   switch (g) {
   case GroupCFUN:
     if (OnCFUN) OnCFUN();
@@ -116,23 +113,8 @@ void VZelModemPerifRecord_Operation::Changed(Group g)
 
 void VZelModemPerifRecord_Operation::EndUpdate()
 {
-  if (updating_ == 0 || --updating_ > 0) return;
-  for (int g = 0; g < GroupCount; ++g)
-    if (pending_[size_t(g)]) {
-      pending_[size_t(g)] = false;
-      Changed(Group(g));
-    }
+  changes_.End([this](size_t g) { Changed(Group(g)); });
 }
-
-namespace {
-
-struct OperationUpdate {
-  explicit OperationUpdate(VZelModemPerifRecord_Operation& r) : r(r) { r.BeginUpdate(); }
-  ~OperationUpdate() { r.EndUpdate(); }
-  VZelModemPerifRecord_Operation& r;
-};
-
-} // namespace
 
 // --- peripheral ---
 
@@ -192,7 +174,7 @@ void VZelModemPerif_Operation::Restart(uint32_t Now)
   support_.fill(0);
   smso_ = 0;
   if (detached_) return;
-  OperationUpdate u(record_);
+  VZelRecordUpdate u(record_);
   SetCFUN(vzmpOperation_CFUNState_Unknown);
   SetCMEE(vzmpOperation_CMEEValue_Unknown);
   SetClock(0);
@@ -432,7 +414,7 @@ void VZelModemPerif_Operation::LineReceived(uint32_t Now, const std::string* Lin
   if (Line) {
     if (code == -2 && waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing); // a joined line failed: asked again
     if (code != -1 || detached_ || Line->size() < 2 || Line->compare(Line->size() - 2, 2, "\r\n") != 0) return;
-    OperationUpdate u(record_);
+    VZelRecordUpdate u(record_);
     AnswerLine(Now, Line->substr(0, Line->size() - 2), Final, Handled);
     return;
   }
@@ -440,7 +422,7 @@ void VZelModemPerif_Operation::LineReceived(uint32_t Now, const std::string* Lin
     if (waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing);
     return;
   }
-  OperationUpdate u(record_);
+  VZelRecordUpdate u(record_);
   const std::vector<std::string> args = AnswerItems(sentArgs_);
   if (code == 0) {
     ResultOk(Now, args);

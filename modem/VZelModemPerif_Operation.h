@@ -2,6 +2,7 @@
 #include "modem/VZelDECTModem.h"
 #include "modem/VZelDECTModemPerif.h"
 #include "modem/VZelDECTModemPerifRecord.h"
+#include "modem/VZelGroupedChanges.h"
 #include "platform/Clock.h"
 
 #include <array>
@@ -70,7 +71,7 @@ public:
   int BatteryReport = -1; // the battery report: -1 not known, 0 off, 1 on
 
   void Assign(const VZelModemPerifRecord_Operation& other);
-  void BeginUpdate() { ++updating_; }
+  void BeginUpdate() { changes_.Begin(); }
   void EndUpdate();
   void Changed(Group g);
 
@@ -78,8 +79,7 @@ public:
   std::function<void(int32_t mode)> OnCMEE;
 
 private:
-  int updating_ = 0;
-  std::array<bool, GroupCount> pending_{};
+  VZelGroupedChanges<GroupCount> changes_;
 };
 
 // Keeps "+CMEE" and "+CFUN" (or the "^SMSO" switch-off) as wanted, setting only what the modem

@@ -3,6 +3,7 @@
 #include "platform/Event.h"
 #include "modem/VZelDECTModemPerif.h"
 #include "modem/VZelDECTModemPerifRecord.h"
+#include "modem/VZelGroupedChanges.h"
 
 #include <functional>
 #include <memory>
@@ -66,7 +67,7 @@ public:
   VZelModemPhonebookStorage* FindStorage(const std::string& Name) const;
   VZelModemPhonebookStorage* FindOrAddStorage(const std::string& Name);
   void SetCurrent(VZelModemPhonebookStorage* Storage);
-  void BeginUpdate() { ++update_; }
+  void BeginUpdate() { changes_.Begin(); }
   void EndUpdate();
   void Changed();
 
@@ -76,8 +77,7 @@ public:
 private:
   VZelModemPhonebookStorage* current_ = nullptr;
   std::vector<std::unique_ptr<VZelModemPhonebookStorage>> storages_;
-  int update_ = 0;
-  bool pending_ = false;
+  VZelGroupedChanges<1> changes_;
 };
 
 using TNotifyPhonebookEvent = platform::Event<void(void* Sender)>;

@@ -156,17 +156,12 @@ void VZelModemPerifRecord_SMSs::ResetActual()
 
 void VZelModemPerifRecord_SMSs::EndUpdate()
 {
-  if (update_ == 0 || --update_ > 0) return;
-  if (changedInside_) {
-    changedInside_ = false;
-    if (OnChange) OnChange();
-  }
+  changes_.End([this](size_t) { Changed(); });
 }
 
 void VZelModemPerifRecord_SMSs::Changed()
 {
-  if (update_ > 0) changedInside_ = true;
-  else if (OnChange) OnChange();
+  if (changes_.TellNow(0) && OnChange) OnChange();
 }
 
 // --- peripheral ---
@@ -599,7 +594,7 @@ void VZelModemPerif_SMSs::LineReceived(uint32_t Now, const std::string* Line, bo
     if (HandleLine(Now, *Line, Final)) SetStartTick(Now);
     return;
   }
-  if (waitState_ != 0) FinalResult(Now, Handled);
+  if (waitState_ != wsNone) FinalResult(Now, Handled);
 }
 
 bool VZelModemPerif_SMSs::HandleLine(uint32_t Now, const std::string& Line, bool& Final)
@@ -998,7 +993,7 @@ void VZelModemPerif_SMSs::FinalResult(uint32_t Now, bool& Handled)
     default: break;
     }
     if (waitState_ >= wsCMGS && waitState_ <= wsCMGW) lastSend_ = Now;
-    if (!Handled && waitState_ > 1) SetBusy(true);
+    if (!Handled && waitState_ > wsAnswered) SetBusy(true);
     SetWaitState(0);
     SetStartTick(Now);
     return;
