@@ -4,8 +4,6 @@
 #include "tools/devsim/PtyServe.h"
 #include "tools/modemsim/ModemSim.h"
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include <cerrno>
@@ -35,14 +33,6 @@ int Usage()
   return 2;
 }
 
-bool ReadImage(const std::string& path, std::vector<uint8_t>& out)
-{
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !out.empty() && out.size() <= 0xFFFFFF;
-}
-
 // The image of a new A4-D3-80 configuration, laid out at build time beside the program.
 std::string DefaultImagePath()
 {
@@ -53,13 +43,6 @@ std::string DefaultImagePath()
   return path.substr(0, path.rfind('/') + 1) + "kx-devsim-a4d380.img";
 }
 
-bool WriteMemory(const std::string& path, const std::vector<uint8_t>& memory)
-{
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(memory.data()), std::streamsize(memory.size()));
-  return bool(out);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -67,7 +50,7 @@ int main(int argc, char** argv)
   devsim::DevsimOptions o;
   if (!devsim::ParseDevsimArgs(std::vector<std::string>(argv + 1, argv + argc), o)) return Usage();
   std::vector<uint8_t> image;
-  if (!o.imagePath.empty() && !ReadImage(o.imagePath, image)) {
+  if (!o.imagePath.empty() && !devsim::ReadSimImage(o.imagePath, image, 0xFFFFFF)) {
     std::fprintf(stderr, "kx-devsim: cannot read the memory image %s\n", o.imagePath.c_str());
     return 2;
   }
@@ -83,7 +66,7 @@ int main(int argc, char** argv)
     // The default size belongs to the default image; an image of the user's keeps its own size.
     if (image.empty()) {
       const std::string path = DefaultImagePath();
-      if (!ReadImage(path, image)) {
+      if (!devsim::ReadSimImage(path, image, 0xFFFFFF)) {
         std::fprintf(stderr, "kx-devsim: cannot read the new A4-D3-80 image %s\n", path.c_str());
         return 2;
       }
@@ -112,7 +95,7 @@ int main(int argc, char** argv)
   }
 
   const int code = devsim::ServeOnPty(*device, "kx-devsim", unsigned(o.pace));
-  if (!o.savePath.empty() && deviceMemory && !WriteMemory(o.savePath, *deviceMemory)) {
+  if (!o.savePath.empty() && deviceMemory && !devsim::WriteSimMemory(o.savePath, *deviceMemory)) {
     std::fprintf(stderr, "kx-devsim: cannot write the memory to %s\n", o.savePath.c_str());
     return 1;
   }
