@@ -604,14 +604,7 @@ void VZelModemPerif_Network::LineReceived(uint32_t Now, const std::string* Line,
     return;
   }
   VZelRecordUpdate u(record_);
-  if (code == 0) {
-    ResultOk();
-  } else if (IsErrorResult(code) && waiting_ != Awaited::Nothing) {
-    ResultError(Handled);
-  } else if (IsBusyResult(code) && waiting_ != Awaited::Nothing) {
-    SetBusy(true);
-    SetStartTick(Now);
-  }
+  TakeFinalResult(Now, code, waiting_ != Awaited::Nothing, [this] { ResultOk(); }, [&] { ResultError(Handled); });
   if (waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing);
 }
 

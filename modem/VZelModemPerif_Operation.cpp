@@ -424,14 +424,8 @@ void VZelModemPerif_Operation::LineReceived(uint32_t Now, const std::string* Lin
   }
   VZelRecordUpdate u(record_);
   const std::vector<std::string> args = AnswerItems(sentArgs_);
-  if (code == 0) {
-    ResultOk(Now, args);
-  } else if (IsErrorResult(code) && waiting_ != Awaited::Nothing) {
-    ResultError(Now, args, Handled);
-  } else if (IsBusyResult(code) && waiting_ != Awaited::Nothing) {
-    SetBusy(true);
-    SetStartTick(Now);
-  }
+  TakeFinalResult(
+      Now, code, waiting_ != Awaited::Nothing, [&] { ResultOk(Now, args); }, [&] { ResultError(Now, args, Handled); });
   if (waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing);
 }
 

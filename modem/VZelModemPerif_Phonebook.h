@@ -106,7 +106,7 @@ public:
   void TakeCommand(uint32_t Now, std::string& Commands) override;
   std::string GetHint() override { return ""; }
   bool IsReady() override { return true; }
-  bool IsBusy() override { return waitState_ != 0 || GetBusy(); }
+  bool IsBusy() override { return waitState_ != wsNone || GetBusy(); }
 
   uint8_t WaitState() const { return waitState_; }
 
@@ -119,7 +119,7 @@ private:
   TNotifyPhonebookEvent* changed_;
   TNotifyPhonebookRecordEvent* changedRecord_;
   std::function<bool()> simReady_;
-  uint8_t waitState_ = 0;
+  uint8_t waitState_ = wsNone;
   std::string params_;
   uint32_t hold_ = 0;
   bool listKnown_ = false;

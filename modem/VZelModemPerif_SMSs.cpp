@@ -220,7 +220,7 @@ void VZelModemPerif_SMSs::Restart(uint32_t Now)
 void VZelModemPerif_SMSs::Stop(uint32_t Now)
 {
   VZelDECTModemPerif::Stop(Now);
-  SetWaitState(0);
+  SetWaitState(wsNone);
   SetBusy(false);
 }
 
@@ -587,7 +587,7 @@ void VZelModemPerif_SMSs::LineReceived(uint32_t Now, const std::string* Line, bo
 {
   if (Line && Owner()->LastResult() == -2) {
     // A joined line failed: the commands are asked again.
-    SetWaitState(0);
+    SetWaitState(wsNone);
     return;
   }
   if (Line) {
@@ -614,7 +614,7 @@ bool VZelModemPerif_SMSs::HandleLine(uint32_t Now, const std::string& Line, bool
   if (text.empty()) return false;
   if (waitState_ == wsDirectPdu) {
     DirectPdu(text, curLayout_, true, false);
-    SetWaitState(0);
+    SetWaitState(wsNone);
     return true;
   }
   if (waitState_ == wsPduOther || waitState_ == wsPduAll) {
@@ -723,7 +723,7 @@ bool VZelModemPerif_SMSs::HandleLine(uint32_t Now, const std::string& Line, bool
       directBroadcast_ = broadcast;
     } else {
       DirectPdu(f[0], 1, false, broadcast);
-      SetWaitState(0);
+      SetWaitState(wsNone);
     }
     return true;
   }
@@ -961,7 +961,7 @@ void VZelModemPerif_SMSs::FinalResult(uint32_t Now, bool& Handled)
       break;
     default: break;
     }
-    SetWaitState(0);
+    SetWaitState(wsNone);
     SetStartTick(Now);
     return;
   }
@@ -994,12 +994,12 @@ void VZelModemPerif_SMSs::FinalResult(uint32_t Now, bool& Handled)
     }
     if (waitState_ >= wsCMGS && waitState_ <= wsCMGW) lastSend_ = Now;
     if (!Handled && waitState_ > wsAnswered) SetBusy(true);
-    SetWaitState(0);
+    SetWaitState(wsNone);
     SetStartTick(Now);
     return;
   }
   if (code == 7) return;
-  SetWaitState(0);
+  SetWaitState(wsNone);
 }
 
 void VZelModemPerif_SMSs::PduPoll(uint32_t Now)

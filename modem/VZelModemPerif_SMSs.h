@@ -200,7 +200,7 @@ private:
   VZelModemPerifRecord_SMSs& record_;
   VZelModemPerif_SMSsLinks links_;
   std::unique_ptr<VZelSMSList> ownList_;
-  uint8_t waitState_ = 0;
+  uint8_t waitState_ = wsNone;
   uint8_t progress_ = 0;
   std::vector<std::string> supMem_[3];
   bool cpmsTested_ = false;
