@@ -37,15 +37,8 @@ TEST(GsmCallOverPty, DialsReadsTheDeviceThroughTheCallAndHangsUp)
     ASSERT_TRUE(rig.started) << "kx-modemsim did not start";
     VZelModem& modem = rig.modem;
     EXPECT_TRUE(WaitFor([&] { return modem.DataMode().GetActual() == 0 && modem.Present().Ready; }, 20000));
-    VZelModemPerifRecord_Call* call = modem.Calls().AddCall();
-    const uint64_t serial = call->Serial();
-    call->WantedPhone = "420123456";
-    call->WantedType = vzmctData;
-    call->RequestCallConnect();
-    const auto active = [&] {
-      auto* c = modem.Calls().CallBySerial(serial);
-      return c && c->State() == vzmcsActive && modem.DataMode().GetActual() == 1;
-    };
+    const uint64_t serial = rig.DialData("420123456");
+    const auto active = [&] { return rig.InDataCall(serial); };
     ASSERT_TRUE(WaitFor(active, 30000));
 
     TKX6v3* engine = new TKX6v3(nullptr, &rig.port);

@@ -30,15 +30,8 @@ TEST(GsmLineFaultsOverPty, HangUpEndsTheCallAlthoughTheGuardTimeIsLongerThanTheE
   ModemOnPty rig({"--guard", "1600", "--dial-delay", "300", "--device", "3"});
   ASSERT_TRUE(rig.started) << "kx-modemsim did not start";
   ASSERT_TRUE(WaitFor([&] { return rig.modem.IsReadyToGo(); }, 30000));
-  VZelModemPerifRecord_Call* call = rig.modem.Calls().AddCall();
-  const uint64_t serial = call->Serial();
-  call->WantedPhone = "420123456";
-  call->WantedType = vzmctData;
-  call->RequestCallConnect();
-  ASSERT_TRUE(WaitFor([&] {
-    auto* c = rig.modem.Calls().CallBySerial(serial);
-    return c && c->State() == vzmcsActive && rig.modem.DataMode().GetActual() == 1;
-  }, 30000));
+  const uint64_t serial = rig.DialData("420123456");
+  ASSERT_TRUE(WaitFor([&] { return rig.InDataCall(serial); }, 30000));
   std::vector<VZelModem_CallFinishReason> reasons;
   rig.modem.ChangedCall.Set(&reasons, [&](void*, VZelModemPerifRecord_Call* c, const std::string&, VZelModem_CallType,
                                           VZelModem_CallState s, int32_t) {

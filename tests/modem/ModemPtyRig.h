@@ -70,6 +70,23 @@ public:
   ModemOnPty(const ModemOnPty&) = delete;
   ModemOnPty& operator=(const ModemOnPty&) = delete;
 
+  // Asks the modem for a data call to the number; the call's serial.
+  uint64_t DialData(const std::string& number)
+  {
+    VZelModemPerifRecord_Call* call = modem.Calls().AddCall();
+    const uint64_t serial = call->Serial();
+    call->WantedPhone = number;
+    call->WantedType = vzmctData;
+    call->RequestCallConnect();
+    return serial;
+  }
+  // Whether the call is connected and the line in its data mode.
+  bool InDataCall(uint64_t serial)
+  {
+    auto* c = modem.Calls().CallBySerial(serial);
+    return c && c->State() == vzmcsActive && modem.DataMode().GetActual() == 1;
+  }
+
   QProcess sim;
   QElapsedTimer since; // from the simulator's start
   TVZSComm32 port;

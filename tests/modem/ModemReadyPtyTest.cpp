@@ -53,15 +53,8 @@ TEST(ModemReadyOverPty, RightStoredPinUnlocksRegistersAndDials)
   EXPECT_EQ(rig.modem.Identity().ICCID().Text, "8942000000000000001");
   EXPECT_EQ(rig.modem.Network().Signal, 20);
 
-  VZelModemPerifRecord_Call* call = rig.modem.Calls().AddCall();
-  const uint64_t serial = call->Serial();
-  call->WantedPhone = "420123456";
-  call->WantedType = vzmctData;
-  call->RequestCallConnect();
-  ASSERT_TRUE(WaitFor([&] {
-    auto* c = rig.modem.Calls().CallBySerial(serial);
-    return c && c->State() == vzmcsActive && rig.modem.DataMode().GetActual() == 1;
-  }, 30000));
+  const uint64_t serial = rig.DialData("420123456");
+  ASSERT_TRUE(WaitFor([&] { return rig.InDataCall(serial); }, 30000));
   EXPECT_EQ(rig.CountSent("ATD420123456\r"), 1);
   rig.modem.Calls().CallBySerial(serial)->RequestCallHangup();
   EXPECT_TRUE(WaitFor([&] { return rig.modem.Calls().CallCount() == 0 && rig.modem.DataMode().GetActual() == 0; }, 30000));
