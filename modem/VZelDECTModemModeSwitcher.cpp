@@ -12,6 +12,7 @@ namespace {
 using attext::kCr;
 using attext::kEsc;
 using attext::kLf;
+using Step = VZelDECTModemPerif_DataMode::Step;
 
 constexpr uint32_t kAfterEsc = 300; // quiet time after ESC before the probing "AT"
 
@@ -60,7 +61,7 @@ void VZelDECTModemModeSwitcher_Plus3OKrn::SentChar(VZelDECTModemPerif_RecordData
   if (Ch == kEsc) {
     SetExprPointer(40);
     t_ = Now;
-    if (perif_.State() == 6) perif_.SetState(7);
+    if (perif_.State() == Step::SendNulEsc) perif_.SetState(Step::EscSent);
     return;
   }
   const bool plus = Ch == '+';
@@ -73,7 +74,7 @@ void VZelDECTModemModeSwitcher_Plus3OKrn::SentChar(VZelDECTModemPerif_RecordData
     SetExprPointer(plus ? 4 : 0);
     if (plus) {
       t_ = Now;
-      if (perif_.State() == 3) perif_.SetState(4);
+      if (perif_.State() == Step::EscapeMay) perif_.SetState(Step::Plus3Sent);
     }
   } else if (s >= 4 && s <= 39) SetExprPointer(4);
   else if (s >= 40 && s <= 49) SetExprPointer(plus ? 0 : 40);
@@ -95,12 +96,12 @@ void VZelDECTModemModeSwitcher_Plus3OKrn::Tick(VZelDECTModemPerif_RecordDataMode
       // Only an escape out of a call tells of the guard time; one sent while the mode is not known
       // meets modems that are in command mode already.
       if (Record.Known() && Record.GetActual() == 1) perif_.EscapeUnanswered();
-      if (perif_.State() == 1 || perif_.State() == 4) perif_.SetState(5);
+      if (perif_.State() == Step::Switching || perif_.State() == Step::Plus3Sent) perif_.SetState(Step::Plus3Silent);
     }
   } else if (s >= 40 && s <= 49) {
     if (TimeoutElapsed(t_, kAfterEsc, Now)) {
       SetExprPointer(0);
-      if (perif_.State() == 7) perif_.SetState(8);
+      if (perif_.State() == Step::EscSent) perif_.SetState(Step::Probe);
     }
   }
 }
@@ -117,7 +118,7 @@ void VZelDECTModemModeSwitcher_Plus3OKrn::Received(VZelDECTModemPerif_RecordData
   const int s = ExprPointer();
   if (s >= 40 && s <= 49) {
     SetExprPointer(0);
-    if (perif_.State() == 7) perif_.SetState(8);
+    if (perif_.State() == Step::EscSent) perif_.SetState(Step::Probe);
     return;
   }
   int next = -1; // -1: the byte does not fit
@@ -160,7 +161,7 @@ void VZelDECTModemModeSwitcher_UATXrOKrn::SentChar(VZelDECTModemPerif_RecordData
   case 2:
     if (Ch == kCr) {
       SetExprPointer(4);
-      perif_.SetState(10); // a bare "AT" went out
+      perif_.SetState(Step::ProbeOut); // a bare "AT" went out
     } else {
       SetExprPointer(Is(Ch, 'A') ? 13 : 3);
     }
@@ -271,11 +272,11 @@ void VZelDECTModemModeSwitcher_UATXrOKrn::Tick(VZelDECTModemPerif_RecordDataMode
   if (!TimeoutElapsed(t_, Timeouts.GetAfterCommand(), Now)) return;
   // No final result came for the line.
   if (Record.GetActual() != 1 || perif_.ProbeSent) {
-    if (perif_.State() == 1) {
+    if (perif_.State() == Step::Switching) {
       Record.SetActual(VZelRecordIRO::kUndetermined);
-      perif_.SetState(9);
-    } else if (perif_.State() == 10) {
-      perif_.SetState(9);
+      perif_.SetState(Step::NextConfig);
+    } else if (perif_.State() == Step::ProbeOut) {
+      perif_.SetState(Step::NextConfig);
     }
   }
   SetExprPointer(500);

@@ -1,4 +1,6 @@
 #pragma once
+#include "modem/VZelModemPerifResults.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -69,6 +71,20 @@ protected:
   bool GetBusy() const;
   void SetBusy(bool Value);
   bool Elapsed(uint32_t Ms, uint32_t Now) const;
+  // The final result of a command: OK to its handler, an error of an own command to the other, and
+  // a busy modem or SIM starts the pause after an error.
+  template <class Ok, class Error>
+  void TakeFinalResult(uint32_t Now, int32_t Code, bool OwnCommand, Ok&& ok, Error&& error)
+  {
+    if (Code == 0) {
+      ok();
+    } else if (IsErrorResult(Code) && OwnCommand) {
+      error();
+    } else if (IsBusyResult(Code) && OwnCommand) {
+      SetBusy(true);
+      SetStartTick(Now);
+    }
+  }
 
 private:
   VZelDECTModem* owner_;

@@ -37,20 +37,20 @@ VZelDECTModemPerif_Active::VZelDECTModemPerif_Active(VZelDECTModem* owner, VZelD
   };
 }
 
-void VZelDECTModemPerif_Active::SetState(uint8_t state)
+void VZelDECTModemPerif_Active::SetState(Step state)
 {
   if (state == state_) return;
   state_ = state;
-  if (state == StStopped) record_.ClearActual();
-  else record_.SetActual(state >= StCommand);
-  record_.Ready = state == 4 || state == StSQuery || state == StIdle;
-  const bool checking = state != StStopped && state != StIdle;
+  if (state == Step::Stopped) record_.ClearActual();
+  else record_.SetActual(state >= Step::Command);
+  record_.Ready = state == Step::SQuery || state == Step::Idle;
+  const bool checking = state != Step::Stopped && state != Step::Idle;
   if (checking != record_.Checking) {
     record_.Checking = checking;
     if (checking) Owner()->AddMarker('A');
     else Owner()->RemoveMarker('A');
   }
-  if (state == StStopped || state == StIdle) Owner()->Timeouts().ExtraResponseTime = 0;
+  if (state == Step::Stopped || state == Step::Idle) Owner()->Timeouts().ExtraResponseTime = 0;
   Owner()->IsReadyToGo();
 }
 
@@ -63,7 +63,7 @@ void VZelDECTModemPerif_Active::Restart(uint32_t Now)
 
 void VZelDECTModemPerif_Active::Stop(uint32_t Now)
 {
-  SetState(StStopped);
+  SetState(Step::Stopped);
   channelOpen_ = false;
   lost_ = false;
   stamp_ = Now;
@@ -72,20 +72,20 @@ void VZelDECTModemPerif_Active::Stop(uint32_t Now)
 void VZelDECTModemPerif_Active::ModemAnswered(uint32_t Now)
 {
   stamp_ = Now;
-  SetState(StAnswered);
+  SetState(Step::Answered);
 }
 
 void VZelDECTModemPerif_Active::TakeCommand(uint32_t Now, std::string& Commands)
 {
   switch (state_) {
-  case StStopped: SetState(StAwaitFirst); break;
-  case StCommand: stamp_ = Now; break;
-  case StAnswered:
-  case StIdle:
+  case Step::Stopped: SetState(Step::AwaitFirst); break;
+  case Step::Command: stamp_ = Now; break;
+  case Step::Answered:
+  case Step::Idle:
     if (IsSRegisterQuery(Commands)) {
-      SetState(StSQuery);
+      SetState(Step::SQuery);
     } else {
-      SetState(StCommand);
+      SetState(Step::Command);
       stamp_ = Now;
     }
     break;
@@ -96,29 +96,29 @@ void VZelDECTModemPerif_Active::TakeCommand(uint32_t Now, std::string& Commands)
 void VZelDECTModemPerif_Active::LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled)
 {
   const int32_t result = Owner()->LastResult();
-  if (state_ <= StSQuery) {
-    const bool sValue = state_ == StSQuery && Line && IsNumberLine(*Line);
+  if (state_ <= Step::SQuery) {
+    const bool sValue = state_ == Step::SQuery && Line && IsNumberLine(*Line);
     if (result != -1 && !sValue) Owner()->NotifyModemAnswered(Now);
     if (result == 9) Owner()->IsReadyToGo();
     countdown_ = kNoAnswerCount;
-  } else if (state_ == StAnswered && result == 9) {
-    SetState(StCommand);
+  } else if (state_ == Step::Answered && result == 9) {
+    SetState(Step::Command);
     stamp_ = Now;
   }
 }
 
 void VZelDECTModemPerif_Active::Tick(uint32_t& Now)
 {
-  if (state_ == StCommand && TimeoutElapsed(stamp_, Owner()->Timeouts().GetAfterCommand(), Now)) {
+  if (state_ == Step::Command && TimeoutElapsed(stamp_, Owner()->Timeouts().GetAfterCommand(), Now)) {
     Owner()->ResetModes(Now);
     if (countdown_ > 0) --countdown_;
     if (countdown_ == 0) {
       lost_ = true;
       Owner()->RaiseError(VZelDECTModemError_Nothing4Times, "");
     }
-    SetState(StIdle);
-  } else if (state_ == StAnswered && TimeoutElapsed(stamp_, Owner()->Timeouts().AfterResponse, Now)) {
-    SetState(StIdle);
+    SetState(Step::Idle);
+  } else if (state_ == Step::Answered && TimeoutElapsed(stamp_, Owner()->Timeouts().AfterResponse, Now)) {
+    SetState(Step::Idle);
   }
 }
 
@@ -144,7 +144,7 @@ void VZelDECTModemPerif_Active::ActivePoll(uint32_t Now)
   }
 
   const VZelDECTModemPerif_RecordDataMode& mode = Owner()->DataMode();
-  if (state_ == StAwaitFirst && channelOpen_ && (mode.Known() || mode.GetBypass()) && Elapsed(kFirstProbeDelay, Now)) {
+  if (state_ == Step::AwaitFirst && channelOpen_ && (mode.Known() || mode.GetBypass()) && Elapsed(kFirstProbeDelay, Now)) {
     SendLine(Now, "AT");
     SetStartTick(Now);
   }

@@ -16,14 +16,14 @@ public:
 // time stops every peripheral; four in a row mean the modem is lost, and all restart.
 class VZelDECTModemPerif_Active : public VZelDECTModemPerif {
 public:
-  // States; 2 and 4 are not used.
-  enum : uint8_t {
-    StAwaitFirst = 0, // a command went out while nothing was known; no answer yet
-    StStopped = 1,    // stopped or restarted; nothing known
-    StCommand = 3,    // a command is out, waiting for its final result
-    StSQuery = 5,     // the command out is an S-register query
-    StAnswered = 6,   // a final result came; waiting AfterResponse
-    StIdle = 7,       // idle and usable
+  // Where the presence test stands.
+  enum class Step : uint8_t {
+    AwaitFirst, // a command went out while nothing was known; no answer yet
+    Stopped,    // stopped or restarted; nothing known
+    Command,    // a command is out, waiting for its final result
+    SQuery,     // the command out is an S-register query
+    Answered,   // a final result came; waiting AfterResponse
+    Idle,       // idle and usable
   };
   static constexpr int kNoAnswerCount = 4;
   static constexpr uint32_t kFirstProbeDelay = 1000;
@@ -41,20 +41,20 @@ public:
   void LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled) override;
   void TakeCommand(uint32_t Now, std::string& Commands) override;
   std::string GetHint() override;
-  bool IsReady() override { return state_ >= StSQuery; }
-  bool IsBusy() override { return state_ != StSQuery && state_ != StIdle; }
+  bool IsReady() override { return state_ >= Step::SQuery; }
+  bool IsBusy() override { return state_ != Step::SQuery && state_ != Step::Idle; }
 
-  uint8_t State() const { return state_; }
+  Step State() const { return state_; }
   int Countdown() const { return countdown_; }
   bool Lost() const { return lost_; }
 
 private:
-  void SetState(uint8_t state);
+  void SetState(Step state);
   void AskRestart();
 
   VZelDECTModemPerif_RecordPresent& record_;
   TNotifyTristateEvent& changed_;
-  uint8_t state_ = StStopped;
+  Step state_ = Step::Stopped;
   bool channelOpen_ = false;
   uint32_t stamp_ = 0;
   int countdown_ = kNoAnswerCount;

@@ -66,12 +66,12 @@ void VZelDECTModemPerif_DataMode::ResetSwitchers()
   for (int i = 0; i < Owner()->SwitcherCount(); ++i) Owner()->Switcher(i)->Reset(now);
 }
 
-void VZelDECTModemPerif_DataMode::SetState(uint8_t state)
+void VZelDECTModemPerif_DataMode::SetState(Step state)
 {
   if (state == state_) return;
-  if (state_ == StSwitching) Owner()->RemoveMarker('D');
+  if (state_ == Step::Switching) Owner()->RemoveMarker('D');
   state_ = state;
-  if (state_ == StSwitching) Owner()->AddMarker('D');
+  if (state_ == Step::Switching) Owner()->AddMarker('D');
 }
 
 uint32_t VZelDECTModemPerif_DataMode::EscapeWait(const VZelDECTModemTimeouts& Timeouts) const
@@ -98,25 +98,25 @@ void VZelDECTModemPerif_DataMode::Restart(uint32_t Now)
 void VZelDECTModemPerif_DataMode::Stop(uint32_t Now)
 {
   VZelDECTModemPerif::Stop(Now);
-  SetState(StNothing);
+  SetState(Step::Nothing);
 }
 
 void VZelDECTModemPerif_DataMode::Tick(uint32_t& Now)
 {
-  uint8_t b;
-  if ((state_ == StNothing || state_ == StWantCommand) && !record_.Known()) b = StWantCommand;
-  else if (state_ == StPlus3Silent) b = StSendNulEsc;
-  else if (state_ == StNothing || state_ == StSwitching || state_ == StProbeOut) b = StNothing;
+  Step b;
+  if ((state_ == Step::Nothing || state_ == Step::WantCommand) && !record_.Known()) b = Step::WantCommand;
+  else if (state_ == Step::Plus3Silent) b = Step::SendNulEsc;
+  else if (state_ == Step::Nothing || state_ == Step::Switching || state_ == Step::ProbeOut) b = Step::Nothing;
   else b = state_;
   for (int i = 0; i < Owner()->SwitcherCount(); ++i) {
     VZelDECTModemModeSwitcher* s = Owner()->Switcher(i);
     if (!s->IsIdle()) {
-      b = state_ == StProbeOut ? StProbeOut : StSwitching;
+      b = state_ == Step::ProbeOut ? Step::ProbeOut : Step::Switching;
       break;
     }
     if (dynamic_cast<VZelDECTModemModeSwitcher_Plus3OKrn*>(s)) {
-      if (s->ExprPointer() == 1 && b == StWantCommand) b = StEscapeMay;
-      else if (s->ExprPointer() == 4 && b == StEscapeMay) b = StPlus3Sent;
+      if (s->ExprPointer() == 1 && b == Step::WantCommand) b = Step::EscapeMay;
+      else if (s->ExprPointer() == 4 && b == Step::EscapeMay) b = Step::Plus3Sent;
     }
   }
   if (b != state_) {
@@ -163,8 +163,8 @@ void VZelDECTModemPerif_DataMode::ModeUnknownPoll(uint32_t Now)
   }
 
   switch (state_) {
-  case StNothing: SetState(StWantCommand); break;
-  case StEscapeMay:
+  case Step::Nothing: SetState(Step::WantCommand); break;
+  case Step::EscapeMay:
     // Out of a call the escape is repeated until its longest wait has been tried.
     if (attempts_ < 2 || (record_.GetActual() == 1 && silentEscapes_ < kEscapeSteps)) {
       SendRaw(Now, "+++");
@@ -172,17 +172,17 @@ void VZelDECTModemPerif_DataMode::ModeUnknownPoll(uint32_t Now)
       ProbeSent = true;
     }
     break;
-  case StSendNulEsc:
+  case Step::SendNulEsc:
     if (attempts_ == 0) {
       SendRaw(Now, std::string("\0\x1B", 2));
     } else if (SendLine(Now, "AT")) {
       ProbeSent = true;
     }
     break;
-  case StProbe:
+  case Step::Probe:
     if (SendLine(Now, "AT")) ProbeSent = true;
     break;
-  case StNextConfig: CycleConfig(Now); break;
+  case Step::NextConfig: CycleConfig(Now); break;
   default: break;
   }
 }
@@ -219,11 +219,11 @@ void VZelDECTModemPerif_DataMode::CycleConfig(uint32_t Now)
     if (i == count - 1) {
       if (m.Present().GetActual() == TristateFalse) m.Changed_Present(&m, TristateFalse);
       else m.Present().SetActual(false);
-      if (record_.GetBypass()) SetState(StNothing);
+      if (record_.GetBypass()) SetState(Step::Nothing);
     }
   }
   ResetSwitchers();
-  SetState(StNothing);
+  SetState(Step::Nothing);
 }
 
 void VZelDECTModemPerif_DataMode::TakeCommand(uint32_t Now, std::string& Commands)

@@ -37,18 +37,19 @@ private:
 // settings) and returns an established call to data mode with "O".
 class VZelDECTModemPerif_DataMode : public VZelDECTModemPerif {
 public:
-  enum : uint8_t {
-    StNothing = 0,
-    StSwitching = 1,   // a switcher is in the middle of a sequence
-    StWantCommand = 2, // command mode wanted; waiting for the escape to become possible
-    StEscapeMay = 3,
-    StPlus3Sent = 4,
-    StPlus3Silent = 5,
-    StSendNulEsc = 6,
-    StEscSent = 7,
-    StProbe = 8,
-    StNextConfig = 9,
-    StProbeOut = 10, // a bare "AT" went out
+  // Where the return to command mode stands.
+  enum class Step : uint8_t {
+    Nothing,
+    Switching,   // a switcher is in the middle of a sequence
+    WantCommand, // command mode wanted; waiting for the escape to become possible
+    EscapeMay,
+    Plus3Sent,
+    Plus3Silent,
+    SendNulEsc,
+    EscSent,
+    Probe,
+    NextConfig,
+    ProbeOut, // a bare "AT" went out
   };
   static constexpr int kMaxOAttempts = 4;
 
@@ -80,8 +81,8 @@ public:
   void EscapeUnanswered() { if (silentEscapes_ < kEscapeSteps) ++silentEscapes_; }
   int SilentEscapes() const { return silentEscapes_; }
 
-  uint8_t State() const { return state_; }
-  void SetState(uint8_t state);
+  Step State() const { return state_; }
+  void SetState(Step state);
   bool ProbeSent = false; // an "AT" probe went out and no other command since
   int ConfigAttempts() const { return attempts_; }
 
@@ -92,7 +93,7 @@ private:
 
   VZelDECTModemPerif_RecordDataMode& record_;
   TNotifyIntegerEvent& changed_;
-  uint8_t state_ = StNothing;
+  Step state_ = Step::Nothing;
   bool oTaken_ = false;
   int configIndex_ = -1;
   int attempts_ = 0;

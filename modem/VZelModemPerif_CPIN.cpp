@@ -76,10 +76,10 @@ VZelModemPerif_CPIN::VZelModemPerif_CPIN(VZelDECTModem* owner, VZelModemPerifRec
   };
 }
 
-void VZelModemPerif_CPIN::SetWaiting(uint8_t state)
+void VZelModemPerif_CPIN::SetWaiting(Awaited state)
 {
   waiting_ = state;
-  if (state == 0 || state == 7) Owner()->ClearCommandClaim();
+  if (state == Awaited::Nothing || state == Awaited::FinalResult) Owner()->ClearCommandClaim();
 }
 
 void VZelModemPerif_CPIN::ModemKindKnown(uint32_t Now, bool IsGsm)
@@ -97,7 +97,7 @@ void VZelModemPerif_CPIN::Restart(uint32_t Now)
 
 void VZelModemPerif_CPIN::Stop(uint32_t Now)
 {
-  waiting_ = 0;
+  waiting_ = Awaited::Nothing;
   SetBusy(false);
 }
 
@@ -210,10 +210,10 @@ void VZelModemPerif_CPIN::TakeCommand(uint32_t Now, std::string& Commands)
   const bool two = at < Commands.size() && Commands[at] == '2';
   if (two) ++at;
   if (HeadIs(Commands, at, "?")) {
-    SetWaiting(two ? 2 : 1);
+    SetWaiting(two ? Awaited::State2Read : Awaited::StateRead);
     Commands.erase(0, at + 1);
   } else if (HeadIs(Commands, at, "=?")) {
-    SetWaiting(two ? 6 : 5);
+    SetWaiting(two ? Awaited::Test2 : Awaited::Test);
     Commands.erase(0, at + 2);
   } else if (HeadIs(Commands, at, "=")) {
     ++at;
@@ -223,7 +223,7 @@ void VZelModemPerif_CPIN::TakeCommand(uint32_t Now, std::string& Commands)
       ++at;
       code2_ = CutCode(Commands, at, "; ");
     }
-    SetWaiting(two ? 4 : 3);
+    SetWaiting(two ? Awaited::Code2Result : Awaited::CodeResult);
     Commands.erase(0, at);
   }
 }
@@ -236,19 +236,19 @@ void VZelModemPerif_CPIN::LineReceived(uint32_t Now, const std::string* Line, bo
       // An error that ended a joined line early.
       std::string up = *Line;
       for (char& c : up) c = char(std::toupper(static_cast<unsigned char>(c)));
-      if (waiting_ == 1 && up.find("INSERTED") != std::string::npos) {
+      if (waiting_ == Awaited::StateRead && up.find("INSERTED") != std::string::npos) {
         stateTick_ = Now;
         record_.SetState(vzmpCPINNoCard);
         Handled = true;
       }
       // Whatever was asked is asked again.
-      if (waiting_ != 0) SetWaiting(0);
+      if (waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing);
       return;
     }
     if (code != -1 || Line->rfind("+CPIN: ", 0) != 0 || Line->size() < 9 ||
         Line->compare(Line->size() - 2, 2, "\r\n") != 0)
       return;
-    if (waiting_ == 1) {
+    if (waiting_ == Awaited::StateRead) {
       Handled = true;
       SetStartTick(Now);
       stateTick_ = Now;
@@ -262,10 +262,10 @@ void VZelModemPerif_CPIN::LineReceived(uint32_t Now, const std::string* Line, bo
       const std::string value = Line->substr(7, Line->size() - 9);
       for (const auto& s : kStates)
         if (value == s.text) record_.SetState(s.state);
-      SetWaiting(7);
-    } else if (waiting_ == 5) {
+      SetWaiting(Awaited::FinalResult);
+    } else if (waiting_ == Awaited::Test) {
       Handled = true;
-      SetWaiting(7);
+      SetWaiting(Awaited::FinalResult);
     } else {
       Final = true;
     }
@@ -273,31 +273,31 @@ void VZelModemPerif_CPIN::LineReceived(uint32_t Now, const std::string* Line, bo
   }
 
   const VZelModemPerifCPINState state = record_.State();
-  if (code == 0 && (waiting_ == 3 || waiting_ == 4)) {
-    if (waiting_ == 3 && state == vzmpCPINWantPHPIN) Forget(kPHPIN, code1_);
+  if (code == 0 && (waiting_ == Awaited::CodeResult || waiting_ == Awaited::Code2Result)) {
+    if (waiting_ == Awaited::CodeResult && state == vzmpCPINWantPHPIN) Forget(kPHPIN, code1_);
     else if (!code2_.empty()) {
-      Forget(waiting_ == 3 ? kPUK : kPUK2, code1_);
-      Forget(waiting_ == 3 ? kPIN : kPIN2, code2_);
-    } else Forget(waiting_ == 3 ? kPIN : kPIN2, code1_);
+      Forget(waiting_ == Awaited::CodeResult ? kPUK : kPUK2, code1_);
+      Forget(waiting_ == Awaited::CodeResult ? kPIN : kPIN2, code2_);
+    } else Forget(waiting_ == Awaited::CodeResult ? kPIN : kPIN2, code1_);
     record_.SetState(vzmpCPIN_Unknown);
-  } else if (IsErrorResult(code) && waiting_ == 1) {
+  } else if (IsErrorResult(code) && waiting_ == Awaited::StateRead) {
     stateTick_ = Now;
     record_.SetState(vzmpCPINNoCard);
     Handled = true;
-  } else if (IsErrorResult(code) && (waiting_ == 3 || waiting_ == 4)) {
+  } else if (IsErrorResult(code) && (waiting_ == Awaited::CodeResult || waiting_ == Awaited::Code2Result)) {
     if (!code2_.empty()) {
       if (state == vzmpCPINWantPUK2) Refuse(kPUK2, code1_);
-      else if (waiting_ == 3) Refuse(kPUK, code1_);
+      else if (waiting_ == Awaited::CodeResult) Refuse(kPUK, code1_);
     } else if (state == vzmpCPINWantPIN2) Refuse(kPIN2, code1_);
-    else if (waiting_ == 3 && state == vzmpCPINWantPIN) Refuse(kPIN, code1_);
-    else if (waiting_ == 3 && state == vzmpCPINWantPHPIN) Refuse(kPHPIN, code1_);
+    else if (waiting_ == Awaited::CodeResult && state == vzmpCPINWantPIN) Refuse(kPIN, code1_);
+    else if (waiting_ == Awaited::CodeResult && state == vzmpCPINWantPHPIN) Refuse(kPHPIN, code1_);
     Handled = true;
-  } else if (IsBusyResult(code) && (waiting_ == 1 || waiting_ == 3)) {
+  } else if (IsBusyResult(code) && (waiting_ == Awaited::StateRead || waiting_ == Awaited::CodeResult)) {
     SetBusy(true);
     SetStartTick(Now);
     stateTick_ = Now;
   }
-  if (waiting_ != 0) SetWaiting(0);
+  if (waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing);
 }
 
 std::string VZelModemPerif_CPIN::GetHint() { return Owner()->GetLanguageText("HintCPIN", u"AT+CPIN"); }

@@ -73,16 +73,19 @@ public:
   void TakeCommand(uint32_t Now, std::string& Commands) override;
   std::string GetHint() override;
   bool IsReady() override { return record_.State() == vzmpCPINReady; }
-  bool IsBusy() override { return GetBusy() || waiting_ != 0; }
+  // What the peripheral awaits: the answer to "+CPIN" or "+CPIN2" in read, code or test form; once
+  // the answer line is in, only the final result.
+  enum class Awaited : uint8_t { Nothing, StateRead, State2Read, CodeResult, Code2Result, Test, Test2, FinalResult };
+  bool IsBusy() override { return GetBusy() || waiting_ != Awaited::Nothing; }
 
   // The code for a kind: the record's own, else the database's for the SIM (or the modem).
   std::string CodeFor(Kind kind) const;
   // Whether the SIM now in the modem refused this code.
   bool Refused(Kind kind, const std::string& code) const;
-  uint8_t Waiting() const { return waiting_; }
+  Awaited Waiting() const { return waiting_; }
 
 private:
-  void SetWaiting(uint8_t state);
+  void SetWaiting(Awaited state);
   void Refuse(Kind kind, const std::string& code);
   void Forget(Kind kind, const std::string& code);
   void AdoptUnkeyedRefusals();
@@ -93,7 +96,7 @@ private:
   TNotifyPINEvent& changed_;
   const VZelModemPerifRecord_Identity& identity_;
   bool detached_ = false;
-  uint8_t waiting_ = 0;
+  Awaited waiting_ = Awaited::Nothing;
   std::string code1_, code2_;
   uint32_t stateTick_ = 0;
   // Refused codes per ICCID ("" while the SIM's number is not known).

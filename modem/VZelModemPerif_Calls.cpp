@@ -14,6 +14,8 @@ namespace {
 
 using attext::DropDialModifier;
 using attext::Upper;
+using Expect = VZelModemPerif_Calls::Expect;
+using Sweep = VZelModemPerif_Calls::Sweep;
 
 constexpr uint32_t kDialBudget = 150000, kHangupBudget = 5000, kListingBudget = 2500, kCauseBudget = 5000;
 constexpr uint32_t kHangupRetry = 1000, kListPollEcam = 5000, kListPoll = 1000;
@@ -87,6 +89,38 @@ int CommandForm(std::string& Commands, size_t nameLength)
   return 0;
 }
 
+// The queries for the cause of a failed dial, in the order they are asked.
+struct CauseQuery {
+  const char* command;
+  Expect ask, answer, result, next;
+  bool pages; // the answer may stop at the pager prompt
+};
+constexpr CauseQuery kCauseQueries[] = {
+    {"+CEER", Expect::CEERToAsk, Expect::CEERAnswer, Expect::CEERResult, Expect::S86ToAsk, false},
+    {"S86?", Expect::S86ToAsk, Expect::S86Answer, Expect::S86Result, Expect::I11ToAsk, false},
+    {"I11", Expect::I11ToAsk, Expect::I11Answer, Expect::I11Result, Expect::CausesDone, true},
+};
+
+// The query whose answer line or result is awaited, or nullptr.
+const CauseQuery* QueryAwaiting(Expect s)
+{
+  for (const CauseQuery& q : kCauseQueries)
+    if (s == q.answer || s == q.result) return &q;
+  return nullptr;
+}
+
+// The "I11" answer may stop at the pager prompt, to be passed with an empty line.
+bool PagesAwaited(Expect s)
+{
+  const CauseQuery* q = QueryAwaiting(s);
+  return q && q->pages;
+}
+
+bool InCauseQueries(Expect s) { return s >= Expect::CEERToAsk && s <= Expect::CausesDone; }
+
+// A dial and the cause queries after it keep the reason of its end pending.
+bool InDialPhase(Expect s) { return s == Expect::DialResult || InCauseQueries(s); }
+
 } // namespace
 
 bool IsSafeDialString(const std::string& Number)
@@ -150,9 +184,9 @@ void VZelModemPerif_Calls::Restart(uint32_t Now)
 void VZelModemPerif_Calls::Stop(uint32_t Now)
 {
   VZelModemPerif::Stop(Now);
-  if (ExpectState != 0) ExpectState = ExpectState >= 24 && ExpectState <= 33 ? 33 : 0;
+  if (ExpectState != Expect::Nothing) ExpectState = InCauseQueries(ExpectState) ? Expect::CausesDone : Expect::Nothing;
   SetBusy(false);
-  SweepStep = 0;
+  SweepStep = Sweep::Idle;
   StepTick = Now;
   calls_.ReadAgain = true;
 }
@@ -192,21 +226,23 @@ void VZelModemPerif_Calls::TakeCommand(uint32_t Now, std::string& Commands)
   if (StartsWith(Commands, "+CPAS")) {
     const bool test = Commands.compare(5, 2, "=?") == 0;
     Commands.erase(0, test ? 7 : 5);
-    SetExpectState(test ? 2 : 1);
+    SetExpectState(test ? Expect::CPASTest : Expect::CPASRead);
     return;
   }
   if (StartsWith(Commands, "+CLCC")) {
     const bool test = Commands.compare(5, 2, "=?") == 0;
     Commands.erase(0, test ? 7 : 5);
-    SetExpectState(test ? 11 : 10);
+    SetExpectState(test ? Expect::CLCCTest : Expect::CLCCList);
     if (!test) MarkUnconfirmed();
     return;
   }
   struct Setting {
     const char* name;
-    uint8_t read, test, set;
+    Expect read, test, set;
   };
-  static const Setting kSettings[] = {{"*ECAM", 15, 14, 16}, {"+CRC", 18, 17, 19}, {"+CLIP", 21, 20, 22}};
+  static const Setting kSettings[] = {{"*ECAM", Expect::ECAMRead, Expect::ECAMTest, Expect::ECAMSet},
+                                      {"+CRC", Expect::CRCRead, Expect::CRCTest, Expect::CRCSet},
+                                      {"+CLIP", Expect::CLIPRead, Expect::CLIPTest, Expect::CLIPSet}};
   for (const Setting& s : kSettings) {
     const size_t n = std::char_traits<char>::length(s.name);
     if (!StartsWith(up, s.name)) continue;
@@ -219,28 +255,28 @@ void VZelModemPerif_Calls::TakeCommand(uint32_t Now, std::string& Commands)
   }
   if (StartsWith(Commands, "+CHUP")) {
     Commands.erase(0, 5);
-    SetExpectState(7);
+    SetExpectState(Expect::CHUPResult);
     return;
   }
   if (StartsWith(Commands, "+CHLD=") && Commands.size() > 6) {
     if (Commands.compare(6, 1, "?") == 0) {
       Commands.erase(0, 7);
-      SetExpectState(9);
+      SetExpectState(Expect::CHLDTest);
     } else {
       Commands.erase(0, 6);
       CutParameters(Commands, LastParam);
-      SetExpectState(8);
+      SetExpectState(Expect::CHLDSetResult);
     }
     return;
   }
   if (StartsWith(Commands, "^SCNI")) {
     if (Commands.compare(5, 2, "=?") == 0) {
       Commands.erase(0, 7);
-      SetExpectState(13);
+      SetExpectState(Expect::SCNITest);
       return;
     }
     if (Commands.size() > 6 && Commands[5] == '=') return;
-    SetExpectState(12);
+    SetExpectState(Expect::SCNIList);
     Commands.erase(0, Commands.size() > 5 ? 6 : 5);
     CutParameters(Commands, LastParam);
     MarkUnconfirmed();
@@ -249,30 +285,16 @@ void VZelModemPerif_Calls::TakeCommand(uint32_t Now, std::string& Commands)
   const char c = up[0];
   if (c == 'A') {
     Commands.erase(0, 1);
-    SetExpectState(3);
+    SetExpectState(Expect::AnswerResult);
     return;
   }
   if (c == 'H') {
     const bool h1 = Commands.size() > 1 && Commands[1] == '1';
     Commands.erase(0, h1 ? 2 : 1);
-    SetExpectState(h1 ? 6 : 5);
+    SetExpectState(h1 ? Expect::HangupH1Result : Expect::HangupResult);
     return;
   }
-  if (StartsWith(up, "+CEER")) {
-    Commands.erase(0, 5);
-    if (ExpectState == 24) ExpectState = 25;
-    return;
-  }
-  if (StartsWith(up, "S86?")) {
-    Commands.erase(0, 4);
-    if (ExpectState == 27) ExpectState = 28;
-    return;
-  }
-  if (StartsWith(up, "I11")) {
-    Commands.erase(0, 3);
-    if (ExpectState == 30) ExpectState = 31;
-    return;
-  }
+  if (TakeCauseQuery(up, Commands)) return;
   if (StartsWith(up, "&V")) {
     Commands.erase(0, 2);
     return;
@@ -289,8 +311,8 @@ void VZelModemPerif_Calls::TakeCommand(uint32_t Now, std::string& Commands)
   if (semi == std::string::npos) {
     DropDialModifier(number);
     EnsureCall(-1, 0, vzmcsDialing, vzmctData, &number);
-    if (!(ExpectState == 4 && PendingFinishReason == vzmcfAbort)) PendingFinishReason = vzmcf_None;
-    SetExpectState(4);
+    if (!(ExpectState == Expect::DialResult && PendingFinishReason == vzmcfAbort)) PendingFinishReason = vzmcf_None;
+    SetExpectState(Expect::DialResult);
     Commands.clear();
     return;
   }
@@ -301,7 +323,18 @@ void VZelModemPerif_Calls::TakeCommand(uint32_t Now, std::string& Commands)
   DropDialModifier(number);
   EnsureCall(-1, 0, vzmcsDialing, vzmctVoice, &number);
   PendingFinishReason = vzmcf_None;
-  SetExpectState(4);
+  SetExpectState(Expect::DialResult);
+}
+
+bool VZelModemPerif_Calls::TakeCauseQuery(const std::string& UpperCommands, std::string& Commands)
+{
+  for (const CauseQuery& q : kCauseQueries) {
+    if (!StartsWith(UpperCommands, q.command)) continue;
+    Commands.erase(0, std::char_traits<char>::length(q.command));
+    if (ExpectState == q.ask) ExpectState = q.answer;
+    return true;
+  }
+  return false;
 }
 
 VZelModemPerifRecord_Call* VZelModemPerif_Calls::FindCurrentCall() const
@@ -335,7 +368,7 @@ void VZelModemPerif_Calls::ActivePoll(uint32_t Now)
 {
   VZelDECTModem& m = *Owner();
   // 1. Stopping a dial, and the cause queries after a failed one.
-  if (ExpectState == 4) {
+  if (ExpectState == Expect::DialResult) {
     VZelModemPerifRecord_Call* c = FindCurrentCall();
     if (c && (c->State() == vzmcsDialing || c->State() == vzmcsAlerting)) {
       if (c->WantedState == vzmcsFinished) {
@@ -346,11 +379,7 @@ void VZelModemPerif_Calls::ActivePoll(uint32_t Now)
       }
     }
   }
-  if (ExpectState == 24 || ExpectState == 27 || ExpectState == 30) {
-    AddCommand(ExpectState == 24 ? "+CEER" : ExpectState == 27 ? "S86?" : "I11", true, true);
-    if (ExpectState == 30) PagerPrompt = false;
-    StepTick = Now;
-  }
+  PollCauseQuery(Now);
   // 2.
   if (m.MustWait(Now, this) || !Modem().SlotPerif(VZelModem::SlotNetwork)->IsReadyForUse()) return;
   // 3. Probes and settings.
@@ -441,44 +470,55 @@ void VZelModemPerif_Calls::ActivePoll(uint32_t Now)
       c->Finish(vzmcfError);
       return;
     }
-    if (SweepStep == 1000) {
+    if (SweepStep == Sweep::ReadyToDial) {
       if (m.LastResultOkFor(Modem().ModemTimeouts().PreCall, Now))
         AddCommand("D" + c->WantedPhone + (c->WantedType == vzmctData ? "" : ";"), true, true);
       return;
     }
-    if (SweepStep == 0) {
-      if (SendLine(Now, "AT")) SweepStep = 1;
-    } else if (SweepStep == 1) {
+    if (SweepStep == Sweep::Idle) {
+      if (SendLine(Now, "AT")) SweepStep = Sweep::CheckSent;
+    } else if (SweepStep == Sweep::CheckSent) {
       PagerPrompt = false;
-      if (AddCommand("&V", true, true)) SweepStep = 72;
+      if (AddCommand("&V", true, true)) SweepStep = Sweep::Listing;
     } else if (SendLine(Now, "AT")) {
-      SweepStep = 1000;
+      SweepStep = Sweep::ReadyToDial;
       StepTick = Now;
     }
     return;
   }
 }
 
+void VZelModemPerif_Calls::PollCauseQuery(uint32_t Now)
+{
+  for (const CauseQuery& q : kCauseQueries) {
+    if (ExpectState != q.ask) continue;
+    AddCommand(q.command, true, true);
+    if (q.pages) PagerPrompt = false;
+    StepTick = Now;
+  }
+}
+
 void VZelModemPerif_Calls::Tick(uint32_t& Now)
 {
   const VZelModemTimeouts& t = Modem().ModemTimeouts();
-  if (SweepStep == 1000 && TimeoutElapsed(StepTick, t.PreCall + t.AfterPlus3, Now)) SweepStep = 0;
-  if (PagerPrompt && ((ExpectState == 0 && SweepStep == 72) || ExpectState == 31 || ExpectState == 32)) {
+  if (SweepStep == Sweep::ReadyToDial && TimeoutElapsed(StepTick, t.PreCall + t.AfterPlus3, Now)) SweepStep = Sweep::Idle;
+  if (PagerPrompt && ((ExpectState == Expect::Nothing && SweepStep == Sweep::Listing) || PagesAwaited(ExpectState))) {
     if (SendLine(Now, "")) {
       PagerPrompt = false;
       StepTick = Now;
     }
   }
-  if (ExpectState >= 24 && ExpectState <= 32 && TimeoutElapsed(StepTick, t.AfterPlus3, Now)) SetExpectState(33);
-  if (ExpectState == 33) SetExpectState(0);
+  if (InCauseQueries(ExpectState) && ExpectState != Expect::CausesDone && TimeoutElapsed(StepTick, t.AfterPlus3, Now))
+    SetExpectState(Expect::CausesDone);
+  if (ExpectState == Expect::CausesDone) SetExpectState(Expect::Nothing);
   VZelModemPerif::Tick(Now);
 }
 
 void VZelModemPerif_Calls::RawLineSent(uint32_t Now, const std::string& Line)
 {
   if (Line.empty()) return;
-  if (SweepStep == 1 || SweepStep == 1000) SweepStep = 0;
-  if (ExpectState >= 24 && ExpectState <= 33) return;
+  if (SweepStep == Sweep::CheckSent || SweepStep == Sweep::ReadyToDial) SweepStep = Sweep::Idle;
+  if (InCauseQueries(ExpectState)) return;
   if (PendingFinishReason == vzmcf_None) PendingFinishReason = vzmcfAbort;
   for (int i = 0; i < calls_.CallCount(); ++i) {
     VZelModemPerifRecord_Call* c = calls_.CallByIndex(i);
@@ -489,11 +529,10 @@ void VZelModemPerif_Calls::RawLineSent(uint32_t Now, const std::string& Line)
   }
 }
 
-void VZelModemPerif_Calls::SetExpectState(uint8_t Value)
+void VZelModemPerif_Calls::SetExpectState(Expect Value)
 {
   if (Value == ExpectState) return;
-  const auto dialPhase = [](uint8_t s) { return s == 4 || (s >= 24 && s <= 33); };
-  if (dialPhase(ExpectState) && !dialPhase(Value) && PendingFinishReason != vzmcf_None) {
+  if (InDialPhase(ExpectState) && !InDialPhase(Value) && PendingFinishReason != vzmcf_None) {
     const VZelModem_CallFinishReason reason = PendingFinishReason;
     PendingFinishReason = vzmcf_None;
     ExpectState = Value;
@@ -615,63 +654,17 @@ VZelModemPerifRecord_Call* VZelModemPerif_Calls::EnsureCall(int32_t Id, int32_t 
 void VZelModemPerif_Calls::ResultReceived(uint32_t Now, int32_t Code, bool& Handled)
 {
   switch (Code) {
-  case 0:
-    switch (ExpectState) {
-    case 5:
-      SetExpectState(0);
-      FinishAll(vzmcfHangup, false);
-      return;
-    case 6:
-      SetExpectState(0);
-      H1Support = 1;
-      FinishAll(vzmcfHangup, true);
-      return;
-    case 10:
-    case 12:
-      SetExpectState(0);
-      ConfirmListRead(Now);
-      return;
-    case 11: CLCCSupport = 1; break;
-    case 13: SCNISupport = 1; break;
-    case 16: {
-      std::string p = LastParam;
-      const int v = CutInt(p, -100000);
-      if (v != -100000) calls_.SetActualECAM(v);
-      break;
-    }
-    case 17:
-      if (CRCSupport == 0) {
-        CRCSupport = 1;
-        CRCValueSupport[0] = CRCValueSupport[1] = 1;
-      }
-      break;
-    case 19:
-    case 22: {
-      std::string p = LastParam;
-      const int v = CutInt(p, -100000);
-      if (v != -100000) (ExpectState == 19 ? calls_.ActualCRC : calls_.ActualCLIP) = v;
-      break;
-    }
-    case 25:
-    case 26: SetExpectState(27); return;
-    case 28:
-    case 29: SetExpectState(30); return;
-    case 31:
-    case 32: SetExpectState(33); return;
-    default: break;
-    }
-    SetExpectState(0);
-    return;
+  case 0: ResultOk(Now); return;
   case 1:
     if (Owner()->DataMode().GetActual() == 3) return; // the phone's CONNECT into OBEX mode is no call
-    EnsureCall(-1, ExpectState == 4 ? 0 : 1, vzmcsActive, vzmctData, nullptr);
+    EnsureCall(-1, ExpectState == Expect::DialResult ? 0 : 1, vzmcsActive, vzmctData, nullptr);
     return;
   case 2: EnsureCall(0, 1, vzmcsAlerting, vzmctUnknown, nullptr); return;
   case 3:
   case 6:
   case 7:
-    if (ExpectState == 4) {
-      ExpectState = 24; // the cause queries keep the reason pending
+    if (ExpectState == Expect::DialResult) {
+      ExpectState = Expect::CEERToAsk; // the cause queries keep the reason pending
       StepTick = Now;
       if (Code == 3) {
         if (PendingFinishReason != vzmcfAbort) PendingFinishReason = vzmcfNOCARRIER;
@@ -679,64 +672,103 @@ void VZelModemPerif_Calls::ResultReceived(uint32_t Now, int32_t Code, bool& Hand
         PendingFinishReason = Code == 6 ? vzmcfNODIALTONE : vzmcfBUSY;
       }
     } else {
-      SetExpectState(0);
+      SetExpectState(Expect::Nothing);
       // The carrier went outside a dial: a connected call is over now, not at the next list read
       // (a hang-up asked meanwhile would otherwise name it as ours).
       if (Code == 3) FinishConnected(vzmcfLost);
     }
     return;
-  case 4: break;
-  default: SetExpectState(0); return;
+  case 4: ResultError(Handled); return;
+  default: SetExpectState(Expect::Nothing); return;
   }
-  // ERROR
-  Handled = true;
+}
+
+void VZelModemPerif_Calls::ResultOk(uint32_t Now)
+{
+  if (const CauseQuery* q = QueryAwaiting(ExpectState)) return SetExpectState(q->next);
   switch (ExpectState) {
-  case 1: CPASSupport = 2; break;
-  case 4: {
+  case Expect::HangupResult:
+    SetExpectState(Expect::Nothing);
+    FinishAll(vzmcfHangup, false);
+    return;
+  case Expect::HangupH1Result:
+    SetExpectState(Expect::Nothing);
+    H1Support = 1;
+    FinishAll(vzmcfHangup, true);
+    return;
+  case Expect::CLCCList:
+  case Expect::SCNIList:
+    SetExpectState(Expect::Nothing);
+    ConfirmListRead(Now);
+    return;
+  case Expect::CLCCTest: CLCCSupport = 1; break;
+  case Expect::SCNITest: SCNISupport = 1; break;
+  case Expect::ECAMSet: {
+    std::string p = LastParam;
+    const int v = CutInt(p, -100000);
+    if (v != -100000) calls_.SetActualECAM(v);
+    break;
+  }
+  case Expect::CRCTest:
+    if (CRCSupport == 0) {
+      CRCSupport = 1;
+      CRCValueSupport[0] = CRCValueSupport[1] = 1;
+    }
+    break;
+  case Expect::CRCSet:
+  case Expect::CLIPSet: {
+    std::string p = LastParam;
+    const int v = CutInt(p, -100000);
+    if (v != -100000) (ExpectState == Expect::CRCSet ? calls_.ActualCRC : calls_.ActualCLIP) = v;
+    break;
+  }
+  default: break;
+  }
+  SetExpectState(Expect::Nothing);
+}
+
+void VZelModemPerif_Calls::ResultError(bool& Handled)
+{
+  Handled = true;
+  if (const CauseQuery* q = QueryAwaiting(ExpectState)) return SetExpectState(q->next);
+  switch (ExpectState) {
+  case Expect::CPASRead: CPASSupport = 2; break;
+  case Expect::DialResult:
     // A refused dial is a failed call the user is told about, not a silent end.
     PendingFinishReason = vzmcf_None;
-    ExpectState = 0;
+    ExpectState = Expect::Nothing;
     Owner()->RaiseError(VZelDECTModemError_GeneralDebugLittle, Owner()->GetLanguageText("CallFailed", u"call failed"));
     FinishDialling(vzmcfError);
     return;
-  }
-  case 6: H1Support = 2; break;
-  case 9:
+  case Expect::HangupH1Result: H1Support = 2; break;
+  case Expect::CHLDTest:
     CHLDSupport = 2;
     CHLDList.clear();
     break;
-  case 11: CLCCSupport = 2; break;
-  case 13: SCNISupport = 2; break;
-  case 14: ECAMSupport = 2; break;
-  case 17: CRCSupport = 2; break;
-  case 20: CLIPSupport = 2; break;
-  case 25:
-  case 26: SetExpectState(27); return;
-  case 28:
-  case 29: SetExpectState(30); return;
-  case 31:
-  case 32: SetExpectState(33); return;
-  default:
-    Handled = SweepStep != 0 && SweepStep != 1;
-    break;
+  case Expect::CLCCTest: CLCCSupport = 2; break;
+  case Expect::SCNITest: SCNISupport = 2; break;
+  case Expect::ECAMTest: ECAMSupport = 2; break;
+  case Expect::CRCTest: CRCSupport = 2; break;
+  case Expect::CLIPTest: CLIPSupport = 2; break;
+  default: Handled = SweepStep != Sweep::Idle && SweepStep != Sweep::CheckSent; break;
   }
-  SetExpectState(0);
+  SetExpectState(Expect::Nothing);
 }
 
 void VZelModemPerif_Calls::LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled)
 {
   VZelDECTModem& m = *Owner();
   const int32_t code = m.LastResult();
-  if (Line && SweepStep == 1000) {
+  if (Line && SweepStep == Sweep::ReadyToDial) {
     m.RaiseError(VZelDECTModemError_GeneralDebugDebug, "PCSS=AT2: recv(" + Escaped(*Line) + ")");
-    if (!Line->empty() && *Line != "\r\n" && code == -1) SweepStep = 0;
+    if (!Line->empty() && *Line != "\r\n" && code == -1) SweepStep = Sweep::Idle;
   }
   if (Line && Line->find(VZelModem::kPagerPrompt) != std::string::npos) {
-    if (SweepStep == 72 || ExpectState == 31 || ExpectState == 32) PagerPrompt = true;
+    if (SweepStep == Sweep::Listing || PagesAwaited(ExpectState)) PagerPrompt = true;
   }
   if (!Line) return ResultReceived(Now, code, Handled);
   if (code == -2) {
-    SetExpectState(0);
+    SetExpectState(Expect::Nothing);
     return;
   }
   if (code == -1) InfoLine(Now, *Line, Final, Handled);
@@ -754,7 +786,7 @@ void VZelModemPerif_Calls::InfoLine(uint32_t Now, const std::string& Line, bool&
     return;
   }
   if (RestAfter(Line, Line, "+CLCC: ", rest)) {
-    if (ExpectState != 10) {
+    if (ExpectState != Expect::CLCCList) {
       Final = true;
       return;
     }
@@ -770,7 +802,7 @@ void VZelModemPerif_Calls::InfoLine(uint32_t Now, const std::string& Line, bool&
     return;
   }
   if (RestAfter(Line, Line, "^SCNI: ", rest)) {
-    if (ExpectState != 12) {
+    if (ExpectState != Expect::SCNIList) {
       Final = true;
       return;
     }
@@ -783,7 +815,7 @@ void VZelModemPerif_Calls::InfoLine(uint32_t Now, const std::string& Line, bool&
   }
   bool cpasNext = false;
   if (RestAfter(Line, Line, "+CHLD: ", rest)) {
-    if (ExpectState != 9) {
+    if (ExpectState != Expect::CHLDTest) {
       Final = true;
       return;
     }
@@ -806,9 +838,9 @@ void VZelModemPerif_Calls::InfoLine(uint32_t Now, const std::string& Line, bool&
   }
   if (RestAfter(Line, Line, "+CPAS: ", rest)) {
     CPASSupport = 1;
-    if (ExpectState == 1) {
+    if (ExpectState == Expect::CPASRead) {
       Handled = true;
-      SetExpectState(23);
+      SetExpectState(Expect::TestResult);
       const int v = CutInt(rest, -1);
       if (v == 0) {
         FinishAll(vzmcfLost, false);
@@ -823,9 +855,9 @@ void VZelModemPerif_Calls::InfoLine(uint32_t Now, const std::string& Line, bool&
             c->SetState(vzmcsActive);
         }
       }
-    } else if (ExpectState == 2) {
+    } else if (ExpectState == Expect::CPASTest) {
       Handled = true;
-      SetExpectState(23);
+      SetExpectState(Expect::TestResult);
     } else {
       Final = true;
     }
@@ -833,11 +865,11 @@ void VZelModemPerif_Calls::InfoLine(uint32_t Now, const std::string& Line, bool&
   }
   if (cpasNext) return;
   if (RestAfter(Line, up, "*ECAM: ", rest)) {
-    if (ExpectState == 14) {
+    if (ExpectState == Expect::ECAMTest) {
       Handled = true;
       ECAMSupport = 1;
-      SetExpectState(23);
-    } else if (ExpectState == 15) {
+      SetExpectState(Expect::TestResult);
+    } else if (ExpectState == Expect::ECAMRead) {
       Handled = true;
       const int v = CutInt(rest, -1);
       if (v == 0 || v == 1) {
@@ -873,13 +905,14 @@ void VZelModemPerif_Calls::InfoLine(uint32_t Now, const std::string& Line, bool&
   }
   struct Setting {
     const char* prefix;
-    uint8_t test, read;
+    Expect test, read;
     uint8_t& support;
     uint8_t* values;
     int32_t& actual;
   };
-  const Setting settings[] = {{"+CRC: ", 17, 18, CRCSupport, CRCValueSupport, calls_.ActualCRC},
-                              {"+CLIP: ", 20, 21, CLIPSupport, CLIPValueSupport, calls_.ActualCLIP}};
+  const Setting settings[] = {
+      {"+CRC: ", Expect::CRCTest, Expect::CRCRead, CRCSupport, CRCValueSupport, calls_.ActualCRC},
+      {"+CLIP: ", Expect::CLIPTest, Expect::CLIPRead, CLIPSupport, CLIPValueSupport, calls_.ActualCLIP}};
   for (const Setting& s : settings) {
     if (!RestAfter(Line, up, s.prefix, rest)) continue;
     if (ExpectState == s.test) {
@@ -889,7 +922,7 @@ void VZelModemPerif_Calls::InfoLine(uint32_t Now, const std::string& Line, bool&
       std::string list;
       ParseRangeList(Trim(rest), bad, list);
       for (int v = 0; v <= 1; ++v) s.values[v] = RangeListContains(list, v) ? 1 : 2;
-      SetExpectState(23);
+      SetExpectState(Expect::TestResult);
     } else if (ExpectState == s.read) {
       Handled = true;
       const int v = CutInt(rest, -1);
@@ -897,7 +930,7 @@ void VZelModemPerif_Calls::InfoLine(uint32_t Now, const std::string& Line, bool&
         s.values[v] = 1;
         s.actual = v;
       }
-    } else if (s.read == 21) {
+    } else if (s.read == Expect::CLIPRead) {
       // The presentation of an incoming caller; a bare number and type answer a later "+CLIP?".
       const std::string phone = PhoneField(rest);
       if (Trim(rest).empty()) {
@@ -911,25 +944,31 @@ void VZelModemPerif_Calls::InfoLine(uint32_t Now, const std::string& Line, bool&
     }
     return;
   }
+  CauseLine(Line, up, Handled);
+}
+
+void VZelModemPerif_Calls::CauseLine(const std::string& Line, const std::string& up, bool& Handled)
+{
+  std::string rest;
   if (RestAfter(Line, up, "+CEER: ", rest)) {
     rest = Upper(Trim(rest));
-    if (!rest.empty() && ExpectState == 25) {
+    if (!rest.empty() && ExpectState == Expect::CEERAnswer) {
       Handled = true;
       if (VZelModemPerifRecord_Call* c = FindCurrentCall()) c->CEER = rest;
-      SetExpectState(26);
+      SetExpectState(Expect::CEERResult);
     }
     return;
   }
-  if (ExpectState == 28) {
+  if (ExpectState == Expect::S86Answer) {
     const std::string t = Trim(Line);
     if (!t.empty() && t.size() <= 9 && t.find_first_not_of("0123456789") == std::string::npos) {
       Handled = true;
       if (VZelModemPerifRecord_Call* c = FindCurrentCall()) c->S86 = std::stoi(t);
-      SetExpectState(29);
+      SetExpectState(Expect::S86Result);
     }
     return;
   }
-  if (ExpectState == 31) {
+  if (ExpectState == Expect::I11Answer) {
     size_t a = 0;
     while (a < up.size() && up[a] == ' ') ++a;
     const std::string head = up.substr(a);
@@ -939,7 +978,7 @@ void VZelModemPerif_Calls::InfoLine(uint32_t Now, const std::string& Line, bool&
       std::string text = Trim(Line.substr(a + sizeof kCause - 1, rest.size()));
       if (!text.empty() && text[0] == ':') text = Trim(text.substr(1));
       if (VZelModemPerifRecord_Call* c = FindCurrentCall()) c->I11 = CutInt(text, -1);
-      SetExpectState(32);
+      SetExpectState(Expect::I11Result);
     }
   }
 }

@@ -10,6 +10,48 @@
 // answers, hangs up, and asks why an outgoing call failed before it finishes the record.
 class VZelModemPerif_Calls : public VZelModemPerif {
 public:
+  // What the peripheral awaits: the answer lines and the final result of its own command, then
+  // after a failed dial the cause queries "+CEER" -> "S86?" -> "I11", each first to be asked, then
+  // its answer line, then its result.
+  enum class Expect : uint8_t {
+    Nothing,
+    CPASRead,
+    CPASTest,
+    AnswerResult,
+    DialResult,
+    HangupResult,
+    HangupH1Result,
+    CHUPResult,
+    CHLDSetResult,
+    CHLDTest,
+    CLCCList,
+    CLCCTest,
+    SCNIList,
+    SCNITest,
+    ECAMTest,
+    ECAMRead,
+    ECAMSet,
+    CRCTest,
+    CRCRead,
+    CRCSet,
+    CLIPTest,
+    CLIPRead,
+    CLIPSet,
+    TestResult, // the test answer is in; only the final result is left
+    CEERToAsk,
+    CEERAnswer,
+    CEERResult,
+    S86ToAsk,
+    S86Answer,
+    S86Result,
+    I11ToAsk,
+    I11Answer,
+    I11Result,
+    CausesDone,
+  };
+  // The check of the command line before a dial: "AT", the "&V" listing, a closing "AT".
+  enum class Sweep : uint8_t { Idle, CheckSent, Listing, ReadyToDial };
+
   VZelModemPerif_Calls(VZelModem* owner, TNotifyCallEvent& changedCall, VZelModemPerifRecord_Calls& calls);
 
   void Detach() override;
@@ -24,17 +66,17 @@ public:
   void LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled) override;
   std::string GetHint() override;
   bool IsReady() override;
-  bool IsBusy() override { return SweepStep == 1000 || ExpectState != 0; }
+  bool IsBusy() override { return SweepStep == Sweep::ReadyToDial || ExpectState != Expect::Nothing; }
   void CollectDataModeVotes(bool& Unready, bool& WantData) override;
 
-  void SetExpectState(uint8_t Value);
+  void SetExpectState(Expect Value);
   void FinishDialling(VZelModem_CallFinishReason Reason);
   VZelModemPerifRecord_Call* EnsureCall(int32_t Id, int32_t Direction, VZelModem_CallState State,
                                         VZelModem_CallType CallType, const std::string* Phone);
   VZelModemPerifRecord_Call* FindCurrentCall() const;
-  void SetSweepStep(int32_t Value) { SweepStep = Value; }
+  void SetSweepStep(Sweep Value) { SweepStep = Value; }
 
-  uint8_t ExpectState = 0;
+  Expect ExpectState = Expect::Nothing;
   uint8_t CPASSupport = 0, CLCCSupport = 0, SCNISupport = 0, ECAMSupport = 0, CRCSupport = 0, CLIPSupport = 0,
           CHLDSupport = 0, H1Support = 0;
   uint8_t CRCValueSupport[2] = {0, 0}, CLIPValueSupport[2] = {0, 0};
@@ -43,7 +85,7 @@ public:
   bool ListReadOnce = false;
   uint32_t LastListRead = 0;
   std::string LastParam;
-  int32_t SweepStep = 0;
+  Sweep SweepStep = Sweep::Idle;
   uint32_t StepTick = 0;
   bool PagerPrompt = false;
   VZelModem_CallFinishReason PendingFinishReason = vzmcf_None;
@@ -58,6 +100,11 @@ private:
   void MarkUnconfirmed();
   void ResultReceived(uint32_t Now, int32_t Code, bool& Handled);
   void InfoLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled);
+  void ResultOk(uint32_t Now);
+  void ResultError(bool& Handled);
+  void PollCauseQuery(uint32_t Now);
+  bool TakeCauseQuery(const std::string& UpperCommands, std::string& Commands);
+  void CauseLine(const std::string& Line, const std::string& Upper, bool& Handled);
   void ProbeSetting(const char* Name, uint8_t Support, const uint8_t ValueSupport[2], int32_t Wanted, int32_t Actual);
 
   TNotifyCallEvent* changedCall_;

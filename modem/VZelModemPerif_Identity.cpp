@@ -6,6 +6,7 @@
 #include "modem/VZelModemPerif_CPIN.h"
 
 #include <cctype>
+#include <initializer_list>
 
 namespace {
 
@@ -20,6 +21,9 @@ std::string Trimmed(const std::string& s)
   return s.substr(a, b - a);
 }
 
+using Awaited = VZelModemPerif_Identity::Awaited;
+
+// The variants in the order of their enumerators.
 struct Variant {
   const char* command;
   VZelModemPerifRecord_Identity::Field field;
@@ -27,7 +31,7 @@ struct Variant {
   const char* prefix2;
 };
 
-const Variant kVariantTable[VZelModemPerif_Identity::kVariants] = {
+const std::array<Variant, VZelModemPerif_Identity::kVariants> kVariantTable = {{
     {"+GMI", VZelModemPerifRecord_Identity::fManufacturer, "+CGMI:", "+GMI:"},
     {"+CGMI", VZelModemPerifRecord_Identity::fManufacturer, "+CGMI:", nullptr},
     {"+GMM", VZelModemPerifRecord_Identity::fModel, "+CGMM:", "+GMM:"},
@@ -40,7 +44,7 @@ const Variant kVariantTable[VZelModemPerif_Identity::kVariants] = {
     {"+CCID", VZelModemPerifRecord_Identity::fICCID, "+CCID: ", nullptr},
     {"+CXXCID", VZelModemPerifRecord_Identity::fICCID, "+CXXCID: ", nullptr},
     {"^SCID", VZelModemPerifRecord_Identity::fICCID, "^SCID: ", nullptr},
-};
+}};
 
 } // namespace
 
@@ -82,10 +86,10 @@ VZelModemPerif_Identity::VZelModemPerif_Identity(VZelDECTModem* owner, VZelModem
   };
 }
 
-void VZelModemPerif_Identity::SetWaiting(uint8_t state)
+void VZelModemPerif_Identity::SetWaiting(Awaited state)
 {
   waiting_ = state;
-  if (state == 0 || state == kAnswered) Owner()->ClearCommandClaim();
+  if (state == Awaited::Nothing || state == Awaited::FinalResult) Owner()->ClearCommandClaim();
 }
 
 void VZelModemPerif_Identity::Restart(uint32_t Now)
@@ -100,7 +104,7 @@ void VZelModemPerif_Identity::Restart(uint32_t Now)
 
 void VZelModemPerif_Identity::Stop(uint32_t Now)
 {
-  waiting_ = 0;
+  waiting_ = Awaited::Nothing;
   SetBusy(false);
 }
 
@@ -119,67 +123,56 @@ void VZelModemPerif_Identity::ActivePoll(uint32_t Now)
     SetBusy(false);
   }
   if (!Owner()->Present().Ready || Owner()->MustWait(Now, this)) return;
-  // The first variant not known to fail, or 0 when both failed.
-  auto pick = [this](int a, int b) { return Support(a) != 2 ? a : Support(b) != 2 ? b : 0; };
-  auto queue = [this](int variant, bool first) {
-    if (variant) AddCommand(kVariantTable[variant - 1].command, first, false);
+  // The first variant not known to fail, or Nothing when all failed.
+  auto pick = [this](std::initializer_list<Awaited> variants) {
+    for (const Awaited v : variants)
+      if (Support(v) != 2) return v;
+    return Awaited::Nothing;
   };
-  if (!record_.Model().Valid) queue(pick(3, 4), true);
-  if (!record_.Manufacturer().Valid) queue(pick(1, 2), makerFirst_);
-  if (!record_.Revision().Valid) queue(pick(5, 6), makerFirst_);
-  if (!record_.IMEI().Valid) queue(pick(7, 8), false);
-  if (!record_.IMSI().Valid && Support(9) != 2 && Owner()->IsPerifReady<VZelModemPerif_CPIN>()) queue(9, false);
-  if (!record_.ICCID().Valid && cpin_.State() != vzmpCPIN_Unknown && cpin_.State() != vzmpCPINNoCard) {
-    const int v = Support(10) != 2 ? 10 : Support(11) != 2 ? 11 : Support(12) != 2 ? 12 : 0;
-    queue(v, false);
-  }
+  auto queue = [this](Awaited variant, bool first) {
+    if (IsVariant(variant)) AddCommand(kVariantTable[size_t(variant) - 1].command, first, false);
+  };
+  if (!record_.Model().Valid) queue(pick({Awaited::GMM, Awaited::CGMM}), true);
+  if (!record_.Manufacturer().Valid) queue(pick({Awaited::GMI, Awaited::CGMI}), makerFirst_);
+  if (!record_.Revision().Valid) queue(pick({Awaited::GMR, Awaited::CGMR}), makerFirst_);
+  if (!record_.IMEI().Valid) queue(pick({Awaited::GSN, Awaited::CGSN}), false);
+  if (!record_.IMSI().Valid && Owner()->IsPerifReady<VZelModemPerif_CPIN>()) queue(pick({Awaited::CIMI}), false);
+  if (!record_.ICCID().Valid && cpin_.State() != vzmpCPIN_Unknown && cpin_.State() != vzmpCPINNoCard)
+    queue(pick({Awaited::CCID, Awaited::CXXCID, Awaited::SCID}), false);
 }
 
 void VZelModemPerif_Identity::TakeCommand(uint32_t Now, std::string& Commands)
 {
-  static const char* const kTails[] = {"MI", "MM", "MR", "SN"};
-  for (int i = 0; i < 4; ++i) {
-    if (HeadIs(Commands, (std::string("+G") + kTails[i]).c_str())) {
-      SetWaiting(uint8_t(1 + 2 * i));
-      Commands.erase(0, 4);
-      return;
-    }
-  }
-  for (int i = 0; i < 4; ++i) {
-    if (HeadIs(Commands, (std::string("+CG") + kTails[i]).c_str())) {
-      SetWaiting(uint8_t(2 + 2 * i));
-      Commands.erase(0, 5);
-      return;
-    }
-  }
-  for (int v = 9; v <= 12; ++v) {
-    const std::string name = kVariantTable[v - 1].command;
-    if (HeadIs(Commands, name.c_str()) &&
-        (Commands.size() == name.size() || Commands[name.size()] == ' ' || Commands[name.size()] == ';')) {
-      SetWaiting(uint8_t(v));
-      Commands.erase(0, name.size());
-      return;
-    }
+  for (size_t i = 0; i < kVariantTable.size(); ++i) {
+    const Awaited variant = Awaited(i + 1);
+    const std::string name = kVariantTable[i].command;
+    if (!HeadIs(Commands, name.c_str())) continue;
+    // The SIM queries must stand alone; the names of the others are no prefix of another command.
+    const bool whole = Commands.size() == name.size() || Commands[name.size()] == ' ' || Commands[name.size()] == ';';
+    if (variant >= Awaited::CIMI && !whole) continue;
+    SetWaiting(variant);
+    Commands.erase(0, name.size());
+    return;
   }
 }
 
 void VZelModemPerif_Identity::StoreAnswer(std::string line)
 {
-  const Variant& v = kVariantTable[waiting_ - 1];
-  uint8_t& support = support_[size_t(waiting_ - 1)];
-  if (waiting_ <= 9) {
+  const Variant& v = kVariantTable[size_t(waiting_) - 1];
+  uint8_t& support = support_[size_t(waiting_) - 1];
+  if (waiting_ <= Awaited::CIMI) {
     if (v.prefix1 && line.rfind(v.prefix1, 0) == 0) line.erase(0, std::string(v.prefix1).size());
     if (v.prefix2 && line.rfind(v.prefix2, 0) == 0) line.erase(0, std::string(v.prefix2).size());
     record_.Set(v.field, true, Trimmed(line));
     support = 1;
-    if (waiting_ <= 4 && OnIdentified) OnIdentified(record_.Manufacturer().Text, record_.Model().Text);
+    if (waiting_ <= Awaited::CGMM && OnIdentified) OnIdentified(record_.Manufacturer().Text, record_.Model().Text);
     return;
   }
   line = Trimmed(Upper(line));
   const std::string prefix = v.prefix1;
   if (line.rfind(prefix, 0) != 0) return; // not the answer; asked again later
   std::string rest = Trimmed(line.substr(prefix.size()));
-  if (waiting_ == 10) {
+  if (waiting_ == Awaited::CCID) {
     // The first token; blank, comma or tab end it, double quotes are dropped.
     std::string token;
     if (!rest.empty() && rest[0] == '"') {
@@ -199,22 +192,22 @@ void VZelModemPerif_Identity::LineReceived(uint32_t Now, const std::string* Line
   const int32_t code = Owner()->LastResult();
   if (Line && code == -2) {
     // A joined line failed somewhere: whatever was asked is asked again.
-    if (waiting_ != 0) SetWaiting(0);
+    if (waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing);
     return;
   }
   if (Line && code == -1) {
-    if (waiting_ < 1 || waiting_ > kVariants) return;
+    if (!IsVariant(waiting_)) return;
     const std::string text = Trimmed(*Line);
     if (text.empty()) return;
     Handled = true;
     SetStartTick(Now);
     StoreAnswer(text);
-    SetWaiting(kAnswered);
+    SetWaiting(Awaited::FinalResult);
     return;
   }
   if (Line) return;
-  if (waiting_ >= 1 && waiting_ <= kVariants) {
-    uint8_t& support = support_[size_t(waiting_ - 1)];
+  if (IsVariant(waiting_)) {
+    uint8_t& support = support_[size_t(waiting_) - 1];
     if (code == 0 && support == 0) support = 2;
     else if (IsErrorResult(code)) {
       support = 2;
@@ -224,12 +217,12 @@ void VZelModemPerif_Identity::LineReceived(uint32_t Now, const std::string* Line
       SetStartTick(Now);
     }
   }
-  if (waiting_ != 0) SetWaiting(0);
+  if (waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing);
 }
 
 std::string VZelModemPerif_Identity::GetHint() { return Owner()->GetLanguageText("HintIdentity", u"Identity"); }
 
 bool VZelModemPerif_Identity::IsReady()
 {
-  return !record_.Enabled || record_.Model().Valid || (Support(3) == 2 && Support(4) == 2);
+  return !record_.Enabled || record_.Model().Valid || (Support(Awaited::GMM) == 2 && Support(Awaited::CGMM) == 2);
 }

@@ -47,7 +47,24 @@ private:
 class VZelModemPerif_Identity : public VZelDECTModemPerif {
 public:
   static constexpr int kVariants = 12;
-  static constexpr uint8_t kAnswered = 13;
+  // What the peripheral awaits: the answer to one command variant (basic form before the extended
+  // one); once it is in, only the final result.
+  enum class Awaited : uint8_t {
+    Nothing,
+    GMI,
+    CGMI,
+    GMM,
+    CGMM,
+    GMR,
+    CGMR,
+    GSN,
+    CGSN,
+    CIMI,
+    CCID,
+    CXXCID,
+    SCID,
+    FinalResult,
+  };
 
   // `cpin` gives the SIM state that the ICCID query waits for.
   VZelModemPerif_Identity(VZelDECTModem* owner, VZelModemPerifRecord_Identity& record, TNotifyEvent& changed,
@@ -66,22 +83,23 @@ public:
   void TakeCommand(uint32_t Now, std::string& Commands) override;
   std::string GetHint() override;
   bool IsReady() override;
-  bool IsBusy() override { return GetBusy() || waiting_ != 0; }
+  bool IsBusy() override { return GetBusy() || waiting_ != Awaited::Nothing; }
 
-  uint8_t Waiting() const { return waiting_; }
-  // Support of variant 1 to 12: 0 not known, 1 answered, 2 failed.
-  uint8_t Support(int variant) const { return support_.at(size_t(variant - 1)); }
+  Awaited Waiting() const { return waiting_; }
+  // Support of a command variant: 0 not known, 1 answered, 2 failed.
+  uint8_t Support(Awaited variant) const { return support_.at(size_t(variant) - 1); }
   bool MakerFirst() const { return makerFirst_; }
 
 private:
-  void SetWaiting(uint8_t state);
+  void SetWaiting(Awaited state);
+  static bool IsVariant(Awaited a) { return a >= Awaited::GMI && a <= Awaited::SCID; }
   void StoreAnswer(std::string line);
 
   VZelModemPerifRecord_Identity& record_;
   TNotifyEvent& changed_;
   const VZelModemPerifRecord_CPIN& cpin_;
   bool detached_ = false;
-  uint8_t waiting_ = 0;
+  Awaited waiting_ = Awaited::Nothing;
   std::array<uint8_t, kVariants> support_{};
   bool makerFirst_ = false;
 };

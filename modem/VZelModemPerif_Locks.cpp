@@ -28,7 +28,7 @@ VZelModemPerif_Locks::VZelModemPerif_Locks(VZelDECTModem* owner, TNotifyStringEv
 
 void VZelModemPerif_Locks::Restart(uint32_t Now)
 {
-  waitState_ = 0;
+  waitState_ = wsNone;
   VZelDECTModemPerif::Restart(Now);
   record_.Clear();
 }

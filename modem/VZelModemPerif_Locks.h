@@ -31,7 +31,7 @@ public:
   void TakeCommand(uint32_t Now, std::string& Commands) override;
   std::string GetHint() override { return "Locks"; }
   bool IsReady() override { return true; }
-  bool IsBusy() override { return waitState_ != 0 || GetBusy(); }
+  bool IsBusy() override { return waitState_ != wsNone || GetBusy(); }
 
   uint8_t WaitState() const { return waitState_; }
   // Facility and mode of the last set command; the password is not kept.
@@ -40,6 +40,6 @@ public:
 private:
   VZelModemPerifRecord_Locks& record_;
   TNotifyStringEvent* changed_;
-  uint8_t waitState_ = 0;
+  uint8_t waitState_ = wsNone;
   std::string parameters_;
 };

@@ -138,36 +138,17 @@ void VZelModemPerifRecord_Network::SetWantedCBST(size_t i, int v)
 
 void VZelModemPerifRecord_Network::Changed(Group g)
 {
-  if (updating_ > 0) {
-    pending_[g] = true;
-    return;
-  }
+  if (!changes_.TellNow(g)) return;
   const std::function<void()>* calls[GroupCount] = {&OnCSQ, &OnCREG, &OnCOPS, &OnCBST, &OnCredit};
   if (*calls[g]) (*calls[g])();
 }
 
 void VZelModemPerifRecord_Network::EndUpdate()
 {
-  if (updating_ == 0 || --updating_ > 0) return;
-  for (int g = 0; g < GroupCount; ++g)
-    if (pending_[size_t(g)]) {
-      pending_[size_t(g)] = false;
-      Changed(Group(g));
-    }
+  changes_.End([this](size_t g) { Changed(Group(g)); });
 }
 
 // --- peripheral ---
-
-namespace {
-
-// Holds the record's change groups back until the scope ends.
-struct NetworkUpdate {
-  explicit NetworkUpdate(VZelModemPerifRecord_Network& r) : r(r) { r.BeginUpdate(); }
-  ~NetworkUpdate() { r.EndUpdate(); }
-  VZelModemPerifRecord_Network& r;
-};
-
-} // namespace
 
 VZelModemPerif_Network::VZelModemPerif_Network(VZelDECTModem* owner, VZelModemPerifRecord_Network& record,
                                                VZelModemPerifRecord_SIM* sim)
@@ -193,10 +174,10 @@ void VZelModemPerif_Network::Fire(VZelModemPerifRecord_Network::Group g)
   if (!detached_) record_.Changed(g);
 }
 
-void VZelModemPerif_Network::SetWaiting(uint8_t state)
+void VZelModemPerif_Network::SetWaiting(Awaited state)
 {
   waiting_ = state;
-  if (state == 0 || state == 27) Owner()->ClearCommandClaim();
+  if (state == Awaited::Nothing || state == Awaited::FinalResult) Owner()->ClearCommandClaim();
 }
 
 void VZelModemPerif_Network::Restart(uint32_t Now)
@@ -216,7 +197,7 @@ void VZelModemPerif_Network::Restart(uint32_t Now)
   reread_ = false;
   if (detached_) return;
   SetCreditRequest(Now, "");
-  NetworkUpdate u(record_);
+  VZelRecordUpdate u(record_);
   record_.Signal = record_.ErrorRate = 99;
   record_.Solic = vzmpNetwork_CREGSolic_Unknown;
   record_.Value = vzmpNetwork_CREGValue_Unknown;
@@ -260,7 +241,7 @@ void VZelModemPerif_Network::WatchMeters()
 
 void VZelModemPerif_Network::Stop(uint32_t Now)
 {
-  waiting_ = 0;
+  waiting_ = Awaited::Nothing;
   if (!detached_) {
     record_.COPSMode = vzmpNetwork_COPSMode_Unknown;
     record_.COPSFormat = vzmpNetwork_COPSFormat_Unknown;
@@ -459,15 +440,15 @@ void VZelModemPerif_Network::TakeCommand(uint32_t Now, std::string& Commands)
     Commands = rest;
     return list;
   };
-  auto tail = [&](size_t at, uint8_t query, uint8_t set, uint8_t test) -> bool {
+  auto tail = [&](size_t at, Awaited query, Awaited set, Awaited test) -> bool {
     if (HeadIs(Commands, at, "=?")) SetWaiting(test), Commands.erase(0, at + 2);
     else if (HeadIs(Commands, at, "?")) SetWaiting(query), Commands.erase(0, at + 1);
     else if (HeadIs(Commands, at, "=")) {
       sentArgs_ = cutArgs(at + 1);
       const std::vector<std::string> args = AnswerItems(sentArgs_);
-      if (set == 4)
+      if (set == Awaited::RegSet)
         sentSolic_ = VZelModemPerifNetwork_CREGSolic(Number(args[0]) >= 0 && Number(args[0]) <= 2 ? Number(args[0]) : -1);
-      if (set == 7) {
+      if (set == Awaited::COPSSet) {
         sentMode_ = Number(args[0]);
         sentHasFormat_ = args.size() > 1 && !args[1].empty();
         const int f = sentHasFormat_ ? Number(args[1]) : 0;
@@ -478,28 +459,28 @@ void VZelModemPerif_Network::TakeCommand(uint32_t Now, std::string& Commands)
     return true;
   };
   if (HeadIs(Commands, 0, "+CSQ")) {
-    if (HeadIs(Commands, 4, "=?")) SetWaiting(2), Commands.erase(0, 6);
-    else SetWaiting(1), Commands.erase(0, 4);
+    if (HeadIs(Commands, 4, "=?")) SetWaiting(Awaited::CSQTest), Commands.erase(0, 6);
+    else SetWaiting(Awaited::CSQ), Commands.erase(0, 4);
   } else if (HeadIs(Commands, 0, "+CGREG")) {
     waitCGREG_ = true;
-    tail(6, 3, 4, 5);
+    tail(6, Awaited::RegRead, Awaited::RegSet, Awaited::RegTest);
   } else if (HeadIs(Commands, 0, "+CREG")) {
     waitCGREG_ = false;
-    tail(5, 3, 4, 5);
+    tail(5, Awaited::RegRead, Awaited::RegSet, Awaited::RegTest);
   } else if (HeadIs(Commands, 0, "+COPS")) {
-    tail(5, 6, 7, 8);
+    tail(5, Awaited::COPSRead, Awaited::COPSSet, Awaited::COPSList);
   } else if (HeadIs(Commands, 0, "+CGATT")) {
-    tail(6, 9, 10, 11);
+    tail(6, Awaited::CGATTRead, Awaited::CGATTSet, Awaited::CGATTTest);
   } else if (HeadIs(Commands, 0, "+CBST")) {
-    tail(5, 12, 13, 14);
+    tail(5, Awaited::CBSTRead, Awaited::CBSTSet, Awaited::CBSTTest);
   } else if (HeadIs(Commands, 0, "+CACM")) {
-    tail(5, 15, 16, 17);
+    tail(5, Awaited::CACMRead, Awaited::CACMSet, Awaited::CACMTest);
   } else if (HeadIs(Commands, 0, "+CAMM")) {
-    tail(5, 18, 19, 20);
+    tail(5, Awaited::CAMMRead, Awaited::CAMMSet, Awaited::CAMMTest);
   } else if (HeadIs(Commands, 0, "+CPUC")) {
-    tail(5, 21, 22, 23);
+    tail(5, Awaited::CPUCRead, Awaited::CPUCSet, Awaited::CPUCTest);
   } else if (HeadIs(Commands, 0, "+CUSD")) {
-    if (tail(5, 24, 25, 26) && waiting_ == 25) {
+    if (tail(5, Awaited::CUSDRead, Awaited::CUSDSet, Awaited::CUSDTest) && waiting_ == Awaited::CUSDSet) {
       // A request "1,<code>" asks for the credit when the code is the operator's.
       const std::vector<std::string> args = AnswerItems(sentArgs_);
       if (Number(args[0]) == 1 && args.size() > 1) SetCreditRequest(Now, args[1]);
@@ -611,253 +592,297 @@ void VZelModemPerif_Network::ReadOperatorList(const std::string& text)
 void VZelModemPerif_Network::LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled)
 {
   const int32_t code = Owner()->LastResult();
-  std::string rest;
   if (Line) {
-    if (code == -2 && waiting_ != 0) SetWaiting(0); // a joined line failed: asked again
+    if (code == -2 && waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing); // a joined line failed: asked again
     if (code != -1 || detached_) return;
-    NetworkUpdate u(record_);
-    if (AnswerOf(*Line, "+COPS: ", rest)) {
-      copsRead_ = 1;
-      if (waiting_ == 6) {
-        reread_ = false;
-        copsTick_ = Now;
-        ReadOperator(rest);
-      } else if (waiting_ == 8) {
-        ReadOperatorList(rest);
-      } else {
-        Final = true;
-        return;
-      }
-      Handled = true;
-      SetWaiting(27);
-    } else if (AnswerOf(*Line, "+CREG: ", rest) || AnswerOf(*Line, "+CGREG: ", rest)) {
-      const bool cgreg = HeadIs(*Line, 0, "+CGREG");
-      if (waiting_ == 0 || waiting_ == 3) {
-        if (waiting_ == 0 && AnswerItems(rest).size() == 1 && Number(AnswerItems(rest)[0]) < 0) {
-          Final = true;
-          return;
-        }
-        if (waiting_ == 3) regTick_ = Now;
-        ReadRegistration(rest, cgreg, waiting_ == 0);
-        if (waiting_ == 0) return;
-      } else if (waiting_ == 5) {
-        bool bad = false;
-        std::string list;
-        ParseRangeList(rest, bad, list);
-        RegSupport& s = Reg(cgreg);
-        for (int m = 0; m < 3; ++m) s.modes[size_t(m)] = RangeListContains(list, m) ? 1 : 2;
-        s.test = 1;
-      } else {
-        Final = true;
-        return;
-      }
-      Handled = true;
-      SetWaiting(27);
-    } else if (AnswerOf(*Line, "+CSQ: ", rest)) {
-      csq_ = 1;
-      if (waiting_ != 1) {
-        Final = true;
-        return;
-      }
-      const std::vector<std::string> items = AnswerItems(rest);
-      const int32_t signal = Number(items[0]);
-      if (signal >= 0) record_.Signal = signal <= 31 ? signal : 99;
-      if (items.size() > 1) record_.ErrorRate = Number(items[1]) >= 0 ? Number(items[1]) : 99;
-      csqTick_ = Now;
-      Fire(VZelModemPerifRecord_Network::GroupSignal);
-      Handled = true;
-      SetWaiting(27);
-    } else if (AnswerOf(*Line, "+CGATT: ", rest)) {
-      if (waiting_ == 9) {
-        const int32_t v = Number(AnswerItems(rest)[0]);
-        cgatt_ = v < 0 ? 2 : 1;
-        if (v >= 0) regCmd_ = v == 0 ? kCREG : kCGREG;
-      } else if (waiting_ != 11) {
-        Final = true;
-        return;
-      }
-      Handled = true;
-      SetWaiting(27);
-    } else if (AnswerOf(*Line, "+CBST: ", rest)) {
-      if (waiting_ == 12) {
-        const std::vector<std::string> items = AnswerItems(rest);
-        int* actual[3] = {&record_.CBSTspeed, &record_.CBSTname, &record_.CBSTce};
-        bool changed = false;
-        for (size_t i = 0; i < 3 && i < items.size(); ++i)
-          if (Number(items[i]) >= 0 && *actual[i] != Number(items[i])) *actual[i] = Number(items[i]), changed = true;
-        if (changed) Fire(VZelModemPerifRecord_Network::GroupBearer);
-      } else if (waiting_ == 14) {
-        cbst_ = 1;
-        const std::vector<std::string> items = AnswerItems(rest);
-        for (size_t i = 0; i < 3; ++i) {
-          bool bad = false;
-          cbstLists_[i].clear();
-          if (i < items.size()) ParseRangeList(items[i], bad, cbstLists_[i]);
-        }
-      } else {
-        Final = true;
-        return;
-      }
-      RecomputeBearer();
-      Handled = true;
-      SetWaiting(27);
-    } else if (AnswerOf(*Line, "+CUSD: ", rest)) {
-      if (waiting_ == 24 || waiting_ == 26) {
-        SetWaiting(27);
-      } else if (waiting_ != 25 && !creditRequest_.empty()) {
-        const std::vector<std::string> items = AnswerItems(rest);
-        auto* current = record_.CurrentOperator();
-        const std::string code =
-            current && current->Known[vzmpNetwork_COPSFormatNumeric] ? CreditCode(current->Name[vzmpNetwork_COPSFormatNumeric]) : "";
-        const int32_t kind = Number(items[0]);
-        if (!code.empty() && code == creditRequest_ && (kind == 0 || kind == 2) && items.size() > 1) SetCredit(items[1]);
-        SetCreditRequest(Now, "");
-      }
-    } else if (AnswerOf(*Line, "+CACM: ", rest) || AnswerOf(*Line, "+CAMM: ", rest)) {
-      const bool max = HeadIs(*Line, 0, "+CAMM");
-      if (waiting_ == (max ? 18 : 15)) {
-        const int32_t v = Number(AnswerItems(rest)[0], 16);
-        if (v >= 0) {
-          (max ? record_.ACMmax : record_.ACM) = v;
-          (max ? record_.ACMmaxTick : record_.ACMTick) = Now;
-          MetersChanged(Now);
-        }
-      } else if (waiting_ != (max ? 20 : 17)) {
-        Final = true;
-        return;
-      }
-      Handled = true;
-      SetWaiting(27);
-    } else if (AnswerOf(*Line, "+CPUC: ", rest)) {
-      if (waiting_ == 21) {
-        const std::vector<std::string> items = AnswerItems(rest);
-        std::string currency = items[0];
-        while (!currency.empty() && currency.back() == ' ') currency.pop_back();
-        double price = 0;
-        if (items.size() > 1) {
-          const std::string& p = items[1];
-          if (std::from_chars(p.data(), p.data() + p.size(), price).ec != std::errc() || !(price >= 0)) price = 0;
-        }
-        const bool changed = currency != record_.Currency || price != record_.Price;
-        record_.Currency = currency;
-        record_.Price = price;
-        if (changed) MetersChanged(Now);
-      } else if (waiting_ != 23) {
-        Final = true;
-        return;
-      }
-      Handled = true;
-      SetWaiting(27);
-    }
+    VZelRecordUpdate u(record_);
+    AnswerLine(Now, *Line, Final, Handled);
     return;
   }
-
   if (detached_) {
-    if (waiting_ != 0) SetWaiting(0);
+    if (waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing);
     return;
   }
-  NetworkUpdate u(record_);
-  if (code == 0) {
-    switch (waiting_) {
-    case 4:
-      if (sentSolic_ == vzmpNetwork_CREGSolic_Unknown) break;
-      if (sentSolic_ == vzmpNetwork_CREGSolicNo || sentSolic_ == vzmpNetwork_CREGSolicYes)
-        record_.LocArea = record_.CellID = -1;
-      if (sentSolic_ == vzmpNetwork_CREGSolicYes && record_.Solic != vzmpNetwork_CREGSolicYes &&
-          record_.Solic != vzmpNetwork_CREGSolicFull)
-        locReported_ = false;
-      if (sentSolic_ == vzmpNetwork_CREGSolicFull && record_.Solic != vzmpNetwork_CREGSolicFull) locReported_ = false;
-      record_.Solic = sentSolic_;
-      Fire(VZelModemPerifRecord_Network::GroupRegistration);
-      break;
-    case 5: {
-      RegSupport& s = Reg(waitCGREG_);
-      if (waitCGREG_) s.test = 2;
-      else s.test = 1, s.modes = {1, 1, 1};
-      break;
-    }
-    case 7:
-      if (sentMode_ >= 0 && sentMode_ <= 4) copsModes_[size_t(sentMode_)] = 1;
-      if (sentHasFormat_ && sentFormat_ != vzmpNetwork_COPSFormat_Unknown) {
-        formats_[size_t(sentFormat_)] = 1;
-        record_.COPSFormat = sentFormat_;
-      }
-      if (sentMode_ != vzmpNetwork_COPSModeSetFormat && sentMode_ >= 0 && sentMode_ <= 4) {
-        // Another operator or mode: read what the modem chose.
-        reread_ = true;
-        if (auto* current = record_.CurrentOperator()) current->Status = 0;
-        record_.COPSMode = vzmpNetwork_COPSMode_Unknown;
-        Fire(VZelModemPerifRecord_Network::GroupOperator);
-      }
-      break;
-    case 9:
-    case 11: cgatt_ = 1; break;
-    case 10: {
-      cgatt_ = 1;
-      const int32_t v = Number(AnswerItems(sentArgs_)[0]);
-      if (v == 0) regCmd_ = kCREG;
-      else if (v > 0) regCmd_ = kCGREG;
-      break;
-    }
-    case 13: {
-      const std::vector<std::string> args = AnswerItems(sentArgs_);
-      int* actual[3] = {&record_.CBSTspeed, &record_.CBSTname, &record_.CBSTce};
-      bool changed = false;
-      for (size_t i = 0; i < 3 && i < args.size(); ++i)
-        if (Number(args[i]) >= 0 && *actual[i] != Number(args[i])) *actual[i] = Number(args[i]), changed = true;
-      if (changed) Fire(VZelModemPerifRecord_Network::GroupBearer);
-      RecomputeBearer();
-      break;
-    }
-    default: break;
-    }
-  } else if (IsErrorResult(code) && waiting_ != 0) {
-    switch (waiting_) {
-    case 1: csq_ = 2, Handled = true; break;
-    case 3: Reg(waitCGREG_).test = 2; break;
-    case 4:
-      if (sentSolic_ >= 0) Reg(waitCGREG_).modes[size_t(sentSolic_)] = 2;
+  VZelRecordUpdate u(record_);
+  TakeFinalResult(Now, code, waiting_ != Awaited::Nothing, [this] { ResultOk(); }, [&] { ResultError(Handled); });
+  if (waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing);
+}
+
+void VZelModemPerif_Network::AnswerLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled)
+{
+  static constexpr struct {
+    const char* prefix;
+    LineUse (VZelModemPerif_Network::*read)(uint32_t, const std::string&, const std::string&);
+  } kAnswers[] = {
+      {"+COPS: ", &VZelModemPerif_Network::OperatorLine},   {"+CREG: ", &VZelModemPerif_Network::RegistrationLine},
+      {"+CGREG: ", &VZelModemPerif_Network::RegistrationLine}, {"+CSQ: ", &VZelModemPerif_Network::SignalLine},
+      {"+CGATT: ", &VZelModemPerif_Network::AttachLine},    {"+CBST: ", &VZelModemPerif_Network::BearerLine},
+      {"+CUSD: ", &VZelModemPerif_Network::UssdLine},       {"+CACM: ", &VZelModemPerif_Network::MeterLine},
+      {"+CAMM: ", &VZelModemPerif_Network::MeterLine},      {"+CPUC: ", &VZelModemPerif_Network::PriceLine},
+  };
+  std::string rest;
+  for (const auto& a : kAnswers) {
+    if (!AnswerOf(Line, a.prefix, rest)) continue;
+    switch ((this->*a.read)(Now, Line, rest)) {
+    case LineUse::Foreign: Final = true; break;
+    case LineUse::Taken:
       Handled = true;
+      SetWaiting(Awaited::FinalResult);
       break;
-    case 5:
-      if (Owner()->IsPerifReady<VZelModemPerif_CPIN>()) {
-        RegSupport& s = Reg(waitCGREG_);
-        s.test = 2;
-        s.modes = {2, 2, 2};
-        if (waitCGREG_) regCmd_ = kCREG;
-        Handled = true;
-      }
-      break;
-    case 6: copsRead_ = 2, Handled = true; break;
-    case 7:
-      if (sentHasFormat_ && sentFormat_ != vzmpNetwork_COPSFormat_Unknown &&
-          (sentMode_ == vzmpNetwork_COPSModeAuto || sentMode_ == vzmpNetwork_COPSModeManual ||
-           sentMode_ == vzmpNetwork_COPSModeSetFormat))
-        formats_[size_t(sentFormat_)] = 2;
-      else if (!sentHasFormat_ && sentMode_ >= 0 && sentMode_ <= 4)
-        copsModes_[size_t(sentMode_)] = 2;
-      Handled = true;
-      break;
-    case 10:
-      if (Number(AnswerItems(sentArgs_)[0]) >= 2) {
-        Handled = true;
-        break;
-      }
-      [[fallthrough]];
-    case 9:
-    case 11: cgatt_ = 2, regCmd_ = kCREG, Handled = true; break;
-    case 13: cbstSetRefused_ = true, Handled = true; break; // not tried again before a restart
-    case 14: cbst_ = 2, Handled = true; break;
-    case 16:
-    case 19:
-    case 22: Handled = true; break;
-    default: break;
+    case LineUse::Passed: break;
     }
-  } else if (IsBusyResult(code) && waiting_ != 0) {
-    SetBusy(true);
-    SetStartTick(Now);
+    return;
   }
-  if (waiting_ != 0) SetWaiting(0);
+}
+
+VZelModemPerif_Network::LineUse VZelModemPerif_Network::OperatorLine(uint32_t Now, const std::string&, const std::string& rest)
+{
+  copsRead_ = 1;
+  if (waiting_ == Awaited::COPSRead) {
+    reread_ = false;
+    copsTick_ = Now;
+    ReadOperator(rest);
+  } else if (waiting_ == Awaited::COPSList) {
+    ReadOperatorList(rest);
+  } else {
+    return LineUse::Foreign;
+  }
+  return LineUse::Taken;
+}
+
+VZelModemPerif_Network::LineUse VZelModemPerif_Network::RegistrationLine(uint32_t Now, const std::string& Line,
+                                                                         const std::string& rest)
+{
+  const bool cgreg = HeadIs(Line, 0, "+CGREG");
+  if (waiting_ == Awaited::Nothing) {
+    // An unsolicited report; a bare number is some other command's answer.
+    if (AnswerItems(rest).size() == 1 && Number(AnswerItems(rest)[0]) < 0) return LineUse::Foreign;
+    ReadRegistration(rest, cgreg, true);
+    return LineUse::Passed;
+  }
+  if (waiting_ == Awaited::RegRead) {
+    regTick_ = Now;
+    ReadRegistration(rest, cgreg, false);
+  } else if (waiting_ == Awaited::RegTest) {
+    bool bad = false;
+    std::string list;
+    ParseRangeList(rest, bad, list);
+    RegSupport& s = Reg(cgreg);
+    for (int m = 0; m < 3; ++m) s.modes[size_t(m)] = RangeListContains(list, m) ? 1 : 2;
+    s.test = 1;
+  } else {
+    return LineUse::Foreign;
+  }
+  return LineUse::Taken;
+}
+
+VZelModemPerif_Network::LineUse VZelModemPerif_Network::SignalLine(uint32_t Now, const std::string&, const std::string& rest)
+{
+  csq_ = 1;
+  if (waiting_ != Awaited::CSQ) return LineUse::Foreign;
+  const std::vector<std::string> items = AnswerItems(rest);
+  const int32_t signal = Number(items[0]);
+  if (signal >= 0) record_.Signal = signal <= 31 ? signal : 99;
+  if (items.size() > 1) record_.ErrorRate = Number(items[1]) >= 0 ? Number(items[1]) : 99;
+  csqTick_ = Now;
+  Fire(VZelModemPerifRecord_Network::GroupSignal);
+  return LineUse::Taken;
+}
+
+VZelModemPerif_Network::LineUse VZelModemPerif_Network::AttachLine(uint32_t, const std::string&, const std::string& rest)
+{
+  if (waiting_ == Awaited::CGATTRead) {
+    const int32_t v = Number(AnswerItems(rest)[0]);
+    cgatt_ = v < 0 ? 2 : 1;
+    if (v >= 0) regCmd_ = v == 0 ? kCREG : kCGREG;
+  } else if (waiting_ != Awaited::CGATTTest) {
+    return LineUse::Foreign;
+  }
+  return LineUse::Taken;
+}
+
+void VZelModemPerif_Network::SetActualBearer(const std::vector<std::string>& items)
+{
+  int* actual[3] = {&record_.CBSTspeed, &record_.CBSTname, &record_.CBSTce};
+  bool changed = false;
+  for (size_t i = 0; i < 3 && i < items.size(); ++i)
+    if (Number(items[i]) >= 0 && *actual[i] != Number(items[i])) *actual[i] = Number(items[i]), changed = true;
+  if (changed) Fire(VZelModemPerifRecord_Network::GroupBearer);
+}
+
+VZelModemPerif_Network::LineUse VZelModemPerif_Network::BearerLine(uint32_t, const std::string&, const std::string& rest)
+{
+  if (waiting_ == Awaited::CBSTRead) {
+    SetActualBearer(AnswerItems(rest));
+  } else if (waiting_ == Awaited::CBSTTest) {
+    cbst_ = 1;
+    const std::vector<std::string> items = AnswerItems(rest);
+    for (size_t i = 0; i < 3; ++i) {
+      bool bad = false;
+      cbstLists_[i].clear();
+      if (i < items.size()) ParseRangeList(items[i], bad, cbstLists_[i]);
+    }
+  } else {
+    return LineUse::Foreign;
+  }
+  RecomputeBearer();
+  return LineUse::Taken;
+}
+
+VZelModemPerif_Network::LineUse VZelModemPerif_Network::UssdLine(uint32_t Now, const std::string&, const std::string& rest)
+{
+  if (waiting_ == Awaited::CUSDRead || waiting_ == Awaited::CUSDTest) {
+    SetWaiting(Awaited::FinalResult);
+  } else if (waiting_ != Awaited::CUSDSet && !creditRequest_.empty()) {
+    // The network's answer to a credit request.
+    const std::vector<std::string> items = AnswerItems(rest);
+    auto* current = record_.CurrentOperator();
+    const std::string code =
+        current && current->Known[vzmpNetwork_COPSFormatNumeric] ? CreditCode(current->Name[vzmpNetwork_COPSFormatNumeric]) : "";
+    const int32_t kind = Number(items[0]);
+    if (!code.empty() && code == creditRequest_ && (kind == 0 || kind == 2) && items.size() > 1) SetCredit(items[1]);
+    SetCreditRequest(Now, "");
+  }
+  return LineUse::Passed;
+}
+
+VZelModemPerif_Network::LineUse VZelModemPerif_Network::MeterLine(uint32_t Now, const std::string& Line, const std::string& rest)
+{
+  const bool max = HeadIs(Line, 0, "+CAMM");
+  if (waiting_ == (max ? Awaited::CAMMRead : Awaited::CACMRead)) {
+    const int32_t v = Number(AnswerItems(rest)[0], 16);
+    if (v >= 0) {
+      (max ? record_.ACMmax : record_.ACM) = v;
+      (max ? record_.ACMmaxTick : record_.ACMTick) = Now;
+      MetersChanged(Now);
+    }
+  } else if (waiting_ != (max ? Awaited::CAMMTest : Awaited::CACMTest)) {
+    return LineUse::Foreign;
+  }
+  return LineUse::Taken;
+}
+
+VZelModemPerif_Network::LineUse VZelModemPerif_Network::PriceLine(uint32_t Now, const std::string&, const std::string& rest)
+{
+  if (waiting_ == Awaited::CPUCRead) {
+    const std::vector<std::string> items = AnswerItems(rest);
+    std::string currency = items[0];
+    while (!currency.empty() && currency.back() == ' ') currency.pop_back();
+    double price = 0;
+    if (items.size() > 1) {
+      const std::string& p = items[1];
+      if (std::from_chars(p.data(), p.data() + p.size(), price).ec != std::errc() || !(price >= 0)) price = 0;
+    }
+    const bool changed = currency != record_.Currency || price != record_.Price;
+    record_.Currency = currency;
+    record_.Price = price;
+    if (changed) MetersChanged(Now);
+  } else if (waiting_ != Awaited::CPUCTest) {
+    return LineUse::Foreign;
+  }
+  return LineUse::Taken;
+}
+
+void VZelModemPerif_Network::RegistrationSet()
+{
+  if (sentSolic_ == vzmpNetwork_CREGSolic_Unknown) return;
+  if (sentSolic_ == vzmpNetwork_CREGSolicNo || sentSolic_ == vzmpNetwork_CREGSolicYes)
+    record_.LocArea = record_.CellID = -1;
+  if (sentSolic_ == vzmpNetwork_CREGSolicYes && record_.Solic != vzmpNetwork_CREGSolicYes &&
+      record_.Solic != vzmpNetwork_CREGSolicFull)
+    locReported_ = false;
+  if (sentSolic_ == vzmpNetwork_CREGSolicFull && record_.Solic != vzmpNetwork_CREGSolicFull) locReported_ = false;
+  record_.Solic = sentSolic_;
+  Fire(VZelModemPerifRecord_Network::GroupRegistration);
+}
+
+void VZelModemPerif_Network::OperatorSet()
+{
+  if (sentMode_ >= 0 && sentMode_ <= 4) copsModes_[size_t(sentMode_)] = 1;
+  if (sentHasFormat_ && sentFormat_ != vzmpNetwork_COPSFormat_Unknown) {
+    formats_[size_t(sentFormat_)] = 1;
+    record_.COPSFormat = sentFormat_;
+  }
+  if (sentMode_ != vzmpNetwork_COPSModeSetFormat && sentMode_ >= 0 && sentMode_ <= 4) {
+    // Another operator or mode: read what the modem chose.
+    reread_ = true;
+    if (auto* current = record_.CurrentOperator()) current->Status = 0;
+    record_.COPSMode = vzmpNetwork_COPSMode_Unknown;
+    Fire(VZelModemPerifRecord_Network::GroupOperator);
+  }
+}
+
+void VZelModemPerif_Network::ResultOk()
+{
+  switch (waiting_) {
+  case Awaited::RegSet: RegistrationSet(); break;
+  case Awaited::RegTest: {
+    RegSupport& s = Reg(waitCGREG_);
+    if (waitCGREG_) s.test = 2;
+    else s.test = 1, s.modes = {1, 1, 1};
+    break;
+  }
+  case Awaited::COPSSet: OperatorSet(); break;
+  case Awaited::CGATTRead:
+  case Awaited::CGATTTest: cgatt_ = 1; break;
+  case Awaited::CGATTSet: {
+    cgatt_ = 1;
+    const int32_t v = Number(AnswerItems(sentArgs_)[0]);
+    if (v == 0) regCmd_ = kCREG;
+    else if (v > 0) regCmd_ = kCGREG;
+    break;
+  }
+  case Awaited::CBSTSet:
+    SetActualBearer(AnswerItems(sentArgs_));
+    RecomputeBearer();
+    break;
+  default: break;
+  }
+}
+
+void VZelModemPerif_Network::ResultError(bool& Handled)
+{
+  switch (waiting_) {
+  case Awaited::CSQ: csq_ = 2, Handled = true; break;
+  case Awaited::RegRead: Reg(waitCGREG_).test = 2; break;
+  case Awaited::RegSet:
+    if (sentSolic_ >= 0) Reg(waitCGREG_).modes[size_t(sentSolic_)] = 2;
+    Handled = true;
+    break;
+  case Awaited::RegTest:
+    if (Owner()->IsPerifReady<VZelModemPerif_CPIN>()) {
+      RegSupport& s = Reg(waitCGREG_);
+      s.test = 2;
+      s.modes = {2, 2, 2};
+      if (waitCGREG_) regCmd_ = kCREG;
+      Handled = true;
+    }
+    break;
+  case Awaited::COPSRead: copsRead_ = 2, Handled = true; break;
+  case Awaited::COPSSet:
+    if (sentHasFormat_ && sentFormat_ != vzmpNetwork_COPSFormat_Unknown &&
+        (sentMode_ == vzmpNetwork_COPSModeAuto || sentMode_ == vzmpNetwork_COPSModeManual ||
+         sentMode_ == vzmpNetwork_COPSModeSetFormat))
+      formats_[size_t(sentFormat_)] = 2;
+    else if (!sentHasFormat_ && sentMode_ >= 0 && sentMode_ <= 4)
+      copsModes_[size_t(sentMode_)] = 2;
+    Handled = true;
+    break;
+  case Awaited::CGATTSet:
+    if (Number(AnswerItems(sentArgs_)[0]) >= 2) {
+      Handled = true;
+      break;
+    }
+    [[fallthrough]];
+  case Awaited::CGATTRead:
+  case Awaited::CGATTTest: cgatt_ = 2, regCmd_ = kCREG, Handled = true; break;
+  case Awaited::CBSTSet: cbstSetRefused_ = true, Handled = true; break; // not tried again before a restart
+  case Awaited::CBSTTest: cbst_ = 2, Handled = true; break;
+  case Awaited::CACMSet:
+  case Awaited::CAMMSet:
+  case Awaited::CPUCSet: Handled = true; break;
+  default: break;
+  }
 }
 
 std::string VZelModemPerif_Network::GetHint() { return Owner()->GetLanguageText("HintNetwork", u"Network"); }

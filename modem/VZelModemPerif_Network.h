@@ -2,6 +2,7 @@
 #include "modem/VZelDECTModem.h"
 #include "modem/VZelDECTModemPerif.h"
 #include "modem/VZelDECTModemPerifRecord.h"
+#include "modem/VZelGroupedChanges.h"
 #include "platform/Event.h"
 
 #include <array>
@@ -104,7 +105,7 @@ public:
   bool SetCurrentName(VZelModemPerifNetwork_COPSFormat Format, const std::string& Text, bool& Created);
   void Assign(const VZelModemPerifRecord_Network& other);
 
-  void BeginUpdate() { ++updating_; }
+  void BeginUpdate() { changes_.Begin(); }
   void EndUpdate();
   void Changed(Group g);
   void ChangedList()
@@ -119,8 +120,7 @@ public:
 private:
   void SetWantedCBST(size_t i, int v);
   std::array<int, 3> wantedCBST_{-1, -1, -1};
-  int updating_ = 0;
-  std::array<bool, GroupCount> pending_{};
+  VZelGroupedChanges<GroupCount> changes_;
 };
 
 // The bearer service for data calls, signal quality, registration (with its unsolicited reports),
@@ -159,7 +159,7 @@ public:
   std::string GetHint() override;
   bool IsReadyForUse() override;
   bool IsReady() override;
-  bool IsBusy() override { return GetBusy() || waiting_ != 0; }
+  bool IsBusy() override { return GetBusy() || waiting_ != Awaited::Nothing; }
 
   RegCommand Registration() const { return regCmd_; }
   VZelModemPerifNetwork_CREGSolic EffectiveSolic() const;
@@ -172,11 +172,61 @@ public:
   void RecomputeBearer();
 
 private:
+  // What the peripheral awaits: the answer to the read, set or test form of its command; once an
+  // answer line is in, only the final result.
+  enum class Awaited : uint8_t {
+    Nothing,
+    CSQ,
+    CSQTest,
+    RegRead,
+    RegSet,
+    RegTest,
+    COPSRead,
+    COPSSet,
+    COPSList,
+    CGATTRead,
+    CGATTSet,
+    CGATTTest,
+    CBSTRead,
+    CBSTSet,
+    CBSTTest,
+    CACMRead,
+    CACMSet,
+    CACMTest,
+    CAMMRead,
+    CAMMSet,
+    CAMMTest,
+    CPUCRead,
+    CPUCSet,
+    CPUCTest,
+    CUSDRead,
+    CUSDSet,
+    CUSDTest,
+    FinalResult,
+  };
+  // What an answer line was: another command's (it ends the claimed one), taken as the awaited
+  // answer, or passed over.
+  enum class LineUse { Foreign, Taken, Passed };
   struct RegSupport {
     uint8_t test = 0; // 0 not done, 1 done, 2 failed
     std::array<uint8_t, 3> modes{};
   };
-  void SetWaiting(uint8_t state);
+  void SetWaiting(Awaited state);
+  void AnswerLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled);
+  LineUse OperatorLine(uint32_t Now, const std::string& Line, const std::string& Rest);
+  LineUse RegistrationLine(uint32_t Now, const std::string& Line, const std::string& Rest);
+  LineUse SignalLine(uint32_t Now, const std::string& Line, const std::string& Rest);
+  LineUse AttachLine(uint32_t Now, const std::string& Line, const std::string& Rest);
+  LineUse BearerLine(uint32_t Now, const std::string& Line, const std::string& Rest);
+  LineUse UssdLine(uint32_t Now, const std::string& Line, const std::string& Rest);
+  LineUse MeterLine(uint32_t Now, const std::string& Line, const std::string& Rest);
+  LineUse PriceLine(uint32_t Now, const std::string& Line, const std::string& Rest);
+  void ResultOk();
+  void ResultError(bool& Handled);
+  void RegistrationSet();
+  void OperatorSet();
+  // Takes the bearer values given; fires the bearer group when one changed.
+  void SetActualBearer(const std::vector<std::string>& Items);
   void Fire(VZelModemPerifRecord_Network::Group g);
   RegSupport& Reg(bool cgreg) { return reg_[cgreg ? 0 : 1]; }
   const char* RegName() const { return regCmd_ == kCGREG ? "+CGREG" : "+CREG"; }
@@ -192,7 +242,7 @@ private:
   VZelModemPerifRecord_Network& record_;
   VZelModemPerifRecord_SIM* sim_;
   bool detached_ = false;
-  uint8_t waiting_ = 0;
+  Awaited waiting_ = Awaited::Nothing;
   bool waitCGREG_ = false;
   VZelModemPerifNetwork_CREGSolic sentSolic_ = vzmpNetwork_CREGSolic_Unknown;
   // The last "+COPS=": mode and format (whether given); the arguments of the last set command.

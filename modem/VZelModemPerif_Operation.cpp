@@ -91,10 +91,7 @@ void VZelModemPerifRecord_Operation::Assign(const VZelModemPerifRecord_Operation
 
 void VZelModemPerifRecord_Operation::Changed(Group g)
 {
-  if (updating_ > 0) {
-    pending_[g] = true;
-    return;
-  }
+  if (!changes_.TellNow(g)) return;
   switch (g) {
   case GroupCFUN:
     if (OnCFUN) OnCFUN();
@@ -116,23 +113,8 @@ void VZelModemPerifRecord_Operation::Changed(Group g)
 
 void VZelModemPerifRecord_Operation::EndUpdate()
 {
-  if (updating_ == 0 || --updating_ > 0) return;
-  for (int g = 0; g < GroupCount; ++g)
-    if (pending_[size_t(g)]) {
-      pending_[size_t(g)] = false;
-      Changed(Group(g));
-    }
+  changes_.End([this](size_t g) { Changed(Group(g)); });
 }
-
-namespace {
-
-struct OperationUpdate {
-  explicit OperationUpdate(VZelModemPerifRecord_Operation& r) : r(r) { r.BeginUpdate(); }
-  ~OperationUpdate() { r.EndUpdate(); }
-  VZelModemPerifRecord_Operation& r;
-};
-
-} // namespace
 
 // --- peripheral ---
 
@@ -152,10 +134,10 @@ std::string VZelModemPerif_Operation::ClockText(platform::TDateTime Time)
   return b;
 }
 
-void VZelModemPerif_Operation::SetWaiting(uint8_t state)
+void VZelModemPerif_Operation::SetWaiting(Awaited state)
 {
   waiting_ = state;
-  if (state == 0 || state == 25) Owner()->ClearCommandClaim();
+  if (state == Awaited::Nothing || state == Awaited::FinalResult) Owner()->ClearCommandClaim();
 }
 
 void VZelModemPerif_Operation::Fire(VZelModemPerifRecord_Operation::Group g)
@@ -192,7 +174,7 @@ void VZelModemPerif_Operation::Restart(uint32_t Now)
   support_.fill(0);
   smso_ = 0;
   if (detached_) return;
-  OperationUpdate u(record_);
+  VZelRecordUpdate u(record_);
   SetCFUN(vzmpOperation_CFUNState_Unknown);
   SetCMEE(vzmpOperation_CMEEValue_Unknown);
   SetClock(0);
@@ -205,7 +187,7 @@ void VZelModemPerif_Operation::Restart(uint32_t Now)
 
 void VZelModemPerif_Operation::Stop(uint32_t Now)
 {
-  waiting_ = 0;
+  waiting_ = Awaited::Nothing;
   SetBusy(false);
 }
 
@@ -336,45 +318,45 @@ void VZelModemPerif_Operation::TakeCommand(uint32_t Now, std::string& Commands)
     Commands = rest;
   };
   // Query, set with arguments and test forms of a command of `length` characters.
-  auto forms = [&](size_t length, uint8_t query, uint8_t set, uint8_t test) {
+  auto forms = [&](size_t length, Awaited query, Awaited set, Awaited test) {
     if (HeadIs(Commands, length, "=?")) SetWaiting(test), Commands.erase(0, length + 2);
     else if (HeadIs(Commands, length, "?")) SetWaiting(query), Commands.erase(0, length + 1);
     else if (HeadIs(Commands, length, "=")) cutArgs(length + 1), SetWaiting(set);
   };
   answerLine_ = false;
   if (HeadIs(Commands, 0, "+CFUN")) {
-    if (HeadIs(Commands, 5, "=?")) SetWaiting(3), Commands.erase(0, 7);
-    else if (HeadIs(Commands, 5, "?")) SetWaiting(1), Commands.erase(0, 6);
+    if (HeadIs(Commands, 5, "=?")) SetWaiting(Awaited::CFUNTest), Commands.erase(0, 7);
+    else if (HeadIs(Commands, 5, "?")) SetWaiting(Awaited::CFUNRead), Commands.erase(0, 6);
     else if (HeadIs(Commands, 5, "=")) {
       if (!MapCFUN(cutValue(6), sentCFUN_)) sentCFUN_ = vzmpOperation_CFUNState_Unknown;
-      SetWaiting(2);
+      SetWaiting(Awaited::CFUNSet);
     }
   } else if (HeadIs(Commands, 0, "^SMSO")) {
-    if (HeadIs(Commands, 5, "=?")) SetWaiting(6), Commands.erase(0, 7);
-    else SetWaiting(5), Commands.erase(0, 5);
+    if (HeadIs(Commands, 5, "=?")) SetWaiting(Awaited::SMSOTest), Commands.erase(0, 7);
+    else SetWaiting(Awaited::SMSO), Commands.erase(0, 5);
   } else if (HeadIs(Commands, 0, "+CMEE")) {
-    if (HeadIs(Commands, 5, "=?")) SetWaiting(24), Commands.erase(0, 7);
-    else if (HeadIs(Commands, 5, "?")) SetWaiting(22), Commands.erase(0, 6);
+    if (HeadIs(Commands, 5, "=?")) SetWaiting(Awaited::CMEETest), Commands.erase(0, 7);
+    else if (HeadIs(Commands, 5, "?")) SetWaiting(Awaited::CMEERead), Commands.erase(0, 6);
     else if (HeadIs(Commands, 5, "=")) {
       const int n = cutValue(6);
       sentCMEE_ = n >= 0 && n <= 2 ? VZelModemPerifOperation_CMEEValue(n) : vzmpOperation_CMEEValue_Unknown;
-      SetWaiting(23);
+      SetWaiting(Awaited::CMEESet);
     }
   } else if (HeadIs(Commands, 0, "+CCLK")) {
-    forms(5, 7, 8, 9);
+    forms(5, Awaited::CCLKRead, Awaited::CCLKSet, Awaited::CCLKTest);
   } else if (HeadIs(Commands, 0, "+CALA")) {
-    forms(5, 10, 11, 12);
-    if (waiting_ == 10)
+    forms(5, Awaited::CALARead, Awaited::CALASet, Awaited::CALATest);
+    if (waiting_ == Awaited::CALARead)
       for (auto& a : record_.Alarms) a.Seen = false;
   } else if (HeadIs(Commands, 0, "+CALD")) {
-    if (HeadIs(Commands, 5, "=?") || HeadIs(Commands, 5, "=")) forms(5, 0, 13, 14);
+    if (HeadIs(Commands, 5, "=?") || HeadIs(Commands, 5, "=")) forms(5, Awaited::Nothing, Awaited::CALDSet, Awaited::CALDTest);
   } else if (HeadIs(Commands, 0, "+CBC")) {
-    if (HeadIs(Commands, 4, "=?") || HeadIs(Commands, 4, "=")) forms(4, 0, 0, 16);
-    else SetWaiting(15), Commands.erase(0, 4);
+    if (HeadIs(Commands, 4, "=?") || HeadIs(Commands, 4, "=")) forms(4, Awaited::Nothing, Awaited::Nothing, Awaited::CBCTest);
+    else SetWaiting(Awaited::CBC), Commands.erase(0, 4);
   } else if (HeadIs(Commands, 0, "^SBC")) {
-    forms(4, 17, 0, 18);
+    forms(4, Awaited::SBCRead, Awaited::Nothing, Awaited::SBCTest);
   } else if (HeadIs(Commands, 0, "*EBCA")) {
-    forms(5, 19, 20, 21);
+    forms(5, Awaited::EBCARead, Awaited::EBCASet, Awaited::EBCATest);
   }
 }
 
@@ -430,241 +412,288 @@ void VZelModemPerif_Operation::LineReceived(uint32_t Now, const std::string* Lin
 {
   const int32_t code = Owner()->LastResult();
   if (Line) {
-    if (code == -2 && waiting_ != 0) SetWaiting(0); // a joined line failed: asked again
+    if (code == -2 && waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing); // a joined line failed: asked again
     if (code != -1 || detached_ || Line->size() < 2 || Line->compare(Line->size() - 2, 2, "\r\n") != 0) return;
-    OperationUpdate u(record_);
-    const std::string rest = Line->substr(0, Line->size() - 2);
-    if (HeadIs(rest, 0, "+CFUN: ")) {
-      if (waiting_ == 1) {
-        VZelModemPerifOperation_CFUNState s;
-        if (MapCFUN(LeadingNumber(rest, 7), s)) SetCFUN(s);
-      } else if (waiting_ == 3) {
-        bool bad = false;
-        std::string list;
-        // The first item: a bracketed list holds commas of its own.
-        std::string item = rest.substr(7);
-        item = item.substr(0, item.find(item.rfind('(', 0) == 0 ? ')' : ',') + (item.rfind('(', 0) == 0 ? 1 : 0));
-        ParseRangeList(item, bad, list);
-        cfun_[0] = RangeListContains(list, 0) ? 1 : 2;
-        cfun_[1] = RangeListContains(list, 1) ? 1 : 2;
-        cfun_[2] = RangeListContains(list, 5) ? 1 : 2;
-        Recompute();
-      } else {
-        Final = true;
-        return;
-      }
-    } else if (HeadIs(rest, 0, "+CMEE: ")) {
-      if (waiting_ == 22) {
-        const int n = LeadingNumber(rest, 7);
-        if (n >= 0 && n <= 2) SetCMEE(VZelModemPerifOperation_CMEEValue(n));
-      } else if (waiting_ == 24) {
-        bool bad = false;
-        std::string list;
-        ParseRangeList(rest.substr(7), bad, list);
-        for (int m = 0; m < 3; ++m) CmeeSupport(m) = RangeListContains(list, m) ? 1 : 2;
-        answerLine_ = true;
-        Recompute();
-        KindGsm(Now);
-      } else {
-        Final = true;
-        return;
-      }
-    } else if (HeadIs(rest, 0, "+CCLK: ")) {
-      if (waiting_ != 7) {
-        Final = true;
-        return;
-      }
-      std::string token = AnswerItems(rest.substr(7))[0];
-      platform::TDateTime time;
-      if (ReadClock(token, time)) {
-        SetClock(time - platform::Now());
-        timeZone_ = token;
-        support_[CCLK] = 1;
-        clockTick_ = Now;
-      } else {
-        SetClock(VZelModemPerifRecord_Operation::kNoClock);
-      }
-    } else if (HeadIs(rest, 0, "+CALA: ")) {
-      const std::vector<std::string> items = AnswerItems(rest.substr(7));
-      if (waiting_ == 10) {
-        ReadAlarm(items);
-      } else if (waiting_ == 12) {
-        bool bad = false;
-        std::string list;
-        ParseRangeList(items[0], bad, list);
-        for (int n = 0; n < 100; ++n)
-          if (RangeListContains(list, n)) AlarmAt(size_t(n));
-        support_[CALA] = 1;
-        int first = 0, last = 0;
-        if (items.size() > 2 && RangeBounds(items[2], first, last))
-          for (auto& a : record_.Alarms) a.TextMin = first, a.TextMax = last;
-      } else {
-        // The answer of a command not taken yet, or an alarm going off: nobody else's.
-        Final = true;
-        Handled = waiting_ == 0;
-        return;
-      }
-    } else if (HeadIs(rest, 0, "+CALD: ")) {
-      if (waiting_ != 14) {
-        Final = true;
-        return;
-      }
-    } else if (HeadIs(rest, 0, "+CBC: ") || HeadIs(rest, 0, "^SBC: ")) {
-      const bool siemens = rest[0] == '^';
-      const std::vector<std::string> items = AnswerItems(rest.substr(6));
-      if (waiting_ == (siemens ? 17 : 15)) {
-        support_[siemens ? SBC : CBC] = 1;
-        ReadBattery(items, siemens);
-        batteryTick_ = Now;
-      } else if (waiting_ == (siemens ? 18 : 16)) {
-        support_[siemens ? SBC : CBC] = 1;
-        int first = 0, last = 0;
-        const int maximum = items.size() > 1 && RangeBounds(items[1], first, last) && last > 0 ? last : -1;
-        if (maximum != record_.Battery.Maximum && record_.Battery.Level > 0) Fire(VZelModemPerifRecord_Operation::GroupBatt);
-        record_.Battery.Maximum = maximum;
-      } else {
-        Final = true;
-        return;
-      }
-    } else if (HeadIs(rest, 0, "*EBCA: ")) {
-      if (waiting_ != 19 && waiting_ != 21) {
-        if (rest.size() < 16) {
-          Final = true;
-          return;
-        }
-        // An unsolicited battery report.
-        support_[EBCA] = 1;
-        reportTick_ = Now;
-        if (record_.Battery.Report != 0) Fire(VZelModemPerifRecord_Operation::GroupBatt);
-        record_.Battery.Report = 0;
-        Handled = true;
-        return;
-      }
-      support_[EBCA] = 1;
-    } else {
-      return;
-    }
+    VZelRecordUpdate u(record_);
+    AnswerLine(Now, Line->substr(0, Line->size() - 2), Final, Handled);
+    return;
+  }
+  if (detached_) {
+    if (waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing);
+    return;
+  }
+  VZelRecordUpdate u(record_);
+  const std::vector<std::string> args = AnswerItems(sentArgs_);
+  TakeFinalResult(
+      Now, code, waiting_ != Awaited::Nothing, [&] { ResultOk(Now, args); }, [&] { ResultError(Now, args, Handled); });
+  if (waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing);
+}
+
+void VZelModemPerif_Operation::AnswerLine(uint32_t Now, const std::string& rest, bool& Final, bool& Handled)
+{
+  static constexpr struct {
+    const char* prefix;
+    bool (VZelModemPerif_Operation::*read)(uint32_t, const std::string&, bool&, bool&);
+  } kAnswers[] = {
+      {"+CFUN: ", &VZelModemPerif_Operation::FunctionLine}, {"+CMEE: ", &VZelModemPerif_Operation::ErrorModeLine},
+      {"+CCLK: ", &VZelModemPerif_Operation::ClockLine},    {"+CALA: ", &VZelModemPerif_Operation::AlarmLine},
+      {"+CALD: ", &VZelModemPerif_Operation::AlarmDeleteLine}, {"+CBC: ", &VZelModemPerif_Operation::BatteryLine},
+      {"^SBC: ", &VZelModemPerif_Operation::BatteryLine},   {"*EBCA: ", &VZelModemPerif_Operation::BatteryReportLine},
+  };
+  for (const auto& a : kAnswers) {
+    if (!HeadIs(rest, 0, a.prefix)) continue;
+    if (!(this->*a.read)(Now, rest, Final, Handled)) return;
     Handled = true;
     // Lists and readings go on until the final result; single answers end the wait.
-    if (waiting_ == 1 || waiting_ == 3 || waiting_ == 14 || waiting_ == 22 || waiting_ == 24) SetWaiting(25);
+    if (waiting_ == Awaited::CFUNRead || waiting_ == Awaited::CFUNTest || waiting_ == Awaited::CALDTest ||
+        waiting_ == Awaited::CMEERead || waiting_ == Awaited::CMEETest)
+      SetWaiting(Awaited::FinalResult);
     return;
   }
+}
 
-  if (detached_) {
-    if (waiting_ != 0) SetWaiting(0);
-    return;
+bool VZelModemPerif_Operation::FunctionLine(uint32_t, const std::string& rest, bool& Final, bool&)
+{
+  if (waiting_ == Awaited::CFUNRead) {
+    VZelModemPerifOperation_CFUNState s;
+    if (MapCFUN(LeadingNumber(rest, 7), s)) SetCFUN(s);
+  } else if (waiting_ == Awaited::CFUNTest) {
+    bool bad = false;
+    std::string list;
+    // The first item: a bracketed list holds commas of its own.
+    std::string item = rest.substr(7);
+    item = item.substr(0, item.find(item.rfind('(', 0) == 0 ? ')' : ',') + (item.rfind('(', 0) == 0 ? 1 : 0));
+    ParseRangeList(item, bad, list);
+    cfun_[0] = RangeListContains(list, 0) ? 1 : 2;
+    cfun_[1] = RangeListContains(list, 1) ? 1 : 2;
+    cfun_[2] = RangeListContains(list, 5) ? 1 : 2;
+    Recompute();
+  } else {
+    Final = true;
+    return false;
   }
-  OperationUpdate u(record_);
-  const std::vector<std::string> args = AnswerItems(sentArgs_);
-  if (code == 0) {
-    switch (waiting_) {
-    case 2: SetCFUN(sentCFUN_); break;
-    case 5: SetCFUN(vzmpOperation_CFUNStateOff); break;
-    case 6: smso_ = 1; break;
-    case 8: {
-      std::string token = args[0];
-      platform::TDateTime time;
-      if (ReadClock(token, time)) SetClock(time - platform::Now());
-      break;
+  return true;
+}
+
+bool VZelModemPerif_Operation::ErrorModeLine(uint32_t Now, const std::string& rest, bool& Final, bool&)
+{
+  if (waiting_ == Awaited::CMEERead) {
+    const int n = LeadingNumber(rest, 7);
+    if (n >= 0 && n <= 2) SetCMEE(VZelModemPerifOperation_CMEEValue(n));
+  } else if (waiting_ == Awaited::CMEETest) {
+    bool bad = false;
+    std::string list;
+    ParseRangeList(rest.substr(7), bad, list);
+    for (int m = 0; m < 3; ++m) CmeeSupport(m) = RangeListContains(list, m) ? 1 : 2;
+    answerLine_ = true;
+    Recompute();
+    KindGsm(Now);
+  } else {
+    Final = true;
+    return false;
+  }
+  return true;
+}
+
+bool VZelModemPerif_Operation::ClockLine(uint32_t Now, const std::string& rest, bool& Final, bool&)
+{
+  if (waiting_ != Awaited::CCLKRead) {
+    Final = true;
+    return false;
+  }
+  std::string token = AnswerItems(rest.substr(7))[0];
+  platform::TDateTime time;
+  if (ReadClock(token, time)) {
+    SetClock(time - platform::Now());
+    timeZone_ = token;
+    support_[CCLK] = 1;
+    clockTick_ = Now;
+  } else {
+    SetClock(VZelModemPerifRecord_Operation::kNoClock);
+  }
+  return true;
+}
+
+bool VZelModemPerif_Operation::AlarmLine(uint32_t, const std::string& rest, bool& Final, bool& Handled)
+{
+  const std::vector<std::string> items = AnswerItems(rest.substr(7));
+  if (waiting_ == Awaited::CALARead) {
+    ReadAlarm(items);
+  } else if (waiting_ == Awaited::CALATest) {
+    bool bad = false;
+    std::string list;
+    ParseRangeList(items[0], bad, list);
+    for (int n = 0; n < 100; ++n)
+      if (RangeListContains(list, n)) AlarmAt(size_t(n));
+    support_[CALA] = 1;
+    int first = 0, last = 0;
+    if (items.size() > 2 && RangeBounds(items[2], first, last))
+      for (auto& a : record_.Alarms) a.TextMin = first, a.TextMax = last;
+  } else {
+    // The answer of a command not taken yet, or an alarm going off: nobody else's.
+    Final = true;
+    Handled = waiting_ == Awaited::Nothing;
+    return false;
+  }
+  return true;
+}
+
+bool VZelModemPerif_Operation::AlarmDeleteLine(uint32_t, const std::string&, bool& Final, bool&)
+{
+  if (waiting_ == Awaited::CALDTest) return true;
+  Final = true;
+  return false;
+}
+
+bool VZelModemPerif_Operation::BatteryLine(uint32_t Now, const std::string& rest, bool& Final, bool&)
+{
+  const bool siemens = rest[0] == '^';
+  const std::vector<std::string> items = AnswerItems(rest.substr(6));
+  if (waiting_ == (siemens ? Awaited::SBCRead : Awaited::CBC)) {
+    support_[siemens ? SBC : CBC] = 1;
+    ReadBattery(items, siemens);
+    batteryTick_ = Now;
+  } else if (waiting_ == (siemens ? Awaited::SBCTest : Awaited::CBCTest)) {
+    support_[siemens ? SBC : CBC] = 1;
+    int first = 0, last = 0;
+    const int maximum = items.size() > 1 && RangeBounds(items[1], first, last) && last > 0 ? last : -1;
+    if (maximum != record_.Battery.Maximum && record_.Battery.Level > 0) Fire(VZelModemPerifRecord_Operation::GroupBatt);
+    record_.Battery.Maximum = maximum;
+  } else {
+    Final = true;
+    return false;
+  }
+  return true;
+}
+
+bool VZelModemPerif_Operation::BatteryReportLine(uint32_t Now, const std::string& rest, bool& Final, bool& Handled)
+{
+  if (waiting_ != Awaited::EBCARead && waiting_ != Awaited::EBCATest) {
+    if (rest.size() < 16) {
+      Final = true;
+      return false;
     }
-    case 10:
-      for (auto& a : record_.Alarms)
-        if (!a.Seen && (!a.Known || a.Time != -10000)) {
-          a.Known = true;
-          a.Time = -10000;
-          Fire(VZelModemPerifRecord_Operation::GroupCALA);
-        }
-      break;
-    case 11: ReadAlarm(args); break;
-    case 13: {
-      support_[CALD] = 1;
-      const int n = LeadingNumber(args[0]);
-      // A deleted alarm is no alarm.
-      if (n >= 0 && size_t(n) < record_.Alarms.size() && record_.Alarms[size_t(n)].Time != -10000) {
-        record_.Alarms[size_t(n)].Time = -10000;
+    // An unsolicited battery report.
+    support_[EBCA] = 1;
+    reportTick_ = Now;
+    if (record_.Battery.Report != 0) Fire(VZelModemPerifRecord_Operation::GroupBatt);
+    record_.Battery.Report = 0;
+    Handled = true;
+    return false;
+  }
+  support_[EBCA] = 1;
+  return true;
+}
+
+void VZelModemPerif_Operation::ResultOk(uint32_t Now, const std::vector<std::string>& args)
+{
+  switch (waiting_) {
+  case Awaited::CFUNSet: SetCFUN(sentCFUN_); break;
+  case Awaited::SMSO: SetCFUN(vzmpOperation_CFUNStateOff); break;
+  case Awaited::SMSOTest: smso_ = 1; break;
+  case Awaited::CCLKSet: {
+    std::string token = args[0];
+    platform::TDateTime time;
+    if (ReadClock(token, time)) SetClock(time - platform::Now());
+    break;
+  }
+  case Awaited::CALARead:
+    // An alarm the list no longer holds is no alarm.
+    for (auto& a : record_.Alarms)
+      if (!a.Seen && (!a.Known || a.Time != -10000)) {
+        a.Known = true;
+        a.Time = -10000;
         Fire(VZelModemPerifRecord_Operation::GroupCALA);
       }
-      break;
+    break;
+  case Awaited::CALASet: ReadAlarm(args); break;
+  case Awaited::CALDSet: {
+    support_[CALD] = 1;
+    const int n = LeadingNumber(args[0]);
+    // A deleted alarm is no alarm.
+    if (n >= 0 && size_t(n) < record_.Alarms.size() && record_.Alarms[size_t(n)].Time != -10000) {
+      record_.Alarms[size_t(n)].Time = -10000;
+      Fire(VZelModemPerifRecord_Operation::GroupCALA);
     }
-    case 20: {
-      const int n = LeadingNumber(args[0]);
-      if ((n == 0 || n == 1) && n != record_.BatteryReport) {
-        record_.BatteryReport = n;
-        Fire(VZelModemPerifRecord_Operation::GroupBatt);
-      }
-      break;
-    }
-    case 22: KindGsm(Now); break;
-    case 23:
-      if (sentCMEE_ != vzmpOperation_CMEEValue_Unknown) SetCMEE(sentCMEE_);
-      KindGsm(Now);
-      break;
-    case 24:
-      if (!answerLine_) {
-        CmeeSupport(-1) = 1;
-        CmeeSupport(0) = CmeeSupport(1) = 1;
-        CmeeSupport(2) = 2;
-        Recompute();
-      }
-      break;
-    default: break;
-    }
-  } else if (IsErrorResult(code) && waiting_ != 0) {
-    switch (waiting_) {
-    case 1:
-    case 3:
-      // A modem without "+CFUN" counts as switched on.
-      cfun_.fill(2);
-      SetCFUN(vzmpOperation_CFUNStateOn);
-      Handled = true;
-      break;
-    case 2:
-      if (sentCFUN_ != vzmpOperation_CFUNState_Unknown) CfunSupport(sentCFUN_) = 2;
-      Recompute();
-      Handled = true;
-      break;
-    case 6: smso_ = 2; break;
-    case 7: support_[CCLK] = 2, Handled = true; break;
-    case 10:
-    case 12: support_[CALA] = 2, Handled = true; break;
-    case 13: {
-      const int n = LeadingNumber(args[0]);
-      if (n >= 0 && size_t(n) < record_.Alarms.size()) support_[CALD] = 2;
-      Handled = true;
-      break;
-    }
-    case 14: support_[CALD] = 2, Handled = true; break;
-    case 11: Handled = true; break;
-    case 15: support_[CBC] = 2; break;
-    case 17: support_[SBC] = 2; break;
-    case 16: support_[CBC] = 2, Handled = true; break;
-    case 18: support_[SBC] = 2, Handled = true; break;
-    case 19: support_[EBCA] = 2; break;
-    case 20:
-      if (LeadingNumber(args[0]) == 0 || LeadingNumber(args[0]) == 1) support_[EBCA] = 2;
-      break;
-    case 21: support_[EBCA] = 2, Handled = true; break;
-    case 23:
-      if (sentCMEE_ != vzmpOperation_CMEEValue_Unknown) CmeeSupport(sentCMEE_) = 2;
-      Recompute();
-      Handled = true;
-      break;
-    case 24:
-      cmee_.fill(2);
-      Recompute();
-      Handled = true;
-      if (record_.detectFixed) {
-        record_.ModemKind = 1;
-        Owner()->NotifyModemKind(Now, false);
-      }
-      break;
-    default: break;
-    }
-  } else if (IsBusyResult(code) && waiting_ != 0) {
-    SetBusy(true);
-    SetStartTick(Now);
+    break;
   }
-  if (waiting_ != 0) SetWaiting(0);
+  case Awaited::EBCASet: {
+    const int n = LeadingNumber(args[0]);
+    if ((n == 0 || n == 1) && n != record_.BatteryReport) {
+      record_.BatteryReport = n;
+      Fire(VZelModemPerifRecord_Operation::GroupBatt);
+    }
+    break;
+  }
+  case Awaited::CMEERead: KindGsm(Now); break;
+  case Awaited::CMEESet:
+    if (sentCMEE_ != vzmpOperation_CMEEValue_Unknown) SetCMEE(sentCMEE_);
+    KindGsm(Now);
+    break;
+  case Awaited::CMEETest:
+    if (!answerLine_) {
+      CmeeSupport(-1) = 1;
+      CmeeSupport(0) = CmeeSupport(1) = 1;
+      CmeeSupport(2) = 2;
+      Recompute();
+    }
+    break;
+  default: break;
+  }
+}
+
+void VZelModemPerif_Operation::ResultError(uint32_t Now, const std::vector<std::string>& args, bool& Handled)
+{
+  switch (waiting_) {
+  case Awaited::CFUNRead:
+  case Awaited::CFUNTest:
+    // A modem without "+CFUN" counts as switched on.
+    cfun_.fill(2);
+    SetCFUN(vzmpOperation_CFUNStateOn);
+    Handled = true;
+    break;
+  case Awaited::CFUNSet:
+    if (sentCFUN_ != vzmpOperation_CFUNState_Unknown) CfunSupport(sentCFUN_) = 2;
+    Recompute();
+    Handled = true;
+    break;
+  case Awaited::SMSOTest: smso_ = 2; break;
+  case Awaited::CCLKRead: support_[CCLK] = 2, Handled = true; break;
+  case Awaited::CALARead:
+  case Awaited::CALATest: support_[CALA] = 2, Handled = true; break;
+  case Awaited::CALDSet: {
+    const int n = LeadingNumber(args[0]);
+    if (n >= 0 && size_t(n) < record_.Alarms.size()) support_[CALD] = 2;
+    Handled = true;
+    break;
+  }
+  case Awaited::CALDTest: support_[CALD] = 2, Handled = true; break;
+  case Awaited::CALASet: Handled = true; break;
+  case Awaited::CBC: support_[CBC] = 2; break;
+  case Awaited::SBCRead: support_[SBC] = 2; break;
+  case Awaited::CBCTest: support_[CBC] = 2, Handled = true; break;
+  case Awaited::SBCTest: support_[SBC] = 2, Handled = true; break;
+  case Awaited::EBCARead: support_[EBCA] = 2; break;
+  case Awaited::EBCASet:
+    if (LeadingNumber(args[0]) == 0 || LeadingNumber(args[0]) == 1) support_[EBCA] = 2;
+    break;
+  case Awaited::EBCATest: support_[EBCA] = 2, Handled = true; break;
+  case Awaited::CMEESet:
+    if (sentCMEE_ != vzmpOperation_CMEEValue_Unknown) CmeeSupport(sentCMEE_) = 2;
+    Recompute();
+    Handled = true;
+    break;
+  case Awaited::CMEETest:
+    cmee_.fill(2);
+    Recompute();
+    Handled = true;
+    if (record_.detectFixed) {
+      record_.ModemKind = 1;
+      Owner()->NotifyModemKind(Now, false);
+    }
+    break;
+  default: break;
+  }
 }
 
 std::string VZelModemPerif_Operation::GetHint() { return Owner()->GetLanguageText("HintOperation", u"Operation"); }

@@ -2,6 +2,7 @@
 #include "modem/VZelDECTModem.h"
 #include "modem/VZelDECTModemPerif.h"
 #include "modem/VZelDECTModemPerifRecord.h"
+#include "modem/VZelGroupedChanges.h"
 #include "platform/Clock.h"
 
 #include <array>
@@ -70,7 +71,7 @@ public:
   int BatteryReport = -1; // the battery report: -1 not known, 0 off, 1 on
 
   void Assign(const VZelModemPerifRecord_Operation& other);
-  void BeginUpdate() { ++updating_; }
+  void BeginUpdate() { changes_.Begin(); }
   void EndUpdate();
   void Changed(Group g);
 
@@ -78,8 +79,7 @@ public:
   std::function<void(int32_t mode)> OnCMEE;
 
 private:
-  int updating_ = 0;
-  std::array<bool, GroupCount> pending_{};
+  VZelGroupedChanges<GroupCount> changes_;
 };
 
 // Keeps "+CMEE" and "+CFUN" (or the "^SMSO" switch-off) as wanted, setting only what the modem
@@ -103,7 +103,7 @@ public:
   void TakeCommand(uint32_t Now, std::string& Commands) override;
   std::string GetHint() override;
   bool IsReady() override;
-  bool IsBusy() override { return GetBusy() || waiting_ != 0; }
+  bool IsBusy() override { return GetBusy() || waiting_ != Awaited::Nothing; }
 
   // Recomputes what is set: only what the modem confirmed.
   void Recompute();
@@ -117,7 +117,47 @@ public:
   static std::string ClockText(platform::TDateTime Time);
 
 private:
-  void SetWaiting(uint8_t state);
+  // What the peripheral awaits: the answer to the read, set or test form of its command; once a
+  // single answer is in, only the final result.
+  enum class Awaited : uint8_t {
+    Nothing,
+    CFUNRead,
+    CFUNSet,
+    CFUNTest,
+    SMSO,
+    SMSOTest,
+    CCLKRead,
+    CCLKSet,
+    CCLKTest,
+    CALARead,
+    CALASet,
+    CALATest,
+    CALDSet,
+    CALDTest,
+    CBC,
+    CBCTest,
+    SBCRead,
+    SBCTest,
+    EBCARead,
+    EBCASet,
+    EBCATest,
+    CMEERead,
+    CMEESet,
+    CMEETest,
+    FinalResult,
+  };
+  void SetWaiting(Awaited state);
+  void AnswerLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled);
+  // Each reads an answer line without its CR LF; true when it was the awaited answer.
+  bool FunctionLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled);
+  bool ErrorModeLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled);
+  bool ClockLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled);
+  bool AlarmLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled);
+  bool AlarmDeleteLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled);
+  bool BatteryLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled);
+  bool BatteryReportLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled);
+  void ResultOk(uint32_t Now, const std::vector<std::string>& Args);
+  void ResultError(uint32_t Now, const std::vector<std::string>& Args, bool& Handled);
   void SetCFUN(VZelModemPerifOperation_CFUNState s);
   void SetCMEE(VZelModemPerifOperation_CMEEValue m);
   void SetClock(double Offset);
@@ -134,7 +174,7 @@ private:
 
   VZelModemPerifRecord_Operation& record_;
   bool detached_ = false;
-  uint8_t waiting_ = 0;
+  Awaited waiting_ = Awaited::Nothing;
   std::array<uint8_t, 3> cfun_{};
   std::array<uint8_t, 4> cmee_{};
   std::array<uint8_t, CommandCount> support_{};

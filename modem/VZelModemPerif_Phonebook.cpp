@@ -141,20 +141,12 @@ void VZelModemPerifRecord_Phonebook::SetCurrent(VZelModemPhonebookStorage* Stora
 
 void VZelModemPerifRecord_Phonebook::EndUpdate()
 {
-  if (--update_ <= 0 && pending_) {
-    update_ = 0;
-    Changed();
-  }
+  changes_.End([this](size_t) { Changed(); });
 }
 
 void VZelModemPerifRecord_Phonebook::Changed()
 {
-  if (update_ > 0) {
-    pending_ = true;
-    return;
-  }
-  pending_ = false;
-  if (OnChange) OnChange();
+  if (changes_.TellNow(0) && OnChange) OnChange();
 }
 
 // --- peripheral ---

@@ -3,6 +3,7 @@
 #include "platform/Event.h"
 #include "modem/VZelDECTModemPerif.h"
 #include "modem/VZelDECTModemPerifRecord.h"
+#include "modem/VZelGroupedChanges.h"
 
 #include <functional>
 #include <memory>
@@ -66,7 +67,7 @@ public:
   VZelModemPhonebookStorage* FindStorage(const std::string& Name) const;
   VZelModemPhonebookStorage* FindOrAddStorage(const std::string& Name);
   void SetCurrent(VZelModemPhonebookStorage* Storage);
-  void BeginUpdate() { ++update_; }
+  void BeginUpdate() { changes_.Begin(); }
   void EndUpdate();
   void Changed();
 
@@ -76,8 +77,7 @@ public:
 private:
   VZelModemPhonebookStorage* current_ = nullptr;
   std::vector<std::unique_ptr<VZelModemPhonebookStorage>> storages_;
-  int update_ = 0;
-  bool pending_ = false;
+  VZelGroupedChanges<1> changes_;
 };
 
 using TNotifyPhonebookEvent = platform::Event<void(void* Sender)>;
@@ -106,7 +106,7 @@ public:
   void TakeCommand(uint32_t Now, std::string& Commands) override;
   std::string GetHint() override { return ""; }
   bool IsReady() override { return true; }
-  bool IsBusy() override { return waitState_ != 0 || GetBusy(); }
+  bool IsBusy() override { return waitState_ != wsNone || GetBusy(); }
 
   uint8_t WaitState() const { return waitState_; }
 
@@ -119,7 +119,7 @@ private:
   TNotifyPhonebookEvent* changed_;
   TNotifyPhonebookRecordEvent* changedRecord_;
   std::function<bool()> simReady_;
-  uint8_t waitState_ = 0;
+  uint8_t waitState_ = wsNone;
   std::string params_;
   uint32_t hold_ = 0;
   bool listKnown_ = false;

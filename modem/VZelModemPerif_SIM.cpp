@@ -326,15 +326,15 @@ void VZelModemPerif_SIM::Detach()
   record_.OnChange = nullptr;
 }
 
-void VZelModemPerif_SIM::SetWaiting(uint8_t State)
+void VZelModemPerif_SIM::SetWaiting(Awaited State)
 {
   waiting_ = State;
-  if (State == 0 || State == 4) Owner()->ClearCommandClaim();
+  if (State == Awaited::Nothing || State == Awaited::FinalResult) Owner()->ClearCommandClaim();
 }
 
 void VZelModemPerif_SIM::Restart(uint32_t Now)
 {
-  waiting_ = 0;
+  waiting_ = Awaited::Nothing;
   VZelDECTModemPerif::Restart(Now);
   support_ = 0;
   if (!detached_) record_.Rebuild();
@@ -381,17 +381,17 @@ void VZelModemPerif_SIM::TakeCommand(uint32_t Now, std::string& Commands)
 {
   if (!HeadIs(Commands, 0, "+CRSM")) return;
   if (HeadIs(Commands, 5, "=?")) {
-    SetWaiting(1);
+    SetWaiting(Awaited::CRSMTest);
     Commands.erase(0, 7);
   } else if (HeadIs(Commands, 5, "?")) {
-    SetWaiting(3);
+    SetWaiting(Awaited::CRSMRead);
     Commands.erase(0, 6);
   } else if (HeadIs(Commands, 5, "=")) {
     std::string rest = Commands.substr(6), list;
     VZelModemPerif::CutParameters(rest, list);
     args_ = AnswerItems(list);
     Commands = rest;
-    SetWaiting(2);
+    SetWaiting(Awaited::CRSMAccess);
   }
 }
 
@@ -399,7 +399,7 @@ void VZelModemPerif_SIM::Fail(uint32_t Now)
 {
   support_ = 2;
   record_.SetAccessState(2);
-  SetWaiting(0);
+  SetWaiting(Awaited::Nothing);
   SetStartTick(Now);
 }
 
@@ -449,29 +449,29 @@ void VZelModemPerif_SIM::LineReceived(uint32_t Now, const std::string* Line, boo
 {
   const int32_t code = Owner()->LastResult();
   if (detached_) {
-    if (waiting_ != 0) SetWaiting(0);
+    if (waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing);
     return;
   }
   if (Line) {
-    if (code == -2 && waiting_ != 0) SetWaiting(0); // a joined line failed: asked again
+    if (code == -2 && waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing); // a joined line failed: asked again
     if (code != -1 || !HeadIs(*Line, 0, "+CRSM: ") || Line->size() < 9 ||
         Line->compare(Line->size() - 2, 2, "\r\n") != 0)
       return;
-    if (waiting_ != 2) {
+    if (waiting_ != Awaited::CRSMAccess) {
       Final = true;
       return;
     }
     Handled = true;
-    SetWaiting(4);
+    SetWaiting(Awaited::FinalResult);
     Answer(Now, Line->substr(7, Line->size() - 9));
     return;
   }
-  if (IsErrorResult(code) && waiting_ == 1) {
+  if (IsErrorResult(code) && waiting_ == Awaited::CRSMTest) {
     Handled = true;
     Fail(Now);
     return;
   }
-  if (IsErrorResult(code) && waiting_ == 2 && !args_.empty()) {
+  if (IsErrorResult(code) && waiting_ == Awaited::CRSMAccess && !args_.empty()) {
     // Only a command the card must have taken tells that the modem lacks restricted SIM access.
     const int64_t command = SimNumber(args_[0]);
     auto arg = [this](size_t i) { return i < args_.size() ? SimNumber(args_[i]) : -1; };
@@ -488,9 +488,9 @@ void VZelModemPerif_SIM::LineReceived(uint32_t Now, const std::string* Line, boo
       return;
     }
   }
-  if (IsBusyResult(code) && waiting_ != 0) {
+  if (IsBusyResult(code) && waiting_ != Awaited::Nothing) {
     SetBusy(true);
     SetStartTick(Now);
   }
-  if (waiting_ != 0) SetWaiting(0);
+  if (waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing);
 }

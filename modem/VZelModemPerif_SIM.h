@@ -140,19 +140,22 @@ public:
   void TakeCommand(uint32_t Now, std::string& Commands) override;
   std::string GetHint() override { return "SIM"; }
   bool IsReady() override { return true; }
-  bool IsBusy() override { return GetBusy() || waiting_ != 0; }
+  // What the peripheral awaits: the answer to "+CRSM" in test, read or access form; once the
+  // access answer is in, only the final result.
+  enum class Awaited : uint8_t { Nothing, CRSMTest, CRSMAccess, CRSMRead, FinalResult };
+  bool IsBusy() override { return GetBusy() || waiting_ != Awaited::Nothing; }
 
-  uint8_t Waiting() const { return waiting_; }
+  Awaited Waiting() const { return waiting_; }
 
 private:
-  void SetWaiting(uint8_t State);
+  void SetWaiting(Awaited State);
   void Fail(uint32_t Now);
   void Answer(uint32_t Now, const std::string& Rest);
 
   TNotifyVZelSIMFileEvent* changed_;
   VZelModemPerifRecord_SIM& record_;
   bool detached_ = false;
-  uint8_t waiting_ = 0;
+  Awaited waiting_ = Awaited::Nothing;
   uint8_t support_ = 0;
   std::vector<std::string> args_; // of the "+CRSM=" taken
 };

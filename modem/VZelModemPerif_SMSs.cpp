@@ -156,17 +156,12 @@ void VZelModemPerifRecord_SMSs::ResetActual()
 
 void VZelModemPerifRecord_SMSs::EndUpdate()
 {
-  if (update_ == 0 || --update_ > 0) return;
-  if (changedInside_) {
-    changedInside_ = false;
-    if (OnChange) OnChange();
-  }
+  changes_.End([this](size_t) { Changed(); });
 }
 
 void VZelModemPerifRecord_SMSs::Changed()
 {
-  if (update_ > 0) changedInside_ = true;
-  else if (OnChange) OnChange();
+  if (changes_.TellNow(0) && OnChange) OnChange();
 }
 
 // --- peripheral ---
@@ -225,7 +220,7 @@ void VZelModemPerif_SMSs::Restart(uint32_t Now)
 void VZelModemPerif_SMSs::Stop(uint32_t Now)
 {
   VZelDECTModemPerif::Stop(Now);
-  SetWaitState(0);
+  SetWaitState(wsNone);
   SetBusy(false);
 }
 
@@ -592,14 +587,14 @@ void VZelModemPerif_SMSs::LineReceived(uint32_t Now, const std::string* Line, bo
 {
   if (Line && Owner()->LastResult() == -2) {
     // A joined line failed: the commands are asked again.
-    SetWaitState(0);
+    SetWaitState(wsNone);
     return;
   }
   if (Line) {
     if (HandleLine(Now, *Line, Final)) SetStartTick(Now);
     return;
   }
-  if (waitState_ != 0) FinalResult(Now, Handled);
+  if (waitState_ != wsNone) FinalResult(Now, Handled);
 }
 
 bool VZelModemPerif_SMSs::HandleLine(uint32_t Now, const std::string& Line, bool& Final)
@@ -619,7 +614,7 @@ bool VZelModemPerif_SMSs::HandleLine(uint32_t Now, const std::string& Line, bool
   if (text.empty()) return false;
   if (waitState_ == wsDirectPdu) {
     DirectPdu(text, curLayout_, true, false);
-    SetWaitState(0);
+    SetWaitState(wsNone);
     return true;
   }
   if (waitState_ == wsPduOther || waitState_ == wsPduAll) {
@@ -728,7 +723,7 @@ bool VZelModemPerif_SMSs::HandleLine(uint32_t Now, const std::string& Line, bool
       directBroadcast_ = broadcast;
     } else {
       DirectPdu(f[0], 1, false, broadcast);
-      SetWaitState(0);
+      SetWaitState(wsNone);
     }
     return true;
   }
@@ -966,7 +961,7 @@ void VZelModemPerif_SMSs::FinalResult(uint32_t Now, bool& Handled)
       break;
     default: break;
     }
-    SetWaitState(0);
+    SetWaitState(wsNone);
     SetStartTick(Now);
     return;
   }
@@ -998,13 +993,13 @@ void VZelModemPerif_SMSs::FinalResult(uint32_t Now, bool& Handled)
     default: break;
     }
     if (waitState_ >= wsCMGS && waitState_ <= wsCMGW) lastSend_ = Now;
-    if (!Handled && waitState_ > 1) SetBusy(true);
-    SetWaitState(0);
+    if (!Handled && waitState_ > wsAnswered) SetBusy(true);
+    SetWaitState(wsNone);
     SetStartTick(Now);
     return;
   }
   if (code == 7) return;
-  SetWaitState(0);
+  SetWaitState(wsNone);
 }
 
 void VZelModemPerif_SMSs::PduPoll(uint32_t Now)

@@ -2,6 +2,7 @@
 #include "modem/VZelDECTModemModeSwitcher.h"
 #include "modem/VZelDECTModemPerif.h"
 #include "modem/VZelDECTModemPerifRecord.h"
+#include "modem/VZelGroupedChanges.h"
 #include "platform/Event.h"
 
 #include <cstdint>
@@ -92,7 +93,7 @@ public:
   void SetActualDs(int v);
   void SetActualBfr(int v);
   void ResetActual();
-  void BeginUpdate() { ++update_; }
+  void BeginUpdate() { changes_.Begin(); }
   void EndUpdate();
   void Changed();
 
@@ -111,8 +112,7 @@ private:
   VZelModemPerifSMSs_CNMImode wantedMode_ = vzmpSMSs_CNMImode_Unknown;
   VZelModemPerifSMSs_CNMImt wantedMt_ = vzmpSMSs_CNMImt_Unknown, wantedBt_ = vzmpSMSs_CNMImt_Unknown;
   int wantedDs_ = -1, wantedBfr_ = -1;
-  int update_ = 0;
-  bool changedInside_ = false;
+  VZelGroupedChanges<1> changes_;
 };
 
 // What the SMS peripheral needs of the GSM modem component that owns it.
@@ -161,7 +161,7 @@ public:
   void TakeCommand(uint32_t Now, std::string& Commands) override;
   std::string GetHint() override;
   bool IsReady() override;
-  bool IsBusy() override { return GetBusy() || waitState_ != 0; }
+  bool IsBusy() override { return GetBusy() || waitState_ != wsNone; }
   void ModemIdentified(const std::string& Maker, const std::string& Model);
   // The line is at the SMS prompt: the PDU goes out, or an ESC when there is none to send.
   void PduPoll(uint32_t Now);
@@ -200,7 +200,7 @@ private:
   VZelModemPerifRecord_SMSs& record_;
   VZelModemPerif_SMSsLinks links_;
   std::unique_ptr<VZelSMSList> ownList_;
-  uint8_t waitState_ = 0;
+  uint8_t waitState_ = wsNone;
   uint8_t progress_ = 0;
   std::vector<std::string> supMem_[3];
   bool cpmsTested_ = false;

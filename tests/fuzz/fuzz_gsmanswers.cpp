@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     call->WantedType = vzmctData;
     call->RequestCallConnect();
     // Each expected answer in turn, from the byte's high bits.
-    modem.CallsPerif().SetExpectState(uint8_t((data[1] >> 1) % 34));
+    using Expect = VZelModemPerif_Calls::Expect;
+    modem.CallsPerif().SetExpectState(Expect((data[1] >> 1) % (int(Expect::CausesDone) + 1)));
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
     // Chunks end at each 0xFF byte; the byte after it says how long the line then stays quiet.
     size_t start = 0;

@@ -1,77 +1,28 @@
 // The GSM modem component against kx-modemsim on a pseudo-terminal, with the simulator's faults:
 // a long escape guard time, messages that arrive while the driver runs, and PDUs listed without
 // their service-centre field.
-#include "comm/TVZSComm32.h"
-#include "comm/VZelTopDistributor.h"
+#include "ModemPtyRig.h"
 #include "modem/VZelDECTModemPerif_Active.h"
 #include "modem/VZelModem.h"
 #include "modem/VZelSMSList.h"
 #include "modem/VZelSMSRecord.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QProcess>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-  QEventLoop loop;
-  QDeadlineTimer deadline(ms);
-  QTimer guard;
-  QObject::connect(&guard, &QTimer::timeout, [&] {
-    if (deadline.hasExpired() || done()) loop.quit();
-  });
-  guard.start(20);
-  loop.exec();
-  return done();
-}
+using kxtest::WaitFor;
 
-// The component with its default timeouts on the simulator's pseudo-terminal.
-class ModemOnPty {
+// The component with its default timeouts on the simulator's pseudo-terminal, the SIM unlocked.
+class ModemOnPty : public kxtest::ModemOnPty<> {
 public:
   explicit ModemOnPty(const QStringList& options, const std::function<void(VZelModem&)>& setUp = {})
+      : kxtest::ModemOnPty<>(QStringList{"--unlocked"} + options, setUp)
   {
-    sim.start(QStringLiteral(KX_MODEMSIM_PATH), QStringList{"--unlocked"} + options);
-    if (!sim.waitForStarted(10000) || !sim.waitForReadyRead(10000)) return;
-    since.start();
-    port.SetCommPort(sim.readLine().trimmed().toStdString());
-    root.SetComHandler(&port);
-    if (!port.Open()) return;
-    modem.setObjectName("VZelModem1");
-    if (setUp) setUp(modem);
-    modem.SetDistributor(&root);
-    modem.Loaded();
-    modem.SetActivity(VZelDECTModemActivity_Active);
-    QObject::connect(&tick, &QTimer::timeout, [this] { root.TimerTick(); });
-    tick.start(10);
-    modem.Restart();
-    started = true;
   }
-  ~ModemOnPty()
-  {
-    tick.stop();
-    modem.SetDistributor(nullptr);
-    root.DeleteChannel(NilChannelKey);
-    root.SetComHandler(nullptr);
-    port.Close();
-    sim.terminate();
-    sim.waitForFinished(5000);
-  }
-  bool CommandMode() { return modem.DataMode().GetActual() == 0 && modem.Present().Ready; }
-
-  QProcess sim;
-  QElapsedTimer since; // from the simulator's start
-  TVZSComm32 port;
-  VZelTopDistributor root;
-  VZelModem modem;
-  QTimer tick;
-  bool started = false;
 };
 
 TEST(GsmLineFaultsOverPty, HangUpEndsTheCallAlthoughTheGuardTimeIsLongerThanTheEscapeWait)
@@ -79,15 +30,8 @@ TEST(GsmLineFaultsOverPty, HangUpEndsTheCallAlthoughTheGuardTimeIsLongerThanTheE
   ModemOnPty rig({"--guard", "1600", "--dial-delay", "300", "--device", "3"});
   ASSERT_TRUE(rig.started) << "kx-modemsim did not start";
   ASSERT_TRUE(WaitFor([&] { return rig.modem.IsReadyToGo(); }, 30000));
-  VZelModemPerifRecord_Call* call = rig.modem.Calls().AddCall();
-  const uint64_t serial = call->Serial();
-  call->WantedPhone = "420123456";
-  call->WantedType = vzmctData;
-  call->RequestCallConnect();
-  ASSERT_TRUE(WaitFor([&] {
-    auto* c = rig.modem.Calls().CallBySerial(serial);
-    return c && c->State() == vzmcsActive && rig.modem.DataMode().GetActual() == 1;
-  }, 30000));
+  const uint64_t serial = rig.DialData("420123456");
+  ASSERT_TRUE(WaitFor([&] { return rig.InDataCall(serial); }, 30000));
   std::vector<VZelModem_CallFinishReason> reasons;
   rig.modem.ChangedCall.Set(&reasons, [&](void*, VZelModemPerifRecord_Call* c, const std::string&, VZelModem_CallType,
                                           VZelModem_CallState s, int32_t) {

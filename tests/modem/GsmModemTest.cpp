@@ -387,9 +387,9 @@ TEST(CallRecords, EndOfADialPhaseFinishesEveryDiallingCallOnce)
     VZelModemPerifRecord_Call* c = modem.Calls().AddCall();
     c->SetState(vzmcsDialing);
   }
-  perif.SetExpectState(4);
+  perif.SetExpectState(VZelModemPerif_Calls::Expect::DialResult);
   perif.PendingFinishReason = vzmcfBUSY;
-  perif.SetExpectState(0); // the first record is freed during the walk
+  perif.SetExpectState(VZelModemPerif_Calls::Expect::Nothing); // the first record is freed during the walk
   EXPECT_EQ(log.reasons, (std::vector<VZelModem_CallFinishReason>{vzmcfBUSY, vzmcfBUSY}));
   EXPECT_EQ(modem.Calls().CallCount(), 0);
 }

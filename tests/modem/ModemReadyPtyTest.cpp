@@ -1,14 +1,8 @@
 // The GSM modem component against kx-modemsim on a pseudo-terminal with a PIN-locked SIM: with the
 // right stored PIN it unlocks, registers, becomes ready and dials; with a wrong one it sends the
 // code once, also across a restart, and never becomes ready.
-#include "comm/TVZSComm32.h"
-#include "comm/VZelTopDistributor.h"
-#include "modem/VZelModem.h"
+#include "ModemPtyRig.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QProcess>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,71 +10,37 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-  QEventLoop loop;
-  QDeadlineTimer deadline(ms);
-  QTimer guard;
-  QObject::connect(&guard, &QTimer::timeout, [&] {
-    if (deadline.hasExpired() || done()) loop.quit();
-  });
-  guard.start(20);
-  loop.exec();
-  return done();
-}
+using kxtest::WaitFor;
 
-// The component on the simulator's pseudo-terminal; the traffic it reports is kept line by line.
-class ModemOnPty {
-public:
-  explicit ModemOnPty(const std::string& storedPin)
-  {
-    sim.start(QStringLiteral(KX_MODEMSIM_PATH), {"--guard", "200", "--dial-delay", "300"});
-    if (!sim.waitForStarted(10000) || !sim.waitForReadyRead(10000)) return;
-    port.SetCommPort(sim.readLine().trimmed().toStdString());
-    root.SetComHandler(&port);
-    if (!port.Open()) return;
-    modem.setObjectName("VZelModem1");
-    modem.Timeouts().AfterBoot = 400; // above the simulator's guard time
-    modem.CommandCPIN().PIN = storedPin;
-    // The operation options of the main window's modem.
-    modem.Operation().detectFixed = true;
-    modem.Operation().workCCLK = modem.Operation().workCALA = modem.Operation().workBatt = false;
-    modem.OnComTransferData.Set(this, [this](void*, uint32_t, std::string_view d, bool, VZelTerminal_LineType t) {
-      if (t == VZelTerminal_ltOutLine) sent.emplace_back(d);
-      else if (t == VZelTerminal_ltInLine) received.emplace_back(d);
-    });
-    modem.ChangedCPIN.Set(this, [this](void*, VZelModemPerifCPINState s) { states.push_back(s); });
-    modem.SetDistributor(&root);
-    modem.Loaded();
-    modem.SetActivity(VZelDECTModemActivity_Active);
-    QObject::connect(&tick, &QTimer::timeout, [this] { root.TimerTick(); });
-    tick.start(10);
-    modem.Restart();
-    started = true;
-  }
-  ~ModemOnPty()
-  {
-    tick.stop();
-    modem.SetDistributor(nullptr);
-    root.DeleteChannel(NilChannelKey);
-    root.SetComHandler(nullptr);
-    port.Close();
-    sim.terminate();
-    sim.waitForFinished(5000);
-  }
+// What the component reports, line by line.
+struct Reports {
   int CountSent(const std::string& prefix) const
   {
     return int(std::count_if(sent.begin(), sent.end(), [&](const std::string& l) { return l.find(prefix) != std::string::npos; }));
   }
-
-  QProcess sim;
-  TVZSComm32 port;
-  VZelTopDistributor root;
-  VZelModem modem;
-  QTimer tick;
-  bool started = false;
   std::vector<std::string> sent, received;
   std::vector<VZelModemPerifCPINState> states;
+};
+
+// The component on the simulator's pseudo-terminal; the reports come first, as the modem reports
+// into them while the rig starts.
+class ModemOnPty : public Reports, public kxtest::ModemOnPty<> {
+public:
+  explicit ModemOnPty(const std::string& storedPin)
+      : kxtest::ModemOnPty<>({"--guard", "200", "--dial-delay", "300"}, [this, storedPin](VZelModem& m) {
+          m.Timeouts().AfterBoot = 400; // above the simulator's guard time
+          m.CommandCPIN().PIN = storedPin;
+          // The operation options of the main window's modem.
+          m.Operation().detectFixed = true;
+          m.Operation().workCCLK = m.Operation().workCALA = m.Operation().workBatt = false;
+          m.OnComTransferData.Set(this, [this](void*, uint32_t, std::string_view d, bool, VZelTerminal_LineType t) {
+            if (t == VZelTerminal_ltOutLine) sent.emplace_back(d);
+            else if (t == VZelTerminal_ltInLine) received.emplace_back(d);
+          });
+          m.ChangedCPIN.Set(this, [this](void*, VZelModemPerifCPINState s) { states.push_back(s); });
+        })
+  {
+  }
 };
 
 TEST(ModemReadyOverPty, RightStoredPinUnlocksRegistersAndDials)
@@ -93,15 +53,8 @@ TEST(ModemReadyOverPty, RightStoredPinUnlocksRegistersAndDials)
   EXPECT_EQ(rig.modem.Identity().ICCID().Text, "8942000000000000001");
   EXPECT_EQ(rig.modem.Network().Signal, 20);
 
-  VZelModemPerifRecord_Call* call = rig.modem.Calls().AddCall();
-  const uint64_t serial = call->Serial();
-  call->WantedPhone = "420123456";
-  call->WantedType = vzmctData;
-  call->RequestCallConnect();
-  ASSERT_TRUE(WaitFor([&] {
-    auto* c = rig.modem.Calls().CallBySerial(serial);
-    return c && c->State() == vzmcsActive && rig.modem.DataMode().GetActual() == 1;
-  }, 30000));
+  const uint64_t serial = rig.DialData("420123456");
+  ASSERT_TRUE(WaitFor([&] { return rig.InDataCall(serial); }, 30000));
   EXPECT_EQ(rig.CountSent("ATD420123456\r"), 1);
   rig.modem.Calls().CallBySerial(serial)->RequestCallHangup();
   EXPECT_TRUE(WaitFor([&] { return rig.modem.Calls().CallCount() == 0 && rig.modem.DataMode().GetActual() == 0; }, 30000));

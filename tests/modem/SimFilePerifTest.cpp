@@ -88,7 +88,7 @@ TEST_P(CrsmAnswer, StoresOrRefuses)
   auto* sim = modem.SlotAs<VZelModemPerif_SIM>(VZelModem::SlotSIM);
   std::string commands = c.command;
   sim->TakeCommand(0, commands);
-  EXPECT_EQ(sim->Waiting(), 2);
+  EXPECT_EQ(sim->Waiting(), VZelModemPerif_SIM::Awaited::CRSMAccess);
   bool final = false, handled = false;
   const std::string line = std::string(c.answer) + "\r\n";
   sim->LineReceived(0, &line, final, handled);

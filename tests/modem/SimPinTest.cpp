@@ -182,9 +182,11 @@ TEST(SimPin, DatabaseGetsItsFormatComments)
   EXPECT_EQ(r.Database().size(), 3u);
 }
 
+using CpinAwaited = VZelModemPerif_CPIN::Awaited;
+
 struct CodeCase {
   const char* sent;
-  uint8_t waiting;
+  VZelModemPerif_CPIN::Awaited waiting;
   const char* rest;
 };
 
@@ -200,11 +202,14 @@ TEST_P(CpinTakeCommand, CutsTheCommandAndItsCodes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, CpinTakeCommand,
-                         ::testing::Values(CodeCase{"+CPIN?;+CSQ", 1, ";+CSQ"}, CodeCase{"+cpin2?", 2, ""},
-                                           CodeCase{"+CPIN=?", 5, ""}, CodeCase{"+CPIN2=?", 6, ""},
-                                           CodeCase{"+CPIN=\"1234\";+CSQ", 3, ";+CSQ"},
-                                           CodeCase{"+CPIN=\"1,2\",\"99\" +CSQ", 3, " +CSQ"},
-                                           CodeCase{"+CPIN2=5678", 4, ""}, CodeCase{"+CPINX", 0, "+CPINX"}));
+                         ::testing::Values(CodeCase{"+CPIN?;+CSQ", CpinAwaited::StateRead, ";+CSQ"},
+                                           CodeCase{"+cpin2?", CpinAwaited::State2Read, ""},
+                                           CodeCase{"+CPIN=?", CpinAwaited::Test, ""},
+                                           CodeCase{"+CPIN2=?", CpinAwaited::Test2, ""},
+                                           CodeCase{"+CPIN=\"1234\";+CSQ", CpinAwaited::CodeResult, ";+CSQ"},
+                                           CodeCase{"+CPIN=\"1,2\",\"99\" +CSQ", CpinAwaited::CodeResult, " +CSQ"},
+                                           CodeCase{"+CPIN2=5678", CpinAwaited::Code2Result, ""},
+                                           CodeCase{"+CPINX", CpinAwaited::Nothing, "+CPINX"}));
 
 TEST(Identity, RefusedBasicFormFallsBackToTheExtendedOne)
 {
@@ -213,8 +218,8 @@ TEST(Identity, RefusedBasicFormFallsBackToTheExtendedOne)
   rig.card->locked = false;
   ASSERT_TRUE(rig.RunUntil([&] { return rig.identityRecord.Manufacturer().Valid; }, 30000));
   EXPECT_EQ(rig.identityRecord.Manufacturer().Text, "ZEL");
-  EXPECT_EQ(rig.identity->Support(1), 2);
-  EXPECT_EQ(rig.identity->Support(2), 1);
+  EXPECT_EQ(rig.identity->Support(VZelModemPerif_Identity::Awaited::GMI), 2);
+  EXPECT_EQ(rig.identity->Support(VZelModemPerif_Identity::Awaited::CGMI), 1);
   // A joined line that failed is retried one command a line; the lone "+GMI" fails for good.
   const auto& lines = rig.sim.commandLines();
   const auto lone = std::find(lines.begin(), lines.end(), "+GMI");

@@ -1,15 +1,11 @@
 // The SMS peripheral against the simulated modem's storages, and alone for the answers it parses.
+#include "ModemPtyRig.h"
 #include "ModemRig.h"
-#include "comm/TVZSComm32.h"
 #include "modem/VZelDECTModemPerif_DataMode.h"
 #include "modem/VZelModemPerif_SMSs.h"
 #include "modem/VZelSMSList.h"
 #include "tools/modemsim/SmsStore.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QProcess>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -335,50 +331,23 @@ TEST_F(SmsPerif, SplitAnswerFieldsIsBoundsSafe)
 
 TEST(SmsOverPty, MessageInTheSimulatorArrivesDecoded)
 {
-  QProcess sim;
-  sim.start(QStringLiteral(KX_MODEMSIM_PATH), {"--sms", kDeliver});
-  ASSERT_TRUE(sim.waitForStarted(10000) && sim.waitForReadyRead(10000)) << "kx-modemsim did not start";
-  const std::string path = sim.readLine().trimmed().toStdString();
+  VZelModemPerifRecord_SMSs record(nullptr);
+  VZelSMSList* list = nullptr;
+  VZelModemPerif_SMSs* perif = nullptr;
   std::string text;
   {
-    TVZSComm32 port;
-    port.SetCommPort(path);
-    VZelTopDistributor root;
-    root.SetComHandler(&port);
-    ASSERT_TRUE(port.Open());
-    VZelModemPerifRecord_SMSs record(nullptr);
-    VZelSMSList* list = nullptr;
-    kxtest::TestModem modem(true);
-    VZelModemPerif_SMSsLinks links;
-    links.SimReady = [] { return true; };
-    links.NetworkReady = [] { return true; };
-    links.GetList = [&] { return list; };
-    links.SetList = [&](VZelSMSList* l) { list = l; };
-    auto* perif = static_cast<VZelModemPerif_SMSs*>(
-        modem.AddPerif(std::make_unique<VZelModemPerif_SMSs>(&modem, record, links)));
-    modem.SetDistributor(&root);
-    modem.Loaded();
-    modem.SetActivity(VZelDECTModemActivity_Active);
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { root.TimerTick(); });
-    tick.start(10);
-    QEventLoop loop;
-    QDeadlineTimer deadline(30000);
-    QTimer guard;
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-      if (deadline.hasExpired() || (list && list->FindRecord("SM", 1) && perif->IsReady())) loop.quit();
-    });
-    guard.start(20);
-    loop.exec();
+    kxtest::ModemOnPty<kxtest::GsmTestModem> rig({"--sms", kDeliver}, [&](kxtest::GsmTestModem& m) {
+      VZelModemPerif_SMSsLinks links;
+      links.SimReady = [] { return true; };
+      links.NetworkReady = [] { return true; };
+      links.GetList = [&] { return list; };
+      links.SetList = [&](VZelSMSList* l) { list = l; };
+      perif = static_cast<VZelModemPerif_SMSs*>(m.AddPerif(std::make_unique<VZelModemPerif_SMSs>(&m, record, links)));
+    }, false);
+    ASSERT_TRUE(rig.started) << "kx-modemsim did not start";
+    kxtest::WaitFor([&] { return list && list->FindRecord("SM", 1) && perif->IsReady(); }, 30000);
     if (list && list->FindRecord("SM", 1)) text = list->FindRecord("SM", 1)->GetText();
-    tick.stop();
-    modem.SetDistributor(nullptr);
-    root.DeleteChannel(NilChannelKey);
-    root.SetComHandler(nullptr);
-    port.Close();
   }
-  sim.terminate();
-  sim.waitForFinished(5000);
   EXPECT_EQ("How are you?", text);
 }
 

@@ -1,69 +1,29 @@
 // The GSM component sends messages through kx-modemsim on a pseudo-terminal: the simulator prints
 // every message it sends as it decoded it; a message to the modem's own number comes back.
-#include "comm/TVZSComm32.h"
-#include "comm/VZelTopDistributor.h"
-#include "modem/VZelModem.h"
+#include "ModemPtyRig.h"
 #include "modem/VZelSMSList.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QProcess>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-  QEventLoop loop;
-  QDeadlineTimer deadline(ms);
-  QTimer guard;
-  QObject::connect(&guard, &QTimer::timeout, [&] {
-    if (deadline.hasExpired() || done()) loop.quit();
-  });
-  guard.start(20);
-  loop.exec();
-  return done();
-}
+using kxtest::WaitFor;
 
-class SmsOnPty {
+class SmsOnPty : public kxtest::ModemOnPty<> {
 public:
   explicit SmsOnPty(const QStringList& options)
+      : kxtest::ModemOnPty<>(QStringList{"--unlocked", "--guard", "200", "--own-number", "+420603000111"} + options,
+                             [](VZelModem& m) {
+                               m.Timeouts().AfterBoot = 400; // above the simulator's guard time
+                               m.SMSs().SetWantedCNMImt(vzmpSMSs_CNMImt_Auto);
+                             })
   {
-    sim.start(QStringLiteral(KX_MODEMSIM_PATH), QStringList{"--unlocked", "--guard", "200", "--own-number", "+420603000111"} + options);
-    if (!sim.waitForStarted(10000) || !sim.waitForReadyRead(10000)) return;
-    port.SetCommPort(sim.readLine().trimmed().toStdString());
-    QObject::connect(&sim, &QProcess::readyReadStandardOutput, [this] {
-      while (sim.canReadLine()) printed.push_back(sim.readLine().trimmed().toStdString());
-    });
-    root.SetComHandler(&port);
-    if (!port.Open()) return;
-    modem.setObjectName("VZelModem1");
-    modem.Timeouts().AfterBoot = 400; // above the simulator's guard time
-    modem.SMSs().SetWantedCNMImt(vzmpSMSs_CNMImt_Auto);
-    modem.SetDistributor(&root);
-    modem.Loaded();
-    modem.SetActivity(VZelDECTModemActivity_Active);
-    QObject::connect(&tick, &QTimer::timeout, [this] { root.TimerTick(); });
-    tick.start(10);
-    modem.Restart();
-    started = true;
-  }
-  ~SmsOnPty()
-  {
-    tick.stop();
-    modem.SetDistributor(nullptr);
-    root.DeleteChannel(NilChannelKey);
-    root.SetComHandler(nullptr);
-    port.Close();
-    sim.terminate();
-    sim.waitForFinished(5000);
   }
   VZelSMSList* List() const { return modem.SMSList(); }
   VZelModemPerif_SMSs* Sms() const { return modem.SlotAs<VZelModemPerif_SMSs>(VZelModem::SlotSMSs); }
-  bool Ready() { return modem.IsReadyToGo() && List() && Sms()->WaitState() == 0; }
+  bool Ready() { return modem.IsReadyToGo() && List() && Sms()->WaitState() == VZelModemPerif_SMSs::wsNone; }
   // A message to send, with the PDU the coder makes of it.
   VZelSMSRecord* Send(const std::string& to, const std::string& text, std::string& pdu)
   {
@@ -77,14 +37,6 @@ public:
     r->AddWantedOperation(VZelSMSOperation_Send, "");
     return r;
   }
-
-  QProcess sim;
-  TVZSComm32 port;
-  VZelTopDistributor root;
-  VZelModem modem;
-  QTimer tick;
-  bool started = false;
-  std::vector<std::string> printed;
 };
 
 TEST(SmsOverPty, MessageSentIsTakenAsTheCoderMadeItAndComesBack)
@@ -115,7 +67,7 @@ TEST(SmsOverPty, RefusedSendStaysUnsent)
   ASSERT_TRUE(WaitFor([&] { return rig.Ready(); }, 30000));
   std::string pdu;
   VZelSMSRecord* r = rig.Send("+420603123456", "nothing", pdu);
-  ASSERT_TRUE(WaitFor([&] { return rig.Sms()->IsBusy() && rig.Sms()->WaitState() == 0; }, 30000));
+  ASSERT_TRUE(WaitFor([&] { return rig.Sms()->IsBusy() && rig.Sms()->WaitState() == VZelModemPerif_SMSs::wsNone; }, 30000));
   EXPECT_NE(VZelSMSState_Sent, r->GetState());
   EXPECT_TRUE(r->HasPendingWriteOrSend());
   EXPECT_TRUE(rig.printed.empty());

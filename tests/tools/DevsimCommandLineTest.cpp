@@ -50,6 +50,34 @@ TEST(DevsimCommandLine, ATypeIsANumberOrItsThreeBytes)
   EXPECT_EQ(devsim::NewImageFileName(0xA0D302, 0x0300), "kx-devsim-a0d302-0300.img");
 }
 
+// The options of the device and its line read alike in kx-devsim and kx-modemsim.
+struct DeviceOptionCase {
+  const char* arg;
+  const char* value;
+  bool taken;
+};
+
+class SharedDeviceOption : public ::testing::TestWithParam<DeviceOptionCase> {};
+
+TEST_P(SharedDeviceOption, IsTakenOnlyWithAValueThatDoes)
+{
+  devsim::DevsimOptions o;
+  EXPECT_EQ(devsim::TakeDeviceOption(GetParam().arg, GetParam().value, o), GetParam().taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, SharedDeviceOption,
+                         ::testing::Values(DeviceOptionCase{"--type", "0xA4D380", true},
+                                           DeviceOptionCase{"--type", "0x1000000", false},
+                                           DeviceOptionCase{"--version", "0x0501", true},
+                                           DeviceOptionCase{"--version", "-1", false},
+                                           DeviceOptionCase{"--memory", "4096", true},
+                                           DeviceOptionCase{"--memory", "0", false},
+                                           DeviceOptionCase{"--pace", "115200", true},
+                                           DeviceOptionCase{"--pace", "fast", false},
+                                           DeviceOptionCase{"--image", "a.img", true},
+                                           DeviceOptionCase{"--save", "b.img", true},
+                                           DeviceOptionCase{"--guard", "200", false}));
+
 struct SizeCase {
   const char* name;
   const char* memory;  // --memory, or null

@@ -1,6 +1,7 @@
 #include "tools/devsim/DeviceSim.h"
 
 #include "protocol/KxFrame.h" // the guard constants only; framing is the device's own below
+#include "tools/devsim/SimHex.h"
 
 #include <algorithm>
 
@@ -8,35 +9,6 @@ namespace devsim {
 namespace {
 
 constexpr char kCr = '\r';
-
-uint8_t Check(std::string_view text)
-{
-  unsigned sum = 1;
-  for (unsigned char c : text) sum += c;
-  sum &= 0xFF;
-  return uint8_t(sum == 13 ? 12 : sum);
-}
-
-int Digit(char c)
-{
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// Data bytes of a frame body (command byte and digits, no check byte); empty on a bad digit.
-bool Unhex(std::string_view body, std::vector<uint8_t>& out)
-{
-  out.clear();
-  if ((body.size() - 1) % 2 != 0) return false;
-  for (size_t i = 1; i + 1 < body.size(); i += 2) {
-    const int lo = Digit(body[i]), hi = Digit(body[i + 1]);
-    if (lo < 0 || hi < 0) return false;
-    out.push_back(uint8_t(hi << 4 | lo));
-  }
-  return true;
-}
 
 uint16_t Le16(const std::vector<uint8_t>& d, size_t i) { return uint16_t(d[i] | d[i + 1] << 8); }
 void PutLe16(std::vector<uint8_t>& d, unsigned v)
@@ -123,25 +95,15 @@ std::vector<uint8_t>* DeviceSim::area(uint8_t a)
 std::string DeviceSim::reply(uint8_t cmd, const std::vector<uint8_t>& data)
 {
   if (faults.silent) return {};
-  ++replies_;
-  const int n = replies_;
-  if (faults.silentAfterReplies >= 0 && n > faults.silentAfterReplies) {
-    faults.silent = true;
-    return {};
-  }
-  if (faults.dropReplies.count(n) || (faults.dropEvery > 0 && n % faults.dropEvery == 0)) return {};
+  const int n = ++replies_;
+  if (faults.loses(n)) return {};
   return faults.garbageBeforeReplies + encode(cmd, data, faults.wrongCheck(n, cmd));
 }
 
 std::string DeviceSim::encode(uint8_t cmd, const std::vector<uint8_t>& data, bool wrongCheck)
 {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string text(1, char(cmd));
-  for (uint8_t b : data) {
-    text.push_back(kHex[b & 15]);
-    text.push_back(kHex[b >> 4]);
-  }
-  uint8_t check = Check(text);
+  std::string text = FrameBody(cmd, data);
+  uint8_t check = FrameCheck(text);
   if (wrongCheck) check = uint8_t(check == 0x40 ? 0x41 : 0x40);
   text.push_back(char(check));
   text.push_back(kCr);
@@ -205,12 +167,12 @@ std::string DeviceSim::tick(uint32_t now)
 std::string DeviceSim::handleFrame(std::string_view frame, uint32_t now)
 {
   // The frame without its carriage return: command, digits, check byte.
-  if (frame.size() < 2 || uint8_t(frame.back()) != Check(frame.substr(0, frame.size() - 1))) {
+  if (frame.size() < 2 || uint8_t(frame.back()) != FrameCheck(frame.substr(0, frame.size() - 1))) {
     ++badFrames_;
     return {};
   }
   std::vector<uint8_t> d;
-  if (!Unhex(frame.substr(0, frame.size() - 1), d)) {
+  if (!FrameData(frame.substr(0, frame.size() - 1), d)) {
     ++badFrames_;
     return {};
   }

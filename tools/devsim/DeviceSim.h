@@ -66,6 +66,15 @@ struct Faults {
   bool wrongCheck(int n, uint8_t cmd) const { return wrongCheckReplies.count(n) || wrongCheckFor.count(uint8_t(cmd & 0x7F)); }
   int wrongSums = 0;                // this many area-sum replies are off by one (-1: all)
   int silentAfterReplies = -1;      // after this many replies the device says nothing more
+  // Whether reply number n is never sent; past silentAfterReplies the device falls silent for good.
+  bool loses(int n)
+  {
+    if (silentAfterReplies >= 0 && n > silentAfterReplies) {
+      silent = true;
+      return true;
+    }
+    return dropReplies.count(n) || (dropEvery > 0 && n % dropEvery == 0);
+  }
   bool silent = false;              // no replies, no tokens
   bool shortReads = false;          // memory (area 1) read replies carry one byte less than asked for
   std::string garbageBeforeReplies; // these bytes go out ahead of every reply

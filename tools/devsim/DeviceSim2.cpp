@@ -1,6 +1,7 @@
 #include "tools/devsim/DeviceSim2.h"
 
 #include "protocol/KxFrame.h" // the reset guard constant only; framing is the device's own below
+#include "tools/devsim/SimHex.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,21 +10,6 @@ namespace devsim {
 namespace {
 
 constexpr char kCr = '\r';
-
-uint8_t Check(std::string_view text)
-{
-  unsigned sum = 1;
-  for (unsigned char c : text) sum += c;
-  sum &= 0xFF;
-  return uint8_t(sum == 13 ? 12 : sum);
-}
-
-int Digit(char c)
-{
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 } // namespace
 
@@ -39,18 +25,9 @@ std::string DeviceSim2::reply(uint8_t cmd, const std::vector<uint8_t>& data)
 {
   if (faults.silent) return {};
   const int n = ++replies_;
-  if (faults.silentAfterReplies >= 0 && n > faults.silentAfterReplies) {
-    faults.silent = true;
-    return {};
-  }
-  if (faults.dropReplies.count(n) || (faults.dropEvery > 0 && n % faults.dropEvery == 0)) return {};
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string text(1, char(cmd));
-  for (uint8_t b : data) {
-    text.push_back(kHex[b & 15]);
-    text.push_back(kHex[b >> 4]);
-  }
-  uint8_t check = Check(text);
+  if (faults.loses(n)) return {};
+  std::string text = FrameBody(cmd, data);
+  uint8_t check = FrameCheck(text);
   if (faults.wrongCheck(n, cmd)) check ^= 0x40;
   text.push_back(char(check));
   text.push_back(kCr);
@@ -78,7 +55,7 @@ std::string DeviceSim2::feed(std::string_view bytes, uint32_t now)
 std::string DeviceSim2::handleFrame(const std::string& f)
 {
   const std::string_view body(f.data(), f.size() - 1);
-  if (uint8_t(f.back()) != Check(body)) {
+  if (uint8_t(f.back()) != FrameCheck(body)) {
     ++badFrames_;
     return {};
   }
@@ -90,13 +67,9 @@ std::string DeviceSim2::handleFrame(const std::string& f)
       return {};
     return reply(0x86, {});
   }
+  // Protocol 2 writes its digits in upper case only.
   std::vector<uint8_t> d;
-  if ((body.size() - 1) % 2 != 0) return {};
-  for (size_t i = 1; i + 1 < body.size(); i += 2) {
-    const int lo = Digit(body[i]), hi = Digit(body[i + 1]);
-    if (lo < 0 || hi < 0) return {};
-    d.push_back(uint8_t(hi << 4 | lo));
-  }
+  if (!FrameData(body, d, true)) return {};
   switch (cmd) {
   case 0x01: return reply(0x81, {});
   case 0x02:

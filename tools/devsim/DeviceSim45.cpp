@@ -1,6 +1,7 @@
 #include "tools/devsim/DeviceSim45.h"
 
 #include "protocol/KxFrame.h" // the commit guard constant only; framing is the device's own below
+#include "tools/devsim/SimHex.h"
 
 #include <algorithm>
 
@@ -8,33 +9,6 @@ namespace devsim {
 namespace {
 
 constexpr char kCr = '\r';
-const char kHex[] = "0123456789ABCDEF";
-
-int Digit(char c)
-{
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-uint8_t Additive(std::string_view text)
-{
-  unsigned sum = 1;
-  for (unsigned char c : text) sum += c;
-  return uint8_t(sum & 0xFF);
-}
-
-// CRC-8, polynomial x^8 + x^5 + x^4 + 1 taken least significant bit first, start 0xFF.
-uint8_t Crc8(std::string_view text)
-{
-  uint8_t crc = 0xFF;
-  for (unsigned char c : text) {
-    crc ^= c;
-    for (int i = 0; i < 8; ++i) crc = uint8_t((crc & 1) ? (crc >> 1) ^ 0x8C : crc >> 1);
-  }
-  return crc;
-}
 
 uint32_t Le32(const std::vector<uint8_t>& d, size_t i)
 {
@@ -56,17 +30,12 @@ DeviceSim45::DeviceSim45(Device45Config cfg) : config(std::move(cfg))
 
 uint8_t DeviceSim45::check(std::string_view body) const
 {
-  const uint8_t c = config.protocol >= 5 ? Crc8(body) : Additive(body);
-  return c == 13 ? 12 : c;
+  return config.protocol >= 5 ? AvoidCr(Crc8Check(body)) : FrameCheck(body);
 }
 
 std::string DeviceSim45::frame(uint8_t cmd, const std::vector<uint8_t>& data) const
 {
-  std::string text(1, char(cmd));
-  for (uint8_t b : data) {
-    text.push_back(kHex[b & 15]);
-    text.push_back(kHex[b >> 4]);
-  }
+  std::string text = FrameBody(cmd, data);
   text.push_back(char(check(text)));
   text.push_back(kCr);
   return text;
@@ -105,11 +74,7 @@ std::string DeviceSim45::reply(uint8_t cmd, const std::vector<uint8_t>& data)
 {
   if (faults.silent) return {};
   const int n = ++replies_;
-  if (faults.silentAfterReplies >= 0 && n > faults.silentAfterReplies) {
-    faults.silent = true;
-    return {};
-  }
-  if (faults.dropReplies.count(n) || (faults.dropEvery > 0 && n % faults.dropEvery == 0)) return {};
+  if (faults.loses(n)) return {};
   std::string out = frame(cmd, data);
   if (faults.wrongCheck(n, cmd)) out[out.size() - 2] = char(out[out.size() - 2] ^ 0x40);
   return faults.garbageBeforeReplies + out;
@@ -170,14 +135,9 @@ std::string DeviceSim45::handleFrame(std::string_view f)
   const std::string_view body = f.substr(0, f.size() - 1);
   // GetProtocol is also understood with the additive check, so that older tools find the device.
   const bool checkOk = f.size() >= 2 && (uint8_t(f.back()) == check(body) ||
-                                         (cmd == 0x07 && f.size() == 2 && uint8_t(f.back()) == Additive(body)));
+                                         (cmd == 0x07 && f.size() == 2 && uint8_t(f.back()) == AdditiveCheck(body)));
   std::vector<uint8_t> d;
-  bool digitsOk = (body.size() - 1) % 2 == 0;
-  for (size_t i = 1; digitsOk && i + 1 < body.size(); i += 2) {
-    const int lo = Digit(body[i]), hi = Digit(body[i + 1]);
-    digitsOk = lo >= 0 && hi >= 0;
-    d.push_back(uint8_t(hi << 4 | lo));
-  }
+  const bool digitsOk = FrameData(body, d);
   if (!checkOk || !digitsOk) {
     ++badFrames_;
     return {};

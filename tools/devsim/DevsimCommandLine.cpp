@@ -7,19 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace devsim {
 namespace {
-
-bool ParseNumber(const std::string& text, unsigned long max, unsigned long& out)
-{
-  char* end = nullptr;
-  errno = 0;
-  const unsigned long v = std::strtoul(text.c_str(), &end, 0);
-  if (errno || !end || *end || end == text.c_str() || v > max || text[0] == '-') return false;
-  out = v;
-  return true;
-}
 
 // A type code as a number, or written as its three bytes: "A8-D3-81".
 bool ParseType(const std::string& text, unsigned long& out)
@@ -30,7 +22,7 @@ bool ParseType(const std::string& text, unsigned long& out)
     out = std::strtoul(digits.c_str(), nullptr, 16);
     return true;
   }
-  return ParseNumber(text, 0xFFFFFF, out);
+  return ParseSimNumber(text, 0xFFFFFF, out);
 }
 
 // Copies the image into the memory; what the image does not cover stays erased (0xFF).
@@ -40,6 +32,49 @@ void LoadMemory(std::vector<uint8_t>& memory, const std::vector<uint8_t>& image)
 }
 
 } // namespace
+
+bool ParseSimNumber(const std::string& text, unsigned long max, unsigned long& out, int base)
+{
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long v = std::strtoul(text.c_str(), &end, base);
+  if (errno || !end || *end || end == text.c_str() || v > max || text[0] == '-') return false;
+  out = v;
+  return true;
+}
+
+bool ReadSimImage(const std::string& path, std::vector<uint8_t>& out, size_t limit)
+{
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !out.empty() && out.size() <= limit;
+}
+
+bool WriteSimMemory(const std::string& path, const std::vector<uint8_t>& memory)
+{
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(memory.data()), std::streamsize(memory.size()));
+  return bool(out);
+}
+
+bool TakeDeviceOption(const std::string& arg, const std::string& value, DevsimOptions& o)
+{
+  if (arg == "--type" && ParseType(value, o.type)) {
+    o.hasType = true;
+  } else if (arg == "--version" && ParseSimNumber(value, 0xFFFF, o.version)) {
+    o.hasVersion = true;
+  } else if (arg == "--memory" && ParseSimNumber(value, 0xFFFFFF, o.memory) && o.memory > 0) {
+  } else if (arg == "--pace" && ParseSimNumber(value, 4000000, o.pace) && o.pace > 0) {
+  } else if (arg == "--save") {
+    o.savePath = value;
+  } else if (arg == "--image") {
+    o.imagePath = value;
+  } else {
+    return false;
+  }
+  return true;
+}
 
 bool ParseDevsimArgs(const std::vector<std::string>& args, DevsimOptions& o)
 {
@@ -58,27 +93,18 @@ bool ParseDevsimArgs(const std::vector<std::string>& args, DevsimOptions& o)
     }
     if (!hasValue) return false;
     ++i;
-    if (arg == "--type" && ParseType(value, o.type)) {
-      o.hasType = true;
-    } else if (arg == "--version" && ParseNumber(value, 0xFFFF, o.version)) {
-      o.hasVersion = true;
-    } else if (arg == "--protocol" && ParseNumber(value, 0xFF, o.protocol)) {
-    } else if (arg == "--memory" && ParseNumber(value, 0xFFFFFF, o.memory) && o.memory > 0) {
-    } else if (arg == "--buffer" && ParseNumber(value, 0xFFFF, o.buffer) && o.buffer > 0) {
-    } else if (arg == "--pace" && ParseNumber(value, 4000000, o.pace) && o.pace > 0) {
-    } else if (arg == "--save") {
-      o.savePath = value;
-    } else if (arg == "--image") {
-      o.imagePath = value;
+    if (TakeDeviceOption(arg, value, o)) {
+    } else if (arg == "--protocol" && ParseSimNumber(value, 0xFF, o.protocol)) {
+    } else if (arg == "--buffer" && ParseSimNumber(value, 0xFFFF, o.buffer) && o.buffer > 0) {
     } else if (arg == "--text" && value.size() < 250) {
       o.text = value;
     } else if (arg == "--options" && value.size() < 250) {
       o.options = value;
     } else if (arg == "--password" && value.size() < 250) {
       o.password = value;
-    } else if (arg == "--silent-after" && ParseNumber(value, 1000000, n)) {
+    } else if (arg == "--silent-after" && ParseSimNumber(value, 1000000, n)) {
       o.faults.silentAfterReplies = int(n);
-    } else if (arg == "--wrong-check" && ParseNumber(value, 0x7F, n)) {
+    } else if (arg == "--wrong-check" && ParseSimNumber(value, 0x7F, n)) {
       o.faults.wrongCheckFor.insert(uint8_t(n));
     } else {
       return false;
@@ -132,7 +158,7 @@ BuiltDevice BuildDevsimDevice(const DevsimOptions& o, const std::vector<uint8_t>
     c.password = o.password;
     auto d = std::make_unique<DeviceSim45>(c);
     LoadMemory(d->memory, image);
-    InstallDemoMonitoring(*d);
+    if (o.demoMonitoring) InstallDemoMonitoring(*d);
     d->faults = o.faults;
     built.memory = &d->memory;
     built.device = std::move(d);
@@ -151,7 +177,7 @@ BuiltDevice BuildDevsimDevice(const DevsimOptions& o, const std::vector<uint8_t>
     config.bufferSize = uint16_t(o.buffer);
     auto d = std::make_unique<DeviceSim>(config);
     LoadMemory(d->memory, image);
-    InstallDemoMonitoring(*d);
+    if (o.demoMonitoring) InstallDemoMonitoring(*d);
     d->faults = o.faults;
     built.memory = &d->memory;
     built.device = std::move(d);

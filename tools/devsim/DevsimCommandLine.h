@@ -22,6 +22,7 @@ struct DevsimOptions {
   bool modemLine = false; // a protocol 3 device that answers without tokens
   bool gsmModem = false;    // served by the modem simulator, not built here
   bool defaultImage = false; // the image is the built-in new configuration, not the user's
+  bool demoMonitoring = true; // live values for demos on protocols 3 to 5
   std::string savePath;
   std::string imagePath;
   std::string text = "KX SIM";
@@ -33,6 +34,13 @@ struct DevsimOptions {
 // Reads the arguments after the program name; false on anything it does not know.
 bool ParseDevsimArgs(const std::vector<std::string>& args, DevsimOptions& out);
 
+// A whole number up to max, without sign; base 0 also reads 0x... and 0....
+bool ParseSimNumber(const std::string& text, unsigned long max, unsigned long& out, int base = 0);
+// Takes an option of the device and its line that kx-devsim and kx-modemsim share (--type,
+// --version, --memory, --image, --save, --pace) with its value; false when arg is none of them or
+// the value does not do.
+bool TakeDeviceOption(const std::string& arg, const std::string& value, DevsimOptions& out);
+
 // The device of protocol 2 to 5 the options ask for, holding the image (empty: none given). Its memory keeps the
 // image's size unless --memory names another; notes on how the two were reconciled go to `notes`.
 // Null with the reason in `error` when the options cannot be served.
@@ -42,6 +50,11 @@ struct BuiltDevice {
 };
 BuiltDevice BuildDevsimDevice(const DevsimOptions& options, const std::vector<uint8_t>& image,
                               std::vector<std::string>& notes, std::string& error);
+
+// Reads a memory image of 1 to `limit` bytes; false when it cannot be read or its size does not do.
+bool ReadSimImage(const std::string& path, std::vector<uint8_t>& out, size_t limit);
+// Writes the device's memory; false when that failed.
+bool WriteSimMemory(const std::string& path, const std::vector<uint8_t>& memory);
 
 // The memory size a device gets: --memory when given, else the image's size, else the default.
 unsigned long DevsimMemorySize(const DevsimOptions& options, size_t imageSize, unsigned long defaultSize,

@@ -5,8 +5,6 @@
 #include "tools/devsim/PtyServe.h"
 #include "tools/modemsim/ModemSim.h"
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include <cerrno>
@@ -38,14 +36,6 @@ int Usage()
   return 2;
 }
 
-bool ReadImage(const std::string& path, std::vector<uint8_t>& out)
-{
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !out.empty() && out.size() <= 0xFFFFFF;
-}
-
 // The image of a new configuration of the type, laid out at build time beside the program.
 std::string NewImagePath(uint32_t type, uint16_t version)
 {
@@ -56,13 +46,6 @@ std::string NewImagePath(uint32_t type, uint16_t version)
   return path.substr(0, path.rfind('/') + 1) + devsim::NewImageFileName(type, version);
 }
 
-bool WriteMemory(const std::string& path, const std::vector<uint8_t>& memory)
-{
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(memory.data()), std::streamsize(memory.size()));
-  return bool(out);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -70,7 +53,7 @@ int main(int argc, char** argv)
   devsim::DevsimOptions o;
   if (!devsim::ParseDevsimArgs(std::vector<std::string>(argv + 1, argv + argc), o)) return Usage();
   std::vector<uint8_t> image;
-  if (!o.imagePath.empty() && !ReadImage(o.imagePath, image)) {
+  if (!o.imagePath.empty() && !devsim::ReadSimImage(o.imagePath, image, 0xFFFFFF)) {
     std::fprintf(stderr, "kx-devsim: cannot read the memory image %s\n", o.imagePath.c_str());
     return 2;
   }
@@ -85,7 +68,7 @@ int main(int argc, char** argv)
   if (o.hasType && !o.gsmModem && image.empty()) {
     const uint16_t version = o.hasVersion ? uint16_t(o.version) : uint16_t(0x0200);
     const std::string path = NewImagePath(uint32_t(o.type), version);
-    if (ReadImage(path, image)) {
+    if (devsim::ReadSimImage(path, image, 0xFFFFFF)) {
       o.version = version;
       o.hasVersion = true;
       o.defaultImage = true;
@@ -119,7 +102,7 @@ int main(int argc, char** argv)
   }
 
   const int code = devsim::ServeOnPty(*device, "kx-devsim", unsigned(o.pace));
-  if (!o.savePath.empty() && deviceMemory && !WriteMemory(o.savePath, *deviceMemory)) {
+  if (!o.savePath.empty() && deviceMemory && !devsim::WriteSimMemory(o.savePath, *deviceMemory)) {
     std::fprintf(stderr, "kx-devsim: cannot write the memory to %s\n", o.savePath.c_str());
     return 1;
   }

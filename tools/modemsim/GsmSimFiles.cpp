@@ -1,19 +1,13 @@
 #include "tools/modemsim/GsmSimFiles.h"
 
+#include "tools/devsim/SimHex.h"
+
 #include <cstdlib>
 #include <vector>
 
 namespace modemsim {
 
 namespace {
-
-std::string Hex(const std::string& bytes)
-{
-  static const char* d = "0123456789ABCDEF";
-  std::string s;
-  for (unsigned char c : bytes) s += {d[c >> 4], d[c & 15]};
-  return s;
-}
 
 std::vector<long> Numbers(const std::string& args)
 {
@@ -74,16 +68,16 @@ void InstallGsmSimFiles(ModemSim& modem, std::shared_ptr<GsmSimFiles> sim, std::
     } else if (it == sim->files.end()) {
       lines.push_back("+CRSM: 148,4");
     } else if (arg(0) == 242) {
-      lines.push_back("+CRSM: 144,0,\"" + Hex(GsmSimFiles::Status(it->first, it->second)) + "\"");
+      lines.push_back("+CRSM: 144,0,\"" + devsim::HexText(GsmSimFiles::Status(it->first, it->second)) + "\"");
     } else if (arg(0) == 176 && it->second.structure == 0 && arg(2) >= 0 && arg(3) >= 0) {
       const size_t at = size_t(arg(2) * 256 + arg(3));
       const size_t count = arg(4) > 0 ? size_t(arg(4)) : 256;
       if (at + count > it->second.contents.size()) lines.push_back("+CRSM: 103,0");
-      else lines.push_back("+CRSM: 144,0,\"" + Hex(it->second.contents.substr(at, count)) + "\"");
+      else lines.push_back("+CRSM: 144,0,\"" + devsim::HexText(it->second.contents.substr(at, count)) + "\"");
     } else if (arg(0) == 178 && it->second.recordLength > 0 && arg(2) >= 1 && arg(3) == 4) {
       const size_t at = size_t(arg(2) - 1) * size_t(it->second.recordLength);
       if (at + size_t(it->second.recordLength) > it->second.contents.size()) lines.push_back("+CRSM: 148,2");
-      else lines.push_back("+CRSM: 144,0,\"" + Hex(it->second.contents.substr(at, size_t(it->second.recordLength))) + "\"");
+      else lines.push_back("+CRSM: 144,0,\"" + devsim::HexText(it->second.contents.substr(at, size_t(it->second.recordLength))) + "\"");
     } else {
       lines.push_back("+CRSM: 109,0"); // instruction not supported
     }

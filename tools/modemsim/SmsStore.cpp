@@ -1,5 +1,7 @@
 #include "tools/modemsim/SmsStore.h"
 
+#include "tools/devsim/SimHex.h"
+
 #include <algorithm>
 
 namespace modemsim {
@@ -72,28 +74,11 @@ bool RangeAllows(const std::string& test, int field, int v)
   return false;
 }
 
-bool Octets(const std::string& hex, std::vector<uint8_t>& out)
-{
-  if (hex.size() % 2) return false;
-  out.clear();
-  for (size_t i = 0; i < hex.size(); i += 2) {
-    int v = 0;
-    for (size_t k = i; k < i + 2; ++k) {
-      const char c = hex[k];
-      const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-      if (d < 0) return false;
-      v = v * 16 + d;
-    }
-    out.push_back(uint8_t(v));
-  }
-  return true;
-}
-
 // Octets of the TPDU: all but the service-centre part; -1 when the PDU is no hex or too short.
 int TpduLength(const std::string& pdu)
 {
   std::vector<uint8_t> o;
-  if (!Octets(pdu, o) || o.empty() || size_t(o[0]) + 1 > o.size()) return -1;
+  if (!devsim::HexBytes(pdu, o) || o.empty() || size_t(o[0]) + 1 > o.size()) return -1;
   return int(o.size() - 1 - o[0]);
 }
 
@@ -117,7 +102,7 @@ std::string Gsm7Char(uint8_t septet)
 bool DecodeSubmit(const std::string& pdu, int tpduLength, SubmittedSms& out)
 {
   std::vector<uint8_t> o;
-  if (!Octets(pdu, o) || o.empty()) return false;
+  if (!devsim::HexBytes(pdu, o) || o.empty()) return false;
   size_t p = size_t(o[0]) + 1;
   if (p >= o.size() || int(o.size() - p) != tpduLength) return false;
   auto need = [&](size_t n) { return p + n <= o.size(); };
@@ -179,7 +164,7 @@ bool DecodeSubmit(const std::string& pdu, int tpduLength, SubmittedSms& out)
 std::string LoopBackDeliver(const std::string& submitPdu)
 {
   std::vector<uint8_t> o;
-  if (!Octets(submitPdu, o) || o.empty() || size_t(o[0]) + 3 >= o.size()) return {};
+  if (!devsim::HexBytes(submitPdu, o) || o.empty() || size_t(o[0]) + 3 >= o.size()) return {};
   size_t p = size_t(o[0]) + 1;
   const uint8_t first = o[p];
   const size_t daStart = p + 2;
@@ -193,10 +178,7 @@ std::string LoopBackDeliver(const std::string& submitPdu)
   d.push_back(o[daEnd + 1]);                                             // DCS
   for (uint8_t b : {0x62, 0x21, 0x41, 0x61, 0x00, 0x00, 0x00}) d.push_back(b);
   d.insert(d.end(), o.begin() + long(udStart), o.end());
-  static const char* hex = "0123456789ABCDEF";
-  std::string s;
-  for (uint8_t b : d) s += std::string{hex[b >> 4], hex[b & 15]};
-  return s;
+  return devsim::HexText(d);
 }
 
 int SmsStore::put(const std::string& storage, const std::string& pdu, int stat)

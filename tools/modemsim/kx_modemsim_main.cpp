@@ -1,8 +1,6 @@
 // Serves the simulated GSM modem on a pseudo-terminal and prints the terminal's path. A data call
 // (dialled, or already up with --in-call) carries its bytes to a simulated device.
-#include "tools/devsim/DeviceSim.h"
-#include "tools/devsim/DeviceSim2.h"
-#include "tools/devsim/DeviceSim45.h"
+#include "tools/devsim/DevsimCommandLine.h"
 #include "tools/devsim/PtyServe.h"
 #include "tools/modemsim/GsmNetwork.h"
 #include "tools/modemsim/GsmSimCard.h"
@@ -12,28 +10,13 @@
 #include "tools/modemsim/PhoneStore.h"
 #include "tools/modemsim/SmsStore.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-bool ParseNumber(const char* text, unsigned long max, unsigned long& out, int base = 10)
-{
-  char* end = nullptr;
-  errno = 0;
-  const unsigned long v = std::strtoul(text, &end, base);
-  if (errno || !end || *end || end == text || v > max) return false;
-  out = v;
-  return true;
-}
 
 // "MS:PDU": a delay in ms and a hex PDU.
 bool IncomingMessage(const char* text, unsigned long& delay)
@@ -42,7 +25,7 @@ bool IncomingMessage(const char* text, unsigned long& delay)
   if (!colon || colon == text || colon - text > 7) return false;
   const std::string ms(text, size_t(colon - text));
   const size_t n = std::strlen(colon + 1);
-  return ParseNumber(ms.c_str(), 3600000, delay) && n >= 4 && n <= 400 && n % 2 == 0 &&
+  return devsim::ParseSimNumber(ms.c_str(), 3600000, delay, 10) && n >= 4 && n <= 400 && n % 2 == 0 &&
          std::strspn(colon + 1, "0123456789ABCDEFabcdef") == n;
 }
 
@@ -97,9 +80,10 @@ int main(int argc, char** argv)
   auto net = std::make_shared<modemsim::GsmNetwork>();
   modemsim::ObexPhone obex;
   bool obexPhone = false;
-  unsigned long pace = 0, type = 0, version = 0, memory = 0;
-  const char* savePath = nullptr;
-  std::vector<uint8_t> image;
+  // The device on the far end of calls: it answers at any time, without tokens.
+  devsim::DevsimOptions far;
+  far.modemLine = true;
+  far.demoMonitoring = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -117,30 +101,22 @@ int main(int argc, char** argv)
       modem.identity = argv[++i];
     } else if (arg == "--listed-identity") {
       modem.identity = modemsim::ModemSim::kListedIdentity;
-    } else if (arg == "--drop-call" && hasValue && ParseNumber(argv[++i], 600000, value) && value > 0) {
+    } else if (arg == "--drop-call" && hasValue && devsim::ParseSimNumber(argv[++i], 600000, value, 10) && value > 0) {
       modem.dropAfter = uint32_t(value);
     } else if (arg == "--list-without-centre") {
       sms.listWithoutCentre = true;
     } else if (arg == "--incoming" && hasValue && IncomingMessage(argv[i + 1], value)) {
       const std::string pdu = std::strchr(argv[++i], ':') + 1;
       modem.after(uint32_t(value), [&sms, pdu](modemsim::ModemSim& m) { sms.deliver(m, pdu); });
-    } else if (arg == "--pace" && hasValue && ParseNumber(argv[++i], 4000000, pace) && pace > 0) {
-    } else if (arg == "--type" && hasValue && ParseNumber(argv[++i], 0xFFFFFF, type, 0)) {
-    } else if (arg == "--version" && hasValue && ParseNumber(argv[++i], 0xFFFF, version, 0)) {
-    } else if (arg == "--memory" && hasValue && ParseNumber(argv[++i], 0xFFFF, memory, 0) && memory > 0) {
-    } else if (arg == "--save" && hasValue) {
-      savePath = argv[++i];
-    } else if (arg == "--image" && hasValue) {
-      std::ifstream in(argv[++i], std::ios::binary);
-      image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      if (image.empty() || image.size() > 0xFFFF) return Usage();
-    } else if (arg == "--guard" && hasValue && ParseNumber(argv[++i], 5100, value)) {
+    } else if (hasValue && devsim::TakeDeviceOption(arg, argv[i + 1], far)) {
+      ++i;
+    } else if (arg == "--guard" && hasValue && devsim::ParseSimNumber(argv[++i], 5100, value, 10)) {
       modem.setGuardTime(uint32_t(value));
-    } else if (arg == "--dial-delay" && hasValue && ParseNumber(argv[++i], 600000, value)) {
+    } else if (arg == "--dial-delay" && hasValue && devsim::ParseSimNumber(argv[++i], 600000, value, 10)) {
       modem.dialDelay = uint32_t(value);
     } else if (arg == "--dial-result" && hasValue && std::strlen(argv[i + 1]) < 40) {
       modem.dialResult = argv[++i];
-    } else if (arg == "--device" && hasValue && ParseNumber(argv[++i], 5, device) && device >= 2) {
+    } else if (arg == "--device" && hasValue && devsim::ParseSimNumber(argv[++i], 5, device, 10) && device >= 2) {
     } else if (arg == "--maker" && hasValue && std::strlen(argv[i + 1]) < 40) {
       card->maker = argv[++i];
     } else if (arg == "--obex" && hasValue && std::strchr(argv[i + 1], '=') && std::strlen(argv[i + 1]) < 4000) {
@@ -159,6 +135,11 @@ int main(int argc, char** argv)
     }
   }
 
+  // A device's memory holds at most 65535 bytes here.
+  std::vector<uint8_t> image;
+  if (far.memory > 0xFFFF || (!far.imagePath.empty() && !devsim::ReadSimImage(far.imagePath, image, 0xFFFF)))
+    return Usage();
+
   sms.onSent = [](const modemsim::SubmittedSms& m) {
     std::printf("sms to=%s pdu=%s text=%s\n", m.destination.c_str(), m.pdu.c_str(), m.text.c_str());
     std::fflush(stdout);
@@ -171,47 +152,24 @@ int main(int argc, char** argv)
   modemsim::InstallGsmSimCard(modem, card);
   modemsim::InstallGsmNetwork(modem, net, card);
   modemsim::InstallGsmSimFiles(modem, std::make_shared<modemsim::GsmSimFiles>(), card);
-  std::unique_ptr<devsim::SimDevice> far;
-  std::vector<uint8_t>* farMemory = nullptr;
-  if (device == 2) {
-    devsim::Device2Config c;
-    if (type) c.type = uint32_t(type);
-    if (version) c.version = uint16_t(version);
-    if (memory) c.memorySize = uint16_t(memory);
-    auto d = std::make_unique<devsim::DeviceSim2>(c);
-    farMemory = &d->memory;
-    far = std::move(d);
-  } else if (device == 3) {
-    devsim::DeviceConfig c;
-    c.tokens = false; // over a call the device answers at any time
-    if (type) c.type = uint32_t(type);
-    if (version) c.version = uint16_t(version);
-    if (memory) c.memorySize = uint16_t(memory);
-    auto d = std::make_unique<devsim::DeviceSim>(c);
-    farMemory = &d->memory;
-    far = std::move(d);
-  } else if (device == 4 || device == 5) {
-    devsim::Device45Config c;
-    c.protocol = uint8_t(device);
-    if (type) c.type = uint32_t(type);
-    if (version) c.version = uint16_t(version);
-    if (memory) c.memorySize = uint32_t(memory);
-    auto d = std::make_unique<devsim::DeviceSim45>(c);
-    farMemory = &d->memory;
-    far = std::move(d);
-  }
-  if (farMemory && !image.empty())
-    std::copy(image.begin(), image.begin() + long(std::min(image.size(), farMemory->size())), farMemory->begin());
-  modem.attach(far.get());
-  if (inCall) modem.startCall(0);
-  const int code = devsim::ServeOnPty(modem, "kx-modemsim", unsigned(pace));
-  if (savePath && farMemory) {
-    std::ofstream out(savePath, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(farMemory->data()), std::streamsize(farMemory->size()));
-    if (!out) {
-      std::fprintf(stderr, "kx-modemsim: cannot write the memory to %s\n", savePath);
-      return 1;
+  devsim::BuiltDevice built;
+  if (device) {
+    far.protocol = device;
+    std::vector<std::string> notes;
+    std::string error;
+    built = devsim::BuildDevsimDevice(far, image, notes, error);
+    for (const std::string& note : notes) std::fprintf(stderr, "kx-modemsim: %s\n", note.c_str());
+    if (!built.device) {
+      std::fprintf(stderr, "kx-modemsim: %s\n", error.c_str());
+      return Usage();
     }
+  }
+  modem.attach(built.device.get());
+  if (inCall) modem.startCall(0);
+  const int code = devsim::ServeOnPty(modem, "kx-modemsim", unsigned(far.pace));
+  if (!far.savePath.empty() && built.memory && !devsim::WriteSimMemory(far.savePath, *built.memory)) {
+    std::fprintf(stderr, "kx-modemsim: cannot write the memory to %s\n", far.savePath.c_str());
+    return 1;
   }
   return code;
 }

@@ -68,9 +68,6 @@ VFrameKXA7Link::VFrameKXA7Link(VPluggedMemoryMapA4__D3__80& module, const AppSer
     : Module(module), Services(services), Frame_(frame)
 {
 }
-{
-}
-
 
 VFrameKXA7Link::~VFrameKXA7Link() { delete Frame_.data(); }
 
