@@ -28,6 +28,8 @@ bool VA4DigInput::IsEmpty(const VConfigByteArray& image) const
 {
   if (image.FullLayout) return false;
   if (!Empty(Name) || !Empty(StateL) || !Empty(StateH)) return false;
+  // An absent record reads back as flags 0: other flags need the record.
+  if (Flags && Flags->GetValue() != 0) return false;
   for (VSettingWord* w : {DelayLH, DelayHL})
     if (w && w->GetValue() != EmptyDelay) return false;
   return true;
@@ -52,6 +54,7 @@ bool VA4DigOutput::IsEmpty(const VConfigByteArray& image) const
   if (image.FullLayout) return false;
   for (const VSVBA_PelString* t : Texts)
     if (!Empty(t)) return false;
+  if (Flags && Flags->GetValue() != 0) return false;
   return !Pulse || Pulse->GetValue() == EmptyPulse;
 }
 

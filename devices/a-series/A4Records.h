@@ -16,7 +16,8 @@ class VZelXmlNode;
 
 // One digital input of the A4 devices: its 8-byte record [number][text-group address][flags]
 // [L->H delay][H->L delay] and its text group (name, state L, state H), both left out while the
-// texts are empty and the delays are 0.1 s, unless the whole image is written.
+// texts are empty, the flags 0 and the delays 0.1 s (what an absent record reads back as), unless the
+// whole image is written.
 class VA4DigInput : public VChannelGroup {
 public:
   static constexpr uint16_t EmptyDelay = 16;
@@ -41,8 +42,8 @@ public:
 };
 
 // One digital output: its 6-byte record [number][text-group address][flags][pulse length] and its
-// text group (name, state L, state H, pulse command), left out while the texts are empty and the
-// pulse is 0.1 s, unless the whole image is written.
+// text group (name, state L, state H, pulse command), left out while the texts are empty, the flags
+// 0 and the pulse 0.1 s, unless the whole image is written.
 class VA4DigOutput : public VChannelGroup {
 public:
   static constexpr uint16_t EmptyPulse = 16;

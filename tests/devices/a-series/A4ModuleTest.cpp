@@ -16,20 +16,21 @@ using A4 = VPluggedMemoryMapA4__D3__80;
 // A new A4-D3-80 configuration with every default, the clock at 2025-12-20 13:05:50.
 const char* const kNewA4D380 =
     "10009DF680D3A40200000E000F000000"  // boot part
-    "EC009750"  // used length, CRC of the main part
-    "2400430046004900730076007A007F00"  // address table
-    "40FF00007E007E0000DCFF0200"  // static data
+    "8D013447"  // used length, CRC of the main part
+    "240043009E00B900E300E600EA00EF00"  // address table
+    "40FF0000EE00EE0000DCFF0200"  // static data
     "00000000000000000000000000000000FFF1"  // reserved, FF F1
-    "000000000000"  // no digital inputs, no digital outputs
-    "00E10095009500960000020109"  // analog input 1
-    "01E60095009500CF0000000108"  // analog input 2
-    "0CE90095009500D80000FF0709000000"  // the supply input, end of the array
-    "00000000000000"  // no analog outputs, no action lists
-    "0500000000"  // the user table
-    "00001132352F31322F32302C31333A30363A3030FFF2"  // station, SMS centre, clock + 10 s, FF F2
-    "000E0406DC056F06B004DE06E8031B078403590720039A07BC02DC0758022008"  // analog tables, then the input names
-    "F40166089001AD082C01F608C8003F0964008A090000230BDAFD0200000000400D"
-    "E8030200000000B60E2C010000022743000000000000";
+    "00050108100010000108010810001000020B010810001000030E010810001000"  // 11 digital inputs (flags "Remember"), end of the array
+    "041101081000100005140108100010000617010810001000071A010810001000"
+    "081D01081000100009200108100010000A23010810001000000000"
+    "002601021000012A01021000022E01021000033201021000000000"  // 4 digital outputs (start-up 2), end of the array
+    "00820136013601370100020109018701360136017001000001080C8A01360136"  // analog inputs, action lists, user table, inits, text groups, pools
+    "01790100FF070900000000000000000000050000000000001132352F31322F32"
+    "302C31333A30363A3030FFF20000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000E04"
+    "06DC056F06B004DE06E8031B078403590720039A07BC02DC0758022008F40166"
+    "089001AD082C01F608C8003F0964008A090000230BDAFD0200000000400DE803"
+    "0200000000B60E2C010000022743000000000000";
 
 std::vector<uint8_t> Hex(std::string text)
 {
@@ -207,10 +208,11 @@ TEST(A4Image, ANewBaseUnitConfigurationIsTheGoldenImage)
   EXPECT_GT(Word(s, 4), users);
   EXPECT_GT(Word(s, 6), users);
   EXPECT_EQ(Slice(s, 8, 5), (std::vector<uint8_t>{0x00, 0xDC, 0xFF, 0x02, 0x00}));
-  // Empty arrays are their zero bytes; the analog inputs 1, 2 and 13 are there.
-  EXPECT_EQ(Slice(image, size_t(Word(image, 22)), 3), std::vector<uint8_t>(3, 0));
-  EXPECT_EQ(Word(image, 24) - Word(image, 22), 3);
-  EXPECT_EQ(Word(image, 26) - Word(image, 24), 3);
+  // The inputs' and outputs' default flags are none an absent record reads back, so every record is
+  // there; empty arrays are their zero bytes; the analog inputs 1, 2 and 13 are there.
+  EXPECT_EQ(Word(image, 24) - Word(image, 22), 11 * 8 + 3);
+  EXPECT_EQ(image[size_t(Word(image, 22)) + 3], VA4DigInput::FlagRemember);
+  EXPECT_EQ(Word(image, 26) - Word(image, 24), 4 * 6 + 3);
   EXPECT_EQ(Word(image, 28) - Word(image, 26), 3 * VOneAnaInput7::RecordSize + 3);
   EXPECT_EQ(Word(image, 30) - Word(image, 28), 3);
   EXPECT_EQ(Slice(image, size_t(Word(image, 30)), 4), std::vector<uint8_t>(4, 0));
@@ -267,8 +269,9 @@ TEST(A4Image, ReadBackGivesTheSameSettings)
   EXPECT_EQ(b.DigitalInput(2)->Name->GetBytes(), "DOOR");
   EXPECT_EQ(b.DigitalOutput(6)->Texts[0]->GetBytes(), "PUMP");
   EXPECT_EQ(b.Settings.PortSpeed->GetValue(), 65536 - 691200 / 9600);
-  // Inputs and outputs without a record read as flags 0, as the device treats them.
-  EXPECT_EQ(b.DigitalInput(0)->Flags->GetValue(), 0);
+  // Default flags keep their records, so they read back.
+  EXPECT_EQ(b.DigitalInput(0)->Flags->GetValue(), 8);
+  EXPECT_EQ(b.DigitalOutput(0)->Flags->GetValue(), 2);
   EXPECT_EQ(b.DigitalInput(2)->Flags->GetValue(), 8);
   EXPECT_EQ(back.Image(), image);
 }
