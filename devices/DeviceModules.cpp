@@ -6,5 +6,8 @@ std::vector<ModuleClass> DeviceModuleClasses(const DeviceFrameFactories& frames)
   classes.push_back({"A4__D3__80", [kxa7 = frames.kxa7](VUniModule& owner, int enabled, int brandVariant) {
                        return std::make_unique<VPluggedMemoryMapA4__D3__80>(owner, enabled, brandVariant, kxa7);
                      }});
+  classes.push_back({"A0__D3__02_v2", [kx6v2 = frames.kx6v2](VUniModule& owner, int enabled, int brandVariant) {
+                       return std::make_unique<VPluggedMemoryMapA0__D3__02_v2>(owner, enabled, brandVariant, kx6v2);
+                     }});
   return classes;
 }

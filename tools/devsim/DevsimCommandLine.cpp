@@ -21,6 +21,30 @@ bool ParseNumber(const std::string& text, unsigned long max, unsigned long& out)
   return true;
 }
 
+// A type code as a number or as three hexadecimal bytes with dashes ("A0-D3-02").
+bool ParseTypeCode(const std::string& text, unsigned long& out)
+{
+  if (text.size() == 8 && text[2] == '-' && text[5] == '-')
+    return ParseNumber("0x" + text.substr(0, 2) + text.substr(3, 2) + text.substr(6, 2), 0xFFFFFF, out);
+  return ParseNumber(text, 0xFFFFFF, out);
+}
+
+// A version as a number or as "major.minor" in decimals ("2.05" is 0x0205).
+bool ParseVersion(const std::string& text, unsigned long& out)
+{
+  const size_t dot = text.find('.');
+  if (dot == std::string::npos) return ParseNumber(text, 0xFFFF, out);
+  auto decimal = [](const std::string& digits, unsigned long& value) {
+    if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    value = std::stoul(digits);
+    return value <= 255;
+  };
+  unsigned long major = 0, minor = 0;
+  if (!decimal(text.substr(0, dot), major) || !decimal(text.substr(dot + 1), minor)) return false;
+  out = major << 8 | minor;
+  return true;
+}
+
 // Copies the image into the memory; what the image does not cover stays erased (0xFF).
 void LoadMemory(std::vector<uint8_t>& memory, const std::vector<uint8_t>& image)
 {
@@ -46,9 +70,9 @@ bool ParseDevsimArgs(const std::vector<std::string>& args, DevsimOptions& o)
     }
     if (!hasValue) return false;
     ++i;
-    if (arg == "--type" && ParseNumber(value, 0xFFFFFF, o.type)) {
+    if (arg == "--type" && ParseTypeCode(value, o.type)) {
       o.hasType = true;
-    } else if (arg == "--version" && ParseNumber(value, 0xFFFF, o.version)) {
+    } else if (arg == "--version" && ParseVersion(value, o.version)) {
       o.hasVersion = true;
     } else if (arg == "--protocol" && ParseNumber(value, 0xFF, o.protocol)) {
     } else if (arg == "--memory" && ParseNumber(value, 0xFFFFFF, o.memory) && o.memory > 0) {

@@ -25,6 +25,7 @@ int Usage()
                "                 [--image FILE] [--save FILE] [--pace BAUD] [--modem] [--gsm-modem]\n"
                "                 [--silent-after N] [--wrong-check CMD]\n"
                "  without --type: an A4-D3-80 device, version 2.0, holding a new configuration\n"
+               "  --type A0-D3-02 --version 2.00|3.00 without --image: holding a new configuration\n"
                "  --memory BYTES  the memory size; without it the size of the image, else 8192\n"
                "  --save FILE  writes the device's memory to FILE when the simulator ends\n"
                "  --pace BAUD  sends the device's bytes at the speed of a serial line at BAUD\n"
@@ -43,15 +44,26 @@ bool ReadImage(const std::string& path, std::vector<uint8_t>& out)
   return !out.empty() && out.size() <= 0xFFFFFF;
 }
 
-// The image of a new A4-D3-80 configuration, laid out at build time beside the program.
-std::string DefaultImagePath()
+// The images of new configurations, laid out at build time beside the program.
+std::string NewImagePath(const std::string& file)
 {
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return {};
   std::string path(self, size_t(n));
-  return path.substr(0, path.rfind('/') + 1) + "kx-devsim-a4d380.img";
+  return path.substr(0, path.rfind('/') + 1) + file;
 }
+
+// The types served with a new configuration when no image is given.
+struct NewImage {
+  unsigned long type, major;
+  const char* file;
+  unsigned long memory;
+};
+const NewImage kNewImages[] = {
+    {0xA0D302, 2, "kx-devsim-a0d302-2.img", 2048},
+    {0xA0D302, 3, "kx-devsim-a0d302-3.img", 2048},
+};
 
 bool WriteMemory(const std::string& path, const std::vector<uint8_t>& memory)
 {
@@ -82,13 +94,26 @@ int main(int argc, char** argv)
     }
     // The default size belongs to the default image; an image of the user's keeps its own size.
     if (image.empty()) {
-      const std::string path = DefaultImagePath();
+      const std::string path = NewImagePath("kx-devsim-a4d380.img");
       if (!ReadImage(path, image)) {
         std::fprintf(stderr, "kx-devsim: cannot read the new A4-D3-80 image %s\n", path.c_str());
         return 2;
       }
       o.defaultImage = true;
       if (o.memory == 0) o.memory = 4096;
+    }
+  }
+
+  if (o.hasType && o.hasVersion && image.empty() && !o.gsmModem) {
+    for (const NewImage& known : kNewImages) {
+      if (known.type != o.type || known.major != o.version >> 8) continue;
+      const std::string path = NewImagePath(known.file);
+      if (!ReadImage(path, image)) {
+        std::fprintf(stderr, "kx-devsim: cannot read the new configuration image %s\n", path.c_str());
+        return 2;
+      }
+      o.defaultImage = true;
+      if (o.memory == 0) o.memory = known.memory;
     }
   }
 

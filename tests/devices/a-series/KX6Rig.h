@@ -27,18 +27,18 @@ inline ModuleClass KX6ModuleClass(FrameKX6v2Factory frames = {})
           }};
 }
 
+inline ModuleClass KX6ModuleClassWithFakeFrame(std::shared_ptr<FakeFrameKX6::Log> log)
+{
+  return KX6ModuleClass([log](VPluggedMemoryMapA0__D3__02_v2&) { return std::make_unique<FakeFrameKX6>(log); });
+}
+
 struct KX6FrameLogHolder {
   std::shared_ptr<FakeFrameKX6::Log> frameLog = std::make_shared<FakeFrameKX6::Log>();
 };
 
 class KX6Rig : public KX6FrameLogHolder, public DeviceRig {
 public:
-  KX6Rig()
-      : DeviceRig({KX6ModuleClass([log = frameLog](VPluggedMemoryMapA0__D3__02_v2&) {
-          return std::make_unique<FakeFrameKX6>(log);
-        })})
-  {
-  }
+  KX6Rig() : DeviceRig({KX6ModuleClassWithFakeFrame(frameLog)}) {}
   VPluggedMemoryMapA0__D3__02_v2& Module()
   {
     return static_cast<VPluggedMemoryMapA0__D3__02_v2&>(*controller->Module(0));
