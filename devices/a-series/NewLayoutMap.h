@@ -49,6 +49,9 @@ public:
   // The action list of an event code; none while nothing is built or the device lacks the event.
   // Throws std::out_of_range for a code outside the module's table.
   VActionList* ActionList(uint16_t code) const;
+  virtual int DigitalInputCount() const = 0;
+  virtual int NumberedEventCount() const = 0;
+  virtual int DigitalOutputCount() const = 0;
 
 protected:
   // The table entry of an event code; throws std::out_of_range outside the module's ranges.

@@ -54,9 +54,9 @@ public:
   void OptionsChanged() override;
   // DigitalInput: 0..7 the digital inputs, 8 power watch, 9 box power, 10 battery.
 
-  int DigitalInputCount() const { return 8; }
-  int NumberedEventCount() const { return 128; }
-  int DigitalOutputCount() const { return 8; }
+  int DigitalInputCount() const override { return 8; }
+  int NumberedEventCount() const override { return 128; }
+  int DigitalOutputCount() const override { return 8; }
   int AnalogInputCount() const { return 0; }
 
   // The entry of an event code; throws std::out_of_range for a code the device has not.

@@ -65,9 +65,9 @@ public:
   VOneAnaInput7* AnalogInput(int index) const;
   VOneAnaOutput7* AnalogOutput(int index) const;
 
-  int DigitalInputCount() const { return 8; }
-  int NumberedEventCount() const { return 128; }
-  int DigitalOutputCount() const { return HasExpansion ? 8 : 4; }
+  int DigitalInputCount() const override { return 8; }
+  int NumberedEventCount() const override { return 128; }
+  int DigitalOutputCount() const override { return HasExpansion ? 8 : 4; }
   int AnalogInputCount() const { return HasExpansion ? 13 : 3; }
   int AnalogOutputCount() const { return HasExpansion ? 2 : 0; }
   // The analog input number of an ordinal: the last one is the supply input 12.

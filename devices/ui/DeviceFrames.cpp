@@ -2,10 +2,11 @@
 
 #include "analog/ui/TFormAnaIn7.h"
 #include "analog/ui/TFormAnaOut7.h"
+#include "devices/a-series/ui/FrameKX6v2Link.h"
 #include "devices/a-series/ui/FrameKXA7Link.h"
 #include "lists/ui/ListDialogs.h"
 
-DeviceFrameFactories ProgramDeviceFrames() { return {MakeFrameKXA7Factory()}; }
+DeviceFrameFactories ProgramDeviceFrames() { return {MakeFrameKXA7Factory(), MakeFrameKX6v2Factory()}; }
 
 DeviceDialogs::DeviceDialogs()
     : Lists(std::make_unique<ListDialogs>()), AnalogInput(std::make_unique<TFormAnaIn7>()),

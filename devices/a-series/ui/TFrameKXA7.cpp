@@ -614,7 +614,7 @@ void TFrameKXA7::MakeRows(bool expansion)
     for (size_t i = 0; i < 2; ++i) row.ImpSeparators[i] = As<QLabel>(CloneControl(t.ImpSeparators[i], 0, dy));
     DigitalOutputRows.push_back(row);
   }
-  for (int r = 0; r < kAnalogInputRows; ++r) {
+  for (int r = 0; r < (HasAnalogPages ? kAnalogInputRows : 0); ++r) {
     const AnalogInputRow& t = AInTempl;
     const int dy = r * kRowPitch;
     AnalogInputRows.push_back({As<QLabel>(CloneControl(t.Label, 0, dy, SheetAIns)),
@@ -639,8 +639,9 @@ void TFrameKXA7::MakeRows(bool expansion)
 
 void TFrameKXA7::ShowSheets(bool shown, bool analogOutputs)
 {
-  for (QWidget* s : {SheetGeneral, SheetDIns, SheetDOuts, SheetAIns, SheetUsers, SheetAdvanced})
+  for (QWidget* s : {SheetGeneral, SheetDIns, SheetDOuts, SheetUsers, SheetAdvanced})
     PageControlKXA7->setTabVisible(PageControlKXA7->indexOf(s), shown);
+  PageControlKXA7->setTabVisible(PageControlKXA7->indexOf(SheetAIns), shown && HasAnalogPages);
   PageControlKXA7->setTabVisible(PageControlKXA7->indexOf(SheetAOuts), shown && analogOutputs);
 }
 

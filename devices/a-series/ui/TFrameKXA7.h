@@ -109,6 +109,9 @@ public:
   // The one existing frame of this class, or nullptr.
   static TFrameKXA7* CurrentFrameKXA7;
 
+  // Whether the analog-input page belongs to the configurations of this frame.
+  bool HasAnalogPages = true;
+
   // Clones the template rows; analog-output rows only with the expansion board. Clears any rows
   // made before.
   void MakeRows(bool expansion);

@@ -3,6 +3,7 @@
 #include "analog/ui/TFormAnaIn7.h"
 #include "controller/VUniModule.h"
 #include "devices/DeviceModules.h"
+#include "devices/a-series/ui/TFrameKX6_v2.h"
 #include "devices/a-series/ui/TFrameKXA7.h"
 #include "devices/ui/DeviceFrames.h"
 #include "lists/VActionList.h"
@@ -161,6 +162,62 @@ TEST(MainWindowFrame, EveryCaptionFollowsTheLanguage)
     form.GetController()->NewConfigurationClick(VPluggedMemoryMapA4__D3__80::TypeExpansion, 0x0200);
     RunUntil([] { return false; }, 20);
     EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
+    choose("Čeština");
+  }
+  SetPageFrameWindows(previous);
+}
+
+// A KX6 configuration of version 3 in the main window: no caption of its frame keeps its Czech text
+// in English or Swedish. With KX_SCREENSHOT_DIR set, every page in each language goes there as PNG.
+TEST(MainWindowFrame, TheKX6FrameFollowsTheLanguage)
+{
+  kxtest::TempSettings settings;
+  kxtest::LanguageState state;
+  kxtest::MessageBoxResponder boxes;
+  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames()));
+  DeviceDialogs dialogs;
+  const PageFrameWindows previous = SetPageFrameWindows({&form.Terminal(), &form.MonitoringWindow()});
+  form.show();
+  ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
+  QComboBox* languages = form.OptionsWindow().ComboLanguage;
+  auto choose = [&](const char* name) {
+    const int index = languages->findText(QString::fromUtf8(name));
+    ASSERT_GE(index, 0) << name;
+    languages->setCurrentIndex(index);
+    RunUntil([] { return false; }, 20);
+  };
+  const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+  auto screenshots = [&](const char* language) {
+    TFrameKX6_v2* f = TFrameKX6_v2::CurrentFrameKX6_v2;
+    ASSERT_NE(f, nullptr);
+    if (shots.isEmpty()) return;
+    for (QWidget* page : {f->SheetGeneral, f->SheetDIns, f->SheetDOuts, f->SheetUsers, f->SheetAdvanced}) {
+      f->PageControlKX6->setCurrentWidget(page);
+      RunUntil([] { return false; }, 20);
+      EXPECT_TRUE(form.grab().toImage().save(shots + "/KX6v3_" + language + "_" + page->objectName() + ".png"));
+    }
+  };
+  auto inFrame = [](std::vector<std::string> found) {
+    std::vector<std::string> out;
+    for (std::string& s : found)
+      if (s.find("FrameKX6_v2") != std::string::npos) out.push_back(std::move(s));
+    return out;
+  };
+  choose("Čeština");
+  form.GetController()->NewConfigurationClick(VPluggedMemoryMapA0__D3__02_v2::Type, 0x0300);
+  RunUntil([] { return false; }, 20);
+  screenshots("cs");
+  const auto czech = kxtest::Captions();
+  for (const char* language : {"English", "Svenska"}) {
+    choose(language);
+    const auto translations = kxtest::Translations(czech, kxtest::Captions());
+    EXPECT_EQ(inFrame(kxtest::ShowingCzech(translations, kxtest::Captions())), std::vector<std::string>{}) << language;
+    // A configuration built in this language.
+    form.GetController()->NewConfigurationClick(VPluggedMemoryMapA0__D3__02_v2::Type, 0x0200);
+    form.GetController()->NewConfigurationClick(VPluggedMemoryMapA0__D3__02_v2::Type, 0x0300);
+    RunUntil([] { return false; }, 20);
+    EXPECT_EQ(inFrame(kxtest::ShowingCzech(translations, kxtest::Captions())), std::vector<std::string>{}) << language;
+    screenshots(language[0] == 'E' ? "en" : "sv");
     choose("Čeština");
   }
   SetPageFrameWindows(previous);
