@@ -1,5 +1,7 @@
 #include "devices/a-series/ui/TFrameKX6_v2.h"
 
+#include "platform/ui/VirtualTree.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -38,23 +40,25 @@ TFrameKX6_v2::TFrameKX6_v2(QWidget* owner, const PageFrameWindows& windows) : TF
   PageControlKX6 = PageControlKXA7;
   PageControlKX6->setObjectName("PageControlKX6");
   HasAnalogPages = false;
+  HasStartup = false;
+  for (const char* name : {"LabelDInStartup", "LabelDOutStartup"})
+    if (auto* header = findChild<QLabel*>(name)) header->hide();
   PageControlKX6->setTabText(PageControlKX6->indexOf(SheetDIns), QString::fromUtf8("Logické vstupy"));
   PageControlKX6->setTabText(PageControlKX6->indexOf(SheetDOuts), QString::fromUtf8("Logické výstupy"));
   for (QWidget* analog : {SheetAIns, SheetAOuts}) PageControlKX6->setTabVisible(PageControlKX6->indexOf(analog), false);
   VSTUserRights->hide();
 
   // Credit watching: the check, the limit, the query code and the low-credit actions.
-  GroupBoxCredit->setGeometry(4, 222, 300, 104);
-  CheckCreditEnable = Placed<QCheckBox>(GroupBoxCredit, "CheckCreditEnable", 10, 20, 280, 20);
+  GroupBoxCredit->setGeometry(4, 222, 300, 88);
+  CheckCreditEnable = Placed<QCheckBox>(GroupBoxCredit, "CheckCreditEnable", 10, 18, 280, 20);
   CheckCreditEnable->setText(QString::fromUtf8("Hlídat kredit SIM karty"));
-  LabelCreditLimit = TextLabel(GroupBoxCredit, "LabelCreditLimit", "Mez kreditu:", 10, 46, 130);
-  EditCreditLimit = Placed<QLineEdit>(GroupBoxCredit, "EditCreditLimit", 150, 44, 90, 20);
-  LabelCreditQuestion = TextLabel(GroupBoxCredit, "LabelCreditQuestion", "Dotaz na kredit:", 10, 70, 130);
-  EditCreditCode = Placed<QLineEdit>(GroupBoxCredit, "EditCreditCode", 150, 68, 90, 20);
+  LabelCreditLimit = TextLabel(GroupBoxCredit, "LabelCreditLimit", "Mez kreditu:", 10, 42, 96);
+  EditCreditLimit = Placed<QLineEdit>(GroupBoxCredit, "EditCreditLimit", 108, 40, 80, 20);
+  LabelCreditQuestion = TextLabel(GroupBoxCredit, "LabelCreditQuestion", "Dotaz na kredit:", 10, 64, 96);
+  EditCreditCode = Placed<QLineEdit>(GroupBoxCredit, "EditCreditCode", 108, 62, 80, 20);
   EditCreditCode->setMaxLength(20);
-  LabelActionsLowCredit = TextLabel(GroupBoxCredit, "LabelActionsLowCredit", "Akce:", 246, 46, 46);
-  SBtnLowCredit->move(260, 66);
-  SBtnLowCredit->setText(QString());
+  LabelActionsLowCredit = TextLabel(GroupBoxCredit, "LabelActionsLowCredit", "Akce:", 196, 42, 96);
+  SBtnLowCredit->setGeometry(196, 60, 96, 24);
 
   GroupReadiness->setGeometry(310, 222, 296, 56);
   for (int i = 1; i <= 8; ++i) ComboIndReadyDOut->addItem(QString("Dig. Out %1").arg(i));
@@ -62,8 +66,19 @@ TFrameKX6_v2::TFrameKX6_v2(QWidget* owner, const PageFrameWindows& windows) : TF
   SBtnBatteryOK = Placed<QToolButton>(GroupSpecialIns, "SBtnBatteryOK", 392, 58 + kRowPitch, 24, 22);
   SBtnBatteryOK->hide();
 
-  LabelLimitSmsZaDen = TextLabel(SheetUsers, "LabelLimitSmsZaDen", "Nejvýše zpráv a volání za den:", 390, 226, 170);
-  EditLimitSmsZaDen = Placed<QLineEdit>(SheetUsers, "EditLimitSmsZaDen", 566, 224, 40, 20);
+  // Without the rights tree the subsets' buttons and the daily limit take its place.
+  SBtnUsersNotify->move(390, 4);
+  SBtnUsersCanConfig->move(390, 32);
+  LabelLimitSmsZaDen = TextLabel(SheetUsers, "LabelLimitSmsZaDen", "Nejvýše zpráv a volání za den:", 390, 68, 216);
+  LabelLimitSmsZaDen->setWordWrap(true);
+  LabelLimitSmsZaDen->resize(216, 32);
+  EditLimitSmsZaDen = Placed<QLineEdit>(SheetUsers, "EditLimitSmsZaDen", 390, 102, 48, 20);
+  // The user table's columns; version 3 adds its call-in column.
+  if (VSTAllUsers->ColumnCount() == 0) {
+    const std::pair<const char*, int> columns[] = {
+        {"Telefonní číslo", 110}, {"Jméno", 100}, {"Kód", 60}, {"Prefix zprávy", 100}};
+    for (auto [caption, width] : columns) VSTAllUsers->AddColumn(caption, width);
+  }
   ShowVersion3(false);
 }
 

@@ -589,7 +589,7 @@ void TFrameKXA7::MakeRows(bool expansion)
     }
     row.ActLH = As<QToolButton>(CloneControl(t.ActLH, 0, dy));
     row.ActHL = As<QToolButton>(CloneControl(t.ActHL, 0, dy));
-    row.Startup = As<TIACheckControl>(CloneControl(t.Startup, 0, dy));
+    if (HasStartup) row.Startup = As<TIACheckControl>(CloneControl(t.Startup, 0, dy));
     row.Cpl = As<QCheckBox>(CloneControl(t.Cpl, 0, dy));
     DigitalInputRows.push_back(row);
   }
@@ -609,7 +609,7 @@ void TFrameKXA7::MakeRows(bool expansion)
     row.Imp = As<QLineEdit>(CloneControl(t.Imp, 0, dy));
     row.Ment = As<TIACheckControl>(CloneControl(t.Ment, 0, dy));
     row.Cpl = As<QCheckBox>(CloneControl(t.Cpl, 0, dy));
-    row.Startup = As<QComboBox>(CloneControl(t.Startup, 0, dy));
+    if (HasStartup) row.Startup = As<QComboBox>(CloneControl(t.Startup, 0, dy));
     for (size_t i = 0; i < 3; ++i) row.ImpLen[i] = As<QLineEdit>(CloneControl(t.ImpLen[i], 0, dy));
     for (size_t i = 0; i < 2; ++i) row.ImpSeparators[i] = As<QLabel>(CloneControl(t.ImpSeparators[i], 0, dy));
     DigitalOutputRows.push_back(row);
