@@ -130,25 +130,33 @@ TEST(MainWindowFrame, TheLiveValuesWindowDocksWhenABuildFindsALiveDevice)
   SetPageFrameWindows(previous);
 }
 
-// Every window of the program and every page of a full A4 configuration shows the chosen language:
-// no caption keeps its Czech text where the language file translates it.
-TEST(MainWindowFrame, EveryCaptionFollowsTheLanguage)
-{
-  kxtest::TempSettings settings;
-  kxtest::LanguageState state;
-  kxtest::MessageBoxResponder boxes;
-  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames()));
-  DeviceDialogs dialogs;
-  const PageFrameWindows previous = SetPageFrameWindows({&form.Terminal(), &form.MonitoringWindow()});
-  form.show();
-  ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
-  QComboBox* languages = form.OptionsWindow().ComboLanguage;
-  auto choose = [&](const char* name) {
+// The program's main window with the device frames, its language chosen by name.
+class MainWindowLanguage : public ::testing::Test {
+protected:
+  MainWindowLanguage() : previous(SetPageFrameWindows({&form.Terminal(), &form.MonitoringWindow()})) { form.show(); }
+  ~MainWindowLanguage() override { SetPageFrameWindows(previous); }
+  void choose(const char* name)
+  {
+    QComboBox* languages = form.OptionsWindow().ComboLanguage;
     const int index = languages->findText(QString::fromUtf8(name));
     ASSERT_GE(index, 0) << name;
     languages->setCurrentIndex(index);
     RunUntil([] { return false; }, 20);
-  };
+  }
+
+  kxtest::TempSettings settings;
+  kxtest::LanguageState state;
+  kxtest::MessageBoxResponder boxes;
+  TFormMain form{{}, DeviceModuleClasses(ProgramDeviceFrames())};
+  DeviceDialogs dialogs;
+  const PageFrameWindows previous;
+};
+
+// Every window of the program and every page of a full A4 configuration shows the chosen language:
+// no caption keeps its Czech text where the language file translates it.
+TEST_F(MainWindowLanguage, EveryCaptionFollowsTheLanguage)
+{
+  ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
   choose("Čeština");
   form.GetController()->NewConfigurationClick(VPluggedMemoryMapA4__D3__80::TypeExpansion, 0x0200);
   RunUntil([] { return false; }, 20);
@@ -164,28 +172,13 @@ TEST(MainWindowFrame, EveryCaptionFollowsTheLanguage)
     EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
     choose("Čeština");
   }
-  SetPageFrameWindows(previous);
 }
 
 // A KX6 configuration of version 3 in the main window: no caption of its frame keeps its Czech text
 // in English or Swedish. With KX_SCREENSHOT_DIR set, every page in each language goes there as PNG.
-TEST(MainWindowFrame, TheKX6FrameFollowsTheLanguage)
+TEST_F(MainWindowLanguage, TheKX6FrameFollowsTheLanguage)
 {
-  kxtest::TempSettings settings;
-  kxtest::LanguageState state;
-  kxtest::MessageBoxResponder boxes;
-  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames()));
-  DeviceDialogs dialogs;
-  const PageFrameWindows previous = SetPageFrameWindows({&form.Terminal(), &form.MonitoringWindow()});
-  form.show();
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
-  QComboBox* languages = form.OptionsWindow().ComboLanguage;
-  auto choose = [&](const char* name) {
-    const int index = languages->findText(QString::fromUtf8(name));
-    ASSERT_GE(index, 0) << name;
-    languages->setCurrentIndex(index);
-    RunUntil([] { return false; }, 20);
-  };
   const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
   auto screenshots = [&](const char* language) {
     TFrameKX6_v2* f = TFrameKX6_v2::CurrentFrameKX6_v2;
@@ -220,7 +213,6 @@ TEST(MainWindowFrame, TheKX6FrameFollowsTheLanguage)
     screenshots(language[0] == 'E' ? "en" : "sv");
     choose("Čeština");
   }
-  SetPageFrameWindows(previous);
 }
 
 } // namespace
