@@ -53,12 +53,12 @@ TFrameKX6_v2::TFrameKX6_v2(QWidget* owner, const PageFrameWindows& windows) : TF
   CheckCreditEnable = Placed<QCheckBox>(GroupBoxCredit, "CheckCreditEnable", 10, 18, 280, 20);
   CheckCreditEnable->setText(QString::fromUtf8("Hlídat kredit SIM karty"));
   LabelCreditLimit = TextLabel(GroupBoxCredit, "LabelCreditLimit", "Mez kreditu:", 10, 42, 96);
-  EditCreditLimit = Placed<QLineEdit>(GroupBoxCredit, "EditCreditLimit", 108, 40, 80, 20);
+  EditCreditLimit = Placed<QLineEdit>(GroupBoxCredit, "EditCreditLimit", 108, 40, 90, 20);
   LabelCreditQuestion = TextLabel(GroupBoxCredit, "LabelCreditQuestion", "Dotaz na kredit:", 10, 64, 96);
-  EditCreditCode = Placed<QLineEdit>(GroupBoxCredit, "EditCreditCode", 108, 62, 80, 20);
+  EditCreditCode = Placed<QLineEdit>(GroupBoxCredit, "EditCreditCode", 108, 62, 90, 20);
   EditCreditCode->setMaxLength(20);
-  LabelActionsLowCredit = TextLabel(GroupBoxCredit, "LabelActionsLowCredit", "Akce:", 196, 42, 96);
-  SBtnLowCredit->setGeometry(196, 60, 96, 24);
+  LabelActionsLowCredit = TextLabel(GroupBoxCredit, "LabelActionsLowCredit", "Akce:", 204, 42, 90);
+  SBtnLowCredit->setGeometry(204, 60, 90, 24);
 
   GroupReadiness->setGeometry(310, 222, 296, 56);
   for (int i = 1; i <= 8; ++i) ComboIndReadyDOut->addItem(QString("Dig. Out %1").arg(i));
