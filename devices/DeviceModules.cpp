@@ -9,5 +9,8 @@ std::vector<ModuleClass> DeviceModuleClasses(const DeviceFrameFactories& frames)
   classes.push_back({"A8__D3__81", [kxa8 = frames.kxa8](VUniModule& owner, int enabled, int brandVariant) {
                        return std::make_unique<VPluggedMemoryMapA8__D3__81>(owner, enabled, brandVariant, kxa8);
                      }});
+  classes.push_back({"A0__D3__02_v2", [kx6v2 = frames.kx6v2](VUniModule& owner, int enabled, int brandVariant) {
+                       return std::make_unique<VPluggedMemoryMapA0__D3__02_v2>(owner, enabled, brandVariant, kx6v2);
+                     }});
   return classes;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "controller/VPluggedMemoryMap.h"
+#include "devices/a-series/VPluggedMemoryMapA0__D3__02_v2.h"
 #include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
 
 #include <vector>
@@ -8,6 +9,7 @@
 struct DeviceFrameFactories {
   FrameKXA7Factory kxa7;
   FrameKXA7Factory kxa8;
+  FrameKX6v2Factory kx6v2;
 };
 
 // The device-module classes in the order selection asks them; the families not yet built are not

@@ -392,7 +392,7 @@ void WriteAnalogOutputs(TReportPage& page)
   ListEnd(page);
 }
 
-void WriteAdvanced(TReportPage& page)
+void WriteAdvanced(TReportPage& page, bool greyNoCommands)
 {
   page.Heading("CAPTION_ADVANCED");
   page.FixedBegin();
@@ -420,7 +420,8 @@ void WriteAdvanced(TReportPage& page)
   page.RowBegin();
   if (commands.empty()) {
     page.Cell("param_name", page.T("ADV_INIT_STRINGS") + ":<sup>&nbsp;</sup>");
-    page.Line("      <td class=\"param_value\" style=\"color: #808080\">" + page.T("_NO_ITEMS") + "</td>");
+    page.Line(std::string("      <td class=\"param_value\"") + (greyNoCommands ? " style=\"color: #808080\"" : "") + ">" +
+              page.T("_NO_ITEMS") + "</td>");
   }
   for (size_t i = 0; i < commands.size(); ++i) {
     if (i) {

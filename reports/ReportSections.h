@@ -23,7 +23,8 @@ void WriteEvents(TReportPage& page);
 void WriteUserList(TReportPage& page);
 void WriteDigitalOutputs(TReportPage& page);
 void WriteAnalogOutputs(TReportPage& page);
-void WriteAdvanced(TReportPage& page);
+// greyNoCommands: the "none" of an empty command list in grey.
+void WriteAdvanced(TReportPage& page, bool greyNoCommands = true);
 
 // Action-list rows: the enabled row, one row per SMS, DTMF or DOMINO action, or the no-actions row.
 void WriteInputActions(TReportPage& page, VZelXmlNode* list);

@@ -137,7 +137,7 @@ void WriteZones(TReportPage& page, VZelXmlNode& input, VZelXmlNode& zones, int d
 
 } // namespace
 
-void WriteDigitalInputs(TReportPage& page)
+void WriteDigitalInputs(TReportPage& page, bool internalInputs)
 {
   const int reserved = ReservedInputs(page);
   VZelXmlNode& inputs = page.Need("configuration/DigitalInputs");
@@ -147,7 +147,7 @@ void WriteDigitalInputs(TReportPage& page)
   for (int i = 0; i < inputs.GetChildCount(); ++i) {
     VZelXmlNode& input = *inputs.GetChild(i);
     const std::string kind = input.GetUpperName();
-    if (kind != "DIGITALINPUT" && kind != "SPECIALINPUT") continue;
+    if (kind != "DIGITALINPUT" && (kind != "SPECIALINPUT" || !internalInputs)) continue;
     const int n = TReportPage::IntOr(TReportPage::Attr(input, "name"), -1);
     const std::string label = TReportPage::Attr(input, "x-name", TReportPage::Attr(input, "name", "?"));
     VZelXmlNode* lh = page.Find(&input, "ActionsLH");

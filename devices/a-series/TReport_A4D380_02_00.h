@@ -30,7 +30,7 @@ public:
   bool ShowsAnalogInput(int number) const override;
 };
 
-// The A4 and A8 reports' own sections.
-void WriteDigitalInputs(TReportPage& page);
+// The A4 and A8 reports' own sections; the KX6 report's digital inputs leave the internal inputs out.
+void WriteDigitalInputs(TReportPage& page, bool internalInputs = true);
 void WriteAnalogInputs(TReportPage& page, const TReport_A4D380_02_00& report);
 void WriteNumberedEvents(TReportPage& page);

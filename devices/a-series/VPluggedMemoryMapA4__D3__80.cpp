@@ -9,6 +9,7 @@
 #include "analog/AoutPool.h"
 #include "analog/VOneAnaInput7.h"
 #include "analog/VOneAnaOutput7.h"
+#include "devices/a-series/NewLayoutBuild.h"
 #include "devices/a-series/OlderImport.h"
 #include "devices/a-series/TReport_A4D380_02_00.h"
 #include "controller/VUniModule.h"
@@ -30,8 +31,6 @@
 
 namespace {
 
-constexpr const char* kStationNameCharacters =
-    " ()+-*/#%@!:;\"'<>?=|ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
 const std::string kOutputForbidden(" =@\0", 4);
 
 std::string Quoted(const std::string& name, int value) { return name + "=\"" + std::to_string(value) + "\""; }
@@ -48,29 +47,6 @@ int AnalogKindDefault(int number, bool supply, int fixedKind)
 }
 
 } // namespace
-
-// The groups and elements the build appends to while it runs.
-struct VPluggedMemoryMapA4__D3__80::BuildState {
-  VEepSettingGroup* boot = nullptr;
-  VEepSettingGroup* whole = nullptr;  // the main part
-  VESGDakGroup* staticData = nullptr;
-  VESG8Group* din = nullptr;
-  VESG8Group* dout = nullptr;
-  VESG8Group* ain = nullptr;
-  VESG8Group* aout = nullptr;
-  VESG8Group* evt = nullptr;
-  VESGDakGroup* userWrap = nullptr;
-  VESGDakGroup* inits = nullptr;
-  VZelXmlNode* general = nullptr;
-  VZelXmlNode* userLists = nullptr;
-  VZelXmlNode* userList = nullptr;
-  VZelXmlNode* digitalInputs = nullptr;
-  VZelXmlNode* digitalOutputs = nullptr;
-  VZelXmlNode* analogInputs = nullptr;
-  VZelXmlNode* analogOutputs = nullptr;
-  VZelXmlNode* numberedEvents = nullptr;
-  VZelXmlNode* specialEvents = nullptr;
-};
 
 namespace {
 std::unique_ptr<TReport_A4D380_02_00> MakeA4Report(bool expansion)
@@ -95,7 +71,7 @@ const TA4Family A8Family{{{{0xA8D380, "KX8", "KX8", false, false, 1, 4, 3, 8, 0,
 
 VPluggedMemoryMapA4__D3__80::VPluggedMemoryMapA4__D3__80(const TA4Family& family, VUniModule& owner, int enabled,
                                                          int brandVariant, FrameKXA7Factory frameFactory)
-    : VPluggedMemoryMap(owner, enabled, brandVariant), Family(family), Current(&family.Models[0]),
+    : VNewLayoutMap(owner, enabled, brandVariant, ActionTableSize), Family(family), Current(&family.Models[0]),
       FrameFactory(std::move(frameFactory))
 {
 }
@@ -165,16 +141,6 @@ QObject* VPluggedMemoryMapA4__D3__80::Frame() { return FrameObject ? FrameObject
 
 void VPluggedMemoryMapA4__D3__80::OptionsChanged() { VPluggedMemoryMap::OptionsChanged(); }
 
-VA4DigInput* VPluggedMemoryMapA4__D3__80::DigitalInput(int index) const
-{
-  return index >= 0 && index < int(DigitalInputs.size()) ? DigitalInputs[size_t(index)] : nullptr;
-}
-
-VA4DigOutput* VPluggedMemoryMapA4__D3__80::DigitalOutput(int index) const
-{
-  return index >= 0 && index < int(DigitalOutputs.size()) ? DigitalOutputs[size_t(index)] : nullptr;
-}
-
 VOneAnaInput7* VPluggedMemoryMapA4__D3__80::AnalogInput(int index) const
 {
   return index >= 0 && index < int(AnalogInputs.size()) ? AnalogInputs[size_t(index)] : nullptr;
@@ -192,11 +158,6 @@ int VPluggedMemoryMapA4__D3__80::ActionTableIndex(uint16_t code)
   if (code >= 0x8000 && code <= 0x85FF) return 768 + (code - 0x8000);
   if (code >= 0xFF00) return 2304 + (code - 0xFF00);
   throw std::out_of_range("A4 event code " + std::to_string(code));
-}
-
-VActionList* VPluggedMemoryMapA4__D3__80::ActionList(uint16_t code) const
-{
-  return ActionTable[size_t(ActionTableIndex(code))];
 }
 
 void VPluggedMemoryMapA4__D3__80::ReservedInputsChanged(int count)
@@ -219,29 +180,8 @@ void VPluggedMemoryMapA4__D3__80::Build()
   Report = ReportObject.get();
   if (FrameFactory) FrameObject = FrameFactory(*this);
 
-  VZelXmlNode& root = Owner.GetXml();
-  VZelXmlNode* configuration = root.FindChild("configuration");
-  if (!configuration) configuration = root.AddChild("configuration");
-  configuration->Clear(false);
-  ReservedWords = std::make_unique<std::vector<std::string>>(std::vector<std::string>{
-      "STATE", "STAV", "BACK", "ZPET", "NOBACK", "NEZPET", "RESET", "SHUTDOWN", "NAME", "JMENO"});
-
-  B = std::make_unique<BuildState>();
-  B->general = configuration->AddChild("General");
-  B->userLists = configuration->AddChild("UserLists");
-  B->userList = configuration->AddChild("UserList");
-  B->digitalInputs = configuration->AddChild("DigitalInputs");
-  B->digitalInputs->SetKeyAttribute("name");
-  B->digitalOutputs = configuration->AddChild("DigitalOutputs");
-  B->digitalOutputs->SetKeyAttribute("name");
-  B->analogInputs = configuration->AddChild("AnalogInputs");
-  B->analogInputs->SetKeyAttribute("name");
-  B->analogOutputs = configuration->AddChild("AnalogOutputs");
-  B->analogOutputs->SetKeyAttribute("name");
-  B->numberedEvents = configuration->AddChild("NumberedEvents");
-  B->numberedEvents->SetKeyAttribute("id");
-  B->specialEvents = configuration->AddChild("SpecialEvents");
-
+  B = std::make_unique<newlayout::Groups>();
+  newlayout::AddElements(*B, StartBuild(), true);
   BuildSkeleton();
   BuildDigitalInputs();
   BuildNumberedEvents();
@@ -249,122 +189,32 @@ void VPluggedMemoryMapA4__D3__80::Build()
   BuildAnalogInputs();
   if (AnalogOutputCount() > 0) BuildAnalogOutputs();
   BuildSpecialEvents();
-  WalkActionTable();
+  WalkActionTable(*B->evt, *B->whole);
   B.reset();
 
   if (FrameObject) FrameObject->Bind(*this);
   ReservedInputsChanged(0);
-  image.Root().Invalidate();
-  VSettingTop& settings = *Owner.SettingsRoot();
-  settings.RequestAccept();
-  settings.RunLanguagePass();
-  if (IControllerWindow* window = ControllerWindow()) {
-    window->ShowMonitoring();
-    window->ChangeMonitoring(nullptr, true, nullptr);
-  }
+  FinishBuild();
 }
 
 void VPluggedMemoryMapA4__D3__80::BuildSkeleton()
 {
   VSettingTop& settings = *Owner.SettingsRoot();
-  VEepSettingGroup& top = Owner.GetImage().Root();
-  auto node = [this]<class T>(std::unique_ptr<T> n) -> T& {
-    T& ref = *n;
-    AddEepSetting(std::move(n));
-    return ref;
-  };
-  auto fixed = [&](VEepSettingGroup& g, uint8_t value) { g.addSubSetting(&node(std::make_unique<VESFixedByte>(value))); };
   auto byteXml = [](VSettingByte& b, VZelXmlNode* parent, const char* name, uint8_t mask, VSettingByte2XmlText::TForm f,
                     uint8_t max = 255) {
     b.MakeDependant<VSettingByte2XmlText>(analogxml::FindOrAddElement(parent, name), mask, f, max);
   };
-  auto textXml = [](VSettingVarByteArray& s, VZelXmlNode* parent, const char* name) {
-    s.MakeDependant<VSettingVarByteArray2XmlText>(analogxml::FindOrAddElement(parent, name));
-  };
-
-  // Root: the address of wholeEEP2, the boot part, wholeEEP2.
-  auto& boot = node(std::make_unique<VESGNewCRC2>("bootEEP"));
-  auto& whole2 = node(std::make_unique<VESGDakGroup>("wholeEEP2"));
-  top.addSubSetting(whole2.GetAddressSetting());
-  top.addSubSetting(&boot);
-  top.addSubSetting(&whole2);
-
-  // Boot part.
-  // The type code low byte first, the version, a zero.
-  const uint32_t type = Current->Type;
-  for (uint8_t b : {uint8_t(type), uint8_t(type >> 8), uint8_t(type >> 16), uint8_t(Version >> 8),
-                    uint8_t(Version & 0xFF), uint8_t(0)})
-    fixed(boot, b);
-  auto& bootInits = node(std::make_unique<VESGDakGroup>("eeBootInits"));
-  auto& bootInits2 = node(std::make_unique<VESGDakGroup>("eeBootInits2"));
-  boot.addSubSetting(bootInits.GetAddressSetting());
-  boot.addSubSetting(bootInits2.GetAddressSetting());
-  boot.addSubSetting(&bootInits);
-  Settings.PIN = &settings.Add(std::make_unique<VSVBA_PelString>());
-  Settings.PIN->MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{"0123456789", {}, false});
-  textXml(*Settings.PIN, B->general, "PIN");
-  bootInits.addSubSetting(Settings.PIN->GetEep());
-  boot.addSubSetting(&bootInits2);
-  Settings.ModemInits = &settings.Add(std::make_unique<VSVBA_PelStringList>());
-  Settings.ModemInits->MakeDependant<VSettingVarByteArray2XmlForm>(
-      analogxml::FindOrAddElement(B->general, "ModemInits"),
-      [](const std::string& bytes) { return StringListBytesToText(bytes); },
-      [](const std::string& text) { return StringListTextToBytes(text); });
-  bootInits2.addSubSetting(Settings.ModemInits->GetEep());
-
-  // wholeEEP2: used length, the main part.
-  whole2.addSubSetting(&node(std::make_unique<VESUsedLength2LH>()));
-  auto& whole = node(std::make_unique<VESGNewCRC2>("wholeEEP"));
-  whole2.addSubSetting(&whole);
-  B->whole = &whole;
-
-  auto& staticData = node(std::make_unique<VESGDakGroup>("eeStaticData"));
-  B->din = &node(std::make_unique<VESG8Group>("dinArray", 8, 3));
-  B->dout = &node(std::make_unique<VESG8Group>("doutArray", 6, 3));
-  B->ain = &node(std::make_unique<VESG8Group>("ainArray", 13, 3));
-  B->aout = &node(std::make_unique<VESG8Group>("aoutArray", 9, 3));
-  B->evt = &node(std::make_unique<VESG8Group>("evtArray", 6, 4));
-  auto& userWrap = node(std::make_unique<VESGDakGroup>("mostGlobalUserListWrap"));
-  auto& inits = node(std::make_unique<VESGDakGroup>("eeInits"));
-  whole.addSubSetting(staticData.GetAddressSetting());
-  for (VESG8Group* a : {B->din, B->dout, B->ain, B->aout, B->evt}) whole.addSubSetting(a->GetStartAddressSetting());
-  whole.addSubSetting(userWrap.GetAddressSetting());
-  whole.addSubSetting(inits.GetAddressSetting());
-  whole.addSubSetting(&staticData);
-
-  // Static data.
-  Settings.StationFlags = &settings.Add(std::make_unique<VSettingByte>());
-  Settings.StationFlags->LoadValue(0x40);
-  Settings.StationFlags->MakeDependant<VSettingByteMask>(ByteBits{0xBF, 0});
-  Settings.StationFlagBits = &Settings.StationFlags->MakeDependant<VSettingBitByte>();
-  byteXml(*Settings.StationFlags, B->general, "UseStationName", 0x40, VSettingByte2XmlText::xfBool);
-  staticData.addSubSetting(Settings.StationFlags->GetEep());
-  staticData.addSubSetting(&node(std::make_unique<VESFixedByteWA>(0xFF)));
-  Settings.SmsAttempts = &settings.Add(std::make_unique<VSettingByte>());
-  byteXml(*Settings.SmsAttempts, B->general, "SMSSendAttempts", 0xFF, VSettingByte2XmlText::xfNumber, 31);
-  staticData.addSubSetting(Settings.SmsAttempts->GetEep());
-  Settings.CallAttempts = &settings.Add(std::make_unique<VSettingByte>());
-  byteXml(*Settings.CallAttempts, B->general, "DTMFCallAttempts", 0xFF, VSettingByte2XmlText::xfNumber, 31);
-  staticData.addSubSetting(Settings.CallAttempts->GetEep());
-
-  Settings.Users = &settings.Add(std::make_unique<VMostGlobalUserList>(Current->UserVariant, nullptr));
-  Settings.Users->SetXmlNode(B->userList);
-  Settings.UsersNotify = &settings.Add(
-      std::make_unique<VKX6UserList>(nullptr, *Settings.Users, "HintUsersNotify", "Zasílat kopie STATUS"));
-  Settings.UsersNotify->SetXmlNode(analogxml::FindOrAddElement(B->userLists, "UsersNotify"));
-  Settings.UsersCanConfig = &settings.Add(
-      std::make_unique<VKX6UserList>(nullptr, *Settings.Users, "HintUsersCanConfigure", "Mohou konfigurovat"));
-  Settings.UsersCanConfig->WarnEmptyCodes = true;
-  Settings.UsersCanConfig->SetXmlNode(analogxml::FindOrAddElement(B->userLists, "UsersCanConfig"));
-  for (VKX6UserList* subset : {Settings.UsersNotify, Settings.UsersCanConfig}) {
-    staticData.addSubSetting(subset->GetEep()->GetAddrWord());
-    staticData.addSubSetting(subset->GetEep());
-  }
-
-  Settings.ReservedInputs = &settings.Add(std::make_unique<VSettingByte>());
-  Settings.ReservedInputs->MakeDependant<VA4ReservedCount>(analogxml::FindOrAddElement(B->general, "VDigInCfg"),
-                                                           [this](int count) { ReservedInputsChanged(count); });
-  staticData.addSubSetting(Settings.ReservedInputs->GetEep());
+  newlayout::BuildMainTable(
+      *this, *B, {uint8_t(Current->Type), uint8_t(Current->Type >> 8), uint8_t(Current->Type >> 16), uint8_t(Version >> 8),
+       uint8_t(Version & 0xFF), 0},
+      true, 0, Settings);
+  VEepSettingGroup& staticData = *B->staticData;
+  newlayout::BuildUserTable(*this, Current->UserVariant, *B, Settings);
+  Users = Settings.Users;
+  const newlayout::GeneralFlags flags = newlayout::BuildStaticHead(
+      *this, *B, 0x40, 0xBF, {{"UseStationName", 0x40}}, Settings, [this](int count) { ReservedInputsChanged(count); });
+  Settings.StationFlags = flags.flags;
+  Settings.StationFlagBits = flags.bits;
   VZelXmlNode* port = analogxml::FindOrAddElement(B->general, "KXAXPort");
   Settings.PortSpeed = &settings.Add(std::make_unique<VSettingWord>());
   Settings.PortSpeed->SetValue(65500);
@@ -381,154 +231,43 @@ void VPluggedMemoryMapA4__D3__80::BuildSkeleton()
   byteXml(*Settings.PortFlow, port, "FlowControl", 0x01, VSettingByte2XmlText::xfBool);
   staticData.addSubSetting(Settings.PortFlow->GetEep());
 
-  whole.addSubSetting(&node(std::make_unique<VESReserved>(16)));
-  fixed(whole, 0xFF);
-  fixed(whole, 0xF1);
-  for (VESG8Group* a : {B->din, B->dout, B->ain, B->aout, B->evt}) whole.addSubSetting(a);
-  whole.addSubSetting(&userWrap);
-  userWrap.addSubSetting(Settings.Users->GetEep());
-  whole.addSubSetting(&inits);
+  newlayout::AppendArrays(*this, *B, 16, *Settings.Users);
 
-  // Initial settings.
-  Settings.StationName = &settings.Add(std::make_unique<VSVBA_PelString>());
-  Settings.StationName->MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{kStationNameCharacters, {}, true});
-  textXml(*Settings.StationName, B->general, "StationName");
-  StationName = Settings.StationName;
-  inits.addSubSetting(Settings.StationName->GetEep());
-  Settings.SCA = &settings.Add(std::make_unique<VSVBA_PelString>());
-  textXml(*Settings.SCA, B->general, "SCA");
-  inits.addSubSetting(Settings.SCA->GetEep());
-  auto& clock = settings.Add(std::make_unique<VSVBA_TimeATCCLK>(nullptr, ClockTextOptions{false, false}));
-  inits.addSubSetting(clock.GetEep());
-  fixed(whole, 0xFF);
-  fixed(whole, 0xF2);
-}
-
-VActionList& VPluggedMemoryMapA4__D3__80::NewActionList(uint16_t code, VZelXmlNode* element, const std::string& key,
-                                                        int number, const std::string& pattern)
-{
-  auto& list = Owner.SettingsRoot()->Add(
-      std::make_unique<VActionList>(nullptr, code, *Settings.Users, key, number, pattern));
-  list.SetXmlNode(element);
-  ActionTable[size_t(ActionTableIndex(code))] = &list;
-  return list;
+  newlayout::BuildInitTexts(*this, *B->inits, B->general, Settings);
+  newlayout::AppendFixed(*this, *B->whole, 0xFF);
+  newlayout::AppendFixed(*this, *B->whole, 0xF2);
 }
 
 void VPluggedMemoryMapA4__D3__80::BuildDigitalInputs()
 {
-  VSettingTop& settings = *Owner.SettingsRoot();
-  struct Special {
-    const char* name;
-    bool remember;
-  };
-  static const Special specials[3] = {{"PWW", true}, {"PWB", false}, {"BAT", false}};
+  static const char* const specials[3] = {"PWW", "PWB", "BAT"};
   for (int j = 0; j < 11; ++j) {
-    const bool ordinary = j < 8;
-    auto strings = std::make_unique<VESGDakGroup>((ordinary ? "din-strings" : "special-strings") + std::to_string(j));
-    auto input = std::make_unique<VA4DigInput>(j, *strings);
-    VA4DigInput& in = *input;
-    VZelXmlNode* element =
-        ordinary ? B->digitalInputs->AddChild("DigitalInput " + Quoted("name", j + 1))
-                 : B->digitalInputs->AddChild("SpecialInput " + Quoted("name", j + 1) + " x-name=\"" +
-                                              specials[j - 8].name + "\"");
-    in.Caption = ordinary ? "DIn" + std::to_string(j + 1) : specials[j - 8].name;
-    in.Name = &settings.Add(std::make_unique<VSVBA_PelString>());
-    in.StateL = &settings.Add(std::make_unique<VSVBA_PelString>());
-    in.StateH = &settings.Add(std::make_unique<VSVBA_PelString>());
-    in.Name->MakeDependant<VSVBA_ConstraintSubstrIC>(*ReservedWords);
-    for (auto [text, name] : {std::pair{in.Name, "Name"}, {in.StateL, "StateL"}, {in.StateH, "StateH"}}) {
-      text->MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{{}, {}, true});
-      text->MakeDependant<VSettingVarByteArray2XmlText>(analogxml::FindOrAddElement(element, name));
-      strings->addSubSetting(text->GetEep());
-    }
-    in.Flags = &settings.Add(std::make_unique<VSettingByte>());
-    in.Flags->LoadValue(8);
-    in.Flags->MakeDependant<VSettingByteMask>(ByteBits{0x57, 0});
-    in.FlagBits = &in.Flags->MakeDependant<VSettingBitByte>();
-    using F = VSettingByte2XmlText;
-    if (ordinary || specials[j - 8].remember)
-      in.Flags->MakeDependant<F>(analogxml::FindOrAddElement(element, "Remember"), VA4DigInput::FlagRemember, F::xfBool);
-    in.Flags->MakeDependant<F>(analogxml::FindOrAddElement(element, "InStateMessage"), VA4DigInput::FlagMention, F::xfBool);
-    in.Flags->MakeDependant<F>(analogxml::FindOrAddElement(element, "Negate"), VA4DigInput::FlagNegate, F::xfBool);
-    in.DelayLH = &settings.Add(std::make_unique<VSettingWord>());
-    in.DelayHL = &settings.Add(std::make_unique<VSettingWord>());
-    for (auto [word, name] : {std::pair{in.DelayLH, "TransitionTimeLH"}, {in.DelayHL, "TransitionTimeHL"}}) {
-      word->SetValue(VA4DigInput::EmptyDelay);
-      word->MakeDependant<VSettingWord2XmlText>(analogxml::FindOrAddElement(element, name), VSettingWord2XmlText::xfLogTime);
-    }
-    if (ordinary) {
-      in.ActionsLH = &NewActionList(uint16_t(j), analogxml::FindOrAddElement(element, "ActionsLH"),
-                                    "HintDigInLHactions", j + 1, "Přechod L->H digitálního vstupu %1");
-      in.ActionsHL = &NewActionList(uint16_t(256 + j), analogxml::FindOrAddElement(element, "ActionsHL"),
-                                    "HintDigInHLactions", j + 1, "Přechod H->L digitálního vstupu %1");
-    }
-    auto number = std::make_unique<VESFixedByte>(uint8_t(j));
-    in.addSubSetting(number.get());
-    in.addSubSetting(strings->GetAddressSetting());
-    in.addSubSetting(in.Flags->GetEep());
-    in.addSubSetting(in.DelayLH->GetEep());
-    in.addSubSetting(in.DelayHL->GetEep());
-    B->din->addSubSetting(&in);
-    B->whole->addSubSetting(strings.get());
-    DigitalInputs[size_t(j)] = &in;
-    AddEepSetting(std::move(number));
-    AddEepSetting(std::move(strings));
-    AddEepSetting(std::move(input));
+    newlayout::DigInputForm form;
+    form.stringsPrefix = "special-strings";
+    form.caption = j < 8 ? "DIn" + std::to_string(j + 1) : specials[j - 8];
+    form.xName = j < 8 ? "" : specials[j - 8];
+    form.flags = VA4DigInput::FlagRemember;
+    form.forcedMask = 0x57;
+    form.remember = j <= 8;
+    DigitalInputs[size_t(j)] =
+        &newlayout::BuildDigitalInput(*this, j, form, *B->digitalInputs, *B->din, *B->whole, NewListFn());
   }
 }
 
 void VPluggedMemoryMapA4__D3__80::BuildNumberedEvents()
 {
-  for (int n = 0; n < NumberedEventCount(); ++n)
-    NewActionList(uint16_t(0x1000 + n), B->numberedEvents->AddChild("Event " + Quoted("id", n + 1)),
-                  "HintVDigInActions", n, "Číslovaná událost %1");
+  newlayout::BuildNumberedEvents(NumberedEventCount(), *B->numberedEvents, NewListFn());
 }
 
 void VPluggedMemoryMapA4__D3__80::BuildDigitalOutputs()
 {
-  VSettingTop& settings = *Owner.SettingsRoot();
-  std::vector<VSVBA_PelString*> names;
+  std::vector<VA4DigOutput*> outputs;
   for (int i = 0; i < DigitalOutputCount(); ++i) {
-    auto strings = std::make_unique<VESGDakGroup>("dout-strings" + std::to_string(i));
-    auto output = std::make_unique<VA4DigOutput>(i, *strings);
-    VA4DigOutput& out = *output;
-    out.Caption = "DOut" + std::to_string(i + 1);
-    VZelXmlNode* element = B->digitalOutputs->AddChild("DigitalOutput " + Quoted("name", i + 1));
-    static const char* const textNames[4] = {"Name", "StateL", "StateH", "Impulse"};
-    for (size_t t = 0; t < 4; ++t) {
-      VSVBA_PelString* text = &settings.Add(std::make_unique<VSVBA_PelString>());
-      if (t == 0) text->MakeDependant<VSVBA_ConstraintSubstrIC>(*ReservedWords);
-      text->MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{{}, kOutputForbidden, true});
-      text->MakeDependant<VSettingVarByteArray2XmlText>(analogxml::FindOrAddElement(element, textNames[t]));
-      strings->addSubSetting(text->GetEep());
-      out.Texts[t] = text;
-    }
-    names.push_back(out.Texts[0]);
-    out.Flags = &settings.Add(std::make_unique<VSettingByte>());
-    out.Flags->LoadValue(2);
-    out.Flags->MakeDependant<VSettingByteMask>(ByteBits{0x5C, 0});
-    out.FlagBits = &out.Flags->MakeDependant<VSettingBitByte>();
-    using F = VSettingByte2XmlText;
-    out.Flags->MakeDependant<F>(analogxml::FindOrAddElement(element, "Startup"), VA4DigOutput::StartupMask, F::xfNumber);
-    out.Flags->MakeDependant<F>(analogxml::FindOrAddElement(element, "InStateMessage"), VA4DigOutput::FlagMention, F::xfBool);
-    out.Flags->MakeDependant<F>(analogxml::FindOrAddElement(element, "Negate"), VA4DigOutput::FlagNegate, F::xfBool);
-    out.Pulse = &settings.Add(std::make_unique<VSettingWord>());
-    out.Pulse->SetValue(VA4DigOutput::EmptyPulse);
-    out.Pulse->MakeDependant<VSettingWord2XmlText>(analogxml::FindOrAddElement(element, "ImpulseDuration"),
-                                                   VSettingWord2XmlText::xfLogTime);
-    auto number = std::make_unique<VESFixedByte>(uint8_t(i));
-    out.addSubSetting(number.get());
-    out.addSubSetting(strings->GetAddressSetting());
-    out.addSubSetting(out.Flags->GetEep());
-    out.addSubSetting(out.Pulse->GetEep());
-    B->dout->addSubSetting(&out);
-    B->whole->addSubSetting(strings.get());
-    DigitalOutputs[size_t(i)] = &out;
-    AddEepSetting(std::move(number));
-    AddEepSetting(std::move(strings));
-    AddEepSetting(std::move(output));
+    DigitalOutputs[size_t(i)] = &newlayout::BuildDigitalOutput(*this, i, {2, 0x5C, true}, *B->digitalOutputs, *B->dout,
+                                                               *B->whole);
+    outputs.push_back(DigitalOutputs[size_t(i)]);
   }
-  settings.Add(std::make_unique<VSVBA_ConstraintDifPrefAll>(names, true));
+  newlayout::KeepOutputNamesApart(*this, outputs);
 }
 
 void VPluggedMemoryMapA4__D3__80::BuildAnalogInputs()
@@ -658,35 +397,7 @@ void VPluggedMemoryMapA4__D3__80::BuildAnalogOutputs()
 
 void VPluggedMemoryMapA4__D3__80::BuildSpecialEvents()
 {
-  struct Special {
-    const char* element;
-    const char* caption;
-    const char* key;
-  };
-  static const Special specials[SpecialEventCount] = {
-      {"PowerOn", "Obnovení napájení", "HintSpecialActionsPowerLH"},
-      {"PowerOff", "Výpadek napájení", "HintSpecialActionsPowerHL"},
-      {"DeviceOn", "Zapnutí zařízení", "HintSpecialActionsSwitchLH"},
-      {"DeviceOff", "Vypnutí zařízení", "HintSpecialActionsSwitchHL"},
-      {"LowCredit", "Nízký kredit", "HintSpecialActionsLowCredit"},
-      {"BatteryOK", "Obnovení baterie", "HintSpecialActionsBatteryLH"},
-      {"LowBattery", "Vybití baterie", "HintSpecialActionsLowBattery"},
-      {"BoxpwrOn", "Obnovení napájení z BOXu", "HintSpecialActionsBoxpwrLH"},
-      {"BoxpwrOff", "Výpadek napájení z BOXu", "HintSpecialActionsBoxpwrHL"},
-  };
-  for (int s = 0; s < SpecialEventCount; ++s)
-    NewActionList(uint16_t(0xFF00 + s), B->specialEvents->AddChild(specials[s].element), specials[s].key, 0,
-                  specials[s].caption);
-}
-
-void VPluggedMemoryMapA4__D3__80::WalkActionTable()
-{
-  // In entry order, so the references stand in "evtArray" by ascending event code.
-  for (VActionList* list : ActionTable) {
-    if (!list) continue;
-    B->evt->addSubSetting(list->GetRef());
-    B->whole->addSubSetting(list->GetBody());
-  }
+  newlayout::BuildSpecialEvents(*B->specialEvents, NewListFn());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -694,29 +405,14 @@ void VPluggedMemoryMapA4__D3__80::WalkActionTable()
 
 void VPluggedMemoryMapA4__D3__80::Teardown()
 {
-  Owner.GetImage().NewLayout = false;
+  ForgetItems();
   AnalogOutputs.fill(nullptr);
   AnalogInputs.fill(nullptr);
-  DigitalOutputs.fill(nullptr);
-  DigitalInputs.fill(nullptr);
-  ActionTable.fill(nullptr);
   Settings = TA4Settings{};
-  StationName = nullptr;
   AinPool = nullptr;
   AoutPool = nullptr;
   VPluggedMemoryMap::Teardown();
   FrameObject.reset();
   Report = nullptr;
   ReportObject.reset();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Import
-
-bool VPluggedMemoryMapA4__D3__80::ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t typeCode, uint8_t major,
-                                            uint8_t minor)
-{
-  if ((typeCode & 0xFFFFFF) == TypeA0D302 && major == 1 && stream.seek(0))
-    ImportA0D302V1(xmlRoot, stream.readAll().toStdString());
-  return VPluggedMemoryMap::ImportXml(xmlRoot, stream, typeCode, major, minor);
 }

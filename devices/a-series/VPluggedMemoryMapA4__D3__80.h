@@ -1,6 +1,5 @@
 #pragma once
-#include "controller/VPluggedMemoryMap.h"
-#include "devices/a-series/A4Records.h"
+#include "devices/a-series/NewLayoutMap.h"
 
 #include <array>
 #include <cstdint>
@@ -17,50 +16,25 @@ class VMostGlobalAoutExtract;
 class VMostGlobalUserList;
 class VOneAnaInput7;
 class VOneAnaOutput7;
-class VPluggedMemoryMapA4__D3__80;
 class VSettingBitByte;
 class VSettingByte;
 class VSettingWord;
 class VSVBA_PelString;
 class VSVBA_PelStringList;
 
-// What the module asks of its page frame. The frame lives in the ui library; the module makes it
-// through a factory at the start of a build and frees it at the end of the teardown. Without a
-// factory the module has no frame and still lays out, reads, writes, loads and saves.
-class IFrameKXA7 {
-public:
-  virtual ~IFrameKXA7() = default;
-  // The frame widget the main window places.
-  virtual QObject* Object() = 0;
-  // After the module made its settings, items and action lists: binds the fixed controls and the
-  // rows (registering each binding with the module's AddSetting), configures and runs the row
-  // scroll handlers and shows the pages.
-  virtual void Bind(VPluggedMemoryMapA4__D3__80& module) = 0;
-  // The reserved-input count changed (the module has already renamed the inputs): enables the
-  // inputs' bindings and action buttons, rebinds the input rows, shows the explanation.
-  virtual void ReservedInputsChanged(int count) = 0;
-};
+class VPluggedMemoryMapA4__D3__80;
+using IFrameKXA7 = INewLayoutFrame<VPluggedMemoryMapA4__D3__80>;
 using FrameKXA7Factory = std::function<std::unique_ptr<IFrameKXA7>(VPluggedMemoryMapA4__D3__80& module)>;
 
 // The device-wide settings of one A4 configuration, for the frame to bind; all owned by the
 // settings tree.
-struct TA4Settings {
-  VSVBA_PelString* PIN = nullptr;
-  VSVBA_PelStringList* ModemInits = nullptr;
+struct TA4Settings : newlayout::CommonSettings {
   VSettingByte* StationFlags = nullptr;  // bit 6: name the station in messages
   VSettingBitByte* StationFlagBits = nullptr;
-  VSettingByte* SmsAttempts = nullptr;   // 0: without limit, else 1..31
-  VSettingByte* CallAttempts = nullptr;
-  VKX6UserList* UsersNotify = nullptr;
-  VKX6UserList* UsersCanConfig = nullptr;
-  VSettingByte* ReservedInputs = nullptr;  // 0 or 2..8 inputs reserved for numbered events
-  VSettingWord* PortSpeed = nullptr;       // 65536 - 691200 / baud
-  VSettingByte* PortFormat = nullptr;      // item index of the format list
-  VSettingByte* PortFlow = nullptr;        // bit 0: hardware flow control
+  VSettingWord* PortSpeed = nullptr;     // 65536 - 691200 / baud
+  VSettingByte* PortFormat = nullptr;    // item index of the format list
+  VSettingByte* PortFlow = nullptr;      // bit 0: hardware flow control
   VSettingBitByte* PortFlowBits = nullptr;
-  VMostGlobalUserList* Users = nullptr;
-  VSVBA_PelString* StationName = nullptr;
-  VSVBA_PelString* SCA = nullptr;
 };
 
 // What one type code of the A4 and A8 devices changes in their shared build.
@@ -88,7 +62,7 @@ extern const TA4Family A8Family;
 
 // The device module of the A4-D3-80 base unit and the A4-D3-81 unit with its expansion board,
 // version 2; with another family, the builder of the A8 module.
-class VPluggedMemoryMapA4__D3__80 : public VPluggedMemoryMap {
+class VPluggedMemoryMapA4__D3__80 : public VNewLayoutMap {
 public:
   static constexpr uint32_t TypeBase = 0xA4D380;
   static constexpr uint32_t TypeExpansion = 0xA4D381;
@@ -98,7 +72,7 @@ public:
   static constexpr int ScoreOtherMajorOlder = kScoreKnownType - 2000;
   static constexpr int ScoreOtherMajorNewer = kScoreKnownType + 2000;
   static constexpr int ActionTableSize = 2560;
-  static constexpr int SpecialEventCount = 9;
+  static constexpr int SpecialEventCount = newlayout::kSpecialEventCount;
 
   VPluggedMemoryMapA4__D3__80(VUniModule& owner, int enabled, int brandVariant, FrameKXA7Factory frameFactory = {})
       : VPluggedMemoryMapA4__D3__80(A4Family, owner, enabled, brandVariant, std::move(frameFactory))
@@ -114,16 +88,12 @@ public:
   std::string DefaultFileName() override;
   QObject* Frame() override;
   void OptionsChanged() override;
-  bool ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t typeCode, uint8_t major, uint8_t minor) override;
-  // The I/O slots; none outside the range and for what the current type lacks.
-  VA4DigInput* DigitalInput(int index) const;
-  VA4DigOutput* DigitalOutput(int index) const;
   VOneAnaInput7* AnalogInput(int index) const;
   VOneAnaOutput7* AnalogOutput(int index) const;
 
-  int DigitalInputCount() const { return 8; }
-  int NumberedEventCount() const { return 128; }
-  int DigitalOutputCount() const { return Current->DigitalOutputs; }
+  int DigitalInputCount() const override { return 8; }
+  int NumberedEventCount() const override { return 128; }
+  int DigitalOutputCount() const override { return Current->DigitalOutputs; }
   int AnalogInputCount() const { return Current->AnalogInputs; }
   int AnalogOutputCount() const { return Current->AnalogOutputs; }
   // The analog input number of an ordinal: the last one is the supply input (12 on the A4).
@@ -136,8 +106,6 @@ public:
 
   // The entry of an event code; throws std::out_of_range for a code no A4 device has.
   static int ActionTableIndex(uint16_t code);
-  // The action list of an event code; none while nothing is built or the type lacks the event.
-  VActionList* ActionList(uint16_t code) const;
   // Runs when the stored reserved-input count changes: renames the inputs, then tells the frame.
   void ReservedInputsChanged(int count);
 
@@ -151,6 +119,7 @@ protected:
                               FrameKXA7Factory frameFactory);
   // The model of a type this module serves; none for another type.
   const TA4Model* ModelOf(uint32_t typeCode) const;
+  int TableIndex(uint16_t code) const override { return ActionTableIndex(code); }
 
 private:
   void Build();
@@ -161,23 +130,15 @@ private:
   void BuildAnalogInputs();
   void BuildAnalogOutputs();
   void BuildSpecialEvents();
-  void WalkActionTable();
-  // A new action list in the action table, with its XML element.
-  VActionList& NewActionList(uint16_t code, VZelXmlNode* element, const std::string& key, int number,
-                             const std::string& pattern);
 
   const TA4Family& Family;
   const TA4Model* Current;
   FrameKXA7Factory FrameFactory;
   std::unique_ptr<IFrameKXA7> FrameObject;
   std::unique_ptr<TReport_A4D380_02_00> ReportObject;
-  std::array<VA4DigInput*, 11> DigitalInputs{};
-  std::array<VA4DigOutput*, 8> DigitalOutputs{};
-  std::array<VOneAnaInput7*, 13> AnalogInputs{};  // by input number
+  std::array<VOneAnaInput7*, 13> AnalogInputs{};
   std::array<VOneAnaOutput7*, 2> AnalogOutputs{};
-  std::array<VActionList*, ActionTableSize> ActionTable{};
-  struct BuildState;
-  std::unique_ptr<BuildState> B;  // the groups the build appends to, while it runs
+  std::unique_ptr<newlayout::Groups> B;  // while the build runs
 };
 
 // The device module of the A8-D3-80 ("KX8") and A8-D3-81 ("KXA8"), version 2: the A4 builder with the

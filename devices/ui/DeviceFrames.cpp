@@ -2,13 +2,14 @@
 
 #include "analog/ui/TFormAnaIn7.h"
 #include "analog/ui/TFormAnaOut7.h"
+#include "devices/a-series/ui/FrameKX6v2Link.h"
 #include "devices/a-series/ui/FrameKXA7Link.h"
 #include "devices/a-series/ui/TFrameKXA8.h"
 #include "lists/ui/ListDialogs.h"
 
 DeviceFrameFactories ProgramDeviceFrames(const AppServices& services)
 {
-  return {MakeFrameKXA7Factory(services), MakeFrameKXA8Factory(services)};
+  return {MakeFrameKXA7Factory(services), MakeFrameKXA8Factory(services), MakeFrameKX6v2Factory(services)};
 }
 
 DeviceDialogs::DeviceDialogs(AppServices& services)

@@ -25,6 +25,22 @@ bool ParseType(const std::string& text, unsigned long& out)
   return ParseSimNumber(text, 0xFFFFFF, out);
 }
 
+// A version as a number or as "major.minor" in decimals ("2.05" is 0x0205).
+bool ParseVersion(const std::string& text, unsigned long& out)
+{
+  const size_t dot = text.find('.');
+  if (dot == std::string::npos) return ParseSimNumber(text, 0xFFFF, out);
+  auto decimal = [](const std::string& digits, unsigned long& value) {
+    if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    value = std::stoul(digits);
+    return value <= 255;
+  };
+  unsigned long major = 0, minor = 0;
+  if (!decimal(text.substr(0, dot), major) || !decimal(text.substr(dot + 1), minor)) return false;
+  out = major << 8 | minor;
+  return true;
+}
+
 // Copies the image into the memory; what the image does not cover stays erased (0xFF).
 void LoadMemory(std::vector<uint8_t>& memory, const std::vector<uint8_t>& image)
 {
@@ -62,7 +78,7 @@ bool TakeDeviceOption(const std::string& arg, const std::string& value, DevsimOp
 {
   if (arg == "--type" && ParseType(value, o.type)) {
     o.hasType = true;
-  } else if (arg == "--version" && ParseSimNumber(value, 0xFFFF, o.version)) {
+  } else if (arg == "--version" && ParseVersion(value, o.version)) {
     o.hasVersion = true;
   } else if (arg == "--memory" && ParseSimNumber(value, 0xFFFFFF, o.memory) && o.memory > 0) {
   } else if (arg == "--pace" && ParseSimNumber(value, 4000000, o.pace) && o.pace > 0) {

@@ -15,4 +15,7 @@ inline std::string NewImageFileName(uint32_t type, uint16_t version)
   return name;
 }
 
+// The memory of a device of the type that serves a new configuration.
+inline unsigned long NewImageMemory(uint32_t type) { return (type & 0xFFFFFF) == 0xA0D302 ? 2048 : 4096; }
+
 } // namespace devsim

@@ -25,7 +25,7 @@ int Usage()
                "                 [--silent-after N] [--wrong-check CMD]\n"
                "  without --type: an A4-D3-80 device, version 2.0, holding a new configuration\n"
                "  --type without --image: a new configuration of the type when one was laid out\n"
-               "  --type A8-D3-81 is the same as --type 0xA8D381\n"
+               "  --type A8-D3-81 is the same as --type 0xA8D381; --version 3.00 as --version 0x0300\n"
                "  --memory BYTES  the memory size; without it the size of the image, else 8192\n"
                "  --save FILE  writes the device's memory to FILE when the simulator ends\n"
                "  --pace BAUD  sends the device's bytes at the speed of a serial line at BAUD\n"
@@ -72,7 +72,7 @@ int main(int argc, char** argv)
       o.version = version;
       o.hasVersion = true;
       o.defaultImage = true;
-      if (o.memory == 0) o.memory = 4096;
+      if (o.memory == 0) o.memory = devsim::NewImageMemory(uint32_t(o.type));
     } else if (!typeGiven) {
       std::fprintf(stderr, "kx-devsim: cannot read the new A4-D3-80 image %s\n", path.c_str());
       return 2;

@@ -5,59 +5,18 @@
 #include "analog/ui/AnaBindings.h"
 #include "analog/ui/TFormAnaIn7.h"
 #include "analog/ui/TFormAnaOut7.h"
-#include "foundation/ZelFormat.h"
 #include "foundation/ui/TIACheckControl.h"
 #include "lists/VActionList.h"
-#include "lists/VKX6UserList.h"
-#include "lists/VMostGlobalUserList.h"
-#include "lists/ui/TFormChooseMacro.h"
-#include "lists/ui/TFormKX6UserList.h"
 #include "lists/ui/VActionList2Form.h"
-#include "lists/ui/VKX6UserList2Form.h"
-#include "lists/ui/VKX6mgul2VT.h"
-#include "model/ui/ControlBinding.h"
-#include "model/ui/VSVBA2String.h"
 #include "model/ui/VSettingBitBindings.h"
-#include "model/ui/VSettingByte2TEdit.h"
 #include "model/ui/VSettingByteControls.h"
 #include "model/ui/VSettingWordBindings.h"
-#include "platform/UiText.h"
-#include "platform/ui/Form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QRadioButton>
-#include <QScrollBar>
 #include <QToolButton>
-
-namespace {
-
-// The reserved-input count's track-bar positions.
-const std::vector<uint8_t> kReservedTable = {0, 2, 3, 4, 5, 6, 7, 8};
-
-// Special events and the fixed buttons that open them.
-constexpr uint16_t kPowerOn = 0xFF00, kPowerOff = 0xFF01, kDeviceOn = 0xFF02, kDeviceOff = 0xFF03,
-                   kLowCredit = 0xFF04, kLowBattery = 0xFF06, kBoxPowerOn = 0xFF07, kBoxPowerOff = 0xFF08;
-
-BitCheckTexts Hint(const std::string& key, const std::string& defaultUtf8, int number = -1)
-{
-  BitCheckTexts t;
-  t.hintKey = key;
-  t.hintDefault = defaultUtf8;
-  if (number >= 0) t.hintParam = std::to_string(number);
-  return t;
-}
-
-QLabel* SetLabel(QLabel* label, const std::string& text)
-{
-  if (label) label->setText(platform::UiToQString(text));
-  return label;
-}
-
-} // namespace
 
 VFrameKXA7Link::VFrameKXA7Link(VPluggedMemoryMapA4__D3__80& module, const AppServices& services)
     : VFrameKXA7Link(module, services, new TFrameKXA7(nullptr, services.pages))
@@ -65,213 +24,32 @@ VFrameKXA7Link::VFrameKXA7Link(VPluggedMemoryMapA4__D3__80& module, const AppSer
 }
 
 VFrameKXA7Link::VFrameKXA7Link(VPluggedMemoryMapA4__D3__80& module, const AppServices& services, TFrameKXA7* frame)
-    : Module(module), Services(services), Frame_(frame)
+    : VNewLayoutFrameLink(module, module.Settings, services, frame), Module(module)
 {
 }
-
-VFrameKXA7Link::~VFrameKXA7Link() { delete Frame_.data(); }
 
 QObject* VFrameKXA7Link::Object() { return Frame_.data(); }
 
-template <class B> B* VFrameKXA7Link::Register(B& binding)
-{
-  Module.AddSetting(&binding);
-  return &binding;
-}
-
-VActionList2Form* VFrameKXA7Link::ActionButton(uint16_t code)
-{
-  VActionList* list = Module.ActionList(code);
-  return list ? &VActionList2Form::Create(*list, nullptr, Services.actions) : nullptr;
-}
-
 void VFrameKXA7Link::Bind(VPluggedMemoryMapA4__D3__80& module)
 {
-  TFrameKXA7& f = *Frame_;
-  // The macro chooser, when it exists, offers the macros of this model.
-  for (platform::Form* form : platform::AllForms())
-    if (auto* chooser = qobject_cast<TFormChooseMacro*>(form)) chooser->ModelKey = module.Model().MacroKey;
-  LoadSmscList(f.ComboSCA);
-  f.MakeRows(module.AnalogOutputCount() > 0);
-  BindFixed();
-  BindSpecialInputs();
-  MakeItemBindings();
-  SetRowHandlers();
-  f.DigitalInputList.Configure(int(Inputs.size()));
-  f.NumberedEventList.Configure(int(Events.size()));
-  f.DigitalOutputList.Configure(int(Outputs.size()));
-  f.AnalogInputList.Configure(int(Ains.size()));
-  f.AnalogOutputList.Configure(int(Aouts.size()));
-  f.LabelModemInits->show();
-  f.ShowSheets(true, module.AnalogOutputCount() > 0);
+  BindAll({module.Model().MacroKey, module.AnalogOutputCount() > 0, true, module.Settings.StationFlagBits, true});
 }
 
-void VFrameKXA7Link::BindFixed()
+void VFrameKXA7Link::BindOwn()
 {
   TFrameKXA7& f = *Frame_;
   TA4Settings& s = Module.Settings;
-  if (s.PIN) {
-    Register(s.PIN->MakeDependant<VSVBA2TEdit>(f.EditPIN));
-    f.EditPIN->setMaxLength(8);
-  }
-  if (s.ModemInits) Register(s.ModemInits->MakeDependant<VPelStringList2TMemoLines>(f.MemoModemInits));
-  if (s.StationFlagBits) {
-    VSettingBit& bit = *s.StationFlagBits->GetBit(6);
-    Register(bit.MakeDependant<VSettingBit2Check>(f.CheckStationName,
-                                                  Hint("CheckStationName", "Uvádět ve zprávách jméno stanice")));
-    Register(bit.MakeDependant<VSettingBit2Enable>(f.EditStationName, true));
-  }
-  if (s.SmsAttempts)
-    Register(s.SmsAttempts->MakeDependant<VSettingByte2ButButEdit>(f.RBtnSMSTriesFull, f.RBtnSMSTriesNumber,
-                                                                   f.EditNrAttempts, uint8_t(31)));
-  if (s.CallAttempts)
-    Register(s.CallAttempts->MakeDependant<VSettingByte2ButButEdit>(f.RBtnSMSTriesFullC, f.RBtnSMSTriesNumberC,
-                                                                    f.EditNrAttemptsC, uint8_t(31)));
-  if (s.Users) {
-    const auto picker = [&](VKX6UserList* subset, QToolButton* button) {
-      if (!subset) return;
-      auto c = std::make_unique<VKX6UserList2Form>(PlainPickerFormClass(), subset, *s.Users, subset->SubsetIndex(),
-                                                   nullptr, button, "GLYPH_USERS_P", "GLYPH_USERS_N");
-      Register(*c);
-      s.Users->AddBinding(std::move(c));
-    };
-    picker(s.UsersNotify, f.SBtnUsersNotify);
-    picker(s.UsersCanConfig, f.SBtnUsersCanConfig);
-    auto tree = std::make_unique<VKX6mgul2VT>(nullptr, *s.Users);
-    tree->AttachUserTree(f.VSTAllUsers, f.BtnAddGlobalUser, f.BtnDelGlobalUser, f.BtnEditGlobalUser,
-                         f.BBtnMoveGlobalUp, f.BBtnMoveGlobalDown, f.VSTEditor1);
-    tree->AttachRightsTree(f.VSTUserRights, nullptr, nullptr);
-    Register(*tree);
-    s.Users->AddBinding(std::move(tree));
-  }
-  if (s.ReservedInputs) {
-    Register(s.ReservedInputs->MakeDependant<VSettingByte2TrackBar>(f.VDinTBarReserved, uint8_t(0x0F), kReservedTable));
-    Register(s.ReservedInputs->MakeDependant<VSettingByte2Interval>(f.VDinEditReserved, std::string(), 0, uint8_t(0),
-                                                                     uint8_t(8)));
-    Register(s.ReservedInputs->MakeDependant<VSettingByte2ZelImageIndex>(static_cast<IZelImage*>(f.VDinImage),
-                                                                          uint8_t(0x0F), kReservedTable));
-  }
   if (s.PortSpeed) Register(s.PortSpeed->MakeDependant<VSettingWord2Baudrate>(f.ComboKXAXPortBaud));
   if (s.PortFormat)
     Register(s.PortFormat->MakeDependant<VSettingByte2TComboIndex>(true, f.ComboKXAXPortFormat, 0, std::string(),
                                                                     uint8_t(0xFF), nullptr));
   if (s.PortFlowBits)
     Register(s.PortFlowBits->GetBit(0)->MakeDependant<VSettingBit2Check>(
-        f.CheckKXAXPortFlowControl, Hint("CheckKXAXPortFlowControl", "Hardwarové řízení toku")));
-  if (s.StationName) {
-    Register(s.StationName->MakeDependant<VSVBA2TEdit>(f.EditStationName));
-    f.EditStationName->setMaxLength(100);
-  }
-  if (s.SCA) {
-    Register(s.SCA->MakeDependant<VSVBA2TComboBox_SCA>(f.ComboSCA));
-    f.ComboSCA->lineEdit()->setMaxLength(57);
-    f.LabelSCA->show();
-  }
-  for (auto [code, button] : {std::pair{kDeviceOn, f.SBtnSwitchOn}, {kDeviceOff, f.SBtnSwitchOff},
-                              {kLowCredit, f.SBtnLowCredit}, {kLowBattery, f.SBtnBatteryLow},
-                              {kBoxPowerOn, f.SBtnPwrBoxLH}, {kBoxPowerOff, f.SBtnPwrBoxHL}}) {
-    const bool wasHidden = button->isHidden();
-    if (VActionList2Form* b = ActionButton(code)) b->AttachButton(button);
-    // A controller never changes whether its button shows.
-    button->setHidden(wasHidden);
-  }
+        f.CheckKXAXPortFlowControl, BitCheckTexts{"CheckKXAXPortFlowControl", "Hardwarové řízení toku"}));
 }
 
-void VFrameKXA7Link::BindSpecialInputs()
+void VFrameKXA7Link::MakeOwnItemBindings()
 {
-  TFrameKXA7& f = *Frame_;
-  struct Fixed {
-    int index;
-    QLabel* label;
-    QLineEdit *name, *stateL, *stateH;
-    TIACheckControl* ment;
-    const char* mentKey;
-    const char* mentDefault;
-    std::array<QLineEdit*, 3>* lh;
-    std::array<QLineEdit*, 3>* hl;
-  };
-  const Fixed fixed[2] = {
-      {9, f.LabelPwrBoxLabel, f.EditPwrBoxName, f.EditPwrBoxStateL, f.EditPwrBoxStateH, f.CheckPwrBoxMentS,
-       "HintBOXPWRMentS", "Uvádět stav vstupu BOX PWR ve zprávě o stavu", &f.EditPwrBoxLH, &f.EditPwrBoxHL},
-      {10, f.LabelBattLabel, f.EditBattName, f.EditBattStateL, f.EditBattStateH, f.CheckBattMentS, "HintBATTMentS",
-       "Uvádět stav vstupu BATT ve zprávě o stavu", nullptr, &f.EditBattHL}};
-  for (const Fixed& x : fixed) {
-    VA4DigInput* in = Module.DigitalInput(x.index);
-    if (!in) continue;
-    SetLabel(x.label, in->Caption)->show();
-    if (in->Name) Register(in->Name->MakeDependant<VSVBA2TEdit>(x.name));
-    if (in->StateL) Register(in->StateL->MakeDependant<VSVBA2TEdit>(x.stateL));
-    if (in->StateH) Register(in->StateH->MakeDependant<VSVBA2TEdit>(x.stateH));
-    if (in->FlagBits)
-      Register(in->FlagBits->GetBit(5)->MakeDependant<VSettingBit2Check>(x.ment, Hint(x.mentKey, x.mentDefault)));
-    const auto delay = [this](VSettingWord* word, std::array<QLineEdit*, 3>* edits) {
-      if (!word || !edits) return;
-      auto& b = word->MakeDependant<VSettingWord2LogTime>();
-      b.AttachControl((*edits)[0]);
-      b.AttachMinSecEdits((*edits)[1], (*edits)[2]);
-      Register(b);
-    };
-    delay(in->DelayLH, x.lh);
-    delay(in->DelayHL, x.hl);
-  }
-}
-
-void VFrameKXA7Link::MakeItemBindings()
-{
-  for (int j = 0; j <= Module.DigitalInputCount(); ++j) {
-    VA4DigInput* in = Module.DigitalInput(j);
-    if (!in) continue;
-    const bool pww = j == Module.DigitalInputCount();
-    InputRow r;
-    r.input = in;
-    int t = 0;
-    for (VSVBA_PelString* text : {in->Name, in->StateL, in->StateH})
-      r.texts[size_t(t++)] = text ? Register(text->MakeDependant<VSVBA2TEdit>(nullptr)) : nullptr;
-    if (in->FlagBits) {
-      const auto check = [&](int bit, const char* key, const char* def) {
-        return Register(in->FlagBits->GetBit(bit)->MakeDependant<VSettingBit2Check>(
-            nullptr, Hint(key, def, pww ? -1 : j + 1)));
-      };
-      if (pww) {
-        r.startup = check(3, "HintPWRWATCHStartup",
-                          "Po zapnutí zařízení zjistit změny stavu vstupu PWR WATCH proti poslední známé hodnotě");
-        r.ment = check(5, "HintPWRWATCHMentS", "Uvádět stav vstupu PWR WATCH ve zprávě o stavu");
-        r.cpl = check(7, "HintPWRWATCHCpl", "Negovat vstup PWR WATCH");
-      } else {
-        r.startup = check(3, "HintDigInStartup",
-                          "Po zapnutí zařízení zjistit změny stavu vstupu %1 proti poslední známé hodnotě");
-        r.ment = check(5, "HintDigInMentS", "Uvádět stav Digitálního vstupu %1 ve zprávě o stavu");
-        r.cpl = check(7, "HintDigInCpl", "Negovat dig. vstup %1");
-      }
-    }
-    if (in->DelayLH) r.delayLH = Register(in->DelayLH->MakeDependant<VSettingWord2LogTime>());
-    if (in->DelayHL) r.delayHL = Register(in->DelayHL->MakeDependant<VSettingWord2LogTime>());
-    r.actLH = ActionButton(pww ? kPowerOn : uint16_t(j));
-    r.actHL = ActionButton(pww ? kPowerOff : uint16_t(256 + j));
-    Inputs.push_back(r);
-  }
-  for (int n = 0; n < Module.NumberedEventCount(); ++n)
-    if (VActionList2Form* b = ActionButton(uint16_t(0x1000 + n))) Events.push_back(b);
-  for (int i = 0; i < Module.DigitalOutputCount(); ++i) {
-    VA4DigOutput* out = Module.DigitalOutput(i);
-    if (!out) continue;
-    OutputRow r;
-    r.output = out;
-    for (size_t t = 0; t < 4; ++t)
-      r.texts[t] = out->Texts[t] ? Register(out->Texts[t]->MakeDependant<VSVBA2TEdit>(nullptr)) : nullptr;
-    if (out->FlagBits) {
-      r.ment = Register(out->FlagBits->GetBit(5)->MakeDependant<VSettingBit2Check>(
-          nullptr, Hint("HintDigOutMentS", "Uvádět dig. výstup %1 ve zprávě o stavu", i + 1)));
-      r.cpl = Register(out->FlagBits->GetBit(7)->MakeDependant<VSettingBit2Check>(
-          nullptr, Hint("HintDigOutCpl", "Negovat dig. výstup %1", i + 1)));
-    }
-    if (out->Flags)
-      r.startup = Register(out->Flags->MakeDependant<VSettingByte2TComboIndex>(true, nullptr, 0, "LOutStartup",
-                                                                                uint8_t(VA4DigOutput::StartupMask),
-                                                                                nullptr));
-    if (out->Pulse) r.pulse = Register(out->Pulse->MakeDependant<VSettingWord2LogTime>());
-    Outputs.push_back(r);
-  }
   for (int k = 0; k < Module.AnalogInputCount(); ++k) {
     VOneAnaInput7* in = Module.AnalogInput(Module.AnalogInputNumber(k));
     if (!in) continue;
@@ -292,19 +70,9 @@ void VFrameKXA7Link::MakeItemBindings()
     }
 }
 
-void VFrameKXA7Link::SetRowHandlers()
+void VFrameKXA7Link::ConfigureOwnLists()
 {
   TFrameKXA7& f = *Frame_;
-  f.DigitalInputList.Attach = [this](int item, int row) { AttachInput(item, row); };
-  f.DigitalInputList.Detach = [this](int item) { DetachInput(item); };
-  f.NumberedEventList.Attach = [this](int item, int col) {
-    const NumberedEventColumn& c = Frame_->NumberedEventColumns[size_t(col)];
-    SetLabel(c.Label, std::to_string(item));
-    Events[size_t(item)]->AttachButton(c.Button);
-  };
-  f.NumberedEventList.Detach = [this](int item) { Events[size_t(item)]->AttachButton(nullptr); };
-  f.DigitalOutputList.Attach = [this](int item, int row) { AttachOutput(item, row); };
-  f.DigitalOutputList.Detach = [this](int item) { DetachOutput(item); };
   f.AnalogInputList.Attach = [this](int item, int row) {
     const AnalogInputRow& c = Frame_->AnalogInputRows[size_t(row)];
     VOneAnaInput7Bindings::Of(*Ains[size_t(item)])
@@ -316,96 +84,8 @@ void VFrameKXA7Link::SetRowHandlers()
     VOneAnaOutput7Bindings::Of(*Aouts[size_t(item)]).AttachControls({c.Label, c.Name, c.MentV, c.Details, Services.analogOutput});
   };
   f.AnalogOutputList.Detach = [this](int item) { VOneAnaOutput7Bindings::Of(*Aouts[size_t(item)]).AttachControls({}); };
-}
-
-void VFrameKXA7Link::AttachInput(int item, int row)
-{
-  const InputRow& r = Inputs[size_t(item)];
-  const DigitalInputRow& c = Frame_->DigitalInputRows[size_t(row)];
-  // The delay edits first, then the row.
-  for (auto [binding, edits] : {std::pair{r.delayLH, &c.TimeLH}, {r.delayHL, &c.TimeHL}}) {
-    if (!binding) continue;
-    binding->AttachControl((*edits)[0]);
-    binding->AttachMinSecEdits((*edits)[1], (*edits)[2]);
-  }
-  SetLabel(c.Label, r.input->Caption);
-  if (r.texts[0]) r.texts[0]->AttachControl(c.Name);
-  if (r.texts[1]) r.texts[1]->AttachControl(c.StateL);
-  if (r.texts[2]) r.texts[2]->AttachControl(c.StateH);
-  if (r.ment) r.ment->AttachControl(c.Ment);
-  if (r.startup) r.startup->AttachControl(c.Startup);
-  if (r.cpl) r.cpl->AttachControl(c.Cpl);
-  if (r.actLH) r.actLH->AttachButton(c.ActLH);
-  if (r.actHL) r.actHL->AttachButton(c.ActHL);
-}
-
-void VFrameKXA7Link::DetachInput(int item)
-{
-  const InputRow& r = Inputs[size_t(item)];
-  for (VSettingWord2LogTime* b : {r.delayLH, r.delayHL})
-    if (b) {
-      b->AttachControl(nullptr);
-      b->AttachMinSecEdits(nullptr, nullptr);
-    }
-  for (VSVBA2TEdit* t : r.texts)
-    if (t) t->AttachControl(nullptr);
-  for (VSettingBit2Check* b : {r.ment, r.startup, r.cpl})
-    if (b) b->AttachControl(nullptr);
-  for (VActionList2Form* b : {r.actLH, r.actHL})
-    if (b) b->AttachButton(nullptr);
-}
-
-void VFrameKXA7Link::AttachOutput(int item, int row)
-{
-  const OutputRow& r = Outputs[size_t(item)];
-  const DigitalOutputRow& c = Frame_->DigitalOutputRows[size_t(row)];
-  if (r.pulse) {
-    r.pulse->AttachControl(c.ImpLen[0]);
-    r.pulse->AttachMinSecEdits(c.ImpLen[1], c.ImpLen[2]);
-  }
-  SetLabel(c.Label, r.output->Caption);
-  const std::array<QLineEdit*, 4> edits = {c.Name, c.StateL, c.StateH, c.Imp};
-  for (size_t t = 0; t < 4; ++t)
-    if (r.texts[t]) r.texts[t]->AttachControl(edits[t]);
-  if (r.ment) r.ment->AttachControl(c.Ment);
-  if (r.cpl) r.cpl->AttachControl(c.Cpl);
-  if (r.startup) r.startup->AttachControl(c.Startup);
-}
-
-void VFrameKXA7Link::DetachOutput(int item)
-{
-  const OutputRow& r = Outputs[size_t(item)];
-  if (r.pulse) {
-    r.pulse->AttachControl(nullptr);
-    r.pulse->AttachMinSecEdits(nullptr, nullptr);
-  }
-  for (VSVBA2TEdit* t : r.texts)
-    if (t) t->AttachControl(nullptr);
-  for (VSettingBit2Check* b : {r.ment, r.cpl})
-    if (b) b->AttachControl(nullptr);
-  if (r.startup) r.startup->AttachControl(nullptr);
-}
-
-void VFrameKXA7Link::ReservedInputsChanged(int count)
-{
-  if (!Frame_) return;
-  for (int i = 0; i < int(Inputs.size()) && i < Module.DigitalInputCount(); ++i) {
-    const InputRow& r = Inputs[size_t(i)];
-    const bool enabled = a4reserved::InputEnabled(i, count);
-    for (VSVBA2TEdit* t : r.texts)
-      if (t) t->SetEnabled(enabled);
-    for (VSettingBit2Check* b : {r.ment, r.startup, r.cpl})
-      if (b) b->SetEnabled(enabled);
-    for (VSettingWord2LogTime* b : {r.delayLH, r.delayHL})
-      if (b) b->SetEnabled(enabled);
-    const bool transitions = a4reserved::TransitionsEnabled(i, count);
-    for (VActionList2Form* b : {r.actLH, r.actHL})
-      if (b) b->SetEnabled(transitions);
-  }
-  // The rows show the inputs' new names.
-  Frame_->DigitalInputList.Scrolled();
-  Frame_->LabelReservedExplain->setVisible(count > 0);
-  for (int n = 0; n < int(Events.size()); ++n) Events[size_t(n)]->SetEnabled(a4reserved::NumberedEventEnabled(n, count));
+  f.AnalogInputList.Configure(int(Ains.size()));
+  f.AnalogOutputList.Configure(int(Aouts.size()));
 }
 
 FrameKXA7Factory MakeFrameKXA7Factory(const AppServices& services)

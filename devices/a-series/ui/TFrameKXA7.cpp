@@ -597,7 +597,7 @@ void TFrameKXA7::MakeRows(bool expansion)
     }
     row.ActLH = As<QToolButton>(CloneControl(t.ActLH, 0, dy));
     row.ActHL = As<QToolButton>(CloneControl(t.ActHL, 0, dy));
-    row.Startup = As<TIACheckControl>(CloneControl(t.Startup, 0, dy));
+    if (HasStartup) row.Startup = As<TIACheckControl>(CloneControl(t.Startup, 0, dy));
     row.Cpl = As<QCheckBox>(CloneControl(t.Cpl, 0, dy));
     DigitalInputRows.push_back(row);
   }
@@ -617,12 +617,12 @@ void TFrameKXA7::MakeRows(bool expansion)
     row.Imp = As<QLineEdit>(CloneControl(t.Imp, 0, dy));
     row.Ment = As<TIACheckControl>(CloneControl(t.Ment, 0, dy));
     row.Cpl = As<QCheckBox>(CloneControl(t.Cpl, 0, dy));
-    row.Startup = As<QComboBox>(CloneControl(t.Startup, 0, dy));
+    if (HasStartup) row.Startup = As<QComboBox>(CloneControl(t.Startup, 0, dy));
     for (size_t i = 0; i < 3; ++i) row.ImpLen[i] = As<QLineEdit>(CloneControl(t.ImpLen[i], 0, dy));
     for (size_t i = 0; i < 2; ++i) row.ImpSeparators[i] = As<QLabel>(CloneControl(t.ImpSeparators[i], 0, dy));
     DigitalOutputRows.push_back(row);
   }
-  for (int r = 0; r < AnalogInputRowCount; ++r) {
+  for (int r = 0; r < (HasAnalogPages ? AnalogInputRowCount : 0); ++r) {
     const AnalogInputRow& t = AInTempl;
     const int dy = r * kRowPitch;
     AnalogInputRows.push_back({As<QLabel>(CloneControl(t.Label, 0, dy, SheetAIns)),
@@ -647,8 +647,9 @@ void TFrameKXA7::MakeRows(bool expansion)
 
 void TFrameKXA7::ShowSheets(bool shown, bool analogOutputs)
 {
-  for (QWidget* s : {SheetGeneral, SheetDIns, SheetDOuts, SheetAIns, SheetUsers, SheetAdvanced})
+  for (QWidget* s : {SheetGeneral, SheetDIns, SheetDOuts, SheetUsers, SheetAdvanced})
     PageControlKXA7->setTabVisible(PageControlKXA7->indexOf(s), shown);
+  PageControlKXA7->setTabVisible(PageControlKXA7->indexOf(SheetAIns), shown && HasAnalogPages);
   PageControlKXA7->setTabVisible(PageControlKXA7->indexOf(SheetAOuts), shown && analogOutputs);
 }
 

@@ -112,6 +112,11 @@ public:
   // The one existing frame of this class, or nullptr.
   static TFrameKXA7* CurrentFrameKXA7;
 
+  // Whether the analog-input page, and the inputs' and outputs' start-up columns, belong to the
+  // configurations of this frame.
+  bool HasAnalogPages = true;
+  bool HasStartup = true;
+
   // Clones the template rows; analog-output rows only with the expansion board. Clears any rows
   // made before.
   void MakeRows(bool expansion);

@@ -274,6 +274,7 @@ TEST(A4Image, ReadBackGivesTheSameSettings)
   EXPECT_EQ(b.Settings.PortSpeed->GetValue(), 65536 - 691200 / 9600);
   // Inputs and outputs keep their flags: a record whose flags an absent one would lose is written.
   EXPECT_EQ(b.DigitalInput(0)->Flags->GetValue(), 8);
+  EXPECT_EQ(b.DigitalOutput(0)->Flags->GetValue(), 2);
   EXPECT_EQ(b.DigitalInput(2)->Flags->GetValue(), 8);
   EXPECT_EQ(b.DigitalOutput(7)->Flags->GetValue(), 2);
   EXPECT_EQ(back.Image(), image);

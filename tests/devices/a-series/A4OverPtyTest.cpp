@@ -1,5 +1,6 @@
 // The A4 module end to end: the controller or the program on a pseudo-terminal served by kx-devsim.
 #include "A4Rig.h"
+#include "PtyRig.h"
 #include "support/DebugNoteCounter.h"
 #include "support/LanguageState.h"
 #include "support/TempSettings.h"
@@ -26,77 +27,15 @@
 namespace kxtest {
 namespace {
 
-bool RunUntil(const std::function<bool()>& done, int ms)
-{
-  QDeadlineTimer deadline(ms);
-  while (!done() && !deadline.hasExpired()) {
-    QEventLoop loop;
-    QTimer::singleShot(5, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return done();
-}
-
-// kx-devsim on a pseudo-terminal, ended (and its memory saved) when the test is done with it.
-class Simulator {
-public:
-  explicit Simulator(QStringList args, const QString& savePath = {})
-  {
-    if (!savePath.isEmpty()) args << "--save" << savePath;
-    process.start(QStringLiteral(KX_DEVSIM_PATH), args);
-    if (process.waitForStarted(10000) && process.waitForReadyRead(10000))
-      path = process.readLine().trimmed().toStdString();
-  }
-  ~Simulator() { Stop(); }
-  void Stop()
-  {
-    if (process.state() == QProcess::NotRunning) return;
-    process.terminate();
-    process.waitForFinished(10000);
-  }
-  QProcess process;
-  std::string path;
-};
-
-QByteArray ReadFile(const QString& path)
-{
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The controller with the A4 (or the A8) module on the real switching channel, ticked by a 10 ms timer.
-class PtyController : public ControllerFixtureBase {
+// The controller with the A4 (or the A8) module on the real switching channel.
+class PtyController : public PtyControllerBase {
 public:
   explicit PtyController(const std::string& port, bool a8 = false)
+      : PtyControllerBase(port, {a8 ? A8ModuleClassWithFakeFrame(std::make_shared<FakeFrame::Log>())
+                                    : A4ModuleClassWithFakeFrame(std::make_shared<FakeFrame::Log>())})
   {
-    channel.SetCommPort(port);
-    root.SetComHandler(&channel);
-    window.root = &root;
-    auto log = std::make_shared<FakeFrame::Log>();
-    controller = std::make_unique<TKXADCdect>(
-        &channel, Services(),
-        std::vector<ModuleClass>{a8 ? A8ModuleClassWithFakeFrame(log) : A4ModuleClassWithFakeFrame(log)});
-    controller->Start();
-    QObject::connect(&tick, &QTimer::timeout, [this] {
-      root.TimerTick();
-      controller->Tick();
-    });
-    tick.start(10);
-  }
-  ~PtyController()
-  {
-    tick.stop();
-    controller.reset();
-    root.DeleteChannel(NilChannelKey);
-    root.SetComHandler(nullptr);
-    channel.Close();
   }
   VPluggedMemoryMapA4__D3__80& Module() { return static_cast<VPluggedMemoryMapA4__D3__80&>(*controller->Module(0)); }
-
-  TZelCleverComm channel;
-  VZelTopDistributor root;
-  QTimer tick;
-  std::unique_ptr<TKXADCdect> controller;
 };
 
 TEST(A4OverPty, AReadOfTheSimulatorSavesAFileThatLoadsBackEqual)
@@ -152,25 +91,6 @@ TEST(A4OverPty, ThePinGoesToTheDeviceButIntoNoLineOrNotice)
   for (const std::string& note : notes.notes) EXPECT_EQ(note.find(pin), std::string::npos) << note;
   sim.Stop();
   EXPECT_NE(ReadFile(memory).indexOf(QByteArray::fromStdString(pin)), -1);
-}
-
-// The program as a user runs it unattended: KXInit with its command line, offscreen, its settings in
-// a folder of the test's own.
-int RunProgram(const QTemporaryDir& home, const QStringList& args, int limitMs = 120000)
-{
-  QProcess program;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-  env.insert("HOME", home.path());
-  program.setProcessEnvironment(env);
-  program.start(QStringLiteral(KX_KXINIT_PATH), args);
-  if (!program.waitForFinished(limitMs)) {
-    program.kill();
-    program.waitForFinished();
-    return -1;
-  }
-  return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
 }
 
 const QString kSample = QStringLiteral(KX_SAMPLE_A4D380);

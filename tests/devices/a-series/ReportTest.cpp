@@ -1,6 +1,8 @@
 // The A4 and A8 settings reports from XML fixtures: golden pages, the error page, the edge cases of
 // their sections and the safe forms (escaped document texts, masked secrets, language texts that
 // are never formats).
+#include "KX6Rig.h"
+#include "devices/a-series/TReport_A0D302_02_00.h"
 #include "devices/a-series/TReport_A4D380_02_00.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
@@ -78,6 +80,7 @@ protected:
   TReport_A4D380_02_00 a4Expansion{true};
   TReport_A8D381_01_00 a8Base{false};
   TReport_A8D381_01_00 a8Model81{true};
+  TReport_A0D302_02_00 kx6;
 };
 
 // ---- golden pages ----
@@ -378,5 +381,98 @@ TEST_F(A4Report, AttemptsOfZeroOrLessAreInfinite)
     EXPECT_NE(page.find("SMS send attempts:</td>\r\n      <td class=\"param_value\">infinite</td>"), std::string::npos) << n;
   }
 }
+
+// ---- the KX6 of versions 2 and 3 ----
+
+// A KX6 configuration of version 3 as the module saves it, with users, actions and an internal input
+// named, the reserved count as given.
+std::unique_ptr<VZelXmlNode> KX6Document(kxtest::KX6Rig& rig, int reserved)
+{
+  rig.LoadXml(R"(<?xml version="1.0" encoding="UTF-8"?>
+<EEPROMmap><information><Device>A0-D3-02</Device><Version>3.0</Version></information>
+<configuration>
+  <General><StationName>WELL 7</StationName><VDigInCfg>)" + std::to_string(reserved) + R"(</VDigInCfg></General>
+  <UserList><User id="0" name="Ann" phone="123" prefix="" code="5555"/></UserList>
+  <DigitalInputs>
+    <DigitalInput name="4"><Name>DOOR</Name><ActionsLH Enabled="1"><SMS><User id="0"/><Text>open</Text></SMS></ActionsLH></DigitalInput>
+    <SpecialInput name="10"><Name>BOXFEED</Name></SpecialInput>
+  </DigitalInputs>
+  <NumberedEvents>
+    <Event id="2" Enabled="1"><DOMINO><User id="0"/><Tones>*55#</Tones></DOMINO></Event>
+    <Event id="3" Enabled="0" enabled="0"><SMS><User id="0"/><Text>three</Text></SMS></Event>
+  </NumberedEvents>
+  <SpecialEvents><LowCredit Enabled="1"><SMS><User id="0"/><Text>credit</Text></SMS></LowCredit></SpecialEvents>
+</configuration></EEPROMmap>)");
+  std::istringstream stream(rig.SaveXml());
+  return VZelXmlNode::CreateFromStream(stream, 0);
+}
+
+class KX6Report : public A4Report {
+protected:
+  std::string Page(int reserved, bool* ok = nullptr, const std::function<void(VZelXmlNode&)>& edit = {})
+  {
+    // The rig's clock is the fixture's time while the page is written.
+    kxtest::KX6Rig rig;
+    auto root = KX6Document(rig, reserved);
+    if (edit) edit(*root);
+    std::vector<std::string> lines;
+    const bool result = kx6.Generate(*root, lines, *language);
+    if (ok) *ok = result;
+    return ReportText(lines);
+  }
+};
+
+TEST_F(KX6Report, MatchesItsGoldenPage)
+{
+  bool ok = false;
+  const std::string page = Page(3, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(kxtest::MatchesGolden(kDir + "/A0D302-3.html", page));
+  // The internal inputs never show.
+  EXPECT_EQ(page.find("BOXFEED"), std::string::npos);
+  EXPECT_NE(page.find("<h2>Digital Inputs</h2>"), std::string::npos);
+  EXPECT_NE(page.find("*55#"), std::string::npos);
+}
+
+TEST_F(KX6Report, TheErrorPageNamesTheRanges)
+{
+  bool ok = true;
+  const std::string page = Page(0, &ok, [](VZelXmlNode& root) { At(root, "configuration/General/VDigInCfg").SetText(""); });
+  EXPECT_FALSE(ok);
+  EXPECT_NE(page.find("<td class=\"param_value\">TReport_A0D302_02_00</td>"), std::string::npos);
+  for (const char* range : {"L: &lt;02, 02&gt;", "M: &lt;D3, D3&gt;", "H: &lt;A0, A0&gt;", "L: &lt;00, FF&gt;", "M: &lt;02, 03&gt;"})
+    EXPECT_NE(page.find(range), std::string::npos) << range;
+}
+
+struct KX6ReservedCase {
+  int reserved;
+  const char* countText;
+  bool input2Reserved, input4Reserved;
+  int eventBlocks;
+};
+
+class KX6ReportReserved : public KX6Report, public ::testing::WithParamInterface<KX6ReservedCase> {};
+
+TEST_P(KX6ReportReserved, InputsAndEventsFollowTheReservedCount)
+{
+  const KX6ReservedCase& c = GetParam();
+  const std::string page = Page(c.reserved);
+  EXPECT_NE(page.find(std::string("<td class=\"param_value\">") + c.countText + "</td>"), std::string::npos);
+  const size_t din = page.find("<h2>Digital Inputs</h2>"), dout = page.find("<h2>Digital Outputs</h2>");
+  const auto reservedMark = [&](int input) {
+    const size_t from = page.find("rowspan=\"2\">" + std::to_string(input) + "<", din);
+    const size_t to = std::min(page.find("param_group", from + 20), dout);
+    return page.substr(from, to - from).find("Reserved for numbered events") != std::string::npos;
+  };
+  EXPECT_EQ(reservedMark(2), c.input2Reserved);
+  EXPECT_EQ(reservedMark(4), c.input4Reserved);
+  const size_t nev = page.find("<h2>Numbered Events</h2>"), adv = page.find("<h2>Advanced", nev);
+  EXPECT_EQ(Count(page.substr(nev, adv - nev), "param_group"), c.eventBlocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, KX6ReportReserved,
+                         ::testing::Values(KX6ReservedCase{0, "0 (=> 0 events)", false, false, 0},
+                                           KX6ReservedCase{3, "3 (=> 4 events)", true, false, 4},
+                                           KX6ReservedCase{8, "8 (=> 128 events)", true, true, 128}));
 
 } // namespace

@@ -2,6 +2,7 @@
 // kx-devsim serves without an image of the user's. Built and run at build time, so the simulator
 // itself needs no device-module code.
 #include "controller/VUniModule.h"
+#include "devices/a-series/VPluggedMemoryMapA0__D3__02_v2.h"
 #include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
 #include "model/VConfigByteArray.h"
 #include "tools/devsim/NewImageName.h"
@@ -34,10 +35,19 @@ ModuleClass A8Module()
           }};
 }
 
+ModuleClass KX6Module()
+{
+  return {"A0__D3__02_v2", [](VUniModule& owner, int enabled, int brand) {
+            return std::make_unique<VPluggedMemoryMapA0__D3__02_v2>(owner, enabled, brand);
+          }};
+}
+
 const NewImageType kTypes[] = {
     {0xA4D380, 0x0200, A4Module},
     {0xA8D380, 0x0200, A8Module},
     {0xA8D381, 0x0200, A8Module},
+    {0xA0D302, 0x0200, KX6Module},
+    {0xA0D302, 0x0300, KX6Module},
 };
 
 bool WriteImage(const NewImageType& t, const std::string& folder)

@@ -3,6 +3,7 @@
 #include "analog/ui/TFormAnaIn7.h"
 #include "controller/VUniModule.h"
 #include "devices/DeviceModules.h"
+#include "devices/a-series/ui/TFrameKX6_v2.h"
 #include "devices/a-series/ui/TFrameKXA7.h"
 #include "devices/a-series/ui/TFrameKXA8.h"
 #include "devices/ui/DeviceFrames.h"
@@ -129,6 +130,16 @@ TEST(MainWindowFrame, TheLiveValuesWindowDocksWhenABuildFindsALiveDevice)
   }
 }
 
+// Chooses the program's language by its name in the options window.
+void ChooseLanguage(TFormMain& form, const char* name)
+{
+  QComboBox* languages = form.OptionsWindow().ComboLanguage;
+  const int index = languages->findText(QString::fromUtf8(name));
+  ASSERT_GE(index, 0) << name;
+  languages->setCurrentIndex(index);
+  RunUntil([] { return false; }, 20);
+}
+
 // Every window of the program and every page of a full A4 or A8 configuration shows the chosen
 // language: no caption keeps its Czech text where the language file translates it. With
 // KX_SCREENSHOT_DIR set, every page is grabbed in each language.
@@ -150,13 +161,7 @@ TEST_P(MainWindowLanguage, EveryCaptionFollowsTheLanguage)
   DeviceDialogs dialogs(services);
   form.show();
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
-  QComboBox* languages = form.OptionsWindow().ComboLanguage;
-  auto choose = [&](const char* name) {
-    const int index = languages->findText(QString::fromUtf8(name));
-    ASSERT_GE(index, 0) << name;
-    languages->setCurrentIndex(index);
-    RunUntil([] { return false; }, 20);
-  };
+  auto choose = [&](const char* name) { ChooseLanguage(form, name); };
   const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR");
   auto grabPages = [&](const char* language) {
     TFrameKXA7* frame = TFrameKXA8::CurrentFrameKXA8 ? TFrameKXA8::CurrentFrameKXA8 : TFrameKXA7::CurrentFrameKXA7;
@@ -190,6 +195,48 @@ TEST_P(MainWindowLanguage, EveryCaptionFollowsTheLanguage)
     EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
     grabPages(code);
     choose("Čeština");
+  }
+}
+
+// A KX6 configuration of version 3 in the main window: no caption of its frame keeps its Czech text
+// in English or Swedish. With KX_SCREENSHOT_DIR set, every page in each language goes there as PNG.
+TEST(MainWindowKX6Language, TheKX6FrameFollowsTheLanguage)
+{
+  kxtest::TempSettings settings;
+  kxtest::LanguageState state;
+  kxtest::MessageBoxResponder boxes;
+  AppServices services;
+  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames(services)), &services);
+  DeviceDialogs dialogs(services);
+  form.show();
+  ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
+  const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+  auto screenshots = [&](const char* language) {
+    TFrameKX6_v2* f = TFrameKX6_v2::CurrentFrameKX6_v2;
+    ASSERT_NE(f, nullptr);
+    if (shots.isEmpty()) return;
+    for (QWidget* page : {f->SheetGeneral, f->SheetDIns, f->SheetDOuts, f->SheetUsers, f->SheetAdvanced}) {
+      f->PageControlKX6->setCurrentWidget(page);
+      RunUntil([] { return false; }, 20);
+      EXPECT_TRUE(form.grab().toImage().save(shots + "/KX6v3_" + language + "_" + page->objectName() + ".png"));
+    }
+  };
+  ChooseLanguage(form, "Čeština");
+  form.GetController()->NewConfigurationClick(VPluggedMemoryMapA0__D3__02_v2::Type, 0x0300);
+  RunUntil([] { return false; }, 20);
+  screenshots("cs");
+  const auto czech = kxtest::Captions();
+  for (const auto& [language, code] : {std::pair{"English", "en"}, {"Svenska", "sv"}}) {
+    ChooseLanguage(form, language);
+    const auto translations = kxtest::Translations(czech, kxtest::Captions());
+    EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
+    // A configuration built in this language.
+    form.GetController()->NewConfigurationClick(VPluggedMemoryMapA0__D3__02_v2::Type, 0x0200);
+    form.GetController()->NewConfigurationClick(VPluggedMemoryMapA0__D3__02_v2::Type, 0x0300);
+    RunUntil([] { return false; }, 20);
+    EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
+    screenshots(code);
+    ChooseLanguage(form, "Čeština");
   }
 }
 

@@ -1,0 +1,92 @@
+#include "devices/a-series/NewLayoutMap.h"
+
+#include "controller/VUniModule.h"
+#include "devices/a-series/OlderImport.h"
+#include "foundation/XmlUtils.h"
+#include "lists/VActionList.h"
+#include "model/VConfigByteArray.h"
+#include "model/VESGroups.h"
+#include "model/VSetting.h"
+
+#include <QIODevice>
+
+VNewLayoutMap::VNewLayoutMap(VUniModule& owner, int enabled, int brandVariant, int actionTableSize)
+    : VPluggedMemoryMap(owner, enabled, brandVariant), ActionTable(size_t(actionTableSize), nullptr)
+{
+}
+
+bool VNewLayoutMap::ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t typeCode, uint8_t major, uint8_t minor)
+{
+  if ((typeCode & 0xFFFFFF) == TypeA0D302 && major == 1 && stream.seek(0))
+    ImportA0D302V1(xmlRoot, stream.readAll().toStdString());
+  return VPluggedMemoryMap::ImportXml(xmlRoot, stream, typeCode, major, minor);
+}
+
+VA4DigInput* VNewLayoutMap::DigitalInput(int index) const
+{
+  return index >= 0 && index < int(DigitalInputs.size()) ? DigitalInputs[size_t(index)] : nullptr;
+}
+
+VA4DigOutput* VNewLayoutMap::DigitalOutput(int index) const
+{
+  return index >= 0 && index < int(DigitalOutputs.size()) ? DigitalOutputs[size_t(index)] : nullptr;
+}
+
+VActionList* VNewLayoutMap::ActionList(uint16_t code) const { return ActionTable[size_t(TableIndex(code))]; }
+
+VZelXmlNode& VNewLayoutMap::StartBuild()
+{
+  VZelXmlNode& root = Owner.GetXml();
+  VZelXmlNode* configuration = root.FindChild("configuration");
+  if (!configuration) configuration = root.AddChild("configuration");
+  configuration->Clear(false);
+  ReservedWords = std::make_unique<std::vector<std::string>>(std::vector<std::string>{
+      "STATE", "STAV", "BACK", "ZPET", "NOBACK", "NEZPET", "RESET", "SHUTDOWN", "NAME", "JMENO"});
+  return *configuration;
+}
+
+VActionList& VNewLayoutMap::NewActionList(uint16_t code, VZelXmlNode* element, const std::string& key, int number,
+                                          const std::string& pattern)
+{
+  auto& list = Owner.SettingsRoot()->Add(std::make_unique<VActionList>(nullptr, code, *Users, key, number, pattern));
+  list.SetXmlNode(element);
+  ActionTable[size_t(TableIndex(code))] = &list;
+  return list;
+}
+
+newlayout::NewActionListFn VNewLayoutMap::NewListFn()
+{
+  return [this](uint16_t code, VZelXmlNode* element, const std::string& key, int number, const std::string& pattern)
+             -> VActionList& { return NewActionList(code, element, key, number, pattern); };
+}
+
+void VNewLayoutMap::WalkActionTable(VESG8Group& events, VEepSettingGroup& whole)
+{
+  for (VActionList* list : ActionTable) {
+    if (!list) continue;
+    events.addSubSetting(list->GetRef());
+    whole.addSubSetting(list->GetBody());
+  }
+}
+
+void VNewLayoutMap::FinishBuild()
+{
+  Owner.GetImage().Root().Invalidate();
+  VSettingTop& settings = *Owner.SettingsRoot();
+  settings.RequestAccept();
+  settings.RunLanguagePass();
+  if (IControllerWindow* window = ControllerWindow()) {
+    window->ShowMonitoring();
+    window->ChangeMonitoring(nullptr, true, nullptr);
+  }
+}
+
+void VNewLayoutMap::ForgetItems()
+{
+  Owner.GetImage().NewLayout = false;
+  DigitalOutputs.fill(nullptr);
+  DigitalInputs.fill(nullptr);
+  std::fill(ActionTable.begin(), ActionTable.end(), nullptr);
+  Users = nullptr;
+  StationName = nullptr;
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include "controller/VPluggedMemoryMap.h"
+#include "devices/a-series/A4Records.h"
+#include "devices/a-series/NewLayoutBuild.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QObject;
+class VActionList;
+class VEepSettingGroup;
+class VESG8Group;
+class VZelXmlNode;
+
+// What a module of the newer layout asks of its page frame. The frame lives in the ui library; the
+// module makes it through a factory at the start of a build and frees it at the end of the
+// teardown. Without a factory the module has no frame and still lays out, reads, writes, loads and
+// saves.
+template <class Module>
+class INewLayoutFrame {
+public:
+  virtual ~INewLayoutFrame() = default;
+  // The frame widget the main window places.
+  virtual QObject* Object() = 0;
+  // After the module made its settings, items and action lists: binds the fixed controls and the
+  // rows (registering each binding with the module's AddSetting), configures and runs the row
+  // scroll handlers and shows the pages.
+  virtual void Bind(Module& module) = 0;
+  // The reserved-input count changed (the module has already renamed the inputs): enables the
+  // inputs' bindings and action buttons, rebinds the input rows, shows the explanation.
+  virtual void ReservedInputsChanged(int count) = 0;
+};
+
+// The base of the modules of the newer image layout: their digital inputs and outputs, their action
+// table by event code, and the steps every build and teardown of theirs share.
+class VNewLayoutMap : public VPluggedMemoryMap {
+public:
+  VNewLayoutMap(VUniModule& owner, int enabled, int brandVariant, int actionTableSize);
+
+  // Configurations of the A0-D3-02 version 1 are converted on loading.
+  bool ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t typeCode, uint8_t major, uint8_t minor) override;
+  // The I/O slots; none outside the range and for what the current configuration lacks.
+  VA4DigInput* DigitalInput(int index) const;
+  VA4DigOutput* DigitalOutput(int index) const;
+  // The action list of an event code; none while nothing is built or the device lacks the event.
+  // Throws std::out_of_range for a code outside the module's table.
+  VActionList* ActionList(uint16_t code) const;
+  virtual int DigitalInputCount() const = 0;
+  virtual int NumberedEventCount() const = 0;
+  virtual int DigitalOutputCount() const = 0;
+
+protected:
+  // The table entry of an event code; throws std::out_of_range outside the module's ranges.
+  virtual int TableIndex(uint16_t code) const = 0;
+  // Empties the element "configuration" (adding it when missing) and fills the reserved words.
+  VZelXmlNode& StartBuild();
+  // A new action list in the action table, with its XML element.
+  VActionList& NewActionList(uint16_t code, VZelXmlNode* element, const std::string& key, int number,
+                             const std::string& pattern);
+  newlayout::NewActionListFn NewListFn();
+  // In entry order, so the references stand in the event array by ascending event code; the bodies
+  // go to the end of the main part.
+  void WalkActionTable(VESG8Group& events, VEepSettingGroup& whole);
+  // The layout invalidated, the settings accepted and translated, the live values regrouped.
+  void FinishBuild();
+  // Forgets the items of the build; the base teardown frees them.
+  void ForgetItems();
+
+  VMostGlobalUserList* Users = nullptr;  // the action lists' user table, set by the build
+  std::array<VA4DigInput*, 11> DigitalInputs{};
+  std::array<VA4DigOutput*, 8> DigitalOutputs{};
+
+private:
+  std::vector<VActionList*> ActionTable;
+};

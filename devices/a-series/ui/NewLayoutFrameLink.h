@@ -1,0 +1,96 @@
+#pragma once
+#include "devices/a-series/NewLayoutMap.h"
+#include "controller/ui/AppServices.h"
+#include "devices/a-series/ui/TFrameKXA7.h"
+
+#include <QPointer>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class VActionList2Form;
+class VSettingBit2Check;
+class VSettingBitByte;
+class VSettingByte2TComboIndex;
+class VSettingWord2LogTime;
+class VSVBA2TEdit;
+
+// A page frame of the newer layout as its module sees it: made at the start of a build, bound once
+// the module has made its settings and items, freed at the end of the teardown. The row bindings of
+// every item are made once, without controls; the row lists attach those of the items in view to
+// the rows. The module's own settings are bound by the subclass.
+class VNewLayoutFrameLink {
+public:
+  // What differs between the modules in the shared parts.
+  struct Shape {
+    std::string macroKey;                  // of the macro chooser
+    bool expansion = false;                // the frame's analog-output rows
+    bool startup = false;                  // the inputs' "Remember" bit and the outputs' start-up
+    VSettingBitByte* stationFlagBits = nullptr;  // bit 6: the station name in messages
+    bool rights = true;                    // the users' rights tree
+  };
+  // The services outlive the link; the link frees the frame.
+  VNewLayoutFrameLink(VNewLayoutMap& module, newlayout::CommonSettings& settings, const AppServices& services,
+                      TFrameKXA7* frame);
+  virtual ~VNewLayoutFrameLink();
+  VNewLayoutFrameLink(const VNewLayoutFrameLink&) = delete;
+  VNewLayoutFrameLink& operator=(const VNewLayoutFrameLink&) = delete;
+
+  TFrameKXA7* Frame() const { return Frame_.data(); }
+
+protected:
+  // Binds the shared controls, the module's own (BindOwn), the rows, runs the row handlers and
+  // shows the pages.
+  void BindAll(const Shape& shape);
+  virtual void BindOwn() {}
+  // The analog items' bindings and row handlers; none by default.
+  virtual void MakeOwnItemBindings() {}
+  virtual void ConfigureOwnLists() {}
+  virtual bool HasAnalogOutputs() const { return false; }
+  // Enables the inputs' bindings and action buttons for the count, rebinds the input rows, shows the
+  // explanation and enables the numbered events available.
+  void ApplyReservedCount(int count);
+
+  template <class B> B* Register(B& binding)
+  {
+    Map.AddSetting(&binding);
+    return &binding;
+  }
+  VActionList2Form* ActionButton(uint16_t code);
+
+  VNewLayoutMap& Map;
+  newlayout::CommonSettings& Common;
+  const AppServices& Services;
+  QPointer<TFrameKXA7> Frame_;
+
+private:
+  struct InputRow {
+    VA4DigInput* input = nullptr;
+    std::array<VSVBA2TEdit*, 3> texts{};
+    VSettingBit2Check *ment = nullptr, *startup = nullptr, *cpl = nullptr;
+    VSettingWord2LogTime *delayLH = nullptr, *delayHL = nullptr;
+    VActionList2Form *actLH = nullptr, *actHL = nullptr;
+  };
+  struct OutputRow {
+    VA4DigOutput* output = nullptr;
+    std::array<VSVBA2TEdit*, 4> texts{};
+    VSettingBit2Check *ment = nullptr, *cpl = nullptr;
+    VSettingByte2TComboIndex* startup = nullptr;
+    VSettingWord2LogTime* pulse = nullptr;
+  };
+  void BindFixed(const Shape& shape);
+  void BindSpecialInputs();
+  void MakeItemBindings(bool startup);
+  void SetRowHandlers();
+  void AttachInput(int item, int row);
+  void DetachInput(int item);
+  void AttachOutput(int item, int row);
+  void DetachOutput(int item);
+
+  // The action-list controllers belong to their lists.
+  std::vector<InputRow> Inputs;  // the digital inputs and the power-watch input
+  std::vector<VActionList2Form*> Events;
+  std::vector<OutputRow> Outputs;
+};

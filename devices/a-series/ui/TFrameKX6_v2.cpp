@@ -1,0 +1,94 @@
+#include "devices/a-series/ui/TFrameKX6_v2.h"
+
+#include "platform/ui/VirtualTree.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+TFrameKX6_v2* TFrameKX6_v2::CurrentFrameKX6_v2 = nullptr;
+
+namespace {
+
+template <class W>
+W* Placed(QWidget* parent, const char* name, int x, int y, int w, int h)
+{
+  auto* c = new W(parent);
+  c->setObjectName(QString::fromLatin1(name));
+  c->setGeometry(x, y, w, h);
+  return c;
+}
+
+QLabel* TextLabel(QWidget* parent, const char* name, const char* utf8, int x, int y, int w)
+{
+  QLabel* l = Placed<QLabel>(parent, name, x, y, w, 16);
+  l->setText(QString::fromUtf8(utf8));
+  return l;
+}
+
+} // namespace
+
+TFrameKX6_v2::TFrameKX6_v2(QWidget* owner, const PageFrameWindows& windows) : TFrameKXA7(owner, windows)
+{
+  // The base set itself as the current A4 frame; this one is a KX6 frame.
+  if (CurrentFrameKXA7 == this) CurrentFrameKXA7 = nullptr;
+  CurrentFrameKX6_v2 = this;
+  setObjectName("FrameKX6_v2");
+  PageControlKX6 = PageControlKXA7;
+  PageControlKX6->setObjectName("PageControlKX6");
+  HasAnalogPages = false;
+  HasStartup = false;
+  for (const char* name : {"LabelDInStartup", "LabelDOutStartup"})
+    if (auto* header = findChild<QLabel*>(name)) header->hide();
+  PageControlKX6->setTabText(PageControlKX6->indexOf(SheetDIns), QString::fromUtf8("Logické vstupy"));
+  PageControlKX6->setTabText(PageControlKX6->indexOf(SheetDOuts), QString::fromUtf8("Logické výstupy"));
+  for (QWidget* analog : {SheetAIns, SheetAOuts}) PageControlKX6->setTabVisible(PageControlKX6->indexOf(analog), false);
+  VSTUserRights->hide();
+
+  // Credit watching: the check, the limit, the query code and the low-credit actions.
+  GroupBoxCredit->setGeometry(4, 222, 300, 88);
+  CheckCreditEnable = Placed<QCheckBox>(GroupBoxCredit, "CheckCreditEnable", 10, 18, 280, 20);
+  CheckCreditEnable->setText(QString::fromUtf8("Hlídat kredit SIM karty"));
+  LabelCreditLimit = TextLabel(GroupBoxCredit, "LabelCreditLimit", "Mez kreditu:", 10, 42, 96);
+  EditCreditLimit = Placed<QLineEdit>(GroupBoxCredit, "EditCreditLimit", 108, 40, 90, 20);
+  LabelCreditQuestion = TextLabel(GroupBoxCredit, "LabelCreditQuestion", "Dotaz na kredit:", 10, 64, 96);
+  EditCreditCode = Placed<QLineEdit>(GroupBoxCredit, "EditCreditCode", 108, 62, 90, 20);
+  EditCreditCode->setMaxLength(20);
+  LabelActionsLowCredit = TextLabel(GroupBoxCredit, "LabelActionsLowCredit", "Akce:", 204, 42, 90);
+  SBtnLowCredit->setGeometry(204, 60, 90, 24);
+
+  GroupReadiness->setGeometry(310, 222, 296, 56);
+  for (int i = 1; i <= 8; ++i) ComboIndReadyDOut->addItem(QString("Dig. Out %1").arg(i));
+
+  SBtnBatteryOK = Placed<QToolButton>(GroupSpecialIns, "SBtnBatteryOK", 392, 58 + kRowPitch, 24, 22);
+  SBtnBatteryOK->hide();
+
+  // Without the rights tree the subsets' buttons and the daily limit take its place.
+  SBtnUsersNotify->move(390, 4);
+  SBtnUsersCanConfig->move(390, 32);
+  LabelLimitSmsZaDen = TextLabel(SheetUsers, "LabelLimitSmsZaDen", "Nejvýše zpráv a volání za den:", 390, 68, 216);
+  LabelLimitSmsZaDen->setWordWrap(true);
+  LabelLimitSmsZaDen->resize(216, 32);
+  EditLimitSmsZaDen = Placed<QLineEdit>(SheetUsers, "EditLimitSmsZaDen", 390, 102, 48, 20);
+  // The user table's columns; version 3 adds its call-in column.
+  if (VSTAllUsers->ColumnCount() == 0) {
+    const std::pair<const char*, int> columns[] = {
+        {"Telefonní číslo", 110}, {"Jméno", 100}, {"Kód", 60}, {"Prefix zprávy", 100}};
+    for (auto [caption, width] : columns) VSTAllUsers->AddColumn(caption, width);
+  }
+  ShowVersion3(false);
+}
+
+TFrameKX6_v2::~TFrameKX6_v2()
+{
+  if (CurrentFrameKX6_v2 == this) CurrentFrameKX6_v2 = nullptr;
+}
+
+void TFrameKX6_v2::ShowVersion3(bool shown)
+{
+  for (QWidget* w : std::initializer_list<QWidget*>{GroupBoxCredit, GroupReadiness, LabelLimitSmsZaDen, EditLimitSmsZaDen})
+    w->setVisible(shown);
+}

@@ -1,0 +1,117 @@
+// The KX6 module of versions 2 and 3 end to end: the program and the controller on a pseudo-terminal
+// served by kx-devsim holding a new configuration of that version.
+#include "KX6Rig.h"
+#include "PtyRig.h"
+
+#include "model/VESGroups.h"
+#include "model/VSettingVarByteArray.h"
+
+namespace kxtest {
+namespace {
+
+using KX6 = VPluggedMemoryMapA0__D3__02_v2;
+
+QStringList KX6Simulator(int major) { return {"--type", "A0-D3-02", "--version", QString::number(major) + ".00"}; }
+
+int Word(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
+
+// A configuration of the version with a few settings that differ from a new one.
+std::string ChangedConfiguration(int major, std::vector<uint8_t>& image)
+{
+  KX6Rig rig;
+  rig.New(KX6::Type, major);
+  KX6& m = rig.Module();
+  m.Settings.StationName->SetValue("PUMP 6");
+  m.Settings.PIN->SetValue("2468");
+  m.DigitalInput(2)->Name->SetValue("DOOR");
+  m.DigitalInput(4)->Flags->LoadValue(0x80);
+  m.DigitalOutput(7)->Texts[0]->SetValue("SIREN");
+  m.Settings.ReservedInputs->LoadValue(4);
+  if (major == 3) m.Settings.CreditLimit->SetValue(1500);
+  rig.controller->SettingsRoot()->RequestAccept();
+  image = rig.Image();
+  return rig.SaveXml();
+}
+
+class KX6Program : public ::testing::TestWithParam<int> {};
+
+TEST_P(KX6Program, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
+{
+  const int major = GetParam();
+  QTemporaryDir dir;
+  std::vector<uint8_t> image;
+  const std::string xml = ChangedConfiguration(major, image);
+  const QString file = dir.filePath("kx6.xml"), memory = dir.filePath("memory.bin");
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(xml.data(), qint64(xml.size()));
+  }
+  Simulator sim(KX6Simulator(major), memory);
+  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
+  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + file}), ExitSuccess);
+  sim.Stop();
+  const QByteArray written = ReadFile(memory);
+  ASSERT_EQ(written.size(), 2048);
+  std::vector<uint8_t> device(written.begin(), written.begin() + long(image.size()));
+  // The device clock and the checksum over it differ by the time of writing.
+  const size_t crc = size_t(Word(image, 0)) + 2, inits = size_t(Word(image, crc + 2 + 12));
+  const size_t clock = inits + 1 + image[inits] + 1 + image[inits + 1 + image[inits]] + 1;
+  EXPECT_EQ(Word(device, crc), Crc16Modbus(device.data() + crc + 2, int(device.size() - crc - 2)));
+  for (size_t a : {crc, crc + 1}) device[a] = image[a];
+  for (size_t a = clock; a < clock + 17; ++a) device[a] = image[a];
+  EXPECT_EQ(device, image);
+}
+
+TEST_P(KX6Program, AnUnattendedReadEndsWithOneAndWritesNothing)
+{
+  const int major = GetParam();
+  QTemporaryDir dir;
+  const QString memory = dir.filePath("memory.bin");
+  Simulator sim(KX6Simulator(major), memory);
+  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
+  EXPECT_EQ(RunProgram(dir, {"/READ=", "/PORT=" + QString::fromStdString(sim.path)}), ExitSuccess);
+  sim.Stop();
+  KX6Rig rig;
+  rig.New(KX6::Type, major);
+  const std::vector<uint8_t> image = rig.Image();
+  const QByteArray held = ReadFile(memory);
+  ASSERT_GE(size_t(held.size()), image.size());
+  // A new configuration laid out at another time: equal up to the clock.
+  EXPECT_EQ(std::vector<uint8_t>(held.begin(), held.begin() + 18), std::vector<uint8_t>(image.begin(), image.begin() + 18));
+}
+
+// The controller reads the simulator, saves its file, and the file loads back to the same document.
+TEST_P(KX6Program, AReadSavesAFileThatLoadsBackEqual)
+{
+  const int major = GetParam();
+  QTemporaryDir dir;
+  Simulator sim(KX6Simulator(major));
+  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
+  const QString file = dir.filePath("read.xml");
+  std::string saved;
+  {
+    PtyControllerBase pc(sim.path, {KX6ModuleClassWithFakeFrame(std::make_shared<FakeFrameKX6::Log>())});
+    pc.controller->Read();
+    ASSERT_TRUE(RunUntil([&] { return !pc.messages.messages.empty(); }, 60000)) << "no read result";
+    EXPECT_EQ(pc.messages.Texts(), std::vector<std::string>{"EepReadOK"});
+    EXPECT_EQ(pc.controller->GetImage().Identity().TypeCode(), KX6::Type);
+    EXPECT_EQ(static_cast<KX6&>(*pc.controller->Module(0)).Major, major);
+    ASSERT_TRUE(pc.controller->SaveXml(file.toStdString()));
+    pc.controller->UpdateXml();
+    saved = pc.controller->GetXml().SaveToString();
+  }
+  KX6Rig back;
+  ASSERT_TRUE(back.LoadXml(ReadFile(file).toStdString()));
+  EXPECT_EQ(back.Module().Major, major);
+  auto withoutTime = [](std::string s) {
+    const size_t a = s.find("<WrittenOn>"), b = s.find("</WrittenOn>");
+    return a == std::string::npos || b == std::string::npos ? s : s.erase(a, b - a);
+  };
+  EXPECT_EQ(withoutTime(back.SaveXml()), withoutTime(saved));
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, KX6Program, ::testing::Values(2, 3));
+
+} // namespace
+} // namespace kxtest

@@ -1,0 +1,107 @@
+#pragma once
+// kx-devsim and the program on a pseudo-terminal: the simulator, the controller on the real
+// switching channel and the program run unattended.
+#include "controller/ControllerFakes.h"
+#include "comm/TZelCleverComm.h"
+#include "comm/VZelTopDistributor.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+namespace kxtest {
+
+inline bool RunUntil(const std::function<bool()>& done, int ms)
+{
+  QDeadlineTimer deadline(ms);
+  while (!done() && !deadline.hasExpired()) {
+    QEventLoop loop;
+    QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return done();
+}
+
+// kx-devsim on a pseudo-terminal, ended (and its memory saved) when the test is done with it.
+class Simulator {
+public:
+  explicit Simulator(QStringList args, const QString& savePath = {})
+  {
+    if (!savePath.isEmpty()) args << "--save" << savePath;
+    process.start(QStringLiteral(KX_DEVSIM_PATH), args);
+    if (process.waitForStarted(10000) && process.waitForReadyRead(10000))
+      path = process.readLine().trimmed().toStdString();
+  }
+  ~Simulator() { Stop(); }
+  void Stop()
+  {
+    if (process.state() == QProcess::NotRunning) return;
+    process.terminate();
+    process.waitForFinished(10000);
+  }
+  QProcess process;
+  std::string path;
+};
+
+inline QByteArray ReadFile(const QString& path)
+{
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The controller with device modules on the real switching channel, ticked by a 10 ms timer.
+class PtyControllerBase : public ControllerFixtureBase {
+public:
+  PtyControllerBase(const std::string& port, std::vector<ModuleClass> classes)
+  {
+    channel.SetCommPort(port);
+    root.SetComHandler(&channel);
+    window.root = &root;
+    controller = std::make_unique<TKXADCdect>(&channel, Services(), std::move(classes));
+    controller->Start();
+    QObject::connect(&tick, &QTimer::timeout, [this] {
+      root.TimerTick();
+      controller->Tick();
+    });
+    tick.start(10);
+  }
+  ~PtyControllerBase()
+  {
+    tick.stop();
+    controller.reset();
+    root.DeleteChannel(NilChannelKey);
+    root.SetComHandler(nullptr);
+    channel.Close();
+  }
+
+  TZelCleverComm channel;
+  VZelTopDistributor root;
+  QTimer tick;
+  std::unique_ptr<TKXADCdect> controller;
+};
+
+// The program as a user runs it unattended: KXInit with its command line, offscreen, its settings in
+// a folder of the test's own.
+inline int RunProgram(const QTemporaryDir& home, const QStringList& args, int limitMs = 120000)
+{
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+  env.insert("HOME", home.path());
+  program.setProcessEnvironment(env);
+  program.start(QStringLiteral(KX_KXINIT_PATH), args);
+  if (!program.waitForFinished(limitMs)) {
+    program.kill();
+    program.waitForFinished();
+    return -1;
+  }
+  return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+}
+
+} // namespace kxtest
