@@ -33,7 +33,9 @@ int main(int argc, char** argv)
 {
   QApplication app(argc, argv);
   QApplication::setApplicationName("KX Init");
-  if (!DebugNotesWanted()) SetDebugNoteHook(nullptr);
+  if (DebugNotesWanted()) SetRunStepsShown(true);
+  else SetDebugNoteHook(nullptr);
+  RunStep("application made");
   std::vector<std::string> params;
   for (const QString& a : QApplication::arguments().mid(1)) params.push_back(platform::QStringToUi(a));
   int exitCode = 0;
@@ -56,6 +58,7 @@ int main(int argc, char** argv)
     };
 #endif
     form.show();
+    RunStep("window shown");
     app.setQuitOnLastWindowClosed(false);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
@@ -63,9 +66,11 @@ int main(int argc, char** argv)
     });
     poll.start(50);
     app.exec();
+    RunStep("event loop left");
     exitCode = form.GetExitCode();
     SetPageFrameWindows(previousWindows);
     platform::SetMessageBoxHandler(previous);
   }
+  RunStep("windows freed");
   return exitCode;
 }

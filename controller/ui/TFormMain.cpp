@@ -1155,6 +1155,7 @@ void TFormMain::StartRunning()
       Controller->NewIfSingleModule();
   }
 
+  RunStep("configuration loaded");
   const uint32_t now = platform::TickCount();
   AutoPickTick = now == uint32_t(-1) ? -2 : int64_t(now);
   Timer1->start();
@@ -1255,6 +1256,7 @@ void TFormMain::SaveOptions()
 void TFormMain::closeEvent(QCloseEvent* e)
 {
   if (Closed) return e->accept();
+  if (!CloseRequested) RunStep("close asked");
   e->ignore();
   if (!Running) {
     CloseRequested = true;
@@ -1294,6 +1296,7 @@ void TFormMain::closeEvent(QCloseEvent* e)
   }
   Timer1->stop();
   Closed = true;
+  RunStep("closed");
   FormMsgBox->hide();
   FormProgress->hide();
   FormOptions->hide();
