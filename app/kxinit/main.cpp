@@ -12,6 +12,7 @@
 #endif
 
 #include <QApplication>
+#include <QEvent>
 #include <QtGlobal>
 #include <QTimer>
 #include <memory>
@@ -26,6 +27,28 @@ bool DebugNotesWanted()
   platform::Registry reg;
   return reg.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Options") && reg.ReadInteger("DebugNotes").value_or(0) == 1;
 }
+
+// Ends the event loop as soon as the main window has accepted its close (a close it refuses, or
+// puts off until the device is disconnected, leaves the loop running).
+class QuitWhenClosed : public QObject {
+public:
+  QuitWhenClosed(TFormMain& form, QApplication& app) : form_(form), app_(app) { form.installEventFilter(this); }
+  ~QuitWhenClosed() override { form_.removeEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (watched == &form_ && event->type() == QEvent::Close)
+      QTimer::singleShot(0, this, [this] {
+        if (form_.IsClosed()) app_.quit();
+      });
+    return false;
+  }
+
+private:
+  TFormMain& form_;
+  QApplication& app_;
+};
 
 } // namespace
 
@@ -60,11 +83,7 @@ int main(int argc, char** argv)
     form.show();
     RunStep("window shown");
     app.setQuitOnLastWindowClosed(false);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
-      if (form.IsClosed()) app.quit();
-    });
-    poll.start(50);
+    const QuitWhenClosed quitWhenClosed(form, app);
     app.exec();
     RunStep("event loop left");
     exitCode = form.GetExitCode();

@@ -1110,7 +1110,8 @@ void TFormMain::StartRunning()
   SaveName = VZelAppInfo1->ReadString(kGeneral, "DefaultSaveFile", "KX Init.xml");
   ExampleDir = U(QCoreApplication::applicationDirPath());
   ExampleName = VZelAppInfo1->ReadString(kGeneral, "DefaultExample", "KX Init.xml");
-  AutoPickPort();
+  // A port named on the command line is taken below: no search for a device's port first.
+  if (!CommandLine.Has("/PORT=")) AutoPickPort();
   const std::string writeFile = CommandLine.WriteFile();
   Unattended_ = CommandLine.Has("/WRITE=") || CommandLine.Has("/READ=");
   GivenPassword_ = GivenPassword(CommandLine, std::getenv(kPasswordVariable));
