@@ -346,6 +346,9 @@ std::string TFormMain::Texts(const std::string& key, const char* defaultUtf8) { 
 
 void TFormMain::ChangeLanguage()
 {
+  // The main menu bar sizes its corner (the help menu) only when the corner is set: set again, it
+  // takes the width of the translated title instead of cutting it.
+  if (QWidget* corner = MainMenu->cornerWidget(Qt::TopRightCorner)) MainMenu->setCornerWidget(corner, Qt::TopRightCorner);
   ShowChannelState();
   ApplyCaption();
   if (FormAbout) FormAbout->UpdateTexts();

@@ -12,6 +12,7 @@
 #include "support/LanguageState.h"
 #include "support/MessageBoxResponder.h"
 #include "support/TempSettings.h"
+#include "support/CutTexts.h"
 #include "support/UntranslatedTexts.h"
 #include "controller/ui/TFormOptions.h"
 #include <QComboBox>
@@ -162,6 +163,29 @@ TEST(MainWindowFrame, EveryCaptionFollowsTheLanguage)
     RunUntil([] { return false; }, 20);
     EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
     choose("Čeština");
+  }
+  SetPageFrameWindows(previous);
+}
+
+// The captions of every A4 page fit their controls in each of the three languages.
+TEST(MainWindowFrame, EveryCaptionOfThePagesFitsInEachLanguage)
+{
+  kxtest::TempSettings settings;
+  kxtest::LanguageState state;
+  kxtest::MessageBoxResponder boxes;
+  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames()));
+  DeviceDialogs dialogs;
+  const PageFrameWindows previous = SetPageFrameWindows({&form.Terminal(), &form.MonitoringWindow()});
+  form.show();
+  ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
+  form.GetController()->NewConfigurationClick(VPluggedMemoryMapA4__D3__80::TypeExpansion, 0x0200);
+  QPointer<TFrameKXA7> frame = TFrameKXA7::CurrentFrameKXA7;
+  ASSERT_TRUE(frame);
+  QComboBox* languages = form.OptionsWindow().ComboLanguage;
+  for (const char* language : {"Čeština", "English", "Svenska"}) {
+    languages->setCurrentIndex(languages->findText(QString::fromUtf8(language)));
+    RunUntil([] { return false; }, 20);
+    EXPECT_EQ(kxtest::CutTexts(*frame), std::vector<std::string>{}) << language;
   }
   SetPageFrameWindows(previous);
 }
