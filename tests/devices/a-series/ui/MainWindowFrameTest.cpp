@@ -22,11 +22,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -186,6 +189,13 @@ TEST(MainWindowFrame, EveryCaptionOfThePagesFitsInEachLanguage)
     languages->setCurrentIndex(languages->findText(QString::fromUtf8(language)));
     RunUntil([] { return false; }, 20);
     EXPECT_EQ(kxtest::CutTexts(*frame), std::vector<std::string>{}) << language;
+    // The tab row fits, or its arrows show to reach the pages beyond it.
+    QTabBar* tabs = frame->PageControlKXA7->tabBar();
+    int last = tabs->count() - 1;
+    while (last > 0 && !tabs->isTabVisible(last)) --last;
+    const auto arrows = tabs->findChildren<QToolButton*>();
+    const bool arrowShown = std::any_of(arrows.begin(), arrows.end(), [](QToolButton* b) { return b->isVisible(); });
+    EXPECT_TRUE(arrowShown || tabs->tabRect(last).right() < tabs->width()) << language;
   }
   SetPageFrameWindows(previous);
 }
