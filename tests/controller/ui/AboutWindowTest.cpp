@@ -116,8 +116,10 @@ TEST_F(MainWindow, AboutDrawsItsLinesInsideTheGroupsNotOnTheirFrames)
     about.show();
     for (const QGroupBox* group : {about.GroupInfo, about.GroupContact}) {
       const QRect inside = GroupContents(*group);
-      for (const QWidget* w : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (w->isVisible()) EXPECT_TRUE(inside.contains(w->geometry())) << w->objectName().toStdString() << " " << variant;
+      for (const QWidget* w : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!w->isVisible()) continue;
+        EXPECT_TRUE(inside.contains(w->geometry())) << w->objectName().toStdString() << " " << variant;
+      }
     }
     about.close();
   }
