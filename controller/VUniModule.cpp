@@ -10,6 +10,7 @@
 #include "model/VSetting.h"
 #include "model/VSettingVarByteArray.h"
 #include "platform/Clock.h"
+#include "platform/DebugNote.h"
 #include "platform/MessageBox.h"
 #include "platform/Questions.h"
 #include "protocol/Kx6v2.h"
@@ -180,6 +181,7 @@ void VUniModule::SetEngine(TKXUniversal* engine)
   Engine = engine;
   DisconnectedAtLastTick = nullptr;
   if (!engine) return;
+  RunStep(engine->metaObject()->className());
   if (Services.window) {
     Services.window->MonitoringEngine(engine);
     engine->SetDistributor(Services.window->RootDistributor());
@@ -384,6 +386,10 @@ void VUniModule::StepState()
       !ExitGiven)
     EndUnattended(ExitFailure);
   // 11-14
+  if (MetaState != StepShownState) {
+    StepShownState = MetaState;
+    RunStep(MetaStateName(MetaState));
+  }
   if (Services.window) Services.window->EnableReadWrite();
   ShowConnectionTexts();
   UpdateStatusIcon();

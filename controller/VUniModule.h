@@ -256,6 +256,7 @@ private:
   int StepDepth = 0;
   std::vector<std::unique_ptr<VEepSetting>> EepSettings;
   TMetaState MetaState = StateDiscon;
+  TMetaState StepShownState = StateDiscon;  // the last state given as a run step
   std::unique_ptr<VSettingTop> Settings;
   std::unique_ptr<VConfigByteArray> Image;
   std::unique_ptr<VSettingVarByteArray> InternationalPrefix_;

@@ -4,6 +4,7 @@
 
 #include "model/VConfigByteArray.h"
 #include "platform/Clock.h"
+#include "platform/DebugNote.h"
 #include "platform/MessageBox.h"
 #include "platform/Questions.h"
 #include "protocol/Kx6v2.h"
@@ -183,6 +184,7 @@ void VUniModule::ReadFinished(TScriptState newst)
 
 void VUniModule::WriteFinished(TScriptState newst)
 {
+  RunStep(newst == ScriptStateWorking ? "write started" : "write ended");
   IProgressWindow* progress = Services.progress;
   switch (newst) {
   case ScriptStateWorking: {

@@ -35,18 +35,38 @@ std::string IconvName(int codePage)
   return "CP" + std::to_string(codePage);
 }
 
-// One conversion descriptor, closed when done. iconv descriptors are not shared between threads.
+const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
+
+// Opening a descriptor looks the conversion up and loads its module, and closing the last one unloads
+// it: for the few characters of a typical text that costs far more than the conversion. So each thread
+// keeps its descriptors open until it ends (iconv descriptors are not shared between threads).
+iconv_t OpenDescriptor(const char* to, const char* from)
+{
+  struct Open {
+    std::map<std::string, iconv_t> byNames;
+    ~Open()
+    {
+      for (const auto& [names, cd] : byNames)
+        if (cd != kNoDescriptor) iconv_close(cd);
+    }
+  };
+  thread_local Open open;
+  const auto [it, added] = open.byNames.try_emplace(std::string(to) + '>' + from, kNoDescriptor);
+  if (added) it->second = iconv_open(to, from);
+  return it->second;
+}
+
+// A conversion on this thread's descriptor for the pair of character sets, from its initial state.
 class Converter {
 public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter()
+  Converter(const char* to, const char* from) : cd_(OpenDescriptor(to, from))
   {
-    if (ok()) iconv_close(cd_);
+    if (ok()) iconv(cd_, nullptr, nullptr, nullptr, nullptr);
   }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  bool ok() const { return cd_ != kNoDescriptor; }
 
   // Converts in into out; for input it cannot convert, skip(in, inLeft, out) decides what to emit and how
   // much to drop.

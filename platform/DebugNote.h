@@ -10,3 +10,8 @@ void DebugNote(const std::string& msg);
 DebugNoteHook SetDebugNoteHook(DebugNoteHook hook);
 // The hook in place at start: one line on the Qt warning channel.
 void DebugNoteToWarning(const std::string& msg);
+
+// Steps of a run, for timing it from outside: once shown, each step is one line
+// "step <monotonic clock in ms> <name>" on the error output. Off unless switched on.
+void SetRunStepsShown(bool shown);
+void RunStep(const char* name);

@@ -12,6 +12,7 @@
 #endif
 
 #include <QApplication>
+#include <QEvent>
 #include <QtGlobal>
 #include <QTimer>
 #include <memory>
@@ -27,13 +28,37 @@ bool DebugNotesWanted()
   return reg.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Options") && reg.ReadInteger("DebugNotes").value_or(0) == 1;
 }
 
+// Ends the event loop as soon as the main window has accepted its close (a close it refuses, or
+// puts off until the device is disconnected, leaves the loop running).
+class QuitWhenClosed : public QObject {
+public:
+  QuitWhenClosed(TFormMain& form, QApplication& app) : form_(form), app_(app) { form.installEventFilter(this); }
+  ~QuitWhenClosed() override { form_.removeEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (watched == &form_ && event->type() == QEvent::Close)
+      QTimer::singleShot(0, this, [this] {
+        if (form_.IsClosed()) app_.quit();
+      });
+    return false;
+  }
+
+private:
+  TFormMain& form_;
+  QApplication& app_;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
   QApplication app(argc, argv);
   QApplication::setApplicationName("KX Init");
-  if (!DebugNotesWanted()) SetDebugNoteHook(nullptr);
+  if (DebugNotesWanted()) SetRunStepsShown(true);
+  else SetDebugNoteHook(nullptr);
+  RunStep("application made");
   std::vector<std::string> params;
   for (const QString& a : QApplication::arguments().mid(1)) params.push_back(platform::QStringToUi(a));
   int exitCode = 0;
@@ -56,15 +81,14 @@ int main(int argc, char** argv)
     };
 #endif
     form.show();
+    RunStep("window shown");
     app.setQuitOnLastWindowClosed(false);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
-      if (form.IsClosed()) app.quit();
-    });
-    poll.start(50);
+    const QuitWhenClosed quitWhenClosed(form, app);
     app.exec();
+    RunStep("event loop left");
     exitCode = form.GetExitCode();
     platform::SetMessageBoxHandler(previous);
   }
+  RunStep("windows freed");
   return exitCode;
 }

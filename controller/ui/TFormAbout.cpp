@@ -38,23 +38,24 @@ TFormAbout::TFormAbout(VZelAppInfo& app, VZelLanguage& language, QWidget* parent
   setObjectName("FormAbout");
   SetBorderStyle(platform::BorderStyle::bsSingle);
   setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
-  setFixedSize(443, 302);
+  setFixedSize(443, 318);
   GroupInfo = new QGroupBox(this);
   GroupInfo->setObjectName("GroupInfo");
-  GroupInfo->setGeometry(8, 6, 427, 56);
+  // The lines stand below the group's titled frame, not on it.
+  GroupInfo->setGeometry(8, 6, 427, 64);
   LabelVersion = new QLabel(GroupInfo);
   LabelVersion->setObjectName("LabelVersion");
-  LabelVersion->setGeometry(10, 12, 407, 20);
+  LabelVersion->setGeometry(10, 20, 407, 20);
   QFont bold = LabelVersion->font();
   bold.setBold(true);
   LabelVersion->setFont(bold);
   LabelDate = new QLabel(GroupInfo);
   LabelDate->setObjectName("LabelDate");
-  LabelDate->setGeometry(10, 32, 407, 18);
+  LabelDate->setGeometry(10, 40, 407, 18);
 
   GroupContact = new QGroupBox(this);
   GroupContact->setObjectName("GroupContact");
-  GroupContact->setGeometry(8, 68, 427, 188);
+  GroupContact->setGeometry(8, 76, 427, 196);
   ImageZel = Picture("ImageZel", 0, {12, 22, 120, 64});
   ImageBRV = Picture("ImageBRV", 1, {12, 22, 120, 40});
   ImageBRV2 = Picture("ImageBRV2", 2, {12, 68, 40, 40});
@@ -75,27 +76,27 @@ TFormAbout::TFormAbout(VZelAppInfo& app, VZelLanguage& language, QWidget* parent
   };
   LabelAddress1 = new QLabel(GroupContact);
   LabelAddress1->setObjectName("LabelAddress1");
-  LabelAddress1->setGeometry(144, 18, 275, 16);
+  LabelAddress1->setGeometry(144, 22, 275, 16);
   LabelAddress1->setFont(bold);
-  MemoAddress = memo("MemoAddress", {144, 36, 275, 58});
-  UrlLabel1 = Link("UrlLabel1", {144, 96, 275, 16});
-  UrlLabel2 = Link("UrlLabel2", {144, 112, 275, 16});
+  MemoAddress = memo("MemoAddress", {144, 40, 275, 58});
+  UrlLabel1 = Link("UrlLabel1", {144, 100, 275, 16});
+  UrlLabel2 = Link("UrlLabel2", {144, 116, 275, 16});
   LabelContact1 = new QLabel(GroupContact);
   LabelContact1->setObjectName("LabelContact1");
-  LabelContact1->setGeometry(144, 132, 275, 16);
+  LabelContact1->setGeometry(144, 136, 275, 16);
   LabelContact1->setFont(bold);
-  MemoContact = memo("MemoContact", {144, 150, 275, 16});
+  MemoContact = memo("MemoContact", {144, 154, 275, 16});
   MemoContact->setLineWrapMode(QPlainTextEdit::NoWrap);
-  UrlLabel3 = Link("UrlLabel3", {144, 168, 130, 16});
-  UrlLabel4 = Link("UrlLabel4", {280, 168, 139, 16});
+  UrlLabel3 = Link("UrlLabel3", {144, 172, 130, 16});
+  UrlLabel4 = Link("UrlLabel4", {280, 172, 139, 16});
 
   LabelCopyright = new QLabel(this);
   LabelCopyright->setObjectName("LabelCopyright");
-  LabelCopyright->setGeometry(8, 260, 427, 16);
+  LabelCopyright->setGeometry(8, 276, 427, 16);
   BtnDone = new QPushButton(this);
   BtnDone->setObjectName("BtnDone");
   BtnDone->setDefault(true);
-  BtnDone->setGeometry(184, 274, 75, 25);
+  BtnDone->setGeometry(184, 290, 75, 25);
   connect(BtnDone, &QPushButton::clicked, this, &QWidget::close);
   // The date of the program: the day it was built.
   SourceDate = QDate::fromString(QString(__DATE__).simplified(), "MMM d yyyy");

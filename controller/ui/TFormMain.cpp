@@ -354,6 +354,9 @@ std::string TFormMain::Texts(const std::string& key, const char* defaultUtf8) { 
 
 void TFormMain::ChangeLanguage()
 {
+  // The main menu bar sizes its corner (the help menu) only when the corner is set: set again, it
+  // takes the width of the translated title instead of cutting it.
+  if (QWidget* corner = MainMenu->cornerWidget(Qt::TopRightCorner)) MainMenu->setCornerWidget(corner, Qt::TopRightCorner);
   ShowChannelState();
   ApplyCaption();
   if (FormAbout) FormAbout->UpdateTexts();
@@ -1048,7 +1051,8 @@ void TFormMain::StartRunning()
   SaveName = VZelAppInfo1->ReadString(kGeneral, "DefaultSaveFile", "KX Init.xml");
   ExampleDir = U(QCoreApplication::applicationDirPath());
   ExampleName = VZelAppInfo1->ReadString(kGeneral, "DefaultExample", "KX Init.xml");
-  AutoPickPort();
+  // A port named on the command line is taken below: no search for a device's port first.
+  if (!CommandLine.Has("/PORT=")) AutoPickPort();
   const std::string writeFile = CommandLine.WriteFile();
   Unattended_ = CommandLine.Has("/WRITE=") || CommandLine.Has("/READ=");
   GivenPassword_ = GivenPassword(CommandLine, std::getenv(kPasswordVariable));
@@ -1093,6 +1097,7 @@ void TFormMain::StartRunning()
       Controller->NewIfSingleModule();
   }
 
+  RunStep("configuration loaded");
   const uint32_t now = platform::TickCount();
   AutoPickTick = now == uint32_t(-1) ? -2 : int64_t(now);
   Timer1->start();
@@ -1193,6 +1198,7 @@ void TFormMain::SaveOptions()
 void TFormMain::closeEvent(QCloseEvent* e)
 {
   if (Closed) return e->accept();
+  if (!CloseRequested) RunStep("close asked");
   e->ignore();
   if (!Running) {
     CloseRequested = true;
@@ -1232,6 +1238,7 @@ void TFormMain::closeEvent(QCloseEvent* e)
   }
   Timer1->stop();
   Closed = true;
+  RunStep("closed");
   FormMsgBox->hide();
   FormProgress->hide();
   FormOptions->hide();

@@ -7,7 +7,8 @@
 #include <cstring>
 
 struct ZelMemCheck::Header {
-  Header* SameSizeLink;
+  Header* SameSizeLink;  // the next older live block of the same size
+  Header* BackLink;      // the next newer one, null at the chain's head
   std::int32_t Length;
   std::uint32_t StartMark;
 };
@@ -49,6 +50,7 @@ std::uint32_t ZelMemCheck::GuardMark(const void* blockStart)
 
 ZelMemCheck::Header* ZelMemCheck::HeaderOf(void* p)
 {
+  static_assert(sizeof(Header) <= kHeaderSize);
   return reinterpret_cast<Header*>(static_cast<unsigned char*>(p) - kHeaderSize);
 }
 
@@ -88,6 +90,7 @@ void* ZelMemCheck::RawBlock(std::int64_t size, bool track)
   const std::size_t usable = raw_.UsableSize(h);
   if (usable != 0 && usable < rawSize) Fault("DebugGetMem: allocator block too small");
   h->SameSizeLink = nullptr;
+  h->BackLink = nullptr;
   h->Length = static_cast<std::int32_t>(size);
   h->StartMark = GuardMark(h);
   auto* data = reinterpret_cast<unsigned char*>(h) + kHeaderSize;
@@ -233,6 +236,8 @@ void ZelMemCheck::Register(Header* h)
   ++e.Count;
   total_ += h->Length;
   h->SameSizeLink = static_cast<Header*>(e.First);
+  h->BackLink = nullptr;
+  if (h->SameSizeLink) h->SameSizeLink->BackLink = h;
   e.First = h;
   if (!found) VerifyTotals();
 }
@@ -266,16 +271,26 @@ void ZelMemCheck::Unregister(Header* h)
   }
   SizeEntry& e = table_[i];
   --e.Count;
-  Header** link = reinterpret_cast<Header**>(&e.First);
-  int steps = 0;
-  while (*link && *link != h && steps <= e.Count) {
-    link = &(*link)->SameSizeLink;
-    ++steps;
+  // A block in its chain agrees with both neighbours; only when it does not is the chain walked.
+  Header* prev = h->BackLink;
+  Header* next = h->SameSizeLink;
+  bool linked = (prev ? prev->SameSizeLink == h : e.First == h) && (!next || next->BackLink == h);
+  if (!linked) {
+    prev = nullptr;
+    auto* b = static_cast<Header*>(e.First);
+    for (int steps = 0; b && b != h && steps <= e.Count; ++steps) {
+      prev = b;
+      b = b->SameSizeLink;
+    }
+    linked = b == h;
   }
-  if (*link == h)
-    *link = h->SameSizeLink;
-  else
+  if (linked) {
+    if (prev) prev->SameSizeLink = next;
+    else e.First = next;
+    if (next) next->BackLink = prev;
+  } else {
     Fault("unregister: block not in its chain");
+  }
   if (e.Count == 0) {
     RemoveEntry(i);
     VerifyTotals();
@@ -292,6 +307,7 @@ bool ZelMemCheck::CheckHeap()
       Fault("CheckHeap: bad table entry");
       continue;
     }
+    if (b->BackLink) Fault("CheckHeap: back link broken");
     for (int n = 0; n < e.Count; ++n) {
       if (b->Length < e.Size) Fault("CheckHeap: length below its entry's size");
       if (b->StartMark != GuardMark(b)) Fault("CheckHeap: start mark damaged");
@@ -307,6 +323,7 @@ bool ZelMemCheck::CheckHeap()
         Fault("CheckHeap: chain broken");
         break;
       }
+      if (next->BackLink != b) Fault("CheckHeap: back link broken");
       b = next;
     }
   }

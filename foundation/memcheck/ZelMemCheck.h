@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <mutex>
 
-// A checking heap: every block carries its length, a link to the next live block of the same size and
-// two guard marks around the caller's data. New blocks are zeroed, freed blocks are overwritten with
+// A checking heap: every block carries its length, links to its neighbours among the live blocks of the
+// same size and two guard marks around the caller's data. New blocks are zeroed, freed blocks are overwritten with
 // 0xEF, live blocks are kept in a table by size, and every inconsistency is counted, never raised.
 //
-// Block layout (64-bit): link (8), Length (4), StartMark (4), data (16-byte aligned), EndMark (4).
+// Block layout (64-bit): link (8), back link (8), Length (4), StartMark (4), 8 unused, data (16-byte
+// aligned), EndMark (4). The back link lets a release unlink its block at once: a walk along the chain
+// made freeing many long-lived blocks of one size (a window's teardown) quadratic.
 //
 // Nothing here may allocate through operator new: the process-wide instance serves operator new itself.
 class ZelMemCheck {
@@ -27,7 +29,7 @@ public:
   // Called with each fault's developer text, under the manager's lock: must not allocate or free.
   using FaultHook = void (*)(const char* text);
 
-  static constexpr std::size_t kHeaderSize = 16;
+  static constexpr std::size_t kHeaderSize = 32;
   static constexpr std::size_t kOverhead = kHeaderSize + 4;
   static constexpr std::int64_t kMaxSize = INT32_MAX - static_cast<std::int64_t>(kOverhead);
   static constexpr std::uint32_t kMaxFaults = 2'100'000'000u;

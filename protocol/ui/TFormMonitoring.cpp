@@ -171,6 +171,11 @@ TFormMonitoring::TFormMonitoring(QWidget* parent) : platform::Form(parent)
   VSTValues->header()->setSectionsMovable(true);
   model_ = new Model(*this);
   VSTValues->setModel(model_);
+  // A group's caption takes its whole row: the first column needs only the width of the numbers.
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+    for (int row = 0; row < model_->rowCount(QModelIndex()); ++row)
+      VSTValues->setFirstColumnSpanned(row, QModelIndex(), true);
+  });
   connect(VSTValues->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { SelectionChanged(); });
   connect(VSTValues, &QTreeView::collapsed, this, [this](const QModelIndex& node) {
     // A hidden focused child hands the focus to the collapsed node.

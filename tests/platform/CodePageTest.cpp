@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,22 @@ TEST(CodePage, MissingCharactersBecomeQuestionMarks)
 {
   EXPECT_EQ(WideToCodePage(u"ř€\U0001F600x", 1252), "?\x80?x");
   EXPECT_EQ(WideToCodePage(u"a\xD800" u"b", 1250), "a?b"); // lone surrogate
+}
+
+// Every thread converts on descriptors of its own: threads converting at once never mix their texts.
+TEST(CodePage, ThreadsConvertingAtOnceKeepTheirTexts)
+{
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&wrong, t] {
+      const std::u16string wide = t % 2 ? u"Příliš žluťoučký kůň" : u"Köttbullar € 5";
+      const int codePage = t % 2 ? 1250 : 1252;
+      for (int i = 0; i < 2000; ++i)
+        if (CodePageToWide(WideToCodePage(wide, codePage), codePage) != wide) ++wrong;
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(CodePage, UnknownCodePage)

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QtGlobal>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -72,6 +75,30 @@ TEST(DebugNote, GoesToTheQtWarningChannelUntilAHookIsSet)
   g_warnings = nullptr;
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("kontrola selhala"), std::string::npos);
+}
+
+// Steps of a run are silent until switched on; then each is one line with the monotonic clock in ms,
+// which a script that starts the program reads on the same clock.
+TEST(RunStep, SilentUntilShownThenOneLineWithTheMonotonicClock)
+{
+  using namespace std::chrono;
+  testing::internal::CaptureStderr();
+  RunStep("not shown");
+  SetRunStepsShown(true);
+  const double before = duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+  RunStep("window shown");
+  const double after = duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+  SetRunStepsShown(false);
+  RunStep("not shown either");
+  const std::string out = testing::internal::GetCapturedStderr();
+  char name[32] = {};
+  double at = 0;
+  ASSERT_EQ(std::sscanf(out.c_str(), "step %lf %31[^\n]\n", &at, name), 2) << out;
+  EXPECT_STREQ(name, "window shown");
+  EXPECT_GE(at, before - 0.1);
+  EXPECT_LE(at, after + 0.1);
+  EXPECT_EQ(out.find("not shown"), std::string::npos) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
 }
 
 TEST(RunGuarded, AnEscapingExceptionBecomesANote)

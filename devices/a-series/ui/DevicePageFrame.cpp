@@ -8,7 +8,12 @@
 #include <QStackedWidget>
 #include <algorithm>
 
-TDevicePageControl::TDevicePageControl(QWidget* parent) : QTabWidget(parent) {}
+TDevicePageControl::TDevicePageControl(QWidget* parent) : QTabWidget(parent)
+{
+  // More pages than the row holds (an A4-D3-81 in Swedish, say) are reached by the arrows, whatever
+  // the style's default.
+  setUsesScrollButtons(true);
+}
 
 void TDevicePageControl::SetImageIndex(int tab, int image)
 {

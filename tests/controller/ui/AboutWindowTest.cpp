@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 namespace kxtest {
 namespace {
@@ -90,6 +92,38 @@ TEST_F(MainWindow, AboutShowsTheMakersPageForVariantZeroAndOpensItsLinks)
     form->OptionsWindow().BtnCancelClick();
   }
   about.close();
+}
+
+// The area inside a group's titled frame, as the style draws it.
+QRect GroupContents(const QGroupBox& group)
+{
+  QStyleOptionGroupBox option;
+  option.initFrom(&group);
+  option.text = group.title();
+  option.lineWidth = 1;
+  option.textAlignment = group.alignment();
+  option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  return group.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, &group);
+}
+
+TEST_F(MainWindow, AboutDrawsItsLinesInsideTheGroupsNotOnTheirFrames)
+{
+  auto form = Make({});
+  TFormAbout& about = form->AboutWindow();
+  // The maker's page and a brand's, which shows the second contact lower down.
+  for (const int variant : {0, 1}) {
+    about.AboutVariant = variant;
+    about.show();
+    for (const QGroupBox* group : {about.GroupInfo, about.GroupContact}) {
+      const QRect inside = GroupContents(*group);
+      for (const QWidget* w : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!w->isVisible()) continue;
+        EXPECT_TRUE(inside.contains(w->geometry())) << w->objectName().toStdString() << " " << variant;
+      }
+    }
+    about.close();
+  }
+  about.AboutVariant = 0;
 }
 
 TEST_F(MainWindow, BrandVariantsShowTheirVendorAndAVariantAboveThreeHidesTheContacts)

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
 #include <filesystem>
@@ -39,6 +40,9 @@ TEST_F(MainWindow, ControlsTranslateByTheirNamesAndTheCaptionKeepsTheChangedMark
                                                                       : "Načíst";
     EXPECT_EQ(read->text().toStdString(), expected) << language;
     EXPECT_FALSE(file->title().isEmpty());
+    // The help menu in the menu bar's corner has room for its translated title.
+    const QWidget* help = form->findChild<QMenuBar*>("MainMenu")->cornerWidget(Qt::TopRightCorner);
+    EXPECT_GE(help->width(), help->sizeHint().width()) << language;
     EXPECT_TRUE(form->windowTitle().startsWith("KX Init (")) << form->windowTitle().toStdString();
   }
   EXPECT_EQ(form->findChild<QMenu*>("MenuFile")->title(), "&Soubor");

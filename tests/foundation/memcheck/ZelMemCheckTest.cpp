@@ -106,6 +106,54 @@ TEST_F(MemCheckTest, SizeTableKeepsOneEntryPerLiveSize)
   EXPECT_EQ(heap.MemErrorCount(), 0u);
 }
 
+// Blocks of one size freed in every kind of order: each release unlinks its block and the chain left
+// behind stays whole, both ways.
+TEST_F(MemCheckTest, ChainStaysWholeWhateverOrderBlocksAreFreedIn)
+{
+  const std::vector<std::vector<int>> orders = {
+      {0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {2, 0, 4, 1, 3}, {1, 3, 0, 2, 4}};
+  for (const std::vector<int>& order : orders) {
+    SCOPED_TRACE(::testing::PrintToString(order));
+    void* blocks[5];
+    for (void*& p : blocks) p = heap.DebugGetMem(40);
+    int live = 5;
+    for (int index : order) {
+      heap.DebugFreeMem(blocks[index]);
+      --live;
+      heap.CheckHeap();
+      ZelMemCheck::SizeEntry table[1];
+      EXPECT_EQ(heap.CopySizeTable(table, 1), live > 0 ? 1 : 0);
+      if (live > 0) {
+        EXPECT_EQ(table[0].Count, live);
+      }
+    }
+    EXPECT_EQ(heap.TotalSize(), 0);
+    EXPECT_EQ(heap.MemErrorCount(), 0u);
+  }
+}
+
+// A block whose own links were overwritten is still found by walking its chain and freed; a check of
+// the heap first counts the broken link.
+TEST_F(MemCheckTest, DamagedBackLinkIsCountedAndTheBlockStillFreed)
+{
+  void* older = heap.DebugGetMem(24);
+  void* middle = heap.DebugGetMem(24);
+  void* newer = heap.DebugGetMem(24);
+  // The back link sits right after the forward link at the block start.
+  void* wrong = newer;
+  std::memcpy(static_cast<unsigned char*>(middle) - ZelMemCheck::kHeaderSize + sizeof(void*), &wrong, sizeof wrong);
+  heap.CheckHeap();
+  EXPECT_EQ(heap.MemErrorCount(), 1u);
+  heap.DebugFreeMem(middle);
+  EXPECT_TRUE(WasReleased(middle));
+  heap.CheckHeap();
+  EXPECT_EQ(heap.MemErrorCount(), 1u);
+  heap.DebugFreeMem(older);
+  heap.DebugFreeMem(newer);
+  EXPECT_EQ(heap.SizeEntryCount(), 0);
+  EXPECT_EQ(heap.MemErrorCount(), 1u);
+}
+
 TEST_F(MemCheckTest, ManySizesGrowAndShrinkTheTable)
 {
   std::vector<void*> blocks;

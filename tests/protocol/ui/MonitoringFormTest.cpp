@@ -94,6 +94,9 @@ TEST_F(MonitoringFixture, ShowsTheSlotsOfASimulatedProtocolFiveDevice)
   EXPECT_TRUE(form.VSTValues->isVisibleTo(&form));
   EXPECT_FALSE(form.LabelConnectPlease->isVisibleTo(&form));
   const QAbstractItemModel* m = form.VSTValues->model();
+  // Each group's caption spans its row, whatever the width of the first column.
+  for (int row = 0; row < m->rowCount(); ++row) EXPECT_TRUE(form.VSTValues->isFirstColumnSpanned(row, {})) << row;
+  EXPECT_FALSE(form.VSTValues->isFirstColumnSpanned(0, SlotRow(kxSlotDigInputs)));
   EXPECT_EQ(m->rowCount(SlotRow(kxSlotInfo)), rig.engine->GetInfoRowCount());
   EXPECT_EQ(m->rowCount(SlotRow(kxSlotDigInputs)), 4);
   // The information rows, with the engine's colour behind a failed configuration flag.

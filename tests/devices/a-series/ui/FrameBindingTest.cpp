@@ -55,7 +55,7 @@ protected:
   ListDialogs dialogs;
   TFormAnaIn7 analogInput;
   TFormAnaOut7 analogOutput;
-  AppServices services = kxtest::LentServices(dialogs, analogInput, analogOutput);
+  AppServices services = kxtest::LentServices(dialogs, &analogInput, &analogOutput);
   VUniModule uni{nullptr, ControllerServices{}, {}};
   VPluggedMemoryMapA4__D3__80 module{uni, 1, 0, MakeFrameKXA7Factory(services)};
 };

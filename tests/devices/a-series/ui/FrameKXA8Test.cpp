@@ -50,7 +50,7 @@ protected:
   ListDialogs dialogs;
   TFormAnaIn7 analogInput;
   TFormAnaOut7 analogOutput;
-  AppServices services = kxtest::LentServices(dialogs, analogInput, analogOutput);
+  AppServices services = kxtest::LentServices(dialogs, &analogInput, &analogOutput);
   VUniModule uni{nullptr, ControllerServices{}, {}};
   VPluggedMemoryMapA4__D3__80 a4{uni, 1, 0, MakeFrameKXA7Factory(services)};
   A8 a8{uni, 1, 0, MakeFrameKXA8Factory(services)};

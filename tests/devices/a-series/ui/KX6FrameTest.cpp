@@ -11,6 +11,7 @@
 #include "model/VSetting.h"
 #include "model/VSettingVarByteArray.h"
 #include "platform/ui/VirtualTree.h"
+#include "LentServices.h"
 #include "support/FakeClock.h"
 #include "support/TempSettings.h"
 
@@ -51,8 +52,9 @@ protected:
   kxtest::TempSettings settings;
   kxtest::FakeClock clock;
   ListDialogs dialogs;
+  AppServices services = kxtest::LentServices(dialogs);
   VUniModule uni{nullptr, ControllerServices{}, {}};
-  KX6 module{uni, 1, 0, MakeFrameKX6v2Factory()};
+  KX6 module{uni, 1, 0, MakeFrameKX6v2Factory(services)};
 };
 
 TEST_F(KX6FrameTest, FivePagesAndTheVersion3ControlsOnlyInVersion3)

@@ -7,12 +7,12 @@
 namespace kxtest {
 
 // The services a frame gets in the program, lent by the shared dialogs a test makes.
-inline AppServices LentServices(const ListDialogs& lists, TFormAnaIn7& input, TFormAnaOut7& output)
+inline AppServices LentServices(const ListDialogs& lists, TFormAnaIn7* input = nullptr, TFormAnaOut7* output = nullptr)
 {
   AppServices s;
   lists.Lend(s.actions);
-  s.analogInput = &input;
-  s.analogOutput = &output;
+  s.analogInput = input;
+  s.analogOutput = output;
   return s;
 }
 

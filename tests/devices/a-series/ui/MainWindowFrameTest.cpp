@@ -14,6 +14,7 @@
 #include "support/LanguageState.h"
 #include "support/MessageBoxResponder.h"
 #include "support/TempSettings.h"
+#include "support/CutTexts.h"
 #include "support/UntranslatedTexts.h"
 #include "controller/ui/TFormOptions.h"
 #include <QComboBox>
@@ -23,11 +24,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -246,5 +250,32 @@ INSTANTIATE_TEST_SUITE_P(Types, MainWindowLanguage,
                                            LanguageCase{"A8D381", VPluggedMemoryMapA8__D3__81::TypeKXA8,
                                                         VPluggedMemoryMapA8__D3__81::TypeKX8}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The captions of every A4 page fit their controls in each of the three languages.
+TEST(MainWindowFrame, EveryCaptionOfThePagesFitsInEachLanguage)
+{
+  kxtest::TempSettings settings;
+  kxtest::LanguageState state;
+  kxtest::MessageBoxResponder boxes;
+  AppServices services;
+  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames(services)), &services);
+  DeviceDialogs dialogs(services);
+  form.show();
+  ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
+  form.GetController()->NewConfigurationClick(VPluggedMemoryMapA4__D3__80::TypeExpansion, 0x0200);
+  QPointer<TFrameKXA7> frame = TFrameKXA7::CurrentFrameKXA7;
+  ASSERT_TRUE(frame);
+  for (const char* language : {"Čeština", "English", "Svenska"}) {
+    ChooseLanguage(form, language);
+    EXPECT_EQ(kxtest::CutTexts(*frame), std::vector<std::string>{}) << language;
+    // The tab row fits, or its arrows show to reach the pages beyond it.
+    QTabBar* tabs = frame->PageControlKXA7->tabBar();
+    int last = tabs->count() - 1;
+    while (last > 0 && !tabs->isTabVisible(last)) --last;
+    const auto arrows = tabs->findChildren<QToolButton*>();
+    const bool arrowShown = std::any_of(arrows.begin(), arrows.end(), [](QToolButton* b) { return b->isVisible(); });
+    EXPECT_TRUE(arrowShown || tabs->tabRect(last).right() < tabs->width()) << language;
+  }
+}
 
 } // namespace
