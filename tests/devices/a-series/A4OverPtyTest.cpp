@@ -7,10 +7,9 @@
 #include "comm/VZelTopDistributor.h"
 #include "model/VESGroups.h"
 #include "model/VSettingVarByteArray.h"
+#include "support/RunUntil.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,17 +17,6 @@
 
 namespace kxtest {
 namespace {
-
-bool RunUntil(const std::function<bool()>& done, int ms)
-{
-  QDeadlineTimer deadline(ms);
-  while (!done() && !deadline.hasExpired()) {
-    QEventLoop loop;
-    QTimer::singleShot(5, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return done();
-}
 
 // kx-devsim on a pseudo-terminal, ended (and its memory saved) when the test is done with it.
 class Simulator {
