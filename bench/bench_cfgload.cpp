@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
-#include <QCoreApplication>
 
 namespace {
 
@@ -47,12 +46,3 @@ void BM_LoadHugeStationName(benchmark::State& state)
 BENCHMARK(BM_LoadHugeStationName)->Arg(1'000'000)->Arg(16'000'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -68,5 +68,3 @@ void BM_DistributorThreeLevels(benchmark::State& state)
 BENCHMARK(BM_DistributorThreeLevels)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

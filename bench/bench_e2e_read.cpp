@@ -10,13 +10,11 @@
 #include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
 #include "model/VConfigByteArray.h"
 #include "model/VSettingVarByteArray.h"
+#include "support/RunUntil.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -25,17 +23,6 @@
 namespace {
 
 constexpr int kBytes = 4096;
-
-bool RunUntil(const std::function<bool()>& done, int ms)
-{
-  QDeadlineTimer deadline(ms);
-  while (!done() && !deadline.hasExpired()) {
-    QEventLoop loop;
-    QTimer::singleShot(1, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return done();
-}
 
 // A new A4-D3-80 configuration whose modem commands fill the memory, so the read takes all of it.
 QString WriteImage(const QTemporaryDir& dir)
@@ -116,7 +103,7 @@ void BM_E2EReadA4Memory(benchmark::State& state)
       tick.start(10);
       // Connected first, so the time is the read's alone, as in the in-process benchmark.
       controller->ConnectButton();
-      if (!RunUntil([&] { return controller->GetMetaState() == StateNormal; }, 60000)) {
+      if (!kxtest::RunUntil([&] { return controller->GetMetaState() == StateNormal; }, 60000, 1)) {
         state.SkipWithError("no connection");
         return;
       }
@@ -125,7 +112,7 @@ void BM_E2EReadA4Memory(benchmark::State& state)
       QElapsedTimer timer;
       timer.start();
       controller->Read();
-      const bool done = RunUntil([&] { return !fakes.messages.messages.empty(); }, 600000);
+      const bool done = kxtest::RunUntil([&] { return !fakes.messages.messages.empty(); }, 600000, 1);
       wallMs = double(timer.elapsed());
       wireChars = double(received - receivedBefore);
       const int used = controller->GetImage().GetUsedLength();
@@ -165,12 +152,3 @@ BENCHMARK(BM_E2EReadA4Memory)
     ->Iterations(1);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -4,7 +4,6 @@
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <benchmark/benchmark.h>
 
@@ -38,12 +37,3 @@ void BM_ReportA4D381(benchmark::State& state)
 BENCHMARK(BM_ReportA4D381)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -98,12 +98,3 @@ void BM_SerialArrivalToEvent(benchmark::State& state)
 BENCHMARK(BM_SerialArrivalToEvent)->Iterations(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

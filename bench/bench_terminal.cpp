@@ -3,7 +3,6 @@
 // its lines now and then rather than on every line.
 #include "widgets/ui/VZelTerminal.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -28,13 +27,3 @@ void BM_TerminalTraffic(benchmark::State& state)
 BENCHMARK(BM_TerminalTraffic)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

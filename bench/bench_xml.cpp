@@ -94,5 +94,3 @@ BENCHMARK(BM_WriteZel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteLibxml2)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

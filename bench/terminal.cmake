@@ -1,1 +1,2 @@
 set(KX_BENCH_LIBS_bench_terminal kx_widgets_ui)
+set(KX_BENCH_WIDGETS_bench_terminal ON)

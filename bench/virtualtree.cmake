@@ -1,1 +1,2 @@
 set(KX_BENCH_LIBS_bench_virtualtree kx_platform_ui)
+set(KX_BENCH_WIDGETS_bench_virtualtree ON)

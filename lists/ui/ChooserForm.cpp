@@ -2,12 +2,12 @@
 
 #include "model/ModelServices.h"
 #include "platform/UiText.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/VirtualTree.h"
 
 #include <QCloseEvent>
 #include <algorithm>
 #include <QEventLoop>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,15 +26,11 @@ ChooserForm::ChooserForm(QWidget* parent) : platform::Form(parent)
   connect(BtnOk, &QPushButton::clicked, this, [this] { Finish(true); });
   connect(BtnCancel, &QPushButton::clicked, this, [this] { Finish(false); });
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(BtnOk);
-  buttons->addWidget(BtnCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(VirtualStringTree1, 1);
   Body = new QVBoxLayout;
   layout->addLayout(Body);
-  layout->addLayout(buttons);
+  layout->addLayout(platform::Row({platform::kStretch, BtnOk, BtnCancel}));
 }
 
 void ChooserForm::FocusChanged(platform::VirtualNode* node) { BtnOk->setEnabled(node != nullptr); }

@@ -6,24 +6,21 @@
 #include "model/ModelServices.h"
 #include "model/ui/FormHelpers.h"
 #include "platform/UiText.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/VirtualTree.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QHeaderView>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <exception>
 
 namespace {
 
 using formhelpers::Guard;
-using formhelpers::MakeButton;
 using formhelpers::Ui;
 
 
@@ -34,56 +31,33 @@ TFormActionList::TFormActionList(QWidget* parent) : platform::Form(parent)
 {
   setObjectName("FormActionList");
   setWindowTitle(Ui("Seznam akcí"));
-  LabelMain = new QLabel(this);
-  LabelMain->setObjectName("LabelMain");
-  QFont bold = LabelMain->font();
-  bold.setBold(true);
-  LabelMain->setFont(bold);
-  LabelMain->setAlignment(Qt::AlignCenter);
+  const platform::FormBuilder ui = formhelpers::Builder(this);
+  LabelMain = ui.Caption("LabelMain");
   CheckEnabled = new QCheckBox(Ui("Provádět tento seznam"), this);
   CheckEnabled->setObjectName("CheckEnabled");
-  VSTActions = new platform::VirtualStringTree(this);
-  VSTActions->setObjectName("VSTActions");
-  VSTActions->SetMultiSelect(true);
-  VSTActions->setSelectionBehavior(QAbstractItemView::SelectRows);
-  VSTActions->AddColumn(modelsvc::UiDefault("Akce"), 400);
-  VSTActions->setHeaderHidden(true);
-  VSTActions->setRootIsDecorated(false);
-  VSTActions->header()->setStretchLastSection(true);
-  BtnAdd = MakeButton(this, "BtnAdd", "Přidat...");
-  BtnRem = MakeButton(this, "BtnRem", "Smazat");
-  BBtnDetails = MakeButton(this, "BBtnDetails", "Upravit");
+  VSTActions = ui.List("VSTActions", {{"Akce", 400}}, platform::lfMultiSelect | platform::lfRowSelect |
+                                                          platform::lfFlat | platform::lfBare);
+  ui.Buttons({{BtnAdd, "BtnAdd", "Přidat..."}, {BtnRem, "BtnRem", "Smazat"}, {BBtnDetails, "BBtnDetails", "Upravit"},
+              {BBtnMoveUp, "BBtnMoveUp", "Nahoru"}, {BBtnMoveDown, "BBtnMoveDown", "Dolů"}, {BtnOk, "BtnOk", "OK"},
+              {BtnCancel, "BtnCancel", "Storno"}});
   BBtnDetails->setEnabled(false);
-  BBtnMoveUp = MakeButton(this, "BBtnMoveUp", "Nahoru");
   BBtnMoveUp->setToolTip(Ui("Posunout vybranou akci v seznamu nahoru"));
-  BBtnMoveDown = MakeButton(this, "BBtnMoveDown", "Dolů");
   BBtnMoveDown->setToolTip(Ui("Posunout vybranou akci v seznamu dolů"));
-  BtnOk = MakeButton(this, "BtnOk", "OK");
   BtnOk->setDefault(true);
-  BtnCancel = MakeButton(this, "BtnCancel", "Storno");
 
-  auto* side = new QVBoxLayout;
-  for (QPushButton* b : {BtnAdd, BtnRem, BBtnDetails}) side->addWidget(b);
-  side->addSpacing(12);
-  side->addWidget(BBtnMoveUp);
-  side->addWidget(BBtnMoveDown);
-  side->addStretch();
-  auto* end = new QHBoxLayout;
-  end->addStretch();
-  end->addWidget(BtnOk);
-  end->addWidget(BtnCancel);
   auto* grid = new QGridLayout(this);
   grid->addWidget(LabelMain, 0, 0, 1, 2);
   grid->addWidget(CheckEnabled, 1, 0, 1, 2);
   grid->addWidget(VSTActions, 2, 0);
-  grid->addLayout(side, 2, 1);
-  grid->addLayout(end, 3, 0, 1, 2);
+  grid->addLayout(platform::Column({BtnAdd, BtnRem, BBtnDetails, platform::BoxItem::Gap(12), BBtnMoveUp, BBtnMoveDown,
+                                    platform::kStretch}),
+                  2, 1);
+  grid->addLayout(platform::Row({platform::kStretch, BtnOk, BtnCancel}), 3, 0, 1, 2);
   grid->setColumnStretch(0, 1);
   resize(560, 300);
 
-  connect(BtnOk, &QPushButton::clicked, this, [this] { Guard("TFormActionList.BtnOkClick", [this] { BtnOkClick(); }); });
-  connect(BtnCancel, &QPushButton::clicked, this,
-          [this] { Guard("TFormActionList.BtnCancelClick", [this] { BtnCancelClick(); }); });
+  ui.OnClicks({{BtnOk, "TFormActionList.BtnOkClick", [this] { BtnOkClick(); }},
+               {BtnCancel, "TFormActionList.BtnCancelClick", [this] { BtnCancelClick(); }}});
 }
 
 TFormActionList::~TFormActionList()

@@ -4,21 +4,19 @@
 #include "model/ModelServices.h"
 #include "model/ui/FormHelpers.h"
 #include "platform/UiText.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/VirtualTree.h"
 #include "widgets/ui/MFEdit.h"
 #include "widgets/ui/VSTEdit.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
-using formhelpers::MakeButton;
 using formhelpers::Ui;
 
 } // namespace
@@ -30,28 +28,14 @@ TFormKX6UserList::TFormKX6UserList(QWidget* parent) : platform::Form(parent)
   setMinimumSize(417, 241);
   SetBorderStyle(platform::BorderStyle::bsSizeable);
 
-  LabelMain = new QLabel(this);
-  LabelMain->setObjectName("LabelMain");
-  QFont bold = LabelMain->font();
-  bold.setBold(true);
-  LabelMain->setFont(bold);
-  LabelMain->setAlignment(Qt::AlignCenter);
-  LabelAvailable = new QLabel(Ui("Definovaní uživatelé"), this);
-  LabelAvailable->setObjectName("LabelAvailable");
-  LabelSelected = new QLabel(Ui("Vybraní"), this);
-  LabelSelected->setObjectName("LabelSelected");
+  const platform::FormBuilder ui = formhelpers::Builder(this);
+  LabelMain = ui.Caption("LabelMain");
+  LabelAvailable = ui.Label("LabelAvailable", "Definovaní uživatelé");
+  LabelSelected = ui.Label("LabelSelected", "Vybraní");
 
-  VSTAvailable = new platform::VirtualStringTree(this);
-  VSTAvailable->setObjectName("VSTAvailable");
-  VSTAvailable->SetMultiSelect(true);
-  VSTAvailable->Editable = true;
-  const char* columns[] = {"Tel. číslo", "Jméno", "Heslo", "Prefix"};
-  const int widths[] = {110, 110, 60, 80};
-  for (int i = 0; i < 4; ++i) VSTAvailable->AddColumn(modelsvc::UiDefault(columns[i]), widths[i]);
-  VSTSelected = new platform::VirtualStringTree(this);
-  VSTSelected->setObjectName("VSTSelected");
-  VSTSelected->SetMultiSelect(true);
-  VSTSelected->AddColumn(modelsvc::UiDefault("Jméno"), 140);
+  VSTAvailable = ui.List("VSTAvailable", {{"Tel. číslo", 110}, {"Jméno", 110}, {"Heslo", 60}, {"Prefix", 80}},
+                         platform::lfMultiSelect | platform::lfEditable);
+  VSTSelected = ui.List("VSTSelected", {{"Jméno", 140}}, platform::lfMultiSelect);
 
   MFEdit1 = new TMFEdit(this);
   MFEdit1->setObjectName("MFEdit1");
@@ -64,37 +48,22 @@ TFormKX6UserList::TFormKX6UserList(QWidget* parent) : platform::Form(parent)
   VSTEditor1->SetEditor(MFEdit1);
   VSTEditor1->SetComboEditor(MFComboEdit1);
 
-  BtnSelect = MakeButton(this, "BtnSelect", ">>");
-  BtnUnselect = MakeButton(this, "BtnUnselect", "<<");
-  BtnAdd = MakeButton(this, "BtnAdd", "Přidat");
-  BtnEdit = MakeButton(this, "BtnEdit", "Upravit");
-  BBtnMoveGlobalUp = MakeButton(this, "BBtnMoveGlobalUp", "Nahoru");
-  BBtnMoveGlobalDown = MakeButton(this, "BBtnMoveGlobalDown", "Dolů");
-  BtnOK = MakeButton(this, "BtnOK", "OK");
+  ui.Buttons({{BtnSelect, "BtnSelect", ">>"}, {BtnUnselect, "BtnUnselect", "<<"}, {BtnAdd, "BtnAdd", "Přidat"},
+              {BtnEdit, "BtnEdit", "Upravit"}, {BBtnMoveGlobalUp, "BBtnMoveGlobalUp", "Nahoru"},
+              {BBtnMoveGlobalDown, "BBtnMoveGlobalDown", "Dolů"}, {BtnOK, "BtnOK", "OK"},
+              {BtnCancel, "BtnCancel", "Storno"}});
   BtnOK->setDefault(true);
-  BtnCancel = MakeButton(this, "BtnCancel", "Storno");
 
+  using platform::kStretch;
   auto* grid = new QGridLayout(this);
   grid->addWidget(LabelMain, 0, 0, 1, 3);
   grid->addWidget(LabelAvailable, 1, 0);
   grid->addWidget(LabelSelected, 1, 2);
   grid->addWidget(VSTAvailable, 2, 0);
-  auto* middle = new QVBoxLayout;
-  middle->addStretch();
-  middle->addWidget(BtnSelect);
-  middle->addWidget(BtnUnselect);
-  middle->addStretch();
-  grid->addLayout(middle, 2, 1);
+  grid->addLayout(platform::Column({kStretch, BtnSelect, BtnUnselect, kStretch}), 2, 1);
   grid->addWidget(VSTSelected, 2, 2);
-  auto* below = new QHBoxLayout;
-  for (QPushButton* b : {BtnAdd, BtnEdit, BBtnMoveGlobalUp, BBtnMoveGlobalDown}) below->addWidget(b);
-  below->addStretch();
-  grid->addLayout(below, 3, 0);
-  auto* end = new QHBoxLayout;
-  end->addStretch();
-  end->addWidget(BtnOK);
-  end->addWidget(BtnCancel);
-  grid->addLayout(end, 4, 0, 1, 3);
+  grid->addLayout(platform::Row({BtnAdd, BtnEdit, BBtnMoveGlobalUp, BBtnMoveGlobalDown, kStretch}), 3, 0);
+  grid->addLayout(platform::Row({kStretch, BtnOK, BtnCancel}), 4, 0, 1, 3);
   grid->setColumnStretch(0, 3);
   grid->setColumnStretch(2, 2);
   resize(640, 360);

@@ -9,6 +9,7 @@
 #include "model/ModelServices.h"
 #include "model/ui/FormHelpers.h"
 #include "platform/UiText.h"
+#include "platform/ui/FormBuilder.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,15 +17,6 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QVBoxLayout>
-
-#include <exception>
-
-namespace {
-
-using formhelpers::MakeButton;
-using formhelpers::Ui;
-
-} // namespace
 
 TFormKX6actBase::TFormKX6actBase(QWidget* parent) : TFormKX6UserList(parent)
 {
@@ -60,20 +52,15 @@ TFormKX6actSMS::TFormKX6actSMS(QWidget* parent) : TFormKX6actBase(parent)
   auto* row = new QWidget(this);
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
-  BtnPreview = MakeButton(row, "BtnPreview", "Náhled");
+  const platform::FormBuilder ui = formhelpers::Builder(row);
+  BtnPreview = ui.Button("BtnPreview", "Náhled");
   BtnPreview->setEnabled(false);
-  BBtnMacro = MakeButton(row, "BBtnMacro", "Vložit makro...");
+  BBtnMacro = ui.Button("BBtnMacro", "Vložit makro...");
   h->addWidget(BBtnMacro);
   h->addStretch();
   h->addWidget(BtnPreview);
   PlaceTop(Memo1, row);
-  connect(BBtnMacro, &QPushButton::clicked, this, [this] {
-    try {
-      BBtnMacroClick();
-    } catch (const std::exception& e) {
-      DebugNote(std::string("TFormKX6actSMS.BBtnMacroClick: ") + e.what());
-    }
-  });
+  ui.OnClick(BBtnMacro, "TFormKX6actSMS.BBtnMacroClick", [this] { BBtnMacroClick(); });
 }
 
 QAbstractButton* TFormKX6actSMS::ActionButton() const { return BtnPreview; }
@@ -108,9 +95,9 @@ TFormKX6actDTMF::TFormKX6actDTMF(QWidget* parent) : TFormKX6actBase(parent)
   auto* row = new QWidget(this);
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
-  LabelExplain = new QLabel(Ui("Povolené znaky: 0,1,2,3,4,5,6,7,8,9,A,B,C,D,*,#  ; pro pauzu použijte znak ,"), row);
-  LabelExplain->setObjectName("LabelExplain");
-  BBtnPlay = MakeButton(row, "BBtnPlay", "Přehrát");
+  const platform::FormBuilder ui = formhelpers::Builder(row);
+  LabelExplain = ui.Label("LabelExplain", "Povolené znaky: 0,1,2,3,4,5,6,7,8,9,A,B,C,D,*,#  ; pro pauzu použijte znak ,");
+  BBtnPlay = ui.Button("BBtnPlay", "Přehrát");
   BBtnPlay->setEnabled(false);
   h->addWidget(LabelExplain, 1);
   h->addWidget(BBtnPlay);

@@ -6,20 +6,18 @@
 #include "model/ModelServices.h"
 #include "model/ui/FormHelpers.h"
 #include "platform/UiText.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/VirtualTree.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QHeaderView>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <exception>
 
@@ -83,32 +81,16 @@ TFormPhoneList::TFormPhoneList(QWidget* parent) : platform::Form(parent)
   setObjectName("FormPhoneList");
   setWindowFlag(Qt::WindowStaysOnTopHint);
   setMinimumSize(356, 240);
-  ListView1 = new platform::VirtualStringTree(this);
-  ListView1->setObjectName("ListView1");
-  ListView1->SetMultiSelect(true);
-  ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  ListView1->AddColumn(modelsvc::UiDefault("Telefonní číslo"), 200);
-  ListView1->setHeaderHidden(true);
-  ListView1->setRootIsDecorated(false);
-  ListView1->header()->setStretchLastSection(true);
-  LabelPhone = new QLabel(Ui("Tel. číslo"), this);
-  LabelPhone->setObjectName("LabelPhone");
+  const platform::FormBuilder ui = formhelpers::Builder(this);
+  ListView1 = ui.List("ListView1", {{"Telefonní číslo", 200}},
+                      platform::lfMultiSelect | platform::lfRowSelect | platform::lfFlat | platform::lfBare);
+  LabelPhone = ui.Label("LabelPhone", "Tel. číslo");
   EditPhone = new QLineEdit(this);
   EditPhone->setObjectName("EditPhone");
   EditPhone->installEventFilter(this);
-  auto button = [this](const char* name, const char* text) {
-    auto* b = new QPushButton(Ui(text), this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-  };
-  BtnAdd = button("BtnAdd", "Přidat");
-  BtnRem = button("BtnRem", "Odebrat");
-  BtnRemAll = button("BtnRemAll", "Vymazat vše");
-  BtnCopy = button("BtnCopy", "Kopírovat");
+  ui.Buttons({{BtnAdd, "BtnAdd", "Přidat"}, {BtnRem, "BtnRem", "Odebrat"}, {BtnRemAll, "BtnRemAll", "Vymazat vše"},
+              {BtnCopy, "BtnCopy", "Kopírovat"}, {BtnPaste, "BtnPaste", "Vložit"}, {BitBtn1, "BitBtn1", "OK"}});
   BtnCopy->setEnabled(false);
-  BtnPaste = button("BtnPaste", "Vložit");
-  BitBtn1 = button("BitBtn1", "OK");
   SpeedButton1 = new QToolButton(this);
   SpeedButton1->setObjectName("SpeedButton1");
   SpeedButton1->setArrowType(Qt::UpArrow);
@@ -116,21 +98,13 @@ TFormPhoneList::TFormPhoneList(QWidget* parent) : platform::Form(parent)
   SpeedButton2->setObjectName("SpeedButton2");
   SpeedButton2->setArrowType(Qt::DownArrow);
 
-  auto* arrows = new QVBoxLayout;
-  arrows->addStretch();
-  arrows->addWidget(SpeedButton1);
-  arrows->addWidget(SpeedButton2);
-  arrows->addStretch();
-  auto* side = new QVBoxLayout;
-  side->addWidget(LabelPhone);
-  side->addWidget(EditPhone);
-  for (QPushButton* b : {BtnAdd, BtnRem, BtnRemAll, BtnCopy, BtnPaste}) side->addWidget(b);
-  side->addStretch();
-  side->addWidget(BitBtn1);
+  using platform::kStretch;
   auto* grid = new QGridLayout(this);
   grid->addWidget(ListView1, 0, 0);
-  grid->addLayout(arrows, 0, 1);
-  grid->addLayout(side, 0, 2);
+  grid->addLayout(platform::Column({kStretch, SpeedButton1, SpeedButton2, kStretch}), 0, 1);
+  grid->addLayout(platform::Column({LabelPhone, EditPhone, BtnAdd, BtnRem, BtnRemAll, BtnCopy, BtnPaste, kStretch,
+                                    BitBtn1}),
+                  0, 2);
   grid->setColumnStretch(0, 1);
   resize(380, 280);
 
@@ -162,14 +136,13 @@ TFormPhoneList::TFormPhoneList(QWidget* parent) : platform::Form(parent)
     });
   });
   connect(EditPhone, &QLineEdit::textChanged, this, [this] { Guard("TFormPhoneList.EditPhone", [this] { EditChanged(); }); });
-  connect(BtnAdd, &QPushButton::clicked, this, [this] { Guard("TFormPhoneList.Add", [this] { AddClick(); }); });
-  connect(BtnRem, &QPushButton::clicked, this, [this] { Guard("TFormPhoneList.Remove", [this] { RemoveClick(); }); });
-  connect(BtnRemAll, &QPushButton::clicked, this,
-          [this] { Guard("TFormPhoneList.RemoveAll", [this] { RemoveAllClick(); }); });
-  connect(BtnCopy, &QPushButton::clicked, this, [this] { Guard("TFormPhoneList.Copy", [this] { CopyClick(); }); });
-  connect(BtnPaste, &QPushButton::clicked, this, [this] { Guard("TFormPhoneList.Paste", [this] { PasteClick(); }); });
-  connect(SpeedButton1, &QToolButton::clicked, this, [this] { Guard("TFormPhoneList.Up", [this] { MoveUp(); }); });
-  connect(SpeedButton2, &QToolButton::clicked, this, [this] { Guard("TFormPhoneList.Down", [this] { MoveDown(); }); });
+  ui.OnClicks({{BtnAdd, "TFormPhoneList.Add", [this] { AddClick(); }},
+               {BtnRem, "TFormPhoneList.Remove", [this] { RemoveClick(); }},
+               {BtnRemAll, "TFormPhoneList.RemoveAll", [this] { RemoveAllClick(); }},
+               {BtnCopy, "TFormPhoneList.Copy", [this] { CopyClick(); }},
+               {BtnPaste, "TFormPhoneList.Paste", [this] { PasteClick(); }},
+               {SpeedButton1, "TFormPhoneList.Up", [this] { MoveUp(); }},
+               {SpeedButton2, "TFormPhoneList.Down", [this] { MoveDown(); }}});
   connect(BitBtn1, &QPushButton::clicked, this, [this] { close(); });
   EnableEdit(false);
 }

@@ -8,6 +8,7 @@
 #include "model/ModelServices.h"
 #include "model/ui/FormHelpers.h"
 #include "platform/UiText.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/VirtualTree.h"
 #include "widgets/ui/MFEdit.h"
 
@@ -16,11 +17,9 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <exception>
 #include <stdexcept>
@@ -114,73 +113,40 @@ TFormUserList::TFormUserList(QWidget* parent) : platform::Form(parent)
   setObjectName("FormUserList");
   setWindowFlag(Qt::WindowStaysOnTopHint);
   SetBorderStyle(platform::BorderStyle::bsSingle);
-  LabelGlobalUList = new QLabel(Ui("Uživatelské účty:"), this);
-  LabelGlobalUList->setObjectName("LabelGlobalUList");
-  LabelUList = new QLabel(Ui("Vybrané účty:"), this);
-  LabelUList->setObjectName("LabelUList");
-  VST = new platform::VirtualStringTree(this);
-  VST->setObjectName("VSTAccounts");  // "VST_<i>" are the report's header cells, in another order
-  VST->SetMultiSelect(true);
-  VST->Editable = true;
-  const char* columns[] = {"Jméno", "Tel. číslo", "Heslo", "Prefix"};
-  const int widths[] = {110, 110, 60, 70};
-  for (int i = 0; i < 4; ++i) VST->AddColumn(modelsvc::UiDefault(columns[i]), widths[i]);
-  VST2 = new platform::VirtualStringTree(this);
-  VST2->setObjectName("VST2");
-  VST2->SetMultiSelect(true);
-  VST2->setSelectionBehavior(QAbstractItemView::SelectRows);
-  VST2->AddColumn(modelsvc::UiDefault("Jméno"), 110);
-  VST2->AddColumn(modelsvc::UiDefault("Tel. číslo"), 110);
-  VST->setRootIsDecorated(false);
-  VST2->setRootIsDecorated(false);
-  auto button = [this](const char* name, const char* text) {
-    auto* b = new QPushButton(Ui(text), this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-  };
-  BtnAddAll = button("BtnAddAll", ">>");
-  BtnAddSel = button("BtnAddSel", "->");
-  BtnRemSel = button("BtnRemSel", "<-");
-  BtnRemAll = button("BtnRemAll", "<<");
-  BtnAdd = button("BtnAdd", "Přidat");
-  BtnRem = button("BtnRem", "Odebrat");
-  BtnEdit = button("BtnEdit", "Upravit");
+  const platform::FormBuilder ui = formhelpers::Builder(this);
+  LabelGlobalUList = ui.Label("LabelGlobalUList", "Uživatelské účty:");
+  LabelUList = ui.Label("LabelUList", "Vybrané účty:");
+  // "VST_<i>" are the report's header cells, in another order
+  VST = ui.List("VSTAccounts", {{"Jméno", 110}, {"Tel. číslo", 110}, {"Heslo", 60}, {"Prefix", 70}},
+                platform::lfMultiSelect | platform::lfEditable | platform::lfFlat);
+  VST2 = ui.List("VST2", {{"Jméno", 110}, {"Tel. číslo", 110}},
+                 platform::lfMultiSelect | platform::lfRowSelect | platform::lfFlat);
+  ui.Buttons({{BtnAddAll, "BtnAddAll", ">>"}, {BtnAddSel, "BtnAddSel", "->"}, {BtnRemSel, "BtnRemSel", "<-"},
+              {BtnRemAll, "BtnRemAll", "<<"}, {BtnAdd, "BtnAdd", "Přidat"}, {BtnRem, "BtnRem", "Odebrat"},
+              {BtnEdit, "BtnEdit", "Upravit"}, {BtnCopy, "BtnCopy", "Kopírovat"}, {BtnPaste, "BtnPaste", "Vložit"},
+              {BtnOk, "BtnOk", "OK"}});
   BtnEdit->setEnabled(false);
-  BtnCopy = button("BtnCopy", "Kopírovat");
   BtnCopy->setEnabled(false);
-  BtnPaste = button("BtnPaste", "Vložit");
-  BtnOk = button("BtnOk", "OK");
 
-  auto* middle = new QVBoxLayout;
-  middle->addStretch();
-  for (QPushButton* b : {BtnAddAll, BtnAddSel, BtnRemSel, BtnRemAll}) middle->addWidget(b);
-  middle->addStretch();
-  auto* below = new QHBoxLayout;
-  for (QPushButton* b : {BtnAdd, BtnRem, BtnEdit, BtnCopy, BtnPaste}) below->addWidget(b);
-  below->addStretch();
-  below->addWidget(BtnOk);
+  using platform::kStretch;
   auto* grid = new QGridLayout(this);
   grid->addWidget(LabelGlobalUList, 0, 0);
   grid->addWidget(LabelUList, 0, 2);
   grid->addWidget(VST, 1, 0);
-  grid->addLayout(middle, 1, 1);
+  grid->addLayout(platform::Column({kStretch, BtnAddAll, BtnAddSel, BtnRemSel, BtnRemAll, kStretch}), 1, 1);
   grid->addWidget(VST2, 1, 2);
-  grid->addLayout(below, 2, 0, 1, 3);
+  grid->addLayout(platform::Row({BtnAdd, BtnRem, BtnEdit, BtnCopy, BtnPaste, kStretch, BtnOk}), 2, 0, 1, 3);
   grid->setColumnStretch(0, 3);
   grid->setColumnStretch(2, 2);
   resize(700, 340);
 
   VST2->OnChange.Set(this, [this](VirtualNode*) { BtnCopy->setEnabled(VST2->SelectedCount() > 0); });
-  auto hook = [this](QPushButton* b, const char* where, void (TFormUserList::*action)()) {
-    connect(b, &QPushButton::clicked, this, [this, where, action] { Guard(where, [&] { (this->*action)(); }); });
-  };
-  hook(BtnAddAll, "TFormUserList.AddAll", &TFormUserList::AddAll);
-  hook(BtnAddSel, "TFormUserList.AddSelected", &TFormUserList::AddSelected);
-  hook(BtnRemSel, "TFormUserList.RemoveSelected", &TFormUserList::RemoveSelected);
-  hook(BtnRemAll, "TFormUserList.RemoveAll", &TFormUserList::RemoveAll);
-  hook(BtnCopy, "TFormUserList.Copy", &TFormUserList::CopyClick);
-  hook(BtnPaste, "TFormUserList.Paste", &TFormUserList::PasteClick);
+  ui.OnClicks({{BtnAddAll, "TFormUserList.AddAll", [this] { AddAll(); }},
+               {BtnAddSel, "TFormUserList.AddSelected", [this] { AddSelected(); }},
+               {BtnRemSel, "TFormUserList.RemoveSelected", [this] { RemoveSelected(); }},
+               {BtnRemAll, "TFormUserList.RemoveAll", [this] { RemoveAll(); }},
+               {BtnCopy, "TFormUserList.Copy", [this] { CopyClick(); }},
+               {BtnPaste, "TFormUserList.Paste", [this] { PasteClick(); }}});
   connect(BtnOk, &QPushButton::clicked, this, [this] { close(); });
 }
 

@@ -3,14 +3,11 @@
 #include "model/ModelServices.h"
 #include "platform/UiText.h"
 
-#include <QPushButton>
-
 QString formhelpers::Ui(const char* utf8) { return platform::UiToQString(modelsvc::UiDefault(utf8)); }
+
+platform::FormBuilder formhelpers::Builder(QWidget* form) { return platform::FormBuilder(form, modelsvc::UiDefault); }
 
 QPushButton* formhelpers::MakeButton(QWidget* parent, const char* name, const char* text)
 {
-  auto* b = new QPushButton(Ui(text), parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  return b;
+  return Builder(parent).Button(name, text);
 }

@@ -1,11 +1,8 @@
 #pragma once
 // What the windows that build their controls in code share.
-#include "platform/DebugNote.h"
+#include "platform/ui/FormBuilder.h"
 
 #include <QString>
-
-#include <exception>
-#include <string>
 
 class QPushButton;
 class QWidget;
@@ -22,17 +19,12 @@ template <class W> W* Named(W* w, const char* name)
   return w;
 }
 
+// Builds a window's controls with the built-in texts as the interface shows them.
+platform::FormBuilder Builder(QWidget* form);
+
 // A named push button with a built-in text that never takes Enter as the window's default button.
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* text);
 
-// Runs f, turning an exception into a developer notice: nothing crosses the event loop.
-template <class F> void Guard(const char* where, F&& f)
-{
-  try {
-    f();
-  } catch (const std::exception& e) {
-    DebugNote(std::string(where) + ": " + e.what());
-  }
-}
+using platform::Guard;
 
 } // namespace formhelpers

@@ -6,6 +6,7 @@
 
 #include "comm/VZelTopDistributor.h"
 #include "support/FakeClock.h"
+#include "support/RunUntil.h"
 #include "tools/devsim/DeviceSim.h"
 #include "tools/devsim/DeviceSim45.h"
 #include "tools/devsim/SimLine.h"
@@ -15,7 +16,7 @@
 namespace kxtest {
 
 template <class Device>
-class ControllerRig : public ControllerFixtureBase {
+class ControllerRig : public ControllerFixtureBase, public SteppedRig<ControllerRig<Device>> {
 public:
   ControllerRig(typename Device::Config config, std::vector<ModuleClass> classes) : device(config), line(device, 0)
   {
@@ -33,18 +34,6 @@ public:
   ControllerRig(const ControllerRig&) = delete;
   ControllerRig& operator=(const ControllerRig&) = delete;
 
-  bool RunUntil(const std::function<bool()>& done, uint32_t limitMs)
-  {
-    for (uint32_t i = 0; i < limitMs; ++i) {
-      if (done()) return true;
-      StepOne();
-    }
-    return done();
-  }
-  void Run(uint32_t ms)
-  {
-    for (uint32_t i = 0; i < ms; ++i) StepOne();
-  }
   bool HasMessage(const std::string& text) const
   {
     for (const auto& m : messages.messages)
@@ -66,6 +55,7 @@ public:
   std::vector<std::string> sent;
 
 private:
+  friend class SteppedRig<ControllerRig<Device>>;
   void Forward()
   {
     for (const std::string& block : channel.SentBlocks()) {

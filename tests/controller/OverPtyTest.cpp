@@ -5,9 +5,8 @@
 #include "comm/TVZSComm32.h"
 #include "comm/TZelCleverComm.h"
 #include "comm/VZelTopDistributor.h"
+#include "support/RunUntil.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,19 +17,7 @@ namespace {
 
 constexpr uint32_t kType = 0xA4D380;
 
-class OverPty : public ::testing::Test, public ControllerFixtureBase {
-protected:
-  bool RunUntil(const std::function<bool()>& done, int ms)
-  {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) {
-      QEventLoop loop;
-      QTimer::singleShot(5, &loop, &QEventLoop::quit);
-      loop.exec();
-    }
-    return done();
-  }
-};
+class OverPty : public ::testing::Test, public ControllerFixtureBase {};
 
 TEST_F(OverPty, ReadWriteAndReadBackAProtocol5Device)
 {

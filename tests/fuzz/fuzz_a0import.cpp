@@ -1,5 +1,6 @@
 // Converts arbitrary bytes as an A0-D3-02 version 1 configuration into a copy of the document an
 // A4-D3-80 build makes.
+#include "FuzzScaffold.h"
 #include "controller/VUniModule.h"
 #include "devices/a-series/OlderImport.h"
 #include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
@@ -27,11 +28,12 @@ const std::string& BuiltDocument()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+  fuzz::QuietNotes quiet;
   std::unique_ptr<VZelXmlNode> document = VZelXmlNode::CreateDocument("EEPROMmap");
   std::string error;
   int64_t errorPos = 0;
-  if (!document->LoadFromString(BuiltDocument(), VZelXmlLoadMode::Rebuild, 0, error, errorPos)) __builtin_trap();
-  ImportA0D302V1(*document, std::string(reinterpret_cast<const char*>(data), size));
+  fuzz::Check(document->LoadFromString(BuiltDocument(), VZelXmlLoadMode::Rebuild, 0, error, errorPos));
+  ImportA0D302V1(*document, std::string(fuzz::Text(data, size)));
   document->SaveToString();
   return 0;
 }

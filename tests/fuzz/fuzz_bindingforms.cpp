@@ -1,5 +1,6 @@
 // The text forms of the control bindings on arbitrary bytes (XML element texts and device memory):
 // no crash, no hang, and every value a reader gives is one its writer can show and read back.
+#include "FuzzScaffold.h"
 #include "model/BindingForms.h"
 
 #include <cstddef>
@@ -7,18 +8,11 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-void Check(bool ok)
-{
-  if (!ok) __builtin_trap();
-}
-
-} // namespace
+using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string text(fuzz::Text(data, size));
   bool error = false;
   const uint8_t first = size ? data[0] : 0;
 

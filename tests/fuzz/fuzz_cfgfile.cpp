@@ -1,38 +1,158 @@
-// Loads arbitrary bytes as a configuration document through the controller: the identity texts
-// of its header, the module selection, the merge into the document and, for an A4 identity, the
-// settings taking their values, with every value that does not read reported in a bounded form.
+// A user's configuration file, XML or raw image, loaded the way the main window loads one: into a
+// controller holding the program's device modules with their page frames, so that the file goes
+// through a real module's settings tree, its bindings to the controls and its layout. Every new
+// device module joins by its entry in the program's module list.
+//
+// The first input byte picks the file: bit 0 the kind (XML or raw image), bit 7 a file made of the
+// rest of the input alone, else the other bits one of the files the modules write (a new
+// configuration of each type and version, and the samples), which the rest of the input edits:
+// records of a two-byte position, a count of bytes cut there and a count of bytes put in, then those.
+// A file that loads must save as a file that loads again without a problem and saves the same.
+#include "FuzzScaffold.h"
 #include "controller/ConfigurationFiles.h"
 #include "controller/VUniModule.h"
-#include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
+#include "devices/DeviceModules.h"
+#include "devices/ui/DeviceFrames.h"
+#include "foundation/XmlUtils.h"
+#include "support/TempSettings.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum Kind { kXml = 0, kEep = 1 };
+
+std::unique_ptr<TKXADCdect> MakeController()
+{
+  return std::make_unique<TKXADCdect>(nullptr, ControllerServices{}, DeviceModuleClasses(ProgramDeviceFrames()));
+}
+
+bool Load(TKXADCdect& controller, Kind kind, const std::string& file)
+{
+  QBuffer stream;
+  stream.setData(file.data(), qsizetype(file.size()));
+  stream.open(QIODevice::ReadOnly);
+  return kind == kXml ? controller.LoadXml(stream) : controller.LoadEep(stream);
+}
+
+std::string Save(TKXADCdect& controller, Kind kind)
+{
+  if (kind == kXml) {
+    controller.UpdateXml();
+    return controller.GetXml().SaveToString();
+  }
+  QBuffer stream;
+  stream.open(QIODevice::WriteOnly);
+  fuzz::Check(controller.SaveEep(stream));
+  return stream.data().toStdString();
+}
+
+// A file as the program writes it, of each kind.
+struct Written {
+  std::string file[2];
+};
+
+Written WriteBoth(TKXADCdect& controller) { return {{Save(controller, kXml), Save(controller, kEep)}}; }
+
+// A new configuration of every type and version the modules offer, and the samples.
+std::vector<Written> MakeBases()
+{
+  std::vector<Written> bases;
+  const int modules = MakeController()->ModuleCount();
+  for (int k = 0; k < modules; ++k) {
+    std::unique_ptr<TKXADCdect> lister = MakeController();
+    VPluggedMemoryMap& module = *lister->Module(k);
+    for (int t = 0; module.DeviceType(t) != kNoMoreTypes; ++t) {
+      const uint32_t type = module.DeviceType(t);
+      for (int v = 0; module.DeviceVersion(type, v) != kNoMoreVersions; ++v) {
+        const int version = module.DeviceVersion(type, v);
+        std::unique_ptr<TKXADCdect> controller = MakeController();
+        if (controller->Createeep(type, std::string(), version >> 8, version & 0xFF, CreateeepNew, nullptr) ==
+            CreateeepGoOn)
+          bases.push_back(WriteBoth(*controller));
+      }
+    }
+  }
+  for (const QString& name : QDir(KX_SAMPLES_DIR).entryList({"*.xml"})) {
+    QFile file(QString(KX_SAMPLES_DIR) + "/" + name);
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    std::unique_ptr<TKXADCdect> controller = MakeController();
+    if (Load(*controller, kXml, file.readAll().toStdString())) bases.push_back(WriteBoth(*controller));
+  }
+  fuzz::Check(!bases.empty());
+  return bases;
+}
+
+std::vector<Written>* g_bases = nullptr;
+
+std::string Edited(std::string file, fuzz::Input edits)
+{
+  while (edits.size() >= 4) {
+    const size_t at = (uint8_t(edits[0]) | uint8_t(edits[1]) << 8) % (file.size() + 1);
+    const size_t cut = uint8_t(edits[2]);
+    const size_t put = std::min<size_t>(uint8_t(edits[3]), edits.size() - 4);
+    file.replace(at, cut, edits.substr(4, put));
+    edits.remove_prefix(4 + put);
+  }
+  return file;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  new QApplication(*argc, *argv);
+  static kxtest::TempSettings settings; // the module's choices stay out of the real settings
+  static fuzz::StepClock clock;
+  platform::SetClockSource(&clock);
+  SetDebugNoteHook([](const std::string&) {});
+  // The shared dialogs the pages open, made once as the program makes them.
+  static DeviceDialogs* dialogs = new DeviceDialogs;
+  (void)dialogs;
+  g_bases = new std::vector<Written>(MakeBases());
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  static TKXADCdect* controller = new TKXADCdect(
-      nullptr, ControllerServices{}, {ModuleClass{"A4__D3__80", [](VUniModule& owner, int enabled, int brand) {
-                                       return std::make_unique<VPluggedMemoryMapA4__D3__80>(owner, enabled, brand);
-                                     }}});
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  DeviceTextValue device;
-  if (ParseDeviceText(text, device)) {
-    DeviceTextValue again;
-    if (!ParseDeviceText(DeviceText(device.typeCode, device.optionsByte, device.optionsText), again) ||
-        again.typeCode != device.typeCode)
-      __builtin_trap();
+  if (size < 1) return 0;
+  const Kind kind = Kind(data[0] & 1);
+  const fuzz::Input rest = fuzz::Text(data + 1, size - 1);
+  const std::string file = data[0] & 0x80 ? std::string(rest)
+                                          : Edited((*g_bases)[(data[0] >> 1 & 0x3F) % g_bases->size()].file[kind], rest);
+
+  // The identity texts of a document's header read back as they are written.
+  if (kind == kXml) {
+    DeviceTextValue device;
+    if (ParseDeviceText(file, device)) {
+      DeviceTextValue again;
+      fuzz::Check(ParseDeviceText(DeviceText(device.typeCode, device.optionsByte, device.optionsText), again) &&
+                  again.typeCode == device.typeCode);
+    }
+    int major = 0, minor = 0;
+    ParseVersionText(file, major, minor);
   }
-  int major = 0, minor = 0;
-  ParseVersionText(text, major, minor);
-  QBuffer stream;
-  stream.setData(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-  stream.open(QIODevice::ReadOnly);
-  if (controller->LoadXml(stream))
-    for (const TLoadProblem& p : controller->LoadProblems())
-      if (p.where.empty() || p.text.size() > 43) __builtin_trap();
+
+  // A fresh program for each file, so that a finding replays from its input alone.
+  std::unique_ptr<TKXADCdect> controller = MakeController();
+  if (!Load(*controller, kind, file)) return 0;
+  for (const TLoadProblem& p : controller->LoadProblems()) fuzz::Check(!p.where.empty() && p.text.size() <= 43);
+  const std::string saved = Save(*controller, kind);
+  std::unique_ptr<TKXADCdect> again = MakeController();
+  fuzz::Check(Load(*again, kind, saved));
+  fuzz::Check(again->LoadProblems().empty());
+  fuzz::Check(Save(*again, kind) == saved);
   return 0;
 }

@@ -1,10 +1,10 @@
 // Feeds arbitrary bridge answers, cut into pieces of at most 61 bytes, to the frame reader.
+#include "FuzzScaffold.h"
 #include "comm/TCp2112FrameReader.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -17,6 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     wanted -= std::min<uint32_t>(wanted, uint32_t(n));
     at += n + 1;
   }
-  if (reader.Data().size() > 63) abort(); // one frame carries at most 63 payload bytes
+  fuzz::Check(reader.Data().size() <= 63); // one frame carries at most 63 payload bytes
   return 0;
 }

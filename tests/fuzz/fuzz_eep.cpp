@@ -1,6 +1,5 @@
 // Loads arbitrary bytes as a raw image file into an image with a small memory map.
-#include "model/ModelServices.h"
-#include "model/VConfigByteArray.h"
+#include "FuzzScaffold.h"
 #include "model/VESGroups.h"
 #include "model/VSettingByte.h"
 
@@ -11,30 +10,13 @@
 #include <cstdint>
 #include <memory>
 
-namespace {
-
-class FuzzController : public IUniModule {
-public:
-  std::string DeviceName(uint32_t typeCode, const std::string&, uint16_t) override { return DeviceTypeText(typeCode); }
-  void FixLoadedIdentity(VConfigByteArray_EEPROMid_&) override {}
-  int Createeep(uint32_t, const std::string&, int, int, int, QIODevice*) override { return 0; }
-  IPluggedMemoryMap* CurrentModule() override { return nullptr; }
-  VSettingTop* SettingsRoot() override { return root; }
-  VSettingVarByteArray* InternationalPrefix() override { return nullptr; }
-  VSettingTop* root = nullptr;
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  FuzzController controller;
-  const ModelServices previous = SetModelServices({nullptr, nullptr, &controller});
+  fuzz::QuietNotes quiet;
+  fuzz::ModelRig rig(2048);
   {
-    VSettingTop root;
-    controller.root = &root;
-    VConfigByteArray image;
-    image.SetMemorySize(2048);
+    VSettingTop& root = rig.root;
+    VConfigByteArray& image = rig.image;
     auto& a = root.Add(std::make_unique<VSettingByte>());
     auto& b = root.Add(std::make_unique<VSettingByte>());
     b.MakeDependant<VSettingBitByte>();
@@ -58,6 +40,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     buffer.open(QIODevice::ReadOnly);
     if (image.LoadEepFile(buffer)) image.LayoutSettings(true, false);
   }
-  SetModelServices(previous);
   return 0;
 }

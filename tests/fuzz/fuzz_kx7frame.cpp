@@ -1,7 +1,6 @@
 // Frames of protocols 2, 4 and 5 come from the line: neither the frame ends nor the engine's
 // states may crash on them.
-#include "support/FakeCommChannel.h"
-#include "comm/VZelTopDistributor.h"
+#include "FuzzScaffold.h"
 #include "protocol/Kx6v2.h"
 #include "protocol/Kx7v4.h"
 #include "protocol/KxCheckedFrame.h"
@@ -12,14 +11,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  fuzz::QuietNotes quiet;
+  const std::string_view text = fuzz::Text(data, size);
   for (int major : {4, 5}) {
     const kxframe::FrameClaim r = kxframe::ClaimReceivedOf(text, major);
     const kxframe::FrameClaim s = kxframe::ClaimSentOf(text, major);
-    if (r.length > int(size) || s.length > int(size)) __builtin_trap();
+    fuzz::Check(r.length <= int(size) && s.length <= int(size));
   }
-  if (kxframe::ClaimKx2(text).length > int(size)) __builtin_trap();
-  if (Kx7MaskSecretFrame(text).size() != size) __builtin_trap();
+  fuzz::Check(kxframe::ClaimKx2(text).length <= int(size));
+  fuzz::Check(Kx7MaskSecretFrame(text).size() == size);
 
   static FakeCommChannel* channel = new FakeCommChannel;
   static VZelTopDistributor* root = [] {

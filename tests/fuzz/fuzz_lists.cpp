@@ -1,39 +1,21 @@
 // Reads arbitrary bytes as the list regions of the older layout (phone list, user table with its
 // pools, two event records with their user lists), then lays the result out again.
+#include "FuzzScaffold.h"
 #include "lists/VGlobalUserList.h"
 #include "lists/VPhoneList.h"
 #include "lists/VUserList.h"
-#include "model/ModelServices.h"
-#include "model/VConfigByteArray.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
-namespace {
-
-class FuzzController : public IUniModule {
-public:
-  std::string DeviceName(uint32_t typeCode, const std::string&, uint16_t) override { return DeviceTypeText(typeCode); }
-  void FixLoadedIdentity(VConfigByteArray_EEPROMid_&) override {}
-  int Createeep(uint32_t, const std::string&, int, int, int, QIODevice*) override { return 0; }
-  IPluggedMemoryMap* CurrentModule() override { return nullptr; }
-  VSettingTop* SettingsRoot() override { return root; }
-  VSettingVarByteArray* InternationalPrefix() override { return nullptr; }
-  VSettingTop* root = nullptr;
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  FuzzController controller;
-  const ModelServices previous = SetModelServices({nullptr, nullptr, &controller});
+  fuzz::QuietNotes quiet;
+  fuzz::ModelRig rig(2048);
   {
-    VSettingTop root;
-    controller.root = &root;
-    VConfigByteArray image;
-    image.SetMemorySize(2048);
+    VSettingTop& root = rig.root;
+    VConfigByteArray& image = rig.image;
     auto& table = root.Add(std::make_unique<VGlobalUserList>(&root));
     auto& lh = root.Add(std::make_unique<VUserList>(&root, &table, "S", "K", "D", 0));
     auto& hl = root.Add(std::make_unique<VUserList>(&root, &table, "S", "K", "D", 1));
@@ -53,9 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
              hl.GetEep()})
       image.Root().addSubSetting(node);
 
-    for (size_t i = 0; i < size && i < 2048; ++i) image.setShowingByte(int(i), data[i]);
+    rig.Show(fuzz::Text(data, size));
     if (image.Interpret() >= 0) image.LayoutSettings(true, false);
   }
-  SetModelServices(previous);
   return 0;
 }

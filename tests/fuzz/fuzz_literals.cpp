@@ -1,5 +1,6 @@
 // Literal, token, name-value, INI-merge and wildcard readers on arbitrary bytes: no crash, no hang,
 // and literals written by TextToLiteralEx read back unchanged.
+#include "FuzzScaffold.h"
 #include "foundation/ZelTokens.h"
 #include "foundation/ZelWildcard.h"
 
@@ -10,10 +11,7 @@
 
 namespace {
 
-void Check(bool ok)
-{
-  if (!ok) __builtin_trap();
-}
+using fuzz::Check;
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -32,7 +30,7 @@ std::vector<std::string> Lines(const std::string& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  const std::string input(reinterpret_cast<const char*>(data), size);
+  const std::string input(fuzz::Text(data, size));
 
   (void)LiteralToText(input);
   const std::string literal = TextToLiteralEx(input, true);

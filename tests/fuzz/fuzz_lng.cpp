@@ -1,5 +1,6 @@
 // The language-file reader and the lookup on arbitrary file contents: joining, indexing, wildcard
 // keys, references (also looping ones) and the fallback chain.
+#include "FuzzScaffold.h"
 #include "foundation/LanguageLines.h"
 #include "foundation/ZelLanguage.h"
 
@@ -9,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const std::string bytes(fuzz::Text(data, size));
   QuickScanLanguageId(bytes);
 
   VZelLanguage language;

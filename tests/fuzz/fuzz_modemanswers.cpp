@@ -1,63 +1,29 @@
 // Feeds arbitrary modem answers to the AT-command engine, in each data mode, with every peripheral
 // active and time moving between the chunks.
-#include "support/FakeCommChannel.h"
-#include "comm/VZelTopDistributor.h"
+#include "FuzzScaffold.h"
 #include "modem/VZelDECTModem.h"
 #include "modem/VZelDECTModemPerif_DataMode.h"
-#include "platform/Clock.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
-
-namespace {
-
-class StepClock : public platform::ClockSource {
-public:
-  uint32_t Tick() override { return tick; }
-  platform::TDateTime LocalNow() override { return 46000.5; }
-  platform::TDateTime UtcNow() override { return 46000.5; }
-  uint32_t tick = 0xFFFF0000u; // the tick counter wraps during a run
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+  fuzz::QuietNotes quiet;
   if (size < 2) return 0;
-  StepClock clock;
-  platform::SetClockSource(&clock);
-  FakeCommChannel line;
-  line.Open();
-  VZelTopDistributor root;
-  root.SetComHandler(&line);
-  root.SetDoTimerAfterData(false);
+  fuzz::LineRig rig;
+  rig.root.SetDoTimerAfterData(false);
   {
     VZelDECTModem modem;
-    modem.SetDistributor(&root);
+    modem.SetDistributor(&rig.root);
     modem.Loaded();
     modem.SetActivity(VZelDECTModemActivity_Active);
     static const int32_t kModes[] = {VZelRecordIRO::kUndetermined, 0, 1};
     modem.DataMode().SetActual(kModes[data[0] % 3]);
     modem.DataMode().WantedValue = data[1] & 1;
-    const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
-    // Chunks end at each 0xFF byte; the byte after it says how long the line then stays quiet.
-    size_t start = 0;
-    for (size_t i = 0; i <= bytes.size(); ++i) {
-      if (i < bytes.size() && uint8_t(bytes[i]) != 0xFF) continue;
-      line.Receive(bytes.substr(start, i - start));
-      const uint32_t quiet = i + 1 < bytes.size() ? uint8_t(bytes[i + 1]) * 20u : 10u;
-      for (uint32_t t = 0; t < quiet; t += 10) {
-        clock.tick += 10;
-        root.TimerTick();
-      }
-      start = i + 1;
-    }
-    line.ClearSent();
+    rig.Feed(fuzz::Text(data + 2, size - 2), true);
+    rig.line.ClearSent();
     modem.SetDistributor(nullptr);
   }
-  root.DeleteChannel(NilChannelKey);
-  root.SetComHandler(nullptr);
-  platform::SetClockSource(nullptr);
   return 0;
 }

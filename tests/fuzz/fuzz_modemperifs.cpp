@@ -1,5 +1,6 @@
 // Feeds arbitrary answer lines to the identity, SIM PIN, network, operation and SIM file peripherals, each
 // after one of their own commands (or none), the way the engine offers them.
+#include "FuzzScaffold.h"
 #include "modem/VZelDECTModem.h"
 #include "modem/VZelModemPerif_CPIN.h"
 #include "modem/VZelModemPerif_Identity.h"
@@ -67,8 +68,9 @@ const char* const kCommands[] = {"",          "+CPIN?",   "+CPIN=\"1\",\"2\"", "
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+  fuzz::QuietNotes quiet;
   GsmModem modem;
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::string_view bytes = fuzz::Text(data, size);
   size_t start = 0;
   // Lines end at each LF; the first byte of a line picks the command it answers.
   while (start < bytes.size()) {

@@ -1,5 +1,6 @@
 // The A4 and A8 reports of arbitrary configuration documents: a page or the error page, never a
 // crash, and never a tag of the document's texts ("<script") on the page.
+#include "FuzzScaffold.h"
 #include "devices/a-series/TReport_A4D380_02_00.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }();
   static TReport_A4D380_02_00 a4(true);
   static TReport_A8D381_01_00 a8(false);
-  std::istringstream stream(std::string(reinterpret_cast<const char*>(data), size));
+  std::istringstream stream{std::string(fuzz::Text(data, size))};
   std::unique_ptr<VZelXmlNode> root;
   try {
     root = VZelXmlNode::CreateFromStream(stream, kXmlNoDeclarationOk);
@@ -28,9 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   for (TReport* report : {static_cast<TReport*>(&a4), static_cast<TReport*>(&a8)}) {
     std::vector<std::string> lines;
     report->Generate(*root, lines, *language);
-    if (lines.empty() || lines.back() != "</html>") __builtin_trap();
-    for (const std::string& line : lines)
-      if (line.find("<script") != std::string::npos) __builtin_trap();
+    fuzz::Check(!lines.empty() && lines.back() == "</html>");
+    for (const std::string& line : lines) fuzz::Check(line.find("<script") == std::string::npos);
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 // Feeds arbitrary answer lines to the SMS, phonebook and locks peripherals after each of their
 // commands, every byte to the prompt watcher and the OBEX stream watcher in both directions, and
 // the whole input to the OBEX header walk and the OBEX peripheral as a response in each state.
+#include "FuzzScaffold.h"
 #include "modem/VZelDECTModem.h"
 #include "modem/VZelDECTModemPerif_DataMode.h"
 #include "modem/VZelModemPerif_Locks.h"
@@ -25,6 +26,7 @@ struct FuzzModem : VZelDECTModem {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+  fuzz::QuietNotes quiet;
   if (size < 1) return 0;
   static const char* const kCommands[] = {"+CSCA?", "+CSCA=?", "+CSCA=\"1\",129", "+CMGF?", "+CMGF=?", "+CMGF=0",
                                           "+CNMI?", "+CNMI=?", "+CNMI=2,1,0,0,0", "+CPMS?", "+CPMS=?",
@@ -71,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     locks.LineReceived(now, &line, final, handled);
     line.clear();
   }
-  const std::string_view packet(reinterpret_cast<const char*>(data), size);
+  const std::string_view packet = fuzz::Text(data, size);
   obex::WalkHeaders(packet, 3, [](uint8_t, std::string_view) {});
   VZelModemPerifRecord_OBEX objects(&modem);
   objects.FindOrAdd("ab");

@@ -1,5 +1,6 @@
 // Decodes arbitrary bytes as an SMS PDU of every kind a record can hold, reads every field and encodes
 // the result again; an alphanumeric address must survive encoding and decoding.
+#include "FuzzScaffold.h"
 #include "foundation/HexText.h"
 #include "modem/VZelSMSList.h"
 
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       VZelSMSRecord* d = list.AddRecord("PC", 2);
       d->SetState(VZelSMSState_Unsent);
       d->SetPDUText(e->GetPDUText());
-      if (d->GetAddress() != address) __builtin_trap();
+      fuzz::Check(d->GetAddress() == address);
       list.RemoveRecords("PC", 2);
     }
     list.RemoveRecords("PC", 1);

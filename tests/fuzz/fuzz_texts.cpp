@@ -1,5 +1,6 @@
 // Readers of modem answers and text files on arbitrary bytes: no crash, no hang, and the round trips
 // (UTF-16 through UTF-8, bytes through XML escapes and hexadecimal) give back what went in.
+#include "FuzzScaffold.h"
 #include "foundation/DateText.h"
 #include "foundation/DurationText.h"
 #include "foundation/HexText.h"
@@ -13,18 +14,11 @@
 #include <cstdint>
 #include <string>
 
-namespace {
-
-void Check(bool ok)
-{
-  if (!ok) __builtin_trap();
-}
-
-} // namespace
+using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string text(fuzz::Text(data, size));
 
   std::string rest = text;
   bool bad = false;
@@ -49,16 +43,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
   HexTextToBytes(text);
   Check(HexToBytes(BytesToHex(text)) == text);
-  Check(XmlUnescape(XmlEscape(text)) == text.substr(0, text.find('\0')));
+  // A NUL has no character in XML: its reference reads back as U+FFFD.
+  std::string unescaped;
+  for (char c : text) unescaped += c == '\0' ? std::string("\xEF\xBF\xBD") : std::string(1, c);
+  Check(XmlUnescape(XmlEscape(text)) == unescaped);
   XmlTextToWide(text);
 
   std::u16string wide(size / 2, u'\0');
   for (size_t i = 0; i < wide.size(); ++i) wide[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
-  std::u16string nonZero;
+  // UTF-16 without NULs comes back through UTF-8 as it went, but for a surrogate half without its
+  // partner: that is no character and comes back as U+FFFD.
+  std::u16string nonZero, wellFormed;
   for (char16_t unit : wide) {
     if (unit != 0) nonZero += unit;
   }
-  Check(Utf8ToWide(WideToUtf8(nonZero)) == nonZero);
+  for (size_t i = 0; i < nonZero.size(); ++i) {
+    const char16_t unit = nonZero[i];
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF, low = unit >= 0xDC00 && unit <= 0xDFFF;
+    if (high && i + 1 < nonZero.size() && nonZero[i + 1] >= 0xDC00 && nonZero[i + 1] <= 0xDFFF) {
+      wellFormed += unit;
+      wellFormed += nonZero[++i];
+    } else {
+      wellFormed += high || low ? u'\uFFFD' : unit;
+    }
+  }
+  Check(Utf8ToWide(WideToUtf8(nonZero)) == wellFormed);
   for (int pos = 1; static_cast<size_t>(pos) <= text.size();) {
     const int before = pos;
     NextUtf8Char(pos, text);

@@ -1,4 +1,5 @@
 // The XML reader on arbitrary bytes in every load mode, into a fresh node and into a prepared tree.
+#include "FuzzScaffold.h"
 #include "foundation/XmlUtils.h"
 
 #include <cstddef>
@@ -9,13 +10,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
   if (size < 1) return 0;
   const int flags = data[0] & 3;
-  const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::string bytes(fuzz::Text(data + 1, size - 1));
   std::string text;
   std::int64_t pos = 0;
 
   VZelXmlNode fresh;
   const bool read = fresh.LoadFromString(bytes, VZelXmlLoadMode::Rebuild, flags, text, pos);
-  if (pos < 0 || pos > static_cast<std::int64_t>(bytes.size())) __builtin_trap();
+  fuzz::Check(pos >= 0 && pos <= static_cast<std::int64_t>(bytes.size()));
   if (read) {
     const std::string written = fresh.SaveToString();
     VZelXmlNode again;
@@ -28,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tree->AddChild("List")->SetRebuildOnLoad(true);
   const std::string before = tree->SaveToString();
   bool differs = false;
-  if (!tree->LoadFromString(bytes, VZelXmlLoadMode::Merge, flags, text, pos, &differs) &&
-      tree->SaveToString() != before)
-    __builtin_trap(); // a failed merge must leave the tree alone
+  // A failed merge must leave the tree alone.
+  fuzz::Check(tree->LoadFromString(bytes, VZelXmlLoadMode::Merge, flags, text, pos, &differs) ||
+              tree->SaveToString() == before);
   tree->LoadFromString(bytes, VZelXmlLoadMode::Skip, flags, text, pos);
   return 0;
 }

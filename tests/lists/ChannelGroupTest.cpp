@@ -200,15 +200,22 @@ struct ChannelGroupTest : ::testing::Test, ListsRig {
 TEST_F(ChannelGroupTest, EmptyChannelsTakeNoRoom)
 {
   const std::string empty = Layout();
-  // pointers, events end, the lists' bodies, the three channel-table ends and the sender's byte
-  EXPECT_EQ(empty, "0d 00 0e 00 0f 00 10 00 11 00 12 00 ff 00 ff ff ff ff ff ff ff ff 00");
+  // the three channel-table ends and the sender's byte; no texts
+  EXPECT_EQ(SpanOf(image, &ch.table).hex, "ff ff ff 00");
+  EXPECT_EQ(SpanOf(image, &ch.texts).hex, "");
   Set(ch.inTexts[3], "only text 4");
   EXPECT_EQ(Layout(), empty);
   Set(ch.inTexts[0], "A");
-  const std::string withInput = Layout();
-  // record: number 0, the texts' address, flag, two delays; the texts follow the list bodies
-  EXPECT_EQ(withInput.substr(57, 26), "00 1f 00 00 10 00 10 00 ff");
-  EXPECT_EQ(withInput.substr(withInput.size() - 62), "ff ff 00 41 00 00 00 6f 6e 6c 79 20 74 65 78 74 20 34 00 00 00");
+  Layout();
+  // record: number 0, the texts' address, flag, two delays; then the table's ends as before
+  const Span texts = SpanOf(image, &ch.inTextsGroup);
+  const std::string record{0, char(texts.at), char(texts.at >> 8), 0, 0x10, 0, 0x10, 0};
+  EXPECT_EQ(SpanOf(image, ch.input.get()).hex, Hex(record));
+  EXPECT_EQ(SpanOf(image, &ch.table).hex, Hex(record) + " ff ff ff 00");
+  // the input's six texts lead the texts' region, the other channels' groups staying out
+  EXPECT_EQ(texts.hex, Hex(std::string("A\0\0\0only text 4\0\0\0", 18)));
+  EXPECT_EQ(texts.at, SpanOf(image, &ch.texts).at);
+  EXPECT_EQ(SpanOf(image, &ch.texts).hex, texts.hex);
   ch.delays[1]->SetValue(17);
   Set(ch.inTexts[0], "");
   EXPECT_NE(Layout(), empty);  // a delay alone keeps the input

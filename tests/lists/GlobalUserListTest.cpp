@@ -201,14 +201,26 @@ TEST_F(GlobalUserTableTest, EmptyEventTakesNoRoomUnlessTheFullImage)
 {
   AddUsers(2);
   cfg.hl.AddMember(1);
-  const std::string hex = Layout();
-  // event 0x20 follows the pointers at once; the HL body is 01 ff at the end
-  EXPECT_EQ(hex.substr(0, 56), "11 00 12 00 1b 00 22 00 2b 00 2d 00 20 00 33 00 ff 00 00");
-  EXPECT_EQ(hex.substr(hex.size() - 5), "01 ff");
+  // An event record: its code, a reserved byte, the address of its list's body.
+  const auto record = [&](uint8_t code, const VEepSetting* body) {
+    const int at = SpanOf(image, body).at;
+    return Hex(std::string{char(code), 0, char(at), char(at >> 8)});
+  };
+  Layout();
+  // event 0x20 alone, right after the pointers; the HL body is 01 ff at the end
+  const Span pointers = SpanOf(image, &cfg.pointers);
+  const Span events = SpanOf(image, &cfg.events);
+  EXPECT_EQ(events.hex, record(0x20, cfg.hl.GetEep()) + " ff");
+  EXPECT_EQ(events.at, pointers.at + int(pointers.hex.size() + 1) / 3);
+  EXPECT_EQ(SpanOf(image, cfg.lh.GetEep()).hex, "");
+  EXPECT_EQ(SpanOf(image, cfg.hl.GetEep()).hex, "01 ff");
+  EXPECT_EQ(SpanOf(image, cfg.hl.GetEep()).at + 2, image.GetUsedLength());
   image.FullLayout = true;
-  const std::string full = Layout();
-  EXPECT_EQ(full.substr(36, 26), "10 00 37 00 20 00 38 00 ff");
-  EXPECT_EQ(full.substr(full.size() - 8), "ff 01 ff");
+  Layout();
+  EXPECT_EQ(SpanOf(image, &cfg.events).hex,
+            record(0x10, cfg.lh.GetEep()) + " " + record(0x20, cfg.hl.GetEep()) + " ff");
+  EXPECT_EQ(SpanOf(image, cfg.lh.GetEep()).hex, "ff");
+  EXPECT_EQ(SpanOf(image, cfg.hl.GetEep()).hex, "01 ff");
   EXPECT_TRUE(svc.window.boxes.empty());
 }
 

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,39 @@ inline std::string ImageHex(VConfigByteArray& image)
 }
 
 inline std::string Hex(const std::string& bytes) { return QByteArray::fromStdString(bytes).toHex(' ').toStdString(); }
+
+// Where a node of the image's layout tree lies after a layout, and its bytes as spaced hex (at -1
+// when the layout does not reach it): a test compares the parts it is about, so that a layout
+// change elsewhere moves nothing it checks.
+struct Span {
+  int at = -1;
+  std::string hex;
+};
+
+inline Span SpanOf(VConfigByteArray& image, const VEepSetting* node)
+{
+  // Measuring lays nothing out (the layout itself measures twice before it writes). A group's
+  // children are looked into only where they fill the group exactly.
+  Span found;
+  std::function<void(VEepSetting*, int&)> walk = [&](VEepSetting* n, int& position) {
+    const int start = position;
+    n->Write(image, position, true);
+    if (n == node) {
+      QByteArray bytes;
+      for (int i = start; i < position; ++i) bytes.append(char(image.GetShowingByte(i)));
+      found = {start, bytes.toHex(' ').toStdString()};
+      return;
+    }
+    auto* group = dynamic_cast<VEepSettingGroup*>(n);
+    if (!group || found.at >= 0) return;
+    int inner = start;
+    for (VEepSetting* child : group->Children()) walk(child, inner);
+    if (inner != position && found.at >= 0) found = {};
+  };
+  int position = 0;
+  walk(&image.Root(), position);
+  return found;
+}
 
 inline void ShowBytes(VConfigByteArray& image, const std::string& hex)
 {

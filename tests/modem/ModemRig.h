@@ -7,6 +7,7 @@
 #include "modem/VZelDECTModemPerif_Active.h"
 #include "modem/VZelDECTModemPerif_DataMode.h"
 #include "support/FakeClock.h"
+#include "support/RunUntil.h"
 #include "tools/devsim/SimLine.h"
 #include "tools/modemsim/ModemSim.h"
 
@@ -136,7 +137,7 @@ struct GsmTestModem : TestModem {
 };
 
 // Any modem component on the simulated line; ModemRig holds the engine with a scripted peripheral.
-template <class Modem> class BasicModemRig {
+template <class Modem> class BasicModemRig : public SteppedRig<BasicModemRig<Modem>> {
 public:
   BasicModemRig() : line(std::make_unique<devsim::SimLine>(sim, 0))
   {
@@ -164,20 +165,8 @@ public:
   BasicModemRig& operator=(const BasicModemRig&) = delete;
 
   uint32_t Now() const { return platform::TickCount(); }
-  void Run(uint32_t ms)
-  {
-    for (uint32_t i = 0; i < ms; ++i) StepOne();
-  }
-  bool RunUntil(const std::function<bool()>& done, uint32_t limitMs)
-  {
-    for (uint32_t i = 0; i < limitMs; ++i) {
-      if (done()) return true;
-      StepOne();
-    }
-    return done();
-  }
   int32_t Mode() { return modem.DataMode().GetActual(); }
-  bool ReachCommandMode() { return RunUntil([this] { return Mode() == 0 && modem.Present().Ready; }, 20000); }
+  bool ReachCommandMode() { return this->RunUntil([this] { return Mode() == 0 && modem.Present().Ready; }, 20000); }
   // Lines sent from `from` on, with the time each went out.
   std::vector<std::string> Lines(size_t from = 0) const
   {
@@ -200,6 +189,7 @@ public:
   std::vector<int32_t> modes;
 
 private:
+  friend class SteppedRig<BasicModemRig<Modem>>;
   void Forward()
   {
     for (const std::string& block : channel.SentBlocks()) {

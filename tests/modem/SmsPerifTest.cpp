@@ -323,10 +323,23 @@ TEST_F(SmsPerif, ModelQuirks)
 
 TEST_F(SmsPerif, SplitAnswerFieldsIsBoundsSafe)
 {
-  EXPECT_EQ((std::vector<std::string>{"SM", "3"}), SplitAnswerFields(" \"SM\",3\r\n"));
-  EXPECT_EQ((std::vector<std::string>{""}), SplitAnswerFields(""));
-  EXPECT_EQ((std::vector<std::string>{"a,b", ""}), SplitAnswerFields("\"a,b\","));
-  EXPECT_EQ((std::vector<std::string>{"\r"}).size(), SplitAnswerFields("\"").size());
+  // Answers cut short or left open at either end still give whole fields, never a read past the end.
+  const struct {
+    const char* answer;
+    std::vector<std::string> fields;
+  } cases[] = {
+      {" \"SM\",3\r\n", {"SM", "3"}},
+      {"", {""}},
+      {"\r\n", {""}},
+      {"   ", {""}},
+      {"\"", {""}},
+      {"\"SM", {"SM"}},
+      {"\"a\r\n", {"a"}},
+      {"3,\"", {"3", ""}},
+      {"\"a,b\",", {"a,b", ""}},
+      {",,", {"", "", ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.fields, SplitAnswerFields(c.answer)) << '[' << c.answer << ']';
 }
 
 TEST(SmsOverPty, MessageInTheSimulatorArrivesDecoded)

@@ -5,6 +5,7 @@
 #include "comm/VZelTopDistributor.h"
 #include "protocol/KxUniversal.h"
 #include "support/FakeClock.h"
+#include "support/RunUntil.h"
 #include "tools/devsim/SimLine.h"
 
 #include <functional>
@@ -57,7 +58,7 @@ template <class Engine> void WireImage(ImageStandIn& im, Engine& e)
 }
 
 template <class Device, class Engine>
-class EngineRig {
+class EngineRig : public SteppedRig<EngineRig<Device, Engine>> {
 public:
   EngineRig(typename Device::Config config, int imageSize, std::function<Engine*(VZelCommunicationComponent*)> make,
             unsigned baud = 0)
@@ -92,18 +93,6 @@ public:
   EngineRig& operator=(const EngineRig&) = delete;
 
   uint32_t Now() const { return platform::TickCount(); }
-  void Run(uint32_t ms)
-  {
-    for (uint32_t i = 0; i < ms; ++i) StepOne();
-  }
-  bool RunUntil(const std::function<bool()>& done, uint32_t limitMs)
-  {
-    for (uint32_t i = 0; i < limitMs; ++i) {
-      if (done()) return true;
-      StepOne();
-    }
-    return done();
-  }
   bool ReadFinished() const { return !reads.empty() && reads.back() == ScriptStateIdle; }
   bool WriteFinished() const { return !writes.empty() && writes.back() == ScriptStateIdle; }
   TScriptState Outcome(const std::vector<TScriptState>& list) const
@@ -140,6 +129,7 @@ public:
   int memorySize = -1;
 
 private:
+  friend class SteppedRig<EngineRig<Device, Engine>>;
   void Forward()
   {
     for (const std::string& block : channel.SentBlocks()) {

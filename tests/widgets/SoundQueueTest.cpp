@@ -191,18 +191,37 @@ TEST_F(SoundFixture, PlayerFreesItsStreams)
 
 } // namespace
 
+#include "support/DebugNoteCounter.h"
+#include "support/RunUntil.h"
 #include "widgets/ui/QtSoundBackend.h"
+
+#include <QMediaDevices>
 
 namespace {
 
-// The real output: with or without an audio device, playing is quiet about failures.
+// The real output: with an audio device the sound plays out and a missing one is passed over;
+// without one the player stays silent and the names wait in its queue. Either way no notice.
 TEST(QtSound, PlaysOrStaysSilentWithoutComplaint)
 {
+  kxtest::DebugNoteCounter notes;
+  const bool device = !QMediaDevices::defaultAudioOutput().isNull();
   VZelDXSound player(nullptr, std::make_unique<QtSoundBackend>());
-  player.LoadSoundFromMemory("AudioLoop1", Wav(std::string(800, '\x80')));
+  EXPECT_EQ(player.Initialized(), device);
+  player.LoadSoundFromMemory("AudioLoop1", Wav(std::string(800, '\x80'))); // a tenth of a second
   player.PlaySoundByName("AudioLoop1");
-  player.PumpSoundQueue();
   player.PlaySoundByName("missing.wav");
+  if (device) {
+    EXPECT_TRUE(kxtest::RunUntil(
+        [&] {
+          player.PumpSoundQueue();
+          return player.QueueLength() == 0;
+        },
+        5000));
+  } else {
+    player.PumpSoundQueue();
+    EXPECT_EQ(player.QueueLength(), 2u);
+  }
+  EXPECT_EQ(notes.notes, std::vector<std::string>{});
 }
 
 } // namespace

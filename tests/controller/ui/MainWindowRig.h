@@ -5,11 +5,9 @@
 #include "controller/ui/TFormMain.h"
 #include "support/MessageBoxResponder.h"
 #include "support/TempSettings.h"
+#include "support/RunUntil.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -25,17 +23,6 @@ inline std::vector<ModuleClass> Classes()
   shape.types = {{kType, {0x0501}, "Unit A4"}};
   shape.memorySize = 1024;
   return {TestModuleClass(shape)};
-}
-
-inline bool RunUntil(const std::function<bool()>& done, int ms)
-{
-  QDeadlineTimer deadline(ms);
-  while (!done() && !deadline.hasExpired()) {
-    QEventLoop loop;
-    QTimer::singleShot(2, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return done();
 }
 
 class MainWindow : public ::testing::Test {

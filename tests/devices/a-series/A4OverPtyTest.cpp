@@ -13,10 +13,9 @@
 #include "comm/VZelTopDistributor.h"
 #include "model/VESGroups.h"
 #include "model/VSettingVarByteArray.h"
+#include "support/RunUntil.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>

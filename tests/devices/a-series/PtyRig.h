@@ -4,9 +4,8 @@
 #include "controller/ControllerFakes.h"
 #include "comm/TZelCleverComm.h"
 #include "comm/VZelTopDistributor.h"
+#include "support/RunUntil.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,17 +14,6 @@
 #include <functional>
 
 namespace kxtest {
-
-inline bool RunUntil(const std::function<bool()>& done, int ms)
-{
-  QDeadlineTimer deadline(ms);
-  while (!done() && !deadline.hasExpired()) {
-    QEventLoop loop;
-    QTimer::singleShot(5, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return done();
-}
 
 // kx-devsim on a pseudo-terminal, ended (and its memory saved) when the test is done with it.
 class Simulator {

@@ -13,14 +13,13 @@
 #include "support/DevsimPty.h"
 #include "support/LanguageState.h"
 #include "support/MessageBoxResponder.h"
+#include "support/RunUntil.h"
 #include "support/TempSettings.h"
 #include "support/CutTexts.h"
 #include "support/UntranslatedTexts.h"
 #include "controller/ui/TFormOptions.h"
 #include <QComboBox>
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,23 +27,13 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 namespace {
 
-bool RunUntil(const std::function<bool()>& done, int ms)
-{
-  QDeadlineTimer deadline(ms);
-  while (!done() && !deadline.hasExpired()) {
-    QEventLoop loop;
-    QTimer::singleShot(2, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return done();
-}
+using kxtest::RunUntil;
 
 // A new A4-D3-81 configuration puts the A4 pages into the main window; a new A4-D3-80 one replaces
 // them.

@@ -7,12 +7,11 @@
 #include "lists/ui/ListDialogs.h"
 #include "support/LanguageState.h"
 #include "support/MessageBoxResponder.h"
+#include "support/RunUntil.h"
 #include "support/TempSettings.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDesktopServices>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -23,16 +22,7 @@
 
 namespace {
 
-bool RunUntil(const std::function<bool()>& done, int ms)
-{
-  QDeadlineTimer deadline(ms);
-  while (!done() && !deadline.hasExpired()) {
-    QEventLoop loop;
-    QTimer::singleShot(2, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return done();
-}
+using kxtest::RunUntil;
 
 // Takes what the program hands to the desktop to open.
 class OpenedUrls : public QObject {
