@@ -6,6 +6,7 @@
 #include "modem/VZelModem.h"
 #include "protocol/EngineRig.h"
 #include "protocol/Kx6v3.h"
+#include "support/TestPaths.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -34,7 +35,7 @@ bool WaitFor(const std::function<bool()>& done, int ms)
 TEST(GsmCallOverPty, DialsReadsTheDeviceThroughTheCallAndHangsUp)
 {
   QProcess sim;
-  sim.start(QStringLiteral(KX_MODEMSIM_PATH), {"--guard", "200", "--device", "3", "--dial-delay", "300", "--unlocked"});
+  sim.start(kxtest::ModemsimPath(), {"--guard", "200", "--device", "3", "--dial-delay", "300", "--unlocked"});
   ASSERT_TRUE(sim.waitForStarted(10000) && sim.waitForReadyRead(10000)) << "kx-modemsim did not start";
   const std::string path = sim.readLine().trimmed().toStdString();
 

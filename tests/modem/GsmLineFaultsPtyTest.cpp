@@ -7,6 +7,7 @@
 #include "modem/VZelModem.h"
 #include "modem/VZelSMSList.h"
 #include "modem/VZelSMSRecord.h"
+#include "support/TestPaths.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -37,7 +38,7 @@ class ModemOnPty {
 public:
   explicit ModemOnPty(const QStringList& options, const std::function<void(VZelModem&)>& setUp = {})
   {
-    sim.start(QStringLiteral(KX_MODEMSIM_PATH), QStringList{"--unlocked"} + options);
+    sim.start(kxtest::ModemsimPath(), QStringList{"--unlocked"} + options);
     if (!sim.waitForStarted(10000) || !sim.waitForReadyRead(10000)) return;
     since.start();
     port.SetCommPort(sim.readLine().trimmed().toStdString());

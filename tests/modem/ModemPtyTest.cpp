@@ -2,6 +2,7 @@
 // command mode, back into data mode with "O", and out again.
 #include "ModemRig.h"
 #include "comm/TVZSComm32.h"
+#include "support/TestPaths.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -14,7 +15,7 @@ namespace {
 TEST(ModemOverPty, LeavesAndReentersTheDataModeOfACall)
 {
   QProcess sim;
-  sim.start(QStringLiteral(KX_MODEMSIM_PATH), {"--in-call", "--guard", "200", "--device", "3"});
+  sim.start(kxtest::ModemsimPath(), {"--in-call", "--guard", "200", "--device", "3"});
   ASSERT_TRUE(sim.waitForStarted(10000) && sim.waitForReadyRead(10000)) << "kx-modemsim did not start";
   const std::string path = sim.readLine().trimmed().toStdString();
 

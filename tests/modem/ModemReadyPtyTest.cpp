@@ -4,6 +4,7 @@
 #include "comm/TVZSComm32.h"
 #include "comm/VZelTopDistributor.h"
 #include "modem/VZelModem.h"
+#include "support/TestPaths.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -34,7 +35,7 @@ class ModemOnPty {
 public:
   explicit ModemOnPty(const std::string& storedPin)
   {
-    sim.start(QStringLiteral(KX_MODEMSIM_PATH), {"--guard", "200", "--dial-delay", "300"});
+    sim.start(kxtest::ModemsimPath(), {"--guard", "200", "--dial-delay", "300"});
     if (!sim.waitForStarted(10000) || !sim.waitForReadyRead(10000)) return;
     port.SetCommPort(sim.readLine().trimmed().toStdString());
     root.SetComHandler(&port);

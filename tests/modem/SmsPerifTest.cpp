@@ -4,6 +4,7 @@
 #include "modem/VZelDECTModemPerif_DataMode.h"
 #include "modem/VZelModemPerif_SMSs.h"
 #include "modem/VZelSMSList.h"
+#include "support/TestPaths.h"
 #include "tools/modemsim/SmsStore.h"
 
 #include <QDeadlineTimer>
@@ -336,7 +337,7 @@ TEST_F(SmsPerif, SplitAnswerFieldsIsBoundsSafe)
 TEST(SmsOverPty, MessageInTheSimulatorArrivesDecoded)
 {
   QProcess sim;
-  sim.start(QStringLiteral(KX_MODEMSIM_PATH), {"--sms", kDeliver});
+  sim.start(kxtest::ModemsimPath(), {"--sms", kDeliver});
   ASSERT_TRUE(sim.waitForStarted(10000) && sim.waitForReadyRead(10000)) << "kx-modemsim did not start";
   const std::string path = sim.readLine().trimmed().toStdString();
   std::string text;

@@ -4,6 +4,7 @@
 #include "comm/VZelTopDistributor.h"
 #include "modem/VZelModem.h"
 #include "modem/VZelSMSList.h"
+#include "support/TestPaths.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -32,7 +33,7 @@ class SmsOnPty {
 public:
   explicit SmsOnPty(const QStringList& options)
   {
-    sim.start(QStringLiteral(KX_MODEMSIM_PATH), QStringList{"--unlocked", "--guard", "200", "--own-number", "+420603000111"} + options);
+    sim.start(kxtest::ModemsimPath(), QStringList{"--unlocked", "--guard", "200", "--own-number", "+420603000111"} + options);
     if (!sim.waitForStarted(10000) || !sim.waitForReadyRead(10000)) return;
     port.SetCommPort(sim.readLine().trimmed().toStdString());
     QObject::connect(&sim, &QProcess::readyReadStandardOutput, [this] {

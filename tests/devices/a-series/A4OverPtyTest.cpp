@@ -7,6 +7,7 @@
 #include "comm/VZelTopDistributor.h"
 #include "model/VESGroups.h"
 #include "model/VSettingVarByteArray.h"
+#include "support/TestPaths.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -36,7 +37,7 @@ public:
   explicit Simulator(QStringList args, const QString& savePath = {})
   {
     if (!savePath.isEmpty()) args << "--save" << savePath;
-    process.start(QStringLiteral(KX_DEVSIM_PATH), args);
+    process.start(kxtest::DevsimPath(), args);
     if (process.waitForStarted(10000) && process.waitForReadyRead(10000))
       path = process.readLine().trimmed().toStdString();
   }
@@ -154,7 +155,7 @@ int RunProgram(const QTemporaryDir& home, const QStringList& args, int limitMs =
   env.insert("XDG_CONFIG_HOME", home.filePath("config"));
   env.insert("HOME", home.path());
   program.setProcessEnvironment(env);
-  program.start(QStringLiteral(KX_KXINIT_PATH), args);
+  program.start(kxtest::KxInitPath(), args);
   if (!program.waitForFinished(limitMs)) {
     program.kill();
     program.waitForFinished();
@@ -163,7 +164,7 @@ int RunProgram(const QTemporaryDir& home, const QStringList& args, int limitMs =
   return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
 }
 
-const QString kSample = QStringLiteral(KX_SAMPLE_A4D380);
+const QString kSample = kxtest::SampleA4D380();
 
 TEST(A4Program, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
 {
@@ -195,7 +196,7 @@ TEST(A4Program, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
 QStringList ModemWithA4(const QString& memory)
 {
   return {"--dial-delay", "300", "--device", "3", "--type", "0xA4D380", "--version", "0x0200", "--memory", "4096",
-          "--image", QStringLiteral(KX_DEVSIM_IMAGE), "--save", memory};
+          "--image", kxtest::DevsimA4Image(), "--save", memory};
 }
 
 // A modem of a maker the detection does not list (the simulator's default "ATI") carries the write:
@@ -211,7 +212,7 @@ TEST(A4Program, AnUnattendedWriteThroughAGsmModemLeavesWhatADirectOneDoes)
   }
   {
     QProcess modem;
-    modem.start(QStringLiteral(KX_MODEMSIM_PATH), QStringList{"--unlocked"} + ModemWithA4(called));
+    modem.start(kxtest::ModemsimPath(), QStringList{"--unlocked"} + ModemWithA4(called));
     ASSERT_TRUE(modem.waitForStarted(10000) && modem.waitForReadyRead(10000)) << "kx-modemsim did not start";
     const QString port = modem.readLine().trimmed();
     EXPECT_EQ(RunProgram(dir, {"/PORT=" + port, "/PHONE=420123456", "/WRITE=" + kSample}), ExitSuccess);
@@ -239,7 +240,7 @@ TEST(A4Program, AnUnattendedWriteThroughAPinLockedModemEndsFailed)
 {
   QTemporaryDir dir;
   QProcess modem;
-  modem.start(QStringLiteral(KX_MODEMSIM_PATH), ModemWithA4(dir.filePath("called.bin")));
+  modem.start(kxtest::ModemsimPath(), ModemWithA4(dir.filePath("called.bin")));
   ASSERT_TRUE(modem.waitForStarted(10000) && modem.waitForReadyRead(10000)) << "kx-modemsim did not start";
   const QString port = modem.readLine().trimmed();
   QElapsedTimer run;

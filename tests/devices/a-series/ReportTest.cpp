@@ -8,6 +8,7 @@
 #include "support/GoldenFile.h"
 #include "support/LanguageState.h"
 #include "support/TempSettings.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@
 
 namespace {
 
-const std::string kDir = KX_REPORT_FIXTURES;
+const std::string kDir = kxtest::A4ReportsDir();
 
 std::unique_ptr<VZelXmlNode> Fixture(const std::string& name)
 {

@@ -8,6 +8,7 @@
 #include "support/LanguageState.h"
 #include "support/MessageBoxResponder.h"
 #include "support/TempSettings.h"
+#include "support/TestPaths.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -58,7 +59,7 @@ TEST(MainWindowReport, TheCommandWritesThePageBesideTheConfigurationAndOpensIt)
   kxtest::MessageBoxResponder boxes;
   QTemporaryDir dir;
   const QString configuration = dir.filePath("pump.xml");
-  ASSERT_TRUE(QFile::copy(KX_SAMPLE_A4D380, configuration));
+  ASSERT_TRUE(QFile::copy(kxtest::SampleA4D380(), configuration));
   TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames()));
   DeviceDialogs dialogs;
   form.show();
