@@ -81,6 +81,14 @@ function(kx_test folder)
   string(REGEX REPLACE "[/-]" "_" name "${folder}")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(test_${name} ${sources})
+  # Tests compile in batches too (KX_UNITY); a source whose file-local names clash with another's is
+  # marked SKIP_UNITY_BUILD_INCLUSION in its folder before kx_test.
+  kx_unity(test_${name})
+  if(KX_SANITIZE)
+    # A test's own code runs once per run: optimising it costs more compile time than it saves.
+    # The libraries under test keep the build's optimisation.
+    target_compile_options(test_${name} PRIVATE -O0)
+  endif()
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} kx_testsupport GTest::gmock GTest::gtest)
   # One CTest entry per test suite, listed after each build: a crash hides one suite only, and a

@@ -3,6 +3,7 @@
 #include "PtyPair.h"
 #include "support/DebugNoteCounter.h"
 #include "platform/Win32Error.h"
+#include "support/TestPaths.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -24,7 +25,7 @@ TEST(Cp2112LibraryTest, LoadsOnlyACompleteLibraryFromTheGivenFolder)
       {kxtest::FakeBridgeFolder(), true},
       {kxtest::FakeBridgeFolder() + "/", true},
       {kxtest::IncompleteBridgeFolder(), false}, // lacks one of the 15 functions
-      {KX_FAKEBRIDGE_DIR, false},                // no library file there
+      {kxtest::FakeBridgeDir(), false},          // no library file there
       {"", false},
       {"tests/comm/fakebridge/complete", false}, // relative: never resolved against the working folder
   };

@@ -1,5 +1,6 @@
 #pragma once
 #include "comm/fakebridge/FakeBridgeControl.h"
+#include "support/TestPaths.h"
 
 #include <dlfcn.h>
 #include <stdexcept>
@@ -8,8 +9,8 @@
 
 namespace kxtest {
 
-inline std::string FakeBridgeFolder() { return KX_FAKEBRIDGE_DIR "/complete"; }
-inline std::string IncompleteBridgeFolder() { return KX_FAKEBRIDGE_DIR "/incomplete"; }
+inline std::string FakeBridgeFolder() { return kxtest::FakeBridgeDir() + "/complete"; }
+inline std::string IncompleteBridgeFolder() { return kxtest::FakeBridgeDir() + "/incomplete"; }
 
 // The test's hold on the fake bridge library: the same loaded copy the program binds, kept
 // loaded for the whole test run so that its state is the one the program sees.

@@ -6,6 +6,7 @@
 #include "comm/TZelCleverComm.h"
 #include "comm/VZelTopDistributor.h"
 #include "support/RunUntil.h"
+#include "support/TestPaths.h"
 
 #include <QFile>
 #include <QProcess>
@@ -34,7 +35,7 @@ TEST_F(OverPty, ReadWriteAndReadBackAProtocol5Device)
     f.write(image.data(), qint64(image.size()));
   }
   QProcess sim;
-  sim.start(QStringLiteral(KX_DEVSIM_PATH), {"--protocol", "5", "--password", "1234", "--type", "0xA4D380", "--version",
+  sim.start(kxtest::DevsimPath(), {"--protocol", "5", "--password", "1234", "--type", "0xA4D380", "--version",
                                               "0x0501", "--memory", "1024", "--image", imagePath});
   ASSERT_TRUE(sim.waitForStarted(10000) && sim.waitForReadyRead(10000)) << "kx-devsim did not start";
   const std::string path = sim.readLine().trimmed().toStdString();
@@ -105,7 +106,7 @@ TEST_F(OverPty, ReadWriteAndReadBackAProtocol5Device)
 TEST_F(OverPty, AModemOnTheLineTurnsToTheModemPathAndDials)
 {
   QProcess sim;
-  sim.start(QStringLiteral(KX_DEVSIM_PATH), {"--gsm-modem"});
+  sim.start(kxtest::DevsimPath(), {"--gsm-modem"});
   ASSERT_TRUE(sim.waitForStarted(10000) && sim.waitForReadyRead(10000)) << "kx-devsim did not start";
   const std::string path = sim.readLine().trimmed().toStdString();
   {

@@ -5,6 +5,7 @@
 #include "modem/VZelDECTModemPerif_Active.h"
 #include "protocol/EngineRig.h"
 #include "protocol/Kx6v3.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "modem/VZelModem.h"
 #include "modem/VZelSMSList.h"
 #include "modem/VZelSMSRecord.h"
+#include "support/TestPaths.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "comm/TVZSComm32.h"
 #include "comm/VZelTopDistributor.h"
 #include "modem/VZelModem.h"
+#include "support/TestPaths.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -38,7 +39,7 @@ class ModemOnPty {
 public:
   explicit ModemOnPty(const QStringList& options, const std::function<void(Modem&)>& setUp = {}, bool restart = true)
   {
-    sim.start(QStringLiteral(KX_MODEMSIM_PATH), options);
+    sim.start(kxtest::ModemsimPath(), options);
     if (!sim.waitForStarted(10000) || !sim.waitForReadyRead(10000)) return;
     since.start();
     port.SetCommPort(sim.readLine().trimmed().toStdString());

@@ -2,6 +2,8 @@
 // command mode, back into data mode with "O", and out again.
 #include "ModemPtyRig.h"
 #include "ModemRig.h"
+#include "comm/TVZSComm32.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,10 @@
 // right stored PIN it unlocks, registers, becomes ready and dials; with a wrong one it sends the
 // code once, also across a restart, and never becomes ready.
 #include "ModemPtyRig.h"
+#include "comm/TVZSComm32.h"
+#include "comm/VZelTopDistributor.h"
+#include "modem/VZelModem.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "modem/VZelDECTModemPerif_DataMode.h"
 #include "modem/VZelModemPerif_SMSs.h"
 #include "modem/VZelSMSList.h"
+#include "support/TestPaths.h"
 #include "tools/modemsim/SmsStore.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // every message it sends as it decoded it; a message to the modem's own number comes back.
 #include "ModemPtyRig.h"
 #include "modem/VZelSMSList.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

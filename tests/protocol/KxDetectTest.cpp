@@ -2,6 +2,7 @@
 #include "protocol/EngineRig.h"
 #include "protocol/KxCheckedFrame.h"
 #include "protocol/KxDetect.h"
+#include "support/TestPaths.h"
 #include "tools/devsim/DeviceSim2.h"
 #include "tools/devsim/DeviceSim45.h"
 
@@ -138,7 +139,7 @@ TEST(KxDetect, OverAModemProbesDevicesOnlyElevenTimes)
 // its other end.
 class DetectOverPty : public ::testing::Test {
 protected:
-  int Detect(const QStringList& args, const QString& program = QStringLiteral(KX_DEVSIM_PATH))
+  int Detect(const QStringList& args, const QString& program = kxtest::DevsimPath())
   {
     QProcess sim;
     sim.start(program, args);
@@ -196,7 +197,7 @@ namespace {
 // capabilities ("AT+GCAP").
 TEST_F(DetectOverPty, FindsGsmModemsByMakerOrByCapabilities)
 {
-  const QString modemsim = QStringLiteral(KX_MODEMSIM_PATH);
+  const QString modemsim = kxtest::ModemsimPath();
   EXPECT_EQ(Detect({"--listed-identity"}, modemsim), kxModemGsm);
   EXPECT_EQ(Detect({"--identity", "ACME LTE CAT-M1 MODULE REV 3"}, modemsim), kxModemGsm);
   EXPECT_EQ(Detect({"--identity", "ACME LTE CAT-M1 MODULE REV 3", "--no-echo"}, modemsim), kxModemGsm);

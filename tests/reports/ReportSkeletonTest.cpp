@@ -9,6 +9,7 @@
 #include "support/GoldenFile.h"
 #include "support/LanguageState.h"
 #include "support/TempSettings.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ protected:
 
 TEST_F(ReportSkeleton, FullPageMatchesItsGolden)
 {
-  EXPECT_TRUE(kxtest::MatchesGolden(KX_REPORTS_GOLDEN "/skeleton-full.html", Generate(kFull)));
+  EXPECT_TRUE(kxtest::MatchesGolden(kxtest::ReportsGoldenDir() + "/skeleton-full.html", Generate(kFull)));
   EXPECT_EQ(language.DefaultSection, "Texts");
 }
 
@@ -90,7 +91,7 @@ TEST_F(ReportSkeleton, AFailureLeavesOnlyTheErrorPage)
   // No phone book: the sections fail after the head, title and details were written.
   const std::string page = Generate(R"(<?xml version="1.0"?><EEPROMmap><information><Device>03-D3-02</Device>
     <DeviceName>KX3</DeviceName></information><configuration/></EEPROMmap>)", false);
-  EXPECT_TRUE(kxtest::MatchesGolden(KX_REPORTS_GOLDEN "/skeleton-error.html", page));
+  EXPECT_TRUE(kxtest::MatchesGolden(kxtest::ReportsGoldenDir() + "/skeleton-error.html", page));
   EXPECT_EQ(page.find("<h1>Device KX3 Settings Report</h1>"), std::string::npos);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // A kx-devsim process serving one simulated device on a pseudo-terminal.
+#include "support/TestPaths.h"
+
 #include <QProcess>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -12,7 +14,7 @@ class DevsimPty {
 public:
   explicit DevsimPty(const QStringList& args)
   {
-    process_.start(QStringLiteral(KX_DEVSIM_PATH), args);
+    process_.start(kxtest::DevsimPath(), args);
     if (!process_.waitForStarted(10000) || !process_.waitForReadyRead(10000)) {
       ADD_FAILURE() << "kx-devsim did not start";
       return;

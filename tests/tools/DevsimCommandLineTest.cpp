@@ -1,4 +1,5 @@
 // kx-devsim's command line: the faults it switches on, and the memory an image gets.
+#include "support/TestPaths.h"
 #include "tools/devsim/DevsimCommandLine.h"
 #include "tools/devsim/DeviceSim.h"
 #include "tools/devsim/NewImageName.h"
@@ -104,7 +105,7 @@ TEST_P(DevsimImageSize, TheMemoryKeepsTheImagesSizeUnlessToldOtherwise)
   QStringList args{"--protocol", "5", "--image", imagePath, "--save", savePath};
   if (c.memory) args << "--memory" << c.memory;
   QProcess sim;
-  sim.start(QStringLiteral(KX_DEVSIM_PATH), args);
+  sim.start(kxtest::DevsimPath(), args);
   ASSERT_TRUE(sim.waitForStarted(10000) && sim.waitForReadyRead(10000)) << "kx-devsim did not start";
   sim.terminate();
   ASSERT_TRUE(sim.waitForFinished(10000));

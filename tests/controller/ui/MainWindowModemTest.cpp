@@ -4,6 +4,7 @@
 #include "controller/ui/TFormMsgBox.h"
 #include "controller/ui/TMainModemLink.h"
 #include "modem/VZelModem.h"
+#include "support/TestPaths.h"
 
 #include <QLabel>
 
@@ -78,7 +79,7 @@ namespace {
 TEST_F(MainWindow, ConnectOverTheModemDialsAndRunsTheEngineOverTheCall)
 {
   QProcess sim;
-  sim.start(QStringLiteral(KX_MODEMSIM_PATH), {"--unlocked", "--guard", "200", "--dial-delay", "300", "--device", "5"});
+  sim.start(kxtest::ModemsimPath(), {"--unlocked", "--guard", "200", "--dial-delay", "300", "--device", "5"});
   ASSERT_TRUE(sim.waitForStarted(10000) && sim.waitForReadyRead(10000));
   const std::string port = sim.readLine().trimmed().toStdString();
   auto form = Make({"/PORT=" + port, "/PHONE=420123456", "/PASSWORD=1234"});
@@ -112,7 +113,7 @@ namespace {
 TEST_F(MainWindow, CallDroppedDuringAReadFailsTheReadAtOnce)
 {
   QProcess sim;
-  sim.start(QStringLiteral(KX_MODEMSIM_PATH), {"--unlocked", "--guard", "200", "--dial-delay", "300", "--device", "5",
+  sim.start(kxtest::ModemsimPath(), {"--unlocked", "--guard", "200", "--dial-delay", "300", "--device", "5",
                                                "--memory", "65535", "--drop-call", "3000"});
   ASSERT_TRUE(sim.waitForStarted(10000) && sim.waitForReadyRead(10000));
   const std::string port = sim.readLine().trimmed().toStdString();

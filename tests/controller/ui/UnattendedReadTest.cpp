@@ -2,6 +2,7 @@
 // with the read's exit code.
 #include "MainWindowRig.h"
 #include "controller/ui/TFormMsgBox.h"
+#include "support/TestPaths.h"
 
 #include <QFile>
 #include <QProcess>
@@ -29,7 +30,7 @@ public:
     if (f.open(QIODevice::WriteOnly)) f.write(image.data(), qint64(image.size()));
     f.close();
     savePath = dir.filePath("saved.img");
-    process.start(QStringLiteral(KX_DEVSIM_PATH),
+    process.start(kxtest::DevsimPath(),
                   args + QStringList{"--type", "0xA4D380", "--version", "0x0501", "--password", "1234", "--image",
                                      imagePath, "--save", savePath});
     if (process.waitForStarted(10000) && process.waitForReadyRead(10000))

@@ -4,6 +4,7 @@
 #include "lists/VActionList.h"
 #include "model/VSettingVarByteArray.h"
 #include "model/VSettingWord.h"
+#include "support/TestPaths.h"
 
 #include <QFile>
 
@@ -83,7 +84,7 @@ TEST(A4GoodValues, LoadAsTheFileSaysWithoutAReport)
 TEST(A4GoodValues, TheSampleAndASavedFileLoadWithoutAReport)
 {
   A4Rig rig;
-  QFile sample(QStringLiteral(KX_SAMPLE_A4D380));
+  QFile sample(kxtest::SampleA4D380());
   ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
   ASSERT_TRUE(rig.LoadXml(sample.readAll().toStdString()));
   EXPECT_EQ(Places(rig.controller->LoadProblems()), std::vector<std::string>{});

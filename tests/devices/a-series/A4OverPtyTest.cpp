@@ -14,6 +14,7 @@
 #include "model/VESGroups.h"
 #include "model/VSettingVarByteArray.h"
 #include "support/RunUntil.h"
+#include "support/TestPaths.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -92,7 +93,7 @@ TEST(A4OverPty, ThePinGoesToTheDeviceButIntoNoLineOrNotice)
   EXPECT_NE(ReadFile(memory).indexOf(QByteArray::fromStdString(pin)), -1);
 }
 
-const QString kSample = QStringLiteral(KX_SAMPLE_A4D380);
+const QString kSample = kxtest::SampleA4D380();
 
 // The device's memory begins with the image, but for the device clock and the checksum over it,
 // which differ by the time of writing.
@@ -131,7 +132,7 @@ TEST(A4Program, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
 QStringList ModemWithA4(const QString& memory)
 {
   return {"--dial-delay", "300", "--device", "3", "--type", "0xA4D380", "--version", "0x0200", "--memory", "4096",
-          "--image", QStringLiteral(KX_DEVSIM_IMAGE), "--save", memory};
+          "--image", kxtest::DevsimA4Image(), "--save", memory};
 }
 
 // A modem of a maker the detection does not list (the simulator's default "ATI") carries the write:
@@ -147,7 +148,7 @@ TEST(A4Program, AnUnattendedWriteThroughAGsmModemLeavesWhatADirectOneDoes)
   }
   {
     QProcess modem;
-    modem.start(QStringLiteral(KX_MODEMSIM_PATH), QStringList{"--unlocked"} + ModemWithA4(called));
+    modem.start(kxtest::ModemsimPath(), QStringList{"--unlocked"} + ModemWithA4(called));
     ASSERT_TRUE(modem.waitForStarted(10000) && modem.waitForReadyRead(10000)) << "kx-modemsim did not start";
     const QString port = modem.readLine().trimmed();
     EXPECT_EQ(RunProgram(dir, {"/PORT=" + port, "/PHONE=420123456", "/WRITE=" + kSample}), ExitSuccess);
@@ -175,7 +176,7 @@ TEST(A4Program, AnUnattendedWriteThroughAPinLockedModemEndsFailed)
 {
   QTemporaryDir dir;
   QProcess modem;
-  modem.start(QStringLiteral(KX_MODEMSIM_PATH), ModemWithA4(dir.filePath("called.bin")));
+  modem.start(kxtest::ModemsimPath(), ModemWithA4(dir.filePath("called.bin")));
   ASSERT_TRUE(modem.waitForStarted(10000) && modem.waitForReadyRead(10000)) << "kx-modemsim did not start";
   const QString port = modem.readLine().trimmed();
   QElapsedTimer run;

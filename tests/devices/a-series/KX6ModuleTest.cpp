@@ -6,6 +6,7 @@
 #include "model/VESGroups.h"
 #include "model/VSettingVarByteArray.h"
 #include "support/GoldenFile.h"
+#include "support/TestPaths.h"
 
 namespace kxtest {
 namespace {
@@ -27,7 +28,7 @@ std::string HexLines(const std::vector<uint8_t>& bytes)
   return text;
 }
 
-std::string Golden(const std::string& name) { return std::string(KX_IMAGE_FIXTURES) + "/" + name; }
+std::string Golden(const std::string& name) { return kxtest::A4ImagesDir() + "/" + name; }
 
 // Offsets of the static data and what follows it; the same in both versions.
 constexpr size_t kStaticData = 50, kFlags = 50, kReservedCount = 58, kMarkerF1 = 75;

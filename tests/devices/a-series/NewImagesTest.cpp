@@ -5,6 +5,7 @@
 
 #include "analog/VOneAnaInput7.h"
 #include "model/VSettingVarByteArray.h"
+#include "support/TestPaths.h"
 
 #include <cstdio>
 
@@ -54,7 +55,7 @@ TEST_P(NewImage, IsTheGoldenImage)
   const uint32_t t = GetParam().type;
   EXPECT_EQ(std::vector<uint8_t>(image.begin() + 4, image.begin() + 10),
             (std::vector<uint8_t>{uint8_t(t), uint8_t(t >> 8), uint8_t(t >> 16), 0x02, 0x00, 0x00}));
-  EXPECT_TRUE(MatchesGolden(std::string(KX_IMAGE_FIXTURES) + "/" + GetParam().name + "-new.hex", HexLines(image)));
+  EXPECT_TRUE(MatchesGolden(kxtest::A4ImagesDir() + "/" + GetParam().name + "-new.hex", HexLines(image)));
 }
 
 // Saved, loaded into a fresh configuration and laid out again: the same bytes.

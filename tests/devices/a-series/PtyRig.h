@@ -5,6 +5,7 @@
 #include "comm/TZelCleverComm.h"
 #include "comm/VZelTopDistributor.h"
 #include "support/RunUntil.h"
+#include "support/TestPaths.h"
 
 #include <QFile>
 #include <QProcess>
@@ -21,7 +22,7 @@ public:
   explicit Simulator(QStringList args, const QString& savePath = {})
   {
     if (!savePath.isEmpty()) args << "--save" << savePath;
-    process.start(QStringLiteral(KX_DEVSIM_PATH), args);
+    process.start(kxtest::DevsimPath(), args);
     if (process.waitForStarted(10000) && process.waitForReadyRead(10000))
       path = process.readLine().trimmed().toStdString();
   }
@@ -83,7 +84,7 @@ inline int RunProgram(const QTemporaryDir& home, const QStringList& args, int li
   env.insert("XDG_CONFIG_HOME", home.filePath("config"));
   env.insert("HOME", home.path());
   program.setProcessEnvironment(env);
-  program.start(QStringLiteral(KX_KXINIT_PATH), args);
+  program.start(kxtest::KxInitPath(), args);
   if (!program.waitForFinished(limitMs)) {
     program.kill();
     program.waitForFinished();

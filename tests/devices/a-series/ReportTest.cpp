@@ -10,6 +10,7 @@
 #include "support/GoldenFile.h"
 #include "support/LanguageState.h"
 #include "support/TempSettings.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@
 
 namespace {
 
-const std::string kDir = KX_REPORT_FIXTURES;
+const std::string kDir = kxtest::A4ReportsDir();
 
 std::unique_ptr<VZelXmlNode> Fixture(const std::string& name)
 {

@@ -9,6 +9,7 @@
 #include "support/MessageBoxResponder.h"
 #include "support/RunUntil.h"
 #include "support/TempSettings.h"
+#include "support/TestPaths.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -48,7 +49,7 @@ TEST(MainWindowReport, TheCommandWritesThePageBesideTheConfigurationAndOpensIt)
   kxtest::MessageBoxResponder boxes;
   QTemporaryDir dir;
   const QString configuration = dir.filePath("pump.xml");
-  ASSERT_TRUE(QFile::copy(KX_SAMPLE_A4D380, configuration));
+  ASSERT_TRUE(QFile::copy(kxtest::SampleA4D380(), configuration));
   AppServices services;
   TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames(services)), &services);
   DeviceDialogs dialogs(services);
