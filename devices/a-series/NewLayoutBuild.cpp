@@ -2,6 +2,7 @@
 
 #include "analog/AnalogXml.h"
 #include "controller/VUniModule.h"
+#include "foundation/XmlUtils.h"
 #include "lists/VActionList.h"
 #include "lists/VKX6UserList.h"
 #include "lists/VMostGlobalUserList.h"

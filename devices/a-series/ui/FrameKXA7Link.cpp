@@ -43,9 +43,12 @@ void VFrameKXA7Link::BindOwn()
   if (s.PortFormat)
     Register(s.PortFormat->MakeDependant<VSettingByte2TComboIndex>(true, f.ComboKXAXPortFormat, 0, std::string(),
                                                                     uint8_t(0xFF), nullptr));
-  if (s.PortFlowBits)
-    Register(s.PortFlowBits->GetBit(0)->MakeDependant<VSettingBit2Check>(
-        f.CheckKXAXPortFlowControl, BitCheckTexts{"CheckKXAXPortFlowControl", "Hardwarové řízení toku"}));
+  if (s.PortFlowBits) {
+    BitCheckTexts flow;
+    flow.hintKey = "CheckKXAXPortFlowControl";
+    flow.hintDefault = "Hardwarové řízení toku";
+    Register(s.PortFlowBits->GetBit(0)->MakeDependant<VSettingBit2Check>(f.CheckKXAXPortFlowControl, flow));
+  }
 }
 
 void VFrameKXA7Link::MakeOwnItemBindings()
