@@ -1,3 +1,4 @@
+#include "ProgramWindow.h"
 #include "controller/ui/TFormMain.h"
 #include "controller/ui/TFormMsgBox.h"
 #include "analog/ui/TFormAnaIn7.h"
@@ -39,14 +40,8 @@ using kxtest::RunUntil;
 // them.
 TEST(MainWindowFrame, ANewConfigurationShowsItsPages)
 {
-  kxtest::TempSettings settings;
-  // The main window's language sets the process's code page and formats.
-  kxtest::LanguageState state;
-  kxtest::MessageBoxResponder boxes;
-  AppServices services;
-  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames(services)), &services);
-  DeviceDialogs dialogs(services);
-  form.show();
+  kxtest::ProgramWindow program;
+  TFormMain& form = program.form;
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
   form.GetController()->NewConfigurationClick(VPluggedMemoryMapA4__D3__80::TypeExpansion, 0x0200);
   QPointer<TFrameKXA7> frame = TFrameKXA7::CurrentFrameKXA7;
@@ -71,17 +66,17 @@ TEST(MainWindowFrame, ANewConfigurationShowsItsPages)
   // The pages' buttons open the program's shared dialogs.
   frame->PageControlKXA7->setCurrentWidget(frame->SheetDIns);
   QTest::mouseClick(frame->DigitalInputRows[0].ActLH, Qt::LeftButton);
-  ASSERT_NE(dialogs.Lists->ActionList->List(), nullptr);
-  EXPECT_EQ(dialogs.Lists->ActionList->List()->EventCode(), 0);
-  dialogs.Lists->ActionList->BtnOkClick();
+  ASSERT_NE(program.dialogs.Lists->ActionList->List(), nullptr);
+  EXPECT_EQ(program.dialogs.Lists->ActionList->List()->EventCode(), 0);
+  program.dialogs.Lists->ActionList->BtnOkClick();
   frame->PageControlKXA7->setCurrentWidget(frame->SheetAIns);
   QTest::mouseClick(frame->AnalogInputRows[1].Details, Qt::LeftButton);
-  EXPECT_TRUE(dialogs.AnalogInput->isVisible());
+  EXPECT_TRUE(program.dialogs.AnalogInput->isVisible());
   EXPECT_TRUE(frame->AnalogInputRows[1].Details->isDown());
 
   form.GetController()->NewConfigurationClick(VPluggedMemoryMapA4__D3__80::TypeBase, 0x0200);
   // The dialog let the freed configuration's input go.
-  EXPECT_EQ(dialogs.AnalogInput->Input(), nullptr);
+  EXPECT_EQ(program.dialogs.AnalogInput->Input(), nullptr);
   EXPECT_TRUE(frame.isNull());
   ASSERT_TRUE(TFrameKXA7::CurrentFrameKXA7);
   EXPECT_FALSE(TFrameKXA7::CurrentFrameKXA7->PageControlKXA7->isTabVisible(
@@ -92,15 +87,10 @@ TEST(MainWindowFrame, ANewConfigurationShowsItsPages)
 // as one of their tabs.
 TEST(MainWindowFrame, TheLiveValuesWindowDocksWhenABuildFindsALiveDevice)
 {
-  kxtest::TempSettings settings;
-  kxtest::LanguageState state;
-  kxtest::MessageBoxResponder boxes;
   kxtest::DevsimPty sim({"--protocol", "5", "--password", "1234"});
   ASSERT_FALSE(sim.path.empty());
-  AppServices services;
-  TFormMain form({"/PORT=" + sim.path, "/PASSWORD=1234"}, DeviceModuleClasses(ProgramDeviceFrames(services)), &services);
-  DeviceDialogs dialogs(services);
-  form.show();
+  kxtest::ProgramWindow program({"/PORT=" + sim.path, "/PASSWORD=1234"});
+  TFormMain& form = program.form;
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
   TFormMonitoring& monitoring = form.MonitoringWindow();
   // The device's own type, so that connecting asks nothing.
@@ -146,13 +136,8 @@ class MainWindowLanguage : public ::testing::TestWithParam<LanguageCase> {};
 
 TEST_P(MainWindowLanguage, EveryCaptionFollowsTheLanguage)
 {
-  kxtest::TempSettings settings;
-  kxtest::LanguageState state;
-  kxtest::MessageBoxResponder boxes;
-  AppServices services;
-  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames(services)), &services);
-  DeviceDialogs dialogs(services);
-  form.show();
+  kxtest::ProgramWindow program;
+  TFormMain& form = program.form;
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
   auto choose = [&](const char* name) { ChooseLanguage(form, name); };
   const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR");
@@ -195,13 +180,8 @@ TEST_P(MainWindowLanguage, EveryCaptionFollowsTheLanguage)
 // in English or Swedish. With KX_SCREENSHOT_DIR set, every page in each language goes there as PNG.
 TEST(MainWindowKX6Language, TheKX6FrameFollowsTheLanguage)
 {
-  kxtest::TempSettings settings;
-  kxtest::LanguageState state;
-  kxtest::MessageBoxResponder boxes;
-  AppServices services;
-  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames(services)), &services);
-  DeviceDialogs dialogs(services);
-  form.show();
+  kxtest::ProgramWindow program;
+  TFormMain& form = program.form;
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
   const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
   auto screenshots = [&](const char* language) {
@@ -243,13 +223,8 @@ INSTANTIATE_TEST_SUITE_P(Types, MainWindowLanguage,
 // The captions of every A4 page fit their controls in each of the three languages.
 TEST(MainWindowFrame, EveryCaptionOfThePagesFitsInEachLanguage)
 {
-  kxtest::TempSettings settings;
-  kxtest::LanguageState state;
-  kxtest::MessageBoxResponder boxes;
-  AppServices services;
-  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames(services)), &services);
-  DeviceDialogs dialogs(services);
-  form.show();
+  kxtest::ProgramWindow program;
+  TFormMain& form = program.form;
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
   form.GetController()->NewConfigurationClick(VPluggedMemoryMapA4__D3__80::TypeExpansion, 0x0200);
   QPointer<TFrameKXA7> frame = TFrameKXA7::CurrentFrameKXA7;

@@ -1,5 +1,6 @@
 // The main window's report command for an A4 configuration, end to end: the real save dialog, the
 // page written beside the configuration and handed to the desktop's handler.
+#include "ProgramWindow.h"
 #include "controller/ui/TFormMain.h"
 #include "controller/VUniModule.h"
 #include "devices/DeviceModules.h"
@@ -44,16 +45,11 @@ std::string ReadFile(const QString& path)
 
 TEST(MainWindowReport, TheCommandWritesThePageBesideTheConfigurationAndOpensIt)
 {
-  kxtest::TempSettings settings;
-  kxtest::LanguageState state;
-  kxtest::MessageBoxResponder boxes;
   QTemporaryDir dir;
   const QString configuration = dir.filePath("pump.xml");
   ASSERT_TRUE(QFile::copy(kxtest::SampleA4D380(), configuration));
-  AppServices services;
-  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames(services)), &services);
-  DeviceDialogs dialogs(services);
-  form.show();
+  kxtest::ProgramWindow program;
+  TFormMain& form = program.form;
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
   // With an A4-D3-80 held, the sample of the same type loads without a question.
   form.GetController()->NewConfigurationClick(0xA4D380, 0x0200);
@@ -89,22 +85,17 @@ TEST(MainWindowReport, TheCommandWritesThePageBesideTheConfigurationAndOpensIt)
   EXPECT_EQ(page.substr(page.size() - 9), "</html>\r\n");
   ASSERT_EQ(opened.urls.size(), 1u);
   EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(report));
-  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_TRUE(program.boxes.shown.empty());
 }
 
 TEST(MainWindowReport, AFolderThatCannotBeWrittenKeepsNothingAndSaysWhy)
 {
-  kxtest::TempSettings settings;
-  kxtest::LanguageState state;
-  kxtest::MessageBoxResponder boxes;
-  AppServices services;
-  TFormMain form({}, DeviceModuleClasses(ProgramDeviceFrames(services)), &services);
-  DeviceDialogs dialogs(services);
-  form.show();
+  kxtest::ProgramWindow program;
+  TFormMain& form = program.form;
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
   form.GetController()->NewConfigurationClick(0xA4D381, 0x0200);
   OpenedUrls opened;
-  boxes.Expect("", 0);
+  program.boxes.Expect("", 0);
   EXPECT_FALSE(form.SaveReport("/nonexistent-folder/report.html"));
   EXPECT_TRUE(opened.urls.empty());
   EXPECT_FALSE(QFile::exists("/nonexistent-folder/report.html"));
@@ -112,15 +103,10 @@ TEST(MainWindowReport, AFolderThatCannotBeWrittenKeepsNothingAndSaysWhy)
 
 TEST(MainWindowReport, AnUnattendedRunWritesButNeverOpens)
 {
-  kxtest::TempSettings settings;
-  kxtest::LanguageState state;
-  kxtest::MessageBoxResponder boxes;
   QTemporaryDir dir;
   // The run ends at once (its file is missing); the window and its controller stay until freed.
-  AppServices services;
-  TFormMain form({"/WRITE=" + dir.filePath("missing.xml").toStdString()}, DeviceModuleClasses(ProgramDeviceFrames(services)), &services);
-  DeviceDialogs dialogs(services);
-  form.show();
+  kxtest::ProgramWindow program({"/WRITE=" + dir.filePath("missing.xml").toStdString()});
+  TFormMain& form = program.form;
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning() || form.IsClosed(); }, 5000));
   ASSERT_TRUE(form.Unattended());
   form.GetController()->NewConfigurationClick(0xA4D380, 0x0200);
