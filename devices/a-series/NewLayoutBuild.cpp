@@ -195,7 +195,7 @@ VA4DigInput& BuildDigitalInput(VPluggedMemoryMap& module, int j, const DigInputF
 {
   VSettingTop& settings = *module.Owner.SettingsRoot();
   const bool ordinary = j < 8;
-  auto strings = std::make_unique<VESGDakGroup>((ordinary ? std::string("din-strings") : form.stringsPrefix) +
+  auto strings = std::make_unique<VESGDakGroup>(std::string(ordinary ? "din-strings" : "special-strings") +
                                                 std::to_string(j));
   auto input = std::make_unique<VA4DigInput>(j, *strings);
   VA4DigInput& in = *input;

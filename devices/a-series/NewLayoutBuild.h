@@ -115,7 +115,6 @@ using NewActionListFn = std::function<VActionList&(uint16_t code, VZelXmlNode* e
 
 // Where the families' digital inputs differ.
 struct DigInputForm {
-  std::string stringsPrefix;  // of the inputs that are no digital inputs (8, 9, 10)
   std::string caption;
   std::string xName;          // the readers' name of an input that is no digital input
   uint8_t flags = 0;          // default

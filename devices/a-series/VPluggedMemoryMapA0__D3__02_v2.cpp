@@ -160,7 +160,6 @@ void VPluggedMemoryMapA0__D3__02_v2::Build(int major)
   static const char* const specials[3] = {"PW", "PWB", "BAT"};
   for (int j = 0; j < 11; ++j) {
     newlayout::DigInputForm form;
-    form.stringsPrefix = "spec-strings";
     form.caption = j < 8 ? std::to_string(j + 1) : specials[j - 8];
     DigitalInputs[size_t(j)] =
         &newlayout::BuildDigitalInput(*this, j, form, *B->digitalInputs, *B->din, *B->whole, NewListFn());

@@ -243,7 +243,6 @@ void VPluggedMemoryMapA4__D3__80::BuildDigitalInputs()
   static const char* const specials[3] = {"PWW", "PWB", "BAT"};
   for (int j = 0; j < 11; ++j) {
     newlayout::DigInputForm form;
-    form.stringsPrefix = "special-strings";
     form.caption = j < 8 ? "DIn" + std::to_string(j + 1) : specials[j - 8];
     form.xName = j < 8 ? "" : specials[j - 8];
     form.flags = VA4DigInput::FlagRemember;
