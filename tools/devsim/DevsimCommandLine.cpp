@@ -47,6 +47,16 @@ void LoadMemory(std::vector<uint8_t>& memory, const std::vector<uint8_t>& image)
   std::copy(image.begin(), image.begin() + long(std::min(image.size(), memory.size())), memory.begin());
 }
 
+// Fills a built device's memory from the image and hands it to `built` with its faults.
+template <class Device> void Hand(BuiltDevice& built, std::unique_ptr<Device> d, const std::vector<uint8_t>& image,
+                                  const DevsimOptions& o)
+{
+  LoadMemory(d->memory, image);
+  d->faults = o.faults;
+  built.memory = &d->memory;
+  built.device = std::move(d);
+}
+
 } // namespace
 
 bool ParseSimNumber(const std::string& text, unsigned long max, unsigned long& out, int base)
@@ -157,10 +167,7 @@ BuiltDevice BuildDevsimDevice(const DevsimOptions& o, const std::vector<uint8_t>
     if (o.hasVersion) c.version = uint16_t(o.version);
     c.memorySize = uint16_t(memory);
     auto d = std::make_unique<DeviceSim2>(c);
-    LoadMemory(d->memory, image);
-    d->faults = o.faults;
-    built.memory = &d->memory;
-    built.device = std::move(d);
+    Hand(built, std::move(d), image, o);
   } else if (o.protocol == 4 || o.protocol == 5) {
     const unsigned long memory = DevsimMemorySize(o, image.size(), 8192, notes);
     Device45Config c;
@@ -173,11 +180,8 @@ BuiltDevice BuildDevsimDevice(const DevsimOptions& o, const std::vector<uint8_t>
     c.options = o.options;
     c.password = o.password;
     auto d = std::make_unique<DeviceSim45>(c);
-    LoadMemory(d->memory, image);
     if (o.demoMonitoring) InstallDemoMonitoring(*d);
-    d->faults = o.faults;
-    built.memory = &d->memory;
-    built.device = std::move(d);
+    Hand(built, std::move(d), image, o);
   } else {
     const unsigned long memory = DevsimMemorySize(o, image.size(), 8192, notes);
     if (memory > 0xFFFF) {
@@ -192,11 +196,8 @@ BuiltDevice BuildDevsimDevice(const DevsimOptions& o, const std::vector<uint8_t>
     config.memorySize = uint16_t(memory);
     config.bufferSize = uint16_t(o.buffer);
     auto d = std::make_unique<DeviceSim>(config);
-    LoadMemory(d->memory, image);
     if (o.demoMonitoring) InstallDemoMonitoring(*d);
-    d->faults = o.faults;
-    built.memory = &d->memory;
-    built.device = std::move(d);
+    Hand(built, std::move(d), image, o);
   }
   return built;
 }
