@@ -2,6 +2,8 @@
 // Finds captions too wide for their controls: a label (or check box) whose text, in its own font, does
 // not fit its width, and a word-wrapped label with a word longer than a line. Controls hidden on
 // purpose are left out; a page not shown at the moment is not.
+#include "support/ObjectPath.h"
+
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -14,23 +16,12 @@
 
 namespace kxtest {
 
-inline std::string CutTextPath(const QObject* o)
-{
-  std::string path;
-  for (; o; o = o->parent()) {
-    const std::string name = o->objectName().isEmpty() ? std::string("<") + o->metaObject()->className() + ">"
-                                                       : o->objectName().toStdString();
-    path = path.empty() ? name : name + "/" + path;
-  }
-  return path;
-}
-
 // "path: text" of every control under root whose caption is cut.
 inline std::vector<std::string> CutTexts(const QWidget& root)
 {
   std::vector<std::string> out;
   const auto cut = [&out](const QWidget* w, const QString& text) {
-    out.push_back(CutTextPath(w) + ": " + text.toStdString());
+    out.push_back(PathOf(w) + ": " + text.toStdString());
   };
   for (const QWidget* w : root.findChildren<QWidget*>()) {
     if (w->isHidden() && !w->isWindow()) continue;

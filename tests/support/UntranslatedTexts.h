@@ -2,6 +2,8 @@
 // Finds texts left in Czech after a language change: a caption that still shows its Czech text
 // while another control with the same Czech text shows a translation (a cloned row that only its
 // hidden template's name reaches, say).
+#include "support/ObjectPath.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
@@ -27,17 +29,6 @@ inline std::map<const QObject*, QString> Captions()
       for (int i = 0; i < tabs->count(); ++i) out[tabs->widget(i)] = tabs->tabText(i);
   }
   return out;
-}
-
-inline std::string PathOf(const QObject* o)
-{
-  std::string path;
-  for (; o; o = o->parent()) {
-    const std::string name = o->objectName().isEmpty() ? std::string("<") + o->metaObject()->className() + ">"
-                                                       : o->objectName().toStdString();
-    path = path.empty() ? name : name + "/" + path;
-  }
-  return path;
 }
 
 // Czech text -> its translation, from the captions of the same widgets before and after a change.
