@@ -70,7 +70,8 @@ int64_t Scaled(int value, int decimals)
   return v;
 }
 
-bool FitsInt(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+// The edits read below their lower end by one, so that end stays above the least int.
+bool FitsInt(int64_t v) { return v > INT32_MIN && v <= INT32_MAX; }
 
 } // namespace
 

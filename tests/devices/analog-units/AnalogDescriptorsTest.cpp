@@ -220,6 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"EndsBeyondTheEdits", F::Cf19D382, "[Analog Inputs]\n7=\" V\", 6, 0, 10000\n", 7, InsteadOf(Generation1()[7])},
         FileCase{"SpanBeyondTheEdits", F::Cf19D382, "[Analog Inputs]\n7=\" V\", 5, -20000, 20000\n", 7,
                  InsteadOf(Generation1()[7])},
+        FileCase{"LeastIntEnd", F::Cf19D382, "[Analog Inputs]\n2=\" V\", 0, -2147483648, -1\n", 2,
+                 InsteadOf(Generation1()[2])},
         FileCase{"FallingRangeKept", F::Cf19D382w, "[Analog Inputs]\n1=\" V\", 1, 10, 0, 4000, -4000\n", 1,
                  Scale(" V", 1, 10, 0, 4000, -4000, kFile)}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
