@@ -72,7 +72,7 @@ TEST(IniFile, CodePageOfTheText)
   for (const char* good : {"", "abc", "\xC2\xB0", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) EXPECT_TRUE(IsWellFormedUtf8(good));
 }
 
-struct CutCase {
+struct IniCutCase {
   std::string value;
   int size;
   std::string expected;
@@ -84,9 +84,9 @@ TEST(IniFile, GetStringCutsToTheBuffer)
   std::string deg300, deg249;
   for (int i = 0; i < 300; ++i) deg300 += "\xC2\xB0";
   for (int i = 0; i < 249; ++i) deg249 += "\xC2\xB0";
-  for (const CutCase& c : {CutCase{a300, 250, std::string(249, 'a')}, CutCase{deg300, 250, deg249},
-                           CutCase{"abc", 250, "abc"}, CutCase{"abc", 3, "ab"}, CutCase{"abc", 1, ""},
-                           CutCase{"abc", 0, ""}}) {
+  for (const IniCutCase& c : {IniCutCase{a300, 250, std::string(249, 'a')}, IniCutCase{deg300, 250, deg249},
+                           IniCutCase{"abc", 250, "abc"}, IniCutCase{"abc", 3, "ab"}, IniCutCase{"abc", 1, ""},
+                           IniCutCase{"abc", 0, ""}}) {
     const VZelIniFile ini = VZelIniFile::FromBytes("[S]\nk=" + c.value + "\n");
     EXPECT_EQ(ini.GetString("S", "k", "def", c.size), c.expected) << c.value.size() << " " << c.size;
   }
