@@ -1,1 +1,1 @@
-set(KX_FUZZ_LIBS_fuzz_descriptors kx_devices_analog_units)
+set(KX_FUZZ_LIBS_fuzz_descriptors kx_devices_adc_term)

@@ -2,7 +2,7 @@
 // file kind's scale lines taken from it. Whatever the text, every input gets a scale whose range
 // maps something, with decimals the edits can show, in well-formed UTF-8.
 #include "FuzzScaffold.h"
-#include "devices/analog-units/AnalogDescriptors.h"
+#include "devices/adc-term/AnalogDescriptors.h"
 #include "foundation/ZelIniFile.h"
 
 #include <cstddef>

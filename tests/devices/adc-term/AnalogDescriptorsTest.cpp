@@ -1,4 +1,4 @@
-#include "devices/analog-units/AnalogDescriptors.h"
+#include "devices/adc-term/AnalogDescriptors.h"
 #include "foundation/LanguageLines.h"
 
 #include <gtest/gtest.h>

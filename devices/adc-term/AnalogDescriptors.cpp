@@ -1,4 +1,4 @@
-#include "devices/analog-units/AnalogDescriptors.h"
+#include "devices/adc-term/AnalogDescriptors.h"
 
 #include "foundation/ZelFormat.h"
 #include "foundation/ZelScanners.h"
