@@ -190,12 +190,36 @@ GeneralFlags BuildStaticHead(VPluggedMemoryMap& module, Groups& groups, uint8_t 
   return head;
 }
 
+PortSettings BuildPortSettings(VPluggedMemoryMap& module, Groups& groups)
+{
+  VSettingTop& settings = *module.Owner.SettingsRoot();
+  VEepSettingGroup& staticData = *groups.staticData;
+  using F = VSettingByte2XmlText;
+  VZelXmlNode* port = analogxml::FindOrAddElement(groups.general, "KXAXPort");
+  PortSettings out;
+  out.speed = &settings.Add(std::make_unique<VSettingWord>());
+  out.speed->SetValue(65500);
+  out.speed->MakeDependant<VSettingWord2XmlText>(analogxml::FindOrAddElement(port, "Speed"),
+                                                 VSettingWord2XmlText::xfBaudRate);
+  staticData.addSubSetting(out.speed->GetEep());
+  out.format = &settings.Add(std::make_unique<VSettingByte>());
+  out.format->LoadValue(2);
+  out.format->MakeDependant<F>(analogxml::FindOrAddElement(port, "Format"), 0xFF, F::xfNumber, 4);  // five formats
+  staticData.addSubSetting(out.format->GetEep());
+  out.flow = &settings.Add(std::make_unique<VSettingByte>());
+  out.flow->MakeDependant<VSettingByteMask>(ByteBits{0xFE, 0});
+  out.flowBits = &out.flow->MakeDependant<VSettingBitByte>();
+  out.flow->MakeDependant<F>(analogxml::FindOrAddElement(port, "FlowControl"), 0x01, F::xfBool);
+  staticData.addSubSetting(out.flow->GetEep());
+  return out;
+}
+
 VA4DigInput& BuildDigitalInput(VPluggedMemoryMap& module, int j, const DigInputForm& form, VZelXmlNode& inputs,
                                VESG8Group& array, VEepSettingGroup& whole, const NewActionListFn& newList)
 {
   VSettingTop& settings = *module.Owner.SettingsRoot();
-  const bool ordinary = j < 8;
-  auto strings = std::make_unique<VESGDakGroup>(std::string(ordinary ? "din-strings" : "special-strings") +
+  const bool ordinary = j < form.ordinaryCount;
+  auto strings = std::make_unique<VESGDakGroup>((ordinary ? std::string("din-strings") : form.specialStrings) +
                                                 std::to_string(j));
   auto input = std::make_unique<VA4DigInput>(j, *strings);
   VA4DigInput& in = *input;

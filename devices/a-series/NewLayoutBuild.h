@@ -17,6 +17,7 @@ class VESGDakGroup;
 class VKX6UserList;
 class VSettingBitByte;
 class VSettingByte;
+class VSettingWord;
 class VMostGlobalUserList;
 class VSVBA_PelStringList;
 class VZelXmlNode;
@@ -109,6 +110,15 @@ GeneralFlags BuildStaticHead(VPluggedMemoryMap& module, Groups& groups, uint8_t 
                              const std::vector<FlagElement>& flagElements, CommonSettings& settings,
                              std::function<void(int)> reservedChanged);
 
+// The serial port of the static data: speed, format and flow control under "General"/"KXAXPort".
+struct PortSettings {
+  VSettingWord* speed = nullptr;  // 65536 - 691200 / baud
+  VSettingByte* format = nullptr;  // item index of the format list
+  VSettingByte* flow = nullptr;    // bit 0: hardware flow control
+  VSettingBitByte* flowBits = nullptr;
+};
+PortSettings BuildPortSettings(VPluggedMemoryMap& module, Groups& groups);
+
 // Makes an action list of an event code with its XML element and enters it in the module's table.
 using NewActionListFn = std::function<VActionList&(uint16_t code, VZelXmlNode* element, const std::string& key,
                                                    int number, const std::string& pattern)>;
@@ -120,6 +130,8 @@ struct DigInputForm {
   uint8_t flags = 0;          // default
   uint8_t forcedMask = 0x5F;  // bits kept at 0
   bool remember = false;      // has the "Remember" element
+  int ordinaryCount = 8;      // inputs below it are digital inputs with their action lists
+  std::string specialStrings = "special-strings";  // the text group's name of the others
 };
 // Input j (0..7 digital, 8..10 the internal ones): its XML element, texts, flags, delays, action
 // lists (digital ones only), its record in the input array and its strings group in wholeEEP.

@@ -199,37 +199,21 @@ void VPluggedMemoryMapA4__D3__80::Build()
 
 void VPluggedMemoryMapA4__D3__80::BuildSkeleton()
 {
-  VSettingTop& settings = *Owner.SettingsRoot();
-  auto byteXml = [](VSettingByte& b, VZelXmlNode* parent, const char* name, uint8_t mask, VSettingByte2XmlText::TForm f,
-                    uint8_t max = 255) {
-    b.MakeDependant<VSettingByte2XmlText>(analogxml::FindOrAddElement(parent, name), mask, f, max);
-  };
   newlayout::BuildMainTable(
       *this, *B, {uint8_t(Current->Type), uint8_t(Current->Type >> 8), uint8_t(Current->Type >> 16), uint8_t(Version >> 8),
        uint8_t(Version & 0xFF), 0},
       true, 0, Settings);
-  VEepSettingGroup& staticData = *B->staticData;
   newlayout::BuildUserTable(*this, Current->UserVariant, *B, Settings);
   Users = Settings.Users;
   const newlayout::GeneralFlags flags = newlayout::BuildStaticHead(
       *this, *B, 0x40, 0xBF, {{"UseStationName", 0x40}}, Settings, [this](int count) { ReservedInputsChanged(count); });
   Settings.StationFlags = flags.flags;
   Settings.StationFlagBits = flags.bits;
-  VZelXmlNode* port = analogxml::FindOrAddElement(B->general, "KXAXPort");
-  Settings.PortSpeed = &settings.Add(std::make_unique<VSettingWord>());
-  Settings.PortSpeed->SetValue(65500);
-  Settings.PortSpeed->MakeDependant<VSettingWord2XmlText>(analogxml::FindOrAddElement(port, "Speed"),
-                                                          VSettingWord2XmlText::xfBaudRate);
-  staticData.addSubSetting(Settings.PortSpeed->GetEep());
-  Settings.PortFormat = &settings.Add(std::make_unique<VSettingByte>());
-  Settings.PortFormat->LoadValue(2);
-  byteXml(*Settings.PortFormat, port, "Format", 0xFF, VSettingByte2XmlText::xfNumber, 4);  // five formats
-  staticData.addSubSetting(Settings.PortFormat->GetEep());
-  Settings.PortFlow = &settings.Add(std::make_unique<VSettingByte>());
-  Settings.PortFlow->MakeDependant<VSettingByteMask>(ByteBits{0xFE, 0});
-  Settings.PortFlowBits = &Settings.PortFlow->MakeDependant<VSettingBitByte>();
-  byteXml(*Settings.PortFlow, port, "FlowControl", 0x01, VSettingByte2XmlText::xfBool);
-  staticData.addSubSetting(Settings.PortFlow->GetEep());
+  const newlayout::PortSettings port = newlayout::BuildPortSettings(*this, *B);
+  Settings.PortSpeed = port.speed;
+  Settings.PortFormat = port.format;
+  Settings.PortFlow = port.flow;
+  Settings.PortFlowBits = port.flowBits;
 
   newlayout::AppendArrays(*this, *B, 16, *Settings.Users);
 
