@@ -54,7 +54,7 @@ TFormB5__12__F0opts::TFormB5__12__F0opts(QWidget* owner) : platform::Form(owner)
   ComboMemory = B5OptsPlaced<QComboBox>(this, "ComboMemory", 152, 80, 97, 21);
   ComboMemory->addItems({"No memory", "64 KB", "128 KB", "256 KB", "512 KB", "1024 KB", "2048 KB"});
   ComboMemory->hide();
-  LabelBrdex = B5OptsPlaced<QLabel>(this, "LabelBrdex", 16, 104, 82, 13);
+  LabelBrdex = B5OptsPlaced<QLabel>(this, "LabelBrdex", 16, 104, 129, 15);
   LabelBrdex->setText("KX9BOA, KX9EXP");
   ComboBrdex = B5OptsPlaced<QComboBox>(this, "ComboBrdex", 16, 120, 129, 21);
   ComboBrdex->addItems({"(not present)", "KX9-EXP"});
