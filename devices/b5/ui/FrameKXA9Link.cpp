@@ -39,6 +39,7 @@ void VFrameKXA9Link::Bind(VPluggedMemoryMapB5__12__F0& module)
   BindAll(shape);
   TFrameKXA9& f = *FrameKXA9();
   f.VSTUserRights->hide();
+  f.SBtnUsersCanConfig->hide();
   f.ShowVersion2(module.Major >= 2);
   for (QToolButton* b : f.SBtnActListAlive) b->setVisible(module.Major >= 2);
 }

@@ -1,6 +1,7 @@
 #include "devices/b5/ui/TFrameKXA9.h"
 
 #include "platform/Registry.h"
+#include "platform/ui/VirtualTree.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -63,6 +64,17 @@ TFrameKXA9::TFrameKXA9(QWidget* owner, const PageFrameWindows& windows)
   CheckMentionBatt = KXA9Placed<QCheckBox>(grpStateMessage, "CheckMentionBatt", 10, 46, 580, 20);
   CheckMentionBatt->setText(QString::fromUtf8("Uvádět ve zprávách stav baterie"));
 
+  // Users: no rights tree and no button for the configuring users; the notified users' button on top.
+  VSTUserRights->hide();
+  SBtnUsersCanConfig->hide();
+  SBtnUsersCanConfig->setEnabled(false);
+  SBtnUsersNotify->move(390, 4);
+  if (VSTAllUsers->ColumnCount() == 0) {
+    const std::pair<const char*, int> columns[] = {
+        {"Telefonní číslo", 110}, {"Jméno", 100}, {"Kód", 60}, {"Prefix zprávy", 100}};
+    for (auto [caption, width] : columns) VSTAllUsers->AddColumn(caption, width);
+  }
+
   // Digital inputs: the marks of inputs above and below the rows.
   LabelDinMoreUp = KXA9Label(SheetDIns, "LabelDinMoreUp", "▲", 578, 72, 16);
   LabelDinMoreDown = KXA9Label(SheetDIns, "LabelDinMoreDown", "▼", 578, 72 + kDigitalInputRows * kRowPitch - 18, 16);
@@ -98,6 +110,8 @@ TFrameKXA9::TFrameKXA9(QWidget* owner, const PageFrameWindows& windows)
     SBtnActListAlive[size_t(g)] = KXA9Placed<QToolButton>(GroupAlive, ("SBtnActListAlive" + n).c_str(), 110, y + 23, 96, 23);
     SBtnActListAlive[size_t(g)]->setText(QString::fromUtf8("Akce"));
     SBtnActListAlive[size_t(g)]->setCheckable(true);
+    SBtnActListAlive[size_t(g)]->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    SBtnActListAlive[size_t(g)]->setIcon(SBtnSwitchOn->icon());
   }
 
   loading_ = true;
