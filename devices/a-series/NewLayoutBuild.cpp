@@ -1,6 +1,8 @@
 #include "devices/a-series/NewLayoutBuild.h"
 
+#include "analog/AinPool.h"
 #include "analog/AnalogXml.h"
+#include "analog/VOneAnaInput7.h"
 #include "controller/VUniModule.h"
 #include "foundation/XmlUtils.h"
 #include "lists/VActionList.h"
@@ -315,6 +317,72 @@ void KeepOutputNamesApart(VPluggedMemoryMap& module, const std::vector<VA4DigOut
   std::vector<VSVBA_PelString*> names;
   for (VA4DigOutput* out : outputs) names.push_back(out->Texts[0]);
   module.Owner.SettingsRoot()->Add(std::make_unique<VSVBA_ConstraintDifPrefAll>(names, true));
+}
+
+VOneAnaInput7& BuildAnalogInput(VPluggedMemoryMap& module, VMostGlobalAinExtract& pool, const AnalogInputForm& form,
+                                VZelXmlNode& inputs, VESG8Group& array, VEepSettingGroup& whole,
+                                const NewActionListFn& newList)
+{
+  VSettingTop& settings = *module.Owner.SettingsRoot();
+  static const char* const actionElements[6] = {"ActionsLH0", "ActionsHL0", "ActionsLH1",
+                                                "ActionsHL1", "ActionsLH2", "ActionsHL2"};
+  static const char* const actionPatterns[6] = {
+      "Přechod L0->L1 analogového vstupu %1", "Přechod L1->L0 analogového vstupu %1",
+      "Přechod L1->L2 analogového vstupu %1", "Přechod L2->L1 analogového vstupu %1",
+      "Přechod L2->L3 analogového vstupu %1", "Přechod L3->L2 analogového vstupu %1"};
+  const int n = form.number;
+  VZelXmlNode* element = inputs.AddChild("AnalogInput " + NamedAttribute("name", form.xmlName));
+  auto& number = Own(module, std::make_unique<VESFixedByte>(uint8_t(n)));
+  auto& strings = Own(module, std::make_unique<VESGDakGroup>("ain-strings" + std::to_string(n)));
+  auto& name = settings.Add(std::make_unique<VSVBA_PelString>());
+  auto& prefix = settings.Add(std::make_unique<VSVBA_PelString>());
+  auto& postfix = settings.Add(std::make_unique<VSVBA_PelString>());
+  if (form.celsius) postfix.SetValue("'C");
+  for (VSVBA_PelString* s : {&name, &prefix, &postfix}) strings.addSubSetting(s->GetEep());
+  auto& levelCount = settings.Add(std::make_unique<VSettingByte>());
+  levelCount.LoadValue(1);
+  auto& kind = settings.Add(std::make_unique<VSettingByte>());
+  kind.LoadValue(uint8_t(form.kind));
+  VAinLevels& levels = pool.NewLevels(levelCount);
+  VAinStates& states = pool.NewStates(levelCount);
+  VAinLinear& linear = pool.NewLinear();
+  auto& filter = settings.Add(std::make_unique<VSettingByte>());
+  filter.LoadValue(uint8_t(form.filter));
+  auto& format = settings.Add(std::make_unique<VSettingByte>());
+  format.LoadValue(8);
+  auto& formatBits = format.MakeDependant<VSettingBitByte>();
+  for (int t = 0; t < 6 && form.actions; ++t) {
+    VActionList& list = newList(uint16_t(0x8000 + 0x100 * t + n), analogxml::FindOrAddElement(element, actionElements[t]),
+                                "HintAnaInAction8" + std::to_string(t), n + 1, actionPatterns[t]);
+    if (!form.actionCaption.empty()) list.CaptionText = form.actionCaption;
+  }
+  auto& input = Own(module, std::make_unique<VOneAnaInput7>(TAnaInput7Parts{
+                                .OnExpansion = form.onExpansion,
+                                .ReservedNames = module.ReservedWords.get(),
+                                .Pool = pool,
+                                .Number = n,
+                                .Index = form.index,
+                                .NameSetting = name,
+                                .PrefixSetting = prefix,
+                                .PostfixSetting = postfix,
+                                .Levels = levels,
+                                .States = states,
+                                .Linear = linear,
+                                .LevelCount = levelCount,
+                                .Kind = kind,
+                                .FixedKind = form.fixedKind,
+                                .Filter = filter,
+                                .ValueFormat = format,
+                                .ValueFormatBits = formatBits,
+                                .XmlNode = element,
+                                .LayoutName = "ain7_" + std::to_string(n),
+                                .NumberByte = number,
+                                .StringsGroup = strings,
+                            }));
+  if (form.fixedKind >= 0) input.SetFixedKind(form.fixedKind);
+  array.addSubSetting(&input);
+  whole.addSubSetting(&strings);
+  return input;
 }
 
 void BuildNumberedEvents(int count, VZelXmlNode& events, const NewActionListFn& newList)

@@ -18,7 +18,9 @@ class VKX6UserList;
 class VSettingBitByte;
 class VSettingByte;
 class VSettingWord;
+class VMostGlobalAinExtract;
 class VMostGlobalUserList;
+class VOneAnaInput7;
 class VSVBA_PelStringList;
 class VZelXmlNode;
 
@@ -147,6 +149,25 @@ VA4DigOutput& BuildDigitalOutput(VPluggedMemoryMap& module, int i, const DigOutp
                                  VESG8Group& array, VEepSettingGroup& whole);
 // Keeps the prefixes of the outputs' names apart, without regard to case.
 void KeepOutputNamesApart(VPluggedMemoryMap& module, const std::vector<VA4DigOutput*>& outputs);
+
+// One analog input: its XML element (named by xmlName), texts, level count, kind, pool tables,
+// filter, value format and, when asked for, its six zone-transition action lists; its record goes to
+// the input array and its strings group to wholeEEP.
+struct AnalogInputForm {
+  int number = 0;     // the input's number in the image
+  int index = 0;      // its entry in the pool lists
+  int xmlName = 0;    // the element's "name"
+  int kind = 0;       // of a new input
+  int fixedKind = -1;  // below 0: the user chooses
+  int filter = 1;
+  bool celsius = false;  // the postfix "'C"
+  bool onExpansion = false;
+  bool actions = true;
+  std::string actionCaption;  // the lists' caption parameter; empty: the number
+};
+VOneAnaInput7& BuildAnalogInput(VPluggedMemoryMap& module, VMostGlobalAinExtract& pool, const AnalogInputForm& form,
+                                VZelXmlNode& inputs, VESG8Group& array, VEepSettingGroup& whole,
+                                const NewActionListFn& newList);
 
 // The numbered events 0..count-1 (XML id from 1) and the nine special events FF00..FF08.
 inline constexpr int kSpecialEventCount = 9;

@@ -342,78 +342,27 @@ void VPluggedMemoryMapB5__12__F0::BuildDigitalOutputs()
 
 void VPluggedMemoryMapB5__12__F0::BuildAnalogInputs()
 {
-  VSettingTop& settings = *Owner.SettingsRoot();
-  AinPool = &settings.Add(std::make_unique<VMostGlobalAinExtract>());
+  AinPool = &Owner.SettingsRoot()->Add(std::make_unique<VMostGlobalAinExtract>());
   B->whole->addSubSetting(AinPool->GetEepSetting());
-  static const char* const actionElements[6] = {"ActionsLH0", "ActionsHL0", "ActionsLH1",
-                                                "ActionsHL1", "ActionsLH2", "ActionsHL2"};
-  static const char* const actionPatterns[6] = {
-      "Přechod L0->L1 analogového vstupu %1", "Přechod L1->L0 analogového vstupu %1",
-      "Přechod L1->L2 analogového vstupu %1", "Přechod L2->L1 analogového vstupu %1",
-      "Přechod L2->L3 analogového vstupu %1", "Přechod L3->L2 analogového vstupu %1"};
   for (int k = 0; k < AnalogInputCount(); ++k) {
     const int n = b5::AnalogInputCode(k);
     const B5AnalogDefaults d = B5AnalogDefaultsOf(n);
-    const std::string caption = b5::AnalogCaption(n);
-    VZelXmlNode* element = B->analogInputs->AddChild("AnalogInput name=\"" + std::to_string(n) + "\"");
-    auto number = std::make_unique<VESFixedByte>(uint8_t(n));
-    auto strings = std::make_unique<VESGDakGroup>("ain-strings" + std::to_string(n));
-    auto& name = settings.Add(std::make_unique<VSVBA_PelString>());
-    auto& prefix = settings.Add(std::make_unique<VSVBA_PelString>());
-    auto& postfix = settings.Add(std::make_unique<VSVBA_PelString>());
-    if (d.celsius) postfix.SetValue("'C");
-    for (VSVBA_PelString* s : {&name, &prefix, &postfix}) strings->addSubSetting(s->GetEep());
-    B->whole->addSubSetting(strings.get());
-    auto& levelCount = settings.Add(std::make_unique<VSettingByte>());
-    levelCount.LoadValue(1);
-    auto& kind = settings.Add(std::make_unique<VSettingByte>());
-    kind.LoadValue(uint8_t(d.kind));
-    VAinLevels& levels = AinPool->NewLevels(levelCount);
-    VAinStates& states = AinPool->NewStates(levelCount);
-    VAinLinear& linear = AinPool->NewLinear();
-    auto& filter = settings.Add(std::make_unique<VSettingByte>());
-    filter.LoadValue(uint8_t(d.filter));
-    auto& format = settings.Add(std::make_unique<VSettingByte>());
-    format.LoadValue(8);
-    auto& formatBits = format.MakeDependant<VSettingBitByte>();
-    for (int t = 0; t < 6; ++t) {
-      VActionList& list =
-          NewActionList(uint16_t(0x8000 + 0x100 * t + n), analogxml::FindOrAddElement(element, actionElements[t]),
-                        "HintAnaInAction8" + std::to_string(t), n + 1, actionPatterns[t]);
-      list.CaptionText = caption;
-    }
-    auto input = std::make_unique<VOneAnaInput7>(TAnaInput7Parts{
-        .OnExpansion = false,
-        .ReservedNames = ReservedWords.get(),
-        .Pool = *AinPool,
-        .Number = n,
-        .Index = k,
-        .NameSetting = name,
-        .PrefixSetting = prefix,
-        .PostfixSetting = postfix,
-        .Levels = levels,
-        .States = states,
-        .Linear = linear,
-        .LevelCount = levelCount,
-        .Kind = kind,
-        .FixedKind = d.fixedKind,
-        .Filter = filter,
-        .ValueFormat = format,
-        .ValueFormatBits = formatBits,
-        .XmlNode = element,
-        .LayoutName = "ain7_" + std::to_string(n),
-        .NumberByte = *number,
-        .StringsGroup = *strings,
-    });
-    if (d.fixedKind >= 0) input->SetFixedKind(d.fixedKind);
-    input->KindByJumpers = false;
-    input->SetCaption(caption);
-    if (n <= 2) input->CaptionKey = "Caption" + caption;
-    B->ain->addSubSetting(input.get());
-    AnalogInputs[size_t(k)] = input.get();
-    AddEepSetting(std::move(number));
-    AddEepSetting(std::move(strings));
-    AddEepSetting(std::move(input));
+    newlayout::AnalogInputForm form;
+    form.number = n;
+    form.index = k;
+    form.xmlName = n;  // the code itself
+    form.kind = d.kind;
+    form.fixedKind = d.fixedKind;
+    form.filter = d.filter;
+    form.celsius = d.celsius;
+    form.actionCaption = b5::AnalogCaption(n);
+    VOneAnaInput7& input = newlayout::BuildAnalogInput(*this, *AinPool, form, *B->analogInputs, *B->ain, *B->whole,
+                                                       NewListFn());
+    // A kind change asks as for an input without jumpers.
+    input.KindByJumpers = false;
+    input.SetCaption(form.actionCaption);
+    if (n <= 2) input.CaptionKey = "Caption" + form.actionCaption;
+    AnalogInputs[size_t(k)] = &input;
   }
 }
 

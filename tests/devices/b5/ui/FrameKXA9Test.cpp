@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -111,6 +112,15 @@ TEST_F(FrameKXA9Test, ReservedEightWithTheOptionOn)
     EXPECT_EQ(f.DigitalInputRows[size_t(r)].ActLH->isEnabled(), r >= 8) << r;
   }
   for (int c = 0; c < 16; ++c) EXPECT_TRUE(f.NumberedEventColumns[size_t(c)].Button->isEnabled()) << c;
+}
+
+TEST_F(FrameKXA9Test, TheRightEdgeOfThePictureReservesEight)
+{
+  TFrameKXA9& f = Build("-A");
+  f.VDinImageMouseDown(f.VDinImage, Qt::LeftButton, QPoint(f.VDinImage->width() - 1, 2));
+  EXPECT_EQ(f.VDinTBarReserved->value(), 7);
+  EXPECT_EQ(module.Settings.ReservedInputs->GetValue(), 8);
+  EXPECT_EQ(module.ReservedCount, 8);
 }
 
 TEST_F(FrameKXA9Test, TheInputRowsScrollOverTwelveItems)

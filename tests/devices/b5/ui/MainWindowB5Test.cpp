@@ -80,7 +80,9 @@ TEST(MainWindowB5, TheOptionsDialogAndEveryPageInEachLanguage)
       RunUntil([] { return false; }, 20);
       EXPECT_EQ(kxtest::CutTexts(dialog), std::vector<std::string>{}) << language;
       EXPECT_EQ(dialog.RGroupBase->ItemIndex(), 1);
-      if (!shots.isEmpty()) EXPECT_TRUE(dialog.grab().toImage().save(shots + "/B5opts_" + code + ".png"));
+      if (!shots.isEmpty()) {
+        EXPECT_TRUE(dialog.grab().toImage().save(shots + "/B5opts_" + code + ".png"));
+      }
       dialog.BtnOkClick();
       EXPECT_EQ(dialog.VariantLetter, 'D');
     }
@@ -94,9 +96,10 @@ TEST(MainWindowB5, TheOptionsDialogAndEveryPageInEachLanguage)
         f->PageControlKXA9->setCurrentWidget(page);
         RunUntil([] { return false; }, 20);
         EXPECT_EQ(kxtest::CutTexts(*page), std::vector<std::string>{}) << language << " " << options;
-        if (!shots.isEmpty())
+        if (!shots.isEmpty()) {
           EXPECT_TRUE(form.grab().toImage().save(shots + "/B5_" + code + "_" + QString(options[1]) + "_" +
                                                  page->objectName() + ".png"));
+        }
       }
       EXPECT_FALSE(f->PageControlKXA9->isTabVisible(f->PageControlKXA9->indexOf(f->SheetAOuts)));
       f->PageControlKXA9->setCurrentWidget(f->SheetGeneral);
