@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -96,6 +97,12 @@ void TFormB5__12__F0opts::BtnOkClick()
 }
 
 void TFormB5__12__F0opts::BtnCancelClick() { Finish(b5::kModalCancel); }
+
+void TFormB5__12__F0opts::keyPressEvent(QKeyEvent* event)
+{
+  if (event->key() == Qt::Key_Escape) BtnCancelClick();
+  else platform::Form::keyPressEvent(event);
+}
 
 void TFormB5__12__F0opts::Finish(int result)
 {

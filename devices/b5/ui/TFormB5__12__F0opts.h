@@ -42,6 +42,10 @@ public:
   QPushButton* BtnOk = nullptr;
   QPushButton* BtnCancel = nullptr;
 
+protected:
+  // Escape is the Cancel button's key.
+  void keyPressEvent(QKeyEvent* event) override;
+
 private:
   void Finish(int result);
   bool running_ = false;
