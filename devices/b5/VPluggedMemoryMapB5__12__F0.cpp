@@ -125,7 +125,8 @@ int VPluggedMemoryMapB5__12__F0::Match(uint32_t typeCode, const std::string& opt
   } else {
     score = major == 0 ? ScoreOlder : ScoreNewer;
   }
-  VPluggedMemoryMap::Match(typeCode, options, major, minor, build);
+  // Both types build alike and share one language section, that of B5-12-F0.
+  VPluggedMemoryMap::Match(Type | (typeCode & 0xFF000000), options, major, minor, build);
   return score;
 }
 

@@ -62,6 +62,17 @@ TEST(B5Module, TypesVersionsAndModelNames)
   EXPECT_FALSE(known);
 }
 
+// The pages of both types take their texts from the section of B5-12-F0.
+TEST(B5Module, BothTypesUseOneLanguageSection)
+{
+  for (uint32_t type : {B5::Type, B5::TypeD}) {
+    B5Rig rig;
+    ASSERT_EQ(rig.NewB5(1, 0, type), CreateeepGoOn);
+    ASSERT_FALSE(rig.window.brand.empty());
+    EXPECT_EQ(rig.window.brand.back(), "B512F0");
+  }
+}
+
 TEST(B5Module, ActionKindsFromVersion150)
 {
   const std::pair<int, int> cases[] = {{0x0100, 2}, {0x0132, 3}, {0x0201, 3}};
