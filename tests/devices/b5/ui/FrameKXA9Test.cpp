@@ -117,6 +117,10 @@ TEST_F(FrameKXA9Test, ReservedEightWithTheOptionOn)
 TEST_F(FrameKXA9Test, TheRightEdgeOfThePictureReservesEight)
 {
   TFrameKXA9& f = Build("-A");
+  // The count 5 stands at track position 4.
+  module.Settings.ReservedInputs->LoadValue(5);
+  uni.SettingsRoot()->RequestAccept();
+  EXPECT_EQ(f.VDinTBarReserved->value(), 4);
   f.VDinImageMouseDown(f.VDinImage, Qt::LeftButton, QPoint(f.VDinImage->width() - 1, 2));
   EXPECT_EQ(f.VDinTBarReserved->value(), 7);
   EXPECT_EQ(module.Settings.ReservedInputs->GetValue(), 8);
