@@ -19,6 +19,28 @@ QStringList B5Simulator(int version)
 
 int Word(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
 
+// A device of B5-12-80, read and saved, loads back equal too.
+TEST(B5ProgramKX9D, AReadOfVersion100SavesAFileThatLoadsBackEqual)
+{
+  QTemporaryDir dir;
+  Simulator sim({"--type", "B5-12-80", "--version", "1.0"});
+  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
+  const QString file = dir.filePath("read.xml");
+  {
+    PtyControllerBase pc(sim.path, {B5ModuleClassWithFakeFrame(std::make_shared<FakeFrameKXA9::Log>())});
+    pc.controller->Read();
+    ASSERT_TRUE(RunUntil([&] { return !pc.messages.messages.empty(); }, 60000)) << "no read result";
+    EXPECT_EQ(pc.messages.Texts(), std::vector<std::string>{"EepReadOK"});
+    EXPECT_EQ(pc.controller->GetImage().Identity().TypeCode(), B5::TypeD);
+    ASSERT_TRUE(pc.controller->SaveXml(file.toStdString()));
+  }
+  B5Rig back;
+  ASSERT_TRUE(back.LoadXml(ReadFile(file).toStdString()));
+  EXPECT_EQ(back.controller->GetImage().Identity().TypeCode(), B5::TypeD);
+  // The device names no options.
+  EXPECT_NE(back.SaveXml().find("<DeviceName>KX9D</DeviceName>"), std::string::npos);
+}
+
 // A configuration of the version with a few settings that differ from a new one.
 std::string ChangedConfiguration(int version, std::vector<uint8_t>& image)
 {
