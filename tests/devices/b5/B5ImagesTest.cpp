@@ -14,22 +14,6 @@ namespace {
 
 using B5 = VPluggedMemoryMapB5__12__F0;
 
-std::string B5HexLines(const std::vector<uint8_t>& bytes)
-{
-  std::string out;
-  char cell[24];
-  for (size_t a = 0; a < bytes.size(); ++a) {
-    if (a % 16 == 0) {
-      std::snprintf(cell, sizeof cell, "%04zX:", a);
-      out += cell;
-    }
-    std::snprintf(cell, sizeof cell, " %02X", bytes[a]);
-    out += cell;
-    if (a % 16 == 15 || a + 1 == bytes.size()) out += '\n';
-  }
-  return out;
-}
-
 struct VersionCase {
   const char* name;
   uint32_t type;
@@ -50,7 +34,7 @@ TEST_P(B5NewImage, IsTheGoldenImage)
   ASSERT_EQ(rig.NewB5(v.major, v.minor, v.type), CreateeepGoOn);
   // Versions 1.00 and 1.50 and both types of version 1 lay out alike.
   const std::string golden = v.major == 1 ? "B512F0-0100-new.hex" : "B512F0-0201-new.hex";
-  EXPECT_TRUE(MatchesGolden(kxtest::A4ImagesDir() + "/" + golden, B5HexLines(rig.Image())));
+  EXPECT_TRUE(MatchesGolden(kxtest::A4ImagesDir() + "/" + golden, AddressedHexLines(rig.Image())));
 }
 
 // Saved, loaded into a fresh configuration and laid out again: the same bytes and the same document.
