@@ -1,6 +1,8 @@
 #include "devices/b5/ui/TFormB5__12__F0opts.h"
 
 #include "devices/b5/VPluggedMemoryMapB5__12__F0.h"
+#include "model/ModelServices.h"
+#include "platform/UiText.h"
 #include "platform/ui/RadioGroup.h"
 
 #include <QApplication>
@@ -83,6 +85,8 @@ void TFormB5__12__F0opts::Init(bool allowT, char variant, const std::string& exp
   CheckBattery->setChecked(false);
   BoardText.clear();
   ExpansionText.clear();
+  // The form translator leaves list items alone; the first item has a text of its own.
+  ComboBrdex->setItemText(0, platform::UiToQString(modelsvc::Text("FormB5__12__F0opts", "ComboBrdex_0", "(not present)")));
   ComboBrdex->setEnabled(s.ExpansionEnabled);
   ComboBrdex->setCurrentIndex(s.ExpansionIndex);
 }

@@ -71,7 +71,13 @@ TEST(MainWindowB5, TheOptionsDialogAndEveryPageInEachLanguage)
   ASSERT_NE(TFrameKXA9::CurrentFrameKXA9, nullptr);
   EXPECT_EQ(form.GetController()->GetImage().Identity().OptionText, "-D");
 
-  for (const auto& [language, code] : {std::pair{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}}) {
+  struct Language {
+    const char* name;
+    const char* code;
+    const char* noExtension;  // the expansion list's first item
+  };
+  for (const auto& [language, code, noExtension] :
+       {Language{"Čeština", "cs", "Bez rozšíření"}, {"English", "en", "No extension"}, {"Svenska", "sv", "Ingen utbyggnad"}}) {
     ChooseB5Language(form, language);
     {
       TFormB5__12__F0opts dialog(&form);
@@ -80,6 +86,7 @@ TEST(MainWindowB5, TheOptionsDialogAndEveryPageInEachLanguage)
       RunUntil([] { return false; }, 20);
       EXPECT_EQ(kxtest::CutTexts(dialog), std::vector<std::string>{}) << language;
       EXPECT_EQ(dialog.RGroupBase->ItemIndex(), 1);
+      EXPECT_EQ(dialog.ComboBrdex->itemText(0).toStdString(), noExtension) << language;
       if (!shots.isEmpty()) {
         EXPECT_TRUE(dialog.grab().toImage().save(shots + "/B5opts_" + code + ".png"));
       }
