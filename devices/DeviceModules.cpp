@@ -12,5 +12,9 @@ std::vector<ModuleClass> DeviceModuleClasses(const DeviceFrameFactories& frames)
   classes.push_back({"A0__D3__02_v2", [kx6v2 = frames.kx6v2](VUniModule& owner, int enabled, int brandVariant) {
                        return std::make_unique<VPluggedMemoryMapA0__D3__02_v2>(owner, enabled, brandVariant, kx6v2);
                      }});
+  classes.push_back({"B5__12__F0", [kxa9 = frames.kxa9, chooser = frames.b5Options](VUniModule& owner, int enabled,
+                                                                                   int brandVariant) {
+                       return std::make_unique<VPluggedMemoryMapB5__12__F0>(owner, enabled, brandVariant, kxa9, chooser);
+                     }});
   return classes;
 }

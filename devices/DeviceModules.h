@@ -2,6 +2,7 @@
 #include "controller/VPluggedMemoryMap.h"
 #include "devices/a-series/VPluggedMemoryMapA0__D3__02_v2.h"
 #include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
+#include "devices/b5/VPluggedMemoryMapB5__12__F0.h"
 
 #include <vector>
 
@@ -10,6 +11,8 @@ struct DeviceFrameFactories {
   FrameKXA7Factory kxa7;
   FrameKXA7Factory kxa8;
   FrameKX6v2Factory kx6v2;
+  FrameKXA9Factory kxa9;
+  B5OptionsChooser b5Options;
 };
 
 // The device-module classes in the order selection asks them; the families not yet built are not

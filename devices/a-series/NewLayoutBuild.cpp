@@ -1,6 +1,8 @@
 #include "devices/a-series/NewLayoutBuild.h"
 
+#include "analog/AinPool.h"
 #include "analog/AnalogXml.h"
+#include "analog/VOneAnaInput7.h"
 #include "controller/VUniModule.h"
 #include "foundation/XmlUtils.h"
 #include "lists/VActionList.h"
@@ -190,12 +192,36 @@ GeneralFlags BuildStaticHead(VPluggedMemoryMap& module, Groups& groups, uint8_t 
   return head;
 }
 
+PortSettings BuildPortSettings(VPluggedMemoryMap& module, Groups& groups)
+{
+  VSettingTop& settings = *module.Owner.SettingsRoot();
+  VEepSettingGroup& staticData = *groups.staticData;
+  using F = VSettingByte2XmlText;
+  VZelXmlNode* port = analogxml::FindOrAddElement(groups.general, "KXAXPort");
+  PortSettings out;
+  out.speed = &settings.Add(std::make_unique<VSettingWord>());
+  out.speed->SetValue(65500);
+  out.speed->MakeDependant<VSettingWord2XmlText>(analogxml::FindOrAddElement(port, "Speed"),
+                                                 VSettingWord2XmlText::xfBaudRate);
+  staticData.addSubSetting(out.speed->GetEep());
+  out.format = &settings.Add(std::make_unique<VSettingByte>());
+  out.format->LoadValue(2);
+  out.format->MakeDependant<F>(analogxml::FindOrAddElement(port, "Format"), 0xFF, F::xfNumber, 4);  // five formats
+  staticData.addSubSetting(out.format->GetEep());
+  out.flow = &settings.Add(std::make_unique<VSettingByte>());
+  out.flow->MakeDependant<VSettingByteMask>(ByteBits{0xFE, 0});
+  out.flowBits = &out.flow->MakeDependant<VSettingBitByte>();
+  out.flow->MakeDependant<F>(analogxml::FindOrAddElement(port, "FlowControl"), 0x01, F::xfBool);
+  staticData.addSubSetting(out.flow->GetEep());
+  return out;
+}
+
 VA4DigInput& BuildDigitalInput(VPluggedMemoryMap& module, int j, const DigInputForm& form, VZelXmlNode& inputs,
                                VESG8Group& array, VEepSettingGroup& whole, const NewActionListFn& newList)
 {
   VSettingTop& settings = *module.Owner.SettingsRoot();
-  const bool ordinary = j < 8;
-  auto strings = std::make_unique<VESGDakGroup>(std::string(ordinary ? "din-strings" : "special-strings") +
+  const bool ordinary = j < form.ordinaryCount;
+  auto strings = std::make_unique<VESGDakGroup>((ordinary ? std::string("din-strings") : form.specialStrings) +
                                                 std::to_string(j));
   auto input = std::make_unique<VA4DigInput>(j, *strings);
   VA4DigInput& in = *input;
@@ -291,6 +317,72 @@ void KeepOutputNamesApart(VPluggedMemoryMap& module, const std::vector<VA4DigOut
   std::vector<VSVBA_PelString*> names;
   for (VA4DigOutput* out : outputs) names.push_back(out->Texts[0]);
   module.Owner.SettingsRoot()->Add(std::make_unique<VSVBA_ConstraintDifPrefAll>(names, true));
+}
+
+VOneAnaInput7& BuildAnalogInput(VPluggedMemoryMap& module, VMostGlobalAinExtract& pool, const AnalogInputForm& form,
+                                VZelXmlNode& inputs, VESG8Group& array, VEepSettingGroup& whole,
+                                const NewActionListFn& newList)
+{
+  VSettingTop& settings = *module.Owner.SettingsRoot();
+  static const char* const actionElements[6] = {"ActionsLH0", "ActionsHL0", "ActionsLH1",
+                                                "ActionsHL1", "ActionsLH2", "ActionsHL2"};
+  static const char* const actionPatterns[6] = {
+      "Přechod L0->L1 analogového vstupu %1", "Přechod L1->L0 analogového vstupu %1",
+      "Přechod L1->L2 analogového vstupu %1", "Přechod L2->L1 analogového vstupu %1",
+      "Přechod L2->L3 analogového vstupu %1", "Přechod L3->L2 analogového vstupu %1"};
+  const int n = form.number;
+  VZelXmlNode* element = inputs.AddChild("AnalogInput " + NamedAttribute("name", form.xmlName));
+  auto& number = Own(module, std::make_unique<VESFixedByte>(uint8_t(n)));
+  auto& strings = Own(module, std::make_unique<VESGDakGroup>("ain-strings" + std::to_string(n)));
+  auto& name = settings.Add(std::make_unique<VSVBA_PelString>());
+  auto& prefix = settings.Add(std::make_unique<VSVBA_PelString>());
+  auto& postfix = settings.Add(std::make_unique<VSVBA_PelString>());
+  if (form.celsius) postfix.SetValue("'C");
+  for (VSVBA_PelString* s : {&name, &prefix, &postfix}) strings.addSubSetting(s->GetEep());
+  auto& levelCount = settings.Add(std::make_unique<VSettingByte>());
+  levelCount.LoadValue(1);
+  auto& kind = settings.Add(std::make_unique<VSettingByte>());
+  kind.LoadValue(uint8_t(form.kind));
+  VAinLevels& levels = pool.NewLevels(levelCount);
+  VAinStates& states = pool.NewStates(levelCount);
+  VAinLinear& linear = pool.NewLinear();
+  auto& filter = settings.Add(std::make_unique<VSettingByte>());
+  filter.LoadValue(uint8_t(form.filter));
+  auto& format = settings.Add(std::make_unique<VSettingByte>());
+  format.LoadValue(8);
+  auto& formatBits = format.MakeDependant<VSettingBitByte>();
+  for (int t = 0; t < 6 && form.actions; ++t) {
+    VActionList& list = newList(uint16_t(0x8000 + 0x100 * t + n), analogxml::FindOrAddElement(element, actionElements[t]),
+                                "HintAnaInAction8" + std::to_string(t), n + 1, actionPatterns[t]);
+    if (!form.actionCaption.empty()) list.CaptionText = form.actionCaption;
+  }
+  auto& input = Own(module, std::make_unique<VOneAnaInput7>(TAnaInput7Parts{
+                                .OnExpansion = form.onExpansion,
+                                .ReservedNames = module.ReservedWords.get(),
+                                .Pool = pool,
+                                .Number = n,
+                                .Index = form.index,
+                                .NameSetting = name,
+                                .PrefixSetting = prefix,
+                                .PostfixSetting = postfix,
+                                .Levels = levels,
+                                .States = states,
+                                .Linear = linear,
+                                .LevelCount = levelCount,
+                                .Kind = kind,
+                                .FixedKind = form.fixedKind,
+                                .Filter = filter,
+                                .ValueFormat = format,
+                                .ValueFormatBits = formatBits,
+                                .XmlNode = element,
+                                .LayoutName = "ain7_" + std::to_string(n),
+                                .NumberByte = number,
+                                .StringsGroup = strings,
+                            }));
+  if (form.fixedKind >= 0) input.SetFixedKind(form.fixedKind);
+  array.addSubSetting(&input);
+  whole.addSubSetting(&strings);
+  return input;
 }
 
 void BuildNumberedEvents(int count, VZelXmlNode& events, const NewActionListFn& newList)

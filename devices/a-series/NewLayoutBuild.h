@@ -17,7 +17,10 @@ class VESGDakGroup;
 class VKX6UserList;
 class VSettingBitByte;
 class VSettingByte;
+class VSettingWord;
+class VMostGlobalAinExtract;
 class VMostGlobalUserList;
+class VOneAnaInput7;
 class VSVBA_PelStringList;
 class VZelXmlNode;
 
@@ -109,6 +112,15 @@ GeneralFlags BuildStaticHead(VPluggedMemoryMap& module, Groups& groups, uint8_t 
                              const std::vector<FlagElement>& flagElements, CommonSettings& settings,
                              std::function<void(int)> reservedChanged);
 
+// The serial port of the static data: speed, format and flow control under "General"/"KXAXPort".
+struct PortSettings {
+  VSettingWord* speed = nullptr;  // 65536 - 691200 / baud
+  VSettingByte* format = nullptr;  // item index of the format list
+  VSettingByte* flow = nullptr;    // bit 0: hardware flow control
+  VSettingBitByte* flowBits = nullptr;
+};
+PortSettings BuildPortSettings(VPluggedMemoryMap& module, Groups& groups);
+
 // Makes an action list of an event code with its XML element and enters it in the module's table.
 using NewActionListFn = std::function<VActionList&(uint16_t code, VZelXmlNode* element, const std::string& key,
                                                    int number, const std::string& pattern)>;
@@ -120,6 +132,8 @@ struct DigInputForm {
   uint8_t flags = 0;          // default
   uint8_t forcedMask = 0x5F;  // bits kept at 0
   bool remember = false;      // has the "Remember" element
+  int ordinaryCount = 8;      // inputs below it are digital inputs with their action lists
+  std::string specialStrings = "special-strings";  // the text group's name of the others
 };
 // Input j (0..7 digital, 8..10 the internal ones): its XML element, texts, flags, delays, action
 // lists (digital ones only), its record in the input array and its strings group in wholeEEP.
@@ -135,6 +149,25 @@ VA4DigOutput& BuildDigitalOutput(VPluggedMemoryMap& module, int i, const DigOutp
                                  VESG8Group& array, VEepSettingGroup& whole);
 // Keeps the prefixes of the outputs' names apart, without regard to case.
 void KeepOutputNamesApart(VPluggedMemoryMap& module, const std::vector<VA4DigOutput*>& outputs);
+
+// One analog input: its XML element (named by xmlName), texts, level count, kind, pool tables,
+// filter, value format and, when asked for, its six zone-transition action lists; its record goes to
+// the input array and its strings group to wholeEEP.
+struct AnalogInputForm {
+  int number = 0;     // the input's number in the image
+  int index = 0;      // its entry in the pool lists
+  int xmlName = 0;    // the element's "name"
+  int kind = 0;       // of a new input
+  int fixedKind = -1;  // below 0: the user chooses
+  int filter = 1;
+  bool celsius = false;  // the postfix "'C"
+  bool onExpansion = false;
+  bool actions = true;
+  std::string actionCaption;  // the lists' caption parameter; empty: the number
+};
+VOneAnaInput7& BuildAnalogInput(VPluggedMemoryMap& module, VMostGlobalAinExtract& pool, const AnalogInputForm& form,
+                                VZelXmlNode& inputs, VESG8Group& array, VEepSettingGroup& whole,
+                                const NewActionListFn& newList);
 
 // The numbered events 0..count-1 (XML id from 1) and the nine special events FF00..FF08.
 inline constexpr int kSpecialEventCount = 9;

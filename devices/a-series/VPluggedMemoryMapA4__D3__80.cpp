@@ -199,37 +199,21 @@ void VPluggedMemoryMapA4__D3__80::Build()
 
 void VPluggedMemoryMapA4__D3__80::BuildSkeleton()
 {
-  VSettingTop& settings = *Owner.SettingsRoot();
-  auto byteXml = [](VSettingByte& b, VZelXmlNode* parent, const char* name, uint8_t mask, VSettingByte2XmlText::TForm f,
-                    uint8_t max = 255) {
-    b.MakeDependant<VSettingByte2XmlText>(analogxml::FindOrAddElement(parent, name), mask, f, max);
-  };
   newlayout::BuildMainTable(
       *this, *B, {uint8_t(Current->Type), uint8_t(Current->Type >> 8), uint8_t(Current->Type >> 16), uint8_t(Version >> 8),
        uint8_t(Version & 0xFF), 0},
       true, 0, Settings);
-  VEepSettingGroup& staticData = *B->staticData;
   newlayout::BuildUserTable(*this, Current->UserVariant, *B, Settings);
   Users = Settings.Users;
   const newlayout::GeneralFlags flags = newlayout::BuildStaticHead(
       *this, *B, 0x40, 0xBF, {{"UseStationName", 0x40}}, Settings, [this](int count) { ReservedInputsChanged(count); });
   Settings.StationFlags = flags.flags;
   Settings.StationFlagBits = flags.bits;
-  VZelXmlNode* port = analogxml::FindOrAddElement(B->general, "KXAXPort");
-  Settings.PortSpeed = &settings.Add(std::make_unique<VSettingWord>());
-  Settings.PortSpeed->SetValue(65500);
-  Settings.PortSpeed->MakeDependant<VSettingWord2XmlText>(analogxml::FindOrAddElement(port, "Speed"),
-                                                          VSettingWord2XmlText::xfBaudRate);
-  staticData.addSubSetting(Settings.PortSpeed->GetEep());
-  Settings.PortFormat = &settings.Add(std::make_unique<VSettingByte>());
-  Settings.PortFormat->LoadValue(2);
-  byteXml(*Settings.PortFormat, port, "Format", 0xFF, VSettingByte2XmlText::xfNumber, 4);  // five formats
-  staticData.addSubSetting(Settings.PortFormat->GetEep());
-  Settings.PortFlow = &settings.Add(std::make_unique<VSettingByte>());
-  Settings.PortFlow->MakeDependant<VSettingByteMask>(ByteBits{0xFE, 0});
-  Settings.PortFlowBits = &Settings.PortFlow->MakeDependant<VSettingBitByte>();
-  byteXml(*Settings.PortFlow, port, "FlowControl", 0x01, VSettingByte2XmlText::xfBool);
-  staticData.addSubSetting(Settings.PortFlow->GetEep());
+  const newlayout::PortSettings port = newlayout::BuildPortSettings(*this, *B);
+  Settings.PortSpeed = port.speed;
+  Settings.PortFormat = port.format;
+  Settings.PortFlow = port.flow;
+  Settings.PortFlowBits = port.flowBits;
 
   newlayout::AppendArrays(*this, *B, 16, *Settings.Users);
 
@@ -271,82 +255,30 @@ void VPluggedMemoryMapA4__D3__80::BuildDigitalOutputs()
 
 void VPluggedMemoryMapA4__D3__80::BuildAnalogInputs()
 {
-  VSettingTop& settings = *Owner.SettingsRoot();
-  AinPool = &settings.Add(std::make_unique<VMostGlobalAinExtract>());
+  AinPool = &Owner.SettingsRoot()->Add(std::make_unique<VMostGlobalAinExtract>());
   B->whole->addSubSetting(AinPool->GetEepSetting());
-  static const char* const actionElements[6] = {"ActionsLH0", "ActionsHL0", "ActionsLH1",
-                                                "ActionsHL1", "ActionsLH2", "ActionsHL2"};
-  static const char* const actionPatterns[6] = {
-      "Přechod L0->L1 analogového vstupu %1", "Přechod L1->L0 analogového vstupu %1",
-      "Přechod L1->L2 analogového vstupu %1", "Přechod L2->L1 analogového vstupu %1",
-      "Přechod L2->L3 analogového vstupu %1", "Přechod L3->L2 analogového vstupu %1"};
   for (int k = 0; k < AnalogInputCount(); ++k) {
     const int n = AnalogInputNumber(k);
     const bool supply = n == Current->SupplyNumber;
-    const int fixedKind = supply ? 255 : n <= 1 ? Current->BaseInputKind : -1;
+    newlayout::AnalogInputForm form;
+    form.number = n;
+    form.index = k;
+    form.xmlName = n + 1;
+    form.fixedKind = supply ? 255 : n <= 1 ? Current->BaseInputKind : -1;
+    form.kind = AnalogKindDefault(n, supply, form.fixedKind);
+    form.filter = supply ? 7 : 1;
+    form.celsius = form.kind == 2;
     // The expansion board carries the A4-D3-81's inputs 3 to 12; inputs 1, 2 and the supply input
     // sit on the base board of every type.
-    const bool onExpansion = Current->Expansion && n >= 2 && !supply;
-    VZelXmlNode* element = B->analogInputs->AddChild("AnalogInput " + Quoted("name", n + 1));
-    auto number = std::make_unique<VESFixedByte>(uint8_t(n));
-    auto strings = std::make_unique<VESGDakGroup>("ain-strings" + std::to_string(n));
-    auto& name = settings.Add(std::make_unique<VSVBA_PelString>());
-    auto& prefix = settings.Add(std::make_unique<VSVBA_PelString>());
-    auto& postfix = settings.Add(std::make_unique<VSVBA_PelString>());
-    const int kindDefault = AnalogKindDefault(n, supply, fixedKind);
-    if (kindDefault == 2) postfix.SetValue("'C");
-    for (VSVBA_PelString* s : {&name, &prefix, &postfix}) strings->addSubSetting(s->GetEep());
-    auto& levelCount = settings.Add(std::make_unique<VSettingByte>());
-    levelCount.LoadValue(1);
-    auto& kind = settings.Add(std::make_unique<VSettingByte>());
-    kind.LoadValue(uint8_t(kindDefault));
-    VAinLevels& levels = AinPool->NewLevels(levelCount);
-    VAinStates& states = AinPool->NewStates(levelCount);
-    VAinLinear& linear = AinPool->NewLinear();
-    auto& filter = settings.Add(std::make_unique<VSettingByte>());
-    filter.LoadValue(supply ? 7 : 1);
-    auto& format = settings.Add(std::make_unique<VSettingByte>());
-    format.LoadValue(8);
-    auto& formatBits = format.MakeDependant<VSettingBitByte>();
-    const std::string shown = supply ? std::string("PWR") : std::string();
+    form.onExpansion = Current->Expansion && n >= 2 && !supply;
     // A logic input of fixed kind has no zones to act on.
-    for (int t = 0; t < 6 && (supply || fixedKind < 0); ++t) {
-      VActionList& list = NewActionList(uint16_t(0x8000 + 0x100 * t + n), analogxml::FindOrAddElement(element, actionElements[t]),
-                                        "HintAnaInAction8" + std::to_string(t), n + 1, actionPatterns[t]);
-      if (!shown.empty()) list.CaptionText = shown;
-    }
-    auto input = std::make_unique<VOneAnaInput7>(TAnaInput7Parts{
-        .OnExpansion = onExpansion,
-        .ReservedNames = ReservedWords.get(),
-        .Pool = *AinPool,
-        .Number = n,
-        .Index = k,
-        .NameSetting = name,
-        .PrefixSetting = prefix,
-        .PostfixSetting = postfix,
-        .Levels = levels,
-        .States = states,
-        .Linear = linear,
-        .LevelCount = levelCount,
-        .Kind = kind,
-        .FixedKind = fixedKind,
-        .Filter = filter,
-        .ValueFormat = format,
-        .ValueFormatBits = formatBits,
-        .XmlNode = element,
-        .LayoutName = "ain7_" + std::to_string(n),
-        .NumberByte = *number,
-        .StringsGroup = *strings,
-    });
-    if (fixedKind >= 0) input->SetFixedKind(fixedKind);
-    if (supply) input->SetCaption(shown);
-    else if (fixedKind >= 0) input->Enabled = false;
-    B->ain->addSubSetting(input.get());
-    B->whole->addSubSetting(strings.get());
-    AnalogInputs[size_t(n)] = input.get();
-    AddEepSetting(std::move(number));
-    AddEepSetting(std::move(strings));
-    AddEepSetting(std::move(input));
+    form.actions = supply || form.fixedKind < 0;
+    if (supply) form.actionCaption = "PWR";
+    VOneAnaInput7& input = newlayout::BuildAnalogInput(*this, *AinPool, form, *B->analogInputs, *B->ain, *B->whole,
+                                                       NewListFn());
+    if (supply) input.SetCaption("PWR");
+    else if (form.fixedKind >= 0) input.Enabled = false;
+    AnalogInputs[size_t(n)] = &input;
   }
 }
 

@@ -5,11 +5,14 @@
 #include "devices/a-series/ui/FrameKX6v2Link.h"
 #include "devices/a-series/ui/FrameKXA7Link.h"
 #include "devices/a-series/ui/TFrameKXA8.h"
+#include "devices/b5/ui/FrameKXA9Link.h"
+#include "devices/b5/ui/TFormB5__12__F0opts.h"
 #include "lists/ui/ListDialogs.h"
 
 DeviceFrameFactories ProgramDeviceFrames(const AppServices& services)
 {
-  return {MakeFrameKXA7Factory(services), MakeFrameKXA8Factory(services), MakeFrameKX6v2Factory(services)};
+  return {MakeFrameKXA7Factory(services), MakeFrameKXA8Factory(services), MakeFrameKX6v2Factory(services),
+          MakeFrameKXA9Factory(services), MakeB5OptionsChooser()};
 }
 
 DeviceDialogs::DeviceDialogs(AppServices& services)

@@ -6,8 +6,11 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace kxtest {
 
@@ -41,6 +44,23 @@ inline ::testing::AssertionResult MatchesGolden(const std::string& path, const s
                                            << "\n  actual: " << (gb ? lb : "<end>");
     ++line;
   }
+}
+
+// A memory image as text for a golden file: the address and 16 bytes a line.
+inline std::string AddressedHexLines(const std::vector<uint8_t>& bytes)
+{
+  std::string out;
+  char cell[24];
+  for (size_t a = 0; a < bytes.size(); ++a) {
+    if (a % 16 == 0) {
+      std::snprintf(cell, sizeof cell, "%04zX:", a);
+      out += cell;
+    }
+    std::snprintf(cell, sizeof cell, " %02X", bytes[a]);
+    out += cell;
+    if (a % 16 == 15 || a + 1 == bytes.size()) out += '\n';
+  }
+  return out;
 }
 
 } // namespace kxtest

@@ -78,7 +78,7 @@ void VNewLayoutFrameLink::BindAll(const Shape& shape)
   f.MakeRows(shape.expansion);
   BindFixed(shape);
   BindOwn();
-  BindSpecialInputs();
+  if (shape.specialInputs) BindSpecialInputs();
   MakeItemBindings(shape.startup);
   MakeOwnItemBindings();
   SetRowHandlers();
@@ -144,14 +144,19 @@ void VNewLayoutFrameLink::BindFixed(const Shape& shape)
     f.ComboSCA->lineEdit()->setMaxLength(57);
     f.LabelSCA->show();
   }
-  for (auto [code, button] : {std::pair{kDeviceOn, f.SBtnSwitchOn}, {kDeviceOff, f.SBtnSwitchOff},
-                              {kLowCredit, f.SBtnLowCredit}, {kLowBattery, f.SBtnBatteryLow},
-                              {kBoxPowerOn, f.SBtnPwrBoxLH}, {kBoxPowerOff, f.SBtnPwrBoxHL}}) {
+  for (auto [code, button] : FixedActionButtons()) {
     const bool wasHidden = button->isHidden();
     if (VActionList2Form* b = ActionButton(code)) b->AttachButton(button);
     // A controller never changes whether its button shows.
     button->setHidden(wasHidden);
   }
+}
+
+std::vector<std::pair<uint16_t, QToolButton*>> VNewLayoutFrameLink::FixedActionButtons() const
+{
+  const TFrameKXA7& f = *Frame_;
+  return {{kDeviceOn, f.SBtnSwitchOn},   {kDeviceOff, f.SBtnSwitchOff},  {kLowCredit, f.SBtnLowCredit},
+          {kLowBattery, f.SBtnBatteryLow}, {kBoxPowerOn, f.SBtnPwrBoxLH}, {kBoxPowerOff, f.SBtnPwrBoxHL}};
 }
 
 void VNewLayoutFrameLink::BindSpecialInputs()
@@ -225,8 +230,9 @@ void VNewLayoutFrameLink::MakeItemBindings(bool startup)
     }
     if (in->DelayLH) r.delayLH = Register(in->DelayLH->MakeDependant<VSettingWord2LogTime>());
     if (in->DelayHL) r.delayHL = Register(in->DelayHL->MakeDependant<VSettingWord2LogTime>());
-    r.actLH = ActionButton(pww ? kPowerOn : uint16_t(j));
-    r.actHL = ActionButton(pww ? kPowerOff : uint16_t(256 + j));
+    // A power input with lists of its own (the B5's PWW) opens them, others the power events.
+    r.actLH = ActionButton(pww && !in->ActionsLH ? kPowerOn : uint16_t(j));
+    r.actHL = ActionButton(pww && !in->ActionsHL ? kPowerOff : uint16_t(256 + j));
     Inputs.push_back(r);
   }
   for (int n = 0; n < Map.NumberedEventCount(); ++n)
@@ -336,24 +342,25 @@ void VNewLayoutFrameLink::DetachOutput(int item)
   if (r.startup) r.startup->AttachControl(nullptr);
 }
 
-void VNewLayoutFrameLink::ApplyReservedCount(int count)
+void VNewLayoutFrameLink::ApplyReservedCount(int count, int events)
 {
   if (!Frame_) return;
   for (int i = 0; i < int(Inputs.size()) && i < Map.DigitalInputCount(); ++i) {
     const InputRow& r = Inputs[size_t(i)];
-    const bool enabled = a4reserved::InputEnabled(i, count);
+    const bool available = InputAvailable(i);
+    const bool enabled = available && a4reserved::InputEnabled(i, count);
     for (VSVBA2TEdit* t : r.texts)
       if (t) t->SetEnabled(enabled);
     for (VSettingBit2Check* b : {r.ment, r.startup, r.cpl})
       if (b) b->SetEnabled(enabled);
     for (VSettingWord2LogTime* b : {r.delayLH, r.delayHL})
       if (b) b->SetEnabled(enabled);
-    const bool transitions = a4reserved::TransitionsEnabled(i, count);
+    const bool transitions = available && a4reserved::TransitionsEnabled(i, count);
     for (VActionList2Form* b : {r.actLH, r.actHL})
       if (b) b->SetEnabled(transitions);
   }
   // The rows show the inputs' new names.
   Frame_->DigitalInputList.Scrolled();
   Frame_->LabelReservedExplain->setVisible(count > 0);
-  for (int n = 0; n < int(Events.size()); ++n) Events[size_t(n)]->SetEnabled(a4reserved::NumberedEventEnabled(n, count));
+  for (int n = 0; n < int(Events.size()); ++n) Events[size_t(n)]->SetEnabled(a4reserved::NumberedEventEnabled(n, events));
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class VActionList2Form;
@@ -16,6 +17,7 @@ class VSettingBitByte;
 class VSettingByte2TComboIndex;
 class VSettingWord2LogTime;
 class VSVBA2TEdit;
+class QToolButton;
 
 // A page frame of the newer layout as its module sees it: made at the start of a build, bound once
 // the module has made its settings and items, freed at the end of the teardown. The row bindings of
@@ -30,6 +32,7 @@ public:
     bool startup = false;                  // the inputs' "Remember" bit and the outputs' start-up
     VSettingBitByte* stationFlagBits = nullptr;  // bit 6: the station name in messages
     bool rights = true;                    // the users' rights tree
+    bool specialInputs = true;             // inputs 9 and 10 on the general page's fixed rows
   };
   // The services outlive the link; the link frees the frame.
   VNewLayoutFrameLink(VNewLayoutMap& module, newlayout::CommonSettings& settings, const AppServices& services,
@@ -49,9 +52,15 @@ protected:
   virtual void MakeOwnItemBindings() {}
   virtual void ConfigureOwnLists() {}
   virtual bool HasAnalogOutputs() const { return false; }
+  // The special events and the general page's buttons that open them.
+  virtual std::vector<std::pair<uint16_t, QToolButton*>> FixedActionButtons() const;
+  // An input the device lacks stays disabled whatever the reserved count.
+  virtual bool InputAvailable(int) const { return true; }
   // Enables the inputs' bindings and action buttons for the count, rebinds the input rows, shows the
   // explanation and enables the numbered events available.
-  void ApplyReservedCount(int count);
+  void ApplyReservedCount(int count) { ApplyReservedCount(count, count); }
+  // The same with the inputs following one count and the numbered events another.
+  void ApplyReservedCount(int inputs, int events);
 
   template <class B> B* Register(B& binding)
   {

@@ -24,23 +24,6 @@ const TypeCase kTypes[] = {{"A4D380", 0xA4D380, 4, 3},
                            {"A8D380", 0xA8D380, 4, 3},
                            {"A8D381", 0xA8D381, 4, 3}};
 
-// An image as text: the address and 16 bytes a line.
-std::string HexLines(const std::vector<uint8_t>& bytes)
-{
-  std::string out;
-  char cell[8];
-  for (size_t a = 0; a < bytes.size(); ++a) {
-    if (a % 16 == 0) {
-      std::snprintf(cell, sizeof cell, "%04zX:", a);
-      out += cell;
-    }
-    std::snprintf(cell, sizeof cell, " %02X", bytes[a]);
-    out += cell;
-    if (a % 16 == 15 || a + 1 == bytes.size()) out += '\n';
-  }
-  return out;
-}
-
 class NewImage : public ::testing::TestWithParam<TypeCase> {
 protected:
   bool IsA8() const { return GetParam().type >> 16 == 0xA8; }
@@ -55,7 +38,7 @@ TEST_P(NewImage, IsTheGoldenImage)
   const uint32_t t = GetParam().type;
   EXPECT_EQ(std::vector<uint8_t>(image.begin() + 4, image.begin() + 10),
             (std::vector<uint8_t>{uint8_t(t), uint8_t(t >> 8), uint8_t(t >> 16), 0x02, 0x00, 0x00}));
-  EXPECT_TRUE(MatchesGolden(kxtest::A4ImagesDir() + "/" + GetParam().name + "-new.hex", HexLines(image)));
+  EXPECT_TRUE(MatchesGolden(kxtest::A4ImagesDir() + "/" + GetParam().name + "-new.hex", AddressedHexLines(image)));
 }
 
 // Saved, loaded into a fresh configuration and laid out again: the same bytes.

@@ -4,6 +4,7 @@
 #include "controller/VUniModule.h"
 #include "devices/a-series/VPluggedMemoryMapA0__D3__02_v2.h"
 #include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
+#include "devices/b5/VPluggedMemoryMapB5__12__F0.h"
 #include "model/VConfigByteArray.h"
 #include "tools/devsim/NewImageName.h"
 
@@ -42,12 +43,24 @@ ModuleClass KX6Module()
           }};
 }
 
+// Without its options dialog the B5 module takes the variant A.
+ModuleClass B5Module()
+{
+  return {"B5__12__F0", [](VUniModule& owner, int enabled, int brand) {
+            return std::make_unique<VPluggedMemoryMapB5__12__F0>(owner, enabled, brand);
+          }};
+}
+
 const NewImageType kTypes[] = {
     {0xA4D380, 0x0200, A4Module},
     {0xA8D380, 0x0200, A8Module},
     {0xA8D381, 0x0200, A8Module},
     {0xA0D302, 0x0200, KX6Module},
     {0xA0D302, 0x0300, KX6Module},
+    {0xB512F0, 0x0100, B5Module},
+    {0xB512F0, 0x0132, B5Module},
+    {0xB512F0, 0x0201, B5Module},
+    {0xB51280, 0x0100, B5Module},
 };
 
 bool WriteImage(const NewImageType& t, const std::string& folder)

@@ -1,0 +1,406 @@
+// The B5 module's identity, options, scoring, build, teardown and import. The image it builds, in
+// append order:
+//   [address of wholeEEP2] bootEEP{CRC, signature F0 12 B5 01 00 00, addresses, PIN, modem commands}
+//   wholeEEP2{used length, wholeEEP{CRC, address table, static data, 16 reserved, FF F1, five arrays
+//   (no analog outputs), user table, inits, FF F2, text groups, pool, analog text groups, action-list
+//   bodies}}
+// Version 1 lacks the alive settings at the end of the static data (5 bytes) and their two events.
+#include "devices/b5/VPluggedMemoryMapB5__12__F0.h"
+
+#include "analog/AinPool.h"
+#include "analog/AnalogXml.h"
+#include "analog/VOneAnaInput7.h"
+#include "controller/VUniModule.h"
+#include "devices/a-series/OlderImport.h"
+#include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
+#include "foundation/XmlUtils.h"
+#include "lists/VActionList.h"
+#include "lists/VMostGlobalUserList.h"
+#include "model/BindingForms.h"
+#include "model/VConfigByteArray.h"
+#include "model/VESGroups.h"
+#include "model/VSetting.h"
+#include "model/ValueConstraints.h"
+
+#include <QBuffer>
+#include <QIODevice>
+
+namespace {
+
+constexpr uint16_t kAliveDefault = 13509;  // 24:00:00
+
+// What a new analog input of a code starts with.
+struct B5AnalogDefaults {
+  int kind;
+  int fixedKind;  // below 0: the user chooses
+  int filter;
+  bool celsius;   // the postfix "'C"
+};
+
+B5AnalogDefaults B5AnalogDefaultsOf(int code)
+{
+  if (code == 0) return {255, 255, 7, false};
+  if (code == 1 || code == 2) return {0, 255, 8, false};
+  if (code == 3) return {1, 1, 1, false};
+  const int onBoard = code >= 64 ? code - 64 : code - 32;
+  if (onBoard <= 1) return {2, -1, 1, true};
+  if (onBoard <= 3) return {1, -1, 1, false};
+  return {0, -1, 1, false};
+}
+
+// The old file's analog inputs are copied into the new ones by these elements.
+void B5CopyOldElement(VZelXmlNode& oldInput, VZelXmlNode& newInput, const std::string& name)
+{
+  VZelXmlNode* from = oldInput.FindChild(name);
+  VZelXmlNode* to = newInput.FindChild(name);
+  if (!from || !to) return;
+  to->Clear(true);
+  to->CopyFrom(*from);
+}
+
+void B5CopyOldSubElement(VZelXmlNode& oldInput, VZelXmlNode& newInput, const std::string& parent, const std::string& name)
+{
+  VZelXmlNode* from = oldInput.FindChild(parent);
+  VZelXmlNode* to = newInput.FindChild(parent);
+  if (from && to) B5CopyOldElement(*from, *to, name);
+}
+
+int B5NameNumber(const VZelXmlNode& node)
+{
+  const std::string text = node.GetAttribute("name", "");
+  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return -100;
+  return std::stoi(text);
+}
+
+} // namespace
+
+VPluggedMemoryMapB5__12__F0::VPluggedMemoryMapB5__12__F0(VUniModule& owner, int enabled, int brandVariant,
+                                                         FrameKXA9Factory frameFactory, B5OptionsChooser chooser)
+    : VNewLayoutMap(owner, enabled, brandVariant, ActionTableSize), FrameFactory(std::move(frameFactory)),
+      Chooser(std::move(chooser))
+{
+}
+
+VPluggedMemoryMapB5__12__F0::~VPluggedMemoryMapB5__12__F0() = default;
+
+uint32_t VPluggedMemoryMapB5__12__F0::DeviceType(int index) { return index == 0 ? Type : kNoMoreTypes; }
+
+int VPluggedMemoryMapB5__12__F0::DeviceVersion(uint32_t typeCode, int index)
+{
+  static const int versions[3] = {0x0100, 0x0132, 0x0201};
+  if (typeCode == Type && index >= 0 && index < 3) return versions[index];
+  if (typeCode == TypeD && index == 0) return 0x0100;
+  return kNoMoreVersions;
+}
+
+std::string VPluggedMemoryMapB5__12__F0::ModelName(uint32_t typeCode, const std::string& options, uint16_t,
+                                                   bool& known)
+{
+  const uint32_t type = typeCode & 0xFFFFFF;
+  known = type == Type || type == TypeD;
+  if (!known) return {};
+  const std::string name = type == Type ? "KX9" : "KX9D";
+  return options == std::string(1, '\0') ? name : name + options;
+}
+
+std::string VPluggedMemoryMapB5__12__F0::ChooseOptions()
+{
+  b5::TB5OptsResult result;
+  int modal = b5::kModalOk;
+  // Without a dialog (no windows) the prepared choice is taken as it stands.
+  if (Chooser) modal = Chooser(false, Options.Variant, Options.ExpansionText, result);
+  else result.VariantLetter = Options.Variant;
+  return b5::OptionsFromDialog(modal, result);
+}
+
+int VPluggedMemoryMapB5__12__F0::Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor,
+                                       bool build)
+{
+  const uint32_t type = typeCode & 0xFFFFFF;
+  if (type != Type && type != TypeD) return 0;
+  int score;
+  if (major == 1 || major == 2) {
+    score = kScoreExact;
+    if (build) Build(major);
+  } else {
+    score = major == 0 ? ScoreOlder : ScoreNewer;
+  }
+  // Both types build alike and share one language section, that of B5-12-F0.
+  VPluggedMemoryMap::Match(Type | (typeCode & 0xFF000000), options, major, minor, build);
+  return score;
+}
+
+void VPluggedMemoryMapB5__12__F0::ApplyOptions(const std::string& options)
+{
+  b5::ParseOptions(options, Options);
+  for (int k = 0; k < AnalogInputCount(); ++k)
+    if (VOneAnaInput7* in = AnalogInputs[size_t(k)]) {
+      const int code = in->Number;
+      if (code == 3) in->Enabled = Options.Variant == 'A';
+      else if (code == 1 || code == 2) in->Enabled = false;
+    }
+  // The count stays what the configuration holds: changed options alone do not free the inputs.
+  ReservedInputsChanged(Settings.ReservedInputs ? Settings.ReservedInputs->GetValue() : 0);
+  if (FrameObject) FrameObject->OptionsApplied();
+}
+
+bool VPluggedMemoryMapB5__12__F0::DigitalInputAvailable(int index) const
+{
+  return (index != 9 && index != 10) || Options.Variant == 'D';
+}
+
+int VPluggedMemoryMapB5__12__F0::EffectiveReservedCount() const
+{
+  return FrameObject && !FrameObject->BlockReservedInputs() ? 0 : ReservedCount;
+}
+
+void VPluggedMemoryMapB5__12__F0::ReservedInputsChanged(int count)
+{
+  ReservedCount = count;
+  const int c = EffectiveReservedCount();
+  for (int i = 0; i < DigitalInputCount(); ++i)
+    if (VA4DigInput* in = DigitalInputs[size_t(i)]) in->Caption = "X" + std::to_string(i + 1) + (i < c ? "*" : "");
+  if (FrameObject) FrameObject->ReservedInputsApplied(c, count);
+}
+
+std::string VPluggedMemoryMapB5__12__F0::DefaultFileName()
+{
+  return StationName ? SafeFileName(StationName->GetBytes()) : std::string();
+}
+
+QObject* VPluggedMemoryMapB5__12__F0::Frame() { return FrameObject ? FrameObject->Object() : nullptr; }
+
+int VPluggedMemoryMapB5__12__F0::ActionKindCount()
+{
+  const VConfigByteArray_EEPROMid_& id = Owner.GetImage().Identity();
+  return id.MajorVersion >= 2 || (id.MajorVersion == 1 && id.MinorVersion >= 0x32) ? 3 : 2;
+}
+
+VOneAnaInput7* VPluggedMemoryMapB5__12__F0::AnalogInput(int index) const
+{
+  return index >= 0 && index < AnalogInputCount() ? AnalogInputs[size_t(index)] : nullptr;
+}
+
+int VPluggedMemoryMapB5__12__F0::TableIndex(uint16_t code) const
+{
+  return VPluggedMemoryMapA4__D3__80::ActionTableIndex(code);
+}
+
+bool VPluggedMemoryMapB5__12__F0::ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t typeCode, uint8_t major,
+                                            uint8_t minor)
+{
+  const uint32_t type = typeCode & 0xFFFFFF;
+  const bool analogTransfer = type == 0xA4D380 || type == 0xA4D381 || type == 0xA8D381;
+  const bool older = type == TypeA0D302 && major == 1;
+  std::string document;
+  if ((older || analogTransfer) && stream.seek(0)) document = stream.readAll().toStdString();
+  if (older) ImportA0D302V1(xmlRoot, document);
+  std::unique_ptr<QBuffer> converted;
+  if (analogTransfer) {
+    std::unique_ptr<VZelXmlNode> old = VZelXmlNode::CreateDocument("EEPROMmap");
+    std::string error;
+    int64_t errorPos = 0;
+    VZelXmlNode* newInputs = xmlRoot.FindPath("configuration/AnalogInputs", false);
+    if (newInputs && old->LoadFromString(document, VZelXmlLoadMode::Rebuild, 0, error, errorPos)) {
+      if (VZelXmlNode* oldInputs = old->FindPath("configuration/AnalogInputs", false)) {
+        for (int c = 0; c < newInputs->GetChildCount(); ++c) {
+          VZelXmlNode& in = *newInputs->GetChild(c);
+          if (in.GetUpperName() != "ANALOGINPUT") continue;
+          const int n = B5NameNumber(in);
+          for (int o = 0; o < oldInputs->GetChildCount(); ++o) {
+            VZelXmlNode& from = *oldInputs->GetChild(o);
+            if (!b5::OldAnalogInputMatches(B5NameNumber(from), n, Options)) continue;
+            for (const char* name : {"ActionsLH0", "ActionsHL0", "ActionsLH1", "ActionsHL1", "ActionsLH2", "ActionsHL2",
+                                     "Name"})
+              B5CopyOldElement(from, in, name);
+            for (const char* name : {"Prefix", "PointOfs", "Postfix"}) B5CopyOldSubElement(from, in, "ValueFormat", name);
+            for (const char* name : {"SendState", "SendValue", "Remember", "Filter"}) B5CopyOldElement(from, in, name);
+            for (const char* name : {"Jumpers", "Transformation"}) B5CopyOldSubElement(from, in, "TypeAndLin", name);
+            B5CopyOldElement(from, in, "StatesEvents");
+            oldInputs->DeleteChild(o);
+            break;
+          }
+        }
+        // The old inputs that found no place would merge into the new ones of their numbers.
+        while (oldInputs->GetChildCount() > 0) oldInputs->DeleteChild(0);
+      }
+      const std::string text = old->SaveToString();
+      converted = std::make_unique<QBuffer>();
+      converted->setData(text.data(), qsizetype(text.size()));
+      converted->open(QIODevice::ReadOnly);
+    }
+  }
+  if (!converted) stream.seek(0);
+  return VPluggedMemoryMap::ImportXml(xmlRoot, converted ? *converted : stream, typeCode, major, minor);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Build
+
+void VPluggedMemoryMapB5__12__F0::Build(int major)
+{
+  Major = major;
+  VConfigByteArray& image = Owner.GetImage();
+  image.NewLayout = true;
+  image.HeaderLength = 32;
+  image.DefaultMemorySize = 4096;
+  if (FrameFactory) FrameObject = FrameFactory(*this);
+
+  B = std::make_unique<newlayout::Groups>();
+  newlayout::AddElements(*B, StartBuild(), true);
+  BuildSkeleton();
+  BuildDigitalInputs();
+  newlayout::BuildNumberedEvents(NumberedEventCount(), *B->numberedEvents, NewListFn());
+  BuildDigitalOutputs();
+  BuildAnalogInputs();
+  BuildSpecialEvents();
+  WalkActionTable(*B->evt, *B->whole);
+  B.reset();
+
+  if (FrameObject) FrameObject->Bind(*this);
+  ReservedInputsChanged(0);
+  FinishBuild();
+}
+
+void VPluggedMemoryMapB5__12__F0::BuildSkeleton()
+{
+  VSettingTop& settings = *Owner.SettingsRoot();
+  newlayout::BuildMainTable(*this, *B, {0xF0, 0x12, 0xB5, 0x01, 0x00, 0x00}, true, 0, Settings);
+  newlayout::BuildUserTable(*this, 4, *B, Settings);
+  Users = Settings.Users;
+  const bool v2 = Major >= 2;
+  std::vector<newlayout::FlagElement> flags;
+  if (v2) flags = {{"MentionGSM", 0x10}, {"MentionBatt", 0x20}};
+  flags.push_back({"UseStationName", 0x40});
+  const newlayout::GeneralFlags general = newlayout::BuildStaticHead(
+      *this, *B, v2 ? 0x70 : 0x40, v2 ? 0x8F : 0xBF, flags, Settings, [this](int count) { ReservedInputsChanged(count); });
+  Settings.StationFlags = general.flags;
+  Settings.StationFlagBits = general.bits;
+  Settings.Port = newlayout::BuildPortSettings(*this, *B);
+  if (v2) {
+    VEepSettingGroup& staticData = *B->staticData;
+    using F = VSettingByte2XmlText;
+    Settings.AliveFlags = &settings.Add(std::make_unique<VSettingByte>());
+    Settings.AliveFlags->MakeDependant<VSettingByteMask>(ByteBits{0xFC, 0});
+    Settings.AliveFlagBits = &Settings.AliveFlags->MakeDependant<VSettingBitByte>();
+    Settings.AliveFlags->MakeDependant<F>(analogxml::FindOrAddElement(B->general, "AliveEnable0"), 0x01, F::xfBool);
+    Settings.AliveFlags->MakeDependant<F>(analogxml::FindOrAddElement(B->general, "AliveEnable1"), 0x02, F::xfBool);
+    staticData.addSubSetting(Settings.AliveFlags->GetEep());
+    for (int g = 0; g < 2; ++g) {
+      VSettingWord* period = &settings.Add(std::make_unique<VSettingWord>());
+      period->SetValue(kAliveDefault);
+      period->MakeDependant<VSettingWord2XmlText>(
+          analogxml::FindOrAddElement(B->general, "AlivePeriod" + std::to_string(g)), VSettingWord2XmlText::xfLogTime);
+      staticData.addSubSetting(period->GetEep());
+      Settings.AlivePeriods[size_t(g)] = period;
+    }
+  }
+  newlayout::AppendArrays(*this, *B, 16, *Settings.Users);
+  newlayout::BuildInitTexts(*this, *B->inits, B->general, Settings);
+  newlayout::AppendFixed(*this, *B->whole, 0xFF);
+  newlayout::AppendFixed(*this, *B->whole, 0xF2);
+}
+
+void VPluggedMemoryMapB5__12__F0::BuildDigitalInputs()
+{
+  for (int j = 0; j < 12; ++j) {
+    const bool pww = j == 11;
+    newlayout::DigInputForm form;
+    form.caption = pww ? "PWW" : "X" + std::to_string(j + 1);
+    form.xName = pww ? "PWW" : "";
+    form.flags = VA4DigInput::FlagRemember;
+    form.forcedMask = 0x57;
+    form.remember = true;
+    form.ordinaryCount = 11;
+    form.specialStrings = "spec-strings";
+    VA4DigInput& in = newlayout::BuildDigitalInput(*this, j, form, *B->digitalInputs, *B->din, *B->whole, NewListFn());
+    if (pww) {
+      // The power input's transitions are the power-recovery and power-failure events.
+      in.ActionsLH = &NewActionList(11, B->specialEvents->AddChild("PowerOn"), "HintSpecialActionsPowerLH", 0,
+                                    "Obnovení napájení");
+      in.ActionsHL = &NewActionList(267, B->specialEvents->AddChild("PowerOff"), "HintSpecialActionsPowerHL", 0,
+                                    "Výpadek napájení");
+    } else {
+      for (VActionList* list : {in.ActionsLH, in.ActionsHL})
+        if (list) list->CaptionText = form.caption;
+    }
+    DigitalInputs[size_t(j)] = &in;
+  }
+}
+
+void VPluggedMemoryMapB5__12__F0::BuildDigitalOutputs()
+{
+  std::vector<VA4DigOutput*> outputs;
+  for (int i = 0; i < DigitalOutputCount(); ++i) {
+    VA4DigOutput& out =
+        newlayout::BuildDigitalOutput(*this, i, {2, 0x5C, true}, *B->digitalOutputs, *B->dout, *B->whole);
+    out.Caption = "Y" + std::to_string(i + 1);
+    DigitalOutputs[size_t(i)] = &out;
+    outputs.push_back(&out);
+  }
+  newlayout::KeepOutputNamesApart(*this, outputs);
+}
+
+void VPluggedMemoryMapB5__12__F0::BuildAnalogInputs()
+{
+  AinPool = &Owner.SettingsRoot()->Add(std::make_unique<VMostGlobalAinExtract>());
+  B->whole->addSubSetting(AinPool->GetEepSetting());
+  for (int k = 0; k < AnalogInputCount(); ++k) {
+    const int n = b5::AnalogInputCode(k);
+    const B5AnalogDefaults d = B5AnalogDefaultsOf(n);
+    newlayout::AnalogInputForm form;
+    form.number = n;
+    form.index = k;
+    form.xmlName = n;  // the code itself
+    form.kind = d.kind;
+    form.fixedKind = d.fixedKind;
+    form.filter = d.filter;
+    form.celsius = d.celsius;
+    form.actionCaption = b5::AnalogCaption(n);
+    VOneAnaInput7& input = newlayout::BuildAnalogInput(*this, *AinPool, form, *B->analogInputs, *B->ain, *B->whole,
+                                                       NewListFn());
+    // A kind change asks as for an input without jumpers.
+    input.KindByJumpers = false;
+    input.SetCaption(form.actionCaption);
+    if (n <= 2) input.CaptionKey = "Caption" + form.actionCaption;
+    AnalogInputs[size_t(k)] = &input;
+  }
+}
+
+void VPluggedMemoryMapB5__12__F0::BuildSpecialEvents()
+{
+  struct Special {
+    uint16_t code;
+    const char* element;
+    const char* caption;
+    const char* key;
+    int number;
+    const char* parameter;
+  };
+  static const Special specials[5] = {
+      {0xFF02, "DeviceOn", "Zapnutí zařízení", "HintSpecialActionsSwitchLH", 0, nullptr},
+      {0xFF03, "DeviceOff", "Vypnutí zařízení", "HintSpecialActionsSwitchHL", 0, nullptr},
+      {0xFF04, "LowCredit", "Nízký kredit", "HintSpecialActionsLowCredit", 0, nullptr},
+      {AliveA, "Alive0", "Pravidelné hlášení %1", "HintSpecialActionsAliveX", 1, "A"},
+      {AliveB, "Alive1", "Pravidelné hlášení %1", "HintSpecialActionsAliveX", 2, "B"},
+  };
+  for (const Special& s : specials) {
+    if (s.code >= AliveA && Major < 2) continue;
+    VActionList& list = NewActionList(s.code, B->specialEvents->AddChild(s.element), s.key, s.number, s.caption);
+    if (s.parameter) list.CaptionText = s.parameter;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Teardown
+
+void VPluggedMemoryMapB5__12__F0::Teardown()
+{
+  ForgetItems();
+  AnalogInputs.fill(nullptr);
+  Settings = TB5Settings{};
+  AinPool = nullptr;
+  Major = 0;
+  VPluggedMemoryMap::Teardown();
+  FrameObject.reset();
+}

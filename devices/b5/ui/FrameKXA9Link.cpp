@@ -1,0 +1,145 @@
+#include "devices/b5/ui/FrameKXA9Link.h"
+
+#include "analog/VOneAnaInput7.h"
+#include "analog/ui/AnaBindings.h"
+#include "analog/ui/TFormAnaIn7.h"
+#include "foundation/ui/TIACheckControl.h"
+#include "lists/VActionList.h"
+#include "lists/ui/VActionList2Form.h"
+#include "model/ui/VSettingBitBindings.h"
+#include "model/ui/VSettingWordBindings.h"
+#include "platform/ui/VirtualTree.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+VFrameKXA9Link::VFrameKXA9Link(VPluggedMemoryMapB5__12__F0& module, const AppServices& services)
+    : VNewLayoutFrameLink(module, module.Settings, services, new TFrameKXA9(nullptr, services.pages)), Module(module)
+{
+  FrameKXA9()->OnBlockChanged = [this] { Module.ReservedInputsChanged(Module.ReservedCount); };
+}
+
+QObject* VFrameKXA9Link::Object() { return Frame_.data(); }
+
+TFrameKXA9* VFrameKXA9Link::FrameKXA9() const { return static_cast<TFrameKXA9*>(Frame_.data()); }
+
+bool VFrameKXA9Link::BlockReservedInputs() const { return !Frame_ || FrameKXA9()->CheckDACS->isChecked(); }
+
+void VFrameKXA9Link::Bind(VPluggedMemoryMapB5__12__F0& module)
+{
+  Shape shape;
+  shape.macroKey = "KX9";
+  shape.startup = true;
+  shape.stationFlagBits = module.Settings.StationFlagBits;
+  shape.rights = false;
+  shape.specialInputs = false;
+  BindAll(shape);
+  TFrameKXA9& f = *FrameKXA9();
+  f.VSTUserRights->hide();
+  f.SBtnUsersCanConfig->hide();
+  f.ShowVersion2(module.Major >= 2);
+  for (QToolButton* b : f.SBtnActListAlive) b->setVisible(module.Major >= 2);
+}
+
+std::vector<std::pair<uint16_t, QToolButton*>> VFrameKXA9Link::FixedActionButtons() const
+{
+  const TFrameKXA9& f = *FrameKXA9();
+  return {{11, f.SBtnSwitchOn},
+          {0xFF03, f.SBtnSwitchOff},
+          {0xFF04, f.SBtnLowCredit},
+          {VPluggedMemoryMapB5__12__F0::AliveA, f.SBtnActListAlive[0]},
+          {VPluggedMemoryMapB5__12__F0::AliveB, f.SBtnActListAlive[1]}};
+}
+
+void VFrameKXA9Link::BindOwn()
+{
+  TFrameKXA9& f = *FrameKXA9();
+  TB5Settings& s = Module.Settings;
+  auto texts = [](const char* key, const char* text) {
+    BitCheckTexts t;
+    t.hintKey = key;
+    t.hintDefault = text;
+    return t;
+  };
+  if (Module.Major >= 2 && s.StationFlagBits) {
+    Register(s.StationFlagBits->GetBit(4)->MakeDependant<VSettingBit2Check>(
+        f.CheckMentionGSM, texts("CheckMentionGSM", "Uvádět ve zprávách sílu GSM signálu")));
+    Register(s.StationFlagBits->GetBit(5)->MakeDependant<VSettingBit2Check>(
+        f.CheckMentionBatt, texts("CheckMentionBatt", "Uvádět ve zprávách stav baterie")));
+  }
+  if (!s.AliveFlagBits) return;
+  static const char* const keys[2] = {"CheckEnableAlive0", "CheckEnableAlive1"};
+  static const char* const defaults[2] = {"Povolit Alive 0", "Povolit Alive 1"};
+  for (size_t g = 0; g < 2; ++g) {
+    VSettingBit& bit = *s.AliveFlagBits->GetBit(int(g));
+    Register(bit.MakeDependant<VSettingBit2Check>(f.CheckEnableAlive[g], texts(keys[g], defaults[g])));
+    for (QWidget* w : std::initializer_list<QWidget*>{f.EditAliveTime[g][0], f.EditAliveTime[g][1], f.EditAliveTime[g][2],
+                                                      f.LabelAliveSemi[g][0], f.LabelAliveSemi[g][1],
+                                                      f.SBtnActListAlive[g]})
+      Register(bit.MakeDependant<VSettingBit2Enable>(w, true));
+    auto& period = s.AlivePeriods[g]->MakeDependant<VSettingWord2LogTime>();
+    period.AttachControl(f.EditAliveTime[g][0]);
+    period.AttachMinSecEdits(f.EditAliveTime[g][1], f.EditAliveTime[g][2]);
+    Register(period);
+  }
+}
+
+void VFrameKXA9Link::MakeOwnItemBindings()
+{
+  for (int k = 0; k < Module.AnalogInputCount(); ++k) {
+    VOneAnaInput7* in = Module.AnalogInput(k);
+    if (!in) continue;
+    VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(*in);
+    for (int t = 0; t < 6; ++t)
+      if (VActionList* list = Module.ActionList(uint16_t(0x8000 + 0x100 * t + in->Number)))
+        b.ActionForms[size_t(t)] = &VActionList2Form::Create(*list, nullptr, Services.actions);
+    Register(b);
+  }
+}
+
+void VFrameKXA9Link::ConfigureOwnLists()
+{
+  TFrameKXA9& f = *FrameKXA9();
+  f.DigitalInputList.BeforeBind = [this](int position, int pageSize, int maximum) {
+    TFrameKXA9& frame = *FrameKXA9();
+    frame.LabelDinMoreUp->setVisible(position > 0);
+    frame.LabelDinMoreDown->setVisible(pageSize > 0 && position + pageSize - 1 < maximum);
+  };
+  f.AnalogInputList.Attach = [this](int item, int row) {
+    const AnalogInputRow& c = Frame_->AnalogInputRows[size_t(row)];
+    VOneAnaInput7Bindings::Of(*Installed[size_t(item)])
+        .AttachControls({c.Label, c.Name, c.MentS, c.MentV, c.Filter, c.Startup, c.Details, Services.analogInput});
+  };
+  f.AnalogInputList.Detach = [this](int item) { VOneAnaInput7Bindings::Of(*Installed[size_t(item)]).AttachControls({}); };
+  OptionsApplied();
+}
+
+void VFrameKXA9Link::OptionsApplied()
+{
+  if (!Frame_) return;
+  TFrameKXA9& f = *FrameKXA9();
+  // An input of a board the options no longer name lets its row go.
+  Installed.clear();
+  for (int k = 0; k < Module.AnalogInputCount(); ++k) {
+    VOneAnaInput7* in = Module.AnalogInput(k);
+    if (!in) continue;
+    VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(*in);
+    if (b5::AnalogInstalled(in->Number, Module.Options)) Installed.push_back(in);
+    else if (in->Number > 2) b.AttachControls({});
+    b.SetControlsEnabled(in->Enabled);
+  }
+  f.DigitalInputList.Configure(Module.DigitalInputCount() + 1);
+  f.NumberedEventList.Configure(Module.NumberedEventCount());
+  f.DigitalOutputList.Configure(Module.DigitalOutputCount());
+  f.AnalogInputList.Configure(int(Installed.size()));
+}
+
+FrameKXA9Factory MakeFrameKXA9Factory(const AppServices& services)
+{
+  return [&services](VPluggedMemoryMapB5__12__F0& module) -> std::unique_ptr<IFrameKXA9> {
+    return std::make_unique<VFrameKXA9Link>(module, services);
+  };
+}

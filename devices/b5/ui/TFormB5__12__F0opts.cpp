@@ -1,0 +1,144 @@
+#include "devices/b5/ui/TFormB5__12__F0opts.h"
+
+#include "devices/b5/VPluggedMemoryMapB5__12__F0.h"
+#include "model/ModelServices.h"
+#include "platform/UiText.h"
+#include "platform/ui/RadioGroup.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+template <class W>
+W* B5OptsPlaced(QWidget* parent, const char* name, int x, int y, int w, int h)
+{
+  auto* c = new W(parent);
+  c->setObjectName(QString::fromLatin1(name));
+  c->setGeometry(x, y, w, h);
+  return c;
+}
+
+} // namespace
+
+TFormB5__12__F0opts::TFormB5__12__F0opts(QWidget* owner) : platform::Form(owner)
+{
+  setObjectName("FormB5__12__F0opts");
+  setWindowFlags(Qt::Dialog);
+  setWindowTitle("FormB5__12__F0opts");
+  SetBorderStyle(platform::BorderStyle::bsDialog);
+  QFont f = font();
+  f.setFamily("MS Shell Dlg 2");
+  f.setPixelSize(11);
+  setFont(f);
+  setFixedSize(297, 219);
+
+  LabelCaption = B5OptsPlaced<QLabel>(this, "LabelCaption", 8, 0, 273, 25);
+  LabelCaption->setText("Select installed options");
+  LabelCaption->setAlignment(Qt::AlignCenter);
+  QFont bold = LabelCaption->font();
+  bold.setBold(true);
+  bold.setPixelSize(16);
+  LabelCaption->setFont(bold);
+  RGroupBase = B5OptsPlaced<platform::RadioGroup>(this, "RGroupBase", 16, 32, 129, 65);
+  RGroupBase->setTitle(" Base variant ");
+  RGroupBase->SetItems({"KX9-A", "KX9-D"});
+  CheckBattery = B5OptsPlaced<QCheckBox>(this, "CheckBattery", 152, 32, 121, 17);
+  CheckBattery->setText("Battery present");
+  CheckBattery->hide();
+  LabelMemory = B5OptsPlaced<QLabel>(this, "LabelMemory", 152, 64, 129, 13);
+  LabelMemory->setText("Memory size:");
+  LabelMemory->hide();
+  ComboMemory = B5OptsPlaced<QComboBox>(this, "ComboMemory", 152, 80, 97, 21);
+  ComboMemory->addItems({"No memory", "64 KB", "128 KB", "256 KB", "512 KB", "1024 KB", "2048 KB"});
+  ComboMemory->hide();
+  LabelBrdex = B5OptsPlaced<QLabel>(this, "LabelBrdex", 16, 104, 129, 15);
+  LabelBrdex->setText("KX9BOA, KX9EXP");
+  ComboBrdex = B5OptsPlaced<QComboBox>(this, "ComboBrdex", 16, 120, 129, 21);
+  ComboBrdex->addItems({"(not present)", "KX9-EXP"});
+  BtnOk = B5OptsPlaced<QPushButton>(this, "BtnOk", 120, 152, 81, 25);
+  BtnOk->setText("OK");
+  BtnOk->setDefault(true);
+  BtnCancel = B5OptsPlaced<QPushButton>(this, "BtnCancel", 208, 152, 73, 25);
+  BtnCancel->setText("Cancel");
+  connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
+  connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
+  setTabOrder(RGroupBase, ComboBrdex);
+  setTabOrder(ComboBrdex, BtnOk);
+  setTabOrder(BtnOk, BtnCancel);
+}
+
+void TFormB5__12__F0opts::Init(bool allowT, char variant, const std::string& expansion)
+{
+  const b5::TB5OptsDialogState s = b5::OptsDialogInit(allowT, variant, expansion);
+  QStringList items;
+  for (const std::string& item : s.VariantItems) items << QString::fromStdString(item);
+  if (RGroupBase->Items() != items) RGroupBase->SetItems(items);
+  RGroupBase->SetItemIndex(s.VariantIndex);
+  VariantLetter = s.VariantLetter;
+  ComboMemory->setCurrentIndex(0);
+  CheckBattery->setChecked(false);
+  BoardText.clear();
+  ExpansionText.clear();
+  // The form translator leaves list items alone; the first item has a text of its own.
+  ComboBrdex->setItemText(0, platform::UiToQString(modelsvc::Text("FormB5__12__F0opts", "ComboBrdex_0", "(not present)")));
+  ComboBrdex->setEnabled(s.ExpansionEnabled);
+  ComboBrdex->setCurrentIndex(s.ExpansionIndex);
+}
+
+void TFormB5__12__F0opts::BtnOkClick()
+{
+  const b5::TB5OptsResult r = b5::OptsDialogOk(RGroupBase->ItemIndex(), ComboBrdex->currentIndex());
+  VariantLetter = r.VariantLetter;
+  BoardText = r.BoardText;
+  ExpansionText = r.ExpansionText;
+  Finish(b5::kModalOk);
+}
+
+void TFormB5__12__F0opts::BtnCancelClick() { Finish(b5::kModalCancel); }
+
+void TFormB5__12__F0opts::keyPressEvent(QKeyEvent* event)
+{
+  if (event->key() == Qt::Key_Escape) BtnCancelClick();
+  else platform::Form::keyPressEvent(event);
+}
+
+void TFormB5__12__F0opts::Finish(int result)
+{
+  ModalResult = result;
+  running_ = false;
+  hide();
+}
+
+int TFormB5__12__F0opts::ShowModal()
+{
+  ModalResult = 0;
+  if (QWidget* over = QApplication::activeWindow())
+    move(over->geometry().center() - QPoint(width() / 2, height() / 2));
+  setWindowModality(Qt::ApplicationModal);
+  running_ = true;
+  show();
+  QEventLoop loop;
+  while (running_ && isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+  running_ = false;
+  hide();
+  return ModalResult == 0 ? b5::kModalCancel : ModalResult;
+}
+
+B5OptionsChooser MakeB5OptionsChooser()
+{
+  return [](bool allowT, char variant, const std::string& expansion, b5::TB5OptsResult& result) {
+    TFormB5__12__F0opts dialog;
+    dialog.Init(allowT, variant, expansion);
+    const int modal = dialog.ShowModal();
+    result.VariantLetter = dialog.VariantLetter;
+    result.BoardText = dialog.BoardText;
+    result.ExpansionText = dialog.ExpansionText;
+    return modal;
+  };
+}

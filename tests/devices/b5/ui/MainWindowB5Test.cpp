@@ -1,0 +1,118 @@
+// The B5 pages and options dialog in the program's main window, in each language: no caption is cut.
+// With KX_SCREENSHOT_DIR set, the dialog and every page of variants A and D with the boards 4A and 7A
+// go there as PNG.
+#include "controller/VUniModule.h"
+#include "controller/ui/TFormMain.h"
+#include "controller/ui/TFormOptions.h"
+#include "devices/DeviceModules.h"
+#include "devices/b5/ui/TFormB5__12__F0opts.h"
+#include "devices/b5/ui/TFrameKXA9.h"
+#include "devices/ui/DeviceFrames.h"
+#include "platform/ui/RadioGroup.h"
+#include "support/CutTexts.h"
+#include "support/LanguageState.h"
+#include "support/MessageBoxResponder.h"
+#include "support/RunUntil.h"
+#include "support/TempSettings.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using kxtest::RunUntil;
+using B5 = VPluggedMemoryMapB5__12__F0;
+
+// The program's main window as main makes it; the options dialog answers with `variant` unshown.
+struct B5ProgramWindow {
+  static DeviceFrameFactories Frames(AppServices& services, char& variant)
+  {
+    DeviceFrameFactories frames = ProgramDeviceFrames(services);
+    frames.b5Options = [&variant](bool, char, const std::string&, b5::TB5OptsResult& r) {
+      r.VariantLetter = variant;
+      return b5::kModalOk;
+    };
+    return frames;
+  }
+  B5ProgramWindow() : form({}, DeviceModuleClasses(Frames(services, variant)), &services), dialogs(services)
+  {
+    form.show();
+  }
+  char variant = 'A';
+  kxtest::TempSettings settings;
+  kxtest::LanguageState state;
+  kxtest::MessageBoxResponder boxes;
+  AppServices services;
+  TFormMain form;
+  DeviceDialogs dialogs;
+};
+
+void ChooseB5Language(TFormMain& form, const char* name)
+{
+  QComboBox* languages = form.OptionsWindow().ComboLanguage;
+  const int index = languages->findText(QString::fromUtf8(name));
+  ASSERT_GE(index, 0) << name;
+  languages->setCurrentIndex(index);
+  RunUntil([] { return false; }, 20);
+}
+
+TEST(MainWindowB5, TheOptionsDialogAndEveryPageInEachLanguage)
+{
+  B5ProgramWindow program;
+  TFormMain& form = program.form;
+  ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
+  const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+  // A new configuration asks for the options.
+  program.variant = 'D';
+  form.GetController()->NewConfigurationClick(B5::Type, 0x0201);
+  ASSERT_NE(TFrameKXA9::CurrentFrameKXA9, nullptr);
+  EXPECT_EQ(form.GetController()->GetImage().Identity().OptionText, "-D");
+
+  struct Language {
+    const char* name;
+    const char* code;
+    const char* noExtension;  // the expansion list's first item
+  };
+  for (const auto& [language, code, noExtension] :
+       {Language{"Čeština", "cs", "Bez rozšíření"}, {"English", "en", "No extension"}, {"Svenska", "sv", "Ingen utbyggnad"}}) {
+    ChooseB5Language(form, language);
+    {
+      TFormB5__12__F0opts dialog(&form);
+      dialog.Init(false, 'D', "");
+      dialog.show();
+      RunUntil([] { return false; }, 20);
+      EXPECT_EQ(kxtest::CutTexts(dialog), std::vector<std::string>{}) << language;
+      EXPECT_EQ(dialog.RGroupBase->ItemIndex(), 1);
+      EXPECT_EQ(dialog.ComboBrdex->itemText(0).toStdString(), noExtension) << language;
+      if (!shots.isEmpty()) {
+        EXPECT_TRUE(dialog.grab().toImage().save(shots + "/B5opts_" + code + ".png"));
+      }
+      dialog.BtnOkClick();
+      EXPECT_EQ(dialog.VariantLetter, 'D');
+    }
+    for (const char* options : {"-A + KX9BOA-4A + KX9EXP-7A", "-D + KX9BOA-4A + KX9EXP-7A"}) {
+      ASSERT_EQ(form.GetController()->Createeep(B5::Type, options, 2, 1, CreateeepNew, nullptr), CreateeepGoOn);
+      RunUntil([] { return false; }, 20);
+      TFrameKXA9* f = TFrameKXA9::CurrentFrameKXA9;
+      ASSERT_NE(f, nullptr);
+      for (QWidget* page : {f->SheetGeneral, f->SheetDIns, f->SheetDOuts, f->SheetAIns, f->SheetUsers, f->SheetAdvanced}) {
+        EXPECT_TRUE(f->PageControlKXA9->isTabVisible(f->PageControlKXA9->indexOf(page)));
+        f->PageControlKXA9->setCurrentWidget(page);
+        RunUntil([] { return false; }, 20);
+        EXPECT_EQ(kxtest::CutTexts(*page), std::vector<std::string>{}) << language << " " << options;
+        if (!shots.isEmpty()) {
+          EXPECT_TRUE(form.grab().toImage().save(shots + "/B5_" + code + "_" + QString(options[1]) + "_" +
+                                                 page->objectName() + ".png"));
+        }
+      }
+      EXPECT_FALSE(f->PageControlKXA9->isTabVisible(f->PageControlKXA9->indexOf(f->SheetAOuts)));
+      f->PageControlKXA9->setCurrentWidget(f->SheetGeneral);
+    }
+  }
+  ChooseB5Language(form, "Čeština");
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+// The options dialog's controls follow its preparation, and OK and Cancel give the choice.
+#include "devices/b5/ui/TFormB5__12__F0opts.h"
+#include "platform/ui/RadioGroup.h"
+
+#include <QComboBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(B5OptionsDialog, PreparedWithTAndTheExpansion)
+{
+  TFormB5__12__F0opts dialog;
+  dialog.Init(true, 'T', "EXP");
+  EXPECT_EQ(dialog.RGroupBase->Items(), (QStringList{"KX9-A", "KX9-D", "KX9-T"}));
+  EXPECT_EQ(dialog.RGroupBase->ItemIndex(), 2);
+  EXPECT_TRUE(dialog.ComboBrdex->isEnabled());
+  EXPECT_EQ(dialog.ComboBrdex->currentIndex(), 1);
+  dialog.BtnOkClick();
+  EXPECT_EQ(dialog.ModalResult, 1);
+  EXPECT_EQ(dialog.VariantLetter, 'T');
+  EXPECT_EQ(dialog.ExpansionText, "EXP");
+  EXPECT_TRUE(dialog.BoardText.empty());
+
+  // Prepared again without T: the third item goes.
+  dialog.Init(false, 'T', "7A");
+  EXPECT_EQ(dialog.RGroupBase->Items(), (QStringList{"KX9-A", "KX9-D"}));
+  EXPECT_EQ(dialog.RGroupBase->ItemIndex(), 0);
+  EXPECT_FALSE(dialog.ComboBrdex->isEnabled());
+  EXPECT_EQ(dialog.ComboBrdex->currentIndex(), 0);
+  EXPECT_TRUE(dialog.ComboMemory->isHidden());
+  EXPECT_TRUE(dialog.CheckBattery->isHidden());
+}
+
+TEST(B5OptionsDialog, EscapeCancels)
+{
+  TFormB5__12__F0opts dialog;
+  dialog.Init(false, 'D', "");
+  dialog.show();
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  EXPECT_EQ(dialog.ModalResult, 2);
+  EXPECT_FALSE(dialog.isVisible());
+}
+
+} // namespace

@@ -1,0 +1,1 @@
+set(KX_FUZZ_LIBS_fuzz_b5options kx_devices_b5)
