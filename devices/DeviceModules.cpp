@@ -12,5 +12,11 @@ std::vector<ModuleClass> DeviceModuleClasses(const DeviceFrameFactories& frames)
   classes.push_back({"A0__D3__02_v2", [kx6v2 = frames.kx6v2](VUniModule& owner, int enabled, int brandVariant) {
                        return std::make_unique<VPluggedMemoryMapA0__D3__02_v2>(owner, enabled, brandVariant, kx6v2);
                      }});
+  classes.push_back({"01DA0_123_01", [kx2 = frames.kx2](VUniModule& owner, int enabled, int brandVariant) {
+                       return std::make_unique<VPluggedMemoryMap01DA0_123_01>(owner, enabled, brandVariant, kx2);
+                     }});
+  classes.push_back({"03__D3__02", [kx4 = frames.kx4](VUniModule& owner, int enabled, int brandVariant) {
+                       return std::make_unique<VPluggedMemoryMap03__D3__02>(owner, enabled, brandVariant, kx4);
+                     }});
   return classes;
 }

@@ -2,6 +2,8 @@
 #include "controller/VPluggedMemoryMap.h"
 #include "devices/a-series/VPluggedMemoryMapA0__D3__02_v2.h"
 #include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
+#include "devices/older/VPluggedMemoryMap01DA0_123_01.h"
+#include "devices/older/VPluggedMemoryMap03__D3__02.h"
 
 #include <vector>
 
@@ -10,6 +12,8 @@ struct DeviceFrameFactories {
   FrameKXA7Factory kxa7;
   FrameKXA7Factory kxa8;
   FrameKX6v2Factory kx6v2;
+  OlderFrameFactory kx2;
+  OlderFrameFactory kx4;
 };
 
 // The device-module classes in the order selection asks them; the families not yet built are not

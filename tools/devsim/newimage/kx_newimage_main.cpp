@@ -4,6 +4,8 @@
 #include "controller/VUniModule.h"
 #include "devices/a-series/VPluggedMemoryMapA0__D3__02_v2.h"
 #include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
+#include "devices/older/VPluggedMemoryMap01DA0_123_01.h"
+#include "devices/older/VPluggedMemoryMap03__D3__02.h"
 #include "model/VConfigByteArray.h"
 #include "tools/devsim/NewImageName.h"
 
@@ -42,12 +44,30 @@ ModuleClass KX6Module()
           }};
 }
 
+ModuleClass KX2Module()
+{
+  return {"01DA0_123_01", [](VUniModule& owner, int enabled, int brand) {
+            return std::make_unique<VPluggedMemoryMap01DA0_123_01>(owner, enabled, brand);
+          }};
+}
+
+ModuleClass KX4Module()
+{
+  return {"03__D3__02", [](VUniModule& owner, int enabled, int brand) {
+            return std::make_unique<VPluggedMemoryMap03__D3__02>(owner, enabled, brand);
+          }};
+}
+
 const NewImageType kTypes[] = {
     {0xA4D380, 0x0200, A4Module},
     {0xA8D380, 0x0200, A8Module},
     {0xA8D381, 0x0200, A8Module},
     {0xA0D302, 0x0200, KX6Module},
     {0xA0D302, 0x0300, KX6Module},
+    {0x01DA01, 0x0108, KX2Module},
+    {0x01DA02, 0x0200, KX2Module},
+    {0x01DA03, 0x0108, KX2Module},
+    {0x03D302, 0x0105, KX4Module},
 };
 
 bool WriteImage(const NewImageType& t, const std::string& folder)
