@@ -5,11 +5,13 @@
 #include "devices/a-series/ui/FrameKX6v2Link.h"
 #include "devices/a-series/ui/FrameKXA7Link.h"
 #include "devices/a-series/ui/TFrameKXA8.h"
+#include "devices/older/ui/OlderFrameLink.h"
 #include "lists/ui/ListDialogs.h"
 
 DeviceFrameFactories ProgramDeviceFrames(const AppServices& services)
 {
-  return {MakeFrameKXA7Factory(services), MakeFrameKXA8Factory(services), MakeFrameKX6v2Factory(services)};
+  return {MakeFrameKXA7Factory(services), MakeFrameKXA8Factory(services), MakeFrameKX6v2Factory(services),
+          MakeFrameKX2Factory(services), MakeFrameKX4Factory(services)};
 }
 
 DeviceDialogs::DeviceDialogs(AppServices& services)
