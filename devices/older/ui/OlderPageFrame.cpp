@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kOlderRowHeight = 21;
-constexpr int kOlderRowsTop = 58;  // below the column captions
+constexpr int kOlderRowsTop = 76;  // below the column captions, turned ones included
 constexpr int kOlderAllTop = kOlderRowsTop + 8 * kRowPitch + 4;
 
 QString OlderText(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -120,28 +120,28 @@ void TOlderPageFrame::BuildGeneral()
   QWidget* g = SheetGeneral;
   grbInit = OlderMake<QGroupBox>(g, "grbInit", 4, 4, 300, 150);
   grbInit->setTitle(OlderText("Základní nastavení"));
-  OlderLabel(grbInit, "LabelStationName", "Jméno stanice:", 8, 22, 120);
-  EditStationName = OlderEdit(grbInit, "EditStationName", 130, 20, 160, Form.stationNameLength);
-  OlderLabel(grbInit, "LabelPIN", "PIN SIM karty:", 8, 48, 120);
-  EditPIN = OlderEdit(grbInit, "EditPIN", 130, 46, 70, 8);
-  OlderLabel(grbInit, "LabelSCA", "SMS centrum:", 8, 74, 120);
-  ComboSCA = OlderMake<QComboBox>(grbInit, "ComboSCA", 130, 72, 160, kOlderRowHeight);
+  OlderLabel(grbInit, "LabelStationName", "Jméno stanice:", 8, 22, 140);
+  EditStationName = OlderEdit(grbInit, "EditStationName", 150, 20, 142, Form.stationNameLength);
+  OlderLabel(grbInit, "LabelPIN", "PIN SIM karty:", 8, 48, 140);
+  EditPIN = OlderEdit(grbInit, "EditPIN", 150, 46, 70, 8);
+  OlderLabel(grbInit, "LabelSCA", "SMS centrum:", 8, 74, 140);
+  ComboSCA = OlderMake<QComboBox>(grbInit, "ComboSCA", 150, 72, 142, kOlderRowHeight);
   ComboSCA->setEditable(true);
-  OlderLabel(grbInit, "LabelInternationalPrefix", "Mezinárodní předvolba:", 8, 100, 120);
-  EditInternationalPrefix = OlderEdit(grbInit, "EditInternationalPrefix", 130, 98, 70, 10);
+  OlderLabel(grbInit, "LabelInternationalPrefix", "Mezinárodní předvolba:", 8, 100, 140);
+  EditInternationalPrefix = OlderEdit(grbInit, "EditInternationalPrefix", 150, 98, 70, 10);
   CheckAlwaysInterNumber = OlderCheck(grbInit, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 8, 124, 280);
 
-  grbOther = OlderMake<QGroupBox>(g, "grbOther", 310, 4, 316, 150);
+  grbOther = OlderMake<QGroupBox>(g, "grbOther", 310, 4, 298, 150);
   grbOther->setTitle(OlderText(" Ostatní"));
   OlderLabel(grbOther, "LabelVP", "Platnost SMS:", 8, 22, 100);
   EditVP = OlderEdit(grbOther, "EditVP", 110, 20, 50, 10);
   OlderLabel(grbOther, "LabelVPUnit", "(dny, 1-30)", 166, 22, 120);
-  CheckNotAuth2 = OlderCheck(grbOther, "CheckNotAuth2", "Zpráva o nepovoleném přístupu na T0", 8, 46, 300);
-  CheckStateToT0 = OlderCheck(grbOther, "CheckStateToT0", "Posílat stav vždy i na T0", 8, 66, 300);
-  CheckPINAuth = OlderCheck(grbOther, "CheckPINAuth", "Vyžadovat autentifikaci PINem", 8, 86, 300);
+  CheckNotAuth2 = OlderCheck(grbOther, "CheckNotAuth2", "Zpráva o nepovoleném přístupu na T0", 8, 46, 286);
+  CheckStateToT0 = OlderCheck(grbOther, "CheckStateToT0", "Posílat stav vždy i na T0", 8, 66, 286);
+  CheckPINAuth = OlderCheck(grbOther, "CheckPINAuth", "Vyžadovat autentifikaci PINem", 8, 86, 286);
   if (Form.eventTexts) {
-    CheckPowerSaveMode = OlderCheck(grbOther, "CheckPowerSaveMode", "Šetřicí mód při vybití baterie", 8, 106, 300);
-    GroupNrAttempts = OlderMake<QGroupBox>(g, "GroupNrAttempts", 310, 158, 316, 44);
+    CheckPowerSaveMode = OlderCheck(grbOther, "CheckPowerSaveMode", "Šetřicí mód při vybití baterie", 8, 106, 286);
+    GroupNrAttempts = OlderMake<QGroupBox>(g, "GroupNrAttempts", 310, 158, 298, 44);
     GroupNrAttempts->setTitle(OlderText("Pokusy o odeslání SMS"));
     RBtnSMSTriesFull = OlderMake<QRadioButton>(GroupNrAttempts, "RBtnSMSTriesFull", 8, 18, 110, 19);
     RBtnSMSTriesFull->setText(OlderText("Bez omezení"));
@@ -151,9 +151,9 @@ void TOlderPageFrame::BuildGeneral()
   }
 
   const int rows = Form.eventTexts ? 5 : 1;
-  GroupMsgSendOn = OlderMake<QGroupBox>(g, "GroupMsgSendOn", 4, 158, Form.eventTexts ? 300 : 622, 24 + rows * 24);
+  GroupMsgSendOn = OlderMake<QGroupBox>(g, "GroupMsgSendOn", 4, 158, Form.eventTexts ? 300 : 604, 24 + rows * 24);
   GroupMsgSendOn->setTitle(OlderText(" Zpráva při ... "));
-  const int editX = 140, editW = (Form.eventTexts ? 300 : 622) - editX - 8;
+  const int editX = 168, editW = (Form.eventTexts ? 300 : 604) - editX - 8;
   const auto message = [&](QCheckBox*& check, QLineEdit*& edit, const char* checkName, const char* caption,
                            const char* editName, int row) {
     check = OlderCheck(GroupMsgSendOn, checkName, caption, 8, 20 + row * 24, editX - 10);
@@ -196,10 +196,10 @@ void TOlderPageFrame::BuildInputs()
   OlderHeader(p, "LabelDinName", "Název", 30, 90);
   OlderHeader(p, "LabelDinStateL", "Stav L", 125, 60);
   OlderHeader(p, "LabelDinStateH", "Stav H", 190, 60);
-  OlderRotated(p, "LabelDinMessLHCaption", "Zpráva L->H", 255);
-  OlderHeader(p, "LabelDinMessLH", "Text L->H", 277, 110);
-  OlderRotated(p, "LabelDinMessHLCaption", "Zpráva H->L", 392);
-  OlderHeader(p, "LabelDinMessHL", "Text H->L", 414, 110);
+  OlderRotated(p, "LabelDinMessLHCaption", "Zpráva", 255);
+  OlderHeader(p, "LabelDinMessLH", "Zpráva L->H", 277, 110);
+  OlderRotated(p, "LabelDinMessHLCaption", "Zpráva", 392);
+  OlderHeader(p, "LabelDinMessHL", "Zpráva H->L", 414, 110);
   OlderRotated(p, "LabelDinCpl", "Negovat", 530);
   OlderRotated(p, "LabelDinMent", "Uvádět", 555);
   DInTemplLabel = RowLabelTemplate(p, "DInTemplLabel", 4, 22);
@@ -247,9 +247,9 @@ void TOlderPageFrame::BuildOutputs()
   LabelDoutAllNegMent = OlderLabel(p, "LabelDoutAllNegMent", "Vše", x - 35, kOlderAllTop, 32);
   LabelDoutAllNegMent->setAlignment(Qt::AlignRight | Qt::AlignTop);
   if (Form.pulses) {
-    OlderLabel(p, "LabelPulseTime", "Délka pulzu:", 30, kOlderAllTop + 24, 100);
-    EditPulseTime = OlderEdit(p, "EditPulseTime", 135, kOlderAllTop + 22, 50, 6);
-    OlderLabel(p, "LabelPulseTimeUnit", "(sek., 0-25)", 190, kOlderAllTop + 24, 100);
+    OlderLabel(p, "LabelPulseTime", "Délka pulzu:", 30, kOlderAllTop + 2, 100);
+    EditPulseTime = OlderEdit(p, "EditPulseTime", 135, kOlderAllTop, 50, 6);
+    OlderLabel(p, "LabelPulseTimeUnit", "(sek., 0-25)", 190, kOlderAllTop + 2, 100);
   }
   for (QWidget* t : std::initializer_list<QWidget*>{DOutTemplLabel, DOutTemplName, DOutTemplStateL, DOutTemplStateH,
                                                     DOutTemplImp, DOutTemplCpl, DOutTemplMent})
