@@ -241,9 +241,17 @@ TEST(OlderKept, ByteThreeAndTheFourthInitTextReadFromADeviceAreWrittenBack)
   EXPECT_EQ(rig.KX4().KeptByte->GetValue(), 0x5A);
   EXPECT_EQ(rig.KX4().KeptText->GetBytes(), "AT+CMGF=1");
   EXPECT_EQ(rig.Image(), device);
-  // The configuration file has neither.
+  // The configuration file has neither; a raw image keeps both.
   const std::string xml = rig.SaveXml();
   EXPECT_EQ(xml.find("AT+CMGF"), std::string::npos);
+  QBuffer eep;
+  ASSERT_TRUE(eep.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(rig.controller->SaveEep(eep));
+  OlderRig loaded;
+  ASSERT_TRUE(eep.seek(0));
+  ASSERT_TRUE(loaded.controller->LoadEep(eep));
+  EXPECT_EQ(loaded.KX4().KeptByte->GetValue(), 0x5A);
+  EXPECT_EQ(loaded.KX4().KeptText->GetBytes(), "AT+CMGF=1");
 }
 
 // ---------------------------------------------------------------------------------------------
