@@ -23,6 +23,13 @@ const char* const kWordCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopq
 
 VSettingBit* OptionByte::Bit(int i) const { return Bits ? Bits->GetBit(i) : nullptr; }
 
+std::vector<std::string> ReservedWords(bool commandWords)
+{
+  std::vector<std::string> words{"STATE", "STAV", "BACK", "ZPET", "NOBACK", "NEZPET"};
+  if (commandWords) words.insert(words.end(), {"RESET", "SHUTDOWN", "NAME", "JMENO"});
+  return words;
+}
+
 namespace {
 
 std::string OlderTrimmed(const std::string& text)
@@ -169,7 +176,7 @@ void VOlderLayoutMap::OptionsChanged()
   if (FrameObject) FrameObject->ShowAlwaysInternational(AdvancedLevel());
 }
 
-VZelXmlNode& VOlderLayoutMap::StartBuild(std::unique_ptr<TReport> report)
+VZelXmlNode& VOlderLayoutMap::StartBuild(std::unique_ptr<TReport> report, std::vector<std::string> reservedWords)
 {
   ReportObject = std::move(report);
   Report = ReportObject.get();
@@ -178,21 +185,20 @@ VZelXmlNode& VOlderLayoutMap::StartBuild(std::unique_ptr<TReport> report)
   Configuration = root.FindChild("configuration");
   if (!Configuration) Configuration = root.AddChild("configuration");
   Configuration->Clear(false);
-  ReservedWords = std::make_unique<std::vector<std::string>>(std::vector<std::string>{
-      "STATE", "STAV", "BACK", "ZPET", "NOBACK", "NEZPET", "RESET", "SHUTDOWN", "NAME", "JMENO"});
+  ReservedWords = std::make_unique<std::vector<std::string>>(std::move(reservedWords));
   return *Configuration;
 }
 
-void VOlderLayoutMap::BuildHeader(int reserved)
+void VOlderLayoutMap::BuildHeader(int reserved, int headerLength, bool usedLength)
 {
   VConfigByteArray& image = Owner.GetImage();
   image.NewLayout = false;
-  image.HeaderLength = kHeaderLength;
+  image.HeaderLength = headerLength;
   VEepSettingGroup& root = image.Root();
   Pointers = &OwnOlder(*this, std::make_unique<VESGDakCRC>("pointers"));
   root.addSubSetting(Pointers);
   root.addSubSetting(&OwnOlder(*this, std::make_unique<VESReserved>(reserved)));
-  root.addSubSetting(&OwnOlder(*this, std::make_unique<VESUsedLength2>()));
+  if (usedLength) root.addSubSetting(&OwnOlder(*this, std::make_unique<VESUsedLength2>()));
   Options = &OwnOlder(*this, std::make_unique<VESGDakGroup>("eeOptions"));
   root.addSubSetting(Options);
 }
@@ -234,9 +240,10 @@ void VOlderLayoutMap::BitElement(const older::OptionByte& byte, int bit, VZelXml
                                                  VSettingByte2XmlText::xfBool);
 }
 
-void VOlderLayoutMap::ClosePointers(uint8_t first, uint8_t second)
+void VOlderLayoutMap::ClosePointers(uint8_t first, uint8_t second, int reserved)
 {
   Pointers->addSubSetting(Options->GetAddressSetting());
+  if (reserved > 0) Pointers->addSubSetting(&OwnOlder(*this, std::make_unique<VESReserved>(reserved)));
   AppendFixed(*Pointers, first);
   AppendFixed(*Pointers, second);
 }

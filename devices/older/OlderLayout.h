@@ -52,6 +52,10 @@ struct PhoneRow {
 
 inline constexpr int kRows = 8;
 
+// The words names and commands may not begin with; the units that take commands by name also
+// refuse "RESET", "SHUTDOWN", "NAME" and "JMENO".
+std::vector<std::string> ReservedWords(bool commandWords);
+
 } // namespace older
 
 // What the page frame binds, filled by the build; what a unit lacks stays none.
@@ -113,9 +117,10 @@ public:
 protected:
   // Makes the report and the frame, empties "configuration" (adding it when missing) and fills the
   // reserved words; gives "configuration".
-  VZelXmlNode& StartBuild(std::unique_ptr<TReport> report);
-  // Header length 32: "pointers", `reserved` zero bytes, the used-length word, then "eeOptions".
-  void BuildHeader(int reserved);
+  VZelXmlNode& StartBuild(std::unique_ptr<TReport> report, std::vector<std::string> reservedWords);
+  // "pointers", `reserved` zero bytes, the used-length word where the layout has one, then
+  // "eeOptions"; the header ends at headerLength (32, or 64 in the analog units).
+  void BuildHeader(int reserved, int headerLength = kHeaderLength, bool usedLength = true);
   // The next option byte with its default; with bits, its splitter too.
   older::OptionByte NextOption(uint8_t def, bool bits = true);
   void NextReserved(int count);
@@ -125,8 +130,9 @@ protected:
   VSVBA_DakString& Text(VESGDakGroup& group, VZelXmlNode* parent, const char* element);
   // A bit of an option byte as a "True"/"False" element below `parent`.
   void BitElement(const older::OptionByte& byte, int bit, VZelXmlNode* parent, const char* element);
-  // The address word of "eeOptions" and the two signature bytes close "pointers".
-  void ClosePointers(uint8_t first, uint8_t second);
+  // The address word of "eeOptions", `reserved` zero bytes and the two signature bytes close
+  // "pointers".
+  void ClosePointers(uint8_t first, uint8_t second, int reserved = 0);
   void AppendFixed(VEepSettingGroup& group, uint8_t value);
 
   // The constraints the units put on their texts.

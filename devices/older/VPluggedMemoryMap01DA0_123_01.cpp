@@ -74,7 +74,7 @@ void VPluggedMemoryMap01DA0_123_01::Build()
   using analogxml::FindOrAddElement;
   TOlderSettings& s = Settings;
   s.FirstRowNumber = 0;
-  VZelXmlNode& configuration = StartBuild(std::make_unique<TReport_01DA01_01_10>());
+  VZelXmlNode& configuration = StartBuild(std::make_unique<TReport_01DA01_01_10>(), older::ReservedWords(true));
   VSettingTop& root = *Owner.SettingsRoot();
   VZelXmlNode* general = configuration.AddChild("General");
   for (const char* name : {"SendNotAuthToT0", "SendStateToT0", "AuthenticationByPIN", "ValidityPeriod",

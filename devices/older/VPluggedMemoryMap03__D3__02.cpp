@@ -53,7 +53,7 @@ void VPluggedMemoryMap03__D3__02::Build()
   using analogxml::FindOrAddElement;
   TOlderSettings& s = Settings;
   s.FirstRowNumber = 1;
-  VZelXmlNode& configuration = StartBuild(std::make_unique<TReport_03D302_01_06>());
+  VZelXmlNode& configuration = StartBuild(std::make_unique<TReport_03D302_01_06>(), older::ReservedWords(true));
   VSettingTop& root = *Owner.SettingsRoot();
   VZelXmlNode* general = configuration.AddChild("General");
   for (const char* name : {"SendNotAuthToT0", "SendStateToT0", "AuthenticationByPIN", "ValidityPeriod", "InitStrings",

@@ -102,7 +102,11 @@ void VOlderFrameLink::BindRows()
   const int first = s.FirstRowNumber;
   const bool kx2 = first == 0;
   const auto hinted = [this](VSettingBit* bit, QCheckBox* box, const char* key, const char* def, int number) {
-    Register(bit->MakeDependant<VSettingBit2Check>(box, BitCheckTexts{key, def, std::to_string(number)}));
+    BitCheckTexts texts;
+    texts.hintKey = key;
+    texts.hintDefault = def;
+    texts.hintParam = std::to_string(number);
+    Register(bit->MakeDependant<VSettingBit2Check>(box, texts));
   };
   const auto all = [this, &f](QCheckBox*& box, const older::OptionByte& byte, QCheckBox* templ, QLabel* label,
                               const char* name, const char* hint) {

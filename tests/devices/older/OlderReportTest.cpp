@@ -166,7 +166,7 @@ TEST_F(OlderReport, AMissingListGivesTheErrorPageOnly)
   const std::string page = ReportText(lines);
   EXPECT_NE(page.find("<h2>Generator Report</h2>"), std::string::npos);
   EXPECT_NE(page.find("TReport_01DA01_01_10"), std::string::npos);
-  EXPECT_EQ(page.find("CAPTION_DIN"), std::string::npos);
+  EXPECT_EQ(page.find("<h2>Digital inputs</h2>"), std::string::npos);
   EXPECT_EQ(page.find("param_group"), std::string::npos);
 }
 
