@@ -326,6 +326,23 @@ TEST(OlderXml, ElementsNameRowsAsTheUnitsDo)
   EXPECT_NE(kx4.find("<AllPhonesInternational>False</AllPhonesInternational>"), std::string::npos);
 }
 
+// A file without an identity (FF-FF-FF, version 0.0) is a 01-DA-01 of version 1.8.
+TEST(OlderXml, AFileWithoutIdentityLoadsAsThe01DA01)
+{
+  OlderRig rig;
+  std::string xml = ChangedXml(rig, KX2::Type01, 1, 8);
+  const auto replaceText = [&xml](const std::string& element, const std::string& text) {
+    const size_t a = xml.find("<" + element + ">") + element.size() + 2, b = xml.find("</" + element + ">", a);
+    xml.replace(a, b - a, text);
+  };
+  replaceText("Device", "FF-FF-FF");
+  replaceText("Version", "0.0");
+  OlderRig second;
+  ASSERT_TRUE(second.LoadXml(xml));
+  EXPECT_EQ(second.KX2().BuiltModelName(), "KX0 Siemens M1");
+  EXPECT_EQ(second.KX2().Settings.StationName->GetBytes(), rig.KX2().Settings.StationName->GetBytes());
+}
+
 TEST(OlderXml, AValueThatDoesNotReadKeepsTheSettingAndLoadsTheRest)
 {
   OlderRig rig;
