@@ -95,6 +95,11 @@ TEST(OlderProgramKept, AReadAndAWriteKeepWhatThePagesDoNotShow)
     kx4.Settings.StationName->SetValue("NEW NAME");
     pc.controller->SettingsRoot()->RequestAccept();
     pc.messages.messages.clear();
+    // The write starts once the read's connection has settled (idle or closed), as a user's would.
+    ASSERT_TRUE(RunUntil([&] {
+      const TMetaState state = pc.controller->GetMetaState();
+      return state == StateNormal || state == StateDiscon;
+    }, 30000));
     pc.controller->Write();
     ASSERT_TRUE(RunUntil([&] { return !pc.messages.messages.empty(); }, 60000)) << "no write result";
     EXPECT_EQ(pc.messages.Texts(), std::vector<std::string>{"EepWriteOK"});
