@@ -220,6 +220,40 @@ TEST(OlderDefaultFileName, LosesWhatNoFileNameMayHoldAndFallsBackToTheModel)
   EXPECT_EQ(rig.KX2().DefaultFileName(), "KX1 Siemens A1TC35");
 }
 
+// The options dialog's user level as the model sees it.
+class LevelOptions : public IOptionsDialog {
+public:
+  bool ReadCheckChecked() override { return false; }
+  bool UserLevelVisible() override { return visible; }
+  int UserLevelIndex() override { return index; }
+  bool WriteFullChecked() override { return false; }
+  bool WriteFullVisible() override { return false; }
+  bool SpoilCrcChecked() override { return false; }
+  bool SpoilCrcVisible() override { return false; }
+  bool visible = true;
+  int index = 1;
+};
+
+TEST(OlderOptions, TheAlwaysInternationalChoiceShowsAtTheAdvancedLevelsOnly)
+{
+  OlderRig rig;
+  LevelOptions options;
+  ModelServices services = GetModelServices();
+  services.options = &options;
+  const ModelServices before = SetModelServices(services);
+  ASSERT_EQ(rig.New(KX4::Type, 1, 5), 0);
+  ASSERT_FALSE(rig.frameLog->international.empty());
+  EXPECT_TRUE(rig.frameLog->international.back());
+  options.index = 0;
+  rig.KX4().OptionsChanged();
+  EXPECT_FALSE(rig.frameLog->international.back());
+  options.index = 2;
+  options.visible = false;
+  rig.KX4().OptionsChanged();
+  EXPECT_FALSE(rig.frameLog->international.back());
+  SetModelServices(before);
+}
+
 // ---------------------------------------------------------------------------------------------
 // What only the image keeps
 
