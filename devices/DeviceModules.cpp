@@ -16,5 +16,11 @@ std::vector<ModuleClass> DeviceModuleClasses(const DeviceFrameFactories& frames)
                                                                                    int brandVariant) {
                        return std::make_unique<VPluggedMemoryMapB5__12__F0>(owner, enabled, brandVariant, kxa9, chooser);
                      }});
+  classes.push_back({"01DA0_123_01", [kx2 = frames.kx2](VUniModule& owner, int enabled, int brandVariant) {
+                       return std::make_unique<VPluggedMemoryMap01DA0_123_01>(owner, enabled, brandVariant, kx2);
+                     }});
+  classes.push_back({"03__D3__02", [kx4 = frames.kx4](VUniModule& owner, int enabled, int brandVariant) {
+                       return std::make_unique<VPluggedMemoryMap03__D3__02>(owner, enabled, brandVariant, kx4);
+                     }});
   return classes;
 }

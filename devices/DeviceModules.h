@@ -3,6 +3,8 @@
 #include "devices/a-series/VPluggedMemoryMapA0__D3__02_v2.h"
 #include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
 #include "devices/b5/VPluggedMemoryMapB5__12__F0.h"
+#include "devices/older/VPluggedMemoryMap01DA0_123_01.h"
+#include "devices/older/VPluggedMemoryMap03__D3__02.h"
 
 #include <vector>
 
@@ -13,6 +15,8 @@ struct DeviceFrameFactories {
   FrameKX6v2Factory kx6v2;
   FrameKXA9Factory kxa9;
   B5OptionsChooser b5Options;
+  OlderFrameFactory kx2;
+  OlderFrameFactory kx4;
 };
 
 // The device-module classes in the order selection asks them; the families not yet built are not

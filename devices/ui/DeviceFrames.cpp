@@ -7,12 +7,14 @@
 #include "devices/a-series/ui/TFrameKXA8.h"
 #include "devices/b5/ui/FrameKXA9Link.h"
 #include "devices/b5/ui/TFormB5__12__F0opts.h"
+#include "devices/older/ui/OlderFrameLink.h"
 #include "lists/ui/ListDialogs.h"
 
 DeviceFrameFactories ProgramDeviceFrames(const AppServices& services)
 {
   return {MakeFrameKXA7Factory(services), MakeFrameKXA8Factory(services), MakeFrameKX6v2Factory(services),
-          MakeFrameKXA9Factory(services), MakeB5OptionsChooser()};
+          MakeFrameKXA9Factory(services), MakeB5OptionsChooser(),
+          MakeFrameKX2Factory(services), MakeFrameKX4Factory(services)};
 }
 
 DeviceDialogs::DeviceDialogs(AppServices& services)

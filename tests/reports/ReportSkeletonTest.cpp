@@ -29,7 +29,7 @@ protected:
     WriteTitle(page);
     WriteAbout(page);
     WritePhoneBook(page, "configuration/Phones", "Phone");
-    page.Heading("CAPTION_DIN");
+    page.Heading("CAPTION_IN_NO_SECTION");
     page.FixedBegin();
     const bool active = TReport::IsTrue(TReportPage::Decoded(&page.Root, "configuration/Siren/Enabled"));
     WriteConditionalRow(page, "_YES", page.E("configuration/Siren/Time"), active);
@@ -110,7 +110,7 @@ TEST_F(ReportSkeleton, MissingDeviceNameAndKeysStayVisible)
   EXPECT_NE(page.find("<title>Device " + marker + " Settings Report</title>"), std::string::npos);
   EXPECT_NE(page.find("<h1>Device " + marker + " Settings Report</h1>"), std::string::npos);
   // A key no section holds shows as itself.
-  EXPECT_NE(page.find("<h2>CAPTION_DIN</h2>"), std::string::npos);
+  EXPECT_NE(page.find("<h2>CAPTION_IN_NO_SECTION</h2>"), std::string::npos);
   EXPECT_NE(page.find("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"), std::string::npos);
 }
 

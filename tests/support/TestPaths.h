@@ -16,5 +16,6 @@ std::string FakeBridgeDir();  // holds complete/ and incomplete/ fake bridge lib
 std::string A4ReportsDir();   // A4 report fixtures and golden pages
 std::string A4ImagesDir();    // golden new images of the newer-layout devices
 std::string ReportsGoldenDir();
+std::string OlderFixturesDir(); // golden images and reports of the older-layout units
 
 } // namespace kxtest

@@ -121,6 +121,7 @@ bool ParseDevsimArgs(const std::vector<std::string>& args, DevsimOptions& o)
     ++i;
     if (TakeDeviceOption(arg, value, o)) {
     } else if (arg == "--protocol" && ParseSimNumber(value, 0xFF, o.protocol)) {
+      o.hasProtocol = true;
     } else if (arg == "--buffer" && ParseSimNumber(value, 0xFFFF, o.buffer) && o.buffer > 0) {
     } else if (arg == "--text" && value.size() < 250) {
       o.text = value;

@@ -15,7 +15,28 @@ inline std::string NewImageFileName(uint32_t type, uint16_t version)
   return name;
 }
 
+// The units of the older layout (01-DA-01/02/03, 03-D3-02).
+inline bool OlderLayoutType(uint32_t type)
+{
+  const uint32_t t = type & 0xFFFFFF;
+  return t == 0x01DA01 || t == 0x01DA02 || t == 0x01DA03 || t == 0x03D302;
+}
+
 // The memory of a device of the type that serves a new configuration.
-inline unsigned long NewImageMemory(uint32_t type) { return (type & 0xFFFFFF) == 0xA0D302 ? 2048 : 4096; }
+inline unsigned long NewImageMemory(uint32_t type)
+{
+  return (type & 0xFFFFFF) == 0xA0D302 || OlderLayoutType(type) ? 2048 : 4096;
+}
+
+// The version a device of the type has when none is asked for: the one its module knows.
+inline uint16_t DefaultVersion(uint32_t type)
+{
+  const uint32_t t = type & 0xFFFFFF;
+  if (t == 0x01DA01 || t == 0x01DA03) return 0x0108;
+  return t == 0x03D302 ? 0x0105 : 0x0200;
+}
+
+// The protocol a device of the type speaks when none is asked for: the older units speak protocol 2.
+inline unsigned long DefaultProtocol(uint32_t type) { return OlderLayoutType(type) ? 2 : 3; }
 
 } // namespace devsim

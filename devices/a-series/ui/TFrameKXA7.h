@@ -1,6 +1,6 @@
 #pragma once
-#include "devices/a-series/ui/DevicePageFrame.h"
-#include "devices/a-series/ui/FrameRows.h"
+#include "devices/pages/ui/DevicePageFrame.h"
+#include "devices/pages/ui/FrameRows.h"
 #include "model/ui/VSettingByteControls.h"
 #include "widgets/ui/VZelImage.h"
 

@@ -5,6 +5,8 @@
 #include "devices/a-series/VPluggedMemoryMapA0__D3__02_v2.h"
 #include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
 #include "devices/b5/VPluggedMemoryMapB5__12__F0.h"
+#include "devices/older/VPluggedMemoryMap01DA0_123_01.h"
+#include "devices/older/VPluggedMemoryMap03__D3__02.h"
 #include "model/VConfigByteArray.h"
 #include "tools/devsim/NewImageName.h"
 
@@ -51,6 +53,20 @@ ModuleClass B5Module()
           }};
 }
 
+ModuleClass KX2Module()
+{
+  return {"01DA0_123_01", [](VUniModule& owner, int enabled, int brand) {
+            return std::make_unique<VPluggedMemoryMap01DA0_123_01>(owner, enabled, brand);
+          }};
+}
+
+ModuleClass KX4Module()
+{
+  return {"03__D3__02", [](VUniModule& owner, int enabled, int brand) {
+            return std::make_unique<VPluggedMemoryMap03__D3__02>(owner, enabled, brand);
+          }};
+}
+
 const NewImageType kTypes[] = {
     {0xA4D380, 0x0200, A4Module},
     {0xA8D380, 0x0200, A8Module},
@@ -61,6 +77,10 @@ const NewImageType kTypes[] = {
     {0xB512F0, 0x0132, B5Module},
     {0xB512F0, 0x0201, B5Module},
     {0xB51280, 0x0100, B5Module},
+    {0x01DA01, 0x0108, KX2Module},
+    {0x01DA02, 0x0200, KX2Module},
+    {0x01DA03, 0x0108, KX2Module},
+    {0x03D302, 0x0105, KX4Module},
 };
 
 bool WriteImage(const NewImageType& t, const std::string& folder)

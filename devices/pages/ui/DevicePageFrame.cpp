@@ -1,4 +1,4 @@
-#include "devices/a-series/ui/DevicePageFrame.h"
+#include "devices/pages/ui/DevicePageFrame.h"
 
 #include "protocol/ui/TFormMonitoring.h"
 #include "widgets/ui/VZelTerminal.h"

@@ -35,7 +35,7 @@ private:
   std::vector<QPointer<QWidget>> pages_;
 };
 
-// The part every page frame of the newer devices shares: docks the terminal and the live-values
+// The part every device page frame shares: docks the terminal and the live-values
 // window as extra tabs of its page control, keeps their tabs last and releases both when it goes.
 class DevicePageFrame : public platform::Frame {
   Q_OBJECT

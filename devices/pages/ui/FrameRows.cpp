@@ -1,4 +1,4 @@
-#include "devices/a-series/ui/FrameRows.h"
+#include "devices/pages/ui/FrameRows.h"
 
 #include "controller/VPluggedMemoryMap.h"
 #include "foundation/ui/TIACheckControl.h"

@@ -1,0 +1,324 @@
+#include "devices/older/OlderLayout.h"
+
+#include "analog/AnalogXml.h"
+#include "controller/TReport.h"
+#include "controller/VUniModule.h"
+#include "foundation/DurationText.h"
+#include "foundation/XmlText.h"
+#include "foundation/XmlUtils.h"
+#include "model/BindingForms.h"
+#include "model/ModelServices.h"
+#include "model/TextConstraints.h"
+#include "model/VConfigByteArray.h"
+#include "model/VESGroups.h"
+#include "model/VSVBA_TelNum.h"
+#include "model/VSetting.h"
+#include "model/ValueConstraints.h"
+
+namespace older {
+
+const char* const kStationNameCharacters =
+    " ()+-*/#%@!:;\"'<>?=|ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
+const char* const kWordCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
+
+VSettingBit* OptionByte::Bit(int i) const { return Bits ? Bits->GetBit(i) : nullptr; }
+
+std::vector<std::string> ReservedWords(bool commandWords)
+{
+  std::vector<std::string> words{"STATE", "STAV", "BACK", "ZPET", "NOBACK", "NEZPET"};
+  if (commandWords) words.insert(words.end(), {"RESET", "SHUTDOWN", "NAME", "JMENO"});
+  return words;
+}
+
+namespace {
+
+std::string OlderTrimmed(const std::string& text)
+{
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+} // namespace
+
+std::string ValidityText(uint8_t code) { return ValidityPeriodByteToText(code, kDefaultTimeUnitNames); }
+
+bool ValidityFromText(const std::string& text, uint8_t& code)
+{
+  bool error = false;
+  const uint8_t read = ValidityPeriodTextToByte(OlderTrimmed(text), kDefaultTimeUnitNames, error);
+  if (!error) code = read;
+  return !error;
+}
+
+std::string TenthsText(uint8_t value) { return std::to_string(value / 10) + "." + std::to_string(value % 10); }
+
+bool TenthsFromText(const std::string& text, uint8_t& value)
+{
+  const std::string t = OlderTrimmed(text);
+  int whole = 0, tenth = 0;
+  size_t i = 0;
+  if (t.empty()) return false;
+  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+    whole = whole * 10 + (t[i] - '0');
+    if (whole > 25) return false;
+  }
+  if (i == 0) return false;
+  if (i < t.size()) {
+    if (t[i] != '.' && t[i] != ',') return false;
+    if (i + 2 != t.size() || t[i + 1] < '0' || t[i + 1] > '9') return false;
+    tenth = t[i + 1] - '0';
+  }
+  const int tenths = whole * 10 + tenth;
+  if (tenths > 255) return false;
+  value = uint8_t(tenths);
+  return true;
+}
+
+} // namespace older
+
+// ---------------------------------------------------------------------------------------------
+// Element forms
+
+bool VSettingBit2XmlText::GetValue() { return static_cast<VSettingBit&>(*Parent()).GetValue(); }
+
+bool VSettingBit2XmlText::LoadFromXml()
+{
+  if (!Node) return true;
+  const std::string upper = xmltext::UpperAscii(older::OlderTrimmed(Node->GetText()));
+  if (upper == "TRUE" || upper == "1") static_cast<VSettingBit&>(*Parent()).LoadValue(true);
+  else if (upper == "FALSE" || upper == "0") static_cast<VSettingBit&>(*Parent()).LoadValue(false);
+  else ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetText());
+  return true;
+}
+
+bool VSettingBit2XmlText::SaveToXml()
+{
+  if (Node) Node->SetText(GetValue() ? "True" : "False");
+  return true;
+}
+
+uint8_t VSettingByte2XmlForm::GetValue() { return static_cast<VSettingByte&>(*Parent()).GetValue(); }
+
+bool VSettingByte2XmlForm::LoadFromXml()
+{
+  if (!Node) return true;
+  uint8_t value = 0;
+  if (From(Node->GetText(), value)) static_cast<VSettingByte&>(*Parent()).LoadValue(value);
+  else ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetText());
+  return true;
+}
+
+bool VSettingByte2XmlForm::SaveToXml()
+{
+  if (Node) Node->SetText(To(GetValue()));
+  return true;
+}
+
+std::string VTelNum2XmlText::GetValue() { return static_cast<VSettingVarByteArray&>(*Parent()).GetBytes(); }
+
+bool VTelNum2XmlText::LoadFromXml()
+{
+  if (!Node) return true;
+  bool error = false;
+  const std::string text = older::OlderTrimmed(Node->GetText());
+  const std::string bytes = Pdu ? TelNumPduTextToBytes(text, error) : TelNumOpenTextToBytes(text, error);
+  if (error) ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetText());
+  else static_cast<VSettingVarByteArray&>(*Parent()).SetValue(bytes);
+  return true;
+}
+
+bool VTelNum2XmlText::SaveToXml()
+{
+  if (Node) Node->SetText(Pdu ? TelNumPduBytesToText(GetValue()) : TelNumOpenBytesToText(GetValue()));
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The module base
+
+namespace {
+
+template <class T>
+T& OwnOlder(VPluggedMemoryMap& module, std::unique_ptr<T> node)
+{
+  T& ref = *node;
+  module.AddEepSetting(std::move(node));
+  return ref;
+}
+
+} // namespace
+
+VOlderLayoutMap::VOlderLayoutMap(VUniModule& owner, int enabled, int brandVariant, OlderFrameFactory frameFactory)
+    : VPluggedMemoryMap(owner, enabled, brandVariant), FrameFactory(std::move(frameFactory))
+{
+}
+
+VOlderLayoutMap::~VOlderLayoutMap() = default;
+
+QObject* VOlderLayoutMap::Frame() { return FrameObject ? FrameObject->Object() : nullptr; }
+
+std::string VOlderLayoutMap::DefaultFileName()
+{
+  const std::string name = StationName ? SafeFileName(StationName->GetBytes()) : std::string();
+  return name.empty() ? SafeFileName(BuiltModelName()) : name;
+}
+
+bool VOlderLayoutMap::AdvancedLevel()
+{
+  IOptionsDialog* options = GetModelServices().options;
+  return options && options->UserLevelVisible() && options->UserLevelIndex() > 0;
+}
+
+void VOlderLayoutMap::OptionsChanged()
+{
+  VPluggedMemoryMap::OptionsChanged();
+  if (FrameObject) FrameObject->ShowAlwaysInternational(AdvancedLevel());
+}
+
+VZelXmlNode& VOlderLayoutMap::StartBuild(std::unique_ptr<TReport> report, std::vector<std::string> reservedWords)
+{
+  ReportObject = std::move(report);
+  Report = ReportObject.get();
+  if (FrameFactory) FrameObject = FrameFactory(*this);
+  VZelXmlNode& root = Owner.GetXml();
+  Configuration = root.FindChild("configuration");
+  if (!Configuration) Configuration = root.AddChild("configuration");
+  Configuration->Clear(false);
+  ReservedWords = std::make_unique<std::vector<std::string>>(std::move(reservedWords));
+  return *Configuration;
+}
+
+void VOlderLayoutMap::BuildHeader(int reserved, int headerLength, bool usedLength)
+{
+  VConfigByteArray& image = Owner.GetImage();
+  image.NewLayout = false;
+  image.HeaderLength = headerLength;
+  VEepSettingGroup& root = image.Root();
+  Pointers = &OwnOlder(*this, std::make_unique<VESGDakCRC>("pointers"));
+  root.addSubSetting(Pointers);
+  root.addSubSetting(&OwnOlder(*this, std::make_unique<VESReserved>(reserved)));
+  if (usedLength) root.addSubSetting(&OwnOlder(*this, std::make_unique<VESUsedLength2>()));
+  Options = &OwnOlder(*this, std::make_unique<VESGDakGroup>("eeOptions"));
+  root.addSubSetting(Options);
+}
+
+older::OptionByte VOlderLayoutMap::NextOption(uint8_t def, bool bits)
+{
+  older::OptionByte o;
+  o.Byte = &Owner.SettingsRoot()->Add(std::make_unique<VSettingByte>());
+  if (bits) o.Bits = &o.Byte->MakeDependant<VSettingBitByte>();
+  o.Byte->LoadValue(def);
+  Options->addSubSetting(o.Byte->GetEep());
+  return o;
+}
+
+void VOlderLayoutMap::NextReserved(int count)
+{
+  Options->addSubSetting(&OwnOlder(*this, std::make_unique<VESReserved>(count)));
+}
+
+VESGDakGroup& VOlderLayoutMap::StringGroup(const std::string& name)
+{
+  VESGDakGroup& group = OwnOlder(*this, std::make_unique<VESGDakGroup>(name));
+  Pointers->addSubSetting(group.GetAddressSetting());
+  Owner.GetImage().Root().addSubSetting(&group);
+  return group;
+}
+
+VSVBA_DakString& VOlderLayoutMap::Text(VESGDakGroup& group, VZelXmlNode* parent, const char* element)
+{
+  VSVBA_DakString& text = Owner.SettingsRoot()->Add(std::make_unique<VSVBA_DakString>());
+  group.addSubSetting(text.GetEep());
+  if (element) text.MakeDependant<VSettingVarByteArray2XmlText>(analogxml::FindOrAddElement(parent, element));
+  return text;
+}
+
+void VOlderLayoutMap::BitElement(const older::OptionByte& byte, int bit, VZelXmlNode* parent, const char* element)
+{
+  byte.Byte->MakeDependant<VSettingByte2XmlText>(analogxml::FindOrAddElement(parent, element), uint8_t(1u << bit),
+                                                 VSettingByte2XmlText::xfBool);
+}
+
+void VOlderLayoutMap::ClosePointers(uint8_t first, uint8_t second, int reserved)
+{
+  Pointers->addSubSetting(Options->GetAddressSetting());
+  if (reserved > 0) Pointers->addSubSetting(&OwnOlder(*this, std::make_unique<VESReserved>(reserved)));
+  AppendFixed(*Pointers, first);
+  AppendFixed(*Pointers, second);
+}
+
+void VOlderLayoutMap::AppendFixed(VEepSettingGroup& group, uint8_t value)
+{
+  group.addSubSetting(&OwnOlder(*this, std::make_unique<VESFixedByte>(value)));
+}
+
+void VOlderLayoutMap::PlainText(VSVBA_DakString& text) { text.MakeDependant<VSVBA_ConstraintSubChar>('\0'); }
+
+void VOlderLayoutMap::InputName(VSVBA_DakString& text)
+{
+  text.MakeDependant<VSVBA_ConstraintSubstrIC>(*ReservedWords);
+  PlainText(text);
+}
+
+void VOlderLayoutMap::OutputWord(VSVBA_DakString& text)
+{
+  text.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{older::kWordCharacters, {}, true});
+}
+
+void VOlderLayoutMap::OutputNames()
+{
+  std::vector<VSettingVarByteArray*> names;
+  for (const older::OutputRow& row : Settings.Outputs) names.push_back(row.Name);
+  for (const older::OutputRow& row : Settings.Outputs) {
+    row.Name->MakeDependant<VSVBA_ConstraintSubstrIC>(*ReservedWords);
+    OutputWord(*row.Name);
+  }
+  for (const older::OutputRow& row : Settings.Outputs) row.Name->MakeDependant<VSVBA_ConstraintDifPrefX>(names);
+}
+
+void VOlderLayoutMap::PhoneClearsBits(int row)
+{
+  const std::vector<VSettingVarByteArray*> number{Settings.Phones[size_t(row)].Number};
+  for (const older::OptionByte* byte : {&Settings.Accept, &Settings.Events})
+    byte->Byte->MakeDependant<VSB_ConstraintNStr2Bit>(ByteBits{uint8_t(1u << row), 0}, number, false);
+}
+
+void VOlderLayoutMap::AlwaysInternational(VZelXmlNode* general, bool pdu)
+{
+  VSettingBit& bit = Owner.SettingsRoot()->Add(std::make_unique<VSettingBit>());
+  bit.MakeDependant<VSettingBit2XmlText>(analogxml::FindOrAddElement(general, "AllPhonesInternational"));
+  bit.LoadValue(true);
+  Settings.AlwaysInternational = &bit;
+  for (const older::PhoneRow& row : Settings.Phones) {
+    if (pdu) bit.MakeDependant<VValidatorNumToInternumPDU>(row.Number, Owner.InternationalPrefix());
+    else bit.MakeDependant<VValidatorNumToInternumOpen>(row.Number, Owner.InternationalPrefix());
+  }
+}
+
+void VOlderLayoutMap::FinishBuild()
+{
+  StationName = Settings.StationName;
+  Owner.GetImage().Root().Invalidate();
+  if (FrameObject) {
+    FrameObject->Bind(*this);
+    FrameObject->ShowAlwaysInternational(AdvancedLevel());
+  }
+  VSettingTop& settings = *Owner.SettingsRoot();
+  settings.RequestAccept();
+  settings.RunLanguagePass();
+}
+
+void VOlderLayoutMap::Teardown()
+{
+  if (FrameObject) FrameObject->HidePages();
+  Settings = TOlderSettings{};
+  StationName = nullptr;
+  Configuration = nullptr;
+  Pointers = nullptr;
+  Options = nullptr;
+  Report = nullptr;
+  ReportObject.reset();
+  VPluggedMemoryMap::Teardown();
+  FrameObject.reset();
+}

@@ -1,0 +1,221 @@
+#pragma once
+#include "controller/VPluggedMemoryMap.h"
+#include "model/VSettingByte.h"
+#include "model/VSettingVarByteArray.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QObject;
+class TReport;
+class VEepSettingGroup;
+class VESGDakCRC;
+class VESGDakGroup;
+class VOlderLayoutMap;
+class VSVBA_DakString;
+class VZelXmlNode;
+
+// The kit the modules of the older image layout share: a checksummed address table ("pointers") with
+// two signature bytes, reserved bytes and the used-length word up to the 32-byte header, then the
+// option bytes ("eeOptions") and the string groups, each at the address its word in the table holds.
+// A module reads as the list of its option bytes, string groups and rows.
+
+namespace older {
+
+// The station-name characters the units print; 8-bit letters lose their diacritics first.
+extern const char* const kStationNameCharacters;
+// Letters, digits and "_": what output names and commands may hold.
+extern const char* const kWordCharacters;
+
+// An option byte and its eight bits.
+struct OptionByte {
+  VSettingByte* Byte = nullptr;
+  VSettingBitByte* Bits = nullptr;
+  VSettingBit* Bit(int i) const;
+};
+
+struct InputRow {
+  VSVBA_DakString *Name = nullptr, *StateL = nullptr, *StateH = nullptr, *MessLH = nullptr, *MessHL = nullptr;
+};
+struct OutputRow {
+  VSVBA_DakString *Name = nullptr, *StateL = nullptr, *StateH = nullptr;
+  VSVBA_DakString* Pulse = nullptr;  // the pulse command; none where the unit has none
+};
+struct PhoneRow {
+  VSettingVarByteArray* Number = nullptr;
+  VSVBA_DakString* Prefix = nullptr;  // message prefix; none where the unit has none
+};
+
+inline constexpr int kRows = 8;
+
+// The words names and commands may not begin with; the units that take commands by name also
+// refuse "RESET", "SHUTDOWN", "NAME" and "JMENO".
+std::vector<std::string> ReservedWords(bool commandWords);
+
+} // namespace older
+
+// What the page frame binds, filled by the build; what a unit lacks stays none.
+struct TOlderSettings {
+  int FirstRowNumber = 0;  // the number the screen and the hints give row 0
+  older::OptionByte OptionsA;  // bit 0 not-authorized to T0, 5 state to T0, 6 not-authorized answer, 7 PIN
+  older::OptionByte OptionsB;  // bits 0..3 on, off, power back, power failed; 4 power save
+  VSettingByte* ValidityPeriod = nullptr;
+  VSettingByte* PulseLength = nullptr;  // tenths of a second
+  VSettingByte* SmsAttempts = nullptr;  // 0 without limit, else 1..31
+  older::OptionByte Accept, Events, DinMention, DinLH, DinHL, DinNegate, DoutMention, DoutNegate;
+  VSVBA_DakString *StationName = nullptr, *PIN = nullptr, *SCA = nullptr, *NotAuthorized = nullptr;
+  VSVBA_DakString *MainPowerOff = nullptr, *MainPowerOn = nullptr, *DeviceOff = nullptr, *DeviceOn = nullptr;
+  VSettingBit* AlwaysInternational = nullptr;  // kept in the configuration file only
+  std::array<older::InputRow, older::kRows> Inputs{};
+  std::array<older::OutputRow, older::kRows> Outputs{};
+  std::array<older::PhoneRow, older::kRows> Phones{};
+};
+
+// The page frame of an older-layout module, as the module sees it. The frame lives in the ui library;
+// the module makes it through a factory at the start of a build and frees it at the end of the
+// teardown. Without a factory the module has no frame and still lays out, reads, writes, loads and
+// saves.
+class IOlderLayoutFrame {
+public:
+  virtual ~IOlderLayoutFrame() = default;
+  virtual QObject* Object() = 0;
+  // After the module made its settings: makes the rows, binds every control (registering each
+  // binding with the module) and shows the pages.
+  virtual void Bind(VOlderLayoutMap& module) = 0;
+  // The always-international choice is shown at the advanced and expert user levels only.
+  virtual void ShowAlwaysInternational(bool shown) = 0;
+  // Before the teardown: the pages go invisible.
+  virtual void HidePages() = 0;
+};
+using OlderFrameFactory = std::function<std::unique_ptr<IOlderLayoutFrame>(VOlderLayoutMap& module)>;
+
+// The base of the older-layout modules.
+class VOlderLayoutMap : public VPluggedMemoryMap {
+public:
+  static constexpr int kHeaderLength = 32;
+
+  VOlderLayoutMap(VUniModule& owner, int enabled, int brandVariant, OlderFrameFactory frameFactory);
+  ~VOlderLayoutMap() override;
+
+  QObject* Frame() override;
+  // The station name made safe as a file name; the model name when nothing is left of it.
+  std::string DefaultFileName() override;
+  void OptionsChanged() override;
+  void Teardown() override;
+
+  // The user level is advanced or expert (the level choice shown and past its first entry).
+  static bool AdvancedLevel();
+  // The model name of the configuration built.
+  virtual std::string BuiltModelName() const = 0;
+
+  TOlderSettings Settings;
+
+protected:
+  // Makes the report and the frame, empties "configuration" (adding it when missing) and fills the
+  // reserved words; gives "configuration".
+  VZelXmlNode& StartBuild(std::unique_ptr<TReport> report, std::vector<std::string> reservedWords);
+  // "pointers", `reserved` zero bytes, the used-length word where the layout has one, then
+  // "eeOptions"; the header ends at headerLength (32, or 64 in the analog units).
+  void BuildHeader(int reserved, int headerLength = kHeaderLength, bool usedLength = true);
+  // The next option byte with its default; with bits, its splitter too.
+  older::OptionByte NextOption(uint8_t def, bool bits = true);
+  void NextReserved(int count);
+  // A string group placed by its word, the next in "pointers"; appended to the image's root group.
+  VESGDakGroup& StringGroup(const std::string& name);
+  // A zero-terminated text appended to the group, with its element below `parent` (none: no element).
+  VSVBA_DakString& Text(VESGDakGroup& group, VZelXmlNode* parent, const char* element);
+  // A bit of an option byte as a "True"/"False" element below `parent`.
+  void BitElement(const older::OptionByte& byte, int bit, VZelXmlNode* parent, const char* element);
+  // The address word of "eeOptions", `reserved` zero bytes and the two signature bytes close
+  // "pointers".
+  void ClosePointers(uint8_t first, uint8_t second, int reserved = 0);
+  void AppendFixed(VEepSettingGroup& group, uint8_t value);
+
+  // The constraints the units put on their texts.
+  void PlainText(VSVBA_DakString& text);             // zero bytes out, 8-bit letters folded
+  void InputName(VSVBA_DakString& text);             // reserved words off its start, then as plain
+  void OutputWord(VSVBA_DakString& text);            // letters, digits and "_" only
+  void OutputNames();                                // reserved words off, words, prefixes apart
+  // A phone number whose text is empty clears its bit in the accept and events bytes.
+  void PhoneClearsBits(int row);
+  // The always-international bit (default on) with its element and the phone validators.
+  void AlwaysInternational(VZelXmlNode* general, bool pdu);
+
+  // The layout invalidated, the frame bound, the settings accepted and translated.
+  void FinishBuild();
+
+  VZelXmlNode* Configuration = nullptr;
+  VESGDakCRC* Pointers = nullptr;
+  VESGDakGroup* Options = nullptr;
+
+private:
+  OlderFrameFactory FrameFactory;
+  std::unique_ptr<IOlderLayoutFrame> FrameObject;
+  std::unique_ptr<TReport> ReportObject;
+};
+
+// Element forms of the settings the XML keeps as the pages show them, so a module loads and saves
+// without its frame.
+
+// A stand-alone bit as "True"/"False".
+class VSettingBit2XmlText : public VSettingBitDependant {
+public:
+  VSettingBit2XmlText(VSettingBit& bit, VZelXmlNode* node) : VSettingBitDependant(bit), Node(node) {}
+  bool GetValue() override;
+  bool SetValue(bool) override { return false; }
+  bool LoadFromXml() override;
+  bool SaveToXml() override;
+
+private:
+  VZelXmlNode* Node;
+};
+
+// A byte through a pair of text forms; a text that does not read keeps the byte and is reported.
+class VSettingByte2XmlForm : public VSettingByteDependant {
+public:
+  using ToText = std::string (*)(uint8_t value);
+  using FromText = bool (*)(const std::string& text, uint8_t& value);
+  VSettingByte2XmlForm(VSettingByte& byte, VZelXmlNode* node, ToText to, FromText from)
+      : VSettingByteDependant(byte), Node(node), To(to), From(from)
+  {
+  }
+  uint8_t GetValue() override;
+  bool SetValue(uint8_t) override { return false; }
+  bool LoadFromXml() override;
+  bool SaveToXml() override;
+
+private:
+  VZelXmlNode* Node;
+  ToText To;
+  FromText From;
+};
+
+// A phone number as its edit text; a number that does not read keeps the old one and is reported.
+class VTelNum2XmlText : public VSettingVarByteArrayDependant {
+public:
+  VTelNum2XmlText(VSettingVarByteArray& number, VZelXmlNode* node, bool pdu)
+      : VSettingVarByteArrayDependant(number), Node(node), Pdu(pdu)
+  {
+  }
+  std::string GetValue() override;
+  bool SetValue(const std::string&) override { return false; }
+  bool LoadFromXml() override;
+  bool SaveToXml() override;
+
+private:
+  VZelXmlNode* Node;
+  bool Pdu;
+};
+
+namespace older {
+// The validity period as the page shows it in days ("3"), or with unit letters.
+std::string ValidityText(uint8_t code);
+bool ValidityFromText(const std::string& text, uint8_t& code);
+// Tenths of a second with one decimal and a point ("2.5").
+std::string TenthsText(uint8_t value);
+bool TenthsFromText(const std::string& text, uint8_t& value);
+} // namespace older

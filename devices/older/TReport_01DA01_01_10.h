@@ -1,0 +1,30 @@
+#pragma once
+#include "reports/TReportFrames.h"
+
+class TReportPage;
+
+// The settings report of the 01-DA-01/02/03: general settings, the event texts, the inputs, the
+// outputs with the pulse length and commands, the phone book.
+class TReport_01DA01_01_10 : public TUnitReport {
+public:
+  TReport_01DA01_01_10();
+  std::string ClassName() const override { return "TReport_01DA01_01_10"; }
+
+protected:
+  void Write(TReportPage& page) override;
+};
+
+// Sections the older units' reports share.
+namespace olderreport {
+// The heading, the name, PIN (masked) and SMS-centre rows and the three option rows; the table stays
+// open for the caller's rows.
+void GeneralBegin(TReportPage& page);
+// Switch and text rows of one event below "configuration/General/InitStrings".
+void EventRows(TReportPage& page, const char* switchElement, const char* switchKey, const char* textElement,
+               const char* textKey);
+// Every child of "configuration/DigitalInputs" as one item table (the no-items block without any).
+void DigitalInputs(TReportPage& page);
+// The items named "DigitalOutput" when the list has two children or more; with pulse commands, the
+// pulse-command row.
+void DigitalOutputItems(TReportPage& page, VZelXmlNode& list, bool pulse);
+} // namespace olderreport

@@ -1,0 +1,51 @@
+#include "devices/older/TReport_03D302_01_06.h"
+
+#include "devices/older/TReport_01DA01_01_10.h"
+#include "foundation/XmlUtils.h"
+#include "reports/ReportPage.h"
+#include "reports/ReportSections.h"
+
+TReport_03D302_01_06::TReport_03D302_01_06() { Ranges = {0x02, 0x02, 0xD3, 0xD3, 0x07, 0x08, 0x06, 0xFF, 0x01, 0x01}; }
+
+namespace {
+
+void WriteGeneral03(TReportPage& page)
+{
+  olderreport::GeneralBegin(page);
+  page.Row("GEN_AUTH_BY_PIN", page.YN(TReportPage::Decoded(&page.Root, "configuration/General/AuthenticationByPIN")));
+  page.Row("GEN_VALIDITY_PERIOD", page.E("configuration/General/ValidityPeriod"));
+  page.FixedEnd();
+}
+
+void WriteEvents03(TReportPage& page)
+{
+  page.Heading("CAPTION_EVENTS");
+  page.FixedBegin();
+  olderreport::EventRows(page, "SendNotAuthorized", "EV_SEND_NOT_AUTHORIZED", "TextNotAuthorized",
+                         "EV_TEXT_NOT_AUTHORIZED");
+  page.FixedEnd();
+}
+
+void WriteDigitalOutputs03(TReportPage& page)
+{
+  page.Heading("CAPTION_DOUT");
+  VZelXmlNode& list = page.Need("configuration/DigitalOutputs");
+  if (list.GetChildCount() > 1) olderreport::DigitalOutputItems(page, list, false);
+  else page.EmptyList();
+  page.Line("");
+}
+
+} // namespace
+
+void TReport_03D302_01_06::Write(TReportPage& page)
+{
+  WriteHead(page);
+  WriteTitle(page);
+  WriteAbout(page);
+  WriteGeneral03(page);
+  WriteEvents03(page);
+  olderreport::DigitalInputs(page);
+  WriteDigitalOutputs03(page);
+  WritePhoneBook(page, "configuration/Phones", "Phone");
+  WriteFooter(page);
+}

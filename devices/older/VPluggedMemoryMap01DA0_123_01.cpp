@@ -1,0 +1,195 @@
+// The 01-DA image, in append order: pointers{13 address words, 3F F5, check byte} reserved(1)
+// used length, eeOptions(13 bytes from 32), then the string groups in the order of their words.
+#include "devices/older/VPluggedMemoryMap01DA0_123_01.h"
+
+#include "analog/AnalogXml.h"
+#include "controller/VUniModule.h"
+#include "devices/older/TReport_01DA01_01_10.h"
+#include "foundation/XmlUtils.h"
+#include "model/TextConstraints.h"
+#include "model/VESGroups.h"
+#include "model/VSVBA_TelNum.h"
+#include "model/VSetting.h"
+
+VPluggedMemoryMap01DA0_123_01::VPluggedMemoryMap01DA0_123_01(VUniModule& owner, int enabled, int brandVariant,
+                                                             OlderFrameFactory frameFactory)
+    : VOlderLayoutMap(owner, enabled, brandVariant, std::move(frameFactory))
+{
+}
+
+uint32_t VPluggedMemoryMap01DA0_123_01::DeviceType(int index)
+{
+  static const uint32_t types[] = {Type01, Type02, Type03};
+  return index >= 0 && index < 3 ? types[index] : kNoMoreTypes;
+}
+
+int VPluggedMemoryMap01DA0_123_01::DeviceVersion(uint32_t typeCode, int index)
+{
+  if (index != 0) return kNoMoreVersions;
+  if (typeCode == Type01 || typeCode == Type03) return 0x0108;
+  if (typeCode == Type02) return 0x0200;
+  return kNoMoreVersions;
+}
+
+std::string VPluggedMemoryMap01DA0_123_01::ModelName(uint32_t typeCode, const std::string&, uint16_t, bool& known)
+{
+  known = true;
+  if (typeCode == Type01) return "KX0 Siemens M1";
+  if (typeCode == Type02) return "KX2 Siemens xC35";
+  if (typeCode == Type03) return "KX1 Siemens A1/TC35";
+  known = false;
+  return {};
+}
+
+int VPluggedMemoryMap01DA0_123_01::Score(uint32_t typeCode, uint8_t major, uint8_t minor)
+{
+  if (typeCode == Type01 || typeCode == Type03) {
+    if (major == 1 && minor >= 8) return kScoreExact;
+    return major >= 2 ? kScoreKnownType + 1000 : kScoreKnownType - 1000;
+  }
+  if (typeCode == Type02) {
+    if (major == 2) return kScoreExact;
+    return major >= 3 ? kScoreKnownType + 2000 : kScoreKnownType - 2000;
+  }
+  return 0;
+}
+
+int VPluggedMemoryMap01DA0_123_01::Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor,
+                                         bool build)
+{
+  const int score = Score(typeCode, major, minor);
+  if (score == 0) return 0;
+  // An older device than the module knows is told apart by its score and never built.
+  if (build && score > kScoreKnownType) {
+    bool known = false;
+    Model = ModelName(typeCode, options, 0, known);
+    Build();
+  }
+  VPluggedMemoryMap::Match(typeCode, options, major, minor, build);
+  return score;
+}
+
+void VPluggedMemoryMap01DA0_123_01::Build()
+{
+  using analogxml::FindOrAddElement;
+  TOlderSettings& s = Settings;
+  s.FirstRowNumber = 0;
+  VZelXmlNode& configuration = StartBuild(std::make_unique<TReport_01DA01_01_10>(), older::ReservedWords(true));
+  VSettingTop& root = *Owner.SettingsRoot();
+  VZelXmlNode* general = configuration.AddChild("General");
+  for (const char* name : {"SendNotAuthToT0", "SendStateToT0", "AuthenticationByPIN", "ValidityPeriod",
+                           "SMSSendAttempts", "InitStrings", "PowerSaveMode", "AllPhonesInternational"})
+    general->AddChild(name);
+  VZelXmlNode* inits = general->FindChild("InitStrings");
+  VZelXmlNode* inputs = configuration.AddChild("DigitalInputs");
+  inputs->SetKeyAttribute("name");
+  VZelXmlNode* outputs = configuration.AddChild("DigitalOutputs");
+  outputs->SetKeyAttribute("name");
+  VZelXmlNode* phones = configuration.AddChild("Phones");
+  phones->SetKeyAttribute("name");
+
+  BuildHeader(1);
+  s.OptionsA = NextOption(0);
+  BitElement(s.OptionsA, 0, general, "SendNotAuthToT0");
+  BitElement(s.OptionsA, 5, general, "SendStateToT0");
+  BitElement(s.OptionsA, 7, general, "AuthenticationByPIN");
+  s.OptionsB = NextOption(0);
+  s.ValidityPeriod = NextOption(169, false).Byte;
+  s.ValidityPeriod->MakeDependant<VSettingByte2XmlForm>(FindOrAddElement(general, "ValidityPeriod"),
+                                                        older::ValidityText, older::ValidityFromText);
+  s.Accept = NextOption(0);
+  s.Events = NextOption(0);
+  s.DinMention = NextOption(0);
+  s.DinLH = NextOption(0);
+  s.DinHL = NextOption(0);
+  s.DinNegate = NextOption(0);
+  s.DoutMention = NextOption(0);
+  s.DoutNegate = NextOption(0);
+  s.PulseLength = NextOption(0, false).Byte;
+  s.PulseLength->MakeDependant<VSettingByte2XmlForm>(FindOrAddElement(outputs, "PulseLength"), older::TenthsText,
+                                                     older::TenthsFromText);
+  s.SmsAttempts = NextOption(0, false).Byte;
+  s.SmsAttempts->MakeDependant<VSettingByte2XmlText>(FindOrAddElement(general, "SMSSendAttempts"), uint8_t(0xFF),
+                                                     VSettingByte2XmlText::xfNumber, uint8_t(31));
+
+  VESGDakGroup& dinNames = StringGroup("eeDinNames");
+  VESGDakGroup& dinStateL = StringGroup("eeDinStateL");
+  VESGDakGroup& dinStateH = StringGroup("eeDinStateH");
+  VESGDakGroup& messLH = StringGroup("eeMessInLH");
+  VESGDakGroup& messHL = StringGroup("eeMessInHL");
+  VESGDakGroup& doutNames = StringGroup("eeDOutNames");
+  VESGDakGroup& outStateL = StringGroup("eeOutStateL");
+  VESGDakGroup& outStateH = StringGroup("eeOutStateH");
+  VESGDakGroup& outImp = StringGroup("eeOutImp");
+  VESGDakGroup& numbers = StringGroup("eeTelNumbers");
+  VESGDakGroup& prefixes = StringGroup("eePrefixes");
+
+  for (int i = 0; i < older::kRows; ++i) {
+    VZelXmlNode* row = phones->AddChild("Phone name=\"T" + std::to_string(i) + "\"");
+    older::PhoneRow& phone = s.Phones[size_t(i)];
+    phone.Number = &root.Add(std::make_unique<VSVBA_TelNumPDU>());
+    numbers.addSubSetting(phone.Number->GetEep());
+    phone.Number->MakeDependant<VTelNum2XmlText>(FindOrAddElement(row, "Phone"), true);
+    PhoneClearsBits(i);
+    BitElement(s.Accept, i, row, "AcceptSMSFrom");
+    BitElement(s.Events, i, row, "SendEventsTo");
+    phone.Prefix = &Text(prefixes, row, "Prefix");
+  }
+
+  VESGDakGroup& initGroup = StringGroup("eeInits");
+  BitElement(s.OptionsB, 4, general, "PowerSaveMode");
+  s.StationName = &Text(initGroup, inits, "StationName");
+  s.StationName->MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{older::kStationNameCharacters, {}, true});
+  s.PIN = &Text(initGroup, inits, "PIN");
+  s.PIN->MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{"0123456789", {}, false});
+  s.SCA = &Text(initGroup, inits, "SCA");
+  PlainText(*s.SCA);
+  BitElement(s.OptionsA, 6, inits, "SendNotAuthorized");
+  s.NotAuthorized = &Text(initGroup, inits, "TextNotAuthorized");
+  BitElement(s.OptionsB, 3, inits, "SendMainPowerOff");
+  s.MainPowerOff = &Text(initGroup, inits, "TextMainPowerOff");
+  BitElement(s.OptionsB, 2, inits, "SendMainPowerOn");
+  s.MainPowerOn = &Text(initGroup, inits, "TextMainPowerOn");
+  BitElement(s.OptionsB, 1, inits, "SendDeviceOff");
+  s.DeviceOff = &Text(initGroup, inits, "TextDeviceOff");
+  BitElement(s.OptionsB, 0, inits, "SendDeviceOn");
+  s.DeviceOn = &Text(initGroup, inits, "TextDeviceOn");
+  for (VSVBA_DakString* text : {s.NotAuthorized, s.MainPowerOff, s.MainPowerOn, s.DeviceOff, s.DeviceOn})
+    PlainText(*text);
+
+  ClosePointers(0x3F, 0xF5);
+
+  for (int i = 0; i < older::kRows; ++i) {
+    VZelXmlNode* row = inputs->AddChild("DigitalInput name=\"" + std::to_string(i + 1) + "\"");
+    older::InputRow& in = s.Inputs[size_t(i)];
+    in.Name = &Text(dinNames, row, "Name");
+    InputName(*in.Name);
+    in.StateL = &Text(dinStateL, row, "StateL");
+    in.StateH = &Text(dinStateH, row, "StateH");
+    BitElement(s.DinLH, i, row, "SendOnTransitionLH");
+    in.MessLH = &Text(messLH, row, "TextOnTransitionLH");
+    BitElement(s.DinHL, i, row, "SendOnTransitionHL");
+    in.MessHL = &Text(messHL, row, "TextOnTransitionHL");
+    BitElement(s.DinNegate, i, row, "Negate");
+    BitElement(s.DinMention, i, row, "InStateMessage");
+    for (VSVBA_DakString* text : {in.StateL, in.StateH, in.MessLH, in.MessHL}) PlainText(*text);
+  }
+
+  for (int i = 0; i < older::kRows; ++i) {
+    VZelXmlNode* row = outputs->AddChild("DigitalOutput name=\"" + std::to_string(i + 1) + "\"");
+    older::OutputRow& out = s.Outputs[size_t(i)];
+    out.Name = &Text(doutNames, row, "Name");
+    out.StateL = &Text(outStateL, row, "StateL");
+    out.StateH = &Text(outStateH, row, "StateH");
+    out.Pulse = &Text(outImp, row, "Impulse");
+    BitElement(s.DoutNegate, i, row, "Negate");
+    BitElement(s.DoutMention, i, row, "InStateMessage");
+    for (VSVBA_DakString* text : {out.StateL, out.StateH, out.Pulse}) OutputWord(*text);
+    out.StateH->MakeDependant<VSVBA_ConstraintDifPref>(out.StateL);
+    out.Pulse->MakeDependant<VSVBA_ConstraintDifPref>(out.StateL);
+    out.Pulse->MakeDependant<VSVBA_ConstraintDifPref>(out.StateH);
+  }
+  OutputNames();
+  AlwaysInternational(general, true);
+  FinishBuild();
+}

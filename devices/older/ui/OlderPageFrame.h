@@ -1,0 +1,77 @@
+#pragma once
+#include "devices/pages/ui/DevicePageFrame.h"
+
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+// The pages of an older-layout unit: General, phone numbers, digital inputs and digital outputs,
+// with the hidden row templates the binding copies eight times, 23 pixels apart. The two units
+// differ in a few controls: the 01-DA's event texts, power-save mode, SMS attempts, message prefixes
+// and pulse commands.
+class TOlderPageFrame : public DevicePageFrame {
+  Q_OBJECT
+public:
+  struct Shape {
+    const char* pageControlName;
+    bool eventTexts = false;  // the 01-DA's power and on/off texts, power save, attempts
+    bool prefixes = false;     // message prefixes of the phone numbers
+    bool pulses = false;       // pulse commands and pulse length of the outputs
+    int stationNameLength = 40;
+  };
+  TOlderPageFrame(QWidget* owner, const PageFrameWindows& windows, const Shape& shape);
+  ~TOlderPageFrame() override;
+
+  const Shape Form;
+  TDevicePageControl* Pages = nullptr;
+  QWidget *SheetGeneral = nullptr, *SheetNumbers = nullptr, *SheetDIns = nullptr, *SheetDOuts = nullptr;
+
+  // General.
+  QGroupBox *grbInit = nullptr, *grbOther = nullptr, *GroupMsgSendOn = nullptr, *GroupNrAttempts = nullptr;
+  QLineEdit *EditStationName = nullptr, *EditPIN = nullptr, *EditVP = nullptr, *EditInternationalPrefix = nullptr;
+  QComboBox* ComboSCA = nullptr;
+  QCheckBox *CheckNotAuth2 = nullptr, *CheckStateToT0 = nullptr, *CheckPINAuth = nullptr,
+            *CheckAlwaysInterNumber = nullptr, *CheckPowerSaveMode = nullptr;
+  QRadioButton *RBtnSMSTriesFull = nullptr, *RBtnSMSTriesNumber = nullptr;
+  QLineEdit* EditNrAttempts = nullptr;
+  QCheckBox *CheckNotAuthorized = nullptr, *CheckMainPwrOff = nullptr, *CheckMainPwrOn = nullptr,
+            *CheckSendOffMsg = nullptr, *CheckSendOnMsg = nullptr;
+  QLineEdit *EditNotAuthorized = nullptr, *EditACOffMsg = nullptr, *EditACOnMsg = nullptr, *EditOffMsg = nullptr,
+            *EditOnMsg = nullptr;
+
+  // Row templates and the "all" labels.
+  QLabel *TelTemplLabel = nullptr, *DInTemplLabel = nullptr, *DOutTemplLabel = nullptr;
+  QLineEdit *TelTemplPhone = nullptr, *TelTemplPrefix = nullptr;
+  QCheckBox *TelTemplAccept = nullptr, *TelTemplSend = nullptr;
+  QLineEdit *DInTemplName = nullptr, *DInTemplStateL = nullptr, *DInTemplStateH = nullptr, *DInTemplMsgLH = nullptr,
+            *DInTemplMsgHL = nullptr;
+  QCheckBox *DInTemplCheckLH = nullptr, *DInTemplCheckHL = nullptr, *DInTemplCpl = nullptr, *DInTemplMent = nullptr;
+  QLineEdit *DOutTemplName = nullptr, *DOutTemplStateL = nullptr, *DOutTemplStateH = nullptr, *DOutTemplImp = nullptr;
+  QCheckBox *DOutTemplCpl = nullptr, *DOutTemplMent = nullptr;
+  QLabel *LabelTelsAllAccept = nullptr, *LabelTelsAllSend = nullptr, *LabelDinAllMessLH = nullptr,
+         *LabelDinAllMessHL = nullptr, *LabelDinAllNegMent = nullptr, *LabelDoutAllNegMent = nullptr;
+  QLineEdit* EditPulseTime = nullptr;
+
+  // Made by the binding.
+  QCheckBox *CheckTelAcceptSMSAll = nullptr, *CheckTelSendEventsAll = nullptr, *CheckDinLHAll = nullptr,
+            *CheckDinHLAll = nullptr, *CheckDinCplAll = nullptr, *CheckDinMentionAll = nullptr,
+            *CheckDoutCplAll = nullptr, *CheckDoutMentionAll = nullptr;
+
+  // A copy of a template `row` rows down, named; labels take `text`.
+  template <class W> W* Row(W* templ, int row, const QString& name, const QString& text = {});
+  // An "all" box over a template's column, 2 pixels below its label.
+  QCheckBox* AllBox(QCheckBox* templ, QLabel* label, const char* name, const char* hintUtf8);
+  // Shows or hides the four tabs.
+  void ShowSheets(bool shown);
+
+private:
+  void BuildGeneral();
+  void BuildNumbers();
+  void BuildInputs();
+  void BuildOutputs();
+};

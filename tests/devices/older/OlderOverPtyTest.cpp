@@ -1,0 +1,119 @@
+// The older-layout modules end to end: the program run unattended on a pseudo-terminal served by
+// kx-devsim holding a new configuration of the type, over protocol 2; and the controller reading a
+// device whose unbound settings must survive a write.
+#include "OlderRig.h"
+
+#include "devices/a-series/PtyRig.h"
+
+namespace kxtest {
+namespace {
+
+using KX2 = VPluggedMemoryMap01DA0_123_01;
+using KX4 = VPluggedMemoryMap03__D3__02;
+
+struct PtyCase {
+  const char* type;
+  uint32_t code;
+  int major, minor;
+};
+
+// A configuration with a few settings that differ from a new one.
+std::string ChangedPtyConfiguration(const PtyCase& c, std::vector<uint8_t>& image)
+{
+  OlderRig rig;
+  EXPECT_EQ(rig.New(c.code, c.major, c.minor), 0);
+  VOlderLayoutMap& m = c.code == KX4::Type ? static_cast<VOlderLayoutMap&>(rig.KX4()) : rig.KX2();
+  m.Settings.StationName->SetValue("PUMP 2");
+  m.Settings.PIN->SetValue("2468");
+  m.Settings.Inputs[2].Name->SetValue("DOOR");
+  m.Settings.Outputs[7].Name->SetValue("SIREN");
+  m.Settings.DinNegate.Byte->LoadValue(0x81);
+  rig.Accept();
+  image = rig.Image();
+  return rig.SaveXml();
+}
+
+class OlderProgram : public ::testing::TestWithParam<PtyCase> {};
+
+TEST_P(OlderProgram, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
+{
+  const PtyCase c = GetParam();
+  QTemporaryDir dir;
+  std::vector<uint8_t> image;
+  const std::string xml = ChangedPtyConfiguration(c, image);
+  const QString file = dir.filePath("older.xml"), memory = dir.filePath("memory.bin");
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(xml.data(), qint64(xml.size()));
+  }
+  Simulator sim({"--type", c.type}, memory);
+  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
+  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + file}), ExitSuccess);
+  sim.Stop();
+  const QByteArray written = ReadFile(memory);
+  ASSERT_EQ(written.size(), 2048);
+  EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.begin() + long(image.size())), image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, OlderProgram,
+                         ::testing::Values(PtyCase{"01-DA-01", KX2::Type01, 1, 8}, PtyCase{"01-DA-02", KX2::Type02, 2, 0},
+                                           PtyCase{"03-D3-02", KX4::Type, 1, 5}));
+
+// A 03-D3-02 whose option byte 3 and fourth init text were set by other means keeps both through
+// a read and a write of the program.
+TEST(OlderProgramKept, AReadAndAWriteKeepWhatThePagesDoNotShow)
+{
+  QTemporaryDir dir;
+  std::vector<uint8_t> device;
+  {
+    OlderRig rig;
+    ASSERT_EQ(rig.New(KX4::Type, 1, 5), 0);
+    rig.KX4().KeptByte->LoadValue(0xC3);
+    rig.KX4().KeptText->SetValue("AT&F");
+    rig.Accept();
+    device = rig.Image();
+  }
+  const QString imageFile = dir.filePath("device.img"), memory = dir.filePath("memory.bin");
+  {
+    QFile out(imageFile);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(reinterpret_cast<const char*>(device.data()), qint64(device.size()));
+  }
+  Simulator sim({"--type", "03-D3-02", "--version", "1.05", "--image", imageFile, "--memory", "2048"}, memory);
+  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
+  {
+    PtyControllerBase pc(sim.path, {KX4ModuleClass([](VOlderLayoutMap&) {
+                           return std::make_unique<FakeOlderFrame>(std::make_shared<FakeOlderFrame::Log>());
+                         })});
+    pc.controller->Read();
+    ASSERT_TRUE(RunUntil([&] { return !pc.messages.messages.empty(); }, 60000)) << "no read result";
+    ASSERT_EQ(pc.messages.Texts(), std::vector<std::string>{"EepReadOK"});
+    auto& kx4 = static_cast<KX4&>(*pc.controller->Module(0));
+    EXPECT_EQ(kx4.KeptByte->GetValue(), 0xC3);
+    EXPECT_EQ(kx4.KeptText->GetBytes(), "AT&F");
+    kx4.Settings.StationName->SetValue("NEW NAME");
+    pc.controller->SettingsRoot()->RequestAccept();
+    pc.messages.messages.clear();
+    // The write starts once the read's connection has settled (idle or closed), as a user's would.
+    ASSERT_TRUE(RunUntil([&] {
+      const TMetaState state = pc.controller->GetMetaState();
+      return state == StateNormal || state == StateDiscon;
+    }, 30000));
+    pc.controller->Write();
+    ASSERT_TRUE(RunUntil([&] { return !pc.messages.messages.empty(); }, 60000)) << "no write result";
+    EXPECT_EQ(pc.messages.Texts(), std::vector<std::string>{"EepWriteOK"});
+  }
+  sim.Stop();
+  const QByteArray written = ReadFile(memory);
+  OlderRig back;
+  ASSERT_EQ(back.New(KX4::Type, 1, 5), 0);
+  const std::vector<uint8_t> bytes(written.begin(), written.end());
+  ASSERT_TRUE(back.Interpret(std::vector<uint8_t>(bytes.begin(), bytes.begin() + (bytes[30] << 8 | bytes[31]))));
+  EXPECT_EQ(back.KX4().KeptByte->GetValue(), 0xC3);
+  EXPECT_EQ(back.KX4().KeptText->GetBytes(), "AT&F");
+  EXPECT_EQ(back.KX4().Settings.StationName->GetBytes(), "NEW NAME");
+}
+
+} // namespace
+} // namespace kxtest
