@@ -3,8 +3,8 @@
 #include "devices/a-series/VPluggedMemoryMapA0__D3__02_v2.h"
 #include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
 #include "devices/b5/VPluggedMemoryMapB5__12__F0.h"
-#include "devices/older/VPluggedMemoryMap01DA0_123_01.h"
-#include "devices/older/VPluggedMemoryMap03__D3__02.h"
+#include "devices/legacy/VPluggedMemoryMap01DA0_123_01.h"
+#include "devices/legacy/VPluggedMemoryMap03__D3__02.h"
 
 #include <vector>
 

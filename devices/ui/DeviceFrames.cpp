@@ -7,7 +7,7 @@
 #include "devices/a-series/ui/TFrameKXA8.h"
 #include "devices/b5/ui/FrameKXA9Link.h"
 #include "devices/b5/ui/TFormB5__12__F0opts.h"
-#include "devices/older/ui/OlderFrameLink.h"
+#include "devices/legacy/ui/OlderFrameLink.h"
 #include "lists/ui/ListDialogs.h"
 
 DeviceFrameFactories ProgramDeviceFrames(const AppServices& services)

@@ -1,10 +1,10 @@
 // The 03-D3-02 image, in append order: pointers{12 address words, 1A 27, check byte} reserved(3)
 // used length, eeOptions(31 bytes from 32), the string groups in the order of their words, FF FF.
-#include "devices/older/VPluggedMemoryMap03__D3__02.h"
+#include "devices/legacy/VPluggedMemoryMap03__D3__02.h"
 
 #include "analog/AnalogXml.h"
 #include "controller/VUniModule.h"
-#include "devices/older/TReport_03D302_01_06.h"
+#include "devices/legacy/TReport_03D302_01_06.h"
 #include "foundation/XmlUtils.h"
 #include "model/TextConstraints.h"
 #include "model/VConfigByteArray.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "controller/ui/AppServices.h"
-#include "devices/older/OlderLayout.h"
-#include "devices/older/ui/OlderPageFrame.h"
+#include "devices/legacy/OlderLayout.h"
+#include "devices/legacy/ui/OlderPageFrame.h"
 
 #include <QPointer>
 

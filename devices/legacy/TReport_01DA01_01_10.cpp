@@ -1,4 +1,4 @@
-#include "devices/older/TReport_01DA01_01_10.h"
+#include "devices/legacy/TReport_01DA01_01_10.h"
 
 #include "foundation/XmlUtils.h"
 #include "reports/ReportPage.h"

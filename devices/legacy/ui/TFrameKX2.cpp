@@ -1,4 +1,4 @@
-#include "devices/older/ui/TFrameKX2.h"
+#include "devices/legacy/ui/TFrameKX2.h"
 
 TFrameKX2* TFrameKX2::CurrentFrameKX2 = nullptr;
 TFrameKX4* TFrameKX4::CurrentFrameKX4 = nullptr;

@@ -1,6 +1,6 @@
-#include "devices/older/TReport_03D302_01_06.h"
+#include "devices/legacy/TReport_03D302_01_06.h"
 
-#include "devices/older/TReport_01DA01_01_10.h"
+#include "devices/legacy/TReport_01DA01_01_10.h"
 #include "foundation/XmlUtils.h"
 #include "reports/ReportPage.h"
 #include "reports/ReportSections.h"

@@ -1,4 +1,4 @@
-#include "devices/older/ui/OlderPageFrame.h"
+#include "devices/legacy/ui/OlderPageFrame.h"
 
 #include "devices/pages/ui/FrameRows.h"
 #include "platform/ui/RotatedLabel.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "devices/older/ui/OlderPageFrame.h"
+#include "devices/legacy/ui/OlderPageFrame.h"
 
 // The pages of the 01-DA-01/02/03: rows numbered from 0, message prefixes, pulse commands, the
 // event texts.

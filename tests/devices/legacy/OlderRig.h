@@ -2,8 +2,8 @@
 // The controller with its fakes and the two older-layout modules, without frames unless a test
 // hands a factory.
 #include "devices/a-series/DeviceRig.h"
-#include "devices/older/VPluggedMemoryMap01DA0_123_01.h"
-#include "devices/older/VPluggedMemoryMap03__D3__02.h"
+#include "devices/legacy/VPluggedMemoryMap01DA0_123_01.h"
+#include "devices/legacy/VPluggedMemoryMap03__D3__02.h"
 
 namespace kxtest {
 

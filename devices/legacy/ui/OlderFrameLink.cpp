@@ -1,7 +1,7 @@
-#include "devices/older/ui/OlderFrameLink.h"
+#include "devices/legacy/ui/OlderFrameLink.h"
 
 #include "controller/VUniModule.h"
-#include "devices/older/ui/TFrameKX2.h"
+#include "devices/legacy/ui/TFrameKX2.h"
 #include "model/VSVBA_TelNum.h"
 #include "model/ui/ControlBinding.h"
 #include "model/ui/VSVBA2String.h"

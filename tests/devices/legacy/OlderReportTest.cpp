@@ -2,8 +2,8 @@
 // write: golden pages of a full and an empty configuration, and the edge cases of their sections.
 #include "OlderRig.h"
 
-#include "devices/older/TReport_01DA01_01_10.h"
-#include "devices/older/TReport_03D302_01_06.h"
+#include "devices/legacy/TReport_01DA01_01_10.h"
+#include "devices/legacy/TReport_03D302_01_06.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
 #include "model/VSVBA_TelNum.h"

@@ -1,10 +1,10 @@
 // The 01-DA image, in append order: pointers{13 address words, 3F F5, check byte} reserved(1)
 // used length, eeOptions(13 bytes from 32), then the string groups in the order of their words.
-#include "devices/older/VPluggedMemoryMap01DA0_123_01.h"
+#include "devices/legacy/VPluggedMemoryMap01DA0_123_01.h"
 
 #include "analog/AnalogXml.h"
 #include "controller/VUniModule.h"
-#include "devices/older/TReport_01DA01_01_10.h"
+#include "devices/legacy/TReport_01DA01_01_10.h"
 #include "foundation/XmlUtils.h"
 #include "model/TextConstraints.h"
 #include "model/VESGroups.h"

@@ -1,4 +1,4 @@
-#include "devices/older/OlderLayout.h"
+#include "devices/legacy/OlderLayout.h"
 
 #include "analog/AnalogXml.h"
 #include "controller/TReport.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "devices/older/OlderLayout.h"
+#include "devices/legacy/OlderLayout.h"
 
 #include <cstdint>
 #include <string>
