@@ -66,6 +66,7 @@ void TKX6v3Internal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channel, 
     E().DoDebug(1, "KX6v3: chybny kontrolni soucet, ramec zahozen");
     return;
   }
+  if (Data.size() >= 3) Heard();
   if (Data.size() >= 5 && uint8_t(Data[0]) == Reply(CmdToken)) {
     Status = DecodeHex(Data);
     HasStatus = true;

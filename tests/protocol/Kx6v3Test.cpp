@@ -253,6 +253,25 @@ TEST(Kx6v3Connect, NoTokenForFiveWaitsGivesDeviceDead)
   EXPECT_EQ(notes, std::vector<TConnState>{ConnStateDisconnected});
 }
 
+TEST(Kx6v3Connect, ASilenceIsReportedOnceWhileTheRequestGoesOnTrying)
+{
+  Kx6v3Rig rig(SmallDevice());
+  rig.engine->WantMonitoring = false;
+  rig.device.faults.silent = true;
+  rig.engine->Connect();
+  rig.Run(5 * 5000 + 200);
+  EXPECT_EQ(rig.errors, std::vector<std::string>{"KXuni_DeviceDead"});
+  rig.Run(3 * 5 * 5000);
+  EXPECT_EQ(rig.errors, std::vector<std::string>{"KXuni_DeviceDead"});
+  EXPECT_TRUE(rig.engine->ConnectRequest); // still asked for, still trying
+  // Heard again, then silent again: that is news.
+  rig.device.faults.silent = false;
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.engine->GetConnState() == ConnStateIdle; }, 30000));
+  rig.device.faults.silent = true;
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.errors.size() == 2; }, 5000 + 6 * 5000));
+  EXPECT_EQ(rig.errors[1], "KXuni_DeviceDead");
+}
+
 TEST(Kx6v3Connect, DeviceSilentRightAfterConnectingEndsDead)
 {
   Kx6v3Rig rig(SmallDevice());
