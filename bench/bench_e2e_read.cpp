@@ -1,7 +1,8 @@
 // Reading the whole 4 KiB memory of an A4-D3-80 (the largest the A4 module lays out) from kx-devsim on a pseudo-terminal, the device's replies paced at
 // the line's speed (10 bit times per character): the controller and the A4 module as the program
 // runs them, the switching channel on the terminal, a 10 ms timer. Timed by the wall clock from the
-// read request to its result, and compared with what the line could carry at best: the characters
+// read request on a connection made first (third argument 0), or from the end of the connection the
+// read asked for while disconnected (1), to the read's result, and compared with what the line could carry at best: the characters
 // the device really sent in that time (its reply frames, about 2.32 characters per data byte for
 // protocol 3 and 2.47 for protocol 5), at baud/10 characters per second.
 #include "controller/ControllerFakes.h"
@@ -9,6 +10,7 @@
 #include "comm/VZelTopDistributor.h"
 #include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
 #include "model/VConfigByteArray.h"
+#include "protocol/KxDetect.h"
 #include "model/VSettingVarByteArray.h"
 #include "support/RunUntil.h"
 
@@ -59,6 +61,7 @@ void BM_E2EReadA4Memory(benchmark::State& state)
 {
   const int protocol = int(state.range(0));
   const int baud = int(state.range(1));
+  const bool fromDisconnected = state.range(2) != 0;
   double wallMs = 0, wireChars = 0;
   for (auto _ : state) {
     QTemporaryDir dir;
@@ -101,17 +104,24 @@ void BM_E2EReadA4Memory(benchmark::State& state)
         controller->Tick();
       });
       tick.start(10);
-      // Connected first, so the time is the read's alone, as in the in-process benchmark.
-      controller->ConnectButton();
-      if (!kxtest::RunUntil([&] { return controller->GetMetaState() == StateNormal; }, 60000, 1)) {
+      // The time is the read's alone, as in the in-process benchmark: from the request on a connection
+      // made first, or from the end of the connection that the read itself asked for.
+      const auto connected = [&] {
+        TKXUniversal* e = controller->GetEngine();
+        return e && !qobject_cast<TKxDetect*>(e) &&
+               (e->GetConnState() == ConnStateIdle || e->GetConnState() == ConnStateWorking);
+      };
+      if (fromDisconnected) controller->Read();
+      else controller->ConnectButton();
+      if (!kxtest::RunUntil(connected, 60000, 1)) {
         state.SkipWithError("no connection");
         return;
       }
-      fakes.messages.messages.clear();
+      if (!fromDisconnected) fakes.messages.messages.clear();
       const size_t receivedBefore = received;
       QElapsedTimer timer;
       timer.start();
-      controller->Read();
+      if (!fromDisconnected) controller->Read();
       const bool done = kxtest::RunUntil([&] { return !fakes.messages.messages.empty(); }, 600000, 1);
       wallMs = double(timer.elapsed());
       wireChars = double(received - receivedBefore);
@@ -143,10 +153,12 @@ void BM_E2EReadA4Memory(benchmark::State& state)
 }
 
 BENCHMARK(BM_E2EReadA4Memory)
-    ->Args({3, 19200})
-    ->Args({3, 115200})
-    ->Args({5, 19200})
-    ->Args({5, 115200})
+    ->Args({3, 19200, 0})
+    ->Args({3, 115200, 0})
+    ->Args({5, 19200, 0})
+    ->Args({5, 115200, 0})
+    ->Args({3, 115200, 1})
+    ->Args({5, 115200, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

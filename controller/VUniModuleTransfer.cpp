@@ -43,8 +43,10 @@ void VUniModule::EndUnattended(int exitCode)
 void VUniModule::ResultMessage(int exitCode, const std::string& key, int severity)
 {
   RunWatched = false;  // the run has its result
-  if (Services.window && Services.window->Unattended()) EndUnattended(exitCode);
-  else ShowMessage(key, severity);
+  const bool unattended = Services.window && Services.window->Unattended();
+  // An unattended run says why it failed or stopped; its success needs no words.
+  if (!unattended || exitCode != ExitSuccess) ShowMessage(key, severity);
+  if (unattended) EndUnattended(exitCode);
 }
 
 void VUniModule::DeviceChanged(uint32_t device, const std::string& devOptions, uint16_t version)

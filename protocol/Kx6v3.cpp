@@ -6,6 +6,7 @@
 #include "protocol/KxFrame.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace kxframe;
 
@@ -65,6 +66,7 @@ void TKX6v3Internal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channel, 
     E().DoDebug(1, "KX6v3: chybny kontrolni soucet, ramec zahozen");
     return;
   }
+  if (Data.size() >= 3) Heard();
   if (Data.size() >= 5 && uint8_t(Data[0]) == Reply(CmdToken)) {
     Status = DecodeHex(Data);
     HasStatus = true;
@@ -238,7 +240,10 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
       ClearMonitoring(true);
       e.DoChangeMonitoring(true, nullptr);
       SendCommand(CmdGetParameters);
-      if (direct) EndTurn();
+      // A transfer asked for already keeps the turn: it starts with the reply instead of waiting a
+      // whole token period for the device's next token.
+      KeepsTurn = direct && (e.ReadRequest || e.WriteRequest);
+      if (direct && !KeepsTurn) EndTurn();
       SetState(AskedParameters);
       LastTime = now;
     }
@@ -252,6 +257,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
       e.DeviceMemorySize = e.MemorySize;
       e.BufferSize = d[2] | d[3] << 8;
       DescriptionLength = uint16_t(d[4] | d[5] << 8);
+      TurnHeld = KeepsTurn;
       SetState(Connected);
       Retries = kIdleMark;
       LastTime = now;
@@ -268,7 +274,11 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
     break;
 
   case Idle: {
+    // The turn kept from connecting serves as the token in hand, once.
+    const bool held = std::exchange(TurnHeld, false);
+    const bool turn = token || held;
     if (e.ReentryCount() == 1 && !AnyRequest()) {
+      if (held) EndTurn();
       SetState(Reset);
       again = true;
       break;
@@ -280,14 +290,14 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
       TurnRetries = 4;
       AnnounceWrite(now);
       // A token in hand starts the transfer now rather than at the next one.
-      StepWriteWaitToken(now, token);
+      StepWriteWaitToken(now, turn);
       again = true;
     } else if (e.ReadRequest) {
       SetState(ReadWaitToken);
       AnnounceRead(now);
-      StepReadWaitToken(now, token);
+      StepReadWaitToken(now, turn);
       again = true;
-    } else if ((!direct && Elapsed(500, now)) || token) {
+    } else if ((!direct && Elapsed(500, now)) || turn) {
       LastTime = now;
       Retries = 4;
       if (e.WantMonitoring) {

@@ -87,6 +87,8 @@ public:
 
   int32_t TurnRetries = 0;
   bool TurnEnding = false;
+  bool KeepsTurn = false; // the parameter request went without the end of the turn
+  bool TurnHeld = false;  // connected with the turn kept: idle uses it at once
   std::string VersionFrame;
   KxSystemValueRefs SystemValues{};
   std::vector<uint8_t> Status;

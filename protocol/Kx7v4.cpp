@@ -122,6 +122,7 @@ void TKX7v4Internal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channel, 
     E().DoDebug(1, "KX7v4: chybny kontrolni soucet, ramec zahozen");
     return;
   }
+  if (Data.size() >= 3) Heard();
   RunSteps(TheTime, Data);
 }
 

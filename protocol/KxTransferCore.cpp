@@ -54,10 +54,13 @@ void TKXTransferInternal::EndTurn() { SendCommand(CmdEndTurn); }
 
 void TKXTransferInternal::RecordError(int severity, const std::string& key, bool always, KxErrorParams params)
 {
+  const bool silence = key == "KXuni_DeviceDead";
+  if (silence && SilenceRecorded) return;
   if (!always && !ErrorKey.empty()) return;
   ErrorSeverity = severity;
   ErrorKey = key;
   ErrorParams = std::move(params);
+  if (silence) SilenceRecorded = true;
 }
 
 void TKXTransferInternal::ReportPendingError()

@@ -80,6 +80,9 @@ public:
   int ErrorSeverity = 0;
   std::string ErrorKey;
   KxErrorParams ErrorParams;
+  // The device's silence has been recorded as an error: while nothing is heard from it, a request
+  // that goes on trying does not say so again.
+  bool SilenceRecorded = false;
   std::vector<TransferSlot> TransferSlots;
   // Live-value requests in flight in a poll cycle.
   std::vector<KxMonitorSlot> MonitorSlots;
@@ -124,6 +127,8 @@ protected:
   static bool IsToken(std::string_view frame);
   void EndTurn();
   void RecordError(int severity, const std::string& key, bool always, KxErrorParams params = {});
+  // A frame that checked out came from the device: its next silence is news again.
+  void Heard() { SilenceRecorded = false; }
   void ReportPendingError();
   // In the disconnected state: gives a pending error to the error event, or, when no handler takes
   // it, to a posted box. True when there was one.

@@ -60,7 +60,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
@@ -370,10 +369,9 @@ void TFormMain::ChangeLanguage()
 void TFormMain::ErrorBox(const std::string& text)
 {
   if (Unattended_) {
-    // An unattended run never waits for a box; the text goes to the message window's queue, and to
-    // the error output for the script that started the run.
+    // An unattended run never waits for a box; the text goes to the message window's queue, which
+    // gives it to the error output for the script that started the run.
     FormMsgBox->AddMessage(text, ApplicationName(), platform::MB_ICONERROR);
-    std::fprintf(stderr, "%s\n", Q(text).toLocal8Bit().constData());
     return;
   }
   VZelAppInfo1->MessageBox(text, platform::MB_ICONERROR);
@@ -1055,6 +1053,7 @@ void TFormMain::StartRunning()
   if (!CommandLine.Has("/PORT=")) AutoPickPort();
   const std::string writeFile = CommandLine.WriteFile();
   Unattended_ = CommandLine.Has("/WRITE=") || CommandLine.Has("/READ=");
+  FormMsgBox->SetEchoToErrorOutput(Unattended_);
   GivenPassword_ = GivenPassword(CommandLine, std::getenv(kPasswordVariable));
 
   // Options and files.

@@ -1,5 +1,6 @@
 #include "controller/ui/TFormMsgBox.h"
 
+#include "platform/MessageBox.h"
 #include "platform/Questions.h"
 #include "platform/UiText.h"
 
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+
+#include <cstdio>
 
 namespace {
 constexpr int kLabelLeft = 48;
@@ -91,6 +94,10 @@ void TFormMsgBox::FitText(const QString& text, int minWidth)
 
 void TFormMsgBox::AddMessage(const std::string& text, const std::string& caption, int icon)
 {
+  if (echo_ && (icon & platform::MB_ICONMASK) != platform::MB_ICONINFORMATION) {
+    std::fprintf(stderr, "%s\n", platform::UiToQString(text).toLocal8Bit().constData());
+    std::fflush(stderr);
+  }
   Queue.push_back({text, caption, icon});
   // While a question is open the notice waits; it is shown when the question ends.
   if (!isVisible() && Answer == -2) ShowHead();

@@ -23,6 +23,10 @@ public:
   static int NoticeIcon(int flags);
   static int QuestionIcon(int flags);
 
+  // In an unattended run every notice but an information also goes to the error output, for the
+  // script that started the run: nobody reads the window.
+  void SetEchoToErrorOutput(bool on) { echo_ = on; }
+
   int QueueLength() const { return int(Queue.size()); }
   int IconIndex() const { return iconIndex_; }
   bool QuestionOpen() const { return Answer != -2; }
@@ -47,6 +51,7 @@ private:
   std::vector<Entry> Queue;
   int Answer = -2;
   int iconIndex_ = 2;
+  bool echo_ = false;
   QLabel* Label1;
   QLabel* Image1;
   QPushButton* Button1;

@@ -196,6 +196,23 @@ TEST(RunBound, ATransferThatMovesOnIsNotCut)
   EXPECT_FALSE(rig.HasMessage("RunNoResult"));
 }
 
+// A transfer that fails on its own, without an error of the engine: the run still says why.
+class FailedTransfer : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FailedTransfer, EndsTheRunWithTwoAndItsResultText)
+{
+  const bool write = GetParam();
+  UnattendedRig<devsim::DeviceSim> rig(Device3(), Shape(kA4, 0x0305));
+  rig.device.faults.wrongSums = -1;  // no sum ever checks out
+  write ? rig.controller->Write() : rig.controller->Read();
+  EXPECT_LE(rig.RunToExit(kThreeMinutes), kThreeMinutes);
+  EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
+  EXPECT_TRUE(rig.HasMessage(write ? "EepWriteFail" : "EepReadFail"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfers, FailedTransfer, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Write" : "Read"; });
+
 // A configuration the device cannot hold is refused before the first byte goes out.
 struct FitCase {
   const char* name;

@@ -327,3 +327,37 @@ TEST_F(UsedLengthRule, AWordBeyondTheMemoryIsNotTrusted)
 
 } // namespace
 } // namespace kxtest
+
+namespace kxtest {
+namespace {
+
+// A protocol 3 device falls silent on a connection, idle or in the middle of a read: the user hears
+// of it once, and the program does not go on reconnecting.
+class FallsSilent : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FallsSilent, IsReportedOnceAndTheConnectionEnds)
+{
+  const bool reading = GetParam();
+  devsim::DeviceConfig c = Device3();
+  c.memorySize = 8192; // a read long enough to be cut off
+  Rig3 rig(c, {TestModuleClass(Shape("A4", kA4, {0x0305}))});
+  rig.controller->ConnectButton();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.controller->GetMetaState() == StateNormal; }, 60000));
+  ASSERT_EQ(rig.EngineClass(), "TKX6v3");
+  if (reading) {
+    rig.controller->Read();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.device.framesReceived(0x05) > 4; }, 10000));
+  }
+  rig.device.faults.silent = true;
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.controller->GetMetaState() == StateDiscon; }, 120000));
+  rig.Run(90000);
+  const std::vector<std::string> texts = rig.messages.Texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "KXuni_DeviceDead"), 1);
+  EXPECT_EQ(rig.controller->GetMetaState(), StateDiscon);
+}
+
+INSTANTIATE_TEST_SUITE_P(Connection, FallsSilent, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "WhileReading" : "WhileIdle"; });
+
+} // namespace
+} // namespace kxtest

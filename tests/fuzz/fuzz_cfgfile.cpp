@@ -11,6 +11,7 @@
 #include "FuzzScaffold.h"
 #include "controller/ConfigurationFiles.h"
 #include "controller/VUniModule.h"
+#include "controller/ui/AppServices.h"
 #include "devices/DeviceModules.h"
 #include "devices/ui/DeviceFrames.h"
 #include "foundation/XmlUtils.h"
@@ -33,9 +34,11 @@ namespace {
 
 enum Kind { kXml = 0, kEep = 1 };
 
+AppServices* g_services = nullptr; // what the page frames and the shared dialogs reach
+
 std::unique_ptr<TKXADCdect> MakeController()
 {
-  return std::make_unique<TKXADCdect>(nullptr, ControllerServices{}, DeviceModuleClasses(ProgramDeviceFrames()));
+  return std::make_unique<TKXADCdect>(nullptr, ControllerServices{}, DeviceModuleClasses(ProgramDeviceFrames(*g_services)));
 }
 
 bool Load(TKXADCdect& controller, Kind kind, const std::string& file)
@@ -119,7 +122,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
   platform::SetClockSource(&clock);
   SetDebugNoteHook([](const std::string&) {});
   // The shared dialogs the pages open, made once as the program makes them.
-  static DeviceDialogs* dialogs = new DeviceDialogs;
+  static AppServices* services = new AppServices;
+  g_services = services;
+  static DeviceDialogs* dialogs = new DeviceDialogs(*services);
   (void)dialogs;
   g_bases = new std::vector<Written>(MakeBases());
   return 0;

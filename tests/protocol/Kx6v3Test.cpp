@@ -204,9 +204,12 @@ TEST(Kx6v3Write, CancelWhileWaitingForTheTokenEndsAlsoWhenTheDeviceDied)
   Kx6v3Rig rig(SmallDevice());
   rig.engine->WantMonitoring = false;
   rig.image.showing[10] ^= 1;
-  // Right after connecting, the write waits for the device's next token.
-  rig.StartWrite(600);
-  ASSERT_TRUE(rig.RunUntil([&] { return rig.engine->GetConnState() == ConnStateWorking; }, 10000));
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.engine->GetConnState() == ConnStateIdle; }, 10000));
+  // Asked for right after connecting, the write waits for the device's next token.
+  rig.engine->lengthWriting = 600;
+  rig.engine->Write();
+  ASSERT_EQ(rig.engine->GetConnState(), ConnStateWorking);
   rig.device.faults.silent = true;
   rig.engine->CancelTransfer();
   ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 30000));
@@ -248,6 +251,25 @@ TEST(Kx6v3Connect, NoTokenForFiveWaitsGivesDeviceDead)
   rig.Run(400);
   EXPECT_EQ(rig.errors, std::vector<std::string>{"KXuni_DeviceDead"});
   EXPECT_EQ(notes, std::vector<TConnState>{ConnStateDisconnected});
+}
+
+TEST(Kx6v3Connect, ASilenceIsReportedOnceWhileTheRequestGoesOnTrying)
+{
+  Kx6v3Rig rig(SmallDevice());
+  rig.engine->WantMonitoring = false;
+  rig.device.faults.silent = true;
+  rig.engine->Connect();
+  rig.Run(5 * 5000 + 200);
+  EXPECT_EQ(rig.errors, std::vector<std::string>{"KXuni_DeviceDead"});
+  rig.Run(3 * 5 * 5000);
+  EXPECT_EQ(rig.errors, std::vector<std::string>{"KXuni_DeviceDead"});
+  EXPECT_TRUE(rig.engine->ConnectRequest); // still asked for, still trying
+  // Heard again, then silent again: that is news.
+  rig.device.faults.silent = false;
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.engine->GetConnState() == ConnStateIdle; }, 30000));
+  rig.device.faults.silent = true;
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.errors.size() == 2; }, 5000 + 6 * 5000));
+  EXPECT_EQ(rig.errors[1], "KXuni_DeviceDead");
 }
 
 TEST(Kx6v3Connect, DeviceSilentRightAfterConnectingEndsDead)
@@ -433,6 +455,61 @@ INSTANTIATE_TEST_SUITE_P(Requests, Kx6v3Start,
                          ::testing::Values(StartCase{"Read", false, false}, StartCase{"Write", true, false},
                                            StartCase{"ReadSetAside", false, true},
                                            StartCase{"WriteSetAside", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A transfer asked for before the connection is made: what the engine sends after asking for the
+// parameters, and whether the transfer still stands when the reply comes.
+struct KeptTurnCase {
+  const char* name;
+  bool write;
+  bool dropped; // the transfer is called off while the parameters are asked for
+};
+
+class Kx6v3KeptTurn : public ::testing::TestWithParam<KeptTurnCase> {};
+
+TEST_P(Kx6v3KeptTurn, ATransferAskedForWhileConnectingStartsWithoutWaitingForAToken)
+{
+  const KeptTurnCase& c = GetParam();
+  Kx6v3Rig rig(SmallDevice(), 19200); // the parameter reply takes a few milliseconds on the line
+  rig.engine->WantMonitoring = false;
+  FillPattern(rig.device.memory);
+  if (c.write) {
+    rig.MarkImageRead();
+    rig.image.showing[7] = 0x5A;
+  }
+  c.write ? rig.StartWrite(600) : rig.StartRead();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.device.framesReceived(kxframe::CmdGetParameters) > 0; }, 20000));
+  if (c.dropped) rig.engine->CancelTransfer();
+  ASSERT_EQ(rig.sentTimes[kxframe::CmdGetParameters].size(), 1u);
+  const uint32_t askedAt = rig.sentTimes[kxframe::CmdGetParameters][0];
+  const size_t asked = rig.sentFrames.size();
+  ASSERT_EQ(Kx6v3Rig::CommandOf(rig.sentFrames[asked - 1]), kxframe::CmdGetParameters);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.sentFrames.size() > asked; }, 5000));
+  const uint8_t next = Kx6v3Rig::CommandOf(rig.sentFrames[asked]);
+  // Well within the device's token period: no token was waited for.
+  EXPECT_LT(rig.Now() - askedAt, 30u);
+  if (c.dropped) {
+    // Nothing to do with the turn: it goes back at once.
+    EXPECT_EQ(next, kxframe::CmdEndTurn);
+    rig.Run(50);
+    EXPECT_FALSE(rig.device.inTurn());
+    EXPECT_EQ(rig.engine->GetConnState(), ConnStateIdle);
+    return;
+  }
+  EXPECT_EQ(next, kxframe::CmdTurnMode);
+  EXPECT_EQ(rig.SentCount(kxframe::CmdEndTurn), 2); // after the protocol and version requests only
+  auto& notes = c.write ? rig.writes : rig.reads;
+  ASSERT_TRUE(rig.RunUntil([&] { return !notes.empty() && notes.back() == ScriptStateIdle; }, 20000));
+  EXPECT_EQ(rig.Outcome(notes), ScriptStateOk);
+  if (c.write) EXPECT_EQ(rig.device.memory[7], 0x5A);
+  else EXPECT_EQ(rig.image.mirror, rig.device.memory);
+  EXPECT_EQ(rig.device.badFramesReceived(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, Kx6v3KeptTurn,
+                         ::testing::Values(KeptTurnCase{"Read", false, false}, KeptTurnCase{"Write", true, false},
+                                           KeptTurnCase{"ReadCalledOff", false, true},
+                                           KeptTurnCase{"WriteCalledOff", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Kx6v3Engine, ReleaseInsideErrorHandlerWaitsForTheStep)

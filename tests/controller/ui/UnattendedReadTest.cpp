@@ -3,9 +3,13 @@
 #include "MainWindowRig.h"
 #include "controller/ui/TFormMsgBox.h"
 #include "support/TestPaths.h"
+#include "foundation/ZelFormat.h"
+#include "platform/UiText.h"
 
 #include <QFile>
 #include <QProcess>
+
+#include <cstdio>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -117,7 +121,51 @@ TEST_F(MainWindow, UnattendedReadOfAnotherTypeTakesTheDevicesModuleWithoutAQuest
   EXPECT_EQ(sim.Stop(), sim.image);
 }
 
-TEST_F(MainWindow, UnattendedReadOfASilentPortEndsWithTwo)
+// What the process writes to its error output meanwhile.
+class ErrorOutput {
+public:
+  ErrorOutput() : file_(std::tmpfile())
+  {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    if (file_) dup2(fileno(file_), 2);
+  }
+  ~ErrorOutput() { Take(); }
+  ErrorOutput(const ErrorOutput&) = delete;
+  ErrorOutput& operator=(const ErrorOutput&) = delete;
+  std::string Take()
+  {
+    if (saved_ < 0) return text_;
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    saved_ = -1;
+    if (!file_) return text_;
+    std::rewind(file_);
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, file_)) > 0;) text_.append(buf, n);
+    std::fclose(file_);
+    file_ = nullptr;
+    return text_;
+  }
+
+private:
+  std::FILE* file_;
+  int saved_ = -1;
+  std::string text_;
+};
+
+// How an unattended run on a silent port ends: at the run's own bound (shortened here), or when
+// the search for a device has tried everything.
+struct SilentEnd {
+  const char* name;
+  uint32_t boundMs;
+  const char* key; // the reason the run gives on its error output
+};
+
+class UnattendedSilentPort : public MainWindow, public ::testing::WithParamInterface<SilentEnd> {};
+
+TEST_P(UnattendedSilentPort, EndsWithTwoAndSaysWhyOnTheErrorOutput)
 {
   // A pseudo-terminal nobody answers on.
   const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -132,13 +180,27 @@ TEST_F(MainWindow, UnattendedReadOfASilentPortEndsWithTwo)
     }
   });
   drain.start(5);
-  // The run's own bound, shortened here; the search's end on its own is tested with the fake clock.
   QDeadlineTimer within(60000);
-  EXPECT_EQ(RunProgram({"/READ=", "/PORT=" + path}, Classes(), 4000), ExitFailure);
-  EXPECT_FALSE(within.hasExpired());
+  ErrorOutput errors;
+  auto form = std::make_unique<TFormMain>(std::vector<std::string>{"/READ=", "/PORT=" + path}, Classes());
+  form->RunBoundMs = GetParam().boundMs;
+  form->show();
+  const bool closed = RunUntil([&] { return form->IsClosed(); }, 60000);
+  const std::string written = errors.Take();
   drain.stop();
   close(master);
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(form->GetExitCode(), ExitFailure);
+  EXPECT_FALSE(within.hasExpired());
+  const std::string reason = FormatArgs(form->Language()->GetText("Texts", GetParam().key, ""), {int(GetParam().boundMs / 1000)});
+  ASSERT_FALSE(reason.empty());
+  EXPECT_NE(written.find(platform::UiToQString(reason).toLocal8Bit().toStdString() + "\n"), std::string::npos) << written;
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, UnattendedSilentPort,
+                         ::testing::Values(SilentEnd{"AtTheRunsBound", 4000, "RunNoResult"},
+                                           SilentEnd{"WhenTheSearchEnds", 0, "CommPortNoDevice"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kxtest
