@@ -66,24 +66,24 @@ TEST_F(ObexPerif, FetchesABodySplitOverTwoResponses)
   r.final = "CONNECT";
   rig.sim.rules.push_back(r);
   record.FindOrAdd("ab");
-  ASSERT_TRUE(rig.RunUntil([&] { return perif->State() == VZelModemPerif_OBEX::stConnect; }, 20000));
+  ASSERT_TRUE(rig.RunUntil([&] { return perif->State() == VZelModemPerif_OBEX::Step::ConnectToSend; }, 20000));
   EXPECT_EQ(1, perif->Support());
   Poll();
-  EXPECT_EQ(VZelModemPerif_OBEX::stConnectSent, perif->State());
+  EXPECT_EQ(VZelModemPerif_OBEX::Step::ConnectResponse, perif->State());
   perif->ObexReceived(rig.Now(), HexToBytes("A0000710000400"));
   EXPECT_EQ(1024, record.MaxPacketLength);
   Poll();
-  EXPECT_EQ(VZelModemPerif_OBEX::stGetSent, perif->State());
+  EXPECT_EQ(VZelModemPerif_OBEX::Step::GetResponse, perif->State());
   perif->ObexReceived(rig.Now(), HexToBytes("90000848000541" "42"));
-  EXPECT_EQ(VZelModemPerif_OBEX::stGetMore, perif->State());
+  EXPECT_EQ(VZelModemPerif_OBEX::Step::GetToContinue, perif->State());
   Poll();
   perif->ObexReceived(rig.Now(), HexToBytes("A0000749000443"));
   EXPECT_EQ("ABC", record.Objects[0]->Content);
   EXPECT_EQ(std::vector<std::string>{"ab"}, arrived);
   Poll();
-  EXPECT_EQ(VZelModemPerif_OBEX::stDisconnectSent, perif->State());
+  EXPECT_EQ(VZelModemPerif_OBEX::Step::DisconnectResponse, perif->State());
   perif->ObexReceived(rig.Now(), HexToBytes("A00003"));
-  EXPECT_EQ(VZelModemPerif_OBEX::stIdle, perif->State());
+  EXPECT_EQ(VZelModemPerif_OBEX::Step::Idle, perif->State());
 }
 
 TEST_F(ObexPerif, RefusedSwitchIsNotRepeated)
@@ -99,7 +99,7 @@ TEST_F(ObexPerif, RefusedSwitchIsNotRepeated)
   rig.Run(20000);
   EXPECT_EQ(n, rig.sent.size());
   EXPECT_EQ(mode, rig.Mode());
-  EXPECT_EQ(VZelModemPerif_OBEX::stIdle, perif->State());
+  EXPECT_EQ(VZelModemPerif_OBEX::Step::Idle, perif->State());
 }
 
 TEST_F(ObexPerif, BadResponseDisconnectsAndGivesUp)
@@ -109,14 +109,38 @@ TEST_F(ObexPerif, BadResponseDisconnectsAndGivesUp)
   r.final = "CONNECT";
   rig.sim.rules.push_back(r);
   record.FindOrAdd("ab");
-  ASSERT_TRUE(rig.RunUntil([&] { return perif->State() == VZelModemPerif_OBEX::stConnect; }, 20000));
+  ASSERT_TRUE(rig.RunUntil([&] { return perif->State() == VZelModemPerif_OBEX::Step::ConnectToSend; }, 20000));
   Poll();
   perif->ObexReceived(rig.Now(), HexToBytes("C30003"));
   Poll();
-  EXPECT_EQ(VZelModemPerif_OBEX::stDisconnectSent, perif->State());
+  EXPECT_EQ(VZelModemPerif_OBEX::Step::DisconnectResponse, perif->State());
   Poll(rig.modem.Timeouts().AfterPlus3 + 1);
-  EXPECT_EQ(VZelModemPerif_OBEX::stIdle, perif->State());
+  EXPECT_EQ(VZelModemPerif_OBEX::Step::Idle, perif->State());
 }
+
+// A GET answered with a failure code, or with a header that runs past its packet, ends the exchange.
+class ObexBadGet : public ObexPerif, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ObexBadGet, Disconnects)
+{
+  modemsim::Rule r;
+  r.command = "*EOBEX";
+  r.final = "CONNECT";
+  rig.sim.rules.push_back(r);
+  record.FindOrAdd("ab");
+  ASSERT_TRUE(rig.RunUntil([&] { return perif->State() == VZelModemPerif_OBEX::Step::ConnectToSend; }, 20000));
+  Poll();
+  perif->ObexReceived(rig.Now(), HexToBytes("A0000710000400"));
+  Poll();
+  ASSERT_EQ(VZelModemPerif_OBEX::Step::GetResponse, perif->State());
+  perif->ObexReceived(rig.Now(), HexToBytes(GetParam()));
+  Poll();
+  EXPECT_EQ(VZelModemPerif_OBEX::Step::DisconnectResponse, perif->State());
+  EXPECT_TRUE(record.Objects[0]->Content.empty());
+  EXPECT_TRUE(arrived.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ObexBadGet, ::testing::Values("C40003", "A0000749000943"));
 
 TEST_F(ObexPerif, UnansweredRequestDisconnects)
 {
@@ -125,13 +149,13 @@ TEST_F(ObexPerif, UnansweredRequestDisconnects)
   r.final = "CONNECT";
   rig.sim.rules.push_back(r);
   record.FindOrAdd("ab");
-  ASSERT_TRUE(rig.RunUntil([&] { return perif->State() == VZelModemPerif_OBEX::stConnect; }, 20000));
+  ASSERT_TRUE(rig.RunUntil([&] { return perif->State() == VZelModemPerif_OBEX::Step::ConnectToSend; }, 20000));
   Poll();
   Poll(VZelModemPerif_OBEX::kResponseWait - 1);
-  EXPECT_EQ(VZelModemPerif_OBEX::stConnectSent, perif->State());
+  EXPECT_EQ(VZelModemPerif_OBEX::Step::ConnectResponse, perif->State());
   Poll(VZelModemPerif_OBEX::kResponseWait + 1);
   Poll(VZelModemPerif_OBEX::kResponseWait + 2);
-  EXPECT_EQ(VZelModemPerif_OBEX::stDisconnectSent, perif->State());
+  EXPECT_EQ(VZelModemPerif_OBEX::Step::DisconnectResponse, perif->State());
 }
 
 
@@ -234,7 +258,7 @@ TEST(ObexPhone, ObjectIsFetchedAndTheLineReturnsToCommands)
   ASSERT_TRUE(rig->RunUntil([&] { return rig->modem.IsReadyToGo(); }, 60000));
   rig->modem.OBEX().FindOrAdd("telecom/pb.vcf");
   auto* perif = rig->modem.SlotAs<VZelModemPerif_OBEX>(VZelModem::SlotOBEX);
-  ASSERT_TRUE(rig->RunUntil([&] { return !rig->modem.OBEX().Objects[0]->Content.empty() && perif->State() == 0; }, 60000));
+  ASSERT_TRUE(rig->RunUntil([&] { return !rig->modem.OBEX().Objects[0]->Content.empty() && perif->State() == VZelModemPerif_OBEX::Step::Idle; }, 60000));
   EXPECT_EQ(content, rig->modem.OBEX().Objects[0]->Content);
   EXPECT_EQ(std::vector<std::string>{"telecom/pb.vcf"}, arrived);
   EXPECT_EQ(-1, rig->modem.OBEX().MaxPacketLength); // not connected any more

@@ -39,7 +39,7 @@ protected:
   }
   bool Settle(uint32_t limit = 60000)
   {
-    return rig.RunUntil([&] { return perif->WaitState() == 0 && perif->IsReady(); }, limit);
+    return rig.RunUntil([&] { return perif->WaitState() == VZelModemPerif_SMSs::Awaited::Nothing && perif->IsReady(); }, limit);
   }
   // Offers a line as the engine does outside any command.
   void Line(const std::string& text)
@@ -154,7 +154,7 @@ TEST_F(SmsPerif, CpmsQueryWithTwoGroupsSetsMem3ToMem1AtTheOk)
   record.Options = 0;
   std::string cmd = "+CPMS?";
   perif->TakeCommand(rig.Now(), cmd);
-  EXPECT_EQ(VZelModemPerif_SMSs::wsCPMSquery1, perif->WaitState());
+  EXPECT_EQ(VZelModemPerif_SMSs::Awaited::StorageGroup1, perif->WaitState());
   Line("+CPMS: \"SM\",3,20,\"SM\",3,20");
   EXPECT_EQ("SM", record.Storages.Actual(2));
   EXPECT_EQ("SM", record.Storages.Actual(3)); // no third group: <mem3> is <mem1>
@@ -166,9 +166,9 @@ TEST_F(SmsPerif, DirectlyDeliveredMessagesBecomePcRecords)
 {
   record.Options = 0;
   Line("+CMT: ,24");
-  EXPECT_EQ(VZelModemPerif_SMSs::wsDirectPdu, perif->WaitState());
+  EXPECT_EQ(VZelModemPerif_SMSs::Awaited::DirectPdu, perif->WaitState());
   Line(kDeliver);
-  EXPECT_EQ(0, perif->WaitState());
+  EXPECT_EQ(VZelModemPerif_SMSs::Awaited::Nothing, perif->WaitState());
   ASSERT_EQ(1, list->Count());
   EXPECT_EQ("PC", list->GetRecord(0)->GetStorage());
   EXPECT_EQ(VZelSMSState_Received, list->GetRecord(0)->GetState());
@@ -294,7 +294,7 @@ TEST_F(SmsPerif, SendGoesOutAtThePromptAndIsMarkedSent)
   r->SetAddress("+420603123456");
   r->SetText("hello");
   r->AddWantedOperation(VZelSMSOperation_Send, "");
-  ASSERT_TRUE(rig.RunUntil([&] { return perif->WaitState() == VZelModemPerif_SMSs::wsCMGS; }, 20000));
+  ASSERT_TRUE(rig.RunUntil([&] { return perif->WaitState() == VZelModemPerif_SMSs::Awaited::SendAnswer; }, 20000));
   ASSERT_EQ(r, perif->SendingRecord());
   // The prompt: the PDU goes out with Ctrl-Z; the modem answers with the reference.
   rig.modem.BeginRawPass();
@@ -307,7 +307,7 @@ TEST_F(SmsPerif, SendGoesOutAtThePromptAndIsMarkedSent)
   perif->LineReceived(rig.Now(), &answer, final, handled);
   EXPECT_EQ(VZelSMSState_Sent, r->GetState());
   EXPECT_EQ(42, r->GetMessageReference());
-  EXPECT_EQ(VZelModemPerif_SMSs::wsAnswered, perif->WaitState());
+  EXPECT_EQ(VZelModemPerif_SMSs::Awaited::FinalResult, perif->WaitState());
 }
 
 TEST_F(SmsPerif, ModelQuirks)
