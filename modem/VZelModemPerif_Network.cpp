@@ -579,10 +579,8 @@ void VZelModemPerif_Network::FinalResult(uint32_t Now, int32_t Code, bool& Handl
 
 void VZelModemPerif_Network::AnswerLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled)
 {
-  static constexpr struct {
-    const char* prefix;
-    LineUse (VZelModemPerif_Network::*read)(uint32_t, const std::string&, const std::string&);
-  } kAnswers[] = {
+  using Read = LineUse (VZelModemPerif_Network::*)(uint32_t, const std::string&, const std::string&);
+  static constexpr attext::AnswerRow<Read> kAnswers[] = {
       {"+COPS: ", &VZelModemPerif_Network::OperatorLine},   {"+CREG: ", &VZelModemPerif_Network::RegistrationLine},
       {"+CGREG: ", &VZelModemPerif_Network::RegistrationLine}, {"+CSQ: ", &VZelModemPerif_Network::SignalLine},
       {"+CGATT: ", &VZelModemPerif_Network::AttachLine},    {"+CBST: ", &VZelModemPerif_Network::BearerLine},

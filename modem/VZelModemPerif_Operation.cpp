@@ -406,10 +406,8 @@ void VZelModemPerif_Operation::AnswerLine(uint32_t Now, const std::string& Line,
 
 void VZelModemPerif_Operation::AnswerText(uint32_t Now, const std::string& rest, bool& Final, bool& Handled)
 {
-  static constexpr struct {
-    const char* prefix;
-    bool (VZelModemPerif_Operation::*read)(uint32_t, const std::string&, bool&, bool&);
-  } kAnswers[] = {
+  using Read = bool (VZelModemPerif_Operation::*)(uint32_t, const std::string&, bool&, bool&);
+  static constexpr attext::AnswerRow<Read> kAnswers[] = {
       {"+CFUN: ", &VZelModemPerif_Operation::FunctionLine}, {"+CMEE: ", &VZelModemPerif_Operation::ErrorModeLine},
       {"+CCLK: ", &VZelModemPerif_Operation::ClockLine},    {"+CALA: ", &VZelModemPerif_Operation::AlarmLine},
       {"+CALD: ", &VZelModemPerif_Operation::AlarmDeleteLine}, {"+CBC: ", &VZelModemPerif_Operation::BatteryLine},

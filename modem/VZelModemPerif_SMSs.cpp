@@ -653,10 +653,7 @@ bool VZelModemPerif_SMSs::HandleLine(uint32_t Now, const std::string& Line, bool
     return true;
   default: break;
   }
-  static const struct {
-    const char* prefix;
-    AnswerLine line;
-  } kAnswers[] = {
+  static const attext::AnswerRow<AnswerLine> kAnswers[] = {
       {"+CSCA: ", &VZelModemPerif_SMSs::CentreAnswer},      {"+CMGF: ", &VZelModemPerif_SMSs::FormatAnswer},
       {"+CNMI: ", &VZelModemPerif_SMSs::IndicationsAnswer}, {"+CMTI:", &VZelModemPerif_SMSs::StoredIndication},
       {"+CBMI: ", &VZelModemPerif_SMSs::StoredIndication},  {"+CDSI: ", &VZelModemPerif_SMSs::StoredIndication},
@@ -669,7 +666,7 @@ bool VZelModemPerif_SMSs::HandleLine(uint32_t Now, const std::string& Line, bool
   const std::string up = Upper(text);
   for (const auto& a : kAnswers) {
     const size_t n = std::strlen(a.prefix);
-    if (up.compare(0, n, a.prefix) == 0) return (this->*a.line)(Now, up, text.substr(n), Final);
+    if (up.compare(0, n, a.prefix) == 0) return (this->*a.read)(Now, up, text.substr(n), Final);
   }
   return false;
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 std::string Hex(std::string_view bytes)
@@ -27,6 +29,16 @@ protected:
     perif = static_cast<VZelModemPerif_OBEX*>(
         rig.modem.AddPerif(std::make_unique<VZelModemPerif_OBEX>(&rig.modem, &changed, record)));
     ASSERT_TRUE(rig.ReachCommandMode());
+  }
+  // The phone answers "AT*EOBEX" with CONNECT; an object is wanted, so the peripheral switches.
+  bool SwitchToObex()
+  {
+    modemsim::Rule r;
+    r.command = "*EOBEX";
+    r.final = "CONNECT";
+    rig.sim.rules.push_back(r);
+    record.FindOrAdd("ab");
+    return rig.RunUntil([&] { return perif->State() == VZelModemPerif_OBEX::Step::ConnectToSend; }, 20000);
   }
   // One pass of the OBEX node's poll.
   void Poll(uint32_t later = 0)
@@ -61,12 +73,7 @@ TEST(Obex, HeaderWalkStopsAtBadLengths)
 
 TEST_F(ObexPerif, FetchesABodySplitOverTwoResponses)
 {
-  modemsim::Rule r;
-  r.command = "*EOBEX";
-  r.final = "CONNECT";
-  rig.sim.rules.push_back(r);
-  record.FindOrAdd("ab");
-  ASSERT_TRUE(rig.RunUntil([&] { return perif->State() == VZelModemPerif_OBEX::Step::ConnectToSend; }, 20000));
+  ASSERT_TRUE(SwitchToObex());
   EXPECT_EQ(1, perif->Support());
   Poll();
   EXPECT_EQ(VZelModemPerif_OBEX::Step::ConnectResponse, perif->State());
@@ -102,54 +109,34 @@ TEST_F(ObexPerif, RefusedSwitchIsNotRepeated)
   EXPECT_EQ(VZelModemPerif_OBEX::Step::Idle, perif->State());
 }
 
-TEST_F(ObexPerif, BadResponseDisconnectsAndGivesUp)
-{
-  modemsim::Rule r;
-  r.command = "*EOBEX";
-  r.final = "CONNECT";
-  rig.sim.rules.push_back(r);
-  record.FindOrAdd("ab");
-  ASSERT_TRUE(rig.RunUntil([&] { return perif->State() == VZelModemPerif_OBEX::Step::ConnectToSend; }, 20000));
-  Poll();
-  perif->ObexReceived(rig.Now(), HexToBytes("C30003"));
-  Poll();
-  EXPECT_EQ(VZelModemPerif_OBEX::Step::DisconnectResponse, perif->State());
-  Poll(rig.modem.Timeouts().AfterPlus3 + 1);
-  EXPECT_EQ(VZelModemPerif_OBEX::Step::Idle, perif->State());
-}
+// A failure code, or a header that runs past its packet, in the response to the CONNECT or to a
+// GET disconnects; a DISCONNECT left unanswered gives up.
+class ObexBadResponse : public ObexPerif, public ::testing::WithParamInterface<std::vector<const char*>> {};
 
-// A GET answered with a failure code, or with a header that runs past its packet, ends the exchange.
-class ObexBadGet : public ObexPerif, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(ObexBadGet, Disconnects)
+TEST_P(ObexBadResponse, DisconnectsAndGivesUp)
 {
-  modemsim::Rule r;
-  r.command = "*EOBEX";
-  r.final = "CONNECT";
-  rig.sim.rules.push_back(r);
-  record.FindOrAdd("ab");
-  ASSERT_TRUE(rig.RunUntil([&] { return perif->State() == VZelModemPerif_OBEX::Step::ConnectToSend; }, 20000));
-  Poll();
-  perif->ObexReceived(rig.Now(), HexToBytes("A0000710000400"));
-  Poll();
-  ASSERT_EQ(VZelModemPerif_OBEX::Step::GetResponse, perif->State());
-  perif->ObexReceived(rig.Now(), HexToBytes(GetParam()));
+  ASSERT_TRUE(SwitchToObex());
+  for (const char* response : GetParam()) {
+    Poll();
+    perif->ObexReceived(rig.Now(), HexToBytes(response));
+  }
   Poll();
   EXPECT_EQ(VZelModemPerif_OBEX::Step::DisconnectResponse, perif->State());
   EXPECT_TRUE(record.Objects[0]->Content.empty());
   EXPECT_TRUE(arrived.empty());
+  Poll(rig.modem.Timeouts().AfterPlus3 + 1);
+  EXPECT_EQ(VZelModemPerif_OBEX::Step::Idle, perif->State());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ObexBadGet, ::testing::Values("C40003", "A0000749000943"));
+// The CONNECT's response, then the GET's.
+INSTANTIATE_TEST_SUITE_P(Table, ObexBadResponse,
+                         ::testing::Values(std::vector<const char*>{"C30003"},
+                                           std::vector<const char*>{"A0000710000400", "C40003"},
+                                           std::vector<const char*>{"A0000710000400", "A0000749000943"}));
 
 TEST_F(ObexPerif, UnansweredRequestDisconnects)
 {
-  modemsim::Rule r;
-  r.command = "*EOBEX";
-  r.final = "CONNECT";
-  rig.sim.rules.push_back(r);
-  record.FindOrAdd("ab");
-  ASSERT_TRUE(rig.RunUntil([&] { return perif->State() == VZelModemPerif_OBEX::Step::ConnectToSend; }, 20000));
+  ASSERT_TRUE(SwitchToObex());
   Poll();
   Poll(VZelModemPerif_OBEX::kResponseWait - 1);
   EXPECT_EQ(VZelModemPerif_OBEX::Step::ConnectResponse, perif->State());
