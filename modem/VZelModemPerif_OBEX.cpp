@@ -265,18 +265,18 @@ void VZelModemModeSwitcher_ATEOBEX::SentChar(VZelDECTModemPerif_RecordDataMode& 
     switch (p) {
     case psPacket:
       disconnect_ = Ch == 0x81;
-      SetExprPointer(psPacket + 1);
+      SetExprPointer(psPacketLengthHigh);
       break;
-    case psPacket + 1:
+    case psPacketLengthHigh:
       count_ = Ch;
-      SetExprPointer(psPacket + 2);
+      SetExprPointer(psPacketLengthLow);
       break;
-    case psPacket + 2:
+    case psPacketLengthLow:
       count_ = count_ << 8 | Ch;
       count_ = count_ > 3 ? count_ - 3 : 0;
-      SetExprPointer(count_ > 0 ? psPacket + 3 : disconnect_ ? psResponse : psPacket);
+      SetExprPointer(count_ > 0 ? psPacketBody : disconnect_ ? psResponse : psPacket);
       break;
-    case psPacket + 3:
+    case psPacketBody:
       if (--count_ == 0) SetExprPointer(disconnect_ ? psResponse : psPacket);
       break;
     default: break; // the response is awaited
@@ -285,17 +285,18 @@ void VZelModemModeSwitcher_ATEOBEX::SentChar(VZelDECTModemPerif_RecordDataMode& 
   }
   if (p >= psArmed && p != psSkip) return; // armed: the answer decides
   const uint8_t c = UpperByte(Ch);
-  static const char kName[] = "EOBEX"; // after "*", at 3 .. 7
+  static const char kName[] = "EOBEX"; // after "*", at psStar .. psName - 1
+  static_assert(psStar + sizeof kName - 1 == psName);
   const bool sep = c == ' ' || c == ';';
-  int next = 0;
-  if (p == 0) next = c == 'A' ? 1 : 0;
-  else if (p == 1) next = c == 'T' ? 2 : c == 'A' ? 1 : 0;
-  else if (sep) next = 2;
-  else if (c == '*') next = 3;
-  else if (c == 'A') next = 1;
-  else if (p >= 3 && p <= 7) next = c == uint8_t(kName[p - 3]) ? p + 1 : 0;
-  else if (p == 8) next = c == '\r' ? psArmed : 8;
-  else next = c == '\r' ? 0 : psSkip; // 2 or psSkip: another command, up to a separator
+  int next = psIdle;
+  if (p == psIdle) next = c == 'A' ? psA : psIdle;
+  else if (p == psA) next = c == 'T' ? psCommand : c == 'A' ? psA : psIdle;
+  else if (sep) next = psCommand;
+  else if (c == '*') next = psStar;
+  else if (c == 'A') next = psA;
+  else if (p >= psStar && p < psName) next = c == uint8_t(kName[p - psStar]) ? p + 1 : psIdle;
+  else if (p == psName) next = c == '\r' ? psArmed : psName;
+  else next = c == '\r' ? psIdle : psSkip; // psCommand or psSkip: another command, up to a separator
   if (next == psArmed) line_.clear();
   SetExprPointer(next);
 }
@@ -333,7 +334,7 @@ void VZelModemModeSwitcher_ATEOBEX::Answer(VZelDECTModemPerif_RecordDataMode& Re
     SetExprPointer(psPacket);
     if (auto* modem = dynamic_cast<VZelModem*>(Owner)) modem->ConnectReported(Now, "CONNECT\r\n");
   } else if (ends("OK") || ends("ERROR") || ends("NO CARRIER")) {
-    SetExprPointer(0);
+    SetExprPointer(psIdle);
   }
 }
 
@@ -346,19 +347,19 @@ void VZelModemModeSwitcher_ATEOBEX::Response(VZelDECTModemPerif_RecordDataMode& 
   switch (p) {
   case psResponse:
     success_ = Ch == 0xA0;
-    SetExprPointer(psResponse + 1);
+    SetExprPointer(psResponseLengthHigh);
     break;
-  case psResponse + 1:
+  case psResponseLengthHigh:
     count_ = Ch;
-    SetExprPointer(psResponse + 2);
+    SetExprPointer(psResponseLengthLow);
     break;
-  case psResponse + 2:
+  case psResponseLengthLow:
     count_ = count_ << 8 | Ch;
     count_ = count_ > 3 ? count_ - 3 : 0;
-    if (count_ > 0) SetExprPointer(psResponse + 3);
+    if (count_ > 0) SetExprPointer(psResponseBody);
     else done = true;
     break;
-  case psResponse + 3:
+  case psResponseBody:
     done = --count_ == 0;
     break;
   default: break;
@@ -373,5 +374,5 @@ void VZelModemModeSwitcher_ATEOBEX::Response(VZelDECTModemPerif_RecordDataMode& 
   packet.swap(response_);
   if (auto* modem = dynamic_cast<VZelModem*>(Owner)) modem->ObexPacketReported(Now, packet);
   SetDataMode(Record, 0, "ATEOBEX.recvChar");
-  SetExprPointer(0);
+  SetExprPointer(psIdle);
 }

@@ -97,11 +97,23 @@ private:
 // packets sent, and returns to command mode after the Success response to a DISCONNECT.
 class VZelModemModeSwitcher_ATEOBEX : public VZelDECTModemModeSwitcher {
 public:
+  // Where the watch stands in the characters sent and received.
   enum : int {
+    psIdle = 0,
+    psA = 1,
+    psCommand = 2,      // "AT" or a separator: a command may start
+    psStar = 3,         // "*" seen: the letters of "EOBEX" follow, one position each
+    psName = 8,         // "*EOBEX" seen: up to the CR
     psArmed = 9,        // "AT*EOBEX" CR sent: the answer decides
     psSkip = 10,        // another command of the line
     psPacket = 30,      // OBEX mode: a sent packet's opcode next
+    psPacketLengthHigh, // then its length, high byte first
+    psPacketLengthLow,
+    psPacketBody,       // the rest of the packet counted off
     psResponse = 40,    // the DISCONNECT's response next
+    psResponseLengthHigh,
+    psResponseLengthLow,
+    psResponseBody,
   };
   // The longest response handed on before the mode returns (the peripheral reads only its code).
   static constexpr size_t kMaxReported = 256;

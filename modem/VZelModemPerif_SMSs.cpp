@@ -1102,27 +1102,28 @@ void VZelModemModeSwitcher_ATCMXS::SentChar(VZelDECTModemPerif_RecordDataMode& R
   const bool sep = c == ' ' || c == ';';
   const bool digit = c >= '0' && c <= '9';
   const int p = ExprPointer();
+  // A separator, a "+" or an "A" may start another command.
   auto common = [&](int otherwise) {
-    if (sep) return 2;
-    if (c == '+') return 3;
-    if (c == 'A') return 1;
+    if (sep) return int(psCommand);
+    if (c == '+') return int(psPlus);
+    if (c == 'A') return int(psA);
     return otherwise;
   };
   int next = p;
   switch (p) {
-  case 0: next = c == 'A' ? 1 : 0; break;
-  case 1: next = c == 'A' ? 1 : c == 'T' ? 2 : 0; break;
-  case 2: next = common(0); break;
-  case 3: next = c == 'C' ? 4 : common(0); break;
-  case 4: next = c == 'M' ? 5 : common(47); break;
-  case 5: next = c == 'G' ? 45 : c == 'S' ? 6 : common(47); break;
-  case 45: next = c == 'S' || c == 'W' ? 7 : common(47); break;
-  case 6: next = c == 'S' ? 7 : common(47); break;
-  case 7: next = c == '=' ? 8 : common(47); break;
-  case 8: next = digit ? 9 : common(47); break;
-  case 9: next = c == '\r' ? 10 : digit ? 9 : common(47); break;
-  case 47: next = c == '\r' ? 0 : sep ? 2 : c == '+' ? 3 : 47; break;
-  case 24:
+  case psIdle: next = c == 'A' ? psA : psIdle; break;
+  case psA: next = c == 'A' ? psA : c == 'T' ? psCommand : psIdle; break;
+  case psCommand: next = common(psIdle); break;
+  case psPlus: next = c == 'C' ? psPlusC : common(psIdle); break;
+  case psPlusC: next = c == 'M' ? psPlusCM : common(psOtherCommand); break;
+  case psPlusCM: next = c == 'G' ? psPlusCMG : c == 'S' ? psPlusCMS : common(psOtherCommand); break;
+  case psPlusCMG: next = c == 'S' || c == 'W' ? psVerb : common(psOtherCommand); break;
+  case psPlusCMS: next = c == 'S' ? psVerb : common(psOtherCommand); break;
+  case psVerb: next = c == '=' ? psEquals : common(psOtherCommand); break;
+  case psEquals: next = digit ? psNumber : common(psOtherCommand); break;
+  case psNumber: next = c == '\r' ? psSent : digit ? psNumber : common(psOtherCommand); break;
+  case psOtherCommand: next = c == '\r' ? psIdle : sep ? psCommand : c == '+' ? psPlus : psOtherCommand; break;
+  case psAtPrompt:
     if (mode != 2) break;
     if (Ch == 26 || Ch == 27) {
       // The end of the prompt drops the unit in hand: its text is reported first.
@@ -1137,7 +1138,7 @@ void VZelModemModeSwitcher_ATCMXS::SentChar(VZelDECTModemPerif_RecordDataMode& R
       text_.push_back(char(Ch));
     }
     break;
-  default: next = c == 'A' ? 1 : 0; break;
+  default: next = c == 'A' ? psA : psIdle; break;
   }
   SetExprPointer(next);
 }
@@ -1155,40 +1156,41 @@ void VZelModemModeSwitcher_ATCMXS::ReceivedChar(VZelDECTModemPerif_RecordDataMod
   const bool digit = c >= '0' && c <= '9';
   const int p = ExprPointer();
   int next = p;
-  auto orA = [&](int otherwise) { return c == 'A' ? 11 : otherwise; };
+  // An "A" may start the echo again.
+  auto orA = [&](int otherwise) { return c == 'A' ? int(psEchoA) : otherwise; };
   switch (p) {
-  case 10: next = c == 'A' ? 11 : c == '+' ? 25 : c == '>' ? 23 : 10; break;
-  case 11: next = c == 'T' ? 12 : orA(10); break;
-  case 12: next = c == '+' ? 13 : orA(10); break;
-  case 13: next = c == 'C' ? 14 : orA(0); break;
-  case 14: next = c == 'M' ? 15 : orA(0); break;
-  case 15: next = c == 'S' ? 16 : c == 'G' ? 46 : orA(0); break;
-  case 46: next = c == 'W' || c == 'S' ? 17 : orA(0); break;
-  case 16: next = c == 'S' ? 17 : orA(10); break;
-  case 17: next = c == '=' ? 18 : orA(10); break;
-  case 18: next = digit ? 19 : orA(10); break;
-  case 19: next = digit ? 19 : c == '\r' ? 20 : orA(10); break;
-  case 20: next = c == '\r' ? 21 : orA(10); break;
-  case 21: next = c == '\n' ? 22 : orA(10); break;
-  case 22: next = c == '>' ? 23 : orA(10); break;
-  case 23:
+  case psSent: next = c == 'A' ? psEchoA : c == '+' ? psAnswerPlus : c == '>' ? psPromptMark : psSent; break;
+  case psEchoA: next = c == 'T' ? psEchoAT : orA(psSent); break;
+  case psEchoAT: next = c == '+' ? psEchoPlus : orA(psSent); break;
+  case psEchoPlus: next = c == 'C' ? psEchoPlusC : orA(psIdle); break;
+  case psEchoPlusC: next = c == 'M' ? psEchoPlusCM : orA(psIdle); break;
+  case psEchoPlusCM: next = c == 'S' ? psEchoPlusCMS : c == 'G' ? psEchoPlusCMG : orA(psIdle); break;
+  case psEchoPlusCMG: next = c == 'W' || c == 'S' ? psEchoVerb : orA(psIdle); break;
+  case psEchoPlusCMS: next = c == 'S' ? psEchoVerb : orA(psSent); break;
+  case psEchoVerb: next = c == '=' ? psEchoEquals : orA(psSent); break;
+  case psEchoEquals: next = digit ? psEchoNumber : orA(psSent); break;
+  case psEchoNumber: next = digit ? psEchoNumber : c == '\r' ? psEchoCr : orA(psSent); break;
+  case psEchoCr: next = c == '\r' ? psEchoCrCr : orA(psSent); break;
+  case psEchoCrCr: next = c == '\n' ? psEchoEnd : orA(psSent); break;
+  case psEchoEnd: next = c == '>' ? psPromptMark : orA(psSent); break;
+  case psPromptMark:
     if (c == ' ') {
       text_.clear();
       SetDataMode(Record, 2, "ATCMxS.recvChar");
-      next = 24;
-    } else next = orA(10);
+      next = psAtPrompt;
+    } else next = orA(psSent);
     break;
-  case 24: next = c == '+' ? 25 : 24; break;
-  case 25: next = c == 'C' ? 26 : c == '+' ? 25 : 29; break;
-  case 26: next = c == 'M' ? 27 : c == '+' ? 25 : 29; break;
-  case 27: next = c == 'G' ? 28 : c == 'S' ? 31 : c == '+' ? 25 : 24; break;
-  case 28:
-  case 31: next = c == '+' ? 25 : 29; break;
-  case 29:
+  case psAtPrompt: next = c == '+' ? psAnswerPlus : psAtPrompt; break;
+  case psAnswerPlus: next = c == 'C' ? psAnswerC : c == '+' ? psAnswerPlus : psAnswerName; break;
+  case psAnswerC: next = c == 'M' ? psAnswerCM : c == '+' ? psAnswerPlus : psAnswerName; break;
+  case psAnswerCM: next = c == 'G' ? psAnswerCMG : c == 'S' ? psAnswerCMS : c == '+' ? psAnswerPlus : psAtPrompt; break;
+  case psAnswerCMG:
+  case psAnswerCMS: next = c == '+' ? psAnswerPlus : psAnswerName; break;
+  case psAnswerName:
     if (c == ':') {
-      next = 0;
+      next = psIdle;
       SetDataMode(Record, 0, "ATCMxS.recvChar");
-    } else next = c == '+' ? 25 : 29;
+    } else next = c == '+' ? psAnswerPlus : psAnswerName;
     break;
   default: break;
   }
@@ -1199,5 +1201,6 @@ void VZelModemModeSwitcher_ATCMXS::Tick(VZelDECTModemPerif_RecordDataMode& Recor
                                        const VZelDECTModemTimeouts&)
 {
   const int p = ExprPointer();
-  if ((p == 10 || p == 22) && TimeoutElapsed(last_, kPromptWait, Now)) SetDataMode(Record, 0, "ATCMxS.poll_Timer");
+  if ((p == psSent || p == psEchoEnd) && TimeoutElapsed(last_, kPromptWait, Now))
+    SetDataMode(Record, 0, "ATCMxS.poll_Timer");
 }

@@ -275,6 +275,44 @@ private:
 // and back to command mode at the answer, a Ctrl-Z or an ESC.
 class VZelModemModeSwitcher_ATCMXS : public VZelDECTModemModeSwitcher {
 public:
+  // Where the watch stands: the command "+CMGS=", "+CMSS=" or "+CMGW=" with its number sent, its
+  // echo and the "> " prompt received, the text typed at the prompt and the answer after it.
+  enum : int {
+    psIdle = 0,
+    psA = 1,
+    psCommand = 2,     // "AT" or a separator: a command may start
+    psPlus = 3,
+    psPlusC = 4,
+    psPlusCM = 5,
+    psPlusCMS = 6,
+    psPlusCMG = 45,
+    psVerb = 7,        // "+CMGS", "+CMSS" or "+CMGW"
+    psEquals = 8,
+    psNumber = 9,      // its digits, up to the CR
+    psOtherCommand = 47, // another command, up to a separator or the CR
+    psSent = 10,       // the line went out: its echo or the prompt next
+    psEchoA = 11,
+    psEchoAT = 12,
+    psEchoPlus = 13,
+    psEchoPlusC = 14,
+    psEchoPlusCM = 15,
+    psEchoPlusCMS = 16,
+    psEchoPlusCMG = 46,
+    psEchoVerb = 17,
+    psEchoEquals = 18,
+    psEchoNumber = 19,
+    psEchoCr = 20,
+    psEchoCrCr = 21,
+    psEchoEnd = 22,    // CR CR LF: the prompt next
+    psPromptMark = 23, // ">" received: a blank opens the prompt
+    psAtPrompt = 24,   // data mode 2: the text goes out
+    psAnswerPlus = 25, // "+" of an answer at the prompt
+    psAnswerC = 26,
+    psAnswerCM = 27,
+    psAnswerCMG = 28,
+    psAnswerCMS = 31,
+    psAnswerName = 29, // the rest of an answer's name, up to its colon
+  };
   static constexpr uint32_t kPromptWait = 2000;
   static constexpr size_t kMaxPromptText = 1024;
   void ReceivedChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now) override;

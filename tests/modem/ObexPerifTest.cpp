@@ -184,7 +184,7 @@ TEST_F(ObexWatcher, ConnectEntersObexModeAndTheDisconnectSuccessLeavesIt)
   EXPECT_EQ(3, Mode());
   Receive(HexToBytes("00"));
   EXPECT_EQ(0, Mode());
-  EXPECT_EQ(0, w.ExprPointer());
+  EXPECT_EQ(VZelModemModeSwitcher_ATEOBEX::psIdle, w.ExprPointer());
 }
 
 struct WatcherCase {

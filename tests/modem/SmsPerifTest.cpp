@@ -260,14 +260,14 @@ TEST_F(SmsPerif, PromptWatcherFollowsASend)
   auto& mode = rig.modem.DataMode();
   uint32_t now = rig.Now();
   for (char c : std::string("AT+CMGS=23\r")) w.SentChar(mode, uint8_t(c), now);
-  EXPECT_EQ(10, w.ExprPointer());
+  EXPECT_EQ(VZelModemModeSwitcher_ATCMXS::psSent, w.ExprPointer());
   for (char c : std::string("AT+CMGS=23\r\r\n> ")) w.ReceivedChar(mode, uint8_t(c), now);
   EXPECT_EQ(2, mode.GetActual());
   for (char c : std::string("\r\n+CMGS")) w.ReceivedChar(mode, uint8_t(c), now);
   EXPECT_EQ(2, mode.GetActual());
   w.ReceivedChar(mode, ':', now);
   EXPECT_EQ(0, mode.GetActual());
-  EXPECT_EQ(0, w.ExprPointer());
+  EXPECT_EQ(VZelModemModeSwitcher_ATCMXS::psIdle, w.ExprPointer());
 }
 
 TEST_F(SmsPerif, PromptWatcherTimesOutQuietly)
@@ -280,7 +280,7 @@ TEST_F(SmsPerif, PromptWatcherTimesOutQuietly)
   const size_t notes = rig.debug.size();
   uint32_t later = now + 2001;
   w.Tick(mode, later, rig.modem.Timeouts());
-  EXPECT_EQ(10, w.ExprPointer());
+  EXPECT_EQ(VZelModemModeSwitcher_ATCMXS::psSent, w.ExprPointer());
   EXPECT_EQ(0, mode.GetActual());
   EXPECT_EQ(notes, rig.debug.size());
 }
