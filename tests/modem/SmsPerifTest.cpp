@@ -137,6 +137,30 @@ TEST_F(SmsPerif, WithoutOptionsNothingIsSentButIndicationsAreFollowed)
   EXPECT_TRUE(perif->IsReady());
 }
 
+// Errors to the peripheral's queries and tests, and to "+CPMS?" (which starts the pause after an
+// error too), are answers it expects; an error to a set or a delete is not.
+TEST_F(SmsPerif, ErrorsToQueriesAndTestsAreExpected)
+{
+  record.Options = 0;
+  const struct {
+    const char* command;
+    int32_t resultCopy;
+  } kCases[] = {{"+CSCA?", 0},  {"+CMGF?", 0},    {"+CNMI=?", 0},   {"+CPMS=?", 0},
+                {"+CPMS?", 0},  {"+CMGF=1", 4},   {"+CMGD=3", 4}};
+  for (const auto& c : kCases) {
+    modemsim::Rule r;
+    r.command = c.command;
+    r.final = "ERROR";
+    rig.sim.rules.insert(rig.sim.rules.begin(), r);
+    rig.modem.SendLineNow(rig.Now(), std::string("AT") + c.command);
+    ASSERT_TRUE(rig.RunUntil(
+        [&] { return rig.modem.Pending().empty() && perif->WaitState() == VZelModemPerif_SMSs::Awaited::Nothing; }, 20000))
+        << c.command;
+    EXPECT_EQ(c.resultCopy, rig.modem.LastResultCopy()) << c.command;
+    rig.Run(50);
+  }
+}
+
 TEST_F(SmsPerif, DryRunsChangeNothing)
 {
   simReady = false;
