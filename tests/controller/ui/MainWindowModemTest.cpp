@@ -88,7 +88,9 @@ TEST_F(MainWindow, ConnectOverTheModemDialsAndRunsTheEngineOverTheCall)
       },
       60000);
   EXPECT_TRUE(overModem) << MetaStateName(form->GetController()->GetMetaState());
-  if (overModem) EXPECT_EQ(form->ModemLink().Modem().Calls().CallByIndex(0)->WantedPhone, "420123456");
+  if (overModem) {
+    EXPECT_EQ(form->ModemLink().Modem().Calls().CallByIndex(0)->WantedPhone, "420123456");
+  }
   while (form->MessageWindow().QueueLength() > 0) form->MessageWindow().BtnOkClick();
   form.reset();
 }
