@@ -30,6 +30,13 @@ inline bool HeadIs(const std::string& s, size_t at, const char* head)
 }
 inline bool HeadIs(const std::string& s, const char* head) { return HeadIs(s, 0, head); }
 
+// A row of a peripheral's answer table: the prefix of an answer line and the member that reads it.
+template <class Read>
+struct AnswerRow {
+  const char* prefix;
+  Read read;
+};
+
 // Drops the pulse or tone mark in front of a dialled number.
 inline void DropDialModifier(std::string& s)
 {

@@ -292,7 +292,7 @@ bool VZelDECTModem::LastResultOkFor(uint32_t Ms, uint32_t Now) const
 {
   for (const auto& s : switchers_)
     if (auto* u = dynamic_cast<const VZelDECTModemModeSwitcher_UATXrOKrn*>(s.get()))
-      return u->ExprPointer() == 0 && u->Success() && TimeoutElapsed(u->Stamp(), Ms, Now);
+      return u->ExprPointer() == VZelDECTModemModeSwitcher_UATXrOKrn::psIdle && u->Success() && TimeoutElapsed(u->Stamp(), Ms, Now);
   return false;
 }
 

@@ -52,33 +52,33 @@ bool VZelDECTModemModeSwitcher_Plus3OKrn::Acts(const VZelDECTModemPerif_RecordDa
   return !Record.Known() || Record.GetActual() == 1;
 }
 
-bool VZelDECTModemModeSwitcher_Plus3OKrn::IsIdle() const { return ExprPointer() < 2 || ExprPointer() > 4; }
+bool VZelDECTModemModeSwitcher_Plus3OKrn::IsIdle() const { return ExprPointer() < psPlus1 || ExprPointer() > psReply; }
 
 void VZelDECTModemModeSwitcher_Plus3OKrn::SentChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now)
 {
   if (!Acts(Record)) return;
   const int s = ExprPointer();
   if (Ch == kEsc) {
-    SetExprPointer(40);
+    SetExprPointer(psEscSent);
     t_ = Now;
     if (perif_.State() == Step::SendNulEsc) perif_.SetState(Step::EscSent);
     return;
   }
   const bool plus = Ch == '+';
-  if (s == 0) SetExprPointer(0);
-  else if (s == 1) {
-    SetExprPointer(plus ? 2 : 0);
+  if (s == psQuiet) SetExprPointer(psQuiet);
+  else if (s == psEscapeMay) {
+    SetExprPointer(plus ? psPlus1 : psQuiet);
     if (plus) t_ = Now;
-  } else if (s == 2) SetExprPointer(plus ? 3 : 0);
-  else if (s == 3) {
-    SetExprPointer(plus ? 4 : 0);
+  } else if (s == psPlus1) SetExprPointer(plus ? psPlus2 : psQuiet);
+  else if (s == psPlus2) {
+    SetExprPointer(plus ? psReply : psQuiet);
     if (plus) {
       t_ = Now;
       if (perif_.State() == Step::EscapeMay) perif_.SetState(Step::Plus3Sent);
     }
-  } else if (s >= 4 && s <= 39) SetExprPointer(4);
-  else if (s >= 40 && s <= 49) SetExprPointer(plus ? 0 : 40);
-  if (ExprPointer() == 0) t_ = Now;
+  } else if (s >= psReply && s <= psReplyLast) SetExprPointer(psReply);
+  else if (s >= psEscSent && s <= psEscSentLast) SetExprPointer(plus ? psQuiet : psEscSent);
+  if (ExprPointer() == psQuiet) t_ = Now;
 }
 
 void VZelDECTModemModeSwitcher_Plus3OKrn::Tick(VZelDECTModemPerif_RecordDataMode& Record, uint32_t& Now,
@@ -86,21 +86,21 @@ void VZelDECTModemModeSwitcher_Plus3OKrn::Tick(VZelDECTModemPerif_RecordDataMode
 {
   if (!Acts(Record)) return;
   const int s = ExprPointer();
-  if (s == 0) {
-    if (TimeoutElapsed(t_, perif_.QuietBeforeEscape(Timeouts), Now)) SetExprPointer(1);
-  } else if (s >= 1 && s <= 3) {
-    if (TimeoutElapsed(t_, Timeouts.AfterPlus3, Now)) SetExprPointer(1);
-  } else if (s >= 4 && s <= 39) {
+  if (s == psQuiet) {
+    if (TimeoutElapsed(t_, perif_.QuietBeforeEscape(Timeouts), Now)) SetExprPointer(psEscapeMay);
+  } else if (s >= psEscapeMay && s <= psPlus2) {
+    if (TimeoutElapsed(t_, Timeouts.AfterPlus3, Now)) SetExprPointer(psEscapeMay);
+  } else if (s >= psReply && s <= psReplyLast) {
     if (TimeoutElapsed(t_, perif_.EscapeWait(Timeouts), Now)) {
-      SetExprPointer(1);
+      SetExprPointer(psEscapeMay);
       // Only an escape out of a call tells of the guard time; one sent while the mode is not known
       // meets modems that are in command mode already.
       if (Record.Known() && Record.GetActual() == 1) perif_.EscapeUnanswered();
       if (perif_.State() == Step::Switching || perif_.State() == Step::Plus3Sent) perif_.SetState(Step::Plus3Silent);
     }
-  } else if (s >= 40 && s <= 49) {
+  } else if (s >= psEscSent && s <= psEscSentLast) {
     if (TimeoutElapsed(t_, kAfterEsc, Now)) {
-      SetExprPointer(0);
+      SetExprPointer(psQuiet);
       if (perif_.State() == Step::EscSent) perif_.SetState(Step::Probe);
     }
   }
@@ -116,65 +116,71 @@ void VZelDECTModemModeSwitcher_Plus3OKrn::ReceivedChar(VZelDECTModemPerif_Record
 void VZelDECTModemModeSwitcher_Plus3OKrn::Received(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch)
 {
   const int s = ExprPointer();
-  if (s >= 40 && s <= 49) {
-    SetExprPointer(0);
+  if (s >= psEscSent && s <= psEscSentLast) {
+    SetExprPointer(psQuiet);
     if (perif_.State() == Step::EscSent) perif_.SetState(Step::Probe);
     return;
   }
-  int next = -1; // -1: the byte does not fit
+  constexpr int kMisfit = -1; // the byte does not fit
+  int next = kMisfit;
   switch (s) {
-  case 4:
-    next = Ch == 'O' ? 5 : Ch == 'E' ? 30 : Ch == '0' ? 7 : Ch == '4' ? 10 : Is(Ch, 'X') ? 8 : 4;
+  case psReply:
+    next = Ch == 'O'     ? psReplyO
+           : Ch == 'E'   ? psReplyE
+           : Ch == '0'   ? psReplyDigit
+           : Ch == '4'   ? psReplyEnd
+           : Is(Ch, 'X') ? psReplyX
+                         : psReply;
     break;
-  case 5: next = Ch == 'K' ? 6 : -1; break;
-  case 6: next = Ch == kCr ? 11 : -1; break;
-  case 7: next = Ch == kCr ? 11 : Ch == '0' ? 9 : -1; break;
-  case 8: next = Ch == '0' ? 9 : -1; break;
-  case 9: next = Ch == kCr ? 11 : (Ch == '0' || Ch == '4') ? 10 : -1; break;
-  case 10: next = Ch == kCr ? 11 : -1; break;
-  case 11:
+  case psReplyO: next = Ch == 'K' ? psReplyOK : kMisfit; break;
+  case psReplyOK: next = Ch == kCr ? psReplyCr : kMisfit; break;
+  case psReplyDigit: next = Ch == kCr ? psReplyCr : Ch == '0' ? psReplyDigits : kMisfit; break;
+  case psReplyX: next = Ch == '0' ? psReplyDigits : kMisfit; break;
+  case psReplyDigits: next = Ch == kCr ? psReplyCr : (Ch == '0' || Ch == '4') ? psReplyEnd : kMisfit; break;
+  case psReplyEnd: next = Ch == kCr ? psReplyCr : kMisfit; break;
+  case psReplyCr:
     if (Ch == kLf) SetDataMode(Record, 0, "Plus3OKrn.recvChar");
     return;
-  case 30: next = Ch == 'R' ? 31 : -1; break;
-  case 31: next = Ch == 'R' ? 32 : -1; break;
-  case 32: next = Ch == 'O' ? 33 : -1; break;
-  case 33: next = Ch == 'R' ? 10 : -1; break;
+  case psReplyE: next = Ch == 'R' ? psReplyER : kMisfit; break;
+  case psReplyER: next = Ch == 'R' ? psReplyERR : kMisfit; break;
+  case psReplyERR: next = Ch == 'O' ? psReplyERRO : kMisfit; break;
+  case psReplyERRO: next = Ch == 'R' ? psReplyEnd : kMisfit; break;
   default: return; // no escape in progress: no reply expected
   }
-  if (next >= 0) {
+  if (next != kMisfit) {
     SetExprPointer(next);
     return;
   }
-  SetExprPointer(4);
+  SetExprPointer(psReply);
   Received(Record, Ch);
 }
 
 // --- UATXrOKrn ---
 
-bool VZelDECTModemModeSwitcher_UATXrOKrn::IsIdle() const { return ExprPointer() == 0 || ExprPointer() == 500; }
+bool VZelDECTModemModeSwitcher_UATXrOKrn::IsIdle() const { return ExprPointer() == psIdle || ExprPointer() == psTimedOut; }
 
 void VZelDECTModemModeSwitcher_UATXrOKrn::SentChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now)
 {
   t_ = Now;
   switch (ExprPointer()) {
-  case 1: SetExprPointer(Is(Ch, 'T') ? 2 : 0); break;
-  case 2:
+  case psA: SetExprPointer(Is(Ch, 'T') ? psAT : psIdle); break;
+  case psAT:
     if (Ch == kCr) {
-      SetExprPointer(4);
+      SetExprPointer(psResult);
       perif_.SetState(Step::ProbeOut); // a bare "AT" went out
     } else {
-      SetExprPointer(Is(Ch, 'A') ? 13 : 3);
+      SetExprPointer(Is(Ch, 'A') ? psCommandA : psCommand);
     }
     break;
-  case 3:
-    if (Ch == kCr) SetExprPointer(4);
+  case psCommand:
+    if (Ch == kCr) SetExprPointer(psResult);
     break;
-  case 13: SetExprPointer(Ch == kCr ? 4 : Is(Ch, 'A') ? 13 : Is(Ch, 'T') ? 2 : 3); break;
+  case psCommandA: SetExprPointer(Ch == kCr ? psResult : Is(Ch, 'A') ? psCommandA : Is(Ch, 'T') ? psAT : psCommand); break;
   default: break;
   }
   const int s = ExprPointer();
-  if ((s == 0 || s == 12 || s == 500) && Is(Ch, 'A')) {
-    SetExprPointer(1);
+  if ((s == psIdle || s == psAnswered || s == psTimedOut) && Is(Ch, 'A')) {
+    SetExprPointer(psA);
     perif_.ProbeSent = false;
   }
 }
@@ -183,80 +189,83 @@ void VZelDECTModemModeSwitcher_UATXrOKrn::ReceivedChar(VZelDECTModemPerif_Record
                                                        uint32_t& Now)
 {
   const int32_t mode = Record.GetActual();
-  if (Record.Known() && mode != 0 && mode != 2 && ExprPointer() < 4) return;
+  if (Record.Known() && mode != 0 && mode != 2 && ExprPointer() < psResult) return;
   t_ = Now;
   Received(Record, Ch);
 }
 
 void VZelDECTModemModeSwitcher_UATXrOKrn::Received(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch)
 {
-  static const char kCmeError[] = "CME ERROR:"; // after "+", at 30..39 ("S" in place of "E" for +CMS)
-  static const char kNotSupport[] = "OMMAND NOT SUPPORT"; // after "C", at 50..67
+  static const char kCmeError[] = "CME ERROR:"; // after "+" ("S" in place of "E" for +CMS)
+  static const char kNotSupport[] = "OMMAND NOT SUPPORT"; // after "C"
+  static_assert(psCmeError + sizeof kCmeError - 1 == psCmeErrorEnd);
+  static_assert(psNotSupport + sizeof kNotSupport - 1 == psNotSupportEnd);
   const int s = ExprPointer();
-  int next = -1;
-  if (s == 4 || s == 70) {
-    if (Ch == 'O') next = 5;
-    else if (Ch == 'E') next = 20;
-    else if (Ch == '+') next = 30;
-    else if (Ch == 'C') next = 50;
-    else if (Is(Ch, 'X')) next = 8;
-    else if (Ch == kLf) next = 70;
-    else if (Ch == '0' && s == 70) next = 7;
-    else next = 4;
+  constexpr int kMisfit = -1; // the byte does not fit
+  int next = kMisfit;
+  if (s == psResult || s == psLineStart) {
+    if (Ch == 'O') next = psO;
+    else if (Ch == 'E') next = psE;
+    else if (Ch == '+') next = psCmeError;
+    else if (Ch == 'C') next = psNotSupport;
+    else if (Is(Ch, 'X')) next = psX;
+    else if (Ch == kLf) next = psLineStart;
+    else if (Ch == '0' && s == psLineStart) next = psDigit;
+    else next = psResult;
     SetExprPointer(next);
     return;
   }
   switch (s) {
-  case 5: next = Ch == 'K' ? 10 : -1; break;
-  case 7:
+  case psO: next = Ch == 'K' ? psSuccess : kMisfit; break;
+  case psDigit:
     if (Ch == kCr) return Finish(true);
-    next = Ch == '0' ? 9 : -1;
+    next = Ch == '0' ? psDigits : kMisfit;
     break;
-  case 8: next = Ch == '0' ? 9 : -1; break;
-  case 9:
+  case psX: next = Ch == '0' ? psDigits : kMisfit; break;
+  case psDigits:
     if (Ch == kCr) return Finish(true);
-    next = Ch == '0' ? 10 : -1;
+    next = Ch == '0' ? psSuccess : kMisfit;
     break;
-  case 10:
+  case psSuccess:
     if (Ch == kCr) return Finish(true);
     break;
-  case 6:
+  case psFailure:
     if (Ch == kCr) return Finish(false);
     break;
-  case 20: next = Ch == 'R' ? 21 : -1; break;
-  case 21: next = Ch == 'R' ? 22 : -1; break;
-  case 22: next = Ch == 'O' ? 23 : -1; break;
-  case 23: next = Ch == 'R' ? 6 : -1; break;
-  case 40:
-    if (Ch == kCr) return Finish(false);
-    return;
-  case 68:
+  case psE: next = Ch == 'R' ? psER : kMisfit; break;
+  case psER: next = Ch == 'R' ? psERR : kMisfit; break;
+  case psERR: next = Ch == 'O' ? psERRO : kMisfit; break;
+  case psERRO: next = Ch == 'R' ? psFailure : kMisfit; break;
+  case psCmeErrorEnd:
     if (Ch == kCr) return Finish(false);
     return;
-  case 11:
+  case psNotSupportEnd:
+    if (Ch == kCr) return Finish(false);
+    return;
+  case psFinished:
     if (Ch == kLf) {
-      SetExprPointer(12);
+      SetExprPointer(psAnswered);
       SetDataMode(Record, 0, "UATXrOKrn.recvChar");
       return;
     }
     break;
-  case 12: success_ = false; return;
+  case psAnswered: success_ = false; return;
   default:
-    if (s >= 30 && s <= 39) {
-      const char want = kCmeError[s - 30];
-      if (Ch == uint8_t(want) || (s == 32 && Ch == 'S')) next = s + 1;
-    } else if (s >= 50 && s <= 67) {
-      if (Ch == uint8_t(kNotSupport[s - 50])) next = s + 1;
+    if (s >= psCmeError && s < psCmeErrorEnd) {
+      const char want = kCmeError[s - psCmeError];
+      if (Ch == uint8_t(want) || (s == psCmeError + 2 && Ch == 'S')) next = s + 1;
+    } else if (s >= psNotSupport && s < psNotSupportEnd) {
+      if (Ch == uint8_t(kNotSupport[s - psNotSupport])) next = s + 1;
     } else {
       return; // idle: nothing expected
     }
     break;
   }
-  if (next >= 0) {
+  if (next != kMisfit) {
     SetExprPointer(next);
     return;
   }
-  SetExprPointer(4);
+  SetExprPointer(psResult);
   Received(Record, Ch);
 }
 
@@ -264,9 +273,9 @@ void VZelDECTModemModeSwitcher_UATXrOKrn::Tick(VZelDECTModemPerif_RecordDataMode
                                                const VZelDECTModemTimeouts& Timeouts)
 {
   const int s = ExprPointer();
-  if (s == 0 || s == 500) return;
-  if (s == 12) {
-    if (TimeoutElapsed(t_, Timeouts.AfterResponse, Now)) SetExprPointer(0);
+  if (s == psIdle || s == psTimedOut) return;
+  if (s == psAnswered) {
+    if (TimeoutElapsed(t_, Timeouts.AfterResponse, Now)) SetExprPointer(psIdle);
     return;
   }
   if (!TimeoutElapsed(t_, Timeouts.GetAfterCommand(), Now)) return;
@@ -279,6 +288,6 @@ void VZelDECTModemModeSwitcher_UATXrOKrn::Tick(VZelDECTModemPerif_RecordDataMode
       perif_.SetState(Step::NextConfig);
     }
   }
-  SetExprPointer(500);
+  SetExprPointer(psTimedOut);
   perif_.ProbeSent = false;
 }

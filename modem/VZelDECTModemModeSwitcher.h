@@ -36,6 +36,28 @@ private:
 // means command mode. NUL ESC, the recovery when "+++" got no reply, is followed here too.
 class VZelDECTModemModeSwitcher_Plus3OKrn : public VZelDECTModemModeSwitcher {
 public:
+  // Where the escape stands.
+  enum : int {
+    psQuiet = 0,        // a byte went out: the quiet time before an escape runs
+    psEscapeMay = 1,    // quiet long enough: a "+" starts the escape
+    psPlus1 = 2,
+    psPlus2 = 3,
+    psReply = 4,        // "+++" sent: the reply awaited, up to psReplyLast
+    psReplyO = 5,
+    psReplyOK = 6,
+    psReplyDigit = 7,   // "0"
+    psReplyX = 8,       // "X": its number next
+    psReplyDigits = 9,
+    psReplyEnd = 10,    // a whole reply word or number: the CR next
+    psReplyCr = 11,     // the LF next, which means command mode
+    psReplyE = 30,      // "E", "ER", "ERR", "ERRO"
+    psReplyER = 31,
+    psReplyERR = 32,
+    psReplyERRO = 33,
+    psReplyLast = 39,
+    psEscSent = 40,     // NUL ESC sent: quiet before the probing "AT", up to psEscSentLast
+    psEscSentLast = 49,
+  };
   explicit VZelDECTModemModeSwitcher_Plus3OKrn(VZelDECTModemPerif_DataMode& perif) : perif_(perif) {}
 
   void SetExprPointer(int Value) override;
@@ -59,6 +81,33 @@ private:
 // the modem is in command mode; no result within the line's time means it is not.
 class VZelDECTModemModeSwitcher_UATXrOKrn : public VZelDECTModemModeSwitcher {
 public:
+  // Where the command line and its result stand.
+  enum : int {
+    psIdle = 0,
+    psA = 1,
+    psAT = 2,           // "AT": a bare CR is the probe
+    psCommand = 3,      // a command, up to the CR
+    psCommandA = 13,    // "A" after "AT": "AT" again or a command
+    psResult = 4,       // the line went out: its result awaited
+    psLineStart = 70,   // LF received: a numeric result may follow
+    psO = 5,
+    psDigit = 7,        // "0" at a line start
+    psX = 8,            // "X": its number next
+    psDigits = 9,
+    psSuccess = 10,     // "OK" or a number: the CR ends it
+    psFailure = 6,      // "ERROR": the CR ends it
+    psE = 20,           // "E", "ER", "ERR", "ERRO"
+    psER = 21,
+    psERR = 22,
+    psERRO = 23,
+    psCmeError = 30,    // "+": "CME ERROR:" (or "CMS") follows, one position a letter
+    psCmeErrorEnd = 40, // the CR ends it
+    psNotSupport = 50,  // "C": "OMMAND NOT SUPPORT" follows, one position a letter
+    psNotSupportEnd = 68,
+    psFinished = 11,    // the result's CR: its LF means command mode
+    psAnswered = 12,    // command mode; idle again after the response pause
+    psTimedOut = 500,   // no result came for the line
+  };
   explicit VZelDECTModemModeSwitcher_UATXrOKrn(VZelDECTModemPerif_DataMode& perif) : perif_(perif) {}
 
   void ReceivedChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now) override;
@@ -73,7 +122,7 @@ private:
   void Finish(bool success)
   {
     success_ = success;
-    SetExprPointer(11);
+    SetExprPointer(psFinished);
   }
 
   VZelDECTModemPerif_DataMode& perif_;

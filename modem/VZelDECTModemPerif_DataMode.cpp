@@ -115,8 +115,9 @@ void VZelDECTModemPerif_DataMode::Tick(uint32_t& Now)
       break;
     }
     if (dynamic_cast<VZelDECTModemModeSwitcher_Plus3OKrn*>(s)) {
-      if (s->ExprPointer() == 1 && b == Step::WantCommand) b = Step::EscapeMay;
-      else if (s->ExprPointer() == 4 && b == Step::EscapeMay) b = Step::Plus3Sent;
+      using Escape = VZelDECTModemModeSwitcher_Plus3OKrn;
+      if (s->ExprPointer() == Escape::psEscapeMay && b == Step::WantCommand) b = Step::EscapeMay;
+      else if (s->ExprPointer() == Escape::psReply && b == Step::EscapeMay) b = Step::Plus3Sent;
     }
   }
   if (b != state_) {

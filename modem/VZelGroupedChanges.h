@@ -1,4 +1,6 @@
 #pragma once
+#include "modem/VZelDECTModemPerifRecord.h"
+
 #include <array>
 #include <cstddef>
 
@@ -30,6 +32,29 @@ public:
 private:
   int depth_ = 0;
   std::array<bool, Count> pending_{};
+};
+
+// A record whose changes are told by group: Tell(group) runs at once, or once per group when the
+// outermost BeginUpdate / EndUpdate bracket ends.
+class VZelGroupedRecord : public VZelDECTModemPerifRecord {
+public:
+  static constexpr size_t kMaxGroups = 8;
+  using VZelDECTModemPerifRecord::VZelDECTModemPerifRecord;
+  void BeginUpdate() { changes_.Begin(); }
+  void EndUpdate()
+  {
+    changes_.End([this](size_t g) { Tell(g); });
+  }
+  void Changed(size_t group)
+  {
+    if (changes_.TellNow(group)) Tell(group);
+  }
+
+protected:
+  virtual void Tell(size_t group) = 0;
+
+private:
+  VZelGroupedChanges<kMaxGroups> changes_;
 };
 
 // Holds a record's change announcements back until the scope ends.

@@ -216,8 +216,17 @@ struct Run {
   const char* letters;
   int after;
 };
-constexpr Run kRuns[] = {{40, "ONNECT", 46}, {50, "RROR", 54}, {60, "CME ", 64}, {71, "NO ", 74},
-                         {75, "ARRIER", 81}, {83, "IALTONE", 81}, {90, "NSWER", 81}, {100, "USY", 81}};
+using AtxConnect = VZelModemModeSwitcher_ATXCONNECT;
+constexpr Run kRuns[] = {
+    {AtxConnect::psConnectC, "ONNECT", AtxConnect::psConnect},
+    {AtxConnect::psErrorE, "RROR", AtxConnect::psError},
+    {AtxConnect::psCmePlus, "CME ", AtxConnect::psCme},
+    {AtxConnect::psNo, "NO ", AtxConnect::psNoSpace},
+    {AtxConnect::psNoCarrier, "ARRIER", AtxConnect::psCallEnd},
+    {AtxConnect::psNoDialtone, "IALTONE", AtxConnect::psCallEnd},
+    {AtxConnect::psNoAnswer, "NSWER", AtxConnect::psCallEnd},
+    {AtxConnect::psBusyB, "USY", AtxConnect::psCallEnd},
+};
 
 } // namespace
 
@@ -225,17 +234,18 @@ void VZelModemModeSwitcher_ATXCONNECT::SentChar(VZelDECTModemPerif_RecordDataMod
 {
   if (Record.Known() && Record.GetActual() != 0) return;
   int s = ExprPointer();
-  if (s >= 30) s = 0;
+  if (s >= psLineStart) s = psSending;
   const char c = Up(Ch);
+  const bool sep = c == ' ' || c == ';';
   switch (s) {
-  case 0:
-  case 1: s = c == 'A' ? 2 : 0; break;
-  case 2: s = c == 'T' ? 3 : c == 'A' ? 2 : 0; break;
-  case 3: s = c == 'A' ? 10 : c == 'D' ? 20 : c == '\r' ? 0 : (c == ' ' || c == ';') ? 3 : 4; break;
-  case 4: s = c == '\r' ? 0 : (c == ' ' || c == ';') ? 3 : 4; break;
-  case 10: s = c == '\r' ? 30 : 4; break;
-  case 20: s = IsDialChar(c) ? 21 : 4; break;
-  case 21: s = c == '\r' ? 30 : 21; break;
+  case psSending:
+  case psListening: s = c == 'A' ? psA : psSending; break;
+  case psA: s = c == 'T' ? psAT : c == 'A' ? psA : psSending; break;
+  case psAT: s = c == 'A' ? psAnswer : c == 'D' ? psDial : c == '\r' ? psSending : sep ? psAT : psOtherCommand; break;
+  case psOtherCommand: s = c == '\r' ? psSending : sep ? psAT : psOtherCommand; break;
+  case psAnswer: s = c == '\r' ? psLineStart : psOtherCommand; break;
+  case psDial: s = IsDialChar(c) ? psDialNumber : psOtherCommand; break;
+  case psDialNumber: s = c == '\r' ? psLineStart : psDialNumber; break;
   default: break;
   }
   SetExprPointer(s);
@@ -244,22 +254,23 @@ void VZelModemModeSwitcher_ATXCONNECT::SentChar(VZelDECTModemPerif_RecordDataMod
 
 void VZelModemModeSwitcher_ATXCONNECT::Tick(VZelDECTModemPerif_RecordDataMode&, uint32_t& Now, const VZelDECTModemTimeouts&)
 {
-  if (ExprPointer() == 0 && TimeoutElapsed(t_, 500, Now)) SetExprPointer(1);
+  if (ExprPointer() == psSending && TimeoutElapsed(t_, 500, Now)) SetExprPointer(psListening);
 }
 
 void VZelModemModeSwitcher_ATXCONNECT::Mismatch(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch)
 {
-  if (Record.GetActual() != 0) SetExprPointer(Ch == '\r' ? 70 : 1);
-  else SetExprPointer(Ch == '\r' ? 33 : 32);
+  if (Record.GetActual() != 0) SetExprPointer(Ch == '\r' ? psListenCr : psListening);
+  else SetExprPointer(Ch == '\r' ? psOtherLineCr : psOtherLine);
 }
 
 void VZelModemModeSwitcher_ATXCONNECT::ReceivedChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now)
 {
   const int s = ExprPointer();
-  if (Record.Known() && Record.GetActual() != 0 && s >= 2 && s <= 69) return;
+  // In data mode only the results that end a call count.
+  if (Record.Known() && Record.GetActual() != 0 && s >= psA && s < psListenCr) return;
   const char c = Up(Ch);
-  if (s == 30) connectLine_.clear();
-  if (s >= 30 && s <= 47 && connectLine_.size() < 80) connectLine_.push_back(char(Ch));
+  if (s == psLineStart) connectLine_.clear();
+  if (s >= psLineStart && s <= psConnectCr && connectLine_.size() < 80) connectLine_.push_back(char(Ch));
   for (const Run& r : kRuns) {
     const int n = int(std::char_traits<char>::length(r.letters));
     if (s >= r.first && s < r.first + n) {
@@ -269,30 +280,30 @@ void VZelModemModeSwitcher_ATXCONNECT::ReceivedChar(VZelDECTModemPerif_RecordDat
     }
   }
   switch (s) {
-  case 1:
-    if (c == '\r') SetExprPointer(70);
+  case psListening:
+    if (c == '\r') SetExprPointer(psListenCr);
     break;
-  case 30:
-    if (c == 'C') SetExprPointer(40);
-    else if (c == 'E') SetExprPointer(50);
-    else if (c == '+') SetExprPointer(60);
-    else if (c == 'N') SetExprPointer(72);
-    else if (c == 'B') SetExprPointer(100);
+  case psLineStart:
+    if (c == 'C') SetExprPointer(psConnectC);
+    else if (c == 'E') SetExprPointer(psErrorE);
+    else if (c == '+') SetExprPointer(psCmePlus);
+    else if (c == 'N') SetExprPointer(psNo + 1); // the "N" of "NO " is in
+    else if (c == 'B') SetExprPointer(psBusyB);
     else Mismatch(Record, Ch);
     break;
-  case 32:
-    if (c == '\r') SetExprPointer(33);
+  case psOtherLine:
+    if (c == '\r') SetExprPointer(psOtherLineCr);
     break;
-  case 33:
-    if (c == '\n') SetExprPointer(30);
+  case psOtherLineCr:
+    if (c == '\n') SetExprPointer(psLineStart);
     else Mismatch(Record, Ch);
     break;
-  case 46:
-    if (c == '\r') SetExprPointer(47);
+  case psConnect:
+    if (c == '\r') SetExprPointer(psConnectCr);
     break;
-  case 47:
+  case psConnectCr:
     if (c == '\n') {
-      SetExprPointer(0);
+      SetExprPointer(psSending);
       // The line node is off once the mode changes, so the result is handed over here first.
       if (auto* modem = dynamic_cast<VZelModem*>(Owner)) modem->ConnectReported(Now, connectLine_);
       connectLine_.clear();
@@ -301,34 +312,34 @@ void VZelModemModeSwitcher_ATXCONNECT::ReceivedChar(VZelDECTModemPerif_RecordDat
       Mismatch(Record, Ch);
     }
     break;
-  case 54:
-    if (c == '\r') SetExprPointer(55);
+  case psError:
+    if (c == '\r') SetExprPointer(psErrorCr);
     break;
-  case 55:
-    if (c == '\n') SetExprPointer(0);
+  case psErrorCr:
+    if (c == '\n') SetExprPointer(psSending);
     else Mismatch(Record, Ch);
     break;
-  case 64:
-    if (c == 'E') SetExprPointer(50);
+  case psCme:
+    if (c == 'E') SetExprPointer(psErrorE);
     else Mismatch(Record, Ch);
     break;
-  case 70:
-    if (c == '\n') SetExprPointer(71);
+  case psListenCr:
+    if (c == '\n') SetExprPointer(psNo);
     else Mismatch(Record, Ch);
     break;
-  case 74:
-    if (c == 'C') SetExprPointer(75);
-    else if (c == 'D') SetExprPointer(83);
-    else if (c == 'A') SetExprPointer(90);
+  case psNoSpace:
+    if (c == 'C') SetExprPointer(psNoCarrier);
+    else if (c == 'D') SetExprPointer(psNoDialtone);
+    else if (c == 'A') SetExprPointer(psNoAnswer);
     else Mismatch(Record, Ch);
     break;
-  case 81:
-    if (c == '\r') SetExprPointer(82);
+  case psCallEnd:
+    if (c == '\r') SetExprPointer(psCallEndCr);
     else Mismatch(Record, Ch);
     break;
-  case 82:
+  case psCallEndCr:
     if (c == '\n') {
-      SetExprPointer(0);
+      SetExprPointer(psSending);
       // Announced before the mode changes: those who follow the mode then find the call over.
       if (Record.GetActual() == 1 && !Record.GetBypass())
         if (auto* modem = dynamic_cast<VZelModem*>(Owner)) modem->CarrierLost();

@@ -147,6 +147,37 @@ private:
 // command mode.
 class VZelModemModeSwitcher_ATXCONNECT : public VZelDECTModemModeSwitcher {
 public:
+  // Where the watch stands; a run of letters takes one position a letter.
+  enum : int {
+    psSending = 0,      // a byte went out: results are heard again after a quiet while
+    psListening = 1,    // a CR starts a line that may end a call
+    psA = 2,
+    psAT = 3,           // "AT" or a separator
+    psOtherCommand = 4,
+    psAnswer = 10,      // "ATA": the CR sends it
+    psDial = 20,        // "ATD": a dial character next
+    psDialNumber = 21,  // up to the CR
+    psLineStart = 30,   // a dial or answer went out: a result at a line start
+    psOtherLine = 32,   // another line, up to its CR
+    psOtherLineCr = 33,
+    psConnectC = 40,    // "C": "ONNECT" follows
+    psConnect = 46,     // "CONNECT": the rest of the line
+    psConnectCr = 47,   // its LF puts the line into data mode
+    psErrorE = 50,      // "E": "RROR" follows
+    psError = 54,
+    psErrorCr = 55,
+    psCmePlus = 60,     // "+": "CME " follows, then "ERROR"'s E
+    psCme = 64,
+    psListenCr = 70,    // CR heard: its LF starts a line
+    psNo = 71,          // "NO " at the line start, then "CARRIER", "DIALTONE" or "ANSWER"
+    psNoSpace = 74,
+    psNoCarrier = 75,
+    psNoDialtone = 83,
+    psNoAnswer = 90,
+    psBusyB = 100,      // "B": "USY" follows
+    psCallEnd = 81,     // a result that ends the call: its CR
+    psCallEndCr = 82,   // and its LF
+  };
   void ReceivedChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now) override;
   void SentChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now) override;
   void Tick(VZelDECTModemPerif_RecordDataMode& Record, uint32_t& Now, const VZelDECTModemTimeouts& Timeouts) override;

@@ -28,7 +28,7 @@ VZelModemPerif_Locks::VZelModemPerif_Locks(VZelDECTModem* owner, TNotifyStringEv
 
 void VZelModemPerif_Locks::Restart(uint32_t Now)
 {
-  waitState_ = wsNone;
+  waitState_ = Awaited::Nothing;
   VZelDECTModemPerif::Restart(Now);
   record_.Clear();
 }
@@ -45,11 +45,11 @@ void VZelModemPerif_Locks::AddResponseTime(uint32_t& Budget, std::string& Comman
 void VZelModemPerif_Locks::TakeCommand(uint32_t Now, std::string& Commands)
 {
   if (HeadIs(Commands, "+CLCK?")) {
-    waitState_ = wsRead;
+    waitState_ = Awaited::ReadResult;
   } else if (HeadIs(Commands, "+CLCK=?")) {
-    waitState_ = wsTest;
+    waitState_ = Awaited::TestResult;
   } else if (HeadIs(Commands, "+CLCK=") && Commands.size() > 6 && Commands[6] != ';') {
-    waitState_ = wsSet;
+    waitState_ = Awaited::SetAnswer;
     // Facility and mode only: the password that may follow stays out of memory and logs.
     std::string rest = Commands.substr(6, Commands.find(';') == std::string::npos ? std::string::npos : Commands.find(';') - 6);
     const size_t second = rest.find(',');
@@ -64,21 +64,26 @@ void VZelModemPerif_Locks::TakeCommand(uint32_t Now, std::string& Commands)
 void VZelModemPerif_Locks::LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled)
 {
   if (Line) {
-    if (Line->size() < 9 || Upper(Line->substr(0, 7)) != "+CLCK: " || Line->compare(Line->size() - 2, 2, "\r\n") != 0)
-      return;
-    if (waitState_ != wsSet) {
-      Final = true;
-      return;
-    }
-    Handled = true;
-    waitState_ = wsStatusSeen;
-    std::string rest = Line->substr(7, Line->size() - 9);
-    std::string status;
-    CutToken(rest, status);
-    if (record_.OnChange) record_.OnChange(status);
+    StatusLine(*Line, Final, Handled);
     return;
   }
-  if (waitState_ == wsNone) return;
-  if (Owner()->LastResult() == 4 && (waitState_ == wsTest || waitState_ == wsSet)) Handled = true;
-  waitState_ = wsNone;
+  if (waitState_ == Awaited::Nothing) return;
+  const bool own = waitState_ == Awaited::TestResult || waitState_ == Awaited::SetAnswer;
+  if (IsErrorResult(Owner()->LastResult()) && own) Handled = true;
+  waitState_ = Awaited::Nothing;
+}
+
+void VZelModemPerif_Locks::StatusLine(const std::string& Line, bool& Final, bool& Handled)
+{
+  if (Line.size() < 9 || Upper(Line.substr(0, 7)) != "+CLCK: " || Line.compare(Line.size() - 2, 2, "\r\n") != 0) return;
+  if (waitState_ != Awaited::SetAnswer) {
+    Final = true;
+    return;
+  }
+  Handled = true;
+  waitState_ = Awaited::FinalResult;
+  std::string rest = Line.substr(7, Line.size() - 9);
+  std::string status;
+  CutToken(rest, status);
+  if (record_.OnChange) record_.OnChange(status);
 }

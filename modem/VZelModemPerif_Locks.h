@@ -18,7 +18,9 @@ public:
 // returns; sends nothing itself. Busy while a "+CLCK" answer is awaited, so others hold back.
 class VZelModemPerif_Locks : public VZelDECTModemPerif {
 public:
-  enum : uint8_t { wsNone = 0, wsTest = 1, wsSet = 2, wsRead = 3, wsStatusSeen = 4 };
+  // What the peripheral awaits after a "+CLCK" command: the final result of a test or read, the
+  // status line of a set (a query) and its result, or only the result once that line is in.
+  enum class Awaited : uint8_t { Nothing, TestResult, SetAnswer, ReadResult, FinalResult };
   static constexpr uint32_t kFixedDiallingTime = 2000;
   static constexpr uint32_t kFacilityTime = 10000;
 
@@ -31,15 +33,17 @@ public:
   void TakeCommand(uint32_t Now, std::string& Commands) override;
   std::string GetHint() override { return "Locks"; }
   bool IsReady() override { return true; }
-  bool IsBusy() override { return waitState_ != wsNone || GetBusy(); }
+  bool IsBusy() override { return waitState_ != Awaited::Nothing || GetBusy(); }
 
-  uint8_t WaitState() const { return waitState_; }
+  Awaited WaitState() const { return waitState_; }
   // Facility and mode of the last set command; the password is not kept.
   const std::string& Parameters() const { return parameters_; }
 
 private:
+  void StatusLine(const std::string& Line, bool& Final, bool& Handled);
+
   VZelModemPerifRecord_Locks& record_;
   TNotifyStringEvent* changed_;
-  uint8_t waitState_ = wsNone;
+  Awaited waitState_ = Awaited::Nothing;
   std::string parameters_;
 };

@@ -136,23 +136,17 @@ void VZelModemPerifRecord_Network::SetWantedCBST(size_t i, int v)
   if (OnWantedCBST) OnWantedCBST();
 }
 
-void VZelModemPerifRecord_Network::Changed(Group g)
+void VZelModemPerifRecord_Network::Tell(size_t group)
 {
-  if (!changes_.TellNow(g)) return;
   const std::function<void()>* calls[GroupCount] = {&OnCSQ, &OnCREG, &OnCOPS, &OnCBST, &OnCredit};
-  if (*calls[g]) (*calls[g])();
-}
-
-void VZelModemPerifRecord_Network::EndUpdate()
-{
-  changes_.End([this](size_t g) { Changed(Group(g)); });
+  if (group < GroupCount && *calls[group]) (*calls[group])();
 }
 
 // --- peripheral ---
 
 VZelModemPerif_Network::VZelModemPerif_Network(VZelDECTModem* owner, VZelModemPerifRecord_Network& record,
                                                VZelModemPerifRecord_SIM* sim)
-    : VZelDECTModemPerif(owner), record_(record), sim_(sim)
+    : VZelAwaitingPerif(owner, record), sim_(sim)
 {
   record_.OnWantedCBST = [this] { RecomputeBearer(); };
 }
@@ -167,17 +161,6 @@ void VZelModemPerif_Network::Detach()
   if (sim_)
     for (uint16_t id : {uint16_t(0x6F39), uint16_t(0x6F37)})
       if (auto* f = dynamic_cast<VZelSIMfileE*>(sim_->FindFile(id))) f->RemoveObserver(this);
-}
-
-void VZelModemPerif_Network::Fire(VZelModemPerifRecord_Network::Group g)
-{
-  if (!detached_) record_.Changed(g);
-}
-
-void VZelModemPerif_Network::SetWaiting(Awaited state)
-{
-  waiting_ = state;
-  if (state == Awaited::Nothing || state == Awaited::FinalResult) Owner()->ClearCommandClaim();
 }
 
 void VZelModemPerif_Network::Restart(uint32_t Now)
@@ -589,31 +572,15 @@ void VZelModemPerif_Network::ReadOperatorList(const std::string& text)
   record_.ChangedList();
 }
 
-void VZelModemPerif_Network::LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled)
+void VZelModemPerif_Network::FinalResult(uint32_t Now, int32_t Code, bool& Handled)
 {
-  const int32_t code = Owner()->LastResult();
-  if (Line) {
-    if (code == -2 && waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing); // a joined line failed: asked again
-    if (code != -1 || detached_) return;
-    VZelRecordUpdate u(record_);
-    AnswerLine(Now, *Line, Final, Handled);
-    return;
-  }
-  if (detached_) {
-    if (waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing);
-    return;
-  }
-  VZelRecordUpdate u(record_);
-  TakeFinalResult(Now, code, waiting_ != Awaited::Nothing, [this] { ResultOk(); }, [&] { ResultError(Handled); });
-  if (waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing);
+  TakeFinalResult(Now, Code, waiting_ != Awaited::Nothing, [this] { ResultOk(); }, [&] { ResultError(Handled); });
 }
 
 void VZelModemPerif_Network::AnswerLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled)
 {
-  static constexpr struct {
-    const char* prefix;
-    LineUse (VZelModemPerif_Network::*read)(uint32_t, const std::string&, const std::string&);
-  } kAnswers[] = {
+  using Read = LineUse (VZelModemPerif_Network::*)(uint32_t, const std::string&, const std::string&);
+  static constexpr attext::AnswerRow<Read> kAnswers[] = {
       {"+COPS: ", &VZelModemPerif_Network::OperatorLine},   {"+CREG: ", &VZelModemPerif_Network::RegistrationLine},
       {"+CGREG: ", &VZelModemPerif_Network::RegistrationLine}, {"+CSQ: ", &VZelModemPerif_Network::SignalLine},
       {"+CGATT: ", &VZelModemPerif_Network::AttachLine},    {"+CBST: ", &VZelModemPerif_Network::BearerLine},

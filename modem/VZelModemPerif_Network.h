@@ -1,8 +1,5 @@
 #pragma once
-#include "modem/VZelDECTModem.h"
-#include "modem/VZelDECTModemPerif.h"
-#include "modem/VZelDECTModemPerifRecord.h"
-#include "modem/VZelGroupedChanges.h"
+#include "modem/VZelAwaitingPerif.h"
 #include "platform/Event.h"
 
 #include <array>
@@ -12,6 +9,39 @@
 #include <vector>
 
 class VZelModemPerifRecord_SIM;
+
+// What the network peripheral awaits: the answer to the read, set or test form of its command; once an
+// answer line is in, only the final result.
+enum class VZelModemPerifNetwork_Awaited : uint8_t {
+  Nothing,
+  CSQ,
+  CSQTest,
+  RegRead,
+  RegSet,
+  RegTest,
+  COPSRead,
+  COPSSet,
+  COPSList,
+  CGATTRead,
+  CGATTSet,
+  CGATTTest,
+  CBSTRead,
+  CBSTSet,
+  CBSTTest,
+  CACMRead,
+  CACMSet,
+  CACMTest,
+  CAMMRead,
+  CAMMSet,
+  CAMMTest,
+  CPUCRead,
+  CPUCSet,
+  CPUCTest,
+  CUSDRead,
+  CUSDSet,
+  CUSDTest,
+  FinalResult,
+};
 
 enum VZelModemPerifNetwork_CREGSolic {
   vzmpNetwork_CREGSolic_Auto = -2,
@@ -63,11 +93,12 @@ using TNotifyNetwork_OPSEvent = platform::Event<void(void* Sender, VZelModemPeri
                                                      VZelModemPerif_Network_Operator* CurrOper)>;
 using TNotifyNetwork_BSTEvent = platform::Event<void(void* Sender, int speed, int name, int ce)>;
 
-class VZelModemPerifRecord_Network : public VZelDECTModemPerifRecord {
+class VZelModemPerifRecord_Network : public VZelGroupedRecord {
 public:
   // Change groups; each fires once when the outermost update ends.
   enum Group { GroupSignal, GroupRegistration, GroupOperator, GroupBearer, GroupCredit, GroupCount };
-  using VZelDECTModemPerifRecord::VZelDECTModemPerifRecord;
+  static_assert(GroupCount <= kMaxGroups);
+  using VZelGroupedRecord::VZelGroupedRecord;
 
   // Options: read the operator.
   bool workCOPS = true;
@@ -105,9 +136,6 @@ public:
   bool SetCurrentName(VZelModemPerifNetwork_COPSFormat Format, const std::string& Text, bool& Created);
   void Assign(const VZelModemPerifRecord_Network& other);
 
-  void BeginUpdate() { changes_.Begin(); }
-  void EndUpdate();
-  void Changed(Group g);
   void ChangedList()
   {
     if (OnCOPSList) OnCOPSList();
@@ -117,16 +145,19 @@ public:
   // A wanted bearer value changed.
   std::function<void()> OnWantedCBST;
 
+protected:
+  void Tell(size_t group) override;
+
 private:
   void SetWantedCBST(size_t i, int v);
   std::array<int, 3> wantedCBST_{-1, -1, -1};
-  VZelGroupedChanges<GroupCount> changes_;
 };
 
 // The bearer service for data calls, signal quality, registration (with its unsolicited reports),
 // the operator with its names and the wanted selection, packet attach, and the credit left. All
 // but the bearer service wait for the SIM PIN peripheral.
-class VZelModemPerif_Network : public VZelDECTModemPerif {
+class VZelModemPerif_Network
+    : public VZelAwaitingPerif<VZelModemPerifNetwork_Awaited, VZelModemPerifRecord_Network> {
 public:
   static constexpr uint32_t kNoSignalRepeat = 2000;
   static constexpr uint32_t kOperatorRepeat = 500;
@@ -154,12 +185,10 @@ public:
   void ModemIdentified(const std::string& Maker, const std::string& Model);
   void AddResponseTime(uint32_t& Budget, std::string& Commands) override;
   void ActivePoll(uint32_t Now) override;
-  void LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled) override;
   void TakeCommand(uint32_t Now, std::string& Commands) override;
   std::string GetHint() override;
   bool IsReadyForUse() override;
   bool IsReady() override;
-  bool IsBusy() override { return GetBusy() || waiting_ != Awaited::Nothing; }
 
   RegCommand Registration() const { return regCmd_; }
   VZelModemPerifNetwork_CREGSolic EffectiveSolic() const;
@@ -172,38 +201,7 @@ public:
   void RecomputeBearer();
 
 private:
-  // What the peripheral awaits: the answer to the read, set or test form of its command; once an
-  // answer line is in, only the final result.
-  enum class Awaited : uint8_t {
-    Nothing,
-    CSQ,
-    CSQTest,
-    RegRead,
-    RegSet,
-    RegTest,
-    COPSRead,
-    COPSSet,
-    COPSList,
-    CGATTRead,
-    CGATTSet,
-    CGATTTest,
-    CBSTRead,
-    CBSTSet,
-    CBSTTest,
-    CACMRead,
-    CACMSet,
-    CACMTest,
-    CAMMRead,
-    CAMMSet,
-    CAMMTest,
-    CPUCRead,
-    CPUCSet,
-    CPUCTest,
-    CUSDRead,
-    CUSDSet,
-    CUSDTest,
-    FinalResult,
-  };
+  using Awaited = VZelModemPerifNetwork_Awaited;
   // What an answer line was: another command's (it ends the claimed one), taken as the awaited
   // answer, or passed over.
   enum class LineUse { Foreign, Taken, Passed };
@@ -211,8 +209,8 @@ private:
     uint8_t test = 0; // 0 not done, 1 done, 2 failed
     std::array<uint8_t, 3> modes{};
   };
-  void SetWaiting(Awaited state);
-  void AnswerLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled);
+  void AnswerLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled) override;
+  void FinalResult(uint32_t Now, int32_t Code, bool& Handled) override;
   LineUse OperatorLine(uint32_t Now, const std::string& Line, const std::string& Rest);
   LineUse RegistrationLine(uint32_t Now, const std::string& Line, const std::string& Rest);
   LineUse SignalLine(uint32_t Now, const std::string& Line, const std::string& Rest);
@@ -227,7 +225,6 @@ private:
   void OperatorSet();
   // Takes the bearer values given; fires the bearer group when one changed.
   void SetActualBearer(const std::vector<std::string>& Items);
-  void Fire(VZelModemPerifRecord_Network::Group g);
   RegSupport& Reg(bool cgreg) { return reg_[cgreg ? 0 : 1]; }
   const char* RegName() const { return regCmd_ == kCGREG ? "+CGREG" : "+CREG"; }
   void PollOperator(uint32_t Now);
@@ -239,10 +236,7 @@ private:
   void MetersChanged(uint32_t Now);
   void WatchMeters();
 
-  VZelModemPerifRecord_Network& record_;
   VZelModemPerifRecord_SIM* sim_;
-  bool detached_ = false;
-  Awaited waiting_ = Awaited::Nothing;
   bool waitCGREG_ = false;
   VZelModemPerifNetwork_CREGSolic sentSolic_ = vzmpNetwork_CREGSolic_Unknown;
   // The last "+COPS=": mode and format (whether given); the arguments of the last set command.

@@ -78,7 +78,7 @@ VZelModemPerif_OBEX::VZelModemPerif_OBEX(VZelDECTModem* owner, TNotifyStringEven
 
 void VZelModemPerif_OBEX::Restart(uint32_t Now)
 {
-  state_ = stIdle;
+  state_ = Step::Idle;
   owed_ = false;
   record_.MaxPacketLength = -1;
   VZelDECTModemPerif::Restart(Now);
@@ -97,7 +97,7 @@ void VZelModemPerif_OBEX::ModemIdentified(const std::string& Maker)
 
 void VZelModemPerif_OBEX::ActivePoll(uint32_t Now)
 {
-  if (!Owner()->Present().ActualValue() || Owner()->MustWait(Now, this) || support_ == 2 || state_ != stIdle) return;
+  if (!Owner()->Present().ActualValue() || Owner()->MustWait(Now, this) || support_ == 2 || state_ != Step::Idle) return;
   for (const auto& o : record_.Objects)
     if (o->Content.empty()) {
       SendLine(Now, "AT*EOBEX");
@@ -112,7 +112,7 @@ void VZelModemPerif_OBEX::TakeCommand(uint32_t Now, std::string& Commands)
   for (char& c : head)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   if (head != "*EOBEX") return;
-  state_ = stWaitConnect;
+  state_ = Step::SwitchResult;
   owed_ = false;
   Commands.erase(0, 6);
 }
@@ -121,22 +121,22 @@ void VZelModemPerif_OBEX::LineReceived(uint32_t Now, const std::string* Line, bo
 {
   if (Line) return;
   const int32_t code = Owner()->LastResult();
-  if (code == 1) {
-    if (state_ == stWaitConnect) support_ = 1, state_ = stConnect;
+  if (IsConnectResult(code)) {
+    if (state_ == Step::SwitchResult) support_ = 1, state_ = Step::ConnectToSend;
     else Final = true;
     return;
   }
-  if (code == 4 && state_ == stWaitConnect) {
+  if (state_ != Step::SwitchResult) return;
+  state_ = Step::Idle;
+  if (IsErrorResult(code)) {
+    // The phone has no OBEX: not asked again.
     support_ = 2;
-    state_ = stIdle;
     SetStartTick(Now);
     Handled = true;
-    return;
   }
-  if (state_ == stWaitConnect) state_ = stIdle;
 }
 
-bool VZelModemPerif_OBEX::Send(uint32_t Now, const std::string& Packet, uint8_t Next)
+bool VZelModemPerif_OBEX::Send(uint32_t Now, const std::string& Packet, Step Next)
 {
   if (!SendRaw(Now, Packet)) return false;
   state_ = Next;
@@ -150,46 +150,54 @@ void VZelModemPerif_OBEX::Disconnect(uint32_t) { owed_ = true; }
 
 bool VZelModemPerif_OBEX::DisconnectOverdue(uint32_t Now) const
 {
-  return state_ == stDisconnectSent && TimeoutElapsed(sentAt_, Owner()->Timeouts().AfterPlus3, Now);
+  return state_ == Step::DisconnectResponse && TimeoutElapsed(sentAt_, Owner()->Timeouts().AfterPlus3, Now);
 }
 
 void VZelModemPerif_OBEX::ObexPoll(uint32_t Now)
 {
-  if (state_ == stIdle || state_ == stWaitConnect) return;
-  if (owed_ && state_ != stDisconnectSent) {
-    if (Send(Now, obex::DisconnectRequest(), stDisconnectSent)) owed_ = false;
+  if (state_ == Step::Idle || state_ == Step::SwitchResult) return;
+  if (owed_ && state_ != Step::DisconnectResponse) {
+    if (Send(Now, obex::DisconnectRequest(), Step::DisconnectResponse)) owed_ = false;
     return;
   }
   switch (state_) {
-  case stConnect: Send(Now, obex::ConnectRequest(), stConnectSent); break;
-  case stConnected:
-    for (const auto& o : record_.Objects)
-      if (o->Content.empty()) {
-        name_ = o->Name;
-        body_.clear();
-        Send(Now, obex::GetRequest(obex::NameHeader(name_)), stGetSent);
-        return;
-      }
-    Send(Now, obex::DisconnectRequest(), stDisconnectSent);
-    break;
-  case stGetMore: Send(Now, obex::GetRequest(""), stGetSent); break;
-  case stConnectSent:
-  case stGetSent:
-    if (TimeoutElapsed(sentAt_, kResponseWait, Now)) {
-      Owner()->RaiseError(VZelDECTModemError_GeneralDebugLittle, "OBEX: no response");
-      Disconnect(Now);
-    }
-    break;
-  case stDisconnectSent:
-    if (!DisconnectOverdue(Now)) break;
-    // No answer to the disconnect: give up, and the line with it, so it does not stay in OBEX mode.
-    state_ = stIdle;
-    record_.MaxPacketLength = -1;
-    Owner()->RaiseError(VZelDECTModemError_GeneralDebugLittle, "OBEX: no response to DISCONNECT");
-    if (Owner()->DataMode().GetActual() == 3) Owner()->DataMode().SetActual(0);
-    break;
+  case Step::ConnectToSend: Send(Now, obex::ConnectRequest(), Step::ConnectResponse); break;
+  case Step::Connected: SendNextGet(Now); break;
+  case Step::GetToContinue: Send(Now, obex::GetRequest(""), Step::GetResponse); break;
+  case Step::ConnectResponse:
+  case Step::GetResponse: Unanswered(Now); break;
+  case Step::DisconnectResponse: DisconnectUnanswered(Now); break;
   default: break;
   }
+}
+
+void VZelModemPerif_OBEX::SendNextGet(uint32_t Now)
+{
+  for (const auto& o : record_.Objects)
+    if (o->Content.empty()) {
+      name_ = o->Name;
+      body_.clear();
+      Send(Now, obex::GetRequest(obex::NameHeader(name_)), Step::GetResponse);
+      return;
+    }
+  Send(Now, obex::DisconnectRequest(), Step::DisconnectResponse);
+}
+
+void VZelModemPerif_OBEX::Unanswered(uint32_t Now)
+{
+  if (!TimeoutElapsed(sentAt_, kResponseWait, Now)) return;
+  Owner()->RaiseError(VZelDECTModemError_GeneralDebugLittle, "OBEX: no response");
+  Disconnect(Now);
+}
+
+void VZelModemPerif_OBEX::DisconnectUnanswered(uint32_t Now)
+{
+  if (!DisconnectOverdue(Now)) return;
+  // No answer to the disconnect: give up, and the line with it, so it does not stay in OBEX mode.
+  state_ = Step::Idle;
+  record_.MaxPacketLength = -1;
+  Owner()->RaiseError(VZelDECTModemError_GeneralDebugLittle, "OBEX: no response to DISCONNECT");
+  if (Owner()->DataMode().GetActual() == 3) Owner()->DataMode().SetActual(0);
 }
 
 void VZelModemPerif_OBEX::ObexReceived(uint32_t Now, std::string_view Packet)
@@ -197,35 +205,46 @@ void VZelModemPerif_OBEX::ObexReceived(uint32_t Now, std::string_view Packet)
   if (Packet.empty() || owed_) return;
   const uint8_t code = uint8_t(Packet[0]);
   const bool good = code == kContinue || code == kSuccess;
-  if (state_ == stConnectSent) {
-    if (good && Packet.size() >= 7) {
-      record_.MaxPacketLength = uint8_t(Packet[5]) << 8 | uint8_t(Packet[6]);
-      state_ = stConnected;
-    } else {
-      Disconnect(Now);
-    }
-  } else if (state_ == stGetSent) {
-    if (!good) {
-      Disconnect(Now);
-      return;
-    }
-    bool ended = false;
-    const bool whole = obex::WalkHeaders(Packet, 3, [&](uint8_t id, std::string_view value) {
-      if (id == kBody) {
-        body_ += value;
-        state_ = stGetMore;
-      } else if (id == kEndOfBody) {
-        record_.FindOrAdd(name_)->Content = body_ + std::string(value);
-        ended = true;
-        state_ = stConnected;
-      }
-    });
-    if (ended && record_.OnArrived) record_.OnArrived(name_);
-    if (!whole) Disconnect(Now);
-  } else if (state_ == stDisconnectSent) {
-    state_ = stIdle;
+  switch (state_) {
+  case Step::ConnectResponse: ConnectResponse(Now, Packet, good); break;
+  case Step::GetResponse: GetResponse(Now, Packet, good); break;
+  case Step::DisconnectResponse:
+    state_ = Step::Idle;
     record_.MaxPacketLength = -1;
+    break;
+  default: break;
   }
+}
+
+void VZelModemPerif_OBEX::ConnectResponse(uint32_t Now, std::string_view Packet, bool Good)
+{
+  if (Good && Packet.size() >= 7) {
+    record_.MaxPacketLength = uint8_t(Packet[5]) << 8 | uint8_t(Packet[6]);
+    state_ = Step::Connected;
+  } else {
+    Disconnect(Now);
+  }
+}
+
+void VZelModemPerif_OBEX::GetResponse(uint32_t Now, std::string_view Packet, bool Good)
+{
+  if (!Good) {
+    Disconnect(Now);
+    return;
+  }
+  bool ended = false;
+  const bool whole = obex::WalkHeaders(Packet, 3, [&](uint8_t id, std::string_view value) {
+    if (id == kBody) {
+      body_ += value;
+      state_ = Step::GetToContinue;
+    } else if (id == kEndOfBody) {
+      record_.FindOrAdd(name_)->Content = body_ + std::string(value);
+      ended = true;
+      state_ = Step::Connected;
+    }
+  });
+  if (ended && record_.OnArrived) record_.OnArrived(name_);
+  if (!whole) Disconnect(Now);
 }
 
 // --- stream watcher ---
@@ -246,18 +265,18 @@ void VZelModemModeSwitcher_ATEOBEX::SentChar(VZelDECTModemPerif_RecordDataMode& 
     switch (p) {
     case psPacket:
       disconnect_ = Ch == 0x81;
-      SetExprPointer(psPacket + 1);
+      SetExprPointer(psPacketLengthHigh);
       break;
-    case psPacket + 1:
+    case psPacketLengthHigh:
       count_ = Ch;
-      SetExprPointer(psPacket + 2);
+      SetExprPointer(psPacketLengthLow);
       break;
-    case psPacket + 2:
+    case psPacketLengthLow:
       count_ = count_ << 8 | Ch;
       count_ = count_ > 3 ? count_ - 3 : 0;
-      SetExprPointer(count_ > 0 ? psPacket + 3 : disconnect_ ? psResponse : psPacket);
+      SetExprPointer(count_ > 0 ? psPacketBody : disconnect_ ? psResponse : psPacket);
       break;
-    case psPacket + 3:
+    case psPacketBody:
       if (--count_ == 0) SetExprPointer(disconnect_ ? psResponse : psPacket);
       break;
     default: break; // the response is awaited
@@ -266,17 +285,18 @@ void VZelModemModeSwitcher_ATEOBEX::SentChar(VZelDECTModemPerif_RecordDataMode& 
   }
   if (p >= psArmed && p != psSkip) return; // armed: the answer decides
   const uint8_t c = UpperByte(Ch);
-  static const char kName[] = "EOBEX"; // after "*", at 3 .. 7
+  static const char kName[] = "EOBEX"; // after "*", at psStar .. psName - 1
+  static_assert(psStar + sizeof kName - 1 == psName);
   const bool sep = c == ' ' || c == ';';
-  int next = 0;
-  if (p == 0) next = c == 'A' ? 1 : 0;
-  else if (p == 1) next = c == 'T' ? 2 : c == 'A' ? 1 : 0;
-  else if (sep) next = 2;
-  else if (c == '*') next = 3;
-  else if (c == 'A') next = 1;
-  else if (p >= 3 && p <= 7) next = c == uint8_t(kName[p - 3]) ? p + 1 : 0;
-  else if (p == 8) next = c == '\r' ? psArmed : 8;
-  else next = c == '\r' ? 0 : psSkip; // 2 or psSkip: another command, up to a separator
+  int next = psIdle;
+  if (p == psIdle) next = c == 'A' ? psA : psIdle;
+  else if (p == psA) next = c == 'T' ? psCommand : c == 'A' ? psA : psIdle;
+  else if (sep) next = psCommand;
+  else if (c == '*') next = psStar;
+  else if (c == 'A') next = psA;
+  else if (p >= psStar && p < psName) next = c == uint8_t(kName[p - psStar]) ? p + 1 : psIdle;
+  else if (p == psName) next = c == '\r' ? psArmed : psName;
+  else next = c == '\r' ? psIdle : psSkip; // psCommand or psSkip: another command, up to a separator
   if (next == psArmed) line_.clear();
   SetExprPointer(next);
 }
@@ -314,7 +334,7 @@ void VZelModemModeSwitcher_ATEOBEX::Answer(VZelDECTModemPerif_RecordDataMode& Re
     SetExprPointer(psPacket);
     if (auto* modem = dynamic_cast<VZelModem*>(Owner)) modem->ConnectReported(Now, "CONNECT\r\n");
   } else if (ends("OK") || ends("ERROR") || ends("NO CARRIER")) {
-    SetExprPointer(0);
+    SetExprPointer(psIdle);
   }
 }
 
@@ -327,19 +347,19 @@ void VZelModemModeSwitcher_ATEOBEX::Response(VZelDECTModemPerif_RecordDataMode& 
   switch (p) {
   case psResponse:
     success_ = Ch == 0xA0;
-    SetExprPointer(psResponse + 1);
+    SetExprPointer(psResponseLengthHigh);
     break;
-  case psResponse + 1:
+  case psResponseLengthHigh:
     count_ = Ch;
-    SetExprPointer(psResponse + 2);
+    SetExprPointer(psResponseLengthLow);
     break;
-  case psResponse + 2:
+  case psResponseLengthLow:
     count_ = count_ << 8 | Ch;
     count_ = count_ > 3 ? count_ - 3 : 0;
-    if (count_ > 0) SetExprPointer(psResponse + 3);
+    if (count_ > 0) SetExprPointer(psResponseBody);
     else done = true;
     break;
-  case psResponse + 3:
+  case psResponseBody:
     done = --count_ == 0;
     break;
   default: break;
@@ -354,5 +374,5 @@ void VZelModemModeSwitcher_ATEOBEX::Response(VZelDECTModemPerif_RecordDataMode& 
   packet.swap(response_);
   if (auto* modem = dynamic_cast<VZelModem*>(Owner)) modem->ObexPacketReported(Now, packet);
   SetDataMode(Record, 0, "ATEOBEX.recvChar");
-  SetExprPointer(0);
+  SetExprPointer(psIdle);
 }

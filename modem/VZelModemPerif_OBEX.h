@@ -39,7 +39,17 @@ bool WalkHeaders(std::string_view packet, size_t from,
 // Fetches named objects from phones that speak OBEX after "AT*EOBEX".
 class VZelModemPerif_OBEX : public VZelDECTModemPerif {
 public:
-  enum : uint8_t { stIdle, stWaitConnect, stConnect, stConnectSent, stConnected, stGetSent, stGetMore, stDisconnectSent };
+  // Where the exchange stands: what the peripheral awaits, or which request the OBEX poll sends next.
+  enum class Step : uint8_t {
+    Idle,
+    SwitchResult,       // "AT*EOBEX" sent: the phone's CONNECT, or an error
+    ConnectToSend,      // in OBEX mode: the CONNECT request goes out at the next poll
+    ConnectResponse,
+    Connected,          // a GET for the next missing object, or the DISCONNECT, goes out
+    GetResponse,
+    GetToContinue,      // a body part is in: the next GET asks for more
+    DisconnectResponse,
+  };
 
   VZelModemPerif_OBEX(VZelDECTModem* owner, TNotifyStringEvent* changed, VZelModemPerifRecord_OBEX& record);
 
@@ -55,24 +65,29 @@ public:
   void ObexReceived(uint32_t Now, std::string_view Packet);
   std::string GetHint() override { return "OBEX"; }
   bool IsReady() override { return true; }
-  bool IsBusy() override { return state_ != stIdle; }
+  bool IsBusy() override { return state_ != Step::Idle; }
 
   // A phone that leaves a request unanswered this long is disconnected.
   static constexpr uint32_t kResponseWait = 10000;
 
-  uint8_t State() const { return state_; }
+  Step State() const { return state_; }
   uint8_t Support() const { return support_; }
   // A DISCONNECT unanswered for AfterPlus3: the exchange gives up.
   bool DisconnectOverdue(uint32_t Now) const;
 
 private:
   void Disconnect(uint32_t Now);
-  bool Send(uint32_t Now, const std::string& Packet, uint8_t Next);
+  bool Send(uint32_t Now, const std::string& Packet, Step Next);
+  void SendNextGet(uint32_t Now);
+  void Unanswered(uint32_t Now);
+  void DisconnectUnanswered(uint32_t Now);
+  void ConnectResponse(uint32_t Now, std::string_view Packet, bool Good);
+  void GetResponse(uint32_t Now, std::string_view Packet, bool Good);
 
   VZelModemPerifRecord_OBEX& record_;
   TNotifyStringEvent* changed_;
   uint8_t support_ = 0;
-  uint8_t state_ = stIdle;
+  Step state_ = Step::Idle;
   std::string name_, body_;
   uint32_t sentAt_ = 0;  // when the request in hand went out
   bool owed_ = false;    // a DISCONNECT goes out at the next poll
@@ -82,11 +97,23 @@ private:
 // packets sent, and returns to command mode after the Success response to a DISCONNECT.
 class VZelModemModeSwitcher_ATEOBEX : public VZelDECTModemModeSwitcher {
 public:
+  // Where the watch stands in the characters sent and received.
   enum : int {
+    psIdle = 0,
+    psA = 1,
+    psCommand = 2,      // "AT" or a separator: a command may start
+    psStar = 3,         // "*" seen: the letters of "EOBEX" follow, one position each
+    psName = 8,         // "*EOBEX" seen: up to the CR
     psArmed = 9,        // "AT*EOBEX" CR sent: the answer decides
     psSkip = 10,        // another command of the line
     psPacket = 30,      // OBEX mode: a sent packet's opcode next
+    psPacketLengthHigh, // then its length, high byte first
+    psPacketLengthLow,
+    psPacketBody,       // the rest of the packet counted off
     psResponse = 40,    // the DISCONNECT's response next
+    psResponseLengthHigh,
+    psResponseLengthLow,
+    psResponseBody,
   };
   // The longest response handed on before the mode returns (the peripheral reads only its code).
   static constexpr size_t kMaxReported = 256;

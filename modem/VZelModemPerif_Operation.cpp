@@ -89,10 +89,9 @@ void VZelModemPerifRecord_Operation::Assign(const VZelModemPerifRecord_Operation
   WantedCMEEValue = other.WantedCMEEValue;
 }
 
-void VZelModemPerifRecord_Operation::Changed(Group g)
+void VZelModemPerifRecord_Operation::Tell(size_t group)
 {
-  if (!changes_.TellNow(g)) return;
-  switch (g) {
+  switch (group) {
   case GroupCFUN:
     if (OnCFUN) OnCFUN();
     break;
@@ -111,15 +110,10 @@ void VZelModemPerifRecord_Operation::Changed(Group g)
   }
 }
 
-void VZelModemPerifRecord_Operation::EndUpdate()
-{
-  changes_.End([this](size_t g) { Changed(Group(g)); });
-}
-
 // --- peripheral ---
 
 VZelModemPerif_Operation::VZelModemPerif_Operation(VZelDECTModem* owner, VZelModemPerifRecord_Operation& record)
-    : VZelDECTModemPerif(owner), record_(record)
+    : VZelAwaitingPerif(owner, record)
 {
 }
 
@@ -132,17 +126,6 @@ std::string VZelModemPerif_Operation::ClockText(platform::TDateTime Time)
   char b[64];
   std::snprintf(b, sizeof b, "%02d/%02d/%02d,%02ld:%02ld:%02ld", y % 100, m, d, s / 3600, s / 60 % 60, s % 60);
   return b;
-}
-
-void VZelModemPerif_Operation::SetWaiting(Awaited state)
-{
-  waiting_ = state;
-  if (state == Awaited::Nothing || state == Awaited::FinalResult) Owner()->ClearCommandClaim();
-}
-
-void VZelModemPerif_Operation::Fire(VZelModemPerifRecord_Operation::Group g)
-{
-  if (!detached_) record_.Changed(g);
 }
 
 void VZelModemPerif_Operation::SetCFUN(VZelModemPerifOperation_CFUNState s)
@@ -408,33 +391,23 @@ void VZelModemPerif_Operation::ReadBattery(const std::vector<std::string>& items
   b.Level = level;
 }
 
-void VZelModemPerif_Operation::LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled)
+void VZelModemPerif_Operation::FinalResult(uint32_t Now, int32_t Code, bool& Handled)
 {
-  const int32_t code = Owner()->LastResult();
-  if (Line) {
-    if (code == -2 && waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing); // a joined line failed: asked again
-    if (code != -1 || detached_ || Line->size() < 2 || Line->compare(Line->size() - 2, 2, "\r\n") != 0) return;
-    VZelRecordUpdate u(record_);
-    AnswerLine(Now, Line->substr(0, Line->size() - 2), Final, Handled);
-    return;
-  }
-  if (detached_) {
-    if (waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing);
-    return;
-  }
-  VZelRecordUpdate u(record_);
   const std::vector<std::string> args = AnswerItems(sentArgs_);
   TakeFinalResult(
-      Now, code, waiting_ != Awaited::Nothing, [&] { ResultOk(Now, args); }, [&] { ResultError(Now, args, Handled); });
-  if (waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing);
+      Now, Code, waiting_ != Awaited::Nothing, [&] { ResultOk(Now, args); }, [&] { ResultError(Now, args, Handled); });
 }
 
-void VZelModemPerif_Operation::AnswerLine(uint32_t Now, const std::string& rest, bool& Final, bool& Handled)
+void VZelModemPerif_Operation::AnswerLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled)
 {
-  static constexpr struct {
-    const char* prefix;
-    bool (VZelModemPerif_Operation::*read)(uint32_t, const std::string&, bool&, bool&);
-  } kAnswers[] = {
+  if (Line.size() < 2 || Line.compare(Line.size() - 2, 2, "\r\n") != 0) return;
+  AnswerText(Now, Line.substr(0, Line.size() - 2), Final, Handled);
+}
+
+void VZelModemPerif_Operation::AnswerText(uint32_t Now, const std::string& rest, bool& Final, bool& Handled)
+{
+  using Read = bool (VZelModemPerif_Operation::*)(uint32_t, const std::string&, bool&, bool&);
+  static constexpr attext::AnswerRow<Read> kAnswers[] = {
       {"+CFUN: ", &VZelModemPerif_Operation::FunctionLine}, {"+CMEE: ", &VZelModemPerif_Operation::ErrorModeLine},
       {"+CCLK: ", &VZelModemPerif_Operation::ClockLine},    {"+CALA: ", &VZelModemPerif_Operation::AlarmLine},
       {"+CALD: ", &VZelModemPerif_Operation::AlarmDeleteLine}, {"+CBC: ", &VZelModemPerif_Operation::BatteryLine},

@@ -1,8 +1,5 @@
 #pragma once
-#include "modem/VZelDECTModem.h"
-#include "modem/VZelDECTModemPerif.h"
-#include "modem/VZelDECTModemPerifRecord.h"
-#include "modem/VZelGroupedChanges.h"
+#include "modem/VZelAwaitingPerif.h"
 #include "platform/Clock.h"
 
 #include <array>
@@ -10,6 +7,36 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+// What the operation peripheral awaits: the answer to the read, set or test form of its command;
+// once a single answer is in, only the final result.
+enum class VZelModemPerifOperation_Awaited : uint8_t {
+  Nothing,
+  CFUNRead,
+  CFUNSet,
+  CFUNTest,
+  SMSO,
+  SMSOTest,
+  CCLKRead,
+  CCLKSet,
+  CCLKTest,
+  CALARead,
+  CALASet,
+  CALATest,
+  CALDSet,
+  CALDTest,
+  CBC,
+  CBCTest,
+  SBCRead,
+  SBCTest,
+  EBCARead,
+  EBCASet,
+  EBCATest,
+  CMEERead,
+  CMEESet,
+  CMEETest,
+  FinalResult,
+};
 
 enum VZelModemPerifOperation_CFUNState {
   vzmpOperation_CFUNState_Unknown,
@@ -44,11 +71,12 @@ struct VZelModemPerif_Operation_Battery {
 };
 
 // Wanted and actual error-reporting mode, functionality level, clock, alarms and battery.
-class VZelModemPerifRecord_Operation : public VZelDECTModemPerifRecord {
+class VZelModemPerifRecord_Operation : public VZelGroupedRecord {
 public:
   static constexpr double kNoClock = -10000;
   enum Group { GroupCFUN, GroupCCLK, GroupCALA, GroupBatt, GroupCMEE, GroupCount };
-  using VZelDECTModemPerifRecord::VZelDECTModemPerifRecord;
+  static_assert(GroupCount <= kMaxGroups);
+  using VZelGroupedRecord::VZelGroupedRecord;
 
   // Options: tell a fixed-line modem by its refusal of "+CMEE=?"; the groups worked on.
   bool detectFixed = false;
@@ -71,21 +99,19 @@ public:
   int BatteryReport = -1; // the battery report: -1 not known, 0 off, 1 on
 
   void Assign(const VZelModemPerifRecord_Operation& other);
-  void BeginUpdate() { changes_.Begin(); }
-  void EndUpdate();
-  void Changed(Group g);
 
   std::function<void()> OnCFUN, OnCCLK, OnCALA, OnBatt;
   std::function<void(int32_t mode)> OnCMEE;
 
-private:
-  VZelGroupedChanges<GroupCount> changes_;
+protected:
+  void Tell(size_t group) override;
 };
 
 // Keeps "+CMEE" and "+CFUN" (or the "^SMSO" switch-off) as wanted, setting only what the modem
 // confirmed, tells GSM modems from fixed-line ones, and follows the clock, the alarms and the
 // battery when asked to.
-class VZelModemPerif_Operation : public VZelDECTModemPerif {
+class VZelModemPerif_Operation
+    : public VZelAwaitingPerif<VZelModemPerifOperation_Awaited, VZelModemPerifRecord_Operation> {
 public:
   static constexpr uint32_t kCFUNTime = 3000;
   static constexpr uint32_t kAlarmTime = 1000;
@@ -95,15 +121,12 @@ public:
 
   void Restart(uint32_t Now) override;
   void Stop(uint32_t Now) override;
-  void Detach() override { detached_ = true; }
   void ModemIdentified(const std::string& Maker, const std::string& Model);
   void AddResponseTime(uint32_t& Budget, std::string& Commands) override;
   void ActivePoll(uint32_t Now) override;
-  void LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled) override;
   void TakeCommand(uint32_t Now, std::string& Commands) override;
   std::string GetHint() override;
   bool IsReady() override;
-  bool IsBusy() override { return GetBusy() || waiting_ != Awaited::Nothing; }
 
   // Recomputes what is set: only what the modem confirmed.
   void Recompute();
@@ -117,37 +140,11 @@ public:
   static std::string ClockText(platform::TDateTime Time);
 
 private:
-  // What the peripheral awaits: the answer to the read, set or test form of its command; once a
-  // single answer is in, only the final result.
-  enum class Awaited : uint8_t {
-    Nothing,
-    CFUNRead,
-    CFUNSet,
-    CFUNTest,
-    SMSO,
-    SMSOTest,
-    CCLKRead,
-    CCLKSet,
-    CCLKTest,
-    CALARead,
-    CALASet,
-    CALATest,
-    CALDSet,
-    CALDTest,
-    CBC,
-    CBCTest,
-    SBCRead,
-    SBCTest,
-    EBCARead,
-    EBCASet,
-    EBCATest,
-    CMEERead,
-    CMEESet,
-    CMEETest,
-    FinalResult,
-  };
-  void SetWaiting(Awaited state);
-  void AnswerLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled);
+  using Awaited = VZelModemPerifOperation_Awaited;
+  void AnswerLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled) override;
+  void FinalResult(uint32_t Now, int32_t Code, bool& Handled) override;
+  // An answer line without its CR LF.
+  void AnswerText(uint32_t Now, const std::string& Text, bool& Final, bool& Handled);
   // Each reads an answer line without its CR LF; true when it was the awaited answer.
   bool FunctionLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled);
   bool ErrorModeLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled);
@@ -162,7 +159,6 @@ private:
   void SetCMEE(VZelModemPerifOperation_CMEEValue m);
   void SetClock(double Offset);
   void KindGsm(uint32_t Now);
-  void Fire(VZelModemPerifRecord_Operation::Group g);
   void PollClock(uint32_t Now);
   void PollBattery(uint32_t Now);
   VZelModemPerif_Operation_Alarm& AlarmAt(size_t Number);
@@ -172,9 +168,6 @@ private:
   // Index 0: the test (1 done, 2 failed); 1 to 3: modes 0 to 2.
   uint8_t& CmeeSupport(int mode) { return cmee_[size_t(mode + 1)]; }
 
-  VZelModemPerifRecord_Operation& record_;
-  bool detached_ = false;
-  Awaited waiting_ = Awaited::Nothing;
   std::array<uint8_t, 3> cfun_{};
   std::array<uint8_t, 4> cmee_{};
   std::array<uint8_t, CommandCount> support_{};

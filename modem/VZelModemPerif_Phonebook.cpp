@@ -165,11 +165,11 @@ VZelModemPerif_Phonebook::VZelModemPerif_Phonebook(VZelDECTModem* owner, TNotify
   };
 }
 
-void VZelModemPerif_Phonebook::SetWaitState(uint8_t v)
+void VZelModemPerif_Phonebook::SetWaitState(Awaited v)
 {
   if (v == waitState_) return;
   waitState_ = v;
-  if (v == wsNone || v == wsAnswered) Owner()->ClearCommandClaim();
+  if (v == Awaited::Nothing || v == Awaited::FinalResult) Owner()->ClearCommandClaim();
 }
 
 void VZelModemPerif_Phonebook::Restart(uint32_t Now)
@@ -184,7 +184,7 @@ void VZelModemPerif_Phonebook::Restart(uint32_t Now)
 void VZelModemPerif_Phonebook::Stop(uint32_t Now)
 {
   VZelDECTModemPerif::Stop(Now);
-  SetWaitState(wsNone);
+  SetWaitState(Awaited::Nothing);
   SetBusy(false);
 }
 
@@ -242,11 +242,12 @@ void VZelModemPerif_Phonebook::TakeCommand(uint32_t Now, std::string& Commands)
 {
   static const struct {
     const char* head;
-    uint8_t state;
+    Awaited state;
     bool params;
-  } kHeads[] = {{"+CPBS?", wsCurrent, false},    {"+CPBS=?", wsList, false}, {"+CPBR=?", wsReadTest, false},
-                {"+CPBW=?", wsWriteTest, false}, {"+CPBS=", wsSelect, true}, {"+CPBR=", wsRead, true},
-                {"+CPBW=", wsWrite, true}};
+  } kHeads[] = {{"+CPBS?", Awaited::CurrentStorage, false}, {"+CPBS=?", Awaited::StorageList, false},
+                {"+CPBR=?", Awaited::ReadRange, false},     {"+CPBW=?", Awaited::WriteRange, false},
+                {"+CPBS=", Awaited::SelectResult, true},    {"+CPBR=", Awaited::Entries, true},
+                {"+CPBW=", Awaited::WriteResult, true}};
   for (const auto& h : kHeads) {
     if (!Head(Commands, h.head)) continue;
     const size_t n = std::string(h.head).size();
@@ -274,128 +275,170 @@ void VZelModemPerif_Phonebook::SetEntry(VZelModemPhonebookRecord* e, std::string
 void VZelModemPerif_Phonebook::LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled)
 {
   if (!Line) {
-    if (waitState_ != wsNone) FinalResult(Now, Handled);
+    if (waitState_ != Awaited::Nothing) FinalResult(Now, Handled);
     return;
   }
-  const int32_t code = Owner()->LastResult();
-  if (code == -2) {
-    const std::string up = Upper(*Line);
-    if ((waitState_ == wsReadTest || waitState_ == wsWriteTest) && up.find("BUSY") != std::string::npos) {
-      hold_ = Now;
-      Handled = true;
-    } else if (waitState_ == wsWriteTest && up.find("NOT ALLOWED") != std::string::npos && record_.Current()) {
-      record_.Current()->WriteTested = true;
-      Handled = true;
-    }
-    SetWaitState(wsNone);
+  if (Owner()->LastResult() == -2) {
+    JoinedLineFailed(Now, *Line, Handled);
     return;
   }
   if (Line->size() < 9 || Line->compare(Line->size() - 2, 2, "\r\n") != 0) return;
   const std::string prefix = Upper(Line->substr(0, 7));
   std::string rest = Line->substr(7, Line->size() - 9);
-  VZelModemPhonebookStorage* cur = record_.Current();
-  if (prefix == "+CPBS: ") {
-    if (waitState_ == wsList) {
-      listKnown_ = true;
-      if (!rest.empty() && rest[0] == '(') rest = rest.substr(1, rest.size() >= 2 ? rest.size() - 2 : 0);
-      record_.BeginUpdate();
-      for (int guard = 0; !rest.empty() && guard < 1000; ++guard) {
-        const std::string before = rest;
-        const std::string name = Token(rest);
-        if (!name.empty()) record_.FindOrAddStorage(name);
-        if (rest == before) break;
-      }
-      record_.EndUpdate();
-    } else if (waitState_ == wsCurrent) {
-      const std::string name = Token(rest);
-      if (!name.empty()) {
-        record_.SetCurrent(record_.FindOrAddStorage(name));
-        if (firstCurrent_.empty()) firstCurrent_ = name;
-      }
-    } else {
-      Final = true;
-      return;
-    }
-  } else if (prefix == "+CPBR: ") {
-    if (waitState_ == wsReadTest) {
-      if (cur) {
-        cur->ReadTested = true;
-        bool bad = false;
-        ParseRangeList(Token(rest), bad, cur->IndexList);
-        cur->MaxNumber = Token(rest, 0);
-        cur->MaxText = Token(rest, 0);
-      }
-    } else if (waitState_ == wsRead) {
-      Handled = true;
-      SetStartTick(Now);
-      if (cur) {
-        const int index = Token(rest, -1);
-        SetEntry(cur->FindOrCreate(index), rest);
-      }
-      return;
-    } else {
-      Final = true;
-      return;
-    }
-  } else if (prefix == "+CPBW: ") {
-    if (waitState_ != wsWriteTest) {
-      Final = true;
-      return;
-    }
-    if (cur) {
-      cur->WriteTested = true;
-      bool bad = false;
-      std::string list;
-      ParseRangeList(Token(rest), bad, list);
-      cur->IndexList = list;
-      cur->MaxNumber = Token(rest, 0);
-      Token(rest);
-      cur->MaxText = Token(rest, 0);
-    }
-  } else {
+  bool answered;
+  if (prefix == "+CPBS: ") answered = StorageLine(rest);
+  else if (prefix == "+CPBR: ") answered = ReadLine(Now, rest);
+  else if (prefix == "+CPBW: ") answered = WriteLine(rest);
+  else return;
+  if (!answered) {
+    Final = true;
     return;
   }
   Handled = true;
   SetStartTick(Now);
-  SetWaitState(wsAnswered);
+  // Entries keep coming up to the final result.
+  if (waitState_ != Awaited::Entries) SetWaitState(Awaited::FinalResult);
+}
+
+void VZelModemPerif_Phonebook::JoinedLineFailed(uint32_t Now, const std::string& Line, bool& Handled)
+{
+  const std::string up = Upper(Line);
+  const bool rangeTest = waitState_ == Awaited::ReadRange || waitState_ == Awaited::WriteRange;
+  if (rangeTest && up.find("BUSY") != std::string::npos) {
+    hold_ = Now;
+    Handled = true;
+  } else if (waitState_ == Awaited::WriteRange && up.find("NOT ALLOWED") != std::string::npos && record_.Current()) {
+    record_.Current()->WriteTested = true;
+    Handled = true;
+  }
+  SetWaitState(Awaited::Nothing);
+}
+
+bool VZelModemPerif_Phonebook::StorageLine(std::string& rest)
+{
+  switch (waitState_) {
+  case Awaited::StorageList:
+    listKnown_ = true;
+    if (!rest.empty() && rest[0] == '(') rest = rest.substr(1, rest.size() >= 2 ? rest.size() - 2 : 0);
+    record_.BeginUpdate();
+    for (int guard = 0; !rest.empty() && guard < 1000; ++guard) {
+      const std::string before = rest;
+      const std::string name = Token(rest);
+      if (!name.empty()) record_.FindOrAddStorage(name);
+      if (rest == before) break;
+    }
+    record_.EndUpdate();
+    return true;
+  case Awaited::CurrentStorage:
+    if (const std::string name = Token(rest); !name.empty()) {
+      record_.SetCurrent(record_.FindOrAddStorage(name));
+      if (firstCurrent_.empty()) firstCurrent_ = name;
+    }
+    return true;
+  default: return false;
+  }
+}
+
+bool VZelModemPerif_Phonebook::ReadLine(uint32_t Now, std::string& rest)
+{
+  VZelModemPhonebookStorage* cur = record_.Current();
+  switch (waitState_) {
+  case Awaited::ReadRange:
+    if (cur) {
+      cur->ReadTested = true;
+      bool bad = false;
+      ParseRangeList(Token(rest), bad, cur->IndexList);
+      cur->MaxNumber = Token(rest, 0);
+      cur->MaxText = Token(rest, 0);
+    }
+    return true;
+  case Awaited::Entries:
+    if (cur) {
+      const int index = Token(rest, -1);
+      SetEntry(cur->FindOrCreate(index), rest);
+    }
+    return true;
+  default: return false;
+  }
+}
+
+bool VZelModemPerif_Phonebook::WriteLine(std::string& rest)
+{
+  if (waitState_ != Awaited::WriteRange) return false;
+  if (VZelModemPhonebookStorage* cur = record_.Current()) {
+    cur->WriteTested = true;
+    bool bad = false;
+    std::string list;
+    ParseRangeList(Token(rest), bad, list);
+    cur->IndexList = list;
+    cur->MaxNumber = Token(rest, 0);
+    Token(rest);
+    cur->MaxText = Token(rest, 0);
+  }
+  return true;
 }
 
 void VZelModemPerif_Phonebook::FinalResult(uint32_t Now, bool& Handled)
 {
   const int32_t code = Owner()->LastResult();
+  if (code == 0) {
+    Done();
+  } else if (IsErrorResult(code)) {
+    Refused(Now, Handled);
+  } else if (IsBusyResult(code) && (waitState_ == Awaited::ReadRange || waitState_ == Awaited::WriteRange)) {
+    hold_ = Now;
+    Handled = true;
+  }
+  SetWaitState(Awaited::Nothing);
+}
+
+void VZelModemPerif_Phonebook::Done()
+{
   VZelModemPhonebookStorage* cur = record_.Current();
   std::string p = params_;
-  if (code == 0) {
-    if (waitState_ == wsSelect) {
-      const std::string name = Token(p);
-      if (!name.empty()) {
-        VZelModemPhonebookStorage* s = record_.FindOrAddStorage(name);
-        record_.SetCurrent(s);
-        s->Failures = 0;
-        if (firstCurrent_.empty()) firstCurrent_ = name;
-      }
-    } else if (waitState_ == wsRead && cur) {
+  switch (waitState_) {
+  case Awaited::SelectResult:
+    if (const std::string name = Token(p); !name.empty()) {
+      VZelModemPhonebookStorage* s = record_.FindOrAddStorage(name);
+      record_.SetCurrent(s);
+      s->Failures = 0;
+      if (firstCurrent_.empty()) firstCurrent_ = name;
+    }
+    break;
+  case Awaited::Entries:
+    if (cur) {
       const int first = Token(p, -1), last = Token(p, -1);
       if (last >= first && first >= 0) cur->MarkRead(first, last);
-    } else if (waitState_ == wsWrite && cur) {
+    }
+    break;
+  case Awaited::WriteResult:
+    if (cur) {
       const int index = Token(p, -1);
       if (!p.empty()) SetEntry(cur->FindOrCreate(index), p);
       else if (VZelModemPhonebookRecord* e = cur->Find(index)) cur->Remove(e);
     }
-  } else if (code == 4) {
-    if (waitState_ == wsSelect) {
-      const std::string name = Token(p);
-      if (p.empty())
-        if (VZelModemPhonebookStorage* s = record_.FindStorage(name)) ++s->Failures;
-    } else if (waitState_ == wsReadTest) {
-      hold_ = Now;
-    } else if (waitState_ == wsWriteTest) {
-      if (cur && cur->ReadTested) cur->WriteTested = true, Handled = true;
-      else hold_ = Now;
-    }
-  } else if (code == 7 && (waitState_ == wsReadTest || waitState_ == wsWriteTest)) {
-    hold_ = Now;
-    Handled = true;
+    break;
+  default: break;
   }
-  SetWaitState(wsNone);
+}
+
+void VZelModemPerif_Phonebook::Refused(uint32_t Now, bool& Handled)
+{
+  VZelModemPhonebookStorage* cur = record_.Current();
+  switch (waitState_) {
+  case Awaited::SelectResult: {
+    std::string p = params_;
+    const std::string name = Token(p);
+    if (p.empty())
+      if (VZelModemPhonebookStorage* s = record_.FindStorage(name)) ++s->Failures;
+    break;
+  }
+  case Awaited::ReadRange: hold_ = Now; break;
+  case Awaited::WriteRange:
+    // Refused after a good read test: writing counts as tested, so the test is not repeated.
+    if (cur && cur->ReadTested) cur->WriteTested = true, Handled = true;
+    else hold_ = Now;
+    break;
+  default: break;
+  }
 }

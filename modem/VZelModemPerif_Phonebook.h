@@ -88,7 +88,19 @@ using TNotifyPhonebookRecordEvent =
 // itself once the SIM is ready, otherwise it only follows what others send.
 class VZelModemPerif_Phonebook : public VZelDECTModemPerif {
 public:
-  enum : uint8_t { wsNone, wsList, wsSelect, wsCurrent, wsReadTest, wsRead, wsWriteTest, wsWrite, wsAnswered };
+  // What the peripheral awaits: the answer to its "+CPBS", "+CPBR" or "+CPBW" command; once the
+  // answer line of a query is in, only the final result.
+  enum class Awaited : uint8_t {
+    Nothing,
+    StorageList,   // "+CPBS=?"
+    SelectResult,  // "+CPBS=<storage>"
+    CurrentStorage, // "+CPBS?"
+    ReadRange,     // "+CPBR=?"
+    Entries,       // "+CPBR=<first>,<last>": entry lines up to the result
+    WriteRange,    // "+CPBW=?"
+    WriteResult,   // "+CPBW=<index>[,...]"
+    FinalResult,
+  };
   static constexpr uint32_t kHold = 5000;
   static constexpr uint32_t kPerEntry = 300;
   static constexpr uint32_t kWrite = 500;
@@ -106,20 +118,27 @@ public:
   void TakeCommand(uint32_t Now, std::string& Commands) override;
   std::string GetHint() override { return ""; }
   bool IsReady() override { return true; }
-  bool IsBusy() override { return waitState_ != wsNone || GetBusy(); }
+  bool IsBusy() override { return waitState_ != Awaited::Nothing || GetBusy(); }
 
-  uint8_t WaitState() const { return waitState_; }
+  Awaited WaitState() const { return waitState_; }
 
 private:
-  void SetWaitState(uint8_t v);
+  void SetWaitState(Awaited v);
   void FinalResult(uint32_t Now, bool& Handled);
+  void Done();
+  void Refused(uint32_t Now, bool& Handled);
+  void JoinedLineFailed(uint32_t Now, const std::string& Line, bool& Handled);
+  // The answer lines after their prefix; false: no answer to the command in hand.
+  bool StorageLine(std::string& rest);
+  bool ReadLine(uint32_t Now, std::string& rest);
+  bool WriteLine(std::string& rest);
   void SetEntry(VZelModemPhonebookRecord* e, std::string& rest);
 
   VZelModemPerifRecord_Phonebook& record_;
   TNotifyPhonebookEvent* changed_;
   TNotifyPhonebookRecordEvent* changedRecord_;
   std::function<bool()> simReady_;
-  uint8_t waitState_ = wsNone;
+  Awaited waitState_ = Awaited::Nothing;
   std::string params_;
   uint32_t hold_ = 0;
   bool listKnown_ = false;

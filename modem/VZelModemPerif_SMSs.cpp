@@ -220,15 +220,15 @@ void VZelModemPerif_SMSs::Restart(uint32_t Now)
 void VZelModemPerif_SMSs::Stop(uint32_t Now)
 {
   VZelDECTModemPerif::Stop(Now);
-  SetWaitState(wsNone);
+  SetWaitState(Awaited::Nothing);
   SetBusy(false);
 }
 
-void VZelModemPerif_SMSs::SetWaitState(uint8_t v)
+void VZelModemPerif_SMSs::SetWaitState(Awaited v)
 {
   if (v == waitState_) return;
   waitState_ = v;
-  if (v <= 1) Owner()->ClearCommandClaim();
+  if (v == Awaited::Nothing || v == Awaited::FinalResult) Owner()->ClearCommandClaim();
 }
 
 void VZelModemPerif_SMSs::ModemIdentified(const std::string& Maker, const std::string& Model)
@@ -546,40 +546,40 @@ void VZelModemPerif_SMSs::TakeCommand(uint32_t Now, std::string& Commands)
 {
   std::string a;
   auto arg = [&](const std::string& s) { return !s.empty() && s[0] == '?'; };
-  if (TakeHead(Commands, "+CSCA?", a)) SetWaitState(wsCSCAquery);
-  else if (TakeHead(Commands, "+CSCA=?", a)) SetWaitState(wsCSCAtest);
+  if (TakeHead(Commands, "+CSCA?", a)) SetWaitState(Awaited::CentreRead);
+  else if (TakeHead(Commands, "+CSCA=?", a)) SetWaitState(Awaited::CentreTest);
   else if (TakeHead(Commands, "+CSCA=", a)) {
     sentCSCA_ = a;
-    SetWaitState(wsCSCAset);
-  } else if (TakeHead(Commands, "+CMGF?", a)) SetWaitState(wsCMGFquery);
-  else if (TakeHead(Commands, "+CMGF=?", a)) SetWaitState(wsCMGFtest);
+    SetWaitState(Awaited::CentreSetResult);
+  } else if (TakeHead(Commands, "+CMGF?", a)) SetWaitState(Awaited::FormatRead);
+  else if (TakeHead(Commands, "+CMGF=?", a)) SetWaitState(Awaited::FormatTest);
   else if (TakeHead(Commands, "+CMGF=", a)) {
     sentCMGF_ = ToIntDef(a, -1);
-    SetWaitState(wsCMGFset);
-  } else if (TakeHead(Commands, "+CNMI?", a)) SetWaitState(wsCNMIquery);
-  else if (TakeHead(Commands, "+CNMI=?", a)) SetWaitState(wsCNMItest);
+    SetWaitState(Awaited::FormatSetResult);
+  } else if (TakeHead(Commands, "+CNMI?", a)) SetWaitState(Awaited::IndicationsRead);
+  else if (TakeHead(Commands, "+CNMI=?", a)) SetWaitState(Awaited::IndicationsTest);
   else if (TakeHead(Commands, "+CNMI=", a)) {
     const auto f = SplitAnswerFields(a);
     for (int i = 0; i < 5; ++i) sentCnmi_[i] = i < int(f.size()) ? ToIntDef(f[size_t(i)], -1) : -1;
-    SetWaitState(wsCNMIset);
-  } else if (TakeHead(Commands, "+CPMS?", a)) SetWaitState(wsCPMSquery1);
-  else if (TakeHead(Commands, "+CPMS=?", a)) SetWaitState(wsCPMStest);
+    SetWaitState(Awaited::IndicationsSetResult);
+  } else if (TakeHead(Commands, "+CPMS?", a)) SetWaitState(Awaited::StorageGroup1);
+  else if (TakeHead(Commands, "+CPMS=?", a)) SetWaitState(Awaited::StoragesTest);
   else if (TakeHead(Commands, "+CPMS=", a)) {
     const auto f = SplitAnswerFields(a);
     for (int i = 0; i < 3; ++i) sentMem_[i] = i < int(f.size()) ? f[size_t(i)] : "";
-    SetWaitState(wsCPMSset);
+    SetWaitState(Awaited::StoragesSetAnswer);
   } else if (TakeHead(Commands, "+CMGL=", a)) {
-    if (!arg(a)) SetWaitState(a == "4" || Upper(SplitAnswerFields(a)[0]) == "ALL" ? wsListAll : wsListOther);
+    if (!arg(a)) SetWaitState(a == "4" || Upper(SplitAnswerFields(a)[0]) == "ALL" ? Awaited::ListAllHeader : Awaited::ListHeader);
   } else if (TakeHead(Commands, "+CMGR=", a)) {
-    if (!arg(a)) curIndex_ = ToIntDef(a, -1), SetWaitState(wsCMGR);
+    if (!arg(a)) curIndex_ = ToIntDef(a, -1), SetWaitState(Awaited::ReadHeader);
   } else if (TakeHead(Commands, "+CMGD=", a)) {
-    if (!arg(a)) curIndex_ = ToIntDef(SplitAnswerFields(a)[0], -1), SetWaitState(wsCMGD);
+    if (!arg(a)) curIndex_ = ToIntDef(SplitAnswerFields(a)[0], -1), SetWaitState(Awaited::DeleteResult);
   } else if (TakeHead(Commands, "+CMSS=", a)) {
-    if (!arg(a)) curIndex_ = ToIntDef(SplitAnswerFields(a)[0], -1), SetWaitState(wsCMSS);
+    if (!arg(a)) curIndex_ = ToIntDef(SplitAnswerFields(a)[0], -1), SetWaitState(Awaited::SendStoredAnswer);
   } else if (TakeHead(Commands, "+CMGS=", a)) {
-    if (!arg(a)) curLength_ = ToIntDef(a, 0), SetWaitState(wsCMGS);
+    if (!arg(a)) curLength_ = ToIntDef(a, 0), SetWaitState(Awaited::SendAnswer);
   } else if (TakeHead(Commands, "+CMGW=", a)) {
-    if (!arg(a)) curLength_ = ToIntDef(SplitAnswerFields(a)[0], 0), SetWaitState(wsCMGW);
+    if (!arg(a)) curLength_ = ToIntDef(SplitAnswerFields(a)[0], 0), SetWaitState(Awaited::WriteAnswer);
   }
 }
 
@@ -587,239 +587,308 @@ void VZelModemPerif_SMSs::LineReceived(uint32_t Now, const std::string* Line, bo
 {
   if (Line && Owner()->LastResult() == -2) {
     // A joined line failed: the commands are asked again.
-    SetWaitState(wsNone);
+    SetWaitState(Awaited::Nothing);
     return;
   }
   if (Line) {
     if (HandleLine(Now, *Line, Final)) SetStartTick(Now);
     return;
   }
-  if (waitState_ != wsNone) FinalResult(Now, Handled);
+  if (waitState_ != Awaited::Nothing) FinalResult(Now, Handled);
+}
+
+namespace {
+
+// The three groups of a "+CPMS?" answer in turn, then the end.
+constexpr VZelModemPerif_SMSs::Awaited kStorageGroups[] = {
+    VZelModemPerif_SMSs::Awaited::StorageGroup1, VZelModemPerif_SMSs::Awaited::StorageGroup2,
+    VZelModemPerif_SMSs::Awaited::StorageGroup3, VZelModemPerif_SMSs::Awaited::StorageGroupsRead};
+
+// 1 .. 3 while a group of "+CPMS?" is awaited, else 0.
+int StorageGroupAwaited(VZelModemPerif_SMSs::Awaited a)
+{
+  for (int n = 0; n < 3; ++n)
+    if (kStorageGroups[n] == a) return n + 1;
+  return 0;
+}
+
+bool AwaitsSendOrWrite(VZelModemPerif_SMSs::Awaited a)
+{
+  using A = VZelModemPerif_SMSs::Awaited;
+  return a == A::SendAnswer || a == A::SendStoredAnswer || a == A::WriteAnswer;
+}
+
+} // namespace
+
+void VZelModemPerif_SMSs::PromptLine(const std::string& Text)
+{
+  if (waitState_ != Awaited::SendAnswer && waitState_ != Awaited::SendStoredAnswer) return;
+  if (sendingRecord_) {
+    if (!Text.empty() && Text != "> ") {
+      Owner()->RaiseError(VZelDECTModemError_GeneralDebugLittle, "SMSs.poll_recvLineRN cancel1");
+      escapeNeeded_ = true;
+      sendingRecord_ = nullptr;
+    }
+  } else if (Text == "> ") {
+    Owner()->RaiseError(VZelDECTModemError_GeneralDebugLittle, "SMSs.poll_recvLineRN cancel2");
+    escapeNeeded_ = true;
+  }
 }
 
 bool VZelModemPerif_SMSs::HandleLine(uint32_t Now, const std::string& Line, bool& Final)
 {
   const std::string text = StripLineEnd(Line);
-  if ((waitState_ == wsCMGS || waitState_ == wsCMSS) && sendingRecord_) {
-    if (!text.empty() && text != "> ") {
-      Owner()->RaiseError(VZelDECTModemError_GeneralDebugLittle, "SMSs.poll_recvLineRN cancel1");
-      escapeNeeded_ = true;
-      sendingRecord_ = nullptr;
-    }
-  } else if ((waitState_ == wsCMGS || waitState_ == wsCMSS) && text == "> ") {
-    Owner()->RaiseError(VZelDECTModemError_GeneralDebugLittle, "SMSs.poll_recvLineRN cancel2");
-    escapeNeeded_ = true;
-  }
+  PromptLine(text);
   // Some modems frame every information line with blank lines.
   if (text.empty()) return false;
-  if (waitState_ == wsDirectPdu) {
+  switch (waitState_) {
+  case Awaited::DirectPdu:
     DirectPdu(text, curLayout_, true, false);
-    SetWaitState(wsNone);
+    SetWaitState(Awaited::Nothing);
     return true;
-  }
-  if (waitState_ == wsPduOther || waitState_ == wsPduAll) {
+  case Awaited::ListedPdu:
+  case Awaited::ListedAllPdu:
     PduLine(text, true);
-    SetWaitState(waitState_ == wsPduAll ? wsListAll : wsListOther);
+    SetWaitState(waitState_ == Awaited::ListedAllPdu ? Awaited::ListAllHeader : Awaited::ListHeader);
     return true;
+  default: break;
   }
-  const std::string up = Upper(text);
-  auto cut = [&](const char* prefix, std::string& rest) {
-    const size_t n = std::strlen(prefix);
-    if (up.compare(0, n, prefix) != 0) return false;
-    rest = text.substr(n);
-    return true;
+  static const attext::AnswerRow<AnswerLine> kAnswers[] = {
+      {"+CSCA: ", &VZelModemPerif_SMSs::CentreAnswer},      {"+CMGF: ", &VZelModemPerif_SMSs::FormatAnswer},
+      {"+CNMI: ", &VZelModemPerif_SMSs::IndicationsAnswer}, {"+CMTI:", &VZelModemPerif_SMSs::StoredIndication},
+      {"+CBMI: ", &VZelModemPerif_SMSs::StoredIndication},  {"+CDSI: ", &VZelModemPerif_SMSs::StoredIndication},
+      {"+CMT: ", &VZelModemPerif_SMSs::DirectIndication},   {"+CBM: ", &VZelModemPerif_SMSs::DirectIndication},
+      {"+CDS: ", &VZelModemPerif_SMSs::DirectIndication},   {"+CPMS: ", &VZelModemPerif_SMSs::StoragesAnswer},
+      {"+CMGL: ", &VZelModemPerif_SMSs::ListAnswer},        {"+CMGR: ", &VZelModemPerif_SMSs::ReadAnswer},
+      {"+CMGS: ", &VZelModemPerif_SMSs::SendAnswer},        {"+CMSS: ", &VZelModemPerif_SMSs::SendAnswer},
+      {"+CMGW: ", &VZelModemPerif_SMSs::SendAnswer},
   };
-  std::string rest;
-  VZelSMSList* list = nullptr;
-  if (cut("+CSCA: ", rest)) {
-    if (waitState_ == wsCSCAquery) {
-      supCSCA_ = 1;
-      std::string number, arg;
-      int type = 0;
-      if (ParsePhoneNumberArg(rest, number, type) && FormatPhoneNumberArg(number, type, arg))
-        record_.SetActualCSCA(arg, true);
-      else record_.SetActualCSCA("", true);
-      SetWaitState(wsAnswered);
-    } else if (waitState_ == wsCSCAtest) {
-      supCSCA_ = 1;
-      SetWaitState(wsAnswered);
-    } else return Final = true, false;
-    return true;
-  }
-  if (cut("+CMGF: ", rest)) {
-    if (waitState_ == wsCMGFquery) {
-      supCMGFq_ = 1;
-      const int v = ToIntDef(SplitAnswerFields(rest)[0], -1);
-      record_.SetActualCMGF(v < 0 ? -1 : v);
-    } else if (waitState_ == wsCMGFtest) {
-      supCMGFq_ = 1;
-      supFormat_[0] = supFormat_[1] = 2;
-      std::string r = rest;
-      if (!r.empty() && r.front() == '(') r.erase(0, 1);
-      if (!r.empty() && r.back() == ')') r.pop_back();
-      bool bad = false;
-      std::string l;
-      ParseRangeList("(" + r + ")", bad, l);
-      for (int f = 0; f < 2; ++f)
-        if (RangeListContains(l, f)) supFormat_[f] = 1;
-    } else return Final = true, false;
-    SetWaitState(wsAnswered);
-    return true;
-  }
-  if (cut("+CNMI: ", rest)) {
-    const auto f = SplitAnswerFields(rest);
-    if (waitState_ == wsCNMIquery) {
-      int v[5];
-      for (int i = 0; i < 5; ++i) v[i] = i < int(f.size()) ? ToIntDef(f[size_t(i)], -1000) : -1000;
-      record_.BeginUpdate();
-      if (v[0] != -1000) record_.SetActualMode(FromNumber(v[0], record_.ActualMode));
-      if (v[1] != -1000) record_.SetActualMt(FromNumber(v[1], record_.ActualMt));
-      if (v[2] != -1000) record_.SetActualBt(FromNumber(v[2], record_.ActualBt));
-      if (v[3] != -1000) record_.SetActualDs(v[3]);
-      if (v[4] != -1000) record_.SetActualBfr(v[4]);
-      record_.EndUpdate();
-    } else if (waitState_ == wsCNMItest) {
-      // Groups in parentheses; commas inside a group belong to it.
-      std::string groups[5];
-      int g = 0, depth = 0;
-      for (char c : rest) {
-        if (c == '(') ++depth;
-        if (c == ',' && depth == 0) {
-          if (++g >= 5) break;
-          continue;
-        }
-        if (c == ')') --depth;
-        groups[g] += c;
-      }
-      for (int i = 0; i < 5; ++i) {
-        bool bad = false;
-        supCnmi_[i].clear();
-        if (!groups[i].empty()) ParseRangeList(groups[i], bad, supCnmi_[i]);
-      }
-      cnmiTested_ = true;
-      RecomputeChosen();
-    } else return Final = true, false;
-    SetWaitState(wsAnswered);
-    return true;
-  }
-  if (cut("+CMTI:", rest) || cut("+CBMI: ", rest) || cut("+CDSI: ", rest)) {
-    const auto f = SplitAnswerFields(rest);
-    int idx = 0;
-    if (f.size() >= 2 && !f[0].empty() && SmsToInt(f[1], idx)) {
-      VZelSMSRecord* r = List()->AddUnknownRecord(Upper(f[0]), idx);
-      if (up.rfind("+CBMI", 0) == 0) r->SetScaMode(0);
-    }
-    return true;
-  }
-  if (cut("+CMT: ", rest) || cut("+CBM: ", rest) || cut("+CDS: ", rest)) {
-    const auto f = SplitAnswerFields(rest);
-    const bool broadcast = up.rfind("+CBM:", 0) == 0;
-    if (f.size() > 1 || f[0].size() < 5) {
-      curIndex_ = 0;
-      curStatus_ = 1;
-      curLength_ = ToIntDef(f.back(), 0);
-      curLayout_ = 0;
-      SetWaitState(wsDirectPdu);
-      directBroadcast_ = broadcast;
-    } else {
-      DirectPdu(f[0], 1, false, broadcast);
-      SetWaitState(wsNone);
-    }
-    return true;
-  }
-  if (cut("+CPMS: ", rest)) {
-    list = List();
-    auto& st = record_.Storages;
-    if (waitState_ >= wsCPMSquery1 && waitState_ <= wsCPMSquery3) {
-      const auto f = SplitAnswerFields(rest);
-      record_.BeginUpdate();
-      size_t pos = 0;
-      bool third = false;
-      while (waitState_ <= wsCPMSquery3 && pos < f.size()) {
-        int dummy;
-        if (f[pos].empty() || SmsToInt(f[pos], dummy)) break;
-        const int n = waitState_ - wsCPMSquery1 + 1;
-        const std::string name = Upper(f[pos]);
-        VZelSMSStorage* s = list->AddStorage(name);
-        int used = 0, total = 0;
-        if (pos + 1 < f.size() && SmsToInt(f[pos + 1], used) && s->SetUsed(used)) record_.Changed();
-        if (pos + 2 < f.size() && SmsToInt(f[pos + 2], total) && s->SetTotal(total)) record_.Changed();
-        st.SetActual(n, name);
-        if (n == 3) third = true;
-        pos += 3;
-        SetWaitState(uint8_t(waitState_ + 1));
-      }
-      if (!third) st.SetActual(3, st.Actual(1));
-      record_.EndUpdate();
-    } else if (waitState_ == wsCPMStest) {
-      std::string r = rest;
-      // An outer pair of parentheses around the three groups.
-      if (r.size() >= 2 && r.rfind("((", 0) == 0 && r.back() == ')') r = r.substr(1, r.size() - 2);
-      int g = 0, depth = 0;
-      std::string name;
-      bool quoted = false;
-      for (auto& m : supMem_) m.clear();
-      auto flush = [&] {
-        if (!name.empty() && g < 3) {
-          supMem_[g].push_back(Upper(name));
-          list->AddStorage(Upper(name));
-        }
-        name.clear();
-      };
-      for (char c : r) {
-        if (c == '"') quoted = !quoted;
-        else if (quoted) name += c;
-        else if (c == '(') ++depth;
-        else if (c == ')') --depth, flush();
-        else if (c == ',') {
-          flush();
-          if (depth <= 0) ++g;
-        } else if (c != ' ') name += c;
-      }
-      flush();
-      cpmsTested_ = true;
-      SetWaitState(wsAnswered);
-    } else if (waitState_ == wsCPMSset) {
-      SetWaitState(wsAnswered);
-      for (int i = 0; i < 3; ++i)
-        if (!sentMem_[i].empty()) {
-          st.SetActual(i + 1, sentMem_[i]);
-          list->AddStorage(Upper(sentMem_[i]));
-        }
-    } else if (waitState_ == wsCPMSdone) {
-    } else return Final = true, false;
-    return true;
-  }
-  if (cut("+CMGL: ", rest)) {
-    if (waitState_ != wsListAll && waitState_ != wsListOther) return Final = true, false;
-    if (links_.ReadSMSTime) Owner()->Timeouts().ExtraResponseTime += links_.ReadSMSTime();
-    const auto f = SplitAnswerFields(rest);
-    curIndex_ = ToIntDef(f[0], -1);
-    curStatus_ = f.size() > 1 ? ToIntDef(f[1], -1) : -1;
-    curLength_ = ToIntDef(f.back(), 0);
-    SetWaitState(waitState_ == wsListAll ? wsPduAll : wsPduOther);
-    return true;
-  }
-  if (cut("+CMGR: ", rest)) {
-    if (waitState_ != wsCMGR) return Final = true, false;
-    const auto f = SplitAnswerFields(rest);
-    curStatus_ = ToIntDef(f[0], -1);
-    curLength_ = std::max(0, ToIntDef(f.back(), 0));
-    if (curLength_ != 0 || curStatus_ != 0) {
-      SetWaitState(wsPduOther);
-    } else {
-      List()->RemoveRecords(record_.Storages.Actual(1), curIndex_);
-      SetWaitState(wsAnswered);
-    }
-    return true;
-  }
-  if (cut("+CMGS: ", rest) || cut("+CMSS: ", rest) || cut("+CMGW: ", rest)) {
-    const uint8_t want = up[3] == 'G' && up[4] == 'S' ? wsCMGS : up[3] == 'S' ? wsCMSS : wsCMGW;
-    if (waitState_ != want) return Final = true, false;
-    SendResult(Now, rest, false);
-    return true;
+  const std::string up = Upper(text);
+  for (const auto& a : kAnswers) {
+    const size_t n = std::strlen(a.prefix);
+    if (up.compare(0, n, a.prefix) == 0) return (this->*a.read)(Now, up, text.substr(n), Final);
   }
   return false;
+}
+
+bool VZelModemPerif_SMSs::CentreAnswer(uint32_t, const std::string&, const std::string& Rest, bool& Final)
+{
+  if (waitState_ == Awaited::CentreRead) {
+    supCSCA_ = 1;
+    std::string number, arg;
+    int type = 0;
+    if (ParsePhoneNumberArg(Rest, number, type) && FormatPhoneNumberArg(number, type, arg))
+      record_.SetActualCSCA(arg, true);
+    else record_.SetActualCSCA("", true);
+  } else if (waitState_ == Awaited::CentreTest) {
+    supCSCA_ = 1;
+  } else return Final = true, false;
+  SetWaitState(Awaited::FinalResult);
+  return true;
+}
+
+bool VZelModemPerif_SMSs::FormatAnswer(uint32_t, const std::string&, const std::string& Rest, bool& Final)
+{
+  if (waitState_ == Awaited::FormatRead) {
+    supCMGFq_ = 1;
+    const int v = ToIntDef(SplitAnswerFields(Rest)[0], -1);
+    record_.SetActualCMGF(v < 0 ? -1 : v);
+  } else if (waitState_ == Awaited::FormatTest) {
+    supCMGFq_ = 1;
+    supFormat_[0] = supFormat_[1] = 2;
+    std::string r = Rest;
+    if (!r.empty() && r.front() == '(') r.erase(0, 1);
+    if (!r.empty() && r.back() == ')') r.pop_back();
+    bool bad = false;
+    std::string l;
+    ParseRangeList("(" + r + ")", bad, l);
+    for (int f = 0; f < 2; ++f)
+      if (RangeListContains(l, f)) supFormat_[f] = 1;
+  } else return Final = true, false;
+  SetWaitState(Awaited::FinalResult);
+  return true;
+}
+
+bool VZelModemPerif_SMSs::IndicationsAnswer(uint32_t, const std::string&, const std::string& Rest, bool& Final)
+{
+  const auto f = SplitAnswerFields(Rest);
+  if (waitState_ == Awaited::IndicationsRead) {
+    int v[5];
+    for (int i = 0; i < 5; ++i) v[i] = i < int(f.size()) ? ToIntDef(f[size_t(i)], -1000) : -1000;
+    record_.BeginUpdate();
+    if (v[0] != -1000) record_.SetActualMode(FromNumber(v[0], record_.ActualMode));
+    if (v[1] != -1000) record_.SetActualMt(FromNumber(v[1], record_.ActualMt));
+    if (v[2] != -1000) record_.SetActualBt(FromNumber(v[2], record_.ActualBt));
+    if (v[3] != -1000) record_.SetActualDs(v[3]);
+    if (v[4] != -1000) record_.SetActualBfr(v[4]);
+    record_.EndUpdate();
+  } else if (waitState_ == Awaited::IndicationsTest) {
+    // Groups in parentheses; commas inside a group belong to it.
+    std::string groups[5];
+    int g = 0, depth = 0;
+    for (char c : Rest) {
+      if (c == '(') ++depth;
+      if (c == ',' && depth == 0) {
+        if (++g >= 5) break;
+        continue;
+      }
+      if (c == ')') --depth;
+      groups[g] += c;
+    }
+    for (int i = 0; i < 5; ++i) {
+      bool bad = false;
+      supCnmi_[i].clear();
+      if (!groups[i].empty()) ParseRangeList(groups[i], bad, supCnmi_[i]);
+    }
+    cnmiTested_ = true;
+    RecomputeChosen();
+  } else return Final = true, false;
+  SetWaitState(Awaited::FinalResult);
+  return true;
+}
+
+bool VZelModemPerif_SMSs::StoredIndication(uint32_t, const std::string& Up, const std::string& Rest, bool&)
+{
+  const auto f = SplitAnswerFields(Rest);
+  int idx = 0;
+  if (f.size() >= 2 && !f[0].empty() && SmsToInt(f[1], idx)) {
+    VZelSMSRecord* r = List()->AddUnknownRecord(Upper(f[0]), idx);
+    if (Up.rfind("+CBMI", 0) == 0) r->SetScaMode(0);
+  }
+  return true;
+}
+
+bool VZelModemPerif_SMSs::DirectIndication(uint32_t, const std::string& Up, const std::string& Rest, bool&)
+{
+  const auto f = SplitAnswerFields(Rest);
+  const bool broadcast = Up.rfind("+CBM:", 0) == 0;
+  if (f.size() > 1 || f[0].size() < 5) {
+    curIndex_ = 0;
+    curStatus_ = 1;
+    curLength_ = ToIntDef(f.back(), 0);
+    curLayout_ = 0;
+    SetWaitState(Awaited::DirectPdu);
+    directBroadcast_ = broadcast;
+  } else {
+    DirectPdu(f[0], 1, false, broadcast);
+    SetWaitState(Awaited::Nothing);
+  }
+  return true;
+}
+
+bool VZelModemPerif_SMSs::StoragesAnswer(uint32_t, const std::string&, const std::string& Rest, bool& Final)
+{
+  VZelSMSList* list = List();
+  if (StorageGroupAwaited(waitState_) > 0) {
+    StorageGroups(Rest);
+  } else if (waitState_ == Awaited::StoragesTest) {
+    StoragesTested(Rest);
+  } else if (waitState_ == Awaited::StoragesSetAnswer) {
+    SetWaitState(Awaited::FinalResult);
+    auto& st = record_.Storages;
+    for (int i = 0; i < 3; ++i)
+      if (!sentMem_[i].empty()) {
+        st.SetActual(i + 1, sentMem_[i]);
+        list->AddStorage(Upper(sentMem_[i]));
+      }
+  } else if (waitState_ != Awaited::StorageGroupsRead) {
+    return Final = true, false;
+  }
+  return true;
+}
+
+void VZelModemPerif_SMSs::StorageGroups(const std::string& Rest)
+{
+  VZelSMSList* list = List();
+  auto& st = record_.Storages;
+  const auto f = SplitAnswerFields(Rest);
+  record_.BeginUpdate();
+  size_t pos = 0;
+  bool third = false;
+  for (int n = StorageGroupAwaited(waitState_); n > 0 && pos < f.size(); n = StorageGroupAwaited(waitState_)) {
+    int dummy;
+    if (f[pos].empty() || SmsToInt(f[pos], dummy)) break;
+    const std::string name = Upper(f[pos]);
+    VZelSMSStorage* s = list->AddStorage(name);
+    int used = 0, total = 0;
+    if (pos + 1 < f.size() && SmsToInt(f[pos + 1], used) && s->SetUsed(used)) record_.Changed();
+    if (pos + 2 < f.size() && SmsToInt(f[pos + 2], total) && s->SetTotal(total)) record_.Changed();
+    st.SetActual(n, name);
+    if (n == 3) third = true;
+    pos += 3;
+    SetWaitState(kStorageGroups[n]);
+  }
+  if (!third) st.SetActual(3, st.Actual(1));
+  record_.EndUpdate();
+}
+
+void VZelModemPerif_SMSs::StoragesTested(const std::string& Rest)
+{
+  VZelSMSList* list = List();
+  std::string r = Rest;
+  // An outer pair of parentheses around the three groups.
+  if (r.size() >= 2 && r.rfind("((", 0) == 0 && r.back() == ')') r = r.substr(1, r.size() - 2);
+  int g = 0, depth = 0;
+  std::string name;
+  bool quoted = false;
+  for (auto& m : supMem_) m.clear();
+  auto flush = [&] {
+    if (!name.empty() && g < 3) {
+      supMem_[g].push_back(Upper(name));
+      list->AddStorage(Upper(name));
+    }
+    name.clear();
+  };
+  for (char c : r) {
+    if (c == '"') quoted = !quoted;
+    else if (quoted) name += c;
+    else if (c == '(') ++depth;
+    else if (c == ')') --depth, flush();
+    else if (c == ',') {
+      flush();
+      if (depth <= 0) ++g;
+    } else if (c != ' ') name += c;
+  }
+  flush();
+  cpmsTested_ = true;
+  SetWaitState(Awaited::FinalResult);
+}
+
+bool VZelModemPerif_SMSs::ListAnswer(uint32_t, const std::string&, const std::string& Rest, bool& Final)
+{
+  if (waitState_ != Awaited::ListAllHeader && waitState_ != Awaited::ListHeader) return Final = true, false;
+  if (links_.ReadSMSTime) Owner()->Timeouts().ExtraResponseTime += links_.ReadSMSTime();
+  const auto f = SplitAnswerFields(Rest);
+  curIndex_ = ToIntDef(f[0], -1);
+  curStatus_ = f.size() > 1 ? ToIntDef(f[1], -1) : -1;
+  curLength_ = ToIntDef(f.back(), 0);
+  SetWaitState(waitState_ == Awaited::ListAllHeader ? Awaited::ListedAllPdu : Awaited::ListedPdu);
+  return true;
+}
+
+bool VZelModemPerif_SMSs::ReadAnswer(uint32_t, const std::string&, const std::string& Rest, bool& Final)
+{
+  if (waitState_ != Awaited::ReadHeader) return Final = true, false;
+  const auto f = SplitAnswerFields(Rest);
+  curStatus_ = ToIntDef(f[0], -1);
+  curLength_ = std::max(0, ToIntDef(f.back(), 0));
+  if (curLength_ != 0 || curStatus_ != 0) {
+    SetWaitState(Awaited::ListedPdu);
+  } else {
+    List()->RemoveRecords(record_.Storages.Actual(1), curIndex_);
+    SetWaitState(Awaited::FinalResult);
+  }
+  return true;
+}
+
+bool VZelModemPerif_SMSs::SendAnswer(uint32_t Now, const std::string& Up, const std::string& Rest, bool& Final)
+{
+  const Awaited want = Up[3] == 'G' && Up[4] == 'S' ? Awaited::SendAnswer
+                       : Up[3] == 'S'               ? Awaited::SendStoredAnswer
+                                                    : Awaited::WriteAnswer;
+  if (waitState_ != want) return Final = true, false;
+  SendResult(Now, Rest, false);
+  return true;
 }
 
 void VZelModemPerif_SMSs::SendResult(uint32_t Now, const std::string& rest, bool)
@@ -829,7 +898,7 @@ void VZelModemPerif_SMSs::SendResult(uint32_t Now, const std::string& rest, bool
   int number = -1;
   const bool hasNumber = SmsToInt(SplitAnswerFields(rest)[0], number);
   list->BeginUpdate();
-  if (waitState_ == wsCMGS) {
+  if (waitState_ == Awaited::SendAnswer) {
     VZelSMSRecord* r = list->FindPrepared(lastPdu_, mem2, false, true);
     if (!r) {
       r = list->FindRecord(mem2, curIndex_);
@@ -841,7 +910,7 @@ void VZelModemPerif_SMSs::SendResult(uint32_t Now, const std::string& rest, bool
     r->SetState(VZelSMSState_Sent);
     r->doneWantedOperationByText(r->GetSendAddress(), VZelSMSOperation_Send, false, VZelSMSOperation_Sent);
     r->SetSendAddressOverride("");
-  } else if (waitState_ == wsCMSS) {
+  } else if (waitState_ == Awaited::SendStoredAnswer) {
     VZelSMSRecord* r = list->FindRecord(mem2, curIndex_);
     if (!r) r = list->AddRecord(mem2, curIndex_);
     r->SetState(VZelSMSState_Sent);
@@ -859,7 +928,7 @@ void VZelModemPerif_SMSs::SendResult(uint32_t Now, const std::string& rest, bool
     if (!lastPdu_.empty()) r->SetPDUText(lastPdu_);
   }
   list->EndUpdate();
-  SetWaitState(wsAnswered);
+  SetWaitState(Awaited::FinalResult);
   lastSend_ = Now;
 }
 
@@ -927,79 +996,84 @@ void VZelModemPerif_SMSs::DropBroadcastDuplicate(VZelSMSRecord* r)
 void VZelModemPerif_SMSs::FinalResult(uint32_t Now, bool& Handled)
 {
   const int32_t code = Owner()->LastResult();
+  if (IsBusyResult(code)) return;
+  const bool answered = code == 0 || IsErrorResult(code);
+  if (code == 0) Done(Now);
+  else if (answered) Refused(Now, Handled);
+  SetWaitState(Awaited::Nothing);
+  if (answered) SetStartTick(Now);
+}
+
+void VZelModemPerif_SMSs::Done(uint32_t Now)
+{
   auto& st = record_.Storages;
-  if (code == 0) {
-    switch (waitState_) {
-    case wsCSCAset: {
-      std::string number, arg;
-      int type = 0;
-      if (ParsePhoneNumberArg(sentCSCA_, number, type) && FormatPhoneNumberArg(number, type, arg)) {
-        record_.SetActualCSCA(arg, true);
-        List()->SetSCA(number);
-      }
-      break;
+  switch (waitState_) {
+  case Awaited::CentreSetResult: {
+    std::string number, arg;
+    int type = 0;
+    if (ParsePhoneNumberArg(sentCSCA_, number, type) && FormatPhoneNumberArg(number, type, arg)) {
+      record_.SetActualCSCA(arg, true);
+      List()->SetSCA(number);
     }
-    case wsCMGFset: record_.SetActualCMGF(sentCMGF_); break;
-    case wsCNMIset:
-      record_.BeginUpdate();
-      if (sentCnmi_[0] >= 0) record_.SetActualMode(FromNumber(sentCnmi_[0], record_.ActualMode));
-      if (sentCnmi_[1] >= 0) record_.SetActualMt(FromNumber(sentCnmi_[1], record_.ActualMt));
-      if (sentCnmi_[2] >= 0) record_.SetActualBt(FromNumber(sentCnmi_[2], record_.ActualBt));
-      if (sentCnmi_[3] >= 0) record_.SetActualDs(sentCnmi_[3]);
-      if (sentCnmi_[4] >= 0) record_.SetActualBfr(sentCnmi_[4]);
-      record_.EndUpdate();
-      break;
-    case wsCPMSquery3: st.SetActual(3, st.Actual(1)); break;
-    case wsListAll:
-      if (!st.Actual(1).empty()) List()->AddStorage(st.Actual(1))->SetFirstRead(true);
-      curIndex_ = curStatus_ = -1;
-      lastFullRead_ = Now;
-      break;
-    case wsCMGR: curIndex_ = curStatus_ = -1; break;
-    case wsCMGD:
-      if (curIndex_ >= 1) List()->RemoveRecords(st.Actual(1), curIndex_);
-      break;
-    default: break;
-    }
-    SetWaitState(wsNone);
-    SetStartTick(Now);
-    return;
+    break;
   }
-  if (code == 4) {
-    switch (waitState_) {
-    case wsCSCAquery: supCSCA_ = 2, Handled = true; break;
-    case wsCMGFset:
-      if (sentCMGF_ == 0 || sentCMGF_ == 1) supFormat_[sentCMGF_] = 2;
-      break;
-    case wsCMGFquery:
-    case wsCMGFtest: supCMGFq_ = supFormat_[0] = supFormat_[1] = 2, Handled = true; break;
-    case wsCNMItest: cnmiTested_ = true, Handled = true; break;
-    case wsCNMIset:
-      // A mode the modem lists but refuses to set (mode 2 while 1 would do) is not tried again.
-      if (sentCnmi_[0] > 0 && std::find(refusedModes_.begin(), refusedModes_.end(), sentCnmi_[0]) == refusedModes_.end()) {
-        refusedModes_.push_back(sentCnmi_[0]);
-        RecomputeChosen();
-        Handled = true;
-      }
-      break;
-    case wsCPMSquery1: Handled = true, SetBusy(true); break;
-    case wsCPMStest: cpmsTested_ = true, Handled = true; break;
-    case wsCMGS:
-    case wsCMGW:
-      if (VZelSMSRecord* r = List()->FindPrepared(lastPdu_, waitState_ == wsCMGW ? st.Actual(2) : st.Actual(1),
-                                                  waitState_ == wsCMGW, true))
-        r->SetSendAddressOverride("");
-      break;
-    default: break;
-    }
-    if (waitState_ >= wsCMGS && waitState_ <= wsCMGW) lastSend_ = Now;
-    if (!Handled && waitState_ > wsAnswered) SetBusy(true);
-    SetWaitState(wsNone);
-    SetStartTick(Now);
-    return;
+  case Awaited::FormatSetResult: record_.SetActualCMGF(sentCMGF_); break;
+  case Awaited::IndicationsSetResult:
+    record_.BeginUpdate();
+    if (sentCnmi_[0] >= 0) record_.SetActualMode(FromNumber(sentCnmi_[0], record_.ActualMode));
+    if (sentCnmi_[1] >= 0) record_.SetActualMt(FromNumber(sentCnmi_[1], record_.ActualMt));
+    if (sentCnmi_[2] >= 0) record_.SetActualBt(FromNumber(sentCnmi_[2], record_.ActualBt));
+    if (sentCnmi_[3] >= 0) record_.SetActualDs(sentCnmi_[3]);
+    if (sentCnmi_[4] >= 0) record_.SetActualBfr(sentCnmi_[4]);
+    record_.EndUpdate();
+    break;
+  case Awaited::StorageGroup3: st.SetActual(3, st.Actual(1)); break;
+  case Awaited::ListAllHeader:
+    if (!st.Actual(1).empty()) List()->AddStorage(st.Actual(1))->SetFirstRead(true);
+    curIndex_ = curStatus_ = -1;
+    lastFullRead_ = Now;
+    break;
+  case Awaited::ReadHeader: curIndex_ = curStatus_ = -1; break;
+  case Awaited::DeleteResult:
+    if (curIndex_ >= 1) List()->RemoveRecords(st.Actual(1), curIndex_);
+    break;
+  default: break;
   }
-  if (code == 7) return;
-  SetWaitState(wsNone);
+}
+
+void VZelModemPerif_SMSs::Refused(uint32_t Now, bool& Handled)
+{
+  auto& st = record_.Storages;
+  switch (waitState_) {
+  case Awaited::CentreRead: supCSCA_ = 2, Handled = true; break;
+  case Awaited::FormatSetResult:
+    if (sentCMGF_ == 0 || sentCMGF_ == 1) supFormat_[sentCMGF_] = 2;
+    break;
+  case Awaited::FormatRead:
+  case Awaited::FormatTest: supCMGFq_ = supFormat_[0] = supFormat_[1] = 2, Handled = true; break;
+  case Awaited::IndicationsTest: cnmiTested_ = true, Handled = true; break;
+  case Awaited::IndicationsSetResult:
+    // A mode the modem lists but refuses to set (mode 2 while 1 would do) is not tried again.
+    if (sentCnmi_[0] > 0 && std::find(refusedModes_.begin(), refusedModes_.end(), sentCnmi_[0]) == refusedModes_.end()) {
+      refusedModes_.push_back(sentCnmi_[0]);
+      RecomputeChosen();
+      Handled = true;
+    }
+    break;
+  case Awaited::StorageGroup1: Handled = true, SetBusy(true); break;
+  case Awaited::StoragesTest: cpmsTested_ = true, Handled = true; break;
+  case Awaited::SendAnswer:
+  case Awaited::WriteAnswer: {
+    const bool write = waitState_ == Awaited::WriteAnswer;
+    if (VZelSMSRecord* r = List()->FindPrepared(lastPdu_, write ? st.Actual(2) : st.Actual(1), write, true))
+      r->SetSendAddressOverride("");
+    break;
+  }
+  default: break;
+  }
+  if (AwaitsSendOrWrite(waitState_)) lastSend_ = Now;
+  // An own command refused unexpectedly: the pause after an error.
+  if (!Handled && waitState_ != Awaited::Nothing && waitState_ != Awaited::FinalResult) SetBusy(true);
 }
 
 void VZelModemPerif_SMSs::PduPoll(uint32_t Now)
@@ -1028,27 +1102,28 @@ void VZelModemModeSwitcher_ATCMXS::SentChar(VZelDECTModemPerif_RecordDataMode& R
   const bool sep = c == ' ' || c == ';';
   const bool digit = c >= '0' && c <= '9';
   const int p = ExprPointer();
+  // A separator, a "+" or an "A" may start another command.
   auto common = [&](int otherwise) {
-    if (sep) return 2;
-    if (c == '+') return 3;
-    if (c == 'A') return 1;
+    if (sep) return int(psCommand);
+    if (c == '+') return int(psPlus);
+    if (c == 'A') return int(psA);
     return otherwise;
   };
   int next = p;
   switch (p) {
-  case 0: next = c == 'A' ? 1 : 0; break;
-  case 1: next = c == 'A' ? 1 : c == 'T' ? 2 : 0; break;
-  case 2: next = common(0); break;
-  case 3: next = c == 'C' ? 4 : common(0); break;
-  case 4: next = c == 'M' ? 5 : common(47); break;
-  case 5: next = c == 'G' ? 45 : c == 'S' ? 6 : common(47); break;
-  case 45: next = c == 'S' || c == 'W' ? 7 : common(47); break;
-  case 6: next = c == 'S' ? 7 : common(47); break;
-  case 7: next = c == '=' ? 8 : common(47); break;
-  case 8: next = digit ? 9 : common(47); break;
-  case 9: next = c == '\r' ? 10 : digit ? 9 : common(47); break;
-  case 47: next = c == '\r' ? 0 : sep ? 2 : c == '+' ? 3 : 47; break;
-  case 24:
+  case psIdle: next = c == 'A' ? psA : psIdle; break;
+  case psA: next = c == 'A' ? psA : c == 'T' ? psCommand : psIdle; break;
+  case psCommand: next = common(psIdle); break;
+  case psPlus: next = c == 'C' ? psPlusC : common(psIdle); break;
+  case psPlusC: next = c == 'M' ? psPlusCM : common(psOtherCommand); break;
+  case psPlusCM: next = c == 'G' ? psPlusCMG : c == 'S' ? psPlusCMS : common(psOtherCommand); break;
+  case psPlusCMG: next = c == 'S' || c == 'W' ? psVerb : common(psOtherCommand); break;
+  case psPlusCMS: next = c == 'S' ? psVerb : common(psOtherCommand); break;
+  case psVerb: next = c == '=' ? psEquals : common(psOtherCommand); break;
+  case psEquals: next = digit ? psNumber : common(psOtherCommand); break;
+  case psNumber: next = c == '\r' ? psSent : digit ? psNumber : common(psOtherCommand); break;
+  case psOtherCommand: next = c == '\r' ? psIdle : sep ? psCommand : c == '+' ? psPlus : psOtherCommand; break;
+  case psAtPrompt:
     if (mode != 2) break;
     if (Ch == 26 || Ch == 27) {
       // The end of the prompt drops the unit in hand: its text is reported first.
@@ -1063,7 +1138,7 @@ void VZelModemModeSwitcher_ATCMXS::SentChar(VZelDECTModemPerif_RecordDataMode& R
       text_.push_back(char(Ch));
     }
     break;
-  default: next = c == 'A' ? 1 : 0; break;
+  default: next = c == 'A' ? psA : psIdle; break;
   }
   SetExprPointer(next);
 }
@@ -1081,40 +1156,41 @@ void VZelModemModeSwitcher_ATCMXS::ReceivedChar(VZelDECTModemPerif_RecordDataMod
   const bool digit = c >= '0' && c <= '9';
   const int p = ExprPointer();
   int next = p;
-  auto orA = [&](int otherwise) { return c == 'A' ? 11 : otherwise; };
+  // An "A" may start the echo again.
+  auto orA = [&](int otherwise) { return c == 'A' ? int(psEchoA) : otherwise; };
   switch (p) {
-  case 10: next = c == 'A' ? 11 : c == '+' ? 25 : c == '>' ? 23 : 10; break;
-  case 11: next = c == 'T' ? 12 : orA(10); break;
-  case 12: next = c == '+' ? 13 : orA(10); break;
-  case 13: next = c == 'C' ? 14 : orA(0); break;
-  case 14: next = c == 'M' ? 15 : orA(0); break;
-  case 15: next = c == 'S' ? 16 : c == 'G' ? 46 : orA(0); break;
-  case 46: next = c == 'W' || c == 'S' ? 17 : orA(0); break;
-  case 16: next = c == 'S' ? 17 : orA(10); break;
-  case 17: next = c == '=' ? 18 : orA(10); break;
-  case 18: next = digit ? 19 : orA(10); break;
-  case 19: next = digit ? 19 : c == '\r' ? 20 : orA(10); break;
-  case 20: next = c == '\r' ? 21 : orA(10); break;
-  case 21: next = c == '\n' ? 22 : orA(10); break;
-  case 22: next = c == '>' ? 23 : orA(10); break;
-  case 23:
+  case psSent: next = c == 'A' ? psEchoA : c == '+' ? psAnswerPlus : c == '>' ? psPromptMark : psSent; break;
+  case psEchoA: next = c == 'T' ? psEchoAT : orA(psSent); break;
+  case psEchoAT: next = c == '+' ? psEchoPlus : orA(psSent); break;
+  case psEchoPlus: next = c == 'C' ? psEchoPlusC : orA(psIdle); break;
+  case psEchoPlusC: next = c == 'M' ? psEchoPlusCM : orA(psIdle); break;
+  case psEchoPlusCM: next = c == 'S' ? psEchoPlusCMS : c == 'G' ? psEchoPlusCMG : orA(psIdle); break;
+  case psEchoPlusCMG: next = c == 'W' || c == 'S' ? psEchoVerb : orA(psIdle); break;
+  case psEchoPlusCMS: next = c == 'S' ? psEchoVerb : orA(psSent); break;
+  case psEchoVerb: next = c == '=' ? psEchoEquals : orA(psSent); break;
+  case psEchoEquals: next = digit ? psEchoNumber : orA(psSent); break;
+  case psEchoNumber: next = digit ? psEchoNumber : c == '\r' ? psEchoCr : orA(psSent); break;
+  case psEchoCr: next = c == '\r' ? psEchoCrCr : orA(psSent); break;
+  case psEchoCrCr: next = c == '\n' ? psEchoEnd : orA(psSent); break;
+  case psEchoEnd: next = c == '>' ? psPromptMark : orA(psSent); break;
+  case psPromptMark:
     if (c == ' ') {
       text_.clear();
       SetDataMode(Record, 2, "ATCMxS.recvChar");
-      next = 24;
-    } else next = orA(10);
+      next = psAtPrompt;
+    } else next = orA(psSent);
     break;
-  case 24: next = c == '+' ? 25 : 24; break;
-  case 25: next = c == 'C' ? 26 : c == '+' ? 25 : 29; break;
-  case 26: next = c == 'M' ? 27 : c == '+' ? 25 : 29; break;
-  case 27: next = c == 'G' ? 28 : c == 'S' ? 31 : c == '+' ? 25 : 24; break;
-  case 28:
-  case 31: next = c == '+' ? 25 : 29; break;
-  case 29:
+  case psAtPrompt: next = c == '+' ? psAnswerPlus : psAtPrompt; break;
+  case psAnswerPlus: next = c == 'C' ? psAnswerC : c == '+' ? psAnswerPlus : psAnswerName; break;
+  case psAnswerC: next = c == 'M' ? psAnswerCM : c == '+' ? psAnswerPlus : psAnswerName; break;
+  case psAnswerCM: next = c == 'G' ? psAnswerCMG : c == 'S' ? psAnswerCMS : c == '+' ? psAnswerPlus : psAtPrompt; break;
+  case psAnswerCMG:
+  case psAnswerCMS: next = c == '+' ? psAnswerPlus : psAnswerName; break;
+  case psAnswerName:
     if (c == ':') {
-      next = 0;
+      next = psIdle;
       SetDataMode(Record, 0, "ATCMxS.recvChar");
-    } else next = c == '+' ? 25 : 29;
+    } else next = c == '+' ? psAnswerPlus : psAnswerName;
     break;
   default: break;
   }
@@ -1125,5 +1201,6 @@ void VZelModemModeSwitcher_ATCMXS::Tick(VZelDECTModemPerif_RecordDataMode& Recor
                                        const VZelDECTModemTimeouts&)
 {
   const int p = ExprPointer();
-  if ((p == 10 || p == 22) && TimeoutElapsed(last_, kPromptWait, Now)) SetDataMode(Record, 0, "ATCMxS.poll_Timer");
+  if ((p == psSent || p == psEchoEnd) && TimeoutElapsed(last_, kPromptWait, Now))
+    SetDataMode(Record, 0, "ATCMxS.poll_Timer");
 }

@@ -137,13 +137,37 @@ std::vector<std::string> SplitAnswerFields(const std::string& answer);
 // wants.
 class VZelModemPerif_SMSs : public VZelDECTModemPerif {
 public:
-  // WaitState values.
-  enum : uint8_t {
-    wsNone = 0, wsAnswered = 1, wsCSCAset = 2, wsCSCAquery = 3, wsCSCAtest = 4, wsCMGFset = 5, wsCMGFquery = 6,
-    wsCMGFtest = 7, wsCNMIset = 8, wsCNMIquery = 9, wsCNMItest = 10, wsCPMSset = 11, wsCPMSquery1 = 12,
-    wsCPMSquery2 = 13, wsCPMSquery3 = 14, wsCPMSdone = 15, wsCPMStest = 16, wsListAll = 17, wsListOther = 18,
-    wsDirectPdu = 19, wsPduOther = 20, wsPduAll = 21, wsCMGR = 22, wsCMGD = 23, wsCMGS = 24, wsCMSS = 25,
-    wsCMGW = 26
+  // What the peripheral awaits: the answer line of its own command (then only the final result),
+  // the three storage groups of "+CPMS?" one by one, the PDU line after a listed, read or
+  // directly delivered message's header, or the answer at the end of a send or write.
+  enum class Awaited : uint8_t {
+    Nothing,
+    FinalResult,
+    CentreSetResult,      // "+CSCA=..."
+    CentreRead,           // "+CSCA?"
+    CentreTest,           // "+CSCA=?"
+    FormatSetResult,      // "+CMGF=..."
+    FormatRead,           // "+CMGF?"
+    FormatTest,           // "+CMGF=?"
+    IndicationsSetResult, // "+CNMI=..."
+    IndicationsRead,      // "+CNMI?"
+    IndicationsTest,      // "+CNMI=?"
+    StoragesSetAnswer,    // "+CPMS=...": the counts, if the modem gives them
+    StorageGroup1,        // "+CPMS?": <mem1> with its counts
+    StorageGroup2,
+    StorageGroup3,
+    StorageGroupsRead,    // all three groups are in
+    StoragesTest,         // "+CPMS=?"
+    ListAllHeader,        // "+CMGL=4": the next header or the final result
+    ListHeader,           // "+CMGL=<other>"
+    DirectPdu,            // the PDU after a "+CMT:", "+CBM:" or "+CDS:" header
+    ListedPdu,            // the PDU after a "+CMGL:" (other list) or "+CMGR:" header
+    ListedAllPdu,         // the PDU after a "+CMGL:" header of the full list
+    ReadHeader,           // "+CMGR=<index>"
+    DeleteResult,         // "+CMGD=<index>"
+    SendAnswer,           // "+CMGS=<length>": the prompt, then "+CMGS: <reference>"
+    SendStoredAnswer,     // "+CMSS=<index>"
+    WriteAnswer,          // "+CMGW=<length>"
   };
 
   // Period of the full re-read while the modem announces no new messages and none is set.
@@ -161,13 +185,13 @@ public:
   void TakeCommand(uint32_t Now, std::string& Commands) override;
   std::string GetHint() override;
   bool IsReady() override;
-  bool IsBusy() override { return GetBusy() || waitState_ != wsNone; }
+  bool IsBusy() override { return GetBusy() || waitState_ != Awaited::Nothing; }
   void ModemIdentified(const std::string& Maker, const std::string& Model);
   // The line is at the SMS prompt: the PDU goes out, or an ESC when there is none to send.
   void PduPoll(uint32_t Now);
   void PduSent(uint32_t Now, const std::string& Text);
 
-  uint8_t WaitState() const { return waitState_; }
+  Awaited WaitState() const { return waitState_; }
   uint8_t Progress() const { return progress_; }
   VZelSMSList* List();
   VZelModemPerifSMSs_CNMImode ChosenMode() const { return chosenMode_; }
@@ -181,13 +205,31 @@ public:
   bool NoScaInPdu() const { return noScaInPdu_; }
 
 private:
-  void SetWaitState(uint8_t v);
+  void SetWaitState(Awaited v);
   void RecomputeChosen();
   bool Queue(const std::string& Command, bool First = false, bool Last = false);
   void Poll(uint32_t Now);
   void DryRun();
   bool HandleLine(uint32_t Now, const std::string& Line, bool& Final);
   void FinalResult(uint32_t Now, bool& Handled);
+  void Done(uint32_t Now);
+  void Refused(uint32_t Now, bool& Handled);
+  void PromptLine(const std::string& Text);
+  // An answer line after its prefix (Up: the whole line in upper case); false: not taken, and with
+  // Final set, no answer to the command in hand.
+  using AnswerLine = bool (VZelModemPerif_SMSs::*)(uint32_t Now, const std::string& Up, const std::string& Rest,
+                                                   bool& Final);
+  bool CentreAnswer(uint32_t Now, const std::string& Up, const std::string& Rest, bool& Final);
+  bool FormatAnswer(uint32_t Now, const std::string& Up, const std::string& Rest, bool& Final);
+  bool IndicationsAnswer(uint32_t Now, const std::string& Up, const std::string& Rest, bool& Final);
+  bool StoredIndication(uint32_t Now, const std::string& Up, const std::string& Rest, bool& Final);
+  bool DirectIndication(uint32_t Now, const std::string& Up, const std::string& Rest, bool& Final);
+  bool StoragesAnswer(uint32_t Now, const std::string& Up, const std::string& Rest, bool& Final);
+  bool ListAnswer(uint32_t Now, const std::string& Up, const std::string& Rest, bool& Final);
+  bool ReadAnswer(uint32_t Now, const std::string& Up, const std::string& Rest, bool& Final);
+  bool SendAnswer(uint32_t Now, const std::string& Up, const std::string& Rest, bool& Final);
+  void StorageGroups(const std::string& Rest);
+  void StoragesTested(const std::string& Rest);
   void PduLine(const std::string& pdu, bool listed);
   void DirectPdu(const std::string& pdu, uint8_t layout, bool fromPduLine, bool broadcast);
   void DropBroadcastDuplicate(VZelSMSRecord* r);
@@ -200,7 +242,7 @@ private:
   VZelModemPerifRecord_SMSs& record_;
   VZelModemPerif_SMSsLinks links_;
   std::unique_ptr<VZelSMSList> ownList_;
-  uint8_t waitState_ = wsNone;
+  Awaited waitState_ = Awaited::Nothing;
   uint8_t progress_ = 0;
   std::vector<std::string> supMem_[3];
   bool cpmsTested_ = false;
@@ -233,6 +275,44 @@ private:
 // and back to command mode at the answer, a Ctrl-Z or an ESC.
 class VZelModemModeSwitcher_ATCMXS : public VZelDECTModemModeSwitcher {
 public:
+  // Where the watch stands: the command "+CMGS=", "+CMSS=" or "+CMGW=" with its number sent, its
+  // echo and the "> " prompt received, the text typed at the prompt and the answer after it.
+  enum : int {
+    psIdle = 0,
+    psA = 1,
+    psCommand = 2,     // "AT" or a separator: a command may start
+    psPlus = 3,
+    psPlusC = 4,
+    psPlusCM = 5,
+    psPlusCMS = 6,
+    psPlusCMG = 45,
+    psVerb = 7,        // "+CMGS", "+CMSS" or "+CMGW"
+    psEquals = 8,
+    psNumber = 9,      // its digits, up to the CR
+    psOtherCommand = 47, // another command, up to a separator or the CR
+    psSent = 10,       // the line went out: its echo or the prompt next
+    psEchoA = 11,
+    psEchoAT = 12,
+    psEchoPlus = 13,
+    psEchoPlusC = 14,
+    psEchoPlusCM = 15,
+    psEchoPlusCMS = 16,
+    psEchoPlusCMG = 46,
+    psEchoVerb = 17,
+    psEchoEquals = 18,
+    psEchoNumber = 19,
+    psEchoCr = 20,
+    psEchoCrCr = 21,
+    psEchoEnd = 22,    // CR CR LF: the prompt next
+    psPromptMark = 23, // ">" received: a blank opens the prompt
+    psAtPrompt = 24,   // data mode 2: the text goes out
+    psAnswerPlus = 25, // "+" of an answer at the prompt
+    psAnswerC = 26,
+    psAnswerCM = 27,
+    psAnswerCMG = 28,
+    psAnswerCMS = 31,
+    psAnswerName = 29, // the rest of an answer's name, up to its colon
+  };
   static constexpr uint32_t kPromptWait = 2000;
   static constexpr size_t kMaxPromptText = 1024;
   void ReceivedChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now) override;

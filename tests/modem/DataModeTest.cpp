@@ -213,7 +213,7 @@ TEST(DataMode, EarlyPlusesAreNoEscape)
   now += 1999;
   s.Tick(rec, now, m.Timeouts());
   for (char c : std::string("+++")) s.SentChar(rec, uint8_t(c), now);
-  EXPECT_EQ(s.ExprPointer(), 0);
+  EXPECT_EQ(s.ExprPointer(), VZelDECTModemModeSwitcher_Plus3OKrn::psQuiet);
   EXPECT_TRUE(s.IsIdle());
 }
 

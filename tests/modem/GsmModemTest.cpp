@@ -481,7 +481,7 @@ TEST(GsmModem, WatcherWaitsForNoLinesAfterQuiet)
   w->SentChar(record, 'x', now);
   now += 501;
   w->Tick(record, now, modem.Timeouts());
-  EXPECT_EQ(w->ExprPointer(), 1);
+  EXPECT_EQ(w->ExprPointer(), VZelModemModeSwitcher_ATXCONNECT::psListening);
   for (const char* p = "\r\nNO ANSWER\r\n"; *p; ++p) w->ReceivedChar(record, uint8_t(*p), now);
   EXPECT_EQ(record.GetActual(), 0);
 }

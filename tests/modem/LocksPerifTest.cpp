@@ -22,7 +22,7 @@ protected:
   bool Type(const std::string& line)
   {
     rig.modem.SendLineNow(rig.Now(), line);
-    return rig.RunUntil([&] { return rig.modem.Pending().empty() && perif->WaitState() == 0; }, 20000);
+    return rig.RunUntil([&] { return rig.modem.Pending().empty() && perif->WaitState() == VZelModemPerif_Locks::Awaited::Nothing; }, 20000);
   }
 
   modemsim::PhoneStore store; // outlives the simulator that answers from it
@@ -67,6 +67,27 @@ TEST_F(LocksPerif, ErrorToAReadEndsTheWait)
   rig.sim.rules.push_back(r);
   ASSERT_TRUE(Type("AT+CLCK?"));
   EXPECT_FALSE(perif->IsBusy());
+  EXPECT_TRUE(statuses.empty());
+}
+
+// Errors to the test and set forms are answers the peripheral expects; an error to a read is not.
+TEST_F(LocksPerif, ErrorsToTestAndSetAreExpected)
+{
+  for (const char* command : {"+CLCK=?", "+CLCK=*", "+CLCK?"}) {
+    modemsim::Rule r;
+    r.command = command;
+    r.final = "ERROR";
+    rig.sim.rules.push_back(r);
+  }
+  const struct {
+    const char* line;
+    int32_t resultCopy;
+  } kCases[] = {{"AT+CLCK=?", 0}, {"AT+CLCK=\"SC\",2", 0}, {"AT+CLCK?", 4}};
+  for (const auto& c : kCases) {
+    ASSERT_TRUE(Type(c.line)) << c.line;
+    EXPECT_EQ(c.resultCopy, rig.modem.LastResultCopy()) << c.line;
+    rig.Run(50);
+  }
   EXPECT_TRUE(statuses.empty());
 }
 

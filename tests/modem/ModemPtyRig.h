@@ -3,12 +3,11 @@
 #include "comm/TVZSComm32.h"
 #include "comm/VZelTopDistributor.h"
 #include "modem/VZelModem.h"
-#include "support/TestPaths.h"
+#include "support/ModemsimPty.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProcess>
 #include <QStringList>
 #include <QTimer>
 
@@ -38,13 +37,13 @@ template <class Modem = VZelModem>
 class ModemOnPty {
 public:
   explicit ModemOnPty(const QStringList& options, const std::function<void(Modem&)>& setUp = {}, bool restart = true)
+      : sim(options)
   {
-    sim.start(kxtest::ModemsimPath(), options);
-    if (!sim.waitForStarted(10000) || !sim.waitForReadyRead(10000)) return;
+    if (sim.path.empty()) return;
     since.start();
-    port.SetCommPort(sim.readLine().trimmed().toStdString());
-    QObject::connect(&sim, &QProcess::readyReadStandardOutput, [this] {
-      while (sim.canReadLine()) printed.push_back(sim.readLine().trimmed().toStdString());
+    port.SetCommPort(sim.path);
+    QObject::connect(&sim.Process(), &QProcess::readyReadStandardOutput, [this] {
+      while (sim.Process().canReadLine()) printed.push_back(sim.TakeLine());
     });
     root.SetComHandler(&port);
     if (!port.Open()) return;
@@ -65,8 +64,7 @@ public:
     root.DeleteChannel(NilChannelKey);
     root.SetComHandler(nullptr);
     port.Close();
-    sim.terminate();
-    if (!sim.waitForFinished(5000)) sim.kill();
+    sim.Stop(); // here, while the list its last lines go to is still there
   }
   ModemOnPty(const ModemOnPty&) = delete;
   ModemOnPty& operator=(const ModemOnPty&) = delete;
@@ -88,7 +86,7 @@ public:
     return c && c->State() == vzmcsActive && modem.DataMode().GetActual() == 1;
   }
 
-  QProcess sim;
+  ModemsimPty sim;
   QElapsedTimer since; // from the simulator's start
   TVZSComm32 port;
   VZelTopDistributor root;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 std::string Hex(std::string_view bytes)
@@ -27,6 +29,16 @@ protected:
     perif = static_cast<VZelModemPerif_OBEX*>(
         rig.modem.AddPerif(std::make_unique<VZelModemPerif_OBEX>(&rig.modem, &changed, record)));
     ASSERT_TRUE(rig.ReachCommandMode());
+  }
+  // The phone answers "AT*EOBEX" with CONNECT; an object is wanted, so the peripheral switches.
+  bool SwitchToObex()
+  {
+    modemsim::Rule r;
+    r.command = "*EOBEX";
+    r.final = "CONNECT";
+    rig.sim.rules.push_back(r);
+    record.FindOrAdd("ab");
+    return rig.RunUntil([&] { return perif->State() == VZelModemPerif_OBEX::Step::ConnectToSend; }, 20000);
   }
   // One pass of the OBEX node's poll.
   void Poll(uint32_t later = 0)
@@ -61,29 +73,24 @@ TEST(Obex, HeaderWalkStopsAtBadLengths)
 
 TEST_F(ObexPerif, FetchesABodySplitOverTwoResponses)
 {
-  modemsim::Rule r;
-  r.command = "*EOBEX";
-  r.final = "CONNECT";
-  rig.sim.rules.push_back(r);
-  record.FindOrAdd("ab");
-  ASSERT_TRUE(rig.RunUntil([&] { return perif->State() == VZelModemPerif_OBEX::stConnect; }, 20000));
+  ASSERT_TRUE(SwitchToObex());
   EXPECT_EQ(1, perif->Support());
   Poll();
-  EXPECT_EQ(VZelModemPerif_OBEX::stConnectSent, perif->State());
+  EXPECT_EQ(VZelModemPerif_OBEX::Step::ConnectResponse, perif->State());
   perif->ObexReceived(rig.Now(), HexToBytes("A0000710000400"));
   EXPECT_EQ(1024, record.MaxPacketLength);
   Poll();
-  EXPECT_EQ(VZelModemPerif_OBEX::stGetSent, perif->State());
+  EXPECT_EQ(VZelModemPerif_OBEX::Step::GetResponse, perif->State());
   perif->ObexReceived(rig.Now(), HexToBytes("90000848000541" "42"));
-  EXPECT_EQ(VZelModemPerif_OBEX::stGetMore, perif->State());
+  EXPECT_EQ(VZelModemPerif_OBEX::Step::GetToContinue, perif->State());
   Poll();
   perif->ObexReceived(rig.Now(), HexToBytes("A0000749000443"));
   EXPECT_EQ("ABC", record.Objects[0]->Content);
   EXPECT_EQ(std::vector<std::string>{"ab"}, arrived);
   Poll();
-  EXPECT_EQ(VZelModemPerif_OBEX::stDisconnectSent, perif->State());
+  EXPECT_EQ(VZelModemPerif_OBEX::Step::DisconnectResponse, perif->State());
   perif->ObexReceived(rig.Now(), HexToBytes("A00003"));
-  EXPECT_EQ(VZelModemPerif_OBEX::stIdle, perif->State());
+  EXPECT_EQ(VZelModemPerif_OBEX::Step::Idle, perif->State());
 }
 
 TEST_F(ObexPerif, RefusedSwitchIsNotRepeated)
@@ -99,39 +106,43 @@ TEST_F(ObexPerif, RefusedSwitchIsNotRepeated)
   rig.Run(20000);
   EXPECT_EQ(n, rig.sent.size());
   EXPECT_EQ(mode, rig.Mode());
-  EXPECT_EQ(VZelModemPerif_OBEX::stIdle, perif->State());
+  EXPECT_EQ(VZelModemPerif_OBEX::Step::Idle, perif->State());
 }
 
-TEST_F(ObexPerif, BadResponseDisconnectsAndGivesUp)
+// A failure code, or a header that runs past its packet, in the response to the CONNECT or to a
+// GET disconnects; a DISCONNECT left unanswered gives up.
+class ObexBadResponse : public ObexPerif, public ::testing::WithParamInterface<std::vector<const char*>> {};
+
+TEST_P(ObexBadResponse, DisconnectsAndGivesUp)
 {
-  modemsim::Rule r;
-  r.command = "*EOBEX";
-  r.final = "CONNECT";
-  rig.sim.rules.push_back(r);
-  record.FindOrAdd("ab");
-  ASSERT_TRUE(rig.RunUntil([&] { return perif->State() == VZelModemPerif_OBEX::stConnect; }, 20000));
+  ASSERT_TRUE(SwitchToObex());
+  for (const char* response : GetParam()) {
+    Poll();
+    perif->ObexReceived(rig.Now(), HexToBytes(response));
+  }
   Poll();
-  perif->ObexReceived(rig.Now(), HexToBytes("C30003"));
-  Poll();
-  EXPECT_EQ(VZelModemPerif_OBEX::stDisconnectSent, perif->State());
+  EXPECT_EQ(VZelModemPerif_OBEX::Step::DisconnectResponse, perif->State());
+  EXPECT_TRUE(record.Objects[0]->Content.empty());
+  EXPECT_TRUE(arrived.empty());
   Poll(rig.modem.Timeouts().AfterPlus3 + 1);
-  EXPECT_EQ(VZelModemPerif_OBEX::stIdle, perif->State());
+  EXPECT_EQ(VZelModemPerif_OBEX::Step::Idle, perif->State());
 }
+
+// The CONNECT's response, then the GET's.
+INSTANTIATE_TEST_SUITE_P(Table, ObexBadResponse,
+                         ::testing::Values(std::vector<const char*>{"C30003"},
+                                           std::vector<const char*>{"A0000710000400", "C40003"},
+                                           std::vector<const char*>{"A0000710000400", "A0000749000943"}));
 
 TEST_F(ObexPerif, UnansweredRequestDisconnects)
 {
-  modemsim::Rule r;
-  r.command = "*EOBEX";
-  r.final = "CONNECT";
-  rig.sim.rules.push_back(r);
-  record.FindOrAdd("ab");
-  ASSERT_TRUE(rig.RunUntil([&] { return perif->State() == VZelModemPerif_OBEX::stConnect; }, 20000));
+  ASSERT_TRUE(SwitchToObex());
   Poll();
   Poll(VZelModemPerif_OBEX::kResponseWait - 1);
-  EXPECT_EQ(VZelModemPerif_OBEX::stConnectSent, perif->State());
+  EXPECT_EQ(VZelModemPerif_OBEX::Step::ConnectResponse, perif->State());
   Poll(VZelModemPerif_OBEX::kResponseWait + 1);
   Poll(VZelModemPerif_OBEX::kResponseWait + 2);
-  EXPECT_EQ(VZelModemPerif_OBEX::stDisconnectSent, perif->State());
+  EXPECT_EQ(VZelModemPerif_OBEX::Step::DisconnectResponse, perif->State());
 }
 
 
@@ -173,7 +184,7 @@ TEST_F(ObexWatcher, ConnectEntersObexModeAndTheDisconnectSuccessLeavesIt)
   EXPECT_EQ(3, Mode());
   Receive(HexToBytes("00"));
   EXPECT_EQ(0, Mode());
-  EXPECT_EQ(0, w.ExprPointer());
+  EXPECT_EQ(VZelModemModeSwitcher_ATEOBEX::psIdle, w.ExprPointer());
 }
 
 struct WatcherCase {
@@ -234,7 +245,7 @@ TEST(ObexPhone, ObjectIsFetchedAndTheLineReturnsToCommands)
   ASSERT_TRUE(rig->RunUntil([&] { return rig->modem.IsReadyToGo(); }, 60000));
   rig->modem.OBEX().FindOrAdd("telecom/pb.vcf");
   auto* perif = rig->modem.SlotAs<VZelModemPerif_OBEX>(VZelModem::SlotOBEX);
-  ASSERT_TRUE(rig->RunUntil([&] { return !rig->modem.OBEX().Objects[0]->Content.empty() && perif->State() == 0; }, 60000));
+  ASSERT_TRUE(rig->RunUntil([&] { return !rig->modem.OBEX().Objects[0]->Content.empty() && perif->State() == VZelModemPerif_OBEX::Step::Idle; }, 60000));
   EXPECT_EQ(content, rig->modem.OBEX().Objects[0]->Content);
   EXPECT_EQ(std::vector<std::string>{"telecom/pb.vcf"}, arrived);
   EXPECT_EQ(-1, rig->modem.OBEX().MaxPacketLength); // not connected any more

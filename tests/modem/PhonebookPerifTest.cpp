@@ -40,7 +40,7 @@ protected:
   void Take(std::string cmd) { perif->TakeCommand(rig.Now(), cmd); }
   bool Quiet(uint32_t ms = 30000)
   {
-    return rig.RunUntil([&] { return rig.modem.Pending().empty() && perif->WaitState() == 0; }, ms);
+    return rig.RunUntil([&] { return rig.modem.Pending().empty() && perif->WaitState() == VZelModemPerif_Phonebook::Awaited::Nothing; }, ms);
   }
 
   modemsim::PhoneStore store; // outlives the simulator that answers from it
@@ -144,6 +144,24 @@ TEST_F(PhonebookPerif, DeletionAnnouncesTheRemovalBeforeFreeing)
   ASSERT_TRUE(Quiet());
   EXPECT_EQ("x", seenText);
   EXPECT_EQ(0, record.Current()->Count());
+}
+
+// A refused write test after a good read test counts as tested, an answer the peripheral expects;
+// before the read test it is an error of the modem.
+TEST_F(PhonebookPerif, RefusedWriteTestCountsAsTestedOnlyAfterTheReadTest)
+{
+  rig.sim.rules.push_back(Answer("+CPBW=?", {}, "ERROR"));
+  Take("+CPBS?");
+  Line("+CPBS: \"SM\"");
+  perif->Stop(rig.Now());
+  for (bool readTested : {false, true}) {
+    record.Current()->ReadTested = readTested;
+    rig.modem.SendLineNow(rig.Now(), "AT+CPBW=?");
+    ASSERT_TRUE(Quiet());
+    EXPECT_EQ(readTested, record.Current()->WriteTested) << readTested;
+    EXPECT_EQ(readTested ? 0 : 4, rig.modem.LastResultCopy()) << readTested;
+    rig.Run(50);
+  }
 }
 
 TEST_F(PhonebookPerif, WithoutTheOptionNothingIsSent)

@@ -39,7 +39,7 @@ protected:
   }
   bool Settle(uint32_t limit = 60000)
   {
-    return rig.RunUntil([&] { return perif->WaitState() == 0 && perif->IsReady(); }, limit);
+    return rig.RunUntil([&] { return perif->WaitState() == VZelModemPerif_SMSs::Awaited::Nothing && perif->IsReady(); }, limit);
   }
   // Offers a line as the engine does outside any command.
   void Line(const std::string& text)
@@ -137,6 +137,30 @@ TEST_F(SmsPerif, WithoutOptionsNothingIsSentButIndicationsAreFollowed)
   EXPECT_TRUE(perif->IsReady());
 }
 
+// Errors to the peripheral's queries and tests, and to "+CPMS?" (which starts the pause after an
+// error too), are answers it expects; an error to a set or a delete is not.
+TEST_F(SmsPerif, ErrorsToQueriesAndTestsAreExpected)
+{
+  record.Options = 0;
+  const struct {
+    const char* command;
+    int32_t resultCopy;
+  } kCases[] = {{"+CSCA?", 0},  {"+CMGF?", 0},    {"+CNMI=?", 0},   {"+CPMS=?", 0},
+                {"+CPMS?", 0},  {"+CMGF=1", 4},   {"+CMGD=3", 4}};
+  for (const auto& c : kCases) {
+    modemsim::Rule r;
+    r.command = c.command;
+    r.final = "ERROR";
+    rig.sim.rules.insert(rig.sim.rules.begin(), r);
+    rig.modem.SendLineNow(rig.Now(), std::string("AT") + c.command);
+    ASSERT_TRUE(rig.RunUntil(
+        [&] { return rig.modem.Pending().empty() && perif->WaitState() == VZelModemPerif_SMSs::Awaited::Nothing; }, 20000))
+        << c.command;
+    EXPECT_EQ(c.resultCopy, rig.modem.LastResultCopy()) << c.command;
+    rig.Run(50);
+  }
+}
+
 TEST_F(SmsPerif, DryRunsChangeNothing)
 {
   simReady = false;
@@ -154,7 +178,7 @@ TEST_F(SmsPerif, CpmsQueryWithTwoGroupsSetsMem3ToMem1AtTheOk)
   record.Options = 0;
   std::string cmd = "+CPMS?";
   perif->TakeCommand(rig.Now(), cmd);
-  EXPECT_EQ(VZelModemPerif_SMSs::wsCPMSquery1, perif->WaitState());
+  EXPECT_EQ(VZelModemPerif_SMSs::Awaited::StorageGroup1, perif->WaitState());
   Line("+CPMS: \"SM\",3,20,\"SM\",3,20");
   EXPECT_EQ("SM", record.Storages.Actual(2));
   EXPECT_EQ("SM", record.Storages.Actual(3)); // no third group: <mem3> is <mem1>
@@ -166,9 +190,9 @@ TEST_F(SmsPerif, DirectlyDeliveredMessagesBecomePcRecords)
 {
   record.Options = 0;
   Line("+CMT: ,24");
-  EXPECT_EQ(VZelModemPerif_SMSs::wsDirectPdu, perif->WaitState());
+  EXPECT_EQ(VZelModemPerif_SMSs::Awaited::DirectPdu, perif->WaitState());
   Line(kDeliver);
-  EXPECT_EQ(0, perif->WaitState());
+  EXPECT_EQ(VZelModemPerif_SMSs::Awaited::Nothing, perif->WaitState());
   ASSERT_EQ(1, list->Count());
   EXPECT_EQ("PC", list->GetRecord(0)->GetStorage());
   EXPECT_EQ(VZelSMSState_Received, list->GetRecord(0)->GetState());
@@ -260,14 +284,14 @@ TEST_F(SmsPerif, PromptWatcherFollowsASend)
   auto& mode = rig.modem.DataMode();
   uint32_t now = rig.Now();
   for (char c : std::string("AT+CMGS=23\r")) w.SentChar(mode, uint8_t(c), now);
-  EXPECT_EQ(10, w.ExprPointer());
+  EXPECT_EQ(VZelModemModeSwitcher_ATCMXS::psSent, w.ExprPointer());
   for (char c : std::string("AT+CMGS=23\r\r\n> ")) w.ReceivedChar(mode, uint8_t(c), now);
   EXPECT_EQ(2, mode.GetActual());
   for (char c : std::string("\r\n+CMGS")) w.ReceivedChar(mode, uint8_t(c), now);
   EXPECT_EQ(2, mode.GetActual());
   w.ReceivedChar(mode, ':', now);
   EXPECT_EQ(0, mode.GetActual());
-  EXPECT_EQ(0, w.ExprPointer());
+  EXPECT_EQ(VZelModemModeSwitcher_ATCMXS::psIdle, w.ExprPointer());
 }
 
 TEST_F(SmsPerif, PromptWatcherTimesOutQuietly)
@@ -280,7 +304,7 @@ TEST_F(SmsPerif, PromptWatcherTimesOutQuietly)
   const size_t notes = rig.debug.size();
   uint32_t later = now + 2001;
   w.Tick(mode, later, rig.modem.Timeouts());
-  EXPECT_EQ(10, w.ExprPointer());
+  EXPECT_EQ(VZelModemModeSwitcher_ATCMXS::psSent, w.ExprPointer());
   EXPECT_EQ(0, mode.GetActual());
   EXPECT_EQ(notes, rig.debug.size());
 }
@@ -294,7 +318,7 @@ TEST_F(SmsPerif, SendGoesOutAtThePromptAndIsMarkedSent)
   r->SetAddress("+420603123456");
   r->SetText("hello");
   r->AddWantedOperation(VZelSMSOperation_Send, "");
-  ASSERT_TRUE(rig.RunUntil([&] { return perif->WaitState() == VZelModemPerif_SMSs::wsCMGS; }, 20000));
+  ASSERT_TRUE(rig.RunUntil([&] { return perif->WaitState() == VZelModemPerif_SMSs::Awaited::SendAnswer; }, 20000));
   ASSERT_EQ(r, perif->SendingRecord());
   // The prompt: the PDU goes out with Ctrl-Z; the modem answers with the reference.
   rig.modem.BeginRawPass();
@@ -307,7 +331,7 @@ TEST_F(SmsPerif, SendGoesOutAtThePromptAndIsMarkedSent)
   perif->LineReceived(rig.Now(), &answer, final, handled);
   EXPECT_EQ(VZelSMSState_Sent, r->GetState());
   EXPECT_EQ(42, r->GetMessageReference());
-  EXPECT_EQ(VZelModemPerif_SMSs::wsAnswered, perif->WaitState());
+  EXPECT_EQ(VZelModemPerif_SMSs::Awaited::FinalResult, perif->WaitState());
 }
 
 TEST_F(SmsPerif, ModelQuirks)

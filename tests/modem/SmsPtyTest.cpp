@@ -24,7 +24,7 @@ public:
   }
   VZelSMSList* List() const { return modem.SMSList(); }
   VZelModemPerif_SMSs* Sms() const { return modem.SlotAs<VZelModemPerif_SMSs>(VZelModem::SlotSMSs); }
-  bool Ready() { return modem.IsReadyToGo() && List() && Sms()->WaitState() == VZelModemPerif_SMSs::wsNone; }
+  bool Ready() { return modem.IsReadyToGo() && List() && Sms()->WaitState() == VZelModemPerif_SMSs::Awaited::Nothing; }
   // A message to send, with the PDU the coder makes of it.
   VZelSMSRecord* Send(const std::string& to, const std::string& text, std::string& pdu)
   {
@@ -68,7 +68,7 @@ TEST(SmsOverPty, RefusedSendStaysUnsent)
   ASSERT_TRUE(WaitFor([&] { return rig.Ready(); }, 30000));
   std::string pdu;
   VZelSMSRecord* r = rig.Send("+420603123456", "nothing", pdu);
-  ASSERT_TRUE(WaitFor([&] { return rig.Sms()->IsBusy() && rig.Sms()->WaitState() == VZelModemPerif_SMSs::wsNone; }, 30000));
+  ASSERT_TRUE(WaitFor([&] { return rig.Sms()->IsBusy() && rig.Sms()->WaitState() == VZelModemPerif_SMSs::Awaited::Nothing; }, 30000));
   EXPECT_NE(VZelSMSState_Sent, r->GetState());
   EXPECT_TRUE(r->HasPendingWriteOrSend());
   EXPECT_TRUE(rig.printed.empty());

@@ -30,7 +30,7 @@ protected:
   {
     rig = std::make_unique<SmsRig>();
     ASSERT_TRUE(rig->ReachCommandMode());
-    ASSERT_TRUE(rig->RunUntil([&] { return rig->modem.IsReadyToGo() && List() && Sms()->WaitState() == 0; }, 60000));
+    ASSERT_TRUE(rig->RunUntil([&] { return rig->modem.IsReadyToGo() && List() && Sms()->WaitState() == VZelModemPerif_SMSs::Awaited::Nothing; }, 60000));
   }
   VZelSMSList* List() const { return rig->modem.SMSList(); }
   VZelModemPerif_SMSs* Sms() const { return rig->modem.SlotAs<VZelModemPerif_SMSs>(VZelModem::SlotSMSs); }
@@ -66,7 +66,7 @@ TEST_F(SmsSend, MessageSentArrivesAsTheCoderMadeIt)
 {
   VZelSMSRecord* r = NewMessage("+420603123456", "Hello from KX");
   r->AddWantedOperation(VZelSMSOperation_Send, "");
-  ASSERT_TRUE(rig->RunUntil([&] { return rig->store.sent.size() == 1 && !List()->PendingSomeOperations() && Sms()->WaitState() == 0; }, 60000));
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->store.sent.size() == 1 && !List()->PendingSomeOperations() && Sms()->WaitState() == VZelModemPerif_SMSs::Awaited::Nothing; }, 60000));
   const modemsim::SubmittedSms& out = rig->store.sent[0];
   EXPECT_EQ("+420603123456", out.destination);
   EXPECT_EQ("Hello from KX", out.text);
@@ -83,7 +83,7 @@ TEST_F(SmsSend, MessageWrittenIsStoredUnsentInTheModem)
 {
   VZelSMSRecord* r = NewMessage("+420603123456", "draft");
   r->AddWantedOperation(VZelSMSOperation_Write, "SM");
-  ASSERT_TRUE(rig->RunUntil([&] { return rig->store.messages["SM"].size() == 1 && !List()->PendingSomeOperations() && Sms()->WaitState() == 0; }, 60000));
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->store.messages["SM"].size() == 1 && !List()->PendingSomeOperations() && Sms()->WaitState() == VZelModemPerif_SMSs::Awaited::Nothing; }, 60000));
   const auto& stored = rig->store.messages["SM"].begin()->second;
   EXPECT_EQ(2, stored.stat);
   EXPECT_EQ(pdu, stored.pdu);
@@ -99,7 +99,7 @@ TEST_F(SmsSend, RefusedSendIsNeverASuccess)
   rig->store.sendError = "+CMS ERROR: 500";
   VZelSMSRecord* r = NewMessage("+420603123456", "no luck");
   r->AddWantedOperation(VZelSMSOperation_Send, "");
-  ASSERT_TRUE(rig->RunUntil([&] { return Sent("AT+CMGS=") == 1 && Sms()->WaitState() == 0; }, 60000));
+  ASSERT_TRUE(rig->RunUntil([&] { return Sent("AT+CMGS=") == 1 && Sms()->WaitState() == VZelModemPerif_SMSs::Awaited::Nothing; }, 60000));
   rig->Run(1000);
   EXPECT_NE(VZelSMSState_Sent, r->GetState());
   EXPECT_TRUE(r->HasPendingWriteOrSend());
@@ -107,7 +107,7 @@ TEST_F(SmsSend, RefusedSendIsNeverASuccess)
   EXPECT_EQ(0, rig->Mode());
   // Once the modem takes it, the same message goes out.
   rig->store.sendError.clear();
-  ASSERT_TRUE(rig->RunUntil([&] { return rig->store.sent.size() == 1 && Sms()->WaitState() == 0; }, 60000));
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->store.sent.size() == 1 && Sms()->WaitState() == VZelModemPerif_SMSs::Awaited::Nothing; }, 60000));
   EXPECT_EQ(pdu, rig->store.sent[0].pdu);
   EXPECT_EQ(VZelSMSState_Sent, r->GetState());
 }
@@ -116,7 +116,7 @@ TEST_F(SmsSend, ArrivalIsAnnouncedAndRead)
 {
   rig->store.ownNumber = "+420603000111";
   rig->modem.SMSs().SetWantedCNMImt(vzmpSMSs_CNMImt_Auto);
-  ASSERT_TRUE(rig->RunUntil([&] { return rig->store.cnmi[1] == 1 && Sms()->WaitState() == 0; }, 60000));
+  ASSERT_TRUE(rig->RunUntil([&] { return rig->store.cnmi[1] == 1 && Sms()->WaitState() == VZelModemPerif_SMSs::Awaited::Nothing; }, 60000));
   VZelSMSRecord* r = NewMessage("+420603000111", "to myself");
   r->AddWantedOperation(VZelSMSOperation_Send, "");
   auto received = [&]() -> VZelSMSRecord* {

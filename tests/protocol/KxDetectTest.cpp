@@ -2,13 +2,13 @@
 #include "protocol/EngineRig.h"
 #include "protocol/KxCheckedFrame.h"
 #include "protocol/KxDetect.h"
-#include "support/TestPaths.h"
+#include "support/DevsimPty.h"
+#include "support/ModemsimPty.h"
 #include "tools/devsim/DeviceSim2.h"
 #include "tools/devsim/DeviceSim45.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QProcess>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -139,19 +139,14 @@ TEST(KxDetect, OverAModemProbesDevicesOnlyElevenTimes)
 // its other end.
 class DetectOverPty : public ::testing::Test {
 protected:
-  int Detect(const QStringList& args, const QString& program = kxtest::DevsimPath())
+  // What the detection finds on the simulator's terminal; -1 when it finds nothing in time.
+  int DetectOn(const kxtest::SimulatorPty& sim)
   {
-    QProcess sim;
-    sim.start(program, args);
-    if (!sim.waitForStarted(10000) || !sim.waitForReadyRead(10000)) {
-      ADD_FAILURE() << "the simulator did not start";
-      return -1;
-    }
-    const std::string path = sim.readLine().trimmed().toStdString();
+    if (sim.path.empty()) return -1;
     int result = -1;
     {
       TVZSComm32 port;
-      port.SetCommPort(path);
+      port.SetCommPort(sim.path);
       VZelTopDistributor root;
       root.SetComHandler(&port);
       auto* engine = new TKxDetect(nullptr, &port);
@@ -178,10 +173,9 @@ protected:
       root.SetComHandler(nullptr);
       port.Close();
     }
-    sim.terminate();
-    sim.waitForFinished(5000);
     return result;
   }
+  int Detect(const QStringList& devsimArgs) { return DetectOn(kxtest::DevsimPty(devsimArgs)); }
 };
 
 TEST_F(DetectOverPty, FindsProtocolThree) { EXPECT_EQ(Detect({}), 3); }
@@ -197,10 +191,10 @@ namespace {
 // capabilities ("AT+GCAP").
 TEST_F(DetectOverPty, FindsGsmModemsByMakerOrByCapabilities)
 {
-  const QString modemsim = kxtest::ModemsimPath();
-  EXPECT_EQ(Detect({"--listed-identity"}, modemsim), kxModemGsm);
-  EXPECT_EQ(Detect({"--identity", "ACME LTE CAT-M1 MODULE REV 3"}, modemsim), kxModemGsm);
-  EXPECT_EQ(Detect({"--identity", "ACME LTE CAT-M1 MODULE REV 3", "--no-echo"}, modemsim), kxModemGsm);
+  using kxtest::ModemsimPty;
+  EXPECT_EQ(DetectOn(ModemsimPty({"--listed-identity"})), kxModemGsm);
+  EXPECT_EQ(DetectOn(ModemsimPty({"--identity", "ACME LTE CAT-M1 MODULE REV 3"})), kxModemGsm);
+  EXPECT_EQ(DetectOn(ModemsimPty({"--identity", "ACME LTE CAT-M1 MODULE REV 3", "--no-echo"})), kxModemGsm);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "controller/ui/TFormMsgBox.h"
 #include "controller/ui/TMainModemLink.h"
 #include "modem/VZelModem.h"
-#include "support/TestPaths.h"
+#include "support/ModemsimPty.h"
 
 #include <QLabel>
 
@@ -69,8 +69,6 @@ TEST_F(MainWindow, ControllerDrivesTheModemComponent)
 } // namespace
 } // namespace kxtest
 
-#include <QProcess>
-
 namespace kxtest {
 namespace {
 
@@ -78,11 +76,9 @@ namespace {
 // protocol, and the engine runs over the call.
 TEST_F(MainWindow, ConnectOverTheModemDialsAndRunsTheEngineOverTheCall)
 {
-  QProcess sim;
-  sim.start(kxtest::ModemsimPath(), {"--unlocked", "--guard", "200", "--dial-delay", "300", "--device", "5"});
-  ASSERT_TRUE(sim.waitForStarted(10000) && sim.waitForReadyRead(10000));
-  const std::string port = sim.readLine().trimmed().toStdString();
-  auto form = Make({"/PORT=" + port, "/PHONE=420123456", "/PASSWORD=1234"});
+  ModemsimPty sim({"--unlocked", "--guard", "200", "--dial-delay", "300", "--device", "5"});
+  ASSERT_FALSE(sim.path.empty());
+  auto form = Make({"/PORT=" + sim.path, "/PHONE=420123456", "/PASSWORD=1234"});
   form->BtnConnectClick();
   const bool overModem = RunUntil(
       [&] {
@@ -92,11 +88,11 @@ TEST_F(MainWindow, ConnectOverTheModemDialsAndRunsTheEngineOverTheCall)
       },
       60000);
   EXPECT_TRUE(overModem) << MetaStateName(form->GetController()->GetMetaState());
-  if (overModem) EXPECT_EQ(form->ModemLink().Modem().Calls().CallByIndex(0)->WantedPhone, "420123456");
+  if (overModem) {
+    EXPECT_EQ(form->ModemLink().Modem().Calls().CallByIndex(0)->WantedPhone, "420123456");
+  }
   while (form->MessageWindow().QueueLength() > 0) form->MessageWindow().BtnOkClick();
   form.reset();
-  sim.terminate();
-  sim.waitForFinished(5000);
 }
 
 } // namespace
@@ -112,15 +108,13 @@ namespace {
 // at once, the call ends Lost, and the modem's commands are answered (no restart for want of them).
 TEST_F(MainWindow, CallDroppedDuringAReadFailsTheReadAtOnce)
 {
-  QProcess sim;
-  sim.start(kxtest::ModemsimPath(), {"--unlocked", "--guard", "200", "--dial-delay", "300", "--device", "5",
-                                               "--memory", "65535", "--drop-call", "3000"});
-  ASSERT_TRUE(sim.waitForStarted(10000) && sim.waitForReadyRead(10000));
-  const std::string port = sim.readLine().trimmed().toStdString();
+  ModemsimPty sim({"--unlocked", "--guard", "200", "--dial-delay", "300", "--device", "5", "--memory", "65535",
+                   "--drop-call", "3000"});
+  ASSERT_FALSE(sim.path.empty());
   std::vector<VZelModem_CallFinishReason> finished;
   std::vector<int> failures;
   std::vector<std::string> notices;
-  auto form = Make({"/PORT=" + port, "/PHONE=420123456", "/PASSWORD=1234"});
+  auto form = Make({"/PORT=" + sim.path, "/PHONE=420123456", "/PASSWORD=1234"});
   VZelModem& modem = form->ModemLink().Modem();
   // Listen beside the window's own handlers.
   const auto windowCall = modem.ChangedCall;
@@ -138,7 +132,7 @@ TEST_F(MainWindow, CallDroppedDuringAReadFailsTheReadAtOnce)
   form->GetController()->Read();
   QElapsedTimer sinceDrop;
   const auto poll = [&] {
-    if (!sinceDrop.isValid() && sim.canReadLine() && sim.readLine().trimmed() == "call dropped") sinceDrop.start();
+    if (!sinceDrop.isValid() && sim.TakeLine() == "call dropped") sinceDrop.start();
     while (form->MessageWindow().QueueLength() > 0) {
       notices.push_back(form->MessageWindow().findChild<QLabel*>("Label1")->text().toStdString());
       form->MessageWindow().BtnOkClick();
@@ -158,8 +152,6 @@ TEST_F(MainWindow, CallDroppedDuringAReadFailsTheReadAtOnce)
   // The modem's lines were its own again: no command went unanswered, nothing restarted it.
   EXPECT_TRUE(failures.empty());
   form.reset();
-  sim.terminate();
-  sim.waitForFinished(5000);
 }
 
 } // namespace

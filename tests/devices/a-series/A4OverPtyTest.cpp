@@ -3,6 +3,7 @@
 #include "PtyRig.h"
 #include "support/DebugNoteCounter.h"
 #include "support/LanguageState.h"
+#include "support/ModemsimPty.h"
 #include "support/TempSettings.h"
 
 #include "controller/TReport.h"
@@ -18,7 +19,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -147,13 +147,10 @@ TEST(A4Program, AnUnattendedWriteThroughAGsmModemLeavesWhatADirectOneDoes)
     ASSERT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + kSample}), ExitSuccess);
   }
   {
-    QProcess modem;
-    modem.start(kxtest::ModemsimPath(), QStringList{"--unlocked"} + ModemWithA4(called));
-    ASSERT_TRUE(modem.waitForStarted(10000) && modem.waitForReadyRead(10000)) << "kx-modemsim did not start";
-    const QString port = modem.readLine().trimmed();
-    EXPECT_EQ(RunProgram(dir, {"/PORT=" + port, "/PHONE=420123456", "/WRITE=" + kSample}), ExitSuccess);
-    modem.terminate();
-    modem.waitForFinished(10000);
+    ModemsimPty modem(QStringList{"--unlocked"} + ModemWithA4(called));
+    ASSERT_FALSE(modem.path.empty());
+    EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(modem.path), "/PHONE=420123456", "/WRITE=" + kSample}),
+              ExitSuccess);
   }
   QByteArray a = ReadFile(direct), b = ReadFile(called);
   ASSERT_EQ(a.size(), 4096);
@@ -175,16 +172,14 @@ TEST(A4Program, AnUnattendedWriteThroughAGsmModemLeavesWhatADirectOneDoes)
 TEST(A4Program, AnUnattendedWriteThroughAPinLockedModemEndsFailed)
 {
   QTemporaryDir dir;
-  QProcess modem;
-  modem.start(kxtest::ModemsimPath(), ModemWithA4(dir.filePath("called.bin")));
-  ASSERT_TRUE(modem.waitForStarted(10000) && modem.waitForReadyRead(10000)) << "kx-modemsim did not start";
-  const QString port = modem.readLine().trimmed();
+  ModemsimPty modem(ModemWithA4(dir.filePath("called.bin")));
+  ASSERT_FALSE(modem.path.empty());
   QElapsedTimer run;
   run.start();
-  EXPECT_EQ(RunProgram(dir, {"/PORT=" + port, "/PHONE=420123456", "/WRITE=" + kSample}, 180000), ExitFailure);
+  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(modem.path), "/PHONE=420123456", "/WRITE=" + kSample},
+                       180000),
+            ExitFailure);
   EXPECT_LT(run.elapsed(), 180000);
-  modem.terminate();
-  modem.waitForFinished(10000);
 }
 
 TEST(A4Program, AProtocol5DeviceTakesTheWriteOnlyWithItsPassword)
