@@ -3,7 +3,7 @@
 // loaded back into the controller and saved as the configuration tool saves files. Built and run at
 // build time, so the templates always load into the tool and nobody edits them by hand.
 #include "controller/VUniModule.h"
-#include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
+#include "devices/DeviceModules.h"
 #include "foundation/XmlUtils.h"
 #include "platform/UiText.h"
 
@@ -15,35 +15,20 @@
 
 namespace {
 
-ModuleClass A4Module()
-{
-  return {"A4__D3__80", [](VUniModule& owner, int enabled, int brand) {
-            return std::make_unique<VPluggedMemoryMapA4__D3__80>(owner, enabled, brand);
-          }};
-}
-
-ModuleClass A8Module()
-{
-  return {"A8__D3__81", [](VUniModule& owner, int enabled, int brand) {
-            return std::make_unique<VPluggedMemoryMapA8__D3__81>(owner, enabled, brand);
-          }};
-}
-
-// One device variant of the wizard: its device id, the identity of its new configuration and the
-// module class that lays it out.
+// One device variant of the wizard: its device id and the identity of its new configuration, which
+// the program's own module selection lays out.
 struct TemplateVariant {
   const char* deviceId;
   uint32_t type;
-  std::string options;
+  const char* options;
   int major, minor;
-  ModuleClass (*module)();
 };
 
 const TemplateVariant kVariants[] = {
-    {"A4_D3_80", 0xA4D380, "", 2, 0, A4Module},
-    {"A4_D3_81", 0xA4D381, "", 2, 0, A4Module},
-    {"A8_D3_80", 0xA8D380, "", 2, 0, A8Module},
-    {"A8_D3_81", 0xA8D381, "", 2, 0, A8Module},
+    {"A4_D3_80", 0xA4D380, "", 2, 0},
+    {"A4_D3_81", 0xA4D381, "", 2, 0},
+    {"A8_D3_80", 0xA8D380, "", 2, 0},
+    {"A8_D3_81", 0xA8D381, "", 2, 0},
 };
 
 // The sample texts of one language (UTF-8). The user's code is the configuration tool's default first
@@ -125,7 +110,7 @@ bool AddSamples(VZelXmlNode& doc, const SampleTexts& texts, const std::string& i
 std::string WriteTemplate(const TemplateVariant& v, const SampleTexts& texts, const std::string& folder)
 {
   const std::string name = std::string(texts.prefix) + v.deviceId;
-  TKXADCdect controller(nullptr, ControllerServices{}, {v.module()});
+  TKXADCdect controller(nullptr, ControllerServices{}, DeviceModuleClasses());
   if (controller.Createeep(v.type, v.options, v.major, v.minor, CreateeepNew, nullptr) != CreateeepGoOn) {
     Fail(name + ": no module built the new configuration");
     return {};
