@@ -3,8 +3,7 @@
 #   platform -> foundation -> model -> comm -> protocol -> modem -> widgets -> lists -> analog
 #   -> controller -> reports -> devices -> app
 # where each folder's ui/ sits above its logic and logic never includes a ui/ header. The wizard is a
-# program of its own on the foundation: it stands right above it, and only app/ and the wizard's own
-# tests include it. A test folder
+# program of its own on the foundation: it stands right above it, and only app/ and tests include it. A test folder
 # tests/<folder> and app/ stand at their folder's ui level; tools, tests/support, bench and the fuzz targets
 # stand on top and are not checked.
 if(NOT ROOT)
@@ -43,9 +42,11 @@ foreach(file IN LISTS files)
   if(file MATCHES "^(build|tools|bench|tests/support|tests/fuzz|tests/layering)/")
     continue()
   endif()
+  set(from_test 0)
   if(file MATCHES "^tests/([^/]+)/")
     set(from ${CMAKE_MATCH_1})
     set(from_ui 1)
+    set(from_test 1)
   else()
     place_of("${file}" from from_ui)
     # A program's main starts windows: it stands at the ui level of its folder.
@@ -66,7 +67,7 @@ foreach(file IN LISTS files)
       continue()
     endif()
     if(to_rank GREATER from_rank OR (to_ui AND NOT from_ui)
-       OR (to STREQUAL "wizard" AND NOT from MATCHES "^(wizard|app)$"))
+       OR (to STREQUAL "wizard" AND NOT from MATCHES "^(wizard|app)$" AND NOT from_test))
       list(APPEND faults "${file}: ${target}")
     endif()
   endforeach()

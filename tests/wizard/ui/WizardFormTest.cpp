@@ -384,7 +384,7 @@ TEST_F(WizardForm, Screenshots)
   for (const char* language : {"Čeština", "English", "Svenska"}) {
     TfrmMain& f = Make({"/DEV=KXA7"}, language);
     Show();
-    const QString tag = QString::fromUtf8(language).left(2).toLower();
+    const QString tag = language[0] == 'E' ? "en" : language[0] == 'S' ? "sv" : "cs";
     auto grab = [&](const char* page) {
       QCoreApplication::processEvents();
       f.grab().save(QDir(shots).filePath(QString("wizard-%1-%2.png").arg(tag, page)));
