@@ -107,6 +107,16 @@ TEST_F(WizardForm, ModelNameInLowerCaseSelectsItsDevice)
   EXPECT_TRUE(boxes.shown.empty());
 }
 
+TEST_F(WizardForm, TheCodeIsPresetFromTheToolsFirstUserCode)
+{
+  for (const auto& [stored, preset] : {std::pair{"4321", "4321"}, std::pair{"12a", "9573"}}) {
+    VZelAppInfo app;
+    app.SetAppName("KX Init");
+    app.WriteString("Options\\Project", "FirstUserCode", stored);
+    EXPECT_EQ(Make({"/DEV=KXA7"}).edtACode->text(), preset) << stored;
+  }
+}
+
 TEST_F(WizardForm, NoParameterWarnsOnceAtTheFirstShowing)
 {
   TfrmMain& f = Make({});
