@@ -2,15 +2,16 @@
 # Reads the #include lines of every source folder and fails on an include that points upwards in
 #   platform -> foundation -> model -> comm -> protocol -> modem -> widgets -> lists -> analog
 #   -> controller -> reports -> devices -> app
-# where each folder's ui/ sits above its logic and logic never includes a ui/ header. A test folder
+# where each folder's ui/ sits above its logic and logic never includes a ui/ header. The wizard is a
+# program of its own on the foundation: it stands right above it, and only app/ and tests include it. A test folder
 # tests/<folder> and app/ stand at their folder's ui level; tools, tests/support, bench and the fuzz targets
 # stand on top and are not checked.
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
 endif()
 
-set(ranks platform 0 foundation 1 model 2 comm 3 protocol 4 modem 5 widgets 6 lists 7 analog 8 controller 9
-          reports 10 devices 11 app 12 wizard 12)
+set(ranks platform 0 foundation 2 wizard 3 model 4 comm 6 protocol 8 modem 10 widgets 12 lists 14 analog 16
+          controller 18 reports 20 devices 22 app 24)
 
 function(rank_of folder out)
   list(FIND ranks "${folder}" at)
@@ -41,9 +42,11 @@ foreach(file IN LISTS files)
   if(file MATCHES "^(build|tools|bench|tests/support|tests/fuzz|tests/layering)/")
     continue()
   endif()
+  set(from_test 0)
   if(file MATCHES "^tests/([^/]+)/")
     set(from ${CMAKE_MATCH_1})
     set(from_ui 1)
+    set(from_test 1)
   else()
     place_of("${file}" from from_ui)
     # A program's main starts windows: it stands at the ui level of its folder.
@@ -63,7 +66,8 @@ foreach(file IN LISTS files)
     if(to_rank STREQUAL "")
       continue()
     endif()
-    if(to_rank GREATER from_rank OR (to_ui AND NOT from_ui))
+    if(to_rank GREATER from_rank OR (to_ui AND NOT from_ui)
+       OR (to STREQUAL "wizard" AND NOT from MATCHES "^(wizard|app)$" AND NOT from_test))
       list(APPEND faults "${file}: ${target}")
     endif()
   endforeach()

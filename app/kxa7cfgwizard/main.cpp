@@ -1,0 +1,28 @@
+#include "platform/DebugNote.h"
+#include "platform/MessageBox.h"
+#include "platform/UiText.h"
+#include "platform/ui/MessageBoxDialog.h"
+#include "wizard/WizardConfiguration.h"
+#include "wizard/ui/TfrmMain.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("KXA7CfgWizard");
+  if (qEnvironmentVariable("KXINIT_DEBUG_NOTES") != QLatin1String("1")) SetDebugNoteHook(nullptr);
+  std::vector<std::string> params;
+  for (const QString& a : QApplication::arguments().mid(1)) params.push_back(platform::QStringToUi(a));
+  platform::MessageBoxDialog boxes;
+  platform::MessageBoxHandler* previous = platform::SetMessageBoxHandler(&boxes);
+  int exitCode = 0;
+  {
+    wizard::DetachedStarter starter;
+    TfrmMain form(params, starter);
+    form.show();
+    exitCode = app.exec();
+  }
+  platform::SetMessageBoxHandler(previous);
+  return exitCode;
+}

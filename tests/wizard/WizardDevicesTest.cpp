@@ -1,0 +1,163 @@
+#include "foundation/XmlUtils.h"
+#include "wizard/WizardConfiguration.h"
+#include "wizard/WizardDevices.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace wizard;
+
+namespace {
+
+struct CommandLineCase {
+  std::vector<std::string> params;
+  const char* deviceId;
+  bool noDeviceGiven;
+};
+
+class CommandLine : public testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLine, NamesTheDevice)
+{
+  const CommandLineDevice d = DeviceFromCommandLine(GetParam().params);
+  EXPECT_EQ(d.deviceId, GetParam().deviceId);
+  EXPECT_EQ(d.noDeviceGiven, GetParam().noDeviceGiven);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wizard, CommandLine,
+    testing::Values(CommandLineCase{{"/DEV=kxa7exp"}, "A4_D3_81", false},
+                    CommandLineCase{{}, "B5_12_F0_A", true},
+                    CommandLineCase{{"C:\\file.xml"}, "B5_12_F0_A", true},
+                    CommandLineCase{{"/dev=KX8", "/DEV=a4_d3_80"}, "A4_D3_80", false},
+                    CommandLineCase{{"/DEV=KXA7", "/DEV=KX99"}, "B5_12_F0_A", true},
+                    CommandLineCase{{"/DEV=KX9-T"}, "B5_12_F0_T", false},
+                    CommandLineCase{{"/DEV=b5_12_f0_d"}, "B5_12_F0_D", false},
+                    CommandLineCase{{"/DEV=KXA7X"}, "A4_D3_81", false},
+                    CommandLineCase{{"/DEV=KXA8"}, "A8_D3_81", false},
+                    CommandLineCase{{"/DEV="}, "B5_12_F0_A", true},
+                    CommandLineCase{{"/DEVICE=KXA7"}, "B5_12_F0_A", true},
+                    // The family without its variant: the first variant, without the warning.
+                    CommandLineCase{{"/DEV=B5_12_F0"}, "B5_12_F0_A", false}));
+
+TEST(WizardDevices, ListEntriesAndIdsGoBothWays)
+{
+  const char* const ids[] = {"B5_12_F0_A", "B5_12_F0_D", "B5_12_F0_T", "A8_D3_80", "A8_D3_81", "A4_D3_80", "A4_D3_81"};
+  ASSERT_EQ(Devices().size(), 7u);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(DeviceListIndex(ids[i]), i);
+    EXPECT_EQ(DeviceIdOfListIndex(i), ids[i]);
+  }
+  EXPECT_STREQ(Devices()[6].listEntry, "KXA7+KXA7EXP");
+  EXPECT_EQ(DeviceIdOfListIndex(-1), "A4_D3_80");
+  EXPECT_EQ(DeviceIdOfListIndex(7), "A4_D3_80");
+  EXPECT_EQ(DeviceListIndex("B5_12_F0"), -1);
+}
+
+TEST(WizardDevices, PhoneNumbers)
+{
+  for (const char* good : {"+*#0", "+420123", " 777000111 ", "*#", "0"}) EXPECT_TRUE(PhoneNumberAccepted(good)) << good;
+  for (const char* bad : {"+", "   ", "", "++420", "12a", "+ 1", "420 123", "-1"})
+    EXPECT_FALSE(PhoneNumberAccepted(bad)) << bad;
+}
+
+TEST(WizardDevices, AccessCodes)
+{
+  EXPECT_TRUE(AccessCodeAccepted("12345678901234567890"));
+  EXPECT_TRUE(AccessCodeAccepted(" 1234 "));
+  EXPECT_FALSE(AccessCodeAccepted("123456789012345678901"));
+  EXPECT_FALSE(AccessCodeAccepted("12a4"));
+  EXPECT_FALSE(AccessCodeAccepted(""));
+  EXPECT_FALSE(AccessCodeAccepted("  "));
+  EXPECT_EQ(FirstUserCodeOf("1234"), "1234");
+  for (const char* bad : {"", "12a", " 12", "123456789012345678901"}) EXPECT_EQ(FirstUserCodeOf(bad), "9573") << bad;
+}
+
+TEST(WizardDevices, PlaceholdersAreReplacedOnceLeftToRight)
+{
+  EXPECT_EQ(ReplacePlaceholder("a%X%b%X%", "%X%", "<%X%>"), "a<%X%>b<%X%>");
+  EXPECT_EQ(ReplacePlaceholder("%X%%X%", "%X%", ""), "");
+  EXPECT_EQ(FillExamplePlaceholders("%ACODE% OUT1 from %PHONE%, %ACODE%", " 1234 ", "+420123 "),
+            "1234 OUT1 from +420123, 1234");
+}
+
+TEST(WizardDevices, TemplateByLanguage)
+{
+  EXPECT_EQ(TemplateResourceName(0x0405, "A4_D3_80"), "CSY_A4_D3_80");
+  EXPECT_EQ(TemplateResourceName(0x0809, "A4_D3_80"), "ENU_A4_D3_80");
+  EXPECT_EQ(TemplateResourceName(0x041D, "B5_12_F0_T"), "ENU_B5_12_F0_T");
+}
+
+std::unique_ptr<VZelXmlNode> Document(const std::string& text)
+{
+  std::istringstream in(text);
+  return VZelXmlNode::CreateFromStream(in, 0);
+}
+
+TEST(WizardFill, FillsTheFirstUserAndTheInputs)
+{
+  std::string inputs;
+  for (int n = 1; n <= 8; ++n)
+    inputs += "<DigitalInput name=\"" + std::to_string(n) + "\"><InStateMessage>" + (n == 1 ? "False" : "True") +
+              "</InStateMessage><ActionsLH/></DigitalInput>";
+  auto doc = Document("<?xml version=\"1.0\" encoding=\"UTF-8\"?><EEPROMmap><configuration><UserList>"
+                      "<User id=\"0\" name=\"x\"/><User id=\"1\" name=\"y\"/></UserList><DigitalInputs>" +
+                      inputs + "</DigitalInputs></configuration></EEPROMmap>");
+  Answers a{QString::fromUtf8("+*#0"), QString::fromUtf8("Žluťoučký kůň <&\">"), " 1234", {}};
+  a.inputs = {true, false, true, false, false, false, false, true};
+  const FillResult r = FillConfiguration(*doc, a);
+  EXPECT_TRUE(r.userFound);
+  EXPECT_TRUE(r.inputsFound);
+  EXPECT_EQ(r.inputsMissing, 0);
+  VZelXmlNode* user = doc->FindPath("configuration/UserList/User", false);
+  EXPECT_EQ(user->GetAttributeW("phone"), u"+*#0");
+  EXPECT_EQ(QString::fromStdU16String(user->GetAttributeW("name")), QString::fromUtf8("Žluťoučký kůň <&\">"));
+  EXPECT_EQ(user->GetAttributeW("code"), u" 1234");
+  EXPECT_EQ(doc->FindPath("configuration/UserList", false)->GetChild(1)->GetAttributeW("name"), u"y");
+  VZelXmlNode* list = doc->FindPath("configuration/DigitalInputs", false);
+  for (int n = 1; n <= 8; ++n) {
+    VZelXmlNode* input = list->GetChild(n - 1);
+    EXPECT_EQ(input->FindChild("InStateMessage")->GetRawText(), a.inputs[size_t(n - 1)] ? "True" : "False");
+    EXPECT_EQ(input->FindChild("ActionsLH")->GetAttribute("Enabled"), a.inputs[size_t(n - 1)] ? "1" : "0");
+  }
+  // What was written reads back the same.
+  auto again = Document(doc->SaveToString());
+  EXPECT_EQ(QString::fromStdU16String(again->FindPath("configuration/UserList/User", false)->GetAttributeW("name")),
+            QString::fromUtf8("Žluťoučký kůň <&\">"));
+}
+
+TEST(WizardFill, ATemplateWithoutUserOrInputsIsFilledAsFarAsItGoes)
+{
+  auto noUser = Document("<?xml version=\"1.0\"?><EEPROMmap><configuration><DigitalInputs>"
+                         "<DigitalInput name=\"2\"><ActionsLH/></DigitalInput><DigitalInput name=\"01\"/>"
+                         "</DigitalInputs></configuration></EEPROMmap>");
+  Answers a{"1", "n", "2", {}};
+  a.inputs[1] = true;
+  FillResult r = FillConfiguration(*noUser, a);
+  EXPECT_FALSE(r.userFound);
+  EXPECT_TRUE(r.inputsFound);
+  // "01" is not input 1: the name must be written exactly.
+  EXPECT_EQ(r.inputsMissing, 7);
+  EXPECT_EQ(noUser->FindPath("configuration/DigitalInputs", false)->GetChild(0)->FindChild("ActionsLH")->GetAttribute("Enabled"),
+            "1");
+  auto nothing = Document("<?xml version=\"1.0\"?><EEPROMmap><configuration/></EEPROMmap>");
+  r = FillConfiguration(*nothing, a);
+  EXPECT_FALSE(r.userFound);
+  EXPECT_FALSE(r.inputsFound);
+}
+
+TEST(WizardStart, OneArgumentWithoutQuotingGames)
+{
+  EXPECT_EQ(ToolArguments("/home/a b/\"x\".xml", false), QStringList{"/home/a b/\"x\".xml"});
+  EXPECT_EQ(ToolArguments("/home/a b/x.xml", true), QStringList{"/write2=/home/a b/x.xml"});
+}
+
+TEST(WizardTemplates, AMissingTemplateSaysSo)
+{
+  std::string error;
+  EXPECT_EQ(LoadTemplate("NO_SUCH_DEVICE", error), nullptr);
+  EXPECT_NE(error.find("NO_SUCH_DEVICE"), std::string::npos);
+}
+
+} // namespace

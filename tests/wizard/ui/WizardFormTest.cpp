@@ -1,0 +1,418 @@
+#include "foundation/XmlUtils.h"
+#include "foundation/ZelLanguage.h"
+#include "foundation/ui/VZelAppInfo.h"
+#include "platform/CodePage.h"
+#include "platform/MessageBox.h"
+#include "platform/UiText.h"
+#include "platform/ui/Wizard.h"
+#include "support/LanguageState.h"
+#include "support/MessageBoxResponder.h"
+#include "support/RunUntil.h"
+#include "support/TempSettings.h"
+#include "wizard/ui/TfrmMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct FakeStarter : wizard::IProgramStarter {
+  bool Start(const QString& program, const QStringList& arguments) override
+  {
+    programs << program;
+    calls.push_back(arguments);
+    return result;
+  }
+  QStringList programs;
+  std::vector<QStringList> calls;
+  bool result = true;
+};
+
+// The configuration tool's stored language, as it stores it: the name in the machine's code page.
+void StoreLanguage(const char* nameUtf8)
+{
+  VZelAppInfo app;
+  app.SetAppName("KX Init");
+  app.WriteString("Options\\General", "Language",
+                  WideToCodePage(QString::fromUtf8(nameUtf8).toStdU16String(), kMachineAnsiCodePage));
+}
+
+class WizardForm : public testing::Test {
+protected:
+  // The form of a command line; `language` is stored first as the configuration tool's choice.
+  TfrmMain& Make(std::vector<std::string> params, const char* language = "English")
+  {
+    StoreLanguage(language);
+    form = std::make_unique<TfrmMain>(params, starter);
+    return *form;
+  }
+  void Show()
+  {
+    form->show();
+    QCoreApplication::processEvents();
+  }
+  QString Text(const char* section, const char* key)
+  {
+    return platform::UiToQString(form->Language().GetText(section, key, "?"));
+  }
+  // From the welcome page to the finish page with the answers given.
+  void RunToFinish(const QString& phone, const QString& code, const QString& path)
+  {
+    form->bsWizard1->Next();
+    ASSERT_EQ(form->bsWizard1->ActivePage(), form->wpStep1User);
+    form->edtPhoneNumber->setText(phone);
+    form->edtACode->setText(code);
+    form->bsWizard1->Next();
+    ASSERT_EQ(form->bsWizard1->ActivePage(), form->wpSaveTo);
+    form->edtSaveTo->setText(path);
+    form->bsWizard1->Next();
+    ASSERT_EQ(form->bsWizard1->ActivePage(), form->wpFinish);
+  }
+  std::unique_ptr<VZelXmlNode> Saved(const QString& path)
+  {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    EXPECT_TRUE(in.good()) << path.toStdString();
+    return VZelXmlNode::CreateFromStream(in, 0);
+  }
+
+  kxtest::TempSettings settings;
+  kxtest::LanguageState languageState;
+  kxtest::MessageBoxResponder boxes;
+  QTemporaryDir dir;
+  FakeStarter starter;
+  std::unique_ptr<TfrmMain> form;
+};
+
+TEST_F(WizardForm, ModelNameInLowerCaseSelectsItsDevice)
+{
+  TfrmMain& f = Make({"/DEV=kxa7exp"});
+  Show();
+  EXPECT_EQ(f.DeviceId, "A4_D3_81");
+  EXPECT_EQ(f.ComboDevice->currentIndex(), 6);
+  EXPECT_EQ(f.ComboDevice->currentText(), "KXA7+KXA7EXP");
+  EXPECT_FALSE(f.NoDeviceGiven);
+  EXPECT_EQ(f.Language().GetAllFormsSuffix(), "A4_D3_81");
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(WizardForm, TheCodeIsPresetFromTheToolsFirstUserCode)
+{
+  for (const auto& [stored, preset] : {std::pair{"4321", "4321"}, std::pair{"12a", "9573"}}) {
+    VZelAppInfo app;
+    app.SetAppName("KX Init");
+    app.WriteString("Options\\Project", "FirstUserCode", stored);
+    EXPECT_EQ(Make({"/DEV=KXA7"}).edtACode->text(), preset) << stored;
+  }
+}
+
+TEST_F(WizardForm, NoParameterWarnsOnceAtTheFirstShowing)
+{
+  TfrmMain& f = Make({});
+  boxes.Expect(platform::QStringToUi(QString::fromUtf8("Please start the wizard with its shortcut")), platform::IDOK);
+  Show();
+  f.hide();
+  Show();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].caption, "Error");
+  EXPECT_EQ(boxes.shown[0].flags & platform::MB_ICONMASK, unsigned(platform::MB_ICONWARNING));
+  EXPECT_EQ(f.DeviceId, "B5_12_F0_A");
+  EXPECT_EQ(f.ComboDevice->currentIndex(), 0);
+}
+
+TEST_F(WizardForm, TheLanguageIsTheConfigurationTools)
+{
+  TfrmMain& f = Make({"/DEV=KXA7"}, "Svenska");
+  EXPECT_EQ(f.Language().GetLanguageId(), 0x041D);
+  EXPECT_EQ(f.windowTitle(), QString::fromUtf8("KXA7 - Första konfiguration"));
+  EXPECT_EQ(f.bsWizard1->NextButton()->text(), "&Nästa >");
+  EXPECT_EQ(f.bsWizard1->BackButton()->text(), "< &Tillbaka");
+  // The device's own section names the window.
+  f.ComboDevice->setCurrentIndex(3);
+  emit f.ComboDevice->activated(3);
+  EXPECT_EQ(f.DeviceId, "A8_D3_80");
+  EXPECT_EQ(f.windowTitle(), QString::fromUtf8("KX8 - Första konfiguration"));
+}
+
+struct LanguageCase {
+  const char* stored;
+  const char* station;  // the template's sample station name
+};
+
+class WizardLanguage : public WizardForm, public testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(WizardLanguage, TakesTheTemplateOfItsLanguage)
+{
+  TfrmMain& f = Make({"/DEV=KXA7"}, GetParam().stored);
+  Show();
+  f.CheckBox11->setChecked(false);
+  const QString path = dir.filePath("out.xml");
+  RunToFinish("+420123", "1234", path);
+  f.bsWizard1->Next();
+  auto doc = Saved(path);
+  EXPECT_EQ(doc->FindPath("configuration/General/StationName", false)->GetText(), GetParam().station);
+  EXPECT_TRUE(starter.calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Wizard, WizardLanguage,
+                         testing::Values(LanguageCase{"English", "MY STATION"}, LanguageCase{"Svenska", "MY STATION"},
+                                         LanguageCase{"Čeština", "MOJE STANICE"}));
+
+TEST_F(WizardForm, AWholeRunSavesTheAnswersAndStartsTheToolToWrite)
+{
+  TfrmMain& f = Make({"/DEV=KXA7"});
+  Show();
+  EXPECT_EQ(f.edtACode->text(), "9573");
+  EXPECT_EQ(f.edtPhoneNumber->text(), "");
+  EXPECT_EQ(f.bsWizard1->NextButton()->text(), "&Next >");
+  f.bsWizard1->Next();
+  // The proposed file lies in the documents folder.
+  EXPECT_EQ(QDir::fromNativeSeparators(f.edtSaveTo->text()),
+            settings.DocumentsFolder() + "/ZEL/KX Init/kxa7_my_configuration.xml");
+  QTest::keyClicks(f.edtPhoneNumber, "+420123");
+  f.edtUserName->setText(QString::fromUtf8("Jiří Dvořák"));
+  f.edtACode->setText("1234");
+  f.bsWizard1->Next();
+  EXPECT_EQ(f.bsWizard1->ActivePage(), f.wpSaveTo);
+  EXPECT_EQ(f.lblExample4->text(),
+            "The user with the number +420123 and the access code 1234 will receive the messages of input 1.");
+  f.bsWizard1->Next();
+  EXPECT_EQ(f.bsWizard1->ActivePage(), f.wpFinish);
+  EXPECT_EQ(f.bsWizard1->NextButton()->text(), "&Finish");
+  const QString path = f.edtSaveTo->text();
+  boxes.Expect("The sample configuration will be saved into the device.", platform::IDYES);
+  f.bsWizard1->Next();
+  EXPECT_EQ(boxes.shown.back().caption, "Are you sure?");
+  ASSERT_EQ(starter.calls.size(), 1u);
+  EXPECT_EQ(starter.calls[0], QStringList{"/write2=" + path});
+  EXPECT_EQ(QFileInfo(starter.programs[0]).fileName(), "KXInit");
+  EXPECT_EQ(QFileInfo(starter.programs[0]).absolutePath(), QCoreApplication::applicationDirPath());
+  EXPECT_FALSE(f.isVisible());
+  auto doc = Saved(path);
+  VZelXmlNode* user = doc->FindPath("configuration/UserList/User", false);
+  EXPECT_EQ(user->GetAttributeW("phone"), u"+420123");
+  EXPECT_EQ(QString::fromStdU16String(user->GetAttributeW("name")), QString::fromUtf8("Jiří Dvořák"));
+  EXPECT_EQ(user->GetAttributeW("code"), u"1234");
+  VZelXmlNode* inputs = doc->FindPath("configuration/DigitalInputs", false);
+  for (int n = 1; n <= 8; ++n) {
+    VZelXmlNode* input = inputs->FindChildByAttribute("name", QString::number(n).toStdU16String());
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->FindChild("InStateMessage")->GetRawText(), n == 1 ? "True" : "False");
+    EXPECT_EQ(input->FindChild("ActionsLH")->GetAttribute("Enabled"), n == 1 ? "1" : "0");
+  }
+}
+
+TEST_F(WizardForm, NoToTheWriteQuestionStartsTheToolWithTheFileAlone)
+{
+  TfrmMain& f = Make({"/DEV=KX8"});
+  Show();
+  const QString path = dir.filePath("a b/\"quoted\".xml");
+  RunToFinish("+*#0", "12345678901234567890", path);
+  boxes.Expect("The sample configuration", platform::IDNO);
+  f.bsWizard1->Next();
+  ASSERT_EQ(starter.calls.size(), 1u);
+  EXPECT_EQ(starter.calls[0], QStringList{path});
+  // Written as typed, with the plus sign.
+  EXPECT_EQ(Saved(path)->FindPath("configuration/UserList/User", false)->GetAttributeW("phone"), u"+*#0");
+}
+
+TEST_F(WizardForm, AProgramThatCannotStartIsReported)
+{
+  TfrmMain& f = Make({"/DEV=KXA8"});
+  Show();
+  starter.result = false;
+  RunToFinish("123", "1", dir.filePath("x.xml"));
+  boxes.Expect("The sample configuration", platform::IDYES);
+  boxes.Expect("could not be started", platform::IDOK);
+  f.bsWizard1->Next();
+  EXPECT_TRUE(QFile::exists(dir.filePath("x.xml")));
+  EXPECT_FALSE(f.isVisible());
+}
+
+struct AnswerCase {
+  const char* phone;
+  const char* code;
+  const char* error;  // key of the refusal, empty when accepted
+};
+
+class WizardAnswers : public WizardForm, public testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(WizardAnswers, AreCheckedBeforeTheUserPageIsLeft)
+{
+  TfrmMain& f = Make({"/DEV=KXA7"});
+  Show();
+  f.bsWizard1->Next();
+  f.edtPhoneNumber->setText(GetParam().phone);
+  f.edtACode->setText(GetParam().code);
+  f.bsWizard1->Next();
+  const std::string key = GetParam().error;
+  if (key.empty()) {
+    EXPECT_EQ(f.bsWizard1->ActivePage(), f.wpSaveTo);
+    EXPECT_TRUE(f.bsWizard1->ErrorLabel()->text().isEmpty());
+    return;
+  }
+  EXPECT_EQ(f.bsWizard1->ActivePage(), f.wpStep1User);
+  EXPECT_EQ(f.bsWizard1->ErrorLabel()->text(), Text("Texts", key.c_str()));
+  EXPECT_FALSE(f.bsWizard1->ErrorLabel()->text().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Wizard, WizardAnswers,
+                         testing::Values(AnswerCase{"+", "1234", "LNG_PHONE_NUMBER_ERROR"},
+                                         AnswerCase{"   ", "1234", "LNG_PHONE_NUMBER_ERROR"},
+                                         AnswerCase{"+*#0", "1234", ""},
+                                         AnswerCase{"123", "123456789012345678901", "LNG_ACODE_ERROR"},
+                                         AnswerCase{"123", "12a4", "LNG_ACODE_ERROR"},
+                                         AnswerCase{"123", "12345678901234567890", ""},
+                                         AnswerCase{"12x", "12a4", "LNG_PHONE_NUMBER_ERROR"}));
+
+TEST_F(WizardForm, TheDefaultFileFollowsTheDeviceUntilAFileIsPicked)
+{
+  TfrmMain& f = Make({"/DEV=KXA7"});
+  Show();
+  auto choose = [&](int index) {
+    f.ComboDevice->setCurrentIndex(index);
+    emit f.ComboDevice->activated(index);
+  };
+  choose(3);
+  f.bsWizard1->Next();
+  EXPECT_TRUE(f.edtSaveTo->text().endsWith("kx8_my_configuration.xml")) << f.edtSaveTo->text().toStdString();
+  f.bsWizard1->Back();
+  choose(4);
+  f.bsWizard1->Next();
+  EXPECT_TRUE(f.edtSaveTo->text().endsWith("kxa8_my_configuration.xml")) << f.edtSaveTo->text().toStdString();
+  const QString picked = dir.filePath("picked.xml");
+  f.PickOutputFile = [&](QString& path) {
+    EXPECT_TRUE(path.endsWith("kxa8_my_configuration.xml"));
+    path = picked;
+    return true;
+  };
+  f.BtnSaveConfig->click();
+  EXPECT_TRUE(f.OutputChosen);
+  f.bsWizard1->Back();
+  choose(5);
+  f.bsWizard1->Next();
+  EXPECT_EQ(f.edtSaveTo->text(), picked);
+  // A dialog left with Cancel changes nothing.
+  f.PickOutputFile = [](QString&) { return false; };
+  f.BtnSaveConfig->click();
+  EXPECT_EQ(f.edtSaveTo->text(), picked);
+}
+
+TEST_F(WizardForm, AnUnwritableOutputIsOfferedForRetryAndNoKeepsTheWindowOpen)
+{
+  TfrmMain& f = Make({"/DEV=KXA7"});
+  Show();
+  // A file where the folder should be: neither the folder nor the file can be made.
+  QFile blocker(dir.filePath("blocker"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const QString path = dir.filePath("blocker/out.xml");
+  RunToFinish("123", "1234", path);
+  boxes.Expect("could not be saved. Try again?", platform::IDYES);
+  boxes.Expect("could not be saved. Try again?", platform::IDNO);
+  f.bsWizard1->Next();
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_NE(boxes.shown[0].text.find(platform::QStringToUi(path)), std::string::npos);
+  EXPECT_EQ(boxes.shown[0].caption, "Error");
+  EXPECT_EQ(boxes.shown[0].flags, unsigned(platform::MB_YESNO | platform::MB_ICONERROR));
+  EXPECT_TRUE(starter.calls.empty());
+  EXPECT_TRUE(f.CloseLock);
+  EXPECT_EQ(f.bsWizard1->ActivePage(), f.wpFinish);
+  // The window refuses to close until the user finishes or cancels.
+  f.close();
+  EXPECT_TRUE(f.isVisible());
+  const QString good = dir.filePath("good.xml");
+  f.edtSaveTo->setText(good);
+  f.CheckBox11->setChecked(false);
+  f.bsWizard1->Next();
+  EXPECT_TRUE(QFile::exists(good));
+  EXPECT_FALSE(f.CloseLock);
+  EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(WizardForm, CancelAlwaysCloses)
+{
+  TfrmMain& f = Make({"/DEV=KXA7"});
+  Show();
+  f.CloseLock = true;
+  f.bsWizard1->CancelButton()->click();
+  EXPECT_FALSE(f.CloseLock);
+  EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(WizardForm, AMissingTemplateIsOfferedForRetry)
+{
+  TfrmMain& f = Make({"/DEV=KXA7"});
+  Show();
+  RunToFinish("123", "1234", dir.filePath("x.xml"));
+  f.DeviceId = "NO_SUCH_DEVICE";
+  boxes.Expect("ENU_NO_SUCH_DEVICE could not be opened. Try again?", platform::IDNO);
+  f.bsWizard1->Next();
+  EXPECT_FALSE(QFile::exists(dir.filePath("x.xml")));
+  EXPECT_TRUE(starter.calls.empty());
+  EXPECT_TRUE(f.CloseLock);
+  EXPECT_TRUE(f.isVisible());
+}
+
+TEST_F(WizardForm, HiddenPagesAreSkippedBothWays)
+{
+  TfrmMain& f = Make({"/DEV=KXA7"});
+  Show();
+  EXPECT_FALSE(f.bsWizard1->BackButton()->isEnabled());
+  std::vector<platform::TbsWizardPage*> forward, back;
+  f.edtPhoneNumber->setText("1");
+  for (int i = 0; i < 3; ++i) {
+    f.bsWizard1->Next();
+    forward.push_back(f.bsWizard1->ActivePage());
+  }
+  for (int i = 0; i < 3; ++i) {
+    f.bsWizard1->Back();
+    back.push_back(f.bsWizard1->ActivePage());
+  }
+  EXPECT_EQ(forward, (std::vector<platform::TbsWizardPage*>{f.wpStep1User, f.wpSaveTo, f.wpFinish}));
+  EXPECT_EQ(back, (std::vector<platform::TbsWizardPage*>{f.wpSaveTo, f.wpStep1User, f.wpWelcome}));
+  EXPECT_EQ(f.bsWizard1->NextButton()->text(), "&Next >");
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(f.chkDIn[i]->isChecked(), i == 0);
+}
+
+// Every page in each language, for review: KX_SCREENSHOT_DIR names the folder.
+TEST_F(WizardForm, Screenshots)
+{
+  const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+  if (shots.isEmpty()) GTEST_SKIP() << "KX_SCREENSHOT_DIR not set";
+  for (const char* language : {"Čeština", "English", "Svenska"}) {
+    TfrmMain& f = Make({"/DEV=KXA7"}, language);
+    Show();
+    const QString tag = language[0] == 'E' ? "en" : language[0] == 'S' ? "sv" : "cs";
+    auto grab = [&](const char* page) {
+      QCoreApplication::processEvents();
+      f.grab().save(QDir(shots).filePath(QString("wizard-%1-%2.png").arg(tag, page)));
+    };
+    grab("1-welcome");
+    f.bsWizard1->Next();
+    f.edtPhoneNumber->setText("+");
+    f.bsWizard1->Next();
+    grab("2-user-refused");
+    f.edtPhoneNumber->setText("+420777000111");
+    f.bsWizard1->Next();
+    grab("3-saveto");
+    f.bsWizard1->Next();
+    grab("4-finish");
+    f.CloseLock = false;
+    f.close();
+    form.reset();
+  }
+}
+
+} // namespace

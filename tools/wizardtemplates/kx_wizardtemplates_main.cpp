@@ -1,0 +1,169 @@
+// Writes the first-configuration wizard's templates: a new configuration of each device variant as
+// its module makes it, with a sample user and sample texts in Czech ("CSY_") or English ("ENU_"),
+// loaded back into the controller and saved as the configuration tool saves files. Built and run at
+// build time, so the templates always load into the tool and nobody edits them by hand.
+#include "controller/VUniModule.h"
+#include "devices/DeviceModules.h"
+#include "foundation/XmlUtils.h"
+#include "platform/UiText.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+// One device variant of the wizard: its device id and the identity of its new configuration, which
+// the program's own module selection lays out.
+struct TemplateVariant {
+  const char* deviceId;
+  uint32_t type;
+  const char* options;
+  int major, minor;
+};
+
+const TemplateVariant kVariants[] = {
+    {"A4_D3_80", 0xA4D380, "", 2, 0},
+    {"A4_D3_81", 0xA4D381, "", 2, 0},
+    {"A8_D3_80", 0xA8D380, "", 2, 0},
+    {"A8_D3_81", 0xA8D381, "", 2, 0},
+};
+
+// The sample texts of one language (UTF-8). The user's code is the configuration tool's default first
+// code, not the build machine's setting.
+struct SampleTexts {
+  const char* prefix;
+  const char* userName;
+  const char* stationName;
+  const char* input1Message;
+};
+
+const SampleTexts kLanguages[] = {
+    {"CSY_", "Jan Novák", "MOJE STANICE", "Poplach na vstupu 1"},
+    {"ENU_", "John Smith", "MY STATION", "Alarm on input 1"},
+};
+
+const char* const kSamplePhone = "+420600000000";
+const char* const kDefaultFirstUserCode = "9573";
+
+int g_failures = 0;
+
+void Fail(const std::string& what)
+{
+  std::fprintf(stderr, "kx-wizardtemplates: %s\n", what.c_str());
+  ++g_failures;
+}
+
+std::u16string W(const char* utf8) { return QString::fromUtf8(utf8).toStdU16String(); }
+
+// Puts the sample user and texts into a new configuration's document.
+bool AddSamples(VZelXmlNode& doc, const SampleTexts& texts, const std::string& id)
+{
+  VZelXmlNode* users = doc.FindPath("configuration/UserList", false);
+  VZelXmlNode* inputs = doc.FindPath("configuration/DigitalInputs", false);
+  if (!users || !inputs) {
+    Fail(id + ": the new configuration has no user list or no digital inputs");
+    return false;
+  }
+  users->Clear(false);
+  VZelXmlNode* user = users->AddChild("User");
+  user->SetAttribute("id", "0", true);
+  user->SetAttributeW("name", W(texts.userName), true);
+  user->SetAttribute("phone", kSamplePhone, true);
+  user->SetAttribute("prefix", "", true);
+  user->SetAttribute("code", kDefaultFirstUserCode, true);
+  for (const char* list : {"configuration/UserLists/UsersNotify", "configuration/UserLists/UsersCanConfig"}) {
+    if (VZelXmlNode* subset = doc.FindPath(list, false)) {
+      subset->Clear(false);
+      subset->AddChild("User")->SetAttribute("id", "0", true);
+    }
+  }
+  if (VZelXmlNode* station = doc.FindPath("configuration/General/StationName", false))
+    station->SetRawText(VZelXmlNode::EscapeTextW(W(texts.stationName)));
+  for (int n = 1; n <= 8; ++n) {
+    VZelXmlNode* input = inputs->FindChildByAttribute("name", QString::number(n).toStdU16String());
+    if (!input) {
+      Fail(id + ": no digital input " + std::to_string(n));
+      return false;
+    }
+    VZelXmlNode* message = input->FindChild("InStateMessage");
+    VZelXmlNode* actions = input->FindChild("ActionsLH");
+    if (!message || !actions) {
+      Fail(id + ": digital input " + std::to_string(n) + " lacks InStateMessage or ActionsLH");
+      return false;
+    }
+    message->SetRawText(n == 1 ? "True" : "False");
+    actions->SetAttribute("Enabled", n == 1 ? "1" : "0", true);
+    if (n == 1) {
+      actions->Clear(false);
+      VZelXmlNode* sms = actions->AddChild("SMS");
+      sms->AddChild("User")->SetAttribute("id", "0", true);
+      sms->AddChild("Text")->SetRawText(VZelXmlNode::EscapeTextW(W(texts.input1Message)));
+    }
+  }
+  return true;
+}
+
+// Gives the template's resource name, empty on failure.
+std::string WriteTemplate(const TemplateVariant& v, const SampleTexts& texts, const std::string& folder)
+{
+  const std::string name = std::string(texts.prefix) + v.deviceId;
+  TKXADCdect controller(nullptr, ControllerServices{}, DeviceModuleClasses());
+  if (controller.Createeep(v.type, v.options, v.major, v.minor, CreateeepNew, nullptr) != CreateeepGoOn) {
+    Fail(name + ": no module built the new configuration");
+    return {};
+  }
+  controller.UpdateXml();
+  std::unique_ptr<VZelXmlNode> doc;
+  try {
+    std::istringstream in(controller.GetXml().SaveToString());
+    doc = VZelXmlNode::CreateFromStream(in, 0);
+  } catch (const std::exception& e) {
+    Fail(name + ": " + e.what());
+    return {};
+  }
+  if (!AddSamples(*doc, texts, name)) return {};
+  const std::string text = doc->SaveToString();
+  QBuffer buffer;
+  buffer.setData(text.data(), qsizetype(text.size()));
+  buffer.open(QIODevice::ReadOnly);
+  if (!controller.LoadXml(buffer) || !controller.LoadProblems().empty()) {
+    Fail(name + ": the configuration does not take its samples as written");
+    return {};
+  }
+  std::string reason;
+  if (!controller.SaveXml(folder + "/" + name + ".xml", reason)) {
+    Fail(name + ": " + reason);
+    return {};
+  }
+  return name;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  QCoreApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: kx-wizardtemplates FOLDER\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  // The resource list names each template by its resource name, without the file's extension.
+  std::string qrc = "<RCC>\n  <qresource prefix=\"/templates\">\n";
+  for (const TemplateVariant& v : kVariants)
+    for (const SampleTexts& texts : kLanguages) {
+      const std::string name = WriteTemplate(v, texts, folder);
+      if (!name.empty()) qrc += "    <file alias=\"" + name + "\">" + name + ".xml</file>\n";
+    }
+  qrc += "  </qresource>\n</RCC>\n";
+  if (g_failures != 0) return 1;
+  FILE* out = std::fopen((folder + "/wizard_templates.qrc").c_str(), "wb");
+  if (!out || std::fwrite(qrc.data(), 1, qrc.size(), out) != qrc.size() || std::fclose(out) != 0) {
+    std::fprintf(stderr, "kx-wizardtemplates: cannot write the resource list\n");
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,80 @@
+#include "wizard/WizardConfiguration.h"
+
+#include "foundation/XmlUtils.h"
+#include "platform/DebugNote.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <sstream>
+
+namespace wizard {
+
+std::unique_ptr<VZelXmlNode> LoadTemplate(const std::string& resourceName, std::string& error)
+{
+  QFile file(QString::fromStdString(kTemplateFolder + resourceName));
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = "no template " + resourceName;
+    return nullptr;
+  }
+  const QByteArray bytes = file.readAll();
+  std::istringstream in(std::string(bytes.constData(), size_t(bytes.size())));
+  try {
+    return VZelXmlNode::CreateFromStream(in, 0);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return nullptr;
+  }
+}
+
+namespace {
+
+std::u16string Wide(const QString& text) { return text.toStdU16String(); }
+
+void SetInputReporting(bool report, VZelXmlNode& input)
+{
+  if (VZelXmlNode* message = input.FindChild("InStateMessage")) message->SetRawText(report ? "True" : "False");
+  if (VZelXmlNode* actions = input.FindChild("ActionsLH")) actions->SetAttribute("Enabled", report ? "1" : "0", true);
+}
+
+} // namespace
+
+FillResult FillConfiguration(VZelXmlNode& doc, const Answers& answers)
+{
+  FillResult result;
+  if (VZelXmlNode* user = doc.FindPath("configuration/UserList/User", false)) {
+    result.userFound = true;
+    user->SetAttributeW("phone", Wide(answers.phone), true);
+    user->SetAttributeW("name", Wide(answers.name), true);
+    user->SetAttributeW("code", Wide(answers.code), true);
+  }
+  if (VZelXmlNode* inputs = doc.FindPath("configuration/DigitalInputs", false)) {
+    result.inputsFound = true;
+    for (int n = 1; n <= 8; ++n) {
+      VZelXmlNode* input = inputs->FindChildByAttribute("name", QString::number(n).toStdU16String());
+      if (!input) {
+        DebugNote("the template lacks digital input " + std::to_string(n));
+        ++result.inputsMissing;
+        continue;
+      }
+      SetInputReporting(answers.inputs[size_t(n - 1)], *input);
+    }
+  }
+  return result;
+}
+
+QStringList ToolArguments(const QString& path, bool writeAtOnce)
+{
+  return {writeAtOnce ? QStringLiteral("/write2=") + path : path};
+}
+
+bool DetachedStarter::Start(const QString& program, const QStringList& arguments)
+{
+  return QProcess::startDetached(program, arguments);
+}
+
+QString ToolProgramPath() { return QDir(QCoreApplication::applicationDirPath()).filePath("KXInit"); }
+
+} // namespace wizard
