@@ -16,5 +16,10 @@ std::vector<ModuleClass> DeviceModuleClasses(const DeviceFrameFactories& frames)
                                                                                    int brandVariant) {
                        return std::make_unique<VPluggedMemoryMapB5__12__F0>(owner, enabled, brandVariant, kxa9, chooser);
                      }});
+  classes.push_back({"B5__12__F0_v3", [kxa9v3 = frames.kxa9v3, chooser = frames.b5Options](VUniModule& owner, int enabled,
+                                                                                         int brandVariant) {
+                       return std::make_unique<VPluggedMemoryMapB5__12__F0_v3>(owner, enabled, brandVariant, kxa9v3,
+                                                                               chooser);
+                     }});
   return classes;
 }

@@ -3,6 +3,7 @@
 #include "devices/a-series/VPluggedMemoryMapA0__D3__02_v2.h"
 #include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
 #include "devices/b5/VPluggedMemoryMapB5__12__F0.h"
+#include "devices/b5/VPluggedMemoryMapB5__12__F0_v3.h"
 
 #include <vector>
 
@@ -13,6 +14,7 @@ struct DeviceFrameFactories {
   FrameKX6v2Factory kx6v2;
   FrameKXA9Factory kxa9;
   B5OptionsChooser b5Options;
+  FrameKXA9v3Factory kxa9v3;
 };
 
 // The device-module classes in the order selection asks them; the families not yet built are not

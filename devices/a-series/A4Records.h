@@ -27,7 +27,7 @@ public:
   bool Read(VConfigByteArray& image, int& position, int length) override;
   bool IsEmpty(const VConfigByteArray& image) const override;
 
-  const int Number;  // 0..7 DIn1..DIn8, 8 PWW, 9 PWB, 10 BAT
+  const int Number;  // its code, the number in its record: 0..7 DIn1..DIn8, 8 PWW, 9 PWB, 10 BAT
   std::string Caption;  // the short name shown in the row label
   VESGDakGroup& Strings;
   VSVBA_PelString* Name = nullptr;

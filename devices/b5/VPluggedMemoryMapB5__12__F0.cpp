@@ -6,6 +6,8 @@
 //   bodies}}
 // Version 1 lacks the alive settings at the end of the static data (5 bytes) and their two events.
 #include "devices/b5/VPluggedMemoryMapB5__12__F0.h"
+#include "devices/b5/B5Build.h"
+#include "devices/b5/TReport_B512F0_01_00.h"
 
 #include "analog/AinPool.h"
 #include "analog/AnalogXml.h"
@@ -26,8 +28,6 @@
 #include <QIODevice>
 
 namespace {
-
-constexpr uint16_t kAliveDefault = 13509;  // 24:00:00
 
 // What a new analog input of a code starts with.
 struct B5AnalogDefaults {
@@ -141,6 +141,11 @@ void VPluggedMemoryMapB5__12__F0::ApplyOptions(const std::string& options)
   // The count stays what the configuration holds: changed options alone do not free the inputs.
   ReservedInputsChanged(Settings.ReservedInputs ? Settings.ReservedInputs->GetValue() : 0);
   if (FrameObject) FrameObject->OptionsApplied();
+  // The report shows the expansion's inputs when the options name it.
+  if (ReportObject && ReportObject->Expansion != !Options.ExpansionText.empty()) {
+    ReportObject = std::make_unique<TReport_B512F0_01_00>(!Options.ExpansionText.empty());
+    Report = ReportObject.get();
+  }
 }
 
 bool VPluggedMemoryMapB5__12__F0::DigitalInputAvailable(int index) const
@@ -239,6 +244,8 @@ bool VPluggedMemoryMapB5__12__F0::ImportXml(VZelXmlNode& xmlRoot, QIODevice& str
 void VPluggedMemoryMapB5__12__F0::Build(int major)
 {
   Major = major;
+  ReportObject = std::make_unique<TReport_B512F0_01_00>(false);
+  Report = ReportObject.get();
   VConfigByteArray& image = Owner.GetImage();
   image.NewLayout = true;
   image.HeaderLength = 32;
@@ -263,7 +270,6 @@ void VPluggedMemoryMapB5__12__F0::Build(int major)
 
 void VPluggedMemoryMapB5__12__F0::BuildSkeleton()
 {
-  VSettingTop& settings = *Owner.SettingsRoot();
   newlayout::BuildMainTable(*this, *B, {0xF0, 0x12, 0xB5, 0x01, 0x00, 0x00}, true, 0, Settings);
   newlayout::BuildUserTable(*this, 4, *B, Settings);
   Users = Settings.Users;
@@ -276,24 +282,7 @@ void VPluggedMemoryMapB5__12__F0::BuildSkeleton()
   Settings.StationFlags = general.flags;
   Settings.StationFlagBits = general.bits;
   Settings.Port = newlayout::BuildPortSettings(*this, *B);
-  if (v2) {
-    VEepSettingGroup& staticData = *B->staticData;
-    using F = VSettingByte2XmlText;
-    Settings.AliveFlags = &settings.Add(std::make_unique<VSettingByte>());
-    Settings.AliveFlags->MakeDependant<VSettingByteMask>(ByteBits{0xFC, 0});
-    Settings.AliveFlagBits = &Settings.AliveFlags->MakeDependant<VSettingBitByte>();
-    Settings.AliveFlags->MakeDependant<F>(analogxml::FindOrAddElement(B->general, "AliveEnable0"), 0x01, F::xfBool);
-    Settings.AliveFlags->MakeDependant<F>(analogxml::FindOrAddElement(B->general, "AliveEnable1"), 0x02, F::xfBool);
-    staticData.addSubSetting(Settings.AliveFlags->GetEep());
-    for (int g = 0; g < 2; ++g) {
-      VSettingWord* period = &settings.Add(std::make_unique<VSettingWord>());
-      period->SetValue(kAliveDefault);
-      period->MakeDependant<VSettingWord2XmlText>(
-          analogxml::FindOrAddElement(B->general, "AlivePeriod" + std::to_string(g)), VSettingWord2XmlText::xfLogTime);
-      staticData.addSubSetting(period->GetEep());
-      Settings.AlivePeriods[size_t(g)] = period;
-    }
-  }
+  if (v2) b5::BuildAliveSettings(*this, *B, Settings);
   newlayout::AppendArrays(*this, *B, 16, *Settings.Users);
   newlayout::BuildInitTexts(*this, *B->inits, B->general, Settings);
   newlayout::AppendFixed(*this, *B->whole, 0xFF);
@@ -342,78 +331,16 @@ void VPluggedMemoryMapB5__12__F0::BuildDigitalOutputs()
 
 void VPluggedMemoryMapB5__12__F0::BuildAnalogInputs()
 {
-  VSettingTop& settings = *Owner.SettingsRoot();
-  AinPool = &settings.Add(std::make_unique<VMostGlobalAinExtract>());
+  AinPool = &Owner.SettingsRoot()->Add(std::make_unique<VMostGlobalAinExtract>());
   B->whole->addSubSetting(AinPool->GetEepSetting());
-  static const char* const actionElements[6] = {"ActionsLH0", "ActionsHL0", "ActionsLH1",
-                                                "ActionsHL1", "ActionsLH2", "ActionsHL2"};
-  static const char* const actionPatterns[6] = {
-      "Přechod L0->L1 analogového vstupu %1", "Přechod L1->L0 analogového vstupu %1",
-      "Přechod L1->L2 analogového vstupu %1", "Přechod L2->L1 analogového vstupu %1",
-      "Přechod L2->L3 analogového vstupu %1", "Přechod L3->L2 analogového vstupu %1"};
   for (int k = 0; k < AnalogInputCount(); ++k) {
     const int n = b5::AnalogInputCode(k);
     const B5AnalogDefaults d = B5AnalogDefaultsOf(n);
     const std::string caption = b5::AnalogCaption(n);
-    VZelXmlNode* element = B->analogInputs->AddChild("AnalogInput name=\"" + std::to_string(n) + "\"");
-    auto number = std::make_unique<VESFixedByte>(uint8_t(n));
-    auto strings = std::make_unique<VESGDakGroup>("ain-strings" + std::to_string(n));
-    auto& name = settings.Add(std::make_unique<VSVBA_PelString>());
-    auto& prefix = settings.Add(std::make_unique<VSVBA_PelString>());
-    auto& postfix = settings.Add(std::make_unique<VSVBA_PelString>());
-    if (d.celsius) postfix.SetValue("'C");
-    for (VSVBA_PelString* s : {&name, &prefix, &postfix}) strings->addSubSetting(s->GetEep());
-    B->whole->addSubSetting(strings.get());
-    auto& levelCount = settings.Add(std::make_unique<VSettingByte>());
-    levelCount.LoadValue(1);
-    auto& kind = settings.Add(std::make_unique<VSettingByte>());
-    kind.LoadValue(uint8_t(d.kind));
-    VAinLevels& levels = AinPool->NewLevels(levelCount);
-    VAinStates& states = AinPool->NewStates(levelCount);
-    VAinLinear& linear = AinPool->NewLinear();
-    auto& filter = settings.Add(std::make_unique<VSettingByte>());
-    filter.LoadValue(uint8_t(d.filter));
-    auto& format = settings.Add(std::make_unique<VSettingByte>());
-    format.LoadValue(8);
-    auto& formatBits = format.MakeDependant<VSettingBitByte>();
-    for (int t = 0; t < 6; ++t) {
-      VActionList& list =
-          NewActionList(uint16_t(0x8000 + 0x100 * t + n), analogxml::FindOrAddElement(element, actionElements[t]),
-                        "HintAnaInAction8" + std::to_string(t), n + 1, actionPatterns[t]);
-      list.CaptionText = caption;
-    }
-    auto input = std::make_unique<VOneAnaInput7>(TAnaInput7Parts{
-        .OnExpansion = false,
-        .ReservedNames = ReservedWords.get(),
-        .Pool = *AinPool,
-        .Number = n,
-        .Index = k,
-        .NameSetting = name,
-        .PrefixSetting = prefix,
-        .PostfixSetting = postfix,
-        .Levels = levels,
-        .States = states,
-        .Linear = linear,
-        .LevelCount = levelCount,
-        .Kind = kind,
-        .FixedKind = d.fixedKind,
-        .Filter = filter,
-        .ValueFormat = format,
-        .ValueFormatBits = formatBits,
-        .XmlNode = element,
-        .LayoutName = "ain7_" + std::to_string(n),
-        .NumberByte = *number,
-        .StringsGroup = *strings,
-    });
-    if (d.fixedKind >= 0) input->SetFixedKind(d.fixedKind);
-    input->KindByJumpers = false;
-    input->SetCaption(caption);
-    if (n <= 2) input->CaptionKey = "Caption" + caption;
-    B->ain->addSubSetting(input.get());
-    AnalogInputs[size_t(k)] = input.get();
-    AddEepSetting(std::move(number));
-    AddEepSetting(std::move(strings));
-    AddEepSetting(std::move(input));
+    VOneAnaInput7& input = b5::BuildAnalogInput(*this, {n, k, caption, d.kind, d.fixedKind, d.filter, d.celsius, false},
+                                                *AinPool, *B, NewListFn());
+    if (n <= 2) input.CaptionKey = "Caption" + caption;
+    AnalogInputs[size_t(k)] = &input;
   }
 }
 
@@ -451,6 +378,8 @@ void VPluggedMemoryMapB5__12__F0::Teardown()
   Settings = TB5Settings{};
   AinPool = nullptr;
   Major = 0;
+  Report = nullptr;
+  ReportObject.reset();
   VPluggedMemoryMap::Teardown();
   FrameObject.reset();
 }

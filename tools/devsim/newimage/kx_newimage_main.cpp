@@ -5,6 +5,7 @@
 #include "devices/a-series/VPluggedMemoryMapA0__D3__02_v2.h"
 #include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
 #include "devices/b5/VPluggedMemoryMapB5__12__F0.h"
+#include "devices/b5/VPluggedMemoryMapB5__12__F0_v3.h"
 #include "model/VConfigByteArray.h"
 #include "tools/devsim/NewImageName.h"
 
@@ -51,6 +52,14 @@ ModuleClass B5Module()
           }};
 }
 
+// Without its options dialog the version 3 module takes the variant A.
+ModuleClass B5v3Module()
+{
+  return {"B5__12__F0_v3", [](VUniModule& owner, int enabled, int brand) {
+            return std::make_unique<VPluggedMemoryMapB5__12__F0_v3>(owner, enabled, brand);
+          }};
+}
+
 const NewImageType kTypes[] = {
     {0xA4D380, 0x0200, A4Module},
     {0xA8D380, 0x0200, A8Module},
@@ -61,6 +70,7 @@ const NewImageType kTypes[] = {
     {0xB512F0, 0x0132, B5Module},
     {0xB512F0, 0x0201, B5Module},
     {0xB51280, 0x0100, B5Module},
+    {0xB512F0, 0x0300, B5v3Module},
 };
 
 bool WriteImage(const NewImageType& t, const std::string& folder)
