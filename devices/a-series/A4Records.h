@@ -95,10 +95,11 @@ private:
   uint8_t Last = 0;
 };
 
-// A word as the text of an element: a time code as "h:m:s", or a baud-rate word as the rate.
+// A word as the text of an element: a time code as "h:m:s" or as days and hours ("1 0"), or a
+// baud-rate word as the rate.
 class VSettingWord2XmlText : public VSettingWordDependant {
 public:
-  enum TForm { xfLogTime, xfBaudRate };
+  enum TForm { xfLogTime, xfBaudRate, xfLogTimeDH };
   VSettingWord2XmlText(VSettingWord& word, VZelXmlNode* node, TForm form)
       : VSettingWordDependant(word), Node(node), Form(form)
   {

@@ -88,7 +88,7 @@ VOneAnaInput7& BuildAnalogInput(VPluggedMemoryMap& module, const AnalogForm& d, 
   return in;
 }
 
-void BuildAliveSettings(VPluggedMemoryMap& module, newlayout::Groups& groups, TB5Settings& out)
+void BuildAliveSettings(VPluggedMemoryMap& module, newlayout::Groups& groups, TB5Settings& out, bool daysHours)
 {
   VSettingTop& settings = *module.Owner.SettingsRoot();
   VEepSettingGroup& staticData = *groups.staticData;
@@ -103,7 +103,8 @@ void BuildAliveSettings(VPluggedMemoryMap& module, newlayout::Groups& groups, TB
     VSettingWord* period = &settings.Add(std::make_unique<VSettingWord>());
     period->SetValue(kAlivePeriodDefault);
     period->MakeDependant<VSettingWord2XmlText>(analogxml::FindOrAddElement(groups.general, "AlivePeriod" + std::to_string(g)),
-                                                VSettingWord2XmlText::xfLogTime);
+                                                daysHours ? VSettingWord2XmlText::xfLogTimeDH
+                                                          : VSettingWord2XmlText::xfLogTime);
     staticData.addSubSetting(period->GetEep());
     out.AlivePeriods[size_t(g)] = period;
   }

@@ -28,7 +28,8 @@ VOneAnaInput7& BuildAnalogInput(VPluggedMemoryMap& module, const AnalogForm& for
                                 newlayout::Groups& groups, const newlayout::NewActionListFn& newList);
 
 // The repeated actions of the static data: the switch byte of groups A and B and their periods
-// (1 day each).
-void BuildAliveSettings(VPluggedMemoryMap& module, newlayout::Groups& groups, TB5Settings& settings);
+// (1 day each), in the XML as "h:m:s" or, with `daysHours`, as days and hours.
+void BuildAliveSettings(VPluggedMemoryMap& module, newlayout::Groups& groups, TB5Settings& settings,
+                        bool daysHours = false);
 
 } // namespace b5

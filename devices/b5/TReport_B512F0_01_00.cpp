@@ -45,7 +45,7 @@ void WriteB5ActionList(TReportPage& page, VZelXmlNode* list, int indent)
     page.Label("DIN_ENABLED");
     page.Value(page.YNB(enabled));
   } else {
-    page.Cell("param_name_inactive", page.T("DIN_ENABLED"));
+    page.Cell("param_name_inactive", page.T("DIN_ENABLED") + ":");
     page.Cell("param_value_inactive", page.YNB(false));
   }
   page.RowEnd();

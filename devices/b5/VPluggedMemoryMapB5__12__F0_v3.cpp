@@ -297,7 +297,7 @@ void VPluggedMemoryMapB5__12__F0_v3::BuildStaticData()
   Settings.StationFlagBits = general.bits;
   Settings.SpareByte = general.spare;
   Settings.Port = newlayout::BuildPortSettings(*this, *B);
-  b5::BuildAliveSettings(*this, *B, Settings);
+  b5::BuildAliveSettings(*this, *B, Settings, true);
   Settings.SpareWord = &settings.Add(std::make_unique<VSettingWord>());
   staticData.addSubSetting(Settings.SpareWord->GetEep());
   Settings.ReadinessOutput = &settings.Add(std::make_unique<VSettingByte>());
@@ -360,6 +360,7 @@ void VPluggedMemoryMapB5__12__F0_v3::BuildDigitalOutputs()
     VA4DigOutput& out =
         newlayout::BuildDigitalOutput(*this, i, {2, 0x5C, true}, *B->digitalOutputs, *B->dout, *B->whole);
     out.Caption = "Y" + std::to_string(i + 1);
+    B->digitalOutputs->GetChild(i)->SetAttribute("x-name", out.Caption, true);
     DigitalOutputs[size_t(i)] = &out;
     outputs.push_back(&out);
   }

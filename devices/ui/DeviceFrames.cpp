@@ -12,7 +12,7 @@
 DeviceFrameFactories ProgramDeviceFrames(const AppServices& services)
 {
   return {MakeFrameKXA7Factory(services), MakeFrameKXA8Factory(services), MakeFrameKX6v2Factory(services),
-          MakeFrameKXA9Factory(services), MakeB5OptionsChooser()};
+          MakeFrameKXA9Factory(services), MakeB5OptionsChooser(), {}};
 }
 
 DeviceDialogs::DeviceDialogs(AppServices& services)

@@ -86,7 +86,9 @@ TEST(B5v3Image, VariantsDifferOnlyInTheKindOfA1)
   const size_t crc = size_t(V3Word(a, 0)) + 2;
   const size_t pool = V3TableWord(a, 5) + 4;  // nothing in the event array: the pool follows FF F2 and the texts
   for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != t[i] && i != crc && i != crc + 1 && i != a1Kind) EXPECT_GT(i, pool) << i;
+    if (a[i] != t[i] && i != crc && i != crc + 1 && i != a1Kind) {
+      EXPECT_GT(i, pool) << i;
+    }
 }
 
 TEST(B5v3Image, XmlSavedLoadedAndLaidOutGivesTheSameBytes)
