@@ -22,5 +22,10 @@ std::vector<ModuleClass> DeviceModuleClasses(const DeviceFrameFactories& frames)
   classes.push_back({"03__D3__02", [kx4 = frames.kx4](VUniModule& owner, int enabled, int brandVariant) {
                        return std::make_unique<VPluggedMemoryMap03__D3__02>(owner, enabled, brandVariant, kx4);
                      }});
+  classes.push_back({"B5__12__F0_v3", [kxa9v3 = frames.kxa9v3, chooser = frames.b5Options](VUniModule& owner, int enabled,
+                                                                                         int brandVariant) {
+                       return std::make_unique<VPluggedMemoryMapB5__12__F0_v3>(owner, enabled, brandVariant, kxa9v3,
+                                                                               chooser);
+                     }});
   return classes;
 }

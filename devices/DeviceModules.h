@@ -5,6 +5,7 @@
 #include "devices/b5/VPluggedMemoryMapB5__12__F0.h"
 #include "devices/legacy/VPluggedMemoryMap01DA0_123_01.h"
 #include "devices/legacy/VPluggedMemoryMap03__D3__02.h"
+#include "devices/b5/VPluggedMemoryMapB5__12__F0_v3.h"
 
 #include <vector>
 
@@ -17,6 +18,7 @@ struct DeviceFrameFactories {
   B5OptionsChooser b5Options;
   OlderFrameFactory kx2;
   OlderFrameFactory kx4;
+  FrameKXA9v3Factory kxa9v3;
 };
 
 // The device-module classes in the order selection asks them; the families not yet built are not

@@ -71,11 +71,24 @@ void WriteRule(TReportPage& page, const StyleRule& rule)
   page.Line("}");
 }
 
-void WriteStyle(TReportPage& page, const char* opening, const std::vector<StyleRule>& classRules)
+// The B5 report's rules: its "h3" in the headings' colour and smaller.
+const std::vector<StyleRule>& B5BaseRules()
+{
+  static const std::vector<StyleRule> rules = [] {
+    std::vector<StyleRule> r = BaseRules();
+    for (StyleRule& rule : r)
+      if (std::string(rule.selector) == "h3") rule.lines = {"\tcolor: #006060;", "\tfont-size: 10pt;"};
+    return r;
+  }();
+  return rules;
+}
+
+void WriteStyle(TReportPage& page, const char* opening, const std::vector<StyleRule>& classRules,
+                const std::vector<StyleRule>& baseRules = BaseRules())
 {
   page.Line(opening);
   page.Line("  <!--");
-  for (const StyleRule& rule : BaseRules()) WriteRule(page, rule);
+  for (const StyleRule& rule : baseRules) WriteRule(page, rule);
   for (const StyleRule& rule : classRules) {
     page.Line("");
     WriteRule(page, rule);
@@ -205,6 +218,18 @@ void WriteHead(TReportPage& page)
   WriteStyle(page, "  <style>", ClassRules());
 }
 
+void WriteHeadB5(TReportPage& page)
+{
+  page.Line("<!doctype html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">");
+  page.Line("<html>");
+  page.Line("");
+  page.Line("<head>");
+  page.Line("  <meta name=\"GENERATOR\" content=\"ZEL Script Generator\">");
+  WriteContentMeta(page);
+  page.Line("  <title>" + DeviceNameIn(page, "HDR_TITLE") + "</title>");
+  WriteStyle(page, "  <style type=\"text/css\">", ClassRules(), B5BaseRules());
+}
+
 void WriteTitle(TReportPage& page)
 {
   page.Line("<h1>" + DeviceNameIn(page, "CAPTION_MAIN") + "</h1>");
@@ -322,7 +347,7 @@ void WriteUserList(TReportPage& page)
   ListEnd(page);
 }
 
-void WriteDigitalOutputs(TReportPage& page)
+void WriteDigitalOutputs(TReportPage& page, bool shortNames)
 {
   page.Heading("CAPTION_DOUT");
   VZelXmlNode& list = page.Need("configuration/DigitalOutputs");
@@ -332,7 +357,8 @@ void WriteDigitalOutputs(TReportPage& page)
     if (output->GetUpperName() != "DIGITALOUTPUT") continue;
     page.ItemBegin();
     page.RowBegin();
-    page.Group(HtmlEscape(TReportPage::Attr(*output, "name", "?")));
+    const std::string name = TReportPage::Attr(*output, "name", "?");
+    page.Group(HtmlEscape(shortNames ? TReportPage::Attr(*output, "x-name", name) : name));
     page.Gap();
     page.Label("DOUT_NAME");
     page.Value(page.E(output, "Name"));

@@ -10,6 +10,8 @@ class VZelXmlNode;
 
 // Page skeleton.
 void WriteHead(TReportPage& page);
+// The B5 devices' head: the style element typed, "h3" in the headings' colour.
+void WriteHeadB5(TReportPage& page);
 void WriteTitle(TReportPage& page);
 void WriteAbout(TReportPage& page);
 void WriteFooter(TReportPage& page);
@@ -21,7 +23,8 @@ void WriteUnitErrorPage(TReportPage& page);
 void WriteGeneral(TReportPage& page);
 void WriteEvents(TReportPage& page);
 void WriteUserList(TReportPage& page);
-void WriteDigitalOutputs(TReportPage& page);
+// shortNames: an output is labelled by its "x-name" (its "name" without one).
+void WriteDigitalOutputs(TReportPage& page, bool shortNames = false);
 void WriteAnalogOutputs(TReportPage& page);
 // greyNoCommands: the "none" of an empty command list in grey.
 void WriteAdvanced(TReportPage& page, bool greyNoCommands = true);

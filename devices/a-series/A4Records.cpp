@@ -131,7 +131,9 @@ bool VSettingWord2XmlText::LoadFromXml()
   bool error = false;
   const uint16_t current = Word().GetValue();
   const uint16_t value =
-      Form == xfLogTime ? LogTimeFromXmlText(text, error, current) : BaudTextToWord(text, error, current);
+      Form == xfLogTime     ? LogTimeFromXmlText(text, error, current)
+      : Form == xfLogTimeDH ? LogTimeDHFromXmlText(text, error, current)
+                            : BaudTextToWord(text, error, current);
   if (!error) Word().SetValue(value);
   else ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetText());
   return true;
@@ -141,7 +143,9 @@ bool VSettingWord2XmlText::SaveToXml()
 {
   if (!Node) return true;
   const uint16_t value = Word().GetValue();
-  Node->SetText(Form == xfLogTime ? LogTimeToXmlText(value) : BaudWordToText(value));
+  Node->SetText(Form == xfLogTime     ? LogTimeToXmlText(value)
+                : Form == xfLogTimeDH ? LogTimeDHToXmlText(value)
+                                      : BaudWordToText(value));
   return true;
 }
 

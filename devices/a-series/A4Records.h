@@ -27,7 +27,7 @@ public:
   bool Read(VConfigByteArray& image, int& position, int length) override;
   bool IsEmpty(const VConfigByteArray& image) const override;
 
-  const int Number;  // 0..7 DIn1..DIn8, 8 PWW, 9 PWB, 10 BAT
+  const int Number;  // its code, the number in its record: 0..7 DIn1..DIn8, 8 PWW, 9 PWB, 10 BAT
   std::string Caption;  // the short name shown in the row label
   VESGDakGroup& Strings;
   VSVBA_PelString* Name = nullptr;
@@ -95,10 +95,11 @@ private:
   uint8_t Last = 0;
 };
 
-// A word as the text of an element: a time code as "h:m:s", or a baud-rate word as the rate.
+// A word as the text of an element: a time code as "h:m:s" or as days and hours ("1 0"), or a
+// baud-rate word as the rate.
 class VSettingWord2XmlText : public VSettingWordDependant {
 public:
-  enum TForm { xfLogTime, xfBaudRate };
+  enum TForm { xfLogTime, xfBaudRate, xfLogTimeDH };
   VSettingWord2XmlText(VSettingWord& word, VZelXmlNode* node, TForm form)
       : VSettingWordDependant(word), Node(node), Form(form)
   {

@@ -185,6 +185,11 @@ GeneralFlags BuildStaticHead(VPluggedMemoryMap& module, Groups& groups, uint8_t 
     staticData.addSubSetting(subset->GetEep()->GetAddrWord());
     staticData.addSubSetting(subset->GetEep());
   }
+  if (!reservedChanged) {
+    head.spare = &settings.Add(std::make_unique<VSettingByte>());
+    staticData.addSubSetting(head.spare->GetEep());
+    return head;
+  }
   out.ReservedInputs = &settings.Add(std::make_unique<VSettingByte>());
   out.ReservedInputs->MakeDependant<VA4ReservedCount>(analogxml::FindOrAddElement(groups.general, "VDigInCfg"),
                                                        std::move(reservedChanged));
@@ -221,14 +226,14 @@ VA4DigInput& BuildDigitalInput(VPluggedMemoryMap& module, int j, const DigInputF
 {
   VSettingTop& settings = *module.Owner.SettingsRoot();
   const bool ordinary = j < form.ordinaryCount;
+  const int code = form.code < 0 ? j : form.code;
   auto strings = std::make_unique<VESGDakGroup>((ordinary ? std::string("din-strings") : form.specialStrings) +
                                                 std::to_string(j));
-  auto input = std::make_unique<VA4DigInput>(j, *strings);
+  auto input = std::make_unique<VA4DigInput>(code, *strings);
   VA4DigInput& in = *input;
   VZelXmlNode* element =
-      ordinary ? inputs.AddChild("DigitalInput " + NamedAttribute("name", j + 1))
-               : inputs.AddChild("SpecialInput " + NamedAttribute("name", j + 1) +
-                                 (form.xName.empty() ? std::string() : " x-name=\"" + form.xName + "\""));
+      inputs.AddChild((ordinary ? std::string("DigitalInput") : form.specialElement) + " " + NamedAttribute("name", j + 1) +
+                      (form.xName.empty() ? std::string() : " x-name=\"" + form.xName + "\""));
   in.Caption = form.caption;
   in.Name = &settings.Add(std::make_unique<VSVBA_PelString>());
   in.StateL = &settings.Add(std::make_unique<VSVBA_PelString>());
@@ -255,12 +260,12 @@ VA4DigInput& BuildDigitalInput(VPluggedMemoryMap& module, int j, const DigInputF
     word->MakeDependant<VSettingWord2XmlText>(analogxml::FindOrAddElement(element, name), VSettingWord2XmlText::xfLogTime);
   }
   if (ordinary) {
-    in.ActionsLH = &newList(uint16_t(j), analogxml::FindOrAddElement(element, "ActionsLH"), "HintDigInLHactions", j + 1,
-                            "Přechod L->H digitálního vstupu %1");
-    in.ActionsHL = &newList(uint16_t(256 + j), analogxml::FindOrAddElement(element, "ActionsHL"), "HintDigInHLactions",
-                            j + 1, "Přechod H->L digitálního vstupu %1");
+    in.ActionsLH = &newList(uint16_t(code), analogxml::FindOrAddElement(element, "ActionsLH"), "HintDigInLHactions",
+                            j + 1, "Přechod L->H digitálního vstupu %1");
+    in.ActionsHL = &newList(uint16_t(256 + code), analogxml::FindOrAddElement(element, "ActionsHL"),
+                            "HintDigInHLactions", j + 1, "Přechod H->L digitálního vstupu %1");
   }
-  auto& number = Own(module, std::make_unique<VESFixedByte>(uint8_t(j)));
+  auto& number = Own(module, std::make_unique<VESFixedByte>(uint8_t(code)));
   in.addSubSetting(&number);
   in.addSubSetting(strings->GetAddressSetting());
   in.addSubSetting(in.Flags->GetEep());

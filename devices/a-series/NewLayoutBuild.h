@@ -99,10 +99,12 @@ void BuildInitTexts(VPluggedMemoryMap& module, VEepSettingGroup& inits, VZelXmlN
 void BuildUserTable(VPluggedMemoryMap& module, uint8_t variant, const Groups& groups, CommonSettings& settings);
 
 // The head of the static data: the general flags byte (its bits as elements of "General"), the
-// constant FF, the SMS and call attempts, the user table's two subsets and the reserved-input count.
+// constant FF, the SMS and call attempts, the user table's two subsets and the reserved-input count
+// (without `reservedChanged` a spare byte, kept as read and not in the XML).
 struct GeneralFlags {
   VSettingByte* flags = nullptr;
   VSettingBitByte* bits = nullptr;
+  VSettingByte* spare = nullptr;  // the count's byte when the device has no reserved inputs
 };
 struct FlagElement {
   const char* name;
@@ -134,6 +136,8 @@ struct DigInputForm {
   bool remember = false;      // has the "Remember" element
   int ordinaryCount = 8;      // inputs below it are digital inputs with their action lists
   std::string specialStrings = "special-strings";  // the text group's name of the others
+  std::string specialElement = "SpecialInput";     // the element's name of the others
+  int code = -1;  // the number in the record and of the transitions' events; below 0: j
 };
 // Input j (0..7 digital, 8..10 the internal ones): its XML element, texts, flags, delays, action
 // lists (digital ones only), its record in the input array and its strings group in wholeEEP.

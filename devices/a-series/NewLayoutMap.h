@@ -71,7 +71,7 @@ protected:
   void ForgetItems();
 
   VMostGlobalUserList* Users = nullptr;  // the action lists' user table, set by the build
-  std::array<VA4DigInput*, 14> DigitalInputs{};  // the B5 uses 12
+  std::array<VA4DigInput*, 22> DigitalInputs{};  // the B5 of version 3 uses 22
   std::array<VA4DigOutput*, 8> DigitalOutputs{};
 
 private:

@@ -137,9 +137,9 @@ void WriteZones(TReportPage& page, VZelXmlNode& input, VZelXmlNode& zones, int d
 
 } // namespace
 
-void WriteDigitalInputs(TReportPage& page, bool internalInputs)
+void WriteDigitalInputs(TReportPage& page, bool internalInputs, bool reservedInputs)
 {
-  const int reserved = ReservedInputs(page);
+  const int reserved = reservedInputs ? ReservedInputs(page) : 0;
   VZelXmlNode& inputs = page.Need("configuration/DigitalInputs");
   VZelXmlNode* specials = page.Find(&page.Root, "configuration/SpecialEvents");
   page.Heading("CAPTION_DIN");
@@ -214,11 +214,13 @@ void WriteAnalogInputs(TReportPage& page, const TReport_A4D380_02_00& report)
     page.Label("AIN_NAME");
     page.Value2(page.E(&input, "Name"));
     page.RowEnd();
-    page.RowBegin();
-    page.Gap();
-    page.Label("AIN_KIND");
-    if (kind == 255 || (kind >= 0 && kind <= 4)) page.Value2(KindText(page, kind, hidden));
-    page.RowEnd();
+    if (report.ShowsKindRow(kind, hidden)) {
+      page.RowBegin();
+      page.Gap();
+      page.Label("AIN_KIND");
+      if (kind == 255 || (kind >= 0 && kind <= 4)) page.Value2(KindText(page, kind, hidden));
+      page.RowEnd();
+    }
     TextRow(page, 2, "AIN_REMEMBER", page.YN(TReportPage::Decoded(&input, "Remember")));
     TextRow(page, 2, "AIN_SHOWS_IN_STATE", page.YN(TReportPage::Decoded(&input, "SendState")));
     TextRow(page, 2, "AIN_SHOWV_IN_STATE", page.YN(TReportPage::Decoded(&input, "SendValue")));

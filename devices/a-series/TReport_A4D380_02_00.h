@@ -13,6 +13,8 @@ public:
 
   // Whether the analog input of this "name" number has its block.
   virtual bool ShowsAnalogInput(int number) const;
+  // Whether an input's block has the kind row, by its kind and "x-hidden" (-1 when absent).
+  virtual bool ShowsKindRow(int kind, int hidden) const { return true; }
 
   const bool Expansion;
 
@@ -31,6 +33,7 @@ public:
 };
 
 // The A4 and A8 reports' own sections; the KX6 report's digital inputs leave the internal inputs out.
-void WriteDigitalInputs(TReportPage& page, bool internalInputs = true);
+// reservedInputs: the document's reserved-input count marks inputs reserved for numbered events.
+void WriteDigitalInputs(TReportPage& page, bool internalInputs = true, bool reservedInputs = true);
 void WriteAnalogInputs(TReportPage& page, const TReport_A4D380_02_00& report);
 void WriteNumberedEvents(TReportPage& page);

@@ -10,11 +10,13 @@ int TB5Options::AnalogCount() const
   int count = 1;
   if (BoardText == "2A") count += 2;
   if (BoardText == "4A") count += 4;
-  if (ExpansionText == "7A") count += 7;
+  if (ExpansionText == "7A" || ExpansionText == "EXP") count += 7;
   return count;
 }
 
-void ParseOptions(const std::string& text, TB5Options& options, const std::string& variants)
+int TB5Options::DigitalCount() const { return ExpansionText == "EXP" ? 20 : 11; }
+
+void ParseOptions(const std::string& text, TB5Options& options, const std::string& variants, bool expansionBoard)
 {
   options.BoardText.clear();
   options.ExpansionText.clear();
@@ -38,6 +40,8 @@ void ParseOptions(const std::string& text, TB5Options& options, const std::strin
       if (MatchTextAt(pos, text, "4A", true)) options.BoardText = "4A";
     }
     if (MatchTextAt(pos, text, "KX9EXP-", true) && MatchTextAt(pos, text, "7A", true)) options.ExpansionText = "7A";
+    if (expansionBoard && (MatchTextAt(pos, text, "KX9-EXP", true) || MatchTextAt(pos, text, "KX-EXP", true)))
+      options.ExpansionText = "EXP";
     if (pos == start) break;
   }
 }
@@ -73,7 +77,7 @@ bool AnalogInstalled(int code, const TB5Options& options)
   if (code == 3) return true;
   if (code >= 32 && code <= 33) return options.BoardText == "2A" || options.BoardText == "4A";
   if (code >= 34 && code <= 35) return options.BoardText == "4A";
-  if (code >= 64 && code <= 70) return options.ExpansionText == "7A";
+  if (code >= 64 && code <= 70) return options.ExpansionText == "7A" || options.ExpansionText == "EXP";
   return false;
 }
 
@@ -125,6 +129,18 @@ std::string OptionsFromDialog(int modalResult, const TB5OptsResult& result)
   char letter = ZelUpperChar(result.VariantLetter);
   if (letter != 'A' && letter != 'D') letter = 'A';
   return ComposeOptions(letter, result.BoardText, result.ExpansionText);
+}
+
+std::string OptionsFromDialogV3(int modalResult, const TB5OptsResult& result)
+{
+  if (modalResult == kModalCancel) return {};
+  if (modalResult != kModalOk) {
+    DebugNote("co's to zmaknul?");
+    return {};
+  }
+  char letter = ZelUpperChar(result.VariantLetter);
+  if (letter != 'A' && letter != 'D' && letter != 'T') letter = 'A';
+  return std::string("-") + letter + (result.ExpansionText == "EXP" ? " + KX-EXP" : "");
 }
 
 } // namespace b5

@@ -10,16 +10,20 @@ namespace b5 {
 struct TB5Options {
   char Variant = 'A';
   std::string BoardText;      // "", "2A" or "4A"
-  std::string ExpansionText;  // "", "7A"
+  std::string ExpansionText;  // "", "7A" or, from version 3, "EXP" (the expansion board)
   // The analog inputs the pages list: A1 (shown for both variants), the board's and the expansion's.
   int AnalogCount() const;
+  // The digital inputs the pages list: X1..X11 and, with the expansion board, X201..X209.
+  int DigitalCount() const;
 };
 
 // Reads an options text into options. The variant letters accepted follow the leading "-"
 // (variants, upper case); letters and board names are matched without case, "-" exactly. A text
 // that does not start with "-" keeps the variant and installs no board; an unknown token ends the
-// reading and what was read before it stays. Repeated tokens count once.
-void ParseOptions(const std::string& text, TB5Options& options, const std::string& variants = "AD");
+// reading and what was read before it stays. Repeated tokens count once. With `expansionBoard`
+// (version 3) "KX9-EXP" and "KX-EXP" name the expansion board.
+void ParseOptions(const std::string& text, TB5Options& options, const std::string& variants = "AD",
+                  bool expansionBoard = false);
 // "-" and the letter, then " + KX9BOA-" and the board, " + KX9EXP-" and the expansion when given.
 std::string ComposeOptions(char variant, const std::string& board, const std::string& expansion);
 
@@ -60,5 +64,7 @@ inline constexpr int kModalCancel = 2;
 // The options text of the versions 1 and 2 from the dialog's answer: "-A" or "-D" (any other letter
 // becomes A), the board and expansion parts when not empty; empty when cancelled.
 std::string OptionsFromDialog(int modalResult, const TB5OptsResult& result);
+// The same for version 3: "-A", "-D" or "-T", then " + KX-EXP" with the expansion board.
+std::string OptionsFromDialogV3(int modalResult, const TB5OptsResult& result);
 
 } // namespace b5

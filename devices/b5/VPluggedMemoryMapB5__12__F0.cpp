@@ -6,6 +6,8 @@
 //   bodies}}
 // Version 1 lacks the alive settings at the end of the static data (5 bytes) and their two events.
 #include "devices/b5/VPluggedMemoryMapB5__12__F0.h"
+#include "devices/b5/B5Build.h"
+#include "devices/b5/TReport_B512F0_01_00.h"
 
 #include "analog/AinPool.h"
 #include "analog/AnalogXml.h"
@@ -26,8 +28,6 @@
 #include <QIODevice>
 
 namespace {
-
-constexpr uint16_t kAliveDefault = 13509;  // 24:00:00
 
 // What a new analog input of a code starts with.
 struct B5AnalogDefaults {
@@ -142,6 +142,11 @@ void VPluggedMemoryMapB5__12__F0::ApplyOptions(const std::string& options)
   // The count stays what the configuration holds: changed options alone do not free the inputs.
   ReservedInputsChanged(Settings.ReservedInputs ? Settings.ReservedInputs->GetValue() : 0);
   if (FrameObject) FrameObject->OptionsApplied();
+  // The report shows the expansion's inputs when the options name it.
+  if (ReportObject && ReportObject->Expansion != !Options.ExpansionText.empty()) {
+    ReportObject = std::make_unique<TReport_B512F0_01_00>(!Options.ExpansionText.empty());
+    Report = ReportObject.get();
+  }
 }
 
 bool VPluggedMemoryMapB5__12__F0::DigitalInputAvailable(int index) const
@@ -240,6 +245,8 @@ bool VPluggedMemoryMapB5__12__F0::ImportXml(VZelXmlNode& xmlRoot, QIODevice& str
 void VPluggedMemoryMapB5__12__F0::Build(int major)
 {
   Major = major;
+  ReportObject = std::make_unique<TReport_B512F0_01_00>(false);
+  Report = ReportObject.get();
   VConfigByteArray& image = Owner.GetImage();
   image.NewLayout = true;
   image.HeaderLength = 32;
@@ -264,7 +271,6 @@ void VPluggedMemoryMapB5__12__F0::Build(int major)
 
 void VPluggedMemoryMapB5__12__F0::BuildSkeleton()
 {
-  VSettingTop& settings = *Owner.SettingsRoot();
   newlayout::BuildMainTable(*this, *B, {0xF0, 0x12, 0xB5, 0x01, 0x00, 0x00}, true, 0, Settings);
   newlayout::BuildUserTable(*this, 4, *B, Settings);
   Users = Settings.Users;
@@ -277,24 +283,7 @@ void VPluggedMemoryMapB5__12__F0::BuildSkeleton()
   Settings.StationFlags = general.flags;
   Settings.StationFlagBits = general.bits;
   Settings.Port = newlayout::BuildPortSettings(*this, *B);
-  if (v2) {
-    VEepSettingGroup& staticData = *B->staticData;
-    using F = VSettingByte2XmlText;
-    Settings.AliveFlags = &settings.Add(std::make_unique<VSettingByte>());
-    Settings.AliveFlags->MakeDependant<VSettingByteMask>(ByteBits{0xFC, 0});
-    Settings.AliveFlagBits = &Settings.AliveFlags->MakeDependant<VSettingBitByte>();
-    Settings.AliveFlags->MakeDependant<F>(analogxml::FindOrAddElement(B->general, "AliveEnable0"), 0x01, F::xfBool);
-    Settings.AliveFlags->MakeDependant<F>(analogxml::FindOrAddElement(B->general, "AliveEnable1"), 0x02, F::xfBool);
-    staticData.addSubSetting(Settings.AliveFlags->GetEep());
-    for (int g = 0; g < 2; ++g) {
-      VSettingWord* period = &settings.Add(std::make_unique<VSettingWord>());
-      period->SetValue(kAliveDefault);
-      period->MakeDependant<VSettingWord2XmlText>(
-          analogxml::FindOrAddElement(B->general, "AlivePeriod" + std::to_string(g)), VSettingWord2XmlText::xfLogTime);
-      staticData.addSubSetting(period->GetEep());
-      Settings.AlivePeriods[size_t(g)] = period;
-    }
-  }
+  if (v2) b5::BuildAliveSettings(*this, *B, Settings);
   newlayout::AppendArrays(*this, *B, 16, *Settings.Users);
   newlayout::BuildInitTexts(*this, *B->inits, B->general, Settings);
   newlayout::AppendFixed(*this, *B->whole, 0xFF);
@@ -348,21 +337,10 @@ void VPluggedMemoryMapB5__12__F0::BuildAnalogInputs()
   for (int k = 0; k < AnalogInputCount(); ++k) {
     const int n = b5::AnalogInputCode(k);
     const B5AnalogDefaults d = B5AnalogDefaultsOf(n);
-    newlayout::AnalogInputForm form;
-    form.number = n;
-    form.index = k;
-    form.xmlName = n;  // the code itself
-    form.kind = d.kind;
-    form.fixedKind = d.fixedKind;
-    form.filter = d.filter;
-    form.celsius = d.celsius;
-    form.actionCaption = b5::AnalogCaption(n);
-    VOneAnaInput7& input = newlayout::BuildAnalogInput(*this, *AinPool, form, *B->analogInputs, *B->ain, *B->whole,
-                                                       NewListFn());
-    // A kind change asks as for an input without jumpers.
-    input.KindByJumpers = false;
-    input.SetCaption(form.actionCaption);
-    if (n <= 2) input.CaptionKey = "Caption" + form.actionCaption;
+    const std::string caption = b5::AnalogCaption(n);
+    VOneAnaInput7& input = b5::BuildAnalogInput(*this, {n, k, caption, d.kind, d.fixedKind, d.filter, d.celsius, false},
+                                                *AinPool, *B, NewListFn());
+    if (n <= 2) input.CaptionKey = "Caption" + caption;
     AnalogInputs[size_t(k)] = &input;
   }
 }
@@ -401,6 +379,8 @@ void VPluggedMemoryMapB5__12__F0::Teardown()
   Settings = TB5Settings{};
   AinPool = nullptr;
   Major = 0;
+  Report = nullptr;
+  ReportObject.reset();
   VPluggedMemoryMap::Teardown();
   FrameObject.reset();
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 class QObject;
+class TReport_B512F0_01_00;
 class VMostGlobalAinExtract;
 class VOneAnaInput7;
 class VPluggedMemoryMapB5__12__F0;
@@ -112,6 +113,7 @@ private:
   FrameKXA9Factory FrameFactory;
   B5OptionsChooser Chooser;
   std::unique_ptr<IFrameKXA9> FrameObject;
+  std::unique_ptr<TReport_B512F0_01_00> ReportObject;
   std::array<VOneAnaInput7*, b5::kAnalogInputCount> AnalogInputs{};
   std::unique_ptr<newlayout::Groups> B;  // while the build runs
 };

@@ -14,7 +14,7 @@ DeviceFrameFactories ProgramDeviceFrames(const AppServices& services)
 {
   return {MakeFrameKXA7Factory(services), MakeFrameKXA8Factory(services), MakeFrameKX6v2Factory(services),
           MakeFrameKXA9Factory(services), MakeB5OptionsChooser(),
-          MakeFrameKX2Factory(services), MakeFrameKX4Factory(services)};
+          MakeFrameKX2Factory(services), MakeFrameKX4Factory(services), {}};
 }
 
 DeviceDialogs::DeviceDialogs(AppServices& services)

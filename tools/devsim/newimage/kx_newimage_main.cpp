@@ -7,6 +7,7 @@
 #include "devices/b5/VPluggedMemoryMapB5__12__F0.h"
 #include "devices/legacy/VPluggedMemoryMap01DA0_123_01.h"
 #include "devices/legacy/VPluggedMemoryMap03__D3__02.h"
+#include "devices/b5/VPluggedMemoryMapB5__12__F0_v3.h"
 #include "model/VConfigByteArray.h"
 #include "tools/devsim/NewImageName.h"
 
@@ -67,6 +68,14 @@ ModuleClass KX4Module()
           }};
 }
 
+// Without its options dialog the version 3 module takes the variant A.
+ModuleClass B5v3Module()
+{
+  return {"B5__12__F0_v3", [](VUniModule& owner, int enabled, int brand) {
+            return std::make_unique<VPluggedMemoryMapB5__12__F0_v3>(owner, enabled, brand);
+          }};
+}
+
 const NewImageType kTypes[] = {
     {0xA4D380, 0x0200, A4Module},
     {0xA8D380, 0x0200, A8Module},
@@ -81,6 +90,7 @@ const NewImageType kTypes[] = {
     {0x01DA02, 0x0200, KX2Module},
     {0x01DA03, 0x0108, KX2Module},
     {0x03D302, 0x0105, KX4Module},
+    {0xB512F0, 0x0300, B5v3Module},
 };
 
 bool WriteImage(const NewImageType& t, const std::string& folder)

@@ -1,0 +1,431 @@
+// The B5 module of version 3. The image it builds, in append order:
+//   [address of wholeEEP2] bootEEP{CRC, signature F0 12 B5 03 00 00, addresses, PIN, modem commands}
+//   wholeEEP2{used length, wholeEEP{CRC, address table, static data (22 bytes), 16 reserved, FF F1,
+//   five arrays (no analog outputs), user table, inits, FF F2, text groups, pool, analog text groups,
+//   action-list bodies}}
+// The image is the same for every variant and board but for the default kind of A1.
+#include "devices/b5/VPluggedMemoryMapB5__12__F0_v3.h"
+
+#include "analog/AinPool.h"
+#include "analog/AnalogXml.h"
+#include "analog/VOneAnaInput7.h"
+#include "controller/VUniModule.h"
+#include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
+#include "devices/b5/B5Build.h"
+#include "devices/b5/TReport_B512F0_01_00.h"
+#include "foundation/XmlUtils.h"
+#include "lists/VActionList.h"
+#include "lists/VMostGlobalUserList.h"
+#include "model/BindingForms.h"
+#include "model/ModelServices.h"
+#include "model/TextConstraints.h"
+#include "model/VConfigByteArray.h"
+#include "model/VESGroups.h"
+#include "model/VSetting.h"
+#include "model/ValueConstraints.h"
+#include "platform/DebugNote.h"
+
+#include <QBuffer>
+#include <QIODevice>
+
+namespace {
+
+const char* const kDacsCommandCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
+
+// What a new analog input of version 3 starts with, by its code.
+b5::AnalogForm B5v3AnalogForm(int code, int index, char variant)
+{
+  b5::AnalogForm f;
+  f.code = code;
+  f.index = index;
+  f.caption = VPluggedMemoryMapB5__12__F0_v3::AnalogCaption(code);
+  f.onExpansion = code >= 32;
+  if (code <= 2) {
+    f.kind = f.fixedKind = 255;
+    f.filter = code == 0 ? 7 : 8;
+  } else if (code == 3) {
+    f.kind = f.fixedKind = variant == 'T' ? 7 : 1;
+  } else {
+    const int onBoard = code >= 64 ? code - 64 : code - 32;
+    f.kind = onBoard <= 1 ? 2 : onBoard <= 3 ? 1 : 0;
+    f.celsius = onBoard <= 1;
+  }
+  return f;
+}
+
+} // namespace
+
+VPluggedMemoryMapB5__12__F0_v3::VPluggedMemoryMapB5__12__F0_v3(VUniModule& owner, int enabled, int brandVariant,
+                                                               FrameKXA9v3Factory frameFactory, B5OptionsChooser chooser)
+    : VNewLayoutMap(owner, enabled, brandVariant, ActionTableSize), FrameFactory(std::move(frameFactory)),
+      Chooser(std::move(chooser))
+{
+}
+
+VPluggedMemoryMapB5__12__F0_v3::~VPluggedMemoryMapB5__12__F0_v3() = default;
+
+uint32_t VPluggedMemoryMapB5__12__F0_v3::DeviceType(int index) { return index == 0 ? Type : kNoMoreTypes; }
+
+int VPluggedMemoryMapB5__12__F0_v3::DeviceVersion(uint32_t typeCode, int index)
+{
+  return typeCode == Type && index == 0 ? 0x0300 : kNoMoreVersions;
+}
+
+std::string VPluggedMemoryMapB5__12__F0_v3::ModelName(uint32_t typeCode, const std::string& options, uint16_t,
+                                                      bool& known)
+{
+  known = (typeCode & 0xFFFFFF) == Type;
+  if (!known) return {};
+  return options == std::string(1, '\0') ? "KX9" : "KX9" + options;
+}
+
+std::string VPluggedMemoryMapB5__12__F0_v3::ChooseOptions()
+{
+  b5::TB5OptsResult result;
+  int modal = b5::kModalOk;
+  // Without a dialog (no windows) the prepared choice is taken as it stands.
+  if (Chooser) modal = Chooser(true, Options.Variant, Options.ExpansionText, result);
+  else {
+    result.VariantLetter = Options.Variant;
+    result.ExpansionText = Options.ExpansionText;
+  }
+  return b5::OptionsFromDialogV3(modal, result);
+}
+
+int VPluggedMemoryMapB5__12__F0_v3::Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor,
+                                          bool build)
+{
+  if ((typeCode & 0xFFFFFF) != Type) return 0;
+  int score;
+  if (major == 3) {
+    score = kScoreExact;
+    if (build) Build(options);
+  } else {
+    score = major < 3 ? ScoreOlder : ScoreNewer;
+  }
+  VPluggedMemoryMap::Match(typeCode, options, major, minor, build);
+  return score;
+}
+
+bool VPluggedMemoryMapB5__12__F0_v3::DigitalInputAvailable(int index) const
+{
+  if (index == 9 || index == 10) return Options.Variant == 'D';
+  if (index == kCommState) return Options.Variant == 'T';
+  if (index > kPww && index < kCommState) return Options.ExpansionText == "EXP";
+  return index >= 0 && index < kDigitalInputs;
+}
+
+bool VPluggedMemoryMapB5__12__F0_v3::AnalogInputListed(int code) const
+{
+  return code <= 70 && b5::AnalogInstalled(code, Options);
+}
+
+void VPluggedMemoryMapB5__12__F0_v3::ApplyOptions(const std::string& options)
+{
+  b5::ParseOptions(options, Options, "ADT", true);
+  for (VOneAnaInput7* in : AnalogInputs)
+    if (in) {
+      if (in->Number == 3) {
+        in->Enabled = Options.Variant != 'D';
+        if (Options.Variant != 'D') in->SetFixedKind(Options.Variant == 'T' ? 7 : 1);
+      } else if (in->Number == 1 || in->Number == 2) {
+        in->Enabled = false;
+      }
+    }
+  // The report shows the expansion's inputs when the options name it.
+  if (ReportObject && ReportObject->Expansion != !Options.ExpansionText.empty()) {
+    ReportObject = std::make_unique<TReport_B512F0_01_00>(!Options.ExpansionText.empty());
+    Report = ReportObject.get();
+  }
+  if (FrameObject) FrameObject->OptionsApplied();
+}
+
+void VPluggedMemoryMapB5__12__F0_v3::OverrideBatteryTexts()
+{
+  VOneAnaInput7* battery = AnalogInputs[2];
+  if (!battery) return;
+  battery->OverrideTexts(7, modelsvc::Text("EEPROM", "B5__12__F0_overrideA2", "BatNab"),
+                         modelsvc::Text("EEPROM", "B5__12__F0_overrideA2l", "Low"),
+                         modelsvc::Text("EEPROM", "B5__12__F0_overrideA2h", "OK"));
+}
+
+void VPluggedMemoryMapB5__12__F0_v3::AfterBuild()
+{
+  VPluggedMemoryMap::AfterBuild();
+  OverrideBatteryTexts();
+}
+
+std::string VPluggedMemoryMapB5__12__F0_v3::DefaultFileName()
+{
+  return StationName ? SafeFileName(StationName->GetBytes()) : std::string();
+}
+
+QObject* VPluggedMemoryMapB5__12__F0_v3::Frame() { return FrameObject ? FrameObject->Object() : nullptr; }
+
+int VPluggedMemoryMapB5__12__F0_v3::ActionKindCount()
+{
+  const VConfigByteArray_EEPROMid_& id = Owner.GetImage().Identity();
+  return id.MajorVersion >= 2 || (id.MajorVersion == 1 && id.MinorVersion >= 0x32) ? 3 : 2;
+}
+
+int VPluggedMemoryMapB5__12__F0_v3::DigitalInputCode(int index)
+{
+  if (index >= 0 && index <= kPww) return index;
+  if (index > kPww && index < kCommState) return 64 + index - 12;
+  if (index == kCommState) return 250;
+  DebugNote("Zase jsi nic nepochopil");
+  return 0;
+}
+
+int VPluggedMemoryMapB5__12__F0_v3::AnalogInputCode(int index) { return b5::AnalogInputCode(index); }
+
+std::string VPluggedMemoryMapB5__12__F0_v3::AnalogCaption(int code)
+{
+  static const char* const fixed[3] = {"PWR", "CAP", "BAT"};
+  if (code >= 0 && code <= 2) return fixed[code];
+  if (code == 3) return "A1";
+  if (code == 32) return "VBAT";
+  if (code > 32 && code < 64) return "A" + std::to_string(code + 69);
+  return "A" + std::to_string(code + 137);
+}
+
+std::string VPluggedMemoryMapB5__12__F0_v3::DigitalCaption(int index)
+{
+  if (index == kPww) return "PWW";
+  if (index == kCommState) return "COMM STATE";
+  const int code = DigitalInputCode(index);
+  return "X" + std::to_string(code < 64 ? code + 1 : code + 137);
+}
+
+VA4DigInput* VPluggedMemoryMapB5__12__F0_v3::DigitalInput(int index) const
+{
+  if (index >= 64 && index <= 73) index -= 52;
+  return index >= 0 && index < kDigitalInputs ? DigitalInputs[size_t(index)] : nullptr;
+}
+
+VOneAnaInput7* VPluggedMemoryMapB5__12__F0_v3::AnalogInput(int index) const
+{
+  if (index >= 64 && index <= 71) index -= 56;
+  return index >= 0 && index < AnalogInputCount() ? AnalogInputs[size_t(index)] : nullptr;
+}
+
+int VPluggedMemoryMapB5__12__F0_v3::TableIndex(uint16_t code) const
+{
+  return VPluggedMemoryMapA4__D3__80::ActionTableIndex(code);
+}
+
+bool VPluggedMemoryMapB5__12__F0_v3::ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t typeCode,
+                                               uint8_t major, uint8_t minor)
+{
+  // The earlier versions number the battery input 1 and the backup capacitor 2, this one the other
+  // way round: each setting follows its input.
+  if ((typeCode & 0xFFFFFF) != Type || major >= 3 || !stream.seek(0))
+    return VNewLayoutMap::ImportXml(xmlRoot, stream, typeCode, major, minor);
+  std::unique_ptr<VZelXmlNode> old = VZelXmlNode::CreateDocument("EEPROMmap");
+  std::string error;
+  int64_t errorPos = 0;
+  if (!old->LoadFromString(stream.readAll().toStdString(), VZelXmlLoadMode::Rebuild, 0, error, errorPos)) {
+    stream.seek(0);
+    return VNewLayoutMap::ImportXml(xmlRoot, stream, typeCode, major, minor);
+  }
+  if (VZelXmlNode* inputs = old->FindPath("configuration/AnalogInputs", false))
+    for (int c = 0; c < inputs->GetChildCount(); ++c) {
+      VZelXmlNode& in = *inputs->GetChild(c);
+      const std::string name = in.GetAttribute("name", "");
+      if (in.GetUpperName() == "ANALOGINPUT" && (name == "1" || name == "2"))
+        in.SetAttribute("name", name == "1" ? "2" : "1", false);
+    }
+  const std::string text = old->SaveToString();
+  QBuffer converted;
+  converted.setData(text.data(), qsizetype(text.size()));
+  converted.open(QIODevice::ReadOnly);
+  return VNewLayoutMap::ImportXml(xmlRoot, converted, typeCode, major, minor);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Build
+
+void VPluggedMemoryMapB5__12__F0_v3::Build(const std::string& options)
+{
+  ReportObject = std::make_unique<TReport_B512F0_01_00>(false);
+  Report = ReportObject.get();
+  VConfigByteArray& image = Owner.GetImage();
+  image.NewLayout = true;
+  image.HeaderLength = 32;
+  image.DefaultMemorySize = 4096;
+  if (FrameFactory) FrameObject = FrameFactory(*this);
+  b5::ParseOptions(options, Options, "ADT", true);
+
+  B = std::make_unique<newlayout::Groups>();
+  newlayout::AddElements(*B, StartBuild(), true);
+  newlayout::BuildMainTable(*this, *B, {0xF0, 0x12, 0xB5, 0x03, 0x00, 0x00}, true, 0, Settings);
+  newlayout::BuildUserTable(*this, 4, *B, Settings);
+  Users = Settings.Users;
+  BuildStaticData();
+  newlayout::AppendArrays(*this, *B, 16, *Settings.Users);
+  newlayout::AppendFixed(*this, *B->whole, 0xFF);
+  newlayout::AppendFixed(*this, *B->whole, 0xF2);
+  BuildDigitalInputs();
+  BuildNumberedEvents();
+  BuildDigitalOutputs();
+  BuildAnalogInputs();
+  BuildInits();
+  BuildSpecialEvents();
+  WalkActionTable(*B->evt, *B->whole);
+  B.reset();
+  Built = true;
+
+  if (FrameObject) FrameObject->Bind(*this);
+  FinishBuild();
+  // A new configuration carries the language's battery texts as a loaded one does; the zone names
+  // exist once the settings were accepted.
+  OverrideBatteryTexts();
+  Owner.SettingsRoot()->RequestAccept();
+}
+
+void VPluggedMemoryMapB5__12__F0_v3::BuildStaticData()
+{
+  VSettingTop& settings = *Owner.SettingsRoot();
+  VEepSettingGroup& staticData = *B->staticData;
+  using F = VSettingByte2XmlText;
+  const newlayout::GeneralFlags general = newlayout::BuildStaticHead(
+      *this, *B, 0x78, 0x85,
+      {{"ReadinessEnable", 0x02}, {"MentionGSM", 0x10}, {"MentionBatt", 0x20}, {"NoPwwNoEvts", 0x08},
+       {"UseStationName", 0x40}},
+      Settings, {});
+  Settings.StationFlags = general.flags;
+  Settings.StationFlagBits = general.bits;
+  Settings.SpareByte = general.spare;
+  Settings.Port = newlayout::BuildPortSettings(*this, *B);
+  b5::BuildAliveSettings(*this, *B, Settings, true);
+  Settings.SpareWord = &settings.Add(std::make_unique<VSettingWord>());
+  staticData.addSubSetting(Settings.SpareWord->GetEep());
+  Settings.ReadinessOutput = &settings.Add(std::make_unique<VSettingByte>());
+  Settings.ReadinessOutput->LoadValue(7);
+  Settings.ReadinessOutput->MakeDependant<F>(analogxml::FindOrAddElement(B->general, "ReadinessToDOut"), 0xFF,
+                                             F::xfNumber, 7);
+  staticData.addSubSetting(Settings.ReadinessOutput->GetEep());
+  Settings.DailyLimit = &settings.Add(std::make_unique<VSettingByte>());
+  Settings.DailyLimit->LoadValue(30);
+  Settings.DailyLimit->MakeDependant<F>(analogxml::FindOrAddElement(B->general, "MaxCallsPerDay"), 0xFF, F::xfNumber);
+  staticData.addSubSetting(Settings.DailyLimit->GetEep());
+}
+
+void VPluggedMemoryMapB5__12__F0_v3::BuildDigitalInputs()
+{
+  for (int i = 0; i < kDigitalInputs; ++i) {
+    const bool special = i == kPww || i == kCommState;
+    newlayout::DigInputForm form;
+    form.caption = DigitalCaption(i);
+    form.xName = form.caption;
+    form.code = DigitalInputCode(i);
+    form.flags = VA4DigInput::FlagRemember;
+    form.forcedMask = 0x57;
+    form.remember = true;
+    form.ordinaryCount = special ? 0 : kDigitalInputs;
+    form.specialStrings = i == kPww ? "din-strings" : "spec-strings";
+    form.specialElement = i == kPww ? "DigitalInput" : "SpecialInput";
+    VA4DigInput& in = newlayout::BuildDigitalInput(*this, i, form, *B->digitalInputs, *B->din, *B->whole, NewListFn());
+    if (i == kPww) {
+      // The power input's transitions are the power-recovery and power-failure events.
+      in.ActionsLH = &NewActionList(11, B->specialEvents->AddChild("PowerOn"), "HintSpecialActionsPowerLH", 0,
+                                    "Obnovení napájení");
+      in.ActionsHL = &NewActionList(267, B->specialEvents->AddChild("PowerOff"), "HintSpecialActionsPowerHL", 0,
+                                    "Výpadek napájení");
+    } else if (i == kCommState) {
+      in.ActionsLH = &NewActionList(250, B->specialEvents->AddChild("DacsCommStateOn"), "HintDacsCommStateLH", 0,
+                                    "Obnovení komunikace");
+      in.ActionsHL = &NewActionList(506, B->specialEvents->AddChild("DacsCommStateOff"), "HintDacsCommStateHL", 0,
+                                    "Výpadek komunikace");
+    } else {
+      for (VActionList* list : {in.ActionsLH, in.ActionsHL})
+        if (list) list->CaptionText = form.caption;
+    }
+    DigitalInputs[size_t(i)] = &in;
+  }
+}
+
+void VPluggedMemoryMapB5__12__F0_v3::BuildNumberedEvents()
+{
+  // Event 0 is the call to the device.
+  for (int n = 0; n < NumberedEventCount(); ++n)
+    NewActionList(uint16_t(0x1000 + n), B->numberedEvents->AddChild("Event id=\"" + std::to_string(n + 1) + "\""),
+                  n == 0 ? "HintVDigInAction0" : "HintVDigInActions", n, n == 0 ? "Volání" : "Číslovaná událost %1");
+}
+
+void VPluggedMemoryMapB5__12__F0_v3::BuildDigitalOutputs()
+{
+  std::vector<VA4DigOutput*> outputs;
+  for (int i = 0; i < DigitalOutputCount(); ++i) {
+    VA4DigOutput& out =
+        newlayout::BuildDigitalOutput(*this, i, {2, 0x5C, true}, *B->digitalOutputs, *B->dout, *B->whole);
+    out.Caption = "Y" + std::to_string(i + 1);
+    B->digitalOutputs->GetChild(i)->SetAttribute("x-name", out.Caption, true);
+    DigitalOutputs[size_t(i)] = &out;
+    outputs.push_back(&out);
+  }
+  newlayout::KeepOutputNamesApart(*this, outputs);
+}
+
+void VPluggedMemoryMapB5__12__F0_v3::BuildAnalogInputs()
+{
+  VSettingTop& settings = *Owner.SettingsRoot();
+  AinPool = &settings.Add(std::make_unique<VMostGlobalAinExtract>());
+  B->whole->addSubSetting(AinPool->GetEepSetting());
+  for (int k = 0; k < AnalogInputCount(); ++k) {
+    const int n = AnalogInputCode(k);
+    VOneAnaInput7& input = b5::BuildAnalogInput(*this, B5v3AnalogForm(n, k, Options.Variant), *AinPool, *B, NewListFn());
+    if (n <= 2) input.CaptionKey = "Caption" + input.Caption;
+    AnalogInputs[size_t(k)] = &input;
+  }
+}
+
+void VPluggedMemoryMapB5__12__F0_v3::BuildInits()
+{
+  VSettingTop& settings = *Owner.SettingsRoot();
+  newlayout::BuildInitTexts(*this, *B->inits, B->general, Settings);
+  for (auto [text, name] : {std::pair{&Settings.DacsReset, "DacsReset"}, {&Settings.DacsTest, "DacsTest"}}) {
+    *text = &settings.Add(std::make_unique<VSVBA_PelString>());
+    (*text)->MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{kDacsCommandCharacters, {}, true});
+    (*text)->MakeDependant<VSettingVarByteArray2XmlText>(analogxml::FindOrAddElement(B->general, name));
+    B->inits->addSubSetting((*text)->GetEep());
+  }
+}
+
+void VPluggedMemoryMapB5__12__F0_v3::BuildSpecialEvents()
+{
+  struct Special {
+    uint16_t code;
+    const char* element;
+    const char* caption;
+    const char* key;
+    int number;
+    const char* parameter;
+  };
+  static const Special specials[4] = {
+      {0xFF02, "DeviceOn", "Zapnutí zařízení", "HintSpecialActionsSwitchLH", 0, nullptr},
+      {0xFF04, "LowCredit", "Nízký kredit", "HintSpecialActionsLowCredit", 0, nullptr},
+      {0xFF10, "Alive0", "Pravidelné hlášení %1", "HintSpecialActionsAliveX", 1, "A"},
+      {0xFF11, "Alive1", "Pravidelné hlášení %1", "HintSpecialActionsAliveX", 2, "B"},
+  };
+  for (const Special& s : specials) {
+    VActionList& list = NewActionList(s.code, B->specialEvents->AddChild(s.element), s.key, s.number, s.caption);
+    if (s.parameter) list.CaptionText = s.parameter;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Teardown
+
+void VPluggedMemoryMapB5__12__F0_v3::Teardown()
+{
+  ForgetItems();
+  AnalogInputs.fill(nullptr);
+  Settings = TB5v3Settings{};
+  AinPool = nullptr;
+  Built = false;
+  Report = nullptr;
+  ReportObject.reset();
+  VPluggedMemoryMap::Teardown();
+  FrameObject.reset();
+}

@@ -1,0 +1,195 @@
+// New B5 images of version 3 (golden file, the clock injected), the variants' differences, the XML
+// round trip, the read-back of a default image and the records the settings make.
+#include "B5v3Rig.h"
+#include "support/GoldenFile.h"
+
+#include "analog/VOneAnaInput7.h"
+#include "lists/VActionList.h"
+#include "model/VSetting.h"
+#include "model/VSettingVarByteArray.h"
+#include "support/TestPaths.h"
+
+#include <cstdio>
+
+namespace kxtest {
+namespace {
+
+using B5v3 = VPluggedMemoryMapB5__12__F0_v3;
+
+std::string B5v3HexLines(const std::vector<uint8_t>& bytes)
+{
+  std::string out;
+  char cell[24];
+  for (size_t a = 0; a < bytes.size(); ++a) {
+    if (a % 16 == 0) {
+      std::snprintf(cell, sizeof cell, "%04zX:", a);
+      out += cell;
+    }
+    std::snprintf(cell, sizeof cell, " %02X", bytes[a]);
+    out += cell;
+    if (a % 16 == 15 || a + 1 == bytes.size()) out += '\n';
+  }
+  return out;
+}
+
+int V3Word(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
+// The address words of the main part: 0 static data, 1..5 the arrays, 6 user table, 7 inits.
+size_t V3TableWord(const std::vector<uint8_t>& image, int k)
+{
+  return size_t(V3Word(image, size_t(V3Word(image, 0)) + 4 + 2 * size_t(k)));
+}
+
+std::vector<uint8_t> NewImage(const std::string& options)
+{
+  B5v3Rig rig;
+  EXPECT_EQ(rig.NewV3(options), CreateeepGoOn);
+  return rig.Image();
+}
+
+TEST(B5v3Image, IsTheGoldenImage)
+{
+  EXPECT_TRUE(MatchesGolden(kxtest::A4ImagesDir() + "/B512F0-0300-new.hex", B5v3HexLines(NewImage("-A"))));
+}
+
+TEST(B5v3Image, SignatureStaticDataAndEmptyArrays)
+{
+  const std::vector<uint8_t> image = NewImage("-A");
+  const size_t crc = size_t(V3Word(image, 0));
+  EXPECT_EQ(std::vector<uint8_t>(image.begin() + 4, image.begin() + 10),
+            (std::vector<uint8_t>{0xF0, 0x12, 0xB5, 0x03, 0x00, 0x00}));
+  EXPECT_GT(crc, 10u);
+  const size_t s = V3TableWord(image, 0);
+  std::vector<uint8_t> data(image.begin() + long(s), image.begin() + long(s) + 22);
+  // The two subset addresses point into the user table.
+  for (size_t at : {4, 6}) data[at] = data[at + 1] = 0;
+  EXPECT_EQ(data, (std::vector<uint8_t>{0x78, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0xDC, 0xFF, 0x02, 0, 0, 0xC5, 0x34, 0xC5, 0x34,
+                                        0, 0, 0x07, 0x1E}));
+  // The analog-input records in code order, then three zero bytes; no analog outputs.
+  const size_t ain = V3TableWord(image, 3);
+  const int codes[20] = {0, 1, 2, 3, 32, 33, 34, 35, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75};
+  for (int k = 0; k < 20; ++k) EXPECT_EQ(image[ain + 13 * size_t(k)], codes[k]) << k;
+  EXPECT_EQ(V3Word(image, ain + 13 * 20), 0);
+  EXPECT_EQ(image[ain + 13 * 20 + 2], 0);
+  EXPECT_EQ(V3TableWord(image, 4), ain + 13 * 20 + 3);
+  EXPECT_EQ(V3Word(image, V3TableWord(image, 4)), 0);
+}
+
+TEST(B5v3Image, VariantsDifferOnlyInTheKindOfA1)
+{
+  const std::vector<uint8_t> a = NewImage("-A"), d = NewImage("-D"), t = NewImage("-T + KX-EXP");
+  EXPECT_EQ(d, a);
+  ASSERT_EQ(t.size(), a.size());
+  const size_t a1Kind = V3TableWord(a, 3) + 13 * 3 + 10;
+  EXPECT_EQ(a[a1Kind], 1);
+  EXPECT_EQ(t[a1Kind], 7);
+  // Besides the kind only the checksum and A1's conversion table in the pool, which follows the kind.
+  const size_t crc = size_t(V3Word(a, 0)) + 2;
+  const size_t pool = V3TableWord(a, 5) + 4;  // nothing in the event array: the pool follows FF F2 and the texts
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != t[i] && i != crc && i != crc + 1 && i != a1Kind) {
+      EXPECT_GT(i, pool) << i;
+    }
+}
+
+TEST(B5v3Image, XmlSavedLoadedAndLaidOutGivesTheSameBytes)
+{
+  B5v3Rig rig;
+  ASSERT_EQ(rig.NewV3("-T + KX9BOA-4A + KX-EXP"), CreateeepGoOn);
+  B5v3& m = rig.Module();
+  m.Settings.StationName->SetValue("WELL 7");
+  m.Settings.DacsReset->SetValue("RST_1");
+  m.Settings.SpareByte->LoadValue(0x5A);
+  m.Settings.SpareWord->SetValue(0x1234);
+  m.DigitalInput(12)->Name->SetValue("DOOR");
+  m.DigitalInput(21)->Flags->LoadValue(0xA8);
+  m.DigitalOutput(7)->Texts[0]->SetValue("PUMP");
+  m.AnalogInput(14)->NameSetting.SetValue("LEVEL");
+  m.Settings.AliveFlags->LoadValue(2);
+  rig.controller->SettingsRoot()->RequestAccept();
+  const std::vector<uint8_t> image = rig.Image();
+  const std::string xml = rig.SaveXml();
+
+  B5v3Rig back;
+  ASSERT_TRUE(back.LoadXml(xml));
+  EXPECT_EQ(back.controller->GetImage().Identity().OptionText, "-T + KX9BOA-4A + KX-EXP");
+  EXPECT_EQ(back.Module().Options.ExpansionText, "EXP");
+  // The spare byte and word live in the image only.
+  back.Module().Settings.SpareByte->LoadValue(0x5A);
+  back.Module().Settings.SpareWord->SetValue(0x1234);
+  EXPECT_TRUE(back.Image() == image);
+  EXPECT_TRUE(back.SaveXml() == xml);
+}
+
+TEST(B5v3Image, ReadBackGivesTheSameSettings)
+{
+  B5v3Rig rig;
+  ASSERT_EQ(rig.NewV3("-T"), CreateeepGoOn);
+  rig.Module().Settings.SpareByte->LoadValue(9);
+  const std::vector<uint8_t> image = rig.Image();
+  const std::string xml = rig.SaveXml();
+
+  B5v3Rig back;
+  ASSERT_EQ(back.NewV3("-T"), CreateeepGoOn);
+  B5v3& b = back.Module();
+  for (int j = 0; j < 22; ++j) b.DigitalInput(j)->Flags->LoadValue(0x20);
+  for (int i = 0; i < 8; ++i) b.DigitalOutput(i)->Flags->LoadValue(0x01);
+  b.Settings.StationFlags->LoadValue(0);
+  b.Settings.DailyLimit->LoadValue(5);
+  ASSERT_EQ(back.Interpret(image), int(image.size()));
+  EXPECT_EQ(b.DigitalInput(21)->Flags->GetValue(), 8);
+  EXPECT_EQ(b.DigitalOutput(0)->Flags->GetValue(), 2);
+  EXPECT_EQ(b.Settings.SpareByte->GetValue(), 9);
+  EXPECT_EQ(b.Settings.DailyLimit->GetValue(), 30);
+  EXPECT_TRUE(back.SaveXml() == xml);
+}
+
+TEST(B5v3Image, EventArrayHoldsOnlyTheListsThatHaveActions)
+{
+  B5v3Rig rig;
+  ASSERT_EQ(rig.NewV3("-A + KX-EXP"), CreateeepGoOn);
+  B5v3& m = rig.Module();
+  ASSERT_TRUE(rig.LoadXml(rig.SaveXml()));
+  // A disabled list writes its body: the stand-in for a list with actions.
+  m.ActionList(0x0040)->Flags = 0;
+  m.ActionList(0xFF10)->Flags = 0;
+  const std::vector<uint8_t> image = rig.Image();
+  const size_t evt = V3TableWord(image, 5);
+  EXPECT_EQ(V3Word(image, evt), 0x0040);
+  EXPECT_EQ(V3Word(image, evt + 6), 0xFF10);
+  EXPECT_EQ(std::vector<uint8_t>(image.begin() + long(evt) + 12, image.begin() + long(evt) + 16),
+            (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+TEST(B5v3Image, TextConstraints)
+{
+  B5v3Rig rig;
+  ASSERT_EQ(rig.NewV3("-T"), CreateeepGoOn);
+  B5v3& m = rig.Module();
+  m.DigitalOutput(0)->Texts[0]->SetValue("A B=C@D");
+  m.Settings.DacsReset->SetValue("Reset \xe8\xed slo");  // accented letters in the language's code page
+  m.Settings.DacsTest->SetValue("T-1 x");
+  rig.controller->SettingsRoot()->RequestAccept();
+  EXPECT_EQ(m.DigitalOutput(0)->Texts[0]->GetBytes(), "ABCD");
+  EXPECT_EQ(m.Settings.DacsReset->GetBytes(), "Resetcislo");
+  EXPECT_EQ(m.Settings.DacsTest->GetBytes(), "T1x");
+}
+
+TEST(B5v3Image, ASetFlagWritesTheRecordEvenWithEmptyTexts)
+{
+  B5v3Rig rig;
+  ASSERT_EQ(rig.NewV3("-A"), CreateeepGoOn);
+  B5v3& m = rig.Module();
+  // Every record is left out only while it would read back the same: its flags are those of an
+  // absent record.
+  for (int j = 0; j < 22; ++j) m.DigitalInput(j)->Flags->LoadValue(0);
+  m.DigitalInput(B5v3::kPww)->Flags->LoadValue(0x80);
+  const std::vector<uint8_t> image = rig.Image();
+  const size_t din = V3TableWord(image, 1);
+  EXPECT_EQ(image[din], 11);
+  EXPECT_EQ(image[din + 3], 0x80);
+  EXPECT_EQ(std::vector<uint8_t>(image.begin() + long(din) + 8, image.begin() + long(din) + 11),
+            (std::vector<uint8_t>{0, 0, 0}));
+}
+
+} // namespace
+} // namespace kxtest
