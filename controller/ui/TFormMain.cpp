@@ -1089,9 +1089,20 @@ void TFormMain::StartRunning()
     ExitCode = ExitFailure;
     CloseRequested = true;
   }
+  // A file opened from the command line is saved back where it came from, as one opened from the
+  // menu; otherwise closing would offer to overwrite the last configuration with it.
+  const auto takeName = [this](const std::string& f) {
+    SaveDir = FolderOf(f);
+    SaveName = NameOf(f);
+  };
+  if (writeNamed && !writeFileFailed && !Unattended_) takeName(writeFile);
   if (!writeNamed) {
     bool loaded = false;
-    for (const std::string& f : CommandLine.Files()) loaded = LoadConfigFile(f, true) || loaded;
+    for (const std::string& f : CommandLine.Files()) {
+      if (!LoadConfigFile(f, true)) continue;
+      loaded = true;
+      takeName(f);
+    }
     if (!loaded && !LoadConfigFile(Join(SaveDir, SaveName), false) && Controller)
       Controller->NewIfSingleModule();
   }
