@@ -266,6 +266,25 @@ void VOlderLayoutMap::OutputWord(VSVBA_DakString& text)
   text.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{older::kWordCharacters, {}, true});
 }
 
+void VOlderLayoutMap::InputRows(const InputTextGroups& groups, VZelXmlNode* inputs)
+{
+  for (int i = 0; i < older::kRows; ++i) {
+    VZelXmlNode* row = inputs->AddChild("DigitalInput name=\"" + std::to_string(i + 1) + "\"");
+    older::InputRow& in = Settings.Inputs[size_t(i)];
+    in.Name = &Text(*groups.names, row, "Name");
+    InputName(*in.Name);
+    in.StateL = &Text(*groups.stateL, row, "StateL");
+    in.StateH = &Text(*groups.stateH, row, "StateH");
+    BitElement(Settings.DinLH, i, row, "SendOnTransitionLH");
+    in.MessLH = &Text(*groups.messLH, row, "TextOnTransitionLH");
+    BitElement(Settings.DinHL, i, row, "SendOnTransitionHL");
+    in.MessHL = &Text(*groups.messHL, row, "TextOnTransitionHL");
+    BitElement(Settings.DinNegate, i, row, "Negate");
+    BitElement(Settings.DinMention, i, row, "InStateMessage");
+    for (VSVBA_DakString* text : {in.StateL, in.StateH, in.MessLH, in.MessHL}) PlainText(*text);
+  }
+}
+
 void VOlderLayoutMap::OutputNames()
 {
   std::vector<VSettingVarByteArray*> names;

@@ -139,7 +139,12 @@ protected:
   void PlainText(VSVBA_DakString& text);             // zero bytes out, 8-bit letters folded
   void InputName(VSVBA_DakString& text);             // reserved words off its start, then as plain
   void OutputWord(VSVBA_DakString& text);            // letters, digits and "_" only
-  void OutputNames();                                // reserved words off, words, prefixes apart
+  void OutputNames();
+  // The digital-input rows: name, states, transition texts with their bits, negate and mention.
+  struct InputTextGroups {
+    VESGDakGroup *names, *stateL, *stateH, *messLH, *messHL;
+  };
+  void InputRows(const InputTextGroups& groups, VZelXmlNode* inputs);                                // reserved words off, words, prefixes apart
   // A phone number whose text is empty clears its bit in the accept and events bytes.
   void PhoneClearsBits(int row);
   // The always-international bit (default on) with its element and the phone validators.

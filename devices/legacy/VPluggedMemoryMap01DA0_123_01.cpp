@@ -159,21 +159,7 @@ void VPluggedMemoryMap01DA0_123_01::Build()
 
   ClosePointers(0x3F, 0xF5);
 
-  for (int i = 0; i < older::kRows; ++i) {
-    VZelXmlNode* row = inputs->AddChild("DigitalInput name=\"" + std::to_string(i + 1) + "\"");
-    older::InputRow& in = s.Inputs[size_t(i)];
-    in.Name = &Text(dinNames, row, "Name");
-    InputName(*in.Name);
-    in.StateL = &Text(dinStateL, row, "StateL");
-    in.StateH = &Text(dinStateH, row, "StateH");
-    BitElement(s.DinLH, i, row, "SendOnTransitionLH");
-    in.MessLH = &Text(messLH, row, "TextOnTransitionLH");
-    BitElement(s.DinHL, i, row, "SendOnTransitionHL");
-    in.MessHL = &Text(messHL, row, "TextOnTransitionHL");
-    BitElement(s.DinNegate, i, row, "Negate");
-    BitElement(s.DinMention, i, row, "InStateMessage");
-    for (VSVBA_DakString* text : {in.StateL, in.StateH, in.MessLH, in.MessHL}) PlainText(*text);
-  }
+  InputRows({&dinNames, &dinStateL, &dinStateH, &messLH, &messHL}, inputs);
 
   for (int i = 0; i < older::kRows; ++i) {
     VZelXmlNode* row = outputs->AddChild("DigitalOutput name=\"" + std::to_string(i + 1) + "\"");

@@ -16,22 +16,6 @@ namespace {
 
 using B5v3 = VPluggedMemoryMapB5__12__F0_v3;
 
-std::string B5v3HexLines(const std::vector<uint8_t>& bytes)
-{
-  std::string out;
-  char cell[24];
-  for (size_t a = 0; a < bytes.size(); ++a) {
-    if (a % 16 == 0) {
-      std::snprintf(cell, sizeof cell, "%04zX:", a);
-      out += cell;
-    }
-    std::snprintf(cell, sizeof cell, " %02X", bytes[a]);
-    out += cell;
-    if (a % 16 == 15 || a + 1 == bytes.size()) out += '\n';
-  }
-  return out;
-}
-
 int V3Word(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
 // The address words of the main part: 0 static data, 1..5 the arrays, 6 user table, 7 inits.
 size_t V3TableWord(const std::vector<uint8_t>& image, int k)
@@ -48,7 +32,7 @@ std::vector<uint8_t> NewImage(const std::string& options)
 
 TEST(B5v3Image, IsTheGoldenImage)
 {
-  EXPECT_TRUE(MatchesGolden(kxtest::A4ImagesDir() + "/B512F0-0300-new.hex", B5v3HexLines(NewImage("-A"))));
+  EXPECT_TRUE(MatchesGolden(kxtest::A4ImagesDir() + "/B512F0-0300-new.hex", kxtest::AddressedHexLines(NewImage("-A"))));
 }
 
 TEST(B5v3Image, SignatureStaticDataAndEmptyArrays)
