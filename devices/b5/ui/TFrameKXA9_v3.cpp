@@ -45,18 +45,28 @@ W* KXA9v3Cloned(W* templ, QWidget* group, const std::string& name, int x, int y)
   return c;
 }
 
+// A column caption over a fixed row, on two lines where the language needs them.
+void KXA9v3Caption(QWidget* group, const std::string& name, const char* utf8, int x, int y, int w)
+{
+  QLabel* l = KXA9v3Label(group, name, utf8, x, y - 32, w);
+  l->setWordWrap(true);
+  l->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+  l->resize(w, 30);
+}
+
 // An input row on fixed controls named as prefix + Label, Name, StateL, StateH, Ment, TimeLH1..3,
-// ActLH, TimeHL1..3, ActHL, Cpl; the start-up control as startup.
+// ActLH, TimeHL1..3, ActHL, Cpl; the start-up control as startup. The label is labelWidth wide.
 DigitalInputRow KXA9v3FixedRow(const DigitalInputRow& t, QWidget* group, const std::string& prefix,
-                               const std::string& startup, bool negation, int y)
+                               const std::string& startup, bool negation, int y, int labelWidth)
 {
   DigitalInputRow r;
-  const int dx = 8 - t.Label->x();
+  const int dx = 8 + labelWidth - t.Label->width() - t.Label->x();
   const int top = y - t.Name->y();
   const auto at = [&](auto* templ, const std::string& suffix) {
     return KXA9v3Cloned(templ, group, prefix + suffix, templ->x() + dx, templ->y() + top);
   };
   r.Label = at(t.Label, "Label");
+  r.Label->setGeometry(8, r.Label->y(), labelWidth, r.Label->height());
   r.Name = at(t.Name, "Name");
   r.StateL = at(t.StateL, "StateL");
   r.StateH = at(t.StateH, "StateH");
@@ -74,13 +84,13 @@ DigitalInputRow KXA9v3FixedRow(const DigitalInputRow& t, QWidget* group, const s
   r.Startup = KXA9v3Cloned(t.Startup, group, startup, t.Startup->x() + dx, t.Startup->y() + top);
   if (negation) r.Cpl = at(t.Cpl, "Cpl");
   // The column captions over the row.
-  const int h = y - 18;
-  KXA9v3Label(group, "Label" + prefix + "Name", "Název", t.Name->x() + dx, h, t.Name->width());
-  KXA9v3Label(group, "Label" + prefix + "StateL", "Text stavu L", t.StateL->x() + dx, h, t.StateL->width());
-  KXA9v3Label(group, "Label" + prefix + "StateH", "Text stavu H", t.StateH->x() + dx, h, t.StateH->width());
-  KXA9v3Label(group, "Label" + prefix + "TimeLH", "Zpoždění L->H", t.TimeLH[0]->x() + dx, h,
+  const int h = y;
+  KXA9v3Caption(group, "Label" + prefix + "Name", "Název", t.Name->x() + dx, h, t.Name->width());
+  KXA9v3Caption(group, "Label" + prefix + "StateL", "Text stavu L", t.StateL->x() + dx, h, t.StateL->width());
+  KXA9v3Caption(group, "Label" + prefix + "StateH", "Text stavu H", t.StateH->x() + dx, h, t.StateH->width());
+  KXA9v3Caption(group, "Label" + prefix + "TimeLH", "Zpoždění L->H", t.TimeLH[0]->x() + dx, h,
               t.ActLH->x() + t.ActLH->width() - t.TimeLH[0]->x());
-  KXA9v3Label(group, "Label" + prefix + "TimeHL", "Zpoždění H->L", t.TimeHL[0]->x() + dx, h,
+  KXA9v3Caption(group, "Label" + prefix + "TimeHL", "Zpoždění H->L", t.TimeHL[0]->x() + dx, h,
               t.ActHL->x() + t.ActHL->width() - t.TimeHL[0]->x());
   return r;
 }
@@ -102,12 +112,12 @@ TFrameKXA9_v3::TFrameKXA9_v3(QWidget* owner, const PageFrameWindows& windows)
   // General: the power-watch input where the A4 has its power inputs; those stay hidden.
   GroupSpecialIns->hide();
   GroupBoxCredit->hide();
-  GroupPww = KXA9v3Placed<QGroupBox>(SheetGeneral, "GroupPww", 4, 108, 602, 88);
+  GroupPww = KXA9v3Placed<QGroupBox>(SheetGeneral, "GroupPww", 4, 108, 602, 100);
   GroupPww->setTitle(QString::fromUtf8("Hlídání napájení"));
-  DInPww = KXA9v3FixedRow(DInTempl, GroupPww, "DInPww", "DinPwwStartup", true, 38);
-  CheckNoPwwNoEvents = KXA9v3Placed<QCheckBox>(GroupPww, "CheckNoPwwNoEvents", 8, 62, 580, 20);
+  DInPww = KXA9v3FixedRow(DInTempl, GroupPww, "DInPww", "DinPwwStartup", true, 50, DInTempl.Label->width());
+  CheckNoPwwNoEvents = KXA9v3Placed<QCheckBox>(GroupPww, "CheckNoPwwNoEvents", 8, 74, 580, 20);
   CheckNoPwwNoEvents->setText(QString::fromUtf8("Ignorovat události bez PWW"));
-  grpStateMessage = KXA9v3Placed<QGroupBox>(SheetGeneral, "grpStateMessage", 4, 200, 602, 74);
+  grpStateMessage = KXA9v3Placed<QGroupBox>(SheetGeneral, "grpStateMessage", 4, 212, 602, 74);
   grpStateMessage->setTitle(QString::fromUtf8("Zpráva o stavu"));
   CheckMentionGSM = KXA9v3Placed<QCheckBox>(grpStateMessage, "CheckMentionGSM", 10, 22, 580, 20);
   CheckMentionGSM->setText(QString::fromUtf8("Uvádět ve zprávách sílu GSM signálu"));
@@ -160,15 +170,15 @@ TFrameKXA9_v3::TFrameKXA9_v3(QWidget* owner, const PageFrameWindows& windows)
   }
 
   // DACS: COMM STATE, its commands and the numbered events, which leave the advanced page.
-  GroupDaCoSt = KXA9v3Placed<QGroupBox>(SheetDACS, "GroupDaCoSt", 4, 4, 602, 66);
+  GroupDaCoSt = KXA9v3Placed<QGroupBox>(SheetDACS, "GroupDaCoSt", 4, 4, 602, 78);
   GroupDaCoSt->setTitle(QString::fromUtf8("Stav komunikace"));
-  DInDaCoSt = KXA9v3FixedRow(DInTempl, GroupDaCoSt, "DInDaCoSt", "DinDaCoStStartup", false, 38);
-  LabelDacsReset = KXA9v3Label(SheetDACS, "LabelDacsReset", "RESET", 12, 80, 50);
-  EditDacsReset = KXA9v3Placed<QLineEdit>(SheetDACS, "EditDacsReset", 64, 78, 140, 20);
-  LabelDacsTest = KXA9v3Label(SheetDACS, "LabelDacsTest", "TEST", 222, 80, 50);
-  EditDacsTest = KXA9v3Placed<QLineEdit>(SheetDACS, "EditDacsTest", 274, 78, 140, 20);
+  DInDaCoSt = KXA9v3FixedRow(DInTempl, GroupDaCoSt, "DInDaCoSt", "DinDaCoStStartup", false, 50, 84);
+  LabelDacsReset = KXA9v3Label(SheetDACS, "LabelDacsReset", "RESET", 12, 92, 50);
+  EditDacsReset = KXA9v3Placed<QLineEdit>(SheetDACS, "EditDacsReset", 64, 90, 140, 20);
+  LabelDacsTest = KXA9v3Label(SheetDACS, "LabelDacsTest", "TEST", 222, 92, 50);
+  EditDacsTest = KXA9v3Placed<QLineEdit>(SheetDACS, "EditDacsTest", 274, 90, 140, 20);
   GroupVDins->setParent(SheetDACS);
-  GroupVDins->setGeometry(4, 106, 602, 100);
+  GroupVDins->setGeometry(4, 118, 602, 100);
   for (QWidget* w : std::initializer_list<QWidget*>{VDinTBarReserved, VDinEditReserved, VDinImage})
     w->hide();
   if (auto* caption = GroupVDins->findChild<QLabel*>("LabelVDinReserved")) caption->hide();
@@ -178,6 +188,9 @@ TFrameKXA9_v3::TFrameKXA9_v3(QWidget* owner, const PageFrameWindows& windows)
   VDInTempl.Button->move(VDInTempl.Button->x() + kRowPitch, VDInTempl.Button->y() - up);
   BtnVDigIn0 = KXA9v3Cloned(VDInTempl.Button, GroupVDins, "BtnVDigIn0", VDInTempl.Button->x() - kRowPitch,
                             VDInTempl.Button->y());
+  QLabel* first = KXA9v3Cloned(VDInTempl.Label, GroupVDins, "LabelVDigIn0", VDInTempl.Label->x() - kRowPitch,
+                               VDInTempl.Label->y());
+  first->setText(QString::fromLatin1("0"));
   SBarVDigIn->setGeometry(VDInTempl.Button->x(), SBarVDigIn->y() - up, kNumberedEventColumnsV3 * kRowPitch - 1,
                           SBarVDigIn->height());
 }

@@ -162,7 +162,6 @@ TEST_F(FrameKXA9v3Test, VariantTShowsCommStateAndTheEventColumnsFromOne)
   EXPECT_TRUE(f.DInDaCoSt.Name->isEnabled());
   EXPECT_EQ(OpenedEvent(f.DInDaCoSt.ActLH), 250);
   EXPECT_EQ(OpenedEvent(f.DInDaCoSt.ActHL), 506);
-  f.EditDacsReset->setText("res et!");
   module.Settings.DacsTest->SetValue("TST_1");
   uni.SettingsRoot()->RequestAccept();
   EXPECT_EQ(f.EditDacsTest->text(), "TST_1");
