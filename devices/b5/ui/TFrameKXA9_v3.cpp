@@ -149,6 +149,7 @@ TFrameKXA9_v3::TFrameKXA9_v3(QWidget* owner, const PageFrameWindows& windows)
   // Advanced: the readiness output and the alive groups where the numbered events were.
   GroupReadiness->setParent(SheetAdvanced);
   GroupReadiness->setGeometry(8, 126, 296, 56);
+  GroupReadiness->show();
   for (int i = 1; i <= 8; ++i) ComboIndReadyDOut->addItem(QString("Dig. Out %1").arg(i));
   GroupAliveV3 = KXA9v3Placed<QGroupBox>(SheetAdvanced, "GroupAliveV3", 310, 126, 296, 110);
   GroupAliveV3->setTitle(QString::fromUtf8("Pravidelné hlášení"));

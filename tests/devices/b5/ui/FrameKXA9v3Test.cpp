@@ -14,6 +14,7 @@
 #include "support/TempSettings.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -206,6 +207,12 @@ TEST_F(FrameKXA9v3Test, AliveGroupsInDaysAndHours)
   EXPECT_TRUE(f.EditAliveTime[0][0]->isEnabled());
   EXPECT_EQ(f.EditLimitSmsZaHodinu->text(), "30");
   EXPECT_EQ(f.ComboIndReadyDOut->currentIndex(), 7);
+  // The readiness output is chosen only while the indication is on.
+  EXPECT_FALSE(f.GroupReadiness->isHidden());
+  EXPECT_FALSE(f.ComboIndReadyDOut->isEnabled());
+  QTest::mouseClick(f.CheckIndReadyDOut, Qt::LeftButton);
+  uni.SettingsRoot()->RequestAccept();
+  EXPECT_TRUE(f.ComboIndReadyDOut->isEnabled());
 }
 
 } // namespace
