@@ -11,6 +11,7 @@
 #include "devices/ui/DeviceFrames.h"
 #include "platform/ui/RadioGroup.h"
 #include "support/CutTexts.h"
+#include "support/DebugNoteCounter.h"
 #include "support/LanguageState.h"
 #include "support/MessageBoxResponder.h"
 #include "support/RunUntil.h"
@@ -121,6 +122,7 @@ TEST(MainWindowB5, TheOptionsDialogAndEveryPageInEachLanguage)
 
 TEST(MainWindowB5, ANewVersion3ConfigurationOfVariantTWithTheExpansionInEachLanguage)
 {
+  kxtest::DebugNoteCounter notes;
   B5ProgramWindow program;
   TFormMain& form = program.form;
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
@@ -152,6 +154,7 @@ TEST(MainWindowB5, ANewVersion3ConfigurationOfVariantTWithTheExpansionInEachLang
   }
   ChooseB5Language(form, "Čeština");
   EXPECT_TRUE(program.boxes.shown.empty());
+  EXPECT_EQ(notes.notes, std::vector<std::string>{});
 }
 
 } // namespace
