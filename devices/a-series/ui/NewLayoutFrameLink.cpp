@@ -19,6 +19,8 @@
 #include "platform/UiText.h"
 #include "platform/ui/Form.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -43,6 +45,13 @@ BitCheckTexts Hint(const std::string& key, const std::string& defaultUtf8, int n
   t.hintKey = key;
   t.hintDefault = defaultUtf8;
   if (number >= 0) t.hintParam = std::to_string(number);
+  return t;
+}
+
+BitCheckTexts Hint(const std::string& key, const std::string& defaultUtf8, const std::string& parameter)
+{
+  BitCheckTexts t = Hint(key, defaultUtf8);
+  t.hintParam = parameter;
   return t;
 }
 
@@ -82,8 +91,10 @@ void VNewLayoutFrameLink::BindAll(const Shape& shape)
   MakeItemBindings(shape.startup);
   MakeOwnItemBindings();
   SetRowHandlers();
-  f.DigitalInputList.Configure(int(Inputs.size()));
-  f.NumberedEventList.Configure(int(Events.size()));
+  Listed.clear();
+  for (size_t k = 0; k < Inputs.size(); ++k) Listed.push_back(k);
+  f.DigitalInputList.Configure(int(Listed.size()));
+  f.NumberedEventList.Configure(std::max(0, int(Events.size()) - FirstListedEvent()));
   f.DigitalOutputList.Configure(int(Outputs.size()));
   ConfigureOwnLists();
   f.LabelModemInits->show();
@@ -203,8 +214,9 @@ void VNewLayoutFrameLink::MakeItemBindings(bool startup)
   for (int j = 0; j <= Map.DigitalInputCount(); ++j) {
     VA4DigInput* in = Map.DigitalInput(j);
     if (!in) continue;
-    const bool pww = j == Map.DigitalInputCount();
+    const bool pww = j == PowerWatchIndex();
     InputRow r;
+    r.index = j;
     r.input = in;
     int t = 0;
     for (VSVBA_PelString* text : {in->Name, in->StateL, in->StateH})
@@ -212,7 +224,7 @@ void VNewLayoutFrameLink::MakeItemBindings(bool startup)
     if (in->FlagBits) {
       const auto check = [&](int bit, const char* key, const char* def) {
         return Register(in->FlagBits->GetBit(bit)->MakeDependant<VSettingBit2Check>(
-            nullptr, Hint(key, def, pww ? -1 : j + 1)));
+            nullptr, pww ? Hint(key, def) : Hint(key, def, InputHintNumber(j))));
       };
       if (pww) {
         if (startup)
@@ -231,8 +243,9 @@ void VNewLayoutFrameLink::MakeItemBindings(bool startup)
     if (in->DelayLH) r.delayLH = Register(in->DelayLH->MakeDependant<VSettingWord2LogTime>());
     if (in->DelayHL) r.delayHL = Register(in->DelayHL->MakeDependant<VSettingWord2LogTime>());
     // A power input with lists of its own (the B5's PWW) opens them, others the power events.
-    r.actLH = ActionButton(pww && !in->ActionsLH ? kPowerOn : uint16_t(j));
-    r.actHL = ActionButton(pww && !in->ActionsHL ? kPowerOff : uint16_t(256 + j));
+    const int code = InputCode(j);
+    r.actLH = ActionButton(pww && !in->ActionsLH ? kPowerOn : uint16_t(code));
+    r.actHL = ActionButton(pww && !in->ActionsHL ? kPowerOff : uint16_t(256 + code));
     Inputs.push_back(r);
   }
   for (int n = 0; n < Map.NumberedEventCount(); ++n)
@@ -263,28 +276,51 @@ void VNewLayoutFrameLink::SetRowHandlers()
 {
   TFrameKXA7& f = *Frame_;
   f.DigitalInputList.Attach = [this](int item, int row) { AttachInput(item, row); };
-  f.DigitalInputList.Detach = [this](int item) { DetachInput(item); };
+  f.DigitalInputList.Detach = [this](int item) { DetachInput(int(Listed[size_t(item)])); };
   f.NumberedEventList.Attach = [this](int item, int col) {
     const NumberedEventColumn& c = Frame_->NumberedEventColumns[size_t(col)];
-    SetLabel(c.Label, std::to_string(item));
-    Events[size_t(item)]->AttachButton(c.Button);
+    const int event = item + FirstListedEvent();
+    SetLabel(c.Label, std::to_string(event));
+    Events[size_t(event)]->AttachButton(c.Button);
   };
-  f.NumberedEventList.Detach = [this](int item) { Events[size_t(item)]->AttachButton(nullptr); };
+  f.NumberedEventList.Detach = [this](int item) { Events[size_t(item + FirstListedEvent())]->AttachButton(nullptr); };
   f.DigitalOutputList.Attach = [this](int item, int row) { AttachOutput(item, row); };
   f.DigitalOutputList.Detach = [this](int item) { DetachOutput(item); };
 }
 
+void VNewLayoutFrameLink::ListInputs(const std::vector<int>& indexes, const std::vector<int>& fixed)
+{
+  if (!Frame_) return;
+  const auto has = [](const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); };
+  Listed.clear();
+  for (int index : indexes)
+    for (size_t k = 0; k < Inputs.size(); ++k)
+      if (Inputs[k].index == index) Listed.push_back(k);
+  for (size_t k = 0; k < Inputs.size(); ++k)
+    if (!has(indexes, Inputs[k].index) && !has(fixed, Inputs[k].index)) DetachInput(int(k));
+  Frame_->DigitalInputList.Configure(int(Listed.size()));
+}
+
+void VNewLayoutFrameLink::AttachInputTo(int index, const DigitalInputRow& controls)
+{
+  for (const InputRow& r : Inputs)
+    if (r.index == index) AttachInputRow(r, controls);
+}
+
 void VNewLayoutFrameLink::AttachInput(int item, int row)
 {
-  const InputRow& r = Inputs[size_t(item)];
-  const DigitalInputRow& c = Frame_->DigitalInputRows[size_t(row)];
+  AttachInputRow(Inputs[Listed[size_t(item)]], Frame_->DigitalInputRows[size_t(row)]);
+}
+
+void VNewLayoutFrameLink::AttachInputRow(const InputRow& r, const DigitalInputRow& c)
+{
   // The delay edits first, then the row.
   for (auto [binding, edits] : {std::pair{r.delayLH, &c.TimeLH}, {r.delayHL, &c.TimeHL}}) {
     if (!binding) continue;
     binding->AttachControl((*edits)[0]);
     binding->AttachMinSecEdits((*edits)[1], (*edits)[2]);
   }
-  SetLabel(c.Label, r.input->Caption);
+  if (c.Label) SetLabel(c.Label, r.input->Caption);
   if (r.texts[0]) r.texts[0]->AttachControl(c.Name);
   if (r.texts[1]) r.texts[1]->AttachControl(c.StateL);
   if (r.texts[2]) r.texts[2]->AttachControl(c.StateH);
@@ -345,8 +381,9 @@ void VNewLayoutFrameLink::DetachOutput(int item)
 void VNewLayoutFrameLink::ApplyReservedCount(int count, int events)
 {
   if (!Frame_) return;
-  for (int i = 0; i < int(Inputs.size()) && i < Map.DigitalInputCount(); ++i) {
-    const InputRow& r = Inputs[size_t(i)];
+  for (const InputRow& r : Inputs) {
+    if (r.index == PowerWatchIndex()) continue;
+    const int i = r.index;
     const bool available = InputAvailable(i);
     const bool enabled = available && a4reserved::InputEnabled(i, count);
     for (VSVBA2TEdit* t : r.texts)

@@ -56,6 +56,18 @@ protected:
   virtual std::vector<std::pair<uint16_t, QToolButton*>> FixedActionButtons() const;
   // An input the device lacks stays disabled whatever the reserved count.
   virtual bool InputAvailable(int) const { return true; }
+  // The power-watch input's list index (by default the last, after the ordinary inputs).
+  virtual int PowerWatchIndex() const { return Map.DigitalInputCount(); }
+  // The code of the input's action lists (c and 256 + c) and the number its hints show.
+  virtual int InputCode(int index) const { return index; }
+  virtual std::string InputHintNumber(int index) const { return std::to_string(index + 1); }
+  // The first numbered event of the columns; those before it have fixed buttons.
+  virtual int FirstListedEvent() const { return 0; }
+  // The digital-input rows list these inputs (list indexes) in this order; every other input is
+  // detached, but for those on fixed controls. By default every input in index order.
+  void ListInputs(const std::vector<int>& indexes, const std::vector<int>& fixed = {});
+  // Binds the input of the list index to fixed controls outside the rows.
+  void AttachInputTo(int index, const DigitalInputRow& controls);
   // Enables the inputs' bindings and action buttons for the count, rebinds the input rows, shows the
   // explanation and enables the numbered events available.
   void ApplyReservedCount(int count) { ApplyReservedCount(count, count); }
@@ -76,6 +88,7 @@ protected:
 
 private:
   struct InputRow {
+    int index = 0;
     VA4DigInput* input = nullptr;
     std::array<VSVBA2TEdit*, 3> texts{};
     VSettingBit2Check *ment = nullptr, *startup = nullptr, *cpl = nullptr;
@@ -94,12 +107,14 @@ private:
   void MakeItemBindings(bool startup);
   void SetRowHandlers();
   void AttachInput(int item, int row);
+  void AttachInputRow(const InputRow& r, const DigitalInputRow& c);
   void DetachInput(int item);
   void AttachOutput(int item, int row);
   void DetachOutput(int item);
 
   // The action-list controllers belong to their lists.
   std::vector<InputRow> Inputs;  // the digital inputs and the power-watch input
+  std::vector<size_t> Listed;    // the rows' items in Inputs
   std::vector<VActionList2Form*> Events;
   std::vector<OutputRow> Outputs;
 };

@@ -212,8 +212,9 @@ TFrameKXA7::TFrameKXA7(QWidget* owner, const PageFrameWindows& windows)
 TFrameKXA7::TFrameKXA7(QWidget* owner, const PageFrameWindows& windows, const TDesign& design)
     : DevicePageFrame(owner, windows),
       AnalogInputRowCount(design.AnalogInputRows),
+      NumberedEventColumnCount(design.NumberedEventColumns),
       DigitalInputList(kDigitalInputRows, kDigitalInputRows),
-      NumberedEventList(kNumberedEventColumns, kNumberedEventColumns),
+      NumberedEventList(design.NumberedEventColumns, design.NumberedEventColumns),
       DigitalOutputList(kDigitalOutputRows, kDigitalOutputRows),
       AnalogInputList(design.AnalogInputRows, design.AnalogInputRows),
       AnalogOutputList(kAnalogOutputRows, kAnalogOutputRows)
@@ -602,7 +603,7 @@ void TFrameKXA7::MakeRows(bool expansion)
     row.Cpl = As<QCheckBox>(CloneControl(t.Cpl, 0, dy));
     DigitalInputRows.push_back(row);
   }
-  for (int c = 0; c < kNumberedEventColumns; ++c) {
+  for (int c = 0; c < NumberedEventColumnCount; ++c) {
     const int dx = c * kRowPitch;
     NumberedEventColumns.push_back({As<QLabel>(CloneControl(VDInTempl.Label, dx, 0)),
                                     As<QToolButton>(CloneControl(VDInTempl.Button, dx, 0))});

@@ -106,8 +106,9 @@ public:
   explicit TFrameKXA7(QWidget* owner = nullptr, const PageFrameWindows& windows = {});
   ~TFrameKXA7() override;
 
-  // The analog-input rows MakeRows clones.
+  // The analog-input rows and numbered-event columns MakeRows clones.
   const int AnalogInputRowCount;
+  const int NumberedEventColumnCount;
 
   // The one existing frame of this class, or nullptr.
   static TFrameKXA7* CurrentFrameKXA7;
@@ -246,6 +247,7 @@ protected:
     const char* PagesName;
     int AnalogInputRows;
     bool Current;  // the frame becomes CurrentFrameKXA7
+    int NumberedEventColumns = kNumberedEventColumns;
   };
   TFrameKXA7(QWidget* owner, const PageFrameWindows& windows, const TDesign& design);
 

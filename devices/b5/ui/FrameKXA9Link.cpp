@@ -16,8 +16,78 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+void VB5FrameLink::MakeOwnItemBindings()
+{
+  for (int k = 0; k < AnalogCount(); ++k) {
+    VOneAnaInput7* in = AnalogAt(k);
+    if (!in) continue;
+    VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(*in);
+    for (int t = 0; t < 6; ++t)
+      if (VActionList* list = Map.ActionList(uint16_t(0x8000 + 0x100 * t + in->Number)))
+        b.ActionForms[size_t(t)] = &VActionList2Form::Create(*list, nullptr, Services.actions);
+    Register(b);
+  }
+}
+
+void VB5FrameLink::ConfigureAnalogList()
+{
+  TFrameKXA7& f = *Frame_;
+  f.AnalogInputList.Attach = [this](int item, int row) {
+    const AnalogInputRow& c = Frame_->AnalogInputRows[size_t(row)];
+    VOneAnaInput7Bindings::Of(*Installed[size_t(item)])
+        .AttachControls({c.Label, c.Name, c.MentS, c.MentV, c.Filter, c.Startup, c.Details, Services.analogInput});
+  };
+  f.AnalogInputList.Detach = [this](int item) { VOneAnaInput7Bindings::Of(*Installed[size_t(item)]).AttachControls({}); };
+}
+
+void VB5FrameLink::ListAnalogInputs()
+{
+  if (!Frame_) return;
+  Installed.clear();
+  for (int k = 0; k < AnalogCount(); ++k) {
+    VOneAnaInput7* in = AnalogAt(k);
+    if (!in) continue;
+    VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(*in);
+    if (AnalogListed(in->Number)) Installed.push_back(in);
+    else if (in->Number > 2) b.AttachControls({});
+    b.SetControlsEnabled(in->Enabled);
+  }
+  Frame_->AnalogInputList.Configure(int(Installed.size()));
+}
+
+namespace {
+
+BitCheckTexts B5HintTexts(const char* key, const char* text)
+{
+  BitCheckTexts t;
+  t.hintKey = key;
+  t.hintDefault = text;
+  return t;
+}
+
+} // namespace
+
+void VB5FrameLink::BindStateMessage(TB5Settings& s, QCheckBox* gsm, QCheckBox* battery)
+{
+  if (!s.StationFlagBits) return;
+  Register(s.StationFlagBits->GetBit(4)->MakeDependant<VSettingBit2Check>(
+      gsm, B5HintTexts("CheckMentionGSM", "Uvádět ve zprávách sílu GSM signálu")));
+  Register(s.StationFlagBits->GetBit(5)->MakeDependant<VSettingBit2Check>(
+      battery, B5HintTexts("CheckMentionBatt", "Uvádět ve zprávách stav baterie")));
+}
+
+void VB5FrameLink::BindAliveSwitch(TB5Settings& s, size_t g, QCheckBox* check, std::initializer_list<QWidget*> controls)
+{
+  if (!s.AliveFlagBits) return;
+  static const char* const keys[2] = {"CheckEnableAlive0", "CheckEnableAlive1"};
+  static const char* const defaults[2] = {"Povolit Alive 0", "Povolit Alive 1"};
+  VSettingBit& bit = *s.AliveFlagBits->GetBit(int(g));
+  Register(bit.MakeDependant<VSettingBit2Check>(check, B5HintTexts(keys[g], defaults[g])));
+  for (QWidget* w : controls) Register(bit.MakeDependant<VSettingBit2Enable>(w, true));
+}
+
 VFrameKXA9Link::VFrameKXA9Link(VPluggedMemoryMapB5__12__F0& module, const AppServices& services)
-    : VNewLayoutFrameLink(module, module.Settings, services, new TFrameKXA9(nullptr, services.pages)), Module(module)
+    : VB5FrameLink(module, module.Settings, services, new TFrameKXA9(nullptr, services.pages)), Module(module)
 {
   FrameKXA9()->OnBlockChanged = [this] { Module.ReservedInputsChanged(Module.ReservedCount); };
 }
@@ -58,28 +128,12 @@ void VFrameKXA9Link::BindOwn()
 {
   TFrameKXA9& f = *FrameKXA9();
   TB5Settings& s = Module.Settings;
-  auto texts = [](const char* key, const char* text) {
-    BitCheckTexts t;
-    t.hintKey = key;
-    t.hintDefault = text;
-    return t;
-  };
-  if (Module.Major >= 2 && s.StationFlagBits) {
-    Register(s.StationFlagBits->GetBit(4)->MakeDependant<VSettingBit2Check>(
-        f.CheckMentionGSM, texts("CheckMentionGSM", "Uvádět ve zprávách sílu GSM signálu")));
-    Register(s.StationFlagBits->GetBit(5)->MakeDependant<VSettingBit2Check>(
-        f.CheckMentionBatt, texts("CheckMentionBatt", "Uvádět ve zprávách stav baterie")));
-  }
+  if (Module.Major >= 2) BindStateMessage(s, f.CheckMentionGSM, f.CheckMentionBatt);
   if (!s.AliveFlagBits) return;
-  static const char* const keys[2] = {"CheckEnableAlive0", "CheckEnableAlive1"};
-  static const char* const defaults[2] = {"Povolit Alive 0", "Povolit Alive 1"};
   for (size_t g = 0; g < 2; ++g) {
-    VSettingBit& bit = *s.AliveFlagBits->GetBit(int(g));
-    Register(bit.MakeDependant<VSettingBit2Check>(f.CheckEnableAlive[g], texts(keys[g], defaults[g])));
-    for (QWidget* w : std::initializer_list<QWidget*>{f.EditAliveTime[g][0], f.EditAliveTime[g][1], f.EditAliveTime[g][2],
-                                                      f.LabelAliveSemi[g][0], f.LabelAliveSemi[g][1],
-                                                      f.SBtnActListAlive[g]})
-      Register(bit.MakeDependant<VSettingBit2Enable>(w, true));
+    BindAliveSwitch(s, g, f.CheckEnableAlive[g],
+                    {f.EditAliveTime[g][0], f.EditAliveTime[g][1], f.EditAliveTime[g][2], f.LabelAliveSemi[g][0],
+                     f.LabelAliveSemi[g][1], f.SBtnActListAlive[g]});
     auto& period = s.AlivePeriods[g]->MakeDependant<VSettingWord2LogTime>();
     period.AttachControl(f.EditAliveTime[g][0]);
     period.AttachMinSecEdits(f.EditAliveTime[g][1], f.EditAliveTime[g][2]);
@@ -87,18 +141,11 @@ void VFrameKXA9Link::BindOwn()
   }
 }
 
-void VFrameKXA9Link::MakeOwnItemBindings()
-{
-  for (int k = 0; k < Module.AnalogInputCount(); ++k) {
-    VOneAnaInput7* in = Module.AnalogInput(k);
-    if (!in) continue;
-    VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(*in);
-    for (int t = 0; t < 6; ++t)
-      if (VActionList* list = Module.ActionList(uint16_t(0x8000 + 0x100 * t + in->Number)))
-        b.ActionForms[size_t(t)] = &VActionList2Form::Create(*list, nullptr, Services.actions);
-    Register(b);
-  }
-}
+VOneAnaInput7* VFrameKXA9Link::AnalogAt(int k) const { return Module.AnalogInput(k); }
+
+int VFrameKXA9Link::AnalogCount() const { return Module.AnalogInputCount(); }
+
+bool VFrameKXA9Link::AnalogListed(int code) const { return b5::AnalogInstalled(code, Module.Options); }
 
 void VFrameKXA9Link::ConfigureOwnLists()
 {
@@ -108,12 +155,7 @@ void VFrameKXA9Link::ConfigureOwnLists()
     frame.LabelDinMoreUp->setVisible(position > 0);
     frame.LabelDinMoreDown->setVisible(pageSize > 0 && position + pageSize - 1 < maximum);
   };
-  f.AnalogInputList.Attach = [this](int item, int row) {
-    const AnalogInputRow& c = Frame_->AnalogInputRows[size_t(row)];
-    VOneAnaInput7Bindings::Of(*Installed[size_t(item)])
-        .AttachControls({c.Label, c.Name, c.MentS, c.MentV, c.Filter, c.Startup, c.Details, Services.analogInput});
-  };
-  f.AnalogInputList.Detach = [this](int item) { VOneAnaInput7Bindings::Of(*Installed[size_t(item)]).AttachControls({}); };
+  ConfigureAnalogList();
   OptionsApplied();
 }
 
@@ -122,19 +164,10 @@ void VFrameKXA9Link::OptionsApplied()
   if (!Frame_) return;
   TFrameKXA9& f = *FrameKXA9();
   // An input of a board the options no longer name lets its row go.
-  Installed.clear();
-  for (int k = 0; k < Module.AnalogInputCount(); ++k) {
-    VOneAnaInput7* in = Module.AnalogInput(k);
-    if (!in) continue;
-    VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(*in);
-    if (b5::AnalogInstalled(in->Number, Module.Options)) Installed.push_back(in);
-    else if (in->Number > 2) b.AttachControls({});
-    b.SetControlsEnabled(in->Enabled);
-  }
+  ListAnalogInputs();
   f.DigitalInputList.Configure(Module.DigitalInputCount() + 1);
   f.NumberedEventList.Configure(Module.NumberedEventCount());
   f.DigitalOutputList.Configure(Module.DigitalOutputCount());
-  f.AnalogInputList.Configure(int(Installed.size()));
 }
 
 FrameKXA9Factory MakeFrameKXA9Factory(const AppServices& services)

@@ -5,11 +5,40 @@
 
 #include <vector>
 
+class QCheckBox;
 class VOneAnaInput7;
+class VSettingBit;
+struct TB5Settings;
+
+// What the B5 frames of every version bind alike: the analog inputs the options list on the rows
+// (with their six action lists each) and the state-message and alive switches.
+class VB5FrameLink : public VNewLayoutFrameLink {
+public:
+  using VNewLayoutFrameLink::VNewLayoutFrameLink;
+  // The analog inputs listed on the page, in row order.
+  const std::vector<VOneAnaInput7*>& InstalledAnalogInputs() const { return Installed; }
+
+protected:
+  virtual VOneAnaInput7* AnalogAt(int k) const = 0;
+  virtual int AnalogCount() const = 0;
+  virtual bool AnalogListed(int code) const = 0;
+  void MakeOwnItemBindings() override;
+  // The analog rows' handlers.
+  void ConfigureAnalogList();
+  // Lists the analog inputs of the options; an unlisted one of the boards lets its row go.
+  void ListAnalogInputs();
+  // The GSM and battery checks on the flag bits 4 and 5.
+  void BindStateMessage(TB5Settings& s, QCheckBox* gsm, QCheckBox* battery);
+  // The switch of alive group g on its check, enabling the group's other controls.
+  void BindAliveSwitch(TB5Settings& s, size_t g, QCheckBox* check, std::initializer_list<QWidget*> controls);
+
+private:
+  std::vector<VOneAnaInput7*> Installed;
+};
 
 // The B5 frame as the module sees it: the shared pages with twelve digital inputs, the analog
 // inputs the options install, the alive groups and the blocking option.
-class VFrameKXA9Link : public VNewLayoutFrameLink, public IFrameKXA9 {
+class VFrameKXA9Link : public VB5FrameLink, public IFrameKXA9 {
 public:
   // The services outlive the link; the pages take their windows when the link is made.
   VFrameKXA9Link(VPluggedMemoryMapB5__12__F0& module, const AppServices& services);
@@ -21,19 +50,18 @@ public:
   void ReservedInputsApplied(int inputs, int events) override { ApplyReservedCount(inputs, events); }
   void OptionsApplied() override;
   TFrameKXA9* FrameKXA9() const;
-  // The analog inputs listed on the page, in row order.
-  const std::vector<VOneAnaInput7*>& InstalledAnalogInputs() const { return Installed; }
 
 protected:
   void BindOwn() override;
-  void MakeOwnItemBindings() override;
   void ConfigureOwnLists() override;
+  VOneAnaInput7* AnalogAt(int k) const override;
+  int AnalogCount() const override;
+  bool AnalogListed(int code) const override;
   std::vector<std::pair<uint16_t, QToolButton*>> FixedActionButtons() const override;
   bool InputAvailable(int index) const override { return Module.DigitalInputAvailable(index); }
 
 private:
   VPluggedMemoryMapB5__12__F0& Module;
-  std::vector<VOneAnaInput7*> Installed;
 };
 
 // The factory the program hands the B5 module; the services outlive every frame it makes.

@@ -1,15 +1,17 @@
 // The B5 pages and options dialog in the program's main window, in each language: no caption is cut.
-// With KX_SCREENSHOT_DIR set, the dialog and every page of variants A and D with the boards 4A and 7A
-// go there as PNG.
+// With KX_SCREENSHOT_DIR set, the dialog and every page of variants A and D with the boards 4A and 7A,
+// and of a new version 3 configuration of variant T with the expansion board, go there as PNG.
 #include "controller/VUniModule.h"
 #include "controller/ui/TFormMain.h"
 #include "controller/ui/TFormOptions.h"
 #include "devices/DeviceModules.h"
 #include "devices/b5/ui/TFormB5__12__F0opts.h"
 #include "devices/b5/ui/TFrameKXA9.h"
+#include "devices/b5/ui/TFrameKXA9_v3.h"
 #include "devices/ui/DeviceFrames.h"
 #include "platform/ui/RadioGroup.h"
 #include "support/CutTexts.h"
+#include "support/DebugNoteCounter.h"
 #include "support/LanguageState.h"
 #include "support/MessageBoxResponder.h"
 #include "support/RunUntil.h"
@@ -28,20 +30,23 @@ using B5 = VPluggedMemoryMapB5__12__F0;
 
 // The program's main window as main makes it; the options dialog answers with `variant` unshown.
 struct B5ProgramWindow {
-  static DeviceFrameFactories Frames(AppServices& services, char& variant)
+  static DeviceFrameFactories Frames(AppServices& services, char& variant, std::string& expansion)
   {
     DeviceFrameFactories frames = ProgramDeviceFrames(services);
-    frames.b5Options = [&variant](bool, char, const std::string&, b5::TB5OptsResult& r) {
+    frames.b5Options = [&variant, &expansion](bool, char, const std::string&, b5::TB5OptsResult& r) {
       r.VariantLetter = variant;
+      r.ExpansionText = expansion;
       return b5::kModalOk;
     };
     return frames;
   }
-  B5ProgramWindow() : form({}, DeviceModuleClasses(Frames(services, variant)), &services), dialogs(services)
+  B5ProgramWindow()
+      : form({}, DeviceModuleClasses(Frames(services, variant, expansion)), &services), dialogs(services)
   {
     form.show();
   }
   char variant = 'A';
+  std::string expansion;
   kxtest::TempSettings settings;
   kxtest::LanguageState state;
   kxtest::MessageBoxResponder boxes;
@@ -113,6 +118,43 @@ TEST(MainWindowB5, TheOptionsDialogAndEveryPageInEachLanguage)
     }
   }
   ChooseB5Language(form, "Čeština");
+}
+
+TEST(MainWindowB5, ANewVersion3ConfigurationOfVariantTWithTheExpansionInEachLanguage)
+{
+  kxtest::DebugNoteCounter notes;
+  B5ProgramWindow program;
+  TFormMain& form = program.form;
+  ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
+  const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+  program.variant = 'T';
+  program.expansion = "EXP";
+  form.GetController()->NewConfigurationClick(B5::Type, 0x0300);
+  TFrameKXA9_v3* f = TFrameKXA9_v3::CurrentFrameKXA9_v3;
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(form.GetController()->GetImage().Identity().OptionText, "-T + KX-EXP");
+  EXPECT_EQ(form.GetController()->GetImage().Identity().MajorVersion, 3);
+  EXPECT_TRUE(program.boxes.shown.empty());
+  EXPECT_EQ(f->DigitalInputList.Count(), 20);
+
+  for (const auto& [language, code] : {std::pair{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}}) {
+    ChooseB5Language(form, language);
+    for (QWidget* page : {f->SheetGeneral, f->SheetDIns, f->SheetDOuts, f->SheetAIns, f->SheetUsers, f->SheetAdvanced,
+                          f->SheetDACS}) {
+      EXPECT_TRUE(f->PageControlKXA9->isTabVisible(f->PageControlKXA9->indexOf(page)));
+      f->PageControlKXA9->setCurrentWidget(page);
+      RunUntil([] { return false; }, 20);
+      EXPECT_EQ(kxtest::CutTexts(*page), std::vector<std::string>{}) << language << " " << page->objectName().toStdString();
+      if (!shots.isEmpty())
+        EXPECT_TRUE(form.grab().toImage().save(shots + "/B5v3_" + code + "_T_" + page->objectName() + ".png"));
+    }
+    EXPECT_EQ(f->PageControlKXA9->tabText(f->PageControlKXA9->indexOf(f->SheetDACS)), "KX-CB");
+    EXPECT_FALSE(f->PageControlKXA9->isTabVisible(f->PageControlKXA9->indexOf(f->SheetAOuts)));
+    f->PageControlKXA9->setCurrentWidget(f->SheetGeneral);
+  }
+  ChooseB5Language(form, "Čeština");
+  EXPECT_TRUE(program.boxes.shown.empty());
+  EXPECT_EQ(notes.notes, std::vector<std::string>{});
 }
 
 } // namespace
