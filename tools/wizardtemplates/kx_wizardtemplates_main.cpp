@@ -29,6 +29,10 @@ const TemplateVariant kVariants[] = {
     {"A4_D3_81", 0xA4D381, "", 2, 0},
     {"A8_D3_80", 0xA8D380, "", 2, 0},
     {"A8_D3_81", 0xA8D381, "", 2, 0},
+    // The KX9 variants come from the newest firmware, the only one with the variant T.
+    {"B5_12_F0_A", 0xB512F0, "-A", 3, 0},
+    {"B5_12_F0_D", 0xB512F0, "-D", 3, 0},
+    {"B5_12_F0_T", 0xB512F0, "-T", 3, 0},
 };
 
 // The sample texts of one language (UTF-8). The user's code is the configuration tool's default first
