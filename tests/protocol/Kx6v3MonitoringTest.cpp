@@ -236,7 +236,9 @@ TEST_P(MonitoringThenTransfer, TakesOverTheTurnOfTheCycle)
   EXPECT_EQ(rig.device.framesReceived(kxframe::CmdEndTurn), endTurns);
   ASSERT_TRUE(rig.RunUntil([&] { return write ? rig.WriteFinished() : rig.ReadFinished(); }, 60000));
   EXPECT_EQ(rig.Outcome(write ? rig.writes : rig.reads), ScriptStateOk);
-  if (write) EXPECT_EQ(rig.device.memory[3], 0x42);
+  if (write) {
+    EXPECT_EQ(rig.device.memory[3], 0x42);
+  }
   else EXPECT_EQ(rig.image.mirror, rig.device.memory);
   EXPECT_TRUE(rig.errors.empty());
 }

@@ -501,7 +501,9 @@ TEST_P(Kx6v3KeptTurn, ATransferAskedForWhileConnectingStartsWithoutWaitingForATo
   auto& notes = c.write ? rig.writes : rig.reads;
   ASSERT_TRUE(rig.RunUntil([&] { return !notes.empty() && notes.back() == ScriptStateIdle; }, 20000));
   EXPECT_EQ(rig.Outcome(notes), ScriptStateOk);
-  if (c.write) EXPECT_EQ(rig.device.memory[7], 0x5A);
+  if (c.write) {
+    EXPECT_EQ(rig.device.memory[7], 0x5A);
+  }
   else EXPECT_EQ(rig.image.mirror, rig.device.memory);
   EXPECT_EQ(rig.device.badFramesReceived(), 0);
 }

@@ -30,7 +30,9 @@ TEST_P(SimFrameData, ReadsTheDigitsLowNibbleFirst)
   const FrameCase& c = GetParam();
   std::vector<uint8_t> data{0x99};
   EXPECT_EQ(devsim::FrameData(c.body, data, c.upperOnly), c.ok);
-  if (c.ok) EXPECT_EQ(data, c.data);
+  if (c.ok) {
+    EXPECT_EQ(data, c.data);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

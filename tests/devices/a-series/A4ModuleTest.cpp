@@ -80,7 +80,9 @@ TEST_P(ModuleMatch, ScoresAndBuildsOnlyTheKnownMajor)
   if (c.builds) {
     // The A8 has no expansion board; its own flag tells its two types apart.
     EXPECT_EQ(m.HasExpansion, c.type == A4::TypeExpansion);
-    if (c.a8) EXPECT_EQ(rig.A8().IsA8D381, c.type == VPluggedMemoryMapA8__D3__81::TypeKXA8);
+    if (c.a8) {
+      EXPECT_EQ(rig.A8().IsA8D381, c.type == VPluggedMemoryMapA8__D3__81::TypeKXA8);
+    }
   }
   m.Teardown();
   EXPECT_EQ(m.Frame(), nullptr);

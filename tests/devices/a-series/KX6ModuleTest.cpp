@@ -309,7 +309,9 @@ TEST(KX6Xml, SavedLoadedAndLaidOutAgainGivesTheSameBytes)
     EXPECT_EQ(xml.find("Remember"), std::string::npos);
     EXPECT_EQ(xml.find("Startup"), std::string::npos);
     EXPECT_EQ(xml.find("CreditLevel") != std::string::npos, major == 3);
-    if (major == 3) EXPECT_NE(xml.find("<CreditLevel>-0.50</CreditLevel>"), std::string::npos);
+    if (major == 3) {
+      EXPECT_NE(xml.find("<CreditLevel>-0.50</CreditLevel>"), std::string::npos);
+    }
 
     KX6Rig back;
     ASSERT_TRUE(back.LoadXml(xml)) << major;

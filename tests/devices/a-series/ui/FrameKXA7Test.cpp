@@ -321,7 +321,9 @@ TEST_P(FrameLanguageTest, EveryCaptionHasItsText)
     ++captions;
     const std::string stored = language.GetStoredText("FormMain", name, "\x01");
     EXPECT_NE(stored, "\x01") << name;
-    if (GetParam() == 0x0405) EXPECT_EQ(stored, text.toStdString()) << name;
+    if (GetParam() == 0x0405) {
+      EXPECT_EQ(stored, text.toStdString()) << name;
+    }
   }
   EXPECT_GT(captions, 60);
 }

@@ -145,8 +145,9 @@ TEST(MainWindowB5, ANewVersion3ConfigurationOfVariantTWithTheExpansionInEachLang
       f->PageControlKXA9->setCurrentWidget(page);
       RunUntil([] { return false; }, 20);
       EXPECT_EQ(kxtest::CutTexts(*page), std::vector<std::string>{}) << language << " " << page->objectName().toStdString();
-      if (!shots.isEmpty())
+      if (!shots.isEmpty()) {
         EXPECT_TRUE(form.grab().toImage().save(shots + "/B5v3_" + code + "_T_" + page->objectName() + ".png"));
+      }
     }
     EXPECT_EQ(f->PageControlKXA9->tabText(f->PageControlKXA9->indexOf(f->SheetDACS)), "KX-CB");
     EXPECT_FALSE(f->PageControlKXA9->isTabVisible(f->PageControlKXA9->indexOf(f->SheetAOuts)));
