@@ -7,6 +7,7 @@
 #include "reports/ReportText.h"
 
 #include <algorithm>
+#include <string>
 
 TReport_B512F0_01_00::TReport_B512F0_01_00(bool expansion) : TReport_A4D380_02_00(expansion)
 {
@@ -34,6 +35,27 @@ void TReport_B512F0_01_00::Write(TReportPage& page)
   WriteB5Advanced(page);
   WriteFooter(page);
 }
+
+namespace {
+
+// The earlier versions store the period as "h:m:s"; whole hours read as days and hours like the
+// newer files' "d h", anything else stays as stored.
+std::string B5HoursAsDaysAndHours(const std::string& text)
+{
+  const size_t first = text.find(':');
+  const size_t second = first == std::string::npos ? first : text.find(':', first + 1);
+  if (second == std::string::npos || first == 0 || first > 6) return text;
+  const std::string hours = text.substr(0, first);
+  const std::string minutes = text.substr(first + 1, second - first - 1);
+  const std::string seconds = text.substr(second + 1);
+  if (hours.find_first_not_of("0123456789") != std::string::npos) return text;
+  if (minutes.empty() || minutes.find_first_not_of('0') != std::string::npos) return text;
+  if (seconds.empty() || seconds.find_first_not_of("0.") != std::string::npos) return text;
+  const int h = std::stoi(hours);
+  return std::to_string(h / 24) + " " + std::to_string(h % 24);
+}
+
+} // namespace
 
 void WriteB5ActionList(TReportPage& page, VZelXmlNode* list, int indent)
 {
@@ -91,7 +113,7 @@ void WriteB5Advanced(TReportPage& page)
     page.Label("ALIVE_ENABLED");
     page.Value2(page.YN(TReportPage::Decoded(&page.Root, "configuration/General/AliveEnable" + n)));
     page.RowEnd();
-    std::string period = page.E("configuration/General/AlivePeriod" + n);
+    std::string period = B5HoursAsDaysAndHours(page.E("configuration/General/AlivePeriod" + n));
     std::replace(period.begin(), period.end(), ',', ' ');
     std::replace(period.begin(), period.end(), '\t', ' ');
     std::vector<std::string> tokens;
@@ -105,7 +127,11 @@ void WriteB5Advanced(TReportPage& page)
     tokens.resize(std::max<size_t>(tokens.size(), 2));
     page.RowBegin();
     page.Label("ALIVE_PERIOD");
-    page.Value2(FormatArgs(page.T("ALIVE_PERIOD_FORMAT"), {tokens[0], tokens[1]}));
+    // A period that is not days and hours is shown as it is stored.
+    if (period.find(':') != std::string::npos)
+      page.Value2(period);
+    else
+      page.Value2(FormatArgs(page.T("ALIVE_PERIOD_FORMAT"), {tokens[0], tokens[1]}));
     page.RowEnd();
     page.RowBegin();
     page.Label("ALIVE_ACTIONS");

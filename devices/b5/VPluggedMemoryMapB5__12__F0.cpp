@@ -48,30 +48,6 @@ B5AnalogDefaults B5AnalogDefaultsOf(int code)
   return {0, -1, 1, false};
 }
 
-// The old file's analog inputs are copied into the new ones by these elements.
-void B5CopyOldElement(VZelXmlNode& oldInput, VZelXmlNode& newInput, const std::string& name)
-{
-  VZelXmlNode* from = oldInput.FindChild(name);
-  VZelXmlNode* to = newInput.FindChild(name);
-  if (!from || !to) return;
-  to->Clear(true);
-  to->CopyFrom(*from);
-}
-
-void B5CopyOldSubElement(VZelXmlNode& oldInput, VZelXmlNode& newInput, const std::string& parent, const std::string& name)
-{
-  VZelXmlNode* from = oldInput.FindChild(parent);
-  VZelXmlNode* to = newInput.FindChild(parent);
-  if (from && to) B5CopyOldElement(*from, *to, name);
-}
-
-int B5NameNumber(const VZelXmlNode& node)
-{
-  const std::string text = node.GetAttribute("name", "");
-  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return -100;
-  return std::stoi(text);
-}
-
 } // namespace
 
 VPluggedMemoryMapB5__12__F0::VPluggedMemoryMapB5__12__F0(VUniModule& owner, int enabled, int brandVariant,
@@ -195,46 +171,13 @@ bool VPluggedMemoryMapB5__12__F0::ImportXml(VZelXmlNode& xmlRoot, QIODevice& str
                                             uint8_t minor)
 {
   const uint32_t type = typeCode & 0xFFFFFF;
-  const bool analogTransfer = type == 0xA4D380 || type == 0xA4D381 || type == 0xA8D381;
+  const bool analogTransfer = b5::TakesOldAnalogInputs(type);
   const bool older = type == TypeA0D302 && major == 1;
   std::string document;
   if ((older || analogTransfer) && stream.seek(0)) document = stream.readAll().toStdString();
   if (older) ImportA0D302V1(xmlRoot, document);
   std::unique_ptr<QBuffer> converted;
-  if (analogTransfer) {
-    std::unique_ptr<VZelXmlNode> old = VZelXmlNode::CreateDocument("EEPROMmap");
-    std::string error;
-    int64_t errorPos = 0;
-    VZelXmlNode* newInputs = xmlRoot.FindPath("configuration/AnalogInputs", false);
-    if (newInputs && old->LoadFromString(document, VZelXmlLoadMode::Rebuild, 0, error, errorPos)) {
-      if (VZelXmlNode* oldInputs = old->FindPath("configuration/AnalogInputs", false)) {
-        for (int c = 0; c < newInputs->GetChildCount(); ++c) {
-          VZelXmlNode& in = *newInputs->GetChild(c);
-          if (in.GetUpperName() != "ANALOGINPUT") continue;
-          const int n = B5NameNumber(in);
-          for (int o = 0; o < oldInputs->GetChildCount(); ++o) {
-            VZelXmlNode& from = *oldInputs->GetChild(o);
-            if (!b5::OldAnalogInputMatches(B5NameNumber(from), n, Options)) continue;
-            for (const char* name : {"ActionsLH0", "ActionsHL0", "ActionsLH1", "ActionsHL1", "ActionsLH2", "ActionsHL2",
-                                     "Name"})
-              B5CopyOldElement(from, in, name);
-            for (const char* name : {"Prefix", "PointOfs", "Postfix"}) B5CopyOldSubElement(from, in, "ValueFormat", name);
-            for (const char* name : {"SendState", "SendValue", "Remember", "Filter"}) B5CopyOldElement(from, in, name);
-            for (const char* name : {"Jumpers", "Transformation"}) B5CopyOldSubElement(from, in, "TypeAndLin", name);
-            B5CopyOldElement(from, in, "StatesEvents");
-            oldInputs->DeleteChild(o);
-            break;
-          }
-        }
-        // The old inputs that found no place would merge into the new ones of their numbers.
-        while (oldInputs->GetChildCount() > 0) oldInputs->DeleteChild(0);
-      }
-      const std::string text = old->SaveToString();
-      converted = std::make_unique<QBuffer>();
-      converted->setData(text.data(), qsizetype(text.size()));
-      converted->open(QIODevice::ReadOnly);
-    }
-  }
+  if (analogTransfer) converted = b5::TransferOldAnalogInputs(xmlRoot, document, Options);
   if (!converted) stream.seek(0);
   return VPluggedMemoryMap::ImportXml(xmlRoot, converted ? *converted : stream, typeCode, major, minor);
 }

@@ -217,6 +217,13 @@ int VPluggedMemoryMapB5__12__F0_v3::TableIndex(uint16_t code) const
 bool VPluggedMemoryMapB5__12__F0_v3::ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t typeCode,
                                                uint8_t major, uint8_t minor)
 {
+  // The A4 and A8 analog inputs move onto the B5 inputs they match, as in the earlier versions.
+  if (b5::TakesOldAnalogInputs(typeCode & 0xFFFFFF) && stream.seek(0)) {
+    const std::unique_ptr<QBuffer> converted =
+        b5::TransferOldAnalogInputs(xmlRoot, stream.readAll().toStdString(), Options);
+    if (converted) return VNewLayoutMap::ImportXml(xmlRoot, *converted, typeCode, major, minor);
+    stream.seek(0);
+  }
   // The earlier versions number the battery input 1 and the backup capacitor 2, this one the other
   // way round: each setting follows its input.
   if ((typeCode & 0xFFFFFF) != Type || major >= 3 || !stream.seek(0))

@@ -128,6 +128,18 @@ INSTANTIATE_TEST_SUITE_P(Pages, B5ReportGolden,
                                            B5ReportCase{"V3Empty", 3, "-A", false, "B512F0-0300-empty.html"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The earlier versions' "h:m:s" periods: whole hours read as days and hours, others as stored.
+TEST_F(B5Report, EarlierPeriodsReadAsDaysAndHours)
+{
+  const std::string xml = NewConfigurationXml(2, "-A");
+  const std::string page = Page(false, xml, [](VZelXmlNode& root) {
+    root.FindPath("configuration/General/AlivePeriod0", false)->SetText("60:00:00.0");
+    root.FindPath("configuration/General/AlivePeriod1", false)->SetText("1:30:00.0");
+  });
+  EXPECT_NE(page.find("<td class=\"param_value\" colspan=\"2\">2 days, 12 hours</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"param_value\" colspan=\"2\">1:30:00.0</td>"), std::string::npos);
+}
+
 TEST_F(B5Report, RepeatedActionGroups)
 {
   const std::string xml = NewConfigurationXml(3, "-A");

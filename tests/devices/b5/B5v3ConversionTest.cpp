@@ -3,6 +3,7 @@
 // numbers between the versions, and each setting stays with the input of its meaning.
 #include "B5Rig.h"
 #include "B5v3Rig.h"
+#include "devices/a-series/A4Rig.h"
 
 #include "analog/VOneAnaInput7.h"
 #include "model/VSettingVarByteArray.h"
@@ -74,6 +75,34 @@ TEST(B5v3Conversion, AVersion3FileIsTakenAsItStands)
   B5v3Rig back;
   ASSERT_TRUE(back.LoadXml(file));
   EXPECT_EQ(back.Module().AnalogInput(1)->NameSetting.GetBytes(), "CAPX");
+}
+
+// An A4 file's analog inputs move onto the version 3 inputs they match, as into the earlier
+// versions: the supply input onto PWR, input 1 onto A1 in variant A only.
+TEST(B5v3Conversion, A4AnalogInputsFillTheMatchingOnes)
+{
+  A4Rig a4;
+  ASSERT_EQ(a4.New(0xA4D380), CreateeepGoOn);
+  a4.Module().AnalogInput(0)->NameSetting.SetValue("TEMP");
+  a4.Module().AnalogInput(12)->NameSetting.SetValue("SUPPLY");
+  a4.controller->SettingsRoot()->RequestAccept();
+  const std::string xml = a4.SaveXml();
+
+  for (const char* options : {"-D", "-A", "-T"}) {
+    B5v3Rig rig;
+    ASSERT_EQ(rig.NewV3(options), CreateeepGoOn);
+    B5v3& m = rig.Module();
+    QBuffer stream;
+    stream.setData(xml.data(), qsizetype(xml.size()));
+    ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(m.ImportXml(rig.controller->GetXml(), stream, 0xA4D380, 2, 0));
+    rig.controller->SettingsRoot()->DoPass(spLoadFromXml);
+    for (int k = 0; k < m.AnalogInputCount(); ++k) {
+      const int code = B5v3::AnalogInputCode(k);
+      const std::string expected = code == 0 ? "SUPPLY" : code == 3 && options[1] == 'A' ? "TEMP" : "";
+      EXPECT_EQ(m.AnalogInput(k)->NameSetting.GetBytes(), expected) << options << " code " << code;
+    }
+  }
 }
 
 } // namespace
