@@ -49,6 +49,10 @@ TEST(DevsimCommandLine, ATypeIsANumberOrItsThreeBytes)
   // The new images beside the simulator: version 2.0 without a suffix, as the A4's always was.
   EXPECT_EQ(devsim::NewImageFileName(0xA4D380, 0x0200), "kx-devsim-a4d380.img");
   EXPECT_EQ(devsim::NewImageFileName(0xA0D302, 0x0300), "kx-devsim-a0d302-0300.img");
+  // Every minor version of the B5 version 3 has the same new configuration; the earlier B5s do not.
+  EXPECT_EQ(devsim::NewImageVersion(0xB512F0, 0x0307), 0x0300);
+  EXPECT_EQ(devsim::NewImageVersion(0xB512F0, 0x0150), 0x0150);
+  EXPECT_EQ(devsim::NewImageVersion(0xA0D302, 0x0307), 0x0307);
 }
 
 // The options of the device and its line read alike in kx-devsim and kx-modemsim.

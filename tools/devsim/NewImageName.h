@@ -15,6 +15,13 @@ inline std::string NewImageFileName(uint32_t type, uint16_t version)
   return name;
 }
 
+// The version whose new image serves a device of this version: the B5 of version 3 lays out the
+// same new configuration for every minor version.
+inline uint16_t NewImageVersion(uint32_t type, uint16_t version)
+{
+  return (type & 0xFFFFFF) == 0xB512F0 && version >> 8 == 3 ? 0x0300 : version;
+}
+
 // The units of the older layout (01-DA-01/02/03, 03-D3-02).
 inline bool OlderLayoutType(uint32_t type)
 {

@@ -70,7 +70,7 @@ int main(int argc, char** argv)
   // (2.0 for the newer types) unless asked otherwise.
   if (o.hasType && !o.gsmModem && image.empty()) {
     const uint16_t version = o.hasVersion ? uint16_t(o.version) : devsim::DefaultVersion(uint32_t(o.type));
-    const std::string path = NewImagePath(uint32_t(o.type), version);
+    const std::string path = NewImagePath(uint32_t(o.type), devsim::NewImageVersion(uint32_t(o.type), version));
     if (devsim::ReadSimImage(path, image, 0xFFFFFF)) {
       o.version = version;
       o.hasVersion = true;
