@@ -244,7 +244,7 @@ void VPluggedMemoryMapB5__12__F0::BuildDigitalInputs()
     form.forcedMask = 0x57;
     form.remember = true;
     form.ordinaryCount = 11;
-    form.specialStrings = "spec-strings";
+    form.specialStrings = "special-strings";
     VA4DigInput& in = newlayout::BuildDigitalInput(*this, j, form, *B->digitalInputs, *B->din, *B->whole, NewListFn());
     if (pww) {
       // The power input's transitions are the power-recovery and power-failure events.

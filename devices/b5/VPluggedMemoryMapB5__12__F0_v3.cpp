@@ -330,7 +330,7 @@ void VPluggedMemoryMapB5__12__F0_v3::BuildDigitalInputs()
     form.forcedMask = 0x57;
     form.remember = true;
     form.ordinaryCount = special ? 0 : kDigitalInputs;
-    form.specialStrings = i == kPww ? "din-strings" : "spec-strings";
+    form.specialStrings = i == kPww ? "din-strings" : "special-strings";
     form.specialElement = i == kPww ? "DigitalInput" : "SpecialInput";
     VA4DigInput& in = newlayout::BuildDigitalInput(*this, i, form, *B->digitalInputs, *B->din, *B->whole, NewListFn());
     if (i == kPww) {

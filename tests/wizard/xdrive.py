@@ -112,18 +112,18 @@ def press(names):
     time.sleep(0.15)
 
 
-def keys(title, specs):
+def keys(title, strokes):
     w = wait(title, 30)
     x11.XRaiseWindow(display, w)
     x11.XSetInputFocus(display, w, 2, 0)
     x11.XSync(display, 0)
     time.sleep(0.5)
-    for spec in specs:
-        if spec.startswith("="):
-            for ch in spec[1:]:
+    for stroke in strokes:
+        if stroke.startswith("="):
+            for ch in stroke[1:]:
                 press([ch])
         else:
-            press(["Alt_L" if p == "alt" else p for p in spec.split("+")])
+            press(["Alt_L" if p == "alt" else p for p in stroke.split("+")])
         time.sleep(0.4)
 
 
