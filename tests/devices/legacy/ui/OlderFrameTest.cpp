@@ -240,6 +240,10 @@ TEST_P(OlderMainWindow, TheFrameFollowsTheLanguage)
     ChooseOlderLanguage(form, language);
     const auto translations = kxtest::Translations(czech, kxtest::Captions());
     EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
+    // The "all" boxes are made by the frame, yet their hints follow the language too.
+    auto* all = form.findChild<QCheckBox*>("CheckDinLHAll");
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->toolTip(), QString::fromUtf8(code == std::string("en") ? "All inputs on L->H" : "Alla ingångar vid L->H"));
     screenshots(code);
     ChooseOlderLanguage(form, "Čeština");
   }
