@@ -266,10 +266,12 @@ void VOlderLayoutMap::OutputWord(VSVBA_DakString& text)
   text.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{older::kWordCharacters, {}, true});
 }
 
-void VOlderLayoutMap::InputRows(const InputTextGroups& groups, VZelXmlNode* inputs)
+void VOlderLayoutMap::InputRows(const InputTextGroups& groups, VZelXmlNode* inputs,
+                                std::initializer_list<const char*> firstElements)
 {
   for (int i = 0; i < older::kRows; ++i) {
     VZelXmlNode* row = inputs->AddChild("DigitalInput name=\"" + std::to_string(i + 1) + "\"");
+    for (const char* element : firstElements) row->AddChild(element);
     older::InputRow& in = Settings.Inputs[size_t(i)];
     in.Name = &Text(*groups.names, row, "Name");
     InputName(*in.Name);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,7 +145,9 @@ protected:
   struct InputTextGroups {
     VESGDakGroup *names, *stateL, *stateH, *messLH, *messHL;
   };
-  void InputRows(const InputTextGroups& groups, VZelXmlNode* inputs);                                // reserved words off, words, prefixes apart
+  // `firstElements`: the row's elements a unit's file names first, in its order; the rest follow.
+  void InputRows(const InputTextGroups& groups, VZelXmlNode* inputs,
+                 std::initializer_list<const char*> firstElements = {});  // reserved words off, words, prefixes apart
   // A phone number whose text is empty clears its bit in the accept and events bytes.
   void PhoneClearsBits(int row);
   // The always-international bit (default on) with its element and the phone validators.

@@ -72,7 +72,7 @@ void OlderConditional(TReportPage& page, const std::string& key, const std::stri
 
 } // namespace
 
-void DigitalInputs(TReportPage& page)
+void DigitalInputs(TReportPage& page, bool stateRowsFirst)
 {
   page.Heading("CAPTION_DIN");
   VZelXmlNode& list = page.Need("configuration/DigitalInputs");
@@ -90,12 +90,22 @@ void DigitalInputs(TReportPage& page)
       page.RowEnd();
       OlderRow(page, 1, "DIN_STATE_L", page.E(item, "StateL"));
       OlderRow(page, 2, "DIN_STATE_H", page.E(item, "StateH"));
+      const auto mention = [&] {
+        OlderRow(page, 2, "DIN_SHOW_IN_STATE", page.YN(TReportPage::Decoded(item, "InStateMessage")));
+      };
+      const auto negate = [&] { OlderRow(page, 2, "DIN_NEGATE", page.YN(TReportPage::Decoded(item, "Negate"))); };
+      if (stateRowsFirst) {
+        mention();
+        negate();
+      }
       OlderRow(page, 2, "DIN_SEND_LH", page.YN(TReportPage::Decoded(item, "SendOnTransitionLH")));
       OlderConditional(page, "DIN_TEXT_LH", page.E(item, "TextOnTransitionLH"), lh);
       OlderRow(page, 2, "DIN_SEND_HL", page.YN(TReportPage::Decoded(item, "SendOnTransitionHL")));
       OlderConditional(page, "DIN_TEXT_HL", page.E(item, "TextOnTransitionHL"), hl);
-      OlderRow(page, 2, "DIN_NEGATE", page.YN(TReportPage::Decoded(item, "Negate")));
-      OlderRow(page, 2, "DIN_SHOW_IN_STATE", page.YN(TReportPage::Decoded(item, "InStateMessage")));
+      if (!stateRowsFirst) {
+        negate();
+        mention();
+      }
       page.ItemEnd(true);
     }
   } else {
@@ -123,6 +133,29 @@ void DigitalOutputItems(TReportPage& page, VZelXmlNode& list, bool pulse)
     OlderRow(page, 2, "DOUT_SHOW_IN_STATE", page.YN(TReportPage::Decoded(item, "InStateMessage")));
     page.ItemEnd();
   }
+}
+
+void PulsedDigitalOutputs(TReportPage& page)
+{
+  page.Heading("CAPTION_DOUT");
+  VZelXmlNode& list = page.Need("configuration/DigitalOutputs");
+  if (list.GetChildCount() > 1) {
+    VZelXmlNode* pulse = page.Find(&list, "PulseLength");
+    if (!pulse) throw std::runtime_error("no pulse length");
+    page.ItemBegin();
+    page.RowBegin();
+    page.Cell("param_name", page.T("DOUT_PULSE_LENGTH") + ":");
+    page.Cell("param_value", HtmlEscape(TReportPage::Decoded(&list, "PulseLength")) + " s");
+    page.RowEnd();
+    page.Line("  </table>");
+    page.Line("  </blockquote>");
+    page.Line("  ");
+    page.Line("  ");
+    DigitalOutputItems(page, list, true);
+  } else {
+    page.EmptyList();
+  }
+  page.Line("");
 }
 
 } // namespace olderreport
@@ -159,29 +192,6 @@ void WriteEvents01DA(TReportPage& page)
   page.FixedEnd();
 }
 
-void WriteDigitalOutputs01DA(TReportPage& page)
-{
-  page.Heading("CAPTION_DOUT");
-  VZelXmlNode& list = page.Need("configuration/DigitalOutputs");
-  if (list.GetChildCount() > 1) {
-    VZelXmlNode* pulse = page.Find(&list, "PulseLength");
-    if (!pulse) throw std::runtime_error("no pulse length");
-    page.ItemBegin();
-    page.RowBegin();
-    page.Cell("param_name", page.T("DOUT_PULSE_LENGTH") + ":");
-    page.Cell("param_value", HtmlEscape(TReportPage::Decoded(&list, "PulseLength")) + " s");
-    page.RowEnd();
-    page.Line("  </table>");
-    page.Line("  </blockquote>");
-    page.Line("  ");
-    page.Line("  ");
-    olderreport::DigitalOutputItems(page, list, true);
-  } else {
-    page.EmptyList();
-  }
-  page.Line("");
-}
-
 } // namespace
 
 void TReport_01DA01_01_10::Write(TReportPage& page)
@@ -192,7 +202,7 @@ void TReport_01DA01_01_10::Write(TReportPage& page)
   WriteGeneral01DA(page);
   WriteEvents01DA(page);
   olderreport::DigitalInputs(page);
-  WriteDigitalOutputs01DA(page);
+  olderreport::PulsedDigitalOutputs(page);
   WritePhoneBook(page, "configuration/Phones", "Phone");
   WriteFooter(page);
 }

@@ -23,7 +23,11 @@ void GeneralBegin(TReportPage& page);
 void EventRows(TReportPage& page, const char* switchElement, const char* switchKey, const char* textElement,
                const char* textKey);
 // Every child of "configuration/DigitalInputs" as one item table (the no-items block without any).
-void DigitalInputs(TReportPage& page);
+// stateRowsFirst: the mention and negate rows before the transitions' rows.
+void DigitalInputs(TReportPage& page, bool stateRowsFirst = false);
+// The outputs with the pulse length and commands: the pulse line and the items when the list has two
+// children or more; a listed set of outputs without a "PulseLength" fails the generation.
+void PulsedDigitalOutputs(TReportPage& page);
 // The items named "DigitalOutput" when the list has two children or more; with pulse commands, the
 // pulse-command row.
 void DigitalOutputItems(TReportPage& page, VZelXmlNode& list, bool pulse);

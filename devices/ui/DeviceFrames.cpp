@@ -15,7 +15,8 @@ DeviceFrameFactories ProgramDeviceFrames(const AppServices& services)
 {
   return {MakeFrameKXA7Factory(services), MakeFrameKXA8Factory(services), MakeFrameKX6v2Factory(services),
           MakeFrameKXA9Factory(services), MakeB5OptionsChooser(),
-          MakeFrameKX2Factory(services), MakeFrameKX4Factory(services), MakeFrameKXA9v3Factory(services)};
+          MakeFrameKX2Factory(services), MakeFrameKX4Factory(services), MakeFrameKXA9v3Factory(services),
+          MakeFrameKX6Factory(services)};
 }
 
 DeviceDialogs::DeviceDialogs(AppServices& services)

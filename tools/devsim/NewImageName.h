@@ -29,6 +29,12 @@ inline bool OlderLayoutType(uint32_t type)
   return t == 0x01DA01 || t == 0x01DA02 || t == 0x01DA03 || t == 0x03D302;
 }
 
+// The same for a type and version: the first KX6 (A0-D3-02 version 1) has the older layout too.
+inline bool OlderLayoutType(uint32_t type, uint16_t version)
+{
+  return OlderLayoutType(type) || ((type & 0xFFFFFF) == 0xA0D302 && version >> 8 == 1);
+}
+
 // The memory of a device of the type that serves a new configuration.
 inline unsigned long NewImageMemory(uint32_t type)
 {
@@ -45,5 +51,9 @@ inline uint16_t DefaultVersion(uint32_t type)
 
 // The protocol a device of the type speaks when none is asked for: the older units speak protocol 2.
 inline unsigned long DefaultProtocol(uint32_t type) { return OlderLayoutType(type) ? 2 : 3; }
+inline unsigned long DefaultProtocol(uint32_t type, uint16_t version)
+{
+  return OlderLayoutType(type, version) ? 2 : 3;
+}
 
 } // namespace devsim

@@ -25,7 +25,7 @@ int Usage()
                "                 [--silent-after N] [--wrong-check CMD]\n"
                "  without --type: an A4-D3-80 device, version 2.0, holding a new configuration\n"
                "  --type without --image: a new configuration of the type when one was laid out\n"
-               "  --type without --protocol: protocol 2 for 01-DA-01/02/03 and 03-D3-02, else 3\n"
+               "  --type without --protocol: protocol 2 for 01-DA-01/02/03, 03-D3-02 and A0-D3-02 1.x, else 3\n"
                "  --type A8-D3-81 is the same as --type 0xA8D381; --version 3.00 as --version 0x0300\n"
                "  --memory BYTES  the memory size; without it the size of the image, else 8192\n"
                "  --save FILE  writes the device's memory to FILE when the simulator ends\n"
@@ -65,7 +65,10 @@ int main(int argc, char** argv)
     o.type = 0xA4D380;
     o.hasType = true;
   }
-  if (o.hasType && !o.hasProtocol) o.protocol = devsim::DefaultProtocol(uint32_t(o.type));
+  if (o.hasType && !o.hasProtocol) {
+    const uint16_t version = o.hasVersion ? uint16_t(o.version) : devsim::DefaultVersion(uint32_t(o.type));
+    o.protocol = devsim::DefaultProtocol(uint32_t(o.type), version);
+  }
   // A type without an image holds a new configuration of its own, of the version its module knows
   // (2.0 for the newer types) unless asked otherwise.
   if (o.hasType && !o.gsmModem && image.empty()) {

@@ -2,6 +2,7 @@
 
 #include "controller/VUniModule.h"
 #include "devices/legacy/ui/TFrameKX2.h"
+#include "devices/legacy/ui/TFrameKX6.h"
 #include "model/VSVBA_TelNum.h"
 #include "model/ui/ControlBinding.h"
 #include "model/ui/VSVBA2String.h"
@@ -39,7 +40,7 @@ void VOlderFrameLink::HidePages()
 {
   if (!Frame_) return;
   Frame_->ShowSheets(false);
-  Frame_->GroupMsgSendOn->setVisible(false);
+  if (Frame_->GroupMsgSendOn) Frame_->GroupMsgSendOn->setVisible(false);
 }
 
 void VOlderFrameLink::Bind(VOlderLayoutMap&)
@@ -48,7 +49,7 @@ void VOlderFrameLink::Bind(VOlderLayoutMap&)
   BindGeneral();
   BindRows();
   Frame_->ShowSheets(true);
-  Frame_->GroupMsgSendOn->setVisible(true);
+  if (Frame_->GroupMsgSendOn) Frame_->GroupMsgSendOn->setVisible(true);
 }
 
 void VOlderFrameLink::BindGeneral()
@@ -65,14 +66,19 @@ void VOlderFrameLink::BindGeneral()
   check(s.OptionsA.Bit(5), f.CheckStateToT0);
   check(s.OptionsA.Bit(7), f.CheckPINAuth);
   check(s.OptionsA.Bit(6), f.CheckNotAuthorized);
-  Register(s.ValidityPeriod->MakeDependant<VSettingByte2ValidityPeriod>(f.EditVP));
+  if (s.ValidityPeriod && f.EditVP)
+    Register(s.ValidityPeriod->MakeDependant<VSettingByte2ValidityPeriod>(f.EditVP));
   text(s.StationName, f.EditStationName);
   text(s.PIN, f.EditPIN);
+  // Filled even where the unit has no SMS centre and the box stays hidden.
   LoadSmscList(f.ComboSCA);
-  f.ComboSCA->lineEdit()->setMaxLength(57);
-  Register(s.SCA->MakeDependant<VSVBA2TComboBox_SCA>(f.ComboSCA));
+  if (s.SCA) {
+    f.ComboSCA->lineEdit()->setMaxLength(57);
+    Register(s.SCA->MakeDependant<VSVBA2TComboBox_SCA>(f.ComboSCA));
+  }
   text(s.NotAuthorized, f.EditNotAuthorized);
-  if (s.OptionsB.Byte && f.Form.eventTexts) {
+  // What a frame has no control for stays unbound.
+  if (s.OptionsB.Byte) {
     check(s.OptionsB.Bit(4), f.CheckPowerSaveMode);
     check(s.OptionsB.Bit(3), f.CheckMainPwrOff);
     text(s.MainPowerOff, f.EditACOffMsg);
@@ -101,6 +107,7 @@ void VOlderFrameLink::BindRows()
   // most of its control names count from 1 as well.
   const int first = s.FirstRowNumber;
   const bool kx2 = first == 0;
+  const bool inputNamesFromOne = f.Form.inputNamesFromOne;
   const auto hinted = [this](VSettingBit* bit, QCheckBox* box, const char* key, const char* def, int number) {
     BitCheckTexts texts;
     texts.hintKey = key;
@@ -147,11 +154,11 @@ void VOlderFrameLink::BindRows()
     const int n = i + first;
     const int k = kx2 ? i : i + 1;
     const older::InputRow& in = s.Inputs[size_t(i)];
-    f.Row(f.DInTemplLabel, i, Numbered("LabelDin%1", i), QString::number(n));
+    f.Row(f.DInTemplLabel, i, Numbered("LabelDin%1", inputNamesFromOne ? k : i), QString::number(n));
     const auto edit = [&](VSVBA_DakString* string, QLineEdit* templ, QString name) {
       Register(string->MakeDependant<VSVBA2TEdit>(f.Row(templ, i, name)));
     };
-    edit(in.Name, f.DInTemplName, Numbered("EditDinName%1", i));
+    edit(in.Name, f.DInTemplName, Numbered("EditDinName%1", inputNamesFromOne ? k : i));
     edit(in.StateL, f.DInTemplStateL, Numbered("EditDinStateL%1", k));
     edit(in.StateH, f.DInTemplStateH, Numbered("EditDinStateH%1", k));
     hinted(s.DinLH.Bit(i), f.Row(f.DInTemplCheckLH, i, Numbered("CheckDinMessLH%1", k)), "HintDigInLH",
@@ -201,5 +208,12 @@ OlderFrameFactory MakeFrameKX4Factory(const AppServices& services)
 {
   return [&services](VOlderLayoutMap& module) -> std::unique_ptr<IOlderLayoutFrame> {
     return std::make_unique<VOlderFrameLink>(module, new TFrameKX4(nullptr, services.pages));
+  };
+}
+
+OlderFrameFactory MakeFrameKX6Factory(const AppServices& services)
+{
+  return [&services](VOlderLayoutMap& module) -> std::unique_ptr<IOlderLayoutFrame> {
+    return std::make_unique<VOlderFrameLink>(module, new TFrameKX6(nullptr, services.pages));
   };
 }

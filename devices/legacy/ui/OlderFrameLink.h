@@ -35,6 +35,7 @@ private:
   VSettingVarByteArrayDependant* PrefixBinding = nullptr;  // on the controller's prefix, which outlives us
 };
 
-// The factories the program hands the two modules; the services outlive every frame they make.
+// The factories the program hands the modules; the services outlive every frame they make.
 OlderFrameFactory MakeFrameKX2Factory(const AppServices& services);
 OlderFrameFactory MakeFrameKX4Factory(const AppServices& services);
+OlderFrameFactory MakeFrameKX6Factory(const AppServices& services);

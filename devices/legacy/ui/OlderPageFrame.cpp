@@ -100,7 +100,7 @@ TOlderPageFrame::TOlderPageFrame(QWidget* owner, const PageFrameWindows& windows
   sheet(SheetNumbers, "SheetNumbers", "Telefonní seznam");
   sheet(SheetDIns, "SheetDIns", "Digitální vstupy");
   sheet(SheetDOuts, "SheetDOuts", "Digitální výstupy");
-  BuildGeneral();
+  if (!Form.ownGeneral) BuildGeneral();
   BuildNumbers();
   BuildInputs();
   BuildOutputs();

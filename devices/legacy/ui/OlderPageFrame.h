@@ -23,6 +23,8 @@ public:
     bool prefixes = false;     // message prefixes of the phone numbers
     bool pulses = false;       // pulse commands and pulse length of the outputs
     int stationNameLength = 40;
+    bool ownGeneral = false;         // the frame lays out its General page itself
+    bool inputNamesFromOne = false;  // every input control's name counts from 1
   };
   TOlderPageFrame(QWidget* owner, const PageFrameWindows& windows, const Shape& shape);
   ~TOlderPageFrame() override;

@@ -1,0 +1,47 @@
+#include "devices/legacy/TReport_A0D302_01_00.h"
+
+#include "devices/legacy/TReport_01DA01_01_10.h"
+#include "reports/ReportPage.h"
+#include "reports/ReportSections.h"
+
+TReport_A0D302_01_00::TReport_A0D302_01_00() { Ranges = {0x02, 0x02, 0xD3, 0xD3, 0x07, 0x08, 0x06, 0xFF, 0x01, 0x01}; }
+
+namespace {
+
+void WriteGeneralA0v1(TReportPage& page)
+{
+  page.Heading("CAPTION_GENERAL");
+  page.FixedBegin();
+  page.Row("GEN_NAME", page.E("configuration/General/InitStrings/StationName"));
+  page.Row("GEN_PIN", page.Secret(&page.Root, "configuration/General/InitStrings/PIN"));
+  page.Row("GEN_SEND_STATE_TO_T0", page.YN(TReportPage::Decoded(&page.Root, "configuration/General/SendStateToT0")));
+  page.Row("GEN_AUTH_BY_PIN", page.YN(TReportPage::Decoded(&page.Root, "configuration/General/AuthenticationByPIN")));
+  page.FixedEnd();
+}
+
+void WriteEventsA0v1(TReportPage& page)
+{
+  page.Heading("CAPTION_EVENTS");
+  page.FixedBegin();
+  olderreport::EventRows(page, "SendDeviceOn", "EV_SEND_DEVICE_ON", "TextDeviceOn", "EV_TEXT_DEVICE_ON");
+  olderreport::EventRows(page, "SendDeviceOff", "EV_SEND_DEVICE_OFF", "TextDeviceOff", "EV_TEXT_DEVICE_OFF");
+  olderreport::EventRows(page, "SendMainPowerOn", "EV_SEND_MAIN_POWER_ON", "TextMainPowerOn", "EV_TEXT_MAIN_POWER_ON");
+  olderreport::EventRows(page, "SendMainPowerOff", "EV_SEND_MAIN_POWER_OFF", "TextMainPowerOff",
+                         "EV_TEXT_MAIN_POWER_OFF");
+  page.FixedEnd();
+}
+
+} // namespace
+
+void TReport_A0D302_01_00::Write(TReportPage& page)
+{
+  WriteHead(page);
+  WriteTitle(page);
+  WriteAbout(page);
+  WriteGeneralA0v1(page);
+  WriteEventsA0v1(page);
+  olderreport::DigitalInputs(page, true);
+  olderreport::PulsedDigitalOutputs(page);
+  WritePhoneBook(page, "configuration/Phones", "Phone");
+  WriteFooter(page);
+}
