@@ -53,6 +53,12 @@ TEST(DevsimCommandLine, ATypeIsANumberOrItsThreeBytes)
   EXPECT_EQ(devsim::NewImageVersion(0xB512F0, 0x0307), 0x0300);
   EXPECT_EQ(devsim::NewImageVersion(0xB512F0, 0x0150), 0x0150);
   EXPECT_EQ(devsim::NewImageVersion(0xA0D302, 0x0307), 0x0307);
+  // The first KX6 has the older layout and protocol; its later versions have neither.
+  EXPECT_EQ(devsim::NewImageFileName(0xA0D302, 0x0100), "kx-devsim-a0d302-0100.img");
+  EXPECT_EQ(devsim::DefaultProtocol(0xA0D302, 0x0100), 2u);
+  EXPECT_EQ(devsim::DefaultProtocol(0xA0D302, 0x0105), 2u);
+  EXPECT_EQ(devsim::DefaultProtocol(0xA0D302, 0x0200), 3u);
+  EXPECT_EQ(devsim::DefaultProtocol(0x03D302, 0x0105), 2u);
 }
 
 // The options of the device and its line read alike in kx-devsim and kx-modemsim.
