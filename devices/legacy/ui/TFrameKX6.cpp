@@ -97,8 +97,8 @@ void TFrameKX6::BuildGeneralKX6()
   line->setFrameShadow(QFrame::Sunken);
   const auto message = [this](QCheckBox*& check, QLineEdit*& edit, const char* checkName, const char* caption,
                               const char* editName, int row) {
-    check = Kx6Check(grbOther, checkName, caption, 8, 72 + row * 26, 124);
-    edit = Kx6Edit(grbOther, editName, 134, 71 + row * 26, 156, 253);
+    check = Kx6Check(grbOther, checkName, caption, 8, 72 + row * 26, 148);
+    edit = Kx6Edit(grbOther, editName, 158, 71 + row * 26, 132, 253);
   };
   message(CheckMainPwrOn, EditACOnMsg, "CheckMainPwrOnKX6", "Změně napájení", "EditMainPwrOnMsg", 0);
   message(CheckMainPwrOff, EditACOffMsg, "CheckMainPwrOffKX6", "Změně napájení", "EditMainPwrOffMsg", 1);
