@@ -1,0 +1,1 @@
+set(KX_FUZZ_LIBS_fuzz_olderreport kx_devices_legacy)
