@@ -145,9 +145,10 @@ protected:
   struct InputTextGroups {
     VESGDakGroup *names, *stateL, *stateH, *messLH, *messHL;
   };
-  // `firstElements`: the row's elements a unit's file names first, in its order; the rest follow.
+  // Reserved words off the names, words, prefixes apart. `firstElements`: the row's elements that a
+  // unit's files name first, in their order; the rest follow.
   void InputRows(const InputTextGroups& groups, VZelXmlNode* inputs,
-                 std::initializer_list<const char*> firstElements = {});  // reserved words off, words, prefixes apart
+                 std::initializer_list<const char*> firstElements = {});
   // A phone number whose text is empty clears its bit in the accept and events bytes.
   void PhoneClearsBits(int row);
   // The always-international bit (default on) with its element and the phone validators.
