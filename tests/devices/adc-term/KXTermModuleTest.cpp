@@ -2,11 +2,15 @@
 // scales, the constraints, the configuration file.
 #include "KXTermRig.h"
 
+#include "controller/TReport.h"
 #include "foundation/HexText.h"
 #include "foundation/XmlUtils.h"
+#include "foundation/ZelLanguage.h"
 #include "model/VSVBA_TelNum.h"
 #include "model/VSettingWord.h"
 #include "support/GoldenFile.h"
+#include "support/LanguageState.h"
+#include "support/TempSettings.h"
 #include "support/TestPaths.h"
 
 #include <QFile>
@@ -311,6 +315,36 @@ TEST(TermXml, AValueThatDoesNotReadKeepsTheSettingAndLoadsTheRest)
   ASSERT_TRUE(second.LoadXml(xml));
   EXPECT_EQ(second.Term().Outputs[7].PulseLength->GetValue(), 0);
   EXPECT_EQ(second.Term().Outputs[7].Name->GetBytes(), "Horn");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The report
+
+// The report a configuration of the module writes is a real page of the terminal's settings, with
+// its texts escaped and its PIN masked.
+TEST(TermReport, ANewConfigurationsDocumentMakesARealReport)
+{
+  TempSettings settings;
+  LanguageState state;
+  VZelLanguage language;
+  language.Start();
+  language.SelectLanguageByName("English");
+  KXTermRig rig;
+  const std::string xml = ChangedTermXml(rig);
+  rig.Term().Inputs[0].Name->SetValue("Door");
+  rig.Term().Inputs[0].MessLH->SetValue("Door <open>");
+  rig.Accept();
+  rig.controller->UpdateXml();
+  ASSERT_NE(rig.Term().Report, nullptr);
+  std::vector<std::string> lines;
+  EXPECT_TRUE(rig.Term().Report->Generate(rig.controller->GetXml(), lines, language));
+  const std::string page = ReportText(lines);
+  EXPECT_TRUE(MatchesGolden(OlderFixturesDir() + "/30D382-new.html", page));
+  EXPECT_EQ(page.find("Generator Report"), std::string::npos);
+  EXPECT_NE(page.find("<h2>Digital inputs</h2>"), std::string::npos);
+  EXPECT_NE(page.find("Door &lt;open&gt;"), std::string::npos);
+  EXPECT_EQ(page.find("Door <open>"), std::string::npos);
+  EXPECT_EQ(page.find("4321"), std::string::npos);
 }
 
 } // namespace
