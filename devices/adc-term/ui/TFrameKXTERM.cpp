@@ -172,7 +172,7 @@ void TFrameKXTERM::BuildGeneral()
   ComboSCA = TermMake<QComboBox>(GroupDevice, "ComboSCA", 130, 72, 200, kTermRowHeight);
   ComboSCA->setEditable(true);
   QLabel* desc = TermLabel(GroupDevice, "LabelSCADesc",
-                           "Číslo SMS centra v mezinárodním tvaru; prázdné pole ponechá číslo uložené na SIM kartě.",
+                           "Číslo SMS centra operátora v mezinárodním tvaru (+420...).",
                            8, 100, 440, 40);
   desc->setWordWrap(true);
   ImageDevice = TermMake<QLabel>(SheetGeneral, "ImageDevice", 480, 12, 64, 64);
