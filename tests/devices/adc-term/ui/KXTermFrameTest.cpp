@@ -6,6 +6,7 @@
 #include "devices/adc-term/VPluggedMemoryMap30__D3__82.h"
 #include "devices/adc-term/ui/FrameKXTERMLink.h"
 #include "devices/adc-term/ui/TFrameKXTERM.h"
+#include "model/ModelServices.h"
 #include "model/VConfigByteArray.h"
 #include "model/VSetting.h"
 #include "support/FakeClock.h"
@@ -140,6 +141,37 @@ TEST_F(KXTermFrameTest, FiveOutputRowsAndNineAnalogRowsOnTheirScales)
   EXPECT_EQ(Find<QLineEdit>(f, "EditAinMHLevel9")->text(), QString::fromUtf8("100 °C"));
   EXPECT_NEAR(int16_t(term.AnalogInputs[8].LevelMH->GetValue()), 0, 1);
   ASSERT_NE(Find<QToolButton>(f, "BtnAinDetail1"), nullptr);
+}
+
+// The options dialog's user level as the model sees it.
+class KXTermLevelOptions : public IOptionsDialog {
+public:
+  bool ReadCheckChecked() override { return false; }
+  bool UserLevelVisible() override { return true; }
+  int UserLevelIndex() override { return index; }
+  bool WriteFullChecked() override { return false; }
+  bool WriteFullVisible() override { return false; }
+  bool SpoilCrcChecked() override { return false; }
+  bool SpoilCrcVisible() override { return false; }
+  int index = 1;
+};
+
+TEST_F(KXTermFrameTest, TheAlwaysInternationalChoiceShowsAboveTheBasicLevel)
+{
+  KXTermLevelOptions options;
+  ModelServices services = GetModelServices();
+  services.options = &options;
+  const ModelServices before = SetModelServices(services);
+  TFrameKXTERM& f = Built();
+  f.PageControlKXTERM->setCurrentWidget(f.SheetNumbers);
+  EXPECT_TRUE(f.CheckAlwaysInterNumber->isVisible());
+  options.index = 0;
+  term.OptionsChanged();
+  EXPECT_FALSE(f.CheckAlwaysInterNumber->isVisible());
+  options.index = 2;
+  term.OptionsChanged();
+  EXPECT_TRUE(f.CheckAlwaysInterNumber->isVisible());
+  SetModelServices(before);
 }
 
 TEST_F(KXTermFrameTest, TheFrameChangesNoByteOfTheNewImage)
