@@ -183,7 +183,7 @@ void TFrameKXTERM::BuildNumbers()
 {
   QWidget* p = SheetNumbers;
   TermHeader(p, "LabelTelPhone", "Telefonní číslo", 40, 200);
-  TermRotated(p, "LabelTelAccept", "Přijímat SMS", 246);
+  TermRotated(p, "LabelTelAccept", "Příjem SMS", 246);
   TermRotated(p, "LabelTelSend", "Události", 270);
   TelTemplLabel = TermRowLabel(p, "TelTemplLabel", 4, 30);
   TelTemplPhone = TermEdit(p, "TelTemplPhone", 40, kTermRowsTop, 200, 40);
@@ -271,7 +271,7 @@ void TFrameKXTERM::BuildAnalogs()
   TermHeader(p, "LabelAinMHHyst", "Hyst.", 420, 40);
   TermHeader(p, "LabelAinStateH", "Stav H", 466, 44);
   TermRotated(p, "LabelAinMentS", "Uvádět stav", 515);
-  TermRotated(p, "LabelAinMentV", "Uvádět hodn.", 535);
+  TermRotated(p, "LabelAinMentV", "Uvést hodn.", 535);
   TermRotated(p, "LabelAinCpl", "Negovat", 555);
   AInTemplLabel = TermRowLabel(p, "AInTemplLabel", 2, 20);
   AInTemplName = TermEdit(p, "AInTemplName", 24, kTermRowsTop, 70, 40);
