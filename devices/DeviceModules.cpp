@@ -30,5 +30,8 @@ std::vector<ModuleClass> DeviceModuleClasses(const DeviceFrameFactories& frames)
   classes.push_back({"A0__D3__02", [kx6 = frames.kx6](VUniModule& owner, int enabled, int brandVariant) {
                        return std::make_unique<VPluggedMemoryMapA0__D3__02>(owner, enabled, brandVariant, kx6);
                      }});
+  classes.push_back({"30__D3__82", [kxterm = frames.kxterm](VUniModule& owner, int enabled, int brandVariant) {
+                       return std::make_unique<VPluggedMemoryMap30__D3__82>(owner, enabled, brandVariant, kxterm);
+                     }});
   return classes;
 }

@@ -9,6 +9,7 @@
 #include "devices/legacy/VPluggedMemoryMap03__D3__02.h"
 #include "devices/b5/VPluggedMemoryMapB5__12__F0_v3.h"
 #include "devices/legacy/VPluggedMemoryMapA0__D3__02.h"
+#include "devices/adc-term/VPluggedMemoryMap30__D3__82.h"
 #include "model/VConfigByteArray.h"
 #include "tools/devsim/NewImageName.h"
 
@@ -84,6 +85,13 @@ ModuleClass KX6v1Module()
           }};
 }
 
+ModuleClass KXTermModule()
+{
+  return {"30__D3__82", [](VUniModule& owner, int enabled, int brand) {
+            return std::make_unique<VPluggedMemoryMap30__D3__82>(owner, enabled, brand);
+          }};
+}
+
 const NewImageType kTypes[] = {
     {0xA4D380, 0x0200, A4Module},
     {0xA8D380, 0x0200, A8Module},
@@ -100,6 +108,7 @@ const NewImageType kTypes[] = {
     {0x03D302, 0x0105, KX4Module},
     {0xB512F0, 0x0300, B5v3Module},
     {0xA0D302, 0x0100, KX6v1Module},
+    {0x30D382, 0x0100, KXTermModule},
 };
 
 bool WriteImage(const NewImageType& t, const std::string& folder)

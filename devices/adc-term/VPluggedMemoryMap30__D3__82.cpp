@@ -1,0 +1,314 @@
+// The 30-D3-82 image, in append order: pointers{20 address words, 42 A5, check byte} reserved(19)
+// used length (the 64-byte header), eeOptions(181 bytes: 64 reserved, then the options), the 19
+// string groups in the order of their words.
+#include "devices/adc-term/VPluggedMemoryMap30__D3__82.h"
+
+#include "analog/AinPoolTables.h"
+#include "analog/AnalogXml.h"
+#include "controller/TReport.h"
+#include "controller/VUniModule.h"
+#include "devices/legacy/TReport_07D302_07_00.h"
+#include "foundation/XmlUtils.h"
+#include "model/TextConstraints.h"
+#include "model/VConfigByteArray.h"
+#include "model/VESGroups.h"
+#include "model/VSVBA_TelNum.h"
+#include "model/VSetting.h"
+#include "model/VSettingWord.h"
+#include "model/ValueConstraints.h"
+#include "model/WordCodes.h"
+
+namespace {
+
+// A level or hysteresis word as the level edit shows it: the scale's value with its unit.
+class VSettingWord2KxTermXml : public VSettingWordDependant {
+public:
+  VSettingWord2KxTermXml(VSettingWord& word, VZelXmlNode* node, WordIntervalScale scale)
+      : VSettingWordDependant(word), Node(node), Scale(std::move(scale))
+  {
+  }
+  uint16_t GetValue() override { return static_cast<VSettingWord&>(*Parent()).GetValue(); }
+  bool SetValue(uint16_t) override { return false; }
+  bool LoadFromXml() override
+  {
+    if (!Node) return true;
+    bool error = false;
+    const uint16_t value = IntervalTextToWord(Scale, Node->GetText(), error);
+    if (error) ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetText());
+    else static_cast<VSettingWord&>(*Parent()).SetValue(value);
+    return true;
+  }
+  bool SaveToXml() override
+  {
+    if (Node) Node->SetText(IntervalWordToText(Scale, GetValue()));
+    return true;
+  }
+
+private:
+  VZelXmlNode* Node;
+  WordIntervalScale Scale;
+};
+
+VZelXmlNode* KxTermRow(VZelXmlNode* list, const char* element, const std::string& name)
+{
+  return list->AddChild(std::string(element) + " name=\"" + name + "\"");
+}
+
+} // namespace
+
+VPluggedMemoryMap30__D3__82::VPluggedMemoryMap30__D3__82(VUniModule& owner, int enabled, int brandVariant,
+                                                         OlderFrameFactory frameFactory)
+    : VOlderLayoutMap(owner, enabled, brandVariant, std::move(frameFactory))
+{
+}
+
+uint32_t VPluggedMemoryMap30__D3__82::DeviceType(int index) { return index == 0 ? Type : kNoMoreTypes; }
+
+int VPluggedMemoryMap30__D3__82::DeviceVersion(uint32_t typeCode, int index)
+{
+  return typeCode == Type && index == 0 ? 0x0100 : kNoMoreVersions;
+}
+
+std::string VPluggedMemoryMap30__D3__82::ModelName(uint32_t typeCode, const std::string&, uint16_t, bool& known)
+{
+  known = typeCode == Type;
+  return known ? "KX Term" : std::string();
+}
+
+int VPluggedMemoryMap30__D3__82::Score(uint32_t typeCode, uint8_t major)
+{
+  if (typeCode != Type) return 0;
+  if (major == 1) return kScoreExact;
+  return major > 1 ? kScoreKnownType + 1000 : kScoreKnownType - 1000;
+}
+
+int VPluggedMemoryMap30__D3__82::Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor,
+                                       bool build)
+{
+  const int score = Score(typeCode, major);
+  if (score == 0) return 0;
+  if (build && score > kScoreKnownType) Build();
+  VPluggedMemoryMap::Match(typeCode, options, major, minor, build);
+  return score;
+}
+
+template <size_t N> void VPluggedMemoryMap30__D3__82::AddBitRun(kxterm::BitRun<N>& run)
+{
+  for (older::OptionByte& byte : run.Bytes) byte = NextOption(0);
+}
+
+void VPluggedMemoryMap30__D3__82::Build()
+{
+  using analogxml::FindOrAddElement;
+  using namespace kxterm;
+  TOlderSettings& s = Settings;
+  s.FirstRowNumber = 1;
+  VZelXmlNode& configuration = StartBuild(std::make_unique<TReport_07D302_07_00>(), older::ReservedWords(false));
+  VSettingTop& root = *Owner.SettingsRoot();
+  VZelXmlNode* general = configuration.AddChild("General");
+
+  BuildHeader(19, kHeaderLength);
+  NextReserved(64);
+  s.OptionsA = NextOption(0);
+  s.OptionsA.Byte->MakeDependant<VSettingByteMask>(ByteBits{0x43, 0});
+  BitElement(s.OptionsA, 2, general, "SendAlwaysToT0");
+  BitElement(s.OptionsA, 3, general, "SendSwitchReport");
+  BitElement(s.OptionsA, 4, general, "SendPowerReport");
+  BitElement(s.OptionsA, 5, general, "OffOnLowBat");
+  BitElement(s.OptionsA, 7, general, "EnableDataCalls");
+  s.OptionsB = NextOption(0);
+  s.OptionsB.Byte->MakeDependant<VSettingByteMask>(ByteBits{0x7F, 0});
+  BitElement(s.OptionsB, 7, general, "UseDeviceCode");
+  s.ValidityPeriod = NextOption(169, false).Byte;
+  s.ValidityPeriod->MakeDependant<VSettingByte2XmlForm>(FindOrAddElement(general, "ValidityPeriod"),
+                                                        older::ValidityText, older::ValidityFromText);
+  s.Accept = NextOption(0);
+  s.Events = NextOption(0);
+  for (auto* run : {&DinMention, &DinLH, &DinHL, &DinInvert}) AddBitRun(*run);
+  AddBitRun(DoutMention);
+  AddBitRun(DoutNegate);
+  for (auto* run : {&AinMentionState, &AinMentionValue, &AinML, &AinLM, &AinHM, &AinMH}) AddBitRun(*run);
+  const auto words = [&](VSettingWord* AnalogInput::*member) {
+    for (AnalogInput& in : AnalogInputs) {
+      in.*member = &root.Add(std::make_unique<VSettingWord>());
+      Options->addSubSetting((in.*member)->GetEep());
+    }
+  };
+  words(&AnalogInput::LevelLM);
+  words(&AnalogInput::LevelMH);
+  words(&AnalogInput::HystLM);
+  words(&AnalogInput::HystMH);
+  AddBitRun(AinNegate);
+  for (Output& out : Outputs) out.PulseLength = NextOption(0, false).Byte;
+
+  // Digital inputs.
+  VZelXmlNode* inputs = configuration.AddChild("DigitalInputs");
+  inputs->SetKeyAttribute("name");
+  VESGDakGroup& dinNames = StringGroup("eeDinNames");
+  VESGDakGroup& dinStatesH = StringGroup("eeDinStatesH");
+  VESGDakGroup& dinStatesL = StringGroup("eeDinStatesL");
+  VESGDakGroup& dinMsgsLH = StringGroup("eeDinMsgsLH");
+  VESGDakGroup& dinMsgsHL = StringGroup("eeDinMsgsHL");
+  for (int i = 0; i < kInputs; ++i) {
+    VZelXmlNode* row = KxTermRow(inputs, "DigitalInput", std::to_string(i + 1));
+    Input& in = Inputs[size_t(i)];
+    in.Name = &Text(dinNames, row, "Name");
+    in.StateL = &Text(dinStatesL, row, "StateL");
+    in.StateH = &Text(dinStatesH, row, "StateH");
+    in.MessLH = &Text(dinMsgsLH, row, "MessageLH");
+    in.MessHL = &Text(dinMsgsHL, row, "MessageHL");
+    InputName(*in.Name);
+    PlainText(*in.StateL);
+    PlainText(*in.StateH);
+    const auto bit = [&](const BitRun<4>& run, const char* element) {
+      run.Bytes[size_t(i / 8)].Byte->MakeDependant<VSettingByte2XmlText>(
+          FindOrAddElement(row, element), uint8_t(1u << (i % 8)), VSettingByte2XmlText::xfBool);
+    };
+    bit(DinMention, "MentionInState");
+    bit(DinLH, "SendOnTransitionLH");
+    bit(DinHL, "SendOnTransitionHL");
+    bit(DinInvert, "Invert");
+  }
+
+  // Digital outputs: words the unit matches in commands, names apart by their prefixes.
+  VZelXmlNode* outputs = configuration.AddChild("DigitalOutputs");
+  outputs->SetKeyAttribute("name");
+  VESGDakGroup& doutNames = StringGroup("eeDoutNames");
+  VESGDakGroup& doutStatesH = StringGroup("eeDoutStatesH");
+  VESGDakGroup& doutStatesL = StringGroup("eeDoutStatesL");
+  VESGDakGroup& doutImps = StringGroup("eeDoutImps");
+  std::vector<VSettingVarByteArray*> outputNames;
+  for (int i = 0; i < kOutputs; ++i) {
+    VZelXmlNode* row = KxTermRow(outputs, "DigitalOutput", std::to_string(i + 1));
+    Output& out = Outputs[size_t(i)];
+    out.Name = &Text(doutNames, row, "Name");
+    out.StateL = &Text(doutStatesL, row, "StateL");
+    out.StateH = &Text(doutStatesH, row, "StateH");
+    out.Impulse = &Text(doutImps, row, "ImpulseCommand");
+    BitElement(DoutMention.Bytes[0], i, row, "MentionInState");
+    out.PulseLength->MakeDependant<VSettingByte2XmlForm>(FindOrAddElement(row, "ImpulseLength"), older::TenthsText,
+                                                         older::TenthsFromText);
+    BitElement(DoutNegate.Bytes[0], i, row, "Negate");
+    out.Name->MakeDependant<VSVBA_ConstraintSubstrIC>(*ReservedWords);
+    const std::vector<VSettingVarByteArray*> commands{out.StateL, out.StateH, out.Impulse};
+    for (VSVBA_DakString* word : {out.Name, out.StateL, out.StateH, out.Impulse}) OutputWord(*word);
+    for (VSettingVarByteArray* word : commands) word->MakeDependant<VSVBA_ConstraintDifPrefX>(commands);
+    outputNames.push_back(out.Name);
+  }
+  for (Output& out : Outputs) out.Name->MakeDependant<VSVBA_ConstraintDifPrefX>(outputNames);
+
+  // Analog inputs, their scales from the descriptor file.
+  VZelXmlNode* analogs = configuration.AddChild("AnalogInputs");
+  analogs->SetKeyAttribute("name");
+  VESGDakGroup& ainNames = StringGroup("eeAinNames");
+  VESGDakGroup& ainStatesL = StringGroup("eeAinStatesL");
+  VESGDakGroup& ainStatesM = StringGroup("eeAinStatesM");
+  VESGDakGroup& ainStatesH = StringGroup("eeAinStatesH");
+  VESGDakGroup& ainMsgsML = StringGroup("eeAinMsgsML");
+  VESGDakGroup& ainMsgsLM = StringGroup("eeAinMsgsLM");
+  VESGDakGroup& ainMsgsHM = StringGroup("eeAinMsgsHM");
+  VESGDakGroup& ainMsgsMH = StringGroup("eeAinMsgsMH");
+  const TAnalogDescriptorFile file = AnalogDescriptorFileFor(Type, 1);
+  Scales = DescriptorFolders.empty() ? ReadAnalogScales(file) : ReadAnalogScales(file, DescriptorFolders);
+  for (int i = 0; i < kAnalogInputs; ++i) {
+    VZelXmlNode* row = KxTermRow(analogs, "AnalogInput", std::to_string(i + 1));
+    AnalogInput& in = AnalogInputs[size_t(i)];
+    in.Scale = Scales.Inputs[size_t(i)];
+    // The strings go to their groups in group order; their elements follow the analog-input order.
+    in.Name = &Text(ainNames, nullptr, nullptr);
+    in.StateL = &Text(ainStatesL, nullptr, nullptr);
+    in.StateM = &Text(ainStatesM, nullptr, nullptr);
+    in.StateH = &Text(ainStatesH, nullptr, nullptr);
+    in.MessML = &Text(ainMsgsML, nullptr, nullptr);
+    in.MessLM = &Text(ainMsgsLM, nullptr, nullptr);
+    in.MessHM = &Text(ainMsgsHM, nullptr, nullptr);
+    in.MessMH = &Text(ainMsgsMH, nullptr, nullptr);
+    const auto text = [&](VSVBA_DakString* string, const char* element) {
+      string->MakeDependant<VSettingVarByteArray2XmlText>(FindOrAddElement(row, element));
+    };
+    const auto bit = [&](const BitRun<2>& run, const char* element) {
+      run.Bytes[size_t(i / 8)].Byte->MakeDependant<VSettingByte2XmlText>(
+          FindOrAddElement(row, element), uint8_t(1u << (i % 8)), VSettingByte2XmlText::xfBool);
+    };
+    const TAnalogScale& sc = in.Scale;
+    const auto level = [&](VSettingWord* word, const char* element, bool hyst) {
+      WordIntervalScale scale{hyst ? 0 : kRawLow, hyst ? kRawHigh - kRawLow : kRawHigh,
+                              hyst ? 0 : sc.ShownMin(), hyst ? sc.ShownMax() - sc.ShownMin() : sc.ShownMax(),
+                              sc.Decimals, sc.UnitUi()};
+      word->MakeDependant<VSettingWord2KxTermXml>(FindOrAddElement(row, element), std::move(scale));
+    };
+    text(in.MessLM, "TextOnTransitionLM");
+    text(in.MessML, "TextOnTransitionML");
+    text(in.MessMH, "TextOnTransitionMH");
+    text(in.MessHM, "TextOnTransitionHM");
+    bit(AinMentionValue, "ValueInState");
+    bit(AinMentionState, "MentionInState");
+    text(in.Name, "Name");
+    bit(AinNegate, "Negate");
+    text(in.StateL, "StateL");
+    bit(AinLM, "SendOnTransitionLM");
+    bit(AinML, "SendOnTransitionML");
+    level(in.LevelLM, "Level1", false);
+    level(in.HystLM, "Hyst1", true);
+    text(in.StateM, "StateM");
+    bit(AinMH, "SendOnTransitionMH");
+    bit(AinHM, "SendOnTransitionHM");
+    level(in.LevelMH, "Level2", false);
+    level(in.HystMH, "Hyst2", true);
+    text(in.StateH, "StateH");
+    in.Name->MakeDependant<VSVBA_ConstraintSubstrIC>(*ReservedWords);
+    in.Name->MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{ainpool::NameCharacters, "", true});
+    AddThresholdConstraints(WordThresholds{in.LevelLM, in.HystLM, in.LevelMH, in.HystMH}, WordRange{kRawLow, kRawHigh});
+  }
+
+  // Init strings.
+  VZelXmlNode* inits = general->AddChild("InitStrings");
+  VESGDakGroup& initGroup = StringGroup("eeInits");
+  s.StationName = &Text(initGroup, inits, "StationName");
+  s.StationName->MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{older::kStationNameCharacters, {}, true});
+  s.PIN = &Text(initGroup, inits, "PIN");
+  s.PIN->MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{"0123456789", {}, false});
+  s.SCA = &Text(initGroup, inits, "SCA");
+  PlainText(*s.SCA);
+  MsgPowerUp = &Text(initGroup, inits, "MsgOnPowerUp");
+  MsgPowerDown = &Text(initGroup, inits, "MsgOnPowerDown");
+  MsgSwitchOn = &Text(initGroup, inits, "MsgOnSwitchOn");
+  MsgSwitchOff = &Text(initGroup, inits, "MsgOnSwitchOff");
+
+  // Phones T1..T8, kept as "T0".."T7" in the file.
+  VZelXmlNode* phones = configuration.AddChild("PhoneNumbers");
+  phones->SetKeyAttribute("name");
+  VESGDakGroup& numbers = StringGroup("eeTelNumbers");
+  for (int i = 0; i < kPhones; ++i) {
+    VZelXmlNode* row = KxTermRow(phones, "User", "T" + std::to_string(i));
+    older::PhoneRow& phone = s.Phones[size_t(i)];
+    phone.Number = &root.Add(std::make_unique<VSVBA_TelNumPDU>());
+    numbers.addSubSetting(phone.Number->GetEep());
+    phone.Number->MakeDependant<VTelNum2XmlText>(FindOrAddElement(row, "Phone"), true);
+    PhoneClearsBits(i);
+    BitElement(s.Accept, i, row, "AcceptSMSFrom");
+    BitElement(s.Events, i, row, "SendEventsTo");
+  }
+  AlwaysInternational(general, true);
+
+  ClosePointers(0x42, 0xA5);
+  FinishBuild();
+}
+
+std::string VPluggedMemoryMap30__D3__82::DefaultFileName()
+{
+  const std::string name = StationName ? SafeFileName(StationName->GetBytes()) : std::string();
+  return name.empty() ? "KXTERM" : name;
+}
+
+void VPluggedMemoryMap30__D3__82::Teardown()
+{
+  MsgPowerUp = MsgPowerDown = MsgSwitchOn = MsgSwitchOff = nullptr;
+  DinMention = DinLH = DinHL = DinInvert = {};
+  DoutMention = DoutNegate = {};
+  AinMentionState = AinMentionValue = AinML = AinLM = AinHM = AinMH = AinNegate = {};
+  Inputs = {};
+  Outputs = {};
+  AnalogInputs = {};
+  VOlderLayoutMap::Teardown();
+}

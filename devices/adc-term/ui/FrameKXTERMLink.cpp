@@ -1,0 +1,270 @@
+#include "devices/adc-term/ui/FrameKXTERMLink.h"
+
+#include "analog/ui/VOneAnaInput3.h"
+#include "controller/VUniModule.h"
+#include "model/VSVBA_TelNum.h"
+#include "model/VSettingWord.h"
+#include "model/ui/ControlBinding.h"
+#include "model/ui/VSVBA2String.h"
+#include "model/ui/VSettingBitBindings.h"
+#include "model/ui/VSettingByte2TEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace {
+
+QString TermNumbered(const char* pattern, int number) { return QString::fromLatin1(pattern).arg(number); }
+
+BitCheckTexts TermHint(const char* key, const char* def, int number)
+{
+  BitCheckTexts texts;
+  texts.hintKey = key;
+  texts.hintDefault = def;
+  texts.hintParam = std::to_string(number);
+  return texts;
+}
+
+} // namespace
+
+VFrameKXTERMLink::VFrameKXTERMLink(VPluggedMemoryMap30__D3__82& module, TFrameKXTERM* frame)
+    : Module(module), Frame_(frame)
+{
+}
+
+VFrameKXTERMLink::~VFrameKXTERMLink()
+{
+  InputList.reset();
+  if (PrefixBinding) Module.Owner.InternationalPrefix()->RemoveDependant(PrefixBinding);
+  delete Frame_.data();
+}
+
+void VFrameKXTERMLink::ShowAlwaysInternational(bool shown)
+{
+  if (Frame_) Frame_->CheckAlwaysInterNumber->setVisible(shown);
+}
+
+void VFrameKXTERMLink::HidePages()
+{
+  AnalogInputs = {};
+  if (!Frame_) return;
+  Frame_->ShowSheets(false);
+  Frame_->SBarAnaIn->hide();
+  Frame_->SBarDigIn->hide();
+}
+
+void VFrameKXTERMLink::Bind(VOlderLayoutMap&)
+{
+  if (!Frame_) return;
+  BindGeneral();
+  BindInputs();
+  BindOutputs();
+  BindAnalogs();
+  BindPhones();
+  Frame_->ShowSheets(true);
+}
+
+void VFrameKXTERMLink::BindGeneral()
+{
+  TFrameKXTERM& f = *Frame_;
+  TOlderSettings& s = Module.Settings;
+  const auto check = [this](VSettingBit* bit, QWidget* box) {
+    Register(bit->MakeDependant<VSettingBit2Check>(box, BitCheckTexts{}));
+  };
+  const auto text = [this](VSettingVarByteArray* string, QLineEdit* edit) {
+    Register(string->MakeDependant<VSVBA2TEdit>(edit));
+  };
+  check(s.OptionsA.Bit(2), f.CheckSendAlwaysToT0);
+  check(s.OptionsA.Bit(3), f.CheckSwitchReport);
+  check(s.OptionsA.Bit(4), f.CheckPowerReport);
+  check(s.OptionsA.Bit(5), f.CheckOffOnLowBat);
+  check(s.OptionsA.Bit(7), f.CheckEnableDataCalls);
+  check(s.OptionsB.Bit(7), f.CheckPINAuth);
+  Register(s.ValidityPeriod->MakeDependant<VSettingByte2ValidityPeriod>(f.EditVP));
+  LoadSmscList(f.ComboSCA);
+  text(s.StationName, f.EditStationName);
+  text(s.PIN, f.EditPIN);
+  f.EditPIN->setMaxLength(8);
+  Register(s.SCA->MakeDependant<VSVBA2TComboBox_SCA>(f.ComboSCA));
+  f.ComboSCA->lineEdit()->setMaxLength(57);
+  text(Module.MsgPowerUp, f.EditPowerUp);
+  text(Module.MsgPowerDown, f.EditPowerDown);
+  text(Module.MsgSwitchOn, f.EditSwitchOn);
+  text(Module.MsgSwitchOff, f.EditSwitchOff);
+  check(s.AlwaysInternational, f.CheckAlwaysInterNumber);
+  VSettingVarByteArray& prefix = *Module.Owner.InternationalPrefix();
+  PrefixBinding = &Register(prefix.MakeDependant<VSVBA2TEdit>(f.EditInternationalPrefix));
+}
+
+void VFrameKXTERMLink::BindPhones()
+{
+  TFrameKXTERM& f = *Frame_;
+  TOlderSettings& s = Module.Settings;
+  for (int i = 0; i < kxterm::kPhones; ++i) {
+    QLabel* label = f.Row(f.TelTemplLabel, i, TermNumbered("LabelPhoneNumber%1", i), QStringLiteral("T%1").arg(i + 1));
+    label->setAutoFillBackground(false);
+    QLineEdit* number = f.Row(f.TelTemplPhone, i, TermNumbered("EditPhoneNumber%1", i));
+    Register(s.Phones[size_t(i)].Number->MakeDependant<VSVBA_TelNumPDU2TEdit>(number));
+    Register(s.Accept.Bit(i)->MakeDependant<VSettingBit2Check>(
+        f.Row(f.TelTemplAccept, i, TermNumbered("CheckAcceptSMSfrom%1", i)),
+        TermHint("HintAcceptSMSfrom", "Přijímat SMS z T%1", i + 1)));
+    Register(s.Events.Bit(i)->MakeDependant<VSettingBit2Check>(
+        f.Row(f.TelTemplSend, i, TermNumbered("CheckEventsTo%1", i)), TermHint("HintEventsTo", "Události na T%1", i + 1)));
+  }
+}
+
+void VFrameKXTERMLink::BindInputs()
+{
+  TFrameKXTERM& f = *Frame_;
+  VPluggedMemoryMap30__D3__82& m = Module;
+  for (int i = 0; i < kxterm::kInputs; ++i) {
+    const kxterm::Input& in = m.Inputs[size_t(i)];
+    InputBindings& b = Inputs[size_t(i)];
+    const std::array<VSVBA_DakString*, 5> texts{in.Name, in.StateL, in.StateH, in.MessLH, in.MessHL};
+    for (size_t t = 0; t < texts.size(); ++t) b.texts[t] = &Register(texts[t]->MakeDependant<VSVBA2TEdit>(nullptr));
+    const auto check = [&](size_t at, VSettingBit* bit, const char* key, const char* def) {
+      b.checks[at] = &Register(bit->MakeDependant<VSettingBit2Check>(nullptr, TermHint(key, def, i + 1)));
+    };
+    check(0, m.DinLH.Bit(i), "HintDigInLH", "Posílat zprávu při přechodu L->H dig. vstupu %1");
+    check(1, m.DinHL.Bit(i), "HintDigInHL", "Posílat zprávu při přechodu H->L dig. vstupu %1");
+    check(2, m.DinMention.Bit(i), "HintDigInMentS", "Uvádět dig. vstup %1 ve zprávě o stavu");
+    check(3, m.DinInvert.Bit(i), "HintDigInCpl", "Prohodit stavy L a H dig. vstupu %1");
+  }
+  for (int r = 0; r < int(InputRows.size()); ++r) {
+    InputRowControls& row = InputRows[size_t(r)];
+    row.number = f.Row(f.DInTemplLabel, r, TermNumbered("LabelDin%1", r));
+    const std::array<QLineEdit*, 5> edits{f.DInTemplName, f.DInTemplStateL, f.DInTemplStateH, f.DInTemplMsgLH,
+                                          f.DInTemplMsgHL};
+    const std::array<const char*, 5> editNames{"EditDinName%1", "EditDinStateL%1", "EditDinStateH%1",
+                                               "EditDinMsgLH%1", "EditDinMsgHL%1"};
+    for (size_t t = 0; t < edits.size(); ++t) row.texts[t] = f.Row(edits[t], r, TermNumbered(editNames[t], r));
+    const std::array<QCheckBox*, 4> checks{f.DInTemplCheckLH, f.DInTemplCheckHL, f.DinTemplMent, f.DInTemplCpl};
+    const std::array<const char*, 4> checkNames{"CheckDinLH%1", "CheckDinHL%1", "CheckDinMent%1", "CheckDinCpl%1"};
+    for (size_t c = 0; c < checks.size(); ++c) row.checks[c] = f.Row(checks[c], r, TermNumbered(checkNames[c], r));
+  }
+  InputList = std::make_unique<FrameRowList>(8, 8);
+  InputList->Attach = [this](int item, int r) {
+    const InputRowControls& row = InputRows[size_t(r)];
+    InputBindings& b = Inputs[size_t(item)];
+    row.number->setText(QString::number(item + 1));
+    for (size_t t = 0; t < b.texts.size(); ++t) b.texts[t]->AttachControl(row.texts[t]);
+    for (size_t c = 0; c < b.checks.size(); ++c) b.checks[c]->AttachControl(row.checks[c]);
+  };
+  InputList->Detach = [this](int item) {
+    InputBindings& b = Inputs[size_t(item)];
+    for (VSVBA2TEdit* t : b.texts) t->AttachControl(nullptr);
+    for (VSettingBit2Check* c : b.checks) c->AttachControl(nullptr);
+  };
+  InputList->SetBar(f.SBarDigIn);
+  InputList->Configure(kxterm::kInputs);
+}
+
+void VFrameKXTERMLink::BindInputRows()
+{
+  if (InputList) InputList->Scrolled();
+}
+
+void VFrameKXTERMLink::BindOutputs()
+{
+  TFrameKXTERM& f = *Frame_;
+  VPluggedMemoryMap30__D3__82& m = Module;
+  for (int r = 0; r < kxterm::kOutputs; ++r) {
+    const bool shown = r < kxterm::kShownOutputs;
+    const auto named = [r, shown](const char* pattern) { return shown ? TermNumbered(pattern, r + 1) : QString(); };
+    QLabel* label = f.Row(f.DOutTemplLabel, r, named("LabelDout%1"), QString::number(r + 1));
+    QLineEdit* name = f.Row(f.DOutTemplName, r, named("EditDoutName%1"));
+    QLineEdit* stateL = f.Row(f.DOutTemplStateL, r, named("EditDoutStateL%1"));
+    QLineEdit* stateH = f.Row(f.DOutTemplStateH, r, named("EditDoutStateH%1"));
+    QLineEdit* imp = f.Row(f.DOutTemplImp, r, named("EditDoutImp%1"));
+    QLineEdit* impLen = f.Row(f.DOutTemplImpLen, r, named("EditDoutImpLen%1"));
+    QCheckBox* ment = f.Row(f.DOutTemplMent, r, named("CheckDoutMent%1"));
+    QCheckBox* cpl = f.Row(f.DOutTemplCpl, r, named("CheckDoutCpl%1"));
+    if (!shown) {
+      // Outputs 6 to 8 keep what the image and the file hold, without controls.
+      for (QWidget* w : std::initializer_list<QWidget*>{label, name, stateL, stateH, imp, impLen, ment, cpl}) w->hide();
+      continue;
+    }
+    const kxterm::Output& out = m.Outputs[size_t(r)];
+    Register(out.Name->MakeDependant<VSVBA2TEdit>(name));
+    Register(out.StateL->MakeDependant<VSVBA2TEdit>(stateL));
+    Register(out.StateH->MakeDependant<VSVBA2TEdit>(stateH));
+    Register(out.Impulse->MakeDependant<VSVBA2TEdit>(imp));
+    Register(out.PulseLength->MakeDependant<VSettingByte2Tenths>(impLen, std::string()));
+    Register(m.DoutMention.Bit(r)->MakeDependant<VSettingBit2Check>(
+        ment, TermHint("HintDigOutMentS", "Uvádět dig. výstup %1 ve zprávě o stavu", r + 1)));
+    Register(m.DoutNegate.Bit(r)->MakeDependant<VSettingBit2Check>(cpl,
+                                                                  TermHint("HintDigOutCpl", "Negovat dig. výstup %1", r + 1)));
+  }
+}
+
+void VFrameKXTERMLink::BindAnalogs()
+{
+  TFrameKXTERM& f = *Frame_;
+  VPluggedMemoryMap30__D3__82& m = Module;
+  for (int i = 0; i < kxterm::kAnalogInputs; ++i) {
+    const kxterm::AnalogInput& in = m.AnalogInputs[size_t(i)];
+    // The module keeps the elements and the constraints; the group gives the row and the dialog.
+    TAnaInput3Settings s;
+    s.Number = i;
+    s.Name = in.Name;
+    s.StateL = in.StateL;
+    s.StateM = in.StateM;
+    s.StateH = in.StateH;
+    s.TextLM = in.MessLM;
+    s.TextML = in.MessML;
+    s.TextMH = in.MessMH;
+    s.TextHM = in.MessHM;
+    s.MentionState = m.AinMentionState.Bit(i);
+    s.MentionValue = m.AinMentionValue.Bit(i);
+    s.Negate = m.AinNegate.Bit(i);
+    s.SendLM = m.AinLM.Bit(i);
+    s.SendML = m.AinML.Bit(i);
+    s.SendMH = m.AinMH.Bit(i);
+    s.SendHM = m.AinHM.Bit(i);
+    s.Suffix = in.Scale.UnitUi();
+    s.Decimals = in.Scale.Decimals;
+    s.ShownMin = in.Scale.ShownMin();
+    s.ShownMax = in.Scale.ShownMax();
+    s.LayoutName = "ainW" + std::to_string(i);
+    auto group = std::make_unique<VOneAnaInputW>(
+        s, VOneAnaInputW::Levels{in.LevelLM, in.HystLM, in.LevelMH, in.HystMH, kxterm::kRawLow, kxterm::kRawHigh});
+    VOneAnaInputW& input = *group;
+    m.AddEepSetting(std::move(group));
+    AnalogInputs[size_t(i)] = &input;
+
+    TAnaInput3Controls c;
+    c.Number = f.Row(f.AInTemplLabel, i, TermNumbered("LabelAin%1", i + 1));
+    c.Name = f.Row(f.AInTemplName, i, TermNumbered("EditAinName%1", i + 1));
+    c.StateL = f.Row(f.AInTemplStateL, i, TermNumbered("EditAinStateL%1", i + 1));
+    c.StateM = f.Row(f.AInTemplStateM, i, TermNumbered("EditAinStateM%1", i + 1));
+    c.StateH = f.Row(f.AInTemplStateH, i, TermNumbered("EditAinStateH%1", i + 1));
+    c.LevelLM = f.Row(f.AInTemplLMLevel, i, TermNumbered("EditAinLMLevel%1", i + 1));
+    c.HystLM = f.Row(f.AInTemplLMHyst, i, TermNumbered("EditAinLMHyst%1", i + 1));
+    c.LevelMH = f.Row(f.AInTemplMHLevel, i, TermNumbered("EditAinMHLevel%1", i + 1));
+    c.HystMH = f.Row(f.AInTemplMHHyst, i, TermNumbered("EditAinMHHyst%1", i + 1));
+    c.SendLM = f.Row(f.AInTemplLMUp, i, TermNumbered("CheckAinLMUp%1", i + 1));
+    c.SendML = f.Row(f.AInTemplLMDown, i, TermNumbered("CheckAinLMDown%1", i + 1));
+    c.SendMH = f.Row(f.AInTemplMHUp, i, TermNumbered("CheckAinMHUp%1", i + 1));
+    c.SendHM = f.Row(f.AInTemplMHDown, i, TermNumbered("CheckAinMHDown%1", i + 1));
+    c.MentionState = f.Row(f.AInTemplMentS, i, TermNumbered("CheckAinMentS%1", i + 1));
+    c.MentionValue = f.Row(f.AInTemplMentV, i, TermNumbered("CheckAinMentV%1", i + 1));
+    c.Negate = f.Row(f.AInTemplCpl, i, TermNumbered("CheckAinCpl%1", i + 1));
+    c.Details = f.Row(f.AInTemplDetail, i, TermNumbered("BtnAinDetail%1", i + 1));
+    input.AttachControls(c);
+  }
+  // Nine rows hold the nine inputs: the bar stays hidden.
+  const ScrollBarValues bar = ConfigureScrollBar(kxterm::kAnalogInputs, kxterm::kAnalogInputs);
+  f.SBarAnaIn->setVisible(bar.visible);
+}
+
+OlderFrameFactory MakeFrameKXTERMFactory(const AppServices& services)
+{
+  return [&services](VOlderLayoutMap& module) -> std::unique_ptr<IOlderLayoutFrame> {
+    return std::make_unique<VFrameKXTERMLink>(static_cast<VPluggedMemoryMap30__D3__82&>(module),
+                                              new TFrameKXTERM(nullptr, services.pages));
+  };
+}

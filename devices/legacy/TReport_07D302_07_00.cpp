@@ -1,0 +1,255 @@
+#include "devices/legacy/TReport_07D302_07_00.h"
+
+#include "foundation/XmlUtils.h"
+#include "reports/ReportPage.h"
+#include "reports/ReportSections.h"
+
+#include <stdexcept>
+
+TReport_07D302_07_00::TReport_07D302_07_00() { Ranges = {0x02, 0x02, 0xD3, 0xD3, 0x07, 0x08, 0x00, 0xFF, 0x07, 0x07}; }
+
+namespace {
+
+std::string Kx4xTrimmed(const std::string& text)
+{
+  const size_t a = text.find_first_not_of(" \t\r\n");
+  return a == std::string::npos ? std::string() : text.substr(a, text.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+bool Kx4xFlag(const std::string& text)
+{
+  const std::string t = TReportPage::Upper(Kx4xTrimmed(text));
+  return t == "TRUE" || t == "1" || t == "ANO" || t == "YES";
+}
+
+std::string Kx4xName(const VZelXmlNode& item) { return HtmlEscape(TReportPage::Attr(item, "name", "?")); }
+
+void Kx4xRow(TReportPage& page, int gaps, const std::string& key, const std::string& value)
+{
+  page.RowBegin();
+  page.Gap(gaps);
+  page.Label(key);
+  page.Value(value);
+  page.RowEnd();
+}
+
+void Kx4xConditional(TReportPage& page, int gaps, const std::string& key, const std::string& value, bool active)
+{
+  page.RowBegin();
+  page.Gap(gaps);
+  page.Cell(active ? "param_name" : "param_name_inactive", page.T(key) + ":");
+  page.Cell(active ? "param_value" : "param_value_inactive", value);
+  page.RowEnd();
+}
+
+void WriteGeneralKx4x(TReportPage& page)
+{
+  const std::string general = "configuration/General/";
+  const std::string inits = general + "InitStrings/";
+  page.Heading("CAPTION_GENERAL");
+  page.FixedBegin();
+  page.Row("GEN_PIN", page.Secret(&page.Root, inits + "PIN"));
+  page.Row("GEN_SCA", page.E(inits + "SCA"));
+  page.Row("GEN_FAX_GATEWAY", page.E(inits + "FaxGateway"));
+  page.Row("GEN_FAX_PREFIX", page.E(inits + "FaxPrefix"));
+  page.Row("GEN_VALIDITY_PERIOD", page.E(general + "ValidityPeriod") + " " + page.T("GEN_DAYS"));
+  page.Row("GEN_IN_MESSAGE_SEND_TIME", page.YN(TReportPage::Decoded(&page.Root, general + "InMessageSendTime")));
+  page.Row("GEN_DEVICE_CODE_ENABLE", page.YN(TReportPage::Decoded(&page.Root, inits + "DeviceCodeEnable")));
+  page.Row("GEN_DEVICE_CODE", page.Secret(&page.Root, inits + "DeviceCode"));
+  std::string attempts = Kx4xTrimmed(page.E(general + "SmsSendAttempts"));
+  if (TReportPage::IntOr(attempts, -1) == 0) attempts += " (= " + page.T("GEN_INFINITY") + ")";
+  page.Row("GEN_SMS_SEND_ATTEMPS", attempts);
+  page.FixedEnd();
+}
+
+// The numbers one per line; the line breaks between the written lines stay inside comments.
+void WritePhoneCell(TReportPage& page, VZelXmlNode* phones)
+{
+  const int n = phones ? phones->GetChildCount() : 0;
+  if (n == 0) {
+    page.NoValue("_NO_ITEMS");
+    return;
+  }
+  page.Line("      <td class=\"param_value\">");
+  for (int j = 0; j < n; ++j) {
+    const std::string t = HtmlEscape(TReportPage::Decoded(phones->GetChild(j), ""));
+    page.Line((j > 0 ? "        --><br>" : "        ") + t + (j + 1 < n ? "<!--" : ""));
+  }
+  page.Line("      </td>");
+}
+
+void WriteDigitalInputsKx4x(TReportPage& page)
+{
+  page.Heading("CAPTION_DIN");
+  VZelXmlNode& list = page.Need("configuration/DigitalInputs");
+  if (list.GetChildCount() == 0) page.EmptyList();
+  for (int i = 0; i < list.GetChildCount(); ++i) {
+    VZelXmlNode* item = list.GetChild(i);
+    page.ItemBegin();
+    page.RowBegin();
+    page.Group(Kx4xName(*item));
+    page.Gap();
+    page.Label("DIN_TEXT_LH");
+    page.Value(page.E(item, "MessageLH"));
+    page.RowEnd();
+    Kx4xRow(page, 1, "DIN_SEND_LH_SMS", page.YN(TReportPage::Decoded(item, "SendOnTransitionLH")));
+    Kx4xRow(page, 2, "DIN_SEND_LH_FAX", page.YN(TReportPage::Decoded(item, "SendFaxOnTransitionLH")));
+    Kx4xRow(page, 2, "DIN_SEND_TO_DISP",
+            page.T(Kx4xFlag(TReportPage::Decoded(item, "SendToDisplay")) ? "DIN_TO_DISPLAY" : "DIN_TO_SIM"));
+    page.RowBegin();
+    page.Gap(2);
+    page.Label("DIN_PHONEBOOK");
+    WritePhoneCell(page, item->FindChild("Phones"));
+    page.RowEnd();
+    page.ItemEnd(true);
+  }
+  page.Line("");
+}
+
+void WriteDigitalOutputsKx4x(TReportPage& page)
+{
+  page.Heading("CAPTION_DOUT");
+  VZelXmlNode& list = page.Need("configuration/DigitalOutputs");
+  if (list.GetChildCount() == 0) {
+    page.EmptyList();
+  } else {
+    if (list.FindChild("PulseLength")) {
+      page.ItemBegin();
+      page.RowBegin();
+      page.Label("DOUT_PULSE_LENGTH");
+      page.Value(HtmlEscape(TReportPage::Decoded(&list, "PulseLength")) + " s");
+      page.RowEnd();
+      page.Line("  </table>");
+      page.Line("  </blockquote>");
+      page.Line("  ");
+      page.Line("  ");
+    }
+    for (int i = 0; i < list.GetChildCount(); ++i) {
+      VZelXmlNode* item = list.GetChild(i);
+      if (item->GetUpperName() != "DIGITALOUTPUT") continue;
+      page.ItemBegin();
+      page.RowBegin();
+      page.Group(Kx4xName(*item));
+      page.Gap();
+      page.Label("DOUT_IMPULSE");
+      page.Value(page.E(item, "ImpulseCommand"));
+      page.RowEnd();
+      Kx4xRow(page, 1, "DOUT_NEGATE", page.YN(TReportPage::Decoded(item, "Negate")));
+      page.ItemEnd();
+    }
+  }
+  page.Line("");
+}
+
+// A week time "d h:mm:ss" as the day's name and the time.
+std::string WeekTimeText(TReportPage& page, VZelXmlNode& service, const char* element)
+{
+  VZelXmlNode* node = service.FindChild(element);
+  if (!node) throw std::runtime_error(std::string("service without ") + element);
+  const std::string value = TReportPage::Decoded(node, "");
+  const size_t blank = value.find(' ');
+  const std::string day = value.substr(0, blank);
+  const std::string rest = blank == std::string::npos ? std::string() : value.substr(blank + 1);
+  const int d = TReportPage::IntOr(day, 0);
+  return (d >= 1 && d <= 7 ? page.T("BP_DAY" + std::to_string(d)) : std::string("?")) + " " + HtmlEscape(rest);
+}
+
+void WriteBypasses(TReportPage& page)
+{
+  page.Heading("CAPTION_BYPASS");
+  VZelXmlNode* list = page.Find(&page.Root, "configuration/Bypasses");
+  const int count = list ? list->GetChildCount() : 0;
+  if (count == 0) page.EmptyList();
+  for (int k = 1; k <= count; ++k) {
+    VZelXmlNode& item = *list->GetChild(k - 1);
+    const bool quiet = TReportPage::Attr(item, "name").find("quiet") != std::string::npos;
+    const bool master = Kx4xFlag(TReportPage::Decoded(&item, "master"));
+    page.ItemBegin();
+    page.RowBegin();
+    page.Cell("param_group", std::to_string(k));
+    page.Label("BP_TYPE");
+    page.Value(page.T(quiet ? "BP_TYPE_QUIET" : "BP_TYPE_IN_IN"));
+    page.RowEnd();
+    Kx4xRow(page, 1, "BP_ENABLED", page.YN(TReportPage::Decoded(&item, "master")));
+    Kx4xConditional(page, 1, "BP_BEGIN", WeekTimeText(page, item, "Start"), master);
+    Kx4xConditional(page, 1, "BP_END", WeekTimeText(page, item, "Stop"), master);
+    if (!quiet) {
+      Kx4xConditional(page, 1, "BP_FROM", page.E(&item, "Source"), master);
+      Kx4xConditional(page, 1, "BP_TO", page.E(&item, "Destination"), master);
+    }
+    page.Line("  </table>");
+    page.Line("  </blockquote>");
+    page.Line("  ");
+    page.Line("  ");
+  }
+  page.Line("");
+}
+
+void WriteCredit(TReportPage& page)
+{
+  const std::string credit = "configuration/General/Credit/";
+  page.Heading("CAPTION_CREDIT");
+  const std::string after = Kx4xTrimmed(page.E(credit + "TestAfter"));
+  const bool on = TReportPage::IntOr(after, 0) != 0;
+  page.FixedBegin();
+  page.Row("CR_ENABLED", page.YNB(on));
+  WriteConditionalRow(page, "CR_TEST_AFTER", after, on);
+  WriteConditionalRow(page, "CR_QUESTION", page.E(credit + "Question"), on);
+  WriteConditionalRow(page, "CR_DESTINATION", page.E(credit + "Destination"), on);
+  page.FixedEnd();
+}
+
+void WriteTemperature(TReportPage& page)
+{
+  const std::string temperature = "configuration/General/Temperature/";
+  const auto yn = [&page, &temperature](const std::string& path) {
+    return page.YN(TReportPage::Decoded(&page.Root, temperature + path));
+  };
+  page.Heading("CAPTION_TEMPERATURE");
+  page.Line("<blockquote>");
+  page.Line("  <table border=\"0\">");
+  page.Row("TP_SEND_ON_EVENT", yn("Options/SendOnEvent"));
+  page.Row("TP_BOUND_LOW", page.E(temperature + "BoundLow") + "°C");
+  page.Row("TP_BOUND_HIGH", page.E(temperature + "BoundHigh") + "°C");
+  page.Line("  </table>");
+  page.Line("");
+  page.Line("  <br> ");
+  page.Line(" ");
+  for (const char* transition : {"LM", "MH", "HM", "ML"}) {
+    const std::string t = transition;
+    page.Line("  <table border=\"0\">");
+    page.RowBegin();
+    page.Cell("param_group", page.T("TP_GP_" + t));
+    page.Label("TP_MESSAGE_TEXT");
+    page.Value(page.E(temperature + "MessageText" + t));
+    page.RowEnd();
+    Kx4xRow(page, 1, "TP_SEND_SMS", yn("Options/SendOnTransition" + t));
+    Kx4xRow(page, 1, "TP_SEND_FAX", yn("Options/SendFaxOnTransition" + t));
+    page.Line("  </table>");
+    page.Line("  ");
+    if (t == "LM") {
+      page.Line("  <br> ");
+      page.Line("");
+    } else if (t != "ML") {
+      page.Line("  <br> ");
+      page.Line(" ");
+    }
+  }
+  page.Line("  </blockquote>");
+}
+
+} // namespace
+
+void TReport_07D302_07_00::Write(TReportPage& page)
+{
+  WriteHead(page);
+  WriteTitle(page);
+  WriteAbout(page);
+  WriteGeneralKx4x(page);
+  WriteDigitalInputsKx4x(page);
+  WriteDigitalOutputsKx4x(page);
+  WriteBypasses(page);
+  WriteCredit(page);
+  WriteTemperature(page);
+  WriteFooter(page);
+}

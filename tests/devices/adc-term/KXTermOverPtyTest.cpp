@@ -1,0 +1,45 @@
+// The 30-D3-82 end to end: the program run unattended on a pseudo-terminal served by kx-devsim
+// holding a new configuration of the terminal, over the older layout's protocol.
+#include "KXTermRig.h"
+
+#include "devices/a-series/PtyRig.h"
+
+namespace kxtest {
+namespace {
+
+TEST(TermProgram, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
+{
+  QTemporaryDir dir;
+  std::vector<uint8_t> image;
+  std::string xml;
+  {
+    KXTermRig rig;
+    ASSERT_EQ(rig.New(), 0);
+    VPluggedMemoryMap30__D3__82& term = rig.Term();
+    term.Settings.StationName->SetValue("WELL 3");
+    term.Settings.PIN->SetValue("2468");
+    term.Inputs[30].Name->SetValue("GATE");
+    term.Outputs[4].Name->SetValue("PUMP");
+    term.DinInvert.Bytes[3].Byte->LoadValue(0x81);
+    term.AnalogInputs[2].StateM->SetValue("OK");
+    rig.Accept();
+    image = rig.Image();
+    xml = rig.SaveXml();
+  }
+  const QString file = dir.filePath("kxterm.xml"), memory = dir.filePath("memory.bin");
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(xml.data(), qint64(xml.size()));
+  }
+  Simulator sim({"--type", "30-D3-82"}, memory);
+  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
+  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + file}), ExitSuccess);
+  sim.Stop();
+  const QByteArray written = ReadFile(memory);
+  ASSERT_EQ(written.size(), 2048);
+  EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.begin() + long(image.size())), image);
+}
+
+} // namespace
+} // namespace kxtest
