@@ -109,7 +109,7 @@ void AdcHide(std::initializer_list<QWidget*> widgets)
 TFrameKXADC3::TFrameKXADC3(QWidget* owner, const PageFrameWindows& windows) : DevicePageFrame(owner, windows)
 {
   setObjectName(QStringLiteral("FrameKXADC3"));
-  resize(720, 330);
+  resize(620, 330);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   PageControlKXADC3 = new TDevicePageControl(this);
@@ -164,7 +164,7 @@ bool TFrameKXADC3::SheetShown(QWidget* sheet) const
 
 void TFrameKXADC3::BuildGeneral()
 {
-  GroupDevice = AdcMake<QGroupBox>(SheetGeneral, "GroupDevice", 4, 4, 420, 110);
+  GroupDevice = AdcMake<QGroupBox>(SheetGeneral, "GroupDevice", 4, 4, 420, 122);
   GroupDevice->setTitle(AdcText(" Zařízení "));
   AdcLabel(GroupDevice, "LabelADC3StationName", "Název stanice:", 8, 22, 130);
   EditStationName = AdcEdit(GroupDevice, "EditStationName", 140, 20, 180, 40);
@@ -173,8 +173,7 @@ void TFrameKXADC3::BuildGeneral()
   AdcLabel(GroupDevice, "LabelADC3SCA", "Servisní centrum:", 8, 74, 130);
   ComboSCA = AdcMake<QComboBox>(GroupDevice, "ComboSCA", 140, 72, 180, kAdcRowHeight);
   ComboSCA->setEditable(true);
-  LabelSCADesc = AdcLabel(GroupDevice, "LabelSCADesc", "(číslo SMS centra operátora)", 326, 74, 90);
-  LabelSCADesc->setWordWrap(true);
+  LabelSCADesc = AdcLabel(GroupDevice, "LabelSCADesc", "(číslo SMS centra operátora)", 140, 96, 270);
 }
 
 void TFrameKXADC3::BuildNumbers()
@@ -200,33 +199,37 @@ void TFrameKXADC3::BuildUsers()
   QWidget* p = SheetUsers;
   VSTGlobalUserList = new platform::VirtualStringTree(p);
   VSTGlobalUserList->setObjectName(QStringLiteral("VSTGlobalUserList"));
-  VSTGlobalUserList->setGeometry(4, 4, 560, 270);
-  BtnAddGlobalUser = AdcMake<QPushButton>(p, "BtnAddGlobalUser", 572, 4, 100, 25);
+  VSTGlobalUserList->setGeometry(4, 4, 470, 270);
+  // The table's columns: name, phone, code, prefix.
+  const std::pair<const char*, int> columns[] = {
+      {"Jméno", 120}, {"Telefonní číslo", 130}, {"Kód", 70}, {"Prefix zprávy", 120}};
+  for (auto [caption, width] : columns) VSTGlobalUserList->AddColumn(caption, width);
+  BtnAddGlobalUser = AdcMake<QPushButton>(p, "BtnAddGlobalUser", 482, 4, 100, 25);
   BtnAddGlobalUser->setText(AdcText("Přidat"));
-  BtnDelGlobalUser = AdcMake<QPushButton>(p, "BtnDelGlobalUser", 572, 34, 100, 25);
+  BtnDelGlobalUser = AdcMake<QPushButton>(p, "BtnDelGlobalUser", 482, 34, 100, 25);
   BtnDelGlobalUser->setText(AdcText("Odebrat"));
-  BtnEditGlobalUser = AdcMake<QPushButton>(p, "BtnEditGlobalUser", 572, 64, 100, 25);
+  BtnEditGlobalUser = AdcMake<QPushButton>(p, "BtnEditGlobalUser", 482, 64, 100, 25);
   BtnEditGlobalUser->setText(AdcText("Upravit"));
 }
 
 void TFrameKXADC3::BuildMessages()
 {
   QWidget* p = SheetMsg;
-  GroupMsgSendOn = AdcMake<QGroupBox>(p, "GroupMsgSendOn", 4, 4, 640, 76);
+  GroupMsgSendOn = AdcMake<QGroupBox>(p, "GroupMsgSendOn", 4, 4, 600, 76);
   GroupMsgSendOn->setTitle(AdcText(" Zpráva při ... "));
   CheckPowerReport = AdcCheck(GroupMsgSendOn, "CheckPowerReport", "Změně napájení", 8, 22, 150);
-  EditPowerUp = AdcEdit(GroupMsgSendOn, "EditPowerUp", 160, 20, 200, 253);
-  BtnPowerUp = AdcUsersButton(GroupMsgSendOn, "BtnPowerUp", 362, 20);
-  EditPowerDown = AdcEdit(GroupMsgSendOn, "EditPowerDown", 390, 20, 214, 253);
-  BtnPowerDown = AdcUsersButton(GroupMsgSendOn, "BtnPowerDown", 606, 20);
+  EditPowerUp = AdcEdit(GroupMsgSendOn, "EditPowerUp", 160, 20, 180, 253);
+  BtnPowerUp = AdcUsersButton(GroupMsgSendOn, "BtnPowerUp", 342, 20);
+  EditPowerDown = AdcEdit(GroupMsgSendOn, "EditPowerDown", 370, 20, 196, 253);
+  BtnPowerDown = AdcUsersButton(GroupMsgSendOn, "BtnPowerDown", 568, 20);
   CheckSwitchReport = AdcCheck(GroupMsgSendOn, "CheckSwitchReport", "Zapnutí/vypnutí", 8, 48, 150);
-  EditSwitchOn = AdcEdit(GroupMsgSendOn, "EditSwitchOn", 160, 46, 200, 253);
-  BtnSwitchOn = AdcUsersButton(GroupMsgSendOn, "BtnSwitchOn", 362, 46);
-  EditSwitchOff = AdcEdit(GroupMsgSendOn, "EditSwitchOff", 390, 46, 214, 253);
-  BtnSwitchOff = AdcUsersButton(GroupMsgSendOn, "BtnSwitchOff", 606, 46);
+  EditSwitchOn = AdcEdit(GroupMsgSendOn, "EditSwitchOn", 160, 46, 180, 253);
+  BtnSwitchOn = AdcUsersButton(GroupMsgSendOn, "BtnSwitchOn", 342, 46);
+  EditSwitchOff = AdcEdit(GroupMsgSendOn, "EditSwitchOff", 370, 46, 196, 253);
+  BtnSwitchOff = AdcUsersButton(GroupMsgSendOn, "BtnSwitchOff", 568, 46);
   AdcHide({BtnPowerUp, BtnPowerDown, BtnSwitchOn, BtnSwitchOff});
 
-  GroupMsgOther = AdcMake<QGroupBox>(p, "GroupMsgOther", 4, 86, 640, 176);
+  GroupMsgOther = AdcMake<QGroupBox>(p, "GroupMsgOther", 4, 86, 600, 176);
   GroupMsgOther->setTitle(AdcText(" Ostatní "));
   CheckSendAlwaysToT0 = AdcCheck(GroupMsgOther, "CheckSendAlwaysToT0", "Zprávu o stavu odesílat vždy i na T1", 8, 20, 400);
   CheckNotAuth2 = AdcCheck(GroupMsgOther, "CheckNotAuth2", "Zpráva o nepovoleném přístupu na T1", 8, 40, 400);
@@ -259,28 +262,28 @@ void TFrameKXADC3::BuildCounters()
 void TFrameKXADC3::BuildInputs()
 {
   QWidget* p = SheetDIns;
-  AdcHeader(p, "LabelDinName", "Název", 30, 90);
-  AdcHeader(p, "LabelDinStateL", "Stav L", 125, 60);
-  AdcHeader(p, "LabelDinStateH", "Stav H", 190, 60);
-  AdcRotated(p, "LabelDinMessLHCaption", "Zpráva", 255);
-  AdcHeader(p, "LabelDinMessLH", "Zpráva L->H", 277, 134);
-  AdcRotated(p, "LabelDinMessHLCaption", "Zpráva", 416);
-  AdcHeader(p, "LabelDinMessHL", "Zpráva H->L", 438, 134);
-  AdcRotated(p, "LabelDinCpl", "Negovat", 578);
-  AdcRotated(p, "LabelDinMent", "Uvádět", 603);
+  AdcHeader(p, "LabelDinName", "Název", 30, 85);
+  AdcHeader(p, "LabelDinStateL", "Stav L", 119, 55);
+  AdcHeader(p, "LabelDinStateH", "Stav H", 178, 55);
+  AdcRotated(p, "LabelDinMessLHCaption", "Zpráva", 237);
+  AdcHeader(p, "LabelDinMessLH", "Zpráva L->H", 259, 128);
+  AdcRotated(p, "LabelDinMessHLCaption", "Zpráva", 390);
+  AdcHeader(p, "LabelDinMessHL", "Zpráva H->L", 412, 128);
+  AdcRotated(p, "LabelDinCpl", "Negovat", 544);
+  AdcRotated(p, "LabelDinMent", "Uvádět", 566);
   DInTemplLabel = AdcRowLabel(p, "DInTemplLabel", 4, 22);
-  DInTemplName = AdcEdit(p, "DInTemplName", 30, kAdcRowsTop, 90, 40);
-  DInTemplStateL = AdcEdit(p, "DInTemplStateL", 125, kAdcRowsTop, 60, 40);
-  DInTemplStateH = AdcEdit(p, "DInTemplStateH", 190, kAdcRowsTop, 60, 40);
-  DInTemplCheckLH = AdcCheck(p, "DInTemplCheckLH", "", 257, kAdcRowsTop + 1, 18);
-  DInTemplMsgLH = AdcEdit(p, "DInTemplMsgLH", 277, kAdcRowsTop, 134, 253);
-  DinTemplUlistLH = AdcUsersButton(p, "DinTemplUlistLH", 389, kAdcRowsTop);
-  DInTemplCheckHL = AdcCheck(p, "DInTemplCheckHL", "", 418, kAdcRowsTop + 1, 18);
-  DInTemplMsgHL = AdcEdit(p, "DInTemplMsgHL", 438, kAdcRowsTop, 134, 253);
-  DinTemplUlistHL = AdcUsersButton(p, "DinTemplUlistHL", 550, kAdcRowsTop);
-  DInTemplCpl = AdcCheck(p, "DInTemplCpl", "", 580, kAdcRowsTop + 1, 18);
-  DinTemplMent = AdcCheck(p, "DinTemplMent", "", 605, kAdcRowsTop + 1, 18);
-  SBarDigIn = AdcBar(p, "SBarDigIn", 630);
+  DInTemplName = AdcEdit(p, "DInTemplName", 30, kAdcRowsTop, 85, 40);
+  DInTemplStateL = AdcEdit(p, "DInTemplStateL", 119, kAdcRowsTop, 55, 40);
+  DInTemplStateH = AdcEdit(p, "DInTemplStateH", 178, kAdcRowsTop, 55, 40);
+  DInTemplCheckLH = AdcCheck(p, "DInTemplCheckLH", "", 239, kAdcRowsTop + 1, 18);
+  DInTemplMsgLH = AdcEdit(p, "DInTemplMsgLH", 259, kAdcRowsTop, 128, 253);
+  DinTemplUlistLH = AdcUsersButton(p, "DinTemplUlistLH", 365, kAdcRowsTop);
+  DInTemplCheckHL = AdcCheck(p, "DInTemplCheckHL", "", 392, kAdcRowsTop + 1, 18);
+  DInTemplMsgHL = AdcEdit(p, "DInTemplMsgHL", 412, kAdcRowsTop, 128, 253);
+  DinTemplUlistHL = AdcUsersButton(p, "DinTemplUlistHL", 518, kAdcRowsTop);
+  DInTemplCpl = AdcCheck(p, "DInTemplCpl", "", 546, kAdcRowsTop + 1, 18);
+  DinTemplMent = AdcCheck(p, "DinTemplMent", "", 568, kAdcRowsTop + 1, 18);
+  SBarDigIn = AdcBar(p, "SBarDigIn", 592);
   AdcHide({DInTemplLabel, DInTemplName, DInTemplStateL, DInTemplStateH, DInTemplCheckLH, DInTemplMsgLH, DInTemplCheckHL,
            DInTemplMsgHL, DInTemplCpl, DinTemplMent, DinTemplUlistLH, DinTemplUlistHL});
 }
@@ -318,9 +321,9 @@ void TFrameKXADC3::BuildAnalogs()
     const char* name;
     int x, w;
     QColor colour;
-  } zones[] = {{"ShapeAInL", 218, 64, QColor(0xC8, 0xDC, 0xFF)}, {"ShapeAInLM", 284, 92, QColor(0xC8, 0xF0, 0xF0)},
-               {"ShapeAInM", 378, 64, QColor(0xC8, 0xFF, 0xC8)}, {"ShapeAInMH", 444, 92, QColor(0xFF, 0xF0, 0xC8)},
-               {"ShapeAInH", 538, 64, QColor(0xFF, 0xD2, 0xC8)}};
+  } zones[] = {{"ShapeAInL", 174, 52, QColor(0xC8, 0xDC, 0xFF)}, {"ShapeAInLM", 226, 120, QColor(0xC8, 0xF0, 0xF0)},
+               {"ShapeAInM", 346, 52, QColor(0xC8, 0xFF, 0xC8)}, {"ShapeAInMH", 398, 120, QColor(0xFF, 0xF0, 0xC8)},
+               {"ShapeAInH", 518, 52, QColor(0xFF, 0xD2, 0xC8)}};
   for (const auto& z : zones) {
     auto* f = AdcMake<QFrame>(p, z.name, z.x, 2, z.w, kAdcRowsTop + 8 * kRowPitch);
     f->setAutoFillBackground(true);
@@ -328,32 +331,32 @@ void TFrameKXADC3::BuildAnalogs()
     palette.setColor(QPalette::Window, z.colour);
     f->setPalette(palette);
   }
-  AdcRotated(p, "RLabelAInMentV", "Hodnotu", 28);
-  AdcRotated(p, "RLabelAInMentS", "Zónu", 48);
-  AdcHeader(p, "LabelAInName", "Název", 70, 100);
-  RLabelAInCpl = AdcRotated(p, "RLabelAInCpl", "Negovat", 192);
-  AdcHeader(p, "LabelAInStateL", "Stav L", 220, 60);
-  AdcRotated(p, "RLabelAInLMLevel", "Úroveň L-M", 286);
-  AdcRotated(p, "RLabelAInLMHyst", "Hystereze", 332);
-  AdcHeader(p, "LabelAInStateM", "Stav M", 380, 60);
-  AdcRotated(p, "RLabelAInMHLevel", "Úroveň M-H", 446);
-  AdcRotated(p, "RLabelAInMHHyst", "Hystereze", 492);
-  AdcHeader(p, "LabelAInStateH", "Stav H", 540, 60);
-  AInTemplLabel = AdcRowLabel(p, "AInTemplLabel", 2, 22);
-  AInTemplMentV = AdcCheck(p, "AInTemplMentV", "", 28, kAdcRowsTop + 1, 18);
-  AInTemplMentS = AdcCheck(p, "AInTemplMentS", "", 48, kAdcRowsTop + 1, 18);
-  AInTemplName = AdcEdit(p, "AInTemplName", 70, kAdcRowsTop, 118, 40);
-  AInTemplCpl = AdcCheck(p, "AInTemplCpl", "", 194, kAdcRowsTop + 1, 18);
-  AInTemplStateL = AdcEdit(p, "AInTemplStateL", 220, kAdcRowsTop, 60, 40);
-  AInTemplLMLevel = AdcEdit(p, "AInTemplLMLevel", 286, kAdcRowsTop, 44, 12);
-  AInTemplLMHyst = AdcEdit(p, "AInTemplLMHyst", 332, kAdcRowsTop, 42, 12);
-  AInTemplStateM = AdcEdit(p, "AInTemplStateM", 380, kAdcRowsTop, 60, 40);
-  AInTemplMHLevel = AdcEdit(p, "AInTemplMHLevel", 446, kAdcRowsTop, 44, 12);
-  AInTemplMHHyst = AdcEdit(p, "AInTemplMHHyst", 492, kAdcRowsTop, 42, 12);
-  AInTemplStateH = AdcEdit(p, "AInTemplStateH", 540, kAdcRowsTop, 60, 40);
-  AInTemplDetail = AdcMake<QToolButton>(p, "AInTemplDetail", 606, kAdcRowsTop, 22, kAdcRowHeight);
+  AdcRotated(p, "RLabelAInMentV", "Hodnotu", 20);
+  AdcRotated(p, "RLabelAInMentS", "Zónu", 38);
+  AdcHeader(p, "LabelAInName", "Název", 60, 90);
+  RLabelAInCpl = AdcRotated(p, "RLabelAInCpl", "Negovat", 152);
+  AdcHeader(p, "LabelAInStateL", "Stav L", 176, 48);
+  AdcRotated(p, "RLabelAInLMLevel", "Úroveň L-M", 228);
+  AdcRotated(p, "RLabelAInLMHyst", "Hystereze", 292);
+  AdcHeader(p, "LabelAInStateM", "Stav M", 348, 48);
+  AdcRotated(p, "RLabelAInMHLevel", "Úroveň M-H", 400);
+  AdcRotated(p, "RLabelAInMHHyst", "Hystereze", 464);
+  AdcHeader(p, "LabelAInStateH", "Stav H", 520, 48);
+  AInTemplLabel = AdcRowLabel(p, "AInTemplLabel", 0, 18);
+  AInTemplMentV = AdcCheck(p, "AInTemplMentV", "", 22, kAdcRowsTop + 1, 18);
+  AInTemplMentS = AdcCheck(p, "AInTemplMentS", "", 40, kAdcRowsTop + 1, 18);
+  AInTemplName = AdcEdit(p, "AInTemplName", 60, kAdcRowsTop, 90, 40);
+  AInTemplCpl = AdcCheck(p, "AInTemplCpl", "", 154, kAdcRowsTop + 1, 18);
+  AInTemplStateL = AdcEdit(p, "AInTemplStateL", 176, kAdcRowsTop, 48, 40);
+  AInTemplLMLevel = AdcEdit(p, "AInTemplLMLevel", 228, kAdcRowsTop, 62, 12);
+  AInTemplLMHyst = AdcEdit(p, "AInTemplLMHyst", 292, kAdcRowsTop, 52, 12);
+  AInTemplStateM = AdcEdit(p, "AInTemplStateM", 348, kAdcRowsTop, 48, 40);
+  AInTemplMHLevel = AdcEdit(p, "AInTemplMHLevel", 400, kAdcRowsTop, 62, 12);
+  AInTemplMHHyst = AdcEdit(p, "AInTemplMHHyst", 464, kAdcRowsTop, 52, 12);
+  AInTemplStateH = AdcEdit(p, "AInTemplStateH", 520, kAdcRowsTop, 48, 40);
+  AInTemplDetail = AdcMake<QToolButton>(p, "AInTemplDetail", 572, kAdcRowsTop, 22, kAdcRowHeight);
   AInTemplDetail->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-  SBarAnaIn = AdcBar(p, "SBarAnaIn", 632);
+  SBarAnaIn = AdcBar(p, "SBarAnaIn", 598);
   AdcHide({AInTemplLabel, AInTemplMentV, AInTemplMentS, AInTemplName, AInTemplCpl, AInTemplStateL, AInTemplLMLevel,
            AInTemplLMHyst, AInTemplStateM, AInTemplMHLevel, AInTemplMHHyst, AInTemplStateH, AInTemplDetail});
 
