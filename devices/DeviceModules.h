@@ -8,6 +8,7 @@
 #include "devices/b5/VPluggedMemoryMapB5__12__F0_v3.h"
 #include "devices/legacy/VPluggedMemoryMapA0__D3__02.h"
 #include "devices/adc-term/VPluggedMemoryMap30__D3__82.h"
+#include "devices/adc-term/VPluggedMemoryMap19__D3__82.h"
 
 #include <vector>
 
@@ -23,6 +24,7 @@ struct DeviceFrameFactories {
   FrameKXA9v3Factory kxa9v3;
   OlderFrameFactory kx6;
   OlderFrameFactory kxterm;
+  OlderFrameFactory kxadc3;
 };
 
 // The device-module classes in the order selection asks them; the families not yet built are not

@@ -1,0 +1,332 @@
+#include "devices/adc-term/ui/TFrameKXADC3.h"
+
+#include "devices/pages/ui/FrameRows.h"
+#include "devices/pages/ui/PageControls.h"
+#include "platform/ui/VirtualTree.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFrameKXADC3* TFrameKXADC3::CurrentFrameKXADC3 = nullptr;
+
+namespace {
+
+constexpr int kAdcRowHeight = 21;
+constexpr int kAdcRowsTop = 80;  // below the column captions, turned ones included
+constexpr int kAdcBelowRows = kAdcRowsTop + 8 * kRowPitch + 6;
+constexpr pagectl::RowGeometry kAdcRows{kAdcRowsTop, kAdcRowHeight};
+
+QString AdcText(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QLineEdit* AdcEdit(QWidget* parent, const char* name, int x, int y, int w, int maxLength)
+{
+  return pagectl::Edit(parent, name, x, y, w, kAdcRowHeight, maxLength);
+}
+
+QLabel* AdcHeader(QWidget* parent, const char* name, const char* text, int x, int w)
+{
+  return pagectl::Header(parent, kAdcRows, name, text, x, w);
+}
+
+QLabel* AdcRotated(QWidget* parent, const char* name, const char* text, int x)
+{
+  return pagectl::Rotated(parent, kAdcRows, name, text, x);
+}
+
+QLabel* AdcRowLabel(QWidget* parent, const char* name, int x, int w)
+{
+  return pagectl::RowLabel(parent, kAdcRows, name, x, w);
+}
+
+QToolButton* AdcUsersButton(QWidget* parent, const char* name, int x, int y)
+{
+  auto* b = pagectl::Make<QToolButton>(parent, name, x, y, 22, kAdcRowHeight);
+  b->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+  b->setCheckable(true);
+  return b;
+}
+
+QScrollBar* AdcBar(QWidget* parent, const char* name, int x)
+{
+  auto* b = pagectl::Make<QScrollBar>(parent, name, x, kAdcRowsTop, 17, 8 * kRowPitch);
+  b->setOrientation(Qt::Vertical);
+  b->setPageStep(8);
+  b->hide();
+  return b;
+}
+
+void AdcHide(std::initializer_list<QWidget*> widgets)
+{
+  for (QWidget* w : widgets)
+    if (w) w->hide();
+}
+
+} // namespace
+
+TFrameKXADC3::TFrameKXADC3(QWidget* owner, const PageFrameWindows& windows) : DevicePageFrame(owner, windows)
+{
+  setObjectName(QStringLiteral("FrameKXADC3"));
+  resize(620, 330);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  PageControlKXADC3 = new TDevicePageControl(this);
+  PageControlKXADC3->setObjectName(QStringLiteral("PageControlKXADC3"));
+  layout->addWidget(PageControlKXADC3);
+  for (QStyle::StandardPixmap p : {QStyle::SP_ComputerIcon, QStyle::SP_DirIcon, QStyle::SP_FileIcon,
+                                   QStyle::SP_DriveHDIcon, QStyle::SP_DesktopIcon, QStyle::SP_FileDialogDetailedView})
+    PageControlKXADC3->Images.push_back(style()->standardIcon(p));
+  const auto sheet = [this](QWidget*& page, const char* name, const char* caption) {
+    page = new QWidget;
+    page->setObjectName(QString::fromLatin1(name));
+    PageControlKXADC3->addTab(page, AdcText(caption));
+  };
+  sheet(SheetGeneral, "SheetGeneral", "Obecné");
+  sheet(SheetNumbers, "SheetNumbers", "Telefonní seznam");
+  sheet(SheetUsers, "SheetUsers", "Uživatelé");
+  sheet(SheetMsg, "SheetMsg", "SMS");
+  sheet(SheetCounters, "SheetCounters", "Čítače");
+  sheet(SheetDIns, "SheetDIns", "Digitální vstupy");
+  sheet(SheetDOuts, "SheetDOuts", "Digitální výstupy");
+  sheet(SheetAIns, "SheetAIns", "Analogové vstupy");
+  sheet(SheetCredit, "SheetCredit", "Kredit");
+  BuildGeneral();
+  BuildNumbers();
+  BuildUsers();
+  BuildMessages();
+  BuildCounters();
+  BuildInputs();
+  BuildOutputs();
+  BuildAnalogs();
+  for (QWidget* s : {SheetGeneral, SheetNumbers, SheetUsers, SheetMsg, SheetCounters, SheetDIns, SheetDOuts, SheetAIns,
+                     SheetCredit})
+    ShowSheet(s, false);
+  CurrentFrameKXADC3 = this;
+  InitDocking(PageControlKXADC3);
+}
+
+TFrameKXADC3::~TFrameKXADC3()
+{
+  if (CurrentFrameKXADC3 == this) CurrentFrameKXADC3 = nullptr;
+}
+
+void TFrameKXADC3::ShowSheet(QWidget* sheet, bool shown)
+{
+  PageControlKXADC3->setTabVisible(PageControlKXADC3->indexOf(sheet), shown);
+}
+
+bool TFrameKXADC3::SheetShown(QWidget* sheet) const
+{
+  return PageControlKXADC3->isTabVisible(PageControlKXADC3->indexOf(sheet));
+}
+
+void TFrameKXADC3::BuildGeneral()
+{
+  GroupDevice = pagectl::Make<QGroupBox>(SheetGeneral, "GroupDevice", 4, 4, 420, 122);
+  GroupDevice->setTitle(AdcText(" Zařízení "));
+  pagectl::Label(GroupDevice, "LabelADC3StationName", "Název stanice:", 8, 22, 130);
+  EditStationName = AdcEdit(GroupDevice, "EditStationName", 140, 20, 180, 40);
+  pagectl::Label(GroupDevice, "LabelADC3PIN", "PIN:", 8, 48, 130);
+  EditPIN = AdcEdit(GroupDevice, "EditPIN", 140, 46, 80, 8);
+  pagectl::Label(GroupDevice, "LabelADC3SCA", "Servisní centrum:", 8, 74, 130);
+  ComboSCA = pagectl::Make<QComboBox>(GroupDevice, "ComboSCA", 140, 72, 180, kAdcRowHeight);
+  ComboSCA->setEditable(true);
+  LabelSCADesc = pagectl::Label(GroupDevice, "LabelSCADesc", "(číslo SMS centra operátora)", 140, 96, 270);
+}
+
+void TFrameKXADC3::BuildNumbers()
+{
+  QWidget* p = SheetNumbers;
+  AdcHeader(p, "LabelADC3TelNumber", "Telefonní číslo", 40, 200);
+  AdcRotated(p, "LabelADC3TelAccept", "Přijímat příkazy", 246);
+  AdcRotated(p, "LabelADC3TelSend", "Zasílat stav", 270);
+  TelTemplLabel = AdcRowLabel(p, "TelTemplLabel", 4, 30);
+  TelTemplPhone = AdcEdit(p, "TelTemplPhone", 40, kAdcRowsTop, 200, 40);
+  TelTemplAccept = pagectl::Check(p, "TelTemplAccept", "", 248, kAdcRowsTop + 1, 18);
+  TelTemplSend = pagectl::Check(p, "TelTemplSend", "", 272, kAdcRowsTop + 1, 18);
+  pagectl::Label(p, "LabelInternationalPrefix", "Mezinárodní předvolba", 320, kAdcRowsTop + 2, 160);
+  EditInternationalPrefix = AdcEdit(p, "EditInternationalPrefix", 480, kAdcRowsTop, 70, 10);
+  EditInternationalPrefix->setText(QStringLiteral("+420"));
+  CheckAlwaysInterNumber = pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 320,
+                                    kAdcRowsTop + 30, 260);
+  AdcHide({TelTemplLabel, TelTemplPhone, TelTemplAccept, TelTemplSend});
+}
+
+void TFrameKXADC3::BuildUsers()
+{
+  QWidget* p = SheetUsers;
+  VSTGlobalUserList = new platform::VirtualStringTree(p);
+  VSTGlobalUserList->setObjectName(QStringLiteral("VSTGlobalUserList"));
+  VSTGlobalUserList->setGeometry(4, 4, 470, 270);
+  // The table's columns: name, phone, code, prefix.
+  const std::pair<const char*, int> columns[] = {
+      {"Jméno", 120}, {"Telefonní číslo", 130}, {"Kód", 70}, {"Prefix zprávy", 120}};
+  for (auto [caption, width] : columns) VSTGlobalUserList->AddColumn(caption, width);
+  BtnAddGlobalUser = pagectl::Make<QPushButton>(p, "BtnAddGlobalUser", 482, 4, 100, 25);
+  BtnAddGlobalUser->setText(AdcText("Přidat"));
+  BtnDelGlobalUser = pagectl::Make<QPushButton>(p, "BtnDelGlobalUser", 482, 34, 100, 25);
+  BtnDelGlobalUser->setText(AdcText("Odebrat"));
+  BtnEditGlobalUser = pagectl::Make<QPushButton>(p, "BtnEditGlobalUser", 482, 64, 100, 25);
+  BtnEditGlobalUser->setText(AdcText("Upravit"));
+}
+
+void TFrameKXADC3::BuildMessages()
+{
+  QWidget* p = SheetMsg;
+  GroupMsgSendOn = pagectl::Make<QGroupBox>(p, "GroupMsgSendOn", 4, 4, 600, 76);
+  GroupMsgSendOn->setTitle(AdcText(" Zpráva při ... "));
+  CheckPowerReport = pagectl::Check(GroupMsgSendOn, "CheckPowerReport", "Změně napájení", 8, 22, 150);
+  EditPowerUp = AdcEdit(GroupMsgSendOn, "EditPowerUp", 160, 20, 180, 253);
+  BtnPowerUp = AdcUsersButton(GroupMsgSendOn, "BtnPowerUp", 342, 20);
+  EditPowerDown = AdcEdit(GroupMsgSendOn, "EditPowerDown", 370, 20, 196, 253);
+  BtnPowerDown = AdcUsersButton(GroupMsgSendOn, "BtnPowerDown", 568, 20);
+  CheckSwitchReport = pagectl::Check(GroupMsgSendOn, "CheckSwitchReport", "Zapnutí/vypnutí", 8, 48, 150);
+  EditSwitchOn = AdcEdit(GroupMsgSendOn, "EditSwitchOn", 160, 46, 180, 253);
+  BtnSwitchOn = AdcUsersButton(GroupMsgSendOn, "BtnSwitchOn", 342, 46);
+  EditSwitchOff = AdcEdit(GroupMsgSendOn, "EditSwitchOff", 370, 46, 196, 253);
+  BtnSwitchOff = AdcUsersButton(GroupMsgSendOn, "BtnSwitchOff", 568, 46);
+  AdcHide({BtnPowerUp, BtnPowerDown, BtnSwitchOn, BtnSwitchOff});
+
+  GroupMsgOther = pagectl::Make<QGroupBox>(p, "GroupMsgOther", 4, 86, 600, 176);
+  GroupMsgOther->setTitle(AdcText(" Ostatní "));
+  CheckSendAlwaysToT0 = pagectl::Check(GroupMsgOther, "CheckSendAlwaysToT0", "Zprávu o stavu odesílat vždy i na T1", 8, 20, 400);
+  CheckNotAuth2 = pagectl::Check(GroupMsgOther, "CheckNotAuth2", "Zpráva o nepovoleném přístupu na T1", 8, 40, 400);
+  CheckOffOnLowBat = pagectl::Check(GroupMsgOther, "CheckOffOnLowBat", "Vypnout při nízkém napětí baterie", 8, 60, 400);
+  CheckPowerSave = pagectl::Check(GroupMsgOther, "CheckPowerSave", "Úsporný režim", 8, 80, 400);
+  CheckPSOutOff = pagectl::Check(GroupMsgOther, "CheckPSOutOff", "V úsporném režimu vypnout výstupy", 8, 100, 400);
+  pagectl::Label(GroupMsgOther, "LabelADC3VP", "Doba platnosti zpráv:", 8, 126, 150);
+  EditVP = AdcEdit(GroupMsgOther, "EditVP", 160, 124, 50, 10);
+  pagectl::Label(GroupMsgOther, "LabelADC3VPUnit", "(dny, 1-30)", 216, 126, 120);
+  // Shows what the device does in power-save mode; the page cannot change it.
+  CheckPSOutOff->setEnabled(false);
+  CheckPINAuth = pagectl::Check(GroupMsgOther, "CheckPINAuth", "Kód zařízení", 8, 150, 400);
+  CheckPINAuth->setToolTip(AdcText("Vyžadovat v příkazech PIN"));
+  AdcHide({CheckNotAuth2, CheckOffOnLowBat, CheckPowerSave, CheckPSOutOff});
+}
+
+void TFrameKXADC3::BuildCounters()
+{
+  QWidget* p = SheetCounters;
+  AdcHeader(p, "LabelCntName", "Název", 30, 150);
+  AdcRotated(p, "LabelCntMentV", "Uvádět", 188);
+  CntTemplLabel = AdcRowLabel(p, "CntTemplLabel", 4, 22);
+  CntTemplName = AdcEdit(p, "CntTemplName", 30, kAdcRowsTop, 150, 40);
+  CntTemplMentV = pagectl::Check(p, "CntTemplMentV", "", 190, kAdcRowsTop + 1, 18);
+  CheckSuppressZeros = pagectl::Check(p, "CheckSuppressZeros", "Potlačit vedoucí nuly", 240, kAdcRowsTop + 1, 240);
+  SBarCounters = AdcBar(p, "SBarCounters", 214);
+  AdcHide({CntTemplLabel, CntTemplName, CntTemplMentV});
+}
+
+void TFrameKXADC3::BuildInputs()
+{
+  QWidget* p = SheetDIns;
+  AdcHeader(p, "LabelDinName", "Název", 30, 85);
+  AdcHeader(p, "LabelDinStateL", "Stav L", 119, 55);
+  AdcHeader(p, "LabelDinStateH", "Stav H", 178, 55);
+  AdcRotated(p, "LabelDinMessLHCaption", "Zpráva", 237);
+  AdcHeader(p, "LabelDinMessLH", "Zpráva L->H", 259, 128);
+  AdcRotated(p, "LabelDinMessHLCaption", "Zpráva", 390);
+  AdcHeader(p, "LabelDinMessHL", "Zpráva H->L", 412, 128);
+  AdcRotated(p, "LabelDinCpl", "Negovat", 544);
+  AdcRotated(p, "LabelDinMent", "Uvádět", 566);
+  DInTemplLabel = AdcRowLabel(p, "DInTemplLabel", 4, 22);
+  DInTemplName = AdcEdit(p, "DInTemplName", 30, kAdcRowsTop, 85, 40);
+  DInTemplStateL = AdcEdit(p, "DInTemplStateL", 119, kAdcRowsTop, 55, 40);
+  DInTemplStateH = AdcEdit(p, "DInTemplStateH", 178, kAdcRowsTop, 55, 40);
+  DInTemplCheckLH = pagectl::Check(p, "DInTemplCheckLH", "", 239, kAdcRowsTop + 1, 18);
+  DInTemplMsgLH = AdcEdit(p, "DInTemplMsgLH", 259, kAdcRowsTop, 128, 253);
+  DinTemplUlistLH = AdcUsersButton(p, "DinTemplUlistLH", 365, kAdcRowsTop);
+  DInTemplCheckHL = pagectl::Check(p, "DInTemplCheckHL", "", 392, kAdcRowsTop + 1, 18);
+  DInTemplMsgHL = AdcEdit(p, "DInTemplMsgHL", 412, kAdcRowsTop, 128, 253);
+  DinTemplUlistHL = AdcUsersButton(p, "DinTemplUlistHL", 518, kAdcRowsTop);
+  DInTemplCpl = pagectl::Check(p, "DInTemplCpl", "", 546, kAdcRowsTop + 1, 18);
+  DinTemplMent = pagectl::Check(p, "DinTemplMent", "", 568, kAdcRowsTop + 1, 18);
+  SBarDigIn = AdcBar(p, "SBarDigIn", 592);
+  AdcHide({DInTemplLabel, DInTemplName, DInTemplStateL, DInTemplStateH, DInTemplCheckLH, DInTemplMsgLH, DInTemplCheckHL,
+           DInTemplMsgHL, DInTemplCpl, DinTemplMent, DinTemplUlistLH, DinTemplUlistHL});
+}
+
+void TFrameKXADC3::BuildOutputs()
+{
+  QWidget* p = SheetDOuts;
+  AdcHeader(p, "LabelDoutName", "Název", 30, 110);
+  AdcHeader(p, "LabelDoutStateL", "Stav L", 145, 80);
+  AdcHeader(p, "LabelDoutStateH", "Stav H", 230, 80);
+  AdcHeader(p, "LabelDoutImp", "Pulzní příkaz", 315, 80);
+  LabelDoutImpulsLen = AdcHeader(p, "LabelDoutImpulsLen", "Délka [s]", 400, 50);
+  AdcRotated(p, "LabelDoutCpl", "Negovat", 455);
+  AdcRotated(p, "LabelDoutMent", "Uvádět", 480);
+  DOutTemplLabel = AdcRowLabel(p, "DOutTemplLabel", 4, 22);
+  DOutTemplName = AdcEdit(p, "DOutTemplName", 30, kAdcRowsTop, 110, 79);
+  DOutTemplStateL = AdcEdit(p, "DOutTemplStateL", 145, kAdcRowsTop, 80, 79);
+  DOutTemplStateH = AdcEdit(p, "DOutTemplStateH", 230, kAdcRowsTop, 80, 79);
+  DOutTemplImp = AdcEdit(p, "DOutTemplImp", 315, kAdcRowsTop, 80, 79);
+  DOutTemplImpLen = AdcEdit(p, "DOutTemplImpLen", 400, kAdcRowsTop, 50, 6);
+  DOutTemplCpl = pagectl::Check(p, "DOutTemplCpl", "", 457, kAdcRowsTop + 1, 18);
+  DOutTemplMent = pagectl::Check(p, "DOutTemplMent", "", 482, kAdcRowsTop + 1, 18);
+  pagectl::Label(p, "LabelADC3PulseTime", "Délka výst. impulsů:", 30, kAdcBelowRows + 2, 150);
+  EditPulseTime = AdcEdit(p, "EditPulseTime", 180, kAdcBelowRows, 50, 6);
+  pagectl::Label(p, "LabelADC3PulseTimeUnit", "(sek., 0-25)", 236, kAdcBelowRows + 2, 120);
+  AdcHide({LabelDoutImpulsLen, DOutTemplLabel, DOutTemplName, DOutTemplStateL, DOutTemplStateH, DOutTemplImp,
+           DOutTemplImpLen, DOutTemplCpl, DOutTemplMent});
+}
+
+void TFrameKXADC3::BuildAnalogs()
+{
+  QWidget* p = SheetAIns;
+  // The five zones behind their columns: low, low-middle, middle, middle-high, high.
+  const struct {
+    const char* name;
+    int x, w;
+    QColor colour;
+  } zones[] = {{"ShapeAInL", 174, 52, QColor(0xC8, 0xDC, 0xFF)}, {"ShapeAInLM", 226, 120, QColor(0xC8, 0xF0, 0xF0)},
+               {"ShapeAInM", 346, 52, QColor(0xC8, 0xFF, 0xC8)}, {"ShapeAInMH", 398, 120, QColor(0xFF, 0xF0, 0xC8)},
+               {"ShapeAInH", 518, 52, QColor(0xFF, 0xD2, 0xC8)}};
+  for (const auto& z : zones) {
+    auto* f = pagectl::Make<QFrame>(p, z.name, z.x, 2, z.w, kAdcRowsTop + 8 * kRowPitch);
+    f->setAutoFillBackground(true);
+    QPalette palette = f->palette();
+    palette.setColor(QPalette::Window, z.colour);
+    f->setPalette(palette);
+  }
+  AdcRotated(p, "RLabelAInMentV", "Hodnotu", 20);
+  AdcRotated(p, "RLabelAInMentS", "Zónu", 38);
+  AdcHeader(p, "LabelAInName", "Název", 60, 90);
+  RLabelAInCpl = AdcRotated(p, "RLabelAInCpl", "Negovat", 152);
+  AdcHeader(p, "LabelAInStateL", "Stav L", 176, 48);
+  AdcRotated(p, "RLabelAInLMLevel", "Úroveň L-M", 228);
+  AdcRotated(p, "RLabelAInLMHyst", "Hystereze", 292);
+  AdcHeader(p, "LabelAInStateM", "Stav M", 348, 48);
+  AdcRotated(p, "RLabelAInMHLevel", "Úroveň M-H", 400);
+  AdcRotated(p, "RLabelAInMHHyst", "Hystereze", 464);
+  AdcHeader(p, "LabelAInStateH", "Stav H", 520, 48);
+  AInTemplLabel = AdcRowLabel(p, "AInTemplLabel", 0, 18);
+  AInTemplMentV = pagectl::Check(p, "AInTemplMentV", "", 22, kAdcRowsTop + 1, 18);
+  AInTemplMentS = pagectl::Check(p, "AInTemplMentS", "", 40, kAdcRowsTop + 1, 18);
+  AInTemplName = AdcEdit(p, "AInTemplName", 60, kAdcRowsTop, 90, 40);
+  AInTemplCpl = pagectl::Check(p, "AInTemplCpl", "", 154, kAdcRowsTop + 1, 18);
+  AInTemplStateL = AdcEdit(p, "AInTemplStateL", 176, kAdcRowsTop, 48, 40);
+  AInTemplLMLevel = AdcEdit(p, "AInTemplLMLevel", 228, kAdcRowsTop, 62, 12);
+  AInTemplLMHyst = AdcEdit(p, "AInTemplLMHyst", 292, kAdcRowsTop, 52, 12);
+  AInTemplStateM = AdcEdit(p, "AInTemplStateM", 348, kAdcRowsTop, 48, 40);
+  AInTemplMHLevel = AdcEdit(p, "AInTemplMHLevel", 400, kAdcRowsTop, 62, 12);
+  AInTemplMHHyst = AdcEdit(p, "AInTemplMHHyst", 464, kAdcRowsTop, 52, 12);
+  AInTemplStateH = AdcEdit(p, "AInTemplStateH", 520, kAdcRowsTop, 48, 40);
+  AInTemplDetail = pagectl::Make<QToolButton>(p, "AInTemplDetail", 572, kAdcRowsTop, 22, kAdcRowHeight);
+  AInTemplDetail->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+  SBarAnaIn = AdcBar(p, "SBarAnaIn", 598);
+  AdcHide({AInTemplLabel, AInTemplMentV, AInTemplMentS, AInTemplName, AInTemplCpl, AInTemplStateL, AInTemplLMLevel,
+           AInTemplLMHyst, AInTemplStateM, AInTemplMHLevel, AInTemplMHHyst, AInTemplStateH, AInTemplDetail});
+
+  GroupBoxCredit = pagectl::Make<QGroupBox>(SheetCredit, "GroupBoxCredit", 4, 4, 300, 100);
+  GroupBoxCredit->setTitle(AdcText("Kredit"));
+  GroupBoxCredit->hide();
+}
