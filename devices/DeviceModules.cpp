@@ -27,5 +27,8 @@ std::vector<ModuleClass> DeviceModuleClasses(const DeviceFrameFactories& frames)
                        return std::make_unique<VPluggedMemoryMapB5__12__F0_v3>(owner, enabled, brandVariant, kxa9v3,
                                                                                chooser);
                      }});
+  classes.push_back({"31__D3__82", [kxterms = frames.kxterms](VUniModule& owner, int enabled, int brandVariant) {
+                       return std::make_unique<VPluggedMemoryMap31__D3__82>(owner, enabled, brandVariant, kxterms);
+                     }});
   return classes;
 }

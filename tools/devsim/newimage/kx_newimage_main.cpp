@@ -8,6 +8,7 @@
 #include "devices/legacy/VPluggedMemoryMap01DA0_123_01.h"
 #include "devices/legacy/VPluggedMemoryMap03__D3__02.h"
 #include "devices/b5/VPluggedMemoryMapB5__12__F0_v3.h"
+#include "devices/adc-term/VPluggedMemoryMap31__D3__82.h"
 #include "model/VConfigByteArray.h"
 #include "tools/devsim/NewImageName.h"
 
@@ -76,6 +77,13 @@ ModuleClass B5v3Module()
           }};
 }
 
+ModuleClass KxtermsModule()
+{
+  return {"31__D3__82", [](VUniModule& owner, int enabled, int brand) {
+            return std::make_unique<VPluggedMemoryMap31__D3__82>(owner, enabled, brand);
+          }};
+}
+
 const NewImageType kTypes[] = {
     {0xA4D380, 0x0200, A4Module},
     {0xA8D380, 0x0200, A8Module},
@@ -91,6 +99,11 @@ const NewImageType kTypes[] = {
     {0x01DA03, 0x0108, KX2Module},
     {0x03D302, 0x0105, KX4Module},
     {0xB512F0, 0x0300, B5v3Module},
+    {0x31D382, 0x0107, KxtermsModule},
+    {0x31D382, 0x0200, KxtermsModule},
+    {0x31D382, 0x0300, KxtermsModule},
+    {0x32D382, 0x0200, KxtermsModule},
+    {0x33D382, 0x0300, KxtermsModule},
 };
 
 bool WriteImage(const NewImageType& t, const std::string& folder)
