@@ -76,7 +76,7 @@ constexpr KxtermEventText kKxtermEventsCommon[] = {
 std::string KxtermHex2(int value) { return std::string{HexDigitChar(value >> 4 & 15), HexDigitChar(value & 15)}; }
 
 // The GPRS mode bit as the text of its combo item (key "GprsEnable" of the main window, item 0 or
-// 1); "True" and "False" read as well.
+// 1); "True", "False" and the items of the other languages read as well.
 class VSettingBit2KxtermModeText : public VSettingBitDependant {
 public:
   VSettingBit2KxtermModeText(VSettingBit& bit, VZelXmlNode* node) : VSettingBitDependant(bit), Node(node) {}
@@ -86,8 +86,11 @@ public:
   {
     if (!Node) return true;
     const std::string text = Node->GetText();
-    if (text == ItemText(true) || text == "True") static_cast<VSettingBit&>(*Parent()).LoadValue(true);
-    else if (text == ItemText(false) || text == "False") static_cast<VSettingBit&>(*Parent()).LoadValue(false);
+    int mode = -1;
+    if (text == ItemText(true) || text == "True") mode = 1;
+    else if (text == ItemText(false) || text == "False") mode = 0;
+    else mode = modelsvc::ItemOfAnyLanguage("FormMain", "GprsEnable", VZelXmlNode::UnescapeText(Node->GetRawText()), 2);
+    if (mode >= 0) static_cast<VSettingBit&>(*Parent()).LoadValue(mode == 1);
     else ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), text);
     return true;
   }

@@ -7,7 +7,10 @@
 #include "foundation/HexText.h"
 #include "foundation/XmlUtils.h"
 #include "model/VSVBA_TelNum.h"
+#include "foundation/ZelLanguage.h"
 #include "support/GoldenFile.h"
+#include "support/LanguageState.h"
+#include "support/TempSettings.h"
 #include "support/TestPaths.h"
 
 #include <numeric>
@@ -390,6 +393,22 @@ TEST(KxtermXmlForm, AGprsModeThatDoesNotReadKeepsTheBitAndIsReported)
   ASSERT_TRUE(bad.LoadXml(std::string(xml).replace(xml.find(from), from.size(), "<GprsEnable>maybe</GprsEnable>")));
   EXPECT_FALSE(bad.Module().Settings.OptionsA.Bit(0)->GetValue());
   EXPECT_FALSE(bad.controller->LoadProblems().empty());
+
+  // A file saved in English or Swedish reads while the program speaks Czech.
+  TempSettings settings;
+  LanguageState state;
+  VZelLanguage language;
+  language.Start();
+  language.SelectLanguageByName("Čeština");
+  for (const auto& [text, mode] : {std::pair{"GPRS (permanent connection)", true}, {"Datasamtal (CSD)", false},
+                                   {"GPRS (trvalé připojení)", true}}) {
+    KxtermRig other;
+    other.Module();
+    ASSERT_TRUE(other.LoadXml(std::string(xml).replace(xml.find(from), from.size(),
+                                                       std::string("<GprsEnable>") + text + "</GprsEnable>")));
+    EXPECT_EQ(other.Module().Settings.OptionsA.Bit(0)->GetValue(), mode) << text;
+    EXPECT_TRUE(other.controller->LoadProblems().empty()) << text;
+  }
 }
 
 } // namespace
