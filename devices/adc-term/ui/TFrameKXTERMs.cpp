@@ -179,16 +179,16 @@ void TFrameKXTERMs::BuildOutputs()
   KxtermHeader(p, "LabelDoutStateH", "Stav H", 230, 80);
   KxtermHeader(p, "LabelDoutImp", "Pulzní příkaz", 315, 80);
   KxtermHeader(p, "LabelDoutImpLen", "Délka pulzu", 400, 60);
-  KxtermHeader(p, "LabelDoutCpl", "Neg.", 465, 30);
-  KxtermHeader(p, "LabelDoutMent", "Uvádět", 495, 50);
+  KxtermHeader(p, "LabelDoutCpl", "Negovat", 465, 58);
+  KxtermHeader(p, "LabelDoutMent", "Uvádět", 525, 58);
   DOutTemplLabel = KxtermRowLabel(p, "DOutTemplLabel", 4, 22);
   DOutTemplName = KxtermEdit(p, "DOutTemplName", 30, kKxtermRowsTop, 110, 79);
   DOutTemplStateL = KxtermEdit(p, "DOutTemplStateL", 145, kKxtermRowsTop, 80, 79);
   DOutTemplStateH = KxtermEdit(p, "DOutTemplStateH", 230, kKxtermRowsTop, 80, 79);
   DOutTemplImp = KxtermEdit(p, "DOutTemplImp", 315, kKxtermRowsTop, 80, 79);
   DOutTemplImpLen = KxtermEdit(p, "DOutTemplImpLen", 400, kKxtermRowsTop, 60, 6);
-  DOutTemplCpl = KxtermCheck(p, "DOutTemplCpl", "", 468, kKxtermRowsTop + 1, 18);
-  DOutTemplMent = KxtermCheck(p, "DOutTemplMent", "", 500, kKxtermRowsTop + 1, 18);
+  DOutTemplCpl = KxtermCheck(p, "DOutTemplCpl", "", 475, kKxtermRowsTop + 1, 18);
+  DOutTemplMent = KxtermCheck(p, "DOutTemplMent", "", 535, kKxtermRowsTop + 1, 18);
   for (QWidget* t : std::initializer_list<QWidget*>{DOutTemplLabel, DOutTemplName, DOutTemplStateL, DOutTemplStateH,
                                                     DOutTemplImp, DOutTemplImpLen, DOutTemplCpl, DOutTemplMent})
     t->hide();
