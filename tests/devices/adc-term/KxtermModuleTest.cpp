@@ -130,7 +130,9 @@ TEST_P(KxtermShape, TheHeaderIs64BytesAndTheMajorChoosesTheParts)
   else ASSERT_GT(rig.Module().Match(c.type, {}, uint8_t(c.major), uint8_t(c.minor), true), 0);
   Kxterm& m = rig.Module();
   const std::vector<uint8_t> image = rig.Image();
-  if (c.golden) EXPECT_TRUE(MatchesGolden(TerminalFixturesDir() + "/" + c.golden, KxtermHexLines(image)));
+  if (c.golden) {
+    EXPECT_TRUE(MatchesGolden(TerminalFixturesDir() + "/" + c.golden, KxtermHexLines(image)));
+  }
 
   // pointers: the words, 17 and the version's byte, the check byte; the reserved run up to the
   // used length in bytes 62-63 (high byte first); eeOptions from 64.
@@ -148,7 +150,9 @@ TEST_P(KxtermShape, TheHeaderIs64BytesAndTheMajorChoosesTheParts)
 
   ASSERT_NE(m.Report, nullptr);
   EXPECT_EQ(m.Report->ClassName(), c.report);
-  if (auto* v2 = dynamic_cast<TReport_31D382_02_00*>(m.Report)) EXPECT_EQ(v2->Major(), c.major);
+  if (auto* v2 = dynamic_cast<TReport_31D382_02_00*>(m.Report)) {
+    EXPECT_EQ(v2->Major(), c.major);
+  }
   EXPECT_EQ(m.GprsApn != nullptr, c.gprs);
   EXPECT_EQ(int(m.ShownEvents().size()), c.shown);
 
