@@ -9,6 +9,7 @@
 #include "devices/legacy/VPluggedMemoryMapA0__D3__02.h"
 #include "devices/adc-term/VPluggedMemoryMap30__D3__82.h"
 #include "devices/adc-term/VPluggedMemoryMap19__D3__82.h"
+#include "devices/adc-term/VPluggedMemoryMap31__D3__82.h"
 
 #include <vector>
 
@@ -25,6 +26,7 @@ struct DeviceFrameFactories {
   OlderFrameFactory kx6;
   OlderFrameFactory kxterm;
   OlderFrameFactory kxadc3;
+  OlderFrameFactory kxterms;
 };
 
 // The device-module classes in the order selection asks them; the families not yet built are not

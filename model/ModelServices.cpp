@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "foundation/Utf8Text.h"
+#include "foundation/ZelLanguage.h"
 #include "foundation/ZelUtils.h"
 #include "platform/UiText.h"
 
@@ -53,6 +54,22 @@ std::string SuffixedTextEx(const std::string& section, const std::string& key, c
                            int index)
 {
   return SuffixedText(section, key + "_" + std::to_string(index), defaultUtf8);
+}
+
+int ItemOfAnyLanguage(const std::string& section, const std::string& key, const std::string& textUtf8, int items)
+{
+  VZelLanguage* language = VZelLanguage::ProcessLanguage();
+  if (!language || textUtf8.empty()) return -1;
+  for (int i = 0; i < language->LanguageCount(); ++i) {
+    const LanguageRecord* record = language->Language(i);
+    if (!record) continue;
+    for (int item = 0; item < items; ++item) {
+      const std::string stored = language->GetStoredTextEx(section, key, "", item, record->LanguageId);
+      const std::string utf8 = record->Utf8 ? stored : WideToUtf8(VZelLanguage::StrToWide(stored, record->LanguageId));
+      if (!utf8.empty() && utf8 == textUtf8) return item;
+    }
+  }
+  return -1;
 }
 
 std::string Text(const std::string& section, const std::string& key, const std::string& defaultUtf8)

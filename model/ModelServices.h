@@ -125,6 +125,9 @@ std::string SuffixedText(const std::string& section, const std::string& key, con
 // Item `index` of a key (Key_0, Key_1 ...), device-suffixed.
 std::string SuffixedTextEx(const std::string& section, const std::string& key, const std::string& defaultUtf8,
                            int index);
+// The item (Key_0, Key_1 ...) whose text in any loaded language is this UTF-8 text, -1 for none: a
+// file that stores item texts, saved in one language, reads in another.
+int ItemOfAnyLanguage(const std::string& section, const std::string& key, const std::string& textUtf8, int items);
 // Lookup without the device suffix.
 std::string Text(const std::string& section, const std::string& key, const std::string& defaultUtf8);
 // Lookups whose default is already a text of the interface (a control's present text).

@@ -7,6 +7,7 @@
 #include "devices/adc-term/ui/FrameKXADC3Link.h"
 #include "devices/a-series/ui/FrameKXA7Link.h"
 #include "devices/a-series/ui/TFrameKXA8.h"
+#include "devices/adc-term/ui/KxtermFrameLink.h"
 #include "devices/b5/ui/FrameKXA9Link.h"
 #include "devices/b5/ui/FrameKXA9v3Link.h"
 #include "devices/b5/ui/TFormB5__12__F0opts.h"
@@ -20,7 +21,8 @@ DeviceFrameFactories ProgramDeviceFrames(const AppServices& services)
           MakeFrameKX2Factory(services), MakeFrameKX4Factory(services), MakeFrameKXA9v3Factory(services),
           MakeFrameKX6Factory(services),
           MakeFrameKXTERMFactory(services),
-          MakeFrameKXADC3Factory(services)};
+          MakeFrameKXADC3Factory(services),
+          MakeFrameKXTERMsFactory(services)};
 }
 
 DeviceDialogs::DeviceDialogs(AppServices& services)

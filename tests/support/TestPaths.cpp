@@ -13,5 +13,6 @@ std::string A4ImagesDir() { return KX_IMAGE_FIXTURES; }
 std::string ReportsGoldenDir() { return KX_REPORTS_GOLDEN; }
 std::string OlderFixturesDir() { return KX_OLDER_FIXTURES; }
 std::string AnalogUnitFixturesDir() { return KX_ANALOG_UNIT_FIXTURES; }
+std::string TerminalFixturesDir() { return KX_TERMINAL_FIXTURES; }
 
 } // namespace kxtest

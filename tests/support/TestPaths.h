@@ -18,5 +18,6 @@ std::string A4ImagesDir();    // golden new images of the newer-layout devices
 std::string ReportsGoldenDir();
 std::string OlderFixturesDir(); // golden images and reports of the older-layout units
 std::string AnalogUnitFixturesDir(); // golden images of the analog units
+std::string TerminalFixturesDir(); // golden images and reports of the terminals 31/32/33-D3-82
 
 } // namespace kxtest

@@ -19,6 +19,9 @@ inline std::string NewImageFileName(uint32_t type, uint16_t version)
 // same new configuration for every minor version.
 inline uint16_t NewImageVersion(uint32_t type, uint16_t version)
 {
+  // The 31-D3-82 lays out one new configuration per major version.
+  if ((type & 0xFFFFFF) == 0x31D382 && version >> 8 >= 1 && version >> 8 <= 3)
+    return version >> 8 == 1 ? 0x0107 : uint16_t(version & 0xFF00);
   return (type & 0xFFFFFF) == 0xB512F0 && version >> 8 == 3 ? 0x0300 : version;
 }
 
@@ -56,6 +59,7 @@ inline uint16_t DefaultVersion(uint32_t type)
   if (t == 0x30D382) return 0x0100;
   if (t == 0x19D382) return 0x0107;
   if (t == 0xA2D380 || t == 0xA3D380) return 0x0128;
+  if (t == 0x33D382) return 0x0300;
   return t == 0x03D302 ? 0x0105 : 0x0200;
 }
 

@@ -11,6 +11,7 @@
 #include "devices/legacy/VPluggedMemoryMapA0__D3__02.h"
 #include "devices/adc-term/VPluggedMemoryMap30__D3__82.h"
 #include "devices/adc-term/VPluggedMemoryMap19__D3__82.h"
+#include "devices/adc-term/VPluggedMemoryMap31__D3__82.h"
 #include "model/VConfigByteArray.h"
 #include "tools/devsim/NewImageName.h"
 
@@ -114,6 +115,13 @@ ModuleClass KXA37KModule()
           }};
 }
 
+ModuleClass KxtermsModule()
+{
+  return {"31__D3__82", [](VUniModule& owner, int enabled, int brand) {
+            return std::make_unique<VPluggedMemoryMap31__D3__82>(owner, enabled, brand);
+          }};
+}
+
 const NewImageType kTypes[] = {
     {0xA4D380, 0x0200, A4Module},
     {0xA8D380, 0x0200, A8Module},
@@ -136,6 +144,11 @@ const NewImageType kTypes[] = {
     {0x19D382, 0x0300, KXADC3Module},
     {0xA2D380, 0x0128, KXA37Module},
     {0xA3D380, 0x0128, KXA37KModule},
+    {0x31D382, 0x0107, KxtermsModule},
+    {0x31D382, 0x0200, KxtermsModule},
+    {0x31D382, 0x0300, KxtermsModule},
+    {0x32D382, 0x0200, KxtermsModule},
+    {0x33D382, 0x0300, KxtermsModule},
 };
 
 bool WriteImage(const NewImageType& t, const std::string& folder)

@@ -1,0 +1,215 @@
+#include "devices/adc-term/ui/KxtermFrameLink.h"
+
+#include "controller/VUniModule.h"
+#include "foundation/HexText.h"
+#include "model/VEepSetting.h"
+#include "model/VSVBA_TelNum.h"
+#include "model/ui/ControlBinding.h"
+#include "model/ui/VSVBA2String.h"
+#include "model/ui/VSettingBitBindings.h"
+#include "model/ui/VSettingByte2TEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+
+namespace {
+
+QString KxtermNumbered(const char* pattern, int number) { return QString::fromLatin1(pattern).arg(number); }
+
+std::string KxtermCode(uint8_t code) { return std::string{HexDigitChar(code >> 4), HexDigitChar(code & 15)}; }
+
+BitCheckTexts KxtermHint(const char* key, const char* def, int number)
+{
+  BitCheckTexts texts;
+  texts.hintKey = key;
+  texts.hintDefault = def;
+  texts.hintParam = std::to_string(number);
+  return texts;
+}
+
+} // namespace
+
+VKxtermFrameLink::VKxtermFrameLink(VPluggedMemoryMap31__D3__82& module, TFrameKXTERMs* frame)
+    : Module(module), Frame_(frame)
+{
+}
+
+VKxtermFrameLink::~VKxtermFrameLink()
+{
+  List.SetBar(nullptr);
+  if (PrefixBinding) Module.Owner.InternationalPrefix()->RemoveDependant(PrefixBinding);
+  delete Frame_.data();
+}
+
+void VKxtermFrameLink::ShowAlwaysInternational(bool shown)
+{
+  if (!Frame_) return;
+  Frame_->CheckAlwaysInterNumber->setVisible(shown);
+  if (!Shown.empty()) List.Scrolled();
+}
+
+void VKxtermFrameLink::HidePages()
+{
+  if (!Frame_) return;
+  Frame_->ShowSheets(false, false);
+  for (QWidget* w : std::initializer_list<QWidget*>{Frame_->LabelGprsEnable, Frame_->LabelGprsApn, Frame_->SBarSendEvents})
+    w->hide();
+  for (int i = 0; i < int(Shown.size()); ++i) DetachEvent(i);
+  List.SetBar(nullptr);
+  Shown.clear();
+  EventChecks.clear();
+}
+
+void VKxtermFrameLink::Bind(VOlderLayoutMap&)
+{
+  if (!Frame_) return;
+  BindGeneral();
+  BindPhones();
+  BindOutputs();
+  BindEvents();
+  Frame_->ShowSheets(true, Module.BuiltMajor > 1);
+}
+
+void VKxtermFrameLink::BindGeneral()
+{
+  TFrameKXTERMs& f = *Frame_;
+  TOlderSettings& s = Module.Settings;
+  const auto check = [this](VSettingBit* bit, QCheckBox* box) {
+    Register(bit->MakeDependant<VSettingBit2Check>(box, BitCheckTexts{}));
+  };
+  const auto text = [this](VSettingVarByteArray* string, QLineEdit* edit) {
+    Register(string->MakeDependant<VSVBA2TEdit>(edit));
+  };
+  if (Module.HasGprs()) {
+    VSettingBit& mode = *s.OptionsA.Bit(0);
+    Register(mode.MakeDependant<VSettingBit2TComboIndex>(f.ComboGprsEnable, false, "GprsEnable"));
+    Register(mode.MakeDependant<VSettingBit2Enable>(f.EditGprsApn, true));
+    f.LabelGprsEnable->show();
+    text(Module.GprsApn, f.EditGprsApn);
+    f.LabelGprsApn->show();
+  }
+  check(s.OptionsA.Bit(2), f.CheckSendAlwaysToT0);
+  check(s.OptionsA.Bit(7), f.CheckDataCallsEnable);
+  check(s.OptionsB.Bit(7), f.CheckPINAuth);
+  Register(s.ValidityPeriod->MakeDependant<VSettingByte2ValidityPeriod>(f.EditVP));
+  text(s.StationName, f.EditStationName);
+  text(s.PIN, f.EditPIN);
+  f.ComboKXLanguage->lineEdit()->setMaxLength(57);
+  Register(Module.Language->MakeDependant<VSVBA2TComboBox_KXLang>(f.ComboKXLanguage));
+  check(s.AlwaysInternational, f.CheckAlwaysInterNumber);
+  PrefixBinding = &Register(Module.Owner.InternationalPrefix()->MakeDependant<VSVBA2TEdit>(f.EditInternationalPrefix));
+}
+
+void VKxtermFrameLink::BindPhones()
+{
+  TFrameKXTERMs& f = *Frame_;
+  TOlderSettings& s = Module.Settings;
+  f.LabelTelSend->setVisible(Module.HasEventsTo());
+  for (int i = 0; i < older::kRows; ++i) {
+    const int dy = kRowPitch * i;
+    auto* label = f.Copy(f.TelTemplLabel, 0, dy, KxtermNumbered("LabelPhoneNumber%1", i), QStringLiteral("T%1").arg(i + 1));
+    label->setAutoFillBackground(false);
+    QLineEdit* number = f.Copy(f.TelTemplPhone, 0, dy, KxtermNumbered("EditPhoneNumber%1", i));
+    Register(s.Phones[size_t(i)].Number->MakeDependant<VSVBA_TelNumOpen2TEdit>(number));
+    QCheckBox* accept = f.Copy(f.TelTemplAccept, 0, dy, KxtermNumbered("CheckAcceptSMSfrom%1", i + 1));
+    Register(s.Accept.Bit(i)->MakeDependant<VSettingBit2Check>(accept, KxtermHint("HintAcceptSMSfrom", "Přijímat SMS z T%1", i + 1)));
+    if (Module.HasEventsTo()) {
+      QCheckBox* events = f.Copy(f.TelTemplSend, 0, dy, KxtermNumbered("CheckEventsTo%1", i + 1));
+      Register(s.Events.Bit(i)->MakeDependant<VSettingBit2Check>(events, KxtermHint("HintEventsTo", "Události na T%1", i + 1)));
+    }
+  }
+}
+
+void VKxtermFrameLink::BindOutputs()
+{
+  TFrameKXTERMs& f = *Frame_;
+  TOlderSettings& s = Module.Settings;
+  // Five rows; outputs 6 to 8 live in the image and the file only.
+  for (int i = 0; i < 5; ++i) {
+    const int dy = kRowPitch * i, n = i + 1;
+    const older::OutputRow& out = s.Outputs[size_t(i)];
+    f.Copy(f.DOutTemplLabel, 0, dy, KxtermNumbered("LabelDout%1", n), QString::number(n));
+    const auto edit = [&](VSVBA_DakString* string, QLineEdit* templ, const char* name) {
+      Register(string->MakeDependant<VSVBA2TEdit>(f.Copy(templ, 0, dy, KxtermNumbered(name, n))));
+    };
+    edit(out.Name, f.DOutTemplName, "EditDoutName%1");
+    edit(out.StateL, f.DOutTemplStateL, "EditDoutStateL%1");
+    edit(out.StateH, f.DOutTemplStateH, "EditDoutStateH%1");
+    edit(out.Pulse, f.DOutTemplImp, "EditDoutPulse%1");
+    Register(Module.PulseLengths[size_t(i)]->MakeDependant<VSettingByte2Tenths>(
+        f.Copy(f.DOutTemplImpLen, 0, dy, KxtermNumbered("EditDoutPulseLength%1", n)), std::string()));
+    Register(s.DoutNegate.Bit(i)->MakeDependant<VSettingBit2Check>(
+        f.Copy(f.DOutTemplCpl, 0, dy, KxtermNumbered("CheckDigOutCpl%1", n)),
+        KxtermHint("HintDigOutCpl", "Negovat dig. výstup %1", n)));
+    Register(s.DoutMention.Bit(i)->MakeDependant<VSettingBit2Check>(
+        f.Copy(f.DOutTemplMent, 0, dy, KxtermNumbered("CheckDigOutMent%1", n)),
+        KxtermHint("HintDigOutMentS", "Uvádět dig. výstup %1 ve zprávě o stavu", n)));
+  }
+}
+
+void VKxtermFrameLink::BindEvents()
+{
+  if (!Module.HasSendEvents()) return;
+  TFrameKXTERMs& f = *Frame_;
+  Shown = Module.ShownEvents();
+  for (int index : Shown) {
+    TTerminalEvent& e = Module.Events[size_t(index)];
+    std::array<VSettingBit2Check*, 8> checks{};
+    for (int n = 0; n < 8; ++n) {
+      BitCheckTexts texts;
+      texts.hintKey = "HintSendEvent" + KxtermCode(e.code);
+      texts.hintDefault = "HintDefaultFormat";
+      texts.hintParam = std::to_string(n + 1);
+      texts.composeSection = "SendEvents";
+      texts.composeKey = "SendEvent" + KxtermCode(e.code);
+      texts.composeDefault = e.text;
+      checks[size_t(n)] = &Register(e.sendTo.Bit(n)->MakeDependant<VSettingBit2Check>(nullptr, texts));
+    }
+    EventChecks.push_back(checks);
+  }
+  const QColor face = f.palette().color(QPalette::Button);
+  for (int r = 0; r < VPluggedMemoryMap31__D3__82::kEventRows; ++r) {
+    const int dy = kRowPitch * r;
+    EventRow& row = Rows[size_t(r)];
+    row.code = f.Copy(f.EventsTemplId, 0, dy, KxtermNumbered("LabelSEvtId%1", r));
+    row.text = f.Copy(f.EventsTemplComm, 0, dy, KxtermNumbered("EditSEvtComm%1", r));
+    row.text->setReadOnly(true);
+    row.text->setEnabled(f.EventsTemplComm->isEnabled());
+    QPalette palette = row.text->palette();
+    palette.setColor(QPalette::Base, face);
+    row.text->setPalette(palette);
+    for (int j = 0; j < 8; ++j)
+      row.checks[size_t(j)] =
+          f.Copy(f.EventsTemplT1, 16 * j, dy, QStringLiteral("CheckSEvt%1T%2").arg(r).arg(j + 1));
+  }
+  List.Attach = [this](int item, int row) { AttachEvent(item, row); };
+  List.Detach = [this](int item) { DetachEvent(item); };
+  List.SetBar(f.SBarSendEvents);
+  List.Configure(int(Shown.size()));
+  f.SBarSendEvents->setPageStep(1);
+}
+
+void VKxtermFrameLink::AttachEvent(int shown, int row)
+{
+  const TTerminalEvent& e = Module.Events[size_t(Shown[size_t(shown)])];
+  EventRow& r = Rows[size_t(row)];
+  SetControlText(r.code, KxtermCode(e.code));
+  SetControlText(r.text, VEepSetting::TranslateText("SendEvent" + KxtermCode(e.code), e.text, "SendEvents"));
+  for (int n = 0; n < 8; ++n) EventChecks[size_t(shown)][size_t(n)]->AttachControl(r.checks[size_t(n)]);
+}
+
+void VKxtermFrameLink::DetachEvent(int shown)
+{
+  for (VSettingBit2Check* check : EventChecks[size_t(shown)]) check->AttachControl(nullptr);
+}
+
+OlderFrameFactory MakeFrameKXTERMsFactory(const AppServices& services)
+{
+  return [&services](VOlderLayoutMap& module) -> std::unique_ptr<IOlderLayoutFrame> {
+    return std::make_unique<VKxtermFrameLink>(static_cast<VPluggedMemoryMap31__D3__82&>(module),
+                                              new TFrameKXTERMs(nullptr, services.pages));
+  };
+}

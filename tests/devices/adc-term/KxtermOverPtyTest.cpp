@@ -1,0 +1,74 @@
+// The terminals end to end: the program run unattended on a pseudo-terminal served by kx-devsim
+// holding a new configuration of the type and version.
+#include "KxtermRig.h"
+
+#include "devices/a-series/PtyRig.h"
+#include "model/VSVBA_TelNum.h"
+
+namespace kxtest {
+namespace {
+
+using Kxterm = VPluggedMemoryMap31__D3__82;
+
+struct KxtermPtyCase {
+  const char* type;
+  const char* version;
+  uint32_t code;
+  int major, minor;
+};
+
+// A configuration with a few settings that differ from a new one.
+std::string ChangedKxtermConfiguration(const KxtermPtyCase& c, std::vector<uint8_t>& image)
+{
+  KxtermRig rig;
+  EXPECT_EQ(rig.New(c.code, c.major, c.minor), 0);
+  Kxterm& m = rig.Module();
+  bool error = false;
+  m.Settings.StationName->SetValue("TRAM 7");
+  m.Settings.PIN->SetValue("2468");
+  m.Settings.Phones[0].Number->SetValue(TelNumOpenTextToBytes("+420602123456", error));
+  m.Settings.Accept.Byte->LoadValue(0x01);
+  m.Settings.Outputs[4].Name->SetValue("SIREN");
+  if (m.GprsApn) m.GprsApn->SetValue("internet");
+  if (!m.Events.empty()) m.Events[0x81].sendTo.Byte->LoadValue(0x01);
+  rig.Accept();
+  image = rig.Image();
+  std::string xml = rig.SaveXml();
+  // The GPRS mode as a file saved in English holds it; the program reads it in any language.
+  if (const size_t at = xml.find("<GprsEnable>"); at != std::string::npos)
+    xml.replace(at, xml.find("</GprsEnable>") - at, "<GprsEnable>Data call (CSD)");
+  return xml;
+}
+
+class KxtermProgram : public ::testing::TestWithParam<KxtermPtyCase> {};
+
+TEST_P(KxtermProgram, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
+{
+  const KxtermPtyCase c = GetParam();
+  QTemporaryDir dir;
+  std::vector<uint8_t> image;
+  const std::string xml = ChangedKxtermConfiguration(c, image);
+  const QString file = dir.filePath("terminal.xml"), memory = dir.filePath("memory.bin");
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(xml.data(), qint64(xml.size()));
+  }
+  Simulator sim({"--type", c.type, "--version", c.version}, memory);
+  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
+  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + file}), ExitSuccess);
+  sim.Stop();
+  const QByteArray written = ReadFile(memory);
+  ASSERT_GE(written.size(), qsizetype(image.size()));
+  EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.begin() + long(image.size())), image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, KxtermProgram,
+                         ::testing::Values(KxtermPtyCase{"31-D3-82", "1.07", Kxterm::Type31, 1, 7},
+                                           KxtermPtyCase{"31-D3-82", "2.00", Kxterm::Type31, 2, 0},
+                                           KxtermPtyCase{"31-D3-82", "3.00", Kxterm::Type31, 3, 0},
+                                           KxtermPtyCase{"32-D3-82", "2.00", Kxterm::Type32, 2, 0},
+                                           KxtermPtyCase{"33-D3-82", "3.00", Kxterm::Type33, 3, 0}));
+
+} // namespace
+} // namespace kxtest

@@ -1,0 +1,236 @@
+// The terminals' frame: what the type and the major show, the rows and their bindings, the event
+// binder under its scroll bar, and the frame in the main window in every language.
+#include "controller/VUniModule.h"
+#include "controller/ui/TFormOptions.h"
+#include "devices/a-series/ui/ProgramWindow.h"
+#include "devices/adc-term/VPluggedMemoryMap31__D3__82.h"
+#include "devices/adc-term/ui/KxtermFrameLink.h"
+#include "devices/adc-term/ui/TFrameKXTERMs.h"
+#include "support/FakeClock.h"
+#include "support/RunUntil.h"
+#include "support/TempSettings.h"
+#include "support/UntranslatedTexts.h"
+#include "widgets/ui/VZelTerminal.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kxterm = VPluggedMemoryMap31__D3__82;
+
+class KxtermFrameTest : public ::testing::Test {
+protected:
+  ~KxtermFrameTest() override
+  {
+    if (module.BuiltType) module.Teardown();
+  }
+  TFrameKXTERMs& Built(uint32_t type, int major)
+  {
+    EXPECT_GT(module.Match(type, "", uint8_t(major), 0, true), 0);
+    auto* frame = qobject_cast<TFrameKXTERMs*>(module.Frame());
+    frame->show();
+    return *frame;
+  }
+  template <class W> static W* Find(QObject& frame, const QString& name)
+  {
+    auto* w = frame.findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name.toStdString();
+    return w;
+  }
+  static bool TabShown(TFrameKXTERMs& f, QWidget* sheet)
+  {
+    return f.PageControlKXTERMs->isTabVisible(f.PageControlKXTERMs->indexOf(sheet));
+  }
+
+  kxtest::TempSettings settings;
+  kxtest::FakeClock clock;
+  AppServices services;
+  VUniModule uni{nullptr, ControllerServices{}, {}};
+  Kxterm module{uni, 1, 0, MakeFrameKXTERMsFactory(services)};
+};
+
+TEST_F(KxtermFrameTest, Major1ShowsTheEventsToColumnAndNoEventPage)
+{
+  TFrameKXTERMs& f = Built(Kxterm::Type31, 1);
+  EXPECT_EQ(TFrameKXTERMs::CurrentFrameKXTERMs, &f);
+  EXPECT_TRUE(TabShown(f, f.SheetGeneral));
+  EXPECT_TRUE(TabShown(f, f.SheetNumbers));
+  EXPECT_TRUE(TabShown(f, f.SheetMsg));
+  EXPECT_FALSE(TabShown(f, f.SheetDOuts));
+  EXPECT_FALSE(TabShown(f, f.SheetSendEvents));
+  EXPECT_FALSE(f.LabelTelSend->isHidden());
+  EXPECT_EQ(Find<QLabel>(f, "LabelPhoneNumber0")->text(), "T1");
+  EXPECT_EQ(Find<QLabel>(f, "LabelPhoneNumber7")->text(), "T8");
+  EXPECT_EQ(Find<QLineEdit>(f, "EditPhoneNumber0")->y() + 23, Find<QLineEdit>(f, "EditPhoneNumber1")->y());
+  EXPECT_FALSE(f.ComboGprsEnable->isVisible());
+  EXPECT_FALSE(f.LabelGprsApn->isVisible());
+
+  // A number on T2, then its boxes; clearing the number clears both bits and the boxes follow.
+  QLineEdit* phone = Find<QLineEdit>(f, "EditPhoneNumber1");
+  phone->setText("+420602123456");
+  QTest::keyClick(phone, Qt::Key_Return);
+  uni.SettingsRoot()->RequestAccept();
+  QCheckBox* accept = Find<QCheckBox>(f, "CheckAcceptSMSfrom2");
+  accept->click();
+  Find<QCheckBox>(f, "CheckEventsTo2")->click();
+  uni.SettingsRoot()->RequestAccept();
+  EXPECT_EQ(module.Settings.Accept.Byte->GetValue(), 0x02);
+  EXPECT_EQ(module.Settings.Events.Byte->GetValue(), 0x02);
+  EXPECT_EQ(accept->toolTip(), "Přijímat SMS z T2");
+  phone->clear();
+  QTest::keyClick(phone, Qt::Key_Return);
+  uni.SettingsRoot()->RequestAccept();
+  EXPECT_EQ(module.Settings.Accept.Byte->GetValue(), 0);
+  EXPECT_EQ(module.Settings.Events.Byte->GetValue(), 0);
+  EXPECT_FALSE(accept->isChecked());
+
+  // The PIN keeps its digits, eight at most.
+  QLineEdit* pin = f.EditPIN;
+  EXPECT_EQ(pin->maxLength(), 8);
+  QTest::keyClicks(pin, "12ab3456789");
+  QTest::keyClick(pin, Qt::Key_Return);
+  uni.SettingsRoot()->RequestAccept();
+  EXPECT_EQ(module.Settings.PIN->GetBytes(), "123456");
+}
+
+TEST_F(KxtermFrameTest, The33D382ShowsTheGprsControlsAndItsEvents)
+{
+  TFrameKXTERMs& f = Built(Kxterm::Type33, 3);
+  EXPECT_TRUE(TabShown(f, f.SheetSendEvents));
+  EXPECT_TRUE(f.LabelTelSend->isHidden());
+  EXPECT_EQ(f.findChild<QCheckBox*>("CheckEventsTo1"), nullptr);
+  for (QWidget* w : std::initializer_list<QWidget*>{f.ComboGprsEnable, f.EditGprsApn, f.LabelGprsEnable, f.LabelGprsApn})
+    EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+  // The access point is editable only in the GPRS mode.
+  EXPECT_FALSE(f.EditGprsApn->isEnabled());
+  f.ComboGprsEnable->setCurrentIndex(1);
+  uni.SettingsRoot()->RequestAccept();
+  EXPECT_TRUE(module.Settings.OptionsA.Bit(0)->GetValue());
+  EXPECT_TRUE(f.EditGprsApn->isEnabled());
+  // Five output rows on the hidden page.
+  EXPECT_NE(f.findChild<QLineEdit*>("EditDoutName5"), nullptr);
+  EXPECT_EQ(f.findChild<QLineEdit*>("EditDoutName6"), nullptr);
+}
+
+TEST_F(KxtermFrameTest, TheEventBinderShowsEventsPToPPlus7)
+{
+  TFrameKXTERMs& f = Built(Kxterm::Type31, 2);
+  EXPECT_TRUE(TabShown(f, f.SheetSendEvents));
+  f.PageControlKXTERMs->setCurrentWidget(f.SheetSendEvents);
+  QScrollBar* bar = f.SBarSendEvents;
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->maximum(), 27 - 8);
+  EXPECT_EQ(bar->pageStep(), 1);
+  const std::vector<int> shown = module.ShownEvents();
+  ASSERT_EQ(shown.size(), 27u);
+  for (int p : {0, 7, 19}) {
+    bar->setValue(p);
+    for (int r = 0; r < 8; ++r) {
+      const TTerminalEvent& e = module.Events[size_t(shown[size_t(p + r)])];
+      EXPECT_EQ(Find<QLabel>(f, QStringLiteral("LabelSEvtId%1").arg(r))->text(),
+                QStringLiteral("%1").arg(e.code, 2, 16, QLatin1Char('0')).toUpper())
+          << p << " " << r;
+      EXPECT_EQ(Find<QLineEdit>(f, QStringLiteral("EditSEvtComm%1").arg(r))->text().toStdString(), e.text);
+    }
+  }
+  EXPECT_TRUE(Find<QLineEdit>(f, "EditSEvtComm0")->isReadOnly());
+  // A box belongs to the event in its row: it follows the event when the rows scroll.
+  bar->setValue(0);
+  QCheckBox* t3 = Find<QCheckBox>(f, "CheckSEvt0T3");
+  EXPECT_EQ(Find<QCheckBox>(f, "CheckSEvt0T2")->x() + 16, t3->x());
+  t3->click();
+  uni.SettingsRoot()->RequestAccept();
+  EXPECT_EQ(module.Events[0x20].sendTo.Byte->GetValue(), 0x04);
+  bar->setValue(1);
+  EXPECT_FALSE(t3->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>(f, "CheckSEvt7T3")->isVisible());
+  bar->setValue(0);
+  EXPECT_TRUE(t3->isChecked());
+}
+
+TEST_F(KxtermFrameTest, TheTeardownFreesTheFrameAndHandsBackThePrefix)
+{
+  Built(Kxterm::Type32, 2);
+  QPointer<QObject> frame = module.Frame();
+  const size_t prefixBindings = uni.InternationalPrefix()->Dependants().size();
+  module.Teardown();
+  EXPECT_TRUE(frame.isNull());
+  EXPECT_EQ(TFrameKXTERMs::CurrentFrameKXTERMs, nullptr);
+  EXPECT_EQ(module.Frame(), nullptr);
+  EXPECT_EQ(uni.InternationalPrefix()->Dependants().size(), prefixBindings - 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The main window
+
+void ChooseKxtermLanguage(TFormMain& form, const char* name)
+{
+  QComboBox* languages = form.OptionsWindow().ComboLanguage;
+  const int index = languages->findText(QString::fromUtf8(name));
+  ASSERT_GE(index, 0) << name;
+  languages->setCurrentIndex(index);
+  kxtest::RunUntil([] { return false; }, 20);
+}
+
+struct KxtermLanguageCase {
+  const char* name;
+  uint32_t type;
+  uint16_t version;
+};
+
+class KxtermMainWindow : public ::testing::TestWithParam<KxtermLanguageCase> {};
+
+// No caption of the frame keeps its Czech text in English or Swedish. With KX_SCREENSHOT_DIR set,
+// every page in each language goes there as PNG.
+TEST_P(KxtermMainWindow, TheFrameFollowsTheLanguage)
+{
+  kxtest::ProgramWindow program;
+  TFormMain& form = program.form;
+  ASSERT_TRUE(kxtest::RunUntil([&] { return form.IsRunning(); }, 5000));
+  const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+  const KxtermLanguageCase c = GetParam();
+  auto screenshots = [&](const char* language) {
+    TFrameKXTERMs* f = TFrameKXTERMs::CurrentFrameKXTERMs;
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->parentWidget(), &form);
+    if (shots.isEmpty()) return;
+    for (QWidget* page : {f->SheetGeneral, f->SheetNumbers, f->SheetMsg, f->SheetDOuts, f->SheetSendEvents}) {
+      const int tab = f->PageControlKXTERMs->indexOf(page);
+      if (!f->PageControlKXTERMs->isTabVisible(tab)) continue;
+      f->PageControlKXTERMs->setCurrentIndex(tab);
+      kxtest::RunUntil([] { return false; }, 20);
+      EXPECT_TRUE(form.grab().toImage().save(shots + "/" + c.name + "_" + language + "_" + page->objectName() + ".png"));
+    }
+    // The outputs' page is never shown as a tab; its picture is the page alone.
+    f->SheetDOuts->resize(f->SheetGeneral->size());
+    EXPECT_TRUE(f->SheetDOuts->grab().toImage().save(shots + "/" + c.name + "_" + language + "_SheetDOuts.png"));
+    f->PageControlKXTERMs->setCurrentWidget(f->SheetGeneral);
+  };
+  ChooseKxtermLanguage(form, "Čeština");
+  form.GetController()->NewConfigurationClick(c.type, c.version);
+  kxtest::RunUntil([] { return false; }, 20);
+  screenshots("cs");
+  const auto czech = kxtest::Captions();
+  for (const auto& [language, code] : {std::pair{"English", "en"}, {"Svenska", "sv"}}) {
+    ChooseKxtermLanguage(form, language);
+    const auto translations = kxtest::Translations(czech, kxtest::Captions());
+    EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
+    screenshots(code);
+    ChooseKxtermLanguage(form, "Čeština");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, KxtermMainWindow,
+                         ::testing::Values(KxtermLanguageCase{"KXTERM1", Kxterm::Type31, 0x0107},
+                                           KxtermLanguageCase{"KXTERM3", Kxterm::Type31, 0x0300},
+                                           KxtermLanguageCase{"KXTERM_QIL", Kxterm::Type32, 0x0200},
+                                           KxtermLanguageCase{"KXTERM_WUJ", Kxterm::Type33, 0x0300}));
+
+} // namespace
