@@ -27,5 +27,8 @@ std::vector<ModuleClass> DeviceModuleClasses(const DeviceFrameFactories& frames)
                        return std::make_unique<VPluggedMemoryMapB5__12__F0_v3>(owner, enabled, brandVariant, kxa9v3,
                                                                                chooser);
                      }});
+  classes.push_back({"08__D3__02", [kx4x = frames.kx4x](VUniModule& owner, int enabled, int brandVariant) {
+                       return std::make_unique<VPluggedMemoryMap08__D3__02>(owner, enabled, brandVariant, kx4x);
+                     }});
   return classes;
 }

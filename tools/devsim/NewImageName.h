@@ -9,9 +9,10 @@ namespace devsim {
 // out at build time: "kx-devsim-a4d380.img" for version 2.0, "kx-devsim-a0d302-0300.img" for others.
 inline std::string NewImageFileName(uint32_t type, uint16_t version)
 {
+  // An options byte above the type code (the 8-input 08-D3-02) names an image of its own.
   char name[48];
-  if (version == 0x0200) std::snprintf(name, sizeof name, "kx-devsim-%06x.img", unsigned(type & 0xFFFFFF));
-  else std::snprintf(name, sizeof name, "kx-devsim-%06x-%04x.img", unsigned(type & 0xFFFFFF), unsigned(version));
+  if (version == 0x0200) std::snprintf(name, sizeof name, "kx-devsim-%06x.img", unsigned(type));
+  else std::snprintf(name, sizeof name, "kx-devsim-%06x-%04x.img", unsigned(type), unsigned(version));
   return name;
 }
 
@@ -22,11 +23,11 @@ inline uint16_t NewImageVersion(uint32_t type, uint16_t version)
   return (type & 0xFFFFFF) == 0xB512F0 && version >> 8 == 3 ? 0x0300 : version;
 }
 
-// The units of the older layout (01-DA-01/02/03, 03-D3-02).
+// The units of the older layout (01-DA-01/02/03, 03-D3-02, 07/08-D3-02).
 inline bool OlderLayoutType(uint32_t type)
 {
   const uint32_t t = type & 0xFFFFFF;
-  return t == 0x01DA01 || t == 0x01DA02 || t == 0x01DA03 || t == 0x03D302;
+  return t == 0x01DA01 || t == 0x01DA02 || t == 0x01DA03 || t == 0x03D302 || t == 0x07D302 || t == 0x08D302;
 }
 
 // The memory of a device of the type that serves a new configuration.
@@ -40,6 +41,7 @@ inline uint16_t DefaultVersion(uint32_t type)
 {
   const uint32_t t = type & 0xFFFFFF;
   if (t == 0x01DA01 || t == 0x01DA03) return 0x0108;
+  if (t == 0x07D302 || t == 0x08D302) return 0x0700;
   return t == 0x03D302 ? 0x0105 : 0x0200;
 }
 

@@ -8,6 +8,7 @@
 #include "devices/legacy/VPluggedMemoryMap01DA0_123_01.h"
 #include "devices/legacy/VPluggedMemoryMap03__D3__02.h"
 #include "devices/b5/VPluggedMemoryMapB5__12__F0_v3.h"
+#include "devices/legacy/VPluggedMemoryMap08__D3__02.h"
 #include "model/VConfigByteArray.h"
 #include "tools/devsim/NewImageName.h"
 
@@ -76,6 +77,13 @@ ModuleClass B5v3Module()
           }};
 }
 
+ModuleClass KX4XModule()
+{
+  return {"08__D3__02", [](VUniModule& owner, int enabled, int brand) {
+            return std::make_unique<VPluggedMemoryMap08__D3__02>(owner, enabled, brand);
+          }};
+}
+
 const NewImageType kTypes[] = {
     {0xA4D380, 0x0200, A4Module},
     {0xA8D380, 0x0200, A8Module},
@@ -91,6 +99,9 @@ const NewImageType kTypes[] = {
     {0x01DA03, 0x0108, KX2Module},
     {0x03D302, 0x0105, KX4Module},
     {0xB512F0, 0x0300, B5v3Module},
+    {0x08D302, 0x0700, KX4XModule},
+    {0x108D302, 0x0700, KX4XModule},
+    {0x07D302, 0x0700, KX4XModule},
 };
 
 bool WriteImage(const NewImageType& t, const std::string& folder)
