@@ -32,9 +32,9 @@ bool Kx4xNumber(const std::string& text, int min, int max, int& value)
   return error == std::errc() && end == text.data() + b && value >= min && value <= max;
 }
 
-std::string SignedText(uint8_t value) { return std::to_string(int(int8_t(value))); }
+std::string Kx4xSignedText(uint8_t value) { return std::to_string(int(int8_t(value))); }
 
-bool TemperatureFromText(const std::string& text, uint8_t& value)
+bool Kx4xTemperatureFromText(const std::string& text, uint8_t& value)
 {
   int v = 0;
   if (!Kx4xNumber(text, -55, 125, v)) return false;
@@ -42,9 +42,9 @@ bool TemperatureFromText(const std::string& text, uint8_t& value)
   return true;
 }
 
-std::string NumberText(uint8_t value) { return std::to_string(value); }
+std::string Kx4xNumberText(uint8_t value) { return std::to_string(value); }
 
-bool PulseFromText(const std::string& text, uint8_t& value)
+bool Kx4xPulseFromText(const std::string& text, uint8_t& value)
 {
   int v = 0;
   if (!Kx4xNumber(text, 1, 255, v)) return false;
@@ -52,7 +52,7 @@ bool PulseFromText(const std::string& text, uint8_t& value)
   return true;
 }
 
-bool AttemptsFromText(const std::string& text, uint8_t& value)
+bool Kx4xAttemptsFromText(const std::string& text, uint8_t& value)
 {
   int v = 0;
   if (!Kx4xNumber(text, 0, 31, v)) return false;
@@ -61,9 +61,9 @@ bool AttemptsFromText(const std::string& text, uint8_t& value)
 }
 
 // An input of a redirection as the page's combo names it: "G1" for the value 0.
-std::string InputChoiceText(uint8_t value) { return "G" + std::to_string(value + 1); }
+std::string Kx4xInputChoiceText(uint8_t value) { return "G" + std::to_string(value + 1); }
 
-bool InputChoiceFromText(const std::string& text, uint8_t& value)
+bool Kx4xInputChoiceFromText(const std::string& text, uint8_t& value)
 {
   const size_t a = text.find_first_not_of(" \t\r\n");
   int v = 0;
@@ -167,13 +167,13 @@ void VPluggedMemoryMap08__D3__02::Service(int s, VZelXmlNode* bypasses, VESGDakG
   if (quiet) return;
   service.Source = &root.Add(std::make_unique<VSettingByte>());
   bytes.addSubSetting(service.Source->GetEep());
-  service.Source->MakeDependant<VSettingByte2XmlForm>(FindOrAddElement(item, "Source"), InputChoiceText,
-                                                      InputChoiceFromText);
+  service.Source->MakeDependant<VSettingByte2XmlForm>(FindOrAddElement(item, "Source"), Kx4xInputChoiceText,
+                                                      Kx4xInputChoiceFromText);
   service.Destination = &root.Add(std::make_unique<VSettingByte>());
   service.Destination->LoadValue(1);
   bytes.addSubSetting(service.Destination->GetEep());
-  service.Destination->MakeDependant<VSettingByte2XmlForm>(FindOrAddElement(item, "Destination"), InputChoiceText,
-                                                           InputChoiceFromText);
+  service.Destination->MakeDependant<VSettingByte2XmlForm>(FindOrAddElement(item, "Destination"), Kx4xInputChoiceText,
+                                                           Kx4xInputChoiceFromText);
   service.Source->MakeDependant<VSB_ConstraintDifVals>(std::vector<VSettingByte*>{service.Destination}, uint8_t(0),
                                                        uint8_t(31));
   service.Destination->MakeDependant<VSB_ConstraintDifVals>(std::vector<VSettingByte*>{service.Source}, uint8_t(0),
@@ -207,20 +207,20 @@ void VPluggedMemoryMap08__D3__02::BuildSettings(int variant)
 
   // A new configuration must pass its own limits: the pulse length starts at 1 s.
   k.PulseLength = NextOption(1, false).Byte;
-  k.PulseLength->MakeDependant<VSettingByte2XmlForm>(FindOrAddElement(outputs, "PulseLength"), NumberText,
-                                                     PulseFromText);
+  k.PulseLength->MakeDependant<VSettingByte2XmlForm>(FindOrAddElement(outputs, "PulseLength"), Kx4xNumberText,
+                                                     Kx4xPulseFromText);
   k.SmsAttempts = NextOption(3, false).Byte;
-  k.SmsAttempts->MakeDependant<VSettingByte2XmlForm>(FindOrAddElement(general, "SmsSendAttempts"), NumberText,
-                                                     AttemptsFromText);
+  k.SmsAttempts->MakeDependant<VSettingByte2XmlForm>(FindOrAddElement(general, "SmsSendAttempts"), Kx4xNumberText,
+                                                     Kx4xAttemptsFromText);
 
   VZelXmlNode* temperature = general->AddChild("Temperature");
   k.TempLow = NextOption(0, false).Byte;
-  k.TempLow->MakeDependant<VSettingByte2XmlForm>(FindOrAddElement(temperature, "BoundLow"), SignedText,
-                                                 TemperatureFromText);
+  k.TempLow->MakeDependant<VSettingByte2XmlForm>(FindOrAddElement(temperature, "BoundLow"), Kx4xSignedText,
+                                                 Kx4xTemperatureFromText);
   AppendFixed(*Options, 0);
   k.TempHigh = NextOption(0, false).Byte;
-  k.TempHigh->MakeDependant<VSettingByte2XmlForm>(FindOrAddElement(temperature, "BoundHigh"), SignedText,
-                                                  TemperatureFromText);
+  k.TempHigh->MakeDependant<VSettingByte2XmlForm>(FindOrAddElement(temperature, "BoundHigh"), Kx4xSignedText,
+                                                  Kx4xTemperatureFromText);
   AppendFixed(*Options, 0);
   k.TempLow->MakeDependant<VSB_ConstraintLEGE>(*k.TempHigh, LEGEOptions{true, true});
   k.TempHigh->MakeDependant<VSB_ConstraintLEGE>(*k.TempLow, LEGEOptions{false, true});

@@ -8,6 +8,7 @@
 #include "devices/b5/ui/FrameKXA9Link.h"
 #include "devices/b5/ui/FrameKXA9v3Link.h"
 #include "devices/b5/ui/TFormB5__12__F0opts.h"
+#include "devices/legacy/ui/FrameKX4XLink.h"
 #include "devices/legacy/ui/OlderFrameLink.h"
 #include "lists/ui/ListDialogs.h"
 
@@ -15,7 +16,8 @@ DeviceFrameFactories ProgramDeviceFrames(const AppServices& services)
 {
   return {MakeFrameKXA7Factory(services), MakeFrameKXA8Factory(services), MakeFrameKX6v2Factory(services),
           MakeFrameKXA9Factory(services), MakeB5OptionsChooser(),
-          MakeFrameKX2Factory(services), MakeFrameKX4Factory(services), MakeFrameKXA9v3Factory(services)};
+          MakeFrameKX2Factory(services), MakeFrameKX4Factory(services), MakeFrameKXA9v3Factory(services),
+          MakeFrameKX4XFactory(services)};
 }
 
 DeviceDialogs::DeviceDialogs(AppServices& services)

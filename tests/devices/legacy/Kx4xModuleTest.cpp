@@ -134,7 +134,9 @@ TEST(Kx4xNewImage, IsTheGoldenOneWithTheClockAndTheZoneOfTheMachine)
     const int at = Kx4xWord(image, 4 + 2 * list);
     ASSERT_LT(size_t(at), image.size());
     EXPECT_EQ(image[size_t(at)], 0) << "list " << list;
-    if (list > 0) EXPECT_EQ(at, Kx4xWord(image, 2 + 2 * list) + 1) << "list " << list;
+    if (list > 0) {
+      EXPECT_EQ(at, Kx4xWord(image, 2 + 2 * list) + 1) << "list " << list;
+    }
   }
 }
 
@@ -312,8 +314,9 @@ TEST(Kx4xKept, AReadClockAndZoneRuleReachTheSettingsAndAWriteSetsTheMachinesOnes
   EXPECT_EQ(std::string(written.begin() + long(kOptions) + 57, written.begin() + long(kOptions) + 75),
             TimeZoneRuleBytes(CurrentTimeZoneInformation()));
   for (size_t a = 0; a < written.size(); ++a)
-    if ((a < kOptions + 17 || a >= kOptions + 24) && (a < kOptions + 57 || a >= kOptions + 75))
+    if ((a < kOptions + 17 || a >= kOptions + 24) && (a < kOptions + 57 || a >= kOptions + 75)) {
       EXPECT_EQ(written[a], device[a]) << a;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -327,7 +330,7 @@ std::string ChangedKx4xXml(Kx4xRig& rig, uint32_t type)
   s.ValidityPeriod->LoadValue(167);
   s.DinLH[0].Byte->LoadValue(0x81);
   s.DinFax[0].Byte->LoadValue(0x02);
-  s.DinDisplay[2].Byte->LoadValue(0x80);
+  s.DinDisplay[0].Byte->LoadValue(0x80);  // inputs 1 to 8: the 8-input unit's file holds no others
   s.DoutNegate.Byte->LoadValue(0x10);
   s.PulseLength->LoadValue(25);
   s.SmsAttempts->LoadValue(0);
