@@ -199,8 +199,8 @@ void VFrameKX4XLink::BindServices()
     VSettingBit& on = *s.ServiceFlags.Bit(2 * i);
     Register(on.MakeDependant<VSettingBit2Check>(c.Master, BitCheckTexts{}));
     const auto time = [&](VSVBA_42BypassTime& parts, QComboBox* day, QLineEdit* hours, QLineEdit* minutes) {
-      Register(parts.GetPart(3)->MakeDependant<VSettingByte2TComboIndex>(false, day, 1, std::string(), uint8_t(0xFF),
-                                                                          nullptr));
+      Register(parts.GetPart(3)->MakeDependant<VSettingByte2TComboIndex>(false, day, 1, std::string("BypassDay"),
+                                                                          uint8_t(0xFF), nullptr));
       Register(parts.GetPart(2)->MakeDependant<VSettingByte2IntervalBCD>(hours, uint8_t(0), uint8_t(23)));
       Register(parts.GetPart(1)->MakeDependant<VSettingByte2IntervalBCD>(minutes, uint8_t(0), uint8_t(59)));
     };

@@ -215,7 +215,7 @@ void TFrameKX4X::BuildTemperature()
   EditTempBoundLo = Kx4xEdit(p, Kx4xName("EditTempBoundLo"), 140, 36, 50, 4);
   Kx4xLabel(p, Kx4xName("LabelTempBoundHi"), "Horní mez (°C):", 8, 64, 130);
   EditTempBoundHi = Kx4xEdit(p, Kx4xName("EditTempBoundHi"), 140, 62, 50, 4);
-  PaintBoxTemps = Kx4xMake<QWidget>(p, Kx4xName("PaintBoxTemps"), 548, 8, 76, 270);
+  PaintBoxTemps = Kx4xMake<QWidget>(p, Kx4xName("PaintBoxTemps"), 540, 8, 70, 270);
   Kx4xLabel(p, Kx4xName("LabelTempMess"), "Text zprávy", 150, 94, 180);
   const char* const names[] = {"LM", "MH", "HM", "ML"};
   const char* const captions[] = {"Pod dolní mezí -> v rozmezí", "V rozmezí -> nad horní mezí",
@@ -226,7 +226,7 @@ void TFrameKX4X::BuildTemperature()
     Kx4xLabel(p, QStringLiteral("LabelTemp") + n, captions[t], 8, y - 5, 140, 30)->setWordWrap(true);
     EditTempMess[t] = Kx4xEdit(p, QStringLiteral("EditTempMess") + n, 150, y, 180);
     CheckSendTempMsg[t] = Kx4xCheck(p, QStringLiteral("CheckSendTemp") + n, "Poslat zprávu", 338, y + 1, 110);
-    CheckSendTempFax[t] = Kx4xCheck(p, QStringLiteral("CheckSendTempFax") + n, "Poslat fax", 450, y + 1, 94);
+    CheckSendTempFax[t] = Kx4xCheck(p, QStringLiteral("CheckSendTempFax") + n, "Poslat fax", 450, y + 1, 86);
   }
 }
 
@@ -242,18 +242,18 @@ void TFrameKX4X::BuildServices()
                          quiet ? "Povolit Tichý režim " : (s == 0 ? "Povolit službu Přesměrování 1 "
                                                                   : "Povolit službu Přesměrování 2 "),
                          8, 16, 300);
-    c.LabelTimeFrom = Kx4xLabel(c.Group, Kx4xName("LabelBypassTimeFrom", n), "Od:", 8, 42, 30);
-    c.StartDow = Kx4xDays(c.Group, Kx4xName("ComboBypassStartDow", n), 40, 40);
-    c.LabelTimeFHM = Kx4xLabel(c.Group, Kx4xName("LabelBypassTimeFHM", n), "h:m", 136, 42, 30);
-    c.StartHours = Kx4xEdit(c.Group, Kx4xName("BypassStartHours", n), 168, 40, 30, 2);
-    c.StartMins = Kx4xEdit(c.Group, Kx4xName("BypassStartMins", n), 202, 40, 30, 2);
-    c.StartSecs = Kx4xEdit(c.Group, Kx4xName("BypassStartSecs", n), 236, 40, 30, 2);
-    c.LabelTimeTo = Kx4xLabel(c.Group, Kx4xName("LabelBypassTimeTo", n), "Do:", 8, 66, 30);
-    c.StopDow = Kx4xDays(c.Group, Kx4xName("ComboBypassStopDow", n), 40, 64);
-    c.LabelTimeTHM = Kx4xLabel(c.Group, Kx4xName("LabelBypassTimeTHM", n), "h:m", 136, 66, 30);
-    c.StopHours = Kx4xEdit(c.Group, Kx4xName("BypassStopHours", n), 168, 64, 30, 2);
-    c.StopMins = Kx4xEdit(c.Group, Kx4xName("BypassStopMins", n), 202, 64, 30, 2);
-    c.StopSecs = Kx4xEdit(c.Group, Kx4xName("BypassStopSecs", n), 236, 64, 30, 2);
+    c.LabelTimeFrom = Kx4xLabel(c.Group, Kx4xName("LabelBypassTimeFrom", n), "Od:", 8, 42, 44);
+    c.StartDow = Kx4xDays(c.Group, Kx4xName("ComboBypassStartDow", n), 54, 40);
+    c.LabelTimeFHM = Kx4xLabel(c.Group, Kx4xName("LabelBypassTimeFHM", n), "h:m", 150, 42, 30);
+    c.StartHours = Kx4xEdit(c.Group, Kx4xName("BypassStartHours", n), 182, 40, 30, 2);
+    c.StartMins = Kx4xEdit(c.Group, Kx4xName("BypassStartMins", n), 216, 40, 30, 2);
+    c.StartSecs = Kx4xEdit(c.Group, Kx4xName("BypassStartSecs", n), 250, 40, 30, 2);
+    c.LabelTimeTo = Kx4xLabel(c.Group, Kx4xName("LabelBypassTimeTo", n), "Do:", 8, 66, 44);
+    c.StopDow = Kx4xDays(c.Group, Kx4xName("ComboBypassStopDow", n), 54, 64);
+    c.LabelTimeTHM = Kx4xLabel(c.Group, Kx4xName("LabelBypassTimeTHM", n), "h:m", 150, 66, 30);
+    c.StopHours = Kx4xEdit(c.Group, Kx4xName("BypassStopHours", n), 182, 64, 30, 2);
+    c.StopMins = Kx4xEdit(c.Group, Kx4xName("BypassStopMins", n), 216, 64, 30, 2);
+    c.StopSecs = Kx4xEdit(c.Group, Kx4xName("BypassStopSecs", n), 250, 64, 30, 2);
     std::vector<QWidget*> hidden{c.StartDow, c.StartHours, c.StartMins, c.StartSecs,
                                  c.StopDow,  c.StopHours,  c.StopMins,  c.StopSecs};
     if (!quiet) {

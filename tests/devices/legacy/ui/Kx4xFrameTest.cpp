@@ -9,6 +9,7 @@
 #include "lists/VPhoneList.h"
 #include "model/TimeValues.h"
 #include "model/VSetting.h"
+#include "model/FakeServices.h"
 #include "support/FakeClock.h"
 #include "support/RunUntil.h"
 #include "support/TempSettings.h"
@@ -50,6 +51,7 @@ protected:
 
   kxtest::TempSettings settings;
   kxtest::FakeClock clock;
+  kxtest::FakeServices model;  // catches the boxes
   AppServices services;
   VUniModule uni{nullptr, ControllerServices{}, {}};
   KX4X kx4x{uni, 1, 0, MakeFrameKX4XFactory(services)};
@@ -129,6 +131,25 @@ TEST_F(Kx4xFrameTest, PagesBindTheirSettings)
   s.DeviceCodeFlag.Byte->LoadValue(0);
   kx4x.Owner.SettingsRoot()->RequestAccept();
   EXPECT_FALSE(f.EditDeviceCode->isEnabled());
+}
+
+// Typing a stop equal to the start warns while the edit is made (the refresh of the next tick), once;
+// committing it and accepting warn no more, and the times stay as typed.
+TEST_F(Kx4xFrameTest, EqualTimesWarnWhenTyped)
+{
+  TFrameKX4X& f = Built(KX4X::Type08);
+  TFrameKX4X::ServiceControls& two = f.Bypass[1];
+  two.Master->click();
+  kx4x.Owner.SettingsRoot()->RequestAccept();
+  ASSERT_TRUE(model.window.boxes.empty());
+  two.StopMins->setText("0");
+  kx4x.Owner.SettingsRoot()->Refresh();
+  ASSERT_EQ(model.window.boxes.size(), 1u);
+  EXPECT_EQ(model.window.boxes[0].flags, MB_ICONWARNING);
+  QTest::keyClick(two.StopMins, Qt::Key_Return);
+  kx4x.Owner.SettingsRoot()->RequestAccept();
+  EXPECT_EQ(model.window.boxes.size(), 1u);
+  EXPECT_EQ(kx4x.Kx4x.Services[1].Stop->GetBytes(), kx4x.Kx4x.Services[1].Start->GetBytes());
 }
 
 TEST_F(Kx4xFrameTest, TheTeardownFreesTheFrame)
