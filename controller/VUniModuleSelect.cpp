@@ -533,7 +533,8 @@ void VUniModule::ClearConfiguration()
     Image->HeaderLength = 0;
     Image->NewLayout = false;
     Image->DefaultMemorySize = 2048;
-    m->Match(type, options, uint8_t(major), uint8_t(minor), true);
+    // The options byte rides above the type code: an 8-input unit stays one.
+    m->Match(type | uint32_t(optionsByte) << 24, options, uint8_t(major), uint8_t(minor), true);
     m->ApplyOptions(options);
     SetSaved(true);
     m->OptionsChanged();

@@ -45,5 +45,8 @@ std::vector<ModuleClass> DeviceModuleClasses(const DeviceFrameFactories& frames)
   classes.push_back({"31__D3__82", [kxterms = frames.kxterms](VUniModule& owner, int enabled, int brandVariant) {
                        return std::make_unique<VPluggedMemoryMap31__D3__82>(owner, enabled, brandVariant, kxterms);
                      }});
+  classes.push_back({"08__D3__02", [kx4x = frames.kx4x](VUniModule& owner, int enabled, int brandVariant) {
+                       return std::make_unique<VPluggedMemoryMap08__D3__02>(owner, enabled, brandVariant, kx4x);
+                     }});
   return classes;
 }

@@ -10,6 +10,7 @@
 #include "devices/adc-term/VPluggedMemoryMap30__D3__82.h"
 #include "devices/adc-term/VPluggedMemoryMap19__D3__82.h"
 #include "devices/adc-term/VPluggedMemoryMap31__D3__82.h"
+#include "devices/legacy/VPluggedMemoryMap08__D3__02.h"
 
 #include <vector>
 
@@ -27,6 +28,7 @@ struct DeviceFrameFactories {
   OlderFrameFactory kxterm;
   OlderFrameFactory kxadc3;
   OlderFrameFactory kxterms;
+  OlderFrameFactory kx4x;
 };
 
 // The device-module classes in the order selection asks them; the families not yet built are not

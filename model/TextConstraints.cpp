@@ -215,7 +215,8 @@ bool VSVBA_ConstraintDifValsWarn::ApplyConstraint()
 {
   IUniModule* controller = GetModelServices().controller;
   VSettingTop* root = controller ? controller->SettingsRoot() : nullptr;
-  if (!root || root->PassRound != 0) return false;
+  // Only a change being made is worth a warning; a build, a load or a read accepts what it holds.
+  if (!root || root->PassRound != 0 || root->Accepting()) return false;
   const std::string& value = String().GetBytes();
   for (VSettingVarByteArray* s : Others) {
     if (!s || s == &String() || s->IsAccepted() || s->GetBytes() != value) continue;

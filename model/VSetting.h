@@ -129,6 +129,9 @@ public:
     return ref;
   }
   virtual void RunLanguagePass();
+  // The refresh running is an accept pass (a build, a load, a read, a commit), not the refresh
+  // that follows a change.
+  bool Accepting() const { return AcceptRequested; }
 
   int PassRound = 0;
 

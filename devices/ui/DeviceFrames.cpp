@@ -11,6 +11,7 @@
 #include "devices/b5/ui/FrameKXA9Link.h"
 #include "devices/b5/ui/FrameKXA9v3Link.h"
 #include "devices/b5/ui/TFormB5__12__F0opts.h"
+#include "devices/legacy/ui/FrameKX4XLink.h"
 #include "devices/legacy/ui/OlderFrameLink.h"
 #include "lists/ui/ListDialogs.h"
 
@@ -22,7 +23,8 @@ DeviceFrameFactories ProgramDeviceFrames(const AppServices& services)
           MakeFrameKX6Factory(services),
           MakeFrameKXTERMFactory(services),
           MakeFrameKXADC3Factory(services),
-          MakeFrameKXTERMsFactory(services)};
+          MakeFrameKXTERMsFactory(services),
+          MakeFrameKX4XFactory(services)};
 }
 
 DeviceDialogs::DeviceDialogs(AppServices& services)

@@ -9,9 +9,10 @@ namespace devsim {
 // out at build time: "kx-devsim-a4d380.img" for version 2.0, "kx-devsim-a0d302-0300.img" for others.
 inline std::string NewImageFileName(uint32_t type, uint16_t version)
 {
+  // An options byte above the type code (the 8-input 08-D3-02) names an image of its own.
   char name[48];
-  if (version == 0x0200) std::snprintf(name, sizeof name, "kx-devsim-%06x.img", unsigned(type & 0xFFFFFF));
-  else std::snprintf(name, sizeof name, "kx-devsim-%06x-%04x.img", unsigned(type & 0xFFFFFF), unsigned(version));
+  if (version == 0x0200) std::snprintf(name, sizeof name, "kx-devsim-%06x.img", unsigned(type));
+  else std::snprintf(name, sizeof name, "kx-devsim-%06x-%04x.img", unsigned(type), unsigned(version));
   return name;
 }
 
@@ -32,11 +33,13 @@ inline bool AnalogUnitType(uint32_t type)
   return t == 0x19D382 || t == 0xA2D380 || t == 0xA3D380;
 }
 
-// The units of the older layout (01-DA-01/02/03, 03-D3-02, the 30-D3-82 terminal, the analog units).
+// The units of the older layout (01-DA-01/02/03, 03-D3-02, 07/08-D3-02, the 30-D3-82 terminal, the
+// analog units).
 inline bool OlderLayoutType(uint32_t type)
 {
   const uint32_t t = type & 0xFFFFFF;
-  return t == 0x01DA01 || t == 0x01DA02 || t == 0x01DA03 || t == 0x03D302 || t == 0x30D382 || AnalogUnitType(type);
+  return t == 0x01DA01 || t == 0x01DA02 || t == 0x01DA03 || t == 0x03D302 || t == 0x07D302 || t == 0x08D302 ||
+         t == 0x30D382 || AnalogUnitType(type);
 }
 
 // The same for a type and version: the first KX6 (A0-D3-02 version 1) has the older layout too.
@@ -60,6 +63,7 @@ inline uint16_t DefaultVersion(uint32_t type)
   if (t == 0x19D382) return 0x0107;
   if (t == 0xA2D380 || t == 0xA3D380) return 0x0128;
   if (t == 0x33D382) return 0x0300;
+  if (t == 0x07D302 || t == 0x08D302) return 0x0700;
   return t == 0x03D302 ? 0x0105 : 0x0200;
 }
 

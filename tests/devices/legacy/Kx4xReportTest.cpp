@@ -1,7 +1,11 @@
 // The settings report of the 07/08-D3-02 units and the 30-D3-82 terminal from documents written by
 // hand: golden pages, the phone-list cell, the service times, the credit test, and a terminal's
 // document, which lacks phone lists, the pulse length and the services.
+#include "Kx4xRig.h"
+
 #include "devices/legacy/TReport_07D302_07_00.h"
+#include "lists/VPhoneList.h"
+#include "model/TimeValues.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
 #include "support/FakeClock.h"
@@ -159,6 +163,48 @@ TEST_F(Kx4xReport, AServiceWithoutItsTimesOrADocumentWithoutInputsGivesTheErrorP
     EXPECT_NE(page.find("TReport_07D302_07_00"), std::string::npos) << drop;
     EXPECT_EQ(page.find("param_group"), std::string::npos) << drop;
   }
+}
+
+// The pages of the documents the module writes.
+TEST_F(Kx4xReport, TheModulesDocumentsGiveTheGoldenPages)
+{
+  using KX4X = VPluggedMemoryMap08__D3__02;
+  {
+    Kx4xRig rig;
+    ASSERT_EQ(rig.New(KX4X::Type08, 7, 0), 0);
+    TKx4xSettings& s = rig.S();
+    s.Inputs[0].MessLH->SetValue("Door");
+    s.Inputs[0].Phones->SetItem(0, "+420602000001");
+    s.Inputs[0].Phones->SetItem(1, "+420602000002");
+    s.DinLH[0].Byte->LoadValue(0x01);
+    s.Pulses[0]->SetValue("GATE");
+    s.ServiceFlags.Byte->LoadValue(0x11);
+    s.Services[0].Start->SetValue(std::string("\x00\x30\x08\x03", 4));
+    s.CreditAfter->LoadValue(5);
+    s.PIN->SetValue("2468");
+    s.DeviceCode->SetValue("XK77");
+    rig.Accept();
+    rig.controller->UpdateXml();
+    const std::string page = Page(rig.controller->GetXml());
+    EXPECT_TRUE(MatchesGolden(OlderFixturesDir() + "/08D302-full.html", page));
+    EXPECT_EQ(LinesFrom(page, "+420602000001", 3), "        +420602000001<!--\n        --><br>+420602000002\n      </td>");
+    EXPECT_NE(page.find("<td class=\"param_value\">Wednesday 8:30:00</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td class=\"param_group\" rowspan=\"2\">24</td>"), std::string::npos);
+    EXPECT_EQ(page.find("2468"), std::string::npos);
+    EXPECT_EQ(page.find("XK77"), std::string::npos);
+  }
+  Kx4xRig eight;
+  ASSERT_EQ(eight.New(KX4X::Type08 | KX4X::EightInputs, 7, 0), 0);
+  eight.controller->UpdateXml();
+  const std::string page = Page(eight.controller->GetXml());
+  EXPECT_TRUE(MatchesGolden(OlderFixturesDir() + "/108D302-new.html", page));
+  const size_t inputs = page.find("<h2>Digital inputs</h2>"), outputs = page.find("<h2>Digital outputs</h2>");
+  const std::string section = page.substr(inputs, outputs - inputs);
+  size_t count = 0;
+  for (size_t at = section.find("rowspan"); at != std::string::npos; at = section.find("rowspan", at + 1)) ++count;
+  EXPECT_EQ(count, 8u);
+  EXPECT_NE(section.find(">8</td>"), std::string::npos);
+  EXPECT_EQ(section.find(">9</td>"), std::string::npos);
 }
 
 } // namespace

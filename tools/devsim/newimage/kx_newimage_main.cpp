@@ -12,6 +12,7 @@
 #include "devices/adc-term/VPluggedMemoryMap30__D3__82.h"
 #include "devices/adc-term/VPluggedMemoryMap19__D3__82.h"
 #include "devices/adc-term/VPluggedMemoryMap31__D3__82.h"
+#include "devices/legacy/VPluggedMemoryMap08__D3__02.h"
 #include "model/VConfigByteArray.h"
 #include "tools/devsim/NewImageName.h"
 
@@ -122,6 +123,13 @@ ModuleClass KxtermsModule()
           }};
 }
 
+ModuleClass KX4XModule()
+{
+  return {"08__D3__02", [](VUniModule& owner, int enabled, int brand) {
+            return std::make_unique<VPluggedMemoryMap08__D3__02>(owner, enabled, brand);
+          }};
+}
+
 const NewImageType kTypes[] = {
     {0xA4D380, 0x0200, A4Module},
     {0xA8D380, 0x0200, A8Module},
@@ -149,6 +157,9 @@ const NewImageType kTypes[] = {
     {0x31D382, 0x0300, KxtermsModule},
     {0x32D382, 0x0200, KxtermsModule},
     {0x33D382, 0x0300, KxtermsModule},
+    {0x08D302, 0x0700, KX4XModule},
+    {0x108D302, 0x0700, KX4XModule},
+    {0x07D302, 0x0700, KX4XModule},
 };
 
 bool WriteImage(const NewImageType& t, const std::string& folder)

@@ -1,0 +1,57 @@
+// The 07/08-D3-02 end to end: the program run unattended on a pseudo-terminal served by kx-devsim
+// holding a new configuration of the 08-D3-02 7.00, writing a configuration of either variant.
+#include "Kx4xRig.h"
+
+#include "devices/a-series/PtyRig.h"
+
+namespace kxtest {
+namespace {
+
+using KX4X = VPluggedMemoryMap08__D3__02;
+
+class Kx4xProgram : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(Kx4xProgram, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
+{
+  std::vector<uint8_t> image;
+  std::string xml;
+  {
+    Kx4xRig rig;
+    ASSERT_EQ(rig.New(GetParam(), 7, 0), 0);
+    rig.S().PIN->SetValue("2468");
+    rig.S().Inputs[2].MessLH->SetValue("DOOR");
+    rig.S().Inputs[2].Phones->SetItem(0, "+420602000001");
+    rig.S().Pulses[7]->SetValue("SIREN");
+    rig.S().DinLH[0].Byte->LoadValue(0x81);
+    rig.Accept();
+    image = rig.Image();
+    xml = rig.SaveXml();
+  }
+  QTemporaryDir dir;
+  const QString file = dir.filePath("kx4x.xml"), memory = dir.filePath("memory.bin");
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(xml.data(), qint64(xml.size()));
+  }
+  // The unit tells only its three type bytes on the line; the 8-input unit is an 08-D3-02 there.
+  Simulator sim({"--type", "08-D3-02"}, memory);
+  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
+  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + file}), ExitSuccess);
+  sim.Stop();
+  const QByteArray written = ReadFile(memory);
+  ASSERT_EQ(written.size(), 2048);
+  // The program sets the device clock and the zone rule from its own machine's; everything else is
+  // the image laid out here.
+  const auto machines = [](size_t a) { return (a >= 64 + 17 && a < 64 + 24) || (a >= 64 + 57 && a < 64 + 75); };
+  for (size_t a = 0; a < image.size(); ++a)
+    if (!machines(a)) {
+      EXPECT_EQ(uint8_t(written[qsizetype(a)]), image[a]) << "byte " << a;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothVariants, Kx4xProgram,
+                         ::testing::Values(KX4X::Type08, KX4X::Type08 | KX4X::EightInputs));
+
+} // namespace
+} // namespace kxtest
