@@ -1,0 +1,1 @@
+set(KX_FUZZ_LIBS_fuzz_adcreport kx_devices_adc_term)

@@ -1,0 +1,37 @@
+// The analog units' reports of arbitrary configuration documents: a page or the error page, never
+// a crash, and never a tag of the document's texts ("<script") on the page.
+#include "FuzzScaffold.h"
+#include "devices/adc-term/TReport_19D382_01_10.h"
+#include "devices/adc-term/TReport_19D382_02_00.h"
+#include "foundation/XmlUtils.h"
+#include "foundation/ZelLanguage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  static VZelLanguage* language = [] {
+    auto* l = new VZelLanguage();
+    l->Start();
+    l->SelectLanguageByName("English");
+    return l;
+  }();
+  static TReport_19D382_01_10 phoneBook;
+  static TReport_19D382_02_00 accounts;
+  std::istringstream stream{std::string(fuzz::Text(data, size))};
+  std::unique_ptr<VZelXmlNode> root;
+  try {
+    root = VZelXmlNode::CreateFromStream(stream, kXmlNoDeclarationOk);
+  } catch (const VZelXmlException&) {
+    return 0;
+  }
+  for (TReport* report : {static_cast<TReport*>(&phoneBook), static_cast<TReport*>(&accounts)}) {
+    std::vector<std::string> lines;
+    report->Generate(*root, lines, *language);
+    fuzz::Check(!lines.empty() && lines.back() == "</html>");
+    for (const std::string& line : lines) fuzz::Check(line.find("<script") == std::string::npos);
+  }
+  return 0;
+}
