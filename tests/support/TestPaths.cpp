@@ -12,6 +12,6 @@ std::string A4ReportsDir() { return KX_REPORT_FIXTURES; }
 std::string A4ImagesDir() { return KX_IMAGE_FIXTURES; }
 std::string ReportsGoldenDir() { return KX_REPORTS_GOLDEN; }
 std::string OlderFixturesDir() { return KX_OLDER_FIXTURES; }
-std::string AdcTermFixturesDir() { return KX_ADCTERM_FIXTURES; }
+std::string AnalogUnitFixturesDir() { return KX_ANALOG_UNIT_FIXTURES; }
 
 } // namespace kxtest

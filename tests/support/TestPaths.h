@@ -17,6 +17,6 @@ std::string A4ReportsDir();   // A4 report fixtures and golden pages
 std::string A4ImagesDir();    // golden new images of the newer-layout devices
 std::string ReportsGoldenDir();
 std::string OlderFixturesDir(); // golden images and reports of the older-layout units
-std::string AdcTermFixturesDir(); // fixtures, golden images and reports of the analog units and terminals
+std::string AnalogUnitFixturesDir(); // golden images of the analog units
 
 } // namespace kxtest

@@ -20,7 +20,7 @@ namespace {
 
 std::unique_ptr<VZelXmlNode> AnalogFixture(const std::string& name)
 {
-  std::istringstream stream(kxtest::ReadWholeFile(kxtest::AdcTermFixturesDir() + "/" + name));
+  std::istringstream stream(kxtest::ReadWholeFile(kxtest::AnalogUnitFixturesDir() + "/" + name));
   return VZelXmlNode::CreateFromStream(stream, 0);
 }
 
@@ -71,7 +71,7 @@ protected:
 
 TEST_F(AnalogUnitReport, PagesMatchTheirGoldens)
 {
-  const std::string dir = kxtest::AdcTermFixturesDir();
+  const std::string dir = kxtest::AnalogUnitFixturesDir();
   const std::string v1 = Page(phoneBook, "19D382-v1.xml"), v3 = Page(accounts, "19D382-v3.xml");
   EXPECT_TRUE(kxtest::MatchesGolden(dir + "/19D382-v1.html", v1));
   EXPECT_TRUE(kxtest::MatchesGolden(dir + "/19D382-v3.html", v3));

@@ -1,0 +1,137 @@
+#pragma once
+#include "devices/adc-term/AnalogDescriptors.h"
+#include "devices/legacy/OlderLayout.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TReport;
+class VGlobalUserList;
+class VOneEvent;
+class VSettingVarByteArray;
+class VSettingWord;
+class VUserList;
+class XmlNodeElement;
+
+// The analog units share one image layout in three generations: 1 and 2 with zero-terminated texts
+// and eight phone numbers (generation 2 with word levels), 3 with length-prefixed texts and a user
+// table with per-event user lists. The types built on it differ only in which settings the page
+// and the configuration file offer; a profile names those differences, the builder is one.
+struct TAnalogUnitProfile {
+  uint32_t Type = 0;             // the type the descriptor file is chosen for
+  const char* ModelName = "";    // also the default file name
+  int Outputs = 4;
+  // The A2/A3 units: no unauthorised-access and low-battery bits, no analog invert, no counter page.
+  bool Variant = false;
+  // Options A: every bit gets an element, or only "SendStateToT0".
+  bool AllOptionsA = true;
+  // Generations 1 and 2: the mask of options B (bit 7, the PIN, is the one that can be set).
+  uint8_t OptionsBMask = 0x7F;
+  // Options B bits and the validity period get elements.
+  bool OptionsBAndValidity = true;
+  // The four power and switch messages get elements of their own.
+  bool MessageElements = true;
+  // Every output has its pulse length in the file; else only output 1 (generations 1 and 2).
+  bool EveryPulseLength = false;
+};
+
+// One digital input of the image.
+struct TAnalogUnitInput {
+  VSettingVarByteArray *Name = nullptr, *StateL = nullptr, *StateH = nullptr, *StateX = nullptr;
+  VSettingVarByteArray *MessLH = nullptr, *MessHL = nullptr;
+  VUserList *UsersLH = nullptr, *UsersHL = nullptr;  // generation 3
+};
+
+struct TAnalogUnitOutput {
+  VSettingVarByteArray *Name = nullptr, *StateL = nullptr, *StateH = nullptr, *Pulse = nullptr;
+  VSettingByte* PulseLength = nullptr;  // tenths of a second
+};
+
+struct TAnalogUnitAnalog {
+  VSettingVarByteArray *Name = nullptr, *StateL = nullptr, *StateM = nullptr, *StateH = nullptr;
+  VSettingVarByteArray *MessML = nullptr, *MessLM = nullptr, *MessHM = nullptr, *MessMH = nullptr;
+  // Generation 2 has words, the others bytes; the other kind stays none.
+  VSettingByte *ByteLevelLM = nullptr, *ByteLevelMH = nullptr, *ByteHystLM = nullptr, *ByteHystMH = nullptr;
+  VSettingWord *WordLevelLM = nullptr, *WordLevelMH = nullptr, *WordHystLM = nullptr, *WordHystMH = nullptr;
+  VUserList *UsersLM = nullptr, *UsersMH = nullptr, *UsersHM = nullptr, *UsersML = nullptr;  // generation 3
+  TAnalogScale Scale;
+};
+
+// What a build made, for the page to bind; what a build lacks stays none.
+struct TAnalogUnitSettings {
+  static constexpr int kRows = 8;
+  int Generation = 0;
+  bool Variant = false;
+  bool A3 = false;
+  older::OptionByte OptionsA, OptionsB;
+  VSettingByte* ValidityPeriod = nullptr;
+  older::OptionByte Accept, Events;
+  std::array<older::OptionByte, 2> DinMention, DinLH, DinHL, DinNegate;
+  older::OptionByte DoutMention, DoutNegate, CntMention;
+  older::OptionByte AinMentionState, AinMentionValue, AinML, AinLM, AinHM, AinMH, AinNegate;
+  VSettingVarByteArray *StationName = nullptr, *PIN = nullptr, *SCA = nullptr;
+  std::array<VSettingVarByteArray*, 4> Messages{};  // power-up, power-down, switch-on, switch-off
+  std::array<VUserList*, 4> MessageUsers{};        // generation 3
+  VSettingVarByteArray* CounterName = nullptr;
+  std::array<TAnalogUnitInput, kRows> Inputs{};
+  std::vector<TAnalogUnitOutput> Outputs;
+  std::array<TAnalogUnitAnalog, kRows> Analogs{};
+  std::vector<VSettingVarByteArray*> Phones;  // generations 1 and 2
+  VSettingBit* AlwaysInternational = nullptr;
+  VGlobalUserList* Users = nullptr;             // generation 3
+  TAnalogScales Scales;
+};
+
+// The module base of the analog units: the match by major version and the two builders.
+class VAnalogUnitMap : public VOlderLayoutMap {
+public:
+  static constexpr int kHeader = 64;
+  static constexpr int kInputs = 8, kAnalogs = 8, kPhones = 8, kCounters = 1;
+  // Event codes of generation 3.
+  static constexpr uint8_t kEventPowerUp = 130;
+
+  VAnalogUnitMap(VUniModule& owner, int enabled, int brandVariant, OlderFrameFactory frameFactory);
+  ~VAnalogUnitMap() override;
+
+  // The profile of the build running or current.
+  virtual TAnalogUnitProfile Profile() const = 0;
+  std::string BuiltModelName() const override { return Profile().ModelName; }
+  std::string DefaultFileName() override { return Profile().ModelName; }
+  void Teardown() override;
+
+  // Majors 1, 2 and 3 build their generation, 4 and above generation 2, 0 nothing.
+  static int GenerationOf(uint8_t major);
+  // 4000000 for majors 1 to 3, 1002000 above, 998000 for major 0.
+  static int ScoreOf(uint8_t major);
+
+  void BuildSettings(int generation);
+  void BuildSettingsV3();
+
+  int InputCount() const { return Counts.inputs; }
+  int OutputCount() const { return Counts.outputs; }
+  int AnalogCount() const { return Counts.analogs; }
+  int PhoneCount() const { return Counts.phones; }
+  int CounterCount() const { return Counts.counters; }
+
+  TAnalogUnitSettings Unit;
+
+protected:
+  // The report of a generation-1/2 or generation-3 build; none until a report class is given.
+  virtual std::unique_ptr<TReport> MakeReport(bool generation3);
+  // Whether the descriptor file is read (tests of the layout switch it off for fixed scales).
+  virtual TAnalogScales ReadScales(TAnalogDescriptorFile file);
+
+private:
+  struct {
+    int inputs = 0, outputs = 0, analogs = 0, phones = 0, counters = 0;
+  } Counts;
+  void Build(int generation);
+  VSettingVarByteArray& String(VESGDakGroup& group, VZelXmlNode* parent, const char* element);
+  VUserList& Event(VEepSettingGroup& events, VZelXmlNode* eventsXml, uint8_t code, const std::string& name,
+                   const char* captionKey, const char* captionDefault, int number);
+  std::vector<std::unique_ptr<XmlNodeElement>> XmlViews;
+  int Gen = 0;
+};

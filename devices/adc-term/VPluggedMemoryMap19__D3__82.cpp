@@ -1,0 +1,82 @@
+#include "devices/adc-term/VPluggedMemoryMap19__D3__82.h"
+
+VPluggedMemoryMap19__D3__82::VPluggedMemoryMap19__D3__82(VUniModule& owner, int enabled, int brandVariant,
+                                                         OlderFrameFactory frameFactory)
+    : VAnalogUnitMap(owner, enabled, brandVariant, std::move(frameFactory))
+{
+}
+
+uint32_t VPluggedMemoryMap19__D3__82::DeviceType(int index) { return index == 0 ? Type : kNoMoreTypes; }
+
+int VPluggedMemoryMap19__D3__82::DeviceVersion(uint32_t typeCode, int index)
+{
+  if (typeCode != Type) return kNoMoreVersions;
+  return index == 0 ? 0x0107 : index == 1 ? 0x0200 : kNoMoreVersions;
+}
+
+std::string VPluggedMemoryMap19__D3__82::ModelName(uint32_t typeCode, const std::string&, uint16_t, bool& known)
+{
+  known = typeCode == Type;
+  return known ? "KXADC3" : std::string();
+}
+
+TAnalogUnitProfile VPluggedMemoryMap19__D3__82::Profile() const
+{
+  TAnalogUnitProfile p;
+  if (Variant) {
+    p.Type = A3 ? VPluggedMemoryMapA3__D3__80_v1::Type : VPluggedMemoryMapA2__D3__80_v1::Type;
+    p.ModelName = A3 ? "KXA37K" : "KXA37";
+    p.Outputs = 8;
+    p.Variant = true;
+  } else {
+    p.Type = Type;
+    p.ModelName = "KXADC3";
+  }
+  return p;
+}
+
+int VPluggedMemoryMap19__D3__82::Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor,
+                                       bool build)
+{
+  int score = 0;
+  if (typeCode == Type) {
+    score = ScoreOf(major);
+    const int generation = GenerationOf(major);
+    if (build && generation == 3) BuildSettingsV3();
+    else if (build && generation != 0) BuildSettings(generation);
+  }
+  VPluggedMemoryMap::Match(typeCode, options, major, minor, build);
+  return score;
+}
+
+uint32_t VPluggedMemoryMapA2__D3__80_v1::DeviceType(int index) { return index == 0 ? OwnType() : kNoMoreTypes; }
+
+int VPluggedMemoryMapA2__D3__80_v1::DeviceVersion(uint32_t typeCode, int index)
+{
+  return typeCode == OwnType() && index == 0 ? 0x0128 : kNoMoreVersions;
+}
+
+std::string VPluggedMemoryMapA2__D3__80_v1::ModelName(uint32_t typeCode, const std::string&, uint16_t version,
+                                                      bool& known)
+{
+  known = typeCode == OwnType() && version < 0x0200;
+  return known ? OwnModel() : std::string();
+}
+
+int VPluggedMemoryMapA2__D3__80_v1::Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor,
+                                          bool build)
+{
+  if (build) Variant = false;
+  int score = 0;
+  if (typeCode == OwnType()) {
+    score = major >= 2 ? 1001040 : major == 1 ? kScoreExact : 998960;
+    if (build && major >= 1) {
+      Variant = true;
+      A3 = OwnType() == VPluggedMemoryMapA3__D3__80_v1::Type ? 1 : 0;
+      BuildSettings(1);
+    }
+  }
+  // Only the base bookkeeping: the 19-D3-82 match would lay out a 19-D3-82 in this instance.
+  VPluggedMemoryMap::Match(typeCode, options, major, minor, build);
+  return score;
+}
