@@ -27,5 +27,14 @@ std::vector<ModuleClass> DeviceModuleClasses(const DeviceFrameFactories& frames)
                        return std::make_unique<VPluggedMemoryMapB5__12__F0_v3>(owner, enabled, brandVariant, kxa9v3,
                                                                                chooser);
                      }});
+  classes.push_back({"19__D3__82", [kxadc3 = frames.kxadc3](VUniModule& owner, int enabled, int brandVariant) {
+                       return std::make_unique<VPluggedMemoryMap19__D3__82>(owner, enabled, brandVariant, kxadc3);
+                     }});
+  classes.push_back({"A2__D3__80_v1", [kxadc3 = frames.kxadc3](VUniModule& owner, int enabled, int brandVariant) {
+                       return std::make_unique<VPluggedMemoryMapA2__D3__80_v1>(owner, enabled, brandVariant, kxadc3);
+                     }});
+  classes.push_back({"A3__D3__80_v1", [kxadc3 = frames.kxadc3](VUniModule& owner, int enabled, int brandVariant) {
+                       return std::make_unique<VPluggedMemoryMapA3__D3__80_v1>(owner, enabled, brandVariant, kxadc3);
+                     }});
   return classes;
 }

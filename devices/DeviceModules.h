@@ -6,6 +6,7 @@
 #include "devices/legacy/VPluggedMemoryMap01DA0_123_01.h"
 #include "devices/legacy/VPluggedMemoryMap03__D3__02.h"
 #include "devices/b5/VPluggedMemoryMapB5__12__F0_v3.h"
+#include "devices/adc-term/VPluggedMemoryMap19__D3__82.h"
 
 #include <vector>
 
@@ -19,6 +20,7 @@ struct DeviceFrameFactories {
   OlderFrameFactory kx2;
   OlderFrameFactory kx4;
   FrameKXA9v3Factory kxa9v3;
+  OlderFrameFactory kxadc3;
 };
 
 // The device-module classes in the order selection asks them; the families not yet built are not

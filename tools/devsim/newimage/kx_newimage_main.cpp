@@ -8,6 +8,7 @@
 #include "devices/legacy/VPluggedMemoryMap01DA0_123_01.h"
 #include "devices/legacy/VPluggedMemoryMap03__D3__02.h"
 #include "devices/b5/VPluggedMemoryMapB5__12__F0_v3.h"
+#include "devices/adc-term/VPluggedMemoryMap19__D3__82.h"
 #include "model/VConfigByteArray.h"
 #include "tools/devsim/NewImageName.h"
 
@@ -76,6 +77,27 @@ ModuleClass B5v3Module()
           }};
 }
 
+ModuleClass KXADC3Module()
+{
+  return {"19__D3__82", [](VUniModule& owner, int enabled, int brand) {
+            return std::make_unique<VPluggedMemoryMap19__D3__82>(owner, enabled, brand);
+          }};
+}
+
+ModuleClass KXA37Module()
+{
+  return {"A2__D3__80_v1", [](VUniModule& owner, int enabled, int brand) {
+            return std::make_unique<VPluggedMemoryMapA2__D3__80_v1>(owner, enabled, brand);
+          }};
+}
+
+ModuleClass KXA37KModule()
+{
+  return {"A3__D3__80_v1", [](VUniModule& owner, int enabled, int brand) {
+            return std::make_unique<VPluggedMemoryMapA3__D3__80_v1>(owner, enabled, brand);
+          }};
+}
+
 const NewImageType kTypes[] = {
     {0xA4D380, 0x0200, A4Module},
     {0xA8D380, 0x0200, A8Module},
@@ -91,6 +113,11 @@ const NewImageType kTypes[] = {
     {0x01DA03, 0x0108, KX2Module},
     {0x03D302, 0x0105, KX4Module},
     {0xB512F0, 0x0300, B5v3Module},
+    {0x19D382, 0x0107, KXADC3Module},
+    {0x19D382, 0x0200, KXADC3Module},
+    {0x19D382, 0x0300, KXADC3Module},
+    {0xA2D380, 0x0128, KXA37Module},
+    {0xA3D380, 0x0128, KXA37KModule},
 };
 
 bool WriteImage(const NewImageType& t, const std::string& folder)

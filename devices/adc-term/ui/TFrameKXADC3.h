@@ -1,0 +1,105 @@
+#pragma once
+#include "devices/pages/ui/DevicePageFrame.h"
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QToolButton;
+namespace platform {
+class VirtualStringTree;
+}
+
+// The pages of the analog unit 19-D3-82 and its A2/A3 variants: nine tabs, which a build shows or
+// hides, and hidden row templates the binding copies eight times, 23 pixels apart.
+class TFrameKXADC3 : public DevicePageFrame {
+  Q_OBJECT
+public:
+  explicit TFrameKXADC3(QWidget* owner = nullptr, const PageFrameWindows& windows = {});
+  ~TFrameKXADC3() override;
+
+  // The one existing frame of this class, or nullptr.
+  static TFrameKXADC3* CurrentFrameKXADC3;
+
+  TDevicePageControl* PageControlKXADC3 = nullptr;
+  QWidget *SheetGeneral = nullptr, *SheetNumbers = nullptr, *SheetUsers = nullptr, *SheetMsg = nullptr,
+          *SheetCounters = nullptr, *SheetDIns = nullptr, *SheetDOuts = nullptr, *SheetAIns = nullptr,
+          *SheetCredit = nullptr;
+
+  // General.
+  QGroupBox* GroupDevice = nullptr;
+  QLineEdit *EditStationName = nullptr, *EditPIN = nullptr;
+  QComboBox* ComboSCA = nullptr;
+  QLabel* LabelSCADesc = nullptr;
+
+  // Phone numbers.
+  QLabel* TelTemplLabel = nullptr;
+  QLineEdit* TelTemplPhone = nullptr;
+  QCheckBox *TelTemplAccept = nullptr, *TelTemplSend = nullptr;
+  QLineEdit* EditInternationalPrefix = nullptr;
+  QCheckBox* CheckAlwaysInterNumber = nullptr;
+
+  // Users.
+  platform::VirtualStringTree* VSTGlobalUserList = nullptr;
+  QPushButton *BtnAddGlobalUser = nullptr, *BtnDelGlobalUser = nullptr, *BtnEditGlobalUser = nullptr;
+
+  // Messages.
+  QGroupBox *GroupMsgSendOn = nullptr, *GroupMsgOther = nullptr;
+  QCheckBox *CheckPowerReport = nullptr, *CheckSwitchReport = nullptr;
+  QLineEdit *EditPowerUp = nullptr, *EditPowerDown = nullptr, *EditSwitchOn = nullptr, *EditSwitchOff = nullptr;
+  QToolButton *BtnPowerUp = nullptr, *BtnPowerDown = nullptr, *BtnSwitchOn = nullptr, *BtnSwitchOff = nullptr;
+  QCheckBox *CheckSendAlwaysToT0 = nullptr, *CheckNotAuth2 = nullptr, *CheckOffOnLowBat = nullptr,
+            *CheckPowerSave = nullptr, *CheckPSOutOff = nullptr, *CheckPINAuth = nullptr;
+  QLineEdit* EditVP = nullptr;
+
+  // Counters.
+  QLabel* CntTemplLabel = nullptr;
+  QLineEdit* CntTemplName = nullptr;
+  QCheckBox *CntTemplMentV = nullptr, *CheckSuppressZeros = nullptr;
+  QScrollBar* SBarCounters = nullptr;
+
+  // Digital inputs.
+  QLabel* DInTemplLabel = nullptr;
+  QLineEdit *DInTemplName = nullptr, *DInTemplStateL = nullptr, *DInTemplStateH = nullptr, *DInTemplMsgLH = nullptr,
+            *DInTemplMsgHL = nullptr;
+  QCheckBox *DInTemplCheckLH = nullptr, *DInTemplCheckHL = nullptr, *DInTemplCpl = nullptr, *DinTemplMent = nullptr;
+  QToolButton *DinTemplUlistLH = nullptr, *DinTemplUlistHL = nullptr;
+  QScrollBar* SBarDigIn = nullptr;
+
+  // Digital outputs.
+  QLabel *DOutTemplLabel = nullptr, *LabelDoutImpulsLen = nullptr;
+  QLineEdit *DOutTemplName = nullptr, *DOutTemplStateL = nullptr, *DOutTemplStateH = nullptr, *DOutTemplImp = nullptr,
+            *DOutTemplImpLen = nullptr, *EditPulseTime = nullptr;
+  QCheckBox *DOutTemplCpl = nullptr, *DOutTemplMent = nullptr;
+
+  // Analog inputs.
+  QLabel *AInTemplLabel = nullptr, *RLabelAInCpl = nullptr;
+  QCheckBox *AInTemplMentV = nullptr, *AInTemplMentS = nullptr, *AInTemplCpl = nullptr;
+  QLineEdit *AInTemplName = nullptr, *AInTemplStateL = nullptr, *AInTemplLMLevel = nullptr, *AInTemplLMHyst = nullptr,
+            *AInTemplStateM = nullptr, *AInTemplMHLevel = nullptr, *AInTemplMHHyst = nullptr, *AInTemplStateH = nullptr;
+  QToolButton* AInTemplDetail = nullptr;
+  QScrollBar* SBarAnaIn = nullptr;
+
+  // Credit (never shown by this module).
+  QGroupBox* GroupBoxCredit = nullptr;
+
+  // Shows or hides a tab.
+  void ShowSheet(QWidget* sheet, bool shown);
+  bool SheetShown(QWidget* sheet) const;
+
+private:
+  void BuildGeneral();
+  void BuildNumbers();
+  void BuildUsers();
+  void BuildMessages();
+  void BuildCounters();
+  void BuildInputs();
+  void BuildOutputs();
+  void BuildAnalogs();
+};
