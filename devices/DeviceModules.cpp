@@ -36,5 +36,8 @@ std::vector<ModuleClass> DeviceModuleClasses(const DeviceFrameFactories& frames)
   classes.push_back({"A3__D3__80_v1", [kxadc3 = frames.kxadc3](VUniModule& owner, int enabled, int brandVariant) {
                        return std::make_unique<VPluggedMemoryMapA3__D3__80_v1>(owner, enabled, brandVariant, kxadc3);
                      }});
+  classes.push_back({"23__D3__82", [ostrel = frames.ostrel](VUniModule& owner, int enabled, int brandVariant) {
+                       return std::make_unique<VPluggedMemoryMap23__D3__82>(owner, enabled, brandVariant, ostrel);
+                     }});
   return classes;
 }

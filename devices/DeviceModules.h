@@ -7,6 +7,7 @@
 #include "devices/legacy/VPluggedMemoryMap03__D3__02.h"
 #include "devices/b5/VPluggedMemoryMapB5__12__F0_v3.h"
 #include "devices/adc-term/VPluggedMemoryMap19__D3__82.h"
+#include "devices/adc-term/VPluggedMemoryMap23__D3__82.h"
 
 #include <vector>
 
@@ -21,6 +22,7 @@ struct DeviceFrameFactories {
   OlderFrameFactory kx4;
   FrameKXA9v3Factory kxa9v3;
   OlderFrameFactory kxadc3;
+  OlderFrameFactory ostrel;
 };
 
 // The device-module classes in the order selection asks them; the families not yet built are not

@@ -4,6 +4,7 @@
 #include "analog/ui/TFormAnaOut7.h"
 #include "devices/a-series/ui/FrameKX6v2Link.h"
 #include "devices/adc-term/ui/FrameKXADC3Link.h"
+#include "devices/adc-term/ui/FrameOstrelLink.h"
 #include "devices/a-series/ui/FrameKXA7Link.h"
 #include "devices/a-series/ui/TFrameKXA8.h"
 #include "devices/b5/ui/FrameKXA9Link.h"
@@ -17,7 +18,7 @@ DeviceFrameFactories ProgramDeviceFrames(const AppServices& services)
   return {MakeFrameKXA7Factory(services), MakeFrameKXA8Factory(services), MakeFrameKX6v2Factory(services),
           MakeFrameKXA9Factory(services), MakeB5OptionsChooser(),
           MakeFrameKX2Factory(services), MakeFrameKX4Factory(services), MakeFrameKXA9v3Factory(services),
-          MakeFrameKXADC3Factory(services)};
+          MakeFrameKXADC3Factory(services), MakeFrameOstrelFactory(services)};
 }
 
 DeviceDialogs::DeviceDialogs(AppServices& services)

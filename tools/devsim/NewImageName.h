@@ -22,11 +22,11 @@ inline uint16_t NewImageVersion(uint32_t type, uint16_t version)
   return (type & 0xFFFFFF) == 0xB512F0 && version >> 8 == 3 ? 0x0300 : version;
 }
 
-// The analog units 19-D3-82, A2-D3-80 and A3-D3-80.
+// The analog units 19-D3-82, A2-D3-80, A3-D3-80 and 23-D3-82.
 inline bool AnalogUnitType(uint32_t type)
 {
   const uint32_t t = type & 0xFFFFFF;
-  return t == 0x19D382 || t == 0xA2D380 || t == 0xA3D380;
+  return t == 0x19D382 || t == 0xA2D380 || t == 0xA3D380 || t == 0x23D382;
 }
 
 // The units of the older layout (01-DA-01/02/03, 03-D3-02, the analog units).
@@ -47,7 +47,7 @@ inline uint16_t DefaultVersion(uint32_t type)
 {
   const uint32_t t = type & 0xFFFFFF;
   if (t == 0x01DA01 || t == 0x01DA03) return 0x0108;
-  if (t == 0x19D382) return 0x0107;
+  if (t == 0x19D382 || t == 0x23D382) return 0x0107;
   if (t == 0xA2D380 || t == 0xA3D380) return 0x0128;
   return t == 0x03D302 ? 0x0105 : 0x0200;
 }

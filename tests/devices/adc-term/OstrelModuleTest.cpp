@@ -1,9 +1,8 @@
 // The 23-D3-82 module without its frame: scores, the menu, the 19-D3-82's layouts byte for byte,
 // the smaller configuration file, XML round trips, what only the image keeps through a read and a
 // write, and the reports of new configurations of every analog-unit identity.
-#include "AnalogUnitRig.h"
+#include "OstrelRig.h"
 
-#include "devices/adc-term/VPluggedMemoryMap23__D3__82.h"
 #include "foundation/HexText.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
@@ -20,22 +19,6 @@ namespace kxtest {
 namespace {
 
 using U23 = VPluggedMemoryMap23__D3__82;
-
-// The four analog-unit modules; the 23-D3-82 last. Descriptor files are not read.
-class OstrelRig : public OlderFrameLogHolder, public DeviceRig {
-public:
-  OstrelRig() : DeviceRig(Classes(Fake())) {}
-  static std::vector<ModuleClass> Classes(OlderFrameFactory frames)
-  {
-    std::vector<ModuleClass> classes = AnalogUnitClasses(frames);
-    classes.push_back({"23__D3__82", [frames](VUniModule& owner, int enabled, int brand) {
-                         return std::make_unique<BuiltInScales<U23>>(owner, enabled, brand, frames);
-                       }});
-    return classes;
-  }
-  U23& Ostrel() { return static_cast<U23&>(*controller->Module(3)); }
-  void Accept() { controller->SettingsRoot()->RequestAccept(); }
-};
 
 std::string OstrelHexLines(const std::vector<uint8_t>& bytes)
 {
@@ -176,31 +159,6 @@ TEST(OstrelXml, TheFileHoldsOnlyWhatThePageOffersAndTheLists)
       EXPECT_EQ(events->GetChild(48)->GetAttribute("id"), "130");
     }
   }
-}
-
-// What the page offers, changed: the station, a phone or a user, outputs, analog names and mentions.
-void ChangeOstrel(OstrelRig& rig)
-{
-  TAnalogUnitSettings& u = rig.Ostrel().Unit;
-  u.StationName->SetValue("Ostrel 1");
-  u.PIN->SetValue("1234");
-  u.OptionsA.Byte->LoadValue(0x04);
-  u.Outputs[1].Name->SetValue("PUMP");
-  u.Outputs[3].Pulse->SetValue("KICK");
-  u.Outputs[3].PulseLength->LoadValue(25);
-  u.Analogs[2].Name->SetValue("Tank");
-  u.AinMentionValue.Byte->LoadValue(0x04);
-  if (u.Generation != 3) {
-    bool error = false;
-    u.Phones[1]->SetValue(TelNumOpenTextToBytes("+420602123456", error));
-    u.Events.Byte->LoadValue(0x02);
-  } else {
-    ASSERT_TRUE(u.Users->AddUser());
-    u.Users->SetUserText(0, guName, "Jan");
-    ASSERT_TRUE(u.MessageUsers[2]->AddMember(0));
-    ASSERT_TRUE(u.Analogs[2].UsersMH->AddMember(0));
-  }
-  rig.Accept();
 }
 
 class OstrelXmlRoundTrip : public ::testing::TestWithParam<int> {};

@@ -9,6 +9,7 @@
 #include "devices/legacy/VPluggedMemoryMap03__D3__02.h"
 #include "devices/b5/VPluggedMemoryMapB5__12__F0_v3.h"
 #include "devices/adc-term/VPluggedMemoryMap19__D3__82.h"
+#include "devices/adc-term/VPluggedMemoryMap23__D3__82.h"
 #include "model/VConfigByteArray.h"
 #include "tools/devsim/NewImageName.h"
 
@@ -98,6 +99,13 @@ ModuleClass KXA37KModule()
           }};
 }
 
+ModuleClass OstrelModule()
+{
+  return {"23__D3__82", [](VUniModule& owner, int enabled, int brand) {
+            return std::make_unique<VPluggedMemoryMap23__D3__82>(owner, enabled, brand);
+          }};
+}
+
 const NewImageType kTypes[] = {
     {0xA4D380, 0x0200, A4Module},
     {0xA8D380, 0x0200, A8Module},
@@ -118,6 +126,9 @@ const NewImageType kTypes[] = {
     {0x19D382, 0x0300, KXADC3Module},
     {0xA2D380, 0x0128, KXA37Module},
     {0xA3D380, 0x0128, KXA37KModule},
+    {0x23D382, 0x0107, OstrelModule},
+    {0x23D382, 0x0200, OstrelModule},
+    {0x23D382, 0x0300, OstrelModule},
 };
 
 bool WriteImage(const NewImageType& t, const std::string& folder)
