@@ -104,6 +104,23 @@ TEST(OstrelIdentity, TheMenuOffersTwoVersionsUnderTheModelName)
   EXPECT_FALSE(m.Unit.Variant);
 }
 
+// The program's New menu, from the four analog-unit modules.
+TEST(OstrelIdentity, TheNewConfigurationMenuListsEveryAnalogUnit)
+{
+  OstrelRig rig;
+  // As the settings' Devices keys enable them.
+  for (int m = 0; m < 4; ++m) rig.controller->Module(m)->Enabled = 1;
+  std::vector<std::string> menu;
+  for (const NewConfigurationItem& item : rig.controller->BuildNewConfigurationMenu()) {
+    std::string line = item.caption;
+    for (const NewConfigurationItem::Version& v : item.versions) line += " " + v.caption;
+    menu.push_back(line);
+  }
+  // Sorted by caption; a version shows its minor number as it is (V1.7 is 1.07).
+  EXPECT_EQ(menu, (std::vector<std::string>{"KXA37 (A2-D3-80) V1.40", "KXA37K (A3-D3-80) V1.40",
+                                            "KXADC3 (19-D3-82) V1.7 V2.0", "KXADC3 OSTREL (23-D3-82) V1.7 V2.0"}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // New images and the configuration file
 
