@@ -20,6 +20,11 @@ class XmlNodeElement;
 // and eight phone numbers (generation 2 with word levels), 3 with length-prefixed texts and a user
 // table with per-event user lists. The types built on it differ only in which settings the page
 // and the configuration file offer; a profile names those differences, the builder is one.
+//
+// The profiles: 19-D3-82 the defaults; A2-D3-80/A3-D3-80 (generation 1 only) Variant with 8
+// outputs; 23-D3-82 AllOptionsA = false, OptionsBMask = 0x75, OptionsBAndValidity = false,
+// MessageElements = false (in generation 3 the messages' events keep their elements),
+// EveryPulseLength = true. A frame binds only what its page has; the layout is the same for all.
 struct TAnalogUnitProfile {
   uint32_t Type = 0;             // the type the descriptor file is chosen for
   const char* ModelName = "";    // also the default file name
@@ -125,7 +130,7 @@ protected:
                 bool build);
   // The report of a generation-1/2 build (phone book) or of a generation-3 build (user accounts).
   virtual std::unique_ptr<TReport> MakeReport(bool generation3);
-  // Whether the descriptor file is read (tests of the layout switch it off for fixed scales).
+  // The scales of the analog inputs: the descriptor file's lines (tests give the built-in ones).
   virtual TAnalogScales ReadScales(TAnalogDescriptorFile file);
 
 private:

@@ -236,6 +236,8 @@ void TFrameKXADC3::BuildMessages()
   AdcLabel(GroupMsgOther, "LabelADC3VP", "Doba platnosti zpráv:", 8, 126, 150);
   EditVP = AdcEdit(GroupMsgOther, "EditVP", 160, 124, 50, 10);
   AdcLabel(GroupMsgOther, "LabelADC3VPUnit", "(dny, 1-30)", 216, 126, 120);
+  // Shows what the device does in power-save mode; the page cannot change it.
+  CheckPSOutOff->setEnabled(false);
   CheckPINAuth = AdcCheck(GroupMsgOther, "CheckPINAuth", "Kód zařízení", 8, 150, 400);
   CheckPINAuth->setToolTip(AdcText("Vyžadovat v příkazech PIN"));
   AdcHide({CheckNotAuth2, CheckOffOnLowBat, CheckPowerSave, CheckPSOutOff});

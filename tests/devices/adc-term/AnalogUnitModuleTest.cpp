@@ -325,14 +325,15 @@ void ChangeUnit(AnalogUnitRig& rig, uint32_t type)
   TAnalogUnitAnalog& a = u.Analogs[1];
   a.Name->SetValue("Tank");
   a.StateM->SetValue("Half");
+  // Levels the file's unit texts carry exactly (20 and 80 of the unit, 50.0 and 95.0 V).
   if (a.ByteLevelLM) {
-    a.ByteLevelLM->LoadValue(40);
-    a.ByteLevelMH->LoadValue(200);
+    a.ByteLevelLM->LoadValue(51);
+    a.ByteLevelMH->LoadValue(204);
     a.ByteHystLM->LoadValue(3);
   } else {
-    a.WordLevelLM->SetValue(100);
-    a.WordLevelMH->SetValue(2000);
-    a.WordHystMH->SetValue(30);
+    a.WordLevelLM->SetValue(0);
+    a.WordLevelMH->SetValue(3600);
+    a.WordHystMH->SetValue(80);
   }
   u.AinMH.Byte->LoadValue(0x02);
   u.CounterName->SetValue("Litres");
@@ -364,7 +365,9 @@ TEST_P(UnitXmlRoundTrip, GivesTheSameDocumentAndImage)
   ASSERT_TRUE(second.LoadXml(xml));
   EXPECT_EQ(second.SaveXml(), xml);
   EXPECT_EQ(second.Image(), image);
-  EXPECT_EQ(second.Built(type).Unit.Analogs[1].Name->GetBytes(), "Tank");
+  const TAnalogUnitAnalog& a = second.Built(type).Unit.Analogs[1];
+  EXPECT_EQ(a.Name->GetBytes(), "Tank");
+  EXPECT_EQ(a.ByteLevelMH ? a.ByteLevelMH->GetValue() : a.WordLevelMH->GetValue(), a.ByteLevelMH ? 204 : 3600);
   EXPECT_EQ(second.Built(type).Unit.Generation, first.Built(type).Unit.Generation);
 }
 
