@@ -1,7 +1,9 @@
-// The A4 and A8 reports of arbitrary configuration documents: a page or the error page, never a
+// The A4, A8 and analog-unit reports of arbitrary configuration documents: a page or the error page, never a
 // crash, and never a tag of the document's texts ("<script") on the page.
 #include "FuzzScaffold.h"
 #include "devices/a-series/TReport_A4D380_02_00.h"
+#include "devices/adc-term/TReport_19D382_01_10.h"
+#include "devices/adc-term/TReport_19D382_02_00.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
 
@@ -19,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }();
   static TReport_A4D380_02_00 a4(true);
   static TReport_A8D381_01_00 a8(false);
+  static TReport_19D382_01_10 analogPhoneBook;
+  static TReport_19D382_02_00 analogAccounts;
   std::istringstream stream{std::string(fuzz::Text(data, size))};
   std::unique_ptr<VZelXmlNode> root;
   try {
@@ -26,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   } catch (const VZelXmlException&) {
     return 0;
   }
-  for (TReport* report : {static_cast<TReport*>(&a4), static_cast<TReport*>(&a8)}) {
+  for (TReport* report : {static_cast<TReport*>(&a4), static_cast<TReport*>(&a8),
+                          static_cast<TReport*>(&analogPhoneBook), static_cast<TReport*>(&analogAccounts)}) {
     std::vector<std::string> lines;
     report->Generate(*root, lines, *language);
     fuzz::Check(!lines.empty() && lines.back() == "</html>");

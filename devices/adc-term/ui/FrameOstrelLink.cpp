@@ -1,7 +1,7 @@
 #include "devices/adc-term/ui/FrameOstrelLink.h"
 
 #include "controller/VUniModule.h"
-#include "devices/pages/ui/FrameRows.h"
+#include "devices/pages/ui/FrameControls.h"
 #include "model/VSVBA_TelNum.h"
 #include "model/ui/ControlBinding.h"
 #include "model/ui/VSVBA2String.h"
@@ -15,17 +15,7 @@
 
 namespace {
 
-// A copy of a row template `row` rows down, named "<prefix><number>" and shown; labels take `text`.
-// The phone rows' label and edit count from 0, every other control from 1.
-template <class W>
-W* OstrelRow(W* templ, int row, const char* prefix, const QString& text = {}, int number = -1)
-{
-  auto* c = static_cast<W*>(CloneControl(templ, 0, kRowPitch * row));
-  c->setObjectName(QString::fromLatin1(prefix) + QString::number(number < 0 ? row + 1 : number));
-  if constexpr (std::is_same_v<W, QLabel>) c->setText(text);
-  c->setVisible(true);
-  return c;
-}
+QString OstrelName(const char* prefix, int number) { return QString::fromLatin1(prefix) + QString::number(number); }
 
 BitCheckTexts OstrelHint(const char* key, const char* def, int number)
 {
@@ -92,12 +82,12 @@ void VFrameOstrelLink::BindPhones()
   TFrameOstrel& f = *Frame_;
   const TAnalogUnitSettings& u = Module.Unit;
   for (int i = 0; i < int(u.Phones.size()); ++i) {
-    OstrelRow(f.TelTemplLabel, i, "LabelPhoneNumber", QStringLiteral("T%1").arg(i + 1), i);
-    QLineEdit* number = OstrelRow(f.TelTemplPhone, i, "EditPhoneNumber", {}, i);
+    RowCopy(f.TelTemplLabel, i, OstrelName("LabelPhoneNumber", i), QStringLiteral("T%1").arg(i + 1));
+    QLineEdit* number = RowCopy(f.TelTemplPhone, i, OstrelName("EditPhoneNumber", i));
     Register(u.Phones[size_t(i)]->MakeDependant<VSVBA_TelNumOpen2TEdit>(number));
-    Register(u.Accept.Bit(i)->MakeDependant<VSettingBit2Check>(OstrelRow(f.TelTemplAccept, i, "CheckAcceptSMSfrom"),
+    Register(u.Accept.Bit(i)->MakeDependant<VSettingBit2Check>(RowCopy(f.TelTemplAccept, i, OstrelName("CheckAcceptSMSfrom", i + 1)),
                                                                OstrelHint("HintAcceptSMSfrom", "Přijímat SMS z T%1", i + 1)));
-    Register(u.Events.Bit(i)->MakeDependant<VSettingBit2Check>(OstrelRow(f.TelTemplSend, i, "CheckEventsTo"),
+    Register(u.Events.Bit(i)->MakeDependant<VSettingBit2Check>(RowCopy(f.TelTemplSend, i, OstrelName("CheckEventsTo", i + 1)),
                                                                OstrelHint("HintEventsTo", "Události na T%1", i + 1)));
   }
   Register(u.AlwaysInternational->MakeDependant<VSettingBit2Check>(f.CheckAlwaysInterNumber, BitCheckTexts{}));
@@ -111,14 +101,14 @@ void VFrameOstrelLink::BindOutputs()
   for (int i = 0; i < TAnalogUnitSettings::kRows; ++i) {
     const int n = i + 1;
     TFrameOstrelRows::Output& r = Rows_.Outputs[size_t(i)];
-    r.Number = OstrelRow(f.DOutTemplLabel, i, "LabelDout", QString::number(n));
-    r.Name = OstrelRow(f.DOutTemplName, i, "EditDoutName");
-    r.StateL = OstrelRow(f.DOutTemplStateL, i, "EditDoutStateL");
-    r.StateH = OstrelRow(f.DOutTemplStateH, i, "EditDoutStateH");
-    r.Pulse = OstrelRow(f.DOutTemplImp, i, "EditDoutPulse");
-    r.PulseLength = OstrelRow(f.DOutTemplImpLen, i, "EditDoutPulseLength");
-    r.Negate = OstrelRow(f.DOutTemplCpl, i, "CheckDigOutCpl");
-    r.Mention = OstrelRow(f.DOutTemplMent, i, "CheckDigOutMent");
+    r.Number = RowCopy(f.DOutTemplLabel, i, OstrelName("LabelDout", n), QString::number(n));
+    r.Name = RowCopy(f.DOutTemplName, i, OstrelName("EditDoutName", i + 1));
+    r.StateL = RowCopy(f.DOutTemplStateL, i, OstrelName("EditDoutStateL", i + 1));
+    r.StateH = RowCopy(f.DOutTemplStateH, i, OstrelName("EditDoutStateH", i + 1));
+    r.Pulse = RowCopy(f.DOutTemplImp, i, OstrelName("EditDoutPulse", i + 1));
+    r.PulseLength = RowCopy(f.DOutTemplImpLen, i, OstrelName("EditDoutPulseLength", i + 1));
+    r.Negate = RowCopy(f.DOutTemplCpl, i, OstrelName("CheckDigOutCpl", i + 1));
+    r.Mention = RowCopy(f.DOutTemplMent, i, OstrelName("CheckDigOutMent", i + 1));
     if (i >= Module.OutputCount()) {
       for (QWidget* w : std::initializer_list<QWidget*>{r.Number, r.Name, r.StateL, r.StateH, r.Pulse, r.PulseLength,
                                                         r.Negate, r.Mention})
@@ -145,9 +135,9 @@ void VFrameOstrelLink::BindAnalogs()
   for (int i = 0; i < TAnalogUnitSettings::kRows; ++i) {
     const int n = i + 1;
     TFrameOstrelRows::Analog& r = Rows_.Analogs[size_t(i)];
-    r.Number = OstrelRow(f.AInTemplLabel, i, "LabelAin", QString::number(n));
-    r.MentionValue = OstrelRow(f.AInTemplMentV, i, "CheckAinMentV");
-    r.Name = OstrelRow(f.AInTemplName, i, "EditAinName");
+    r.Number = RowCopy(f.AInTemplLabel, i, OstrelName("LabelAin", n), QString::number(n));
+    r.MentionValue = RowCopy(f.AInTemplMentV, i, OstrelName("CheckAinMentV", i + 1));
+    r.Name = RowCopy(f.AInTemplName, i, OstrelName("EditAinName", i + 1));
     if (i >= Module.AnalogCount()) {
       for (QWidget* w : std::initializer_list<QWidget*>{r.Number, r.MentionValue, r.Name}) w->hide();
       continue;

@@ -1,7 +1,6 @@
 #include "devices/adc-term/ui/TFrameOstrel.h"
 
-#include "devices/pages/ui/FrameRows.h"
-#include "platform/ui/RotatedLabel.h"
+#include "devices/pages/ui/FrameControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,67 +14,8 @@ TFrameOstrel* TFrameOstrel::CurrentFrameOstrel = nullptr;
 
 namespace {
 
-constexpr int kOstrelRowHeight = 21;
-constexpr int kOstrelRowsTop = 80;  // below the column captions, turned ones included
+constexpr int kOstrelRowsTop = 80;     // below the column captions, turned ones included
 constexpr int kOstrelPhonesTop = 116;  // the phone page's turned captions are longer
-
-QString OstrelText(const char* utf8) { return QString::fromUtf8(utf8); }
-
-template <class W>
-W* OstrelMake(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-  auto* c = new W(parent);
-  c->setObjectName(QString::fromLatin1(name));
-  c->setGeometry(x, y, w, h);
-  return c;
-}
-
-QLabel* OstrelLabel(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h = 16)
-{
-  auto* l = OstrelMake<QLabel>(parent, name, x, y, w, h);
-  l->setText(OstrelText(text));
-  return l;
-}
-
-QLineEdit* OstrelEdit(QWidget* parent, const char* name, int x, int y, int w, int maxLength)
-{
-  auto* e = OstrelMake<QLineEdit>(parent, name, x, y, w, kOstrelRowHeight);
-  e->setMaxLength(maxLength);
-  return e;
-}
-
-QCheckBox* OstrelCheck(QWidget* parent, const char* name, const char* text, int x, int y, int w)
-{
-  auto* c = OstrelMake<QCheckBox>(parent, name, x, y, w, 19);
-  c->setText(OstrelText(text));
-  return c;
-}
-
-// A column caption standing on the first row, or turned to read from bottom to top.
-QLabel* OstrelHeader(QWidget* parent, const char* name, const char* text, int x, int w, int top = kOstrelRowsTop)
-{
-  auto* l = OstrelLabel(parent, name, text, x, top - 34, w, 32);
-  l->setWordWrap(true);
-  l->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-  return l;
-}
-
-QLabel* OstrelRotated(QWidget* parent, const char* name, const char* text, int x, int top = kOstrelRowsTop)
-{
-  auto* l = new platform::RotatedLabel(parent, 90);
-  l->setObjectName(QString::fromLatin1(name));
-  l->setText(OstrelText(text));
-  l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  l->setGeometry(x, 2, 18, top - 4);
-  return l;
-}
-
-QLabel* OstrelRowLabel(QWidget* parent, const char* name, int x, int w, int top = kOstrelRowsTop)
-{
-  auto* l = OstrelLabel(parent, name, "", x, top, w, kOstrelRowHeight);
-  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return l;
-}
 
 void OstrelHide(std::initializer_list<QWidget*> widgets)
 {
@@ -99,7 +39,7 @@ TFrameOstrel::TFrameOstrel(QWidget* owner, const PageFrameWindows& windows) : De
   const auto sheet = [this](QWidget*& page, const char* name, const char* caption) {
     page = new QWidget;
     page->setObjectName(QString::fromLatin1(name));
-    PageControlOstrel->addTab(page, OstrelText(caption));
+    PageControlOstrel->addTab(page, QString::fromUtf8(caption));
   };
   sheet(SheetGeneral, "SheetGeneral", "Obecné");
   sheet(SheetNumbers, "SheetNumbers", "Telefonní seznam");
@@ -134,16 +74,16 @@ bool TFrameOstrel::SheetShown(QWidget* sheet) const
 
 void TFrameOstrel::BuildGeneral()
 {
-  GroupDevice = OstrelMake<QGroupBox>(SheetGeneral, "GroupDevice", 4, 4, 440, 110);
-  GroupDevice->setTitle(OstrelText(" Zařízení "));
-  OstrelLabel(GroupDevice, "LabelOstrelStationName", "Název stanice:", 8, 22, 130);
-  EditStationName = OstrelEdit(GroupDevice, "EditStationName", 140, 20, 180, 40);
-  OstrelLabel(GroupDevice, "LabelOstrelPIN", "PIN:", 8, 48, 130);
-  EditPIN = OstrelEdit(GroupDevice, "EditPIN", 140, 46, 80, 8);
-  OstrelLabel(GroupDevice, "LabelOstrelSCA", "Servisní centrum:", 8, 74, 130);
-  ComboSCA = OstrelMake<QComboBox>(GroupDevice, "ComboSCA", 140, 72, 180, kOstrelRowHeight);
+  GroupDevice = PageControl<QGroupBox>(SheetGeneral, "GroupDevice", 4, 4, 440, 110);
+  GroupDevice->setTitle(QString::fromUtf8(" Zařízení "));
+  PageLabel(GroupDevice, "LabelOstrelStationName", "Název stanice:", 8, 22, 130);
+  EditStationName = PageEdit(GroupDevice, "EditStationName", 140, 20, 180, 40);
+  PageLabel(GroupDevice, "LabelOstrelPIN", "PIN:", 8, 48, 130);
+  EditPIN = PageEdit(GroupDevice, "EditPIN", 140, 46, 80, 8);
+  PageLabel(GroupDevice, "LabelOstrelSCA", "Servisní centrum:", 8, 74, 130);
+  ComboSCA = PageControl<QComboBox>(GroupDevice, "ComboSCA", 140, 72, 180, 21);
   ComboSCA->setEditable(true);
-  LabelSCADesc = OstrelLabel(GroupDevice, "LabelSCADesc", "(číslo SMS centra operátora)", 326, 70, 110, 32);
+  LabelSCADesc = PageLabel(GroupDevice, "LabelSCADesc", "(číslo SMS centra operátora)", 326, 70, 110, 32);
   LabelSCADesc->setWordWrap(true);
 }
 
@@ -151,46 +91,46 @@ void TFrameOstrel::BuildNumbers()
 {
   QWidget* p = SheetNumbers;
   const int top = kOstrelPhonesTop;
-  OstrelHeader(p, "LabelOstrelTelNumber", "Telefonní číslo", 40, 200, top);
-  OstrelRotated(p, "LabelOstrelTelAccept", "Přijímat příkazy", 246, top);
-  OstrelRotated(p, "LabelOstrelTelSend", "Zasílat stav", 270, top);
-  TelTemplLabel = OstrelRowLabel(p, "TelTemplLabel", 4, 30, top);
-  TelTemplPhone = OstrelEdit(p, "TelTemplPhone", 40, top, 200, 40);
-  TelTemplAccept = OstrelCheck(p, "TelTemplAccept", "", 248, top + 1, 18);
-  TelTemplSend = OstrelCheck(p, "TelTemplSend", "", 272, top + 1, 18);
-  OstrelLabel(p, "LabelOstrelInterPrefix", "Mezinárodní předvolba", 320, top + 2, 160);
-  EditInternationalPrefix = OstrelEdit(p, "EditInternationalPrefix", 480, top, 70, 10);
+  ColumnCaption(p, "LabelOstrelTelNumber", "Telefonní číslo", 40, 200, top);
+  TurnedCaption(p, "LabelOstrelTelAccept", "Přijímat příkazy", 246, top);
+  TurnedCaption(p, "LabelOstrelTelSend", "Zasílat stav", 270, top);
+  TelTemplLabel = RowNumberTemplate(p, "TelTemplLabel", 4, 30, top);
+  TelTemplPhone = PageEdit(p, "TelTemplPhone", 40, top, 200, 40);
+  TelTemplAccept = PageCheck(p, "TelTemplAccept", "", 248, top + 1, 18);
+  TelTemplSend = PageCheck(p, "TelTemplSend", "", 272, top + 1, 18);
+  PageLabel(p, "LabelOstrelInterPrefix", "Mezinárodní předvolba", 320, top + 2, 160);
+  EditInternationalPrefix = PageEdit(p, "EditInternationalPrefix", 480, top, 70, 10);
   EditInternationalPrefix->setText(QStringLiteral("+420"));
-  CheckAlwaysInterNumber = OstrelCheck(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 320, top + 30, 280);
+  CheckAlwaysInterNumber = PageCheck(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 320, top + 30, 280);
   OstrelHide({TelTemplLabel, TelTemplPhone, TelTemplAccept, TelTemplSend});
 }
 
 void TFrameOstrel::BuildMessages()
 {
-  GroupMsgOther = OstrelMake<QGroupBox>(SheetMsg, "GroupMsgOther", 4, 4, 440, 50);
-  GroupMsgOther->setTitle(OstrelText(" Ostatní "));
-  CheckSendAlwaysToT0 =
-      OstrelCheck(GroupMsgOther, "CheckSendAlwaysToT0", "Zprávu o stavu odesílat vždy i na T1", 8, 22, 420);
+  GroupMsgOther = PageControl<QGroupBox>(SheetMsg, "GroupMsgOther", 4, 4, 440, 50);
+  GroupMsgOther->setTitle(QString::fromUtf8(" Ostatní "));
+  CheckSendAlwaysToT0 = PageCheck(GroupMsgOther, "CheckSendAlwaysToT0", "Zprávu o stavu odesílat vždy i na T1", 8, 22, 420);
 }
 
 void TFrameOstrel::BuildOutputs()
 {
   QWidget* p = SheetDOuts;
-  OstrelHeader(p, "LabelOstrelDoutName", "Název", 30, 110);
-  OstrelHeader(p, "LabelOstrelDoutStateL", "Stav L", 145, 80);
-  OstrelHeader(p, "LabelOstrelDoutStateH", "Stav H", 230, 80);
-  OstrelHeader(p, "LabelOstrelDoutImp", "Pulzní příkaz", 315, 80);
-  LabelDoutImpulsLen = OstrelHeader(p, "LabelDoutImpulsLen", "Délka [s]", 400, 50);
-  OstrelRotated(p, "LabelOstrelDoutCpl", "Negovat", 455);
-  OstrelRotated(p, "LabelOstrelDoutMent", "Uvádět", 480);
-  DOutTemplLabel = OstrelRowLabel(p, "DOutTemplLabel", 4, 22);
-  DOutTemplName = OstrelEdit(p, "DOutTemplName", 30, kOstrelRowsTop, 110, 79);
-  DOutTemplStateL = OstrelEdit(p, "DOutTemplStateL", 145, kOstrelRowsTop, 80, 79);
-  DOutTemplStateH = OstrelEdit(p, "DOutTemplStateH", 230, kOstrelRowsTop, 80, 79);
-  DOutTemplImp = OstrelEdit(p, "DOutTemplImp", 315, kOstrelRowsTop, 80, 79);
-  DOutTemplImpLen = OstrelEdit(p, "DOutTemplImpLen", 400, kOstrelRowsTop, 50, 6);
-  DOutTemplCpl = OstrelCheck(p, "DOutTemplCpl", "", 457, kOstrelRowsTop + 1, 18);
-  DOutTemplMent = OstrelCheck(p, "DOutTemplMent", "", 482, kOstrelRowsTop + 1, 18);
+  const int top = kOstrelRowsTop;
+  ColumnCaption(p, "LabelOstrelDoutName", "Název", 30, 110, top);
+  ColumnCaption(p, "LabelOstrelDoutStateL", "Stav L", 145, 80, top);
+  ColumnCaption(p, "LabelOstrelDoutStateH", "Stav H", 230, 80, top);
+  ColumnCaption(p, "LabelOstrelDoutImp", "Pulzní příkaz", 315, 80, top);
+  LabelDoutImpulsLen = ColumnCaption(p, "LabelDoutImpulsLen", "Délka [s]", 400, 50, top);
+  TurnedCaption(p, "LabelOstrelDoutCpl", "Negovat", 455, top);
+  TurnedCaption(p, "LabelOstrelDoutMent", "Uvádět", 480, top);
+  DOutTemplLabel = RowNumberTemplate(p, "DOutTemplLabel", 4, 22, top);
+  DOutTemplName = PageEdit(p, "DOutTemplName", 30, top, 110, 79);
+  DOutTemplStateL = PageEdit(p, "DOutTemplStateL", 145, top, 80, 79);
+  DOutTemplStateH = PageEdit(p, "DOutTemplStateH", 230, top, 80, 79);
+  DOutTemplImp = PageEdit(p, "DOutTemplImp", 315, top, 80, 79);
+  DOutTemplImpLen = PageEdit(p, "DOutTemplImpLen", 400, top, 50, 6);
+  DOutTemplCpl = PageCheck(p, "DOutTemplCpl", "", 457, top + 1, 18);
+  DOutTemplMent = PageCheck(p, "DOutTemplMent", "", 482, top + 1, 18);
   OstrelHide({DOutTemplLabel, DOutTemplName, DOutTemplStateL, DOutTemplStateH, DOutTemplImp, DOutTemplImpLen,
               DOutTemplCpl, DOutTemplMent});
 }
@@ -198,16 +138,17 @@ void TFrameOstrel::BuildOutputs()
 void TFrameOstrel::BuildAnalogs()
 {
   QWidget* p = SheetAIns;
+  const int top = kOstrelRowsTop;
   // "Mention" over the turned "value" of its column.
-  OstrelLabel(p, "LabelAinMention", "Uvádět", 14, 2, 70);
-  OstrelRotated(p, "RLabelAInMentV", "Hodnotu", 28)->setGeometry(28, 20, 18, kOstrelRowsTop - 22);
-  OstrelHeader(p, "LabelAinName", "Jméno", 52, 160);
-  AInTemplLabel = OstrelRowLabel(p, "AInTemplLabel", 2, 22);
-  AInTemplMentV = OstrelCheck(p, "AInTemplMentV", "", 30, kOstrelRowsTop + 1, 18);
-  AInTemplName = OstrelEdit(p, "AInTemplName", 52, kOstrelRowsTop, 160, 40);
+  PageLabel(p, "LabelAinMention", "Uvádět", 14, 2, 70);
+  TurnedCaption(p, "RLabelAInMentV", "Hodnotu", 28, top)->setGeometry(28, 20, 18, top - 22);
+  ColumnCaption(p, "LabelAinName", "Jméno", 52, 160, top);
+  AInTemplLabel = RowNumberTemplate(p, "AInTemplLabel", 2, 22, top);
+  AInTemplMentV = PageCheck(p, "AInTemplMentV", "", 30, top + 1, 18);
+  AInTemplName = PageEdit(p, "AInTemplName", 52, top, 160, 40);
   OstrelHide({AInTemplLabel, AInTemplMentV, AInTemplName});
 
-  GroupBoxCredit = OstrelMake<QGroupBox>(SheetCredit, "GroupBoxCredit", 4, 4, 300, 100);
-  GroupBoxCredit->setTitle(OstrelText("Kredit"));
+  GroupBoxCredit = PageControl<QGroupBox>(SheetCredit, "GroupBoxCredit", 4, 4, 300, 100);
+  GroupBoxCredit->setTitle(QString::fromUtf8("Kredit"));
   GroupBoxCredit->hide();
 }

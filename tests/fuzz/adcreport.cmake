@@ -1,1 +1,0 @@
-set(KX_FUZZ_LIBS_fuzz_adcreport kx_devices_adc_term)
