@@ -83,7 +83,7 @@ void TFrameOstrel::BuildGeneral()
   PageLabel(GroupDevice, "LabelOstrelSCA", "Servisní centrum:", 8, 74, 130);
   ComboSCA = PageControl<QComboBox>(GroupDevice, "ComboSCA", 140, 72, 180, 21);
   ComboSCA->setEditable(true);
-  LabelSCADesc = PageLabel(GroupDevice, "LabelSCADesc", "(číslo SMS centra operátora)", 326, 70, 110, 32);
+  LabelSCADesc = PageLabel(GroupDevice, "LabelSCADesc", "(číslo SMS centra operátora)", 326, 62, 110, 46);
   LabelSCADesc->setWordWrap(true);
 }
 
