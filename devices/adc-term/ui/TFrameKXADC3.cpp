@@ -1,7 +1,7 @@
 #include "devices/adc-term/ui/TFrameKXADC3.h"
 
 #include "devices/pages/ui/FrameRows.h"
-#include "platform/ui/RotatedLabel.h"
+#include "devices/pages/ui/PageControls.h"
 #include "platform/ui/VirtualTree.h"
 
 #include <QCheckBox>
@@ -23,75 +23,41 @@ namespace {
 constexpr int kAdcRowHeight = 21;
 constexpr int kAdcRowsTop = 80;  // below the column captions, turned ones included
 constexpr int kAdcBelowRows = kAdcRowsTop + 8 * kRowPitch + 6;
+constexpr pagectl::RowGeometry kAdcRows{kAdcRowsTop, kAdcRowHeight};
 
 QString AdcText(const char* utf8) { return QString::fromUtf8(utf8); }
 
-template <class W>
-W* AdcMake(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-  auto* c = new W(parent);
-  c->setObjectName(QString::fromLatin1(name));
-  c->setGeometry(x, y, w, h);
-  return c;
-}
-
-QLabel* AdcLabel(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h = 16)
-{
-  auto* l = AdcMake<QLabel>(parent, name, x, y, w, h);
-  l->setText(AdcText(text));
-  return l;
-}
-
 QLineEdit* AdcEdit(QWidget* parent, const char* name, int x, int y, int w, int maxLength)
 {
-  auto* e = AdcMake<QLineEdit>(parent, name, x, y, w, kAdcRowHeight);
-  e->setMaxLength(maxLength);
-  return e;
+  return pagectl::Edit(parent, name, x, y, w, kAdcRowHeight, maxLength);
 }
 
-QCheckBox* AdcCheck(QWidget* parent, const char* name, const char* text, int x, int y, int w)
+QLabel* AdcHeader(QWidget* parent, const char* name, const char* text, int x, int w)
 {
-  auto* c = AdcMake<QCheckBox>(parent, name, x, y, w, 19);
-  c->setText(AdcText(text));
-  return c;
+  return pagectl::Header(parent, kAdcRows, name, text, x, w);
+}
+
+QLabel* AdcRotated(QWidget* parent, const char* name, const char* text, int x)
+{
+  return pagectl::Rotated(parent, kAdcRows, name, text, x);
+}
+
+QLabel* AdcRowLabel(QWidget* parent, const char* name, int x, int w)
+{
+  return pagectl::RowLabel(parent, kAdcRows, name, x, w);
 }
 
 QToolButton* AdcUsersButton(QWidget* parent, const char* name, int x, int y)
 {
-  auto* b = AdcMake<QToolButton>(parent, name, x, y, 22, kAdcRowHeight);
+  auto* b = pagectl::Make<QToolButton>(parent, name, x, y, 22, kAdcRowHeight);
   b->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView));
   b->setCheckable(true);
   return b;
 }
 
-QLabel* AdcHeader(QWidget* parent, const char* name, const char* text, int x, int w)
-{
-  auto* l = AdcLabel(parent, name, text, x, kAdcRowsTop - 34, w, 32);
-  l->setWordWrap(true);
-  l->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-  return l;
-}
-
-QLabel* AdcRotated(QWidget* parent, const char* name, const char* text, int x)
-{
-  auto* l = new platform::RotatedLabel(parent, 90);
-  l->setObjectName(QString::fromLatin1(name));
-  l->setText(AdcText(text));
-  l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  l->setGeometry(x, 2, 18, kAdcRowsTop - 4);
-  return l;
-}
-
-QLabel* AdcRowLabel(QWidget* parent, const char* name, int x, int w)
-{
-  auto* l = AdcLabel(parent, name, "", x, kAdcRowsTop, w, kAdcRowHeight);
-  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return l;
-}
-
 QScrollBar* AdcBar(QWidget* parent, const char* name, int x)
 {
-  auto* b = AdcMake<QScrollBar>(parent, name, x, kAdcRowsTop, 17, 8 * kRowPitch);
+  auto* b = pagectl::Make<QScrollBar>(parent, name, x, kAdcRowsTop, 17, 8 * kRowPitch);
   b->setOrientation(Qt::Vertical);
   b->setPageStep(8);
   b->hide();
@@ -109,7 +75,7 @@ void AdcHide(std::initializer_list<QWidget*> widgets)
 TFrameKXADC3::TFrameKXADC3(QWidget* owner, const PageFrameWindows& windows) : DevicePageFrame(owner, windows)
 {
   setObjectName(QStringLiteral("FrameKXADC3"));
-  resize(720, 330);
+  resize(620, 330);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   PageControlKXADC3 = new TDevicePageControl(this);
@@ -164,17 +130,16 @@ bool TFrameKXADC3::SheetShown(QWidget* sheet) const
 
 void TFrameKXADC3::BuildGeneral()
 {
-  GroupDevice = AdcMake<QGroupBox>(SheetGeneral, "GroupDevice", 4, 4, 420, 110);
+  GroupDevice = pagectl::Make<QGroupBox>(SheetGeneral, "GroupDevice", 4, 4, 420, 122);
   GroupDevice->setTitle(AdcText(" Zařízení "));
-  AdcLabel(GroupDevice, "LabelADC3StationName", "Název stanice:", 8, 22, 130);
+  pagectl::Label(GroupDevice, "LabelADC3StationName", "Název stanice:", 8, 22, 130);
   EditStationName = AdcEdit(GroupDevice, "EditStationName", 140, 20, 180, 40);
-  AdcLabel(GroupDevice, "LabelADC3PIN", "PIN:", 8, 48, 130);
+  pagectl::Label(GroupDevice, "LabelADC3PIN", "PIN:", 8, 48, 130);
   EditPIN = AdcEdit(GroupDevice, "EditPIN", 140, 46, 80, 8);
-  AdcLabel(GroupDevice, "LabelADC3SCA", "Servisní centrum:", 8, 74, 130);
-  ComboSCA = AdcMake<QComboBox>(GroupDevice, "ComboSCA", 140, 72, 180, kAdcRowHeight);
+  pagectl::Label(GroupDevice, "LabelADC3SCA", "Servisní centrum:", 8, 74, 130);
+  ComboSCA = pagectl::Make<QComboBox>(GroupDevice, "ComboSCA", 140, 72, 180, kAdcRowHeight);
   ComboSCA->setEditable(true);
-  LabelSCADesc = AdcLabel(GroupDevice, "LabelSCADesc", "(číslo SMS centra operátora)", 326, 74, 90);
-  LabelSCADesc->setWordWrap(true);
+  LabelSCADesc = pagectl::Label(GroupDevice, "LabelSCADesc", "(číslo SMS centra operátora)", 140, 96, 270);
 }
 
 void TFrameKXADC3::BuildNumbers()
@@ -185,12 +150,12 @@ void TFrameKXADC3::BuildNumbers()
   AdcRotated(p, "LabelADC3TelSend", "Zasílat stav", 270);
   TelTemplLabel = AdcRowLabel(p, "TelTemplLabel", 4, 30);
   TelTemplPhone = AdcEdit(p, "TelTemplPhone", 40, kAdcRowsTop, 200, 40);
-  TelTemplAccept = AdcCheck(p, "TelTemplAccept", "", 248, kAdcRowsTop + 1, 18);
-  TelTemplSend = AdcCheck(p, "TelTemplSend", "", 272, kAdcRowsTop + 1, 18);
-  AdcLabel(p, "LabelInternationalPrefix", "Mezinárodní předvolba", 320, kAdcRowsTop + 2, 160);
+  TelTemplAccept = pagectl::Check(p, "TelTemplAccept", "", 248, kAdcRowsTop + 1, 18);
+  TelTemplSend = pagectl::Check(p, "TelTemplSend", "", 272, kAdcRowsTop + 1, 18);
+  pagectl::Label(p, "LabelInternationalPrefix", "Mezinárodní předvolba", 320, kAdcRowsTop + 2, 160);
   EditInternationalPrefix = AdcEdit(p, "EditInternationalPrefix", 480, kAdcRowsTop, 70, 10);
   EditInternationalPrefix->setText(QStringLiteral("+420"));
-  CheckAlwaysInterNumber = AdcCheck(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 320,
+  CheckAlwaysInterNumber = pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 320,
                                     kAdcRowsTop + 30, 260);
   AdcHide({TelTemplLabel, TelTemplPhone, TelTemplAccept, TelTemplSend});
 }
@@ -200,45 +165,49 @@ void TFrameKXADC3::BuildUsers()
   QWidget* p = SheetUsers;
   VSTGlobalUserList = new platform::VirtualStringTree(p);
   VSTGlobalUserList->setObjectName(QStringLiteral("VSTGlobalUserList"));
-  VSTGlobalUserList->setGeometry(4, 4, 560, 270);
-  BtnAddGlobalUser = AdcMake<QPushButton>(p, "BtnAddGlobalUser", 572, 4, 100, 25);
+  VSTGlobalUserList->setGeometry(4, 4, 470, 270);
+  // The table's columns: name, phone, code, prefix.
+  const std::pair<const char*, int> columns[] = {
+      {"Jméno", 120}, {"Telefonní číslo", 130}, {"Kód", 70}, {"Prefix zprávy", 120}};
+  for (auto [caption, width] : columns) VSTGlobalUserList->AddColumn(caption, width);
+  BtnAddGlobalUser = pagectl::Make<QPushButton>(p, "BtnAddGlobalUser", 482, 4, 100, 25);
   BtnAddGlobalUser->setText(AdcText("Přidat"));
-  BtnDelGlobalUser = AdcMake<QPushButton>(p, "BtnDelGlobalUser", 572, 34, 100, 25);
+  BtnDelGlobalUser = pagectl::Make<QPushButton>(p, "BtnDelGlobalUser", 482, 34, 100, 25);
   BtnDelGlobalUser->setText(AdcText("Odebrat"));
-  BtnEditGlobalUser = AdcMake<QPushButton>(p, "BtnEditGlobalUser", 572, 64, 100, 25);
+  BtnEditGlobalUser = pagectl::Make<QPushButton>(p, "BtnEditGlobalUser", 482, 64, 100, 25);
   BtnEditGlobalUser->setText(AdcText("Upravit"));
 }
 
 void TFrameKXADC3::BuildMessages()
 {
   QWidget* p = SheetMsg;
-  GroupMsgSendOn = AdcMake<QGroupBox>(p, "GroupMsgSendOn", 4, 4, 640, 76);
+  GroupMsgSendOn = pagectl::Make<QGroupBox>(p, "GroupMsgSendOn", 4, 4, 600, 76);
   GroupMsgSendOn->setTitle(AdcText(" Zpráva při ... "));
-  CheckPowerReport = AdcCheck(GroupMsgSendOn, "CheckPowerReport", "Změně napájení", 8, 22, 150);
-  EditPowerUp = AdcEdit(GroupMsgSendOn, "EditPowerUp", 160, 20, 200, 253);
-  BtnPowerUp = AdcUsersButton(GroupMsgSendOn, "BtnPowerUp", 362, 20);
-  EditPowerDown = AdcEdit(GroupMsgSendOn, "EditPowerDown", 390, 20, 214, 253);
-  BtnPowerDown = AdcUsersButton(GroupMsgSendOn, "BtnPowerDown", 606, 20);
-  CheckSwitchReport = AdcCheck(GroupMsgSendOn, "CheckSwitchReport", "Zapnutí/vypnutí", 8, 48, 150);
-  EditSwitchOn = AdcEdit(GroupMsgSendOn, "EditSwitchOn", 160, 46, 200, 253);
-  BtnSwitchOn = AdcUsersButton(GroupMsgSendOn, "BtnSwitchOn", 362, 46);
-  EditSwitchOff = AdcEdit(GroupMsgSendOn, "EditSwitchOff", 390, 46, 214, 253);
-  BtnSwitchOff = AdcUsersButton(GroupMsgSendOn, "BtnSwitchOff", 606, 46);
+  CheckPowerReport = pagectl::Check(GroupMsgSendOn, "CheckPowerReport", "Změně napájení", 8, 22, 150);
+  EditPowerUp = AdcEdit(GroupMsgSendOn, "EditPowerUp", 160, 20, 180, 253);
+  BtnPowerUp = AdcUsersButton(GroupMsgSendOn, "BtnPowerUp", 342, 20);
+  EditPowerDown = AdcEdit(GroupMsgSendOn, "EditPowerDown", 370, 20, 196, 253);
+  BtnPowerDown = AdcUsersButton(GroupMsgSendOn, "BtnPowerDown", 568, 20);
+  CheckSwitchReport = pagectl::Check(GroupMsgSendOn, "CheckSwitchReport", "Zapnutí/vypnutí", 8, 48, 150);
+  EditSwitchOn = AdcEdit(GroupMsgSendOn, "EditSwitchOn", 160, 46, 180, 253);
+  BtnSwitchOn = AdcUsersButton(GroupMsgSendOn, "BtnSwitchOn", 342, 46);
+  EditSwitchOff = AdcEdit(GroupMsgSendOn, "EditSwitchOff", 370, 46, 196, 253);
+  BtnSwitchOff = AdcUsersButton(GroupMsgSendOn, "BtnSwitchOff", 568, 46);
   AdcHide({BtnPowerUp, BtnPowerDown, BtnSwitchOn, BtnSwitchOff});
 
-  GroupMsgOther = AdcMake<QGroupBox>(p, "GroupMsgOther", 4, 86, 640, 176);
+  GroupMsgOther = pagectl::Make<QGroupBox>(p, "GroupMsgOther", 4, 86, 600, 176);
   GroupMsgOther->setTitle(AdcText(" Ostatní "));
-  CheckSendAlwaysToT0 = AdcCheck(GroupMsgOther, "CheckSendAlwaysToT0", "Zprávu o stavu odesílat vždy i na T1", 8, 20, 400);
-  CheckNotAuth2 = AdcCheck(GroupMsgOther, "CheckNotAuth2", "Zpráva o nepovoleném přístupu na T1", 8, 40, 400);
-  CheckOffOnLowBat = AdcCheck(GroupMsgOther, "CheckOffOnLowBat", "Vypnout při nízkém napětí baterie", 8, 60, 400);
-  CheckPowerSave = AdcCheck(GroupMsgOther, "CheckPowerSave", "Úsporný režim", 8, 80, 400);
-  CheckPSOutOff = AdcCheck(GroupMsgOther, "CheckPSOutOff", "V úsporném režimu vypnout výstupy", 8, 100, 400);
-  AdcLabel(GroupMsgOther, "LabelADC3VP", "Doba platnosti zpráv:", 8, 126, 150);
+  CheckSendAlwaysToT0 = pagectl::Check(GroupMsgOther, "CheckSendAlwaysToT0", "Zprávu o stavu odesílat vždy i na T1", 8, 20, 400);
+  CheckNotAuth2 = pagectl::Check(GroupMsgOther, "CheckNotAuth2", "Zpráva o nepovoleném přístupu na T1", 8, 40, 400);
+  CheckOffOnLowBat = pagectl::Check(GroupMsgOther, "CheckOffOnLowBat", "Vypnout při nízkém napětí baterie", 8, 60, 400);
+  CheckPowerSave = pagectl::Check(GroupMsgOther, "CheckPowerSave", "Úsporný režim", 8, 80, 400);
+  CheckPSOutOff = pagectl::Check(GroupMsgOther, "CheckPSOutOff", "V úsporném režimu vypnout výstupy", 8, 100, 400);
+  pagectl::Label(GroupMsgOther, "LabelADC3VP", "Doba platnosti zpráv:", 8, 126, 150);
   EditVP = AdcEdit(GroupMsgOther, "EditVP", 160, 124, 50, 10);
-  AdcLabel(GroupMsgOther, "LabelADC3VPUnit", "(dny, 1-30)", 216, 126, 120);
+  pagectl::Label(GroupMsgOther, "LabelADC3VPUnit", "(dny, 1-30)", 216, 126, 120);
   // Shows what the device does in power-save mode; the page cannot change it.
   CheckPSOutOff->setEnabled(false);
-  CheckPINAuth = AdcCheck(GroupMsgOther, "CheckPINAuth", "Kód zařízení", 8, 150, 400);
+  CheckPINAuth = pagectl::Check(GroupMsgOther, "CheckPINAuth", "Kód zařízení", 8, 150, 400);
   CheckPINAuth->setToolTip(AdcText("Vyžadovat v příkazech PIN"));
   AdcHide({CheckNotAuth2, CheckOffOnLowBat, CheckPowerSave, CheckPSOutOff});
 }
@@ -250,8 +219,8 @@ void TFrameKXADC3::BuildCounters()
   AdcRotated(p, "LabelCntMentV", "Uvádět", 188);
   CntTemplLabel = AdcRowLabel(p, "CntTemplLabel", 4, 22);
   CntTemplName = AdcEdit(p, "CntTemplName", 30, kAdcRowsTop, 150, 40);
-  CntTemplMentV = AdcCheck(p, "CntTemplMentV", "", 190, kAdcRowsTop + 1, 18);
-  CheckSuppressZeros = AdcCheck(p, "CheckSuppressZeros", "Potlačit vedoucí nuly", 240, kAdcRowsTop + 1, 240);
+  CntTemplMentV = pagectl::Check(p, "CntTemplMentV", "", 190, kAdcRowsTop + 1, 18);
+  CheckSuppressZeros = pagectl::Check(p, "CheckSuppressZeros", "Potlačit vedoucí nuly", 240, kAdcRowsTop + 1, 240);
   SBarCounters = AdcBar(p, "SBarCounters", 214);
   AdcHide({CntTemplLabel, CntTemplName, CntTemplMentV});
 }
@@ -259,28 +228,28 @@ void TFrameKXADC3::BuildCounters()
 void TFrameKXADC3::BuildInputs()
 {
   QWidget* p = SheetDIns;
-  AdcHeader(p, "LabelDinName", "Název", 30, 90);
-  AdcHeader(p, "LabelDinStateL", "Stav L", 125, 60);
-  AdcHeader(p, "LabelDinStateH", "Stav H", 190, 60);
-  AdcRotated(p, "LabelDinMessLHCaption", "Zpráva", 255);
-  AdcHeader(p, "LabelDinMessLH", "Zpráva L->H", 277, 134);
-  AdcRotated(p, "LabelDinMessHLCaption", "Zpráva", 416);
-  AdcHeader(p, "LabelDinMessHL", "Zpráva H->L", 438, 134);
-  AdcRotated(p, "LabelDinCpl", "Negovat", 578);
-  AdcRotated(p, "LabelDinMent", "Uvádět", 603);
+  AdcHeader(p, "LabelDinName", "Název", 30, 85);
+  AdcHeader(p, "LabelDinStateL", "Stav L", 119, 55);
+  AdcHeader(p, "LabelDinStateH", "Stav H", 178, 55);
+  AdcRotated(p, "LabelDinMessLHCaption", "Zpráva", 237);
+  AdcHeader(p, "LabelDinMessLH", "Zpráva L->H", 259, 128);
+  AdcRotated(p, "LabelDinMessHLCaption", "Zpráva", 390);
+  AdcHeader(p, "LabelDinMessHL", "Zpráva H->L", 412, 128);
+  AdcRotated(p, "LabelDinCpl", "Negovat", 544);
+  AdcRotated(p, "LabelDinMent", "Uvádět", 566);
   DInTemplLabel = AdcRowLabel(p, "DInTemplLabel", 4, 22);
-  DInTemplName = AdcEdit(p, "DInTemplName", 30, kAdcRowsTop, 90, 40);
-  DInTemplStateL = AdcEdit(p, "DInTemplStateL", 125, kAdcRowsTop, 60, 40);
-  DInTemplStateH = AdcEdit(p, "DInTemplStateH", 190, kAdcRowsTop, 60, 40);
-  DInTemplCheckLH = AdcCheck(p, "DInTemplCheckLH", "", 257, kAdcRowsTop + 1, 18);
-  DInTemplMsgLH = AdcEdit(p, "DInTemplMsgLH", 277, kAdcRowsTop, 134, 253);
-  DinTemplUlistLH = AdcUsersButton(p, "DinTemplUlistLH", 389, kAdcRowsTop);
-  DInTemplCheckHL = AdcCheck(p, "DInTemplCheckHL", "", 418, kAdcRowsTop + 1, 18);
-  DInTemplMsgHL = AdcEdit(p, "DInTemplMsgHL", 438, kAdcRowsTop, 134, 253);
-  DinTemplUlistHL = AdcUsersButton(p, "DinTemplUlistHL", 550, kAdcRowsTop);
-  DInTemplCpl = AdcCheck(p, "DInTemplCpl", "", 580, kAdcRowsTop + 1, 18);
-  DinTemplMent = AdcCheck(p, "DinTemplMent", "", 605, kAdcRowsTop + 1, 18);
-  SBarDigIn = AdcBar(p, "SBarDigIn", 630);
+  DInTemplName = AdcEdit(p, "DInTemplName", 30, kAdcRowsTop, 85, 40);
+  DInTemplStateL = AdcEdit(p, "DInTemplStateL", 119, kAdcRowsTop, 55, 40);
+  DInTemplStateH = AdcEdit(p, "DInTemplStateH", 178, kAdcRowsTop, 55, 40);
+  DInTemplCheckLH = pagectl::Check(p, "DInTemplCheckLH", "", 239, kAdcRowsTop + 1, 18);
+  DInTemplMsgLH = AdcEdit(p, "DInTemplMsgLH", 259, kAdcRowsTop, 128, 253);
+  DinTemplUlistLH = AdcUsersButton(p, "DinTemplUlistLH", 365, kAdcRowsTop);
+  DInTemplCheckHL = pagectl::Check(p, "DInTemplCheckHL", "", 392, kAdcRowsTop + 1, 18);
+  DInTemplMsgHL = AdcEdit(p, "DInTemplMsgHL", 412, kAdcRowsTop, 128, 253);
+  DinTemplUlistHL = AdcUsersButton(p, "DinTemplUlistHL", 518, kAdcRowsTop);
+  DInTemplCpl = pagectl::Check(p, "DInTemplCpl", "", 546, kAdcRowsTop + 1, 18);
+  DinTemplMent = pagectl::Check(p, "DinTemplMent", "", 568, kAdcRowsTop + 1, 18);
+  SBarDigIn = AdcBar(p, "SBarDigIn", 592);
   AdcHide({DInTemplLabel, DInTemplName, DInTemplStateL, DInTemplStateH, DInTemplCheckLH, DInTemplMsgLH, DInTemplCheckHL,
            DInTemplMsgHL, DInTemplCpl, DinTemplMent, DinTemplUlistLH, DinTemplUlistHL});
 }
@@ -301,11 +270,11 @@ void TFrameKXADC3::BuildOutputs()
   DOutTemplStateH = AdcEdit(p, "DOutTemplStateH", 230, kAdcRowsTop, 80, 79);
   DOutTemplImp = AdcEdit(p, "DOutTemplImp", 315, kAdcRowsTop, 80, 79);
   DOutTemplImpLen = AdcEdit(p, "DOutTemplImpLen", 400, kAdcRowsTop, 50, 6);
-  DOutTemplCpl = AdcCheck(p, "DOutTemplCpl", "", 457, kAdcRowsTop + 1, 18);
-  DOutTemplMent = AdcCheck(p, "DOutTemplMent", "", 482, kAdcRowsTop + 1, 18);
-  AdcLabel(p, "LabelADC3PulseTime", "Délka výst. impulsů:", 30, kAdcBelowRows + 2, 150);
+  DOutTemplCpl = pagectl::Check(p, "DOutTemplCpl", "", 457, kAdcRowsTop + 1, 18);
+  DOutTemplMent = pagectl::Check(p, "DOutTemplMent", "", 482, kAdcRowsTop + 1, 18);
+  pagectl::Label(p, "LabelADC3PulseTime", "Délka výst. impulsů:", 30, kAdcBelowRows + 2, 150);
   EditPulseTime = AdcEdit(p, "EditPulseTime", 180, kAdcBelowRows, 50, 6);
-  AdcLabel(p, "LabelADC3PulseTimeUnit", "(sek., 0-25)", 236, kAdcBelowRows + 2, 120);
+  pagectl::Label(p, "LabelADC3PulseTimeUnit", "(sek., 0-25)", 236, kAdcBelowRows + 2, 120);
   AdcHide({LabelDoutImpulsLen, DOutTemplLabel, DOutTemplName, DOutTemplStateL, DOutTemplStateH, DOutTemplImp,
            DOutTemplImpLen, DOutTemplCpl, DOutTemplMent});
 }
@@ -318,46 +287,46 @@ void TFrameKXADC3::BuildAnalogs()
     const char* name;
     int x, w;
     QColor colour;
-  } zones[] = {{"ShapeAInL", 218, 64, QColor(0xC8, 0xDC, 0xFF)}, {"ShapeAInLM", 284, 92, QColor(0xC8, 0xF0, 0xF0)},
-               {"ShapeAInM", 378, 64, QColor(0xC8, 0xFF, 0xC8)}, {"ShapeAInMH", 444, 92, QColor(0xFF, 0xF0, 0xC8)},
-               {"ShapeAInH", 538, 64, QColor(0xFF, 0xD2, 0xC8)}};
+  } zones[] = {{"ShapeAInL", 174, 52, QColor(0xC8, 0xDC, 0xFF)}, {"ShapeAInLM", 226, 120, QColor(0xC8, 0xF0, 0xF0)},
+               {"ShapeAInM", 346, 52, QColor(0xC8, 0xFF, 0xC8)}, {"ShapeAInMH", 398, 120, QColor(0xFF, 0xF0, 0xC8)},
+               {"ShapeAInH", 518, 52, QColor(0xFF, 0xD2, 0xC8)}};
   for (const auto& z : zones) {
-    auto* f = AdcMake<QFrame>(p, z.name, z.x, 2, z.w, kAdcRowsTop + 8 * kRowPitch);
+    auto* f = pagectl::Make<QFrame>(p, z.name, z.x, 2, z.w, kAdcRowsTop + 8 * kRowPitch);
     f->setAutoFillBackground(true);
     QPalette palette = f->palette();
     palette.setColor(QPalette::Window, z.colour);
     f->setPalette(palette);
   }
-  AdcRotated(p, "RLabelAInMentV", "Hodnotu", 28);
-  AdcRotated(p, "RLabelAInMentS", "Zónu", 48);
-  AdcHeader(p, "LabelAInName", "Název", 70, 100);
-  RLabelAInCpl = AdcRotated(p, "RLabelAInCpl", "Negovat", 192);
-  AdcHeader(p, "LabelAInStateL", "Stav L", 220, 60);
-  AdcRotated(p, "RLabelAInLMLevel", "Úroveň L-M", 286);
-  AdcRotated(p, "RLabelAInLMHyst", "Hystereze", 332);
-  AdcHeader(p, "LabelAInStateM", "Stav M", 380, 60);
-  AdcRotated(p, "RLabelAInMHLevel", "Úroveň M-H", 446);
-  AdcRotated(p, "RLabelAInMHHyst", "Hystereze", 492);
-  AdcHeader(p, "LabelAInStateH", "Stav H", 540, 60);
-  AInTemplLabel = AdcRowLabel(p, "AInTemplLabel", 2, 22);
-  AInTemplMentV = AdcCheck(p, "AInTemplMentV", "", 28, kAdcRowsTop + 1, 18);
-  AInTemplMentS = AdcCheck(p, "AInTemplMentS", "", 48, kAdcRowsTop + 1, 18);
-  AInTemplName = AdcEdit(p, "AInTemplName", 70, kAdcRowsTop, 118, 40);
-  AInTemplCpl = AdcCheck(p, "AInTemplCpl", "", 194, kAdcRowsTop + 1, 18);
-  AInTemplStateL = AdcEdit(p, "AInTemplStateL", 220, kAdcRowsTop, 60, 40);
-  AInTemplLMLevel = AdcEdit(p, "AInTemplLMLevel", 286, kAdcRowsTop, 44, 12);
-  AInTemplLMHyst = AdcEdit(p, "AInTemplLMHyst", 332, kAdcRowsTop, 42, 12);
-  AInTemplStateM = AdcEdit(p, "AInTemplStateM", 380, kAdcRowsTop, 60, 40);
-  AInTemplMHLevel = AdcEdit(p, "AInTemplMHLevel", 446, kAdcRowsTop, 44, 12);
-  AInTemplMHHyst = AdcEdit(p, "AInTemplMHHyst", 492, kAdcRowsTop, 42, 12);
-  AInTemplStateH = AdcEdit(p, "AInTemplStateH", 540, kAdcRowsTop, 60, 40);
-  AInTemplDetail = AdcMake<QToolButton>(p, "AInTemplDetail", 606, kAdcRowsTop, 22, kAdcRowHeight);
+  AdcRotated(p, "RLabelAInMentV", "Hodnotu", 20);
+  AdcRotated(p, "RLabelAInMentS", "Zónu", 38);
+  AdcHeader(p, "LabelAInName", "Název", 60, 90);
+  RLabelAInCpl = AdcRotated(p, "RLabelAInCpl", "Negovat", 152);
+  AdcHeader(p, "LabelAInStateL", "Stav L", 176, 48);
+  AdcRotated(p, "RLabelAInLMLevel", "Úroveň L-M", 228);
+  AdcRotated(p, "RLabelAInLMHyst", "Hystereze", 292);
+  AdcHeader(p, "LabelAInStateM", "Stav M", 348, 48);
+  AdcRotated(p, "RLabelAInMHLevel", "Úroveň M-H", 400);
+  AdcRotated(p, "RLabelAInMHHyst", "Hystereze", 464);
+  AdcHeader(p, "LabelAInStateH", "Stav H", 520, 48);
+  AInTemplLabel = AdcRowLabel(p, "AInTemplLabel", 0, 18);
+  AInTemplMentV = pagectl::Check(p, "AInTemplMentV", "", 22, kAdcRowsTop + 1, 18);
+  AInTemplMentS = pagectl::Check(p, "AInTemplMentS", "", 40, kAdcRowsTop + 1, 18);
+  AInTemplName = AdcEdit(p, "AInTemplName", 60, kAdcRowsTop, 90, 40);
+  AInTemplCpl = pagectl::Check(p, "AInTemplCpl", "", 154, kAdcRowsTop + 1, 18);
+  AInTemplStateL = AdcEdit(p, "AInTemplStateL", 176, kAdcRowsTop, 48, 40);
+  AInTemplLMLevel = AdcEdit(p, "AInTemplLMLevel", 228, kAdcRowsTop, 62, 12);
+  AInTemplLMHyst = AdcEdit(p, "AInTemplLMHyst", 292, kAdcRowsTop, 52, 12);
+  AInTemplStateM = AdcEdit(p, "AInTemplStateM", 348, kAdcRowsTop, 48, 40);
+  AInTemplMHLevel = AdcEdit(p, "AInTemplMHLevel", 400, kAdcRowsTop, 62, 12);
+  AInTemplMHHyst = AdcEdit(p, "AInTemplMHHyst", 464, kAdcRowsTop, 52, 12);
+  AInTemplStateH = AdcEdit(p, "AInTemplStateH", 520, kAdcRowsTop, 48, 40);
+  AInTemplDetail = pagectl::Make<QToolButton>(p, "AInTemplDetail", 572, kAdcRowsTop, 22, kAdcRowHeight);
   AInTemplDetail->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-  SBarAnaIn = AdcBar(p, "SBarAnaIn", 632);
+  SBarAnaIn = AdcBar(p, "SBarAnaIn", 598);
   AdcHide({AInTemplLabel, AInTemplMentV, AInTemplMentS, AInTemplName, AInTemplCpl, AInTemplStateL, AInTemplLMLevel,
            AInTemplLMHyst, AInTemplStateM, AInTemplMHLevel, AInTemplMHHyst, AInTemplStateH, AInTemplDetail});
 
-  GroupBoxCredit = AdcMake<QGroupBox>(SheetCredit, "GroupBoxCredit", 4, 4, 300, 100);
+  GroupBoxCredit = pagectl::Make<QGroupBox>(SheetCredit, "GroupBoxCredit", 4, 4, 300, 100);
   GroupBoxCredit->setTitle(AdcText("Kredit"));
   GroupBoxCredit->hide();
 }

@@ -1,0 +1,39 @@
+#pragma once
+// The controls a page frame places by hand on its tab sheets: named, at fixed bounds, with texts in
+// UTF-8 (the language file gives the shown texts by the names). Rows of the same page share one
+// geometry: their top and height, so captions stand on the first row.
+#include <QString>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace pagectl {
+
+struct RowGeometry {
+  int top;     // the first row
+  int height;  // an edit's height
+};
+
+// A control of the class, named and placed.
+template <class W>
+W* Make(QWidget* parent, const char* name, int x, int y, int w, int h)
+{
+  auto* c = new W(parent);
+  c->setObjectName(QString::fromLatin1(name));
+  c->setGeometry(x, y, w, h);
+  return c;
+}
+
+QLabel* Label(QWidget* parent, const char* name, const char* textUtf8, int x, int y, int w, int h = 16);
+QLineEdit* Edit(QWidget* parent, const char* name, int x, int y, int w, int h, int maxLength);
+QCheckBox* Check(QWidget* parent, const char* name, const char* textUtf8, int x, int y, int w);
+// A column caption over its column, standing on the first row.
+QLabel* Header(QWidget* parent, const RowGeometry& rows, const char* name, const char* textUtf8, int x, int w);
+// A caption turned to read from bottom to top, over a narrow column.
+QLabel* Rotated(QWidget* parent, const RowGeometry& rows, const char* name, const char* textUtf8, int x);
+// The row-number template of a column of rows, right-aligned.
+QLabel* RowLabel(QWidget* parent, const RowGeometry& rows, const char* name, int x, int w);
+
+} // namespace pagectl
