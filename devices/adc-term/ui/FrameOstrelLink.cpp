@@ -1,7 +1,7 @@
 #include "devices/adc-term/ui/FrameOstrelLink.h"
 
 #include "controller/VUniModule.h"
-#include "devices/pages/ui/FrameControls.h"
+#include "devices/pages/ui/PageControls.h"
 #include "model/VSVBA_TelNum.h"
 #include "model/ui/ControlBinding.h"
 #include "model/ui/VSVBA2String.h"
@@ -82,12 +82,12 @@ void VFrameOstrelLink::BindPhones()
   TFrameOstrel& f = *Frame_;
   const TAnalogUnitSettings& u = Module.Unit;
   for (int i = 0; i < int(u.Phones.size()); ++i) {
-    RowCopy(f.TelTemplLabel, i, OstrelName("LabelPhoneNumber", i), QStringLiteral("T%1").arg(i + 1));
-    QLineEdit* number = RowCopy(f.TelTemplPhone, i, OstrelName("EditPhoneNumber", i));
+    pagectl::RowCopy(f.TelTemplLabel, i, OstrelName("LabelPhoneNumber", i), QStringLiteral("T%1").arg(i + 1));
+    QLineEdit* number = pagectl::RowCopy(f.TelTemplPhone, i, OstrelName("EditPhoneNumber", i));
     Register(u.Phones[size_t(i)]->MakeDependant<VSVBA_TelNumOpen2TEdit>(number));
-    Register(u.Accept.Bit(i)->MakeDependant<VSettingBit2Check>(RowCopy(f.TelTemplAccept, i, OstrelName("CheckAcceptSMSfrom", i + 1)),
+    Register(u.Accept.Bit(i)->MakeDependant<VSettingBit2Check>(pagectl::RowCopy(f.TelTemplAccept, i, OstrelName("CheckAcceptSMSfrom", i + 1)),
                                                                OstrelHint("HintAcceptSMSfrom", "Přijímat SMS z T%1", i + 1)));
-    Register(u.Events.Bit(i)->MakeDependant<VSettingBit2Check>(RowCopy(f.TelTemplSend, i, OstrelName("CheckEventsTo", i + 1)),
+    Register(u.Events.Bit(i)->MakeDependant<VSettingBit2Check>(pagectl::RowCopy(f.TelTemplSend, i, OstrelName("CheckEventsTo", i + 1)),
                                                                OstrelHint("HintEventsTo", "Události na T%1", i + 1)));
   }
   Register(u.AlwaysInternational->MakeDependant<VSettingBit2Check>(f.CheckAlwaysInterNumber, BitCheckTexts{}));
@@ -101,14 +101,14 @@ void VFrameOstrelLink::BindOutputs()
   for (int i = 0; i < TAnalogUnitSettings::kRows; ++i) {
     const int n = i + 1;
     TFrameOstrelRows::Output& r = Rows_.Outputs[size_t(i)];
-    r.Number = RowCopy(f.DOutTemplLabel, i, OstrelName("LabelDout", n), QString::number(n));
-    r.Name = RowCopy(f.DOutTemplName, i, OstrelName("EditDoutName", i + 1));
-    r.StateL = RowCopy(f.DOutTemplStateL, i, OstrelName("EditDoutStateL", i + 1));
-    r.StateH = RowCopy(f.DOutTemplStateH, i, OstrelName("EditDoutStateH", i + 1));
-    r.Pulse = RowCopy(f.DOutTemplImp, i, OstrelName("EditDoutPulse", i + 1));
-    r.PulseLength = RowCopy(f.DOutTemplImpLen, i, OstrelName("EditDoutPulseLength", i + 1));
-    r.Negate = RowCopy(f.DOutTemplCpl, i, OstrelName("CheckDigOutCpl", i + 1));
-    r.Mention = RowCopy(f.DOutTemplMent, i, OstrelName("CheckDigOutMent", i + 1));
+    r.Number = pagectl::RowCopy(f.DOutTemplLabel, i, OstrelName("LabelDout", n), QString::number(n));
+    r.Name = pagectl::RowCopy(f.DOutTemplName, i, OstrelName("EditDoutName", i + 1));
+    r.StateL = pagectl::RowCopy(f.DOutTemplStateL, i, OstrelName("EditDoutStateL", i + 1));
+    r.StateH = pagectl::RowCopy(f.DOutTemplStateH, i, OstrelName("EditDoutStateH", i + 1));
+    r.Pulse = pagectl::RowCopy(f.DOutTemplImp, i, OstrelName("EditDoutPulse", i + 1));
+    r.PulseLength = pagectl::RowCopy(f.DOutTemplImpLen, i, OstrelName("EditDoutPulseLength", i + 1));
+    r.Negate = pagectl::RowCopy(f.DOutTemplCpl, i, OstrelName("CheckDigOutCpl", i + 1));
+    r.Mention = pagectl::RowCopy(f.DOutTemplMent, i, OstrelName("CheckDigOutMent", i + 1));
     if (i >= Module.OutputCount()) {
       for (QWidget* w : std::initializer_list<QWidget*>{r.Number, r.Name, r.StateL, r.StateH, r.Pulse, r.PulseLength,
                                                         r.Negate, r.Mention})
@@ -135,9 +135,9 @@ void VFrameOstrelLink::BindAnalogs()
   for (int i = 0; i < TAnalogUnitSettings::kRows; ++i) {
     const int n = i + 1;
     TFrameOstrelRows::Analog& r = Rows_.Analogs[size_t(i)];
-    r.Number = RowCopy(f.AInTemplLabel, i, OstrelName("LabelAin", n), QString::number(n));
-    r.MentionValue = RowCopy(f.AInTemplMentV, i, OstrelName("CheckAinMentV", i + 1));
-    r.Name = RowCopy(f.AInTemplName, i, OstrelName("EditAinName", i + 1));
+    r.Number = pagectl::RowCopy(f.AInTemplLabel, i, OstrelName("LabelAin", n), QString::number(n));
+    r.MentionValue = pagectl::RowCopy(f.AInTemplMentV, i, OstrelName("CheckAinMentV", i + 1));
+    r.Name = pagectl::RowCopy(f.AInTemplName, i, OstrelName("EditAinName", i + 1));
     if (i >= Module.AnalogCount()) {
       for (QWidget* w : std::initializer_list<QWidget*>{r.Number, r.MentionValue, r.Name}) w->hide();
       continue;

@@ -1,6 +1,6 @@
 #include "devices/adc-term/ui/TFrameOstrel.h"
 
-#include "devices/pages/ui/FrameControls.h"
+#include "devices/pages/ui/PageControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,8 +14,9 @@ TFrameOstrel* TFrameOstrel::CurrentFrameOstrel = nullptr;
 
 namespace {
 
-constexpr int kOstrelRowsTop = 80;     // below the column captions, turned ones included
-constexpr int kOstrelPhonesTop = 116;  // the phone page's turned captions are longer
+// Rows below the column captions, turned ones included; the phone page's turned captions are longer.
+constexpr pagectl::RowGeometry kOstrelRows{80, 21};
+constexpr pagectl::RowGeometry kOstrelPhoneRows{116, 21};
 
 void OstrelHide(std::initializer_list<QWidget*> widgets)
 {
@@ -74,63 +75,65 @@ bool TFrameOstrel::SheetShown(QWidget* sheet) const
 
 void TFrameOstrel::BuildGeneral()
 {
-  GroupDevice = PageControl<QGroupBox>(SheetGeneral, "GroupDevice", 4, 4, 440, 110);
+  GroupDevice = pagectl::Make<QGroupBox>(SheetGeneral, "GroupDevice", 4, 4, 440, 110);
   GroupDevice->setTitle(QString::fromUtf8(" Zařízení "));
-  PageLabel(GroupDevice, "LabelOstrelStationName", "Název stanice:", 8, 22, 130);
-  EditStationName = PageEdit(GroupDevice, "EditStationName", 140, 20, 180, 40);
-  PageLabel(GroupDevice, "LabelOstrelPIN", "PIN:", 8, 48, 130);
-  EditPIN = PageEdit(GroupDevice, "EditPIN", 140, 46, 80, 8);
-  PageLabel(GroupDevice, "LabelOstrelSCA", "Servisní centrum:", 8, 74, 130);
-  ComboSCA = PageControl<QComboBox>(GroupDevice, "ComboSCA", 140, 72, 180, 21);
+  pagectl::Label(GroupDevice, "LabelOstrelStationName", "Název stanice:", 8, 22, 130);
+  EditStationName = pagectl::Edit(GroupDevice, "EditStationName", 140, 20, 180, 21, 40);
+  pagectl::Label(GroupDevice, "LabelOstrelPIN", "PIN:", 8, 48, 130);
+  EditPIN = pagectl::Edit(GroupDevice, "EditPIN", 140, 46, 80, 21, 8);
+  pagectl::Label(GroupDevice, "LabelOstrelSCA", "Servisní centrum:", 8, 74, 130);
+  ComboSCA = pagectl::Make<QComboBox>(GroupDevice, "ComboSCA", 140, 72, 180, 21);
   ComboSCA->setEditable(true);
-  LabelSCADesc = PageLabel(GroupDevice, "LabelSCADesc", "(číslo SMS centra operátora)", 326, 62, 110, 46);
+  LabelSCADesc = pagectl::Label(GroupDevice, "LabelSCADesc", "(číslo SMS centra operátora)", 326, 62, 110, 46);
   LabelSCADesc->setWordWrap(true);
 }
 
 void TFrameOstrel::BuildNumbers()
 {
   QWidget* p = SheetNumbers;
-  const int top = kOstrelPhonesTop;
-  ColumnCaption(p, "LabelOstrelTelNumber", "Telefonní číslo", 40, 200, top);
-  TurnedCaption(p, "LabelOstrelTelAccept", "Přijímat příkazy", 246, top);
-  TurnedCaption(p, "LabelOstrelTelSend", "Zasílat stav", 270, top);
-  TelTemplLabel = RowNumberTemplate(p, "TelTemplLabel", 4, 30, top);
-  TelTemplPhone = PageEdit(p, "TelTemplPhone", 40, top, 200, 40);
-  TelTemplAccept = PageCheck(p, "TelTemplAccept", "", 248, top + 1, 18);
-  TelTemplSend = PageCheck(p, "TelTemplSend", "", 272, top + 1, 18);
-  PageLabel(p, "LabelOstrelInterPrefix", "Mezinárodní předvolba", 320, top + 2, 160);
-  EditInternationalPrefix = PageEdit(p, "EditInternationalPrefix", 480, top, 70, 10);
+  const pagectl::RowGeometry& rows = kOstrelPhoneRows;
+  const int top = rows.top;
+  pagectl::Header(p, rows, "LabelOstrelTelNumber", "Telefonní číslo", 40, 200);
+  pagectl::Rotated(p, rows, "LabelOstrelTelAccept", "Přijímat příkazy", 246);
+  pagectl::Rotated(p, rows, "LabelOstrelTelSend", "Zasílat stav", 270);
+  TelTemplLabel = pagectl::RowLabel(p, rows, "TelTemplLabel", 4, 30);
+  TelTemplPhone = pagectl::Edit(p, "TelTemplPhone", 40, top, 200, 21, 40);
+  TelTemplAccept = pagectl::Check(p, "TelTemplAccept", "", 248, top + 1, 18);
+  TelTemplSend = pagectl::Check(p, "TelTemplSend", "", 272, top + 1, 18);
+  pagectl::Label(p, "LabelOstrelInterPrefix", "Mezinárodní předvolba", 320, top + 2, 160);
+  EditInternationalPrefix = pagectl::Edit(p, "EditInternationalPrefix", 480, top, 70, 21, 10);
   EditInternationalPrefix->setText(QStringLiteral("+420"));
-  CheckAlwaysInterNumber = PageCheck(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 320, top + 30, 280);
+  CheckAlwaysInterNumber = pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 320, top + 30, 280);
   OstrelHide({TelTemplLabel, TelTemplPhone, TelTemplAccept, TelTemplSend});
 }
 
 void TFrameOstrel::BuildMessages()
 {
-  GroupMsgOther = PageControl<QGroupBox>(SheetMsg, "GroupMsgOther", 4, 4, 440, 50);
+  GroupMsgOther = pagectl::Make<QGroupBox>(SheetMsg, "GroupMsgOther", 4, 4, 440, 50);
   GroupMsgOther->setTitle(QString::fromUtf8(" Ostatní "));
-  CheckSendAlwaysToT0 = PageCheck(GroupMsgOther, "CheckSendAlwaysToT0", "Zprávu o stavu odesílat vždy i na T1", 8, 22, 420);
+  CheckSendAlwaysToT0 = pagectl::Check(GroupMsgOther, "CheckSendAlwaysToT0", "Zprávu o stavu odesílat vždy i na T1", 8, 22, 420);
 }
 
 void TFrameOstrel::BuildOutputs()
 {
   QWidget* p = SheetDOuts;
-  const int top = kOstrelRowsTop;
-  ColumnCaption(p, "LabelOstrelDoutName", "Název", 30, 110, top);
-  ColumnCaption(p, "LabelOstrelDoutStateL", "Stav L", 145, 80, top);
-  ColumnCaption(p, "LabelOstrelDoutStateH", "Stav H", 230, 80, top);
-  ColumnCaption(p, "LabelOstrelDoutImp", "Pulzní příkaz", 315, 80, top);
-  LabelDoutImpulsLen = ColumnCaption(p, "LabelDoutImpulsLen", "Délka [s]", 400, 50, top);
-  TurnedCaption(p, "LabelOstrelDoutCpl", "Negovat", 455, top);
-  TurnedCaption(p, "LabelOstrelDoutMent", "Uvádět", 480, top);
-  DOutTemplLabel = RowNumberTemplate(p, "DOutTemplLabel", 4, 22, top);
-  DOutTemplName = PageEdit(p, "DOutTemplName", 30, top, 110, 79);
-  DOutTemplStateL = PageEdit(p, "DOutTemplStateL", 145, top, 80, 79);
-  DOutTemplStateH = PageEdit(p, "DOutTemplStateH", 230, top, 80, 79);
-  DOutTemplImp = PageEdit(p, "DOutTemplImp", 315, top, 80, 79);
-  DOutTemplImpLen = PageEdit(p, "DOutTemplImpLen", 400, top, 50, 6);
-  DOutTemplCpl = PageCheck(p, "DOutTemplCpl", "", 457, top + 1, 18);
-  DOutTemplMent = PageCheck(p, "DOutTemplMent", "", 482, top + 1, 18);
+  const pagectl::RowGeometry& rows = kOstrelRows;
+  const int top = rows.top;
+  pagectl::Header(p, rows, "LabelOstrelDoutName", "Název", 30, 110);
+  pagectl::Header(p, rows, "LabelOstrelDoutStateL", "Stav L", 145, 80);
+  pagectl::Header(p, rows, "LabelOstrelDoutStateH", "Stav H", 230, 80);
+  pagectl::Header(p, rows, "LabelOstrelDoutImp", "Pulzní příkaz", 315, 80);
+  LabelDoutImpulsLen = pagectl::Header(p, rows, "LabelDoutImpulsLen", "Délka [s]", 400, 50);
+  pagectl::Rotated(p, rows, "LabelOstrelDoutCpl", "Negovat", 455);
+  pagectl::Rotated(p, rows, "LabelOstrelDoutMent", "Uvádět", 480);
+  DOutTemplLabel = pagectl::RowLabel(p, rows, "DOutTemplLabel", 4, 22);
+  DOutTemplName = pagectl::Edit(p, "DOutTemplName", 30, top, 110, 21, 79);
+  DOutTemplStateL = pagectl::Edit(p, "DOutTemplStateL", 145, top, 80, 21, 79);
+  DOutTemplStateH = pagectl::Edit(p, "DOutTemplStateH", 230, top, 80, 21, 79);
+  DOutTemplImp = pagectl::Edit(p, "DOutTemplImp", 315, top, 80, 21, 79);
+  DOutTemplImpLen = pagectl::Edit(p, "DOutTemplImpLen", 400, top, 50, 21, 6);
+  DOutTemplCpl = pagectl::Check(p, "DOutTemplCpl", "", 457, top + 1, 18);
+  DOutTemplMent = pagectl::Check(p, "DOutTemplMent", "", 482, top + 1, 18);
   OstrelHide({DOutTemplLabel, DOutTemplName, DOutTemplStateL, DOutTemplStateH, DOutTemplImp, DOutTemplImpLen,
               DOutTemplCpl, DOutTemplMent});
 }
@@ -138,17 +141,18 @@ void TFrameOstrel::BuildOutputs()
 void TFrameOstrel::BuildAnalogs()
 {
   QWidget* p = SheetAIns;
-  const int top = kOstrelRowsTop;
+  const pagectl::RowGeometry& rows = kOstrelRows;
+  const int top = rows.top;
   // "Mention" over the turned "value" of its column.
-  PageLabel(p, "LabelAinMention", "Uvádět", 14, 2, 70);
-  TurnedCaption(p, "RLabelAInMentV", "Hodnotu", 28, top)->setGeometry(28, 20, 18, top - 22);
-  ColumnCaption(p, "LabelAinName", "Jméno", 52, 160, top);
-  AInTemplLabel = RowNumberTemplate(p, "AInTemplLabel", 2, 22, top);
-  AInTemplMentV = PageCheck(p, "AInTemplMentV", "", 30, top + 1, 18);
-  AInTemplName = PageEdit(p, "AInTemplName", 52, top, 160, 40);
+  pagectl::Label(p, "LabelAinMention", "Uvádět", 14, 2, 70);
+  pagectl::Rotated(p, rows, "RLabelAInMentV", "Hodnotu", 28)->setGeometry(28, 20, 18, top - 22);
+  pagectl::Header(p, rows, "LabelAinName", "Jméno", 52, 160);
+  AInTemplLabel = pagectl::RowLabel(p, rows, "AInTemplLabel", 2, 22);
+  AInTemplMentV = pagectl::Check(p, "AInTemplMentV", "", 30, top + 1, 18);
+  AInTemplName = pagectl::Edit(p, "AInTemplName", 52, top, 160, 21, 40);
   OstrelHide({AInTemplLabel, AInTemplMentV, AInTemplName});
 
-  GroupBoxCredit = PageControl<QGroupBox>(SheetCredit, "GroupBoxCredit", 4, 4, 300, 100);
+  GroupBoxCredit = pagectl::Make<QGroupBox>(SheetCredit, "GroupBoxCredit", 4, 4, 300, 100);
   GroupBoxCredit->setTitle(QString::fromUtf8("Kredit"));
   GroupBoxCredit->hide();
 }
