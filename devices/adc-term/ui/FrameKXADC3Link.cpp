@@ -91,7 +91,8 @@ void VFrameKXADC3Link::Bind(VOlderLayoutMap&)
   BindOutputs();
   BindAnalogs();
   BindCounters();
-  f.CheckSuppressZeros->raise();
+  // After the counter rows in the tab order.
+  QWidget::setTabOrder(Rows_.Counters.back().Mention, f.CheckSuppressZeros);
   if (u.Generation == 3) {
     UsersBinding = std::make_unique<VGlobalUserList2VTV>(*u.Users, u.Users);
     UsersBinding->AttachControls(f.VSTGlobalUserList, f.BtnAddGlobalUser, f.BtnDelGlobalUser, f.BtnEditGlobalUser);

@@ -228,6 +228,45 @@ TEST(UnitScales, WithoutADescriptorFileTheBuiltInTablesHold)
   EXPECT_EQ(first.ByteLevelLM, nullptr);
 }
 
+// A generation-2 line with the unit and three numbers: the raw ends are the word's whole range, and
+// the file's levels read in that unit.
+template <class Base> class PressureScales : public Base {
+public:
+  using Base::Base;
+
+protected:
+  TAnalogScales ReadScales(TAnalogDescriptorFile file) override
+  {
+    return AnalogScalesFromIni(file, VZelIniFile::FromBytes("[Analog Inputs]\n0=\" bar\", 2, 0, 10\n"));
+  }
+};
+
+TEST(UnitScales, AGeneration2LineWithThreeNumbersSpansTheWholeWord)
+{
+  DeviceRig rig({{"19__D3__82", [](VUniModule& owner, int enabled, int brand) {
+                    return std::make_unique<PressureScales<U19>>(owner, enabled, brand, [](VOlderLayoutMap&) {
+                      return std::make_unique<FakeOlderFrame>(std::make_shared<FakeOlderFrame::Log>());
+                    });
+                  }}});
+  ASSERT_EQ(rig.New(U19::Type, 2, 0), 0);
+  auto& unit = static_cast<U19&>(*rig.controller->Module(0)).Unit;
+  const TAnalogScale& first = unit.Analogs[0].Scale;
+  EXPECT_EQ(first.UnitUtf8, " bar");
+  EXPECT_EQ(first.RawLow, -32768);
+  EXPECT_EQ(first.RawHigh, 32767);
+  EXPECT_EQ(first.ShownMax(), 1000);
+  EXPECT_EQ(first.Origin, TAnalogScale::TOrigin::File);
+  // Input 2 has no key: its built-in line.
+  EXPECT_EQ(unit.Analogs[1].Scale.RawLow, -4000);
+  unit.Analogs[0].WordLevelMH->SetValue(32767);
+  unit.Analogs[0].WordHystMH->SetValue(0);
+  unit.Analogs[0].WordLevelLM->SetValue(uint16_t(-32768));
+  rig.controller->SettingsRoot()->RequestAccept();
+  const std::string xml = rig.SaveXml();
+  EXPECT_NE(xml.find("<Level2>10.00 bar</Level2>"), std::string::npos);
+  EXPECT_NE(xml.find("<Level1>0.00 bar</Level1>"), std::string::npos);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Generation 3: users and events
 
