@@ -48,5 +48,8 @@ std::vector<ModuleClass> DeviceModuleClasses(const DeviceFrameFactories& frames)
   classes.push_back({"08__D3__02", [kx4x = frames.kx4x](VUniModule& owner, int enabled, int brandVariant) {
                        return std::make_unique<VPluggedMemoryMap08__D3__02>(owner, enabled, brandVariant, kx4x);
                      }});
+  classes.push_back({"23__D3__82", [ostrel = frames.ostrel](VUniModule& owner, int enabled, int brandVariant) {
+                       return std::make_unique<VPluggedMemoryMap23__D3__82>(owner, enabled, brandVariant, ostrel);
+                     }});
   return classes;
 }

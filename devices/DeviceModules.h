@@ -11,6 +11,7 @@
 #include "devices/adc-term/VPluggedMemoryMap19__D3__82.h"
 #include "devices/adc-term/VPluggedMemoryMap31__D3__82.h"
 #include "devices/legacy/VPluggedMemoryMap08__D3__02.h"
+#include "devices/adc-term/VPluggedMemoryMap23__D3__82.h"
 
 #include <vector>
 
@@ -29,6 +30,7 @@ struct DeviceFrameFactories {
   OlderFrameFactory kxadc3;
   OlderFrameFactory kxterms;
   OlderFrameFactory kx4x;
+  OlderFrameFactory ostrel;
 };
 
 // The device-module classes in the order selection asks them; the families not yet built are not

@@ -571,9 +571,10 @@ std::string DelayText(VZelXmlNode* delay)
 // ---------------------------------------------------------------------------------------------
 // Blocks of the older units' reports
 
-void WriteConditionalRow(TReportPage& page, const std::string& key, const std::string& value, bool active)
+void WriteConditionalRow(TReportPage& page, const std::string& key, const std::string& value, bool active, int gaps)
 {
   page.RowBegin();
+  page.Gap(gaps);
   page.Cell(active ? "param_name" : "param_name_inactive", page.T(key) + ":");
   page.Cell(active ? "param_value" : "param_value_inactive", value);
   page.RowEnd();

@@ -46,7 +46,8 @@ std::string LevelText(VZelXmlNode* transition, bool upward, int decimals, const 
 std::string DelayText(VZelXmlNode* delay);
 
 // Blocks of the older units' reports.
-// A row whose classes follow a flag: active or "_inactive".
-void WriteConditionalRow(TReportPage& page, const std::string& key, const std::string& value, bool active);
+// A row whose classes follow a flag: active or "_inactive"; led by `gaps` spacer cells.
+void WriteConditionalRow(TReportPage& page, const std::string& key, const std::string& value, bool active,
+                         int gaps = 0);
 // The phone book below listPath, one item table per child named itemName (with two children or more).
 void WritePhoneBook(TReportPage& page, const std::string& listPath, const std::string& itemName);

@@ -10,6 +10,8 @@
 #include "analog/AnalogXml.h"
 #include "controller/TReport.h"
 #include "controller/VUniModule.h"
+#include "devices/adc-term/TReport_19D382_01_10.h"
+#include "devices/adc-term/TReport_19D382_02_00.h"
 #include "foundation/XmlUtils.h"
 #include "lists/VGlobalUserList.h"
 #include "lists/VUserList.h"
@@ -123,7 +125,25 @@ int VAnalogUnitMap::ScoreOf(uint8_t major)
   return major <= 3 ? kScoreExact : 1002000;
 }
 
-std::unique_ptr<TReport> VAnalogUnitMap::MakeReport(bool) { return nullptr; }
+int VAnalogUnitMap::MatchUnit(uint32_t ownType, uint32_t typeCode, const std::string& options, uint8_t major,
+                              uint8_t minor, bool build)
+{
+  int score = 0;
+  if (typeCode == ownType) {
+    score = ScoreOf(major);
+    const int generation = GenerationOf(major);
+    if (build && generation == 3) BuildSettingsV3();
+    else if (build && generation != 0) BuildSettings(generation);
+  }
+  VPluggedMemoryMap::Match(typeCode, options, major, minor, build);
+  return score;
+}
+
+std::unique_ptr<TReport> VAnalogUnitMap::MakeReport(bool generation3)
+{
+  if (generation3) return std::make_unique<TReport_19D382_02_00>();
+  return std::make_unique<TReport_19D382_01_10>();
+}
 
 TAnalogScales VAnalogUnitMap::ReadScales(TAnalogDescriptorFile file) { return ReadAnalogScales(file); }
 

@@ -124,7 +124,11 @@ public:
   TAnalogUnitSettings Unit;
 
 protected:
-  // The report of a generation-1/2 or generation-3 build; none until a report class is given.
+  // The match of a unit of its own type: the score by major version and, with build, the layout of
+  // that generation; the base match runs afterwards for every type.
+  int MatchUnit(uint32_t ownType, uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor,
+                bool build);
+  // The report of a generation-1/2 build (phone book) or of a generation-3 build (user accounts).
   virtual std::unique_ptr<TReport> MakeReport(bool generation3);
   // The scales of the analog inputs: the descriptor file's lines (tests give the built-in ones).
   virtual TAnalogScales ReadScales(TAnalogDescriptorFile file);

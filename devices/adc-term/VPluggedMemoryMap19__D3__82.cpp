@@ -38,15 +38,7 @@ TAnalogUnitProfile VPluggedMemoryMap19__D3__82::Profile() const
 int VPluggedMemoryMap19__D3__82::Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor,
                                        bool build)
 {
-  int score = 0;
-  if (typeCode == Type) {
-    score = ScoreOf(major);
-    const int generation = GenerationOf(major);
-    if (build && generation == 3) BuildSettingsV3();
-    else if (build && generation != 0) BuildSettings(generation);
-  }
-  VPluggedMemoryMap::Match(typeCode, options, major, minor, build);
-  return score;
+  return MatchUnit(Type, typeCode, options, major, minor, build);
 }
 
 uint32_t VPluggedMemoryMapA2__D3__80_v1::DeviceType(int index) { return index == 0 ? OwnType() : kNoMoreTypes; }

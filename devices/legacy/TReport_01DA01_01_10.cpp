@@ -72,7 +72,7 @@ void OlderConditional(TReportPage& page, const std::string& key, const std::stri
 
 } // namespace
 
-void DigitalInputs(TReportPage& page, bool stateRowsFirst)
+void DigitalInputs(TReportPage& page, bool stateRowsFirst, const TInputTextFollower& afterText)
 {
   page.Heading("CAPTION_DIN");
   VZelXmlNode& list = page.Need("configuration/DigitalInputs");
@@ -100,8 +100,10 @@ void DigitalInputs(TReportPage& page, bool stateRowsFirst)
       }
       OlderRow(page, 2, "DIN_SEND_LH", page.YN(TReportPage::Decoded(item, "SendOnTransitionLH")));
       OlderConditional(page, "DIN_TEXT_LH", page.E(item, "TextOnTransitionLH"), lh);
+      if (afterText) afterText(page, *item, true, lh);
       OlderRow(page, 2, "DIN_SEND_HL", page.YN(TReportPage::Decoded(item, "SendOnTransitionHL")));
       OlderConditional(page, "DIN_TEXT_HL", page.E(item, "TextOnTransitionHL"), hl);
+      if (afterText) afterText(page, *item, false, hl);
       if (!stateRowsFirst) {
         negate();
         mention();
@@ -114,7 +116,7 @@ void DigitalInputs(TReportPage& page, bool stateRowsFirst)
   page.Line("");
 }
 
-void DigitalOutputItems(TReportPage& page, VZelXmlNode& list, bool pulse)
+void DigitalOutputItems(TReportPage& page, VZelXmlNode& list, bool pulse, bool pulseLength)
 {
   for (int i = 0; i < list.GetChildCount(); ++i) {
     VZelXmlNode* item = list.GetChild(i);
@@ -129,6 +131,7 @@ void DigitalOutputItems(TReportPage& page, VZelXmlNode& list, bool pulse)
     OlderRow(page, 1, "DOUT_STATE_L", page.E(item, "StateL"));
     OlderRow(page, 2, "DOUT_STATE_H", page.E(item, "StateH"));
     if (pulse) OlderRow(page, 2, "DOUT_IMPULSE", page.E(item, "Impulse"));
+    if (pulseLength) OlderRow(page, 2, "DOUT_PULSE_LENGTH", page.E(item, "PulseLength") + " s");
     OlderRow(page, 2, "DOUT_NEGATE", page.YN(TReportPage::Decoded(item, "Negate")));
     OlderRow(page, 2, "DOUT_SHOW_IN_STATE", page.YN(TReportPage::Decoded(item, "InStateMessage")));
     page.ItemEnd();

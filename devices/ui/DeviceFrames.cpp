@@ -5,6 +5,7 @@
 #include "devices/a-series/ui/FrameKX6v2Link.h"
 #include "devices/adc-term/ui/FrameKXTERMLink.h"
 #include "devices/adc-term/ui/FrameKXADC3Link.h"
+#include "devices/adc-term/ui/FrameOstrelLink.h"
 #include "devices/a-series/ui/FrameKXA7Link.h"
 #include "devices/a-series/ui/TFrameKXA8.h"
 #include "devices/adc-term/ui/KxtermFrameLink.h"
@@ -24,7 +25,8 @@ DeviceFrameFactories ProgramDeviceFrames(const AppServices& services)
           MakeFrameKXTERMFactory(services),
           MakeFrameKXADC3Factory(services),
           MakeFrameKXTERMsFactory(services),
-          MakeFrameKX4XFactory(services)};
+          MakeFrameKX4XFactory(services),
+          MakeFrameOstrelFactory(services)};
 }
 
 DeviceDialogs::DeviceDialogs(AppServices& services)

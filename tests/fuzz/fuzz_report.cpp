@@ -1,8 +1,10 @@
-// The A4, A8 and 07/08-D3-02 reports of arbitrary configuration documents: a page or the error page, never a
-// crash, and never a tag of the document's texts ("<script") on the page.
+// The A4, A8, 07/08-D3-02 and analog-unit reports of arbitrary configuration documents: a page or the
+// error page, never a crash, and never a tag of the document's texts ("<script") on the page.
 #include "FuzzScaffold.h"
 #include "devices/a-series/TReport_A4D380_02_00.h"
 #include "devices/legacy/TReport_07D302_07_00.h"
+#include "devices/adc-term/TReport_19D382_01_10.h"
+#include "devices/adc-term/TReport_19D382_02_00.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
 
@@ -21,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   static TReport_A4D380_02_00 a4(true);
   static TReport_A8D381_01_00 a8(false);
   static TReport_07D302_07_00 kx4x;
+  static TReport_19D382_01_10 analogPhoneBook;
+  static TReport_19D382_02_00 analogAccounts;
   std::istringstream stream{std::string(fuzz::Text(data, size))};
   std::unique_ptr<VZelXmlNode> root;
   try {
@@ -28,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   } catch (const VZelXmlException&) {
     return 0;
   }
-  for (TReport* report : {static_cast<TReport*>(&a4), static_cast<TReport*>(&a8), static_cast<TReport*>(&kx4x)}) {
+  for (TReport* report : {static_cast<TReport*>(&a4), static_cast<TReport*>(&a8), static_cast<TReport*>(&kx4x),
+                          static_cast<TReport*>(&analogPhoneBook), static_cast<TReport*>(&analogAccounts)}) {
     std::vector<std::string> lines;
     report->Generate(*root, lines, *language);
     fuzz::Check(!lines.empty() && lines.back() == "</html>");

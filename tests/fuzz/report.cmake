@@ -1,1 +1,1 @@
-set(KX_FUZZ_LIBS_fuzz_report kx_devices_a_series kx_devices_legacy)
+set(KX_FUZZ_LIBS_fuzz_report kx_devices_a_series kx_devices_legacy kx_devices_adc_term)

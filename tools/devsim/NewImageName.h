@@ -26,11 +26,11 @@ inline uint16_t NewImageVersion(uint32_t type, uint16_t version)
   return (type & 0xFFFFFF) == 0xB512F0 && version >> 8 == 3 ? 0x0300 : version;
 }
 
-// The analog units 19-D3-82, A2-D3-80 and A3-D3-80.
+// The analog units 19-D3-82, A2-D3-80, A3-D3-80 and 23-D3-82.
 inline bool AnalogUnitType(uint32_t type)
 {
   const uint32_t t = type & 0xFFFFFF;
-  return t == 0x19D382 || t == 0xA2D380 || t == 0xA3D380;
+  return t == 0x19D382 || t == 0xA2D380 || t == 0xA3D380 || t == 0x23D382;
 }
 
 // The units of the older layout (01-DA-01/02/03, 03-D3-02, 07/08-D3-02, the 30-D3-82 terminal, the
@@ -60,7 +60,7 @@ inline uint16_t DefaultVersion(uint32_t type)
   const uint32_t t = type & 0xFFFFFF;
   if (t == 0x01DA01 || t == 0x01DA03) return 0x0108;
   if (t == 0x30D382) return 0x0100;
-  if (t == 0x19D382) return 0x0107;
+  if (t == 0x19D382 || t == 0x23D382) return 0x0107;
   if (t == 0xA2D380 || t == 0xA3D380) return 0x0128;
   if (t == 0x33D382) return 0x0300;
   if (t == 0x07D302 || t == 0x08D302) return 0x0700;

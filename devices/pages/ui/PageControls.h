@@ -2,7 +2,10 @@
 // The controls a page frame places by hand on its tab sheets: named, at fixed bounds, with texts in
 // UTF-8 (the language file gives the shown texts by the names). Rows of the same page share one
 // geometry: their top and height, so captions stand on the first row.
+#include "devices/pages/ui/FrameRows.h"
+
 #include <QString>
+#include <type_traits>
 
 class QCheckBox;
 class QLabel;
@@ -35,5 +38,16 @@ QLabel* Header(QWidget* parent, const RowGeometry& rows, const char* name, const
 QLabel* Rotated(QWidget* parent, const RowGeometry& rows, const char* name, const char* textUtf8, int x);
 // The row-number template of a column of rows, right-aligned.
 QLabel* RowLabel(QWidget* parent, const RowGeometry& rows, const char* name, int x, int w);
+
+// A copy of a row template `row` rows down, named and shown; a label takes `text`.
+template <class W>
+W* RowCopy(W* templ, int row, const QString& name, const QString& text = {})
+{
+  auto* c = static_cast<W*>(CloneControl(templ, 0, kRowPitch * row));
+  c->setObjectName(name);
+  if constexpr (std::is_same_v<W, QLabel>) c->setText(text);
+  c->setVisible(true);
+  return c;
+}
 
 } // namespace pagectl

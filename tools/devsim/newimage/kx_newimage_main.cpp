@@ -13,6 +13,7 @@
 #include "devices/adc-term/VPluggedMemoryMap19__D3__82.h"
 #include "devices/adc-term/VPluggedMemoryMap31__D3__82.h"
 #include "devices/legacy/VPluggedMemoryMap08__D3__02.h"
+#include "devices/adc-term/VPluggedMemoryMap23__D3__82.h"
 #include "model/VConfigByteArray.h"
 #include "tools/devsim/NewImageName.h"
 
@@ -130,6 +131,13 @@ ModuleClass KX4XModule()
           }};
 }
 
+ModuleClass OstrelModule()
+{
+  return {"23__D3__82", [](VUniModule& owner, int enabled, int brand) {
+            return std::make_unique<VPluggedMemoryMap23__D3__82>(owner, enabled, brand);
+          }};
+}
+
 const NewImageType kTypes[] = {
     {0xA4D380, 0x0200, A4Module},
     {0xA8D380, 0x0200, A8Module},
@@ -160,6 +168,9 @@ const NewImageType kTypes[] = {
     {0x08D302, 0x0700, KX4XModule},
     {0x108D302, 0x0700, KX4XModule},
     {0x07D302, 0x0700, KX4XModule},
+    {0x23D382, 0x0107, OstrelModule},
+    {0x23D382, 0x0200, OstrelModule},
+    {0x23D382, 0x0300, OstrelModule},
 };
 
 bool WriteImage(const NewImageType& t, const std::string& folder)

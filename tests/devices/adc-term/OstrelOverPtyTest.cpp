@@ -1,0 +1,132 @@
+// The 23-D3-82 end to end over protocol 2 on a pseudo-terminal served by kx-devsim: the program
+// writing a changed configuration unattended, and a read and a write keeping what the page leaves
+// out.
+#include "OstrelRig.h"
+
+#include "devices/a-series/PtyRig.h"
+
+#include <regex>
+
+namespace kxtest {
+namespace {
+
+using U23 = VPluggedMemoryMap23__D3__82;
+
+struct OstrelPtyCase {
+  const char* version;
+  int major, minor;
+};
+
+class OstrelProgram : public ::testing::TestWithParam<OstrelPtyCase> {};
+
+TEST_P(OstrelProgram, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
+{
+  const OstrelPtyCase c = GetParam();
+  QTemporaryDir dir;
+  std::vector<uint8_t> image;
+  std::string xml;
+  {
+    OstrelRig rig;
+    ASSERT_EQ(rig.New(U23::Type, c.major, c.minor), 0);
+    ChangeOstrel(rig);
+    image = rig.Image();
+    xml = rig.SaveXml();
+  }
+  const QString file = dir.filePath("ostrel.xml"), memory = dir.filePath("memory.bin");
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(xml.data(), qint64(xml.size()));
+  }
+  Simulator sim({"--type", "23-D3-82", "--version", c.version}, memory);
+  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
+  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + file}), ExitSuccess);
+  sim.Stop();
+  const QByteArray written = ReadFile(memory);
+  ASSERT_EQ(written.size(), 2048);
+  std::vector<uint8_t> device(written.begin(), written.begin() + long(image.size()));
+  if (c.major != 3) {
+    // The program sets the device clock (17 characters and a zero ending "eeInits", just before the
+    // phone numbers' group) from its own clock.
+    const size_t numbers = size_t(image[40] | image[41] << 8);
+    const std::string clock(device.begin() + long(numbers - 18), device.begin() + long(numbers - 1));
+    EXPECT_TRUE(std::regex_match(clock, std::regex(R"(\d\d/\d\d/\d\d,\d\d:\d\d:\d\d)"))) << clock;
+    std::copy(device.begin() + long(numbers - 18), device.begin() + long(numbers), image.begin() + long(numbers - 18));
+  }
+  EXPECT_EQ(device, image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, OstrelProgram,
+                         ::testing::Values(OstrelPtyCase{"1.07", 1, 7}, OstrelPtyCase{"2.00", 2, 0},
+                                           OstrelPtyCase{"3.00", 3, 0}));
+
+class OstrelProgramKept : public ::testing::TestWithParam<OstrelPtyCase> {};
+
+// A device whose validity period, option bytes and message texts were set by other means keeps them
+// through a read and a write of the controller.
+TEST_P(OstrelProgramKept, AReadAndAWriteKeepWhatThePageLeavesOut)
+{
+  const OstrelPtyCase c = GetParam();
+  QTemporaryDir dir;
+  std::vector<uint8_t> device;
+  {
+    OstrelRig rig;
+    ASSERT_EQ(rig.New(U23::Type, c.major, c.minor), 0);
+    TAnalogUnitSettings& u = rig.Ostrel().Unit;
+    u.ValidityPeriod->LoadValue(11);
+    u.OptionsA.Byte->LoadValue(0x7E);
+    u.OptionsB.Byte->LoadValue(0x8A);
+    for (size_t m = 0; m < 4; ++m) u.Messages[m]->SetValue("Message " + std::to_string(m));
+    rig.Accept();
+    device = rig.Image();
+  }
+  const QString imageFile = dir.filePath("device.img"), memory = dir.filePath("memory.bin");
+  {
+    QFile out(imageFile);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(reinterpret_cast<const char*>(device.data()), qint64(device.size()));
+  }
+  Simulator sim({"--type", "23-D3-82", "--version", c.version, "--image", imageFile, "--memory", "2048"}, memory);
+  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
+  {
+    PtyControllerBase pc(sim.path, {OstrelModuleClass([](VOlderLayoutMap&) {
+                           return std::make_unique<FakeOlderFrame>(std::make_shared<FakeOlderFrame::Log>());
+                         })});
+    pc.controller->Read();
+    ASSERT_TRUE(RunUntil([&] { return !pc.messages.messages.empty(); }, 60000)) << "no read result";
+    ASSERT_EQ(pc.messages.Texts(), std::vector<std::string>{"EepReadOK"});
+    auto& m = static_cast<U23&>(*pc.controller->Module(0));
+    EXPECT_EQ(m.Unit.ValidityPeriod->GetValue(), 11);
+    m.Unit.StationName->SetValue("NEW NAME");
+    pc.controller->SettingsRoot()->RequestAccept();
+    pc.messages.messages.clear();
+    ASSERT_TRUE(RunUntil([&] {
+      const TMetaState state = pc.controller->GetMetaState();
+      return state == StateNormal || state == StateDiscon;
+    }, 30000));
+    pc.controller->Write();
+    ASSERT_TRUE(RunUntil([&] { return !pc.messages.messages.empty(); }, 60000)) << "no write result";
+    EXPECT_EQ(pc.messages.Texts(), std::vector<std::string>{"EepWriteOK"});
+  }
+  sim.Stop();
+  const QByteArray written = ReadFile(memory);
+  const std::vector<uint8_t> bytes(written.begin(), written.end());
+  ASSERT_GE(bytes.size(), 64u);
+  OstrelRig back;
+  ASSERT_EQ(back.New(U23::Type, c.major, c.minor), 0);
+  const size_t used = size_t(bytes[62] << 8 | bytes[63]);
+  ASSERT_EQ(back.Interpret(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(used))), int(used));
+  const TAnalogUnitSettings& u = back.Ostrel().Unit;
+  EXPECT_EQ(u.ValidityPeriod->GetValue(), 11);
+  EXPECT_EQ(u.OptionsA.Byte->GetValue(), 0x7E);
+  EXPECT_EQ(u.OptionsB.Byte->GetValue(), 0x8A);
+  EXPECT_EQ(u.Messages[0]->GetBytes(), "Message 0");
+  EXPECT_EQ(u.Messages[3]->GetBytes(), "Message 3");
+  EXPECT_EQ(u.StationName->GetBytes(), "NEW NAME");
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, OstrelProgramKept,
+                         ::testing::Values(OstrelPtyCase{"1.07", 1, 7}, OstrelPtyCase{"3.00", 3, 0}));
+
+} // namespace
+} // namespace kxtest
