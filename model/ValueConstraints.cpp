@@ -111,7 +111,7 @@ bool VSW_Constraint::Store(VSettingWord& w, int64_t n) { return w.ChangeValue(ui
 // ---------------------------------------------------------------------------------------------
 
 VSB_ConstraintAnaInput::VSB_ConstraintAnaInput(VSettingByte& own, ThresholdPart part, const ByteThresholds& settings)
-    : VSB_Constraint(own), Part(part), Settings(settings)
+    : VSB_Constraint(own), Settings(settings)
 {
   CheckThresholds(own, part, settings);
 }
@@ -132,7 +132,7 @@ bool VSB_ConstraintAnaInput::ApplyConstraint()
 
 VSW_ConstraintAnaInput::VSW_ConstraintAnaInput(VSettingWord& own, ThresholdPart part, const WordThresholds& settings,
                                                WordRange range)
-    : VSW_Constraint(own, range), Part(part), Settings(settings)
+    : VSW_Constraint(own, range), Settings(settings)
 {
   CheckThresholds(own, part, settings);
 }

@@ -66,7 +66,6 @@ public:
   bool ApplyConstraint() override;
 
 private:
-  ThresholdPart Part;
   ByteThresholds Settings;
 };
 
@@ -76,7 +75,6 @@ public:
   bool ApplyConstraint() override;
 
 private:
-  ThresholdPart Part;
   WordThresholds Settings;
 };
 
