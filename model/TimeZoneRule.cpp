@@ -1,9 +1,14 @@
 #include "model/TimeZoneRule.h"
 
+#include "platform/Clock.h"
+
+#include <QDateTime>
+#include <algorithm>
 #include <cctype>
-#include <cstdlib>
+#include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -82,15 +87,80 @@ bool ReadRule(std::string_view tz, size_t& i, TransitionDate& date, bool& window
   return true;
 }
 
-TimeZoneInformation FromEnvironment()
+// Offset of local time from UTC at an instant, in seconds, as the clock's local time has it.
+int LocalOffsetAt(int64_t utcSeconds) { return QDateTime::fromSecsSinceEpoch(utcSeconds, Qt::LocalTime).offsetFromUtc(); }
+
+struct ZoneChange {
+  int64_t at;  // first second of the new offset, UTC
+  int before, after;
+};
+
+// The offset changes of local time within [from, to): sampled every six hours (no zone changes
+// twice within that), each then narrowed to its second.
+std::vector<ZoneChange> ZoneChanges(int64_t from, int64_t to)
 {
-  TimeZoneInformation info;
-  const char* tz = std::getenv("TZ");
-  if (tz && *tz) ParsePosixTimeZone(*tz == ':' ? tz + 1 : tz, info);
-  return info;
+  constexpr int64_t step = 6 * 3600;
+  std::vector<ZoneChange> changes;
+  int64_t t = from;
+  int offset = LocalOffsetAt(t);
+  while (t < to) {
+    const int64_t next = std::min(t + step, to);
+    const int nextOffset = LocalOffsetAt(next);
+    if (nextOffset != offset) {
+      int64_t lo = t, hi = next;
+      while (hi - lo > 1) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        (LocalOffsetAt(mid) == offset ? lo : hi) = mid;
+      }
+      if (hi < to) changes.push_back({hi, offset, LocalOffsetAt(hi)});
+    }
+    t = next;
+    offset = nextOffset;
+  }
+  return changes;
+}
+
+// A change-over in the Windows form: the wall-clock time it happens at, read on the clock before it.
+TransitionDate ChangeOverDate(const ZoneChange& change)
+{
+  const QDateTime wall = QDateTime::fromSecsSinceEpoch(change.at + change.before, Qt::UTC);
+  const QDate day = wall.date();
+  const QTime time = wall.time();
+  TransitionDate d;
+  d.month = day.month();
+  d.dayOfWeek = day.dayOfWeek() % 7;
+  // The last such day of the month counts as 5: rules name "the last Sunday", not the fourth.
+  d.occurrence = day.day() + 7 > day.daysInMonth() ? 5 : (day.day() - 1) / 7 + 1;
+  d.hour = time.hour();
+  d.minute = time.minute();
+  d.second = time.second();
+  return d;
 }
 
 } // namespace
+
+TimeZoneInformation LocalTimeZoneInformation(int64_t utcSeconds)
+{
+  const int year = QDateTime::fromSecsSinceEpoch(utcSeconds, Qt::LocalTime).date().year();
+  const int64_t from = QDateTime(QDate(year, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+  const int64_t to = QDateTime(QDate(year + 1, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+  const std::vector<ZoneChange> changes = ZoneChanges(from, to);
+  TimeZoneInformation info;
+  // Daylight saving is one change forward and one back within the year; anything else (no changes,
+  // a zone moving its standard offset) is kept as the offset in force, without daylight dates.
+  if (changes.size() != 2 || changes[0].after != changes[1].before || changes[1].after != changes[0].before) {
+    info.bias = -LocalOffsetAt(utcSeconds) / 60;
+    return info;
+  }
+  const bool forwardFirst = changes[0].after > changes[0].before;
+  const ZoneChange& toDaylight = changes[forwardFirst ? 0 : 1];
+  const ZoneChange& toStandard = changes[forwardFirst ? 1 : 0];
+  info.bias = -toDaylight.before / 60;
+  info.daylightBias = -(toDaylight.after - toDaylight.before) / 60;
+  info.daylightDate = ChangeOverDate(toDaylight);
+  info.standardDate = ChangeOverDate(toStandard);
+  return info;
+}
 
 bool ParsePosixTimeZone(std::string_view tz, TimeZoneInformation& info)
 {
@@ -122,6 +192,11 @@ bool ParsePosixTimeZone(std::string_view tz, TimeZoneInformation& info)
   return true;
 }
 
-TimeZoneInformation CurrentTimeZoneInformation() { return g_source ? g_source() : FromEnvironment(); }
+TimeZoneInformation CurrentTimeZoneInformation()
+{
+  if (g_source) return g_source();
+  // Days since 1899-12-30 to seconds since 1970.
+  return LocalTimeZoneInformation(std::llround((platform::NowUtc() - 25569.0) * 86400.0));
+}
 
 TimeZoneSource SetTimeZoneSource(TimeZoneSource source) { return std::exchange(g_source, std::move(source)); }

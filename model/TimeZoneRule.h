@@ -25,9 +25,13 @@ struct TimeZoneInformation {
 // Windows form; other forms give no daylight dates. False for a text that is not a rule.
 bool ParsePosixTimeZone(std::string_view tz, TimeZoneInformation& info);
 
-// The rule in force: from the TZ environment variable unless a source was installed; UTC without
-// daylight saving when there is none.
+// The rule local time follows in the year of the instant (seconds since 1970, UTC): the zone the
+// clock uses, whether TZ names it, spells it as a POSIX rule, or leaves it to the system. The
+// change-overs are that year's; a zone without daylight saving gives no dates.
+TimeZoneInformation LocalTimeZoneInformation(int64_t utcSeconds);
+
+// The rule in force now: the local zone's unless a source was installed.
 TimeZoneInformation CurrentTimeZoneInformation();
 using TimeZoneSource = std::function<TimeZoneInformation()>;
-// Replaces the source (tests) and gives back the previous one; an empty source restores TZ.
+// Replaces the source (tests) and gives back the previous one; an empty source restores the local zone.
 TimeZoneSource SetTimeZoneSource(TimeZoneSource source);

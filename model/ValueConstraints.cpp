@@ -80,6 +80,14 @@ template <class Setting> Setting* Own(const ThresholdSettings<Setting>& s, Thres
   return nullptr;
 }
 
+// The rules of an input run one after another, each seeing what the ones before it set: which
+// setting gives way when two rules disagree depends on this order, so it is fixed here rather than
+// left to where a module placed the four settings in the tree. From all zeros it moves the
+// low/medium level below the medium/high band (words: -1); bytes, held at 0, move the medium/high
+// level to 1 instead.
+constexpr ThresholdPart kThresholdRuleOrder[] = {ThresholdPart::LevelLM, ThresholdPart::HystLM, ThresholdPart::LevelMH,
+                                                 ThresholdPart::HystMH};
+
 template <class Setting> void CheckThresholds(Setting& own, ThresholdPart part, const ThresholdSettings<Setting>& s)
 {
   if (!s.levelLM || !s.hystLM || !s.levelMH || !s.hystMH || Own(s, part) != &own)
@@ -103,7 +111,7 @@ bool VSW_Constraint::Store(VSettingWord& w, int64_t n) { return w.ChangeValue(ui
 // ---------------------------------------------------------------------------------------------
 
 VSB_ConstraintAnaInput::VSB_ConstraintAnaInput(VSettingByte& own, ThresholdPart part, const ByteThresholds& settings)
-    : VSB_Constraint(own), Part(part), Settings(settings)
+    : VSB_Constraint(own), Settings(settings)
 {
   CheckThresholds(own, part, settings);
 }
@@ -111,16 +119,20 @@ VSB_ConstraintAnaInput::VSB_ConstraintAnaInput(VSettingByte& own, ThresholdPart 
 bool VSB_ConstraintAnaInput::ApplyConstraint()
 {
   const ByteThresholds& s = Settings;
-  const Zone z{s.levelLM->GetValue(),   s.hystLM->GetValue(),   s.levelMH->GetValue(),   s.hystMH->GetValue(),
-               s.levelLM->IsAccepted(), s.hystLM->IsAccepted(), s.levelMH->IsAccepted(), s.hystMH->IsAccepted()};
-  // Edge values from images can drive a bound outside the byte; what is written stays a byte.
-  const int64_t v = std::clamp<int64_t>(ThresholdRule(Part, z, 0, 255), 0, 255);
-  return Byte().SetValue(uint8_t(v));
+  bool changed = false;
+  for (ThresholdPart part : kThresholdRuleOrder) {
+    const Zone z{s.levelLM->GetValue(),   s.hystLM->GetValue(),   s.levelMH->GetValue(),   s.hystMH->GetValue(),
+                 s.levelLM->IsAccepted(), s.hystLM->IsAccepted(), s.levelMH->IsAccepted(), s.hystMH->IsAccepted()};
+    // Edge values from images can drive a bound outside the byte; what is written stays a byte.
+    const int64_t v = std::clamp<int64_t>(ThresholdRule(part, z, 0, 255), 0, 255);
+    changed |= Own(s, part)->SetValue(uint8_t(v));
+  }
+  return changed;
 }
 
 VSW_ConstraintAnaInput::VSW_ConstraintAnaInput(VSettingWord& own, ThresholdPart part, const WordThresholds& settings,
                                                WordRange range)
-    : VSW_Constraint(own, range), Part(part), Settings(settings)
+    : VSW_Constraint(own, range), Settings(settings)
 {
   CheckThresholds(own, part, settings);
 }
@@ -128,23 +140,23 @@ VSW_ConstraintAnaInput::VSW_ConstraintAnaInput(VSettingWord& own, ThresholdPart 
 bool VSW_ConstraintAnaInput::ApplyConstraint()
 {
   const WordThresholds& s = Settings;
-  const Zone z{Signed(*s.levelLM),       s.hystLM->GetValue(),   Signed(*s.levelMH),      s.hystMH->GetValue(),
-               s.levelLM->IsAccepted(), s.hystLM->IsAccepted(), s.levelMH->IsAccepted(), s.hystMH->IsAccepted()};
-  return Store(Word(), std::clamp<int64_t>(ThresholdRule(Part, z, Min, Max), -32768, 65535));
+  bool changed = false;
+  for (ThresholdPart part : kThresholdRuleOrder) {
+    const Zone z{Signed(*s.levelLM),       s.hystLM->GetValue(),   Signed(*s.levelMH),      s.hystMH->GetValue(),
+                 s.levelLM->IsAccepted(), s.hystLM->IsAccepted(), s.levelMH->IsAccepted(), s.hystMH->IsAccepted()};
+    changed |= Store(*Own(s, part), std::clamp<int64_t>(ThresholdRule(part, z, Min, Max), -32768, 65535));
+  }
+  return changed;
 }
 
 void AddThresholdConstraints(const ByteThresholds& s)
 {
-  for (ThresholdPart part :
-       {ThresholdPart::LevelLM, ThresholdPart::HystLM, ThresholdPart::LevelMH, ThresholdPart::HystMH})
-    Own(s, part)->MakeDependant<VSB_ConstraintAnaInput>(part, s);
+  for (ThresholdPart part : kThresholdRuleOrder) Own(s, part)->MakeDependant<VSB_ConstraintAnaInput>(part, s);
 }
 
 void AddThresholdConstraints(const WordThresholds& s, WordRange range)
 {
-  for (ThresholdPart part :
-       {ThresholdPart::LevelLM, ThresholdPart::HystLM, ThresholdPart::LevelMH, ThresholdPart::HystMH})
-    Own(s, part)->MakeDependant<VSW_ConstraintAnaInput>(part, s, range);
+  for (ThresholdPart part : kThresholdRuleOrder) Own(s, part)->MakeDependant<VSW_ConstraintAnaInput>(part, s, range);
 }
 
 // ---------------------------------------------------------------------------------------------

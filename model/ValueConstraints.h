@@ -57,15 +57,15 @@ using WordThresholds = ThresholdSettings<VSettingWord>;
 
 enum class ThresholdPart { LevelLM, HystLM, LevelMH, HystMH };
 
-// Byte thresholds (0 to 255). Each constraint changes only its own setting, which must be the
-// settings' member of its part.
+// Byte thresholds (0 to 255). A constraint sits on its part's setting (which must be the settings'
+// member of that part) and runs the rules of all four parts in one fixed order, so that an input's
+// thresholds come out the same wherever its settings are in the tree.
 class VSB_ConstraintAnaInput : public VSB_Constraint {
 public:
   VSB_ConstraintAnaInput(VSettingByte& own, ThresholdPart part, const ByteThresholds& settings);
   bool ApplyConstraint() override;
 
 private:
-  ThresholdPart Part;
   ByteThresholds Settings;
 };
 
@@ -75,7 +75,6 @@ public:
   bool ApplyConstraint() override;
 
 private:
-  ThresholdPart Part;
   WordThresholds Settings;
 };
 

@@ -85,6 +85,9 @@ void VZelDECTModemModeSwitcher_Plus3OKrn::Tick(VZelDECTModemPerif_RecordDataMode
                                                const VZelDECTModemTimeouts& Timeouts)
 {
   if (!Acts(Record)) return;
+  // A reset stamps T with the live tick, which can be ahead of the Now this pass began with; that
+  // is no time passed yet, not a time-out (TimeoutElapsed counts a Now below its start as elapsed).
+  if (int32_t(Now - t_) < 0) return;
   const int s = ExprPointer();
   if (s == psQuiet) {
     if (TimeoutElapsed(t_, perif_.QuietBeforeEscape(Timeouts), Now)) SetExprPointer(psEscapeMay);

@@ -524,7 +524,9 @@ void VZelModemPerif_Calls::RawLineSent(uint32_t Now, const std::string& Line)
     VZelModemPerifRecord_Call* c = calls_.CallByIndex(i);
     if (!c->MobileTerminated && (c->State() == vzmcsDialing || c->State() == vzmcsAlerting)) {
       c->WantedState = vzmcsIdle;
-      c->HangupAttemptTick = platform::TickCount();
+      // The pass's time, which the retry compares with: a live tick can be ahead of it, and a start
+      // ahead of Now counts as elapsed, which would send the hang-up at once.
+      c->HangupAttemptTick = Now;
     }
   }
 }

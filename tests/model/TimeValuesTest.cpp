@@ -4,10 +4,12 @@
 #include "model/VConfigByteArray.h"
 #include "model/XmlElement.h"
 #include "support/FakeClock.h"
+#include "support/TimeZoneScope.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -198,6 +200,54 @@ TEST_F(TimeValuesTest, TimeZoneFromEnvironment)
   EXPECT_EQ(loaded.GetBytes(), rule.GetBytes());
   if (old) setenv("TZ", saved.c_str(), 1);
   else unsetenv("TZ");
+}
+
+// The rule comes from the zone local time follows, however TZ gives it, in the year of the write:
+// in 2026 the last Sunday of October is also its fourth.
+TEST_F(TimeValuesTest, TimeZoneRuleFromTheLocalZone)
+{
+  const struct {
+    const char* tz;
+    const char* bytes;
+  } cases[] = {
+      {"Europe/Prague", "00 00 02 05 00 03 00 00 00 03 05 00 10 00 3C 00 78 00"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "00 00 02 05 00 03 00 00 00 03 05 00 10 00 3C 00 78 00"},
+      {"UTC", "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+      {"Asia/Tokyo", "00 00 00 00 00 00 00 00 00 00 00 00 00 00 1C 02 1C 02"},
+      {"America/New_York", "00 00 02 02 00 03 00 00 00 02 01 00 11 00 D4 FE 10 FF"},
+      {"Australia/Sydney", "00 00 02 01 00 10 00 00 00 03 01 00 04 00 58 02 94 02"},
+  };
+  clock.SetNow(At(2026, 7, 1, 12, 0, 0));
+  for (const auto& c : cases) {
+    kxtest::TimeZoneScope zone(c.tz);
+    VSVBA_TZIbrask rule;
+    VConfigByteArray image;
+    int position = 0;
+    rule.GetEep()->Write(image, position, false);
+    EXPECT_EQ(ToHex(rule.GetBytes()), c.bytes) << c.tz;
+  }
+}
+
+// The change-overs are those of the local year of the write: New York moved them in 2007, and
+// 03:00 UTC on 1 January 2007 is still 2006 there.
+TEST_F(TimeValuesTest, TimeZoneRuleOfTheLocalYear)
+{
+  kxtest::TimeZoneScope zone("America/New_York");
+  const struct {
+    platform::TDateTime utc;
+    int daylightMonth, daylightOccurrence, standardMonth, standardOccurrence;
+  } cases[] = {{At(2006, 7, 1, 12, 0, 0), 4, 1, 10, 5},
+               {At(2007, 1, 1, 3, 0, 0), 4, 1, 10, 5},
+               {At(2007, 1, 1, 12, 0, 0), 3, 2, 11, 1}};
+  for (const auto& c : cases) {
+    const TimeZoneInformation info = LocalTimeZoneInformation(std::llround((c.utc - 25569.0) * 86400.0));
+    EXPECT_EQ(info.bias, 300);
+    EXPECT_EQ(info.daylightBias, -60);
+    EXPECT_EQ(info.daylightDate.month, c.daylightMonth) << c.utc;
+    EXPECT_EQ(info.daylightDate.occurrence, c.daylightOccurrence) << c.utc;
+    EXPECT_EQ(info.standardDate.month, c.standardMonth) << c.utc;
+    EXPECT_EQ(info.standardDate.occurrence, c.standardOccurrence) << c.utc;
+  }
 }
 
 TEST_F(TimeValuesTest, TimeZoneXmlOffsets)

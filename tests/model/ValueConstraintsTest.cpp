@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 class ValueConstraintsTest : public ::testing::Test {
@@ -88,6 +91,31 @@ TEST_F(ValueConstraintsTest, WordThresholdsSigned)
   top.RequestAccept();
   EXPECT_EQ(int16_t(w[0]->GetValue()), -995);
   EXPECT_EQ(w[1]->GetValue(), 5);  // the band stays inside the range
+}
+
+// A new configuration's thresholds are all 0. The settings may sit in the tree in any order; the
+// rules still run low/medium level, its hysteresis, medium/high level, its hysteresis: words give
+// the low/medium level -1, bytes (which cannot go below 0) the medium/high level 1.
+TEST_F(ValueConstraintsTest, ThresholdsFromZeroWhateverTheTreeOrder)
+{
+  std::array<int, 4> order{0, 1, 2, 3};
+  do {
+    VSettingTop top;
+    std::array<VSettingByte*, 4> b{};
+    std::array<VSettingWord*, 4> w{};
+    for (int i : order) b[size_t(i)] = &top.Add(std::make_unique<VSettingByte>());
+    for (int i : order) w[size_t(i)] = &top.Add(std::make_unique<VSettingWord>());
+    AddThresholdConstraints(ByteThresholds{b[0], b[1], b[2], b[3]});
+    AddThresholdConstraints(WordThresholds{w[0], w[1], w[2], w[3]}, WordRange{-32768, 32767});
+    top.RequestAccept();
+    const std::string where = ::testing::PrintToString(order);
+    EXPECT_EQ((std::array<int, 4>{b[0]->GetValue(), b[1]->GetValue(), b[2]->GetValue(), b[3]->GetValue()}),
+              (std::array<int, 4>{0, 0, 1, 0}))
+        << where;
+    EXPECT_EQ((std::array<int, 4>{w[0]->GetValue(), w[1]->GetValue(), w[2]->GetValue(), w[3]->GetValue()}),
+              (std::array<int, 4>{0xFFFF, 0, 0, 0}))
+        << where;
+  } while (std::next_permutation(order.begin(), order.end()));
 }
 
 TEST_F(ValueConstraintsTest, ByteMaskKeepsFixedBits)

@@ -217,4 +217,25 @@ TEST(DataMode, EarlyPlusesAreNoEscape)
   EXPECT_TRUE(s.IsIdle());
 }
 
+// The channel cycling resets the switchers with the live tick while the pass goes on with the Now
+// it began with, a few milliseconds earlier: the quiet time before an escape still runs in full.
+TEST(DataMode, ResetAheadOfThePassWaitsTheWholeQuietTime)
+{
+  kxtest::FakeClock clock;
+  kxtest::TestModem m;
+  auto& rec = m.DataMode();
+  rec.SetActual(1);
+  VZelDECTModemModeSwitcher& s = *m.Switcher(0);
+  uint32_t stamp = platform::TickCount() + 3;
+  s.Reset(stamp);
+  for (uint32_t at : {stamp - 2, stamp - 1, stamp, stamp + 2000}) {
+    uint32_t now = at;
+    s.Tick(rec, now, m.Timeouts());
+    EXPECT_EQ(s.ExprPointer(), VZelDECTModemModeSwitcher_Plus3OKrn::psQuiet) << int(at - stamp);
+  }
+  uint32_t now = stamp + 2001;
+  s.Tick(rec, now, m.Timeouts());
+  EXPECT_EQ(s.ExprPointer(), VZelDECTModemModeSwitcher_Plus3OKrn::psEscapeMay);
+}
+
 } // namespace

@@ -267,6 +267,21 @@ TEST(CallRecords, HangupOfANeverDialledCallFinishesAndFreesIt)
   EXPECT_TRUE(log.HasLine("hangup: reason=vzmcfAbort"));
 }
 
+// A bare CR stops a dial; the hang-up that may follow waits its retry time from the pass that sent
+// the CR, even when the live tick has already moved on.
+TEST(CallRecords, StoppedDialCountsItsHangupFromThePassTime)
+{
+  kxtest::FakeClock clock;
+  VZelModem modem;
+  VZelModemPerifRecord_Call* call = modem.Calls().AddCall();
+  call->SetState(vzmcsDialing);
+  const uint32_t pass = platform::TickCount();
+  clock.Advance(5);
+  modem.CallsPerif().RawLineSent(pass, "\r");
+  EXPECT_EQ(call->WantedState, vzmcsIdle);
+  EXPECT_EQ(call->HangupAttemptTick, pass);
+}
+
 TEST(CallRecords, FinishOfAnIdleCallWithOtherReasonsChangesNothing)
 {
   VZelModem modem;

@@ -106,6 +106,7 @@ TEST(OlderProgramKept, AReadAndAWriteKeepWhatThePagesDoNotShow)
   }
   sim.Stop();
   const QByteArray written = ReadFile(memory);
+  ASSERT_EQ(written.size(), 2048);
   OlderRig back;
   ASSERT_EQ(back.New(KX4::Type, 1, 5), 0);
   const std::vector<uint8_t> bytes(written.begin(), written.end());
