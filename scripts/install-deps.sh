@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs; quiet and quick when all are present.
 set -euo pipefail
 packages=(cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev qt6-multimedia-dev libjpeg62-turbo-dev libxml2-dev lld)
+          qt6-base-dev qt6-multimedia-dev libjpeg62-turbo-dev libxml2-dev lld
+          tzdata)  # the zone rules a device's daylight-saving rule is taken from
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
