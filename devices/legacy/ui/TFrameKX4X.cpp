@@ -215,7 +215,8 @@ void TFrameKX4X::BuildTemperature()
   EditTempBoundLo = Kx4xEdit(p, Kx4xName("EditTempBoundLo"), 140, 36, 50, 4);
   Kx4xLabel(p, Kx4xName("LabelTempBoundHi"), "Horní mez (°C):", 8, 64, 130);
   EditTempBoundHi = Kx4xEdit(p, Kx4xName("EditTempBoundHi"), 140, 62, 50, 4);
-  PaintBoxTemps = Kx4xMake<QWidget>(p, Kx4xName("PaintBoxTemps"), 540, 8, 70, 270);
+  // Wide enough for the scale's texts and the zones beside them.
+  PaintBoxTemps = Kx4xMake<QWidget>(p, Kx4xName("PaintBoxTemps"), 492, 8, 120, 270);
   Kx4xLabel(p, Kx4xName("LabelTempMess"), "Text zprávy", 150, 94, 180);
   const char* const names[] = {"LM", "MH", "HM", "ML"};
   const char* const captions[] = {"Pod dolní mezí -> v rozmezí", "V rozmezí -> nad horní mezí",
@@ -224,9 +225,9 @@ void TFrameKX4X::BuildTemperature()
     const int y = 114 + t * 30;
     const QString n = QString::fromLatin1(names[t]);
     Kx4xLabel(p, QStringLiteral("LabelTemp") + n, captions[t], 8, y - 5, 140, 30)->setWordWrap(true);
-    EditTempMess[t] = Kx4xEdit(p, QStringLiteral("EditTempMess") + n, 150, y, 180);
-    CheckSendTempMsg[t] = Kx4xCheck(p, QStringLiteral("CheckSendTemp") + n, "Poslat zprávu", 338, y + 1, 110);
-    CheckSendTempFax[t] = Kx4xCheck(p, QStringLiteral("CheckSendTempFax") + n, "Poslat fax", 450, y + 1, 86);
+    EditTempMess[t] = Kx4xEdit(p, QStringLiteral("EditTempMess") + n, 150, y, 120);
+    CheckSendTempMsg[t] = Kx4xCheck(p, QStringLiteral("CheckSendTemp") + n, "Poslat zprávu", 276, y + 1, 120);
+    CheckSendTempFax[t] = Kx4xCheck(p, QStringLiteral("CheckSendTempFax") + n, "Poslat fax", 400, y + 1, 86);
   }
 }
 
