@@ -2,6 +2,7 @@
 
 #include "devices/pages/ui/FrameRows.h"
 
+#include "devices/pages/ui/PageControls.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -17,54 +18,13 @@ namespace {
 
 constexpr int kKxtermRowHeight = 21;
 constexpr int kKxtermRowsTop = 40;
-
-QString KxtermText(const char* utf8) { return QString::fromUtf8(utf8); }
-
-template <class W>
-W* KxtermMake(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-  auto* c = new W(parent);
-  c->setObjectName(QString::fromLatin1(name));
-  c->setGeometry(x, y, w, h);
-  return c;
-}
-
-QLabel* KxtermLabel(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h = 16)
-{
-  auto* l = KxtermMake<QLabel>(parent, name, x, y, w, h);
-  l->setText(KxtermText(text));
-  return l;
-}
-
+constexpr pagectl::RowGeometry kKxtermRows{kKxtermRowsTop, kKxtermRowHeight};
 QLineEdit* KxtermEdit(QWidget* parent, const char* name, int x, int y, int w, int maxLength)
 {
-  auto* e = KxtermMake<QLineEdit>(parent, name, x, y, w, kKxtermRowHeight);
-  e->setMaxLength(maxLength);
-  return e;
+  return pagectl::Edit(parent, name, x, y, w, kKxtermRowHeight, maxLength);
 }
 
-QCheckBox* KxtermCheck(QWidget* parent, const char* name, const char* text, int x, int y, int w)
-{
-  auto* c = KxtermMake<QCheckBox>(parent, name, x, y, w, 19);
-  c->setText(KxtermText(text));
-  return c;
-}
-
-// A column caption standing on the first row.
-QLabel* KxtermHeader(QWidget* parent, const char* name, const char* text, int x, int w)
-{
-  auto* l = KxtermLabel(parent, name, text, x, kKxtermRowsTop - 34, w, 32);
-  l->setWordWrap(true);
-  l->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-  return l;
-}
-
-QLabel* KxtermRowLabel(QWidget* parent, const char* name, int x, int w)
-{
-  auto* l = KxtermLabel(parent, name, "", x, kKxtermRowsTop, w, kKxtermRowHeight);
-  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return l;
-}
+QString KxtermText(const char* utf8) { return QString::fromUtf8(utf8); }
 
 } // namespace
 
@@ -118,24 +78,25 @@ void TFrameKXTERMs::ShowSheets(bool shown, bool events)
 void TFrameKXTERMs::BuildGeneral()
 {
   QWidget* g = SheetGeneral;
-  GroupDevice = KxtermMake<QGroupBox>(g, "GroupDevice", 4, 4, 300, 110);
+  GroupDevice = pagectl::Make<QGroupBox>(g, "GroupDevice", 4, 4, 300, 110);
   GroupDevice->setTitle(KxtermText("Zařízení"));
-  KxtermLabel(GroupDevice, "LabelStationName", "Jméno stanice:", 8, 22, 130);
+  pagectl::Label(GroupDevice, "LabelStationName", "Jméno stanice:", 8, 22, 130);
   EditStationName = KxtermEdit(GroupDevice, "EditStationName", 140, 20, 152, 100);
-  KxtermLabel(GroupDevice, "LabelPIN", "PIN SIM karty:", 8, 48, 130);
+  pagectl::Label(GroupDevice, "LabelPIN", "PIN SIM karty:", 8, 48, 130);
   EditPIN = KxtermEdit(GroupDevice, "EditPIN", 140, 46, 70, 8);
-  KxtermLabel(GroupDevice, "LabelKXLanguage", "Jazyk zařízení:", 8, 74, 130);
-  ComboKXLanguage = KxtermMake<QComboBox>(GroupDevice, "ComboKXLanguage", 140, 72, 152, kKxtermRowHeight);
+  pagectl::Label(GroupDevice, "LabelKXLanguage", "Jazyk zařízení:", 8, 74, 130);
+  ComboKXLanguage = pagectl::Make<QComboBox>(GroupDevice, "ComboKXLanguage", 140, 72, 152, kKxtermRowHeight);
   ComboKXLanguage->setEditable(true);
   ComboKXLanguage->addItems({KxtermText("cze (Čeština)"), KxtermText("enu (Angličtina)")});
 
-  GroupDataCalls = KxtermMake<QGroupBox>(g, "GroupDataCalls", 310, 4, 298, 110);
+  GroupDataCalls = pagectl::Make<QGroupBox>(g, "GroupDataCalls", 310, 4, 298, 110);
   GroupDataCalls->setTitle(KxtermText("Datová spojení"));
-  CheckDataCallsEnable = KxtermCheck(GroupDataCalls, "CheckDataCallsEnable", "Povolit příchozí datové spojení", 8, 20, 282);
-  LabelGprsEnable = KxtermLabel(GroupDataCalls, "LabelGprsEnable", "Režim spojení:", 8, 48, 100);
-  ComboGprsEnable = KxtermMake<QComboBox>(GroupDataCalls, "ComboGprsEnable", 110, 46, 180, kKxtermRowHeight);
+  CheckDataCallsEnable = pagectl::Check(GroupDataCalls, "CheckDataCallsEnable",
+                                        "Povolit příchozí datové spojení", 8, 20, 282);
+  LabelGprsEnable = pagectl::Label(GroupDataCalls, "LabelGprsEnable", "Režim spojení:", 8, 48, 100);
+  ComboGprsEnable = pagectl::Make<QComboBox>(GroupDataCalls, "ComboGprsEnable", 110, 46, 180, kKxtermRowHeight);
   ComboGprsEnable->addItems({KxtermText("Datové volání (CSD)"), KxtermText("GPRS (trvalé připojení)")});
-  LabelGprsApn = KxtermLabel(GroupDataCalls, "LabelGprsApn", "APN pro GPRS:", 8, 74, 100);
+  LabelGprsApn = pagectl::Label(GroupDataCalls, "LabelGprsApn", "APN pro GPRS:", 8, 74, 100);
   EditGprsApn = KxtermEdit(GroupDataCalls, "EditGprsApn", 110, 72, 180, 100);
   // The bindings show the combo and the edit; the build shows the labels.
   for (QWidget* w : std::initializer_list<QWidget*>{LabelGprsEnable, ComboGprsEnable, LabelGprsApn, EditGprsApn})
@@ -145,50 +106,50 @@ void TFrameKXTERMs::BuildGeneral()
 void TFrameKXTERMs::BuildNumbers()
 {
   QWidget* p = SheetNumbers;
-  KxtermHeader(p, "LabelTelPhone", "Telefonní číslo", 40, 200);
-  KxtermHeader(p, "LabelTelAccept", "Přijímat příkazy", 246, 80);
-  LabelTelSend = KxtermHeader(p, "LabelTelSend", "Události", 330, 80);
-  TelTemplLabel = KxtermRowLabel(p, "TelTemplLabel", 4, 30);
+  pagectl::Header(p, kKxtermRows, "LabelTelPhone", "Telefonní číslo", 40, 200);
+  pagectl::Header(p, kKxtermRows, "LabelTelAccept", "Přijímat příkazy", 246, 80);
+  LabelTelSend = pagectl::Header(p, kKxtermRows, "LabelTelSend", "Události", 330, 80);
+  TelTemplLabel = pagectl::RowLabel(p, kKxtermRows, "TelTemplLabel", 4, 30);
   TelTemplPhone = KxtermEdit(p, "TelTemplPhone", 40, kKxtermRowsTop, 200, 40);
-  TelTemplAccept = KxtermCheck(p, "TelTemplAccept", "", 270, kKxtermRowsTop + 1, 18);
-  TelTemplSend = KxtermCheck(p, "TelTemplSend", "", 354, kKxtermRowsTop + 1, 18);
+  TelTemplAccept = pagectl::Check(p, "TelTemplAccept", "", 270, kKxtermRowsTop + 1, 18);
+  TelTemplSend = pagectl::Check(p, "TelTemplSend", "", 354, kKxtermRowsTop + 1, 18);
   for (QWidget* t : std::initializer_list<QWidget*>{TelTemplLabel, TelTemplPhone, TelTemplAccept, TelTemplSend})
     t->hide();
-  KxtermLabel(p, "LabelInternationalPrefix", "Mezinárodní předvolba:", 420, kKxtermRowsTop + 2, 190);
+  pagectl::Label(p, "LabelInternationalPrefix", "Mezinárodní předvolba:", 420, kKxtermRowsTop + 2, 190);
   EditInternationalPrefix = KxtermEdit(p, "EditInternationalPrefix", 420, kKxtermRowsTop + 20, 70, 10);
   CheckAlwaysInterNumber =
-      KxtermCheck(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 420, kKxtermRowsTop + 48, 200);
+      pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 420, kKxtermRowsTop + 48, 200);
 }
 
 void TFrameKXTERMs::BuildMessages()
 {
-  GroupMsgOther = KxtermMake<QGroupBox>(SheetMsg, "GroupMsgOther", 4, 4, 604, 100);
+  GroupMsgOther = pagectl::Make<QGroupBox>(SheetMsg, "GroupMsgOther", 4, 4, 604, 100);
   GroupMsgOther->setTitle(KxtermText("Zprávy"));
-  CheckSendAlwaysToT0 = KxtermCheck(GroupMsgOther, "CheckSendAlwaysToT0", "Posílat stav vždy i na T1", 8, 20, 400);
-  CheckPINAuth = KxtermCheck(GroupMsgOther, "CheckPINAuth", "Vyžadovat autentifikaci PINem", 8, 42, 400);
-  KxtermLabel(GroupMsgOther, "LabelVP", "Platnost SMS:", 8, 70, 120);
+  CheckSendAlwaysToT0 = pagectl::Check(GroupMsgOther, "CheckSendAlwaysToT0", "Posílat stav vždy i na T1", 8, 20, 400);
+  CheckPINAuth = pagectl::Check(GroupMsgOther, "CheckPINAuth", "Vyžadovat autentifikaci PINem", 8, 42, 400);
+  pagectl::Label(GroupMsgOther, "LabelVP", "Platnost SMS:", 8, 70, 120);
   EditVP = KxtermEdit(GroupMsgOther, "EditVP", 130, 68, 50, 10);
-  KxtermLabel(GroupMsgOther, "LabelVPUnits", "(dny, 1-30)", 186, 70, 150);
+  pagectl::Label(GroupMsgOther, "LabelVPUnits", "(dny, 1-30)", 186, 70, 150);
 }
 
 void TFrameKXTERMs::BuildOutputs()
 {
   QWidget* p = SheetDOuts;
-  KxtermHeader(p, "LabelDoutName", "Název", 30, 110);
-  KxtermHeader(p, "LabelDoutStateL", "Stav L", 145, 80);
-  KxtermHeader(p, "LabelDoutStateH", "Stav H", 230, 80);
-  KxtermHeader(p, "LabelDoutImp", "Pulzní příkaz", 315, 80);
-  KxtermHeader(p, "LabelDoutImpLen", "Délka pulzu", 400, 60);
-  KxtermHeader(p, "LabelDoutCpl", "Negovat", 465, 58);
-  KxtermHeader(p, "LabelDoutMent", "Uvádět", 525, 58);
-  DOutTemplLabel = KxtermRowLabel(p, "DOutTemplLabel", 4, 22);
+  pagectl::Header(p, kKxtermRows, "LabelDoutName", "Název", 30, 110);
+  pagectl::Header(p, kKxtermRows, "LabelDoutStateL", "Stav L", 145, 80);
+  pagectl::Header(p, kKxtermRows, "LabelDoutStateH", "Stav H", 230, 80);
+  pagectl::Header(p, kKxtermRows, "LabelDoutImp", "Pulzní příkaz", 315, 80);
+  pagectl::Header(p, kKxtermRows, "LabelDoutImpLen", "Délka pulzu", 400, 60);
+  pagectl::Header(p, kKxtermRows, "LabelDoutCpl", "Negovat", 465, 58);
+  pagectl::Header(p, kKxtermRows, "LabelDoutMent", "Uvádět", 525, 58);
+  DOutTemplLabel = pagectl::RowLabel(p, kKxtermRows, "DOutTemplLabel", 4, 22);
   DOutTemplName = KxtermEdit(p, "DOutTemplName", 30, kKxtermRowsTop, 110, 79);
   DOutTemplStateL = KxtermEdit(p, "DOutTemplStateL", 145, kKxtermRowsTop, 80, 79);
   DOutTemplStateH = KxtermEdit(p, "DOutTemplStateH", 230, kKxtermRowsTop, 80, 79);
   DOutTemplImp = KxtermEdit(p, "DOutTemplImp", 315, kKxtermRowsTop, 80, 79);
   DOutTemplImpLen = KxtermEdit(p, "DOutTemplImpLen", 400, kKxtermRowsTop, 60, 6);
-  DOutTemplCpl = KxtermCheck(p, "DOutTemplCpl", "", 475, kKxtermRowsTop + 1, 18);
-  DOutTemplMent = KxtermCheck(p, "DOutTemplMent", "", 535, kKxtermRowsTop + 1, 18);
+  DOutTemplCpl = pagectl::Check(p, "DOutTemplCpl", "", 475, kKxtermRowsTop + 1, 18);
+  DOutTemplMent = pagectl::Check(p, "DOutTemplMent", "", 535, kKxtermRowsTop + 1, 18);
   for (QWidget* t : std::initializer_list<QWidget*>{DOutTemplLabel, DOutTemplName, DOutTemplStateL, DOutTemplStateH,
                                                     DOutTemplImp, DOutTemplImpLen, DOutTemplCpl, DOutTemplMent})
     t->hide();
@@ -197,18 +158,18 @@ void TFrameKXTERMs::BuildOutputs()
 void TFrameKXTERMs::BuildEvents()
 {
   QWidget* p = SheetSendEvents;
-  KxtermHeader(p, "LabelSEvtDesc", "Popis události", 40, 330);
-  KxtermLabel(p, "LabelSEvtPhone", "Odesílat na", 376, 0, 130);
+  pagectl::Header(p, kKxtermRows, "LabelSEvtDesc", "Popis události", 40, 330);
+  pagectl::Label(p, "LabelSEvtPhone", "Odesílat na", 376, 0, 130);
   for (int j = 0; j < 8; ++j) {
     const QByteArray name = "LabelEventsT" + QByteArray::number(j + 1);
-    auto* l = KxtermLabel(p, name.constData(), "", 376 + 16 * j, kKxtermRowsTop - 18, 16);
+    auto* l = pagectl::Label(p, name.constData(), "", 376 + 16 * j, kKxtermRowsTop - 18, 16);
     l->setText(QStringLiteral("T%1").arg(j + 1));
   }
-  EventsTemplId = KxtermRowLabel(p, "EventsTemplId", 4, 30);
+  EventsTemplId = pagectl::RowLabel(p, kKxtermRows, "EventsTemplId", 4, 30);
   EventsTemplComm = KxtermEdit(p, "EventsTemplComm", 40, kKxtermRowsTop, 330, 255);
-  EventsTemplT1 = KxtermCheck(p, "EventsTemplT1", "", 376, kKxtermRowsTop + 1, 16);
+  EventsTemplT1 = pagectl::Check(p, "EventsTemplT1", "", 376, kKxtermRowsTop + 1, 16);
   for (QWidget* t : std::initializer_list<QWidget*>{EventsTemplId, EventsTemplComm, EventsTemplT1}) t->hide();
-  SBarSendEvents = KxtermMake<QScrollBar>(p, "SBarSendEvents", 510, kKxtermRowsTop, 17, 8 * kRowPitch - 2);
+  SBarSendEvents = pagectl::Make<QScrollBar>(p, "SBarSendEvents", 510, kKxtermRowsTop, 17, 8 * kRowPitch - 2);
   SBarSendEvents->setOrientation(Qt::Vertical);
   SBarSendEvents->hide();
 }

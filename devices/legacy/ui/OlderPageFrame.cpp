@@ -1,7 +1,7 @@
 #include "devices/legacy/ui/OlderPageFrame.h"
 
 #include "devices/pages/ui/FrameRows.h"
-#include "platform/ui/RotatedLabel.h"
+#include "devices/pages/ui/PageControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,66 +16,14 @@ namespace {
 
 constexpr int kOlderRowHeight = 21;
 constexpr int kOlderRowsTop = 76;  // below the column captions, turned ones included
+constexpr pagectl::RowGeometry kOlderRows{kOlderRowsTop, kOlderRowHeight};
+QLineEdit* OlderEdit(QWidget* parent, const char* name, int x, int y, int w, int maxLength)
+{
+  return pagectl::Edit(parent, name, x, y, w, kOlderRowHeight, maxLength);
+}
 constexpr int kOlderAllTop = kOlderRowsTop + 8 * kRowPitch + 4;
 
 QString OlderText(const char* utf8) { return QString::fromUtf8(utf8); }
-
-template <class W>
-W* OlderMake(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-  auto* c = new W(parent);
-  c->setObjectName(QString::fromLatin1(name));
-  c->setGeometry(x, y, w, h);
-  return c;
-}
-
-QLabel* OlderLabel(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h = 16)
-{
-  auto* l = OlderMake<QLabel>(parent, name, x, y, w, h);
-  l->setText(OlderText(text));
-  return l;
-}
-
-QLineEdit* OlderEdit(QWidget* parent, const char* name, int x, int y, int w, int maxLength)
-{
-  auto* e = OlderMake<QLineEdit>(parent, name, x, y, w, kOlderRowHeight);
-  e->setMaxLength(maxLength);
-  return e;
-}
-
-QCheckBox* OlderCheck(QWidget* parent, const char* name, const char* text, int x, int y, int w)
-{
-  auto* c = OlderMake<QCheckBox>(parent, name, x, y, w, 19);
-  c->setText(OlderText(text));
-  return c;
-}
-
-// A column caption over its column, standing on the first row.
-QLabel* OlderHeader(QWidget* parent, const char* name, const char* text, int x, int w)
-{
-  auto* l = OlderLabel(parent, name, text, x, kOlderRowsTop - 34, w, 32);
-  l->setWordWrap(true);
-  l->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-  return l;
-}
-
-// A caption turned to read from bottom to top, over a narrow column.
-QLabel* OlderRotated(QWidget* parent, const char* name, const char* text, int x)
-{
-  auto* l = new platform::RotatedLabel(parent, 90);
-  l->setObjectName(QString::fromLatin1(name));
-  l->setText(OlderText(text));
-  l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  l->setGeometry(x, 2, 18, kOlderRowsTop - 4);
-  return l;
-}
-
-QLabel* RowLabelTemplate(QWidget* parent, const char* name, int x, int w)
-{
-  auto* l = OlderLabel(parent, name, "", x, kOlderRowsTop, w, kOlderRowHeight);
-  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return l;
-}
 
 } // namespace
 
@@ -118,45 +66,46 @@ void TOlderPageFrame::ShowSheets(bool shown)
 void TOlderPageFrame::BuildGeneral()
 {
   QWidget* g = SheetGeneral;
-  grbInit = OlderMake<QGroupBox>(g, "grbInit", 4, 4, 300, 150);
+  grbInit = pagectl::Make<QGroupBox>(g, "grbInit", 4, 4, 300, 150);
   grbInit->setTitle(OlderText("Základní nastavení"));
-  OlderLabel(grbInit, "LabelStationName", "Jméno stanice:", 8, 22, 140);
+  pagectl::Label(grbInit, "LabelStationName", "Jméno stanice:", 8, 22, 140);
   EditStationName = OlderEdit(grbInit, "EditStationName", 150, 20, 142, Form.stationNameLength);
-  OlderLabel(grbInit, "LabelPIN", "PIN SIM karty:", 8, 48, 140);
+  pagectl::Label(grbInit, "LabelPIN", "PIN SIM karty:", 8, 48, 140);
   EditPIN = OlderEdit(grbInit, "EditPIN", 150, 46, 70, 8);
-  OlderLabel(grbInit, "LabelSCA", "SMS centrum:", 8, 74, 140);
-  ComboSCA = OlderMake<QComboBox>(grbInit, "ComboSCA", 150, 72, 142, kOlderRowHeight);
+  pagectl::Label(grbInit, "LabelSCA", "SMS centrum:", 8, 74, 140);
+  ComboSCA = pagectl::Make<QComboBox>(grbInit, "ComboSCA", 150, 72, 142, kOlderRowHeight);
   ComboSCA->setEditable(true);
-  OlderLabel(grbInit, "LabelInternationalPrefix", "Mezinárodní předvolba:", 8, 100, 140);
+  pagectl::Label(grbInit, "LabelInternationalPrefix", "Mezinárodní předvolba:", 8, 100, 140);
   EditInternationalPrefix = OlderEdit(grbInit, "EditInternationalPrefix", 150, 98, 70, 10);
-  CheckAlwaysInterNumber = OlderCheck(grbInit, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 8, 124, 280);
+  CheckAlwaysInterNumber = pagectl::Check(grbInit, "CheckAlwaysInterNumber",
+                                          "Vždy mezinárodní tvar čísel", 8, 124, 280);
 
-  grbOther = OlderMake<QGroupBox>(g, "grbOther", 310, 4, 298, 150);
+  grbOther = pagectl::Make<QGroupBox>(g, "grbOther", 310, 4, 298, 150);
   grbOther->setTitle(OlderText(" Ostatní"));
-  OlderLabel(grbOther, "LabelVP", "Platnost SMS:", 8, 22, 100);
+  pagectl::Label(grbOther, "LabelVP", "Platnost SMS:", 8, 22, 100);
   EditVP = OlderEdit(grbOther, "EditVP", 110, 20, 50, 10);
-  OlderLabel(grbOther, "LabelVPUnit", "(dny, 1-30)", 166, 22, 120);
-  CheckNotAuth2 = OlderCheck(grbOther, "CheckNotAuth2", "Zpráva o nepovoleném přístupu na T0", 8, 46, 286);
-  CheckStateToT0 = OlderCheck(grbOther, "CheckStateToT0", "Posílat stav vždy i na T0", 8, 66, 286);
-  CheckPINAuth = OlderCheck(grbOther, "CheckPINAuth", "Vyžadovat autentifikaci PINem", 8, 86, 286);
+  pagectl::Label(grbOther, "LabelVPUnit", "(dny, 1-30)", 166, 22, 120);
+  CheckNotAuth2 = pagectl::Check(grbOther, "CheckNotAuth2", "Zpráva o nepovoleném přístupu na T0", 8, 46, 286);
+  CheckStateToT0 = pagectl::Check(grbOther, "CheckStateToT0", "Posílat stav vždy i na T0", 8, 66, 286);
+  CheckPINAuth = pagectl::Check(grbOther, "CheckPINAuth", "Vyžadovat autentifikaci PINem", 8, 86, 286);
   if (Form.eventTexts) {
-    CheckPowerSaveMode = OlderCheck(grbOther, "CheckPowerSaveMode", "Šetřicí mód při vybití baterie", 8, 106, 286);
-    GroupNrAttempts = OlderMake<QGroupBox>(g, "GroupNrAttempts", 310, 158, 298, 44);
+    CheckPowerSaveMode = pagectl::Check(grbOther, "CheckPowerSaveMode", "Šetřicí mód při vybití baterie", 8, 106, 286);
+    GroupNrAttempts = pagectl::Make<QGroupBox>(g, "GroupNrAttempts", 310, 158, 298, 44);
     GroupNrAttempts->setTitle(OlderText("Pokusy o odeslání SMS"));
-    RBtnSMSTriesFull = OlderMake<QRadioButton>(GroupNrAttempts, "RBtnSMSTriesFull", 8, 18, 110, 19);
+    RBtnSMSTriesFull = pagectl::Make<QRadioButton>(GroupNrAttempts, "RBtnSMSTriesFull", 8, 18, 110, 19);
     RBtnSMSTriesFull->setText(OlderText("Bez omezení"));
-    RBtnSMSTriesNumber = OlderMake<QRadioButton>(GroupNrAttempts, "RBtnSMSTriesNumber", 130, 18, 80, 19);
+    RBtnSMSTriesNumber = pagectl::Make<QRadioButton>(GroupNrAttempts, "RBtnSMSTriesNumber", 130, 18, 80, 19);
     RBtnSMSTriesNumber->setText(OlderText("Počet:"));
     EditNrAttempts = OlderEdit(GroupNrAttempts, "EditNrAttempts", 212, 17, 40, 2);
   }
 
   const int rows = Form.eventTexts ? 5 : 1;
-  GroupMsgSendOn = OlderMake<QGroupBox>(g, "GroupMsgSendOn", 4, 158, Form.eventTexts ? 300 : 604, 24 + rows * 24);
+  GroupMsgSendOn = pagectl::Make<QGroupBox>(g, "GroupMsgSendOn", 4, 158, Form.eventTexts ? 300 : 604, 24 + rows * 24);
   GroupMsgSendOn->setTitle(OlderText(" Zpráva při ... "));
   const int editX = 168, editW = (Form.eventTexts ? 300 : 604) - editX - 8;
   const auto message = [&](QCheckBox*& check, QLineEdit*& edit, const char* checkName, const char* caption,
                            const char* editName, int row) {
-    check = OlderCheck(GroupMsgSendOn, checkName, caption, 8, 20 + row * 24, editX - 10);
+    check = pagectl::Check(GroupMsgSendOn, checkName, caption, 8, 20 + row * 24, editX - 10);
     edit = OlderEdit(GroupMsgSendOn, editName, editX, 19 + row * 24, editW, 253);
   };
   message(CheckNotAuthorized, EditNotAuthorized, "CheckNotAuthorized", "nepovoleném přístupu", "EditNotAuthorized", 0);
@@ -171,20 +120,20 @@ void TOlderPageFrame::BuildGeneral()
 void TOlderPageFrame::BuildNumbers()
 {
   QWidget* p = SheetNumbers;
-  OlderHeader(p, "LabelTelNumber", "Telefonní číslo", 40, 200);
-  OlderRotated(p, "LabelTelAcceptSMS", "Přijímat SMS", 246);
-  OlderRotated(p, "LabelTelSendEvents", "Události", 270);
-  TelTemplLabel = RowLabelTemplate(p, "TelTemplLabel", 4, 30);
+  pagectl::Header(p, kOlderRows, "LabelTelNumber", "Telefonní číslo", 40, 200);
+  pagectl::Rotated(p, kOlderRows, "LabelTelAcceptSMS", "Přijímat SMS", 246);
+  pagectl::Rotated(p, kOlderRows, "LabelTelSendEvents", "Události", 270);
+  TelTemplLabel = pagectl::RowLabel(p, kOlderRows, "TelTemplLabel", 4, 30);
   TelTemplPhone = OlderEdit(p, "TelTemplPhone", 40, kOlderRowsTop, 200, 40);
-  TelTemplAccept = OlderCheck(p, "TelTemplAccept", "", 248, kOlderRowsTop + 1, 18);
-  TelTemplSend = OlderCheck(p, "TelTemplSend", "", 272, kOlderRowsTop + 1, 18);
+  TelTemplAccept = pagectl::Check(p, "TelTemplAccept", "", 248, kOlderRowsTop + 1, 18);
+  TelTemplSend = pagectl::Check(p, "TelTemplSend", "", 272, kOlderRowsTop + 1, 18);
   if (Form.prefixes) {
-    OlderHeader(p, "LabelTelPrefix", "Prefix zpráv", 300, 200);
+    pagectl::Header(p, kOlderRows, "LabelTelPrefix", "Prefix zpráv", 300, 200);
     TelTemplPrefix = OlderEdit(p, "TelTemplPrefix", 300, kOlderRowsTop, 200, 99);
   }
-  LabelTelsAllAccept = OlderLabel(p, "LabelTelsAllAccept", "Vše", 200, kOlderAllTop, 40);
+  LabelTelsAllAccept = pagectl::Label(p, "LabelTelsAllAccept", "Vše", 200, kOlderAllTop, 40);
   LabelTelsAllAccept->setAlignment(Qt::AlignRight | Qt::AlignTop);
-  LabelTelsAllSend = OlderLabel(p, "LabelTelsAllSend", "", 292, kOlderAllTop, 10);
+  LabelTelsAllSend = pagectl::Label(p, "LabelTelsAllSend", "", 292, kOlderAllTop, 10);
   for (QWidget* t : std::initializer_list<QWidget*>{TelTemplLabel, TelTemplPhone, TelTemplAccept, TelTemplSend,
                                                     TelTemplPrefix})
     if (t) t->hide();
@@ -193,30 +142,30 @@ void TOlderPageFrame::BuildNumbers()
 void TOlderPageFrame::BuildInputs()
 {
   QWidget* p = SheetDIns;
-  OlderHeader(p, "LabelDinName", "Název", 30, 90);
-  OlderHeader(p, "LabelDinStateL", "Stav L", 125, 60);
-  OlderHeader(p, "LabelDinStateH", "Stav H", 190, 60);
-  OlderRotated(p, "LabelDinMessLHCaption", "Zpráva", 255);
-  OlderHeader(p, "LabelDinMessLH", "Zpráva L->H", 277, 110);
-  OlderRotated(p, "LabelDinMessHLCaption", "Zpráva", 392);
-  OlderHeader(p, "LabelDinMessHL", "Zpráva H->L", 414, 110);
-  OlderRotated(p, "LabelDinCpl", "Negovat", 530);
-  OlderRotated(p, "LabelDinMent", "Uvádět", 555);
-  DInTemplLabel = RowLabelTemplate(p, "DInTemplLabel", 4, 22);
+  pagectl::Header(p, kOlderRows, "LabelDinName", "Název", 30, 90);
+  pagectl::Header(p, kOlderRows, "LabelDinStateL", "Stav L", 125, 60);
+  pagectl::Header(p, kOlderRows, "LabelDinStateH", "Stav H", 190, 60);
+  pagectl::Rotated(p, kOlderRows, "LabelDinMessLHCaption", "Zpráva", 255);
+  pagectl::Header(p, kOlderRows, "LabelDinMessLH", "Zpráva L->H", 277, 110);
+  pagectl::Rotated(p, kOlderRows, "LabelDinMessHLCaption", "Zpráva", 392);
+  pagectl::Header(p, kOlderRows, "LabelDinMessHL", "Zpráva H->L", 414, 110);
+  pagectl::Rotated(p, kOlderRows, "LabelDinCpl", "Negovat", 530);
+  pagectl::Rotated(p, kOlderRows, "LabelDinMent", "Uvádět", 555);
+  DInTemplLabel = pagectl::RowLabel(p, kOlderRows, "DInTemplLabel", 4, 22);
   DInTemplName = OlderEdit(p, "DInTemplName", 30, kOlderRowsTop, 90, 40);
   DInTemplStateL = OlderEdit(p, "DInTemplStateL", 125, kOlderRowsTop, 60, 40);
   DInTemplStateH = OlderEdit(p, "DInTemplStateH", 190, kOlderRowsTop, 60, 40);
-  DInTemplCheckLH = OlderCheck(p, "DInTemplCheckLH", "", 257, kOlderRowsTop + 1, 18);
+  DInTemplCheckLH = pagectl::Check(p, "DInTemplCheckLH", "", 257, kOlderRowsTop + 1, 18);
   DInTemplMsgLH = OlderEdit(p, "DInTemplMsgLH", 277, kOlderRowsTop, 110, 253);
-  DInTemplCheckHL = OlderCheck(p, "DInTemplCheckHL", "", 394, kOlderRowsTop + 1, 18);
+  DInTemplCheckHL = pagectl::Check(p, "DInTemplCheckHL", "", 394, kOlderRowsTop + 1, 18);
   DInTemplMsgHL = OlderEdit(p, "DInTemplMsgHL", 414, kOlderRowsTop, 110, 253);
-  DInTemplCpl = OlderCheck(p, "DInTemplCpl", "", 532, kOlderRowsTop + 1, 18);
-  DInTemplMent = OlderCheck(p, "DInTemplMent", "", 557, kOlderRowsTop + 1, 18);
-  LabelDinAllMessLH = OlderLabel(p, "LabelDinAllMessLH", "Vše", 222, kOlderAllTop, 32);
+  DInTemplCpl = pagectl::Check(p, "DInTemplCpl", "", 532, kOlderRowsTop + 1, 18);
+  DInTemplMent = pagectl::Check(p, "DInTemplMent", "", 557, kOlderRowsTop + 1, 18);
+  LabelDinAllMessLH = pagectl::Label(p, "LabelDinAllMessLH", "Vše", 222, kOlderAllTop, 32);
   LabelDinAllMessLH->setAlignment(Qt::AlignRight | Qt::AlignTop);
-  LabelDinAllMessHL = OlderLabel(p, "LabelDinAllMessHL", "Vše", 359, kOlderAllTop, 32);
+  LabelDinAllMessHL = pagectl::Label(p, "LabelDinAllMessHL", "Vše", 359, kOlderAllTop, 32);
   LabelDinAllMessHL->setAlignment(Qt::AlignRight | Qt::AlignTop);
-  LabelDinAllNegMent = OlderLabel(p, "LabelDinAllNegMent", "Vše", 497, kOlderAllTop, 32);
+  LabelDinAllNegMent = pagectl::Label(p, "LabelDinAllNegMent", "Vše", 497, kOlderAllTop, 32);
   LabelDinAllNegMent->setAlignment(Qt::AlignRight | Qt::AlignTop);
   for (QWidget* t : std::initializer_list<QWidget*>{DInTemplLabel, DInTemplName, DInTemplStateL, DInTemplStateH,
                                                     DInTemplCheckLH, DInTemplMsgLH, DInTemplCheckHL, DInTemplMsgHL,
@@ -227,29 +176,29 @@ void TOlderPageFrame::BuildInputs()
 void TOlderPageFrame::BuildOutputs()
 {
   QWidget* p = SheetDOuts;
-  OlderHeader(p, "LabelDoutName", "Název", 30, 110);
-  OlderHeader(p, "LabelDoutStateL", "Stav L", 145, 80);
-  OlderHeader(p, "LabelDoutStateH", "Stav H", 230, 80);
+  pagectl::Header(p, kOlderRows, "LabelDoutName", "Název", 30, 110);
+  pagectl::Header(p, kOlderRows, "LabelDoutStateL", "Stav L", 145, 80);
+  pagectl::Header(p, kOlderRows, "LabelDoutStateH", "Stav H", 230, 80);
   int x = 315;
-  DOutTemplLabel = RowLabelTemplate(p, "DOutTemplLabel", 4, 22);
+  DOutTemplLabel = pagectl::RowLabel(p, kOlderRows, "DOutTemplLabel", 4, 22);
   DOutTemplName = OlderEdit(p, "DOutTemplName", 30, kOlderRowsTop, 110, 79);
   DOutTemplStateL = OlderEdit(p, "DOutTemplStateL", 145, kOlderRowsTop, 80, 79);
   DOutTemplStateH = OlderEdit(p, "DOutTemplStateH", 230, kOlderRowsTop, 80, 79);
   if (Form.pulses) {
-    OlderHeader(p, "LabelDoutImp", "Pulzní příkaz", x, 80);
+    pagectl::Header(p, kOlderRows, "LabelDoutImp", "Pulzní příkaz", x, 80);
     DOutTemplImp = OlderEdit(p, "DOutTemplImp", x, kOlderRowsTop, 80, 79);
     x += 85;
   }
-  OlderRotated(p, "LabelDoutCpl", "Negovat", x);
-  OlderRotated(p, "LabelDoutMent", "Uvádět", x + 25);
-  DOutTemplCpl = OlderCheck(p, "DOutTemplCpl", "", x + 2, kOlderRowsTop + 1, 18);
-  DOutTemplMent = OlderCheck(p, "DOutTemplMent", "", x + 27, kOlderRowsTop + 1, 18);
-  LabelDoutAllNegMent = OlderLabel(p, "LabelDoutAllNegMent", "Vše", x - 35, kOlderAllTop, 32);
+  pagectl::Rotated(p, kOlderRows, "LabelDoutCpl", "Negovat", x);
+  pagectl::Rotated(p, kOlderRows, "LabelDoutMent", "Uvádět", x + 25);
+  DOutTemplCpl = pagectl::Check(p, "DOutTemplCpl", "", x + 2, kOlderRowsTop + 1, 18);
+  DOutTemplMent = pagectl::Check(p, "DOutTemplMent", "", x + 27, kOlderRowsTop + 1, 18);
+  LabelDoutAllNegMent = pagectl::Label(p, "LabelDoutAllNegMent", "Vše", x - 35, kOlderAllTop, 32);
   LabelDoutAllNegMent->setAlignment(Qt::AlignRight | Qt::AlignTop);
   if (Form.pulses) {
-    OlderLabel(p, "LabelPulseTime", "Délka pulzu:", 30, kOlderAllTop + 2, 100);
+    pagectl::Label(p, "LabelPulseTime", "Délka pulzu:", 30, kOlderAllTop + 2, 100);
     EditPulseTime = OlderEdit(p, "EditPulseTime", 135, kOlderAllTop, 50, 6);
-    OlderLabel(p, "LabelPulseTimeUnit", "(sek., 0-25)", 190, kOlderAllTop + 2, 100);
+    pagectl::Label(p, "LabelPulseTimeUnit", "(sek., 0-25)", 190, kOlderAllTop + 2, 100);
   }
   for (QWidget* t : std::initializer_list<QWidget*>{DOutTemplLabel, DOutTemplName, DOutTemplStateL, DOutTemplStateH,
                                                     DOutTemplImp, DOutTemplCpl, DOutTemplMent})
