@@ -1,6 +1,6 @@
 // The 30-D3-82 end to end: the program run unattended on a pseudo-terminal served by kx-devsim
 // holding a new configuration of the terminal, over the older layout's protocol.
-#include "KXTermRig.h"
+#include "Term30Rig.h"
 
 #include "devices/a-series/PtyRig.h"
 

@@ -1,6 +1,6 @@
 // The 30-D3-82 terminal module without a frame: scores, the new image, the descriptor file's
 // scales, the constraints, the configuration file.
-#include "KXTermRig.h"
+#include "Term30Rig.h"
 
 #include "controller/TReport.h"
 #include "foundation/HexText.h"
