@@ -1,5 +1,7 @@
 #include "devices/legacy/ui/TFrameKX6.h"
 
+#include "devices/pages/ui/PageControls.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -14,34 +16,10 @@ namespace {
 
 QString Kx6Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
-template <class W>
-W* Kx6Make(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-  auto* c = new W(parent);
-  c->setObjectName(QString::fromLatin1(name));
-  c->setGeometry(x, y, w, h);
-  return c;
-}
-
-QLabel* Kx6Label(QWidget* parent, const char* name, const char* text, int x, int y, int w)
-{
-  auto* l = Kx6Make<QLabel>(parent, name, x, y, w, 16);
-  l->setText(Kx6Text(text));
-  return l;
-}
-
+// Every edit of these pages is one row high.
 QLineEdit* Kx6Edit(QWidget* parent, const char* name, int x, int y, int w, int maxLength)
 {
-  auto* e = Kx6Make<QLineEdit>(parent, name, x, y, w, 21);
-  e->setMaxLength(maxLength);
-  return e;
-}
-
-QCheckBox* Kx6Check(QWidget* parent, const char* name, const char* text, int x, int y, int w)
-{
-  auto* c = Kx6Make<QCheckBox>(parent, name, x, y, w, 19);
-  c->setText(Kx6Text(text));
-  return c;
+  return pagectl::Edit(parent, name, x, y, w, 21, maxLength);
 }
 
 } // namespace
@@ -60,9 +38,9 @@ TFrameKX6::TFrameKX6(QWidget* owner, const PageFrameWindows& windows)
 
   // The international form lives on the phone page here.
   QWidget* p = SheetNumbers;
-  Kx6Label(p, "LabelInternationalPrefix", "Mezinárodní předvolba", 320, 78, 150);
+  pagectl::Label(p, "LabelInternationalPrefix", "Mezinárodní předvolba", 320, 78, 150);
   EditInternationalPrefix = Kx6Edit(p, "EditInternationalPrefix", 475, 76, 70, 10);
-  CheckAlwaysInterNumber = Kx6Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 320, 104, 280);
+  CheckAlwaysInterNumber = pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 320, 104, 280);
   InitDocking(Pages);
 }
 
@@ -74,30 +52,30 @@ TFrameKX6::~TFrameKX6()
 void TFrameKX6::BuildGeneralKX6()
 {
   QWidget* g = SheetGeneral;
-  grbInit = Kx6Make<QGroupBox>(g, "grbInit", 4, 4, 300, 80);
+  grbInit = pagectl::Make<QGroupBox>(g, "grbInit", 4, 4, 300, 80);
   grbInit->setTitle(Kx6Text(" Inici"));
-  Kx6Label(grbInit, "LabelStationName", "Jméno stanice:", 8, 22, 110);
+  pagectl::Label(grbInit, "LabelStationName", "Jméno stanice:", 8, 22, 110);
   EditStationName = Kx6Edit(grbInit, "EditStationName", 120, 20, 172, Form.stationNameLength);
-  Kx6Label(grbInit, "LabelPIN", "PIN:", 8, 48, 110);
+  pagectl::Label(grbInit, "LabelPIN", "PIN:", 8, 48, 110);
   EditPIN = Kx6Edit(grbInit, "EditPIN", 120, 46, 70, 8);
   // The unit takes neither; the controls stay hidden and unbound.
-  QLabel* sca = Kx6Label(grbInit, "LabelSCA", "SMS centrum:", 8, 74, 110);
-  ComboSCA = Kx6Make<QComboBox>(grbInit, "ComboSCA", 120, 72, 172, 21);
+  QLabel* sca = pagectl::Label(grbInit, "LabelSCA", "SMS centrum:", 8, 74, 110);
+  ComboSCA = pagectl::Make<QComboBox>(grbInit, "ComboSCA", 120, 72, 172, 21);
   ComboSCA->setEditable(true);
-  QLabel* inits = Kx6Label(grbInit, "LabelModemInits", "Inicializace modemu:", 8, 100, 110);
-  MemoModemInits = Kx6Make<QPlainTextEdit>(grbInit, "MemoModemInits", 120, 98, 172, 40);
+  QLabel* inits = pagectl::Label(grbInit, "LabelModemInits", "Inicializace modemu:", 8, 100, 110);
+  MemoModemInits = pagectl::Make<QPlainTextEdit>(grbInit, "MemoModemInits", 120, 98, 172, 40);
   for (QWidget* hidden : std::initializer_list<QWidget*>{sca, ComboSCA, inits, MemoModemInits}) hidden->hide();
 
-  grbOther = Kx6Make<QGroupBox>(g, "grbOther", 310, 4, 298, 180);
+  grbOther = pagectl::Make<QGroupBox>(g, "grbOther", 310, 4, 298, 180);
   grbOther->setTitle(Kx6Text(" Ostatní"));
-  CheckStateToT0 = Kx6Check(grbOther, "CheckStateToT0", "Posílat stav vždy i na T0", 8, 20, 282);
-  CheckPINAuth = Kx6Check(grbOther, "CheckPINAuth", "Vyžadovat autentifikaci PINem", 8, 40, 282);
-  auto* line = Kx6Make<QFrame>(grbOther, "BevelOther", 8, 64, 282, 2);
+  CheckStateToT0 = pagectl::Check(grbOther, "CheckStateToT0", "Posílat stav vždy i na T0", 8, 20, 282);
+  CheckPINAuth = pagectl::Check(grbOther, "CheckPINAuth", "Vyžadovat autentifikaci PINem", 8, 40, 282);
+  auto* line = pagectl::Make<QFrame>(grbOther, "BevelOther", 8, 64, 282, 2);
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
   const auto message = [this](QCheckBox*& check, QLineEdit*& edit, const char* checkName, const char* caption,
                               const char* editName, int row) {
-    check = Kx6Check(grbOther, checkName, caption, 8, 72 + row * 26, 148);
+    check = pagectl::Check(grbOther, checkName, caption, 8, 72 + row * 26, 148);
     edit = Kx6Edit(grbOther, editName, 158, 71 + row * 26, 132, 253);
   };
   message(CheckMainPwrOn, EditACOnMsg, "CheckMainPwrOnKX6", "Změně napájení", "EditMainPwrOnMsg", 0);
