@@ -1,6 +1,7 @@
 #include "devices/adc-term/ui/FrameKXADC3Link.h"
 
 #include "controller/VUniModule.h"
+#include "devices/pages/ui/PageControls.h"
 #include "devices/pages/ui/FrameRows.h"
 #include "lists/VGlobalUserList.h"
 #include "lists/VUserList.h"
@@ -165,7 +166,8 @@ void VFrameKXADC3Link::BindPhones()
         AdcRow(f.TelTemplSend, i, AdcNumbered("CheckEventsTo%1", i + 1)), AdcHint("HintEventsTo", "Události na T%1", i + 1)));
   }
   Register(u.AlwaysInternational->MakeDependant<VSettingBit2Check>(f.CheckAlwaysInterNumber, BitCheckTexts{}));
-  PrefixBinding = &Register(Module.Owner.InternationalPrefix()->MakeDependant<VSVBA2TEdit>(f.EditInternationalPrefix));
+  PrefixBinding =
+      &Register(pagectl::BindInternationalPrefix(*Module.Owner.InternationalPrefix(), f.EditInternationalPrefix));
 }
 
 void VFrameKXADC3Link::UsersButton(QAbstractButton* button, VUserList* list)
