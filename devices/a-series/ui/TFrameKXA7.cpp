@@ -120,7 +120,8 @@ QToolButton* Button(QWidget* parent, const char* name, const char* text, int x, 
 void TimeEdits(QWidget* parent, const char* prefix, const char* sepPrefix, int x, int y,
                std::array<QLineEdit*, 3>& edits, std::array<QLabel*, 2>* separators)
 {
-  const int widths[3] = {22, 22, 30};
+  // The seconds carry a tenth ("05.5"): their edit is the widest.
+  const int widths[3] = {20, 20, 34};
   for (int i = 0; i < 3; ++i) {
     const QByteArray name = QByteArray(prefix) + QByteArray::number(i + 1);
     edits[size_t(i)] = Edit(parent, name.constData(), x, y, widths[i]);
@@ -479,6 +480,7 @@ void TFrameKXA7::BuildUsers()
   VSTAllUsers = Make<platform::VirtualStringTree>(p, "VSTAllUsers", 4, 4, 380, 210);
   // Users are typed in the table as in the user dialogs.
   VSTAllUsers->Editable = true;
+  VSTAllUsers->setRootIsDecorated(false);
   const std::pair<const char*, int> userColumns[] = {
       {"Telefonní číslo", 110}, {"Jméno", 100}, {"Kód", 60}, {"Prefix zprávy", 100}};
   for (auto [caption, width] : userColumns) VSTAllUsers->AddColumn(caption, width);
@@ -499,7 +501,7 @@ void TFrameKXA7::BuildUsers()
   BBtnMoveGlobalUp = Button(p, "BBtnMoveGlobalUp", "Nahoru", 232, 220, 72);
   BBtnMoveGlobalDown = Button(p, "BBtnMoveGlobalDown", "Dolů", 308, 220, 72);
   VSTUserRights = Make<platform::VirtualStringTree>(p, "VSTUserRights", 390, 4, 216, 150);
-  const std::pair<const char*, int> rightsColumns[] = {{"Oprávnění", 120}, {"Číst", 44}, {"Měnit", 44}};
+  const std::pair<const char*, int> rightsColumns[] = {{"Oprávnění", 104}, {"Číst", 50}, {"Měnit", 50}};
   for (auto [caption, width] : rightsColumns) VSTUserRights->AddColumn(caption, width);
   SBtnUsersNotify = SpeedButton(p, "SBtnUsersNotify", 390, 162, 0, "Zasílat kopie STATUS");
   SBtnUsersNotify->resize(216, 24);

@@ -167,6 +167,7 @@ void TFrameKXADC3::BuildUsers()
   VSTGlobalUserList->setGeometry(4, 4, 470, 270);
   // Users are typed in the table as in the user dialogs.
   VSTGlobalUserList->Editable = true;
+  VSTGlobalUserList->setRootIsDecorated(false);
   // The table's columns: name, phone, code, prefix.
   const std::pair<const char*, int> columns[] = {
       {"Jméno", 120}, {"Telefonní číslo", 130}, {"Kód", 70}, {"Prefix zprávy", 120}};

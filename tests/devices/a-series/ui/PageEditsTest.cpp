@@ -324,6 +324,13 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
     }
     edited = Snapshot(*frame);
     EXPECT_NE(edited, read) << "nothing was edited";
+    if (const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR"); !dir.isEmpty())
+      for (int i = 0; i < pages.count(); ++i) {
+        if (!pages.isTabVisible(i)) continue;
+        pages.setCurrentIndex(i);
+        QApplication::processEvents();
+        form.grab().toImage().save(dir + "/PageEdits_" + c.name + "_" + pages.widget(i)->objectName() + ".png");
+      }
     ASSERT_TRUE(Transfer(form, &TFormMain::WriteEEPROMClick));
     // The pages still show what was set.
     EXPECT_EQ(Snapshot(*frame), edited);
