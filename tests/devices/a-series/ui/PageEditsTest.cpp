@@ -2,8 +2,10 @@
 // through its widget (clicks and keys), the configuration is written into kx-devsim serving that
 // device, and a fresh program that reads the device back must show the same on every control.
 #include "ProgramWindow.h"
+#include "analog/ui/TFormAnaIn7.h"
 #include "controller/ui/TFormMain.h"
 #include "controller/ui/TFormMsgBox.h"
+#include "devices/a-series/ui/TFrameKXA7.h"
 #include "devices/pages/ui/DevicePageFrame.h"
 #include "foundation/ui/TIACheckControl.h"
 #include "model/ui/ControlEvents.h"
@@ -267,6 +269,51 @@ std::vector<std::string> LastUser(const UserTable& t)
   return cells;
 }
 
+// Edits every bound control under `root` (boxes or the others) as a user would, each then left;
+// a control that does not show what it was set to once left fails.
+void EditAll(QWidget& root, QWidget& frame, bool boxes, int& n, EditCount& count)
+{
+  for (QWidget* w : root.findChildren<QWidget*>()) {
+    // A kind asks first and brings the kind's defaults: the dialog's own tests cover it.
+    if (w->objectName().startsWith("ComboAinKind")) continue;
+    if (!w->isVisible() || !w->isEnabled() || !Bound(w) || IsBox(w) != boxes || Shown(w).empty() ||
+        !EditControl(w, n++, count))
+      continue;
+    // The user moves on: the control shows what it stored.
+    const std::string set = Shown(w);
+    LeaveControl(w);
+    if (Shown(w) != set)
+      ADD_FAILURE() << ControlPath(w, &frame) << " was set to " << set << ", shows " << Shown(w) << " once left";
+  }
+}
+
+// The analog-input dialog of the frame's first analog input, opened with the button of its row;
+// none where the frame has no such rows.
+TFormAnaIn7* OpenAnalogDialog(kxtest::ProgramWindow& program, DevicePageFrame& frame)
+{
+  auto* f = qobject_cast<TFrameKXA7*>(&frame);
+  if (!f || f->AnalogInputRows.empty() || !f->AnalogInputRows[0].Details) return nullptr;
+  Pages(frame)->setCurrentWidget(f->SheetAIns);
+  QApplication::processEvents();
+  QAbstractButton* details = f->AnalogInputRows[0].Details;
+  if (!details->isVisible() || !details->isEnabled()) return nullptr;
+  QTest::mouseClick(details, Qt::LeftButton);
+  QApplication::processEvents();
+  TFormAnaIn7* dialog = program.dialogs.AnalogInput.get();
+  return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+std::map<std::string, std::string> DialogSnapshot(QWidget& dialog)
+{
+  std::map<std::string, std::string> shown;
+  for (QWidget* w : dialog.findChildren<QWidget*>())
+    if (w->isVisible() && Bound(w) && !w->objectName().startsWith("ComboAinKind")) {
+      const std::string s = Shown(w);
+      if (!s.empty()) shown[ControlPath(w, &dialog)] = s;
+    }
+  return shown;
+}
+
 // Runs the read or the write the call starts until the message window tells its result.
 bool Transfer(TFormMain& form, void (TFormMain::*start)(), int ms = 60000)
 {
@@ -288,6 +335,7 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
   std::map<std::string, std::string> edited;
   EditCount count;
   bool hasUsers = false;
+  std::map<std::string, std::string> dialogEdited;
   {
     kxtest::ProgramWindow program({"/PORT=" + sim.path});
     TFormMain& form = program.form;
@@ -301,20 +349,16 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
     int n = 0;
     // Texts and choices first, then the boxes: a box may depend on a text (a number to send to).
     for (const bool boxes : {false, true})
-    for (int i = 0; i < pages.count(); ++i) {
-      if (!pages.isTabVisible(i)) continue;
-      pages.setCurrentIndex(i);
-      QApplication::processEvents();
-      for (QWidget* w : pages.widget(i)->findChildren<QWidget*>()) {
-        if (!w->isVisible() || !w->isEnabled() || !Bound(w) || IsBox(w) != boxes || Shown(w).empty() ||
-            !EditControl(w, n++, count))
-          continue;
-        // The user moves on: the control shows what it stored.
-        const std::string set = Shown(w);
-        LeaveControl(w);
-        if (Shown(w) != set)
-          ADD_FAILURE() << ControlPath(w, frame) << " was set to " << set << ", shows " << Shown(w) << " once left";
+      for (int i = 0; i < pages.count(); ++i) {
+        if (!pages.isTabVisible(i)) continue;
+        pages.setCurrentIndex(i);
+        QApplication::processEvents();
+        EditAll(*pages.widget(i), *frame, boxes, n, count);
       }
+    if (TFormAnaIn7* dialog = OpenAnalogDialog(program, *frame)) {
+      for (const bool boxes : {false, true}) EditAll(*dialog, *dialog, boxes, n, count);
+      dialogEdited = DialogSnapshot(*dialog);
+      dialog->close();
     }
     UserTable users = FindUserTable(*frame);
     if (users.tree) {
@@ -345,6 +389,12 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
   EXPECT_TRUE(fresh.form.IsSaved());
   if (hasUsers) {
     EXPECT_EQ(LastUser(FindUserTable(*frame)), std::vector<std::string>(std::begin(kUserCells), std::end(kUserCells)));
+  }
+  if (!dialogEdited.empty()) {
+    TFormAnaIn7* dialog = OpenAnalogDialog(fresh, *frame);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(DialogSnapshot(*dialog), dialogEdited);
+    dialog->close();
   }
   for (const auto& [path, shown] : edited) {
     // The program's own option, kept in its settings, not in the device.
