@@ -38,6 +38,9 @@ using kxtest::RunUntil;
 struct PageEditCase {
   const char* name;
   std::vector<const char*> sim;  // kx-devsim's arguments
+  // Controls of what the configuration file holds and the device does not (the read shows the
+  // device's form of it).
+  std::vector<const char*> fileOnly = {};
 };
 
 void PrintTo(const PageEditCase& c, std::ostream* os) { *os << c.name; }
@@ -399,6 +402,9 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
   for (const auto& [path, shown] : edited) {
     // The program's own option, kept in its settings, not in the device.
     if (path.find("EditInternationalPrefix") != std::string::npos) continue;
+    if (std::any_of(c.fileOnly.begin(), c.fileOnly.end(),
+                    [&](const char* name) { return path.find(name) != std::string::npos; }))
+      continue;
     const auto it = back.find(path);
     if (it == back.end()) ADD_FAILURE() << path << " is not shown after the read";
     else if (it->second != shown) ADD_FAILURE() << path << " was " << shown << ", read back " << it->second;
@@ -428,8 +434,11 @@ INSTANTIATE_TEST_SUITE_P(Frames, OlderPageEdits,
                          ::testing::Values(PageEditCase{"U01DA", {"--type", "01-DA-01"}},
                                            PageEditCase{"U03D302", {"--type", "03-D3-02", "--version", "1.05"}},
                                            PageEditCase{"A0v1", {"--type", "A0-D3-02", "--version", "1.00"}},
+                                           // The device holds the code alone: "no code" reads back as an empty one.
+                                           PageEditCase{"U08D302", {"--type", "08-D3-02"}, {"DeviceCode"}},
                                            PageEditCase{"U19v3", {"--type", "19-D3-82", "--version", "3.00"}},
                                            PageEditCase{"U23", {"--type", "23-D3-82", "--version", "3.00"}},
+                                           PageEditCase{"U30", {"--type", "30-D3-82"}},
                                            PageEditCase{"U31v2", {"--type", "31-D3-82", "--version", "2.00"}}),
                          CaseName);
 
