@@ -141,6 +141,8 @@ public:
   // What the last LoadXml could not take as the file said it: values that kept their defaults,
   // elements left out, texts cut to their fields.
   const std::vector<TLoadProblem>& LoadProblems() const { return LoadProblems_; }
+  // The problems as one message, after the heading (at most 20 of them, then their count).
+  std::string LoadProblemsText(const std::string& heading) const;
   void UpdateXml();
   bool SaveXml(const std::string& fileName);
   // The same, with the reason of a failure.

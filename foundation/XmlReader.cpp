@@ -213,6 +213,12 @@ void VZelXmlReader::NoteUnusedKeyed(const VZelXmlNode& parent, std::string tag)
 {
   const std::string name = xmltext::CutFirstWord(tag);
   const std::string key = parent.GetKeyAttribute();
+  const std::string parentPath = parent.GetPath();
+  const std::string path = (parentPath.empty() ? "" : parentPath + "/") + name;
+  if (key.empty()) {
+    unusedKeyed_->push_back(path);
+    return;
+  }
   std::string itemName, itemValue, keyValue;
   while (xmltext::CutNameValueItem(tag, itemName, itemValue))
     if (xmltext::SameTextAscii(itemName, key)) {
@@ -221,8 +227,7 @@ void VZelXmlReader::NoteUnusedKeyed(const VZelXmlNode& parent, std::string tag)
       keyValue = VZelLanguage::WideToStr(xmltext::XmlTextToWide(itemValue), -1);
       break;
     }
-  const std::string parentPath = parent.GetPath();
-  unusedKeyed_->push_back((parentPath.empty() ? "" : parentPath + "/") + name + "[" + key + "=" + keyValue + "]");
+  unusedKeyed_->push_back(path + "[" + key + "=" + keyValue + "]");
 }
 
 bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::string_view tag, int depth)
@@ -292,7 +297,8 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
     } else if (VZelXmlNode* match = node.FindChild(OneLine(bare))) {
       if (!ReadElement(*match, mode, inner, depth + 1)) return false;
     } else {
-      if (unusedKeyed_ && !node.GetKeyAttribute().empty()) NoteUnusedKeyed(node, OneLine(bare));
+      if (unusedKeyed_ && (!node.GetKeyAttribute().empty() || (flags_ & kXmlNoteEveryUnused)))
+        NoteUnusedKeyed(node, OneLine(bare));
       if (!ReadElement(node, VZelXmlLoadMode::Skip, inner, depth + 1)) return false;
     }
   }

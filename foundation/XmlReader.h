@@ -14,7 +14,8 @@ public:
 
   bool ReadDocument(VZelXmlNode& node, VZelXmlLoadMode mode, std::string& errorText, std::int64_t& errorPos,
                     bool& rootNameDiffers);
-  // Merging: the paths of keyed elements that match no element of the tree go to list.
+  // Merging: the paths of keyed elements (with kXmlNoteEveryUnused, of all elements) that match no
+  // element of the tree go to list.
   void CollectUnusedKeyed(std::vector<std::string>* list) { unusedKeyed_ = list; }
 
 private:

@@ -27,6 +27,7 @@ enum class VZelXmlLoadMode { Merge = 0, Skip = 1, Rebuild = 2 };
 // Reader flags.
 inline constexpr int kXmlKeepTexts = 1;       // keep CR, LF and outer blanks of texts
 inline constexpr int kXmlNoDeclarationOk = 2; // accept a document whose first tag is not a declaration
+inline constexpr int kXmlNoteEveryUnused = 4;  // merging: the unused list names every element left out
 
 // Elements nested deeper than this fail with kXmlTooDeep instead of exhausting the stack.
 inline constexpr int kXmlMaxDepth = 256;
@@ -130,7 +131,7 @@ public:
   bool LoadFromStreamMode(std::istream& stream, VZelXmlLoadMode mode, int flags, std::string& errorText,
                           std::int64_t& errorPos, bool* rootNameDiffers = nullptr);
   // unusedKeyed (optional, merging only) gets the paths of the file's keyed elements that matched no
-  // element of this tree, so were left out.
+  // element of this tree, so were left out; with kXmlNoteEveryUnused, of every such element.
   bool LoadFromString(const std::string& bytes, VZelXmlLoadMode mode, int flags, std::string& errorText,
                       std::int64_t& errorPos, bool* rootNameDiffers = nullptr,
                       std::vector<std::string>* unusedKeyed = nullptr);

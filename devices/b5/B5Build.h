@@ -5,8 +5,6 @@
 #include <memory>
 #include <string>
 
-class QBuffer;
-
 class VMostGlobalAinExtract;
 class VOneAnaInput7;
 struct TB5Settings;
@@ -35,12 +33,5 @@ VOneAnaInput7& BuildAnalogInput(VPluggedMemoryMap& module, const AnalogForm& for
 // (1 day each), in the XML as "h:m:s" or, with `daysHours`, as days and hours.
 void BuildAliveSettings(VPluggedMemoryMap& module, newlayout::Groups& groups, TB5Settings& settings,
                         bool daysHours = false);
-
-// Files of these types bring analog inputs that the B5 takes over by `OldAnalogInputMatches`.
-bool TakesOldAnalogInputs(uint32_t type);
-// The old document with each analog input moved onto the new input it matches and the rest dropped,
-// as a stream for the import; null when the document does not read or has no place for them.
-std::unique_ptr<QBuffer> TransferOldAnalogInputs(VZelXmlNode& xmlRoot, const std::string& document,
-                                                 const TB5Options& options);
 
 } // namespace b5
