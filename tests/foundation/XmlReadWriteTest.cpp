@@ -233,6 +233,33 @@ TEST_F(XmlMergeTest, CommentsInsideSkippedElementsAreReadThrough)
   EXPECT_TRUE(differs);
 }
 
+TEST(XmlReadWrite, UnusedElementsOfAMergeAreListedKeyedOrEveryOne)
+{
+  auto root = VZelXmlNode::CreateDocument("EEPROMmap");
+  VZelXmlNode* settings = root->AddChild("Settings");
+  settings->SetKeyAttribute("name");
+  settings->AddChild("Setting name=\"A\"");
+  VZelXmlNode* general = root->AddChild("General");
+  general->AddChild("Known")->SetRawText("1");
+  root->AddChild("List")->SetRebuildOnLoad(true);
+  const std::string file = "<?xml?><EEPROMmap><Settings><Setting name=\"C\">30</Setting></Settings><General>"
+                           "<Known>2</Known><Unknown><Deep>5</Deep></Unknown></General><List><Other>x</Other></List>"
+                           "</EEPROMmap>";
+  std::string text;
+  std::int64_t pos;
+  for (const bool every : {false, true}) {
+    std::vector<std::string> unused;
+    ASSERT_TRUE(root->LoadFromString(file, VZelXmlLoadMode::Merge, every ? kXmlNoteEveryUnused : 0, text, pos, nullptr,
+                                     &unused));
+    // What a rebuilt node holds is its content, never left out.
+    const std::vector<std::string> expected = every
+                                                  ? std::vector<std::string>{"Settings/Setting[name=C]", "General/Unknown"}
+                                                  : std::vector<std::string>{"Settings/Setting[name=C]"};
+    EXPECT_EQ(unused, expected);
+    EXPECT_EQ(general->GetChild(0)->GetRawText(), "2");
+  }
+}
+
 TEST_F(XmlMergeTest, FailedMergeLeavesTheTreeAsItWas)
 {
   VZelXmlNode* b = root->GetChild(1);
