@@ -41,6 +41,11 @@ VOneAnaInput7& BuildAnalogInput(VPluggedMemoryMap& module, const AnalogForm& d, 
   return input;
 }
 
+conversion::TTargetInputs ImportTargets(const TB5Options& options)
+{
+  return {[&options](int name) { return name != 3 || options.Variant == 'A'; }, {}};
+}
+
 void BuildAliveSettings(VPluggedMemoryMap& module, newlayout::Groups& groups, TB5Settings& out, bool daysHours)
 {
   VSettingTop& settings = *module.Owner.SettingsRoot();

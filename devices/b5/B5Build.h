@@ -1,4 +1,5 @@
 #pragma once
+#include "devices/a-series/Conversions.h"
 #include "devices/a-series/NewLayoutBuild.h"
 #include "devices/b5/B5Options.h"
 
@@ -33,5 +34,9 @@ VOneAnaInput7& BuildAnalogInput(VPluggedMemoryMap& module, const AnalogForm& for
 // (1 day each), in the XML as "h:m:s" or, with `daysHours`, as days and hours.
 void BuildAliveSettings(VPluggedMemoryMap& module, newlayout::Groups& groups, TB5Settings& settings,
                         bool daysHours = false);
+
+// What an import asks of the analog inputs: A1 is the base input of variant A alone (in variant T of
+// version 3 it is the built-in temperature sensor); the options live as long as the module.
+conversion::TTargetInputs ImportTargets(const TB5Options& options);
 
 } // namespace b5

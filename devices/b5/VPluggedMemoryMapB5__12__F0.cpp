@@ -23,7 +23,6 @@
 #include "model/VSetting.h"
 #include "model/ValueConstraints.h"
 
-
 namespace {
 
 // What a new analog input of a code starts with.
@@ -166,8 +165,7 @@ int VPluggedMemoryMapB5__12__F0::TableIndex(uint16_t code) const
 
 conversion::TTargetInputs VPluggedMemoryMapB5__12__F0::TargetInputs() const
 {
-  // A1 is the base input of variant A alone.
-  return {[this](int name) { return name != 3 || Options.Variant == 'A'; }, {}};
+  return b5::ImportTargets(Options);
 }
 
 // ---------------------------------------------------------------------------------------------

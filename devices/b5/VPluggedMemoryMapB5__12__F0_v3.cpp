@@ -25,7 +25,6 @@
 #include "model/ValueConstraints.h"
 #include "platform/DebugNote.h"
 
-
 namespace {
 
 const char* const kDacsCommandCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
@@ -214,8 +213,7 @@ int VPluggedMemoryMapB5__12__F0_v3::TableIndex(uint16_t code) const
 
 conversion::TTargetInputs VPluggedMemoryMapB5__12__F0_v3::TargetInputs() const
 {
-  // A1 is the base input of variant A alone; in variant T it is the built-in temperature sensor.
-  return {[this](int name) { return name != 3 || Options.Variant == 'A'; }, {}};
+  return b5::ImportTargets(Options);
 }
 
 // ---------------------------------------------------------------------------------------------
