@@ -71,10 +71,21 @@ void VPluggedMemoryMap::AdjustFrameLayout() {}
 bool VPluggedMemoryMap::ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t, uint8_t, uint8_t)
 {
   if (!stream.seek(0)) return false;
-  const QByteArray bytes = stream.readAll();
+  return MergeImported(xmlRoot, stream.readAll().toStdString(), true);
+}
+
+bool VPluggedMemoryMap::MergeImported(VZelXmlNode& xmlRoot, const std::string& document, bool tellUnused)
+{
   std::string errorText;
   int64_t errorPos = 0;
-  return xmlRoot.LoadFromString(bytes.toStdString(), VZelXmlLoadMode::Merge, 0, errorText, errorPos);
+  std::vector<std::string> unused;
+  if (!xmlRoot.LoadFromString(document, VZelXmlLoadMode::Merge, 0, errorText, errorPos, nullptr,
+                              tellUnused ? &unused : nullptr))
+    return false;
+  // What the file says of itself is not a setting.
+  for (std::string& path : unused)
+    if (path.rfind("configuration/", 0) == 0) ReportLoadProblem(TLoadProblem::lpElement, std::move(path), {});
+  return true;
 }
 
 int VPluggedMemoryMap::ActionKindCount() { return 2; }

@@ -62,7 +62,8 @@ public:
   virtual QObject* Frame() = 0;
   virtual void OptionsChanged();
   virtual void AdjustFrameLayout();
-  // Merges a configuration document of the given identity into the controller's document.
+  // Merges a configuration document of the given identity into the controller's document; every
+  // element of its configuration that finds no place is reported (ReportLoadProblem).
   virtual bool ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t typeCode, uint8_t major, uint8_t minor);
   virtual int ActionKindCount();
 
@@ -79,6 +80,9 @@ public:
   VSettingVarByteArray* StationName = nullptr;
 
 protected:
+  // The merge of an import: with `tellUnused`, each element under "configuration" that the tree lacks
+  // is reported as not used.
+  static bool MergeImported(VZelXmlNode& xmlRoot, const std::string& document, bool tellUnused);
   // The main window as the controller sees it; none in tests without one.
   IControllerWindow* ControllerWindow() const;
 };

@@ -145,6 +145,8 @@ public:
   // and the byte where it stopped.
   const std::string& LoadFailure() const { return LoadFailure_; }
   int64_t LoadFailurePos() const { return LoadFailurePos_; }
+  // The problems as one message, after the heading (at most 20 of them, then their count).
+  std::string LoadProblemsText(const std::string& heading) const;
   void UpdateXml();
   bool SaveXml(const std::string& fileName);
   // The same, with the reason of a failure.

@@ -227,6 +227,25 @@ bool VUniModule::LoadXmlFrom(QIODevice& stream)
   return false;
 }
 
+std::string VUniModule::LoadProblemsText(const std::string& heading) const
+{
+  constexpr size_t kListed = 20;
+  std::string text = heading;
+  for (size_t i = 0; i < LoadProblems_.size() && i < kListed; ++i) {
+    const TLoadProblem& p = LoadProblems_[i];
+    text += "\n" + p.where;
+    switch (p.kind) {
+    case TLoadProblem::lpValue:
+      text += " = \"" + p.text + "\": " + Text("LoadProblemValue", "neplatná hodnota, platí výchozí");
+      break;
+    case TLoadProblem::lpElement: text += ": " + Text("LoadProblemElement", "nepoužito"); break;
+    case TLoadProblem::lpCut: text += ": " + Text("LoadProblemCut", "text zkrácen na délku pole"); break;
+    }
+  }
+  if (LoadProblems_.size() > kListed) text += "\n... (+" + std::to_string(LoadProblems_.size() - kListed) + ")";
+  return text;
+}
+
 bool VUniModule::LoadEep(QIODevice& file)
 {
   BuildScope building(BuildCounter);

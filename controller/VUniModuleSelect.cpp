@@ -294,7 +294,16 @@ int VUniModule::CreateeepChecked(uint32_t typeCode, const std::string& options, 
       if (IMainWindow* w = GetModelServices().mainWindow)
         w->MessageBox("Internal KXInit error, cannot transfer old settings", "Error", MB_ICONERROR);
     } else {
-      ImportInto(saved, prevType, prevMajor, prevMinor);
+      // What the new device cannot hold is told as a load tells it, without stopping the connection.
+      LoadProblems_.clear();
+      {
+        LoadProblemScope problems(LoadProblems_);
+        ImportInto(saved, prevType, prevMajor, prevMinor);
+      }
+      if (!LoadProblems_.empty() && Services.messages)
+        Services.messages->AddMessage(
+            LoadProblemsText(Text("TransferProblems", "Tyto údaje předchozí konfigurace nelze v novém zařízení použít:")),
+            Services.window ? Services.window->ApplicationName() : std::string(), 48);
     }
   }
   return result;
@@ -443,6 +452,8 @@ void VUniModule::AttachFrame()
 bool VUniModule::ImportInto(QIODevice& stream, uint32_t typeCode, int major, int minor)
 {
   VPluggedMemoryMap* m = CurrentModule();
+  // The document holds the configuration's own values first: what the stream lacks keeps them.
+  Settings->DoPass(spSaveToXml);
   const bool ok = m->ImportXml(*Xml, stream, typeCode, uint8_t(major), uint8_t(minor));
   Settings->DoPass(spLoadFromXml);
   m->AfterBuild();

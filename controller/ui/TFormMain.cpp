@@ -729,22 +729,8 @@ bool TFormMain::LoadConfigFile(const std::string& fileName, bool report, bool wa
 
 std::string TFormMain::LoadProblemsText(const std::string& fileName)
 {
-  constexpr size_t kListed = 20;
-  const std::vector<TLoadProblem>& problems = Controller->LoadProblems();
-  std::string text = Texts("LoadProblems", "Tyto údaje souboru nelze použít tak, jak jsou zapsány: ") + fileName;
-  for (size_t i = 0; i < problems.size() && i < kListed; ++i) {
-    const TLoadProblem& p = problems[i];
-    text += "\n" + p.where;
-    switch (p.kind) {
-    case TLoadProblem::lpValue:
-      text += " = \"" + p.text + "\": " + Texts("LoadProblemValue", "neplatná hodnota, platí výchozí");
-      break;
-    case TLoadProblem::lpElement: text += ": " + Texts("LoadProblemElement", "nepoužito"); break;
-    case TLoadProblem::lpCut: text += ": " + Texts("LoadProblemCut", "text zkrácen na délku pole"); break;
-    }
-  }
-  if (problems.size() > kListed) text += "\n... (+" + std::to_string(problems.size() - kListed) + ")";
-  return text;
+  return Controller->LoadProblemsText(Texts("LoadProblems", "Tyto údaje souboru nelze použít tak, jak jsou zapsány: ") +
+                                      fileName);
 }
 
 bool TFormMain::EnsureDirectory(const std::string& path)

@@ -15,11 +15,23 @@ VNewLayoutMap::VNewLayoutMap(VUniModule& owner, int enabled, int brandVariant, i
 {
 }
 
-bool VNewLayoutMap::ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t typeCode, uint8_t major, uint8_t minor)
+bool VNewLayoutMap::ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t typeCode, uint8_t major, uint8_t)
 {
-  if ((typeCode & 0xFFFFFF) == TypeA0D302 && major == 1 && stream.seek(0))
-    ImportA0D302V1(xmlRoot, stream.readAll().toStdString());
-  return VPluggedMemoryMap::ImportXml(xmlRoot, stream, typeCode, major, minor);
+  if (!stream.seek(0)) return false;
+  const std::string document = stream.readAll().toStdString();
+  if ((typeCode & 0xFFFFFF) == TypeA0D302 && major == 1) {
+    // The conversion tells what it could not place; the rest of such a file has other names.
+    ImportA0D302V1(xmlRoot, document);
+    return MergeImported(xmlRoot, document, false);
+  }
+  const conversion::TFamily from = conversion::FamilyOf(typeCode, major);
+  std::unique_ptr<VZelXmlNode> old = VZelXmlNode::CreateDocument("EEPROMmap");
+  std::string error;
+  int64_t errorPos = 0;
+  if (from == conversion::TFamily::Other || !old->LoadFromString(document, VZelXmlLoadMode::Rebuild, 0, error, errorPos))
+    return MergeImported(xmlRoot, document, true);
+  conversion::Convert(*old, xmlRoot, from, Family(), TargetInputs());
+  return MergeImported(xmlRoot, old->SaveToString(), true);
 }
 
 VA4DigInput* VNewLayoutMap::DigitalInput(int index) const

@@ -1,6 +1,7 @@
 #pragma once
 #include "controller/VPluggedMemoryMap.h"
 #include "devices/a-series/A4Records.h"
+#include "devices/a-series/Conversions.h"
 #include "devices/a-series/NewLayoutBuild.h"
 
 #include <array>
@@ -41,8 +42,14 @@ class VNewLayoutMap : public VPluggedMemoryMap {
 public:
   VNewLayoutMap(VUniModule& owner, int enabled, int brandVariant, int actionTableSize);
 
-  // Configurations of the A0-D3-02 version 1 are converted on loading.
+  // Configurations of the A0-D3-02 version 1 are converted on loading, those of the other families of
+  // this layout carried input by input to the places of the same meaning.
   bool ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t typeCode, uint8_t major, uint8_t minor) override;
+  // The family of the configuration built.
+  virtual conversion::TFamily Family() const = 0;
+  // What an import must know of the analog inputs beyond the document; by default all are fitted and
+  // none is free.
+  virtual conversion::TTargetInputs TargetInputs() const { return {}; }
   // The I/O slots; none outside the range and for what the current configuration lacks.
   VA4DigInput* DigitalInput(int index) const;
   VA4DigOutput* DigitalOutput(int index) const;

@@ -2,6 +2,7 @@
 
 #include "foundation/XmlUtils.h"
 #include "lists/VGlobalUserList.h"
+#include "model/VSetting.h"
 
 #include <memory>
 #include <string>
@@ -42,10 +43,16 @@ void ConvertActionList(VZelXmlNode* newParent, const char* listName, VZelXmlNode
                        const std::vector<int>& recipients, const char* textName, const char* flagName)
 {
   VZelXmlNode* list = newParent ? newParent->FindChild(listName) : nullptr;
-  if (!list || !oldHolder) return;
+  if (!oldHolder) return;
   VZelXmlNode* text = oldHolder->FindChild(textName);
   VZelXmlNode* flag = oldHolder->FindChild(flagName);
   if (!text && !flag) return;
+  if (!list) {
+    // The new device has no such event.
+    for (VZelXmlNode* old : {text, flag})
+      if (old) ReportLoadProblem(TLoadProblem::lpElement, old->GetPath(), {});
+    return;
+  }
   list->Clear(false);
   list->SetAttribute("enabled", IsTrue(flag) ? "1" : "0", true);
   VZelXmlNode* sms = list->AddChild("SMS");
@@ -56,13 +63,17 @@ void ConvertActionList(VZelXmlNode* newParent, const char* listName, VZelXmlNode
 // The new element keyed by the old element's "name" attribute, or by the 1-based counter.
 VZelXmlNode* KeyedTarget(VZelXmlNode* newList, const VZelXmlNode& old, int k)
 {
-  if (!newList) return nullptr;
   std::u16string key = old.GetAttributeW("name", u"\x01");
   if (key == u"\x01") {
     const std::string n = std::to_string(k + 1);
     key.assign(n.begin(), n.end());
   }
-  return newList->FindChildByAttribute("name", key);
+  VZelXmlNode* found = newList ? newList->FindChildByAttribute("name", key) : nullptr;
+  // An input or output the new device lacks (outputs 5 to 8 of a four-output one).
+  if (!found)
+    ReportLoadProblem(TLoadProblem::lpElement,
+                      old.GetPath() + "[name=" + old.GetAttribute("name", std::to_string(k + 1)) + "]", {});
+  return found;
 }
 
 } // namespace

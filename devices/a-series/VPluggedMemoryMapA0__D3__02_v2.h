@@ -52,6 +52,7 @@ public:
   std::string DefaultFileName() override;
   QObject* Frame() override;
   void OptionsChanged() override;
+  conversion::TFamily Family() const override { return conversion::TFamily::KX6; }
   // DigitalInput: 0..7 the digital inputs, 8 power watch, 9 box power, 10 battery.
 
   int DigitalInputCount() const override { return 8; }

@@ -71,14 +71,14 @@ const TA4Family A8Family{{{{0xA8D380, "KX8", "KX8", false, false, 1, 4, 3, 8, 0,
 
 VPluggedMemoryMapA4__D3__80::VPluggedMemoryMapA4__D3__80(const TA4Family& family, VUniModule& owner, int enabled,
                                                          int brandVariant, FrameKXA7Factory frameFactory)
-    : VNewLayoutMap(owner, enabled, brandVariant, ActionTableSize), Family(family), Current(&family.Models[0]),
+    : VNewLayoutMap(owner, enabled, brandVariant, ActionTableSize), Types(family), Current(&family.Models[0]),
       FrameFactory(std::move(frameFactory))
 {
 }
 
 const TA4Model* VPluggedMemoryMapA4__D3__80::ModelOf(uint32_t typeCode) const
 {
-  for (const TA4Model& m : Family.Models)
+  for (const TA4Model& m : Types.Models)
     if (m.Type == typeCode) return &m;
   return nullptr;
 }
@@ -87,7 +87,7 @@ VPluggedMemoryMapA4__D3__80::~VPluggedMemoryMapA4__D3__80() = default;
 
 uint32_t VPluggedMemoryMapA4__D3__80::DeviceType(int index)
 {
-  return index >= 0 && index < int(Family.Models.size()) ? Family.Models[size_t(index)].Type : kNoMoreTypes;
+  return index >= 0 && index < int(Types.Models.size()) ? Types.Models[size_t(index)].Type : kNoMoreTypes;
 }
 
 int VPluggedMemoryMapA4__D3__80::DeviceVersion(uint32_t typeCode, int index)
@@ -141,6 +141,20 @@ QObject* VPluggedMemoryMapA4__D3__80::Frame() { return FrameObject ? FrameObject
 
 void VPluggedMemoryMapA4__D3__80::OptionsChanged() { VPluggedMemoryMap::OptionsChanged(); }
 
+conversion::TFamily VPluggedMemoryMapA4__D3__80::Family() const
+{
+  return &Types == &A8Family ? conversion::TFamily::A8 : conversion::TFamily::A4;
+}
+
+conversion::TTargetInputs VPluggedMemoryMapA4__D3__80::TargetInputs() const
+{
+  // The element of input n is named n + 1.
+  return {{}, [this](int name) {
+            const VOneAnaInput7* in = AnalogInput(name - 1);
+            return in && in->FixedKind < 0;
+          }};
+}
+
 VOneAnaInput7* VPluggedMemoryMapA4__D3__80::AnalogInput(int index) const
 {
   return index >= 0 && index < int(AnalogInputs.size()) ? AnalogInputs[size_t(index)] : nullptr;
@@ -176,7 +190,7 @@ void VPluggedMemoryMapA4__D3__80::Build()
   image.NewLayout = true;
   image.HeaderLength = 32;
   image.DefaultMemorySize = 4096;
-  ReportObject = Family.MakeReport(Current->ReportExpansion);
+  ReportObject = Types.MakeReport(Current->ReportExpansion);
   Report = ReportObject.get();
   if (FrameFactory) FrameObject = FrameFactory(*this);
 

@@ -88,6 +88,8 @@ public:
   std::string DefaultFileName() override;
   QObject* Frame() override;
   void OptionsChanged() override;
+  conversion::TFamily Family() const override;
+  conversion::TTargetInputs TargetInputs() const override;
   VOneAnaInput7* AnalogInput(int index) const;
   VOneAnaOutput7* AnalogOutput(int index) const;
 
@@ -131,7 +133,7 @@ private:
   void BuildAnalogOutputs();
   void BuildSpecialEvents();
 
-  const TA4Family& Family;
+  const TA4Family& Types;
   const TA4Model* Current;
   FrameKXA7Factory FrameFactory;
   std::unique_ptr<IFrameKXA7> FrameObject;

@@ -12,35 +12,10 @@
 #include "model/VSetting.h"
 #include "model/ValueConstraints.h"
 
-#include <QBuffer>
 
 namespace b5 {
 
 namespace {
-
-// The old file's analog inputs are copied into the new ones by these elements.
-void B5CopyOldElement(VZelXmlNode& oldInput, VZelXmlNode& newInput, const std::string& name)
-{
-  VZelXmlNode* from = oldInput.FindChild(name);
-  VZelXmlNode* to = newInput.FindChild(name);
-  if (!from || !to) return;
-  to->Clear(true);
-  to->CopyFrom(*from);
-}
-
-void B5CopyOldSubElement(VZelXmlNode& oldInput, VZelXmlNode& newInput, const std::string& parent, const std::string& name)
-{
-  VZelXmlNode* from = oldInput.FindChild(parent);
-  VZelXmlNode* to = newInput.FindChild(parent);
-  if (from && to) B5CopyOldElement(*from, *to, name);
-}
-
-int B5NameNumber(const VZelXmlNode& node)
-{
-  const std::string text = node.GetAttribute("name", "");
-  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return -100;
-  return std::stoi(text);
-}
 
 constexpr uint16_t kAlivePeriodDefault = 13509;  // 24:00:00
 } // namespace
@@ -66,43 +41,9 @@ VOneAnaInput7& BuildAnalogInput(VPluggedMemoryMap& module, const AnalogForm& d, 
   return input;
 }
 
-bool TakesOldAnalogInputs(uint32_t type) { return type == 0xA4D380 || type == 0xA4D381 || type == 0xA8D381; }
-
-std::unique_ptr<QBuffer> TransferOldAnalogInputs(VZelXmlNode& xmlRoot, const std::string& document,
-                                                 const TB5Options& options)
+conversion::TTargetInputs ImportTargets(const TB5Options& options)
 {
-  std::unique_ptr<VZelXmlNode> old = VZelXmlNode::CreateDocument("EEPROMmap");
-  std::string error;
-  int64_t errorPos = 0;
-  VZelXmlNode* newInputs = xmlRoot.FindPath("configuration/AnalogInputs", false);
-  if (!newInputs || !old->LoadFromString(document, VZelXmlLoadMode::Rebuild, 0, error, errorPos)) return nullptr;
-  if (VZelXmlNode* oldInputs = old->FindPath("configuration/AnalogInputs", false)) {
-    for (int c = 0; c < newInputs->GetChildCount(); ++c) {
-      VZelXmlNode& in = *newInputs->GetChild(c);
-      if (in.GetUpperName() != "ANALOGINPUT") continue;
-      const int n = B5NameNumber(in);
-      for (int o = 0; o < oldInputs->GetChildCount(); ++o) {
-        VZelXmlNode& from = *oldInputs->GetChild(o);
-        if (!OldAnalogInputMatches(B5NameNumber(from), n, options)) continue;
-        for (const char* name : {"ActionsLH0", "ActionsHL0", "ActionsLH1", "ActionsHL1", "ActionsLH2", "ActionsHL2",
-                                 "Name"})
-          B5CopyOldElement(from, in, name);
-        for (const char* name : {"Prefix", "PointOfs", "Postfix"}) B5CopyOldSubElement(from, in, "ValueFormat", name);
-        for (const char* name : {"SendState", "SendValue", "Remember", "Filter"}) B5CopyOldElement(from, in, name);
-        for (const char* name : {"Jumpers", "Transformation"}) B5CopyOldSubElement(from, in, "TypeAndLin", name);
-        B5CopyOldElement(from, in, "StatesEvents");
-        oldInputs->DeleteChild(o);
-        break;
-      }
-    }
-    // The old inputs that found no place would merge into the new ones of their numbers.
-    while (oldInputs->GetChildCount() > 0) oldInputs->DeleteChild(0);
-  }
-  const std::string text = old->SaveToString();
-  auto converted = std::make_unique<QBuffer>();
-  converted->setData(text.data(), qsizetype(text.size()));
-  converted->open(QIODevice::ReadOnly);
-  return converted;
+  return {[&options](int name) { return name != 3 || options.Variant == 'A'; }, {}};
 }
 
 void BuildAliveSettings(VPluggedMemoryMap& module, newlayout::Groups& groups, TB5Settings& out, bool daysHours)

@@ -1,11 +1,10 @@
 #pragma once
+#include "devices/a-series/Conversions.h"
 #include "devices/a-series/NewLayoutBuild.h"
 #include "devices/b5/B5Options.h"
 
 #include <memory>
 #include <string>
-
-class QBuffer;
 
 class VMostGlobalAinExtract;
 class VOneAnaInput7;
@@ -36,11 +35,8 @@ VOneAnaInput7& BuildAnalogInput(VPluggedMemoryMap& module, const AnalogForm& for
 void BuildAliveSettings(VPluggedMemoryMap& module, newlayout::Groups& groups, TB5Settings& settings,
                         bool daysHours = false);
 
-// Files of these types bring analog inputs that the B5 takes over by `OldAnalogInputMatches`.
-bool TakesOldAnalogInputs(uint32_t type);
-// The old document with each analog input moved onto the new input it matches and the rest dropped,
-// as a stream for the import; null when the document does not read or has no place for them.
-std::unique_ptr<QBuffer> TransferOldAnalogInputs(VZelXmlNode& xmlRoot, const std::string& document,
-                                                 const TB5Options& options);
+// What an import asks of the analog inputs: A1 is the base input of variant A alone (in variant T of
+// version 3 it is the built-in temperature sensor); the options live as long as the module.
+conversion::TTargetInputs ImportTargets(const TB5Options& options);
 
 } // namespace b5

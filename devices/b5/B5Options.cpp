@@ -81,19 +81,6 @@ bool AnalogInstalled(int code, const TB5Options& options)
   return false;
 }
 
-bool OldAnalogInputMatches(int o, int n, const TB5Options& options)
-{
-  if (o < 0 || n < 0 || n == 1 || n == 2) return false;
-  if (n == 0) return o == 13;
-  const int a = options.Variant == 'A' ? 1 : 0;
-  if (n < 32) return n < 3 + a && o - 1 == n - 3;
-  const int b = options.BoardText == "2A" ? 2 : options.BoardText == "4A" ? 4 : 0;
-  if (n < 64) return n < 32 + b && o - 1 == n - 32 + a;
-  const int e = options.ExpansionText == "7A" ? 7 : 0;
-  if (n < 96) return n < 64 + e && o - 1 == n - 64 + a + b;
-  return false;
-}
-
 TB5OptsDialogState OptsDialogInit(bool allowT, char variant, const std::string& expansion)
 {
   TB5OptsDialogState s;

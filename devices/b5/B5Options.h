@@ -36,11 +36,6 @@ std::string AnalogCaption(int code);
 // The options install the input: A1, the board's and the expansion's inputs. PWR, BAT and CAP
 // never get a row.
 bool AnalogInstalled(int code, const TB5Options& options);
-// Whether the old analog input numbered o (as an A4 or A8 file writes it, from 1; 13 the supply)
-// goes to the new input of code n under the options: the old inputs fill A1 (variant A), then the
-// board's and the expansion's inputs in that order; 13 becomes PWR.
-bool OldAnalogInputMatches(int o, int n, const TB5Options& options);
-
 // The options dialog as a function of its choices, so that it is tested without a window.
 struct TB5OptsDialogState {
   std::vector<std::string> VariantItems;  // "KX9-A", "KX9-D" and, when offered, "KX9-T"

@@ -13,7 +13,6 @@
 #include "analog/AnalogXml.h"
 #include "analog/VOneAnaInput7.h"
 #include "controller/VUniModule.h"
-#include "devices/a-series/OlderImport.h"
 #include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
 #include "foundation/XmlUtils.h"
 #include "lists/VActionList.h"
@@ -23,9 +22,6 @@
 #include "model/VESGroups.h"
 #include "model/VSetting.h"
 #include "model/ValueConstraints.h"
-
-#include <QBuffer>
-#include <QIODevice>
 
 namespace {
 
@@ -167,19 +163,9 @@ int VPluggedMemoryMapB5__12__F0::TableIndex(uint16_t code) const
   return VPluggedMemoryMapA4__D3__80::ActionTableIndex(code);
 }
 
-bool VPluggedMemoryMapB5__12__F0::ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t typeCode, uint8_t major,
-                                            uint8_t minor)
+conversion::TTargetInputs VPluggedMemoryMapB5__12__F0::TargetInputs() const
 {
-  const uint32_t type = typeCode & 0xFFFFFF;
-  const bool analogTransfer = b5::TakesOldAnalogInputs(type);
-  const bool older = type == TypeA0D302 && major == 1;
-  std::string document;
-  if ((older || analogTransfer) && stream.seek(0)) document = stream.readAll().toStdString();
-  if (older) ImportA0D302V1(xmlRoot, document);
-  std::unique_ptr<QBuffer> converted;
-  if (analogTransfer) converted = b5::TransferOldAnalogInputs(xmlRoot, document, Options);
-  if (!converted) stream.seek(0);
-  return VPluggedMemoryMap::ImportXml(xmlRoot, converted ? *converted : stream, typeCode, major, minor);
+  return b5::ImportTargets(Options);
 }
 
 // ---------------------------------------------------------------------------------------------

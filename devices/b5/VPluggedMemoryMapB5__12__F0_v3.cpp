@@ -25,9 +25,6 @@
 #include "model/ValueConstraints.h"
 #include "platform/DebugNote.h"
 
-#include <QBuffer>
-#include <QIODevice>
-
 namespace {
 
 const char* const kDacsCommandCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
@@ -214,39 +211,9 @@ int VPluggedMemoryMapB5__12__F0_v3::TableIndex(uint16_t code) const
   return VPluggedMemoryMapA4__D3__80::ActionTableIndex(code);
 }
 
-bool VPluggedMemoryMapB5__12__F0_v3::ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t typeCode,
-                                               uint8_t major, uint8_t minor)
+conversion::TTargetInputs VPluggedMemoryMapB5__12__F0_v3::TargetInputs() const
 {
-  // The A4 and A8 analog inputs move onto the B5 inputs they match, as in the earlier versions.
-  if (b5::TakesOldAnalogInputs(typeCode & 0xFFFFFF) && stream.seek(0)) {
-    const std::unique_ptr<QBuffer> converted =
-        b5::TransferOldAnalogInputs(xmlRoot, stream.readAll().toStdString(), Options);
-    if (converted) return VNewLayoutMap::ImportXml(xmlRoot, *converted, typeCode, major, minor);
-    stream.seek(0);
-  }
-  // The earlier versions number the battery input 1 and the backup capacitor 2, this one the other
-  // way round: each setting follows its input.
-  if ((typeCode & 0xFFFFFF) != Type || major >= 3 || !stream.seek(0))
-    return VNewLayoutMap::ImportXml(xmlRoot, stream, typeCode, major, minor);
-  std::unique_ptr<VZelXmlNode> old = VZelXmlNode::CreateDocument("EEPROMmap");
-  std::string error;
-  int64_t errorPos = 0;
-  if (!old->LoadFromString(stream.readAll().toStdString(), VZelXmlLoadMode::Rebuild, 0, error, errorPos)) {
-    stream.seek(0);
-    return VNewLayoutMap::ImportXml(xmlRoot, stream, typeCode, major, minor);
-  }
-  if (VZelXmlNode* inputs = old->FindPath("configuration/AnalogInputs", false))
-    for (int c = 0; c < inputs->GetChildCount(); ++c) {
-      VZelXmlNode& in = *inputs->GetChild(c);
-      const std::string name = in.GetAttribute("name", "");
-      if (in.GetUpperName() == "ANALOGINPUT" && (name == "1" || name == "2"))
-        in.SetAttribute("name", name == "1" ? "2" : "1", false);
-    }
-  const std::string text = old->SaveToString();
-  QBuffer converted;
-  converted.setData(text.data(), qsizetype(text.size()));
-  converted.open(QIODevice::ReadOnly);
-  return VNewLayoutMap::ImportXml(xmlRoot, converted, typeCode, major, minor);
+  return b5::ImportTargets(Options);
 }
 
 // ---------------------------------------------------------------------------------------------

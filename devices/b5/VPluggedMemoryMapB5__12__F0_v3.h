@@ -56,7 +56,8 @@ public:
   void Teardown() override;
   std::string DefaultFileName() override;
   QObject* Frame() override;
-  bool ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t typeCode, uint8_t major, uint8_t minor) override;
+  conversion::TFamily Family() const override { return conversion::TFamily::B5v3; }
+  conversion::TTargetInputs TargetInputs() const override;
   int ActionKindCount() override;
 
   // By list index 0..21, or 64..73 for 12..21.

@@ -180,6 +180,19 @@ TEST_F(ConfigurationFiles, OtherDeviceWithStreamOffersSwitchImportCancel)
   EXPECT_EQ(Mod(1).Station->GetBytes(), "IMPORTED");
 }
 
+TEST_F(ConfigurationFiles, AnImportListsWhatTheModuleHasNoPlaceFor)
+{
+  ASSERT_TRUE(LoadText(Doc("01-DA-01", "1.8", "OLD")));
+  std::string doc = Doc("A4-D3-80", "3.5", "IMPORTED");
+  doc.insert(doc.find("</configuration>"), "<Relay>ON</Relay>");
+  messages.answers = {1};  // import into the current module
+  ASSERT_TRUE(LoadText(doc));
+  EXPECT_EQ(Mod(1).Station->GetBytes(), "IMPORTED");
+  ASSERT_EQ(controller->LoadProblems().size(), 1u);
+  EXPECT_EQ(controller->LoadProblems()[0].where, "configuration/Relay");
+  EXPECT_EQ(controller->LoadProblems()[0].kind, TLoadProblem::lpElement);
+}
+
 TEST_F(ConfigurationFiles, RawImageRoundTripThroughTheController)
 {
   ASSERT_EQ(controller->Createeep(kA4, kNone, 3, 5, CreateeepNew, nullptr), CreateeepGoOn);

@@ -132,5 +132,36 @@ TEST_F(OlderImport, OtherFilesAreOnlyMerged)
   EXPECT_EQ(rig.Module().DigitalInput(0)->Name->GetBytes(), "DOOR");
 }
 
+
+// What the new device has no place for is told: outputs 5 to 8 of the old unit in a four-output A4,
+// an input it lacks.
+TEST_F(OlderImport, WhatTheNewDeviceLacksIsTold)
+{
+  std::string file = kOldFile;
+  std::string outputs;
+  for (int n = 1; n <= 8; ++n)
+    outputs += "<DigitalOutput name=\"" + std::to_string(n) + "\"><Name>OUT" + std::to_string(n) + "</Name></DigitalOutput>";
+  const std::string one = R"(<DigitalOutput name="2"><Name>PUMP</Name></DigitalOutput>)";
+  file.replace(file.find(one), one.size(), outputs);
+  rig.New(0xA4D380);
+  QBuffer buffer;
+  buffer.setData(file.data(), qsizetype(file.size()));
+  buffer.open(QIODevice::ReadOnly);
+  std::vector<TLoadProblem> problems;
+  {
+    LoadProblemScope scope(problems);
+    ASSERT_TRUE(rig.Module().ImportXml(rig.controller->GetXml(), buffer, TypeA0D302, 1, 0));
+  }
+  std::vector<std::string> paths;
+  for (const TLoadProblem& p : problems) paths.push_back(p.where);
+  EXPECT_EQ(paths, (std::vector<std::string>{"configuration/DigitalInputs/DigitalInput[name=12]",
+                                             "configuration/DigitalOutputs/DigitalOutput[name=5]",
+                                             "configuration/DigitalOutputs/DigitalOutput[name=6]",
+                                             "configuration/DigitalOutputs/DigitalOutput[name=7]",
+                                             "configuration/DigitalOutputs/DigitalOutput[name=8]"}));
+  rig.controller->SettingsRoot()->DoPass(spLoadFromXml);
+  EXPECT_EQ(rig.Module().DigitalOutput(3)->Texts[0]->GetBytes(), "OUT4");
+}
+
 } // namespace
 } // namespace kxtest

@@ -106,28 +106,6 @@ TEST(AnalogInputs, InstalledByTheOptions)
   EXPECT_EQ(int(installed(four).size()), four.AnalogCount());
 }
 
-TEST(AnalogInputs, OldInputsFillTheInstalledOnesInOrder)
-{
-  TB5Options d;
-  d.Variant = 'D';
-  // Variant D without boards: only the old supply input has a place.
-  for (int o = -1; o <= 20; ++o)
-    for (int n : {0, 1, 2, 3, 32, 33, 34, 35, 64, 70, 75})
-      EXPECT_EQ(OldAnalogInputMatches(o, n, d), o == 13 && n == 0) << o << " " << n;
-  TB5Options a;
-  a.BoardText = "2A";
-  a.ExpansionText = "7A";
-  EXPECT_TRUE(OldAnalogInputMatches(1, 3, a));
-  EXPECT_TRUE(OldAnalogInputMatches(2, 32, a));
-  EXPECT_TRUE(OldAnalogInputMatches(3, 33, a));
-  EXPECT_FALSE(OldAnalogInputMatches(4, 34, a));
-  EXPECT_TRUE(OldAnalogInputMatches(4, 64, a));
-  EXPECT_TRUE(OldAnalogInputMatches(10, 70, a));
-  EXPECT_FALSE(OldAnalogInputMatches(11, 71, a));
-  // BAT and CAP have no counterpart.
-  for (int o = 0; o <= 13; ++o) EXPECT_FALSE(OldAnalogInputMatches(o, 1, a) || OldAnalogInputMatches(o, 2, a));
-}
-
 TEST(OptionsDialog, WithoutTTheVariantTSelectsA)
 {
   const TB5OptsDialogState s = OptsDialogInit(false, 'T', "");
