@@ -379,7 +379,8 @@ bool TZelCleverComm::FillPortComboEx(TZelCleverComm* channel, TZelPortCombo* Com
       remembered = ChosenPort;
       channel->SetCommPort(ChosenPort);
     }
-    if (std::find(names.begin(), names.end(), channel->CommPort()) == names.end()) names.push_back(channel->CommPort());
+    const std::string own = channel->CommPort();
+    if (!own.empty() && std::find(names.begin(), names.end(), own) == names.end()) names.push_back(own);
   }
   std::stable_sort(names.begin(), names.end(),
                    [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });

@@ -110,9 +110,9 @@ public:
   virtual std::string PhoneNumber() = 0;
   virtual std::string Password() = 0;
   // Shows the dialog modally with the focus on the phone number or the password; true on OK, with
-  // the field's text.
+  // the field's text. `reason` (may be empty) says why the password is asked.
   virtual bool EditPhoneNumber(std::string& number) = 0;
-  virtual bool EditPassword(std::string& password) = 0;
+  virtual bool EditPassword(std::string& password, const std::string& reason) = 0;
 };
 
 // The GSM modem component, as far as the controller drives it.

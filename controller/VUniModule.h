@@ -171,7 +171,8 @@ public:
   // engine waits and the user is asked from the event loop (AskPassword), the answer going back to
   // the engine if it still waits.
   void GetPassword(TKX7v4* engine, std::string& password, Tristate& prevWasGood);
-  // The password question and the password dialog; the password given, empty for none.
+  // The password dialog; after a refusal it says which password the device refused (the stored one
+  // is not offered again). The password given, empty for none.
   std::string AskPassword(Tristate prevWasGood);
   // The dial question and the number dialog: true with the number to dial.
   bool AskDialNumber(std::string& number);
@@ -258,6 +259,9 @@ private:
   ControllerServices Services;
   // Context of the questions asked from the event loop: they are dropped when the controller goes.
   std::unique_ptr<QObject> AskContext;
+  // Where the last password given to an engine came from, so that a refusal names it.
+  enum class PasswordSource { None, CommandLine, Stored, Typed };
+  PasswordSource LastPassword = PasswordSource::None;
   int DialPromptDepth = 0;
   int StepDepth = 0;
   std::vector<std::unique_ptr<VEepSetting>> EepSettings;

@@ -269,11 +269,13 @@ void VUniModule::GetPassword(TKX7v4* engine, std::string& password, Tristate& pr
   std::string value;
   if (Services.window && Services.window->CommandLineValue("/PASSWORD=", value)) {
     password = value;
+    LastPassword = PasswordSource::CommandLine;
     return;
   }
   const std::string stored = Services.options ? Services.options->Password() : std::string();
   if (!stored.empty() && prevWasGood != TristateFalse) {
     password = stored;
+    LastPassword = PasswordSource::Stored;
     return;
   }
   // An unattended run does not ask and gives up; the question never shows the stored password.
@@ -294,17 +296,16 @@ void VUniModule::GetPassword(TKX7v4* engine, std::string& password, Tristate& pr
 
 std::string VUniModule::AskPassword(Tristate prevWasGood)
 {
-  const std::string stored = Services.options ? Services.options->Password() : std::string();
-  int answer = platform::IDNO;
-  if (!stored.empty()) {
-    answer = platform::IDYES;
-    if (prevWasGood == TristateFalse)
-      answer = platform::MessageBox(Text("DoYouWantPass", "Přejete si znovu poslat heslo uložené v nastavení?"),
-                                    Services.window ? Services.window->ApplicationName() : std::string(),
-                                    platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+  // A refused password is never offered again: the dialog says which one the device refused.
+  std::string reason;
+  if (prevWasGood == TristateFalse) {
+    if (LastPassword == PasswordSource::Stored)
+      reason = Text("StoredPassRefused", "Zařízení odmítlo heslo uložené v nastavení.");
+    else if (LastPassword == PasswordSource::Typed)
+      reason = Text("TypedPassRefused", "Zařízení odmítlo zadané heslo.");
   }
-  if (answer == platform::IDYES) return stored;
   std::string typed;
-  if (answer == platform::IDNO && Services.options && Services.options->EditPassword(typed)) return typed;
-  return {};
+  if (!Services.options || !Services.options->EditPassword(typed, reason)) return {};
+  LastPassword = PasswordSource::Typed;
+  return typed;
 }

@@ -276,6 +276,7 @@ std::string VZelLanguage::LookupInLanguage(const std::string& section, const std
       if (const LanguageRecord* common = FindFallback(0))
         return LookupInLanguage(section, wanted, *common, -1, defaultText, depth);
     }
+    OnBuiltInText(section, wanted, defaultText);
     value = TextToLiteral(defaultText);
   }
   if (value.empty()) return {};

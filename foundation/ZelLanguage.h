@@ -99,6 +99,9 @@ public:
 
   platform::Event<void()> OnChangingLanguage; // before the forms are translated
   platform::Event<void()> OnChangeLanguage;   // after
+  // A lookup found its key in no language file and gave the caller's built-in text (tests watch it).
+  platform::Event<void(const std::string& section, const std::string& key, const std::string& defaultText)>
+      OnBuiltInText;
 
   // References between texts are followed this deep at most, so a loop ends with the default.
   static constexpr int kMaxReferenceDepth = 16;

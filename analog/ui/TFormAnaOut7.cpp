@@ -14,6 +14,7 @@
 #include "platform/ui/VirtualTree.h"
 #include "widgets/ui/MFEdit.h"
 #include "widgets/ui/VSTEdit.h"
+#include "platform/ui/TabPages.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -42,7 +43,7 @@ TFormAnaOut7::TFormAnaOut7(IAnalogDialogHost* host, QWidget* parent)
     : TFormAnaDialog(host, parent, "FormAnaOut7", "Analogový výstup", "Stavy")
 {
   // The output's states are not edited here.
-  PageControl1->setTabVisible(1, false);
+  platform::SetTabShown(*PageControl1, 1, false);
 
   QWidget* p = SheetTypPrep;
   LabelKind = Named(new QLabel(Ui("Typ výstupu:"), p), "LabelKind");

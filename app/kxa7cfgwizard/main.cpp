@@ -1,3 +1,4 @@
+#include "foundation/ui/MessageBoxButtons.h"
 #include "platform/DebugNote.h"
 #include "platform/MessageBox.h"
 #include "platform/UiText.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
   std::vector<std::string> params;
   for (const QString& a : QApplication::arguments().mid(1)) params.push_back(platform::QStringToUi(a));
   platform::MessageBoxDialog boxes;
+  boxes.ButtonTextUtf8 = LanguageButtonTextUtf8;
   platform::MessageBoxHandler* previous = platform::SetMessageBoxHandler(&boxes);
   int exitCode = 0;
   {

@@ -1,3 +1,4 @@
+#include "foundation/ui/MessageBoxButtons.h"
 #include "controller/VUniModule.h"
 #include "controller/ui/TFormMain.h"
 #include "controller/ui/AppServices.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
   int exitCode = 0;
   {
     platform::MessageBoxDialog boxes;
+  boxes.ButtonTextUtf8 = LanguageButtonTextUtf8;
     const bool unattended = TCommandLine({params}).Has("/WRITE=") || TCommandLine({params}).Has("/READ=");
     // An unattended run never waits on a box.
     platform::MessageBoxHandler* previous = platform::SetMessageBoxHandler(unattended ? nullptr : &boxes);

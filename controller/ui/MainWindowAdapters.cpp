@@ -45,11 +45,12 @@ bool MainConnectionOptions::EditPhoneNumber(std::string& number)
   return true;
 }
 
-bool MainConnectionOptions::EditPassword(std::string& password)
+bool MainConnectionOptions::EditPassword(std::string& password, const std::string& reason)
 {
   bool ok = false;
+  const std::string label = VUniModule::Text("EditPassword", "Heslo:");
   const QString text = QInputDialog::getText(&Parent, platform::UiToQString(Caption),
-                                             platform::UiToQString(VUniModule::Text("EditPassword", "Heslo:")),
+                                             platform::UiToQString(reason.empty() ? label : reason + "\n" + label),
                                              QLineEdit::Password, QString(), &ok);
   if (!ok) return false;
   password = platform::QStringToUi(text);

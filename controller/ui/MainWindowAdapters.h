@@ -40,7 +40,7 @@ public:
   std::string PhoneNumber() override;
   std::string Password() override;
   bool EditPhoneNumber(std::string& number) override;
-  bool EditPassword(std::string& password) override;
+  bool EditPassword(std::string& password, const std::string& reason) override;
 
 private:
   TFormOptions& Options;

@@ -86,6 +86,13 @@ std::string Join(const std::string& folder, const std::string& name)
 const std::vector<std::string> kDevicePortPatterns = {"CP210X*", "FTDI_SIO*"};
 const std::vector<std::string> kDeviceBridgePatterns = {"* ZEL", "ZEL *"};
 
+// "COM" and a number: a Windows port name, which no port here has.
+bool IsWindowsPortName(const std::string& port)
+{
+  return port.size() > 3 && port.compare(0, 3, "COM") == 0 &&
+         port.find_first_not_of("0123456789", 3) == std::string::npos;
+}
+
 constexpr int kClientWidth = 632, kClientHeight = 418;
 constexpr int kMessageAreaTop = 72, kMessageAreaHeight = 260;
 
@@ -111,7 +118,8 @@ TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> c
 
   VZSComm321 = std::make_unique<TZelCleverComm>(this);
   VZSComm321->setObjectName("VZSComm321");
-  VZSComm321->SetCommPort("COM2");
+  // No port until the settings, the command line or the port search names one.
+  VZSComm321->SetCommPort("");
   VZSComm321->SetAutoReconnect(false);
   VZSComm321->GetSignals().SetDTR(false);
   VZSComm321->GetTimeouts().SetModemPollPeriod(1000);
@@ -297,7 +305,6 @@ void TFormMain::BuildControls()
   labComm->setGeometry(418, 26, 34, 16);
   ComboComm = new TZelPortComboBox(this);
   ComboComm->setObjectName("ComboComm");
-  ComboComm->addItems({"COM1", "COM2", "COM3", "COM4"});
   ComboComm->setGeometry(418, 42, 206, 22);
   connect(ComboComm, &QComboBox::currentTextChanged, this, [this](const QString& t) { ComboCommChange(U(t)); });
   ComboComm->OnDropDown.Set(this, [this] { ComboCommDropDown(); });
@@ -913,6 +920,14 @@ void TFormMain::ComboCommDropDown()
   TZelCleverComm::FillPortComboEx(VZSComm321.get(), ComboComm, {}, {}, marked, PortListRoot);
 }
 
+// The ports that exist and the channel's own, the channel's selected.
+void TFormMain::ShowPorts()
+{
+  std::string marked;
+  TZelCleverComm::FillPortComboEx(VZSComm321.get(), ComboComm, {}, {}, marked, PortListRoot);
+  ComboComm->SelectText(VZSComm321->CommPort());
+}
+
 void TFormMain::ComboCommDblClick()
 {
   std::string port;
@@ -1018,12 +1033,14 @@ void TFormMain::loadPCcfg1()
   FormAbout->AboutVariant = 0;
   SetBrandVariant(0, "", true);
   LanguageForms->SelectStoredLanguage(*VZelAppInfo1);
-  const std::string port = VZelAppInfo1->ReadString(kGeneral, "CommPort", "COM1");
+  std::string port = VZelAppInfo1->ReadString(kGeneral, "CommPort", "");
+  // Earlier versions stored the Windows default "COM1"; no port here has such a name.
+  if (IsWindowsPortName(port)) port.clear();
+  VZSComm321->SetCommPort(port);
   {
     const QSignalBlocker block(ComboComm);
-    ComboComm->setCurrentText(Q(port));
+    ShowPorts();
   }
-  VZSComm321->SetCommPort(port);
   CommPortChanged = false;
   CreateController();
 }
@@ -1130,8 +1147,8 @@ void TFormMain::StartRunning()
     if (TCommandLine::SwitchOf(p) == "/PORT=") {
       AutoPickTick = -1;
       port = p.substr(6);
-      ComboComm->setCurrentText(Q(port));
       ComboCommChange(port);
+      ShowPorts();
     }
   for (const std::string& p : CommandLine.All()) {
     const std::string s = TCommandLine::SwitchOf(p);

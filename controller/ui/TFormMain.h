@@ -118,6 +118,7 @@ public:
   void BtnDisConClick();
   void ComboCommChange(const std::string& port);
   void ComboCommDropDown();
+  void ShowPorts();
   void ComboCommDblClick();
   void MenuFileLoadDevCfgClick();
   void MenuLoadExampleClick();

@@ -99,7 +99,13 @@ void TFormMsgBox::AddMessage(const std::string& text, const std::string& caption
     std::fflush(stderr);
   }
   Queue.push_back({text, caption, icon});
-  // While a question is open the notice waits; it is shown when the question ends.
+  // While a question is open the notice waits; it is shown when the question ends, never over it.
+  if (platform::QuestionOpen()) {
+    platform::AskLater(this, [this] {
+      if (!isVisible() && Answer == -2) ShowHead();
+    });
+    return;
+  }
   if (!isVisible() && Answer == -2) ShowHead();
 }
 

@@ -7,7 +7,7 @@
 #include "analog/AnalogXml.h"
 #include "controller/TReport.h"
 #include "controller/VUniModule.h"
-#include "devices/legacy/TReport_07D302_07_00.h"
+#include "devices/adc-term/TReport_30D382_01_00.h"
 #include "foundation/XmlUtils.h"
 #include "model/TextConstraints.h"
 #include "model/VConfigByteArray.h"
@@ -103,7 +103,7 @@ void VPluggedMemoryMap30__D3__82::Build()
   using namespace kxterm;
   TOlderSettings& s = Settings;
   s.FirstRowNumber = 1;
-  VZelXmlNode& configuration = StartBuild(std::make_unique<TReport_07D302_07_00>(), older::ReservedWords(false));
+  VZelXmlNode& configuration = StartBuild(std::make_unique<TReport_30D382_01_00>(), older::ReservedWords(false));
   VSettingTop& root = *Owner.SettingsRoot();
   VZelXmlNode* general = configuration.AddChild("General");
 

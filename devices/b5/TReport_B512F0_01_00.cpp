@@ -14,10 +14,9 @@ TReport_B512F0_01_00::TReport_B512F0_01_00(bool expansion) : TReport_A4D380_02_0
   Ranges = {0xF0, 0xF1, 0x12, 0x12, 0xB5, 0xB5, 0, 255, 1, 3};
 }
 
-bool TReport_B512F0_01_00::ShowsAnalogInput(int number) const
-{
-  return number == 3 || (Expansion && number >= 64 && number <= 70);
-}
+// The report shows the device's own settings, so every analog input it keeps (the supply, the
+// battery and the boards' inputs too), not only those of one board.
+bool TReport_B512F0_01_00::ShowsAnalogInput(int) const { return true; }
 
 void TReport_B512F0_01_00::Write(TReportPage& page)
 {

@@ -2,9 +2,9 @@
 #include "devices/a-series/TReport_A4D380_02_00.h"
 
 // The settings report of every B5 (B5-12-F0 and B5-12-80, all versions): the A4 report's page with
-// the B5's head, short output names, A1 and the expansion's analog inputs, the numbered events
+// the B5's head, short output names, every analog input of the document, the numbered events
 // that have something to show and the two repeated action groups. Expansion: the options name an
-// expansion (inputs A201..A207 shown).
+// expansion (the analog outputs shown).
 class TReport_B512F0_01_00 : public TReport_A4D380_02_00 {
 public:
   explicit TReport_B512F0_01_00(bool expansion);

@@ -154,7 +154,13 @@ void VPluggedMemoryMapB5__12__F0_v3::AfterBuild()
 
 std::string VPluggedMemoryMapB5__12__F0_v3::DefaultFileName()
 {
-  return StationName ? SafeFileName(StationName->GetBytes()) : std::string();
+  const std::string name = StationName ? SafeFileName(StationName->GetBytes()) : std::string();
+  if (!name.empty()) return name;
+  // Without a station name the file takes the model's name, never a bare extension.
+  const VConfigByteArray_EEPROMid_& id = Owner.GetImage().Identity();
+  bool known = false;
+  const std::string model = SafeFileName(ModelName(id.TypeCode(), id.OptionText, 0, known));
+  return model.empty() ? "KX9" : model;
 }
 
 QObject* VPluggedMemoryMapB5__12__F0_v3::Frame() { return FrameObject ? FrameObject->Object() : nullptr; }

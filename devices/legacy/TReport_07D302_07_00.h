@@ -3,10 +3,10 @@
 
 class TReportPage;
 
-// The settings report of the 07/08-D3-02 units, which the 30-D3-82 terminal uses as well: general
-// settings, the inputs with their phone lists, the outputs with the pulse length, the timed services,
-// the credit test and the temperature check. A terminal's document has no phone lists, no pulse
-// length and no services; those parts then show as empty instead of failing the page.
+// The settings report of the 07/08-D3-02 units: general settings, the inputs with their phone lists,
+// the outputs with the pulse length, the timed services, the credit test and the temperature check.
+// A document without phone lists, pulse length or services shows those parts as empty instead of
+// failing the page.
 class TReport_07D302_07_00 : public TUnitReport {
 public:
   TReport_07D302_07_00();

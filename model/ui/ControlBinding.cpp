@@ -35,7 +35,11 @@ void SetControlText(QWidget* control, const std::string& text)
 {
   QString q = platform::UiToQString(text);
   if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-    if (edit->text() != q) edit->setText(q);
+    if (edit->text() != q) {
+      edit->setText(q);
+      // A shown text longer than its field reads from its beginning.
+      if (edit->isReadOnly()) edit->setCursorPosition(0);
+    }
   } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
     if (combo->isEditable()) combo->setEditText(q);
     else if (q.isEmpty()) combo->setCurrentIndex(-1);

@@ -1,6 +1,8 @@
 #include "platform/ui/FileDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace platform {
@@ -19,9 +21,16 @@ QString FileDialog::QtFilter() const
   return out.join(QLatin1String(";;"));
 }
 
+QString FileDialog::StartPath() const
+{
+  if (FileName.isEmpty()) return InitialDir;
+  if (InitialDir.isEmpty() || !QFileInfo(FileName).isRelative()) return FileName;
+  return QDir(InitialDir).filePath(FileName);
+}
+
 bool FileDialog::Execute(QWidget* parent)
 {
-  const QString start = FileName.isEmpty() ? InitialDir : FileName;
+  const QString start = StartPath();
   const QString chosen = kind_ == Kind::Open ? QFileDialog::getOpenFileName(parent, Title, start, QtFilter())
                                              : QFileDialog::getSaveFileName(parent, Title, start, QtFilter());
   if (chosen.isEmpty()) return false;

@@ -24,6 +24,9 @@ public:
   bool Execute(QWidget* parent);
   // The filter in the form Qt's dialog takes ("Text files (*.txt);;All (*.*)").
   QString QtFilter() const;
+  // Where the dialog opens: the file name, a bare name taken in InitialDir (never the working
+  // folder), else InitialDir.
+  QString StartPath() const;
 
 private:
   Kind kind_;

@@ -4,15 +4,37 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <utility>
 #include <vector>
 
 namespace platform {
 
+namespace {
+
+// The notices shown now: dialogs kept above all other windows that wait for no answer.
+std::vector<QPointer<QWidget>> ShownNotices()
+{
+  std::vector<QPointer<QWidget>> out;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowType() == Qt::Dialog && (w->windowFlags() & Qt::WindowStaysOnTopHint) &&
+        !w->isModal())
+      out.emplace_back(w);
+  return out;
+}
+
+} // namespace
+
 int MessageBoxDialog::Show(const std::string& text, const std::string& caption, uint32_t flags)
 {
-  QMessageBox box(QApplication::activeWindow());
+  // A question is never covered by a notice kept on top: the notices step aside while it is open and
+  // come back after it.
+  const std::vector<QPointer<QWidget>> aside = ShownNotices();
+  QWidget* parent = QApplication::activeWindow();
+  for (const QPointer<QWidget>& w : aside)
+    if (w == parent) parent = nullptr;
+  QMessageBox box(parent);
   box.setText(UiToQString(text));
   box.setWindowTitle(UiToQString(caption));
   switch (flags & MB_ICONMASK) {
@@ -32,14 +54,24 @@ int MessageBoxDialog::Show(const std::string& text, const std::string& caption, 
   case MB_RETRYCANCEL: buttons = {{B::Retry, IDRETRY}, {B::Cancel, IDCANCEL}}; break;
   default: buttons = {{B::Ok, IDOK}}; break;
   }
-  for (const auto& [b, id] : buttons) box.addButton(b);
+  for (const auto& [b, id] : buttons) {
+    QPushButton* button = box.addButton(b);
+    if (const std::string caption = ButtonTextUtf8 ? ButtonTextUtf8(id) : std::string(); !caption.empty()) {
+      // The first letter stays the button's Alt key, as the toolkit's own captions have it.
+      const QString text = QString::fromStdString(caption);
+      button->setText(text.contains(QLatin1Char('&')) ? text : QLatin1Char('&') + text);
+    }
+  }
   const size_t def = (flags & MB_DEFMASK) >> 8;
   if (def < buttons.size()) box.setDefaultButton(buttons[def].first);
   if (flags & MB_SETFOREGROUND) {
     box.raise();
     box.activateWindow();
   }
+  for (const QPointer<QWidget>& w : aside) w->hide();
   const int pressed = box.exec();
+  for (const QPointer<QWidget>& w : aside)
+    if (w) w->show();
   for (const auto& [b, id] : buttons)
     if (pressed == b) return id;
   // Closed with Escape or the window button: Windows answers Cancel where there is one.

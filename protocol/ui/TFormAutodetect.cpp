@@ -19,6 +19,10 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include <sys/stat.h>
+
 namespace {
 
 QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
@@ -187,6 +191,13 @@ void TFormAutodetect::BuildPortList()
   TZelPortList names;
   std::vector<std::string> infos;
   if (ListPorts) ListPorts(names, infos);
+  // The port the program is set to is offered too when it is a device, though the system lists no
+  // port for it (a pseudo-terminal).
+  const std::string own = mainChannel_ ? mainChannel_->CommPort() : std::string();
+  struct stat st {};
+  if (!own.empty() && stat(own.c_str(), &st) == 0 && S_ISCHR(st.st_mode) &&
+      std::none_of(names.begin(), names.end(), [&](const TZelPortEntry& e) { return e.Name == own; }))
+    names.push_back({own, false});
   std::vector<Row> found(names.size());
   for (size_t i = 0; i < names.size(); ++i) {
     found[i].port = names[i].Name;

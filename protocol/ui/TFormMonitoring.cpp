@@ -251,6 +251,10 @@ TFormMonitoring::TFormMonitoring(QWidget* parent) : platform::Form(parent)
   BtnUndock = new QPushButton(this);
   BtnUndock->setObjectName("BtnUndock");
   sheetLayout->addWidget(BtnUndock);
+  BtnDockBack = new QPushButton(this);
+  BtnDockBack->setObjectName("BtnDockBack");
+  BtnDockBack->hide();
+  sheetLayout->addWidget(BtnDockBack);
   CheckDevLog = new QCheckBox(QStringLiteral("devlog"), this);
   CheckDevLog->setObjectName("CheckDevLog");
   sheetLayout->addWidget(CheckDevLog);
@@ -267,6 +271,7 @@ TFormMonitoring::TFormMonitoring(QWidget* parent) : platform::Form(parent)
   connect(BtnAOutDOn, &QPushButton::clicked, this, [this] { SetAOut(4095); });
   connect(BtnAOutDOff, &QPushButton::clicked, this, [this] { SetAOut(0); });
   connect(BtnUndock, &QPushButton::clicked, this, [this] { BtnUndockClick(); });
+  connect(BtnDockBack, &QPushButton::clicked, this, [this] { BtnDockBackClick(); });
 
   auto* layout = new QHBoxLayout(this);
   layout->setMenuBar(menuBar);
@@ -286,6 +291,7 @@ TFormMonitoring::TFormMonitoring(QWidget* parent) : platform::Form(parent)
   BtnAOutDOn->setText(UiToQString(Text("BtnAOutDOn", "Zapnout")));
   BtnAOutDOff->setText(UiToQString(Text("BtnAOutDOff", "Vypnout")));
   BtnUndock->setText(UiToQString(Text("BtnUndock", "Uvolnit okno")));
+  BtnDockBack->setText(UiToQString(Text("BtnDockBack", "Vrátit okno")));
   resize(760, 420);
   HideTree();
 }
@@ -491,6 +497,8 @@ void TFormMonitoring::Dock()
   QTabWidget* target = DockTarget;
   DockTarget = nullptr;
   if (!target || target->indexOf(this) >= 0) return;
+  UndockedFrom = nullptr;
+  BtnDockBack->hide();
   setWindowState(Qt::WindowNoState);
   const int active = target->currentIndex();
   target->addTab(this, windowTitle());
@@ -504,7 +512,17 @@ void TFormMonitoring::BtnUndockClick()
   DockTarget = nullptr;
   tabs->removeTab(tabs->indexOf(this));
   setParent(nullptr, Qt::Window);
+  UndockedFrom = tabs;
+  BtnDockBack->show();
   show();
+}
+
+void TFormMonitoring::BtnDockBackClick()
+{
+  BtnDockBack->hide();
+  if (!UndockedFrom || !isWindow()) return;
+  DockTarget = UndockedFrom;
+  Dock();
 }
 
 void TFormMonitoring::showEvent(QShowEvent* e)

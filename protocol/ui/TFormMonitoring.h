@@ -55,6 +55,8 @@ public:
   QPointer<VZelLanguage> Language;
   // The page control of the device page to dock into at the next change while shown.
   QPointer<QTabWidget> DockTarget;
+  // The page control the window was undocked from, to dock back into.
+  QPointer<QTabWidget> UndockedFrom;
 
   // Controls, by the names the language files and tests use.
   QTreeView* VSTValues = nullptr;
@@ -73,6 +75,7 @@ public:
   QPushButton* BtnAOutDOn = nullptr;
   QPushButton* BtnAOutDOff = nullptr;
   QPushButton* BtnUndock = nullptr;
+  QPushButton* BtnDockBack = nullptr;  // shown while undocked from a page control that still exists
   QCheckBox* CheckDevLog = nullptr; // shown only with the developer setting
   QMenu* MenuShow = nullptr;
   QAction* ItemShowAll = nullptr;
@@ -92,6 +95,7 @@ public:
   void ItemShowFilteredClick();
   void ItemShowMiniClick();
   void BtnUndockClick();
+  void BtnDockBackClick();
 
 protected:
   void showEvent(QShowEvent* e) override;

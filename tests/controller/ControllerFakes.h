@@ -196,14 +196,16 @@ public:
     n = typedPhone;
     return dialogOk;
   }
-  bool EditPassword(std::string& p) override
+  bool EditPassword(std::string& p, const std::string& why) override
   {
     ++passwordDialogs;
+    reason = why;
     if (whileOpen) std::exchange(whileOpen, nullptr)();
     p = typedPassword;
     return dialogOk;
   }
   std::string phone, password, typedPhone, typedPassword;
+  std::string reason;  // of the last password dialog
   bool dialogOk = true;
   int phoneDialogs = 0, passwordDialogs = 0;
   // Runs once while the next dialog is open.

@@ -48,21 +48,29 @@ TEST_F(Prompts, FirstPasswordIsSentWithoutAQuestion)
   EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(Prompts, AfterARefusalTheUserIsAskedWithoutSeeingThePassword)
+// A refused stored password is not offered again: the user is asked for one at once, told which
+// password the device refused, and never shown the password itself.
+TEST_F(Prompts, AfterARefusalTheUserIsAskedForAPasswordAndToldWhichWasRefused)
 {
   options.password = "s3cret";
-  boxes.Expect("DoYouWantPass", platform::IDYES);
-  EXPECT_EQ(Password(TristateFalse), "s3cret");
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].text.find("s3cret"), std::string::npos);
-
+  EXPECT_EQ(Password(TristateUnkn), "s3cret");
   options.typedPassword = "typed";
-  boxes.Expect("DoYouWantPass", platform::IDNO);
   EXPECT_EQ(Password(TristateFalse), "typed");
+  EXPECT_TRUE(boxes.shown.empty());
   EXPECT_EQ(options.passwordDialogs, 1);
+  EXPECT_EQ(options.reason, VUniModule::Text("StoredPassRefused", ""));
+  EXPECT_EQ(options.reason.find("s3cret"), std::string::npos);
 
-  boxes.Expect("DoYouWantPass", platform::IDCANCEL);
+  // The typed one refused in turn: asked again, told so.
+  options.typedPassword = "typed2";
+  EXPECT_EQ(Password(TristateFalse), "typed2");
+  EXPECT_EQ(options.reason, VUniModule::Text("TypedPassRefused", ""));
+  EXPECT_NE(options.reason, VUniModule::Text("StoredPassRefused", ""));
+
+  options.dialogOk = false;
   EXPECT_EQ(Password(TristateFalse), "");
+  EXPECT_EQ(options.passwordDialogs, 3);
+  EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(Prompts, CommandLinePasswordWinsEvenWhenEmpty)
@@ -193,8 +201,8 @@ TEST(ControllerTexts, EveryKeyHasATextInEachBuiltInLanguage)
   VZelLanguage language;
   language.Start();
   const char* keys[] = {"ConnectBreak", "CommPortDiscDev", "CommPortDiscMod", "ConnectCancel", "CommPortSearch",
-                        "CommPortInitModem", "ConnectDo", "ConnectDis", "DoYouWantCall", "DoYouWantPass",
-                        "CallNoRemoteResponse", "CommPortCannotHangupModem", "UnsupportedProtocol",
+                        "CommPortInitModem", "ConnectDo", "ConnectDis", "DoYouWantCall", "StoredPassRefused",
+                        "TypedPassRefused", "CallNoRemoteResponse", "CommPortCannotHangupModem", "UnsupportedProtocol",
                         "CreateeepWriteEmpty", "EepReadOK", "EepReadFail", "EepReadBreak", "EepWriteOK",
                         "EepWriteFail", "EepWriteBreak", "ProgressReading", "ProgressWriting", "CreateeepUnkdevLoad",
                         "CreateeepUnkdevConnect", "CreateeepToooldLoad", "CreateeepToooldConnect",

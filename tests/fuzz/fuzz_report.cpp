@@ -1,10 +1,11 @@
-// The A4, A8, 07/08-D3-02 and analog-unit reports of arbitrary configuration documents: a page or the
+// The A4, A8, 07/08-D3-02, 30-D3-82 and analog-unit reports of arbitrary configuration documents: a page or the
 // error page, never a crash, and never a tag of the document's texts ("<script") on the page.
 #include "FuzzScaffold.h"
 #include "devices/a-series/TReport_A4D380_02_00.h"
 #include "devices/legacy/TReport_07D302_07_00.h"
 #include "devices/adc-term/TReport_19D382_01_10.h"
 #include "devices/adc-term/TReport_19D382_02_00.h"
+#include "devices/adc-term/TReport_30D382_01_00.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
 
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   static TReport_07D302_07_00 kx4x;
   static TReport_19D382_01_10 analogPhoneBook;
   static TReport_19D382_02_00 analogAccounts;
+  static TReport_30D382_01_00 terminal;
   std::istringstream stream{std::string(fuzz::Text(data, size))};
   std::unique_ptr<VZelXmlNode> root;
   try {
@@ -33,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
   }
   for (TReport* report : {static_cast<TReport*>(&a4), static_cast<TReport*>(&a8), static_cast<TReport*>(&kx4x),
-                          static_cast<TReport*>(&analogPhoneBook), static_cast<TReport*>(&analogAccounts)}) {
+                          static_cast<TReport*>(&analogPhoneBook), static_cast<TReport*>(&analogAccounts),
+                          static_cast<TReport*>(&terminal)}) {
     std::vector<std::string> lines;
     report->Generate(*root, lines, *language);
     fuzz::Check(!lines.empty() && lines.back() == "</html>");

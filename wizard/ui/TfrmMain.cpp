@@ -263,7 +263,9 @@ void TfrmMain::VZelAppInfo1OwnerFirstShow()
   if (!NoDeviceGiven) return;
   VZelAppInfo1->MessageBoxCaption(
       Text("Texts", "CaptionNoDevSpecified", "Chyba"),
-      Text("Texts." + DeviceId, "NoDevSpecified", "Prosím používejte ke spouštění Zástupce v menu Start"),
+      Text("Texts." + DeviceId, "NoDevSpecified",
+           "Nebylo zadáno zařízení. Spusťte průvodce s parametrem /DEV= a modelem zařízení (například /DEV=KXA7); "
+           "nyní se nabízí KX9-A."),
       platform::MB_OK | platform::MB_ICONWARNING);
 }
 

@@ -209,6 +209,32 @@ void VNewLayoutFrameLink::BindSpecialInputs()
   }
 }
 
+namespace {
+
+// Hint keys and built-in texts of an input's start-up, mention and negate check boxes.
+struct FlagHints {
+  const char* startup;
+  const char* startupText;
+  const char* ment;
+  const char* mentText;
+  const char* cpl;
+  const char* cplText;
+};
+const FlagHints kDigitalInputHints{"HintDigInStartup",
+                                   "Po zapnutí zařízení zjistit změny stavu vstupu %1 proti poslední známé hodnotě",
+                                   "HintDigInMentS", "Uvádět stav Digitálního vstupu %1 ve zprávě o stavu",
+                                   "HintDigInCpl", "Negovat dig. vstup %1"};
+const FlagHints kPowerWatchHints{"HintPWRWATCHStartup",
+                                 "Po zapnutí zařízení zjistit změny stavu vstupu PWR WATCH proti poslední známé hodnotě",
+                                 "HintPWRWATCHMentS", "Uvádět stav vstupu PWR WATCH ve zprávě o stavu",
+                                 "HintPWRWATCHCpl", "Negovat vstup PWR WATCH"};
+const FlagHints kCommStateHints{"HintDacsCommStateStartup",
+                                "Po zapnutí zařízení zjistit změny stavu vstupu COMM STATE proti poslední známé hodnotě",
+                                "HintDacsCommStateMentS", "Uvádět stav vstupu COMM STATE ve zprávě o stavu",
+                                "HintDacsCommStateCpl", "Negovat vstup COMM STATE"};
+
+} // namespace
+
 void VNewLayoutFrameLink::MakeItemBindings(bool startup)
 {
   for (int j = 0; j <= Map.DigitalInputCount(); ++j) {
@@ -222,23 +248,16 @@ void VNewLayoutFrameLink::MakeItemBindings(bool startup)
     for (VSVBA_PelString* text : {in->Name, in->StateL, in->StateH})
       r.texts[size_t(t++)] = text ? Register(text->MakeDependant<VSVBA2TEdit>(nullptr)) : nullptr;
     if (in->FlagBits) {
+      // The special inputs' check boxes have hints of their own, without an input number.
+      const bool special = pww || j == CommStateIndex();
+      const FlagHints& hints = pww ? kPowerWatchHints : special ? kCommStateHints : kDigitalInputHints;
       const auto check = [&](int bit, const char* key, const char* def) {
         return Register(in->FlagBits->GetBit(bit)->MakeDependant<VSettingBit2Check>(
-            nullptr, pww ? Hint(key, def) : Hint(key, def, InputHintNumber(j))));
+            nullptr, special ? Hint(key, def) : Hint(key, def, InputHintNumber(j))));
       };
-      if (pww) {
-        if (startup)
-          r.startup = check(3, "HintPWRWATCHStartup",
-                            "Po zapnutí zařízení zjistit změny stavu vstupu PWR WATCH proti poslední známé hodnotě");
-        r.ment = check(5, "HintPWRWATCHMentS", "Uvádět stav vstupu PWR WATCH ve zprávě o stavu");
-        r.cpl = check(7, "HintPWRWATCHCpl", "Negovat vstup PWR WATCH");
-      } else {
-        if (startup)
-          r.startup = check(3, "HintDigInStartup",
-                            "Po zapnutí zařízení zjistit změny stavu vstupu %1 proti poslední známé hodnotě");
-        r.ment = check(5, "HintDigInMentS", "Uvádět stav Digitálního vstupu %1 ve zprávě o stavu");
-        r.cpl = check(7, "HintDigInCpl", "Negovat dig. vstup %1");
-      }
+      if (startup) r.startup = check(3, hints.startup, hints.startupText);
+      r.ment = check(5, hints.ment, hints.mentText);
+      r.cpl = check(7, hints.cpl, hints.cplText);
     }
     if (in->DelayLH) r.delayLH = Register(in->DelayLH->MakeDependant<VSettingWord2LogTime>());
     if (in->DelayHL) r.delayHL = Register(in->DelayHL->MakeDependant<VSettingWord2LogTime>());

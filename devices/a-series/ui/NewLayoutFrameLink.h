@@ -58,6 +58,8 @@ protected:
   virtual bool InputAvailable(int) const { return true; }
   // The power-watch input's list index (by default the last, after the ordinary inputs).
   virtual int PowerWatchIndex() const { return Map.DigitalInputCount(); }
+  // The communication-state input's list index; -1 without one.
+  virtual int CommStateIndex() const { return -1; }
   // The code of the input's action lists (c and 256 + c) and the number its hints show.
   virtual int InputCode(int index) const { return index; }
   virtual std::string InputHintNumber(int index) const { return std::to_string(index + 1); }

@@ -1,6 +1,7 @@
 #include "devices/a-series/ui/TFrameKX6_v2.h"
 
 #include "platform/ui/VirtualTree.h"
+#include "platform/ui/TabPages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,7 +46,7 @@ TFrameKX6_v2::TFrameKX6_v2(QWidget* owner, const PageFrameWindows& windows) : TF
     if (auto* header = findChild<QLabel*>(name)) header->hide();
   PageControlKX6->setTabText(PageControlKX6->indexOf(SheetDIns), QString::fromUtf8("Logické vstupy"));
   PageControlKX6->setTabText(PageControlKX6->indexOf(SheetDOuts), QString::fromUtf8("Logické výstupy"));
-  for (QWidget* analog : {SheetAIns, SheetAOuts}) PageControlKX6->setTabVisible(PageControlKX6->indexOf(analog), false);
+  for (QWidget* analog : {SheetAIns, SheetAOuts}) platform::SetPageShown(*PageControlKX6, analog, false);
   VSTUserRights->hide();
 
   // Credit watching: the check, the limit, the query code and the low-credit actions.

@@ -6,6 +6,7 @@
 #include "platform/ui/VirtualTree.h"
 #include "widgets/ui/MFEdit.h"
 #include "widgets/ui/VSTEdit.h"
+#include "platform/ui/TabPages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -664,9 +665,9 @@ void TFrameKXA7::MakeRows(bool expansion)
 void TFrameKXA7::ShowSheets(bool shown, bool analogOutputs)
 {
   for (QWidget* s : {SheetGeneral, SheetDIns, SheetDOuts, SheetUsers, SheetAdvanced})
-    PageControlKXA7->setTabVisible(PageControlKXA7->indexOf(s), shown);
-  PageControlKXA7->setTabVisible(PageControlKXA7->indexOf(SheetAIns), shown && HasAnalogPages);
-  PageControlKXA7->setTabVisible(PageControlKXA7->indexOf(SheetAOuts), shown && analogOutputs);
+    platform::SetPageShown(*PageControlKXA7, s, shown);
+  platform::SetPageShown(*PageControlKXA7, SheetAIns, shown && HasAnalogPages);
+  platform::SetPageShown(*PageControlKXA7, SheetAOuts, shown && analogOutputs);
 }
 
 int TFrameKXA7::ReservedPositionAt(int x, int width)

@@ -179,7 +179,7 @@ void VKxtermFrameLink::BindEvents()
     row.code = f.Copy(f.EventsTemplId, 0, dy, KxtermNumbered("LabelSEvtId%1", r));
     row.text = f.Copy(f.EventsTemplComm, 0, dy, KxtermNumbered("EditSEvtComm%1", r));
     row.text->setReadOnly(true);
-    row.text->setEnabled(f.EventsTemplComm->isEnabled());
+    row.text->setEnabled(f.EventsTemplComm->isEnabledTo(&f));
     QPalette palette = row.text->palette();
     palette.setColor(QPalette::Base, face);
     row.text->setPalette(palette);

@@ -3,6 +3,7 @@
 #include "devices/pages/ui/FrameRows.h"
 #include "devices/pages/ui/PageControls.h"
 #include "platform/ui/VirtualTree.h"
+#include "platform/ui/TabPages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -120,7 +121,7 @@ TFrameKXADC3::~TFrameKXADC3()
 
 void TFrameKXADC3::ShowSheet(QWidget* sheet, bool shown)
 {
-  PageControlKXADC3->setTabVisible(PageControlKXADC3->indexOf(sheet), shown);
+  platform::SetPageShown(*PageControlKXADC3, sheet, shown);
 }
 
 bool TFrameKXADC3::SheetShown(QWidget* sheet) const
@@ -146,7 +147,7 @@ void TFrameKXADC3::BuildNumbers()
 {
   QWidget* p = SheetNumbers;
   AdcHeader(p, "LabelADC3TelNumber", "Telefonní číslo", 40, 200);
-  AdcRotated(p, "LabelADC3TelAccept", "Přijímat příkazy", 246);
+  AdcRotated(p, "LabelADC3TelAccept", "Příkazy", 246);
   AdcRotated(p, "LabelADC3TelSend", "Zasílat stav", 270);
   TelTemplLabel = AdcRowLabel(p, "TelTemplLabel", 4, 30);
   TelTemplPhone = AdcEdit(p, "TelTemplPhone", 40, kAdcRowsTop, 200, 40);

@@ -2,6 +2,7 @@
 
 #include "devices/pages/ui/FrameRows.h"
 #include "devices/pages/ui/PageControls.h"
+#include "platform/ui/TabPages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -107,8 +108,8 @@ TFrameKXTERM::~TFrameKXTERM()
 void TFrameKXTERM::ShowSheets(bool shown)
 {
   for (QWidget* sheet : {SheetGeneral, SheetNumbers, SheetDIns, SheetDOuts, SheetAIns, SheetMsg})
-    PageControlKXTERM->setTabVisible(PageControlKXTERM->indexOf(sheet), shown);
-  PageControlKXTERM->setTabVisible(PageControlKXTERM->indexOf(SheetCredit), false);
+    platform::SetPageShown(*PageControlKXTERM, sheet, shown);
+  platform::SetPageShown(*PageControlKXTERM, SheetCredit, false);
 }
 
 void TFrameKXTERM::BuildGeneral()

@@ -3,6 +3,7 @@
 #include "devices/pages/ui/FrameRows.h"
 
 #include "devices/pages/ui/PageControls.h"
+#include "platform/ui/TabPages.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -68,11 +69,11 @@ TFrameKXTERMs::~TFrameKXTERMs()
 void TFrameKXTERMs::ShowSheets(bool shown, bool events)
 {
   TDevicePageControl* p = PageControlKXTERMs;
-  p->setTabVisible(p->indexOf(SheetGeneral), shown);
-  p->setTabVisible(p->indexOf(SheetNumbers), shown);
-  p->setTabVisible(p->indexOf(SheetMsg), shown);
-  p->setTabVisible(p->indexOf(SheetDOuts), false);
-  p->setTabVisible(p->indexOf(SheetSendEvents), shown && events);
+  platform::SetPageShown(*p, SheetGeneral, shown);
+  platform::SetPageShown(*p, SheetNumbers, shown);
+  platform::SetPageShown(*p, SheetMsg, shown);
+  platform::SetPageShown(*p, SheetDOuts, false);
+  platform::SetPageShown(*p, SheetSendEvents, shown && events);
 }
 
 void TFrameKXTERMs::BuildGeneral()

@@ -1,6 +1,7 @@
 #include "devices/adc-term/ui/TFrameOstrel.h"
 
 #include "devices/pages/ui/PageControls.h"
+#include "platform/ui/TabPages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,7 +66,7 @@ TFrameOstrel::~TFrameOstrel()
 
 void TFrameOstrel::ShowSheet(QWidget* sheet, bool shown)
 {
-  PageControlOstrel->setTabVisible(PageControlOstrel->indexOf(sheet), shown);
+  platform::SetPageShown(*PageControlOstrel, sheet, shown);
 }
 
 bool TFrameOstrel::SheetShown(QWidget* sheet) const

@@ -25,6 +25,7 @@ protected:
   std::vector<std::pair<uint16_t, QToolButton*>> FixedActionButtons() const override;
   bool InputAvailable(int index) const override { return Module.DigitalInputAvailable(index); }
   int PowerWatchIndex() const override { return VPluggedMemoryMapB5__12__F0_v3::kPww; }
+  int CommStateIndex() const override { return VPluggedMemoryMapB5__12__F0_v3::kCommState; }
   int InputCode(int index) const override { return VPluggedMemoryMapB5__12__F0_v3::DigitalInputCode(index); }
   std::string InputHintNumber(int index) const override { return VPluggedMemoryMapB5__12__F0_v3::DigitalCaption(index); }
   int FirstListedEvent() const override { return 1; }

@@ -2,6 +2,7 @@
 
 #include "foundation/ui/TIACheckControl.h"
 #include "platform/ui/VirtualTree.h"
+#include "platform/ui/TabPages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -107,7 +108,7 @@ TFrameKXA9_v3::TFrameKXA9_v3(QWidget* owner, const PageFrameWindows& windows)
   SheetDACS = new QWidget;
   SheetDACS->setObjectName("SheetDACS");
   PageControlKXA9->addTab(SheetDACS, QString::fromLatin1("KX-CB"));
-  PageControlKXA9->setTabVisible(PageControlKXA9->indexOf(SheetDACS), false);
+  platform::SetPageShown(*PageControlKXA9, SheetDACS, false);
 
   // General: the power-watch input where the A4 has its power inputs; those stay hidden.
   GroupSpecialIns->hide();
@@ -199,5 +200,5 @@ TFrameKXA9_v3::~TFrameKXA9_v3()
 void TFrameKXA9_v3::ShowPages(bool dacs)
 {
   ShowSheets(true, false);
-  PageControlKXA9->setTabVisible(PageControlKXA9->indexOf(SheetDACS), dacs);
+  platform::SetPageShown(*PageControlKXA9, SheetDACS, dacs);
 }

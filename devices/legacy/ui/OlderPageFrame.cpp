@@ -2,6 +2,7 @@
 
 #include "devices/pages/ui/FrameRows.h"
 #include "devices/pages/ui/PageControls.h"
+#include "platform/ui/TabPages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,7 +61,7 @@ TOlderPageFrame::~TOlderPageFrame() = default;
 void TOlderPageFrame::ShowSheets(bool shown)
 {
   for (QWidget* sheet : {SheetGeneral, SheetNumbers, SheetDIns, SheetDOuts})
-    Pages->setTabVisible(Pages->indexOf(sheet), shown);
+    platform::SetPageShown(*Pages, sheet, shown);
 }
 
 void TOlderPageFrame::BuildGeneral()
@@ -121,7 +122,7 @@ void TOlderPageFrame::BuildNumbers()
 {
   QWidget* p = SheetNumbers;
   pagectl::Header(p, kOlderRows, "LabelTelNumber", "Telefonní číslo", 40, 200);
-  pagectl::Rotated(p, kOlderRows, "LabelTelAcceptSMS", "Přijímat SMS", 246);
+  pagectl::Rotated(p, kOlderRows, "LabelTelAcceptSMS", "Příjem SMS", 246);
   pagectl::Rotated(p, kOlderRows, "LabelTelSendEvents", "Události", 270);
   TelTemplLabel = pagectl::RowLabel(p, kOlderRows, "TelTemplLabel", 4, 30);
   TelTemplPhone = OlderEdit(p, "TelTemplPhone", 40, kOlderRowsTop, 200, 40);

@@ -2,6 +2,7 @@
 
 #include "devices/pages/ui/FrameRows.h"
 #include "foundation/ui/TIACheckControl.h"
+#include "platform/ui/TabPages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -120,7 +121,7 @@ TFrameKX4X::~TFrameKX4X()
 void TFrameKX4X::ShowSheets(bool shown)
 {
   for (QWidget* sheet : {SheetGeneral, SheetTemp, SheetDIns, SheetDOuts})
-    PageControlKX4X->setTabVisible(PageControlKX4X->indexOf(sheet), shown);
+    platform::SetPageShown(*PageControlKX4X, sheet, shown);
 }
 
 void TFrameKX4X::BuildGeneral()

@@ -1,6 +1,7 @@
 #include "devices/legacy/ui/TFrameKX6.h"
 
 #include "devices/pages/ui/PageControls.h"
+#include "platform/ui/TabPages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,7 +35,7 @@ TFrameKX6::TFrameKX6(QWidget* owner, const PageFrameWindows& windows)
   SheetVDins = new QWidget;
   SheetVDins->setObjectName(QStringLiteral("SheetVDins"));
   Pages->insertTab(Pages->indexOf(SheetDOuts), SheetVDins, Kx6Text("Virtuální vstupy"));
-  Pages->setTabVisible(Pages->indexOf(SheetVDins), false);
+  platform::SetPageShown(*Pages, SheetVDins, false);
 
   // The international form lives on the phone page here.
   QWidget* p = SheetNumbers;

@@ -101,6 +101,7 @@ void DevicePageFrame::PageControlDockDrop(TDevicePageControl* sender, QWidget* p
   if (monitoring_ && page == monitoring_.data()) {
     moveLast(page, kMonitoringImage);
     monitoring_->BtnUndock->setEnabled(true);
+    monitoring_->BtnDockBack->hide();
     if (monitoring_->isVisible()) sender->setCurrentWidget(page);
   }
 }

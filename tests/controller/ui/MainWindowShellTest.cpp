@@ -14,6 +14,7 @@
 #include "widgets/ui/VZelTerminal.h"
 
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -129,6 +130,29 @@ TEST_F(MainWindow, PortGivenOnTheCommandLineEndsTheAutoPickAndJoinsTheList)
   for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
   combo->hidePopup();
   EXPECT_EQ(items, (QStringList{"/dev/pts/77", "/dev/ttyS0"}));
+  EXPECT_EQ(combo->currentText(), "/dev/pts/77");
+}
+
+// A fresh start lists the ports that exist and the one given with /PORT=, never a Windows name.
+TEST_F(MainWindow, AFreshStartListsNoWindowsPortButThePortGiven)
+{
+  const auto items = [](QComboBox* combo) {
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
+    return out;
+  };
+  const QRegularExpression windows("^COM[0-9]+$");
+  {
+    auto form = Make({});
+    auto* combo = form->findChild<QComboBox*>("ComboComm");
+    EXPECT_TRUE(items(combo).filter(windows).isEmpty()) << items(combo).join(' ').toStdString();
+    EXPECT_FALSE(windows.match(combo->currentText()).hasMatch());
+    EXPECT_FALSE(windows.match(QString::fromStdString(form->Channel().CommPort())).hasMatch());
+  }
+  auto form = Make({"/PORT=/dev/pts/77"});
+  auto* combo = form->findChild<QComboBox*>("ComboComm");
+  EXPECT_TRUE(RunUntil([&] { return items(combo).contains("/dev/pts/77"); }, 5000)) << items(combo).join(' ').toStdString();
+  EXPECT_TRUE(items(combo).filter(windows).isEmpty());
   EXPECT_EQ(combo->currentText(), "/dev/pts/77");
 }
 

@@ -333,8 +333,8 @@ TEST(TermXml, AValueThatDoesNotReadKeepsTheSettingAndLoadsTheRest)
 // ---------------------------------------------------------------------------------------------
 // The report
 
-// The report a configuration of the module writes is a real page of the terminal's settings, with
-// its texts escaped and its PIN masked.
+// The report a configuration of the module writes is a real page of the terminal's own settings,
+// with its texts escaped and its PIN masked.
 TEST(TermReport, ANewConfigurationsDocumentMakesARealReport)
 {
   TempSettings settings;
@@ -358,6 +358,14 @@ TEST(TermReport, ANewConfigurationsDocumentMakesARealReport)
   EXPECT_NE(page.find("Door &lt;open&gt;"), std::string::npos);
   EXPECT_EQ(page.find("Door <open>"), std::string::npos);
   EXPECT_EQ(page.find("4321"), std::string::npos);
+  // The terminal's own settings: its station name, phones T1..T8, inputs, outputs and analog inputs,
+  // and no section of another type of unit.
+  for (const char* shown : {"<td class=\"param_value\">Well 3</td>", ">+420602123456<", ">+46701234567<",
+                            "rowspan=\"2\">T1<", "rowspan=\"2\">T8<", ">Gate closed<", ">Horn<", ">2.5 s<",
+                            ">Temp<", "<h2>Analog inputs</h2>", "<h2>Phone book</h2>", ">Off<"})
+    EXPECT_NE(page.find(shown), std::string::npos) << shown;
+  for (const char* absent : {"Timed services", "Temperature check", "Credit check", "rowspan=\"2\">T0<"})
+    EXPECT_EQ(page.find(absent), std::string::npos) << absent;
 }
 
 } // namespace

@@ -165,15 +165,26 @@ TEST_F(B5Report, RepeatedActionGroups)
             std::string::npos);
 }
 
-TEST_F(B5Report, AnalogInputsShownByTheExpansionFlag)
+// The report shows the device's own settings: every analog input of the document, whatever the
+// expansion flag.
+TEST_F(B5Report, EveryAnalogInputIsShown)
 {
-  const std::string xml = NewConfigurationXml(3, "-A + KX-EXP");
-  for (bool expansion : {false, true}) {
-    const std::string page = Page(expansion, xml);
-    EXPECT_NE(page.find(">A1<"), std::string::npos);
-    for (const char* label : {">A201<", ">A207<"}) EXPECT_EQ(page.find(label) != std::string::npos, expansion) << label;
-    for (const char* label : {">A208<", ">VBAT<", ">BAT<", ">CAP<", ">PWR<", ">A102<"})
-      EXPECT_EQ(page.find(label), std::string::npos) << label;
+  for (const int major : {2, 3}) {
+    const std::string xml = NewConfigurationXml(major, "-A");
+    std::istringstream stream(xml);
+    const std::unique_ptr<VZelXmlNode> root = VZelXmlNode::CreateFromStream(stream, 0);
+    ASSERT_TRUE(root);
+    VZelXmlNode& inputs = *root->FindPath("configuration/AnalogInputs", false);
+    EXPECT_EQ(inputs.GetChildCount(), 20);
+    for (bool expansion : {false, true}) {
+      const std::string page = Page(expansion, xml);
+      for (int i = 0; i < inputs.GetChildCount(); ++i) {
+        std::string label = inputs.GetChild(i)->GetAttribute("x-name", "");
+        if (label.empty()) label = "A" + inputs.GetChild(i)->GetAttribute("name", "");
+        EXPECT_NE(page.find("<td class=\"param_group\" rowspan=\"2\">" + label + "<"), std::string::npos)
+            << major << " " << label;
+      }
+    }
   }
 }
 

@@ -69,6 +69,18 @@ protected:
   int focused = -1;
 };
 
+// The port the program is set to is scanned though the system lists no port for it.
+TEST_F(AutodetectFixture, ThePortInUseIsScannedThoughNotListed)
+{
+  sims.push_back(std::make_unique<kxtest::DevsimPty>(QStringList{"--protocol", "5", "--password", "secret"}));
+  form.ListPorts = [](TZelPortList&, std::vector<std::string>&) {};
+  mainChannel.SetCommPort(sims[0]->path);
+  std::string port;
+  EXPECT_TRUE(Run(port, [this] { ScanThen(form.BtnOk); }));
+  EXPECT_EQ(port, sims[0]->path);
+  ASSERT_EQ(texts.size(), 1u);
+}
+
 TEST_F(AutodetectFixture, ProtocolFiveRowIsChosenOverProtocolThree)
 {
   Serve({{}, {"--protocol", "5", "--password", "secret"}});

@@ -120,7 +120,7 @@ TEST_F(WizardForm, TheCodeIsPresetFromTheToolsFirstUserCode)
 TEST_F(WizardForm, NoParameterWarnsOnceAtTheFirstShowing)
 {
   TfrmMain& f = Make({});
-  boxes.Expect(platform::QStringToUi(QString::fromUtf8("Please start the wizard with its shortcut")), platform::IDOK);
+  boxes.Expect(platform::QStringToUi(QString::fromUtf8("Start the wizard with /DEV=")), platform::IDOK);
   Show();
   f.hide();
   Show();

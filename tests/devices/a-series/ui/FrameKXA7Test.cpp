@@ -4,6 +4,7 @@
 #include "support/FakeClock.h"
 #include "support/LanguageState.h"
 #include "support/TempSettings.h"
+#include "platform/ui/TabPages.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -188,7 +189,7 @@ TEST(FrameKXA7, ClickingTheReservedInputPictureMovesTheTrackBar)
 {
   TFrameKXA7 frame;
   frame.resize(640, 360);
-  frame.PageControlKXA7->setTabVisible(frame.PageControlKXA7->indexOf(frame.SheetAdvanced), true);
+  platform::SetPageShown(*frame.PageControlKXA7, frame.SheetAdvanced, true);
   frame.PageControlKXA7->setCurrentWidget(frame.SheetAdvanced);
   frame.show();
   const int w = frame.VDinImage->width();
@@ -251,10 +252,20 @@ TEST_F(DockingFixture, LiveValuesUndockAndDockBack)
   EXPECT_TRUE(monitoring.isWindow());
   EXPECT_FALSE(monitoring.BtnUndock->isEnabled());
 
+  // Its own button takes it back.
+  EXPECT_TRUE(monitoring.BtnDockBack->isVisibleTo(&monitoring));
+  monitoring.BtnDockBackClick();
+  EXPECT_EQ(pages->indexOf(&monitoring), pages->count() - 1);
+  EXPECT_FALSE(monitoring.isWindow());
+  EXPECT_TRUE(monitoring.BtnUndock->isEnabled());
+  EXPECT_FALSE(monitoring.BtnDockBack->isVisibleTo(&monitoring));
+  monitoring.BtnUndockClick();
+
   // Back onto the page control, behind the terminal's tab it was before.
   pages->addTab(&monitoring, "Live");
   EXPECT_EQ(pages->indexOf(&monitoring), pages->count() - 1);
   EXPECT_TRUE(monitoring.BtnUndock->isEnabled());
+  EXPECT_FALSE(monitoring.BtnDockBack->isVisibleTo(&monitoring));
 
   // A docked live-values window leaves with the frame and floats, without its dock target.
   frame.reset();

@@ -1,0 +1,253 @@
+// Every device type's pages in the program's main window, in each language: no key or wheel turn
+// on the tab bar reaches a page the device does not have, and no such page takes edits; no text
+// falls back to the built-in Czech. With KX_SCREENSHOT_DIR set, every shown page goes there as PNG.
+#include "controller/VUniModule.h"
+#include "controller/ui/AppServices.h"
+#include "controller/ui/TFormMain.h"
+#include "controller/ui/TFormOptions.h"
+#include "analog/ui/TFormAnaOut7.h"
+#include "devices/DeviceModules.h"
+#include "devices/pages/ui/DevicePageFrame.h"
+#include "devices/ui/DeviceFrames.h"
+#include "foundation/ZelLanguage.h"
+#include "platform/ui/Form.h"
+#include "support/CutTexts.h"
+#include "support/LanguageState.h"
+#include "support/MessageBoxResponder.h"
+#include "support/ObjectPath.h"
+#include "support/RunUntil.h"
+#include "support/TempSettings.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <map>
+
+namespace {
+
+using kxtest::RunUntil;
+
+struct FrameCase {
+  const char* name;
+  uint32_t type;
+  uint16_t version;
+  char variant = 'A';        // the B5's base variant
+  const char* expansion = ""; // the B5's expansion board
+};
+
+// The main window as main makes it; the B5 options dialog answers unshown.
+struct EveryFrameWindow {
+  static DeviceFrameFactories Frames(AppServices& services, const FrameCase*& current)
+  {
+    DeviceFrameFactories frames = ProgramDeviceFrames(services);
+    frames.b5Options = [&current](bool, char, const std::string&, b5::TB5OptsResult& r) {
+      r.VariantLetter = current ? current->variant : 'A';
+      r.ExpansionText = current ? current->expansion : "";
+      return b5::kModalOk;
+    };
+    return frames;
+  }
+  EveryFrameWindow() : form({}, DeviceModuleClasses(Frames(services, current)), &services), dialogs(services)
+  {
+    form.show();
+  }
+  const FrameCase* current = nullptr;
+  kxtest::TempSettings settings;
+  kxtest::LanguageState state;
+  kxtest::MessageBoxResponder boxes;
+  AppServices services;
+  TFormMain form;
+  DeviceDialogs dialogs;
+};
+
+void ChooseFrameLanguage(TFormMain& form, const char* name)
+{
+  QComboBox* languages = form.OptionsWindow().ComboLanguage;
+  const int index = languages->findText(QString::fromUtf8(name));
+  ASSERT_GE(index, 0) << name;
+  languages->setCurrentIndex(index);
+  RunUntil([] { return false; }, 20);
+}
+
+QTabWidget* ShownPages(TFormMain& form)
+{
+  auto* frame = form.findChild<DevicePageFrame*>();
+  return frame ? frame->findChild<TDevicePageControl*>() : nullptr;
+}
+
+std::string PageName(const QTabWidget& tabs, int i)
+{
+  return i < 0 ? "none" : tabs.widget(i)->objectName().toStdString();
+}
+
+// A hidden page that can be reached or edited, each with how.
+std::vector<std::string> HiddenPagesReached(QTabWidget& tabs)
+{
+  std::vector<std::string> out;
+  int first = -1;
+  for (int i = tabs.count() - 1; i >= 0; --i) {
+    if (tabs.isTabVisible(i)) first = i;
+    else if (tabs.isTabEnabled(i) || tabs.widget(i)->isEnabled()) out.push_back(PageName(tabs, i) + " takes edits");
+  }
+  if (first < 0) return {"no page shown"};
+  auto check = [&](const std::string& how) {
+    if (const int i = tabs.currentIndex(); i < 0 || !tabs.isTabVisible(i)) out.push_back(PageName(tabs, i) + " by " + how);
+  };
+  QTabBar* bar = tabs.tabBar();
+  struct Press {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool onBar;
+    const char* name;
+  };
+  const Press presses[] = {{Qt::Key_Right, {}, true, "Right"},
+                           {Qt::Key_Left, {}, true, "Left"},
+                           {Qt::Key_Tab, Qt::ControlModifier, false, "Ctrl+Tab"},
+                           {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, false, "Ctrl+Shift+Tab"},
+                           {Qt::Key_PageDown, Qt::ControlModifier, false, "Ctrl+PgDown"},
+                           {Qt::Key_PageUp, Qt::ControlModifier, false, "Ctrl+PgUp"}};
+  for (const Press& p : presses) {
+    tabs.setCurrentIndex(p.key == Qt::Key_Left ? tabs.count() - 1 : first);
+    if (p.key == Qt::Key_Left && !tabs.isTabVisible(tabs.count() - 1)) tabs.setCurrentIndex(first);
+    for (int k = 0; k <= tabs.count(); ++k) {
+      QTest::keyClick(p.onBar ? static_cast<QWidget*>(bar) : &tabs, p.key, p.modifiers);
+      check(p.name);
+    }
+  }
+  for (const int delta : {-120, 120}) {
+    tabs.setCurrentIndex(first);
+    for (int k = 0; k <= tabs.count(); ++k) {
+      const QPointF at = bar->rect().center();
+      QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      QApplication::sendEvent(bar, &wheel);
+      check(delta < 0 ? "wheel down" : "wheel up");
+    }
+  }
+  tabs.setCurrentIndex(first);
+  return out;
+}
+
+class EveryFrame : public ::testing::TestWithParam<FrameCase> {
+public:
+  static void SetUpTestSuite() { window = std::make_unique<EveryFrameWindow>(); }
+  static void TearDownTestSuite() { window.reset(); }
+  static std::unique_ptr<EveryFrameWindow> window;
+};
+std::unique_ptr<EveryFrameWindow> EveryFrame::window;
+
+TEST_P(EveryFrame, NoKeyReachesAHiddenPage)
+{
+  TFormMain& form = window->form;
+  ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
+  window->current = &GetParam();
+  form.SetSaved(true);
+  form.GetController()->NewConfigurationClick(GetParam().type, GetParam().version);
+  QTabWidget* pages = ShownPages(form);
+  ASSERT_NE(pages, nullptr);
+  pages->tabBar()->setFocus();
+  EXPECT_EQ(HiddenPagesReached(*pages), std::vector<std::string>{});
+}
+
+// Each language's texts come from its file (no lookup of the pages ends in the built-in text) and
+// every caption fits its control; every shown page is grabbed when screenshots are asked for.
+TEST_P(EveryFrame, EveryTextComesFromTheLanguageFileAndFits)
+{
+  TFormMain& form = window->form;
+  ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
+  window->current = &GetParam();
+  VZelLanguage* language = VZelLanguage::ProcessLanguage();
+  ASSERT_NE(language, nullptr);
+  const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+  // The keys the pages asked for and found in no language file, with the built-in text each gave,
+  // by language; the form translator's lookups (sections named after a form) are left out, as it
+  // keeps a control's own text.
+  std::map<std::pair<std::string, std::string>, std::string> builtIn[3];
+  int pass = 0;
+  language->OnBuiltInText.Set(this, [&](const std::string& section, const std::string& key, const std::string& text) {
+    const std::string form = section.substr(0, section.find('.'));
+    for (platform::Form* f : platform::AllForms())
+      if (f->objectName().toStdString() == form) return;
+    if (!text.empty()) builtIn[pass].emplace(std::pair{section, key}, text);
+  });
+  for (const auto& [name, code] : {std::pair{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}}) {
+    ChooseFrameLanguage(form, name);
+    form.SetSaved(true);
+    form.GetController()->NewConfigurationClick(GetParam().type, GetParam().version);
+    RunUntil([] { return false; }, 20);
+    ++pass;
+    QTabWidget* pages = ShownPages(form);
+    if (!pages) {
+      ADD_FAILURE() << code << ": no pages";
+      break;
+    }
+    for (const std::string& cut : kxtest::CutTexts(*form.findChild<DevicePageFrame*>()))
+      ADD_FAILURE() << code << ": cut " << cut;
+    // The tab row fits, or its arrows show to reach the pages beyond it.
+    QTabBar* tabs = pages->tabBar();
+    int last = tabs->count() - 1;
+    while (last > 0 && !tabs->isTabVisible(last)) --last;
+    const auto arrows = tabs->findChildren<QToolButton*>();
+    const bool arrowShown = std::any_of(arrows.begin(), arrows.end(), [](QToolButton* b) { return b->isVisible(); });
+    EXPECT_TRUE(arrowShown || tabs->tabRect(last).right() < tabs->width()) << code;
+    if (shots.isEmpty()) continue;
+    for (int i = 0; i < pages->count(); ++i) {
+      if (!pages->isTabVisible(i)) continue;
+      pages->setCurrentIndex(i);
+      RunUntil([] { return false; }, 20);
+      form.grab().toImage().save(shots + "/Every_" + GetParam().name + "_" + code + "_" +
+                                 pages->widget(i)->objectName() + ".png");
+    }
+  }
+  language->OnBuiltInText.Clear();
+  ChooseFrameLanguage(form, "Čeština");
+  // A built-in text that every language shows alike is the Czech one: its key is missing from the
+  // files.
+  for (const auto& [where, text] : builtIn[0]) {
+    const auto en = builtIn[1].find(where), sv = builtIn[2].find(where);
+    const bool words = std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(uint8_t(c)); });
+    if (words && en != builtIn[1].end() && sv != builtIn[2].end() && en->second == text && sv->second == text)
+      ADD_FAILURE() << where.first << "/" << where.second << " is in no language file: \"" << text << "\"";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, EveryFrame,
+    ::testing::Values(FrameCase{"A4D380", 0xA4D380, 0x0200}, FrameCase{"A4D381", 0xA4D381, 0x0200},
+                      FrameCase{"A8D380", 0xA8D380, 0x0200}, FrameCase{"A8D381", 0xA8D381, 0x0200},
+                      FrameCase{"A0D302v2", 0xA0D302, 0x0200}, FrameCase{"A0D302v3", 0xA0D302, 0x0300},
+                      FrameCase{"B512F0v1", 0xB512F0, 0x0100}, FrameCase{"B512F0v2A", 0xB512F0, 0x0201, 'A', "7A"},
+                      FrameCase{"B512F0v2D", 0xB512F0, 0x0201, 'D'}, FrameCase{"B51280", 0xB51280, 0x0100},
+                      FrameCase{"B512F0v3A", 0xB512F0, 0x0300, 'A'}, FrameCase{"B512F0v3D", 0xB512F0, 0x0300, 'D'},
+                      FrameCase{"B512F0v3T", 0xB512F0, 0x0300, 'T', "EXP"}, FrameCase{"01DA01", 0x01DA01, 0x0108},
+                      FrameCase{"01DA02", 0x01DA02, 0x0200}, FrameCase{"03D302", 0x03D302, 0x0105},
+                      FrameCase{"A0D302v1", 0xA0D302, 0x0100}, FrameCase{"30D382", 0x30D382, 0x0100},
+                      FrameCase{"19D382v1", 0x19D382, 0x0107}, FrameCase{"19D382v2", 0x19D382, 0x0200},
+                      FrameCase{"19D382v3", 0x19D382, 0x0300}, FrameCase{"A2D380", 0xA2D380, 0x0128},
+                      FrameCase{"A3D380", 0xA3D380, 0x0128}, FrameCase{"31D382v1", 0x31D382, 0x0107},
+                      FrameCase{"31D382v2", 0x31D382, 0x0200}, FrameCase{"31D382v3", 0x31D382, 0x0300},
+                      FrameCase{"32D382", 0x32D382, 0x0200}, FrameCase{"33D382", 0x33D382, 0x0300},
+                      FrameCase{"08D302", 0x08D302, 0x0700}, FrameCase{"07D302", 0x07D302, 0x0700},
+                      FrameCase{"23D382v1", 0x23D382, 0x0107}, FrameCase{"23D382v2", 0x23D382, 0x0200},
+                      FrameCase{"23D382v3", 0x23D382, 0x0300}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The analog-output dialog's state page is not used; no key reaches it.
+TEST(EveryDialog, NoKeyReachesTheAnalogOutputDialogsHiddenPage)
+{
+  kxtest::TempSettings settings;
+  TFormAnaOut7 dialog(nullptr);
+  dialog.show();
+  EXPECT_EQ(HiddenPagesReached(*dialog.PageControl1), std::vector<std::string>{});
+}
+
+} // namespace
