@@ -7,6 +7,7 @@
 #include "foundation/ZelFormat.h"
 #include "modem/VZelModem.h"
 #include "platform/UiText.h"
+#include "protocol/KxDetect.h"
 #include "support/DevsimPty.h"
 #include "support/ModemsimPty.h"
 
@@ -100,7 +101,7 @@ TEST_F(LineLoss, PortGoneDuringADirectWriteEndsWithTwoAndSaysSo)
 {
   const std::string file = SavedConfiguration("write.xml");
   DevsimPty sim({"--protocol", "5", "--type", "0xA4D380", "--version", "0x0501", "--password", "1234", "--memory",
-                 "1024", "--pace", "9600"});
+                 "1024", "--pace", "1200"});
   ASSERT_FALSE(sim.path.empty());
   std::string written;
   std::unique_ptr<TFormMain> form;
@@ -113,7 +114,8 @@ TEST_F(LineLoss, PortGoneDuringADirectWriteEndsWithTwoAndSaysSo)
     const bool closed = RunUntil(
         [&] {
           TKXUniversal* e = form->GetController()->GetEngine();
-          if (!pulled && e && e->WriteRequest && e->TransferPosition > 0) {
+          // Pulled once the write runs, which at 1200 bit/s takes seconds.
+          if (!pulled && e && !qobject_cast<TKxDetect*>(e) && e->WriteRequest && e->GetConnState() == ConnStateWorking) {
             pulled = true;
             sim.Stop();
           }
