@@ -75,13 +75,17 @@ public:
     for (size_t i = 0; i < n->children_.size(); ++i) Decode(n->children_[i], key, channel, t);
   }
 
-  // The node with the shortest claim; of equal claims a later good one replaces an earlier one.
+  // The claimant: a good claim before a failed one, so that a unit one node cannot use never cuts
+  // short a unit another node recognises (an engine's broken frame ending at the CR of a modem's
+  // CR LF line); then the shortest; of equal claims a later good one replaces an earlier one.
   static void ClaimSearch(Node* n, int key, Node*& best, int32_t& bestLength)
   {
     if (!n->dir_[key % 2].Enabled || !HasRecord(n, key)) return;
     const auto& rec = n->Record(key);
+    const bool bestFailed = best && HasRecord(best, key) && best->Record(key).Failed;
     if (rec.ClaimedLength > 0 &&
-        (!best || rec.ClaimedLength < bestLength || (rec.ClaimedLength == bestLength && !rec.Failed))) {
+        (!best || (bestFailed && !rec.Failed) ||
+         (bestFailed == rec.Failed && (rec.ClaimedLength < bestLength || (rec.ClaimedLength == bestLength && !rec.Failed))))) {
       best = n;
       bestLength = rec.ClaimedLength;
     }

@@ -317,6 +317,8 @@ void VUniModule::StepState()
       HangUpCalls();
     }
     if (!modem || modem->CallCount() == 0) {
+      // The call is gone while the engine still ran over it: its transfer fails with the reason.
+      if (Engine->GetActivity() == kxuniOverModem) LoseLine(Text("CallLost", "Telefonické spojení bylo přerušeno."));
       Log("Indirect connect failed, stopped modem");
       MetaState = StateDiscon;
       StopModem();
@@ -381,10 +383,13 @@ void VUniModule::StepState()
     if (MetaState == StateDiscon || MetaState == StateDeleted) Comm->Close();
     if (Services.window) Services.window->ShowChannelState();
   }
-  // An unattended run whose connection ended without a transfer result has failed.
+  // An unattended run whose connection ended without a transfer result has failed, for the reason
+  // known.
   if (MetaState == StateDiscon && ConnectionAttempted && Services.window && Services.window->Unattended() &&
-      !ExitGiven)
+      !ExitGiven) {
+    if (!LostLineReason.empty()) ShowText(std::exchange(LostLineReason, {}), 16);
     EndUnattended(ExitFailure);
+  }
   // 11-14
   if (MetaState != StepShownState) {
     StepShownState = MetaState;
@@ -622,6 +627,19 @@ void VUniModule::ModemDataModeEnded()
 {
   if (!Engine || Engine->GetActivity() != kxuniOverModem) return;
   Log("Modem left data mode");
+  LoseLine(Text("CallLost", "Telefonické spojení bylo přerušeno."));
+}
+
+void VUniModule::CallEnded(const std::string& cause)
+{
+  if (!Engine || Engine->GetActivity() != kxuniOverModem) return;
+  Log("Call ended under the engine");
+  LoseLine(cause.empty() ? Text("CallLost", "Telefonické spojení bylo přerušeno.") : cause);
+}
+
+void VUniModule::LoseLine(const std::string& reason)
+{
+  if (LostLineReason.empty()) LostLineReason = reason;
   // The engine's node must stop taking the modem's lines, and a transfer fails now rather than
   // after its own time-outs.
   Engine->SetActivity(kxuniOff);
@@ -639,6 +657,7 @@ void VUniModule::Read()
   Image->ClearShowingTags();
   if (MetaState == StateDiscon) {
     ConnectionAttempted = true;
+    LostLineReason.clear();
     MetaState = StateConnecting_;
     if (Services.window) Services.window->SetSerialSignals();
     StepState();
@@ -651,6 +670,7 @@ void VUniModule::Write()
   Image->ClearMirrorTags();
   if (MetaState == StateDiscon) {
     ConnectionAttempted = true;
+    LostLineReason.clear();
     MetaState = StateConnecting_;
     if (Services.window) Services.window->SetSerialSignals();
     StepState();
@@ -668,6 +688,18 @@ void VUniModule::PortClosed()
   case StateDiscon:
   case StateDeleted: return;
   default:
+    if (Engine) {
+      // The port went under a connection: a port that failed was taken away (a USB adapter
+      // pulled), one that closed was released; over a call, the call went with it.
+      std::string reason = Comm && Comm->GetState() == CommStateFailed
+                               ? FormatArgs(Text("CommPortLost", "Port %1 nebo zařízení na něm již není dostupné."),
+                                            {Engine->PortName()})
+                               : Text("CommPortFreed", "Port uvolněn");
+      if (Engine->GetActivity() == kxuniOverModem)
+        reason = Text("CallLost", "Telefonické spojení bylo přerušeno.") + " " + reason;
+      if (!IsDetector(Engine)) LoseLine(reason);
+      else if (LostLineReason.empty()) LostLineReason = reason;
+    }
     MetaState = StateDiscon;
     StepState();
   }
@@ -727,6 +759,7 @@ void VUniModule::ConnectButton()
   case StateDeleted: StepState(); break;
   case StateDiscon:
     ConnectionAttempted = true;
+    LostLineReason.clear();
     Engine->Connect();
     MetaState = StateConnecting_;
     if (Services.window) Services.window->SetSerialSignals();

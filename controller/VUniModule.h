@@ -118,6 +118,9 @@ public:
   static constexpr uint32_t kModemReadyBound = 75000;
   // The modem left data mode: an engine running over the call loses its line at once.
   void ModemDataModeEnded();
+  // The modem reported the end of a call, with the text of its cause (empty: none).
+  void CallEnded(const std::string& cause);
+  // The channel reports the port closed or failed.
   void PortClosed();
   bool ConnectionPending() const;
   bool Shutdown();
@@ -248,6 +251,10 @@ private:
   template <class Load> bool LoadAside(Load load);
   bool LoadXmlFrom(QIODevice& stream);
   void ResultMessage(int exitCode, const std::string& key, int severity);
+  void ShowText(const std::string& text, int severity);
+  // The engine's line went (the call or the port, whichever was reported first): a transfer under
+  // way fails at once, and the failure of the run gives the reason.
+  void LoseLine(const std::string& reason);
   void EndUnattended(int exitCode);
   void SearchFailed();
   void CheckRunWatch();
@@ -294,6 +301,8 @@ private:
   bool ConnectionAttempted = false;
   // An unattended run has had its exit code set.
   bool ExitGiven = false;
+  // Why the engine's line went, until the failure it caused has been shown; empty while it is up.
+  std::string LostLineReason;
   // A write refused before it started: the engine's cancelled write is a failure.
   bool WriteRefused = false;
   // The bound of a run ordered from the command line.

@@ -13,10 +13,15 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 void VUniModule::ShowMessage(const std::string& key, int severity, const KxErrorParams& params)
 {
-  const std::string text = FormatArgs(Text(key, key.c_str()), params);
+  ShowText(FormatArgs(Text(key, key.c_str()), params), severity);
+}
+
+void VUniModule::ShowText(const std::string& text, int severity)
+{
   if (Services.messages)
     Services.messages->AddMessage(text, Services.window ? Services.window->ApplicationName() : std::string(), severity);
 }
@@ -44,8 +49,12 @@ void VUniModule::ResultMessage(int exitCode, const std::string& key, int severit
 {
   RunWatched = false;  // the run has its result
   const bool unattended = Services.window && Services.window->Unattended();
-  // An unattended run says why it failed or stopped; its success needs no words.
-  if (!unattended || exitCode != ExitSuccess) ShowMessage(key, severity);
+  // An unattended run says why it failed or stopped; its success needs no words. A failure
+  // caused by a lost line says so on the same line.
+  if (exitCode == ExitFailure && !LostLineReason.empty())
+    ShowText(Text(key, key.c_str()) + ": " + std::exchange(LostLineReason, {}), severity);
+  else if (!unattended || exitCode != ExitSuccess)
+    ShowMessage(key, severity);
   if (unattended) EndUnattended(exitCode);
 }
 

@@ -44,7 +44,8 @@ FrameClaim Claim(std::string_view pending, size_t lead, int major)
 {
   const size_t cr = pending.find(kFrameEnd, lead);
   if (cr == std::string_view::npos) return {};
-  FrameClaim claim{int(cr + 1), false};
+  // Shorter than a command, a check byte and the CR, it is no frame (a lone CR of a modem's line).
+  FrameClaim claim{int(cr + 1), true};
   const std::string_view frame = pending.substr(lead, cr + 1 - lead);
   if (frame.size() >= 3) claim.bad = !CheckOk(frame, major);
   return claim;

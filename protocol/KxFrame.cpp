@@ -96,7 +96,8 @@ FrameClaim Claim(std::string_view pending, size_t searchFrom, size_t checkFrom)
 {
   const size_t cr = pending.find(kFrameEnd, searchFrom);
   if (cr == std::string_view::npos) return {};
-  FrameClaim claim{int(cr + 1), false};
+  // Shorter than a command, a check byte and the CR, it is no frame (a lone CR of a modem's line).
+  FrameClaim claim{int(cr + 1), true};
   const size_t frameLen = cr + 1 - checkFrom;
   if (frameLen >= 3) {
     const std::string_view body = pending.substr(checkFrom, frameLen - 2);

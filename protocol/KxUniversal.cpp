@@ -176,9 +176,11 @@ void TKXUniversal::LineLost()
 {
   const bool reading = ReadRequest, writing = WriteRequest;
   ConnectRequest = ReadRequest = WriteRequest = false;
-  if (internal_) internal_->ForceDisconnected();
+  // The transfer's failure is told before the disconnection, so that its listeners learn why the
+  // connection ends before they see it end.
   if (reading) DoScriptNotifyRead(ScriptStateFailed);
   if (writing) DoScriptNotifyWrite(ScriptStateFailed);
+  if (internal_) internal_->ForceDisconnected();
 }
 
 void TKXUniversal::RewindTransfer(int N)

@@ -222,12 +222,13 @@ protected:
 public:
   // Handlers of this engine now running (a step runs with 1).
   int ReentryCount() const { return reentryCount_; }
+  // The port of the engine's channel, as its messages name it.
+  std::string PortName() const;
 
 private:
   class HandlerScope;
   bool OpenChannel(bool detailedKeys);
   void TakeRequestNow();
-  std::string PortName() const;
   // Frees the engine when a release waits and no handler runs; true when it did.
   bool FreeIfPending();
 

@@ -1152,19 +1152,15 @@ void TFormMain::StartRunning()
     }
   for (const std::string& p : CommandLine.All()) {
     const std::string s = TCommandLine::SwitchOf(p);
+    if (s != "/WRITE=" && s != "/READ=" && s != "/WRITE2=") continue;
     const bool connecting = Controller && Controller->GetMetaState() == StateConnecting_;
-    if (s == "/WRITE=") {
-      if (!connecting) WriteEEPROMClick();
-      ExitCode = ExitInterrupted;
-    } else if (s == "/READ=") {
-      // The read itself, not only a connection: its result ends the run.
-      if (!connecting) ReadEEPROMClick();
-      ExitCode = ExitInterrupted;
-    } else if (s == "/WRITE2=") {
-      if (!connecting) WriteEEPROMClick();
-      ExitCode = ExitInterrupted;
-    } else {
-      continue;
+    // Preset before the order, so that an order that ends the run at once (a port that cannot be
+    // opened) keeps the code it gave.
+    if (ExitCode == 0) ExitCode = ExitInterrupted;
+    if (!connecting) {
+      // "/READ=": the read itself, not only a connection: its result ends the run.
+      if (s == "/READ=") ReadEEPROMClick();
+      else WriteEEPROMClick();
     }
     // A run ordered here ends within a bound, whatever holds its transfer.
     if (Controller) Controller->WatchRun(RunBoundMs ? RunBoundMs : VUniModule::kRunBoundMs);

@@ -77,8 +77,17 @@ void TFormMain::WireModem()
         break;
       default: break;
       }
+      // A call that ends under a running engine takes its transfer with it, for this cause. Both
+      // run after this announcement: a step may restart the modem, which frees its calls.
+      QMetaObject::invokeMethod(
+          this,
+          [this, text] {
+            if (!Controller) return;
+            Controller->CallEnded(text);
+            if (!text.empty()) Controller->StepState();
+          },
+          Qt::QueuedConnection);
       if (text.empty()) break;
-      Controller->StepState();
       InformationBox(text);
       break;
     }

@@ -28,31 +28,36 @@ TEST_F(Dispatch, ShortestClaimWinsAndTravelsUpItsChain)
   EXPECT_EQ(a->GetClaimedLength(0), 0);
 }
 
-struct EqualClaimCase {
-  bool firstGood, secondGood;
+struct ClaimCase {
+  int firstLength;
+  bool firstGood;
+  int secondLength;
+  bool secondGood;
   const char* winner;
 };
 
-class EqualClaims : public DistributorFixture, public ::testing::WithParamInterface<EqualClaimCase> {};
+class ClaimChoice : public DistributorFixture, public ::testing::WithParamInterface<ClaimCase> {};
 
-TEST_P(EqualClaims, LaterGoodClaimWinsFailedNeverDisplaces)
+TEST_P(ClaimChoice, GoodBeforeFailedThenShortestThenTheLaterGoodOne)
 {
-  const EqualClaimCase& c = GetParam();
+  const ClaimCase& c = GetParam();
   VZelDistributor* first = Node(&root, "first");
   VZelDistributor* second = Node(&root, "second");
-  ClaimWhenStarts(first, 'X', 2, c.firstGood);
-  ClaimWhenStarts(second, 'X', 2, c.secondGood);
+  ClaimWhenStarts(first, 'X', c.firstLength, c.firstGood);
+  ClaimWhenStarts(second, 'X', c.secondLength, c.secondGood);
   LogUnits(first);
   LogUnits(second);
-  channel.Receive("XY");
-  ASSERT_EQ(log.size(), 1u);
+  channel.Receive("XYZW");
+  ASSERT_FALSE(log.empty());
   EXPECT_EQ(log[0].substr(0, log[0].find('<')), c.winner);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EqualClaims,
-                         ::testing::Values(EqualClaimCase{true, true, "second"}, EqualClaimCase{true, false, "first"},
-                                           EqualClaimCase{false, true, "second"},
-                                           EqualClaimCase{false, false, "first"}));
+INSTANTIATE_TEST_SUITE_P(Cases, ClaimChoice,
+                         ::testing::Values(ClaimCase{2, true, 2, true, "second"}, ClaimCase{2, true, 2, false, "first"},
+                                           ClaimCase{2, false, 2, true, "second"}, ClaimCase{2, false, 2, false, "first"},
+                                           ClaimCase{4, true, 3, true, "second"}, ClaimCase{3, false, 4, false, "first"},
+                                           // A broken frame that ends at the CR of a line does not cut the line.
+                                           ClaimCase{3, false, 4, true, "second"}, ClaimCase{4, true, 3, false, "first"}));
 
 TEST_F(Dispatch, UnclaimedBytesAreShownOnceThenCoveredByAnEmptyTransfer)
 {

@@ -15,7 +15,16 @@ namespace {
 
 using kxtest::WaitFor;
 
-TEST(GsmCallOverPty, DialsReadsTheDeviceThroughTheCallAndHangsUp)
+// Whether the engine is released before the hang-up (as the program does) or still attached and
+// watching live values while the modem escapes and hangs up.
+struct HangUpCase {
+  const char* name;
+  bool engineAttached;
+};
+
+class GsmCallOverPty : public ::testing::TestWithParam<HangUpCase> {};
+
+TEST_P(GsmCallOverPty, DialsReadsTheDeviceThroughTheCallAndHangsUp)
 {
   std::vector<std::string> out;
   std::vector<VZelModem_CallFinishReason> reasons;
@@ -44,7 +53,7 @@ TEST(GsmCallOverPty, DialsReadsTheDeviceThroughTheCallAndHangsUp)
 
     TKX6v3* engine = new TKX6v3(nullptr, &rig.port);
     engine->Activity = kxuniOverModem;
-    engine->WantMonitoring = false;
+    engine->WantMonitoring = GetParam().engineAttached;
     image.Wire(*engine);
     engine->OnScriptNotifyRead.Set(&reads, [&](TKXUniversal*, TScriptState s) { reads.push_back(s); });
     engine->SetDistributor(&rig.root);
@@ -53,10 +62,11 @@ TEST(GsmCallOverPty, DialsReadsTheDeviceThroughTheCallAndHangsUp)
     engine->Read();
     EXPECT_TRUE(WaitFor([&] { return !reads.empty() && reads.back() == ScriptStateIdle; }, 60000));
     EXPECT_TRUE(active());
-    TKXUniversal::Release(engine);
+    if (!GetParam().engineAttached) TKXUniversal::Release(engine);
 
     modem.Calls().CallBySerial(serial)->RequestCallHangup();
     EXPECT_TRUE(WaitFor([&] { return modem.Calls().CallCount() == 0 && modem.DataMode().GetActual() == 0; }, 30000));
+    if (GetParam().engineAttached) TKXUniversal::Release(engine);
   }
   ASSERT_GE(reads.size(), 2u);
   EXPECT_EQ(reads[reads.size() - 2], ScriptStateOk);
@@ -66,5 +76,9 @@ TEST(GsmCallOverPty, DialsReadsTheDeviceThroughTheCallAndHangsUp)
   EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](const std::string& l) { return l == "ATH\r" || l == "ATH +CLCC\r"; }));
   EXPECT_EQ(reasons, std::vector<VZelModem_CallFinishReason>{vzmcfHangup});
 }
+
+INSTANTIATE_TEST_SUITE_P(Engine, GsmCallOverPty,
+                         ::testing::Values(HangUpCase{"ReleasedFirst", false}, HangUpCase{"StillMonitoring", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "protocol/KxCheckedFrame.h"
 #include "protocol/KxFrame.h"
 
 #include <gtest/gtest.h>
@@ -72,10 +73,13 @@ TEST(Frame, ReceiveClaimsUpToFirstCrAndMarksWrongCheck)
   EXPECT_EQ(ClaimReceived("\x8E" "12").length, 0);
   EXPECT_EQ(ClaimReceived(good + good).length, int(good.size()));
   EXPECT_TRUE(ClaimReceived(bad).bad);
-  // One or two bytes are never faulty.
+  // One or two bytes are no frame: claimed, so that they go, but faulty, so that a modem's line
+  // that begins with them is not cut short by them.
   EXPECT_EQ(ClaimReceived("\r").length, 1);
-  EXPECT_FALSE(ClaimReceived("\r").bad);
-  EXPECT_FALSE(ClaimReceived("x\r").bad);
+  EXPECT_TRUE(ClaimReceived("\r").bad);
+  EXPECT_TRUE(ClaimReceived("x\r").bad);
+  EXPECT_TRUE(ClaimReceivedOf("\r", 5).bad);
+  EXPECT_TRUE(ClaimSentOf("\rx\r", 5).bad);
 }
 
 TEST(Frame, SendClaimTakesLeadingCrIntoFollowingFrame)

@@ -84,19 +84,23 @@ int ServeOnPty(SimDevice& device, const char* program, unsigned paceBaud)
     out += device.tick(NowMs());
     if (!paceBaud) {
       if (!out.empty()) WriteAll(master, out);
-      continue;
+    } else {
+      const double now = NowPreciseMs();
+      if (pending.empty()) lineFreeAt = std::max(lineFreeAt, now);  // an idle line saves no time
+      pending += out;
+      const size_t due = std::min(pending.size(), size_t(std::max(0.0, (now - lineFreeAt) / charMs)));
+      if (due > 0) {
+        WriteAll(master, pending.substr(0, due));
+        pending.erase(0, due);
+        lineFreeAt += double(due) * charMs;
+      }
     }
-    const double now = NowPreciseMs();
-    if (pending.empty()) lineFreeAt = std::max(lineFreeAt, now);  // an idle line saves no time
-    pending += out;
-    const size_t due = std::min(pending.size(), size_t(std::max(0.0, (now - lineFreeAt) / charMs)));
-    if (due > 0) {
-      WriteAll(master, pending.substr(0, due));
-      pending.erase(0, due);
-      lineFreeAt += double(due) * charMs;
-    }
+    if (device.lineGone() && pending.empty()) break;
   }
+  // A line the device took away is closed at once: the host sees its port hang up. The simulator
+  // itself still waits to be stopped, so that it can save what it holds.
   close(master);
+  while (!g_stop) usleep(10000);
   return 0;
 }
 

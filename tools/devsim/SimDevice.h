@@ -13,6 +13,9 @@ public:
   virtual ~SimDevice() = default;
   virtual std::string feed(std::string_view bytes, uint32_t now) = 0;
   virtual std::string tick(uint32_t now) = 0;
+  // The device has taken its serial line away (a USB adapter pulled): the server closes the line
+  // once what the device sent is out.
+  virtual bool lineGone() const { return false; }
 };
 
 // What a device has received since its last frame end. Like a real device's receive buffer it is

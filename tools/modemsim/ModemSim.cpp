@@ -59,6 +59,7 @@ void ModemSim::reset()
 void ModemSim::startCall(uint32_t now)
 {
   mode_ = Mode::Data;
+  callBytes_ = 0;
   pluses_ = 0;
   lastRx_ = now;
   rxSeen_ = true;
@@ -109,6 +110,7 @@ std::string ModemSim::feed(std::string_view bytes, uint32_t now)
       lastRx_ = now;
       rxSeen_ = true;
       if (device_) out += device_->feed(std::string_view(&c, 1), now);
+      if (dropAfterBytes > 0 && ++callBytes_ == dropAfterBytes) out += dropCall(now);
       continue;
     }
     lastRx_ = now;
@@ -140,14 +142,8 @@ std::string ModemSim::tick(uint32_t now)
   runTimers(now);
   if (silent) return {};
   std::string out;
-  if (dropArmed_ && mode_ != Mode::Command && int32_t(now - dropAt_) >= 0) {
-    dropArmed_ = false;
-    mode_ = Mode::Command;
-    scan_ = Scan::WaitA;
-    pluses_ = 0;
-    if (onDrop) onDrop();
-    return resultText("NO CARRIER");
-  }
+  if (lineGoing_ && int32_t(now - lineGoesAt_) >= 0) lineGone_ = true;
+  if (dropArmed_ && mode_ != Mode::Command && int32_t(now - dropAt_) >= 0) return dropCall(now);
   if (mode_ == Mode::Command) dropArmed_ = false;
   if (mode_ == Mode::Data) {
     if (pluses_ == 3 && now - lastRx_ >= guardTime()) {
@@ -176,6 +172,24 @@ std::string ModemSim::tick(uint32_t now)
     }
   }
   return out;
+}
+
+std::string ModemSim::dropCall(uint32_t now)
+{
+  dropArmed_ = false;
+  mode_ = Mode::Command;
+  scan_ = Scan::WaitA;
+  pluses_ = 0;
+  if (onDrop) onDrop();
+  if (lineAtDrop == LineAtDrop::GoesFirst) {
+    lineGone_ = true;
+    return {};
+  }
+  if (lineAtDrop == LineAtDrop::GoesAfter) {
+    lineGoing_ = true;
+    lineGoesAt_ = now + kLineGoneDelay;
+  }
+  return resultText("NO CARRIER");
 }
 
 std::string ModemSim::takeCommandChar(char c, uint32_t now)

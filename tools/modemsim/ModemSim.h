@@ -66,7 +66,15 @@ public:
   int terminationCause = 0;
   // A connected call the network drops this long after CONNECT (0: never): NO CARRIER, command mode.
   uint32_t dropAfter = 0;
+  // The same once the host has sent this many bytes through the call (0: never); what the host sends
+  // after them reaches the command interpreter, not the device.
+  uint32_t dropAfterBytes = 0;
+  // What a drop does to the serial line besides: nothing, the line goes in place of NO CARRIER (the
+  // port reports first), or the line goes kLineGoneDelay ms after NO CARRIER (the modem reports first).
+  enum class LineAtDrop { Stays, GoesFirst, GoesAfter } lineAtDrop = LineAtDrop::Stays;
+  static constexpr uint32_t kLineGoneDelay = 300;
   std::function<void()> onDrop;
+  bool lineGone() const override { return lineGone_; }
   // Runs `action` once, `delay` ms after the first byte or tick the simulator sees.
   void after(uint32_t delay, std::function<void(ModemSim&)> action) { timers_.push_back({delay, std::move(action)}); }
   // The number of the last dial, as typed after "D".
@@ -130,6 +138,11 @@ private:
   void runTimers(uint32_t now);
   bool dropArmed_ = false;
   uint32_t dropAt_ = 0;
+  uint32_t callBytes_ = 0; // sent by the host through the call
+  std::string dropCall(uint32_t now);
+  bool lineGoing_ = false;
+  uint32_t lineGoesAt_ = 0;
+  bool lineGone_ = false;
   // A dial in progress.
   bool dialing_ = false;
   std::string dialled_;

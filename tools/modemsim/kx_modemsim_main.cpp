@@ -36,7 +36,8 @@ int Usage()
                "                   [--device 2|3|4|5] [--in-call] [--silent] [--dial-result TEXT]\n"
                "                   [--pin CODE | --unlocked] [--sms PDU]... [--own-number N]\n"
                "                   [--send-error TEXT] [--maker TEXT] [--obex NAME=TEXT]...\n"
-               "                   [--listed-identity] [--drop-call MS] [--incoming MS:PDU]...\n"
+               "                   [--listed-identity] [--drop-call MS] [--drop-at BYTES]\n"
+               "                   [--drop-line first|after] [--incoming MS:PDU]...\n"
                "                   [--list-without-centre] [--pace BAUD] [--type HEX] [--version HEX]\n"
                "                   [--memory BYTES] [--image FILE] [--save FILE]\n"
                "  --pin CODE       the SIM's PIN (default 1234); the SIM asks for it until it is entered\n"
@@ -50,6 +51,10 @@ int Usage()
                "  --dial-result T  a dial ends with T (BUSY, NO CARRIER ...) in place of CONNECT\n"
                "  --drop-call MS   the network drops every connected call MS ms after CONNECT\n"
                "                   (prints: call dropped)\n"
+               "  --drop-at BYTES  the network drops every connected call once BYTES bytes went\n"
+               "                   through it to the device\n"
+               "  --drop-line first|after  a drop takes the serial line with it: first, in place of\n"
+               "                   NO CARRIER; after, 300 ms after NO CARRIER\n"
                "  --sms PDU        a received message (hex PDU) in the SIM storage\n"
                "  --incoming MS:PDU  a message (hex PDU) arrives MS ms after start\n"
                "  --list-without-centre  lists PDUs without their service-centre field\n"
@@ -103,6 +108,11 @@ int main(int argc, char** argv)
       modem.identity = modemsim::ModemSim::kListedIdentity;
     } else if (arg == "--drop-call" && hasValue && devsim::ParseSimNumber(argv[++i], 600000, value, 10) && value > 0) {
       modem.dropAfter = uint32_t(value);
+    } else if (arg == "--drop-at" && hasValue && devsim::ParseSimNumber(argv[++i], 100000000, value, 10) && value > 0) {
+      modem.dropAfterBytes = uint32_t(value);
+    } else if (arg == "--drop-line" && hasValue && (std::strcmp(argv[i + 1], "first") == 0 || std::strcmp(argv[i + 1], "after") == 0)) {
+      modem.lineAtDrop = std::strcmp(argv[++i], "first") == 0 ? modemsim::ModemSim::LineAtDrop::GoesFirst
+                                                             : modemsim::ModemSim::LineAtDrop::GoesAfter;
     } else if (arg == "--list-without-centre") {
       sms.listWithoutCentre = true;
     } else if (arg == "--incoming" && hasValue && IncomingMessage(argv[i + 1], value)) {

@@ -143,7 +143,9 @@ TEST_F(MainWindow, CallDroppedDuringAReadFailsTheReadAtOnce)
   ASSERT_TRUE(RunUntil([&] { return poll(), sinceDrop.isValid(); }, 90000))
       << "the call was not dropped; " << MetaStateName(form->GetController()->GetMetaState()) << ", calls "
       << form->ModemLink().CallCount() << ", " << hint << ", notices " << notices.size() << (notices.empty() ? "" : ": " + notices[0]);
-  const std::string failed = VUniModule::Text("EepReadFail", "EepReadFail");
+  // The failure says why, on the same line.
+  const std::string failed = VUniModule::Text("EepReadFail", "EepReadFail") + ": " +
+                             VUniModule::Text("CallLost", "Telefonické spojení bylo přerušeno.");
   const auto readFailed = [&] { return std::find(notices.begin(), notices.end(), failed) != notices.end(); };
   EXPECT_TRUE(RunUntil([&] { return poll(), readFailed(); }, 10000)) << (notices.empty() ? "" : notices[0]);
   EXPECT_LE(sinceDrop.elapsed(), 2000);

@@ -1,5 +1,6 @@
 // "/READ=" end to end: the program against kx-devsim on a pseudo-terminal reads the device and ends
 // with the read's exit code.
+#include "ErrorOutput.h"
 #include "MainWindowRig.h"
 #include "controller/ui/TFormMsgBox.h"
 #include "support/TestPaths.h"
@@ -120,40 +121,6 @@ TEST_F(MainWindow, UnattendedReadOfAnotherTypeTakesTheDevicesModuleWithoutAQuest
   EXPECT_EQ(form->MessageWindow().QueueLength(), 0);  // no question, no notice
   EXPECT_EQ(sim.Stop(), sim.image);
 }
-
-// What the process writes to its error output meanwhile.
-class ErrorOutput {
-public:
-  ErrorOutput() : file_(std::tmpfile())
-  {
-    std::fflush(stderr);
-    saved_ = dup(2);
-    if (file_) dup2(fileno(file_), 2);
-  }
-  ~ErrorOutput() { Take(); }
-  ErrorOutput(const ErrorOutput&) = delete;
-  ErrorOutput& operator=(const ErrorOutput&) = delete;
-  std::string Take()
-  {
-    if (saved_ < 0) return text_;
-    std::fflush(stderr);
-    dup2(saved_, 2);
-    close(saved_);
-    saved_ = -1;
-    if (!file_) return text_;
-    std::rewind(file_);
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, file_)) > 0;) text_.append(buf, n);
-    std::fclose(file_);
-    file_ = nullptr;
-    return text_;
-  }
-
-private:
-  std::FILE* file_;
-  int saved_ = -1;
-  std::string text_;
-};
 
 // How an unattended run on a silent port ends: at the run's own bound (shortened here), or when
 // the search for a device has tried everything.

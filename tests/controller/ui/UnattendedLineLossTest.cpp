@@ -1,0 +1,155 @@
+// An unattended write whose line goes in the middle: a GSM call dropped at points of the write, with
+// the modem's and the port's reports of the drop in either order, and a direct line whose port
+// goes away. The run ends with 2 and one line on the error output saying why.
+#include "ErrorOutput.h"
+#include "MainWindowRig.h"
+#include "controller/ui/TMainModemLink.h"
+#include "foundation/ZelFormat.h"
+#include "modem/VZelModem.h"
+#include "platform/UiText.h"
+#include "protocol/KxDetect.h"
+#include "support/DevsimPty.h"
+#include "support/ModemsimPty.h"
+
+#include <QStringList>
+
+#include <sstream>
+
+namespace kxtest {
+namespace {
+
+// The non-empty lines of a text.
+std::vector<std::string> LinesOf(const std::string& text)
+{
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+class LineLoss : public MainWindow {
+protected:
+  // The line a failed write gives for that reason, as the error output carries it.
+  static std::string WriteFailedLine(TFormMain& form, const std::string& reason)
+  {
+    const std::string text = form.Language()->GetText("Texts", "EepWriteFail", "") + ": " + reason;
+    return platform::UiToQString(text).toLocal8Bit().toStdString();
+  }
+  static std::string Text(TFormMain& form, const char* key) { return form.Language()->GetText("Texts", key, ""); }
+};
+
+struct DropCase {
+  const char* name;
+  int atByte;        // the call drops once this many bytes went through it
+  const char* line;  // what the drop does to the serial line (kx-modemsim --drop-line), "" nothing
+};
+
+class CallDroppedDuringAWrite : public LineLoss, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(CallDroppedDuringAWrite, EndsWithTwoAndOneLineSayingTheCallWasLost)
+{
+  const DropCase& c = GetParam();
+  const std::string file = SavedConfiguration("write.xml");
+  QStringList args{"--unlocked", "--guard", "200", "--dial-delay", "300", "--device", "5", "--type", "0xA4D380",
+                   "--version", "0x0501", "--memory", "1024", "--drop-at", QString::number(c.atByte)};
+  if (*c.line) args << "--drop-line" << c.line;
+  ModemsimPty sim(args);
+  ASSERT_FALSE(sim.path.empty());
+  int connected = 0;
+  std::string written;
+  std::unique_ptr<TFormMain> form;
+  {
+    ErrorOutput errors;
+    form = std::make_unique<TFormMain>(
+        std::vector<std::string>{"/WRITE=" + file, "/PORT=" + sim.path, "/PHONE=420123456", "/PASSWORD=1234"},
+        Classes());
+    VZelModem& modem = form->ModemLink().Modem();
+    const auto windowCall = modem.ChangedCall;
+    modem.ChangedCall.Set(&connected, [&, windowCall](void* s, VZelModemPerifRecord_Call* call, const std::string& p,
+                                                      VZelModem_CallType t, VZelModem_CallState st, int32_t pos) {
+      if (st == vzmcsActive) ++connected;
+      windowCall(s, call, p, t, st, pos);
+    });
+    form->show();
+    const bool closed = RunUntil([&] { return form->IsClosed(); }, 90000);
+    written = errors.Take();
+    ASSERT_TRUE(closed) << written;
+  }
+  std::vector<std::string> printed;
+  for (std::string l; !(l = sim.TakeLine()).empty();) printed.push_back(l);
+  EXPECT_EQ(printed, std::vector<std::string>{"call dropped"});
+  EXPECT_EQ(form->GetExitCode(), ExitFailure);
+  std::string reason = Text(*form, "CallLost");
+  if (std::string(c.line) == "first")
+    reason += " " + FormatArgs(Text(*form, "CommPortLost"), {TVarRec(sim.path)});
+  EXPECT_EQ(LinesOf(written), std::vector<std::string>{WriteFailedLine(*form, reason)});
+  // Nothing goes to the device after the drop: the call is not made again.
+  EXPECT_EQ(connected, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ModemReportsFirst, CallDroppedDuringAWrite,
+                         ::testing::Values(DropCase{"AtTheLogin", 20, ""}, DropCase{"InTheData", 150, ""},
+                                           DropCase{"LaterThenThePortGoes", 300, "after"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(PortReportsFirst, CallDroppedDuringAWrite,
+                         ::testing::Values(DropCase{"AtTheLogin", 20, "first"}, DropCase{"InTheData", 300, "first"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A direct line whose port goes away while the write runs (a USB adapter pulled).
+TEST_F(LineLoss, PortGoneDuringADirectWriteEndsWithTwoAndSaysSo)
+{
+  const std::string file = SavedConfiguration("write.xml");
+  DevsimPty sim({"--protocol", "5", "--type", "0xA4D380", "--version", "0x0501", "--password", "1234", "--memory",
+                 "1024", "--pace", "1200"});
+  ASSERT_FALSE(sim.path.empty());
+  std::string written;
+  std::unique_ptr<TFormMain> form;
+  {
+    ErrorOutput errors;
+    form = std::make_unique<TFormMain>(std::vector<std::string>{"/WRITE=" + file, "/PORT=" + sim.path, "/PASSWORD=1234"},
+                                       Classes());
+    form->show();
+    bool pulled = false;
+    const bool closed = RunUntil(
+        [&] {
+          TKXUniversal* e = form->GetController()->GetEngine();
+          // Pulled once the write runs, which at 1200 bit/s takes seconds.
+          if (!pulled && e && !qobject_cast<TKxDetect*>(e) && e->WriteRequest && e->GetConnState() == ConnStateWorking) {
+            pulled = true;
+            sim.Stop();
+          }
+          return form->IsClosed();
+        },
+        60000);
+    written = errors.Take();
+    ASSERT_TRUE(closed) << written;
+    ASSERT_TRUE(pulled) << written;
+  }
+  EXPECT_EQ(form->GetExitCode(), ExitFailure);
+  const std::string reason = FormatArgs(Text(*form, "CommPortLost"), {TVarRec(sim.path)});
+  EXPECT_EQ(LinesOf(written), std::vector<std::string>{WriteFailedLine(*form, reason)});
+}
+
+// A port that cannot be opened ends the run as failed, with its reason.
+TEST_F(LineLoss, PortThatCannotBeOpenedEndsWithTwoAndSaysSo)
+{
+  const std::string file = SavedConfiguration("write.xml");
+  const std::string port = dir.filePath("ttyGone").toStdString();
+  std::string written;
+  std::unique_ptr<TFormMain> form;
+  {
+    ErrorOutput errors;
+    form = std::make_unique<TFormMain>(std::vector<std::string>{"/WRITE=" + file, "/PORT=" + port}, Classes());
+    form->show();
+    const bool closed = RunUntil([&] { return form->IsClosed(); }, 30000);
+    written = errors.Take();
+    ASSERT_TRUE(closed) << written;
+  }
+  EXPECT_EQ(form->GetExitCode(), ExitFailure);
+  const std::string reason = FormatArgs(Text(*form, "CommPortCannotOpen"), {TVarRec(port)});
+  EXPECT_NE(written.find(platform::UiToQString(reason).toLocal8Bit().toStdString() + "\n"), std::string::npos) << written;
+}
+
+} // namespace
+} // namespace kxtest
