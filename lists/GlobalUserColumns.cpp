@@ -1,6 +1,7 @@
 #include "lists/GlobalUserColumns.h"
 
 #include "lists/VPhoneList.h"
+#include "model/VSVBA_TelNum.h"
 #include "model/ValueCodings.h"
 
 namespace globalusers {
@@ -29,8 +30,14 @@ void NewText(IGlobalUserTable& table, int user, int column, const std::string& t
   const int kind = ColumnKind(column);
   if (kind < 0 || user < 0 || user >= table.UserCount()) return;
   if (kind == 1) {
-    bool error = false; // a number the encoder stops on keeps what it took so far
-    table.SetUserText(user, kind, DecodeInvertedPhonePdu(EncodePhoneListEntry(text, error)));
+    bool error = false;
+    const std::string entry = EncodePhoneListEntry(text, error);
+    // Nothing of a number that cannot be coded is taken.
+    if (error) {
+      ReportRefusedPhoneNumber(text);
+      return;
+    }
+    table.SetUserText(user, kind, DecodeInvertedPhonePdu(entry));
   } else {
     table.SetUserText(user, kind, text);
   }

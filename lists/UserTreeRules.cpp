@@ -4,6 +4,7 @@
 #include "foundation/ZelFormat.h"
 #include "foundation/ZelUtils.h"
 #include "model/ModelServices.h"
+#include "model/VSVBA_TelNum.h"
 #include "model/ValueCodings.h"
 
 #include <algorithm>
@@ -164,7 +165,12 @@ bool SetUserCell(TMostGlobalUser& user, int column, const std::string& text)
   switch (column) {
   case ucPhone: {
     bool error = false;
-    user.Phone = DecodePhonePdu(EncodePhonePdu(text, error));
+    const std::string bytes = EncodePhonePdu(text, error);
+    if (error) {
+      ReportRefusedPhoneNumber(text);
+      return false;
+    }
+    user.Phone = DecodePhonePdu(bytes);
     return true;
   }
   case ucName: user.Name = FilterUserText(text, VMostGlobalUserList::MaxTextLength, changed, false); return true;

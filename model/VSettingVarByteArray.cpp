@@ -122,7 +122,12 @@ bool VSettingVarByteArray::Revert()
 
 void VSettingVarByteArray::LoadText(const std::string& text, const std::string& where, bool readsWhole)
 {
-  if (!readsWhole) ReportLoadProblem(TLoadProblem::lpValue, where, text);
+  // A text with characters that do not read, or that the device's code page lacks, keeps the
+  // default rather than reach the device with "?" in it.
+  if (!readsWhole) {
+    ReportLoadProblem(TLoadProblem::lpValue, where, text);
+    return;
+  }
   const int field = FieldLength();
   if (field >= 0 && text.size() > size_t(field)) {
     ReportLoadProblem(TLoadProblem::lpCut, where, text);

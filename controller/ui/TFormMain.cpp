@@ -736,6 +736,9 @@ std::string TFormMain::LoadProblemsText(const std::string& fileName)
       break;
     case TLoadProblem::lpElement: text += ": " + Texts("LoadProblemElement", "nepoužito"); break;
     case TLoadProblem::lpCut: text += ": " + Texts("LoadProblemCut", "text zkrácen na délku pole"); break;
+    case TLoadProblem::lpAdjusted:
+      text += " = \"" + p.text + "\": " + Texts("LoadProblemAdjusted", "text změněn: tyto znaky zařízení nepojme");
+      break;
     }
   }
   if (problems.size() > kListed) text += "\n... (+" + std::to_string(problems.size() - kListed) + ")";
@@ -1055,6 +1058,8 @@ void TFormMain::StartRunning()
   Unattended_ = CommandLine.Has("/WRITE=") || CommandLine.Has("/READ=");
   FormMsgBox->SetEchoToErrorOutput(Unattended_);
   GivenPassword_ = GivenPassword(CommandLine, std::getenv(kPasswordVariable));
+  // Read once; the programs started from here (the browser showing a report) do not inherit it.
+  ::unsetenv(kPasswordVariable);
 
   // Options and files.
   FormOptions->RGroupExpLevel->SetItemIndex(VZelAppInfo1->ReadInteger(kGeneral, "UserExpLevel", 0));
