@@ -1,7 +1,6 @@
 #include "lists/GlobalUserColumns.h"
 
 #include "lists/VPhoneList.h"
-#include "model/VSVBA_TelNum.h"
 #include "model/ValueCodings.h"
 
 namespace globalusers {
@@ -33,10 +32,7 @@ void NewText(IGlobalUserTable& table, int user, int column, const std::string& t
     bool error = false;
     const std::string entry = EncodePhoneListEntry(text, error);
     // Nothing of a number that cannot be coded is taken.
-    if (error) {
-      ReportRefusedPhoneNumber(text);
-      return;
-    }
+    if (error) return;
     table.SetUserText(user, kind, DecodeInvertedPhonePdu(entry));
   } else {
     table.SetUserText(user, kind, text);

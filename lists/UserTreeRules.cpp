@@ -4,7 +4,6 @@
 #include "foundation/ZelFormat.h"
 #include "foundation/ZelUtils.h"
 #include "model/ModelServices.h"
-#include "model/VSVBA_TelNum.h"
 #include "model/ValueCodings.h"
 
 #include <algorithm>
@@ -166,11 +165,8 @@ bool SetUserCell(TMostGlobalUser& user, int column, const std::string& text)
   case ucPhone: {
     bool error = false;
     const std::string bytes = EncodePhonePdu(text, error);
-    if (error) {
-      ReportRefusedPhoneNumber(text);
-      return false;
-    }
-    user.Phone = DecodePhonePdu(bytes);
+    // Nothing of a number that cannot be coded is taken: the accepted one holds meanwhile.
+    user.Phone = error ? user.AcceptedPhone : DecodePhonePdu(bytes);
     return true;
   }
   case ucName: user.Name = FilterUserText(text, VMostGlobalUserList::MaxTextLength, changed, false); return true;

@@ -121,11 +121,9 @@ bool VSettingVarByteArray2String::LoadFromXml()
   if (!XmlNode) return true;
   bool error = false;
   Parsed = TextToBytes(XmlNode->GetText(), error);
-  // What cannot be coded, or read into the device's code page, keeps the default; the report says so.
-  if (error || !XmlNode->TextReadsWhole()) {
-    ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), XmlNode->GetText());
-    return true;
-  }
+  if (error || !XmlNode->TextReadsWhole()) ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), XmlNode->GetText());
+  // What cannot be coded keeps the default, never its first part; the report says so.
+  if (error) return true;
   const int field = Setting().FieldLength();
   if (field >= 0 && Parsed.size() > size_t(field)) {
     ReportLoadProblem(TLoadProblem::lpCut, XmlNode->Path(), XmlNode->GetText());
