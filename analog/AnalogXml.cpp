@@ -1,5 +1,6 @@
 #include "analog/AnalogXml.h"
 
+#include "platform/CodePage.h"
 #include "foundation/Utf8Text.h"
 #include "foundation/XmlText.h"
 #include "foundation/XmlUtils.h"
@@ -84,15 +85,17 @@ bool VSettingVarByteArray2XmlText::LoadFromXml()
   if (!Node) return true;
   const int field = String().FieldLength();
   bool readsWhole = true;
-  const std::string text = field < 0 ? Node->GetText() : analogxml::TextCut(*Node, size_t(field), readsWhole);
-  if (field < 0) readsWhole = Node->TextReadsWhole();
+  bool lost = false;
+  const std::string text =
+      field < 0 ? Node->GetTextIn(kDeviceCodePage, lost) : analogxml::TextCut(*Node, size_t(field), readsWhole);
+  if (field < 0) readsWhole = Node->TextReadsWhole() && !lost;
   String().LoadText(text, Node->GetPath(), readsWhole);
   return true;
 }
 
 bool VSettingVarByteArray2XmlText::SaveToXml()
 {
-  if (Node) Node->SetText(String().GetBytes());
+  if (Node) Node->SetTextIn(String().GetBytes(), kDeviceCodePage);
   return true;
 }
 
@@ -105,8 +108,10 @@ std::string TextCut(const VZelXmlNode& node, std::size_t maxBytes, bool& readsWh
   constexpr std::size_t kRawPerChar = 12, kSpare = 4;
   const std::string& raw = node.GetRawText();
   auto whole = [&] {
-    readsWhole = node.TextReadsWhole();
-    return node.GetText();
+    bool lost = false;
+    std::string text = node.GetTextIn(kDeviceCodePage, lost);
+    readsWhole = node.TextReadsWhole() && !lost;
+    return text;
   };
   if (raw.size() / kRawPerChar <= maxBytes + kSpare) return whole();
   std::size_t cut = (maxBytes + kSpare) * kRawPerChar;
@@ -116,9 +121,10 @@ std::string TextCut(const VZelXmlNode& node, std::size_t maxBytes, bool& readsWh
   std::u16string wide = xmltext::XmlTextToWide(std::string_view(raw).substr(0, cut));
   // The last characters may be a sequence the cut split: they lie past the field.
   wide.resize(wide.size() > kSpare ? wide.size() - kSpare : 0);
-  std::string text = VZelLanguage::WideToStr(wide, -1);
+  bool lost = false;
+  std::string text = WideToCodePage(wide, kDeviceCodePage, lost);
   if (text.size() <= maxBytes) return whole();
-  readsWhole = wide.find(u'\xFFFD') == std::u16string::npos;
+  readsWhole = wide.find(u'\xFFFD') == std::u16string::npos && !lost;
   return text;
 }
 
@@ -149,6 +155,20 @@ std::string TextAttribute(const VZelXmlNode& node, const std::string& name)
 void SetTextAttribute(VZelXmlNode& node, const std::string& name, const std::string& text)
 {
   node.SetAttributeW(name, VZelLanguage::StrToWide(text, -1), true);
+}
+
+std::string DeviceTextAttribute(const VZelXmlNode& node, const std::string& name)
+{
+  bool lost = false;
+  std::string text = WideToCodePage(node.GetAttributeW(name), kDeviceCodePage, lost);
+  if (!lost) return text;
+  ReportLoadProblem(TLoadProblem::lpValue, node.GetPath() + "/@" + name, node.GetAttribute(name));
+  return {};
+}
+
+void SetDeviceTextAttribute(VZelXmlNode& node, const std::string& name, const std::string& text)
+{
+  node.SetAttributeW(name, CodePageToWide(text, kDeviceCodePage), true);
 }
 
 void SetUtf8Attribute(VZelXmlNode& node, const std::string& name, const std::string& textUtf8)

@@ -67,6 +67,10 @@ void SetWordAttribute(VZelXmlNode& node, const std::string& name, uint16_t value
 // Texts of the current language's code page, UTF-8 in the document.
 std::string TextAttribute(const VZelXmlNode& node, const std::string& name);
 void SetTextAttribute(VZelXmlNode& node, const std::string& name, const std::string& text);
+// A device text (a zone or state name) in the device's code page; a character that code page lacks
+// is reported as a load problem and the name read as empty, never with a "?".
+std::string DeviceTextAttribute(const VZelXmlNode& node, const std::string& name);
+void SetDeviceTextAttribute(VZelXmlNode& node, const std::string& name, const std::string& text);
 void SetUtf8Attribute(VZelXmlNode& node, const std::string& name, const std::string& textUtf8);
 // The "trans" points under "TypeAndLin/Transformation" of a record's element; true when the file held
 // more than a table can and the rest was left out.

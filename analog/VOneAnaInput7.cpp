@@ -200,7 +200,7 @@ bool VOneAnaInput7::LoadTablesFromXml()
       const VZelXmlNode& child = *StatesEventsNode->GetChild(i);
       const std::string name = child.GetUpperName();
       if (name == "STATE") {
-        std::string zone = analogxml::TextAttribute(child, "Name");
+        std::string zone = analogxml::DeviceTextAttribute(child, "Name");
         if (zone.size() > size_t(AinMaxNameLength)) {
           zone.resize(size_t(AinMaxNameLength));
           cut = true;
@@ -276,7 +276,7 @@ bool VOneAnaInput7::SaveTablesToXml()
   const std::vector<std::string>& names = States.Items;
   analogxml::SetTextAttribute(*StatesEventsNode, "x-Count", std::to_string(names.size()));
   for (size_t i = 0; i < names.size(); ++i) {
-    analogxml::SetTextAttribute(*StatesEventsNode->AddChild("State"), "Name", names[i]);
+    analogxml::SetDeviceTextAttribute(*StatesEventsNode->AddChild("State"), "Name", names[i]);
     if (i + 1 == names.size() || i >= Levels.Items.size()) continue;
     const TAinLevel& level = Levels.Items[i];
     VZelXmlNode& transition = *StatesEventsNode->AddChild("Transition");

@@ -175,7 +175,7 @@ bool VOneAnaOutput7::LoadTablesFromXml()
         cut = true;
         break;
       }
-      TAoutState state{analogxml::TextAttribute(child, "Name"), analogxml::WordAttribute(child, "level")};
+      TAoutState state{analogxml::DeviceTextAttribute(child, "Name"), analogxml::WordAttribute(child, "level")};
       if (state.Name.size() > size_t(AinMaxNameLength)) {
         state.Name.resize(size_t(AinMaxNameLength));
         cut = true;
@@ -212,7 +212,7 @@ bool VOneAnaOutput7::SaveTablesToXml()
   analogxml::SetTextAttribute(*StatesEventsNode, "x-Count", std::to_string(States.Items.size()));
   for (const TAoutState& state : States.Items) {
     VZelXmlNode& element = *StatesEventsNode->AddChild("State");
-    analogxml::SetTextAttribute(element, "name", state.Name);
+    analogxml::SetDeviceTextAttribute(element, "name", state.Name);
     analogxml::SetWordAttribute(element, "level", state.Value);
   }
   return true;

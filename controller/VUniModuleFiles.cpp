@@ -240,6 +240,9 @@ std::string VUniModule::LoadProblemsText(const std::string& heading) const
       break;
     case TLoadProblem::lpElement: text += ": " + Text("LoadProblemElement", "nepoužito"); break;
     case TLoadProblem::lpCut: text += ": " + Text("LoadProblemCut", "text zkrácen na délku pole"); break;
+    case TLoadProblem::lpAdjusted:
+      text += " = \"" + p.text + "\": " + Text("LoadProblemAdjusted", "text změněn: tyto znaky zařízení nepojme");
+      break;
     }
   }
   if (LoadProblems_.size() > kListed) text += "\n... (+" + std::to_string(LoadProblems_.size() - kListed) + ")";

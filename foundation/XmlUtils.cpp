@@ -1,5 +1,6 @@
 #include "foundation/XmlUtils.h"
 
+#include "platform/CodePage.h"
 #include "platform/FilePath.h"
 #include "platform/SaveFile.h"
 
@@ -225,6 +226,16 @@ std::string VZelXmlNode::GetPath() const
 void VZelXmlNode::SetText(const std::string& text)
 {
   SetRawText(xmltext::WideToXmlText(VZelLanguage::StrToWide(text, -1)));
+}
+
+std::string VZelXmlNode::GetTextIn(int codePage, bool& lost) const
+{
+  return WideToCodePage(xmltext::XmlTextToWide(GetRawText()), codePage, lost);
+}
+
+void VZelXmlNode::SetTextIn(const std::string& text, int codePage)
+{
+  SetRawText(xmltext::WideToXmlText(CodePageToWide(text, codePage)));
 }
 
 std::string VZelXmlNode::EscapeText(const std::string& s) { return xmltext::XmlEscape(s); }

@@ -84,6 +84,10 @@ public:
   // The text in the current language's 8-bit code page.
   std::string GetText() const;
   void SetText(const std::string& text);
+  // The text in the given code page (a device text's); lost tells whether a character had none
+  // there (and became "?").
+  std::string GetTextIn(int codePage, bool& lost) const;
+  void SetTextIn(const std::string& text, int codePage);
   // False when the text holds what reads as no character (a reference to none, bytes that are no
   // UTF-8); GetText shows such places as replacement characters.
   bool TextReadsWhole() const;

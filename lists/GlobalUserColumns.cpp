@@ -29,8 +29,11 @@ void NewText(IGlobalUserTable& table, int user, int column, const std::string& t
   const int kind = ColumnKind(column);
   if (kind < 0 || user < 0 || user >= table.UserCount()) return;
   if (kind == 1) {
-    bool error = false; // a number the encoder stops on keeps what it took so far
-    table.SetUserText(user, kind, DecodeInvertedPhonePdu(EncodePhoneListEntry(text, error)));
+    bool error = false;
+    const std::string entry = EncodePhoneListEntry(text, error);
+    // Nothing of a number that cannot be coded is taken.
+    if (error) return;
+    table.SetUserText(user, kind, DecodeInvertedPhonePdu(entry));
   } else {
     table.SetUserText(user, kind, text);
   }

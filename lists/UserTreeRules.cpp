@@ -164,7 +164,9 @@ bool SetUserCell(TMostGlobalUser& user, int column, const std::string& text)
   switch (column) {
   case ucPhone: {
     bool error = false;
-    user.Phone = DecodePhonePdu(EncodePhonePdu(text, error));
+    const std::string bytes = EncodePhonePdu(text, error);
+    // Nothing of a number that cannot be coded is taken: the accepted one holds meanwhile.
+    user.Phone = error ? user.AcceptedPhone : DecodePhonePdu(bytes);
     return true;
   }
   case ucName: user.Name = FilterUserText(text, VMostGlobalUserList::MaxTextLength, changed, false); return true;

@@ -29,7 +29,8 @@ TCellMark StoredCellMark(const TMostGlobalUser& user, int column);
 // Cell text and edit rule of a column.
 std::string UserCellText(const TMostGlobalUser& user, int column);
 // Stores an edited cell in the user's current field. The call-pulse column takes only its list
-// items; anything else leaves the field and gives false.
+// items (anything else leaves the field and gives false); the phone column takes only a number that
+// can be coded whole, else the user's accepted number.
 bool SetUserCell(TMostGlobalUser& user, int column, const std::string& text);
 
 // The code being typed for user `edited`: its code becomes the filtered text, every other user's code

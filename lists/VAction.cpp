@@ -5,6 +5,7 @@
 #include "foundation/ZelFormat.h"
 #include "lists/DtmfWave.h"
 #include "lists/VActionList.h"
+#include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
@@ -205,7 +206,13 @@ bool VActionWithUsers::LoadFromXml(VZelXmlNode& element)
   const bool users = Table_.LoadSubsetFromXml(&element, SubsetIndex_);
   VZelXmlNode* text = element.FindChild(TextElementName());
   if (!text) return users;
-  Value = text->GetText();
+  bool lost = false;
+  Value = text->GetTextIn(kDeviceCodePage, lost);
+  // Never a "?" in the device for a character its code page lacks: reported, the text left empty.
+  if (lost || !text->TextReadsWhole()) {
+    ReportLoadProblem(TLoadProblem::lpValue, text->GetPath(), text->GetText());
+    Value.clear();
+  }
   return true;
 }
 
@@ -213,7 +220,7 @@ void VActionWithUsers::SaveToXml(VZelXmlNode& listElement)
 {
   VZelXmlNode* e = listElement.AddChild(ElementName());
   SaveUsersToXml(*e);
-  e->AddChild(TextElementName())->SetText(Value);
+  e->AddChild(TextElementName())->SetTextIn(Value, kDeviceCodePage);
 }
 
 void VActionWithUsers::SaveUsersToXml(VZelXmlNode& element) { Table_.SaveSubsetToXml(&element, SubsetIndex_); }

@@ -28,6 +28,7 @@ void LimitBox(const char* key, const char* defaultUtf8)
 }
 
 const char* const KindNames[GlobalUserKinds] = {"Name", "Phone", "Prefix", "Code"};
+constexpr size_t PhoneKind = 1, CodeKind = 3;
 const char* const KindUpperNames[GlobalUserKinds] = {"NAME", "PHONE", "PREFIX", "CODE"};
 
 } // namespace
@@ -370,17 +371,31 @@ bool VGlobalUserList::LoadFromXml()
       continue;
     }
     TGlobalUser u = int(loaded.size()) < UserCount() ? Users[loaded.size()] : TGlobalUser();
+    std::string where[GlobalUserKinds];
     for (int k = 0; k < GlobalUserKinds; ++k) {
       bool found = false;
       u.Accepted[size_t(k)] = e->GetAttribute(KindNames[k], found);
+      if (found) where[k] = e->Path() + "/@" + KindNames[k];
+      // Never a "?" for a character the device's code page lacks: reported, the default kept.
+      if (found && !e->AttributeReadsWhole(KindNames[k])) {
+        ReportLoadProblem(TLoadProblem::lpValue, where[k], u.Accepted[size_t(k)]);
+        u.Accepted[size_t(k)].clear();
+      }
     }
     for (int c = 0; c < e->ChildCount(); ++c) {
       IXmlElement* field = e->Child(c);
       if (!field) continue;
       const std::string name = field->UpperName();
       for (int k = 0; k < GlobalUserKinds; ++k)
-        if (name == KindUpperNames[k]) u.Accepted[size_t(k)] = field->GetText();
+        if (name == KindUpperNames[k]) {
+          where[k] = field->Path();
+          const bool whole = field->TextReadsWhole();
+          if (!whole) ReportLoadProblem(TLoadProblem::lpValue, where[k], field->GetText());
+          u.Accepted[size_t(k)] = whole ? field->GetText() : std::string();
+        }
     }
+    u.Accepted[PhoneKind] = LoadedPhoneText(u.Accepted[PhoneKind], where[PhoneKind]);
+    u.Accepted[CodeKind] = LoadedCodeText(u.Accepted[CodeKind], where[CodeKind]);
     for (std::string& text : u.Accepted) {
       bool cut = false;
       text = FitPoolText(text, cut);

@@ -1,11 +1,12 @@
 #include "lists/VMostGlobalUserList.h"
 
+#include "platform/CodePage.h"
 #include "foundation/HexText.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelFormat.h"
-#include "foundation/ZelLanguage.h"
 #include "foundation/ZelScanners.h"
 #include "foundation/ZelUtils.h"
+#include "lists/VPhoneList.h"
 #include "model/ModelServices.h"
 #include "model/VConfigByteArray.h"
 #include "model/ValueCodings.h"
@@ -139,8 +140,19 @@ template <class T> bool SetIfDiffers(T& target, const T& source)
   return true;
 }
 
-std::string ToAnsi(const std::u16string& wide) { return VZelLanguage::WideToStr(wide, -1); }
-std::u16string ToWide(const std::string& ansi) { return VZelLanguage::StrToWide(ansi, -1); }
+// User texts are device texts: in the device's code page, whatever the interface's language.
+std::u16string ToWide(const std::string& ansi) { return CodePageToWide(ansi, kDeviceCodePage); }
+
+// An attribute as the device will hold it; a character the device's code page lacks is reported
+// and the attribute keeps its default (empty), never a "?".
+std::string LoadedUserText(const VZelXmlNode& e, const char* name)
+{
+  bool lost = false;
+  std::string text = WideToCodePage(e.GetAttributeW(name), kDeviceCodePage, lost);
+  if (!lost) return text;
+  ReportLoadProblem(TLoadProblem::lpValue, e.GetPath() + "/@" + name, e.GetAttribute(name));
+  return {};
+}
 
 // "prozvoneni": decimal or "$" hexadecimal; an unreadable text counts as none.
 bool ReadPulseAttribute(const std::string& text, int& value)
@@ -531,10 +543,10 @@ bool VMostGlobalUserList::LoadFromXml()
       u.Rights[size_t(g)].assign(size_t(GroupSize(g)), 255);
       u.AcceptedRights[size_t(g)] = u.Rights[size_t(g)];
     }
-    u.Name = ToAnsi(e->GetAttributeW("name"));
-    u.Phone = ToAnsi(e->GetAttributeW("phone"));
-    u.Prefix = ToAnsi(e->GetAttributeW("prefix"));
-    u.Code = ToAnsi(e->GetAttributeW("code"));
+    u.Name = LoadedUserText(*e, "name");
+    u.Phone = LoadedPhoneText(LoadedUserText(*e, "phone"), e->GetPath() + "/@phone");
+    u.Prefix = LoadedUserText(*e, "prefix");
+    u.Code = LoadedCodeText(LoadedUserText(*e, "code"), e->GetPath() + "/@code");
     const std::string pulseText = e->GetAttribute("prozvoneni", "$FF");
     int pulse = 255;
     if (!ReadPulseAttribute(pulseText, pulse)) {

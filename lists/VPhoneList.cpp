@@ -22,6 +22,25 @@ std::string EncodePhoneListEntry(std::string_view text, bool& error)
   return bytes;
 }
 
+std::string LoadedPhoneText(const std::string& text, const std::string& where)
+{
+  bool error = false;
+  EncodePhonePdu(text, error);
+  if (!error) return NormalisePhoneText(text);
+  ReportLoadProblem(TLoadProblem::lpValue, where, text);
+  return {};
+}
+
+std::string LoadedCodeText(const std::string& text, const std::string& where)
+{
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  const std::string code = text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+  if (code.find_first_of(" \t") == std::string::npos) return code;
+  ReportLoadProblem(TLoadProblem::lpValue, where, text);
+  return {};
+}
+
 VPhoneList2Eep::VPhoneList2Eep(VPhoneList& list) : List(list), AddrWord(std::make_unique<VESAddrWordLH>()) {}
 
 bool VPhoneList2Eep::Write(VConfigByteArray& image, int& position, bool measureOnly)
@@ -105,8 +124,14 @@ bool VPhoneList::SetItem(int index, const std::string& text)
   if (index < 0 || index > int(Items.size())) return false;
   bool error = false;
   const std::string entry = EncodePhoneListEntry(text, error);
-  if (error) SetErrorFlag(true);
   if (index == int(Items.size())) Items.emplace_back();
+  // A number that cannot be coded is not stored, not even its first part; an entry of its own stays
+  // empty (and is not laid out) until the text can be.
+  if (error) {
+    SetErrorFlag(true);
+    MarkForRefresh();
+    return false;
+  }
   if (Items[size_t(index)] == entry) return false;
   ChildChanged(this, false);
   Items[size_t(index)] = entry;
@@ -212,6 +237,11 @@ bool VPhoneList::LoadFromXml()
     IXmlElement* child = XmlNode->Child(i);
     bool bad = false;
     Items.push_back(child ? EncodePhoneListEntry(child->GetText(), bad) : std::string());
+    // A number that cannot be coded is reported and left out, never stored cut.
+    if (bad) {
+      ReportLoadProblem(TLoadProblem::lpValue, child->Path(), child->GetText());
+      Items.back().clear();
+    }
     error |= bad;
   }
   if (error) SetErrorFlag(true);

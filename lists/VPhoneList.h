@@ -39,6 +39,13 @@ public:
 // refused like any other bad suffix.
 std::string EncodePhoneListEntry(std::string_view text, bool& error);
 
+// A user's phone number or access code as a file gives it. The phone number is normalised as a
+// typed one (blanks, dashes and the like dropped, "00" as "+"); the code loses the blanks around
+// it. What still cannot be coded (a code with blanks inside) is reported as a load problem at
+// `where` and gives an empty text: the default, which the report names.
+std::string LoadedPhoneText(const std::string& text, const std::string& where);
+std::string LoadedCodeText(const std::string& text, const std::string& where);
+
 // Entries: every non-empty entry followed by a 0, then a closing 0.
 class VPhoneList2Eep : public VPhoneXList2Eep {
 public:
@@ -64,8 +71,8 @@ public:
              int number);
   ~VPhoneList() override;
 
-  // Encodes text into entry index (index == count appends); false when nothing changed or the
-  // index lies beyond the end.
+  // Encodes text into entry index (index == count appends); false when nothing changed, the
+  // index lies beyond the end or the text cannot be coded (nothing of it is stored).
   virtual bool SetItem(int index, const std::string& text);
   void DeleteItem(int index);
   bool IsEmpty() const override;

@@ -1,6 +1,9 @@
 #include "model/TextConstraints.h"
 
+#include "platform/CodePage.h"
+#include "platform/UiText.h"
 #include "model/ModelServices.h"
+#include "model/XmlElement.h"
 
 #include <algorithm>
 
@@ -102,6 +105,13 @@ bool VSVBA_ConstraintSubChars::ApplyConstraint()
   const CharSet set(useAllowed ? Filter.allowed : Filter.forbidden);
   value.erase(std::remove_if(value.begin(), value.end(), [&](char ch) { return useAllowed ? !set.Has(ch) : set.Has(ch); }),
               value.end());
+  // A file's text is not changed in silence: during a load the change is a load problem (an edit
+  // shows the corrected text at once).
+  if (value != String().GetBytes()) {
+    IXmlElement* node = String().GetXmlNode();
+    ReportLoadProblem(TLoadProblem::lpAdjusted, node ? node->Path() : std::string(),
+                      WideToCodePage(CodePageToWide(String().GetBytes(), kDeviceCodePage), platform::UiCodePage()));
+  }
   return String().ChangeValue(value);
 }
 

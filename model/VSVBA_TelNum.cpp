@@ -2,6 +2,7 @@
 
 #include "foundation/HexText.h"
 #include "foundation/PhoneNumberArg.h"
+#include "foundation/ZelFormat.h"
 #include "model/ModelServices.h"
 #include "model/VConfigByteArray.h"
 #include "model/ValueCodings.h"
@@ -11,7 +12,7 @@
 namespace {
 
 constexpr uint8_t NoDigit = 0xFF;
-constexpr int MaxDigits = 20;
+constexpr int MaxDigits = kMaxPhoneDigits;
 
 // Up to and including the first zero byte.
 int MeasureZeroTerminated(VConfigByteArray& image, int position, int source, bool& missing, bool terminatorAlone)
@@ -32,29 +33,38 @@ int MeasureZeroTerminated(VConfigByteArray& image, int position, int source, boo
 // which characters are phone digits in the form.
 struct TypedNumber {
   std::string codes;  // one code per char
+  uint8_t ownType = 0x81; // what the number itself says, without a ",n"
   uint8_t type = 0x81;
 };
 
-template <class Accepts> bool ParseTyped(std::string_view text, bool& error, TypedNumber& n, Accepts accepts)
+// The number is normalised first (separators dropped, "00" as "+"). A number beyond MaxDigits, a
+// first character that is no phone digit or a stray character sets error: the digits before it
+// are only shown, never stored.
+template <class Accepts> bool ParseTyped(std::string_view typed, bool& error, TypedNumber& n, Accepts accepts)
 {
   error = false;
+  const std::string text = NormalisePhoneText(typed);
   if (text.empty()) return false;
-  if (text[0] != '+' && (text[0] < '0' || text[0] > '9')) {
+  if (text[0] != '+' && accepts(text[0]) == NoDigit) {
     error = true;
     return false;
   }
   size_t i = 0;
-  const uint8_t ownType = text[0] == '+' ? 0x91 : 0x81;
+  n.ownType = text[0] == '+' ? 0x91 : 0x81;
   if (text[0] == '+') ++i;
-  n.type = ownType;
-  for (; i < text.size() && int(n.codes.size()) < MaxDigits; ++i) {
+  n.type = n.ownType;
+  for (; i < text.size(); ++i) {
     const uint8_t code = accepts(text[i]);
+    if (code != NoDigit && int(n.codes.size()) == MaxDigits) {
+      error = true;
+      break;
+    }
     if (code != NoDigit) {
       n.codes += char(code);
       continue;
     }
     if (text[i] == ',') {
-      const int64_t t = WholeDecimalDef(text.substr(i + 1), -1);
+      const int64_t t = WholeDecimalDef(std::string_view(text).substr(i + 1), -1);
       if (t >= 0 && t <= 255) n.type = uint8_t(t);
       else error = true;
     } else {
@@ -151,7 +161,7 @@ std::string TelNumPduTextToBytes(std::string_view text, bool& error)
   // everything laid out after it.
   if (n.type == 0xFF) {
     error = true;
-    n.type = text[0] == '+' ? 0x91 : 0x81;
+    n.type = n.ownType;
   }
   return PduForm(n.codes, n.type);
 }
@@ -187,6 +197,16 @@ std::string TelNumOpenBytesToText(std::string_view bytes)
   std::string text = type == 0x91 ? "+" : "";
   for (int i = 0; i < digits; ++i) text += OpenDigitShown(bytes[i % 2 == 0 ? 5 + i : 3 + i]);
   return type < 0 ? text : text + TypeSuffix(type);
+}
+
+void ReportRefusedPhoneNumber(const std::string& text)
+{
+  modelsvc::AppBox(FormatArgs(modelsvc::SuffixedText("EEPROM", "PhoneNumberRefused",
+                                                     "Telefonní číslo „%1“ nelze zapsat: smí mít nejvýš %2 číslic, "
+                                                     "jen číslice, *, # a + na začátku (mezery a pomlčky se "
+                                                     "vynechají). Číslo nebylo převzato, platí dosavadní."),
+                              {text, kMaxPhoneDigits}),
+                   MB_ICONWARNING);
 }
 
 // ---------------------------------------------------------------------------------------------

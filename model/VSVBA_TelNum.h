@@ -31,12 +31,16 @@ public:
   int Measure(VConfigByteArray& image, int position, int source, bool& missing) override;
 };
 
-// Text forms of the edit bindings. At most 20 digits; ",n" sets the type of address. A bad text
-// sets error and gives what was converted up to the fault.
+// Text forms of the edit bindings. The text is normalised as typed numbers are (NormalisePhoneText);
+// at most kMaxPhoneDigits digits; ",n" sets the type of address. A bad or too long text sets error
+// and gives what was converted up to the fault, which a binding shows but never stores.
 std::string TelNumPduTextToBytes(std::string_view text, bool& error);
 std::string TelNumPduBytesToText(std::string_view bytes);
 std::string TelNumOpenTextToBytes(std::string_view text, bool& error);
 std::string TelNumOpenBytesToText(std::string_view bytes);
+// Tells the user that a typed phone number (in the interface's code page) cannot be coded and was
+// not taken.
+void ReportRefusedPhoneNumber(const std::string& text);
 
 // Turns a national number into an international one by putting the country prefix in front; runs
 // in the constraint rounds. Its parent bit switches it on (at the basic user level, or with the

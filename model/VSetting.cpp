@@ -95,6 +95,16 @@ bool VSetting::AcceptAndShow()
   return changed;
 }
 
+void VSetting::KeepRefused()
+{
+  Accepted = false;
+  ErrorFlag_ = true;
+  if (CurrentColour_ != clRed) {
+    CurrentColour_ = clRed;
+    ShowColour();
+  }
+}
+
 bool VSetting::ShowReadOnly() { return false; }
 bool VSetting::ShowEditable() { return false; }
 bool VSetting::LanguageChanged() { return false; }

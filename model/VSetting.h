@@ -71,6 +71,8 @@ protected:
   void SetParent(VSetting* parent) { Parent_ = parent; }
   void SetErrorFlag(bool error) { ErrorFlag_ = error; }
   void SetNormalColour(TColor colour) { NormalColour_ = colour; }
+  // A control whose text cannot be taken: pending, flagged and shown red.
+  void KeepRefused();
 
   bool Accepted = true;
   bool RefreshNeeded_ = true;
@@ -86,7 +88,8 @@ private:
 // What a load from a file could not take as it stood. A value kept its default, an element was
 // left out, or a text was cut to its field.
 struct TLoadProblem {
-  enum TKind { lpValue, lpElement, lpCut };
+  // lpAdjusted: a text held characters the device cannot take and was changed to what it can.
+  enum TKind { lpValue, lpElement, lpCut, lpAdjusted };
   TKind kind = lpValue;
   std::string where;  // the element's path in the document
   std::string text;   // what it held, shortened for a message

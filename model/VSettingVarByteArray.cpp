@@ -122,6 +122,8 @@ bool VSettingVarByteArray::Revert()
 
 void VSettingVarByteArray::LoadText(const std::string& text, const std::string& where, bool readsWhole)
 {
+  // Characters that do not read, or that the device's code page lacks, are reported: an unattended
+  // write ends before anything is written, the window lists them.
   if (!readsWhole) ReportLoadProblem(TLoadProblem::lpValue, where, text);
   const int field = FieldLength();
   if (field >= 0 && text.size() > size_t(field)) {

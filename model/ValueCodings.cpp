@@ -37,26 +37,45 @@ std::string Invert(std::string bytes)
 
 } // namespace
 
-std::string EncodePhonePdu(std::string_view text, bool& error)
+std::string NormalisePhoneText(std::string_view text)
+{
+  std::string kept;
+  kept.reserve(text.size());
+  for (char ch : text)
+    if (ch != ' ' && ch != '\t' && ch != '-' && ch != '.' && ch != '/' && ch != '(' && ch != ')') kept += ch;
+  if (kept.size() > 2 && kept[0] == '0' && kept[1] == '0') kept.replace(0, 2, "+");
+  return kept;
+}
+
+std::string EncodePhonePdu(std::string_view typed, bool& error)
 {
   error = false;
-  if (text.empty() || PhoneDigitValue(text[0], kNoPhoneDigit) == kNoPhoneDigit) return {};
+  const std::string text = NormalisePhoneText(typed);
+  if (text.empty()) return {};
+  if (PhoneDigitValue(text[0], kNoPhoneDigit) == kNoPhoneDigit) {
+    error = true;
+    return {};
+  }
   size_t i = 0;
   const uint8_t ownType = text[0] == '+' ? 0x91 : 0x81;
   if (text[0] == '+') ++i;
   uint8_t type = ownType;
   std::string digits;
   int count = 0;
-  for (; i < text.size() && count < 20; ++i) {
+  for (; i < text.size(); ++i) {
     const uint8_t code = PhoneDigitValue(text[i], kNoPhoneDigit);
     if (code == kNoPhoneDigit) {
       if (text[i] == ',') {
-        const int64_t n = WholeDecimalDef(text.substr(i + 1), -1);
+        const int64_t n = WholeDecimalDef(std::string_view(text).substr(i + 1), -1);
         if (n >= 0 && n <= 255) type = uint8_t(n);
         else error = true;
       } else {
         error = true;
       }
+      break;
+    }
+    if (count == kMaxPhoneDigits) {
+      error = true;
       break;
     }
     if (count % 2 == 0) digits += char(0xF0 | code);

@@ -10,9 +10,19 @@ uint8_t ByteToBcd(uint8_t value);
 // Nibbles are not checked: 0x1A gives 20.
 uint8_t BcdToByte(uint8_t bcd);
 
+// The most digits a device keeps of a phone number.
+inline constexpr int kMaxPhoneDigits = 20;
+
+// A phone number as a person types it, made codable: blanks, tabs, dashes, dots, slashes and
+// brackets are dropped wherever they stand, and a leading "00" becomes the international "+".
+// Everything else is left for the coding to judge.
+std::string NormalisePhoneText(std::string_view text);
+
 // Semi-octet phone address: digit count, type of address (0x91 with a leading "+", 0x81, or the
 // number after a comma), then the digit codes two per byte, first digit in the low nibble.
-// At most 20 digits; a text not starting with a phone character gives no bytes and no error.
+// The text is normalised first. An empty text gives no bytes and no error; a text that does not
+// start with a phone character, holds another character or more than kMaxPhoneDigits digits sets
+// error (the digits before the fault are coded, for a display; a caller never stores them).
 std::string EncodePhonePdu(std::string_view text, bool& error);
 std::string DecodePhonePdu(std::string_view bytes);
 // The same with every bit of every byte inverted.

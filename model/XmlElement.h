@@ -6,9 +6,12 @@
 class IXmlElement {
 public:
   virtual ~IXmlElement() = default;
-  // The element text as 8-bit text in the current language's code page.
+  // The element text as 8-bit text in the device's code page (kDeviceCodePage).
   virtual std::string GetText() = 0;
   virtual void SetText(const std::string& text) = 0;
+  // A text of the interface (an item's caption), in the interface's code page.
+  virtual std::string GetUiText() { return GetText(); }
+  virtual void SetUiText(const std::string& text) { SetText(text); }
   // None when there is no such child.
   virtual IXmlElement* FindChild(const std::string& name) = 0;
   virtual IXmlElement* AddChild(const std::string& name) = 0;
@@ -16,19 +19,23 @@ public:
   // Attributes and child lists; an element that holds only text (a test's) keeps these defaults.
   // Sets an attribute, adding it when missing.
   virtual void SetAttribute(const std::string& name, const std::string& value) {}
-  // The attribute's value in the interface's code page; found tells whether it is there.
+  // The same for a text of the interface.
+  virtual void SetUiAttribute(const std::string& name, const std::string& value) { SetAttribute(name, value); }
+  // The attribute's value in the device's code page; found tells whether it is there.
   virtual std::string GetAttribute(const std::string& name, bool& found)
   {
     found = false;
     return {};
   }
+  // False when the attribute holds a character that the device's code page lacks.
+  virtual bool AttributeReadsWhole(const std::string& name) { return true; }
   virtual int ChildCount() { return 0; }
   virtual IXmlElement* Child(int index) { return nullptr; }
   virtual void DeleteChild(int index) {}
   // The element's name in upper case.
   virtual std::string UpperName() { return {}; }
   // Where the element stands in its document, for messages; false when its text holds characters
-  // that do not read.
+  // that do not read or that the device's code page lacks.
   virtual std::string Path() { return {}; }
   virtual bool TextReadsWhole() { return true; }
   // Removes the text and the children; the attributes too when asked.

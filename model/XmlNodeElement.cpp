@@ -4,9 +4,28 @@
 #include "foundation/XmlUtils.h"
 #include "platform/UiText.h"
 
-std::string XmlNodeElement::GetText() { return Node.GetText(); }
+// The settings hold device texts, in the device's code page whatever the interface's language;
+// the document is UTF-8.
+std::string XmlNodeElement::GetText()
+{
+  bool lost = false;
+  return Node.GetTextIn(kDeviceCodePage, lost);
+}
 
-void XmlNodeElement::SetText(const std::string& text) { Node.SetText(text); }
+void XmlNodeElement::SetText(const std::string& text) { Node.SetTextIn(text, kDeviceCodePage); }
+
+std::string XmlNodeElement::GetUiText()
+{
+  bool lost = false;
+  return Node.GetTextIn(platform::UiCodePage(), lost);
+}
+
+void XmlNodeElement::SetUiText(const std::string& text) { Node.SetTextIn(text, platform::UiCodePage()); }
+
+void XmlNodeElement::SetUiAttribute(const std::string& name, const std::string& value)
+{
+  Node.SetAttributeW(name, CodePageToWide(value, platform::UiCodePage()), true);
+}
 
 IXmlElement* XmlNodeElement::FindChild(const std::string& name) { return ViewOf(Node.FindChild(name)); }
 
@@ -14,15 +33,21 @@ IXmlElement* XmlNodeElement::AddChild(const std::string& name) { return ViewOf(N
 
 void XmlNodeElement::SetAttribute(const std::string& name, const std::string& value)
 {
-  // 8-bit texts are in the interface's code page; the document is UTF-8.
-  Node.SetAttributeW(name, CodePageToWide(value, platform::UiCodePage()), true);
+  Node.SetAttributeW(name, CodePageToWide(value, kDeviceCodePage), true);
 }
 
 std::string XmlNodeElement::GetAttribute(const std::string& name, bool& found)
 {
   int pos = 0, total = 0, valueOffset = 0;
   found = Node.LocateAttribute(name, pos, total, valueOffset) != VZelXmlNode::AttrAbsent;
-  return found ? WideToCodePage(Node.GetAttributeW(name), platform::UiCodePage()) : std::string();
+  return found ? WideToCodePage(Node.GetAttributeW(name), kDeviceCodePage) : std::string();
+}
+
+bool XmlNodeElement::AttributeReadsWhole(const std::string& name)
+{
+  bool lost = false;
+  WideToCodePage(Node.GetAttributeW(name), kDeviceCodePage, lost);
+  return !lost;
 }
 
 void XmlNodeElement::DeleteChild(int index)
@@ -59,4 +84,10 @@ IXmlElement* XmlNodeElement::ViewOf(VZelXmlNode* child)
 
 std::string XmlNodeElement::Path() { return Node.GetPath(); }
 
-bool XmlNodeElement::TextReadsWhole() { return Node.TextReadsWhole(); }
+bool XmlNodeElement::TextReadsWhole()
+{
+  // A character the device's code page lacks would reach the device as "?".
+  bool lost = false;
+  Node.GetTextIn(kDeviceCodePage, lost);
+  return !lost && Node.TextReadsWhole();
+}

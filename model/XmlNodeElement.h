@@ -14,10 +14,14 @@ public:
 
   std::string GetText() override;
   void SetText(const std::string& text) override;
+  std::string GetUiText() override;
+  void SetUiText(const std::string& text) override;
+  void SetUiAttribute(const std::string& name, const std::string& value) override;
   IXmlElement* FindChild(const std::string& name) override;
   IXmlElement* AddChild(const std::string& name) override;
   void SetAttribute(const std::string& name, const std::string& value) override;
   std::string GetAttribute(const std::string& name, bool& found) override;
+  bool AttributeReadsWhole(const std::string& name) override;
   int ChildCount() override;
   void DeleteChild(int index) override;
   IXmlElement* Child(int index) override;

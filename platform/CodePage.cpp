@@ -127,11 +127,19 @@ std::u16string CodePageToWide(std::string_view text, int codePage)
 
 std::string WideToCodePage(std::u16string_view text, int codePage)
 {
+  bool lost = false;
+  return WideToCodePage(text, codePage, lost);
+}
+
+std::string WideToCodePage(std::u16string_view text, int codePage, bool& lost)
+{
+  lost = false;
   Converter c(IconvName(codePage).c_str(), kWideName);
   RequireAvailable(c, codePage);
   std::string out;
   c.Run(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t), out,
-        [](char*& src, std::size_t& left, std::string& o) {
+        [&lost](char*& src, std::size_t& left, std::string& o) {
+          lost = true;
           o.push_back('?');
           // A surrogate pair is one character and gets one "?".
           std::size_t drop = sizeof(char16_t);

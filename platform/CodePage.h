@@ -15,6 +15,12 @@ bool IsCodePageAvailable(int codePage);
 std::u16string CodePageToWide(std::string_view text, int codePage);
 // A character the code page lacks becomes "?".
 std::string WideToCodePage(std::u16string_view text, int codePage);
+// The same; lost tells whether a character became "?" that way.
+std::string WideToCodePage(std::u16string_view text, int codePage, bool& lost);
+
+// The code page of the texts a device keeps (names, SMS texts, commands), whatever the language of
+// the interface: the devices were made for windows-1250.
+constexpr int kDeviceCodePage = 1250;
 // The code page's upper case of every byte (a byte without a one-byte upper case stays as it is);
 // built once per code page. An unavailable code page upper-cases ASCII letters only.
 const std::array<char, 256>& UpperCaseTable(int codePage);

@@ -1063,6 +1063,8 @@ void TFormMain::StartRunning()
   Unattended_ = CommandLine.Has("/WRITE=") || CommandLine.Has("/READ=");
   FormMsgBox->SetEchoToErrorOutput(Unattended_);
   GivenPassword_ = GivenPassword(CommandLine, std::getenv(kPasswordVariable));
+  // Read once; the programs started from here (the browser showing a report) do not inherit it.
+  ::unsetenv(kPasswordVariable);
 
   // Options and files.
   FormOptions->RGroupExpLevel->SetItemIndex(VZelAppInfo1->ReadInteger(kGeneral, "UserExpLevel", 0));

@@ -4,6 +4,7 @@
 #include "lists/SelectionMoves.h"
 #include "lists/ui/ListViews.h"
 #include "model/ModelServices.h"
+#include "model/VSVBA_TelNum.h"
 #include "model/ui/FormHelpers.h"
 #include "platform/UiText.h"
 #include "platform/ui/FormBuilder.h"
@@ -351,6 +352,8 @@ void TFormPhoneList::PasteClick()
       Select(int(Items_.size()) - 1, true);
     } else if (int(List_->Entries().size()) > at) {
       List_->DeleteItem(at);
+      // A number given but refused cannot be coded (nothing of it was stored): the user is told.
+      if (!line.Phone.empty()) ReportRefusedPhoneNumber(line.Phone);
     }
   }
 }

@@ -3,6 +3,7 @@
 #include "foundation/ZelUtils.h"
 #include "lists/UserTreeRules.h"
 #include "lists/VMostGlobalUserList.h"
+#include "model/VSVBA_TelNum.h"
 #include "model/ValueCodings.h"
 #include "platform/MessageBox.h"
 #include "platform/UiText.h"
@@ -18,6 +19,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <exception>
+#include <utility>
 
 using platform::VirtualNode;
 using platform::VirtualStringTree;
@@ -124,7 +126,13 @@ void VKX6mgul2VT::AttachUserTree(VirtualStringTree* tree, QAbstractButton* addBu
     tree->OnKeyDown.Set(this, [this](int& key, Qt::KeyboardModifiers) { Guarded("KeyDown", [&] { UserTreeKeyDown(key); }); });
     tree->OnKeyPress.Set(this, [this](char16_t& key) { Guarded("KeyPress", [&] { UserTreeKeyPress(key); }); });
     tree->OnEditCancelled.Set(this, [this](int) { Guarded("EditCancelled", [this] { RequestRevert(); }); });
-    tree->OnEdited.Set(this, [this](VirtualNode*, int) { Guarded("Edited", [this] { RequestAccept(); }); });
+    tree->OnEdited.Set(this, [this](VirtualNode*, int) {
+      Guarded("Edited", [this] {
+        RequestAccept();
+        // The number typed last could not be coded: the accepted one holds, and the user is told.
+        if (!RefusedPhone_.empty()) ReportRefusedPhoneNumber(std::exchange(RefusedPhone_, {}));
+      });
+    });
     tree->OnPaintText.Set(this, [this](VirtualNode* node, int column, platform::TextType, platform::TextPaint& paint) {
       PaintUserText(node, column, paint);
     });
@@ -457,6 +465,9 @@ void VKX6mgul2VT::PaintUserText(VirtualNode* node, int column, platform::TextPai
 void VKX6mgul2VT::UserTreeNewText(VirtualNode* node, int column, const std::string& text)
 {
   if (!node || node->Index >= Table_.Users().size()) return;
+  bool refused = false;
+  if (column == ucPhone) EncodePhonePdu(text, refused);
+  RefusedPhone_ = refused ? text : std::string();
   if (!SetUserCell(Table_.Users()[node->Index], column, text)) return;
   ChildChanged(this, false);
   Table_.MarkForRefresh();

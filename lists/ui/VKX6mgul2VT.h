@@ -78,6 +78,8 @@ private:
   void ChangeRight(int group, int child, int bit, bool on);
 
   VMostGlobalUserList& Table_;
+  // The phone number the cell editor holds when it cannot be coded; reported when the edit ends.
+  std::string RefusedPhone_;
   VSetting* Subset_;
   QPointer<platform::VirtualStringTree> userTree_;
   QPointer<QAbstractButton> addButton_, deleteButton_, editButton_, upButton_, downButton_;

@@ -1,6 +1,7 @@
 #include "model/ui/ControlBinding.h"
 
 #include "model/BindingForms.h"
+#include "platform/CodePage.h"
 #include "platform/UiText.h"
 
 #include <QAbstractButton>
@@ -18,7 +19,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-std::string ControlText(const QWidget* control)
+namespace {
+
+QString ControlQText(const QWidget* control)
 {
   QString text;
   if (auto* edit = qobject_cast<const QLineEdit*>(control)) text = edit->text();
@@ -28,12 +31,11 @@ std::string ControlText(const QWidget* control)
   else if (auto* rich = qobject_cast<const QTextEdit*>(control))
     text = rich->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
   else if (auto* label = qobject_cast<const QLabel*>(control)) text = label->text();
-  return platform::QStringToUi(text);
+  return text;
 }
 
-void SetControlText(QWidget* control, const std::string& text)
+void SetControlQText(QWidget* control, QString q)
 {
-  QString q = platform::UiToQString(text);
   if (auto* edit = qobject_cast<QLineEdit*>(control)) {
     if (edit->text() != q) {
       edit->setText(q);
@@ -53,6 +55,22 @@ void SetControlText(QWidget* control, const std::string& text)
   } else if (auto* label = qobject_cast<QLabel*>(control)) {
     label->setText(q);
   }
+}
+
+} // namespace
+
+std::string ControlText(const QWidget* control) { return platform::QStringToUi(ControlQText(control)); }
+
+void SetControlText(QWidget* control, const std::string& text) { SetControlQText(control, platform::UiToQString(text)); }
+
+std::string DeviceControlText(const QWidget* control, bool& lost)
+{
+  return WideToCodePage(ControlQText(control).toStdU16String(), kDeviceCodePage, lost);
+}
+
+void SetDeviceControlText(QWidget* control, const std::string& bytes)
+{
+  SetControlQText(control, QString::fromStdU16String(CodePageToWide(bytes, kDeviceCodePage)));
 }
 
 void SelectAllText(QWidget* control)

@@ -14,6 +14,10 @@ class QComboBox;
 // of the user-interface language.
 std::string ControlText(const QWidget* control);
 void SetControlText(QWidget* control, const std::string& text);
+// The same for a device text, in the device's code page (kDeviceCodePage) whatever the interface's
+// language; lost tells whether a character of the control has none there.
+std::string DeviceControlText(const QWidget* control, bool& lost);
+void SetDeviceControlText(QWidget* control, const std::string& bytes);
 // Selects the whole text of an edit or an editable combo box.
 void SelectAllText(QWidget* control);
 
@@ -82,7 +86,10 @@ protected:
   {
     if (this->IsAccepted() && !this->ControlDiffers(true) && !this->DiffersFromAccepted()) return;
     this->RequestAccept();
+    // The binding refused the text: it stays in the control, red and pending, and the user is told.
+    if (!this->IsAccepted() && this->ErrorFlag()) CommitRefused();
   }
+  virtual void CommitRefused() {}
   void KeyHandler(QWidget* control, char& key)
   {
     if (key == 13) CommitHandler();

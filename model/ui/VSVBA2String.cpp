@@ -31,10 +31,23 @@ void SetBackground(QWidget* control, QPalette::ColorRole source)
 
 VSettingVarByteArray2String::VSettingVarByteArray2String(VSettingVarByteArray& setting) : TControlBinding(setting) {}
 
+std::string VSettingVarByteArray2String::ParseControl(QWidget* control, bool& error, std::string* typed)
+{
+  bool lost = false;
+  const std::string text = DeviceControlText(control, lost);
+  if (typed) *typed = text;
+  std::string bytes = TextToBytes(text, error);
+  // A character the device's code page lacks is refused like any other fault, never sent as "?".
+  error |= lost;
+  return bytes;
+}
+
 bool VSettingVarByteArray2String::SetValue(const std::string& bytes)
 {
   if (bytes == Value) return false;
   Value = bytes;
+  // A value from elsewhere (a file, the device) replaces a refused text.
+  Refused = false;
   return true;
 }
 
@@ -47,6 +60,7 @@ bool VSettingVarByteArray2String::Accept()
 
 bool VSettingVarByteArray2String::Revert()
 {
+  Refused = false;
   if (Value == AcceptedValue) return false;
   Value = AcceptedValue;
   return true;
@@ -56,9 +70,9 @@ bool VSettingVarByteArray2String::ControlDiffers(bool strict)
 {
   QWidget* control = Control();
   if (!control) return false;
-  const std::string text = ControlText(control);
+  std::string text;
   bool error = false;
-  Parsed = TextToBytes(text, error);
+  Parsed = ParseControl(control, error, &text);
   if (strict) return BytesToText(Value) != text;
   return error || Parsed != Value;
 }
@@ -68,7 +82,7 @@ bool VSettingVarByteArray2String::ShowValue()
   QWidget* control = Control();
   if (!control) return false;
   bool error = false;
-  Parsed = TextToBytes(ControlText(control), error);
+  Parsed = ParseControl(control, error);
   {
     GuardScope g(Guard);
     ShowText(control, BytesToText(Value));
@@ -82,11 +96,15 @@ bool VSettingVarByteArray2String::TakeFromControl(bool&)
   if (!control) return ErrorFlag();
   const bool before = PreviousError();
   bool error = false;
-  Parsed = TextToBytes(ControlText(control), error);
+  Parsed = ParseControl(control, error);
   SetErrorFlag(error);
+  Refused = error;
   if (error != before) MarkForRefresh();
-  if (Parsed != Value) {
-    Value = Parsed;
+  // A text the setting cannot hold is never taken, not even the part before the fault: while it
+  // stands, the setting holds the accepted value (not what an earlier keystroke left).
+  const std::string& taken = error ? AcceptedValue : Parsed;
+  if (taken != Value) {
+    Value = taken;
     return true;
   }
   return error != before;
@@ -104,6 +122,8 @@ bool VSettingVarByteArray2String::LoadFromXml()
   bool error = false;
   Parsed = TextToBytes(XmlNode->GetText(), error);
   if (error || !XmlNode->TextReadsWhole()) ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), XmlNode->GetText());
+  // What cannot be coded keeps the default, never its first part; the report says so.
+  if (error) return true;
   const int field = Setting().FieldLength();
   if (field >= 0 && Parsed.size() > size_t(field)) {
     ReportLoadProblem(TLoadProblem::lpCut, XmlNode->Path(), XmlNode->GetText());
@@ -171,6 +191,20 @@ std::string VSVBA2TEdit::TextToBytes(const std::string& text, bool& error)
 }
 
 bool VSVBA2TEdit::PreviousError() { return ErrorFlag() || CurrentColour() == clRed; }
+
+bool VSVBA2TEdit::AcceptAndShow()
+{
+  // A text that cannot be coded stays as typed, red and pending, rather than the old value.
+  if (QLineEdit* edit = Edit(); edit && Refused) {
+    bool error = false;
+    ParseControl(edit, error);
+    if (error) {
+      KeepRefused();
+      return false;
+    }
+  }
+  return VSettingVarByteArray2String::AcceptAndShow();
+}
 
 bool VSVBA2TEdit::ShowValue()
 {
@@ -403,6 +437,10 @@ bool VPelStringList2TMemoLines::SaveToXml()
 }
 
 // ---------------------------------------------------------------------------------------------
+
+void VSVBA_TelNumPDU2TEdit::CommitRefused() { ReportRefusedPhoneNumber(ControlText(Edit())); }
+
+void VSVBA_TelNumOpen2TEdit::CommitRefused() { ReportRefusedPhoneNumber(ControlText(Edit())); }
 
 std::string VSVBA_TelNumPDU2TEdit::BytesToText(const std::string& bytes) { return TelNumPduBytesToText(bytes); }
 

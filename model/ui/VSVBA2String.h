@@ -11,8 +11,8 @@ class QLineEdit;
 class QPlainTextEdit;
 
 // The base of the text bindings of byte-string settings: the setting's bytes shown as the text of
-// a control and taken back. Texts are 8-bit in the interface's code page, with no conversion on
-// the way to the device.
+// a control and taken back. Texts are 8-bit in the device's code page (kDeviceCodePage), with no
+// conversion on the way to the device.
 class VSettingVarByteArray2String : public TControlBinding<VSettingVarByteArrayDependant> {
 public:
   explicit VSettingVarByteArray2String(VSettingVarByteArray& setting);
@@ -35,14 +35,20 @@ public:
   bool SaveToXml() override;
 
 protected:
-  // Puts the value's text into the control (under the guard).
-  virtual void ShowText(QWidget* control, const std::string& text) { SetControlText(control, text); }
+  // Puts the value's text into the control (under the guard). Device texts are in the device's
+  // code page, whatever the interface's language.
+  virtual void ShowText(QWidget* control, const std::string& text) { SetDeviceControlText(control, text); }
+  // The control's text as bytes of the value; error also when a character has no place in the
+  // device's code page. typed, when given, gets the text itself.
+  std::string ParseControl(QWidget* control, bool& error, std::string* typed = nullptr);
   // Whether the error flag counts as set before a take (the edit also counts a red colour).
   virtual bool PreviousError() { return ErrorFlag(); }
   VSettingVarByteArray& Setting() const { return static_cast<VSettingVarByteArray&>(*Parent()); }
 
   std::string Value, AcceptedValue, Parsed;
   IXmlElement* XmlNode = nullptr;
+  // The control's text was refused by the last take; a value set from elsewhere or a revert ends it.
+  bool Refused = false;
 };
 
 // Device texts in an edit box; an empty value may show a grey placeholder text from the language.
@@ -56,6 +62,7 @@ public:
   std::string BytesToText(const std::string& bytes) override { return bytes; }
   std::string TextToBytes(const std::string& text, bool& error) override;
   bool ShowValue() override;
+  bool AcceptAndShow() override;
   bool ShowReadOnly() override;
   bool ShowEditable() override;
   void ShowColour() override;
@@ -153,6 +160,9 @@ public:
   VSVBA_TelNumPDU2TEdit(VSettingVarByteArray& setting, QLineEdit* edit) : VSVBA2TEdit(setting, edit) {}
   std::string BytesToText(const std::string& bytes) override;
   std::string TextToBytes(const std::string& text, bool& error) override;
+
+protected:
+  void CommitRefused() override;
 };
 
 class VSVBA_TelNumOpen2TEdit : public VSVBA2TEdit {
@@ -160,4 +170,7 @@ public:
   VSVBA_TelNumOpen2TEdit(VSettingVarByteArray& setting, QLineEdit* edit) : VSVBA2TEdit(setting, edit) {}
   std::string BytesToText(const std::string& bytes) override;
   std::string TextToBytes(const std::string& text, bool& error) override;
+
+protected:
+  void CommitRefused() override;
 };

@@ -318,7 +318,7 @@ std::string VSettingBit2TComboIndex::XmlTextOf(bool value)
 bool VSettingBit2TComboIndex::LoadFromXml()
 {
   if (!XmlNode) return true;
-  const std::string text = XmlNode->GetText();
+  const std::string text = XmlNode->GetUiText();
   if (text == XmlTextOf(true) || text == "True") BitOf(*this).LoadValue(true);
   else if (text == XmlTextOf(false) || text == "False") BitOf(*this).LoadValue(false);
   else ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), text);
@@ -327,6 +327,6 @@ bool VSettingBit2TComboIndex::LoadFromXml()
 
 bool VSettingBit2TComboIndex::SaveToXml()
 {
-  if (XmlNode) XmlNode->SetText(XmlTextOf(GetValue()));
+  if (XmlNode) XmlNode->SetUiText(XmlTextOf(GetValue()));
   return true;
 }

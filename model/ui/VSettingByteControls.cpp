@@ -342,9 +342,10 @@ void VSettingByte2TComboIndex::DetachControl()
 bool VSettingByte2TComboIndex::LoadFromXml()
 {
   if (!XmlNode) return true;
-  const std::string text = XmlNode->GetText();
-  int64_t n = -1;
+  // A number, or an item's caption in the interface's language.
   QComboBox* combo = Combo();
+  const std::string text = !combo || XmlNumber ? XmlNode->GetText() : XmlNode->GetUiText();
+  int64_t n = -1;
   if (!combo || XmlNumber) n = WholeDecimalDef(text, -1);
   else n = combo->findText(platform::UiToQString(text), Qt::MatchExactly | Qt::MatchCaseSensitive);
   // A file saved where no page was shown holds the number; an item text it is not.
@@ -371,10 +372,10 @@ bool VSettingByte2TComboIndex::SaveToXml()
     XmlNode->SetAttribute("x-content", number);
   } else if (XmlNumber) {
     XmlNode->SetText(number);
-    XmlNode->SetAttribute("x-content", item);
+    XmlNode->SetUiAttribute("x-content", item);
   } else {
-    XmlNode->SetText(item);
-    XmlNode->SetAttribute("x-content", item);
+    XmlNode->SetUiText(item);
+    XmlNode->SetUiAttribute("x-content", item);
   }
   return true;
 }

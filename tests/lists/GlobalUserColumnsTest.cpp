@@ -56,8 +56,12 @@ TEST(GlobalUserColumnsTest, NewTextNormalisesThePhoneAndReindexesTheKind)
 {
   FakeGlobalUserTable t;
   t.users.push_back({"A", "1", "", "1"});
+  // A number beyond 20 digits is refused whole, never cut; one typed with separators is taken.
   globalusers::NewText(t, 0, 1, "123456789012345678901");
-  EXPECT_EQ(t.users[0][1], "12345678901234567890");
+  EXPECT_EQ(t.users[0][1], "1");
+  EXPECT_TRUE(t.reindexed.empty());
+  globalusers::NewText(t, 0, 1, " 00420 777-111 222");
+  EXPECT_EQ(t.users[0][1], "+420777111222");
   globalusers::NewText(t, 0, 2, "9999");
   EXPECT_EQ(t.users[0][3], "9999");
   EXPECT_EQ(t.reindexed, (std::vector<int>{1, 3}));

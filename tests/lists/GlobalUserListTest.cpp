@@ -76,12 +76,12 @@ TEST_F(GlobalUserTableTest, NamesEqualButForCaseShareTheFirstForm)
 TEST_F(GlobalUserTableTest, TreeColumnsEditTheirKinds)
 {
   AddUsers(2);
-  globalusers::NewText(table, 0, 1, "00420 123x");  // the phone is normalised, the error ignored
+  globalusers::NewText(table, 0, 1, "00420 12-3");  // the phone is normalised
   globalusers::NewText(table, 0, 2, "1111");
   globalusers::NewText(table, 1, 3, "pre");
   globalusers::NewText(table, 1, 4, "none");
   root.RequestAccept();
-  EXPECT_EQ(globalusers::CellText(table, 0, 1), "00420");
+  EXPECT_EQ(globalusers::CellText(table, 0, 1), "+420123");
   EXPECT_EQ(globalusers::CellText(table, 0, 2), "1111");
   EXPECT_EQ(globalusers::CellText(table, 1, 3), "pre");
   EXPECT_EQ(globalusers::CellText(table, 1, 4), "");

@@ -29,8 +29,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PhoneEntryTest,
     ::testing::Values(EntryCase{"123", "fc 7e de 0c", false, "123"},
                       EntryCase{"+42", "fd 6e db", false, "+42"},
-                      EntryCase{"123456789012345678901", "eb 7e de bc 9a 78 f6 de bc 9a 78 f6", false,
+                      // beyond 20 digits: an error, never stored (the first 20 only shown)
+                      EntryCase{"123456789012345678901", "eb 7e de bc 9a 78 f6 de bc 9a 78 f6", true,
                                 "12345678901234567890"},
+                      EntryCase{" 00420 12-3 ", "f9 6e db ef cd", false, "+420123"},
                       EntryCase{"123,145", "fc 6e de 0c", false, "+123"},
                       EntryCase{"123,129", "fc 7e de 0c", false, "123"},
                       EntryCase{"123,200", "fc 37 de 0c", false, "123,200"},
@@ -38,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"123,255", "fc 7e de 0c", true, "123"},
                       EntryCase{"12a", "fd 7e de", true, "12"},
                       EntryCase{"", "", false, ""},
-                      EntryCase{"x12", "", false, ""}));
+                      EntryCase{"x12", "", true, ""}));
 
 struct PhoneListTest : ::testing::Test, ListsRig {
   VPhoneList& list = root.Add(std::make_unique<VPhoneList>(&root, "FormPhoneList", "Caption",

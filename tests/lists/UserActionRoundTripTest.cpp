@@ -21,7 +21,7 @@ const char* const kConfiguration = R"(<?xml version="1.0" encoding="UTF-8" stand
       <rights group="0">FF,03,00,01,02,FF,FF,FF,FF,FF,FF</rights>
     </User>
     <User id="1" name="" phone="602111222" prefix="" code="" prozvoneni="$03"/>
-    <User id="2" name="Åsa" phone="" prefix="B:" code="98765" prozvoneni="$FF">
+    <User id="2" name="Šárka" phone="" prefix="B:" code="98765" prozvoneni="$FF">
       <rights group="2">00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,01</rights>
     </User>
   </UserList>
@@ -107,7 +107,7 @@ TEST_F(UserActionRoundTripTest, ImageReadBackSavesTheSameXml)
   EXPECT_TRUE(b.table.IsAccepted());
   root2.DoPass(spSaveToXml);
   EXPECT_EQ(doc2->SaveToString(), saved);
-  EXPECT_NE(saved.find("x-name=\"Åsa\""), std::string::npos);
+  EXPECT_NE(saved.find("x-name=\"Šárka\""), std::string::npos);
 
   // Equal member lists share a record: the SMS and the STATUS copies list users 2 and 0.
   const auto& subsets = b.table.Subsets();

@@ -74,10 +74,12 @@ TEST(FilterCodeDigitsTest, KeepsDigitsOfTheFirstCharacters)
 TEST(TypedTextMarkTest, PhoneIsBlueWhenNormalisedAndRedWhenItCannotBeEncoded)
 {
   EXPECT_EQ(TypedTextMark(ucPhone, "+420123456789"), TCellMark::Normal);
-  // Numbers are cut at 20 digits, and a type after a comma turns into the "+" form.
-  EXPECT_EQ(TypedTextMark(ucPhone, "123456789012345678901"), TCellMark::Changed);
+  // Separators are dropped, "00" and a type after a comma turn into the "+" form; a number beyond
+  // 20 digits cannot be coded whole.
+  EXPECT_EQ(TypedTextMark(ucPhone, "123456789012345678901"), TCellMark::Error);
   EXPECT_EQ(TypedTextMark(ucPhone, "420,145"), TCellMark::Changed);
-  EXPECT_EQ(TypedTextMark(ucPhone, "+420 123"), TCellMark::Error);
+  EXPECT_EQ(TypedTextMark(ucPhone, "+420 123"), TCellMark::Changed);
+  EXPECT_EQ(TypedTextMark(ucPhone, "00420123"), TCellMark::Changed);
   EXPECT_EQ(TypedTextMark(ucPhone, "abc"), TCellMark::Error);
   EXPECT_EQ(TypedTextMark(ucPhone, ""), TCellMark::Error);
   EXPECT_EQ(TypedTextMark(ucPrefix, "a^"), TCellMark::Error);

@@ -29,7 +29,15 @@ TEST(PhoneNumberTest, PduForm)
       {"12a", "FD 7E DE 00", true, "12"},
       {"a12", "00", true, ""},
       {"", "00", false, ""},
-      {"123456789012345678901", "EB 7E DE BC 9A 78 F6 DE BC 9A 78 F6 00", false, "12345678901234567890"},
+      // Beyond 20 digits the number is refused; the first 20 are only shown.
+      {"123456789012345678901", "EB 7E DE BC 9A 78 F6 DE BC 9A 78 F6 00", true, "12345678901234567890"},
+      {"12345678901234567890", "EB 7E DE BC 9A 78 F6 DE BC 9A 78 F6 00", false, "12345678901234567890"},
+      // Blanks, dashes and the like are dropped; "00" is the international "+"; service numbers stay.
+      {"+420 777-111 222", "F3 6E DB 8F 88 EE DE DD 00", false, "+420777111222"},
+      {" 42 ", "FD 7E DB 00", false, "42"},
+      {"00420777111444", "F3 6E DB 8F 88 EE BE BB 00", false, "+420777111444"},
+      {"*100#", "FA 7E E5 FF 04 00", false, "*100#"},
+      {"#31#123", "F8 7E C4 4E DE 0C 00", false, "#31#123"},
   };
   for (const auto& c : cases) {
     bool error = !c.error;
@@ -54,6 +62,13 @@ TEST(PhoneNumberTest, OpenForm)
   EXPECT_EQ(TelNumOpenBytesToText(std::string("03zz21F3", 8) + '\0'), "123");  // no display of the type
   EXPECT_EQ(TelNumOpenBytesToText(std::string("zz9121F3", 8) + '\0'), "+");
   EXPECT_EQ(TelNumOpenTextToBytes("1b", error), std::string("0181F1", 6) + '\0');
+  EXPECT_TRUE(error);
+  // The typed forms of the semi-octet form hold here too.
+  EXPECT_EQ(TelNumOpenTextToBytes("00 420-12", error), std::string("05912410F2", 10) + '\0');
+  EXPECT_FALSE(error);
+  EXPECT_EQ(TelNumOpenTextToBytes("*100#", error), std::string("05811A00FB", 10) + '\0');
+  EXPECT_FALSE(error);
+  TelNumOpenTextToBytes("123456789012345678901", error);
   EXPECT_TRUE(error);
 }
 

@@ -38,8 +38,9 @@ export QT_QPA_PLATFORM=xcb
 wizard_pid=$!
 title="KXA7 - First configuration"
 $drive wait "$title" 60 || fail "the wizard did not show"
-# Welcome -> user: the phone number; -> output file (the proposal) -> finish; the write declined.
-$drive keys "$title" alt+n =420123 alt+n alt+n alt+f || fail "driving the wizard"
+# Welcome -> user: the phone number, typed after a blank; -> output file (the proposal) -> finish;
+# the write declined.
+$drive keys "$title" alt+n space =420123 alt+n alt+n alt+f || fail "driving the wizard"
 $drive keys "Are you sure?" Escape || fail "no write question"
 for _ in $(seq 100); do kill -0 "$wizard_pid" 2>/dev/null || break; sleep 0.2; done
 kill -0 "$wizard_pid" 2>/dev/null && fail "the wizard did not finish"
@@ -86,6 +87,9 @@ wait "$tool_pid"; code=$?; tool_pid=""
 # The user stays open after /WRITE2=, so its exit code tells nothing; the device's memory does.
 kill "$sim_pid"; wait "$sim_pid" 2>/dev/null; sim_pid=""
 grep -aq "Jan Nov" "$tmp/memory.bin" || fail "the sample user is not in the device"
+# The number typed after a blank is the user's: 6 digits, national, 42 01 23 as semi-octets.
+python3 -c 'import sys; sys.exit(bytes.fromhex("0681241032") not in open(sys.argv[1], "rb").read())' "$tmp/memory.bin" ||
+  fail "the user's phone number is not in the device"
 grep -aq "MY STATION" "$tmp/memory.bin" || fail "the station name is not in the device"
 
 # Unattended, the same file ends the run with exit code 1.

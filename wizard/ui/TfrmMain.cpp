@@ -351,6 +351,8 @@ void TfrmMain::BtnSaveConfigClick()
   if (!PickOutputFile(path)) return;
   edtSaveTo->setText(path);
   OutputChosen = true;
+  // The save dialog has asked about replacing it already.
+  ConfirmedPath = path;
 }
 
 bool TfrmMain::BuildConfiguration()
@@ -369,12 +371,19 @@ bool TfrmMain::BuildConfiguration()
       return false;
   }
   wizard::Answers answers;
-  answers.phone = edtPhoneNumber->text();
+  // What was checked is what is saved: the number and the code without the blanks around them.
+  answers.phone = edtPhoneNumber->text().trimmed();
   answers.name = edtUserName->text();
-  answers.code = edtACode->text();
+  answers.code = edtACode->text().trimmed();
   for (int i = 0; i < 8; ++i) answers.inputs[size_t(i)] = chkDIn[i]->isChecked();
   wizard::FillConfiguration(*doc, answers);
   const std::string path = platform::PathFromQString(edtSaveTo->text());
+  if (QFileInfo::exists(edtSaveTo->text()) && edtSaveTo->text() != ConfirmedPath &&
+      platform::MessageBox(FormatArgs(Text("Texts", "ReplaceOutput", "Soubor %1 už existuje. Chcete ho nahradit?"),
+                                      {platform::QStringToUi(edtSaveTo->text())}),
+                           Text("Texts", "ReplaceOutputTitle", "Soubor existuje"),
+                           platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES)
+    return false;
   while (!doc->SaveToFile(path)) {
     if (platform::MessageBox(
             FormatArgs(Text("Texts", "CannotWriteOutput", "Nepodařilo se uložit soubor %1, opakovat?"),

@@ -32,6 +32,8 @@ public:
 
   std::string DeviceId;
   bool OutputChosen = false;
+  // The output path the save dialog took, having asked about replacing it.
+  QString ConfirmedPath;
   bool NoDeviceGiven = false;
   bool CloseLock = false;
 

@@ -372,6 +372,8 @@ TEST_F(Unattended, PasswordFromAFileOrTheEnvironmentWrites)
   qputenv("KXINIT_PASSWORD", "1234");
   PtyDevice sim(DeviceConfig("1234"));
   const int code = Run(sim, {"/WRITE=" + file, "/PORT=" + sim.path});
+  // Taken out of the environment once read, so no program started from here inherits it.
+  EXPECT_FALSE(qEnvironmentVariableIsSet("KXINIT_PASSWORD"));
   qunsetenv("KXINIT_PASSWORD");
   EXPECT_EQ(code, 1);
   EXPECT_EQ(std::string(sim.device.memory.begin() + 14, sim.device.memory.begin() + 20), "WELL 7");

@@ -17,6 +17,7 @@
 #include "support/RunUntil.h"
 #include "support/TestPaths.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -236,12 +237,83 @@ TEST_P(A4SpoiledSample, EndsAnUnattendedWriteWithTwoAndTheDeviceUntouched)
 INSTANTIATE_TEST_SUITE_P(
     Table, A4SpoiledSample,
     ::testing::Values(
-        SpoiledSample{"BadValue", "<SMSSendAttempts>3</SMSSendAttempts>", "<SMSSendAttempts>abc</SMSSendAttempts>",
-                      "configuration/General/SMSSendAttempts"},
         SpoiledSample{"MisspelledElement", "<SMSSendAttempts>3</SMSSendAttempts>",
                       "<SMSSendAtempts>3</SMSSendAtempts>", "configuration/General/SMSSendAtempts"},
         SpoiledSample{"NulInATag", "<User id=\"0\" name=\"Operator\"", QByteArray("<User id=\"0\" name=\"Oper") + '\0' + "ator\"",
                       "NUL"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The sample with one value changed, written unattended (in the interface language given): what
+// the device can hold whole reaches it as the file says it; anything else ends the run with 2 before
+// a byte is written.
+struct EditedSampleCase {
+  const char* name;
+  const char* from;
+  const char* to;
+  const char* language;  // of the interface; empty: the default
+  int exit;
+  const char* laidOutAs; // for a write: the sample's text the device's image equals (null: `to` itself)
+  const char* deviceBytes;
+};
+
+class A4EditedSample : public ::testing::TestWithParam<EditedSampleCase> {};
+
+TEST_P(A4EditedSample, ReachesTheDeviceWholeOrEndsWithTwo)
+{
+  const EditedSampleCase& c = GetParam();
+  QTemporaryDir dir;
+  if (*c.language) {
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("config/ZEL s.r.o.")));
+    QFile ini(dir.filePath("config/ZEL s.r.o./KX Init.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QByteArray("[Options]\nGeneral\\Language=") + c.language + "\nFirstTime=0\n");
+  }
+  const QString before = dir.filePath("before.bin"), after = dir.filePath("after.bin");
+  {
+    QFile f(before);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, char(0x5A)));
+  }
+  const QByteArray sample = ReadFile(kSample);
+  ASSERT_TRUE(sample.contains(c.from));
+  QByteArray text = sample;
+  text.replace(c.from, c.to);
+  const QString file = dir.filePath("edited.xml");
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
+  Simulator sim({"--image", before}, after);
+  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
+  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + file}), c.exit);
+  sim.Stop();
+  const QByteArray written = ReadFile(after);
+  if (c.exit != ExitSuccess) {
+    EXPECT_EQ(written, ReadFile(before));
+    return;
+  }
+  A4Rig rig;
+  QByteArray expected = sample;
+  expected.replace(c.from, c.laidOutAs ? c.laidOutAs : c.to);
+  ASSERT_TRUE(rig.LoadXml(expected.toStdString()));
+  ExpectHolds(written, rig.Image());
+  if (c.deviceBytes) EXPECT_TRUE(written.contains(c.deviceBytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, A4EditedSample,
+    ::testing::Values(
+        EditedSampleCase{"ValueThatDoesNotRead", "<SMSSendAttempts>3</SMSSendAttempts>",
+                         "<SMSSendAttempts>abc</SMSSendAttempts>", "", ExitFailure, nullptr, nullptr},
+        EditedSampleCase{"BlankBeforeThePhone", "phone=\"+420777000111\"", "phone=\" +420777000111 \"", "",
+                         ExitSuccess, "phone=\"+420777000111\"", nullptr},
+        EditedSampleCase{"PhoneOf25Digits", "phone=\"+420777000111\"", "phone=\"+4207770001112223334445556\"", "",
+                         ExitFailure, nullptr, nullptr},
+        EditedSampleCase{"AccentedInputNameInEnglish", "<Name>DOOR</Name>", "<Name>Dveře</Name>", "English",
+                         ExitFailure, nullptr, nullptr},
+        EditedSampleCase{"AccentedUserNameInEnglish", "name=\"Operator\"", "name=\"Jiří Dvořák\"", "English",
+                         ExitSuccess, nullptr, "Ji\xF8\xED Dvo\xF8\xE1k"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------

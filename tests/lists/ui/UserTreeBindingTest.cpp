@@ -26,12 +26,15 @@ TEST_F(UserTreeBindingTest, PhoneIsStoredInRoundTripFormWhileTheEditorTurnsBlueO
   Bind();
   StartEdit(0, ucPhone);
   textEdit->clear();
+  // Beyond 20 digits nothing of the number is taken: the accepted one holds, the editor is red.
   QTest::keyClicks(textEdit, "123456789012345678901");
-  EXPECT_EQ(table.Users()[0].Phone, "12345678901234567890");
-  EXPECT_EQ(EditColour(), kxtest::kBlue);
-  textEdit->clear();
-  QTest::keyClicks(textEdit, "+420 6");
+  EXPECT_EQ(table.Users()[0].Phone, "1");
   EXPECT_EQ(EditColour(), kxtest::kRed);
+  textEdit->clear();
+  // Blanks are dropped: the stored form differs from the typed one.
+  QTest::keyClicks(textEdit, "+420 6");
+  EXPECT_EQ(table.Users()[0].Phone, "+4206");
+  EXPECT_EQ(EditColour(), kxtest::kBlue);
   textEdit->clear();
   QTest::keyClicks(textEdit, "+420603");
   EXPECT_EQ(table.Users()[0].Phone, "+420603");

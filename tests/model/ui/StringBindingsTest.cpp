@@ -169,8 +169,17 @@ TEST_F(StringBindingsTest, PhoneNumberEdits)
   e1->setText("12a");
   root.Refresh();
   EXPECT_EQ(FontColour(e1), kRed);
+  // Refused, not cut to "12": the text stays red and pending, the accepted (empty) number holds.
+  EXPECT_EQ(pdu.GetBytes(), std::string(1, '\0'));
   root.RequestAccept();
-  EXPECT_EQ(e1->text(), "12");
+  EXPECT_EQ(e1->text(), "12a");
+  EXPECT_EQ(FontColour(e1), kRed);
+  EXPECT_EQ(pdu.GetBytes(), std::string(1, '\0'));
+  // Mended, it is taken.
+  e1->setText("12");
+  root.RequestAccept();
+  EXPECT_EQ(pdu.GetBytes(), std::string("\xFD\x7E\xDE\0", 4));
+  EXPECT_NE(FontColour(e1), kRed);
 }
 
 TEST_F(StringBindingsTest, LabelShowsTheValue)

@@ -227,6 +227,50 @@ TEST_F(WizardForm, NoToTheWriteQuestionStartsTheToolWithTheFileAlone)
   EXPECT_EQ(Saved(path)->FindPath("configuration/UserList/User", false)->GetAttributeW("phone"), u"+*#0");
 }
 
+TEST_F(WizardForm, TheNumberAndTheCodeAreSavedWithoutTheBlanksAroundThem)
+{
+  TfrmMain& f = Make({"/DEV=KXA7"});
+  Show();
+  const QString path = dir.filePath("blanks.xml");
+  RunToFinish("  +420123 ", " 1234\t", path);
+  f.CheckBox11->setChecked(false);
+  f.bsWizard1->Next();
+  auto doc = Saved(path);
+  VZelXmlNode* user = doc->FindPath("configuration/UserList/User", false);
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(user->GetAttributeW("phone"), u"+420123");
+  EXPECT_EQ(user->GetAttributeW("code"), u"1234");
+}
+
+TEST_F(WizardForm, ASecondRunAsksBeforeReplacingTheFile)
+{
+  const QString path = dir.filePath("mine.xml");
+  {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("what was there");
+  }
+  TfrmMain& f = Make({"/DEV=KXA7"});
+  Show();
+  RunToFinish("123", "1234", path);
+  f.CheckBox11->setChecked(false);
+  // No keeps the file and the window, as a failed save does.
+  boxes.Expect("already exists", platform::IDNO);
+  f.bsWizard1->Next();
+  EXPECT_NE(boxes.shown.back().text.find(platform::QStringToUi(path)), std::string::npos);
+  {
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "what was there");
+  }
+  EXPECT_TRUE(f.CloseLock);
+  EXPECT_EQ(f.bsWizard1->ActivePage(), f.wpFinish);
+  boxes.Expect("already exists", platform::IDYES);
+  f.bsWizard1->Next();
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_NE(Saved(path)->FindPath("configuration/UserList/User", false), nullptr);
+}
+
 TEST_F(WizardForm, AProgramThatCannotStartIsReported)
 {
   TfrmMain& f = Make({"/DEV=KXA8"});

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPalette>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -155,6 +156,49 @@ TEST_F(OlderFrameTest, The01DARowsCountFromZeroOnScreenAndBindTheirBits)
   // The always-international choice only at the advanced levels (no options dialog here).
   EXPECT_FALSE(f.CheckAlwaysInterNumber->isVisible());
 }
+
+// A number typed as people write it is stored whole; one that cannot be coded is never stored (not
+// even its first part): it stays typed, red and pending, and the old number holds.
+struct TypedPhoneCase {
+  const char* typed;
+  const char* stored;  // null: refused
+};
+
+class OlderTypedPhone : public OlderFrameTest, public ::testing::WithParamInterface<TypedPhoneCase> {};
+
+TEST_P(OlderTypedPhone, IsStoredWholeOrStaysRedAndPending)
+{
+  const TypedPhoneCase& c = GetParam();
+  TFrameKX2& f = Built<TFrameKX2>(kx2, KX2::Type02, 2, 0);
+  QLineEdit* phone = Find<QLineEdit>(f, "EditPhoneNumber1");
+  VSettingVarByteArray& number = *kx2.Settings.Phones[1].Number;
+  phone->setText("+420602123456");
+  QTest::keyClick(phone, Qt::Key_Return);
+  const std::string before = number.GetBytes();
+  bool error = true;
+  ASSERT_EQ(before, TelNumPduTextToBytes("+420602123456", error));
+  phone->clear();
+  QTest::keyClicks(phone, c.typed);
+  QTest::keyClick(phone, Qt::Key_Return);
+  kx2.Owner.SettingsRoot()->RequestAccept();
+  if (c.stored) {
+    EXPECT_EQ(number.GetBytes(), TelNumPduTextToBytes(c.stored, error)) << c.typed;
+    EXPECT_FALSE(error);
+    EXPECT_EQ(phone->text().toStdString(), c.stored);
+    EXPECT_NE(phone->palette().color(QPalette::Text), QColor(Qt::red));
+    return;
+  }
+  EXPECT_EQ(number.GetBytes(), before) << c.typed;
+  EXPECT_EQ(phone->text().toStdString(), c.typed);
+  EXPECT_EQ(phone->palette().color(QPalette::Text), QColor(Qt::red));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OlderTypedPhone,
+                         ::testing::Values(TypedPhoneCase{"+420 777-111 222", "+420777111222"},
+                                           TypedPhoneCase{" 00420777111444 ", "+420777111444"},
+                                           TypedPhoneCase{"*100#", "*100#"},
+                                           TypedPhoneCase{"+4207770001112223334445556", nullptr},
+                                           TypedPhoneCase{"777 abc", nullptr}));
 
 TEST_F(OlderFrameTest, The03D302RowsCountFromOne)
 {
