@@ -144,9 +144,12 @@ void VPluggedMemoryMapB5__12__F0::ReservedInputsChanged(int count)
   if (FrameObject) FrameObject->ReservedInputsApplied(c, count);
 }
 
+// An empty station name proposes the model, not a nameless (hidden) file.
 std::string VPluggedMemoryMapB5__12__F0::DefaultFileName()
 {
-  return StationName ? SafeFileName(StationName->GetBytes()) : std::string();
+  const std::string name = StationName ? SafeFileName(StationName->GetBytes()) : std::string();
+  if (!name.empty()) return name;
+  return (Owner.GetImage().Identity().TypeCode() & 0xFFFFFF) == TypeD ? "KX9D" : "KX9";
 }
 
 QObject* VPluggedMemoryMapB5__12__F0::Frame() { return FrameObject ? FrameObject->Object() : nullptr; }

@@ -155,9 +155,11 @@ void VPluggedMemoryMapB5__12__F0_v3::AfterBuild()
   OverrideBatteryTexts();
 }
 
+// An empty station name proposes the model, not a nameless (hidden) file.
 std::string VPluggedMemoryMapB5__12__F0_v3::DefaultFileName()
 {
-  return StationName ? SafeFileName(StationName->GetBytes()) : std::string();
+  const std::string name = StationName ? SafeFileName(StationName->GetBytes()) : std::string();
+  return name.empty() ? "KX9" : name;
 }
 
 QObject* VPluggedMemoryMapB5__12__F0_v3::Frame() { return FrameObject ? FrameObject->Object() : nullptr; }

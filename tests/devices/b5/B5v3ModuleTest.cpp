@@ -184,7 +184,6 @@ TEST(B5v3Module, DefaultFileNameIsTheStationNameWithoutUnsafeCharacters)
 {
   B5v3Rig rig;
   ASSERT_EQ(rig.NewV3("-A"), CreateeepGoOn);
-  EXPECT_EQ(rig.Module().DefaultFileName(), "");
   rig.Module().Settings.StationName->SetValue("=Pump 1.<a>");
   EXPECT_EQ(rig.Module().DefaultFileName(), "=Pump 1a");
 }
