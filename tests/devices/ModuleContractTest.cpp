@@ -257,10 +257,9 @@ protected:
   {
     PtyControllerBase pc(port, DeviceModuleClasses(Answering(Row())));
     pc.options.password = "1234";
-    pc.controller->Read();
-    if (!RunUntil([&] { return !pc.messages.messages.empty(); }, 30000)) return {};
-    EXPECT_EQ(pc.messages.Texts(), std::vector<std::string>{"EepReadOK"});
-    if (pc.messages.Texts() != std::vector<std::string>{"EepReadOK"}) return {};
+    const std::vector<std::string> result = pc.Transfer(false);
+    EXPECT_EQ(result, std::vector<std::string>{"EepReadOK"});
+    if (result != std::vector<std::string>{"EepReadOK"}) return {};
     EXPECT_EQ(DeviceModuleTable()[size_t(pc.controller->GetCurrentIndex())].name, GetParam().row.module->name);
     const VConfigByteArray_EEPROMid_& id = pc.controller->GetImage().Identity();
     EXPECT_EQ(id.TypeCode() | uint32_t(pc.controller->GetImage().OptionsByte) << 24, Row().type);
@@ -284,20 +283,11 @@ TEST_P(ModuleOverPty, AConfigurationWrittenReadsBackTheSame)
   {
     PtyControllerBase pc(sim.path, DeviceModuleClasses(Answering(Row())));
     pc.options.password = "1234";
-    pc.controller->Read();
-    ASSERT_TRUE(RunUntil([&] { return !pc.messages.messages.empty(); }, 30000)) << "no read result";
-    ASSERT_EQ(pc.messages.Texts(), std::vector<std::string>{"EepReadOK"});
+    ASSERT_EQ(pc.Transfer(false), std::vector<std::string>{"EepReadOK"});
     VPluggedMemoryMap& m = *pc.controller->CurrentModule();
     if (m.StationName) m.StationName->SetValue("CONTRACT 7");
     pc.controller->SettingsRoot()->RequestAccept();
-    pc.messages.messages.clear();
-    ASSERT_TRUE(RunUntil([&] {
-      const TMetaState state = pc.controller->GetMetaState();
-      return state == StateNormal || state == StateDiscon;
-    }, 30000));
-    pc.controller->Write();
-    ASSERT_TRUE(RunUntil([&] { return !pc.messages.messages.empty(); }, 30000)) << "no write result";
-    ASSERT_EQ(pc.messages.Texts(), std::vector<std::string>{"EepWriteOK"});
+    ASSERT_EQ(pc.Transfer(true), std::vector<std::string>{"EepWriteOK"});
     pc.controller->UpdateXml();
     written = WithoutTime(pc.controller->GetXml().SaveToString());
     EXPECT_EQ(m.StationName == nullptr, written.find("CONTRACT 7") == std::string::npos);
