@@ -1,7 +1,5 @@
 #include "devices/DeviceModules.h"
 
-#include <cstdio>
-
 namespace {
 
 // The module class of Map with its frame factory, taken from the frames by name.
@@ -92,19 +90,4 @@ std::vector<ModuleClass> DeviceModuleClasses(const DeviceFrameFactories& frames)
   std::vector<ModuleClass> classes;
   for (const DeviceModuleEntry& entry : DeviceModuleTable()) classes.push_back(entry.make(entry.name, frames));
   return classes;
-}
-
-std::string TypeCodeText(uint32_t type)
-{
-  char text[16];
-  std::snprintf(text, sizeof text, "%02X-%02X-%02X", unsigned(type >> 16 & 0xFF), unsigned(type >> 8 & 0xFF),
-                unsigned(type & 0xFF));
-  return text;
-}
-
-std::string VersionWordText(uint16_t version)
-{
-  char text[16];
-  std::snprintf(text, sizeof text, "%u.%02u", unsigned(version >> 8), unsigned(version & 0xFF));
-  return text;
 }

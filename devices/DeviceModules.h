@@ -60,7 +60,3 @@ const std::vector<DeviceModuleEntry>& DeviceModuleTable();
 // The module classes of the table, with their frames.
 std::vector<ModuleClass> DeviceModuleClasses(const DeviceFrameFactories& frames = {});
 
-// "A4-D3-80": the type code's three bytes, without the options byte.
-std::string TypeCodeText(uint32_t type);
-// "2.00", "1.40": the major version and the minor one in two decimal digits.
-std::string VersionWordText(uint16_t version);

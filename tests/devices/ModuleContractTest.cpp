@@ -15,6 +15,7 @@
 #include "model/VSettingVarByteArray.h"
 #include "support/LanguageState.h"
 #include "support/TempSettings.h"
+#include "tools/devsim/NewImageIndex.h"
 
 #include <QBuffer>
 
@@ -39,7 +40,7 @@ std::vector<ContractRow> TableRows()
 
 std::string RowName(const ContractRow& c)
 {
-  std::string name = TypeCodeText(c.row.type) + "_" + VersionWordText(c.row.version) +
+  std::string name = devsim::SimTypeText(c.row.type) + "_" + devsim::SimVersionText(c.row.version) +
                      (c.row.variant.empty() ? "" : "_" + c.row.variant);
   for (char& ch : name)
     if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
@@ -245,8 +246,8 @@ protected:
   const DeviceTypeRow& Row() const { return GetParam().row.row; }
   QStringList SimulatorArgs() const
   {
-    QStringList args{"--type", QString::fromStdString(TypeCodeText(Row().type)), "--version",
-                     QString::fromStdString(VersionWordText(Row().version)), "--protocol",
+    QStringList args{"--type", QString::fromStdString(devsim::SimTypeText(Row().type)), "--version",
+                     QString::fromStdString(devsim::SimVersionText(Row().version)), "--protocol",
                      QString::number(GetParam().protocol), "--password", "1234"};
     if (!Row().variant.empty()) args << "--variant" << QString::fromStdString(Row().variant);
     return args;
