@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -58,14 +59,21 @@ std::optional<int32_t> ParseDecimal(const std::string& text)
 Registry::Registry(RootKey root) : root_(root) {}
 Registry::~Registry() { CloseKey(); }
 
-std::optional<Registry::Location> Registry::Locate(const std::string& path) const
+std::optional<Registry::Location> Registry::Locate(const std::string& path, bool forWriting) const
 {
   std::vector<std::string> parts = SplitPath(path);
   if (!parts.empty() && QString::fromStdString(parts[0]).compare(QLatin1String("Software"), Qt::CaseInsensitive) == 0)
     parts.erase(parts.begin());
   if (parts.size() < 2) return std::nullopt;
   Location loc;
-  loc.file = S(RootFolder(root_)) + "/" + parts[0] + "/" + parts[1] + ".ini";
+  const std::string name = "/" + parts[0] + "/" + parts[1] + ".ini";
+  loc.file = S(RootFolder(root_)) + name;
+  // Without a system-wide file the machine's settings are the ones installed beside the program.
+  if (root_ == RootKey::HKEY_LOCAL_MACHINE && !forWriting && !QFileInfo::exists(Q(loc.file)) &&
+      QCoreApplication::instance()) {
+    const std::string beside = S(QCoreApplication::applicationDirPath()) + name;
+    if (QFileInfo::exists(Q(beside))) loc.file = beside;
+  }
   for (size_t i = 2; i < parts.size(); ++i) loc.group += (loc.group.empty() ? "" : "/") + parts[i];
   return loc;
 }
@@ -74,7 +82,7 @@ bool Registry::OpenKey(const std::string& path, bool canCreate)
 {
   CloseKey();
   if (!canCreate && !KeyExists(path)) return false;
-  const auto loc = Locate(path);
+  const auto loc = Locate(path, canCreate);
   if (!loc) return false;
   settings_ = std::make_unique<QSettings>(Q(loc->file), QSettings::IniFormat);
   group_ = loc->group;

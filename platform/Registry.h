@@ -10,7 +10,8 @@ namespace platform {
 
 // The two registry roots the program uses. The current user's keys live in
 // $XDG_CONFIG_HOME/<Org>/<App>.ini, the machine's in the first folder of $XDG_CONFIG_DIRS
-// (/etc/xdg by default), for key paths "Software\<Org>\<App>\..." ("Software\" may be left out).
+// (/etc/xdg by default) or, when that has no such file, in <Org>/<App>.ini beside the program, for
+// key paths "Software\<Org>\<App>\..." ("Software\" may be left out).
 enum class RootKey { HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE };
 
 // A key of the settings store: the values of one INI group. Paths use "\" as separator; a leading
@@ -52,7 +53,7 @@ private:
     std::string file;
     std::string group;
   };
-  std::optional<Location> Locate(const std::string& path) const;
+  std::optional<Location> Locate(const std::string& path, bool forWriting = false) const;
   std::string KeyOf(const std::string& name) const;
 
   RootKey root_;

@@ -5,8 +5,10 @@
 #include "support/MessageBoxResponder.h"
 #include "support/TempSettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
@@ -56,6 +58,35 @@ TEST_F(RegistryTest, KeysMapToIniFilesOfTheirScope)
   ASSERT_TRUE(reader.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Options"));
   EXPECT_EQ(reader.GetKeyNames(), std::vector<std::string>{"General"});
   EXPECT_FALSE(reader.ValueExists("Shared")); // that one lives in the machine's scope
+}
+
+TEST_F(RegistryTest, MachineScopeFallsBackToTheFileBesideTheProgram)
+{
+  // Installed defaults beside the program serve while the system has no file of its own.
+  const QString org = QCoreApplication::applicationDirPath() + "/KX Beside Org";
+  ASSERT_TRUE(QDir().mkpath(org));
+  struct Cleanup {
+    QString dir;
+    ~Cleanup() { QDir(dir).removeRecursively(); }
+  } cleanup{org};
+  {
+    QSettings beside(org + "/Tool.ini", QSettings::IniFormat);
+    beside.setValue("Options/Devices/A", 1);
+  }
+  Registry machine(RootKey::HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(machine.OpenKeyReadOnly("Software\\KX Beside Org\\Tool\\Options\\Devices"));
+  EXPECT_EQ(machine.ReadInteger("A"), 1);
+
+  // Writing never touches the installed file; once the system has a file, that one is read whole.
+  ASSERT_TRUE(machine.OpenKey("Software\\KX Beside Org\\Tool\\Options\\Devices", true));
+  machine.WriteInteger("B", 2);
+  machine.CloseKey();
+  EXPECT_TRUE(QFile::exists(settings.MachineFolder() + "/KX Beside Org/Tool.ini"));
+  ASSERT_TRUE(machine.OpenKeyReadOnly("Software\\KX Beside Org\\Tool\\Options\\Devices"));
+  EXPECT_EQ(machine.ReadInteger("B"), 2);
+  EXPECT_EQ(machine.ReadInteger("A"), std::nullopt);
+  QSettings beside(org + "/Tool.ini", QSettings::IniFormat);
+  EXPECT_FALSE(beside.contains("Options/Devices/B"));
 }
 
 TEST_F(RegistryTest, ReadOnlyOpenFailsForMissingKeysAndPathsWithoutApplication)
