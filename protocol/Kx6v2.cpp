@@ -327,7 +327,9 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
 {
   TKX6v2& e = E();
   const bool requested = writing ? e.WriteRequest : e.ReadRequest;
-  const int length = writing ? e.lengthWriting : e.lengthReading;
+  // The end of the range as it stands now: storing bytes may move it (the controller grows a read
+  // to what the layout of the bytes read needs).
+  const auto length = [&] { return writing ? e.lengthWriting : e.lengthReading; };
   const auto finish = [&](TScriptState result) {
     if (writing) {
       e.DoScriptNotifyWrite(result);
@@ -351,11 +353,14 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
       return;
     }
   } else if (requested && RequestState == Request::InFlight && IsReply(frame, 0x84, 3)) {
+    // The device answers with a whole block: every byte of it is kept, also those past the end
+    // known so far, which is often short of the layout's true end.
     const std::vector<uint8_t> d = DecodeHex(frame);
-    const int stored = std::min(int(d.size()), BlockLength);
+    const int stored = std::min(int(d.size()), kBlockBytes);
     for (int i = 0; i < stored; ++i) e.SetMirrorByte(BlockAddress + i, d[size_t(i)], kxMirrorRead);
-    const int base = writing ? e.TransferPosition : BlockAddress;
-    e.DoChangeProgress(length > 0 ? int(int64_t(stored + base) * 100 / length) : 50);
+    const int end = length();
+    const int done = std::min(stored + (writing ? e.TransferPosition : BlockAddress), end);
+    e.DoChangeProgress(end > 0 ? int(int64_t(done) * 100 / end) : 50);
     RequestState = Request::None;
   }
   // A block unanswered in time is asked again, at most three times more.
@@ -369,17 +374,17 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
   // The next block, once the last one is done.
   if (requested && RequestState == Request::None) {
     const int pos = e.GetTransferPosition();
-    BlockLength = std::max(0, std::min(8, length - pos));
+    BlockLength = std::max(0, std::min(kBlockBytes, length() - pos));
     if (BlockLength > 0) {
       BlockAddress = pos;
       if (writing) {
         // The device writes whole 8-byte blocks: a short last block grows backwards over bytes
         // whose showing values are valid.
-        while (BlockLength < 8 && BlockAddress > 0 && (e.GetActionMask(BlockAddress - 1) & kxMaskShowingValid)) {
+        while (BlockLength < kBlockBytes && BlockAddress > 0 && (e.GetActionMask(BlockAddress - 1) & kxMaskShowingValid)) {
           --BlockAddress;
           ++BlockLength;
         }
-        if (BlockLength < 8) {
+        if (BlockLength < kBlockBytes) {
           finish(ScriptStateFailed);
           return;
         }

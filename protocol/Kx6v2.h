@@ -87,7 +87,10 @@ public:
   Request RequestState = Request::None;
   uint32_t RequestTime = 0;
   int32_t BlockAddress = 0;
+  // Bytes the current block must deliver; a read keeps every byte of the device's reply.
   int32_t BlockLength = 0;
+  // Memory moves in blocks of this many bytes.
+  static constexpr int kBlockBytes = 8;
   int32_t Attempts = 0;
   // The block written last and how often in a row: a block that never reads back as written must
   // not be written for ever.

@@ -107,7 +107,7 @@ void VPluggedMemoryMap30__D3__82::Build()
   VSettingTop& root = *Owner.SettingsRoot();
   VZelXmlNode* general = configuration.AddChild("General");
 
-  BuildHeader(19, kHeaderLength);
+  BuildHeader(19, kxterm::kHeaderLength);
   NextReserved(64);
   s.OptionsA = NextOption(0);
   s.OptionsA.Byte->MakeDependant<VSettingByteMask>(ByteBits{0x43, 0});

@@ -97,7 +97,8 @@ using OlderFrameFactory = std::function<std::unique_ptr<IOlderLayoutFrame>(VOlde
 // The base of the older-layout modules.
 class VOlderLayoutMap : public VPluggedMemoryMap {
 public:
-  static constexpr int kHeaderLength = 32;
+  // The header of the older units; the analog units and terminals have 64 bytes.
+  static constexpr int kShortHeaderLength = 32;
 
   VOlderLayoutMap(VUniModule& owner, int enabled, int brandVariant, OlderFrameFactory frameFactory);
   ~VOlderLayoutMap() override;
@@ -121,7 +122,7 @@ protected:
   VZelXmlNode& StartBuild(std::unique_ptr<TReport> report, std::vector<std::string> reservedWords);
   // "pointers", `reserved` zero bytes, the used-length word where the layout has one, then
   // "eeOptions"; the header ends at headerLength (32, or 64 in the analog units).
-  void BuildHeader(int reserved, int headerLength = kHeaderLength, bool usedLength = true);
+  void BuildHeader(int reserved, int headerLength = kShortHeaderLength, bool usedLength = true);
   // The next option byte with its default; with bits, its splitter too.
   older::OptionByte NextOption(uint8_t def, bool bits = true);
   void NextReserved(int count);

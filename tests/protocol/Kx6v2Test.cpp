@@ -4,6 +4,7 @@
 #include "tools/devsim/DeviceSim2.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +67,30 @@ TEST(Kx6v2, ReadNeverWritesWhateverTheStatusSays)
   EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
   EXPECT_EQ(rig.SentCount(0x05), 0);
   EXPECT_TRUE(rig.device.writes().empty());
+}
+
+// The end of a read moves while it runs: the controller grows it to what the layout of the bytes
+// read needs, and until the last ones are in, that measure reaches only one byte past the first
+// unread byte. The read goes on to the layout's true end, keeping the whole blocks the device sends.
+TEST(Kx6v2, ReadFollowsAnEndThatGrowsWhileBytesAreStored)
+{
+  const int layoutEnd = 20;
+  Rig2 rig;
+  TKX6v2& e = *rig.engine;
+  auto store = e.OnSetMirrorByte;
+  e.OnSetMirrorByte = [&e, store, layoutEnd](int a, uint8_t v, uint8_t cmd) {
+    store(a, v, cmd);
+    if (e.lengthReading > 0 && e.GetTransferPosition() >= e.lengthReading)
+      e.SetTransferLength(std::min(e.GetTransferPosition() + 1, layoutEnd));
+  };
+  rig.StartRead(2);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 20000));
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
+  // Three whole blocks, each asked for once.
+  EXPECT_EQ(rig.SentCount(0x04), 3);
+  EXPECT_TRUE(std::equal(rig.image.mirror.begin(), rig.image.mirror.begin() + 24, rig.device.memory.begin()));
+  EXPECT_EQ(rig.image.stores[23], 1);
+  EXPECT_EQ(rig.image.stores[24], 0);
 }
 
 struct Kx6v2Write : ::testing::Test {

@@ -109,4 +109,44 @@ inline int RunProgram(const QTemporaryDir& home, const QStringList& args, int li
   return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
 }
 
+// A device holding `image` read back by the program's two read paths: kx-devsim serving it with
+// `args` (type, version, protocol), KXInit run unattended with "/READ=" (its exit code), then the
+// controller with `classes` on the same device (its read result and configuration document). The
+// clock must be the real one: no fake clock may live meanwhile.
+struct ReadBack {
+  int exitCode = -1;
+  std::vector<std::string> results;
+  std::string xml;
+};
+
+// The settings of a configuration document: its "configuration" element (the document's
+// information block tells when and from where it was made).
+inline std::string SettingsOf(const std::string& xml)
+{
+  const size_t from = xml.find("<configuration>"), to = xml.find("</configuration>");
+  return from == std::string::npos || to == std::string::npos ? std::string() : xml.substr(from, to - from);
+}
+
+inline ReadBack ReadBackOverPty(const std::vector<uint8_t>& image, QStringList args, std::vector<ModuleClass> classes)
+{
+  ReadBack back;
+  QTemporaryDir dir;
+  const QString imageFile = dir.filePath("device.img");
+  {
+    QFile out(imageFile);
+    if (!out.open(QIODevice::WriteOnly)) return back;
+    out.write(reinterpret_cast<const char*>(image.data()), qint64(image.size()));
+  }
+  Simulator sim(args << "--image" << imageFile << "--memory" << "2048");
+  if (sim.path.empty()) return back;
+  back.exitCode = RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/READ="});
+  PtyControllerBase pc(sim.path, std::move(classes));
+  pc.controller->Read();
+  if (!RunUntil([&] { return !pc.messages.messages.empty(); }, 60000)) return back;
+  back.results = pc.messages.Texts();
+  pc.controller->UpdateXml();
+  back.xml = pc.controller->GetXml().SaveToString();
+  return back;
+}
+
 } // namespace kxtest

@@ -116,6 +116,19 @@ TEST(TermNewImage, IsTheGoldenOneWithItsHeaderAndOptions)
   EXPECT_TRUE(rig.Term().Settings.AlwaysInternational->GetValue());
 }
 
+// The header is the 64 bytes up to and with the used-length word: a write lays all of it out last,
+// and a read finds the used length at its end.
+TEST(TermNewImage, TheWholeHeaderWaitsForTheWritesLastPass)
+{
+  KXTermRig rig;
+  ASSERT_EQ(rig.New(), 0);
+  VConfigByteArray& image = rig.controller->GetImage();
+  EXPECT_EQ(image.HeaderLength, 64);
+  ASSERT_TRUE(image.LayoutSettings(false, true));
+  for (int a = 0; a < 64; ++a) EXPECT_EQ(image.GetShowingByte(a), 0) << "header byte " << a;
+  EXPECT_NE(image.GetShowingByte(64 + 66), 0);  // the options are laid out in the first pass
+}
+
 TEST(TermNewImage, AVersionTwoDeviceGetsTheSameLayout)
 {
   KXTermRig one, two;

@@ -1,5 +1,6 @@
 // The 07/08-D3-02 end to end: the program run unattended on a pseudo-terminal served by kx-devsim
-// holding a new configuration of the 08-D3-02 7.00, writing a configuration of either variant.
+// holding a new configuration of the 08-D3-02 7.00, writing a configuration of either variant; and
+// a device of either type code read back over protocol 2.
 #include "Kx4xRig.h"
 
 #include "devices/a-series/PtyRig.h"
@@ -53,6 +54,40 @@ TEST_P(Kx4xProgram, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
 // Both variants are written and read back by the module contract suite; a changed configuration of
 // the 8-input one goes through the program.
 INSTANTIATE_TEST_SUITE_P(Variants, Kx4xProgram, ::testing::Values(KX4X::Type08 | KX4X::EightInputs));
+
+struct Kx4xReadCase {
+  const char* type;
+  uint32_t code;
+};
+
+class Kx4xReadBack : public ::testing::TestWithParam<Kx4xReadCase> {};
+
+TEST_P(Kx4xReadBack, AProtocol2ReadEndsWithOneAndGivesTheSameSettings)
+{
+  std::vector<uint8_t> image;
+  std::string xml;
+  {
+    Kx4xRig rig;
+    ASSERT_EQ(rig.New(GetParam().code, 7, 0), 0);
+    rig.S().PIN->SetValue("2468");
+    rig.S().Inputs[23].MessLH->SetValue("DOOR");
+    rig.S().Pulses[7]->SetValue("SIREN");
+    rig.Accept();
+    image = rig.Image();
+    xml = rig.SaveXml();
+  }
+  FixedTimeZone zone;
+  OlderFrameLogHolder frames;
+  const ReadBack back = ReadBackOverPty(image, {"--type", GetParam().type, "--version", "7.0", "--protocol", "2"},
+                                        {KX4XModuleClass(frames.Fake())});
+  EXPECT_EQ(back.exitCode, ExitSuccess);
+  EXPECT_EQ(back.results, std::vector<std::string>{"EepReadOK"});
+  EXPECT_EQ(SettingsOf(back.xml), SettingsOf(xml));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, Kx4xReadBack,
+                         ::testing::Values(Kx4xReadCase{"07-D3-02", KX4X::Type07}, Kx4xReadCase{"08-D3-02", KX4X::Type08}),
+                         [](const auto& info) { return std::string("Type0") + char('0' + (info.param.code >> 16 & 0xF)); });
 
 } // namespace
 } // namespace kxtest
