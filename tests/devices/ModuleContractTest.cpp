@@ -263,7 +263,9 @@ protected:
     if (result != std::vector<std::string>{"EepReadOK"}) return {};
     EXPECT_EQ(DeviceModuleTable()[size_t(pc.controller->GetCurrentIndex())].name, GetParam().row.module->name);
     const VConfigByteArray_EEPROMid_& id = pc.controller->GetImage().Identity();
-    EXPECT_EQ(id.TypeCode() | uint32_t(pc.controller->GetImage().OptionsByte) << 24, Row().type);
+    pc.controller->UpdateXml();
+    EXPECT_EQ(id.TypeCode() | uint32_t(pc.controller->GetImage().OptionsByte) << 24, Row().type)
+        << pc.controller->GetXml().FindPath("information/DeviceName", true)->GetText();
     EXPECT_EQ(id.MajorVersion << 8 | id.MinorVersion, Row().version);
     VConfigByteArray& held = pc.controller->GetImage();
     for (int a = 0; a < held.GetUsedLength(); ++a) image.push_back(held.GetShowingByte(a));
