@@ -141,6 +141,10 @@ public:
   // What the last LoadXml could not take as the file said it: values that kept their defaults,
   // elements left out, texts cut to their fields.
   const std::vector<TLoadProblem>& LoadProblems() const { return LoadProblems_; }
+  // Why the last LoadXml could not read the document at all (the reader's text, empty when it read),
+  // and the byte where it stopped.
+  const std::string& LoadFailure() const { return LoadFailure_; }
+  int64_t LoadFailurePos() const { return LoadFailurePos_; }
   void UpdateXml();
   bool SaveXml(const std::string& fileName);
   // The same, with the reason of a failure.
@@ -295,6 +299,8 @@ private:
   bool ModemWaitArmed = false;
   void CheckModemReady();
   std::vector<TLoadProblem> LoadProblems_;
+  std::string LoadFailure_;
+  int64_t LoadFailurePos_ = 0;
 };
 
 // The controller class of the configuration tool: adds the fix-up of identities read from files.

@@ -159,6 +159,8 @@ bool VUniModule::LoadXml(QIODevice& stream)
   BuildScope building(BuildCounter);
   LoadingDepthRaise depth;
   LoadProblems_.clear();
+  LoadFailure_.clear();
+  LoadFailurePos_ = 0;
   LoadProblemScope problems(LoadProblems_);
   return LoadAside([&] { return LoadXmlFrom(stream); });
 }
@@ -175,7 +177,11 @@ bool VUniModule::LoadXmlFrom(QIODevice& stream)
   VZelXmlNode* version = info->AddChild("version");
   std::string errorText;
   int64_t errorPos = 0;
-  if (!skeleton->LoadFromString(bytes, VZelXmlLoadMode::Merge, 0, errorText, errorPos)) return false;
+  if (!skeleton->LoadFromString(bytes, VZelXmlLoadMode::Merge, 0, errorText, errorPos)) {
+    LoadFailure_ = errorText;
+    LoadFailurePos_ = errorPos;
+    return false;
+  }
 
   VConfigByteArray_EEPROMid_ header;
   const std::string sizeText = size->GetText();
@@ -200,6 +206,8 @@ bool VUniModule::LoadXmlFrom(QIODevice& stream)
     // The document first holds the module's defaults, so an element the file lacks gives its default
     // and one the file holds empty is told apart from it.
     Settings->DoPass(spSaveToXml);
+    // The header was read above; what else it holds (the time of the save, the name) only informs.
+    if (VZelXmlNode* info = Xml->FindChild("information")) info->SetRebuildOnLoad(true);
     std::vector<std::string> unused;
     if (!Xml->LoadFromString(bytes, VZelXmlLoadMode::Merge, 0, errorText, errorPos, nullptr, &unused)) return false;
     for (std::string& path : unused) LoadProblems_.push_back({TLoadProblem::lpElement, std::move(path), {}});

@@ -10,6 +10,9 @@
 // are not supported as units. The time separator comes from ZelFormatSettings().
 
 inline constexpr std::string_view kDefaultTimeUnitNames = "tRMDhms";
+// The letters of the program's languages: Czech, English, Swedish (8-bit, windows-1252 for the last).
+// No letter names one unit in one of them and another unit in another.
+inline constexpr std::string_view kLanguagesTimeUnitNames[] = {"tRMDhms", "wYMDhms", "v\xC5MDhms"};
 
 // Seconds of a duration text. defaultUnits (1, 4, 5 or 7) is the unit of a last number without a letter.
 // bad is set for unknown or repeated units and units out of order; the result is limited to +-2147483647.

@@ -167,4 +167,47 @@ std::string XmlUnescape(std::string_view s)
 
 std::string WideToXmlText(std::u16string_view w) { return XmlEscape(WideToUtf8(w)); }
 
+namespace {
+
+// The length of the forbidden character at s[i], 0 when none starts there.
+std::size_t ForbiddenAt(std::string_view s, std::size_t i)
+{
+  const auto b = static_cast<unsigned char>(s[i]);
+  if (b < 0x20) return b == '\t' || b == '\n' || b == '\r' ? 0 : 1;
+  if (b != 0xED && b != 0xEF) return 0;
+  if (i + 2 >= s.size()) return 0;
+  const auto b1 = static_cast<unsigned char>(s[i + 1]), b2 = static_cast<unsigned char>(s[i + 2]);
+  if (b == 0xED) return b1 >= 0xA0 && b1 <= 0xBF && b2 >= 0x80 && b2 <= 0xBF ? 3 : 0;
+  return b1 == 0xBF && (b2 == 0xBE || b2 == 0xBF) ? 3 : 0;
+}
+
+} // namespace
+
+std::size_t FindXmlForbidden(std::string_view s, std::size_t from)
+{
+  for (std::size_t i = from; i < s.size(); ++i)
+    if (ForbiddenAt(s, i)) return i;
+  return std::string_view::npos;
+}
+
+std::string XmlForbiddenEscaped(std::string_view s)
+{
+  std::size_t at = FindXmlForbidden(s);
+  if (at == std::string_view::npos) return std::string(s);
+  std::string out;
+  std::size_t done = 0;
+  for (; at != std::string_view::npos; at = FindXmlForbidden(s, done)) {
+    out.append(s.substr(done, at - done));
+    const std::size_t n = ForbiddenAt(s, at);
+    uint32_t code = static_cast<unsigned char>(s[at]);
+    if (n == 3)
+      code = (code & 0x0F) << 12 | (static_cast<unsigned char>(s[at + 1]) & 0x3F) << 6 |
+             (static_cast<unsigned char>(s[at + 2]) & 0x3F);
+    out += "&#" + std::to_string(code) + ";";
+    done = at + n;
+  }
+  out.append(s.substr(done));
+  return out;
+}
+
 std::u16string XmlTextToWide(std::string_view s) { return Utf8ToWide(XmlUnescape(s)); }

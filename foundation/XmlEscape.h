@@ -14,4 +14,11 @@ char XmlUnescapeNext(std::string_view s, int& pos, int& state);
 std::string XmlUnescape(std::string_view s);
 
 std::string WideToXmlText(std::u16string_view w);
+
+// The offset of the first character XML 1.0 forbids in UTF-8 bytes (a control character other than
+// tab, line feed and carriage return, a surrogate half, U+FFFE or U+FFFF); npos when there is none.
+std::size_t FindXmlForbidden(std::string_view s, std::size_t from = 0);
+// s with every such character written as a character reference, which a reader decodes instead of
+// stopping at it.
+std::string XmlForbiddenEscaped(std::string_view s);
 std::u16string XmlTextToWide(std::string_view s);

@@ -1,5 +1,6 @@
 #include "foundation/XmlReader.h"
 
+#include "foundation/XmlEscape.h"
 #include "foundation/XmlText.h"
 #include "foundation/ZelLanguage.h"
 #include "foundation/ZelUtils.h"
@@ -124,7 +125,11 @@ bool VZelXmlReader::ReadDocument(VZelXmlNode& node, VZelXmlLoadMode mode, std::s
   bool ok = false;
   std::string_view tag;
   bool bom = false;
-  if (ReadTag(tag, &bom)) {
+  // Kept, such a character would be written back into a file that no XML reader opens.
+  if (const std::size_t bad = FindXmlForbidden(bytes_); bad != std::string_view::npos) {
+    pos_ = bad;
+    Fail(kXmlForbiddenChar);
+  } else if (ReadTag(tag, &bom)) {
     node.SetHasBom(bom);
     const bool declared = tag.size() >= 5 && StartsWithNoCase(tag, "?xml") && tag.back() == '?';
     if (declared) {
@@ -209,20 +214,24 @@ bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attribute
   return true;
 }
 
-void VZelXmlReader::NoteUnusedKeyed(const VZelXmlNode& parent, std::string tag)
+void VZelXmlReader::NoteUnused(const VZelXmlNode& parent, std::string tag)
 {
-  const std::string name = xmltext::CutFirstWord(tag);
-  const std::string key = parent.GetKeyAttribute();
-  std::string itemName, itemValue, keyValue;
-  while (xmltext::CutNameValueItem(tag, itemName, itemValue))
-    if (xmltext::SameTextAscii(itemName, key)) {
-      if (itemValue.size() >= 2 && itemValue.front() == '"' && itemValue.back() == '"')
-        itemValue = itemValue.substr(1, itemValue.size() - 2);
-      keyValue = VZelLanguage::WideToStr(xmltext::XmlTextToWide(itemValue), -1);
-      break;
-    }
+  const std::string name = VZelLanguage::WideToStr(xmltext::XmlTextToWide(xmltext::CutFirstWord(tag)), -1);
   const std::string parentPath = parent.GetPath();
-  unusedKeyed_->push_back((parentPath.empty() ? "" : parentPath + "/") + name + "[" + key + "=" + keyValue + "]");
+  std::string path = (parentPath.empty() ? "" : parentPath + "/") + name;
+  const std::string key = parent.GetKeyAttribute();
+  if (!key.empty()) {
+    std::string itemName, itemValue, keyValue;
+    while (xmltext::CutNameValueItem(tag, itemName, itemValue))
+      if (xmltext::SameTextAscii(itemName, key)) {
+        if (itemValue.size() >= 2 && itemValue.front() == '"' && itemValue.back() == '"')
+          itemValue = itemValue.substr(1, itemValue.size() - 2);
+        keyValue = VZelLanguage::WideToStr(xmltext::XmlTextToWide(itemValue), -1);
+        break;
+      }
+    path += "[" + key + "=" + keyValue + "]";
+  }
+  unused_->push_back(std::move(path));
 }
 
 bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::string_view tag, int depth)
@@ -292,7 +301,7 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
     } else if (VZelXmlNode* match = node.FindChild(OneLine(bare))) {
       if (!ReadElement(*match, mode, inner, depth + 1)) return false;
     } else {
-      if (unusedKeyed_ && !node.GetKeyAttribute().empty()) NoteUnusedKeyed(node, OneLine(bare));
+      if (unused_) NoteUnused(node, OneLine(bare));
       if (!ReadElement(node, VZelXmlLoadMode::Skip, inner, depth + 1)) return false;
     }
   }

@@ -14,15 +14,15 @@ public:
 
   bool ReadDocument(VZelXmlNode& node, VZelXmlLoadMode mode, std::string& errorText, std::int64_t& errorPos,
                     bool& rootNameDiffers);
-  // Merging: the paths of keyed elements that match no element of the tree go to list.
-  void CollectUnusedKeyed(std::vector<std::string>* list) { unusedKeyed_ = list; }
+  // Merging: the paths of the file's elements that match no element of the tree go to list.
+  void CollectUnused(std::vector<std::string>* list) { unused_ = list; }
 
 private:
   bool ReadTag(std::string_view& tag, bool* bomSeen);
   bool ReadText(std::string_view& text);
   bool ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::string_view tag, int depth);
   bool TakeAttributes(VZelXmlNode& node, std::string_view attributes);
-  void NoteUnusedKeyed(const VZelXmlNode& parent, std::string tag);
+  void NoteUnused(const VZelXmlNode& parent, std::string tag);
   bool Fail(const char* text);
   bool Fail(std::string text);
 
@@ -32,5 +32,5 @@ private:
   std::string error_;
   bool rootNameDiffers_ = false;
   std::string textScratch_;
-  std::vector<std::string>* unusedKeyed_ = nullptr;
+  std::vector<std::string>* unused_ = nullptr;
 };

@@ -534,7 +534,7 @@ bool VZelXmlNode::LoadFromStreamMode(std::istream& stream, VZelXmlLoadMode mode,
 }
 
 bool VZelXmlNode::LoadFromString(const std::string& bytes, VZelXmlLoadMode mode, int flags, std::string& errorText,
-                                 std::int64_t& errorPos, bool* rootNameDiffers, std::vector<std::string>* unusedKeyed)
+                                 std::int64_t& errorPos, bool* rootNameDiffers, std::vector<std::string>* unused)
 {
   // A failed read must leave this tree as it was, so it first goes into a scratch tree.
   bool differs = false;
@@ -544,7 +544,7 @@ bool VZelXmlNode::LoadFromString(const std::string& bytes, VZelXmlLoadMode mode,
     ok = VZelXmlReader(bytes, flags).ReadDocument(*scratch, mode, errorText, errorPos, differs);
     if (ok) {
       VZelXmlReader reader(bytes, flags);
-      reader.CollectUnusedKeyed(unusedKeyed);
+      reader.CollectUnused(unused);
       reader.ReadDocument(*this, mode, errorText, errorPos, differs);
     }
   } else if (mode == VZelXmlLoadMode::Rebuild) {

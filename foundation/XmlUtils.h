@@ -31,6 +31,9 @@ inline constexpr int kXmlNoDeclarationOk = 2; // accept a document whose first t
 // Elements nested deeper than this fail with kXmlTooDeep instead of exhausting the stack.
 inline constexpr int kXmlMaxDepth = 256;
 inline constexpr const char* kXmlTooDeep = "nesting too deep";
+// A document holding a character XML forbids (a NUL, another control character) is refused with
+// this text, at the character's byte.
+inline constexpr const char* kXmlForbiddenChar = "character not allowed in XML";
 
 class VZelXmlException : public std::runtime_error {
 public:
@@ -129,11 +132,11 @@ public:
   bool LoadFromStream(std::istream& stream, std::int64_t& errorPos, int flags, std::string& errorText);
   bool LoadFromStreamMode(std::istream& stream, VZelXmlLoadMode mode, int flags, std::string& errorText,
                           std::int64_t& errorPos, bool* rootNameDiffers = nullptr);
-  // unusedKeyed (optional, merging only) gets the paths of the file's keyed elements that matched no
-  // element of this tree, so were left out.
+  // unused (optional, merging only) gets the paths of the file's elements that matched no element of
+  // this tree, so were left out (a keyed one with its key: "Inputs/Input[name=3]").
   bool LoadFromString(const std::string& bytes, VZelXmlLoadMode mode, int flags, std::string& errorText,
                       std::int64_t& errorPos, bool* rootNameDiffers = nullptr,
-                      std::vector<std::string>* unusedKeyed = nullptr);
+                      std::vector<std::string>* unused = nullptr);
 
   // Writing, with this node as the root.
   void SaveToStream(std::ostream& stream) const;

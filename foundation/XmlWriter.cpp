@@ -1,5 +1,7 @@
 #include "foundation/XmlWriter.h"
 
+#include "foundation/XmlEscape.h"
+
 #include <stdexcept>
 
 
@@ -25,23 +27,23 @@ void VZelXmlWriter::WriteElement(const VZelXmlNode& node, std::size_t indent)
   const std::string& text = node.GetRawText();
   PutIndent(indent);
   Put("<");
-  Put(node.StartTag());
+  PutChecked(node.StartTag());
   if (node.HasChildList()) {
     Put(">\r\n");
     if (!text.empty()) {
       PutIndent(indent);
-      Put(text);
+      PutChecked(text);
     }
     for (int i = 0; i < node.GetChildCount(); ++i) WriteElement(*node.GetChild(i), indent + 2);
     PutIndent(indent);
     Put("</");
-    Put(std::string_view(node.StartTag()).substr(0, static_cast<std::size_t>(node.NameLength())));
+    PutChecked(std::string_view(node.StartTag()).substr(0, static_cast<std::size_t>(node.NameLength())));
     Put(">\r\n");
   } else if (!text.empty()) {
     Put(">");
-    Put(text);
+    PutChecked(text);
     Put("</");
-    Put(std::string_view(node.StartTag()).substr(0, static_cast<std::size_t>(node.NameLength())));
+    PutChecked(std::string_view(node.StartTag()).substr(0, static_cast<std::size_t>(node.NameLength())));
     Put(">\r\n");
   } else {
     if (node.StartTag().compare(0, 3, "!--") != 0) Put("/");
@@ -75,6 +77,14 @@ void VZelXmlWriter::Put(std::string_view s)
   }
   buffer_.append(s);
   if (stream_ && buffer_.size() >= kBufferSize) Flush();
+}
+
+void VZelXmlWriter::PutChecked(std::string_view raw)
+{
+  // Texts and tags are stored as written; one the program set itself could still hold a character a
+  // reader refuses.
+  if (FindXmlForbidden(raw) == std::string_view::npos) Put(raw);
+  else Put(XmlForbiddenEscaped(raw));
 }
 
 void VZelXmlWriter::Flush()

@@ -5,7 +5,8 @@
 #include <string>
 
 // Writes a node tree in the program's own layout: declaration line, two blanks of indent per level,
-// CR LF line ends, texts and start tags exactly as stored.
+// CR LF line ends, texts and start tags exactly as stored but for the characters XML forbids, which
+// go out as character references.
 class VZelXmlWriter {
 public:
   // Output goes to the stream in blocks of kBufferSize bytes.
@@ -22,6 +23,7 @@ private:
   void WriteElement(const VZelXmlNode& node, std::size_t indent);
   void PutIndent(std::size_t n);
   void Put(std::string_view s);
+  void PutChecked(std::string_view raw);
   void Flush();
 
   static constexpr std::size_t kBufferSize = 10000;

@@ -3,6 +3,7 @@
 #include "foundation/DurationText.h"
 #include "foundation/NumberText.h"
 #include "foundation/ValidityPeriod.h"
+#include "model/ModelServices.h"
 #include "model/ValueCodings.h"
 
 #include <algorithm>
@@ -66,6 +67,25 @@ std::string ValidityPeriodByteToText(uint8_t code, std::string_view unitLetters)
   const int32_t s = ValidityPeriodSeconds(code);
   if (s >= 86400 && s <= 2764799) return std::to_string((s + 43200) / 86400);
   return IntToTextHMS(s, unitLetters);
+}
+
+uint8_t ValidityPeriodFileTextToByte(std::string_view text, std::string_view unitLetters, bool& error)
+{
+  const uint8_t code = ValidityPeriodTextToByte(text, unitLetters, error);
+  for (std::string_view letters : kLanguagesTimeUnitNames) {
+    if (!error) break;
+    const uint8_t other = ValidityPeriodTextToByte(text, letters, error);
+    if (!error) return other;
+  }
+  return code;
+}
+
+std::string InterfaceTimeUnitNames()
+{
+  std::string letters = modelsvc::SuffixedText("General", "TimeUnitNames", std::string(kDefaultTimeUnitNames));
+  // A language file that names fewer or more units than seven would shift the units.
+  if (letters.size() != kDefaultTimeUnitNames.size()) letters = kDefaultTimeUnitNames;
+  return letters;
 }
 
 uint8_t TenthsTextToByte(std::string_view text, uint8_t current, bool& error)

@@ -25,6 +25,11 @@ std::string Interval2ByteToText(uint8_t value, int32_t min);
 uint8_t ValidityPeriodTextToByte(std::string_view text, std::string_view unitLetters, bool& error);
 // Whole days as a bare number (1 to 31), otherwise with unit letters ("12h", "5w").
 std::string ValidityPeriodByteToText(uint8_t code, std::string_view unitLetters);
+// The same from a file, which may have been saved under any of the program's languages: read with
+// `unitLetters` (the interface language's) when it reads so, else with those of each language.
+uint8_t ValidityPeriodFileTextToByte(std::string_view text, std::string_view unitLetters, bool& error);
+// The unit letters of the interface language ("General"/"TimeUnitNames").
+std::string InterfaceTimeUnitNames();
 
 // Tenths with one decimal ("2.5" is 25); hexadecimal forms accepted.
 uint8_t TenthsTextToByte(std::string_view text, uint8_t current, bool& error);

@@ -110,15 +110,16 @@ template <class Item, class Window>
 TFormAnaDialog::KindAnswer TFormAnaDialog::AskKindChange(Window* window, Item*& shown, Item*& asking,
                                                         const std::string& text, uint8_t oldKind, uint8_t& newKind)
 {
+  // The item keeps its kind (and the window its tables) while the question is open.
+  const uint8_t wanted = std::exchange(newKind, oldKind);
   asking = shown;
   const bool yes = AskYesNo(text, modelsvc::Text("Texts", "Warning", "Upozornění"));
   Item* const asked = std::exchange(asking, nullptr);
   if (!asked) return KindAnswer::Gone;
   if (shown != asked) {
     Follow(asked, window, false);
-    newKind = oldKind;
     return KindAnswer::Other;
   }
-  if (!yes) newKind = oldKind;
+  if (yes) newKind = wanted;
   return yes ? KindAnswer::Yes : KindAnswer::No;
 }

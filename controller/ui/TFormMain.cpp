@@ -24,6 +24,7 @@
 #include "controller/ui/TFormOptions.h"
 #include "controller/ui/TFormProgress.h"
 #include "platform/ui/RadioGroup.h"
+#include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
 #include "foundation/ui/VZelAppInfo.h"
 #include "foundation/ui/VZelLanguageForms.h"
@@ -712,7 +713,11 @@ bool TFormMain::LoadConfigFile(const std::string& fileName, bool report, bool wa
   if (!ok) {
     // The controller has put the configuration held back; so is its mark.
     SetSaved(wasSaved);
-    ErrorBox(Texts("CannotReadCfg", "Chyba při čtení souboru ") + fileName);
+    std::string text = Texts("CannotReadCfg", "Chyba při čtení souboru ") + fileName;
+    if (kind == TConfigFileKind::Xml && Controller->LoadFailure() == kXmlForbiddenChar)
+      text += "\n" + Texts("CfgForbiddenChar", "Soubor obsahuje znak, který XML nepřipouští (například NUL), na bajtu ") +
+              std::to_string(Controller->LoadFailurePos());
+    ErrorBox(text);
     return false;
   }
   if (kind == TConfigFileKind::Eep) SetSaved(true);

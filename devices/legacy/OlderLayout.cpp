@@ -41,12 +41,12 @@ std::string OlderTrimmed(const std::string& text)
 
 } // namespace
 
-std::string ValidityText(uint8_t code) { return ValidityPeriodByteToText(code, kDefaultTimeUnitNames); }
+std::string ValidityText(uint8_t code) { return ValidityPeriodByteToText(code, InterfaceTimeUnitNames()); }
 
 bool ValidityFromText(const std::string& text, uint8_t& code)
 {
   bool error = false;
-  const uint8_t read = ValidityPeriodTextToByte(OlderTrimmed(text), kDefaultTimeUnitNames, error);
+  const uint8_t read = ValidityPeriodFileTextToByte(OlderTrimmed(text), InterfaceTimeUnitNames(), error);
   if (!error) code = read;
   return !error;
 }

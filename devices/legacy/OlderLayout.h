@@ -222,7 +222,8 @@ private:
 };
 
 namespace older {
-// The validity period as the page shows it in days ("3"), or with unit letters.
+// The validity period as the page shows it: in days ("3"), or with the interface language's unit
+// letters; read back with those of any of the program's languages.
 std::string ValidityText(uint8_t code);
 bool ValidityFromText(const std::string& text, uint8_t& code);
 // Tenths of a second with one decimal and a point ("2.5").

@@ -60,15 +60,21 @@ bool Kx4xAttemptsFromText(const std::string& text, uint8_t& value)
   return true;
 }
 
-// An input of a redirection as the page's combo names it: "G1" for the value 0.
+// An input of a redirection as the page's combo names it: "G1" for the value 0. A file saved where
+// no page was shown holds the value itself ("0").
 std::string Kx4xInputChoiceText(uint8_t value) { return "G" + std::to_string(value + 1); }
 
 bool Kx4xInputChoiceFromText(const std::string& text, uint8_t& value)
 {
   const size_t a = text.find_first_not_of(" \t\r\n");
   int v = 0;
-  if (a == std::string::npos || (text[a] != 'G' && text[a] != 'g') || !Kx4xNumber(text.substr(a + 1), 1, 32, v))
-    return false;
+  if (a == std::string::npos) return false;
+  if (text[a] != 'G' && text[a] != 'g') {
+    if (!Kx4xNumber(text, 0, 31, v)) return false;
+    value = uint8_t(v);
+    return true;
+  }
+  if (!Kx4xNumber(text.substr(a + 1), 1, 32, v)) return false;
   value = uint8_t(v - 1);
   return true;
 }

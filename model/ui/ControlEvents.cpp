@@ -1,6 +1,7 @@
 #include "model/ui/ControlEvents.h"
 
 #include "foundation/ZelUtils.h"
+#include "foundation/ui/TIACheckControl.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -64,6 +65,9 @@ void ControlEvents::Connect()
     connect(slider, &QAbstractSlider::valueChanged, this, change);
   } else if (auto* button = qobject_cast<QAbstractButton*>(control_)) {
     connect(button, &QAbstractButton::clicked, this, click);
+  } else if (auto* check = qobject_cast<TIACheckControl*>(control_)) {
+    // The drawn check box is no button: its own click event is the user's.
+    check->OnClick.Set(this, click);
   } else if (auto* memo = qobject_cast<QPlainTextEdit*>(control_)) {
     connect(memo, &QPlainTextEdit::textChanged, this, change);
   } else if (auto* rich = qobject_cast<QTextEdit*>(control_)) {

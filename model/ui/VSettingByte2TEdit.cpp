@@ -56,10 +56,7 @@ VSettingByte2ValidityPeriod::VSettingByte2ValidityPeriod(VSettingByte& byte, QLi
 {
 }
 
-std::string VSettingByte2ValidityPeriod::UnitLetters()
-{
-  return TranslateText("General", "TimeUnitNames", std::string(kDefaultTimeUnitNames));
-}
+std::string VSettingByte2ValidityPeriod::UnitLetters() { return InterfaceTimeUnitNames(); }
 
 uint8_t VSettingByte2ValidityPeriod::TextToValue(const std::string& text, bool& error)
 {

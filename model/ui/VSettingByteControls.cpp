@@ -347,6 +347,8 @@ bool VSettingByte2TComboIndex::LoadFromXml()
   QComboBox* combo = Combo();
   if (!combo || XmlNumber) n = WholeDecimalDef(text, -1);
   else n = combo->findText(platform::UiToQString(text), Qt::MatchExactly | Qt::MatchCaseSensitive);
+  // A file saved where no page was shown holds the number; an item text it is not.
+  if (n < 0 && combo && !XmlNumber) n = WholeDecimalDef(text, -1);
   if (n < 0 || n > 255) {
     ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), text);
     return false;

@@ -143,8 +143,56 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"AfterQuote", "<?xml?><a x=\"1\"y=\"2\">", "syntax err in tag", 21},
                       FailureCase{"SlashInName", "<?xml?><a x/y=\"1\">", "syntax err in tag", 18},
                       FailureCase{"EmptyTagB", "<?xml?><a>< >", "empty tag b", 13},
-                      FailureCase{"TooDeep", Nested(kXmlMaxDepth + 2), kXmlTooDeep, 7 + 3 * (kXmlMaxDepth + 2)}),
+                      FailureCase{"TooDeep", Nested(kXmlMaxDepth + 2), kXmlTooDeep, 7 + 3 * (kXmlMaxDepth + 2)},
+                      // Characters XML forbids stop the read at their byte, wherever they stand.
+                      FailureCase{"NulInTag", std::string("<?xml?><a x=\"1\0\"/>", 17), kXmlForbiddenChar, 14},
+                      FailureCase{"NulInName", std::string("<?xml?><a\0/>", 12), kXmlForbiddenChar, 9},
+                      FailureCase{"NulInText", std::string("<?xml?><a>b\0</a>", 16), kXmlForbiddenChar, 11},
+                      FailureCase{"NulAfterRoot", std::string("<?xml?><a/>\0", 12), kXmlForbiddenChar, 11},
+                      FailureCase{"Control", "<?xml?><a>\x01</a>", kXmlForbiddenChar, 10},
+                      FailureCase{"Escape", "<?xml?><a>\x1B</a>", kXmlForbiddenChar, 10},
+                      FailureCase{"NotACharacter", "<?xml?><a>\xEF\xBF\xBF</a>", kXmlForbiddenChar, 10},
+                      FailureCase{"SurrogateHalf", "<?xml?><a x=\"\xED\xA0\x80\"/>", kXmlForbiddenChar, 13}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XmlReadWrite, AllowedCharactersNextToForbiddenOnesRead)
+{
+  VZelXmlNode node;
+  ASSERT_TRUE(Read(node, "<?xml?><a x=\"\t\">\xEF\xBF\xBD\xED\x9F\xBF\xF0\x9F\x98\x80 \x7F</a>",
+                   VZelXmlLoadMode::Rebuild)
+                  .ok);
+  EXPECT_EQ(node.GetRawText(), "\xEF\xBF\xBD\xED\x9F\xBF\xF0\x9F\x98\x80 \x7F");
+}
+
+TEST(XmlReadWrite, ForbiddenCharactersTheProgramSetIsWrittenAsReferences)
+{
+  auto root = VZelXmlNode::CreateDocument("a");
+  root->AddChild("b x=\"1\x02\"")->SetRawText(std::string("c\0d\xEF\xBF\xBE\x1F", 7));
+  const std::string written = root->SaveToString();
+  EXPECT_NE(written.find("<b x=\"1&#2;\">c&#0;d&#65534;&#31;</b>"), std::string::npos) << written;
+  VZelXmlNode again;
+  EXPECT_TRUE(Read(again, written, VZelXmlLoadMode::Rebuild).ok);
+}
+
+TEST(XmlReadWrite, AMergeNamesEveryElementThatMatchedNothing)
+{
+  auto tree = VZelXmlNode::CreateDocument("root");
+  VZelXmlNode* general = tree->AddChild("General");
+  general->AddChild("Attempts");
+  VZelXmlNode* inputs = tree->AddChild("Inputs");
+  inputs->SetKeyAttribute("name");
+  inputs->AddChild("Input name=\"1\"");
+  tree->AddChild("List")->SetRebuildOnLoad(true);
+  std::string text;
+  std::int64_t pos = 0;
+  std::vector<std::string> unused;
+  ASSERT_TRUE(tree->LoadFromString("<?xml?><root><General><Atempts>3</Atempts><attempts>4</attempts></General>"
+                                   "<Inputs><Input name=\"2\"><Name>x</Name></Input><Input name=\"1\"/></Inputs>"
+                                   "<List><Anything/></List><Other><Deeper/></Other></root>",
+                                   VZelXmlLoadMode::Merge, 0, text, pos, nullptr, &unused));
+  EXPECT_EQ(unused, (std::vector<std::string>{"General/Atempts", "Inputs/Input[name=2]", "Other"}));
+  EXPECT_EQ(general->GetChild(0)->GetRawText(), "4");
+}
 
 TEST(XmlReadWrite, DeepButBoundedNestingReads)
 {

@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, ZelLanguageBuiltInTexts,
     ::testing::Values(BuiltInTextCase{0x0809, "General", "TimeUnitNames", "wYMDhms"},
                       BuiltInTextCase{0x0405, "General", "TimeUnitNames", "tRMDhms"},
-                      BuiltInTextCase{0x041D, "General", "TimeUnitNames", "v\xC3\x85MDtms"},
+                      BuiltInTextCase{0x041D, "General", "TimeUnitNames", "v\xC3\x85MDhms"},
                       BuiltInTextCase{0x0809, "Texts", "KXuni_NoProtocol", "The device does not respond to the GetProtocol command"},
                       BuiltInTextCase{0x0809, "Texts", "KXuni_NoVersion", "The device does not respond to the GetVersion command"},
                       BuiltInTextCase{0x0809, "Texts", "KXuni_NoParameters",

@@ -10,14 +10,30 @@
 #include "platform/Clock.h"
 #include "platform/DebugNote.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace fuzz {
 
 using Input = std::string_view;
 inline Input Text(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
+
+// A file edited by records of a two-byte position, a count of bytes cut there and a count of bytes put
+// in, then those bytes.
+inline std::string Edited(std::string file, Input edits)
+{
+  while (edits.size() >= 4) {
+    const size_t at = (uint8_t(edits[0]) | uint8_t(edits[1]) << 8) % (file.size() + 1);
+    const size_t cut = uint8_t(edits[2]);
+    const size_t put = std::min<size_t>(uint8_t(edits[3]), edits.size() - 4);
+    file.replace(at, cut, edits.substr(4, put));
+    edits.remove_prefix(4 + put);
+  }
+  return file;
+}
 
 // A broken promise of the code under test: the fuzzer keeps the input.
 inline void Check(bool ok)

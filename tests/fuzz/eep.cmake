@@ -1,1 +1,2 @@
-set(KX_FUZZ_LIBS_fuzz_eep kx_model)
+# The program's device modules, without page frames.
+set(KX_FUZZ_LIBS_fuzz_eep kx_controller kx_devices)

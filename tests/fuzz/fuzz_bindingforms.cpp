@@ -1,6 +1,7 @@
 // The text forms of the control bindings on arbitrary bytes (XML element texts and device memory):
 // no crash, no hang, and every value a reader gives is one its writer can show and read back.
 #include "FuzzScaffold.h"
+#include "foundation/DurationText.h"
 #include "model/BindingForms.h"
 
 #include <cstddef>
@@ -18,6 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
   const uint8_t vp = ValidityPeriodTextToByte(text, "wYMDhms", error);
   Check(ValidityPeriodTextToByte(ValidityPeriodByteToText(vp, "wYMDhms"), "wYMDhms", error) == vp && !error);
+  // A period a file gives, written under any of the languages, reads back the same under another.
+  const uint8_t fileVp = ValidityPeriodFileTextToByte(text, "tRMDhms", error);
+  for (std::string_view letters : kLanguagesTimeUnitNames)
+    Check(ValidityPeriodFileTextToByte(ValidityPeriodByteToText(fileVp, letters), "wYMDhms", error) == fileVp && !error);
   IntervalTextToByte(text, first % 4, first, uint8_t(first | 0x80), first, error);
   Interval2TextToByte(text, -50, 50, first, error);
   TenthsTextToByte(text, first, error);

@@ -3,6 +3,9 @@
 // through a real module's settings tree, its bindings to the controls and its layout. Every new
 // device module joins by its entry in the program's module list.
 //
+// The new configurations take their options without a question: the B5 variant chooser answers
+// each variant in turn instead of opening its modal dialog.
+//
 // The first input byte picks the file: bit 0 the kind (XML or raw image), bit 7 a file made of the
 // rest of the input alone, else the other bits one of the files the modules write (a new
 // configuration of each type and version, and the samples), which the rest of the input edits:
@@ -13,6 +16,7 @@
 #include "controller/VUniModule.h"
 #include "controller/ui/AppServices.h"
 #include "devices/DeviceModules.h"
+#include "devices/b5/B5Options.h"
 #include "devices/ui/DeviceFrames.h"
 #include "foundation/XmlUtils.h"
 #include "support/TempSettings.h"
@@ -35,10 +39,30 @@ namespace {
 enum Kind { kXml = 0, kEep = 1 };
 
 AppServices* g_services = nullptr; // what the page frames and the shared dialogs reach
+char g_variant = 'A';              // the B5 variant a new configuration gets
+bool g_asked = false;              // whether the new configuration asked for it
 
 std::unique_ptr<TKXADCdect> MakeController()
 {
-  return std::make_unique<TKXADCdect>(nullptr, ControllerServices{}, DeviceModuleClasses(ProgramDeviceFrames(*g_services)));
+  DeviceFrameFactories frames = ProgramDeviceFrames(*g_services);
+  frames.b5Options = [](bool allowT, char, const std::string&, b5::TB5OptsResult& result) {
+    g_asked = true;
+    result.VariantLetter = g_variant == 'T' && !allowT ? 'A' : g_variant;
+    return b5::kModalOk;
+  };
+  return std::make_unique<TKXADCdect>(nullptr, ControllerServices{}, DeviceModuleClasses(frames));
+}
+
+// The samples to edit: KX_SAMPLES_DIR of the environment, else of the build.
+QString SamplesDir()
+{
+  const QByteArray dir = qgetenv("KX_SAMPLES_DIR");
+  if (!dir.isEmpty()) return QString::fromLocal8Bit(dir);
+#ifdef KX_SAMPLES_DIR
+  return KX_SAMPLES_DIR;
+#else
+  return {};
+#endif
 }
 
 bool Load(TKXADCdect& controller, Kind kind, const std::string& file)
@@ -80,36 +104,35 @@ std::vector<Written> MakeBases()
       const uint32_t type = module.DeviceType(t);
       for (int v = 0; module.DeviceVersion(type, v) != kNoMoreVersions; ++v) {
         const int version = module.DeviceVersion(type, v);
-        std::unique_ptr<TKXADCdect> controller = MakeController();
-        if (controller->Createeep(type, std::string(), version >> 8, version & 0xFF, CreateeepNew, nullptr) ==
-            CreateeepGoOn)
-          bases.push_back(WriteBoth(*controller));
+        for (const char variant : {'A', 'D', 'T'}) {
+          g_variant = variant;
+          g_asked = false;
+          std::unique_ptr<TKXADCdect> controller = MakeController();
+          if (controller->Createeep(type, std::string(), version >> 8, version & 0xFF, CreateeepNew, nullptr) !=
+              CreateeepGoOn)
+            break;
+          Written written = WriteBoth(*controller);
+          // A variant the type does not offer is answered with another one.
+          if (std::none_of(bases.begin(), bases.end(), [&](const Written& w) { return w.file[1] == written.file[1]; }))
+            bases.push_back(std::move(written));
+          if (!g_asked) break;
+        }
       }
     }
   }
-  for (const QString& name : QDir(KX_SAMPLES_DIR).entryList({"*.xml"})) {
-    QFile file(QString(KX_SAMPLES_DIR) + "/" + name);
+  const QString samples = SamplesDir();
+  for (const QString& name : QDir(samples).entryList({"*.xml"})) {
+    QFile file(samples + "/" + name);
     if (!file.open(QIODevice::ReadOnly)) continue;
     std::unique_ptr<TKXADCdect> controller = MakeController();
     if (Load(*controller, kXml, file.readAll().toStdString())) bases.push_back(WriteBoth(*controller));
   }
+  g_variant = 'A';
   fuzz::Check(!bases.empty());
   return bases;
 }
 
 std::vector<Written>* g_bases = nullptr;
-
-std::string Edited(std::string file, fuzz::Input edits)
-{
-  while (edits.size() >= 4) {
-    const size_t at = (uint8_t(edits[0]) | uint8_t(edits[1]) << 8) % (file.size() + 1);
-    const size_t cut = uint8_t(edits[2]);
-    const size_t put = std::min<size_t>(uint8_t(edits[3]), edits.size() - 4);
-    file.replace(at, cut, edits.substr(4, put));
-    edits.remove_prefix(4 + put);
-  }
-  return file;
-}
 
 } // namespace
 
@@ -136,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const Kind kind = Kind(data[0] & 1);
   const fuzz::Input rest = fuzz::Text(data + 1, size - 1);
   const std::string file = data[0] & 0x80 ? std::string(rest)
-                                          : Edited((*g_bases)[(data[0] >> 1 & 0x3F) % g_bases->size()].file[kind], rest);
+                                          : fuzz::Edited((*g_bases)[(data[0] >> 1 & 0x3F) % g_bases->size()].file[kind], rest);
 
   // The identity texts of a document's header read back as they are written.
   if (kind == kXml) {

@@ -17,12 +17,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   VZelXmlNode fresh;
   const bool read = fresh.LoadFromString(bytes, VZelXmlLoadMode::Rebuild, flags, text, pos);
   fuzz::Check(pos >= 0 && pos <= static_cast<std::int64_t>(bytes.size()));
+  // What was read is written as a document that reads again, and so is a raw text the program sets
+  // itself, with no markup but characters XML forbids.
   if (read) {
-    const std::string written = fresh.SaveToString();
     VZelXmlNode again;
-    again.LoadFromString(written, VZelXmlLoadMode::Rebuild, flags | kXmlNoDeclarationOk, text, pos);
+    fuzz::Check(again.LoadFromString(fresh.SaveToString(), VZelXmlLoadMode::Rebuild, flags | kXmlNoDeclarationOk,
+                                     text, pos));
+    std::string raw;
+    for (char c : bytes.substr(0, 64))
+      if (c != '<' && c != '&') raw += c;
+    fresh.SetRawText(raw + "\x01\xEF\xBF\xBE");
+    fuzz::Check(again.LoadFromString(fresh.SaveToString(), VZelXmlLoadMode::Rebuild, flags | kXmlNoDeclarationOk,
+                                     text, pos));
   }
-
   auto tree = VZelXmlNode::CreateDocument("EEPROMmap");
   tree->SetKeyAttribute("name");
   tree->AddChild("Setting name=\"A\"")->SetRawText("1");

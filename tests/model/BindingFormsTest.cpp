@@ -1,4 +1,6 @@
 #include "model/BindingForms.h"
+
+#include "foundation/DurationText.h"
 #include "model/ModelServices.h"
 #include "FakeServices.h"
 
@@ -73,6 +75,30 @@ TEST(BindingForms, ValidityPeriod)
     EXPECT_EQ(ValidityPeriodTextToByte(ValidityPeriodByteToText(uint8_t(code), english), english, error), code);
     EXPECT_FALSE(error) << code;
   }
+}
+
+TEST(BindingForms, AValidityPeriodFromAFileReadsInEveryLanguage)
+{
+  const struct {
+    const char* text;
+    uint8_t code;
+    bool error;
+  } cases[] = {{"5t", 197, false},  {"5w", 197, false}, {"5v", 197, false},  {"12h", 143, false},
+               {"1D 6h", 168, false}, {"3", 169, false}, {"5x", 0, true},      {"0", 169, true}};
+  for (const std::string letters : {"tRMDhms", "wYMDhms", "v\xC5MDhms"})
+    for (const auto& c : cases) {
+      bool error = !c.error;
+      EXPECT_EQ(ValidityPeriodFileTextToByte(c.text, letters, error), c.code) << c.text << " " << letters;
+      EXPECT_EQ(error, c.error) << c.text << " " << letters;
+    }
+  // Every code written under one language reads back as itself under each.
+  for (const std::string_view written : kLanguagesTimeUnitNames)
+    for (const std::string_view reading : kLanguagesTimeUnitNames)
+      for (int code = 0; code < 256; ++code) {
+        bool error = true;
+        EXPECT_EQ(ValidityPeriodFileTextToByte(ValidityPeriodByteToText(uint8_t(code), written), reading, error), code);
+        EXPECT_FALSE(error) << code;
+      }
 }
 
 TEST(BindingForms, TenthsShrinkedBcd)

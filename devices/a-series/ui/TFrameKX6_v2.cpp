@@ -73,12 +73,6 @@ TFrameKX6_v2::TFrameKX6_v2(QWidget* owner, const PageFrameWindows& windows) : TF
   LabelLimitSmsZaDen->setWordWrap(true);
   LabelLimitSmsZaDen->resize(216, 32);
   EditLimitSmsZaDen = Placed<QLineEdit>(SheetUsers, "EditLimitSmsZaDen", 390, 102, 48, 20);
-  // The user table's columns; version 3 adds its call-in column.
-  if (VSTAllUsers->ColumnCount() == 0) {
-    const std::pair<const char*, int> columns[] = {
-        {"Telefonní číslo", 110}, {"Jméno", 100}, {"Kód", 60}, {"Prefix zprávy", 100}};
-    for (auto [caption, width] : columns) VSTAllUsers->AddColumn(caption, width);
-  }
   ShowVersion3(false);
 }
 

@@ -120,7 +120,8 @@ QToolButton* Button(QWidget* parent, const char* name, const char* text, int x, 
 void TimeEdits(QWidget* parent, const char* prefix, const char* sepPrefix, int x, int y,
                std::array<QLineEdit*, 3>& edits, std::array<QLabel*, 2>* separators)
 {
-  const int widths[3] = {22, 22, 30};
+  // The seconds carry a tenth ("05.5"): their edit is the widest.
+  const int widths[3] = {20, 20, 34};
   for (int i = 0; i < 3; ++i) {
     const QByteArray name = QByteArray(prefix) + QByteArray::number(i + 1);
     edits[size_t(i)] = Edit(parent, name.constData(), x, y, widths[i]);
@@ -477,18 +478,31 @@ void TFrameKXA7::BuildUsers()
 {
   QWidget* p = SheetUsers;
   VSTAllUsers = Make<platform::VirtualStringTree>(p, "VSTAllUsers", 4, 4, 380, 210);
+  // Users are typed in the table as in the user dialogs.
+  VSTAllUsers->Editable = true;
+  VSTAllUsers->setRootIsDecorated(false);
+  const std::pair<const char*, int> userColumns[] = {
+      {"Telefonní číslo", 110}, {"Jméno", 100}, {"Kód", 60}, {"Prefix zprávy", 100}};
+  for (auto [caption, width] : userColumns) VSTAllUsers->AddColumn(caption, width);
   VSTEditor1 = new TVSTEditor(this);
   VSTEditor1->setObjectName("VSTEditor1");
   auto* editor = new TMFEdit(p);
   editor->setObjectName("VSTEditor1Edit");
   editor->hide();
   VSTEditor1->SetEditor(editor);
+  // The call-pulse column of the users of some versions is picked from a list.
+  auto* comboEditor = new TMFComboEdit(p);
+  comboEditor->setObjectName("VSTEditor1Combo");
+  comboEditor->hide();
+  VSTEditor1->SetComboEditor(comboEditor);
   BtnAddGlobalUser = Button(p, "BtnAddGlobalUser", "Přidat", 4, 220, 72);
   BtnEditGlobalUser = Button(p, "BtnEditGlobalUser", "Upravit", 80, 220, 72);
   BtnDelGlobalUser = Button(p, "BtnDelGlobalUser", "Odebrat", 156, 220, 72);
   BBtnMoveGlobalUp = Button(p, "BBtnMoveGlobalUp", "Nahoru", 232, 220, 72);
   BBtnMoveGlobalDown = Button(p, "BBtnMoveGlobalDown", "Dolů", 308, 220, 72);
   VSTUserRights = Make<platform::VirtualStringTree>(p, "VSTUserRights", 390, 4, 216, 150);
+  const std::pair<const char*, int> rightsColumns[] = {{"Oprávnění", 104}, {"Číst", 50}, {"Měnit", 50}};
+  for (auto [caption, width] : rightsColumns) VSTUserRights->AddColumn(caption, width);
   SBtnUsersNotify = SpeedButton(p, "SBtnUsersNotify", 390, 162, 0, "Zasílat kopie STATUS");
   SBtnUsersNotify->resize(216, 24);
   SBtnUsersCanConfig = SpeedButton(p, "SBtnUsersCanConfig", 390, 190, 0, "Mohou konfigurovat");

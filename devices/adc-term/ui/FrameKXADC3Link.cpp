@@ -1,6 +1,7 @@
 #include "devices/adc-term/ui/FrameKXADC3Link.h"
 
 #include "controller/VUniModule.h"
+#include "devices/pages/ui/PageControls.h"
 #include "devices/pages/ui/FrameRows.h"
 #include "lists/VGlobalUserList.h"
 #include "lists/VUserList.h"
@@ -55,8 +56,15 @@ VFrameKXADC3Link::VFrameKXADC3Link(VAnalogUnitMap& module, TFrameKXADC3* frame, 
 VFrameKXADC3Link::~VFrameKXADC3Link()
 {
   if (PrefixBinding) Module.Owner.InternationalPrefix()->RemoveDependant(PrefixBinding);
-  UsersBinding.reset();
+  DropUsersBinding();
   delete Frame_.data();
+}
+
+void VFrameKXADC3Link::DropUsersBinding()
+{
+  if (!UsersBinding) return;
+  if (Module.Unit.Users) Module.Unit.Users->RemoveView(UsersBinding.get());
+  UsersBinding.reset();
 }
 
 void VFrameKXADC3Link::ShowAlwaysInternational(bool shown)
@@ -67,7 +75,7 @@ void VFrameKXADC3Link::ShowAlwaysInternational(bool shown)
 void VFrameKXADC3Link::HidePages()
 {
   // The user table goes with the settings: its tree binding first.
-  UsersBinding.reset();
+  DropUsersBinding();
   if (!Frame_) return;
   TFrameKXADC3& f = *Frame_;
   for (QWidget* sheet : {f.SheetUsers, f.SheetNumbers, f.SheetCounters, f.SheetCredit})
@@ -96,6 +104,8 @@ void VFrameKXADC3Link::Bind(VOlderLayoutMap&)
   if (u.Generation == 3) {
     UsersBinding = std::make_unique<VGlobalUserList2VTV>(*u.Users, u.Users);
     UsersBinding->AttachControls(f.VSTGlobalUserList, f.BtnAddGlobalUser, f.BtnDelGlobalUser, f.BtnEditGlobalUser);
+    // The table's refresh (after a read or a load) reaches the tree.
+    u.Users->AddView(UsersBinding.get());
   } else {
     BindPhones();
   }
@@ -165,7 +175,8 @@ void VFrameKXADC3Link::BindPhones()
         AdcRow(f.TelTemplSend, i, AdcNumbered("CheckEventsTo%1", i + 1)), AdcHint("HintEventsTo", "Události na T%1", i + 1)));
   }
   Register(u.AlwaysInternational->MakeDependant<VSettingBit2Check>(f.CheckAlwaysInterNumber, BitCheckTexts{}));
-  PrefixBinding = &Register(Module.Owner.InternationalPrefix()->MakeDependant<VSVBA2TEdit>(f.EditInternationalPrefix));
+  PrefixBinding =
+      &Register(pagectl::BindInternationalPrefix(*Module.Owner.InternationalPrefix(), f.EditInternationalPrefix));
 }
 
 void VFrameKXADC3Link::UsersButton(QAbstractButton* button, VUserList* list)

@@ -82,6 +82,8 @@ private:
   IListWindow* UsersWindow;
   TFrameKXADC3Rows Rows_;
   std::unique_ptr<VGlobalUserList2VTV> UsersBinding;
+  // Takes the tree binding off the user table's views and frees it.
+  void DropUsersBinding();
   VSettingVarByteArrayDependant* PrefixBinding = nullptr;  // on the controller's prefix, which outlives us
 };
 

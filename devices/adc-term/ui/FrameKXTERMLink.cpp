@@ -2,6 +2,7 @@
 
 #include "analog/ui/VOneAnaInput3.h"
 #include "controller/VUniModule.h"
+#include "devices/pages/ui/PageControls.h"
 #include "model/VSVBA_TelNum.h"
 #include "model/VSettingWord.h"
 #include "model/ui/ControlBinding.h"
@@ -96,8 +97,8 @@ void VFrameKXTERMLink::BindGeneral()
   text(Module.MsgSwitchOn, f.EditSwitchOn);
   text(Module.MsgSwitchOff, f.EditSwitchOff);
   check(s.AlwaysInternational, f.CheckAlwaysInterNumber);
-  VSettingVarByteArray& prefix = *Module.Owner.InternationalPrefix();
-  PrefixBinding = &Register(prefix.MakeDependant<VSVBA2TEdit>(f.EditInternationalPrefix));
+  PrefixBinding =
+      &Register(pagectl::BindInternationalPrefix(*Module.Owner.InternationalPrefix(), f.EditInternationalPrefix));
 }
 
 void VFrameKXTERMLink::BindPhones()

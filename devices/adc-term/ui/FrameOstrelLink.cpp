@@ -91,7 +91,8 @@ void VFrameOstrelLink::BindPhones()
                                                                OstrelHint("HintEventsTo", "Události na T%1", i + 1)));
   }
   Register(u.AlwaysInternational->MakeDependant<VSettingBit2Check>(f.CheckAlwaysInterNumber, BitCheckTexts{}));
-  PrefixBinding = &Register(Module.Owner.InternationalPrefix()->MakeDependant<VSVBA2TEdit>(f.EditInternationalPrefix));
+  PrefixBinding =
+      &Register(pagectl::BindInternationalPrefix(*Module.Owner.InternationalPrefix(), f.EditInternationalPrefix));
 }
 
 void VFrameOstrelLink::BindOutputs()

@@ -1,6 +1,7 @@
 #include "devices/adc-term/ui/KxtermFrameLink.h"
 
 #include "controller/VUniModule.h"
+#include "devices/pages/ui/PageControls.h"
 #include "foundation/HexText.h"
 #include "model/VEepSetting.h"
 #include "model/VSVBA_TelNum.h"
@@ -100,7 +101,8 @@ void VKxtermFrameLink::BindGeneral()
   f.ComboKXLanguage->lineEdit()->setMaxLength(57);
   Register(Module.Language->MakeDependant<VSVBA2TComboBox_KXLang>(f.ComboKXLanguage));
   check(s.AlwaysInternational, f.CheckAlwaysInterNumber);
-  PrefixBinding = &Register(Module.Owner.InternationalPrefix()->MakeDependant<VSVBA2TEdit>(f.EditInternationalPrefix));
+  PrefixBinding =
+      &Register(pagectl::BindInternationalPrefix(*Module.Owner.InternationalPrefix(), f.EditInternationalPrefix));
 }
 
 void VKxtermFrameLink::BindPhones()

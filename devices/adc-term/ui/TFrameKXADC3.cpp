@@ -154,7 +154,6 @@ void TFrameKXADC3::BuildNumbers()
   TelTemplSend = pagectl::Check(p, "TelTemplSend", "", 272, kAdcRowsTop + 1, 18);
   pagectl::Label(p, "LabelInternationalPrefix", "Mezinárodní předvolba", 320, kAdcRowsTop + 2, 160);
   EditInternationalPrefix = AdcEdit(p, "EditInternationalPrefix", 480, kAdcRowsTop, 70, 10);
-  EditInternationalPrefix->setText(QStringLiteral("+420"));
   CheckAlwaysInterNumber = pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 320,
                                     kAdcRowsTop + 30, 260);
   AdcHide({TelTemplLabel, TelTemplPhone, TelTemplAccept, TelTemplSend});
@@ -166,6 +165,9 @@ void TFrameKXADC3::BuildUsers()
   VSTGlobalUserList = new platform::VirtualStringTree(p);
   VSTGlobalUserList->setObjectName(QStringLiteral("VSTGlobalUserList"));
   VSTGlobalUserList->setGeometry(4, 4, 470, 270);
+  // Users are typed in the table as in the user dialogs.
+  VSTGlobalUserList->Editable = true;
+  VSTGlobalUserList->setRootIsDecorated(false);
   // The table's columns: name, phone, code, prefix.
   const std::pair<const char*, int> columns[] = {
       {"Jméno", 120}, {"Telefonní číslo", 130}, {"Kód", 70}, {"Prefix zprávy", 120}};
@@ -181,21 +183,24 @@ void TFrameKXADC3::BuildUsers()
 void TFrameKXADC3::BuildMessages()
 {
   QWidget* p = SheetMsg;
-  GroupMsgSendOn = pagectl::Make<QGroupBox>(p, "GroupMsgSendOn", 4, 4, 600, 76);
+  GroupMsgSendOn = pagectl::Make<QGroupBox>(p, "GroupMsgSendOn", 4, 4, 600, 94);
   GroupMsgSendOn->setTitle(AdcText(" Zpráva při ... "));
-  CheckPowerReport = pagectl::Check(GroupMsgSendOn, "CheckPowerReport", "Změně napájení", 8, 22, 150);
-  EditPowerUp = AdcEdit(GroupMsgSendOn, "EditPowerUp", 160, 20, 180, 253);
-  BtnPowerUp = AdcUsersButton(GroupMsgSendOn, "BtnPowerUp", 342, 20);
-  EditPowerDown = AdcEdit(GroupMsgSendOn, "EditPowerDown", 370, 20, 196, 253);
-  BtnPowerDown = AdcUsersButton(GroupMsgSendOn, "BtnPowerDown", 568, 20);
-  CheckSwitchReport = pagectl::Check(GroupMsgSendOn, "CheckSwitchReport", "Zapnutí/vypnutí", 8, 48, 150);
-  EditSwitchOn = AdcEdit(GroupMsgSendOn, "EditSwitchOn", 160, 46, 180, 253);
-  BtnSwitchOn = AdcUsersButton(GroupMsgSendOn, "BtnSwitchOn", 342, 46);
-  EditSwitchOff = AdcEdit(GroupMsgSendOn, "EditSwitchOff", 370, 46, 196, 253);
-  BtnSwitchOff = AdcUsersButton(GroupMsgSendOn, "BtnSwitchOff", 568, 46);
+  // Which text goes with which change: the rows name the event, these the two directions.
+  pagectl::Label(GroupMsgSendOn, "LabelADC3MsgOn", "Obnovení napájení, zapnutí", 160, 20, 180);
+  pagectl::Label(GroupMsgSendOn, "LabelADC3MsgOff", "Výpadek napájení, vypnutí", 370, 20, 196);
+  CheckPowerReport = pagectl::Check(GroupMsgSendOn, "CheckPowerReport", "Změně napájení", 8, 40, 150);
+  EditPowerUp = AdcEdit(GroupMsgSendOn, "EditPowerUp", 160, 38, 180, 253);
+  BtnPowerUp = AdcUsersButton(GroupMsgSendOn, "BtnPowerUp", 342, 38);
+  EditPowerDown = AdcEdit(GroupMsgSendOn, "EditPowerDown", 370, 38, 196, 253);
+  BtnPowerDown = AdcUsersButton(GroupMsgSendOn, "BtnPowerDown", 568, 38);
+  CheckSwitchReport = pagectl::Check(GroupMsgSendOn, "CheckSwitchReport", "Zapnutí/vypnutí", 8, 66, 150);
+  EditSwitchOn = AdcEdit(GroupMsgSendOn, "EditSwitchOn", 160, 64, 180, 253);
+  BtnSwitchOn = AdcUsersButton(GroupMsgSendOn, "BtnSwitchOn", 342, 64);
+  EditSwitchOff = AdcEdit(GroupMsgSendOn, "EditSwitchOff", 370, 64, 196, 253);
+  BtnSwitchOff = AdcUsersButton(GroupMsgSendOn, "BtnSwitchOff", 568, 64);
   AdcHide({BtnPowerUp, BtnPowerDown, BtnSwitchOn, BtnSwitchOff});
 
-  GroupMsgOther = pagectl::Make<QGroupBox>(p, "GroupMsgOther", 4, 86, 600, 176);
+  GroupMsgOther = pagectl::Make<QGroupBox>(p, "GroupMsgOther", 4, 104, 600, 176);
   GroupMsgOther->setTitle(AdcText(" Ostatní "));
   CheckSendAlwaysToT0 = pagectl::Check(GroupMsgOther, "CheckSendAlwaysToT0", "Zprávu o stavu odesílat vždy i na T1", 8, 20, 400);
   CheckNotAuth2 = pagectl::Check(GroupMsgOther, "CheckNotAuth2", "Zpráva o nepovoleném přístupu na T1", 8, 40, 400);

@@ -102,7 +102,6 @@ void TFrameOstrel::BuildNumbers()
   TelTemplSend = pagectl::Check(p, "TelTemplSend", "", 272, top + 1, 18);
   pagectl::Label(p, "LabelOstrelInterPrefix", "Mezinárodní předvolba", 320, top + 2, 160);
   EditInternationalPrefix = pagectl::Edit(p, "EditInternationalPrefix", 480, top, 70, 21, 10);
-  EditInternationalPrefix->setText(QStringLiteral("+420"));
   CheckAlwaysInterNumber = pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 320, top + 30, 280);
   OstrelHide({TelTemplLabel, TelTemplPhone, TelTemplAccept, TelTemplSend});
 }

@@ -69,11 +69,6 @@ TFrameKXA9::TFrameKXA9(QWidget* owner, const PageFrameWindows& windows)
   SBtnUsersCanConfig->hide();
   SBtnUsersCanConfig->setEnabled(false);
   SBtnUsersNotify->move(390, 4);
-  if (VSTAllUsers->ColumnCount() == 0) {
-    const std::pair<const char*, int> columns[] = {
-        {"Telefonní číslo", 110}, {"Jméno", 100}, {"Kód", 60}, {"Prefix zprávy", 100}};
-    for (auto [caption, width] : columns) VSTAllUsers->AddColumn(caption, width);
-  }
 
   // Digital inputs: the marks of inputs above and below the rows.
   LabelDinMoreUp = KXA9Label(SheetDIns, "LabelDinMoreUp", "▲", 578, 72, 16);

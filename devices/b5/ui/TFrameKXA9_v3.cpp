@@ -140,11 +140,6 @@ TFrameKXA9_v3::TFrameKXA9_v3(QWidget* owner, const PageFrameWindows& windows)
   LabelLimitSmsZaHodinu->setWordWrap(true);
   LabelLimitSmsZaHodinu->resize(216, 32);
   EditLimitSmsZaHodinu = KXA9v3Placed<QLineEdit>(SheetUsers, "EditLimitSmsZaHodinu", 390, 70, 48, 20);
-  if (VSTAllUsers->ColumnCount() == 0) {
-    const std::pair<const char*, int> columns[] = {
-        {"Telefonní číslo", 110}, {"Jméno", 100}, {"Kód", 60}, {"Prefix zprávy", 100}};
-    for (auto [caption, width] : columns) VSTAllUsers->AddColumn(caption, width);
-  }
 
   // Advanced: the readiness output and the alive groups where the numbered events were.
   GroupReadiness->setParent(SheetAdvanced);

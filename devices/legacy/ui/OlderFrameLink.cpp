@@ -1,6 +1,7 @@
 #include "devices/legacy/ui/OlderFrameLink.h"
 
 #include "controller/VUniModule.h"
+#include "devices/pages/ui/PageControls.h"
 #include "devices/legacy/ui/TFrameKX2.h"
 #include "devices/legacy/ui/TFrameKX6.h"
 #include "model/VSVBA_TelNum.h"
@@ -95,8 +96,8 @@ void VOlderFrameLink::BindGeneral()
   if (s.PulseLength && f.EditPulseTime)
     Register(s.PulseLength->MakeDependant<VSettingByte2Tenths>(f.EditPulseTime, std::string()));
   check(s.AlwaysInternational, f.CheckAlwaysInterNumber);
-  VSettingVarByteArray& prefix = *Module.Owner.InternationalPrefix();
-  PrefixBinding = &Register(prefix.MakeDependant<VSVBA2TEdit>(f.EditInternationalPrefix));
+  PrefixBinding =
+      &Register(pagectl::BindInternationalPrefix(*Module.Owner.InternationalPrefix(), f.EditInternationalPrefix));
 }
 
 void VOlderFrameLink::BindRows()

@@ -1,5 +1,7 @@
 #include "devices/pages/ui/PageControls.h"
 
+#include "model/VSettingVarByteArray.h"
+#include "model/ui/VSVBA2String.h"
 #include "platform/ui/RotatedLabel.h"
 
 #include <QCheckBox>
@@ -52,6 +54,14 @@ QLabel* RowLabel(QWidget* parent, const RowGeometry& rows, const char* name, int
   auto* l = Label(parent, name, "", x, rows.top, w, rows.height);
   l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   return l;
+}
+
+VSVBA2TEdit& BindInternationalPrefix(VSettingVarByteArray& prefix, QLineEdit* edit)
+{
+  auto& binding = prefix.MakeDependant<VSVBA2TEdit>(edit);
+  binding.SetValue(prefix.GetBytes());
+  binding.Refresh();
+  return binding;
 }
 
 } // namespace pagectl

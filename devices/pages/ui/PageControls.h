@@ -11,6 +11,8 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QWidget;
+class VSVBA2TEdit;
+class VSettingVarByteArray;
 
 namespace pagectl {
 
@@ -38,6 +40,10 @@ QLabel* Header(QWidget* parent, const RowGeometry& rows, const char* name, const
 QLabel* Rotated(QWidget* parent, const RowGeometry& rows, const char* name, const char* textUtf8, int x);
 // The row-number template of a column of rows, right-aligned.
 QLabel* RowLabel(QWidget* parent, const RowGeometry& rows, const char* name, int x, int w);
+
+// Binds the program's international prefix to the edit and shows the value in force at once: the
+// prefix stands outside every configuration, so no refresh of one reaches it.
+VSVBA2TEdit& BindInternationalPrefix(VSettingVarByteArray& prefix, QLineEdit* edit);
 
 // A copy of a row template `row` rows down, named and shown; a label takes `text`.
 template <class W>

@@ -227,8 +227,17 @@ TEST_F(AnaIn7DialogTest, NoToTheKindQuestionChangesNothing)
   rig.Accept();
   Show();
   const auto points = In().Linear.Items;
+  const std::string raw = form.VSTLinear->Text(form.VSTLinear->Child(nullptr, 1), 0);
   boxes.Expect("typ vstupu", platform::IDNO);
+  // While the question is open the input and its table keep the old kind.
+  int looked = 0;
+  boxes.duringBox = [&] {
+    ++looked;
+    EXPECT_EQ(In().Kind.GetValue(), 0);
+    EXPECT_EQ(form.VSTLinear->Text(form.VSTLinear->Child(nullptr, 1), 0), raw);
+  };
   form.ComboAinKind->setCurrentIndex(1);
+  EXPECT_EQ(looked, 1);
   EXPECT_EQ(In().Kind.GetValue(), 0);
   EXPECT_EQ(In().Linear.Items, points);
   EXPECT_EQ(In().Levels.Items.size(), 1u);
@@ -244,6 +253,7 @@ TEST_F(AnaIn7DialogTest, YesToTheKindQuestionBringsTheKindsDefaults)
   rig.Accept();
   Show();
   boxes.Expect("typ vstupu", platform::IDYES);
+  boxes.duringBox = [&] { EXPECT_EQ(In().Kind.GetValue(), 0); };
   form.ComboAinKind->setCurrentIndex(1);
   EXPECT_EQ(In().Kind.GetValue(), 1);
   EXPECT_EQ(In().Linear.Items, (std::vector<TAinLinearPoint>{{0, 0}, {3277, 2000}}));

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,12 @@ public:
   int Show(const std::string& text, const std::string& caption, uint32_t flags) override
   {
     heldDuringBox.push_back(!host_.holds.empty() && host_.holds.back());
+    if (duringBox) duringBox();
     return MessageBoxResponder::Show(text, caption, flags);
   }
   std::vector<bool> heldDuringBox;
+  // Looks at the window while the box is open.
+  std::function<void()> duringBox;
 
 private:
   FakeAnalogHost& host_;

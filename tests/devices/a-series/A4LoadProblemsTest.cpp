@@ -107,6 +107,28 @@ TEST(A4UnusedElements, KeyedElementsThatMatchNothingAreReportedNotUsed)
                                       "configuration/UserLists/UsersNotify/User[id=x]"}));
 }
 
+TEST(A4UnusedElements, ElementsThatMatchNoSettingAreReportedAndKeepNothing)
+{
+  A4Rig rig;
+  ASSERT_TRUE(rig.LoadXml(File("<SMSSendAtempts>3</SMSSendAtempts><KXAXPort><Sped>9600</Sped></KXAXPort>",
+                               "<Generall><SMSSendAttempts>3</SMSSendAttempts></Generall>")));
+  EXPECT_EQ(rig.Module().Settings.SmsAttempts->GetValue(), 0);
+  EXPECT_EQ(rig.Module().Settings.PortSpeed->GetValue(), 65500);
+  EXPECT_EQ(Places(rig.controller->LoadProblems()),
+            (std::vector<std::string>{"configuration/General/SMSSendAtempts", "configuration/General/KXAXPort/Sped",
+                                      "configuration/Generall"}));
+}
+
+TEST(A4UnusedElements, TheHeaderMayHoldWhatItLikes)
+{
+  A4Rig rig;
+  ASSERT_TRUE(rig.LoadXml(R"(<?xml version="1.0" encoding="UTF-8"?>
+<EEPROMmap><information><WrittenOn>1.2.2026 10:00:00</WrittenOn><SettingsSize>300</SettingsSize>
+<EepromSize>4096</EepromSize><Device>A4-D3-80</Device><DeviceName>KXA7</DeviceName><Version>2.0</Version>
+<Comment>from the office</Comment></information><configuration/></EEPROMmap>)"));
+  EXPECT_EQ(Places(rig.controller->LoadProblems()), std::vector<std::string>{});
+}
+
 TEST(A4Texts, ACharacterReferenceToNoCharacterSpoilsOnlyItsPlace)
 {
   for (const std::string name : {"AB&#0;CD", "AB&#xD800;CD"}) {

@@ -164,7 +164,16 @@ TEST(A4Program, AProtocol5DeviceTakesTheWriteOnlyWithItsPassword)
   }
 }
 
-TEST(A4Program, AValueThatDoesNotReadEndsAnUnattendedWriteWithTwoAndTheDeviceUntouched)
+// The sample with one element changed in a way the program cannot take as written.
+struct SpoiledSample {
+  const char* name;
+  QByteArray from, to;
+  const char* said;  // what standard error names
+};
+
+class A4SpoiledSample : public ::testing::TestWithParam<SpoiledSample> {};
+
+TEST_P(A4SpoiledSample, EndsAnUnattendedWriteWithTwoAndTheDeviceUntouched)
 {
   QTemporaryDir dir;
   const QString before = dir.filePath("before.bin"), after = dir.filePath("after.bin");
@@ -175,9 +184,9 @@ TEST(A4Program, AValueThatDoesNotReadEndsAnUnattendedWriteWithTwoAndTheDeviceUnt
     f.write(QByteArray(4096, char(0x5A)));
   }
   QByteArray text = ReadFile(kSample);
-  ASSERT_TRUE(text.contains("<SMSSendAttempts>3</SMSSendAttempts>"));
-  text.replace("<SMSSendAttempts>3</SMSSendAttempts>", "<SMSSendAttempts>abc</SMSSendAttempts>");
-  const QString file = dir.filePath("attempts.xml");
+  ASSERT_TRUE(text.contains(GetParam().from));
+  text.replace(GetParam().from, GetParam().to);
+  const QString file = dir.filePath("spoiled.xml");
   {
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -185,10 +194,24 @@ TEST(A4Program, AValueThatDoesNotReadEndsAnUnattendedWriteWithTwoAndTheDeviceUnt
   }
   Simulator sim({"--image", before}, after);
   ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
-  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + file}), ExitFailure);
+  QByteArray errors;
+  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + file}, 120000, &errors),
+            ExitFailure);
   sim.Stop();
   EXPECT_EQ(ReadFile(after), ReadFile(before));
+  EXPECT_TRUE(errors.contains(GetParam().said)) << errors.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, A4SpoiledSample,
+    ::testing::Values(
+        SpoiledSample{"BadValue", "<SMSSendAttempts>3</SMSSendAttempts>", "<SMSSendAttempts>abc</SMSSendAttempts>",
+                      "configuration/General/SMSSendAttempts"},
+        SpoiledSample{"MisspelledElement", "<SMSSendAttempts>3</SMSSendAttempts>",
+                      "<SMSSendAtempts>3</SMSSendAtempts>", "configuration/General/SMSSendAtempts"},
+        SpoiledSample{"NulInATag", "<User id=\"0\" name=\"Operator\"", QByteArray("<User id=\"0\" name=\"Oper") + '\0' + "ator\"",
+                      "NUL"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kxtest

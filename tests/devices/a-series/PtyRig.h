@@ -92,7 +92,9 @@ public:
 
 // The program as a user runs it unattended: KXInit with its command line, offscreen, its settings in
 // a folder of the test's own.
-inline int RunProgram(const QTemporaryDir& home, const QStringList& args, int limitMs = 120000)
+// The program's exit code (-1 when it crashed or overran limitMs); errors gets its standard error.
+inline int RunProgram(const QTemporaryDir& home, const QStringList& args, int limitMs = 120000,
+                      QByteArray* errors = nullptr)
 {
   QProcess program;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -106,6 +108,7 @@ inline int RunProgram(const QTemporaryDir& home, const QStringList& args, int li
     program.waitForFinished();
     return -1;
   }
+  if (errors) *errors = program.readAllStandardError();
   return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
 }
 

@@ -411,5 +411,66 @@ TEST(Kx4xXml, OutOfRangeValuesKeepTheSettingAndLoadTheRest)
   EXPECT_EQ(second.S().CreditAfter->GetValue(), 5);
 }
 
+// Forms of a value that another installation's file may hold: a redirection's input as its number,
+// a validity period with the unit letters of any of the program's languages.
+struct Kx4xFormCase {
+  const char* from;
+  const char* to;
+  int source, validity;  // what loads; -1 where the value does not read and the default stays
+};
+
+class Kx4xOtherForms : public ::testing::TestWithParam<Kx4xFormCase> {};
+
+TEST_P(Kx4xOtherForms, LoadOrAreReported)
+{
+  Kx4xRig rig;
+  std::string xml = ChangedKx4xXml(rig, KX4X::Type08);
+  const Kx4xFormCase& c = GetParam();
+  ASSERT_NE(xml.find(c.from), std::string::npos);
+  xml.replace(xml.find(c.from), std::string(c.from).size(), c.to);
+  Kx4xRig second;
+  ASSERT_TRUE(second.LoadXml(xml));
+  const bool reads = c.source >= 0 && c.validity >= 0;
+  EXPECT_EQ(second.S().Services[0].Source->GetValue(), c.source >= 0 ? c.source : 0);
+  EXPECT_EQ(second.S().ValidityPeriod->GetValue(), c.validity >= 0 ? c.validity : 169);
+  EXPECT_EQ(second.controller->LoadProblems().size(), reads ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Kx4xOtherForms,
+    ::testing::Values(Kx4xFormCase{"<Source>G5</Source>", "<Source>4</Source>", 4, 167},
+                      Kx4xFormCase{"<Source>G5</Source>", "<Source> 0 </Source>", 0, 167},
+                      Kx4xFormCase{"<Source>G5</Source>", "<Source>g32</Source>", 31, 167},
+                      Kx4xFormCase{"<Source>G5</Source>", "<Source>32</Source>", -1, 167},
+                      Kx4xFormCase{"<Source>G5</Source>", "<Source>-1</Source>", -1, 167},
+                      Kx4xFormCase{"<Source>G5</Source>", "<Source>G0</Source>", -1, 167},
+                      Kx4xFormCase{"<ValidityPeriod>1</ValidityPeriod>", "<ValidityPeriod>5t</ValidityPeriod>", 4, 197},
+                      Kx4xFormCase{"<ValidityPeriod>1</ValidityPeriod>", "<ValidityPeriod>5w</ValidityPeriod>", 4, 197},
+                      Kx4xFormCase{"<ValidityPeriod>1</ValidityPeriod>", "<ValidityPeriod>5v</ValidityPeriod>", 4, 197},
+                      Kx4xFormCase{"<ValidityPeriod>1</ValidityPeriod>", "<ValidityPeriod>12h</ValidityPeriod>", 4, 143},
+                      Kx4xFormCase{"<ValidityPeriod>1</ValidityPeriod>", "<ValidityPeriod>1D 12h</ValidityPeriod>", 4, 168},
+                      Kx4xFormCase{"<ValidityPeriod>1</ValidityPeriod>", "<ValidityPeriod>5x</ValidityPeriod>", 4, -1}));
+
+TEST(Kx4xXml, TheValidityPeriodIsWrittenWithTheInterfaceLanguagesLetters)
+{
+  for (const auto& [letters, text] : std::vector<std::pair<std::string, std::string>>{
+           {"tRMDhms", "<ValidityPeriod>5t</ValidityPeriod>"}, {"wYMDhms", "<ValidityPeriod>5w</ValidityPeriod>"},
+           {"v\xC5MDhms", "<ValidityPeriod>5v</ValidityPeriod>"}}) {
+    Kx4xRig rig;
+    rig.window.language.texts["TimeUnitNames"] = letters;
+    ASSERT_EQ(rig.New(KX4X::Type08, 7, 0), 0);
+    rig.S().ValidityPeriod->LoadValue(197);
+    rig.Accept();
+    const std::string xml = rig.SaveXml();
+    EXPECT_NE(xml.find(text), std::string::npos) << letters;
+    // Read back under another language, it is the same period.
+    Kx4xRig other;
+    other.window.language.texts["TimeUnitNames"] = letters == "wYMDhms" ? "tRMDhms" : "wYMDhms";
+    ASSERT_TRUE(other.LoadXml(xml));
+    EXPECT_EQ(other.S().ValidityPeriod->GetValue(), 197) << letters;
+    EXPECT_TRUE(other.controller->LoadProblems().empty()) << letters;
+  }
+}
+
 } // namespace
 } // namespace kxtest

@@ -195,6 +195,25 @@ TEST_F(ByteControlsTest, ThreeStateBox)
   EXPECT_EQ(box->checkState(), Qt::Unchecked);
 }
 
+TEST_F(ByteControlsTest, AComboReadsAnItemTextOrTheNumberAFileWithoutPagesHolds)
+{
+  VSettingByte& byte = NewByte(0);
+  QComboBox* combo = NewCombo(3);
+  auto& binding = byte.MakeDependant<VSettingByte2TComboIndex>(false, combo, 0, "", 0x03, nullptr);
+  VZelXmlNode node;
+  node.SetName("Mode");
+  XmlNodeElement element(node);
+  binding.SetXmlNode(&element);
+  for (const auto& [text, value] : std::vector<std::pair<std::string, int>>{
+           {"item 1", 1}, {"2", 2}, {"0", 0}}) {
+    node.SetText(text);
+    EXPECT_TRUE(binding.LoadFromXml()) << text;
+    EXPECT_EQ(byte.GetValue(), value) << text;
+  }
+  node.SetText("none of them");
+  EXPECT_FALSE(binding.LoadFromXml());
+}
+
 TEST_F(ByteControlsTest, ComboXmlNumberKeepsTheItemTextAsContent)
 {
   VSettingByte& byte = NewByte(2);

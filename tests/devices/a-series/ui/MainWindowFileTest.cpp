@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // A file named on the command line is where a later save goes, as for one opened from the menu, so
@@ -33,5 +35,46 @@ TEST(MainWindowCommandLineFile, AnUnattendedWriteKeepsTheLastConfigurationsName)
   ASSERT_TRUE(kxtest::RunUntil([&] { return form.IsRunning() || form.IsClosed(); }, 5000));
   EXPECT_EQ(form.ConfigFileName(), "KX Init.xml");
 }
+
+// A file opened in the window that names an element no setting has, or holds a character XML
+// forbids, is not taken in silence: the first is named in the load-problems message, the second
+// refused with the byte where it stands.
+struct OpenedFile {
+  const char* name;
+  QByteArray from, to;
+  std::string shown;  // in the box
+  std::string ending; // of the box
+};
+
+class MainWindowOpensASpoiledFile : public ::testing::TestWithParam<OpenedFile> {};
+
+TEST_P(MainWindowOpensASpoiledFile, AndSaysWhatItCannotTake)
+{
+  QTemporaryDir dir;
+  QFile sample(kxtest::SampleA4D380());
+  ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+  QByteArray text = sample.readAll();
+  ASSERT_TRUE(text.contains(GetParam().from));
+  text.replace(GetParam().from, GetParam().to);
+  const QString path = dir.filePath("spoiled.xml");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text);
+  file.close();
+  kxtest::ProgramWindow program({path.toStdString()});
+  program.boxes.Expect(GetParam().shown, 1);
+  TFormMain& form = program.form;
+  ASSERT_TRUE(kxtest::RunUntil([&] { return form.IsRunning(); }, 5000));
+  ASSERT_EQ(program.boxes.shown.size(), 1u);
+  const std::string& box = program.boxes.shown[0].text;
+  EXPECT_EQ(box.substr(box.size() - std::min(box.size(), GetParam().ending.size())), GetParam().ending);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MainWindowOpensASpoiledFile,
+    ::testing::Values(OpenedFile{"MisspelledElement", "SMSSendAttempts", "SMSSendAtempts",
+                                 "configuration/General/SMSSendAtempts", ""},
+                      OpenedFile{"Nul", "PUMP STATION", QByteArray("PUMP") + '\0' + "STATION", "NUL)", " 328"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,445 @@
+// Every device's pages driven as a user drives them: each bound control of each page is changed
+// through its widget (clicks and keys), the configuration is written into kx-devsim serving that
+// device, and a fresh program that reads the device back must show the same on every control.
+#include "ProgramWindow.h"
+#include "analog/ui/TFormAnaIn7.h"
+#include "controller/ui/TFormMain.h"
+#include "controller/ui/TFormMsgBox.h"
+#include "devices/a-series/ui/TFrameKXA7.h"
+#include "devices/pages/ui/DevicePageFrame.h"
+#include "foundation/ui/TIACheckControl.h"
+#include "model/ui/ControlEvents.h"
+#include "platform/ui/VirtualTree.h"
+#include "support/DevsimPty.h"
+#include "support/RunUntil.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kxtest::RunUntil;
+
+struct PageEditCase {
+  const char* name;
+  std::vector<const char*> sim;  // kx-devsim's arguments
+  // Controls of what the configuration file holds and the device does not (the read shows the
+  // device's form of it).
+  std::vector<const char*> fileOnly = {};
+};
+
+void PrintTo(const PageEditCase& c, std::ostream* os) { *os << c.name; }
+
+// The frame the main window shows now.
+DevicePageFrame* ShownFrame(TFormMain& form)
+{
+  for (DevicePageFrame* f : form.findChildren<DevicePageFrame*>())
+    if (f->isVisible() && f->findChild<TDevicePageControl*>()) return f;
+  return nullptr;
+}
+
+TDevicePageControl* Pages(DevicePageFrame& frame) { return frame.findChild<TDevicePageControl*>(); }
+
+// A path that names the same control in another program's frame of the same device: object
+// names, or the class and the place among its siblings of that class.
+std::string ControlPath(const QWidget* w, const QWidget* frame)
+{
+  std::string path;
+  for (const QObject* o = w; o && o != frame; o = o->parent()) {
+    std::string part = o->objectName().toStdString();
+    if (part.empty()) {
+      int place = 0;
+      if (const QObject* p = o->parent())
+        for (const QObject* s : p->children()) {
+          if (s == o) break;
+          if (s->metaObject() == o->metaObject() && s->objectName().isEmpty()) ++place;
+        }
+      part = std::string(o->metaObject()->className()) + "#" + std::to_string(place);
+    }
+    path = path.empty() ? part : part + "/" + path;
+  }
+  return path;
+}
+
+bool Bound(const QWidget* w)
+{
+  const ControlEvents* e = ControlEvents::Find(w);
+  return e && (e->OnChange || e->OnClick || e->OnExit);
+}
+
+// What a control shows, as text; empty for a control the test leaves alone.
+std::string Shown(const QWidget* w)
+{
+  if (auto* c = qobject_cast<const TIACheckControl*>(w)) return c->GetChecked() ? "[x]" : "[ ]";
+  if (auto* b = qobject_cast<const QCheckBox*>(w)) return b->isChecked() ? "[x]" : "[ ]";
+  if (auto* b = qobject_cast<const QRadioButton*>(w)) return b->isChecked() ? "(x)" : "( )";
+  if (auto* c = qobject_cast<const QComboBox*>(w)) return "<" + c->currentText().toStdString() + ">";
+  if (auto* s = qobject_cast<const QAbstractSlider*>(w)) return "|" + std::to_string(s->value()) + "|";
+  if (auto* e = qobject_cast<const QLineEdit*>(w)) return "'" + e->text().toStdString() + "'";
+  return {};
+}
+
+// Every bound control of every page, by path, with what it shows; each page is shown first, so
+// that what it shows is what its bindings put there.
+std::map<std::string, std::string> Snapshot(DevicePageFrame& frame)
+{
+  std::map<std::string, std::string> shown;
+  QTabWidget& pages = *Pages(frame);
+  const int current = pages.currentIndex();
+  for (int i = 0; i < pages.count(); ++i) {
+    if (!pages.isTabVisible(i)) continue;
+    pages.setCurrentIndex(i);
+    QApplication::processEvents();
+    for (QWidget* w : pages.widget(i)->findChildren<QWidget*>())
+      if (w->isVisible() && Bound(w)) {
+        const std::string s = Shown(w);
+        if (!s.empty()) shown[ControlPath(w, &frame)] = s;
+      }
+  }
+  pages.setCurrentIndex(current);
+  return shown;
+}
+
+bool IsBox(const QWidget* w)
+{
+  return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const TIACheckControl*>(w);
+}
+
+bool ShowsRed(const QWidget* w) { return w->palette().color(QPalette::Text) == QColor(Qt::red); }
+
+// A text the field may take, different from what it holds: another last digit, another last
+// letter, or a short text in an empty field.
+QString OtherText(const QString& text, int n)
+{
+  if (text.isEmpty()) return QString::number(1 + n % 9);
+  QString other = text;
+  const QChar last = text.back();
+  if (last.isDigit()) other.back() = QChar('0' + (last.digitValue() + 1 + n % 8) % 10);
+  else if (last.isLetter()) other.back() = QChar((last.toUpper() == 'K' ? 'M' : 'K'));
+  else other += QChar('0' + n % 10);
+  return other;
+}
+
+struct EditCount {
+  int checks = 0, combos = 0, tracks = 0, texts = 0, refused = 0;
+};
+
+void Commit(QWidget* w)
+{
+  QTest::keyClick(w, Qt::Key_Return);
+  QApplication::processEvents();
+}
+
+// The focus leaves the control, as when the user tabs on.
+void LeaveControl(QWidget* w)
+{
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(w, &out);
+  QApplication::processEvents();
+}
+
+// Changes one control as a user would; false when it took nothing.
+bool EditControl(QWidget* w, int n, EditCount& count)
+{
+  if (auto* c = qobject_cast<TIACheckControl*>(w)) {
+    QTest::mouseClick(c, Qt::LeftButton);
+    ++count.checks;
+    return true;
+  }
+  if (auto* b = qobject_cast<QCheckBox*>(w)) {
+    QTest::mouseClick(b, Qt::LeftButton);
+    ++count.checks;
+    return true;
+  }
+  if (auto* b = qobject_cast<QRadioButton*>(w)) {
+    if (b->isChecked()) return false;
+    QTest::mouseClick(b, Qt::LeftButton);
+    ++count.checks;
+    return true;
+  }
+  if (auto* c = qobject_cast<QComboBox*>(w)) {
+    if (c->count() < 2) return false;
+    c->setFocus();
+    QTest::keyClick(c, c->currentIndex() + 1 < c->count() ? Qt::Key_Down : Qt::Key_Up);
+    Commit(c);
+    ++count.combos;
+    return true;
+  }
+  if (auto* s = qobject_cast<QAbstractSlider*>(w)) {
+    s->setFocus();
+    QTest::keyClick(s, s->value() < s->maximum() ? Qt::Key_Right : Qt::Key_Left);
+    ++count.tracks;
+    return true;
+  }
+  if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    if (e->isReadOnly()) return false;
+    const QString before = e->text();
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, OtherText(before, n));
+    Commit(e);
+    if (ShowsRed(e) || e->text() == before) {
+      // The field refuses it: the user takes it back.
+      QTest::keyClick(e, Qt::Key_Escape);
+      QApplication::processEvents();
+      ++count.refused;
+      return false;
+    }
+    ++count.texts;
+    return true;
+  }
+  return false;
+}
+
+// The page's user table with its Add button, where the device has one.
+struct UserTable {
+  platform::VirtualStringTree* tree = nullptr;
+  QAbstractButton* add = nullptr;
+  std::vector<int> columns;  // phone, name, code
+};
+
+UserTable FindUserTable(DevicePageFrame& frame)
+{
+  UserTable t;
+  if ((t.tree = frame.findChild<platform::VirtualStringTree*>("VSTAllUsers"))) t.columns = {0, 1, 2};
+  else if ((t.tree = frame.findChild<platform::VirtualStringTree*>("VSTGlobalUserList"))) t.columns = {1, 0, 2};
+  t.add = frame.findChild<QAbstractButton*>("BtnAddGlobalUser");
+  QTabWidget& pages = *Pages(frame);
+  for (int i = 0; t.tree && i < pages.count(); ++i)
+    if (pages.widget(i)->isAncestorOf(t.tree) && !pages.isTabVisible(i)) t.tree = nullptr;
+  return t;
+}
+
+// The editor the table opened for its focused cell.
+QLineEdit* CellEditor(platform::VirtualStringTree& tree)
+{
+  for (QLineEdit* e : tree.window()->findChildren<QLineEdit*>())
+    if (e->isVisible() && !Bound(e) && (tree.isAncestorOf(e) || e->objectName() == "VSTEditor1Edit")) return e;
+  return nullptr;
+}
+
+const char* const kUserCells[3] = {"+420777123456", "Jana", "4321"};
+
+// Users > Add, then the phone, the name and the code typed in the new row, each ended with Enter.
+void AddUserByTyping(DevicePageFrame& frame, UserTable& t)
+{
+  Pages(frame)->setCurrentWidget(Pages(frame)->widget(0));
+  for (int i = 0; i < Pages(frame)->count(); ++i)
+    if (Pages(frame)->widget(i)->isAncestorOf(t.tree)) Pages(frame)->setCurrentIndex(i);
+  QApplication::processEvents();
+  const uint32_t rows = t.tree->RootNodeCount();
+  QTest::mouseClick(t.add, Qt::LeftButton);
+  ASSERT_EQ(t.tree->RootNodeCount(), rows + 1);
+  // The row's cells in the order the table takes them, left to right.
+  std::vector<std::pair<int, const char*>> cells;
+  for (int k = 0; k < 3; ++k) cells.push_back({t.columns[size_t(k)], kUserCells[k]});
+  std::sort(cells.begin(), cells.end());
+  for (const auto& [column, text] : cells) {
+    ASSERT_TRUE(t.tree->IsEditing()) << "column " << column;
+    ASSERT_EQ(t.tree->EditedColumn(), column);
+    QLineEdit* editor = CellEditor(*t.tree);
+    ASSERT_TRUE(editor) << "column " << column;
+    editor->selectAll();
+    QTest::keyClicks(editor, QString::fromUtf8(text));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+  }
+  if (t.tree->IsEditing()) t.tree->EndEditNode();
+}
+
+// The cells of the table's last row: phone, name, code.
+std::vector<std::string> LastUser(const UserTable& t)
+{
+  std::vector<std::string> cells;
+  if (!t.tree || t.tree->RootNodeCount() == 0) return cells;
+  platform::VirtualNode* last = t.tree->Child(nullptr, t.tree->RootNodeCount() - 1);
+  for (int column : t.columns) cells.push_back(t.tree->Text(last, column));
+  return cells;
+}
+
+// Edits every bound control under `root` (boxes or the others) as a user would, each then left;
+// a control that does not show what it was set to once left fails.
+void EditAll(QWidget& root, QWidget& frame, bool boxes, int& n, EditCount& count)
+{
+  for (QWidget* w : root.findChildren<QWidget*>()) {
+    // A kind asks first and brings the kind's defaults: the dialog's own tests cover it.
+    if (w->objectName().startsWith("ComboAinKind")) continue;
+    if (!w->isVisible() || !w->isEnabled() || !Bound(w) || IsBox(w) != boxes || Shown(w).empty() ||
+        !EditControl(w, n++, count))
+      continue;
+    // The user moves on: the control shows what it stored.
+    const std::string set = Shown(w);
+    LeaveControl(w);
+    if (Shown(w) != set)
+      ADD_FAILURE() << ControlPath(w, &frame) << " was set to " << set << ", shows " << Shown(w) << " once left";
+  }
+}
+
+// The analog-input dialog of the frame's first analog input, opened with the button of its row;
+// none where the frame has no such rows.
+TFormAnaIn7* OpenAnalogDialog(kxtest::ProgramWindow& program, DevicePageFrame& frame)
+{
+  auto* f = qobject_cast<TFrameKXA7*>(&frame);
+  if (!f || f->AnalogInputRows.empty() || !f->AnalogInputRows[0].Details) return nullptr;
+  Pages(frame)->setCurrentWidget(f->SheetAIns);
+  QApplication::processEvents();
+  QAbstractButton* details = f->AnalogInputRows[0].Details;
+  if (!details->isVisible() || !details->isEnabled()) return nullptr;
+  QTest::mouseClick(details, Qt::LeftButton);
+  QApplication::processEvents();
+  TFormAnaIn7* dialog = program.dialogs.AnalogInput.get();
+  return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+std::map<std::string, std::string> DialogSnapshot(QWidget& dialog)
+{
+  std::map<std::string, std::string> shown;
+  for (QWidget* w : dialog.findChildren<QWidget*>())
+    if (w->isVisible() && Bound(w) && !w->objectName().startsWith("ComboAinKind")) {
+      const std::string s = Shown(w);
+      if (!s.empty()) shown[ControlPath(w, &dialog)] = s;
+    }
+  return shown;
+}
+
+// Runs the read or the write the call starts until the message window tells its result.
+bool Transfer(TFormMain& form, void (TFormMain::*start)(), int ms = 60000)
+{
+  TFormMsgBox& box = form.MessageWindow();
+  while (box.QueueLength() > 0) box.BtnOkClick();
+  (form.*start)();
+  if (!RunUntil([&] { return box.QueueLength() > 0; }, ms)) return false;
+  const bool ok = box.IconIndex() == 2;
+  while (box.QueueLength() > 0) box.BtnOkClick();
+  return ok;
+}
+
+void EditEveryPageAndReadBack(const PageEditCase& c)
+{
+  QStringList args;
+  for (const char* a : c.sim) args << a;
+  kxtest::DevsimPty sim(args);
+  ASSERT_FALSE(sim.path.empty());
+  std::map<std::string, std::string> edited;
+  EditCount count;
+  bool hasUsers = false;
+  std::map<std::string, std::string> dialogEdited;
+  {
+    kxtest::ProgramWindow program({"/PORT=" + sim.path});
+    TFormMain& form = program.form;
+    ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
+    ASSERT_TRUE(Transfer(form, &TFormMain::ReadEEPROMClick));
+    DevicePageFrame* frame = ShownFrame(form);
+    ASSERT_TRUE(frame);
+    const std::map<std::string, std::string> read = Snapshot(*frame);
+    EXPECT_TRUE(form.IsSaved()) << "a plain read marks the configuration changed";
+    QTabWidget& pages = *Pages(*frame);
+    int n = 0;
+    // Texts and choices first, then the boxes: a box may depend on a text (a number to send to).
+    for (const bool boxes : {false, true})
+      for (int i = 0; i < pages.count(); ++i) {
+        if (!pages.isTabVisible(i)) continue;
+        pages.setCurrentIndex(i);
+        QApplication::processEvents();
+        EditAll(*pages.widget(i), *frame, boxes, n, count);
+      }
+    if (TFormAnaIn7* dialog = OpenAnalogDialog(program, *frame)) {
+      for (const bool boxes : {false, true}) EditAll(*dialog, *dialog, boxes, n, count);
+      dialogEdited = DialogSnapshot(*dialog);
+      dialog->close();
+    }
+    UserTable users = FindUserTable(*frame);
+    if (users.tree) {
+      AddUserByTyping(*frame, users);
+      EXPECT_EQ(LastUser(users), std::vector<std::string>(std::begin(kUserCells), std::end(kUserCells)));
+      hasUsers = true;
+    }
+    edited = Snapshot(*frame);
+    EXPECT_NE(edited, read) << "nothing was edited";
+    if (const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR"); !dir.isEmpty())
+      for (int i = 0; i < pages.count(); ++i) {
+        if (!pages.isTabVisible(i)) continue;
+        pages.setCurrentIndex(i);
+        QApplication::processEvents();
+        form.grab().toImage().save(dir + "/PageEdits_" + c.name + "_" + pages.widget(i)->objectName() + ".png");
+      }
+    ASSERT_TRUE(Transfer(form, &TFormMain::WriteEEPROMClick));
+    // The pages still show what was set.
+    EXPECT_EQ(Snapshot(*frame), edited);
+  }
+  kxtest::ProgramWindow fresh({"/PORT=" + sim.path});
+  ASSERT_TRUE(RunUntil([&] { return fresh.form.IsRunning(); }, 5000));
+  ASSERT_TRUE(Transfer(fresh.form, &TFormMain::ReadEEPROMClick));
+  DevicePageFrame* frame = ShownFrame(fresh.form);
+  ASSERT_TRUE(frame);
+  const std::map<std::string, std::string> back = Snapshot(*frame);
+  // A plain read, and a look at every page, leave nothing to save.
+  EXPECT_TRUE(fresh.form.IsSaved());
+  if (hasUsers) {
+    EXPECT_EQ(LastUser(FindUserTable(*frame)), std::vector<std::string>(std::begin(kUserCells), std::end(kUserCells)));
+  }
+  if (!dialogEdited.empty()) {
+    TFormAnaIn7* dialog = OpenAnalogDialog(fresh, *frame);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(DialogSnapshot(*dialog), dialogEdited);
+    dialog->close();
+  }
+  for (const auto& [path, shown] : edited) {
+    // The program's own option, kept in its settings, not in the device.
+    if (path.find("EditInternationalPrefix") != std::string::npos) continue;
+    if (std::any_of(c.fileOnly.begin(), c.fileOnly.end(),
+                    [&](const char* name) { return path.find(name) != std::string::npos; }))
+      continue;
+    const auto it = back.find(path);
+    if (it == back.end()) ADD_FAILURE() << path << " is not shown after the read";
+    else if (it->second != shown) ADD_FAILURE() << path << " was " << shown << ", read back " << it->second;
+  }
+  std::printf("%s: %d check boxes, %d combo boxes, %d track bars, %d texts changed, %d texts refused\n",
+              c.name, count.checks, count.combos, count.tracks, count.texts, count.refused);
+}
+
+// The newer layout (A-series, B5) and the older one (legacy and analog units, terminals) run as two
+// entries, side by side.
+class PageEdits : public ::testing::TestWithParam<PageEditCase> {};
+class OlderPageEdits : public ::testing::TestWithParam<PageEditCase> {};
+
+TEST_P(PageEdits, WhatIsSetOnEveryPageIsWhatAFreshReadShows) { EditEveryPageAndReadBack(GetParam()); }
+TEST_P(OlderPageEdits, WhatIsSetOnEveryPageIsWhatAFreshReadShows) { EditEveryPageAndReadBack(GetParam()); }
+
+std::string CaseName(const ::testing::TestParamInfo<PageEditCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Frames, PageEdits,
+                         ::testing::Values(PageEditCase{"A4", {"--type", "A4-D3-80"}},
+                                           PageEditCase{"A8", {"--type", "A8-D3-81"}},
+                                           PageEditCase{"A0v2", {"--type", "A0-D3-02", "--version", "2.00"}},
+                                           PageEditCase{"B5v2", {"--type", "B5-12-F0", "--version", "2.1"}},
+                                           PageEditCase{"B5v3", {"--type", "B5-12-F0", "--version", "3.0"}}),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Frames, OlderPageEdits,
+                         ::testing::Values(PageEditCase{"U01DA", {"--type", "01-DA-01"}},
+                                           PageEditCase{"U03D302", {"--type", "03-D3-02", "--version", "1.05"}},
+                                           PageEditCase{"A0v1", {"--type", "A0-D3-02", "--version", "1.00"}},
+                                           // The device holds the code alone: "no code" reads back as an empty one.
+                                           PageEditCase{"U08D302", {"--type", "08-D3-02"}, {"DeviceCode"}},
+                                           PageEditCase{"U19v3", {"--type", "19-D3-82", "--version", "3.00"}},
+                                           PageEditCase{"U23", {"--type", "23-D3-82", "--version", "3.00"}},
+                                           PageEditCase{"U30", {"--type", "30-D3-82"}},
+                                           PageEditCase{"U31v2", {"--type", "31-D3-82", "--version", "2.00"}}),
+                         CaseName);
+
+} // namespace
