@@ -3,9 +3,10 @@
 #include "devices/a-series/VPluggedMemoryMapA0__D3__02_v2.h"
 #include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
 #include "devices/b5/VPluggedMemoryMapB5__12__F0.h"
+#include "devices/b5/VPluggedMemoryMapB5__12__F0_v3.h"
+#include "devices/legacy/OlderLayout.h"
 #include "devices/legacy/VPluggedMemoryMap01DA0_123_01.h"
 #include "devices/legacy/VPluggedMemoryMap03__D3__02.h"
-#include "devices/b5/VPluggedMemoryMapB5__12__F0_v3.h"
 #include "devices/legacy/VPluggedMemoryMapA0__D3__02.h"
 #include "devices/adc-term/VPluggedMemoryMap30__D3__82.h"
 #include "devices/adc-term/VPluggedMemoryMap19__D3__82.h"
@@ -13,9 +14,11 @@
 #include "devices/legacy/VPluggedMemoryMap08__D3__02.h"
 #include "devices/adc-term/VPluggedMemoryMap23__D3__82.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
-// The page-frame factories of the module families; a family without one builds no frame.
+// The page-frame factories of the module families, by name; a family without one builds no frame.
 struct DeviceFrameFactories {
   FrameKXA7Factory kxa7;
   FrameKXA7Factory kxa8;
@@ -33,6 +36,27 @@ struct DeviceFrameFactories {
   OlderFrameFactory ostrel;
 };
 
-// The device-module classes in the order selection asks them; the families not yet built are not
-// listed.
+// One type, version and variant that a module lays out a new configuration of.
+struct DeviceTypeRow {
+  uint32_t type = 0;     // an options byte above bit 24 names a variant of its own (the 8-input 08-D3-02)
+  uint16_t version = 0;  // major version in the high byte
+  std::string variant;   // "" or the variant's short name: the B5 base variant "A", "D", "T"; "8" inputs
+  std::string options;   // the options text a new configuration of the variant is made with ("" none)
+};
+
+// One device module: the name its settings use, how it is made with its frame, the protocols its devices
+// speak (the first is the one a device speaks unless told otherwise) and every type, version and variant it
+// lays out. A new module is its folder and one entry here.
+struct DeviceModuleEntry {
+  const char* name;  // the registry value name: the class name without "VPluggedMemoryMap"
+  ModuleClass (*make)(const char* name, const DeviceFrameFactories& frames);
+  std::vector<int> protocols;
+  std::vector<DeviceTypeRow> rows;
+};
+
+// The device modules in the order selection asks them.
+const std::vector<DeviceModuleEntry>& DeviceModuleTable();
+
+// The module classes of the table, with their frames.
 std::vector<ModuleClass> DeviceModuleClasses(const DeviceFrameFactories& frames = {});
+

@@ -235,7 +235,9 @@ bool VConfigByteArray::LoadEepFile(QIODevice& file)
   IUniModule* controller = GetModelServices().controller;
   if (controller) {
     controller->FixLoadedIdentity(header);
-    if (controller->Createeep(header.TypeCode(), header.OptionText, header.MajorVersion, header.MinorVersion,
+    // The file holds no options: the module asks for them as on a device's read, so a variant the image
+    // was laid out for (the B5's T) is not replaced by the one last held.
+    if (controller->Createeep(header.TypeCode(), std::string(), header.MajorVersion, header.MinorVersion,
                               CreateeepSourceLoad, nullptr) != 0)
       return false;
   }

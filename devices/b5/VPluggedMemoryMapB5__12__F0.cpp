@@ -140,6 +140,7 @@ void VPluggedMemoryMapB5__12__F0::ReservedInputsChanged(int count)
   if (FrameObject) FrameObject->ReservedInputsApplied(c, count);
 }
 
+// An empty station name proposes the model, not a nameless (hidden) file.
 std::string VPluggedMemoryMapB5__12__F0::DefaultFileName()
 {
   const std::string name = StationName ? SafeFileName(StationName->GetBytes()) : std::string();

@@ -152,6 +152,7 @@ void VPluggedMemoryMapB5__12__F0_v3::AfterBuild()
   OverrideBatteryTexts();
 }
 
+// An empty station name proposes the model, not a nameless (hidden) file.
 std::string VPluggedMemoryMapB5__12__F0_v3::DefaultFileName()
 {
   const std::string name = StationName ? SafeFileName(StationName->GetBytes()) : std::string();

@@ -18,15 +18,20 @@
 
 DeviceFrameFactories ProgramDeviceFrames(const AppServices& services)
 {
-  return {MakeFrameKXA7Factory(services), MakeFrameKXA8Factory(services), MakeFrameKX6v2Factory(services),
-          MakeFrameKXA9Factory(services), MakeB5OptionsChooser(),
-          MakeFrameKX2Factory(services), MakeFrameKX4Factory(services), MakeFrameKXA9v3Factory(services),
-          MakeFrameKX6Factory(services),
-          MakeFrameKXTERMFactory(services),
-          MakeFrameKXADC3Factory(services),
-          MakeFrameKXTERMsFactory(services),
-          MakeFrameKX4XFactory(services),
-          MakeFrameOstrelFactory(services)};
+  return {.kxa7 = MakeFrameKXA7Factory(services),
+          .kxa8 = MakeFrameKXA8Factory(services),
+          .kx6v2 = MakeFrameKX6v2Factory(services),
+          .kxa9 = MakeFrameKXA9Factory(services),
+          .b5Options = MakeB5OptionsChooser(),
+          .kx2 = MakeFrameKX2Factory(services),
+          .kx4 = MakeFrameKX4Factory(services),
+          .kxa9v3 = MakeFrameKXA9v3Factory(services),
+          .kx6 = MakeFrameKX6Factory(services),
+          .kxterm = MakeFrameKXTERMFactory(services),
+          .kxadc3 = MakeFrameKXADC3Factory(services),
+          .kxterms = MakeFrameKXTERMsFactory(services),
+          .kx4x = MakeFrameKX4XFactory(services),
+          .ostrel = MakeFrameOstrelFactory(services)};
 }
 
 DeviceDialogs::DeviceDialogs(AppServices& services)

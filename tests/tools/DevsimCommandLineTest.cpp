@@ -2,7 +2,7 @@
 #include "support/TestPaths.h"
 #include "tools/devsim/DevsimCommandLine.h"
 #include "tools/devsim/DeviceSim.h"
-#include "tools/devsim/NewImageName.h"
+#include "tools/devsim/NewImageIndex.h"
 
 #include <QFile>
 #include <QProcess>
@@ -46,19 +46,72 @@ TEST(DevsimCommandLine, ATypeIsANumberOrItsThreeBytes)
     devsim::DevsimOptions o;
     EXPECT_FALSE(devsim::ParseDevsimArgs({"--type", bad}, o)) << bad;
   }
-  // The new images beside the simulator: version 2.0 without a suffix, as the A4's always was.
-  EXPECT_EQ(devsim::NewImageFileName(0xA4D380, 0x0200), "kx-devsim-a4d380.img");
-  EXPECT_EQ(devsim::NewImageFileName(0xA0D302, 0x0300), "kx-devsim-a0d302-0300.img");
-  // Every minor version of the B5 version 3 has the same new configuration; the earlier B5s do not.
-  EXPECT_EQ(devsim::NewImageVersion(0xB512F0, 0x0307), 0x0300);
-  EXPECT_EQ(devsim::NewImageVersion(0xB512F0, 0x0150), 0x0150);
-  EXPECT_EQ(devsim::NewImageVersion(0xA0D302, 0x0307), 0x0307);
-  // The first KX6 has the older layout and protocol; its later versions have neither.
-  EXPECT_EQ(devsim::NewImageFileName(0xA0D302, 0x0100), "kx-devsim-a0d302-0100.img");
-  EXPECT_EQ(devsim::DefaultProtocol(0xA0D302, 0x0100), 2u);
-  EXPECT_EQ(devsim::DefaultProtocol(0xA0D302, 0x0105), 2u);
-  EXPECT_EQ(devsim::DefaultProtocol(0xA0D302, 0x0200), 3u);
-  EXPECT_EQ(devsim::DefaultProtocol(0x03D302, 0x0105), 2u);
+}
+
+// The list kx-newimage writes reads back line by line, and finds the image of a type, version and variant.
+TEST(DevsimServedImages, ALineReadsBackAndTheImageIsFoundByTypeVersionAndVariant)
+{
+  const devsim::ServedImage a{0xB512F0, 0x0300, "A", {3}, 4096, devsim::NewImageFileName(0xB512F0, 0x0300, "A")};
+  const devsim::ServedImage t{0xB512F0, 0x0300, "T", {3}, 4096, devsim::NewImageFileName(0xB512F0, 0x0300, "T")};
+  const devsim::ServedImage old{0x19D382, 0x0128, "", {2}, 2048, "kx-devsim-19d382-0128.img"};
+  EXPECT_EQ(devsim::ServedImageLine(t), "B5-12-F0 3.00 T 3 4096 kx-devsim-b512f0-0300-t.img");
+  EXPECT_EQ(devsim::ServedImageLine(old), "19-D3-82 1.40 - 2 2048 kx-devsim-19d382-0128.img");
+  std::vector<devsim::ServedImage> list;
+  for (const auto& i : {a, t, old}) {
+    devsim::ServedImage back;
+    ASSERT_TRUE(devsim::ParseServedImageLine(devsim::ServedImageLine(i), back)) << devsim::ServedImageLine(i);
+    EXPECT_EQ(devsim::ServedImageLine(back), devsim::ServedImageLine(i));
+    list.push_back(back);
+  }
+  for (const char* bad :
+       {"", "B5-12-F0 3.00 T 3 4096", "B5-12-F0 3.00 T 6 4096 x.img", "B5-12-F0 3 T 3 4096 x.img",
+        "B5-12-F0 3.00 T 3 0 x.img", "B5-12-F 3.00 T 3 4096 x.img", "B5-12-F0 3.00 T 3 4096 x.img y"}) {
+    devsim::ServedImage back;
+    EXPECT_FALSE(devsim::ParseServedImageLine(bad, back)) << bad;
+  }
+  std::string error;
+  EXPECT_EQ(devsim::FindServedImage(list, 0xB512F0, false, 0, "", error), &list[0]);
+  EXPECT_EQ(devsim::FindServedImage(list, 0xB512F0, true, 0x0300, "T", error), &list[1]);
+  EXPECT_EQ(devsim::FindServedImage(list, 0x19D382, false, 0, "", error), &list[2]);
+  // What is not laid out is refused with what is served.
+  struct Refused {
+    uint32_t type;
+    uint16_t version;
+    const char* variant;
+    const char* said;
+  };
+  for (const Refused& r : {Refused{0xA4D380, 0x0200, "", "types served: B5-12-F0, 19-D3-82"},
+                           Refused{0x19D382, 0x0137, "", "19-D3-82 version 1.55 is laid out; served: 1.40"},
+                           Refused{0xB512F0, 0x0307, "", "served: 3.00 A, 3.00 T"},
+                           Refused{0xB512F0, 0x0300, "D", "variant D is laid out; served: 3.00 A, 3.00 T"}}) {
+    error.clear();
+    EXPECT_EQ(devsim::FindServedImage(list, r.type, true, r.version, r.variant, error), nullptr) << r.said;
+    EXPECT_NE(error.find(r.said), std::string::npos) << error;
+  }
+}
+
+// kx-devsim itself: --help lists what it serves and ends with 0; a version it has no image for is refused.
+TEST(DevsimProgram, HelpListsTheServedTypesAndAnUnknownVersionIsRefused)
+{
+  QProcess help;
+  help.start(kxtest::DevsimPath(), {"--help"});
+  ASSERT_TRUE(help.waitForFinished(10000));
+  EXPECT_EQ(help.exitCode(), 0);
+  const std::string listed = help.readAllStandardOutput().toStdString();
+  for (const char* line : {"A4-D3-80  2.00     -        3 4 5                      1234",
+                           "A4-D3-81  2.00", "B5-12-F0  3.00     T        3 ", "19-D3-82  1.07     -        2 ",
+                           "08-D3-02  7.00     8        2 "})
+    EXPECT_NE(listed.find(line), std::string::npos) << line << "\n" << listed;
+  for (const QStringList& args : {QStringList{"--type", "19-D3-82", "--version", "1.55"},
+                                  QStringList{"--type", "B5-12-F0", "--version", "3.00", "--variant", "X"},
+                                  QStringList{"--type", "0xABCDEF"}}) {
+    QProcess sim;
+    sim.start(kxtest::DevsimPath(), args);
+    ASSERT_TRUE(sim.waitForFinished(10000)) << args.join(' ').toStdString();
+    EXPECT_EQ(sim.exitCode(), 2) << args.join(' ').toStdString();
+    const std::string said = sim.readAllStandardError().toStdString();
+    EXPECT_NE(said.find("served: "), std::string::npos) << said;
+  }
 }
 
 // The options of the device and its line read alike in kx-devsim and kx-modemsim.

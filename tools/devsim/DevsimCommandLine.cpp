@@ -117,6 +117,10 @@ bool ParseDevsimArgs(const std::vector<std::string>& args, DevsimOptions& o)
       o.gsmModem = true;
       continue;
     }
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+      continue;
+    }
     if (!hasValue) return false;
     ++i;
     if (TakeDeviceOption(arg, value, o)) {
@@ -125,6 +129,8 @@ bool ParseDevsimArgs(const std::vector<std::string>& args, DevsimOptions& o)
     } else if (arg == "--buffer" && ParseSimNumber(value, 0xFFFF, o.buffer) && o.buffer > 0) {
     } else if (arg == "--text" && value.size() < 250) {
       o.text = value;
+    } else if (arg == "--variant" && !value.empty() && value.size() < 16) {
+      o.variant = value;
     } else if (arg == "--options" && value.size() < 250) {
       o.options = value;
     } else if (arg == "--password" && value.size() < 250) {

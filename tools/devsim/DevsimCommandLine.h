@@ -24,8 +24,10 @@ struct DevsimOptions {
   bool gsmModem = false;    // served by the modem simulator, not built here
   bool defaultImage = false; // the image is the built-in new configuration, not the user's
   bool demoMonitoring = true; // live values for demos on protocols 3 to 5
+  bool help = false;
   std::string savePath;
   std::string imagePath;
+  std::string variant; // of the new configuration served: "" the first of the type and version
   std::string text = "KX SIM";
   std::string options = "OPT";
   std::string password = "1234";

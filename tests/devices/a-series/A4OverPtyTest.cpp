@@ -39,37 +39,6 @@ public:
   VPluggedMemoryMapA4__D3__80& Module() { return static_cast<VPluggedMemoryMapA4__D3__80&>(*controller->Module(0)); }
 };
 
-TEST(A4OverPty, AReadOfTheSimulatorSavesAFileThatLoadsBackEqual)
-{
-  QTemporaryDir dir;
-  Simulator sim({});
-  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
-  const QString file = dir.filePath("read.xml");
-  std::string saved;
-  {
-    PtyController pc(sim.path);
-    pc.controller->Read();
-    ASSERT_TRUE(RunUntil([&] { return !pc.messages.messages.empty(); }, 60000)) << "no read result";
-    EXPECT_EQ(pc.messages.Texts(), std::vector<std::string>{"EepReadOK"});
-    EXPECT_EQ(pc.controller->GetImage().Identity().TypeCode(), VPluggedMemoryMapA4__D3__80::TypeBase);
-    EXPECT_EQ(pc.Module().AnalogInput(12)->Caption, "PWR");
-    ASSERT_TRUE(pc.controller->SaveXml(file.toStdString()));
-    pc.controller->UpdateXml();
-    saved = pc.controller->GetXml().SaveToString();
-  }
-  A4Rig back;
-  const QByteArray text = ReadFile(file);
-  ASSERT_TRUE(back.LoadXml(text.toStdString()));
-  back.controller->UpdateXml();
-  std::string again = back.controller->GetXml().SaveToString();
-  // The time of writing is the only difference.
-  auto withoutTime = [](std::string s) {
-    const size_t a = s.find("<WrittenOn>"), b = s.find("</WrittenOn>");
-    return a == std::string::npos || b == std::string::npos ? s : s.erase(a, b - a);
-  };
-  EXPECT_EQ(withoutTime(again), withoutTime(saved));
-}
-
 TEST(A4OverPty, ThePinGoesToTheDeviceButIntoNoLineOrNotice)
 {
   QTemporaryDir dir;
@@ -315,92 +284,6 @@ INSTANTIATE_TEST_SUITE_P(
         EditedSampleCase{"AccentedUserNameInEnglish", "name=\"Operator\"", "name=\"Jiří Dvořák\"", "English",
                          ExitSuccess, nullptr, "Ji\xF8\xED Dvo\xF8\xE1k"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// ---------------------------------------------------------------------------------------------
-// The A8's two types against kx-devsim of the same type
-
-class A8Program : public ::testing::TestWithParam<const char*> {
-protected:
-  uint32_t Type() const { return std::string(GetParam()) == "A8-D3-80" ? 0xA8D380 : 0xA8D381; }
-};
-
-// A new configuration of the type, saved as a file and written by the program: the device then
-// holds the laid-out image, but for its clock and the checksum over it.
-TEST_P(A8Program, AnUnattendedWriteOfANewConfigurationLeavesTheLaidOutImage)
-{
-  QTemporaryDir dir;
-  const QString file = dir.filePath("new.xml"), memory = dir.filePath("memory.bin");
-  std::vector<uint8_t> image;
-  {
-    A4Rig rig(true);
-    ASSERT_EQ(rig.New(Type()), CreateeepGoOn);
-    rig.Module().Settings.StationName->SetValue("PUMP 8");
-    rig.controller->SettingsRoot()->RequestAccept();
-    image = rig.Image();
-    ASSERT_TRUE(rig.controller->SaveXml(file.toStdString()));
-  }
-  Simulator sim({"--type", GetParam()}, memory);
-  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
-  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + file}), ExitSuccess);
-  sim.Stop();
-  const QByteArray written = ReadFile(memory);
-  ASSERT_EQ(written.size(), 4096);
-  ExpectHolds(written, image);
-}
-
-// A read of the device saves a file that loads back equal, and both give the same report.
-TEST_P(A8Program, AReadSavesAFileThatLoadsBackEqualWithTheSameReport)
-{
-  kxtest::TempSettings settings;
-  kxtest::LanguageState state;
-  VZelLanguage language;
-  language.Start();
-  language.SelectLanguageByName("English");
-  QTemporaryDir dir;
-  Simulator sim({"--type", GetParam()});
-  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
-  const QString file = dir.filePath("read.xml");
-  std::string saved;
-  {
-    PtyController pc(sim.path, true);
-    pc.controller->Read();
-    ASSERT_TRUE(RunUntil([&] { return !pc.messages.messages.empty(); }, 60000)) << "no read result";
-    EXPECT_EQ(pc.messages.Texts(), std::vector<std::string>{"EepReadOK"});
-    EXPECT_EQ(pc.controller->GetImage().Identity().TypeCode(), Type());
-    auto& m = static_cast<VPluggedMemoryMapA8__D3__81&>(*pc.controller->Module(0));
-    EXPECT_EQ(m.IsA8D381, Type() == VPluggedMemoryMapA8__D3__81::TypeKXA8);
-    EXPECT_EQ(m.AnalogInput(8)->Caption, "PWR");
-    ASSERT_TRUE(pc.controller->SaveXml(file.toStdString()));
-    pc.controller->UpdateXml();
-    saved = pc.controller->GetXml().SaveToString();
-  }
-  A4Rig back(true);
-  ASSERT_TRUE(back.LoadXml(ReadFile(file).toStdString()));
-  back.controller->UpdateXml();
-  auto withoutTime = [](std::string s) {
-    const size_t a = s.find("<WrittenOn>"), b = s.find("</WrittenOn>");
-    return a == std::string::npos || b == std::string::npos ? s : s.erase(a, b - a);
-  };
-  EXPECT_EQ(withoutTime(back.controller->GetXml().SaveToString()), withoutTime(saved));
-  // The report of what was read and of what loaded back, at the rig's clock.
-  std::istringstream stream(saved);
-  std::unique_ptr<VZelXmlNode> read = VZelXmlNode::CreateFromStream(stream, 0);
-  ASSERT_TRUE(read);
-  // Written at another time: the one difference the round trip may make.
-  read->FindPath("information/WrittenOn", true)->SetText(
-      back.controller->GetXml().FindPath("information/WrittenOn", true)->GetText());
-  ASSERT_NE(back.Module().Report, nullptr);
-  std::vector<std::string> report, again;
-  EXPECT_TRUE(back.Module().Report->Generate(*read, report, language));
-  EXPECT_TRUE(back.Module().Report->Generate(back.controller->GetXml(), again, language));
-  EXPECT_GT(report.size(), 100u);
-  ASSERT_EQ(again.size(), report.size());
-  for (size_t i = 0; i < report.size(); ++i) EXPECT_EQ(again[i], report[i]) << "line " << i;
-}
-
-INSTANTIATE_TEST_SUITE_P(Types, A8Program, ::testing::Values("A8-D3-80", "A8-D3-81"), [](const auto& info) {
-  return std::string(info.param) == "A8-D3-80" ? "KX8" : "KXA8";
-});
 
 } // namespace
 } // namespace kxtest

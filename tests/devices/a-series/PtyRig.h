@@ -68,6 +68,22 @@ public:
     channel.Close();
   }
 
+  // Starts a read or a write once the connection has settled (idle or closed), as a user's would, and
+  // gives the messages of its result; none when it gave no result in time.
+  std::vector<std::string> Transfer(bool write, int limitMs = 30000)
+  {
+    messages.messages.clear();
+    const bool settled = RunUntil([&] {
+      const TMetaState state = controller->GetMetaState();
+      return state == StateNormal || state == StateDiscon;
+    }, limitMs);
+    if (!settled) return {};
+    if (write) controller->Write();
+    else controller->Read();
+    if (!RunUntil([&] { return !messages.messages.empty(); }, limitMs)) return {};
+    return messages.Texts();
+  }
+
   TZelCleverComm channel;
   VZelTopDistributor root;
   QTimer tick;

@@ -63,12 +63,10 @@ TEST_P(KxtermProgram, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
   EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.begin() + long(image.size())), image);
 }
 
+// Every type and version is written and read back by the module contract suite; one changed
+// configuration goes through the program.
 INSTANTIATE_TEST_SUITE_P(Types, KxtermProgram,
-                         ::testing::Values(KxtermPtyCase{"31-D3-82", "1.07", Kxterm::Type31, 1, 7},
-                                           KxtermPtyCase{"31-D3-82", "2.00", Kxterm::Type31, 2, 0},
-                                           KxtermPtyCase{"31-D3-82", "3.00", Kxterm::Type31, 3, 0},
-                                           KxtermPtyCase{"32-D3-82", "2.00", Kxterm::Type32, 2, 0},
-                                           KxtermPtyCase{"33-D3-82", "3.00", Kxterm::Type33, 3, 0}));
+                         ::testing::Values(KxtermPtyCase{"31-D3-82", "3.00", Kxterm::Type31, 3, 0}));
 
 } // namespace
 } // namespace kxtest

@@ -56,9 +56,9 @@ TEST_P(OstrelProgram, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
   EXPECT_EQ(device, image);
 }
 
-INSTANTIATE_TEST_SUITE_P(Generations, OstrelProgram,
-                         ::testing::Values(OstrelPtyCase{"1.07", 1, 7}, OstrelPtyCase{"2.00", 2, 0},
-                                           OstrelPtyCase{"3.00", 3, 0}));
+// Every generation is written and read back by the module contract suite; a changed configuration of
+// the first goes through the program, which sets the device clock.
+INSTANTIATE_TEST_SUITE_P(Generations, OstrelProgram, ::testing::Values(OstrelPtyCase{"1.07", 1, 7}));
 
 class OstrelProgramKept : public ::testing::TestWithParam<OstrelPtyCase> {};
 

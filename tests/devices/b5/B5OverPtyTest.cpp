@@ -1,5 +1,5 @@
-// The B5 module end to end: the program and the controller on a pseudo-terminal served by kx-devsim
-// holding a new configuration of B5-12-F0 of versions 1.00 and 2.01.
+// The B5 module end to end: the program writes a changed configuration of options with a board
+// unattended into kx-devsim holding a B5-12-F0 of version 2.01.
 #include "B5Rig.h"
 #include "devices/a-series/PtyRig.h"
 
@@ -18,28 +18,6 @@ QStringList B5Simulator(int version)
 }
 
 int Word(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
-
-// A device of B5-12-80, read and saved, loads back equal too.
-TEST(B5ProgramKX9D, AReadOfVersion100SavesAFileThatLoadsBackEqual)
-{
-  QTemporaryDir dir;
-  Simulator sim({"--type", "B5-12-80", "--version", "1.0"});
-  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
-  const QString file = dir.filePath("read.xml");
-  {
-    PtyControllerBase pc(sim.path, {B5ModuleClassWithFakeFrame(std::make_shared<FakeFrameKXA9::Log>())});
-    pc.controller->Read();
-    ASSERT_TRUE(RunUntil([&] { return !pc.messages.messages.empty(); }, 60000)) << "no read result";
-    EXPECT_EQ(pc.messages.Texts(), std::vector<std::string>{"EepReadOK"});
-    EXPECT_EQ(pc.controller->GetImage().Identity().TypeCode(), B5::TypeD);
-    ASSERT_TRUE(pc.controller->SaveXml(file.toStdString()));
-  }
-  B5Rig back;
-  ASSERT_TRUE(back.LoadXml(ReadFile(file).toStdString()));
-  EXPECT_EQ(back.controller->GetImage().Identity().TypeCode(), B5::TypeD);
-  // The device names no options.
-  EXPECT_NE(back.SaveXml().find("<DeviceName>KX9D</DeviceName>"), std::string::npos);
-}
 
 // A configuration of the version with a few settings that differ from a new one.
 std::string ChangedConfiguration(int version, std::vector<uint8_t>& image)
@@ -90,37 +68,8 @@ TEST_P(B5Program, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
   EXPECT_EQ(device, image);
 }
 
-// The controller reads the simulator, saves its file, and the file loads back to the same document.
-TEST_P(B5Program, AReadSavesAFileThatLoadsBackEqual)
-{
-  const int version = GetParam();
-  QTemporaryDir dir;
-  Simulator sim(B5Simulator(version));
-  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
-  const QString file = dir.filePath("read.xml");
-  std::string saved;
-  {
-    PtyControllerBase pc(sim.path, {B5ModuleClassWithFakeFrame(std::make_shared<FakeFrameKXA9::Log>())});
-    pc.controller->Read();
-    ASSERT_TRUE(RunUntil([&] { return !pc.messages.messages.empty(); }, 60000)) << "no read result";
-    EXPECT_EQ(pc.messages.Texts(), std::vector<std::string>{"EepReadOK"});
-    EXPECT_EQ(pc.controller->GetImage().Identity().TypeCode(), B5::Type);
-    EXPECT_EQ(static_cast<B5&>(*pc.controller->Module(0)).Major, version >> 8);
-    ASSERT_TRUE(pc.controller->SaveXml(file.toStdString()));
-    pc.controller->UpdateXml();
-    saved = pc.controller->GetXml().SaveToString();
-  }
-  B5Rig back;
-  ASSERT_TRUE(back.LoadXml(ReadFile(file).toStdString()));
-  EXPECT_EQ(back.Module().Major, version >> 8);
-  auto withoutTime = [](std::string s) {
-    const size_t a = s.find("<WrittenOn>"), b = s.find("</WrittenOn>");
-    return a == std::string::npos || b == std::string::npos ? s : s.erase(a, b - a);
-  };
-  EXPECT_EQ(withoutTime(back.SaveXml()), withoutTime(saved));
-}
-
-INSTANTIATE_TEST_SUITE_P(Versions, B5Program, ::testing::Values(0x0100, 0x0201));
+// The other versions (and reads of all) are proven by the module contract suite.
+INSTANTIATE_TEST_SUITE_P(Versions, B5Program, ::testing::Values(0x0201));
 
 } // namespace
 } // namespace kxtest

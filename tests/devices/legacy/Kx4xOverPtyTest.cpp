@@ -51,8 +51,9 @@ TEST_P(Kx4xProgram, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothVariants, Kx4xProgram,
-                         ::testing::Values(KX4X::Type08, KX4X::Type08 | KX4X::EightInputs));
+// Both variants are written and read back by the module contract suite; a changed configuration of
+// the 8-input one goes through the program.
+INSTANTIATE_TEST_SUITE_P(Variants, Kx4xProgram, ::testing::Values(KX4X::Type08 | KX4X::EightInputs));
 
 struct Kx4xReadCase {
   const char* type;

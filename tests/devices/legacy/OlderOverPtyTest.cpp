@@ -56,9 +56,9 @@ TEST_P(OlderProgram, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
   EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.begin() + long(image.size())), image);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, OlderProgram,
-                         ::testing::Values(PtyCase{"01-DA-01", KX2::Type01, 1, 8}, PtyCase{"01-DA-02", KX2::Type02, 2, 0},
-                                           PtyCase{"03-D3-02", KX4::Type, 1, 5}));
+// Every type is written and read back by the module contract suite; one changed configuration goes
+// through the program.
+INSTANTIATE_TEST_SUITE_P(Types, OlderProgram, ::testing::Values(PtyCase{"03-D3-02", KX4::Type, 1, 5}));
 
 // A 03-D3-02 whose option byte 3 and fourth init text were set by other means keeps both through
 // a read and a write of the program.

@@ -1,0 +1,313 @@
+// What every device module promises, proven the same way for every type, version and variant of the
+// program's table of modules: the raw and XML files give back what was saved, a report shows every
+// document text as text, the proposed file name is safe, and a configuration written into kx-devsim
+// over each protocol the type speaks reads back the same through the program's read path.
+#include "devices/DeviceModules.h"
+#include "devices/a-series/DeviceRig.h"
+#include "devices/a-series/PtyRig.h"
+
+#include "controller/TReport.h"
+#include "controller/ui/AppServices.h"
+#include "devices/ui/DeviceFrames.h"
+#include "foundation/XmlUtils.h"
+#include "foundation/ZelLanguage.h"
+#include "model/VConfigByteArray.h"
+#include "model/VSettingVarByteArray.h"
+#include "support/LanguageState.h"
+#include "support/TempSettings.h"
+#include "tools/devsim/NewImageIndex.h"
+
+#include <QBuffer>
+
+#include <regex>
+
+namespace kxtest {
+namespace {
+
+// One row of the table: its module and its type, version and variant.
+struct ContractRow {
+  const DeviceModuleEntry* module;
+  DeviceTypeRow row;
+};
+
+std::vector<ContractRow> TableRows()
+{
+  std::vector<ContractRow> rows;
+  for (const DeviceModuleEntry& m : DeviceModuleTable())
+    for (const DeviceTypeRow& r : m.rows) rows.push_back({&m, r});
+  return rows;
+}
+
+std::string RowName(const ContractRow& c)
+{
+  std::string name = devsim::SimTypeText(c.row.type) + "_" + devsim::SimVersionText(c.row.version) +
+                     (c.row.variant.empty() ? "" : "_" + c.row.variant);
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+}
+
+void PrintTo(const ContractRow& c, std::ostream* out) { *out << RowName(c); }
+
+// The program's page frames; a B5 module asks for its variant when it reads a device, and the user picks
+// the row's.
+DeviceFrameFactories Answering(const DeviceTypeRow& row)
+{
+  static AppServices services;
+  DeviceFrameFactories frames = ProgramDeviceFrames(services);
+  const char variant = row.variant.empty() ? 'A' : row.variant[0];
+  frames.b5Options = [variant](bool, char, const std::string& expansion, b5::TB5OptsResult& result) {
+    result.VariantLetter = variant;
+    result.ExpansionText = expansion;
+    return b5::kModalOk;
+  };
+  return frames;
+}
+
+// The controller with every module of the table, without frames.
+class TableRig : public DeviceRig {
+public:
+  explicit TableRig(const DeviceTypeRow& row) : DeviceRig(DeviceModuleClasses(Answering(row))) {}
+  int New(const DeviceTypeRow& row)
+  {
+    return controller->Createeep(row.type, row.options, row.version >> 8, row.version & 0xFF, CreateeepNew, nullptr);
+  }
+  VPluggedMemoryMap& Current() { return *controller->CurrentModule(); }
+  std::string CurrentName() { return DeviceModuleTable()[size_t(controller->GetCurrentIndex())].name; }
+};
+
+// A document without the time it was saved at.
+std::string WithoutTime(std::string xml)
+{
+  const size_t a = xml.find("<WrittenOn>"), b = xml.find("</WrittenOn>");
+  return a == std::string::npos || b == std::string::npos ? xml : xml.erase(a, b - a);
+}
+
+class ModuleContract : public ::testing::TestWithParam<ContractRow> {
+protected:
+  const DeviceTypeRow& Row() const { return GetParam().row; }
+  // A new configuration of the row, built by the row's own module.
+  void New(TableRig& rig)
+  {
+    ASSERT_EQ(rig.New(Row()), CreateeepGoOn);
+    EXPECT_EQ(rig.CurrentName(), GetParam().module->name);
+    const VConfigByteArray_EEPROMid_& id = rig.controller->GetImage().Identity();
+    EXPECT_EQ(id.TypeCode() | uint32_t(rig.controller->GetImage().OptionsByte) << 24, Row().type);
+    EXPECT_EQ(id.MajorVersion << 8 | id.MinorVersion, Row().version);
+  }
+};
+
+TEST_P(ModuleContract, ANewConfigurationSavedAsEepLoadsToTheSameImage)
+{
+  TableRig rig(Row());
+  New(rig);
+  if (HasFatalFailure()) return;
+  const std::vector<uint8_t> image = rig.Image();
+  QBuffer file;
+  file.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(rig.controller->SaveEep(file));
+  file.close();
+  file.open(QIODevice::ReadOnly);
+  TableRig back(Row());
+  ASSERT_TRUE(back.controller->LoadEep(file));
+  EXPECT_EQ(back.CurrentName(), GetParam().module->name);
+  EXPECT_EQ(back.Image(), image);
+}
+
+TEST_P(ModuleContract, ANewConfigurationSavedAsXmlLoadsToTheSameImageAndDocument)
+{
+  TableRig rig(Row());
+  New(rig);
+  if (HasFatalFailure()) return;
+  const std::vector<uint8_t> image = rig.Image();
+  const std::string xml = rig.SaveXml();
+  TableRig back(Row());
+  ASSERT_TRUE(back.LoadXml(xml));
+  EXPECT_EQ(back.CurrentName(), GetParam().module->name);
+  EXPECT_EQ(back.Image(), image);
+  EXPECT_EQ(back.SaveXml(), xml);
+}
+
+// Every text of the document: element texts and attribute values that are empty or hold a letter (numbers
+// and the words true and false stay, so the report still reads the document); the identity stays too.
+int MarkEveryText(VZelXmlNode& node, const std::string& mark)
+{
+  static const std::regex attribute(R"( ([A-Za-z_][-\w]*)=")");
+  auto text = [](const std::string& v) {
+    std::string lower;
+    for (char c : v) lower += char(std::tolower(static_cast<unsigned char>(c)));
+    const bool letter =
+        std::any_of(v.begin(), v.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+    return lower != "true" && lower != "false" && (v.empty() || letter);
+  };
+  int marked = 0;
+  const std::string tag = node.StartTag();
+  std::vector<std::string> names;
+  for (auto it = std::sregex_iterator(tag.begin(), tag.end(), attribute); it != std::sregex_iterator(); ++it)
+    names.push_back((*it)[1]);
+  for (const std::string& name : names) {
+    const std::string value = node.GetAttribute(name);
+    if (!text(value)) continue;
+    node.SetAttribute(name, value + mark, false);
+    ++marked;
+  }
+  if (node.GetChildCount() == 0 && node.Parent() && node.Parent()->GetUpperName() != "INFORMATION") {
+    if (text(node.GetText())) {
+      node.SetText(node.GetText() + mark);
+      ++marked;
+    }
+  }
+  for (int i = 0; i < node.GetChildCount(); ++i) marked += MarkEveryText(*node.GetChild(i), mark);
+  return marked;
+}
+
+TEST_P(ModuleContract, AReportShowsEveryDocumentTextAsText)
+{
+  TempSettings settings;
+  LanguageState state;
+  VZelLanguage language;
+  language.Start();
+  language.SelectLanguageByName("English");
+  TableRig rig(Row());
+  New(rig);
+  if (HasFatalFailure()) return;
+  rig.controller->UpdateXml();
+  VZelXmlNode& root = rig.controller->GetXml();
+  ASSERT_GT(MarkEveryText(*root.FindPath("configuration", false), "<b>&<i>"), 0);
+  root.FindPath("information/DeviceName", true)->SetText("<script>x</script>");
+  TReport* report = rig.Current().Report;
+  ASSERT_NE(report, nullptr);
+  std::vector<std::string> lines;
+  EXPECT_TRUE(report->Generate(root, lines, language));
+  const std::string page = ReportText(lines);
+  EXPECT_NE(page.find("&lt;b&gt;&amp;&lt;i&gt;"), std::string::npos);
+  for (const char* raw : {"<b>", "<i>", "<script>", "&amp;amp;"}) EXPECT_EQ(page.find(raw), std::string::npos) << raw;
+}
+
+TEST_P(ModuleContract, TheProposedFileNameIsSafeAndNeverEmptyOrHidden)
+{
+  TableRig rig(Row());
+  New(rig);
+  if (HasFatalFailure()) return;
+  VPluggedMemoryMap& m = rig.Current();
+  for (const char* station :
+       {"", "WELL 7", ".", "..", "../../etc/x", ".hidden", "a/b\\c:d|e?f*g", "<>\"'", "\x01\x7f"}) {
+    if (m.StationName) m.StationName->SetValue(station);
+    const std::string name = m.DefaultFileName();
+    EXPECT_FALSE(name.empty()) << station;
+    EXPECT_EQ(SafeFileName(name), name) << station;
+    EXPECT_NE(name.front(), '.') << station;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ModuleContract, ::testing::ValuesIn(TableRows()),
+                         [](const auto& info) { return RowName(info.param); });
+
+// Every type and version the program offers for a new configuration is a row of the table, and every
+// row is one the program builds.
+TEST(ModuleTable, TheNewConfigurationMenuOffersRowsOfTheTable)
+{
+  ControllerFixtureBase fakes;
+  for (const DeviceModuleEntry& m : DeviceModuleTable()) fakes.window.enabledModules[m.name] = 1;
+  FakeCommChannel channel;
+  TKXADCdect controller(&channel, fakes.Services(), DeviceModuleClasses());
+  const std::vector<ContractRow> rows = TableRows();
+  int offered = 0;
+  for (const NewConfigurationItem& item : controller.BuildNewConfigurationMenu())
+    for (const NewConfigurationItem::Version& v : item.versions) {
+      ++offered;
+      EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const ContractRow& c) {
+        return c.row.type == item.tag && c.row.version == v.tag;
+      })) << item.caption << " " << v.caption;
+    }
+  EXPECT_GE(offered, 25);
+}
+
+// ---------------------------------------------------------------------------------------------
+// End to end over a pseudo-terminal
+
+struct LineRow {
+  ContractRow row;
+  int protocol;
+};
+
+void PrintTo(const LineRow& c, std::ostream* out) { *out << RowName(c.row) << " protocol " << c.protocol; }
+
+std::vector<LineRow> LineRows()
+{
+  std::vector<LineRow> rows;
+  for (const ContractRow& c : TableRows())
+    for (int p : c.module->protocols) rows.push_back({c, p});
+  return rows;
+}
+
+class ModuleOverPty : public ::testing::TestWithParam<LineRow> {
+protected:
+  const DeviceTypeRow& Row() const { return GetParam().row.row; }
+  QStringList SimulatorArgs() const
+  {
+    QStringList args{"--type", QString::fromStdString(devsim::SimTypeText(Row().type)), "--version",
+                     QString::fromStdString(devsim::SimVersionText(Row().version)), "--protocol",
+                     QString::number(GetParam().protocol), "--password", "1234"};
+    if (!Row().variant.empty()) args << "--variant" << QString::fromStdString(Row().variant);
+    return args;
+  }
+  // Reads the device with a controller of its own; the document and the image read, or empty when the read
+  // failed.
+  std::string ReadBack(const std::string& port, std::vector<uint8_t>& image)
+  {
+    PtyControllerBase pc(port, DeviceModuleClasses(Answering(Row())));
+    pc.options.password = "1234";
+    const std::vector<std::string> result = pc.Transfer(false);
+    EXPECT_EQ(result, std::vector<std::string>{"EepReadOK"});
+    if (result != std::vector<std::string>{"EepReadOK"}) return {};
+    EXPECT_EQ(DeviceModuleTable()[size_t(pc.controller->GetCurrentIndex())].name, GetParam().row.module->name);
+    const VConfigByteArray_EEPROMid_& id = pc.controller->GetImage().Identity();
+    pc.controller->UpdateXml();
+    EXPECT_EQ(id.TypeCode() | uint32_t(pc.controller->GetImage().OptionsByte) << 24, Row().type)
+        << pc.controller->GetXml().FindPath("information/DeviceName", true)->GetText();
+    EXPECT_EQ(id.MajorVersion << 8 | id.MinorVersion, Row().version);
+    VConfigByteArray& held = pc.controller->GetImage();
+    for (int a = 0; a < held.GetUsedLength(); ++a) image.push_back(held.GetShowingByte(a));
+    pc.controller->UpdateXml();
+    return WithoutTime(pc.controller->GetXml().SaveToString());
+  }
+};
+
+// kx-devsim serves the row's new configuration; the program reads it, writes it back with a station name of
+// its own, and a read of its own gives the same settings.
+TEST_P(ModuleOverPty, AConfigurationWrittenReadsBackTheSame)
+{
+  QTemporaryDir dir;
+  const QString memory = dir.filePath("memory.bin");
+  Simulator sim(SimulatorArgs(), memory);
+  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start: " << sim.process.readAllStandardError().toStdString();
+  std::string written;
+  {
+    PtyControllerBase pc(sim.path, DeviceModuleClasses(Answering(Row())));
+    pc.options.password = "1234";
+    ASSERT_EQ(pc.Transfer(false), std::vector<std::string>{"EepReadOK"});
+    VPluggedMemoryMap& m = *pc.controller->CurrentModule();
+    if (m.StationName) m.StationName->SetValue("CONTRACT 7");
+    pc.controller->SettingsRoot()->RequestAccept();
+    ASSERT_EQ(pc.Transfer(true), std::vector<std::string>{"EepWriteOK"});
+    pc.controller->UpdateXml();
+    written = WithoutTime(pc.controller->GetXml().SaveToString());
+    EXPECT_EQ(m.StationName == nullptr, written.find("CONTRACT 7") == std::string::npos);
+  }
+  std::vector<uint8_t> image;
+  EXPECT_EQ(ReadBack(sim.path, image), written);
+  // What was read is what the device holds, byte for byte.
+  sim.Stop();
+  ASSERT_FALSE(image.empty());
+  const QByteArray held = ReadFile(memory);
+  ASSERT_GE(size_t(held.size()), image.size());
+  EXPECT_EQ(std::vector<uint8_t>(held.begin(), held.begin() + long(image.size())), image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ModuleOverPty, ::testing::ValuesIn(LineRows()), [](const auto& info) {
+  return RowName(info.param.row) + "_protocol" + std::to_string(info.param.protocol);
+});
+
+} // namespace
+} // namespace kxtest
