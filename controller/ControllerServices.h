@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+class KxMonitoringIo;
 class QObject;
 class TKXUniversal;
 class TKxUniversal_Monitoring;
@@ -64,6 +65,8 @@ public:
   virtual void HideMonitoring() = 0;
   // A build shows the window; it docks into the device page once an engine is there.
   virtual void ShowMonitoring() = 0;
+  // The built module's input and output objects the window names its rows by; none after a teardown.
+  virtual void MonitoringIo(const KxMonitoringIo* io) = 0;
 
   // The command line: the remainder of the first parameter starting with `prefixUpper` (compared
   // without case), false when there is none.

@@ -994,6 +994,9 @@ void TFormMain::HideMonitoring() { FormMonitoring->hide(); }
 
 void TFormMain::ShowMonitoring() { FormMonitoring->show(); }
 
+// The window reads the texts as it paints, so a name edited on a device page shows at its next repaint.
+void TFormMain::MonitoringIo(const KxMonitoringIo* io) { FormMonitoring->Io = io; }
+
 
 bool TFormMain::EndSession(int waitMs)
 {

@@ -76,6 +76,7 @@ public:
   void MonitoringEngine(TKXUniversal* engine) override;
   void ChangeMonitoring(TKXUniversal* engine, bool structure, TKxUniversal_Monitoring* group) override;
   void ShowMonitoring() override;
+  void MonitoringIo(const KxMonitoringIo* io) override;
   void FloatMonitoring() override;
   void HideMonitoring() override;
   bool CommandLineValue(const std::string& prefixUpper, std::string& value) override;

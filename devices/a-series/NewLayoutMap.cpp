@@ -1,5 +1,7 @@
 #include "devices/a-series/NewLayoutMap.h"
 
+#include "analog/VOneAnaInput7.h"
+#include "analog/VOneAnaOutput7.h"
 #include "controller/VUniModule.h"
 #include "devices/a-series/OlderImport.h"
 #include "foundation/XmlUtils.h"
@@ -7,13 +9,58 @@
 #include "model/VConfigByteArray.h"
 #include "model/VESGroups.h"
 #include "model/VSetting.h"
+#include "protocol/KxMonitoringView.h"
 
 #include <QIODevice>
 
+namespace {
+
+std::string PelText(const VSVBA_PelString* s) { return s ? s->GetBytes() : std::string(); }
+
+// The built module's inputs and outputs as the live-values window asks for them, read at each paint.
+class NewLayoutMonitoringIo : public KxMonitoringIo {
+public:
+  explicit NewLayoutMonitoringIo(const VNewLayoutMap& module) : module_(module) {}
+
+  std::optional<KxDigInputTexts> DigitalInput(int index) const override
+  {
+    const VA4DigInput* in = module_.DigitalInput(index);
+    if (!in) return std::nullopt;
+    return KxDigInputTexts{in->Caption, PelText(in->Name), PelText(in->StateL), PelText(in->StateH)};
+  }
+  std::optional<KxDigOutputTexts> DigitalOutput(int index) const override
+  {
+    const VA4DigOutput* out = module_.DigitalOutput(index);
+    if (!out) return std::nullopt;
+    return KxDigOutputTexts{PelText(out->Texts[0]), PelText(out->Texts[1]), PelText(out->Texts[2]),
+                            PelText(out->Texts[3])};
+  }
+  std::optional<KxAnalogTexts> AnalogInput(int index) const override
+  {
+    const VOneAnaInput7* in = module_.AnalogInput(index);
+    if (!in) return std::nullopt;
+    return KxAnalogTexts{in->Caption, in->NameSetting.GetBytes()};
+  }
+  std::optional<KxAnalogTexts> AnalogOutput(int index) const override
+  {
+    const VOneAnaOutput7* out = module_.AnalogOutput(index);
+    if (!out) return std::nullopt;
+    return KxAnalogTexts{"", out->NameSetting.GetBytes(), out->GetKind()};
+  }
+
+private:
+  const VNewLayoutMap& module_;
+};
+
+} // namespace
+
 VNewLayoutMap::VNewLayoutMap(VUniModule& owner, int enabled, int brandVariant, int actionTableSize)
-    : VPluggedMemoryMap(owner, enabled, brandVariant), ActionTable(size_t(actionTableSize), nullptr)
+    : VPluggedMemoryMap(owner, enabled, brandVariant), ActionTable(size_t(actionTableSize), nullptr),
+      MonitoringIo(std::make_unique<NewLayoutMonitoringIo>(*this))
 {
 }
+
+VNewLayoutMap::~VNewLayoutMap() = default;
 
 bool VNewLayoutMap::ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t typeCode, uint8_t major, uint8_t)
 {
@@ -88,6 +135,7 @@ void VNewLayoutMap::FinishBuild()
   settings.RequestAccept();
   settings.RunLanguagePass();
   if (IControllerWindow* window = ControllerWindow()) {
+    window->MonitoringIo(MonitoringIo.get());
     window->ShowMonitoring();
     window->ChangeMonitoring(nullptr, true, nullptr);
   }
@@ -96,6 +144,7 @@ void VNewLayoutMap::FinishBuild()
 void VNewLayoutMap::ForgetItems()
 {
   Owner.GetImage().NewLayout = false;
+  if (IControllerWindow* window = ControllerWindow()) window->MonitoringIo(nullptr);
   DigitalOutputs.fill(nullptr);
   DigitalInputs.fill(nullptr);
   std::fill(ActionTable.begin(), ActionTable.end(), nullptr);

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+class KxMonitoringIo;
 class QObject;
+class VOneAnaInput7;
+class VOneAnaOutput7;
 class VActionList;
 class VEepSettingGroup;
 class VESG8Group;
@@ -41,6 +44,7 @@ public:
 class VNewLayoutMap : public VPluggedMemoryMap {
 public:
   VNewLayoutMap(VUniModule& owner, int enabled, int brandVariant, int actionTableSize);
+  ~VNewLayoutMap() override;
 
   // Configurations of the A0-D3-02 version 1 are converted on loading, those of the other families of
   // this layout carried input by input to the places of the same meaning.
@@ -51,8 +55,10 @@ public:
   // none is free.
   virtual conversion::TTargetInputs TargetInputs() const { return {}; }
   // The I/O slots; none outside the range and for what the current configuration lacks.
-  VA4DigInput* DigitalInput(int index) const;
+  virtual VA4DigInput* DigitalInput(int index) const;
   VA4DigOutput* DigitalOutput(int index) const;
+  virtual VOneAnaInput7* AnalogInput(int) const { return nullptr; }
+  virtual VOneAnaOutput7* AnalogOutput(int) const { return nullptr; }
   // The action list of an event code; none while nothing is built or the device lacks the event.
   // Throws std::out_of_range for a code outside the module's table.
   VActionList* ActionList(uint16_t code) const;
@@ -72,9 +78,10 @@ protected:
   // In entry order, so the references stand in the event array by ascending event code; the bodies
   // go to the end of the main part.
   void WalkActionTable(VESG8Group& events, VEepSettingGroup& whole);
-  // The layout invalidated, the settings accepted and translated, the live values regrouped.
+  // The layout invalidated, the settings accepted and translated, the live values regrouped and
+  // named by this module's inputs and outputs.
   void FinishBuild();
-  // Forgets the items of the build; the base teardown frees them.
+  // Forgets the items of the build (the live-values window too); the base teardown frees them.
   void ForgetItems();
 
   VMostGlobalUserList* Users = nullptr;  // the action lists' user table, set by the build
@@ -83,4 +90,5 @@ protected:
 
 private:
   std::vector<VActionList*> ActionTable;
+  std::unique_ptr<KxMonitoringIo> MonitoringIo;
 };

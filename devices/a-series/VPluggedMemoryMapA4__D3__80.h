@@ -90,8 +90,8 @@ public:
   void OptionsChanged() override;
   conversion::TFamily Family() const override;
   conversion::TTargetInputs TargetInputs() const override;
-  VOneAnaInput7* AnalogInput(int index) const;
-  VOneAnaOutput7* AnalogOutput(int index) const;
+  VOneAnaInput7* AnalogInput(int index) const override;
+  VOneAnaOutput7* AnalogOutput(int index) const override;
 
   int DigitalInputCount() const override { return 8; }
   int NumberedEventCount() const override { return 128; }

@@ -78,7 +78,7 @@ public:
   conversion::TTargetInputs TargetInputs() const override;
   int ActionKindCount() override;
   // By list index 0..19.
-  VOneAnaInput7* AnalogInput(int index) const;
+  VOneAnaInput7* AnalogInput(int index) const override;
 
   int DigitalInputCount() const override { return 11; }
   int NumberedEventCount() const override { return 128; }

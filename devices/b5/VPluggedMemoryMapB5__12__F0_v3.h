@@ -61,9 +61,9 @@ public:
   int ActionKindCount() override;
 
   // By list index 0..21, or 64..73 for 12..21.
-  VA4DigInput* DigitalInput(int index) const;
+  VA4DigInput* DigitalInput(int index) const override;
   // By list index 0..19, or 64..71 for 8..15.
-  VOneAnaInput7* AnalogInput(int index) const;
+  VOneAnaInput7* AnalogInput(int index) const override;
   static int DigitalInputCode(int index);
   static int AnalogInputCode(int index);
   // "PWR", "CAP", "BAT", "A1", "VBAT", "A102".., "A201"..

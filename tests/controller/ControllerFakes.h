@@ -63,6 +63,7 @@ public:
   void FloatMonitoring() override {}
   void HideMonitoring() override {}
   void ShowMonitoring() override { ++monitoringShown; }
+  void MonitoringIo(const KxMonitoringIo* io) override { monitoringIo = io; }
   bool CommandLineValue(const std::string& prefix, std::string& value) override
   {
     auto it = commandLine.find(prefix);
@@ -125,6 +126,7 @@ public:
   std::vector<int> exitCodes;
   int closes = 0;
   int monitoringShown = 0;
+  const KxMonitoringIo* monitoringIo = nullptr;
   std::map<std::string, int> enabledModules;
   std::map<std::string, std::string> strings;
   std::vector<bool> saved;
