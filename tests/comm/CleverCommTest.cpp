@@ -153,7 +153,8 @@ TEST_F(CleverCommTest, FillPortComboMarksChoosesAndOpensOnlyASingleMarkedPort)
   EXPECT_TRUE(TZelCleverComm::FillPortComboEx(comm.get(), &combo, {"FTDI*"}, {}, chosen, sys.Root()));
   EXPECT_EQ(chosen, "/dev/ttyUSB1"); // two marked: the last one, nothing opened
   EXPECT_EQ(comm->ActiveKind(), TZelCleverComm::TActiveKind::None);
-  EXPECT_EQ(combo.items, (std::vector<std::string>{"", "/dev/ttyUSB0", "/dev/ttyUSB1", "KX0001"}));
+  // A channel with no port yet adds no empty entry.
+  EXPECT_EQ(combo.items, (std::vector<std::string>{"/dev/ttyUSB0", "/dev/ttyUSB1", "KX0001"}));
 
   EXPECT_TRUE(TZelCleverComm::FillPortComboEx(comm.get(), &combo, {}, {"ZEL*"}, chosen, sys.Root()));
   EXPECT_EQ(chosen, "KX0001");

@@ -262,13 +262,18 @@ protected:
     EXPECT_EQ(result, std::vector<std::string>{"EepReadOK"});
     if (result != std::vector<std::string>{"EepReadOK"}) return {};
     EXPECT_EQ(DeviceModuleTable()[size_t(pc.controller->GetCurrentIndex())].name, GetParam().row.module->name);
-    const VConfigByteArray_EEPROMid_& id = pc.controller->GetImage().Identity();
-    pc.controller->UpdateXml();
-    EXPECT_EQ(id.TypeCode() | uint32_t(pc.controller->GetImage().OptionsByte) << 24, Row().type)
-        << pc.controller->GetXml().FindPath("information/DeviceName", true)->GetText();
-    EXPECT_EQ(id.MajorVersion << 8 | id.MinorVersion, Row().version);
+    // The bytes as read, before anything the program keeps up to date (a clock it would write) moves.
     VConfigByteArray& held = pc.controller->GetImage();
     for (int a = 0; a < held.GetUsedLength(); ++a) image.push_back(held.GetShowingByte(a));
+    const VConfigByteArray_EEPROMid_& id = pc.controller->GetImage().Identity();
+    pc.controller->UpdateXml();
+    // The 07/08-D3-02 tells only its three type bytes on the line: its 8-input unit reads as the
+    // 24-input one, whose memory layout it shares, so nothing it holds is lost.
+    const uint32_t low = Row().type & 0xFFFFFF;
+    const uint32_t told = low == 0x07D302 || low == 0x08D302 ? low : Row().type;
+    EXPECT_EQ(id.TypeCode() | uint32_t(pc.controller->GetImage().OptionsByte) << 24, told)
+        << pc.controller->GetXml().FindPath("information/DeviceName", true)->GetText();
+    EXPECT_EQ(id.MajorVersion << 8 | id.MinorVersion, Row().version);
     pc.controller->UpdateXml();
     return WithoutTime(pc.controller->GetXml().SaveToString());
   }

@@ -11,6 +11,7 @@
 #include "support/DevsimPty.h"
 #include "support/ModemsimPty.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include <sstream>
@@ -100,8 +101,15 @@ INSTANTIATE_TEST_SUITE_P(PortReportsFirst, CallDroppedDuringAWrite,
 TEST_F(LineLoss, PortGoneDuringADirectWriteEndsWithTwoAndSaysSo)
 {
   const std::string file = SavedConfiguration("write.xml");
-  DevsimPty sim({"--protocol", "5", "--type", "0xA4D380", "--version", "0x0501", "--password", "1234", "--memory",
-                 "1024", "--pace", "1200"});
+  // The simulator lays out no image of this test module's version: it holds erased memory.
+  const QString image = dir.filePath("erased.bin");
+  {
+    QFile f(image);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(1024, char(0xFF)));
+  }
+  DevsimPty sim({"--protocol", "5", "--type", "0xA4D380", "--version", "0x0501", "--password", "1234", "--image",
+                 image, "--pace", "1200"});
   ASSERT_FALSE(sim.path.empty());
   std::string written;
   std::unique_ptr<TFormMain> form;
