@@ -107,11 +107,11 @@ bool VSVBA_ConstraintSubChars::ApplyConstraint()
               value.end());
   // A file's text is not changed in silence: during a load the change is a load problem (an edit
   // shows the corrected text at once).
-  // A text with no element of its own is not the file's.
-  IXmlElement* node = String().GetXmlNode();
-  if (node && value != String().GetBytes())
-    ReportLoadProblem(TLoadProblem::lpAdjusted, node->Path(),
+  if (value != String().GetBytes()) {
+    IXmlElement* node = String().GetXmlNode();
+    ReportLoadProblem(TLoadProblem::lpAdjusted, node ? node->Path() : std::string(),
                       WideToCodePage(CodePageToWide(String().GetBytes(), kDeviceCodePage), platform::UiCodePage()));
+  }
   return String().ChangeValue(value);
 }
 
