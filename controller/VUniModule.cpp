@@ -639,7 +639,7 @@ void VUniModule::CallEnded(const std::string& cause)
 
 void VUniModule::LoseLine(const std::string& reason)
 {
-  if (LostLineReason.empty()) LostLineReason = reason;
+  if (LostLineReason.empty() && !reason.empty()) LostLineReason = reason;
   // The engine's node must stop taking the modem's lines, and a transfer fails now rather than
   // after its own time-outs.
   Engine->SetActivity(kxuniOff);
@@ -682,6 +682,7 @@ void VUniModule::CancelTransfer() { Engine->CancelTransfer(); }
 
 void VUniModule::PortClosed()
 {
+  const bool wasOpen = std::exchange(PortWasOpen, false);
   switch (MetaState) {
   case StateDisconnectingModem: DebugNote("vo co go 4?"); return;
   case StateConnectingModem: DebugNote("vo co go 3?"); return;
@@ -691,11 +692,16 @@ void VUniModule::PortClosed()
     if (Engine) {
       // The port went under a connection: a port that failed was taken away (a USB adapter
       // pulled), one that closed was released; over a call, the call went with it.
-      std::string reason = Comm && Comm->GetState() == CommStateFailed
-                               ? FormatArgs(Text("CommPortLost", "Port %1 nebo zařízení na něm již není dostupné."),
-                                            {Engine->PortName()})
-                               : Text("CommPortFreed", "Port uvolněn");
-      if (Engine->GetActivity() == kxuniOverModem)
+      std::string reason;
+      if (!wasOpen) {
+        // The engine has reported why the port could not be opened.
+      } else if (Comm && Comm->GetState() == CommStateFailed) {
+        reason = FormatArgs(Text("CommPortLost", "Port %1 nebo zařízení na něm již není dostupné."),
+                            {Engine->PortName()});
+      } else {
+        reason = Text("CommPortFreed", "Port uvolněn");
+      }
+      if (wasOpen && Engine->GetActivity() == kxuniOverModem)
         reason = Text("CallLost", "Telefonické spojení bylo přerušeno.") + " " + reason;
       if (!IsDetector(Engine)) LoseLine(reason);
       else if (LostLineReason.empty()) LostLineReason = reason;

@@ -120,7 +120,8 @@ public:
   void ModemDataModeEnded();
   // The modem reported the end of a call, with the text of its cause (empty: none).
   void CallEnded(const std::string& cause);
-  // The channel reports the port closed or failed.
+  // The channel reports the port open, or closed or failed.
+  void PortOpened() { PortWasOpen = true; }
   void PortClosed();
   bool ConnectionPending() const;
   bool Shutdown();
@@ -299,6 +300,9 @@ private:
   const TKXUniversal* DisconnectedAtLastTick = nullptr;  // compared only, never dereferenced
   // A connection was asked for; an unattended run it ends without a result has failed.
   bool ConnectionAttempted = false;
+  // The port has been open since it last closed: only such a port can be lost; one that never
+  // opened has said so itself.
+  bool PortWasOpen = false;
   // An unattended run has had its exit code set.
   bool ExitGiven = false;
   // Why the engine's line went, until the failure it caused has been shown; empty while it is up.

@@ -423,6 +423,7 @@ void TFormMain::ShowConnectionDisplay(QObject* sender, TCommState state)
     if (Controller) Controller->PortClosed();
     break;
   default:
+    if (Controller && state == CommStateConnected) Controller->PortOpened();
     if (!Controller || Controller->ConnectionPending()) {
       colour("purple");
     } else {

@@ -155,8 +155,9 @@ TEST_F(LineLoss, PortThatCannotBeOpenedEndsWithTwoAndSaysSo)
     ASSERT_TRUE(closed) << written;
   }
   EXPECT_EQ(form->GetExitCode(), ExitFailure);
+  // Only why it could not be opened: a port that never opened was not lost.
   const std::string reason = FormatArgs(Text(*form, "CommPortCannotOpen"), {TVarRec(port)});
-  EXPECT_NE(written.find(platform::UiToQString(reason).toLocal8Bit().toStdString() + "\n"), std::string::npos) << written;
+  EXPECT_EQ(LinesOf(written), std::vector<std::string>{platform::UiToQString(reason).toLocal8Bit().toStdString()});
 }
 
 } // namespace
