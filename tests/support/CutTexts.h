@@ -1,6 +1,7 @@
 #pragma once
-// Finds captions too wide for their controls: a label, check box, radio button, push button, group
-// box or column head whose text, in its own font, does not fit; a word-wrapped label with a word
+// Finds captions too wide for their controls: a label, check box, radio button, push or tool
+// button, group box or column head whose text, in its own font, does not fit, a check box or radio
+// button squeezed below its text's height; a word-wrapped label with a word
 // longer than a line, with more lines than its height holds, or broken inside a word ("L-" over
 // ">H"); a group box title that another control covers. Controls hidden on purpose are left out; a
 // page not shown at the moment is not.
@@ -17,6 +18,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTextLayout>
+#include <QToolButton>
 #include <QWidget>
 
 #include <string>
@@ -90,17 +92,25 @@ inline std::vector<std::string> CutTexts(const QWidget& root, bool shownOnly = f
       const int box = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, c) +
                       style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, c);
       if (box + metrics.horizontalAdvance(plain(c->text())) > c->width()) cut(w, c->text());
+      // A layout sets a control's height only when it shows.
+      else if (c->isVisible() && c->height() < metrics.height() - 2) cut(w, c->text(), " (too low)");
     } else if (const auto* r = qobject_cast<const QRadioButton*>(w)) {
       if (r->text().isEmpty()) continue;
       const int box = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, r) +
                       style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, r);
       if (box + metrics.horizontalAdvance(plain(r->text())) > r->width()) cut(w, r->text());
+      else if (r->isVisible() && r->height() < metrics.height() - 2) cut(w, r->text(), " (too low)");
     } else if (const auto* b = qobject_cast<const QPushButton*>(w)) {
       if (b->text().isEmpty()) continue;
       const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
       const int frame = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) / 2 +
                              style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b));
       if (icon + frame + metrics.horizontalAdvance(plain(b->text())) > b->width()) cut(w, b->text());
+    } else if (const auto* t = qobject_cast<const QToolButton*>(w)) {
+      if (t->text().isEmpty() || t->toolButtonStyle() == Qt::ToolButtonIconOnly ||
+          (t->toolButtonStyle() != Qt::ToolButtonTextOnly && !t->icon().isNull()))
+        continue;
+      if (6 + metrics.horizontalAdvance(plain(t->text())) > t->width()) cut(w, t->text());
     } else if (const auto* g = qobject_cast<const QGroupBox*>(w)) {
       if (g->title().isEmpty()) continue;
       const int box = g->isCheckable() ? style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, g) + 6 : 0;

@@ -452,12 +452,13 @@ void TFrameKXA7::BuildAnalogOutputs()
   t.Label = Label(p, "AOutTemplLabel", "AOut", 4, y + 2, 40);
   t.Name = Edit(p, "AOutTemplName", 46, y, 100);
   t.MentV = Check(p, "AOutTemplMentV", 152, y);
-  t.Details = Button(p, "SBtnAOutTemplDet", "Nastavení...", 176, y, 80);
+  // As wide as "Inställningar...".
+  t.Details = Button(p, "SBtnAOutTemplDet", "Nastavení...", 176, y, 100);
   t.Details->setCheckable(true);
   t.Details->setProperty("GroupIndex", 4);
   HideAll(t.Controls());
 
-  SBarAnaOut = Make<QScrollBar>(p, "SBarAnaOut", 262, y, 17, kAnalogOutputRows * kRowPitch - 2);
+  SBarAnaOut = Make<QScrollBar>(p, "SBarAnaOut", 282, y, 17, kAnalogOutputRows * kRowPitch - 2);
   SBarAnaOut->setOrientation(Qt::Vertical);
 
   // Below the second analog-output row.
