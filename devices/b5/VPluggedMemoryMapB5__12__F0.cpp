@@ -140,15 +140,11 @@ void VPluggedMemoryMapB5__12__F0::ReservedInputsChanged(int count)
   if (FrameObject) FrameObject->ReservedInputsApplied(c, count);
 }
 
-// An empty station name proposes the model, not a nameless (hidden) file.
-std::string VPluggedMemoryMapB5__12__F0::DefaultFileName()
+std::string VPluggedMemoryMapB5__12__F0::FileModelName() const
 {
-  const std::string name = StationName ? SafeFileName(StationName->GetBytes()) : std::string();
-  if (!name.empty()) return name;
-  // Without a station name the file takes the model's name, never a bare extension.
   const VConfigByteArray_EEPROMid_& id = Owner.GetImage().Identity();
   bool known = false;
-  const std::string model = SafeFileName(ModelName(id.TypeCode(), id.OptionText, 0, known));
+  const std::string model = SafeFileName(const_cast<VPluggedMemoryMapB5__12__F0*>(this)->ModelName(id.TypeCode(), id.OptionText, 0, known));
   return model.empty() ? "KX9" : model;
 }
 

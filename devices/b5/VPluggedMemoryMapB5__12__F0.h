@@ -72,7 +72,6 @@ public:
   int Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor, bool build) override;
   void ApplyOptions(const std::string& options) override;
   void Teardown() override;
-  std::string DefaultFileName() override;
   QObject* Frame() override;
   conversion::TFamily Family() const override { return conversion::TFamily::B5; }
   conversion::TTargetInputs TargetInputs() const override;
@@ -102,6 +101,7 @@ public:
 
 protected:
   int TableIndex(uint16_t code) const override;
+  std::string FileModelName() const override;
 
 private:
   void Build(int major);

@@ -54,7 +54,6 @@ public:
   void ApplyOptions(const std::string& options) override;
   void AfterBuild() override;
   void Teardown() override;
-  std::string DefaultFileName() override;
   QObject* Frame() override;
   conversion::TFamily Family() const override { return conversion::TFamily::B5v3; }
   conversion::TTargetInputs TargetInputs() const override;
@@ -89,6 +88,7 @@ public:
 
 protected:
   int TableIndex(uint16_t code) const override;
+  std::string FileModelName() const override;
 
 private:
   void Build(const std::string& options);
