@@ -74,8 +74,6 @@ std::string VPluggedMemoryMap::FileModelName() const { return {}; }
 
 void VPluggedMemoryMap::OptionsChanged() {}
 
-void VPluggedMemoryMap::AdjustFrameLayout() {}
-
 bool VPluggedMemoryMap::ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t, uint8_t, uint8_t)
 {
   if (!stream.seek(0)) return false;

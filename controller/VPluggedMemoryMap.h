@@ -63,7 +63,6 @@ public:
   // The page frame made by the build, without a parent; none before a build.
   virtual QObject* Frame() = 0;
   virtual void OptionsChanged();
-  virtual void AdjustFrameLayout();
   // Merges a configuration document of the given identity into the controller's document; every
   // element of its configuration that finds no place is reported (ReportLoadProblem).
   virtual bool ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t typeCode, uint8_t major, uint8_t minor);

@@ -72,7 +72,6 @@ public:
   static constexpr int ScoreOtherMajorOlder = kScoreKnownType - 2000;
   static constexpr int ScoreOtherMajorNewer = kScoreKnownType + 2000;
   static constexpr int ActionTableSize = 2560;
-  static constexpr int SpecialEventCount = newlayout::kSpecialEventCount;
 
   VPluggedMemoryMapA4__D3__80(VUniModule& owner, int enabled, int brandVariant, FrameKXA7Factory frameFactory = {})
       : VPluggedMemoryMapA4__D3__80(A4Family, owner, enabled, brandVariant, std::move(frameFactory))
