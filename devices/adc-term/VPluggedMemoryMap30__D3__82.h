@@ -23,10 +23,7 @@ inline constexpr int kOptionsLength = 181;
 struct Input {
   VSVBA_DakString *Name = nullptr, *StateL = nullptr, *StateH = nullptr, *MessLH = nullptr, *MessHL = nullptr;
 };
-struct Output {
-  VSVBA_DakString *Name = nullptr, *StateL = nullptr, *StateH = nullptr, *Impulse = nullptr;
-  VSettingByte* PulseLength = nullptr;  // tenths of a second
-};
+using Output = older::OutputRow;  // with its pulse length
 struct AnalogInput {
   VSVBA_DakString *Name = nullptr, *StateL = nullptr, *StateM = nullptr, *StateH = nullptr;
   VSVBA_DakString *MessML = nullptr, *MessLM = nullptr, *MessHM = nullptr, *MessMH = nullptr;
@@ -80,5 +77,7 @@ protected:
 
 private:
   void Build();
+  void BuildInputs(VZelXmlNode& configuration);
+  void BuildAnalogs(VZelXmlNode& configuration);
   template <size_t N> void AddBitRun(kxterm::BitRun<N>& run);
 };
