@@ -101,7 +101,7 @@ public:
   // The profile of the build running or current.
   virtual TAnalogUnitProfile Profile() const = 0;
   std::string BuiltModelName() const override { return Profile().ModelName; }
-  std::string DefaultFileName() override { return Profile().ModelName; }
+  bool FileNamedByModel() const override { return true; }
   void Teardown() override;
 
   // Majors 1, 2 and 3 build their generation, 4 and above generation 2, 0 nothing.

@@ -262,12 +262,6 @@ void VPluggedMemoryMap30__D3__82::BuildAnalogs(VZelXmlNode& configuration)
   }
 }
 
-std::string VPluggedMemoryMap30__D3__82::DefaultFileName()
-{
-  const std::string name = StationName ? SafeFileName(StationName->GetBytes()) : std::string();
-  return name.empty() ? "KXTERM" : name;
-}
-
 void VPluggedMemoryMap30__D3__82::Teardown()
 {
   MsgPowerUp = MsgPowerDown = MsgSwitchOn = MsgSwitchOff = nullptr;

@@ -53,8 +53,6 @@ public:
   std::string ModelName(uint32_t typeCode, const std::string& options, uint16_t version, bool& known) override;
   int Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor, bool build) override;
   std::string BuiltModelName() const override { return "KX Term"; }
-  // The station name made safe as a file name; "KXTERM" when nothing is left of it.
-  std::string DefaultFileName() override;
   void Teardown() override;
 
   static int Score(uint32_t typeCode, uint8_t major);
@@ -73,6 +71,9 @@ public:
   TAnalogScales Scales;
   // The folders the descriptor file is looked for in; empty: the usual ones.
   std::vector<std::string> DescriptorFolders;
+
+protected:
+  std::string FileModelName() const override { return "KXTERM"; }
 
 private:
   void Build();

@@ -158,11 +158,7 @@ VOlderLayoutMap::~VOlderLayoutMap() = default;
 
 QObject* VOlderLayoutMap::Frame() { return FrameObject ? FrameObject->Object() : nullptr; }
 
-std::string VOlderLayoutMap::DefaultFileName()
-{
-  const std::string name = StationName ? SafeFileName(StationName->GetBytes()) : std::string();
-  return name.empty() ? SafeFileName(BuiltModelName()) : name;
-}
+std::string VOlderLayoutMap::FileModelName() const { return BuiltModelName(); }
 
 bool VOlderLayoutMap::AdvancedLevel()
 {

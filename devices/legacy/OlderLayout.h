@@ -143,8 +143,6 @@ public:
   ~VOlderLayoutMap() override;
 
   QObject* Frame() override;
-  // The station name made safe as a file name; the model name when nothing is left of it.
-  std::string DefaultFileName() override;
   void OptionsChanged() override;
   void Teardown() override;
 
@@ -156,6 +154,7 @@ public:
   TOlderSettings Settings;
 
 protected:
+  std::string FileModelName() const override;
   // Makes the report and the frame, empties "configuration" (adding it when missing) and fills the
   // reserved words; gives "configuration".
   VZelXmlNode& StartBuild(std::unique_ptr<TReport> report, std::vector<std::string> reservedWords);

@@ -631,13 +631,6 @@ void VZelTerminal::ApplyHexEditLayout()
   if (form_) form_->LayoutControls();
 }
 
-void VZelTerminal::SetModeItems(const QStringList& items)
-{
-  if (!form_) return;
-  form_->RGroupMode->SetItems(items);
-  LayoutModeGroup();
-}
-
 void VZelTerminal::LayoutModeGroup()
 {
   platform::RadioGroup* group = form_->RGroupMode;
@@ -656,18 +649,6 @@ void VZelTerminal::SetModeIndex(int index)
   modeIndex_ = index;
 }
 
-void VZelTerminal::SetFormOnTop(bool onTop)
-{
-  formOnTop_ = onTop;
-  ApplyWindowFlags();
-}
-
-void VZelTerminal::SetShowOnTaskbar(bool show)
-{
-  showOnTaskbar_ = show;
-  ApplyWindowFlags();
-}
-
 void VZelTerminal::ApplyWindowFlags()
 {
   if (!form_ || !form_->isWindow()) return;
@@ -677,15 +658,6 @@ void VZelTerminal::ApplyWindowFlags()
   if (formOnTop_) flags |= Qt::WindowStaysOnTopHint;
   form_->setWindowFlags(flags);
   if (wasVisible) form_->show();
-}
-
-void VZelTerminal::SetFormPlacement(int left, int top, int width, int height)
-{
-  formLeft_ = left;
-  formTop_ = top;
-  formWidth_ = width;
-  formHeight_ = height;
-  if (form_ && form_->isWindow()) form_->setGeometry(left, top, width, height);
 }
 
 // ----- history, raw log, logger

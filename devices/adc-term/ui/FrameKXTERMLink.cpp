@@ -164,11 +164,6 @@ void VFrameKXTERMLink::BindInputs()
   InputList->Configure(kxterm::kInputs);
 }
 
-void VFrameKXTERMLink::BindInputRows()
-{
-  if (InputList) InputList->Scrolled();
-}
-
 void VFrameKXTERMLink::BindOutputs()
 {
   TFrameKXTERM& f = *Frame_;

@@ -115,11 +115,6 @@ void VFrameKX4XLink::Bind(VOlderLayoutMap&)
   f.ShowSheets(true);
 }
 
-void VFrameKX4XLink::BindInputRows()
-{
-  if (Rows) Rows->Scrolled();
-}
-
 void VFrameKX4XLink::BindOutputRows()
 {
   TFrameKX4X& f = *Frame_;
