@@ -166,6 +166,7 @@ public:
   VZelAppInfo& AppInfo() { return *VZelAppInfo1; }
   TMainModemLink& ModemLink() { return *VZelModem1; }
   TFormMonitoring& MonitoringWindow() { return *FormMonitoring; }
+  TFormAutodetect& AutodetectWindow() { return *FormAutodetect; }
   VZelTerminal& Terminal() { return *VZelTerminal1; }
   bool AutoPickRunning() const { return AutoPickTick != -1; }
   std::string ConfigFolder() const { return SaveDir; }
