@@ -17,6 +17,7 @@
 #include "model/VSettingWord.h"
 #include "model/ValueConstraints.h"
 #include "model/WordCodes.h"
+#include "protocol/KxMonitoringView.h"
 
 namespace {
 
@@ -293,6 +294,29 @@ void VPluggedMemoryMap30__D3__82::Build()
 
   ClosePointers(0x42, 0xA5);
   FinishBuild();
+}
+
+bool VPluggedMemoryMap30__D3__82::LiveInput(int index, KxDigInputTexts& out) const
+{
+  if (index < 0 || index >= kxterm::kInputs || !Inputs[size_t(index)].Name) return false;
+  const kxterm::Input& in = Inputs[size_t(index)];
+  out = {"", older::LiveText(in.Name), older::LiveText(in.StateL), older::LiveText(in.StateH)};
+  return true;
+}
+
+bool VPluggedMemoryMap30__D3__82::LiveOutput(int index, KxDigOutputTexts& out) const
+{
+  if (index < 0 || index >= kxterm::kOutputs || !Outputs[size_t(index)].Name) return false;
+  const kxterm::Output& o = Outputs[size_t(index)];
+  out = {older::LiveText(o.Name), older::LiveText(o.StateL), older::LiveText(o.StateH), older::LiveText(o.Impulse)};
+  return true;
+}
+
+bool VPluggedMemoryMap30__D3__82::LiveAnalogInput(int index, KxAnalogTexts& out) const
+{
+  if (index < 0 || index >= kxterm::kAnalogInputs || !AnalogInputs[size_t(index)].Name) return false;
+  out = {"", older::LiveText(AnalogInputs[size_t(index)].Name)};
+  return true;
 }
 
 std::string VPluggedMemoryMap30__D3__82::DefaultFileName()

@@ -59,6 +59,9 @@ public:
   // The station name made safe as a file name; "KXTERM" when nothing is left of it.
   std::string DefaultFileName() override;
   void Teardown() override;
+  bool LiveInput(int index, KxDigInputTexts& out) const override;
+  bool LiveOutput(int index, KxDigOutputTexts& out) const override;
+  bool LiveAnalogInput(int index, KxAnalogTexts& out) const override;
 
   static int Score(uint32_t typeCode, uint8_t major);
 
