@@ -246,7 +246,7 @@ private:
   void HandOverClose() override { ClosePort(false, false); }
 
   bool autoReconnect_ = true;
-  std::string commPort_ = "COM1";
+  std::string commPort_;  // none until a port is chosen: an open fails, naming none
   TBaudRate baudRate_ = TBaudRate::__19200;
   TParity parity_ = TParity::None;
   TDataBits dataBits_ = TDataBits::_8;

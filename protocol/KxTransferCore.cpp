@@ -265,10 +265,14 @@ void TKXTransferInternal::StepReadBlocks(uint32_t now, std::string_view frame)
     }
   }
   if (e.ReadRequest) {
+    // While bytes are missing a whole block is read: the end of the read falls short of the
+    // layout's true end until its last bytes are in, so blocks sized by it would shrink to single
+    // bytes. Only the device's memory bounds them.
+    const int memoryEnd = e.DeviceMemorySize > 0 ? int(e.DeviceMemorySize) : e.lengthReading;
     for (TransferSlot& s : TransferSlots) {
       if (s.state != SlotState::Free) continue;
       e.SkipUnneeded(ReadPosition);
-      const int n = std::max(0, std::min(kReadBlock, e.lengthReading - ReadPosition));
+      const int n = ReadPosition < e.lengthReading ? std::max(0, std::min(kReadBlock, memoryEnd - ReadPosition)) : 0;
       s.address = ReadPosition;
       s.count = n;
       ReadPosition += n;
@@ -289,7 +293,8 @@ void TKXTransferInternal::StepReadBlocks(uint32_t now, std::string_view frame)
   if (busy) return;
   if (e.ReadRequest) {
     SetState(States.ReadSum);
-    ReadPosition = e.lengthReading;
+    // The sum covers every byte read, also those of a last block past the end.
+    ReadPosition = std::max(ReadPosition, e.lengthReading);
     SendSum(AreaConfig, 0, ReadPosition);
     NewRequest(now);
   } else {

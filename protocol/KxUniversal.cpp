@@ -96,10 +96,13 @@ bool TKXUniversal::OpenChannel(bool detailedKeys)
   if (!Channel || Channel->IsOpen()) return true;
   if (Channel->Open()) return true;
   int severity = 16;
+  const std::string port = PortName();
   std::string key = "CommPortCannotOpen";
-  if (detailedKeys && Channel->LastError() == 2) key = "CommPortCannotOpenErr2";
+  // A channel given no port has no name to say.
+  if (port.empty()) key = "CommPortNotChosen";
+  else if (detailedKeys && Channel->LastError() == 2) key = "CommPortCannotOpenErr2";
   else if (detailedKeys && Channel->LastError() == 5) key = "CommPortCannotOpenErr5";
-  DoError(severity, key, {PortName()});
+  DoError(severity, key, {port});
   return false;
 }
 

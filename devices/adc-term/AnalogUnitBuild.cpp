@@ -27,6 +27,7 @@
 #include "model/ValueConstraints.h"
 #include "model/WordCodes.h"
 #include "model/XmlNodeElement.h"
+#include "protocol/KxMonitoringView.h"
 
 #include <cstdio>
 
@@ -453,6 +454,29 @@ VESGDakGroup& VAnalogUnitMap::BuildInits(const TUnitBuild& b)
     u.Messages[m] = &text;
   }
   return inits;
+}
+
+bool VAnalogUnitMap::LiveInput(int index, KxDigInputTexts& out) const
+{
+  if (index < 0 || index >= InputCount() || !Unit.Inputs[size_t(index)].Name) return false;
+  const TAnalogUnitInput& in = Unit.Inputs[size_t(index)];
+  out = {"", older::LiveText(in.Name), older::LiveText(in.StateL), older::LiveText(in.StateH)};
+  return true;
+}
+
+bool VAnalogUnitMap::LiveOutput(int index, KxDigOutputTexts& out) const
+{
+  if (index < 0 || size_t(index) >= Unit.Outputs.size() || !Unit.Outputs[size_t(index)].Name) return false;
+  const TAnalogUnitOutput& o = Unit.Outputs[size_t(index)];
+  out = {older::LiveText(o.Name), older::LiveText(o.StateL), older::LiveText(o.StateH), older::LiveText(o.Pulse)};
+  return true;
+}
+
+bool VAnalogUnitMap::LiveAnalogInput(int index, KxAnalogTexts& out) const
+{
+  if (index < 0 || index >= AnalogCount() || !Unit.Analogs[size_t(index)].Name) return false;
+  out = {"", older::LiveText(Unit.Analogs[size_t(index)].Name)};
+  return true;
 }
 
 void VAnalogUnitMap::Teardown()

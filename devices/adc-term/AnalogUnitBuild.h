@@ -103,6 +103,9 @@ public:
   std::string BuiltModelName() const override { return Profile().ModelName; }
   bool FileNamedByModel() const override { return true; }
   void Teardown() override;
+  bool LiveInput(int index, KxDigInputTexts& out) const override;
+  bool LiveOutput(int index, KxDigOutputTexts& out) const override;
+  bool LiveAnalogInput(int index, KxAnalogTexts& out) const override;
 
   // Majors 1, 2 and 3 build their generation, 4 and above generation 2, 0 nothing.
   static int GenerationOf(uint8_t major);

@@ -18,6 +18,7 @@
 #include "model/VSettingWord.h"
 #include "model/ValueConstraints.h"
 #include "model/WordCodes.h"
+#include "protocol/KxMonitoringView.h"
 
 namespace {
 
@@ -260,6 +261,29 @@ void VPluggedMemoryMap30__D3__82::BuildAnalogs(VZelXmlNode& configuration)
     in.Name->MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{ainpool::NameCharacters, "", true});
     AddThresholdConstraints(WordThresholds{in.LevelLM, in.HystLM, in.LevelMH, in.HystMH}, WordRange{kRawLow, kRawHigh});
   }
+}
+
+bool VPluggedMemoryMap30__D3__82::LiveInput(int index, KxDigInputTexts& out) const
+{
+  if (index < 0 || index >= kxterm::kInputs || !Inputs[size_t(index)].Name) return false;
+  const kxterm::Input& in = Inputs[size_t(index)];
+  out = {"", older::LiveText(in.Name), older::LiveText(in.StateL), older::LiveText(in.StateH)};
+  return true;
+}
+
+bool VPluggedMemoryMap30__D3__82::LiveOutput(int index, KxDigOutputTexts& out) const
+{
+  if (index < 0 || index >= kxterm::kOutputs || !Outputs[size_t(index)].Name) return false;
+  const kxterm::Output& o = Outputs[size_t(index)];
+  out = {older::LiveText(o.Name), older::LiveText(o.StateL), older::LiveText(o.StateH), older::LiveText(o.Pulse)};
+  return true;
+}
+
+bool VPluggedMemoryMap30__D3__82::LiveAnalogInput(int index, KxAnalogTexts& out) const
+{
+  if (index < 0 || index >= kxterm::kAnalogInputs || !AnalogInputs[size_t(index)].Name) return false;
+  out = {"", older::LiveText(AnalogInputs[size_t(index)].Name)};
+  return true;
 }
 
 void VPluggedMemoryMap30__D3__82::Teardown()

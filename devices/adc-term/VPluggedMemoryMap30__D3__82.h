@@ -54,6 +54,9 @@ public:
   int Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor, bool build) override;
   std::string BuiltModelName() const override { return "KX Term"; }
   void Teardown() override;
+  bool LiveInput(int index, KxDigInputTexts& out) const override;
+  bool LiveOutput(int index, KxDigOutputTexts& out) const override;
+  bool LiveAnalogInput(int index, KxAnalogTexts& out) const override;
 
   static int Score(uint32_t typeCode, uint8_t major);
 

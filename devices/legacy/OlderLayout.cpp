@@ -1,6 +1,7 @@
 #include "devices/legacy/OlderLayout.h"
 
 #include "analog/AnalogXml.h"
+#include "controller/ControllerServices.h"
 #include "controller/TReport.h"
 #include "controller/VUniModule.h"
 #include "foundation/DurationText.h"
@@ -14,6 +15,7 @@
 #include "model/VSVBA_TelNum.h"
 #include "model/VSetting.h"
 #include "model/ValueConstraints.h"
+#include "protocol/KxMonitoringView.h"
 
 namespace older {
 
@@ -149,10 +151,61 @@ T& OwnOlder(VPluggedMemoryMap& module, std::unique_ptr<T> node)
 
 } // namespace
 
+namespace {
+
+// The built module's channels as the live-values window asks for them, read at each paint.
+class OlderMonitoringIo : public KxMonitoringIo {
+public:
+  explicit OlderMonitoringIo(const VOlderLayoutMap& module) : module_(module) {}
+
+  std::optional<KxDigInputTexts> DigitalInput(int index) const override
+  {
+    KxDigInputTexts texts;
+    return module_.LiveInput(index, texts) ? std::optional(texts) : std::nullopt;
+  }
+  std::optional<KxDigOutputTexts> DigitalOutput(int index) const override
+  {
+    KxDigOutputTexts texts;
+    return module_.LiveOutput(index, texts) ? std::optional(texts) : std::nullopt;
+  }
+  std::optional<KxAnalogTexts> AnalogInput(int index) const override
+  {
+    KxAnalogTexts texts;
+    return module_.LiveAnalogInput(index, texts) ? std::optional(texts) : std::nullopt;
+  }
+  std::optional<KxAnalogTexts> AnalogOutput(int) const override { return std::nullopt; }
+
+private:
+  const VOlderLayoutMap& module_;
+};
+
+} // namespace
+
+std::string older::LiveText(const VSettingVarByteArray* text) { return text ? text->GetBytes() : std::string(); }
+
 VOlderLayoutMap::VOlderLayoutMap(VUniModule& owner, int enabled, int brandVariant, OlderFrameFactory frameFactory)
-    : VPluggedMemoryMap(owner, enabled, brandVariant), FrameFactory(std::move(frameFactory))
+    : VPluggedMemoryMap(owner, enabled, brandVariant), FrameFactory(std::move(frameFactory)),
+      MonitoringIo(std::make_unique<OlderMonitoringIo>(*this))
 {
 }
+
+bool VOlderLayoutMap::LiveInput(int index, KxDigInputTexts& out) const
+{
+  if (index < 0 || index >= older::kRows || !Settings.Inputs[size_t(index)].Name) return false;
+  const older::InputRow& in = Settings.Inputs[size_t(index)];
+  out = {"", older::LiveText(in.Name), older::LiveText(in.StateL), older::LiveText(in.StateH)};
+  return true;
+}
+
+bool VOlderLayoutMap::LiveOutput(int index, KxDigOutputTexts& out) const
+{
+  if (index < 0 || index >= older::kRows || !Settings.Outputs[size_t(index)].Name) return false;
+  const older::OutputRow& o = Settings.Outputs[size_t(index)];
+  out = {older::LiveText(o.Name), older::LiveText(o.StateL), older::LiveText(o.StateH), older::LiveText(o.Pulse)};
+  return true;
+}
+
+bool VOlderLayoutMap::LiveAnalogInput(int, KxAnalogTexts&) const { return false; }
 
 VOlderLayoutMap::~VOlderLayoutMap() = default;
 
@@ -396,10 +449,15 @@ void VOlderLayoutMap::FinishBuild()
   VSettingTop& settings = *Owner.SettingsRoot();
   settings.RequestAccept();
   settings.RunLanguagePass();
+  if (IControllerWindow* window = ControllerWindow()) {
+    window->MonitoringIo(MonitoringIo.get());
+    window->ChangeMonitoring(nullptr, true, nullptr);
+  }
 }
 
 void VOlderLayoutMap::Teardown()
 {
+  if (IControllerWindow* window = ControllerWindow()) window->MonitoringIo(nullptr);
   if (FrameObject) FrameObject->HidePages();
   Settings = TOlderSettings{};
   StationName = nullptr;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class KxMonitoringIo;
 class QObject;
 class TReport;
 class VEepSettingGroup;
@@ -20,6 +21,9 @@ class VESGDakGroup;
 class VOlderLayoutMap;
 class VSVBA_DakString;
 class VZelXmlNode;
+struct KxAnalogTexts;
+struct KxDigInputTexts;
+struct KxDigOutputTexts;
 
 // The kit the modules of the older image layout share: a checksummed address table ("pointers") with
 // two signature bytes, reserved bytes and the used-length word up to the 32-byte header, then the
@@ -92,6 +96,9 @@ struct PhoneRowSpec {
   bool eventsTo = true;           // the send-events bit has an element
 };
 
+// The text of a channel's setting; empty where the unit has none.
+std::string LiveText(const VSettingVarByteArray* text);
+
 // The words names and commands may not begin with; the units that take commands by name also
 // refuse "RESET", "SHUTDOWN", "NAME" and "JMENO".
 std::vector<std::string> ReservedWords(bool commandWords);
@@ -150,6 +157,13 @@ public:
   static bool AdvancedLevel();
   // The model name of the configuration built.
   virtual std::string BuiltModelName() const = 0;
+
+  // The texts the live-values window names a digital input, a digital output or an analog input by,
+  // by the device's own index; false where the unit has no such channel or nothing is built. The
+  // kit's rows by default; a unit that keeps its channels elsewhere answers from them.
+  virtual bool LiveInput(int index, KxDigInputTexts& out) const;
+  virtual bool LiveOutput(int index, KxDigOutputTexts& out) const;
+  virtual bool LiveAnalogInput(int index, KxAnalogTexts& out) const;
 
   TOlderSettings Settings;
 
@@ -215,6 +229,8 @@ protected:
 private:
   OlderFrameFactory FrameFactory;
   std::unique_ptr<IOlderLayoutFrame> FrameObject;
+  // The module's channels as the live-values window asks for them.
+  std::unique_ptr<KxMonitoringIo> MonitoringIo;
   std::unique_ptr<TReport> ReportObject;
 };
 

@@ -16,6 +16,7 @@
 #include "model/VSetting.h"
 #include "model/ValueConstraints.h"
 #include "model/XmlNodeElement.h"
+#include "protocol/KxMonitoringView.h"
 
 #include <charconv>
 
@@ -114,6 +115,13 @@ std::string VPluggedMemoryMap08__D3__02::ModelName(uint32_t typeCode, const std:
 std::string VPluggedMemoryMap08__D3__02::BuiltModelName() const
 {
   return Variant == 1 ? "TR5500/5510 (8)" : "TR5500/5510 (24)";
+}
+
+bool VPluggedMemoryMap08__D3__02::LiveOutput(int index, KxDigOutputTexts& out) const
+{
+  if (index < 0 || index >= TKx4xSettings::kOutputs || !Kx4x.Outputs[size_t(index)].Pulse) return false;
+  out = {"", "", "", older::LiveText(Kx4x.Outputs[size_t(index)].Pulse)};
+  return true;
 }
 
 int VPluggedMemoryMap08__D3__02::Score(uint32_t typeCode, uint8_t major)

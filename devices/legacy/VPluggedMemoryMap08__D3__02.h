@@ -77,6 +77,9 @@ public:
   int Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor, bool build) override;
   std::string BuiltModelName() const override;
   void Teardown() override;
+  // The outputs have only their pulse command; the inputs no names.
+  bool LiveInput(int, KxDigInputTexts&) const override { return false; }
+  bool LiveOutput(int index, KxDigOutputTexts& out) const override;
 
   static int Score(uint32_t typeCode, uint8_t major);
 

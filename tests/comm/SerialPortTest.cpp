@@ -168,11 +168,22 @@ TEST_F(SerialOnPty, ALostPeerFailsTheChannel)
   EXPECT_FALSE(ch.IsOpen());
 }
 
+// A channel nobody gave a port has none (no Windows name): opening it fails as a port not found.
+TEST(SerialPortNames, AChannelWithoutAPortHasNoneAndDoesNotOpen)
+{
+  TVZSComm32 ch;
+  ch.SetAutoReconnect(false);
+  EXPECT_EQ(ch.CommPort(), "");
+  EXPECT_FALSE(ch.Open());
+  EXPECT_EQ(ch.LastError(), 2u);
+  EXPECT_EQ(ch.GetState(), CommStateFailed);
+}
+
 TEST(SerialConfigString, DefaultsRoundTrip)
 {
   TVZSComm32 ch;
   ch.SetAutoReconnect(false);
-  const std::string expected = R"("COM1","19200","8","1","None","1/1 1/1","10 0 0 0 0")";
+  const std::string expected = R"("","19200","8","1","None","1/1 1/1","10 0 0 0 0")";
   EXPECT_EQ(ch.GetConfigAsString(), expected);
   ch.SetConfigAsString(expected);
   EXPECT_EQ(ch.GetConfigAsString(), expected);
@@ -188,9 +199,9 @@ TEST(SerialConfigString, ItemsThatAreNotTakenKeepTheirValue)
       {R"("/dev/ttyS3","115200","7","2","Even","0/0 2/0","20 1 2 3 4")",
        R"("/dev/ttyS3","115200","7","2","Even","0/0 2/0","20 1 2 3 4")"},
       {R"("*","7200","9","3","Weird","3/0 x/true","a -5 99999999999 3")",
-       R"("COM1","19200","8","1","None","1/0 1/1","10 0 0 3 0")"},
-      {R"("","14400","4","1.5","Space")", R"("COM1","14400","4","1.5","Space","1/1 1/1","10 0 0 0 0")"},
-      {"", R"("COM1","19200","8","1","None","1/1 1/1","10 0 0 0 0")"},
+       R"("","19200","8","1","None","1/0 1/1","10 0 0 3 0")"},
+      {R"("","14400","4","1.5","Space")", R"("","14400","4","1.5","Space","1/1 1/1","10 0 0 0 0")"},
+      {"", R"("","19200","8","1","None","1/1 1/1","10 0 0 0 0")"},
   };
   for (const auto& c : cases) {
     TVZSComm32 ch;

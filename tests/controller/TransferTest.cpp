@@ -243,6 +243,9 @@ TEST(ControllerStatus, WorkingStateCyclesItsImages)
 {
   Rig3 rig(Device3(), {TestModuleClass(Shape("A4", kA4, {0x0305}))});
   rig.controller->Read();
+  // A block reply lost: the read works on past its time-out, long enough to show every image.
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.controller->GetMetaState() == StateWork; }, 60000));
+  rig.device.faults.dropReplies = {rig.device.repliesSent() + 1};
   ASSERT_TRUE(rig.RunUntil([&] { return !rig.messages.messages.empty(); }, 60000));
   std::vector<int> working;
   for (int i : rig.window.statusImages)

@@ -25,6 +25,7 @@ struct Protocol2 {
   using Engine = TKX6v2;
   static constexpr uint8_t kReadCmd = 0x04, kWriteCmd = 0x05;
   static constexpr int kReadSlots = 1;
+  static constexpr int kReadBlock = 8; // the device's fixed block
   static constexpr bool kCommits = false;
   static constexpr const char* kDeadKey = ""; // a failed transfer is told by its script state alone
   static constexpr const char* kGoneKey = "Zarizeni prestalo odpovidat."; // a ready text: no language here
@@ -51,6 +52,7 @@ struct Protocol3 {
   using Engine = TKX6v3;
   static constexpr uint8_t kReadCmd = 0x05, kWriteCmd = 0x04;
   static constexpr int kReadSlots = 2;
+  static constexpr int kReadBlock = 28; // the engine's largest block
   static constexpr bool kCommits = true;
   static constexpr const char* kDeadKey = "KXuni_DeviceDead";
   static constexpr const char* kGoneKey = kDeadKey;
@@ -73,6 +75,7 @@ template <int Major> struct Protocol45 {
   using Engine = TKX7v4;
   static constexpr uint8_t kReadCmd = 0x05, kWriteCmd = 0x04;
   static constexpr int kReadSlots = 2;
+  static constexpr int kReadBlock = 28; // the engine's largest block
   static constexpr bool kCommits = true;
   static constexpr const char* kDeadKey = "KXuni_DeviceDead";
   static constexpr const char* kGoneKey = kDeadKey;
@@ -176,6 +179,29 @@ TYPED_TEST(EngineContract, FullReadEqualsTheDevicesMemory)
   EXPECT_TRUE(std::all_of(rig.image.stores.begin(), rig.image.stores.end(), [](int n) { return n >= 1; }));
   EXPECT_EQ(rig.device.memory, rig.original); // a read never writes
   EXPECT_TRUE(rig.errors.empty());
+}
+
+// The end of a read moves while it runs: the controller grows it to what the layout of the bytes read
+// needs, and until the last ones are in, that measure reaches only one byte past the first unread
+// byte. The read still goes in whole blocks to the layout's true end, the last one cut only by the
+// end of the device's memory.
+TYPED_TEST(EngineContract, ReadFollowsAGrowingEndInWholeBlocksWithinTheMemory)
+{
+  using P = TypeParam;
+  auto& rig = this->rig;
+  const int layoutEnd = kSize - 6;
+  auto& e = *rig.engine;
+  auto store = e.OnSetMirrorByte;
+  e.OnSetMirrorByte = [&e, store, layoutEnd](int a, uint8_t v, uint8_t cmd) {
+    store(a, v, cmd);
+    if (e.lengthReading > 0) e.SetTransferLength(std::min(e.GetTransferPosition() + 1, layoutEnd));
+  };
+  rig.StartRead();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 30000));
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
+  EXPECT_TRUE(rig.errors.empty());
+  EXPECT_TRUE(std::equal(rig.device.memory.begin(), rig.device.memory.begin() + layoutEnd, rig.image.mirror.begin()));
+  EXPECT_EQ(rig.SentCount(P::kReadCmd), (layoutEnd + P::kReadBlock - 1) / P::kReadBlock);
 }
 
 TYPED_TEST(EngineContract, WriteOfChangedBytesLeavesTheDeviceAsShown)

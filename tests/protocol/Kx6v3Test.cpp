@@ -369,6 +369,16 @@ TEST(Kx6v3Connect, PortThatCannotOpenIsReportedWithItsName)
   EXPECT_TRUE(rig.engine->ReadRequest);
 }
 
+// A channel given no port: the error says none is chosen rather than naming an empty port.
+TEST(Kx6v3Connect, ChannelWithoutAPortSaysNoneIsChosen)
+{
+  Kx6v3Rig rig(SmallDevice());
+  rig.channel.SetConfigAsString("\"\",19200");
+  rig.channel.SetOpenFailure(2);
+  rig.engine->Connect();
+  EXPECT_EQ(rig.errors, std::vector<std::string>{"CommPortNotChosen"});
+}
+
 TEST(Kx6v3Faults, WrongCheckByteCountsAsNoReplyAndNeverReachesImage)
 {
   Kx6v3Rig rig(SmallDevice());

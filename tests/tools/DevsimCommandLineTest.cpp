@@ -1,14 +1,18 @@
-// kx-devsim's command line: the faults it switches on, and the memory an image gets.
+// kx-devsim's command line: the faults it switches on, and the memory an image gets; the new
+// configurations kx-devsim and kx-modemsim serve.
 #include "support/TestPaths.h"
 #include "tools/devsim/DevsimCommandLine.h"
 #include "tools/devsim/DeviceSim.h"
 #include "tools/devsim/NewImageIndex.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -90,11 +94,22 @@ TEST(DevsimServedImages, ALineReadsBackAndTheImageIsFoundByTypeVersionAndVariant
   }
 }
 
-// kx-devsim itself: --help lists what it serves and ends with 0; a version it has no image for is refused.
-TEST(DevsimProgram, HelpListsTheServedTypesAndAnUnknownVersionIsRefused)
+// The two simulators that serve a device: kx-devsim, and kx-modemsim behind a call.
+struct SimProgramCase {
+  const char* name;
+  QString (*path)();
+  QStringList device;  // what puts a device of protocol 2 behind the simulator
+};
+
+void PrintTo(const SimProgramCase& c, std::ostream* os) { *os << c.name; }
+
+class SimProgram : public ::testing::TestWithParam<SimProgramCase> {};
+
+// --help lists what is served and ends with 0; a type, version or variant without an image is refused.
+TEST_P(SimProgram, HelpListsTheServedTypesAndAnUnknownVersionIsRefused)
 {
   QProcess help;
-  help.start(kxtest::DevsimPath(), {"--help"});
+  help.start(GetParam().path(), {"--help"});
   ASSERT_TRUE(help.waitForFinished(10000));
   EXPECT_EQ(help.exitCode(), 0);
   const std::string listed = help.readAllStandardOutput().toStdString();
@@ -104,14 +119,55 @@ TEST(DevsimProgram, HelpListsTheServedTypesAndAnUnknownVersionIsRefused)
     EXPECT_NE(listed.find(line), std::string::npos) << line << "\n" << listed;
   for (const QStringList& args : {QStringList{"--type", "19-D3-82", "--version", "1.55"},
                                   QStringList{"--type", "B5-12-F0", "--version", "3.00", "--variant", "X"},
-                                  QStringList{"--type", "0xABCDEF"}}) {
+                                  QStringList{"--type", "0xABCDEF"}, QStringList{"--version", "9.99"}}) {
     QProcess sim;
-    sim.start(kxtest::DevsimPath(), args);
+    sim.start(GetParam().path(), GetParam().device + args);
     ASSERT_TRUE(sim.waitForFinished(10000)) << args.join(' ').toStdString();
     EXPECT_EQ(sim.exitCode(), 2) << args.join(' ').toStdString();
     const std::string said = sim.readAllStandardError().toStdString();
     EXPECT_NE(said.find("served: "), std::string::npos) << said;
   }
+}
+
+// A type without an image: the device holds the type's laid-out new configuration in the type's memory.
+TEST_P(SimProgram, ATypeWithoutAnImageHoldsItsNewConfiguration)
+{
+  std::vector<devsim::ServedImage> served;
+  std::string error;
+  const std::string folder = QFileInfo(kxtest::DevsimPath()).absolutePath().toStdString() + "/";
+  ASSERT_TRUE(devsim::ReadServedImages(folder + devsim::kNewImageIndexName, served, error)) << error;
+  const devsim::ServedImage* row = devsim::FindServedImage(served, 0x08D302, true, 0x0700, "8", error);
+  ASSERT_NE(row, nullptr) << error;
+  std::vector<uint8_t> image;
+  ASSERT_TRUE(devsim::ReadSimImage(folder + row->file, image, 0xFFFF));
+  QTemporaryDir dir;
+  const QString savePath = dir.filePath("saved.img");
+  QProcess sim;
+  sim.start(GetParam().path(), GetParam().device + QStringList{"--type", "08-D3-02", "--variant", "8", "--save", savePath});
+  ASSERT_TRUE(sim.waitForStarted(10000) && sim.waitForReadyRead(10000)) << sim.readAllStandardError().toStdString();
+  sim.terminate();
+  ASSERT_TRUE(sim.waitForFinished(10000));
+  std::vector<uint8_t> memory;
+  ASSERT_TRUE(devsim::ReadSimImage(savePath.toStdString(), memory, 0xFFFF));
+  ASSERT_EQ(memory.size(), row->memory);
+  ASSERT_LE(image.size(), memory.size());
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), memory.begin()));
+  EXPECT_TRUE(std::all_of(memory.begin() + long(image.size()), memory.end(), [](uint8_t b) { return b == 0xFF; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Simulators, SimProgram,
+                         ::testing::Values(SimProgramCase{"Devsim", &kxtest::DevsimPath, {}},
+                                           SimProgramCase{"Modemsim", &kxtest::ModemsimPath, {"--device", "2"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Without --device the modem has no device behind it: the device's options are refused, not dropped.
+TEST(ModemsimProgram, DeviceOptionsWithoutADeviceAreRefused)
+{
+  QProcess sim;
+  sim.start(kxtest::ModemsimPath(), {"--type", "08-D3-02"});
+  ASSERT_TRUE(sim.waitForFinished(10000));
+  EXPECT_EQ(sim.exitCode(), 2);
+  EXPECT_NE(sim.readAllStandardError().toStdString().find("--device is missing"), std::string::npos);
 }
 
 // The options of the device and its line read alike in kx-devsim and kx-modemsim.

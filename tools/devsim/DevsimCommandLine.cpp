@@ -3,12 +3,15 @@
 #include "tools/devsim/DemoMonitoring.h"
 #include "tools/devsim/DeviceSim2.h"
 #include "tools/devsim/DeviceSim45.h"
+#include "tools/devsim/NewImageIndex.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 namespace devsim {
 namespace {
@@ -96,6 +99,8 @@ bool TakeDeviceOption(const std::string& arg, const std::string& value, DevsimOp
     o.savePath = value;
   } else if (arg == "--image") {
     o.imagePath = value;
+  } else if (arg == "--variant" && !value.empty() && value.size() < 16) {
+    o.variant = value;
   } else {
     return false;
   }
@@ -129,8 +134,6 @@ bool ParseDevsimArgs(const std::vector<std::string>& args, DevsimOptions& o)
     } else if (arg == "--buffer" && ParseSimNumber(value, 0xFFFF, o.buffer) && o.buffer > 0) {
     } else if (arg == "--text" && value.size() < 250) {
       o.text = value;
-    } else if (arg == "--variant" && !value.empty() && value.size() < 16) {
-      o.variant = value;
     } else if (arg == "--options" && value.size() < 250) {
       o.options = value;
     } else if (arg == "--password" && value.size() < 250) {
@@ -157,6 +160,53 @@ unsigned long DevsimMemorySize(const DevsimOptions& o, size_t imageSize, unsigne
                                           : ": the memory beyond the image stays erased (0xFF)"));
   }
   return o.memory;
+}
+
+std::string SimProgramFolder()
+{
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return {};
+  const std::string path(self, size_t(n));
+  return path.substr(0, path.rfind('/') + 1);
+}
+
+bool ServeTypeImage(DevsimOptions& o, std::vector<uint8_t>& image, std::string& error)
+{
+  std::vector<ServedImage> served;
+  if (!ReadServedImages(SimProgramFolder() + kNewImageIndexName, served, error)) return false;
+  const ServedImage* row = FindServedImage(served, uint32_t(o.type), o.hasVersion, uint16_t(o.version), o.variant, error);
+  if (image.empty()) {
+    if (!row) return false;
+    if (!ReadSimImage(SimProgramFolder() + row->file, image, 0xFFFFFF)) {
+      error = "cannot read the new configuration " + row->file;
+      return false;
+    }
+    o.defaultImage = true;
+    if (o.memory == 0) o.memory = row->memory;
+  } else if (!o.variant.empty()) {
+    error = "--variant names a new configuration, not one given by --image";
+    return false;
+  }
+  error.clear();
+  if (!o.hasVersion) o.version = row ? row->version : 0x0200;
+  o.hasVersion = true;
+  if (!o.hasProtocol) o.protocol = row ? (unsigned long)row->protocols.front() : 3;
+  return true;
+}
+
+int PrintSimHelp(const char* program, const char* usage, const std::string& password)
+{
+  std::vector<ServedImage> served;
+  std::string error;
+  if (!ReadServedImages(SimProgramFolder() + kNewImageIndexName, served, error)) {
+    std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+    return 2;
+  }
+  std::fputs(usage, stdout);
+  std::printf("new configurations served (--type, --version, --variant):\n%s",
+              ServedImagesTable(served, password).c_str());
+  return 0;
 }
 
 BuiltDevice BuildDevsimDevice(const DevsimOptions& o, const std::vector<uint8_t>& image, std::vector<std::string>& notes,

@@ -40,7 +40,7 @@ bool ParseDevsimArgs(const std::vector<std::string>& args, DevsimOptions& out);
 // A whole number up to max, without sign; base 0 also reads 0x... and 0....
 bool ParseSimNumber(const std::string& text, unsigned long max, unsigned long& out, int base = 0);
 // Takes an option of the device and its line that kx-devsim and kx-modemsim share (--type,
-// --version, --memory, --image, --save, --pace) with its value; false when arg is none of them or
+// --version, --variant, --memory, --image, --save, --pace) with its value; false when arg is none of them or
 // the value does not do.
 bool TakeDeviceOption(const std::string& arg, const std::string& value, DevsimOptions& out);
 
@@ -62,5 +62,22 @@ bool WriteSimMemory(const std::string& path, const std::vector<uint8_t>& memory)
 // The memory size a device gets: --memory when given, else the image's size, else the default.
 unsigned long DevsimMemorySize(const DevsimOptions& options, size_t imageSize, unsigned long defaultSize,
                                std::vector<std::string>& notes);
+
+// The device a simulator serves when asked for none in particular.
+inline constexpr unsigned long kDefaultSimType = 0xA4D380;
+
+// The folder of the running program, where the new configurations were laid out at build time.
+std::string SimProgramFolder();
+
+// A device of a type: without an image (empty) it holds the new configuration laid out for the
+// type, version and variant asked (the first listed where none is asked) and its memory is the
+// type's unless --memory was given; the version and protocol not asked for are the type's own (2.00
+// and 3 for a type given with an image but not listed). False with the reason, naming what is
+// served, when the type, version or variant has no new configuration or the list cannot be read.
+bool ServeTypeImage(DevsimOptions& options, std::vector<uint8_t>& image, std::string& error);
+
+// The usage and every new configuration served, on standard output; 0, or 2 with the reason on
+// standard error when the list cannot be read.
+int PrintSimHelp(const char* program, const char* usage, const std::string& password);
 
 } // namespace devsim

@@ -1,18 +1,12 @@
 // Serves one simulated device (protocol 2, 3, 4 or 5, or a modem) on a pseudo-terminal and prints
 // the terminal's path.
 #include "tools/devsim/DevsimCommandLine.h"
-#include "tools/devsim/NewImageIndex.h"
 #include "tools/devsim/PtyServe.h"
 #include "tools/modemsim/ModemSim.h"
 
-#include <memory>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -40,41 +34,13 @@ int Usage()
   return 2;
 }
 
-// The folder of the program, where the new configurations were laid out at build time.
-std::string ProgramFolder()
-{
-  char self[4096];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return {};
-  std::string path(self, size_t(n));
-  return path.substr(0, path.rfind('/') + 1);
-}
-
-bool ReadServed(std::vector<devsim::ServedImage>& served)
-{
-  std::string error;
-  if (devsim::ReadServedImages(ProgramFolder() + devsim::kNewImageIndexName, served, error)) return true;
-  std::fprintf(stderr, "kx-devsim: %s\n", error.c_str());
-  return false;
-}
-
-int Help(const std::string& password)
-{
-  std::vector<devsim::ServedImage> served;
-  if (!ReadServed(served)) return 2;
-  std::fputs(kUsage, stdout);
-  std::printf("new configurations served (--type, --version, --variant):\n%s",
-              devsim::ServedImagesTable(served, password).c_str());
-  return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
   devsim::DevsimOptions o;
   if (!devsim::ParseDevsimArgs(std::vector<std::string>(argv + 1, argv + argc), o)) return Usage();
-  if (o.help) return Help(o.password);
+  if (o.help) return devsim::PrintSimHelp("kx-devsim", kUsage, o.password);
   std::vector<uint8_t> image;
   if (!o.imagePath.empty() && !devsim::ReadSimImage(o.imagePath, image, 0xFFFFFF)) {
     std::fprintf(stderr, "kx-devsim: cannot read the memory image %s\n", o.imagePath.c_str());
@@ -83,35 +49,13 @@ int main(int argc, char** argv)
 
   // No type asked for: the device of a new A4-D3-80 configuration, so the tool reads a real type.
   if (!o.hasType && !o.gsmModem) {
-    o.type = 0xA4D380;
+    o.type = devsim::kDefaultSimType;
     o.hasType = true;
   }
-  if (o.hasType && !o.gsmModem) {
-    std::vector<devsim::ServedImage> served;
-    if (!ReadServed(served)) return 2;
-    std::string error;
-    const devsim::ServedImage* row =
-        devsim::FindServedImage(served, uint32_t(o.type), o.hasVersion, uint16_t(o.version), o.variant, error);
-    if (image.empty()) {
-      // A type without an image holds a new configuration of its own, of a version and variant laid out.
-      if (!row) {
-        std::fprintf(stderr, "kx-devsim: %s\n", error.c_str());
-        return 2;
-      }
-      if (!devsim::ReadSimImage(ProgramFolder() + row->file, image, 0xFFFFFF)) {
-        std::fprintf(stderr, "kx-devsim: cannot read the new configuration %s\n", row->file.c_str());
-        return 2;
-      }
-      o.defaultImage = true;
-      if (o.memory == 0) o.memory = row->memory;
-    } else if (!o.variant.empty()) {
-      std::fprintf(stderr, "kx-devsim: --variant names a new configuration, not one given by --image\n");
-      return 2;
-    }
-    // The type's own version and protocol unless asked otherwise; 2.00 and 3 for a type not listed.
-    if (!o.hasVersion) o.version = row ? row->version : 0x0200;
-    o.hasVersion = true;
-    if (!o.hasProtocol) o.protocol = row ? (unsigned long)row->protocols.front() : 3;
+  std::string error;
+  if (o.hasType && !o.gsmModem && !devsim::ServeTypeImage(o, image, error)) {
+    std::fprintf(stderr, "kx-devsim: %s\n", error.c_str());
+    return 2;
   }
 
   std::unique_ptr<devsim::SimDevice> device;
@@ -122,7 +66,6 @@ int main(int argc, char** argv)
     device = std::move(modem);
   } else {
     std::vector<std::string> notes;
-    std::string error;
     devsim::BuiltDevice built = devsim::BuildDevsimDevice(o, image, notes, error);
     for (const std::string& note : notes) std::fprintf(stderr, "kx-devsim: %s\n", note.c_str());
     if (!built.device) {

@@ -29,44 +29,54 @@ bool IncomingMessage(const char* text, unsigned long& delay)
          std::strspn(colon + 1, "0123456789ABCDEFabcdef") == n;
 }
 
+const char kUsage[] =
+    "usage: kx-modemsim [--no-echo] [--identity TEXT] [--guard MS] [--dial-delay MS]\n"
+    "                   [--device 2|3|4|5] [--in-call] [--silent] [--dial-result TEXT]\n"
+    "                   [--pin CODE | --unlocked] [--sms PDU]... [--own-number N]\n"
+    "                   [--send-error TEXT] [--maker TEXT] [--obex NAME=TEXT]...\n"
+    "                   [--listed-identity] [--drop-call MS] [--drop-at BYTES]\n"
+    "                   [--drop-line first|after] [--incoming MS:PDU]...\n"
+    "                   [--list-without-centre] [--pace BAUD] [--type HEX] [--version HEX]\n"
+    "                   [--variant NAME] [--memory BYTES] [--image FILE] [--save FILE] [--help]\n"
+    "  --pin CODE       the SIM's PIN (default 1234); the SIM asks for it until it is entered\n"
+    "  --unlocked       a SIM without PIN lock\n"
+    "  --identity TEXT  the answer to \"ATI\"; default KX GSM 1, a maker the detection does not list\n"
+    "  --listed-identity  answers \"ATI\" with ZEL MODEM SIMULATOR, a listed maker\n"
+    "  --guard MS       escape guard time (S12), 0 to 5100 ms; default 1000\n"
+    "  --device N       a simulated device of protocol N on the far end of calls\n"
+    "  --in-call        start with a call up, in data mode\n"
+    "  --silent         a dead modem that answers nothing\n"
+    "  --dial-result T  a dial ends with T (BUSY, NO CARRIER ...) in place of CONNECT\n"
+    "  --drop-call MS   the network drops every connected call MS ms after CONNECT\n"
+    "                   (prints: call dropped)\n"
+    "  --drop-at BYTES  the network drops every connected call once BYTES bytes went\n"
+    "                   through it to the device\n"
+    "  --drop-line first|after  a drop takes the serial line with it: first, in place of\n"
+    "                   NO CARRIER; after, 300 ms after NO CARRIER\n"
+    "  --sms PDU        a received message (hex PDU) in the SIM storage\n"
+    "  --incoming MS:PDU  a message (hex PDU) arrives MS ms after start\n"
+    "  --list-without-centre  lists PDUs without their service-centre field\n"
+    "  --pace BAUD      sends the modem's bytes no faster than a serial line at BAUD\n"
+    "  --type, --version, --variant, --memory, --image  the device behind calls (needs --device),\n"
+    "                   as kx-devsim has them: a type, version or variant without --image holds\n"
+    "                   its new configuration listed below, else it is refused; without any of\n"
+    "                   them the device holds erased memory (the memory at most 65535 bytes)\n"
+    "  --save FILE      writes the device's memory to FILE when the simulator ends\n"
+    "  --own-number N   messages sent to N come back as received ones (\"+CMTI\")\n"
+    "  --send-error T   every send is answered with T (ERROR, +CMS ERROR: 500 ...)\n"
+    "  --maker TEXT     the maker the modem names (+CGMI); default ZEL\n"
+    "  --obex NAME=TEXT an object the phone serves over OBEX after \"AT*EOBEX\"\n"
+    "Each message sent is printed as: sms to=NUMBER pdu=HEX text=TEXT\n";
+
 int Usage()
 {
-  std::fprintf(stderr,
-               "usage: kx-modemsim [--no-echo] [--identity TEXT] [--guard MS] [--dial-delay MS]\n"
-               "                   [--device 2|3|4|5] [--in-call] [--silent] [--dial-result TEXT]\n"
-               "                   [--pin CODE | --unlocked] [--sms PDU]... [--own-number N]\n"
-               "                   [--send-error TEXT] [--maker TEXT] [--obex NAME=TEXT]...\n"
-               "                   [--listed-identity] [--drop-call MS] [--drop-at BYTES]\n"
-               "                   [--drop-line first|after] [--incoming MS:PDU]...\n"
-               "                   [--list-without-centre] [--pace BAUD] [--type HEX] [--version HEX]\n"
-               "                   [--memory BYTES] [--image FILE] [--save FILE]\n"
-               "  --pin CODE       the SIM's PIN (default 1234); the SIM asks for it until it is entered\n"
-               "  --unlocked       a SIM without PIN lock\n"
-               "  --identity TEXT  the answer to \"ATI\"; default KX GSM 1, a maker the detection does not list\n"
-               "  --listed-identity  answers \"ATI\" with ZEL MODEM SIMULATOR, a listed maker\n"
-               "  --guard MS       escape guard time (S12), 0 to 5100 ms; default 1000\n"
-               "  --device N       a simulated device of protocol N on the far end of calls\n"
-               "  --in-call        start with a call up, in data mode\n"
-               "  --silent         a dead modem that answers nothing\n"
-               "  --dial-result T  a dial ends with T (BUSY, NO CARRIER ...) in place of CONNECT\n"
-               "  --drop-call MS   the network drops every connected call MS ms after CONNECT\n"
-               "                   (prints: call dropped)\n"
-               "  --drop-at BYTES  the network drops every connected call once BYTES bytes went\n"
-               "                   through it to the device\n"
-               "  --drop-line first|after  a drop takes the serial line with it: first, in place of\n"
-               "                   NO CARRIER; after, 300 ms after NO CARRIER\n"
-               "  --sms PDU        a received message (hex PDU) in the SIM storage\n"
-               "  --incoming MS:PDU  a message (hex PDU) arrives MS ms after start\n"
-               "  --list-without-centre  lists PDUs without their service-centre field\n"
-               "  --pace BAUD      sends the modem's bytes no faster than a serial line at BAUD\n"
-               "  --type, --version, --memory, --image  type code, version, memory size and\n"
-               "                   memory image of the device (see kx-devsim)\n"
-               "  --save FILE      writes the device's memory to FILE when the simulator ends\n"
-               "  --own-number N   messages sent to N come back as received ones (\"+CMTI\")\n"
-               "  --send-error T   every send is answered with T (ERROR, +CMS ERROR: 500 ...)\n"
-               "  --maker TEXT     the maker the modem names (+CGMI); default ZEL\n"
-               "  --obex NAME=TEXT an object the phone serves over OBEX after \"AT*EOBEX\"\n"
-               "Each message sent is printed as: sms to=NUMBER pdu=HEX text=TEXT\n");
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+int Refused(const std::string& reason)
+{
+  std::fprintf(stderr, "kx-modemsim: %s\n", reason.c_str());
   return 2;
 }
 
@@ -92,7 +102,9 @@ int main(int argc, char** argv)
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (arg == "--no-echo") {
+    if (arg == "--help" || arg == "-h") {
+      return devsim::PrintSimHelp("kx-modemsim", kUsage, far.password);
+    } else if (arg == "--no-echo") {
       modem.echo = false;
     } else if (arg == "--pin" && hasValue && std::strlen(argv[i + 1]) <= 8) {
       card->pin = argv[++i];
@@ -149,6 +161,22 @@ int main(int argc, char** argv)
   std::vector<uint8_t> image;
   if (far.memory > 0xFFFF || (!far.imagePath.empty() && !devsim::ReadSimImage(far.imagePath, image, 0xFFFF)))
     return Usage();
+  const bool deviceAsked = far.hasType || far.hasVersion || !far.variant.empty() || !far.imagePath.empty() ||
+                           far.memory != 0 || !far.savePath.empty();
+  if (deviceAsked && !device) return Refused("--type, --version, --variant, --memory, --image and --save name the "
+                                             "device behind calls: --device is missing");
+  if (device) {
+    far.protocol = device;
+    far.hasProtocol = true;
+  }
+  // A type or version asked for without an image: its new configuration, as kx-devsim serves it.
+  if (far.hasType || far.hasVersion || !far.variant.empty()) {
+    if (!far.hasType) far.type = devsim::kDefaultSimType;
+    far.hasType = true;
+    std::string error;
+    if (!devsim::ServeTypeImage(far, image, error)) return Refused(error);
+    if (far.memory > 0xFFFF) return Usage();
+  }
 
   sms.onSent = [](const modemsim::SubmittedSms& m) {
     std::printf("sms to=%s pdu=%s text=%s\n", m.destination.c_str(), m.pdu.c_str(), m.text.c_str());
@@ -164,7 +192,6 @@ int main(int argc, char** argv)
   modemsim::InstallGsmSimFiles(modem, std::make_shared<modemsim::GsmSimFiles>(), card);
   devsim::BuiltDevice built;
   if (device) {
-    far.protocol = device;
     std::vector<std::string> notes;
     std::string error;
     built = devsim::BuildDevsimDevice(far, image, notes, error);

@@ -38,6 +38,14 @@ protected:
     return platform::UiToQString(text).toLocal8Bit().toStdString();
   }
   static std::string Text(TFormMain& form, const char* key) { return form.Language()->GetText("Texts", key, ""); }
+  // The simulators lay out no image of this test module's version: the device holds erased memory.
+  QString ErasedImage()
+  {
+    const QString image = dir.filePath("erased.bin");
+    QFile f(image);
+    if (f.open(QIODevice::WriteOnly)) f.write(QByteArray(1024, char(0xFF)));
+    return image;
+  }
 };
 
 struct DropCase {
@@ -53,7 +61,7 @@ TEST_P(CallDroppedDuringAWrite, EndsWithTwoAndOneLineSayingTheCallWasLost)
   const DropCase& c = GetParam();
   const std::string file = SavedConfiguration("write.xml");
   QStringList args{"--unlocked", "--guard", "200", "--dial-delay", "300", "--device", "5", "--type", "0xA4D380",
-                   "--version", "0x0501", "--memory", "1024", "--drop-at", QString::number(c.atByte)};
+                   "--version", "0x0501", "--image", ErasedImage(), "--drop-at", QString::number(c.atByte)};
   if (*c.line) args << "--drop-line" << c.line;
   ModemsimPty sim(args);
   ASSERT_FALSE(sim.path.empty());
@@ -101,15 +109,8 @@ INSTANTIATE_TEST_SUITE_P(PortReportsFirst, CallDroppedDuringAWrite,
 TEST_F(LineLoss, PortGoneDuringADirectWriteEndsWithTwoAndSaysSo)
 {
   const std::string file = SavedConfiguration("write.xml");
-  // The simulator lays out no image of this test module's version: it holds erased memory.
-  const QString image = dir.filePath("erased.bin");
-  {
-    QFile f(image);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(1024, char(0xFF)));
-  }
   DevsimPty sim({"--protocol", "5", "--type", "0xA4D380", "--version", "0x0501", "--password", "1234", "--image",
-                 image, "--pace", "1200"});
+                 ErasedImage(), "--pace", "1200"});
   ASSERT_FALSE(sim.path.empty());
   std::string written;
   std::unique_ptr<TFormMain> form;

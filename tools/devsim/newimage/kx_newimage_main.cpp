@@ -13,8 +13,8 @@
 
 namespace {
 
-// Lays out the row's new configuration into `folder`; false with the reason on standard error.
-bool WriteImage(const DeviceModuleEntry& module, const DeviceTypeRow& row, const std::string& folder,
+// Lays out the row's new configuration into each folder; false with the reason on standard error.
+bool WriteImage(const DeviceModuleEntry& module, const DeviceTypeRow& row, const std::vector<std::string>& folders,
                 devsim::ServedImage& served)
 {
   std::vector<uint8_t> bytes;
@@ -38,13 +38,15 @@ bool WriteImage(const DeviceModuleEntry& module, const DeviceTypeRow& row, const
   served.variant = row.variant;
   served.protocols = module.protocols;
   served.file = devsim::NewImageFileName(row.type, row.version, row.variant);
-  const std::string path = folder + "/" + served.file;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  out.close();
-  if (!out) {
-    std::fprintf(stderr, "kx-newimage: cannot write %s\n", path.c_str());
-    return false;
+  for (const std::string& folder : folders) {
+    const std::string path = folder + "/" + served.file;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    if (!out) {
+      std::fprintf(stderr, "kx-newimage: cannot write %s\n", path.c_str());
+      return false;
+    }
   }
   return true;
 }
@@ -54,24 +56,28 @@ bool WriteImage(const DeviceModuleEntry& module, const DeviceTypeRow& row, const
 int main(int argc, char** argv)
 {
   QCoreApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: kx-newimage FOLDER\n");
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: kx-newimage FOLDER...\n");
     return 2;
   }
+  // Each simulator serves from its own folder.
+  const std::vector<std::string> folders(argv + 1, argv + argc);
   std::string list = "# type version variant protocols memory image\n";
   for (const DeviceModuleEntry& module : DeviceModuleTable())
     for (const DeviceTypeRow& row : module.rows) {
       devsim::ServedImage served;
-      if (!WriteImage(module, row, argv[1], served)) return 1;
+      if (!WriteImage(module, row, folders, served)) return 1;
       list += devsim::ServedImageLine(served) + '\n';
     }
-  const std::string path = std::string(argv[1]) + "/" + devsim::kNewImageIndexName;
-  std::ofstream out(path, std::ios::trunc);
-  out << list;
-  out.close();
-  if (!out) {
-    std::fprintf(stderr, "kx-newimage: cannot write %s\n", path.c_str());
-    return 1;
+  for (const std::string& folder : folders) {
+    const std::string path = folder + "/" + devsim::kNewImageIndexName;
+    std::ofstream out(path, std::ios::trunc);
+    out << list;
+    out.close();
+    if (!out) {
+      std::fprintf(stderr, "kx-newimage: cannot write %s\n", path.c_str());
+      return 1;
+    }
   }
   return 0;
 }

@@ -89,11 +89,13 @@ TEST_P(LiveValueNames, TheWindowShowsTheModulesNamesAndTexts)
   input->Name->SetValue("Gate");
   EXPECT_EQ(LiveCell(window, LiveRow(window, kxSlotDigInputs, 0), 3), "Gate");
 
-  // A configuration of another family frees the module; the window keeps none of its objects.
+  // A configuration of another family frees the module; the window keeps none of its objects, only
+  // the new module's.
+  const KxMonitoringIo* own = window.Io;
   form.SetSaved(true);
   form.GetController()->NewConfigurationClick(0x03D302, 0x0105);
   EXPECT_EQ(dynamic_cast<VNewLayoutMap*>(form.GetController()->CurrentModule()), nullptr);
-  EXPECT_EQ(window.Io, nullptr);
+  EXPECT_NE(window.Io, own);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, LiveValueNames,
