@@ -19,6 +19,7 @@ export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 cd "$build"
 status=0
-ctest --output-on-failure -j "$jobs" --timeout 300 || status=$?
+# The review pictures (label "screenshots") are made on request: ctest -L screenshots.
+ctest --output-on-failure -j "$jobs" --timeout 300 -LE screenshots || status=$?
 echo "Wall time: build $((built - started)) s, tests $((SECONDS - built)) s ($jobs jobs)"
 exit $status

@@ -1,6 +1,8 @@
-# cmake -DEXE=<test executable> -DNAME=<folder name> -DOUT=<ctest file> -P KxListSuites.cmake
+# cmake -DEXE=<test executable> -DNAME=<folder name> -DOUT=<ctest file> -DSHOTS=<folder> -P KxListSuites.cmake
 # Writes one CTest entry per GoogleTest suite of the executable, so that a crash hides one suite
-# only and ctest -j spreads the suites; a suite is one process, never one per test case.
+# only and ctest -j spreads the suites; a suite is one process, never one per test case. A suite named
+# "...Screenshots" makes review pictures and checks nothing: its entry carries the label
+# "screenshots" (./test.sh leaves those out; ctest -L screenshots makes the pictures in SHOTS).
 execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${EXE} --gtest_list_tests
                 OUTPUT_VARIABLE listing RESULT_VARIABLE failed ERROR_QUIET)
 set(text "")
@@ -13,6 +15,10 @@ else()
     if(line MATCHES "^([^ #][^ ]*)\\.")
       set(suite ${CMAKE_MATCH_1})
       string(APPEND text "add_test([=[${NAME}.${suite}]=] [=[${EXE}]=] [=[--gtest_filter=${suite}.*]=])\n")
+      if(suite MATCHES "Screenshots$")
+        string(APPEND text "set_tests_properties([=[${NAME}.${suite}]=] PROPERTIES LABELS screenshots "
+                           "ENVIRONMENT [=[KX_SCREENSHOT_DIR=${SHOTS}]=])\n")
+      endif()
     endif()
   endforeach()
 endif()

@@ -431,10 +431,12 @@ TEST_F(WizardForm, HiddenPagesAreSkippedBothWays)
 }
 
 // Every page in each language, for review: KX_SCREENSHOT_DIR names the folder.
-TEST_F(WizardForm, Screenshots)
+class WizardFormScreenshots : public WizardForm {};
+
+TEST_F(WizardFormScreenshots, EveryPageInEachLanguage)
 {
   const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
-  if (shots.isEmpty()) GTEST_SKIP() << "KX_SCREENSHOT_DIR not set";
+  if (shots.isEmpty()) GTEST_SKIP() << "review pictures: ctest -L screenshots names their folder";
   for (const char* language : {"Čeština", "English", "Svenska"}) {
     TfrmMain& f = Make({"/DEV=KXA7"}, language);
     Show();

@@ -233,10 +233,12 @@ namespace {
 
 // Every page of an A4-D3-81 configuration as PNG files for review, when KX_SCREENSHOT_DIR names a
 // folder.
-TEST_F(FrameBindingTest, ScreenshotsOfEveryPage)
+class FrameBindingScreenshots : public FrameBindingTest {};
+
+TEST_F(FrameBindingScreenshots, EveryPageOfAnA4D381)
 {
   const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR");
-  if (dir.isEmpty()) GTEST_SKIP() << "KX_SCREENSHOT_DIR not set";
+  if (dir.isEmpty()) GTEST_SKIP() << "review pictures: ctest -L screenshots names their folder";
   TFrameKXA7& f = Build(VPluggedMemoryMapA4__D3__80::TypeExpansion);
   f.resize(640, 350);
   module.DigitalInput(0)->Name->SetValue("Dvere");
