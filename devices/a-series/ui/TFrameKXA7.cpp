@@ -460,7 +460,8 @@ void TFrameKXA7::BuildAnalogOutputs()
   SBarAnaOut = Make<QScrollBar>(p, "SBarAnaOut", 262, y, 17, kAnalogOutputRows * kRowPitch - 2);
   SBarAnaOut->setOrientation(Qt::Vertical);
 
-  GroupKXAXPort = Make<QGroupBox>(p, "GroupKXAXPort", 4, 110, 300, 110);
+  // Below the last output row.
+  GroupKXAXPort = Make<QGroupBox>(p, "GroupKXAXPort", 4, y + kAnalogOutputRows * kRowPitch + 8, 300, 110);
   GroupKXAXPort->setTitle(T("Sériový port rozšiřující desky"));
   Label(GroupKXAXPort, "LabelKXAXPortBaud", "Rychlost:", 8, 24, 90);
   ComboKXAXPortBaud = Make<QComboBox>(GroupKXAXPort, "ComboKXAXPortBaud", 100, 22, 120, 22);

@@ -96,6 +96,7 @@ TEST_F(FrameBindingTest, TheBaseUnitShowsItsFourOutputsAndThreeAnalogInputs)
 TEST_F(FrameBindingTest, ScrollingMovesTheAnalogInputsOfTheExpansionUnitThroughTheRows)
 {
   TFrameKXA7& f = Build(VPluggedMemoryMapA4__D3__80::TypeExpansion);
+  EXPECT_LT(f.AnalogOutputRows.back().Name->geometry().bottom(), f.GroupKXAXPort->y()) << "the port box below the rows";
   EXPECT_TRUE(f.PageControlKXA7->isTabVisible(f.PageControlKXA7->indexOf(f.SheetAOuts)));
   EXPECT_EQ(f.AnalogOutputRows.size(), 2u);
   f.PageControlKXA7->setCurrentWidget(f.SheetAIns);
