@@ -122,18 +122,18 @@ void ChooseLanguage(TFormMain& form, const char* name)
 void ShootWindows(TFormMain& form, DeviceDialogs& dialogs, Shooter& s, const QString& dir)
 {
   s.Save(form, dir + "/main.png");
-  TFormOptions& options = form.OptionsWindow();
-  options.show();
-  if (auto* tabs = options.findChild<QTabWidget*>()) s.EveryTab(options, *tabs, dir + "/options-");
-  else s.Save(options, dir + "/options.png");
-  s.ListCuts(options, dir + "/options");
-  options.hide();
+  // A window with pages is shot page by page.
+  const auto shoot = [&](QWidget& w, const char* name) {
+    if (auto* tabs = w.findChild<QTabWidget*>()) s.EveryTab(w, *tabs, dir + "/" + name + "-");
+    else s.Save(w, dir + "/" + name + ".png");
+    s.ListCuts(w, dir + "/" + name);
+  };
   const auto one = [&](QWidget& w, const char* name) {
     w.show();
-    s.Save(w, dir + "/" + name + ".png");
-    s.ListCuts(w, dir + "/" + name);
+    shoot(w, name);
     w.hide();
   };
+  one(form.OptionsWindow(), "options");
   one(form.AboutWindow(), "about");
   one(form.AutodetectWindow(), "autodetect");
   form.MessageWindow().AddMessage(platform::QStringToUi(QStringLiteral("Ukázková zpráva")), "KX Init", 0);
@@ -151,14 +151,12 @@ void ShootWindows(TFormMain& form, DeviceDialogs& dialogs, Shooter& s, const QSt
   if (auto* map = dynamic_cast<VNewLayoutMap*>(form.GetController()->CurrentModule())) {
     if (VOneAnaInput7* in = map->AnalogInput(0)) {
       dialogs.AnalogInput->ShowInput(in);
-      s.Save(*dialogs.AnalogInput, dir + "/analog-input.png");
-      s.ListCuts(*dialogs.AnalogInput, dir + "/analog-input");
+      shoot(*dialogs.AnalogInput, "analog-input");
       dialogs.AnalogInput->hide();
     }
     if (VOneAnaOutput7* out = map->AnalogOutput(0)) {
       dialogs.AnalogOutput->ShowOutput(out);
-      s.Save(*dialogs.AnalogOutput, dir + "/analog-output.png");
-      s.ListCuts(*dialogs.AnalogOutput, dir + "/analog-output");
+      shoot(*dialogs.AnalogOutput, "analog-output");
       dialogs.AnalogOutput->hide();
     }
   }
