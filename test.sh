@@ -19,7 +19,6 @@ export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 cd "$build"
 status=0
-# The review pictures (label "screenshots") are made on request: ctest -L screenshots.
-ctest --output-on-failure -j "$jobs" --timeout 300 -LE screenshots || status=$?
+../../scripts/run-tests.sh "$jobs" || status=$?
 echo "Wall time: build $((built - started)) s, tests $((SECONDS - built)) s ($jobs jobs)"
 exit $status

@@ -41,7 +41,7 @@ test_t="0 0 0"
 if [ "${KX_COST_TESTS:-1}" = 1 ]; then
   test_t=$(cd "$build" && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
            LSAN_OPTIONS=suppressions=$src/tests/lsan.supp \
-           measure ctest -j "$cores" --timeout 300 --output-on-failure) || fail tests
+           measure "$src/scripts/run-tests.sh" "$cores") || fail tests
 fi
 units=$(grep -c '^\[[0-9/]*\] Building' "$log" || true)
 pinned=$([ "${KX_COST_PIN:-1}" = 1 ] && echo "cores $cpus" || echo "not pinned")

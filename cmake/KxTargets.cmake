@@ -75,9 +75,11 @@ function(kx_library folder)
   endif()
 endfunction()
 
-# kx_test(<folder> LIBS libs...): one GoogleTest executable from tests/<folder>/*.cpp.
+# kx_test(<folder> LIBS libs... [WAITS suites...]): one GoogleTest executable from tests/<folder>/*.cpp.
+# WAITS names the suites that spend their time waiting on a line or a timer rather than computing: they
+# are labelled "waits", and scripts/run-tests.sh runs them beside the others instead of in a core's turn.
 function(kx_test folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;WAITS" ${ARGN})
   string(REGEX REPLACE "[/-]" "_" name "${folder}")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(test_${name} ${sources})
@@ -95,10 +97,10 @@ function(kx_test folder)
   # suite runs as one process (starting Qt under the sanitizers per test case would cost more than
   # the tests). Before the first build the executable runs whole.
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites.cmake)
+  string(REPLACE ";" "," waits "${ARG_WAITS}")
   add_custom_command(TARGET test_${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:test_${name}> -DNAME=${name} -DOUT=${suites}
-            -DSHOTS=${CMAKE_BINARY_DIR}/screenshots
-            -P ${CMAKE_SOURCE_DIR}/cmake/KxListSuites.cmake
+            "-DWAITS=${waits}" -DSHOTS=${CMAKE_BINARY_DIR}/screenshots -P ${CMAKE_SOURCE_DIR}/cmake/KxListSuites.cmake
     VERBATIM)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_include.cmake)
   file(WRITE ${include_file}

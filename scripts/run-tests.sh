@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# scripts/run-tests.sh <jobs> [ctest options...]: runs every CTest entry of the build folder it is called in.
+# The entries labelled "waits" mostly wait on a line or a timer; they run beside the others, so that
+# they do not hold a core's turn while the computing entries queue. Exits non-zero when any fails.
+set -uo pipefail
+jobs=$1
+shift
+waits_log=$(mktemp)
+# The review pictures (label "screenshots") are made on request only: ctest -L screenshots.
+ctest -L waits -LE screenshots -j "$jobs" --timeout 300 --output-on-failure "$@" >"$waits_log" 2>&1 &
+waiting=$!
+ctest -LE 'waits|screenshots' -j "$jobs" --timeout 300 --output-on-failure "$@"
+status=$?
+wait "$waiting" || status=1
+echo "--- the entries that wait on a line or a timer ---"
+cat "$waits_log"
+rm -f "$waits_log"
+exit $status
