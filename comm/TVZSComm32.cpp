@@ -111,9 +111,6 @@ void VZSComm32Signals::SetRTS(bool value)
 KX_SIGNAL_SETTER(DTRControl, dtrControl_, UpdateDCB2)
 KX_SIGNAL_SETTER(RTSControl, rtsControl_, UpdateDCB2)
 KX_SIGNAL_SETTER(CTSHandshake, ctsHandshake_, UpdateDCB2)
-KX_SIGNAL_SETTER(DSRHandshake, dsrHandshake_, UpdateDCB2)
-KX_SIGNAL_SETTER(XOnOffTransmit, xonTransmit_, UpdateDCB)
-KX_SIGNAL_SETTER(XOnOffReceive, xonReceive_, UpdateDCB)
 #undef KX_SIGNAL_SETTER
 
 void VZSComm32Chars::Assign(const VZSComm32Chars& other)
@@ -143,7 +140,6 @@ void VZSComm32Timeouts::Set(Index i, uint32_t value)
   owner_.UpdateDCB2();
 }
 
-uint32_t VZSComm32Timeouts::ModemPollPeriod() const { return owner_.modemPollPeriod_; }
 void VZSComm32Timeouts::SetModemPollPeriod(uint32_t value) { owner_.modemPollPeriod_ = value; }
 
 // ---- channel

@@ -66,11 +66,8 @@ public:
   void SetCTSHandshake(bool value);
   // Kept for stored settings; Linux ports have no DSR flow control.
   bool DSRHandshake() const { return dsrHandshake_; }
-  void SetDSRHandshake(bool value);
   bool XOnOffTransmit() const { return xonTransmit_; }
-  void SetXOnOffTransmit(bool value);
   bool XOnOffReceive() const { return xonReceive_; }
-  void SetXOnOffReceive(bool value);
 
 private:
   friend class TVZSComm32;
@@ -120,7 +117,6 @@ public:
 
   uint32_t Get(Index i) const { return values_[i]; }
   void Set(Index i, uint32_t value);
-  uint32_t ModemPollPeriod() const;
   void SetModemPollPeriod(uint32_t value);
 
 private:
@@ -178,7 +174,6 @@ public:
   void Assign(const TVZSComm32& other);
 
   // Settings.
-  bool AutoReconnect() const { return autoReconnect_; }
   void SetAutoReconnect(bool value);
   const std::string& CommPort() const { return commPort_; }
   virtual void SetCommPort(const std::string& value);
@@ -200,8 +195,6 @@ public:
   // False on a port without modem lines (a pseudo-terminal): the channel stays open, raises no
   // line-change events and does not poll.
   bool HasModemLines() const { return hasModemLines_; }
-  // The driver of the open port in upper case ("?" when unknown); empty while closed.
-  const std::string& DriverName() const { return driverName_; }
   // This channel's part in the port hand-over (its queue entry, for diagnostics and tests).
   SerialHandOver& HandOver() { return *handOver_; }
 

@@ -240,19 +240,9 @@ void TZelCleverComm::SetCP2112DebugLevels(VZelCommCP2112debugLevels value)
   if (cp2112_) cp2112_->SetDebugLevels(value);
 }
 
-void TZelCleverComm::SetChars(const VZSComm32Chars* value)
-{
-  if (value) SerialChild().Chars().Assign(*value);
-}
-
 void TZelCleverComm::SetOptions(const VZSComm32Options* value)
 {
   if (value) SerialChild().Options().Assign(*value);
-}
-
-void TZelCleverComm::SetSignals(const VZSComm32Signals* value)
-{
-  if (value) SerialChild().Signals().Assign(*value);
 }
 
 void TZelCleverComm::SetTimeouts(const VZSComm32Timeouts* value)
@@ -394,12 +384,6 @@ bool TZelCleverComm::FillPortComboEx(TZelCleverComm* channel, TZelPortCombo* Com
   if (Combo->HasFocus()) return true;
   if (Combo->Text() != remembered) return Combo->SelectText(remembered);
   return true;
-}
-
-bool TZelCleverComm::FillPortCombo(TZelPortCombo* Combo)
-{
-  std::string chosen;
-  return FillPortComboEx(this, Combo, {}, {}, chosen);
 }
 
 void TZelCleverComm::DeleteDistributorChannels(VZelTopDistributor* Root)

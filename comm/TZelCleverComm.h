@@ -47,7 +47,6 @@ public:
   TActiveKind ActiveKind() const { return active_; }
   const std::string& CommPort() const { return commPort_; }
   void SetCommPort(const std::string& value);
-  bool AutoReconnect() const { return autoReconnect_; }
   void SetAutoReconnect(bool value);
   TBaudRate BaudRate() const { return baudRate_; }
   void SetBaudRate(TBaudRate value);
@@ -64,18 +63,13 @@ public:
   void SetGrab(VZelCommGrabCommand value);
   TProtocolCP2112 ProtocolCP2112() const { return protocolCP2112_; }
   void SetProtocolCP2112(TProtocolCP2112 value);
-  VZelCommCP2112debugLevels CP2112DebugLevels() const { return cp2112DebugLevels_; }
   void SetCP2112DebugLevels(VZelCommCP2112debugLevels value);
 
   // The serial child's settings objects (the child is made when needed). A set copies the
   // object into the child's; setting none changes nothing.
-  VZSComm32Chars& GetChars() { return SerialChild().Chars(); }
-  VZSComm32Options& GetOptions() { return SerialChild().Options(); }
   VZSComm32Signals& GetSignals() { return SerialChild().Signals(); }
   VZSComm32Timeouts& GetTimeouts() { return SerialChild().Timeouts(); }
-  void SetChars(const VZSComm32Chars* value);
   void SetOptions(const VZSComm32Options* value);
-  void SetSignals(const VZSComm32Signals* value);
   void SetTimeouts(const VZSComm32Timeouts* value);
 
   // The serial events live on the serial child and are raised with it as sender: reading without
@@ -100,8 +94,6 @@ public:
   static bool FillPortComboEx(TZelCleverComm* channel, TZelPortCombo* Combo, const std::vector<std::string>& ComPatterns,
                               const std::vector<std::string>& Cp2112Patterns, std::string& ChosenPort,
                               const std::string& sysRoot = "/sys/class/tty");
-  bool FillPortCombo(TZelPortCombo* Combo);
-  bool SelectPortInCombo(TZelPortCombo* Combo) { return Combo && Combo->SelectText(commPort_); }
 
   // Whether `o` is one of this channel's own children (the sender of the serial events).
   bool IsChild(const QObject* o) const { return o && (o == serial_.get() || o == cp2112_); }

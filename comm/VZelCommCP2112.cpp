@@ -82,8 +82,6 @@ bool VZelCommCP2112::Request(TCp2112Request request, std::string text)
   return true;
 }
 
-bool VZelCommCP2112::LibraryBound() { return gWorker != nullptr; }
-
 bool VZelCommCP2112::Open()
 {
   if (IsOpen()) Close();

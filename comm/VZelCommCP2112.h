@@ -53,18 +53,14 @@ public:
   // The way to free the channel: at once, or when its running handler returns.
   void WantFree();
 
-  bool AutoReconnect() const { return autoReconnect_; }
   void SetAutoReconnect(bool value);
   const std::string& DeviceName() const { return deviceName_; }
   void SetDeviceName(std::string name) { deviceName_ = std::move(name); }
-  VZelCommCP2112debugLevels DebugLevels() const { return link_->debugLevels; }
   void SetDebugLevels(VZelCommCP2112debugLevels levels) { link_->debugLevels = levels; }
-  TProtocolCP2112 Protocol() const { return link_->protocol; }
   void SetProtocol(TProtocolCP2112 protocol) { link_->protocol = protocol; }
   // Called from the destructor.
   platform::Event<void(VZelCommCP2112* freed)> OnFreed;
 
-  static bool LibraryBound();
   // Mode 1: bridges with a serial number, marked when the manufacturer matches one of the
   // wildcard patterns, with the manufacturer as info; any other mode: a full description each.
   static void ListDevices(TZelPortList& Names, std::vector<std::string>* Infos,

@@ -82,12 +82,6 @@ void TCp2112SyncEvent::Reset()
   set_ = false;
 }
 
-void TCp2112SyncEvent::Wait()
-{
-  std::unique_lock lock(mutex_);
-  cv_.wait(lock, [this] { return set_; });
-}
-
 bool TCp2112SyncEvent::WaitFor(uint32_t timeoutMs)
 {
   std::unique_lock lock(mutex_);

@@ -83,7 +83,6 @@ class TCp2112SyncEvent {
 public:
   void Set();
   void Reset();
-  void Wait();
   // Waits at most timeoutMs; false when the event was not set by then.
   bool WaitFor(uint32_t timeoutMs);
 

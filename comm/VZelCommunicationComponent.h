@@ -113,7 +113,6 @@ protected:
   // Delivers one posted state value: nothing without a state handler, CommStateFirst resolves to
   // GetState, and a value equal to the last reported one is dropped.
   void ReportState(TCommState state);
-  TCommState LastReportedState() const { return lastReportedState_; }
 
 private:
   TEventReceiveData onReceiveData_;

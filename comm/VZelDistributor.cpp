@@ -161,14 +161,6 @@ void VZelGeneralDistributor::SendComData(TChannelKey channel, uint32_t& theTime,
   RootOrThrow("SendComData")->SendComData(channel, theTime, data);
 }
 
-TColor VZelGeneralDistributor::GetFilterColorChange(int direction, TChannelKey channel)
-{
-  VZelDistributor_ChannelRecord& rec = Record(BufferKey(channel, direction, "GetFilterColorChange"));
-  if (rec.FilterColor == rec.ReportedColor || rec.FilterColor == clNone) return clNone;
-  rec.ReportedColor = rec.FilterColor;
-  return rec.FilterColor;
-}
-
 bool VZelGeneralDistributor::GetDirectionEnabled(int direction) const
 {
   CheckDirection(direction);

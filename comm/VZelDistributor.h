@@ -88,18 +88,11 @@ public:
   // The claim request: a decoder looks at the pending bytes and claims a leading unit.
   TDistributorAdvancedPollProc& OnAdvancedRecvDecode() { return dir_[0].OnAdvancedDecode; }
   TDistributorAdvancedPollProc& OnAdvancedSendDecode() { return dir_[1].OnAdvancedDecode; }
-  TDistributorAdvancedGetColorProc& OnAdvancedRecvGetColor() { return dir_[0].OnAdvancedGetColor; }
-  TDistributorAdvancedGetColorProc& OnAdvancedSendGetColor() { return dir_[1].OnAdvancedGetColor; }
-  TDistributorDataProc& OnComRecvPoll() { return dir_[0].OnComPoll; }
-  TDistributorDataProc& OnComSendPoll() { return dir_[1].OnComPoll; }
   // The claimed unit, for the claimant and then each node above it.
   TDistributorAdvancedDataProc& OnAdvancedRecvPoll() { return dir_[0].OnAdvancedPoll; }
   TDistributorAdvancedDataProc& OnAdvancedSendPoll() { return dir_[1].OnAdvancedPoll; }
-  TDistributorCharProc& OnComRecvCharPoll() { return dir_[0].OnComCharPoll; }
-  TDistributorCharProc& OnComSendCharPoll() { return dir_[1].OnComCharPoll; }
   TDistributorAdvancedCharProc& OnAdvancedRecvCharPoll() { return dir_[0].OnAdvancedCharPoll; }
   TDistributorAdvancedCharProc& OnAdvancedSendCharPoll() { return dir_[1].OnAdvancedCharPoll; }
-  TDistributorTransferProc& OnComRecvTransfer() { return dir_[0].OnComTransfer; }
   TDistributorTransferProc& OnComSendTransfer() { return dir_[1].OnComTransfer; }
   TDistributorAdvancedTransferProc& OnAdvancedRecvTransfer() { return dir_[0].OnAdvancedTransfer; }
   TDistributorAdvancedTransferProc& OnAdvancedSendTransfer() { return dir_[1].OnAdvancedTransfer; }
@@ -135,8 +128,6 @@ public:
   virtual void SendComData(uint32_t& theTime, std::string_view data);
   virtual void SendComData(TChannelKey channel, uint32_t& theTime, std::string_view data);
 
-  // The node's FilterColor when it changed since it was last handed out, else clNone.
-  TColor GetFilterColorChange(int direction, TChannelKey channel);
 
   bool GetDirectionEnabled(int direction) const;
   // false takes the node and its subtree out of the byte dispatch of that direction.
@@ -145,7 +136,6 @@ public:
   void EnableOnlyChild(VZelDistributor* child);
 
   // false takes the node and its subtree out of the poll and time-out walks.
-  bool GlobalEnabled() const { return globalEnabled_; }
   void SetGlobalEnabled(bool value) { globalEnabled_ = value; }
 
   const std::vector<VZelDistributor*>& Children() const { return children_; }
@@ -157,8 +147,6 @@ public:
 
   // Arms the node's time-out: OnTimeout runs once `length` ms after LastTime.
   void ArmTimeout(uint32_t length);
-  void DisarmTimeout() { timeoutArmed_ = false; }
-  bool TimeoutArmed() const { return timeoutArmed_; }
 
   // Timed callbacks are identified by `id` (whatever the caller picks, one per callback).
   // Period -1 removes the callback; any other period adds or updates it, starting at LastTime.
@@ -228,8 +216,6 @@ public:
   // cycle: the node is then left without parent.
   void SetDistributor(VZelGeneralDistributor* parent);
 
-  bool AutomaticConnect() const { return automaticConnect_; }
-  void SetAutomaticConnect(bool value) { automaticConnect_ = value; }
   // After a form has made the node: without a parent, it joins the first root found among the
   // application's components.
   void Loaded();

@@ -25,7 +25,6 @@ struct VZelFatek_Options_MaxCommLengths {
 
 struct VZelFatek_Options {
   VZelFatek_Options_MaxCommLengths MaxCommLengths;
-  bool OptionGetReturnsWanted = false;
 };
 
 // One PLC register or bit.
@@ -50,7 +49,6 @@ public:
   explicit VZelFatek(QObject* owner = nullptr);
   ~VZelFatek() override;
 
-  VZelFatek_Activity ActivityMode() const { return activityMode_; }
   void SetActivityMode(VZelFatek_Activity mode) { activityMode_ = mode; }
   const std::string& Address() const { return address_; }
   // Takes the first two characters when both are hex digits; anything else changes nothing.
@@ -65,8 +63,6 @@ public:
   TEventChangeState& OnChangeState() { return onChangeState_; }
   TNotifyStringEvent& OnError() { return onError_; }
   VZelFatekPollProc& OnAdditionalQuery() { return onAdditionalQuery_; }
-  // Every frame the client sent, delivered after the sending.
-  TNotifyStringEvent& OnLoopback() { return onLoopback_; }
 
   // Reads a register name at `pos` (moved past it); empty name and `pos` at the end when none.
   static std::string ParseRegisterName(const std::string& text, size_t& pos, int& kind);
@@ -89,7 +85,6 @@ public:
   VZelFatek_Value& Value(int index) { return values_.at(size_t(index)); }
   // Asks the active tick to read the station data once more.
   void QueryStationData() { ++stationQueries_; }
-  const std::string& StationData() const { return stationData_; }
   int State() const { return state_; }
   VZelDistributor* Node() const { return node_; }
 

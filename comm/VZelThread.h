@@ -28,7 +28,6 @@ public:
   // Sets the terminated flag; nothing else.
   void Terminate() { terminated_ = true; }
   bool Terminated() const { return terminated_; }
-  bool Suspended() const { return !started_; }
   // Waits until Execute has returned, at most timeoutMs; true when it has (or never started).
   bool WaitFor(uint32_t timeoutMs);
   // Waits for the end without a limit; only for bodies that are known to be stopping.

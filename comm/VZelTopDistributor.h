@@ -35,13 +35,8 @@ public:
   QTimer* Timer() const { return timer_; }
   void SetTimer(QTimer* timer);
 
-  bool TimerEnabled() const { return timerEnabled_; }
   void SetTimerEnabled(bool value) { timerEnabled_ = value; }
-  bool ComHandlerEnabled() const { return comHandlerEnabled_; }
-  void SetComHandlerEnabled(bool value) { comHandlerEnabled_ = value; }
-  bool DoTimerAfterData() const { return doTimerAfterData_; }
   void SetDoTimerAfterData(bool value) { doTimerAfterData_ = value; }
-  bool AutomaticCreate() const { return automaticCreate_; }
   void SetAutomaticCreate(bool value) { automaticCreate_ = value; }
   // Asked before each send to a channel key; may change the channel and the key used.
   TDistributorUpdateComHandlerProc& OnUpdateHandler() { return onUpdateHandler_; }
@@ -57,7 +52,6 @@ public:
   bool DeleteChannel(TChannelKey channel);
   void ClearAllBuffers();
   int ChannelCount() const { return int(table_.size() / 2); }
-  const VZelDistributor_TopDataRecord& PendingRecord(int bufferKey) const { return *table_.at(bufferKey); }
 
   std::string& GetComBuffer(int bufferKey) override;
   using VZelGeneralDistributor::SendComData;

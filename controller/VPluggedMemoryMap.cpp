@@ -56,17 +56,23 @@ void VPluggedMemoryMap::Teardown()
   ReservedWords.reset();
   while (!Owner.EepSettings.empty()) Owner.EepSettings.pop_back();
   Owner.Image->Root().Invalidate();
+  StationName = nullptr;
   if (Owner.Services.window) {
     Owner.Services.window->HideMonitoring();
     Owner.Services.window->ChangeMonitoring(nullptr, true, nullptr);
   }
 }
 
-std::string VPluggedMemoryMap::DefaultFileName() { return "Unknown"; }
+std::string VPluggedMemoryMap::DefaultFileName() const
+{
+  std::string name = StationName && !FileNamedByModel() ? SafeFileName(StationName->GetBytes()) : std::string();
+  if (name.empty()) name = SafeFileName(FileModelName());
+  return name.empty() ? "Unknown" : name;
+}
+
+std::string VPluggedMemoryMap::FileModelName() const { return {}; }
 
 void VPluggedMemoryMap::OptionsChanged() {}
-
-void VPluggedMemoryMap::AdjustFrameLayout() {}
 
 bool VPluggedMemoryMap::ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t, uint8_t, uint8_t)
 {

@@ -56,12 +56,13 @@ public:
   void AfterBuild() override;
   // Undoes a build. Modules hide their pages' parts and free their report and frame around this.
   virtual void Teardown();
-  // File name proposed for the configuration and the report, without folder and extension.
-  virtual std::string DefaultFileName();
+  // File name proposed for the configuration and the report, without folder and extension: the
+  // station name without what no file name may hold; when that leaves nothing (or the module names
+  // its files by model alone), the model's name, else "Unknown". Never empty, never hidden.
+  std::string DefaultFileName() const;
   // The page frame made by the build, without a parent; none before a build.
   virtual QObject* Frame() = 0;
   virtual void OptionsChanged();
-  virtual void AdjustFrameLayout();
   // Merges a configuration document of the given identity into the controller's document; every
   // element of its configuration that finds no place is reported (ReportLoadProblem).
   virtual bool ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t typeCode, uint8_t major, uint8_t minor);
@@ -80,6 +81,11 @@ public:
   VSettingVarByteArray* StationName = nullptr;
 
 protected:
+  // The model's name that a proposed file name falls back on; empty when the module has none.
+  virtual std::string FileModelName() const;
+  // Files are named by the model whatever the station name says.
+  virtual bool FileNamedByModel() const { return false; }
+
   // The merge of an import: with `tellUnused`, each element under "configuration" that the tree lacks
   // is reported as not used.
   static bool MergeImported(VZelXmlNode& xmlRoot, const std::string& document, bool tellUnused);

@@ -193,7 +193,6 @@ public:
   VPluggedMemoryMap* Module(int index) const;
   int GetCurrentIndex() const { return CurrentIndex; }
   bool IsSecondPassPending() const { return SecondPassPending; }
-  uint32_t GetReportedType() const { return ReportedType; }
   // Above 0 while a configuration is loaded, cleared or a device module built: settings then change
   // by the program, not by the user.
   int GetBuildCounter() const { return BuildCounter; }

@@ -339,3 +339,24 @@ int ZoneRow(int value, int min, int max, int height, int hh)
 }
 
 int ZoneValue(uint8_t byte, int min) { return min < 0 ? int(int8_t(byte)) : int(byte); }
+
+std::pair<int, int> ZoneTextTops(int yL, int yH, int textHeight, int height)
+{
+  const bool hAbove = yH <= yL;
+  const int upper = hAbove ? yH : yL, lower = hAbove ? yL : yH;
+  int top = upper - textHeight / 2, bottom = lower - textHeight / 2;
+  if (bottom - top < textHeight) {
+    const int middle = (upper + lower) / 2;
+    top = middle - textHeight;
+    bottom = middle;
+  }
+  if (top < 0) {
+    bottom -= top;
+    top = 0;
+  }
+  if (bottom + textHeight > height) {
+    top -= bottom + textHeight - height;
+    bottom = height - textHeight;
+  }
+  return hAbove ? std::pair{bottom, top} : std::pair{top, bottom};
+}

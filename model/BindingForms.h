@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Text forms and control arithmetic of the bindings of settings to controls, kept apart from the
@@ -110,3 +111,7 @@ int NextInColumn(const std::vector<ControlBox>& siblings, int from, int directio
 int ZoneRow(int value, int min, int max, int height, int hh);
 // The threshold bytes as the scale reads them: signed when min is negative.
 int ZoneValue(uint8_t byte, int min);
+// Tops of the two threshold texts, each centred on its mark (rows yL and yH) where there is room;
+// texts that would overlap are moved apart around their marks, H's above, and both stay inside the
+// box. Returns {top of L's text, top of H's text}.
+std::pair<int, int> ZoneTextTops(int yL, int yH, int textHeight, int height);

@@ -92,7 +92,6 @@ public:
   void ClearShowingTags();
   EETags GetShowingTag(int address) const;
   void FlagFault(bool& flag) const { flag = true; }
-  void BreakpointHook() const {}
 
   // Stores the identity and shows the device name and version on the main window.
   void SetDeviceIdentity(uint32_t typeCode, const std::string& optionText, int major, int minor);

@@ -31,7 +31,6 @@ public:
   std::string Path() override;
   bool TextReadsWhole() override;
 
-  VZelXmlNode& GetNode() { return Node; }
 
 private:
   IXmlElement* ViewOf(VZelXmlNode* child);

@@ -35,7 +35,6 @@ public:
   // Whether a write into the store failed since the last call (of any key, in this process).
   static bool TakeWriteFailure();
   bool KeyExists(const std::string& path) const;
-  const std::string& CurrentPath() const { return path_; }
 
   bool ValueExists(const std::string& name) const;
   // Absent values give nullopt; ReadInteger also gives nullopt for a text that is not a decimal number.

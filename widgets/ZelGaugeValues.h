@@ -9,7 +9,6 @@ public:
   int32_t MinValue() const { return min_; }
   int32_t MaxValue() const { return max_; }
   int32_t Progress() const { return progress_; }
-  int32_t ShowMinValue() const { return showMin_; }
   int32_t ShowMaxValue() const { return showMax_; }
   int DigitsAfterPoint() const { return digits_; }
   const std::string& Units() const { return units_; }

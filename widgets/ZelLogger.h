@@ -19,7 +19,6 @@ public:
   void SetLogPath(const std::string& path);
   const std::string& LogPath() const { return path_; }
   void SetNewFileStyle(VZelLogger_NewFileStyle style);
-  VZelLogger_NewFileStyle NewFileStyle() const { return style_; }
   unsigned Options = vzlofDate | vzlofLinetype;
 
   // Daily and on-open styles put `text` in place of the first "*" of the path (or append it);

@@ -25,7 +25,6 @@ class VirtualStringTree;
 class TFormAnaDialog : public platform::Form {
   Q_OBJECT
 public:
-  IAnalogDialogHost* Host() const { return Host_; }
 
   QTabWidget* PageControl1;
   QWidget* SheetTypPrep;

@@ -38,7 +38,6 @@ struct TAnaInput3Settings {
   VSettingVarByteArray *TextLM = nullptr, *TextML = nullptr, *TextMH = nullptr, *TextHM = nullptr;
   VSettingBit *MentionState = nullptr, *MentionValue = nullptr, *Negate = nullptr;
   VSettingBit *SendLM = nullptr, *SendML = nullptr, *SendMH = nullptr, *SendHM = nullptr;
-  VSettingBit* ExtraBit = nullptr;     // no module passes it
   VSettingByte* ExtraByte = nullptr;  // a plain 0 to 255 edit when given
   // The level edits: shown range, decimals and unit.
   std::string Suffix;

@@ -437,8 +437,6 @@ void TFormMain::ShowConnectionDisplay(QObject* sender, TCommState state)
   ComboComm->setEnabled(state != CommStateConnected);
 }
 
-ISoundQueue& TFormMain::SoundQueue() { return *SoundQueue_; }
-
 
 void TFormMain::SetStatusImage(int index)
 {

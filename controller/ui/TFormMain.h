@@ -165,12 +165,8 @@ public:
   TFormAbout& AboutWindow() { return *FormAbout; }
   VZelAppInfo& AppInfo() { return *VZelAppInfo1; }
   TMainModemLink& ModemLink() { return *VZelModem1; }
-  TFormAutodetect& AutodetectWindow() { return *FormAutodetect; }
   TFormMonitoring& MonitoringWindow() { return *FormMonitoring; }
   VZelTerminal& Terminal() { return *VZelTerminal1; }
-  // The sound queue of the tone previews; the tick pumps it.
-  ISoundQueue& SoundQueue();
-  int StatusImageIndex() const { return StatusImage; }
   bool AutoPickRunning() const { return AutoPickTick != -1; }
   std::string ConfigFolder() const { return SaveDir; }
   std::string ConfigFileName() const { return SaveName; }
@@ -256,7 +252,6 @@ private:
   bool Unattended_ = false;
   bool InTick = false;
   int64_t AutoPickTick = 0;  // start of the current wait of the port auto-pick; -1: off
-  bool OptionsSaved = false;
   int ExitCode = 0;
   int StatusImage = 8;
   int TickCounter = 0;

@@ -115,11 +115,6 @@ int VPluggedMemoryMapA0__D3__02_v2::Match(uint32_t typeCode, const std::string& 
   return score;
 }
 
-std::string VPluggedMemoryMapA0__D3__02_v2::DefaultFileName()
-{
-  const std::string name = StationName ? SafeFileName(StationName->GetBytes()) : std::string();
-  return name.empty() ? "KX6" : name;
-}
 
 QObject* VPluggedMemoryMapA0__D3__02_v2::Frame() { return FrameObject ? FrameObject->Object() : nullptr; }
 

@@ -49,7 +49,6 @@ public:
   std::string ModelName(uint32_t typeCode, const std::string& options, uint16_t version, bool& known) override;
   int Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor, bool build) override;
   void Teardown() override;
-  std::string DefaultFileName() override;
   QObject* Frame() override;
   void OptionsChanged() override;
   conversion::TFamily Family() const override { return conversion::TFamily::KX6; }
@@ -70,6 +69,7 @@ public:
 
 protected:
   int TableIndex(uint16_t code) const override { return ActionTableIndex(code); }
+  std::string FileModelName() const override { return "KX6"; }
 
 private:
   void Build(int major);

@@ -123,12 +123,7 @@ int VPluggedMemoryMapA4__D3__80::Match(uint32_t typeCode, const std::string& opt
   return score;
 }
 
-std::string VPluggedMemoryMapA4__D3__80::DefaultFileName()
-{
-  const std::string name = StationName ? SafeFileName(StationName->GetBytes()) : std::string();
-  // A name that loses every character still names the file.
-  return name.empty() ? std::string(Current->Name) : name;
-}
+std::string VPluggedMemoryMapA4__D3__80::FileModelName() const { return Current ? Current->Name : ""; }
 
 int VPluggedMemoryMapA8__D3__81::Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor,
                                        bool build)

@@ -72,7 +72,6 @@ public:
   static constexpr int ScoreOtherMajorOlder = kScoreKnownType - 2000;
   static constexpr int ScoreOtherMajorNewer = kScoreKnownType + 2000;
   static constexpr int ActionTableSize = 2560;
-  static constexpr int SpecialEventCount = newlayout::kSpecialEventCount;
 
   VPluggedMemoryMapA4__D3__80(VUniModule& owner, int enabled, int brandVariant, FrameKXA7Factory frameFactory = {})
       : VPluggedMemoryMapA4__D3__80(A4Family, owner, enabled, brandVariant, std::move(frameFactory))
@@ -85,7 +84,6 @@ public:
   std::string ModelName(uint32_t typeCode, const std::string& options, uint16_t version, bool& known) override;
   int Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor, bool build) override;
   void Teardown() override;
-  std::string DefaultFileName() override;
   QObject* Frame() override;
   void OptionsChanged() override;
   conversion::TFamily Family() const override;
@@ -122,6 +120,7 @@ protected:
   // The model of a type this module serves; none for another type.
   const TA4Model* ModelOf(uint32_t typeCode) const;
   int TableIndex(uint16_t code) const override { return ActionTableIndex(code); }
+  std::string FileModelName() const override;
 
 private:
   void Build();

@@ -10,6 +10,7 @@
 #include "analog/AnalogXml.h"
 #include "controller/TReport.h"
 #include "controller/VUniModule.h"
+#include "devices/adc-term/AnalogLevelXml.h"
 #include "devices/adc-term/TReport_19D382_01_10.h"
 #include "devices/adc-term/TReport_19D382_02_00.h"
 #include "foundation/XmlUtils.h"
@@ -31,64 +32,6 @@
 
 namespace {
 
-// A level or hysteresis as its edit shows it, in the input's unit, so the file reads like the page.
-class VAnalogUnitLevelByteXml : public VSettingByteDependant {
-public:
-  VAnalogUnitLevelByteXml(VSettingByte& byte, IXmlElement* node, ByteIntervalScale scale)
-      : VSettingByteDependant(byte), Node(node), Scale(std::move(scale))
-  {
-  }
-  uint8_t GetValue() override { return static_cast<VSettingByte&>(*Parent()).GetValue(); }
-  bool SetValue(uint8_t) override { return false; }
-  bool LoadFromXml() override
-  {
-    if (!Node) return true;
-    bool error = false;
-    const uint8_t value = ShrinkedTextToByte(Scale, Node->GetText(), error);
-    if (error) ReportLoadProblem(TLoadProblem::lpValue, Node->Path(), Node->GetText());
-    else static_cast<VSettingByte&>(*Parent()).LoadValue(value);
-    return true;
-  }
-  bool SaveToXml() override
-  {
-    if (Node) Node->SetText(ShrinkedByteToText(Scale, GetValue()));
-    return true;
-  }
-
-private:
-  IXmlElement* Node;
-  ByteIntervalScale Scale;
-};
-
-class VAnalogUnitLevelWordXml : public VSettingWordDependant {
-public:
-  VAnalogUnitLevelWordXml(VSettingWord& word, IXmlElement* node, WordIntervalScale scale)
-      : VSettingWordDependant(word), Node(node), Scale(std::move(scale))
-  {
-  }
-  uint16_t GetValue() override { return Word().GetValue(); }
-  bool SetValue(uint16_t) override { return false; }
-  bool LoadFromXml() override
-  {
-    if (!Node) return true;
-    bool error = false;
-    const uint16_t value = IntervalTextToWord(Scale, Node->GetText(), error);
-    if (error) ReportLoadProblem(TLoadProblem::lpValue, Node->Path(), Node->GetText());
-    else Word().SetValue(value);
-    return true;
-  }
-  bool SaveToXml() override
-  {
-    if (Node) Node->SetText(IntervalWordToText(Scale, GetValue()));
-    return true;
-  }
-
-private:
-  VSettingWord& Word() const { return static_cast<VSettingWord&>(*Parent()); }
-  IXmlElement* Node;
-  WordIntervalScale Scale;
-};
-
 template <class T>
 T& OwnUnitNode(VPluggedMemoryMap& module, std::unique_ptr<T> node)
 {
@@ -103,6 +46,31 @@ std::string UnitHex2(int n)
   std::snprintf(text, sizeof text, "%02X", n & 0xFF);
   return text;
 }
+
+// The outputs are the output group's; generation 3 gives every output its pulse length, the others
+// output 1 only.
+const older::OutputRowSpec kAnalogUnitOutputRows{{{older::OutputPart::Name, "Name"},
+                                                  {older::OutputPart::StateL, "StateL"},
+                                                  {older::OutputPart::StateH, "StateH"},
+                                                  {older::OutputPart::Pulse, "Impulse"},
+                                                  {older::OutputPart::Mention, "InStateMessage"},
+                                                  {older::OutputPart::PulseLength, "PulseLength"},
+                                                  {older::OutputPart::Negate, "Negate"}},
+                                                 older::CommandPrefixes::EarlierAgainstLater};
+
+const char* const kAnalogGroups[] = {"eeAinNames",  "eeAinStatesL", "eeAinStatesM", "eeAinStatesH",
+                                     "eeAinMsgsML", "eeAinMsgsLM",  "eeAinMsgsHM",  "eeAinMsgsMH"};
+
+// The power and switch messages: their elements, which are also the caption keys of their user
+// lists, and those lists' default captions.
+struct TUnitMessage {
+  const char* element;
+  const char* caption;
+};
+const TUnitMessage kMessages[] = {{"MsgOnPowerUp", "Zpráva o zapnutí napájení"},
+                                  {"MsgOnPowerDown", "Zpráva o vypnutí napájení"},
+                                  {"MsgOnSwitchOn", "Zpráva o zapnutí zařízení"},
+                                  {"MsgOnSwitchOff", "Zpráva o vypnutí zařízení"}};
 
 } // namespace
 
@@ -147,9 +115,9 @@ std::unique_ptr<TReport> VAnalogUnitMap::MakeReport(bool generation3)
 
 TAnalogScales VAnalogUnitMap::ReadScales(TAnalogDescriptorFile file) { return ReadAnalogScales(file); }
 
-void VAnalogUnitMap::BuildSettings(int generation) { Build(generation == 2 ? 2 : 1); }
+void VAnalogUnitMap::BuildSettings(int generation) { BuildPhoneBook(generation == 2 ? 2 : 1); }
 
-void VAnalogUnitMap::BuildSettingsV3() { Build(3); }
+void VAnalogUnitMap::BuildSettingsV3() { BuildAccounts(); }
 
 VSettingVarByteArray& VAnalogUnitMap::String(VESGDakGroup& group, VZelXmlNode* parent, const char* element)
 {
@@ -179,98 +147,160 @@ VUserList& VAnalogUnitMap::Event(VEepSettingGroup& events, VZelXmlNode* eventsXm
   return list;
 }
 
-void VAnalogUnitMap::Build(int generation)
+// Generations 1 and 2: the phone book of eight numbers; generation 2 has word levels.
+void VAnalogUnitMap::BuildPhoneBook(int generation)
 {
-  using analogxml::FindOrAddElement;
-  const TAnalogUnitProfile p = Profile();
-  const bool g3 = generation == 3;
-  const bool words = generation == 2;
-  const bool variant = p.Variant && generation == 1;
+  TUnitBuild b = StartUnit(generation);
+  OptionBytes(b);
+  BuildInputs(b);
+  BuildOutputs(b);
+  BuildAnalogs(b);
+  BuildCounter(b);
+  VESGDakGroup& inits = BuildInits(b);
+  auto& clock = Owner.SettingsRoot()->Add(std::make_unique<VSVBA_TimeATCCLK>(nullptr, ClockTextOptions{true, false}));
+  inits.addSubSetting(clock.GetEep());
+
+  TAnalogUnitSettings& u = Unit;
+  VZelXmlNode* phones = b.configuration->AddChild("PhoneNumbers");
+  phones->SetKeyAttribute("name");
+  VESGDakGroup& numbers = StringGroup("eeTelNumbers");
+  u.Phones.resize(kPhones);
+  PhoneRows({"User", 1, false}, numbers, nullptr, phones, u.Phones, u.Accept, u.Events);
+  u.AlwaysInternational = &AlwaysInternational(b.general, false, u.Phones);
+  ClosePointers(generation == 2 ? 140 : 130, 37, 2);
+  FinishUnit();
+}
+
+// Generation 3: length-prefixed texts, the global user table and a user list per event.
+void VAnalogUnitMap::BuildAccounts()
+{
+  TUnitBuild b = StartUnit(3);
+  TAnalogUnitSettings& u = Unit;
+  VSettingTop& root = *Owner.SettingsRoot();
+  VEepSettingGroup& imageRoot = Owner.GetImage().Root();
+  OptionBytes(b);
+  u.Users = &root.Add(std::make_unique<VGlobalUserList>(&root));
+  XmlViews.push_back(std::make_unique<XmlNodeElement>(*b.configuration->AddChild("GlobalUserList")));
+  u.Users->SetXmlNode(XmlViews.back().get());
+  b.events = &OwnUnitNode(*this, std::make_unique<VESGDakGroup>("caEvents"));
+  b.eventsXml = b.configuration->AddChild("Events");
+  b.eventsXml->SetKeyAttribute("id");
+  BuildInputs(b);
+  BuildOutputs(b);
+  BuildAnalogs(b);
+  BuildCounter(b);
+  Pointers->addSubSetting(u.Users->GetEep()->GetAddrWord());
+  imageRoot.addSubSetting(u.Users->GetEep());
+  Pointers->addSubSetting(b.events->GetAddressSetting());
+  imageRoot.addSubSetting(b.events);
+
+  BuildInits(b);
+  for (int m = 0; m < 4; ++m)
+    u.MessageUsers[size_t(m)] = &Event(*b.events, b.eventsXml, uint8_t(kEventPowerUp + m),
+                                       "caEvent" + UnitHex2(kEventPowerUp + m), kMessages[m].element,
+                                       kMessages[m].caption, 0);
+  Pointers->addSubSetting(Options->GetAddressSetting());
+  AppendFixed(*b.events, 0xFF);
+  for (VGlobalUserXXX2Eep* pool :
+       {u.Users->GetNamesEep(), u.Users->GetPhonesEep(), u.Users->GetPrefixesEep(), u.Users->GetCodesEep()}) {
+    Pointers->addSubSetting(pool->GetAddrWord());
+    imageRoot.addSubSetting(pool);
+  }
+  AppendFixed(*Pointers, 130);
+  AppendFixed(*Pointers, 37);
+  FinishUnit();
+}
+
+VAnalogUnitMap::TUnitBuild VAnalogUnitMap::StartUnit(int generation)
+{
+  TUnitBuild b{Profile(), generation};
+  const bool variant = b.profile.Variant && generation == 1;
   XmlViews.clear();
   Gen = generation;
   Unit = TAnalogUnitSettings{};
-  TAnalogUnitSettings& u = Unit;
-  u.Generation = generation;
-  u.Variant = variant;
-  u.A3 = variant && p.Type == 0xA3D380;
-  const int outputs = variant ? p.Outputs : 4;
+  Unit.Generation = generation;
+  Unit.Variant = variant;
+  Unit.A3 = variant && b.profile.Type == 0xA3D380;
+  const int outputs = variant ? b.profile.Outputs : 4;
   Counts = {kInputs, outputs, kAnalogs, kPhones, kCounters};
-  u.Outputs.resize(size_t(outputs));
-
-  VZelXmlNode& configuration = StartBuild(MakeReport(g3), older::ReservedWords(false));
-  VSettingTop& root = *Owner.SettingsRoot();
-  VEepSettingGroup& imageRoot = Owner.GetImage().Root();
-  BuildHeader(g3 ? 7 : 13, kHeader);
+  Unit.Outputs.resize(size_t(outputs));
+  b.configuration = &StartBuild(MakeReport(generation == 3), older::ReservedWords(false));
+  BuildHeader(generation == 3 ? 7 : 13, kHeader);
   NextReserved(64);
+  b.general = b.configuration->AddChild("General");
+  return b;
+}
 
-  VZelXmlNode* general = configuration.AddChild("General");
+void VAnalogUnitMap::FinishUnit()
+{
+  FinishBuild();
+  StationName = Unit.StationName;
+}
+
+// The option bytes of "eeOptions", then the two reserved runs of the root.
+void VAnalogUnitMap::OptionBytes(const TUnitBuild& b)
+{
+  using analogxml::FindOrAddElement;
+  TAnalogUnitSettings& u = Unit;
+  const TAnalogUnitProfile& p = b.profile;
+  const bool g3 = b.generation == 3;
   u.OptionsA = NextOption(0);
   u.OptionsA.Byte->MakeDependant<VSettingByteMask>(ByteBits{0x81, 0});
   const char* optionsA[] = {"SendNotAuthToT0", "SendStateToT0", "SendSwitchReport", "SendPowerReport", "PowerSaveMode",
                             "SuppresLeadingZeros"};
   for (int bit = 1; bit <= 6; ++bit) {
-    if (variant && (bit == 1 || bit == 5)) continue;
+    if (u.Variant && (bit == 1 || bit == 5)) continue;
     if (!p.AllOptionsA && bit != 2) continue;
-    BitElement(u.OptionsA, bit, general, optionsA[bit - 1]);
+    BitElement(u.OptionsA, bit, b.general, optionsA[bit - 1]);
   }
   u.OptionsB = NextOption(0);
   u.OptionsB.Byte->MakeDependant<VSettingByteMask>(ByteBits{g3 ? uint8_t(0x75) : p.OptionsBMask, 0});
   if (p.OptionsBAndValidity) {
     if (g3) {
-      BitElement(u.OptionsB, 1, general, "EnablePowerSave");
-      BitElement(u.OptionsB, 3, general, "OutsOffOnPowerSave");
+      BitElement(u.OptionsB, 1, b.general, "EnablePowerSave");
+      BitElement(u.OptionsB, 3, b.general, "OutsOffOnPowerSave");
     }
-    BitElement(u.OptionsB, 7, general, "AuthenticationByPIN");
+    BitElement(u.OptionsB, 7, b.general, "AuthenticationByPIN");
   }
   u.ValidityPeriod = NextOption(169, false).Byte;
   if (p.OptionsBAndValidity)
-    u.ValidityPeriod->MakeDependant<VSettingByte2XmlForm>(FindOrAddElement(general, "ValidityPeriod"),
+    u.ValidityPeriod->MakeDependant<VSettingByte2XmlForm>(FindOrAddElement(b.general, "ValidityPeriod"),
                                                           older::ValidityText, older::ValidityFromText);
   u.Accept = NextOption(0);
   u.Events = NextOption(0);
   for (auto* pair : {&u.DinMention, &u.DinLH, &u.DinHL, &u.DinNegate})
     for (older::OptionByte& byte : *pair) byte = NextOption(0);
-  u.DoutMention = NextOption(0);
-  u.DoutNegate = NextOption(0);
-  u.CntMention = NextOption(0);
-  u.AinMentionState = NextOption(0);
-  u.AinMentionValue = NextOption(0);
-  u.AinML = NextOption(0);
-  u.AinLM = NextOption(0);
-  u.AinHM = NextOption(0);
-  u.AinMH = NextOption(0);
+  for (older::OptionByte* byte : {&u.DoutMention, &u.DoutNegate, &u.CntMention, &u.AinMentionState, &u.AinMentionValue,
+                                  &u.AinML, &u.AinLM, &u.AinHM, &u.AinMH})
+    *byte = NextOption(0);
   // Four runs of eight: low-middle levels, middle-high levels, their hystereses.
+  VSettingTop& root = *Owner.SettingsRoot();
+  const bool words = b.generation == 2;
   for (int run = 0; run < 4; ++run) {
-    for (int i = 0; i < kAnalogs; ++i) {
-      TAnalogUnitAnalog& a = u.Analogs[size_t(i)];
+    for (TAnalogUnitAnalog& a : u.Analogs) {
       if (words) {
         VSettingWord& w = root.Add(std::make_unique<VSettingWord>());
         Options->addSubSetting(w.GetEep());
         (run == 0 ? a.WordLevelLM : run == 1 ? a.WordLevelMH : run == 2 ? a.WordHystLM : a.WordHystMH) = &w;
       } else {
-        VSettingByte* b = NextOption(0, false).Byte;
-        (run == 0 ? a.ByteLevelLM : run == 1 ? a.ByteLevelMH : run == 2 ? a.ByteHystLM : a.ByteHystMH) = b;
+        VSettingByte* level = NextOption(0, false).Byte;
+        (run == 0 ? a.ByteLevelLM : run == 1 ? a.ByteLevelMH : run == 2 ? a.ByteHystLM : a.ByteHystMH) = level;
       }
     }
   }
   u.AinNegate = NextOption(0);
   for (TAnalogUnitOutput& out : u.Outputs) out.PulseLength = NextOption(0, false).Byte;
+  VEepSettingGroup& imageRoot = Owner.GetImage().Root();
   imageRoot.addSubSetting(&OwnUnitNode(*this, std::make_unique<VESReserved>(32)));
   imageRoot.addSubSetting(&OwnUnitNode(*this, std::make_unique<VESReserved>(28)));
+}
 
-  VESGDakGroup* events = nullptr;
-  VZelXmlNode* eventsXml = nullptr;
-  if (g3) {
-    u.Users = &root.Add(std::make_unique<VGlobalUserList>(&root));
-    XmlViews.push_back(std::make_unique<XmlNodeElement>(*configuration.AddChild("GlobalUserList")));
-    u.Users->SetXmlNode(XmlViews.back().get());
-    events = &OwnUnitNode(*this, std::make_unique<VESGDakGroup>("caEvents"));
-    eventsXml = configuration.AddChild("Events");
-    eventsXml->SetKeyAttribute("id");
-  }
-
-  // Digital inputs.
-  VZelXmlNode* inputs = configuration.AddChild("DigitalInputs");
+// Generation 3 gives each transition its user list and drops the X texts.
+void VAnalogUnitMap::BuildInputs(const TUnitBuild& b)
+{
+  TAnalogUnitSettings& u = Unit;
+  const bool g3 = b.generation == 3;
+  VZelXmlNode* inputs = b.configuration->AddChild("DigitalInputs");
   inputs->SetKeyAttribute("name");
   VESGDakGroup& dinNames = StringGroup("eeDinNames");
   VESGDakGroup& dinStatesH = StringGroup("eeDinStatesH");
@@ -295,81 +325,58 @@ void VAnalogUnitMap::Build(int generation)
     BitElement(u.DinHL[byte], bit, row, "SendOnTransitionHL");
     BitElement(u.DinNegate[byte], bit, row, "Negate");
     if (g3) {
-      in.UsersLH = &Event(*events, eventsXml, uint8_t(2 * i), "caEventLH" + UnitHex2(2 * i), "HintDigInLHevent",
+      in.UsersLH = &Event(*b.events, b.eventsXml, uint8_t(2 * i), "caEventLH" + UnitHex2(2 * i), "HintDigInLHevent",
                           "Uživatelé pro přechod L->H digitálního vstupu %1", i);
-      in.UsersHL = &Event(*events, eventsXml, uint8_t(2 * i + 1), "caEventHL" + UnitHex2(2 * i + 1),
+      in.UsersHL = &Event(*b.events, b.eventsXml, uint8_t(2 * i + 1), "caEventHL" + UnitHex2(2 * i + 1),
                           "HintDigInHLevent", "Uživatelé pro přechod H->L digitálního vstupu %1", i);
     }
   }
+}
 
-  // Digital outputs.
-  VZelXmlNode* outputsXml = configuration.AddChild("DigitalOutputs");
-  outputsXml->SetKeyAttribute("name");
+void VAnalogUnitMap::BuildOutputs(const TUnitBuild& b)
+{
+  TAnalogUnitSettings& u = Unit;
+  const bool g3 = b.generation == 3;
+  VZelXmlNode* outputs = b.configuration->AddChild("DigitalOutputs");
+  outputs->SetKeyAttribute("name");
   VESGDakGroup& doutNames = StringGroup("eeDoutNames");
   VESGDakGroup& doutStatesH = StringGroup("eeDoutStatesH");
   VESGDakGroup& doutStatesL = StringGroup("eeDoutStatesL");
   VESGDakGroup& doutImps = StringGroup("eeDoutImps");
-  std::vector<VSettingVarByteArray*> outputNames;
-  for (int i = 0; i < outputs; ++i) {
-    VZelXmlNode* row = outputsXml->AddChild("DigitalOutput name=\"" + std::to_string(i + 1) + "\"");
-    TAnalogUnitOutput& out = u.Outputs[size_t(i)];
-    out.Name = &String(doutNames, row, "Name");
-    out.StateL = &String(doutStatesL, row, "StateL");
-    out.StateH = &String(doutStatesH, row, "StateH");
-    out.Pulse = &String(doutImps, row, "Impulse");
-    BitElement(u.DoutMention, i, row, "InStateMessage");
-    if (g3 || p.EveryPulseLength || i == 0)
-      out.PulseLength->MakeDependant<VSettingByte2XmlForm>(FindOrAddElement(row, "PulseLength"), older::TenthsText,
-                                                           older::TenthsFromText);
-    BitElement(u.DoutNegate, i, row, "Negate");
-    out.Name->MakeDependant<VSVBA_ConstraintSubstrIC>(*ReservedWords);
-    outputNames.push_back(out.Name);
-  }
-  for (VSettingVarByteArray* name : outputNames) name->MakeDependant<VSVBA_ConstraintDifPrefX>(outputNames);
+  older::OutputRowSpec spec = kAnalogUnitOutputRows;
+  spec.lengthPrefixed = g3;
+  spec.pulseLengthRows = g3 || b.profile.EveryPulseLength ? int(u.Outputs.size()) : 1;
+  OutputRows(spec, {&doutNames, &doutStatesL, &doutStatesH, &doutImps}, outputs, u.Outputs, u.DoutMention,
+             u.DoutNegate);
+}
 
-  // Analog inputs.
-  VZelXmlNode* analogs = configuration.AddChild("AnalogInputs");
+// Generation 2 has word levels and names its two mention bits apart; generation 3 gives each
+// transition its user list.
+void VAnalogUnitMap::BuildAnalogs(const TUnitBuild& b)
+{
+  using analogxml::FindOrAddElement;
+  TAnalogUnitSettings& u = Unit;
+  const bool words = b.generation == 2;
+  VZelXmlNode* analogs = b.configuration->AddChild("AnalogInputs");
   analogs->SetKeyAttribute("name");
-  VESGDakGroup& ainNames = StringGroup("eeAinNames");
-  VESGDakGroup& ainStatesL = StringGroup("eeAinStatesL");
-  VESGDakGroup& ainStatesM = StringGroup("eeAinStatesM");
-  VESGDakGroup& ainStatesH = StringGroup("eeAinStatesH");
-  VESGDakGroup& ainMsgsML = StringGroup("eeAinMsgsML");
-  VESGDakGroup& ainMsgsLM = StringGroup("eeAinMsgsLM");
-  VESGDakGroup& ainMsgsHM = StringGroup("eeAinMsgsHM");
-  VESGDakGroup& ainMsgsMH = StringGroup("eeAinMsgsMH");
-  u.Scales = ReadScales(AnalogDescriptorFileFor(p.Type, generation));
+  std::array<VESGDakGroup*, 8> groups{};
+  for (size_t g = 0; g < groups.size(); ++g) groups[g] = &StringGroup(kAnalogGroups[g]);
+  u.Scales = ReadScales(AnalogDescriptorFileFor(b.profile.Type, b.generation));
   for (int i = 0; i < kAnalogs; ++i) {
     VZelXmlNode* row = analogs->AddChild("AnalogInput name=\"" + std::to_string(i + 1) + "\"");
-    XmlViews.push_back(std::make_unique<XmlNodeElement>(*row));
-    XmlNodeElement& view = *XmlViews.back();
     TAnalogUnitAnalog& a = u.Analogs[size_t(i)];
     if (size_t(i) < u.Scales.Inputs.size()) a.Scale = u.Scales.Inputs[size_t(i)];
     // Texts first, in the group order; the elements follow in the file's order below.
-    a.Name = &String(ainNames, nullptr, nullptr);
-    a.StateL = &String(ainStatesL, nullptr, nullptr);
-    a.StateM = &String(ainStatesM, nullptr, nullptr);
-    a.StateH = &String(ainStatesH, nullptr, nullptr);
-    a.MessML = &String(ainMsgsML, nullptr, nullptr);
-    a.MessLM = &String(ainMsgsLM, nullptr, nullptr);
-    a.MessHM = &String(ainMsgsHM, nullptr, nullptr);
-    a.MessMH = &String(ainMsgsMH, nullptr, nullptr);
+    VSettingVarByteArray** texts[] = {&a.Name, &a.StateL, &a.StateM, &a.StateH,
+                                      &a.MessML, &a.MessLM, &a.MessHM, &a.MessMH};
+    for (size_t g = 0; g < groups.size(); ++g) *texts[g] = &String(*groups[g], nullptr, nullptr);
     const auto text = [&](VSettingVarByteArray* s, const char* name) {
       s->MakeDependant<VSettingVarByteArray2XmlText>(FindOrAddElement(row, name));
     };
-    const auto level = [&](VSettingByte* b, VSettingWord* w, bool hyst, const char* name) {
-      FindOrAddElement(row, name);
-      IXmlElement* node = view.FindChild(name);
-      if (b) {
-        b->MakeDependant<VAnalogUnitLevelByteXml>(
-            node, ByteIntervalScale{0, 255, a.Scale.ShownMin(), a.Scale.ShownMax(), a.Scale.Decimals, a.Scale.UnitUi()});
-      } else {
-        const int rawMin = hyst ? 0 : a.Scale.RawLow, rawMax = hyst ? a.Scale.RawHigh - a.Scale.RawLow : a.Scale.RawHigh;
-        const int shownMin = hyst ? 0 : a.Scale.ShownMin();
-        const int shownMax = hyst ? a.Scale.ShownMax() - a.Scale.ShownMin() : a.Scale.ShownMax();
-        w->MakeDependant<VAnalogUnitLevelWordXml>(
-            node, WordIntervalScale{rawMin, rawMax, shownMin, shownMax, a.Scale.Decimals, a.Scale.UnitUi()});
-      }
+    const auto level = [&](VSettingByte* level8, VSettingWord* level16, bool hyst, const char* name) {
+      VZelXmlNode* node = FindOrAddElement(row, name);
+      if (level8) LevelElement(*level8, node, a.Scale);
+      else LevelElement(*level16, node, a.Scale, hyst, a.Scale.RawLow, a.Scale.RawHigh);
     };
     text(a.MessLM, "TextOnTransitionLM");
     text(a.MessML, "TextOnTransitionML");
@@ -397,37 +404,40 @@ void VAnalogUnitMap::Build(int generation)
                               WordRange{a.Scale.RawLow, a.Scale.RawHigh});
     else
       AddThresholdConstraints(ByteThresholds{a.ByteLevelLM, a.ByteHystLM, a.ByteLevelMH, a.ByteHystMH});
-    if (g3) {
-      const int c = 64 + 4 * i;
-      a.UsersLM = &Event(*events, eventsXml, uint8_t(c), "caEvent" + UnitHex2(c), "HintAnaInLM",
-                         "Uživatelé pro přechod L->M analogového vstupu %1", i);
-      a.UsersMH = &Event(*events, eventsXml, uint8_t(c + 1), "caEvent" + UnitHex2(c + 1), "HintAnaInMH",
-                         "Uživatelé pro přechod M->H analogového vstupu %1", i);
-      a.UsersHM = &Event(*events, eventsXml, uint8_t(c + 2), "caEvent" + UnitHex2(c + 2), "HintAnaInHM",
-                         "Uživatelé pro přechod H->M analogového vstupu %1", i);
-      a.UsersML = &Event(*events, eventsXml, uint8_t(c + 3), "caEvent" + UnitHex2(c + 3), "HintAnaInML",
-                         "Uživatelé pro přechod M->L analogového vstupu %1", i);
-    }
+    if (b.generation == 3) AnalogEvents(b, i);
   }
+}
 
-  // Counter.
-  VZelXmlNode* counters = configuration.AddChild("Counters");
+void VAnalogUnitMap::AnalogEvents(const TUnitBuild& b, int i)
+{
+  TAnalogUnitAnalog& a = Unit.Analogs[size_t(i)];
+  const int c = 64 + 4 * i;
+  a.UsersLM = &Event(*b.events, b.eventsXml, uint8_t(c), "caEvent" + UnitHex2(c), "HintAnaInLM",
+                     "Uživatelé pro přechod L->M analogového vstupu %1", i);
+  a.UsersMH = &Event(*b.events, b.eventsXml, uint8_t(c + 1), "caEvent" + UnitHex2(c + 1), "HintAnaInMH",
+                     "Uživatelé pro přechod M->H analogového vstupu %1", i);
+  a.UsersHM = &Event(*b.events, b.eventsXml, uint8_t(c + 2), "caEvent" + UnitHex2(c + 2), "HintAnaInHM",
+                     "Uživatelé pro přechod H->M analogového vstupu %1", i);
+  a.UsersML = &Event(*b.events, b.eventsXml, uint8_t(c + 3), "caEvent" + UnitHex2(c + 3), "HintAnaInML",
+                     "Uživatelé pro přechod M->L analogového vstupu %1", i);
+}
+
+void VAnalogUnitMap::BuildCounter(const TUnitBuild& b)
+{
+  VZelXmlNode* counters = b.configuration->AddChild("Counters");
   counters->SetKeyAttribute("name");
   VESGDakGroup& cntNames = StringGroup("eeCntNames");
   VZelXmlNode* counter = counters->AddChild("Counter name=\"1\"");
-  u.CounterName = &String(cntNames, counter, "Name");
-  BitElement(u.CntMention, 0, counter, "InStateMessage");
+  Unit.CounterName = &String(cntNames, counter, "Name");
+  BitElement(Unit.CntMention, 0, counter, "InStateMessage");
+}
 
-  if (g3) {
-    Pointers->addSubSetting(u.Users->GetEep()->GetAddrWord());
-    imageRoot.addSubSetting(u.Users->GetEep());
-    Pointers->addSubSetting(events->GetAddressSetting());
-    imageRoot.addSubSetting(events);
-  }
-
-  // Init strings.
+// "eeInits" up to the four messages; generations 1 and 2 add the clock, 3 the messages' user lists.
+VESGDakGroup& VAnalogUnitMap::BuildInits(const TUnitBuild& b)
+{
+  TAnalogUnitSettings& u = Unit;
   VESGDakGroup& inits = StringGroup("eeInits");
-  VZelXmlNode* initsXml = general->AddChild("InitStrings");
+  VZelXmlNode* initsXml = b.general->AddChild("InitStrings");
   u.StationName = &String(inits, initsXml, "StationName");
   u.StationName->MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{older::kStationNameCharacters, {}, true});
   u.PIN = &String(inits, initsXml, "PIN");
@@ -435,61 +445,14 @@ void VAnalogUnitMap::Build(int generation)
   u.SCA = &String(inits, initsXml, "SCA");
   u.SCA->MakeDependant<VSVBA_ConstraintSubChar>('\0');
   AppendFixed(inits, 0);
-  const char* messages[] = {"MsgOnPowerUp", "MsgOnPowerDown", "MsgOnSwitchOn", "MsgOnSwitchOff"};
-  const char* messageCaptions[] = {"Zpráva o zapnutí napájení", "Zpráva o vypnutí napájení",
-                                   "Zpráva o zapnutí zařízení", "Zpráva o vypnutí zařízení"};
-  for (int m = 0; m < 4; ++m) {
-    VSettingVarByteArray& text = String(inits, p.MessageElements ? initsXml : nullptr,
-                                        p.MessageElements ? messages[m] : nullptr);
+  const bool elements = b.profile.MessageElements;
+  for (size_t m = 0; m < u.Messages.size(); ++m) {
+    VSettingVarByteArray& text =
+        String(inits, elements ? initsXml : nullptr, elements ? kMessages[m].element : nullptr);
     text.MakeDependant<VSVBA_ConstraintSubChar>('\0');
-    u.Messages[size_t(m)] = &text;
+    u.Messages[m] = &text;
   }
-  if (g3) {
-    for (int m = 0; m < 4; ++m)
-      u.MessageUsers[size_t(m)] = &Event(*events, eventsXml, uint8_t(kEventPowerUp + m),
-                                         "caEvent" + UnitHex2(kEventPowerUp + m), messages[m], messageCaptions[m], 0);
-  } else {
-    auto& clock = root.Add(std::make_unique<VSVBA_TimeATCCLK>(nullptr, ClockTextOptions{true, false}));
-    inits.addSubSetting(clock.GetEep());
-  }
-
-  if (!g3) {
-    // Phones.
-    VZelXmlNode* phones = configuration.AddChild("PhoneNumbers");
-    phones->SetKeyAttribute("name");
-    VESGDakGroup& numbers = StringGroup("eeTelNumbers");
-    for (int i = 0; i < kPhones; ++i) {
-      VZelXmlNode* row = phones->AddChild("User name=\"T" + std::to_string(i + 1) + "\"");
-      VSVBA_TelNumOpen& number = root.Add(std::make_unique<VSVBA_TelNumOpen>());
-      numbers.addSubSetting(number.GetEep());
-      number.MakeDependant<VTelNum2XmlText>(FindOrAddElement(row, "Phone"), false);
-      for (const older::OptionByte* byte : {&u.Accept, &u.Events})
-        byte->Byte->MakeDependant<VSB_ConstraintNStr2Bit>(ByteBits{uint8_t(1u << i), 0},
-                                                          std::vector<VSettingVarByteArray*>{&number}, false);
-      BitElement(u.Accept, i, row, "AcceptSMSFrom");
-      BitElement(u.Events, i, row, "SendEventsTo");
-      u.Phones.push_back(&number);
-    }
-    VSettingBit& bit = root.Add(std::make_unique<VSettingBit>());
-    bit.MakeDependant<VSettingBit2XmlText>(FindOrAddElement(general, "AllPhonesInternational"));
-    bit.LoadValue(true);
-    u.AlwaysInternational = &bit;
-    for (VSettingVarByteArray* number : u.Phones)
-      bit.MakeDependant<VValidatorNumToInternumOpen>(number, Owner.InternationalPrefix());
-    ClosePointers(generation == 2 ? 140 : 130, 37, 2);
-  } else {
-    Pointers->addSubSetting(Options->GetAddressSetting());
-    AppendFixed(*events, 0xFF);
-    for (VGlobalUserXXX2Eep* pool : {u.Users->GetNamesEep(), u.Users->GetPhonesEep(), u.Users->GetPrefixesEep(),
-                                     u.Users->GetCodesEep()}) {
-      Pointers->addSubSetting(pool->GetAddrWord());
-      imageRoot.addSubSetting(pool);
-    }
-    AppendFixed(*Pointers, 130);
-    AppendFixed(*Pointers, 37);
-  }
-  FinishBuild();
-  StationName = u.StationName;
+  return inits;
 }
 
 void VAnalogUnitMap::Teardown()

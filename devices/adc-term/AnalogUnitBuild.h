@@ -50,10 +50,7 @@ struct TAnalogUnitInput {
   VUserList *UsersLH = nullptr, *UsersHL = nullptr;  // generation 3
 };
 
-struct TAnalogUnitOutput {
-  VSettingVarByteArray *Name = nullptr, *StateL = nullptr, *StateH = nullptr, *Pulse = nullptr;
-  VSettingByte* PulseLength = nullptr;  // tenths of a second
-};
+using TAnalogUnitOutput = older::OutputRow;  // with its pulse length
 
 struct TAnalogUnitAnalog {
   VSettingVarByteArray *Name = nullptr, *StateL = nullptr, *StateM = nullptr, *StateH = nullptr;
@@ -84,7 +81,7 @@ struct TAnalogUnitSettings {
   std::array<TAnalogUnitInput, kRows> Inputs{};
   std::vector<TAnalogUnitOutput> Outputs;
   std::array<TAnalogUnitAnalog, kRows> Analogs{};
-  std::vector<VSettingVarByteArray*> Phones;  // generations 1 and 2
+  std::vector<older::PhoneRow> Phones;  // generations 1 and 2
   VSettingBit* AlwaysInternational = nullptr;
   VGlobalUserList* Users = nullptr;             // generation 3
   TAnalogScales Scales;
@@ -104,7 +101,7 @@ public:
   // The profile of the build running or current.
   virtual TAnalogUnitProfile Profile() const = 0;
   std::string BuiltModelName() const override { return Profile().ModelName; }
-  std::string DefaultFileName() override { return Profile().ModelName; }
+  bool FileNamedByModel() const override { return true; }
   void Teardown() override;
 
   // Majors 1, 2 and 3 build their generation, 4 and above generation 2, 0 nothing.
@@ -137,7 +134,25 @@ private:
   struct {
     int inputs = 0, outputs = 0, analogs = 0, phones = 0, counters = 0;
   } Counts;
-  void Build(int generation);
+  // What the steps of one build share.
+  struct TUnitBuild {
+    TAnalogUnitProfile profile;
+    int generation = 0;
+    VZelXmlNode *configuration = nullptr, *general = nullptr;
+    VESGDakGroup* events = nullptr;  // generation 3: the event records
+    VZelXmlNode* eventsXml = nullptr;
+  };
+  void BuildPhoneBook(int generation);
+  void BuildAccounts();
+  TUnitBuild StartUnit(int generation);
+  void OptionBytes(const TUnitBuild& b);
+  void BuildInputs(const TUnitBuild& b);
+  void BuildOutputs(const TUnitBuild& b);
+  void BuildAnalogs(const TUnitBuild& b);
+  void AnalogEvents(const TUnitBuild& b, int input);
+  void BuildCounter(const TUnitBuild& b);
+  VESGDakGroup& BuildInits(const TUnitBuild& b);
+  void FinishUnit();
   VSettingVarByteArray& String(VESGDakGroup& group, VZelXmlNode* parent, const char* element);
   VUserList& Event(VEepSettingGroup& events, VZelXmlNode* eventsXml, uint8_t code, const std::string& name,
                    const char* captionKey, const char* captionDefault, int number);

@@ -7,6 +7,7 @@
 #include "analog/AnalogXml.h"
 #include "controller/TReport.h"
 #include "controller/VUniModule.h"
+#include "devices/adc-term/AnalogLevelXml.h"
 #include "devices/adc-term/TReport_30D382_01_00.h"
 #include "foundation/XmlUtils.h"
 #include "model/TextConstraints.h"
@@ -20,39 +21,22 @@
 
 namespace {
 
-// A level or hysteresis word as the level edit shows it: the scale's value with its unit.
-class VSettingWord2KxTermXml : public VSettingWordDependant {
-public:
-  VSettingWord2KxTermXml(VSettingWord& word, VZelXmlNode* node, WordIntervalScale scale)
-      : VSettingWordDependant(word), Node(node), Scale(std::move(scale))
-  {
-  }
-  uint16_t GetValue() override { return static_cast<VSettingWord&>(*Parent()).GetValue(); }
-  bool SetValue(uint16_t) override { return false; }
-  bool LoadFromXml() override
-  {
-    if (!Node) return true;
-    bool error = false;
-    const uint16_t value = IntervalTextToWord(Scale, Node->GetText(), error);
-    if (error) ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetText());
-    else static_cast<VSettingWord&>(*Parent()).SetValue(value);
-    return true;
-  }
-  bool SaveToXml() override
-  {
-    if (Node) Node->SetText(IntervalWordToText(Scale, GetValue()));
-    return true;
-  }
-
-private:
-  VZelXmlNode* Node;
-  WordIntervalScale Scale;
-};
-
 VZelXmlNode* KxTermRow(VZelXmlNode* list, const char* element, const std::string& name)
 {
   return list->AddChild(std::string(element) + " name=\"" + name + "\"");
 }
+
+// The outputs are the output group's, each with its own pulse length.
+const older::OutputRowSpec kTerm30OutputRows{{{older::OutputPart::Name, "Name"},
+                                              {older::OutputPart::StateL, "StateL"},
+                                              {older::OutputPart::StateH, "StateH"},
+                                              {older::OutputPart::Pulse, "ImpulseCommand"},
+                                              {older::OutputPart::Mention, "MentionInState"},
+                                              {older::OutputPart::PulseLength, "ImpulseLength"},
+                                              {older::OutputPart::Negate, "Negate"}},
+                                             older::CommandPrefixes::EarlierAgainstLater};
+// Phones T1..T8, kept as "T0".."T7" in the file.
+const older::PhoneRowSpec kTerm30PhoneRows{"User", 0, true};
 
 } // namespace
 
@@ -141,7 +125,49 @@ void VPluggedMemoryMap30__D3__82::Build()
   AddBitRun(AinNegate);
   for (Output& out : Outputs) out.PulseLength = NextOption(0, false).Byte;
 
-  // Digital inputs.
+  BuildInputs(configuration);
+
+  // Digital outputs.
+  VZelXmlNode* outputs = configuration.AddChild("DigitalOutputs");
+  outputs->SetKeyAttribute("name");
+  VESGDakGroup& doutNames = StringGroup("eeDoutNames");
+  VESGDakGroup& doutStatesH = StringGroup("eeDoutStatesH");
+  VESGDakGroup& doutStatesL = StringGroup("eeDoutStatesL");
+  VESGDakGroup& doutImps = StringGroup("eeDoutImps");
+  OutputRows(kTerm30OutputRows, {&doutNames, &doutStatesL, &doutStatesH, &doutImps}, outputs, Outputs,
+             DoutMention.Bytes[0], DoutNegate.Bytes[0]);
+
+  BuildAnalogs(configuration);
+
+  // Init strings.
+  VZelXmlNode* inits = general->AddChild("InitStrings");
+  VESGDakGroup& initGroup = StringGroup("eeInits");
+  s.StationName = &Text(initGroup, inits, "StationName");
+  s.StationName->MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{older::kStationNameCharacters, {}, true});
+  s.PIN = &Text(initGroup, inits, "PIN");
+  s.PIN->MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{"0123456789", {}, false});
+  s.SCA = &Text(initGroup, inits, "SCA");
+  PlainText(*s.SCA);
+  MsgPowerUp = &Text(initGroup, inits, "MsgOnPowerUp");
+  MsgPowerDown = &Text(initGroup, inits, "MsgOnPowerDown");
+  MsgSwitchOn = &Text(initGroup, inits, "MsgOnSwitchOn");
+  MsgSwitchOff = &Text(initGroup, inits, "MsgOnSwitchOff");
+
+  // Phones.
+  VZelXmlNode* phones = configuration.AddChild("PhoneNumbers");
+  phones->SetKeyAttribute("name");
+  VESGDakGroup& numbers = StringGroup("eeTelNumbers");
+  PhoneRows(kTerm30PhoneRows, numbers, nullptr, phones);
+  AlwaysInternational(general, true);
+
+  ClosePointers(0x42, 0xA5);
+  FinishBuild();
+}
+
+void VPluggedMemoryMap30__D3__82::BuildInputs(VZelXmlNode& configuration)
+{
+  using analogxml::FindOrAddElement;
+  using namespace kxterm;
   VZelXmlNode* inputs = configuration.AddChild("DigitalInputs");
   inputs->SetKeyAttribute("name");
   VESGDakGroup& dinNames = StringGroup("eeDinNames");
@@ -169,35 +195,13 @@ void VPluggedMemoryMap30__D3__82::Build()
     bit(DinHL, "SendOnTransitionHL");
     bit(DinInvert, "Invert");
   }
+}
 
-  // Digital outputs: words the unit matches in commands, names apart by their prefixes.
-  VZelXmlNode* outputs = configuration.AddChild("DigitalOutputs");
-  outputs->SetKeyAttribute("name");
-  VESGDakGroup& doutNames = StringGroup("eeDoutNames");
-  VESGDakGroup& doutStatesH = StringGroup("eeDoutStatesH");
-  VESGDakGroup& doutStatesL = StringGroup("eeDoutStatesL");
-  VESGDakGroup& doutImps = StringGroup("eeDoutImps");
-  std::vector<VSettingVarByteArray*> outputNames;
-  for (int i = 0; i < kOutputs; ++i) {
-    VZelXmlNode* row = KxTermRow(outputs, "DigitalOutput", std::to_string(i + 1));
-    Output& out = Outputs[size_t(i)];
-    out.Name = &Text(doutNames, row, "Name");
-    out.StateL = &Text(doutStatesL, row, "StateL");
-    out.StateH = &Text(doutStatesH, row, "StateH");
-    out.Impulse = &Text(doutImps, row, "ImpulseCommand");
-    BitElement(DoutMention.Bytes[0], i, row, "MentionInState");
-    out.PulseLength->MakeDependant<VSettingByte2XmlForm>(FindOrAddElement(row, "ImpulseLength"), older::TenthsText,
-                                                         older::TenthsFromText);
-    BitElement(DoutNegate.Bytes[0], i, row, "Negate");
-    out.Name->MakeDependant<VSVBA_ConstraintSubstrIC>(*ReservedWords);
-    const std::vector<VSettingVarByteArray*> commands{out.StateL, out.StateH, out.Impulse};
-    for (VSVBA_DakString* word : {out.Name, out.StateL, out.StateH, out.Impulse}) OutputWord(*word);
-    for (VSettingVarByteArray* word : commands) word->MakeDependant<VSVBA_ConstraintDifPrefX>(commands);
-    outputNames.push_back(out.Name);
-  }
-  for (Output& out : Outputs) out.Name->MakeDependant<VSVBA_ConstraintDifPrefX>(outputNames);
-
-  // Analog inputs, their scales from the descriptor file.
+// The scales come from the descriptor file.
+void VPluggedMemoryMap30__D3__82::BuildAnalogs(VZelXmlNode& configuration)
+{
+  using analogxml::FindOrAddElement;
+  using namespace kxterm;
   VZelXmlNode* analogs = configuration.AddChild("AnalogInputs");
   analogs->SetKeyAttribute("name");
   VESGDakGroup& ainNames = StringGroup("eeAinNames");
@@ -230,12 +234,8 @@ void VPluggedMemoryMap30__D3__82::Build()
       run.Bytes[size_t(i / 8)].Byte->MakeDependant<VSettingByte2XmlText>(
           FindOrAddElement(row, element), uint8_t(1u << (i % 8)), VSettingByte2XmlText::xfBool);
     };
-    const TAnalogScale& sc = in.Scale;
     const auto level = [&](VSettingWord* word, const char* element, bool hyst) {
-      WordIntervalScale scale{hyst ? 0 : kRawLow, hyst ? kRawHigh - kRawLow : kRawHigh,
-                              hyst ? 0 : sc.ShownMin(), hyst ? sc.ShownMax() - sc.ShownMin() : sc.ShownMax(),
-                              sc.Decimals, sc.UnitUi()};
-      word->MakeDependant<VSettingWord2KxTermXml>(FindOrAddElement(row, element), std::move(scale));
+      LevelElement(*word, FindOrAddElement(row, element), in.Scale, hyst, kRawLow, kRawHigh);
     };
     text(in.MessLM, "TextOnTransitionLM");
     text(in.MessML, "TextOnTransitionML");
@@ -260,45 +260,6 @@ void VPluggedMemoryMap30__D3__82::Build()
     in.Name->MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{ainpool::NameCharacters, "", true});
     AddThresholdConstraints(WordThresholds{in.LevelLM, in.HystLM, in.LevelMH, in.HystMH}, WordRange{kRawLow, kRawHigh});
   }
-
-  // Init strings.
-  VZelXmlNode* inits = general->AddChild("InitStrings");
-  VESGDakGroup& initGroup = StringGroup("eeInits");
-  s.StationName = &Text(initGroup, inits, "StationName");
-  s.StationName->MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{older::kStationNameCharacters, {}, true});
-  s.PIN = &Text(initGroup, inits, "PIN");
-  s.PIN->MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{"0123456789", {}, false});
-  s.SCA = &Text(initGroup, inits, "SCA");
-  PlainText(*s.SCA);
-  MsgPowerUp = &Text(initGroup, inits, "MsgOnPowerUp");
-  MsgPowerDown = &Text(initGroup, inits, "MsgOnPowerDown");
-  MsgSwitchOn = &Text(initGroup, inits, "MsgOnSwitchOn");
-  MsgSwitchOff = &Text(initGroup, inits, "MsgOnSwitchOff");
-
-  // Phones T1..T8, kept as "T0".."T7" in the file.
-  VZelXmlNode* phones = configuration.AddChild("PhoneNumbers");
-  phones->SetKeyAttribute("name");
-  VESGDakGroup& numbers = StringGroup("eeTelNumbers");
-  for (int i = 0; i < kPhones; ++i) {
-    VZelXmlNode* row = KxTermRow(phones, "User", "T" + std::to_string(i));
-    older::PhoneRow& phone = s.Phones[size_t(i)];
-    phone.Number = &root.Add(std::make_unique<VSVBA_TelNumPDU>());
-    numbers.addSubSetting(phone.Number->GetEep());
-    phone.Number->MakeDependant<VTelNum2XmlText>(FindOrAddElement(row, "Phone"), true);
-    PhoneClearsBits(i);
-    BitElement(s.Accept, i, row, "AcceptSMSFrom");
-    BitElement(s.Events, i, row, "SendEventsTo");
-  }
-  AlwaysInternational(general, true);
-
-  ClosePointers(0x42, 0xA5);
-  FinishBuild();
-}
-
-std::string VPluggedMemoryMap30__D3__82::DefaultFileName()
-{
-  const std::string name = StationName ? SafeFileName(StationName->GetBytes()) : std::string();
-  return name.empty() ? "KXTERM" : name;
 }
 
 void VPluggedMemoryMap30__D3__82::Teardown()

@@ -23,10 +23,7 @@ inline constexpr int kOptionsLength = 181;
 struct Input {
   VSVBA_DakString *Name = nullptr, *StateL = nullptr, *StateH = nullptr, *MessLH = nullptr, *MessHL = nullptr;
 };
-struct Output {
-  VSVBA_DakString *Name = nullptr, *StateL = nullptr, *StateH = nullptr, *Impulse = nullptr;
-  VSettingByte* PulseLength = nullptr;  // tenths of a second
-};
+using Output = older::OutputRow;  // with its pulse length
 struct AnalogInput {
   VSVBA_DakString *Name = nullptr, *StateL = nullptr, *StateM = nullptr, *StateH = nullptr;
   VSVBA_DakString *MessML = nullptr, *MessLM = nullptr, *MessHM = nullptr, *MessMH = nullptr;
@@ -56,8 +53,6 @@ public:
   std::string ModelName(uint32_t typeCode, const std::string& options, uint16_t version, bool& known) override;
   int Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor, bool build) override;
   std::string BuiltModelName() const override { return "KX Term"; }
-  // The station name made safe as a file name; "KXTERM" when nothing is left of it.
-  std::string DefaultFileName() override;
   void Teardown() override;
 
   static int Score(uint32_t typeCode, uint8_t major);
@@ -77,7 +72,12 @@ public:
   // The folders the descriptor file is looked for in; empty: the usual ones.
   std::vector<std::string> DescriptorFolders;
 
+protected:
+  std::string FileModelName() const override { return "KXTERM"; }
+
 private:
   void Build();
+  void BuildInputs(VZelXmlNode& configuration);
+  void BuildAnalogs(VZelXmlNode& configuration);
   template <size_t N> void AddBitRun(kxterm::BitRun<N>& run);
 };

@@ -108,6 +108,16 @@ private:
   VZelXmlNode* Node;
 };
 
+// The outputs are the output group's, each with its own pulse length; the page never shows them.
+const older::OutputRowSpec kKxtermOutputRows{{{older::OutputPart::Name, "Name"},
+                                              {older::OutputPart::StateL, "StateL"},
+                                              {older::OutputPart::StateH, "StateH"},
+                                              {older::OutputPart::Pulse, "Impulse"},
+                                              {older::OutputPart::Mention, "InStateMessage"},
+                                              {older::OutputPart::PulseLength, "PulseLength"},
+                                              {older::OutputPart::Negate, "Negate"}},
+                                             older::CommandPrefixes::EarlierAgainstLater};
+
 } // namespace
 
 VPluggedMemoryMap31__D3__82::VPluggedMemoryMap31__D3__82(VUniModule& owner, int enabled, int brandVariant,
@@ -248,7 +258,7 @@ void VPluggedMemoryMap31__D3__82::Build(uint32_t typeCode, int major)
   s.Events = NextOption(0);
   s.DoutMention = NextOption(0);
   s.DoutNegate = NextOption(0);
-  for (VSettingByte*& pulse : PulseLengths) pulse = NextOption(0, false).Byte;
+  for (older::OutputRow& out : s.Outputs) out.PulseLength = NextOption(0, false).Byte;
 
   VZelXmlNode* outputs = configuration.AddChild("DigitalOutputs");
   outputs->SetKeyAttribute("name");
@@ -256,23 +266,8 @@ void VPluggedMemoryMap31__D3__82::Build(uint32_t typeCode, int major)
   VESGDakGroup& statesH = StringGroup("eeDoutStatesH");
   VESGDakGroup& statesL = StringGroup("eeDoutStatesL");
   VESGDakGroup& pulses = StringGroup("eeDoutImps");
-  for (int i = 0; i < older::kRows; ++i) {
-    VZelXmlNode* row = outputs->AddChild("DigitalOutput name=\"" + std::to_string(i + 1) + "\"");
-    older::OutputRow& out = s.Outputs[size_t(i)];
-    out.Name = &Text(names, row, "Name");
-    out.StateL = &Text(statesL, row, "StateL");
-    out.StateH = &Text(statesH, row, "StateH");
-    out.Pulse = &Text(pulses, row, "Impulse");
-    BitElement(s.DoutMention, i, row, "InStateMessage");
-    PulseLengths[size_t(i)]->MakeDependant<VSettingByte2XmlForm>(FindOrAddElement(row, "PulseLength"),
-                                                                 older::TenthsText, older::TenthsFromText);
-    BitElement(s.DoutNegate, i, row, "Negate");
-    for (VSVBA_DakString* word : {out.StateL, out.StateH, out.Pulse}) OutputWord(*word);
-    out.StateL->MakeDependant<VSVBA_ConstraintDifPref>(out.StateH);
-    out.StateL->MakeDependant<VSVBA_ConstraintDifPref>(out.Pulse);
-    out.StateH->MakeDependant<VSVBA_ConstraintDifPref>(out.Pulse);
-  }
-  OutputNames();
+  OutputRows(kKxtermOutputRows, {&names, &statesL, &statesH, &pulses}, outputs, s.Outputs, s.DoutMention,
+             s.DoutNegate);
 
   VZelXmlNode* inits = general->AddChild("InitStrings");
   VESGDakGroup& initGroup = StringGroup("eeInits");
@@ -289,16 +284,7 @@ void VPluggedMemoryMap31__D3__82::Build(uint32_t typeCode, int major)
   VZelXmlNode* phones = configuration.AddChild("PhoneNumbers");
   phones->SetKeyAttribute("name");
   VESGDakGroup& numbers = StringGroup("eeTelNumbers");
-  for (int i = 0; i < older::kRows; ++i) {
-    VZelXmlNode* row = phones->AddChild("User name=\"T" + std::to_string(i + 1) + "\"");
-    older::PhoneRow& phone = s.Phones[size_t(i)];
-    phone.Number = &root.Add(std::make_unique<VSVBA_TelNumOpen>());
-    numbers.addSubSetting(phone.Number->GetEep());
-    phone.Number->MakeDependant<VTelNum2XmlText>(FindOrAddElement(row, "Phone"), false);
-    PhoneClearsBits(i);
-    BitElement(s.Accept, i, row, "AcceptSMSFrom");
-    if (HasEventsTo()) BitElement(s.Events, i, row, "SendEventsTo");
-  }
+  PhoneRows({"User", 1, false, HasEventsTo()}, numbers, nullptr, phones);
   AlwaysInternational(general, false);
 
   if (HasSendEvents()) {
@@ -325,7 +311,6 @@ void VPluggedMemoryMap31__D3__82::Teardown()
   Events.clear();
   Language = nullptr;
   GprsApn = nullptr;
-  PulseLengths.fill(nullptr);
   VOlderLayoutMap::Teardown();
   BuiltType = 0;
   BuiltMajor = 0;

@@ -51,7 +51,6 @@ public:
 
   VSVBA_DakString* Language = nullptr;
   VSVBA_DakString* GprsApn = nullptr;  // major 3 and above
-  std::array<VSettingByte*, 8> PulseLengths{};  // tenths of a second
   std::vector<TTerminalEvent> Events;  // every code, shown or not; empty in major 1
 
   // The events the pages show, in code order (indexes into Events).

@@ -25,6 +25,16 @@
 
 namespace {
 
+// B5-12-80 is served but not offered as a type of its own.
+const TB5Identity kB5Identity = {
+    .types = {{VPluggedMemoryMapB5__12__F0::Type, "KX9", true, {0x0100, 0x0132, 0x0201}},
+              {VPluggedMemoryMapB5__12__F0::TypeD, "KX9D", false, {0x0100}}},
+    .firstMajor = 1,
+    .lastMajor = 2,
+    .scoreOlder = VPluggedMemoryMapB5__12__F0::ScoreOlder,
+    .scoreNewer = VPluggedMemoryMapB5__12__F0::ScoreNewer,
+    .version3 = false};
+
 // What a new analog input of a code starts with.
 struct B5AnalogDefaults {
   int kind;
@@ -48,59 +58,11 @@ B5AnalogDefaults B5AnalogDefaultsOf(int code)
 
 VPluggedMemoryMapB5__12__F0::VPluggedMemoryMapB5__12__F0(VUniModule& owner, int enabled, int brandVariant,
                                                          FrameKXA9Factory frameFactory, B5OptionsChooser chooser)
-    : VNewLayoutMap(owner, enabled, brandVariant, ActionTableSize), FrameFactory(std::move(frameFactory)),
-      Chooser(std::move(chooser))
+    : VB5Map(kB5Identity, owner, enabled, brandVariant, std::move(chooser)), FrameFactory(std::move(frameFactory))
 {
 }
 
 VPluggedMemoryMapB5__12__F0::~VPluggedMemoryMapB5__12__F0() = default;
-
-uint32_t VPluggedMemoryMapB5__12__F0::DeviceType(int index) { return index == 0 ? Type : kNoMoreTypes; }
-
-int VPluggedMemoryMapB5__12__F0::DeviceVersion(uint32_t typeCode, int index)
-{
-  static const int versions[3] = {0x0100, 0x0132, 0x0201};
-  if (typeCode == Type && index >= 0 && index < 3) return versions[index];
-  if (typeCode == TypeD && index == 0) return 0x0100;
-  return kNoMoreVersions;
-}
-
-std::string VPluggedMemoryMapB5__12__F0::ModelName(uint32_t typeCode, const std::string& options, uint16_t,
-                                                   bool& known)
-{
-  const uint32_t type = typeCode & 0xFFFFFF;
-  known = type == Type || type == TypeD;
-  if (!known) return {};
-  const std::string name = type == Type ? "KX9" : "KX9D";
-  return options == std::string(1, '\0') ? name : name + options;
-}
-
-std::string VPluggedMemoryMapB5__12__F0::ChooseOptions()
-{
-  b5::TB5OptsResult result;
-  int modal = b5::kModalOk;
-  // Without a dialog (no windows) the prepared choice is taken as it stands.
-  if (Chooser) modal = Chooser(false, Options.Variant, Options.ExpansionText, result);
-  else result.VariantLetter = Options.Variant;
-  return b5::OptionsFromDialog(modal, result);
-}
-
-int VPluggedMemoryMapB5__12__F0::Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor,
-                                       bool build)
-{
-  const uint32_t type = typeCode & 0xFFFFFF;
-  if (type != Type && type != TypeD) return 0;
-  int score;
-  if (major == 1 || major == 2) {
-    score = kScoreExact;
-    if (build) Build(major);
-  } else {
-    score = major == 0 ? ScoreOlder : ScoreNewer;
-  }
-  // Both types build alike and share one language section, that of B5-12-F0.
-  VPluggedMemoryMap::Match(Type | (typeCode & 0xFF000000), options, major, minor, build);
-  return score;
-}
 
 void VPluggedMemoryMapB5__12__F0::ApplyOptions(const std::string& options)
 {
@@ -114,11 +76,7 @@ void VPluggedMemoryMapB5__12__F0::ApplyOptions(const std::string& options)
   // The count stays what the configuration holds: changed options alone do not free the inputs.
   ReservedInputsChanged(Settings.ReservedInputs ? Settings.ReservedInputs->GetValue() : 0);
   if (FrameObject) FrameObject->OptionsApplied();
-  // The report shows the expansion's inputs when the options name it.
-  if (ReportObject && ReportObject->Expansion != !Options.ExpansionText.empty()) {
-    ReportObject = std::make_unique<TReport_B512F0_01_00>(!Options.ExpansionText.empty());
-    Report = ReportObject.get();
-  }
+  FitReportToOptions();
 }
 
 bool VPluggedMemoryMapB5__12__F0::DigitalInputAvailable(int index) const
@@ -140,45 +98,17 @@ void VPluggedMemoryMapB5__12__F0::ReservedInputsChanged(int count)
   if (FrameObject) FrameObject->ReservedInputsApplied(c, count);
 }
 
-// An empty station name proposes the model, not a nameless (hidden) file.
-std::string VPluggedMemoryMapB5__12__F0::DefaultFileName()
-{
-  const std::string name = StationName ? SafeFileName(StationName->GetBytes()) : std::string();
-  if (!name.empty()) return name;
-  // Without a station name the file takes the model's name, never a bare extension.
-  const VConfigByteArray_EEPROMid_& id = Owner.GetImage().Identity();
-  bool known = false;
-  const std::string model = SafeFileName(ModelName(id.TypeCode(), id.OptionText, 0, known));
-  return model.empty() ? "KX9" : model;
-}
-
 QObject* VPluggedMemoryMapB5__12__F0::Frame() { return FrameObject ? FrameObject->Object() : nullptr; }
-
-int VPluggedMemoryMapB5__12__F0::ActionKindCount()
-{
-  const VConfigByteArray_EEPROMid_& id = Owner.GetImage().Identity();
-  return id.MajorVersion >= 2 || (id.MajorVersion == 1 && id.MinorVersion >= 0x32) ? 3 : 2;
-}
 
 VOneAnaInput7* VPluggedMemoryMapB5__12__F0::AnalogInput(int index) const
 {
   return index >= 0 && index < AnalogInputCount() ? AnalogInputs[size_t(index)] : nullptr;
 }
 
-int VPluggedMemoryMapB5__12__F0::TableIndex(uint16_t code) const
-{
-  return VPluggedMemoryMapA4__D3__80::ActionTableIndex(code);
-}
-
-conversion::TTargetInputs VPluggedMemoryMapB5__12__F0::TargetInputs() const
-{
-  return b5::ImportTargets(Options);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Build
 
-void VPluggedMemoryMapB5__12__F0::Build(int major)
+void VPluggedMemoryMapB5__12__F0::BuildMajor(uint8_t major, const std::string&)
 {
   Major = major;
   ReportObject = std::make_unique<TReport_B512F0_01_00>(false);
@@ -310,13 +240,9 @@ void VPluggedMemoryMapB5__12__F0::BuildSpecialEvents()
 
 void VPluggedMemoryMapB5__12__F0::Teardown()
 {
-  ForgetItems();
-  AnalogInputs.fill(nullptr);
+  ForgetB5Build();
   Settings = TB5Settings{};
-  AinPool = nullptr;
   Major = 0;
-  Report = nullptr;
-  ReportObject.reset();
   VPluggedMemoryMap::Teardown();
   FrameObject.reset();
 }

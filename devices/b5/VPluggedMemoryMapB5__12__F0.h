@@ -1,6 +1,5 @@
 #pragma once
-#include "devices/a-series/NewLayoutMap.h"
-#include "devices/b5/B5Options.h"
+#include "devices/b5/B5Map.h"
 
 #include <array>
 #include <cstdint>
@@ -31,11 +30,6 @@ public:
 };
 using FrameKXA9Factory = std::function<std::unique_ptr<IFrameKXA9>(VPluggedMemoryMapB5__12__F0& module)>;
 
-// Asks the user for the options of a new configuration: prepared with whether the variant T is
-// offered, the variant and the expansion text; gives the modal result and the choice.
-using B5OptionsChooser =
-    std::function<int(bool allowT, char variant, const std::string& expansion, b5::TB5OptsResult& result)>;
-
 // The device-wide settings of one B5 configuration, for the frame to bind; all owned by the settings
 // tree. The alive settings exist from version 2.
 struct TB5Settings : newlayout::CommonSettings {
@@ -50,11 +44,10 @@ struct TB5Settings : newlayout::CommonSettings {
 // The device module of the B5 ("KX9"): B5-12-F0 of versions 1.00, 1.50 and 2.01 and B5-12-80
 // ("KX9D") of version 1.00. Eleven digital inputs and the supervised power input PWW, eight outputs,
 // 128 numbered events and 20 analog inputs, of which the options text installs some.
-class VPluggedMemoryMapB5__12__F0 : public VNewLayoutMap {
+class VPluggedMemoryMapB5__12__F0 : public VB5Map {
 public:
   static constexpr uint32_t Type = 0xB512F0;
   static constexpr uint32_t TypeD = 0xB51280;
-  static constexpr int ActionTableSize = 2560;
   static constexpr uint16_t AliveA = 0xFF10, AliveB = 0xFF11;
   // A known type of another major: the controller reads 1000000 minus it as the oldest version 1.0,
   // 1000000 plus it as the newest 1.0 (which scores alike for versions 1 and 2).
@@ -65,25 +58,16 @@ public:
                               B5OptionsChooser chooser = {});
   ~VPluggedMemoryMapB5__12__F0() override;
 
-  uint32_t DeviceType(int index) override;
-  int DeviceVersion(uint32_t typeCode, int index) override;
-  std::string ModelName(uint32_t typeCode, const std::string& options, uint16_t version, bool& known) override;
-  std::string ChooseOptions() override;
-  int Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor, bool build) override;
   void ApplyOptions(const std::string& options) override;
   void Teardown() override;
-  std::string DefaultFileName() override;
   QObject* Frame() override;
   conversion::TFamily Family() const override { return conversion::TFamily::B5; }
-  conversion::TTargetInputs TargetInputs() const override;
-  int ActionKindCount() override;
   // By list index 0..19.
   VOneAnaInput7* AnalogInput(int index) const override;
 
   int DigitalInputCount() const override { return 11; }
   int NumberedEventCount() const override { return 128; }
   int DigitalOutputCount() const override { return 8; }
-  int AnalogInputCount() const { return b5::kAnalogInputCount; }
 
   // Applies the number of inputs reserved for numbered events: renames the inputs and tells the
   // frame. With the frame's blocking option off the inputs keep their settings and actions; the
@@ -96,15 +80,12 @@ public:
 
   int Major = 0;  // of the configuration built; 0 while none is
   int ReservedCount = 0;
-  b5::TB5Options Options;
   TB5Settings Settings;
-  VMostGlobalAinExtract* AinPool = nullptr;
 
 protected:
-  int TableIndex(uint16_t code) const override;
+  void BuildMajor(uint8_t major, const std::string& options) override;
 
 private:
-  void Build(int major);
   void BuildSkeleton();
   void BuildDigitalInputs();
   void BuildDigitalOutputs();
@@ -112,9 +93,6 @@ private:
   void BuildSpecialEvents();
 
   FrameKXA9Factory FrameFactory;
-  B5OptionsChooser Chooser;
   std::unique_ptr<IFrameKXA9> FrameObject;
-  std::unique_ptr<TReport_B512F0_01_00> ReportObject;
-  std::array<VOneAnaInput7*, b5::kAnalogInputCount> AnalogInputs{};
   std::unique_ptr<newlayout::Groups> B;  // while the build runs
 };

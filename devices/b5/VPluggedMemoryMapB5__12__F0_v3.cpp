@@ -27,6 +27,13 @@
 
 namespace {
 
+const TB5Identity kB5v3Identity = {.types = {{VPluggedMemoryMapB5__12__F0_v3::Type, "KX9", true, {0x0300}}},
+                                   .firstMajor = 3,
+                                   .lastMajor = 3,
+                                   .scoreOlder = VPluggedMemoryMapB5__12__F0_v3::ScoreOlder,
+                                   .scoreNewer = VPluggedMemoryMapB5__12__F0_v3::ScoreNewer,
+                                   .version3 = true};
+
 const char* const kDacsCommandCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
 
 // What a new analog input of version 3 starts with, by its code.
@@ -54,55 +61,11 @@ b5::AnalogForm B5v3AnalogForm(int code, int index, char variant)
 
 VPluggedMemoryMapB5__12__F0_v3::VPluggedMemoryMapB5__12__F0_v3(VUniModule& owner, int enabled, int brandVariant,
                                                                FrameKXA9v3Factory frameFactory, B5OptionsChooser chooser)
-    : VNewLayoutMap(owner, enabled, brandVariant, ActionTableSize), FrameFactory(std::move(frameFactory)),
-      Chooser(std::move(chooser))
+    : VB5Map(kB5v3Identity, owner, enabled, brandVariant, std::move(chooser)), FrameFactory(std::move(frameFactory))
 {
 }
 
 VPluggedMemoryMapB5__12__F0_v3::~VPluggedMemoryMapB5__12__F0_v3() = default;
-
-uint32_t VPluggedMemoryMapB5__12__F0_v3::DeviceType(int index) { return index == 0 ? Type : kNoMoreTypes; }
-
-int VPluggedMemoryMapB5__12__F0_v3::DeviceVersion(uint32_t typeCode, int index)
-{
-  return typeCode == Type && index == 0 ? 0x0300 : kNoMoreVersions;
-}
-
-std::string VPluggedMemoryMapB5__12__F0_v3::ModelName(uint32_t typeCode, const std::string& options, uint16_t,
-                                                      bool& known)
-{
-  known = (typeCode & 0xFFFFFF) == Type;
-  if (!known) return {};
-  return options == std::string(1, '\0') ? "KX9" : "KX9" + options;
-}
-
-std::string VPluggedMemoryMapB5__12__F0_v3::ChooseOptions()
-{
-  b5::TB5OptsResult result;
-  int modal = b5::kModalOk;
-  // Without a dialog (no windows) the prepared choice is taken as it stands.
-  if (Chooser) modal = Chooser(true, Options.Variant, Options.ExpansionText, result);
-  else {
-    result.VariantLetter = Options.Variant;
-    result.ExpansionText = Options.ExpansionText;
-  }
-  return b5::OptionsFromDialogV3(modal, result);
-}
-
-int VPluggedMemoryMapB5__12__F0_v3::Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor,
-                                          bool build)
-{
-  if ((typeCode & 0xFFFFFF) != Type) return 0;
-  int score;
-  if (major == 3) {
-    score = kScoreExact;
-    if (build) Build(options);
-  } else {
-    score = major < 3 ? ScoreOlder : ScoreNewer;
-  }
-  VPluggedMemoryMap::Match(typeCode, options, major, minor, build);
-  return score;
-}
 
 bool VPluggedMemoryMapB5__12__F0_v3::DigitalInputAvailable(int index) const
 {
@@ -129,11 +92,7 @@ void VPluggedMemoryMapB5__12__F0_v3::ApplyOptions(const std::string& options)
         in->Enabled = false;
       }
     }
-  // The report shows the expansion's inputs when the options name it.
-  if (ReportObject && ReportObject->Expansion != !Options.ExpansionText.empty()) {
-    ReportObject = std::make_unique<TReport_B512F0_01_00>(!Options.ExpansionText.empty());
-    Report = ReportObject.get();
-  }
+  FitReportToOptions();
   if (FrameObject) FrameObject->OptionsApplied();
 }
 
@@ -152,25 +111,7 @@ void VPluggedMemoryMapB5__12__F0_v3::AfterBuild()
   OverrideBatteryTexts();
 }
 
-// An empty station name proposes the model, not a nameless (hidden) file.
-std::string VPluggedMemoryMapB5__12__F0_v3::DefaultFileName()
-{
-  const std::string name = StationName ? SafeFileName(StationName->GetBytes()) : std::string();
-  if (!name.empty()) return name;
-  // Without a station name the file takes the model's name, never a bare extension.
-  const VConfigByteArray_EEPROMid_& id = Owner.GetImage().Identity();
-  bool known = false;
-  const std::string model = SafeFileName(ModelName(id.TypeCode(), id.OptionText, 0, known));
-  return model.empty() ? "KX9" : model;
-}
-
 QObject* VPluggedMemoryMapB5__12__F0_v3::Frame() { return FrameObject ? FrameObject->Object() : nullptr; }
-
-int VPluggedMemoryMapB5__12__F0_v3::ActionKindCount()
-{
-  const VConfigByteArray_EEPROMid_& id = Owner.GetImage().Identity();
-  return id.MajorVersion >= 2 || (id.MajorVersion == 1 && id.MinorVersion >= 0x32) ? 3 : 2;
-}
 
 int VPluggedMemoryMapB5__12__F0_v3::DigitalInputCode(int index)
 {
@@ -213,20 +154,10 @@ VOneAnaInput7* VPluggedMemoryMapB5__12__F0_v3::AnalogInput(int index) const
   return index >= 0 && index < AnalogInputCount() ? AnalogInputs[size_t(index)] : nullptr;
 }
 
-int VPluggedMemoryMapB5__12__F0_v3::TableIndex(uint16_t code) const
-{
-  return VPluggedMemoryMapA4__D3__80::ActionTableIndex(code);
-}
-
-conversion::TTargetInputs VPluggedMemoryMapB5__12__F0_v3::TargetInputs() const
-{
-  return b5::ImportTargets(Options);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Build
 
-void VPluggedMemoryMapB5__12__F0_v3::Build(const std::string& options)
+void VPluggedMemoryMapB5__12__F0_v3::BuildMajor(uint8_t, const std::string& options)
 {
   ReportObject = std::make_unique<TReport_B512F0_01_00>(false);
   Report = ReportObject.get();
@@ -400,13 +331,9 @@ void VPluggedMemoryMapB5__12__F0_v3::BuildSpecialEvents()
 
 void VPluggedMemoryMapB5__12__F0_v3::Teardown()
 {
-  ForgetItems();
-  AnalogInputs.fill(nullptr);
+  ForgetB5Build();
   Settings = TB5v3Settings{};
-  AinPool = nullptr;
   Built = false;
-  Report = nullptr;
-  ReportObject.reset();
   VPluggedMemoryMap::Teardown();
   FrameObject.reset();
 }

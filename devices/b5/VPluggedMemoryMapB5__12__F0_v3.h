@@ -33,10 +33,9 @@ struct TB5v3Settings : TB5Settings {
 // state input COMM STATE and its page), the add-on boards 2A and 4A, the expansion 7A and the
 // expansion board (nine more digital inputs). The image always holds 22 digital inputs, 8 outputs and
 // 20 analog inputs; the options decide which of them the pages list and enable.
-class VPluggedMemoryMapB5__12__F0_v3 : public VNewLayoutMap {
+class VPluggedMemoryMapB5__12__F0_v3 : public VB5Map {
 public:
   static constexpr uint32_t Type = VPluggedMemoryMapB5__12__F0::Type;
-  static constexpr int ActionTableSize = 2560;
   static constexpr int ScoreOlder = kScoreKnownType - 3000;
   static constexpr int ScoreNewer = kScoreKnownType + 3000;
   static constexpr int kDigitalInputs = 22;  // list indexes 0..20 and COMM STATE
@@ -46,19 +45,11 @@ public:
                                  B5OptionsChooser chooser = {});
   ~VPluggedMemoryMapB5__12__F0_v3() override;
 
-  uint32_t DeviceType(int index) override;
-  int DeviceVersion(uint32_t typeCode, int index) override;
-  std::string ModelName(uint32_t typeCode, const std::string& options, uint16_t version, bool& known) override;
-  std::string ChooseOptions() override;
-  int Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor, bool build) override;
   void ApplyOptions(const std::string& options) override;
   void AfterBuild() override;
   void Teardown() override;
-  std::string DefaultFileName() override;
   QObject* Frame() override;
   conversion::TFamily Family() const override { return conversion::TFamily::B5v3; }
-  conversion::TTargetInputs TargetInputs() const override;
-  int ActionKindCount() override;
 
   // By list index 0..21, or 64..73 for 12..21.
   VA4DigInput* DigitalInput(int index) const override;
@@ -74,7 +65,6 @@ public:
   int DigitalInputCount() const override { return 21; }
   int NumberedEventCount() const override { return 128; }
   int DigitalOutputCount() const override { return 8; }
-  int AnalogInputCount() const { return b5::kAnalogInputCount; }
 
   // Whether the digital input of the list index is enabled under the options: X10 and X11 in
   // variant D, COMM STATE in variant T, X201..X209 with the expansion board.
@@ -82,16 +72,13 @@ public:
   // Whether the options list the analog input of the code in the page rows.
   bool AnalogInputListed(int code) const;
 
-  b5::TB5Options Options;
   TB5v3Settings Settings;
-  VMostGlobalAinExtract* AinPool = nullptr;
   bool Built = false;
 
 protected:
-  int TableIndex(uint16_t code) const override;
+  void BuildMajor(uint8_t major, const std::string& options) override;
 
 private:
-  void Build(const std::string& options);
   void BuildStaticData();
   void BuildDigitalInputs();
   void BuildNumberedEvents();
@@ -103,9 +90,6 @@ private:
   void OverrideBatteryTexts();
 
   FrameKXA9v3Factory FrameFactory;
-  B5OptionsChooser Chooser;
   std::unique_ptr<IFrameKXA9_v3> FrameObject;
-  std::unique_ptr<TReport_B512F0_01_00> ReportObject;
-  std::array<VOneAnaInput7*, b5::kAnalogInputCount> AnalogInputs{};
   std::unique_ptr<newlayout::Groups> B;  // while the build runs
 };

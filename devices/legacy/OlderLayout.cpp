@@ -158,11 +158,7 @@ VOlderLayoutMap::~VOlderLayoutMap() = default;
 
 QObject* VOlderLayoutMap::Frame() { return FrameObject ? FrameObject->Object() : nullptr; }
 
-std::string VOlderLayoutMap::DefaultFileName()
-{
-  const std::string name = StationName ? SafeFileName(StationName->GetBytes()) : std::string();
-  return name.empty() ? SafeFileName(BuiltModelName()) : name;
-}
+std::string VOlderLayoutMap::FileModelName() const { return BuiltModelName(); }
 
 bool VOlderLayoutMap::AdvancedLevel()
 {
@@ -253,15 +249,15 @@ void VOlderLayoutMap::AppendFixed(VEepSettingGroup& group, uint8_t value)
   group.addSubSetting(&OwnOlder(*this, std::make_unique<VESFixedByte>(value)));
 }
 
-void VOlderLayoutMap::PlainText(VSVBA_DakString& text) { text.MakeDependant<VSVBA_ConstraintSubChar>('\0'); }
+void VOlderLayoutMap::PlainText(VSettingVarByteArray& text) { text.MakeDependant<VSVBA_ConstraintSubChar>('\0'); }
 
-void VOlderLayoutMap::InputName(VSVBA_DakString& text)
+void VOlderLayoutMap::InputName(VSettingVarByteArray& text)
 {
   text.MakeDependant<VSVBA_ConstraintSubstrIC>(*ReservedWords);
   PlainText(text);
 }
 
-void VOlderLayoutMap::OutputWord(VSVBA_DakString& text)
+void VOlderLayoutMap::OutputWord(VSettingVarByteArray& text)
 {
   text.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{older::kWordCharacters, {}, true});
 }
@@ -287,34 +283,106 @@ void VOlderLayoutMap::InputRows(const InputTextGroups& groups, VZelXmlNode* inpu
   }
 }
 
-void VOlderLayoutMap::OutputNames()
+void VOlderLayoutMap::OutputRows(const older::OutputRowSpec& spec, const OutputTextGroups& groups,
+                                 VZelXmlNode* outputs, std::span<older::OutputRow> rows,
+                                 const older::OptionByte& mention, const older::OptionByte& negate)
 {
+  using older::OutputPart;
+  VSettingTop& root = *Owner.SettingsRoot();
+  const auto text = [&](VESGDakGroup* group, VZelXmlNode* row, const char* element) -> VSettingVarByteArray* {
+    VSettingVarByteArray& t = spec.lengthPrefixed
+                                  ? static_cast<VSettingVarByteArray&>(root.Add(std::make_unique<VSVBA_PelString>()))
+                                  : root.Add(std::make_unique<VSVBA_DakString>());
+    group->addSubSetting(t.GetEep());
+    t.MakeDependant<VSettingVarByteArray2XmlText>(analogxml::FindOrAddElement(row, element));
+    return &t;
+  };
   std::vector<VSettingVarByteArray*> names;
-  for (const older::OutputRow& row : Settings.Outputs) names.push_back(row.Name);
-  for (const older::OutputRow& row : Settings.Outputs) {
-    row.Name->MakeDependant<VSVBA_ConstraintSubstrIC>(*ReservedWords);
-    OutputWord(*row.Name);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    VZelXmlNode* row = outputs->AddChild("DigitalOutput name=\"" + std::to_string(i + 1) + "\"");
+    older::OutputRow& out = rows[i];
+    for (const older::OutputElement& e : spec.elements) {
+      switch (e.part) {
+      case OutputPart::Name: out.Name = text(groups.names, row, e.element); break;
+      case OutputPart::StateL: out.StateL = text(groups.stateL, row, e.element); break;
+      case OutputPart::StateH: out.StateH = text(groups.stateH, row, e.element); break;
+      case OutputPart::Pulse: out.Pulse = text(groups.pulses, row, e.element); break;
+      case OutputPart::Mention: BitElement(mention, int(i), row, e.element); break;
+      case OutputPart::Negate: BitElement(negate, int(i), row, e.element); break;
+      case OutputPart::PulseLength:
+        if (int(i) < spec.pulseLengthRows)
+          out.PulseLength->MakeDependant<VSettingByte2XmlForm>(analogxml::FindOrAddElement(row, e.element),
+                                                               older::TenthsText, older::TenthsFromText);
+        break;
+      }
+    }
+    for (VSettingVarByteArray* word : {out.StateL, out.StateH, out.Pulse})
+      if (word) OutputWord(*word);
+    const auto apart = [](VSettingVarByteArray* holder, VSettingVarByteArray* other) {
+      if (holder && other) holder->MakeDependant<VSVBA_ConstraintDifPref>(other);
+    };
+    if (spec.prefixes == older::CommandPrefixes::LaterAgainstEarlier) {
+      apart(out.StateH, out.StateL);
+      apart(out.Pulse, out.StateL);
+      apart(out.Pulse, out.StateH);
+    } else if (spec.prefixes == older::CommandPrefixes::EarlierAgainstLater) {
+      apart(out.StateL, out.StateH);
+      apart(out.StateL, out.Pulse);
+      apart(out.StateH, out.Pulse);
+    }
+    if (out.Name) names.push_back(out.Name);
   }
-  for (const older::OutputRow& row : Settings.Outputs) row.Name->MakeDependant<VSVBA_ConstraintDifPrefX>(names);
+  for (VSettingVarByteArray* name : names) {
+    name->MakeDependant<VSVBA_ConstraintSubstrIC>(*ReservedWords);
+    OutputWord(*name);
+  }
+  for (VSettingVarByteArray* name : names) name->MakeDependant<VSVBA_ConstraintDifPrefX>(names);
 }
 
-void VOlderLayoutMap::PhoneClearsBits(int row)
+void VOlderLayoutMap::PhoneRows(const older::PhoneRowSpec& spec, VESGDakGroup& numbers, VESGDakGroup* prefixes,
+                                VZelXmlNode* phones, std::span<older::PhoneRow> rows, const older::OptionByte& accept,
+                                const older::OptionByte& events)
 {
-  const std::vector<VSettingVarByteArray*> number{Settings.Phones[size_t(row)].Number};
-  for (const older::OptionByte* byte : {&Settings.Accept, &Settings.Events})
-    byte->Byte->MakeDependant<VSB_ConstraintNStr2Bit>(ByteBits{uint8_t(1u << row), 0}, number, false);
+  VSettingTop& root = *Owner.SettingsRoot();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    VZelXmlNode* row = phones->AddChild(std::string(spec.element) + " name=\"T" +
+                                        std::to_string(int(i) + spec.firstNumber) + "\"");
+    older::PhoneRow& phone = rows[i];
+    phone.Number = spec.pdu ? static_cast<VSettingVarByteArray*>(&root.Add(std::make_unique<VSVBA_TelNumPDU>()))
+                            : &root.Add(std::make_unique<VSVBA_TelNumOpen>());
+    numbers.addSubSetting(phone.Number->GetEep());
+    phone.Number->MakeDependant<VTelNum2XmlText>(analogxml::FindOrAddElement(row, "Phone"), spec.pdu);
+    const std::vector<VSettingVarByteArray*> number{phone.Number};
+    for (const older::OptionByte* byte : {&accept, &events})
+      byte->Byte->MakeDependant<VSB_ConstraintNStr2Bit>(ByteBits{uint8_t(1u << i), 0}, number, false);
+    BitElement(accept, int(i), row, "AcceptSMSFrom");
+    if (spec.eventsTo) BitElement(events, int(i), row, "SendEventsTo");
+    if (prefixes) phone.Prefix = &Text(*prefixes, row, "Prefix");
+  }
 }
 
-void VOlderLayoutMap::AlwaysInternational(VZelXmlNode* general, bool pdu)
+void VOlderLayoutMap::PhoneRows(const older::PhoneRowSpec& spec, VESGDakGroup& numbers, VESGDakGroup* prefixes,
+                                VZelXmlNode* phones)
+{
+  PhoneRows(spec, numbers, prefixes, phones, Settings.Phones, Settings.Accept, Settings.Events);
+}
+
+VSettingBit& VOlderLayoutMap::AlwaysInternational(VZelXmlNode* general, bool pdu,
+                                                  std::span<const older::PhoneRow> phones)
 {
   VSettingBit& bit = Owner.SettingsRoot()->Add(std::make_unique<VSettingBit>());
   bit.MakeDependant<VSettingBit2XmlText>(analogxml::FindOrAddElement(general, "AllPhonesInternational"));
   bit.LoadValue(true);
-  Settings.AlwaysInternational = &bit;
-  for (const older::PhoneRow& row : Settings.Phones) {
+  for (const older::PhoneRow& row : phones) {
     if (pdu) bit.MakeDependant<VValidatorNumToInternumPDU>(row.Number, Owner.InternationalPrefix());
     else bit.MakeDependant<VValidatorNumToInternumOpen>(row.Number, Owner.InternationalPrefix());
   }
+  return bit;
+}
+
+void VOlderLayoutMap::AlwaysInternational(VZelXmlNode* general, bool pdu)
+{
+  Settings.AlwaysInternational = &AlwaysInternational(general, pdu, Settings.Phones);
 }
 
 void VOlderLayoutMap::FinishBuild()

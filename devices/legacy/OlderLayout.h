@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,9 @@ struct InputRow {
   VSVBA_DakString *Name = nullptr, *StateL = nullptr, *StateH = nullptr, *MessLH = nullptr, *MessHL = nullptr;
 };
 struct OutputRow {
-  VSVBA_DakString *Name = nullptr, *StateL = nullptr, *StateH = nullptr;
-  VSVBA_DakString* Pulse = nullptr;  // the pulse command; none where the unit has none
+  VSettingVarByteArray *Name = nullptr, *StateL = nullptr, *StateH = nullptr;
+  VSettingVarByteArray* Pulse = nullptr;  // the pulse command; none where the unit has none
+  VSettingByte* PulseLength = nullptr;    // tenths of a second; none where an output has no byte of its own
 };
 struct PhoneRow {
   VSettingVarByteArray* Number = nullptr;
@@ -52,6 +54,43 @@ struct PhoneRow {
 };
 
 inline constexpr int kRows = 8;
+
+// One part of a digital-output row and the element a unit's files give it.
+enum class OutputPart : uint8_t { Name, StateL, StateH, Pulse, Mention, PulseLength, Negate };
+struct OutputElement {
+  OutputPart part;
+  const char* element;
+};
+
+// Which of an output's command words a unit keeps from beginning one another (the units match
+// commands by their first characters), and which word of a pair holds the constraint: a word being
+// edited stays and its pair steps; of two words that a file gives, the one holding the constraint
+// stays.
+enum class CommandPrefixes : uint8_t {
+  None,
+  // State H against state L; the pulse command against state L and against state H.
+  LaterAgainstEarlier,
+  // The output group's pairs: state L against state H and the pulse command, state H against the
+  // pulse command.
+  EarlierAgainstLater,
+};
+
+// How a unit's digital-output rows differ. Every unit keeps its names and commands to letters,
+// digits and "_", takes reserved words off the names' start and keeps the names apart by prefix.
+struct OutputRowSpec {
+  std::vector<OutputElement> elements;  // the row's elements in file order; texts are made in it too
+  CommandPrefixes prefixes = CommandPrefixes::None;
+  bool lengthPrefixed = false;  // texts with a length byte instead of a closing zero
+  int pulseLengthRows = kRows;  // the outputs, from the first, whose pulse length has its element
+};
+
+// How a unit's phone rows differ.
+struct PhoneRowSpec {
+  const char* element = "Phone";  // the row element: "Phone" or "User"
+  int firstNumber = 1;            // the file names row 0 "T0" or "T1"
+  bool pdu = false;               // numbers as semi-octets, else as open text
+  bool eventsTo = true;           // the send-events bit has an element
+};
 
 // The words names and commands may not begin with; the units that take commands by name also
 // refuse "RESET", "SHUTDOWN", "NAME" and "JMENO".
@@ -104,8 +143,6 @@ public:
   ~VOlderLayoutMap() override;
 
   QObject* Frame() override;
-  // The station name made safe as a file name; the model name when nothing is left of it.
-  std::string DefaultFileName() override;
   void OptionsChanged() override;
   void Teardown() override;
 
@@ -117,6 +154,7 @@ public:
   TOlderSettings Settings;
 
 protected:
+  std::string FileModelName() const override;
   // Makes the report and the frame, empties "configuration" (adding it when missing) and fills the
   // reserved words; gives "configuration".
   VZelXmlNode& StartBuild(std::unique_ptr<TReport> report, std::vector<std::string> reservedWords);
@@ -138,10 +176,9 @@ protected:
   void AppendFixed(VEepSettingGroup& group, uint8_t value);
 
   // The constraints the units put on their texts.
-  void PlainText(VSVBA_DakString& text);             // zero bytes out, 8-bit letters folded
-  void InputName(VSVBA_DakString& text);             // reserved words off its start, then as plain
-  void OutputWord(VSVBA_DakString& text);            // letters, digits and "_" only
-  void OutputNames();
+  void PlainText(VSettingVarByteArray& text);   // zero bytes out, 8-bit letters folded
+  void InputName(VSettingVarByteArray& text);   // reserved words off its start, then as plain
+  void OutputWord(VSettingVarByteArray& text);  // letters, digits and "_" only
   // The digital-input rows: name, states, transition texts with their bits, negate and mention.
   struct InputTextGroups {
     VESGDakGroup *names, *stateL, *stateH, *messLH, *messHL;
@@ -150,9 +187,22 @@ protected:
   // unit's files name first, in their order; the rest follow.
   void InputRows(const InputTextGroups& groups, VZelXmlNode* inputs,
                  std::initializer_list<const char*> firstElements = {});
-  // A phone number whose text is empty clears its bit in the accept and events bytes.
-  void PhoneClearsBits(int row);
+  // The digital-output rows, one "DigitalOutput" each below `outputs`, as the unit's spec gives them.
+  // A row's pulse length is its byte, made before; a group a unit lacks is none.
+  struct OutputTextGroups {
+    VESGDakGroup *names, *stateL, *stateH, *pulses;
+  };
+  void OutputRows(const older::OutputRowSpec& spec, const OutputTextGroups& groups, VZelXmlNode* outputs,
+                  std::span<older::OutputRow> rows, const older::OptionByte& mention,
+                  const older::OptionByte& negate);
+  // The phone rows below `phones`: the number, its accept and events bits (cleared while it is
+  // empty) and, with a prefix group, its message prefix. Without rows: the module's phones and its
+  // accept and events bytes.
+  void PhoneRows(const older::PhoneRowSpec& spec, VESGDakGroup& numbers, VESGDakGroup* prefixes, VZelXmlNode* phones,
+                 std::span<older::PhoneRow> rows, const older::OptionByte& accept, const older::OptionByte& events);
+  void PhoneRows(const older::PhoneRowSpec& spec, VESGDakGroup& numbers, VESGDakGroup* prefixes, VZelXmlNode* phones);
   // The always-international bit (default on) with its element and the phone validators.
+  VSettingBit& AlwaysInternational(VZelXmlNode* general, bool pdu, std::span<const older::PhoneRow> phones);
   void AlwaysInternational(VZelXmlNode* general, bool pdu);
 
   // The layout invalidated, the frame bound, the settings accepted and translated.

@@ -69,13 +69,28 @@ int VPluggedMemoryMap01DA0_123_01::Match(uint32_t typeCode, const std::string& o
   return score;
 }
 
+namespace {
+
+using older::OutputPart;
+
+// The rows are numbered from 0 on the screen, the phones in the file too.
+const older::OutputRowSpec kKx2OutputRows{{{OutputPart::Name, "Name"},
+                                        {OutputPart::StateL, "StateL"},
+                                        {OutputPart::StateH, "StateH"},
+                                        {OutputPart::Pulse, "Impulse"},
+                                        {OutputPart::Negate, "Negate"},
+                                        {OutputPart::Mention, "InStateMessage"}},
+                                       older::CommandPrefixes::LaterAgainstEarlier};
+const older::PhoneRowSpec kKx2PhoneRows{"Phone", 0, true};
+
+} // namespace
+
 void VPluggedMemoryMap01DA0_123_01::Build()
 {
   using analogxml::FindOrAddElement;
   TOlderSettings& s = Settings;
   s.FirstRowNumber = 0;
   VZelXmlNode& configuration = StartBuild(std::make_unique<TReport_01DA01_01_10>(), older::ReservedWords(true));
-  VSettingTop& root = *Owner.SettingsRoot();
   VZelXmlNode* general = configuration.AddChild("General");
   for (const char* name : {"SendNotAuthToT0", "SendStateToT0", "AuthenticationByPIN", "ValidityPeriod",
                            "SMSSendAttempts", "InitStrings", "PowerSaveMode", "AllPhonesInternational"})
@@ -124,17 +139,7 @@ void VPluggedMemoryMap01DA0_123_01::Build()
   VESGDakGroup& numbers = StringGroup("eeTelNumbers");
   VESGDakGroup& prefixes = StringGroup("eePrefixes");
 
-  for (int i = 0; i < older::kRows; ++i) {
-    VZelXmlNode* row = phones->AddChild("Phone name=\"T" + std::to_string(i) + "\"");
-    older::PhoneRow& phone = s.Phones[size_t(i)];
-    phone.Number = &root.Add(std::make_unique<VSVBA_TelNumPDU>());
-    numbers.addSubSetting(phone.Number->GetEep());
-    phone.Number->MakeDependant<VTelNum2XmlText>(FindOrAddElement(row, "Phone"), true);
-    PhoneClearsBits(i);
-    BitElement(s.Accept, i, row, "AcceptSMSFrom");
-    BitElement(s.Events, i, row, "SendEventsTo");
-    phone.Prefix = &Text(prefixes, row, "Prefix");
-  }
+  PhoneRows(kKx2PhoneRows, numbers, &prefixes, phones);
 
   VESGDakGroup& initGroup = StringGroup("eeInits");
   BitElement(s.OptionsB, 4, general, "PowerSaveMode");
@@ -161,21 +166,8 @@ void VPluggedMemoryMap01DA0_123_01::Build()
 
   InputRows({&dinNames, &dinStateL, &dinStateH, &messLH, &messHL}, inputs);
 
-  for (int i = 0; i < older::kRows; ++i) {
-    VZelXmlNode* row = outputs->AddChild("DigitalOutput name=\"" + std::to_string(i + 1) + "\"");
-    older::OutputRow& out = s.Outputs[size_t(i)];
-    out.Name = &Text(doutNames, row, "Name");
-    out.StateL = &Text(outStateL, row, "StateL");
-    out.StateH = &Text(outStateH, row, "StateH");
-    out.Pulse = &Text(outImp, row, "Impulse");
-    BitElement(s.DoutNegate, i, row, "Negate");
-    BitElement(s.DoutMention, i, row, "InStateMessage");
-    for (VSVBA_DakString* text : {out.StateL, out.StateH, out.Pulse}) OutputWord(*text);
-    out.StateH->MakeDependant<VSVBA_ConstraintDifPref>(out.StateL);
-    out.Pulse->MakeDependant<VSVBA_ConstraintDifPref>(out.StateL);
-    out.Pulse->MakeDependant<VSVBA_ConstraintDifPref>(out.StateH);
-  }
-  OutputNames();
+  OutputRows(kKx2OutputRows, {&doutNames, &outStateL, &outStateH, &outImp}, outputs, s.Outputs, s.DoutMention,
+             s.DoutNegate);
   AlwaysInternational(general, true);
   FinishBuild();
 }

@@ -48,13 +48,27 @@ int VPluggedMemoryMap03__D3__02::Match(uint32_t typeCode, const std::string& opt
   return score;
 }
 
+namespace {
+
+using older::OutputPart;
+
+// No pulse commands and no pulse length; state H holds against state L.
+const older::OutputRowSpec kKx4OutputRows{{{OutputPart::Name, "Name"},
+                                           {OutputPart::StateL, "StateL"},
+                                           {OutputPart::StateH, "StateH"},
+                                           {OutputPart::Negate, "Negate"},
+                                           {OutputPart::Mention, "InStateMessage"}},
+                                          older::CommandPrefixes::LaterAgainstEarlier};
+const older::PhoneRowSpec kKx4PhoneRows{"Phone", 1, false};
+
+} // namespace
+
 void VPluggedMemoryMap03__D3__02::Build()
 {
   using analogxml::FindOrAddElement;
   TOlderSettings& s = Settings;
   s.FirstRowNumber = 1;
   VZelXmlNode& configuration = StartBuild(std::make_unique<TReport_03D302_01_06>(), older::ReservedWords(true));
-  VSettingTop& root = *Owner.SettingsRoot();
   VZelXmlNode* general = configuration.AddChild("General");
   for (const char* name : {"SendNotAuthToT0", "SendStateToT0", "AuthenticationByPIN", "ValidityPeriod", "InitStrings",
                            "AllPhonesInternational"})
@@ -111,34 +125,14 @@ void VPluggedMemoryMap03__D3__02::Build()
   VESGDakGroup& numbers = StringGroup("eeTelNumbers");
   VZelXmlNode* phones = configuration.AddChild("Phones");
   phones->SetKeyAttribute("name");
-  for (int i = 0; i < older::kRows; ++i) {
-    VZelXmlNode* row = phones->AddChild("Phone name=\"T" + std::to_string(i + 1) + "\"");
-    older::PhoneRow& phone = s.Phones[size_t(i)];
-    phone.Number = &root.Add(std::make_unique<VSVBA_TelNumOpen>());
-    numbers.addSubSetting(phone.Number->GetEep());
-    phone.Number->MakeDependant<VTelNum2XmlText>(FindOrAddElement(row, "Phone"), false);
-    PhoneClearsBits(i);
-    BitElement(s.Accept, i, row, "AcceptSMSFrom");
-    BitElement(s.Events, i, row, "SendEventsTo");
-  }
+  PhoneRows(kKx4PhoneRows, numbers, nullptr, phones);
 
   ClosePointers(0x1A, 0x27);
 
   InputRows({&dinNames, &dinStateL, &dinStateH, &messLH, &messHL}, inputs);
 
-  for (int i = 0; i < older::kRows; ++i) {
-    VZelXmlNode* row = outputs->AddChild("DigitalOutput name=\"" + std::to_string(i + 1) + "\"");
-    older::OutputRow& out = s.Outputs[size_t(i)];
-    out.Name = &Text(doutNames, row, "Name");
-    out.StateL = &Text(outStateL, row, "StateL");
-    out.StateH = &Text(outStateH, row, "StateH");
-    BitElement(s.DoutNegate, i, row, "Negate");
-    BitElement(s.DoutMention, i, row, "InStateMessage");
-    OutputWord(*out.StateL);
-    OutputWord(*out.StateH);
-    out.StateH->MakeDependant<VSVBA_ConstraintDifPref>(out.StateL);
-  }
-  OutputNames();
+  OutputRows(kKx4OutputRows, {&doutNames, &outStateL, &outStateH, nullptr}, outputs, s.Outputs, s.DoutMention,
+             s.DoutNegate);
   AlwaysInternational(general, false);
   AppendFixed(Owner.GetImage().Root(), 0xFF);
   AppendFixed(Owner.GetImage().Root(), 0xFF);

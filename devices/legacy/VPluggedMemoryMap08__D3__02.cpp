@@ -79,6 +79,10 @@ bool Kx4xInputChoiceFromText(const std::string& text, uint8_t& value)
   return true;
 }
 
+// An output is its pulse command and its negate bit.
+const older::OutputRowSpec kKx4xOutputRows{
+    {{older::OutputPart::Pulse, "ImpulseCommand"}, {older::OutputPart::Negate, "Negate"}}};
+
 } // namespace
 
 VPluggedMemoryMap08__D3__02::VPluggedMemoryMap08__D3__02(VUniModule& owner, int enabled, int brandVariant,
@@ -284,12 +288,7 @@ void VPluggedMemoryMap08__D3__02::BuildSettings(int variant)
     Pointers->addSubSetting(in.Phones->GetEep()->GetAddrWord());
   }
 
-  for (int i = 0; i < TKx4xSettings::kOutputs; ++i) {
-    VZelXmlNode* row = outputs->AddChild("DigitalOutput name=\"" + std::to_string(i + 1) + "\"");
-    k.Pulses[size_t(i)] = &Text(pulses, row, "ImpulseCommand");
-    OutputWord(*k.Pulses[size_t(i)]);
-    BitElement(k.DoutNegate, i, row, "Negate");
-  }
+  OutputRows(kKx4xOutputRows, {nullptr, nullptr, nullptr, &pulses}, outputs, k.Outputs, {}, k.DoutNegate);
 
   VESGDakGroup& temperTexts = StringGroup("eeTemperTexts");
   const char* const transitions[] = {"MessageTextLM", "MessageTextMH", "MessageTextHM", "MessageTextML"};

@@ -48,7 +48,7 @@ struct TKx4xSettings {
   VSettingByte* CreditAfter = nullptr;  // 0 off, else events 1 to 255
   VSVBA_TZIbrask* TimeZone = nullptr;
   std::array<Input, kInputs> Inputs{};
-  std::array<VSVBA_DakString*, kOutputs> Pulses{};
+  std::array<older::OutputRow, kOutputs> Outputs{};  // the pulse commands
   std::array<VSVBA_DakString*, 4> TempMessages{};  // LM, MH, HM, ML
   VSVBA_DakString *PIN = nullptr, *SCA = nullptr, *FaxPrefix = nullptr, *CreditQuestion = nullptr;
   VSettingVarByteArray *FaxGateway = nullptr, *CreditDestination = nullptr;

@@ -71,13 +71,28 @@ const older::OutputRow* VPluggedMemoryMapA0__D3__02::DigitalOutput(int index) co
   return &Settings.Outputs[size_t(index)];
 }
 
+namespace {
+
+using older::OutputPart;
+
+// The outputs are the output group's, with its word pairs.
+const older::OutputRowSpec kKx6OutputRows{{{OutputPart::Name, "Name"},
+                                           {OutputPart::StateL, "StateL"},
+                                           {OutputPart::StateH, "StateH"},
+                                           {OutputPart::Pulse, "Impulse"},
+                                           {OutputPart::Negate, "Negate"},
+                                           {OutputPart::Mention, "InStateMessage"}},
+                                          older::CommandPrefixes::EarlierAgainstLater};
+const older::PhoneRowSpec kKx6PhoneRows{"Phone", 1, false};
+
+} // namespace
+
 void VPluggedMemoryMapA0__D3__02::Build()
 {
   using analogxml::FindOrAddElement;
   TOlderSettings& s = Settings;
   s.FirstRowNumber = 1;
   VZelXmlNode& configuration = StartBuild(std::make_unique<TReport_A0D302_01_00>(), older::ReservedWords(true));
-  VSettingTop& root = *Owner.SettingsRoot();
   VZelXmlNode* general = configuration.AddChild("General");
   for (const char* name : {"SendStateToT0", "AuthenticationByPIN", "InitStrings", "AllPhonesInternational"})
     general->AddChild(name);
@@ -137,37 +152,15 @@ void VPluggedMemoryMapA0__D3__02::Build()
   for (VSVBA_DakString* text : {s.MainPowerOn, s.MainPowerOff, s.DeviceOn, s.DeviceOff}) PlainText(*text);
 
   VESGDakGroup& numbers = StringGroup("eeTelNumbers");
-  for (int i = 0; i < older::kRows; ++i) {
-    VZelXmlNode* row = phones->AddChild("Phone name=\"T" + std::to_string(i + 1) + "\"");
-    older::PhoneRow& phone = s.Phones[size_t(i)];
-    phone.Number = &root.Add(std::make_unique<VSVBA_TelNumOpen>());
-    numbers.addSubSetting(phone.Number->GetEep());
-    phone.Number->MakeDependant<VTelNum2XmlText>(FindOrAddElement(row, "Phone"), false);
-    PhoneClearsBits(i);
-    BitElement(s.Accept, i, row, "AcceptSMSFrom");
-    BitElement(s.Events, i, row, "SendEventsTo");
-  }
+  PhoneRows(kKx6PhoneRows, numbers, nullptr, phones);
 
   ClosePointers(0x1A, 0x37);
 
   InputRows({&dinNames, &dinStateL, &dinStateH, &messLH, &messHL}, inputs,
             {"Name", "StateL", "StateH", "InStateMessage", "Negate"});
 
-  for (int i = 0; i < older::kRows; ++i) {
-    VZelXmlNode* row = outputs->AddChild("DigitalOutput name=\"" + std::to_string(i + 1) + "\"");
-    older::OutputRow& out = s.Outputs[size_t(i)];
-    out.Name = &Text(doutNames, row, "Name");
-    out.StateL = &Text(outStateL, row, "StateL");
-    out.StateH = &Text(outStateH, row, "StateH");
-    out.Pulse = &Text(outImp, row, "Impulse");
-    BitElement(s.DoutNegate, i, row, "Negate");
-    BitElement(s.DoutMention, i, row, "InStateMessage");
-    for (VSVBA_DakString* text : {out.StateL, out.StateH, out.Pulse}) OutputWord(*text);
-    out.StateH->MakeDependant<VSVBA_ConstraintDifPref>(out.StateL);
-    out.Pulse->MakeDependant<VSVBA_ConstraintDifPref>(out.StateL);
-    out.Pulse->MakeDependant<VSVBA_ConstraintDifPref>(out.StateH);
-  }
-  OutputNames();
+  OutputRows(kKx6OutputRows, {&doutNames, &outStateL, &outStateH, &outImp}, outputs, s.Outputs, s.DoutMention,
+             s.DoutNegate);
   AlwaysInternational(general, false);
   AppendFixed(Owner.GetImage().Root(), 0xFF);
   AppendFixed(Owner.GetImage().Root(), 0xFF);

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -29,6 +30,21 @@
 #include <utility>
 
 namespace {
+
+// A caption that wraps never breaks a transition ("L->H", "Under the bound -> in range") after its
+// hyphen, nor a pair of states ("L/M") after its slash: a word joiner (drawn as nothing) holds them
+// together. The joiner is no part of the caption's text.
+constexpr char16_t kWordJoiner = 0x2060;
+
+QString KeepArrowsWhole(QString text)
+{
+  static const QRegularExpression slash(QStringLiteral("/(?=\\S)"));
+  const QString joiner{QChar(kWordJoiner)};
+  text.replace(QStringLiteral("->"), QStringLiteral("-") + joiner + QStringLiteral(">"));
+  return text.replace(slash, QStringLiteral("/") + joiner);
+}
+
+QString LabelCaption(const QLabel& label) { return QString(label.text()).remove(QChar(kWordJoiner)); }
 
 using platform::Form;
 using platform::Frame;
@@ -115,7 +131,7 @@ std::optional<std::string> VZelFormTranslator::GetComponentText(QObject* c)
     if (QTabWidget* tabs = TabOfPage(w, index)) return QStringToUi(tabs->tabText(index));
   }
   if (auto* t = qobject_cast<QToolBar*>(c)) return QStringToUi(t->windowTitle());
-  if (auto* l = qobject_cast<QLabel*>(c)) return QStringToUi(l->text());
+  if (auto* l = qobject_cast<QLabel*>(c)) return QStringToUi(LabelCaption(*l));
   if (auto* m = qobject_cast<QMenu*>(c)) return QStringToUi(m->title());
   if (auto* a = qobject_cast<QAction*>(c)) return QStringToUi(a->text());
   if (auto* e = qobject_cast<QLineEdit*>(c)) return QStringToUi(e->text());
@@ -135,7 +151,7 @@ void VZelFormTranslator::SetComponentText(QObject* c, const std::string& text)
     if (QTabWidget* tabs = TabOfPage(w, index)) return tabs->setTabText(index, q);
   }
   if (auto* t = qobject_cast<QToolBar*>(c)) return t->setWindowTitle(q);
-  if (auto* l = qobject_cast<QLabel*>(c)) return l->setText(q);
+  if (auto* l = qobject_cast<QLabel*>(c)) return l->setText(l->wordWrap() ? KeepArrowsWhole(q) : q);
   if (auto* m = qobject_cast<QMenu*>(c)) return m->setTitle(q);
   if (auto* a = qobject_cast<QAction*>(c)) return a->setText(q);
   if (auto* e = qobject_cast<QLineEdit*>(c)) {
@@ -224,7 +240,10 @@ void VZelFormTranslator::TranslateComponent(const std::string& section, QObject*
       if (pad && !translated.empty() &&
           !(translated.size() >= 2 && translated.front() == ' ' && translated.back() == ' '))
         translated = " " + TrimBlanks(translated) + " ";
-      if (translated != current) SetComponentText(c, translated);
+      // A wrapping caption whose text stays still takes its arrows' joiners.
+      const auto* label = qobject_cast<QLabel*>(c);
+      const bool unjoined = label && label->wordWrap() && KeepArrowsWhole(label->text()) != label->text();
+      if (translated != current || unjoined) SetComponentText(c, translated);
     }
     if (const std::optional<std::string> hint = GetComponentHint(c)) {
       const std::string translated = texts_.GetTextEx(section, name + "_Hint", *hint, -1);

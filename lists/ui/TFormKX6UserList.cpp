@@ -33,7 +33,8 @@ TFormKX6UserList::TFormKX6UserList(QWidget* parent) : platform::Form(parent)
   LabelAvailable = ui.Label("LabelAvailable", "Definovaní uživatelé");
   LabelSelected = ui.Label("LabelSelected", "Vybraní");
 
-  VSTAvailable = ui.List("VSTAvailable", {{"Tel. číslo", 110}, {"Jméno", 110}, {"Heslo", 60}, {"Prefix", 80}},
+  // The prefix column holds its longest caption, "Meddelandeprefix"; the window shows all four.
+  VSTAvailable = ui.List("VSTAvailable", {{"Tel. číslo", 110}, {"Jméno", 110}, {"Heslo", 60}, {"Prefix", 120}},
                          platform::lfMultiSelect | platform::lfEditable);
   VSTSelected = ui.List("VSTSelected", {{"Jméno", 140}}, platform::lfMultiSelect);
 
@@ -66,7 +67,7 @@ TFormKX6UserList::TFormKX6UserList(QWidget* parent) : platform::Form(parent)
   grid->addLayout(platform::Row({kStretch, BtnOK, BtnCancel}), 4, 0, 1, 3);
   grid->setColumnStretch(0, 3);
   grid->setColumnStretch(2, 2);
-  resize(640, 360);
+  resize(780, 360);
 
   connect(BtnOK, &QPushButton::clicked, this, [this] {
     if (controller_) controller_->OkClick();

@@ -124,12 +124,6 @@ void VGlobalUserList2VTV::TableGone()
   Table_ = nullptr;
 }
 
-bool VGlobalUserList2VTV::ControlDiffers(bool)
-{
-  SetErrorFlag(false);
-  return true;
-}
-
 bool VGlobalUserList2VTV::ShowValue()
 {
   VirtualStringTree* t = Tree_.data();

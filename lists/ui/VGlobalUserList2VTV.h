@@ -27,7 +27,6 @@ public:
   // The table is being freed before the binding: the controls are let go and nothing reaches it again.
   void TableGone();
 
-  bool ControlDiffers(bool strict) override;
   bool ShowValue() override;
 
   void AddClick();

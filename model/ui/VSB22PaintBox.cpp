@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 VSB22PaintBox::VSB22PaintBox(VSettingByte& byte, QWidget* paintBox, VSettingByte& secondByte, int min, int max,
@@ -86,18 +87,22 @@ QImage VSB22PaintBox::Render(int W, int H) const
   zone(y(vH), y(Max), QColor(255, 64, 0), High);
 
   p.setBrush(Qt::NoBrush);
-  auto mark = [&](int at, QColor colour, const std::string& text) {
+  // The threshold texts go first; a scale text they would cover is left out (its line stays).
+  const auto [topL, topH] = ZoneTextTops(y(vL), y(vH), TH, H);
+  auto mark = [&](int at, QColor colour, const std::string& text, int top) {
     p.setPen(colour);
     p.drawLine(x + 12, at, W - 6, at);
+    const bool covered = colour != Qt::black && (std::abs(top - topL) < TH || std::abs(top - topH) < TH);
+    if (covered) return;
     const int w = TW(text);
-    p.drawText(QRect(x + 6 - w, at - TH / 2, w + 1, TH), Qt::AlignLeft | Qt::AlignTop, q(text));
+    p.drawText(QRect(x + 6 - w, top, w + 1, TH), Qt::AlignLeft | Qt::AlignTop, q(text));
   };
   const QColor grey(128, 128, 128);
-  mark(y(Min), grey, std::to_string(Min) + Units);
-  if (Min < 0 && 0 < Max) mark(y(0), grey, "0" + Units);
-  mark(y(Max), grey, std::to_string(Max) + Units);
-  mark(y(vL), Qt::black, LLabel + " " + std::to_string(vL) + Units);
-  mark(y(vH), Qt::black, HLabel + " " + std::to_string(vH) + Units);
+  mark(y(Min), grey, std::to_string(Min) + Units, y(Min) - TH / 2);
+  if (Min < 0 && 0 < Max) mark(y(0), grey, "0" + Units, y(0) - TH / 2);
+  mark(y(Max), grey, std::to_string(Max) + Units, y(Max) - TH / 2);
+  mark(y(vL), Qt::black, LLabel + " " + std::to_string(vL) + Units, topL);
+  mark(y(vH), Qt::black, HLabel + " " + std::to_string(vH) + Units, topH);
   p.end();
   return bitmap;
 }

@@ -458,14 +458,6 @@ VirtualNode* VirtualStringTree::GetNext(VirtualNode* node)
   return nullptr;
 }
 
-VirtualNode* VirtualStringTree::GetPrevious(VirtualNode* node)
-{
-  if (!node || node == root_.get()) return nullptr;
-  VirtualNode* parent = node->Parent == root_.get() ? nullptr : node->Parent;
-  if (node->Index == 0) return parent;
-  return LastDescendant(Child(parent, node->Index - 1));
-}
-
 VirtualNode* VirtualStringTree::GetNextVisible(VirtualNode* node)
 {
   if (!node) return nullptr;
@@ -539,12 +531,6 @@ bool VirtualStringTree::MultiSelect() const { return selectionMode() == QAbstrac
 void VirtualStringTree::SetMultiSelect(bool on)
 {
   setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-}
-
-CheckType VirtualStringTree::GetCheckType(VirtualNode* node)
-{
-  InitNode(node);
-  return node->checkType;
 }
 
 void VirtualStringTree::SetCheckType(VirtualNode* node, CheckType type)
@@ -678,13 +664,6 @@ Qt::LayoutDirection VirtualStringTree::ColumnBiDiMode(int column) const
   return model_->columns[size_t(column)].direction;
 }
 
-void VirtualStringTree::SetColumnBiDiMode(int column, Qt::LayoutDirection direction)
-{
-  if (column < 0 || column >= ColumnCount()) return;
-  model_->columns[size_t(column)].direction = direction;
-  viewport()->update();
-}
-
 std::string VirtualStringTree::Text(VirtualNode* node, int column, TextType type)
 {
   std::string text;
@@ -742,12 +721,6 @@ void VirtualStringTree::ScrollIntoView(VirtualNode* node)
 void VirtualStringTree::InvalidateNode(VirtualNode* node)
 {
   if (node && node != root_.get()) model_->RowsChanged(node->Parent, node->Index, node->Index);
-}
-
-void VirtualStringTree::RepaintNode(VirtualNode* node)
-{
-  InvalidateNode(node);
-  viewport()->repaint();
 }
 
 void VirtualStringTree::Invalidate() { viewport()->update(); }

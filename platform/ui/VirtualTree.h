@@ -103,7 +103,6 @@ public:
   VirtualNode* GetFirst();
   VirtualNode* GetLast();
   VirtualNode* GetNext(VirtualNode* node);
-  VirtualNode* GetPrevious(VirtualNode* node);
   // Only through expanded parents.
   VirtualNode* GetNextVisible(VirtualNode* node);
   VirtualNode* GetPreviousVisible(VirtualNode* node);
@@ -123,7 +122,6 @@ public:
   void SetMultiSelect(bool on);
 
   // Check boxes.
-  CheckType GetCheckType(VirtualNode* node);
   void SetCheckType(VirtualNode* node, CheckType type);
   CheckState GetCheckState(VirtualNode* node);
   // Tri-state boxes pass the state to all children and bring their parents up to date.
@@ -144,9 +142,6 @@ public:
   Qt::Alignment ColumnAlignment(int column) const;
   void SetColumnAlignment(int column, Qt::Alignment alignment);
   Qt::LayoutDirection ColumnBiDiMode(int column) const;
-  void SetColumnBiDiMode(int column, Qt::LayoutDirection direction);
-  bool ColumnVisible(int column) const { return !isColumnHidden(column); }
-  void SetColumnVisible(int column, bool visible) { setColumnHidden(column, !visible); }
 
   // Cells.
   std::string Text(VirtualNode* node, int column, TextType type = TextType::ttNormal);
@@ -162,7 +157,6 @@ public:
   int ClientWidth() const;
   void ScrollIntoView(VirtualNode* node);
   void InvalidateNode(VirtualNode* node);
-  void RepaintNode(VirtualNode* node);
   void Invalidate();
   void Repaint();
   bool ShowStaticText = false;
@@ -174,7 +168,6 @@ public:
   bool EndEditNode();
   bool CancelEditNode();
   bool IsEditing() const { return editLink_ != nullptr; }
-  VirtualNode* EditedNode() const { return editNode_; }
   int EditedColumn() const { return editColumn_; }
   // The widget a link places its editor on; its coordinates are those of GetDisplayRect.
   QWidget* EditorParent() const { return viewport(); }
@@ -223,7 +216,6 @@ private:
   friend class VirtualTreeDelegate;
   void InitNode(VirtualNode* node);
   void InitChildren(VirtualNode* node);
-  void FreeChildren(VirtualNode* node, uint32_t from);
   void PropagateCheck(VirtualNode* node, CheckState state);
   void UpdateParentCheck(VirtualNode* node);
   void FinishEdit();

@@ -93,8 +93,6 @@ TbsWizardPage* TbsWizard::Neighbour(int step) const
   return nullptr;
 }
 
-bool TbsWizard::IsLastPage() const { return active_ && !Neighbour(1); }
-
 void TbsWizard::MoveTo(TbsWizardPage* page)
 {
   bool allow = true;

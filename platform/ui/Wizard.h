@@ -49,7 +49,6 @@ public:
   QPushButton* CancelButton() const { return cancel_; }
   // The error text of the last refused move, empty when none.
   QLabel* ErrorLabel() const { return error_; }
-  bool IsLastPage() const;
 
   // The button actions, as a click does them.
   void Next();

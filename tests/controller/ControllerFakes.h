@@ -315,7 +315,6 @@ public:
     StationXml.reset();
     frame_.reset();
   }
-  std::string DefaultFileName() override { return Station ? SafeFileName(Station->GetBytes()) : "Unknown"; }
   QObject* Frame() override { return frame_.get(); }
 
   TestModuleShape Shape;

@@ -306,6 +306,22 @@ TEST_F(Selection, TeardownTwiceLeavesEmptyRoots)
   EXPECT_NE(controller->SettingsRoot(), nullptr);
 }
 
+// The base rule: the station name made safe, else the module's model (this one has none), never
+// an empty or hidden name; after a teardown the name no longer reads the freed station.
+TEST_F(Selection, TheProposedFileNameFallsBackOnTheModel)
+{
+  Make({TestModuleClass(Shape("A4", kA4, {0x0305}, "A4"))});
+  EXPECT_EQ(Mod(0).DefaultFileName(), "Unknown");
+  ASSERT_EQ(Select(kA4, 3, 5, CreateeepRead), CreateeepGoOn);
+  EXPECT_EQ(Mod(0).DefaultFileName(), "STATION");
+  for (const char* station : {"", "..", "<>"}) {
+    Mod(0).Station->SetValue(station);
+    EXPECT_EQ(Mod(0).DefaultFileName(), "Unknown") << station;
+  }
+  Mod(0).Teardown();
+  EXPECT_EQ(Mod(0).DefaultFileName(), "Unknown");
+}
+
 TEST(ModuleBase, FileNamesAndScrollBars)
 {
   EXPECT_EQ(SafeFileName("St.at<i>on \"1\" 'x'"), "Station 1 x");

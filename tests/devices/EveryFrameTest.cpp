@@ -5,7 +5,25 @@
 #include "controller/ui/AppServices.h"
 #include "controller/ui/TFormMain.h"
 #include "controller/ui/TFormOptions.h"
+#include "analog/ui/TFormAnaIn.h"
+#include "analog/ui/TFormAnaIn7.h"
 #include "analog/ui/TFormAnaOut7.h"
+#include "comm/ui/TFormCommConfig.h"
+#include "controller/ui/TFormAbout.h"
+#include "controller/ui/TFormMsgBox.h"
+#include "controller/ui/TFormProgress.h"
+#include "devices/b5/ui/TFormB5__12__F0opts.h"
+#include "lists/ui/ListDialogs.h"
+#include "lists/ui/TFormActionList.h"
+#include "lists/ui/TFormChooseActionKindV2.h"
+#include "lists/ui/TFormChooseMacro.h"
+#include "lists/ui/TFormKX6UserList.h"
+#include "lists/ui/TFormKX6act.h"
+#include "lists/ui/TFormPhoneList.h"
+#include "lists/ui/TFormUserList.h"
+#include "protocol/ui/TFormAutodetect.h"
+#include "protocol/ui/TFormMonitoring.h"
+#include "widgets/ui/VZelTerminal.h"
 #include "devices/DeviceModules.h"
 #include "devices/pages/ui/DevicePageFrame.h"
 #include "devices/ui/DeviceFrames.h"
@@ -17,6 +35,7 @@
 #include "support/ObjectPath.h"
 #include "support/RunUntil.h"
 #include "support/TempSettings.h"
+#include "support/UntranslatedTexts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,6 +50,7 @@
 #include <cctype>
 #include <memory>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -137,6 +157,48 @@ std::vector<std::string> HiddenPagesReached(QTabWidget& tabs)
   return out;
 }
 
+// The keys the windows asked for and found in no language file, with the built-in text each gave,
+// by language (Czech, English, Swedish, in that order); the form translator's lookups (sections
+// named after a form) are left out, as it keeps a control's own text.
+class BuiltInTexts {
+public:
+  explicit BuiltInTexts(const void* owner) : language_(VZelLanguage::ProcessLanguage())
+  {
+    if (!language_) return;
+    language_->OnBuiltInText.Set(owner, [this](const std::string& section, const std::string& key,
+                                               const std::string& text) {
+      const std::string form = section.substr(0, section.find('.'));
+      for (platform::Form* f : platform::AllForms())
+        if (f->objectName().toStdString() == form) return;
+      if (!text.empty() && pass_ < 3) texts_[pass_].emplace(std::pair{section, key}, text);
+    });
+  }
+  ~BuiltInTexts()
+  {
+    if (language_) language_->OnBuiltInText.Clear();
+  }
+  // The lookups from now on are of the next language (Czech first, then English and Swedish).
+  void Next() { ++pass_; }
+  // A built-in text that every language shows alike is the Czech one: its key is missing from the
+  // files.
+  std::vector<std::string> InNoFile() const
+  {
+    std::vector<std::string> out;
+    for (const auto& [where, text] : texts_[0]) {
+      const auto en = texts_[1].find(where), sv = texts_[2].find(where);
+      const bool words = std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(uint8_t(c)); });
+      if (words && en != texts_[1].end() && sv != texts_[2].end() && en->second == text && sv->second == text)
+        out.push_back(where.first + "/" + where.second + " is in no language file: \"" + text + "\"");
+    }
+    return out;
+  }
+
+private:
+  VZelLanguage* language_;
+  int pass_ = 0;
+  std::map<std::pair<std::string, std::string>, std::string> texts_[3];
+};
+
 class EveryFrame : public ::testing::TestWithParam<FrameCase> {
 public:
   static void SetUpTestSuite() { window = std::make_unique<EveryFrameWindow>(); }
@@ -168,23 +230,13 @@ TEST_P(EveryFrame, EveryTextComesFromTheLanguageFileAndFits)
   VZelLanguage* language = VZelLanguage::ProcessLanguage();
   ASSERT_NE(language, nullptr);
   const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
-  // The keys the pages asked for and found in no language file, with the built-in text each gave,
-  // by language; the form translator's lookups (sections named after a form) are left out, as it
-  // keeps a control's own text.
-  std::map<std::pair<std::string, std::string>, std::string> builtIn[3];
-  int pass = 0;
-  language->OnBuiltInText.Set(this, [&](const std::string& section, const std::string& key, const std::string& text) {
-    const std::string form = section.substr(0, section.find('.'));
-    for (platform::Form* f : platform::AllForms())
-      if (f->objectName().toStdString() == form) return;
-    if (!text.empty()) builtIn[pass].emplace(std::pair{section, key}, text);
-  });
+  BuiltInTexts builtIn(this);
   for (const auto& [name, code] : {std::pair{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}}) {
     ChooseFrameLanguage(form, name);
     form.SetSaved(true);
     form.GetController()->NewConfigurationClick(GetParam().type, GetParam().version);
     RunUntil([] { return false; }, 20);
-    ++pass;
+    builtIn.Next();
     QTabWidget* pages = ShownPages(form);
     if (!pages) {
       ADD_FAILURE() << code << ": no pages";
@@ -208,16 +260,8 @@ TEST_P(EveryFrame, EveryTextComesFromTheLanguageFileAndFits)
                                  pages->widget(i)->objectName() + ".png");
     }
   }
-  language->OnBuiltInText.Clear();
   ChooseFrameLanguage(form, "Čeština");
-  // A built-in text that every language shows alike is the Czech one: its key is missing from the
-  // files.
-  for (const auto& [where, text] : builtIn[0]) {
-    const auto en = builtIn[1].find(where), sv = builtIn[2].find(where);
-    const bool words = std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(uint8_t(c)); });
-    if (words && en != builtIn[1].end() && sv != builtIn[2].end() && en->second == text && sv->second == text)
-      ADD_FAILURE() << where.first << "/" << where.second << " is in no language file: \"" << text << "\"";
-  }
+  for (const std::string& missing : builtIn.InNoFile()) ADD_FAILURE() << missing;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,6 +283,112 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"08D302", 0x08D302, 0x0700}, FrameCase{"07D302", 0x07D302, 0x0700},
                       FrameCase{"23D382v1", 0x23D382, 0x0107}, FrameCase{"23D382v2", 0x23D382, 0x0200},
                       FrameCase{"23D382v3", 0x23D382, 0x0300}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The program's dialogs, each as the program makes it: the main window's own, the shared ones of the
+// device pages, and those made on demand (kept by the test while it runs).
+struct DialogCase {
+  const char* name;
+  QWidget* (*make)(EveryFrameWindow& w, std::vector<std::unique_ptr<QWidget>>& made);
+};
+
+template <class Dialog> QWidget* MadeDialog(EveryFrameWindow&, std::vector<std::unique_ptr<QWidget>>& made)
+{
+  made.push_back(std::make_unique<Dialog>());
+  return made.back().get();
+}
+
+class EveryDialogFits : public ::testing::TestWithParam<DialogCase> {
+public:
+  static void SetUpTestSuite() { window = std::make_unique<EveryFrameWindow>(); }
+  static void TearDownTestSuite() { window.reset(); }
+  static std::unique_ptr<EveryFrameWindow> window;
+};
+std::unique_ptr<EveryFrameWindow> EveryDialogFits::window;
+
+// In each language every caption of the dialog fits its control, none keeps its Czech text where
+// the language translates it, and no text of it comes from the built-in Czech. With
+// KX_SCREENSHOT_DIR set, the dialog is grabbed in each language.
+TEST_P(EveryDialogFits, InEachLanguage)
+{
+  TFormMain& form = window->form;
+  ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
+  const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+  std::vector<std::unique_ptr<QWidget>> made;
+  BuiltInTexts builtIn(this);
+  ChooseFrameLanguage(form, "Čeština");
+  QWidget* dialog = GetParam().make(*window, made);
+  ASSERT_NE(dialog, nullptr);
+  dialog->show();
+  RunUntil([] { return false; }, 20);
+  const auto captions = [dialog] {
+    auto all = kxtest::Captions();
+    std::erase_if(all, [dialog](const auto& c) {
+      const auto* w = qobject_cast<const QWidget*>(c.first);
+      return !w || (w != dialog && !dialog->isAncestorOf(w));
+    });
+    return all;
+  };
+  const auto czech = captions();
+  for (const auto& [name, code] : {std::pair{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}}) {
+    ChooseFrameLanguage(form, name);
+    builtIn.Next();
+    if (code != std::string("cs"))
+      for (const std::string& czechText : kxtest::ShowingCzech(kxtest::Translations(czech, captions()), captions()))
+        ADD_FAILURE() << code << ": " << czechText;
+    // Each page of the dialog in turn, as a page's layout places its controls when it shows.
+    std::set<std::string> cuts;
+    const auto look = [&](const QString& page) {
+      RunUntil([] { return false; }, 10);
+      for (const std::string& cut : kxtest::CutTexts(*dialog, true)) cuts.insert(cut);
+      if (!shots.isEmpty()) dialog->grab().save(shots + "/Dialog_" + GetParam().name + "_" + code + page + ".png");
+    };
+    look("");
+    for (QTabWidget* tabs : dialog->findChildren<QTabWidget*>()) {
+      const int shown = tabs->currentIndex();
+      for (int i = 0; i < tabs->count(); ++i)
+        if (i != shown && tabs->isTabVisible(i)) {
+          tabs->setCurrentIndex(i);
+          look("_" + tabs->widget(i)->objectName());
+        }
+      tabs->setCurrentIndex(shown);
+    }
+    for (const std::string& cut : cuts) ADD_FAILURE() << code << ": cut " << cut;
+  }
+  ChooseFrameLanguage(form, "Čeština");
+  for (const std::string& missing : builtIn.InNoFile()) ADD_FAILURE() << missing;
+  dialog->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, EveryDialogFits,
+    ::testing::Values(
+        DialogCase{"Options", [](EveryFrameWindow& w, auto&) -> QWidget* { return &w.form.OptionsWindow(); }},
+        DialogCase{"About", [](EveryFrameWindow& w, auto&) -> QWidget* { return &w.form.AboutWindow(); }},
+        DialogCase{"LiveValues", [](EveryFrameWindow& w, auto&) -> QWidget* { return &w.form.MonitoringWindow(); }},
+        DialogCase{"PortScan", [](EveryFrameWindow& w, auto&) -> QWidget* { return &w.form.AutodetectWindow(); }},
+        DialogCase{"Messages", [](EveryFrameWindow& w, auto&) -> QWidget* { return &w.form.MessageWindow(); }},
+        DialogCase{"Progress", [](EveryFrameWindow& w, auto&) -> QWidget* { return &w.form.ProgressWindow(); }},
+        DialogCase{"Terminal", [](EveryFrameWindow& w, auto&) -> QWidget* { return w.form.Terminal().Form(); }},
+        DialogCase{"AnalogInput", [](EveryFrameWindow& w, auto&) -> QWidget* { return w.dialogs.AnalogInput.get(); }},
+        DialogCase{"AnalogOutput", [](EveryFrameWindow& w, auto&) -> QWidget* { return w.dialogs.AnalogOutput.get(); }},
+        DialogCase{"ActionList", [](EveryFrameWindow& w, auto&) -> QWidget* { return w.dialogs.Lists->ActionList.get(); }},
+        DialogCase{"ActionKind",
+                   [](EveryFrameWindow& w, auto&) -> QWidget* { return w.dialogs.Lists->ChooseActionKind.get(); }},
+        DialogCase{"Macro", [](EveryFrameWindow& w, auto&) -> QWidget* { return w.dialogs.Lists->ChooseMacro.get(); }},
+        DialogCase{"PhoneList", [](EveryFrameWindow& w, auto&) -> QWidget* { return w.dialogs.Lists->PhoneList.get(); }},
+        DialogCase{"UserList", [](EveryFrameWindow& w, auto&) -> QWidget* { return w.dialogs.Lists->UserList.get(); }},
+        DialogCase{"KX6UserList", MadeDialog<TFormKX6UserList>}, DialogCase{"KX6SmsAction", MadeDialog<TFormKX6actSMS>},
+        DialogCase{"KX6DtmfAction", MadeDialog<TFormKX6actDTMF>},
+        DialogCase{"KX6DominoAction", MadeDialog<TFormKX6actDomino>},
+        DialogCase{"ThreeStateAnalogInput", MadeDialog<TFormAnaIn>}, DialogCase{"PortSettings", MadeDialog<TFormCommConfig>},
+        DialogCase{"B5Variant",
+                   [](EveryFrameWindow&, auto& made) -> QWidget* {
+                     auto dialog = std::make_unique<TFormB5__12__F0opts>();
+                     dialog->Init(true, 'T', "EXP");
+                     made.push_back(std::move(dialog));
+                     return made.back().get();
+                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The analog-output dialog's state page is not used; no key reaches it.

@@ -7,6 +7,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/VirtualTree.h"
+#include "support/CutTexts.h"
 #include "support/DebugNoteCounter.h"
 
 #include <QComboBox>
@@ -90,6 +91,29 @@ TEST_F(FormTranslationTest, TranslatesCaptionsHintsAndSuffixedSections)
   EXPECT_EQ(label->text(), "Name");
   EXPECT_EQ(button->text(), "Fine");
   EXPECT_EQ(button->toolTip(), "Closes");
+}
+
+// A caption that wraps never breaks a transition after its hyphen nor a pair of states after its
+// slash, whether its text came from the file or stayed as the form gave it; one that does not wrap
+// keeps its text as it is.
+TEST_F(FormTranslationTest, AWrappingCaptionKeepsItsTransitionsWhole)
+{
+  auto* delay = Make<QLabel>(&form, "LabelDelay");
+  delay->setWordWrap(true);
+  delay->setText("Delay L->H");
+  auto* level = Make<QLabel>(&form, "LabelLevel");
+  level->setWordWrap(true);
+  auto* single = Make<QLabel>(&form, "LabelSingle");
+  texts.texts = {{"FormTest/LabelLevel", "Level L/M"}, {"FormTest/LabelSingle", "Message L->H"}};
+  translator.TranslateForm(&form);
+  for (QLabel* l : {delay, level}) {
+    const QString shown = l->text();
+    // Just too narrow for the whole caption: the second line starts after the blank.
+    const auto starts = kxtest::WrappedLineStarts(shown, l->font(), QFontMetrics(l->font()).horizontalAdvance(shown) - 2);
+    ASSERT_EQ(starts.size(), 2u) << shown.toStdString();
+    EXPECT_EQ(shown[starts[1] - 1], ' ') << shown.toStdString();
+  }
+  EXPECT_EQ(single->text(), "Message L->H");
 }
 
 TEST_F(FormTranslationTest, GroupCaptionsArePadded)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 struct ByteCase {
@@ -204,6 +206,28 @@ TEST(BindingForms, ZoneScale)
   EXPECT_EQ(ZoneRow(125, -55, 125, 200, 7), 13);
   EXPECT_EQ(ZoneValue(0xEC, -55), -20);
   EXPECT_EQ(ZoneValue(0xEC, 0), 236);
+}
+
+// The threshold texts stand on their marks where there is room; marks closer than a text's height
+// (equal thresholds, both at 0 °C) move their texts apart, H's above, and both stay in the box.
+TEST(BindingForms, ZoneThresholdTextsNeverOverlap)
+{
+  struct Case {
+    int yL, yH, topL, topH;
+  } cases[] = {
+      {150, 50, 143, 43},    // far apart: centred on the marks
+      {100, 100, 100, 86},   // equal: H above, L below, meeting at the mark
+      {100, 96, 98, 84},     // closer than a text's height
+      {4, 4, 14, 0},         // at the top: pushed down into the box
+      {198, 198, 186, 172},  // at the bottom: pushed up into the box
+      {50, 100, 43, 93},     // H below L (a stored pair in the wrong order) keeps its own place
+  };
+  for (const Case& c : cases) {
+    const auto [topL, topH] = ZoneTextTops(c.yL, c.yH, 14, 200);
+    EXPECT_EQ(topL, c.topL) << c.yL << " " << c.yH;
+    EXPECT_EQ(topH, c.topH) << c.yL << " " << c.yH;
+    EXPECT_GE(std::abs(topL - topH), 14);
+  }
 }
 
 // One rule for default texts: defaults in code are UTF-8; they reach the caller in the code page

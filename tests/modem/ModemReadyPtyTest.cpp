@@ -22,7 +22,18 @@ struct Reports {
   {
     return int(std::count_if(sent.begin(), sent.end(), [&](const std::string& l) { return l.find(prefix) != std::string::npos; }));
   }
+  // The index in `order` of the first command sent after the first line received from `from` on
+  // that starts with `answer`; -1 while there is none.
+  int CommandAfterAnswer(size_t from, const std::string& answer) const
+  {
+    for (size_t i = from; i < order.size(); ++i)
+      if (!order[i].first && order[i].second.rfind(answer, 0) == 0)
+        for (size_t j = i + 1; j < order.size(); ++j)
+          if (order[j].first) return int(j);
+    return -1;
+  }
   std::vector<std::string> sent, received;
+  std::vector<std::pair<bool, std::string>> order;  // both directions as they came; true: sent
   std::vector<VZelModemPerifCPINState> states;
 };
 
@@ -40,6 +51,8 @@ public:
           m.OnComTransferData.Set(this, [this](void*, uint32_t, std::string_view d, bool, VZelTerminal_LineType t) {
             if (t == VZelTerminal_ltOutLine) sent.emplace_back(d);
             else if (t == VZelTerminal_ltInLine) received.emplace_back(d);
+            if (t == VZelTerminal_ltOutLine || t == VZelTerminal_ltInLine)
+              order.emplace_back(t == VZelTerminal_ltOutLine, std::string(d));
           });
           m.ChangedCPIN.Set(this, [this](void*, VZelModemPerifCPINState s) { states.push_back(s); });
         })
@@ -73,10 +86,11 @@ TEST(ModemReadyOverPty, WrongStoredPinIsSentOnceAndTheModemNeverGetsReady)
   // The refusal is followed by further state reads, still without a second entry.
   const int queries = rig.CountSent("+CPIN?");
   ASSERT_TRUE(WaitFor([&] { return rig.CountSent("+CPIN?") > queries; }, 15000));
+  const size_t restart = rig.order.size();
   rig.modem.Restart();
-  const int afterRestart = rig.CountSent("+CPIN?");
-  ASSERT_TRUE(WaitFor([&] { return rig.CountSent("+CPIN?") > afterRestart; }, 15000));
-  WaitFor([] { return false; }, 1500); // time for a wrongly repeated entry to show
+  // A wrongly repeated entry would be the first command after the restart's state read is
+  // answered, so the check waits for that exchange, not for a time.
+  ASSERT_TRUE(WaitFor([&] { return rig.CommandAfterAnswer(restart, "+CPIN:") >= 0; }, 15000));
   EXPECT_EQ(entries(), 1);
   EXPECT_FALSE(rig.modem.IsReadyToGo());
   EXPECT_EQ(rig.modem.CommandCPIN().State(), vzmpCPINWantPIN);

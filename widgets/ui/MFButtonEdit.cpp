@@ -96,12 +96,6 @@ void TMFCustomButtonEdit::SetGlyphStyle(TGlyphStyle style)
   button_->setIconSize(QSize(size, size));
 }
 
-void TMFCustomButtonEdit::SetGlyph(const QPixmap& glyph)
-{
-  custom_ = glyph;
-  if (glyphStyle_ == gsCustom) SetGlyphStyle(gsCustom);
-}
-
 void TMFCustomButtonEdit::SetEditStyle(TEditStyle style)
 {
   TMFCustomEdit::SetEditStyle(style);

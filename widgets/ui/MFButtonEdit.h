@@ -20,10 +20,7 @@ public:
   explicit TMFCustomButtonEdit(QWidget* parent = nullptr);
   ~TMFCustomButtonEdit() override;
 
-  TGlyphStyle GlyphStyle() const { return glyphStyle_; }
   void SetGlyphStyle(TGlyphStyle style);
-  // The picture gsCustom shows.
-  void SetGlyph(const QPixmap& glyph);
   void SetEditStyle(TEditStyle style) override;
   QToolButton* Button() const { return button_; }
   platform::Event<void(QObject* sender)> OnButtonClick;

@@ -58,7 +58,6 @@ public:
 
   QColor Color() const;
   void SetColor(const QColor& color);
-  bool ParentColor() const { return parentColor_; }
   void SetParentColor(bool on);
 
   QColor FocusedColor;

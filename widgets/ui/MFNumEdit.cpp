@@ -197,32 +197,6 @@ void TMFCustomNumEdit::SetValueUnit(const std::string& unit)
   WriteText(value_, false);
 }
 
-void TMFCustomNumEdit::SetGaugeMinValue(double v) { gaugeMin_ = v, gauge_->update(); }
-void TMFCustomNumEdit::SetGaugeMaxValue(double v) { gaugeMax_ = v, gauge_->update(); }
-void TMFCustomNumEdit::SetGaugeAroundCenter(double v) { gaugeCentre_ = v, gauge_->update(); }
-void TMFCustomNumEdit::SetGaugeBeginColor(const QColor& c) { gaugeBegin_ = c, gauge_->update(); }
-void TMFCustomNumEdit::SetGaugeEndColor(const QColor& c) { gaugeEnd_ = c, gauge_->update(); }
-
-void TMFCustomNumEdit::SetGaugeHeight(int h)
-{
-  gaugeHeight_ = std::max(0, h);
-  Relayout();
-}
-
-void TMFCustomNumEdit::SetTrackBarEnabled(bool on)
-{
-  trackBarEnabled_ = on;
-  Relayout();
-}
-
-void TMFCustomNumEdit::SetTrackBarOrientation(TTrackBarOrientation o)
-{
-  orientation_ = o;
-  track_->setOrientation(o == TTrackBarOrientation::trVertical ? Qt::Vertical : Qt::Horizontal);
-  track_->setTickPosition(o == TTrackBarOrientation::trVertical ? QSlider::TicksLeft : QSlider::TicksAbove);
-  dropButton_->setArrowType(o == TTrackBarOrientation::trVertical ? Qt::LeftArrow : Qt::DownArrow);
-}
-
 void TMFCustomNumEdit::SetTrackBarWidth(int w) { trackBarWidth_ = NumEditClampTrackBarWidth(w); }
 
 void TMFCustomNumEdit::StepUp()

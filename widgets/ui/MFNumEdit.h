@@ -44,33 +44,15 @@ public:
   double Increment = 1;
   int Precision() const { return precision_; }
   void SetPrecision(int precision);
-  const std::string& ValueUnit() const { return unit_; }
   void SetValueUnit(const std::string& unit);
   bool EditorEnabled = false;
-  double GaugeMinValue() const { return gaugeMin_; }
-  void SetGaugeMinValue(double v);
-  double GaugeMaxValue() const { return gaugeMax_; }
-  void SetGaugeMaxValue(double v);
-  double GaugeAroundCenter() const { return gaugeCentre_; }
-  void SetGaugeAroundCenter(double v);
-  QColor GaugeBeginColor() const { return gaugeBegin_; }
-  void SetGaugeBeginColor(const QColor& c);
-  QColor GaugeEndColor() const { return gaugeEnd_; }
-  void SetGaugeEndColor(const QColor& c);
-  int GaugeHeight() const { return gaugeHeight_; }
-  void SetGaugeHeight(int h);
   double IncrementGauge = 0;
-  bool TrackBarEnabled() const { return trackBarEnabled_; }
-  void SetTrackBarEnabled(bool on);
-  TTrackBarOrientation TrackBarOrientation() const { return orientation_; }
-  void SetTrackBarOrientation(TTrackBarOrientation o);
   int TrackBarWidth() const { return trackBarWidth_; }
   void SetTrackBarWidth(int w);
   bool DroppedDown() const { return droppedDown_; }
   bool DropDownOpen() const override { return droppedDown_; }
 
   // The value the gauge shows, and its range.
-  double StoredValue() const { return value_; }
   void StepUp();
   void StepDown();
   TMFNumEditGauge* Gauge() const { return gauge_; }

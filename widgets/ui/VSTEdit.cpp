@@ -98,14 +98,8 @@ QWidget* TVSTEditor::EditorOfKind(int kind) const
 
 TMFCustomEdit* TVSTEditor::Editor() const { return qobject_cast<TMFCustomEdit*>(EditorOfKind(kText)); }
 void TVSTEditor::SetEditor(TMFCustomEdit* editor) { Assign(kText, editor); }
-TMFButtonEdit* TVSTEditor::ButtonEditor() const { return qobject_cast<TMFButtonEdit*>(EditorOfKind(kButton)); }
-void TVSTEditor::SetButtonEditor(TMFButtonEdit* editor) { Assign(kButton, editor); }
 TMFCustomComboEdit* TVSTEditor::ComboEditor() const { return qobject_cast<TMFCustomComboEdit*>(EditorOfKind(kCombo)); }
 void TVSTEditor::SetComboEditor(TMFCustomComboEdit* editor) { Assign(kCombo, editor); }
-TMFNumEdit* TVSTEditor::NumEditor() const { return qobject_cast<TMFNumEdit*>(EditorOfKind(kNum)); }
-void TVSTEditor::SetNumEditor(TMFNumEdit* editor) { Assign(kNum, editor); }
-TMFDateTimeEdit* TVSTEditor::DateTimeEditor() const { return qobject_cast<TMFDateTimeEdit*>(EditorOfKind(kDateTime)); }
-void TVSTEditor::SetDateTimeEditor(TMFDateTimeEdit* editor) { Assign(kDateTime, editor); }
 
 std::shared_ptr<platform::IVTEditLink> TVSTEditor::NewLink(int kind)
 {

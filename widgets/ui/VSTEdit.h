@@ -36,14 +36,8 @@ public:
 
   TMFCustomEdit* Editor() const;
   void SetEditor(TMFCustomEdit* editor);
-  TMFButtonEdit* ButtonEditor() const;
-  void SetButtonEditor(TMFButtonEdit* editor);
   TMFCustomComboEdit* ComboEditor() const;
   void SetComboEditor(TMFCustomComboEdit* editor);
-  TMFNumEdit* NumEditor() const;
-  void SetNumEditor(TMFNumEdit* editor);
-  TMFDateTimeEdit* DateTimeEditor() const;
-  void SetDateTimeEditor(TMFDateTimeEdit* editor);
   // The control of a link kind, or nullptr.
   QWidget* EditorOfKind(int kind) const;
 

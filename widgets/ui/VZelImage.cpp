@@ -124,13 +124,6 @@ void VZelImage::SetSaveMemory(VZelImage_SaveMemory policy)
   Changed();
 }
 
-void VZelImage::SetGrayDarkerThan(QRgb color)
-{
-  if (Rgb24(color) == Rgb24(grayDarkerThan_)) return;
-  grayDarkerThan_ = Rgb24(color);
-  Changed();
-}
-
 void VZelImage::SetStretch(bool stretch)
 {
   if (stretch == stretch_) return;

@@ -65,11 +65,7 @@ public:
   void SetImageList(VZelImageList* list);
   int ImageIndex() const { return index_; }
   void SetImageIndex(int index);
-  VZelImage_SaveMemory SaveMemory() const { return saveMemory_; }
   void SetSaveMemory(VZelImage_SaveMemory policy);
-  QRgb GrayDarkerThan() const { return grayDarkerThan_; }
-  void SetGrayDarkerThan(QRgb color);
-  bool Stretch() const { return stretch_; }
   void SetStretch(bool stretch);
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool transparent);

@@ -16,14 +16,8 @@ public:
   // Stored modulo 3600, the sign kept.
   void SetOrientationAngle(int32_t tenths) { Set(props_.OrientationAngle, NormaliseLineAngle(tenths)); }
   void SetEndingLeftTopKind(VZelLineEndingKind v) { Set(props_.EndingLeftTopKind, v); }
-  void SetEndingRightBottomKind(VZelLineEndingKind v) { Set(props_.EndingRightBottomKind, v); }
   void SetNegationPos(int32_t v) { Set(props_.NegationPos, v); }
-  void SetNegationLength(int32_t v) { Set(props_.NegationLength, v); }
-  void SetNegationWidth2(int32_t v) { Set(props_.NegationWidth2, v); }
   void SetArrowPos(int32_t v) { Set(props_.ArrowPos, v); }
-  void SetArrowKind(VZelLineArrowKind v) { Set(props_.ArrowKind, v); }
-  void SetDoLine(bool v) { Set(props_.DoLine, v); }
-  const QPen& Pen() const { return pen_; }
   void SetPen(const QPen& pen);
 
 protected:

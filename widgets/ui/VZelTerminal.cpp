@@ -94,15 +94,16 @@ void VZelTerminalForm::LayoutControls()
   HexManualLine->setGeometry(2, h - 92, w - 4, 21);
   HexManualLine->setVisible(hex);
   View->setGeometry(0, 0, w - 2, sendY - 2);
-  SendLinebutton->setGeometry(8, h - 62, 75, 25);
-  BtnDirect->setGeometry(88, h - 62, 75, 25);
-  Clear->setGeometry(8, h - 30, 75, 25);
-  BtnUndock->setGeometry(88, h - 30, 75, 25);
+  // The buttons are as wide as "Uvolnit okno", the longest of their captions.
+  SendLinebutton->setGeometry(8, h - 62, 87, 25);
+  BtnDirect->setGeometry(100, h - 62, 87, 25);
+  Clear->setGeometry(8, h - 30, 87, 25);
+  BtnUndock->setGeometry(100, h - 30, 87, 25);
   const int columns = RGroupMode->Items().size() >= 4 ? 2 : 1;
-  RGroupMode->setGeometry(168, h - 69, 40 * columns + 41, 61);
+  RGroupMode->setGeometry(192, h - 69, 40 * columns + 41, 61);
   const int shift = 40 * (columns - 1);
-  DebugInTime->setGeometry(250 + shift, h - 61, 140 - shift, 21);
-  DebugOutTime->setGeometry(250 + shift, h - 29, 140 - shift, 21);
+  DebugInTime->setGeometry(274 + shift, h - 61, 116 - shift, 21);
+  DebugOutTime->setGeometry(274 + shift, h - 29, 116 - shift, 21);
 }
 
 void VZelTerminalForm::resizeEvent(QResizeEvent* e)
@@ -630,13 +631,6 @@ void VZelTerminal::ApplyHexEditLayout()
   if (form_) form_->LayoutControls();
 }
 
-void VZelTerminal::SetModeItems(const QStringList& items)
-{
-  if (!form_) return;
-  form_->RGroupMode->SetItems(items);
-  LayoutModeGroup();
-}
-
 void VZelTerminal::LayoutModeGroup()
 {
   platform::RadioGroup* group = form_->RGroupMode;
@@ -655,18 +649,6 @@ void VZelTerminal::SetModeIndex(int index)
   modeIndex_ = index;
 }
 
-void VZelTerminal::SetFormOnTop(bool onTop)
-{
-  formOnTop_ = onTop;
-  ApplyWindowFlags();
-}
-
-void VZelTerminal::SetShowOnTaskbar(bool show)
-{
-  showOnTaskbar_ = show;
-  ApplyWindowFlags();
-}
-
 void VZelTerminal::ApplyWindowFlags()
 {
   if (!form_ || !form_->isWindow()) return;
@@ -676,15 +658,6 @@ void VZelTerminal::ApplyWindowFlags()
   if (formOnTop_) flags |= Qt::WindowStaysOnTopHint;
   form_->setWindowFlags(flags);
   if (wasVisible) form_->show();
-}
-
-void VZelTerminal::SetFormPlacement(int left, int top, int width, int height)
-{
-  formLeft_ = left;
-  formTop_ = top;
-  formWidth_ = width;
-  formHeight_ = height;
-  if (form_ && form_->isWindow()) form_->setGeometry(left, top, width, height);
 }
 
 // ----- history, raw log, logger

@@ -100,17 +100,9 @@ public:
   void SetParentPageControl(QTabWidget* tabs);
   QTabWidget* ParentPageControl() const { return pageControl_.data(); }
   void SetDebugWindowsVisible(bool visible);
-  bool DebugWindowsVisible() const { return debugWindowsVisible_; }
   void SetShowHexEdit(bool show);
   bool ShowHexEdit() const { return showHexEdit_; }
-  void SetModeItems(const QStringList& items);
   void SetModeIndex(int index);
-  int ModeIndex() const { return modeIndex_; }
-  void SetFormOnTop(bool onTop);
-  void SetShowOnTaskbar(bool show);
-  int GetFormLeft() const { return formLeft_; }
-  int GetFormTop() const { return formTop_; }
-  void SetFormPlacement(int left, int top, int width, int height);
   void SetShowOptions(unsigned options) { lines_.ShowOptions = options; }
   unsigned ShowOptions() const { return lines_.ShowOptions; }
   void SetMaxLines(int n)
@@ -123,7 +115,6 @@ public:
   }
   int MaxLines() const { return maxLines_; }
   long long MaxChars() const { return maxChars_; }
-  void SetMaxCharsPerLine(int n) { lines_.MaxCharsPerLine = n; }
   bool IgnoreAddChars = false;
   TTermCloseAction TermCloseAction = trmcaDock;
   // With an application component the send-line history lives in its settings (read by Loaded).

@@ -452,16 +452,17 @@ void TFrameKXA7::BuildAnalogOutputs()
   t.Label = Label(p, "AOutTemplLabel", "AOut", 4, y + 2, 40);
   t.Name = Edit(p, "AOutTemplName", 46, y, 100);
   t.MentV = Check(p, "AOutTemplMentV", 152, y);
-  t.Details = Button(p, "SBtnAOutTemplDet", "Nastavení...", 176, y, 80);
+  // As wide as "Inställningar...".
+  t.Details = Button(p, "SBtnAOutTemplDet", "Nastavení...", 176, y, 100);
   t.Details->setCheckable(true);
   t.Details->setProperty("GroupIndex", 4);
   HideAll(t.Controls());
 
-  SBarAnaOut = Make<QScrollBar>(p, "SBarAnaOut", 262, y, 17, kAnalogOutputRows * kRowPitch - 2);
+  SBarAnaOut = Make<QScrollBar>(p, "SBarAnaOut", 282, y, 17, kAnalogOutputRows * kRowPitch - 2);
   SBarAnaOut->setOrientation(Qt::Vertical);
 
-  // Below the last output row.
-  GroupKXAXPort = Make<QGroupBox>(p, "GroupKXAXPort", 4, y + kAnalogOutputRows * kRowPitch + 8, 300, 110);
+  // Below the second analog-output row.
+  GroupKXAXPort = Make<QGroupBox>(p, "GroupKXAXPort", 4, kRowsTop + kAnalogOutputRows * kRowPitch + 6, 300, 110);
   GroupKXAXPort->setTitle(T("Sériový port rozšiřující desky"));
   Label(GroupKXAXPort, "LabelKXAXPortBaud", "Rychlost:", 8, 24, 90);
   ComboKXAXPortBaud = Make<QComboBox>(GroupKXAXPort, "ComboKXAXPortBaud", 100, 22, 120, 22);
@@ -483,8 +484,9 @@ void TFrameKXA7::BuildUsers()
   // Users are typed in the table as in the user dialogs.
   VSTAllUsers->Editable = true;
   VSTAllUsers->setRootIsDecorated(false);
+  // The prefix column holds its longest caption, "Meddelandeprefix".
   const std::pair<const char*, int> userColumns[] = {
-      {"Telefonní číslo", 110}, {"Jméno", 100}, {"Kód", 60}, {"Prefix zprávy", 100}};
+      {"Telefonní číslo", 110}, {"Jméno", 90}, {"Kód", 60}, {"Prefix zprávy", 120}};
   for (auto [caption, width] : userColumns) VSTAllUsers->AddColumn(caption, width);
   VSTEditor1 = new TVSTEditor(this);
   VSTEditor1->setObjectName("VSTEditor1");

@@ -167,7 +167,7 @@ void VFrameKXADC3Link::BindPhones()
     AdcRow(f.TelTemplLabel, i, AdcNumbered("LabelPhoneNumber%1", i), QStringLiteral("T%1").arg(i + 1));
     QLineEdit* number = AdcRow(f.TelTemplPhone, i, AdcNumbered("EditPhoneNumber%1", i));
     number->setMaxLength(40);
-    Register(u.Phones[size_t(i)]->MakeDependant<VSVBA_TelNumOpen2TEdit>(number));
+    Register(u.Phones[size_t(i)].Number->MakeDependant<VSVBA_TelNumOpen2TEdit>(number));
     Register(u.Accept.Bit(i)->MakeDependant<VSettingBit2Check>(
         AdcRow(f.TelTemplAccept, i, AdcNumbered("CheckAcceptSMSfrom%1", i + 1)),
         AdcHint("HintAcceptSMSfrom", "Přijímat SMS z T%1", i + 1)));

@@ -164,11 +164,6 @@ void VFrameKXTERMLink::BindInputs()
   InputList->Configure(kxterm::kInputs);
 }
 
-void VFrameKXTERMLink::BindInputRows()
-{
-  if (InputList) InputList->Scrolled();
-}
-
 void VFrameKXTERMLink::BindOutputs()
 {
   TFrameKXTERM& f = *Frame_;
@@ -193,7 +188,7 @@ void VFrameKXTERMLink::BindOutputs()
     Register(out.Name->MakeDependant<VSVBA2TEdit>(name));
     Register(out.StateL->MakeDependant<VSVBA2TEdit>(stateL));
     Register(out.StateH->MakeDependant<VSVBA2TEdit>(stateH));
-    Register(out.Impulse->MakeDependant<VSVBA2TEdit>(imp));
+    Register(out.Pulse->MakeDependant<VSVBA2TEdit>(imp));
     Register(out.PulseLength->MakeDependant<VSettingByte2Tenths>(impLen, std::string()));
     Register(m.DoutMention.Bit(r)->MakeDependant<VSettingBit2Check>(
         ment, TermHint("HintDigOutMentS", "Uvádět dig. výstup %1 ve zprávě o stavu", r + 1)));

@@ -32,8 +32,6 @@ public:
   void HidePages() override;
   TFrameKXTERM* Frame() const { return Frame_.data(); }
 
-  // The input rows' handler of the scroll bar.
-  void BindInputRows();
   // The analog inputs' groups, for their rows and details dialog; none before a build.
   std::array<VOneAnaInputW*, kxterm::kAnalogInputs> AnalogInputs{};
 

@@ -84,7 +84,7 @@ void VFrameOstrelLink::BindPhones()
   for (int i = 0; i < int(u.Phones.size()); ++i) {
     pagectl::RowCopy(f.TelTemplLabel, i, OstrelName("LabelPhoneNumber", i), QStringLiteral("T%1").arg(i + 1));
     QLineEdit* number = pagectl::RowCopy(f.TelTemplPhone, i, OstrelName("EditPhoneNumber", i));
-    Register(u.Phones[size_t(i)]->MakeDependant<VSVBA_TelNumOpen2TEdit>(number));
+    Register(u.Phones[size_t(i)].Number->MakeDependant<VSVBA_TelNumOpen2TEdit>(number));
     Register(u.Accept.Bit(i)->MakeDependant<VSettingBit2Check>(pagectl::RowCopy(f.TelTemplAccept, i, OstrelName("CheckAcceptSMSfrom", i + 1)),
                                                                OstrelHint("HintAcceptSMSfrom", "Přijímat SMS z T%1", i + 1)));
     Register(u.Events.Bit(i)->MakeDependant<VSettingBit2Check>(pagectl::RowCopy(f.TelTemplSend, i, OstrelName("CheckEventsTo", i + 1)),

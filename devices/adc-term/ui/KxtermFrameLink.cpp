@@ -134,14 +134,14 @@ void VKxtermFrameLink::BindOutputs()
     const int dy = kRowPitch * i, n = i + 1;
     const older::OutputRow& out = s.Outputs[size_t(i)];
     f.Copy(f.DOutTemplLabel, 0, dy, KxtermNumbered("LabelDout%1", n), QString::number(n));
-    const auto edit = [&](VSVBA_DakString* string, QLineEdit* templ, const char* name) {
+    const auto edit = [&](VSettingVarByteArray* string, QLineEdit* templ, const char* name) {
       Register(string->MakeDependant<VSVBA2TEdit>(f.Copy(templ, 0, dy, KxtermNumbered(name, n))));
     };
     edit(out.Name, f.DOutTemplName, "EditDoutName%1");
     edit(out.StateL, f.DOutTemplStateL, "EditDoutStateL%1");
     edit(out.StateH, f.DOutTemplStateH, "EditDoutStateH%1");
     edit(out.Pulse, f.DOutTemplImp, "EditDoutPulse%1");
-    Register(Module.PulseLengths[size_t(i)]->MakeDependant<VSettingByte2Tenths>(
+    Register(s.Outputs[size_t(i)].PulseLength->MakeDependant<VSettingByte2Tenths>(
         f.Copy(f.DOutTemplImpLen, 0, dy, KxtermNumbered("EditDoutPulseLength%1", n)), std::string()));
     Register(s.DoutNegate.Bit(i)->MakeDependant<VSettingBit2Check>(
         f.Copy(f.DOutTemplCpl, 0, dy, KxtermNumbered("CheckDigOutCpl%1", n)),

@@ -38,7 +38,6 @@ public:
     std::array<QCheckBox*, 8> checks{};
   };
   const std::array<EventRow, VPluggedMemoryMap31__D3__82::kEventRows>& EventRows() const { return Rows; }
-  FrameRowList& EventList() { return List; }
 
 private:
   template <class B> B& Register(B& binding)

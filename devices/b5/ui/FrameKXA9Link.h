@@ -15,8 +15,6 @@ struct TB5Settings;
 class VB5FrameLink : public VNewLayoutFrameLink {
 public:
   using VNewLayoutFrameLink::VNewLayoutFrameLink;
-  // The analog inputs listed on the page, in row order.
-  const std::vector<VOneAnaInput7*>& InstalledAnalogInputs() const { return Installed; }
 
 protected:
   virtual VOneAnaInput7* AnalogAt(int k) const = 0;

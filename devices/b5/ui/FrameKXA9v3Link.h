@@ -16,8 +16,6 @@ public:
   // No reserved inputs in this version.
   void ReservedInputsChanged(int) override {}
   TFrameKXA9_v3* FrameKXA9v3() const;
-  // The digital inputs (list indexes) on the rows, in row order.
-  const std::vector<int>& ListedDigitalInputs() const { return ListedInputs; }
 
 protected:
   void BindOwn() override;

@@ -47,7 +47,8 @@ TFormB5__12__F0opts::TFormB5__12__F0opts(QWidget* owner) : platform::Form(owner)
   bold.setBold(true);
   bold.setPixelSize(16);
   LabelCaption->setFont(bold);
-  RGroupBase = B5OptsPlaced<platform::RadioGroup>(this, "RGroupBase", 16, 32, 129, 65);
+  // Room for the three variants of version 3.
+  RGroupBase = B5OptsPlaced<platform::RadioGroup>(this, "RGroupBase", 16, 32, 129, 85);
   RGroupBase->setTitle(" Base variant ");
   RGroupBase->SetItems({"KX9-A", "KX9-D"});
   CheckBattery = B5OptsPlaced<QCheckBox>(this, "CheckBattery", 152, 32, 121, 17);
@@ -59,14 +60,14 @@ TFormB5__12__F0opts::TFormB5__12__F0opts(QWidget* owner) : platform::Form(owner)
   ComboMemory = B5OptsPlaced<QComboBox>(this, "ComboMemory", 152, 80, 97, 21);
   ComboMemory->addItems({"No memory", "64 KB", "128 KB", "256 KB", "512 KB", "1024 KB", "2048 KB"});
   ComboMemory->hide();
-  LabelBrdex = B5OptsPlaced<QLabel>(this, "LabelBrdex", 16, 104, 129, 15);
+  LabelBrdex = B5OptsPlaced<QLabel>(this, "LabelBrdex", 16, 124, 129, 15);
   LabelBrdex->setText("KX9BOA, KX9EXP");
-  ComboBrdex = B5OptsPlaced<QComboBox>(this, "ComboBrdex", 16, 120, 129, 21);
+  ComboBrdex = B5OptsPlaced<QComboBox>(this, "ComboBrdex", 16, 140, 129, 21);
   ComboBrdex->addItems({"(not present)", "KX9-EXP"});
-  BtnOk = B5OptsPlaced<QPushButton>(this, "BtnOk", 120, 152, 81, 25);
+  BtnOk = B5OptsPlaced<QPushButton>(this, "BtnOk", 120, 172, 81, 25);
   BtnOk->setText("OK");
   BtnOk->setDefault(true);
-  BtnCancel = B5OptsPlaced<QPushButton>(this, "BtnCancel", 208, 152, 73, 25);
+  BtnCancel = B5OptsPlaced<QPushButton>(this, "BtnCancel", 208, 172, 73, 25);
   BtnCancel->setText("Cancel");
   connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
   connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });

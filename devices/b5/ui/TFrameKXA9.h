@@ -10,7 +10,6 @@ class TFrameKXA9 : public TFrameKXA7 {
   Q_OBJECT
 public:
   // The option's place in the settings: "Options\Project", "BlockDInIfVEvents", 1 when absent.
-  static constexpr const char* kOptionSection = "Options\\Project";
   static constexpr const char* kOptionName = "BlockDInIfVEvents";
 
   explicit TFrameKXA9(QWidget* owner = nullptr, const PageFrameWindows& windows = {});

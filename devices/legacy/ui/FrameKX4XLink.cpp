@@ -115,11 +115,6 @@ void VFrameKX4XLink::Bind(VOlderLayoutMap&)
   f.ShowSheets(true);
 }
 
-void VFrameKX4XLink::BindInputRows()
-{
-  if (Rows) Rows->Scrolled();
-}
-
 void VFrameKX4XLink::BindOutputRows()
 {
   TFrameKX4X& f = *Frame_;
@@ -128,7 +123,7 @@ void VFrameKX4XLink::BindOutputRows()
     TDigOutVis& v = f.OutputRows[i];
     v.Number->setText(QString::number(i + 1));
     v.Number->setVisible(true);
-    Register(s.Pulses[size_t(i)]->MakeDependant<VSVBA2TEdit>(v.Impulse));
+    Register(s.Outputs[size_t(i)].Pulse->MakeDependant<VSVBA2TEdit>(v.Impulse));
     Register(s.DoutNegate.Bit(i)->MakeDependant<VSettingBit2Check>(
         v.Negate, Kx4xHint("HintDigOutCpl", "Negovat dig. výstup %1", i + 1)));
   }

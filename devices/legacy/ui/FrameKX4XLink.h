@@ -28,7 +28,6 @@ public:
   TFrameKX4X* Frame() const { return Frame_.data(); }
 
   // Input i to row i - position for the inputs in view, the others detached.
-  void BindInputRows();
   void BindOutputRows();
 
 private:

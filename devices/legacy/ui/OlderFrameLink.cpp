@@ -156,7 +156,7 @@ void VOlderFrameLink::BindRows()
     const int k = kx2 ? i : i + 1;
     const older::InputRow& in = s.Inputs[size_t(i)];
     f.Row(f.DInTemplLabel, i, Numbered("LabelDin%1", inputNamesFromOne ? k : i), QString::number(n));
-    const auto edit = [&](VSVBA_DakString* string, QLineEdit* templ, QString name) {
+    const auto edit = [&](VSettingVarByteArray* string, QLineEdit* templ, QString name) {
       Register(string->MakeDependant<VSVBA2TEdit>(f.Row(templ, i, name)));
     };
     edit(in.Name, f.DInTemplName, Numbered("EditDinName%1", inputNamesFromOne ? k : i));
@@ -184,7 +184,7 @@ void VOlderFrameLink::BindRows()
     const int k = kx2 ? i : i + 1;
     const older::OutputRow& out = s.Outputs[size_t(i)];
     f.Row(f.DOutTemplLabel, i, Numbered("LabelDout%1", k), QString::number(n));
-    const auto edit = [&](VSVBA_DakString* string, QLineEdit* templ, QString name) {
+    const auto edit = [&](VSettingVarByteArray* string, QLineEdit* templ, QString name) {
       Register(string->MakeDependant<VSVBA2TEdit>(f.Row(templ, i, name)));
     };
     edit(out.Name, f.DOutTemplName, Numbered("EditDoutName%1", k));

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <tuple>
+
 TFrameKX6* TFrameKX6::CurrentFrameKX6 = nullptr;
 
 namespace {
@@ -42,6 +44,7 @@ TFrameKX6::TFrameKX6(QWidget* owner, const PageFrameWindows& windows)
   pagectl::Label(p, "LabelInternationalPrefix", "Mezinárodní předvolba", 320, 78, 150);
   EditInternationalPrefix = Kx6Edit(p, "EditInternationalPrefix", 475, 76, 70, 10);
   CheckAlwaysInterNumber = pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 320, 104, 280);
+  BuildColumnGroupsKX6();
   InitDocking(Pages);
 }
 
@@ -88,4 +91,25 @@ void TFrameKX6::BuildGeneralKX6()
   CheckMainPwrOff->setToolTip(Kx6Text("Zpráva při výpadku napájení"));
   CheckSendOnMsg->setToolTip(Kx6Text("Zpráva při zapnutí"));
   CheckSendOffMsg->setToolTip(Kx6Text("Zpráva před vypnutím"));
+}
+
+void TFrameKX6::BuildColumnGroupsKX6()
+{
+  // The state texts and the event messages each carry a caption over their columns, in the row
+  // above the column captions that the turned captions leave free.
+  const auto group = [](QWidget* page, const char* name, const char* caption, const char* first, const char* last) {
+    const QWidget* from = page->findChild<QWidget*>(QString::fromLatin1(first));
+    const QWidget* to = page->findChild<QWidget*>(QString::fromLatin1(last));
+    QLabel* l = pagectl::Label(page, name, caption, from->x(), 4, to->geometry().right() + 1 - from->x(), 16);
+    l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  };
+  group(SheetDIns, "LabelDInState", "--- Stav ---", "LabelDinStateL", "LabelDinStateH");
+  group(SheetDIns, "LabelDInEvent", "--- Událost ---", "LabelDinMessLH", "LabelDinMessHL");
+  // This unit names the negation column "Negace".
+  for (auto [page, from, to] : {std::tuple{SheetDIns, "LabelDinCpl", "LabelDinNegate"},
+                                std::tuple{SheetDOuts, "LabelDoutCpl", "LabelDoutNegate"}}) {
+    auto* l = page->findChild<QLabel*>(QString::fromLatin1(from));
+    l->setObjectName(QString::fromLatin1(to));
+    l->setText(Kx6Text("Negace"));
+  }
 }

@@ -20,4 +20,5 @@ public:
 
 private:
   void BuildGeneralKX6();
+  void BuildColumnGroupsKX6();
 };

@@ -58,7 +58,6 @@ protected:
   // The subclass calls this once its page control exists: the terminal docks into it and the
   // live-values window takes it as its pending dock target.
   void InitDocking(TDevicePageControl* pages);
-  TDevicePageControl* DockPages() const { return pages_.data(); }
 
 private:
   QPointer<VZelTerminal> terminal_;

@@ -50,8 +50,6 @@ public:
   int PageSize() const { return pageSize_; }
   // The last item index (count - 1, at least 0).
   int Maximum() const { return max_; }
-  int LargeChange() const { return largeChange_; }
-  QScrollBar* Bar() const { return bar_.data(); }
 
 private:
   QPointer<QScrollBar> bar_;

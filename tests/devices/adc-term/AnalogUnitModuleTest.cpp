@@ -378,7 +378,7 @@ void ChangeUnit(AnalogUnitRig& rig, uint32_t type)
   u.CounterName->SetValue("Litres");
   if (u.Generation != 3) {
     bool error = false;
-    u.Phones[0]->SetValue(TelNumOpenTextToBytes("+420602123456", error));
+    u.Phones[0].Number->SetValue(TelNumOpenTextToBytes("+420602123456", error));
     u.Accept.Byte->LoadValue(0x01);
     u.AlwaysInternational->LoadValue(false);
     u.Inputs[0].StateX->SetValue("Third");

@@ -333,7 +333,7 @@ TEST_P(KxtermXml, ASavedConfigurationLoadsBackToTheSameImage)
       s.Outputs[size_t(i)].StateL->SetValue("OFF");
       s.Outputs[size_t(i)].StateH->SetValue("ON");
       s.Outputs[size_t(i)].Pulse->SetValue("PULSE" + std::to_string(i));
-      m.PulseLengths[size_t(i)]->LoadValue(uint8_t(5 + i));
+      m.Settings.Outputs[size_t(i)].PulseLength->LoadValue(uint8_t(5 + i));
     }
     s.Accept.Byte->LoadValue(0x5A);
     // From major 2 on the events go by the event table; the old byte lives in the image only.

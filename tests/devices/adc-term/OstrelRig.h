@@ -45,7 +45,7 @@ inline void ChangeOstrel(OstrelRig& rig)
   u.AinMentionValue.Byte->LoadValue(0x04);
   if (u.Generation != 3) {
     bool error = false;
-    u.Phones[1]->SetValue(TelNumOpenTextToBytes("+420602123456", error));
+    u.Phones[1].Number->SetValue(TelNumOpenTextToBytes("+420602123456", error));
     u.Events.Byte->LoadValue(0x02);
   } else {
     ASSERT_TRUE(u.Users->AddUser());

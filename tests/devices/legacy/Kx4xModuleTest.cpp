@@ -346,7 +346,7 @@ std::string ChangedKx4xXml(Kx4xRig& rig, uint32_t type)
   s.Inputs[0].MessLH->SetValue("Door <open>");
   s.Inputs[7].Phones->SetItem(0, "+420602000001");
   s.Inputs[7].Phones->SetItem(1, "+420602000002");
-  s.Pulses[3]->SetValue("GATE_1");
+  s.Outputs[3].Pulse->SetValue("GATE_1");
   s.TempMessages[1]->SetValue("Hot");
   s.PIN->SetValue("2468");
   s.SCA->SetValue("+420602909909");

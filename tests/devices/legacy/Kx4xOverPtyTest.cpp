@@ -22,7 +22,7 @@ TEST_P(Kx4xProgram, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
     rig.S().PIN->SetValue("2468");
     rig.S().Inputs[2].MessLH->SetValue("DOOR");
     rig.S().Inputs[2].Phones->SetItem(0, "+420602000001");
-    rig.S().Pulses[7]->SetValue("SIREN");
+    rig.S().Outputs[7].Pulse->SetValue("SIREN");
     rig.S().DinLH[0].Byte->LoadValue(0x81);
     rig.Accept();
     image = rig.Image();
@@ -71,7 +71,7 @@ TEST_P(Kx4xReadBack, AProtocol2ReadEndsWithOneAndGivesTheSameSettings)
     ASSERT_EQ(rig.New(GetParam().code, 7, 0), 0);
     rig.S().PIN->SetValue("2468");
     rig.S().Inputs[23].MessLH->SetValue("DOOR");
-    rig.S().Pulses[7]->SetValue("SIREN");
+    rig.S().Outputs[7].Pulse->SetValue("SIREN");
     rig.Accept();
     image = rig.Image();
     xml = rig.SaveXml();

@@ -177,7 +177,7 @@ TEST_F(Kx4xReport, TheModulesDocumentsGiveTheGoldenPages)
     s.Inputs[0].Phones->SetItem(0, "+420602000001");
     s.Inputs[0].Phones->SetItem(1, "+420602000002");
     s.DinLH[0].Byte->LoadValue(0x01);
-    s.Pulses[0]->SetValue("GATE");
+    s.Outputs[0].Pulse->SetValue("GATE");
     s.ServiceFlags.Byte->LoadValue(0x11);
     s.Services[0].Start->SetValue(std::string("\x00\x30\x08\x03", 4));
     s.CreditAfter->LoadValue(5);

@@ -77,3 +77,28 @@ TEST_F(ZoneDiagramTest, UnsignedScaleHasNoZeroMark)
   window.show();
   box->repaint();
 }
+
+// Both thresholds at 0 °C: the H and L texts stand one above the other, not on top of each other,
+// and the scale's own "0 °C" gives way to them.
+TEST_F(ZoneDiagramTest, EqualThresholdsKeepTheirTextsApart)
+{
+  auto& diagram = low->MakeDependant<VSB22PaintBox>(box, *high, -55, 125, "PaintBoxTemps");
+  low->LoadValue(0);
+  high->LoadValue(0);
+  root.RequestAccept();
+  root.RunLanguagePass();
+  const QImage image = diagram.Render(kW, kH);
+  KeepForReview(image, "zone-diagram-equal.png");
+  const int th = QFontMetrics(box->font()).height();
+  const int yZero = Row(0, -55);
+  // The rows of the texts left of the marks, near the zero mark.
+  int first = kH, last = -1;
+  for (int row = std::max(1, yZero - 2 * th); row < std::min(kH - 1, yZero + 2 * th); ++row)
+    for (int x = 1; x < kW / 3; ++x)
+      if (QColor(image.pixel(x, row)).lightness() < 100) {
+        first = std::min(first, row);
+        last = std::max(last, row);
+      }
+  ASSERT_GE(last, first);
+  EXPECT_GT(last - first, th + th / 2);  // two lines of text, not one
+}

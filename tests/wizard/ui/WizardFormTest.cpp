@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/UiText.h"
 #include "platform/ui/Wizard.h"
+#include "support/CutTexts.h"
 #include "support/LanguageState.h"
 #include "support/MessageBoxResponder.h"
 #include "support/RunUntil.h"
@@ -430,31 +431,32 @@ TEST_F(WizardForm, HiddenPagesAreSkippedBothWays)
   for (int i = 0; i < 8; ++i) EXPECT_EQ(f.chkDIn[i]->isChecked(), i == 0);
 }
 
-// Every page in each language, for review: KX_SCREENSHOT_DIR names the folder.
-class WizardFormScreenshots : public WizardForm {};
-
-TEST_F(WizardFormScreenshots, EveryPageInEachLanguage)
+// Every caption of every page fits its control in each language; with KX_SCREENSHOT_DIR set, each
+// page goes there as PNG for review.
+TEST_F(WizardForm, EveryPageFitsInEachLanguage)
 {
   const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
-  if (shots.isEmpty()) GTEST_SKIP() << "review pictures: ctest -L screenshots names their folder";
   for (const char* language : {"Čeština", "English", "Svenska"}) {
     TfrmMain& f = Make({"/DEV=KXA7"}, language);
     Show();
     const QString tag = language[0] == 'E' ? "en" : language[0] == 'S' ? "sv" : "cs";
-    auto grab = [&](const char* page) {
+    auto check = [&](const char* page) {
       QCoreApplication::processEvents();
-      f.grab().save(QDir(shots).filePath(QString("wizard-%1-%2.png").arg(tag, page)));
+      // The pages not shown are not laid out yet.
+      for (const std::string& cut : kxtest::CutTexts(*f.bsWizard1->ActivePage()))
+        ADD_FAILURE() << tag.toStdString() << " " << page << ": " << cut;
+      if (!shots.isEmpty()) f.grab().save(QDir(shots).filePath(QString("wizard-%1-%2.png").arg(tag, page)));
     };
-    grab("1-welcome");
+    check("1-welcome");
     f.bsWizard1->Next();
     f.edtPhoneNumber->setText("+");
     f.bsWizard1->Next();
-    grab("2-user-refused");
+    check("2-user-refused");
     f.edtPhoneNumber->setText("+420777000111");
     f.bsWizard1->Next();
-    grab("3-saveto");
+    check("3-saveto");
     f.bsWizard1->Next();
-    grab("4-finish");
+    check("4-finish");
     f.CloseLock = false;
     f.close();
     form.reset();

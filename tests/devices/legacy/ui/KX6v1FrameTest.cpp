@@ -67,6 +67,15 @@ TEST_F(Kx6v1FrameTest, RowsCountFromOneAndBindTheirSettings)
   EXPECT_EQ(Find<QLabel>("LabelDin1")->text(), "1");
   EXPECT_EQ(Find<QLabel>("LabelDin8")->text(), "8");
   EXPECT_EQ(Find<QLabel>("LabelDout8")->text(), "8");
+  // The captions over the state and event columns, and the negation columns' own name.
+  const QLabel* state = Find<QLabel>("LabelDInState");
+  const QLabel* event = Find<QLabel>("LabelDInEvent");
+  EXPECT_EQ(state->text(), "--- Stav ---");
+  EXPECT_EQ(event->text(), QString::fromUtf8("--- Událost ---"));
+  EXPECT_EQ(state->x(), Find<QLabel>("LabelDinStateL")->x());
+  EXPECT_EQ(event->geometry().right(), Find<QLabel>("LabelDinMessHL")->geometry().right());
+  EXPECT_EQ(Find<QLabel>("LabelDinNegate")->text(), "Negace");
+  EXPECT_EQ(Find<QLabel>("LabelDoutNegate")->text(), "Negace");
   EXPECT_EQ(frame->findChild<QLineEdit*>("EditDinName0"), nullptr);
   EXPECT_EQ(Find<QLineEdit>("EditDinName1")->y() + 23, Find<QLineEdit>("EditDinName2")->y());
   EXPECT_EQ(Find<QLineEdit>("EditDoutPulse8")->maxLength(), 79);
@@ -153,6 +162,9 @@ TEST(Kx6v1MainWindow, TheFrameFollowsTheLanguage)
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->toolTip(), QString::fromUtf8(code == std::string("en") ? "Message on main power failure"
                                                                            : "Meddelande vid strömavbrott"));
+    auto* event = form.findChild<QLabel*>("LabelDInEvent");
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->text(), QString::fromUtf8(code == std::string("en") ? "--- Event ---" : "--- Händelse ---"));
     screenshots(code);
     ChooseKx6v1Language(form, "Čeština");
   }

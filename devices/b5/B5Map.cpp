@@ -1,0 +1,108 @@
+#include "devices/b5/B5Map.h"
+#include "devices/b5/B5Build.h"
+#include "devices/b5/TReport_B512F0_01_00.h"
+
+#include "controller/VUniModule.h"
+#include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
+#include "model/VConfigByteArray.h"
+
+VB5Map::VB5Map(const TB5Identity& identity, VUniModule& owner, int enabled, int brandVariant, B5OptionsChooser chooser)
+    : VNewLayoutMap(owner, enabled, brandVariant, ActionTableSize), Identity(identity), Chooser(std::move(chooser))
+{
+}
+
+VB5Map::~VB5Map() = default;
+
+const TB5Identity::Type* VB5Map::Find(uint32_t typeCode) const
+{
+  for (const TB5Identity::Type& t : Identity.types)
+    if (t.code == (typeCode & 0xFFFFFF)) return &t;
+  return nullptr;
+}
+
+uint32_t VB5Map::DeviceType(int index)
+{
+  int listed = 0;
+  for (const TB5Identity::Type& t : Identity.types)
+    if (t.listed && listed++ == index) return t.code;
+  return kNoMoreTypes;
+}
+
+int VB5Map::DeviceVersion(uint32_t typeCode, int index)
+{
+  const TB5Identity::Type* t = Find(typeCode);
+  return t && t->code == typeCode && index >= 0 && size_t(index) < t->versions.size() ? t->versions[size_t(index)]
+                                                                                      : kNoMoreVersions;
+}
+
+std::string VB5Map::ModelName(uint32_t typeCode, const std::string& options, uint16_t, bool& known)
+{
+  const TB5Identity::Type* t = Find(typeCode);
+  known = t != nullptr;
+  if (!known) return {};
+  return options == std::string(1, '\0') ? t->model : t->model + options;
+}
+
+std::string VB5Map::ChooseOptions()
+{
+  b5::TB5OptsResult result;
+  int modal = b5::kModalOk;
+  // Without a dialog (no windows) the prepared choice is taken as it stands.
+  if (Chooser) modal = Chooser(Identity.version3, Options.Variant, Options.ExpansionText, result);
+  else {
+    result.VariantLetter = Options.Variant;
+    if (Identity.version3) result.ExpansionText = Options.ExpansionText;
+  }
+  return Identity.version3 ? b5::OptionsFromDialogV3(modal, result) : b5::OptionsFromDialog(modal, result);
+}
+
+int VB5Map::Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor, bool build)
+{
+  if (!Find(typeCode)) return 0;
+  int score;
+  if (major >= Identity.firstMajor && major <= Identity.lastMajor) {
+    score = kScoreExact;
+    if (build) BuildMajor(major, options);
+  } else {
+    score = major < Identity.firstMajor ? Identity.scoreOlder : Identity.scoreNewer;
+  }
+  // Every type builds alike and shares one language section, that of the first.
+  VPluggedMemoryMap::Match(Identity.types.front().code | (typeCode & 0xFF000000), options, major, minor, build);
+  return score;
+}
+
+conversion::TTargetInputs VB5Map::TargetInputs() const { return b5::ImportTargets(Options); }
+
+int VB5Map::ActionKindCount()
+{
+  const VConfigByteArray_EEPROMid_& id = Owner.GetImage().Identity();
+  return id.MajorVersion >= 2 || (id.MajorVersion == 1 && id.MinorVersion >= 0x32) ? 3 : 2;
+}
+
+int VB5Map::TableIndex(uint16_t code) const { return VPluggedMemoryMapA4__D3__80::ActionTableIndex(code); }
+
+// Without a station name the file takes the model's name, never a bare extension.
+std::string VB5Map::FileModelName() const
+{
+  const VConfigByteArray_EEPROMid_& id = Owner.GetImage().Identity();
+  const TB5Identity::Type* t = Find(id.TypeCode());
+  const std::string model = t ? t->model : Identity.types.front().model;
+  return t && id.OptionText != std::string(1, '\0') ? model + id.OptionText : model;
+}
+
+void VB5Map::FitReportToOptions()
+{
+  if (ReportObject && ReportObject->Expansion != !Options.ExpansionText.empty()) {
+    ReportObject = std::make_unique<TReport_B512F0_01_00>(!Options.ExpansionText.empty());
+    Report = ReportObject.get();
+  }
+}
+
+void VB5Map::ForgetB5Build()
+{
+  ForgetItems();
+  AnalogInputs.fill(nullptr);
+  AinPool = nullptr;
+  Report = nullptr;
+  ReportObject.reset();
+}

@@ -1,0 +1,131 @@
+// The output and phone rows of every unit built on the older layout, as the unit's files show them:
+// the row's elements in order, and which command word yields when a file gives an output's words
+// with one the beginning of another (the units match commands by their first characters).
+#include "devices/DeviceModules.h"
+#include "devices/a-series/DeviceRig.h"
+
+#include "devices/legacy/OlderRig.h"
+
+#include "foundation/XmlUtils.h"
+
+namespace kxtest {
+namespace {
+
+struct RowSpecCase {
+  const char* unit;
+  uint32_t type;
+  uint16_t version;
+  std::vector<std::string> outputElements;  // of "DigitalOutput name=1"
+  std::string firstPhone;                   // the first phone row's start tag; empty: none
+  std::vector<std::string> phoneElements;
+  // Output 1's state L, state H and pulse command after a file gave "ON", "ONE" and "ONEX"; its name,
+  // given as "stav Pump 1", is "Pump1" wherever the row has one.
+  std::vector<std::string> loaded;
+};
+
+void PrintTo(const RowSpecCase& c, std::ostream* out) { *out << c.unit; }
+
+const std::vector<std::string> kGroupOutput{"Name",           "StateL",      "StateH", "Impulse",
+                                            "InStateMessage", "PulseLength", "Negate"};
+const std::vector<std::string> kNumberOnly{"Phone", "AcceptSMSFrom", "SendEventsTo"};
+// State H and the pulse command hold against state L, the pulse command against state H: the words a
+// file gives both keep, the earlier one steps.
+const std::vector<std::string> kLaterAgainstEarlier{"OO", "ONF", "ONEX"};
+// The output group: state L holds against state H and the pulse command, state H against the pulse
+// command.
+const std::vector<std::string> kEarlierAgainstLater{"ON", "OOE", "OOFX"};
+
+const RowSpecCase kRowSpecCases[] = {
+    {"KX2_01DA02", 0x01DA02, 0x0200, {"Name", "StateL", "StateH", "Impulse", "Negate", "InStateMessage"},
+     R"(Phone name="T0")", {"Phone", "AcceptSMSFrom", "SendEventsTo", "Prefix"}, kLaterAgainstEarlier},
+    {"KX4_03D302", 0x03D302, 0x0105, {"Name", "StateL", "StateH", "Negate", "InStateMessage"},
+     R"(Phone name="T1")", kNumberOnly, {"OO", "ONE", ""}},
+    {"KX6v1_A0D302", 0xA0D302, 0x0100, {"Name", "StateL", "StateH", "Impulse", "Negate", "InStateMessage"},
+     R"(Phone name="T1")", kNumberOnly, kEarlierAgainstLater},
+    {"TR5500_08D302", 0x08D302, 0x0700, {"ImpulseCommand", "Negate"}, "", {}, {"", "", "ONEX"}},
+    {"KXTERM_30D382", 0x30D382, 0x0100,
+     {"Name", "StateL", "StateH", "ImpulseCommand", "MentionInState", "ImpulseLength", "Negate"},
+     R"(User name="T0")", kNumberOnly, kEarlierAgainstLater},
+    {"KXTERMs_31D382_v1", 0x31D382, 0x0107, kGroupOutput, R"(User name="T1")", kNumberOnly, kEarlierAgainstLater},
+    {"KXTERMs_31D382_v2", 0x31D382, 0x0200, kGroupOutput, R"(User name="T1")", {"Phone", "AcceptSMSFrom"},
+     kEarlierAgainstLater},
+    {"KXADC3_19D382_v1", 0x19D382, 0x0107,
+     {"Name", "StateL", "StateH", "Impulse", "InStateMessage", "PulseLength", "Negate"}, R"(User name="T1")",
+     kNumberOnly, kEarlierAgainstLater},
+    {"KXADC3_19D382_v3", 0x19D382, 0x0300, kGroupOutput, "", {}, kEarlierAgainstLater},
+    {"Ostrel_23D382_v2", 0x23D382, 0x0200, kGroupOutput, R"(User name="T1")", kNumberOnly, kEarlierAgainstLater},
+};
+
+std::vector<std::string> ChildNames(const VZelXmlNode* node)
+{
+  std::vector<std::string> names;
+  for (int i = 0; node && i < node->GetChildCount(); ++i) names.push_back(node->GetChild(i)->GetName());
+  return names;
+}
+
+VZelXmlNode* PhoneList(VZelXmlNode& configuration)
+{
+  VZelXmlNode* list = configuration.FindChild("Phones");
+  return list ? list : configuration.FindChild("PhoneNumbers");
+}
+
+// The program's modules; the older layouts get frames that only stand in.
+class RowSpec : public ::testing::TestWithParam<RowSpecCase>, public OlderFrameLogHolder {
+protected:
+  std::vector<ModuleClass> Modules()
+  {
+    DeviceFrameFactories frames;
+    for (OlderFrameFactory* f :
+         {&frames.kx2, &frames.kx4, &frames.kx6, &frames.kxterm, &frames.kxadc3, &frames.kxterms, &frames.kx4x,
+          &frames.ostrel})
+      *f = Fake();
+    return DeviceModuleClasses(frames);
+  }
+  static VZelXmlNode& Configuration(DeviceRig& rig)
+  {
+    rig.controller->UpdateXml();
+    return *rig.controller->GetXml().FindPath("configuration", false);
+  }
+};
+
+TEST_P(RowSpec, RowsHoldTheUnitsElementsAndAFileLoadsAsItsWordPairsHold)
+{
+  const RowSpecCase& c = GetParam();
+  DeviceRig rig(Modules());
+  ASSERT_EQ(rig.New(c.type, c.version >> 8, c.version & 0xFF), CreateeepGoOn);
+  VZelXmlNode& configuration = Configuration(rig);
+  VZelXmlNode* output = configuration.FindPath(R"(DigitalOutputs/DigitalOutput[name=1])", false);
+  ASSERT_NE(output, nullptr);
+  EXPECT_EQ(ChildNames(output), c.outputElements);
+  VZelXmlNode* phones = PhoneList(configuration);
+  if (c.firstPhone.empty()) {
+    EXPECT_EQ(phones, nullptr);
+  } else {
+    ASSERT_NE(phones, nullptr);
+    ASSERT_EQ(phones->GetChildCount(), 8);
+    EXPECT_EQ(phones->GetChild(0)->StartTag(), c.firstPhone);
+    EXPECT_EQ(ChildNames(phones->GetChild(0)), c.phoneElements);
+  }
+
+  const char* const words[] = {"Name", "StateL", "StateH", "Impulse", "ImpulseCommand"};
+  const char* const given[] = {"stav Pump 1", "ON", "ONE", "ONEX", "ONEX"};
+  for (size_t w = 0; w < 5; ++w)
+    if (VZelXmlNode* e = output->FindChild(words[w])) e->SetText(given[w]);
+  DeviceRig loaded(Modules());
+  ASSERT_TRUE(loaded.LoadXml(rig.controller->GetXml().SaveToString()));
+  VZelXmlNode* back = Configuration(loaded).FindPath(R"(DigitalOutputs/DigitalOutput[name=1])", false);
+  ASSERT_NE(back, nullptr);
+  const auto text = [&](const char* element) {
+    const VZelXmlNode* e = back->FindChild(element);
+    return e ? e->GetText() : std::string();
+  };
+  const std::string pulse = text("Impulse") + text("ImpulseCommand");
+  EXPECT_EQ((std::vector<std::string>{text("StateL"), text("StateH"), pulse}), c.loaded);
+  EXPECT_EQ(text("Name"), c.outputElements.front() == "Name" ? "Pump1" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, RowSpec, ::testing::ValuesIn(kRowSpecCases),
+                         [](const auto& info) { return std::string(info.param.unit); });
+
+} // namespace
+} // namespace kxtest
