@@ -100,7 +100,7 @@ function(kx_test folder)
   string(REPLACE ";" "," waits "${ARG_WAITS}")
   add_custom_command(TARGET test_${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:test_${name}> -DNAME=${name} -DOUT=${suites}
-            "-DWAITS=${waits}" -P ${CMAKE_SOURCE_DIR}/cmake/KxListSuites.cmake
+            "-DWAITS=${waits}" -DSHOTS=${CMAKE_BINARY_DIR}/screenshots -P ${CMAKE_SOURCE_DIR}/cmake/KxListSuites.cmake
     VERBATIM)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_include.cmake)
   file(WRITE ${include_file}

@@ -6,9 +6,10 @@ set -uo pipefail
 jobs=$1
 shift
 waits_log=$(mktemp)
-ctest -L waits -j "$jobs" --timeout 300 --output-on-failure "$@" >"$waits_log" 2>&1 &
+# The review pictures (label "screenshots") are made on request only: ctest -L screenshots.
+ctest -L waits -LE screenshots -j "$jobs" --timeout 300 --output-on-failure "$@" >"$waits_log" 2>&1 &
 waiting=$!
-ctest -LE waits -j "$jobs" --timeout 300 --output-on-failure "$@"
+ctest -LE 'waits|screenshots' -j "$jobs" --timeout 300 --output-on-failure "$@"
 status=$?
 wait "$waiting" || status=1
 echo "--- the entries that wait on a line or a timer ---"

@@ -165,6 +165,7 @@ public:
   TFormAbout& AboutWindow() { return *FormAbout; }
   VZelAppInfo& AppInfo() { return *VZelAppInfo1; }
   TMainModemLink& ModemLink() { return *VZelModem1; }
+  TFormAutodetect& AutodetectWindow() { return *FormAutodetect; }
   TFormMonitoring& MonitoringWindow() { return *FormMonitoring; }
   TFormAutodetect& AutodetectWindow() { return *FormAutodetect; }
   VZelTerminal& Terminal() { return *VZelTerminal1; }

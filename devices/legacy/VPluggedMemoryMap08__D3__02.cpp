@@ -139,7 +139,8 @@ int VPluggedMemoryMap08__D3__02::Match(uint32_t typeCode, const std::string& opt
   const int score = Score(typeCode, major);
   if (score == 0) return 0;
   if (build && score > kScoreKnownType) BuildSettings(int(typeCode >> 24));
-  VPluggedMemoryMap::Match(typeCode, options, major, minor, build);
+  // A 07-D3-02 is built like an 08-D3-02, so its pages take the 08's texts.
+  VPluggedMemoryMap::Match(Type08 | (typeCode & 0xFF000000), options, major, minor, build);
   return score;
 }
 

@@ -33,12 +33,16 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using platform::QStringToUi;
 using platform::UiToQString;
 
 namespace {
 
 constexpr int kColumns = 8;
+constexpr int kNameColumn = 3;
+constexpr int kValueColumn = 5;
 constexpr uint32_t kRepaintMs = 500;
 constexpr uint32_t kLogMs = 10000;
 static_assert(sizeof(quintptr) == 8, "tree rows are addressed by 64-bit internal ids");
@@ -169,15 +173,24 @@ TFormMonitoring::TFormMonitoring(QWidget* parent) : platform::Form(parent)
   VSTValues->setUniformRowHeights(true);
   VSTValues->setItemDelegate(new CellDelegate(VSTValues));
   VSTValues->header()->setSectionsMovable(true);
+  VSTValues->header()->setStretchLastSection(false);
+  minWidths_.assign(kColumns, 0);
   model_ = new Model(*this);
   VSTValues->setModel(model_);
   // A group's caption takes its whole row: the first column needs only the width of the numbers.
   connect(model_, &QAbstractItemModel::modelReset, this, [this] {
     for (int row = 0; row < model_->rowCount(QModelIndex()); ++row)
       VSTValues->setFirstColumnSpanned(row, QModelIndex(), true);
+    FitColumns();
   });
+  connect(VSTValues->header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+    if (!fitting_ && column != kNameColumn && column != kValueColumn) minWidths_[size_t(column)] = width;
+  });
+  connect(VSTValues, &QTreeView::expanded, this, [this] { FitColumns(); });
+  VSTValues->viewport()->installEventFilter(this);
   connect(VSTValues->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { SelectionChanged(); });
   connect(VSTValues, &QTreeView::collapsed, this, [this](const QModelIndex& node) {
+    FitColumns();
     // A hidden focused child hands the focus to the collapsed node.
     const QModelIndex current = VSTValues->currentIndex();
     for (QModelIndex p = current.parent(); p.isValid(); p = p.parent())
@@ -357,6 +370,11 @@ void TFormMonitoring::Tick()
 {
   const uint32_t now = platform::TickCount();
   if (TimeoutElapsed(lastChange_, kRepaintMs, now)) ChangeMonitoring(Engine, false, nullptr);
+  if (TimeoutElapsed(lastFit_, kRepaintMs, now)) {
+    // A value may have grown longer than its column.
+    lastFit_ = now;
+    if (VSTValues->isVisible()) FitColumns();
+  }
   if (!TimeoutElapsed(lastLog_, kLogMs, now)) return;
   lastLog_ = now;
   if (CheckDevLog->isVisibleTo(this) && CheckDevLog->isChecked()) WriteLogLine();
@@ -485,7 +503,36 @@ void TFormMonitoring::ShowView(bool groupBox, bool columns)
 {
   GroupSheet->setVisible(groupBox);
   for (int c : {1, 2, 6, 7}) VSTValues->setColumnHidden(c, !columns);
-  adjustSize();
+  if (isWindow()) adjustSize();
+  FitColumns();
+}
+
+void TFormMonitoring::FitColumns()
+{
+  if (fitting_) return;
+  QHeaderView* header = VSTValues->header();
+  const QAbstractItemView* view = VSTValues; // the tree's own hint leaves out the spanned captions
+  std::vector<int> widths(kColumns, 0);
+  int used = 0;
+  for (int c = 0; c < kColumns; ++c) {
+    if (VSTValues->isColumnHidden(c)) continue;
+    widths[size_t(c)] = std::max({view->sizeHintForColumn(c), header->sectionSizeHint(c), minWidths_[size_t(c)]});
+    used += widths[size_t(c)];
+  }
+  if (const int spare = VSTValues->viewport()->width() - used; spare > 0) {
+    widths[kNameColumn] += spare / 2;
+    widths[kValueColumn] += spare - spare / 2;
+  }
+  fitting_ = true;
+  for (int c = 0; c < kColumns; ++c)
+    if (!VSTValues->isColumnHidden(c) && header->sectionSize(c) != widths[size_t(c)]) header->resizeSection(c, widths[size_t(c)]);
+  fitting_ = false;
+}
+
+bool TFormMonitoring::eventFilter(QObject* watched, QEvent* event)
+{
+  if (watched == VSTValues->viewport() && event->type() == QEvent::Resize) FitColumns();
+  return platform::Form::eventFilter(watched, event);
 }
 
 void TFormMonitoring::ItemShowAllClick() { ShowView(true, true); }
@@ -532,6 +579,7 @@ void TFormMonitoring::showEvent(QShowEvent* e)
   if (!reg.OpenKeyReadOnly(kRegistryKey) || reg.ReadInteger("VSTValues_Version").value_or(0) != 1) return;
   for (int c = 0; c < kColumns; ++c)
     if (auto w = reg.ReadInteger("VSTValues_" + std::to_string(c)); w && *w > 0) VSTValues->setColumnWidth(c, *w);
+  FitColumns();
 }
 
 void TFormMonitoring::hideEvent(QHideEvent* e)

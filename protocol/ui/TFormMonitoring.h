@@ -96,8 +96,12 @@ public:
   void ItemShowMiniClick();
   void BtnUndockClick();
   void BtnDockBackClick();
+  // Each shown column as wide as its texts (or the width the user gave it); the spare width of the
+  // view goes to the names and the values, so the window follows its size docked or floating.
+  void FitColumns();
 
 protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* e) override;
   void hideEvent(QHideEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
@@ -127,5 +131,9 @@ private:
   std::vector<KxMonitoringSlot> slots_;
   uint32_t lastChange_ = 0;
   uint32_t lastLog_ = 0;
+  uint32_t lastFit_ = 0;
+  // The widths the user (or the saved settings) gave the columns other than name and value.
+  std::vector<int> minWidths_;
+  bool fitting_ = false;
   std::unique_ptr<QFile> log_;
 };

@@ -400,10 +400,10 @@ TEST(CheckControl, BitmapStyleNeedsFourPictures)
 
 // A page of controls in every style, saved as PNG files for review when KX_SCREENSHOT_DIR names a
 // folder (run under xvfb-run for the desktop's fonts).
-TEST(CheckControl, ScreenshotForReview)
+TEST(CheckControlScreenshots, EveryStyle)
 {
   const QByteArray dir = qgetenv("KX_SCREENSHOT_DIR");
-  if (dir.isEmpty()) GTEST_SKIP() << "KX_SCREENSHOT_DIR not set";
+  if (dir.isEmpty()) GTEST_SKIP() << "review pictures: ctest -L screenshots names their folder";
   for (const bool themed : {false, true}) {
     TIACheckControl::SetThemeActive(themed);
     QWidget page;

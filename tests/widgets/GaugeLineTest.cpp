@@ -252,10 +252,10 @@ TEST(LineControl, DisabledBlackPenTurnsShadowButOtherColoursStay)
 namespace {
 
 // Review picture of gauges and lines: set KX_SCREENSHOT_DIR and run under xvfb-run.
-TEST(GaugeControl, Screenshot)
+TEST(GaugeLineScreenshots, EveryKind)
 {
   const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR");
-  if (dir.isEmpty()) GTEST_SKIP() << "KX_SCREENSHOT_DIR not set";
+  if (dir.isEmpty()) GTEST_SKIP() << "review pictures: ctest -L screenshots names their folder";
   QWidget panel;
   panel.resize(420, 200);
   panel.setStyleSheet("background: #f0f0f0");

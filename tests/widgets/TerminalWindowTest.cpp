@@ -166,10 +166,12 @@ TEST_F(TerminalFixture, TimingEditsShowTheGapSinceTheLastTraffic)
 }
 
 // Review picture of the terminal: set KX_SCREENSHOT_DIR and run under xvfb-run.
-TEST_F(TerminalFixture, Screenshot)
+class TerminalScreenshots : public TerminalFixture {};
+
+TEST_F(TerminalScreenshots, EveryKindOfLine)
 {
   const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR");
-  if (dir.isEmpty()) GTEST_SKIP() << "KX_SCREENSHOT_DIR not set";
+  if (dir.isEmpty()) GTEST_SKIP() << "review pictures: ctest -L screenshots names their folder";
   terminal.SetShowOptions(vztsoShowLineCounts | vztsoShowTimes);
   terminal.SetDebugWindowsVisible(true);
   terminal.AddLine("Spojen\xED s modemem", VZelTerminal_ltExtraG); // code page 1250

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 template <class W>
@@ -81,6 +83,14 @@ void TFormB5__12__F0opts::Init(bool allowT, char variant, const std::string& exp
   for (const std::string& item : s.VariantItems) items << QString::fromStdString(item);
   if (RGroupBase->Items() != items) RGroupBase->SetItems(items);
   RGroupBase->SetItemIndex(s.VariantIndex);
+  // The variants' group takes the height its items need (version 3 has three); what lies below follows.
+  RGroupBase->resize(RGroupBase->width(), std::max(65, RGroupBase->minimumSizeHint().height()));
+  const int below = RGroupBase->geometry().bottom() + 8;
+  LabelBrdex->move(LabelBrdex->x(), below);
+  ComboBrdex->move(ComboBrdex->x(), below + 16);
+  BtnOk->move(BtnOk->x(), below + 48);
+  BtnCancel->move(BtnCancel->x(), below + 48);
+  setFixedSize(width(), below + 115);
   VariantLetter = s.VariantLetter;
   ComboMemory->setCurrentIndex(0);
   CheckBattery->setChecked(false);

@@ -122,7 +122,9 @@ TFrameKXA9::~TFrameKXA9()
 
 void TFrameKXA9::ShowVersion2(bool shown)
 {
-  for (QWidget* w : std::initializer_list<QWidget*>{CheckMentionGSM, CheckMentionBatt, GroupAlive}) w->setVisible(shown);
+  // The state message's group holds only these checks: without them it goes too.
+  for (QWidget* w : std::initializer_list<QWidget*>{grpStateMessage, CheckMentionGSM, CheckMentionBatt, GroupAlive})
+    w->setVisible(shown);
 }
 
 void TFrameKXA9::CheckDACSClick()

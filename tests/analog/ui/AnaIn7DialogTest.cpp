@@ -342,7 +342,9 @@ TEST_F(AnaIn7DialogTest, ShowingAnotherInputCommitsThePendingEditAndRebinds)
   EXPECT_EQ(In().PostfixSetting.GetBytes(), "");
 }
 
-TEST_F(AnaIn7DialogTest, ScreenshotOfAKtyInput)
+class AnaIn7Screenshots : public AnaIn7DialogTest {};
+
+TEST_F(AnaIn7Screenshots, AKtyInput)
 {
   In().Kind.LoadValue(2);
   In().ValueFormat.LoadValue(8 | 1);
@@ -358,7 +360,7 @@ TEST_F(AnaIn7DialogTest, ScreenshotOfAKtyInput)
   rig.Accept();
   Show();
   FocusZoneRow(2);
-  if (!kxtest::GrabWidget(form, "FormAnaIn7-kty-linear")) GTEST_SKIP() << "KX_SCREENSHOT_DIR not set";
+  if (!kxtest::GrabWidget(form, "FormAnaIn7-kty-linear")) GTEST_SKIP() << "review pictures: ctest -L screenshots names their folder";
   form.PageControl1->setCurrentIndex(1);
   EXPECT_TRUE(kxtest::GrabWidget(form, "FormAnaIn7-kty-zones"));
   form.ComboAinKind->showPopup();

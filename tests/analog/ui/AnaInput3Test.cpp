@@ -268,10 +268,12 @@ TEST_F(AnaInput3Test, UserListButtonsOfAByteInputOpenTheSharedWindow)
   EXPECT_FALSE(dialog.BtnUListLM->isVisibleTo(&dialog));
 }
 
-TEST_F(AnaInput3Test, Screenshot)
+class AnaInput3Screenshots : public AnaInput3Test {};
+
+TEST_F(AnaInput3Screenshots, TheDialog)
 {
   dialog.ShowInputB(inputB.get());
-  if (!kxtest::GrabWidget(dialog, "FormAnaIn")) GTEST_SKIP() << "KX_SCREENSHOT_DIR not set";
+  if (!kxtest::GrabWidget(dialog, "FormAnaIn")) GTEST_SKIP() << "review pictures: ctest -L screenshots names their folder";
 }
 
 } // namespace

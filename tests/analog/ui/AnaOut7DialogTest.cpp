@@ -95,10 +95,12 @@ TEST_F(AnaOut7DialogTest, DestroyedOutputHidesTheWindow)
   EXPECT_FALSE(form.isVisible());
 }
 
-TEST_F(AnaOut7DialogTest, Screenshot)
+class AnaOut7Screenshots : public AnaOut7DialogTest {};
+
+TEST_F(AnaOut7Screenshots, TheDialog)
 {
   form.ShowOutput(&Out());
-  if (!kxtest::GrabWidget(form, "FormAnaOut7")) GTEST_SKIP() << "KX_SCREENSHOT_DIR not set";
+  if (!kxtest::GrabWidget(form, "FormAnaOut7")) GTEST_SKIP() << "review pictures: ctest -L screenshots names their folder";
 }
 
 } // namespace

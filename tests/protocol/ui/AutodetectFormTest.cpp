@@ -156,10 +156,12 @@ TEST_F(AutodetectFixture, PortHeldOpenElsewhereShowsInUseAndAnUntickedRowIsLeftO
   EXPECT_EQ(port, sims[2]->path);
 }
 
-TEST_F(AutodetectFixture, Screenshot)
+class AutodetectScreenshots : public AutodetectFixture {};
+
+TEST_F(AutodetectScreenshots, AScanOfThreePorts)
 {
   const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR");
-  if (dir.isEmpty()) GTEST_SKIP() << "KX_SCREENSHOT_DIR not set";
+  if (dir.isEmpty()) GTEST_SKIP() << "review pictures: ctest -L screenshots names their folder";
   Serve({{}, {"--protocol", "5"}, {"--gsm-modem"}});
   std::string port;
   Run(port, [&] {

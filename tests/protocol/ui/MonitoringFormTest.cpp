@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeView>
@@ -180,10 +181,12 @@ TEST_F(MonitoringFixture, AnEngineWithoutLiveValuesHidesTheTree)
   form.SetEngine(nullptr);
 }
 
-TEST_F(MonitoringFixture, Screenshot)
+class MonitoringScreenshots : public MonitoringFixture {};
+
+TEST_F(MonitoringScreenshots, TheWindowWithEveryRowOpen)
 {
   const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR");
-  if (dir.isEmpty()) GTEST_SKIP() << "KX_SCREENSHOT_DIR not set";
+  if (dir.isEmpty()) GTEST_SKIP() << "review pictures: ctest -L screenshots names their folder";
   form.show();
   form.VSTValues->expandAll();
   Focus(kxSlotDigOutputs, 0);
@@ -244,6 +247,88 @@ TEST(MonitoringLog, TheDeveloperSettingShowsTheBoxAndTheLogGetsALineEveryTenSeco
 } // namespace
 
 namespace {
+
+// "column row: text" of each shown cell whose text does not fit it; the captions span their rows.
+std::vector<std::string> CutCells(const QTreeView& tree, const QModelIndex& parent = {})
+{
+  std::vector<std::string> out;
+  const QAbstractItemModel& m = *tree.model();
+  const int margin = 2 * (tree.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &tree) + 1);
+  for (int row = 0; row < m.rowCount(parent); ++row) {
+    for (int c = 0; parent.isValid() && c < m.columnCount(parent); ++c) {
+      const QModelIndex cell = m.index(row, c, parent);
+      const QString text = cell.data().toString();
+      if (tree.isColumnHidden(c) || text.isEmpty()) continue;
+      if (QFontMetrics(tree.font()).horizontalAdvance(text) + margin > tree.visualRect(cell).width())
+        out.push_back(std::to_string(c) + " " + std::to_string(row) + ": " + text.toStdString());
+    }
+    const QModelIndex node = m.index(row, 0, parent);
+    if (tree.isExpanded(node)) {
+      const auto inner = CutCells(tree, node);
+      out.insert(out.end(), inner.begin(), inner.end());
+    }
+  }
+  return out;
+}
+
+int ShownColumnsWidth(const QTreeView& tree)
+{
+  int sum = 0;
+  for (int c = 0; c < tree.model()->columnCount(); ++c)
+    if (!tree.isColumnHidden(c)) sum += tree.columnWidth(c);
+  return sum;
+}
+
+// Floating and docked, every text shows whole and an enlarged window gives its width to the names
+// and values, leaving no empty part.
+TEST_F(MonitoringFixture, TheTreeFollowsTheWindowsSize)
+{
+  QTreeView& tree = *form.VSTValues;
+  form.resize(760, 420);
+  form.show();
+  tree.expandAll();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(CutCells(tree), std::vector<std::string>{});
+  EXPECT_EQ(ShownColumnsWidth(tree), tree.viewport()->width());
+  const int name = tree.columnWidth(3), value = tree.columnWidth(5), terminal = tree.columnWidth(1);
+  form.resize(1500, 420);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(CutCells(tree), std::vector<std::string>{});
+  EXPECT_EQ(ShownColumnsWidth(tree), tree.viewport()->width()) << "no empty part";
+  EXPECT_GE(tree.columnWidth(3), name + 300);
+  EXPECT_GE(tree.columnWidth(5), value + 300);
+  EXPECT_EQ(tree.columnWidth(1), terminal) << "a column of short texts keeps their width";
+  form.ItemShowFilteredClick();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ShownColumnsWidth(tree), tree.viewport()->width()) << "the hidden columns' width is shared too";
+
+  QTabWidget page;
+  page.addTab(new QWidget, "A");
+  page.resize(700, 400);
+  page.show();
+  form.DockTarget = &page;
+  form.ChangeMonitoring(rig.engine, false, nullptr);
+  ASSERT_GE(page.indexOf(&form), 0);
+  page.setCurrentWidget(&form);
+  form.ItemShowAllClick();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(CutCells(tree), std::vector<std::string>{});
+  const int dockedName = tree.columnWidth(3);
+  page.resize(1400, 600);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(CutCells(tree), std::vector<std::string>{});
+  EXPECT_EQ(ShownColumnsWidth(tree), tree.viewport()->width());
+  EXPECT_GE(tree.columnWidth(3), dockedName + 300);
+  // Floating and back.
+  form.BtnUndockClick();
+  ASSERT_TRUE(form.isWindow());
+  EXPECT_TRUE(form.BtnDockBack->isVisibleTo(&form));
+  form.BtnDockBack->click();
+  EXPECT_GE(page.indexOf(&form), 0);
+  EXPECT_FALSE(form.BtnDockBack->isVisibleTo(&form));
+  form.BtnUndockClick();
+  form.hide();
+}
 
 TEST_F(MonitoringFixture, DocksIntoTheDevicePageAtTheNextChangeAndFloatsAgain)
 {

@@ -96,6 +96,7 @@ TEST_F(FrameBindingTest, TheBaseUnitShowsItsFourOutputsAndThreeAnalogInputs)
 TEST_F(FrameBindingTest, ScrollingMovesTheAnalogInputsOfTheExpansionUnitThroughTheRows)
 {
   TFrameKXA7& f = Build(VPluggedMemoryMapA4__D3__80::TypeExpansion);
+  EXPECT_LT(f.AnalogOutputRows.back().Name->geometry().bottom(), f.GroupKXAXPort->y()) << "the port box below the rows";
   EXPECT_TRUE(f.PageControlKXA7->isTabVisible(f.PageControlKXA7->indexOf(f.SheetAOuts)));
   EXPECT_EQ(f.AnalogOutputRows.size(), 2u);
   f.PageControlKXA7->setCurrentWidget(f.SheetAIns);
@@ -233,10 +234,12 @@ namespace {
 
 // Every page of an A4-D3-81 configuration as PNG files for review, when KX_SCREENSHOT_DIR names a
 // folder.
-TEST_F(FrameBindingTest, ScreenshotsOfEveryPage)
+class FrameBindingScreenshots : public FrameBindingTest {};
+
+TEST_F(FrameBindingScreenshots, EveryPageOfAnA4D381)
 {
   const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR");
-  if (dir.isEmpty()) GTEST_SKIP() << "KX_SCREENSHOT_DIR not set";
+  if (dir.isEmpty()) GTEST_SKIP() << "review pictures: ctest -L screenshots names their folder";
   TFrameKXA7& f = Build(VPluggedMemoryMapA4__D3__80::TypeExpansion);
   f.resize(640, 350);
   module.DigitalInput(0)->Name->SetValue("Dvere");

@@ -129,10 +129,12 @@ TEST_F(FrameKXA8Test, EachModuleHasItsOwnFrame)
 
 // Every page of an A8-D3-81 configuration as PNG files for review, when KX_SCREENSHOT_DIR names a
 // folder.
-TEST_F(FrameKXA8Test, ScreenshotsOfEveryPage)
+class FrameKXA8Screenshots : public FrameKXA8Test {};
+
+TEST_F(FrameKXA8Screenshots, EveryPageOfAnA8D381)
 {
   const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR");
-  if (dir.isEmpty()) GTEST_SKIP() << "KX_SCREENSHOT_DIR not set";
+  if (dir.isEmpty()) GTEST_SKIP() << "review pictures: ctest -L screenshots names their folder";
   TFrameKXA8& f = Build(A8::TypeKXA8);
   f.resize(640, 350);
   a8.DigitalInput(0)->Name->SetValue("Dvere");

@@ -190,6 +190,7 @@ TEST_F(FrameKXA9Test, Version1HidesTheAliveGroupsAndTheStateMessageChecks)
     TFrameKXA9& f = Build("-A", major);
     EXPECT_EQ(!f.GroupAlive->isHidden(), major == 2) << major;
     EXPECT_EQ(!f.CheckMentionGSM->isHidden(), major == 2) << major;
+    EXPECT_EQ(!f.grpStateMessage->isHidden(), major == 2) << major << ": no empty group";
     EXPECT_EQ(!f.SBtnActListAlive[0]->isHidden(), major == 2) << major;
     EXPECT_TRUE(f.GroupSpecialIns->isHidden());
     if (major == 2) {

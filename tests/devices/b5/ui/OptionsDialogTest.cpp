@@ -3,6 +3,9 @@
 #include "platform/ui/RadioGroup.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -16,6 +19,11 @@ TEST(B5OptionsDialog, PreparedWithTAndTheExpansion)
   EXPECT_EQ(dialog.RGroupBase->ItemIndex(), 2);
   EXPECT_TRUE(dialog.ComboBrdex->isEnabled());
   EXPECT_EQ(dialog.ComboBrdex->currentIndex(), 1);
+  // The three variants show whole, above the expansion's caption.
+  dialog.RGroupBase->layout()->activate();
+  for (const QRadioButton* b : dialog.RGroupBase->findChildren<QRadioButton*>())
+    EXPECT_GE(b->height(), b->minimumSizeHint().height()) << b->text().toStdString();
+  EXPECT_LE(dialog.RGroupBase->geometry().bottom(), dialog.LabelBrdex->y());
   dialog.BtnOkClick();
   EXPECT_EQ(dialog.ModalResult, 1);
   EXPECT_EQ(dialog.VariantLetter, 'T');

@@ -222,3 +222,39 @@ TEST(Kx4xMainWindow, TheFrameFollowsTheLanguage)
 }
 
 } // namespace
+
+namespace {
+
+// The frame's captions by their controls' paths.
+std::map<std::string, QString> Kx4xFrameCaptions()
+{
+  std::map<std::string, QString> out;
+  const QWidget* frame = TFrameKX4X::CurrentFrameKX4X;
+  for (const auto& [o, text] : kxtest::Captions())
+    for (const QObject* p = o; p && frame; p = p->parent())
+      if (p == frame) {
+        out[kxtest::PathOf(o)] = text;
+        break;
+      }
+  return out;
+}
+
+// A 07-D3-02 is built like an 08-D3-02, so in English its pages read as the 08's, not in Czech.
+TEST(Kx4xMainWindow, ASevenReadsAsAnEightInEnglish)
+{
+  kxtest::ProgramWindow program;
+  TFormMain& form = program.form;
+  ASSERT_TRUE(kxtest::RunUntil([&] { return form.IsRunning(); }, 5000));
+  ChooseKx4xLanguage(form, "English");
+  form.GetController()->NewConfigurationClick(KX4X::Type08, 0x0700);
+  kxtest::RunUntil([] { return false; }, 20);
+  const auto eight = Kx4xFrameCaptions();
+  ASSERT_FALSE(eight.empty());
+  form.SetSaved(true);
+  form.GetController()->NewConfigurationClick(KX4X::Type07, 0x0700);
+  kxtest::RunUntil([] { return false; }, 20);
+  EXPECT_EQ(Kx4xFrameCaptions(), eight);
+  ChooseKx4xLanguage(form, "Čeština");
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+// kx-screenshots FOLDER: review pictures of every page of the frame of each type, version and variant in
+// the program's table of device modules (a B5 also fully equipped), and of the main windows, in Czech,
+// English and Swedish: FOLDER/<cs|en|sv>/<type>/<nn>-<page>.png and FOLDER/<cs|en|sv>/windows/. Each
+// caption too narrow for its text is listed on standard output. Run it under xvfb-run for the desktop's
+// fonts; it works on settings folders of its own and leaves the user's alone.
+#include "analog/ui/TFormAnaIn7.h"
+#include "analog/ui/TFormAnaOut7.h"
+#include "controller/VUniModule.h"
+#include "controller/ui/AppServices.h"
+#include "controller/ui/TFormAbout.h"
+#include "controller/ui/TFormMain.h"
+#include "controller/ui/TFormMsgBox.h"
+#include "controller/ui/TFormOptions.h"
+#include "devices/DeviceModules.h"
+#include "devices/a-series/NewLayoutMap.h"
+#include "devices/b5/ui/TFormB5__12__F0opts.h"
+#include "devices/pages/ui/DevicePageFrame.h"
+#include "devices/ui/DeviceFrames.h"
+#include "platform/MessageBox.h"
+#include "platform/UiText.h"
+#include "protocol/ui/TFormAutodetect.h"
+#include "protocol/ui/TFormMonitoring.h"
+#include "support/CutTexts.h"
+#include "widgets/ui/VZelTerminal.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Boxes are answered with their default button and told on standard error.
+class DefaultAnswers : public platform::MessageBoxHandler {
+public:
+  int Show(const std::string& text, const std::string& caption, uint32_t flags) override
+  {
+    std::fprintf(stderr, "box \"%s\": %s\n", qPrintable(platform::UiToQString(caption)),
+                 qPrintable(platform::UiToQString(text)));
+    return platform::DefaultButtonResult(flags);
+  }
+};
+
+void Settle(int ms = 30)
+{
+  QElapsedTimer t;
+  t.start();
+  do QApplication::processEvents(QEventLoop::AllEvents, 10);
+  while (t.elapsed() < ms);
+}
+
+struct Shooter {
+  QString folder;
+  int cuts = 0;
+  int pictures = 0;
+
+  void Save(QWidget& w, const QString& file)
+  {
+    Settle();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    if (!w.grab().save(file)) std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+    else ++pictures;
+  }
+  void ListCuts(const QWidget& root, const QString& where)
+  {
+    for (const std::string& cut : kxtest::CutTexts(root)) {
+      std::printf("%s: cut %s\n", qPrintable(where), cut.c_str());
+      ++cuts;
+    }
+  }
+  // Every shown tab of `tabs` (and of the tab widgets on its pages) as `prefix`nn-name.png.
+  void EveryTab(QWidget& window, QTabWidget& tabs, const QString& prefix)
+  {
+    int n = 0;
+    for (int i = 0; i < tabs.count(); ++i) {
+      if (!tabs.isTabVisible(i)) continue;
+      tabs.setCurrentIndex(i);
+      Settle();
+      const QString page = QString("%1%2-%3").arg(prefix).arg(++n, 2, 10, QChar('0')).arg(tabs.widget(i)->objectName());
+      Save(window, page + ".png");
+      ListCuts(*tabs.widget(i), page);
+      for (QTabWidget* inner : tabs.widget(i)->findChildren<QTabWidget*>()) {
+        if (!inner->isVisible() || inner->count() < 2 || inner == &tabs) continue;
+        const int was = inner->currentIndex();
+        for (int k = 0; k < inner->count(); ++k) {
+          if (!inner->isTabVisible(k) || k == was) continue;
+          inner->setCurrentIndex(k);
+          Save(window, QString("%1-%2-%3.png").arg(page, inner->objectName(), inner->widget(k)->objectName()));
+        }
+        inner->setCurrentIndex(was);
+      }
+    }
+  }
+};
+
+QString TypeFolder(const DeviceTypeRow& row, const std::string& equipment)
+{
+  QString name = QString::asprintf("%02X-%02X-%02X_%d.%02d", unsigned(row.type >> 16 & 0xFF), unsigned(row.type >> 8 & 0xFF),
+                                   unsigned(row.type & 0xFF), row.version >> 8, row.version & 0xFF);
+  if (!row.variant.empty()) name += "_" + QString::fromStdString(row.variant);
+  if (!equipment.empty()) name += "_" + QString::fromStdString(equipment);
+  return name;
+}
+
+void ChooseLanguage(TFormMain& form, const char* name)
+{
+  QComboBox* languages = form.OptionsWindow().ComboLanguage;
+  const int index = languages->findText(QString::fromUtf8(name));
+  if (index < 0) std::fprintf(stderr, "no language %s\n", name);
+  languages->setCurrentIndex(index);
+  Settle(50);
+}
+
+// The main windows, shown one by one beside the main window.
+void ShootWindows(TFormMain& form, DeviceDialogs& dialogs, Shooter& s, const QString& dir)
+{
+  s.Save(form, dir + "/main.png");
+  // A window with pages is shot page by page.
+  const auto shoot = [&](QWidget& w, const char* name) {
+    if (auto* tabs = w.findChild<QTabWidget*>()) s.EveryTab(w, *tabs, dir + "/" + name + "-");
+    else s.Save(w, dir + "/" + name + ".png");
+    s.ListCuts(w, dir + "/" + name);
+  };
+  const auto one = [&](QWidget& w, const char* name) {
+    w.show();
+    shoot(w, name);
+    w.hide();
+  };
+  one(form.OptionsWindow(), "options");
+  one(form.AboutWindow(), "about");
+  one(form.AutodetectWindow(), "autodetect");
+  form.MessageWindow().AddMessage(platform::QStringToUi(QStringLiteral("Ukázková zpráva")), "KX Init", 0);
+  one(form.MessageWindow(), "messages");
+  if (VZelTerminalForm* terminal = form.Terminal().Form()) one(*terminal, "terminal");
+  TFormMonitoring& monitoring = form.MonitoringWindow();
+  if (monitoring.isWindow()) one(monitoring, "monitoring");
+  TFormB5__12__F0opts b5;
+  b5.Init(true, 'A', "");
+  one(b5, "b5-options");
+  // The analog dialogs on an A4-D3-81's first input and output.
+  form.SetSaved(true);
+  form.GetController()->Createeep(0xA4D381, "", 2, 0, CreateeepNew, nullptr);
+  Settle();
+  if (auto* map = dynamic_cast<VNewLayoutMap*>(form.GetController()->CurrentModule())) {
+    if (VOneAnaInput7* in = map->AnalogInput(0)) {
+      dialogs.AnalogInput->ShowInput(in);
+      shoot(*dialogs.AnalogInput, "analog-input");
+      dialogs.AnalogInput->hide();
+    }
+    if (VOneAnaOutput7* out = map->AnalogOutput(0)) {
+      dialogs.AnalogOutput->ShowOutput(out);
+      shoot(*dialogs.AnalogOutput, "analog-output");
+      dialogs.AnalogOutput->hide();
+    }
+  }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  if (argc != 2 || argv[1][0] == '-') {
+    std::fprintf(stderr, "usage: kx-screenshots FOLDER\n");
+    return 2;
+  }
+  QTemporaryDir settings;
+  qputenv("XDG_CONFIG_HOME", (settings.path() + "/user").toUtf8());
+  qputenv("XDG_CONFIG_DIRS", (settings.path() + "/machine").toUtf8());
+  qputenv("XDG_DATA_HOME", (settings.path() + "/data").toUtf8());
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("KX Init");
+  Shooter shooter;
+  shooter.folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+  DefaultAnswers answers;
+  platform::MessageBoxHandler* previous = platform::SetMessageBoxHandler(&answers);
+  int status = 0;
+  {
+    // The B5 options dialog answers for the row being shot.
+    char variant = 'A';
+    std::string expansion;
+    AppServices services;
+    DeviceFrameFactories frames = ProgramDeviceFrames(services);
+    frames.b5Options = [&variant, &expansion](bool, char, const std::string&, b5::TB5OptsResult& r) {
+      r.VariantLetter = variant;
+      r.ExpansionText = expansion;
+      return b5::kModalOk;
+    };
+    TFormMain form({}, DeviceModuleClasses(frames), &services);
+    DeviceDialogs dialogs(services);
+    form.resize(1000, 700);
+    form.show();
+    for (int waited = 0; !form.IsRunning() && waited < 500; ++waited) Settle(10);
+    for (const auto& [name, code] : {std::pair{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}}) {
+      ChooseLanguage(form, name);
+      const QString languageDir = shooter.folder + "/" + code;
+      for (const DeviceModuleEntry& module : DeviceModuleTable())
+        for (const DeviceTypeRow& row : module.rows) {
+          const bool b5 = std::string(module.name).rfind("B5", 0) == 0 && !row.variant.empty();
+          std::vector<std::string> equipments{""};
+          if (b5) equipments.push_back(row.version >= 0x0300 ? "EXP" : "7A");
+          for (const std::string& equipment : equipments) {
+            variant = row.variant.empty() ? 'A' : row.variant[0];
+            expansion = equipment;
+            form.SetSaved(true);
+            // The B5 asks its options as File > New does; the other variants are in the type and options.
+            form.GetController()->Createeep(row.type, b5 ? std::string() : row.options, row.version >> 8,
+                                            row.version & 0xFF, CreateeepNew, nullptr);
+            Settle();
+            auto* frame = form.findChild<DevicePageFrame*>();
+            auto* pages = frame ? frame->findChild<TDevicePageControl*>() : nullptr;
+            const QString typeDir = languageDir + "/" + TypeFolder(row, equipment);
+            if (!pages) {
+              std::fprintf(stderr, "%s: no pages\n", qPrintable(typeDir));
+              status = 1;
+              continue;
+            }
+            shooter.EveryTab(form, *pages, typeDir + "/");
+          }
+        }
+      ShootWindows(form, dialogs, shooter, languageDir + "/windows");
+    }
+    ChooseLanguage(form, "Čeština");
+    form.SetSaved(true);
+  }
+  platform::SetMessageBoxHandler(previous);
+  std::printf("%d pictures in %s, %d cut captions\n", shooter.pictures, qPrintable(shooter.folder), shooter.cuts);
+  return status;
+}
