@@ -167,7 +167,6 @@ public:
   TMainModemLink& ModemLink() { return *VZelModem1; }
   TFormAutodetect& AutodetectWindow() { return *FormAutodetect; }
   TFormMonitoring& MonitoringWindow() { return *FormMonitoring; }
-  TFormAutodetect& AutodetectWindow() { return *FormAutodetect; }
   VZelTerminal& Terminal() { return *VZelTerminal1; }
   bool AutoPickRunning() const { return AutoPickTick != -1; }
   std::string ConfigFolder() const { return SaveDir; }
