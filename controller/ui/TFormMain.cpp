@@ -38,6 +38,8 @@
 #include "widgets/ui/VZelTerminal.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QSessionManager>
@@ -368,6 +370,11 @@ void TFormMain::ChangeLanguage()
   ApplyCaption();
   if (FormAbout) FormAbout->UpdateTexts();
   if (FormOptions) FormOptions->UpdateTexts();
+  // The live values' column captions are read when drawn: their widths follow the new texts.
+  if (FormMonitoring) {
+    FormMonitoring->VSTValues->header()->viewport()->update();
+    FormMonitoring->FitColumns();
+  }
   if (!Controller) return;
   Controller->StepState();
   if (Controller->CurrentModule()) Controller->CurrentModule()->OptionsChanged();
