@@ -233,7 +233,9 @@ QLineEdit* CellEditor(platform::VirtualStringTree& tree)
   return nullptr;
 }
 
-const char* const kUserCells[3] = {"+420777123456", "Jana", "4321"};
+// Typed as people write a number; the table keeps it without the blanks and dashes.
+const char* const kUserCells[3] = {"+420 777-111 222", "Jana", "4321"};
+const std::vector<std::string> kUserShown = {"+420777111222", "Jana", "4321"};
 
 // Users > Add, then the phone, the name and the code typed in the new row, each ended with Enter.
 void AddUserByTyping(DevicePageFrame& frame, UserTable& t)
@@ -270,6 +272,41 @@ std::vector<std::string> LastUser(const UserTable& t)
   platform::VirtualNode* last = t.tree->Child(nullptr, t.tree->RootNodeCount() - 1);
   for (int column : t.columns) cells.push_back(t.tree->Text(last, column));
   return cells;
+}
+
+// Numbers typed as people write them, and what the field, and then the device, keeps: blanks and
+// dashes dropped, a leading "00" the international form, a service code as it is.
+const std::pair<const char*, const char*> kTypedPhones[] = {
+    {"+420 777-111 222", "+420777111222"}, {"*100#", "*100#"}, {"00420777111444", "+420777111444"}};
+
+// Types those numbers into the frame's first phone fields; each field's path with what it shows.
+std::map<std::string, std::string> TypePhones(DevicePageFrame& frame)
+{
+  std::map<std::string, std::string> typed;
+  QTabWidget& pages = *Pages(frame);
+  size_t k = 0;
+  for (int i = 0; i < pages.count() && k < std::size(kTypedPhones); ++i) {
+    if (!pages.isTabVisible(i)) continue;
+    pages.setCurrentIndex(i);
+    QApplication::processEvents();
+    for (QLineEdit* e : pages.widget(i)->findChildren<QLineEdit*>()) {
+      if (k == std::size(kTypedPhones)) break;
+      if (!e->objectName().startsWith("EditPhoneNumber") || !e->isVisible() || !e->isEnabled() || e->isReadOnly() ||
+          !Bound(e))
+        continue;
+      const auto [text, kept] = kTypedPhones[k++];
+      e->setFocus();
+      e->selectAll();
+      QTest::keyClicks(e, QString::fromUtf8(text));
+      Commit(e);
+      LeaveControl(e);
+      const std::string path = ControlPath(e, &frame);
+      EXPECT_EQ(e->text().toStdString(), kept) << path << " typed " << text;
+      EXPECT_FALSE(ShowsRed(e)) << path;
+      typed[path] = "'" + std::string(kept) + "'";
+    }
+  }
+  return typed;
 }
 
 // Edits every bound control under `root` (boxes or the others) as a user would, each then left;
@@ -338,7 +375,7 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
   std::map<std::string, std::string> edited;
   EditCount count;
   bool hasUsers = false;
-  std::map<std::string, std::string> dialogEdited;
+  std::map<std::string, std::string> dialogEdited, phones;
   {
     kxtest::ProgramWindow program({"/PORT=" + sim.path});
     TFormMain& form = program.form;
@@ -358,6 +395,7 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
         QApplication::processEvents();
         EditAll(*pages.widget(i), *frame, boxes, n, count);
       }
+    phones = TypePhones(*frame);
     if (TFormAnaIn7* dialog = OpenAnalogDialog(program, *frame)) {
       for (const bool boxes : {false, true}) EditAll(*dialog, *dialog, boxes, n, count);
       dialogEdited = DialogSnapshot(*dialog);
@@ -366,7 +404,7 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
     UserTable users = FindUserTable(*frame);
     if (users.tree) {
       AddUserByTyping(*frame, users);
-      EXPECT_EQ(LastUser(users), std::vector<std::string>(std::begin(kUserCells), std::end(kUserCells)));
+      EXPECT_EQ(LastUser(users), kUserShown);
       hasUsers = true;
     }
     edited = Snapshot(*frame);
@@ -390,8 +428,13 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
   const std::map<std::string, std::string> back = Snapshot(*frame);
   // A plain read, and a look at every page, leave nothing to save.
   EXPECT_TRUE(fresh.form.IsSaved());
+  for (const auto& [path, kept] : phones) {
+    const auto it = back.find(path);
+    EXPECT_TRUE(it != back.end() && it->second == kept) << path << " was typed as " << kept << " and reads back "
+                                                        << (it == back.end() ? "nothing" : it->second);
+  }
   if (hasUsers) {
-    EXPECT_EQ(LastUser(FindUserTable(*frame)), std::vector<std::string>(std::begin(kUserCells), std::end(kUserCells)));
+    EXPECT_EQ(LastUser(FindUserTable(*frame)), kUserShown);
   }
   if (!dialogEdited.empty()) {
     TFormAnaIn7* dialog = OpenAnalogDialog(fresh, *frame);
@@ -409,8 +452,8 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
     if (it == back.end()) ADD_FAILURE() << path << " is not shown after the read";
     else if (it->second != shown) ADD_FAILURE() << path << " was " << shown << ", read back " << it->second;
   }
-  std::printf("%s: %d check boxes, %d combo boxes, %d track bars, %d texts changed, %d texts refused\n",
-              c.name, count.checks, count.combos, count.tracks, count.texts, count.refused);
+  std::printf("%s: %d check boxes, %d combo boxes, %d track bars, %d texts changed, %d texts refused, %zu phones typed\n",
+              c.name, count.checks, count.combos, count.tracks, count.texts, count.refused, phones.size());
 }
 
 // The newer layout (A-series, B5) and the older one (legacy and analog units, terminals) run as two
@@ -436,6 +479,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, OlderPageEdits,
                                            PageEditCase{"A0v1", {"--type", "A0-D3-02", "--version", "1.00"}},
                                            // The device holds the code alone: "no code" reads back as an empty one.
                                            PageEditCase{"U08D302", {"--type", "08-D3-02"}, {"DeviceCode"}},
+                                           PageEditCase{"U19v2", {"--type", "19-D3-82", "--version", "2.00"}},
                                            PageEditCase{"U19v3", {"--type", "19-D3-82", "--version", "3.00"}},
                                            PageEditCase{"U23", {"--type", "23-D3-82", "--version", "3.00"}},
                                            PageEditCase{"U30", {"--type", "30-D3-82"}},
