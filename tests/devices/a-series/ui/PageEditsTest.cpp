@@ -2,6 +2,7 @@
 // through its widget (clicks and keys), the configuration is written into kx-devsim serving that
 // device, and a fresh program that reads the device back must show the same on every control.
 #include "ProgramWindow.h"
+#include "analog/ui/TFormAnaIn.h"
 #include "analog/ui/TFormAnaIn7.h"
 #include "controller/ui/TFormMain.h"
 #include "controller/ui/TFormMsgBox.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -91,6 +94,7 @@ std::string Shown(const QWidget* w)
   if (auto* c = qobject_cast<const QComboBox*>(w)) return "<" + c->currentText().toStdString() + ">";
   if (auto* s = qobject_cast<const QAbstractSlider*>(w)) return "|" + std::to_string(s->value()) + "|";
   if (auto* e = qobject_cast<const QLineEdit*>(w)) return "'" + e->text().toStdString() + "'";
+  if (auto* m = qobject_cast<const QPlainTextEdit*>(w)) return "{" + m->toPlainText().toStdString() + "}";
   return {};
 }
 
@@ -184,6 +188,15 @@ bool EditControl(QWidget* w, int n, EditCount& count)
     s->setFocus();
     QTest::keyClick(s, s->value() < s->maximum() ? Qt::Key_Right : Qt::Key_Left);
     ++count.tracks;
+    return true;
+  }
+  if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+    // A message text: the user types one of their own.
+    if (m->isReadOnly()) return false;
+    m->setFocus();
+    m->selectAll();
+    QTest::keyClicks(m, "ALARM " + QString::number(n));
+    ++count.texts;
     return true;
   }
   if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -311,9 +324,12 @@ std::map<std::string, std::string> TypePhones(DevicePageFrame& frame)
 
 // Edits every bound control under `root` (boxes or the others) as a user would, each then left;
 // a control that does not show what it was set to once left fails.
-void EditAll(QWidget& root, QWidget& frame, bool boxes, int& n, EditCount& count)
+void EditAll(QWidget& root, QWidget& frame, bool boxes, int& n, EditCount& count,
+             const std::function<void()>& reopen = {})
 {
   for (QWidget* w : root.findChildren<QWidget*>()) {
+    // Enter in a dialog's field is its OK: the user opens it again for the next field.
+    if (reopen && !root.isVisible()) reopen();
     // A kind asks first and brings the kind's defaults: the dialog's own tests cover it.
     if (w->objectName().startsWith("ComboAinKind")) continue;
     if (!w->isVisible() || !w->isEnabled() || !Bound(w) || IsBox(w) != boxes || Shown(w).empty() ||
@@ -327,20 +343,35 @@ void EditAll(QWidget& root, QWidget& frame, bool boxes, int& n, EditCount& count
   }
 }
 
-// The analog-input dialog of the frame's first analog input, opened with the button of its row;
-// none where the frame has no such rows.
-TFormAnaIn7* OpenAnalogDialog(kxtest::ProgramWindow& program, DevicePageFrame& frame)
+// The analog-input dialog of the frame's first analog input, opened with the button of its row,
+// with its OK button (none: it takes what is set as it goes); none where the frame has no such rows.
+struct AnalogDialog {
+  QWidget* window = nullptr;
+  QAbstractButton* ok = nullptr;
+};
+
+AnalogDialog OpenAnalogDialog(kxtest::ProgramWindow& program, DevicePageFrame& frame)
 {
-  auto* f = qobject_cast<TFrameKXA7*>(&frame);
-  if (!f || f->AnalogInputRows.empty() || !f->AnalogInputRows[0].Details) return nullptr;
-  Pages(frame)->setCurrentWidget(f->SheetAIns);
+  QAbstractButton* details = frame.findChild<QAbstractButton*>("BtnAinDetail1");
+  if (auto* f = qobject_cast<TFrameKXA7*>(&frame))
+    details = f->AnalogInputRows.empty() ? nullptr : f->AnalogInputRows[0].Details;
+  if (!details) return {};
+  QTabWidget& pages = *Pages(frame);
+  for (int i = 0; i < pages.count(); ++i)
+    if (pages.widget(i)->isAncestorOf(details)) pages.setCurrentIndex(i);
   QApplication::processEvents();
-  QAbstractButton* details = f->AnalogInputRows[0].Details;
-  if (!details->isVisible() || !details->isEnabled()) return nullptr;
+  if (!details->isVisible() || !details->isEnabled()) return {};
   QTest::mouseClick(details, Qt::LeftButton);
+  if (TFormAnaIn7* d = program.dialogs.AnalogInput.get(); d && d->isVisible()) return {d, nullptr};
+  if (TFormAnaIn* d = program.dialogs.ThreeStateInput.get(); d && d->isVisible()) return {d, d->BtnOK};
+  return {};
+}
+
+void CloseAnalogDialog(const AnalogDialog& dialog)
+{
+  if (dialog.ok) QTest::mouseClick(dialog.ok, Qt::LeftButton);
+  else dialog.window->close();
   QApplication::processEvents();
-  TFormAnaIn7* dialog = program.dialogs.AnalogInput.get();
-  return dialog && dialog->isVisible() ? dialog : nullptr;
 }
 
 std::map<std::string, std::string> DialogSnapshot(QWidget& dialog)
@@ -396,10 +427,12 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
         EditAll(*pages.widget(i), *frame, boxes, n, count);
       }
     phones = TypePhones(*frame);
-    if (TFormAnaIn7* dialog = OpenAnalogDialog(program, *frame)) {
-      for (const bool boxes : {false, true}) EditAll(*dialog, *dialog, boxes, n, count);
-      dialogEdited = DialogSnapshot(*dialog);
-      dialog->close();
+    if (const AnalogDialog dialog = OpenAnalogDialog(program, *frame); dialog.window) {
+      const auto reopen = [&] { OpenAnalogDialog(program, *frame); };
+      for (const bool boxes : {false, true}) EditAll(*dialog.window, *dialog.window, boxes, n, count, reopen);
+      if (!dialog.window->isVisible()) reopen();
+      dialogEdited = DialogSnapshot(*dialog.window);
+      CloseAnalogDialog(dialog);
     }
     UserTable users = FindUserTable(*frame);
     if (users.tree) {
@@ -437,10 +470,10 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
     EXPECT_EQ(LastUser(FindUserTable(*frame)), kUserShown);
   }
   if (!dialogEdited.empty()) {
-    TFormAnaIn7* dialog = OpenAnalogDialog(fresh, *frame);
-    ASSERT_TRUE(dialog);
-    EXPECT_EQ(DialogSnapshot(*dialog), dialogEdited);
-    dialog->close();
+    const AnalogDialog dialog = OpenAnalogDialog(fresh, *frame);
+    ASSERT_TRUE(dialog.window);
+    EXPECT_EQ(DialogSnapshot(*dialog.window), dialogEdited);
+    CloseAnalogDialog(dialog);
   }
   for (const auto& [path, shown] : edited) {
     // The program's own option, kept in its settings, not in the device.
@@ -452,8 +485,8 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
     if (it == back.end()) ADD_FAILURE() << path << " is not shown after the read";
     else if (it->second != shown) ADD_FAILURE() << path << " was " << shown << ", read back " << it->second;
   }
-  std::printf("%s: %d check boxes, %d combo boxes, %d track bars, %d texts changed, %d texts refused, %zu phones typed\n",
-              c.name, count.checks, count.combos, count.tracks, count.texts, count.refused, phones.size());
+  std::printf("%s: %d check boxes, %d combo boxes, %d track bars, %d texts changed, %d texts refused, %zu phones typed, %zu dialog controls\n",
+              c.name, count.checks, count.combos, count.tracks, count.texts, count.refused, phones.size(), dialogEdited.size());
 }
 
 // The newer layout (A-series, B5) and the older one (legacy and analog units, terminals) run as two
