@@ -117,9 +117,10 @@ void VUserList::RemoveMember(int position)
 
 bool VUserList::AddAcceptedMember(int userIndex)
 {
+  // What the image holds is no edit: the list shows it and the document stays as saved.
   AcceptedMembers.push_back(uint8_t(userIndex));
-  ChildChanged(this, false);
   Revert();
+  MarkForRefresh();
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "devices/ui/DeviceFrames.h"
 
+#include "analog/ui/TFormAnaIn.h"
 #include "analog/ui/TFormAnaIn7.h"
 #include "analog/ui/TFormAnaOut7.h"
 #include "devices/a-series/ui/FrameKX6v2Link.h"
@@ -36,8 +37,10 @@ DeviceFrameFactories ProgramDeviceFrames(const AppServices& services)
 
 DeviceDialogs::DeviceDialogs(AppServices& services)
     : Lists(std::make_unique<ListDialogs>()), AnalogInput(std::make_unique<TFormAnaIn7>(services.analogHost)),
-      AnalogOutput(std::make_unique<TFormAnaOut7>(services.analogHost))
+      AnalogOutput(std::make_unique<TFormAnaOut7>(services.analogHost)), ThreeStateInput(std::make_unique<TFormAnaIn>())
 {
+  // The details buttons of the three-state inputs open it; its user-list buttons the shared list windows.
+  ThreeStateInput->Windows = &services.lists;
   Lists->Lend(services.actions);
   Lists->Lend(services.lists);
   services.analogInput = AnalogInput.get();
@@ -48,6 +51,7 @@ DeviceDialogs::DeviceDialogs(AppServices& services)
 // controllers.
 DeviceDialogs::~DeviceDialogs()
 {
+  ThreeStateInput.reset();
   AnalogOutput.reset();
   AnalogInput.reset();
   Lists.reset();

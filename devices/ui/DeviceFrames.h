@@ -5,6 +5,7 @@
 
 class ListDialogs;
 struct AppServices;
+class TFormAnaIn;
 class TFormAnaIn7;
 class TFormAnaOut7;
 
@@ -12,8 +13,8 @@ class TFormAnaOut7;
 // services (which outlive them) when a module builds.
 DeviceFrameFactories ProgramDeviceFrames(const AppServices& services);
 
-// The shared dialogs the device pages open: the list windows and choosers, and the analog-input and
-// analog-output dialogs. The program makes one at start-up, after the main window, and keeps it for
+// The shared dialogs the device pages open: the list windows and choosers, the analog-input and
+// analog-output dialogs, and the details window of the three-state analog inputs. The program makes one at start-up, after the main window, and keeps it for
 // the whole run; it lends the action-list window and chooser to the services and asks the analog
 // host the services hold.
 class DeviceDialogs {
@@ -26,4 +27,5 @@ public:
   std::unique_ptr<ListDialogs> Lists;
   std::unique_ptr<TFormAnaIn7> AnalogInput;
   std::unique_ptr<TFormAnaOut7> AnalogOutput;
+  std::unique_ptr<TFormAnaIn> ThreeStateInput;
 };

@@ -9,6 +9,9 @@
 #include "controller/TReport.h"
 #include "controller/ui/AppServices.h"
 #include "devices/ui/DeviceFrames.h"
+#include "devices/adc-term/AnalogUnitBuild.h"
+#include "lists/VGlobalUserList.h"
+#include "lists/VUserList.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
 #include "model/VConfigByteArray.h"
@@ -18,6 +21,9 @@
 #include "tools/devsim/NewImageIndex.h"
 
 #include <QBuffer>
+
+#include <algorithm>
+#include <array>
 
 #include <regex>
 
@@ -241,6 +247,18 @@ std::vector<LineRow> LineRows()
   return rows;
 }
 
+// A plain read leaves nothing to save (the next read would ask to save what nobody edited), and
+// neither does what the program keeps up to date for a file (the clock it would write).
+void ExpectNothingToSave(PtyControllerBase& pc)
+{
+  const std::vector<bool>& saved = pc.window.saved;
+  ASSERT_FALSE(saved.empty());
+  EXPECT_TRUE(saved.back()) << "the read marks the configuration changed";
+  const size_t before = saved.size();
+  pc.controller->UpdateXml();
+  EXPECT_TRUE(std::find(saved.begin() + long(before), saved.end(), false) == saved.end()) << "a look at it marks it changed";
+}
+
 class ModuleOverPty : public ::testing::TestWithParam<LineRow> {
 protected:
   const DeviceTypeRow& Row() const { return GetParam().row.row; }
@@ -265,6 +283,7 @@ protected:
     // The bytes as read, before anything the program keeps up to date (a clock it would write) moves.
     VConfigByteArray& held = pc.controller->GetImage();
     for (int a = 0; a < held.GetUsedLength(); ++a) image.push_back(held.GetShowingByte(a));
+    ExpectNothingToSave(pc);
     const VConfigByteArray_EEPROMid_& id = pc.controller->GetImage().Identity();
     pc.controller->UpdateXml();
     // The 07/08-D3-02 tells only its three type bytes on the line: its 8-input unit reads as the
@@ -292,6 +311,7 @@ TEST_P(ModuleOverPty, AConfigurationWrittenReadsBackTheSame)
     PtyControllerBase pc(sim.path, DeviceModuleClasses(Answering(Row())));
     pc.options.password = "1234";
     ASSERT_EQ(pc.Transfer(false), std::vector<std::string>{"EepReadOK"});
+    ExpectNothingToSave(pc);
     VPluggedMemoryMap& m = *pc.controller->CurrentModule();
     if (m.StationName) m.StationName->SetValue("CONTRACT 7");
     pc.controller->SettingsRoot()->RequestAccept();
@@ -308,6 +328,32 @@ TEST_P(ModuleOverPty, AConfigurationWrittenReadsBackTheSame)
   const QByteArray held = ReadFile(memory);
   ASSERT_GE(size_t(held.size()), image.size());
   EXPECT_EQ(std::vector<uint8_t>(held.begin(), held.begin() + long(image.size())), image);
+}
+
+// The 19-D3-82's event recipients, as read from the device, are what it holds, not an edit.
+TEST(AnalogUnitOverPty, RecipientsReadLeaveNothingToSave)
+{
+  const DeviceTypeRow row{0x19D382, 0x0300};
+  Simulator sim({"--type", "19-D3-82", "--version", "3.00"});
+  ASSERT_FALSE(sim.path.empty());
+  const auto recipients = [](VAnalogUnitMap& unit) {
+    return std::array{unit.Unit.MessageUsers[0], unit.Unit.Inputs[0].UsersLH, unit.Unit.Analogs[0].UsersMH};
+  };
+  {
+    PtyControllerBase pc(sim.path, DeviceModuleClasses(Answering(row)));
+    ASSERT_EQ(pc.Transfer(false), std::vector<std::string>{"EepReadOK"});
+    auto* unit = dynamic_cast<VAnalogUnitMap*>(pc.controller->CurrentModule());
+    ASSERT_TRUE(unit && unit->Unit.Users && unit->Unit.Users->AddUser());
+    for (VUserList* list : recipients(*unit)) ASSERT_TRUE(list && list->AddMember(0));
+    pc.controller->SettingsRoot()->RequestAccept();
+    ASSERT_EQ(pc.Transfer(true), std::vector<std::string>{"EepWriteOK"});
+  }
+  PtyControllerBase pc(sim.path, DeviceModuleClasses(Answering(row)));
+  ASSERT_EQ(pc.Transfer(false), std::vector<std::string>{"EepReadOK"});
+  auto* unit = dynamic_cast<VAnalogUnitMap*>(pc.controller->CurrentModule());
+  ASSERT_TRUE(unit);
+  for (VUserList* list : recipients(*unit)) EXPECT_EQ(list->GetMembers(), std::vector<uint8_t>{0});
+  ExpectNothingToSave(pc);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ModuleOverPty, ::testing::ValuesIn(LineRows()), [](const auto& info) {

@@ -2,6 +2,7 @@
 // through its widget (clicks and keys), the configuration is written into kx-devsim serving that
 // device, and a fresh program that reads the device back must show the same on every control.
 #include "ProgramWindow.h"
+#include "analog/ui/TFormAnaIn.h"
 #include "analog/ui/TFormAnaIn7.h"
 #include "controller/ui/TFormMain.h"
 #include "controller/ui/TFormMsgBox.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -91,6 +94,7 @@ std::string Shown(const QWidget* w)
   if (auto* c = qobject_cast<const QComboBox*>(w)) return "<" + c->currentText().toStdString() + ">";
   if (auto* s = qobject_cast<const QAbstractSlider*>(w)) return "|" + std::to_string(s->value()) + "|";
   if (auto* e = qobject_cast<const QLineEdit*>(w)) return "'" + e->text().toStdString() + "'";
+  if (auto* m = qobject_cast<const QPlainTextEdit*>(w)) return "{" + m->toPlainText().toStdString() + "}";
   return {};
 }
 
@@ -186,6 +190,15 @@ bool EditControl(QWidget* w, int n, EditCount& count)
     ++count.tracks;
     return true;
   }
+  if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+    // A message text: the user types one of their own.
+    if (m->isReadOnly()) return false;
+    m->setFocus();
+    m->selectAll();
+    QTest::keyClicks(m, "ALARM " + QString::number(n));
+    ++count.texts;
+    return true;
+  }
   if (auto* e = qobject_cast<QLineEdit*>(w)) {
     if (e->isReadOnly()) return false;
     const QString before = e->text();
@@ -233,7 +246,9 @@ QLineEdit* CellEditor(platform::VirtualStringTree& tree)
   return nullptr;
 }
 
-const char* const kUserCells[3] = {"+420777123456", "Jana", "4321"};
+// Typed as people write a number; the table keeps it without the blanks and dashes.
+const char* const kUserCells[3] = {"+420 777-111 222", "Jana", "4321"};
+const std::vector<std::string> kUserShown = {"+420777111222", "Jana", "4321"};
 
 // Users > Add, then the phone, the name and the code typed in the new row, each ended with Enter.
 void AddUserByTyping(DevicePageFrame& frame, UserTable& t)
@@ -272,11 +287,49 @@ std::vector<std::string> LastUser(const UserTable& t)
   return cells;
 }
 
+// Numbers typed as people write them, and what the field, and then the device, keeps: blanks and
+// dashes dropped, a leading "00" the international form, a service code as it is.
+const std::pair<const char*, const char*> kTypedPhones[] = {
+    {"+420 777-111 222", "+420777111222"}, {"*100#", "*100#"}, {"00420777111444", "+420777111444"}};
+
+// Types those numbers into the frame's first phone fields; each field's path with what it shows.
+std::map<std::string, std::string> TypePhones(DevicePageFrame& frame)
+{
+  std::map<std::string, std::string> typed;
+  QTabWidget& pages = *Pages(frame);
+  size_t k = 0;
+  for (int i = 0; i < pages.count() && k < std::size(kTypedPhones); ++i) {
+    if (!pages.isTabVisible(i)) continue;
+    pages.setCurrentIndex(i);
+    QApplication::processEvents();
+    for (QLineEdit* e : pages.widget(i)->findChildren<QLineEdit*>()) {
+      if (k == std::size(kTypedPhones)) break;
+      if (!e->objectName().startsWith("EditPhoneNumber") || !e->isVisible() || !e->isEnabled() || e->isReadOnly() ||
+          !Bound(e))
+        continue;
+      const auto [text, kept] = kTypedPhones[k++];
+      e->setFocus();
+      e->selectAll();
+      QTest::keyClicks(e, QString::fromUtf8(text));
+      Commit(e);
+      LeaveControl(e);
+      const std::string path = ControlPath(e, &frame);
+      EXPECT_EQ(e->text().toStdString(), kept) << path << " typed " << text;
+      EXPECT_FALSE(ShowsRed(e)) << path;
+      typed[path] = "'" + std::string(kept) + "'";
+    }
+  }
+  return typed;
+}
+
 // Edits every bound control under `root` (boxes or the others) as a user would, each then left;
 // a control that does not show what it was set to once left fails.
-void EditAll(QWidget& root, QWidget& frame, bool boxes, int& n, EditCount& count)
+void EditAll(QWidget& root, QWidget& frame, bool boxes, int& n, EditCount& count,
+             const std::function<void()>& reopen = {})
 {
   for (QWidget* w : root.findChildren<QWidget*>()) {
+    // Enter in a dialog's field is its OK: the user opens it again for the next field.
+    if (reopen && !root.isVisible()) reopen();
     // A kind asks first and brings the kind's defaults: the dialog's own tests cover it.
     if (w->objectName().startsWith("ComboAinKind")) continue;
     if (!w->isVisible() || !w->isEnabled() || !Bound(w) || IsBox(w) != boxes || Shown(w).empty() ||
@@ -290,20 +343,35 @@ void EditAll(QWidget& root, QWidget& frame, bool boxes, int& n, EditCount& count
   }
 }
 
-// The analog-input dialog of the frame's first analog input, opened with the button of its row;
-// none where the frame has no such rows.
-TFormAnaIn7* OpenAnalogDialog(kxtest::ProgramWindow& program, DevicePageFrame& frame)
+// The analog-input dialog of the frame's first analog input, opened with the button of its row,
+// with its OK button (none: it takes what is set as it goes); none where the frame has no such rows.
+struct AnalogDialog {
+  QWidget* window = nullptr;
+  QAbstractButton* ok = nullptr;
+};
+
+AnalogDialog OpenAnalogDialog(kxtest::ProgramWindow& program, DevicePageFrame& frame)
 {
-  auto* f = qobject_cast<TFrameKXA7*>(&frame);
-  if (!f || f->AnalogInputRows.empty() || !f->AnalogInputRows[0].Details) return nullptr;
-  Pages(frame)->setCurrentWidget(f->SheetAIns);
+  QAbstractButton* details = frame.findChild<QAbstractButton*>("BtnAinDetail1");
+  if (auto* f = qobject_cast<TFrameKXA7*>(&frame))
+    details = f->AnalogInputRows.empty() ? nullptr : f->AnalogInputRows[0].Details;
+  if (!details) return {};
+  QTabWidget& pages = *Pages(frame);
+  for (int i = 0; i < pages.count(); ++i)
+    if (pages.widget(i)->isAncestorOf(details)) pages.setCurrentIndex(i);
   QApplication::processEvents();
-  QAbstractButton* details = f->AnalogInputRows[0].Details;
-  if (!details->isVisible() || !details->isEnabled()) return nullptr;
+  if (!details->isVisible() || !details->isEnabled()) return {};
   QTest::mouseClick(details, Qt::LeftButton);
+  if (TFormAnaIn7* d = program.dialogs.AnalogInput.get(); d && d->isVisible()) return {d, nullptr};
+  if (TFormAnaIn* d = program.dialogs.ThreeStateInput.get(); d && d->isVisible()) return {d, d->BtnOK};
+  return {};
+}
+
+void CloseAnalogDialog(const AnalogDialog& dialog)
+{
+  if (dialog.ok) QTest::mouseClick(dialog.ok, Qt::LeftButton);
+  else dialog.window->close();
   QApplication::processEvents();
-  TFormAnaIn7* dialog = program.dialogs.AnalogInput.get();
-  return dialog && dialog->isVisible() ? dialog : nullptr;
 }
 
 std::map<std::string, std::string> DialogSnapshot(QWidget& dialog)
@@ -338,7 +406,7 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
   std::map<std::string, std::string> edited;
   EditCount count;
   bool hasUsers = false;
-  std::map<std::string, std::string> dialogEdited;
+  std::map<std::string, std::string> dialogEdited, phones;
   {
     kxtest::ProgramWindow program({"/PORT=" + sim.path});
     TFormMain& form = program.form;
@@ -358,15 +426,18 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
         QApplication::processEvents();
         EditAll(*pages.widget(i), *frame, boxes, n, count);
       }
-    if (TFormAnaIn7* dialog = OpenAnalogDialog(program, *frame)) {
-      for (const bool boxes : {false, true}) EditAll(*dialog, *dialog, boxes, n, count);
-      dialogEdited = DialogSnapshot(*dialog);
-      dialog->close();
+    phones = TypePhones(*frame);
+    if (const AnalogDialog dialog = OpenAnalogDialog(program, *frame); dialog.window) {
+      const auto reopen = [&] { OpenAnalogDialog(program, *frame); };
+      for (const bool boxes : {false, true}) EditAll(*dialog.window, *dialog.window, boxes, n, count, reopen);
+      if (!dialog.window->isVisible()) reopen();
+      dialogEdited = DialogSnapshot(*dialog.window);
+      CloseAnalogDialog(dialog);
     }
     UserTable users = FindUserTable(*frame);
     if (users.tree) {
       AddUserByTyping(*frame, users);
-      EXPECT_EQ(LastUser(users), std::vector<std::string>(std::begin(kUserCells), std::end(kUserCells)));
+      EXPECT_EQ(LastUser(users), kUserShown);
       hasUsers = true;
     }
     edited = Snapshot(*frame);
@@ -390,14 +461,19 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
   const std::map<std::string, std::string> back = Snapshot(*frame);
   // A plain read, and a look at every page, leave nothing to save.
   EXPECT_TRUE(fresh.form.IsSaved());
+  for (const auto& [path, kept] : phones) {
+    const auto it = back.find(path);
+    EXPECT_TRUE(it != back.end() && it->second == kept) << path << " was typed as " << kept << " and reads back "
+                                                        << (it == back.end() ? "nothing" : it->second);
+  }
   if (hasUsers) {
-    EXPECT_EQ(LastUser(FindUserTable(*frame)), std::vector<std::string>(std::begin(kUserCells), std::end(kUserCells)));
+    EXPECT_EQ(LastUser(FindUserTable(*frame)), kUserShown);
   }
   if (!dialogEdited.empty()) {
-    TFormAnaIn7* dialog = OpenAnalogDialog(fresh, *frame);
-    ASSERT_TRUE(dialog);
-    EXPECT_EQ(DialogSnapshot(*dialog), dialogEdited);
-    dialog->close();
+    const AnalogDialog dialog = OpenAnalogDialog(fresh, *frame);
+    ASSERT_TRUE(dialog.window);
+    EXPECT_EQ(DialogSnapshot(*dialog.window), dialogEdited);
+    CloseAnalogDialog(dialog);
   }
   for (const auto& [path, shown] : edited) {
     // The program's own option, kept in its settings, not in the device.
@@ -409,8 +485,8 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
     if (it == back.end()) ADD_FAILURE() << path << " is not shown after the read";
     else if (it->second != shown) ADD_FAILURE() << path << " was " << shown << ", read back " << it->second;
   }
-  std::printf("%s: %d check boxes, %d combo boxes, %d track bars, %d texts changed, %d texts refused\n",
-              c.name, count.checks, count.combos, count.tracks, count.texts, count.refused);
+  std::printf("%s: %d check boxes, %d combo boxes, %d track bars, %d texts changed, %d texts refused, %zu phones typed, %zu dialog controls\n",
+              c.name, count.checks, count.combos, count.tracks, count.texts, count.refused, phones.size(), dialogEdited.size());
 }
 
 // The newer layout (A-series, B5) and the older one (legacy and analog units, terminals) run as two
@@ -436,6 +512,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, OlderPageEdits,
                                            PageEditCase{"A0v1", {"--type", "A0-D3-02", "--version", "1.00"}},
                                            // The device holds the code alone: "no code" reads back as an empty one.
                                            PageEditCase{"U08D302", {"--type", "08-D3-02"}, {"DeviceCode"}},
+                                           PageEditCase{"U19v2", {"--type", "19-D3-82", "--version", "2.00"}},
                                            PageEditCase{"U19v3", {"--type", "19-D3-82", "--version", "3.00"}},
                                            PageEditCase{"U23", {"--type", "23-D3-82", "--version", "3.00"}},
                                            PageEditCase{"U30", {"--type", "30-D3-82"}},
