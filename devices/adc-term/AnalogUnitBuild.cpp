@@ -50,7 +50,7 @@ std::string UnitHex2(int n)
 
 // The outputs are the output group's; generation 3 gives every output its pulse length, the others
 // output 1 only.
-const older::OutputRowSpec kAnalogUnitOutputRows{{{older::OutputPart::Name, "Name"},
+const older::OutputRowPlan kAnalogUnitOutputRows{{{older::OutputPart::Name, "Name"},
                                                   {older::OutputPart::StateL, "StateL"},
                                                   {older::OutputPart::StateH, "StateH"},
                                                   {older::OutputPart::Pulse, "Impulse"},
@@ -344,10 +344,10 @@ void VAnalogUnitMap::BuildOutputs(const TUnitBuild& b)
   VESGDakGroup& doutStatesH = StringGroup("eeDoutStatesH");
   VESGDakGroup& doutStatesL = StringGroup("eeDoutStatesL");
   VESGDakGroup& doutImps = StringGroup("eeDoutImps");
-  older::OutputRowSpec spec = kAnalogUnitOutputRows;
-  spec.lengthPrefixed = g3;
-  spec.pulseLengthRows = g3 || b.profile.EveryPulseLength ? int(u.Outputs.size()) : 1;
-  OutputRows(spec, {&doutNames, &doutStatesL, &doutStatesH, &doutImps}, outputs, u.Outputs, u.DoutMention,
+  older::OutputRowPlan plan = kAnalogUnitOutputRows;
+  plan.lengthPrefixed = g3;
+  plan.pulseLengthRows = g3 || b.profile.EveryPulseLength ? int(u.Outputs.size()) : 1;
+  OutputRows(plan, {&doutNames, &doutStatesL, &doutStatesH, &doutImps}, outputs, u.Outputs, u.DoutMention,
              u.DoutNegate);
 }
 

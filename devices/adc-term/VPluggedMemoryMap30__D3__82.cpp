@@ -28,7 +28,7 @@ VZelXmlNode* KxTermRow(VZelXmlNode* list, const char* element, const std::string
 }
 
 // The outputs are the output group's, each with its own pulse length.
-const older::OutputRowSpec kTerm30OutputRows{{{older::OutputPart::Name, "Name"},
+const older::OutputRowPlan kTerm30OutputRows{{{older::OutputPart::Name, "Name"},
                                               {older::OutputPart::StateL, "StateL"},
                                               {older::OutputPart::StateH, "StateH"},
                                               {older::OutputPart::Pulse, "ImpulseCommand"},
@@ -37,7 +37,7 @@ const older::OutputRowSpec kTerm30OutputRows{{{older::OutputPart::Name, "Name"},
                                               {older::OutputPart::Negate, "Negate"}},
                                              older::CommandPrefixes::EarlierAgainstLater};
 // Phones T1..T8, kept as "T0".."T7" in the file.
-const older::PhoneRowSpec kTerm30PhoneRows{"User", 0, true};
+const older::PhoneRowPlan kTerm30PhoneRows{"User", 0, true};
 
 } // namespace
 

@@ -109,7 +109,7 @@ private:
 };
 
 // The outputs are the output group's, each with its own pulse length; the page never shows them.
-const older::OutputRowSpec kKxtermOutputRows{{{older::OutputPart::Name, "Name"},
+const older::OutputRowPlan kKxtermOutputRows{{{older::OutputPart::Name, "Name"},
                                               {older::OutputPart::StateL, "StateL"},
                                               {older::OutputPart::StateH, "StateH"},
                                               {older::OutputPart::Pulse, "Impulse"},

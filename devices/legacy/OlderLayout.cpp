@@ -336,14 +336,14 @@ void VOlderLayoutMap::InputRows(const InputTextGroups& groups, VZelXmlNode* inpu
   }
 }
 
-void VOlderLayoutMap::OutputRows(const older::OutputRowSpec& spec, const OutputTextGroups& groups,
+void VOlderLayoutMap::OutputRows(const older::OutputRowPlan& plan, const OutputTextGroups& groups,
                                  VZelXmlNode* outputs, std::span<older::OutputRow> rows,
                                  const older::OptionByte& mention, const older::OptionByte& negate)
 {
   using older::OutputPart;
   VSettingTop& root = *Owner.SettingsRoot();
   const auto text = [&](VESGDakGroup* group, VZelXmlNode* row, const char* element) -> VSettingVarByteArray* {
-    VSettingVarByteArray& t = spec.lengthPrefixed
+    VSettingVarByteArray& t = plan.lengthPrefixed
                                   ? static_cast<VSettingVarByteArray&>(root.Add(std::make_unique<VSVBA_PelString>()))
                                   : root.Add(std::make_unique<VSVBA_DakString>());
     group->addSubSetting(t.GetEep());
@@ -354,7 +354,7 @@ void VOlderLayoutMap::OutputRows(const older::OutputRowSpec& spec, const OutputT
   for (size_t i = 0; i < rows.size(); ++i) {
     VZelXmlNode* row = outputs->AddChild("DigitalOutput name=\"" + std::to_string(i + 1) + "\"");
     older::OutputRow& out = rows[i];
-    for (const older::OutputElement& e : spec.elements) {
+    for (const older::OutputElement& e : plan.elements) {
       switch (e.part) {
       case OutputPart::Name: out.Name = text(groups.names, row, e.element); break;
       case OutputPart::StateL: out.StateL = text(groups.stateL, row, e.element); break;
@@ -363,7 +363,7 @@ void VOlderLayoutMap::OutputRows(const older::OutputRowSpec& spec, const OutputT
       case OutputPart::Mention: BitElement(mention, int(i), row, e.element); break;
       case OutputPart::Negate: BitElement(negate, int(i), row, e.element); break;
       case OutputPart::PulseLength:
-        if (int(i) < spec.pulseLengthRows)
+        if (int(i) < plan.pulseLengthRows)
           out.PulseLength->MakeDependant<VSettingByte2XmlForm>(analogxml::FindOrAddElement(row, e.element),
                                                                older::TenthsText, older::TenthsFromText);
         break;
@@ -374,11 +374,11 @@ void VOlderLayoutMap::OutputRows(const older::OutputRowSpec& spec, const OutputT
     const auto apart = [](VSettingVarByteArray* holder, VSettingVarByteArray* other) {
       if (holder && other) holder->MakeDependant<VSVBA_ConstraintDifPref>(other);
     };
-    if (spec.prefixes == older::CommandPrefixes::LaterAgainstEarlier) {
+    if (plan.prefixes == older::CommandPrefixes::LaterAgainstEarlier) {
       apart(out.StateH, out.StateL);
       apart(out.Pulse, out.StateL);
       apart(out.Pulse, out.StateH);
-    } else if (spec.prefixes == older::CommandPrefixes::EarlierAgainstLater) {
+    } else if (plan.prefixes == older::CommandPrefixes::EarlierAgainstLater) {
       apart(out.StateL, out.StateH);
       apart(out.StateL, out.Pulse);
       apart(out.StateH, out.Pulse);
@@ -392,32 +392,32 @@ void VOlderLayoutMap::OutputRows(const older::OutputRowSpec& spec, const OutputT
   for (VSettingVarByteArray* name : names) name->MakeDependant<VSVBA_ConstraintDifPrefX>(names);
 }
 
-void VOlderLayoutMap::PhoneRows(const older::PhoneRowSpec& spec, VESGDakGroup& numbers, VESGDakGroup* prefixes,
+void VOlderLayoutMap::PhoneRows(const older::PhoneRowPlan& plan, VESGDakGroup& numbers, VESGDakGroup* prefixes,
                                 VZelXmlNode* phones, std::span<older::PhoneRow> rows, const older::OptionByte& accept,
                                 const older::OptionByte& events)
 {
   VSettingTop& root = *Owner.SettingsRoot();
   for (size_t i = 0; i < rows.size(); ++i) {
-    VZelXmlNode* row = phones->AddChild(std::string(spec.element) + " name=\"T" +
-                                        std::to_string(int(i) + spec.firstNumber) + "\"");
+    VZelXmlNode* row = phones->AddChild(std::string(plan.element) + " name=\"T" +
+                                        std::to_string(int(i) + plan.firstNumber) + "\"");
     older::PhoneRow& phone = rows[i];
-    phone.Number = spec.pdu ? static_cast<VSettingVarByteArray*>(&root.Add(std::make_unique<VSVBA_TelNumPDU>()))
+    phone.Number = plan.pdu ? static_cast<VSettingVarByteArray*>(&root.Add(std::make_unique<VSVBA_TelNumPDU>()))
                             : &root.Add(std::make_unique<VSVBA_TelNumOpen>());
     numbers.addSubSetting(phone.Number->GetEep());
-    phone.Number->MakeDependant<VTelNum2XmlText>(analogxml::FindOrAddElement(row, "Phone"), spec.pdu);
+    phone.Number->MakeDependant<VTelNum2XmlText>(analogxml::FindOrAddElement(row, "Phone"), plan.pdu);
     const std::vector<VSettingVarByteArray*> number{phone.Number};
     for (const older::OptionByte* byte : {&accept, &events})
       byte->Byte->MakeDependant<VSB_ConstraintNStr2Bit>(ByteBits{uint8_t(1u << i), 0}, number, false);
     BitElement(accept, int(i), row, "AcceptSMSFrom");
-    if (spec.eventsTo) BitElement(events, int(i), row, "SendEventsTo");
+    if (plan.eventsTo) BitElement(events, int(i), row, "SendEventsTo");
     if (prefixes) phone.Prefix = &Text(*prefixes, row, "Prefix");
   }
 }
 
-void VOlderLayoutMap::PhoneRows(const older::PhoneRowSpec& spec, VESGDakGroup& numbers, VESGDakGroup* prefixes,
+void VOlderLayoutMap::PhoneRows(const older::PhoneRowPlan& plan, VESGDakGroup& numbers, VESGDakGroup* prefixes,
                                 VZelXmlNode* phones)
 {
-  PhoneRows(spec, numbers, prefixes, phones, Settings.Phones, Settings.Accept, Settings.Events);
+  PhoneRows(plan, numbers, prefixes, phones, Settings.Phones, Settings.Accept, Settings.Events);
 }
 
 VSettingBit& VOlderLayoutMap::AlwaysInternational(VZelXmlNode* general, bool pdu,

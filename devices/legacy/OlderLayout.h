@@ -81,7 +81,7 @@ enum class CommandPrefixes : uint8_t {
 
 // How a unit's digital-output rows differ. Every unit keeps its names and commands to letters,
 // digits and "_", takes reserved words off the names' start and keeps the names apart by prefix.
-struct OutputRowSpec {
+struct OutputRowPlan {
   std::vector<OutputElement> elements;  // the row's elements in file order; texts are made in it too
   CommandPrefixes prefixes = CommandPrefixes::None;
   bool lengthPrefixed = false;  // texts with a length byte instead of a closing zero
@@ -89,7 +89,7 @@ struct OutputRowSpec {
 };
 
 // How a unit's phone rows differ.
-struct PhoneRowSpec {
+struct PhoneRowPlan {
   const char* element = "Phone";  // the row element: "Phone" or "User"
   int firstNumber = 1;            // the file names row 0 "T0" or "T1"
   bool pdu = false;               // numbers as semi-octets, else as open text
@@ -201,20 +201,20 @@ protected:
   // unit's files name first, in their order; the rest follow.
   void InputRows(const InputTextGroups& groups, VZelXmlNode* inputs,
                  std::initializer_list<const char*> firstElements = {});
-  // The digital-output rows, one "DigitalOutput" each below `outputs`, as the unit's spec gives them.
+  // The digital-output rows, one "DigitalOutput" each below `outputs`, as the unit's plan gives them.
   // A row's pulse length is its byte, made before; a group a unit lacks is none.
   struct OutputTextGroups {
     VESGDakGroup *names, *stateL, *stateH, *pulses;
   };
-  void OutputRows(const older::OutputRowSpec& spec, const OutputTextGroups& groups, VZelXmlNode* outputs,
+  void OutputRows(const older::OutputRowPlan& plan, const OutputTextGroups& groups, VZelXmlNode* outputs,
                   std::span<older::OutputRow> rows, const older::OptionByte& mention,
                   const older::OptionByte& negate);
   // The phone rows below `phones`: the number, its accept and events bits (cleared while it is
   // empty) and, with a prefix group, its message prefix. Without rows: the module's phones and its
   // accept and events bytes.
-  void PhoneRows(const older::PhoneRowSpec& spec, VESGDakGroup& numbers, VESGDakGroup* prefixes, VZelXmlNode* phones,
+  void PhoneRows(const older::PhoneRowPlan& plan, VESGDakGroup& numbers, VESGDakGroup* prefixes, VZelXmlNode* phones,
                  std::span<older::PhoneRow> rows, const older::OptionByte& accept, const older::OptionByte& events);
-  void PhoneRows(const older::PhoneRowSpec& spec, VESGDakGroup& numbers, VESGDakGroup* prefixes, VZelXmlNode* phones);
+  void PhoneRows(const older::PhoneRowPlan& plan, VESGDakGroup& numbers, VESGDakGroup* prefixes, VZelXmlNode* phones);
   // The always-international bit (default on) with its element and the phone validators.
   VSettingBit& AlwaysInternational(VZelXmlNode* general, bool pdu, std::span<const older::PhoneRow> phones);
   void AlwaysInternational(VZelXmlNode* general, bool pdu);

@@ -74,14 +74,14 @@ namespace {
 using older::OutputPart;
 
 // The rows are numbered from 0 on the screen, the phones in the file too.
-const older::OutputRowSpec kKx2OutputRows{{{OutputPart::Name, "Name"},
+const older::OutputRowPlan kKx2OutputRows{{{OutputPart::Name, "Name"},
                                         {OutputPart::StateL, "StateL"},
                                         {OutputPart::StateH, "StateH"},
                                         {OutputPart::Pulse, "Impulse"},
                                         {OutputPart::Negate, "Negate"},
                                         {OutputPart::Mention, "InStateMessage"}},
                                        older::CommandPrefixes::LaterAgainstEarlier};
-const older::PhoneRowSpec kKx2PhoneRows{"Phone", 0, true};
+const older::PhoneRowPlan kKx2PhoneRows{"Phone", 0, true};
 
 } // namespace
 

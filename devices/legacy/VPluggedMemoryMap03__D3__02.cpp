@@ -53,13 +53,13 @@ namespace {
 using older::OutputPart;
 
 // No pulse commands and no pulse length; state H holds against state L.
-const older::OutputRowSpec kKx4OutputRows{{{OutputPart::Name, "Name"},
+const older::OutputRowPlan kKx4OutputRows{{{OutputPart::Name, "Name"},
                                            {OutputPart::StateL, "StateL"},
                                            {OutputPart::StateH, "StateH"},
                                            {OutputPart::Negate, "Negate"},
                                            {OutputPart::Mention, "InStateMessage"}},
                                           older::CommandPrefixes::LaterAgainstEarlier};
-const older::PhoneRowSpec kKx4PhoneRows{"Phone", 1, false};
+const older::PhoneRowPlan kKx4PhoneRows{"Phone", 1, false};
 
 } // namespace
 

@@ -81,7 +81,7 @@ bool Kx4xInputChoiceFromText(const std::string& text, uint8_t& value)
 }
 
 // An output is its pulse command and its negate bit.
-const older::OutputRowSpec kKx4xOutputRows{
+const older::OutputRowPlan kKx4xOutputRows{
     {{older::OutputPart::Pulse, "ImpulseCommand"}, {older::OutputPart::Negate, "Negate"}}};
 
 } // namespace

@@ -76,14 +76,14 @@ namespace {
 using older::OutputPart;
 
 // The outputs are the output group's, with its word pairs.
-const older::OutputRowSpec kKx6OutputRows{{{OutputPart::Name, "Name"},
+const older::OutputRowPlan kKx6OutputRows{{{OutputPart::Name, "Name"},
                                            {OutputPart::StateL, "StateL"},
                                            {OutputPart::StateH, "StateH"},
                                            {OutputPart::Pulse, "Impulse"},
                                            {OutputPart::Negate, "Negate"},
                                            {OutputPart::Mention, "InStateMessage"}},
                                           older::CommandPrefixes::EarlierAgainstLater};
-const older::PhoneRowSpec kKx6PhoneRows{"Phone", 1, false};
+const older::PhoneRowPlan kKx6PhoneRows{"Phone", 1, false};
 
 } // namespace
 

@@ -11,7 +11,7 @@
 namespace kxtest {
 namespace {
 
-struct RowSpecCase {
+struct RowPlanCase {
   const char* unit;
   uint32_t type;
   uint16_t version;
@@ -23,7 +23,7 @@ struct RowSpecCase {
   std::vector<std::string> loaded;
 };
 
-void PrintTo(const RowSpecCase& c, std::ostream* out) { *out << c.unit; }
+void PrintTo(const RowPlanCase& c, std::ostream* out) { *out << c.unit; }
 
 const std::vector<std::string> kGroupOutput{"Name",           "StateL",      "StateH", "Impulse",
                                             "InStateMessage", "PulseLength", "Negate"};
@@ -35,7 +35,7 @@ const std::vector<std::string> kLaterAgainstEarlier{"OO", "ONF", "ONEX"};
 // command.
 const std::vector<std::string> kEarlierAgainstLater{"ON", "OOE", "OOFX"};
 
-const RowSpecCase kRowSpecCases[] = {
+const RowPlanCase kRowPlanCases[] = {
     {"KX2_01DA02", 0x01DA02, 0x0200, {"Name", "StateL", "StateH", "Impulse", "Negate", "InStateMessage"},
      R"(Phone name="T0")", {"Phone", "AcceptSMSFrom", "SendEventsTo", "Prefix"}, kLaterAgainstEarlier},
     {"KX4_03D302", 0x03D302, 0x0105, {"Name", "StateL", "StateH", "Negate", "InStateMessage"},
@@ -70,7 +70,7 @@ VZelXmlNode* PhoneList(VZelXmlNode& configuration)
 }
 
 // The program's modules; the older layouts get frames that only stand in.
-class RowSpec : public ::testing::TestWithParam<RowSpecCase>, public OlderFrameLogHolder {
+class RowPlan : public ::testing::TestWithParam<RowPlanCase>, public OlderFrameLogHolder {
 protected:
   std::vector<ModuleClass> Modules()
   {
@@ -88,9 +88,9 @@ protected:
   }
 };
 
-TEST_P(RowSpec, RowsHoldTheUnitsElementsAndAFileLoadsAsItsWordPairsHold)
+TEST_P(RowPlan, RowsHoldTheUnitsElementsAndAFileLoadsAsItsWordPairsHold)
 {
-  const RowSpecCase& c = GetParam();
+  const RowPlanCase& c = GetParam();
   DeviceRig rig(Modules());
   ASSERT_EQ(rig.New(c.type, c.version >> 8, c.version & 0xFF), CreateeepGoOn);
   VZelXmlNode& configuration = Configuration(rig);
@@ -124,7 +124,7 @@ TEST_P(RowSpec, RowsHoldTheUnitsElementsAndAFileLoadsAsItsWordPairsHold)
   EXPECT_EQ(text("Name"), c.outputElements.front() == "Name" ? "Pump1" : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, RowSpec, ::testing::ValuesIn(kRowSpecCases),
+INSTANTIATE_TEST_SUITE_P(Units, RowPlan, ::testing::ValuesIn(kRowPlanCases),
                          [](const auto& info) { return std::string(info.param.unit); });
 
 } // namespace
