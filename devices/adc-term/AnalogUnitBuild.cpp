@@ -48,16 +48,6 @@ std::string UnitHex2(int n)
   return text;
 }
 
-// The outputs are the output group's; generation 3 gives every output its pulse length, the others
-// output 1 only.
-const older::OutputRowPlan kAnalogUnitOutputRows{{{older::OutputPart::Name, "Name"},
-                                                  {older::OutputPart::StateL, "StateL"},
-                                                  {older::OutputPart::StateH, "StateH"},
-                                                  {older::OutputPart::Pulse, "Impulse"},
-                                                  {older::OutputPart::Mention, "InStateMessage"},
-                                                  {older::OutputPart::PulseLength, "PulseLength"},
-                                                  {older::OutputPart::Negate, "Negate"}},
-                                                 older::CommandPrefixes::EarlierAgainstLater};
 
 const char* const kAnalogGroups[] = {"eeAinNames",  "eeAinStatesL", "eeAinStatesM", "eeAinStatesH",
                                      "eeAinMsgsML", "eeAinMsgsLM",  "eeAinMsgsHM",  "eeAinMsgsMH"};
@@ -344,7 +334,8 @@ void VAnalogUnitMap::BuildOutputs(const TUnitBuild& b)
   VESGDakGroup& doutStatesH = StringGroup("eeDoutStatesH");
   VESGDakGroup& doutStatesL = StringGroup("eeDoutStatesL");
   VESGDakGroup& doutImps = StringGroup("eeDoutImps");
-  older::OutputRowPlan plan = kAnalogUnitOutputRows;
+  // The output group's rows; generation 3 gives every output its pulse length, the others output 1 only.
+  older::OutputRowPlan plan = older::kOutputGroupRows;
   plan.lengthPrefixed = g3;
   plan.pulseLengthRows = g3 || b.profile.EveryPulseLength ? int(u.Outputs.size()) : 1;
   OutputRows(plan, {&doutNames, &doutStatesL, &doutStatesH, &doutImps}, outputs, u.Outputs, u.DoutMention,

@@ -108,15 +108,6 @@ private:
   VZelXmlNode* Node;
 };
 
-// The outputs are the output group's, each with its own pulse length; the page never shows them.
-const older::OutputRowPlan kKxtermOutputRows{{{older::OutputPart::Name, "Name"},
-                                              {older::OutputPart::StateL, "StateL"},
-                                              {older::OutputPart::StateH, "StateH"},
-                                              {older::OutputPart::Pulse, "Impulse"},
-                                              {older::OutputPart::Mention, "InStateMessage"},
-                                              {older::OutputPart::PulseLength, "PulseLength"},
-                                              {older::OutputPart::Negate, "Negate"}},
-                                             older::CommandPrefixes::EarlierAgainstLater};
 
 } // namespace
 
@@ -266,7 +257,7 @@ void VPluggedMemoryMap31__D3__82::Build(uint32_t typeCode, int major)
   VESGDakGroup& statesH = StringGroup("eeDoutStatesH");
   VESGDakGroup& statesL = StringGroup("eeDoutStatesL");
   VESGDakGroup& pulses = StringGroup("eeDoutImps");
-  OutputRows(kKxtermOutputRows, {&names, &statesL, &statesH, &pulses}, outputs, s.Outputs, s.DoutMention,
+  OutputRows(older::kOutputGroupRows, {&names, &statesL, &statesH, &pulses}, outputs, s.Outputs, s.DoutMention,
              s.DoutNegate);
 
   VZelXmlNode* inits = general->AddChild("InitStrings");

@@ -181,6 +181,15 @@ private:
 
 } // namespace
 
+const older::OutputRowPlan older::kOutputGroupRows{{{OutputPart::Name, "Name"},
+                                                     {OutputPart::StateL, "StateL"},
+                                                     {OutputPart::StateH, "StateH"},
+                                                     {OutputPart::Pulse, "Impulse"},
+                                                     {OutputPart::Mention, "InStateMessage"},
+                                                     {OutputPart::PulseLength, "PulseLength"},
+                                                     {OutputPart::Negate, "Negate"}},
+                                                    CommandPrefixes::EarlierAgainstLater};
+
 std::string older::LiveText(const VSettingVarByteArray* text) { return text ? text->GetBytes() : std::string(); }
 
 VOlderLayoutMap::VOlderLayoutMap(VUniModule& owner, int enabled, int brandVariant, OlderFrameFactory frameFactory)

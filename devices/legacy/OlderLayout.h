@@ -88,6 +88,10 @@ struct OutputRowPlan {
   int pulseLengthRows = kRows;  // the outputs, from the first, whose pulse length has its element
 };
 
+// The output group's rows, as the 31-D3-82 and the analog units file them; the page never shows
+// the pulse lengths.
+extern const OutputRowPlan kOutputGroupRows;
+
 // How a unit's phone rows differ.
 struct PhoneRowPlan {
   const char* element = "Phone";  // the row element: "Phone" or "User"
