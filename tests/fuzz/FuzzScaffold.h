@@ -94,6 +94,22 @@ public:
   uint32_t tick = 0xFFFF0000u;
 };
 
+// Saving stamps the device clock fields with the PC clock, so two saves a second apart differ; the
+// targets that compare saves hold the date still while ticks keep running.
+class StillDate : public platform::ClockSource {
+public:
+  StillDate() { platform::SetClockSource(this); }
+  ~StillDate() override { platform::SetClockSource(nullptr); }
+  StillDate(const StillDate&) = delete;
+  StillDate& operator=(const StillDate&) = delete;
+  uint32_t Tick() override { return tick_ += 10; }
+  platform::TDateTime LocalNow() override { return 46000.5; }
+  platform::TDateTime UtcNow() override { return 46000.5; }
+
+private:
+  uint32_t tick_ = 0;
+};
+
 // A fake line under a distributor, its clock stepped by the rig.
 class LineRig {
 public:

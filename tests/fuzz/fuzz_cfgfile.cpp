@@ -156,6 +156,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   if (size < 1) return 0;
+  const fuzz::StillDate still;
   const Kind kind = Kind(data[0] & 1);
   const fuzz::Input rest = fuzz::Text(data + 1, size - 1);
   const std::string file = data[0] & 0x80 ? std::string(rest)

@@ -74,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   if (size < 1) return 0;
   fuzz::QuietNotes quiet;
+  const fuzz::StillDate still;
   const fuzz::Input rest = fuzz::Text(data + 1, size - 1);
   const std::vector<std::string>& images = NewImages();
   const std::string file = data[0] & 0x80 ? std::string(rest) : fuzz::Edited(images[data[0] % images.size()], rest);
