@@ -6,6 +6,7 @@
 #include "analog/ui/AnaBindings.h"
 #include "analog/ui/AnalogUi.h"
 #include "foundation/ZelFormat.h"
+#include "foundation/ui/ZelFormUtils.h"
 #include "lists/ui/VActionList2Form.h"
 #include "model/ModelServices.h"
 #include "model/VSettingVarByteArray.h"
@@ -112,7 +113,7 @@ bool StartsEdit(char16_t key)
 void SetFontColour(QWidget* w, const QColor& colour)
 {
   QPalette pal = w->palette();
-  pal.setColor(QPalette::Text, colour);
+  SetLiveColour(pal, QPalette::Text, colour);
   w->setPalette(pal);
 }
 

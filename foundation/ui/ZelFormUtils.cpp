@@ -100,11 +100,17 @@ void ApplyFontColour(QWidget* control, uint32_t color)
   QPalette pal = control->palette();
   if (pal.color(QPalette::WindowText) == wanted && pal.color(QPalette::Text) == wanted) return;
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-    pal.setColor(role, wanted);
+    SetLiveColour(pal, role, wanted);
   control->setPalette(pal);
 }
 
 } // namespace
+
+void SetLiveColour(QPalette& palette, QPalette::ColorRole role, const QColor& colour)
+{
+  palette.setColor(QPalette::Active, role, colour);
+  palette.setColor(QPalette::Inactive, role, colour);
+}
 
 void SetFontColor(QWidget* control, uint32_t color) { ApplyFontColour(control, color); }
 void SetEditFontColor(QWidget* control, uint32_t color) { ApplyFontColour(control, color); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPalette>
 #include <QRect>
 #include <QWidget>
 #include <cstdint>
@@ -27,6 +28,10 @@ void KeepCaptionOnScreen(QWidget* form, int margin);
 QWidget* FindControlByHandle(QWidget* control, WId handle);
 // The first form among the component and its owners.
 platform::Form* OwnerForm(QObject* component);
+
+// Sets a colour of an enabled control (active and inactive window) and leaves the disabled look to
+// the style, so that a disabled control never looks editable.
+void SetLiveColour(QPalette& palette, QPalette::ColorRole role, const QColor& colour);
 
 // Font colours as Windows colour values (red in the low byte; system colours restore the default).
 void SetFontColor(QWidget* control, uint32_t color);

@@ -1,5 +1,6 @@
 #include "lists/ui/TActionMemo.h"
 
+#include "foundation/ui/ZelFormUtils.h"
 #include "platform/UiText.h"
 
 #include <QApplication>
@@ -55,7 +56,7 @@ void TActionMemo::SetFontColour(TColor colour)
 {
   Colour = colour;
   QPalette p = palette();
-  p.setColor(QPalette::Text, colour == clWindowText ? QApplication::palette().color(QPalette::Text)
+  SetLiveColour(p, QPalette::Text, colour == clWindowText ? QApplication::palette().color(QPalette::Text)
                                                     : QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF),
                                                              int((colour >> 16) & 0xFF)));
   setPalette(p);

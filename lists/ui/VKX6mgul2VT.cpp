@@ -1,6 +1,7 @@
 #include "lists/ui/VKX6mgul2VT.h"
 
 #include "foundation/ZelUtils.h"
+#include "foundation/ui/ZelFormUtils.h"
 #include "lists/UserTreeRules.h"
 #include "lists/VMostGlobalUserList.h"
 #include "model/VSVBA_TelNum.h"
@@ -41,7 +42,7 @@ QColor MarkColour(TCellMark mark, const QColor& normal)
 void SetFontColour(QWidget* w, const QColor& colour)
 {
   QPalette p = w->palette();
-  p.setColor(QPalette::Text, colour);
+  SetLiveColour(p, QPalette::Text, colour);
   w->setPalette(p);
 }
 

@@ -21,7 +21,7 @@ constexpr int kMaxEditLength = 254;
 void SetBackground(QWidget* control, QPalette::ColorRole source)
 {
   QPalette pal = control->palette();
-  pal.setColor(QPalette::Base, QPalette().color(source));
+  SetLiveColour(pal, QPalette::Base, QPalette().color(source));
   control->setPalette(pal);
 }
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,6 +128,22 @@ TEST(FormUtils, FontColourSetsRgbAndRestoresSystemColour)
   EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(255, 0, 0));
   SetEditFontColor(&label, 0x80000008);
   EXPECT_EQ(label.palette().color(QPalette::WindowText), QPalette().color(QPalette::WindowText));
+}
+
+// A state colour (a changed or a default value) must not make a disabled edit look editable.
+TEST(FormUtils, ColoursLeaveTheDisabledLookToTheStyle)
+{
+  QLineEdit edit;
+  const QPalette plain = edit.palette();
+  SetEditFontColor(&edit, 0x00FF0000);  // blue
+  QPalette pal = edit.palette();
+  SetLiveColour(pal, QPalette::Base, Qt::yellow);
+  edit.setPalette(pal);
+  for (QPalette::ColorRole role : {QPalette::Text, QPalette::Base}) {
+    EXPECT_EQ(edit.palette().color(QPalette::Disabled, role), plain.color(QPalette::Disabled, role)) << role;
+    EXPECT_NE(edit.palette().color(QPalette::Active, role), plain.color(QPalette::Active, role)) << role;
+    EXPECT_EQ(edit.palette().color(QPalette::Inactive, role), edit.palette().color(QPalette::Active, role)) << role;
+  }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "widgets/ui/MFEdit.h"
 
+#include "foundation/ui/ZelFormUtils.h"
 #include "platform/UiText.h"
 #include "widgets/ui/VSTEdit.h"
 
@@ -78,8 +79,8 @@ QColor TMFColours::Color() const { return control_.palette().color(QPalette::Bas
 void TMFColours::SetColor(const QColor& color)
 {
   QPalette p = control_.palette();
-  p.setColor(QPalette::Base, color);
-  p.setColor(QPalette::Button, color);
+  SetLiveColour(p, QPalette::Base, color);
+  SetLiveColour(p, QPalette::Button, color);
   control_.setPalette(p);
   parentColor_ = false;
 }
@@ -89,7 +90,7 @@ void TMFColours::SetParentColor(bool on)
   parentColor_ = on;
   if (on && control_.parentWidget()) {
     QPalette p = control_.palette();
-    p.setColor(QPalette::Base, control_.parentWidget()->palette().color(QPalette::Window));
+    SetLiveColour(p, QPalette::Base, control_.parentWidget()->palette().color(QPalette::Window));
     control_.setPalette(p);
   }
 }
