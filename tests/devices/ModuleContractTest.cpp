@@ -389,7 +389,9 @@ TEST_P(BackToBackOverPty, ATransferPressedWhileTheConnectionWindsDownRuns)
   // Protocol 3 ends a connection without a word to the device: there is nothing to meet.
   EXPECT_EQ(run.metWindDown, GetParam().protocol == 3 ? 0 : 3);
   VPluggedMemoryMap& m = *pc.controller->CurrentModule();
-  if (m.StationName) EXPECT_EQ(m.StationName->GetBytes(), "QUICK 7");
+  if (m.StationName) {
+    EXPECT_EQ(m.StationName->GetBytes(), "QUICK 7");
+  }
 }
 
 // The 19-D3-82's event recipients, as read from the device, are what it holds, not an edit.
