@@ -293,6 +293,16 @@ void VUniModule::StepState()
     }
   }
   // 5
+  // The press remembered while the last connection wound down: an engine that carried on by itself
+  // (a reconnection) holds it; one that is down connects again, and so does the controller.
+  const TConnState conn = Engine->GetConnState();
+  if (MetaState != StateDisconnecting_ && conn != ConnStateDisconnecting && conn != ConnStateDisconnected)
+    PressWhileWindingDown = false;
+  if (MetaState == StateDisconnecting_ && conn == ConnStateDisconnected && std::exchange(PressWhileWindingDown, false) &&
+      (Engine->ConnectRequest || Engine->ReadRequest || Engine->WriteRequest)) {
+    Log("Connect again");
+    StartConnecting();
+  }
   if (MetaState == StateDisconnecting_ || MetaState == StateDiscon || MetaState == StateDeleting) {
     if (Engine->GetConnState() == ConnStateDisconnected) {
       Engine->SetActivity(kxuniOff);
@@ -655,27 +665,41 @@ void VUniModule::Read()
   if (Services.window && !Services.window->ConfirmDiscard()) return;
   Image->ClearMirrorTags();
   Image->ClearShowingTags();
-  if (MetaState == StateDiscon) {
-    ConnectionAttempted = true;
-    LostLineReason.clear();
-    MetaState = StateConnecting_;
-    if (Services.window) Services.window->SetSerialSignals();
-    StepState();
-  }
+  PressStartsConnection();
   Engine->Read();
 }
 
 void VUniModule::Write()
 {
   Image->ClearMirrorTags();
-  if (MetaState == StateDiscon) {
-    ConnectionAttempted = true;
-    LostLineReason.clear();
-    MetaState = StateConnecting_;
-    if (Services.window) Services.window->SetSerialSignals();
-    StepState();
-  }
+  PressStartsConnection();
   Engine->Write();
+}
+
+void VUniModule::PressStartsConnection()
+{
+  if (MetaState == StateDiscon) {
+    StartConnecting();
+    StepState();
+  } else if (WindingDown()) {
+    // The engine takes the request and connects again once it is down, but the wind-down would
+    // end in StateDiscon and close the port under it: the new connection is taken up there.
+    PressWhileWindingDown = true;
+  }
+}
+
+void VUniModule::StartConnecting()
+{
+  ConnectionAttempted = true;
+  LostLineReason.clear();
+  MetaState = StateConnecting_;
+  if (Services.window) Services.window->SetSerialSignals();
+}
+
+bool VUniModule::WindingDown() const
+{
+  if (!DirectLine() || MetaState == StateDeleting || MetaState == StateDeleted) return false;
+  return MetaState == StateDisconnecting_ || Engine->GetConnState() == ConnStateDisconnecting;
 }
 
 void VUniModule::CancelTransfer() { Engine->CancelTransfer(); }

@@ -205,6 +205,11 @@ private:
   bool IsDetector(const TKXUniversal* engine) const;
   bool Busy() const;
   bool DirectLine() const;
+  // Read or Write pressed: from StateDiscon a connection starts; while the last one winds down the
+  // press is remembered for when it is down.
+  void PressStartsConnection();
+  void StartConnecting();
+  bool WindingDown() const;
   void StopModem();
   void HangUpCalls();
   void Log(const std::string& line);
@@ -297,6 +302,8 @@ private:
   int CurrentIndex = -1;
   int LastStatusImage = -1;
   const TKXUniversal* DisconnectedAtLastTick = nullptr;  // compared only, never dereferenced
+  // Read or Write was pressed while the last connection wound down (direct line).
+  bool PressWhileWindingDown = false;
   // A connection was asked for; an unattended run it ends without a result has failed.
   bool ConnectionAttempted = false;
   // The port has been open since it last closed: only such a port can be lost; one that never

@@ -49,7 +49,10 @@ public:
   void SetConnectButton(const std::string& c) override { connectCaption = c; }
   void SetConnectionLabel(const std::string& t) override { connectionLabel = t; }
   void SetCancelEnabled(bool e) override { cancelEnabled = e; }
-  void EnableReadWrite() override {}
+  void EnableReadWrite() override
+  {
+    if (onReadWriteEnabled) onReadWriteEnabled();
+  }
   void SetStatusImage(int i) override { statusImages.push_back(i); }
   void ShowChannelState() override {}
   void SetSerialSignals() override { ++serialSignals; }
@@ -119,6 +122,8 @@ public:
   int serialSignals = 0;
   std::vector<std::string> terminal, brand, appBoxes;
   bool discardOk = true;
+  // Runs whenever the controller enables the Read and Write buttons (every meta-state step).
+  std::function<void()> onReadWriteEnabled;
   std::vector<QObject*> attached;
   std::vector<NewConfigurationItem> menu;
   std::map<std::string, std::string> commandLine;

@@ -330,6 +330,70 @@ TEST_P(ModuleOverPty, AConfigurationWrittenReadsBackTheSame)
   EXPECT_EQ(std::vector<uint8_t>(held.begin(), held.begin() + long(image.size())), image);
 }
 
+// Transfers pressed one after another, each from the event loop the moment the connection of the one
+// before starts to wind down (the device reset or logged out); each one's result messages, and how
+// many of the presses met the wind-down.
+struct BackToBack {
+  std::vector<std::vector<std::string>> results;
+  int metWindDown = 0;
+};
+
+BackToBack PressBackToBack(PtyControllerBase& pc, const std::vector<bool>& writes)
+{
+  BackToBack run;
+  QObject guard;
+  bool posted = false;
+  const auto windingDown = [&] { return pc.controller->GetEngine()->GetConnState() == ConnStateDisconnecting; };
+  const auto press = [&](bool write) {
+    pc.messages.messages.clear();
+    if (!write) {
+      pc.controller->Read();
+      return;
+    }
+    VPluggedMemoryMap& m = *pc.controller->CurrentModule();
+    if (m.StationName) m.StationName->SetValue("QUICK 7");
+    pc.controller->SettingsRoot()->RequestAccept();
+    pc.controller->Write();
+  };
+  pc.window.onReadWriteEnabled = [&] {
+    if (posted || pc.messages.messages.empty() || run.results.size() + 1 >= writes.size() || !windingDown()) return;
+    posted = true;
+    QTimer::singleShot(0, &guard, [&] {
+      posted = false;
+      run.metWindDown += windingDown();
+      run.results.push_back(pc.messages.Texts());
+      press(writes[run.results.size()]);
+    });
+  };
+  press(writes.front());
+  RunUntil([&] { return run.results.size() + 1 == writes.size() && !pc.messages.messages.empty(); }, 30000);
+  pc.window.onReadWriteEnabled = nullptr;
+  run.results.push_back(pc.messages.Texts());
+  return run;
+}
+
+class BackToBackOverPty : public ModuleOverPty {};
+
+// A user who presses Read or Write again at once gets the transfer, not a device that "stopped
+// responding": the controller follows the engine into the new connection instead of closing the port
+// under it.
+TEST_P(BackToBackOverPty, ATransferPressedWhileTheConnectionWindsDownRuns)
+{
+  Simulator sim(SimulatorArgs());
+  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start: " << sim.process.readAllStandardError().toStdString();
+  PtyControllerBase pc(sim.path, DeviceModuleClasses(Answering(Row())));
+  pc.options.password = "1234";
+  const std::vector<std::string> read{"EepReadOK"}, written{"EepWriteOK"};
+  const BackToBack run = PressBackToBack(pc, {false, false, true, false});
+  EXPECT_EQ(run.results, (std::vector<std::vector<std::string>>{read, read, written, read}));
+  // Protocol 3 ends a connection without a word to the device: there is nothing to meet.
+  EXPECT_EQ(run.metWindDown, GetParam().protocol == 3 ? 0 : 3);
+  VPluggedMemoryMap& m = *pc.controller->CurrentModule();
+  if (m.StationName) {
+    EXPECT_EQ(m.StationName->GetBytes(), "QUICK 7");
+  }
+}
+
 // The 19-D3-82's event recipients, as read from the device, are what it holds, not an edit.
 TEST(AnalogUnitOverPty, RecipientsReadLeaveNothingToSave)
 {
@@ -357,6 +421,19 @@ TEST(AnalogUnitOverPty, RecipientsReadLeaveNothingToSave)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ModuleOverPty, ::testing::ValuesIn(LineRows()), [](const auto& info) {
+  return RowName(info.param.row) + "_protocol" + std::to_string(info.param.protocol);
+});
+
+// One type on each protocol: the 24-input 07-D3-02 on 2, the A4-D3-80 on 3, 4 and 5.
+std::vector<LineRow> BackToBackRows()
+{
+  std::vector<LineRow> rows;
+  for (const LineRow& r : LineRows())
+    if ((r.row.row.type == 0x07D302 && r.row.row.variant.empty()) || r.row.row.type == 0xA4D380) rows.push_back(r);
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, BackToBackOverPty, ::testing::ValuesIn(BackToBackRows()), [](const auto& info) {
   return RowName(info.param.row) + "_protocol" + std::to_string(info.param.protocol);
 });
 
