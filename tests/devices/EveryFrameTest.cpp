@@ -1,7 +1,6 @@
 // Every device type's pages in the program's main window, in each language: no key or wheel turn
 // on the tab bar reaches a page the device does not have, and no such page takes edits; every button
-// of the pages does something when clicked; no text
-// falls back to the built-in Czech. With KX_SCREENSHOT_DIR set, every shown page goes there as PNG.
+// of the pages does something when clicked; no text falls back to the built-in Czech. With KX_SCREENSHOT_DIR set, every shown page goes there as PNG.
 #include "controller/VUniModule.h"
 #include "controller/ui/AppServices.h"
 #include "controller/ui/TFormMain.h"
