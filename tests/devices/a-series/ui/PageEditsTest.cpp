@@ -489,6 +489,65 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
               c.name, count.checks, count.combos, count.tracks, count.texts, count.refused, phones.size(), dialogEdited.size());
 }
 
+// A number that cannot be coded, typed into a phone field and left with Tab: it stays as typed, red
+// and pending, the user is told, and Write never sends a cut form of it; the device keeps the number
+// it had.
+TEST(RefusedPhone, StaysRedIsReportedAndIsNeverWrittenCut)
+{
+  kxtest::DevsimPty sim({"--type", "01-DA-01"});
+  ASSERT_FALSE(sim.path.empty());
+  std::string path, before;
+  {
+    kxtest::ProgramWindow program({"/PORT=" + sim.path});
+    TFormMain& form = program.form;
+    ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
+    ASSERT_TRUE(Transfer(form, &TFormMain::ReadEEPROMClick));
+    DevicePageFrame* frame = ShownFrame(form);
+    ASSERT_TRUE(frame);
+    QLineEdit* phone = nullptr;
+    QTabWidget& pages = *Pages(*frame);
+    for (int i = 0; i < pages.count() && !phone; ++i) {
+      if (!pages.isTabVisible(i)) continue;
+      pages.setCurrentIndex(i);
+      QApplication::processEvents();
+      for (QLineEdit* e : pages.widget(i)->findChildren<QLineEdit*>())
+        if (e->objectName().startsWith("EditPhoneNumber") && e->isVisible() && Bound(e)) {
+          phone = e;
+          break;
+        }
+    }
+    ASSERT_TRUE(phone);
+    path = ControlPath(phone, frame);
+    // A number the device holds, then the one it cannot take: a letter in it.
+    phone->setFocus();
+    phone->selectAll();
+    QTest::keyClicks(phone, "+420777111333");
+    Commit(phone);
+    before = Snapshot(*frame)[path];
+    ASSERT_EQ(before, "'+420777111333'");
+    program.boxes.Expect("+420 777 12a 333", 1);
+    phone->setFocus();
+    phone->selectAll();
+    QTest::keyClicks(phone, "+420 777 12a 333");
+    LeaveControl(phone);
+    EXPECT_EQ(phone->text().toStdString(), "+420 777 12a 333");
+    EXPECT_TRUE(ShowsRed(phone));
+    EXPECT_EQ(program.boxes.shown.size(), 1u);
+    // Still pending after a look at every page and after Write, which sends the number in force.
+    Snapshot(*frame);
+    ASSERT_TRUE(Transfer(form, &TFormMain::WriteEEPROMClick));
+    EXPECT_EQ(phone->text().toStdString(), "+420 777 12a 333");
+    EXPECT_TRUE(ShowsRed(phone));
+    EXPECT_EQ(program.boxes.shown.size(), 1u);
+  }
+  kxtest::ProgramWindow fresh({"/PORT=" + sim.path});
+  ASSERT_TRUE(RunUntil([&] { return fresh.form.IsRunning(); }, 5000));
+  ASSERT_TRUE(Transfer(fresh.form, &TFormMain::ReadEEPROMClick));
+  DevicePageFrame* frame = ShownFrame(fresh.form);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(Snapshot(*frame)[path], before);
+}
+
 // The newer layout (A-series, B5) and the older one (legacy and analog units, terminals) run as two
 // entries, side by side.
 class PageEdits : public ::testing::TestWithParam<PageEditCase> {};
