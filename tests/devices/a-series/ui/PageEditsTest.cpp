@@ -1,6 +1,7 @@
 // Every device's pages driven as a user drives them: each bound control of each page is changed
 // through its widget (clicks and keys), the configuration is written into kx-devsim serving that
-// device, and a fresh program that reads the device back must show the same on every control.
+// device, and a fresh program that reads the device back must show the same on every control, in
+// the analog-input dialog and in the first action list.
 #include "ProgramWindow.h"
 #include "analog/ui/TFormAnaIn.h"
 #include "analog/ui/TFormAnaIn7.h"
@@ -9,6 +10,12 @@
 #include "devices/a-series/ui/TFrameKXA7.h"
 #include "devices/pages/ui/DevicePageFrame.h"
 #include "foundation/ui/TIACheckControl.h"
+#include "lists/ui/ListDialogs.h"
+#include "lists/ui/TActionMemo.h"
+#include "lists/ui/TFormActionList.h"
+#include "lists/ui/TFormChooseActionKindV2.h"
+#include "lists/ui/TFormKX6act.h"
+#include "lists/ui/VKX6UserList2Form.h"
 #include "model/ui/ControlEvents.h"
 #include "platform/ui/VirtualTree.h"
 #include "support/DevsimPty.h"
@@ -23,8 +30,10 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSlider>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -385,6 +394,83 @@ std::map<std::string, std::string> DialogSnapshot(QWidget& dialog)
   return shown;
 }
 
+// Shows the page that holds `w`.
+void ShowPageOf(DevicePageFrame& frame, const QWidget* w)
+{
+  QTabWidget& pages = *Pages(frame);
+  for (int i = 0; i < pages.count(); ++i)
+    if (pages.widget(i)->isAncestorOf(w)) pages.setCurrentIndex(i);
+  QApplication::processEvents();
+}
+
+// The frame's first button that opens an action list (its glyph tells), with its path.
+QAbstractButton* ActionListButton(DevicePageFrame& frame, const std::string& path = {})
+{
+  QTabWidget& pages = *Pages(frame);
+  for (int i = 0; i < pages.count(); ++i) {
+    if (!pages.isTabVisible(i)) continue;
+    for (QAbstractButton* b : pages.widget(i)->findChildren<QAbstractButton*>())
+      if (b->property("glyph").toString().startsWith("GLYPH_KLIC") &&
+          (path.empty() ? !b->isHidden() && b->isEnabled() : ControlPath(b, &frame) == path)) {
+        ShowPageOf(frame, b);
+        if (b->isVisible()) return b;
+      }
+  }
+  return nullptr;
+}
+
+// What the action-list window shows of the list the button opens: its enable box and each row's
+// cells; it closes with Cancel.
+std::vector<std::string> ActionRows(TFormActionList& window, QAbstractButton& button)
+{
+  QTest::mouseClick(&button, Qt::LeftButton);
+  std::vector<std::string> rows;
+  if (!window.isVisible()) return rows;
+  rows.push_back(window.CheckEnabled->isChecked() ? "[x]" : "[ ]");
+  platform::VirtualStringTree& t = *window.VSTActions;
+  for (uint32_t r = 0; r < t.RootNodeCount(); ++r) {
+    std::string row;
+    for (int c = 0; c < std::max(1, t.ColumnCount()); ++c) row += t.Text(t.Child(nullptr, r), c) + "|";
+    rows.push_back(row);
+  }
+  QTest::mouseClick(window.BtnCancel, Qt::LeftButton);
+  return rows;
+}
+
+// Adds an SMS action to the frame's first action list as a user does: the list's button, Add, the
+// kind picked in the chooser, a text typed and the first user chosen in the action's editor, OK in
+// both windows. The button's path with what the window then shows; nothing where the frame has none.
+std::pair<std::string, std::vector<std::string>> AddSmsAction(kxtest::ProgramWindow& program, DevicePageFrame& frame)
+{
+  QAbstractButton* button = ActionListButton(frame);
+  if (!button) return {};
+  TFormActionList& window = *program.dialogs.Lists->ActionList;
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_TRUE(window.isVisible()) << ControlPath(button, &frame);
+  if (!window.isVisible()) return {};
+  TFormChooseActionKindV2& chooser = *program.dialogs.Lists->ChooseActionKind;
+  QTimer::singleShot(0, &chooser, [&chooser] {
+    chooser.VirtualStringTree1->SetFocusedNode(chooser.VirtualStringTree1->Child(nullptr, 0));
+    QTest::mouseClick(chooser.BtnOk, Qt::LeftButton);
+  });
+  QTest::mouseClick(window.BtnAdd, Qt::LeftButton);
+  auto* editor = dynamic_cast<TFormKX6actSMS*>(SharedPickerWindow());
+  EXPECT_TRUE(editor && editor->isVisible());
+  if (editor) {
+    editor->Memo1->setFocus();
+    QTest::keyClicks(editor->Memo1, "DOOR OPEN");
+    if (editor->VSTAvailable->RootNodeCount() > 0) {
+      platform::VirtualNode* first = editor->VSTAvailable->Child(nullptr, 0);
+      editor->VSTAvailable->SetFocusedNode(first);
+      editor->VSTAvailable->SetSelected(first, true);
+      QTest::mouseClick(editor->BtnSelect, Qt::LeftButton);
+    }
+    QTest::mouseClick(editor->BtnOK, Qt::LeftButton);
+  }
+  QTest::mouseClick(window.BtnOk, Qt::LeftButton);
+  return {ControlPath(button, &frame), ActionRows(window, *button)};
+}
+
 // Runs the read or the write the call starts until the message window tells its result.
 bool Transfer(TFormMain& form, void (TFormMain::*start)(), int ms = 60000)
 {
@@ -407,6 +493,7 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
   EditCount count;
   bool hasUsers = false;
   std::map<std::string, std::string> dialogEdited, phones;
+  std::pair<std::string, std::vector<std::string>> actions;
   {
     kxtest::ProgramWindow program({"/PORT=" + sim.path});
     TFormMain& form = program.form;
@@ -440,6 +527,8 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
       EXPECT_EQ(LastUser(users), kUserShown);
       hasUsers = true;
     }
+    // After the user: the action's editor offers the users to choose from.
+    actions = AddSmsAction(program, *frame);
     edited = Snapshot(*frame);
     EXPECT_NE(edited, read) << "nothing was edited";
     if (const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR"); !dir.isEmpty())
@@ -469,6 +558,11 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
   if (hasUsers) {
     EXPECT_EQ(LastUser(FindUserTable(*frame)), kUserShown);
   }
+  if (!actions.first.empty()) {
+    QAbstractButton* button = ActionListButton(*frame, actions.first);
+    ASSERT_TRUE(button) << actions.first;
+    EXPECT_EQ(ActionRows(*fresh.dialogs.Lists->ActionList, *button), actions.second) << actions.first;
+  }
   if (!dialogEdited.empty()) {
     const AnalogDialog dialog = OpenAnalogDialog(fresh, *frame);
     ASSERT_TRUE(dialog.window);
@@ -485,8 +579,9 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
     if (it == back.end()) ADD_FAILURE() << path << " is not shown after the read";
     else if (it->second != shown) ADD_FAILURE() << path << " was " << shown << ", read back " << it->second;
   }
-  std::printf("%s: %d check boxes, %d combo boxes, %d track bars, %d texts changed, %d texts refused, %zu phones typed, %zu dialog controls\n",
-              c.name, count.checks, count.combos, count.tracks, count.texts, count.refused, phones.size(), dialogEdited.size());
+  std::printf("%s: %d check boxes, %d combo boxes, %d track bars, %d texts changed, %d texts refused, %zu phones typed, %zu dialog controls, %zu action rows\n",
+              c.name, count.checks, count.combos, count.tracks, count.texts, count.refused, phones.size(), dialogEdited.size(),
+              actions.second.size());
 }
 
 // A number that cannot be coded, typed into a phone field and left with Tab: it stays as typed, red
