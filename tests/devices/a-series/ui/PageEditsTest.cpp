@@ -17,6 +17,7 @@
 #include "lists/ui/TFormKX6act.h"
 #include "lists/ui/VKX6UserList2Form.h"
 #include "model/ui/ControlEvents.h"
+#include "platform/MessageBox.h"
 #include "platform/ui/VirtualTree.h"
 #include "support/DevsimPty.h"
 #include "support/RunUntil.h"
@@ -339,7 +340,7 @@ void EditAll(QWidget& root, QWidget& frame, bool boxes, int& n, EditCount& count
   for (QWidget* w : root.findChildren<QWidget*>()) {
     // Enter in a dialog's field is its OK: the user opens it again for the next field.
     if (reopen && !root.isVisible()) reopen();
-    // A kind asks first and brings the kind's defaults: the dialog's own tests cover it.
+    // A kind asks first and brings the kind's defaults: it is changed once, before the rest.
     if (w->objectName().startsWith("ComboAinKind")) continue;
     if (!w->isVisible() || !w->isEnabled() || !Bound(w) || IsBox(w) != boxes || Shown(w).empty() ||
         !EditControl(w, n++, count))
@@ -376,6 +377,23 @@ AnalogDialog OpenAnalogDialog(kxtest::ProgramWindow& program, DevicePageFrame& f
   return {};
 }
 
+// The input's kind, changed to the next one in the dialog's kind box after "Yes" to the question:
+// the new kind's levels, zones and delays are then the ones edited.
+void ChangeAnalogKind(kxtest::ProgramWindow& program, QWidget& dialog)
+{
+  for (QComboBox* kind : dialog.findChildren<QComboBox*>())
+    if (kind->objectName().startsWith("ComboAinKind") && kind->isVisible() && kind->isEnabled() &&
+        kind->count() > 1) {
+      const QString before = kind->currentText();
+      program.boxes.Expect("change the type of the input?", platform::IDYES);
+      kind->setFocus();
+      QTest::keyClick(kind, kind->currentIndex() + 1 < kind->count() ? Qt::Key_Down : Qt::Key_Up);
+      Commit(kind);
+      EXPECT_NE(kind->currentText(), before);
+      return;
+    }
+}
+
 void CloseAnalogDialog(const AnalogDialog& dialog)
 {
   if (dialog.ok) QTest::mouseClick(dialog.ok, Qt::LeftButton);
@@ -387,7 +405,7 @@ std::map<std::string, std::string> DialogSnapshot(QWidget& dialog)
 {
   std::map<std::string, std::string> shown;
   for (QWidget* w : dialog.findChildren<QWidget*>())
-    if (w->isVisible() && Bound(w) && !w->objectName().startsWith("ComboAinKind")) {
+    if (w->isVisible() && Bound(w)) {
       const std::string s = Shown(w);
       if (!s.empty()) shown[ControlPath(w, &dialog)] = s;
     }
@@ -516,6 +534,7 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
     phones = TypePhones(*frame);
     if (const AnalogDialog dialog = OpenAnalogDialog(program, *frame); dialog.window) {
       const auto reopen = [&] { OpenAnalogDialog(program, *frame); };
+      ChangeAnalogKind(program, *dialog.window);
       for (const bool boxes : {false, true}) EditAll(*dialog.window, *dialog.window, boxes, n, count, reopen);
       if (!dialog.window->isVisible()) reopen();
       dialogEdited = DialogSnapshot(*dialog.window);
