@@ -327,27 +327,8 @@ void VFrameKXADC3Link::BindAnalogs()
     // The module keeps the elements and the constraints; the group gives the row and the details
     // dialog, where the transitions' messages (and their users) are set.
     const TAnalogScale& sc = a.Scale;
-    TAnaInput3Settings s;
-    s.Number = i;
-    s.Name = a.Name;
-    s.StateL = a.StateL;
-    s.StateM = a.StateM;
-    s.StateH = a.StateH;
-    s.TextLM = a.MessLM;
-    s.TextML = a.MessML;
-    s.TextMH = a.MessMH;
-    s.TextHM = a.MessHM;
-    s.MentionState = u.AinMentionState.Bit(i);
-    s.MentionValue = u.AinMentionValue.Bit(i);
-    s.Negate = variant ? nullptr : u.AinNegate.Bit(i);
-    s.SendLM = u.AinLM.Bit(i);
-    s.SendML = u.AinML.Bit(i);
-    s.SendMH = u.AinMH.Bit(i);
-    s.SendHM = u.AinHM.Bit(i);
-    s.Suffix = sc.UnitUi();
-    s.Decimals = sc.Decimals;
-    s.ShownMin = sc.ShownMin();
-    s.ShownMax = sc.ShownMax();
+    TAnaInput3Settings s = AnaInput3SettingsOf(i, a, u);
+    if (variant) s.Negate = nullptr;
     s.LayoutName = "ainU" + std::to_string(i);
     std::unique_ptr<VOneAnaInput3> group;
     if (a.ByteLevelLM)
