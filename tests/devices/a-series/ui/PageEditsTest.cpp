@@ -501,6 +501,16 @@ bool Transfer(TFormMain& form, void (TFormMain::*start)(), int ms = 60000)
   return ok;
 }
 
+// The program reads the device; the frame it then shows (none, and a failure, when it did not).
+DevicePageFrame* ReadIntoFrame(TFormMain& form)
+{
+  if (!RunUntil([&] { return form.IsRunning(); }, 5000) || !Transfer(form, &TFormMain::ReadEEPROMClick)) {
+    ADD_FAILURE() << "the read did not end well";
+    return nullptr;
+  }
+  return ShownFrame(form);
+}
+
 void EditEveryPageAndReadBack(const PageEditCase& c)
 {
   QStringList args;
@@ -515,9 +525,7 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
   {
     kxtest::ProgramWindow program({"/PORT=" + sim.path});
     TFormMain& form = program.form;
-    ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
-    ASSERT_TRUE(Transfer(form, &TFormMain::ReadEEPROMClick));
-    DevicePageFrame* frame = ShownFrame(form);
+    DevicePageFrame* frame = ReadIntoFrame(form);
     ASSERT_TRUE(frame);
     const std::map<std::string, std::string> read = Snapshot(*frame);
     EXPECT_TRUE(form.IsSaved()) << "a plain read marks the configuration changed";
@@ -562,9 +570,7 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
     EXPECT_EQ(Snapshot(*frame), edited);
   }
   kxtest::ProgramWindow fresh({"/PORT=" + sim.path});
-  ASSERT_TRUE(RunUntil([&] { return fresh.form.IsRunning(); }, 5000));
-  ASSERT_TRUE(Transfer(fresh.form, &TFormMain::ReadEEPROMClick));
-  DevicePageFrame* frame = ShownFrame(fresh.form);
+  DevicePageFrame* frame = ReadIntoFrame(fresh.form);
   ASSERT_TRUE(frame);
   const std::map<std::string, std::string> back = Snapshot(*frame);
   // A plain read, and a look at every page, leave nothing to save.
@@ -614,9 +620,7 @@ TEST(RefusedPhone, StaysRedIsReportedAndIsNeverWrittenCut)
   {
     kxtest::ProgramWindow program({"/PORT=" + sim.path});
     TFormMain& form = program.form;
-    ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
-    ASSERT_TRUE(Transfer(form, &TFormMain::ReadEEPROMClick));
-    DevicePageFrame* frame = ShownFrame(form);
+    DevicePageFrame* frame = ReadIntoFrame(form);
     ASSERT_TRUE(frame);
     QLineEdit* phone = nullptr;
     QTabWidget& pages = *Pages(*frame);
@@ -655,9 +659,7 @@ TEST(RefusedPhone, StaysRedIsReportedAndIsNeverWrittenCut)
     EXPECT_EQ(program.boxes.shown.size(), 1u);
   }
   kxtest::ProgramWindow fresh({"/PORT=" + sim.path});
-  ASSERT_TRUE(RunUntil([&] { return fresh.form.IsRunning(); }, 5000));
-  ASSERT_TRUE(Transfer(fresh.form, &TFormMain::ReadEEPROMClick));
-  DevicePageFrame* frame = ShownFrame(fresh.form);
+  DevicePageFrame* frame = ReadIntoFrame(fresh.form);
   ASSERT_TRUE(frame);
   EXPECT_EQ(Snapshot(*frame)[path], before);
 }
