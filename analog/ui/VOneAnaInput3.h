@@ -48,6 +48,35 @@ struct TAnaInput3Settings {
   std::string LayoutName;
 };
 
+// The settings of input `i` of a module whose rows hold the texts and the scale (Name, StateL/M/H,
+// MessLM/ML/MH/HM, Scale) and whose option runs hold the bits (AinMentionState, AinMentionValue,
+// AinNegate, AinLM, AinML, AinMH, AinHM).
+template <class Row, class Bits> TAnaInput3Settings AnaInput3SettingsOf(int i, const Row& in, Bits& bits)
+{
+  TAnaInput3Settings s;
+  s.Number = i;
+  s.Name = in.Name;
+  s.StateL = in.StateL;
+  s.StateM = in.StateM;
+  s.StateH = in.StateH;
+  s.TextLM = in.MessLM;
+  s.TextML = in.MessML;
+  s.TextMH = in.MessMH;
+  s.TextHM = in.MessHM;
+  s.MentionState = bits.AinMentionState.Bit(i);
+  s.MentionValue = bits.AinMentionValue.Bit(i);
+  s.Negate = bits.AinNegate.Bit(i);
+  s.SendLM = bits.AinLM.Bit(i);
+  s.SendML = bits.AinML.Bit(i);
+  s.SendMH = bits.AinMH.Bit(i);
+  s.SendHM = bits.AinHM.Bit(i);
+  s.Suffix = in.Scale.UnitUi();
+  s.Decimals = in.Scale.Decimals;
+  s.ShownMin = in.Scale.ShownMin();
+  s.ShownMax = in.Scale.ShownMax();
+  return s;
+}
+
 // The controls of one page row; null leaves that binding without a control.
 struct TAnaInput3Controls {
   QLabel* Number = nullptr;

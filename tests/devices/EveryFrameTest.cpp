@@ -1,6 +1,6 @@
 // Every device type's pages in the program's main window, in each language: no key or wheel turn
-// on the tab bar reaches a page the device does not have, and no such page takes edits; no text
-// falls back to the built-in Czech. With KX_SCREENSHOT_DIR set, every shown page goes there as PNG.
+// on the tab bar reaches a page the device does not have, and no such page takes edits; every button
+// of the pages does something when clicked; no text falls back to the built-in Czech. With KX_SCREENSHOT_DIR set, every shown page goes there as PNG.
 #include "controller/VUniModule.h"
 #include "controller/ui/AppServices.h"
 #include "controller/ui/TFormMain.h"
@@ -27,6 +27,7 @@
 #include "devices/DeviceModules.h"
 #include "devices/pages/ui/DevicePageFrame.h"
 #include "devices/ui/DeviceFrames.h"
+#include "model/ui/ControlEvents.h"
 #include "foundation/ZelLanguage.h"
 #include "platform/ui/Form.h"
 #include "support/CutTexts.h"
@@ -38,7 +39,10 @@
 #include "support/UntranslatedTexts.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -199,6 +203,53 @@ private:
   std::map<std::pair<std::string, std::string>, std::string> texts_[3];
 };
 
+// The receivers a signal of the object has, connections made by anyone counted.
+struct SignalPeek : QObject {
+  static int Receivers(const QObject* o, const char* signal)
+  {
+    return (o->*&SignalPeek::receivers)(signal);
+  }
+};
+
+int ButtonReceivers(const QAbstractButton* b)
+{
+  return SignalPeek::Receivers(b, SIGNAL(clicked(bool))) + SignalPeek::Receivers(b, SIGNAL(pressed())) +
+         SignalPeek::Receivers(b, SIGNAL(released())) + SignalPeek::Receivers(b, SIGNAL(toggled(bool)));
+}
+
+// A push or tool button that nothing hears: no binding's click handler, no slot on its signals
+// beyond those a fresh button of its kind hears itself, no menu or action behind it.
+bool ButtonDoesNothing(const QAbstractButton* b)
+{
+  const ControlEvents* e = ControlEvents::Find(b);
+  if (e && (e->OnClick || e->OnChange)) return false;
+  if (auto* t = qobject_cast<const QToolButton*>(b); t && (t->menu() || t->defaultAction())) return false;
+  std::unique_ptr<QAbstractButton> fresh;
+  if (qobject_cast<const QToolButton*>(b)) fresh = std::make_unique<QToolButton>();
+  else fresh = std::make_unique<QPushButton>();
+  // The events object listens to clicked itself, whether a binding set a handler or not.
+  return ButtonReceivers(b) - (e ? 1 : 0) <= ButtonReceivers(fresh.get());
+}
+
+// The shown, enabled buttons of the pages that do nothing when clicked ("..." and details buttons
+// included); check boxes and radio buttons hold values and are left to the edit tests.
+std::set<std::string> DeadButtons(QTabWidget& pages)
+{
+  std::set<std::string> dead;
+  const int current = pages.currentIndex();
+  for (int i = 0; i < pages.count(); ++i) {
+    if (!pages.isTabVisible(i)) continue;
+    pages.setCurrentIndex(i);
+    QApplication::processEvents();
+    for (QAbstractButton* b : pages.widget(i)->findChildren<QAbstractButton*>())
+      if (b->isVisible() && b->isEnabled() && !qobject_cast<QCheckBox*>(b) && !qobject_cast<QRadioButton*>(b) &&
+          !qobject_cast<QTabBar*>(b->parentWidget()) && ButtonDoesNothing(b))
+        dead.insert(kxtest::PathOf(b));
+  }
+  pages.setCurrentIndex(current);
+  return dead;
+}
+
 class EveryFrame : public ::testing::TestWithParam<FrameCase> {
 public:
   static void SetUpTestSuite() { window = std::make_unique<EveryFrameWindow>(); }
@@ -207,7 +258,8 @@ public:
 };
 std::unique_ptr<EveryFrameWindow> EveryFrame::window;
 
-TEST_P(EveryFrame, NoKeyReachesAHiddenPage)
+// No key reaches a page the device does not have, and every button of the pages does something.
+TEST_P(EveryFrame, NoKeyReachesAHiddenPageAndNoButtonIsDead)
 {
   TFormMain& form = window->form;
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
@@ -218,6 +270,7 @@ TEST_P(EveryFrame, NoKeyReachesAHiddenPage)
   ASSERT_NE(pages, nullptr);
   pages->tabBar()->setFocus();
   EXPECT_EQ(HiddenPagesReached(*pages), std::vector<std::string>{});
+  EXPECT_EQ(DeadButtons(*pages), std::set<std::string>{});
 }
 
 // Each language's texts come from its file (no lookup of the pages ends in the built-in text) and

@@ -1,5 +1,6 @@
 #include "devices/adc-term/ui/FrameKXADC3Link.h"
 
+#include "analog/ui/VOneAnaInput3.h"
 #include "controller/VUniModule.h"
 #include "devices/pages/ui/PageControls.h"
 #include "devices/pages/ui/FrameRows.h"
@@ -298,9 +299,6 @@ void VFrameKXADC3Link::BindAnalogs()
   const int nameWidth = variant ? f.AInTemplName->width() + (f.AInTemplCpl->x() + f.AInTemplCpl->width()) -
                                       (f.AInTemplName->x() + f.AInTemplName->width())
                                 : f.AInTemplName->width();
-  const auto check = [this](VSettingBit* bit, QCheckBox* box, const char* key, const char* def, int n) {
-    Register(bit->MakeDependant<VSettingBit2Check>(box, AdcHint(key, def, n)));
-  };
   for (int i = 0; i < TAnalogUnitSettings::kRows; ++i) {
     const int n = i + 1;
     TFrameKXADC3Rows::Analog& r = Rows_.Analogs[size_t(i)];
@@ -326,28 +324,36 @@ void VFrameKXADC3Link::BindAnalogs()
       continue;
     }
     const TAnalogUnitAnalog& a = u.Analogs[size_t(i)];
-    for (auto [s, e] : {std::pair{a.Name, r.Name}, std::pair{a.StateL, r.StateL}, std::pair{a.StateM, r.StateM},
-                        std::pair{a.StateH, r.StateH}})
-      Register(s->MakeDependant<VSVBA2TEdit>(e));
-    check(u.AinMentionValue.Bit(i), r.MentionValue, "HintAnaInMentV",
-          "Ve zprávě o stavu uvádět hodnotu analogového vstupu %1", n);
-    check(u.AinMentionState.Bit(i), r.MentionState, "HintAnaInMentS",
-          "Ve zprávě o stavu uvádět zónu analogového vstupu %1", n);
-    if (r.Invert) check(u.AinNegate.Bit(i), r.Invert, "HintAnaInCpl", "Negovat analogový vstup %1", n);
+    // The module keeps the elements and the constraints; the group gives the row and the details
+    // dialog, where the transitions' messages (and their users) are set.
     const TAnalogScale& sc = a.Scale;
-    const std::string unit = sc.UnitUi();
-    if (a.ByteLevelLM) {
-      for (auto [b, e] : {std::pair{a.ByteLevelLM, r.LevelLM}, std::pair{a.ByteHystLM, r.HystLM},
-                          std::pair{a.ByteLevelMH, r.LevelMH}, std::pair{a.ByteHystMH, r.HystMH}})
-        Register(b->MakeDependant<VSettingByte2IntervalShrinked>(e, sc.ShownMin(), sc.ShownMax(), unit, sc.Decimals,
-                                                                 uint8_t(0), uint8_t(255)));
-    } else {
-      for (auto [w, e, hyst] : {std::tuple{a.WordLevelLM, r.LevelLM, false}, std::tuple{a.WordHystLM, r.HystLM, true},
-                                std::tuple{a.WordLevelMH, r.LevelMH, false}, std::tuple{a.WordHystMH, r.HystMH, true}})
-        Register(w->MakeDependant<VSettingWord2IntervalShrinked>(
-            e, unit, sc.Decimals, hyst ? 0 : sc.ShownMin(), hyst ? sc.ShownMax() - sc.ShownMin() : sc.ShownMax(),
-            hyst ? 0 : sc.RawLow, hyst ? sc.RawHigh - sc.RawLow : sc.RawHigh));
-    }
+    TAnaInput3Settings s = AnaInput3SettingsOf(i, a, u);
+    if (variant) s.Negate = nullptr;
+    s.LayoutName = "ainU" + std::to_string(i);
+    std::unique_ptr<VOneAnaInput3> group;
+    if (a.ByteLevelLM)
+      group = std::make_unique<VOneAnaInputB>(
+          s, VOneAnaInputB::Levels{a.ByteLevelLM, a.ByteHystLM, a.ByteLevelMH, a.ByteHystMH},
+          VOneAnaInputB::Users{a.UsersLM, a.UsersMH, a.UsersHM, a.UsersML});
+    else
+      group = std::make_unique<VOneAnaInputW>(s, VOneAnaInputW::Levels{a.WordLevelLM, a.WordHystLM, a.WordLevelMH,
+                                                                      a.WordHystMH, sc.RawLow, sc.RawHigh});
+    group->HideNegate = variant;
+    TAnaInput3Controls c;
+    c.MentionValue = r.MentionValue;
+    c.MentionState = r.MentionState;
+    c.Name = r.Name;
+    c.Negate = r.Invert;
+    c.StateL = r.StateL;
+    c.LevelLM = r.LevelLM;
+    c.HystLM = r.HystLM;
+    c.StateM = r.StateM;
+    c.LevelMH = r.LevelMH;
+    c.HystMH = r.HystMH;
+    c.StateH = r.StateH;
+    c.Details = r.Details;
+    group->AttachControls(c);
+    Module.AddEepSetting(std::move(group));
   }
 }
 

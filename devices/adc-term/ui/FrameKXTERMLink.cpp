@@ -204,27 +204,7 @@ void VFrameKXTERMLink::BindAnalogs()
   for (int i = 0; i < kxterm::kAnalogInputs; ++i) {
     const kxterm::AnalogInput& in = m.AnalogInputs[size_t(i)];
     // The module keeps the elements and the constraints; the group gives the row and the dialog.
-    TAnaInput3Settings s;
-    s.Number = i;
-    s.Name = in.Name;
-    s.StateL = in.StateL;
-    s.StateM = in.StateM;
-    s.StateH = in.StateH;
-    s.TextLM = in.MessLM;
-    s.TextML = in.MessML;
-    s.TextMH = in.MessMH;
-    s.TextHM = in.MessHM;
-    s.MentionState = m.AinMentionState.Bit(i);
-    s.MentionValue = m.AinMentionValue.Bit(i);
-    s.Negate = m.AinNegate.Bit(i);
-    s.SendLM = m.AinLM.Bit(i);
-    s.SendML = m.AinML.Bit(i);
-    s.SendMH = m.AinMH.Bit(i);
-    s.SendHM = m.AinHM.Bit(i);
-    s.Suffix = in.Scale.UnitUi();
-    s.Decimals = in.Scale.Decimals;
-    s.ShownMin = in.Scale.ShownMin();
-    s.ShownMax = in.Scale.ShownMax();
+    TAnaInput3Settings s = AnaInput3SettingsOf(i, in, m);
     s.LayoutName = "ainW" + std::to_string(i);
     auto group = std::make_unique<VOneAnaInputW>(
         s, VOneAnaInputW::Levels{in.LevelLM, in.HystLM, in.LevelMH, in.HystMH, kxterm::kRawLow, kxterm::kRawHigh});

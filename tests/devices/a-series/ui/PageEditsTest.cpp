@@ -1,6 +1,7 @@
 // Every device's pages driven as a user drives them: each bound control of each page is changed
 // through its widget (clicks and keys), the configuration is written into kx-devsim serving that
-// device, and a fresh program that reads the device back must show the same on every control.
+// device, and a fresh program that reads the device back must show the same on every control, in
+// the analog-input dialog and in the first action list.
 #include "ProgramWindow.h"
 #include "analog/ui/TFormAnaIn.h"
 #include "analog/ui/TFormAnaIn7.h"
@@ -9,7 +10,14 @@
 #include "devices/a-series/ui/TFrameKXA7.h"
 #include "devices/pages/ui/DevicePageFrame.h"
 #include "foundation/ui/TIACheckControl.h"
+#include "lists/ui/ListDialogs.h"
+#include "lists/ui/TActionMemo.h"
+#include "lists/ui/TFormActionList.h"
+#include "lists/ui/TFormChooseActionKindV2.h"
+#include "lists/ui/TFormKX6act.h"
+#include "lists/ui/VKX6UserList2Form.h"
 #include "model/ui/ControlEvents.h"
+#include "platform/MessageBox.h"
 #include "platform/ui/VirtualTree.h"
 #include "support/DevsimPty.h"
 #include "support/RunUntil.h"
@@ -23,8 +31,10 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSlider>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -330,7 +340,7 @@ void EditAll(QWidget& root, QWidget& frame, bool boxes, int& n, EditCount& count
   for (QWidget* w : root.findChildren<QWidget*>()) {
     // Enter in a dialog's field is its OK: the user opens it again for the next field.
     if (reopen && !root.isVisible()) reopen();
-    // A kind asks first and brings the kind's defaults: the dialog's own tests cover it.
+    // A kind asks first and brings the kind's defaults: it is changed once, before the rest.
     if (w->objectName().startsWith("ComboAinKind")) continue;
     if (!w->isVisible() || !w->isEnabled() || !Bound(w) || IsBox(w) != boxes || Shown(w).empty() ||
         !EditControl(w, n++, count))
@@ -367,6 +377,23 @@ AnalogDialog OpenAnalogDialog(kxtest::ProgramWindow& program, DevicePageFrame& f
   return {};
 }
 
+// The input's kind, changed to the next one in the dialog's kind box after "Yes" to the question:
+// the new kind's levels, zones and delays are then the ones edited.
+void ChangeAnalogKind(kxtest::ProgramWindow& program, QWidget& dialog)
+{
+  for (QComboBox* kind : dialog.findChildren<QComboBox*>())
+    if (kind->objectName().startsWith("ComboAinKind") && kind->isVisible() && kind->isEnabled() &&
+        kind->count() > 1) {
+      const QString before = kind->currentText();
+      program.boxes.Expect("change the type of the input?", platform::IDYES);
+      kind->setFocus();
+      QTest::keyClick(kind, kind->currentIndex() + 1 < kind->count() ? Qt::Key_Down : Qt::Key_Up);
+      Commit(kind);
+      EXPECT_NE(kind->currentText(), before);
+      return;
+    }
+}
+
 void CloseAnalogDialog(const AnalogDialog& dialog)
 {
   if (dialog.ok) QTest::mouseClick(dialog.ok, Qt::LeftButton);
@@ -378,11 +405,88 @@ std::map<std::string, std::string> DialogSnapshot(QWidget& dialog)
 {
   std::map<std::string, std::string> shown;
   for (QWidget* w : dialog.findChildren<QWidget*>())
-    if (w->isVisible() && Bound(w) && !w->objectName().startsWith("ComboAinKind")) {
+    if (w->isVisible() && Bound(w)) {
       const std::string s = Shown(w);
       if (!s.empty()) shown[ControlPath(w, &dialog)] = s;
     }
   return shown;
+}
+
+// Shows the page that holds `w`.
+void ShowPageOf(DevicePageFrame& frame, const QWidget* w)
+{
+  QTabWidget& pages = *Pages(frame);
+  for (int i = 0; i < pages.count(); ++i)
+    if (pages.widget(i)->isAncestorOf(w)) pages.setCurrentIndex(i);
+  QApplication::processEvents();
+}
+
+// The frame's first button that opens an action list (its glyph tells), with its path.
+QAbstractButton* ActionListButton(DevicePageFrame& frame, const std::string& path = {})
+{
+  QTabWidget& pages = *Pages(frame);
+  for (int i = 0; i < pages.count(); ++i) {
+    if (!pages.isTabVisible(i)) continue;
+    for (QAbstractButton* b : pages.widget(i)->findChildren<QAbstractButton*>())
+      if (b->property("glyph").toString().startsWith("GLYPH_KLIC") &&
+          (path.empty() ? !b->isHidden() && b->isEnabled() : ControlPath(b, &frame) == path)) {
+        ShowPageOf(frame, b);
+        if (b->isVisible()) return b;
+      }
+  }
+  return nullptr;
+}
+
+// What the action-list window shows of the list the button opens: its enable box and each row's
+// cells; it closes with Cancel.
+std::vector<std::string> ActionRows(TFormActionList& window, QAbstractButton& button)
+{
+  QTest::mouseClick(&button, Qt::LeftButton);
+  std::vector<std::string> rows;
+  if (!window.isVisible()) return rows;
+  rows.push_back(window.CheckEnabled->isChecked() ? "[x]" : "[ ]");
+  platform::VirtualStringTree& t = *window.VSTActions;
+  for (uint32_t r = 0; r < t.RootNodeCount(); ++r) {
+    std::string row;
+    for (int c = 0; c < std::max(1, t.ColumnCount()); ++c) row += t.Text(t.Child(nullptr, r), c) + "|";
+    rows.push_back(row);
+  }
+  QTest::mouseClick(window.BtnCancel, Qt::LeftButton);
+  return rows;
+}
+
+// Adds an SMS action to the frame's first action list as a user does: the list's button, Add, the
+// kind picked in the chooser, a text typed and the first user chosen in the action's editor, OK in
+// both windows. The button's path with what the window then shows; nothing where the frame has none.
+std::pair<std::string, std::vector<std::string>> AddSmsAction(kxtest::ProgramWindow& program, DevicePageFrame& frame)
+{
+  QAbstractButton* button = ActionListButton(frame);
+  if (!button) return {};
+  TFormActionList& window = *program.dialogs.Lists->ActionList;
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_TRUE(window.isVisible()) << ControlPath(button, &frame);
+  if (!window.isVisible()) return {};
+  TFormChooseActionKindV2& chooser = *program.dialogs.Lists->ChooseActionKind;
+  QTimer::singleShot(0, &chooser, [&chooser] {
+    chooser.VirtualStringTree1->SetFocusedNode(chooser.VirtualStringTree1->Child(nullptr, 0));
+    QTest::mouseClick(chooser.BtnOk, Qt::LeftButton);
+  });
+  QTest::mouseClick(window.BtnAdd, Qt::LeftButton);
+  auto* editor = dynamic_cast<TFormKX6actSMS*>(SharedPickerWindow());
+  EXPECT_TRUE(editor && editor->isVisible());
+  if (editor) {
+    editor->Memo1->setFocus();
+    QTest::keyClicks(editor->Memo1, "DOOR OPEN");
+    if (editor->VSTAvailable->RootNodeCount() > 0) {
+      platform::VirtualNode* first = editor->VSTAvailable->Child(nullptr, 0);
+      editor->VSTAvailable->SetFocusedNode(first);
+      editor->VSTAvailable->SetSelected(first, true);
+      QTest::mouseClick(editor->BtnSelect, Qt::LeftButton);
+    }
+    QTest::mouseClick(editor->BtnOK, Qt::LeftButton);
+  }
+  QTest::mouseClick(window.BtnOk, Qt::LeftButton);
+  return {ControlPath(button, &frame), ActionRows(window, *button)};
 }
 
 // Runs the read or the write the call starts until the message window tells its result.
@@ -397,6 +501,16 @@ bool Transfer(TFormMain& form, void (TFormMain::*start)(), int ms = 60000)
   return ok;
 }
 
+// The program reads the device; the frame it then shows (none, and a failure, when it did not).
+DevicePageFrame* ReadIntoFrame(TFormMain& form)
+{
+  if (!RunUntil([&] { return form.IsRunning(); }, 5000) || !Transfer(form, &TFormMain::ReadEEPROMClick)) {
+    ADD_FAILURE() << "the read did not end well";
+    return nullptr;
+  }
+  return ShownFrame(form);
+}
+
 void EditEveryPageAndReadBack(const PageEditCase& c)
 {
   QStringList args;
@@ -407,12 +521,11 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
   EditCount count;
   bool hasUsers = false;
   std::map<std::string, std::string> dialogEdited, phones;
+  std::pair<std::string, std::vector<std::string>> actions;
   {
     kxtest::ProgramWindow program({"/PORT=" + sim.path});
     TFormMain& form = program.form;
-    ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
-    ASSERT_TRUE(Transfer(form, &TFormMain::ReadEEPROMClick));
-    DevicePageFrame* frame = ShownFrame(form);
+    DevicePageFrame* frame = ReadIntoFrame(form);
     ASSERT_TRUE(frame);
     const std::map<std::string, std::string> read = Snapshot(*frame);
     EXPECT_TRUE(form.IsSaved()) << "a plain read marks the configuration changed";
@@ -429,6 +542,7 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
     phones = TypePhones(*frame);
     if (const AnalogDialog dialog = OpenAnalogDialog(program, *frame); dialog.window) {
       const auto reopen = [&] { OpenAnalogDialog(program, *frame); };
+      ChangeAnalogKind(program, *dialog.window);
       for (const bool boxes : {false, true}) EditAll(*dialog.window, *dialog.window, boxes, n, count, reopen);
       if (!dialog.window->isVisible()) reopen();
       dialogEdited = DialogSnapshot(*dialog.window);
@@ -440,6 +554,8 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
       EXPECT_EQ(LastUser(users), kUserShown);
       hasUsers = true;
     }
+    // After the user: the action's editor offers the users to choose from.
+    actions = AddSmsAction(program, *frame);
     edited = Snapshot(*frame);
     EXPECT_NE(edited, read) << "nothing was edited";
     if (const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR"); !dir.isEmpty())
@@ -454,9 +570,7 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
     EXPECT_EQ(Snapshot(*frame), edited);
   }
   kxtest::ProgramWindow fresh({"/PORT=" + sim.path});
-  ASSERT_TRUE(RunUntil([&] { return fresh.form.IsRunning(); }, 5000));
-  ASSERT_TRUE(Transfer(fresh.form, &TFormMain::ReadEEPROMClick));
-  DevicePageFrame* frame = ShownFrame(fresh.form);
+  DevicePageFrame* frame = ReadIntoFrame(fresh.form);
   ASSERT_TRUE(frame);
   const std::map<std::string, std::string> back = Snapshot(*frame);
   // A plain read, and a look at every page, leave nothing to save.
@@ -468,6 +582,11 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
   }
   if (hasUsers) {
     EXPECT_EQ(LastUser(FindUserTable(*frame)), kUserShown);
+  }
+  if (!actions.first.empty()) {
+    QAbstractButton* button = ActionListButton(*frame, actions.first);
+    ASSERT_TRUE(button) << actions.first;
+    EXPECT_EQ(ActionRows(*fresh.dialogs.Lists->ActionList, *button), actions.second) << actions.first;
   }
   if (!dialogEdited.empty()) {
     const AnalogDialog dialog = OpenAnalogDialog(fresh, *frame);
@@ -485,8 +604,64 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
     if (it == back.end()) ADD_FAILURE() << path << " is not shown after the read";
     else if (it->second != shown) ADD_FAILURE() << path << " was " << shown << ", read back " << it->second;
   }
-  std::printf("%s: %d check boxes, %d combo boxes, %d track bars, %d texts changed, %d texts refused, %zu phones typed, %zu dialog controls\n",
-              c.name, count.checks, count.combos, count.tracks, count.texts, count.refused, phones.size(), dialogEdited.size());
+  std::printf("%s: %d check boxes, %d combo boxes, %d track bars, %d texts changed, %d texts refused, %zu phones typed, %zu dialog controls, %zu action rows\n",
+              c.name, count.checks, count.combos, count.tracks, count.texts, count.refused, phones.size(), dialogEdited.size(),
+              actions.second.size());
+}
+
+// A number that cannot be coded, typed into a phone field and left with Tab: it stays as typed, red
+// and pending, the user is told, and Write never sends a cut form of it; the device keeps the number
+// it had.
+TEST(RefusedPhone, StaysRedIsReportedAndIsNeverWrittenCut)
+{
+  kxtest::DevsimPty sim({"--type", "01-DA-01"});
+  ASSERT_FALSE(sim.path.empty());
+  std::string path, before;
+  {
+    kxtest::ProgramWindow program({"/PORT=" + sim.path});
+    TFormMain& form = program.form;
+    DevicePageFrame* frame = ReadIntoFrame(form);
+    ASSERT_TRUE(frame);
+    QLineEdit* phone = nullptr;
+    QTabWidget& pages = *Pages(*frame);
+    for (int i = 0; i < pages.count() && !phone; ++i) {
+      if (!pages.isTabVisible(i)) continue;
+      pages.setCurrentIndex(i);
+      QApplication::processEvents();
+      for (QLineEdit* e : pages.widget(i)->findChildren<QLineEdit*>())
+        if (e->objectName().startsWith("EditPhoneNumber") && e->isVisible() && Bound(e)) {
+          phone = e;
+          break;
+        }
+    }
+    ASSERT_TRUE(phone);
+    path = ControlPath(phone, frame);
+    // A number the device holds, then the one it cannot take: a letter in it.
+    phone->setFocus();
+    phone->selectAll();
+    QTest::keyClicks(phone, "+420777111333");
+    Commit(phone);
+    before = Snapshot(*frame)[path];
+    ASSERT_EQ(before, "'+420777111333'");
+    program.boxes.Expect("+420 777 12a 333", 1);
+    phone->setFocus();
+    phone->selectAll();
+    QTest::keyClicks(phone, "+420 777 12a 333");
+    LeaveControl(phone);
+    EXPECT_EQ(phone->text().toStdString(), "+420 777 12a 333");
+    EXPECT_TRUE(ShowsRed(phone));
+    EXPECT_EQ(program.boxes.shown.size(), 1u);
+    // Still pending after a look at every page and after Write, which sends the number in force.
+    Snapshot(*frame);
+    ASSERT_TRUE(Transfer(form, &TFormMain::WriteEEPROMClick));
+    EXPECT_EQ(phone->text().toStdString(), "+420 777 12a 333");
+    EXPECT_TRUE(ShowsRed(phone));
+    EXPECT_EQ(program.boxes.shown.size(), 1u);
+  }
+  kxtest::ProgramWindow fresh({"/PORT=" + sim.path});
+  DevicePageFrame* frame = ReadIntoFrame(fresh.form);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(Snapshot(*frame)[path], before);
 }
 
 // The newer layout (A-series, B5) and the older one (legacy and analog units, terminals) run as two
