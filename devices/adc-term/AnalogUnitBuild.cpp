@@ -6,11 +6,9 @@
 // them, the user records, caEvents, eeInits, the message user lists, the pools.
 #include "devices/adc-term/AnalogUnitBuild.h"
 
-#include "analog/AinPoolTables.h"
 #include "analog/AnalogXml.h"
 #include "controller/TReport.h"
 #include "controller/VUniModule.h"
-#include "devices/adc-term/AnalogLevelXml.h"
 #include "devices/adc-term/TReport_19D382_01_10.h"
 #include "devices/adc-term/TReport_19D382_02_00.h"
 #include "foundation/XmlUtils.h"
@@ -60,7 +58,6 @@ const TUnitMessage kMessages[] = {{"MsgOnPowerUp", "Zpráva o zapnutí napájen�
                                   {"MsgOnSwitchOn", "Zpráva o zapnutí zařízení"},
                                   {"MsgOnSwitchOff", "Zpráva o vypnutí zařízení"}};
 
-using older::AnalogPart;
 using older::InputPart;
 
 // Generations 1 and 2 keep a third state text; generation 3 has no group for it.
@@ -75,33 +72,11 @@ const older::InputRowPlan kUnitInputRows{{{InputPart::Name, "Name"},
                                           {InputPart::SendHL, "SendOnTransitionHL"},
                                           {InputPart::Negate, "Negate"}}};
 
-// Byte levels (generations 1 and 3): the two mention bits as "InStateMessage" and
+// Byte levels (generations 1 and 3) name the two mention bits "InStateMessage" and
 // "InStateMessageState"; word levels (generation 2) name them as the terminal does and map the
 // scale's raw range.
-std::vector<older::AnalogElement> UnitAnalogElements(const char* mentionValue, const char* mentionState)
-{
-  return {{AnalogPart::MessLM, "TextOnTransitionLM"},
-          {AnalogPart::MessML, "TextOnTransitionML"},
-          {AnalogPart::MessMH, "TextOnTransitionMH"},
-          {AnalogPart::MessHM, "TextOnTransitionHM"},
-          {AnalogPart::MentionValue, mentionValue},
-          {AnalogPart::MentionState, mentionState},
-          {AnalogPart::Name, "Name"},
-          {AnalogPart::Negate, "Negate"},
-          {AnalogPart::StateL, "StateL"},
-          {AnalogPart::SendLM, "SendOnTransitionLM"},
-          {AnalogPart::SendML, "SendOnTransitionML"},
-          {AnalogPart::LevelLM, "Level1"},
-          {AnalogPart::HystLM, "Hyst1"},
-          {AnalogPart::StateM, "StateM"},
-          {AnalogPart::SendMH, "SendOnTransitionMH"},
-          {AnalogPart::SendHM, "SendOnTransitionHM"},
-          {AnalogPart::LevelMH, "Level2"},
-          {AnalogPart::HystMH, "Hyst2"},
-          {AnalogPart::StateH, "StateH"}};
-}
-const older::AnalogRowPlan kUnitByteAnalogRows{UnitAnalogElements("InStateMessage", "InStateMessageState")};
-const older::AnalogRowPlan kUnitWordAnalogRows{UnitAnalogElements("ValueInState", "MentionInState"), false, true};
+const older::AnalogRowPlan kUnitByteAnalogRows{older::AnalogElements("InStateMessage", "InStateMessageState")};
+const older::AnalogRowPlan kUnitWordAnalogRows{older::AnalogElements("ValueInState", "MentionInState"), false, true};
 
 } // namespace
 

@@ -19,6 +19,29 @@ const char* const kAnalogRowGroups[] = {"eeAinNames",  "eeAinStatesL", "eeAinSta
 
 } // namespace
 
+std::vector<older::AnalogElement> older::AnalogElements(const char* mentionValue, const char* mentionState)
+{
+  return {{AnalogPart::MessLM, "TextOnTransitionLM"},
+          {AnalogPart::MessML, "TextOnTransitionML"},
+          {AnalogPart::MessMH, "TextOnTransitionMH"},
+          {AnalogPart::MessHM, "TextOnTransitionHM"},
+          {AnalogPart::MentionValue, mentionValue},
+          {AnalogPart::MentionState, mentionState},
+          {AnalogPart::Name, "Name"},
+          {AnalogPart::Negate, "Negate"},
+          {AnalogPart::StateL, "StateL"},
+          {AnalogPart::SendLM, "SendOnTransitionLM"},
+          {AnalogPart::SendML, "SendOnTransitionML"},
+          {AnalogPart::LevelLM, "Level1"},
+          {AnalogPart::HystLM, "Hyst1"},
+          {AnalogPart::StateM, "StateM"},
+          {AnalogPart::SendMH, "SendOnTransitionMH"},
+          {AnalogPart::SendHM, "SendOnTransitionHM"},
+          {AnalogPart::LevelMH, "Level2"},
+          {AnalogPart::HystMH, "Hyst2"},
+          {AnalogPart::StateH, "StateH"}};
+}
+
 void VThreeStateMap::AnalogRows(const older::AnalogRowPlan& plan, VZelXmlNode& configuration,
                                 std::span<TAnalogRow> rows, const older::AnalogBits& bits)
 {

@@ -46,6 +46,10 @@ struct AnalogRowPlan {
   int rawLow = -32768, rawHigh = 32767;
 };
 
+// The analog-input row as every unit files it: the messages, the two mention bits (whose elements
+// differ by unit), then the states, each with the transitions and the level pair beside it.
+std::vector<AnalogElement> AnalogElements(const char* mentionValue, const char* mentionState);
+
 // The option bytes of the analog inputs' bits: bit n of byte k stands for input 8k + n.
 struct AnalogBits {
   std::span<const OptionByte> mentionState, mentionValue, negate, sendLM, sendML, sendMH, sendHM;

@@ -3,11 +3,9 @@
 // string groups in the order of their words.
 #include "devices/adc-term/VPluggedMemoryMap30__D3__82.h"
 
-#include "analog/AinPoolTables.h"
 #include "analog/AnalogXml.h"
 #include "controller/TReport.h"
 #include "controller/VUniModule.h"
-#include "devices/adc-term/AnalogLevelXml.h"
 #include "devices/adc-term/TReport_30D382_01_00.h"
 #include "foundation/XmlUtils.h"
 #include "model/TextConstraints.h"
@@ -22,7 +20,6 @@
 
 namespace {
 
-using older::AnalogPart;
 using older::InputPart;
 
 const older::InputRowPlan kTerm30InputRows{{{InputPart::Name, "Name"},
@@ -44,29 +41,8 @@ const older::OutputRowPlan kTerm30OutputRows{{{older::OutputPart::Name, "Name"},
                                               {older::OutputPart::Negate, "Negate"}},
                                              older::CommandPrefixes::EarlierAgainstLater};
 // Word levels over the whole word.
-const older::AnalogRowPlan kTerm30AnalogRows{{{AnalogPart::MessLM, "TextOnTransitionLM"},
-                                              {AnalogPart::MessML, "TextOnTransitionML"},
-                                              {AnalogPart::MessMH, "TextOnTransitionMH"},
-                                              {AnalogPart::MessHM, "TextOnTransitionHM"},
-                                              {AnalogPart::MentionValue, "ValueInState"},
-                                              {AnalogPart::MentionState, "MentionInState"},
-                                              {AnalogPart::Name, "Name"},
-                                              {AnalogPart::Negate, "Negate"},
-                                              {AnalogPart::StateL, "StateL"},
-                                              {AnalogPart::SendLM, "SendOnTransitionLM"},
-                                              {AnalogPart::SendML, "SendOnTransitionML"},
-                                              {AnalogPart::LevelLM, "Level1"},
-                                              {AnalogPart::HystLM, "Hyst1"},
-                                              {AnalogPart::StateM, "StateM"},
-                                              {AnalogPart::SendMH, "SendOnTransitionMH"},
-                                              {AnalogPart::SendHM, "SendOnTransitionHM"},
-                                              {AnalogPart::LevelMH, "Level2"},
-                                              {AnalogPart::HystMH, "Hyst2"},
-                                              {AnalogPart::StateH, "StateH"}},
-                                             false,
-                                             false,
-                                             kxterm::kRawLow,
-                                             kxterm::kRawHigh};
+const older::AnalogRowPlan kTerm30AnalogRows{older::AnalogElements("ValueInState", "MentionInState"), false, false,
+                                             kxterm::kRawLow, kxterm::kRawHigh};
 // Phones T1..T8, kept as "T0".."T7" in the file.
 const older::PhoneRowPlan kTerm30PhoneRows{"User", 0, true};
 
