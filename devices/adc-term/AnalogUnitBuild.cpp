@@ -6,11 +6,9 @@
 // them, the user records, caEvents, eeInits, the message user lists, the pools.
 #include "devices/adc-term/AnalogUnitBuild.h"
 
-#include "analog/AinPoolTables.h"
 #include "analog/AnalogXml.h"
 #include "controller/TReport.h"
 #include "controller/VUniModule.h"
-#include "devices/adc-term/AnalogLevelXml.h"
 #include "devices/adc-term/TReport_19D382_01_10.h"
 #include "devices/adc-term/TReport_19D382_02_00.h"
 #include "foundation/XmlUtils.h"
@@ -49,9 +47,6 @@ std::string UnitHex2(int n)
 }
 
 
-const char* const kAnalogGroups[] = {"eeAinNames",  "eeAinStatesL", "eeAinStatesM", "eeAinStatesH",
-                                     "eeAinMsgsML", "eeAinMsgsLM",  "eeAinMsgsHM",  "eeAinMsgsMH"};
-
 // The power and switch messages: their elements, which are also the caption keys of their user
 // lists, and those lists' default captions.
 struct TUnitMessage {
@@ -63,10 +58,30 @@ const TUnitMessage kMessages[] = {{"MsgOnPowerUp", "Zpráva o zapnutí napájen�
                                   {"MsgOnSwitchOn", "Zpráva o zapnutí zařízení"},
                                   {"MsgOnSwitchOff", "Zpráva o vypnutí zařízení"}};
 
+using older::InputPart;
+
+// Generations 1 and 2 keep a third state text; generation 3 has no group for it.
+const older::InputRowPlan kUnitInputRows{{{InputPart::Name, "Name"},
+                                          {InputPart::StateL, "StateL"},
+                                          {InputPart::StateH, "StateH"},
+                                          {InputPart::StateX, "StateX"},
+                                          {InputPart::MessLH, "TextOnTransitionLH"},
+                                          {InputPart::MessHL, "TextOnTransitionHL"},
+                                          {InputPart::Mention, "InStateMessage"},
+                                          {InputPart::SendLH, "SendOnTransitionLH"},
+                                          {InputPart::SendHL, "SendOnTransitionHL"},
+                                          {InputPart::Negate, "Negate"}}};
+
+// Byte levels (generations 1 and 3) name the two mention bits "InStateMessage" and
+// "InStateMessageState"; word levels (generation 2) name them as the terminal does and map the
+// scale's raw range.
+const older::AnalogRowPlan kUnitByteAnalogRows{older::AnalogElements("InStateMessage", "InStateMessageState")};
+const older::AnalogRowPlan kUnitWordAnalogRows{older::AnalogElements("ValueInState", "MentionInState"), false, true};
+
 } // namespace
 
 VAnalogUnitMap::VAnalogUnitMap(VUniModule& owner, int enabled, int brandVariant, OlderFrameFactory frameFactory)
-    : VOlderLayoutMap(owner, enabled, brandVariant, std::move(frameFactory))
+    : VThreeStateMap(owner, enabled, brandVariant, std::move(frameFactory))
 {
 }
 
@@ -112,12 +127,7 @@ void VAnalogUnitMap::BuildSettingsV3() { BuildAccounts(); }
 
 VSettingVarByteArray& VAnalogUnitMap::String(VESGDakGroup& group, VZelXmlNode* parent, const char* element)
 {
-  VSettingTop& root = *Owner.SettingsRoot();
-  VSettingVarByteArray& text = Gen == 3 ? static_cast<VSettingVarByteArray&>(root.Add(std::make_unique<VSVBA_PelString>()))
-                                        : root.Add(std::make_unique<VSVBA_DakString>());
-  group.addSubSetting(text.GetEep());
-  if (element) text.MakeDependant<VSettingVarByteArray2XmlText>(analogxml::FindOrAddElement(parent, element));
-  return text;
+  return RowText(group, parent, element, Gen == 3);
 }
 
 VUserList& VAnalogUnitMap::Event(VEepSettingGroup& events, VZelXmlNode* eventsXml, uint8_t code,
@@ -299,29 +309,21 @@ void VAnalogUnitMap::BuildInputs(const TUnitBuild& b)
   VESGDakGroup* dinStatesX = g3 ? nullptr : &StringGroup("eeDinStatesX");
   VESGDakGroup& dinMsgsLH = StringGroup("eeDinMsgsLH");
   VESGDakGroup& dinMsgsHL = StringGroup("eeDinMsgsHL");
-  for (int i = 0; i < kInputs; ++i) {
-    VZelXmlNode* row = inputs->AddChild("DigitalInput name=\"" + std::to_string(i + 1) + "\"");
-    TAnalogUnitInput& in = u.Inputs[size_t(i)];
-    in.Name = &String(dinNames, row, "Name");
-    in.StateL = &String(dinStatesL, row, "StateL");
-    in.StateH = &String(dinStatesH, row, "StateH");
-    if (dinStatesX) in.StateX = &String(*dinStatesX, row, "StateX");
-    in.MessLH = &String(dinMsgsLH, row, "TextOnTransitionLH");
-    in.MessHL = &String(dinMsgsHL, row, "TextOnTransitionHL");
-    in.Name->MakeDependant<VSVBA_ConstraintSubstrIC>(*ReservedWords);
-    const size_t byte = size_t(i / 8);
-    const int bit = i % 8;
-    BitElement(u.DinMention[byte], bit, row, "InStateMessage");
-    BitElement(u.DinLH[byte], bit, row, "SendOnTransitionLH");
-    BitElement(u.DinHL[byte], bit, row, "SendOnTransitionHL");
-    BitElement(u.DinNegate[byte], bit, row, "Negate");
-    if (g3) {
-      in.UsersLH = &Event(*b.events, b.eventsXml, uint8_t(2 * i), "caEventLH" + UnitHex2(2 * i), "HintDigInLHevent",
-                          "Uživatelé pro přechod L->H digitálního vstupu %1", i);
-      in.UsersHL = &Event(*b.events, b.eventsXml, uint8_t(2 * i + 1), "caEventHL" + UnitHex2(2 * i + 1),
-                          "HintDigInHLevent", "Uživatelé pro přechod H->L digitálního vstupu %1", i);
-    }
-  }
+  older::InputRowPlan plan = kUnitInputRows;
+  plan.lengthPrefixed = g3;
+  InputRows(plan, {&dinNames, &dinStatesL, &dinStatesH, &dinMsgsLH, &dinMsgsHL, dinStatesX}, inputs, u.Inputs,
+            {u.DinMention, u.DinLH, u.DinHL, u.DinNegate});
+  if (g3)
+    for (int i = 0; i < kInputs; ++i) InputEvents(b, i);
+}
+
+void VAnalogUnitMap::InputEvents(const TUnitBuild& b, int i)
+{
+  older::InputRow& in = Unit.Inputs[size_t(i)];
+  in.UsersLH = &Event(*b.events, b.eventsXml, uint8_t(2 * i), "caEventLH" + UnitHex2(2 * i), "HintDigInLHevent",
+                      "Uživatelé pro přechod L->H digitálního vstupu %1", i);
+  in.UsersHL = &Event(*b.events, b.eventsXml, uint8_t(2 * i + 1), "caEventHL" + UnitHex2(2 * i + 1),
+                      "HintDigInHLevent", "Uživatelé pro přechod H->L digitálního vstupu %1", i);
 }
 
 void VAnalogUnitMap::BuildOutputs(const TUnitBuild& b)
@@ -346,58 +348,17 @@ void VAnalogUnitMap::BuildOutputs(const TUnitBuild& b)
 // transition its user list.
 void VAnalogUnitMap::BuildAnalogs(const TUnitBuild& b)
 {
-  using analogxml::FindOrAddElement;
   TAnalogUnitSettings& u = Unit;
-  const bool words = b.generation == 2;
-  VZelXmlNode* analogs = b.configuration->AddChild("AnalogInputs");
-  analogs->SetKeyAttribute("name");
-  std::array<VESGDakGroup*, 8> groups{};
-  for (size_t g = 0; g < groups.size(); ++g) groups[g] = &StringGroup(kAnalogGroups[g]);
   u.Scales = ReadScales(AnalogDescriptorFileFor(b.profile.Type, b.generation));
-  for (int i = 0; i < kAnalogs; ++i) {
-    VZelXmlNode* row = analogs->AddChild("AnalogInput name=\"" + std::to_string(i + 1) + "\"");
-    TAnalogUnitAnalog& a = u.Analogs[size_t(i)];
-    if (size_t(i) < u.Scales.Inputs.size()) a.Scale = u.Scales.Inputs[size_t(i)];
-    // Texts first, in the group order; the elements follow in the file's order below.
-    VSettingVarByteArray** texts[] = {&a.Name, &a.StateL, &a.StateM, &a.StateH,
-                                      &a.MessML, &a.MessLM, &a.MessHM, &a.MessMH};
-    for (size_t g = 0; g < groups.size(); ++g) *texts[g] = &String(*groups[g], nullptr, nullptr);
-    const auto text = [&](VSettingVarByteArray* s, const char* name) {
-      s->MakeDependant<VSettingVarByteArray2XmlText>(FindOrAddElement(row, name));
-    };
-    const auto level = [&](VSettingByte* level8, VSettingWord* level16, bool hyst, const char* name) {
-      VZelXmlNode* node = FindOrAddElement(row, name);
-      if (level8) LevelElement(*level8, node, a.Scale);
-      else LevelElement(*level16, node, a.Scale, hyst, a.Scale.RawLow, a.Scale.RawHigh);
-    };
-    text(a.MessLM, "TextOnTransitionLM");
-    text(a.MessML, "TextOnTransitionML");
-    text(a.MessMH, "TextOnTransitionMH");
-    text(a.MessHM, "TextOnTransitionHM");
-    BitElement(u.AinMentionValue, i, row, words ? "ValueInState" : "InStateMessage");
-    BitElement(u.AinMentionState, i, row, words ? "MentionInState" : "InStateMessageState");
-    text(a.Name, "Name");
-    BitElement(u.AinNegate, i, row, "Negate");
-    text(a.StateL, "StateL");
-    BitElement(u.AinLM, i, row, "SendOnTransitionLM");
-    BitElement(u.AinML, i, row, "SendOnTransitionML");
-    level(a.ByteLevelLM, a.WordLevelLM, false, "Level1");
-    level(a.ByteHystLM, a.WordHystLM, true, "Hyst1");
-    text(a.StateM, "StateM");
-    BitElement(u.AinMH, i, row, "SendOnTransitionMH");
-    BitElement(u.AinHM, i, row, "SendOnTransitionHM");
-    level(a.ByteLevelMH, a.WordLevelMH, false, "Level2");
-    level(a.ByteHystMH, a.WordHystMH, true, "Hyst2");
-    text(a.StateH, "StateH");
-    a.Name->MakeDependant<VSVBA_ConstraintSubstrIC>(*ReservedWords);
-    a.Name->MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{ainpool::NameCharacters, "", true});
-    if (words)
-      AddThresholdConstraints(WordThresholds{a.WordLevelLM, a.WordHystLM, a.WordLevelMH, a.WordHystMH},
-                              WordRange{a.Scale.RawLow, a.Scale.RawHigh});
-    else
-      AddThresholdConstraints(ByteThresholds{a.ByteLevelLM, a.ByteHystLM, a.ByteLevelMH, a.ByteHystMH});
-    if (b.generation == 3) AnalogEvents(b, i);
-  }
+  for (size_t i = 0; i < u.Analogs.size() && i < u.Scales.Inputs.size(); ++i) u.Analogs[i].Scale = u.Scales.Inputs[i];
+  older::AnalogRowPlan plan = b.generation == 2 ? kUnitWordAnalogRows : kUnitByteAnalogRows;
+  plan.lengthPrefixed = b.generation == 3;
+  const auto one = [](const older::OptionByte& byte) { return std::span<const older::OptionByte>(&byte, 1); };
+  AnalogRows(plan, *b.configuration, u.Analogs,
+             {one(u.AinMentionState), one(u.AinMentionValue), one(u.AinNegate), one(u.AinLM), one(u.AinML),
+              one(u.AinMH), one(u.AinHM)});
+  if (b.generation == 3)
+    for (int i = 0; i < kAnalogs; ++i) AnalogEvents(b, i);
 }
 
 void VAnalogUnitMap::AnalogEvents(const TUnitBuild& b, int i)
@@ -475,6 +436,6 @@ void VAnalogUnitMap::Teardown()
   Unit = TAnalogUnitSettings{};
   Counts = {};
   Gen = 0;
-  VOlderLayoutMap::Teardown();
+  VThreeStateMap::Teardown();
   XmlViews.clear();
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "devices/adc-term/AnalogDescriptors.h"
-#include "devices/legacy/OlderLayout.h"
+#include "devices/adc-term/ThreeStateMap.h"
 
 #include <array>
 #include <cstdint>
@@ -43,24 +43,9 @@ struct TAnalogUnitProfile {
   bool EveryPulseLength = false;
 };
 
-// One digital input of the image.
-struct TAnalogUnitInput {
-  VSettingVarByteArray *Name = nullptr, *StateL = nullptr, *StateH = nullptr, *StateX = nullptr;
-  VSettingVarByteArray *MessLH = nullptr, *MessHL = nullptr;
-  VUserList *UsersLH = nullptr, *UsersHL = nullptr;  // generation 3
-};
-
+using TAnalogUnitInput = older::InputRow;   // generation 3 with its users, the others with state X
 using TAnalogUnitOutput = older::OutputRow;  // with its pulse length
-
-struct TAnalogUnitAnalog {
-  VSettingVarByteArray *Name = nullptr, *StateL = nullptr, *StateM = nullptr, *StateH = nullptr;
-  VSettingVarByteArray *MessML = nullptr, *MessLM = nullptr, *MessHM = nullptr, *MessMH = nullptr;
-  // Generation 2 has words, the others bytes; the other kind stays none.
-  VSettingByte *ByteLevelLM = nullptr, *ByteLevelMH = nullptr, *ByteHystLM = nullptr, *ByteHystMH = nullptr;
-  VSettingWord *WordLevelLM = nullptr, *WordLevelMH = nullptr, *WordHystLM = nullptr, *WordHystMH = nullptr;
-  VUserList *UsersLM = nullptr, *UsersMH = nullptr, *UsersHM = nullptr, *UsersML = nullptr;  // generation 3
-  TAnalogScale Scale;
-};
+using TAnalogUnitAnalog = TAnalogRow;        // generation 2 with word levels, generation 3 with its users
 
 // What a build made, for the page to bind; what a build lacks stays none.
 struct TAnalogUnitSettings {
@@ -88,7 +73,7 @@ struct TAnalogUnitSettings {
 };
 
 // The module base of the analog units: the match by major version and the two builders.
-class VAnalogUnitMap : public VOlderLayoutMap {
+class VAnalogUnitMap : public VThreeStateMap {
 public:
   static constexpr int kHeader = 64;
   static constexpr int kInputs = 8, kAnalogs = 8, kPhones = 8, kCounters = 1;
@@ -152,6 +137,7 @@ private:
   void BuildInputs(const TUnitBuild& b);
   void BuildOutputs(const TUnitBuild& b);
   void BuildAnalogs(const TUnitBuild& b);
+  void InputEvents(const TUnitBuild& b, int input);
   void AnalogEvents(const TUnitBuild& b, int input);
   void BuildCounter(const TUnitBuild& b);
   VESGDakGroup& BuildInits(const TUnitBuild& b);

@@ -3,11 +3,9 @@
 // string groups in the order of their words.
 #include "devices/adc-term/VPluggedMemoryMap30__D3__82.h"
 
-#include "analog/AinPoolTables.h"
 #include "analog/AnalogXml.h"
 #include "controller/TReport.h"
 #include "controller/VUniModule.h"
-#include "devices/adc-term/AnalogLevelXml.h"
 #include "devices/adc-term/TReport_30D382_01_00.h"
 #include "foundation/XmlUtils.h"
 #include "model/TextConstraints.h"
@@ -22,11 +20,17 @@
 
 namespace {
 
-VZelXmlNode* KxTermRow(VZelXmlNode* list, const char* element, const std::string& name)
-{
-  return list->AddChild(std::string(element) + " name=\"" + name + "\"");
-}
+using older::InputPart;
 
+const older::InputRowPlan kTerm30InputRows{{{InputPart::Name, "Name"},
+                                            {InputPart::StateL, "StateL"},
+                                            {InputPart::StateH, "StateH"},
+                                            {InputPart::MessLH, "MessageLH"},
+                                            {InputPart::MessHL, "MessageHL"},
+                                            {InputPart::Mention, "MentionInState"},
+                                            {InputPart::SendLH, "SendOnTransitionLH"},
+                                            {InputPart::SendHL, "SendOnTransitionHL"},
+                                            {InputPart::Negate, "Invert"}}};
 // The outputs are the output group's, each with its own pulse length.
 const older::OutputRowPlan kTerm30OutputRows{{{older::OutputPart::Name, "Name"},
                                               {older::OutputPart::StateL, "StateL"},
@@ -36,6 +40,9 @@ const older::OutputRowPlan kTerm30OutputRows{{{older::OutputPart::Name, "Name"},
                                               {older::OutputPart::PulseLength, "ImpulseLength"},
                                               {older::OutputPart::Negate, "Negate"}},
                                              older::CommandPrefixes::EarlierAgainstLater};
+// Word levels over the whole word.
+const older::AnalogRowPlan kTerm30AnalogRows{older::AnalogElements("ValueInState", "MentionInState"), false, false,
+                                             kxterm::kRawLow, kxterm::kRawHigh};
 // Phones T1..T8, kept as "T0".."T7" in the file.
 const older::PhoneRowPlan kTerm30PhoneRows{"User", 0, true};
 
@@ -43,7 +50,7 @@ const older::PhoneRowPlan kTerm30PhoneRows{"User", 0, true};
 
 VPluggedMemoryMap30__D3__82::VPluggedMemoryMap30__D3__82(VUniModule& owner, int enabled, int brandVariant,
                                                          OlderFrameFactory frameFactory)
-    : VOlderLayoutMap(owner, enabled, brandVariant, std::move(frameFactory))
+    : VThreeStateMap(owner, enabled, brandVariant, std::move(frameFactory))
 {
 }
 
@@ -119,14 +126,22 @@ void VPluggedMemoryMap30__D3__82::Build()
       Options->addSubSetting((in.*member)->GetEep());
     }
   };
-  words(&AnalogInput::LevelLM);
-  words(&AnalogInput::LevelMH);
-  words(&AnalogInput::HystLM);
-  words(&AnalogInput::HystMH);
+  words(&AnalogInput::WordLevelLM);
+  words(&AnalogInput::WordLevelMH);
+  words(&AnalogInput::WordHystLM);
+  words(&AnalogInput::WordHystMH);
   AddBitRun(AinNegate);
   for (Output& out : Outputs) out.PulseLength = NextOption(0, false).Byte;
 
-  BuildInputs(configuration);
+  VZelXmlNode* inputs = configuration.AddChild("DigitalInputs");
+  inputs->SetKeyAttribute("name");
+  VESGDakGroup& dinNames = StringGroup("eeDinNames");
+  VESGDakGroup& dinStatesH = StringGroup("eeDinStatesH");
+  VESGDakGroup& dinStatesL = StringGroup("eeDinStatesL");
+  VESGDakGroup& dinMsgsLH = StringGroup("eeDinMsgsLH");
+  VESGDakGroup& dinMsgsHL = StringGroup("eeDinMsgsHL");
+  InputRows(kTerm30InputRows, {&dinNames, &dinStatesL, &dinStatesH, &dinMsgsLH, &dinMsgsHL}, inputs, Inputs,
+            {DinMention.Bytes, DinLH.Bytes, DinHL.Bytes, DinInvert.Bytes});
 
   // Digital outputs.
   VZelXmlNode* outputs = configuration.AddChild("DigitalOutputs");
@@ -165,102 +180,15 @@ void VPluggedMemoryMap30__D3__82::Build()
   FinishBuild();
 }
 
-void VPluggedMemoryMap30__D3__82::BuildInputs(VZelXmlNode& configuration)
-{
-  using analogxml::FindOrAddElement;
-  using namespace kxterm;
-  VZelXmlNode* inputs = configuration.AddChild("DigitalInputs");
-  inputs->SetKeyAttribute("name");
-  VESGDakGroup& dinNames = StringGroup("eeDinNames");
-  VESGDakGroup& dinStatesH = StringGroup("eeDinStatesH");
-  VESGDakGroup& dinStatesL = StringGroup("eeDinStatesL");
-  VESGDakGroup& dinMsgsLH = StringGroup("eeDinMsgsLH");
-  VESGDakGroup& dinMsgsHL = StringGroup("eeDinMsgsHL");
-  for (int i = 0; i < kInputs; ++i) {
-    VZelXmlNode* row = KxTermRow(inputs, "DigitalInput", std::to_string(i + 1));
-    Input& in = Inputs[size_t(i)];
-    in.Name = &Text(dinNames, row, "Name");
-    in.StateL = &Text(dinStatesL, row, "StateL");
-    in.StateH = &Text(dinStatesH, row, "StateH");
-    in.MessLH = &Text(dinMsgsLH, row, "MessageLH");
-    in.MessHL = &Text(dinMsgsHL, row, "MessageHL");
-    InputName(*in.Name);
-    PlainText(*in.StateL);
-    PlainText(*in.StateH);
-    const auto bit = [&](const BitRun<4>& run, const char* element) {
-      run.Bytes[size_t(i / 8)].Byte->MakeDependant<VSettingByte2XmlText>(
-          FindOrAddElement(row, element), uint8_t(1u << (i % 8)), VSettingByte2XmlText::xfBool);
-    };
-    bit(DinMention, "MentionInState");
-    bit(DinLH, "SendOnTransitionLH");
-    bit(DinHL, "SendOnTransitionHL");
-    bit(DinInvert, "Invert");
-  }
-}
-
 // The scales come from the descriptor file.
 void VPluggedMemoryMap30__D3__82::BuildAnalogs(VZelXmlNode& configuration)
 {
-  using analogxml::FindOrAddElement;
-  using namespace kxterm;
-  VZelXmlNode* analogs = configuration.AddChild("AnalogInputs");
-  analogs->SetKeyAttribute("name");
-  VESGDakGroup& ainNames = StringGroup("eeAinNames");
-  VESGDakGroup& ainStatesL = StringGroup("eeAinStatesL");
-  VESGDakGroup& ainStatesM = StringGroup("eeAinStatesM");
-  VESGDakGroup& ainStatesH = StringGroup("eeAinStatesH");
-  VESGDakGroup& ainMsgsML = StringGroup("eeAinMsgsML");
-  VESGDakGroup& ainMsgsLM = StringGroup("eeAinMsgsLM");
-  VESGDakGroup& ainMsgsHM = StringGroup("eeAinMsgsHM");
-  VESGDakGroup& ainMsgsMH = StringGroup("eeAinMsgsMH");
   const TAnalogDescriptorFile file = AnalogDescriptorFileFor(Type, 1);
   Scales = DescriptorFolders.empty() ? ReadAnalogScales(file) : ReadAnalogScales(file, DescriptorFolders);
-  for (int i = 0; i < kAnalogInputs; ++i) {
-    VZelXmlNode* row = KxTermRow(analogs, "AnalogInput", std::to_string(i + 1));
-    AnalogInput& in = AnalogInputs[size_t(i)];
-    in.Scale = Scales.Inputs[size_t(i)];
-    // The strings go to their groups in group order; their elements follow the analog-input order.
-    in.Name = &Text(ainNames, nullptr, nullptr);
-    in.StateL = &Text(ainStatesL, nullptr, nullptr);
-    in.StateM = &Text(ainStatesM, nullptr, nullptr);
-    in.StateH = &Text(ainStatesH, nullptr, nullptr);
-    in.MessML = &Text(ainMsgsML, nullptr, nullptr);
-    in.MessLM = &Text(ainMsgsLM, nullptr, nullptr);
-    in.MessHM = &Text(ainMsgsHM, nullptr, nullptr);
-    in.MessMH = &Text(ainMsgsMH, nullptr, nullptr);
-    const auto text = [&](VSVBA_DakString* string, const char* element) {
-      string->MakeDependant<VSettingVarByteArray2XmlText>(FindOrAddElement(row, element));
-    };
-    const auto bit = [&](const BitRun<2>& run, const char* element) {
-      run.Bytes[size_t(i / 8)].Byte->MakeDependant<VSettingByte2XmlText>(
-          FindOrAddElement(row, element), uint8_t(1u << (i % 8)), VSettingByte2XmlText::xfBool);
-    };
-    const auto level = [&](VSettingWord* word, const char* element, bool hyst) {
-      LevelElement(*word, FindOrAddElement(row, element), in.Scale, hyst, kRawLow, kRawHigh);
-    };
-    text(in.MessLM, "TextOnTransitionLM");
-    text(in.MessML, "TextOnTransitionML");
-    text(in.MessMH, "TextOnTransitionMH");
-    text(in.MessHM, "TextOnTransitionHM");
-    bit(AinMentionValue, "ValueInState");
-    bit(AinMentionState, "MentionInState");
-    text(in.Name, "Name");
-    bit(AinNegate, "Negate");
-    text(in.StateL, "StateL");
-    bit(AinLM, "SendOnTransitionLM");
-    bit(AinML, "SendOnTransitionML");
-    level(in.LevelLM, "Level1", false);
-    level(in.HystLM, "Hyst1", true);
-    text(in.StateM, "StateM");
-    bit(AinMH, "SendOnTransitionMH");
-    bit(AinHM, "SendOnTransitionHM");
-    level(in.LevelMH, "Level2", false);
-    level(in.HystMH, "Hyst2", true);
-    text(in.StateH, "StateH");
-    in.Name->MakeDependant<VSVBA_ConstraintSubstrIC>(*ReservedWords);
-    in.Name->MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{ainpool::NameCharacters, "", true});
-    AddThresholdConstraints(WordThresholds{in.LevelLM, in.HystLM, in.LevelMH, in.HystMH}, WordRange{kRawLow, kRawHigh});
-  }
+  for (size_t i = 0; i < AnalogInputs.size(); ++i) AnalogInputs[i].Scale = Scales.Inputs[i];
+  AnalogRows(kTerm30AnalogRows, configuration, AnalogInputs,
+             {AinMentionState.Bytes, AinMentionValue.Bytes, AinNegate.Bytes, AinLM.Bytes, AinML.Bytes, AinMH.Bytes,
+              AinHM.Bytes});
 }
 
 bool VPluggedMemoryMap30__D3__82::LiveInput(int index, KxDigInputTexts& out) const
@@ -295,5 +223,5 @@ void VPluggedMemoryMap30__D3__82::Teardown()
   Inputs = {};
   Outputs = {};
   AnalogInputs = {};
-  VOlderLayoutMap::Teardown();
+  VThreeStateMap::Teardown();
 }

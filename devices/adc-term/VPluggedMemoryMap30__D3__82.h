@@ -1,6 +1,6 @@
 #pragma once
 #include "devices/adc-term/AnalogDescriptors.h"
-#include "devices/legacy/OlderLayout.h"
+#include "devices/adc-term/ThreeStateMap.h"
 
 #include <array>
 #include <cstdint>
@@ -20,16 +20,9 @@ inline constexpr int kPhones = 8;
 inline constexpr int kHeaderLength = 64;
 inline constexpr int kOptionsLength = 181;
 
-struct Input {
-  VSVBA_DakString *Name = nullptr, *StateL = nullptr, *StateH = nullptr, *MessLH = nullptr, *MessHL = nullptr;
-};
+using Input = older::InputRow;
 using Output = older::OutputRow;  // with its pulse length
-struct AnalogInput {
-  VSVBA_DakString *Name = nullptr, *StateL = nullptr, *StateM = nullptr, *StateH = nullptr;
-  VSVBA_DakString *MessML = nullptr, *MessLM = nullptr, *MessHM = nullptr, *MessMH = nullptr;
-  VSettingWord *LevelLM = nullptr, *LevelMH = nullptr, *HystLM = nullptr, *HystMH = nullptr;
-  TAnalogScale Scale;
-};
+using AnalogInput = TAnalogRow;   // with word levels
 
 // A run of option bytes whose bit n of byte k stands for item 8k + n.
 template <size_t N> struct BitRun {
@@ -42,7 +35,7 @@ inline constexpr int kRawLow = -32768, kRawHigh = 32767;
 
 } // namespace kxterm
 
-class VPluggedMemoryMap30__D3__82 : public VOlderLayoutMap {
+class VPluggedMemoryMap30__D3__82 : public VThreeStateMap {
 public:
   static constexpr uint32_t Type = 0x30D382;
 
@@ -80,7 +73,6 @@ protected:
 
 private:
   void Build();
-  void BuildInputs(VZelXmlNode& configuration);
   void BuildAnalogs(VZelXmlNode& configuration);
   template <size_t N> void AddBitRun(kxterm::BitRun<N>& run);
 };

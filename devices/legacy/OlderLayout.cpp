@@ -190,6 +190,16 @@ const older::OutputRowPlan older::kOutputGroupRows{{{OutputPart::Name, "Name"},
                                                      {OutputPart::Negate, "Negate"}},
                                                     CommandPrefixes::EarlierAgainstLater};
 
+const older::InputRowPlan older::kTransitionInputRows{{{InputPart::Name, "Name"},
+                                                       {InputPart::StateL, "StateL"},
+                                                       {InputPart::StateH, "StateH"},
+                                                       {InputPart::SendLH, "SendOnTransitionLH"},
+                                                       {InputPart::MessLH, "TextOnTransitionLH"},
+                                                       {InputPart::SendHL, "SendOnTransitionHL"},
+                                                       {InputPart::MessHL, "TextOnTransitionHL"},
+                                                       {InputPart::Negate, "Negate"},
+                                                       {InputPart::Mention, "InStateMessage"}}};
+
 std::string older::LiveText(const VSettingVarByteArray* text) { return text ? text->GetBytes() : std::string(); }
 
 VOlderLayoutMap::VOlderLayoutMap(VUniModule& owner, int enabled, int brandVariant, OlderFrameFactory frameFactory)
@@ -324,25 +334,56 @@ void VOlderLayoutMap::OutputWord(VSettingVarByteArray& text)
   text.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{older::kWordCharacters, {}, true});
 }
 
-void VOlderLayoutMap::InputRows(const InputTextGroups& groups, VZelXmlNode* inputs,
-                                std::initializer_list<const char*> firstElements)
+VSettingVarByteArray& VOlderLayoutMap::RowText(VESGDakGroup& group, VZelXmlNode* row, const char* element,
+                                               bool lengthPrefixed)
 {
-  for (int i = 0; i < older::kRows; ++i) {
+  VSettingTop& root = *Owner.SettingsRoot();
+  VSettingVarByteArray& text = lengthPrefixed
+                                   ? static_cast<VSettingVarByteArray&>(root.Add(std::make_unique<VSVBA_PelString>()))
+                                   : root.Add(std::make_unique<VSVBA_DakString>());
+  group.addSubSetting(text.GetEep());
+  if (element) text.MakeDependant<VSettingVarByteArray2XmlText>(analogxml::FindOrAddElement(row, element));
+  return text;
+}
+
+void VOlderLayoutMap::InputRows(const older::InputRowPlan& plan, const InputTextGroups& groups, VZelXmlNode* inputs,
+                                std::span<older::InputRow> rows, const older::InputBits& bits)
+{
+  using older::InputPart;
+  for (size_t i = 0; i < rows.size(); ++i) {
     VZelXmlNode* row = inputs->AddChild("DigitalInput name=\"" + std::to_string(i + 1) + "\"");
-    for (const char* element : firstElements) row->AddChild(element);
-    older::InputRow& in = Settings.Inputs[size_t(i)];
-    in.Name = &Text(*groups.names, row, "Name");
-    InputName(*in.Name);
-    in.StateL = &Text(*groups.stateL, row, "StateL");
-    in.StateH = &Text(*groups.stateH, row, "StateH");
-    BitElement(Settings.DinLH, i, row, "SendOnTransitionLH");
-    in.MessLH = &Text(*groups.messLH, row, "TextOnTransitionLH");
-    BitElement(Settings.DinHL, i, row, "SendOnTransitionHL");
-    in.MessHL = &Text(*groups.messHL, row, "TextOnTransitionHL");
-    BitElement(Settings.DinNegate, i, row, "Negate");
-    BitElement(Settings.DinMention, i, row, "InStateMessage");
-    for (VSVBA_DakString* text : {in.StateL, in.StateH, in.MessLH, in.MessHL}) PlainText(*text);
+    older::InputRow& in = rows[i];
+    const auto text = [&](VESGDakGroup* group, const char* element) -> VSettingVarByteArray* {
+      return group ? &RowText(*group, row, element, plan.lengthPrefixed) : nullptr;
+    };
+    const auto bit = [&](std::span<const older::OptionByte> bytes, const char* element) {
+      BitElement(bytes[i / 8], int(i % 8), row, element);
+    };
+    for (const older::InputElement& e : plan.elements) {
+      switch (e.part) {
+      case InputPart::Name: in.Name = text(groups.names, e.element); break;
+      case InputPart::StateL: in.StateL = text(groups.stateL, e.element); break;
+      case InputPart::StateH: in.StateH = text(groups.stateH, e.element); break;
+      case InputPart::StateX: in.StateX = text(groups.stateX, e.element); break;
+      case InputPart::MessLH: in.MessLH = text(groups.messLH, e.element); break;
+      case InputPart::MessHL: in.MessHL = text(groups.messHL, e.element); break;
+      case InputPart::Mention: bit(bits.mention, e.element); break;
+      case InputPart::SendLH: bit(bits.sendLH, e.element); break;
+      case InputPart::SendHL: bit(bits.sendHL, e.element); break;
+      case InputPart::Negate: bit(bits.negate, e.element); break;
+      }
+    }
+    if (in.Name) InputName(*in.Name);
+    for (VSettingVarByteArray* t : {in.StateL, in.StateH, in.MessLH, in.MessHL})
+      if (t) PlainText(*t);
   }
+}
+
+void VOlderLayoutMap::InputRows(const older::InputRowPlan& plan, const InputTextGroups& groups, VZelXmlNode* inputs)
+{
+  const TOlderSettings& s = Settings;
+  InputRows(plan, groups, inputs, Settings.Inputs,
+            {{&s.DinMention, 1}, {&s.DinLH, 1}, {&s.DinHL, 1}, {&s.DinNegate, 1}});
 }
 
 void VOlderLayoutMap::OutputRows(const older::OutputRowPlan& plan, const OutputTextGroups& groups,
@@ -350,14 +391,8 @@ void VOlderLayoutMap::OutputRows(const older::OutputRowPlan& plan, const OutputT
                                  const older::OptionByte& mention, const older::OptionByte& negate)
 {
   using older::OutputPart;
-  VSettingTop& root = *Owner.SettingsRoot();
-  const auto text = [&](VESGDakGroup* group, VZelXmlNode* row, const char* element) -> VSettingVarByteArray* {
-    VSettingVarByteArray& t = plan.lengthPrefixed
-                                  ? static_cast<VSettingVarByteArray&>(root.Add(std::make_unique<VSVBA_PelString>()))
-                                  : root.Add(std::make_unique<VSVBA_DakString>());
-    group->addSubSetting(t.GetEep());
-    t.MakeDependant<VSettingVarByteArray2XmlText>(analogxml::FindOrAddElement(row, element));
-    return &t;
+  const auto text = [&](VESGDakGroup* group, VZelXmlNode* row, const char* element) {
+    return &RowText(*group, row, element, plan.lengthPrefixed);
   };
   std::vector<VSettingVarByteArray*> names;
   for (size_t i = 0; i < rows.size(); ++i) {

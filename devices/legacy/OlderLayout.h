@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -20,6 +19,7 @@ class VESGDakCRC;
 class VESGDakGroup;
 class VOlderLayoutMap;
 class VSVBA_DakString;
+class VUserList;
 class VZelXmlNode;
 struct KxAnalogTexts;
 struct KxDigInputTexts;
@@ -45,7 +45,9 @@ struct OptionByte {
 };
 
 struct InputRow {
-  VSVBA_DakString *Name = nullptr, *StateL = nullptr, *StateH = nullptr, *MessLH = nullptr, *MessHL = nullptr;
+  VSettingVarByteArray *Name = nullptr, *StateL = nullptr, *StateH = nullptr, *MessLH = nullptr, *MessHL = nullptr;
+  VSettingVarByteArray* StateX = nullptr;            // a third state text; none where the unit has none
+  VUserList *UsersLH = nullptr, *UsersHL = nullptr;  // the users a transition informs; none where none
 };
 struct OutputRow {
   VSettingVarByteArray *Name = nullptr, *StateL = nullptr, *StateH = nullptr;
@@ -98,6 +100,29 @@ struct PhoneRowPlan {
   int firstNumber = 1;            // the file names row 0 "T0" or "T1"
   bool pdu = false;               // numbers as semi-octets, else as open text
   bool eventsTo = true;           // the send-events bit has an element
+};
+
+// One part of a digital-input row and the element a unit's files give it.
+enum class InputPart : uint8_t { Name, StateL, StateH, StateX, MessLH, MessHL, Mention, SendLH, SendHL, Negate };
+struct InputElement {
+  InputPart part;
+  const char* element;
+};
+
+// How a unit's digital-input rows differ. Every unit takes reserved words off the names' start and
+// keeps names, states and messages to plain text; the third state text has no control and keeps
+// what it holds.
+struct InputRowPlan {
+  std::vector<InputElement> elements;  // the row's elements in file order; texts are made in it too
+  bool lengthPrefixed = false;         // texts with a length byte instead of a closing zero
+};
+
+// The inputs of the older units: each transition's bit before its text, negate and mention last.
+extern const InputRowPlan kTransitionInputRows;
+
+// The option bytes of the inputs' bits: bit n of byte k stands for input 8k + n.
+struct InputBits {
+  std::span<const OptionByte> mention, sendLH, sendHL, negate;
 };
 
 // The text of a channel's setting; empty where the unit has none.
@@ -197,14 +222,18 @@ protected:
   void PlainText(VSettingVarByteArray& text);   // zero bytes out, 8-bit letters folded
   void InputName(VSettingVarByteArray& text);   // reserved words off its start, then as plain
   void OutputWord(VSettingVarByteArray& text);  // letters, digits and "_" only
-  // The digital-input rows: name, states, transition texts with their bits, negate and mention.
+  // A text of a row appended to its group, with its element below `row`; length-prefixed or
+  // zero-terminated.
+  VSettingVarByteArray& RowText(VESGDakGroup& group, VZelXmlNode* row, const char* element, bool lengthPrefixed);
+  // The digital-input rows, one "DigitalInput" each below `inputs`, as the unit's plan gives them. A
+  // group a unit lacks is none, and so is that text. Without rows: the module's inputs and bytes.
   struct InputTextGroups {
     VESGDakGroup *names, *stateL, *stateH, *messLH, *messHL;
+    VESGDakGroup* stateX = nullptr;
   };
-  // Reserved words off the names, words, prefixes apart. `firstElements`: the row's elements that a
-  // unit's files name first, in their order; the rest follow.
-  void InputRows(const InputTextGroups& groups, VZelXmlNode* inputs,
-                 std::initializer_list<const char*> firstElements = {});
+  void InputRows(const older::InputRowPlan& plan, const InputTextGroups& groups, VZelXmlNode* inputs,
+                 std::span<older::InputRow> rows, const older::InputBits& bits);
+  void InputRows(const older::InputRowPlan& plan, const InputTextGroups& groups, VZelXmlNode* inputs);
   // The digital-output rows, one "DigitalOutput" each below `outputs`, as the unit's plan gives them.
   // A row's pulse length is its byte, made before; a group a unit lacks is none.
   struct OutputTextGroups {

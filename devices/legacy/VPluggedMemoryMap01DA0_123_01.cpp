@@ -164,7 +164,7 @@ void VPluggedMemoryMap01DA0_123_01::Build()
 
   ClosePointers(0x3F, 0xF5);
 
-  InputRows({&dinNames, &dinStateL, &dinStateH, &messLH, &messHL}, inputs);
+  InputRows(older::kTransitionInputRows, {&dinNames, &dinStateL, &dinStateH, &messLH, &messHL}, inputs);
 
   OutputRows(kKx2OutputRows, {&doutNames, &outStateL, &outStateH, &outImp}, outputs, s.Outputs, s.DoutMention,
              s.DoutNegate);

@@ -129,7 +129,7 @@ void VPluggedMemoryMap03__D3__02::Build()
 
   ClosePointers(0x1A, 0x27);
 
-  InputRows({&dinNames, &dinStateL, &dinStateH, &messLH, &messHL}, inputs);
+  InputRows(older::kTransitionInputRows, {&dinNames, &dinStateL, &dinStateH, &messLH, &messHL}, inputs);
 
   OutputRows(kKx4OutputRows, {&doutNames, &outStateL, &outStateH, nullptr}, outputs, s.Outputs, s.DoutMention,
              s.DoutNegate);

@@ -73,8 +73,19 @@ const older::OutputRow* VPluggedMemoryMapA0__D3__02::DigitalOutput(int index) co
 
 namespace {
 
+using older::InputPart;
 using older::OutputPart;
 
+// The inputs name their mention and negate bits before the transitions.
+const older::InputRowPlan kKx6InputRows{{{InputPart::Name, "Name"},
+                                         {InputPart::StateL, "StateL"},
+                                         {InputPart::StateH, "StateH"},
+                                         {InputPart::Mention, "InStateMessage"},
+                                         {InputPart::Negate, "Negate"},
+                                         {InputPart::SendLH, "SendOnTransitionLH"},
+                                         {InputPart::MessLH, "TextOnTransitionLH"},
+                                         {InputPart::SendHL, "SendOnTransitionHL"},
+                                         {InputPart::MessHL, "TextOnTransitionHL"}}};
 // The outputs are the output group's, with its word pairs.
 const older::OutputRowPlan kKx6OutputRows{{{OutputPart::Name, "Name"},
                                            {OutputPart::StateL, "StateL"},
@@ -156,8 +167,7 @@ void VPluggedMemoryMapA0__D3__02::Build()
 
   ClosePointers(0x1A, 0x37);
 
-  InputRows({&dinNames, &dinStateL, &dinStateH, &messLH, &messHL}, inputs,
-            {"Name", "StateL", "StateH", "InStateMessage", "Negate"});
+  InputRows(kKx6InputRows, {&dinNames, &dinStateL, &dinStateH, &messLH, &messHL}, inputs);
 
   OutputRows(kKx6OutputRows, {&doutNames, &outStateL, &outStateH, &outImp}, outputs, s.Outputs, s.DoutMention,
              s.DoutNegate);

@@ -1,12 +1,14 @@
-// The output and phone rows of every unit built on the older layout, as the unit's files show them:
-// the row's elements in order, and which command word yields when a file gives an output's words
-// with one the beginning of another (the units match commands by their first characters).
+// The input, output, analog-input and phone rows of every unit built on the older layout, as the
+// unit's files show them: the row's elements in order, which command word yields when a file gives
+// an output's words with one the beginning of another (the units match commands by their first
+// characters), and which input texts lose reserved words and 8-bit letters.
 #include "devices/DeviceModules.h"
 #include "devices/a-series/DeviceRig.h"
 
 #include "devices/legacy/OlderRig.h"
 
 #include "foundation/XmlUtils.h"
+#include "platform/CodePage.h"
 
 namespace kxtest {
 namespace {
@@ -21,6 +23,11 @@ struct RowPlanCase {
   // Output 1's state L, state H and pulse command after a file gave "ON", "ONE" and "ONEX"; its name,
   // given as "stav Pump 1", is "Pump1" wherever the row has one.
   std::vector<std::string> loaded;
+  std::vector<std::string> inputElements;   // of "DigitalInput name=1"; empty: none
+  std::vector<std::string> analogElements;  // of "AnalogInput name=1"; empty: none
+  // Input 1's name, state L, state H, state X, L->H and H->L messages after a file gave
+  // "stavČerpadlo", then "Zavřeno", "Otevřeno", "Dveře", "Poplach ř", "Klid ž".
+  std::vector<std::string> inputLoaded;
 };
 
 void PrintTo(const RowPlanCase& c, std::ostream* out) { *out << c.unit; }
@@ -35,25 +42,70 @@ const std::vector<std::string> kLaterAgainstEarlier{"OO", "ONF", "ONEX"};
 // command.
 const std::vector<std::string> kEarlierAgainstLater{"ON", "OOE", "OOFX"};
 
+// The older units' inputs: each transition's bit before its text.
+const std::vector<std::string> kTransitionInput{"Name",
+                                                "StateL",
+                                                "StateH",
+                                                "SendOnTransitionLH",
+                                                "TextOnTransitionLH",
+                                                "SendOnTransitionHL",
+                                                "TextOnTransitionHL",
+                                                "Negate",
+                                                "InStateMessage"};
+const std::vector<std::string> kUnitInput{"Name", "StateL", "StateH", "StateX", "TextOnTransitionLH",
+                                          "TextOnTransitionHL", "InStateMessage", "SendOnTransitionLH",
+                                          "SendOnTransitionHL", "Negate"};
+// Texts first, then each transition's bits and levels beside the state they leave.
+std::vector<std::string> AnalogElements(const char* mentionValue, const char* mentionState)
+{
+  return {"TextOnTransitionLM", "TextOnTransitionML", "TextOnTransitionMH", "TextOnTransitionHM", mentionValue,
+          mentionState,         "Name",               "Negate",             "StateL",             "SendOnTransitionLM",
+          "SendOnTransitionML", "Level1",             "Hyst1",              "StateM",             "SendOnTransitionMH",
+          "SendOnTransitionHM", "Level2",             "Hyst2",              "StateH"};
+}
+std::vector<std::string> UnitInputV3()
+{
+  std::vector<std::string> elements = kUnitInput;
+  std::erase(elements, "StateX");
+  return elements;
+}
+const std::vector<std::string> kUnitInput_v3 = UnitInputV3();
+const std::vector<std::string> kByteAnalog = AnalogElements("InStateMessage", "InStateMessageState");
+const std::vector<std::string> kWordAnalog = AnalogElements("ValueInState", "MentionInState");
+// Every unit takes "stav" off a name and folds names, states and messages to plain letters; the third
+// state text keeps what the file gave.
+const std::vector<std::string> kPlainInput{"Cerpadlo", "Zavreno", "Otevreno", "", "Poplach r", "Klid z"};
+const std::vector<std::string> kPlainInputX{"Cerpadlo", "Zavreno", "Otevreno", "Dve\xF8" "e", "Poplach r", "Klid z"};
+
 const RowPlanCase kRowPlanCases[] = {
     {"KX2_01DA02", 0x01DA02, 0x0200, {"Name", "StateL", "StateH", "Impulse", "Negate", "InStateMessage"},
-     R"(Phone name="T0")", {"Phone", "AcceptSMSFrom", "SendEventsTo", "Prefix"}, kLaterAgainstEarlier},
+     R"(Phone name="T0")", {"Phone", "AcceptSMSFrom", "SendEventsTo", "Prefix"}, kLaterAgainstEarlier,
+     kTransitionInput, {}, kPlainInput},
     {"KX4_03D302", 0x03D302, 0x0105, {"Name", "StateL", "StateH", "Negate", "InStateMessage"},
-     R"(Phone name="T1")", kNumberOnly, {"OO", "ONE", ""}},
+     R"(Phone name="T1")", kNumberOnly, {"OO", "ONE", ""},
+     kTransitionInput, {}, kPlainInput},
     {"KX6v1_A0D302", 0xA0D302, 0x0100, {"Name", "StateL", "StateH", "Impulse", "Negate", "InStateMessage"},
-     R"(Phone name="T1")", kNumberOnly, kEarlierAgainstLater},
-    {"TR5500_08D302", 0x08D302, 0x0700, {"ImpulseCommand", "Negate"}, "", {}, {"", "", "ONEX"}},
+     R"(Phone name="T1")", kNumberOnly, kEarlierAgainstLater,
+     {"Name", "StateL", "StateH", "InStateMessage", "Negate", "SendOnTransitionLH", "TextOnTransitionLH", "SendOnTransitionHL", "TextOnTransitionHL"}, {}, kPlainInput},
+    {"TR5500_08D302", 0x08D302, 0x0700, {"ImpulseCommand", "Negate"}, "", {}, {"", "", "ONEX"},
+     {"MessageLH", "SendOnTransitionLH", "SendFaxOnTransitionLH", "SendToDisplay", "Phones"}, {}, {"", "", "", "", "Poplach r", ""}},
     {"KXTERM_30D382", 0x30D382, 0x0100,
      {"Name", "StateL", "StateH", "ImpulseCommand", "MentionInState", "ImpulseLength", "Negate"},
-     R"(User name="T0")", kNumberOnly, kEarlierAgainstLater},
-    {"KXTERMs_31D382_v1", 0x31D382, 0x0107, kGroupOutput, R"(User name="T1")", kNumberOnly, kEarlierAgainstLater},
+     R"(User name="T0")", kNumberOnly, kEarlierAgainstLater,
+     {"Name", "StateL", "StateH", "MessageLH", "MessageHL", "MentionInState", "SendOnTransitionLH", "SendOnTransitionHL", "Invert"}, kWordAnalog, kPlainInput},
+    {"KXTERMs_31D382_v1", 0x31D382, 0x0107, kGroupOutput, R"(User name="T1")", kNumberOnly, kEarlierAgainstLater,
+     {}, {}, {}},
     {"KXTERMs_31D382_v2", 0x31D382, 0x0200, kGroupOutput, R"(User name="T1")", {"Phone", "AcceptSMSFrom"},
-     kEarlierAgainstLater},
+     kEarlierAgainstLater,
+     {}, {}, {}},
     {"KXADC3_19D382_v1", 0x19D382, 0x0107,
      {"Name", "StateL", "StateH", "Impulse", "InStateMessage", "PulseLength", "Negate"}, R"(User name="T1")",
-     kNumberOnly, kEarlierAgainstLater},
-    {"KXADC3_19D382_v3", 0x19D382, 0x0300, kGroupOutput, "", {}, kEarlierAgainstLater},
-    {"Ostrel_23D382_v2", 0x23D382, 0x0200, kGroupOutput, R"(User name="T1")", kNumberOnly, kEarlierAgainstLater},
+     kNumberOnly, kEarlierAgainstLater,
+     kUnitInput, kByteAnalog, kPlainInputX},
+    {"KXADC3_19D382_v3", 0x19D382, 0x0300, kGroupOutput, "", {}, kEarlierAgainstLater,
+     kUnitInput_v3, kByteAnalog, kPlainInput},
+    {"Ostrel_23D382_v2", 0x23D382, 0x0200, kGroupOutput, R"(User name="T1")", kNumberOnly, kEarlierAgainstLater,
+     kUnitInput, kWordAnalog, kPlainInputX},
 };
 
 std::vector<std::string> ChildNames(const VZelXmlNode* node)
@@ -107,6 +159,17 @@ TEST_P(RowPlan, RowsHoldTheUnitsElementsAndAFileLoadsAsItsWordPairsHold)
     EXPECT_EQ(ChildNames(phones->GetChild(0)), c.phoneElements);
   }
 
+  VZelXmlNode* input = configuration.FindPath(R"(DigitalInputs/DigitalInput[name=1])", false);
+  EXPECT_EQ(ChildNames(input), c.inputElements);
+  EXPECT_EQ(ChildNames(configuration.FindPath(R"(AnalogInputs/AnalogInput[name=1])", false)), c.analogElements);
+  const char* const inputTexts[] = {"Name",      "StateL",    "StateH",   "StateX",
+                                    "MessageLH", "MessageHL", "TextOnTransitionLH", "TextOnTransitionHL"};
+  // In the device's code page.
+  const char* const inputGiven[] = {"stav\xC8" "erpadlo", "Zav\xF8" "eno",    "Otev\xF8" "eno", "Dve\xF8" "e",
+                                    "Poplach \xF8",       "Klid \x9E", "Poplach \xF8",      "Klid \x9E"};
+  for (size_t t = 0; input && t < 8; ++t)
+    if (VZelXmlNode* e = input->FindChild(inputTexts[t])) e->SetTextIn(inputGiven[t], kDeviceCodePage);
+
   const char* const words[] = {"Name", "StateL", "StateH", "Impulse", "ImpulseCommand"};
   const char* const given[] = {"stav Pump 1", "ON", "ONE", "ONEX", "ONEX"};
   for (size_t w = 0; w < 5; ++w)
@@ -122,6 +185,22 @@ TEST_P(RowPlan, RowsHoldTheUnitsElementsAndAFileLoadsAsItsWordPairsHold)
   const std::string pulse = text("Impulse") + text("ImpulseCommand");
   EXPECT_EQ((std::vector<std::string>{text("StateL"), text("StateH"), pulse}), c.loaded);
   EXPECT_EQ(text("Name"), c.outputElements.front() == "Name" ? "Pump1" : "");
+
+  VZelXmlNode* inputBack = Configuration(loaded).FindPath(R"(DigitalInputs/DigitalInput[name=1])", false);
+  if (c.inputLoaded.empty()) {
+    EXPECT_EQ(inputBack, nullptr);
+    return;
+  }
+  ASSERT_NE(inputBack, nullptr);
+  const auto inputText = [&](const char* element) {
+    const VZelXmlNode* e = inputBack->FindChild(element);
+    bool lost = false;
+    return e ? e->GetTextIn(kDeviceCodePage, lost) : std::string();
+  };
+  EXPECT_EQ((std::vector<std::string>{inputText("Name"), inputText("StateL"), inputText("StateH"), inputText("StateX"),
+                                      inputText("MessageLH") + inputText("TextOnTransitionLH"),
+                                      inputText("MessageHL") + inputText("TextOnTransitionHL")}),
+            c.inputLoaded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, RowPlan, ::testing::ValuesIn(kRowPlanCases),

@@ -125,7 +125,7 @@ void VFrameKXTERMLink::BindInputs()
   for (int i = 0; i < kxterm::kInputs; ++i) {
     const kxterm::Input& in = m.Inputs[size_t(i)];
     InputBindings& b = Inputs[size_t(i)];
-    const std::array<VSVBA_DakString*, 5> texts{in.Name, in.StateL, in.StateH, in.MessLH, in.MessHL};
+    const std::array<VSettingVarByteArray*, 5> texts{in.Name, in.StateL, in.StateH, in.MessLH, in.MessHL};
     for (size_t t = 0; t < texts.size(); ++t) b.texts[t] = &Register(texts[t]->MakeDependant<VSVBA2TEdit>(nullptr));
     const auto check = [&](size_t at, VSettingBit* bit, const char* key, const char* def) {
       b.checks[at] = &Register(bit->MakeDependant<VSettingBit2Check>(nullptr, TermHint(key, def, i + 1)));
@@ -207,7 +207,7 @@ void VFrameKXTERMLink::BindAnalogs()
     TAnaInput3Settings s = AnaInput3SettingsOf(i, in, m);
     s.LayoutName = "ainW" + std::to_string(i);
     auto group = std::make_unique<VOneAnaInputW>(
-        s, VOneAnaInputW::Levels{in.LevelLM, in.HystLM, in.LevelMH, in.HystMH, kxterm::kRawLow, kxterm::kRawHigh});
+        s, VOneAnaInputW::Levels{in.WordLevelLM, in.WordHystLM, in.WordLevelMH, in.WordHystMH, kxterm::kRawLow, kxterm::kRawHigh});
     VOneAnaInputW& input = *group;
     m.AddEepSetting(std::move(group));
     AnalogInputs[size_t(i)] = &input;

@@ -180,7 +180,7 @@ TEST(TermScales, AFileLineGivesItsInputUnitDecimalsAndRange)
   EXPECT_EQ(bar.ShownMax(), 1000);
   EXPECT_EQ(term.AnalogInputs[3].Scale.UnitUtf8, " V");
   // The levels in the file read on that scale: the raw range's low end is -1.00 bar.
-  term.AnalogInputs[4].LevelMH->SetValue(0x8000);
+  term.AnalogInputs[4].WordLevelMH->SetValue(0x8000);
   rig.Accept();
   const std::string xml = rig.SaveXml();
   EXPECT_NE(xml.find("<Level2>-1.00 bar</Level2>"), std::string::npos);
@@ -262,10 +262,10 @@ std::string ChangedTermXml(KXTermRig& rig)
   term.DoutNegate.Bytes[0].Byte->LoadValue(0x80);
   term.AnalogInputs[8].Name->SetValue("Temp");
   term.AnalogInputs[8].StateM->SetValue("ok");
-  term.AnalogInputs[8].LevelLM->SetValue(0);
-  term.AnalogInputs[8].HystLM->SetValue(328);
+  term.AnalogInputs[8].WordLevelLM->SetValue(0);
+  term.AnalogInputs[8].WordHystLM->SetValue(328);
   // Levels on the edit's grid of whole degrees (150 and 1 degree of 0..200), which the file keeps.
-  term.AnalogInputs[8].LevelMH->SetValue(16383);
+  term.AnalogInputs[8].WordLevelMH->SetValue(16383);
   term.AinNegate.Bytes[1].Byte->LoadValue(0x01);
   term.AinMH.Bytes[1].Byte->LoadValue(0x01);
   s.AlwaysInternational->LoadValue(false);
@@ -284,7 +284,7 @@ TEST(TermXml, RoundTripGivesTheSameDocumentAndImage)
   EXPECT_EQ(second.Image(), image);
   Term& term = second.Term();
   EXPECT_EQ(term.Outputs[7].PulseLength->GetValue(), 25);
-  EXPECT_EQ(term.AnalogInputs[8].LevelMH->GetValue(), 16383);
+  EXPECT_EQ(term.AnalogInputs[8].WordLevelMH->GetValue(), 16383);
   EXPECT_FALSE(term.Settings.AlwaysInternational->GetValue());
 }
 

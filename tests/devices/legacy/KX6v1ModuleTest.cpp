@@ -139,7 +139,7 @@ TEST_P(Kx6v1InputName, LosesAReservedWordFromItsStartAndFoldsItsLetters)
 {
   KX6v1Rig rig;
   ASSERT_EQ(rig.New(KX6v1::Type, 1, 0), 0);
-  VSVBA_DakString& name = *rig.S().Inputs[4].Name;
+  VSettingVarByteArray& name = *rig.S().Inputs[4].Name;
   name.SetValue(GetParam().typed);
   rig.Accept();
   EXPECT_EQ(name.GetBytes(), GetParam().kept);

@@ -184,7 +184,7 @@ TEST_P(OlderInputName, LosesReservedWordsFromItsStartWhateverTheirCase)
 {
   OlderRig rig;
   ASSERT_EQ(rig.New(KX2::Type01, 1, 8), 0);
-  VSVBA_DakString& name = *rig.KX2().Settings.Inputs[2].Name;
+  VSettingVarByteArray& name = *rig.KX2().Settings.Inputs[2].Name;
   name.SetValue(GetParam().typed);
   rig.Accept();
   EXPECT_EQ(name.GetBytes(), GetParam().kept);

@@ -139,7 +139,7 @@ TEST_F(KXTermFrameTest, FiveOutputRowsAndNineAnalogRowsOnTheirScales)
   EXPECT_EQ(Find<QLineEdit>(f, "EditAinLMLevel9")->text(), QString::fromUtf8("100 °C"));
   Type(Find<QLineEdit>(f, "EditAinMHLevel9"), "100");
   EXPECT_EQ(Find<QLineEdit>(f, "EditAinMHLevel9")->text(), QString::fromUtf8("100 °C"));
-  EXPECT_NEAR(int16_t(term.AnalogInputs[8].LevelMH->GetValue()), 0, 1);
+  EXPECT_NEAR(int16_t(term.AnalogInputs[8].WordLevelMH->GetValue()), 0, 1);
   ASSERT_NE(Find<QToolButton>(f, "BtnAinDetail1"), nullptr);
 }
 
