@@ -33,9 +33,10 @@ TFormKX6UserList::TFormKX6UserList(QWidget* parent) : platform::Form(parent)
   LabelAvailable = ui.Label("LabelAvailable", "Definovaní uživatelé");
   LabelSelected = ui.Label("LabelSelected", "Vybraní");
 
-  // The prefix column holds its longest caption, "Meddelandeprefix"; the window shows all four.
+  // The window shows all four columns, the names taking the room the others leave.
   VSTAvailable = ui.List("VSTAvailable", {{"Tel. číslo", 110}, {"Jméno", 110}, {"Heslo", 60}, {"Prefix", 120}},
                          platform::lfMultiSelect | platform::lfEditable);
+  VSTAvailable->FitColumns(1);
   VSTSelected = ui.List("VSTSelected", {{"Jméno", 140}}, platform::lfMultiSelect);
 
   MFEdit1 = new TMFEdit(this);

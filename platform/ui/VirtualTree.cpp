@@ -616,6 +616,12 @@ int VirtualStringTree::AddColumn(const std::string& text, int width, unsigned op
   return column;
 }
 
+void VirtualStringTree::FitColumns(int stretch)
+{
+  for (int c = 0; c < ColumnCount(); ++c)
+    header()->setSectionResizeMode(c, c == stretch ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+}
+
 int VirtualStringTree::ColumnCount() const { return static_cast<int>(model_->columns.size()); }
 
 std::string VirtualStringTree::ColumnText(int column) const

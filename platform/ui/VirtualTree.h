@@ -132,6 +132,9 @@ public:
 
   // Columns.
   int AddColumn(const std::string& text, int width, unsigned options = coDefault);
+  // Every column as wide as its caption and cells in any language, column `stretch` taking the room
+  // the tree has beyond them, so that the table needs no sideways scrolling where it has the room.
+  void FitColumns(int stretch);
   int ColumnCount() const;
   std::string ColumnText(int column) const;
   void SetColumnText(int column, const std::string& text);

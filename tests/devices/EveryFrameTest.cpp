@@ -295,8 +295,16 @@ TEST_P(EveryFrame, EveryTextComesFromTheLanguageFileAndFits)
       ADD_FAILURE() << code << ": no pages";
       break;
     }
-    for (const std::string& cut : kxtest::CutTexts(*form.findChild<DevicePageFrame*>()))
-      ADD_FAILURE() << code << ": cut " << cut;
+    // Each page as it shows, at the size the window gives it; the frame's other controls besides.
+    std::set<std::string> cuts;
+    for (const std::string& cut : kxtest::CutTexts(*form.findChild<DevicePageFrame*>())) cuts.insert(cut);
+    for (int i = 0; i < pages->count(); ++i) {
+      if (!pages->isTabVisible(i)) continue;
+      pages->setCurrentIndex(i);
+      QApplication::processEvents();
+      for (const std::string& cut : kxtest::CutTexts(*pages->widget(i))) cuts.insert(cut);
+    }
+    for (const std::string& cut : cuts) ADD_FAILURE() << code << ": cut " << cut;
     // The tab row fits, or its arrows show to reach the pages beyond it.
     QTabBar* tabs = pages->tabBar();
     int last = tabs->count() - 1;

@@ -3,11 +3,15 @@
 // button, group box or column head whose text, in its own font, does not fit, a check box or radio
 // button squeezed below its text's height; a word-wrapped label with a word
 // longer than a line, with more lines than its height holds, or broken inside a word ("L-" over
-// ">H"); a group box title that another control covers. Controls hidden on purpose are left out; a
-// page not shown at the moment is not.
+// ">H"); a group box title that another control covers; two captions side by side with less than
+// a word space between them (they read as one); a control past the edge of the page or group it
+// stands on; a table whose columns are wider than the table; two check boxes or radio buttons of one
+// group with the same caption. Controls hidden on purpose are left out; a page not shown at the moment is not.
 #include "support/ObjectPath.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -16,11 +20,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTextLayout>
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -41,6 +48,130 @@ inline std::vector<int> WrappedLineStarts(const QString& text, const QFont& font
   }
   layout.endLayout();
   return starts;
+}
+
+// Where a plain label draws its text: one rectangle a line, in its parent's coordinates.
+inline std::vector<QRect> TextLineRects(const QLabel& l)
+{
+  const QFontMetrics metrics(l.font());
+  const QRect box = l.contentsRect().adjusted(l.margin(), l.margin(), -l.margin(), -l.margin());
+  QTextLayout layout(l.text(), l.font());
+  QTextOption option;
+  option.setWrapMode(l.wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+  layout.setTextOption(option);
+  std::vector<int> widths;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(l.wordWrap() ? box.width() : 100000);
+    widths.push_back(int(std::ceil(line.naturalTextWidth())));
+  }
+  layout.endLayout();
+  const Qt::Alignment align = QStyle::visualAlignment(l.layoutDirection(), l.alignment());
+  const int height = int(widths.size()) * metrics.lineSpacing();
+  int top = box.top();
+  if (align & Qt::AlignBottom) top = box.bottom() + 1 - height;
+  else if (align & Qt::AlignVCenter) top = box.top() + (box.height() - height) / 2;
+  std::vector<QRect> out;
+  for (size_t i = 0; i < widths.size(); ++i) {
+    int left = box.left() + std::max(l.indent(), 0);
+    if (align & Qt::AlignRight) left = box.right() + 1 - widths[i];
+    else if (align & Qt::AlignHCenter) left = box.left() + (box.width() - widths[i]) / 2;
+    out.push_back(QRect(left, top + int(i) * metrics.lineSpacing(), widths[i], metrics.height()).translated(l.pos()));
+  }
+  return out;
+}
+
+// "path: text (how)" of the captions of root's controls that crowd one another or leave their
+// page: labels whose texts run together on a line, controls past their parent's edge, tables wider
+// than their view, check boxes and radio buttons of one parent with the same caption.
+inline std::vector<std::string> CrowdedTexts(const QWidget& root, bool shownOnly = false)
+{
+  std::vector<std::string> out;
+  // A page of a stack is hidden only while another page shows; it is laid out at the stack's size.
+  const auto stacked = [](const QWidget* w) { return qobject_cast<const QStackedWidget*>(w->parentWidget()) != nullptr; };
+  const auto shown = [&root, shownOnly, &stacked](const QWidget* w) {
+    if (shownOnly && !w->isVisible()) return false;
+    for (const QWidget* p = w; p && p != &root; p = p->parentWidget())
+      if (p->isHidden() && !p->isWindow() && !stacked(p)) return false;
+    return !w->isHidden() || w == &root || stacked(w);
+  };
+  const auto caption = [](const QWidget* w) -> QString {
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+    if (const auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
+    if (const auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+    return {};
+  };
+  std::vector<const QWidget*> parents{&root};
+  for (const QWidget* w : root.findChildren<QWidget*>()) parents.push_back(w);
+  for (const QWidget* parent : parents) {
+    if (!shown(parent) || (parent != &root && parent->isWindow())) continue;
+    // Plain pages, groups and frames place their controls by hand; the inside of Qt's own
+    // controls and the content of scroll areas are left to them.
+    const char* kind = parent->metaObject()->className();
+    const bool placed = kind == std::string("QWidget") || kind == std::string("QGroupBox") || kind == std::string("QFrame");
+    const bool internal = parent->objectName().startsWith("qt_");
+    // A layout places its controls only when their page shows.
+    if (parent->layout() && !parent->isVisible()) continue;
+    std::vector<const QLabel*> labels;
+    std::vector<const QAbstractButton*> boxes;
+    for (const QObject* o : parent->children()) {
+      const auto* w = qobject_cast<const QWidget*>(o);
+      if (!w || w->isWindow() || !shown(w) || w->objectName().startsWith("qt_")) continue;
+      const QRect bounds = stacked(parent) ? QRect(QPoint(), parent->parentWidget()->size()) : parent->rect();
+      if (placed && !internal && !bounds.contains(w->geometry()))
+        out.push_back(PathOf(w) + ": " + caption(w).toStdString() + " (right " + std::to_string(w->geometry().right() + 1) +
+                      ", bottom " + std::to_string(w->geometry().bottom() + 1) + ": past the edge of " + PathOf(parent) +
+                      ", " + std::to_string(bounds.width()) + " x " + std::to_string(bounds.height()) + ")");
+      if (const auto* l = qobject_cast<const QLabel*>(w)) {
+        const int angle = l->property("Angle").isValid() ? l->property("Angle").toInt() : 0;
+        if (angle == 0 && !l->text().isEmpty() && !Qt::mightBeRichText(l->text()) && l->pixmap().isNull())
+          labels.push_back(l);
+      } else if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        // A box's caption is all that tells it from its neighbours; an action button's row does that.
+        const bool box = qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b);
+        if (box && !b->text().isEmpty()) boxes.push_back(b);
+      }
+    }
+    // Side by side, captions no more than a word space apart read as one.
+    for (size_t i = 0; i < labels.size(); ++i) {
+      const std::vector<QRect> a = TextLineRects(*labels[i]);
+      const int space = QFontMetrics(labels[i]->font()).horizontalAdvance(' ');
+      for (size_t j = i + 1; j < labels.size(); ++j) {
+        int closest = space + 1;
+        for (const QRect& b : TextLineRects(*labels[j]))
+          for (const QRect& r : a) {
+            const int overlap = std::min(r.bottom(), b.bottom()) - std::max(r.top(), b.top());
+            const int gap = std::max(r.left(), b.left()) - std::min(r.right(), b.right()) - 1;
+            if (overlap > r.height() / 2) closest = std::min(closest, gap);
+          }
+        if (closest <= space)
+          out.push_back(PathOf(labels[i]) + ": " + labels[i]->text().toStdString() + " (runs into " +
+                        PathOf(labels[j]) + ": " + labels[j]->text().toStdString() + ", " + std::to_string(closest) +
+                        " px apart)");
+      }
+    }
+    // Boxes of the same caption are told apart by the captions of their rows, where they have them.
+    const auto rowCaption = [&labels](const QWidget* box) {
+      return std::any_of(labels.begin(), labels.end(), [box](const QLabel* l) {
+        const QRect g = l->geometry();
+        return g.right() < box->x() && g.bottom() >= box->y() && g.top() <= box->geometry().bottom();
+      });
+    };
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size(); ++j)
+        if (boxes[i]->text() == boxes[j]->text() && !rowCaption(boxes[i]) && !rowCaption(boxes[j]))
+          out.push_back(PathOf(boxes[j]) + ": " + boxes[j]->text().toStdString() + " (the same as " +
+                        PathOf(boxes[i]) + ")");
+  }
+  // A table shows its columns side by side without a scroll bar at the size it is given.
+  for (const QAbstractItemView* view : root.findChildren<QAbstractItemView*>()) {
+    if (!shown(view)) continue;
+    for (const QHeaderView* h : view->findChildren<QHeaderView*>())
+      if (h->parent() == view && h->orientation() == Qt::Horizontal && !h->isHidden() && h->length() > view->viewport()->width())
+        out.push_back(PathOf(view) + ": columns " + std::to_string(h->length()) + " wide in " +
+                      std::to_string(view->viewport()->width()));
+  }
+  return out;
 }
 
 // "path: text" of every control under root whose caption is cut; with shownOnly, of those on screen
@@ -134,6 +265,7 @@ inline std::vector<std::string> CutTexts(const QWidget& root, bool shownOnly = f
       }
     }
   }
+  for (std::string& crowded : CrowdedTexts(root, shownOnly)) out.push_back(std::move(crowded));
   return out;
 }
 

@@ -30,7 +30,10 @@ void VFrameKX6v2Link::Bind(VPluggedMemoryMapA0__D3__02_v2& module)
   BindAll({v3 ? "KX6v3" : "KX6v2", false, false, module.Settings.GeneralFlagBits, false});
   TFrameKX6_v2& f = *FrameKX6();
   // The call-in column of version 3's user table.
-  if (v3 && f.VSTAllUsers->ColumnCount() == 4) f.VSTAllUsers->AddColumn("callin", 110);  // as wide as "Puls vid samtal"
+  if (v3 && f.VSTAllUsers->ColumnCount() == 4) {
+    f.VSTAllUsers->AddColumn("callin", 110);
+    f.VSTAllUsers->FitColumns(1);
+  }
   f.ShowVersion3(v3);
 }
 

@@ -67,13 +67,15 @@ TFrameKX6_v2::TFrameKX6_v2(QWidget* owner, const PageFrameWindows& windows) : TF
   SBtnBatteryOK = Placed<QToolButton>(GroupSpecialIns, "SBtnBatteryOK", 392, 58 + kRowPitch, 24, 22);
   SBtnBatteryOK->hide();
 
-  // Without the rights tree the subsets' buttons and the daily limit take its place.
-  SBtnUsersNotify->move(390, 4);
-  SBtnUsersCanConfig->move(390, 32);
-  LabelLimitSmsZaDen = TextLabel(SheetUsers, "LabelLimitSmsZaDen", "Nejvýše zpráv a volání za den:", 390, 68, 216);
+  // Without the rights tree the subsets' buttons and the daily limit take its place, narrower, so
+  // that the user table holds version 3's five columns side by side.
+  VSTAllUsers->resize(418, VSTAllUsers->height());
+  SBtnUsersNotify->setGeometry(428, 4, 178, 24);
+  SBtnUsersCanConfig->setGeometry(428, 32, 178, 24);
+  LabelLimitSmsZaDen = TextLabel(SheetUsers, "LabelLimitSmsZaDen", "Nejvýše zpráv a volání za den:", 428, 68, 178);
   LabelLimitSmsZaDen->setWordWrap(true);
-  LabelLimitSmsZaDen->resize(216, 32);
-  EditLimitSmsZaDen = Placed<QLineEdit>(SheetUsers, "EditLimitSmsZaDen", 390, 102, 48, 20);
+  LabelLimitSmsZaDen->resize(178, 32);
+  EditLimitSmsZaDen = Placed<QLineEdit>(SheetUsers, "EditLimitSmsZaDen", 428, 102, 48, 20);
   ShowVersion3(false);
 }
 

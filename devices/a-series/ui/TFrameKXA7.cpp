@@ -294,8 +294,9 @@ void TFrameKXA7::BuildGeneral()
   GroupSpecialIns->setTitle(T("Napájení"));
   QWidget* g = GroupSpecialIns;
   Header(g, "LabelSpecName", "Název", 46, 90, 56);
-  Header(g, "LabelSpecStateL", "Text stavu L", 138, 64, 56);
-  Header(g, "LabelSpecStateH", "Text stavu H", 204, 64, 56);
+  // The state captions keep clear of their neighbours, so that two do not read as one.
+  Header(g, "LabelSpecStateL", "Text stavu L", 138, 60, 56);
+  Header(g, "LabelSpecStateH", "Text stavu H", 204, 60, 56);
   // The columns are as wide as their captions in the longest of the languages (Swedish).
   Header(g, "LabelSpecMentS", "Zpráva", 268, 78, 56);
   Header(g, "LabelSpecTimeLH", "Zpoždění L->H", 348, 114, 56);
@@ -341,8 +342,8 @@ void TFrameKXA7::BuildDigitalInputs()
 {
   QWidget* p = SheetDIns;
   Header(p, "LabelDInName", "Název", 40, 90);
-  Header(p, "LabelDInStateL", "Text stavu L", 132, 62);
-  Header(p, "LabelDInStateH", "Text stavu H", 196, 62);
+  Header(p, "LabelDInStateL", "Text stavu L", 132, 58);
+  Header(p, "LabelDInStateH", "Text stavu H", 196, 58);
   Caption(p, "LabelDInMent", "Ve zprávě", 258, 20);
   Header(p, "LabelDInTimeLH", "Zpoždění L->H", 282, 84);
   Caption(p, "LabelDInActLH", "Akce L->H", 368, 22);
@@ -488,6 +489,7 @@ void TFrameKXA7::BuildUsers()
   const std::pair<const char*, int> userColumns[] = {
       {"Telefonní číslo", 110}, {"Jméno", 90}, {"Kód", 60}, {"Prefix zprávy", 120}};
   for (auto [caption, width] : userColumns) VSTAllUsers->AddColumn(caption, width);
+  VSTAllUsers->FitColumns(1);
   VSTEditor1 = new TVSTEditor(this);
   VSTEditor1->setObjectName("VSTEditor1");
   auto* editor = new TMFEdit(p);

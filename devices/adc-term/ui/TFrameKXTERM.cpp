@@ -256,12 +256,12 @@ void TFrameKXTERM::BuildAnalogs()
 void TFrameKXTERM::BuildMessages()
 {
   QWidget* p = SheetMsg;
-  GroupMsgSendOn = pagectl::Make<QGroupBox>(p, "GroupMsgSendOn", 4, 4, 610, 166);
+  GroupMsgSendOn = pagectl::Make<QGroupBox>(p, "GroupMsgSendOn", 4, 4, 604, 166);
   GroupMsgSendOn->setTitle(TermText("Posílat zprávu při"));
   const auto message = [this](QLineEdit*& edit, const char* labelName, const char* caption, const char* editName,
                               int y) {
     pagectl::Label(GroupMsgSendOn, labelName, caption, 24, y + 2, 140);
-    edit = TermEdit(GroupMsgSendOn, editName, 166, y, 434, 253);
+    edit = TermEdit(GroupMsgSendOn, editName, 166, y, 428, 253);
   };
   CheckPowerReport = pagectl::Check(GroupMsgSendOn, "CheckPowerReport", "změně napájení", 8, 20, 400);
   message(EditPowerUp, "LabelPowerUp", "Napájení obnoveno:", "EditPowerUp", 42);
@@ -270,15 +270,15 @@ void TFrameKXTERM::BuildMessages()
   message(EditSwitchOn, "LabelSwitchOn", "Zapnutí:", "EditSwitchOn", 114);
   message(EditSwitchOff, "LabelSwitchOff", "Vypnutí:", "EditSwitchOff", 138);
 
-  GroupMsgOther = pagectl::Make<QGroupBox>(p, "GroupMsgOther", 4, 176, 610, 94);
+  GroupMsgOther = pagectl::Make<QGroupBox>(p, "GroupMsgOther", 4, 176, 604, 94);
   GroupMsgOther->setTitle(TermText("Ostatní"));
   CheckSendAlwaysToT0 = pagectl::Check(GroupMsgOther, "CheckSendAlwaysToT0", "Zprávu o stavu vždy i na T1", 8, 20, 296);
   CheckOffOnLowBat = pagectl::Check(GroupMsgOther, "CheckOffOnLowBat", "Vypnout při vybité baterii", 8, 44, 296);
   CheckEnableDataCalls = pagectl::Check(GroupMsgOther, "CheckEnableDataCalls", "Povolit datová volání", 8, 68, 296);
   pagectl::Label(GroupMsgOther, "LabelVP", "Platnost SMS:", 312, 22, 110);
   EditVP = TermEdit(GroupMsgOther, "EditVP", 424, 20, 50, 10);
-  pagectl::Label(GroupMsgOther, "LabelVPUnits", "(dny, 1-30)", 480, 22, 120);
-  CheckPINAuth = pagectl::Check(GroupMsgOther, "CheckPINAuth", "Kód zařízení", 312, 46, 290);
+  pagectl::Label(GroupMsgOther, "LabelVPUnits", "(dny, 1-30)", 480, 22, 116);
+  CheckPINAuth = pagectl::Check(GroupMsgOther, "CheckPINAuth", "Kód zařízení", 312, 46, 284);
   CheckPINAuth->setToolTip(TermText("Vyžadovat v příkazech PIN"));
 }
 

@@ -160,17 +160,17 @@ void TFrameKXTERMs::BuildEvents()
 {
   QWidget* p = SheetSendEvents;
   pagectl::Header(p, kKxtermRows, "LabelSEvtDesc", "Popis události", 40, 330);
-  pagectl::Label(p, "LabelSEvtPhone", "Odesílat na", 376, 0, 130);
+  pagectl::Label(p, "LabelSEvtPhone", "Odesílat na", 376, 0, 8 * kPhoneColumnPitch);
   for (int j = 0; j < 8; ++j) {
     const QByteArray name = "LabelEventsT" + QByteArray::number(j + 1);
-    auto* l = pagectl::Label(p, name.constData(), "", 376 + 16 * j, kKxtermRowsTop - 18, 16);
+    auto* l = pagectl::Label(p, name.constData(), "", 376 + kPhoneColumnPitch * j, kKxtermRowsTop - 18, kPhoneColumnPitch);
     l->setText(QStringLiteral("T%1").arg(j + 1));
   }
   EventsTemplId = pagectl::RowLabel(p, kKxtermRows, "EventsTemplId", 4, 30);
   EventsTemplComm = KxtermEdit(p, "EventsTemplComm", 40, kKxtermRowsTop, 330, 255);
   EventsTemplT1 = pagectl::Check(p, "EventsTemplT1", "", 376, kKxtermRowsTop + 1, 16);
   for (QWidget* t : std::initializer_list<QWidget*>{EventsTemplId, EventsTemplComm, EventsTemplT1}) t->hide();
-  SBarSendEvents = pagectl::Make<QScrollBar>(p, "SBarSendEvents", 510, kKxtermRowsTop, 17, 8 * kRowPitch - 2);
+  SBarSendEvents = pagectl::Make<QScrollBar>(p, "SBarSendEvents", 380 + 8 * kPhoneColumnPitch, kKxtermRowsTop, 17, 8 * kRowPitch - 2);
   SBarSendEvents->setOrientation(Qt::Vertical);
   SBarSendEvents->hide();
 }

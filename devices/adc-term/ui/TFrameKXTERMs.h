@@ -21,6 +21,8 @@ public:
 
   // The one existing frame of this class, or nullptr.
   static TFrameKXTERMs* CurrentFrameKXTERMs;
+  // The events' phone columns T1..T8, wide enough for their captions to stand apart.
+  static constexpr int kPhoneColumnPitch = 22;
 
   TDevicePageControl* PageControlKXTERMs = nullptr;
   QWidget *SheetGeneral = nullptr, *SheetNumbers = nullptr, *SheetMsg = nullptr, *SheetDOuts = nullptr,

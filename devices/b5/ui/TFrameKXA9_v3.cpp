@@ -1,6 +1,7 @@
 #include "devices/b5/ui/TFrameKXA9_v3.h"
 
 #include "foundation/ui/TIACheckControl.h"
+#include "platform/ui/RotatedLabel.h"
 #include "platform/ui/VirtualTree.h"
 #include "platform/ui/TabPages.h"
 
@@ -46,13 +47,29 @@ W* KXA9v3Cloned(W* templ, QWidget* group, const std::string& name, int x, int y)
   return c;
 }
 
-// A column caption over a fixed row, on two lines where the language needs them.
+// Room over a fixed row for its turned captions, the title of the group above them.
+constexpr int kKXA9v3TurnedCaption = 68;
+constexpr int kKXA9v3FixedRowTop = 18 + kKXA9v3TurnedCaption;
+
+// A column caption over a fixed row, on two lines where the language needs them; it keeps clear of
+// the next column so that two captions do not read as one.
 void KXA9v3Caption(QWidget* group, const std::string& name, const char* utf8, int x, int y, int w)
 {
   QLabel* l = KXA9v3Label(group, name, utf8, x, y - 32, w);
   l->setWordWrap(true);
   l->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-  l->resize(w, 30);
+  l->resize(w - 4, 30);
+}
+
+// A caption turned to read from bottom to top over the check box of a fixed row.
+void KXA9v3TurnedCaption(QWidget* group, const std::string& name, const char* utf8, const QWidget* column, int y)
+{
+  auto* l = new platform::RotatedLabel(group, 90);
+  l->setObjectName(QString::fromStdString(name));
+  l->setText(QString::fromUtf8(utf8));
+  l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  l->setGeometry(column->x() - 2, y - 2 - kKXA9v3TurnedCaption, 20, kKXA9v3TurnedCaption);
+  l->show();
 }
 
 // An input row on fixed controls named as prefix + Label, Name, StateL, StateH, Ment, TimeLH1..3,
@@ -93,6 +110,9 @@ DigitalInputRow KXA9v3FixedRow(const DigitalInputRow& t, QWidget* group, const s
               t.ActLH->x() + t.ActLH->width() - t.TimeLH[0]->x());
   KXA9v3Caption(group, "Label" + prefix + "TimeHL", "Zpoždění H->L", t.TimeHL[0]->x() + dx, h,
               t.ActHL->x() + t.ActHL->width() - t.TimeHL[0]->x());
+  KXA9v3TurnedCaption(group, "Label" + prefix + "Ment", "Ve zprávě", r.Ment, h);
+  KXA9v3TurnedCaption(group, "Label" + prefix + "Startup", "Po zapnutí", r.Startup, h);
+  if (r.Cpl) KXA9v3TurnedCaption(group, "Label" + prefix + "Cpl", "Negovat", r.Cpl, h);
   return r;
 }
 
@@ -113,12 +133,14 @@ TFrameKXA9_v3::TFrameKXA9_v3(QWidget* owner, const PageFrameWindows& windows)
   // General: the power-watch input where the A4 has its power inputs; those stay hidden.
   GroupSpecialIns->hide();
   GroupBoxCredit->hide();
-  GroupPww = KXA9v3Placed<QGroupBox>(SheetGeneral, "GroupPww", 4, 108, 602, 100);
+  const int pwwBottom = kKXA9v3FixedRowTop + 48;
+  GroupPww = KXA9v3Placed<QGroupBox>(SheetGeneral, "GroupPww", 4, 108, 602, pwwBottom);
   GroupPww->setTitle(QString::fromUtf8("Hlídání napájení"));
-  DInPww = KXA9v3FixedRow(DInTempl, GroupPww, "DInPww", "DinPwwStartup", true, 50, DInTempl.Label->width());
-  CheckNoPwwNoEvents = KXA9v3Placed<QCheckBox>(GroupPww, "CheckNoPwwNoEvents", 8, 74, 580, 20);
+  DInPww = KXA9v3FixedRow(DInTempl, GroupPww, "DInPww", "DinPwwStartup", true, kKXA9v3FixedRowTop,
+                          DInTempl.Label->width());
+  CheckNoPwwNoEvents = KXA9v3Placed<QCheckBox>(GroupPww, "CheckNoPwwNoEvents", 8, kKXA9v3FixedRowTop + 23, 580, 20);
   CheckNoPwwNoEvents->setText(QString::fromUtf8("Ignorovat události bez PWW"));
-  grpStateMessage = KXA9v3Placed<QGroupBox>(SheetGeneral, "grpStateMessage", 4, 212, 602, 74);
+  grpStateMessage = KXA9v3Placed<QGroupBox>(SheetGeneral, "grpStateMessage", 4, 112 + pwwBottom, 602, 68);
   grpStateMessage->setTitle(QString::fromUtf8("Zpráva o stavu"));
   CheckMentionGSM = KXA9v3Placed<QCheckBox>(grpStateMessage, "CheckMentionGSM", 10, 22, 580, 20);
   CheckMentionGSM->setText(QString::fromUtf8("Uvádět ve zprávách sílu GSM signálu"));
@@ -167,15 +189,16 @@ TFrameKXA9_v3::TFrameKXA9_v3(QWidget* owner, const PageFrameWindows& windows)
   }
 
   // DACS: COMM STATE, its commands and the numbered events, which leave the advanced page.
-  GroupDaCoSt = KXA9v3Placed<QGroupBox>(SheetDACS, "GroupDaCoSt", 4, 4, 602, 78);
+  const int dacsBottom = 4 + kKXA9v3FixedRowTop + 28;
+  GroupDaCoSt = KXA9v3Placed<QGroupBox>(SheetDACS, "GroupDaCoSt", 4, 4, 602, dacsBottom - 4);
   GroupDaCoSt->setTitle(QString::fromUtf8("Stav komunikace"));
-  DInDaCoSt = KXA9v3FixedRow(DInTempl, GroupDaCoSt, "DInDaCoSt", "DinDaCoStStartup", false, 50, 84);
-  LabelDacsReset = KXA9v3Label(SheetDACS, "LabelDacsReset", "RESET", 12, 92, 50);
-  EditDacsReset = KXA9v3Placed<QLineEdit>(SheetDACS, "EditDacsReset", 64, 90, 140, 20);
-  LabelDacsTest = KXA9v3Label(SheetDACS, "LabelDacsTest", "TEST", 222, 92, 50);
-  EditDacsTest = KXA9v3Placed<QLineEdit>(SheetDACS, "EditDacsTest", 274, 90, 140, 20);
+  DInDaCoSt = KXA9v3FixedRow(DInTempl, GroupDaCoSt, "DInDaCoSt", "DinDaCoStStartup", false, kKXA9v3FixedRowTop, 84);
+  LabelDacsReset = KXA9v3Label(SheetDACS, "LabelDacsReset", "RESET", 12, dacsBottom + 10, 50);
+  EditDacsReset = KXA9v3Placed<QLineEdit>(SheetDACS, "EditDacsReset", 64, dacsBottom + 8, 140, 20);
+  LabelDacsTest = KXA9v3Label(SheetDACS, "LabelDacsTest", "TEST", 222, dacsBottom + 10, 50);
+  EditDacsTest = KXA9v3Placed<QLineEdit>(SheetDACS, "EditDacsTest", 274, dacsBottom + 8, 140, 20);
   GroupVDins->setParent(SheetDACS);
-  GroupVDins->setGeometry(4, 118, 602, 100);
+  GroupVDins->setGeometry(4, dacsBottom + 36, 602, 100);
   for (QWidget* w : std::initializer_list<QWidget*>{VDinTBarReserved, VDinEditReserved, VDinImage})
     w->hide();
   if (auto* caption = GroupVDins->findChild<QLabel*>("LabelVDinReserved")) caption->hide();

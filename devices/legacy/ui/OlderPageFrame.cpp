@@ -101,13 +101,14 @@ void TOlderPageFrame::BuildGeneral()
   }
 
   const int rows = Form.eventTexts ? 5 : 1;
-  GroupMsgSendOn = pagectl::Make<QGroupBox>(g, "GroupMsgSendOn", 4, 158, Form.eventTexts ? 300 : 604, 24 + rows * 24);
+  // Five rows fill the page to its foot at the rows' pitch.
+  GroupMsgSendOn = pagectl::Make<QGroupBox>(g, "GroupMsgSendOn", 4, 158, Form.eventTexts ? 300 : 604, 24 + rows * kRowPitch);
   GroupMsgSendOn->setTitle(OlderText(" Zpráva při ... "));
   const int editX = 168, editW = (Form.eventTexts ? 300 : 604) - editX - 8;
   const auto message = [&](QCheckBox*& check, QLineEdit*& edit, const char* checkName, const char* caption,
                            const char* editName, int row) {
-    check = pagectl::Check(GroupMsgSendOn, checkName, caption, 8, 20 + row * 24, editX - 10);
-    edit = OlderEdit(GroupMsgSendOn, editName, editX, 19 + row * 24, editW, 253);
+    check = pagectl::Check(GroupMsgSendOn, checkName, caption, 8, 20 + row * kRowPitch, editX - 10);
+    edit = OlderEdit(GroupMsgSendOn, editName, editX, 19 + row * kRowPitch, editW, 253);
   };
   message(CheckNotAuthorized, EditNotAuthorized, "CheckNotAuthorized", "nepovoleném přístupu", "EditNotAuthorized", 0);
   if (Form.eventTexts) {

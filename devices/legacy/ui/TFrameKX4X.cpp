@@ -146,12 +146,12 @@ void TFrameKX4X::BuildGeneral()
   Kx4xLabel(GroupBoxFax, Kx4xName("LabelFaxPrefix"), "Prefix faxu:", 8, 48, 120);
   EditFaxPrefix = Kx4xEdit(GroupBoxFax, Kx4xName("EditFaxPrefix"), 140, 46, 150, 40);
 
-  GroupNrAttempts = Kx4xGroup(g, Kx4xName("GroupNrAttempts"), "Pokusy o odeslání SMS", 316, 4, 300, 48);
+  GroupNrAttempts = Kx4xGroup(g, Kx4xName("GroupNrAttempts"), "Pokusy o odeslání SMS", 312, 4, 296, 48);
   RBtnSMSTriesFull = Kx4xRadio(GroupNrAttempts, "RBtnSMSTriesFull", "Bez omezení", 8, 20, 120);
   RBtnSMSTriesNumber = Kx4xRadio(GroupNrAttempts, "RBtnSMSTriesNumber", "Počet:", 140, 20, 80);
   EditNrAttempts = Kx4xEdit(GroupNrAttempts, Kx4xName("EditNrAttempts"), 224, 19, 40, 2);
 
-  GroupBoxCredit = Kx4xGroup(g, Kx4xName("GroupBoxCredit"), "Kontrola kreditu", 316, 58, 300, 130);
+  GroupBoxCredit = Kx4xGroup(g, Kx4xName("GroupBoxCredit"), "Kontrola kreditu", 312, 58, 296, 130);
   RBtnCreditTestDisable = Kx4xRadio(GroupBoxCredit, "RBtnCreditTestDisable", "Vypnuta", 8, 20, 120);
   RBtnCreditTestEnable = Kx4xRadio(GroupBoxCredit, "RBtnCreditTestEnable", "Po počtu událostí:", 8, 44, 150);
   EditCreditTestAfter = Kx4xEdit(GroupBoxCredit, Kx4xName("EditCreditTestAfter"), 170, 43, 50, 3);
@@ -239,7 +239,7 @@ void TFrameKX4X::BuildServices()
     const int n = s + 1;
     const bool quiet = s == 2;
     ServiceControls& c = Bypass[s];
-    c.Group = Kx4xGroup(p, Kx4xName("GroupBypass", n), "", 4, 4 + s * 92, 612, 88);
+    c.Group = Kx4xGroup(p, Kx4xName("GroupBypass", n), "", 4, 4 + s * 92, 604, 88);
     c.Master = Kx4xCheck(c.Group, Kx4xName("CheckBypassMaster", n),
                          quiet ? "Povolit Tichý režim " : (s == 0 ? "Povolit službu Přesměrování 1 "
                                                                   : "Povolit službu Přesměrování 2 "),
@@ -274,7 +274,7 @@ void TFrameKX4X::BuildServices()
     for (QWidget* w : hidden) w->hide();
   }
   // The fourth service of the form is not the unit's: it stays hidden and unbound.
-  QGroupBox* fourth = Kx4xGroup(p, Kx4xName("GroupBypass4"), "", 4, 280, 612, 40);
+  QGroupBox* fourth = Kx4xGroup(p, Kx4xName("GroupBypass4"), "", 4, 280, 604, 40);
   Kx4xCheck(fourth, Kx4xName("CheckBypassMaster4"), "", 8, 16, 200);
   Kx4xCheck(fourth, Kx4xName("CheckBypassWakeOnOut3"), "", 220, 16, 150)->hide();
   Kx4xCheck(fourth, Kx4xName("CheckBypassWakeOnOut4"), "", 380, 16, 150)->hide();

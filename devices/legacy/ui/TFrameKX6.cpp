@@ -70,23 +70,25 @@ void TFrameKX6::BuildGeneralKX6()
   MemoModemInits = pagectl::Make<QPlainTextEdit>(grbInit, "MemoModemInits", 120, 98, 172, 40);
   for (QWidget* hidden : std::initializer_list<QWidget*>{sca, ComboSCA, inits, MemoModemInits}) hidden->hide();
 
-  grbOther = pagectl::Make<QGroupBox>(g, "grbOther", 310, 4, 298, 180);
+  grbOther = pagectl::Make<QGroupBox>(g, "grbOther", 310, 4, 298, 212);
   grbOther->setTitle(Kx6Text(" Ostatní"));
   CheckStateToT0 = pagectl::Check(grbOther, "CheckStateToT0", "Posílat stav vždy i na T0", 8, 20, 282);
   CheckPINAuth = pagectl::Check(grbOther, "CheckPINAuth", "Vyžadovat autentifikaci PINem", 8, 40, 282);
   auto* line = pagectl::Make<QFrame>(grbOther, "BevelOther", 8, 64, 282, 2);
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
+  // Each pair of messages stands under its one caption; its two boxes say which way it goes.
   const auto message = [this](QCheckBox*& check, QLineEdit*& edit, const char* checkName, const char* caption,
-                              const char* editName, int row) {
-    check = pagectl::Check(grbOther, checkName, caption, 8, 72 + row * 26, 148);
-    edit = Kx6Edit(grbOther, editName, 158, 71 + row * 26, 132, 253);
+                              const char* editName, int y) {
+    check = pagectl::Check(grbOther, checkName, caption, 20, y + 1, 136);
+    edit = Kx6Edit(grbOther, editName, 158, y, 132, 253);
   };
-  message(CheckMainPwrOn, EditACOnMsg, "CheckMainPwrOnKX6", "Změně napájení", "EditMainPwrOnMsg", 0);
-  message(CheckMainPwrOff, EditACOffMsg, "CheckMainPwrOffKX6", "Změně napájení", "EditMainPwrOffMsg", 1);
-  message(CheckSendOnMsg, EditOnMsg, "CheckSendOnMsgKX6", "Zapnutí/vypnutí", "EditOnMsg", 2);
-  message(CheckSendOffMsg, EditOffMsg, "CheckSendOffMsgKX6", "Zapnutí/vypnutí", "EditOffMsg", 3);
-  // The pairs share their captions; the hints tell them apart.
+  pagectl::Label(grbOther, "LabelMainPwrKX6", "Změně napájení", 8, 72, 282);
+  message(CheckMainPwrOn, EditACOnMsg, "CheckMainPwrOnKX6", "obnovení", "EditMainPwrOnMsg", 90);
+  message(CheckMainPwrOff, EditACOffMsg, "CheckMainPwrOffKX6", "výpadek", "EditMainPwrOffMsg", 114);
+  pagectl::Label(grbOther, "LabelDevicePwrKX6", "Zapnutí/vypnutí", 8, 140, 282);
+  message(CheckSendOnMsg, EditOnMsg, "CheckSendOnMsgKX6", "zapnutí", "EditOnMsg", 158);
+  message(CheckSendOffMsg, EditOffMsg, "CheckSendOffMsgKX6", "vypnutí", "EditOffMsg", 182);
   CheckMainPwrOn->setToolTip(Kx6Text("Zpráva při obnovení napájení"));
   CheckMainPwrOff->setToolTip(Kx6Text("Zpráva při výpadku napájení"));
   CheckSendOnMsg->setToolTip(Kx6Text("Zpráva při zapnutí"));

@@ -144,7 +144,7 @@ TEST_F(KxtermFrameTest, TheEventBinderShowsEventsPToPPlus7)
   // A box belongs to the event in its row: it follows the event when the rows scroll.
   bar->setValue(0);
   QCheckBox* t3 = Find<QCheckBox>(f, "CheckSEvt0T3");
-  EXPECT_EQ(Find<QCheckBox>(f, "CheckSEvt0T2")->x() + 16, t3->x());
+  EXPECT_EQ(Find<QCheckBox>(f, "CheckSEvt0T2")->x() + TFrameKXTERMs::kPhoneColumnPitch, t3->x());
   t3->click();
   uni.SettingsRoot()->RequestAccept();
   EXPECT_EQ(module.Events[0x20].sendTo.Byte->GetValue(), 0x04);
