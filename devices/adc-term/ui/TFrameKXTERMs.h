@@ -49,7 +49,8 @@ public:
             *DOutTemplImpLen = nullptr;
   QCheckBox *DOutTemplCpl = nullptr, *DOutTemplMent = nullptr;
 
-  // Events.
+  // Events. The phone boxes of a row lie kEventPhonePitch apart.
+  static constexpr int kEventPhonePitch = 19;
   QLabel* EventsTemplId = nullptr;
   QLineEdit* EventsTemplComm = nullptr;
   QCheckBox* EventsTemplT1 = nullptr;
