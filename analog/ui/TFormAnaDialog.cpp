@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIcon>
 #include <QPushButton>
 #include <QTabWidget>
@@ -62,6 +63,8 @@ void TFormAnaDialog::MakeLinearTree(QWidget* sheet, const char* rawColumnUtf8, i
   VSTLinear->AddColumn("", userUnitWidth);
   VSTLinear->SetColumnAlignment(0, Qt::AlignRight);
   VSTLinear->SetColumnAlignment(3, Qt::AlignRight);
+  // The two value columns share the table's width, whatever the dialog's size.
+  for (int column : {0, 3}) VSTLinear->header()->setSectionResizeMode(column, QHeaderView::Stretch);
   VSTLinear->OnGetText.Set(this, [this](VirtualNode* node, int column, TextType type, std::string& text) {
     if (node && type == TextType::ttNormal) text = LinearCellText(int(node->Index), column);
   });

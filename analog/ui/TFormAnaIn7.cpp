@@ -183,6 +183,7 @@ void TFormAnaIn7::BuildEventsPage()
   VSTLevStat->ShowStaticText = true;
   VSTLevStat->AddColumn("", 230);
   VSTLevStat->header()->hide();
+  VSTLevStat->header()->setStretchLastSection(true);
   SBtnLevelAdd = MakeTool(p, "SBtnLevelAdd", "Přidat zónu");
   SBtnLevelRem = MakeTool(p, "SBtnLevelRem", "Odebrat zónu");
   ShapeStav = Named(new QFrame(p), "ShapeStav");

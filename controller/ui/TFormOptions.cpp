@@ -1,6 +1,7 @@
 #include "controller/ui/TFormOptions.h"
 
 #include "controller/VUniModule.h"
+#include "foundation/ZelFormat.h"
 #include "foundation/ZelLanguage.h"
 #include "foundation/ui/VZelAppInfo.h"
 #include "platform/MessageBox.h"
@@ -14,10 +15,13 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 namespace {
 QString T(const char* key, const char* def) { return platform::UiToQString(VUniModule::Text(key, def)); }
@@ -76,6 +80,7 @@ TFormOptions::TFormOptions(VZelLanguage& language, VZelTerminal& terminal, QWidg
   VSTStations->setGeometry(8, 20, 150, 110);
   VSTStations->AddColumn("", 130);
   VSTStations->setHeaderHidden(true);
+  VSTStations->header()->setStretchLastSection(true);
   VSTStations->OnGetText.Set(this, [this](platform::VirtualNode* node, int, platform::TextType, std::string& text) {
     if (node && node->Index < StationList.size()) text = StationList[node->Index].Name;
   });
@@ -143,7 +148,20 @@ void TFormOptions::UpdateTexts()
   ComboVia->setItemText(0, T("OptionsViaDirect", "Přímo"));
   ComboVia->setItemText(1, T("OptionsViaDialUp", "Vytáčené"));
   ComboVia->setItemText(2, T("OptionsViaTcp", "TCP/IP"));
+  // The station made for an empty store is named in the language of the moment until it is stored.
+  if (!UnstoredDefaultName.empty()) {
+    const std::string name = DefaultStationName();
+    for (std::vector<TStation>* list : {&StationList, &SavedStations}) {
+      const auto made = std::find_if(list->begin(), list->end(), [this](const TStation& s) { return s.Name == UnstoredDefaultName; });
+      if (made != list->end()) made->Name = name;
+    }
+    UnstoredDefaultName = name;
+    VSTStationsFocusChanged();
+    VSTStations->Repaint();
+  }
 }
+
+std::string TFormOptions::DefaultStationName() { return VUniModule::Text("OptionsDefaultStation", "Stanice"); }
 
 bool TFormOptions::ReadCheckChecked() { return CheckCheckEEREAD->isChecked(); }
 bool TFormOptions::UserLevelVisible() { return !RGroupExpLevel->isHidden(); }
@@ -275,7 +293,8 @@ void TFormOptions::EditStationNameChange()
 
 void TFormOptions::BtnViaAddClick()
 {
-  StationList.push_back({"Station " + std::to_string(StationList.size()), 0, "", DefaultPassword});
+  StationList.push_back({FormatArgs(VUniModule::Text("OptionsNewStation", "Stanice %1"), {int(StationList.size())}), 0, "",
+                         DefaultPassword});
   FillStationTree(int(StationList.size()) - 1);
   if (EditStationName->isVisible()) EditStationName->setFocus();
 }
@@ -341,15 +360,20 @@ void TFormOptions::LoadStations(const VZelAppInfo& info)
       }
       StationList.push_back(station);
     }
-  if (StationList.empty()) StationList.push_back({"Stanice", 0, "", DefaultPassword});
+  UnstoredDefaultName.clear();
+  if (StationList.empty()) {
+    UnstoredDefaultName = DefaultStationName();
+    StationList.push_back({UnstoredDefaultName, 0, "", DefaultPassword});
+  }
   StationList[0].Phone = info.ReadString("Options\\General", "RemotePhoneNumber", StationList[0].Phone);
   SavedStations = StationList;
   --Filling;
   FillStationTree(info.ReadInteger("Options", "StationIndex", 0));
 }
 
-void TFormOptions::SaveStations(const VZelAppInfo& info) const
+void TFormOptions::SaveStations(const VZelAppInfo& info)
 {
+  UnstoredDefaultName.clear();
   platform::Registry reg;
   if (reg.OpenKey(KeyOf(info, "Options\\Stations"), true)) {
     for (const std::string& name : reg.GetValueNames()) reg.DeleteValue(name);

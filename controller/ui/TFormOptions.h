@@ -58,7 +58,7 @@ public:
   // Stations in the settings store. Passwords are never written there: they live for this run
   // only, and a station read back has none, so the password is asked when it is needed.
   void LoadStations(const VZelAppInfo& info);
-  void SaveStations(const VZelAppInfo& info) const;
+  void SaveStations(const VZelAppInfo& info);
   const std::vector<TStation>& Stations() const { return StationList; }
   // The focused station, or null.
   TStation* FocusedStation();
@@ -100,6 +100,7 @@ private:
   void EditStationNameChange();
   // The index of the first name used twice, or -1.
   int DuplicateStation() const;
+  static std::string DefaultStationName();
 
   VZelLanguage& Language;
   VZelTerminal& Terminal;
@@ -109,6 +110,8 @@ private:
   bool SavedRead = true, SavedSpoil = false;
   std::string SavedLanguage;
   std::vector<TStation> StationList, SavedStations;
+  // The name of the station made for an empty store while it is not stored; empty otherwise.
+  std::string UnstoredDefaultName;
   QLabel* LabelStationName;
   QLabel* LabelPhoneNumber;
   QLabel* LabelPassword;

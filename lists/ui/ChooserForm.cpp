@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <algorithm>
 #include <QEventLoop>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,6 +16,7 @@ ChooserForm::ChooserForm(QWidget* parent) : platform::Form(parent)
 {
   VirtualStringTree1 = new platform::VirtualStringTree(this);
   VirtualStringTree1->setObjectName("VirtualStringTree1");
+  VirtualStringTree1->header()->setStretchLastSection(true);
   VirtualStringTree1->OnFocusChanged.Set(this, [this](platform::VirtualNode* node, int) { FocusChanged(node); });
   VirtualStringTree1->OnDblClick.Set(this, [this] {
     if (VirtualStringTree1->FocusedNode()) Finish(true);

@@ -319,11 +319,36 @@ void VSVBA2TComboBox::ShowColour()
   if (CurrentColour() == NormalColour() && combo->lineEdit()) combo->lineEdit()->deselect();
 }
 
+bool VSVBA2TComboBox::LanguageChanged()
+{
+  QComboBox* combo = Combo();
+  if (combo && combo->lineEdit()) combo->lineEdit()->setPlaceholderText(platform::UiToQString(EmptyMeaning()));
+  return VSettingVarByteArray2String::LanguageChanged();
+}
+
+VSVBA2TComboBox_SCA::VSVBA2TComboBox_SCA(VSettingVarByteArray& setting, QComboBox* combo) : VSVBA2TComboBox(setting, combo)
+{
+  LanguageChanged();
+}
+
+std::string VSVBA2TComboBox_SCA::EmptyMeaning() { return modelsvc::Text("EEPROM", "SmsCentreEmpty", "centrum SIM karty"); }
+
 std::string VSVBA2TComboBox_SCA::ItemToValue(const std::string& text) { return SmsCentreNumberOf(text); }
 
 std::string VSVBA2TComboBox_SCA::TextToBytes(const std::string& text, bool& error)
 {
   return SmsCentreTextToBytes(text, error);
+}
+
+VSVBA2TComboBox_KXLang::VSVBA2TComboBox_KXLang(VSettingVarByteArray& setting, QComboBox* combo)
+    : VSVBA2TComboBox(setting, combo)
+{
+  LanguageChanged();
+}
+
+std::string VSVBA2TComboBox_KXLang::EmptyMeaning()
+{
+  return modelsvc::Text("EEPROM", "DeviceLanguageEmpty", "podle zařízení");
 }
 
 std::string VSVBA2TComboBox_KXLang::ItemToValue(const std::string& text) { return DeviceLanguageOf(text); }

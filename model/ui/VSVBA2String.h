@@ -101,27 +101,33 @@ public:
   std::string BytesToText(const std::string& bytes) override { return bytes; }
   bool AcceptAndShow() override;
   void ShowColour() override;
+  bool LanguageChanged() override;
   // Selects the item standing for the text's value, else shows the text (or the value).
   void SelectText(const std::string& text);
+  // What an empty value stands for, shown in grey in an empty combo box; none by default.
+  virtual std::string EmptyMeaning() { return {}; }
 
 protected:
   void ShowText(QWidget* control, const std::string& text) override { SelectText(text); }
 };
 
-// SMS-centre numbers; the items come from the device module (the SMS-centre list).
+// SMS-centre numbers; the items come from the device module (the SMS-centre list). Without a
+// number the SIM card's centre serves.
 class VSVBA2TComboBox_SCA : public VSVBA2TComboBox {
 public:
-  using VSVBA2TComboBox::VSVBA2TComboBox;
+  VSVBA2TComboBox_SCA(VSettingVarByteArray& setting, QComboBox* combo);
   std::string ItemToValue(const std::string& text) override;
   std::string TextToBytes(const std::string& text, bool& error) override;
+  std::string EmptyMeaning() override;
 };
 
-// Device languages, items such as "cze (Čeština)".
+// Device languages, items such as "cze (Čeština)". Without one the device speaks its default.
 class VSVBA2TComboBox_KXLang : public VSVBA2TComboBox {
 public:
-  using VSVBA2TComboBox::VSVBA2TComboBox;
+  VSVBA2TComboBox_KXLang(VSettingVarByteArray& setting, QComboBox* combo);
   std::string ItemToValue(const std::string& text) override;
   std::string TextToBytes(const std::string& text, bool& error) override;
+  std::string EmptyMeaning() override;
 };
 
 // A memo whose lines are joined into one text, up to the first empty line.

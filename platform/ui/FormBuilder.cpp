@@ -84,10 +84,9 @@ VirtualStringTree* FormBuilder::List(const char* name, std::initializer_list<Lis
   if (flags & lfEditable) list->Editable = true;
   if (flags & lfRowSelect) list->setSelectionBehavior(QAbstractItemView::SelectRows);
   for (const ListColumn& c : columns) list->AddColumn(text_(c.title), c.width);
-  if (flags & lfBare) {
-    list->setHeaderHidden(true);
-    list->header()->setStretchLastSection(true);
-  }
+  // The last column takes the room the others leave, so the rows reach across the list.
+  list->header()->setStretchLastSection(true);
+  if (flags & lfBare) list->setHeaderHidden(true);
   if (flags & lfFlat) list->setRootIsDecorated(false);
   return list;
 }

@@ -43,10 +43,13 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -248,6 +251,21 @@ std::set<std::string> DeadButtons(QTabWidget& pages)
   }
   pages.setCurrentIndex(current);
   return dead;
+
+// "page/path" of every combo box on a shown page that shows nothing: no item, no text and no grey
+// hint of what its empty value means.
+std::vector<std::string> EmptyComboBoxes(QTabWidget& pages)
+{
+  std::vector<std::string> out;
+  for (int i = 0; i < pages.count(); ++i) {
+    QWidget* page = pages.widget(i);
+    if (!pages.isTabVisible(i)) continue;
+    for (const QComboBox* combo : page->findChildren<QComboBox*>())
+      if (combo->isVisibleTo(page) && combo->currentIndex() < 0 && combo->currentText().isEmpty() &&
+          (!combo->lineEdit() || combo->lineEdit()->placeholderText().isEmpty()))
+        out.push_back(kxtest::PathOf(combo));
+  }
+  return out;
 }
 
 class EveryFrame : public ::testing::TestWithParam<FrameCase> {
@@ -273,8 +291,8 @@ TEST_P(EveryFrame, NoKeyReachesAHiddenPageAndNoButtonIsDead)
   EXPECT_EQ(DeadButtons(*pages), std::set<std::string>{});
 }
 
-// Each language's texts come from its file (no lookup of the pages ends in the built-in text) and
-// every caption fits its control; every shown page is grabbed when screenshots are asked for.
+// Each language's texts come from its file (no lookup of the pages ends in the built-in text),
+// every caption fits its control and every combo box shows its value; every shown page is grabbed when screenshots are asked for.
 TEST_P(EveryFrame, EveryTextComesFromTheLanguageFileAndFits)
 {
   TFormMain& form = window->form;
@@ -305,6 +323,8 @@ TEST_P(EveryFrame, EveryTextComesFromTheLanguageFileAndFits)
       for (const std::string& cut : kxtest::CutTexts(*pages->widget(i))) cuts.insert(cut);
     }
     for (const std::string& cut : cuts) ADD_FAILURE() << code << ": cut " << cut;
+    // A new configuration's every choice shows the value in force.
+    for (const std::string& empty : EmptyComboBoxes(*pages)) ADD_FAILURE() << code << ": nothing shown in " << empty;
     // The tab row fits, or its arrows show to reach the pages beyond it.
     QTabBar* tabs = pages->tabBar();
     int last = tabs->count() - 1;
@@ -359,6 +379,18 @@ template <class Dialog> QWidget* MadeDialog(EveryFrameWindow&, std::vector<std::
   return made.back().get();
 }
 
+// "path: n of m" of every shown table under root whose columns leave part of its width empty.
+std::vector<std::string> NarrowTables(const QWidget& root)
+{
+  std::vector<std::string> out;
+  for (const QTreeView* tree : root.findChildren<QTreeView*>()) {
+    if (!tree->isVisible() || tree->header()->count() == 0) continue;
+    const int used = tree->header()->length(), room = tree->viewport()->width();
+    if (used < room - 1) out.push_back(kxtest::PathOf(tree) + ": " + std::to_string(used) + " of " + std::to_string(room));
+  }
+  return out;
+}
+
 class EveryDialogFits : public ::testing::TestWithParam<DialogCase> {
 public:
   static void SetUpTestSuite() { window = std::make_unique<EveryFrameWindow>(); }
@@ -368,7 +400,8 @@ public:
 std::unique_ptr<EveryFrameWindow> EveryDialogFits::window;
 
 // In each language every caption of the dialog fits its control, none keeps its Czech text where
-// the language translates it, and no text of it comes from the built-in Czech. With
+// the language translates it, and no text of it comes from the built-in Czech; its tables fill
+// their width, also in a larger dialog when it can be enlarged. With
 // KX_SCREENSHOT_DIR set, the dialog is grabbed in each language.
 TEST_P(EveryDialogFits, InEachLanguage)
 {
@@ -402,6 +435,15 @@ TEST_P(EveryDialogFits, InEachLanguage)
     const auto look = [&](const QString& page) {
       RunUntil([] { return false; }, 10);
       for (const std::string& cut : kxtest::CutTexts(*dialog, true)) cuts.insert(cut);
+      for (const std::string& narrow : NarrowTables(*dialog)) cuts.insert(narrow + " (table narrower than its room)");
+      if (dialog->minimumSize() != dialog->maximumSize()) {
+        const QSize was = dialog->size();
+        dialog->resize(was + QSize(200, 100));
+        RunUntil([] { return false; }, 10);
+        for (const std::string& narrow : NarrowTables(*dialog)) cuts.insert(narrow + " (table narrower than its room, enlarged)");
+        dialog->resize(was);
+        RunUntil([] { return false; }, 10);
+      }
       if (!shots.isEmpty()) dialog->grab().save(shots + "/Dialog_" + GetParam().name + "_" + code + page + ".png");
     };
     look("");

@@ -69,6 +69,7 @@ TEST(FormBuilder, ListFlagsShapeTheView)
   EXPECT_EQ(plain->ColumnWidth(0), 110);
   EXPECT_FALSE(plain->MultiSelect() || plain->Editable || plain->isHeaderHidden());
   EXPECT_TRUE(plain->rootIsDecorated());
+  EXPECT_TRUE(plain->header()->stretchLastSection());
   platform::VirtualStringTree* all =
       ui.List("All", {{"Akce", 400}},
               platform::lfMultiSelect | platform::lfEditable | platform::lfRowSelect | platform::lfFlat | platform::lfBare);

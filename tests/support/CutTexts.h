@@ -1,12 +1,13 @@
 #pragma once
 // Finds captions too wide for their controls: a label, check box, radio button, push or tool
-// button, group box or column head whose text, in its own font, does not fit, a check box or radio
-// button squeezed below its text's height; a word-wrapped label with a word
-// longer than a line, with more lines than its height holds, or broken inside a word ("L-" over
-// ">H"); a group box title that another control covers; two captions side by side with less than
-// a word space between them (they read as one); a control past the edge of the page or group it
-// stands on; a table whose columns are wider than the table; two check boxes or radio buttons of one
-// group with the same caption. Controls hidden on purpose are left out; a page not shown at the moment is not.
+// button, group box, column head, read-only text field or empty field's grey hint whose text, in
+// its own font, does not fit, a check box or radio button squeezed below its text's height; a
+// word-wrapped label with a word longer than a line, with more lines than its height holds, or
+// broken inside a word ("L-" over ">H"); a group box title that another control covers; two
+// captions side by side with less than a word space between them (they read as one, "T1T2"); a
+// control past the edge of the page or group it stands on; a table whose columns are wider than
+// the table; two check boxes or radio buttons of one group with the same caption. Controls hidden
+// on purpose are left out; a page not shown at the moment is not.
 #include "support/ObjectPath.h"
 
 #include <QAbstractItemModel>
@@ -17,6 +18,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -174,6 +176,18 @@ inline std::vector<std::string> CrowdedTexts(const QWidget& root, bool shownOnly
   return out;
 }
 
+// Where a one-line label draws its text, in its parent's coordinates; empty for other labels.
+inline QRect LabelTextRect(const QLabel& l)
+{
+  const QString text = l.text();
+  if (text.isEmpty() || l.wordWrap() || Qt::mightBeRichText(text) || !l.pixmap().isNull() || l.property("Angle").isValid())
+    return {};
+  const QFontMetrics metrics(l.font());
+  const QRect room = l.contentsRect().adjusted(l.margin() + l.indent(), l.margin(), -l.margin(), -l.margin());
+  const QRect drawn = QStyle::alignedRect(l.layoutDirection(), l.alignment(), QSize(metrics.horizontalAdvance(text), metrics.height()), room);
+  return drawn.translated(l.pos());
+}
+
 // "path: text" of every control under root whose caption is cut; with shownOnly, of those on screen
 // alone (a page laid out by a layout gets its geometry only when it shows).
 inline std::vector<std::string> CutTexts(const QWidget& root, bool shownOnly = false)
@@ -197,6 +211,19 @@ inline std::vector<std::string> CutTexts(const QWidget& root, bool shownOnly = f
       const int room = length - 2 * l->margin() - l->indent();
       if (!l->wordWrap()) {
         if (metrics.horizontalAdvance(text) > room) cut(w, text);
+        // A caption ends at least a space before the next one on its line begins (a layout places
+        // its labels only when they show).
+        else if (const QRect mine = LabelTextRect(*l); !mine.isEmpty() && (l->isVisible() || !l->parentWidget()->layout()))
+          for (const QObject* o : l->parent()->children()) {
+            const auto* next = qobject_cast<const QLabel*>(o);
+            if (!next || next == l || next->isHidden()) continue;
+            const QRect theirs = LabelTextRect(*next);
+            const bool sameLine = theirs.top() < mine.bottom() && mine.top() < theirs.bottom();
+            if (sameLine && theirs.left() >= mine.left() && theirs.left() - mine.right() - 1 < metrics.horizontalAdvance(' ')) {
+              cut(w, text, (" (runs into " + PathOf(next) + ")").c_str());
+              break;
+            }
+          }
         continue;
       }
       bool wide = false;
@@ -255,6 +282,13 @@ inline std::vector<std::string> CutTexts(const QWidget& root, bool shownOnly = f
           break;
         }
       }
+    } else if (const auto* e = qobject_cast<const QLineEdit*>(w)) {
+      // A field that only shows a text shows all of it; an empty one all of its grey hint.
+      const QString text = e->text().isEmpty() ? e->placeholderText() : e->isReadOnly() ? e->text() : QString();
+      if (text.isEmpty() || e->echoMode() != QLineEdit::Normal) continue;
+      const int frame = e->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+      const QMargins margins = e->textMargins();
+      if (metrics.horizontalAdvance(text) > e->width() - 2 * frame - 4 - margins.left() - margins.right()) cut(w, text);
     } else if (const auto* h = qobject_cast<const QHeaderView*>(w)) {
       if (!h->model() || h->orientation() != Qt::Horizontal) continue;
       const int margins = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);

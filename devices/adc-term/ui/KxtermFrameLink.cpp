@@ -185,7 +185,7 @@ void VKxtermFrameLink::BindEvents()
     row.text->setPalette(palette);
     for (int j = 0; j < 8; ++j)
       row.checks[size_t(j)] =
-          f.Copy(f.EventsTemplT1, TFrameKXTERMs::kPhoneColumnPitch * j, dy, QStringLiteral("CheckSEvt%1T%2").arg(r).arg(j + 1));
+          f.Copy(f.EventsTemplT1, TFrameKXTERMs::kEventPhonePitch * j, dy, QStringLiteral("CheckSEvt%1T%2").arg(r).arg(j + 1));
   }
   List.Attach = [this](int item, int row) { AttachEvent(item, row); };
   List.Detach = [this](int item) { DetachEvent(item); };

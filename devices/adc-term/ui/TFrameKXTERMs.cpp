@@ -158,19 +158,25 @@ void TFrameKXTERMs::BuildOutputs()
 
 void TFrameKXTERMs::BuildEvents()
 {
+  // The text is as wide as the longest event text in any language; the phone columns are far
+  // enough apart that their captions ("T1".."T8") stay apart.
   QWidget* p = SheetSendEvents;
-  pagectl::Header(p, kKxtermRows, "LabelSEvtDesc", "Popis události", 40, 330);
-  pagectl::Label(p, "LabelSEvtPhone", "Odesílat na", 376, 0, 8 * kPhoneColumnPitch);
+  constexpr int textWidth = 384, phonesX = 40 + textWidth + 6;
+  pagectl::Header(p, kKxtermRows, "LabelSEvtDesc", "Popis události", 40, textWidth);
+  pagectl::Label(p, "LabelSEvtPhone", "Odesílat na", phonesX, 0, 8 * kEventPhonePitch);
   for (int j = 0; j < 8; ++j) {
     const QByteArray name = "LabelEventsT" + QByteArray::number(j + 1);
-    auto* l = pagectl::Label(p, name.constData(), "", 376 + kPhoneColumnPitch * j, kKxtermRowsTop - 18, kPhoneColumnPitch);
+    auto* l = pagectl::Label(p, name.constData(), "", phonesX + kEventPhonePitch * j - 2, kKxtermRowsTop - 18,
+                             kEventPhonePitch);
+    l->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     l->setText(QStringLiteral("T%1").arg(j + 1));
   }
   EventsTemplId = pagectl::RowLabel(p, kKxtermRows, "EventsTemplId", 4, 30);
-  EventsTemplComm = KxtermEdit(p, "EventsTemplComm", 40, kKxtermRowsTop, 330, 255);
-  EventsTemplT1 = pagectl::Check(p, "EventsTemplT1", "", 376, kKxtermRowsTop + 1, 16);
+  EventsTemplComm = KxtermEdit(p, "EventsTemplComm", 40, kKxtermRowsTop, textWidth, 255);
+  EventsTemplT1 = pagectl::Check(p, "EventsTemplT1", "", phonesX, kKxtermRowsTop + 1, 16);
   for (QWidget* t : std::initializer_list<QWidget*>{EventsTemplId, EventsTemplComm, EventsTemplT1}) t->hide();
-  SBarSendEvents = pagectl::Make<QScrollBar>(p, "SBarSendEvents", 380 + 8 * kPhoneColumnPitch, kKxtermRowsTop, 17, 8 * kRowPitch - 2);
+  SBarSendEvents = pagectl::Make<QScrollBar>(p, "SBarSendEvents", phonesX + 8 * kEventPhonePitch + 2, kKxtermRowsTop, 17,
+                                             8 * kRowPitch - 2);
   SBarSendEvents->setOrientation(Qt::Vertical);
   SBarSendEvents->hide();
 }

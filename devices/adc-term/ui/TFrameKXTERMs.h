@@ -21,8 +21,6 @@ public:
 
   // The one existing frame of this class, or nullptr.
   static TFrameKXTERMs* CurrentFrameKXTERMs;
-  // The events' phone columns T1..T8, wide enough for their captions to stand apart.
-  static constexpr int kPhoneColumnPitch = 22;
 
   TDevicePageControl* PageControlKXTERMs = nullptr;
   QWidget *SheetGeneral = nullptr, *SheetNumbers = nullptr, *SheetMsg = nullptr, *SheetDOuts = nullptr,
@@ -51,7 +49,8 @@ public:
             *DOutTemplImpLen = nullptr;
   QCheckBox *DOutTemplCpl = nullptr, *DOutTemplMent = nullptr;
 
-  // Events.
+  // Events. The phone boxes of a row lie kEventPhonePitch apart.
+  static constexpr int kEventPhonePitch = 19;
   QLabel* EventsTemplId = nullptr;
   QLineEdit* EventsTemplComm = nullptr;
   QCheckBox* EventsTemplT1 = nullptr;

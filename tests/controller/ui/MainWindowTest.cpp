@@ -583,17 +583,55 @@ QByteArray AllSettings(const TempSettings& settings)
   return all;
 }
 
+void ChooseOptionsLanguage(TFormOptions& options, const char* name)
+{
+  const int index = options.ComboLanguage->findText(QString::fromUtf8(name));
+  ASSERT_GE(index, 0) << name;
+  options.ComboLanguage->setCurrentIndex(index);
+}
+
 TEST_F(MainWindow, EmptyStoreGivesOneStationStanice)
 {
   auto form = Make({});
   TFormOptions& options = form->OptionsWindow();
+  ChooseOptionsLanguage(options, "Čeština");
   EXPECT_EQ(Names(options), std::vector<std::string>{"Stanice"});
   ASSERT_NE(options.FocusedStation(), nullptr);
   EXPECT_EQ(options.FocusedStation()->Password, "9573");
   EXPECT_EQ(form->ConnectionOptions().Password(), "9573");
   options.BtnViaAddClick();
-  EXPECT_EQ(Names(options), (std::vector<std::string>{"Stanice", "Station 1"}));
-  EXPECT_EQ(options.EditStationName->text(), "Station 1");
+  EXPECT_EQ(Names(options), (std::vector<std::string>{"Stanice", "Stanice 1"}));
+  EXPECT_EQ(options.EditStationName->text(), "Stanice 1");
+}
+
+// The names the program gives follow the language; a name in the store stays as it is.
+TEST_F(MainWindow, TheStationMadeForAnEmptyStoreIsNamedInTheLanguageUntilStored)
+{
+  {
+    auto form = Make({});
+    TFormOptions& options = form->OptionsWindow();
+    options.show();
+    ChooseOptionsLanguage(options, "English");
+    EXPECT_EQ(Names(options), std::vector<std::string>{"Station"});
+    EXPECT_EQ(options.EditStationName->text(), "Station");
+    options.BtnViaAddClick();
+    EXPECT_EQ(Names(options), (std::vector<std::string>{"Station", "Station 1"}));
+    ChooseOptionsLanguage(options, "Svenska");
+    ChooseOptionsLanguage(options, "Čeština");
+    // Only the made station: the added one is the user's now.
+    EXPECT_EQ(Names(options), (std::vector<std::string>{"Stanice", "Station 1"}));
+    options.BtnViaRemClick();
+    options.findChild<QPushButton*>("BtnOK")->click();
+    options.SaveStations(form->AppInfo());
+    ChooseOptionsLanguage(options, "English");
+    EXPECT_EQ(Names(options), std::vector<std::string>{"Stanice"});
+    ChooseOptionsLanguage(options, "Čeština");
+  }
+  auto form = Make({});
+  TFormOptions& options = form->OptionsWindow();
+  ChooseOptionsLanguage(options, "English");
+  EXPECT_EQ(Names(options), std::vector<std::string>{"Stanice"});
+  ChooseOptionsLanguage(options, "Čeština");
 }
 
 TEST_F(MainWindow, EditedPhoneIsTheNumberTheControllerDials)
@@ -610,6 +648,7 @@ TEST_F(MainWindow, DuplicateStationNameIsRefusedAndCancelRestoresTheStations)
 {
   auto form = Make({});
   TFormOptions& options = form->OptionsWindow();
+  ChooseOptionsLanguage(options, "Čeština");
   options.show();
   options.BtnViaAddClick();
   options.EditStationName->setText("Stanice");
@@ -634,6 +673,7 @@ TEST_F(MainWindow, StationNamesThatTheStoreCannotKeepAreRefused)
 {
   auto form = Make({});
   TFormOptions& options = form->OptionsWindow();
+  ChooseOptionsLanguage(options, "Čeština");
   for (const char* name : {"", "North/South", "North\\South"}) {
     options.show();
     options.EditStationName->setText(name);

@@ -6,6 +6,7 @@
 #include "devices/adc-term/VPluggedMemoryMap31__D3__82.h"
 #include "devices/adc-term/ui/KxtermFrameLink.h"
 #include "devices/adc-term/ui/TFrameKXTERMs.h"
+#include "support/CutTexts.h"
 #include "support/FakeClock.h"
 #include "support/RunUntil.h"
 #include "support/TempSettings.h"
@@ -20,6 +21,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -144,7 +147,7 @@ TEST_F(KxtermFrameTest, TheEventBinderShowsEventsPToPPlus7)
   // A box belongs to the event in its row: it follows the event when the rows scroll.
   bar->setValue(0);
   QCheckBox* t3 = Find<QCheckBox>(f, "CheckSEvt0T3");
-  EXPECT_EQ(Find<QCheckBox>(f, "CheckSEvt0T2")->x() + TFrameKXTERMs::kPhoneColumnPitch, t3->x());
+  EXPECT_EQ(Find<QCheckBox>(f, "CheckSEvt0T2")->x() + TFrameKXTERMs::kEventPhonePitch, t3->x());
   t3->click();
   uni.SettingsRoot()->RequestAccept();
   EXPECT_EQ(module.Events[0x20].sendTo.Byte->GetValue(), 0x04);
@@ -187,8 +190,22 @@ struct KxtermLanguageCase {
 
 class KxtermMainWindow : public ::testing::TestWithParam<KxtermLanguageCase> {};
 
-// No caption of the frame keeps its Czech text in English or Swedish. With KX_SCREENSHOT_DIR set,
-// every page in each language goes there as PNG.
+// The event page's captions and every event's text fit, the rows scrolled through.
+std::vector<std::string> CutEventTexts(TFrameKXTERMs& f)
+{
+  std::vector<std::string> out;
+  if (!f.SBarSendEvents->isVisible()) return out;
+  for (int p = 0; p <= f.SBarSendEvents->maximum(); ++p) {
+    f.SBarSendEvents->setValue(p);
+    for (const std::string& cut : kxtest::CutTexts(*f.SheetSendEvents))
+      if (std::find(out.begin(), out.end(), cut) == out.end()) out.push_back(cut);
+  }
+  f.SBarSendEvents->setValue(0);
+  return out;
+}
+
+// No caption of the frame keeps its Czech text in English or Swedish, and the event texts fit. With
+// KX_SCREENSHOT_DIR set, every page in each language goes there as PNG.
 TEST_P(KxtermMainWindow, TheFrameFollowsTheLanguage)
 {
   kxtest::ProgramWindow program;
@@ -218,10 +235,16 @@ TEST_P(KxtermMainWindow, TheFrameFollowsTheLanguage)
   kxtest::RunUntil([] { return false; }, 20);
   screenshots("cs");
   const auto czech = kxtest::Captions();
+  TFrameKXTERMs* f = TFrameKXTERMs::CurrentFrameKXTERMs;
+  ASSERT_NE(f, nullptr);
+  f->PageControlKXTERMs->setCurrentWidget(f->SheetSendEvents);
+  EXPECT_EQ(CutEventTexts(*f), std::vector<std::string>{});
   for (const auto& [language, code] : {std::pair{"English", "en"}, {"Svenska", "sv"}}) {
     ChooseKxtermLanguage(form, language);
     const auto translations = kxtest::Translations(czech, kxtest::Captions());
     EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
+    f->PageControlKXTERMs->setCurrentWidget(f->SheetSendEvents);
+    EXPECT_EQ(CutEventTexts(*f), std::vector<std::string>{}) << language;
     screenshots(code);
     ChooseKxtermLanguage(form, "Čeština");
   }
