@@ -251,6 +251,7 @@ std::set<std::string> DeadButtons(QTabWidget& pages)
   }
   pages.setCurrentIndex(current);
   return dead;
+}
 
 // "page/path" of every combo box on a shown page that shows nothing: no item, no text and no grey
 // hint of what its empty value means.
