@@ -161,7 +161,7 @@ void TFrameKXTERMs::BuildEvents()
   // The text is as wide as the longest event text in any language; the phone columns are far
   // enough apart that their captions ("T1".."T8") stay apart.
   QWidget* p = SheetSendEvents;
-  constexpr int textWidth = 384, phonesX = 40 + textWidth + 6;
+  constexpr int textWidth = 378, phonesX = 40 + textWidth + 6;
   pagectl::Header(p, kKxtermRows, "LabelSEvtDesc", "Popis události", 40, textWidth);
   pagectl::Label(p, "LabelSEvtPhone", "Odesílat na", phonesX, 0, 8 * kEventPhonePitch);
   for (int j = 0; j < 8; ++j) {

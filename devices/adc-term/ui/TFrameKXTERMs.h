@@ -50,7 +50,7 @@ public:
   QCheckBox *DOutTemplCpl = nullptr, *DOutTemplMent = nullptr;
 
   // Events. The phone boxes of a row lie kEventPhonePitch apart.
-  static constexpr int kEventPhonePitch = 19;
+  static constexpr int kEventPhonePitch = 21;
   QLabel* EventsTemplId = nullptr;
   QLineEdit* EventsTemplComm = nullptr;
   QCheckBox* EventsTemplT1 = nullptr;
