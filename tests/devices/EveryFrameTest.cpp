@@ -41,10 +41,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -55,8 +55,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <memory>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace {
@@ -234,22 +235,32 @@ bool ButtonDoesNothing(const QAbstractButton* b)
   return ButtonReceivers(b) - (e ? 1 : 0) <= ButtonReceivers(fresh.get());
 }
 
-// The shown, enabled buttons of the pages that do nothing when clicked ("..." and details buttons
-// included); check boxes and radio buttons hold values and are left to the edit tests.
-std::set<std::string> DeadButtons(QTabWidget& pages)
+// Shows each page the device has in turn (the events of its showing handled, `settle` ms more) and
+// calls `visit` with it; the page shown before is shown again.
+void ForEachShownPage(QTabWidget& pages, const std::function<void(QWidget&)>& visit, int settle = 0)
 {
-  std::set<std::string> dead;
   const int current = pages.currentIndex();
   for (int i = 0; i < pages.count(); ++i) {
     if (!pages.isTabVisible(i)) continue;
     pages.setCurrentIndex(i);
     QApplication::processEvents();
-    for (QAbstractButton* b : pages.widget(i)->findChildren<QAbstractButton*>())
+    if (settle > 0) RunUntil([] { return false; }, settle);
+    visit(*pages.widget(i));
+  }
+  pages.setCurrentIndex(current);
+}
+
+// The shown, enabled buttons of the pages that do nothing when clicked ("..." and details buttons
+// included); check boxes and radio buttons hold values and are left to the edit tests.
+std::set<std::string> DeadButtons(QTabWidget& pages)
+{
+  std::set<std::string> dead;
+  ForEachShownPage(pages, [&dead](QWidget& page) {
+    for (QAbstractButton* b : page.findChildren<QAbstractButton*>())
       if (b->isVisible() && b->isEnabled() && !qobject_cast<QCheckBox*>(b) && !qobject_cast<QRadioButton*>(b) &&
           !qobject_cast<QTabBar*>(b->parentWidget()) && ButtonDoesNothing(b))
         dead.insert(kxtest::PathOf(b));
-  }
-  pages.setCurrentIndex(current);
+  });
   return dead;
 }
 
@@ -317,12 +328,9 @@ TEST_P(EveryFrame, EveryTextComesFromTheLanguageFileAndFits)
     // Each page as it shows, at the size the window gives it; the frame's other controls besides.
     std::set<std::string> cuts;
     for (const std::string& cut : kxtest::CutTexts(*form.findChild<DevicePageFrame*>())) cuts.insert(cut);
-    for (int i = 0; i < pages->count(); ++i) {
-      if (!pages->isTabVisible(i)) continue;
-      pages->setCurrentIndex(i);
-      QApplication::processEvents();
-      for (const std::string& cut : kxtest::CutTexts(*pages->widget(i))) cuts.insert(cut);
-    }
+    ForEachShownPage(*pages, [&cuts](QWidget& page) {
+      for (const std::string& cut : kxtest::CutTexts(page)) cuts.insert(cut);
+    });
     for (const std::string& cut : cuts) ADD_FAILURE() << code << ": cut " << cut;
     // A new configuration's every choice shows the value in force.
     for (const std::string& empty : EmptyComboBoxes(*pages)) ADD_FAILURE() << code << ": nothing shown in " << empty;
@@ -334,13 +342,12 @@ TEST_P(EveryFrame, EveryTextComesFromTheLanguageFileAndFits)
     const bool arrowShown = std::any_of(arrows.begin(), arrows.end(), [](QToolButton* b) { return b->isVisible(); });
     EXPECT_TRUE(arrowShown || tabs->tabRect(last).right() < tabs->width()) << code;
     if (shots.isEmpty()) continue;
-    for (int i = 0; i < pages->count(); ++i) {
-      if (!pages->isTabVisible(i)) continue;
-      pages->setCurrentIndex(i);
-      RunUntil([] { return false; }, 20);
-      form.grab().toImage().save(shots + "/Every_" + GetParam().name + "_" + code + "_" +
-                                 pages->widget(i)->objectName() + ".png");
-    }
+    ForEachShownPage(
+        *pages,
+        [&](QWidget& page) {
+          form.grab().toImage().save(shots + "/Every_" + GetParam().name + "_" + code + "_" + page.objectName() + ".png");
+        },
+        20);
   }
   ChooseFrameLanguage(form, "Čeština");
   for (const std::string& missing : builtIn.InNoFile()) ADD_FAILURE() << missing;
