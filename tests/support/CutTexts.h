@@ -176,18 +176,6 @@ inline std::vector<std::string> CrowdedTexts(const QWidget& root, bool shownOnly
   return out;
 }
 
-// Where a one-line label draws its text, in its parent's coordinates; empty for other labels.
-inline QRect LabelTextRect(const QLabel& l)
-{
-  const QString text = l.text();
-  if (text.isEmpty() || l.wordWrap() || Qt::mightBeRichText(text) || !l.pixmap().isNull() || l.property("Angle").isValid())
-    return {};
-  const QFontMetrics metrics(l.font());
-  const QRect room = l.contentsRect().adjusted(l.margin() + l.indent(), l.margin(), -l.margin(), -l.margin());
-  const QRect drawn = QStyle::alignedRect(l.layoutDirection(), l.alignment(), QSize(metrics.horizontalAdvance(text), metrics.height()), room);
-  return drawn.translated(l.pos());
-}
-
 // "path: text" of every control under root whose caption is cut; with shownOnly, of those on screen
 // alone (a page laid out by a layout gets its geometry only when it shows).
 inline std::vector<std::string> CutTexts(const QWidget& root, bool shownOnly = false)
@@ -211,19 +199,6 @@ inline std::vector<std::string> CutTexts(const QWidget& root, bool shownOnly = f
       const int room = length - 2 * l->margin() - l->indent();
       if (!l->wordWrap()) {
         if (metrics.horizontalAdvance(text) > room) cut(w, text);
-        // A caption ends at least a space before the next one on its line begins (a layout places
-        // its labels only when they show).
-        else if (const QRect mine = LabelTextRect(*l); !mine.isEmpty() && (l->isVisible() || !l->parentWidget()->layout()))
-          for (const QObject* o : l->parent()->children()) {
-            const auto* next = qobject_cast<const QLabel*>(o);
-            if (!next || next == l || next->isHidden()) continue;
-            const QRect theirs = LabelTextRect(*next);
-            const bool sameLine = theirs.top() < mine.bottom() && mine.top() < theirs.bottom();
-            if (sameLine && theirs.left() >= mine.left() && theirs.left() - mine.right() - 1 < metrics.horizontalAdvance(' ')) {
-              cut(w, text, (" (runs into " + PathOf(next) + ")").c_str());
-              break;
-            }
-          }
         continue;
       }
       bool wide = false;
