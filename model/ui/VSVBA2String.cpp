@@ -60,7 +60,9 @@ bool VSettingVarByteArray2String::Accept()
 
 bool VSettingVarByteArray2String::Revert()
 {
+  // The stored value comes back into the control: nothing refused stays.
   Refused = false;
+  SetErrorFlag(false);
   if (Value == AcceptedValue) return false;
   Value = AcceptedValue;
   return true;
