@@ -165,7 +165,10 @@ int ImageIndexOfValue(uint8_t value, uint8_t mask, const std::vector<uint8_t>& t
   return -1;
 }
 
-std::string SmsCentreNumberOf(std::string_view text)
+namespace {
+
+// The number's characters, and in end where the reading stopped.
+std::string ReadSmsCentreNumber(std::string_view text, size_t& end)
 {
   std::string number;
   size_t i = 0;
@@ -177,6 +180,7 @@ std::string SmsCentreNumberOf(std::string_view text)
       ++i;
       break;
     }
+    end = i;
     return number;
   }
   for (; i < text.size(); ++i) {
@@ -184,15 +188,29 @@ std::string SmsCentreNumberOf(std::string_view text)
     if (c >= '0' && c <= '9') number += c;
     else if (c != ' ' && c != '-') break;
   }
+  end = i;
   return number;
+}
+
+} // namespace
+
+std::string SmsCentreNumberOf(std::string_view text)
+{
+  size_t end = 0;
+  return ReadSmsCentreNumber(text, end);
 }
 
 std::string SmsCentreTextToBytes(std::string_view text, bool& error)
 {
   error = false;
   if (text.empty()) return {};
-  std::string number = SmsCentreNumberOf(text);
-  error = number.empty();
+  size_t end = 0;
+  std::string number = ReadSmsCentreNumber(text, end);
+  // After the number only an operator's name in quotes may follow; any other character is one the
+  // number cannot hold, and the number before it is not the one given.
+  const size_t rest = text.find_first_not_of(' ', end);
+  const bool named = rest != std::string_view::npos && (text[rest] == '"' || text[rest] == '\'');
+  error = number.empty() || (rest != std::string_view::npos && !named);
   return number;
 }
 

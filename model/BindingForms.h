@@ -66,7 +66,8 @@ int ImageIndexOfValue(uint8_t value, uint8_t mask, const std::vector<uint8_t>& t
 // The number in an SMS-centre item: blanks and quotes before it skipped, then "+" or digits, with
 // blanks and "-" inside skipped ("+4 55 \"Operator\"" gives "+455").
 std::string SmsCentreNumberOf(std::string_view text);
-// Empty stays empty; a text without a number is an error.
+// Empty stays empty; a text without a number is an error, and so is one with anything after the
+// number but blanks and an operator's name in quotes ("+420 602 12a 345" is not "+42060212").
 std::string SmsCentreTextToBytes(std::string_view text, bool& error);
 // The language code of a device-language item ("cze (Čeština)" gives "cze"): at most 4 characters
 // up to a blank or "(".

@@ -5,6 +5,7 @@
 #include "model/BindingForms.h"
 #include "model/ModelServices.h"
 #include "model/VSVBA_TelNum.h"
+#include "platform/CodePage.h"
 #include "platform/UiText.h"
 
 #include <QComboBox>
@@ -346,6 +347,13 @@ void VSVBA2TComboBox_SCA::CommitRefused() { ReportRefusedPhoneNumber(ControlText
 
 std::string VSVBA2TComboBox_SCA::TextToBytes(const std::string& text, bool& error)
 {
+  // An item of the list may name its operator after the number in any form; a typed text may not.
+  if (QComboBox* combo = Combo(); combo && !text.empty() &&
+                                  combo->findText(QString::fromStdU16String(CodePageToWide(text, kDeviceCodePage))) >= 0) {
+    std::string number = SmsCentreNumberOf(text);
+    error = number.empty();
+    return number;
+  }
   return SmsCentreTextToBytes(text, error);
 }
 

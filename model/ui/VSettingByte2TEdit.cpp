@@ -143,7 +143,7 @@ void VSettingByte2ButButEdit::OptionHandler(QAbstractButton* clicked)
   TakeHandler();
 }
 
-uint8_t VSettingByte2ButButEdit::ControlsValue(bool& error)
+uint8_t VSettingByte2ButButEdit::ParseControls(bool& error)
 {
   if (NumberButton && NumberButton->isChecked() && Edit()) return TextToValue(ControlText(Edit()), error);
   error = false;
@@ -154,28 +154,15 @@ bool VSettingByte2ButButEdit::ControlDiffers(bool strict)
 {
   if (strict || !Edit()) return VSettingByte2Interval::ControlDiffers(strict);
   bool error = ErrorFlag();
-  const uint8_t v = ControlsValue(error);
+  const uint8_t v = ParseControls(error);
   SetErrorFlag(error);
   return error || v != Current;
-}
-
-bool VSettingByte2ButButEdit::TakeFromControl(bool&)
-{
-  if (!Edit()) return ErrorFlag();
-  const bool before = ErrorFlag();
-  bool error = before;
-  const uint8_t v = ControlsValue(error);
-  SetErrorFlag(error);
-  if (error != before) MarkForRefresh();
-  if (v == Current) return error != before;
-  Current = v;
-  return true;
 }
 
 bool VSettingByte2ButButEdit::ShowValue()
 {
   bool error = false;
-  const uint8_t old = ControlsValue(error);
+  const uint8_t old = ParseControls(error);
   {
     GuardScope g(Guard);
     const bool number = Current != 0;

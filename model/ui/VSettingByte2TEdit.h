@@ -99,12 +99,13 @@ public:
   ~VSettingByte2ButButEdit() override;
   bool ControlDiffers(bool strict) override;
   bool ShowValue() override;
-  bool TakeFromControl(bool& force) override;
+
+protected:
+  // The value the buttons and the edit stand for.
+  uint8_t ParseControls(bool& error) override;
 
 private:
   void OptionHandler(QAbstractButton* clicked);
-  // The value the buttons and the edit stand for.
-  uint8_t ControlsValue(bool& error);
 
   QPointer<QAbstractButton> ZeroButton, NumberButton;
 };

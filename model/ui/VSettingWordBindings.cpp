@@ -94,18 +94,9 @@ bool VSettingWord2TimeEdits::ShowValue()
   return error || old != Current;
 }
 
-bool VSettingWord2TimeEdits::TakeFromControl(bool&)
-{
-  if (AllEdits().empty()) return ErrorFlag();
-  const bool before = ErrorFlag();
-  bool error = before;
-  const uint16_t v = TextsToCode(EditTexts(), error);
-  SetErrorFlag(error);
-  if (error != before) MarkForRefresh();
-  if (v == Current) return error != before;
-  Current = v;
-  return true;
-}
+bool VSettingWord2TimeEdits::HasControls() const { return !AllEdits().empty(); }
+
+uint16_t VSettingWord2TimeEdits::ParseControls(bool& error) { return TextsToCode(EditTexts(), error); }
 
 void VSettingWord2TimeEdits::ShowColour()
 {
@@ -205,7 +196,7 @@ std::string VSettingWord2LogTimeDH::ValueToText(uint16_t value) { return LogTime
 
 // ---------------------------------------------------------------------------------------------
 
-VSettingWord2Baudrate::VSettingWord2Baudrate(VSettingWord& word, QComboBox* combo) : TControlBinding(word)
+VSettingWord2Baudrate::VSettingWord2Baudrate(VSettingWord& word, QComboBox* combo) : TValueBinding(word)
 {
   if (!combo) return;
   Control_ = combo;
@@ -228,27 +219,6 @@ void VSettingWord2Baudrate::SetEnabled(bool enabled)
 {
   Enabled = enabled;
   if (QComboBox* combo = Combo()) combo->setEnabled(enabled);
-}
-
-bool VSettingWord2Baudrate::SetValue(uint16_t value)
-{
-  if (value == Current) return false;
-  Current = value;
-  return true;
-}
-
-bool VSettingWord2Baudrate::Accept()
-{
-  if (AcceptedValue == Current) return false;
-  AcceptedValue = Current;
-  return true;
-}
-
-bool VSettingWord2Baudrate::Revert()
-{
-  if (Current == AcceptedValue) return false;
-  Current = AcceptedValue;
-  return true;
 }
 
 bool VSettingWord2Baudrate::ControlDiffers(bool strict)
@@ -280,19 +250,7 @@ bool VSettingWord2Baudrate::ShowValue()
   return error || old != Current;
 }
 
-bool VSettingWord2Baudrate::TakeFromControl(bool&)
-{
-  QComboBox* combo = Combo();
-  if (!combo) return ErrorFlag();
-  const bool before = ErrorFlag();
-  bool error = before;
-  const uint16_t v = TextToValue(ControlText(combo), error);
-  SetErrorFlag(error);
-  if (error != before) MarkForRefresh();
-  if (v == Current) return error != before;
-  Current = v;
-  return true;
-}
+uint16_t VSettingWord2Baudrate::ParseControls(bool& error) { return TextToValue(ControlText(Combo()), error); }
 
 void VSettingWord2Baudrate::ShowColour()
 {

@@ -40,12 +40,13 @@ class VSettingWord2TimeEdits : public VSettingWord2TEdit {
 public:
   bool ControlDiffers(bool strict) override;
   bool ShowValue() override;
-  bool TakeFromControl(bool& force) override;
   void ShowColour() override;
   void SetEnabled(bool enabled) override;
   void DetachControl() override;
 
 protected:
+  bool HasControls() const override;
+  uint16_t ParseControls(bool& error) override;
   VSettingWord2TimeEdits(VSettingWord& word, uint16_t presetAccepted, int furtherEdits);
   virtual uint16_t TextsToCode(const std::vector<std::string>& texts, bool& error) = 0;
   virtual std::vector<std::string> DisplayTexts(uint16_t code) = 0;
@@ -87,7 +88,7 @@ private:
 };
 
 // A combo box of baud rates; the word holds 65536 - 691200 / baud.
-class VSettingWord2Baudrate : public TControlBinding<VSettingWordDependant> {
+class VSettingWord2Baudrate : public TValueBinding<VSettingWordDependant, uint16_t> {
 public:
   VSettingWord2Baudrate(VSettingWord& word, QComboBox* combo);
   void SetXmlNode(IXmlElement* node) { XmlNode = node; }
@@ -96,21 +97,18 @@ public:
   virtual void SetEnabled(bool enabled);
   QComboBox* Combo() const;
 
-  uint16_t GetValue() override { return Current; }
-  bool SetValue(uint16_t value) override;
-  bool DiffersFromAccepted() override { return Current != AcceptedValue; }
-  bool Accept() override;
-  bool Revert() override;
   bool ControlDiffers(bool strict) override;
   bool ShowValue() override;
-  bool TakeFromControl(bool& force) override;
   void ShowColour() override;
   void DetachControl() override;
   bool LoadFromXml() override;
   bool SaveToXml() override;
 
+protected:
+  bool HasControls() const override { return Combo() != nullptr; }
+  uint16_t ParseControls(bool& error) override;
+
 private:
-  uint16_t Current = 0, AcceptedValue = 0;
   bool Enabled = true;
   IXmlElement* XmlNode = nullptr;
 };

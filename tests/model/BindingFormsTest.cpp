@@ -149,6 +149,13 @@ TEST(BindingForms, StringForms)
   EXPECT_TRUE(error);
   EXPECT_EQ(SmsCentreTextToBytes("", error), "");
   EXPECT_FALSE(error);
+  // Only blanks or a quoted operator's name may follow the number.
+  for (const char* text : {"+420 602 12a 345", "+420+602", "603 T-Mobile", "603/1"}) {
+    SmsCentreTextToBytes(text, error);
+    EXPECT_TRUE(error) << text;
+  }
+  EXPECT_EQ(SmsCentreTextToBytes("\"+420 603\" ", error), "+420603");
+  EXPECT_FALSE(error);
 
   EXPECT_EQ(DeviceLanguageTextToBytes("cze (\xC8" "e\x9Atina)", error), "cze");
   EXPECT_FALSE(error);

@@ -1,12 +1,16 @@
 #include "BindingTestSupport.h"
 
 #include "model/VSettingByte.h"
+#include "model/VSettingWord.h"
 #include "model/ui/VSettingByte2TEdit.h"
+#include "model/ui/VSettingWordBindings.h"
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
+#include <vector>
 
 using namespace kxtest;
 
@@ -66,12 +70,84 @@ TEST_F(ByteEditTest, UnreadableTextTurnsRedAndKeepsTheValue)
 
   // Leaving the edit commits as well.
   edit->selectAll();
-  QTest::keyClicks(edit, "300");
-  EXPECT_EQ(byte.GetValue(), 255);
+  QTest::keyClicks(edit, "45");
   other->setFocus();
   QApplication::processEvents();
-  EXPECT_EQ(edit->text(), "255 s");
+  EXPECT_EQ(edit->text(), "45 s");
   EXPECT_TRUE(byte.IsAccepted());
+
+  // A number above the range is not pulled to the limit: left, it stays as typed, red and pending.
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, "300");
+  other->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(byte.GetValue(), 45);
+  EXPECT_EQ(edit->text(), "300");
+  EXPECT_EQ(FontColour(edit), kRed);
+}
+
+// A number a binding cannot hold, typed and left, is neither pulled to its nearest limit nor put
+// back: it stays as typed, red and pending, the value in force holds and the search before a write
+// names the field; Escape brings the value in force back.
+TEST_F(ByteEditTest, NumbersOutsideTheRangeStayPendingAndAreFound)
+{
+  struct Case {
+    const char* typed;
+    const char* shown;  // the value in force
+    std::function<QLineEdit*()> make;
+  };
+  const auto byteEdit = [this](uint8_t value, auto bind) {
+    return [this, value, bind] {
+      VSettingByte& byte = NewByte(value);
+      QLineEdit* edit = NewEdit();
+      bind(byte, edit);
+      return edit;
+    };
+  };
+  const auto interval = [](VSettingByte& b, QLineEdit* e) { b.MakeDependant<VSettingByte2Interval>(e, "", 0, 1, 30); };
+  const auto signedInterval = [](VSettingByte& b, QLineEdit* e) { b.MakeDependant<VSettingByte2Interval2>(e, -50, 50); };
+  const auto bcd = [](VSettingByte& b, QLineEdit* e) { b.MakeDependant<VSettingByte2IntervalBCD>(e, 0, 59); };
+  const auto shrinked = [](VSettingByte& b, QLineEdit* e) {
+    b.MakeDependant<VSettingByte2IntervalShrinked>(e, 0, 100, " %", 0, 0, 200);
+  };
+  const auto tenths = [](VSettingByte& b, QLineEdit* e) { b.MakeDependant<VSettingByte2Tenths>(e, " V"); };
+  const auto credit = [this] {
+    VSettingWord& word = root.Add(std::make_unique<VSettingWord>());
+    word.SetValue(100);
+    QLineEdit* edit = NewEdit();
+    const WordIntervalScale s = CreditLevelScale();
+    word.MakeDependant<VSettingWord2IntervalShrinked>(edit, s.suffix, s.decimals, s.editMin, s.editMax, s.wordMin,
+                                                      s.wordMax);
+    return edit;
+  };
+  const std::vector<Case> cases = {
+      {"40", "20", byteEdit(20, interval)},       {"0", "20", byteEdit(20, interval)},
+      {"x", "20", byteEdit(20, interval)},        {"-60", "-5", byteEdit(0xFB, signedInterval)},
+      {"51", "-5", byteEdit(0xFB, signedInterval)}, {"60", "12", byteEdit(0x12, bcd)},
+      {"101", "50 %", byteEdit(100, shrinked)},   {"-1", "50 %", byteEdit(100, shrinked)},
+      {"25.6", "2.5 V", byteEdit(25, tenths)},    {"3200.1", "10.00", credit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QLineEdit* edit = c.make();
+    root.RequestAccept();
+    ASSERT_EQ(edit->text(), c.shown);
+    edit->setText(c.typed);
+    ControlEvents::Of(edit).Exit();
+    EXPECT_EQ(edit->text(), c.typed);
+    EXPECT_EQ(FontColour(edit), kRed);
+    EXPECT_EQ(RefusedEditControls(root), std::vector<QWidget*>{edit});
+    // Another commit leaves it as it is; Escape brings the value in force back.
+    root.RequestAccept();
+    EXPECT_EQ(edit->text(), c.typed);
+    char escape = 27;
+    ControlEvents::Of(edit).OnKeyPress(escape);
+    EXPECT_EQ(edit->text(), c.shown);
+    EXPECT_NE(FontColour(edit), kRed);
+    EXPECT_TRUE(RefusedEditControls(root).empty());
+    delete edit;
+  }
 }
 
 TEST_F(ByteEditTest, AcceptedValueDifferingFromCommittedShowsBlue)

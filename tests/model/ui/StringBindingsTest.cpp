@@ -103,6 +103,17 @@ TEST_F(StringBindingsTest, SmsCentreCombo)
   EXPECT_EQ(number.GetBytes(), "+420603");
   root.RequestAccept();
   EXPECT_EQ(combo->currentIndex(), 0);
+  // An item names its operator in any form; typed, a character the number cannot hold is refused,
+  // never the number cut before it.
+  combo->addItem(QStringLiteral("+420 602 000 111 T-Mobile CZ"));
+  combo->setCurrentIndex(1);
+  root.RequestAccept();
+  EXPECT_EQ(number.GetBytes(), "+420602000111");
+  combo->setEditText("+420 602 12a 345");
+  ControlEvents::Of(combo).Exit();
+  EXPECT_EQ(combo->currentText(), "+420 602 12a 345");
+  EXPECT_EQ(number.GetBytes(), "+420602000111");
+  EXPECT_EQ(RefusedEditControls(root), std::vector<QWidget*>{combo});
 }
 
 TEST_F(StringBindingsTest, LanguageCombo)

@@ -82,12 +82,19 @@ TEST_F(WordBindingsTest, BaudRateCombo)
   word.SetValue(0xFFFA);
   root.RequestAccept();
   EXPECT_EQ(combo->currentText(), "115200");
+  // A rate the device cannot use is not replaced by the nearest one: it stays red and pending.
   combo->setEditText("10000");
-  EXPECT_EQ(BaudWordToText(word.GetValue()), "9600");
+  EXPECT_EQ(BaudWordToText(word.GetValue()), "115200");
   root.Refresh();
   EXPECT_EQ(FontColour(combo->lineEdit()), kRed);
   root.RequestAccept();
-  EXPECT_EQ(combo->currentText(), "9600");
+  EXPECT_EQ(combo->currentText(), "10000");
+  EXPECT_EQ(FontColour(combo->lineEdit()), kRed);
+  EXPECT_EQ(BaudWordToText(word.GetValue()), "115200");
+  combo->setEditText("57600");
+  root.RequestAccept();
+  EXPECT_EQ(BaudWordToText(word.GetValue()), "57600");
+  EXPECT_NE(FontColour(combo->lineEdit()), kRed);
 }
 
 TEST_F(WordBindingsTest, CreditLevel)
