@@ -710,12 +710,20 @@ TEST(RefusedPhone, StaysRedIsReportedAndIsNeverWrittenCut)
     ASSERT_TRUE(text);
     TypeAndLeave(text, QString::fromUtf8("ALARM Ж"), false);
     EXPECT_TRUE(ShowsRed(text));
+    // A number above its range is not pulled to the limit: it stays as typed, red and pending.
+    QLineEdit* pulse = FirstEdit(*frame, "EditPulseTime");
+    ASSERT_TRUE(pulse);
+    TypeAndLeave(pulse, "30", false);
+    EXPECT_EQ(pulse->text().toStdString(), "30");
+    EXPECT_TRUE(ShowsRed(pulse));
+    if (const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR"); !dir.isEmpty())
+      form.grab().save(dir + "/RefusedNumber.png");
     EXPECT_EQ(program.boxes.shown.size(), 2u);
-    // Still pending after a look at every page. Write asks first, naming both fields by their page;
+    // Still pending after a look at every page. Write asks first, naming the fields by their page;
     // Cancel starts nothing.
     Snapshot(*frame);
     const std::string asked = Answered(box, false, [&] { form.WriteEEPROMClick(); });
-    for (const QLineEdit* e : {phone, text}) {
+    for (const QLineEdit* e : {phone, text, pulse}) {
       const QTabWidget& pages = *Pages(*frame);
       int page = 0;
       while (page < pages.count() && !pages.widget(page)->isAncestorOf(e)) ++page;
@@ -724,7 +732,7 @@ TEST(RefusedPhone, StaysRedIsReportedAndIsNeverWrittenCut)
     }
     EXPECT_NE(asked.find("+420 777 12a 333"), std::string::npos) << asked;
     EXPECT_NE(asked.find("ALARM"), std::string::npos) << asked;
-    EXPECT_EQ(std::count(asked.begin(), asked.end(), '\n'), 3) << asked;
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), '\n'), 4) << asked;
     EXPECT_TRUE(ShowsRed(phone));
     // A save asks the same; Cancel leaves no file, going on saves the number in force.
     EXPECT_NE(Answered(box, false, [&] { EXPECT_FALSE(form.SaveConfigFile(file)); }), "");
