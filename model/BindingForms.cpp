@@ -227,7 +227,9 @@ std::string DeviceLanguageOf(std::string_view text)
 std::string DeviceLanguageTextToBytes(std::string_view text, bool& error)
 {
   std::string code = DeviceLanguageOf(text);
-  error = code.size() != 3;
+  // After the code only the language's name in brackets may follow, never other letters.
+  const size_t rest = text.find_first_not_of(' ', code.size());
+  error = code.size() != 3 || (rest != std::string_view::npos && text[rest] != '(');
   return code;
 }
 

@@ -72,7 +72,8 @@ std::string SmsCentreTextToBytes(std::string_view text, bool& error);
 // The language code of a device-language item ("cze (Čeština)" gives "cze"): at most 4 characters
 // up to a blank or "(".
 std::string DeviceLanguageOf(std::string_view text);
-// An error unless the code has exactly 3 characters.
+// An error unless the code has exactly 3 characters, followed by nothing but blanks and a name in
+// brackets ("cze x" is not "cze").
 std::string DeviceLanguageTextToBytes(std::string_view text, bool& error);
 // Memo text: the lines joined without their breaks, up to the first empty line.
 std::string MemoTextToBytes(std::string_view text);

@@ -163,6 +163,10 @@ TEST(BindingForms, StringForms)
   EXPECT_TRUE(error);
   DeviceLanguageTextToBytes("engl", error);
   EXPECT_TRUE(error);
+  DeviceLanguageTextToBytes("cze x", error);
+  EXPECT_TRUE(error);
+  EXPECT_EQ(DeviceLanguageTextToBytes("swe ", error), "swe");
+  EXPECT_FALSE(error);
 
   EXPECT_EQ(MemoTextToBytes("ab\r\ncd\r\n\r\nef"), "abcd");
   EXPECT_EQ(MemoTextToBytes("ab\r\ncd"), "abcd");
