@@ -62,6 +62,15 @@ uint8_t ValidityPeriodTextToByte(std::string_view text, std::string_view unitLet
   return ValidityPeriodCode(s);
 }
 
+uint8_t ValidityPeriodTypedToByte(std::string_view text, std::string_view unitLetters, bool& error)
+{
+  const uint8_t code = ValidityPeriodTextToByte(text, unitLetters, error);
+  if (error) return code;
+  bool bad = false;
+  error = ValidityPeriodSeconds(code) != TextHMStoInt(text, bad, unitLetters, 4);
+  return code;
+}
+
 std::string ValidityPeriodByteToText(uint8_t code, std::string_view unitLetters)
 {
   const int32_t s = ValidityPeriodSeconds(code);

@@ -24,6 +24,9 @@ std::string Interval2ByteToText(uint8_t value, int32_t min);
 // The relative validity period of SMS: a duration (a bare number counts in days) rounded up to the
 // next step the code can hold, between 5 minutes and 63 weeks. `unitLetters` as for TextHMStoInt.
 uint8_t ValidityPeriodTextToByte(std::string_view text, std::string_view unitLetters, bool& error);
+// The same for a typed text, which the device must hold as it stands: a duration between the code's
+// steps ("40" days, between 5 and 6 weeks) is an error rather than rounded up.
+uint8_t ValidityPeriodTypedToByte(std::string_view text, std::string_view unitLetters, bool& error);
 // Whole days as a bare number (1 to 31), otherwise with unit letters ("12h", "5w").
 std::string ValidityPeriodByteToText(uint8_t code, std::string_view unitLetters);
 // The same from a file, which may have been saved under any of the program's languages: read with

@@ -107,11 +107,10 @@ public:
       this->SetErrorFlag(false);
       return false;
     }
-    const std::string text = ControlText(edit);
     bool error = this->ErrorFlag();
-    const T v = TextToValue(text, error);
+    const T v = this->ParseControls(error);
     this->SetErrorFlag(error);
-    if (strict) return ValueToText(Current) != text;
+    if (strict) return ValueToText(Current) != ControlText(edit);
     return error || v != Current;
   }
   bool ShowValue() override

@@ -63,6 +63,11 @@ uint8_t VSettingByte2ValidityPeriod::TextToValue(const std::string& text, bool& 
   return ValidityPeriodTextToByte(text, UnitLetters(), error);
 }
 
+uint8_t VSettingByte2ValidityPeriod::ParseControls(bool& error)
+{
+  return ValidityPeriodTypedToByte(ControlText(Edit()), UnitLetters(), error);
+}
+
 std::string VSettingByte2ValidityPeriod::ValueToText(uint8_t value)
 {
   return ValidityPeriodByteToText(value, UnitLetters());
@@ -148,15 +153,6 @@ uint8_t VSettingByte2ButButEdit::ParseControls(bool& error)
   if (NumberButton && NumberButton->isChecked() && Edit()) return TextToValue(ControlText(Edit()), error);
   error = false;
   return 0;
-}
-
-bool VSettingByte2ButButEdit::ControlDiffers(bool strict)
-{
-  if (strict || !Edit()) return VSettingByte2Interval::ControlDiffers(strict);
-  bool error = ErrorFlag();
-  const uint8_t v = ParseControls(error);
-  SetErrorFlag(error);
-  return error || v != Current;
 }
 
 bool VSettingByte2ButButEdit::ShowValue()

@@ -53,6 +53,9 @@ public:
   uint8_t TextToValue(const std::string& text, bool& error) override;
   std::string ValueToText(uint8_t value) override;
 
+protected:
+  uint8_t ParseControls(bool& error) override;
+
 private:
   std::string UnitLetters();
 };
@@ -97,7 +100,6 @@ public:
   VSettingByte2ButButEdit(VSettingByte& byte, QAbstractButton* zeroButton, QAbstractButton* numberButton,
                           QLineEdit* edit, uint8_t max);
   ~VSettingByte2ButButEdit() override;
-  bool ControlDiffers(bool strict) override;
   bool ShowValue() override;
 
 protected:

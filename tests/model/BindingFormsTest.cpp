@@ -74,8 +74,14 @@ TEST(BindingForms, ValidityPeriod)
   // Every code reads back as itself.
   for (int code = 0; code < 256; ++code) {
     bool error = true;
-    EXPECT_EQ(ValidityPeriodTextToByte(ValidityPeriodByteToText(uint8_t(code), english), english, error), code);
+    EXPECT_EQ(ValidityPeriodTypedToByte(ValidityPeriodByteToText(uint8_t(code), english), english, error), code);
     EXPECT_FALSE(error) << code;
+  }
+  // Typed, a duration between the code's steps is refused; a file's rounds up (above).
+  for (const char* text : {"40", "7m", "1.5", "13h10m"}) {
+    bool error = false;
+    ValidityPeriodTypedToByte(text, english, error);
+    EXPECT_TRUE(error) << text;
   }
 }
 

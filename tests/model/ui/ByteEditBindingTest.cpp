@@ -112,6 +112,7 @@ TEST_F(ByteEditTest, NumbersOutsideTheRangeStayPendingAndAreFound)
     b.MakeDependant<VSettingByte2IntervalShrinked>(e, 0, 100, " %", 0, 0, 200);
   };
   const auto tenths = [](VSettingByte& b, QLineEdit* e) { b.MakeDependant<VSettingByte2Tenths>(e, " V"); };
+  const auto validity = [](VSettingByte& b, QLineEdit* e) { b.MakeDependant<VSettingByte2ValidityPeriod>(e); };
   const auto credit = [this] {
     VSettingWord& word = root.Add(std::make_unique<VSettingWord>());
     word.SetValue(100);
@@ -127,6 +128,8 @@ TEST_F(ByteEditTest, NumbersOutsideTheRangeStayPendingAndAreFound)
       {"51", "-5", byteEdit(0xFB, signedInterval)}, {"60", "12", byteEdit(0x12, bcd)},
       {"101", "50 %", byteEdit(100, shrinked)},   {"-1", "50 %", byteEdit(100, shrinked)},
       {"25.6", "2.5 V", byteEdit(25, tenths)},    {"3200.1", "10.00", credit},
+      // Between the steps of the code (5 and 6 weeks), and past its 63 weeks.
+      {"40", "3", byteEdit(169, validity)},      {"70w", "3", byteEdit(169, validity)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
