@@ -164,6 +164,8 @@ bool VSettingVarByteArray2XmlForm::LoadFromXml()
   return true;
 }
 
+std::string VSettingVarByteArray2XmlForm::XmlPlace() const { return Node ? Node->GetPath() : std::string(); }
+
 bool VSettingVarByteArray2XmlForm::SaveToXml()
 {
   if (Node) Node->SetText(ToText(String().GetBytes()));
