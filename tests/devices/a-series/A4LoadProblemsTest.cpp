@@ -1,6 +1,7 @@
 // What a file gets wrong keeps the module's default and is reported; what it gets right loads as before.
 #include "A4Rig.h"
 
+#include "analog/VOneAnaInput7.h"
 #include "lists/VActionList.h"
 #include "model/VSettingVarByteArray.h"
 #include "model/VSettingWord.h"
@@ -139,6 +140,20 @@ TEST(A4Texts, ACharacterReferenceToNoCharacterSpoilsOnlyItsPlace)
     EXPECT_EQ(value.substr(value.size() - 2), "CD") << name;
     EXPECT_EQ(Places(rig.controller->LoadProblems()), std::vector<std::string>{"configuration/General/StationName"});
   }
+}
+
+TEST(A4Texts, AnAnalogInputsTextsTheDeviceCannotHoldAreChangedAndReportedAtTheirElements)
+{
+  A4Rig rig;
+  ASSERT_TRUE(rig.LoadXml(File("", R"(<AnalogInputs><AnalogInput name="1"><Name>Čerpadlo</Name>
+<ValueFormat><Prefix>t=</Prefix><Postfix>°C</Postfix></ValueFormat></AnalogInput></AnalogInputs>)")));
+  const VOneAnaInput7& in = *rig.Module().AnalogInput(0);
+  EXPECT_EQ(in.NameSetting.GetBytes(), "Cerpadlo");
+  EXPECT_EQ(in.PrefixSetting.GetBytes(), "t=");
+  EXPECT_EQ(in.PostfixSetting.GetBytes(), "_C");
+  EXPECT_EQ(Places(rig.controller->LoadProblems()),
+            (std::vector<std::string>{"configuration/AnalogInputs/AnalogInput[name=1]/Name",
+                                      "configuration/AnalogInputs/AnalogInput[name=1]/ValueFormat/Postfix"}));
 }
 
 TEST(A4Texts, AHugeStationNameIsCutToItsFieldAndReported)
