@@ -247,6 +247,10 @@ std::string VUniModule::LoadProblemsText(const std::string& heading) const
       text += " = \"" + p.text + "\": " +
               Text("LoadProblemReserved", "text změněn: začínal slovem, které zařízení vyhrazuje příkazům");
       break;
+    case TLoadProblem::lpListCut:
+      text += ": " + Text("LoadProblemListCut",
+                          "seznam zkrácen: končí prvním prázdným řádkem a řádek pojme nejvýše 255 znaků");
+      break;
     case TLoadProblem::lpPrefix:
       text += " = \"" + p.text + "\": " +
               Text("LoadProblemPrefix", "text změněn: byl začátkem jiného textu, nebo jiný text začátkem jeho");
