@@ -17,6 +17,7 @@ enum TSettingPass : int {
   spLanguageChanged = 7,
   spLoadFromXml = 8,
   spSaveToXml = 9,
+  spFindRefused = 10,
 };
 
 // A node of the settings tree with the accepted / pending model: a change travels up through
@@ -62,6 +63,9 @@ public:
   virtual void ShowColour();
   virtual bool LoadFromXml();
   virtual bool SaveToXml();
+  // Whether the node's control holds an edit the setting refused (red and pending, the stored value
+  // in force); the bindings with controls answer.
+  virtual bool FindRefused();
 
 protected:
   // One pass on this node alone; DoPass overrides add their dependants after it.

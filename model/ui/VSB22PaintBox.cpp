@@ -77,9 +77,16 @@ QImage VSB22PaintBox::Render(int W, int H) const
     p.save();
     p.setClipRect(band);
     p.setPen(Qt::white);
-    const int tx = ((W - 6) + (x + 18) - TW(text)) / 2;
-    const int ty = (yA + yB - TH) / 2;
-    p.drawText(QRect(tx, ty, TW(text) + 1, TH), Qt::AlignLeft | Qt::AlignTop, q(text));
+    // A zone's name wider than its band shrinks to fit rather than lose its first and last letters.
+    for (QFont small = p.font(); small.pointSizeF() > 5 && QFontMetrics(small).horizontalAdvance(q(text)) > band.width() - 2;) {
+      small.setPointSizeF(small.pointSizeF() - 0.5);
+      p.setFont(small);
+    }
+    const QFontMetrics zm = p.fontMetrics();
+    const int tw = zm.horizontalAdvance(q(text));
+    const int tx = ((W - 6) + (x + 18) - tw) / 2;
+    const int ty = (yA + yB - zm.height()) / 2;
+    p.drawText(QRect(tx, ty, tw + 1, zm.height()), Qt::AlignLeft | Qt::AlignTop, q(text));
     p.restore();
   };
   zone(y(Min), y(vL), QColor(0, 128, 255), Low);

@@ -1,12 +1,50 @@
 #include "platform/ui/TabPages.h"
 
+#include <QTabBar>
 #include <QTabWidget>
+#include <QVariant>
+#include <algorithm>
 
 namespace platform {
+
+namespace {
+
+// Where a shown page moved to the end came from.
+const char* const kTabHome = "kxTabHome";
+
+// Qt 6.4's tab bar measures its scrolling from the last tab even when that tab is hidden: a tab chosen
+// then lands at the right edge with a gap on the left. So the last tab is kept shown: the last shown
+// page moves behind the hidden ones, and goes back to its place before the next change.
+void PutBackLastShown(QTabWidget& tabs)
+{
+  const int last = tabs.count() - 1;
+  if (last < 0) return;
+  QWidget* page = tabs.widget(last);
+  const QVariant home = page->property(kTabHome);
+  if (!home.isValid()) return;
+  page->setProperty(kTabHome, QVariant());
+  tabs.tabBar()->moveTab(last, std::clamp(home.toInt(), 0, last));
+}
+
+void KeepLastTabShown(QTabWidget& tabs)
+{
+  const int last = tabs.count() - 1;
+  if (last < 0 || tabs.isTabVisible(last)) return;
+  int shown = last;
+  while (shown >= 0 && !tabs.isTabVisible(shown)) --shown;
+  if (shown < 0) return;
+  tabs.widget(shown)->setProperty(kTabHome, shown);
+  tabs.tabBar()->moveTab(shown, last);
+}
+
+} // namespace
 
 void SetTabShown(QTabWidget& tabs, int index, bool shown)
 {
   if (index < 0 || index >= tabs.count()) return;
+  QWidget* page = tabs.widget(index);
+  PutBackLastShown(tabs);
+  index = tabs.indexOf(page);
   // Disabled first: a current tab that goes moves to an enabled one, and every hidden tab is disabled.
   if (shown) {
     tabs.setTabEnabled(index, true);
@@ -15,6 +53,7 @@ void SetTabShown(QTabWidget& tabs, int index, bool shown)
     tabs.setTabEnabled(index, false);
     tabs.setTabVisible(index, false);
   }
+  KeepLastTabShown(tabs);
 }
 
 void SetPageShown(QTabWidget& tabs, QWidget* page, bool shown) { SetTabShown(tabs, tabs.indexOf(page), shown); }

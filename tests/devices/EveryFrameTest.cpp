@@ -328,8 +328,15 @@ TEST_P(EveryFrame, EveryTextComesFromTheLanguageFileAndFits)
     // Each page as it shows, at the size the window gives it; the frame's other controls besides.
     std::set<std::string> cuts;
     for (const std::string& cut : kxtest::CutTexts(*form.findChild<DevicePageFrame*>())) cuts.insert(cut);
-    ForEachShownPage(*pages, [&cuts](QWidget& page) {
+    ForEachShownPage(*pages, [&cuts, pages](QWidget& page) {
       for (const std::string& cut : kxtest::CutTexts(page)) cuts.insert(cut);
+      // The chosen tab shows whole, and the row starts at the bar's left edge (no gap before it).
+      const QTabBar& bar = *pages->tabBar();
+      int first = 0;
+      while (!bar.isTabVisible(first)) ++first;
+      const QRect chosen = bar.tabRect(pages->indexOf(&page));
+      if (bar.tabRect(first).left() > 0 || chosen.left() < 0 || chosen.right() > bar.width())
+        cuts.insert("tab row scrolled away from " + page.objectName().toStdString());
     });
     for (const std::string& cut : cuts) ADD_FAILURE() << code << ": cut " << cut;
     // A new configuration's every choice shows the value in force.

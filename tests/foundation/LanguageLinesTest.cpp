@@ -1,6 +1,9 @@
 #include "foundation/LanguageLines.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -91,6 +94,31 @@ TEST(LanguageLines, QuickScanFindsTheIdentifier)
   EXPECT_EQ(id, -1);
   EXPECT_FALSE(ParseLanguageId("Czech", id));
   EXPECT_FALSE(ParseLanguageId("", id));
+}
+
+} // namespace
+
+namespace {
+
+// A key twice in one section leaves which text shows to the order keys happen to sort in.
+TEST(LanguageLines, BuiltInFilesNameEachKeyOnceInASection)
+{
+  for (const char* name : {":/lang/Czech.lng", ":/lang/English.lng", ":/lang/Swedish.lng"}) {
+    QFile file(QString::fromLatin1(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    int block = 0;
+    std::set<std::pair<int, std::string>> seen;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+      const std::string line = raw.trimmed().toStdString();
+      if (line.empty() || line[0] == ';') continue;
+      if (line.front() == '[' && line.back() == ']') {
+        ++block;
+        continue;
+      }
+      const std::string key = QByteArray::fromStdString(line.substr(0, line.find('='))).trimmed().toStdString();
+      EXPECT_TRUE(seen.emplace(block, key).second) << name << ": " << key;
+    }
+  }
 }
 
 } // namespace

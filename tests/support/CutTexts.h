@@ -263,7 +263,9 @@ inline std::vector<std::string> CutTexts(const QWidget& root, bool shownOnly = f
       if (text.isEmpty() || e->echoMode() != QLineEdit::Normal) continue;
       const int frame = e->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
       const QMargins margins = e->textMargins();
-      if (metrics.horizontalAdvance(text) > e->width() - 2 * frame - 4 - margins.left() - margins.right()) cut(w, text);
+      // Measured as the field elides it: a text as wide as the room may still lose its end.
+      const int room = e->width() - 2 * frame - 4 - margins.left() - margins.right();
+      if (metrics.elidedText(text, Qt::ElideRight, room) != text) cut(w, text);
     } else if (const auto* h = qobject_cast<const QHeaderView*>(w)) {
       if (!h->model() || h->orientation() != Qt::Horizontal) continue;
       const int margins = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);

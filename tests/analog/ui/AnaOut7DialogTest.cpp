@@ -33,7 +33,7 @@ TEST_F(AnaOut7DialogTest, OpeningMarksNothingChangedAndShowsTheTableReadOnly)
   ASSERT_FALSE(rig.OutPool->GetEepSetting()->IsChanged());
   form.ShowOutput(&Out());
   EXPECT_FALSE(rig.OutPool->GetEepSetting()->IsChanged());
-  EXPECT_FALSE(form.PageControl1->isTabVisible(1));
+  EXPECT_FALSE(form.PageControl1->isTabVisible(form.PageControl1->indexOf(form.SheetEvents)));
   EXPECT_EQ(form.VSTLinear->RootNodeCount(), 2u);
   EXPECT_FALSE(form.SBtnLinearAdd->isEnabled());
   EXPECT_FALSE(form.SBtnLinearRem->isEnabled());

@@ -4,6 +4,7 @@
 #include "model/TextConstraints.h"
 #include "model/VSVBA_TelNum.h"
 #include "model/XmlNodeElement.h"
+#include "model/ui/ControlEvents.h"
 #include "model/ui/VSVBA2String.h"
 
 #include <QComboBox>
@@ -183,6 +184,51 @@ TEST_F(StringBindingsTest, PhoneNumberEdits)
   root.RequestAccept();
   EXPECT_EQ(pdu.GetBytes(), std::string("\xFD\x7E\xDE\0", 4));
   EXPECT_NE(FontColour(e1), kRed);
+}
+
+// What the device cannot take stays typed, red and pending, in every text kind: phone numbers, a text
+// with a letter the device's code page lacks, an SMS centre and a device language typed into their
+// boxes. The search before a write finds each of them, in order; a revert ends them all.
+TEST_F(StringBindingsTest, RefusedTextsStayPendingAndAreFound)
+{
+  auto* pdu = new QLineEdit(&window);
+  auto* open = new QLineEdit(&window);
+  auto* text = new QLineEdit(&window);
+  auto* centre = new QComboBox(&window);
+  auto* language = new QComboBox(&window);
+  centre->setEditable(true);
+  language->setEditable(true);
+  language->addItem(QStringLiteral("eng (English)"));
+  NewString<VSVBA_TelNumPDU>().MakeDependant<VSVBA_TelNumPDU2TEdit>(pdu);
+  NewString<VSVBA_TelNumOpen>().MakeDependant<VSVBA_TelNumOpen2TEdit>(open);
+  NewString("abc").MakeDependant<VSVBA2TEdit>(text);
+  NewString().MakeDependant<VSVBA2TComboBox_SCA>(centre);
+  NewString("eng").MakeDependant<VSVBA2TComboBox_KXLang>(language);
+  root.RequestAccept();
+  EXPECT_TRUE(RefusedEditControls(root).empty());
+  const std::vector<std::pair<QWidget*, QString>> typed = {
+      {pdu, "12a"}, {open, "+1*2x"}, {text, QString::fromUtf8("ALARM Ж")}, {centre, "abc"}, {language, "x"}};
+  std::vector<QWidget*> refused;
+  for (const auto& [control, t] : typed) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(t);
+    else static_cast<QComboBox*>(control)->setEditText(t);
+    refused.push_back(control);
+  }
+  root.RequestAccept();
+  EXPECT_EQ(RefusedEditControls(root), refused);
+  for (const auto& [control, t] : typed) {
+    const auto* edit = qobject_cast<QLineEdit*>(control);
+    EXPECT_EQ(edit ? edit->text() : static_cast<QComboBox*>(control)->currentText(), t);
+    if (edit) EXPECT_EQ(FontColour(edit), kRed) << t.toStdString();
+  }
+  // Left, an SMS centre the device cannot take is told, as a phone number is.
+  ControlEvents::Of(centre).Exit();
+  ASSERT_EQ(svc.window.boxes.size(), 1u);
+  EXPECT_NE(svc.window.boxes[0].text.find("abc"), std::string::npos);
+  root.RequestRevert();
+  EXPECT_TRUE(RefusedEditControls(root).empty());
+  EXPECT_EQ(text->text(), "abc");
+  EXPECT_NE(FontColour(text), kRed);
 }
 
 TEST_F(StringBindingsTest, LabelShowsTheValue)

@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <algorithm>
 
 using namespace kxtest;
 
@@ -101,4 +102,31 @@ TEST_F(ZoneDiagramTest, EqualThresholdsKeepTheirTextsApart)
       }
   ASSERT_GE(last, first);
   EXPECT_GT(last - first, th + th / 2);  // two lines of text, not one
+}
+
+// A zone's name wider than its band (a long translation in a narrow diagram) shrinks to fit whole
+// instead of being clipped at both edges.
+TEST_F(ZoneDiagramTest, ANameWiderThanItsBandShrinksToFit)
+{
+  auto& diagram = low->MakeDependant<VSB22PaintBox>(box, *high, -55, 125, "PaintBoxTemps");
+  low->LoadValue(0);
+  high->LoadValue(0);
+  root.RequestAccept();
+  root.RunLanguagePass();
+  const QFontMetrics fm(box->font());
+  const int x = std::max(fm.horizontalAdvance("H"), fm.horizontalAdvance("L")) + fm.horizontalAdvance(" ") +
+                std::max(fm.horizontalAdvance("125"), fm.horizontalAdvance("-55")) + fm.horizontalAdvance(" °C");
+  const int left = x + 18, textWidth = fm.horizontalAdvance("High");
+  const int w = left + textWidth * 3 / 4 + 7;  // the band holds three quarters of the name
+  const QImage image = diagram.Render(w, kH);
+  int first = w, last = -1;
+  for (int row = Row(125, -55) + 1; row < Row(0, -55) - 1; ++row)
+    for (int col = left; col < w - 6; ++col)
+      if (QColor(image.pixel(col, row)).lightness() > 200) {
+        first = std::min(first, col);
+        last = std::max(last, col);
+      }
+  ASSERT_GE(last, first) << "the name is drawn";
+  EXPECT_GT(first, left);
+  EXPECT_LT(last, w - 7);
 }
