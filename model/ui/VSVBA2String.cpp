@@ -131,6 +131,8 @@ void VSettingVarByteArray2String::DetachControl()
   VSettingVarByteArrayDependant::DetachControl();
 }
 
+std::string VSettingVarByteArray2String::XmlPlace() const { return XmlNode ? XmlNode->Path() : std::string(); }
+
 bool VSettingVarByteArray2String::LoadFromXml()
 {
   if (!XmlNode) return true;

@@ -21,6 +21,7 @@ public:
   // Stores the result as the parsed value; error is set when the text is not acceptable.
   virtual std::string TextToBytes(const std::string& text, bool& error) = 0;
   virtual void SetXmlNode(IXmlElement* node) { XmlNode = node; }
+  std::string XmlPlace() const override;
 
   std::string GetValue() override { return Value; }
   bool SetValue(const std::string& bytes) override;

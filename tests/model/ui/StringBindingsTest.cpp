@@ -1,6 +1,7 @@
 #include "BindingTestSupport.h"
 
 #include "foundation/XmlUtils.h"
+#include "model/TextConstraints.h"
 #include "model/VSVBA_TelNum.h"
 #include "model/XmlNodeElement.h"
 #include "model/ui/ControlEvents.h"
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+
+#include <functional>
 
 using namespace kxtest;
 
@@ -249,4 +252,29 @@ TEST_F(StringBindingsTest, LabelShowsTheValue)
   binding.DetachControl();
   EXPECT_TRUE(label->text().isEmpty());
   EXPECT_TRUE(label->isHidden());
+}
+
+// A typed text a rule changes shows changed as soon as it is taken, whichever rule it is: the fold
+// of one and the filter of the other alike, with no message.
+TEST_F(StringBindingsTest, ATypedTextARuleChangesShowsChangedAtOnce)
+{
+  const std::function<void(VSVBA_DakString&)> rules[] = {
+      [](VSVBA_DakString& s) { s.MakeDependant<VSVBA_ConstraintSubChar>('\0'); },
+      [](VSVBA_DakString& s) { s.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{"", "", true}); }};
+  for (const auto& rule : rules) {
+    auto& text = NewString("Pump");
+    auto* edit = new QLineEdit(&window);
+    text.MakeDependant<VSVBA2TEdit>(edit);
+    rule(text);
+    Show();
+    root.RequestAccept();
+    edit->setFocus();
+    edit->selectAll();
+    for (QChar ch : QString::fromUtf8("Čerpadlo °C"))  // typed key by key, as keyClicks takes ASCII only
+      QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(text.GetBytes(), "Cerpadlo _C");
+    EXPECT_EQ(edit->text(), "Cerpadlo _C");
+    EXPECT_TRUE(svc.window.boxes.empty());
+  }
 }
