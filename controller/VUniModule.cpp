@@ -263,7 +263,7 @@ void VUniModule::StepState()
   IModemLink* modem = Services.modem;
 
   // 2
-  if (MetaState == StateWork && !busy && Engine->GetConnState() == ConnStateDisconnected)
+  if (MetaState == StateWork && !busy && Engine->GetConnState() == ConnStateDisconnected && !ConnectAgain())
     MetaState = DirectLine() ? StateDisconnecting_ : StateDisconnectingModem;
   // 3
   if (MetaState == StateNormal && Engine->GetConnState() == ConnStateConnecting) MetaState = StateConnecting_;
@@ -298,11 +298,7 @@ void VUniModule::StepState()
   const TConnState conn = Engine->GetConnState();
   if (MetaState != StateDisconnecting_ && conn != ConnStateDisconnecting && conn != ConnStateDisconnected)
     PressWhileWindingDown = false;
-  if (MetaState == StateDisconnecting_ && conn == ConnStateDisconnected && std::exchange(PressWhileWindingDown, false) &&
-      (Engine->ConnectRequest || Engine->ReadRequest || Engine->WriteRequest)) {
-    Log("Connect again");
-    StartConnecting();
-  }
+  if (MetaState == StateDisconnecting_ && conn == ConnStateDisconnected) ConnectAgain();
   if (MetaState == StateDisconnecting_ || MetaState == StateDiscon || MetaState == StateDeleting) {
     if (Engine->GetConnState() == ConnStateDisconnected) {
       Engine->SetActivity(kxuniOff);
@@ -683,7 +679,8 @@ void VUniModule::PressStartsConnection()
     StepState();
   } else if (WindingDown()) {
     // The engine takes the request and connects again once it is down, but the wind-down would
-    // end in StateDiscon and close the port under it: the new connection is taken up there.
+    // end in StateDiscon and close the port under it, or hang the call up: the new connection is
+    // taken up there.
     PressWhileWindingDown = true;
   }
 }
@@ -696,9 +693,39 @@ void VUniModule::StartConnecting()
   if (Services.window) Services.window->SetSerialSignals();
 }
 
+bool VUniModule::ConnectAgain()
+{
+  if (!std::exchange(PressWhileWindingDown, false) ||
+      !(Engine->ConnectRequest || Engine->ReadRequest || Engine->WriteRequest))
+    return false;
+  if (DirectLine()) {
+    Log("Connect again");
+    StartConnecting();
+    return true;
+  }
+  // A call that went meanwhile has failed the press with its reason: nothing is dialled for it.
+  if (!CallStillUp()) return false;
+  // Over the call as when it came up, and no serial signals: a dropped DTR hangs a modem up. The
+  // connection stays after a read, as on any call.
+  Log("Connect again over the call");
+  ConnectionAttempted = true;
+  LostLineReason.clear();
+  MetaState = StateConnecting_;
+  Engine->Connect();
+  return true;
+}
+
+bool VUniModule::CallStillUp() const
+{
+  IModemLink* modem = Services.modem;
+  return Engine->GetActivity() == kxuniOverModem && modem && !modem->Bypass() && modem->CallCount() > 0 &&
+         modem->CallActive(0);
+}
+
 bool VUniModule::WindingDown() const
 {
-  if (!DirectLine() || MetaState == StateDeleting || MetaState == StateDeleted) return false;
+  if (MetaState == StateDeleting || MetaState == StateDeleted || MetaState == StateDisconnectingModem) return false;
+  if (!DirectLine() && !CallStillUp()) return false;
   return MetaState == StateDisconnecting_ || Engine->GetConnState() == ConnStateDisconnecting;
 }
 
@@ -764,6 +791,7 @@ bool VUniModule::Shutdown()
 void VUniModule::ConnectButton()
 {
   IModemLink* modem = Services.modem;
+  PressWhileWindingDown = false;  // the later press rules
   switch (MetaState) {
   case StateDisconnecting_:
   case StateDisconnectingModem: {
