@@ -646,6 +646,9 @@ void VUniModule::CallEnded(const std::string& cause)
 void VUniModule::LoseLine(const std::string& reason)
 {
   if (LostLineReason.empty() && !reason.empty()) LostLineReason = reason;
+  // A connection over a call ends with the call: it neither goes on to search the port nor stays
+  // shown as connected.
+  if (!DirectLine() && (MetaState == StateConnecting_ || MetaState == StateNormal)) MetaState = StateDisconnectingModem;
   // The engine's node must stop taking the modem's lines, and a transfer fails now rather than
   // after its own time-outs.
   Engine->SetActivity(kxuniOff);
@@ -675,7 +678,7 @@ void VUniModule::Write()
 void VUniModule::PressStartsConnection()
 {
   if (MetaState == StateDiscon) {
-    StartConnecting();
+    StartConnecting(true);
     StepState();
   } else if (WindingDown()) {
     // The engine takes the request and connects again once it is down, but the wind-down would
@@ -685,12 +688,12 @@ void VUniModule::PressStartsConnection()
   }
 }
 
-void VUniModule::StartConnecting()
+void VUniModule::StartConnecting(bool serialSignals)
 {
   ConnectionAttempted = true;
   LostLineReason.clear();
   MetaState = StateConnecting_;
-  if (Services.window) Services.window->SetSerialSignals();
+  if (serialSignals && Services.window) Services.window->SetSerialSignals();
 }
 
 bool VUniModule::ConnectAgain()
@@ -700,17 +703,15 @@ bool VUniModule::ConnectAgain()
     return false;
   if (DirectLine()) {
     Log("Connect again");
-    StartConnecting();
+    StartConnecting(true);
     return true;
   }
   // A call that went meanwhile has failed the press with its reason: nothing is dialled for it.
   if (!CallStillUp()) return false;
-  // Over the call as when it came up, and no serial signals: a dropped DTR hangs a modem up. The
-  // connection stays after a read, as on any call.
+  // Over the call as when it came up, without touching the serial signals (a dropped DTR hangs a
+  // modem up); the connection stays after a read, as on any call.
   Log("Connect again over the call");
-  ConnectionAttempted = true;
-  LostLineReason.clear();
-  MetaState = StateConnecting_;
+  StartConnecting(false);
   Engine->Connect();
   return true;
 }

@@ -208,7 +208,8 @@ private:
   // Read or Write pressed: from StateDiscon a connection starts; while the last one winds down the
   // press is remembered for when it is down.
   void PressStartsConnection();
-  void StartConnecting();
+  // serialSignals: the port's signals are set for a device (never under a call).
+  void StartConnecting(bool serialSignals);
   // The engine is down after a wind-down that met a press: connects again on the line, or over the
   // call still up; false when nothing was pressed or the call went.
   bool ConnectAgain();

@@ -181,6 +181,7 @@ TEST_F(MainWindow, AReadPressedAsAWriteOverACallWindsDownRunsOverTheSameCall)
   auto form = Make({"/PORT=" + sim.path, "/PHONE=420123456", "/PASSWORD=1234"});
   VUniModule& controller = *form->GetController();
   VZelModem& modem = form->ModemLink().Modem();
+  modem.Timeouts().AfterBoot = 400;  // above the simulator's guard time of 200 ms
   int dialled = 0;
   std::vector<VZelModem_CallFinishReason> finished;
   const auto windowCall = modem.ChangedCall;
