@@ -93,6 +93,8 @@ bool VSettingVarByteArray2XmlText::LoadFromXml()
   return true;
 }
 
+std::string VSettingVarByteArray2XmlText::XmlPlace() const { return Node ? Node->GetPath() : std::string(); }
+
 bool VSettingVarByteArray2XmlText::SaveToXml()
 {
   if (Node) Node->SetTextIn(String().GetBytes(), kDeviceCodePage);

@@ -47,6 +47,7 @@ public:
   bool SetValue(const std::string&) override { return false; }
   bool LoadFromXml() override;
   bool SaveToXml() override;
+  std::string XmlPlace() const override;
 
 private:
   VSettingVarByteArray& String() const;

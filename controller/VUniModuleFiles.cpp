@@ -243,6 +243,18 @@ std::string VUniModule::LoadProblemsText(const std::string& heading) const
     case TLoadProblem::lpAdjusted:
       text += " = \"" + p.text + "\": " + Text("LoadProblemAdjusted", "text změněn: tyto znaky zařízení nepojme");
       break;
+    case TLoadProblem::lpReserved:
+      text += " = \"" + p.text + "\": " +
+              Text("LoadProblemReserved", "text změněn: začínal slovem, které zařízení vyhrazuje příkazům");
+      break;
+    case TLoadProblem::lpListCut:
+      text += ": " + Text("LoadProblemListCut",
+                          "seznam zkrácen: končí prvním prázdným řádkem a řádek pojme nejvýše 255 znaků");
+      break;
+    case TLoadProblem::lpPrefix:
+      text += " = \"" + p.text + "\": " +
+              Text("LoadProblemPrefix", "text změněn: byl začátkem jiného textu, nebo jiný text začátkem jeho");
+      break;
     }
   }
   if (LoadProblems_.size() > kListed) text += "\n... (+" + std::to_string(LoadProblems_.size() - kListed) + ")";

@@ -1,9 +1,6 @@
 #include "model/TextConstraints.h"
 
-#include "platform/CodePage.h"
-#include "platform/UiText.h"
 #include "model/ModelServices.h"
-#include "model/XmlElement.h"
 
 #include <algorithm>
 
@@ -85,7 +82,7 @@ bool VSVBA_ConstraintSubstrIC::ApplyConstraint()
       }
     }
   } while (deleted);
-  return String().ChangeValue(value.substr(start));
+  return String().ChangeValue(value.substr(start), TLoadProblem::lpReserved);
 }
 
 bool VSVBA_ConstraintSubChar::ApplyConstraint()
@@ -93,7 +90,7 @@ bool VSVBA_ConstraintSubChar::ApplyConstraint()
   std::string value = String().GetBytes();
   for (char& ch : value) ch = char(AsciiFold(uint8_t(ch)));
   value.erase(std::remove(value.begin(), value.end(), Char), value.end());
-  return String().ChangeValue(value);
+  return String().ChangeValue(value, TLoadProblem::lpAdjusted);
 }
 
 bool VSVBA_ConstraintSubChars::ApplyConstraint()
@@ -105,14 +102,7 @@ bool VSVBA_ConstraintSubChars::ApplyConstraint()
   const CharSet set(useAllowed ? Filter.allowed : Filter.forbidden);
   value.erase(std::remove_if(value.begin(), value.end(), [&](char ch) { return useAllowed ? !set.Has(ch) : set.Has(ch); }),
               value.end());
-  // A file's text is not changed in silence: during a load the change is a load problem (an edit
-  // shows the corrected text at once).
-  if (value != String().GetBytes()) {
-    IXmlElement* node = String().GetXmlNode();
-    ReportLoadProblem(TLoadProblem::lpAdjusted, node ? node->Path() : std::string(),
-                      WideToCodePage(CodePageToWide(String().GetBytes(), kDeviceCodePage), platform::UiCodePage()));
-  }
-  return String().ChangeValue(value);
+  return String().ChangeValue(value, TLoadProblem::lpAdjusted);
 }
 
 bool VSVBA_ConstraintDifPref::ApplyConstraint()
@@ -125,7 +115,7 @@ bool VSVBA_ConstraintDifPref::ApplyConstraint()
   VSettingVarByteArray& target = String().IsAccepted() ? String() : *Other;
   std::string changed = target.GetBytes();
   changed[n - 1] = StepPrefixChar(changed[n - 1]);
-  return target.ChangeValue(changed);
+  return target.ChangeValue(changed, TLoadProblem::lpPrefix);
 }
 
 bool VSVBA_ConstraintDifPrefX::ApplyConstraint()
@@ -138,7 +128,7 @@ bool VSVBA_ConstraintDifPrefX::ApplyConstraint()
     if (n == 0 || !SameStart(a, s->GetBytes(), n)) continue;
     std::string value = s->GetBytes();
     value[n - 1] = StepPrefixChar(a[n - 1]);
-    changed |= s->ChangeValue(value);
+    changed |= s->ChangeValue(value, TLoadProblem::lpPrefix);
   }
   return changed;
 }
@@ -168,7 +158,7 @@ bool VSVBA_ConstraintDifPrefAll::ApplyConstraint()
       if (b < 0x20) continue;
       cleaned += b > 0x80 ? char(AsciiFold(b)) : ch;
     }
-    if (Strings[j]->ChangeValue(cleaned)) {
+    if (Strings[j]->ChangeValue(cleaned, TLoadProblem::lpAdjusted)) {
       result = true;
       ++changes;
     }
@@ -209,7 +199,7 @@ bool VSVBA_ConstraintDifPrefAll::ApplyConstraint()
         }
         if (!found || insertedAtStart) break;
       }
-      if (Strings[l]->ChangeValue(t)) {
+      if (Strings[l]->ChangeValue(t, TLoadProblem::lpPrefix)) {
         result = true;
         ++changes;
         if (!insertedAtStart) edited[l] = true;

@@ -66,6 +66,7 @@ bool VSetting::DoOwnPass(int pass)
   case spLanguageChanged: return LanguageChanged();
   case spLoadFromXml: return LoadFromXml();
   case spSaveToXml: return SaveToXml();
+  case spFindRefused: return FindRefused();
   default: return false;
   }
 }
@@ -134,6 +135,7 @@ bool VSetting::TakeFromControl(bool&) { return false; }
 void VSetting::ShowColour() {}
 bool VSetting::LoadFromXml() { return true; }
 bool VSetting::SaveToXml() { return true; }
+bool VSetting::FindRefused() { return false; }
 
 namespace {
 // The loads run on the user-interface thread; a worker never reports.

@@ -17,6 +17,7 @@ enum TSettingPass : int {
   spLanguageChanged = 7,
   spLoadFromXml = 8,
   spSaveToXml = 9,
+  spFindRefused = 10,
 };
 
 // A node of the settings tree with the accepted / pending model: a change travels up through
@@ -62,6 +63,9 @@ public:
   virtual void ShowColour();
   virtual bool LoadFromXml();
   virtual bool SaveToXml();
+  // Whether the node's control holds an edit the setting refused (red and pending, the stored value
+  // in force); the bindings with controls answer.
+  virtual bool FindRefused();
 
 protected:
   // One pass on this node alone; DoPass overrides add their dependants after it.
@@ -86,10 +90,13 @@ private:
 };
 
 // What a load from a file could not take as it stood. A value kept its default, an element was
-// left out, or a text was cut to its field.
+// left out, or a text was cut to its field or changed.
 struct TLoadProblem {
   // lpAdjusted: a text held characters the device cannot take and was changed to what it can.
-  enum TKind { lpValue, lpElement, lpCut, lpAdjusted };
+  // lpReserved: a text began with a word the device keeps for its commands, which was taken off.
+  // lpPrefix: a text began like another one (or another like it) and was changed to differ.
+  // lpListCut: a list of lines lost what its form cannot hold (after an empty line, past 255 bytes).
+  enum TKind { lpValue, lpElement, lpCut, lpAdjusted, lpReserved, lpPrefix, lpListCut };
   TKind kind = lpValue;
   std::string where;  // the element's path in the document
   std::string text;   // what it held, shortened for a message

@@ -1,5 +1,7 @@
 #include "model/VSettingVarByteArray.h"
 
+#include "platform/CodePage.h"
+#include "platform/UiText.h"
 #include "model/VConfigByteArray.h"
 #include "model/XmlElement.h"
 
@@ -43,6 +45,26 @@ bool VSettingVarByteArray::ChangeValue(const std::string& bytes)
   Value = bytes;
   OnChange(*this, Value);
   return true;
+}
+
+bool VSettingVarByteArray::ChangeValue(const std::string& bytes, TLoadProblem::TKind why)
+{
+  if (bytes == Value) return false;
+  // A text that came from no element is the module's own; only a file's text is reported.
+  const std::string place = XmlPlace();
+  if (!place.empty())
+    ReportLoadProblem(why, place, WideToCodePage(CodePageToWide(Value, kDeviceCodePage), platform::UiCodePage()));
+  return ChangeValue(bytes);
+}
+
+std::string VSettingVarByteArray::XmlPlace() const
+{
+  if (XmlNode) return XmlNode->Path();
+  for (const auto& d : Dependants_) {
+    std::string place = d->XmlPlace();
+    if (!place.empty()) return place;
+  }
+  return {};
 }
 
 void VSettingVarByteArray::SetValue(const std::string& bytes)

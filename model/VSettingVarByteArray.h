@@ -37,6 +37,8 @@ public:
   const std::string& GetBytes() const { return Value; }
   // A plain change: raises OnChange when the bytes differ; nothing else is touched.
   bool ChangeValue(const std::string& bytes);
+  // A constraint's change: during a load, a changed text of the file is a load problem of that kind.
+  bool ChangeValue(const std::string& bytes, TLoadProblem::TKind why);
   // A load (image, XML, dialog): leaves the accepted state and marks for refresh, also when equal.
   void SetValue(const std::string& bytes);
   // A text from a file: cut to the field before any constraint works on it, so a huge text costs no
@@ -47,6 +49,8 @@ public:
   VSettingVarByteArray2Eep* GetEep() { return Eep.get(); }
   void SetXmlNode(IXmlElement* node) { XmlNode = node; }
   IXmlElement* GetXmlNode() const { return XmlNode; }
+  // The path of the element the value loads from, its own or a dependant's; empty without one.
+  std::string XmlPlace() const;
 
   int AddDependant(std::unique_ptr<VSettingVarByteArrayDependant> dependant);
   std::unique_ptr<VSettingVarByteArrayDependant> RemoveDependant(VSettingVarByteArrayDependant* dependant);
@@ -95,6 +99,8 @@ public:
   explicit VSettingVarByteArrayDependant(VSettingVarByteArray& string) : VSetting(&string) {}
   virtual std::string GetValue() = 0;
   virtual bool SetValue(const std::string& bytes) = 0;
+  // The path of the element this dependant loads its string from; empty when it loads none.
+  virtual std::string XmlPlace() const { return {}; }
 };
 
 // The bytes, then one zero byte.

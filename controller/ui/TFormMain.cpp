@@ -10,6 +10,7 @@
 #include "foundation/ZelUtils.h"
 #include "lists/VAction.h"
 #include "model/VSetting.h"
+#include "model/ui/ControlBinding.h"
 #include "platform/Clock.h"
 #include "platform/DebugNote.h"
 #include "protocol/ui/TFormAutodetect.h"
@@ -23,6 +24,7 @@
 #include "controller/ui/TFormMsgBox.h"
 #include "controller/ui/TFormOptions.h"
 #include "controller/ui/TFormProgress.h"
+#include "controller/ui/RefusedEdits.h"
 #include "platform/ui/RadioGroup.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
@@ -771,6 +773,7 @@ bool TFormMain::SaveConfigFile(const std::string& fileName)
     ErrorBox(Texts("UnknownSuffix", "Neznámá přípona konfiguračního souboru ") + fileName);
     return false;
   }
+  if (!ConfirmRefusedEdits(false)) return false;
   if (!EnsureDirectory(FolderOf(fileName)) || !Controller) return false;
   std::string reason;
   bool ok = false;
@@ -889,7 +892,31 @@ void TFormMain::ReadEEPROMClick()
 
 void TFormMain::WriteEEPROMClick()
 {
-  if (Controller) Controller->Write();
+  if (Controller && ConfirmRefusedEdits(true)) Controller->Write();
+}
+
+bool TFormMain::ConfirmRefusedEdits(bool write)
+{
+  VSettingTop* root = Controller ? Controller->SettingsRoot() : nullptr;
+  // The command line's runs type nothing on the pages.
+  if (!root || Unattended_) return true;
+  // What is still being typed is taken first, as when the focus leaves it for a button.
+  CommitFocusedControl(this);
+  const std::vector<QWidget*> refused = RefusedEditControls(*root);
+  if (refused.empty()) return true;
+  const std::string lines = RefusedEditLines(refused, Texts("RefusedEditLine", "%1: „%2“"));
+  const std::string text =
+      write ? FormatArgs(Texts("RefusedEditsWrite", "Tyto údaje nelze do zařízení zapsat, a proto nebyly převzaty "
+                                                    "(zůstávají červeně):%1\nZapsat do zařízení místo nich dosavadní hodnoty?"),
+                         {lines})
+            : FormatArgs(Texts("RefusedEditsSave", "Tyto údaje nelze do zařízení zapsat, a proto nebyly převzaty "
+                                                   "(zůstávají červeně):%1\nUložit do souboru místo nich dosavadní hodnoty?"),
+                         {lines});
+  const std::string goOn = write ? Texts("RefusedEditsWriteButton", "Zapsat dosavadní hodnoty")
+                                 : Texts("RefusedEditsSaveButton", "Uložit dosavadní hodnoty");
+  // Cancel is the default: nothing happens that the user did not choose.
+  return FormMsgBox->Ask(text, ApplicationName(), platform::MB_ICONWARNING,
+                         {goOn, Texts("RefusedEditsCancel", "Zrušit")}, 1) == 0;
 }
 
 void TFormMain::BtnPrerusitClick()

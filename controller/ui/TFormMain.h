@@ -191,6 +191,9 @@ private:
   void ErrorBox(const std::string& text);
   // One message listing what the last load could not take as the file said it.
   std::string LoadProblemsText(const std::string& fileName);
+  // Before a write (or a save): edits on the pages that their settings refused are named, and the
+  // user goes on with the values in force or cancels (false).
+  bool ConfirmRefusedEdits(bool write);
 
   AppServices OwnServices_;
   AppServices& Services_;

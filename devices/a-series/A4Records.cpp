@@ -159,10 +159,19 @@ std::string VSettingVarByteArray2XmlForm::GetValue() { return String().GetBytes(
 bool VSettingVarByteArray2XmlForm::LoadFromXml()
 {
   if (!Node) return true;
-  if (!Node->TextReadsWhole()) ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetText());
-  String().SetValue(FromText(Node->GetText()));
+  const std::string text = Node->GetText();
+  if (!Node->TextReadsWhole()) ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), text);
+  const std::string bytes = FromText(text);
+  // What the form leaves out (lines after an empty one, a line past 255 bytes) is reported; a final
+  // line end is no loss.
+  std::string whole = text;
+  while (whole.ends_with("\r\n")) whole.resize(whole.size() - 2);
+  if (ToText(bytes) != whole) ReportLoadProblem(TLoadProblem::lpListCut, Node->GetPath(), text);
+  String().SetValue(bytes);
   return true;
 }
+
+std::string VSettingVarByteArray2XmlForm::XmlPlace() const { return Node ? Node->GetPath() : std::string(); }
 
 bool VSettingVarByteArray2XmlForm::SaveToXml()
 {

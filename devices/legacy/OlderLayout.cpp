@@ -130,6 +130,8 @@ bool VTelNum2XmlText::LoadFromXml()
   return true;
 }
 
+std::string VTelNum2XmlText::XmlPlace() const { return Node ? Node->GetPath() : std::string(); }
+
 bool VTelNum2XmlText::SaveToXml()
 {
   if (Node) Node->SetText(Pdu ? TelNumPduBytesToText(GetValue()) : TelNumOpenBytesToText(GetValue()));

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -151,6 +152,12 @@ void CommitFocusedEdit(QAbstractButton* button)
   QWidget* window = button->window();
   QWidget* focused = window ? window->focusWidget() : nullptr;
   if (!focused || !focused->hasFocus()) return;
+  CommitFocusedControl(window);
+}
+
+void CommitFocusedControl(QWidget* window)
+{
+  QWidget* focused = window ? window->focusWidget() : nullptr;
   // An editable combo box's own edit has the focus; its events belong to the combo box.
   for (QWidget* w = focused; w && w != window; w = w->parentWidget()) {
     if (ControlEvents* e = ControlEvents::Find(w)) {
@@ -159,6 +166,30 @@ void CommitFocusedEdit(QAbstractButton* button)
     }
     if (!qobject_cast<QComboBox*>(w->parentWidget())) return;
   }
+}
+
+namespace {
+// The search runs on the user-interface thread; the bindings add to it while it runs.
+thread_local std::vector<QWidget*>* g_refusedControls = nullptr;
+} // namespace
+
+std::vector<QWidget*> RefusedEditControls(VSetting& root)
+{
+  std::vector<QWidget*> found;
+  struct Scope {
+    std::vector<QWidget*>* previous;
+    ~Scope() { g_refusedControls = previous; }
+  } scope{std::exchange(g_refusedControls, &found)};
+  root.DoPass(spFindRefused);
+  return found;
+}
+
+void NoteRefusedControl(QWidget* control)
+{
+  if (!g_refusedControls || !control) return;
+  // A control that two bindings share is named once.
+  if (std::find(g_refusedControls->begin(), g_refusedControls->end(), control) == g_refusedControls->end())
+    g_refusedControls->push_back(control);
 }
 
 bool LoadSmscList(QComboBox* combo)

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <string>
 #include <utility>
+#include <vector>
 
 class QAbstractButton;
 class QComboBox;
@@ -29,10 +30,17 @@ void EditKeyNavigate(QWidget* control, int& key);
 // focus in the button's window is left as if the focus had moved, so its binding takes what the
 // user typed.
 void CommitFocusedEdit(QAbstractButton* button);
+// The same before an action of a menu: the control that last had the focus in the window is left.
+void CommitFocusedControl(QWidget* window);
 // Fills the combo box with the lines of the SMS-centre list "zel_smsc.ini", searched in the user's
 // and then the system's configuration folders. False, with the items unchanged, when the file is
 // missing or cannot be read.
 bool LoadSmscList(QComboBox* combo);
+// The controls under `root` that hold an edit their setting refused: each stays there, red and
+// pending, while the setting keeps the value it had. In the order of the settings tree.
+std::vector<QWidget*> RefusedEditControls(VSetting& root);
+// Called by a binding during that search.
+void NoteRefusedControl(QWidget* control);
 
 // Which events a binding hooks on its control.
 enum ControlHook : unsigned {
@@ -90,6 +98,13 @@ protected:
     if (!this->IsAccepted() && this->ErrorFlag()) CommitRefused();
   }
   virtual void CommitRefused() {}
+  bool FindRefused() override
+  {
+    QWidget* control = Control_.data();
+    if (this->IsAccepted() || !this->ErrorFlag() || !control) return false;
+    NoteRefusedControl(control);
+    return true;
+  }
   void KeyHandler(QWidget* control, char& key)
   {
     if (key == 13) CommitHandler();

@@ -60,7 +60,9 @@ bool VSettingVarByteArray2String::Accept()
 
 bool VSettingVarByteArray2String::Revert()
 {
+  // The stored value comes back into the control: nothing refused stays.
   Refused = false;
+  SetErrorFlag(false);
   if (Value == AcceptedValue) return false;
   Value = AcceptedValue;
   return true;
@@ -90,6 +92,18 @@ bool VSettingVarByteArray2String::ShowValue()
   return error || Parsed != Value;
 }
 
+bool VSettingVarByteArray2String::KeepRefusedText()
+{
+  // A text that cannot be coded stays as typed, red and pending, rather than the old value.
+  QWidget* control = Control();
+  if (!control || !Refused) return false;
+  bool error = false;
+  ParseControl(control, error);
+  if (!error) return false;
+  KeepRefused();
+  return true;
+}
+
 bool VSettingVarByteArray2String::TakeFromControl(bool&)
 {
   QWidget* control = Control();
@@ -115,6 +129,8 @@ void VSettingVarByteArray2String::DetachControl()
   ReleaseControl();
   VSettingVarByteArrayDependant::DetachControl();
 }
+
+std::string VSettingVarByteArray2String::XmlPlace() const { return XmlNode ? XmlNode->Path() : std::string(); }
 
 bool VSettingVarByteArray2String::LoadFromXml()
 {
@@ -194,15 +210,7 @@ bool VSVBA2TEdit::PreviousError() { return ErrorFlag() || CurrentColour() == clR
 
 bool VSVBA2TEdit::AcceptAndShow()
 {
-  // A text that cannot be coded stays as typed, red and pending, rather than the old value.
-  if (QLineEdit* edit = Edit(); edit && Refused) {
-    bool error = false;
-    ParseControl(edit, error);
-    if (error) {
-      KeepRefused();
-      return false;
-    }
-  }
+  if (KeepRefusedText()) return false;
   return VSettingVarByteArray2String::AcceptAndShow();
 }
 
@@ -303,6 +311,7 @@ void VSVBA2TComboBox::SelectText(const std::string& text)
 
 bool VSVBA2TComboBox::AcceptAndShow()
 {
+  if (KeepRefusedText()) return false;
   if (QComboBox* combo = Combo()) {
     GuardScope g(Guard);
     SelectText(ControlText(combo));
@@ -334,6 +343,8 @@ VSVBA2TComboBox_SCA::VSVBA2TComboBox_SCA(VSettingVarByteArray& setting, QComboBo
 std::string VSVBA2TComboBox_SCA::EmptyMeaning() { return modelsvc::Text("EEPROM", "SmsCentreEmpty", "centrum SIM karty"); }
 
 std::string VSVBA2TComboBox_SCA::ItemToValue(const std::string& text) { return SmsCentreNumberOf(text); }
+
+void VSVBA2TComboBox_SCA::CommitRefused() { ReportRefusedPhoneNumber(ControlText(Combo())); }
 
 std::string VSVBA2TComboBox_SCA::TextToBytes(const std::string& text, bool& error)
 {

@@ -21,6 +21,7 @@ public:
   // Stores the result as the parsed value; error is set when the text is not acceptable.
   virtual std::string TextToBytes(const std::string& text, bool& error) = 0;
   virtual void SetXmlNode(IXmlElement* node) { XmlNode = node; }
+  std::string XmlPlace() const override;
 
   std::string GetValue() override { return Value; }
   bool SetValue(const std::string& bytes) override;
@@ -41,6 +42,8 @@ protected:
   // The control's text as bytes of the value; error also when a character has no place in the
   // device's code page. typed, when given, gets the text itself.
   std::string ParseControl(QWidget* control, bool& error, std::string* typed = nullptr);
+  // On an accept: a text the last take refused stays in the control, red and pending (true).
+  bool KeepRefusedText();
   // Whether the error flag counts as set before a take (the edit also counts a red colour).
   virtual bool PreviousError() { return ErrorFlag(); }
   VSettingVarByteArray& Setting() const { return static_cast<VSettingVarByteArray&>(*Parent()); }
@@ -119,6 +122,9 @@ public:
   std::string ItemToValue(const std::string& text) override;
   std::string TextToBytes(const std::string& text, bool& error) override;
   std::string EmptyMeaning() override;
+
+protected:
+  void CommitRefused() override;
 };
 
 // Device languages, items such as "cze (Čeština)". Without one the device speaks its default.

@@ -1,7 +1,8 @@
 // The input, output, analog-input and phone rows of every unit built on the older layout, as the
 // unit's files show them: the row's elements in order, which command word yields when a file gives
 // an output's words with one the beginning of another (the units match commands by their first
-// characters), and which input texts lose reserved words and 8-bit letters.
+// characters), and which input texts lose reserved words and 8-bit letters; each such change is
+// reported as a load problem of its element.
 #include "devices/DeviceModules.h"
 #include "devices/a-series/DeviceRig.h"
 
@@ -9,6 +10,8 @@
 
 #include "foundation/XmlUtils.h"
 #include "platform/CodePage.h"
+
+#include <set>
 
 namespace kxtest {
 namespace {
@@ -187,6 +190,19 @@ TEST_P(RowPlan, RowsHoldTheUnitsElementsAndAFileLoadsAsItsWordPairsHold)
   EXPECT_EQ(text("Name"), c.outputElements.front() == "Name" ? "Pump1" : "");
 
   VZelXmlNode* inputBack = Configuration(loaded).FindPath(R"(DigitalInputs/DigitalInput[name=1])", false);
+  // Every text the unit changed is reported at its element, and nothing else is.
+  std::set<std::string> changed, reported;
+  for (size_t w = 0; w < 5; ++w)
+    if (const VZelXmlNode* e = back->FindChild(words[w]); e && e->GetText() != given[w]) changed.insert(e->GetPath());
+  for (size_t t = 0; inputBack && t < 8; ++t) {
+    bool lost = false;
+    if (const VZelXmlNode* e = inputBack->FindChild(inputTexts[t]); e && e->GetTextIn(kDeviceCodePage, lost) != inputGiven[t])
+      changed.insert(e->GetPath());
+  }
+  for (const TLoadProblem& p : loaded.controller->LoadProblems()) reported.insert(p.where);
+  EXPECT_FALSE(changed.empty());
+  EXPECT_EQ(reported, changed);
+
   if (c.inputLoaded.empty()) {
     EXPECT_EQ(inputBack, nullptr);
     return;

@@ -1,5 +1,11 @@
 #include "FakeServices.h"
 #include "model/TextConstraints.h"
+#include "model/XmlElement.h"
+#include "platform/CodePage.h"
+#include "platform/UiText.h"
+
+#include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +144,116 @@ TEST_F(TextConstraintsTest, EqualValuesWarnOncePerRefresh)
   a.SetValue("1 8:00:00");
   root.Refresh();  // both accepted and equal: nothing
   EXPECT_TRUE(svc.window.boxes.empty());
+}
+
+// An element that holds only its text and its place.
+class PlacedText : public IXmlElement {
+public:
+  PlacedText(std::string text, std::string place) : Text(std::move(text)), Place(std::move(place)) {}
+  std::string GetText() override { return Text; }
+  void SetText(const std::string& text) override { Text = text; }
+  IXmlElement* FindChild(const std::string&) override { return nullptr; }
+  IXmlElement* AddChild(const std::string&) override { return nullptr; }
+  std::string Path() override { return Place; }
+
+private:
+  std::string Text, Place;
+};
+
+// Two texts of a file ("First", "Second") under one rule: what the rule changes is reported against
+// its element with what the file said, in the kind that says why.
+struct FileTextCase {
+  const char* name;
+  const char* first;   // in the device's code page
+  const char* second;
+  std::function<void(VSettingTop&, VSVBA_PelString&, VSVBA_PelString&)> rule;
+  const char* firstLoaded;
+  const char* secondLoaded;
+  std::vector<std::pair<std::string, TLoadProblem::TKind>> reported;  // element and kind, in order
+};
+
+void PrintTo(const FileTextCase& c, std::ostream* out) { *out << c.name; }
+
+using Pel = VSVBA_PelString;
+const std::vector<std::string> kStav{"STAV"};
+const FileTextCase kFileTextCases[] = {
+    {"FoldedLetter", "\xC8" "erpadlo", "", [](VSettingTop&, Pel& a, Pel&) { a.MakeDependant<VSVBA_ConstraintSubChar>('\0'); },
+     "Cerpadlo", "", {{"First", TLoadProblem::lpAdjusted}}},
+    {"DegreeSign", "\xB0" "C", "", [](VSettingTop&, Pel& a, Pel&) { a.MakeDependant<VSVBA_ConstraintSubChar>('\0'); },
+     "_C", "", {{"First", TLoadProblem::lpAdjusted}}},
+    {"RemovedCharacter", "a*b", "", [](VSettingTop&, Pel& a, Pel&) { a.MakeDependant<VSVBA_ConstraintSubChar>('*'); },
+     "ab", "", {{"First", TLoadProblem::lpAdjusted}}},
+    {"PlainTextStays", "Pump 1", "", [](VSettingTop&, Pel& a, Pel&) { a.MakeDependant<VSVBA_ConstraintSubChar>('\0'); },
+     "Pump 1", "", {}},
+    {"FilteredCharacters", "12a3", "",
+     [](VSettingTop&, Pel& a, Pel&) { a.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{"0123456789", "", false}); },
+     "123", "", {{"First", TLoadProblem::lpAdjusted}}},
+    {"ReservedWordThenLetter", "stav\xC8" "erpadlo", "",
+     [](VSettingTop&, Pel& a, Pel&) {
+       a.MakeDependant<VSVBA_ConstraintSubstrIC>(kStav);
+       a.MakeDependant<VSVBA_ConstraintSubChar>('\0');
+     },
+     "Cerpadlo", "", {{"First", TLoadProblem::lpReserved}, {"First", TLoadProblem::lpAdjusted}}},
+    {"BeginningOfAnother", "ONE", "ON", [](VSettingTop&, Pel& a, Pel& b) { a.MakeDependant<VSVBA_ConstraintDifPref>(&b); },
+     "ONE", "OO", {{"Second", TLoadProblem::lpPrefix}}},
+    {"NamesFoldedTogether", "a\x9A", "b",
+     [](VSettingTop& top, Pel& a, Pel& b) {
+       top.Add(std::make_unique<VSVBA_ConstraintDifPrefAll>(std::vector<Pel*>{&a, &b}, true));
+     },
+     "as", "b", {{"First", TLoadProblem::lpAdjusted}}},
+};
+
+class FileTexts : public ::testing::TestWithParam<FileTextCase> {};
+
+TEST_P(FileTexts, AChangeOfAFileTextIsReportedAgainstItsElement)
+{
+  const FileTextCase& c = GetParam();
+  VSettingTop top;
+  Pel& a = top.Add(std::make_unique<Pel>());
+  Pel& b = top.Add(std::make_unique<Pel>());
+  PlacedText first(c.first, "First"), second(c.second, "Second");
+  a.SetXmlNode(&first);
+  b.SetXmlNode(&second);
+  c.rule(top, a, b);
+  top.RequestAccept();
+  std::vector<TLoadProblem> problems;
+  {
+    LoadProblemScope scope(problems);
+    top.DoPass(spLoadFromXml);
+    top.RequestAccept();
+  }
+  EXPECT_EQ(a.GetBytes(), c.firstLoaded);
+  EXPECT_EQ(b.GetBytes(), c.secondLoaded);
+  std::vector<std::pair<std::string, TLoadProblem::TKind>> reported;
+  for (const TLoadProblem& p : problems) {
+    // The first change of an element shows what the file said, for the interface; a later one
+    // what the earlier left.
+    const bool firstOfItsElement =
+        std::none_of(reported.begin(), reported.end(), [&](const auto& r) { return r.first == p.where; });
+    const char* given = p.where == "First" ? c.first : c.second;
+    if (firstOfItsElement)
+      EXPECT_EQ(CodePageToWide(p.text, platform::UiCodePage()), CodePageToWide(given, kDeviceCodePage)) << p.where;
+    reported.emplace_back(p.where, p.kind);
+  }
+  EXPECT_EQ(reported, c.reported);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, FileTexts, ::testing::ValuesIn(kFileTextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextConstraintsTest, ATextOfNoElementIsTheModulesOwnAndNotReported)
+{
+  auto& text = NewString<VSVBA_PelString>("");
+  text.MakeDependant<VSVBA_ConstraintSubChar>('\0');
+  root.RequestAccept();
+  std::vector<TLoadProblem> problems;
+  {
+    LoadProblemScope scope(problems);
+    text.SetValue("\xC8");
+    root.RequestAccept();
+  }
+  EXPECT_EQ(text.GetBytes(), "C");
+  EXPECT_TRUE(problems.empty());
 }
 
 } // namespace

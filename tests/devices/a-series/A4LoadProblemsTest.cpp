@@ -1,6 +1,7 @@
 // What a file gets wrong keeps the module's default and is reported; what it gets right loads as before.
 #include "A4Rig.h"
 
+#include "analog/VOneAnaInput7.h"
 #include "lists/VActionList.h"
 #include "model/VSettingVarByteArray.h"
 #include "model/VSettingWord.h"
@@ -63,14 +64,19 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValueCase{"<KXAXPort><Format>5</Format></KXAXPort>", "configuration/General/KXAXPort/Format"},
                       BadValueCase{"<KXAXPort><FlowControl>on</FlowControl></KXAXPort>",
                                    "configuration/General/KXAXPort/FlowControl"},
-                      BadValueCase{"<VDigInCfg>1</VDigInCfg>", "configuration/General/VDigInCfg"}));
+                      BadValueCase{"<VDigInCfg>1</VDigInCfg>", "configuration/General/VDigInCfg"},
+                      BadValueCase{"<ModemInits>ATZ&#13;&#10;&#13;&#10;AT&amp;F</ModemInits>",
+                                   "configuration/General/ModemInits"},
+                      BadValueCase{"<ModemInits>AT" + std::string(254, 'Z') + "</ModemInits>",
+                                   "configuration/General/ModemInits"}));
 
 TEST(A4GoodValues, LoadAsTheFileSaysWithoutAReport)
 {
   A4Rig rig;
   ASSERT_TRUE(rig.LoadXml(File("<UseStationName>False</UseStationName><SMSSendAttempts>31</SMSSendAttempts>"
                                "<DTMFCallAttempts> 3 </DTMFCallAttempts><KXAXPort><Speed>9600</Speed><Format>4</Format>"
-                               "<FlowControl>1</FlowControl></KXAXPort><VDigInCfg>2</VDigInCfg>")));
+                               "<FlowControl>1</FlowControl></KXAXPort><VDigInCfg>2</VDigInCfg>"
+                               "<ModemInits>ATZ&#13;&#10;AT" + std::string(253, 'Z') + "&#13;&#10;</ModemInits>")));
   const A4& m = rig.Module();
   EXPECT_EQ(m.Settings.StationFlags->GetValue() & 0x40, 0);
   EXPECT_EQ(m.Settings.SmsAttempts->GetValue(), 31);
@@ -78,6 +84,7 @@ TEST(A4GoodValues, LoadAsTheFileSaysWithoutAReport)
   EXPECT_EQ(m.Settings.PortFormat->GetValue(), 4);
   EXPECT_EQ(m.Settings.PortFlow->GetValue(), 1);
   EXPECT_EQ(m.Settings.ReservedInputs->GetValue(), 2);
+  EXPECT_EQ(m.Settings.ModemInits->GetBytes(), "\x03" "ATZ\xFF" "AT" + std::string(253, 'Z') + '\0');
   EXPECT_TRUE(rig.controller->LoadProblems().empty());
 }
 
@@ -139,6 +146,20 @@ TEST(A4Texts, ACharacterReferenceToNoCharacterSpoilsOnlyItsPlace)
     EXPECT_EQ(value.substr(value.size() - 2), "CD") << name;
     EXPECT_EQ(Places(rig.controller->LoadProblems()), std::vector<std::string>{"configuration/General/StationName"});
   }
+}
+
+TEST(A4Texts, AnAnalogInputsTextsTheDeviceCannotHoldAreChangedAndReportedAtTheirElements)
+{
+  A4Rig rig;
+  ASSERT_TRUE(rig.LoadXml(File("", R"(<AnalogInputs><AnalogInput name="1"><Name>Čerpadlo</Name>
+<ValueFormat><Prefix>t=</Prefix><Postfix>°C</Postfix></ValueFormat></AnalogInput></AnalogInputs>)")));
+  const VOneAnaInput7& in = *rig.Module().AnalogInput(0);
+  EXPECT_EQ(in.NameSetting.GetBytes(), "Cerpadlo");
+  EXPECT_EQ(in.PrefixSetting.GetBytes(), "t=");
+  EXPECT_EQ(in.PostfixSetting.GetBytes(), "_C");
+  EXPECT_EQ(Places(rig.controller->LoadProblems()),
+            (std::vector<std::string>{"configuration/AnalogInputs/AnalogInput[name=1]/Name",
+                                      "configuration/AnalogInputs/AnalogInput[name=1]/ValueFormat/Postfix"}));
 }
 
 TEST(A4Texts, AHugeStationNameIsCutToItsFieldAndReported)

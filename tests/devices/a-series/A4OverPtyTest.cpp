@@ -281,6 +281,10 @@ INSTANTIATE_TEST_SUITE_P(
                          ExitFailure, nullptr, nullptr},
         EditedSampleCase{"AccentedInputNameInEnglish", "<Name>DOOR</Name>", "<Name>Dveře</Name>", "English",
                          ExitFailure, nullptr, nullptr},
+        EditedSampleCase{"DegreeSignInAnAnalogUnit", "</configuration>",
+                         "<AnalogInputs><AnalogInput name=\"1\"><ValueFormat><Postfix>\xC2\xB0" "C</Postfix>"
+                         "</ValueFormat></AnalogInput></AnalogInputs></configuration>",
+                         "", ExitFailure, nullptr, nullptr},
         EditedSampleCase{"AccentedUserNameInEnglish", "name=\"Operator\"", "name=\"Jiří Dvořák\"", "English",
                          ExitSuccess, nullptr, "Ji\xF8\xED Dvo\xF8\xE1k"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,8 +1,10 @@
 #include "BindingTestSupport.h"
 
 #include "foundation/XmlUtils.h"
+#include "model/TextConstraints.h"
 #include "model/VSVBA_TelNum.h"
 #include "model/XmlNodeElement.h"
+#include "model/ui/ControlEvents.h"
 #include "model/ui/VSVBA2String.h"
 
 #include <QComboBox>
@@ -10,6 +12,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+
+#include <functional>
 
 using namespace kxtest;
 
@@ -182,6 +186,51 @@ TEST_F(StringBindingsTest, PhoneNumberEdits)
   EXPECT_NE(FontColour(e1), kRed);
 }
 
+// What the device cannot take stays typed, red and pending, in every text kind: phone numbers, a text
+// with a letter the device's code page lacks, an SMS centre and a device language typed into their
+// boxes. The search before a write finds each of them, in order; a revert ends them all.
+TEST_F(StringBindingsTest, RefusedTextsStayPendingAndAreFound)
+{
+  auto* pdu = new QLineEdit(&window);
+  auto* open = new QLineEdit(&window);
+  auto* text = new QLineEdit(&window);
+  auto* centre = new QComboBox(&window);
+  auto* language = new QComboBox(&window);
+  centre->setEditable(true);
+  language->setEditable(true);
+  language->addItem(QStringLiteral("eng (English)"));
+  NewString<VSVBA_TelNumPDU>().MakeDependant<VSVBA_TelNumPDU2TEdit>(pdu);
+  NewString<VSVBA_TelNumOpen>().MakeDependant<VSVBA_TelNumOpen2TEdit>(open);
+  NewString("abc").MakeDependant<VSVBA2TEdit>(text);
+  NewString().MakeDependant<VSVBA2TComboBox_SCA>(centre);
+  NewString("eng").MakeDependant<VSVBA2TComboBox_KXLang>(language);
+  root.RequestAccept();
+  EXPECT_TRUE(RefusedEditControls(root).empty());
+  const std::vector<std::pair<QWidget*, QString>> typed = {
+      {pdu, "12a"}, {open, "+1*2x"}, {text, QString::fromUtf8("ALARM Ж")}, {centre, "abc"}, {language, "x"}};
+  std::vector<QWidget*> refused;
+  for (const auto& [control, t] : typed) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(t);
+    else static_cast<QComboBox*>(control)->setEditText(t);
+    refused.push_back(control);
+  }
+  root.RequestAccept();
+  EXPECT_EQ(RefusedEditControls(root), refused);
+  for (const auto& [control, t] : typed) {
+    const auto* edit = qobject_cast<QLineEdit*>(control);
+    EXPECT_EQ(edit ? edit->text() : static_cast<QComboBox*>(control)->currentText(), t);
+    if (edit) EXPECT_EQ(FontColour(edit), kRed) << t.toStdString();
+  }
+  // Left, an SMS centre the device cannot take is told, as a phone number is.
+  ControlEvents::Of(centre).Exit();
+  ASSERT_EQ(svc.window.boxes.size(), 1u);
+  EXPECT_NE(svc.window.boxes[0].text.find("abc"), std::string::npos);
+  root.RequestRevert();
+  EXPECT_TRUE(RefusedEditControls(root).empty());
+  EXPECT_EQ(text->text(), "abc");
+  EXPECT_NE(FontColour(text), kRed);
+}
+
 TEST_F(StringBindingsTest, LabelShowsTheValue)
 {
   auto& text = NewString("hello");
@@ -192,4 +241,29 @@ TEST_F(StringBindingsTest, LabelShowsTheValue)
   binding.DetachControl();
   EXPECT_TRUE(label->text().isEmpty());
   EXPECT_TRUE(label->isHidden());
+}
+
+// A typed text a rule changes shows changed as soon as it is taken, whichever rule it is: the fold
+// of one and the filter of the other alike, with no message.
+TEST_F(StringBindingsTest, ATypedTextARuleChangesShowsChangedAtOnce)
+{
+  const std::function<void(VSVBA_DakString&)> rules[] = {
+      [](VSVBA_DakString& s) { s.MakeDependant<VSVBA_ConstraintSubChar>('\0'); },
+      [](VSVBA_DakString& s) { s.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{"", "", true}); }};
+  for (const auto& rule : rules) {
+    auto& text = NewString("Pump");
+    auto* edit = new QLineEdit(&window);
+    text.MakeDependant<VSVBA2TEdit>(edit);
+    rule(text);
+    Show();
+    root.RequestAccept();
+    edit->setFocus();
+    edit->selectAll();
+    for (QChar ch : QString::fromUtf8("Čerpadlo °C"))  // typed key by key, as keyClicks takes ASCII only
+      QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(text.GetBytes(), "Cerpadlo _C");
+    EXPECT_EQ(edit->text(), "Cerpadlo _C");
+    EXPECT_TRUE(svc.window.boxes.empty());
+  }
 }

@@ -5,6 +5,7 @@
 #include "ProgramWindow.h"
 #include "analog/ui/TFormAnaIn.h"
 #include "analog/ui/TFormAnaIn7.h"
+#include "controller/VUniModule.h"
 #include "controller/ui/TFormMain.h"
 #include "controller/ui/TFormMsgBox.h"
 #include "devices/a-series/ui/TFrameKXA7.h"
@@ -16,6 +17,7 @@
 #include "lists/ui/TFormChooseActionKindV2.h"
 #include "lists/ui/TFormKX6act.h"
 #include "lists/ui/VKX6UserList2Form.h"
+#include "model/ui/ControlBinding.h"
 #include "model/ui/ControlEvents.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/VirtualTree.h"
@@ -26,6 +28,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -33,6 +38,7 @@
 #include <QSlider>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -41,6 +47,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -609,54 +616,135 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
               actions.second.size());
 }
 
+// Answers the question the next call asks in the message window with its left button ("go on") or
+// its right one (cancel), as the user clicks; the question's text, empty when none was asked.
+std::string Answered(TFormMsgBox& box, bool goOn, const std::function<void()>& call)
+{
+  auto asked = std::make_shared<std::string>();
+  QTimer::singleShot(0, &box, [&box, goOn, asked] {
+    if (!box.QuestionOpen()) return;
+    *asked = box.findChild<QLabel*>("Label1")->text().toStdString();
+    if (const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR"); !dir.isEmpty())
+      box.grab().save(dir + "/RefusedEditsQuestion.png");
+    QTest::mouseClick(box.findChild<QPushButton*>(goOn ? "Button1" : "BtnOk"), Qt::LeftButton);
+  });
+  call();
+  QApplication::processEvents();
+  return *asked;
+}
+
+// The first visible bound edit of the frame whose name starts with `prefix`; its page is shown.
+QLineEdit* FirstEdit(DevicePageFrame& frame, const QString& prefix)
+{
+  QTabWidget& pages = *Pages(frame);
+  for (int i = 0; i < pages.count(); ++i) {
+    if (!pages.isTabVisible(i)) continue;
+    pages.setCurrentIndex(i);
+    QApplication::processEvents();
+    for (QLineEdit* e : pages.widget(i)->findChildren<QLineEdit*>())
+      if (e->objectName().startsWith(prefix) && e->isVisible() && Bound(e)) return e;
+  }
+  return nullptr;
+}
+
+void TypeAndLeave(QLineEdit* e, const QString& text, bool enter)
+{
+  e->setFocus();
+  e->selectAll();
+  // Key by key; a letter no key of the test's keyboard has comes as its text.
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80) QTest::keyClick(e, c.toLatin1());
+    else QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+  if (enter) Commit(e);
+  // The focus goes on to another control (told by hand where the window has no real focus).
+  const bool focused = e->hasFocus();
+  e->clearFocus();
+  if (!focused) LeaveControl(e);
+}
+
 // A number that cannot be coded, typed into a phone field and left with Tab: it stays as typed, red
-// and pending, the user is told, and Write never sends a cut form of it; the device keeps the number
-// it had.
+// and pending, the user is told, and Write never sends a cut form of it. Nor the number in force
+// unasked: Write (and a save) first names the fields that were not taken, a text the device's
+// code page cannot hold among them; Cancel writes and saves nothing, going on writes and saves the
+// values in force.
 TEST(RefusedPhone, StaysRedIsReportedAndIsNeverWrittenCut)
 {
   kxtest::DevsimPty sim({"--type", "01-DA-01"});
   ASSERT_FALSE(sim.path.empty());
-  std::string path, before;
+  QTemporaryDir dir;
+  const std::string file = dir.filePath("refused.xml").toStdString();
+  std::string path, before, original;
   {
     kxtest::ProgramWindow program({"/PORT=" + sim.path});
     TFormMain& form = program.form;
+    TFormMsgBox& box = form.MessageWindow();
     DevicePageFrame* frame = ReadIntoFrame(form);
     ASSERT_TRUE(frame);
-    QLineEdit* phone = nullptr;
-    QTabWidget& pages = *Pages(*frame);
-    for (int i = 0; i < pages.count() && !phone; ++i) {
-      if (!pages.isTabVisible(i)) continue;
-      pages.setCurrentIndex(i);
-      QApplication::processEvents();
-      for (QLineEdit* e : pages.widget(i)->findChildren<QLineEdit*>())
-        if (e->objectName().startsWith("EditPhoneNumber") && e->isVisible() && Bound(e)) {
-          phone = e;
-          break;
-        }
-    }
+    QLineEdit* phone = FirstEdit(*frame, "EditPhoneNumber");
     ASSERT_TRUE(phone);
     path = ControlPath(phone, frame);
-    // A number the device holds, then the one it cannot take: a letter in it.
+    original = Snapshot(*frame)[path];
+    // A number the device can hold, then the one it cannot take: a letter in it; and a text with a
+    // letter the device's code page lacks.
+    const auto edit = [&] {
+      TypeAndLeave(phone, "+420777111333", true);
+      before = Snapshot(*frame)[path];
+      ASSERT_EQ(before, "'+420777111333'");
+      program.boxes.Expect("+420 777 12a 333", 1);
+      TypeAndLeave(phone, "+420 777 12a 333", false);
+      EXPECT_EQ(phone->text().toStdString(), "+420 777 12a 333");
+      EXPECT_TRUE(ShowsRed(phone));
+    };
+    edit();
+    ASSERT_NE(before, original);
+    // Escape takes it back: the number in force shows, in black, and nothing is refused any more.
     phone->setFocus();
-    phone->selectAll();
-    QTest::keyClicks(phone, "+420777111333");
-    Commit(phone);
-    before = Snapshot(*frame)[path];
-    ASSERT_EQ(before, "'+420777111333'");
+    QTest::keyClick(phone, Qt::Key_Escape);
+    EXPECT_EQ(phone->text().toStdString(), "+420777111333");
+    EXPECT_FALSE(ShowsRed(phone));
+    EXPECT_TRUE(RefusedEditControls(*form.GetController()->SettingsRoot()).empty());
     program.boxes.Expect("+420 777 12a 333", 1);
-    phone->setFocus();
-    phone->selectAll();
-    QTest::keyClicks(phone, "+420 777 12a 333");
-    LeaveControl(phone);
-    EXPECT_EQ(phone->text().toStdString(), "+420 777 12a 333");
-    EXPECT_TRUE(ShowsRed(phone));
-    EXPECT_EQ(program.boxes.shown.size(), 1u);
-    // Still pending after a look at every page and after Write, which sends the number in force.
+    TypeAndLeave(phone, "+420 777 12a 333", false);
+    QLineEdit* text = FirstEdit(*frame, "EditDinMessLH");
+    ASSERT_TRUE(text);
+    TypeAndLeave(text, QString::fromUtf8("ALARM Ж"), false);
+    EXPECT_TRUE(ShowsRed(text));
+    EXPECT_EQ(program.boxes.shown.size(), 2u);
+    // Still pending after a look at every page. Write asks first, naming both fields by their page;
+    // Cancel starts nothing.
     Snapshot(*frame);
-    ASSERT_TRUE(Transfer(form, &TFormMain::WriteEEPROMClick));
+    const std::string asked = Answered(box, false, [&] { form.WriteEEPROMClick(); });
+    for (const QLineEdit* e : {phone, text}) {
+      const QTabWidget& pages = *Pages(*frame);
+      int page = 0;
+      while (page < pages.count() && !pages.widget(page)->isAncestorOf(e)) ++page;
+      const std::string line = pages.tabText(page).remove('&').toStdString() + ", ";
+      EXPECT_NE(asked.find(line), std::string::npos) << line << " in " << asked;
+    }
+    EXPECT_NE(asked.find("+420 777 12a 333"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("ALARM"), std::string::npos) << asked;
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), '\n'), 3) << asked;
+    EXPECT_TRUE(ShowsRed(phone));
+    // A save asks the same; Cancel leaves no file, going on saves the number in force.
+    EXPECT_NE(Answered(box, false, [&] { EXPECT_FALSE(form.SaveConfigFile(file)); }), "");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));
+    EXPECT_NE(Answered(box, true, [&] { EXPECT_TRUE(form.SaveConfigFile(file)); }), "");
+    QFile saved(QString::fromStdString(file));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray xml = saved.readAll();
+    EXPECT_TRUE(xml.contains("+420777111333"));
+    EXPECT_FALSE(xml.contains("12a"));
+    // The device still holds what it had: the cancelled write sent nothing (the save left nothing
+    // to ask before the read).
+    ASSERT_TRUE(Transfer(form, &TFormMain::ReadEEPROMClick));
+    EXPECT_EQ(Snapshot(*frame)[path], original);
+    // Going on writes the values in force; the refused ones stay as typed, red and pending.
+    edit();
+    EXPECT_NE(Answered(box, true, [&] { ASSERT_TRUE(Transfer(form, &TFormMain::WriteEEPROMClick)); }), "");
     EXPECT_EQ(phone->text().toStdString(), "+420 777 12a 333");
     EXPECT_TRUE(ShowsRed(phone));
-    EXPECT_EQ(program.boxes.shown.size(), 1u);
+    EXPECT_EQ(program.boxes.shown.size(), 3u);
   }
   kxtest::ProgramWindow fresh({"/PORT=" + sim.path});
   DevicePageFrame* frame = ReadIntoFrame(fresh.form);
