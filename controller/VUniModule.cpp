@@ -263,7 +263,7 @@ void VUniModule::StepState()
   IModemLink* modem = Services.modem;
 
   // 2
-  if (MetaState == StateWork && !busy && Engine->GetConnState() == ConnStateDisconnected)
+  if (MetaState == StateWork && !busy && Engine->GetConnState() == ConnStateDisconnected && !ConnectAgain())
     MetaState = DirectLine() ? StateDisconnecting_ : StateDisconnectingModem;
   // 3
   if (MetaState == StateNormal && Engine->GetConnState() == ConnStateConnecting) MetaState = StateConnecting_;
@@ -298,11 +298,7 @@ void VUniModule::StepState()
   const TConnState conn = Engine->GetConnState();
   if (MetaState != StateDisconnecting_ && conn != ConnStateDisconnecting && conn != ConnStateDisconnected)
     PressWhileWindingDown = false;
-  if (MetaState == StateDisconnecting_ && conn == ConnStateDisconnected && std::exchange(PressWhileWindingDown, false) &&
-      (Engine->ConnectRequest || Engine->ReadRequest || Engine->WriteRequest)) {
-    Log("Connect again");
-    StartConnecting();
-  }
+  if (MetaState == StateDisconnecting_ && conn == ConnStateDisconnected) ConnectAgain();
   if (MetaState == StateDisconnecting_ || MetaState == StateDiscon || MetaState == StateDeleting) {
     if (Engine->GetConnState() == ConnStateDisconnected) {
       Engine->SetActivity(kxuniOff);
@@ -650,6 +646,9 @@ void VUniModule::CallEnded(const std::string& cause)
 void VUniModule::LoseLine(const std::string& reason)
 {
   if (LostLineReason.empty() && !reason.empty()) LostLineReason = reason;
+  // A connection over a call ends with the call: it neither goes on to search the port nor stays
+  // shown as connected.
+  if (!DirectLine() && (MetaState == StateConnecting_ || MetaState == StateNormal)) MetaState = StateDisconnectingModem;
   // The engine's node must stop taking the modem's lines, and a transfer fails now rather than
   // after its own time-outs.
   Engine->SetActivity(kxuniOff);
@@ -679,26 +678,55 @@ void VUniModule::Write()
 void VUniModule::PressStartsConnection()
 {
   if (MetaState == StateDiscon) {
-    StartConnecting();
+    StartConnecting(true);
     StepState();
   } else if (WindingDown()) {
     // The engine takes the request and connects again once it is down, but the wind-down would
-    // end in StateDiscon and close the port under it: the new connection is taken up there.
+    // end in StateDiscon and close the port under it, or hang the call up: the new connection is
+    // taken up there.
     PressWhileWindingDown = true;
   }
 }
 
-void VUniModule::StartConnecting()
+void VUniModule::StartConnecting(bool serialSignals)
 {
   ConnectionAttempted = true;
   LostLineReason.clear();
   MetaState = StateConnecting_;
-  if (Services.window) Services.window->SetSerialSignals();
+  if (serialSignals && Services.window) Services.window->SetSerialSignals();
+}
+
+bool VUniModule::ConnectAgain()
+{
+  if (!std::exchange(PressWhileWindingDown, false) ||
+      !(Engine->ConnectRequest || Engine->ReadRequest || Engine->WriteRequest))
+    return false;
+  if (DirectLine()) {
+    Log("Connect again");
+    StartConnecting(true);
+    return true;
+  }
+  // A call that went meanwhile has failed the press with its reason: nothing is dialled for it.
+  if (!CallStillUp()) return false;
+  // Over the call as when it came up, without touching the serial signals (a dropped DTR hangs a
+  // modem up); the connection stays after a read, as on any call.
+  Log("Connect again over the call");
+  StartConnecting(false);
+  Engine->Connect();
+  return true;
+}
+
+bool VUniModule::CallStillUp() const
+{
+  IModemLink* modem = Services.modem;
+  return Engine->GetActivity() == kxuniOverModem && modem && !modem->Bypass() && modem->CallCount() > 0 &&
+         modem->CallActive(0);
 }
 
 bool VUniModule::WindingDown() const
 {
-  if (!DirectLine() || MetaState == StateDeleting || MetaState == StateDeleted) return false;
+  if (MetaState == StateDeleting || MetaState == StateDeleted || MetaState == StateDisconnectingModem) return false;
+  if (!DirectLine() && !CallStillUp()) return false;
   return MetaState == StateDisconnecting_ || Engine->GetConnState() == ConnStateDisconnecting;
 }
 
@@ -764,6 +792,7 @@ bool VUniModule::Shutdown()
 void VUniModule::ConnectButton()
 {
   IModemLink* modem = Services.modem;
+  PressWhileWindingDown = false;  // the later press rules
   switch (MetaState) {
   case StateDisconnecting_:
   case StateDisconnectingModem: {

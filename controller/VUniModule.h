@@ -208,7 +208,12 @@ private:
   // Read or Write pressed: from StateDiscon a connection starts; while the last one winds down the
   // press is remembered for when it is down.
   void PressStartsConnection();
-  void StartConnecting();
+  // serialSignals: the port's signals are set for a device (never under a call).
+  void StartConnecting(bool serialSignals);
+  // The engine is down after a wind-down that met a press: connects again on the line, or over the
+  // call still up; false when nothing was pressed or the call went.
+  bool ConnectAgain();
+  bool CallStillUp() const;
   bool WindingDown() const;
   void StopModem();
   void HangUpCalls();
@@ -302,7 +307,7 @@ private:
   int CurrentIndex = -1;
   int LastStatusImage = -1;
   const TKXUniversal* DisconnectedAtLastTick = nullptr;  // compared only, never dereferenced
-  // Read or Write was pressed while the last connection wound down (direct line).
+  // Read or Write was pressed while the last connection wound down.
   bool PressWhileWindingDown = false;
   // A connection was asked for; an unattended run it ends without a result has failed.
   bool ConnectionAttempted = false;

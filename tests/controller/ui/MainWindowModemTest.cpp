@@ -158,3 +158,89 @@ TEST_F(MainWindow, CallDroppedDuringAReadFailsTheReadAtOnce)
 
 } // namespace
 } // namespace kxtest
+
+#include <QFile>
+
+namespace kxtest {
+namespace {
+
+// After a write over a call the device logs out and the call is hung up. A Read pressed while that
+// connection winds down runs over the call still up: no hang-up, no second dial. The call then stays
+// up, as after any read over a call, until the user presses Disconnect.
+TEST_F(MainWindow, AReadPressedAsAWriteOverACallWindsDownRunsOverTheSameCall)
+{
+  const QString image = dir.filePath("erased.bin");
+  {
+    QFile f(image);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(1024, char(0xFF)));
+  }
+  ModemsimPty sim({"--unlocked", "--guard", "200", "--dial-delay", "300", "--device", "5", "--type", "0xA4D380",
+                   "--version", "0x0501", "--image", image});
+  ASSERT_FALSE(sim.path.empty());
+  auto form = Make({"/PORT=" + sim.path, "/PHONE=420123456", "/PASSWORD=1234"});
+  VUniModule& controller = *form->GetController();
+  VZelModem& modem = form->ModemLink().Modem();
+  modem.Timeouts().AfterBoot = 400;  // above the simulator's guard time of 200 ms
+  int dialled = 0;
+  std::vector<VZelModem_CallFinishReason> finished;
+  const auto windowCall = modem.ChangedCall;
+  modem.ChangedCall.Set(&finished, [&, windowCall](void* s, VZelModemPerifRecord_Call* c, const std::string& p,
+                                                   VZelModem_CallType t, VZelModem_CallState st, int32_t pos) {
+    dialled += st == vzmcsDialing;
+    if (st == vzmcsFinished && c) finished.push_back(c->FinishReason());
+    windowCall(s, c, p, t, st, pos);
+  });
+  std::vector<std::string> notices;
+  bool hangingUp = false;
+  const auto poll = [&] {
+    hangingUp |= controller.GetMetaState() == StateDisconnectingModem;
+    while (form->MessageWindow().QueueLength() > 0) {
+      notices.push_back(form->MessageWindow().findChild<QLabel*>("Label1")->text().toStdString());
+      form->MessageWindow().BtnOkClick();
+    }
+  };
+  const std::string writeOk = VUniModule::Text("EepWriteOK", ""), readOk = VUniModule::Text("EepReadOK", "");
+
+  controller.NewConfigurationClick(kType, 0x0501);
+  static_cast<TestModule&>(*controller.Module(0)).Station->SetValue("QUICK 7");
+  controller.SettingsRoot()->RequestAccept();
+  form->SetSaved(true);
+  controller.Write();
+  bool pressed = false;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        poll();
+        if (!pressed && !notices.empty() && controller.GetEngine()->GetConnState() == ConnStateDisconnecting) {
+          pressed = true;
+          form->SetSaved(true);  // no question about saving comes between
+          controller.Read();
+        }
+        return notices.size() >= 2;
+      },
+      60000))
+      << (notices.empty() ? "no write result" : "no read result; pressed " + std::to_string(pressed));
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(notices, (std::vector<std::string>{writeOk, readOk}));
+  EXPECT_EQ(static_cast<TestModule&>(*controller.Module(0)).Station->GetBytes(), "QUICK 7");
+  // The read kept the call: it settles connected over it, and was never hung up meanwhile.
+  EXPECT_TRUE(RunUntil([&] { return poll(), controller.GetMetaState() == StateNormal; }, 10000))
+      << MetaStateName(controller.GetMetaState());
+  EXPECT_FALSE(hangingUp);
+  EXPECT_TRUE(finished.empty());
+  EXPECT_EQ(dialled, 1);
+  ASSERT_EQ(form->ModemLink().CallCount(), 1);
+  EXPECT_TRUE(form->ModemLink().CallActive(0));
+
+  // Disconnect hangs the call up.
+  form->BtnConnectClick();
+  EXPECT_TRUE(RunUntil([&] { return poll(), controller.GetMetaState() == StateDiscon; }, 20000))
+      << MetaStateName(controller.GetMetaState());
+  EXPECT_EQ(finished, std::vector<VZelModem_CallFinishReason>{vzmcfHangup});
+  EXPECT_EQ(dialled, 1);
+  EXPECT_EQ(notices.size(), 2u);
+  form.reset();
+}
+
+} // namespace
+} // namespace kxtest

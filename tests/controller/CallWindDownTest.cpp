@@ -1,0 +1,174 @@
+// A write over a GSM call ends by logging out, and then the call is hung up. What a Read pressed in
+// that wind-down meets: the user's Disconnect, or the call dropped before or after the engine is
+// down. The rig's line stands for the call; the fake modem holds it, and the test does what the main
+// window does when the modem reports the call up or ended.
+#include "ControllerRig.h"
+
+#include "tools/devsim/DeviceSim45.h"
+
+namespace kxtest {
+namespace {
+
+devsim::Device45Config WindDownDevice()
+{
+  devsim::Device45Config c;
+  c.memorySize = 600;
+  c.bufferSize = 64;
+  return c;
+}
+
+TestModuleShape WindDownShape()
+{
+  TestModuleShape s;
+  s.name = "A4";
+  s.types = {{0xA4D380, {0x0501}, "A4"}};
+  s.memorySize = 600;
+  return s;
+}
+
+class CallWindDown : public ::testing::Test {
+protected:
+  CallWindDown() : rig(WindDownDevice(), {TestModuleClass(WindDownShape())})
+  {
+    rig.options.password = "1234";
+    // The older layout the test module reads: A5 A6, the used length, ten bytes, "PUMP".
+    const std::vector<uint8_t> layout = {0xA5, 0xA6, 0, 19, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 'P', 'U', 'M', 'P', 0};
+    std::copy(layout.begin(), layout.end(), rig.device.memory.begin());
+    rig.modem.bypass = false;
+    rig.modem.calls.push_back({"420", true, false});
+    // The call is up: the engine goes over it.
+    TKXUniversal* engine = rig.controller->GetEngine();
+    engine->Connect();
+    rig.controller->SetMetaState(StateConnecting_);
+    engine->SetActivity(kxuniOverModem);
+    rig.controller->StepState();
+    rig.controller->Read();
+    EXPECT_TRUE(rig.RunUntil([&] { return rig.HasMessage("EepReadOK"); }, 60000));
+    EXPECT_TRUE(rig.RunUntil([&] { return rig.controller->GetMetaState() == StateNormal; }, 5000));
+    rig.messages.messages.clear();
+    loginsBefore = rig.device.logins();
+  }
+  // Writes, and presses Read the moment the write's connection starts to wind down (on the rig's
+  // instant line the logout is over within the step that starts it).
+  void WriteThenPressRead()
+  {
+    rig.Mod(0).Station->SetValue("QUICK 7");
+    rig.controller->SettingsRoot()->RequestAccept();
+    rig.window.onReadWriteEnabled = [this] {
+      if (pressed || !rig.HasMessage("EepWriteOK") ||
+          rig.controller->GetEngine()->GetConnState() != ConnStateDisconnecting)
+        return;
+      pressed = true;
+      rig.controller->Read();
+    };
+    rig.controller->Write();
+    EXPECT_TRUE(rig.RunUntil([&] { return pressed; }, 60000));
+    rig.window.onReadWriteEnabled = nullptr;
+  }
+  // The modem ends the call: hung up (no cause) or dropped by the network.
+  void CallEnds(const std::string& cause)
+  {
+    rig.modem.calls.clear();
+    rig.controller->CallEnded(cause);
+    rig.controller->StepState();
+  }
+  // Runs until the controller is disconnected, ending the call when it is hung up.
+  bool RunToDiscon()
+  {
+    return rig.RunUntil(
+        [&] {
+          if (!rig.modem.calls.empty() && rig.modem.calls[0].hangup) {
+            ++hangups;
+            CallEnds("");
+          }
+          return rig.controller->GetMetaState() == StateDiscon;
+        },
+        20000);
+  }
+  ControllerRig<devsim::DeviceSim45> rig;
+  int loginsBefore = 0;
+  int hangups = 0;
+  bool pressed = false;
+};
+
+// The normal end: the write's connection winds down and the call is hung up.
+TEST_F(CallWindDown, AWriteWithoutAPressHangsUp)
+{
+  rig.controller->SettingsRoot()->RequestAccept();
+  rig.controller->Write();
+  ASSERT_TRUE(RunToDiscon()) << MetaStateName(rig.controller->GetMetaState());
+  EXPECT_EQ(hangups, 1);
+  EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{"EepWriteOK"});
+  EXPECT_EQ(rig.device.logins(), loginsBefore);
+}
+
+// The press runs over the call, which stays up after the read.
+TEST_F(CallWindDown, AReadPressedRunsOverTheCall)
+{
+  WriteThenPressRead();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.HasMessage("EepReadOK"); }, 60000)) << rig.messages.Texts().size();
+  rig.Run(3000);
+  EXPECT_EQ(rig.controller->GetMetaState(), StateNormal);
+  EXPECT_EQ(rig.messages.Texts(), (std::vector<std::string>{"EepWriteOK", "EepReadOK"}));
+  ASSERT_EQ(rig.modem.calls.size(), 1u);
+  EXPECT_FALSE(rig.modem.calls[0].hangup);
+  EXPECT_EQ(rig.device.logins(), loginsBefore + 1);
+  EXPECT_EQ(rig.Mod(0).Station->GetBytes(), "QUICK 7");
+}
+
+// Disconnect after the press: the call is hung up and nothing connects again.
+TEST_F(CallWindDown, DisconnectAfterThePressHangsUp)
+{
+  WriteThenPressRead();
+  rig.controller->ConnectButton();
+  ASSERT_TRUE(RunToDiscon()) << MetaStateName(rig.controller->GetMetaState());
+  rig.Run(3000);
+  EXPECT_EQ(hangups, 1);
+  EXPECT_EQ(rig.controller->GetMetaState(), StateDiscon);
+  EXPECT_EQ(rig.device.logins(), loginsBefore);
+  EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{"EepWriteOK"});
+}
+
+// The call dropped while the connection over it is idle, or after a press while the engine winds down
+// or once it connects again: a read under way fails saying so, once; nothing is dialled, the port is
+// not searched, and the controller ends disconnected.
+enum class DropAt { Idle, WindingDown, ConnectingAgain };
+
+class CallDropped : public CallWindDown, public ::testing::WithParamInterface<DropAt> {};
+
+TEST_P(CallDropped, EndsTheConnectionAndFailsTheReadOnce)
+{
+  const DropAt at = GetParam();
+  if (at != DropAt::Idle) WriteThenPressRead();
+  if (at == DropAt::ConnectingAgain) {
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.controller->GetMetaState() == StateConnecting_ &&
+                                          rig.controller->GetEngine()->GetConnState() == ConnStateConnecting; },
+                             5000));
+  }
+  CallEnds("call lost");
+  ASSERT_TRUE(RunToDiscon()) << MetaStateName(rig.controller->GetMetaState());
+  rig.Run(5000);
+  EXPECT_EQ(rig.controller->GetMetaState(), StateDiscon);
+  const std::vector<std::string> said =
+      at == DropAt::Idle ? std::vector<std::string>{} : std::vector<std::string>{"EepWriteOK", "EepReadFail: call lost"};
+  EXPECT_EQ(rig.messages.Texts(), said);
+  EXPECT_TRUE(rig.modem.calls.empty());
+  EXPECT_EQ(hangups, 0);
+  EXPECT_EQ(rig.device.logins(), loginsBefore);
+}
+
+std::string DropName(const ::testing::TestParamInfo<DropAt>& info)
+{
+  switch (info.param) {
+  case DropAt::Idle: return "Idle";
+  case DropAt::WindingDown: return "WindingDown";
+  case DropAt::ConnectingAgain: break;
+  }
+  return "ConnectingAgain";
+}
+
+INSTANTIATE_TEST_SUITE_P(At, CallDropped, ::testing::Values(DropAt::Idle, DropAt::WindingDown, DropAt::ConnectingAgain),
+                         DropName);
+
+} // namespace
+} // namespace kxtest
