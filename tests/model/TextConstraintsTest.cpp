@@ -231,8 +231,9 @@ TEST_P(FileTexts, AChangeOfAFileTextIsReportedAgainstItsElement)
     const bool firstOfItsElement =
         std::none_of(reported.begin(), reported.end(), [&](const auto& r) { return r.first == p.where; });
     const char* given = p.where == "First" ? c.first : c.second;
-    if (firstOfItsElement)
+    if (firstOfItsElement) {
       EXPECT_EQ(CodePageToWide(p.text, platform::UiCodePage()), CodePageToWide(given, kDeviceCodePage)) << p.where;
+    }
     reported.emplace_back(p.where, p.kind);
   }
   EXPECT_EQ(reported, c.reported);
