@@ -267,7 +267,9 @@ TEST_P(A4EditedSample, ReachesTheDeviceWholeOrEndsWithTwo)
   expected.replace(c.from, c.laidOutAs ? c.laidOutAs : c.to);
   ASSERT_TRUE(rig.LoadXml(expected.toStdString()));
   ExpectHolds(written, rig.Image());
-  if (c.deviceBytes) EXPECT_TRUE(written.contains(c.deviceBytes));
+  if (c.deviceBytes) {
+    EXPECT_TRUE(written.contains(c.deviceBytes));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
