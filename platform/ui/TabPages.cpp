@@ -17,13 +17,16 @@ const char* const kTabHome = "kxTabHome";
 // page moves behind the hidden ones, and goes back to its place before the next change.
 void PutBackLastShown(QTabWidget& tabs)
 {
+  // A page docked since may stand behind the moved one: the moved one is found wherever it is.
   const int last = tabs.count() - 1;
-  if (last < 0) return;
-  QWidget* page = tabs.widget(last);
-  const QVariant home = page->property(kTabHome);
-  if (!home.isValid()) return;
-  page->setProperty(kTabHome, QVariant());
-  tabs.tabBar()->moveTab(last, std::clamp(home.toInt(), 0, last));
+  for (int at = last; at >= 0; --at) {
+    QWidget* page = tabs.widget(at);
+    const QVariant home = page->property(kTabHome);
+    if (!home.isValid()) continue;
+    page->setProperty(kTabHome, QVariant());
+    tabs.tabBar()->moveTab(at, std::clamp(home.toInt(), 0, last));
+    return;
+  }
 }
 
 void KeepLastTabShown(QTabWidget& tabs)
