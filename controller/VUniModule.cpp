@@ -559,7 +559,17 @@ void VUniModule::CheckRunWatch()
   RunWatched = false;
   // Nothing came of the run's transfer for too long: whatever holds it, it ends here.
   Log("No transfer result in time");
-  ShowMessage("RunNoResult", 16, {int(RunWatchBound / 1000)});
+  // A modem still not ready to call is the reason, not the transfer that never began.
+  // So is a call still waiting to connect.
+  IModemLink* modem = Services.modem;
+  std::string number;
+  if (MetaState == StateConnectingModem && modem && modem->CallCount() == 0 && !modem->IsReadyToGo())
+    ShowMessage(modem->NotReadyReason(), 16);
+  else if (MetaState == StateConnectingModem && modem && modem->CallCount() > 0 && !modem->CallActive(0) &&
+           Services.window && Services.window->CommandLineValue("/PHONE=", number))
+    ShowMessage("CallNotConnected", 16, {TVarRec(number)});
+  else
+    ShowMessage("RunNoResult", 16, {int(RunWatchBound / 1000)});
   if (Engine) Engine->Disconnect(true);
   if (MetaState != StateDiscon && MetaState != StateDeleting && MetaState != StateDeleted)
     MetaState = StateDisconnecting_;
@@ -620,9 +630,10 @@ void VUniModule::CheckModemReady()
     ModemWaitArmed = true;
     ModemWaitStart = now;
   }
-  if (!modem || !Services.window || !Services.window->Unattended() || modem->CallCount() > 0 ||
-      !TimeoutElapsed(ModemWaitStart, kModemReadyBound, now) || modem->IsReadyToGo())
+  if (!modem || !Services.window || !Services.window->Unattended() || modem->CallCount() > 0 || modem->IsReadyToGo())
     return;
+  // A SIM that waits for a code nobody gives is told at once; anything else gets its time.
+  if (!modem->SimStopsCalls() && !TimeoutElapsed(ModemWaitStart, kModemReadyBound, now)) return;
   Log("Modem not ready, giving up");
   ShowMessage(modem->NotReadyReason(), 16);
   MetaState = StateDisconnectingModem;
@@ -641,6 +652,13 @@ void VUniModule::CallEnded(const std::string& cause)
   if (!Engine || Engine->GetActivity() != kxuniOverModem) return;
   Log("Call ended under the engine");
   LoseLine(cause.empty() ? Text("CallLost", "Telefonické spojení bylo přerušeno.") : cause);
+}
+
+void VUniModule::CallNotConnected(const std::string& reason)
+{
+  // The window tells it in a box; an unattended run ends with it as its reason.
+  if (!Services.window || !Services.window->Unattended() || (Engine && Engine->GetActivity() == kxuniOverModem)) return;
+  if (LostLineReason.empty()) LostLineReason = reason;
 }
 
 void VUniModule::LoseLine(const std::string& reason)

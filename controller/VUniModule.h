@@ -120,6 +120,8 @@ public:
   void ModemDataModeEnded();
   // The modem reported the end of a call, with the text of its cause (empty: none).
   void CallEnded(const std::string& cause);
+  // A dial that did not connect, with its reason.
+  void CallNotConnected(const std::string& reason);
   // The channel reports the port open, or closed or failed.
   void PortOpened() { PortWasOpen = true; }
   void PortClosed();
@@ -260,7 +262,13 @@ private:
   void PutBackHeld(const HeldConfiguration& held);
   template <class Load> bool LoadAside(Load load);
   bool LoadXmlFrom(QIODevice& stream);
-  void ResultMessage(int exitCode, const std::string& key, int severity);
+  void ResultMessage(int exitCode, const std::string& key, int severity, const std::string& after = {});
+  // Between the start of a read or write and its result; an engine error meanwhile, kept for the
+  // result's line of an unattended run.
+  bool TransferUnderWay = false;
+  std::string TransferError;
+  // What a write that did not finish left in the device, as a sentence.
+  std::string WhatWriteLeft();
   void ShowText(const std::string& text, int severity);
   // The engine's line went (the call or the port, whichever was reported first): a transfer under
   // way fails at once, and the failure of the run gives the reason.

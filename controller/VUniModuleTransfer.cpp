@@ -28,7 +28,11 @@ void VUniModule::ShowText(const std::string& text, int severity)
 
 void VUniModule::EngineError(int& severity, const std::string& msgKey, const KxErrorParams& params)
 {
-  ShowMessage(msgKey, severity, params);
+  // An unattended run tells why its transfer failed on the transfer's own line.
+  if (severity == 16 && TransferUnderWay && TransferError.empty() && Services.window && Services.window->Unattended())
+    TransferError = FormatArgs(Text(msgKey, msgKey.c_str()), params);
+  else
+    ShowMessage(msgKey, severity, params);
   severity = 0;
 }
 
@@ -40,21 +44,33 @@ void VUniModule::EngineDebug(int sev, const std::string& str)
 void VUniModule::EndUnattended(int exitCode)
 {
   if (ExitGiven || !Services.window) return;
+  if (!TransferError.empty()) ShowText(std::exchange(TransferError, {}), 16);
   ExitGiven = true;
   Services.window->SetExitCode(exitCode);
   Services.window->CloseMainWindow();
 }
 
-void VUniModule::ResultMessage(int exitCode, const std::string& key, int severity)
+void VUniModule::ResultMessage(int exitCode, const std::string& key, int severity, const std::string& after)
 {
   RunWatched = false;  // the run has its result
+  TransferUnderWay = false;
   const bool unattended = Services.window && Services.window->Unattended();
+  // What follows ends a sentence of its own.
+  const auto withTail = [&after](std::string text) {
+    if (after.empty()) return text;
+    if (!text.empty() && text.back() != '.') text += '.';
+    return text + " " + after;
+  };
+  // The engine's error is the failure's reason, unless the line's loss is; else it is told alone.
+  std::string engineError = std::exchange(TransferError, {});
+  if (exitCode == ExitFailure && LostLineReason.empty()) LostLineReason = std::exchange(engineError, {});
+  if (!engineError.empty()) ShowText(engineError, 16);
   // An unattended run says why it failed or stopped; its success needs no words. A failure
   // caused by a lost line says so on the same line.
   if (exitCode == ExitFailure && !LostLineReason.empty())
-    ShowText(Text(key, key.c_str()) + ": " + std::exchange(LostLineReason, {}), severity);
+    ShowText(withTail(Text(key, key.c_str()) + ": " + std::exchange(LostLineReason, {})), severity);
   else if (!unattended || exitCode != ExitSuccess)
-    ShowMessage(key, severity);
+    ShowText(withTail(FormatArgs(Text(key, key.c_str()), {})), severity);
   if (unattended) EndUnattended(exitCode);
 }
 
@@ -167,6 +183,7 @@ void VUniModule::ReadFinished(TScriptState newst)
   IProgressWindow* progress = Services.progress;
   switch (newst) {
   case ScriptStateWorking:
+    TransferUnderWay = true;
     Engine->SetTransferLength(Image->GetMemorySize());
     if (progress) {
       progress->SetCaption(Text("ProgressReading", "Průběh načítání"));
@@ -205,6 +222,7 @@ void VUniModule::WriteFinished(TScriptState newst)
       break;
     }
     WriteRefused = false;
+    Engine->MemoryTouched = false;
     SecondPassPending = !Image->NewLayout;
     // A configuration that cannot be laid out, or does not fit the memory the device reports, is
     // refused before any byte goes out; the write then ends as failed, not as interrupted.
@@ -215,6 +233,7 @@ void VUniModule::WriteFinished(TScriptState newst)
       return;
     }
     Engine->lengthWriting = Image->GetUsedLength();
+    TransferUnderWay = true;
     if (progress) {
       progress->SetCaption(Text("ProgressWriting", "Průběh zápisu"));
       progress->SetGauge(0, 100);
@@ -240,6 +259,7 @@ void VUniModule::WriteFinished(TScriptState newst)
       }
     }
     SecondWrite = false;
+    Engine->MemoryTouched = false;
     if (progress) progress->HideProgress();
     ChangeMonitoring(true);
     if (Engine->GetActivity() == kxuniActive) Engine->Reconnect();
@@ -249,18 +269,27 @@ void VUniModule::WriteFinished(TScriptState newst)
   case ScriptStateFailed:
     SecondWrite = SecondPassPending = WriteRefused = false;
     if (progress) progress->HideProgress();
-    ResultMessage(ExitFailure, "EepWriteFail", 16);
+    ResultMessage(ExitFailure, "EepWriteFail", 16, WhatWriteLeft());
     break;
   case ScriptStateCancelled: {
     const bool refused = WriteRefused;
     SecondWrite = SecondPassPending = WriteRefused = false;
     if (progress) progress->HideProgress();
     if (refused) ResultMessage(ExitFailure, "EepWriteFail", 16);
-    else ResultMessage(ExitInterrupted, "EepWriteBreak", 48);
+    else ResultMessage(ExitInterrupted, "EepWriteBreak", 48, WhatWriteLeft());
     break;
   }
   case ScriptStateIdle: break;
   }
+}
+
+std::string VUniModule::WhatWriteLeft()
+{
+  // A write that ended early may have changed part of the memory: the device then holds a mix
+  // of the old configuration and the new one.
+  const bool touched = std::exchange(Engine->MemoryTouched, false);
+  return touched ? Text("WritePartial", "Zařízení nyní může obsahovat jen zčásti zapsanou konfiguraci; zapište ji znovu.")
+                 : Text("WriteNothing", "Do zařízení nebylo nic zapsáno.");
 }
 
 bool VUniModule::FitsDevice()
@@ -287,8 +316,14 @@ void VUniModule::GetPassword(TKX7v4* engine, std::string& password, Tristate& pr
     LastPassword = PasswordSource::Stored;
     return;
   }
-  // An unattended run does not ask and gives up; the question never shows the stored password.
-  if ((Services.window && Services.window->Unattended()) || !engine) return;
+  // An unattended run does not ask and gives up, saying which password the device refused; the
+  // question never shows the stored password.
+  if (Services.window && Services.window->Unattended()) {
+    if (prevWasGood == TristateFalse && LastPassword == PasswordSource::Stored)
+      ShowMessage("StoredPassRefused", 16);
+    return;
+  }
+  if (!engine) return;
   engine->DeferPassword();
   QPointer<TKX7v4> asking(engine);
   QPointer<QObject> alive(AskContext.get());

@@ -631,6 +631,7 @@ void VZelDECTModem::LineReceived(uint32_t Now, const std::string& Line)
 
   const int32_t code = ClassifyFinalResult(Line);
   SetLastResult(code, code, Now);
+  if (code != -1) lastResultLine_ = Line.substr(0, Line.find_last_not_of("\r\n") + 1);
   bool final = false, handled = false;
 
   if (code == -1) {

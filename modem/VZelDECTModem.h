@@ -136,6 +136,8 @@ public:
   int32_t LastResult() const { return lastResult_; }
   int32_t LastResultCopy() const { return lastResultCopy_; }
   uint32_t LastResultTick() const { return lastResultTick_; }
+  // The last final result line as the modem sent it, without its line end ("BUSY", "NO ANSWER").
+  const std::string& LastResultLine() const { return lastResultLine_; }
   const std::string& Pending() const { return pending_; }
   bool Claimed() const { return claimed_; }
   bool Scanning() const { return scanning_; }
@@ -239,6 +241,7 @@ private:
   int32_t lastResult_ = -1;
   int32_t lastResultCopy_ = -1;
   uint32_t lastResultTick_ = 0;
+  std::string lastResultLine_;
   int okCount_ = 0;
   int errorCount_ = 0;
 

@@ -58,6 +58,7 @@ void VZelModemPerifRecord_Call::SetState(VZelModem_CallState Value)
     I11 = -1;
   }
   state_ = Value;
+  if (Value == vzmcsActive) wasActive_ = true;
   ++notifyDepth_;
   try {
     list_.Announce(this);

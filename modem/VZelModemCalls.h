@@ -70,6 +70,9 @@ public:
   std::string CEER;
   int32_t S86 = -1;
   int32_t I11 = -1;
+  // The modem's final answer to the dial when it did not connect ("BUSY", "NO ANSWER", "ERROR").
+  std::string DialAnswer;
+  bool WasActive() const { return wasActive_; }
   bool MarkedForDeletion() const { return marked_; }
   int32_t NotifyDepth() const { return notifyDepth_; }
 
@@ -97,6 +100,7 @@ private:
   VZelModem_CallState state_ = vzmcsIdle;
   VZelModem_CallFinishReason finishReason_ = vzmcf_None;
   bool marked_ = false;
+  bool wasActive_ = false;
   int32_t notifyDepth_ = 0;
 };
 

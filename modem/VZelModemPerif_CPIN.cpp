@@ -178,6 +178,25 @@ bool VZelModemPerif_CPIN::QueueCode(Kind kind, const std::string& command, const
   return true;
 }
 
+bool VZelModemPerif_CPIN::Stuck() const
+{
+  if (waiting_ != Awaited::Nothing) return false;
+  const auto missing = [this](Kind kind) {
+    const std::string code = CodeFor(kind);
+    return code.empty() || Refused(kind, code);
+  };
+  switch (record_.State()) {
+  case vzmpCPINNoCard:
+  case vzmpCPINBLOCKED: return true;
+  case vzmpCPINWantPIN: return missing(kPIN);
+  case vzmpCPINWantPIN2: return missing(kPIN2);
+  case vzmpCPINWantPUK: return record_.PIN.empty() || missing(kPUK);
+  case vzmpCPINWantPUK2: return record_.PIN2.empty() || missing(kPUK2);
+  case vzmpCPINWantPHPIN: return missing(kPHPIN);
+  default: return false;
+  }
+}
+
 void VZelModemPerif_CPIN::ActivePoll(uint32_t Now)
 {
   if (GetBusy()) {

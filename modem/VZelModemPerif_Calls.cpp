@@ -554,6 +554,14 @@ void VZelModemPerif_Calls::FinishAll(VZelModem_CallFinishReason Reason, bool Out
   }
 }
 
+void VZelModemPerif_Calls::NameDialAnswer(const std::string& Answer)
+{
+  for (const uint64_t serial : calls_.Serials()) {
+    VZelModemPerifRecord_Call* c = calls_.CallBySerial(serial);
+    if (c && !c->MobileTerminated && (c->State() == vzmcsDialing || c->State() == vzmcsAlerting)) c->DialAnswer = Answer;
+  }
+}
+
 void VZelModemPerif_Calls::FinishDialling(VZelModem_CallFinishReason Reason)
 {
   for (const uint64_t serial : calls_.Serials()) {
@@ -655,6 +663,9 @@ VZelModemPerifRecord_Call* VZelModemPerif_Calls::EnsureCall(int32_t Id, int32_t 
 
 void VZelModemPerif_Calls::ResultReceived(uint32_t Now, int32_t Code, bool& Handled)
 {
+  // A dial that did not connect keeps the modem's answer, which names why.
+  if (ExpectState == Expect::DialResult && (Code == 3 || Code == 4 || (Code >= 6 && Code <= 8)))
+    NameDialAnswer(Owner()->LastResultLine());
   switch (Code) {
   case 0: ResultOk(Now); return;
   case 1:
@@ -665,10 +676,11 @@ void VZelModemPerif_Calls::ResultReceived(uint32_t Now, int32_t Code, bool& Hand
   case 3:
   case 6:
   case 7:
+  case 8:
     if (ExpectState == Expect::DialResult) {
       ExpectState = Expect::CEERToAsk; // the cause queries keep the reason pending
       StepTick = Now;
-      if (Code == 3) {
+      if (Code == 3 || Code == 8) {
         if (PendingFinishReason != vzmcfAbort) PendingFinishReason = vzmcfNOCARRIER;
       } else {
         PendingFinishReason = Code == 6 ? vzmcfNODIALTONE : vzmcfBUSY;

@@ -70,6 +70,7 @@ public:
   void CollectDataModeVotes(bool& Unready, bool& WantData) override;
 
   void SetExpectState(Expect Value);
+  void NameDialAnswer(const std::string& Answer);
   void FinishDialling(VZelModem_CallFinishReason Reason);
   VZelModemPerifRecord_Call* EnsureCall(int32_t Id, int32_t Direction, VZelModem_CallState State,
                                         VZelModem_CallType CallType, const std::string* Phone);

@@ -317,6 +317,7 @@ void TKX6v2Internal::SendBlock(bool write)
   PutLe(req, uint32_t(BlockAddress), 2);
   if (write) {
     for (int i = 0; i < BlockLength; ++i) req.push_back(e.GetShowingByte(BlockAddress + i));
+    e.MemoryTouched = true;
     SendCommand(0x05, req);
   } else {
     SendCommand(0x04, req);
@@ -363,10 +364,14 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
     e.DoChangeProgress(end > 0 ? int(int64_t(done) * 100 / end) : 50);
     RequestState = Request::None;
   }
-  // A block unanswered in time is asked again, at most three times more.
+  // A block unanswered in time is asked again, at most three times more; then the device is gone,
+  // which the user hears before the transfer's result.
   if (RequestState == Request::InFlight && TimeoutElapsed(RequestTime, BlockTimeout(), now)) {
     RequestState = Request::SendAgain;
     if (++Attempts > 3) {
+      int severity = platform::MB_ICONERROR;
+      e.DoError(severity, "KXuni_DeviceDead", {});
+      if (severity != 0) e.ShowUntakenError("KXuni_DeviceDead", e.TranslateA("ErrorCaption", u"Chyba"), platform::MB_OK | severity);
       finish(ScriptStateFailed);
       return;
     }

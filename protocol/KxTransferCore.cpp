@@ -466,6 +466,8 @@ void TKXTransferInternal::SendCommit()
   PutLe(req, uint32_t(WriteBase), 2);
   PutLe(req, uint32_t(WriteOffset), 2);
   req.insert(req.end(), std::begin(kCommitGuard), std::end(kCommitGuard));
+  // The buffer's bytes reach the memory only with the commit.
+  Engine.MemoryTouched = true;
   SendCommand(CmdCommit, req);
 }
 

@@ -205,6 +205,8 @@ public:
   int lengthReading = 0;
   int lengthWriting = 0;
   int TransferPosition = 0;
+  // A command that changes the device's memory went out since the controller last cleared this.
+  bool MemoryTouched = false;
   bool LengthKnown = false;
   int Progress = 0;
   uint32_t Device = 0;

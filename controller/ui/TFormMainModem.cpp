@@ -15,6 +15,20 @@ std::string StateName(VZelModem_CallState state)
   return name.starts_with("vzmcs") ? name.substr(5) : name;
 }
 
+// The line of a dial that did not connect: the number, the modem's answer by name and what the
+// window tells of it.
+std::string DialFailure(const VZelModemPerifRecord_Call& call, const std::string& phone, const std::string& told)
+{
+  const std::string number = phone.empty() ? call.WantedPhone : phone;
+  std::string text =
+      call.DialAnswer.empty()
+          ? FormatArgs(VUniModule::Text("CallNotConnected", "Hovor na číslo %1 se nespojil."), {TVarRec(number)})
+          : FormatArgs(VUniModule::Text("CallNotConnectedAnswer", "Hovor na číslo %1 se nespojil, modem odpověděl %2."),
+                       {TVarRec(number), TVarRec(call.DialAnswer)});
+  if (!told.empty()) text += " " + told;
+  return text;
+}
+
 } // namespace
 
 void TFormMain::WireModem()
@@ -77,6 +91,13 @@ void TFormMain::WireModem()
         break;
       default: break;
       }
+      // A dial that did not connect: an unattended run ends naming the modem's answer.
+      std::string failure;
+      if (!call->WasActive() && !call->MobileTerminated && call->FinishReason() != vzmcfHangup &&
+          call->FinishReason() != vzmcfAbort) {
+        failure = DialFailure(*call, phone, text);
+        Controller->CallNotConnected(failure);
+      }
       // A call that ends under a running engine takes its transfer with it, for this cause. Both
       // run after this announcement: a step may restart the modem, which frees its calls.
       QMetaObject::invokeMethod(
@@ -87,6 +108,8 @@ void TFormMain::WireModem()
             if (!text.empty()) Controller->StepState();
           },
           Qt::QueuedConnection);
+      // The window's box names a failed dial that has no text of its own too.
+      if (text.empty()) text = failure;
       if (text.empty()) break;
       InformationBox(text);
       break;

@@ -2,6 +2,7 @@
 
 #include "foundation/ZelLanguage.h"
 #include "modem/VZelDECTModemPerif_Active.h"
+#include "modem/VZelModemPerif_CPIN.h"
 #include "modem/VZelModem.h"
 
 #include <algorithm>
@@ -67,11 +68,18 @@ void TMainModemLink::DialData(const std::string& number)
   call->RequestCallConnect();
 }
 
+bool TMainModemLink::SimStopsCalls()
+{
+  const auto* cpin = modem_->SlotAs<VZelModemPerif_CPIN>(VZelModem::SlotCPIN);
+  return cpin && cpin->Stuck();
+}
+
 std::string TMainModemLink::NotReadyReason()
 {
+  // The SIM's state, once known, is the reason whatever else is not ready yet.
   const VZelModemPerifCPINState sim = modem_->CommandCPIN().State();
-  if (!modem_->Present().Ready) return "ModemNotReady";
   if (sim != vzmpCPINReady && sim != vzmpCPIN_Unknown) return "ModemSimLocked";
+  if (!modem_->Present().Ready) return "ModemNotReady";
   if (!modem_->IsPerifReady<VZelModemPerif_Network>()) return "ModemNoNetwork";
   return "ModemNotReady";
 }

@@ -34,6 +34,7 @@ public:
   void RequestCallHangup(int index) override;
   void DialData(const std::string& number) override;
   std::string NotReadyReason() override;
+  bool SimStopsCalls() override;
 
 private:
   std::unique_ptr<VZelModem> modem_;

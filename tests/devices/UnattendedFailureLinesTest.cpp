@@ -1,0 +1,124 @@
+// The program run unattended against the simulators: a run that fails ends with 2 and one line on
+// standard error that names why, whatever the failure: a dial the modem answers with anything but
+// CONNECT, a SIM that waits for its PIN, a stored password the device refuses, a device that falls
+// silent, a write cut off before or after it changed the device's memory.
+#include "controller/VUniModule.h"
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct FailureCase {
+  const char* name;
+  bool modem;                 // kx-modemsim, else kx-devsim
+  QStringList simulator;      // its options
+  QStringList program;        // the program's, besides /PORT= and /WRITE=
+  bool olderUnit;             // writes the 30-D3-82 fixture, else the A4 sample
+  const char* line;           // the line standard error holds (its start, where codes follow)
+};
+
+// The lines of standard error, Qt's own notes of the offscreen platform left out.
+std::vector<std::string> NoticeLines(const QByteArray& errors)
+{
+  std::vector<std::string> lines;
+  for (const QByteArray& line : errors.split('\n')) {
+    const std::string text = line.trimmed().toStdString();
+    if (text.empty() || text.starts_with("QStandardPaths") || text.starts_with("PulseAudio") ||
+        text.starts_with("This plugin does not support"))
+      continue;
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+class UnattendedFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(UnattendedFailure, EndsWithTwoAndOneLineNamingWhy)
+{
+  const FailureCase& c = GetParam();
+  QTemporaryDir home;
+  ASSERT_TRUE(QDir().mkpath(home.filePath("config/ZEL s.r.o.")));
+  {
+    QFile ini(home.filePath("config/ZEL s.r.o./KX Init.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Options]\nGeneral\\Language=English\nFirstTime=0\n");
+  }
+  QProcess simulator;
+  simulator.start(c.modem ? kxtest::ModemsimPath() : kxtest::DevsimPath(), c.simulator);
+  ASSERT_TRUE(simulator.waitForStarted(10000) && simulator.waitForReadyRead(10000));
+  const QString port = QString::fromUtf8(simulator.readLine().trimmed());
+  ASSERT_FALSE(port.isEmpty());
+
+  const QString file = c.olderUnit ? QString::fromStdString(kxtest::OlderFixturesDir()) + "/30D382-like.xml"
+                                   : kxtest::SampleA4D380();
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("KXINIT_PASSWORD");
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("HOME", home.path());
+  env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+  env.insert("XDG_RUNTIME_DIR", home.path());
+  program.setProcessEnvironment(env);
+  program.start(kxtest::KxInitPath(), QStringList{"/PORT=" + port, "/WRITE=" + file} + c.program);
+  // Each ends within seconds: a SIM that asks for its PIN is told at once, not after the modem's wait.
+  const bool ended = program.waitForFinished(60000);
+  if (!ended) program.kill();
+  program.waitForFinished();
+  simulator.terminate();
+  simulator.waitForFinished(10000);
+  const QByteArray errors = program.readAllStandardError();
+  ASSERT_TRUE(ended) << errors.toStdString();
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), ExitFailure) << errors.toStdString();
+  const std::vector<std::string> lines = NoticeLines(errors);
+  ASSERT_EQ(lines.size(), 1u) << errors.toStdString();
+  EXPECT_TRUE(lines[0].starts_with(c.line)) << lines[0];
+}
+
+// kx-modemsim with a device of protocol 5 behind its calls.
+QStringList CallingModem(QStringList more)
+{
+  return QStringList{"--guard", "200", "--dial-delay", "300", "--device", "5", "--type", "0xA4D380"} + more;
+}
+
+const QStringList kDialArgs{"/PHONE=420123456", "/PASSWORD=1234"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnattendedFailure,
+    ::testing::Values(
+        FailureCase{"DialBusy", true, CallingModem({"--unlocked", "--dial-result", "BUSY"}), kDialArgs, false,
+                    "The call to 420123456 did not connect: the modem answered BUSY. The called station is busy"},
+        FailureCase{"DialNoAnswer", true, CallingModem({"--unlocked", "--dial-result", "NO ANSWER"}), kDialArgs, false,
+                    "The call to 420123456 did not connect: the modem answered NO ANSWER."},
+        FailureCase{"DialNoCarrier", true, CallingModem({"--unlocked", "--dial-result", "NO CARRIER"}), kDialArgs, false,
+                    "The call to 420123456 did not connect: the modem answered NO CARRIER."},
+        FailureCase{"DialNoDialtone", true, CallingModem({"--unlocked", "--dial-result", "NO DIALTONE"}), kDialArgs, false,
+                    "The call to 420123456 did not connect: the modem answered NO DIALTONE."},
+        FailureCase{"DialError", true, CallingModem({"--unlocked", "--dial-result", "ERROR"}), kDialArgs, false,
+                    "The call to 420123456 did not connect: the modem answered ERROR."},
+        FailureCase{"SimWantsPin", true, CallingModem({}), kDialArgs, false,
+                    "The SIM card in the modem is locked (PIN); no call can be made."},
+        FailureCase{"StoredPasswordRefused", false, {"--protocol", "5", "--password", "1234"}, {}, false,
+                    "The device refused the password stored in the options."},
+        FailureCase{"DeviceSilentOnProtocol2", false, {"--type", "30-D3-82", "--silent-after", "8"}, {}, true,
+                    "There was an error programming the device: The device stopped responding. Please check the "
+                    "cables and power supply. The device may now hold a partly written configuration; write it "
+                    "again."},
+        FailureCase{"CutAfterTheFirstWrite", true, CallingModem({"--unlocked", "--drop-at", "1500"}), kDialArgs, false,
+                    "There was an error programming the device: The call was interrupted. The device may now hold a "
+                    "partly written configuration; write it again."},
+        FailureCase{"CutBeforeTheFirstWrite", true, CallingModem({"--unlocked", "--drop-at", "20"}), kDialArgs, false,
+                    "There was an error programming the device: The call was interrupted. Nothing was written to "
+                    "the device."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
