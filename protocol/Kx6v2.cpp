@@ -371,7 +371,8 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
     if (++Attempts > 3) {
       int severity = platform::MB_ICONERROR;
       e.DoError(severity, "KXuni_DeviceDead", {});
-      if (severity != 0) e.ShowUntakenError("KXuni_DeviceDead", e.TranslateA("ErrorCaption", u"Chyba"), platform::MB_OK | severity);
+      if (severity != 0)
+        e.ShowUntakenError("KXuni_DeviceDead", e.TranslateA("ErrorCaption", u"Chyba"), platform::MB_OK | severity);
       finish(ScriptStateFailed);
       return;
     }

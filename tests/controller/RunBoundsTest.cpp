@@ -207,7 +207,9 @@ TEST_P(FailedTransfer, EndsTheRunWithTwoAndItsResultText)
   write ? rig.controller->Write() : rig.controller->Read();
   EXPECT_LE(rig.RunToExit(kThreeMinutes), kThreeMinutes);
   EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
-  EXPECT_TRUE(rig.HasMessage(write ? "EepWriteFail" : "EepReadFail"));
+  // A write whose sums never checked out committed nothing, and says so.
+  EXPECT_TRUE(rig.HasMessage(write ? "EepWriteFail. " + VUniModule::Text("WriteNothing", "Do zařízení nebylo nic zapsáno.")
+                                   : std::string("EepReadFail")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfers, FailedTransfer, ::testing::Bool(),

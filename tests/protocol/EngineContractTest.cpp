@@ -27,7 +27,8 @@ struct Protocol2 {
   static constexpr int kReadSlots = 1;
   static constexpr int kReadBlock = 8; // the device's fixed block
   static constexpr bool kCommits = false;
-  static constexpr const char* kDeadKey = ""; // a failed transfer is told by its script state alone
+  static constexpr const char* kDeadKey = "KXuni_DeviceDead";
+  static constexpr const char* kShortKey = ""; // a device that answers short is not gone: its result tells
   static constexpr const char* kGoneKey = "Zarizeni prestalo odpovidat."; // a ready text: no language here
   static constexpr bool kRestartEndsTransfer = false; // the device keeps no session between requests
   static Device::Config Config()
@@ -55,6 +56,7 @@ struct Protocol3 {
   static constexpr int kReadBlock = 28; // the engine's largest block
   static constexpr bool kCommits = true;
   static constexpr const char* kDeadKey = "KXuni_DeviceDead";
+  static constexpr const char* kShortKey = kDeadKey;
   static constexpr const char* kGoneKey = kDeadKey;
   static constexpr bool kRestartEndsTransfer = false; // the device hands out its token again
   static Device::Config Config()
@@ -78,6 +80,7 @@ template <int Major> struct Protocol45 {
   static constexpr int kReadBlock = 28; // the engine's largest block
   static constexpr bool kCommits = true;
   static constexpr const char* kDeadKey = "KXuni_DeviceDead";
+  static constexpr const char* kShortKey = kDeadKey;
   static constexpr const char* kGoneKey = kDeadKey;
   // A restarted device forgets the login and refuses every block until the next connection.
   static constexpr bool kRestartEndsTransfer = true;
@@ -264,7 +267,7 @@ template <class P> std::vector<LineFault> LineFaults()
        "", kBlockBound},
       {"garbage between frames", false, garbage, 0, none, ScriptStateOk, "", kBlockBound},
       {"garbage between frames of a write", true, garbage, 0, none, ScriptStateOk, "", kBlockBound},
-      {"short replies", false, [](devsim::Faults& f) { f.shortReads = true; }, 0, none, ScriptStateFailed, "dead",
+      {"short replies", false, [](devsim::Faults& f) { f.shortReads = true; }, 0, none, ScriptStateFailed, P::kShortKey,
        kBlockBound},
       // The restart loses the frame that reaches it, the device's turn or login and its write buffer.
       {"device restarts mid-read", false, none, 2, restart, afterRestart, restartKey, kBlockBound},

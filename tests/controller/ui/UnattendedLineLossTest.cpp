@@ -31,10 +31,12 @@ std::vector<std::string> LinesOf(const std::string& text)
 
 class LineLoss : public MainWindow {
 protected:
-  // The line a failed write gives for that reason, as the error output carries it.
-  static std::string WriteFailedLine(TFormMain& form, const std::string& reason)
+  // The line a failed write gives for that reason, as the error output carries it: it ends with what
+  // the write left in the device (a commit went out, or nothing did).
+  static std::string WriteFailedLine(TFormMain& form, const std::string& reason, bool partly)
   {
-    const std::string text = form.Language()->GetText("Texts", "EepWriteFail", "") + ": " + reason;
+    const std::string text = form.Language()->GetText("Texts", "EepWriteFail", "") + ": " + reason + " " +
+                             Text(form, partly ? "WritePartial" : "WriteNothing");
     return platform::UiToQString(text).toLocal8Bit().toStdString();
   }
   static std::string Text(TFormMain& form, const char* key) { return form.Language()->GetText("Texts", key, ""); }
@@ -52,6 +54,7 @@ struct DropCase {
   const char* name;
   int atByte;        // the call drops once this many bytes went through it
   const char* line;  // what the drop does to the serial line (kx-modemsim --drop-line), "" nothing
+  bool partly;       // a commit went out before the drop
 };
 
 class CallDroppedDuringAWrite : public LineLoss, public ::testing::WithParamInterface<DropCase> {};
@@ -92,17 +95,18 @@ TEST_P(CallDroppedDuringAWrite, EndsWithTwoAndOneLineSayingTheCallWasLost)
   std::string reason = Text(*form, "CallLost");
   if (std::string(c.line) == "first")
     reason += " " + FormatArgs(Text(*form, "CommPortLost"), {TVarRec(sim.path)});
-  EXPECT_EQ(LinesOf(written), std::vector<std::string>{WriteFailedLine(*form, reason)});
+  EXPECT_EQ(LinesOf(written), std::vector<std::string>{WriteFailedLine(*form, reason, c.partly)});
   // Nothing goes to the device after the drop: the call is not made again.
   EXPECT_EQ(connected, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(ModemReportsFirst, CallDroppedDuringAWrite,
-                         ::testing::Values(DropCase{"AtTheLogin", 20, ""}, DropCase{"InTheData", 150, ""},
-                                           DropCase{"LaterThenThePortGoes", 300, "after"}),
+                         ::testing::Values(DropCase{"AtTheLogin", 20, "", false}, DropCase{"InTheData", 150, "", false},
+                                           DropCase{"LaterThenThePortGoes", 300, "after", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(PortReportsFirst, CallDroppedDuringAWrite,
-                         ::testing::Values(DropCase{"AtTheLogin", 20, "first"}, DropCase{"InTheData", 300, "first"}),
+                         ::testing::Values(DropCase{"AtTheLogin", 20, "first", false},
+                                           DropCase{"InTheData", 300, "first", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A direct line whose port goes away while the write runs (a USB adapter pulled).
@@ -137,7 +141,11 @@ TEST_F(LineLoss, PortGoneDuringADirectWriteEndsWithTwoAndSaysSo)
   }
   EXPECT_EQ(form->GetExitCode(), ExitFailure);
   const std::string reason = FormatArgs(Text(*form, "CommPortLost"), {TVarRec(sim.path)});
-  EXPECT_EQ(LinesOf(written), std::vector<std::string>{WriteFailedLine(*form, reason)});
+  // Pulled as the write starts, before its first commit as a rule; a busy machine may be later.
+  const std::vector<std::string> lines = LinesOf(written);
+  ASSERT_EQ(lines.size(), 1u) << written;
+  EXPECT_TRUE(lines[0] == WriteFailedLine(*form, reason, false) || lines[0] == WriteFailedLine(*form, reason, true))
+      << lines[0];
 }
 
 // A port that cannot be opened ends the run as failed, with its reason.
