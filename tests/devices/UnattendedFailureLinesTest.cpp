@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct FailureCase {
   bool olderUnit;             // writes the 30-D3-82 fixture, else the A4 sample
   const char* line;           // the line standard error holds (its start, where codes follow)
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 // The lines of standard error, Qt's own notes of the offscreen platform left out.
 std::vector<std::string> NoticeLines(const QByteArray& errors)
