@@ -185,8 +185,8 @@ bool VZelModemPerif_CPIN::Stuck() const
     const std::string code = CodeFor(kind);
     return code.empty() || Refused(kind, code);
   };
+  // A card not found yet may still come up; a blocked one stays blocked.
   switch (record_.State()) {
-  case vzmpCPINNoCard:
   case vzmpCPINBLOCKED: return true;
   case vzmpCPINWantPIN: return missing(kPIN);
   case vzmpCPINWantPIN2: return missing(kPIN2);
