@@ -148,6 +148,30 @@ TEST_F(LineLoss, PortGoneDuringADirectWriteEndsWithTwoAndSaysSo)
       << lines[0];
 }
 
+// A dial the modem never answers: the run's bound names the call, not a transfer that never began.
+TEST_F(LineLoss, CallThatNeverConnectsIsNamedAtTheRunsBound)
+{
+  const std::string file = SavedConfiguration("write.xml");
+  ModemsimPty sim({"--unlocked", "--dial-delay", "600000", "--device", "5"});
+  ASSERT_FALSE(sim.path.empty());
+  std::string written;
+  std::unique_ptr<TFormMain> form;
+  {
+    ErrorOutput errors;
+    form = std::make_unique<TFormMain>(
+        std::vector<std::string>{"/WRITE=" + file, "/PORT=" + sim.path, "/PHONE=420123456", "/PASSWORD=1234"},
+        Classes());
+    form->RunBoundMs = 25000;  // well after the dial went out
+    form->show();
+    const bool closed = RunUntil([&] { return form->IsClosed(); }, 60000);
+    written = errors.Take();
+    ASSERT_TRUE(closed) << written;
+  }
+  EXPECT_EQ(form->GetExitCode(), ExitFailure);
+  const std::string line = FormatArgs(Text(*form, "CallNotConnected"), {TVarRec("420123456")});
+  EXPECT_EQ(LinesOf(written), std::vector<std::string>{platform::UiToQString(line).toLocal8Bit().toStdString()});
+}
+
 // A port that cannot be opened ends the run as failed, with its reason.
 TEST_F(LineLoss, PortThatCannotBeOpenedEndsWithTwoAndSaysSo)
 {
