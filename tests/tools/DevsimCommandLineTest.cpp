@@ -55,9 +55,9 @@ TEST(DevsimCommandLine, ATypeIsANumberOrItsThreeBytes)
 // The list kx-newimage writes reads back line by line, and finds the image of a type, version and variant.
 TEST(DevsimServedImages, ALineReadsBackAndTheImageIsFoundByTypeVersionAndVariant)
 {
-  const devsim::ServedImage a{0xB512F0, 0x0300, "A", {3}, 4096, devsim::NewImageFileName(0xB512F0, 0x0300, "A")};
+  const devsim::ServedImage a{0xB512F0, 0x0300, "A", {3}, 4096, devsim::NewImageFileName(0xB512F0, 0x0300, "A"), {}};
   const devsim::ServedImage t{0xB512F0, 0x0300, "T", {3, 5}, 4096, devsim::NewImageFileName(0xB512F0, 0x0300, "T"), "-T"};
-  const devsim::ServedImage old{0x19D382, 0x0128, "", {2}, 2048, "kx-devsim-19d382-0128.img"};
+  const devsim::ServedImage old{0x19D382, 0x0128, "", {2}, 2048, "kx-devsim-19d382-0128.img", {}};
   // The options text the variant's device tells follows the file, as hexadecimal digits.
   EXPECT_EQ(devsim::ServedImageLine(t), "B5-12-F0 3.00 T 3,5 4096 kx-devsim-b512f0-0300-t.img 2D54");
   EXPECT_EQ(devsim::ServedImageLine(old), "19-D3-82 1.40 - 2 2048 kx-devsim-19d382-0128.img");

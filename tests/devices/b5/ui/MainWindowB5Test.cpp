@@ -3,6 +3,7 @@
 // and of a new version 3 configuration of variant T with the expansion board, go there as PNG.
 #include "controller/VUniModule.h"
 #include "controller/ui/TFormMain.h"
+#include "controller/ui/TFormMsgBox.h"
 #include "controller/ui/TFormOptions.h"
 #include "devices/DeviceModules.h"
 #include "devices/b5/ui/TFormB5__12__F0opts.h"
