@@ -158,6 +158,31 @@ TEST(B5VariantLoad, AnEepTakesOnlyAVariantItsImageAgreesWith)
   }
 }
 
+// In the window a configuration of the T written into a device that tells the A is refused with its
+// reason, and the device keeps what it held.
+TEST(B5VariantWrite, AConfigurationOfAnotherVariantIsRefusedWithItsReason)
+{
+  QTemporaryDir dir;
+  const QString before = dir.filePath("before.bin"), after = dir.filePath("after.bin");
+  {
+    QFile f(before);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, char(0x5A)));
+  }
+  {
+    Simulator sim({"--type", "B5-12-F0", "--version", "3.00", "--protocol", "5", "--password", "1234", "--options",
+                   "-A", "--image", before},
+                  after);
+    ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start: " << sim.process.readAllStandardError().toStdString();
+    PtyControllerBase pc(sim.path, {B5v3ModuleClass(std::make_shared<FakeFrameKXA9v3::Log>())});
+    pc.options.password = "1234";
+    ASSERT_EQ(pc.controller->Createeep(kF0, "-T", 3, 0, CreateeepNew, nullptr), CreateeepGoOn);
+    EXPECT_EQ(pc.Transfer(true), std::vector<std::string>{"VariantDiffers"});
+    EXPECT_EQ(pc.controller->GetImage().Identity().OptionText, "-T");  // the pages stay the T's
+  }
+  EXPECT_EQ(ReadFile(after), ReadFile(before));
+}
+
 // kx-devsim of a variant tells it where the protocol carries an options text, as a device does: a read
 // shows that variant's pages and names it; where the line tells nothing the pages keep the variant they
 // assume, or take the one the memory read tells, and say which.
