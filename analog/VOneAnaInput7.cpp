@@ -142,6 +142,7 @@ int VOneAnaInput7::Measure(VConfigByteArray& image, int position, int source, bo
 bool VOneAnaInput7::Read(VConfigByteArray& image, int& position, int length)
 {
   KtyVariant = -1;
+  KindAsRead = -1;
   if (length == 0) {
     NameSetting.SetValue(std::string());
     PrefixSetting.SetValue(std::string());
@@ -162,6 +163,7 @@ bool VOneAnaInput7::Read(VConfigByteArray& image, int& position, int length)
   p += 6;
   for (VSettingByte* byte : {&LevelCount, &Kind, &Filter, &ValueFormat})
     if (byte->GetEep()->Read(image, p, 1)) return true;
+  KindAsRead = Kind.GetValue();
   position = p;
   return false;
 }

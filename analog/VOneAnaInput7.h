@@ -99,6 +99,8 @@ public:
   VESFixedByte& NumberByte;
   VESGDakGroup& StringsGroup;
   int KtyVariant = 0;
+  // The kind byte as the last interpretation found it, before a fixed kind replaced it; -1 for none.
+  int KindAsRead = -1;
   VZelXmlNode* XmlNode;
   VZelXmlNode* TypeAndLinNode = nullptr;
   VZelXmlNode* StatesEventsNode = nullptr;

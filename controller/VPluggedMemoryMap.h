@@ -46,6 +46,17 @@ public:
   virtual std::string ModelName(uint32_t typeCode, const std::string& options, uint16_t version, bool& known);
   // Options of a new configuration; empty when the user gave up.
   virtual std::string ChooseOptions();
+  // Devices of some types come in variants that their options text names and a raw image may not
+  // tell. The letters of the variants the image held now agrees with (interpreted, not yet laid out
+  // again); empty for a module without variants.
+  virtual std::string ImageVariants() { return {}; }
+  // The variant an options text names, 0 when it names none (the line or the file did not tell).
+  virtual char VariantOf(const std::string&) const { return 0; }
+  // The options text of a variant; with 0 the one the pages assume now.
+  virtual std::string VariantOptions(char) const { return {}; }
+  // ChooseOptions for a loaded image: only what the image agrees with is offered, and preselected
+  // when there is one.
+  virtual std::string ChooseOptionsFor(const std::string&) { return ChooseOptions(); }
   // The score of an identity: kScoreExact for an exact type and version, kScoreKnownType + V when
   // the version is newer than the newest known V (major * 1000 + minor), kScoreKnownType - V when it
   // is older than the oldest known V, 0 for a foreign type. With build set, a module giving a

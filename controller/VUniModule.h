@@ -231,6 +231,17 @@ private:
   int BestModule(uint32_t typeCode, const std::string& options, int major, int minor, int& score);
   void ApplyDeviceSelection(int result, uint32_t device, const std::string& devOptions, int major, int minor,
                             bool unattended);
+  // The options of a connected device as the configuration takes them: where the line does not tell
+  // the variant, the one the pages assume; `refusal` gets why a write must not go on (the file's
+  // variant differs from the device's, or neither tells it).
+  std::string ToldOptions(uint32_t device, const std::string& devOptions, int major, int minor, int source,
+                          std::string& refusal);
+  // A loaded image's variant: from the image, else the user, else (unattended) the device to come.
+  bool SettleLoadedVariant();
+  // The module takes the options and the loaded image is interpreted again under them.
+  void AdoptLoadedOptions(const std::string& options);
+  // After a read over a line that did not tell the variant: the pages take one the image agrees with.
+  void SettleReadVariant();
   void UpdateStatusIcon();
   void ShowConnectionTexts();
   void WireEngine(TKXUniversal* engine);
@@ -336,6 +347,10 @@ private:
   uint32_t ModemWaitStart = 0;
   bool ModemWaitArmed = false;
   void CheckModemReady();
+  // The variants a loaded image may be of, until a device of its type tells which (unattended).
+  std::string VariantPending;
+  // The options text the device told on the line (a text of one 0 where the protocol carries none).
+  std::string LineOptions;
   std::vector<TLoadProblem> LoadProblems_;
   std::string LoadFailure_;
   int64_t LoadFailurePos_ = 0;

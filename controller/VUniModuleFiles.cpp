@@ -265,7 +265,8 @@ bool VUniModule::LoadEep(QIODevice& file)
 {
   BuildScope building(BuildCounter);
   LoadingDepthRaise depth;
-  return LoadAside([&] { return Image->LoadEepFile(file); });
+  VariantPending.clear();
+  return LoadAside([&] { return Image->LoadEepFile(file) && SettleLoadedVariant(); });
 }
 
 bool VUniModule::SaveEep(QIODevice& file) { return Image->SaveEepFile(file); }

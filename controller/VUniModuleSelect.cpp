@@ -252,7 +252,9 @@ int VUniModule::CreateeepChecked(uint32_t typeCode, const std::string& options, 
 
   std::string chosen = options;
   if (best >= 0 && score > 0 && (result == CreateeepGoOn || result == CreateeepTransfer) && chosen.empty()) {
-    chosen = Modules[size_t(best)]->ChooseOptions();
+    // An unattended run never asks: its options come from the image or the device.
+    const bool unattended = Services.window && Services.window->Unattended();
+    chosen = unattended ? std::string(1, '\0') : Modules[size_t(best)]->ChooseOptions();
     if (chosen.empty() || (stillWanted && !stillWanted())) return CreateeepCancel;
   }
 
@@ -360,6 +362,112 @@ void VUniModule::AdoptIdentity(uint32_t typeCode, const std::string& options, in
   CurrentIndex = best;
   if (score > 0 && CurrentModule()) BuildCurrent(typeCode, options, major, minor);
   Image->SetDeviceIdentity(typeCode, options, major, minor);
+}
+
+bool VUniModule::SettleLoadedVariant()
+{
+  VPluggedMemoryMap* m = CurrentModule();
+  const std::string agreed = m ? m->ImageVariants() : std::string();
+  if (agreed.empty()) return true;
+  std::string options;
+  if (Services.window && Services.window->Unattended()) {
+    // Nobody to ask: what the image tells, else what the device tells when it connects.
+    if (agreed.size() != 1) {
+      VariantPending = agreed;
+      return true;
+    }
+    options = m->VariantOptions(agreed[0]);
+  } else {
+    options = m->ChooseOptionsFor(agreed);
+    if (options.empty()) return false;
+  }
+  AdoptLoadedOptions(options);
+  return true;
+}
+
+void VUniModule::AdoptLoadedOptions(const std::string& options)
+{
+  VPluggedMemoryMap* m = CurrentModule();
+  const VConfigByteArray::Contents loaded = Image->Keep();
+  const VConfigByteArray_EEPROMid_ id = Image->Identity();
+  m->ApplyOptions(options);
+  // What the image holds is read again under the options, so no value keeps what the old ones made of it.
+  Image->PutBack(loaded);
+  Image->SetDeviceIdentity(id.TypeCode(), options, id.MajorVersion, id.MinorVersion);
+  Image->Interpret();
+  Image->UpdateSizeLabels();
+}
+
+void VUniModule::SettleReadVariant()
+{
+  VPluggedMemoryMap* m = CurrentModule();
+  if (!m || m->VariantOf(LineOptions) || Image->GetUsedLength() == 0) return;
+  const std::string agreed = m->ImageVariants();
+  const char assumed = m->VariantOf(Image->Identity().OptionText);
+  if (agreed.empty() || !assumed || agreed.find(assumed) != std::string::npos) return;
+  AdoptLoadedOptions(m->VariantOptions(agreed[0]));
+}
+
+namespace {
+
+// "KX9-A or KX9-D" and the like: the model name of each variant letter.
+std::string VariantNames(VPluggedMemoryMap& m, uint32_t type, int major, int minor, const std::string& letters,
+                         const std::string& orText)
+{
+  std::string names;
+  for (size_t i = 0; i < letters.size(); ++i) {
+    bool known = false;
+    if (i > 0) names += i + 1 == letters.size() ? " " + orText + " " : ", ";
+    names += m.ModelName(type, m.VariantOptions(letters[i]), uint16_t(major << 8 | minor), known);
+  }
+  return names;
+}
+
+} // namespace
+
+std::string VUniModule::ToldOptions(uint32_t device, const std::string& devOptions, int major, int minor, int source,
+                                    std::string& refusal)
+{
+  refusal.clear();
+  int score = 0;
+  const int best = BestModule(device, devOptions, major, minor, score);
+  if (best < 0 || score < kScoreExact) return devOptions;
+  VPluggedMemoryMap& m = *Modules[size_t(best)];
+  if (m.VariantOptions(0).empty()) return devOptions;
+  const VConfigByteArray_EEPROMid_& held = Image->Identity();
+  const bool sameVersion = best == CurrentIndex && held.TypeCode() == (device & 0xFFFFFF) &&
+                           held.MajorVersion == major && held.MinorVersion == minor;
+  const bool writing = source == CreateeepWrite || source == CreateeepUnattendedWrite;
+  const char told = m.VariantOf(devOptions);
+  const char heldVariant = sameVersion ? m.VariantOf(held.OptionText) : '\0';
+  const uint16_t version = uint16_t(major << 8 | minor);
+  bool known = false;
+  if (sameVersion && writing && !VariantPending.empty()) {
+    if (!told) {
+      refusal = FormatArgs(Text("VariantUnknown", "Soubor neudává variantu zařízení (%1) a připojené zařízení ji "
+                                                  "nesděluje. Do zařízení nebylo nic zapsáno."),
+                           {VariantNames(m, device, major, minor, VariantPending, Text("VariantOr", "nebo"))});
+      return devOptions;
+    }
+    if (VariantPending.find(told) != std::string::npos) {
+      VariantPending.clear();
+      AdoptLoadedOptions(m.VariantOptions(told));
+      return held.OptionText;
+    }
+  }
+  if (sameVersion && writing && told && (heldVariant ? heldVariant != told : !VariantPending.empty())) {
+    const std::string heldName = VariantPending.empty()
+                                     ? m.ModelName(device, held.OptionText, version, known)
+                                     : VariantNames(m, device, major, minor, VariantPending, Text("VariantOr", "nebo"));
+    refusal = FormatArgs(Text("VariantDiffers", "Konfigurace je pro %1, připojené zařízení je %2. Do zařízení "
+                                                "nebylo nic zapsáno: načtěte nebo vytvořte konfiguraci pro jeho "
+                                                "variantu, nebo zařízení přečtěte."),
+                         {heldName, m.ModelName(device, devOptions, version, known)});
+    return devOptions;
+  }
+  if (told) return devOptions;
+  // The line does not tell the variant: the configuration keeps the one its pages assume, and names it.
+  return heldVariant ? held.OptionText : m.VariantOptions(0);
 }
 
 void VUniModule::ResetXml()

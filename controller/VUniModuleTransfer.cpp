@@ -74,7 +74,7 @@ void VUniModule::ResultMessage(int exitCode, const std::string& key, int severit
   if (unattended) EndUnattended(exitCode);
 }
 
-void VUniModule::DeviceChanged(uint32_t device, const std::string& devOptions, uint16_t version)
+void VUniModule::DeviceChanged(uint32_t device, const std::string& lineOptions, uint16_t version)
 {
   ReportedType = device;
   ReportedMinor = uint8_t(version);
@@ -84,6 +84,15 @@ void VUniModule::DeviceChanged(uint32_t device, const std::string& devOptions, u
   if (Engine->WriteRequest) source = unattended ? CreateeepUnattendedWrite : CreateeepWrite;
   else if (Engine->ReadRequest) source = CreateeepRead;
   const int major = ReportedMajor, minor = ReportedMinor;
+  LineOptions = lineOptions;
+  std::string refusal;
+  const std::string devOptions = ToldOptions(device, lineOptions, major, minor, source, refusal);
+  if (!refusal.empty()) {
+    // Never a configuration of one variant laid out for a device of another.
+    ShowText(refusal, 16);
+    ApplyDeviceSelection(CreateeepCancel, device, devOptions, major, minor, unattended);
+    return;
+  }
   if (!SelectionAsks(device, devOptions, major, minor, source)) {
     ApplyDeviceSelection(Createeep(device, devOptions, major, minor, source, nullptr), device, devOptions, major, minor,
                          unattended);
@@ -194,6 +203,7 @@ void VUniModule::ReadFinished(TScriptState newst)
   case ScriptStateOk:
     if (progress) progress->HideProgress();
     Image->mirror2Showing();
+    SettleReadVariant();
     ChangeMonitoring(true);
     if (Image->GetUsedLength() != 0) ResultMessage(ExitSuccess, "EepReadOK", 64);
     else ResultMessage(ExitFailure, "EepReadFail", 16);

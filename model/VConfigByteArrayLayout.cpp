@@ -235,9 +235,9 @@ bool VConfigByteArray::LoadEepFile(QIODevice& file)
   IUniModule* controller = GetModelServices().controller;
   if (controller) {
     controller->FixLoadedIdentity(header);
-    // The file holds no options: the module asks for them as on a device's read, so a variant the image
-    // was laid out for (the B5's T) is not replaced by the one last held.
-    if (controller->Createeep(header.TypeCode(), std::string(), header.MajorVersion, header.MinorVersion,
+    // The file holds no options: the controller settles them once the image is interpreted, from what
+    // the image tells (the B5's T), the user or the device.
+    if (controller->Createeep(header.TypeCode(), std::string(1, '\0'), header.MajorVersion, header.MinorVersion,
                               CreateeepSourceLoad, nullptr) != 0)
       return false;
   }

@@ -1125,15 +1125,23 @@ void TFormMain::StartRunning()
   // The file named for a write is the only configuration that may go into the device: when it
   // does not load, the run ends without trying any other.
   const bool writeNamed = CommandLine.Has("/WRITE=") || CommandLine.Has("/WRITE2=");
+  // The run's bound covers its start too: the load of the file it writes.
+  const uint32_t runBound = RunBoundMs ? RunBoundMs : VUniModule::kRunBoundMs;
+  if (Unattended_ && Controller) Controller->WatchRun(runBound);
   const bool writeFileFailed = writeNamed && !LoadConfigFile(writeFile, true, false);
   // /WRITE2= too: its write would start without a question, so the device would get the defaults.
+  bool writeHeld = writeFileFailed;
   if (writeNamed && !writeFileFailed && Controller && !Controller->LoadProblems().empty()) {
-    // A device must not get what the file does not say: the run ends before it connects.
+    // A device must not get what the file does not say: nothing is written. An unattended run ends
+    // before it connects; the wizard's hand-over stays open with the file loaded, to be mended.
     const std::string text =
         LoadProblemsText(writeFile) + "\n" + Texts("LoadProblemsNotWritten", "Do zařízení nebylo nic zapsáno.");
     ErrorBox(text);
-    ExitCode = ExitFailure;
-    CloseRequested = true;
+    writeHeld = true;
+    if (Unattended_) {
+      ExitCode = ExitFailure;
+      CloseRequested = true;
+    }
   }
   // A file opened from the command line is saved back where it came from, as one opened from the
   // menu; otherwise closing would offer to overwrite the last configuration with it.
@@ -1175,7 +1183,7 @@ void TFormMain::StartRunning()
       return;
     }
   }
-  if (writeFileFailed) {
+  if (writeFileFailed && Unattended_) {
     ExitCode = ExitFailure;
     close();
     return;
@@ -1195,13 +1203,15 @@ void TFormMain::StartRunning()
     // Preset before the order, so that an order that ends the run at once (a port that cannot be
     // opened) keeps the code it gave.
     if (ExitCode == 0) ExitCode = ExitInterrupted;
+    // A write whose file did not load as it stands does not start.
+    if (writeHeld && s != "/READ=") continue;
     if (!connecting) {
       // "/READ=": the read itself, not only a connection: its result ends the run.
       if (s == "/READ=") ReadEEPROMClick();
       else WriteEEPROMClick();
     }
     // A run ordered here ends within a bound, whatever holds its transfer.
-    if (Controller) Controller->WatchRun(RunBoundMs ? RunBoundMs : VUniModule::kRunBoundMs);
+    if (Controller) Controller->WatchRun(runBound);
   }
   if (!AttachedFrame) LabelMainMessage->show();
 }

@@ -2,6 +2,7 @@
 #include "devices/b5/B5Build.h"
 #include "devices/b5/TReport_B512F0_01_00.h"
 
+#include "analog/VOneAnaInput7.h"
 #include "controller/VUniModule.h"
 #include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
 #include "model/VConfigByteArray.h"
@@ -43,17 +44,52 @@ std::string VB5Map::ModelName(uint32_t typeCode, const std::string& options, uin
   return options == std::string(1, '\0') ? t->model : t->model + options;
 }
 
-std::string VB5Map::ChooseOptions()
+std::string VB5Map::ChooseOptions() { return AskOptions(Options.Variant); }
+
+std::string VB5Map::AskOptions(char preselect)
 {
   b5::TB5OptsResult result;
   int modal = b5::kModalOk;
   // Without a dialog (no windows) the prepared choice is taken as it stands.
-  if (Chooser) modal = Chooser(Identity.version3, Options.Variant, Options.ExpansionText, result);
+  if (Chooser) modal = Chooser(Identity.version3, preselect, Options.ExpansionText, result);
   else {
-    result.VariantLetter = Options.Variant;
+    result.VariantLetter = preselect ? preselect : Options.Variant;
     if (Identity.version3) result.ExpansionText = Options.ExpansionText;
   }
   return Identity.version3 ? b5::OptionsFromDialogV3(modal, result) : b5::OptionsFromDialog(modal, result);
+}
+
+std::string VB5Map::ChooseOptionsFor(const std::string& agreed)
+{
+  return AskOptions(agreed.size() == 1 ? agreed[0] : '\0');
+}
+
+// Every variant's image is the same but for the kind of A1, which version 3 fixes to 7 in the T.
+std::string VB5Map::ImageVariants()
+{
+  if (!Identity.version3) return Variants();
+  const VOneAnaInput7* a1 = AnalogInputs[3];
+  const int kind = a1 ? a1->KindAsRead : -1;
+  if (kind == 7) return "T";
+  if (kind == 1) return "AD";
+  return Variants();
+}
+
+char VB5Map::VariantOf(const std::string& options) const
+{
+  b5::TB5Options told;
+  told.Variant = '\0';
+  b5::ParseOptions(options, told, Variants(), Identity.version3);
+  return told.Variant;
+}
+
+std::string VB5Map::VariantOptions(char variant) const
+{
+  const char letter = variant ? variant : Options.Variant;
+  if (!Identity.version3) return b5::ComposeOptions(letter, Options.BoardText, Options.ExpansionText);
+  const bool board = Options.ExpansionText == "EXP";
+  return b5::ComposeOptions(letter, Options.BoardText, board ? std::string() : Options.ExpansionText) +
+         (board ? " + KX-EXP" : "");
 }
 
 int VB5Map::Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor, bool build)

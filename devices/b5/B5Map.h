@@ -43,6 +43,10 @@ public:
   int DeviceVersion(uint32_t typeCode, int index) override;
   std::string ModelName(uint32_t typeCode, const std::string& options, uint16_t version, bool& known) override;
   std::string ChooseOptions() override;
+  std::string ImageVariants() override;
+  char VariantOf(const std::string& options) const override;
+  std::string VariantOptions(char variant) const override;
+  std::string ChooseOptionsFor(const std::string& agreed) override;
   int Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor, bool build) override;
   conversion::TTargetInputs TargetInputs() const override;
   int ActionKindCount() override;
@@ -68,6 +72,8 @@ protected:
   std::array<VOneAnaInput7*, b5::kAnalogInputCount> AnalogInputs{};
 
 private:
+  std::string Variants() const { return Identity.version3 ? "ADT" : "AD"; }
+  std::string AskOptions(char preselect);
   const TB5Identity::Type* Find(uint32_t typeCode) const;
 
   const TB5Identity& Identity;

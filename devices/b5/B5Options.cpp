@@ -86,7 +86,10 @@ TB5OptsDialogState OptsDialogInit(bool allowT, char variant, const std::string& 
   TB5OptsDialogState s;
   s.VariantItems = {"KX9-A", "KX9-D"};
   if (allowT) s.VariantItems.push_back("KX9-T");
-  if (variant == 'D') {
+  if (variant == '\0') {
+    // A loaded image that does not tell its variant: nothing is chosen for the user.
+    s.VariantIndex = -1;
+  } else if (variant == 'D') {
     s.VariantIndex = 1;
     s.VariantLetter = 'D';
   } else if (allowT && variant == 'T') {

@@ -39,7 +39,7 @@ bool AnalogInstalled(int code, const TB5Options& options);
 // The options dialog as a function of its choices, so that it is tested without a window.
 struct TB5OptsDialogState {
   std::vector<std::string> VariantItems;  // "KX9-A", "KX9-D" and, when offered, "KX9-T"
-  int VariantIndex = 0;
+  int VariantIndex = 0;  // -1: none chosen yet (the variant 0 asked), OK waits for a choice
   bool ExpansionEnabled = false;
   int ExpansionIndex = 0;  // 0 "(not present)", 1 "KX9-EXP"
   char VariantLetter = 'A';

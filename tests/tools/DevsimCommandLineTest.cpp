@@ -55,10 +55,11 @@ TEST(DevsimCommandLine, ATypeIsANumberOrItsThreeBytes)
 // The list kx-newimage writes reads back line by line, and finds the image of a type, version and variant.
 TEST(DevsimServedImages, ALineReadsBackAndTheImageIsFoundByTypeVersionAndVariant)
 {
-  const devsim::ServedImage a{0xB512F0, 0x0300, "A", {3}, 4096, devsim::NewImageFileName(0xB512F0, 0x0300, "A")};
-  const devsim::ServedImage t{0xB512F0, 0x0300, "T", {3}, 4096, devsim::NewImageFileName(0xB512F0, 0x0300, "T")};
-  const devsim::ServedImage old{0x19D382, 0x0128, "", {2}, 2048, "kx-devsim-19d382-0128.img"};
-  EXPECT_EQ(devsim::ServedImageLine(t), "B5-12-F0 3.00 T 3 4096 kx-devsim-b512f0-0300-t.img");
+  const devsim::ServedImage a{0xB512F0, 0x0300, "A", {3}, 4096, devsim::NewImageFileName(0xB512F0, 0x0300, "A"), {}};
+  const devsim::ServedImage t{0xB512F0, 0x0300, "T", {3, 5}, 4096, devsim::NewImageFileName(0xB512F0, 0x0300, "T"), "-T"};
+  const devsim::ServedImage old{0x19D382, 0x0128, "", {2}, 2048, "kx-devsim-19d382-0128.img", {}};
+  // The options text the variant's device tells follows the file, as hexadecimal digits.
+  EXPECT_EQ(devsim::ServedImageLine(t), "B5-12-F0 3.00 T 3,5 4096 kx-devsim-b512f0-0300-t.img 2D54");
   EXPECT_EQ(devsim::ServedImageLine(old), "19-D3-82 1.40 - 2 2048 kx-devsim-19d382-0128.img");
   std::vector<devsim::ServedImage> list;
   for (const auto& i : {a, t, old}) {
@@ -69,7 +70,8 @@ TEST(DevsimServedImages, ALineReadsBackAndTheImageIsFoundByTypeVersionAndVariant
   }
   for (const char* bad :
        {"", "B5-12-F0 3.00 T 3 4096", "B5-12-F0 3.00 T 6 4096 x.img", "B5-12-F0 3 T 3 4096 x.img",
-        "B5-12-F0 3.00 T 3 0 x.img", "B5-12-F 3.00 T 3 4096 x.img", "B5-12-F0 3.00 T 3 4096 x.img y"}) {
+        "B5-12-F0 3.00 T 3 0 x.img", "B5-12-F 3.00 T 3 4096 x.img", "B5-12-F0 3.00 T 3 4096 x.img y",
+        "B5-12-F0 3.00 T 3 4096 x.img 2D5", "B5-12-F0 3.00 T 3 4096 x.img 2D54 y"}) {
     devsim::ServedImage back;
     EXPECT_FALSE(devsim::ParseServedImageLine(bad, back)) << bad;
   }
@@ -114,7 +116,7 @@ TEST_P(SimProgram, HelpListsTheServedTypesAndAnUnknownVersionIsRefused)
   EXPECT_EQ(help.exitCode(), 0);
   const std::string listed = help.readAllStandardOutput().toStdString();
   for (const char* line : {"A4-D3-80  2.00     -        3 4 5                      1234",
-                           "A4-D3-81  2.00", "B5-12-F0  3.00     T        3 ", "19-D3-82  1.07     -        2 ",
+                           "A4-D3-81  2.00", "B5-12-F0  3.00     T        3 4 5 ", "19-D3-82  1.07     -        2 ",
                            "08-D3-02  7.00     8        2 "})
     EXPECT_NE(listed.find(line), std::string::npos) << line << "\n" << listed;
   for (const QStringList& args : {QStringList{"--type", "19-D3-82", "--version", "1.55"},

@@ -136,6 +136,7 @@ bool ParseDevsimArgs(const std::vector<std::string>& args, DevsimOptions& o)
       o.text = value;
     } else if (arg == "--options" && value.size() < 250) {
       o.options = value;
+      o.hasOptions = true;
     } else if (arg == "--password" && value.size() < 250) {
       o.password = value;
     } else if (arg == "--silent-after" && ParseSimNumber(value, 1000000, n)) {
@@ -184,6 +185,8 @@ bool ServeTypeImage(DevsimOptions& o, std::vector<uint8_t>& image, std::string& 
     }
     o.defaultImage = true;
     if (o.memory == 0) o.memory = row->memory;
+    // A device of the variant tells its options text where the protocol carries one (4 and 5).
+    if (!o.hasOptions && !row->options.empty()) o.options = row->options;
   } else if (!o.variant.empty()) {
     error = "--variant names a new configuration, not one given by --image";
     return false;

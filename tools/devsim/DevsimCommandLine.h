@@ -20,6 +20,7 @@ struct DevsimOptions {
   bool hasType = false;
   bool hasVersion = false;
   bool hasProtocol = false;
+  bool hasOptions = false;  // --options given: told whatever the variant
   bool modemLine = false; // a protocol 3 device that answers without tokens
   bool gsmModem = false;    // served by the modem simulator, not built here
   bool defaultImage = false; // the image is the built-in new configuration, not the user's

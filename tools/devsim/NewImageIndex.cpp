@@ -39,15 +39,22 @@ std::string ServedImageLine(const ServedImage& image)
   std::string protocols;
   for (int p : image.protocols) protocols += (protocols.empty() ? "" : ",") + std::to_string(p);
   const std::string variant = image.variant.empty() ? "-" : image.variant;
+  std::string options;
+  for (char c : image.options) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02X", unsigned(static_cast<unsigned char>(c)));
+    options += hex;
+  }
   return SimTypeText(image.type) + ' ' + SimVersionText(image.version) + ' ' + variant + ' ' + protocols + ' ' +
-         std::to_string(image.memory) + ' ' + image.file;
+         std::to_string(image.memory) + ' ' + image.file + (options.empty() ? "" : ' ' + options);
 }
 
 bool ParseServedImageLine(const std::string& line, ServedImage& out)
 {
   std::istringstream in(line);
-  std::string type, version, variant, protocols, memory, file, rest;
-  if (!(in >> type >> version >> variant >> protocols >> memory >> file) || (in >> rest)) return false;
+  std::string type, version, variant, protocols, memory, file, options, rest;
+  if (!(in >> type >> version >> variant >> protocols >> memory >> file)) return false;
+  if ((in >> options) && (in >> rest)) return false;
   unsigned a = 0, b = 0, c = 0, major = 0, minor = 0;
   char end = 0;
   if (type.size() != 8 || std::sscanf(type.c_str(), "%2x-%2x-%2x%c", &a, &b, &c, &end) != 3) return false;
@@ -65,6 +72,8 @@ bool ParseServedImageLine(const std::string& line, ServedImage& out)
     return false;
   image.memory = std::stoul(memory);
   image.file = file;
+  if (options.size() % 2 || options.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos) return false;
+  for (size_t i = 0; i < options.size(); i += 2) image.options += char(std::stoul(options.substr(i, 2), nullptr, 16));
   out = image;
   return image.memory > 0;
 }

@@ -12,7 +12,8 @@ inline constexpr const char* kNewImageIndexName = "kx-devsim-types.txt";
 
 // One new configuration laid out: a type (an options byte above bit 24 for a variant of its own), a
 // version, a variant ("" for none), the protocols the type speaks (the first is the default), the
-// device's memory size and the image's file.
+// device's memory size, the image's file and the options text a device of the variant tells on the
+// protocols that carry one ("" none; in the list as hexadecimal digits after the file).
 struct ServedImage {
   uint32_t type = 0;
   uint16_t version = 0;
@@ -20,6 +21,7 @@ struct ServedImage {
   std::vector<int> protocols;
   unsigned long memory = 0;
   std::string file;
+  std::string options;
 };
 
 // The file beside kx-devsim holding the image: "kx-devsim-a4d380-0200.img", "kx-devsim-b512f0-0300-t.img".

@@ -71,6 +71,7 @@ TFormB5__12__F0opts::TFormB5__12__F0opts(QWidget* owner) : platform::Form(owner)
   BtnCancel->setText("Cancel");
   connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
   connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
+  connect(RGroupBase, &platform::RadioGroup::ItemIndexChanged, this, [this](int index) { BtnOk->setEnabled(index >= 0); });
   setTabOrder(RGroupBase, ComboBrdex);
   setTabOrder(ComboBrdex, BtnOk);
   setTabOrder(BtnOk, BtnCancel);
@@ -83,6 +84,7 @@ void TFormB5__12__F0opts::Init(bool allowT, char variant, const std::string& exp
   for (const std::string& item : s.VariantItems) items << QString::fromStdString(item);
   if (RGroupBase->Items() != items) RGroupBase->SetItems(items);
   RGroupBase->SetItemIndex(s.VariantIndex);
+  BtnOk->setEnabled(s.VariantIndex >= 0);
   // The variants' group takes the height its items need (version 3 has three); what lies below follows.
   RGroupBase->resize(RGroupBase->width(), std::max(65, RGroupBase->minimumSizeHint().height()));
   const int below = RGroupBase->geometry().bottom() + 8;

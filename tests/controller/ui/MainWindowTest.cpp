@@ -445,14 +445,33 @@ TEST_F(Unattended, WriteOfAFileThatDoesNotLoadExitsTwoAndWritesNothing)
     std::string file, writeSwitch, box;
   };
   for (const Case& c : {Case{dir.filePath("missing.xml").toStdString(), "/WRITE=", ""},
-                        Case{unreadable, "/WRITE=", ""}, Case{unreadable, "/WRITE2=", "StationName"},
-                        Case{damagedXml, "/WRITE=", ""}, Case{damagedEep, "/WRITE=", ""},
-                        Case{dir.filePath("missing.xml").toStdString(), "/WRITE2=", "missing.xml"}}) {
+                        Case{unreadable, "/WRITE=", ""}, Case{damagedXml, "/WRITE=", ""},
+                        Case{damagedEep, "/WRITE=", ""}}) {
     PtyDevice sim(DeviceConfig("1234"));
     const std::vector<uint8_t> before = sim.device.memory;
     if (!c.box.empty()) boxes.Expect(c.box, platform::IDOK);
     EXPECT_EQ(RunWrite(sim, c.file, "1234", false, {good}, c.writeSwitch), 2) << c.writeSwitch << c.file;
     EXPECT_EQ(sim.device.memory, before) << c.file;
+  }
+  // The wizard's hand-over shows what did not load and writes nothing, but stays open with what did,
+  // to be mended; its exit code stays 3.
+  for (const Case& c : {Case{unreadable, "/WRITE2=", "StationName"},
+                        Case{dir.filePath("missing.xml").toStdString(), "/WRITE2=", "missing.xml"}}) {
+    PtyDevice sim(DeviceConfig("1234"));
+    const std::vector<uint8_t> before = sim.device.memory;
+    boxes.Expect(c.box, platform::IDOK);
+    auto form = std::make_unique<TFormMain>(
+        std::vector<std::string>{c.writeSwitch + c.file, "/PORT=" + sim.path, "/PASSWORD=1234", good}, Classes());
+    form->show();
+    ASSERT_TRUE(RunUntil([&] { return form->IsRunning() || form->IsClosed(); }, 30000)) << c.file;
+    RunUntil([&] { return form->IsClosed() || form->GetController()->GetMetaState() != StateDiscon; }, 300);
+    EXPECT_FALSE(form->IsClosed()) << c.file;
+    EXPECT_EQ(form->GetController()->GetMetaState(), StateDiscon) << c.file;
+    EXPECT_EQ(form->GetExitCode(), 3) << c.file;
+    EXPECT_EQ(sim.device.memory, before) << c.file;
+    if (c.file == unreadable) {
+      EXPECT_EQ(form->GetController()->GetCurrentIndex(), 0);  // what the file held is in the window
+    }
   }
 }
 

@@ -36,6 +36,7 @@ bool WriteImage(const DeviceModuleEntry& module, const DeviceTypeRow& row, const
   served.type = row.type;
   served.version = row.version;
   served.variant = row.variant;
+  served.options = row.options;
   served.protocols = module.protocols;
   served.file = devsim::NewImageFileName(row.type, row.version, row.variant);
   for (const std::string& folder : folders) {

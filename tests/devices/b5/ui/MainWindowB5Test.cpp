@@ -3,6 +3,7 @@
 // and of a new version 3 configuration of variant T with the expansion board, go there as PNG.
 #include "controller/VUniModule.h"
 #include "controller/ui/TFormMain.h"
+#include "controller/ui/TFormMsgBox.h"
 #include "controller/ui/TFormOptions.h"
 #include "devices/DeviceModules.h"
 #include "devices/b5/ui/TFormB5__12__F0opts.h"
@@ -16,10 +17,12 @@
 #include "support/MessageBoxResponder.h"
 #include "support/RunUntil.h"
 #include "support/TempSettings.h"
+#include "support/TestPaths.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -156,6 +159,56 @@ TEST(MainWindowB5, ANewVersion3ConfigurationOfVariantTWithTheExpansionInEachLang
   ChooseB5Language(form, "Čeština");
   EXPECT_TRUE(program.boxes.shown.empty());
   EXPECT_EQ(notes.notes, std::vector<std::string>{});
+}
+
+// A version 3 of variant T read through the window from kx-devsim: protocol 5 tells the variant, protocol 3
+// does not and the memory read does (A1's kind). The T's pages show, the Device box names them and
+// nothing is marked changed, in each language.
+TEST(MainWindowB5, AVariantTReadFromTheSimulatorShowsItsPages)
+{
+  const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+  for (const char* protocol : {"5", "3"}) {
+    QProcess sim;
+    sim.start(kxtest::DevsimPath(), {"--type", "B5-12-F0", "--version", "3.00", "--variant", "T", "--protocol",
+                                     protocol, "--password", "1234"});
+    ASSERT_TRUE(sim.waitForStarted(10000) && sim.waitForReadyRead(10000)) << sim.readAllStandardError().toStdString();
+    const std::string port = sim.readLine().trimmed().toStdString();
+    kxtest::TempSettings settings;
+    kxtest::LanguageState state;
+    kxtest::MessageBoxResponder boxes;
+    AppServices services;
+    TFormMain form({"/PORT=" + port, "/PASSWORD=1234"}, DeviceModuleClasses(ProgramDeviceFrames(services)), &services);
+    DeviceDialogs dialogs(services);
+    form.show();
+    ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
+    auto* read = form.findChild<QPushButton*>("ReadEEPROM");
+    ASSERT_NE(read, nullptr);
+    read->setEnabled(true);
+    read->click();
+    ASSERT_TRUE(RunUntil([&] { return form.MessageWindow().QueueLength() > 0; }, 30000)) << "no read result";
+    form.MessageWindow().BtnOkClick();
+    EXPECT_EQ(form.GetController()->GetImage().Identity().OptionText, "-T") << protocol;
+    EXPECT_EQ(form.findChild<QLabel*>("LabelID")->text().toStdString(), "KX9-T") << protocol;
+    EXPECT_TRUE(form.IsSaved()) << protocol;
+    TFrameKXA9_v3* f = TFrameKXA9_v3::CurrentFrameKXA9_v3;
+    ASSERT_NE(f, nullptr);
+    for (const auto& [language, code] : {std::pair{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}}) {
+      ChooseB5Language(form, language);
+      for (QWidget* page : {f->SheetGeneral, f->SheetDIns, f->SheetAIns, f->SheetDACS}) {
+        EXPECT_TRUE(f->PageControlKXA9->isTabVisible(f->PageControlKXA9->indexOf(page))) << protocol;
+        f->PageControlKXA9->setCurrentWidget(page);
+        RunUntil([] { return false; }, 20);
+        if (!shots.isEmpty()) {
+          EXPECT_TRUE(form.grab().toImage().save(shots + "/B5v3read_p" + protocol + "_" + code + "_" +
+                                                 page->objectName() + ".png"));
+        }
+      }
+      f->PageControlKXA9->setCurrentWidget(f->SheetGeneral);
+    }
+    ChooseB5Language(form, "Čeština");
+    sim.terminate();
+    sim.waitForFinished(10000);
+  }
 }
 
 } // namespace

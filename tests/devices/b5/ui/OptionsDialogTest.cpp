@@ -40,6 +40,25 @@ TEST(B5OptionsDialog, PreparedWithTAndTheExpansion)
   EXPECT_TRUE(dialog.CheckBattery->isHidden());
 }
 
+// Asked for an image that does not tell its variant: nothing is chosen for the user, and OK waits for a choice.
+TEST(B5OptionsDialog, WithoutAVariantOkWaitsForAChoice)
+{
+  TFormB5__12__F0opts dialog;
+  dialog.Init(true, '\0', "");
+  dialog.show();
+  EXPECT_EQ(dialog.RGroupBase->ItemIndex(), -1);
+  EXPECT_FALSE(dialog.BtnOk->isEnabled());
+  QList<QRadioButton*> items = dialog.RGroupBase->findChildren<QRadioButton*>();
+  ASSERT_EQ(items.size(), 3);
+  QTest::mouseClick(items[1], Qt::LeftButton);
+  EXPECT_TRUE(dialog.BtnOk->isEnabled());
+  dialog.BtnOkClick();
+  EXPECT_EQ(dialog.VariantLetter, 'D');
+  // Prepared again with a variant: OK at once.
+  dialog.Init(true, 'T', "");
+  EXPECT_TRUE(dialog.BtnOk->isEnabled());
+}
+
 TEST(B5OptionsDialog, EscapeCancels)
 {
   TFormB5__12__F0opts dialog;
