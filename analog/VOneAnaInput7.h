@@ -99,6 +99,10 @@ public:
   VESFixedByte& NumberByte;
   VESGDakGroup& StringsGroup;
   int KtyVariant = 0;
+  // A file gave the decimal places: the kind checks keep them rather than the kind's own until the
+  // kind changes (DecimalsKind: the kind they were given for, -1 before the first check).
+  bool DecimalsGiven = false;
+  int DecimalsKind = -1;
   VZelXmlNode* XmlNode;
   VZelXmlNode* TypeAndLinNode = nullptr;
   VZelXmlNode* StatesEventsNode = nullptr;
