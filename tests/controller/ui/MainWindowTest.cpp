@@ -81,13 +81,16 @@ TEST_F(MainWindow, AValueThatDoesNotReadLoadsWithOneMessageNamingIt)
   file.close();
 
   auto form = Make({});
-  boxes.Expect("StationName", platform::IDOK);
   EXPECT_TRUE(form->LoadConfigFile(path.toStdString(), true));
   auto& module = static_cast<TestModule&>(*form->GetController()->Module(0));
   const std::string value = module.Station->GetBytes();
   EXPECT_EQ(value.substr(0, 4), "WELL");
   EXPECT_EQ(value.back(), '7');
-  EXPECT_EQ(boxes.shown.size(), 1u);
+  // In the message window, which scrolls a long list.
+  EXPECT_EQ(boxes.shown.size(), 0u);
+  ASSERT_EQ(form->MessageWindow().QueueLength(), 1);
+  EXPECT_NE(form->MessageWindow().findChild<QLabel*>("Label1")->text().toStdString().find("StationName"),
+            std::string::npos);
 }
 
 TEST_F(MainWindow, AFileLargerThanAnyConfigurationIsRefusedUnread)

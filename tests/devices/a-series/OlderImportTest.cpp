@@ -158,7 +158,8 @@ TEST_F(OlderImport, WhatTheNewDeviceLacksIsTold)
                                              "configuration/DigitalOutputs/DigitalOutput[name=5]",
                                              "configuration/DigitalOutputs/DigitalOutput[name=6]",
                                              "configuration/DigitalOutputs/DigitalOutput[name=7]",
-                                             "configuration/DigitalOutputs/DigitalOutput[name=8]"}));
+                                             "configuration/DigitalOutputs/DigitalOutput[name=8]",
+                                             "configuration/Phones/PHONE/AcceptSMSFrom"}));
   rig.controller->SettingsRoot()->DoPass(spLoadFromXml);
   EXPECT_EQ(rig.Module().DigitalOutput(3)->Texts[0]->GetBytes(), "OUT4");
 }
