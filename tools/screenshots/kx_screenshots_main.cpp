@@ -5,6 +5,7 @@
 // fonts; it works on settings folders of its own and leaves the user's alone.
 #include "analog/ui/TFormAnaIn7.h"
 #include "analog/ui/TFormAnaOut7.h"
+#include "analog/VOneAnaInput7.h"
 #include "controller/NotCarried.h"
 #include "controller/VUniModule.h"
 #include "controller/ui/AppServices.h"
@@ -197,9 +198,17 @@ void ShootNotCarried(TFormMain& form, Shooter& s, const QString& dir)
   for (int n = 5; n <= 8; ++n) paths.push_back("configuration/DigitalOutputs/DigitalOutput[name=" + std::to_string(n) + "]");
   std::string text = VUniModule::Text("TransferProblems", "");
   for (const std::string& line : NotCarriedLines(*source, defaults.get(), paths, &VUniModule::Text)) text += "\n" + line;
+  while (form.MessageWindow().QueueLength() > 0) form.MessageWindow().BtnOkClick();
   form.MessageWindow().AddMessage(text, "KX Init", platform::MB_ICONWARNING);
   form.MessageWindow().show();
   s.Save(form.MessageWindow(), dir + "/not-carried.png");
+  form.MessageWindow().BtnOkClick();
+  // A list longer than the window: it scrolls.
+  std::string longer = text;
+  for (int copy = 2; copy <= 3; ++copy) longer += text.substr(text.find('\n'));
+  form.MessageWindow().AddMessage(longer, "KX Init", platform::MB_ICONWARNING);
+  s.Save(form.MessageWindow(), dir + "/not-carried-long.png");
+  form.MessageWindow().BtnOkClick();
   form.MessageWindow().hide();
 }
 

@@ -31,6 +31,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -216,6 +218,22 @@ TEST(MessageWindow, NoticesAppearOneAfterAnother)
   box.BtnOkClick();
   EXPECT_FALSE(box.isVisible());
   EXPECT_EQ(box.QueueLength(), 0);
+}
+
+// A list of a hundred lines is shown whole in a view that scrolls; the button stays on the screen.
+TEST(MessageWindow, ALongNoticeScrolls)
+{
+  TFormMsgBox box;
+  std::string text = "heading";
+  for (int n = 1; n <= 100; ++n) text += "\nline " + std::to_string(n);
+  box.AddMessage(text, "KX Init", 48);
+  auto* label = box.findChild<QLabel*>("Label1");
+  auto* scroll = box.findChild<QScrollArea*>("TextScroll");
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(label->text().toStdString(), text);
+  EXPECT_LT(box.height(), 600);
+  EXPECT_GT(label->height(), scroll->viewport()->height());
+  EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
 }
 
 TEST(MessageWindow, NoticeDuringQuestionWaitsAndClosingAQuestionGivesMinusOne)

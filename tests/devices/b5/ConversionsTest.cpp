@@ -312,7 +312,7 @@ TEST_P(ConversionsUntouched, AnUntouchedSourceListsNothing)
     rig.messages.answers = {1};  // transfer
     ASSERT_EQ(rig.controller->Createeep(to.type, to.options, to.major, to.minor, CreateeepConnect, nullptr),
               CreateeepTransfer);
-    EXPECT_EQ(rig.NotCarried(), std::vector<std::string>{}) << "transfer";
+    EXPECT_EQ(rig.Problems(), std::vector<std::string>{}) << "transfer";
     EXPECT_EQ(rig.messages.messages.size(), 0u);
   }
 
@@ -320,7 +320,7 @@ TEST_P(ConversionsUntouched, AnUntouchedSourceListsNothing)
   ASSERT_EQ(fresh.NewOf(to.type, to.major, to.minor, to.options), CreateeepGoOn);
   fresh.messages.answers = {1};  // import
   ASSERT_TRUE(fresh.LoadXml(file));
-  EXPECT_EQ(fresh.NotCarried(), std::vector<std::string>{}) << "import";
+  EXPECT_EQ(fresh.Problems(), std::vector<std::string>{}) << "import";
 }
 
 // Every ordered pair of the newer layout's types; the A0-D3-02 of version 1 only as an imported
