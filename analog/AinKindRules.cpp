@@ -94,7 +94,12 @@ void VOneAnaInput7::ApplyKindConstraints()
   }
   if (points.size() == 1 && kind <= 7) DebugNote("To je zahada... mozna podvrzene XML?");
 
+  // Given by a file for the kind it loaded with; a kind changed since brings its own.
+  if (DecimalsGiven && DecimalsKind < 0) DecimalsKind = kind;
+  const bool keepDecimals = DecimalsGiven && DecimalsKind == kind;
+  DecimalsGiven = keepDecimals;
   const auto setDecimals = [&](int decimals) {
+    if (keepDecimals) return;
     const uint8_t format = uint8_t((ValueFormat.GetValue() & ~7) | decimals);
     if (format != ValueFormat.GetValue()) ValueFormat.LoadValue(format);
   };

@@ -174,6 +174,9 @@ bool VOneAnaInput7::Read(VConfigByteArray& image, int& position, int length)
 bool VOneAnaInput7::LoadTablesFromXml()
 {
   if (!XmlNode) return true;
+  const VZelXmlNode* places = XmlNode->FindPath("ValueFormat/PointOfs", false);
+  DecimalsGiven = places && !places->GetRawText().empty();
+  DecimalsKind = -1;
   std::vector<TAinLinearPoint>& points = Linear.Items;
   bool cut = analogxml::LoadLinearPoints(*XmlNode, points);
   while (points.size() < 2) points.push_back({});

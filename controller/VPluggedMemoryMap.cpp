@@ -82,15 +82,22 @@ bool VPluggedMemoryMap::ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint3
 
 bool VPluggedMemoryMap::MergeImported(VZelXmlNode& xmlRoot, const std::string& document, bool tellUnused)
 {
+  std::vector<std::string> unused;
+  if (!MergeImported(xmlRoot, document, unused)) return false;
+  if (tellUnused)
+    for (std::string& path : unused) ReportLoadProblem(TLoadProblem::lpElement, std::move(path), {});
+  return true;
+}
+
+bool VPluggedMemoryMap::MergeImported(VZelXmlNode& xmlRoot, const std::string& document, std::vector<std::string>& unused)
+{
   std::string errorText;
   int64_t errorPos = 0;
-  std::vector<std::string> unused;
-  if (!xmlRoot.LoadFromString(document, VZelXmlLoadMode::Merge, 0, errorText, errorPos, nullptr,
-                              tellUnused ? &unused : nullptr))
-    return false;
+  std::vector<std::string> all;
+  if (!xmlRoot.LoadFromString(document, VZelXmlLoadMode::Merge, 0, errorText, errorPos, nullptr, &all)) return false;
   // What the file says of itself is not a setting.
-  for (std::string& path : unused)
-    if (path.rfind("configuration/", 0) == 0) ReportLoadProblem(TLoadProblem::lpElement, std::move(path), {});
+  for (std::string& path : all)
+    if (path.rfind("configuration/", 0) == 0) unused.push_back(std::move(path));
   return true;
 }
 

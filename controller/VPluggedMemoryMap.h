@@ -100,6 +100,8 @@ protected:
   // The merge of an import: with `tellUnused`, each element under "configuration" that the tree lacks
   // is reported as not used.
   static bool MergeImported(VZelXmlNode& xmlRoot, const std::string& document, bool tellUnused);
+  // The same, giving those elements' paths to the caller instead.
+  static bool MergeImported(VZelXmlNode& xmlRoot, const std::string& document, std::vector<std::string>& unused);
   // The main window as the controller sees it; none in tests without one.
   IControllerWindow* ControllerWindow() const;
 };
@@ -122,4 +124,6 @@ ScrollBarValues ConfigureScrollBar(int count, int window);
 struct ModuleClass {
   std::string name;  // the registry value name: the class name without "VPluggedMemoryMap"
   std::function<std::unique_ptr<VPluggedMemoryMap>(VUniModule& owner, int enabled, int brandVariant)> create;
+  // The same without a frame, for a configuration built aside; when empty, create serves.
+  std::function<std::unique_ptr<VPluggedMemoryMap>(VUniModule& owner, int enabled, int brandVariant)> bare = {};
 };

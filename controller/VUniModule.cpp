@@ -49,7 +49,7 @@ std::string VUniModule::Text(const std::string& key, const char* defaultUtf8)
 
 VUniModule::VUniModule(VZelCommunicationComponent* comm, const ControllerServices& services,
                        std::vector<ModuleClass> classes)
-    : Comm(comm), Services(services), AskContext(std::make_unique<QObject>())
+    : Comm(comm), Services(services), AskContext(std::make_unique<QObject>()), Classes(classes)
 {
   ModelServices model = GetModelServices();
   model.controller = this;

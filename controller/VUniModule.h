@@ -151,7 +151,7 @@ public:
   // and the byte where it stopped.
   const std::string& LoadFailure() const { return LoadFailure_; }
   int64_t LoadFailurePos() const { return LoadFailurePos_; }
-  // The problems as one message, after the heading (at most 20 of them, then their count).
+  // The problems as one message, after the heading, one a line, all of them.
   std::string LoadProblemsText(const std::string& heading) const;
   void UpdateXml();
   bool SaveXml(const std::string& fileName);
@@ -258,6 +258,12 @@ private:
   void BuildCurrent(uint32_t typeCode, const std::string& options, int major, int minor);
   void AttachFrame();
   bool ImportInto(QIODevice& stream, uint32_t typeCode, int major, int minor);
+  // The elements an import reported as without a place (source paths), told by their captions where
+  // they differ from the source type's new configuration; the other problems as they came.
+  void TellNotCarried(QIODevice& stream, const std::vector<TLoadProblem>& problems, uint32_t typeCode, int major,
+                      int minor);
+  // The document of a new configuration of an identity, built aside; empty when none can be built.
+  std::string NewDocumentOf(uint32_t typeCode, const std::string& options, int major, int minor);
   // The document as a new configuration starts it.
   void ResetXml();
   // The configuration held, kept while a file loads: a load that fails puts it back as it was.
@@ -323,6 +329,7 @@ private:
   uint8_t ReportedMinor = 0;
   uint8_t ReportedMajor = 0;
   std::vector<std::unique_ptr<VPluggedMemoryMap>> Modules;
+  std::vector<ModuleClass> Classes;  // what Modules were made by, for configurations built aside
   int CurrentIndex = -1;
   int LastStatusImage = -1;
   const TKXUniversal* DisconnectedAtLastTick = nullptr;  // compared only, never dereferenced

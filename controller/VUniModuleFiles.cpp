@@ -229,12 +229,11 @@ bool VUniModule::LoadXmlFrom(QIODevice& stream)
 
 std::string VUniModule::LoadProblemsText(const std::string& heading) const
 {
-  constexpr size_t kListed = 20;
   std::string text = heading;
-  for (size_t i = 0; i < LoadProblems_.size() && i < kListed; ++i) {
-    const TLoadProblem& p = LoadProblems_[i];
+  for (const TLoadProblem& p : LoadProblems_) {
     text += "\n" + p.where;
     switch (p.kind) {
+    case TLoadProblem::lpNotCarried: break;
     case TLoadProblem::lpValue:
       text += " = \"" + p.text + "\": " + Text("LoadProblemValue", "neplatná hodnota, platí výchozí");
       break;
@@ -257,7 +256,6 @@ std::string VUniModule::LoadProblemsText(const std::string& heading) const
       break;
     }
   }
-  if (LoadProblems_.size() > kListed) text += "\n... (+" + std::to_string(LoadProblems_.size() - kListed) + ")";
   return text;
 }
 

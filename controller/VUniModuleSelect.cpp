@@ -562,7 +562,13 @@ bool VUniModule::ImportInto(QIODevice& stream, uint32_t typeCode, int major, int
   VPluggedMemoryMap* m = CurrentModule();
   // The document holds the configuration's own values first: what the stream lacks keeps them.
   Settings->DoPass(spSaveToXml);
-  const bool ok = m->ImportXml(*Xml, stream, typeCode, uint8_t(major), uint8_t(minor));
+  std::vector<TLoadProblem> problems;
+  bool ok = false;
+  {
+    LoadProblemScope scope(problems);
+    ok = m->ImportXml(*Xml, stream, typeCode, uint8_t(major), uint8_t(minor));
+  }
+  TellNotCarried(stream, problems, typeCode, major, minor);
   Settings->DoPass(spLoadFromXml);
   m->AfterBuild();
   Settings->RequestAccept();

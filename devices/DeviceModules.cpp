@@ -1,20 +1,31 @@
 #include "devices/DeviceModules.h"
 
+#include <type_traits>
+
 namespace {
 
 // The module class of Map with its frame factory, taken from the frames by name.
 template <class Map, auto Frame> ModuleClass Made(const char* name, const DeviceFrameFactories& frames)
 {
-  return {name, [frame = frames.*Frame](VUniModule& owner, int enabled, int brandVariant) {
+  return {name,
+          [frame = frames.*Frame](VUniModule& owner, int enabled, int brandVariant) {
             return std::make_unique<Map>(owner, enabled, brandVariant, frame);
+          },
+          [](VUniModule& owner, int enabled, int brandVariant) {
+            return std::make_unique<Map>(owner, enabled, brandVariant, std::remove_cvref_t<decltype(frames.*Frame)>{});
           }};
 }
 
 // The same for the B5 modules, which also ask for their options.
 template <class Map, auto Frame> ModuleClass MadeWithOptions(const char* name, const DeviceFrameFactories& frames)
 {
-  return {name, [frame = frames.*Frame, chooser = frames.b5Options](VUniModule& owner, int enabled, int brandVariant) {
+  return {name,
+          [frame = frames.*Frame, chooser = frames.b5Options](VUniModule& owner, int enabled, int brandVariant) {
             return std::make_unique<Map>(owner, enabled, brandVariant, frame, chooser);
+          },
+          [](VUniModule& owner, int enabled, int brandVariant) {
+            return std::make_unique<Map>(owner, enabled, brandVariant, std::remove_cvref_t<decltype(frames.*Frame)>{},
+                                         std::remove_cvref_t<decltype(frames.b5Options)>{});
           }};
 }
 

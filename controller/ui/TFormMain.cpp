@@ -737,8 +737,9 @@ bool TFormMain::LoadConfigFile(const std::string& fileName, bool report, bool wa
   }
   if (kind == TConfigFileKind::Eep) SetSaved(true);
   // A command-line write refuses such a file where it is loaded; the window tells and goes on.
+  // The message window, which scrolls a long list.
   if (warnProblems && kind == TConfigFileKind::Xml && !Unattended_ && !Controller->LoadProblems().empty())
-    VZelAppInfo1->MessageBox(LoadProblemsText(fileName), platform::MB_ICONWARNING);
+    FormMsgBox->AddMessage(LoadProblemsText(fileName), ApplicationName(), platform::MB_ICONWARNING);
   return true;
 }
 

@@ -10,6 +10,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 
 #include <cstdio>
@@ -20,6 +22,8 @@ constexpr int kRightMargin = 8;
 constexpr int kTop = 8;
 constexpr int kButtonHeight = 25;
 constexpr int kWrapLimit = 500;
+// A longer text scrolls: a list of a hundred settings still leaves the button on the screen.
+constexpr int kTextHeightLimit = 400;
 } // namespace
 
 TFormMsgBox::TFormMsgBox(QWidget* parent) : platform::Form(parent)
@@ -30,10 +34,15 @@ TFormMsgBox::TFormMsgBox(QWidget* parent) : platform::Form(parent)
   Image1 = new QLabel(this);
   Image1->setObjectName("VZelImage1");
   Image1->setGeometry(8, kTop, 32, 32);
-  Label1 = new QLabel(this);
+  TextScroll = new QScrollArea(this);
+  TextScroll->setObjectName("TextScroll");
+  TextScroll->setFrameShape(QFrame::NoFrame);
+  TextScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Label1 = new QLabel;
   Label1->setObjectName("Label1");
   Label1->setWordWrap(true);
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  TextScroll->setWidget(Label1);
   Button1 = new QPushButton(this);
   Button1->setObjectName("Button1");
   Button1->hide();
@@ -88,8 +97,12 @@ void TFormMsgBox::FitText(const QString& text, int minWidth)
   }
   height = std::max(height, 32);
   Label1->setText(text);
-  Label1->setGeometry(kLabelLeft, kTop, width - kLabelLeft - kRightMargin, height);
-  setFixedSize(width, kTop + height + 12 + kButtonHeight + 10);
+  Label1->resize(width - kLabelLeft - kRightMargin, height);
+  const int shown = std::min(height, kTextHeightLimit);
+  const int bar = shown < height ? TextScroll->verticalScrollBar()->sizeHint().width() : 0;
+  TextScroll->verticalScrollBar()->setValue(0);
+  TextScroll->setGeometry(kLabelLeft, kTop, width - kLabelLeft - kRightMargin + bar, shown);
+  setFixedSize(width + bar, kTop + shown + 12 + kButtonHeight + 10);
 }
 
 void TFormMsgBox::AddMessage(const std::string& text, const std::string& caption, int icon)

@@ -52,6 +52,7 @@ private:
   int Answer = -2;
   int iconIndex_ = 2;
   bool echo_ = false;
+  class QScrollArea* TextScroll;
   QLabel* Label1;
   QLabel* Image1;
   QPushButton* Button1;

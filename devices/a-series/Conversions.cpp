@@ -114,8 +114,12 @@ void RemoveChild(VZelXmlNode& parent, const VZelXmlNode* child)
     if (parent.GetChild(k) == child) return parent.DeleteChild(k);
 }
 
+// What goes with an input's kind: a table, levels, state names and decimal places mean something
+// only for it.
+constexpr const char* kKindBound[] = {"TypeAndLin", "StatesEvents", "ValueFormat/PointOfs"};
+
 void ConvertAnalogInputs(VZelXmlNode& oldCfg, const VZelXmlNode& newCfg, TFamily from, TFamily to,
-                         const TTargetInputs& target)
+                         const TTargetInputs& target, TRenames& renames)
 {
   VZelXmlNode* inputs = oldCfg.FindChild("AnalogInputs");
   if (!inputs) return;
@@ -135,27 +139,26 @@ void ConvertAnalogInputs(VZelXmlNode& oldCfg, const VZelXmlNode& newCfg, TFamily
       inputs->DeleteChild(c);
       continue;
     }
-    in.SetAttribute("name", std::to_string(place), true);
-    // A table means something only for its kind; another family's input of another kind keeps its own.
-    const int typeAndLin = [&in] {
-      for (int k = 0; k < in.GetChildCount(); ++k)
-        if (in.GetChild(k)->GetUpperName() == "TYPEANDLIN") return k;
-      return -1;
-    }();
+    // Within a family too: the A8-D3-80's AIn1 and AIn2 are logic inputs, the -81's are not.
     const bool sameKind = !KindText(in).empty() && KindText(in) == KindText(*there) &&
                           OnExpansionBoard(from, name) == OnExpansionBoard(to, place);
     const bool kindFree = ShareKinds(from, to) && target.kindFree && target.kindFree(place);
-    if (from != to && typeAndLin >= 0 && !sameKind && !kindFree) {
-      NotCarried(path + "/TypeAndLin");
-      in.DeleteChild(typeAndLin);
-    }
+    if (!sameKind && !kindFree)
+      for (const char* bound : kKindBound)
+        if (VZelXmlNode* part = in.FindPath(bound, false)) {
+          NotCarried(path + "/" + bound);
+          RemoveChild(*part->Parent(), part);
+        }
+    in.SetAttribute("name", std::to_string(place), true);
+    renames.push_back({in.GetPath(), path});
     ++c;
   }
   // A target without analog inputs has nothing to merge them into.
   if (!targets && inputs->GetChildCount() == 0) RemoveChild(oldCfg, inputs);
 }
 
-void ConvertDigitalInputs(VZelXmlNode& oldCfg, const VZelXmlNode& newCfg, TFamily from, TFamily to)
+void ConvertDigitalInputs(VZelXmlNode& oldCfg, const VZelXmlNode& newCfg, TFamily from, TFamily to,
+                          TRenames& renames)
 {
   VZelXmlNode* inputs = oldCfg.FindChild("DigitalInputs");
   if (!inputs) return;
@@ -176,6 +179,7 @@ void ConvertDigitalInputs(VZelXmlNode& oldCfg, const VZelXmlNode& newCfg, TFamil
     }
     in.SetName(place.element);
     in.SetAttribute("name", std::to_string(place.name), true);
+    renames.push_back({in.GetPath(), path});
     ++c;
   }
 }
@@ -237,18 +241,30 @@ TDigitalPlace DigitalPlace(TFamily from, const TDigitalPlace& input, TFamily to)
   return {};
 }
 
-void Convert(VZelXmlNode& old, const VZelXmlNode& target, TFamily from, TFamily to, const TTargetInputs& inputs)
+TRenames Convert(VZelXmlNode& old, const VZelXmlNode& target, TFamily from, TFamily to, const TTargetInputs& inputs)
 {
+  TRenames renames;
   VZelXmlNode* oldCfg = old.FindChild("configuration");
   const VZelXmlNode* newCfg = target.FindChild("configuration");
-  if (!oldCfg || !newCfg) return;
+  if (!oldCfg || !newCfg) return renames;
   // Paths in the reports name the inputs by their key, as a load's do.
   for (const char* name : {"DigitalInputs", "DigitalOutputs", "AnalogInputs", "AnalogOutputs"})
     if (VZelXmlNode* list = oldCfg->FindChild(name)) list->SetKeyAttribute("name");
   if (VZelXmlNode* events = oldCfg->FindChild("NumberedEvents")) events->SetKeyAttribute("id");
-  ConvertAnalogInputs(*oldCfg, *newCfg, from, to, inputs);
-  ConvertDigitalInputs(*oldCfg, *newCfg, from, to);
+  ConvertAnalogInputs(*oldCfg, *newCfg, from, to, inputs, renames);
+  ConvertDigitalInputs(*oldCfg, *newCfg, from, to, renames);
   ConvertAlivePeriods(*oldCfg, from, to);
+  return renames;
+}
+
+std::string SourcePath(const TRenames& renames, const std::string& path)
+{
+  for (const TRename& r : renames) {
+    const std::string& now = r.now;
+    if (path.compare(0, now.size(), now) == 0 && (path.size() == now.size() || path[now.size()] == '/'))
+      return r.before + path.substr(now.size());
+  }
+  return path;
 }
 
 } // namespace conversion

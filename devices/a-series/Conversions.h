@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class VZelXmlNode;
 
@@ -34,13 +35,23 @@ struct TTargetInputs {
   std::function<bool(int name)> kindFree;  // its kind is the user's to choose
 };
 
+// An input moved: its path in the rewritten document and in the document as it came.
+struct TRename {
+  std::string now, before;
+};
+using TRenames = std::vector<TRename>;
+
 // Rewrites the configuration of the document `old` so that each input stands where the tree
 // `target` (both rooted at "EEPROMmap") keeps the same meaning. An input without a place there, and,
-// between families, an analog input's kind and table where its kind differs from the target input's
-// (which keeps its own; the A4 and A8 share their free kinds), are taken out and reported as
-// elements not used (ReportLoadProblem).
+// an analog input's kind with its table, levels, state names and decimal places where its kind
+// differs from the target input's (which keeps its own; the A4 and A8 share their free kinds), are
+// taken out and reported as elements not used (ReportLoadProblem), by their paths as they came.
 // Values whose text form differs between the families are written in the target's form; one that
 // the target's form cannot hold is left to be reported as a value the load could not take.
-void Convert(VZelXmlNode& old, const VZelXmlNode& target, TFamily from, TFamily to, const TTargetInputs& inputs);
+// Gives the inputs moved.
+TRenames Convert(VZelXmlNode& old, const VZelXmlNode& target, TFamily from, TFamily to, const TTargetInputs& inputs);
+
+// A path of the rewritten document as it stood in the document that came.
+std::string SourcePath(const TRenames& renames, const std::string& path);
 
 } // namespace conversion

@@ -13,6 +13,8 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace {
 
 std::string PelText(const VSVBA_PelString* s) { return s ? s->GetBytes() : std::string(); }
@@ -62,14 +64,41 @@ VNewLayoutMap::VNewLayoutMap(VUniModule& owner, int enabled, int brandVariant, i
 
 VNewLayoutMap::~VNewLayoutMap() = default;
 
+namespace {
+
+// Without its keys: an old element the file numbers by its place has none.
+std::string Unkeyed(const std::string& path)
+{
+  std::string out;
+  for (size_t i = 0; i < path.size(); ++i)
+    if (path[i] != '[') out += path[i];
+    else i = std::min(path.find(']', i), path.size());
+  return out;
+}
+
+bool Below(const std::string& path, const std::string& top)
+{
+  const std::string p = Unkeyed(path), t = Unkeyed(top);
+  return p.compare(0, t.size(), t) == 0 && (p.size() == t.size() || p[t.size()] == '/');
+}
+
+} // namespace
+
 bool VNewLayoutMap::ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t typeCode, uint8_t major, uint8_t)
 {
   if (!stream.seek(0)) return false;
   const std::string document = stream.readAll().toStdString();
+  std::vector<std::string> unused;
   if ((typeCode & 0xFFFFFF) == TypeA0D302 && major == 1) {
-    // The conversion tells what it could not place; the rest of such a file has other names.
-    ImportA0D302V1(xmlRoot, document);
-    return MergeImported(xmlRoot, document, false);
+    // The conversion places what it reads; the rest of such a file is merged by its names, and what
+    // neither places is told.
+    std::vector<std::string> notRead;
+    ImportA0D302V1(xmlRoot, document, &notRead);
+    if (!MergeImported(xmlRoot, document, unused)) return false;
+    for (std::string& path : notRead)
+      if (std::any_of(unused.begin(), unused.end(), [&](const std::string& top) { return Below(path, top); }))
+        ReportLoadProblem(TLoadProblem::lpElement, std::move(path), {});
+    return true;
   }
   const conversion::TFamily from = conversion::FamilyOf(typeCode, major);
   std::unique_ptr<VZelXmlNode> old = VZelXmlNode::CreateDocument("EEPROMmap");
@@ -77,8 +106,12 @@ bool VNewLayoutMap::ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t 
   int64_t errorPos = 0;
   if (from == conversion::TFamily::Other || !old->LoadFromString(document, VZelXmlLoadMode::Rebuild, 0, error, errorPos))
     return MergeImported(xmlRoot, document, true);
-  conversion::Convert(*old, xmlRoot, from, Family(), TargetInputs());
-  return MergeImported(xmlRoot, old->SaveToString(), true);
+  const conversion::TRenames renames = conversion::Convert(*old, xmlRoot, from, Family(), TargetInputs());
+  if (!MergeImported(xmlRoot, old->SaveToString(), unused)) return false;
+  // Told by the names the file gave, not those of the places the inputs moved to.
+  for (const std::string& path : unused)
+    ReportLoadProblem(TLoadProblem::lpElement, conversion::SourcePath(renames, path), {});
+  return true;
 }
 
 VA4DigInput* VNewLayoutMap::DigitalInput(int index) const

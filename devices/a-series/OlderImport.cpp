@@ -5,20 +5,45 @@
 #include "model/VSetting.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
+void ConvertV1(VZelXmlNode* oldCfg, VZelXmlNode* newCfg);
+
+// The old elements the conversion has read, while it runs: whatever else the file holds is told.
+thread_local std::set<const VZelXmlNode*>* g_read = nullptr;
+
+template <class Node> Node* Read(Node* node)
+{
+  if (node && g_read) g_read->insert(node);
+  return node;
+}
+
 // The element at path below node; none when a step is missing.
 VZelXmlNode* At(VZelXmlNode* node, const std::string& path) { return node ? node->FindPath(path, false) : nullptr; }
 
-bool IsTrue(const VZelXmlNode* node) { return node && node->GetText() == "True"; }
+bool IsTrue(const VZelXmlNode* node) { return Read(node) && node->GetText() == "True"; }
 
 // Copies the stored text of an old element into a new one, when both exist.
 void CopyText(VZelXmlNode* from, VZelXmlNode* to)
 {
-  if (from && to) to->SetRawText(from->GetRawText());
+  if (from && to) to->SetRawText(Read(from)->GetRawText());
+}
+
+// The paths of the elements without element children below node that were not read.
+void Unread(const VZelXmlNode& node, std::vector<std::string>& out)
+{
+  int elements = 0;
+  for (int c = 0; c < node.GetChildCount(); ++c) {
+    const VZelXmlNode& child = *node.GetChild(c);
+    if (child.GetName().empty() || child.GetName()[0] == '!') continue;
+    ++elements;
+    Unread(child, out);
+  }
+  if (elements == 0 && !g_read->count(&node)) out.push_back(node.GetPath());
 }
 
 void SetText(VZelXmlNode* to, const std::string& text)
@@ -50,7 +75,7 @@ void ConvertActionList(VZelXmlNode* newParent, const char* listName, VZelXmlNode
   if (!list) {
     // The new device has no such event.
     for (VZelXmlNode* old : {text, flag})
-      if (old) ReportLoadProblem(TLoadProblem::lpElement, old->GetPath(), {});
+      if (Read(old)) ReportLoadProblem(TLoadProblem::lpElement, old->GetPath(), {});
     return;
   }
   list->Clear(false);
@@ -58,6 +83,12 @@ void ConvertActionList(VZelXmlNode* newParent, const char* listName, VZelXmlNode
   VZelXmlNode* sms = list->AddChild("SMS");
   for (int id : recipients) AddUser(sms, id);
   if (text) CopyText(text, sms->AddChild("Text"));
+}
+
+void MarkRead(const VZelXmlNode& node)
+{
+  Read(&node);
+  for (int c = 0; c < node.GetChildCount(); ++c) MarkRead(*node.GetChild(c));
 }
 
 // The new element keyed by the old element's "name" attribute, or by the 1-based counter.
@@ -70,15 +101,17 @@ VZelXmlNode* KeyedTarget(VZelXmlNode* newList, const VZelXmlNode& old, int k)
   }
   VZelXmlNode* found = newList ? newList->FindChildByAttribute("name", key) : nullptr;
   // An input or output the new device lacks (outputs 5 to 8 of a four-output one).
-  if (!found)
+  if (!found) {
     ReportLoadProblem(TLoadProblem::lpElement,
                       old.GetPath() + "[name=" + old.GetAttribute("name", std::to_string(k + 1)) + "]", {});
+    MarkRead(old);
+  }
   return found;
 }
 
 } // namespace
 
-bool ImportA0D302V1(VZelXmlNode& root, const std::string& document)
+bool ImportA0D302V1(VZelXmlNode& root, const std::string& document, std::vector<std::string>* notRead)
 {
   std::unique_ptr<VZelXmlNode> old = VZelXmlNode::CreateDocument("EEPROMmap");
   std::string error;
@@ -87,6 +120,23 @@ bool ImportA0D302V1(VZelXmlNode& root, const std::string& document)
   VZelXmlNode* oldCfg = old->FindChild("configuration");
   VZelXmlNode* newCfg = root.FindChild("configuration");
   if (!oldCfg || !newCfg) return true;
+  std::set<const VZelXmlNode*> read;
+  struct Scope {
+    explicit Scope(std::set<const VZelXmlNode*>* s) { g_read = s; }
+    ~Scope() { g_read = nullptr; }
+  } scope(&read);
+  ConvertV1(oldCfg, newCfg);
+  // Named as the merge names them.
+  for (const char* list : {"DigitalInputs", "DigitalOutputs"})
+    if (VZelXmlNode* l = oldCfg->FindChild(list)) l->SetKeyAttribute("name");
+  if (notRead) Unread(*oldCfg, *notRead);
+  return true;
+}
+
+namespace {
+
+void ConvertV1(VZelXmlNode* oldCfg, VZelXmlNode* newCfg)
+{
   VZelXmlNode* initStrings = At(oldCfg, "General/InitStrings");
 
   // General settings.
@@ -112,7 +162,7 @@ bool ImportA0D302V1(VZelXmlNode& root, const std::string& document)
   for (int c = 0; phones && c < phones->GetChildCount(); ++c) {
     VZelXmlNode* phone = phones->GetChild(c);
     if (phone->GetUpperName() != "PHONE") continue;
-    VZelXmlNode* number = phone->FindChild("Phone");
+    VZelXmlNode* number = Read(phone->FindChild("Phone"));
     if (!number) continue;
     if (VZelXmlNode* user = AddUser(users, i)) {
       std::u16string name = phone->GetAttributeW("name", u"\x01");
@@ -153,7 +203,7 @@ bool ImportA0D302V1(VZelXmlNode& root, const std::string& document)
   // Digital outputs: one pulse length for all, in seconds.
   VZelXmlNode* oldOutputs = At(oldCfg, "DigitalOutputs");
   VZelXmlNode* newOutputs = At(newCfg, "DigitalOutputs");
-  VZelXmlNode* pulseLength = At(oldOutputs, "PulseLength");
+  VZelXmlNode* pulseLength = Read(At(oldOutputs, "PulseLength"));
   for (int c = 0, k = 0; oldOutputs && c < oldOutputs->GetChildCount(); ++c) {
     VZelXmlNode* out = oldOutputs->GetChild(c);
     if (out->GetUpperName() != "DIGITALOUTPUT") continue;
@@ -177,5 +227,6 @@ bool ImportA0D302V1(VZelXmlNode& root, const std::string& document)
   ConvertActionList(special, "DeviceOff", initStrings, recipients, "TextDeviceOff", "SendDeviceOff");
   for (const char* name : {"LowCredit", "LowBattery"})
     if (VZelXmlNode* e = special ? special->FindChild(name) : nullptr) e->Clear(false);
-  return true;
 }
+
+} // namespace

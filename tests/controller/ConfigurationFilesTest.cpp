@@ -188,9 +188,10 @@ TEST_F(ConfigurationFiles, AnImportListsWhatTheModuleHasNoPlaceFor)
   messages.answers = {1};  // import into the current module
   ASSERT_TRUE(LoadText(doc));
   EXPECT_EQ(Mod(1).Station->GetBytes(), "IMPORTED");
+  // Named by its caption (here the key of its text).
   ASSERT_EQ(controller->LoadProblems().size(), 1u);
-  EXPECT_EQ(controller->LoadProblems()[0].where, "configuration/Relay");
-  EXPECT_EQ(controller->LoadProblems()[0].kind, TLoadProblem::lpElement);
+  EXPECT_EQ(controller->LoadProblems()[0].where, "NotCarried_Relay");
+  EXPECT_EQ(controller->LoadProblems()[0].kind, TLoadProblem::lpNotCarried);
 }
 
 TEST_F(ConfigurationFiles, RawImageRoundTripThroughTheController)

@@ -37,6 +37,29 @@ std::vector<std::string> ProblemPlaces(const std::vector<TLoadProblem>& problems
   return places;
 }
 
+// With the program's modules (a configuration built aside has no frame): an untouched B5 imported
+// into an A4 leaves nothing the user gave; a named output the A4 lacks is told by its caption.
+TEST(ProgramFiles, AnImportTellsOnlyWhatTheUserLoses)
+{
+  kxtest::DeviceRig source(ModulesWithFrames());
+  ASSERT_EQ(source.controller->Createeep(0xB512F0, "-A", 2, 1, CreateeepNew, nullptr), CreateeepGoOn);
+  std::string file = source.SaveXml();
+  for (const bool named : {false, true}) {
+    if (named) {
+      const size_t at = file.find("<Name/>", file.find("<DigitalOutput name=\"6\""));
+      ASSERT_NE(at, std::string::npos);
+      file.replace(at, 7, "<Name>PUMP</Name>");
+    }
+    kxtest::DeviceRig rig(ModulesWithFrames());
+    rig.window.language.texts = {{"NotCarriedOutput", "OUT %1"}};
+    ASSERT_EQ(rig.New(0xA4D380), CreateeepGoOn);
+    rig.messages.answers = {1};  // import
+    ASSERT_TRUE(rig.LoadXml(file));
+    EXPECT_EQ(ProblemPlaces(rig.controller->LoadProblems()),
+              named ? std::vector<std::string>{"OUT 6: NotCarriedField_Name="} : std::vector<std::string>{});
+  }
+}
+
 TEST(ProgramFiles, EverySampleAndFixtureLoadsWithoutAProblem)
 {
   QStringList files{kxtest::SampleA4D380()};

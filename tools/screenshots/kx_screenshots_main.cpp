@@ -5,6 +5,8 @@
 // fonts; it works on settings folders of its own and leaves the user's alone.
 #include "analog/ui/TFormAnaIn7.h"
 #include "analog/ui/TFormAnaOut7.h"
+#include "analog/VOneAnaInput7.h"
+#include "controller/NotCarried.h"
 #include "controller/VUniModule.h"
 #include "controller/ui/AppServices.h"
 #include "controller/ui/TFormAbout.h"
@@ -15,6 +17,8 @@
 #include "devices/a-series/NewLayoutMap.h"
 #include "devices/b5/ui/TFormB5__12__F0opts.h"
 #include "devices/pages/ui/DevicePageFrame.h"
+#include "foundation/XmlUtils.h"
+#include "model/VSettingVarByteArray.h"
 #include "devices/ui/DeviceFrames.h"
 #include "platform/MessageBox.h"
 #include "platform/UiText.h"
@@ -162,6 +166,52 @@ void ShootWindows(TFormMain& form, DeviceDialogs& dialogs, Shooter& s, const QSt
   }
 }
 
+// The list a B5 2.01 with names on every input and output leaves behind in an A4-D3-80, as the
+// message window shows it.
+void ShootNotCarried(TFormMain& form, Shooter& s, const QString& dir)
+{
+  VUniModule& controller = *form.GetController();
+  form.SetSaved(true);
+  controller.Createeep(0xB512F0, "-A", 2, 1, CreateeepNew, nullptr);
+  Settle();
+  auto* map = dynamic_cast<VNewLayoutMap*>(controller.CurrentModule());
+  if (!map) return;
+  controller.UpdateXml();
+  const std::string untouched = controller.GetXml().SaveToString();
+  for (int n = 1; n < 24; ++n)
+    if (VOneAnaInput7* in = map->AnalogInput(n)) in->NameSetting.SetValue("T" + std::to_string(n));
+  for (int n = 0; n < 8; ++n)
+    if (VA4DigOutput* out = map->DigitalOutput(n)) out->Texts[0]->SetValue("OUT" + std::to_string(n + 1));
+  controller.SettingsRoot()->RequestAccept();
+  controller.UpdateXml();
+  std::unique_ptr<VZelXmlNode> source = VZelXmlNode::CreateDocument("EEPROMmap");
+  std::unique_ptr<VZelXmlNode> defaults = VZelXmlNode::CreateDocument("EEPROMmap");
+  std::string error;
+  int64_t at = 0;
+  source->LoadFromString(controller.GetXml().SaveToString(), VZelXmlLoadMode::Rebuild, 0, error, at);
+  defaults->LoadFromString(untouched, VZelXmlLoadMode::Rebuild, 0, error, at);
+  // What the A4 has no place for.
+  std::vector<std::string> paths;
+  for (const char* name : {"1", "2", "32", "33", "34", "35", "64", "65", "66", "67", "68", "69", "70", "71", "72",
+                           "73", "74", "75"})
+    paths.push_back(std::string("configuration/AnalogInputs/AnalogInput[name=") + name + "]");
+  for (int n = 5; n <= 8; ++n) paths.push_back("configuration/DigitalOutputs/DigitalOutput[name=" + std::to_string(n) + "]");
+  std::string text = VUniModule::Text("TransferProblems", "");
+  for (const std::string& line : NotCarriedLines(*source, defaults.get(), paths, &VUniModule::Text)) text += "\n" + line;
+  while (form.MessageWindow().QueueLength() > 0) form.MessageWindow().BtnOkClick();
+  form.MessageWindow().AddMessage(text, "KX Init", platform::MB_ICONWARNING);
+  form.MessageWindow().show();
+  s.Save(form.MessageWindow(), dir + "/not-carried.png");
+  form.MessageWindow().BtnOkClick();
+  // A list longer than the window: it scrolls.
+  std::string longer = text;
+  for (int copy = 2; copy <= 3; ++copy) longer += text.substr(text.find('\n'));
+  form.MessageWindow().AddMessage(longer, "KX Init", platform::MB_ICONWARNING);
+  s.Save(form.MessageWindow(), dir + "/not-carried-long.png");
+  form.MessageWindow().BtnOkClick();
+  form.MessageWindow().hide();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -225,6 +275,7 @@ int main(int argc, char** argv)
           }
         }
       ShootWindows(form, dialogs, shooter, languageDir + "/windows");
+      ShootNotCarried(form, shooter, languageDir + "/windows");
     }
     ChooseLanguage(form, "Čeština");
     form.SetSaved(true);

@@ -31,6 +31,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -81,13 +83,16 @@ TEST_F(MainWindow, AValueThatDoesNotReadLoadsWithOneMessageNamingIt)
   file.close();
 
   auto form = Make({});
-  boxes.Expect("StationName", platform::IDOK);
   EXPECT_TRUE(form->LoadConfigFile(path.toStdString(), true));
   auto& module = static_cast<TestModule&>(*form->GetController()->Module(0));
   const std::string value = module.Station->GetBytes();
   EXPECT_EQ(value.substr(0, 4), "WELL");
   EXPECT_EQ(value.back(), '7');
-  EXPECT_EQ(boxes.shown.size(), 1u);
+  // In the message window, which scrolls a long list.
+  EXPECT_EQ(boxes.shown.size(), 0u);
+  ASSERT_EQ(form->MessageWindow().QueueLength(), 1);
+  EXPECT_NE(form->MessageWindow().findChild<QLabel*>("Label1")->text().toStdString().find("StationName"),
+            std::string::npos);
 }
 
 TEST_F(MainWindow, AFileLargerThanAnyConfigurationIsRefusedUnread)
@@ -213,6 +218,22 @@ TEST(MessageWindow, NoticesAppearOneAfterAnother)
   box.BtnOkClick();
   EXPECT_FALSE(box.isVisible());
   EXPECT_EQ(box.QueueLength(), 0);
+}
+
+// A list of a hundred lines is shown whole in a view that scrolls; the button stays on the screen.
+TEST(MessageWindow, ALongNoticeScrolls)
+{
+  TFormMsgBox box;
+  std::string text = "heading";
+  for (int n = 1; n <= 100; ++n) text += "\nline " + std::to_string(n);
+  box.AddMessage(text, "KX Init", 48);
+  auto* label = box.findChild<QLabel*>("Label1");
+  auto* scroll = box.findChild<QScrollArea*>("TextScroll");
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(label->text().toStdString(), text);
+  EXPECT_LT(box.height(), 600);
+  EXPECT_GT(label->height(), scroll->viewport()->height());
+  EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
 }
 
 TEST(MessageWindow, NoticeDuringQuestionWaitsAndClosingAQuestionGivesMinusOne)

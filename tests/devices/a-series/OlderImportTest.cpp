@@ -158,9 +158,37 @@ TEST_F(OlderImport, WhatTheNewDeviceLacksIsTold)
                                              "configuration/DigitalOutputs/DigitalOutput[name=5]",
                                              "configuration/DigitalOutputs/DigitalOutput[name=6]",
                                              "configuration/DigitalOutputs/DigitalOutput[name=7]",
-                                             "configuration/DigitalOutputs/DigitalOutput[name=8]"}));
+                                             "configuration/DigitalOutputs/DigitalOutput[name=8]",
+                                             "configuration/Phones/PHONE/AcceptSMSFrom"}));
   rig.controller->SettingsRoot()->DoPass(spLoadFromXml);
   EXPECT_EQ(rig.Module().DigitalOutput(3)->Texts[0]->GetBytes(), "OUT4");
+}
+
+// What the conversion does not place, and the newer devices have no element for, is told, each once;
+// what it places is not.
+TEST_F(OlderImport, WhatItDoesNotPlaceIsTold)
+{
+  std::string file = kOldFile;
+  const std::string general = "<General>";
+  file.insert(file.find(general) + general.size(),
+              "<AuthenticationByPIN>True</AuthenticationByPIN><AllPhonesInternational>True</AllPhonesInternational>");
+  rig.New(0xA4D380);
+  QBuffer buffer;
+  buffer.setData(file.data(), qsizetype(file.size()));
+  buffer.open(QIODevice::ReadOnly);
+  std::vector<TLoadProblem> problems;
+  {
+    LoadProblemScope scope(problems);
+    ASSERT_TRUE(rig.Module().ImportXml(rig.controller->GetXml(), buffer, TypeA0D302, 1, 0));
+  }
+  std::vector<std::string> paths;
+  for (const TLoadProblem& p : problems) paths.push_back(p.where);
+  for (const char* told : {"configuration/General/AuthenticationByPIN", "configuration/General/AllPhonesInternational",
+                           "configuration/Phones/PHONE/AcceptSMSFrom"})
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), told), 1) << told;
+  for (const char* placed : {"configuration/General/InitStrings/PIN", "configuration/General/SendStateToT0",
+                             "configuration/Phones/Phone/Phone", "configuration/DigitalOutputs/PulseLength"})
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), placed), 0) << placed;
 }
 
 } // namespace

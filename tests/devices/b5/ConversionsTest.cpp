@@ -5,7 +5,9 @@
 #include "B5v3Rig.h"
 #include "devices/a-series/A4Rig.h"
 #include "devices/a-series/KX6Rig.h"
+#include "devices/legacy/KX6v1Rig.h"
 
+#include "analog/AinDialogRules.h"
 #include "analog/VOneAnaInput7.h"
 #include "foundation/XmlUtils.h"
 #include "model/VSettingVarByteArray.h"
@@ -29,12 +31,15 @@ struct ConvLogs {
 };
 
 // Every module of the newer layout, as the program has them.
-class ConvRig : public ConvLogs, public DeviceRig {
+class ConvRig : public ConvLogs, public OlderFrameLogHolder, public DeviceRig {
 public:
   ConvRig()
       : DeviceRig({A4ModuleClassWithFakeFrame(aSeries), A8ModuleClassWithFakeFrame(aSeries),
-                   KX6ModuleClassWithFakeFrame(kx6), B5ModuleClassWithFakeFrame(b5), B5v3ModuleClass(b5v3)})
+                   KX6ModuleClassWithFakeFrame(kx6), B5ModuleClassWithFakeFrame(b5), B5v3ModuleClass(b5v3),
+                   KX6v1ModuleClass(Fake())})
   {
+    window.language.texts = {{"NotCarriedAnalogInput", "AIN %1"}, {"NotCarriedDigitalInput", "DIN %1"},
+                             {"NotCarriedOutput", "OUT %1"}, {"NotCarriedEvent", "EVENT %1"}};
   }
   int NewOf(uint32_t type, int major, int minor, const std::string& options)
   {
@@ -46,9 +51,18 @@ public:
     for (const TLoadProblem& p : controller->LoadProblems()) paths.push_back(p.where);
     return paths;
   }
+  // What an import or a transfer told it could not carry, and the other problems.
+  std::vector<std::string> NotCarried(bool carried = false) const
+  {
+    std::vector<std::string> lines;
+    for (const TLoadProblem& p : controller->LoadProblems())
+      if ((p.kind == TLoadProblem::lpNotCarried) != carried) lines.push_back(p.where);
+    return lines;
+  }
 };
 
-enum class ConvFamily { A4, A8, KX6, B5, B5v3 };
+// KX6v1: the A0-D3-02 of version 1, whose files are only imported.
+enum class ConvFamily { A4, A8, KX6, B5, B5v3, KX6v1 };
 
 struct ConvIdentity {
   const char* label;
@@ -62,8 +76,9 @@ const ConvIdentity kConvIdentities[] = {
     {"A4D380", 0xA4D380, 2, 0, "", ConvFamily::A4},     {"A4D381", 0xA4D381, 2, 0, "", ConvFamily::A4},
     {"A8D380", 0xA8D380, 2, 0, "", ConvFamily::A8},     {"A8D381", 0xA8D381, 2, 0, "", ConvFamily::A8},
     {"KX6v2", 0xA0D302, 2, 0, "", ConvFamily::KX6},     {"KX6v3", 0xA0D302, 3, 0, "", ConvFamily::KX6},
-    {"B5v100", 0xB512F0, 1, 0, "-A", ConvFamily::B5},   {"B5v201", 0xB512F0, 2, 1, "-A", ConvFamily::B5},
-    {"B5v300", 0xB512F0, 3, 0, "-A", ConvFamily::B5v3},
+    {"B5v100", 0xB512F0, 1, 0, "-A", ConvFamily::B5},   {"B5v150", 0xB512F0, 1, 50, "-A", ConvFamily::B5},
+    {"B5v201", 0xB512F0, 2, 1, "-A", ConvFamily::B5},   {"B5v300", 0xB512F0, 3, 0, "-A", ConvFamily::B5v3},
+    {"KX6v1", 0xA0D302, 1, 0, "", ConvFamily::KX6v1},
 };
 
 // One element that holds a value of its own: where it stands and what it means. The value planted
@@ -93,6 +108,7 @@ std::vector<ConvItem> ConvItemsOf(const ConvIdentity& id)
   const bool expansion = id.type == 0xA4D381;
   int outputs = 8;
   switch (id.family) {
+  case ConvFamily::KX6v1: return items;
   case ConvFamily::A4:
   case ConvFamily::A8:
   case ConvFamily::KX6:
@@ -211,7 +227,35 @@ std::string ConvValue(VZelXmlNode& doc, const ConvItem& item)
   return field ? field->GetText() : std::string();
 }
 
+// The line that tells an item has no place, as the source names it (x-name, else its number).
+std::string ConvLine(VZelXmlNode& source, const ConvItem& item)
+{
+  VZelXmlNode* element = ConvFind(source, item.path);
+  std::string named = element ? element->GetAttribute("x-name") : "?";
+  if (named.empty()) named = element->GetAttribute("name");
+  if (item.field == "SMS/Text") return "EVENT NotCarriedEvent_" + item.meaning;
+  if (item.path.find("/DigitalOutputs/") != std::string::npos) return "OUT " + element->GetAttribute("name") + ": NotCarriedField_Name";
+  if (item.path.find("/DigitalInputs/") != std::string::npos) return "DIN " + named + ": NotCarriedField_Name";
+  return "AIN " + named + ": NotCarriedField_Units";
+}
+
+std::unique_ptr<VZelXmlNode> ConvParsed(const std::string& text)
+{
+  std::unique_ptr<VZelXmlNode> doc = VZelXmlNode::CreateDocument("EEPROMmap");
+  std::string error;
+  int64_t errorPos = 0;
+  EXPECT_TRUE(doc->LoadFromString(text, VZelXmlLoadMode::Rebuild, 0, error, errorPos)) << error;
+  return doc;
+}
+
+std::vector<std::string> ConvSorted(std::vector<std::string> v)
+{
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
 class Conversions : public ::testing::TestWithParam<std::pair<int, int>> {};
+class ConversionsUntouched : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(Conversions, EachValueLandsWhereItsMeaningIsOrIsTold)
 {
@@ -223,17 +267,17 @@ TEST_P(Conversions, EachValueLandsWhereItsMeaningIsOrIsTold)
   rig.messages.answers = {1};  // import into the configuration held
   ASSERT_TRUE(rig.LoadXml(file));
   ASSERT_EQ(rig.controller->GetImage().Identity().TypeCode(), to.type);
-  const std::vector<std::string> problems = rig.Problems();
-  auto told = [&](const std::string& path) { return std::find(problems.begin(), problems.end(), path) != problems.end(); };
-  std::unique_ptr<VZelXmlNode> out = VZelXmlNode::CreateDocument("EEPROMmap");
-  std::string error;
-  int64_t errorPos = 0;
-  ASSERT_TRUE(out->LoadFromString(rig.SaveXml(), VZelXmlLoadMode::Rebuild, 0, error, errorPos));
+  const std::vector<std::string> told = rig.NotCarried();
+  std::unique_ptr<VZelXmlNode> source = ConvParsed(file);
+  std::unique_ptr<VZelXmlNode> out = ConvParsed(rig.SaveXml());
 
+  // Each planted value is carried to its meaning's place, or its line is in the list: the list holds
+  // those lines, each once, and nothing else, and the load has no other problem.
+  std::vector<std::string> expected;
   const std::vector<ConvItem> targets = ConvItemsOf(to);
   for (const ConvItem& item : ConvItemsOf(from)) {
     auto place = std::find_if(targets.begin(), targets.end(), [&](const ConvItem& t) { return t.meaning == item.meaning; });
-    if (place == targets.end()) EXPECT_TRUE(told(item.path)) << item.path << " (" << item.meaning << ") is not told";
+    if (place == targets.end()) expected.push_back(ConvLine(*source, item));
     else EXPECT_EQ(ConvValue(*out, *place), item.meaning) << item.path << " did not reach " << place->path;
   }
   // Nothing lands where its meaning is other: a place holds its own meaning or its default.
@@ -243,38 +287,95 @@ TEST_P(Conversions, EachValueLandsWhereItsMeaningIsOrIsTold)
   }
   // A value whose text differs between the versions is carried as its value.
   if (ConvHasAlive(from)) {
-    EXPECT_TRUE(ConvHasAlive(to) ? ConvFind(*out, "configuration/General/AlivePeriod0")->GetText() == ConvTwelveHours(to)
-                                 : told("configuration/General/AlivePeriod0"));
+    if (ConvHasAlive(to)) EXPECT_EQ(ConvFind(*out, "configuration/General/AlivePeriod0")->GetText(), ConvTwelveHours(to));
+    else expected.push_back("NotCarried_AlivePeriod0");
   }
   if (ConvHasReserved(from)) {
-    EXPECT_TRUE(ConvHasReserved(to) ? ConvFind(*out, "configuration/General/VDigInCfg")->GetText() == "3"
-                                    : told("configuration/General/VDigInCfg"));
+    if (ConvHasReserved(to)) EXPECT_EQ(ConvFind(*out, "configuration/General/VDigInCfg")->GetText(), "3");
+    else expected.push_back("NotCarried_VDigInCfg");
   }
-  // Every problem names an element of the configuration.
-  for (const std::string& path : problems) EXPECT_EQ(path.rfind("configuration/", 0), 0u) << path;
+  EXPECT_EQ(ConvSorted(told), ConvSorted(expected));
+  EXPECT_EQ(rig.NotCarried(true), std::vector<std::string>{});
 }
 
-std::vector<std::pair<int, int>> ConvPairs()
+// A new configuration that nobody touched loses nothing the user gave: the list is empty, by import
+// and by transfer alike, and the settings of an input of another kind stay the target's own.
+TEST_P(ConversionsUntouched, AnUntouchedSourceListsNothing)
+{
+  const ConvIdentity& from = kConvIdentities[GetParam().first];
+  const ConvIdentity& to = kConvIdentities[GetParam().second];
+  ConvRig rig;
+  ASSERT_EQ(rig.NewOf(from.type, from.major, from.minor, from.options), CreateeepGoOn);
+  const std::string file = rig.SaveXml();
+  // Versions 1.00 and 1.50 of the B5 are one configuration: no transfer.
+  if (from.family != ConvFamily::KX6v1 && !(from.type == to.type && from.major == to.major)) {
+    rig.messages.answers = {1};  // transfer
+    ASSERT_EQ(rig.controller->Createeep(to.type, to.options, to.major, to.minor, CreateeepConnect, nullptr),
+              CreateeepTransfer);
+    EXPECT_EQ(rig.Problems(), std::vector<std::string>{}) << "transfer";
+    EXPECT_EQ(rig.messages.messages.size(), 0u);
+  }
+
+  ConvRig fresh;
+  ASSERT_EQ(fresh.NewOf(to.type, to.major, to.minor, to.options), CreateeepGoOn);
+  fresh.messages.answers = {1};  // import
+  ASSERT_TRUE(fresh.LoadXml(file));
+  EXPECT_EQ(fresh.Problems(), std::vector<std::string>{}) << "import";
+}
+
+// Every ordered pair of the newer layout's types; the A0-D3-02 of version 1 only as an imported
+// source, for the untouched configuration (its planted values are the older import's own test).
+std::vector<std::pair<int, int>> ConvPairs(bool withImportOnly)
 {
   std::vector<std::pair<int, int>> pairs;
   const int n = int(std::size(kConvIdentities));
+  const auto importOnly = [](int k) { return kConvIdentities[k].family == ConvFamily::KX6v1; };
   for (int a = 0; a < n; ++a)
     for (int b = 0; b < n; ++b)
-      if (a != b) pairs.push_back({a, b});
+      if (a != b && !importOnly(b) && (withImportOnly || !importOnly(a))) pairs.push_back({a, b});
   return pairs;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPair, Conversions, ::testing::ValuesIn(ConvPairs()),
+INSTANTIATE_TEST_SUITE_P(EveryPair, Conversions, ::testing::ValuesIn(ConvPairs(false)),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                           return std::string(kConvIdentities[info.param.first].label) + "_to_" +
+                                  kConvIdentities[info.param.second].label;
+                         });
+INSTANTIATE_TEST_SUITE_P(EveryPair, ConversionsUntouched, ::testing::ValuesIn(ConvPairs(true)),
                          [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
                            return std::string(kConvIdentities[info.param.first].label) + "_to_" +
                                   kConvIdentities[info.param.second].label;
                          });
 
 
-bool ConvTold(const ConvRig& rig, const std::string& path)
+// The source's caption of an input (its x-name).
+std::string ConvCaption(const std::string& file, const std::string& path)
 {
-  const std::vector<std::string> problems = rig.Problems();
-  return std::find(problems.begin(), problems.end(), path) != problems.end();
+  std::unique_ptr<VZelXmlNode> doc = ConvParsed(file);
+  VZelXmlNode* element = ConvFind(*doc, path);
+  const std::string named = element ? element->GetAttribute("x-name") : std::string("?");
+  return named.empty() ? element->GetAttribute("name") : named;
+}
+
+// A new configuration of the identity with the texts given at paths ("@name" at the end: an
+// attribute), as a file that loads without a problem gives it.
+std::string ConvEdited(const ConvIdentity& id, const std::vector<std::pair<std::string, std::string>>& edits)
+{
+  ConvRig rig;
+  EXPECT_EQ(rig.NewOf(id.type, id.major, id.minor, id.options), CreateeepGoOn);
+  std::unique_ptr<VZelXmlNode> doc = ConvParsed(rig.SaveXml());
+  for (const auto& [path, text] : edits) {
+    const size_t at = path.find("/@");
+    VZelXmlNode* element = ConvFind(*doc, path.substr(0, at));
+    EXPECT_NE(element, nullptr) << path;
+    if (!element) continue;
+    if (at == std::string::npos) element->SetText(text);
+    else element->SetAttribute(path.substr(at + 2), text, true);
+  }
+  ConvRig check;
+  EXPECT_TRUE(check.LoadXml(doc->SaveToString()));
+  EXPECT_EQ(check.Problems(), std::vector<std::string>{});
+  return check.SaveXml();
 }
 
 // A new configuration of the identity, and its module.
@@ -310,10 +411,9 @@ TEST(ConversionCases, AB5ImportIntoAnA4CarriesA1AndThePowerInputByMeaning)
   EXPECT_EQ(m.AnalogInput(0)->Kind.GetValue(), kind1);
   EXPECT_EQ(m.AnalogInput(1)->Kind.GetValue(), kind2);
   EXPECT_EQ(m.AnalogInput(0)->Linear.Items.size(), points);
-  EXPECT_TRUE(ConvTold(rig, "configuration/AnalogInputs/AnalogInput[name=1]"));
-  EXPECT_TRUE(ConvTold(rig, "configuration/AnalogInputs/AnalogInput[name=2]"));
-  EXPECT_TRUE(ConvTold(rig, "configuration/AnalogInputs/AnalogInput[name=3]/TypeAndLin"));
-  EXPECT_FALSE(ConvTold(rig, "configuration/AnalogInputs/AnalogInput[name=0]/TypeAndLin"));
+  // Only the battery input's name was given; the capacity input and A1's table are as new.
+  const std::string battery = ConvCaption(file, "configuration/AnalogInputs/AnalogInput[name=1]");
+  EXPECT_EQ(rig.NotCarried(), std::vector<std::string>{"AIN " + battery + ": NotCarriedField_Name"});
 }
 
 // The A4's temperature table is not copied onto the B5's current input A1, which keeps its own.
@@ -334,7 +434,7 @@ TEST(ConversionCases, ATableGoesOnlyToAnInputOfItsKind)
     EXPECT_EQ(m.AnalogInput(3)->Linear.Items[i].Fixed, own[i].Fixed);
   }
   EXPECT_EQ(m.AnalogInput(3)->Kind.GetValue(), 1);
-  EXPECT_TRUE(ConvTold(rig, "configuration/AnalogInputs/AnalogInput[name=1]/TypeAndLin"));
+  EXPECT_EQ(rig.NotCarried(), std::vector<std::string>{});
 }
 
 // A device of version 3 connected while a version 2.01 configuration is held, and its settings
@@ -342,8 +442,11 @@ TEST(ConversionCases, ATableGoesOnlyToAnInputOfItsKind)
 // settings, and the message window lists what version 3 has no place for.
 TEST(ConversionCases, AB5Version2TransferredToVersion3KeepsItsPeriodsAndTellsTheRest)
 {
+  const ConvIdentity v201{"B5v201", VPluggedMemoryMapB5__12__F0::Type, 2, 1, "-A", ConvFamily::B5};
   ConvRig rig;
-  auto& v2 = ConvNew<VPluggedMemoryMapB5__12__F0>(rig, VPluggedMemoryMapB5__12__F0::Type, 2, 1, "-A");
+  ConvNew<VPluggedMemoryMapB5__12__F0>(rig, VPluggedMemoryMapB5__12__F0::Type, 2, 1, "-A");
+  ASSERT_TRUE(rig.LoadXml(ConvEdited(v201, {{"configuration/SpecialEvents/DeviceOff/@Enabled", "0"}})));
+  auto& v2 = static_cast<VPluggedMemoryMapB5__12__F0&>(*rig.controller->CurrentModule());
   bool error = false;
   const uint16_t twelveHours = LogTimeFromXmlText("12:0:0", error, 0);
   ASSERT_FALSE(error);
@@ -356,10 +459,7 @@ TEST(ConversionCases, AB5Version2TransferredToVersion3KeepsItsPeriodsAndTellsThe
   EXPECT_EQ(v3.Settings.AlivePeriods[0]->GetValue(), twelveHours);
   EXPECT_EQ(v3.DigitalInput(B5v3::kPww)->Name->GetBytes(), "MAINS");
   ASSERT_EQ(rig.messages.messages.size(), 1u);
-  const std::string& text = rig.messages.messages[0].text;
-  EXPECT_EQ(text.rfind("TransferProblems", 0), 0u) << text;
-  EXPECT_NE(text.find("configuration/SpecialEvents/DeviceOff: LoadProblemElement"), std::string::npos) << text;
-  EXPECT_NE(text.find("configuration/General/VDigInCfg: LoadProblemElement"), std::string::npos) << text;
+  EXPECT_EQ(rig.messages.messages[0].text, "TransferProblems\nEVENT NotCarriedEvent_DeviceOff");
 }
 
 TEST(ConversionCases, AnA4TransferredToAnA8CarriesItsPowerInput)
@@ -375,6 +475,166 @@ TEST(ConversionCases, AnA4TransferredToAnA8CarriesItsPowerInput)
   auto& a8 = static_cast<VPluggedMemoryMapA8__D3__81&>(*rig.controller->CurrentModule());
   EXPECT_EQ(a8.AnalogInput(8)->NameSetting.GetBytes(), "SUPPLY");
   EXPECT_EQ(a8.AnalogInput(8)->PrefixSetting.GetBytes(), "U=");
+}
+
+} // namespace
+} // namespace kxtest
+
+namespace kxtest {
+namespace {
+
+// An analog input's settings that belong to its kind.
+struct ConvKindPart {
+  int kind, format;
+  size_t levels;
+  std::vector<std::string> states;
+  std::vector<std::pair<int, int>> table;
+  bool operator==(const ConvKindPart&) const = default;
+};
+
+ConvKindPart ConvKindOf(const VOneAnaInput7& in)
+{
+  ConvKindPart part{in.Kind.GetValue(), in.ValueFormat.GetValue(), in.Levels.Items.size(), in.States.Items, {}};
+  for (const TAinLinearPoint& p : in.Linear.Items) part.table.push_back({int(p.Orig), int(p.Fixed)});
+  return part;
+}
+
+// Where the kinds differ, the input's kind, table, levels, state names and decimal places stay the
+// target's own together; those the source gave are listed together.
+enum class ConvChange { Kind, Decimals, StateName };
+struct ConvKindCase {
+  const char* label;
+  ConvIdentity from, to;
+  int sourceInput, targetInput;  // indexes of the modules' analog inputs
+  const char* sourceName;         // the source input's "name"
+  ConvChange change;              // what the source input is given
+  std::vector<std::string> fields;  // the fields listed; none: the target's kind is free, all move
+};
+
+class ConversionKinds : public ::testing::TestWithParam<ConvKindCase> {};
+
+TEST_P(ConversionKinds, TheKindsPartsStayTogether)
+{
+  const ConvKindCase& c = GetParam();
+  ConvRig source;
+  ASSERT_EQ(source.NewOf(c.from.type, c.from.major, c.from.minor, c.from.options), CreateeepGoOn);
+  if (c.change == ConvChange::Decimals) {
+    const std::string path = std::string("configuration/AnalogInputs/AnalogInput[name=") + c.sourceName + "]";
+    ASSERT_TRUE(source.LoadXml(ConvEdited(c.from, {{path + "/ValueFormat/PointOfs", "3"}})));
+  }
+  auto& sourceModule = static_cast<VNewLayoutMap&>(*source.controller->CurrentModule());
+  VOneAnaInput7& in = *sourceModule.AnalogInput(c.sourceInput);
+  if (c.change == ConvChange::Kind) {
+    in.Kind.LoadValue(1);
+    AinResetForKind(in);
+  }
+  if (c.change == ConvChange::Decimals) in.ValueFormat.SetValue(uint8_t((in.ValueFormat.GetValue() & ~7) | 3));
+  if (c.change == ConvChange::StateName) in.States.Items.front() = "COLD";
+  source.controller->SettingsRoot()->RequestAccept();
+  const std::string file = source.SaveXml();
+  const std::string caption =
+      ConvCaption(file, std::string("configuration/AnalogInputs/AnalogInput[name=") + c.sourceName + "]");
+  const ConvKindPart given = ConvKindOf(in);
+
+  ConvRig fresh;
+  ASSERT_EQ(fresh.NewOf(c.to.type, c.to.major, c.to.minor, c.to.options), CreateeepGoOn);
+  const ConvKindPart own =
+      ConvKindOf(*static_cast<VNewLayoutMap&>(*fresh.controller->CurrentModule()).AnalogInput(c.targetInput));
+  fresh.messages.answers = {1};  // import
+  ASSERT_TRUE(fresh.LoadXml(file));
+  const ConvKindPart now =
+      ConvKindOf(*static_cast<VNewLayoutMap&>(*fresh.controller->CurrentModule()).AnalogInput(c.targetInput));
+  if (c.fields.empty()) {
+    EXPECT_EQ(now, given);
+    EXPECT_EQ(fresh.NotCarried(), std::vector<std::string>{});
+    return;
+  }
+  EXPECT_EQ(now, own);
+  std::string line = "AIN " + caption + ": ";
+  for (size_t i = 0; i < c.fields.size(); ++i) line += (i ? ", " : "") + c.fields[i];
+  EXPECT_EQ(fresh.NotCarried(), std::vector<std::string>{line});
+}
+
+const ConvIdentity kA4{"A4D380", 0xA4D380, 2, 0, "", ConvFamily::A4};
+const ConvIdentity kA8v80{"A8D380", 0xA8D380, 2, 0, "", ConvFamily::A8};
+const ConvIdentity kA8v81{"A8D381", 0xA8D381, 2, 0, "", ConvFamily::A8};
+const ConvIdentity kB5v201{"B5v201", 0xB512F0, 2, 1, "-A", ConvFamily::B5};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConversionKinds,
+    ::testing::Values(
+        // The -80's AIn1 is a logic input; the -81's of another kind.
+        ConvKindCase{"A8D381_AIn1_to_A8D380", kA8v81, kA8v80, 0, 0, "1", ConvChange::Kind,
+                     {"NotCarriedField_TypeAndLin", "NotCarriedField_PointOfs"}},
+        // The A4's AIn1 takes any kind: the logic input's level comes with its kind and table.
+        ConvKindCase{"A8D380_AIn1_to_A4D380", kA8v80, kA4, 0, 0, "1", ConvChange::StateName, {}},
+        // A temperature input's zones are none of a logic input's.
+        ConvKindCase{"A4D380_AIn1_to_A8D380", kA4, kA8v80, 0, 0, "1", ConvChange::StateName,
+                     {"NotCarriedField_StatesEvents"}},
+        // The B5's current input A1 and the A4's AIn1.
+        ConvKindCase{"B5v201_A1_to_A4D380", kB5v201, kA4, 3, 0, "3", ConvChange::Decimals,
+                     {"NotCarriedField_PointOfs"}}),
+    [](const ::testing::TestParamInfo<ConvKindCase>& info) { return std::string(info.param.label); });
+
+// The supply-watch input's start-up memory has no place in the A0-D3-02's, and is told.
+TEST(ConversionCases, TheSupplyWatchInputsMemoryIsToldWhereItHasNoPlace)
+{
+  ConvRig rig;
+  ConvNew<VPluggedMemoryMapB5__12__F0>(rig, VPluggedMemoryMapB5__12__F0::Type, 2, 1, "-A");
+  const std::string path = "configuration/DigitalInputs/SpecialInput[name=12]";
+  const std::string file = ConvEdited(kB5v201, {{path + "/Remember", "False"}});
+  ASSERT_TRUE(rig.LoadXml(file));
+  rig.messages.answers = {1};  // transfer
+  ASSERT_EQ(rig.controller->Createeep(VPluggedMemoryMapA0__D3__02_v2::Type, "", 2, 0, CreateeepConnect, nullptr),
+            CreateeepTransfer);
+  EXPECT_EQ(rig.NotCarried(), std::vector<std::string>{"DIN " + ConvCaption(file, path) + ": NotCarriedField_Remember"});
+}
+
+// A list longer than a screen's worth is given whole in the message.
+TEST(ConversionCases, TheTransferMessageListsEverything)
+{
+  ConvRig rig;
+  auto& b5 = ConvNew<VPluggedMemoryMapB5__12__F0>(rig, VPluggedMemoryMapB5__12__F0::Type, 2, 1, "-A");
+  for (int n = 4; n < 8; ++n) b5.DigitalOutput(n)->Texts[0]->SetValue("OUT" + std::to_string(n + 1));
+  for (int n = 0; n < 24; ++n)
+    if (VOneAnaInput7* in = b5.AnalogInput(n); in && n != 0 && n != 3) in->NameSetting.SetValue("N" + std::to_string(n));
+  rig.controller->SettingsRoot()->RequestAccept();
+  rig.messages.answers = {1};  // transfer
+  ASSERT_EQ(rig.controller->Createeep(VPluggedMemoryMapA4__D3__80::TypeBase, "", 2, 0, CreateeepConnect, nullptr),
+            CreateeepTransfer);
+  const std::vector<std::string> lines = rig.NotCarried();
+  EXPECT_GT(lines.size(), 20u);
+  ASSERT_EQ(rig.messages.messages.size(), 1u);
+  std::string whole = "TransferProblems";
+  for (const std::string& line : lines) whole += "\n" + line;
+  EXPECT_EQ(rig.messages.messages[0].text, whole);
+  EXPECT_NE(whole.find("OUT 8: NotCarriedField_Name"), std::string::npos) << whole;
+}
+
+// A plain load of a version 3 file keeps every input's decimal places as the file gives them.
+TEST(ConversionCases, AVersion3FileKeepsItsDecimalPlaces)
+{
+  ConvRig rig;
+  ASSERT_EQ(rig.NewOf(B5v3::Type, 3, 0, "-T"), CreateeepGoOn);
+  std::unique_ptr<VZelXmlNode> doc = ConvParsed(rig.SaveXml());
+  VZelXmlNode* inputs = ConvFind(*doc, "configuration/AnalogInputs");
+  ASSERT_NE(inputs, nullptr);
+  std::map<std::string, std::string> given;
+  for (int c = 0; c < inputs->GetChildCount(); ++c) {
+    VZelXmlNode* places = inputs->GetChild(c)->FindPath("ValueFormat/PointOfs", false);
+    if (!places) continue;
+    const std::string other = places->GetText() == "3" ? "2" : "3";
+    places->SetText(other);
+    given[inputs->GetChild(c)->GetAttribute("name")] = other;
+  }
+  ASSERT_FALSE(given.empty());
+  ConvRig load;
+  ASSERT_TRUE(load.LoadXml(doc->SaveToString()));
+  std::unique_ptr<VZelXmlNode> out = ConvParsed(load.SaveXml());
+  for (const auto& [name, places] : given)
+    EXPECT_EQ(ConvFind(*out, "configuration/AnalogInputs/AnalogInput[name=" + name + "]/ValueFormat/PointOfs")->GetText(),
+              places)
+        << "input " << name;
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 #include "support/RunUntil.h"
 #include "support/TestPaths.h"
 
+#include "controller/ui/TFormMsgBox.h"
+
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,13 +40,14 @@ TEST(MainWindowCommandLineFile, AnUnattendedWriteKeepsTheLastConfigurationsName)
 }
 
 // A file opened in the window that names an element no setting has, or holds a character XML
-// forbids, is not taken in silence: the first is named in the load-problems message, the second
-// refused with the byte where it stands.
+// forbids, is not taken in silence: the first is named in the load-problems message (in the
+// message window, which scrolls), the second refused in a box with the byte where it stands.
 struct OpenedFile {
   const char* name;
   QByteArray from, to;
-  std::string shown;  // in the box
+  std::string shown;  // in the message
   std::string ending; // of the box
+  bool window;        // the message is the message window's, not a box
 };
 
 class MainWindowOpensASpoiledFile : public ::testing::TestWithParam<OpenedFile> {};
@@ -62,9 +66,16 @@ TEST_P(MainWindowOpensASpoiledFile, AndSaysWhatItCannotTake)
   file.write(text);
   file.close();
   kxtest::ProgramWindow program({path.toStdString()});
-  program.boxes.Expect(GetParam().shown, 1);
+  if (!GetParam().window) program.boxes.Expect(GetParam().shown, 1);
   TFormMain& form = program.form;
   ASSERT_TRUE(kxtest::RunUntil([&] { return form.IsRunning(); }, 5000));
+  if (GetParam().window) {
+    EXPECT_EQ(program.boxes.shown.size(), 0u);
+    ASSERT_EQ(form.MessageWindow().QueueLength(), 1);
+    const std::string text = form.MessageWindow().findChild<QLabel*>("Label1")->text().toStdString();
+    EXPECT_NE(text.find(GetParam().shown), std::string::npos) << text;
+    return;
+  }
   ASSERT_EQ(program.boxes.shown.size(), 1u);
   const std::string& box = program.boxes.shown[0].text;
   EXPECT_EQ(box.substr(box.size() - std::min(box.size(), GetParam().ending.size())), GetParam().ending);
@@ -73,8 +84,8 @@ TEST_P(MainWindowOpensASpoiledFile, AndSaysWhatItCannotTake)
 INSTANTIATE_TEST_SUITE_P(
     Table, MainWindowOpensASpoiledFile,
     ::testing::Values(OpenedFile{"MisspelledElement", "SMSSendAttempts", "SMSSendAtempts",
-                                 "configuration/General/SMSSendAtempts", ""},
-                      OpenedFile{"Nul", "PUMP STATION", QByteArray("PUMP") + '\0' + "STATION", "NUL)", " 328"}),
+                                 "configuration/General/SMSSendAtempts", "", true},
+                      OpenedFile{"Nul", "PUMP STATION", QByteArray("PUMP") + '\0' + "STATION", "NUL)", " 328", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,220 @@
+#include "controller/NotCarried.h"
+
+#include "foundation/XmlText.h"
+#include "foundation/XmlUtils.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Path steps; a key in brackets may hold a slash.
+std::vector<std::string> Steps(const std::string& path)
+{
+  std::vector<std::string> steps(1);
+  int depth = 0;
+  for (char c : path) {
+    if (c == '[') ++depth;
+    if (c == ']') --depth;
+    if (c == '/' && depth == 0) steps.emplace_back();
+    else steps.back() += c;
+  }
+  return steps;
+}
+
+std::string Bare(const std::string& step) { return step.substr(0, step.find('[')); }
+
+const VZelXmlNode* Resolve(const VZelXmlNode& root, const std::vector<std::string>& steps, size_t count)
+{
+  const VZelXmlNode* node = &root;
+  for (size_t i = 0; i < count && node; ++i) node = node->SelectChild(steps[i]);
+  return node;
+}
+
+bool IsElement(const VZelXmlNode& node)
+{
+  const std::string name = node.GetName();
+  return !name.empty() && name[0] != '!' && name[0] != '?';
+}
+
+// The attributes as written, less those the program adds for readers of the file ("x-name").
+std::vector<std::pair<std::string, std::string>> OwnAttributes(const VZelXmlNode& node)
+{
+  std::string rest = node.StartTag().substr(size_t(node.NameLength()));
+  std::vector<std::pair<std::string, std::string>> out;
+  std::string name, value;
+  while (xmltext::CutNameValueItem(rest, name, value))
+    if (xmltext::UpperAscii(name).rfind("X-", 0) != 0) out.emplace_back(xmltext::UpperAscii(name), value);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<const VZelXmlNode*> Elements(const VZelXmlNode& node)
+{
+  std::vector<const VZelXmlNode*> out;
+  for (int c = 0; c < node.GetChildCount(); ++c)
+    if (IsElement(*node.GetChild(c))) out.push_back(node.GetChild(c));
+  return out;
+}
+
+bool Same(const VZelXmlNode& a, const VZelXmlNode& b)
+{
+  if (a.GetUpperName() != b.GetUpperName() || OwnAttributes(a) != OwnAttributes(b)) return false;
+  const std::vector<const VZelXmlNode*> x = Elements(a), y = Elements(b);
+  if (x.size() != y.size()) return false;
+  if (x.empty()) return a.GetRawText() == b.GetRawText();
+  for (size_t i = 0; i < x.size(); ++i)
+    if (!Same(*x[i], *y[i])) return false;
+  return true;
+}
+
+// The counterpart of a child: the same name, and the same "name" or "id" where it has one.
+const VZelXmlNode* Counterpart(const VZelXmlNode* parent, const VZelXmlNode& child)
+{
+  if (!parent) return nullptr;
+  for (const VZelXmlNode* c : Elements(*parent))
+    if (c->GetUpperName() == child.GetUpperName() && c->GetAttribute("name") == child.GetAttribute("name") &&
+        c->GetAttribute("id") == child.GetAttribute("id"))
+      return c;
+  return nullptr;
+}
+
+std::string Replace1(std::string text, const std::string& arg)
+{
+  const size_t at = text.find("%1");
+  return at == std::string::npos ? text : text.replace(at, 2, arg);
+}
+
+class Lines {
+public:
+  explicit Lines(const TCaptionText& text) : text_(text) {}
+
+  void Add(const std::string& caption, const std::string& field)
+  {
+    auto it = std::find_if(items_.begin(), items_.end(), [&](const Item& i) { return i.caption == caption; });
+    if (it == items_.end()) it = items_.insert(items_.end(), Item{caption, {}, false});
+    if (field.empty()) it->whole = true;
+    else if (std::find(it->fields.begin(), it->fields.end(), field) == it->fields.end()) it->fields.push_back(field);
+  }
+
+  // A setting of an item (an input's name, its actions): the captions of the source's pages.
+  std::string Field(const std::string& element, const std::string& below) const
+  {
+    std::string key = element;
+    if (key.rfind("Actions", 0) == 0) key = "Actions";
+    if (key == "StateL" || key == "StateH") key = "States";
+    if (key == "ValueFormat" && (below == "Prefix" || below == "Postfix")) key = "Units";
+    else if (key == "ValueFormat" && below == "PointOfs") key = "PointOfs";
+    static const std::pair<const char*, const char*> kFields[] = {
+        {"Name", "název"},
+        {"Actions", "akce"},
+        {"States", "názvy stavů"},
+        {"Units", "jednotky"},
+        {"PointOfs", "desetinná místa"},
+        {"TypeAndLin", "druh a převodní tabulka"},
+        {"StatesEvents", "úrovně a názvy stavů"},
+        {"SendState", "stav ve stavové zprávě"},
+        {"SendValue", "hodnota ve stavové zprávě"},
+        {"InStateMessage", "stav ve stavové zprávě"},
+        {"Remember", "pamatovat stav"},
+        {"Negate", "negace"},
+        {"Filter", "filtr"},
+        {"TransitionTimeLH", "zpoždění L->H"},
+        {"TransitionTimeHL", "zpoždění H->L"},
+        {"Impulse", "impuls"},
+        {"ImpulseDuration", "délka impulsu"},
+        {"Startup", "po zapnutí"},
+    };
+    for (const auto& [name, def] : kFields)
+      if (key == name) return text_("NotCarriedField_" + key, def);
+    return text_("NotCarriedField_" + key, key.c_str());
+  }
+
+  std::vector<std::string> Take() const
+  {
+    std::vector<std::string> out;
+    for (const Item& i : items_) {
+      std::string line = i.caption;
+      if (!i.whole && !i.fields.empty()) {
+        line += ": ";
+        for (size_t k = 0; k < i.fields.size(); ++k) line += (k ? ", " : "") + i.fields[k];
+      }
+      out.push_back(line);
+    }
+    return out;
+  }
+
+private:
+  struct Item {
+    std::string caption;
+    std::vector<std::string> fields;
+    bool whole;
+  };
+  const TCaptionText& text_;
+  std::vector<Item> items_;
+};
+
+// The caption of an input, output, event or setting: the item under a list of the configuration.
+std::string ItemCaption(const VZelXmlNode& item, const std::string& list, const TCaptionText& text)
+{
+  const std::string element = item.GetName();
+  std::string named = item.GetAttribute("x-name");
+  if (named.empty()) named = item.GetAttribute("name");
+  if (list == "AnalogInputs") return Replace1(text("NotCarriedAnalogInput", "Analogový vstup %1"), named);
+  if (list == "AnalogOutputs") return Replace1(text("NotCarriedAnalogOutput", "Analogový výstup %1"), named);
+  if (list == "DigitalInputs") return Replace1(text("NotCarriedDigitalInput", "Digitální vstup %1"), named);
+  if (list == "DigitalOutputs") return Replace1(text("NotCarriedOutput", "Výstup %1"), item.GetAttribute("name"));
+  if (list == "NumberedEvents")
+    return Replace1(text("NotCarriedNumberedEvent", "Číslovaná událost %1"), item.GetAttribute("id"));
+  if (list == "SpecialEvents")
+    return Replace1(text("NotCarriedEvent", "Událost: %1"), text("NotCarriedEvent_" + element, element.c_str()));
+  if (list == "General") return text("NotCarried_" + element, element.c_str());
+  return text("NotCarried_" + list, list.c_str()) + ": " + text("NotCarried_" + element, element.c_str());
+}
+
+} // namespace
+
+std::vector<std::string> NotCarriedLines(const VZelXmlNode& source, const VZelXmlNode* defaults,
+                                         const std::vector<std::string>& paths, const TCaptionText& text)
+{
+  Lines lines(text);
+  for (const std::string& path : paths) {
+    const std::vector<std::string> steps = Steps(path);
+    const VZelXmlNode* lost = Resolve(source, steps, steps.size());
+    if (steps.size() < 2 || Bare(steps[0]) != "configuration" || !lost) {
+      lines.Add(path, {});
+      continue;
+    }
+    const VZelXmlNode* base = defaults ? Resolve(*defaults, steps, steps.size()) : nullptr;
+    if (base && Same(*lost, *base)) continue;
+    // A setting of the configuration itself is an item of its own.
+    const size_t itemDepth = steps.size() == 2 ? 2 : 3;
+    const VZelXmlNode& item = *Resolve(source, steps, itemDepth);
+    const std::string caption = ItemCaption(item, itemDepth == 2 ? "General" : Bare(steps[1]), text);
+    if (steps.size() > itemDepth) {
+      lines.Add(caption, lines.Field(Bare(steps[itemDepth]), steps.size() > itemDepth + 1 ? Bare(steps[itemDepth + 1]) : ""));
+      continue;
+    }
+    const std::vector<const VZelXmlNode*> parts = Elements(*lost);
+    // An event is its action list: told whole.
+    const bool event = Bare(steps[1]) == "SpecialEvents" || Bare(steps[1]) == "NumberedEvents";
+    if (parts.empty() || !defaults || !base || event) {
+      lines.Add(caption, {});
+      continue;
+    }
+    // An input given whole: what of it differs.
+    for (const VZelXmlNode* part : parts) {
+      const VZelXmlNode* other = Counterpart(base, *part);
+      if (other && Same(*part, *other)) continue;
+      const std::vector<const VZelXmlNode*> below = Elements(*part);
+      if (below.empty() || !other) {
+        lines.Add(caption, lines.Field(part->GetName(), below.empty() ? "" : below.front()->GetName()));
+        continue;
+      }
+      for (const VZelXmlNode* b : below)
+        if (const VZelXmlNode* o = Counterpart(other, *b); !o || !Same(*b, *o))
+          lines.Add(caption, lines.Field(part->GetName(), b->GetName()));
+    }
+  }
+  return lines.Take();
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+class VZelXmlNode;
+
+// A caption text: (key of section "Texts", UTF-8 default) -> text in the user-interface code page.
+using TCaptionText = std::function<std::string(const std::string& key, const char* defaultUtf8)>;
+
+// What an import or a transfer could not carry, as the user knows it. `paths` name elements of the
+// document `source` as it came ("configuration/AnalogInputs/AnalogInput[name=1]/Name"); only what
+// differs from the source type's new configuration `defaults` (none: everything) is kept, gathered
+// by the input, output, event or setting it belongs to and named by the source's captions, each
+// once: "Analog input BAT: name, actions", "Output 6", "Alive period".
+std::vector<std::string> NotCarriedLines(const VZelXmlNode& source, const VZelXmlNode* defaults,
+                                         const std::vector<std::string>& paths, const TCaptionText& text);
