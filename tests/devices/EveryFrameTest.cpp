@@ -30,6 +30,7 @@
 #include "model/ui/ControlEvents.h"
 #include "foundation/ZelLanguage.h"
 #include "platform/ui/Form.h"
+#include "support/CaptionSlips.h"
 #include "support/CutTexts.h"
 #include "support/LanguageState.h"
 #include "support/MessageBoxResponder.h"
@@ -328,8 +329,11 @@ TEST_P(EveryFrame, EveryTextComesFromTheLanguageFileAndFits)
     // Each page as it shows, at the size the window gives it; the frame's other controls besides.
     std::set<std::string> cuts;
     for (const std::string& cut : kxtest::CutTexts(*form.findChild<DevicePageFrame*>())) cuts.insert(cut);
-    ForEachShownPage(*pages, [&cuts, pages](QWidget& page) {
+    ForEachShownPage(*pages, [&cuts, pages, code](QWidget& page) {
       for (const std::string& cut : kxtest::CutTexts(page)) cuts.insert(cut);
+      for (const std::string& cut : kxtest::CutChoices(page)) cuts.insert(cut + " (choice)");
+      if (code != std::string("cs"))
+        for (const std::string& czech : kxtest::CzechCaptions(page)) cuts.insert(czech + " (left in Czech)");
       // The chosen tab shows whole, and the row starts at the bar's left edge (no gap before it).
       const QTabBar& bar = *pages->tabBar();
       int first = 0;
@@ -450,6 +454,10 @@ TEST_P(EveryDialogFits, InEachLanguage)
     const auto look = [&](const QString& page) {
       RunUntil([] { return false; }, 10);
       for (const std::string& cut : kxtest::CutTexts(*dialog, true)) cuts.insert(cut);
+      for (const std::string& cut : kxtest::CutChoices(*dialog)) cuts.insert(cut + " (choice)");
+      if (code != std::string("cs"))
+        for (const std::string& czech : kxtest::CzechCaptions(*dialog, {"ComboLanguage"}))
+          cuts.insert(czech + " (left in Czech)");
       for (const std::string& narrow : NarrowTables(*dialog)) cuts.insert(narrow + " (table narrower than its room)");
       if (dialog->minimumSize() != dialog->maximumSize()) {
         const QSize was = dialog->size();
