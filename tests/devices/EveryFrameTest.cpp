@@ -446,6 +446,10 @@ TEST_P(EveryDialogFits, InEachLanguage)
   for (const auto& [name, code] : {std::pair{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}}) {
     ChooseFrameLanguage(form, name);
     builtIn.Next();
+    // A modal dialog cannot see the language change while open: it shows again in the new one.
+    dialog->hide();
+    dialog->show();
+    RunUntil([] { return false; }, 20);
     if (code != std::string("cs"))
       for (const std::string& czechText : kxtest::ShowingCzech(kxtest::Translations(czech, captions()), captions()))
         ADD_FAILURE() << code << ": " << czechText;

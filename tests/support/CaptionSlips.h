@@ -47,7 +47,7 @@ inline std::vector<std::string> CzechCaptions(const QWidget& root, const std::ve
     else if (const auto* b = qobject_cast<const QAbstractButton*>(w)) note(w, b->text());
     else if (const auto* g = qobject_cast<const QGroupBox*>(w)) note(w, g->title());
     else if (const auto* c = qobject_cast<const QComboBox*>(w)) {
-      if (c->isEditable()) continue;  // an edited value is the user's
+      // The items are the program's; a text typed into an editable box is the user's and not looked at.
       for (int i = 0; i < c->count(); ++i) note(w, c->itemText(i));
     } else if (const auto* h = qobject_cast<const QHeaderView*>(w); h && h->model()) {
       for (int i = 0; i < h->count(); ++i)
@@ -60,19 +60,20 @@ inline std::vector<std::string> CzechCaptions(const QWidget& root, const std::ve
   return out;
 }
 
-// "path: text" of every shown choice box under root whose chosen value does not fit its face.
+// "path: text" of every item of a shown choice box under root that would not fit its face once
+// chosen ("Wednesda").
 inline std::vector<std::string> CutChoices(const QWidget& root)
 {
   std::vector<std::string> out;
   for (const QComboBox* c : root.findChildren<QComboBox*>()) {
-    if (!c->isVisible() || c->isEditable() || c->currentText().isEmpty()) continue;
+    if (!c->isVisible() || c->isEditable()) continue;
     QStyleOptionComboBox option;
     option.initFrom(c);
     option.editable = false;
-    option.currentText = c->currentText();
-    const QRect text = c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c);
-    if (QFontMetrics(c->font()).horizontalAdvance(c->currentText()) > text.width())
-      out.push_back(PathOf(c) + ": " + c->currentText().toStdString());
+    const QRect face = c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c);
+    for (int i = 0; i < c->count(); ++i)
+      if (QFontMetrics(c->font()).horizontalAdvance(c->itemText(i)) > face.width())
+        out.push_back(PathOf(c) + ": " + c->itemText(i).toStdString());
   }
   return out;
 }
