@@ -264,18 +264,19 @@ TFormMonitoring::TFormMonitoring(QWidget* parent) : platform::Form(parent)
   // The window's own buttons sit under the tree, so the controls' panel shows only when it has some.
   auto* windowRow = new QHBoxLayout;
   windowRow->setContentsMargins(0, 0, 0, 0);
-  CheckDevLog = new QCheckBox(QStringLiteral("devlog"), treePanel);
+  CheckDevLog = new QCheckBox(QStringLiteral("devlog"), this);
   CheckDevLog->setObjectName("CheckDevLog");
   windowRow->addWidget(CheckDevLog);
   windowRow->addStretch();
-  BtnUndock = new QPushButton(treePanel);
+  BtnUndock = new QPushButton(this);
   BtnUndock->setObjectName("BtnUndock");
   windowRow->addWidget(BtnUndock);
-  BtnDockBack = new QPushButton(treePanel);
+  BtnDockBack = new QPushButton(this);
   BtnDockBack->setObjectName("BtnDockBack");
   BtnDockBack->hide();
   windowRow->addWidget(BtnDockBack);
-  treeLayout->addLayout(windowRow);
+  // Wide enough for the captions in every language while the page is not shown (no layout pass).
+  for (QPushButton* b : {BtnUndock, BtnDockBack}) b->setMinimumWidth(130);
   {
     // A developer switches the log on in the settings; nothing else enables it.
     platform::Registry reg;
@@ -291,10 +292,13 @@ TFormMonitoring::TFormMonitoring(QWidget* parent) : platform::Form(parent)
   connect(BtnUndock, &QPushButton::clicked, this, [this] { BtnUndockClick(); });
   connect(BtnDockBack, &QPushButton::clicked, this, [this] { BtnDockBackClick(); });
 
-  auto* layout = new QHBoxLayout(this);
+  auto* layout = new QVBoxLayout(this);
   layout->setMenuBar(menuBar);
-  layout->addWidget(treePanel, 1);
-  layout->addWidget(GroupSheet);
+  auto* panels = new QHBoxLayout;
+  panels->addWidget(treePanel, 1);
+  panels->addWidget(GroupSheet);
+  layout->addLayout(panels, 1);
+  layout->addLayout(windowRow);
 
   // Czech texts until the language component translates the form.
   setWindowTitle(UiToQString(Text("FormMonitoring", "Monitorování")));

@@ -30,6 +30,7 @@
 #include "model/ui/ControlEvents.h"
 #include "foundation/ZelLanguage.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/RadioGroup.h"
 #include "support/CaptionSlips.h"
 #include "support/CutTexts.h"
 #include "support/LanguageState.h"
@@ -315,6 +316,8 @@ TEST_P(EveryFrame, EveryTextComesFromTheLanguageFileAndFits)
   ASSERT_NE(language, nullptr);
   const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
   BuiltInTexts builtIn(this);
+  // The advanced level shows every control a user can reach.
+  form.OptionsWindow().RGroupExpLevel->SetItemIndex(1);
   for (const auto& [name, code] : {std::pair{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}}) {
     ChooseFrameLanguage(form, name);
     form.SetSaved(true);
@@ -360,6 +363,7 @@ TEST_P(EveryFrame, EveryTextComesFromTheLanguageFileAndFits)
         },
         20);
   }
+  form.OptionsWindow().RGroupExpLevel->SetItemIndex(0);
   ChooseFrameLanguage(form, "Čeština");
   for (const std::string& missing : builtIn.InNoFile()) ADD_FAILURE() << missing;
 }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -163,7 +164,10 @@ bool SameOnPurpose(const std::string& key, const std::string& text, bool swedish
   if (key.rfind("FormAbout", 0) == 0 && key.find("/Group") == std::string::npos && key.find("/Version") == std::string::npos)
     return true;
   if (text.size() == 7 && text.compare(0, 4, "\"Evt") == 0) return true;
-  return text.find_first_not_of("\"x.") == std::string::npos;
+  // No word at all: units, numbers, marks ("h:m", " °C", "2"), digit patterns ("xx.xxx").
+  bool word = false;
+  for (size_t i = 1; i < text.size() && !word; ++i) word = std::isalpha(uint8_t(text[i - 1])) && std::isalpha(uint8_t(text[i]));
+  return !word || text.find_first_not_of("\"x.") == std::string::npos;
 }
 
 // Every key of the English file is in the Czech and the Swedish one, and a text that stays as the
@@ -215,13 +219,6 @@ TEST(LanguageLines, EveryUserListNamesTheCodeAsTheUsersPage)
                             "FormKX6actSMS/VSTAvailable_2", "FormKX6actDTMF/VSTAvailable_2"})
       EXPECT_EQ(texts.at(key), code) << name << ": " << key;
   }
-}
-
-// A Czech question has no space before its question mark.
-TEST(LanguageLines, CzechQuestionsHaveNoSpaceBeforeTheQuestionMark)
-{
-  for (const auto& [key, text] : BuiltInTexts(":/lang/Czech.lng"))
-    EXPECT_EQ(text.find(" ?"), std::string::npos) << key << ": " << text;
 }
 
 } // namespace

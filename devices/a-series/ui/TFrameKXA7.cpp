@@ -508,7 +508,9 @@ void TFrameKXA7::BuildUsers()
   BBtnMoveGlobalUp = Button(p, "BBtnMoveGlobalUp", "Nahoru", 232, 220, 72);
   BBtnMoveGlobalDown = Button(p, "BBtnMoveGlobalDown", "Dolů", 308, 220, 72);
   VSTUserRights = Make<platform::VirtualStringTree>(p, "VSTUserRights", 390, 4, 216, 150);
-  const std::pair<const char*, int> rightsColumns[] = {{"Oprávnění", 104}, {"Číst", 50}, {"Měnit", 50}};
+  // The groups' names ("Další oprávnění") take the room; the two flags need only their heads.
+  VSTUserRights->setIndentation(14);
+  const std::pair<const char*, int> rightsColumns[] = {{"Oprávnění", 114}, {"Číst", 45}, {"Měnit", 45}};
   for (auto [caption, width] : rightsColumns) VSTUserRights->AddColumn(caption, width);
   SBtnUsersNotify = SpeedButton(p, "SBtnUsersNotify", 390, 162, 0, "Zasílat kopie STATUS");
   SBtnUsersNotify->resize(216, 24);

@@ -118,8 +118,9 @@ void TFrameKXTERMs::BuildNumbers()
     t->hide();
   pagectl::Label(p, "LabelInternationalPrefix", "Mezinárodní předvolba:", 420, kKxtermRowsTop + 2, 190);
   EditInternationalPrefix = KxtermEdit(p, "EditInternationalPrefix", 420, kKxtermRowsTop + 20, 70, 10);
+  // Under the eight numbers: the column beside them is too narrow for the caption in every language.
   CheckAlwaysInterNumber =
-      pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 420, kKxtermRowsTop + 48, 200);
+      pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 40, kKxtermRowsTop + 192, 400);
 }
 
 void TFrameKXTERMs::BuildMessages()

@@ -104,21 +104,25 @@ TEST_F(MainWindow, QtsOwnTextsAndAboutsDateFollowTheChosenLanguage)
   TFormOptions& options = form->OptionsWindow();
   TFormAbout& about = form->AboutWindow();
   about.SourceDate = QDate(2026, 12, 15);
-  const QString lookIn = QStringLiteral("Look in:");
+  const QString open = QStringLiteral("Open");
   const struct {
     const char* name;
     QLocale locale;
     bool translated;
-  } cases[] = {{"Čeština", QLocale(QLocale::Czech), true},
-               {"Svenska", QLocale(QLocale::Swedish), true},
-               {"English", QLocale(QLocale::English, QLocale::UnitedStates), false}};
+    const char* languageCaption;
+  } cases[] = {{"Čeština", QLocale(QLocale::Czech), true, "Jazyk:"},
+               {"Svenska", QLocale(QLocale::Swedish), true, "Språk:"},
+               {"English", QLocale(QLocale::English, QLocale::UnitedKingdom), false, "Language:"}};
   for (const auto& c : cases) {
     const int index = options.ComboLanguage->findText(QString::fromUtf8(c.name));
     ASSERT_GE(index, 0) << c.name;
     options.ComboLanguage->setCurrentIndex(index);
     about.show();
     EXPECT_EQ(about.LabelDate->text(), c.locale.toString(QDate(2026, 12, 15), QLocale::ShortFormat)) << c.name;
-    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:") != lookIn, c.translated) << c.name;
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open") != open, c.translated) << c.name;
+    // The language box has its caption, as the README names it.
+    EXPECT_EQ(options.LabelLanguage->text(), QString::fromUtf8(c.languageCaption));
+    EXPECT_EQ(options.LabelLanguage->buddy(), options.ComboLanguage);
     about.close();
   }
 }
