@@ -1,8 +1,12 @@
 #include "foundation/ZelLocale.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 
 #include <array>
+#include <memory>
 #include <cstdio>
 #include <string_view>
 
@@ -186,6 +190,35 @@ int UserDefaultLanguageId()
   case QLocale::English: return locale.territory() == QLocale::UnitedKingdom ? 0x0809 : 0x0409;
   default: return 0x0409;
   }
+}
+
+QLocale QtLocaleOf(int languageId)
+{
+  switch (languageId & 0x3FF) {
+  case 0x05: return QLocale(QLocale::Czech, QLocale::Czechia);
+  case 0x1D: return QLocale(QLocale::Swedish, QLocale::Sweden);
+  case 0x09: return QLocale(QLocale::English, languageId == 0x0809 ? QLocale::UnitedKingdom : QLocale::UnitedStates);
+  default: return QLocale::system();
+  }
+}
+
+bool InstallQtTranslations(int languageId)
+{
+  static QTranslator* installed = nullptr;
+  if (!QCoreApplication::instance()) return false;
+  if (installed) {
+    QCoreApplication::removeTranslator(installed);
+    delete installed;
+    installed = nullptr;
+  }
+  const QLocale locale = QtLocaleOf(languageId);
+  if (locale.language() == QLocale::English) return false;
+  auto translator = std::make_unique<QTranslator>();
+  // "qt_<lang>" gathers the catalogues of Qt's modules.
+  if (!translator->load(locale, "qt", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return false;
+  installed = translator.release();
+  QCoreApplication::installTranslator(installed);
+  return true;
 }
 
 } // namespace zellocale

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+class QLocale;
+
 // Locale data of the user-interface languages, the stand-in for the operating system's national
 // language support. Items are the Windows locale item numbers (LCTYPE) the program uses; each has a
 // key of the same name in section "General" of the language files.
@@ -42,5 +44,12 @@ std::string LocaleTypeName(int lctype);
 std::string SystemLocaleText(int languageId, int lctype);
 // The user's default language: Czech, Swedish and English by the process locale, else 0x0409.
 int UserDefaultLanguageId();
+
+// Qt's locale of a language id (0x0405 Czech, 0x041D Swedish, 0x0409 English): dates in the
+// program's language, whatever the system's.
+QLocale QtLocaleOf(int languageId);
+// Puts Qt's own translations of the language (file dialogs, standard buttons) in place of those
+// loaded before; false when the system has none for it (English needs none).
+bool InstallQtTranslations(int languageId);
 
 } // namespace zellocale

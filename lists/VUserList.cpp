@@ -196,7 +196,7 @@ std::string VUserList::getAsText(const std::string&, int)
   const std::string crlf = "\r\n";
   std::string html = modelsvc::SuffixedText("FormPhonePrefixList", "UserList", "Seznam uživatelů") + crlf;
   html += "<br>" + crlf + "<table>" + crlf + "  <tr>" + crlf;
-  const char* const defaults[4] = {"Telefonní číslo", "Jméno", "Heslo", "Prefix"};
+  const char* const defaults[4] = {"Telefonní číslo", "Jméno", "Kód", "Prefix"};
   for (int i = 0; i < 4; ++i)
     html += "    <th>" + modelsvc::SuffixedText("FormUserList", "VST_" + std::to_string(i), defaults[i]) + "</th>" + crlf;
   html += "  </tr>" + crlf;

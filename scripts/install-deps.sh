@@ -3,6 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-multimedia-dev libjpeg62-turbo-dev libxml2-dev lld
+          qt6-translations-l10n  # Qt's own texts (file dialogs, standard buttons) in the chosen language
           tzdata)  # the zone rules a device's daylight-saving rule is taken from
 missing=()
 for p in "${packages[@]}"; do

@@ -39,6 +39,20 @@ void SetInputReporting(bool report, VZelXmlNode& input)
   if (VZelXmlNode* actions = input.FindChild("ActionsLH")) actions->SetAttribute("Enabled", report ? "1" : "0", true);
 }
 
+// The lists and actions that name a user carry the name beside the id ("x-name"): they follow the
+// rename, so the file does not name the template's sample user.
+void RenameUserReferences(VZelXmlNode& node, const std::string& id, const std::u16string& name)
+{
+  for (int i = 0; i < node.GetChildCount(); ++i) {
+    VZelXmlNode* child = node.GetChild(i);
+    int pos = 0, total = 0, offset = 0;
+    if (child->GetName() == "User" && child->GetAttribute("id") == id &&
+        child->LocateAttribute("x-name", pos, total, offset) != VZelXmlNode::AttrAbsent)
+      child->SetAttributeW("x-name", name, true);
+    RenameUserReferences(*child, id, name);
+  }
+}
+
 } // namespace
 
 FillResult FillConfiguration(VZelXmlNode& doc, const Answers& answers)
@@ -49,6 +63,8 @@ FillResult FillConfiguration(VZelXmlNode& doc, const Answers& answers)
     user->SetAttributeW("phone", Wide(answers.phone), true);
     user->SetAttributeW("name", Wide(answers.name), true);
     user->SetAttributeW("code", Wide(answers.code), true);
+    if (VZelXmlNode* configuration = doc.FindPath("configuration", false))
+      RenameUserReferences(*configuration, user->GetAttribute("id", "0"), Wide(answers.name));
   }
   if (VZelXmlNode* inputs = doc.FindPath("configuration/DigitalInputs", false)) {
     result.inputsFound = true;

@@ -43,6 +43,8 @@ TFormCommConfig::TFormCommConfig(QWidget* parent) : platform::Form(parent)
     label->setObjectName(QString("Label") + name);
     auto* c = new QComboBox(this);
     c->setObjectName(QString("Combo") + name);
+    // As wide as the longest item of the language in force.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     label->setBuddy(c);
     grid->addWidget(label, row, 0);
     grid->addWidget(c, row, 1);
@@ -87,11 +89,13 @@ TFormCommConfig::TFormCommConfig(QWidget* parent) : platform::Form(parent)
 
 std::u16string TFormCommConfig::Text(const std::string& key, const std::u16string& czech) const
 {
-  return Language ? Language->GetTextW("FormCommConfig", key, czech) : czech;
+  VZelLanguage* language = Language ? Language.data() : VZelLanguage::ProcessLanguage();
+  return language ? language->GetTextW("FormCommConfig", key, czech) : czech;
 }
 
 void TFormCommConfig::UpdateTexts(const std::string& port)
 {
+  port_ = port;
   setWindowTitle(Q(Text("FormCommConfig", u"Nastavení portu")));
   LabelPort->setText(Q(Text("Port", u"Port:")) + " " + QString::fromStdString(port));
   const std::pair<const char*, const char16_t*> labels[] = {
@@ -109,6 +113,7 @@ void TFormCommConfig::UpdateTexts(const std::string& port)
   CheckXOnOffReceive->setText(Q(Text("CheckXOnOffReceive", u"XON/XOFF při příjmu")));
   BtnOK->setText(Q(Text("BtnOK", u"OK")));
   BtnCancel->setText(Q(Text("BtnCancel", u"Storno")));
+  adjustSize();
 }
 
 bool TFormCommConfig::Execute(const std::string& port, TCommConfigValues& values)
@@ -154,6 +159,12 @@ void TFormCommConfig::Install(VZelLanguage* language)
     form.Language = lang;
     return form.Execute(port, values);
   };
+}
+
+void TFormCommConfig::showEvent(QShowEvent* e)
+{
+  UpdateTexts(port_);
+  platform::Form::showEvent(e);
 }
 
 void TFormCommConfig::Finish(bool ok)

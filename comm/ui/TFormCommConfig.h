@@ -23,6 +23,8 @@ public:
   bool Execute(const std::string& port, TCommConfigValues& values);
   // Makes this window the one every serial channel shows.
   static void Install(VZelLanguage* language);
+  // The texts of the language in force (the form translator leaves the choice boxes' items alone).
+  void Retranslate() { UpdateTexts(port_); }
 
   QPointer<VZelLanguage> Language;
   QLabel* LabelPort = nullptr;
@@ -38,6 +40,8 @@ public:
   QPushButton* BtnCancel = nullptr;
 
 protected:
+  // The choice boxes' items in the language in force each time the window shows.
+  void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 
 private:
@@ -45,6 +49,7 @@ private:
   void UpdateTexts(const std::string& port);
   void Finish(bool ok);
 
+  std::string port_;
   QEventLoop* loop_ = nullptr;
   bool ok_ = false;
 };

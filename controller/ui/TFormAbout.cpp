@@ -3,6 +3,7 @@
 #include "controller/ui/AboutPictures.h"
 #include "foundation/Utf8Text.h"
 #include "foundation/ZelLanguage.h"
+#include "foundation/ZelLocale.h"
 #include "foundation/ui/VZelAppInfo.h"
 #include "platform/UiText.h"
 
@@ -137,7 +138,7 @@ void TFormAbout::UpdateTexts()
   const std::string product = App.GetProductName().empty() ? "Universal KX Init" : App.GetProductName();
   LabelVersion->setText(platform::UiToQString(Language.GetSuffixedText("FormAbout", "ProductName", product) + " " +
                                               Text("Version", "Verze") + " " + App.GetProductVersion()));
-  LabelDate->setText(QLocale().toString(SourceDate, QLocale::ShortFormat));
+  LabelDate->setText(zellocale::QtLocaleOf(Language.GetLanguageId()).toString(SourceDate, QLocale::ShortFormat));
   BtnDone->setText(platform::UiToQString(Text("BtnDone", "Zavřít")));
   setWindowTitle(platform::UiToQString(Text("FormAbout", "O programu")));
   // Padded as the form translator pads group titles, so the title reads the same whichever set it last.

@@ -610,7 +610,7 @@ bool TFormMain::ConfirmDiscard()
   // An unattended run never waits for an answer; it changes no file of the user's either.
   if (Saved || Unattended_) return true;
   const std::string text = Texts("CfgChanged", "Konfigurace zařízení byla změněna. Chcete ji uložit do souboru") + "\n" +
-                           Join(SaveDir, SaveName) + " ?";
+                           Join(SaveDir, SaveName) + "?";
   const int answer = VZelAppInfo1->MessageBox(text, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
   if (answer == platform::IDCANCEL) return false;
   // A save that failed keeps the configuration: the user has been told and decides again.

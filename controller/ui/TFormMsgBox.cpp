@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -55,6 +56,35 @@ TFormMsgBox::TFormMsgBox(QWidget* parent) : platform::Form(parent)
   connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
   resize(289, 113);
+  // A notice never covers a modal dialog (a file dialog, say): it waits behind it.
+  qApp->installEventFilter(this);
+}
+
+bool TFormMsgBox::OtherModalOpen() const
+{
+  const QWidget* modal = QApplication::activeModalWidget();
+  return modal && modal != this;
+}
+
+bool TFormMsgBox::eventFilter(QObject* watched, QEvent* event)
+{
+  const QEvent::Type t = event->type();
+  if ((t == QEvent::Show || t == QEvent::Hide) && watched != this && watched->isWidgetType()) {
+    const auto* w = static_cast<QWidget*>(watched);
+    // The modal stack changes after the event; look once it has.
+    if (w->isWindow() && w->windowModality() != Qt::NonModal) QTimer::singleShot(0, this, [this] { FollowModal(); });
+  }
+  return platform::Form::eventFilter(watched, event);
+}
+
+void TFormMsgBox::FollowModal()
+{
+  if (Answer != -2) return;
+  if (OtherModalOpen()) {
+    if (isVisible()) hide();
+  } else if (!isVisible() && !Queue.empty()) {
+    ShowHead();
+  }
 }
 
 int TFormMsgBox::NoticeIcon(int flags)
@@ -124,7 +154,7 @@ void TFormMsgBox::AddMessage(const std::string& text, const std::string& caption
 
 void TFormMsgBox::ShowHead()
 {
-  if (Queue.empty()) return;
+  if (Queue.empty() || OtherModalOpen()) return;
   const Entry& e = Queue.front();
   setWindowTitle(platform::UiToQString(e.Caption));
   FitText(platform::UiToQString(e.Text), 0);

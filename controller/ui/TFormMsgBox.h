@@ -35,8 +35,12 @@ public:
   void Button1Click();
   void Button3Click();
 
+  // A modal window other than this one is open: notices wait until it closes.
+  bool OtherModalOpen() const;
+
 protected:
   void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   struct Entry {
@@ -44,6 +48,7 @@ private:
     int Flags;
   };
   void ShowHead();
+  void FollowModal();
   void FitText(const QString& text, int minWidth);
   void SetIcon(int index);
   void EndQuestion(int answer);

@@ -41,9 +41,13 @@ TFormOptions::TFormOptions(VZelLanguage& language, VZelTerminal& terminal, QWidg
   SetBorderStyle(platform::BorderStyle::bsDialog);
   setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
   setFixedSize(409, 400);
+  LabelLanguage = new QLabel(this);
+  LabelLanguage->setObjectName("LabelLanguage");
+  LabelLanguage->setGeometry(8, 8, 66, 22);
   ComboLanguage = new QComboBox(this);
   ComboLanguage->setObjectName("ComboLanguage");
-  ComboLanguage->setGeometry(8, 8, 190, 22);
+  ComboLanguage->setGeometry(76, 8, 122, 22);
+  LabelLanguage->setBuddy(ComboLanguage);
   RGroupExpLevel = new platform::RadioGroup(this);
   RGroupExpLevel->setObjectName("RGroupExpLevel");
   RGroupExpLevel->SetItems({"", "", ""});
@@ -139,6 +143,7 @@ void TFormOptions::UpdateTexts()
   const char* terminalKeys[][2] = {{"OptionsTerminalHide", "Skrýt"}, {"OptionsTerminalShow", "Zobrazit"}};
   for (int i = 0; i < terminal.size() && i < 2; ++i) terminal[i]->setText(T(terminalKeys[i][0], terminalKeys[i][1]));
   CheckCheckEEREAD->setText(T("OptionsVerifyReads", "Kontrolovat čtení"));
+  LabelLanguage->setText(T("OptionsLanguage", "Jazyk:"));
   RGroupProtocol->setTitle(T("OptionsProtocol", " Verze protokolu "));
   BtnCancel->setText(T("OptionsCancel", "Storno"));
   GroupStations->setTitle(T("OptionsStations", " Seznam stanic "));

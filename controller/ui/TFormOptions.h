@@ -73,6 +73,7 @@ public:
   // Runs when the level changes, so the device pages show or hide their advanced controls.
   platform::Event<void()> OnOptionsChanged;
 
+  QLabel* LabelLanguage;
   QComboBox* ComboLanguage;
   platform::RadioGroup* RGroupExpLevel;
   platform::RadioGroup* RGroupTerminal;

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "foundation/LocaleFormats.h"
+#include "foundation/ZelLocale.h"
 #include "foundation/ZelUtils.h"
 #include "foundation/ui/VZelAppInfo.h"
 #include "platform/UiText.h"
@@ -159,6 +160,7 @@ void VZelLanguageForms::ApplyLocale(VZelLanguage& language, int lcid)
   LoadLocaleFormats(lcid, separators, formats);
   SetZelFormatSettings(separators);
   SetZelLocaleFormats(formats);
+  zellocale::InstallQtTranslations(lcid);
 }
 
 void VZelLanguageForms::TranslateAllForms(VZelLanguage& language) { translator_->TranslateForm(nullptr); }

@@ -34,7 +34,7 @@ TFormKX6UserList::TFormKX6UserList(QWidget* parent) : platform::Form(parent)
   LabelSelected = ui.Label("LabelSelected", "Vybraní");
 
   // The window shows all four columns, the names taking the room the others leave.
-  VSTAvailable = ui.List("VSTAvailable", {{"Tel. číslo", 110}, {"Jméno", 110}, {"Heslo", 60}, {"Prefix", 120}},
+  VSTAvailable = ui.List("VSTAvailable", {{"Tel. číslo", 110}, {"Jméno", 110}, {"Kód", 60}, {"Prefix", 120}},
                          platform::lfMultiSelect | platform::lfEditable);
   VSTAvailable->FitColumns(1);
   VSTSelected = ui.List("VSTSelected", {{"Jméno", 140}}, platform::lfMultiSelect);

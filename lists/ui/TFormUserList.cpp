@@ -1,5 +1,6 @@
 #include "lists/ui/TFormUserList.h"
 
+#include "lists/ui/PlaceOver.h"
 #include "foundation/ZelUtils.h"
 #include "lists/VGlobalUserList.h"
 #include "lists/VUserList.h"
@@ -71,6 +72,7 @@ void VUserList2VTV::OpenForm(std::function<void(bool)> closeCallback)
   if (!f) return;
   f->SetCloseCallback(std::move(closeCallback));
   f->setWindowTitle(platform::UiToQString(GetCaption()));
+  PlaceOverActiveWindow(*f);
   f->show();
   f->raise();
   f->activateWindow();
@@ -117,7 +119,7 @@ TFormUserList::TFormUserList(QWidget* parent) : platform::Form(parent)
   LabelGlobalUList = ui.Label("LabelGlobalUList", "Uživatelské účty:");
   LabelUList = ui.Label("LabelUList", "Vybrané účty:");
   // "VST_<i>" are the report's header cells, in another order
-  VST = ui.List("VSTAccounts", {{"Jméno", 110}, {"Tel. číslo", 110}, {"Heslo", 60}, {"Prefix", 70}},
+  VST = ui.List("VSTAccounts", {{"Jméno", 110}, {"Tel. číslo", 110}, {"Kód", 60}, {"Prefix", 70}},
                 platform::lfMultiSelect | platform::lfEditable | platform::lfFlat);
   VST2 = ui.List("VST2", {{"Jméno", 110}, {"Tel. číslo", 110}},
                  platform::lfMultiSelect | platform::lfRowSelect | platform::lfFlat);

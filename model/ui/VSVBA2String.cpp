@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -363,6 +364,21 @@ VSVBA2TComboBox_KXLang::VSVBA2TComboBox_KXLang(VSettingVarByteArray& setting, QC
     : VSVBA2TComboBox(setting, combo)
 {
   LanguageChanged();
+}
+
+bool VSVBA2TComboBox_KXLang::LanguageChanged()
+{
+  // The languages are named in the program's language ("cze (Czech)"); the code before the name is
+  // the value, so a translated item stands for the same language.
+  if (QComboBox* combo = Combo()) {
+    const QSignalBlocker quiet(combo);
+    for (int i = 0; i < combo->count(); ++i) {
+      const std::string present = platform::QStringToUi(combo->itemText(i));
+      const std::string text = modelsvc::TextOrUi("EEPROM", "DeviceLanguage_" + std::to_string(i), present);
+      if (text != present) combo->setItemText(i, platform::UiToQString(text));
+    }
+  }
+  return VSVBA2TComboBox::LanguageChanged();
 }
 
 std::string VSVBA2TComboBox_KXLang::EmptyMeaning()

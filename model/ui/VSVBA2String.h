@@ -131,6 +131,7 @@ protected:
 class VSVBA2TComboBox_KXLang : public VSVBA2TComboBox {
 public:
   VSVBA2TComboBox_KXLang(VSettingVarByteArray& setting, QComboBox* combo);
+  bool LanguageChanged() override;
   std::string ItemToValue(const std::string& text) override;
   std::string TextToBytes(const std::string& text, bool& error) override;
   std::string EmptyMeaning() override;

@@ -261,16 +261,22 @@ TFormMonitoring::TFormMonitoring(QWidget* parent) : platform::Form(parent)
   Sheet_Unknown = page("Sheet_Unknown");
   auto* sheetLayout = new QVBoxLayout(GroupSheet);
   sheetLayout->addWidget(PageControl1);
+  // The window's own buttons sit under the tree, so the controls' panel shows only when it has some.
+  auto* windowRow = new QHBoxLayout;
+  windowRow->setContentsMargins(0, 0, 0, 0);
+  CheckDevLog = new QCheckBox(QStringLiteral("devlog"), this);
+  CheckDevLog->setObjectName("CheckDevLog");
+  windowRow->addWidget(CheckDevLog);
+  windowRow->addStretch();
   BtnUndock = new QPushButton(this);
   BtnUndock->setObjectName("BtnUndock");
-  sheetLayout->addWidget(BtnUndock);
+  windowRow->addWidget(BtnUndock);
   BtnDockBack = new QPushButton(this);
   BtnDockBack->setObjectName("BtnDockBack");
   BtnDockBack->hide();
-  sheetLayout->addWidget(BtnDockBack);
-  CheckDevLog = new QCheckBox(QStringLiteral("devlog"), this);
-  CheckDevLog->setObjectName("CheckDevLog");
-  sheetLayout->addWidget(CheckDevLog);
+  windowRow->addWidget(BtnDockBack);
+  // Wide enough for the captions in every language while the page is not shown (no layout pass).
+  for (QPushButton* b : {BtnUndock, BtnDockBack}) b->setMinimumWidth(130);
   {
     // A developer switches the log on in the settings; nothing else enables it.
     platform::Registry reg;
@@ -286,10 +292,13 @@ TFormMonitoring::TFormMonitoring(QWidget* parent) : platform::Form(parent)
   connect(BtnUndock, &QPushButton::clicked, this, [this] { BtnUndockClick(); });
   connect(BtnDockBack, &QPushButton::clicked, this, [this] { BtnDockBackClick(); });
 
-  auto* layout = new QHBoxLayout(this);
+  auto* layout = new QVBoxLayout(this);
   layout->setMenuBar(menuBar);
-  layout->addWidget(treePanel, 1);
-  layout->addWidget(GroupSheet);
+  auto* panels = new QHBoxLayout;
+  panels->addWidget(treePanel, 1);
+  panels->addWidget(GroupSheet);
+  layout->addLayout(panels, 1);
+  layout->addLayout(windowRow);
 
   // Czech texts until the language component translates the form.
   setWindowTitle(UiToQString(Text("FormMonitoring", "Monitorování")));
@@ -473,6 +482,12 @@ void TFormMonitoring::SelectionChanged()
   }
   if (s.page == KxMonitoringPage::AOut || s.page == KxMonitoringPage::AOutD) CheckAOut->setChecked(false);
   GroupSheet->setTitle(UiToQString(s.caption));
+  const bool controls = s.page == KxMonitoringPage::DOut || s.page == KxMonitoringPage::AOut ||
+                        s.page == KxMonitoringPage::AOutD;
+  if (GroupSheet->isVisibleTo(this) != (controls && sheetWanted_)) {
+    GroupSheet->setVisible(controls && sheetWanted_);
+    FitColumns();
+  }
 }
 
 void TFormMonitoring::BtnDOutChangeClick()
@@ -501,7 +516,8 @@ void TFormMonitoring::SetAOut(int level)
 
 void TFormMonitoring::ShowView(bool groupBox, bool columns)
 {
-  GroupSheet->setVisible(groupBox);
+  sheetWanted_ = groupBox;
+  SelectionChanged();
   for (int c : {1, 2, 6, 7}) VSTValues->setColumnHidden(c, !columns);
   if (isWindow()) adjustSize();
   FitColumns();
@@ -522,6 +538,19 @@ void TFormMonitoring::FitColumns()
   if (const int spare = VSTValues->viewport()->width() - used; spare > 0) {
     widths[kNameColumn] += spare / 2;
     widths[kValueColumn] += spare - spare / 2;
+  } else if (spare < 0 && VSTValues->isVisible()) {
+    // Too narrow: the raw columns give way first, the names and values last, none below its head.
+    int over = -spare;
+    const auto giveWay = [&](int c) {
+      if (VSTValues->isColumnHidden(c) || over <= 0) return;
+      const int give = std::min(over, std::max(0, widths[size_t(c)] - header->sectionSizeHint(c)));
+      widths[size_t(c)] -= give;
+      over -= give;
+    };
+    for (int c = kColumns - 1; c >= 0; --c)
+      if (c != kNameColumn && c != kValueColumn) giveWay(c);
+    giveWay(kValueColumn);
+    giveWay(kNameColumn);
   }
   fitting_ = true;
   for (int c = 0; c < kColumns; ++c)
@@ -593,9 +622,11 @@ void TFormMonitoring::hideEvent(QHideEvent* e)
 
 void TFormMonitoring::closeEvent(QCloseEvent* e)
 {
-  // The window lives for the whole run: closing only minimises it.
+  // The window lives for the whole run: closed, it goes back onto the page it came from (else it
+  // is only minimised), so the live values are never out of reach.
   e->ignore();
-  showMinimized();
+  if (UndockedFrom && isWindow()) BtnDockBackClick();
+  else showMinimized();
 }
 
 bool TFormMonitoring::Stale() const { return !Engine || Engine->StructureNotifyPending; }

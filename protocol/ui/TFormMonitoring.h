@@ -135,5 +135,6 @@ private:
   // The widths the user (or the saved settings) gave the columns other than name and value.
   std::vector<int> minWidths_;
   bool fitting_ = false;
+  bool sheetWanted_ = true;  // the view shows the controls' panel when the focused value has controls
   std::unique_ptr<QFile> log_;
 };

@@ -30,6 +30,8 @@
 #include "model/ui/ControlEvents.h"
 #include "foundation/ZelLanguage.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/RadioGroup.h"
+#include "support/CaptionSlips.h"
 #include "support/CutTexts.h"
 #include "support/LanguageState.h"
 #include "support/MessageBoxResponder.h"
@@ -314,6 +316,8 @@ TEST_P(EveryFrame, EveryTextComesFromTheLanguageFileAndFits)
   ASSERT_NE(language, nullptr);
   const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
   BuiltInTexts builtIn(this);
+  // The advanced level shows every control a user can reach.
+  form.OptionsWindow().RGroupExpLevel->SetItemIndex(1);
   for (const auto& [name, code] : {std::pair{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}}) {
     ChooseFrameLanguage(form, name);
     form.SetSaved(true);
@@ -328,8 +332,11 @@ TEST_P(EveryFrame, EveryTextComesFromTheLanguageFileAndFits)
     // Each page as it shows, at the size the window gives it; the frame's other controls besides.
     std::set<std::string> cuts;
     for (const std::string& cut : kxtest::CutTexts(*form.findChild<DevicePageFrame*>())) cuts.insert(cut);
-    ForEachShownPage(*pages, [&cuts, pages](QWidget& page) {
+    ForEachShownPage(*pages, [&cuts, pages, code](QWidget& page) {
       for (const std::string& cut : kxtest::CutTexts(page)) cuts.insert(cut);
+      for (const std::string& cut : kxtest::CutChoices(page)) cuts.insert(cut + " (choice)");
+      if (code != std::string("cs"))
+        for (const std::string& czech : kxtest::CzechCaptions(page)) cuts.insert(czech + " (left in Czech)");
       // The chosen tab shows whole, and the row starts at the bar's left edge (no gap before it).
       const QTabBar& bar = *pages->tabBar();
       int first = 0;
@@ -356,6 +363,7 @@ TEST_P(EveryFrame, EveryTextComesFromTheLanguageFileAndFits)
         },
         20);
   }
+  form.OptionsWindow().RGroupExpLevel->SetItemIndex(0);
   ChooseFrameLanguage(form, "Čeština");
   for (const std::string& missing : builtIn.InNoFile()) ADD_FAILURE() << missing;
 }
@@ -442,6 +450,10 @@ TEST_P(EveryDialogFits, InEachLanguage)
   for (const auto& [name, code] : {std::pair{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}}) {
     ChooseFrameLanguage(form, name);
     builtIn.Next();
+    // A modal dialog cannot see the language change while open: it shows again in the new one.
+    dialog->hide();
+    dialog->show();
+    RunUntil([] { return false; }, 20);
     if (code != std::string("cs"))
       for (const std::string& czechText : kxtest::ShowingCzech(kxtest::Translations(czech, captions()), captions()))
         ADD_FAILURE() << code << ": " << czechText;
@@ -450,6 +462,10 @@ TEST_P(EveryDialogFits, InEachLanguage)
     const auto look = [&](const QString& page) {
       RunUntil([] { return false; }, 10);
       for (const std::string& cut : kxtest::CutTexts(*dialog, true)) cuts.insert(cut);
+      for (const std::string& cut : kxtest::CutChoices(*dialog)) cuts.insert(cut + " (choice)");
+      if (code != std::string("cs"))
+        for (const std::string& czech : kxtest::CzechCaptions(*dialog, {"ComboLanguage"}))
+          cuts.insert(czech + " (left in Czech)");
       for (const std::string& narrow : NarrowTables(*dialog)) cuts.insert(narrow + " (table narrower than its room)");
       if (dialog->minimumSize() != dialog->maximumSize()) {
         const QSize was = dialog->size();

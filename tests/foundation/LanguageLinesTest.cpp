@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <cctype>
+#include <map>
 #include <set>
 #include <string>
 
@@ -118,6 +120,104 @@ TEST(LanguageLines, BuiltInFilesNameEachKeyOnceInASection)
       const std::string key = QByteArray::fromStdString(line.substr(0, line.find('='))).trimmed().toStdString();
       EXPECT_TRUE(seen.emplace(block, key).second) << name << ": " << key;
     }
+  }
+}
+
+} // namespace
+
+namespace {
+
+// "section/key" -> text of a built-in language file; a section met twice adds to the first.
+std::map<std::string, std::string> BuiltInTexts(const char* name)
+{
+  std::map<std::string, std::string> out;
+  QFile file(QString::fromLatin1(name));
+  if (!file.open(QIODevice::ReadOnly)) return out;
+  std::string section;
+  for (const QByteArray& raw : file.readAll().split('\n')) {
+    const std::string line = raw.trimmed().toStdString();
+    if (line.empty() || line[0] == ';') continue;
+    if (line.front() == '[' && line.back() == ']') {
+      section = line.substr(1, line.size() - 2);
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos) out[section + "/" + line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return out;
+}
+
+// Words a language writes as English does: names, units, abbreviations, and a few words each
+// language shares with English.
+bool SameOnPurpose(const std::string& key, const std::string& text, bool swedish)
+{
+  static const std::set<std::string> everywhere = {
+      "\"OK\"", "\"PIN\"", "\"PIN:\"", "\"SMS\"", "\"USB\"", "\"PWR\"", "\"TCP/IP\"", "\"Domino\"", "\"Fax\"",
+      "\"Id\"", "\"Mini\"", "\"Expert\"", "\"Port\"", "\"Port:\"", "\"Program\"", "\"Text\"", "\"Prefix\"",
+      "\"RESET\"", "\"TEST\"", "\"KX-CB\"", "\"Auto\"", "\"KX Init\"", "\"Hyst.\"", "\"SIM\"", "\"AT+CPIN\"",
+      "\"GPRS APN\"", "\"KX9BOA, KX9EXP\"", "\"yyyy-mm-dd, hh:nn:ss\""};
+  static const std::set<std::string> inSwedish = {"\"Terminal\"", "\"Station\"", "\"Station %1\"", "\"version\"",
+                                                   "\"Version\"", "\"Filter\"", "\"Format:\"", "\"Period\"",
+                                                   "\"Start\"", "\"display\""};
+  if (text.empty() || text[0] == '@' || everywhere.count(text) || (swedish && inSwedish.count(text))) return true;
+  // Names and addresses of the makers, event codes ("Evt2A"), digit patterns ("xx.xxx").
+  if (key.rfind("FormAbout", 0) == 0 && key.find("/Group") == std::string::npos && key.find("/Version") == std::string::npos)
+    return true;
+  if (text.size() == 7 && text.compare(0, 4, "\"Evt") == 0) return true;
+  // No word at all: units, numbers, marks ("h:m", " °C", "2"), digit patterns ("xx.xxx").
+  bool word = false;
+  for (size_t i = 1; i < text.size() && !word; ++i) word = std::isalpha(uint8_t(text[i - 1])) && std::isalpha(uint8_t(text[i]));
+  return !word || text.find_first_not_of("\"x.") == std::string::npos;
+}
+
+// Every key of the English file is in the Czech and the Swedish one, and a text that stays as the
+// English one does so on purpose.
+TEST(LanguageLines, EveryKeyIsTranslatedInEachBuiltInLanguage)
+{
+  const auto english = BuiltInTexts(":/lang/English.lng");
+  ASSERT_GT(english.size(), 1000u);
+  for (const auto& [name, swedish] : {std::pair{":/lang/Czech.lng", false}, {":/lang/Swedish.lng", true}}) {
+    const auto other = BuiltInTexts(name);
+    for (const auto& [key, text] : english) {
+      const auto it = other.find(key);
+      if (it == other.end()) ADD_FAILURE() << name << " lacks " << key;
+      else if (it->second == text && !SameOnPurpose(key, text, swedish))
+        ADD_FAILURE() << name << ": " << key << " is the English " << text;
+    }
+    for (const auto& [key, text] : other)
+      if (!english.count(key) && key != "Common/OK") ADD_FAILURE() << "English.lng lacks " << key;
+  }
+}
+
+// On the device pages one Czech text has one translation: the same setting is not "Vid start" on
+// one page and "Efter start" on the next.
+TEST(LanguageLines, OneThingHasOneWordAcrossThePages)
+{
+  const auto czech = BuiltInTexts(":/lang/Czech.lng");
+  for (const char* name : {":/lang/English.lng", ":/lang/Swedish.lng"}) {
+    const auto other = BuiltInTexts(name);
+    std::map<std::string, std::pair<std::string, std::string>> first;  // section + Czech -> key, text
+    for (const auto& [key, text] : czech) {
+      const auto it = other.find(key);
+      if (key.rfind("FormMain", 0) != 0 || it == other.end()) continue;
+      const std::string section = key.substr(0, key.find('/'));
+      const auto [seen, added] = first.emplace(section + "/" + text, std::pair{key, it->second});
+      if (!added && seen->second.second != it->second)
+        ADD_FAILURE() << name << ": " << text << " is " << seen->second.second << " at " << seen->second.first << " but "
+                      << it->second << " at " << key;
+    }
+  }
+}
+
+// The user lists' code column has the Users page's word in every dialog.
+TEST(LanguageLines, EveryUserListNamesTheCodeAsTheUsersPage)
+{
+  for (const char* name : {":/lang/Czech.lng", ":/lang/English.lng", ":/lang/Swedish.lng"}) {
+    const auto texts = BuiltInTexts(name);
+    const std::string code = texts.at("FormMain/VSTAllUsers_2");
+    for (const char* key : {"FormUserList/VSTAccounts_2", "FormUserList/VST_2", "FormKX6UserList/VSTAvailable_2",
+                            "FormKX6actSMS/VSTAvailable_2", "FormKX6actDTMF/VSTAvailable_2"})
+      EXPECT_EQ(texts.at(key), code) << name << ": " << key;
   }
 }
 

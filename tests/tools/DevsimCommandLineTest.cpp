@@ -2,7 +2,9 @@
 // configurations kx-devsim and kx-modemsim serve.
 #include "support/TestPaths.h"
 #include "tools/devsim/DevsimCommandLine.h"
+#include "tools/devsim/DemoMonitoring.h"
 #include "tools/devsim/DeviceSim.h"
+#include "tools/devsim/DeviceSim45.h"
 #include "tools/devsim/NewImageIndex.h"
 
 #include <QFile>
@@ -15,6 +17,36 @@
 #include <algorithm>
 
 namespace {
+
+// --live-step moves the demo's live values, so a window shows them change; without it they stay.
+TEST(DevsimCommandLine, LiveStepMovesTheDemoValues)
+{
+  devsim::DevsimOptions o;
+  ASSERT_TRUE(devsim::ParseDevsimArgs({"--protocol", "5", "--live-step", "200"}, o));
+  EXPECT_EQ(o.liveStepMs, 200u);
+  devsim::DevsimOptions bad;
+  EXPECT_FALSE(devsim::ParseDevsimArgs({"--live-step", "0"}, bad));
+  EXPECT_FALSE(devsim::ParseDevsimArgs({"--live-step", "x"}, bad));
+  std::vector<std::string> notes;
+  std::string error;
+  ASSERT_NE(devsim::BuildDevsimDevice(o, {}, notes, error).device, nullptr) << error;
+
+  devsim::DeviceSim45 d45(devsim::Device45Config{});
+  devsim::DeviceSim d3(devsim::DeviceConfig{});
+  devsim::InstallDemoMonitoring(d45);
+  devsim::InstallDemoMonitoring(d3);
+  std::set<std::vector<uint8_t>> ain45, ain3, din45;
+  for (unsigned step = 1; step <= 8; ++step) {
+    devsim::StepDemoMonitoring(d45, step);
+    devsim::StepDemoMonitoring(d3, step);
+    ain45.insert(*d45.value(3, 0));
+    ain3.insert(*d3.value(2, 0));
+    din45.insert(*d45.value(0, 1));
+  }
+  EXPECT_EQ(ain45.size(), 8u);
+  EXPECT_EQ(ain3.size(), 8u);
+  EXPECT_EQ(din45.size(), 2u);
+}
 
 TEST(DevsimCommandLine, FaultsAreReachableFromTheCommandLine)
 {

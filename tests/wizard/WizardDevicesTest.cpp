@@ -101,9 +101,11 @@ TEST(WizardFill, FillsTheFirstUserAndTheInputs)
   for (int n = 1; n <= 8; ++n)
     inputs += "<DigitalInput name=\"" + std::to_string(n) + "\"><InStateMessage>" + (n == 1 ? "False" : "True") +
               "</InStateMessage><ActionsLH/></DigitalInput>";
-  auto doc = Document("<?xml version=\"1.0\" encoding=\"UTF-8\"?><EEPROMmap><configuration><UserList>"
+  auto doc = Document("<?xml version=\"1.0\" encoding=\"UTF-8\"?><EEPROMmap><configuration><UserLists><UsersNotify>"
+                      "<User id=\"0\" x-name=\"x\"/><User id=\"1\" x-name=\"y\"/></UsersNotify></UserLists><UserList>"
                       "<User id=\"0\" name=\"x\"/><User id=\"1\" name=\"y\"/></UserList><DigitalInputs>" +
-                      inputs + "</DigitalInputs></configuration></EEPROMmap>");
+                      inputs + "</DigitalInputs><Events><SMS><User id=\"0\" x-name=\"x\"/></SMS></Events>"
+                      "</configuration></EEPROMmap>");
   Answers a{QString::fromUtf8("+*#0"), QString::fromUtf8("Žluťoučký kůň <&\">"), " 1234", {}};
   a.inputs = {true, false, true, false, false, false, false, true};
   const FillResult r = FillConfiguration(*doc, a);
@@ -115,6 +117,12 @@ TEST(WizardFill, FillsTheFirstUserAndTheInputs)
   EXPECT_EQ(QString::fromStdU16String(user->GetAttributeW("name")), QString::fromUtf8("Žluťoučký kůň <&\">"));
   EXPECT_EQ(user->GetAttributeW("code"), u" 1234");
   EXPECT_EQ(doc->FindPath("configuration/UserList", false)->GetChild(1)->GetAttributeW("name"), u"y");
+  // The lists and actions naming the first user name it as renamed; the others keep theirs.
+  VZelXmlNode* notify = doc->FindPath("configuration/UserLists/UsersNotify", false);
+  EXPECT_EQ(QString::fromStdU16String(notify->GetChild(0)->GetAttributeW("x-name")), QString::fromUtf8("Žluťoučký kůň <&\">"));
+  EXPECT_EQ(notify->GetChild(1)->GetAttributeW("x-name"), u"y");
+  EXPECT_EQ(QString::fromStdU16String(doc->FindPath("configuration/Events/SMS/User", false)->GetAttributeW("x-name")),
+            QString::fromUtf8("Žluťoučký kůň <&\">"));
   VZelXmlNode* list = doc->FindPath("configuration/DigitalInputs", false);
   for (int n = 1; n <= 8; ++n) {
     VZelXmlNode* input = list->GetChild(n - 1);

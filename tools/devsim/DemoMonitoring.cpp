@@ -13,7 +13,43 @@ std::vector<uint8_t> PString(const std::string& s)
   return v;
 }
 
+// 0, 1, ... n-1, n, n-1, ... 1, 0, 1, ...
+unsigned Ramp(unsigned step, unsigned n)
+{
+  const unsigned k = step % (2 * n);
+  return k <= n ? k : 2 * n - k;
+}
+
+std::vector<uint8_t> AnalogInput45(unsigned raw, const char* state, const std::string& text)
+{
+  std::vector<uint8_t> v{1, uint8_t(raw & 0xFF), uint8_t(raw >> 8)};
+  for (const std::string& t : {std::string(state), text}) {
+    const auto p = PString(t);
+    v.insert(v.end(), p.begin(), p.end());
+  }
+  return v;
+}
+
 } // namespace
+
+void StepDemoMonitoring(DeviceSim& device, unsigned step)
+{
+  for (uint8_t i = 0; i < 4; ++i) device.setValue(0, i, {uint8_t((step >> i) & 1)});
+  const unsigned tenths = 100 + 20 * Ramp(step, 40); // 1000 to 9000 mV
+  device.setValue(2, 0, {uint8_t(tenths & 0xFF), uint8_t(tenths >> 8)});
+  device.setValue(5, 2, {uint8_t(10 + Ramp(step, 21))});
+}
+
+void StepDemoMonitoring(DeviceSim45& device, unsigned step)
+{
+  for (uint8_t i = 0; i < 4; ++i) device.setValue(0, i, {uint8_t((step >> i) & 1)});
+  const unsigned raw = 0x100 + 0x40 * Ramp(step, 56);  // 256 to 3840 of 4095
+  const unsigned centivolts = raw * 2500 / 4095;
+  const char* state = raw < 0x555 ? "L" : raw < 0xAAA ? "M" : "H";
+  device.setValue(3, 0, AnalogInput45(raw, state, std::to_string(centivolts / 100) + "." +
+                                                      std::to_string(centivolts / 10 % 10) + " V"));
+  device.setValue(5, 2, {uint8_t(10 + Ramp(step, 21))});
+}
 
 void InstallDemoMonitoring(DeviceSim& device)
 {

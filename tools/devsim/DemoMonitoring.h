@@ -10,4 +10,9 @@ namespace devsim {
 void InstallDemoMonitoring(DeviceSim& device);
 void InstallDemoMonitoring(DeviceSim45& device);
 
+// Moves the demo's values to their state at `step`: the digital inputs count in binary and the
+// analog inputs ramp up and down, so a window shows them change.
+void StepDemoMonitoring(DeviceSim& device, unsigned step);
+void StepDemoMonitoring(DeviceSim45& device, unsigned step);
+
 } // namespace devsim

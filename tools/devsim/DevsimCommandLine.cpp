@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <type_traits>
 #include <unistd.h>
 
 namespace devsim {
@@ -51,12 +52,44 @@ void LoadMemory(std::vector<uint8_t>& memory, const std::vector<uint8_t>& image)
 }
 
 // Fills a built device's memory from the image and hands it to `built` with its faults.
+// A device whose demo live values move one step every period.
+template <class Device> class MovingLiveValues : public SimDevice {
+public:
+  MovingLiveValues(std::unique_ptr<Device> device, uint32_t periodMs) : device_(std::move(device)), period_(periodMs) {}
+  std::string feed(std::string_view bytes, uint32_t now) override { return device_->feed(bytes, now); }
+  std::string tick(uint32_t now) override
+  {
+    if (!started_) {
+      started_ = true;
+      last_ = now;
+    } else if (now - last_ >= period_) {
+      last_ = now;
+      StepDemoMonitoring(*device_, ++step_);
+    }
+    return device_->tick(now);
+  }
+  bool lineGone() const override { return device_->lineGone(); }
+
+private:
+  std::unique_ptr<Device> device_;
+  uint32_t period_;
+  uint32_t last_ = 0;
+  unsigned step_ = 0;
+  bool started_ = false;
+};
+
 template <class Device> void Hand(BuiltDevice& built, std::unique_ptr<Device> d, const std::vector<uint8_t>& image,
                                   const DevsimOptions& o)
 {
   LoadMemory(d->memory, image);
   d->faults = o.faults;
   built.memory = &d->memory;
+  if constexpr (std::is_same_v<Device, DeviceSim> || std::is_same_v<Device, DeviceSim45>) {
+    if (o.demoMonitoring && o.liveStepMs > 0) {
+      built.device = std::make_unique<MovingLiveValues<Device>>(std::move(d), uint32_t(o.liveStepMs));
+      return;
+    }
+  }
   built.device = std::move(d);
 }
 
@@ -132,6 +165,7 @@ bool ParseDevsimArgs(const std::vector<std::string>& args, DevsimOptions& o)
     } else if (arg == "--protocol" && ParseSimNumber(value, 0xFF, o.protocol)) {
       o.hasProtocol = true;
     } else if (arg == "--buffer" && ParseSimNumber(value, 0xFFFF, o.buffer) && o.buffer > 0) {
+    } else if (arg == "--live-step" && ParseSimNumber(value, 3600000, o.liveStepMs) && o.liveStepMs > 0) {
     } else if (arg == "--text" && value.size() < 250) {
       o.text = value;
     } else if (arg == "--options" && value.size() < 250) {

@@ -17,6 +17,7 @@ struct DevsimOptions {
   unsigned long type = 0;
   unsigned long version = 0;
   unsigned long pace = 0;
+  unsigned long liveStepMs = 0; // 0: the demo's live values stay as set
   bool hasType = false;
   bool hasVersion = false;
   bool hasProtocol = false;

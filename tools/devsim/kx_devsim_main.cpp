@@ -14,7 +14,7 @@ const char kUsage[] =
     "usage: kx-devsim [--protocol 2|3|4|5] [--type HEX] [--version HEX] [--variant NAME] [--text TEXT]\n"
     "                 [--options TEXT] [--password TEXT] [--memory BYTES] [--buffer BYTES]\n"
     "                 [--image FILE] [--save FILE] [--pace BAUD] [--modem] [--gsm-modem]\n"
-    "                 [--silent-after N] [--wrong-check CMD] [--help]\n"
+    "                 [--live-step MS] [--silent-after N] [--wrong-check CMD] [--help]\n"
     "  without --type: an A4-D3-80 device, version 2.00, holding a new configuration\n"
     "  --type without --image: a new configuration of the type, of the version and variant asked\n"
     "    (else the first listed below); a type, version or variant not listed is refused\n"
@@ -24,6 +24,7 @@ const char kUsage[] =
     "  --save FILE  writes the device's memory to FILE when the simulator ends\n"
     "  --pace BAUD  sends the device's bytes at the speed of a serial line at BAUD\n"
     "  --modem      a protocol 3 device that answers without tokens, as over a modem call\n"
+    "  --live-step MS  the live values (protocols 3 to 5) change every MS milliseconds\n"
     "  --gsm-modem  a bare modem (the modem simulator without echo) instead of a device\n"
     "  --silent-after N   after N replies the device says nothing more (no tokens either)\n"
     "  --wrong-check CMD  every reply to command CMD (e.g. 0x07) carries a wrong check byte\n";

@@ -31,6 +31,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QScreen>
 #include <QFileInfo>
 #include <QTabBar>
 #include <QTabWidget>
@@ -78,6 +80,15 @@ struct Shooter {
       std::printf("%s: cut %s\n", qPrintable(where), cut.c_str());
       ++cuts;
     }
+  }
+  // The whole screen: windows over one another as the user sees them (under xvfb-run).
+  void SaveScreen(const QString& file)
+  {
+    Settle(200);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || !screen->grabWindow(0).save(file)) std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+    else ++pictures;
   }
   // Every shown tab of `tabs` (and of the tab widgets on its pages) as `prefix`nn-name.png.
   void EveryTab(QWidget& window, QTabWidget& tabs, const QString& prefix)
@@ -142,6 +153,18 @@ void ShootWindows(TFormMain& form, DeviceDialogs& dialogs, Shooter& s, const QSt
   one(form.AutodetectWindow(), "autodetect");
   form.MessageWindow().AddMessage(platform::QStringToUi(QStringLiteral("Ukázková zpráva")), "KX Init", 0);
   one(form.MessageWindow(), "messages");
+  // A notice, then a Save As dialog opened after it: the notice waits behind the dialog and comes back.
+  form.MessageWindow().AddMessage(VUniModule::Text("EepWriteOK", ""), "KX Init", 64);
+  {
+    QFileDialog save(&form);
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    save.setOption(QFileDialog::DontUseNativeDialog);
+    save.open();
+    s.SaveScreen(dir + "/notice-save-as.png");
+    save.reject();
+    s.SaveScreen(dir + "/notice-after-save-as.png");
+    form.MessageWindow().BtnOkClick();
+  }
   if (VZelTerminalForm* terminal = form.Terminal().Form()) one(*terminal, "terminal");
   TFormMonitoring& monitoring = form.MonitoringWindow();
   if (monitoring.isWindow()) one(monitoring, "monitoring");

@@ -384,10 +384,12 @@ bool TfrmMain::BuildConfiguration()
                            Text("Texts", "ReplaceOutputTitle", "Soubor existuje"),
                            platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES)
     return false;
-  while (!doc->SaveToFile(path)) {
+  std::string reason;
+  while (!doc->SaveToFile(path, &reason)) {
     if (platform::MessageBox(
-            FormatArgs(Text("Texts", "CannotWriteOutput", "Nepodařilo se uložit soubor %1, opakovat?"),
-                       {platform::QStringToUi(edtSaveTo->text())}),
+            FormatArgs(Text("Texts", "CannotWriteOutput", "Soubor %1 se nepodařilo uložit: %2. Opakovat?"),
+                       {platform::QStringToUi(edtSaveTo->text()),
+                        reason}),
             Text("Texts", "Error", "Chyba"), platform::MB_YESNO | platform::MB_ICONERROR) != platform::IDYES)
       return false;
   }
@@ -408,8 +410,10 @@ void TfrmMain::bsWizard1Finish()
             platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
     const QString program = wizard::ToolProgramPath();
     if (!Starter.Start(program, wizard::ToolArguments(edtSaveTo->text(), writeAtOnce)))
-      VZelAppInfo1->MessageBox(FormatArgs(Text("Texts", "CannotStartTool", "Nepodařilo se spustit program %1."),
-                                          {platform::QStringToUi(QDir::toNativeSeparators(program))}),
+      VZelAppInfo1->MessageBox(FormatArgs(Text("Texts", "CannotStartTool",
+                                               "Nepodařilo se spustit program %1. Konfigurace je uložena v souboru %2."),
+                                          {platform::QStringToUi(QDir::toNativeSeparators(program)),
+                                           platform::QStringToUi(QDir::toNativeSeparators(edtSaveTo->text()))}),
                                platform::MB_OK | platform::MB_ICONERROR);
   }
   CloseLock = false;

@@ -41,7 +41,7 @@ void VFrameKXA7Link::BindOwn()
   TA4Settings& s = Module.Settings;
   if (s.PortSpeed) Register(s.PortSpeed->MakeDependant<VSettingWord2Baudrate>(f.ComboKXAXPortBaud));
   if (s.PortFormat)
-    Register(s.PortFormat->MakeDependant<VSettingByte2TComboIndex>(true, f.ComboKXAXPortFormat, 0, std::string(),
+    Register(s.PortFormat->MakeDependant<VSettingByte2TComboIndex>(true, f.ComboKXAXPortFormat, 0, "KXAXPortFormat",
                                                                     uint8_t(0xFF), nullptr));
   if (s.PortFlowBits) {
     BitCheckTexts flow;

@@ -364,7 +364,7 @@ void TFrameKXA7::BuildDigitalInputs()
   TimeEdits(p, "DInTemplTimeHL", "DInTemplHLS", 396, y, t.TimeHL, &t.HLSeparators);
   t.ActHL = SpeedButton(p, "DInTemplActHL", 482, y, 2);
   t.Startup = Check(p, "DinTemplStartup", 510, y);
-  t.Cpl = Make<QCheckBox>(p, "DInTemplCpl", 532, y, 17, kRowHeight);
+  t.Cpl = Check(p, "DInTemplCpl", 532, y);
   HideAll(t.Controls());
 
   SBarDigIn = Make<QScrollBar>(p, "SBarDigIn", 556, y, 17, kDigitalInputRows * kRowPitch - 2);
@@ -395,7 +395,7 @@ void TFrameKXA7::BuildDigitalOutputs()
   t.StateH = Edit(p, "DOutTemplStateH", 190, y, 60);
   t.Imp = Edit(p, "DOutTemplImp", 252, y, 60);
   t.Ment = Check(p, "DOutTemplMent", 318, y);
-  t.Cpl = Make<QCheckBox>(p, "DOutTemplCpl", 340, y, 17, kRowHeight);
+  t.Cpl = Check(p, "DOutTemplCpl", 340, y);
   t.Startup = Make<QComboBox>(p, "DOutTemplStartup", 360, y, 96, kRowHeight);
   t.Startup->addItems({T("Stav L"), T("Stav H"), T("Pamatovat")});
   TimeEdits(p, "DOutTemplImpLen", "DOutTemplImpS", 458, y, t.ImpLen, &t.ImpSeparators);
@@ -473,7 +473,8 @@ void TFrameKXA7::BuildAnalogOutputs()
     ComboKXAXPortBaud->addItem(QString::fromLatin1(rate));
   Label(GroupKXAXPort, "LabelKXAXPortFormat", "Formát:", 8, 52, 90);
   ComboKXAXPortFormat = Make<QComboBox>(GroupKXAXPort, "ComboKXAXPortFormat", 100, 50, 120, 22);
-  ComboKXAXPortFormat->addItems({"7 - Even - 1", "7 - Odd - 1", "8 - None - 1", "8 - Even - 1", "8 - Odd - 1"});
+  ComboKXAXPortFormat->addItems(
+      {T("7 - sudá - 1"), T("7 - lichá - 1"), T("8 - žádná - 1"), T("8 - sudá - 1"), T("8 - lichá - 1")});
   CheckKXAXPortFlowControl = Make<QCheckBox>(GroupKXAXPort, "CheckKXAXPortFlowControl", 100, 80, 190, 20);
   CheckKXAXPortFlowControl->setText(T("Řízení toku"));
 }
@@ -507,7 +508,9 @@ void TFrameKXA7::BuildUsers()
   BBtnMoveGlobalUp = Button(p, "BBtnMoveGlobalUp", "Nahoru", 232, 220, 72);
   BBtnMoveGlobalDown = Button(p, "BBtnMoveGlobalDown", "Dolů", 308, 220, 72);
   VSTUserRights = Make<platform::VirtualStringTree>(p, "VSTUserRights", 390, 4, 216, 150);
-  const std::pair<const char*, int> rightsColumns[] = {{"Oprávnění", 104}, {"Číst", 50}, {"Měnit", 50}};
+  // The groups' names ("Další oprávnění") take the room; the two flags need only their heads.
+  VSTUserRights->setIndentation(14);
+  const std::pair<const char*, int> rightsColumns[] = {{"Oprávnění", 114}, {"Číst", 45}, {"Měnit", 45}};
   for (auto [caption, width] : rightsColumns) VSTUserRights->AddColumn(caption, width);
   SBtnUsersNotify = SpeedButton(p, "SBtnUsersNotify", 390, 162, 0, "Zasílat kopie STATUS");
   SBtnUsersNotify->resize(216, 24);
@@ -620,7 +623,7 @@ void TFrameKXA7::MakeRows(bool expansion)
     row.ActLH = As<QToolButton>(CloneControl(t.ActLH, 0, dy));
     row.ActHL = As<QToolButton>(CloneControl(t.ActHL, 0, dy));
     if (HasStartup) row.Startup = As<TIACheckControl>(CloneControl(t.Startup, 0, dy));
-    row.Cpl = As<QCheckBox>(CloneControl(t.Cpl, 0, dy));
+    row.Cpl = As<TIACheckControl>(CloneControl(t.Cpl, 0, dy));
     DigitalInputRows.push_back(row);
   }
   for (int c = 0; c < NumberedEventColumnCount; ++c) {
@@ -638,7 +641,7 @@ void TFrameKXA7::MakeRows(bool expansion)
     row.StateH = As<QLineEdit>(CloneControl(t.StateH, 0, dy));
     row.Imp = As<QLineEdit>(CloneControl(t.Imp, 0, dy));
     row.Ment = As<TIACheckControl>(CloneControl(t.Ment, 0, dy));
-    row.Cpl = As<QCheckBox>(CloneControl(t.Cpl, 0, dy));
+    row.Cpl = As<TIACheckControl>(CloneControl(t.Cpl, 0, dy));
     if (HasStartup) row.Startup = As<QComboBox>(CloneControl(t.Startup, 0, dy));
     for (size_t i = 0; i < 3; ++i) row.ImpLen[i] = As<QLineEdit>(CloneControl(t.ImpLen[i], 0, dy));
     for (size_t i = 0; i < 2; ++i) row.ImpSeparators[i] = As<QLabel>(CloneControl(t.ImpSeparators[i], 0, dy));

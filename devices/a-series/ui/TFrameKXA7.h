@@ -48,7 +48,7 @@ struct DigitalInputRow {
   std::array<QLabel*, 2> HLSeparators{};
   QToolButton* ActHL = nullptr;
   TIACheckControl* Startup = nullptr;
-  QCheckBox* Cpl = nullptr;
+  TIACheckControl* Cpl = nullptr;
   std::vector<QWidget*> Controls() const;
 };
 
@@ -65,7 +65,7 @@ struct DigitalOutputRow {
   QLineEdit* StateH = nullptr;
   QLineEdit* Imp = nullptr;
   TIACheckControl* Ment = nullptr;
-  QCheckBox* Cpl = nullptr;
+  TIACheckControl* Cpl = nullptr;
   QComboBox* Startup = nullptr;
   std::array<QLineEdit*, 3> ImpLen{};
   std::array<QLabel*, 2> ImpSeparators{};

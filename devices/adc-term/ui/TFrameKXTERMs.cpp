@@ -94,11 +94,11 @@ void TFrameKXTERMs::BuildGeneral()
   GroupDataCalls->setTitle(KxtermText("Datová spojení"));
   CheckDataCallsEnable = pagectl::Check(GroupDataCalls, "CheckDataCallsEnable",
                                         "Povolit příchozí datové spojení", 8, 20, 282);
-  LabelGprsEnable = pagectl::Label(GroupDataCalls, "LabelGprsEnable", "Režim spojení:", 8, 48, 100);
-  ComboGprsEnable = pagectl::Make<QComboBox>(GroupDataCalls, "ComboGprsEnable", 110, 46, 180, kKxtermRowHeight);
+  LabelGprsEnable = pagectl::Label(GroupDataCalls, "LabelGprsEnable", "Režim spojení:", 8, 40, 282);
+  ComboGprsEnable = pagectl::Make<QComboBox>(GroupDataCalls, "ComboGprsEnable", 8, 56, 282, kKxtermRowHeight);
   ComboGprsEnable->addItems({KxtermText("Datové volání (CSD)"), KxtermText("GPRS (trvalé připojení)")});
-  LabelGprsApn = pagectl::Label(GroupDataCalls, "LabelGprsApn", "APN pro GPRS:", 8, 74, 100);
-  EditGprsApn = KxtermEdit(GroupDataCalls, "EditGprsApn", 110, 72, 180, 100);
+  LabelGprsApn = pagectl::Label(GroupDataCalls, "LabelGprsApn", "APN pro GPRS:", 8, 84, 100);
+  EditGprsApn = KxtermEdit(GroupDataCalls, "EditGprsApn", 110, 82, 180, 100);
   // The bindings show the combo and the edit; the build shows the labels.
   for (QWidget* w : std::initializer_list<QWidget*>{LabelGprsEnable, ComboGprsEnable, LabelGprsApn, EditGprsApn})
     w->hide();
@@ -118,8 +118,9 @@ void TFrameKXTERMs::BuildNumbers()
     t->hide();
   pagectl::Label(p, "LabelInternationalPrefix", "Mezinárodní předvolba:", 420, kKxtermRowsTop + 2, 190);
   EditInternationalPrefix = KxtermEdit(p, "EditInternationalPrefix", 420, kKxtermRowsTop + 20, 70, 10);
+  // Under the eight numbers: the column beside them is too narrow for the caption in every language.
   CheckAlwaysInterNumber =
-      pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 420, kKxtermRowsTop + 48, 200);
+      pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 40, kKxtermRowsTop + 192, 400);
 }
 
 void TFrameKXTERMs::BuildMessages()

@@ -98,10 +98,15 @@ void TFormB5__12__F0opts::Init(bool allowT, char variant, const std::string& exp
   CheckBattery->setChecked(false);
   BoardText.clear();
   ExpansionText.clear();
-  // The form translator leaves list items alone; the first item has a text of its own.
-  ComboBrdex->setItemText(0, platform::UiToQString(modelsvc::Text("FormB5__12__F0opts", "ComboBrdex_0", "(not present)")));
   ComboBrdex->setEnabled(s.ExpansionEnabled);
   ComboBrdex->setCurrentIndex(s.ExpansionIndex);
+}
+
+void TFormB5__12__F0opts::showEvent(QShowEvent* e)
+{
+  // The form translator leaves list items alone; the first item has a text of its own.
+  ComboBrdex->setItemText(0, platform::UiToQString(modelsvc::Text("FormB5__12__F0opts", "ComboBrdex_0", "(not present)")));
+  platform::Form::showEvent(e);
 }
 
 void TFormB5__12__F0opts::BtnOkClick()

@@ -43,6 +43,8 @@ public:
   QPushButton* BtnCancel = nullptr;
 
 protected:
+  // The first item in the language in force each time the window shows.
+  void showEvent(QShowEvent* e) override;
   // Escape is the Cancel button's key.
   void keyPressEvent(QKeyEvent* event) override;
 

@@ -73,7 +73,7 @@ QGroupBox* Kx4xGroup(QWidget* parent, const QString& name, const char* utf8, int
 
 QComboBox* Kx4xDays(QWidget* parent, const QString& name, int x, int y)
 {
-  auto* c = Kx4xMake<QComboBox>(parent, name, x, y, 90, kKx4xRowHeight);
+  auto* c = Kx4xMake<QComboBox>(parent, name, x, y, 110, kKx4xRowHeight);
   for (const char* day : {"pondělí", "úterý", "středa", "čtvrtek", "pátek", "sobota", "neděle"})
     c->addItem(QString::fromUtf8(day));
   return c;
@@ -246,16 +246,16 @@ void TFrameKX4X::BuildServices()
                          8, 16, 300);
     c.LabelTimeFrom = Kx4xLabel(c.Group, Kx4xName("LabelBypassTimeFrom", n), "Od:", 8, 42, 44);
     c.StartDow = Kx4xDays(c.Group, Kx4xName("ComboBypassStartDow", n), 54, 40);
-    c.LabelTimeFHM = Kx4xLabel(c.Group, Kx4xName("LabelBypassTimeFHM", n), "h:m", 150, 42, 30);
-    c.StartHours = Kx4xEdit(c.Group, Kx4xName("BypassStartHours", n), 182, 40, 30, 2);
-    c.StartMins = Kx4xEdit(c.Group, Kx4xName("BypassStartMins", n), 216, 40, 30, 2);
-    c.StartSecs = Kx4xEdit(c.Group, Kx4xName("BypassStartSecs", n), 250, 40, 30, 2);
+    c.LabelTimeFHM = Kx4xLabel(c.Group, Kx4xName("LabelBypassTimeFHM", n), "h:m", 170, 42, 30);
+    c.StartHours = Kx4xEdit(c.Group, Kx4xName("BypassStartHours", n), 202, 40, 30, 2);
+    c.StartMins = Kx4xEdit(c.Group, Kx4xName("BypassStartMins", n), 236, 40, 30, 2);
+    c.StartSecs = Kx4xEdit(c.Group, Kx4xName("BypassStartSecs", n), 270, 40, 30, 2);
     c.LabelTimeTo = Kx4xLabel(c.Group, Kx4xName("LabelBypassTimeTo", n), "Do:", 8, 66, 44);
     c.StopDow = Kx4xDays(c.Group, Kx4xName("ComboBypassStopDow", n), 54, 64);
-    c.LabelTimeTHM = Kx4xLabel(c.Group, Kx4xName("LabelBypassTimeTHM", n), "h:m", 150, 66, 30);
-    c.StopHours = Kx4xEdit(c.Group, Kx4xName("BypassStopHours", n), 182, 64, 30, 2);
-    c.StopMins = Kx4xEdit(c.Group, Kx4xName("BypassStopMins", n), 216, 64, 30, 2);
-    c.StopSecs = Kx4xEdit(c.Group, Kx4xName("BypassStopSecs", n), 250, 64, 30, 2);
+    c.LabelTimeTHM = Kx4xLabel(c.Group, Kx4xName("LabelBypassTimeTHM", n), "h:m", 170, 66, 30);
+    c.StopHours = Kx4xEdit(c.Group, Kx4xName("BypassStopHours", n), 202, 64, 30, 2);
+    c.StopMins = Kx4xEdit(c.Group, Kx4xName("BypassStopMins", n), 236, 64, 30, 2);
+    c.StopSecs = Kx4xEdit(c.Group, Kx4xName("BypassStopSecs", n), 270, 64, 30, 2);
     std::vector<QWidget*> hidden{c.StartDow, c.StartHours, c.StartMins, c.StartSecs,
                                  c.StopDow,  c.StopHours,  c.StopMins,  c.StopSecs};
     if (!quiet) {

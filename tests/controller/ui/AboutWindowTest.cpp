@@ -6,7 +6,10 @@
 #include "controller/ui/TFormOptions.h"
 #include "platform/ui/RadioGroup.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QLocale>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -92,6 +95,36 @@ TEST_F(MainWindow, AboutShowsTheMakersPageForVariantZeroAndOpensItsLinks)
     form->OptionsWindow().BtnCancelClick();
   }
   about.close();
+}
+
+// Qt's own texts (the file dialogs') and About's date follow the language chosen, not the system's.
+TEST_F(MainWindow, QtsOwnTextsAndAboutsDateFollowTheChosenLanguage)
+{
+  auto form = Make({});
+  TFormOptions& options = form->OptionsWindow();
+  TFormAbout& about = form->AboutWindow();
+  about.SourceDate = QDate(2026, 12, 15);
+  const QString open = QStringLiteral("Open");
+  const struct {
+    const char* name;
+    QLocale locale;
+    bool translated;
+    const char* languageCaption;
+  } cases[] = {{"Čeština", QLocale(QLocale::Czech), true, "Jazyk:"},
+               {"Svenska", QLocale(QLocale::Swedish), true, "Språk:"},
+               {"English", QLocale(QLocale::English, QLocale::UnitedKingdom), false, "Language:"}};
+  for (const auto& c : cases) {
+    const int index = options.ComboLanguage->findText(QString::fromUtf8(c.name));
+    ASSERT_GE(index, 0) << c.name;
+    options.ComboLanguage->setCurrentIndex(index);
+    about.show();
+    EXPECT_EQ(about.LabelDate->text(), c.locale.toString(QDate(2026, 12, 15), QLocale::ShortFormat)) << c.name;
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open") != open, c.translated) << c.name;
+    // The language box has its caption, as the README names it.
+    EXPECT_EQ(options.LabelLanguage->text(), QString::fromUtf8(c.languageCaption));
+    EXPECT_EQ(options.LabelLanguage->buddy(), options.ComboLanguage);
+    about.close();
+  }
 }
 
 // The area inside a group's titled frame, as the style draws it.

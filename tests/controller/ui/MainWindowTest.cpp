@@ -182,6 +182,11 @@ TEST_F(MainWindow, LoadOverUnsavedEditsAsksFirst)
   form->MenuFileLoadDevCfgClick();
   EXPECT_EQ(static_cast<TestModule&>(*form->GetController()->Module(0)).Station->GetBytes(), "EDITED");
   EXPECT_FALSE(form->IsSaved());
+  // The question ends with the file's name and its mark, no space between.
+  ASSERT_FALSE(boxes.shown.empty());
+  const std::string& question = boxes.shown.back().text;
+  ASSERT_GE(question.size(), 2u);
+  EXPECT_EQ(question.substr(question.size() - 2), "l?") << question;
 
   boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDNO);
   form->MenuFileLoadDevCfgClick();
@@ -250,6 +255,32 @@ TEST(MessageWindow, NoticeDuringQuestionWaitsAndClosingAQuestionGivesMinusOne)
   ASSERT_TRUE(box.isVisible());
   EXPECT_EQ(box.findChild<QLabel*>("Label1")->text(), "later");
   EXPECT_FALSE(box.findChild<QPushButton*>("Button1")->isVisible());
+}
+
+// A notice steps back behind any modal window (a file dialog, say) and comes back when it closes;
+// one raised meanwhile waits too.
+TEST(MessageWindow, NoticesWaitBehindAModalDialog)
+{
+  TFormMsgBox box;
+  box.AddMessage("done", "KX Init", 64);
+  ASSERT_TRUE(box.isVisible());
+  bool hiddenWhileOpen = false, laterHidden = false;
+  QFileDialog dialog;
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  QTimer::singleShot(50, &dialog, [&] {
+    hiddenWhileOpen = !box.isVisible();
+    box.AddMessage("later", "KX Init", 16);
+    QTimer::singleShot(50, &dialog, [&] {
+      laterHidden = !box.isVisible();
+      dialog.reject();
+    });
+  });
+  dialog.exec();
+  EXPECT_TRUE(hiddenWhileOpen);
+  EXPECT_TRUE(laterHidden);
+  ASSERT_TRUE(kxtest::RunUntil([&] { return box.isVisible(); }, 2000));
+  EXPECT_EQ(box.findChild<QLabel*>("Label1")->text(), "done");
+  EXPECT_EQ(box.QueueLength(), 2);
 }
 
 TEST(MessageWindow, TwoButtonQuestionIgnoresTheRightText)

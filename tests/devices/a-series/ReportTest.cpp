@@ -254,7 +254,7 @@ TEST_F(A4Report, AnalogInputsShownPerModel)
   EXPECT_EQ(shown(a4Base, {}, "A8D381-full.xml"), (V{"A1", "A2"}));
   const std::string a8 = Page(a8Base, "A8D381-full.xml");
   EXPECT_EQ(a8.find("<h2>Analog outputs</h2>"), std::string::npos);
-  EXPECT_NE(Page(a4Expansion, "A4D381-full.xml").find("<h2>Analog Inputs</h2>"), std::string::npos);
+  EXPECT_NE(Page(a4Expansion, "A4D381-full.xml").find("<h2>Analog inputs</h2>"), std::string::npos);
   EXPECT_NE(Page(a4Base, "A4D381-full.xml").find("<h2>Analog inputs</h2>"), std::string::npos);
 }
 

@@ -95,6 +95,10 @@ TEST_P(KxtermReportGolden, IsTheGoldenPage)
   EXPECT_EQ(page.find("2468"), std::string::npos);
   EXPECT_NE(page.find("<td class=\"param_value\">cze (Čeština)</td>"), std::string::npos);
   EXPECT_EQ(page.find("Generator Report"), std::string::npos);
+  // The terminals' own captions.
+  for (const char* caption : {"<h2>Phonebook</h2>", "<td class=\"param_name\">Number:</td>"})
+    EXPECT_NE(page.find(caption), std::string::npos) << caption;
+  EXPECT_NE(page.find("<td class=\"param_name\">Device Language:</td>"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, KxtermReportGolden,

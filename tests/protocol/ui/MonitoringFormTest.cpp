@@ -3,6 +3,8 @@
 #include "protocol/Kx7v4.h"
 #include "protocol/KxDetect.h"
 #include "protocol/ui/TFormMonitoring.h"
+#include "foundation/ZelLanguage.h"
+#include "support/LanguageState.h"
 #include "support/TempSettings.h"
 #include "tools/devsim/DemoMonitoring.h"
 #include "tools/devsim/DeviceSim45.h"
@@ -160,6 +162,7 @@ TEST_F(MonitoringFixture, AnIsolatedLogicOutputGetsOnAndOffButtons)
 TEST_F(MonitoringFixture, MiniViewHidesTheControlsAndFourColumns)
 {
   form.show();
+  Focus(kxSlotDigOutputs, 0);
   form.ItemShowMiniClick();
   EXPECT_FALSE(form.GroupSheet->isVisible());
   for (int c : {1, 2, 6, 7}) EXPECT_TRUE(form.VSTValues->isColumnHidden(c)) << c;
@@ -330,6 +333,42 @@ TEST_F(MonitoringFixture, TheTreeFollowsTheWindowsSize)
   form.hide();
 }
 
+// Docked in the main window's page (632 x 508, not resizable) the list fits its view, and the
+// controls' panel shows only beside a value that has controls.
+TEST_F(MonitoringFixture, DockedInTheMainWindowTheListFitsItsPage)
+{
+  QTreeView& tree = *form.VSTValues;
+  QTabWidget page;
+  page.addTab(new QWidget, "A");
+  page.resize(632 - 16, 508 - 120);
+  page.show();
+  form.show();
+  form.DockTarget = &page;
+  form.ChangeMonitoring(rig.engine, false, nullptr);
+  ASSERT_GE(page.indexOf(&form), 0);
+  page.setCurrentWidget(&form);
+  form.ItemShowAllClick();
+  tree.expandAll();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form.GroupSheet->isVisible()) << "an empty panel beside the list";
+  EXPECT_LE(ShownColumnsWidth(tree), tree.viewport()->width());
+  Focus(kxSlotDigOutputs, 0);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(form.GroupSheet->isVisible());
+  EXPECT_LE(ShownColumnsWidth(tree), tree.viewport()->width()) << "with the controls beside it";
+  Focus(kxSlotDigInputs, 0);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form.GroupSheet->isVisible());
+  // Undocked and closed by the title bar's close: back on its page, not lost.
+  form.BtnUndockClick();
+  ASSERT_EQ(page.indexOf(&form), -1);
+  form.close();
+  EXPECT_GE(page.indexOf(&form), 0);
+  EXPECT_FALSE(form.isWindow());
+  form.BtnUndockClick();
+  form.hide();
+}
+
 TEST_F(MonitoringFixture, DocksIntoTheDevicePageAtTheNextChangeAndFloatsAgain)
 {
   QTabWidget page;
@@ -347,6 +386,45 @@ TEST_F(MonitoringFixture, DocksIntoTheDevicePageAtTheNextChangeAndFloatsAgain)
   EXPECT_EQ(page.count(), 2);
   EXPECT_TRUE(form.isWindow());
   form.hide();
+}
+
+// Docked in a page of the main window's size, floating, and back on its page after its close, in
+// each language.
+TEST_F(MonitoringScreenshots, DockedFloatingAndClosedInEachLanguage)
+{
+  const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "review pictures: ctest -L screenshots names their folder";
+  kxtest::LanguageState state;
+  VZelLanguage language;
+  language.Start();
+  form.Language = &language;
+  QTabWidget page;
+  page.addTab(new QWidget, "General");
+  page.resize(632 - 16, 508 - 120);
+  page.show();
+  form.show();
+  for (const auto& [name, code] : {std::pair{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}}) {
+    language.SelectLanguageByName(name);
+    form.DockTarget = &page;
+    form.ChangeMonitoring(rig.engine, true, nullptr);
+    rig.Run(300);
+    page.setCurrentWidget(&form);
+    form.VSTValues->expandAll();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page.grab().save(QDir(dir).filePath(QString("monitoring-docked-%1.png").arg(code))));
+    Focus(kxSlotDigOutputs, 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page.grab().save(QDir(dir).filePath(QString("monitoring-docked-output-%1.png").arg(code))));
+    form.BtnUndockClick();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.grab().save(QDir(dir).filePath(QString("monitoring-floating-%1.png").arg(code))));
+    form.close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page.grab().save(QDir(dir).filePath(QString("monitoring-closed-%1.png").arg(code))));
+  }
+  form.BtnUndockClick();
+  form.hide();
+  form.Language = nullptr;
 }
 
 } // namespace

@@ -282,6 +282,11 @@ TEST_F(WizardForm, AProgramThatCannotStartIsReported)
   boxes.Expect("could not be started", platform::IDOK);
   f.bsWizard1->Next();
   EXPECT_TRUE(QFile::exists(dir.filePath("x.xml")));
+  // It says where the configuration is, so the user can open it by hand.
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_NE(boxes.shown.back().text.find(platform::QStringToUi(QDir::toNativeSeparators(dir.filePath("x.xml")))),
+            std::string::npos)
+      << boxes.shown.back().text;
   EXPECT_FALSE(f.isVisible());
 }
 
@@ -364,11 +369,16 @@ TEST_F(WizardForm, AnUnwritableOutputIsOfferedForRetryAndNoKeepsTheWindowOpen)
   blocker.close();
   const QString path = dir.filePath("blocker/out.xml");
   RunToFinish("123", "1234", path);
-  boxes.Expect("could not be saved. Try again?", platform::IDYES);
-  boxes.Expect("could not be saved. Try again?", platform::IDNO);
+  boxes.Expect("Try again?", platform::IDYES);
+  boxes.Expect("Try again?", platform::IDNO);
   f.bsWizard1->Next();
   ASSERT_EQ(boxes.shown.size(), 2u);
   EXPECT_NE(boxes.shown[0].text.find(platform::QStringToUi(path)), std::string::npos);
+  // It says why: the system's reason between the file and the question.
+  const std::string& text = boxes.shown[0].text;
+  const size_t why = text.find("could not be saved: "), ask = text.rfind(". Try again?");
+  ASSERT_NE(why, std::string::npos) << text;
+  EXPECT_GT(ask, why + 22) << text;
   EXPECT_EQ(boxes.shown[0].caption, "Error");
   EXPECT_EQ(boxes.shown[0].flags, unsigned(platform::MB_YESNO | platform::MB_ICONERROR));
   EXPECT_TRUE(starter.calls.empty());
