@@ -324,37 +324,44 @@ void VZelModemPerif_SMSs::Poll(uint32_t Now)
     return;
   }
   progress_ |= 1;
-  VZelSMSList* list = List();
+  // Each step queues what it needs; one whose command does not fit the queue ends this poll.
+  if (!PollServiceCentre() || !PollFormat() || !PollIndications() || !PollStorages()) return;
+  if (record_.Storages.Actual(1).empty() || !PollDeleting()) return;
+  PollReading();
+  PollSending(Now);
+  PollReread(Now);
+}
 
-  // Service centre.
-  if (supCSCA_ != 2) {
-    progress_ |= 2;
-    if (wantedCSCAArg_.empty()) {
-      if (!record_.ActualCSCAKnown && !Queue("+CSCA?")) return;
-    } else if (wantedCSCAArg_ != record_.ActualCSCA || !record_.ActualCSCAKnown) {
-      std::string number;
-      int type = 0;
-      if (ParsePhoneNumberArg(wantedCSCAArg_, number, type) && number.find('"') == std::string::npos) {
-        if (type == 145 && number.rfind('+', 0) != 0) number = "+" + number;
-        const std::string args = "\"" + number + "\"," + std::to_string(type == 0 ? 129 : type);
-        if (!Queue("+CSCA=" + args)) return;
-      }
-    }
-  }
+bool VZelModemPerif_SMSs::PollServiceCentre()
+{
+  if (supCSCA_ == 2) return true;
+  progress_ |= 2;
+  if (wantedCSCAArg_.empty()) return record_.ActualCSCAKnown || Queue("+CSCA?");
+  if (wantedCSCAArg_ == record_.ActualCSCA && record_.ActualCSCAKnown) return true;
+  std::string number;
+  int type = 0;
+  if (!ParsePhoneNumberArg(wantedCSCAArg_, number, type) || number.find('"') != std::string::npos) return true;
+  if (type == 145 && number.rfind('+', 0) != 0) number = "+" + number;
+  return Queue("+CSCA=\"" + number + "\"," + std::to_string(type == 0 ? 129 : type));
+}
 
-  // Message format.
+bool VZelModemPerif_SMSs::PollFormat()
+{
   if (supCMGFq_ == 0 || supFormat_[0] == 0 || supFormat_[1] == 0) {
-    if (!Queue("+CMGF=?")) return;
+    if (!Queue("+CMGF=?")) return false;
   }
   if (supFormat_[0] == 1 && record_.ActualCMGF != 0) {
-    if (!Queue("+CMGF=0")) return;
+    if (!Queue("+CMGF=0")) return false;
   } else if (record_.ActualCMGF < 0 && supCMGFq_ != 2) {
-    if (!Queue("+CMGF?")) return;
+    if (!Queue("+CMGF?")) return false;
   }
   progress_ |= 4;
+  return true;
+}
 
-  // New-message indications.
-  if (!cnmiTested_ && !Queue("+CNMI=?")) return;
+bool VZelModemPerif_SMSs::PollIndications()
+{
+  if (!cnmiTested_ && !Queue("+CNMI=?")) return false;
   if (!supCnmi_[0].empty()) {
     const int chosen[5] = {ToNumber(chosenMode_), ToNumber(chosenMt_), ToNumber(chosenBt_), chosenDs_, chosenBfr_};
     const int actual[5] = {ToNumber(record_.ActualMode), ToNumber(record_.ActualMt), ToNumber(record_.ActualBt),
@@ -362,7 +369,7 @@ void VZelModemPerif_SMSs::Poll(uint32_t Now)
     bool query = false;
     for (int i = 0; i < 5; ++i)
       if (chosen[i] < 0 && actual[i] < 0) query = true;
-    if (query && !Queue("+CNMI?")) return;
+    if (query && !Queue("+CNMI?")) return false;
     std::string fields[5];
     int lastWritten = -1;
     bool written = false;
@@ -380,17 +387,21 @@ void VZelModemPerif_SMSs::Poll(uint32_t Now)
     if (written && !missing) {
       std::string args = fields[0];
       for (int i = 1; i <= lastWritten; ++i) args += "," + fields[i];
-      if (!Queue("+CNMI=" + args)) return;
+      if (!Queue("+CNMI=" + args)) return false;
     }
   }
   progress_ |= 8;
+  return true;
+}
 
-  // Storages.
-  if (!cpmsTested_ && !Queue("+CPMS=?")) return;
+bool VZelModemPerif_SMSs::PollStorages()
+{
+  if (!cpmsTested_ && !Queue("+CPMS=?")) return false;
   if (supMem_[0].empty()) {
     progress_ |= 0x80;
-    return;
+    return false;
   }
+  VZelSMSList* list = List();
   auto& st = record_.Storages;
   std::string mem1 = st.Actual(1), mem2 = st.Actual(2), mem3 = st.Actual(3);
   mem3 = ChooseStorage(st.WantedReceiving, supMem_[2], st.Actual(3));
@@ -428,31 +439,40 @@ void VZelModemPerif_SMSs::Poll(uint32_t Now)
       Queue("+CPMS?");
   }
   progress_ |= 0x10;
-  if (st.Actual(1).empty()) return;
+  return true;
+}
 
-  // Deleting: indices only grow, so the walk ends.
-  {
-    int idx = 0;
-    for (;;) {
-      std::string s = st.Actual(1);
-      const int from = idx;
-      if (!list->NextToDelete(s, idx) || s != st.Actual(1) || idx <= from) break;
-      if (!Queue("+CMGD=" + std::to_string(idx), true, !deleteFirstInLine_)) return;
-    }
-  }
-
-  // Reading.
-  {
+bool VZelModemPerif_SMSs::PollDeleting()
+{
+  auto& st = record_.Storages;
+  VZelSMSList* list = List();
+  // Indices only grow, so the walk ends.
+  int idx = 0;
+  for (;;) {
     std::string s = st.Actual(1);
-    int idx = 0;
-    if (list->NextToRead(s, idx, true) && s == st.Actual(1)) {
-      if (idx == 0) Queue("+CMGL=4", false, true);
-      else Queue("+CMGR=" + std::to_string(idx));
-    }
-    progress_ |= 0x20;
+    const int from = idx;
+    if (!list->NextToDelete(s, idx) || s != st.Actual(1) || idx <= from) break;
+    if (!Queue("+CMGD=" + std::to_string(idx), true, !deleteFirstInLine_)) return false;
   }
+  return true;
+}
 
-  // Sending and writing.
+void VZelModemPerif_SMSs::PollReading()
+{
+  const std::string& storage = record_.Storages.Actual(1);
+  std::string s = storage;
+  int idx = 0;
+  if (List()->NextToRead(s, idx, true) && s == storage) {
+    if (idx == 0) Queue("+CMGL=4", false, true);
+    else Queue("+CMGR=" + std::to_string(idx));
+  }
+  progress_ |= 0x20;
+}
+
+void VZelModemPerif_SMSs::PollSending(uint32_t Now)
+{
+  auto& st = record_.Storages;
+  VZelSMSList* list = List();
   if (TimeoutElapsed(lastSend_, record_.TimeoutAfterMessage, Now) && !st.Actual(2).empty()) {
     VZelSMSRecord* r = nullptr;
     std::string t = st.Actual(2);
@@ -482,8 +502,11 @@ void VZelModemPerif_SMSs::Poll(uint32_t Now)
     }
   }
   progress_ |= 0x40;
+}
 
-  // Full re-read.
+void VZelModemPerif_SMSs::PollReread(uint32_t Now)
+{
+  VZelSMSList* list = List();
   const bool noIndications = record_.ActualMode == vzmpSMSs_CNMImodeNo || record_.ActualMode == vzmpSMSs_CNMImodeSendRej ||
                              record_.ActualMt == vzmpSMSs_CNMImtNo;
   // Without a period of its own a modem that announces nothing is read again now and then, so

@@ -209,6 +209,15 @@ private:
   void RecomputeChosen();
   bool Queue(const std::string& Command, bool First = false, bool Last = false);
   void Poll(uint32_t Now);
+  // The steps of a poll; false ends it (a command did not fit the queue, or nothing more to do).
+  bool PollServiceCentre();
+  bool PollFormat();
+  bool PollIndications();
+  bool PollStorages();
+  bool PollDeleting();
+  void PollReading();
+  void PollSending(uint32_t Now);
+  void PollReread(uint32_t Now);
   void DryRun();
   bool HandleLine(uint32_t Now, const std::string& Line, bool& Final);
   void FinalResult(uint32_t Now, bool& Handled);

@@ -137,284 +137,326 @@ void TKX6v3Internal::TokenMissing(uint32_t now)
 
 void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
 {
-  TKX6v3& e = E();
-  const bool direct = Direct();
   const bool token = IsToken(frame);
   switch (Current()) {
-  case Reset:
-    SetState(Disconnected);
-    again = true;
-    break;
-
+  case Reset: OnReset(now, frame, token, again); break;
   case ResetAsk:
   case ResetReply: SetState(Disconnected); break; // reset states of the older protocol: never entered here
-
-  case Disconnected:
-    if (ReportErrorWhileDisconnected()) break;
-    if (AnyRequest()) {
-      SetState(WaitToken);
-      Retries = 4;
-      LastTime = now;
-    }
-    break;
-
-  case WaitToken:
-    if (!AnyRequest()) {
-      SetState(Disconnected);
-      again = true;
-    } else if (!direct || token) {
-      e.DoScriptNotifyConnect(ConnStateConnecting);
-      SendRaw("\r");
-      SendCommand(CmdGetProtocol);
-      if (direct) EndTurn();
-      SetState(AskedProtocol);
-      LastTime = now;
-    } else if (Elapsed(TokenTimeout(), now)) {
-      if (--Retries < 0) {
-        RecordError(16, "KXuni_DeviceDead", true);
-        SetState(Reset);
-        e.DoScriptNotifyConnect(ConnStateDisconnected);
-      }
-      LastTime = now;
-    }
-    break;
-
-  case AskedProtocol:
-    if (IsReply(frame, Reply(CmdGetProtocol))) {
-      if (DigitsNumber(frame, 0, 1) == 3) {
-        SetState(AskVersion);
-        Retries = 4;
-        LastTime = now;
-      } else {
-        RecordError(16, "KXuni_ProtNot3", false);
-        SetState(Reset);
-      }
-    } else {
-      ReplyOverdue(now, 48, "KXuni_NoProtocol", Reset, WaitToken, false);
-    }
-    break;
-
-  case AskVersion:
-    if (!AnyRequest()) {
-      SetState(Disconnected);
-      again = true;
-      break;
-    }
-    if (!direct || token) {
-      SendCommand(CmdGetVersion);
-      if (direct) EndTurn();
-      SetState(AskedVersion);
-      LastTime = now;
-    }
-    TokenMissing(now);
-    break;
-
-  case AskedVersion:
-    if (IsReply(frame, Reply(CmdGetVersion))) {
-      VersionFrame.assign(frame);
-      SetState(Identity);
-    } else {
-      ReplyOverdue(now, 16, "KXuni_NoVersion", Reset, AskVersion, false);
-    }
-    break;
-
-  case Identity:
-    if (!frame.empty()) break;
-    {
-      const std::vector<uint8_t> d = DecodeHex(VersionFrame);
-      const uint32_t type = d.size() >= 3 ? uint32_t(d[0] | d[1] << 8 | d[2] << 16) : 0;
-      const uint16_t version = d.size() >= 5 ? uint16_t(d[3] | d[4] << 8) : 0;
-      e.DoDeviceChanged(type, std::string(1, '\0'), version); // protocol 3 carries no option text
-    }
-    if (!AnyRequest()) {
-      SetState(Reset);
-    } else {
-      SetState(AskParameters);
-      Retries = 4;
-      LastTime = now;
-    }
-    break;
-
-  case AskParameters:
-    if (!direct || token) {
-      ClearMonitoring(true);
-      e.DoChangeMonitoring(true, nullptr);
-      SendCommand(CmdGetParameters);
-      // A transfer asked for already keeps the turn: it starts with the reply instead of waiting a
-      // whole token period for the device's next token.
-      KeepsTurn = direct && (e.ReadRequest || e.WriteRequest);
-      if (direct && !KeepsTurn) EndTurn();
-      SetState(AskedParameters);
-      LastTime = now;
-    }
-    TokenMissing(now);
-    break;
-
-  case AskedParameters:
-    if (IsReply(frame, Reply(CmdGetParameters))) {
-      const std::vector<uint8_t> d = DecodeHex(frame);
-      e.MemorySize = d[0] | d[1] << 8;
-      e.DeviceMemorySize = e.MemorySize;
-      e.BufferSize = d[2] | d[3] << 8;
-      DescriptionLength = uint16_t(d[4] | d[5] << 8);
-      TurnHeld = KeepsTurn;
-      SetState(Connected);
-      Retries = kIdleMark;
-      LastTime = now;
-      again = true;
-    } else {
-      ReplyOverdue(now, 16, "KXuni_NoParameters", Reset, AskParameters, true);
-    }
-    break;
-
-  case Connected:
-    SetState(Idle);
-    e.DoScriptNotifyConnect(ConnStateIdle);
-    again = true;
-    break;
-
-  case Idle: {
-    // The turn kept from connecting serves as the token in hand, once.
-    const bool held = std::exchange(TurnHeld, false);
-    const bool turn = token || held;
-    if (e.ReentryCount() == 1 && !AnyRequest()) {
-      if (held) EndTurn();
-      SetState(Reset);
-      again = true;
-      break;
-    }
-    // The quiet time leaves the line to the device; a transfer sends nothing before a token anyway.
-    if (Retries != kIdleMark && !e.ReadRequest && !e.WriteRequest && !Elapsed(direct ? 100 : 2000, now)) break;
-    if (e.WriteRequest) {
-      SetState(WriteWaitToken);
-      TurnRetries = 4;
-      AnnounceWrite(now);
-      // A token in hand starts the transfer now rather than at the next one.
-      StepWriteWaitToken(now, turn);
-      again = true;
-    } else if (e.ReadRequest) {
-      SetState(ReadWaitToken);
-      AnnounceRead(now);
-      StepReadWaitToken(now, turn);
-      again = true;
-    } else if ((!direct && Elapsed(500, now)) || turn) {
-      LastTime = now;
-      Retries = 4;
-      if (e.WantMonitoring) {
-        SetState(MonitorStart);
-        if (direct) SendCommand(CmdTurnMode, {0});
-        e.Progress = 0;
-        CycleStart = now;
-        again = true;
-      } else if (e.Activity == kxuniActive) {
-        EndTurn();
-      }
-    } else if (Elapsed(TokenTimeout(), now)) {
-      e.DoDebug(2, "KX6v3 neposlala token po dobu 5s");
-      SetState(WaitToken);
-      // Idle may have been entered with the "just entered" mark: the token waits must stay bounded.
-      Retries = 4;
-      LastTime = now;
-    }
-    break;
-  }
-
-  case EndTurnStart:
-    if (!direct) {
-      SetState(Idle);
-      again = true;
-    } else {
-      EndTurn();
-      SetState(EndTurnReply);
-      LastTime = now;
-      Retries = 4;
-    }
-    break;
-
-  case EndTurnReply:
-    if (IsReply(frame, Reply(CmdEndTurn))) {
-      SetState(Idle);
-      again = true;
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (--Retries < 0) {
-        SetState(Idle);
-      } else {
-        EndTurn();
-        LastTime = now;
-      }
-    }
-    break;
-
-  case MonitorStart:
-    TurnEnding = false;
-    StepMonitorStart(now, again);
-    break;
-
+  case Disconnected: OnDisconnected(now, frame, token, again); break;
+  case WaitToken: OnWaitToken(now, frame, token, again); break;
+  case AskedProtocol: OnAskedProtocol(now, frame, token, again); break;
+  case AskVersion: OnAskVersion(now, frame, token, again); break;
+  case AskedVersion: OnAskedVersion(now, frame, token, again); break;
+  case Identity: OnIdentity(now, frame, token, again); break;
+  case AskParameters: OnAskParameters(now, frame, token, again); break;
+  case AskedParameters: OnAskedParameters(now, frame, token, again); break;
+  case Connected: OnConnected(now, frame, token, again); break;
+  case Idle: OnIdle(now, frame, token, again); break;
+  case EndTurnStart: OnEndTurnStart(now, frame, token, again); break;
+  case EndTurnReply: OnEndTurnReply(now, frame, token, again); break;
+  case MonitorStart: OnMonitorStart(now, frame, token, again); break;
   case PollCycle: StepPollCycle(now, frame, again); break;
-
-  case DescriptionStart:
-    if (!e.ConnectRequest) {
-      SetState(EndTurnStart);
-      again = true;
-    } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
-      BeginDescription();
-      again = true;
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      // A device that stopped answering must not hold the connection here for ever.
-      if (--Retries < 0) {
-        SetState(EndTurnStart);
-        again = true;
-      } else {
-        SendCommand(CmdTurnMode, {0});
-        LastTime = now;
-      }
-    }
-    break;
-
+  case DescriptionStart: OnDescriptionStart(now, frame, token, again); break;
   case DescriptionBlocks: StepDescriptionBlocks(now, frame); break;
-
   case WriteWaitToken: StepWriteWaitToken(now, token); break;
-
-  case WriteTurnMode:
-    if (!e.WriteRequest) {
-      CancelWriteStart();
-    } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
-      BeginWrite();
-      again = true; // the first buffer blocks leave with the reply
-    } else if (Elapsed(BlockTimeout(), now)) {
-      // Bounded, so that a silent device over a modem cannot keep the write going for ever.
-      if (--TurnRetries < 0) {
-        FailWrite(now);
-      } else {
-        SetState(WriteWaitToken);
-        LastTime = now;
-      }
-    }
-    break;
-
+  case WriteTurnMode: OnWriteTurnMode(now, frame, token, again); break;
   case Commit: StepCommit(now, frame); break;
-
   case ReadWaitToken: StepReadWaitToken(now, token); break;
-
-  case ReadTurnMode:
-    if (!e.ReadRequest) {
-      SetState(EndTurnStart);
-    } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
-      BeginRead();
-      again = true; // the first block requests leave with the reply
-    } else if (Elapsed(BlockTimeout(), now)) {
-      if (--Retries < 0) {
-        FailRead(now);
-      } else {
-        SendCommand(CmdTurnMode, {0});
-        LastTime = now;
-      }
-    }
-    break;
-
+  case ReadTurnMode: OnReadTurnMode(now, frame, token, again); break;
   default:
     if (!StepSharedState(now, frame, again)) SetState(Disconnected);
     break;
+  }
+}
+
+void TKX6v3Internal::OnReset(uint32_t now, std::string_view frame, bool token, bool& again)
+{
+  SetState(Disconnected);
+  again = true;
+}
+
+void TKX6v3Internal::OnDisconnected(uint32_t now, std::string_view frame, bool token, bool& again)
+{
+  if (ReportErrorWhileDisconnected()) return;
+  if (AnyRequest()) {
+    SetState(WaitToken);
+    Retries = 4;
+    LastTime = now;
+  }
+}
+
+void TKX6v3Internal::OnWaitToken(uint32_t now, std::string_view frame, bool token, bool& again)
+{
+  TKX6v3& e = E();
+  const bool direct = Direct();
+  if (!AnyRequest()) {
+    SetState(Disconnected);
+    again = true;
+  } else if (!direct || token) {
+    e.DoScriptNotifyConnect(ConnStateConnecting);
+    SendRaw("\r");
+    SendCommand(CmdGetProtocol);
+    if (direct) EndTurn();
+    SetState(AskedProtocol);
+    LastTime = now;
+  } else if (Elapsed(TokenTimeout(), now)) {
+    if (--Retries < 0) {
+      RecordError(16, "KXuni_DeviceDead", true);
+      SetState(Reset);
+      e.DoScriptNotifyConnect(ConnStateDisconnected);
+    }
+    LastTime = now;
+  }
+}
+
+void TKX6v3Internal::OnAskedProtocol(uint32_t now, std::string_view frame, bool token, bool& again)
+{
+  if (IsReply(frame, Reply(CmdGetProtocol))) {
+    if (DigitsNumber(frame, 0, 1) == 3) {
+      SetState(AskVersion);
+      Retries = 4;
+      LastTime = now;
+    } else {
+      RecordError(16, "KXuni_ProtNot3", false);
+      SetState(Reset);
+    }
+  } else {
+    ReplyOverdue(now, 48, "KXuni_NoProtocol", Reset, WaitToken, false);
+  }
+}
+
+void TKX6v3Internal::OnAskVersion(uint32_t now, std::string_view frame, bool token, bool& again)
+{
+  const bool direct = Direct();
+  if (!AnyRequest()) {
+    SetState(Disconnected);
+    again = true;
+    return;
+  }
+  if (!direct || token) {
+    SendCommand(CmdGetVersion);
+    if (direct) EndTurn();
+    SetState(AskedVersion);
+    LastTime = now;
+  }
+  TokenMissing(now);
+}
+
+void TKX6v3Internal::OnAskedVersion(uint32_t now, std::string_view frame, bool token, bool& again)
+{
+  if (IsReply(frame, Reply(CmdGetVersion))) {
+    VersionFrame.assign(frame);
+    SetState(Identity);
+  } else {
+    ReplyOverdue(now, 16, "KXuni_NoVersion", Reset, AskVersion, false);
+  }
+}
+
+void TKX6v3Internal::OnIdentity(uint32_t now, std::string_view frame, bool token, bool& again)
+{
+  TKX6v3& e = E();
+  if (!frame.empty()) return;
+  {
+    const std::vector<uint8_t> d = DecodeHex(VersionFrame);
+    const uint32_t type = d.size() >= 3 ? uint32_t(d[0] | d[1] << 8 | d[2] << 16) : 0;
+    const uint16_t version = d.size() >= 5 ? uint16_t(d[3] | d[4] << 8) : 0;
+    e.DoDeviceChanged(type, std::string(1, '\0'), version); // protocol 3 carries no option text
+  }
+  if (!AnyRequest()) {
+    SetState(Reset);
+  } else {
+    SetState(AskParameters);
+    Retries = 4;
+    LastTime = now;
+  }
+}
+
+void TKX6v3Internal::OnAskParameters(uint32_t now, std::string_view frame, bool token, bool& again)
+{
+  TKX6v3& e = E();
+  const bool direct = Direct();
+  if (!direct || token) {
+    ClearMonitoring(true);
+    e.DoChangeMonitoring(true, nullptr);
+    SendCommand(CmdGetParameters);
+    // A transfer asked for already keeps the turn: it starts with the reply instead of waiting a
+    // whole token period for the device's next token.
+    KeepsTurn = direct && (e.ReadRequest || e.WriteRequest);
+    if (direct && !KeepsTurn) EndTurn();
+    SetState(AskedParameters);
+    LastTime = now;
+  }
+  TokenMissing(now);
+}
+
+void TKX6v3Internal::OnAskedParameters(uint32_t now, std::string_view frame, bool token, bool& again)
+{
+  TKX6v3& e = E();
+  if (IsReply(frame, Reply(CmdGetParameters))) {
+    const std::vector<uint8_t> d = DecodeHex(frame);
+    e.MemorySize = d[0] | d[1] << 8;
+    e.DeviceMemorySize = e.MemorySize;
+    e.BufferSize = d[2] | d[3] << 8;
+    DescriptionLength = uint16_t(d[4] | d[5] << 8);
+    TurnHeld = KeepsTurn;
+    SetState(Connected);
+    Retries = kIdleMark;
+    LastTime = now;
+    again = true;
+  } else {
+    ReplyOverdue(now, 16, "KXuni_NoParameters", Reset, AskParameters, true);
+  }
+}
+
+void TKX6v3Internal::OnConnected(uint32_t now, std::string_view frame, bool token, bool& again)
+{
+  TKX6v3& e = E();
+  SetState(Idle);
+  e.DoScriptNotifyConnect(ConnStateIdle);
+  again = true;
+}
+
+void TKX6v3Internal::OnIdle(uint32_t now, std::string_view frame, bool token, bool& again)
+{
+  TKX6v3& e = E();
+  const bool direct = Direct();
+  // The turn kept from connecting serves as the token in hand, once.
+  const bool held = std::exchange(TurnHeld, false);
+  const bool turn = token || held;
+  if (e.ReentryCount() == 1 && !AnyRequest()) {
+    if (held) EndTurn();
+    SetState(Reset);
+    again = true;
+    return;
+  }
+  // The quiet time leaves the line to the device; a transfer sends nothing before a token anyway.
+  if (Retries != kIdleMark && !e.ReadRequest && !e.WriteRequest && !Elapsed(direct ? 100 : 2000, now)) return;
+  if (e.WriteRequest) {
+    SetState(WriteWaitToken);
+    TurnRetries = 4;
+    AnnounceWrite(now);
+    // A token in hand starts the transfer now rather than at the next one.
+    StepWriteWaitToken(now, turn);
+    again = true;
+  } else if (e.ReadRequest) {
+    SetState(ReadWaitToken);
+    AnnounceRead(now);
+    StepReadWaitToken(now, turn);
+    again = true;
+  } else if ((!direct && Elapsed(500, now)) || turn) {
+    LastTime = now;
+    Retries = 4;
+    if (e.WantMonitoring) {
+      SetState(MonitorStart);
+      if (direct) SendCommand(CmdTurnMode, {0});
+      e.Progress = 0;
+      CycleStart = now;
+      again = true;
+    } else if (e.Activity == kxuniActive) {
+      EndTurn();
+    }
+  } else if (Elapsed(TokenTimeout(), now)) {
+    e.DoDebug(2, "KX6v3 neposlala token po dobu 5s");
+    SetState(WaitToken);
+    // Idle may have been entered with the "just entered" mark: the token waits must stay bounded.
+    Retries = 4;
+    LastTime = now;
+  }
+}
+
+void TKX6v3Internal::OnEndTurnStart(uint32_t now, std::string_view frame, bool token, bool& again)
+{
+  const bool direct = Direct();
+  if (!direct) {
+    SetState(Idle);
+    again = true;
+  } else {
+    EndTurn();
+    SetState(EndTurnReply);
+    LastTime = now;
+    Retries = 4;
+  }
+}
+
+void TKX6v3Internal::OnEndTurnReply(uint32_t now, std::string_view frame, bool token, bool& again)
+{
+  if (IsReply(frame, Reply(CmdEndTurn))) {
+    SetState(Idle);
+    again = true;
+  } else if (Elapsed(ReplyTimeout(), now)) {
+    if (--Retries < 0) {
+      SetState(Idle);
+    } else {
+      EndTurn();
+      LastTime = now;
+    }
+  }
+}
+
+void TKX6v3Internal::OnMonitorStart(uint32_t now, std::string_view frame, bool token, bool& again)
+{
+  TurnEnding = false;
+  StepMonitorStart(now, again);
+}
+
+void TKX6v3Internal::OnDescriptionStart(uint32_t now, std::string_view frame, bool token, bool& again)
+{
+  TKX6v3& e = E();
+  const bool direct = Direct();
+  if (!e.ConnectRequest) {
+    SetState(EndTurnStart);
+    again = true;
+  } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
+    BeginDescription();
+    again = true;
+  } else if (Elapsed(ReplyTimeout(), now)) {
+    // A device that stopped answering must not hold the connection here for ever.
+    if (--Retries < 0) {
+      SetState(EndTurnStart);
+      again = true;
+    } else {
+      SendCommand(CmdTurnMode, {0});
+      LastTime = now;
+    }
+  }
+}
+
+void TKX6v3Internal::OnWriteTurnMode(uint32_t now, std::string_view frame, bool token, bool& again)
+{
+  TKX6v3& e = E();
+  const bool direct = Direct();
+  if (!e.WriteRequest) {
+    CancelWriteStart();
+  } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
+    BeginWrite();
+    again = true; // the first buffer blocks leave with the reply
+  } else if (Elapsed(BlockTimeout(), now)) {
+    // Bounded, so that a silent device over a modem cannot keep the write going for ever.
+    if (--TurnRetries < 0) {
+      FailWrite(now);
+    } else {
+      SetState(WriteWaitToken);
+      LastTime = now;
+    }
+  }
+}
+
+void TKX6v3Internal::OnReadTurnMode(uint32_t now, std::string_view frame, bool token, bool& again)
+{
+  TKX6v3& e = E();
+  const bool direct = Direct();
+  if (!e.ReadRequest) {
+    SetState(EndTurnStart);
+  } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
+    BeginRead();
+    again = true; // the first block requests leave with the reply
+  } else if (Elapsed(BlockTimeout(), now)) {
+    if (--Retries < 0) {
+      FailRead(now);
+    } else {
+      SendCommand(CmdTurnMode, {0});
+      LastTime = now;
+    }
   }
 }
 
@@ -550,20 +592,12 @@ void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
   if (IsReply(frame, Reply(CmdReadValues))) {
     LastTime = now;
     const platform::TDateTime stamp = platform::Now();
-    for (MonitorSlot& s : MonitorSlots) {
-      if (s.state != KxSlotState::InFlight || !s.setData.empty() || s.tag != d[0] || s.kind != d[1] || s.first != d[2]) continue;
-      size_t pos = 3;
-      while (pos < d.size() && s.count > 0 && DecodeValue(s.kind, s.first, pos, d, stamp)) {
-        ++s.first;
-        --s.count;
-      }
-      s.state = s.count <= 0 ? KxSlotState::Free : KxSlotState::SendAgain;
-      break;
-    }
+    TakeMonitorValues(MonitorSlots, d, [&](uint8_t kind, int index, size_t& pos) {
+      return DecodeValue(kind, index, pos, d, stamp);
+    });
   }
   // Unanswered requests are sent again.
-  for (MonitorSlot& s : MonitorSlots)
-    if (s.state == KxSlotState::InFlight && TimeoutElapsed(s.time, ReplyTimeout(), now)) s.state = KxSlotState::SendAgain;
+  ResendOverdueSlots(MonitorSlots, ReplyTimeout(), now);
   // Live values no longer wanted: give the turn back.
   if (!e.ConnectRequest && !TurnEnding) {
     TurnEnding = true;

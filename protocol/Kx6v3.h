@@ -97,6 +97,24 @@ public:
 
 private:
   void Step(uint32_t now, std::string_view frame, bool& again) override;
+  // One handler per state of the step.
+  void OnReset(uint32_t now, std::string_view frame, bool token, bool& again);
+  void OnDisconnected(uint32_t now, std::string_view frame, bool token, bool& again);
+  void OnWaitToken(uint32_t now, std::string_view frame, bool token, bool& again);
+  void OnAskedProtocol(uint32_t now, std::string_view frame, bool token, bool& again);
+  void OnAskVersion(uint32_t now, std::string_view frame, bool token, bool& again);
+  void OnAskedVersion(uint32_t now, std::string_view frame, bool token, bool& again);
+  void OnIdentity(uint32_t now, std::string_view frame, bool token, bool& again);
+  void OnAskParameters(uint32_t now, std::string_view frame, bool token, bool& again);
+  void OnAskedParameters(uint32_t now, std::string_view frame, bool token, bool& again);
+  void OnConnected(uint32_t now, std::string_view frame, bool token, bool& again);
+  void OnIdle(uint32_t now, std::string_view frame, bool token, bool& again);
+  void OnEndTurnStart(uint32_t now, std::string_view frame, bool token, bool& again);
+  void OnEndTurnReply(uint32_t now, std::string_view frame, bool token, bool& again);
+  void OnMonitorStart(uint32_t now, std::string_view frame, bool token, bool& again);
+  void OnDescriptionStart(uint32_t now, std::string_view frame, bool token, bool& again);
+  void OnWriteTurnMode(uint32_t now, std::string_view frame, bool token, bool& again);
+  void OnReadTurnMode(uint32_t now, std::string_view frame, bool token, bool& again);
   void SendCommand(uint8_t cmd, const std::vector<uint8_t>& data = {}) override;
   int AddressWidth() const override { return 2; }
   bool IsReplyOf(std::string_view frame, uint8_t reply) const override;

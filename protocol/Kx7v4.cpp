@@ -202,262 +202,307 @@ void TKX7v4Internal::RestartWindow(uint32_t)
 
 void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
 {
-  TKX7v4& e = E();
   switch (Current()) {
-  case Logout:
-    Retries = 4;
-    LogoutStart = now;
-    LogoutHeard = false;
-    SetState(LogoutSend);
-    again = true;
-    break;
-
-  case LogoutSend:
-    SendCommand(kCmdLogin, {kLogoutByte});
-    SetState(LogoutReply);
-    LastTime = now;
-    break;
-
-  case LogoutReply: {
-    const std::vector<uint8_t> d = DecodeHex(frame);
-    const bool loggedOut = frame.size() >= 9 && uint8_t(frame[0]) == 0x92 && d.size() >= 3 && d[0] == kLogoutByte &&
-                           d[1] == 0x01 && d[2] == 0x80;
-    const bool refused = IsError(frame) && d.size() >= 2 && d[0] == kCmdLogin && d[1] == 0x02;
-    if (loggedOut || refused) {
-      ClearMonitoring(true);
-      e.DoChangeMonitoring(true, nullptr);
-      if (e.ReconnectPending) {
-        e.ConnectRequest = true;
-        e.ReconnectPending = false;
-        SetState(AskProtocol);
-        NewRequest(now);
-      } else {
-        SetState(Disconnected);
-      }
-    } else if (!frame.empty()) {
-      LogoutHeard = true;
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (TimeoutElapsed(LogoutStart, 2500, now) && --Retries < 0) {
-        // A device that said nothing at all is gone, which is what the user needs to hear.
-        if (LogoutHeard) RecordError(48, "KXuni_CannotLogout", false);
-        else RecordError(16, "KXuni_DeviceDead", false);
-        SetState(Disconnected);
-      } else {
-        SetState(LogoutSend);
-        again = true;
-      }
-    }
-    break;
-  }
-
-  case Disconnected:
-    if (ReportErrorWhileDisconnected()) break;
-    if (AnyRequest()) {
-      // A new connection reports its own first error, not the one of the last connection.
-      ErrorKey.clear();
-      ErrorParams.clear();
-      SetState(AskProtocol);
-      NewRequest(now);
-    }
-    break;
-
-  case AskProtocol:
-    if (!AnyRequest()) {
-      SetState(Logout);
-      again = true;
-      break;
-    }
-    e.DoScriptNotifyConnect(ConnStateConnecting);
-    SendRaw("\r");
-    SendCommand(kxframe::CmdGetProtocol);
-    SetState(AskedProtocol);
-    LastTime = now;
-    break;
-
-  case AskedProtocol:
-    if (IsReply(frame, 0x87, 4)) {
-      const long major = DigitsNumber(frame, 0, 1);
-      if (major == 4 || major == 5) {
-        SetState(AskVersion);
-        NewRequest(now);
-      } else {
-        RecordError(16, "KXuni_ProtNot4_5", false);
-        SetState(Logout);
-      }
-    } else {
-      ReplyOverdue(now, 48, "KXuni_NoProtocol", Logout, AskProtocol, false);
-    }
-    break;
-
-  case AskVersion:
-    if (!AnyRequest()) {
-      SetState(Disconnected);
-      again = true;
-      break;
-    }
-    SendCommand(kxframe::CmdGetVersion);
-    SetState(AskedVersion);
-    LastTime = now;
-    break;
-
-  case AskedVersion:
-    if (IsReply(frame, 0x82, 12)) {
-      VersionFrame.assign(frame);
-      SetState(Identity);
-    } else {
-      ReplyOverdue(now, 16, "KXuni_NoVersion", Logout, AskVersion, false);
-    }
-    break;
-
-  case Identity: {
-    if (!frame.empty()) break;
-    std::vector<uint8_t> d = DecodeHex(VersionFrame);
-    if (d.size() < 5) d.resize(5, 0); // only a reply of full length is kept, but stay safe
-    const uint32_t type = uint32_t(d[0] | d[1] << 8 | d[2] << 16);
-    const uint16_t version = uint16_t(d[3] | d[4] << 8);
-    std::string options(1, '\0');
-    if (d.size() > 5) {
-      const size_t n = d[5];
-      const size_t textEnd = std::min(d.size(), 6 + n);
-      e.DoDebug(2, std::string(d.begin() + 6, d.begin() + long(textEnd)));
-      if (textEnd < d.size()) {
-        const size_t m = d[textEnd];
-        if (textEnd + 1 + m <= d.size()) options.assign(d.begin() + long(textEnd + 1), d.begin() + long(textEnd + 1 + m));
-      }
-    }
-    e.DoDeviceChanged(type, options, version);
-    if (!AnyRequest()) {
-      SetState(Logout);
-    } else {
-      SetState(AskChallenge);
-      NewRequest(now);
-      LoginAttempts = 3;
-      BusyLogins = 0;
-    }
-    break;
-  }
-
+  case Logout: OnLogout(now, frame, again); break;
+  case LogoutSend: OnLogoutSend(now, frame, again); break;
+  case LogoutReply: OnLogoutReply(now, frame, again); break;
+  case Disconnected: OnDisconnected(now, frame, again); break;
+  case AskProtocol: OnAskProtocol(now, frame, again); break;
+  case AskedProtocol: OnAskedProtocol(now, frame, again); break;
+  case AskVersion: OnAskVersion(now, frame, again); break;
+  case AskedVersion: OnAskedVersion(now, frame, again); break;
+  case Identity: OnIdentity(now, frame, again); break;
   case AskChallenge:
   case AwaitChallenge:
   case EnterPassword:
   case LoginBusy:
   case SendLogin:
   case AwaitLogin: StepLogin(now, frame, again); break;
-
-  case AskParameters:
-    ClearMonitoring(true);
-    e.DoChangeMonitoring(true, nullptr);
-    SendCommand(kxframe::CmdGetParameters);
-    SetState(AskedParameters);
-    LastTime = now;
-    break;
-
-  case AskedParameters:
-    if (IsReply(frame, 0x83, 34)) {
-      const std::vector<uint8_t> d = DecodeHex(frame);
-      e.BufferSize = int32_t(ReadLE32(d[0], d[1], d[2], d[3]));
-      e.MemorySize = uint32_t(ReadLE32(d[4], d[5], d[6], d[7]));
-      e.DeviceMemorySize = ReadLE32(d[4], d[5], d[6], d[7]);
-      DescriptionLength = uint16_t(ReadLE32(d[8], d[9], d[10], d[11]));
-      SetState(AskExtra);
-      again = true;
-    } else {
-      ReplyOverdue(now, 16, "KXuni_NoParameters", Logout, AskParameters, true);
-    }
-    break;
-
-  case AskExtra:
-    SendCommand(kCmdExtra, {0x90, 0x00, 0x02});
-    SetState(AskedExtra);
-    LastTime = now;
-    break;
-
-  case AskedExtra:
-    if (IsReply(frame, 0x93, 8)) {
-      SetState(Connected);
-      again = true;
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (--Retries < 0) {
-        SetState(Connected);
-        again = true;
-      } else {
-        SetState(AskExtra);
-        LastTime = now;
-      }
-    }
-    break;
-
-  case Connected:
-    Retries = kIdleMark7;
-    CycleDue = true;
-    SetState(Idle);
-    e.DoDeviceTypeKnown(int(e.MemorySize));
-    e.DoScriptNotifyConnect(ConnStateIdle);
-    again = true;
-    break;
-
+  case AskParameters: OnAskParameters(now, frame, again); break;
+  case AskedParameters: OnAskedParameters(now, frame, again); break;
+  case AskExtra: OnAskExtra(now, frame, again); break;
+  case AskedExtra: OnAskedExtra(now, frame, again); break;
+  case Connected: OnConnected(now, frame, again); break;
   case Idle:
   case KeepAlive:
   case KeepAliveReply: StepIdle(now, frame, again); break;
-
-  case MonitorStart:
-    HandlePushedValues(frame, now);
-    StepMonitorStart(now, again);
-    break;
-
+  case MonitorStart: OnMonitorStart(now, frame, again); break;
   case PollCycle: StepPollCycle(now, frame, again); break;
-
-  case DescriptionStart:
-    if (!e.ConnectRequest) {
-      SetState(Idle);
-    } else {
-      BeginDescription();
-    }
-    again = true;
-    break;
-
+  case DescriptionStart: OnDescriptionStart(now, frame, again); break;
   case DescriptionBlocks: StepDescriptionBlocks(now, frame); break;
-
-  case WriteStart:
-    if (!e.WriteRequest) {
-      CancelWriteStart();
-      LastTime = now;
-      break;
-    }
-    SetState(WriteWindowStart);
-    OpenWriteTurn(now);
-    again = true; // the device does not answer the turn mode: the window follows at once
-    break;
-
-  case WriteWindowStart:
-    if (!e.WriteRequest) {
-      CancelWriteStart();
-    } else {
-      BeginWrite();
-      again = true;
-    }
-    break;
-
-  case Commit:
-    if (!e.WriteRequest) EndWrite(now, ScriptStateCancelled);
-    else StepCommit(now, frame);
-    break;
-
-  case ReadStart:
-    SetState(ReadBlocksStart);
-    OpenReadTurn(now);
-    again = true;
-    break;
-
-  case ReadBlocksStart:
-    BeginRead();
-    again = true; // the first block requests leave in this step
-    break;
-
+  case WriteStart: OnWriteStart(now, frame, again); break;
+  case WriteWindowStart: OnWriteWindowStart(now, frame, again); break;
+  case Commit: OnCommit(now, frame, again); break;
+  case ReadStart: OnReadStart(now, frame, again); break;
+  case ReadBlocksStart: OnReadBlocksStart(now, frame, again); break;
   default:
     if (!StepSharedState(now, frame, again)) SetState(Disconnected);
     break;
   }
+}
+
+void TKX7v4Internal::OnLogout(uint32_t now, std::string_view frame, bool& again)
+{
+  Retries = 4;
+  LogoutStart = now;
+  LogoutHeard = false;
+  SetState(LogoutSend);
+  again = true;
+}
+
+void TKX7v4Internal::OnLogoutSend(uint32_t now, std::string_view frame, bool& again)
+{
+  SendCommand(kCmdLogin, {kLogoutByte});
+  SetState(LogoutReply);
+  LastTime = now;
+}
+
+void TKX7v4Internal::OnLogoutReply(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX7v4& e = E();
+  const std::vector<uint8_t> d = DecodeHex(frame);
+  const bool loggedOut = frame.size() >= 9 && uint8_t(frame[0]) == 0x92 && d.size() >= 3 && d[0] == kLogoutByte &&
+                         d[1] == 0x01 && d[2] == 0x80;
+  const bool refused = IsError(frame) && d.size() >= 2 && d[0] == kCmdLogin && d[1] == 0x02;
+  if (loggedOut || refused) {
+    ClearMonitoring(true);
+    e.DoChangeMonitoring(true, nullptr);
+    if (e.ReconnectPending) {
+      e.ConnectRequest = true;
+      e.ReconnectPending = false;
+      SetState(AskProtocol);
+      NewRequest(now);
+    } else {
+      SetState(Disconnected);
+    }
+  } else if (!frame.empty()) {
+    LogoutHeard = true;
+  } else if (Elapsed(ReplyTimeout(), now)) {
+    if (TimeoutElapsed(LogoutStart, 2500, now) && --Retries < 0) {
+      // A device that said nothing at all is gone, which is what the user needs to hear.
+      if (LogoutHeard) RecordError(48, "KXuni_CannotLogout", false);
+      else RecordError(16, "KXuni_DeviceDead", false);
+      SetState(Disconnected);
+    } else {
+      SetState(LogoutSend);
+      again = true;
+    }
+  }
+}
+
+void TKX7v4Internal::OnDisconnected(uint32_t now, std::string_view frame, bool& again)
+{
+  if (ReportErrorWhileDisconnected()) return;
+  if (AnyRequest()) {
+    // A new connection reports its own first error, not the one of the last connection.
+    ErrorKey.clear();
+    ErrorParams.clear();
+    SetState(AskProtocol);
+    NewRequest(now);
+  }
+}
+
+void TKX7v4Internal::OnAskProtocol(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX7v4& e = E();
+  if (!AnyRequest()) {
+    SetState(Logout);
+    again = true;
+    return;
+  }
+  e.DoScriptNotifyConnect(ConnStateConnecting);
+  SendRaw("\r");
+  SendCommand(kxframe::CmdGetProtocol);
+  SetState(AskedProtocol);
+  LastTime = now;
+}
+
+void TKX7v4Internal::OnAskedProtocol(uint32_t now, std::string_view frame, bool& again)
+{
+  if (IsReply(frame, 0x87, 4)) {
+    const long major = DigitsNumber(frame, 0, 1);
+    if (major == 4 || major == 5) {
+      SetState(AskVersion);
+      NewRequest(now);
+    } else {
+      RecordError(16, "KXuni_ProtNot4_5", false);
+      SetState(Logout);
+    }
+  } else {
+    ReplyOverdue(now, 48, "KXuni_NoProtocol", Logout, AskProtocol, false);
+  }
+}
+
+void TKX7v4Internal::OnAskVersion(uint32_t now, std::string_view frame, bool& again)
+{
+  if (!AnyRequest()) {
+    SetState(Disconnected);
+    again = true;
+    return;
+  }
+  SendCommand(kxframe::CmdGetVersion);
+  SetState(AskedVersion);
+  LastTime = now;
+}
+
+void TKX7v4Internal::OnAskedVersion(uint32_t now, std::string_view frame, bool& again)
+{
+  if (IsReply(frame, 0x82, 12)) {
+    VersionFrame.assign(frame);
+    SetState(Identity);
+  } else {
+    ReplyOverdue(now, 16, "KXuni_NoVersion", Logout, AskVersion, false);
+  }
+}
+
+void TKX7v4Internal::OnIdentity(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX7v4& e = E();
+  if (!frame.empty()) return;
+  std::vector<uint8_t> d = DecodeHex(VersionFrame);
+  if (d.size() < 5) d.resize(5, 0); // only a reply of full length is kept, but stay safe
+  const uint32_t type = uint32_t(d[0] | d[1] << 8 | d[2] << 16);
+  const uint16_t version = uint16_t(d[3] | d[4] << 8);
+  std::string options(1, '\0');
+  if (d.size() > 5) {
+    const size_t n = d[5];
+    const size_t textEnd = std::min(d.size(), 6 + n);
+    e.DoDebug(2, std::string(d.begin() + 6, d.begin() + long(textEnd)));
+    if (textEnd < d.size()) {
+      const size_t m = d[textEnd];
+      if (textEnd + 1 + m <= d.size()) options.assign(d.begin() + long(textEnd + 1), d.begin() + long(textEnd + 1 + m));
+    }
+  }
+  e.DoDeviceChanged(type, options, version);
+  if (!AnyRequest()) {
+    SetState(Logout);
+  } else {
+    SetState(AskChallenge);
+    NewRequest(now);
+    LoginAttempts = 3;
+    BusyLogins = 0;
+  }
+}
+
+void TKX7v4Internal::OnAskParameters(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX7v4& e = E();
+  ClearMonitoring(true);
+  e.DoChangeMonitoring(true, nullptr);
+  SendCommand(kxframe::CmdGetParameters);
+  SetState(AskedParameters);
+  LastTime = now;
+}
+
+void TKX7v4Internal::OnAskedParameters(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX7v4& e = E();
+  if (IsReply(frame, 0x83, 34)) {
+    const std::vector<uint8_t> d = DecodeHex(frame);
+    e.BufferSize = int32_t(ReadLE32(d[0], d[1], d[2], d[3]));
+    e.MemorySize = uint32_t(ReadLE32(d[4], d[5], d[6], d[7]));
+    e.DeviceMemorySize = ReadLE32(d[4], d[5], d[6], d[7]);
+    DescriptionLength = uint16_t(ReadLE32(d[8], d[9], d[10], d[11]));
+    SetState(AskExtra);
+    again = true;
+  } else {
+    ReplyOverdue(now, 16, "KXuni_NoParameters", Logout, AskParameters, true);
+  }
+}
+
+void TKX7v4Internal::OnAskExtra(uint32_t now, std::string_view frame, bool& again)
+{
+  SendCommand(kCmdExtra, {0x90, 0x00, 0x02});
+  SetState(AskedExtra);
+  LastTime = now;
+}
+
+void TKX7v4Internal::OnAskedExtra(uint32_t now, std::string_view frame, bool& again)
+{
+  if (IsReply(frame, 0x93, 8)) {
+    SetState(Connected);
+    again = true;
+  } else if (Elapsed(ReplyTimeout(), now)) {
+    if (--Retries < 0) {
+      SetState(Connected);
+      again = true;
+    } else {
+      SetState(AskExtra);
+      LastTime = now;
+    }
+  }
+}
+
+void TKX7v4Internal::OnConnected(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX7v4& e = E();
+  Retries = kIdleMark7;
+  CycleDue = true;
+  SetState(Idle);
+  e.DoDeviceTypeKnown(int(e.MemorySize));
+  e.DoScriptNotifyConnect(ConnStateIdle);
+  again = true;
+}
+
+void TKX7v4Internal::OnMonitorStart(uint32_t now, std::string_view frame, bool& again)
+{
+  HandlePushedValues(frame, now);
+  StepMonitorStart(now, again);
+}
+
+void TKX7v4Internal::OnDescriptionStart(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX7v4& e = E();
+  if (!e.ConnectRequest) {
+    SetState(Idle);
+  } else {
+    BeginDescription();
+  }
+  again = true;
+}
+
+void TKX7v4Internal::OnWriteStart(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX7v4& e = E();
+  if (!e.WriteRequest) {
+    CancelWriteStart();
+    LastTime = now;
+    return;
+  }
+  SetState(WriteWindowStart);
+  OpenWriteTurn(now);
+  again = true; // the device does not answer the turn mode: the window follows at once
+}
+
+void TKX7v4Internal::OnWriteWindowStart(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX7v4& e = E();
+  if (!e.WriteRequest) {
+    CancelWriteStart();
+  } else {
+    BeginWrite();
+    again = true;
+  }
+}
+
+void TKX7v4Internal::OnCommit(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX7v4& e = E();
+  if (!e.WriteRequest) EndWrite(now, ScriptStateCancelled);
+  else StepCommit(now, frame);
+}
+
+void TKX7v4Internal::OnReadStart(uint32_t now, std::string_view frame, bool& again)
+{
+  SetState(ReadBlocksStart);
+  OpenReadTurn(now);
+  again = true;
+}
+
+void TKX7v4Internal::OnReadBlocksStart(uint32_t now, std::string_view frame, bool& again)
+{
+  BeginRead();
+  again = true; // the first block requests leave in this step
 }
 
 void TKX7v4Internal::StepLogin(uint32_t now, std::string_view frame, bool& again)

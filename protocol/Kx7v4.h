@@ -129,6 +129,28 @@ public:
 
 private:
   void Step(uint32_t now, std::string_view frame, bool& again) override;
+  // One handler per state of the step.
+  void OnLogout(uint32_t now, std::string_view frame, bool& again);
+  void OnLogoutSend(uint32_t now, std::string_view frame, bool& again);
+  void OnLogoutReply(uint32_t now, std::string_view frame, bool& again);
+  void OnDisconnected(uint32_t now, std::string_view frame, bool& again);
+  void OnAskProtocol(uint32_t now, std::string_view frame, bool& again);
+  void OnAskedProtocol(uint32_t now, std::string_view frame, bool& again);
+  void OnAskVersion(uint32_t now, std::string_view frame, bool& again);
+  void OnAskedVersion(uint32_t now, std::string_view frame, bool& again);
+  void OnIdentity(uint32_t now, std::string_view frame, bool& again);
+  void OnAskParameters(uint32_t now, std::string_view frame, bool& again);
+  void OnAskedParameters(uint32_t now, std::string_view frame, bool& again);
+  void OnAskExtra(uint32_t now, std::string_view frame, bool& again);
+  void OnAskedExtra(uint32_t now, std::string_view frame, bool& again);
+  void OnConnected(uint32_t now, std::string_view frame, bool& again);
+  void OnMonitorStart(uint32_t now, std::string_view frame, bool& again);
+  void OnDescriptionStart(uint32_t now, std::string_view frame, bool& again);
+  void OnWriteStart(uint32_t now, std::string_view frame, bool& again);
+  void OnWriteWindowStart(uint32_t now, std::string_view frame, bool& again);
+  void OnCommit(uint32_t now, std::string_view frame, bool& again);
+  void OnReadStart(uint32_t now, std::string_view frame, bool& again);
+  void OnReadBlocksStart(uint32_t now, std::string_view frame, bool& again);
   void SendCommand(uint8_t cmd, const std::vector<uint8_t>& data = {}) override;
   int AddressWidth() const override { return 4; }
   bool IsReplyOf(std::string_view frame, uint8_t reply) const override;

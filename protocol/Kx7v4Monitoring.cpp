@@ -173,20 +173,12 @@ void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
   // Values read.
   if (IsReply(frame, 0x8A, 10) && d[0] != 0xF0) {
     LastTime = now;
-    for (MonitorSlot& s : MonitorSlots) {
-      if (s.state != KxSlotState::InFlight || !s.setData.empty() || s.tag != d[0] || s.kind != d[1] || s.first != d[2]) continue;
-      size_t pos = 3;
-      while (pos < d.size() && s.count > 0 && DecodeValue(s.kind, s.first, pos, d, stamp)) {
-        ++s.first;
-        --s.count;
-      }
-      s.state = s.count <= 0 ? KxSlotState::Free : KxSlotState::SendAgain;
-      break;
-    }
+    TakeMonitorValues(MonitorSlots, d, [&](uint8_t kind, int index, size_t& pos) {
+      return DecodeValue(kind, index, pos, d, stamp);
+    });
   }
   // Unanswered requests are sent again.
-  for (MonitorSlot& s : MonitorSlots)
-    if (s.state == KxSlotState::InFlight && TimeoutElapsed(s.time, ReplyTimeout(), now)) s.state = KxSlotState::SendAgain;
+  ResendOverdueSlots(MonitorSlots, ReplyTimeout(), now);
   // Pending sets first, then the groups read least recently in this cycle.
   auto& groups = e.MonitoringGroups;
   ScheduleMonitorSlots(groups, MonitorSlots, &TKX7v4Internal::ValuesPerRequest);

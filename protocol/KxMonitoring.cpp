@@ -478,3 +478,26 @@ int ScheduleMonitorSlots(KxMonitoringList& groups, std::vector<KxMonitorSlot>& r
   }
   return minAge;
 }
+
+void TakeMonitorValues(std::vector<KxMonitorSlot>& requests, const std::vector<uint8_t>& d,
+                       const std::function<bool(uint8_t kind, int index, size_t& pos)>& decode)
+{
+  if (d.size() < 3) return;
+  for (KxMonitorSlot& s : requests) {
+    if (s.state != KxSlotState::InFlight || !s.setData.empty() || s.tag != d[0] || s.kind != d[1] || s.first != d[2])
+      continue;
+    size_t pos = 3;
+    while (pos < d.size() && s.count > 0 && decode(s.kind, s.first, pos)) {
+      ++s.first;
+      --s.count;
+    }
+    s.state = s.count <= 0 ? KxSlotState::Free : KxSlotState::SendAgain;
+    break;
+  }
+}
+
+void ResendOverdueSlots(std::vector<KxMonitorSlot>& requests, uint32_t timeout, uint32_t now)
+{
+  for (KxMonitorSlot& s : requests)
+    if (s.state == KxSlotState::InFlight && TimeoutElapsed(s.time, timeout, now)) s.state = KxSlotState::SendAgain;
+}

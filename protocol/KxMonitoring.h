@@ -206,6 +206,14 @@ struct KxMonitorSlot {
   int count = 0;
 };
 
+// Takes a read reply's values (d: tag, kind, first index, then the values) into the read request in
+// flight it answers; decode reads the value of a kind and index at pos and moves pos past it. A
+// request answered in part is sent again for the rest.
+void TakeMonitorValues(std::vector<KxMonitorSlot>& requests, const std::vector<uint8_t>& d,
+                       const std::function<bool(uint8_t kind, int index, size_t& pos)>& decode);
+// Requests in flight longer than timeout are sent again.
+void ResendOverdueSlots(std::vector<KxMonitorSlot>& requests, uint32_t timeout, uint32_t now);
+
 // Fills the free requests of one poll step: pending sets first, then runs of consecutive values of
 // one kind read least recently in this cycle, at most perRequest(kind) values a request. Gives the
 // lowest age left: 1 or more once every group has been read in this cycle.

@@ -4,6 +4,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/XmlUtils.h"
 #include "platform/Clock.h"
+#include "reports/ReportItems.h"
 #include "reports/ReportPage.h"
 #include "reports/ReportText.h"
 
@@ -580,36 +581,17 @@ void WriteConditionalRow(TReportPage& page, const std::string& key, const std::s
   page.RowEnd();
 }
 
-void WritePhoneBook(TReportPage& page, const std::string& listPath, const std::string& itemName)
+void WritePhoneBook(TReportPage& page, const std::string& listPath, const std::string& itemName, bool sendEvents)
 {
+  static constexpr reportitems::TRow rows[] = {{"PB_NUMBER", "Phone"},
+                                               {"PB_ACCEPT", "AcceptSMSFrom", reportitems::TValue::Flag},
+                                               {"PB_SEND_EVENTS", "SendEventsTo", reportitems::TValue::Flag}};
   page.Heading("CAPTION_PHONEBOOK");
   VZelXmlNode& list = page.Need(listPath);
   const std::string wanted = TReportPage::Upper(itemName);
-  if (list.GetChildCount() > 1) {
-    for (int i = 0; i < list.GetChildCount(); ++i) {
-      VZelXmlNode* item = list.GetChild(i);
-      if (item->GetUpperName() != wanted) continue;
-      page.ItemBegin();
-      page.RowBegin();
-      page.Group(HtmlEscape(TReportPage::Attr(*item, "name", "?")));
-      page.Gap();
-      page.Label("PB_NUMBER");
-      page.Value(page.E(item, "Phone"));
-      page.RowEnd();
-      page.RowBegin();
-      page.Gap();
-      page.Label("PB_ACCEPT");
-      page.Value(page.YN(TReportPage::Decoded(item, "AcceptSMSFrom")));
-      page.RowEnd();
-      page.RowBegin();
-      page.Gap(2);
-      page.Label("PB_SEND_EVENTS");
-      page.Value(page.YN(TReportPage::Decoded(item, "SendEventsTo")));
-      page.RowEnd();
-      page.ItemEnd();
-    }
-  } else {
+  if (list.GetChildCount() > 1)
+    reportitems::WriteItems(page, list, wanted.c_str(), {std::span(rows).first(sendEvents ? 3 : 2)});
+  else
     page.EmptyList();
-  }
   ListEnd(page);
 }

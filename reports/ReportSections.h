@@ -49,5 +49,7 @@ std::string DelayText(VZelXmlNode* delay);
 // A row whose classes follow a flag: active or "_inactive"; led by `gaps` spacer cells.
 void WriteConditionalRow(TReportPage& page, const std::string& key, const std::string& value, bool active,
                          int gaps = 0);
-// The phone book below listPath, one item table per child named itemName (with two children or more).
-void WritePhoneBook(TReportPage& page, const std::string& listPath, const std::string& itemName);
+// The phone book below listPath, one item table per child named itemName (with two children or more);
+// sendEvents: with the send-events row.
+void WritePhoneBook(TReportPage& page, const std::string& listPath, const std::string& itemName,
+                    bool sendEvents = true);

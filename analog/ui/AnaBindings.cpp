@@ -30,15 +30,6 @@ template <class B> B* Find(VSettingByte& kind)
   return nullptr;
 }
 
-BitCheckTexts Hint(const char* key, const char* def, int number)
-{
-  BitCheckTexts t;
-  t.hintKey = key;
-  t.hintDefault = def;
-  t.hintParam = std::to_string(number + 1);
-  return t;
-}
-
 // Hooks a details button to open; the previous button, still hooked by owner, goes up and loose.
 void SwapDetailsButton(QPointer<QAbstractButton>& slot, QAbstractButton* button, const void* owner,
                        std::function<void()> open, bool shown)
@@ -108,11 +99,14 @@ void VOneAnaInput7Bindings::Create()
   FilterCombo = &in.Filter.MakeDependant<VSettingByte2TComboIndex>(true, nullptr, 0, "AinFilter", uint8_t(255), nullptr);
   const auto bit = [&](int i) -> VSettingBit& { return *in.ValueFormatBits.GetBit(i); };
   SendStateCheck = &bit(5).MakeDependant<VSettingBit2Check>(
-      nullptr, Hint("HintAnaInMentS", "Ve zprávě o stavu uvádět zónu analogového vstupu %1", in.Number));
+      nullptr, BitCheckTexts::Hint("HintAnaInMentS", "Ve zprávě o stavu uvádět zónu analogového vstupu %1",
+                                     std::to_string(in.Number + 1)));
   SendValueCheck = &bit(6).MakeDependant<VSettingBit2Check>(
-      nullptr, Hint("HintAnaInMentV", "Ve zprávě o stavu uvádět hodnotu analogového vstupu %1", in.Number));
+      nullptr, BitCheckTexts::Hint("HintAnaInMentV", "Ve zprávě o stavu uvádět hodnotu analogového vstupu %1",
+                                     std::to_string(in.Number + 1)));
   RememberCheck = &bit(3).MakeDependant<VSettingBit2Check>(
-      nullptr, Hint("HintAnaInStartup", "Po zapnutí porovnat analogový vstup %1 s poslední známou hodnotou", in.Number));
+      nullptr, BitCheckTexts::Hint("HintAnaInStartup", "Po zapnutí porovnat analogový vstup %1 s poslední známou hodnotou",
+                                     std::to_string(in.Number + 1)));
   for (VSVBA2TEdit* e : {NameEdit, PrefixEdit, PostfixEdit}) Synced(e, static_cast<VSettingVarByteArray&>(*e->Parent()).GetBytes());
   for (VSVBA2TLabel* l : {PrefixLabel, PostfixLabel}) Synced(l, static_cast<VSettingVarByteArray&>(*l->Parent()).GetBytes());
   Synced(DecimalsCombo, in.ValueFormat.GetValue());
@@ -204,9 +198,11 @@ void VOneAnaOutput7Bindings::Create()
                                                                 &analogui::OutputKindImages());
   const auto bit = [&](int i) -> VSettingBit& { return *out.ValueFormatBits.GetBit(i); };
   SendStateCheck = &bit(5).MakeDependant<VSettingBit2Check>(
-      nullptr, Hint("HintAnaOutMentS", "Ve zprávě o stavu uvádět stav analogového výstupu %1", out.Number));
+      nullptr, BitCheckTexts::Hint("HintAnaOutMentS", "Ve zprávě o stavu uvádět stav analogového výstupu %1",
+                                     std::to_string(out.Number + 1)));
   SendValueCheck = &bit(6).MakeDependant<VSettingBit2Check>(
-      nullptr, Hint("HintAnaOutMentV", "Ve zprávě o stavu uvádět hodnotu analogového výstupu %1", out.Number));
+      nullptr, BitCheckTexts::Hint("HintAnaOutMentV", "Ve zprávě o stavu uvádět hodnotu analogového výstupu %1",
+                                     std::to_string(out.Number + 1)));
   Synced(NameEdit, out.NameSetting.GetBytes());
   Synced(DecimalsCombo, out.ValueFormat.GetValue());
   Synced(KindCombo, out.Kind.GetValue());

@@ -28,15 +28,6 @@
 
 namespace {
 
-BitCheckTexts Hint(const char* key, const char* def, const std::string& param)
-{
-  BitCheckTexts t;
-  t.hintKey = key;
-  t.hintDefault = def;
-  t.hintParam = param;
-  return t;
-}
-
 // A dependant made on a setting for the dialog, taken away (control first) when the dialog lets go.
 template <class B, class Setting, class... Args>
 B& DialogBinding(Setting& setting, std::vector<std::function<void()>>& cleanup, Args&&... args)
@@ -83,7 +74,7 @@ void VOneAnaInput3::Build()
   };
   const auto check = [&](int i, VSettingBit* bit, const char* key, const char* def, const char* xml) {
     if (!bit) return;
-    Checks[size_t(i)] = &bit->MakeDependant<VSettingBit2Check>(nullptr, Hint(key, def, number));
+    Checks[size_t(i)] = &bit->MakeDependant<VSettingBit2Check>(nullptr, BitCheckTexts::Hint(key, def, number));
     if (IXmlElement* e = element(xml)) Checks[size_t(i)]->SetXmlNode(e);
   };
   const auto edit = [&](int i, VSettingVarByteArray* s, const char* xml) {
@@ -164,7 +155,7 @@ void VOneAnaInput3::AttachDialog(TFormAnaIn& d)
       FormatArgs(modelsvc::SuffixedText("EEPROM", "AnalogInput", "Analogový vstup %1"), {S.Number + 1})));
   const auto check = [&](VSettingBit* bit, QCheckBox* box, const char* key, const char* def) {
     if (!bit) return;
-    Prime(DialogBinding<VSettingBit2Check>(*bit, DialogCleanup, box, Hint(key, def, number)), bit->GetValue());
+    Prime(DialogBinding<VSettingBit2Check>(*bit, DialogCleanup, box, BitCheckTexts::Hint(key, def, number)), bit->GetValue());
   };
   const auto edit = [&](VSettingVarByteArray* s, QLineEdit* e) {
     if (s) Prime(DialogBinding<VSVBA2TEdit>(*s, DialogCleanup, e), s->GetBytes());

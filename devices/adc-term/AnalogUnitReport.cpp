@@ -2,9 +2,12 @@
 
 #include "devices/legacy/TReport_01DA01_01_10.h"
 #include "foundation/XmlUtils.h"
+#include "reports/ReportItems.h"
 #include "reports/ReportPage.h"
 #include "reports/ReportSections.h"
 
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace analogreport {
@@ -56,16 +59,6 @@ VZelXmlNode* ChildNamedAnalog(VZelXmlNode* node, const char* upperName)
   for (int i = 0; i < node->GetChildCount(); ++i)
     if (node->GetChild(i)->GetUpperName() == upperName) return node->GetChild(i);
   return nullptr;
-}
-
-void FirstItemRowAnalog(TReportPage& page, const std::string& group, const std::string& key, const std::string& value)
-{
-  page.RowBegin();
-  page.Group(group);
-  page.Gap();
-  page.Label(key);
-  page.Value(value);
-  page.RowEnd();
 }
 
 } // namespace
@@ -140,86 +133,69 @@ void DigitalOutputs(TReportPage& page)
 
 void AnalogInputs(TReportPage& page, bool users)
 {
-  struct Transition {
-    const char* sendElement;
-    const char* textElement;
-    const char* sendKey;
-    const char* textKey;
-    int event; // input n's event is 64 + 4(n - 1) + this
-  };
-  static const Transition transitions[] = {
-      {"SendOnTransitionLM", "TextOnTransitionLM", "AIN_SEND_LM", "AIN_TEXT_LM", 0},
-      {"SendOnTransitionML", "TextOnTransitionML", "AIN_SEND_ML", "AIN_TEXT_ML", 3},
-      {"SendOnTransitionMH", "TextOnTransitionMH", "AIN_SEND_MH", "AIN_TEXT_MH", 1},
-      {"SendOnTransitionHM", "TextOnTransitionHM", "AIN_SEND_HM", "AIN_TEXT_HM", 2},
+  using reportitems::TValue;
+  // Input n's transition event is 64 + 4(n - 1) + the row's offset.
+  static constexpr std::pair<const char*, int> events[] = {
+      {"AIN_TEXT_LM", 0}, {"AIN_TEXT_ML", 3}, {"AIN_TEXT_MH", 1}, {"AIN_TEXT_HM", 2}};
+  static constexpr reportitems::TRow rows[] = {
+      {"AIN_NAME", "Name"},
+      {"AIN_STATE_L", "StateL"},
+      {"AIN_STATE_M", "StateM"},
+      {"AIN_STATE_H", "StateH"},
+      {"AIN_LEVEL_CL1", "Level1"},
+      {"AIN_HYST_CL1", "Hyst1"},
+      {"AIN_LEVEL_CL2", "Level2"},
+      {"AIN_HYST_CL2", "Hyst2"},
+      {"AIN_SEND_LM", "SendOnTransitionLM", TValue::Flag},
+      {"AIN_TEXT_LM", "TextOnTransitionLM", TValue::Conditional},
+      {"AIN_SEND_ML", "SendOnTransitionML", TValue::Flag},
+      {"AIN_TEXT_ML", "TextOnTransitionML", TValue::Conditional},
+      {"AIN_SEND_MH", "SendOnTransitionMH", TValue::Flag},
+      {"AIN_TEXT_MH", "TextOnTransitionMH", TValue::Conditional},
+      {"AIN_SEND_HM", "SendOnTransitionHM", TValue::Flag},
+      {"AIN_TEXT_HM", "TextOnTransitionHM", TValue::Conditional},
+      {"AIN_NEGATE", "Negate", TValue::Flag},
+      // Word-level inputs store the two mentions under other names.
+      {"AIN_SHOW_IN_STATE_VALUE", "ValueInState", TValue::Flag, "InStateMessage"},
+      {"AIN_SHOW_IN_STATE_STATE", "MentionInState", TValue::Flag, "InStateMessageState"},
   };
   page.Heading("CAPTION_AIN");
   VZelXmlNode& list = page.Need("configuration/AnalogInputs");
-  for (int i = 0; i < list.GetChildCount(); ++i) {
-    VZelXmlNode* item = list.GetChild(i);
-    page.ItemBegin();
-    FirstItemRowAnalog(page, HtmlEscape(TReportPage::Attr(*item, "name", "?")), "AIN_NAME", page.E(item, "Name"));
-    GapRowAnalog(page, 1, "AIN_STATE_L", page.E(item, "StateL"));
-    GapRowAnalog(page, 2, "AIN_STATE_M", page.E(item, "StateM"));
-    GapRowAnalog(page, 2, "AIN_STATE_H", page.E(item, "StateH"));
-    GapRowAnalog(page, 2, "AIN_LEVEL_CL1", page.E(item, "Level1"));
-    GapRowAnalog(page, 2, "AIN_HYST_CL1", page.E(item, "Hyst1"));
-    GapRowAnalog(page, 2, "AIN_LEVEL_CL2", page.E(item, "Level2"));
-    GapRowAnalog(page, 2, "AIN_HYST_CL2", page.E(item, "Hyst2"));
-    for (const Transition& t : transitions) {
-      const std::string send = TReportPage::Decoded(item, t.sendElement);
-      GapRowAnalog(page, 2, t.sendKey, page.YN(send));
-      const bool active = TReport::IsTrue(send);
-      WriteConditionalRow(page, t.textKey, page.E(item, t.textElement), active, 2);
-      if (users) UsersRowAnalog(page, 2, active, ItemEventUsersAnalog(page, *item, 64, 4, t.event));
-    }
-    GapRowAnalog(page, 2, "AIN_NEGATE", page.YN(TReportPage::Decoded(item, "Negate")));
-    // Word-level inputs store the two mentions under other names.
-    const char* value = ChildNamedAnalog(item, "INSTATEMESSAGE") ? "InStateMessage" : "ValueInState";
-    const char* state = ChildNamedAnalog(item, "INSTATEMESSAGESTATE") ? "InStateMessageState" : "MentionInState";
-    GapRowAnalog(page, 2, "AIN_SHOW_IN_STATE_VALUE", page.YN(TReportPage::Decoded(item, value)));
-    GapRowAnalog(page, 2, "AIN_SHOW_IN_STATE_STATE", page.YN(TReportPage::Decoded(item, state)));
-    page.ItemEnd(true);
-  }
-  if (list.GetChildCount() == 0) page.EmptyList();
+  reportitems::TAfterRow after;
+  if (users)
+    after = [](TReportPage& p, VZelXmlNode& item, size_t row, bool active) {
+      for (const auto& [key, offset] : events)
+        if (std::string_view(rows[row].key) == key)
+          UsersRowAnalog(p, 2, active, ItemEventUsersAnalog(p, item, 64, 4, offset));
+    };
+  if (reportitems::WriteItems(page, list, nullptr, {rows, 1, 2, true}, {}, after) == 0) page.EmptyList();
   page.Line("");
 }
 
 void Counters(TReportPage& page)
 {
+  static constexpr reportitems::TRow rows[] = {
+      {"CNT_NAME", "Name"}, {"CNT_SHOW_IN_STATE", "InStateMessage", reportitems::TValue::Flag}};
   page.Heading("CAPTION_CNT");
   VZelXmlNode& list = page.Need("configuration/Counters");
-  for (int i = 0; i < list.GetChildCount(); ++i) {
-    VZelXmlNode* item = list.GetChild(i);
-    page.ItemBegin();
-    FirstItemRowAnalog(page, HtmlEscape(TReportPage::Attr(*item, "name", "?")), "CNT_NAME", page.E(item, "Name"));
-    GapRowAnalog(page, 1, "CNT_SHOW_IN_STATE", page.YN(TReportPage::Decoded(item, "InStateMessage")));
-    page.ItemEnd(true);
-  }
-  if (list.GetChildCount() == 0) page.EmptyList();
+  if (reportitems::WriteItems(page, list, nullptr, {rows, 1, 2, true}) == 0) page.EmptyList();
   page.Line("");
 }
 
 void UserAccounts(TReportPage& page)
 {
+  static constexpr reportitems::TRow rows[] = {{"US_NAME", "name"},
+                                               {"US_PHONE", "phone"},
+                                               {"US_PREFIX", "prefix"},
+                                               {"US_CODE", "code", reportitems::TValue::Secret}};
   page.Heading("CAPTION_USERS");
   VZelXmlNode& list = page.Need("configuration/GlobalUserList");
   // One user is a list too: the table of a first configuration often holds just one.
-  bool any = false;
-  for (int i = 0; i < list.GetChildCount(); ++i) {
-    VZelXmlNode* item = list.GetChild(i);
-    if (item->GetUpperName() != "USER") continue;
-    any = true;
+  const auto number = [](VZelXmlNode& item) {
     int64_t id = 0;
-    const std::string number = IntAttributeAnalog(*item, "globalid", id) ? std::to_string(id + 1) : "?";
-    page.ItemBegin();
-    FirstItemRowAnalog(page, number, "US_NAME", page.E(item, "name"));
-    GapRowAnalog(page, 1, "US_PHONE", page.E(item, "phone"));
-    GapRowAnalog(page, 2, "US_PREFIX", page.E(item, "prefix"));
-    GapRowAnalog(page, 2, "US_CODE", page.Secret(item, "code"));
-    page.ItemEnd();
-  }
-  if (!any) page.EmptyList();
+    return IntAttributeAnalog(item, "globalid", id) ? std::to_string(id + 1) : std::string("?");
+  };
+  if (reportitems::WriteItems(page, list, "USER", {rows}, number) == 0) page.EmptyList();
   page.Line("");
 }
 

@@ -18,34 +18,6 @@ std::string EventTextSection(const std::string& className)
 
 namespace {
 
-void TermPhoneBook(TReportPage& page)
-{
-  page.Heading("CAPTION_PHONEBOOK");
-  VZelXmlNode& list = page.Need("configuration/PhoneNumbers");
-  if (list.GetChildCount() > 1) {
-    for (int i = 0; i < list.GetChildCount(); ++i) {
-      VZelXmlNode* item = list.GetChild(i);
-      if (item->GetUpperName() != "USER") continue;
-      page.ItemBegin();
-      page.RowBegin();
-      page.Group(HtmlEscape(TReportPage::Attr(*item, "name", "?")));
-      page.Gap();
-      page.Label("PB_NUMBER");
-      page.Value(page.E(item, "Phone"));
-      page.RowEnd();
-      page.RowBegin();
-      page.Gap();
-      page.Label("PB_ACCEPT");
-      page.Value(page.YN(TReportPage::Decoded(item, "AcceptSMSFrom")));
-      page.RowEnd();
-      page.ItemEnd();
-    }
-  } else {
-    page.EmptyList();
-  }
-  page.Line("");
-}
-
 // The stored number of phone Tn, escaped; "Tn" when it is empty, "?" when the document has none.
 std::string TermPhoneLabel(TReportPage& page, int n)
 {
@@ -117,7 +89,8 @@ void TReport_31D382_02_00::Write(TReportPage& page)
   WriteTitle(page);
   WriteAbout(page);
   termreport::WriteGeneral(page, Major_ >= 3);
-  termreport::TermPhoneBook(page);
+  // The terminals' phone book: the number and whether SMS are taken from it.
+  WritePhoneBook(page, "configuration/PhoneNumbers", "User", false);
   termreport::TermEvents(page);
   WriteFooter(page);
 }

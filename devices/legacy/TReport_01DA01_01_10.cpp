@@ -4,21 +4,15 @@
 #include "reports/ReportPage.h"
 #include "reports/ReportSections.h"
 
+#include <iterator>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 namespace olderreport {
 
-namespace {
-
-bool OlderFlag(const std::string& text)
-{
-  std::string t = TReportPage::Upper(text);
-  const size_t a = t.find_first_not_of(" \t\r\n");
-  t = a == std::string::npos ? std::string() : t.substr(a, t.find_last_not_of(" \t\r\n") - a + 1);
-  return t == "TRUE" || t == "1" || t == "ANO" || t == "YES";
-}
-
-} // namespace
+using reportitems::TRow;
+using reportitems::TValue;
 
 void GeneralBegin(TReportPage& page)
 {
@@ -32,110 +26,50 @@ void GeneralBegin(TReportPage& page)
            page.YN(TReportPage::Decoded(&page.Root, "configuration/General/SendNotAuthToT0")));
 }
 
-void EventRows(TReportPage& page, const char* switchElement, const char* switchKey, const char* textElement,
-               const char* textKey)
+void Events(TReportPage& page, std::span<const reportitems::TSwitchRow> rows)
 {
-  VZelXmlNode* base = page.Find(&page.Root, "configuration/General/InitStrings");
-  const std::string on = TReportPage::Decoded(base, switchElement);
-  page.RowBegin();
-  page.Gap();
-  page.Label(switchKey);
-  page.Value(page.YN(on));
-  page.RowEnd();
-  const bool active = OlderFlag(on);
-  page.RowBegin();
-  page.Gap();
-  page.Cell(active ? "param_name" : "param_name_inactive", page.T(textKey) + ":");
-  page.Cell(active ? "param_value" : "param_value_inactive", page.E(base, textElement));
-  page.RowEnd();
+  page.Heading("CAPTION_EVENTS");
+  page.FixedBegin();
+  VZelXmlNode* texts = page.Find(&page.Root, "configuration/General/InitStrings");
+  reportitems::WriteSwitchRows(page, texts, texts, rows, 1);
+  page.FixedEnd();
 }
-
-namespace {
-
-void OlderRow(TReportPage& page, int gaps, const std::string& key, const std::string& value)
-{
-  page.RowBegin();
-  page.Gap(gaps);
-  page.Label(key);
-  page.Value(value);
-  page.RowEnd();
-}
-
-void OlderConditional(TReportPage& page, const std::string& key, const std::string& value, bool active)
-{
-  page.RowBegin();
-  page.Gap(2);
-  page.Cell(active ? "param_name" : "param_name_inactive", page.T(key) + ":");
-  page.Cell(active ? "param_value" : "param_value_inactive", value);
-  page.RowEnd();
-}
-
-} // namespace
 
 void DigitalInputs(TReportPage& page, bool stateRowsFirst, const TInputTextFollower& afterText)
 {
+  static constexpr TRow head[] = {
+      {"DIN_NAME", "Name"}, {"DIN_STATE_L", "StateL"}, {"DIN_STATE_H", "StateH"}};
+  static constexpr TRow state[] = {
+      {"DIN_SHOW_IN_STATE", "InStateMessage", TValue::Flag}, {"DIN_NEGATE", "Negate", TValue::Flag}};
+  static constexpr TRow transitions[] = {
+      {"DIN_SEND_LH", "SendOnTransitionLH", TValue::Flag},
+      {"DIN_TEXT_LH", "TextOnTransitionLH", TValue::Conditional},
+      {"DIN_SEND_HL", "SendOnTransitionHL", TValue::Flag},
+      {"DIN_TEXT_HL", "TextOnTransitionHL", TValue::Conditional}};
+  std::vector<TRow> rows(std::begin(head), std::end(head));
+  if (stateRowsFirst) rows.insert(rows.end(), std::begin(state), std::end(state));
+  rows.insert(rows.end(), std::begin(transitions), std::end(transitions));
+  if (!stateRowsFirst) rows.insert(rows.end(), std::rbegin(state), std::rend(state));
   page.Heading("CAPTION_DIN");
   VZelXmlNode& list = page.Need("configuration/DigitalInputs");
-  if (list.GetChildCount() >= 1) {
-    for (int i = 0; i < list.GetChildCount(); ++i) {
-      VZelXmlNode* item = list.GetChild(i);
-      const bool lh = OlderFlag(TReportPage::Decoded(item, "SendOnTransitionLH"));
-      const bool hl = OlderFlag(TReportPage::Decoded(item, "SendOnTransitionHL"));
-      page.ItemBegin();
-      page.RowBegin();
-      page.Group(HtmlEscape(TReportPage::Attr(*item, "name", "?")));
-      page.Gap();
-      page.Label("DIN_NAME");
-      page.Value(page.E(item, "Name"));
-      page.RowEnd();
-      OlderRow(page, 1, "DIN_STATE_L", page.E(item, "StateL"));
-      OlderRow(page, 2, "DIN_STATE_H", page.E(item, "StateH"));
-      const auto mention = [&] {
-        OlderRow(page, 2, "DIN_SHOW_IN_STATE", page.YN(TReportPage::Decoded(item, "InStateMessage")));
-      };
-      const auto negate = [&] { OlderRow(page, 2, "DIN_NEGATE", page.YN(TReportPage::Decoded(item, "Negate"))); };
-      if (stateRowsFirst) {
-        mention();
-        negate();
-      }
-      OlderRow(page, 2, "DIN_SEND_LH", page.YN(TReportPage::Decoded(item, "SendOnTransitionLH")));
-      OlderConditional(page, "DIN_TEXT_LH", page.E(item, "TextOnTransitionLH"), lh);
-      if (afterText) afterText(page, *item, true, lh);
-      OlderRow(page, 2, "DIN_SEND_HL", page.YN(TReportPage::Decoded(item, "SendOnTransitionHL")));
-      OlderConditional(page, "DIN_TEXT_HL", page.E(item, "TextOnTransitionHL"), hl);
-      if (afterText) afterText(page, *item, false, hl);
-      if (!stateRowsFirst) {
-        negate();
-        mention();
-      }
-      page.ItemEnd(true);
-    }
-  } else {
-    page.EmptyList();
-  }
+  const reportitems::TPlan plan{rows, 1, 2, true};
+  reportitems::TAfterRow after;
+  if (afterText)
+    after = [&](TReportPage& p, VZelXmlNode& item, size_t row, bool active) {
+      if (rows[row].value == TValue::Conditional) afterText(p, item, std::string_view(rows[row].key) == "DIN_TEXT_LH", active);
+    };
+  if (reportitems::WriteItems(page, list, nullptr, plan, {}, after) == 0) page.EmptyList();
   page.Line("");
 }
 
 void DigitalOutputItems(TReportPage& page, VZelXmlNode& list, bool pulse, bool pulseLength)
 {
-  for (int i = 0; i < list.GetChildCount(); ++i) {
-    VZelXmlNode* item = list.GetChild(i);
-    if (item->GetUpperName() != "DIGITALOUTPUT") continue;
-    page.ItemBegin();
-    page.RowBegin();
-    page.Group(HtmlEscape(TReportPage::Attr(*item, "name", "?")));
-    page.Gap();
-    page.Label("DOUT_NAME");
-    page.Value(page.E(item, "Name"));
-    page.RowEnd();
-    OlderRow(page, 1, "DOUT_STATE_L", page.E(item, "StateL"));
-    OlderRow(page, 2, "DOUT_STATE_H", page.E(item, "StateH"));
-    if (pulse) OlderRow(page, 2, "DOUT_IMPULSE", page.E(item, "Impulse"));
-    if (pulseLength) OlderRow(page, 2, "DOUT_PULSE_LENGTH", page.E(item, "PulseLength") + " s");
-    OlderRow(page, 2, "DOUT_NEGATE", page.YN(TReportPage::Decoded(item, "Negate")));
-    OlderRow(page, 2, "DOUT_SHOW_IN_STATE", page.YN(TReportPage::Decoded(item, "InStateMessage")));
-    page.ItemEnd();
-  }
+  std::vector<TRow> rows = {{"DOUT_NAME", "Name"}, {"DOUT_STATE_L", "StateL"}, {"DOUT_STATE_H", "StateH"}};
+  if (pulse) rows.push_back({"DOUT_IMPULSE", "Impulse"});
+  if (pulseLength) rows.push_back({"DOUT_PULSE_LENGTH", "PulseLength", TValue::Seconds});
+  rows.push_back({"DOUT_NEGATE", "Negate", TValue::Flag});
+  rows.push_back({"DOUT_SHOW_IN_STATE", "InStateMessage", TValue::Flag});
+  reportitems::WriteItems(page, list, "DIGITALOUTPUT", {rows});
 }
 
 void PulsedDigitalOutputs(TReportPage& page)
@@ -181,20 +115,6 @@ void WriteGeneral01DA(TReportPage& page)
   page.FixedEnd();
 }
 
-void WriteEvents01DA(TReportPage& page)
-{
-  page.Heading("CAPTION_EVENTS");
-  page.FixedBegin();
-  olderreport::EventRows(page, "SendDeviceOn", "EV_SEND_DEVICE_ON", "TextDeviceOn", "EV_TEXT_DEVICE_ON");
-  olderreport::EventRows(page, "SendDeviceOff", "EV_SEND_DEVICE_OFF", "TextDeviceOff", "EV_TEXT_DEVICE_OFF");
-  olderreport::EventRows(page, "SendMainPowerOn", "EV_SEND_MAIN_POWER_ON", "TextMainPowerOn", "EV_TEXT_MAIN_POWER_ON");
-  olderreport::EventRows(page, "SendMainPowerOff", "EV_SEND_MAIN_POWER_OFF", "TextMainPowerOff",
-                         "EV_TEXT_MAIN_POWER_OFF");
-  olderreport::EventRows(page, "SendNotAuthorized", "EV_SEND_NOT_AUTHORIZED", "TextNotAuthorized",
-                         "EV_TEXT_NOT_AUTHORIZED");
-  page.FixedEnd();
-}
-
 } // namespace
 
 void TReport_01DA01_01_10::Write(TReportPage& page)
@@ -203,7 +123,7 @@ void TReport_01DA01_01_10::Write(TReportPage& page)
   WriteTitle(page);
   WriteAbout(page);
   WriteGeneral01DA(page);
-  WriteEvents01DA(page);
+  olderreport::Events(page, olderreport::kUnitEvents);
   olderreport::DigitalInputs(page);
   olderreport::PulsedDigitalOutputs(page);
   WritePhoneBook(page, "configuration/Phones", "Phone");

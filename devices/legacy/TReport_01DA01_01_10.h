@@ -1,4 +1,5 @@
 #pragma once
+#include "reports/ReportItems.h"
 #include "reports/TReportFrames.h"
 
 #include <functional>
@@ -21,9 +22,16 @@ namespace olderreport {
 // The heading, the name, PIN (masked) and SMS-centre rows and the three option rows; the table stays
 // open for the caller's rows.
 void GeneralBegin(TReportPage& page);
-// Switch and text rows of one event below "configuration/General/InitStrings".
-void EventRows(TReportPage& page, const char* switchElement, const char* switchKey, const char* textElement,
-               const char* textKey);
+// The events' switch and text rows, both below "configuration/General/InitStrings"; the 01-DA's
+// list. The A0-D3-02 1.00 has the first four (no not-authorised event), the 03-D3-02 only the last.
+inline constexpr reportitems::TSwitchRow kUnitEvents[] = {
+    {"SendDeviceOn", "EV_SEND_DEVICE_ON", "TextDeviceOn", "EV_TEXT_DEVICE_ON"},
+    {"SendDeviceOff", "EV_SEND_DEVICE_OFF", "TextDeviceOff", "EV_TEXT_DEVICE_OFF"},
+    {"SendMainPowerOn", "EV_SEND_MAIN_POWER_ON", "TextMainPowerOn", "EV_TEXT_MAIN_POWER_ON"},
+    {"SendMainPowerOff", "EV_SEND_MAIN_POWER_OFF", "TextMainPowerOff", "EV_TEXT_MAIN_POWER_OFF"},
+    {"SendNotAuthorized", "EV_SEND_NOT_AUTHORIZED", "TextNotAuthorized", "EV_TEXT_NOT_AUTHORIZED"},
+};
+void Events(TReportPage& page, std::span<const reportitems::TSwitchRow> rows);
 // Rows a report adds after an input's message text row (lh: the L->H text, else the H->L text;
 // active: whether that text row is active).
 using TInputTextFollower = std::function<void(TReportPage& page, VZelXmlNode& item, bool lh, bool active)>;

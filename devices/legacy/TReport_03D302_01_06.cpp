@@ -17,15 +17,6 @@ void WriteGeneral03(TReportPage& page)
   page.FixedEnd();
 }
 
-void WriteEvents03(TReportPage& page)
-{
-  page.Heading("CAPTION_EVENTS");
-  page.FixedBegin();
-  olderreport::EventRows(page, "SendNotAuthorized", "EV_SEND_NOT_AUTHORIZED", "TextNotAuthorized",
-                         "EV_TEXT_NOT_AUTHORIZED");
-  page.FixedEnd();
-}
-
 void WriteDigitalOutputs03(TReportPage& page)
 {
   page.Heading("CAPTION_DOUT");
@@ -43,7 +34,7 @@ void TReport_03D302_01_06::Write(TReportPage& page)
   WriteTitle(page);
   WriteAbout(page);
   WriteGeneral03(page);
-  WriteEvents03(page);
+  olderreport::Events(page, std::span(olderreport::kUnitEvents).last(1));
   olderreport::DigitalInputs(page);
   WriteDigitalOutputs03(page);
   WritePhoneBook(page, "configuration/Phones", "Phone");

@@ -19,18 +19,6 @@ void WriteGeneralA0v1(TReportPage& page)
   page.FixedEnd();
 }
 
-void WriteEventsA0v1(TReportPage& page)
-{
-  page.Heading("CAPTION_EVENTS");
-  page.FixedBegin();
-  olderreport::EventRows(page, "SendDeviceOn", "EV_SEND_DEVICE_ON", "TextDeviceOn", "EV_TEXT_DEVICE_ON");
-  olderreport::EventRows(page, "SendDeviceOff", "EV_SEND_DEVICE_OFF", "TextDeviceOff", "EV_TEXT_DEVICE_OFF");
-  olderreport::EventRows(page, "SendMainPowerOn", "EV_SEND_MAIN_POWER_ON", "TextMainPowerOn", "EV_TEXT_MAIN_POWER_ON");
-  olderreport::EventRows(page, "SendMainPowerOff", "EV_SEND_MAIN_POWER_OFF", "TextMainPowerOff",
-                         "EV_TEXT_MAIN_POWER_OFF");
-  page.FixedEnd();
-}
-
 } // namespace
 
 void TReport_A0D302_01_00::Write(TReportPage& page)
@@ -39,7 +27,7 @@ void TReport_A0D302_01_00::Write(TReportPage& page)
   WriteTitle(page);
   WriteAbout(page);
   WriteGeneralA0v1(page);
-  WriteEventsA0v1(page);
+  olderreport::Events(page, std::span(olderreport::kUnitEvents).first(4));
   olderreport::DigitalInputs(page, true);
   olderreport::PulsedDigitalOutputs(page);
   WritePhoneBook(page, "configuration/Phones", "Phone");

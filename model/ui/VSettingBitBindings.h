@@ -32,6 +32,16 @@ struct BitCheckTexts {
   int captionParamNumber = -2;
   // A composed hint: hintDefault names a format in composeSection that takes the text of composeKey.
   std::string composeSection, composeKey, composeDefault;
+
+  // A hint alone: its key, its Czech text and what "%1" takes.
+  static BitCheckTexts Hint(std::string key, std::string czech, std::string parameter = {})
+  {
+    BitCheckTexts t;
+    t.hintKey = std::move(key);
+    t.hintDefault = std::move(czech);
+    t.hintParam = std::move(parameter);
+    return t;
+  }
 };
 
 // A bit shown by a check box (or any control with a Boolean "Checked"), optionally inverted.

@@ -1,5 +1,6 @@
 #include "devices/a-series/ui/NewLayoutFrameLink.h"
 
+#include "devices/pages/ui/FrameRowKit.h"
 #include "foundation/ZelFormat.h"
 #include "foundation/ui/TIACheckControl.h"
 #include "lists/VActionList.h"
@@ -38,22 +39,6 @@ const std::vector<uint8_t> kReservedTable = {0, 2, 3, 4, 5, 6, 7, 8};
 // Special events and the fixed buttons that open them.
 constexpr uint16_t kPowerOn = 0xFF00, kPowerOff = 0xFF01, kDeviceOn = 0xFF02, kDeviceOff = 0xFF03,
                    kLowCredit = 0xFF04, kLowBattery = 0xFF06, kBoxPowerOn = 0xFF07, kBoxPowerOff = 0xFF08;
-
-BitCheckTexts Hint(const std::string& key, const std::string& defaultUtf8, int number = -1)
-{
-  BitCheckTexts t;
-  t.hintKey = key;
-  t.hintDefault = defaultUtf8;
-  if (number >= 0) t.hintParam = std::to_string(number);
-  return t;
-}
-
-BitCheckTexts Hint(const std::string& key, const std::string& defaultUtf8, const std::string& parameter)
-{
-  BitCheckTexts t = Hint(key, defaultUtf8);
-  t.hintParam = parameter;
-  return t;
-}
 
 QLabel* SetLabel(QLabel* label, const std::string& text)
 {
@@ -113,7 +98,7 @@ void VNewLayoutFrameLink::BindFixed(const Shape& shape)
   if (shape.stationFlagBits) {
     VSettingBit& bit = *shape.stationFlagBits->GetBit(6);
     Register(bit.MakeDependant<VSettingBit2Check>(f.CheckStationName,
-                                                  Hint("CheckStationName", "Uvádět ve zprávách jméno stanice")));
+                                                  BitCheckTexts::Hint("CheckStationName", "Uvádět ve zprávách jméno stanice")));
     Register(bit.MakeDependant<VSettingBit2Enable>(f.EditStationName, true));
   }
   if (s.SmsAttempts)
@@ -196,7 +181,7 @@ void VNewLayoutFrameLink::BindSpecialInputs()
     if (in->StateL) Register(in->StateL->MakeDependant<VSVBA2TEdit>(x.stateL));
     if (in->StateH) Register(in->StateH->MakeDependant<VSVBA2TEdit>(x.stateH));
     if (in->FlagBits)
-      Register(in->FlagBits->GetBit(5)->MakeDependant<VSettingBit2Check>(x.ment, Hint(x.mentKey, x.mentDefault)));
+      Register(in->FlagBits->GetBit(5)->MakeDependant<VSettingBit2Check>(x.ment, BitCheckTexts::Hint(x.mentKey, x.mentDefault)));
     const auto delay = [this](VSettingWord* word, std::array<QLineEdit*, 3>* edits) {
       if (!word || !edits) return;
       auto& b = word->MakeDependant<VSettingWord2LogTime>();
@@ -253,7 +238,7 @@ void VNewLayoutFrameLink::MakeItemBindings(bool startup)
       const FlagHints& hints = pww ? kPowerWatchHints : special ? kCommStateHints : kDigitalInputHints;
       const auto check = [&](int bit, const char* key, const char* def) {
         return Register(in->FlagBits->GetBit(bit)->MakeDependant<VSettingBit2Check>(
-            nullptr, special ? Hint(key, def) : Hint(key, def, InputHintNumber(j))));
+            nullptr, BitCheckTexts::Hint(key, def, special ? std::string() : InputHintNumber(j))));
       };
       if (startup) r.startup = check(3, hints.startup, hints.startupText);
       r.ment = check(5, hints.ment, hints.mentText);
@@ -278,9 +263,9 @@ void VNewLayoutFrameLink::MakeItemBindings(bool startup)
       r.texts[t] = out->Texts[t] ? Register(out->Texts[t]->MakeDependant<VSVBA2TEdit>(nullptr)) : nullptr;
     if (out->FlagBits) {
       r.ment = Register(out->FlagBits->GetBit(5)->MakeDependant<VSettingBit2Check>(
-          nullptr, Hint("HintDigOutMentS", "Uvádět dig. výstup %1 ve zprávě o stavu", i + 1)));
+          nullptr, rowkit::HintOf(rowkit::Hint::OutputMentionInState, i + 1)));
       r.cpl = Register(out->FlagBits->GetBit(7)->MakeDependant<VSettingBit2Check>(
-          nullptr, Hint("HintDigOutCpl", "Negovat dig. výstup %1", i + 1)));
+          nullptr, rowkit::HintOf(rowkit::Hint::OutputNegate, i + 1)));
     }
     if (out->Flags && startup)
       r.startup = Register(out->Flags->MakeDependant<VSettingByte2TComboIndex>(true, nullptr, 0, "LOutStartup",

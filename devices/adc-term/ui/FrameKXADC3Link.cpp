@@ -2,6 +2,7 @@
 
 #include "analog/ui/VOneAnaInput3.h"
 #include "controller/VUniModule.h"
+#include "devices/pages/ui/FrameRowKit.h"
 #include "devices/pages/ui/PageControls.h"
 #include "devices/pages/ui/FrameRows.h"
 #include "lists/VGlobalUserList.h"
@@ -22,32 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-
-namespace {
-
-QString AdcNumbered(const char* pattern, int number) { return QString::fromLatin1(pattern).arg(number); }
-
-// A copy of a row template `row` rows down, named and shown; labels take `text`.
-template <class W>
-W* AdcRow(W* templ, int row, const QString& name, const QString& text = {})
-{
-  auto* c = static_cast<W*>(CloneControl(templ, 0, kRowPitch * row));
-  c->setObjectName(name);
-  if constexpr (std::is_same_v<W, QLabel>) c->setText(text);
-  c->setVisible(true);
-  return c;
-}
-
-BitCheckTexts AdcHint(const char* key, const char* def, int number)
-{
-  BitCheckTexts texts;
-  texts.hintKey = key;
-  texts.hintDefault = def;
-  texts.hintParam = std::to_string(number);
-  return texts;
-}
-
-} // namespace
 
 VFrameKXADC3Link::VFrameKXADC3Link(VAnalogUnitMap& module, TFrameKXADC3* frame, IListWindow* users)
     : Module(module), Frame_(frame), UsersWindow(users)
@@ -165,15 +140,13 @@ void VFrameKXADC3Link::BindPhones()
   TFrameKXADC3& f = *Frame_;
   const TAnalogUnitSettings& u = Module.Unit;
   for (int i = 0; i < int(u.Phones.size()); ++i) {
-    AdcRow(f.TelTemplLabel, i, AdcNumbered("LabelPhoneNumber%1", i), QStringLiteral("T%1").arg(i + 1));
-    QLineEdit* number = AdcRow(f.TelTemplPhone, i, AdcNumbered("EditPhoneNumber%1", i));
-    number->setMaxLength(40);
-    Register(u.Phones[size_t(i)].Number->MakeDependant<VSVBA_TelNumOpen2TEdit>(number));
-    Register(u.Accept.Bit(i)->MakeDependant<VSettingBit2Check>(
-        AdcRow(f.TelTemplAccept, i, AdcNumbered("CheckAcceptSMSfrom%1", i + 1)),
-        AdcHint("HintAcceptSMSfrom", "Přijímat SMS z T%1", i + 1)));
-    Register(u.Events.Bit(i)->MakeDependant<VSettingBit2Check>(
-        AdcRow(f.TelTemplSend, i, AdcNumbered("CheckEventsTo%1", i + 1)), AdcHint("HintEventsTo", "Události na T%1", i + 1)));
+    pagectl::RowCopy(f.TelTemplLabel, i, rowkit::RowName("LabelPhoneNumber%1", i), QStringLiteral("T%1").arg(i + 1));
+    rowkit::PhoneControls c;
+    c.Number = pagectl::RowCopy(f.TelTemplPhone, i, rowkit::RowName("EditPhoneNumber%1", i));
+    c.Number->setMaxLength(40);
+    c.Accept = pagectl::RowCopy(f.TelTemplAccept, i, rowkit::RowName("CheckAcceptSMSfrom%1", i + 1));
+    c.Events = pagectl::RowCopy(f.TelTemplSend, i, rowkit::RowName("CheckEventsTo%1", i + 1));
+    rowkit::BindPhoneRow(Module, {u.Phones[size_t(i)].Number, u.Accept.Bit(i), u.Events.Bit(i)}, c, i + 1);
   }
   Register(u.AlwaysInternational->MakeDependant<VSettingBit2Check>(f.CheckAlwaysInterNumber, BitCheckTexts{}));
   PrefixBinding =
@@ -201,26 +174,23 @@ void VFrameKXADC3Link::BindInputs()
   TFrameKXADC3& f = *Frame_;
   const TAnalogUnitSettings& u = Module.Unit;
   const bool g3 = u.Generation == 3;
-  const auto check = [this](VSettingBit* bit, QCheckBox* box, const char* key, const char* def, int n) {
-    Register(bit->MakeDependant<VSettingBit2Check>(box, AdcHint(key, def, n)));
-  };
   for (int i = 0; i < TAnalogUnitSettings::kRows; ++i) {
     const int n = i + 1;
     TFrameKXADC3Rows::Input& r = Rows_.Inputs[size_t(i)];
-    r.Number = AdcRow(f.DInTemplLabel, i, AdcNumbered("LabelDin%1", n), QString::number(n));
-    r.Name = AdcRow(f.DInTemplName, i, AdcNumbered("EditDinName%1", n));
-    r.StateL = AdcRow(f.DInTemplStateL, i, AdcNumbered("EditDinStateL%1", n));
-    r.StateH = AdcRow(f.DInTemplStateH, i, AdcNumbered("EditDinStateH%1", n));
-    r.SendLH = AdcRow(f.DInTemplCheckLH, i, AdcNumbered("CheckDinMessLH%1", n));
-    r.MsgLH = AdcRow(f.DInTemplMsgLH, i, AdcNumbered("EditDinMessLH%1", n));
-    r.SendHL = AdcRow(f.DInTemplCheckHL, i, AdcNumbered("CheckDinMessHL%1", n));
-    r.MsgHL = AdcRow(f.DInTemplMsgHL, i, AdcNumbered("EditDinMessHL%1", n));
-    r.Negate = AdcRow(f.DInTemplCpl, i, AdcNumbered("CheckDigInCpl%1", n));
-    r.Mention = AdcRow(f.DinTemplMent, i, AdcNumbered("CheckDigInMent%1", n));
+    r.Number = pagectl::RowCopy(f.DInTemplLabel, i, rowkit::RowName("LabelDin%1", n), QString::number(n));
+    r.Name = pagectl::RowCopy(f.DInTemplName, i, rowkit::RowName("EditDinName%1", n));
+    r.StateL = pagectl::RowCopy(f.DInTemplStateL, i, rowkit::RowName("EditDinStateL%1", n));
+    r.StateH = pagectl::RowCopy(f.DInTemplStateH, i, rowkit::RowName("EditDinStateH%1", n));
+    r.SendLH = pagectl::RowCopy(f.DInTemplCheckLH, i, rowkit::RowName("CheckDinMessLH%1", n));
+    r.MsgLH = pagectl::RowCopy(f.DInTemplMsgLH, i, rowkit::RowName("EditDinMessLH%1", n));
+    r.SendHL = pagectl::RowCopy(f.DInTemplCheckHL, i, rowkit::RowName("CheckDinMessHL%1", n));
+    r.MsgHL = pagectl::RowCopy(f.DInTemplMsgHL, i, rowkit::RowName("EditDinMessHL%1", n));
+    r.Negate = pagectl::RowCopy(f.DInTemplCpl, i, rowkit::RowName("CheckDigInCpl%1", n));
+    r.Mention = pagectl::RowCopy(f.DinTemplMent, i, rowkit::RowName("CheckDigInMent%1", n));
     if (g3) {
       // The message edits end 4 pixels before their users buttons.
-      r.UsersLH = AdcRow(f.DinTemplUlistLH, i, AdcNumbered("BtnDinUsersLH%1", n));
-      r.UsersHL = AdcRow(f.DinTemplUlistHL, i, AdcNumbered("BtnDinUsersHL%1", n));
+      r.UsersLH = pagectl::RowCopy(f.DinTemplUlistLH, i, rowkit::RowName("BtnDinUsersLH%1", n));
+      r.UsersHL = pagectl::RowCopy(f.DinTemplUlistHL, i, rowkit::RowName("BtnDinUsersHL%1", n));
       r.MsgLH->setFixedWidth(r.UsersLH->x() - 4 - r.MsgLH->x());
       r.MsgHL->setFixedWidth(r.UsersHL->x() - 4 - r.MsgHL->x());
     }
@@ -231,17 +201,12 @@ void VFrameKXADC3Link::BindInputs()
       continue;
     }
     const TAnalogUnitInput& in = u.Inputs[size_t(i)];
-    Register(in.Name->MakeDependant<VSVBA2TEdit>(r.Name));
-    Register(in.StateL->MakeDependant<VSVBA2TEdit>(r.StateL));
-    Register(in.StateH->MakeDependant<VSVBA2TEdit>(r.StateH));
-    Register(in.MessLH->MakeDependant<VSVBA2TEdit>(r.MsgLH));
-    Register(in.MessHL->MakeDependant<VSVBA2TEdit>(r.MsgHL));
     const size_t byte = size_t(i / 8);
     const int bit = i % 8;
-    check(u.DinMention[byte].Bit(bit), r.Mention, "HintDigInMentS", "Uvádět dig. vstup %1 ve zprávě o stavu", n);
-    check(u.DinLH[byte].Bit(bit), r.SendLH, "HintDigInLH", "Posílat zprávu při přechodu L->H dig. vstupu %1", n);
-    check(u.DinHL[byte].Bit(bit), r.SendHL, "HintDigInHL", "Posílat zprávu při přechodu H->L dig. vstupu %1", n);
-    check(u.DinNegate[byte].Bit(bit), r.Negate, "HintDigInCpl", "Prohodit stavy L a H dig. vstupu %1", n);
+    rowkit::BindInputRow(Module,
+                         {in.Name, in.StateL, in.StateH, in.MessLH, in.MessHL, u.DinLH[byte].Bit(bit),
+                          u.DinHL[byte].Bit(bit), u.DinNegate[byte].Bit(bit), u.DinMention[byte].Bit(bit)},
+                         {r.Name, r.StateL, r.StateH, r.MsgLH, r.MsgHL, r.SendLH, r.SendHL, r.Negate, r.Mention}, n);
     UsersButton(r.UsersLH, in.UsersLH);
     UsersButton(r.UsersHL, in.UsersHL);
   }
@@ -256,14 +221,14 @@ void VFrameKXADC3Link::BindOutputs()
   for (int i = 0; i < TAnalogUnitSettings::kRows; ++i) {
     const int n = i + 1;
     TFrameKXADC3Rows::Output& r = Rows_.Outputs[size_t(i)];
-    r.Number = AdcRow(f.DOutTemplLabel, i, AdcNumbered("LabelDout%1", n), QString::number(n));
-    r.Name = AdcRow(f.DOutTemplName, i, AdcNumbered("EditDoutName%1", n));
-    r.StateL = AdcRow(f.DOutTemplStateL, i, AdcNumbered("EditDoutStateL%1", n));
-    r.StateH = AdcRow(f.DOutTemplStateH, i, AdcNumbered("EditDoutStateH%1", n));
-    r.Pulse = AdcRow(f.DOutTemplImp, i, AdcNumbered("EditDoutPulse%1", n));
-    if (g3) r.PulseLength = AdcRow(f.DOutTemplImpLen, i, AdcNumbered("EditDoutPulseLength%1", n));
-    r.Negate = AdcRow(f.DOutTemplCpl, i, AdcNumbered("CheckDigOutCpl%1", n));
-    r.Mention = AdcRow(f.DOutTemplMent, i, AdcNumbered("CheckDigOutMent%1", n));
+    r.Number = pagectl::RowCopy(f.DOutTemplLabel, i, rowkit::RowName("LabelDout%1", n), QString::number(n));
+    r.Name = pagectl::RowCopy(f.DOutTemplName, i, rowkit::RowName("EditDoutName%1", n));
+    r.StateL = pagectl::RowCopy(f.DOutTemplStateL, i, rowkit::RowName("EditDoutStateL%1", n));
+    r.StateH = pagectl::RowCopy(f.DOutTemplStateH, i, rowkit::RowName("EditDoutStateH%1", n));
+    r.Pulse = pagectl::RowCopy(f.DOutTemplImp, i, rowkit::RowName("EditDoutPulse%1", n));
+    if (g3) r.PulseLength = pagectl::RowCopy(f.DOutTemplImpLen, i, rowkit::RowName("EditDoutPulseLength%1", n));
+    r.Negate = pagectl::RowCopy(f.DOutTemplCpl, i, rowkit::RowName("CheckDigOutCpl%1", n));
+    r.Mention = pagectl::RowCopy(f.DOutTemplMent, i, rowkit::RowName("CheckDigOutMent%1", n));
     if (i >= Module.OutputCount()) {
       for (QWidget* w : std::initializer_list<QWidget*>{r.Number, r.Name, r.StateL, r.StateH, r.Pulse, r.PulseLength,
                                                         r.Negate, r.Mention})
@@ -271,14 +236,10 @@ void VFrameKXADC3Link::BindOutputs()
       continue;
     }
     const TAnalogUnitOutput& out = u.Outputs[size_t(i)];
-    Register(out.Name->MakeDependant<VSVBA2TEdit>(r.Name));
-    Register(out.StateL->MakeDependant<VSVBA2TEdit>(r.StateL));
-    Register(out.StateH->MakeDependant<VSVBA2TEdit>(r.StateH));
-    Register(out.Pulse->MakeDependant<VSVBA2TEdit>(r.Pulse));
-    Register(u.DoutMention.Bit(i)->MakeDependant<VSettingBit2Check>(
-        r.Mention, AdcHint("HintDigOutMentS", "Uvádět dig. výstup %1 ve zprávě o stavu", n)));
-    Register(u.DoutNegate.Bit(i)->MakeDependant<VSettingBit2Check>(r.Negate,
-                                                                   AdcHint("HintDigOutCpl", "Negovat dig. výstup %1", n)));
+    rowkit::BindOutputRow(Module,
+                          {out.Name, out.StateL, out.StateH, out.Pulse, nullptr, u.DoutNegate.Bit(i),
+                           u.DoutMention.Bit(i)},
+                          {r.Name, r.StateL, r.StateH, r.Pulse, nullptr, r.Negate, r.Mention}, n);
     // Output 1's pulse length is the page's own edit; its row edit would take nothing, so it stays away.
     if (i == 0) {
       Register(out.PulseLength->MakeDependant<VSettingByte2Tenths>(f.EditPulseTime, std::string()));
@@ -302,20 +263,20 @@ void VFrameKXADC3Link::BindAnalogs()
   for (int i = 0; i < TAnalogUnitSettings::kRows; ++i) {
     const int n = i + 1;
     TFrameKXADC3Rows::Analog& r = Rows_.Analogs[size_t(i)];
-    r.Number = AdcRow(f.AInTemplLabel, i, AdcNumbered("LabelAin%1", n), QString::number(n));
-    r.MentionValue = AdcRow(f.AInTemplMentV, i, AdcNumbered("CheckAinMentV%1", n));
-    r.MentionState = AdcRow(f.AInTemplMentS, i, AdcNumbered("CheckAinMentS%1", n));
-    r.Name = AdcRow(f.AInTemplName, i, AdcNumbered("EditAinName%1", n));
+    r.Number = pagectl::RowCopy(f.AInTemplLabel, i, rowkit::RowName("LabelAin%1", n), QString::number(n));
+    r.MentionValue = pagectl::RowCopy(f.AInTemplMentV, i, rowkit::RowName("CheckAinMentV%1", n));
+    r.MentionState = pagectl::RowCopy(f.AInTemplMentS, i, rowkit::RowName("CheckAinMentS%1", n));
+    r.Name = pagectl::RowCopy(f.AInTemplName, i, rowkit::RowName("EditAinName%1", n));
     r.Name->setFixedWidth(nameWidth);
-    if (!variant) r.Invert = AdcRow(f.AInTemplCpl, i, AdcNumbered("CheckAinCpl%1", n));
-    r.StateL = AdcRow(f.AInTemplStateL, i, AdcNumbered("EditAinStateL%1", n));
-    r.LevelLM = AdcRow(f.AInTemplLMLevel, i, AdcNumbered("EditAinLMLevel%1", n));
-    r.HystLM = AdcRow(f.AInTemplLMHyst, i, AdcNumbered("EditAinLMHyst%1", n));
-    r.StateM = AdcRow(f.AInTemplStateM, i, AdcNumbered("EditAinStateM%1", n));
-    r.LevelMH = AdcRow(f.AInTemplMHLevel, i, AdcNumbered("EditAinMHLevel%1", n));
-    r.HystMH = AdcRow(f.AInTemplMHHyst, i, AdcNumbered("EditAinMHHyst%1", n));
-    r.StateH = AdcRow(f.AInTemplStateH, i, AdcNumbered("EditAinStateH%1", n));
-    r.Details = AdcRow(f.AInTemplDetail, i, AdcNumbered("BtnAinDetail%1", n));
+    if (!variant) r.Invert = pagectl::RowCopy(f.AInTemplCpl, i, rowkit::RowName("CheckAinCpl%1", n));
+    r.StateL = pagectl::RowCopy(f.AInTemplStateL, i, rowkit::RowName("EditAinStateL%1", n));
+    r.LevelLM = pagectl::RowCopy(f.AInTemplLMLevel, i, rowkit::RowName("EditAinLMLevel%1", n));
+    r.HystLM = pagectl::RowCopy(f.AInTemplLMHyst, i, rowkit::RowName("EditAinLMHyst%1", n));
+    r.StateM = pagectl::RowCopy(f.AInTemplStateM, i, rowkit::RowName("EditAinStateM%1", n));
+    r.LevelMH = pagectl::RowCopy(f.AInTemplMHLevel, i, rowkit::RowName("EditAinMHLevel%1", n));
+    r.HystMH = pagectl::RowCopy(f.AInTemplMHHyst, i, rowkit::RowName("EditAinMHHyst%1", n));
+    r.StateH = pagectl::RowCopy(f.AInTemplStateH, i, rowkit::RowName("EditAinStateH%1", n));
+    r.Details = pagectl::RowCopy(f.AInTemplDetail, i, rowkit::RowName("BtnAinDetail%1", n));
     if (i >= Module.AnalogCount()) {
       for (QWidget* w : std::initializer_list<QWidget*>{r.Number, r.MentionValue, r.MentionState, r.Name, r.Invert,
                                                         r.StateL, r.LevelLM, r.HystLM, r.StateM, r.LevelMH, r.HystMH,
@@ -364,16 +325,16 @@ void VFrameKXADC3Link::BindCounters()
   for (int i = 0; i < TAnalogUnitSettings::kRows; ++i) {
     const int n = i + 1;
     TFrameKXADC3Rows::Counter& r = Rows_.Counters[size_t(i)];
-    r.Number = AdcRow(f.CntTemplLabel, i, AdcNumbered("LabelCnt%1", n), QString::number(n));
-    r.Name = AdcRow(f.CntTemplName, i, AdcNumbered("EditCntName%1", n));
-    r.Mention = AdcRow(f.CntTemplMentV, i, AdcNumbered("CheckCntMentV%1", n));
+    r.Number = pagectl::RowCopy(f.CntTemplLabel, i, rowkit::RowName("LabelCnt%1", n), QString::number(n));
+    r.Name = pagectl::RowCopy(f.CntTemplName, i, rowkit::RowName("EditCntName%1", n));
+    r.Mention = pagectl::RowCopy(f.CntTemplMentV, i, rowkit::RowName("CheckCntMentV%1", n));
     if (i >= Module.CounterCount()) {
       for (QWidget* w : std::initializer_list<QWidget*>{r.Number, r.Name, r.Mention}) w->hide();
       continue;
     }
     Register(u.CounterName->MakeDependant<VSVBA2TEdit>(r.Name));
     Register(u.CntMention.Bit(i)->MakeDependant<VSettingBit2Check>(
-        r.Mention, AdcHint("HintCntMentV", "Uvádět hodnotu čítače %1 ve zprávě o stavu", n)));
+        r.Mention, rowkit::NumberedHint("HintCntMentV", "Uvádět hodnotu čítače %1 ve zprávě o stavu", n)));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "analog/ui/VOneAnaInput3.h"
 #include "controller/VUniModule.h"
+#include "devices/pages/ui/FrameRowKit.h"
 #include "devices/pages/ui/PageControls.h"
 #include "model/VSVBA_TelNum.h"
 #include "model/VSettingWord.h"
@@ -16,21 +17,6 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QToolButton>
-
-namespace {
-
-QString TermNumbered(const char* pattern, int number) { return QString::fromLatin1(pattern).arg(number); }
-
-BitCheckTexts TermHint(const char* key, const char* def, int number)
-{
-  BitCheckTexts texts;
-  texts.hintKey = key;
-  texts.hintDefault = def;
-  texts.hintParam = std::to_string(number);
-  return texts;
-}
-
-} // namespace
 
 VFrameKXTERMLink::VFrameKXTERMLink(VPluggedMemoryMap30__D3__82& module, TFrameKXTERM* frame)
     : Module(module), Frame_(frame)
@@ -106,15 +92,13 @@ void VFrameKXTERMLink::BindPhones()
   TFrameKXTERM& f = *Frame_;
   TOlderSettings& s = Module.Settings;
   for (int i = 0; i < kxterm::kPhones; ++i) {
-    QLabel* label = f.Row(f.TelTemplLabel, i, TermNumbered("LabelPhoneNumber%1", i), QStringLiteral("T%1").arg(i + 1));
+    QLabel* label = f.Row(f.TelTemplLabel, i, rowkit::RowName("LabelPhoneNumber%1", i), QStringLiteral("T%1").arg(i + 1));
     label->setAutoFillBackground(false);
-    QLineEdit* number = f.Row(f.TelTemplPhone, i, TermNumbered("EditPhoneNumber%1", i));
-    Register(s.Phones[size_t(i)].Number->MakeDependant<VSVBA_TelNumPDU2TEdit>(number));
-    Register(s.Accept.Bit(i)->MakeDependant<VSettingBit2Check>(
-        f.Row(f.TelTemplAccept, i, TermNumbered("CheckAcceptSMSfrom%1", i)),
-        TermHint("HintAcceptSMSfrom", "Přijímat SMS z T%1", i + 1)));
-    Register(s.Events.Bit(i)->MakeDependant<VSettingBit2Check>(
-        f.Row(f.TelTemplSend, i, TermNumbered("CheckEventsTo%1", i)), TermHint("HintEventsTo", "Události na T%1", i + 1)));
+    rowkit::PhoneControls c;
+    c.Number = f.Row(f.TelTemplPhone, i, rowkit::RowName("EditPhoneNumber%1", i));
+    c.Accept = f.Row(f.TelTemplAccept, i, rowkit::RowName("CheckAcceptSMSfrom%1", i));
+    c.Events = f.Row(f.TelTemplSend, i, rowkit::RowName("CheckEventsTo%1", i));
+    rowkit::BindPhoneRow(Module, {s.Phones[size_t(i)].Number, s.Accept.Bit(i), s.Events.Bit(i)}, c, i + 1);
   }
 }
 
@@ -127,25 +111,25 @@ void VFrameKXTERMLink::BindInputs()
     InputBindings& b = Inputs[size_t(i)];
     const std::array<VSettingVarByteArray*, 5> texts{in.Name, in.StateL, in.StateH, in.MessLH, in.MessHL};
     for (size_t t = 0; t < texts.size(); ++t) b.texts[t] = &Register(texts[t]->MakeDependant<VSVBA2TEdit>(nullptr));
-    const auto check = [&](size_t at, VSettingBit* bit, const char* key, const char* def) {
-      b.checks[at] = &Register(bit->MakeDependant<VSettingBit2Check>(nullptr, TermHint(key, def, i + 1)));
+    const auto check = [&](size_t at, VSettingBit* bit, rowkit::Hint hint) {
+      b.checks[at] = &Register(bit->MakeDependant<VSettingBit2Check>(nullptr, rowkit::HintOf(hint, i + 1)));
     };
-    check(0, m.DinLH.Bit(i), "HintDigInLH", "Posílat zprávu při přechodu L->H dig. vstupu %1");
-    check(1, m.DinHL.Bit(i), "HintDigInHL", "Posílat zprávu při přechodu H->L dig. vstupu %1");
-    check(2, m.DinMention.Bit(i), "HintDigInMentS", "Uvádět dig. vstup %1 ve zprávě o stavu");
-    check(3, m.DinInvert.Bit(i), "HintDigInCpl", "Prohodit stavy L a H dig. vstupu %1");
+    check(0, m.DinLH.Bit(i), rowkit::Hint::InputLH);
+    check(1, m.DinHL.Bit(i), rowkit::Hint::InputHL);
+    check(2, m.DinMention.Bit(i), rowkit::Hint::InputMentionInState);
+    check(3, m.DinInvert.Bit(i), rowkit::Hint::InputNegate);
   }
   for (int r = 0; r < int(InputRows.size()); ++r) {
     InputRowControls& row = InputRows[size_t(r)];
-    row.number = f.Row(f.DInTemplLabel, r, TermNumbered("LabelDin%1", r));
+    row.number = f.Row(f.DInTemplLabel, r, rowkit::RowName("LabelDin%1", r));
     const std::array<QLineEdit*, 5> edits{f.DInTemplName, f.DInTemplStateL, f.DInTemplStateH, f.DInTemplMsgLH,
                                           f.DInTemplMsgHL};
     const std::array<const char*, 5> editNames{"EditDinName%1", "EditDinStateL%1", "EditDinStateH%1",
                                                "EditDinMsgLH%1", "EditDinMsgHL%1"};
-    for (size_t t = 0; t < edits.size(); ++t) row.texts[t] = f.Row(edits[t], r, TermNumbered(editNames[t], r));
+    for (size_t t = 0; t < edits.size(); ++t) row.texts[t] = f.Row(edits[t], r, rowkit::RowName(editNames[t], r));
     const std::array<QCheckBox*, 4> checks{f.DInTemplCheckLH, f.DInTemplCheckHL, f.DinTemplMent, f.DInTemplCpl};
     const std::array<const char*, 4> checkNames{"CheckDinLH%1", "CheckDinHL%1", "CheckDinMent%1", "CheckDinCpl%1"};
-    for (size_t c = 0; c < checks.size(); ++c) row.checks[c] = f.Row(checks[c], r, TermNumbered(checkNames[c], r));
+    for (size_t c = 0; c < checks.size(); ++c) row.checks[c] = f.Row(checks[c], r, rowkit::RowName(checkNames[c], r));
   }
   InputList = std::make_unique<FrameRowList>(8, 8);
   InputList->Attach = [this](int item, int r) {
@@ -170,7 +154,7 @@ void VFrameKXTERMLink::BindOutputs()
   VPluggedMemoryMap30__D3__82& m = Module;
   for (int r = 0; r < kxterm::kOutputs; ++r) {
     const bool shown = r < kxterm::kShownOutputs;
-    const auto named = [r, shown](const char* pattern) { return shown ? TermNumbered(pattern, r + 1) : QString(); };
+    const auto named = [r, shown](const char* pattern) { return shown ? rowkit::RowName(pattern, r + 1) : QString(); };
     QLabel* label = f.Row(f.DOutTemplLabel, r, named("LabelDout%1"), QString::number(r + 1));
     QLineEdit* name = f.Row(f.DOutTemplName, r, named("EditDoutName%1"));
     QLineEdit* stateL = f.Row(f.DOutTemplStateL, r, named("EditDoutStateL%1"));
@@ -185,15 +169,10 @@ void VFrameKXTERMLink::BindOutputs()
       continue;
     }
     const kxterm::Output& out = m.Outputs[size_t(r)];
-    Register(out.Name->MakeDependant<VSVBA2TEdit>(name));
-    Register(out.StateL->MakeDependant<VSVBA2TEdit>(stateL));
-    Register(out.StateH->MakeDependant<VSVBA2TEdit>(stateH));
-    Register(out.Pulse->MakeDependant<VSVBA2TEdit>(imp));
-    Register(out.PulseLength->MakeDependant<VSettingByte2Tenths>(impLen, std::string()));
-    Register(m.DoutMention.Bit(r)->MakeDependant<VSettingBit2Check>(
-        ment, TermHint("HintDigOutMentS", "Uvádět dig. výstup %1 ve zprávě o stavu", r + 1)));
-    Register(m.DoutNegate.Bit(r)->MakeDependant<VSettingBit2Check>(cpl,
-                                                                  TermHint("HintDigOutCpl", "Negovat dig. výstup %1", r + 1)));
+    rowkit::BindOutputRow(Module,
+                          {out.Name, out.StateL, out.StateH, out.Pulse, out.PulseLength, m.DoutNegate.Bit(r),
+                           m.DoutMention.Bit(r)},
+                          {name, stateL, stateH, imp, impLen, cpl, ment}, r + 1);
   }
 }
 
@@ -213,23 +192,23 @@ void VFrameKXTERMLink::BindAnalogs()
     AnalogInputs[size_t(i)] = &input;
 
     TAnaInput3Controls c;
-    c.Number = f.Row(f.AInTemplLabel, i, TermNumbered("LabelAin%1", i + 1));
-    c.Name = f.Row(f.AInTemplName, i, TermNumbered("EditAinName%1", i + 1));
-    c.StateL = f.Row(f.AInTemplStateL, i, TermNumbered("EditAinStateL%1", i + 1));
-    c.StateM = f.Row(f.AInTemplStateM, i, TermNumbered("EditAinStateM%1", i + 1));
-    c.StateH = f.Row(f.AInTemplStateH, i, TermNumbered("EditAinStateH%1", i + 1));
-    c.LevelLM = f.Row(f.AInTemplLMLevel, i, TermNumbered("EditAinLMLevel%1", i + 1));
-    c.HystLM = f.Row(f.AInTemplLMHyst, i, TermNumbered("EditAinLMHyst%1", i + 1));
-    c.LevelMH = f.Row(f.AInTemplMHLevel, i, TermNumbered("EditAinMHLevel%1", i + 1));
-    c.HystMH = f.Row(f.AInTemplMHHyst, i, TermNumbered("EditAinMHHyst%1", i + 1));
-    c.SendLM = f.Row(f.AInTemplLMUp, i, TermNumbered("CheckAinLMUp%1", i + 1));
-    c.SendML = f.Row(f.AInTemplLMDown, i, TermNumbered("CheckAinLMDown%1", i + 1));
-    c.SendMH = f.Row(f.AInTemplMHUp, i, TermNumbered("CheckAinMHUp%1", i + 1));
-    c.SendHM = f.Row(f.AInTemplMHDown, i, TermNumbered("CheckAinMHDown%1", i + 1));
-    c.MentionState = f.Row(f.AInTemplMentS, i, TermNumbered("CheckAinMentS%1", i + 1));
-    c.MentionValue = f.Row(f.AInTemplMentV, i, TermNumbered("CheckAinMentV%1", i + 1));
-    c.Negate = f.Row(f.AInTemplCpl, i, TermNumbered("CheckAinCpl%1", i + 1));
-    c.Details = f.Row(f.AInTemplDetail, i, TermNumbered("BtnAinDetail%1", i + 1));
+    c.Number = f.Row(f.AInTemplLabel, i, rowkit::RowName("LabelAin%1", i + 1));
+    c.Name = f.Row(f.AInTemplName, i, rowkit::RowName("EditAinName%1", i + 1));
+    c.StateL = f.Row(f.AInTemplStateL, i, rowkit::RowName("EditAinStateL%1", i + 1));
+    c.StateM = f.Row(f.AInTemplStateM, i, rowkit::RowName("EditAinStateM%1", i + 1));
+    c.StateH = f.Row(f.AInTemplStateH, i, rowkit::RowName("EditAinStateH%1", i + 1));
+    c.LevelLM = f.Row(f.AInTemplLMLevel, i, rowkit::RowName("EditAinLMLevel%1", i + 1));
+    c.HystLM = f.Row(f.AInTemplLMHyst, i, rowkit::RowName("EditAinLMHyst%1", i + 1));
+    c.LevelMH = f.Row(f.AInTemplMHLevel, i, rowkit::RowName("EditAinMHLevel%1", i + 1));
+    c.HystMH = f.Row(f.AInTemplMHHyst, i, rowkit::RowName("EditAinMHHyst%1", i + 1));
+    c.SendLM = f.Row(f.AInTemplLMUp, i, rowkit::RowName("CheckAinLMUp%1", i + 1));
+    c.SendML = f.Row(f.AInTemplLMDown, i, rowkit::RowName("CheckAinLMDown%1", i + 1));
+    c.SendMH = f.Row(f.AInTemplMHUp, i, rowkit::RowName("CheckAinMHUp%1", i + 1));
+    c.SendHM = f.Row(f.AInTemplMHDown, i, rowkit::RowName("CheckAinMHDown%1", i + 1));
+    c.MentionState = f.Row(f.AInTemplMentS, i, rowkit::RowName("CheckAinMentS%1", i + 1));
+    c.MentionValue = f.Row(f.AInTemplMentV, i, rowkit::RowName("CheckAinMentV%1", i + 1));
+    c.Negate = f.Row(f.AInTemplCpl, i, rowkit::RowName("CheckAinCpl%1", i + 1));
+    c.Details = f.Row(f.AInTemplDetail, i, rowkit::RowName("BtnAinDetail%1", i + 1));
     input.AttachControls(c);
   }
   // Nine rows hold the nine inputs: the bar stays hidden.

@@ -1,6 +1,7 @@
 #include "devices/adc-term/ui/FrameOstrelLink.h"
 
 #include "controller/VUniModule.h"
+#include "devices/pages/ui/FrameRowKit.h"
 #include "devices/pages/ui/PageControls.h"
 #include "model/VSVBA_TelNum.h"
 #include "model/ui/ControlBinding.h"
@@ -12,21 +13,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-
-namespace {
-
-QString OstrelName(const char* prefix, int number) { return QString::fromLatin1(prefix) + QString::number(number); }
-
-BitCheckTexts OstrelHint(const char* key, const char* def, int number)
-{
-  BitCheckTexts texts;
-  texts.hintKey = key;
-  texts.hintDefault = def;
-  texts.hintParam = std::to_string(number);
-  return texts;
-}
-
-} // namespace
 
 VFrameOstrelLink::VFrameOstrelLink(VAnalogUnitMap& module, TFrameOstrel* frame) : Module(module), Frame_(frame) {}
 
@@ -82,13 +68,12 @@ void VFrameOstrelLink::BindPhones()
   TFrameOstrel& f = *Frame_;
   const TAnalogUnitSettings& u = Module.Unit;
   for (int i = 0; i < int(u.Phones.size()); ++i) {
-    pagectl::RowCopy(f.TelTemplLabel, i, OstrelName("LabelPhoneNumber", i), QStringLiteral("T%1").arg(i + 1));
-    QLineEdit* number = pagectl::RowCopy(f.TelTemplPhone, i, OstrelName("EditPhoneNumber", i));
-    Register(u.Phones[size_t(i)].Number->MakeDependant<VSVBA_TelNumOpen2TEdit>(number));
-    Register(u.Accept.Bit(i)->MakeDependant<VSettingBit2Check>(pagectl::RowCopy(f.TelTemplAccept, i, OstrelName("CheckAcceptSMSfrom", i + 1)),
-                                                               OstrelHint("HintAcceptSMSfrom", "Přijímat SMS z T%1", i + 1)));
-    Register(u.Events.Bit(i)->MakeDependant<VSettingBit2Check>(pagectl::RowCopy(f.TelTemplSend, i, OstrelName("CheckEventsTo", i + 1)),
-                                                               OstrelHint("HintEventsTo", "Události na T%1", i + 1)));
+    pagectl::RowCopy(f.TelTemplLabel, i, rowkit::RowName("LabelPhoneNumber%1", i), QStringLiteral("T%1").arg(i + 1));
+    rowkit::PhoneControls c;
+    c.Number = pagectl::RowCopy(f.TelTemplPhone, i, rowkit::RowName("EditPhoneNumber%1", i));
+    c.Accept = pagectl::RowCopy(f.TelTemplAccept, i, rowkit::RowName("CheckAcceptSMSfrom%1", i + 1));
+    c.Events = pagectl::RowCopy(f.TelTemplSend, i, rowkit::RowName("CheckEventsTo%1", i + 1));
+    rowkit::BindPhoneRow(Module, {u.Phones[size_t(i)].Number, u.Accept.Bit(i), u.Events.Bit(i)}, c, i + 1);
   }
   Register(u.AlwaysInternational->MakeDependant<VSettingBit2Check>(f.CheckAlwaysInterNumber, BitCheckTexts{}));
   PrefixBinding =
@@ -102,14 +87,14 @@ void VFrameOstrelLink::BindOutputs()
   for (int i = 0; i < TAnalogUnitSettings::kRows; ++i) {
     const int n = i + 1;
     TFrameOstrelRows::Output& r = Rows_.Outputs[size_t(i)];
-    r.Number = pagectl::RowCopy(f.DOutTemplLabel, i, OstrelName("LabelDout", n), QString::number(n));
-    r.Name = pagectl::RowCopy(f.DOutTemplName, i, OstrelName("EditDoutName", i + 1));
-    r.StateL = pagectl::RowCopy(f.DOutTemplStateL, i, OstrelName("EditDoutStateL", i + 1));
-    r.StateH = pagectl::RowCopy(f.DOutTemplStateH, i, OstrelName("EditDoutStateH", i + 1));
-    r.Pulse = pagectl::RowCopy(f.DOutTemplImp, i, OstrelName("EditDoutPulse", i + 1));
-    r.PulseLength = pagectl::RowCopy(f.DOutTemplImpLen, i, OstrelName("EditDoutPulseLength", i + 1));
-    r.Negate = pagectl::RowCopy(f.DOutTemplCpl, i, OstrelName("CheckDigOutCpl", i + 1));
-    r.Mention = pagectl::RowCopy(f.DOutTemplMent, i, OstrelName("CheckDigOutMent", i + 1));
+    r.Number = pagectl::RowCopy(f.DOutTemplLabel, i, rowkit::RowName("LabelDout%1", n), QString::number(n));
+    r.Name = pagectl::RowCopy(f.DOutTemplName, i, rowkit::RowName("EditDoutName%1", i + 1));
+    r.StateL = pagectl::RowCopy(f.DOutTemplStateL, i, rowkit::RowName("EditDoutStateL%1", i + 1));
+    r.StateH = pagectl::RowCopy(f.DOutTemplStateH, i, rowkit::RowName("EditDoutStateH%1", i + 1));
+    r.Pulse = pagectl::RowCopy(f.DOutTemplImp, i, rowkit::RowName("EditDoutPulse%1", i + 1));
+    r.PulseLength = pagectl::RowCopy(f.DOutTemplImpLen, i, rowkit::RowName("EditDoutPulseLength%1", i + 1));
+    r.Negate = pagectl::RowCopy(f.DOutTemplCpl, i, rowkit::RowName("CheckDigOutCpl%1", i + 1));
+    r.Mention = pagectl::RowCopy(f.DOutTemplMent, i, rowkit::RowName("CheckDigOutMent%1", i + 1));
     if (i >= Module.OutputCount()) {
       for (QWidget* w : std::initializer_list<QWidget*>{r.Number, r.Name, r.StateL, r.StateH, r.Pulse, r.PulseLength,
                                                         r.Negate, r.Mention})
@@ -118,14 +103,10 @@ void VFrameOstrelLink::BindOutputs()
     }
     // Every output, the first too, has its pulse length in its own row.
     const TAnalogUnitOutput& out = u.Outputs[size_t(i)];
-    for (auto [text, edit] : {std::pair{out.Name, r.Name}, std::pair{out.StateL, r.StateL},
-                              std::pair{out.StateH, r.StateH}, std::pair{out.Pulse, r.Pulse}})
-      Register(text->MakeDependant<VSVBA2TEdit>(edit));
-    Register(out.PulseLength->MakeDependant<VSettingByte2Tenths>(r.PulseLength, std::string()));
-    Register(u.DoutMention.Bit(i)->MakeDependant<VSettingBit2Check>(
-        r.Mention, OstrelHint("HintDigOutMentS", "Uvádět dig. výstup %1 ve zprávě o stavu", n)));
-    Register(u.DoutNegate.Bit(i)->MakeDependant<VSettingBit2Check>(
-        r.Negate, OstrelHint("HintDigOutCpl", "Negovat dig. výstup %1", n)));
+    rowkit::BindOutputRow(Module,
+                          {out.Name, out.StateL, out.StateH, out.Pulse, out.PulseLength, u.DoutNegate.Bit(i),
+                           u.DoutMention.Bit(i)},
+                          {r.Name, r.StateL, r.StateH, r.Pulse, r.PulseLength, r.Negate, r.Mention}, n);
   }
 }
 
@@ -136,16 +117,17 @@ void VFrameOstrelLink::BindAnalogs()
   for (int i = 0; i < TAnalogUnitSettings::kRows; ++i) {
     const int n = i + 1;
     TFrameOstrelRows::Analog& r = Rows_.Analogs[size_t(i)];
-    r.Number = pagectl::RowCopy(f.AInTemplLabel, i, OstrelName("LabelAin", n), QString::number(n));
-    r.MentionValue = pagectl::RowCopy(f.AInTemplMentV, i, OstrelName("CheckAinMentV", i + 1));
-    r.Name = pagectl::RowCopy(f.AInTemplName, i, OstrelName("EditAinName", i + 1));
+    r.Number = pagectl::RowCopy(f.AInTemplLabel, i, rowkit::RowName("LabelAin%1", n), QString::number(n));
+    r.MentionValue = pagectl::RowCopy(f.AInTemplMentV, i, rowkit::RowName("CheckAinMentV%1", i + 1));
+    r.Name = pagectl::RowCopy(f.AInTemplName, i, rowkit::RowName("EditAinName%1", i + 1));
     if (i >= Module.AnalogCount()) {
       for (QWidget* w : std::initializer_list<QWidget*>{r.Number, r.MentionValue, r.Name}) w->hide();
       continue;
     }
     Register(u.Analogs[size_t(i)].Name->MakeDependant<VSVBA2TEdit>(r.Name));
     Register(u.AinMentionValue.Bit(i)->MakeDependant<VSettingBit2Check>(
-        r.MentionValue, OstrelHint("HintAnaInMentV", "Ve zprávě o stavu uvádět hodnotu analogového vstupu %1", n)));
+        r.MentionValue,
+        rowkit::NumberedHint("HintAnaInMentV", "Ve zprávě o stavu uvádět hodnotu analogového vstupu %1", n)));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "devices/adc-term/ui/KxtermFrameLink.h"
 
 #include "controller/VUniModule.h"
+#include "devices/pages/ui/FrameRowKit.h"
 #include "devices/pages/ui/PageControls.h"
 #include "foundation/HexText.h"
 #include "model/VEepSetting.h"
@@ -18,18 +19,7 @@
 
 namespace {
 
-QString KxtermNumbered(const char* pattern, int number) { return QString::fromLatin1(pattern).arg(number); }
-
 std::string KxtermCode(uint8_t code) { return std::string{HexDigitChar(code >> 4), HexDigitChar(code & 15)}; }
-
-BitCheckTexts KxtermHint(const char* key, const char* def, int number)
-{
-  BitCheckTexts texts;
-  texts.hintKey = key;
-  texts.hintDefault = def;
-  texts.hintParam = std::to_string(number);
-  return texts;
-}
 
 } // namespace
 
@@ -112,16 +102,13 @@ void VKxtermFrameLink::BindPhones()
   f.LabelTelSend->setVisible(Module.HasEventsTo());
   for (int i = 0; i < older::kRows; ++i) {
     const int dy = kRowPitch * i;
-    auto* label = f.Copy(f.TelTemplLabel, 0, dy, KxtermNumbered("LabelPhoneNumber%1", i), QStringLiteral("T%1").arg(i + 1));
+    auto* label = f.Copy(f.TelTemplLabel, 0, dy, rowkit::RowName("LabelPhoneNumber%1", i), QStringLiteral("T%1").arg(i + 1));
     label->setAutoFillBackground(false);
-    QLineEdit* number = f.Copy(f.TelTemplPhone, 0, dy, KxtermNumbered("EditPhoneNumber%1", i));
-    Register(s.Phones[size_t(i)].Number->MakeDependant<VSVBA_TelNumOpen2TEdit>(number));
-    QCheckBox* accept = f.Copy(f.TelTemplAccept, 0, dy, KxtermNumbered("CheckAcceptSMSfrom%1", i + 1));
-    Register(s.Accept.Bit(i)->MakeDependant<VSettingBit2Check>(accept, KxtermHint("HintAcceptSMSfrom", "Přijímat SMS z T%1", i + 1)));
-    if (Module.HasEventsTo()) {
-      QCheckBox* events = f.Copy(f.TelTemplSend, 0, dy, KxtermNumbered("CheckEventsTo%1", i + 1));
-      Register(s.Events.Bit(i)->MakeDependant<VSettingBit2Check>(events, KxtermHint("HintEventsTo", "Události na T%1", i + 1)));
-    }
+    rowkit::PhoneControls c;
+    c.Number = f.Copy(f.TelTemplPhone, 0, dy, rowkit::RowName("EditPhoneNumber%1", i));
+    c.Accept = f.Copy(f.TelTemplAccept, 0, dy, rowkit::RowName("CheckAcceptSMSfrom%1", i + 1));
+    if (Module.HasEventsTo()) c.Events = f.Copy(f.TelTemplSend, 0, dy, rowkit::RowName("CheckEventsTo%1", i + 1));
+    rowkit::BindPhoneRow(Module, {s.Phones[size_t(i)].Number, s.Accept.Bit(i), s.Events.Bit(i)}, c, i + 1);
   }
 }
 
@@ -133,22 +120,20 @@ void VKxtermFrameLink::BindOutputs()
   for (int i = 0; i < 5; ++i) {
     const int dy = kRowPitch * i, n = i + 1;
     const older::OutputRow& out = s.Outputs[size_t(i)];
-    f.Copy(f.DOutTemplLabel, 0, dy, KxtermNumbered("LabelDout%1", n), QString::number(n));
-    const auto edit = [&](VSettingVarByteArray* string, QLineEdit* templ, const char* name) {
-      Register(string->MakeDependant<VSVBA2TEdit>(f.Copy(templ, 0, dy, KxtermNumbered(name, n))));
-    };
-    edit(out.Name, f.DOutTemplName, "EditDoutName%1");
-    edit(out.StateL, f.DOutTemplStateL, "EditDoutStateL%1");
-    edit(out.StateH, f.DOutTemplStateH, "EditDoutStateH%1");
-    edit(out.Pulse, f.DOutTemplImp, "EditDoutPulse%1");
-    Register(s.Outputs[size_t(i)].PulseLength->MakeDependant<VSettingByte2Tenths>(
-        f.Copy(f.DOutTemplImpLen, 0, dy, KxtermNumbered("EditDoutPulseLength%1", n)), std::string()));
-    Register(s.DoutNegate.Bit(i)->MakeDependant<VSettingBit2Check>(
-        f.Copy(f.DOutTemplCpl, 0, dy, KxtermNumbered("CheckDigOutCpl%1", n)),
-        KxtermHint("HintDigOutCpl", "Negovat dig. výstup %1", n)));
-    Register(s.DoutMention.Bit(i)->MakeDependant<VSettingBit2Check>(
-        f.Copy(f.DOutTemplMent, 0, dy, KxtermNumbered("CheckDigOutMent%1", n)),
-        KxtermHint("HintDigOutMentS", "Uvádět dig. výstup %1 ve zprávě o stavu", n)));
+    f.Copy(f.DOutTemplLabel, 0, dy, rowkit::RowName("LabelDout%1", n), QString::number(n));
+    const auto copy = [&](auto* templ, const char* name) { return f.Copy(templ, 0, dy, rowkit::RowName(name, n)); };
+    rowkit::OutputControls c;
+    c.Name = copy(f.DOutTemplName, "EditDoutName%1");
+    c.StateL = copy(f.DOutTemplStateL, "EditDoutStateL%1");
+    c.StateH = copy(f.DOutTemplStateH, "EditDoutStateH%1");
+    c.Pulse = copy(f.DOutTemplImp, "EditDoutPulse%1");
+    c.PulseLength = copy(f.DOutTemplImpLen, "EditDoutPulseLength%1");
+    c.Negate = copy(f.DOutTemplCpl, "CheckDigOutCpl%1");
+    c.Mention = copy(f.DOutTemplMent, "CheckDigOutMent%1");
+    rowkit::BindOutputRow(Module,
+                          {out.Name, out.StateL, out.StateH, out.Pulse, out.PulseLength, s.DoutNegate.Bit(i),
+                           s.DoutMention.Bit(i)},
+                          c, n);
   }
 }
 
@@ -176,8 +161,8 @@ void VKxtermFrameLink::BindEvents()
   for (int r = 0; r < VPluggedMemoryMap31__D3__82::kEventRows; ++r) {
     const int dy = kRowPitch * r;
     EventRow& row = Rows[size_t(r)];
-    row.code = f.Copy(f.EventsTemplId, 0, dy, KxtermNumbered("LabelSEvtId%1", r));
-    row.text = f.Copy(f.EventsTemplComm, 0, dy, KxtermNumbered("EditSEvtComm%1", r));
+    row.code = f.Copy(f.EventsTemplId, 0, dy, rowkit::RowName("LabelSEvtId%1", r));
+    row.text = f.Copy(f.EventsTemplComm, 0, dy, rowkit::RowName("EditSEvtComm%1", r));
     row.text->setReadOnly(true);
     row.text->setEnabled(f.EventsTemplComm->isEnabledTo(&f));
     QPalette palette = row.text->palette();

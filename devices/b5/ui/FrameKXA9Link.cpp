@@ -55,25 +55,13 @@ void VB5FrameLink::ListAnalogInputs()
   Frame_->AnalogInputList.Configure(int(Installed.size()));
 }
 
-namespace {
-
-BitCheckTexts B5HintTexts(const char* key, const char* text)
-{
-  BitCheckTexts t;
-  t.hintKey = key;
-  t.hintDefault = text;
-  return t;
-}
-
-} // namespace
-
 void VB5FrameLink::BindStateMessage(TB5Settings& s, QCheckBox* gsm, QCheckBox* battery)
 {
   if (!s.StationFlagBits) return;
   Register(s.StationFlagBits->GetBit(4)->MakeDependant<VSettingBit2Check>(
-      gsm, B5HintTexts("CheckMentionGSM", "Uvádět ve zprávách sílu GSM signálu")));
+      gsm, BitCheckTexts::Hint("CheckMentionGSM", "Uvádět ve zprávách sílu GSM signálu")));
   Register(s.StationFlagBits->GetBit(5)->MakeDependant<VSettingBit2Check>(
-      battery, B5HintTexts("CheckMentionBatt", "Uvádět ve zprávách stav baterie")));
+      battery, BitCheckTexts::Hint("CheckMentionBatt", "Uvádět ve zprávách stav baterie")));
 }
 
 void VB5FrameLink::BindAliveSwitch(TB5Settings& s, size_t g, QCheckBox* check, std::initializer_list<QWidget*> controls)
@@ -82,7 +70,7 @@ void VB5FrameLink::BindAliveSwitch(TB5Settings& s, size_t g, QCheckBox* check, s
   static const char* const keys[2] = {"CheckEnableAlive0", "CheckEnableAlive1"};
   static const char* const defaults[2] = {"Povolit Alive 0", "Povolit Alive 1"};
   VSettingBit& bit = *s.AliveFlagBits->GetBit(int(g));
-  Register(bit.MakeDependant<VSettingBit2Check>(check, B5HintTexts(keys[g], defaults[g])));
+  Register(bit.MakeDependant<VSettingBit2Check>(check, BitCheckTexts::Hint(keys[g], defaults[g])));
   for (QWidget* w : controls) Register(bit.MakeDependant<VSettingBit2Enable>(w, true));
 }
 

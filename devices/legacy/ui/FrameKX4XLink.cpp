@@ -2,6 +2,7 @@
 
 #include "controller/VUniModule.h"
 #include "devices/legacy/VPluggedMemoryMap08__D3__02.h"
+#include "devices/pages/ui/FrameRowKit.h"
 #include "devices/pages/ui/FrameRows.h"
 #include "foundation/ui/TIACheckControl.h"
 #include "lists/VPhoneList.h"
@@ -21,19 +22,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QToolButton>
-
-namespace {
-
-BitCheckTexts Kx4xHint(const char* key, const char* def, int number)
-{
-  BitCheckTexts texts;
-  texts.hintKey = key;
-  texts.hintDefault = def;
-  texts.hintParam = std::to_string(number);
-  return texts;
-}
-
-} // namespace
 
 VFrameKX4XLink::VFrameKX4XLink(VPluggedMemoryMap08__D3__02& module, TFrameKX4X* frame, const ListWindows* lists)
     : Module(module), Frame_(frame), Lists(lists)
@@ -68,11 +56,11 @@ void VFrameKX4XLink::Bind(VOlderLayoutMap&)
     const int byte = i / 8, bit = i % 8;
     b.message = &Register(s.Inputs[size_t(i)].MessLH->MakeDependant<VSVBA2TEdit>(nullptr));
     b.lh = &Register(s.DinLH[size_t(byte)].Bit(bit)->MakeDependant<VSettingBit2Check>(
-        nullptr, Kx4xHint("HintDigInLH", "Dig. vstup %1 L->H", i + 1)));
+        nullptr, rowkit::HintOf(rowkit::Hint::InputLH, i + 1)));
     b.fax = &Register(s.DinFax[size_t(byte)].Bit(bit)->MakeDependant<VSettingBit2Check>(
-        nullptr, Kx4xHint("HintDigInFaxLH", "Dig. vstup %1 L->H (Fax)", i + 1)));
+        nullptr, rowkit::NumberedHint("HintDigInFaxLH", "Dig. vstup %1 L->H (Fax)", i + 1)));
     b.display = &Register(s.DinDisplay[size_t(byte)].Bit(bit)->MakeDependant<VSettingBit2Check>(
-        nullptr, Kx4xHint("DInXTemplComboNaDisp", "Zaslat na displej", i + 1)));
+        nullptr, rowkit::NumberedHint("DInXTemplComboNaDisp", "Zaslat na displej", i + 1)));
   }
   for (int r = 0; r < 8; ++r) {
     QToolButton* button = f.InputRows[r].Phones;
@@ -123,9 +111,8 @@ void VFrameKX4XLink::BindOutputRows()
     TDigOutVis& v = f.OutputRows[i];
     v.Number->setText(QString::number(i + 1));
     v.Number->setVisible(true);
-    Register(s.Outputs[size_t(i)].Pulse->MakeDependant<VSVBA2TEdit>(v.Impulse));
-    Register(s.DoutNegate.Bit(i)->MakeDependant<VSettingBit2Check>(
-        v.Negate, Kx4xHint("HintDigOutCpl", "Negovat dig. výstup %1", i + 1)));
+    rowkit::BindOutputRow(Module, {nullptr, nullptr, nullptr, s.Outputs[size_t(i)].Pulse, nullptr, s.DoutNegate.Bit(i)},
+                          {nullptr, nullptr, nullptr, v.Impulse, nullptr, v.Negate}, i + 1);
   }
 }
 

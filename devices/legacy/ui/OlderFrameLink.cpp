@@ -1,6 +1,7 @@
 #include "devices/legacy/ui/OlderFrameLink.h"
 
 #include "controller/VUniModule.h"
+#include "devices/pages/ui/FrameRowKit.h"
 #include "devices/pages/ui/PageControls.h"
 #include "devices/legacy/ui/TFrameKX2.h"
 #include "devices/legacy/ui/TFrameKX6.h"
@@ -17,12 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-
-namespace {
-
-QString Numbered(const char* pattern, int number) { return QString::fromLatin1(pattern).arg(number); }
-
-} // namespace
 
 VOlderFrameLink::VOlderFrameLink(VOlderLayoutMap& module, TOlderPageFrame* frame) : Module(module), Frame_(frame) {}
 
@@ -109,13 +104,6 @@ void VOlderFrameLink::BindRows()
   const int first = s.FirstRowNumber;
   const bool kx2 = first == 0;
   const bool inputNamesFromOne = f.Form.inputNamesFromOne;
-  const auto hinted = [this](VSettingBit* bit, QCheckBox* box, const char* key, const char* def, int number) {
-    BitCheckTexts texts;
-    texts.hintKey = key;
-    texts.hintDefault = def;
-    texts.hintParam = std::to_string(number);
-    Register(bit->MakeDependant<VSettingBit2Check>(box, texts));
-  };
   const auto all = [this, &f](QCheckBox*& box, const older::OptionByte& byte, QCheckBox* templ, QLabel* label,
                               const char* name, const char* hint) {
     box = f.AllBox(templ, label, name, hint);
@@ -128,21 +116,18 @@ void VOlderFrameLink::BindRows()
       "Odesílat události na všechna čísla");
   for (int i = 0; i < older::kRows; ++i) {
     const int n = i + first;
-    f.Row(f.TelTemplLabel, i, Numbered("LabelPhoneNumber%1", i), QStringLiteral("T%1").arg(n));
-    QLineEdit* number = f.Row(f.TelTemplPhone, i, Numbered("EditPhoneNumber%1", i));
-    number->setMaxLength(kx2 ? 32767 : 40);
-    VSettingVarByteArray& phone = *s.Phones[size_t(i)].Number;
-    if (dynamic_cast<VSVBA_TelNumPDU*>(&phone)) Register(phone.MakeDependant<VSVBA_TelNumPDU2TEdit>(number));
-    else Register(phone.MakeDependant<VSVBA_TelNumOpen2TEdit>(number));
-    hinted(s.Accept.Bit(i), f.Row(f.TelTemplAccept, i, Numbered("CheckAcceptSMSfrom%1", i)), "HintAcceptSMSfrom",
-           "Přijímat SMS z T%1", n);
-    hinted(s.Events.Bit(i), f.Row(f.TelTemplSend, i, Numbered("CheckEventsTo%1", i)), "HintEventsTo",
-           "Události na T%1", n);
-    if (VSVBA_DakString* prefix = s.Phones[size_t(i)].Prefix; prefix && f.TelTemplPrefix) {
-      QLineEdit* edit = f.Row(f.TelTemplPrefix, i, Numbered("EditPhonePrefix%1", i));
-      Register(prefix->MakeDependant<VSVBA2TEdit>(edit));
-      edit->setMaxLength(99);
+    f.Row(f.TelTemplLabel, i, rowkit::RowName("LabelPhoneNumber%1", i), QStringLiteral("T%1").arg(n));
+    rowkit::PhoneControls c;
+    c.Number = f.Row(f.TelTemplPhone, i, rowkit::RowName("EditPhoneNumber%1", i));
+    c.Number->setMaxLength(kx2 ? 32767 : 40);
+    c.Accept = f.Row(f.TelTemplAccept, i, rowkit::RowName("CheckAcceptSMSfrom%1", i));
+    c.Events = f.Row(f.TelTemplSend, i, rowkit::RowName("CheckEventsTo%1", i));
+    VSVBA_DakString* prefix = s.Phones[size_t(i)].Prefix;
+    if (prefix && f.TelTemplPrefix) {
+      c.Prefix = f.Row(f.TelTemplPrefix, i, rowkit::RowName("EditPhonePrefix%1", i));
+      c.Prefix->setMaxLength(99);
     }
+    rowkit::BindPhoneRow(Module, {s.Phones[size_t(i)].Number, s.Accept.Bit(i), s.Events.Bit(i), prefix}, c, n);
   }
 
   all(f.CheckDinLHAll, s.DinLH, f.DInTemplCheckLH, f.LabelDinAllMessLH, "CheckDinLHAll", "Všechny vstupy při L->H");
@@ -150,51 +135,49 @@ void VOlderFrameLink::BindRows()
   all(f.CheckDinCplAll, s.DinNegate, f.DInTemplCpl, f.LabelDinAllNegMent, "CheckDinCplAll", "Negovat všechny vstupy");
   all(f.CheckDinMentionAll, s.DinMention, f.DInTemplMent, f.LabelDinAllNegMent, "CheckDinMentionAll",
       "Uvádět všechny vstupy");
-  const char* dinMent = kx2 ? "HintDigInMent" : "HintDigInMentS";
+  const rowkit::Hint dinMent = kx2 ? rowkit::Hint::InputMention : rowkit::Hint::InputMentionInState;
   for (int i = 0; i < older::kRows; ++i) {
     const int n = i + first;
     const int k = kx2 ? i : i + 1;
     const older::InputRow& in = s.Inputs[size_t(i)];
-    f.Row(f.DInTemplLabel, i, Numbered("LabelDin%1", inputNamesFromOne ? k : i), QString::number(n));
-    const auto edit = [&](VSettingVarByteArray* string, QLineEdit* templ, QString name) {
-      Register(string->MakeDependant<VSVBA2TEdit>(f.Row(templ, i, name)));
-    };
-    edit(in.Name, f.DInTemplName, Numbered("EditDinName%1", inputNamesFromOne ? k : i));
-    edit(in.StateL, f.DInTemplStateL, Numbered("EditDinStateL%1", k));
-    edit(in.StateH, f.DInTemplStateH, Numbered("EditDinStateH%1", k));
-    hinted(s.DinLH.Bit(i), f.Row(f.DInTemplCheckLH, i, Numbered("CheckDinMessLH%1", k)), "HintDigInLH",
-           "Dig. vstup %1 L->H", n);
-    edit(in.MessLH, f.DInTemplMsgLH, Numbered("EditDinMessLH%1", k));
-    hinted(s.DinHL.Bit(i), f.Row(f.DInTemplCheckHL, i, Numbered("CheckDinMessHL%1", k)), "HintDigInHL",
-           "Dig. vstup %1 H->L", n);
-    edit(in.MessHL, f.DInTemplMsgHL, Numbered("EditDinMessHL%1", k));
-    hinted(s.DinNegate.Bit(i), f.Row(f.DInTemplCpl, i, Numbered("CheckDigInCpl%1", k)), "HintDigInCpl",
-           "Negovat dig. vstup %1", n);
-    hinted(s.DinMention.Bit(i), f.Row(f.DInTemplMent, i, Numbered("CheckDigInMent%1", k)), dinMent,
-           "Uvádět dig. vstup %1", n);
+    f.Row(f.DInTemplLabel, i, rowkit::RowName("LabelDin%1", inputNamesFromOne ? k : i), QString::number(n));
+    rowkit::InputControls c;
+    c.Name = f.Row(f.DInTemplName, i, rowkit::RowName("EditDinName%1", inputNamesFromOne ? k : i));
+    c.StateL = f.Row(f.DInTemplStateL, i, rowkit::RowName("EditDinStateL%1", k));
+    c.StateH = f.Row(f.DInTemplStateH, i, rowkit::RowName("EditDinStateH%1", k));
+    c.LH = f.Row(f.DInTemplCheckLH, i, rowkit::RowName("CheckDinMessLH%1", k));
+    c.MessLH = f.Row(f.DInTemplMsgLH, i, rowkit::RowName("EditDinMessLH%1", k));
+    c.HL = f.Row(f.DInTemplCheckHL, i, rowkit::RowName("CheckDinMessHL%1", k));
+    c.MessHL = f.Row(f.DInTemplMsgHL, i, rowkit::RowName("EditDinMessHL%1", k));
+    c.Negate = f.Row(f.DInTemplCpl, i, rowkit::RowName("CheckDigInCpl%1", k));
+    c.Mention = f.Row(f.DInTemplMent, i, rowkit::RowName("CheckDigInMent%1", k));
+    rowkit::BindInputRow(Module,
+                         {in.Name, in.StateL, in.StateH, in.MessLH, in.MessHL, s.DinLH.Bit(i), s.DinHL.Bit(i),
+                          s.DinNegate.Bit(i), s.DinMention.Bit(i)},
+                         c, n, dinMent);
   }
 
   all(f.CheckDoutCplAll, s.DoutNegate, f.DOutTemplCpl, f.LabelDoutAllNegMent, "CheckDoutCplAll",
       "Negovat všechny výstupy");
   all(f.CheckDoutMentionAll, s.DoutMention, f.DOutTemplMent, f.LabelDoutAllNegMent, "CheckDoutMentionAll",
       "Uvádět všechny výstupy");
-  const char* doutMent = kx2 ? "HintDigOutMent" : "HintDigOutMentS";
+  const rowkit::Hint doutMent = kx2 ? rowkit::Hint::OutputMention : rowkit::Hint::OutputMentionInState;
   for (int i = 0; i < older::kRows; ++i) {
     const int n = i + first;
     const int k = kx2 ? i : i + 1;
     const older::OutputRow& out = s.Outputs[size_t(i)];
-    f.Row(f.DOutTemplLabel, i, Numbered("LabelDout%1", k), QString::number(n));
-    const auto edit = [&](VSettingVarByteArray* string, QLineEdit* templ, QString name) {
-      Register(string->MakeDependant<VSVBA2TEdit>(f.Row(templ, i, name)));
-    };
-    edit(out.Name, f.DOutTemplName, Numbered("EditDoutName%1", k));
-    edit(out.StateL, f.DOutTemplStateL, Numbered("EditDoutStateL%1", k));
-    edit(out.StateH, f.DOutTemplStateH, Numbered("EditDoutStateH%1", k));
-    if (out.Pulse && f.DOutTemplImp) edit(out.Pulse, f.DOutTemplImp, Numbered("EditDoutPulse%1", k));
-    hinted(s.DoutNegate.Bit(i), f.Row(f.DOutTemplCpl, i, Numbered("CheckDigOutCpl%1", k)), "HintDigOutCpl",
-           "Negovat dig. výstup %1", n);
-    hinted(s.DoutMention.Bit(i), f.Row(f.DOutTemplMent, i, Numbered("CheckDigOutMent%1", k)), doutMent,
-           "Uvádět dig. výstup %1", n);
+    f.Row(f.DOutTemplLabel, i, rowkit::RowName("LabelDout%1", k), QString::number(n));
+    rowkit::OutputControls c;
+    c.Name = f.Row(f.DOutTemplName, i, rowkit::RowName("EditDoutName%1", k));
+    c.StateL = f.Row(f.DOutTemplStateL, i, rowkit::RowName("EditDoutStateL%1", k));
+    c.StateH = f.Row(f.DOutTemplStateH, i, rowkit::RowName("EditDoutStateH%1", k));
+    if (out.Pulse && f.DOutTemplImp) c.Pulse = f.Row(f.DOutTemplImp, i, rowkit::RowName("EditDoutPulse%1", k));
+    c.Negate = f.Row(f.DOutTemplCpl, i, rowkit::RowName("CheckDigOutCpl%1", k));
+    c.Mention = f.Row(f.DOutTemplMent, i, rowkit::RowName("CheckDigOutMent%1", k));
+    rowkit::BindOutputRow(Module,
+                          {out.Name, out.StateL, out.StateH, out.Pulse, nullptr, s.DoutNegate.Bit(i),
+                           s.DoutMention.Bit(i)},
+                          c, n, doutMent);
   }
 }
 

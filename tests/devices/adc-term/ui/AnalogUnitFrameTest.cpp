@@ -141,7 +141,8 @@ TEST_F(AnalogUnitFrameTest, Generation1RowsBindTheirSettingsInTheInputsUnit)
   Find<QCheckBox>(f, "CheckDigInCpl3")->click();
   Accept();
   EXPECT_EQ(u.DinNegate[0].Byte->GetValue(), 0x04);
-  EXPECT_EQ(Find<QCheckBox>(f, "CheckDigInCpl3")->toolTip().toStdString(), "Prohodit stavy L a H dig. vstupu 3");
+  // Without a language file a hint falls back to the Czech file's text of its key.
+  EXPECT_EQ(Find<QCheckBox>(f, "CheckDigInCpl3")->toolTip().toStdString(), "Negovat dig. vstup 3");
 }
 
 TEST_F(AnalogUnitFrameTest, Generation2LevelsAreWordsOverTheRawRange)

@@ -114,7 +114,7 @@ TEST_F(KXTermFrameTest, TheScrollBarShowsEightOfTheThirtyTwoInputs)
   Find<QCheckBox>(f, "CheckDinCpl7")->click();
   term.Owner.SettingsRoot()->RequestAccept();
   EXPECT_EQ(term.DinInvert.Bytes[3].Byte->GetValue(), 0x80);
-  EXPECT_EQ(Find<QCheckBox>(f, "CheckDinCpl7")->toolTip(), QString::fromUtf8("Prohodit stavy L a H dig. vstupu 32"));
+  EXPECT_EQ(Find<QCheckBox>(f, "CheckDinCpl7")->toolTip(), QString::fromUtf8("Negovat dig. vstup 32"));
 
   // Back at the top, the rows show the first inputs again; the detached ones kept their values.
   f.SBarDigIn->setValue(0);

@@ -79,7 +79,9 @@ TEST_F(Kx6v1FrameTest, RowsCountFromOneAndBindTheirSettings)
   EXPECT_EQ(frame->findChild<QLineEdit*>("EditDinName0"), nullptr);
   EXPECT_EQ(Find<QLineEdit>("EditDinName1")->y() + 23, Find<QLineEdit>("EditDinName2")->y());
   EXPECT_EQ(Find<QLineEdit>("EditDoutPulse8")->maxLength(), 79);
-  EXPECT_EQ(Find<QCheckBox>("CheckDigOutMent3")->toolTip(), QString::fromUtf8("Uvádět dig. výstup 3"));
+  // Without a language file a hint falls back to the Czech file's text of its key.
+  EXPECT_EQ(Find<QCheckBox>("CheckDigOutMent3")->toolTip(),
+            QString::fromUtf8("Uvádět dig. výstup 3 ve zprávě o stavu"));
   // What the unit has not stays hidden and unbound.
   EXPECT_FALSE(frame->ComboSCA->isVisible());
   EXPECT_FALSE(frame->MemoModemInits->isVisible());

@@ -1,0 +1,86 @@
+#include "reports/ReportItems.h"
+
+#include "controller/TReport.h"
+#include "foundation/XmlUtils.h"
+#include "reports/ReportPage.h"
+#include "reports/ReportSections.h"
+
+namespace reportitems {
+
+namespace {
+
+std::string ValueOf(TReportPage& page, VZelXmlNode& item, const TRow& row, bool& active)
+{
+  const char* element = row.preferred && page.Find(&item, row.preferred) ? row.preferred : row.element;
+  switch (row.value) {
+  case TValue::Flag: {
+    const std::string text = TReportPage::Decoded(&item, element);
+    active = TReport::IsTrue(text);
+    return page.YN(text);
+  }
+  case TValue::Secret: return page.Secret(&item, element);
+  case TValue::Seconds: return page.E(&item, element) + " s";
+  case TValue::Text:
+  case TValue::Conditional: break;
+  }
+  return page.E(&item, element);
+}
+
+} // namespace
+
+std::string NameOf(VZelXmlNode& item) { return HtmlEscape(TReportPage::Attr(item, "name", "?")); }
+
+void WriteItem(TReportPage& page, VZelXmlNode& item, const TPlan& plan, const std::string& group, const TAfterRow& after)
+{
+  page.ItemBegin();
+  bool active = false;
+  for (size_t i = 0; i < plan.rows.size(); ++i) {
+    const TRow& row = plan.rows[i];
+    const std::string value = ValueOf(page, item, row, active);
+    const int gaps = i == 0 ? 1 : i == 1 ? plan.secondGaps : plan.laterGaps;
+    if (row.value == TValue::Conditional) {
+      WriteConditionalRow(page, row.key, value, active, gaps);
+    } else {
+      page.RowBegin();
+      if (i == 0) page.Group(group);
+      page.Gap(gaps);
+      page.Label(row.key);
+      page.Value(value);
+      page.RowEnd();
+    }
+    if (after) after(page, item, i, active);
+  }
+  page.ItemEnd(plan.emptyFirst);
+}
+
+int WriteItems(TReportPage& page, VZelXmlNode& list, const char* upperName, const TPlan& plan, const TGroupText& group,
+               const TAfterRow& after)
+{
+  int count = 0;
+  for (int i = 0; i < list.GetChildCount(); ++i) {
+    VZelXmlNode* item = list.GetChild(i);
+    if (upperName && item->GetUpperName() != upperName) continue;
+    ++count;
+    WriteItem(page, *item, plan, group ? group(*item) : NameOf(*item), after);
+  }
+  return count;
+}
+
+void WriteSwitchRows(TReportPage& page, VZelXmlNode* switches, VZelXmlNode* texts, std::span<const TSwitchRow> rows,
+                     int gaps, const TAfterRow& after)
+{
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const TSwitchRow& row = rows[i];
+    const std::string on = TReportPage::Decoded(switches, row.switchElement);
+    page.RowBegin();
+    page.Gap(gaps);
+    page.Label(row.switchKey);
+    page.Value(page.YN(on));
+    page.RowEnd();
+    const bool active = TReport::IsTrue(on);
+    WriteConditionalRow(page, row.textKey, page.E(texts, row.textElement), active, gaps);
+    if (after && switches) after(page, *switches, i, active);
+  }
+}
+
+} // namespace reportitems

@@ -1,0 +1,64 @@
+#pragma once
+#include <functional>
+#include <span>
+#include <string>
+
+class TReportPage;
+class VZelXmlNode;
+
+// Item tables as data: a section names its rows (label key, element, how the value reads) and one
+// writer lays them out, as the modules take their row plans. An item table is a group cell beside
+// the first row, then the rest led by spacer cells.
+namespace reportitems {
+
+enum class TValue : unsigned char {
+  Text,        // the element's text, escaped
+  Flag,        // yes/no; the Conditional rows after it are grey while it is not set
+  Secret,      // "****" when set, the empty marker when not
+  Seconds,     // the text and " s"
+  Conditional, // the text, in the classes the last Flag row sets
+};
+
+struct TRow {
+  const char* key;
+  const char* element;
+  TValue value = TValue::Text;
+  // Read instead of element where the item has it (word-level inputs name some elements otherwise).
+  const char* preferred = nullptr;
+};
+
+struct TPlan {
+  std::span<const TRow> rows;
+  // Spacer cells before the second row and before every later one.
+  int secondGaps = 1;
+  int laterGaps = 2;
+  // The separator after a table: "" then "  " when set, else "  " then "".
+  bool emptyFirst = false;
+};
+
+// Rows a section adds after row `row` of the plan; active: whether the last Flag row is set.
+using TAfterRow = std::function<void(TReportPage& page, VZelXmlNode& item, size_t row, bool active)>;
+// The group cell's text (already escaped); the item's "name" attribute when not given.
+using TGroupText = std::function<std::string(VZelXmlNode& item)>;
+
+// One item table.
+void WriteItem(TReportPage& page, VZelXmlNode& item, const TPlan& plan, const std::string& group,
+               const TAfterRow& after = {});
+// An item table for every child of list named upperName (every child when null); how many.
+int WriteItems(TReportPage& page, VZelXmlNode& list, const char* upperName, const TPlan& plan,
+               const TGroupText& group = {}, const TAfterRow& after = {});
+// The item's "name" attribute, escaped; "?" without one.
+std::string NameOf(VZelXmlNode& item);
+
+// A yes/no row and its text row, both led by `gaps` spacer cells; the text is grey while the switch
+// is not set.
+struct TSwitchRow {
+  const char* switchElement;
+  const char* switchKey;
+  const char* textElement;
+  const char* textKey;
+};
+void WriteSwitchRows(TReportPage& page, VZelXmlNode* switches, VZelXmlNode* texts, std::span<const TSwitchRow> rows,
+                     int gaps, const TAfterRow& after = {});
+
+} // namespace reportitems
