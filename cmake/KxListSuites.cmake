@@ -104,6 +104,9 @@ if(failed)
   # The listing failed: run the executable whole, so that its failure shows.
   string(APPEND text "add_test([=[${NAME}]=] [=[${EXE}]=])\n")
 else()
+  # The parameters' printed values (after "  #") may hold anything, ";" and brackets too: only the names
+  # are kept.
+  string(REGEX REPLACE "  #[^\n]*" "" listing "${listing}")
   string(REPLACE "\n" ";" lines "${listing}")
   set(suite "")
   set(cases "")
