@@ -75,11 +75,16 @@ function(kx_library folder)
   endif()
 endfunction()
 
-# kx_test(<folder> LIBS libs... [WAITS suites...]): one GoogleTest executable from tests/<folder>/*.cpp.
+# kx_test(<folder> LIBS libs... [ROWS suites...] [WAITS suites...] [WINDOWS suites...]
+#         [BOUNDS suite=seconds...]): one GoogleTest executable from tests/<folder>/*.cpp.
+# ROWS names the parameterised suites whose rows are slow (a row per device type): one CTest entry per
+# row.
 # WAITS names the suites that spend their time waiting on a line or a timer rather than computing: they
 # are labelled "waits", and scripts/run-tests.sh runs them beside the others instead of in a core's turn.
+# WINDOWS names the suites that drive the program's main window. Both run one CTest entry per test
+# case. BOUNDS gives a suite's longest case, by its own waits, in seconds (cmake/KxListSuites.cmake).
 function(kx_test folder)
-  cmake_parse_arguments(ARG "" "" "LIBS;WAITS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;ROWS;WAITS;WINDOWS;BOUNDS" ${ARGN})
   string(REGEX REPLACE "[/-]" "_" name "${folder}")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(test_${name} ${sources})
@@ -95,14 +100,18 @@ function(kx_test folder)
   endif()
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} kx_testsupport GTest::gmock GTest::gtest)
-  # One CTest entry per test suite, listed after each build: a crash hides one suite only, and a
-  # suite runs as one process (starting Qt under the sanitizers per test case would cost more than
-  # the tests). Before the first build the executable runs whole.
+  # The CTest entries (a plain suite, a row of a parameterised one, a case of a waiting or window
+  # suite), listed after each build: a crash hides one entry only. Before the first build the
+  # executable runs whole.
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites.cmake)
+  string(REPLACE ";" "," table_suites "${ARG_ROWS}")
   string(REPLACE ";" "," waits "${ARG_WAITS}")
+  string(REPLACE ";" "," windows "${ARG_WINDOWS}")
+  string(REPLACE ";" "," bounds "${ARG_BOUNDS}")
   add_custom_command(TARGET test_${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:test_${name}> -DNAME=${name} -DOUT=${suites}
-            "-DWAITS=${waits}" -DSHOTS=${CMAKE_BINARY_DIR}/screenshots -P ${CMAKE_SOURCE_DIR}/cmake/KxListSuites.cmake
+            "-DROWS=${table_suites}" "-DWAITS=${waits}" "-DWINDOWS=${windows}" "-DBOUNDS=${bounds}" -DSHOTS=${CMAKE_BINARY_DIR}/screenshots
+            -P ${CMAKE_SOURCE_DIR}/cmake/KxListSuites.cmake
     VERBATIM)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_include.cmake)
   file(WRITE ${include_file}

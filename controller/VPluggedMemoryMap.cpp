@@ -19,9 +19,28 @@ VPluggedMemoryMap::VPluggedMemoryMap(VUniModule& owner, int enabled, int brandVa
 
 VPluggedMemoryMap::~VPluggedMemoryMap() = default;
 
-uint32_t VPluggedMemoryMap::DeviceType(int) { return kNoMoreTypes; }
+const std::vector<DeviceTypeRow>& VPluggedMemoryMap::TypeRows() const
+{
+  static const std::vector<DeviceTypeRow> none;
+  return none;
+}
 
-int VPluggedMemoryMap::DeviceVersion(uint32_t, int) { return kNoMoreVersions; }
+uint32_t VPluggedMemoryMap::DeviceType(int index)
+{
+  std::vector<uint32_t> types;
+  for (const DeviceTypeRow& row : TypeRows())
+    if (row.offered && std::find(types.begin(), types.end(), row.type) == types.end()) types.push_back(row.type);
+  return index >= 0 && size_t(index) < types.size() ? types[size_t(index)] : kNoMoreTypes;
+}
+
+int VPluggedMemoryMap::DeviceVersion(uint32_t typeCode, int index)
+{
+  std::vector<int> versions;
+  for (const DeviceTypeRow& row : TypeRows())
+    if (row.offered && row.type == typeCode && std::find(versions.begin(), versions.end(), row.version) == versions.end())
+      versions.push_back(row.version);
+  return index >= 0 && size_t(index) < versions.size() ? versions[size_t(index)] : kNoMoreVersions;
+}
 
 std::string VPluggedMemoryMap::ModelName(uint32_t, const std::string&, uint16_t, bool& known)
 {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IControllerWindow;
@@ -20,6 +21,21 @@ class VZelXmlNode;
 // The end marks of a module's type and version lists.
 inline constexpr uint32_t kNoMoreTypes = 0xFFFFFF;
 inline constexpr int kNoMoreVersions = -1;
+
+// One type, version and variant that a module lays out a new configuration of. File > New offers the
+// rows marked offered; the device simulator serves every row.
+struct DeviceTypeRow {
+  DeviceTypeRow() = default;
+  DeviceTypeRow(uint32_t type, uint16_t version, std::string variant = {}, std::string options = {}, bool offered = true)
+      : type(type), version(version), variant(std::move(variant)), options(std::move(options)), offered(offered)
+  {
+  }
+  uint32_t type = 0;     // an options byte above bit 24 names a variant of its own (the 8-input 08-D3-02)
+  uint16_t version = 0;  // major version in the high byte
+  std::string variant;   // "" or the variant's short name: the B5 base variant "A", "D", "T"; "8" inputs
+  std::string options;   // the options text a new configuration of the variant is made with ("" none)
+  bool offered = true;   // File > New offers it
+};
 
 // Match scores (see Match).
 inline constexpr int kScoreExact = 4000000;
@@ -39,9 +55,12 @@ public:
   VPluggedMemoryMap(const VPluggedMemoryMap&) = delete;
   VPluggedMemoryMap& operator=(const VPluggedMemoryMap&) = delete;
 
-  // Type code of the index-th device type handled, from 0; kNoMoreTypes ends the list.
+  // Every type, version and variant the module lays out, in the order File > New lists them.
+  virtual const std::vector<DeviceTypeRow>& TypeRows() const;
+  // Type code of the index-th device type that File > New offers, from 0; kNoMoreTypes ends the list.
+  // Answered from TypeRows.
   virtual uint32_t DeviceType(int index);
-  // Version word of the index-th version of that type; kNoMoreVersions ends the list.
+  // Version word of the index-th version of that type File > New offers; kNoMoreVersions ends the list.
   virtual int DeviceVersion(uint32_t typeCode, int index);
   virtual std::string ModelName(uint32_t typeCode, const std::string& options, uint16_t version, bool& known);
   // Options of a new configuration; empty when the user gave up.

@@ -31,13 +31,6 @@ template <class Map, auto Frame> ModuleClass MadeWithOptions(const char* name, c
 
 using F = DeviceFrameFactories;
 
-// A type and version with no variant, and one variant of it with the options its new configuration takes.
-DeviceTypeRow Plain(uint32_t type, uint16_t version) { return {type, version, {}, {}}; }
-DeviceTypeRow Variant(uint32_t type, uint16_t version, const char* variant, const char* options)
-{
-  return {type, version, variant, options};
-}
-
 std::vector<DeviceModuleEntry> Table()
 {
   using A4 = VPluggedMemoryMapA4__D3__80;
@@ -55,37 +48,22 @@ std::vector<DeviceModuleEntry> Table()
   using Terms = VPluggedMemoryMap31__D3__82;
   using KX4X = VPluggedMemoryMap08__D3__02;
   using Ostrel = VPluggedMemoryMap23__D3__82;
-  constexpr uint32_t eight = KX4X::EightInputs;
   return {
-      {"A4__D3__80", Made<A4, &F::kxa7>, {3, 4, 5}, {Plain(0xA4D380, 0x0200), Plain(0xA4D381, 0x0200)}},
-      {"A8__D3__81", Made<A8, &F::kxa8>, {3, 4, 5}, {Plain(0xA8D380, 0x0200), Plain(0xA8D381, 0x0200)}},
-      {"A0__D3__02_v2", Made<KX6, &F::kx6v2>, {3}, {Plain(0xA0D302, 0x0200), Plain(0xA0D302, 0x0300)}},
-      {"B5__12__F0", MadeWithOptions<B5, &F::kxa9>, {3, 4, 5},
-       {Variant(0xB512F0, 0x0100, "A", "-A"), Variant(0xB512F0, 0x0100, "D", "-D"),
-        Variant(0xB512F0, 0x0132, "A", "-A"), Variant(0xB512F0, 0x0132, "D", "-D"),
-        Variant(0xB512F0, 0x0201, "A", "-A"), Variant(0xB512F0, 0x0201, "D", "-D"),
-        // The KX9D names no variant; its new configuration is the A's, and so is what its device tells.
-        DeviceTypeRow{0xB51280, 0x0100, {}, "-A"}}},
-      {"01DA0_123_01", Made<KX2, &F::kx2>, {2},
-       {Plain(0x01DA01, 0x0108), Plain(0x01DA02, 0x0200), Plain(0x01DA03, 0x0108)}},
-      {"03__D3__02", Made<KX4, &F::kx4>, {2}, {Plain(0x03D302, 0x0105)}},
-      {"B5__12__F0_v3", MadeWithOptions<B5v3, &F::kxa9v3>, {3, 4, 5},
-       {Variant(0xB512F0, 0x0300, "A", "-A"), Variant(0xB512F0, 0x0300, "D", "-D"),
-        Variant(0xB512F0, 0x0300, "T", "-T")}},
-      {"A0__D3__02", Made<KX6v1, &F::kx6>, {2}, {Plain(0xA0D302, 0x0100)}},
-      {"30__D3__82", Made<Term30, &F::kxterm>, {2}, {Plain(0x30D382, 0x0100)}},
-      {"19__D3__82", Made<ADC3, &F::kxadc3>, {2},
-       {Plain(0x19D382, 0x0107), Plain(0x19D382, 0x0200), Plain(0x19D382, 0x0300)}},
-      {"A2__D3__80_v1", Made<A37, &F::kxadc3>, {2}, {Plain(0xA2D380, 0x0128)}},
-      {"A3__D3__80_v1", Made<A37K, &F::kxadc3>, {2}, {Plain(0xA3D380, 0x0128)}},
-      {"31__D3__82", Made<Terms, &F::kxterms>, {3},
-       {Plain(0x31D382, 0x0107), Plain(0x31D382, 0x0200), Plain(0x31D382, 0x0300), Plain(0x32D382, 0x0200),
-        Plain(0x33D382, 0x0300)}},
-      {"08__D3__02", Made<KX4X, &F::kx4x>, {2},
-       {Plain(0x08D302, 0x0700), Variant(eight | 0x08D302, 0x0700, "8", ""), Plain(0x07D302, 0x0700),
-        Variant(eight | 0x07D302, 0x0700, "8", "")}},
-      {"23__D3__82", Made<Ostrel, &F::ostrel>, {2},
-       {Plain(0x23D382, 0x0107), Plain(0x23D382, 0x0200), Plain(0x23D382, 0x0300)}},
+      {"A4__D3__80", Made<A4, &F::kxa7>, {3, 4, 5}, A4::Rows()},
+      {"A8__D3__81", Made<A8, &F::kxa8>, {3, 4, 5}, A8::Rows()},
+      {"A0__D3__02_v2", Made<KX6, &F::kx6v2>, {3}, KX6::Rows()},
+      {"B5__12__F0", MadeWithOptions<B5, &F::kxa9>, {3, 4, 5}, B5::Rows()},
+      {"01DA0_123_01", Made<KX2, &F::kx2>, {2}, KX2::Rows()},
+      {"03__D3__02", Made<KX4, &F::kx4>, {2}, KX4::Rows()},
+      {"B5__12__F0_v3", MadeWithOptions<B5v3, &F::kxa9v3>, {3, 4, 5}, B5v3::Rows()},
+      {"A0__D3__02", Made<KX6v1, &F::kx6>, {2}, KX6v1::Rows()},
+      {"30__D3__82", Made<Term30, &F::kxterm>, {2}, Term30::Rows()},
+      {"19__D3__82", Made<ADC3, &F::kxadc3>, {2}, ADC3::Rows()},
+      {"A2__D3__80_v1", Made<A37, &F::kxadc3>, {2}, A37::Rows()},
+      {"A3__D3__80_v1", Made<A37K, &F::kxadc3>, {2}, A37K::Rows()},
+      {"31__D3__82", Made<Terms, &F::kxterms>, {3}, Terms::Rows()},
+      {"08__D3__02", Made<KX4X, &F::kx4x>, {2}, KX4X::Rows()},
+      {"23__D3__82", Made<Ostrel, &F::ostrel>, {2}, Ostrel::Rows()},
   };
 }
 

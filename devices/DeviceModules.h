@@ -36,17 +36,10 @@ struct DeviceFrameFactories {
   OlderFrameFactory ostrel;
 };
 
-// One type, version and variant that a module lays out a new configuration of.
-struct DeviceTypeRow {
-  uint32_t type = 0;     // an options byte above bit 24 names a variant of its own (the 8-input 08-D3-02)
-  uint16_t version = 0;  // major version in the high byte
-  std::string variant;   // "" or the variant's short name: the B5 base variant "A", "D", "T"; "8" inputs
-  std::string options;   // the options text a new configuration of the variant is made with ("" none)
-};
-
 // One device module: the name its settings use, how it is made with its frame, the protocols its devices
 // speak (the first is the one a device speaks unless told otherwise) and every type, version and variant it
-// lays out. A new module is its folder and one entry here.
+// lays out (each module's own rows, which also answer its DeviceType and DeviceVersion; a row says
+// whether File > New offers it). A new module is its folder and one entry here.
 struct DeviceModuleEntry {
   const char* name;  // the registry value name: the class name without "VPluggedMemoryMap"
   ModuleClass (*make)(const char* name, const DeviceFrameFactories& frames);

@@ -285,6 +285,7 @@ void TKX6v2Internal::StepTransferStart(bool writing, bool& again)
     SetState(writing ? Awaiting::WriteBlocks : Awaiting::ReadBlocks);
     e.TransferPosition = 0;
     RequestState = Request::None;
+    Unanswered = 0;
     if (writing) RewriteBlock = -1;
   } else if (writing) {
     e.DoScriptNotifyWrite(ScriptStateCancelled);
@@ -340,6 +341,11 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
       SetState(Awaiting::ReadEnd);
     }
   };
+  if (IsReply(frame, 0x84, 3) || IsReply(frame, 0x85, 3)) {
+    if (Unanswered > 0) --Unanswered;
+    // An answer while none is awaited answers a block that was asked again: it is dropped.
+    if (RequestState != Request::InFlight) frame = {};
+  }
   // The answer to the request in flight.
   if (requested && RequestState == Request::InFlight && IsReply(frame, 0x85, 3)) {
     for (int i = 0; i < BlockLength; ++i)
@@ -377,6 +383,12 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
       return;
     }
   }
+  // A block asked more than once is done once its other answers came or the time for them passed;
+  // asking the next one sooner would take them for its own.
+  if (RequestState == Request::None && Unanswered > 0) {
+    if (!TimeoutElapsed(RequestTime, BlockTimeout(), now)) return;
+    Unanswered = 0;
+  }
   // The next block, once the last one is done.
   if (requested && RequestState == Request::None) {
     const int pos = e.GetTransferPosition();
@@ -403,6 +415,7 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
     if (fresh) Attempts = 0;
     RequestState = Request::InFlight;
     RequestTime = now;
+    ++Unanswered;
     bool write = false;
     if (writing) {
       bool allValid = true;

@@ -92,6 +92,10 @@ public:
   // Memory moves in blocks of this many bytes.
   static constexpr int kBlockBytes = 8;
   int32_t Attempts = 0;
+  // Requests of the current block sent and not answered yet. The answers carry no address: an answer
+  // to a block asked again may still come after the first one, and must not be taken for the next
+  // block's.
+  int32_t Unanswered = 0;
   // The block written last and how often in a row: a block that never reads back as written must
   // not be written for ever.
   int32_t RewriteBlock = -1;

@@ -2,6 +2,8 @@
 # scripts/run-tests.sh <jobs> [ctest options...]: runs every CTest entry of the build folder it is called in.
 # The entries labelled "waits" mostly wait on a line or a timer; they run beside the others, so that
 # they do not hold a core's turn while the computing entries queue. Exits non-zero when any fails.
+# The test executables' entries carry time limits of their own (cmake/KxListSuites.cmake); --timeout
+# is the limit of the others (fuzz replays, scripts).
 set -uo pipefail
 jobs=$1
 shift

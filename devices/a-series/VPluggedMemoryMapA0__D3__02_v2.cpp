@@ -83,14 +83,10 @@ VPluggedMemoryMapA0__D3__02_v2::VPluggedMemoryMapA0__D3__02_v2(VUniModule& owner
 
 VPluggedMemoryMapA0__D3__02_v2::~VPluggedMemoryMapA0__D3__02_v2() = default;
 
-uint32_t VPluggedMemoryMapA0__D3__02_v2::DeviceType(int index) { return index == 0 ? Type : kNoMoreTypes; }
-
-int VPluggedMemoryMapA0__D3__02_v2::DeviceVersion(uint32_t typeCode, int index)
+const std::vector<DeviceTypeRow>& VPluggedMemoryMapA0__D3__02_v2::Rows()
 {
-  if (typeCode != Type) return kNoMoreVersions;
-  if (index == 0) return 0x0200;
-  if (index == 1) return 0x0300;
-  return kNoMoreVersions;
+  static const std::vector<DeviceTypeRow> rows = {{Type, 0x0200}, {Type, 0x0300}};
+  return rows;
 }
 
 std::string VPluggedMemoryMapA0__D3__02_v2::ModelName(uint32_t typeCode, const std::string&, uint16_t, bool& known)

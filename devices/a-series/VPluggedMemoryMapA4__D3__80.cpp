@@ -85,14 +85,21 @@ const TA4Model* VPluggedMemoryMapA4__D3__80::ModelOf(uint32_t typeCode) const
 
 VPluggedMemoryMapA4__D3__80::~VPluggedMemoryMapA4__D3__80() = default;
 
-uint32_t VPluggedMemoryMapA4__D3__80::DeviceType(int index)
+const std::vector<DeviceTypeRow>& VPluggedMemoryMapA4__D3__80::Rows()
 {
-  return index >= 0 && index < int(Types.Models.size()) ? Types.Models[size_t(index)].Type : kNoMoreTypes;
+  static const std::vector<DeviceTypeRow> rows = {{TypeBase, Version}, {TypeExpansion, Version}};
+  return rows;
 }
 
-int VPluggedMemoryMapA4__D3__80::DeviceVersion(uint32_t typeCode, int index)
+const std::vector<DeviceTypeRow>& VPluggedMemoryMapA8__D3__81::Rows()
 {
-  return ModelOf(typeCode) && index == 0 ? Version : kNoMoreVersions;
+  static const std::vector<DeviceTypeRow> rows = {{TypeKX8, Version}, {TypeKXA8, Version}};
+  return rows;
+}
+
+const std::vector<DeviceTypeRow>& VPluggedMemoryMapA4__D3__80::TypeRows() const
+{
+  return &Types == &A8Family ? VPluggedMemoryMapA8__D3__81::Rows() : Rows();
 }
 
 std::string VPluggedMemoryMapA4__D3__80::ModelName(uint32_t typeCode, const std::string&, uint16_t, bool& known)

@@ -79,8 +79,9 @@ public:
   }
   ~VPluggedMemoryMapA4__D3__80() override;
 
-  uint32_t DeviceType(int index) override;
-  int DeviceVersion(uint32_t typeCode, int index) override;
+  // The A4's rows of the device table.
+  static const std::vector<DeviceTypeRow>& Rows();
+  const std::vector<DeviceTypeRow>& TypeRows() const override;
   std::string ModelName(uint32_t typeCode, const std::string& options, uint16_t version, bool& known) override;
   int Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor, bool build) override;
   void Teardown() override;
@@ -155,6 +156,8 @@ public:
       : VPluggedMemoryMapA4__D3__80(A8Family, owner, enabled, brandVariant, std::move(frameFactory))
   {
   }
+  // The A8's rows of the device table.
+  static const std::vector<DeviceTypeRow>& Rows();
   int Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor, bool build) override;
 
   bool IsA8D381 = false;

@@ -6,12 +6,11 @@ VPluggedMemoryMap19__D3__82::VPluggedMemoryMap19__D3__82(VUniModule& owner, int 
 {
 }
 
-uint32_t VPluggedMemoryMap19__D3__82::DeviceType(int index) { return index == 0 ? Type : kNoMoreTypes; }
-
-int VPluggedMemoryMap19__D3__82::DeviceVersion(uint32_t typeCode, int index)
+// Generation 3 is served by the simulator, not offered by File > New.
+const std::vector<DeviceTypeRow>& VPluggedMemoryMap19__D3__82::Rows()
 {
-  if (typeCode != Type) return kNoMoreVersions;
-  return index == 0 ? 0x0107 : index == 1 ? 0x0200 : kNoMoreVersions;
+  static const std::vector<DeviceTypeRow> rows = {{Type, 0x0107}, {Type, 0x0200}, {Type, 0x0300, "", "", false}};
+  return rows;
 }
 
 std::string VPluggedMemoryMap19__D3__82::ModelName(uint32_t typeCode, const std::string&, uint16_t, bool& known)
@@ -41,11 +40,16 @@ int VPluggedMemoryMap19__D3__82::Match(uint32_t typeCode, const std::string& opt
   return MatchUnit(Type, typeCode, options, major, minor, build);
 }
 
-uint32_t VPluggedMemoryMapA2__D3__80_v1::DeviceType(int index) { return index == 0 ? OwnType() : kNoMoreTypes; }
-
-int VPluggedMemoryMapA2__D3__80_v1::DeviceVersion(uint32_t typeCode, int index)
+const std::vector<DeviceTypeRow>& VPluggedMemoryMapA2__D3__80_v1::Rows()
 {
-  return typeCode == OwnType() && index == 0 ? 0x0128 : kNoMoreVersions;
+  static const std::vector<DeviceTypeRow> rows = {{Type, 0x0128}};
+  return rows;
+}
+
+const std::vector<DeviceTypeRow>& VPluggedMemoryMapA3__D3__80_v1::Rows()
+{
+  static const std::vector<DeviceTypeRow> rows = {{Type, 0x0128}};
+  return rows;
 }
 
 std::string VPluggedMemoryMapA2__D3__80_v1::ModelName(uint32_t typeCode, const std::string&, uint16_t version,

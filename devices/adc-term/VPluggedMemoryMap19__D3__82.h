@@ -12,8 +12,9 @@ public:
 
   VPluggedMemoryMap19__D3__82(VUniModule& owner, int enabled, int brandVariant, OlderFrameFactory frameFactory = {});
 
-  uint32_t DeviceType(int index) override;
-  int DeviceVersion(uint32_t typeCode, int index) override;
+  // The module's rows of the device table.
+  static const std::vector<DeviceTypeRow>& Rows();
+  const std::vector<DeviceTypeRow>& TypeRows() const override { return Rows(); }
   std::string ModelName(uint32_t typeCode, const std::string& options, uint16_t version, bool& known) override;
   int Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor, bool build) override;
   TAnalogUnitProfile Profile() const override;
@@ -34,8 +35,9 @@ public:
   static constexpr uint32_t Type = 0xA2D380;
   using VPluggedMemoryMap19__D3__82::VPluggedMemoryMap19__D3__82;
 
-  uint32_t DeviceType(int index) override;
-  int DeviceVersion(uint32_t typeCode, int index) override;
+  // The module's rows of the device table.
+  static const std::vector<DeviceTypeRow>& Rows();
+  const std::vector<DeviceTypeRow>& TypeRows() const override { return Rows(); }
   std::string ModelName(uint32_t typeCode, const std::string& options, uint16_t version, bool& known) override;
   int Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor, bool build) override;
 
@@ -48,6 +50,8 @@ class VPluggedMemoryMapA3__D3__80_v1 : public VPluggedMemoryMapA2__D3__80_v1 {
 public:
   static constexpr uint32_t Type = 0xA3D380;
   using VPluggedMemoryMapA2__D3__80_v1::VPluggedMemoryMapA2__D3__80_v1;
+  static const std::vector<DeviceTypeRow>& Rows();
+  const std::vector<DeviceTypeRow>& TypeRows() const override { return Rows(); }
 
 protected:
   uint32_t OwnType() const override { return Type; }

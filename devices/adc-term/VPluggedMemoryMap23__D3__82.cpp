@@ -6,12 +6,11 @@ VPluggedMemoryMap23__D3__82::VPluggedMemoryMap23__D3__82(VUniModule& owner, int 
 {
 }
 
-uint32_t VPluggedMemoryMap23__D3__82::DeviceType(int index) { return index == 0 ? Type : kNoMoreTypes; }
-
-int VPluggedMemoryMap23__D3__82::DeviceVersion(uint32_t typeCode, int index)
+// Generation 3 is served by the simulator, not offered by File > New.
+const std::vector<DeviceTypeRow>& VPluggedMemoryMap23__D3__82::Rows()
 {
-  if (typeCode != Type) return kNoMoreVersions;
-  return index == 0 ? 0x0107 : index == 1 ? 0x0200 : kNoMoreVersions;
+  static const std::vector<DeviceTypeRow> rows = {{Type, 0x0107}, {Type, 0x0200}, {Type, 0x0300, "", "", false}};
+  return rows;
 }
 
 std::string VPluggedMemoryMap23__D3__82::ModelName(uint32_t typeCode, const std::string&, uint16_t, bool& known)

@@ -54,11 +54,10 @@ VPluggedMemoryMap30__D3__82::VPluggedMemoryMap30__D3__82(VUniModule& owner, int 
 {
 }
 
-uint32_t VPluggedMemoryMap30__D3__82::DeviceType(int index) { return index == 0 ? Type : kNoMoreTypes; }
-
-int VPluggedMemoryMap30__D3__82::DeviceVersion(uint32_t typeCode, int index)
+const std::vector<DeviceTypeRow>& VPluggedMemoryMap30__D3__82::Rows()
 {
-  return typeCode == Type && index == 0 ? 0x0100 : kNoMoreVersions;
+  static const std::vector<DeviceTypeRow> rows = {{Type, 0x0100}};
+  return rows;
 }
 
 std::string VPluggedMemoryMap30__D3__82::ModelName(uint32_t typeCode, const std::string&, uint16_t, bool& known)

@@ -41,8 +41,9 @@ public:
 
   VPluggedMemoryMap30__D3__82(VUniModule& owner, int enabled, int brandVariant, OlderFrameFactory frameFactory = {});
 
-  uint32_t DeviceType(int index) override;
-  int DeviceVersion(uint32_t typeCode, int index) override;
+  // The module's rows of the device table.
+  static const std::vector<DeviceTypeRow>& Rows();
+  const std::vector<DeviceTypeRow>& TypeRows() const override { return Rows(); }
   std::string ModelName(uint32_t typeCode, const std::string& options, uint16_t version, bool& known) override;
   int Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor, bool build) override;
   std::string BuiltModelName() const override { return "KX Term"; }

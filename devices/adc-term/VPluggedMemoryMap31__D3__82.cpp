@@ -117,18 +117,14 @@ VPluggedMemoryMap31__D3__82::VPluggedMemoryMap31__D3__82(VUniModule& owner, int 
 {
 }
 
-uint32_t VPluggedMemoryMap31__D3__82::DeviceType(int index)
+const std::vector<DeviceTypeRow>& VPluggedMemoryMap31__D3__82::Rows()
 {
-  static constexpr uint32_t types[] = {Type31, Type32, Type33};
-  return index >= 0 && index < 3 ? types[index] : kNoMoreTypes;
-}
-
-int VPluggedMemoryMap31__D3__82::DeviceVersion(uint32_t typeCode, int index)
-{
-  int n = 0;
-  for (const KxtermVersion& v : kKxtermVersions)
-    if (v.type == typeCode && n++ == index) return v.version;
-  return kNoMoreVersions;
+  static const std::vector<DeviceTypeRow> rows = [] {
+    std::vector<DeviceTypeRow> out;
+    for (const KxtermVersion& v : kKxtermVersions) out.push_back({v.type, v.version});
+    return out;
+  }();
+  return rows;
 }
 
 std::string VPluggedMemoryMap31__D3__82::ModelName(uint32_t typeCode, const std::string&, uint16_t, bool& known)

@@ -21,21 +21,6 @@ const TB5Identity::Type* VB5Map::Find(uint32_t typeCode) const
   return nullptr;
 }
 
-uint32_t VB5Map::DeviceType(int index)
-{
-  int listed = 0;
-  for (const TB5Identity::Type& t : Identity.types)
-    if (t.listed && listed++ == index) return t.code;
-  return kNoMoreTypes;
-}
-
-int VB5Map::DeviceVersion(uint32_t typeCode, int index)
-{
-  const TB5Identity::Type* t = Find(typeCode);
-  return t && t->code == typeCode && index >= 0 && size_t(index) < t->versions.size() ? t->versions[size_t(index)]
-                                                                                      : kNoMoreVersions;
-}
-
 std::string VB5Map::ModelName(uint32_t typeCode, const std::string& options, uint16_t, bool& known)
 {
   const TB5Identity::Type* t = Find(typeCode);

@@ -22,11 +22,10 @@ using B5OptionsChooser =
 struct TB5Identity {
   struct Type {
     uint32_t code;
-    const char* model;         // the options text follows it
-    bool listed;               // offered as a device type of its own
-    std::vector<int> versions;  // version words
+    const char* model;  // the options text follows it
   };
   std::vector<Type> types;  // the first one's language section serves them all
+  std::vector<DeviceTypeRow> rows;  // the module's rows of the device table
   uint8_t firstMajor, lastMajor;  // the majors built
   int scoreOlder, scoreNewer;     // a known type of a major below or above them
   bool version3;  // the options dialog offers the variant T and the expansion board
@@ -39,8 +38,7 @@ class VB5Map : public VNewLayoutMap {
 public:
   static constexpr int ActionTableSize = 2560;
 
-  uint32_t DeviceType(int index) override;
-  int DeviceVersion(uint32_t typeCode, int index) override;
+  const std::vector<DeviceTypeRow>& TypeRows() const override { return Identity.rows; }
   std::string ModelName(uint32_t typeCode, const std::string& options, uint16_t version, bool& known) override;
   std::string ChooseOptions() override;
   std::string ImageVariants() override;

@@ -25,10 +25,17 @@
 
 namespace {
 
-// B5-12-80 is served but not offered as a type of its own.
+using B5 = VPluggedMemoryMapB5__12__F0;
+
+// The variants of a version, with the options text a new configuration of each is made with.
+DeviceTypeRow B5Row(uint16_t version, const char* variant) { return {B5::Type, version, variant, std::string("-") + variant}; }
+
+// B5-12-80 is served but not offered as a type of its own; it names no variant, its new
+// configuration is the A's, and so is what its device tells.
 const TB5Identity kB5Identity = {
-    .types = {{VPluggedMemoryMapB5__12__F0::Type, "KX9", true, {0x0100, 0x0132, 0x0201}},
-              {VPluggedMemoryMapB5__12__F0::TypeD, "KX9D", false, {0x0100}}},
+    .types = {{B5::Type, "KX9"}, {B5::TypeD, "KX9D"}},
+    .rows = {B5Row(0x0100, "A"), B5Row(0x0100, "D"), B5Row(0x0132, "A"), B5Row(0x0132, "D"), B5Row(0x0201, "A"),
+             B5Row(0x0201, "D"), {B5::TypeD, 0x0100, "", "-A", false}},
     .firstMajor = 1,
     .lastMajor = 2,
     .scoreOlder = VPluggedMemoryMapB5__12__F0::ScoreOlder,
@@ -61,6 +68,8 @@ VPluggedMemoryMapB5__12__F0::VPluggedMemoryMapB5__12__F0(VUniModule& owner, int 
     : VB5Map(kB5Identity, owner, enabled, brandVariant, std::move(chooser)), FrameFactory(std::move(frameFactory))
 {
 }
+
+const std::vector<DeviceTypeRow>& VPluggedMemoryMapB5__12__F0::Rows() { return kB5Identity.rows; }
 
 VPluggedMemoryMapB5__12__F0::~VPluggedMemoryMapB5__12__F0() = default;
 

@@ -53,6 +53,8 @@ public:
   // 1000000 plus it as the newest 1.0 (which scores alike for versions 1 and 2).
   static constexpr int ScoreOlder = kScoreKnownType - 1000;
   static constexpr int ScoreNewer = kScoreKnownType + 1000;
+  // The module's rows of the device table.
+  static const std::vector<DeviceTypeRow>& Rows();
 
   VPluggedMemoryMapB5__12__F0(VUniModule& owner, int enabled, int brandVariant, FrameKXA9Factory frameFactory = {},
                               B5OptionsChooser chooser = {});

@@ -27,7 +27,12 @@
 
 namespace {
 
-const TB5Identity kB5v3Identity = {.types = {{VPluggedMemoryMapB5__12__F0_v3::Type, "KX9", true, {0x0300}}},
+using B5v3 = VPluggedMemoryMapB5__12__F0_v3;
+
+DeviceTypeRow B5v3Row(const char* variant) { return {B5v3::Type, 0x0300, variant, std::string("-") + variant}; }
+
+const TB5Identity kB5v3Identity = {.types = {{B5v3::Type, "KX9"}},
+                                   .rows = {B5v3Row("A"), B5v3Row("D"), B5v3Row("T")},
                                    .firstMajor = 3,
                                    .lastMajor = 3,
                                    .scoreOlder = VPluggedMemoryMapB5__12__F0_v3::ScoreOlder,
@@ -64,6 +69,8 @@ VPluggedMemoryMapB5__12__F0_v3::VPluggedMemoryMapB5__12__F0_v3(VUniModule& owner
     : VB5Map(kB5v3Identity, owner, enabled, brandVariant, std::move(chooser)), FrameFactory(std::move(frameFactory))
 {
 }
+
+const std::vector<DeviceTypeRow>& VPluggedMemoryMapB5__12__F0_v3::Rows() { return kB5v3Identity.rows; }
 
 VPluggedMemoryMapB5__12__F0_v3::~VPluggedMemoryMapB5__12__F0_v3() = default;
 

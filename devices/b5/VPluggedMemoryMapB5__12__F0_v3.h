@@ -38,6 +38,8 @@ public:
   static constexpr uint32_t Type = VPluggedMemoryMapB5__12__F0::Type;
   static constexpr int ScoreOlder = kScoreKnownType - 3000;
   static constexpr int ScoreNewer = kScoreKnownType + 3000;
+  // The module's rows of the device table.
+  static const std::vector<DeviceTypeRow>& Rows();
   static constexpr int kDigitalInputs = 22;  // list indexes 0..20 and COMM STATE
   static constexpr int kPww = 11, kCommState = 21;
 

@@ -17,18 +17,10 @@ VPluggedMemoryMap01DA0_123_01::VPluggedMemoryMap01DA0_123_01(VUniModule& owner, 
 {
 }
 
-uint32_t VPluggedMemoryMap01DA0_123_01::DeviceType(int index)
+const std::vector<DeviceTypeRow>& VPluggedMemoryMap01DA0_123_01::Rows()
 {
-  static const uint32_t types[] = {Type01, Type02, Type03};
-  return index >= 0 && index < 3 ? types[index] : kNoMoreTypes;
-}
-
-int VPluggedMemoryMap01DA0_123_01::DeviceVersion(uint32_t typeCode, int index)
-{
-  if (index != 0) return kNoMoreVersions;
-  if (typeCode == Type01 || typeCode == Type03) return 0x0108;
-  if (typeCode == Type02) return 0x0200;
-  return kNoMoreVersions;
+  static const std::vector<DeviceTypeRow> rows = {{Type01, 0x0108}, {Type02, 0x0200}, {Type03, 0x0108}};
+  return rows;
 }
 
 std::string VPluggedMemoryMap01DA0_123_01::ModelName(uint32_t typeCode, const std::string&, uint16_t, bool& known)

@@ -18,11 +18,10 @@ VPluggedMemoryMap03__D3__02::VPluggedMemoryMap03__D3__02(VUniModule& owner, int 
 {
 }
 
-uint32_t VPluggedMemoryMap03__D3__02::DeviceType(int index) { return index == 0 ? Type : kNoMoreTypes; }
-
-int VPluggedMemoryMap03__D3__02::DeviceVersion(uint32_t typeCode, int index)
+const std::vector<DeviceTypeRow>& VPluggedMemoryMap03__D3__02::Rows()
 {
-  return typeCode == Type && index == 0 ? 0x0105 : kNoMoreVersions;
+  static const std::vector<DeviceTypeRow> rows = {{Type, 0x0105}};
+  return rows;
 }
 
 std::string VPluggedMemoryMap03__D3__02::ModelName(uint32_t typeCode, const std::string&, uint16_t, bool& known)

@@ -94,15 +94,14 @@ VPluggedMemoryMap08__D3__02::VPluggedMemoryMap08__D3__02(VUniModule& owner, int 
 
 VPluggedMemoryMap08__D3__02::~VPluggedMemoryMap08__D3__02() = default;
 
-uint32_t VPluggedMemoryMap08__D3__02::DeviceType(int index)
+// The 07-D3-02 shares the 08-D3-02's layout: served by the simulator, not offered by File > New.
+const std::vector<DeviceTypeRow>& VPluggedMemoryMap08__D3__02::Rows()
 {
-  if (index == 0) return Type08;
-  return index == 1 ? (Type08 | EightInputs) : kNoMoreTypes;
-}
-
-int VPluggedMemoryMap08__D3__02::DeviceVersion(uint32_t typeCode, int index)
-{
-  return (typeCode == Type08 || typeCode == (Type08 | EightInputs)) && index == 0 ? 0x0700 : kNoMoreVersions;
+  static const std::vector<DeviceTypeRow> rows = {{Type08, 0x0700},
+                                                  {Type08 | EightInputs, 0x0700, "8", ""},
+                                                  {Type07, 0x0700, "", "", false},
+                                                  {Type07 | EightInputs, 0x0700, "8", "", false}};
+  return rows;
 }
 
 std::string VPluggedMemoryMap08__D3__02::ModelName(uint32_t typeCode, const std::string&, uint16_t, bool& known)

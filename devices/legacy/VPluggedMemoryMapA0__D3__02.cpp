@@ -19,11 +19,10 @@ VPluggedMemoryMapA0__D3__02::VPluggedMemoryMapA0__D3__02(VUniModule& owner, int 
 {
 }
 
-uint32_t VPluggedMemoryMapA0__D3__02::DeviceType(int index) { return index == 0 ? Type : kNoMoreTypes; }
-
-int VPluggedMemoryMapA0__D3__02::DeviceVersion(uint32_t typeCode, int index)
+const std::vector<DeviceTypeRow>& VPluggedMemoryMapA0__D3__02::Rows()
 {
-  return typeCode == Type && index == 0 ? 0x0100 : kNoMoreVersions;
+  static const std::vector<DeviceTypeRow> rows = {{Type, 0x0100}};
+  return rows;
 }
 
 // The partner editions sell the unit under names of their own.

@@ -1,6 +1,7 @@
 // Every device type's pages in the program's main window, in each language: no key or wheel turn
 // on the tab bar reaches a page the device does not have, and no such page takes edits; every button
 // of the pages does something when clicked; no text falls back to the built-in Czech. With KX_SCREENSHOT_DIR set, every shown page goes there as PNG.
+#include "TableRows.h"
 #include "controller/VUniModule.h"
 #include "controller/ui/AppServices.h"
 #include "controller/ui/TFormMain.h"
@@ -66,22 +67,23 @@ namespace {
 
 using kxtest::RunUntil;
 
-struct FrameCase {
-  const char* name;
-  uint32_t type;
-  uint16_t version;
-  char variant = 'A';        // the B5's base variant
-  const char* expansion = ""; // the B5's expansion board
-};
+using kxtest::TableRow;
 
-// The main window as main makes it; the B5 options dialog answers unshown.
+// The B5 rows shown with an expansion board.
+const char* Expansion(const TableRow& row)
+{
+  const std::string name = kxtest::RowName(row);
+  return name == "B5_12_F0_2_01_A" ? "7A" : name == "B5_12_F0_3_00_T" ? "EXP" : "";
+}
+
+// The main window as main makes it; the B5 options dialog answers unshown with the row's variant.
 struct EveryFrameWindow {
-  static DeviceFrameFactories Frames(AppServices& services, const FrameCase*& current)
+  static DeviceFrameFactories Frames(AppServices& services, const TableRow*& current)
   {
     DeviceFrameFactories frames = ProgramDeviceFrames(services);
     frames.b5Options = [&current](bool, char, const std::string&, b5::TB5OptsResult& r) {
-      r.VariantLetter = current ? current->variant : 'A';
-      r.ExpansionText = current ? current->expansion : "";
+      r.VariantLetter = current && !current->row.variant.empty() ? current->row.variant[0] : 'A';
+      r.ExpansionText = current ? Expansion(*current) : "";
       return b5::kModalOk;
     };
     return frames;
@@ -90,7 +92,7 @@ struct EveryFrameWindow {
   {
     form.show();
   }
-  const FrameCase* current = nullptr;
+  const TableRow* current = nullptr;
   kxtest::TempSettings settings;
   kxtest::LanguageState state;
   kxtest::MessageBoxResponder boxes;
@@ -282,7 +284,7 @@ std::vector<std::string> EmptyComboBoxes(QTabWidget& pages)
   return out;
 }
 
-class EveryFrame : public ::testing::TestWithParam<FrameCase> {
+class EveryFrame : public ::testing::TestWithParam<TableRow> {
 public:
   static void SetUpTestSuite() { window = std::make_unique<EveryFrameWindow>(); }
   static void TearDownTestSuite() { window.reset(); }
@@ -290,16 +292,20 @@ public:
 };
 std::unique_ptr<EveryFrameWindow> EveryFrame::window;
 
-// No key reaches a page the device does not have, and every button of the pages does something.
+// The row's new configuration shows its module's frame, in which no key reaches a page the device
+// does not have, and every button of the pages does something.
 TEST_P(EveryFrame, NoKeyReachesAHiddenPageAndNoButtonIsDead)
 {
   TFormMain& form = window->form;
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
   window->current = &GetParam();
   form.SetSaved(true);
-  form.GetController()->NewConfigurationClick(GetParam().type, GetParam().version);
+  form.GetController()->NewConfigurationClick(GetParam().row.type, GetParam().row.version);
+  const int built = form.GetController()->GetCurrentIndex();
+  ASSERT_GE(built, 0);
+  EXPECT_EQ(DeviceModuleTable()[size_t(built)].name, std::string(GetParam().module->name));
   QTabWidget* pages = ShownPages(form);
-  ASSERT_NE(pages, nullptr);
+  ASSERT_NE(pages, nullptr) << "no frame";
   pages->tabBar()->setFocus();
   EXPECT_EQ(HiddenPagesReached(*pages), std::vector<std::string>{});
   EXPECT_EQ(DeadButtons(*pages), std::set<std::string>{});
@@ -321,7 +327,7 @@ TEST_P(EveryFrame, EveryTextComesFromTheLanguageFileAndFits)
   for (const auto& [name, code] : {std::pair{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}}) {
     ChooseFrameLanguage(form, name);
     form.SetSaved(true);
-    form.GetController()->NewConfigurationClick(GetParam().type, GetParam().version);
+    form.GetController()->NewConfigurationClick(GetParam().row.type, GetParam().row.version);
     RunUntil([] { return false; }, 20);
     builtIn.Next();
     QTabWidget* pages = ShownPages(form);
@@ -359,7 +365,7 @@ TEST_P(EveryFrame, EveryTextComesFromTheLanguageFileAndFits)
     ForEachShownPage(
         *pages,
         [&](QWidget& page) {
-          form.grab().toImage().save(shots + "/Every_" + GetParam().name + "_" + code + "_" + page.objectName() + ".png");
+          form.grab().toImage().save(shots + "/Every_" + QString::fromStdString(kxtest::RowName(GetParam())) + "_" + code + "_" + page.objectName() + ".png");
         },
         20);
   }
@@ -368,26 +374,9 @@ TEST_P(EveryFrame, EveryTextComesFromTheLanguageFileAndFits)
   for (const std::string& missing : builtIn.InNoFile()) ADD_FAILURE() << missing;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, EveryFrame,
-    ::testing::Values(FrameCase{"A4D380", 0xA4D380, 0x0200}, FrameCase{"A4D381", 0xA4D381, 0x0200},
-                      FrameCase{"A8D380", 0xA8D380, 0x0200}, FrameCase{"A8D381", 0xA8D381, 0x0200},
-                      FrameCase{"A0D302v2", 0xA0D302, 0x0200}, FrameCase{"A0D302v3", 0xA0D302, 0x0300},
-                      FrameCase{"B512F0v1", 0xB512F0, 0x0100}, FrameCase{"B512F0v2A", 0xB512F0, 0x0201, 'A', "7A"},
-                      FrameCase{"B512F0v2D", 0xB512F0, 0x0201, 'D'}, FrameCase{"B51280", 0xB51280, 0x0100},
-                      FrameCase{"B512F0v3A", 0xB512F0, 0x0300, 'A'}, FrameCase{"B512F0v3D", 0xB512F0, 0x0300, 'D'},
-                      FrameCase{"B512F0v3T", 0xB512F0, 0x0300, 'T', "EXP"}, FrameCase{"01DA01", 0x01DA01, 0x0108},
-                      FrameCase{"01DA02", 0x01DA02, 0x0200}, FrameCase{"03D302", 0x03D302, 0x0105},
-                      FrameCase{"A0D302v1", 0xA0D302, 0x0100}, FrameCase{"30D382", 0x30D382, 0x0100},
-                      FrameCase{"19D382v1", 0x19D382, 0x0107}, FrameCase{"19D382v2", 0x19D382, 0x0200},
-                      FrameCase{"19D382v3", 0x19D382, 0x0300}, FrameCase{"A2D380", 0xA2D380, 0x0128},
-                      FrameCase{"A3D380", 0xA3D380, 0x0128}, FrameCase{"31D382v1", 0x31D382, 0x0107},
-                      FrameCase{"31D382v2", 0x31D382, 0x0200}, FrameCase{"31D382v3", 0x31D382, 0x0300},
-                      FrameCase{"32D382", 0x32D382, 0x0200}, FrameCase{"33D382", 0x33D382, 0x0300},
-                      FrameCase{"08D302", 0x08D302, 0x0700}, FrameCase{"07D302", 0x07D302, 0x0700},
-                      FrameCase{"23D382v1", 0x23D382, 0x0107}, FrameCase{"23D382v2", 0x23D382, 0x0200},
-                      FrameCase{"23D382v3", 0x23D382, 0x0300}),
-    [](const auto& info) { return std::string(info.param.name); });
+// Every row of the table, File > New's and the simulator's only alike.
+INSTANTIATE_TEST_SUITE_P(Types, EveryFrame, ::testing::ValuesIn(kxtest::TableRows()),
+                         [](const auto& info) { return kxtest::RowName(info.param); });
 
 // The program's dialogs, each as the program makes it: the main window's own, the shared ones of the
 // device pages, and those made on demand (kept by the test while it runs).

@@ -2,6 +2,7 @@
 // program's table of modules: the raw and XML files give back what was saved, a report shows every
 // document text as text, the proposed file name is safe, and a configuration written into kx-devsim
 // over each protocol the type speaks reads back the same through the program's read path.
+#include "TableRows.h"
 #include "devices/DeviceModules.h"
 #include "devices/a-series/DeviceRig.h"
 #include "devices/a-series/PtyRig.h"
@@ -24,36 +25,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <set>
 
 #include <regex>
 
 namespace kxtest {
 namespace {
-
-// One row of the table: its module and its type, version and variant.
-struct ContractRow {
-  const DeviceModuleEntry* module;
-  DeviceTypeRow row;
-};
-
-std::vector<ContractRow> TableRows()
-{
-  std::vector<ContractRow> rows;
-  for (const DeviceModuleEntry& m : DeviceModuleTable())
-    for (const DeviceTypeRow& r : m.rows) rows.push_back({&m, r});
-  return rows;
-}
-
-std::string RowName(const ContractRow& c)
-{
-  std::string name = devsim::SimTypeText(c.row.type) + "_" + devsim::SimVersionText(c.row.version) +
-                     (c.row.variant.empty() ? "" : "_" + c.row.variant);
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
-}
-
-void PrintTo(const ContractRow& c, std::ostream* out) { *out << RowName(c); }
 
 // The program's page frames; a B5 module asks for its variant when it reads a device, and the user picks
 // the row's.
@@ -89,7 +67,7 @@ std::string WithoutTime(std::string xml)
   return a == std::string::npos || b == std::string::npos ? xml : xml.erase(a, b - a);
 }
 
-class ModuleContract : public ::testing::TestWithParam<ContractRow> {
+class ModuleContract : public ::testing::TestWithParam<TableRow> {
 protected:
   const DeviceTypeRow& Row() const { return GetParam().row; }
   // A new configuration of the row, built by the row's own module.
@@ -209,31 +187,112 @@ TEST_P(ModuleContract, TheProposedFileNameIsSafeAndNeverEmptyOrHidden)
 INSTANTIATE_TEST_SUITE_P(Table, ModuleContract, ::testing::ValuesIn(TableRows()),
                          [](const auto& info) { return RowName(info.param); });
 
-// Every type and version the program offers for a new configuration is a row of the table, and every
-// row is one the program builds.
-TEST(ModuleTable, TheNewConfigurationMenuOffersRowsOfTheTable)
+// The program offers for a new configuration exactly the types and versions of the table's rows
+// marked offered; the others only the simulator serves.
+TEST(ModuleTable, TheNewConfigurationMenuOffersTheRowsMarkedOffered)
 {
   ControllerFixtureBase fakes;
   for (const DeviceModuleEntry& m : DeviceModuleTable()) fakes.window.enabledModules[m.name] = 1;
   FakeCommChannel channel;
   TKXADCdect controller(&channel, fakes.Services(), DeviceModuleClasses());
-  const std::vector<ContractRow> rows = TableRows();
-  int offered = 0;
+  std::set<std::pair<uint32_t, uint32_t>> menu, offered, served;
   for (const NewConfigurationItem& item : controller.BuildNewConfigurationMenu())
-    for (const NewConfigurationItem::Version& v : item.versions) {
-      ++offered;
-      EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const ContractRow& c) {
-        return c.row.type == item.tag && c.row.version == v.tag;
-      })) << item.caption << " " << v.caption;
-    }
-  EXPECT_GE(offered, 25);
+    for (const NewConfigurationItem::Version& v : item.versions)
+      EXPECT_TRUE(menu.insert({item.tag, v.tag}).second) << item.caption << " " << v.caption << " twice";
+  for (const TableRow& c : TableRows()) (c.row.offered ? offered : served).insert({c.row.type, c.row.version});
+  EXPECT_EQ(menu, offered);
+  // A type and version offered in no variant: the simulator's only.
+  for (const auto& s : offered) served.erase(s);
+  EXPECT_EQ(served, (std::set<std::pair<uint32_t, uint32_t>>{{0x07D302, 0x0700},
+                                                              {0x07D302 | VPluggedMemoryMap08__D3__02::EightInputs, 0x0700},
+                                                              {0x19D382, 0x0300},
+                                                              {0x23D382, 0x0300},
+                                                              {0xB51280, 0x0100}}));
 }
+
+// ---------------------------------------------------------------------------------------------
+// The unattended write through the program
+
+// kx-devsim serving the row, speaking its type's first protocol.
+QStringList RowSimulator(const DeviceTypeRow& row)
+{
+  QStringList args{"--type", QString::fromStdString(devsim::SimTypeText(row.type)), "--version",
+                   QString::fromStdString(devsim::SimVersionText(row.version))};
+  if (!row.variant.empty()) args << "--variant" << QString::fromStdString(row.variant);
+  return args;
+}
+
+// A configuration of the row that the simulator's new one is not: another station name. Its .eep file,
+// its document as a file, and as the rig shows it.
+struct RowFiles {
+  std::string eep, document, xml;
+};
+
+RowFiles ChangedRow(const DeviceTypeRow& row)
+{
+  TableRig rig(row);
+  RowFiles files;
+  EXPECT_EQ(rig.New(row), CreateeepGoOn);
+  if (VSettingVarByteArray* station = rig.Current().StationName) station->SetValue("WELL 9");
+  rig.controller->SettingsRoot()->RequestAccept();
+  QBuffer eep;
+  eep.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(rig.controller->SaveEep(eep));
+  files.eep = eep.data().toStdString();
+  files.xml = files.document = rig.SaveXml();
+  // The rig's services have no language: the terminals' GPRS mode shows as its key, where the program
+  // writes the text of its item (which it reads in any language).
+  if (const size_t at = files.document.find("<GprsEnable>GprsEnable_0<"); at != std::string::npos)
+    files.document.replace(at, std::strlen("<GprsEnable>GprsEnable_0"), "<GprsEnable>Data call (CSD)");
+  return files;
+}
+
+// The settings the device's memory holds, as the row's module reads them. (Texts that no document
+// holds, such as the B5's battery texts, come from the program's language files and may differ in
+// length from those made here.)
+std::string HeldSettings(const DeviceTypeRow& row, const QByteArray& memory)
+{
+  TableRig rig(row);
+  EXPECT_EQ(rig.New(row), CreateeepGoOn);
+  EXPECT_GT(rig.Interpret(std::vector<uint8_t>(memory.begin(), memory.end())), 0);
+  return SettingsOf(WithoutTime(rig.SaveXml()));
+}
+
+class ProgramWrite : public ::testing::TestWithParam<TableRow> {
+protected:
+  const DeviceTypeRow& Row() const { return GetParam().row; }
+  void WriteAndCheck(const std::string& file, const std::string& name, const RowFiles& files)
+  {
+    // The program in one language whatever the machine's: the texts no document holds come from it.
+    const UnattendedWrite w = WriteUnattended(RowSimulator(Row()), file, QString::fromStdString(name), "cs_CZ.UTF-8");
+    EXPECT_EQ(w.exitCode, ExitSuccess) << w.errors.toStdString();
+    ASSERT_FALSE(w.memory.isEmpty()) << "kx-devsim saved no memory";
+    EXPECT_EQ(HeldSettings(Row(), w.memory), SettingsOf(WithoutTime(files.xml)));
+  }
+};
+
+TEST_P(ProgramWrite, AnUnattendedWriteOfItsEepEndsWithOneAndTheDeviceHoldsIt)
+{
+  const std::string module = GetParam().module->name;
+  if (module.rfind("B5__12__F0", 0) == 0) GTEST_SKIP() << "a B5 .eep load still opens the options dialog";
+  const RowFiles files = ChangedRow(Row());
+  WriteAndCheck(files.eep, "row.eep", files);
+}
+
+TEST_P(ProgramWrite, AnUnattendedWriteOfItsDocumentEndsWithOneAndTheDeviceHoldsIt)
+{
+  const RowFiles files = ChangedRow(Row());
+  WriteAndCheck(files.document, "row.xml", files);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProgramWrite, ::testing::ValuesIn(TableRows()),
+                         [](const auto& info) { return RowName(info.param); });
 
 // ---------------------------------------------------------------------------------------------
 // End to end over a pseudo-terminal
 
 struct LineRow {
-  ContractRow row;
+  TableRow row;
   int protocol;
 };
 
@@ -242,7 +301,7 @@ void PrintTo(const LineRow& c, std::ostream* out) { *out << RowName(c.row) << " 
 std::vector<LineRow> LineRows()
 {
   std::vector<LineRow> rows;
-  for (const ContractRow& c : TableRows())
+  for (const TableRow& c : TableRows())
     for (int p : c.module->protocols) rows.push_back({c, p});
   return rows;
 }

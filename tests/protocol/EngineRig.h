@@ -127,6 +127,9 @@ public:
   std::string options;
   uint16_t version = 0;
   int memorySize = -1;
+  // While it answers true the program stands still (a busy machine): what the line brings waits, and
+  // no timer runs. After it, the timer's turn comes first, then what waited.
+  std::function<bool(uint32_t now)> stalled;
 
 private:
   friend class SteppedRig<EngineRig<Device, Engine>>;
@@ -143,8 +146,18 @@ private:
   {
     clock.Advance(1);
     Forward();
-    const std::string in = line.advance(Now());
+    std::string in = line.advance(Now());
     receivedChars += in.size();
+    if (stalled && stalled(Now())) {
+      held_ += in;
+      return;
+    }
+    if (!held_.empty()) {
+      root.TimerTick();
+      Forward();
+      in = held_ + in;
+      held_.clear();
+    }
     if (!in.empty()) channel.Receive(in);
     Forward();
     if (++ms_ % 10 == 0) {
@@ -153,6 +166,7 @@ private:
     }
   }
   uint32_t ms_ = 0;
+  std::string held_;
 };
 
 } // namespace kxtest

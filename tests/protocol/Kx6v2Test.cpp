@@ -93,6 +93,23 @@ TEST(Kx6v2, ReadFollowsAnEndThatGrowsWhileBytesAreStored)
   EXPECT_EQ(rig.image.stores[24], 0);
 }
 
+// The program stands still longer than a block's timeout while the device's answer waits: the
+// block is asked again and then answered twice. The second answer is no answer to the next block,
+// though protocol 2's answers carry no address.
+TEST(Kx6v2, ARepeatedBlocksSecondAnswerIsNotTakenForTheNextBlock)
+{
+  Rig2 rig;
+  rig.stalled = [&rig](uint32_t now) {
+    const auto sent = rig.sentTimes.find(0x04);
+    return sent != rig.sentTimes.end() && sent->second.size() == 1 && now < sent->second[0] + 1500;
+  };
+  rig.StartRead(64);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 30000));
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
+  EXPECT_EQ(rig.SentCount(0x04), 9) << "the first block twice, the others once";
+  EXPECT_EQ(rig.image.mirror, std::vector<uint8_t>(rig.device.memory.begin(), rig.device.memory.begin() + 64));
+}
+
 struct Kx6v2Write : ::testing::Test {
   Rig2 rig;
   void SetUp() override

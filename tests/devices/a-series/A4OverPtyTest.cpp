@@ -82,13 +82,9 @@ void ExpectHolds(const QByteArray& written, const std::vector<uint8_t>& image)
 
 TEST(A4Program, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
 {
-  QTemporaryDir dir;
-  const QString memory = dir.filePath("memory.bin");
-  Simulator sim({}, memory);
-  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
-  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + kSample}), ExitSuccess);
-  sim.Stop();
-  const QByteArray written = ReadFile(memory);
+  const UnattendedWrite w = WriteUnattended({}, ReadFile(kSample).toStdString(), "A4-D3-80.xml");
+  EXPECT_EQ(w.exitCode, ExitSuccess) << w.errors.toStdString();
+  const QByteArray& written = w.memory;
   ASSERT_EQ(written.size(), 4096);
 
   // The same file laid out here.

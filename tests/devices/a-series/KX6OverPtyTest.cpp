@@ -38,20 +38,10 @@ class KX6Program : public ::testing::TestWithParam<int> {};
 TEST_P(KX6Program, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
 {
   const int major = GetParam();
-  QTemporaryDir dir;
   std::vector<uint8_t> image;
-  const std::string xml = ChangedConfiguration(major, image);
-  const QString file = dir.filePath("kx6.xml"), memory = dir.filePath("memory.bin");
-  {
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(xml.data(), qint64(xml.size()));
-  }
-  Simulator sim(KX6Simulator(major), memory);
-  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
-  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + file}), ExitSuccess);
-  sim.Stop();
-  const QByteArray written = ReadFile(memory);
+  const UnattendedWrite w = WriteUnattended(KX6Simulator(major), ChangedConfiguration(major, image), "kx6.xml");
+  EXPECT_EQ(w.exitCode, ExitSuccess) << w.errors.toStdString();
+  const QByteArray& written = w.memory;
   ASSERT_EQ(written.size(), 2048);
   std::vector<uint8_t> device(written.begin(), written.begin() + long(image.size()));
   // The device clock and the checksum over it differ by the time of writing.

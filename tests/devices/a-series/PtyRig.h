@@ -6,6 +6,7 @@
 #include "comm/VZelTopDistributor.h"
 #include "support/RunUntil.h"
 #include "support/TestPaths.h"
+#include "support/UnattendedWrite.h"
 
 #include <QFile>
 #include <QProcess>
@@ -89,28 +90,6 @@ public:
   QTimer tick;
   std::unique_ptr<TKXADCdect> controller;
 };
-
-// The program as a user runs it unattended: KXInit with its command line, offscreen, its settings in
-// a folder of the test's own.
-// The program's exit code (-1 when it crashed or overran limitMs); errors gets its standard error.
-inline int RunProgram(const QTemporaryDir& home, const QStringList& args, int limitMs = 120000,
-                      QByteArray* errors = nullptr)
-{
-  QProcess program;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-  env.insert("HOME", home.path());
-  program.setProcessEnvironment(env);
-  program.start(kxtest::KxInitPath(), args);
-  if (!program.waitForFinished(limitMs)) {
-    program.kill();
-    program.waitForFinished();
-    return -1;
-  }
-  if (errors) *errors = program.readAllStandardError();
-  return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-}
 
 // A device holding `image` read back by the program's two read paths: kx-devsim serving it with
 // `args` (type, version, protocol), KXInit run unattended with "/READ=" (its exit code), then the

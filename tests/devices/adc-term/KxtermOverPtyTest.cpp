@@ -45,20 +45,11 @@ class KxtermProgram : public ::testing::TestWithParam<KxtermPtyCase> {};
 TEST_P(KxtermProgram, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
 {
   const KxtermPtyCase c = GetParam();
-  QTemporaryDir dir;
   std::vector<uint8_t> image;
-  const std::string xml = ChangedKxtermConfiguration(c, image);
-  const QString file = dir.filePath("terminal.xml"), memory = dir.filePath("memory.bin");
-  {
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(xml.data(), qint64(xml.size()));
-  }
-  Simulator sim({"--type", c.type, "--version", c.version}, memory);
-  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
-  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + file}), ExitSuccess);
-  sim.Stop();
-  const QByteArray written = ReadFile(memory);
+  const UnattendedWrite w =
+      WriteUnattended({"--type", c.type, "--version", c.version}, ChangedKxtermConfiguration(c, image), "terminal.xml");
+  EXPECT_EQ(w.exitCode, ExitSuccess) << w.errors.toStdString();
+  const QByteArray& written = w.memory;
   ASSERT_GE(written.size(), qsizetype(image.size()));
   EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.begin() + long(image.size())), image);
 }

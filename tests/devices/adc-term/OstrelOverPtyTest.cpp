@@ -22,7 +22,6 @@ class OstrelProgram : public ::testing::TestWithParam<OstrelPtyCase> {};
 TEST_P(OstrelProgram, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
 {
   const OstrelPtyCase c = GetParam();
-  QTemporaryDir dir;
   std::vector<uint8_t> image;
   std::string xml;
   {
@@ -32,17 +31,9 @@ TEST_P(OstrelProgram, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
     image = rig.Image();
     xml = rig.SaveXml();
   }
-  const QString file = dir.filePath("ostrel.xml"), memory = dir.filePath("memory.bin");
-  {
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(xml.data(), qint64(xml.size()));
-  }
-  Simulator sim({"--type", "23-D3-82", "--version", c.version}, memory);
-  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
-  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + file}), ExitSuccess);
-  sim.Stop();
-  const QByteArray written = ReadFile(memory);
+  const UnattendedWrite w = WriteUnattended({"--type", "23-D3-82", "--version", c.version}, xml, "ostrel.xml");
+  EXPECT_EQ(w.exitCode, ExitSuccess) << w.errors.toStdString();
+  const QByteArray& written = w.memory;
   ASSERT_EQ(written.size(), 2048);
   std::vector<uint8_t> device(written.begin(), written.begin() + long(image.size()));
   if (c.major != 3) {

@@ -10,7 +10,6 @@ namespace {
 
 TEST(TermProgram, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
 {
-  QTemporaryDir dir;
   std::vector<uint8_t> image;
   std::string xml;
   {
@@ -27,17 +26,9 @@ TEST(TermProgram, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
     image = rig.Image();
     xml = rig.SaveXml();
   }
-  const QString file = dir.filePath("kxterm.xml"), memory = dir.filePath("memory.bin");
-  {
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(xml.data(), qint64(xml.size()));
-  }
-  Simulator sim({"--type", "30-D3-82"}, memory);
-  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
-  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + file}), ExitSuccess);
-  sim.Stop();
-  const QByteArray written = ReadFile(memory);
+  const UnattendedWrite w = WriteUnattended({"--type", "30-D3-82"}, xml, "kxterm.xml");
+  EXPECT_EQ(w.exitCode, ExitSuccess) << w.errors.toStdString();
+  const QByteArray& written = w.memory;
   ASSERT_EQ(written.size(), 2048);
   EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.begin() + long(image.size())), image);
 }

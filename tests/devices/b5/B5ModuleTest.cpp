@@ -51,8 +51,12 @@ TEST(B5Module, TypesVersionsAndModelNames)
   EXPECT_EQ(m.DeviceVersion(B5::Type, 1), 0x0132);
   EXPECT_EQ(m.DeviceVersion(B5::Type, 2), 0x0201);
   EXPECT_EQ(m.DeviceVersion(B5::Type, 3), kNoMoreVersions);
-  EXPECT_EQ(m.DeviceVersion(B5::TypeD, 0), 0x0100);
-  EXPECT_EQ(m.DeviceVersion(B5::TypeD, 1), kNoMoreVersions);
+  // The B5-12-80 is a row the simulator serves; File > New does not offer it.
+  EXPECT_EQ(m.DeviceVersion(B5::TypeD, 0), kNoMoreVersions);
+  ASSERT_EQ(m.TypeRows().size(), 7u);
+  EXPECT_EQ(m.TypeRows().back().type, B5::TypeD);
+  EXPECT_EQ(m.TypeRows().back().version, 0x0100);
+  EXPECT_FALSE(m.TypeRows().back().offered);
   bool known = false;
   EXPECT_EQ(m.ModelName(B5::Type, "-A", 0x0201, known), "KX9-A");
   EXPECT_TRUE(known);

@@ -43,20 +43,10 @@ class B5Program : public ::testing::TestWithParam<int> {};
 TEST_P(B5Program, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
 {
   const int version = GetParam();
-  QTemporaryDir dir;
   std::vector<uint8_t> image;
-  const std::string xml = ChangedConfiguration(version, image);
-  const QString file = dir.filePath("b5.xml"), memory = dir.filePath("memory.bin");
-  {
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(xml.data(), qint64(xml.size()));
-  }
-  Simulator sim(B5Simulator(version), memory);
-  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
-  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + file}), ExitSuccess);
-  sim.Stop();
-  const QByteArray written = ReadFile(memory);
+  const UnattendedWrite w = WriteUnattended(B5Simulator(version), ChangedConfiguration(version, image), "b5.xml");
+  EXPECT_EQ(w.exitCode, ExitSuccess) << w.errors.toStdString();
+  const QByteArray& written = w.memory;
   ASSERT_EQ(written.size(), 4096);
   std::vector<uint8_t> device(written.begin(), written.begin() + long(image.size()));
   // The device clock and the checksum over it differ by the time of writing.

@@ -17,29 +17,16 @@ class B5v3Program : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(B5v3Program, AnUnattendedWriteOfANewConfigurationLeavesItsImageInTheDevice)
 {
-  QTemporaryDir dir;
   B5v3Rig rig;
   ASSERT_EQ(rig.NewV3(GetParam()), CreateeepGoOn);
   // The program gives the battery input the texts of its language, English by the locale below.
   rig.Module().AnalogInput(2)->OverrideTexts(3, "Battery_Charge", "Discharged", "");
   rig.controller->SettingsRoot()->RequestAccept();
   const std::vector<uint8_t> image = rig.Image();
-  const std::string xml = rig.SaveXml();
-  const QString file = dir.filePath("b5.xml"), memory = dir.filePath("memory.bin");
-  {
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(xml.data(), qint64(xml.size()));
-  }
-  Simulator sim({"--type", "B5-12-F0", "--version", "3.0"}, memory);
-  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
-  const QByteArray locale = qgetenv("LC_ALL");
-  qputenv("LC_ALL", "en_US.UTF-8");
-  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + file}), ExitSuccess);
-  if (locale.isNull()) qunsetenv("LC_ALL");
-  else qputenv("LC_ALL", locale);
-  sim.Stop();
-  const QByteArray written = ReadFile(memory);
+  const UnattendedWrite w =
+      WriteUnattended({"--type", "B5-12-F0", "--version", "3.0"}, rig.SaveXml(), "b5.xml", "en_US.UTF-8");
+  EXPECT_EQ(w.exitCode, ExitSuccess) << w.errors.toStdString();
+  const QByteArray& written = w.memory;
   ASSERT_EQ(written.size(), 4096);
   std::vector<uint8_t> device(written.begin(), written.begin() + long(image.size()));
   // The device clock and the checksum over it differ by the time of writing.

@@ -12,7 +12,6 @@ using KX6v1 = VPluggedMemoryMapA0__D3__02;
 
 TEST(Kx6v1Program, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
 {
-  QTemporaryDir dir;
   std::vector<uint8_t> image;
   std::string xml;
   {
@@ -30,18 +29,10 @@ TEST(Kx6v1Program, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
     image = rig.Image();
     xml = rig.SaveXml();
   }
-  const QString file = dir.filePath("kx6.xml"), memory = dir.filePath("memory.bin");
-  {
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(xml.data(), qint64(xml.size()));
-  }
   // Without --protocol the simulator speaks the older units' protocol 2 for this version.
-  Simulator sim({"--type", "A0-D3-02", "--version", "1.00"}, memory);
-  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
-  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + file}), ExitSuccess);
-  sim.Stop();
-  const QByteArray written = ReadFile(memory);
+  const UnattendedWrite w = WriteUnattended({"--type", "A0-D3-02", "--version", "1.00"}, xml, "kx6.xml");
+  EXPECT_EQ(w.exitCode, ExitSuccess) << w.errors.toStdString();
+  const QByteArray& written = w.memory;
   ASSERT_EQ(written.size(), 2048);
   EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.begin() + long(image.size())), image);
 }

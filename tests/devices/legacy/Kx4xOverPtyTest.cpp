@@ -28,19 +28,10 @@ TEST_P(Kx4xProgram, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
     image = rig.Image();
     xml = rig.SaveXml();
   }
-  QTemporaryDir dir;
-  const QString file = dir.filePath("kx4x.xml"), memory = dir.filePath("memory.bin");
-  {
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(xml.data(), qint64(xml.size()));
-  }
   // The unit tells only its three type bytes on the line; the 8-input unit is an 08-D3-02 there.
-  Simulator sim({"--type", "08-D3-02"}, memory);
-  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
-  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + file}), ExitSuccess);
-  sim.Stop();
-  const QByteArray written = ReadFile(memory);
+  const UnattendedWrite w = WriteUnattended({"--type", "08-D3-02"}, xml, "kx4x.xml");
+  EXPECT_EQ(w.exitCode, ExitSuccess) << w.errors.toStdString();
+  const QByteArray& written = w.memory;
   ASSERT_EQ(written.size(), 2048);
   // The program sets the device clock and the zone rule from its own machine's; everything else is
   // the image laid out here.

@@ -38,20 +38,10 @@ class OlderProgram : public ::testing::TestWithParam<PtyCase> {};
 TEST_P(OlderProgram, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
 {
   const PtyCase c = GetParam();
-  QTemporaryDir dir;
   std::vector<uint8_t> image;
-  const std::string xml = ChangedPtyConfiguration(c, image);
-  const QString file = dir.filePath("older.xml"), memory = dir.filePath("memory.bin");
-  {
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(xml.data(), qint64(xml.size()));
-  }
-  Simulator sim({"--type", c.type}, memory);
-  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
-  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + file}), ExitSuccess);
-  sim.Stop();
-  const QByteArray written = ReadFile(memory);
+  const UnattendedWrite w = WriteUnattended({"--type", c.type}, ChangedPtyConfiguration(c, image), "older.xml");
+  EXPECT_EQ(w.exitCode, ExitSuccess) << w.errors.toStdString();
+  const QByteArray& written = w.memory;
   ASSERT_EQ(written.size(), 2048);
   EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.begin() + long(image.size())), image);
 }

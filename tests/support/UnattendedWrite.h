@@ -1,0 +1,73 @@
+#pragma once
+// The program as a user runs it unattended, and the unattended write through it: KXInit /PORT= /WRITE=
+// against kx-devsim on a pseudo-terminal, each run with a HOME and settings of its own.
+#include "support/DevsimPty.h"
+#include "support/TestPaths.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <string>
+
+namespace kxtest {
+
+// KXInit with its command line, offscreen, its settings in `home`, in the language of `locale` when one
+// is given (e.g. "cs_CZ.UTF-8"). The program's exit code (-1 when it crashed or overran limitMs); errors
+// gets its standard error.
+inline int RunProgram(const QTemporaryDir& home, const QStringList& args, int limitMs = 120000,
+                      QByteArray* errors = nullptr, const QString& locale = {})
+{
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  if (!locale.isEmpty()) env.insert("LC_ALL", locale);
+  env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+  env.insert("HOME", home.path());
+  program.setProcessEnvironment(env);
+  program.start(KxInitPath(), args);
+  if (!program.waitForFinished(limitMs)) {
+    program.kill();
+    program.waitForFinished();
+    return -1;
+  }
+  if (errors) *errors = program.readAllStandardError();
+  return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+}
+
+// What an unattended write left: the program's exit code and standard error, and the device's memory as
+// the simulator saved it when it ended (empty when it did not start).
+struct UnattendedWrite {
+  int exitCode = -1;
+  QByteArray errors;
+  QByteArray memory;
+};
+
+// Saves `file` (an XML document or a raw .eep image) as `name` in a folder of its own, starts kx-devsim
+// with `simulator` and runs KXInit /PORT=<its pseudo-terminal> /WRITE=<the file> (in the language of
+// `locale`, see RunProgram) within limitMs.
+inline UnattendedWrite WriteUnattended(const QStringList& simulator, const std::string& file, const QString& name,
+                                       const QString& locale = {}, int limitMs = 120000)
+{
+  UnattendedWrite result;
+  QTemporaryDir dir;
+  const QString path = dir.filePath(name), memory = dir.filePath("memory.bin");
+  {
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return result;
+    out.write(file.data(), qint64(file.size()));
+  }
+  DevsimPty sim(QStringList(simulator) << "--save" << memory);
+  if (sim.path.empty()) return result;
+  result.exitCode = RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + path}, limitMs,
+                               &result.errors, locale);
+  sim.Stop();
+  QFile saved(memory);
+  if (saved.open(QIODevice::ReadOnly)) result.memory = saved.readAll();
+  return result;
+}
+
+} // namespace kxtest
