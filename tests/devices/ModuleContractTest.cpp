@@ -261,10 +261,23 @@ std::string HeldSettings(const DeviceTypeRow& row, const QByteArray& memory)
 class ProgramWrite : public ::testing::TestWithParam<TableRow> {
 protected:
   const DeviceTypeRow& Row() const { return GetParam().row; }
-  void WriteAndCheck(const std::string& file, const std::string& name, const RowFiles& files)
+  // A device tells its variant only on protocols 4 and 5; an .eep names none, so the rows of a variant
+  // are written there.
+  bool VariantOnTheLine() const
   {
+    const std::vector<int>& protocols = GetParam().module->protocols;
+    return !Row().options.empty() && std::find(protocols.begin(), protocols.end(), 4) != protocols.end();
+  }
+  void WriteAndCheck(const std::string& file, const std::string& name, const RowFiles& files, bool overProtocol4 = false)
+  {
+    QStringList simulator = RowSimulator(Row()), program;
+    if (overProtocol4) {
+      simulator << "--protocol" << "4" << "--password" << "1234";
+      program << "/PASSWORD=1234";
+    }
     // The program in one language whatever the machine's: the texts no document holds come from it.
-    const UnattendedWrite w = WriteUnattended(RowSimulator(Row()), file, QString::fromStdString(name), "cs_CZ.UTF-8");
+    const UnattendedWrite w =
+        WriteUnattended(simulator, file, QString::fromStdString(name), "cs_CZ.UTF-8", 120000, program);
     EXPECT_EQ(w.exitCode, ExitSuccess) << w.errors.toStdString();
     ASSERT_FALSE(w.memory.isEmpty()) << "kx-devsim saved no memory";
     EXPECT_EQ(HeldSettings(Row(), w.memory), SettingsOf(WithoutTime(files.xml)));
@@ -273,10 +286,8 @@ protected:
 
 TEST_P(ProgramWrite, AnUnattendedWriteOfItsEepEndsWithOneAndTheDeviceHoldsIt)
 {
-  const std::string module = GetParam().module->name;
-  if (module.rfind("B5__12__F0", 0) == 0) GTEST_SKIP() << "a B5 .eep load still opens the options dialog";
   const RowFiles files = ChangedRow(Row());
-  WriteAndCheck(files.eep, "row.eep", files);
+  WriteAndCheck(files.eep, "row.eep", files, VariantOnTheLine());
 }
 
 TEST_P(ProgramWrite, AnUnattendedWriteOfItsDocumentEndsWithOneAndTheDeviceHoldsIt)

@@ -48,9 +48,10 @@ struct UnattendedWrite {
 
 // Saves `file` (an XML document or a raw .eep image) as `name` in a folder of its own, starts kx-devsim
 // with `simulator` and runs KXInit /PORT=<its pseudo-terminal> /WRITE=<the file> (in the language of
-// `locale`, see RunProgram) within limitMs.
+// `locale`, see RunProgram) within limitMs, with programArgs besides.
 inline UnattendedWrite WriteUnattended(const QStringList& simulator, const std::string& file, const QString& name,
-                                       const QString& locale = {}, int limitMs = 120000)
+                                       const QString& locale = {}, int limitMs = 120000,
+                                       const QStringList& programArgs = {})
 {
   UnattendedWrite result;
   QTemporaryDir dir;
@@ -62,8 +63,8 @@ inline UnattendedWrite WriteUnattended(const QStringList& simulator, const std::
   }
   DevsimPty sim(QStringList(simulator) << "--save" << memory);
   if (sim.path.empty()) return result;
-  result.exitCode = RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + path}, limitMs,
-                               &result.errors, locale);
+  result.exitCode = RunProgram(dir, QStringList{"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + path} + programArgs,
+                               limitMs, &result.errors, locale);
   sim.Stop();
   QFile saved(memory);
   if (saved.open(QIODevice::ReadOnly)) result.memory = saved.readAll();
