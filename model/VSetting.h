@@ -96,7 +96,8 @@ struct TLoadProblem {
   // lpReserved: a text began with a word the device keeps for its commands, which was taken off.
   // lpPrefix: a text began like another one (or another like it) and was changed to differ.
   // lpListCut: a list of lines lost what its form cannot hold (after an empty line, past 255 bytes).
-  enum TKind { lpValue, lpElement, lpCut, lpAdjusted, lpReserved, lpPrefix, lpListCut };
+  // lpTooLong: a text longer than any device's memory was not taken.
+  enum TKind { lpValue, lpElement, lpCut, lpAdjusted, lpReserved, lpPrefix, lpListCut, lpTooLong };
   TKind kind = lpValue;
   std::string where;  // the element's path in the document
   std::string text;   // what it held, shortened for a message
