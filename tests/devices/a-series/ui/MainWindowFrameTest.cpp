@@ -13,6 +13,7 @@
 #include "lists/VActionList.h"
 #include "lists/ui/ListDialogs.h"
 #include "lists/ui/TFormActionList.h"
+#include "platform/MessageBox.h"
 #include "support/DevsimPty.h"
 #include "support/LanguageState.h"
 #include "support/MessageBoxResponder.h"
@@ -219,7 +220,7 @@ TEST(MainWindowKX6Language, TheKX6FrameFollowsTheLanguage)
 // A number with a stray letter typed into a page stays as typed, and the question before a write
 // names it in each language; Cancel starts nothing. With KX_SCREENSHOT_DIR set, the question of each
 // language goes there as PNG.
-TEST(MainWindowLanguage, TheWriteQuestionNamesARefusedNumberInEachLanguage)
+TEST(RefusedNumberQuestion, NamesTheFieldInEachLanguage)
 {
   kxtest::ProgramWindow program;
   TFormMain& form = program.form;
@@ -248,7 +249,14 @@ TEST(MainWindowLanguage, TheWriteQuestionNamesARefusedNumberInEachLanguage)
     QApplication::processEvents();
     EXPECT_NE(asked.find("1a5"), std::string::npos) << language << ": " << asked;
     EXPECT_EQ(limit->text(), "1a5") << language;
+    // Escape brings the value in force back: nothing is left to save before the next language.
+    char escape = 27;
+    ControlEvents::Of(limit).OnKeyPress(escape);
+    EXPECT_NE(limit->text(), "1a5") << language;
+    // The next language's new configuration asks whether to keep this one: no.
+    program.boxes.Expect("KX Init.xml", platform::IDNO);
   }
+  form.GetController()->NewConfigurationClick(VPluggedMemoryMapA0__D3__02_v2::Type, 0x0300);
   ChooseLanguage(form, "Čeština");
 }
 
