@@ -207,6 +207,15 @@ uint16_t TextToUserValue(std::string_view text, uint16_t oldValue, uint8_t value
   return uint16_t(r & 0xFFFF);
 }
 
+bool TypedUserValue(std::string_view text, uint8_t valueFormat, uint16_t& value)
+{
+  bool invalid = false;
+  const int32_t r = WholeScaledInt(text, valueFormat & 7, {}, invalid, 0, true);
+  if (invalid || r < -32767 || r > 32767) return false;
+  value = uint16_t(r & 0xFFFF);
+  return true;
+}
+
 double AoutRawToVolts(int32_t count, int kind)
 {
   switch (kind) {

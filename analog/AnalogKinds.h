@@ -46,6 +46,9 @@ std::string RawToText(uint16_t count, int kind, bool expansion, char decimalSepa
 std::string UserValueToText(uint16_t value, uint8_t valueFormat, char decimalSeparator);
 // A typed user value to its word; a text that is no number keeps oldValue.
 uint16_t TextToUserValue(std::string_view text, uint16_t oldValue, uint8_t valueFormat);
+// A typed level or hysteresis: the whole text one number of the format's decimals that the word holds
+// (-32767 to 32767 counts); false for anything else, which is never pulled to a limit.
+bool TypedUserValue(std::string_view text, uint8_t valueFormat, uint16_t& value);
 
 // Output count (0..4095) to volts.
 double AoutRawToVolts(int32_t count, int kind);

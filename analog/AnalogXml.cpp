@@ -5,6 +5,7 @@
 #include "foundation/XmlText.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
+#include "model/BindingForms.h"
 #include "model/ValueCodings.h"
 
 #include <algorithm>
@@ -83,12 +84,23 @@ std::string VSettingVarByteArray2XmlText::GetValue() { return String().GetBytes(
 bool VSettingVarByteArray2XmlText::LoadFromXml()
 {
   if (!Node) return true;
-  const int field = String().FieldLength();
+  // A coded text is read whole: its cut would be another number.
+  const int field = Coding ? -1 : String().FieldLength();
   bool readsWhole = true;
   bool lost = false;
   const std::string text =
       field < 0 ? Node->GetTextIn(kDeviceCodePage, lost) : analogxml::TextCut(*Node, size_t(field), readsWhole);
   if (field < 0) readsWhole = Node->TextReadsWhole() && !lost;
+  if (Coding) {
+    bool error = false;
+    const std::string bytes = Coding(text, error);
+    if (error || !readsWhole) {
+      ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetText());
+      return true;
+    }
+    String().LoadText(bytes, Node->GetPath());
+    return true;
+  }
   String().LoadText(text, Node->GetPath(), readsWhole);
   return true;
 }
@@ -102,6 +114,12 @@ bool VSettingVarByteArray2XmlText::SaveToXml()
 }
 
 namespace analogxml {
+
+void CodeAsSmsCentre(VSettingVarByteArray& sca)
+{
+  for (const auto& dependant : sca.Dependants())
+    if (auto* xml = dynamic_cast<VSettingVarByteArray2XmlText*>(dependant.get())) xml->SetCoding(SmsCentreTextToBytes);
+}
 
 std::string TextCut(const VZelXmlNode& node, std::size_t maxBytes, bool& readsWhole)
 {

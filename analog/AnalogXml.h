@@ -49,13 +49,21 @@ public:
   bool SaveToXml() override;
   std::string XmlPlace() const override;
 
+  // A text with a coding of its own (the SMS centre's number): what the coding refuses keeps the
+  // value in force and is a load problem.
+  using TCoding = std::string (*)(std::string_view text, bool& error);
+  void SetCoding(TCoding coding) { Coding = coding; }
+
 private:
   VSettingVarByteArray& String() const;
   VZelXmlNode* Node;
+  TCoding Coding = nullptr;
 };
 
 // Attribute helpers of the analog tables.
 namespace analogxml {
+// The SMS centre's element reads as a typed centre does: cleaned, checked, refused as a load problem.
+void CodeAsSmsCentre(VSettingVarByteArray& sca);
 // GetText of at most the first maxBytes characters and a few more, for a field of that size: a huge
 // text is decoded only as far as the field reaches. readsWhole as TextReadsWhole, for that part.
 std::string TextCut(const VZelXmlNode& node, std::size_t maxBytes, bool& readsWhole);

@@ -1,6 +1,8 @@
 #include "controller/VPluggedMemoryMap.h"
 
 #include "controller/VUniModule.h"
+#include "platform/CodePage.h"
+#include "foundation/Utf8Text.h"
 #include "foundation/XmlUtils.h"
 #include "model/VConfigByteArray.h"
 #include "model/VEepSetting.h"
@@ -84,7 +86,10 @@ void VPluggedMemoryMap::Teardown()
 
 std::string VPluggedMemoryMap::DefaultFileName() const
 {
-  std::string name = StationName && !FileNamedByModel() ? SafeFileName(StationName->GetBytes()) : std::string();
+  // The station name holds the device's code page, whatever the interface's is.
+  std::string name = StationName && !FileNamedByModel()
+                         ? WideToUtf8(CodePageToWide(SafeFileName(StationName->GetBytes()), kDeviceCodePage))
+                         : std::string();
   if (name.empty()) name = SafeFileName(FileModelName());
   return name.empty() ? "Unknown" : name;
 }

@@ -88,7 +88,7 @@ public:
   virtual void Teardown();
   // File name proposed for the configuration and the report, without folder and extension: the
   // station name without what no file name may hold; when that leaves nothing (or the module names
-  // its files by model alone), the model's name, else "Unknown". Never empty, never hidden.
+  // its files by model alone), the model's name, else "Unknown". Never empty, never hidden. UTF-8.
   std::string DefaultFileName() const;
   // The page frame made by the build, without a parent; none before a build.
   virtual QObject* Frame() = 0;

@@ -250,6 +250,9 @@ std::string VUniModule::LoadProblemsText(const std::string& heading) const
       text += ": " + Text("LoadProblemListCut",
                           "seznam zkrácen: končí prvním prázdným řádkem a řádek pojme nejvýše 255 znaků");
       break;
+    case TLoadProblem::lpTooLong:
+      text += ": " + Text("LoadProblemTooLong", "text delší než paměť zařízení, platí výchozí");
+      break;
     case TLoadProblem::lpPrefix:
       text += " = \"" + p.text + "\": " +
               Text("LoadProblemPrefix", "text změněn: byl začátkem jiného textu, nebo jiný text začátkem jeho");

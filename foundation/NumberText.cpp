@@ -33,6 +33,45 @@ bool Scale(int64_t& v, int decimals)
   return true;
 }
 
+std::string_view TrimNumberBlanks(std::string_view t)
+{
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+  return t;
+}
+
+bool EndsWithIgnoreCase(std::string_view text, std::string_view end)
+{
+  if (end.size() > text.size()) return false;
+  std::string lower(end);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return EqualsIgnoreCase(text.substr(text.size() - end.size()), lower);
+}
+
+// Whether t (signs and blanks before it as TextToScaledInt takes them) is one number and nothing else.
+bool IsWholeNumber(std::string_view t, int decimals, bool decimalOnly)
+{
+  std::size_t i = 0;
+  while (i < t.size() && (t[i] == ' ' || t[i] == '-')) ++i;
+  t.remove_prefix(i);
+  if (!decimalOnly && (t.starts_with('$') || t.starts_with("0x") || t.starts_with("0X"))) {
+    t.remove_prefix(t.front() == '$' ? 1 : 2);
+    return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return HexDigitValue(c, -1) >= 0; });
+  }
+  const std::size_t separator = t.find_first_of(".,");
+  const std::string_view whole = t.substr(0, separator);
+  if (whole.empty() || !std::all_of(whole.begin(), whole.end(), IsAsciiDigit)) return false;
+  if (separator == std::string_view::npos) return true;
+  const std::string_view places = t.substr(separator + 1);
+  for (std::size_t k = 0; k < places.size(); ++k) {
+    if (!IsAsciiDigit(places[k])) return false;
+    // A digit the field has no place for would be rounded away.
+    if (static_cast<int>(k) >= decimals && places[k] != '0') return false;
+  }
+  return true;
+}
+
 } // namespace
 
 std::string BoolToDigit(bool b) { return b ? "1" : "0"; }
@@ -150,6 +189,23 @@ int32_t TextToScaledInt(std::string_view text, int decimals, bool& invalid, int3
     }
   }
   return signed32(v);
+}
+
+int32_t WholeScaledInt(std::string_view text, int decimals, std::string_view unit, bool& invalid, int32_t def,
+                       bool decimalOnly)
+{
+  invalid = true;
+  std::string_view t = TrimNumberBlanks(text);
+  const std::string_view u = TrimNumberBlanks(unit);
+  // The unit the field shows after the number; one starting with a digit would eat the number's own.
+  if (!u.empty() && !IsAsciiDigit(u.front()) && t.size() > u.size() && EndsWithIgnoreCase(t, u))
+    t = TrimNumberBlanks(t.substr(0, t.size() - u.size()));
+  if (!IsWholeNumber(t, decimals, decimalOnly)) return def;
+  bool outside = false;
+  const int32_t value = TextToScaledInt(t, decimals, outside, def, decimalOnly);
+  if (outside) return def;
+  invalid = false;
+  return value;
 }
 
 std::string ScaledIntToText(int32_t value, int decimals)

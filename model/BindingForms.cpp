@@ -8,14 +8,15 @@
 
 #include <algorithm>
 
-uint8_t IntervalTextToByte(std::string_view text, int decimals, uint8_t min, uint8_t max, uint8_t current, bool& error)
+uint8_t IntervalTextToByte(std::string_view text, int decimals, uint8_t min, uint8_t max, uint8_t current,
+                           std::string_view unit, bool& error)
 {
-  bool invalid = false;
-  // Signed: with Min 0 the sentinel is -1, not 255.
-  const int32_t sentinel = int32_t(min) - 1;
-  int32_t r = TextToScaledInt(text, decimals, invalid, sentinel, true);
-  error = r == sentinel;
-  if (error) r = current;
+  const int32_t r = WholeScaledInt(text, decimals, unit, error, 0, true);
+  // Min - 1 stands for no number, as a text that is none.
+  if (error || r == int32_t(min) - 1) {
+    error = true;
+    return current;
+  }
   if (r < min) {
     error = true;
     return min;
@@ -80,10 +81,11 @@ std::string ValidityPeriodByteToText(uint8_t code, std::string_view unitLetters)
 
 uint8_t ValidityPeriodFileTextToByte(std::string_view text, std::string_view unitLetters, bool& error)
 {
-  const uint8_t code = ValidityPeriodTextToByte(text, unitLetters, error);
+  // A file's duration between the code's steps is as much a fault as a typed one: never rounded up.
+  const uint8_t code = ValidityPeriodTypedToByte(text, unitLetters, error);
   for (std::string_view letters : kLanguagesTimeUnitNames) {
     if (!error) break;
-    const uint8_t other = ValidityPeriodTextToByte(text, letters, error);
+    const uint8_t other = ValidityPeriodTypedToByte(text, letters, error);
     if (!error) return other;
   }
   return code;
@@ -97,12 +99,13 @@ std::string InterfaceTimeUnitNames()
   return letters;
 }
 
-uint8_t TenthsTextToByte(std::string_view text, uint8_t current, bool& error)
+uint8_t TenthsTextToByte(std::string_view text, uint8_t current, std::string_view unit, bool& error)
 {
-  bool invalid = false;
-  const int32_t r = TextToScaledInt(text, 1, invalid, -1, false);
-  error = r == -1;
-  if (error) return current;
+  const int32_t r = WholeScaledInt(text, 1, unit, error, 0, false);
+  if (error || r == -1) {
+    error = true;
+    return current;
+  }
   if (r < 0 || r > 255) {
     error = true;
     return r < 0 ? 0 : 255;
@@ -115,8 +118,9 @@ std::string TenthsByteToText(uint8_t value, const std::string& suffix) { return 
 uint8_t ShrinkedTextToByte(const ByteIntervalScale& s, std::string_view text, bool& error)
 {
   bool invalid = false;
-  const int64_t r = TextToScaledInt(text, s.decimals, invalid, s.editMin - 1, true);
+  const int64_t r = WholeScaledInt(text, s.decimals, s.suffix, invalid, s.editMin, true);
   error = true;
+  if (invalid) return s.byteMin;
   if (r < s.editMin) return s.byteMin;
   if (r > s.editMax) return s.byteMax;
   error = false;
@@ -135,7 +139,7 @@ std::string ShrinkedByteToText(const ByteIntervalScale& s, uint8_t value)
 
 uint8_t BcdTextToByte(std::string_view text, uint8_t min, uint8_t max, uint8_t current, bool& error)
 {
-  int32_t r = TextToScaledInt(text, 0, error, (min + max) / 2, true);
+  int32_t r = WholeScaledInt(text, 0, {}, error, 0, true);
   if (error) r = BcdToByte(current);
   if (r < min) {
     r = min;
@@ -213,13 +217,18 @@ std::string SmsCentreTextToBytes(std::string_view text, bool& error)
 {
   error = false;
   if (text.empty()) return {};
-  size_t end = 0;
-  std::string number = ReadSmsCentreNumber(text, end);
-  // After the number only an operator's name in quotes may follow; any other character is one the
-  // number cannot hold, and the number before it is not the one given.
-  const size_t rest = text.find_first_not_of(' ', end);
-  const bool named = rest != std::string_view::npos && (text[rest] == '"' || text[rest] == '\'');
-  error = number.empty() || (rest != std::string_view::npos && !named);
+  // Blanks and quotes before the number; after it only an operator's name in quotes may follow.
+  const size_t start = std::min(text.find_first_not_of(" \"'"), text.size());
+  const std::string_view rest = text.substr(start);
+  // Cleaned as a typed phone number is: blanks and dashes out, "00" for "+".
+  std::string number;
+  for (char c : rest.substr(0, rest.find_first_of("\"'")))
+    if (c != ' ' && c != '\t' && c != '-') number += c;
+  if (number.size() > 2 && number.starts_with("00")) number.replace(0, 2, "+");
+  const size_t first = !number.empty() && number[0] == '+' ? 1 : 0;
+  const size_t digits = number.size() - first;
+  error = digits == 0 || digits > size_t(kMaxPhoneDigits) ||
+          !std::all_of(number.begin() + std::ptrdiff_t(first), number.end(), [](char c) { return c >= '0' && c <= '9'; });
   return number;
 }
 

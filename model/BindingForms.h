@@ -11,9 +11,10 @@
 
 // --- Byte edits ---
 
-// A fixed-point number with `decimals` between min and max. Text after the number (a unit) is
-// accepted; a text without a number keeps `current`; a number outside the range gives the limit.
-uint8_t IntervalTextToByte(std::string_view text, int decimals, uint8_t min, uint8_t max, uint8_t current, bool& error);
+// A fixed-point number with `decimals` between min and max, the field's unit after it accepted; a
+// text that is not wholly such a number keeps `current`; a number outside the range gives the limit.
+uint8_t IntervalTextToByte(std::string_view text, int decimals, uint8_t min, uint8_t max, uint8_t current,
+                           std::string_view unit, bool& error);
 std::string IntervalByteToText(uint8_t value, int decimals, const std::string& suffix);
 
 // A whole signed number; outside min..max it keeps `current`. Stored in 8 bits (-1 is 0xFF).
@@ -30,13 +31,14 @@ uint8_t ValidityPeriodTypedToByte(std::string_view text, std::string_view unitLe
 // Whole days as a bare number (1 to 31), otherwise with unit letters ("12h", "5w").
 std::string ValidityPeriodByteToText(uint8_t code, std::string_view unitLetters);
 // The same from a file, which may have been saved under any of the program's languages: read with
-// `unitLetters` (the interface language's) when it reads so, else with those of each language.
+// `unitLetters` (the interface language's) when it reads so, else with those of each language. As
+// typed, a duration between the code's steps is an error.
 uint8_t ValidityPeriodFileTextToByte(std::string_view text, std::string_view unitLetters, bool& error);
 // The unit letters of the interface language ("General"/"TimeUnitNames").
 std::string InterfaceTimeUnitNames();
 
-// Tenths with one decimal ("2.5" is 25); hexadecimal forms accepted.
-uint8_t TenthsTextToByte(std::string_view text, uint8_t current, bool& error);
+// Tenths with one decimal ("2.5" is 25), the field's unit after it accepted; hexadecimal forms accepted.
+uint8_t TenthsTextToByte(std::string_view text, uint8_t current, std::string_view unit, bool& error);
 std::string TenthsByteToText(uint8_t value, const std::string& suffix);
 
 // A linear map of editMin..editMax onto byteMin..byteMax, rounded to the nearest. An empty range
@@ -69,8 +71,10 @@ int ImageIndexOfValue(uint8_t value, uint8_t mask, const std::vector<uint8_t>& t
 // The number in an SMS-centre item: blanks and quotes before it skipped, then "+" or digits, with
 // blanks and "-" inside skipped ("+4 55 \"Operator\"" gives "+455").
 std::string SmsCentreNumberOf(std::string_view text);
-// Empty stays empty; a text without a number is an error, and so is one with anything after the
-// number but blanks and an operator's name in quotes ("+420 602 12a 345" is not "+42060212").
+// The number as the device holds it, cleaned as a typed phone number is (blanks and dashes out, "00"
+// for "+"); after it only an operator's name in quotes may follow. Empty stays empty; a text without a
+// number, with another character in it ("+420 602 12a 345") or more than kMaxPhoneDigits digits is an
+// error.
 std::string SmsCentreTextToBytes(std::string_view text, bool& error);
 // The language code of a device-language item ("cze (Čeština)" gives "cze"): at most 4 characters
 // up to a blank or "(".

@@ -43,8 +43,13 @@ struct TypedNumber {
 template <class Accepts> bool ParseTyped(std::string_view typed, bool& error, TypedNumber& n, Accepts accepts)
 {
   error = false;
-  const std::string text = NormalisePhoneText(typed);
-  if (text.empty()) return false;
+  // Only the number is cleaned; the type after its comma is taken as it stands.
+  const size_t comma = typed.find(',');
+  const std::string text = NormalisePhoneText(typed.substr(0, comma));
+  if (text.empty()) {
+    error = comma != std::string_view::npos;
+    return false;
+  }
   if (text[0] != '+' && accepts(text[0]) == NoDigit) {
     error = true;
     return false;
@@ -63,14 +68,13 @@ template <class Accepts> bool ParseTyped(std::string_view typed, bool& error, Ty
       n.codes += char(code);
       continue;
     }
-    if (text[i] == ',') {
-      const int64_t t = WholeDecimalDef(std::string_view(text).substr(i + 1), -1);
-      if (t >= 0 && t <= 255) n.type = uint8_t(t);
-      else error = true;
-    } else {
-      error = true;
-    }
+    error = true;
     break;
+  }
+  if (comma != std::string_view::npos && !error) {
+    const int given = PhoneTypeOfText(typed.substr(comma + 1));
+    if (given < 0) error = true;
+    else n.type = uint8_t(given);
   }
   return true;
 }

@@ -97,7 +97,8 @@ struct TLoadProblem {
   // lpPrefix: a text began like another one (or another like it) and was changed to differ.
   // lpListCut: a list of lines lost what its form cannot hold (after an empty line, past 255 bytes).
   // lpNotCarried: an import or a transfer had no place for it; `where` names it as the user knows it.
-  enum TKind { lpValue, lpElement, lpCut, lpAdjusted, lpReserved, lpPrefix, lpListCut, lpNotCarried };
+  // lpTooLong: a text longer than any device's memory was not taken.
+  enum TKind { lpValue, lpElement, lpCut, lpAdjusted, lpReserved, lpPrefix, lpListCut, lpNotCarried, lpTooLong };
   TKind kind = lpValue;
   std::string where;  // the element's path in the document
   std::string text;   // what it held, shortened for a message

@@ -49,6 +49,9 @@ bool VSettingByte2Eep::Read(VConfigByteArray& image, int& position, int)
   const uint8_t value = image.GetShowingByte(position);
   ++position;
   Byte.LoadValue(value);
+  // A byte equal to the one held is given by the image all the same, as a word is: the rules
+  // between settings then treat all of an image's values alike, whatever the values held before.
+  Byte.MarkGiven();
   return false;
 }
 
@@ -94,6 +97,13 @@ void VSettingByte::LoadValue(uint8_t value)
 {
   if (value == Value && value == ImageValue) return;
   SetValue(value);
+  Accepted = false;
+  MarkForRefresh();
+}
+
+void VSettingByte::MarkGiven()
+{
+  if (!Accepted) return;
   Accepted = false;
   MarkForRefresh();
 }

@@ -48,6 +48,8 @@ public:
   virtual uint8_t GetValue() const { return Value; }
   // A load (layout read, XML, defaults): leaves the accepted state so the next refresh keeps it.
   virtual void LoadValue(uint8_t value);
+  // Leaves the accepted state, the value unchanged: an image read gives it.
+  void MarkGiven();
   // A plain change: the accepted state and the refresh flag stay as they are.
   bool SetValue(uint8_t value);
   uint8_t GetAcceptedValue() const { return AcceptedValue; }

@@ -148,6 +148,12 @@ void VSettingVarByteArray::LoadText(const std::string& text, const std::string& 
   // write ends before anything is written, the window lists them.
   if (!readsWhole) ReportLoadProblem(TLoadProblem::lpValue, where, text);
   const int field = FieldLength();
+  // A text of no field of its own that no device's memory could hold is refused where it stands,
+  // rather than by the layout later, which could not say which text it was.
+  if (field < 0 && text.size() > size_t(VConfigByteArray::LargestMemorySize)) {
+    ReportLoadProblem(TLoadProblem::lpTooLong, where, text);
+    return;
+  }
   if (field >= 0 && text.size() > size_t(field)) {
     ReportLoadProblem(TLoadProblem::lpCut, where, text);
     SetValue(text.substr(0, size_t(field)));

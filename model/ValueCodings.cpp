@@ -25,6 +25,17 @@ int64_t WholeDecimalDef(std::string_view text, int64_t def)
   return negative ? -value : value;
 }
 
+int PhoneTypeOfText(std::string_view afterComma)
+{
+  if (afterComma.empty() || afterComma.size() > 3) return -1;
+  int type = 0;
+  for (char c : afterComma) {
+    if (c < '0' || c > '9') return -1;
+    type = type * 10 + (c - '0');
+  }
+  return type <= 255 ? type : -1;
+}
+
 namespace {
 
 constexpr uint8_t kNoPhoneDigit = 0xFF;
@@ -50,8 +61,13 @@ std::string NormalisePhoneText(std::string_view text)
 std::string EncodePhonePdu(std::string_view typed, bool& error)
 {
   error = false;
-  const std::string text = NormalisePhoneText(typed);
-  if (text.empty()) return {};
+  // Only the number is cleaned; the type after its comma is taken as it stands.
+  const size_t comma = typed.find(',');
+  const std::string text = NormalisePhoneText(typed.substr(0, comma));
+  if (text.empty()) {
+    error = comma != std::string_view::npos;
+    return {};
+  }
   if (PhoneDigitValue(text[0], kNoPhoneDigit) == kNoPhoneDigit) {
     error = true;
     return {};
@@ -65,13 +81,7 @@ std::string EncodePhonePdu(std::string_view typed, bool& error)
   for (; i < text.size(); ++i) {
     const uint8_t code = PhoneDigitValue(text[i], kNoPhoneDigit);
     if (code == kNoPhoneDigit) {
-      if (text[i] == ',') {
-        const int64_t n = WholeDecimalDef(std::string_view(text).substr(i + 1), -1);
-        if (n >= 0 && n <= 255) type = uint8_t(n);
-        else error = true;
-      } else {
-        error = true;
-      }
+      error = true;
       break;
     }
     if (count == kMaxPhoneDigits) {
@@ -81,6 +91,11 @@ std::string EncodePhonePdu(std::string_view typed, bool& error)
     if (count % 2 == 0) digits += char(0xF0 | code);
     else digits.back() = char((uint8_t(digits.back()) & 0x0F) | code << 4);
     ++count;
+  }
+  if (comma != std::string_view::npos && !error) {
+    const int given = PhoneTypeOfText(typed.substr(comma + 1));
+    if (given < 0) error = true;
+    else type = uint8_t(given);
   }
   return std::string{char(count), char(type)} + digits;
 }
@@ -108,15 +123,21 @@ std::string EncodeInvertedPhonePdu(std::string_view text, bool& error)
 
 std::string DecodeInvertedPhonePdu(std::string_view bytes) { return DecodePhonePdu(Invert(std::string(bytes))); }
 
+int64_t LogTimeTextsToTenths(std::string_view hours, std::string_view minutes, std::string_view seconds)
+{
+  const int64_t h = WholeDecimalDef(hours, -1), m = WholeDecimalDef(minutes, -1);
+  bool bad = false;
+  const int32_t tenths = WholeScaledInt(seconds, 1, {}, bad, 0, false);
+  if (bad || h < 0 || m < 0 || tenths < 0) return -1;
+  return h * 36000 + m * 600 + tenths;
+}
+
 uint16_t EncodeLogTime(std::string_view hours, std::string_view minutes, std::string_view seconds, bool& error)
 {
-  error = false;
-  const int32_t ms = TextToScaledInt(seconds, 3, error, 0, false);
-  const double total = double(ms) + double(WholeDecimalDef(hours, -2147483647)) * 3600000.0 +
-                       double(WholeDecimalDef(minutes, -2147483647)) * 60000.0;
-  if (total < 0 || total > 864000000.0) error = true;
+  const int64_t tenths = LogTimeTextsToTenths(hours, minutes, seconds);
+  error = tenths < 0 || tenths > 8640000;
   if (error) return 0;
-  int64_t t = (std::llround(total) + 50) / 100;
+  int64_t t = tenths;
   unsigned e = 0;
   uint16_t r = 0;
   while (t > 2046) {
@@ -125,24 +146,30 @@ uint16_t EncodeLogTime(std::string_view hours, std::string_view minutes, std::st
     ++e;
   }
   if (r >= 0x8000) ++t;
-  return uint16_t(t * 16 + e);
+  const uint16_t code = uint16_t(t * 16 + e);
+  // The field shows the time the code stands for: a time it would show otherwise is not taken.
+  error = LogTimeShownTenths(code) != tenths;
+  return error ? 0 : code;
 }
 
-LogTimeTexts DecodeLogTime(uint16_t code)
+int64_t LogTimeShownTenths(uint16_t code)
 {
   const int e = code & 15;
   const int64_t m = code >> 4;
   const int64_t b = int64_t(1) << (2 * e);
   const int64_t d = b / 2;
-  int64_t c = m * b;
+  const int64_t c = m * b;
   const int64_t lo = c - d;
   const int64_t hi = c - d + b - 1;
   for (int64_t s : {36000, 6000, 600, 100, 10, 1}) {
-    if ((lo + s - 1) / s <= hi / s) {
-      c = ((c + s / 2) / s) * s;
-      break;
-    }
+    if ((lo + s - 1) / s <= hi / s) return ((c + s / 2) / s) * s;
   }
+  return c;
+}
+
+LogTimeTexts DecodeLogTime(uint16_t code)
+{
+  const int64_t c = LogTimeShownTenths(code);
   LogTimeTexts t;
   const int64_t h = c / 36000;
   t.hours = std::to_string(h);

@@ -18,6 +18,10 @@ inline constexpr int kMaxPhoneDigits = 20;
 // Everything else is left for the coding to judge.
 std::string NormalisePhoneText(std::string_view text);
 
+// The type of address a phone text gives after its comma ("+420777,145"): digits only, 0 to 255;
+// -1 for anything else. The clean-up of the number never reaches it: "-1" is no type.
+int PhoneTypeOfText(std::string_view afterComma);
+
 // Semi-octet phone address: digit count, type of address (0x91 with a leading "+", 0x81, or the
 // number after a comma), then the digit codes two per byte, first digit in the low nibble.
 // The text is normalised first. An empty text gives no bytes and no error; a text that does not
@@ -30,8 +34,13 @@ std::string EncodeInvertedPhonePdu(std::string_view text, bool& error);
 std::string DecodeInvertedPhonePdu(std::string_view bytes);
 
 // 16-bit floating time code: mantissa in bits 4-15, exponent in bits 0-3, M * 4^E tenths of a second.
-// Up to 240 hours; a bad text or a time outside 0..240 h sets error and gives 0.
+// Up to 240 hours; a bad text, a time outside 0..240 h or one the code cannot hold as given (it would
+// show another) sets error and gives 0.
 uint16_t EncodeLogTime(std::string_view hours, std::string_view minutes, std::string_view seconds, bool& error);
+// Hours, minutes and seconds (one decimal) in tenths of a second; -1 when a text is not wholly its number.
+int64_t LogTimeTextsToTenths(std::string_view hours, std::string_view minutes, std::string_view seconds);
+// The roundest time in tenths that the code stands for: the time its fields show.
+int64_t LogTimeShownTenths(uint16_t code);
 struct LogTimeTexts {
   std::string hours, minutes, seconds;
 };

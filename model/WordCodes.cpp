@@ -29,9 +29,9 @@ constexpr int64_t NotANumber = -2147483647;
 uint16_t IntervalTextToWord(const WordIntervalScale& s, std::string_view text, bool& error)
 {
   bool invalid = false;
-  const int64_t e = TextToScaledInt(text, s.decimals, invalid, s.editMin - 1, true);
+  const int64_t e = WholeScaledInt(text, s.decimals, s.suffix, invalid, s.editMin, true);
   int64_t r;
-  if (e < s.editMin) {
+  if (invalid || e < s.editMin) {
     error = true;
     r = s.wordMin;
   } else if (e > s.editMax) {
@@ -60,13 +60,13 @@ WordIntervalScale CreditLevelScale() { return {-32000, 32000, -32000, 32000, 1, 
 uint16_t LogTimeTextToCode(std::string_view hours, std::string_view minutes, std::string_view seconds, bool& error,
                            uint16_t current)
 {
-  error = false;
-  const int32_t ms = TextToScaledInt(seconds, 3, error, 0, false);
-  const double total = double(ms) + double(WholeDecimalDef(hours, NotANumber)) * 3600000.0 +
-                       double(WholeDecimalDef(minutes, NotANumber)) * 60000.0;
-  if (total < 0 || total > 7948800000.0) error = true;
+  const int64_t tenths = LogTimeTextsToTenths(hours, minutes, seconds);
+  error = tenths < 0 || tenths > 79488000;
   if (error) return current;
-  return PackTime((std::llround(total) + 50) / 100, 0);
+  const uint16_t code = PackTime(tenths, 0);
+  // The fields show the time the code stands for; a time they would show otherwise is not taken.
+  error = LogTimeShownTenths(code) != tenths;
+  return error ? current : code;
 }
 
 std::string LogTimeToXmlText(uint16_t code)
@@ -84,20 +84,33 @@ uint16_t LogTimeFromXmlText(std::string_view text, bool& error, uint16_t current
   const int m = NextInteger(pos, text, -1, true);
   if (m < 0 || m > 2000 || !MatchStrAt(pos, text, ":", true)) return current;
   bool invalid = false;
-  const int32_t tenths = TextToScaledInt(text.substr(size_t(pos)), 1, invalid, 0, false);
+  const int32_t tenths = WholeScaledInt(text.substr(size_t(pos)), 1, {}, invalid, 0, false);
   if (invalid || tenths < 0 || tenths > 40000) return current;
+  const int64_t total = int64_t(h) * 36000 + int64_t(m) * 600 + tenths;
+  const uint16_t code = PackTime(total, 0);
+  // A time the code cannot hold as the file gives it is the file's problem, not rounded away.
+  if (LogTimeShownTenths(code) != total) return current;
   error = false;
-  return PackTime(int64_t(h) * 36000 + int64_t(m) * 600 + tenths, 0);
+  return code;
 }
+
+namespace {
+
+// The whole hours a days-and-hours code shows.
+int64_t ShownHours(uint16_t code) { return ((int64_t(code >> 4) << (2 * (code & 15))) + 18000) / 36000; }
+
+} // namespace
 
 uint16_t LogTimeDHTextToCode(std::string_view days, std::string_view hours, bool& error, uint16_t current)
 {
-  const double x = double(WholeDecimalDef(days, NotANumber)) * 86400000.0 +
-                   double(WholeDecimalDef(hours, NotANumber)) * 3600000.0;
-  error = x < 0 || x > 8121600000.0;
+  const int64_t d = WholeDecimalDef(days, NotANumber), h = WholeDecimalDef(hours, NotANumber);
+  const double x = double(d) * 86400000.0 + double(h) * 3600000.0;
+  error = d < 0 || h < 0 || x > 8121600000.0;
   if (error) return current;
   const int64_t i = std::llrint(x / 100 / 16);
-  return i == 0 ? 0 : PackTime(i, 2);
+  const uint16_t code = i == 0 ? 0 : PackTime(i, 2);
+  error = ShownHours(code) != d * 24 + h;
+  return error ? current : code;
 }
 
 DaysHoursTexts DecodeLogTimeDH(uint16_t code)
@@ -120,10 +133,13 @@ uint16_t LogTimeDHFromXmlText(std::string_view text, bool& error, uint16_t curre
   if (days < 0 || days > 99 || !MatchStrAt(pos, text, " ", true)) return current;
   const int hours = NextInteger(pos, text, -1, true);
   if (hours < 0 || hours > 2000) return current;
+  if (text.find_first_not_of(" \t", size_t(pos)) != std::string_view::npos) return current;
   const int64_t f = int64_t(days) * 54000 + int64_t(hours) * 2250;
   if (f > 5076000) return current;
+  const uint16_t code = f == 0 ? 0 : PackTime(f, 2);
+  if (ShownHours(code) != int64_t(days) * 24 + hours) return current;
   error = false;
-  return f == 0 ? 0 : PackTime(f, 2);
+  return code;
 }
 
 namespace {

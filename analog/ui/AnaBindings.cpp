@@ -12,6 +12,7 @@
 #include "analog/ui/TFormAnaOut7.h"
 #include "foundation/ZelFormat.h"
 #include "model/ModelServices.h"
+#include "model/ui/ControlBinding.h"
 #include "model/ui/ControlEvents.h"
 #include "platform/UiText.h"
 
@@ -171,6 +172,13 @@ void VOneAnaInput7Bindings::SetControlsEnabled(bool enabled)
 void VOneAnaInput7Bindings::ShowDetailsOpen(bool open)
 {
   if (DetailsButton) DetailsButton->setDown(open);
+}
+
+bool VOneAnaInput7Bindings::FindRefused()
+{
+  if (Dialog_ && Dialog_->Input() == &Input)
+    for (QWidget* edit : Dialog_->RefusedEdits()) NoteRefusedControl(edit);
+  return false;
 }
 
 VOneAnaOutput7Bindings& VOneAnaOutput7Bindings::Of(VOneAnaOutput7& output)

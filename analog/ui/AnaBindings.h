@@ -68,6 +68,8 @@ public:
   void DetachControl() override;
   // Pressed while the dialog shows the input.
   void ShowDetailsOpen(bool open);
+  // The dialog's refused edits, while it shows this input.
+  bool FindRefused() override;
 
 private:
   void Create();

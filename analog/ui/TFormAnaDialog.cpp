@@ -23,6 +23,8 @@ TFormAnaDialog::TFormAnaDialog(IAnalogDialogHost* host, QWidget* parent, const c
   using formhelpers::Ui;
   setObjectName(name);
   setWindowTitle(Ui(captionUtf8));
+  // A refused edit of this window is named with its title: the window is not the page it opens from.
+  setProperty("namesRefusedEditsByTitle", true);
   SetBorderStyle(platform::BorderStyle::bsSingle);
   PageControl1 = Named(new QTabWidget(this), "PageControl1");
   SheetTypPrep = Named(new QWidget, "SheetTypPrep");

@@ -389,6 +389,8 @@ void TFormAnaIn7::Release()
   b.ShowDetailsOpen(false);
   if (in != Asking_) Follow(in, this, false);
   Input_ = nullptr;
+  RefusedBoundary = -1;
+  LevelRefused = HystRefused = DelayUpRefused = DelayDownRefused = false;
 }
 
 void TFormAnaIn7::ShowInput(VOneAnaInput7* input)
@@ -593,6 +595,8 @@ void TFormAnaIn7::SetTransitionArea(bool enabled)
                                                     LabDelay4, LabelActionDown, AInActionDown})
     w->setEnabled(enabled);
   if (enabled) return;
+  RefusedBoundary = -1;
+  LevelRefused = HystRefused = DelayUpRefused = DelayDownRefused = false;
   for (QLineEdit* e : {EditLevel, EditHyst, EditDelayUp1, EditDelayUp2, EditDelayUp3, EditDelayDown1, EditDelayDown2,
                        EditDelayDown3})
     e->clear();
@@ -658,16 +662,29 @@ void TFormAnaIn7::RefreshZones()
     const int b = ZoneListLevelIndex(row, rows);
     if (b < int(Input_->Levels.Items.size())) {
       const TAinLevel& level = Input_->Levels.Items[size_t(b)];
-      EditLevel->setText(platform::UiToQString(UserValueToText(level.Level)));
-      EditHyst->setText(platform::UiToQString(UserValueToText(level.Hyst)));
+      // Another boundary's values replace whatever was refused; the same boundary keeps the texts
+      // that were refused, as typed.
+      if (b != RefusedBoundary) {
+        RefusedBoundary = -1;
+        LevelRefused = HystRefused = DelayUpRefused = DelayDownRefused = false;
+        for (QLineEdit* e : {EditLevel, EditHyst, EditDelayUp1, EditDelayUp2, EditDelayUp3, EditDelayDown1,
+                             EditDelayDown2, EditDelayDown3})
+          SetFontColour(e, e->palette().color(QPalette::WindowText));
+      }
+      if (!LevelRefused) EditLevel->setText(platform::UiToQString(UserValueToText(level.Level)));
+      if (!HystRefused) EditHyst->setText(platform::UiToQString(UserValueToText(level.Hyst)));
       const LogTimeTexts up = DecodeLogTime(level.DelayUp);
       const LogTimeTexts down = DecodeLogTime(level.DelayDown);
-      EditDelayUp1->setText(platform::UiToQString(up.hours));
-      EditDelayUp2->setText(platform::UiToQString(up.minutes));
-      EditDelayUp3->setText(platform::UiToQString(up.seconds));
-      EditDelayDown1->setText(platform::UiToQString(down.hours));
-      EditDelayDown2->setText(platform::UiToQString(down.minutes));
-      EditDelayDown3->setText(platform::UiToQString(down.seconds));
+      if (!DelayUpRefused) {
+        EditDelayUp1->setText(platform::UiToQString(up.hours));
+        EditDelayUp2->setText(platform::UiToQString(up.minutes));
+        EditDelayUp3->setText(platform::UiToQString(up.seconds));
+      }
+      if (!DelayDownRefused) {
+        EditDelayDown1->setText(platform::UiToQString(down.hours));
+        EditDelayDown2->setText(platform::UiToQString(down.minutes));
+        EditDelayDown3->setText(platform::UiToQString(down.seconds));
+      }
       SetTransitionArea(true);
       AttachActionButtons(b);
     }
@@ -745,35 +762,57 @@ void TFormAnaIn7::EditLevelChange(Source source)
   if (i < 0 || i >= int(levels.size())) return;
   TAinLevel& level = levels[size_t(i)];
   const bool fresh = level.EditMark == 0;
+  const uint8_t format = Input_->ValueFormat.GetValue();
+  // A text that is no number of the format, or one the level word cannot hold, is never pulled to a
+  // limit: the value in force holds while it stands.
+  const auto typed = [&](QLineEdit* edit, uint16_t inForce, bool& refused) {
+    uint16_t value = inForce;
+    refused = !TypedUserValue(platform::QStringToUi(edit->text()), format, value);
+    return SignedCount(refused ? inForce : value);
+  };
   int v = SignedCount(level.Level);
-  if (source == Source::Level || fresh)
-    v = SignedCount(TextToUserValue(platform::QStringToUi(EditLevel->text()), level.Level));
+  if (source == Source::Level || fresh) v = typed(EditLevel, level.Level, LevelRefused);
   int h = SignedCount(level.Hyst);
-  if (source == Source::Hyst || fresh)
-    h = SignedCount(TextToUserValue(platform::QStringToUi(EditHyst->text()), level.Hyst));
+  if (source == Source::Hyst || fresh) h = typed(EditHyst, level.Hyst, HystRefused);
   const TAinBoundaryFix fix = AinSetPendingBoundary(levels, i, v, h);
   {
     ++Updating;
-    if (!EditHyst->hasFocus()) EditHyst->setText(platform::UiToQString(UserValueToText(uint16_t(fix.Hyst & 0xFFFF))));
-    if (!EditLevel->hasFocus()) EditLevel->setText(platform::UiToQString(UserValueToText(uint16_t(fix.Level & 0xFFFF))));
+    if (!EditHyst->hasFocus() && !HystRefused)
+      EditHyst->setText(platform::UiToQString(UserValueToText(uint16_t(fix.Hyst & 0xFFFF))));
+    if (!EditLevel->hasFocus() && !LevelRefused)
+      EditLevel->setText(platform::UiToQString(UserValueToText(uint16_t(fix.Level & 0xFFFF))));
     --Updating;
   }
-  const auto colour = [](QLineEdit* e, bool flag) {
-    SetFontColour(e, !flag ? e->palette().color(QPalette::WindowText) : e->hasFocus() ? QColor(Qt::red) : QColor(Qt::blue));
+  const auto colour = [](QLineEdit* e, bool flag, bool refused) {
+    SetFontColour(e, refused ? QColor(Qt::red)
+                     : !flag ? e->palette().color(QPalette::WindowText)
+                     : e->hasFocus() ? QColor(Qt::red)
+                                     : QColor(Qt::blue));
   };
-  colour(EditHyst, fix.HystFixed);
-  colour(EditLevel, fix.LevelFixed);
-  bool error = false;
-  const uint16_t up = EncodeLogTime(platform::QStringToUi(EditDelayUp1->text()), platform::QStringToUi(EditDelayUp2->text()),
-                                    platform::QStringToUi(EditDelayUp3->text()), error);
-  if (!error) level.DelayUp = up;
-  error = false;
-  const uint16_t down = EncodeLogTime(platform::QStringToUi(EditDelayDown1->text()),
-                                      platform::QStringToUi(EditDelayDown2->text()),
-                                      platform::QStringToUi(EditDelayDown3->text()), error);
-  if (!error) level.DelayDown = down;
+  colour(EditHyst, fix.HystFixed, HystRefused);
+  colour(EditLevel, fix.LevelFixed, LevelRefused);
+  const auto delay = [&](std::initializer_list<QLineEdit*> edits, uint16_t& code, bool& refused) {
+    const auto text = [&](size_t k) { return platform::QStringToUi(edits.begin()[k]->text()); };
+    const uint16_t read = EncodeLogTime(text(0), text(1), text(2), refused);
+    if (!refused) code = read;
+    for (QLineEdit* e : edits) SetFontColour(e, refused ? QColor(Qt::red) : e->palette().color(QPalette::WindowText));
+  };
+  delay({EditDelayUp1, EditDelayUp2, EditDelayUp3}, level.DelayUp, DelayUpRefused);
+  delay({EditDelayDown1, EditDelayDown2, EditDelayDown3}, level.DelayDown, DelayDownRefused);
+  RefusedBoundary = LevelRefused || HystRefused || DelayUpRefused || DelayDownRefused ? i : -1;
   VSTLevStat->InvalidateNode(VSTLevStat->FocusedNode());
   Changed();
+}
+
+std::vector<QWidget*> TFormAnaIn7::RefusedEdits() const
+{
+  std::vector<QWidget*> edits;
+  if (!Input_ || FocusedBoundary() < 0) return edits;
+  if (LevelRefused) edits.push_back(EditLevel);
+  if (HystRefused) edits.push_back(EditHyst);
+  if (DelayUpRefused) edits.push_back(EditDelayUp2);
+  if (DelayDownRefused) edits.push_back(EditDelayDown2);
+  return edits;
 }
 
 void TFormAnaIn7::EditLevelExit()
@@ -782,7 +821,9 @@ void TFormAnaIn7::EditLevelExit()
   const int i = FocusedBoundary();
   if (i < 0 || i >= int(Input_->Levels.Items.size())) return;
   if (!AinCommitBoundary(Input_->Levels.Items[size_t(i)])) return;
-  for (QLineEdit* e : {EditLevel, EditHyst}) SetFontColour(e, e->palette().color(QPalette::WindowText));
+  // A refused text stays red: it was not taken.
+  if (!LevelRefused) SetFontColour(EditLevel, EditLevel->palette().color(QPalette::WindowText));
+  if (!HystRefused) SetFontColour(EditHyst, EditHyst->palette().color(QPalette::WindowText));
   Changed();
   RefreshZones();
 }

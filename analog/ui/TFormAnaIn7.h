@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 #include "analog/AnalogDialogs.h"
 #include "analog/ui/TFormAnaDialog.h"
 
@@ -33,6 +34,9 @@ public:
   // Shows the window for the input; none hides it.
   void ShowInput(VOneAnaInput7* input);
   VOneAnaInput7* Input() const { return Input_; }
+  // The edits of the boundary shown whose texts were refused: they stay as typed and red, the values
+  // in force hold, and the search before a write names them.
+  std::vector<QWidget*> RefusedEdits() const;
   void InputDestroyed(VOneAnaInput7& input) override;
   void SetCaption(VOneAnaInput7& input, const std::string& name) override;
   // After a change of the language.
@@ -129,4 +133,7 @@ private:
   VOneAnaInput7* Asking_ = nullptr;
   int Updating = 0;
   char16_t EditKey = 0;
+  // Per edit of the boundary shown (level, hysteresis, delay up, delay down): its text was refused.
+  bool LevelRefused = false, HystRefused = false, DelayUpRefused = false, DelayDownRefused = false;
+  int RefusedBoundary = -1;
 };

@@ -61,6 +61,8 @@ std::string RefusedEditLine(const QWidget* control, const std::string& format)
     caption = Plain(caption);
     if (!caption.isEmpty()) where.prepend(caption);
   }
+  if (const QWidget* window = control->window(); window && window->property("namesRefusedEditsByTitle").toBool())
+    where.prepend(window->windowTitle());
   if (const QString label = LabelOf(control); !label.isEmpty()) where.append(label);
   // A long text would only bury the others.
   constexpr int kShown = 40;

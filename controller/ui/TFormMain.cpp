@@ -850,7 +850,7 @@ void TFormMain::MenuSaveReportClick()
   dialog.setObjectName("SaveDialog2");
   dialog.Filter = "*.htm;*.html|*.htm;*.html";
   dialog.InitialDir = Q(ReportDir.empty() ? DefaultDir : ReportDir);
-  dialog.FileName = Q(module->DefaultFileName() + ".html");
+  dialog.FileName = QString::fromStdString(module->DefaultFileName() + ".html");
   if (!dialog.Execute(this)) return;
   SaveReport(U(dialog.FileName));
 }

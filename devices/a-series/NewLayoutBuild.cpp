@@ -138,6 +138,7 @@ void BuildInitTexts(VPluggedMemoryMap& module, VEepSettingGroup& inits, VZelXmlN
   inits.addSubSetting(texts.StationName->GetEep());
   texts.SCA = &settings.Add(std::make_unique<VSVBA_PelString>());
   TextToXml(*texts.SCA, general, "SCA");
+  analogxml::CodeAsSmsCentre(*texts.SCA);
   inits.addSubSetting(texts.SCA->GetEep());
   auto& clock = settings.Add(std::make_unique<VSVBA_TimeATCCLK>(nullptr, ClockTextOptions{false, false}));
   inits.addSubSetting(clock.GetEep());

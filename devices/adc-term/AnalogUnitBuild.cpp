@@ -95,8 +95,9 @@ int VAnalogUnitMap::GenerationOf(uint8_t major)
 
 int VAnalogUnitMap::ScoreOf(uint8_t major)
 {
-  if (major == 0) return 998000;
-  return major <= 3 ? kScoreExact : 1002000;
+  // The oldest and the newest version served (1.07 and 3.00) are what a refusal names.
+  if (major == 0) return kScoreKnownType - 1007;
+  return major <= 3 ? kScoreExact : kScoreKnownType + 3000;
 }
 
 int VAnalogUnitMap::MatchUnit(uint32_t ownType, uint32_t typeCode, const std::string& options, uint8_t major,
@@ -397,6 +398,7 @@ VESGDakGroup& VAnalogUnitMap::BuildInits(const TUnitBuild& b)
   u.PIN->MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{"0123456789", {}, false});
   u.SCA = &String(inits, initsXml, "SCA");
   u.SCA->MakeDependant<VSVBA_ConstraintSubChar>('\0');
+  analogxml::CodeAsSmsCentre(*u.SCA);
   AppendFixed(inits, 0);
   const bool elements = b.profile.MessageElements;
   for (size_t m = 0; m < u.Messages.size(); ++m) {

@@ -163,6 +163,7 @@ void VPluggedMemoryMap30__D3__82::Build()
   s.PIN->MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{"0123456789", {}, false});
   s.SCA = &Text(initGroup, inits, "SCA");
   PlainText(*s.SCA);
+  analogxml::CodeAsSmsCentre(*s.SCA);
   MsgPowerUp = &Text(initGroup, inits, "MsgOnPowerUp");
   MsgPowerDown = &Text(initGroup, inits, "MsgOnPowerDown");
   MsgSwitchOn = &Text(initGroup, inits, "MsgOnSwitchOn");

@@ -141,6 +141,7 @@ void VPluggedMemoryMap01DA0_123_01::Build()
   s.PIN->MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{"0123456789", {}, false});
   s.SCA = &Text(initGroup, inits, "SCA");
   PlainText(*s.SCA);
+  analogxml::CodeAsSmsCentre(*s.SCA);
   BitElement(s.OptionsA, 6, inits, "SendNotAuthorized");
   s.NotAuthorized = &Text(initGroup, inits, "TextNotAuthorized");
   BitElement(s.OptionsB, 3, inits, "SendMainPowerOff");

@@ -116,6 +116,7 @@ void VPluggedMemoryMap03__D3__02::Build()
   s.PIN->MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{"0123456789", {}, false});
   s.SCA = &Text(initGroup, inits, "SCA");
   PlainText(*s.SCA);
+  analogxml::CodeAsSmsCentre(*s.SCA);
   KeptText = &Text(initGroup, nullptr, nullptr);
   BitElement(s.OptionsA, 6, inits, "SendNotAuthorized");
   s.NotAuthorized = &Text(initGroup, inits, "TextNotAuthorized");

@@ -310,6 +310,7 @@ void VPluggedMemoryMap08__D3__02::BuildSettings(int variant)
   k.PIN->MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{"0123456789", {}, false});
   k.SCA = &Text(initGroup, inits, "SCA");
   PlainText(*k.SCA);
+  analogxml::CodeAsSmsCentre(*k.SCA);
   k.FaxPrefix = &Text(initGroup, inits, "FaxPrefix");
   PlainText(*k.FaxPrefix);
   // The phone numbers are semi-octets: folding letters or removing zero bytes would change them.

@@ -353,9 +353,10 @@ std::string VSVBA2TComboBox_SCA::TextToBytes(const std::string& text, bool& erro
   // An item of the list may name its operator after the number in any form; a typed text may not.
   if (QComboBox* combo = Combo(); combo && !text.empty() &&
                                   combo->findText(QString::fromStdU16String(CodePageToWide(text, kDeviceCodePage))) >= 0) {
-    std::string number = SmsCentreNumberOf(text);
-    error = number.empty();
-    return number;
+    const std::string number = SmsCentreNumberOf(text);
+    std::string bytes = SmsCentreTextToBytes(number, error);
+    error = error || number.empty();
+    return bytes;
   }
   return SmsCentreTextToBytes(text, error);
 }

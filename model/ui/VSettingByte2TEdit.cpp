@@ -34,7 +34,7 @@ VSettingByte2Interval::VSettingByte2Interval(VSettingByte& byte, QLineEdit* edit
 
 uint8_t VSettingByte2Interval::TextToValue(const std::string& text, bool& error)
 {
-  return IntervalTextToByte(text, Decimals, Min, Max, Current, error);
+  return IntervalTextToByte(text, Decimals, Min, Max, Current, Suffix, error);
 }
 
 std::string VSettingByte2Interval::ValueToText(uint8_t value) { return IntervalByteToText(value, Decimals, Suffix); }
@@ -60,7 +60,7 @@ std::string VSettingByte2ValidityPeriod::UnitLetters() { return InterfaceTimeUni
 
 uint8_t VSettingByte2ValidityPeriod::TextToValue(const std::string& text, bool& error)
 {
-  return ValidityPeriodTextToByte(text, UnitLetters(), error);
+  return ValidityPeriodFileTextToByte(text, UnitLetters(), error);
 }
 
 uint8_t VSettingByte2ValidityPeriod::ParseControls(bool& error)
@@ -80,7 +80,7 @@ VSettingByte2Tenths::VSettingByte2Tenths(VSettingByte& byte, QLineEdit* edit, st
 
 uint8_t VSettingByte2Tenths::TextToValue(const std::string& text, bool& error)
 {
-  return TenthsTextToByte(text, Current, error);
+  return TenthsTextToByte(text, Current, Suffix, error);
 }
 
 std::string VSettingByte2Tenths::ValueToText(uint8_t value) { return TenthsByteToText(value, Suffix); }

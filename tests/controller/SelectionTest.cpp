@@ -1,7 +1,9 @@
 #include "ControllerFakes.h"
 
 #include "protocol/KxDetect.h"
+#include "platform/UiText.h"
 #include "support/DebugNoteCounter.h"
+#include "support/LanguageState.h"
 
 #include <QBuffer>
 
@@ -317,6 +319,13 @@ TEST_F(Selection, TheProposedFileNameFallsBackOnTheModel)
   for (const char* station : {"", "..", "<>"}) {
     Mod(0).Station->SetValue(station);
     EXPECT_EQ(Mod(0).DefaultFileName(), "Unknown") << station;
+  }
+  // A Czech station name (the device's code page) is the same name under every interface language.
+  kxtest::LanguageState language;
+  for (int codePage : {1250, 1252}) {
+    platform::SetUiCodePage(codePage);
+    Mod(0).Station->SetValue("\xC8" "erpadlo \x9A" "kola");
+    EXPECT_EQ(Mod(0).DefaultFileName(), "\xC4\x8C" "erpadlo \xC5\xA1" "kola") << codePage;
   }
   Mod(0).Teardown();
   EXPECT_EQ(Mod(0).DefaultFileName(), "Unknown");

@@ -23,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const uint8_t fileVp = ValidityPeriodFileTextToByte(text, "tRMDhms", error);
   for (std::string_view letters : kLanguagesTimeUnitNames)
     Check(ValidityPeriodFileTextToByte(ValidityPeriodByteToText(fileVp, letters), "wYMDhms", error) == fileVp && !error);
-  IntervalTextToByte(text, first % 4, first, uint8_t(first | 0x80), first, error);
+  IntervalTextToByte(text, first % 4, first, uint8_t(first | 0x80), first, " s", error);
   Interval2TextToByte(text, -50, 50, first, error);
-  TenthsTextToByte(text, first, error);
+  TenthsTextToByte(text, first, " V", error);
   BcdTextToByte(text, 0, 99, first, error);
   ShrinkedTextToByte(ByteIntervalScale{0, 255, -100, 100, 1, ""}, text, error);
   SmsCentreTextToBytes(text, error);

@@ -69,7 +69,7 @@ TEST(WordCodesTest, IntervalCreditLevel)
     const char* text;
     uint16_t word;
     bool error;
-  } cases[] = {{"12.34", 123, false}, {"5000", 32000, true}, {"abc", 0x8300, true}, {"-3200.00", 0x8300, false},
+  } cases[] = {{"12.30", 123, false}, {"12.34", 0x8300, true}, {"5000", 32000, true}, {"abc", 0x8300, true}, {"-3200.00", 0x8300, false},
                {"0", 0, false}};
   for (const auto& c : cases) {
     bool error = !c.error;
@@ -85,7 +85,7 @@ TEST(WordCodesTest, LogTimeTextToCode)
     uint16_t code;
     bool error;
   } cases[] = {{"0", "1", "0", 0x2580, false},    {"1", "0", "0", 0x2333, false}, {"0", "0", "204.8", 0x8000, false},
-               {"0", "0", "204.9", 0x2001, false}, {"2208", "0", "0", 0x4BD8, false}, {"2209", "0", "0", 0x1234, true},
+               {"0", "0", "204.9", 0x1234, true}, {"0", "0", "205.0", 0x2011, false}, {"2208", "0", "0", 0x4BD8, false}, {"2209", "0", "0", 0x1234, true},
                {"x", "0", "0", 0x1234, true},      {"24", "0", "0", 13509, false}};
   for (const auto& c : cases) {
     bool error = !c.error;

@@ -17,6 +17,8 @@
 #include "platform/UiText.h"
 #include "platform/ui/VirtualTree.h"
 
+#include "model/ui/ControlBinding.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -133,6 +135,54 @@ TEST_F(AnaIn7DialogTest, DelayEditsEncodeTheTimeCodeAndABadDelayKeepsIt)
   EXPECT_EQ(In().Levels.Items[0].DelayUp, 320);
   form.EditDelayUp1->setText("x");
   EXPECT_EQ(In().Levels.Items[0].DelayUp, 320);
+}
+
+// A level the input's word cannot hold in its decimals ("999" on a two-decimal bar input, "50000" on
+// a KTY input), or no number of them, typed into the dialog: it stays as typed and red after leaving,
+// the value in force holds, and the search before a write names the edit. So does a delay the
+// device cannot hold as typed. What the word holds is taken.
+TEST_F(AnaIn7DialogTest, ALevelOrDelayTheInputCannotHoldStaysRefusedAndIsNamedBeforeAWrite)
+{
+  const struct {
+    uint8_t decimals;
+    const char* edit;  // "level", "hyst" or "delay" (its minutes)
+    const char* typed;
+    int taken;  // -1: refused
+  } cases[] = {
+      {2, "level", "12.50", 1250}, {2, "level", "12,5", 1250}, {2, "level", "999", -1},  {2, "level", "12.505", -1},
+      {2, "level", "1a5", -1},     {0, "level", "120", 120},   {0, "level", "50000", -1}, {0, "level", "12,5", -1},
+      {0, "hyst", "7", 7},         {0, "hyst", "7x", -1},      {0, "delay", "5", 12049},  {0, "delay", "999", -1},
+      {0, "delay", "1a", -1},
+  };
+  QWidget page;
+  auto* details = new QToolButton(&page);
+  VOneAnaInput7Bindings::Of(In()).AttachControls({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, details, &form});
+  AinAddBoundary(In().Levels.Items, In().States.Items);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.edit) + " \"" + c.typed + "\"");
+    In().ValueFormat.LoadValue(uint8_t(8 | c.decimals));
+    In().Levels.Items[0] = {0, 0, 0, 0, 1, 160, 160};
+    rig.Accept();
+    details->click();
+    FocusZoneRow(2);
+    const std::string edit = c.edit;
+    QLineEdit* e = edit == "level" ? form.EditLevel : edit == "hyst" ? form.EditHyst : form.EditDelayUp2;
+    const TAinLevel& b = In().Levels.Items[0];
+    e->setText(QString::fromUtf8(c.typed));
+    QTest::keyClick(form.EditLevel, Qt::Key_Return);
+    const int held = edit == "level" ? b.Level : edit == "hyst" ? b.Hyst : b.DelayUp;
+    const std::vector<QWidget*> refused = RefusedEditControls(rig.Root);
+    if (c.taken < 0) {
+      EXPECT_EQ(held, edit == "level" ? 0 : edit == "hyst" ? 1 : 160);
+      EXPECT_EQ(Text(e), c.typed);
+      EXPECT_EQ(e->palette().color(QPalette::Text), QColor(Qt::red));
+      EXPECT_EQ(refused, std::vector<QWidget*>{e});
+    } else {
+      EXPECT_EQ(held, c.taken);
+      EXPECT_TRUE(refused.empty());
+    }
+    form.ShowInput(nullptr);
+  }
 }
 
 struct Rescale {

@@ -3,6 +3,7 @@
 // only the image keeps.
 #include "AnalogUnitRig.h"
 
+#include "controller/VUniModule.h"
 #include "foundation/HexText.h"
 #include "lists/VGlobalUserList.h"
 #include "lists/VUserList.h"
@@ -73,14 +74,23 @@ INSTANTIATE_TEST_SUITE_P(Table, UnitScore,
                          ::testing::Values(UnitScoreCase{U19::Type, 1, 9, 4000000, 1},
                                            UnitScoreCase{U19::Type, 2, 0, 4000000, 2},
                                            UnitScoreCase{U19::Type, 3, 5, 4000000, 3},
-                                           UnitScoreCase{U19::Type, 4, 0, 1002000, 2},
-                                           UnitScoreCase{U19::Type, 0, 50, 998000, 0},
+                                           UnitScoreCase{U19::Type, 4, 0, 1003000, 2},
+                                           UnitScoreCase{U19::Type, 9, 0, 1003000, 2},
+                                           UnitScoreCase{U19::Type, 0, 50, 998993, 0},
                                            UnitScoreCase{UA2::Type, 1, 40, 4000000, 1},
                                            UnitScoreCase{UA2::Type, 2, 10, 1001040, 1},
                                            UnitScoreCase{UA2::Type, 0, 40, 998960, 0},
                                            UnitScoreCase{UA3::Type, 1, 40, 4000000, 1},
                                            UnitScoreCase{UA3::Type, 3, 0, 1001040, 1},
                                            UnitScoreCase{0x23D382, 1, 7, 0, 0}));
+
+// A file or device too new or too old is told the newest or oldest version the module serves.
+TEST(UnitScore, ARefusedVersionNamesTheVersionsServed)
+{
+  AnalogUnitRig rig;
+  EXPECT_EQ(ScoreVersionText(rig.Unit19().Match(U19::Type, std::string(1, '\0'), 9, 0, false)), "3.0");
+  EXPECT_EQ(ScoreVersionText(rig.Unit19().Match(U19::Type, std::string(1, '\0'), 0, 50, false)), "1.7");
+}
 
 TEST(UnitScore, ForeignTypesScoreNothingInAnyModule)
 {

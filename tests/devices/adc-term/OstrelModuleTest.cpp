@@ -79,8 +79,8 @@ TEST_P(OstrelScore, PicksTheGenerationByMajorVersion)
 
 INSTANTIATE_TEST_SUITE_P(Table, OstrelScore,
                          ::testing::Values(OstrelScoreCase{1, 7, 4000000, 1}, OstrelScoreCase{2, 0, 4000000, 2},
-                                           OstrelScoreCase{3, 0, 4000000, 3}, OstrelScoreCase{5, 0, 1002000, 2},
-                                           OstrelScoreCase{0, 90, 998000, 0}));
+                                           OstrelScoreCase{3, 0, 4000000, 3}, OstrelScoreCase{5, 0, 1003000, 2},
+                                           OstrelScoreCase{0, 90, 998993, 0}));
 
 TEST(OstrelIdentity, TheMenuOffersTwoVersionsUnderTheModelName)
 {

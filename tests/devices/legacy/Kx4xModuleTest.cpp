@@ -448,7 +448,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Kx4xFormCase{"<ValidityPeriod>1</ValidityPeriod>", "<ValidityPeriod>5w</ValidityPeriod>", 4, 197},
                       Kx4xFormCase{"<ValidityPeriod>1</ValidityPeriod>", "<ValidityPeriod>5v</ValidityPeriod>", 4, 197},
                       Kx4xFormCase{"<ValidityPeriod>1</ValidityPeriod>", "<ValidityPeriod>12h</ValidityPeriod>", 4, 143},
-                      Kx4xFormCase{"<ValidityPeriod>1</ValidityPeriod>", "<ValidityPeriod>1D 12h</ValidityPeriod>", 4, 168},
+                      Kx4xFormCase{"<ValidityPeriod>1</ValidityPeriod>", "<ValidityPeriod>1D 24h</ValidityPeriod>", 4, 168},
+                      Kx4xFormCase{"<ValidityPeriod>1</ValidityPeriod>", "<ValidityPeriod>1D 12h</ValidityPeriod>", 4, -1},
                       Kx4xFormCase{"<ValidityPeriod>1</ValidityPeriod>", "<ValidityPeriod>5x</ValidityPeriod>", 4, -1}));
 
 TEST(Kx4xXml, TheValidityPeriodIsWrittenWithTheInterfaceLanguagesLetters)

@@ -8,9 +8,12 @@
 #include "devices/a-series/ui/TFrameKXA7.h"
 #include "devices/a-series/ui/TFrameKXA8.h"
 #include "devices/ui/DeviceFrames.h"
+#include "devices/a-series/VPluggedMemoryMapA0__D3__02_v2.h"
+#include "model/ui/ControlEvents.h"
 #include "lists/VActionList.h"
 #include "lists/ui/ListDialogs.h"
 #include "lists/ui/TFormActionList.h"
+#include "platform/MessageBox.h"
 #include "support/DevsimPty.h"
 #include "support/LanguageState.h"
 #include "support/MessageBoxResponder.h"
@@ -27,6 +30,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -211,6 +215,49 @@ TEST(MainWindowKX6Language, TheKX6FrameFollowsTheLanguage)
     screenshots(code);
     ChooseLanguage(form, "Čeština");
   }
+}
+
+// A number with a stray letter typed into a page stays as typed, and the question before a write
+// names it in each language; Cancel starts nothing. With KX_SCREENSHOT_DIR set, the question of each
+// language goes there as PNG.
+TEST(RefusedNumberQuestion, NamesTheFieldInEachLanguage)
+{
+  kxtest::ProgramWindow program;
+  TFormMain& form = program.form;
+  ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
+  const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+  for (const auto& [language, code] : {std::pair{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}}) {
+    ChooseLanguage(form, language);
+    form.GetController()->NewConfigurationClick(VPluggedMemoryMapA0__D3__02_v2::Type, 0x0300);
+    RunUntil([] { return false; }, 20);
+    TFrameKX6_v2* f = TFrameKX6_v2::CurrentFrameKX6_v2;
+    ASSERT_NE(f, nullptr);
+    f->PageControlKX6->setCurrentWidget(f->EditLimitSmsZaDen->parentWidget());
+    QLineEdit* limit = f->EditLimitSmsZaDen;
+    limit->setText("1a5");
+    ControlEvents::Of(limit).Exit();
+    EXPECT_EQ(limit->text(), "1a5");
+    TFormMsgBox& box = form.MessageWindow();
+    std::string asked;
+    QTimer::singleShot(0, &box, [&] {
+      if (!box.QuestionOpen()) return;
+      asked = box.findChild<QLabel*>("Label1")->text().toStdString();
+      if (!shots.isEmpty()) box.grab().save(shots + "/RefusedNumberQuestion_" + code + ".png");
+      QTest::mouseClick(box.findChild<QPushButton*>("BtnOk"), Qt::LeftButton);
+    });
+    form.WriteEEPROMClick();
+    QApplication::processEvents();
+    EXPECT_NE(asked.find("1a5"), std::string::npos) << language << ": " << asked;
+    EXPECT_EQ(limit->text(), "1a5") << language;
+    // Escape brings the value in force back: nothing is left to save before the next language.
+    char escape = 27;
+    ControlEvents::Of(limit).OnKeyPress(escape);
+    EXPECT_NE(limit->text(), "1a5") << language;
+    // The next language's new configuration asks whether to keep this one: no.
+    program.boxes.Expect("KX Init.xml", platform::IDNO);
+  }
+  form.GetController()->NewConfigurationClick(VPluggedMemoryMapA0__D3__02_v2::Type, 0x0300);
+  ChooseLanguage(form, "Čeština");
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, MainWindowLanguage,
