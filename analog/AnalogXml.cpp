@@ -52,7 +52,7 @@ bool VSettingByte2XmlText::LoadFromXml()
   }
   // What does not read keeps the value the setting has, and is reported.
   if (value < 0) {
-    ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetText());
+    ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetTextUtf8());
     return true;
   }
   Byte().LoadValue(uint8_t((Byte().GetValue() & ~Mask) | (value & Mask)));
@@ -86,10 +86,11 @@ bool VSettingVarByteArray2XmlText::LoadFromXml()
   const int field = String().FieldLength();
   bool readsWhole = true;
   bool lost = false;
-  const std::string text =
-      field < 0 ? Node->GetTextIn(kDeviceCodePage, lost) : analogxml::TextCut(*Node, size_t(field), readsWhole);
+  std::u16string folded;
+  const std::string text = field < 0 ? Node->GetTextFolded(kDeviceCodePage, folded, lost)
+                                     : analogxml::TextCut(*Node, size_t(field), readsWhole, &folded);
   if (field < 0) readsWhole = Node->TextReadsWhole() && !lost;
-  String().LoadText(text, Node->GetPath(), readsWhole);
+  String().LoadText(text, Node->GetPath(), readsWhole, Node->GetTextUtf8(), folded);
   return true;
 }
 
@@ -103,15 +104,17 @@ bool VSettingVarByteArray2XmlText::SaveToXml()
 
 namespace analogxml {
 
-std::string TextCut(const VZelXmlNode& node, std::size_t maxBytes, bool& readsWhole)
+std::string TextCut(const VZelXmlNode& node, std::size_t maxBytes, bool& readsWhole, std::u16string* folded)
 {
+  std::u16string ownFolded;
+  if (!folded) folded = &ownFolded;
   // A character takes at most a dozen raw bytes unless a reference is padded with zeros; then, or
   // for a short text, the whole text is decoded.
   constexpr std::size_t kRawPerChar = 12, kSpare = 4;
   const std::string& raw = node.GetRawText();
   auto whole = [&] {
     bool lost = false;
-    std::string text = node.GetTextIn(kDeviceCodePage, lost);
+    std::string text = node.GetTextFolded(kDeviceCodePage, *folded, lost);
     readsWhole = node.TextReadsWhole() && !lost;
     return text;
   };
@@ -124,7 +127,7 @@ std::string TextCut(const VZelXmlNode& node, std::size_t maxBytes, bool& readsWh
   // The last characters may be a sequence the cut split: they lie past the field.
   wide.resize(wide.size() > kSpare ? wide.size() - kSpare : 0);
   bool lost = false;
-  std::string text = WideToCodePage(wide, kDeviceCodePage, lost);
+  std::string text = WideToCodePageFolded(wide, kDeviceCodePage, *folded, lost);
   if (text.size() <= maxBytes) return whole();
   readsWhole = wide.find(u'\xFFFD') == std::u16string::npos && !lost;
   return text;
@@ -162,9 +165,14 @@ void SetTextAttribute(VZelXmlNode& node, const std::string& name, const std::str
 std::string DeviceTextAttribute(const VZelXmlNode& node, const std::string& name)
 {
   bool lost = false;
-  std::string text = WideToCodePage(node.GetAttributeW(name), kDeviceCodePage, lost);
-  if (!lost) return text;
-  ReportLoadProblem(TLoadProblem::lpValue, node.GetPath() + "/@" + name, node.GetAttribute(name));
+  std::u16string folded;
+  const std::u16string given = node.GetAttributeW(name);
+  std::string text = WideToCodePageFolded(given, kDeviceCodePage, folded, lost);
+  if (!lost) {
+    ReportFoldedLetters(node.GetPath() + "/@" + name, WideToUtf8(given), folded);
+    return text;
+  }
+  ReportLoadProblem(TLoadProblem::lpValue, node.GetPath() + "/@" + name, WideToUtf8(given));
   return {};
 }
 

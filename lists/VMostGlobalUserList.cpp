@@ -1,6 +1,7 @@
 #include "lists/VMostGlobalUserList.h"
 
 #include "platform/CodePage.h"
+#include "foundation/Utf8Text.h"
 #include "foundation/HexText.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelFormat.h"
@@ -143,14 +144,20 @@ template <class T> bool SetIfDiffers(T& target, const T& source)
 // User texts are device texts: in the device's code page, whatever the interface's language.
 std::u16string ToWide(const std::string& ansi) { return CodePageToWide(ansi, kDeviceCodePage); }
 
-// An attribute as the device will hold it; a character the device's code page lacks is reported
-// and the attribute keeps its default (empty), never a "?".
+// An attribute as the device will hold it: a letter the device's code page lacks becomes its plain
+// letter, reported; a character without one is reported and the attribute keeps its default (empty),
+// never a "?".
 std::string LoadedUserText(const VZelXmlNode& e, const char* name)
 {
   bool lost = false;
-  std::string text = WideToCodePage(e.GetAttributeW(name), kDeviceCodePage, lost);
-  if (!lost) return text;
-  ReportLoadProblem(TLoadProblem::lpValue, e.GetPath() + "/@" + name, e.GetAttribute(name));
+  std::u16string folded;
+  const std::u16string given = e.GetAttributeW(name);
+  std::string text = WideToCodePageFolded(given, kDeviceCodePage, folded, lost);
+  if (!lost) {
+    ReportFoldedLetters(e.GetPath() + "/@" + name, WideToUtf8(given), folded);
+    return text;
+  }
+  ReportLoadProblem(TLoadProblem::lpValue, e.GetPath() + "/@" + name, WideToUtf8(given));
   return {};
 }
 

@@ -13,6 +13,8 @@ public:
   explicit XmlNodeElement(VZelXmlNode& node) : Node(node) {}
 
   std::string GetText() override;
+  std::string GetTextUtf8() override;
+  std::u16string FoldedLetters() override;
   void SetText(const std::string& text) override;
   std::string GetUiText() override;
   void SetUiText(const std::string& text) override;
@@ -22,6 +24,8 @@ public:
   void SetAttribute(const std::string& name, const std::string& value) override;
   std::string GetAttribute(const std::string& name, bool& found) override;
   bool AttributeReadsWhole(const std::string& name) override;
+  std::string GetAttributeUtf8(const std::string& name) override;
+  std::u16string AttributeFoldedLetters(const std::string& name) override;
   int ChildCount() override;
   void DeleteChild(int index) override;
   IXmlElement* Child(int index) override;
@@ -30,7 +34,6 @@ public:
   void SetRebuildOnLoad(bool rebuild) override;
   std::string Path() override;
   bool TextReadsWhole() override;
-
 
 private:
   IXmlElement* ViewOf(VZelXmlNode* child);

@@ -1,3 +1,4 @@
+#include "lists/UserTreeRules.h"
 #include "lists/ui/VGlobalUserList2VTV.h"
 
 #include "foundation/ZelUtils.h"
@@ -5,6 +6,7 @@
 #include "widgets/ui/MFEdit.h"
 #include "widgets/ui/VSTEdit.h"
 
+#include "platform/UiText.h"
 #include <QAbstractButton>
 #include <QCursor>
 #include <QKeyEvent>
@@ -78,10 +80,17 @@ void VGlobalUserList2VTV::AttachControls(VirtualStringTree* tree, QAbstractButto
   if (tree) {
     tree->SetRootNodeCount(uint32_t(Table_->UserCount()));
     tree->OnGetText.Set(this, [this](VirtualNode* node, int column, platform::TextType, std::string& text) {
-      if (node) text = globalusers::CellText(*Table_, int(node->Index), column);
+      if (node) text = platform::DeviceToUi(globalusers::CellText(*Table_, int(node->Index), column));
     });
+    // The cells hold device texts; the tree and its editor the interface's.
     tree->OnNewText.Set(this, [this](VirtualNode* node, int column, const std::string& text) {
-      if (node) Guard("VGlobalUserList2VTV.NewText", [&] { globalusers::NewText(*Table_, int(node->Index), column, text); });
+      if (!node) return;
+      Guard("VGlobalUserList2VTV.NewText", [&] {
+        bool replaced = false, refused = false;
+        const std::string bytes = TypedDeviceText(text, replaced, refused);
+        if (refused) return ReportRefusedDeviceText(text);
+        globalusers::NewText(*Table_, int(node->Index), column, bytes);
+      });
     });
     tree->OnFocusChanged.Set(this, [this](VirtualNode*, int) { UpdateButtons(); });
     tree->OnChange.Set(this, [this](VirtualNode*) { UpdateButtons(); });
@@ -89,7 +98,7 @@ void VGlobalUserList2VTV::AttachControls(VirtualStringTree* tree, QAbstractButto
     tree->OnCreateEditor.Set(this, [this](VirtualNode* node, int column, std::shared_ptr<platform::IVTEditLink>& link) {
       if (!node || !Edit_) return;
       Edit_->setMaxLength(globalusers::ColumnMaxLength(column));
-      Editor_->StartTextEdit(link, globalusers::CellText(*Table_, int(node->Index), column), false);
+      Editor_->StartTextEdit(link, platform::DeviceToUi(globalusers::CellText(*Table_, int(node->Index), column)), false);
     });
     tree->OnKeyDown.Set(this, [this](int& key, Qt::KeyboardModifiers) {
       if (key != Qt::Key_Insert) return;
