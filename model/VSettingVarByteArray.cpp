@@ -156,11 +156,7 @@ void VSettingVarByteArray::LoadText(const std::string& text, const std::string& 
   // Characters that do not read, or that the device's code page lacks, are reported: an unattended
   // write ends before anything is written, the window lists them.
   const std::string given = givenUtf8.empty() ? WideToUtf8(CodePageToWide(text, kDeviceCodePage)) : givenUtf8;
-  if (!readsWhole) {
-    // Never a "?" in the device: the value held stays, as the message says.
-    ReportLoadProblem(TLoadProblem::lpValue, where, given);
-    return;
-  }
+  if (!readsWhole) ReportLoadProblem(TLoadProblem::lpValue, where, given);
   ReportFoldedLetters(where, given, folded);
   const int field = FieldLength();
   if (field >= 0 && text.size() > size_t(field)) {

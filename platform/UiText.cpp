@@ -80,7 +80,9 @@ std::u16string UiToWide(std::string_view text)
 
 QString UiToQString(std::string_view text) { return QString::fromStdU16String(UiToWide(text)); }
 
-std::string QStringToUi(const QString& text) { return WideToUi(text.toStdU16String()); }
+std::string QStringToUi(const QString& text) { return WideToCodePage(text.toStdU16String(), UiCodePage()); }
+
+std::string QStringToUiWhole(const QString& text) { return WideToUi(text.toStdU16String()); }
 
 std::string Utf8ToUi(std::string_view utf8) { return WideToUi(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toStdU16String()); }
 

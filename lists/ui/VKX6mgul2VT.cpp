@@ -397,7 +397,8 @@ void VKX6mgul2VT::CreateEditor(VirtualNode* node, int column, std::shared_ptr<pl
 {
   TVSTEditor* e = editor_.data();
   if (!e || !node || node->Index >= Table_.Users().size()) return;
-  const std::string text = platform::DeviceToUi(UserCellText(Table_.Users()[node->Index], column));
+  EditStartText_ = UserCellText(Table_.Users()[node->Index], column);
+  const std::string text = platform::DeviceToUi(EditStartText_);
   ++creatingEditor_;
   if (column >= 0 && column < ucCallPulse) {
     if (TMFCustomEdit* edit = e->Editor()) edit->setMaxLength(UserColumnMaxLength(column));
@@ -426,7 +427,7 @@ void VKX6mgul2VT::EditorChange()
   }
   TMFCustomEdit* edit = e->Editor();
   if (!edit) return;
-  const std::string text = edit->Text();
+  const std::string text = platform::QStringToUiWhole(edit->text());
   t->SetText(node, column, text);
   TCellMark mark = TCellMark::Normal;
   if (column == ucCode) {
@@ -477,13 +478,9 @@ void VKX6mgul2VT::UserTreeNewText(VirtualNode* node, int column, const std::stri
   RefusedPhone_ = refused ? text : std::string();
   bool replaced = false, lacking = false;
   const std::string bytes = TypedDeviceText(text, replaced, lacking);
-  // Reported when the edit ends, as a refused number is; the cell keeps what it held.
-  if (lacking) {
-    RefusedText_ = text;
-    return;
-  }
-  RefusedText_.clear();
-  if (!SetUserCell(Table_.Users()[node->Index], column, bytes)) return;
+  // Reported when the edit ends, as a refused number is; the cell keeps the text it began with.
+  RefusedText_ = lacking ? text : std::string();
+  if (!SetUserCell(Table_.Users()[node->Index], column, lacking ? EditStartText_ : bytes)) return;
   ChildChanged(this, false);
   Table_.MarkForRefresh();
 }

@@ -212,6 +212,39 @@ INSTANTIATE_TEST_SUITE_P(
                       "NUL"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A user name with a letter the device's code page lacks: the run ends with 2 before it writes, and
+// standard error tells it on one line naming the element, the file's text as written and the letter.
+TEST(A4LetterSample, EndsAnUnattendedWriteWithTwoOnOneLineNamingTheLetter)
+{
+  QTemporaryDir dir;
+  const QString before = dir.filePath("before.bin"), after = dir.filePath("after.bin");
+  {
+    QFile f(before);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, char(0x5A)));
+  }
+  QByteArray text = ReadFile(kSample);
+  ASSERT_TRUE(text.contains("name=\"Operator\""));
+  text.replace("name=\"Operator\"", QString::fromUtf8("name=\"Åsa\"").toUtf8());
+  const QString file = dir.filePath("swedish.xml");
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
+  Simulator sim({"--image", before}, after);
+  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
+  QByteArray errors;
+  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + file}, 120000, &errors),
+            ExitFailure);
+  sim.Stop();
+  EXPECT_EQ(ReadFile(after), ReadFile(before));
+  const QStringList lines = QString::fromUtf8(errors).split('\n').filter("User[id=0]");
+  ASSERT_EQ(lines.size(), 1) << errors.toStdString();
+  EXPECT_TRUE(lines[0].contains(QString::fromUtf8("configuration/UserList/User[id=0]/@name = \"Åsa\""))) << errors.toStdString();
+  EXPECT_TRUE(lines[0].contains(QString::fromUtf8("Å → A"))) << errors.toStdString();
+}
+
 // The sample with one value changed, written unattended (in the interface language given): what
 // the device can hold whole reaches it as the file says it; anything else ends the run with 2 before
 // a byte is written.
