@@ -6,6 +6,7 @@
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
 #include "model/ValueCodings.h"
+#include "model/XmlNodeElement.h"
 
 #include <algorithm>
 
@@ -164,16 +165,7 @@ void SetTextAttribute(VZelXmlNode& node, const std::string& name, const std::str
 
 std::string DeviceTextAttribute(const VZelXmlNode& node, const std::string& name)
 {
-  bool lost = false;
-  std::u16string folded;
-  const std::u16string given = node.GetAttributeW(name);
-  std::string text = WideToCodePageFolded(given, kDeviceCodePage, folded, lost);
-  if (!lost) {
-    ReportFoldedLetters(node.GetPath() + "/@" + name, WideToUtf8(given), folded);
-    return text;
-  }
-  ReportLoadProblem(TLoadProblem::lpValue, node.GetPath() + "/@" + name, WideToUtf8(given));
-  return {};
+  return LoadedDeviceAttribute(node, name);
 }
 
 void SetDeviceTextAttribute(VZelXmlNode& node, const std::string& name, const std::string& text)

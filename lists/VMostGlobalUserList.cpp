@@ -1,7 +1,6 @@
 #include "lists/VMostGlobalUserList.h"
 
 #include "platform/CodePage.h"
-#include "foundation/Utf8Text.h"
 #include "foundation/HexText.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelFormat.h"
@@ -11,6 +10,7 @@
 #include "model/ModelServices.h"
 #include "model/VConfigByteArray.h"
 #include "model/ValueCodings.h"
+#include "model/XmlNodeElement.h"
 #include "platform/Registry.h"
 
 #include <algorithm>
@@ -144,22 +144,8 @@ template <class T> bool SetIfDiffers(T& target, const T& source)
 // User texts are device texts: in the device's code page, whatever the interface's language.
 std::u16string ToWide(const std::string& ansi) { return CodePageToWide(ansi, kDeviceCodePage); }
 
-// An attribute as the device will hold it: a letter the device's code page lacks becomes its plain
-// letter, reported; a character without one is reported and the attribute keeps its default (empty),
-// never a "?".
-std::string LoadedUserText(const VZelXmlNode& e, const char* name)
-{
-  bool lost = false;
-  std::u16string folded;
-  const std::u16string given = e.GetAttributeW(name);
-  std::string text = WideToCodePageFolded(given, kDeviceCodePage, folded, lost);
-  if (!lost) {
-    ReportFoldedLetters(e.GetPath() + "/@" + name, WideToUtf8(given), folded);
-    return text;
-  }
-  ReportLoadProblem(TLoadProblem::lpValue, e.GetPath() + "/@" + name, WideToUtf8(given));
-  return {};
-}
+// An attribute as the device will hold it (LoadedDeviceAttribute).
+std::string LoadedUserText(const VZelXmlNode& e, const char* name) { return LoadedDeviceAttribute(e, name); }
 
 // "prozvoneni": decimal or "$" hexadecimal; an unreadable text counts as none.
 bool ReadPulseAttribute(const std::string& text, int& value)

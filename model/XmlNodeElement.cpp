@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "foundation/Utf8Text.h"
 #include "foundation/XmlUtils.h"
+#include "model/VSetting.h"
 #include "platform/UiText.h"
 
 // The settings hold device texts, in the device's code page whatever the interface's language;
@@ -12,6 +13,21 @@ std::string XmlNodeElement::GetText()
   bool lost = false;
   std::u16string folded;
   return Node.GetTextFolded(kDeviceCodePage, folded, lost);
+}
+
+std::string LoadedDeviceAttribute(const VZelXmlNode& node, const std::string& name)
+{
+  bool lost = false;
+  std::u16string folded;
+  const std::u16string given = node.GetAttributeW(name);
+  std::string text = WideToCodePageFolded(given, kDeviceCodePage, folded, lost);
+  const std::string where = node.GetPath() + "/@" + name;
+  if (!lost) {
+    ReportFoldedLetters(where, WideToUtf8(given), folded);
+    return text;
+  }
+  ReportLoadProblem(TLoadProblem::lpValue, where, WideToUtf8(given));
+  return {};
 }
 
 std::string XmlNodeElement::GetTextUtf8() { return Node.GetTextUtf8(); }

@@ -6,6 +6,11 @@
 
 class VZelXmlNode;
 
+// An attribute of a file as the device will hold it: a letter the device's code page lacks becomes its
+// plain letter, reported; a character without one is reported and gives the default (empty), never a
+// "?".
+std::string LoadedDeviceAttribute(const VZelXmlNode& node, const std::string& name);
+
 // The settings' view of a node of the configuration XML. Child views are made on first use and
 // live as long as this view; the node tree itself stays with its owner.
 class XmlNodeElement : public IXmlElement {

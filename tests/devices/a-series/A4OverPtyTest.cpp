@@ -200,7 +200,8 @@ TEST_P(A4SpoiledSample, EndsAnUnattendedWriteWithTwoAndTheDeviceUntouched)
             ExitFailure);
   sim.Stop();
   EXPECT_EQ(ReadFile(after), ReadFile(before));
-  EXPECT_TRUE(errors.contains(GetParam().said)) << errors.toStdString();
+  // Told once: one line per element.
+  EXPECT_EQ(errors.count(GetParam().said), 1) << errors.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,41 +210,13 @@ INSTANTIATE_TEST_SUITE_P(
         SpoiledSample{"MisspelledElement", "<SMSSendAttempts>3</SMSSendAttempts>",
                       "<SMSSendAtempts>3</SMSSendAtempts>", "configuration/General/SMSSendAtempts"},
         SpoiledSample{"NulInATag", "<User id=\"0\" name=\"Operator\"", QByteArray("<User id=\"0\" name=\"Oper") + '\0' + "ator\"",
-                      "NUL"}),
+                      "NUL"},
+        // A letter the device's code page lacks: the element, the file's text as written and the letter
+        // with the one the device would hold, on one line.
+        SpoiledSample{"LetterTheDeviceLacks", "name=\"Operator\"", "name=\"\xC3\x85sa\"",
+                      "configuration/UserList/User[id=0]/@name = \"\xC3\x85sa\": text changed: the device has no such "
+                      "letters and holds plain ones instead: \xC3\x85 \xE2\x86\x92 A\n"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// A user name with a letter the device's code page lacks: the run ends with 2 before it writes, and
-// standard error tells it on one line naming the element, the file's text as written and the letter.
-TEST(A4LetterSample, EndsAnUnattendedWriteWithTwoOnOneLineNamingTheLetter)
-{
-  QTemporaryDir dir;
-  const QString before = dir.filePath("before.bin"), after = dir.filePath("after.bin");
-  {
-    QFile f(before);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(4096, char(0x5A)));
-  }
-  QByteArray text = ReadFile(kSample);
-  ASSERT_TRUE(text.contains("name=\"Operator\""));
-  text.replace("name=\"Operator\"", QString::fromUtf8("name=\"Åsa\"").toUtf8());
-  const QString file = dir.filePath("swedish.xml");
-  {
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-  }
-  Simulator sim({"--image", before}, after);
-  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
-  QByteArray errors;
-  EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + file}, 120000, &errors),
-            ExitFailure);
-  sim.Stop();
-  EXPECT_EQ(ReadFile(after), ReadFile(before));
-  const QStringList lines = QString::fromUtf8(errors).split('\n').filter("User[id=0]");
-  ASSERT_EQ(lines.size(), 1) << errors.toStdString();
-  EXPECT_TRUE(lines[0].contains(QString::fromUtf8("configuration/UserList/User[id=0]/@name = \"Åsa\""))) << errors.toStdString();
-  EXPECT_TRUE(lines[0].contains(QString::fromUtf8("Å → A"))) << errors.toStdString();
-}
 
 // The sample with one value changed, written unattended (in the interface language given): what
 // the device can hold whole reaches it as the file says it; anything else ends the run with 2 before
