@@ -470,7 +470,11 @@ TEST_F(WizardForm, EveryPageFitsInEachLanguage)
     f.edtPhoneNumber->setText("+");
     f.bsWizard1->Next();
     check("2-user-refused");
-    f.edtPhoneNumber->setText("+420777000111");
+    f.edtPhoneNumber->setText("+420 777-000 111");
+    f.edtUserName->setText(QString::fromUtf8("Åsa Håkansson"));
+    f.bsWizard1->Next();
+    check("2-name-refused");
+    f.edtUserName->setText("Eva");
     f.bsWizard1->Next();
     check("3-saveto");
     f.bsWizard1->Next();
