@@ -7,6 +7,7 @@
 #include "foundation/ZelLanguage.h"
 #include "model/BindingForms.h"
 #include "model/ValueCodings.h"
+#include "model/XmlNodeElement.h"
 
 #include <algorithm>
 
@@ -53,7 +54,7 @@ bool VSettingByte2XmlText::LoadFromXml()
   }
   // What does not read keeps the value the setting has, and is reported.
   if (value < 0) {
-    ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetText());
+    ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetTextUtf8());
     return true;
   }
   Byte().LoadValue(uint8_t((Byte().GetValue() & ~Mask) | (value & Mask)));
@@ -88,20 +89,21 @@ bool VSettingVarByteArray2XmlText::LoadFromXml()
   const int field = Coding ? -1 : String().FieldLength();
   bool readsWhole = true;
   bool lost = false;
-  const std::string text =
-      field < 0 ? Node->GetTextIn(kDeviceCodePage, lost) : analogxml::TextCut(*Node, size_t(field), readsWhole);
+  std::u16string folded;
+  const std::string text = field < 0 ? Node->GetTextFolded(kDeviceCodePage, folded, lost)
+                                     : analogxml::TextCut(*Node, size_t(field), readsWhole, &folded);
   if (field < 0) readsWhole = Node->TextReadsWhole() && !lost;
   if (Coding) {
     bool error = false;
     const std::string bytes = Coding(text, error);
     if (error || !readsWhole) {
-      ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetText());
+      ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetTextUtf8());
       return true;
     }
     String().LoadText(bytes, Node->GetPath());
     return true;
   }
-  String().LoadText(text, Node->GetPath(), readsWhole);
+  String().LoadText(text, Node->GetPath(), readsWhole, Node->GetTextUtf8(), folded);
   return true;
 }
 
@@ -121,15 +123,17 @@ void CodeAsSmsCentre(VSettingVarByteArray& sca)
     if (auto* xml = dynamic_cast<VSettingVarByteArray2XmlText*>(dependant.get())) xml->SetCoding(SmsCentreTextToBytes);
 }
 
-std::string TextCut(const VZelXmlNode& node, std::size_t maxBytes, bool& readsWhole)
+std::string TextCut(const VZelXmlNode& node, std::size_t maxBytes, bool& readsWhole, std::u16string* folded)
 {
+  std::u16string ownFolded;
+  if (!folded) folded = &ownFolded;
   // A character takes at most a dozen raw bytes unless a reference is padded with zeros; then, or
   // for a short text, the whole text is decoded.
   constexpr std::size_t kRawPerChar = 12, kSpare = 4;
   const std::string& raw = node.GetRawText();
   auto whole = [&] {
     bool lost = false;
-    std::string text = node.GetTextIn(kDeviceCodePage, lost);
+    std::string text = node.GetTextFolded(kDeviceCodePage, *folded, lost);
     readsWhole = node.TextReadsWhole() && !lost;
     return text;
   };
@@ -142,7 +146,7 @@ std::string TextCut(const VZelXmlNode& node, std::size_t maxBytes, bool& readsWh
   // The last characters may be a sequence the cut split: they lie past the field.
   wide.resize(wide.size() > kSpare ? wide.size() - kSpare : 0);
   bool lost = false;
-  std::string text = WideToCodePage(wide, kDeviceCodePage, lost);
+  std::string text = WideToCodePageFolded(wide, kDeviceCodePage, *folded, lost);
   if (text.size() <= maxBytes) return whole();
   readsWhole = wide.find(u'\xFFFD') == std::u16string::npos && !lost;
   return text;
@@ -179,11 +183,7 @@ void SetTextAttribute(VZelXmlNode& node, const std::string& name, const std::str
 
 std::string DeviceTextAttribute(const VZelXmlNode& node, const std::string& name)
 {
-  bool lost = false;
-  std::string text = WideToCodePage(node.GetAttributeW(name), kDeviceCodePage, lost);
-  if (!lost) return text;
-  ReportLoadProblem(TLoadProblem::lpValue, node.GetPath() + "/@" + name, node.GetAttribute(name));
-  return {};
+  return LoadedDeviceAttribute(node, name);
 }
 
 void SetDeviceTextAttribute(VZelXmlNode& node, const std::string& name, const std::string& text)

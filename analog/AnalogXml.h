@@ -66,7 +66,8 @@ namespace analogxml {
 void CodeAsSmsCentre(VSettingVarByteArray& sca);
 // GetText of at most the first maxBytes characters and a few more, for a field of that size: a huge
 // text is decoded only as far as the field reaches. readsWhole as TextReadsWhole, for that part.
-std::string TextCut(const VZelXmlNode& node, std::size_t maxBytes, bool& readsWhole);
+// folded (when given) gets the letters the device's code page lacks that became their plain letters.
+std::string TextCut(const VZelXmlNode& node, std::size_t maxBytes, bool& readsWhole, std::u16string* folded = nullptr);
 // The child of that name, made when missing; none without a parent.
 VZelXmlNode* FindOrAddElement(VZelXmlNode* parent, const std::string& name);
 // The attribute as a decimal number from -32768 to 65535 kept to its low 16 bits; def when absent,

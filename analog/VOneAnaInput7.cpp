@@ -185,7 +185,7 @@ bool VOneAnaInput7::LoadTablesFromXml()
   if (VZelXmlNode* jumpers = XmlNode->FindPath("TypeAndLin/Jumpers", false)) {
     const int64_t v = WholeDecimalDef(jumpers->GetText(), -1);
     k = (v >= 0 && v <= 255) ? int(v) : -1;
-    if (k < 0) ReportLoadProblem(TLoadProblem::lpValue, jumpers->GetPath(), jumpers->GetText());
+    if (k < 0) ReportLoadProblem(TLoadProblem::lpValue, jumpers->GetPath(), jumpers->GetTextUtf8());
   }
   if (FixedKind >= 0) k = FixedKind;
   if (k == 5 || k == 6) {

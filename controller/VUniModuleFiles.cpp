@@ -9,7 +9,11 @@
 #include "foundation/ZelFormatSettings.h"
 #include "model/VConfigByteArray.h"
 #include "model/VSetting.h"
+#include "foundation/Utf8Text.h"
+#include "foundation/ZelFormat.h"
 #include "platform/Clock.h"
+#include "platform/CodePage.h"
+#include "platform/UiText.h"
 
 #include <QIODevice>
 
@@ -210,7 +214,7 @@ bool VUniModule::LoadXmlFrom(QIODevice& stream)
     if (VZelXmlNode* info = Xml->FindChild("information")) info->SetRebuildOnLoad(true);
     std::vector<std::string> unused;
     if (!Xml->LoadFromString(bytes, VZelXmlLoadMode::Merge, 0, errorText, errorPos, nullptr, &unused)) return false;
-    for (std::string& path : unused) LoadProblems_.push_back({TLoadProblem::lpElement, std::move(path), {}});
+    for (std::string& path : unused) LoadProblems_.push_back({TLoadProblem::lpElement, std::move(path), {}, {}});
     Settings->DoPass(spLoadFromXml);
     if (VPluggedMemoryMap* m = CurrentModule()) m->AfterBuild();
     Settings->RequestAccept();
@@ -227,23 +231,44 @@ bool VUniModule::LoadXmlFrom(QIODevice& stream)
   return false;
 }
 
+namespace {
+
+// "Å → A, å → a": each letter the device lacks with the one it holds instead, for the interface.
+std::string LettersAndPlain(const std::string& lettersUtf8)
+{
+  std::string shown;
+  for (char16_t letter : Utf8ToWide(lettersUtf8)) {
+    std::u16string folded;
+    bool lost = false;
+    const std::string plain = WideToCodePageFolded(std::u16string(1, letter), kDeviceCodePage, folded, lost);
+    if (!shown.empty()) shown += ", ";
+    shown += platform::WideToUi(std::u16string(1, letter) + u" \u2192 " + CodePageToWide(plain, kDeviceCodePage));
+  }
+  return shown;
+}
+
+} // namespace
+
 std::string VUniModule::LoadProblemsText(const std::string& heading) const
 {
   std::string text = heading;
   for (const TLoadProblem& p : LoadProblems_) {
-    text += "\n" + p.where;
+    // The file's text as it stands there, whatever the interface's code page lacks.
+    const std::string given = platform::Utf8ToUi(p.text);
+    // A line of what was not carried is in the interface's words already.
+    text += "\n" + (p.kind == TLoadProblem::lpNotCarried ? p.where : platform::Utf8ToUi(p.where));
     switch (p.kind) {
     case TLoadProblem::lpNotCarried: break;
     case TLoadProblem::lpValue:
-      text += " = \"" + p.text + "\": " + Text("LoadProblemValue", "neplatná hodnota, platí výchozí");
+      text += " = \"" + given + "\": " + Text("LoadProblemValue", "neplatná hodnota, platí výchozí");
       break;
     case TLoadProblem::lpElement: text += ": " + Text("LoadProblemElement", "nepoužito"); break;
     case TLoadProblem::lpCut: text += ": " + Text("LoadProblemCut", "text zkrácen na délku pole"); break;
     case TLoadProblem::lpAdjusted:
-      text += " = \"" + p.text + "\": " + Text("LoadProblemAdjusted", "text změněn: tyto znaky zařízení nepojme");
+      text += " = \"" + given + "\": " + Text("LoadProblemAdjusted", "text změněn: tyto znaky zařízení nepojme");
       break;
     case TLoadProblem::lpReserved:
-      text += " = \"" + p.text + "\": " +
+      text += " = \"" + given + "\": " +
               Text("LoadProblemReserved", "text změněn: začínal slovem, které zařízení vyhrazuje příkazům");
       break;
     case TLoadProblem::lpListCut:
@@ -253,8 +278,13 @@ std::string VUniModule::LoadProblemsText(const std::string& heading) const
     case TLoadProblem::lpTooLong:
       text += ": " + Text("LoadProblemTooLong", "text delší než paměť zařízení, platí výchozí");
       break;
+    case TLoadProblem::lpLetters:
+      text += " = \"" + given + "\": " +
+              FormatArgs(Text("LoadProblemLetters", "text změněn: zařízení tato písmena nemá, drží místo nich prostá: %1"),
+                         {LettersAndPlain(p.letters)});
+      break;
     case TLoadProblem::lpPrefix:
-      text += " = \"" + p.text + "\": " +
+      text += " = \"" + given + "\": " +
               Text("LoadProblemPrefix", "text změněn: byl začátkem jiného textu, nebo jiný text začátkem jeho");
       break;
     }

@@ -6,6 +6,7 @@
 
 #include "foundation/XmlReader.h"
 #include "foundation/XmlWriter.h"
+#include "foundation/Utf8Text.h"
 #include "foundation/XmlText.h"
 #include "foundation/ZelLanguage.h"
 #include "foundation/ZelList.h"
@@ -232,6 +233,13 @@ std::string VZelXmlNode::GetTextIn(int codePage, bool& lost) const
 {
   return WideToCodePage(xmltext::XmlTextToWide(GetRawText()), codePage, lost);
 }
+
+std::string VZelXmlNode::GetTextFolded(int codePage, std::u16string& folded, bool& lost) const
+{
+  return WideToCodePageFolded(xmltext::XmlTextToWide(GetRawText()), codePage, folded, lost);
+}
+
+std::string VZelXmlNode::GetTextUtf8() const { return WideToUtf8(xmltext::XmlTextToWide(GetRawText())); }
 
 void VZelXmlNode::SetTextIn(const std::string& text, int codePage)
 {

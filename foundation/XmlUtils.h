@@ -88,6 +88,11 @@ public:
   // there (and became "?").
   std::string GetTextIn(int codePage, bool& lost) const;
   void SetTextIn(const std::string& text, int codePage);
+  // The same for a device's text: a letter the code page lacks becomes its plain letter and is added
+  // to folded; lost only for what has none there.
+  std::string GetTextFolded(int codePage, std::u16string& folded, bool& lost) const;
+  // The text as the file gives it.
+  std::string GetTextUtf8() const;
   // False when the text holds what reads as no character (a reference to none, bytes that are no
   // UTF-8); GetText shows such places as replacement characters.
   bool TextReadsWhole() const;

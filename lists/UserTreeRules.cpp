@@ -5,6 +5,7 @@
 #include "foundation/ZelUtils.h"
 #include "model/ModelServices.h"
 #include "model/ValueCodings.h"
+#include "platform/UiText.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -107,6 +108,23 @@ std::string FilterCodeDigits(const std::string& text, int maxLength, bool& chang
     if (text[i] >= '0' && text[i] <= '9') result += text[i];
   changed = text.size() > n || result != text;
   return result;
+}
+
+std::string TypedDeviceText(const std::string& typed, bool& replaced, bool& refused)
+{
+  std::u16string folded;
+  std::string bytes = platform::UiToDevice(typed, folded, refused);
+  replaced = !folded.empty();
+  return bytes;
+}
+
+void ReportRefusedDeviceText(const std::string& typed)
+{
+  modelsvc::AppBox(FormatArgs(modelsvc::SuffixedText("EEPROM", "DeviceTextRefused",
+                                                     "Text „%1“ nelze zapsat: zařízení nemá některý z jeho znaků. "
+                                                     "Text nebyl převzat, platí dosavadní."),
+                              {typed}),
+                   MB_ICONWARNING);
 }
 
 TCellMark TypedTextMark(int column, const std::string& text)
@@ -371,9 +389,10 @@ std::string PickedUserText(const TMostGlobalUser& user, int index)
 std::string PickedUserHint(const TMostGlobalUser& user, const std::vector<std::string>& headers)
 {
   auto header = [&](int column) { return column < int(headers.size()) ? headers[size_t(column)] : std::string(); };
-  std::string hint = header(ucPhone) + ": " + user.Phone + "\r\n" + header(ucName) + ": " + user.Name + "\r\n" +
-                     header(ucCode) + ": " + user.Code;
-  if (!user.Prefix.empty()) hint += "\r\n" + header(ucPrefix) + ": " + user.Prefix;
+  // User texts are device texts; the hint is the interface's.
+  std::string hint = header(ucPhone) + ": " + user.Phone + "\r\n" + header(ucName) + ": " +
+                     platform::DeviceToUi(user.Name) + "\r\n" + header(ucCode) + ": " + user.Code;
+  if (!user.Prefix.empty()) hint += "\r\n" + header(ucPrefix) + ": " + platform::DeviceToUi(user.Prefix);
   if (user.CallPulse != 255 && headers.size() > 4)
     hint += "\r\n" + header(ucCallPulse) + ": " + VMostGlobalUserList::PulseOutputToText(user.CallPulse);
   return hint;

@@ -23,6 +23,12 @@ std::string FilterCodeDigits(const std::string& text, int maxLength, bool& chang
 enum class TCellMark { Normal, Changed, Error }; // Changed paints blue, Error red
 // The editor's mark for text typed into a text column (not the code column: see SetEditedCode).
 TCellMark TypedTextMark(int column, const std::string& text);
+// A text typed in a user-table cell (an interface text) as the device holds it (kDeviceCodePage,
+// whatever the interface's): a letter the device lacks becomes its plain letter and sets replaced; a
+// character without one sets refused (the cell keeps what it held).
+std::string TypedDeviceText(const std::string& typed, bool& replaced, bool& refused);
+// Tells the user that a typed text holds a character the device has none for and was not taken.
+void ReportRefusedDeviceText(const std::string& typed);
 // The mark a stored cell is painted with.
 TCellMark StoredCellMark(const TMostGlobalUser& user, int column);
 

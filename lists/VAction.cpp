@@ -7,6 +7,7 @@
 #include "lists/VActionList.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/UiText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -191,7 +192,9 @@ std::string VActionWithUsers::GetSummary()
 {
   const TMostGlobalSubset* s = Table_.Subset(SubsetIndex_);
   const int members = s ? int(s->Members.size()) : 0;
-  return FormatArgs(modelsvc::Text("EEPROM", Texts().summaryKey, Texts().summaryDefault), {members, MemoText(Value)});
+  // The text is the device's; the summary is shown in the interface's terms.
+  return FormatArgs(modelsvc::Text("EEPROM", Texts().summaryKey, Texts().summaryDefault),
+                    {members, platform::DeviceToUi(MemoText(Value))});
 }
 
 std::string VActionWithUsers::GetDescription() const
@@ -207,11 +210,15 @@ bool VActionWithUsers::LoadFromXml(VZelXmlNode& element)
   VZelXmlNode* text = element.FindChild(TextElementName());
   if (!text) return users;
   bool lost = false;
-  Value = text->GetTextIn(kDeviceCodePage, lost);
-  // Never a "?" in the device for a character its code page lacks: reported, the text left empty.
+  std::u16string folded;
+  Value = text->GetTextFolded(kDeviceCodePage, folded, lost);
+  // Never a "?" in the device: a letter its code page lacks becomes its plain letter, reported; a
+  // character without one is reported and the text left empty.
   if (lost || !text->TextReadsWhole()) {
-    ReportLoadProblem(TLoadProblem::lpValue, text->GetPath(), text->GetText());
+    ReportLoadProblem(TLoadProblem::lpValue, text->GetPath(), text->GetTextUtf8());
     Value.clear();
+  } else {
+    ReportFoldedLetters(text->GetPath(), text->GetTextUtf8(), folded);
   }
   return true;
 }
@@ -230,6 +237,7 @@ bool VActionWithUsers::TakeFromControl()
   if (!Memo) return false;
   bool changed = false;
   const std::string normalised = Normalise(Memo->GetText(), changed);
+  changed |= Memo->TextReplaced();
   Memo->SetFontColour(changed ? clRed : normalised != Committed ? clBlue : clWindowText);
   if (Value != normalised) {
     Value = normalised;

@@ -14,12 +14,15 @@ class VZelXmlNode;
 // The system colour of window text, as the memo controls understand it.
 inline constexpr TColor clWindowText = 0x80000008;
 
-// The text memo an action edits itself in (the picker window's memo); texts are ANSI with the
-// memo's own line ends.
+// The text memo an action edits itself in (the picker window's memo); texts are device texts
+// (kDeviceCodePage, whatever the interface's) with the memo's own line ends.
 class IActionMemo {
 public:
   virtual ~IActionMemo() = default;
   virtual std::string GetText() = 0;
+  // The last GetText put plain letters for letters the device's code page lacks (or "?" for what has
+  // none): the text taken is not the text shown.
+  virtual bool TextReplaced() { return false; }
   virtual void SetText(const std::string& text) = 0;
   virtual void SetFontColour(TColor colour) = 0;
 };

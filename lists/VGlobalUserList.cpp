@@ -376,10 +376,14 @@ bool VGlobalUserList::LoadFromXml()
       bool found = false;
       u.Accepted[size_t(k)] = e->GetAttribute(KindNames[k], found);
       if (found) where[k] = e->Path() + "/@" + KindNames[k];
-      // Never a "?" for a character the device's code page lacks: reported, the default kept.
-      if (found && !e->AttributeReadsWhole(KindNames[k])) {
-        ReportLoadProblem(TLoadProblem::lpValue, where[k], u.Accepted[size_t(k)]);
+      // Never a "?" for a character the device's code page lacks: a letter becomes its plain letter,
+      // reported; a character without one keeps the default, reported.
+      if (!found) continue;
+      if (!e->AttributeReadsWhole(KindNames[k])) {
+        ReportLoadProblem(TLoadProblem::lpValue, where[k], e->GetAttributeUtf8(KindNames[k]));
         u.Accepted[size_t(k)].clear();
+      } else {
+        ReportFoldedLetters(where[k], e->GetAttributeUtf8(KindNames[k]), e->AttributeFoldedLetters(KindNames[k]));
       }
     }
     for (int c = 0; c < e->ChildCount(); ++c) {
@@ -390,7 +394,8 @@ bool VGlobalUserList::LoadFromXml()
         if (name == KindUpperNames[k]) {
           where[k] = field->Path();
           const bool whole = field->TextReadsWhole();
-          if (!whole) ReportLoadProblem(TLoadProblem::lpValue, where[k], field->GetText());
+          if (!whole) ReportLoadProblem(TLoadProblem::lpValue, where[k], field->GetTextUtf8());
+          else ReportFoldedLetters(where[k], field->GetTextUtf8(), field->FoldedLetters());
           u.Accepted[size_t(k)] = whole ? field->GetText() : std::string();
         }
     }

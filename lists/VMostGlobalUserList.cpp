@@ -10,6 +10,7 @@
 #include "model/ModelServices.h"
 #include "model/VConfigByteArray.h"
 #include "model/ValueCodings.h"
+#include "model/XmlNodeElement.h"
 #include "platform/Registry.h"
 
 #include <algorithm>
@@ -143,16 +144,8 @@ template <class T> bool SetIfDiffers(T& target, const T& source)
 // User texts are device texts: in the device's code page, whatever the interface's language.
 std::u16string ToWide(const std::string& ansi) { return CodePageToWide(ansi, kDeviceCodePage); }
 
-// An attribute as the device will hold it; a character the device's code page lacks is reported
-// and the attribute keeps its default (empty), never a "?".
-std::string LoadedUserText(const VZelXmlNode& e, const char* name)
-{
-  bool lost = false;
-  std::string text = WideToCodePage(e.GetAttributeW(name), kDeviceCodePage, lost);
-  if (!lost) return text;
-  ReportLoadProblem(TLoadProblem::lpValue, e.GetPath() + "/@" + name, e.GetAttribute(name));
-  return {};
-}
+// An attribute as the device will hold it (LoadedDeviceAttribute).
+std::string LoadedUserText(const VZelXmlNode& e, const char* name) { return LoadedDeviceAttribute(e, name); }
 
 // "prozvoneni": decimal or "$" hexadecimal; an unreadable text counts as none.
 bool ReadPulseAttribute(const std::string& text, int& value)

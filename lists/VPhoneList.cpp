@@ -239,7 +239,7 @@ bool VPhoneList::LoadFromXml()
     Items.push_back(child ? EncodePhoneListEntry(child->GetText(), bad) : std::string());
     // A number that cannot be coded is reported and left out, never stored cut.
     if (bad) {
-      ReportLoadProblem(TLoadProblem::lpValue, child->Path(), child->GetText());
+      ReportLoadProblem(TLoadProblem::lpValue, child->Path(), child->GetTextUtf8());
       Items.back().clear();
     }
     error |= bad;

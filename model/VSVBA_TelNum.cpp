@@ -126,6 +126,14 @@ std::string OpenForm(const std::string& codes, uint8_t type)
 
 std::string TypeSuffix(int type) { return (type == 0x91 || type == 0x81) ? "" : "," + std::to_string(type); }
 
+// The trunk 0 of a national number ("0777 222 333", "070 123 45 67") is dialled only inside the
+// country: after the country code it goes. Digit codes, so 0 is the digit zero.
+std::string WithoutTrunkZero(std::string codes)
+{
+  if (codes.size() > 1 && codes[0] == 0 && codes[1] != 0) codes.erase(0, 1);
+  return codes;
+}
+
 int HexPair(std::string_view bytes, size_t at)
 {
   const int hi = HexDigitValue(bytes[at], -1);
@@ -230,7 +238,8 @@ bool VValidatorNumToInternumPDU::GetValue()
 bool VValidatorNumToInternumPDU::Converts()
 {
   auto* bit = dynamic_cast<VSettingBit*>(Parent());
-  if (!bit || !Number) return false;
+  // What the device holds is shown as it holds it; only typed or loaded numbers are converted.
+  if (!bit || !Number || Number->HoldsReadValue()) return false;
   IOptionsDialog* options = GetModelServices().options;
   const bool basicOnly = !options || !options->UserLevelVisible() || options->UserLevelIndex() == 0;
   return basicOnly || bit->GetValue();
@@ -253,11 +262,12 @@ bool VValidatorNumToInternumPDU::ApplyConstraint()
   if (uint8_t(~uint8_t(value[1])) == 0x91 || (uint8_t(~uint8_t(value[2])) & 15) == 12) return false;
   // The count byte may claim more digits than the value holds: only the held ones are read.
   const int digits = std::min<int>(uint8_t(~uint8_t(value[0])), 2 * (int(value.size()) - 3));
-  std::string codes = PrefixCodes();
+  std::string national;
   for (int i = 0; i < digits; ++i) {
     const uint8_t b = uint8_t(~uint8_t(value[2 + i / 2]));
-    codes += char(i % 2 == 0 ? b & 15 : b >> 4);
+    national += char(i % 2 == 0 ? b & 15 : b >> 4);
   }
+  std::string codes = PrefixCodes() + WithoutTrunkZero(national);
   // An inverted count of 255 would be a zero byte, ending the number in the memory.
   codes.resize(std::min<size_t>(codes.size(), 254));
   return Number->ChangeValue(PduForm(codes, 0x91));
@@ -270,8 +280,9 @@ bool VValidatorNumToInternumOpen::ApplyConstraint()
   if (value.size() <= 11 || (value.size() == 13 && value[10] == 'F')) return false;
   if (value.compare(2, 2, "91") == 0 || value[5] == 'C') return false;
   const int digits = std::clamp(HexPair(value, 0), 0, int(value.size()) - 5);
-  std::string codes = PrefixCodes();
-  for (int i = 0; i < digits; ++i) codes += char(HexDigitValue(value[i % 2 == 0 ? 5 + i : 3 + i], 15));
+  std::string national;
+  for (int i = 0; i < digits; ++i) national += char(HexDigitValue(value[i % 2 == 0 ? 5 + i : 3 + i], 15));
+  std::string codes = PrefixCodes() + WithoutTrunkZero(national);
   codes.resize(std::min<size_t>(codes.size(), 255));
   return Number->ChangeValue(OpenForm(codes, 0x91));
 }

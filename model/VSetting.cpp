@@ -1,5 +1,6 @@
 #include "model/VSetting.h"
 
+#include "foundation/Utf8Text.h"
 #include "foundation/ZelUtils.h"
 
 #include <cxxabi.h>
@@ -146,13 +147,33 @@ LoadProblemScope::LoadProblemScope(std::vector<TLoadProblem>& list) : Previous(g
 
 LoadProblemScope::~LoadProblemScope() { g_loadProblems = Previous; }
 
-void ReportLoadProblem(TLoadProblem::TKind kind, std::string where, const std::string& text)
+namespace {
+
+// A message names the value; a whole 16 MB text would only bury it. Cut between whole UTF-8 characters.
+std::string Shown(const std::string& text)
+{
+  constexpr size_t kShown = 40;
+  if (text.size() <= kShown) return text;
+  size_t cut = kShown;
+  while (cut > 0 && (uint8_t(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "...";
+}
+
+} // namespace
+
+void ReportLoadProblem(TLoadProblem::TKind kind, std::string where, const std::string& textUtf8)
 {
   if (!g_loadProblems) return;
-  // A message names the value; a whole 16 MB text would only bury it.
-  constexpr size_t kShown = 40;
-  std::string shown = text.size() > kShown ? text.substr(0, kShown) + "..." : text;
-  g_loadProblems->push_back({kind, std::move(where), std::move(shown)});
+  if (kind == TLoadProblem::lpAdjusted)
+    for (const TLoadProblem& p : *g_loadProblems)
+      if (p.kind == TLoadProblem::lpLetters && p.where == where) return;
+  g_loadProblems->push_back({kind, std::move(where), Shown(textUtf8), {}});
+}
+
+void ReportFoldedLetters(std::string where, const std::string& textUtf8, const std::u16string& folded)
+{
+  if (!g_loadProblems || folded.empty()) return;
+  g_loadProblems->push_back({TLoadProblem::lpLetters, std::move(where), Shown(textUtf8), WideToUtf8(folded)});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -98,10 +98,12 @@ struct TLoadProblem {
   // lpListCut: a list of lines lost what its form cannot hold (after an empty line, past 255 bytes).
   // lpNotCarried: an import or a transfer had no place for it; `where` names it as the user knows it.
   // lpTooLong: a text longer than any device's memory was not taken.
-  enum TKind { lpValue, lpElement, lpCut, lpAdjusted, lpReserved, lpPrefix, lpListCut, lpNotCarried, lpTooLong };
+  // lpLetters: a text held letters the device's code page lacks; each became its plain letter.
+  enum TKind { lpValue, lpElement, lpCut, lpAdjusted, lpReserved, lpPrefix, lpListCut, lpNotCarried, lpTooLong, lpLetters };
   TKind kind = lpValue;
-  std::string where;  // the element's path in the document
-  std::string text;   // what it held, shortened for a message
+  std::string where;    // the element's path in the document
+  std::string text;     // what it held, as the file gave it (UTF-8), shortened for a message
+  std::string letters;  // lpLetters: the letters the device lacks (UTF-8)
 };
 
 // Collects the problems of one load while it lives; loads nest no deeper than one collector.
@@ -116,8 +118,12 @@ private:
   std::vector<TLoadProblem>* Previous;
 };
 
-// Hands a problem to the collector of the load running now; without one it goes nowhere.
-void ReportLoadProblem(TLoadProblem::TKind kind, std::string where, const std::string& text);
+// Hands a problem to the collector of the load running now; without one it goes nowhere. textUtf8 is
+// the file's text as given. One element gets one line: a text a rule changes after its letters were
+// folded is already told.
+void ReportLoadProblem(TLoadProblem::TKind kind, std::string where, const std::string& textUtf8);
+// The letters of a file's text that the device's code page lacks and that became their plain letters.
+void ReportFoldedLetters(std::string where, const std::string& textUtf8, const std::u16string& folded);
 
 // The root of the settings tree: owns the top-level nodes and runs the refresh with its bounded
 // constraint rounds.

@@ -1,7 +1,7 @@
 #include "model/VSettingVarByteArray.h"
 
 #include "platform/CodePage.h"
-#include "platform/UiText.h"
+#include "foundation/Utf8Text.h"
 #include "model/VConfigByteArray.h"
 #include "model/XmlElement.h"
 
@@ -22,7 +22,7 @@ bool VSettingVarByteArray2Eep::Read(VConfigByteArray& image, int& position, int 
   std::string bytes;
   for (int i = 0; i < length; ++i) bytes += char(image.GetShowingByte(position + i));
   position += std::max(length, 0);
-  Setting.SetValue(bytes);
+  Setting.SetReadValue(bytes);
   return false;
 }
 
@@ -53,7 +53,7 @@ bool VSettingVarByteArray::ChangeValue(const std::string& bytes, TLoadProblem::T
   // A text that came from no element is the module's own; only a file's text is reported.
   const std::string place = XmlPlace();
   if (!place.empty())
-    ReportLoadProblem(why, place, WideToCodePage(CodePageToWide(Value, kDeviceCodePage), platform::UiCodePage()));
+    ReportLoadProblem(why, place, WideToUtf8(CodePageToWide(Value, kDeviceCodePage)));
   return ChangeValue(bytes);
 }
 
@@ -69,9 +69,17 @@ std::string VSettingVarByteArray::XmlPlace() const
 
 void VSettingVarByteArray::SetValue(const std::string& bytes)
 {
+  HasReadValue = false;
   ChangeValue(bytes);
   Accepted = false;
   MarkForRefresh();
+}
+
+void VSettingVarByteArray::SetReadValue(const std::string& bytes)
+{
+  SetValue(bytes);
+  ReadValue = bytes;
+  HasReadValue = true;
 }
 
 int VSettingVarByteArray::AddDependant(std::unique_ptr<VSettingVarByteArrayDependant> dependant)
@@ -142,20 +150,23 @@ bool VSettingVarByteArray::Revert()
   return true;
 }
 
-void VSettingVarByteArray::LoadText(const std::string& text, const std::string& where, bool readsWhole)
+void VSettingVarByteArray::LoadText(const std::string& text, const std::string& where, bool readsWhole,
+                                    const std::string& givenUtf8, const std::u16string& folded)
 {
   // Characters that do not read, or that the device's code page lacks, are reported: an unattended
   // write ends before anything is written, the window lists them.
-  if (!readsWhole) ReportLoadProblem(TLoadProblem::lpValue, where, text);
+  const std::string given = givenUtf8.empty() ? WideToUtf8(CodePageToWide(text, kDeviceCodePage)) : givenUtf8;
+  if (!readsWhole) ReportLoadProblem(TLoadProblem::lpValue, where, given);
+  ReportFoldedLetters(where, given, folded);
   const int field = FieldLength();
   // A text of no field of its own that no device's memory could hold is refused where it stands,
   // rather than by the layout later, which could not say which text it was.
   if (field < 0 && text.size() > size_t(VConfigByteArray::LargestMemorySize)) {
-    ReportLoadProblem(TLoadProblem::lpTooLong, where, text);
+    ReportLoadProblem(TLoadProblem::lpTooLong, where, given);
     return;
   }
   if (field >= 0 && text.size() > size_t(field)) {
-    ReportLoadProblem(TLoadProblem::lpCut, where, text);
+    ReportLoadProblem(TLoadProblem::lpCut, where, given);
     SetValue(text.substr(0, size_t(field)));
     return;
   }
@@ -164,7 +175,9 @@ void VSettingVarByteArray::LoadText(const std::string& text, const std::string& 
 
 bool VSettingVarByteArray::LoadFromXml()
 {
-  if (XmlNode) LoadText(XmlNode->GetText(), XmlNode->Path(), XmlNode->TextReadsWhole());
+  if (XmlNode)
+    LoadText(XmlNode->GetText(), XmlNode->Path(), XmlNode->TextReadsWhole(), XmlNode->GetTextUtf8(),
+             XmlNode->FoldedLetters());
   return true;
 }
 

@@ -41,9 +41,17 @@ public:
   bool ChangeValue(const std::string& bytes, TLoadProblem::TKind why);
   // A load (image, XML, dialog): leaves the accepted state and marks for refresh, also when equal.
   void SetValue(const std::string& bytes);
+  // A value read from the device's memory (an image): as SetValue, remembered as what the device holds.
+  void SetReadValue(const std::string& bytes);
+  // The value is still the one the last image read gave: a conversion meant for what a user types or
+  // a file gives leaves it as the device holds it.
+  bool HoldsReadValue() const { return HasReadValue && Value == ReadValue; }
   // A text from a file: cut to the field before any constraint works on it, so a huge text costs no
-  // more than a full field. The cut and characters that did not read are reported against where.
-  void LoadText(const std::string& text, const std::string& where, bool readsWhole = true);
+  // more than a full field. The cut, letters that became their plain letters (folded) and characters
+  // that did not read (which keep the value held) are reported against where, quoting givenUtf8 (the
+  // file's text; empty: text itself).
+  void LoadText(const std::string& text, const std::string& where, bool readsWhole = true,
+                const std::string& givenUtf8 = {}, const std::u16string& folded = {});
   // The most bytes the setting's field holds; -1 without a bound of its own.
   virtual int FieldLength() const { return -1; }
   VSettingVarByteArray2Eep* GetEep() { return Eep.get(); }
@@ -88,6 +96,8 @@ protected:
 private:
   std::string Value;
   std::string AcceptedValue;
+  std::string ReadValue;
+  bool HasReadValue = false;
   std::vector<std::unique_ptr<VSettingVarByteArrayDependant>> Dependants_;
   IXmlElement* XmlNode = nullptr;
   std::unique_ptr<VSettingVarByteArray2Eep> Eep;

@@ -6,8 +6,13 @@
 class IXmlElement {
 public:
   virtual ~IXmlElement() = default;
-  // The element text as 8-bit text in the device's code page (kDeviceCodePage).
+  // The element text as 8-bit text in the device's code page (kDeviceCodePage); a letter that code
+  // page lacks is there as its plain letter (FoldedLetters names it).
   virtual std::string GetText() = 0;
+  // The text as the file gives it, for messages.
+  virtual std::string GetTextUtf8() { return GetText(); }
+  // The letters of the text that became their plain letters in GetText.
+  virtual std::u16string FoldedLetters() { return {}; }
   virtual void SetText(const std::string& text) = 0;
   // A text of the interface (an item's caption), in the interface's code page.
   virtual std::string GetUiText() { return GetText(); }
@@ -21,12 +26,15 @@ public:
   virtual void SetAttribute(const std::string& name, const std::string& value) {}
   // The same for a text of the interface.
   virtual void SetUiAttribute(const std::string& name, const std::string& value) { SetAttribute(name, value); }
-  // The attribute's value in the device's code page; found tells whether it is there.
+  // The attribute's value in the device's code page, letters folded as GetText's; found tells whether
+  // it is there.
   virtual std::string GetAttribute(const std::string& name, bool& found)
   {
     found = false;
     return {};
   }
+  virtual std::string GetAttributeUtf8(const std::string& name) { return {}; }
+  virtual std::u16string AttributeFoldedLetters(const std::string& name) { return {}; }
   // False when the attribute holds a character that the device's code page lacks.
   virtual bool AttributeReadsWhole(const std::string& name) { return true; }
   virtual int ChildCount() { return 0; }

@@ -1,7 +1,9 @@
 #include "model/XmlNodeElement.h"
 
 #include "platform/CodePage.h"
+#include "foundation/Utf8Text.h"
 #include "foundation/XmlUtils.h"
+#include "model/VSetting.h"
 #include "platform/UiText.h"
 
 // The settings hold device texts, in the device's code page whatever the interface's language;
@@ -9,7 +11,33 @@
 std::string XmlNodeElement::GetText()
 {
   bool lost = false;
-  return Node.GetTextIn(kDeviceCodePage, lost);
+  std::u16string folded;
+  return Node.GetTextFolded(kDeviceCodePage, folded, lost);
+}
+
+std::string LoadedDeviceAttribute(const VZelXmlNode& node, const std::string& name)
+{
+  bool lost = false;
+  std::u16string folded;
+  const std::u16string given = node.GetAttributeW(name);
+  std::string text = WideToCodePageFolded(given, kDeviceCodePage, folded, lost);
+  const std::string where = node.GetPath() + "/@" + name;
+  if (!lost) {
+    ReportFoldedLetters(where, WideToUtf8(given), folded);
+    return text;
+  }
+  ReportLoadProblem(TLoadProblem::lpValue, where, WideToUtf8(given));
+  return {};
+}
+
+std::string XmlNodeElement::GetTextUtf8() { return Node.GetTextUtf8(); }
+
+std::u16string XmlNodeElement::FoldedLetters()
+{
+  bool lost = false;
+  std::u16string folded;
+  Node.GetTextFolded(kDeviceCodePage, folded, lost);
+  return folded;
 }
 
 void XmlNodeElement::SetText(const std::string& text) { Node.SetTextIn(text, kDeviceCodePage); }
@@ -40,14 +68,27 @@ std::string XmlNodeElement::GetAttribute(const std::string& name, bool& found)
 {
   int pos = 0, total = 0, valueOffset = 0;
   found = Node.LocateAttribute(name, pos, total, valueOffset) != VZelXmlNode::AttrAbsent;
-  return found ? WideToCodePage(Node.GetAttributeW(name), kDeviceCodePage) : std::string();
+  bool lost = false;
+  std::u16string folded;
+  return found ? WideToCodePageFolded(Node.GetAttributeW(name), kDeviceCodePage, folded, lost) : std::string();
 }
 
 bool XmlNodeElement::AttributeReadsWhole(const std::string& name)
 {
   bool lost = false;
-  WideToCodePage(Node.GetAttributeW(name), kDeviceCodePage, lost);
+  std::u16string folded;
+  WideToCodePageFolded(Node.GetAttributeW(name), kDeviceCodePage, folded, lost);
   return !lost;
+}
+
+std::string XmlNodeElement::GetAttributeUtf8(const std::string& name) { return WideToUtf8(Node.GetAttributeW(name)); }
+
+std::u16string XmlNodeElement::AttributeFoldedLetters(const std::string& name)
+{
+  bool lost = false;
+  std::u16string folded;
+  WideToCodePageFolded(Node.GetAttributeW(name), kDeviceCodePage, folded, lost);
+  return folded;
 }
 
 void XmlNodeElement::DeleteChild(int index)
@@ -88,6 +129,7 @@ bool XmlNodeElement::TextReadsWhole()
 {
   // A character the device's code page lacks would reach the device as "?".
   bool lost = false;
-  Node.GetTextIn(kDeviceCodePage, lost);
+  std::u16string folded;
+  Node.GetTextFolded(kDeviceCodePage, folded, lost);
   return !lost && Node.TextReadsWhole();
 }

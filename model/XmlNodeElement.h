@@ -6,6 +6,11 @@
 
 class VZelXmlNode;
 
+// An attribute of a file as the device will hold it: a letter the device's code page lacks becomes its
+// plain letter, reported; a character without one is reported and gives the default (empty), never a
+// "?".
+std::string LoadedDeviceAttribute(const VZelXmlNode& node, const std::string& name);
+
 // The settings' view of a node of the configuration XML. Child views are made on first use and
 // live as long as this view; the node tree itself stays with its owner.
 class XmlNodeElement : public IXmlElement {
@@ -13,6 +18,8 @@ public:
   explicit XmlNodeElement(VZelXmlNode& node) : Node(node) {}
 
   std::string GetText() override;
+  std::string GetTextUtf8() override;
+  std::u16string FoldedLetters() override;
   void SetText(const std::string& text) override;
   std::string GetUiText() override;
   void SetUiText(const std::string& text) override;
@@ -22,6 +29,8 @@ public:
   void SetAttribute(const std::string& name, const std::string& value) override;
   std::string GetAttribute(const std::string& name, bool& found) override;
   bool AttributeReadsWhole(const std::string& name) override;
+  std::string GetAttributeUtf8(const std::string& name) override;
+  std::u16string AttributeFoldedLetters(const std::string& name) override;
   int ChildCount() override;
   void DeleteChild(int index) override;
   IXmlElement* Child(int index) override;
@@ -30,7 +39,6 @@ public:
   void SetRebuildOnLoad(bool rebuild) override;
   std::string Path() override;
   bool TextReadsWhole() override;
-
 
 private:
   IXmlElement* ViewOf(VZelXmlNode* child);

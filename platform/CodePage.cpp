@@ -156,6 +156,60 @@ std::string WideToCodePage(std::u16string_view text, int codePage, bool& lost)
   return out;
 }
 
+namespace {
+
+// The letter under a letter's marks ("å" -> "a", "ǻ" -> "a"), or 0 when it has none.
+char16_t PlainLetter(char16_t ch)
+{
+  QChar c(ch);
+  while (c.decompositionTag() == QChar::Canonical) {
+    const QString d = c.decomposition();
+    if (d.isEmpty() || d[0] == c) break;
+    c = d[0];
+  }
+  if (c.unicode() == ch) {
+    // Letters Unicode writes without a mark of their own.
+    switch (ch) {
+    case u'ø': return u'o';
+    case u'Ø': return u'O';
+    case u'ı': return u'i';
+    default: return 0;
+    }
+  }
+  return c.isLetter() ? c.unicode() : 0;
+}
+
+} // namespace
+
+std::string WideToCodePageFolded(std::u16string_view text, int codePage, std::u16string& folded, bool& lost)
+{
+  std::string whole = WideToCodePage(text, codePage, lost);
+  if (!lost) return whole;
+  lost = false;
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool pair = text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size();
+    const std::u16string_view one = text.substr(i, pair ? 2 : 1);
+    if (pair) ++i;
+    bool missing = false;
+    std::string bytes = WideToCodePage(one, codePage, missing);
+    if (missing && one.size() == 1) {
+      if (const char16_t plain = PlainLetter(one[0])) {
+        bool none = false;
+        std::string letter = WideToCodePage(std::u16string_view(&plain, 1), codePage, none);
+        if (!none) {
+          if (folded.find(one[0]) == std::u16string::npos) folded += one[0];
+          bytes = std::move(letter);
+          missing = false;
+        }
+      }
+    }
+    lost |= missing;
+    out += bytes;
+  }
+  return out;
+}
+
 const std::array<char, 256>& UpperCaseTable(int codePage)
 {
   static std::mutex lock;

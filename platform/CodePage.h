@@ -18,6 +18,11 @@ std::string WideToCodePage(std::u16string_view text, int codePage);
 // The same; lost tells whether a character became "?" that way.
 std::string WideToCodePage(std::u16string_view text, int codePage, bool& lost);
 
+// As WideToCodePage, but a letter the code page lacks becomes its plain letter where the code page has
+// that one ("å" -> "a", "Å" -> "A"), and is added once to folded. Only a character without such a
+// letter becomes "?" and sets lost.
+std::string WideToCodePageFolded(std::u16string_view text, int codePage, std::u16string& folded, bool& lost);
+
 // The code page of the texts a device keeps (names, SMS texts, commands), whatever the language of
 // the interface: the devices were made for windows-1250.
 constexpr int kDeviceCodePage = 1250;

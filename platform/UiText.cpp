@@ -21,8 +21,76 @@ void SetUiCodePage(int codePage)
   g_uiCodePage.store(codePage);
 }
 
-QString UiToQString(std::string_view text) { return QString::fromStdU16String(CodePageToWide(text, UiCodePage())); }
+namespace {
+
+// The escape: SUB (a control character no text of the interface holds) and the UTF-16 unit in four
+// hexadecimal digits.
+constexpr char16_t kEscape = 0x1A;
+
+int HexValue(char16_t c)
+{
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+} // namespace
+
+std::string WideToUi(std::u16string_view text)
+{
+  bool lost = false;
+  std::string whole = WideToCodePage(text, UiCodePage(), lost);
+  if (!lost && text.find(kEscape) == std::u16string_view::npos) return whole;
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (char16_t unit : text) {
+    bool missing = unit == kEscape;
+    std::string bytes = missing ? std::string() : WideToCodePage(std::u16string_view(&unit, 1), UiCodePage(), missing);
+    if (!missing) {
+      out += bytes;
+      continue;
+    }
+    out += char(kEscape);
+    for (int shift = 12; shift >= 0; shift -= 4) out += digits[(unit >> shift) & 15];
+  }
+  return out;
+}
+
+std::u16string UiToWide(std::string_view text)
+{
+  std::u16string wide = CodePageToWide(text, UiCodePage());
+  if (wide.find(kEscape) == std::u16string::npos) return wide;
+  std::u16string out;
+  for (size_t i = 0; i < wide.size(); ++i) {
+    int value = wide[i] == kEscape && i + 4 < wide.size() ? 0 : -1;
+    for (size_t k = 1; value >= 0 && k <= 4; ++k) {
+      const int digit = HexValue(wide[i + k]);
+      value = digit < 0 ? -1 : value * 16 + digit;
+    }
+    if (value < 0) {
+      out += wide[i];
+      continue;
+    }
+    out += char16_t(value);
+    i += 4;
+  }
+  return out;
+}
+
+QString UiToQString(std::string_view text) { return QString::fromStdU16String(UiToWide(text)); }
 
 std::string QStringToUi(const QString& text) { return WideToCodePage(text.toStdU16String(), UiCodePage()); }
+
+std::string QStringToUiWhole(const QString& text) { return WideToUi(text.toStdU16String()); }
+
+std::string Utf8ToUi(std::string_view utf8) { return WideToUi(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toStdU16String()); }
+
+std::string DeviceToUi(std::string_view bytes) { return WideToUi(CodePageToWide(bytes, kDeviceCodePage)); }
+
+std::string UiToDevice(std::string_view text, std::u16string& folded, bool& lost)
+{
+  return WideToCodePageFolded(UiToWide(text), kDeviceCodePage, folded, lost);
+}
 
 } // namespace platform

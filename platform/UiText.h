@@ -12,8 +12,20 @@ int UiCodePage();
 // An unavailable code page is a programming fault (std::invalid_argument).
 void SetUiCodePage(int codePage);
 
-// The widget boundary.
+// The widget boundary. QStringToUi puts "?" for a character the interface's code page lacks. The
+// Whole forms, WideToUi and Utf8ToUi carry such a character (a file's "Åsa" under Czech, a "ř" under
+// English) in an escape of its own that UiToQString turns back into it, so a message quotes a text
+// as it was given and a cell editor gives back what was typed.
 QString UiToQString(std::string_view text);
 std::string QStringToUi(const QString& text);
+std::string QStringToUiWhole(const QString& text);
+std::string WideToUi(std::u16string_view text);
+std::u16string UiToWide(std::string_view text);
+std::string Utf8ToUi(std::string_view utf8);
+// A device text (kDeviceCodePage) for the interface, every character kept.
+std::string DeviceToUi(std::string_view bytes);
+// An interface text for the device: a letter the device's code page lacks becomes its plain letter
+// (and is added to folded); only what has none there becomes "?" and sets lost.
+std::string UiToDevice(std::string_view text, std::u16string& folded, bool& lost);
 
 } // namespace platform

@@ -1,7 +1,10 @@
 #include "wizard/WizardDevices.h"
 
+#include "platform/CodePage.h"
+
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace wizard {
 
@@ -80,9 +83,26 @@ std::string DeviceIdOfListIndex(int index)
 
 bool PhoneNumberAccepted(const std::string& text)
 {
-  std::string number = Trimmed(text);
+  // The configuration tool takes a number with the blanks, dashes, dots, slashes and brackets people
+  // write, and "00" for "+"; the devices hold at most 20 digits.
+  constexpr size_t kMaxDigits = 20;
+  std::string number;
+  for (char ch : text)
+    if (std::string_view(" \t-./()").find(ch) == std::string_view::npos) number += ch;
+  if (number.size() > 2 && number.starts_with("00")) number.replace(0, 2, "+");
   if (!number.empty() && number[0] == '+') number.erase(0, 1);
-  return !number.empty() && AllOf(number, "0123456789#*");
+  return !number.empty() && number.size() <= kMaxDigits && AllOf(number, "0123456789#*");
+}
+
+std::u16string LettersTheDeviceLacks(const std::u16string& name)
+{
+  std::u16string lacking;
+  for (char16_t ch : name) {
+    bool missing = false;
+    WideToCodePage(std::u16string_view(&ch, 1), kDeviceCodePage, missing);
+    if (missing && lacking.find(ch) == std::u16string::npos) lacking += ch;
+  }
+  return lacking;
 }
 
 bool AccessCodeAccepted(const std::string& text)

@@ -32,8 +32,11 @@ CommandLineDevice DeviceFromCommandLine(const std::vector<std::string>& params);
 int DeviceListIndex(const std::string& deviceId);
 std::string DeviceIdOfListIndex(int index);
 
-// A phone number: trimmed, one leading "+" removed, then at least one of 0-9, "#" and "*" only.
+// A phone number as the configuration tool takes it: blanks, tabs, dashes, dots, slashes and brackets
+// left out, "00" read as "+", one leading "+" removed, then 1 to 20 of 0-9, "#" and "*" only.
 bool PhoneNumberAccepted(const std::string& text);
+// The characters of a name that the device's code page lacks, each once, in order.
+std::u16string LettersTheDeviceLacks(const std::u16string& name);
 // An access code: trimmed, 1 to 20 digits.
 bool AccessCodeAccepted(const std::string& text);
 

@@ -5,6 +5,7 @@
 #include "model/VSettingVarByteArray.h"
 #include "model/ValueCodings.h"
 #include "model/WordCodes.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
 
@@ -110,7 +111,7 @@ bool VA4ReservedCount::LoadFromXml()
   if (value >= 0 && value <= 255 && a4reserved::CountAllowed(int(value)))
     static_cast<VSettingByte&>(*Parent()).LoadValue(uint8_t(value));
   else
-    ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetText());
+    ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetTextUtf8());
   return true;
 }
 
@@ -135,7 +136,7 @@ bool VSettingWord2XmlText::LoadFromXml()
       : Form == xfLogTimeDH ? LogTimeDHFromXmlText(text, error, current)
                             : BaudTextToWord(text, error, current);
   if (!error) Word().SetValue(value);
-  else ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetText());
+  else ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetTextUtf8());
   return true;
 }
 
@@ -159,14 +160,21 @@ std::string VSettingVarByteArray2XmlForm::GetValue() { return String().GetBytes(
 bool VSettingVarByteArray2XmlForm::LoadFromXml()
 {
   if (!Node) return true;
-  const std::string text = Node->GetText();
-  if (!Node->TextReadsWhole()) ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), text);
+  // Device text: in the device's code page whatever the interface's.
+  bool lost = false;
+  std::u16string folded;
+  const std::string text = Node->GetTextFolded(kDeviceCodePage, folded, lost);
+  if (lost || !Node->TextReadsWhole()) {
+    ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetTextUtf8());
+    return true;
+  }
+  ReportFoldedLetters(Node->GetPath(), Node->GetTextUtf8(), folded);
   const std::string bytes = FromText(text);
   // What the form leaves out (lines after an empty one, a line past 255 bytes) is reported; a final
   // line end is no loss.
   std::string whole = text;
   while (whole.ends_with("\r\n")) whole.resize(whole.size() - 2);
-  if (ToText(bytes) != whole) ReportLoadProblem(TLoadProblem::lpListCut, Node->GetPath(), text);
+  if (ToText(bytes) != whole) ReportLoadProblem(TLoadProblem::lpListCut, Node->GetPath(), Node->GetTextUtf8());
   String().SetValue(bytes);
   return true;
 }
@@ -175,6 +183,6 @@ std::string VSettingVarByteArray2XmlForm::XmlPlace() const { return Node ? Node-
 
 bool VSettingVarByteArray2XmlForm::SaveToXml()
 {
-  if (Node) Node->SetText(ToText(String().GetBytes()));
+  if (Node) Node->SetTextIn(ToText(String().GetBytes()), kDeviceCodePage);
   return true;
 }

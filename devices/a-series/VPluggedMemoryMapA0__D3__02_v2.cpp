@@ -50,12 +50,12 @@ public:
     while (ok && used < text.size() && (text[used] == ' ' || text[used] == '\t' || text[used] == '\r' || text[used] == '\n'))
       ++used;
     if (!ok || used != text.size()) {
-      ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetText());
+      ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetTextUtf8());
       return true;
     }
     const long tenths = std::lround(value * 10);
     const long max = VPluggedMemoryMapA0__D3__02_v2::CreditLimitMax;
-    if (tenths > max || tenths < -max) ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetText());
+    if (tenths > max || tenths < -max) ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetTextUtf8());
     Word().SetValue(uint16_t(int16_t(std::clamp(tenths, -max, max))));
     return true;
   }

@@ -48,7 +48,7 @@ public:
     if (!Node) return true;
     bool error = false;
     const typename Kind::Value value = Kind::FromText(Scale, Node->GetText(), error);
-    if (error) ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetText());
+    if (error) ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetTextUtf8());
     else Kind::Load(Level(), value);
     return true;
   }

@@ -91,7 +91,7 @@ public:
     else if (text == ItemText(false) || text == "False") mode = 0;
     else mode = modelsvc::ItemOfAnyLanguage("FormMain", "GprsEnable", VZelXmlNode::UnescapeText(Node->GetRawText()), 2);
     if (mode >= 0) static_cast<VSettingBit&>(*Parent()).LoadValue(mode == 1);
-    else ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), text);
+    else ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetTextUtf8());
     return true;
   }
   bool SaveToXml() override

@@ -90,7 +90,7 @@ bool VSettingBit2XmlText::LoadFromXml()
   const std::string upper = xmltext::UpperAscii(older::OlderTrimmed(Node->GetText()));
   if (upper == "TRUE" || upper == "1") static_cast<VSettingBit&>(*Parent()).LoadValue(true);
   else if (upper == "FALSE" || upper == "0") static_cast<VSettingBit&>(*Parent()).LoadValue(false);
-  else ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetText());
+  else ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetTextUtf8());
   return true;
 }
 
@@ -107,7 +107,7 @@ bool VSettingByte2XmlForm::LoadFromXml()
   if (!Node) return true;
   uint8_t value = 0;
   if (From(Node->GetText(), value)) static_cast<VSettingByte&>(*Parent()).LoadValue(value);
-  else ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetText());
+  else ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetTextUtf8());
   return true;
 }
 
@@ -125,7 +125,7 @@ bool VTelNum2XmlText::LoadFromXml()
   bool error = false;
   const std::string text = older::OlderTrimmed(Node->GetText());
   const std::string bytes = Pdu ? TelNumPduTextToBytes(text, error) : TelNumOpenTextToBytes(text, error);
-  if (error) ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetText());
+  if (error) ReportLoadProblem(TLoadProblem::lpValue, Node->GetPath(), Node->GetTextUtf8());
   else static_cast<VSettingVarByteArray&>(*Parent()).SetValue(bytes);
   return true;
 }
@@ -376,7 +376,8 @@ void VOlderLayoutMap::InputRows(const older::InputRowPlan& plan, const InputText
       }
     }
     if (in.Name) InputName(*in.Name);
-    for (VSettingVarByteArray* t : {in.StateL, in.StateH, in.MessLH, in.MessHL})
+    // The L->H message is taken as written: the units send it whole.
+    for (VSettingVarByteArray* t : {in.StateL, in.StateH, in.MessHL})
       if (t) PlainText(*t);
   }
 }

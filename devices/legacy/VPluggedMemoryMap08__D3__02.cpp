@@ -279,7 +279,6 @@ void VPluggedMemoryMap08__D3__02::BuildSettings(int variant)
                                          : nullptr;
     TKx4xSettings::Input& in = k.Inputs[size_t(i)];
     in.MessLH = &Text(messages, row, row ? "MessageLH" : nullptr);
-    PlainText(*in.MessLH);
     const int byte = i / 8, bit = i % 8;
     if (row) {
       BitElement(k.DinLH[size_t(byte)], bit, row, "SendOnTransitionLH");

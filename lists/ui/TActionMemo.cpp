@@ -1,7 +1,7 @@
 #include "lists/ui/TActionMemo.h"
 
 #include "foundation/ui/ZelFormUtils.h"
-#include "platform/UiText.h"
+#include "platform/CodePage.h"
 
 #include <QApplication>
 #include <QSignalBlocker>
@@ -35,7 +35,11 @@ void TActionMemo::CutToMaxLength()
 std::string TActionMemo::GetText()
 {
   std::string text;
-  for (char c : platform::QStringToUi(toPlainText())) {
+  std::u16string folded;
+  bool lost = false;
+  const std::string bytes = WideToCodePageFolded(toPlainText().toStdU16String(), kDeviceCodePage, folded, lost);
+  Replaced = lost || !folded.empty();
+  for (char c : bytes) {
     if (c == '\n') text += '\r';
     text += c;
   }
@@ -48,7 +52,7 @@ void TActionMemo::SetText(const std::string& text)
   for (char c : text)
     if (c != '\r') plain += c;
   ++Setting;
-  setPlainText(platform::UiToQString(plain));
+  setPlainText(QString::fromStdU16String(CodePageToWide(plain, kDeviceCodePage)));
   --Setting;
 }
 

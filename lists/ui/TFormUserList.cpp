@@ -37,7 +37,8 @@ std::string MemberText(const VUserList& list, int user, int column)
 {
   static constexpr int kinds[] = {guName, guPhone, guCode, guPrefix};
   if (!list.Table() || column < 0 || column > 3) return {};
-  return list.Table()->UserText(user, kinds[column]);
+  // A device text, shown in the interface's terms.
+  return platform::DeviceToUi(list.Table()->UserText(user, kinds[column]));
 }
 
 } // namespace

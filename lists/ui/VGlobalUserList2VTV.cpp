@@ -1,11 +1,16 @@
 #include "lists/ui/VGlobalUserList2VTV.h"
 
+#include "lists/UserTreeRules.h"
+
 #include "foundation/ZelUtils.h"
 #include "model/ui/FormHelpers.h"
 #include "widgets/ui/MFEdit.h"
 #include "widgets/ui/VSTEdit.h"
 
+#include "platform/UiText.h"
+
 #include <QAbstractButton>
+#include <utility>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QCoreApplication>
@@ -57,6 +62,7 @@ void VGlobalUserList2VTV::Detach()
     t->OnCreateEditor.ClearIfSetBy(this);
     t->OnKeyPress.ClearIfSetBy(this);
     t->OnKeyDown.ClearIfSetBy(this);
+    t->OnEdited.ClearIfSetBy(this);
     t->SetRootNodeCount(0);
     t->Invalidate();
   }
@@ -78,10 +84,20 @@ void VGlobalUserList2VTV::AttachControls(VirtualStringTree* tree, QAbstractButto
   if (tree) {
     tree->SetRootNodeCount(uint32_t(Table_->UserCount()));
     tree->OnGetText.Set(this, [this](VirtualNode* node, int column, platform::TextType, std::string& text) {
-      if (node) text = globalusers::CellText(*Table_, int(node->Index), column);
+      if (node) text = platform::DeviceToUi(globalusers::CellText(*Table_, int(node->Index), column));
     });
+    // The cells hold device texts; the tree and its editor the interface's.
     tree->OnNewText.Set(this, [this](VirtualNode* node, int column, const std::string& text) {
-      if (node) Guard("VGlobalUserList2VTV.NewText", [&] { globalusers::NewText(*Table_, int(node->Index), column, text); });
+      if (!node) return;
+      Guard("VGlobalUserList2VTV.NewText", [&] {
+        bool replaced = false, refused = false;
+        const std::string bytes = TypedDeviceText(text, replaced, refused);
+        RefusedText_ = refused ? text : std::string();
+        globalusers::NewText(*Table_, int(node->Index), column, refused ? EditStartText_ : bytes);
+      });
+    });
+    tree->OnEdited.Set(this, [this](VirtualNode*, int) {
+      if (!RefusedText_.empty()) Guard("VGlobalUserList2VTV.Edited", [this] { ReportRefusedDeviceText(std::exchange(RefusedText_, {})); });
     });
     tree->OnFocusChanged.Set(this, [this](VirtualNode*, int) { UpdateButtons(); });
     tree->OnChange.Set(this, [this](VirtualNode*) { UpdateButtons(); });
@@ -89,7 +105,8 @@ void VGlobalUserList2VTV::AttachControls(VirtualStringTree* tree, QAbstractButto
     tree->OnCreateEditor.Set(this, [this](VirtualNode* node, int column, std::shared_ptr<platform::IVTEditLink>& link) {
       if (!node || !Edit_) return;
       Edit_->setMaxLength(globalusers::ColumnMaxLength(column));
-      Editor_->StartTextEdit(link, globalusers::CellText(*Table_, int(node->Index), column), false);
+      EditStartText_ = globalusers::CellText(*Table_, int(node->Index), column);
+      Editor_->StartTextEdit(link, platform::DeviceToUi(EditStartText_), false);
     });
     tree->OnKeyDown.Set(this, [this](int& key, Qt::KeyboardModifiers) {
       if (key != Qt::Key_Insert) return;
@@ -180,7 +197,7 @@ void VGlobalUserList2VTV::EditChange()
   VirtualStringTree* t = Tree_.data();
   if (Busy_ > 0 || !t || !t->IsEditing() || !Edit_ || !t->FocusedNode()) return;
   ++Busy_;
-  t->SetText(t->FocusedNode(), t->FocusedColumn(), Edit_->Text());
+  t->SetText(t->FocusedNode(), t->FocusedColumn(), platform::QStringToUiWhole(Edit_->text()));
   --Busy_;
 }
 

@@ -48,4 +48,7 @@ private:
   QPointer<QAbstractButton> AddButton_, DeleteButton_, EditButton_;
   std::vector<QMetaObject::Connection> Connections_;
   int Busy_ = 0;
+  // The cell's text when its edit began, and a typed text the device cannot hold (told when the edit
+  // ends; the cell keeps the text it began with).
+  std::string EditStartText_, RefusedText_;
 };

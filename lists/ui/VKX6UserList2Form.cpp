@@ -105,7 +105,8 @@ void VKX6UserList2Form::ShowPicker(bool open)
       const TMostGlobalSubset* s = Table().Subset(SubsetIndex_);
       if (!node || !s || node->Index >= s->Members.size()) return;
       const int32_t m = s->Members[node->Index];
-      if (m >= 0 && m < int(Table().Users().size())) text = PickedUserText(Table().Users()[size_t(m)], m);
+      if (m >= 0 && m < int(Table().Users().size()))
+        text = platform::DeviceToUi(PickedUserText(Table().Users()[size_t(m)], m));
     });
     chosen->OnGetHint.Set(this, [this](VirtualNode* node, int, std::string& hint) {
       const TMostGlobalSubset* s = Table().Subset(SubsetIndex_);

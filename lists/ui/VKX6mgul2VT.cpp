@@ -132,13 +132,16 @@ void VKX6mgul2VT::AttachUserTree(VirtualStringTree* tree, QAbstractButton* addBu
         RequestAccept();
         // The number typed last could not be coded: the accepted one holds, and the user is told.
         if (!RefusedPhone_.empty()) ReportRefusedPhoneNumber(std::exchange(RefusedPhone_, {}));
+        if (!RefusedText_.empty()) ReportRefusedDeviceText(std::exchange(RefusedText_, {}));
       });
     });
     tree->OnPaintText.Set(this, [this](VirtualNode* node, int column, platform::TextType, platform::TextPaint& paint) {
       PaintUserText(node, column, paint);
     });
     tree->OnGetText.Set(this, [this](VirtualNode* node, int column, platform::TextType, std::string& text) {
-      if (node && node->Index < Table_.Users().size()) text = UserCellText(Table_.Users()[node->Index], column);
+      // The cells hold device texts; the tree and its editor the interface's.
+      if (node && node->Index < Table_.Users().size())
+        text = platform::DeviceToUi(UserCellText(Table_.Users()[node->Index], column));
     });
     tree->OnNewText.Set(this, [this](VirtualNode* node, int column, const std::string& text) {
       Guarded("NewText", [&] { UserTreeNewText(node, column, text); });
@@ -394,7 +397,8 @@ void VKX6mgul2VT::CreateEditor(VirtualNode* node, int column, std::shared_ptr<pl
 {
   TVSTEditor* e = editor_.data();
   if (!e || !node || node->Index >= Table_.Users().size()) return;
-  const std::string text = UserCellText(Table_.Users()[node->Index], column);
+  EditStartText_ = UserCellText(Table_.Users()[node->Index], column);
+  const std::string text = platform::DeviceToUi(EditStartText_);
   ++creatingEditor_;
   if (column >= 0 && column < ucCallPulse) {
     if (TMFCustomEdit* edit = e->Editor()) edit->setMaxLength(UserColumnMaxLength(column));
@@ -423,14 +427,17 @@ void VKX6mgul2VT::EditorChange()
   }
   TMFCustomEdit* edit = e->Editor();
   if (!edit) return;
-  const std::string text = edit->Text();
+  const std::string text = platform::QStringToUiWhole(edit->text());
   t->SetText(node, column, text);
   TCellMark mark = TCellMark::Normal;
   if (column == ucCode) {
     mark = SetEditedCode(Table_.Users(), int(node->Index), text) ? TCellMark::Error : TCellMark::Normal;
     t->Invalidate();
   } else {
-    mark = TypedTextMark(column, text);
+    bool replaced = false, refused = false;
+    mark = TypedTextMark(column, TypedDeviceText(text, replaced, refused));
+    if (refused) mark = TCellMark::Error;
+    else if (replaced && mark == TCellMark::Normal) mark = TCellMark::Changed;
   }
   SetFontColour(edit, MarkColour(mark, QApplication::palette().color(QPalette::Text)));
 }
@@ -469,7 +476,11 @@ void VKX6mgul2VT::UserTreeNewText(VirtualNode* node, int column, const std::stri
   bool refused = false;
   if (column == ucPhone) EncodePhonePdu(text, refused);
   RefusedPhone_ = refused ? text : std::string();
-  if (!SetUserCell(Table_.Users()[node->Index], column, text)) return;
+  bool replaced = false, lacking = false;
+  const std::string bytes = TypedDeviceText(text, replaced, lacking);
+  // Reported when the edit ends, as a refused number is; the cell keeps the text it began with.
+  RefusedText_ = lacking ? text : std::string();
+  if (!SetUserCell(Table_.Users()[node->Index], column, lacking ? EditStartText_ : bytes)) return;
   ChildChanged(this, false);
   Table_.MarkForRefresh();
 }

@@ -154,7 +154,7 @@ public:
     const T v = TextToValue(XmlNode->GetText(), error);
     this->SetErrorFlag(error);
     if (!error) LoadSettingValue(v);
-    else ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), XmlNode->GetText());
+    else ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), XmlNode->GetTextUtf8());
     return !error;
   }
   bool SaveToXml() override

@@ -139,12 +139,17 @@ bool VSettingVarByteArray2String::LoadFromXml()
   if (!XmlNode) return true;
   bool error = false;
   Parsed = TextToBytes(XmlNode->GetText(), error);
-  if (error || !XmlNode->TextReadsWhole()) ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), XmlNode->GetText());
-  // What cannot be coded keeps the default, never its first part; the report says so.
-  if (error) return true;
+  const std::string given = XmlNode->GetTextUtf8();
+  error |= !XmlNode->TextReadsWhole();
+  // What cannot be coded keeps the default, never its first part nor a "?"; the report says so.
+  if (error) {
+    ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), given);
+    return true;
+  }
+  ReportFoldedLetters(XmlNode->Path(), given, XmlNode->FoldedLetters());
   const int field = Setting().FieldLength();
   if (field >= 0 && Parsed.size() > size_t(field)) {
-    ReportLoadProblem(TLoadProblem::lpCut, XmlNode->Path(), XmlNode->GetText());
+    ReportLoadProblem(TLoadProblem::lpCut, XmlNode->Path(), given);
     Parsed.resize(size_t(field));
   }
   Setting().SetValue(Parsed);

@@ -183,7 +183,7 @@ bool VSettingBit2Check::LoadFromXml()
   // else keeps the bit and is reported.
   if (text == "TRUE" || text == "1") BitOf(*this).LoadValue(true);
   else if (text == "FALSE" || text == "0") BitOf(*this).LoadValue(false);
-  else ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), XmlNode->GetText());
+  else ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), XmlNode->GetTextUtf8());
   return true;
 }
 
@@ -321,7 +321,7 @@ bool VSettingBit2TComboIndex::LoadFromXml()
   const std::string text = XmlNode->GetUiText();
   if (text == XmlTextOf(true) || text == "True") BitOf(*this).LoadValue(true);
   else if (text == XmlTextOf(false) || text == "False") BitOf(*this).LoadValue(false);
-  else ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), text);
+  else ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), XmlNode->GetTextUtf8());
   return true;
 }
 

@@ -118,7 +118,7 @@ bool VSettingByte2TrackBar::LoadFromXml()
   if (!XmlNode) return true;
   const int64_t n = WholeDecimalDef(XmlNode->GetText(), -1);
   if (std::find(Table.begin(), Table.end(), n) == Table.end() || n < 0) {
-    ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), XmlNode->GetText());
+    ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), XmlNode->GetTextUtf8());
     return false;
   }
   static_cast<VSettingByte&>(*Parent()).LoadValue(uint8_t(n));
@@ -351,7 +351,7 @@ bool VSettingByte2TComboIndex::LoadFromXml()
   // A file saved where no page was shown holds the number; an item text it is not.
   if (n < 0 && combo && !XmlNumber) n = WholeDecimalDef(text, -1);
   if (n < 0 || n > 255) {
-    ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), text);
+    ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), XmlNode->GetTextUtf8());
     return false;
   }
   VSettingByte& byte = Byte();

@@ -270,7 +270,7 @@ bool VSettingWord2Baudrate::LoadFromXml()
   const uint16_t v = TextToValue(XmlNode->GetText(), error);
   SetErrorFlag(error);
   if (!error) static_cast<VSettingWord&>(*Parent()).SetValue(v);
-  else ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), XmlNode->GetText());
+  else ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), XmlNode->GetTextUtf8());
   return !error;
 }
 

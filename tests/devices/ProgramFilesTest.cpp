@@ -31,7 +31,7 @@ std::vector<std::string> ProblemPlaces(const std::vector<TLoadProblem>& problems
     // Report fixtures hold two texts on purpose, to prove a report shows a file's text as given: the
     // analog units' station name with markup (escaped by the report), and the A4/A8 analog input 1's
     // unit "°C". The devices take neither as written, which a load must report.
-    if (p.kind == TLoadProblem::lpAdjusted && (p.text == "Water & Works <1>" || p.text == "\xB0" "C")) continue;
+    if (p.kind == TLoadProblem::lpAdjusted && (p.text == "Water & Works <1>" || p.text == "\xC2\xB0" "C")) continue;
     places.push_back(p.where + "=" + p.text);
   }
   return places;

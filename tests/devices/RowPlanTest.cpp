@@ -75,10 +75,10 @@ std::vector<std::string> UnitInputV3()
 const std::vector<std::string> kUnitInput_v3 = UnitInputV3();
 const std::vector<std::string> kByteAnalog = AnalogElements("InStateMessage", "InStateMessageState");
 const std::vector<std::string> kWordAnalog = AnalogElements("ValueInState", "MentionInState");
-// Every unit takes "stav" off a name and folds names, states and messages to plain letters; the third
-// state text keeps what the file gave.
-const std::vector<std::string> kPlainInput{"Cerpadlo", "Zavreno", "Otevreno", "", "Poplach r", "Klid z"};
-const std::vector<std::string> kPlainInputX{"Cerpadlo", "Zavreno", "Otevreno", "Dve\xF8" "e", "Poplach r", "Klid z"};
+// Every unit takes "stav" off a name and folds names, states and the H->L message to plain letters; the
+// third state text and the L->H message keep what the file gave.
+const std::vector<std::string> kPlainInput{"Cerpadlo", "Zavreno", "Otevreno", "", "Poplach \xF8", "Klid z"};
+const std::vector<std::string> kPlainInputX{"Cerpadlo", "Zavreno", "Otevreno", "Dve\xF8" "e", "Poplach \xF8", "Klid z"};
 
 const RowPlanCase kRowPlanCases[] = {
     {"KX2_01DA02", 0x01DA02, 0x0200, {"Name", "StateL", "StateH", "Impulse", "Negate", "InStateMessage"},
@@ -91,7 +91,7 @@ const RowPlanCase kRowPlanCases[] = {
      R"(Phone name="T1")", kNumberOnly, kEarlierAgainstLater,
      {"Name", "StateL", "StateH", "InStateMessage", "Negate", "SendOnTransitionLH", "TextOnTransitionLH", "SendOnTransitionHL", "TextOnTransitionHL"}, {}, kPlainInput},
     {"TR5500_08D302", 0x08D302, 0x0700, {"ImpulseCommand", "Negate"}, "", {}, {"", "", "ONEX"},
-     {"MessageLH", "SendOnTransitionLH", "SendFaxOnTransitionLH", "SendToDisplay", "Phones"}, {}, {"", "", "", "", "Poplach r", ""}},
+     {"MessageLH", "SendOnTransitionLH", "SendFaxOnTransitionLH", "SendToDisplay", "Phones"}, {}, {"", "", "", "", "Poplach \xF8", ""}},
     {"KXTERM_30D382", 0x30D382, 0x0100,
      {"Name", "StateL", "StateH", "ImpulseCommand", "MentionInState", "ImpulseLength", "Negate"},
      R"(User name="T0")", kNumberOnly, kEarlierAgainstLater,
@@ -200,7 +200,10 @@ TEST_P(RowPlan, RowsHoldTheUnitsElementsAndAFileLoadsAsItsWordPairsHold)
       changed.insert(e->GetPath());
   }
   for (const TLoadProblem& p : loaded.controller->LoadProblems()) reported.insert(p.where);
-  EXPECT_FALSE(changed.empty());
+  // Where the row has an input name, its "stavČerpadlo" is changed; the 08-D3-02 keeps its only text.
+  if (std::find(c.inputElements.begin(), c.inputElements.end(), "Name") != c.inputElements.end()) {
+    EXPECT_FALSE(changed.empty());
+  }
   EXPECT_EQ(reported, changed);
 
   if (c.inputLoaded.empty()) {

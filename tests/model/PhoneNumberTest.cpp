@@ -154,4 +154,62 @@ TEST_F(ValidatorTest, LongNumberKeepsItsZeroAtTheEnd)
   EXPECT_EQ(bytes.find('\0'), bytes.size() - 1);
 }
 
+// A number made international loses a single trunk 0 ("0777 ..." is "+420 777 ..."); "00" already
+// says international. Both memory forms alike.
+struct TrunkCase {
+  const char* prefix;
+  const char* typed;
+  const char* stored;
+};
+
+class TrunkZeroTest : public ValidatorTest, public ::testing::WithParamInterface<TrunkCase> {};
+
+TEST_P(TrunkZeroTest, BothFormsDropOneTrunkZero)
+{
+  const TrunkCase c = GetParam();
+  prefix.SetValue(c.prefix);
+  svc.options.levelIndex = 0;
+  bool error = false;
+  VSVBA_TelNumPDU pdu;
+  auto& toPdu = bit.MakeDependant<VValidatorNumToInternumPDU>(&pdu, &prefix);
+  pdu.SetValue(TelNumPduTextToBytes(c.typed, error));
+  ASSERT_FALSE(error);
+  toPdu.ApplyConstraint();
+  EXPECT_EQ(TelNumPduBytesToText(pdu.GetBytes()), c.stored);
+  VSVBA_TelNumOpen open;
+  auto& toOpen = bit.MakeDependant<VValidatorNumToInternumOpen>(&open, &prefix);
+  open.SetValue(TelNumOpenTextToBytes(c.typed, error));
+  ASSERT_FALSE(error);
+  toOpen.ApplyConstraint();
+  EXPECT_EQ(TelNumOpenBytesToText(open.GetBytes()), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, TrunkZeroTest,
+                         ::testing::Values(TrunkCase{"+420", "0777 222 333", "+420777222333"},
+                                           TrunkCase{"+46", "070 123 45 67", "+46701234567"},
+                                           TrunkCase{"+420", "777222333", "+420777222333"},
+                                           TrunkCase{"+420", "00420777222333", "+420777222333"},
+                                           TrunkCase{"+420", "0047123456789", "+47123456789"}));
+
+// What an image read gave is what the device holds: it stays national until a user or a file
+// gives the number again.
+TEST_F(ValidatorTest, ReadNumberStaysAsTheDeviceHoldsIt)
+{
+  svc.options.levelIndex = 0;
+  bit.LoadValue(true);
+  bool error = false;
+  const std::string national = TelNumPduTextToBytes("777222333", error);
+  VSVBA_TelNumPDU number;
+  auto& v = bit.MakeDependant<VValidatorNumToInternumPDU>(&number, &prefix);
+  VConfigByteArray image;
+  for (size_t i = 0; i < national.size(); ++i) image.setShowingByte(int(i), uint8_t(national[i]));
+  int position = 0;
+  number.GetEep()->Read(image, position, int(national.size()));
+  EXPECT_FALSE(v.ApplyConstraint());
+  EXPECT_EQ(number.GetBytes(), national);
+  number.SetValue(national);  // the same number from a file
+  EXPECT_TRUE(v.ApplyConstraint());
+  EXPECT_EQ(TelNumPduBytesToText(number.GetBytes()), "+420777222333");
+}
+
 } // namespace

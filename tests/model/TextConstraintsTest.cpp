@@ -1,4 +1,5 @@
 #include "FakeServices.h"
+#include "foundation/Utf8Text.h"
 #include "model/TextConstraints.h"
 #include "model/XmlElement.h"
 #include "platform/CodePage.h"
@@ -226,13 +227,13 @@ TEST_P(FileTexts, AChangeOfAFileTextIsReportedAgainstItsElement)
   EXPECT_EQ(b.GetBytes(), c.secondLoaded);
   std::vector<std::pair<std::string, TLoadProblem::TKind>> reported;
   for (const TLoadProblem& p : problems) {
-    // The first change of an element shows what the file said, for the interface; a later one
-    // what the earlier left.
+    // The first change of an element shows what the file said (UTF-8); a later one what the
+    // earlier left.
     const bool firstOfItsElement =
         std::none_of(reported.begin(), reported.end(), [&](const auto& r) { return r.first == p.where; });
     const char* given = p.where == "First" ? c.first : c.second;
     if (firstOfItsElement) {
-      EXPECT_EQ(CodePageToWide(p.text, platform::UiCodePage()), CodePageToWide(given, kDeviceCodePage)) << p.where;
+      EXPECT_EQ(Utf8ToWide(p.text), CodePageToWide(given, kDeviceCodePage)) << p.where;
     }
     reported.emplace_back(p.where, p.kind);
   }

@@ -40,6 +40,35 @@ TEST(CodePage, MissingCharactersBecomeQuestionMarks)
 }
 
 // Every thread converts on descriptors of its own: threads converting at once never mix their texts.
+// A device's text keeps a letter its code page lacks as the plain letter; only what has none is "?".
+struct FoldCase {
+  const char16_t* text;
+  int codePage;
+  const char* bytes;
+  const char16_t* folded;
+  bool lost;
+};
+
+class CodePageFold : public ::testing::TestWithParam<FoldCase> {};
+
+TEST_P(CodePageFold, PutsThePlainLetter)
+{
+  const FoldCase& c = GetParam();
+  std::u16string folded;
+  bool lost = false;
+  EXPECT_EQ(WideToCodePageFolded(c.text, c.codePage, folded, lost), c.bytes);
+  EXPECT_EQ(folded, c.folded);
+  EXPECT_EQ(lost, c.lost);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CodePageFold,
+                         ::testing::Values(FoldCase{u"Håkan", 1250, "Hakan", u"å", false},
+                                           FoldCase{u"Åsa på gården", 1250, "Asa pa garden", u"Åå", false},
+                                           FoldCase{u"Jiří Dvořák", 1250, "Ji\xF8\xED Dvo\xF8\xE1k", u"", false},
+                                           FoldCase{u"Jørgen ✓", 1250, "Jorgen ?", u"ø", true},
+                                           FoldCase{u"Åsa", 1252, "\xC5sa", u"", false},
+                                           FoldCase{u"Dvořák", 1252, "Dvor\xE1k", u"ř", false}));
+
 TEST(CodePage, ThreadsConvertingAtOnceKeepTheirTexts)
 {
   std::atomic<int> wrong{0};

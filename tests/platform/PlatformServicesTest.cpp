@@ -139,6 +139,31 @@ TEST(UiText, ConvertsThroughTheLanguageCodePage)
   platform::SetUiCodePage(old);
 }
 
+// What the interface's code page lacks crosses the widget boundary whole, so a message quotes a text as
+// given and an edit gives back what was typed; device texts convert in the device's code page.
+TEST(UiText, KeepsWhatTheCodePageLacks)
+{
+  const int old = platform::UiCodePage();
+  for (int codePage : {1250, 1252}) {
+    platform::SetUiCodePage(codePage);
+    for (const char* utf8 : {"Åsa Dvořák ✓", "plain", "\x1A" "0041 SUB", "\xF0\x9F\x98\x80"}) {
+      const QString q = QString::fromUtf8(utf8);
+      EXPECT_EQ(platform::UiToQString(platform::QStringToUiWhole(q)), q) << codePage << " " << utf8;
+      EXPECT_EQ(platform::UiToQString(platform::Utf8ToUi(utf8)), q) << codePage << " " << utf8;
+    }
+    EXPECT_EQ(platform::UiToQString(platform::DeviceToUi("Dve\xF8" "e")), QString::fromUtf8("Dveře"));
+    std::u16string folded;
+    bool lost = false;
+    EXPECT_EQ(platform::UiToDevice(platform::QStringToUiWhole(QString::fromUtf8("Håkan Dvořák")), folded, lost),
+              "Hakan Dvo\xF8\xE1k");
+    EXPECT_EQ(folded, u"å");
+    EXPECT_FALSE(lost);
+  }
+  platform::SetUiCodePage(1252);
+  EXPECT_EQ(platform::QStringToUiWhole(QString::fromUtf8("Åsa")), "\xC5sa");  // what the page has stays as it is
+  platform::SetUiCodePage(old);
+}
+
 TEST(MessageBox, DefaultButtonFollowsFlags)
 {
   using namespace platform;

@@ -57,8 +57,11 @@ TEST(WizardDevices, ListEntriesAndIdsGoBothWays)
 
 TEST(WizardDevices, PhoneNumbers)
 {
-  for (const char* good : {"+*#0", "+420123", " 777000111 ", "*#", "0"}) EXPECT_TRUE(PhoneNumberAccepted(good)) << good;
-  for (const char* bad : {"+", "   ", "", "++420", "12a", "+ 1", "420 123", "-1"})
+  // What the configuration tool cleans (blanks, dashes, dots, slashes, brackets, "00") is taken.
+  for (const char* good : {"+*#0", "+420123", " 777000111 ", "*#", "0", "+ 1", "420 123", "-1",
+                           "+420 777-111 222", "(0042) 0.777/111", "+12345678901234567890"})
+    EXPECT_TRUE(PhoneNumberAccepted(good)) << good;
+  for (const char* bad : {"+", "   ", "", "++420", "12a", "- ()", "+123456789012345678901", "777,1"})
     EXPECT_FALSE(PhoneNumberAccepted(bad)) << bad;
 }
 

@@ -370,7 +370,8 @@ std::string TVSTEditorLink::EditorText() const
     if (auto* date = qobject_cast<TMFDateTimeEdit*>(control_.data())) return date->Text();
     return {};
   default:
-    if (auto* edit = qobject_cast<TMFCustomEdit*>(control_.data())) return edit->Text();
+    // Every character typed: the tree's owner decides what its cell can hold.
+    if (auto* edit = qobject_cast<TMFCustomEdit*>(control_.data())) return platform::QStringToUiWhole(edit->text());
     return {};
   }
 }

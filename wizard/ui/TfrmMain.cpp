@@ -325,6 +325,17 @@ void TfrmMain::wpStep1UserValidate(bool& accept, std::string& error)
     edtPhoneNumber->setFocus();
     return;
   }
+  // The device would get another letter than the user wrote: the user picks the letter.
+  if (const std::u16string lacking = wizard::LettersTheDeviceLacks(edtUserName->text().toStdU16String());
+      !lacking.empty()) {
+    accept = false;
+    error = FormatArgs(Text("Texts", "LNG_NAME_LETTER_ERROR",
+                            "Zařízení neumí ve jménu uchovat tyto znaky: %1. Napište místo nich jiné, "
+                            "například písmena bez znamének."),
+                       {platform::WideToUi(lacking)});
+    edtUserName->setFocus();
+    return;
+  }
   if (!wizard::AccessCodeAccepted(platform::QStringToUi(edtACode->text()))) {
     accept = false;
     error = Text("Texts", "LNG_ACODE_ERROR", "");

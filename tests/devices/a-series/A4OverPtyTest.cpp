@@ -196,7 +196,8 @@ TEST_P(A4SpoiledSample, EndsAnUnattendedWriteWithTwoAndTheDeviceUntouched)
             ExitFailure);
   sim.Stop();
   EXPECT_EQ(ReadFile(after), ReadFile(before));
-  EXPECT_TRUE(errors.contains(GetParam().said)) << errors.toStdString();
+  // Told once: one line per element.
+  EXPECT_EQ(errors.count(GetParam().said), 1) << errors.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -205,7 +206,12 @@ INSTANTIATE_TEST_SUITE_P(
         SpoiledSample{"MisspelledElement", "<SMSSendAttempts>3</SMSSendAttempts>",
                       "<SMSSendAtempts>3</SMSSendAtempts>", "configuration/General/SMSSendAtempts"},
         SpoiledSample{"NulInATag", "<User id=\"0\" name=\"Operator\"", QByteArray("<User id=\"0\" name=\"Oper") + '\0' + "ator\"",
-                      "NUL"}),
+                      "NUL"},
+        // A letter the device's code page lacks: the element, the file's text as written and the letter
+        // with the one the device would hold, on one line.
+        SpoiledSample{"LetterTheDeviceLacks", "name=\"Operator\"", "name=\"\xC3\x85sa\"",
+                      "configuration/UserList/User[id=0]/@name = \"\xC3\x85sa\": text changed: the device has no such "
+                      "letters and holds plain ones instead: \xC3\x85 \xE2\x86\x92 A\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The sample with one value changed, written unattended (in the interface language given): what

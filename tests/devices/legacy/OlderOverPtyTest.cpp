@@ -4,6 +4,8 @@
 #include "OlderRig.h"
 
 #include "devices/a-series/PtyRig.h"
+#include "model/ModelServices.h"
+#include "model/VSVBA_TelNum.h"
 
 namespace kxtest {
 namespace {
@@ -105,6 +107,95 @@ TEST(OlderProgramKept, AReadAndAWriteKeepWhatThePagesDoNotShow)
   EXPECT_EQ(back.KX4().KeptText->GetBytes(), "AT&F");
   EXPECT_EQ(back.KX4().Settings.StationName->GetBytes(), "NEW NAME");
 }
+
+// A national number the device holds stays as it is through a read, an unrelated edit and a write of a
+// fresh program, although its "always international" choice starts ticked: that choice is for what a
+// user types or a file gives.
+struct NationalCase {
+  const char* type;
+  const char* version;
+  uint32_t code;
+  int major, minor;
+  bool pdu;
+};
+
+class OlderNationalKept : public ::testing::TestWithParam<NationalCase> {};
+
+// The expert level shown: the choice is the user's, not forced on.
+class ExpertLevel : public IOptionsDialog {
+public:
+  bool ReadCheckChecked() override { return true; }
+  bool UserLevelVisible() override { return true; }
+  int UserLevelIndex() override { return 2; }
+  bool WriteFullChecked() override { return false; }
+  bool WriteFullVisible() override { return false; }
+  bool SpoilCrcChecked() override { return false; }
+  bool SpoilCrcVisible() override { return false; }
+};
+
+TEST_P(OlderNationalKept, AReadNumberIsWrittenBackAsTheDeviceHeldIt)
+{
+  const NationalCase c = GetParam();
+  const auto module = [&](OlderRig& rig) -> VOlderLayoutMap& {
+    return c.code == KX4::Type ? static_cast<VOlderLayoutMap&>(rig.KX4()) : rig.KX2();
+  };
+  QTemporaryDir dir;
+  std::vector<uint8_t> device;
+  std::string national;
+  {
+    // Made with the choice off at the expert level, as another tool or an older file would leave it.
+    OlderRig rig;
+    ExpertLevel expert;
+    ModelServices services = GetModelServices();
+    services.options = &expert;
+    SetModelServices(services);
+    ASSERT_EQ(rig.New(c.code, c.major, c.minor), 0);
+    module(rig).Settings.AlwaysInternational->LoadValue(false);
+    bool error = false;
+    national = c.pdu ? TelNumPduTextToBytes("777222333", error) : TelNumOpenTextToBytes("777222333", error);
+    module(rig).Settings.Phones[0].Number->SetValue(national);
+    rig.Accept();
+    ASSERT_EQ(module(rig).Settings.Phones[0].Number->GetBytes(), national);
+    device = rig.Image();
+  }
+  const QString imageFile = dir.filePath("device.img"), memory = dir.filePath("memory.bin");
+  {
+    QFile out(imageFile);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(reinterpret_cast<const char*>(device.data()), qint64(device.size()));
+  }
+  Simulator sim({"--type", c.type, "--version", c.version, "--image", imageFile, "--memory", "2048"}, memory);
+  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
+  {
+    const auto frames = [](VOlderLayoutMap&) {
+      return std::make_unique<FakeOlderFrame>(std::make_shared<FakeOlderFrame::Log>());
+    };
+    PtyControllerBase pc(sim.path, {KX2ModuleClass(frames), KX4ModuleClass(frames)});
+    ASSERT_EQ(pc.Transfer(false, 60000), std::vector<std::string>{"EepReadOK"});
+    auto& m = dynamic_cast<VOlderLayoutMap&>(*pc.controller->Module(c.code == KX4::Type ? 1 : 0));
+    ASSERT_TRUE(m.Settings.AlwaysInternational->GetValue());
+    EXPECT_EQ(m.Settings.Phones[0].Number->GetBytes(), national) << "shown otherwise than the device holds it";
+    m.Settings.StationName->SetValue("NEW NAME");
+    pc.controller->SettingsRoot()->RequestAccept();
+    EXPECT_EQ(m.Settings.Phones[0].Number->GetBytes(), national);
+    ASSERT_EQ(pc.Transfer(true, 60000), std::vector<std::string>{"EepWriteOK"});
+  }
+  sim.Stop();
+  const QByteArray written = ReadFile(memory);
+  ASSERT_FALSE(written.isEmpty());
+  // The longer station name may move the numbers, so their bytes are looked for in the whole memory.
+  const std::string bytes(written.constData(), size_t(written.size()));
+  EXPECT_NE(bytes.find(national), std::string::npos) << "the device's number bytes changed";
+  bool error = false;
+  const std::string international =
+      c.pdu ? TelNumPduTextToBytes("+420777222333", error) : TelNumOpenTextToBytes("+420777222333", error);
+  EXPECT_EQ(bytes.find(international), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, OlderNationalKept,
+                         ::testing::Values(NationalCase{"03-D3-02", "1.05", KX4::Type, 1, 5, false},
+                                           NationalCase{"01-DA-02", "2.00", KX2::Type02, 2, 0, true}),
+                         [](const auto& info) { return info.param.pdu ? std::string("Pdu") : std::string("Open"); });
 
 } // namespace
 } // namespace kxtest

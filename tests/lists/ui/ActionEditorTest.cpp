@@ -3,12 +3,22 @@
 #include "lists/ui/TActionMemo.h"
 #include "lists/ui/TFormChooseMacro.h"
 #include "lists/ui/TFormKX6act.h"
+#include "support/LanguageState.h"
 
 #include <QLabel>
 #include <QTest>
 #include <QTextCursor>
 
 namespace {
+
+// Types a text key by key as a keyboard of its language would, whatever letters it holds.
+void TypeMemoText(QWidget* w, const QString& text)
+{
+  for (QChar ch : text) {
+    QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  }
+}
 
 // The editor of the first action of list A, opened from the action-list window's Upravit button.
 class ActionEditorTest : public kxtest::ActionListWindowFixture {
@@ -61,6 +71,45 @@ TEST_F(ActionEditorTest, SmsMemoEditsTheTextAndCancelRestoresIt)
   EXPECT_FALSE(w.Memo1->isEnabled());
   EXPECT_TRUE(dialogs.ActionList->isVisible());
 }
+
+// The SMS memo shows and takes the device's text (its code page, whatever the interface's): a
+// letter the device lacks becomes its plain letter, in red as any other change the device makes.
+struct MemoCase {
+  const char* name;
+  int uiCodePage;
+  const char* stored;  // the device's bytes
+  const char* shown;   // UTF-8
+  const char* typed;   // UTF-8, replacing the text
+  const char* taken;   // the device's bytes
+  bool red;
+};
+
+class SmsMemoTexts : public ActionEditorTest, public ::testing::WithParamInterface<MemoCase> {};
+
+TEST_P(SmsMemoTexts, ShowAndTakeTheDevicesText)
+{
+  const MemoCase& c = GetParam();
+  kxtest::LanguageState language;
+  platform::SetUiCodePage(c.uiCodePage);
+  VActionSMS& sms = Add<VActionSMS>(*listA, c.stored);
+  root.RequestAccept();
+  TFormKX6actSMS& w = OpenEditor<TFormKX6actSMS>();
+  Shot(w, (std::string("sms-memo-") + c.name + ".png").c_str());
+  EXPECT_EQ(w.Memo1->toPlainText(), QString::fromUtf8(c.shown));
+  w.Memo1->selectAll();
+  Type(*w.Memo1, "");
+  TypeMemoText(w.Memo1, QString::fromUtf8(c.typed));
+  EXPECT_EQ(sms.Text(), c.taken);
+  EXPECT_EQ(w.Memo1->FontColour() == clRed, c.red);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SmsMemoTexts,
+    ::testing::Values(MemoCase{"CzechUnderEnglish", 1252, "Dve\xF8" "e otev\xF8" "eny", "Dveře otevřeny", "Åsa",
+                               "Asa", true},
+                      MemoCase{"SwedishUnderCzech", 1250, "Hi", "Hi", "på gården", "pa garden", true},
+                      MemoCase{"PlainUnderSwedish", 1252, "Hi", "Hi", "Hej Eva!", "Hej Eva!", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ActionEditorTest, SmsOkKeepsTheTextUntilTheListCommits)
 {

@@ -1,8 +1,10 @@
 #include "model/FakeServices.h"
+#include "support/LanguageState.h"
 #include "support/MessageBoxResponder.h"
 
 #include "lists/GlobalUserColumns.h"
 #include "lists/ui/VGlobalUserList2VTV.h"
+#include "platform/UiText.h"
 #include "platform/ui/VirtualTree.h"
 #include "widgets/ui/MFEdit.h"
 
@@ -11,11 +13,21 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <array>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// Types a text key by key as a keyboard of its language would, whatever letters it holds.
+void TypeCellText(QWidget* w, const QString& text)
+{
+  for (QChar ch : text) {
+    QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  }
+}
 
 // Stands in for the older devices' user table: current and accepted texts, accept and revert
 // requested straight from the binding.
@@ -103,6 +115,51 @@ TEST_F(GlobalUserTreeTest, EveryKeystrokeIsStoredAndEnterAcceptsAndMovesOn)
   QTest::keyClick(binding.Edit(), Qt::Key_Return);
   EXPECT_FALSE(tree->IsEditing());
 }
+
+// The cells hold the device's texts (its code page, whatever the interface's): shown and typed as
+// such; a letter the device lacks becomes its plain letter, a character without one is refused.
+struct CellCase {
+  const char* name;
+  int uiCodePage;
+  const char* stored;  // the device's bytes
+  const char* shown;   // UTF-8
+  const char* typed;   // UTF-8
+  const char* taken;   // the device's bytes
+  bool refused;
+};
+
+class UserCellTexts : public GlobalUserTreeTest, public ::testing::WithParamInterface<CellCase> {};
+
+TEST_P(UserCellTexts, ShowAndTakeTheDevicesText)
+{
+  const CellCase& c = GetParam();
+  kxtest::LanguageState language;
+  platform::SetUiCodePage(c.uiCodePage);
+  table.current[0][0] = table.accepted[0][0] = c.stored;
+  platform::VirtualNode* node = tree->Child(nullptr, 0);
+  EXPECT_EQ(platform::UiToQString(tree->Text(node, 0)), QString::fromUtf8(c.shown));
+  if (const char* dir = std::getenv("KX_SCREENSHOT_DIR"))
+    page.grab().save(QString::fromUtf8(dir) + "/user-cell-" + c.name + ".png");
+  StartEdit(0);
+  EXPECT_EQ(binding.Edit()->text(), QString::fromUtf8(c.shown));
+  binding.Edit()->clear();
+  TypeCellText(binding.Edit(), QString::fromUtf8(c.typed));
+  QTest::keyClick(binding.Edit(), Qt::Key_Return);
+  EXPECT_EQ(table.accepted[0][0], c.taken);
+  // A refusal is told once, when the edit ends, quoting what was typed.
+  ASSERT_EQ(svc.window.boxes.size(), c.refused ? 1u : 0u);
+  if (c.refused) {
+    EXPECT_TRUE(platform::UiToQString(svc.window.boxes[0].text).contains(QString::fromUtf8(c.typed)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, UserCellTexts,
+    ::testing::Values(CellCase{"SwedishUnderEnglish", 1252, "N1", "N1", "Håkan", "Hakan", false},
+                      CellCase{"SwedishUnderCzech", 1250, "N1", "N1", "Åsa", "Asa", false},
+                      CellCase{"CzechUnderEnglish", 1252, "Ji\xF8\xED", "Jiří", "Dvořák", "Dvo\xF8\xE1k", false},
+                      CellCase{"NoPlainLetter", 1250, "N1", "N1", "Eva ✓", "N1", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GlobalUserTreeTest, EscapeRevertsTheTypedText)
 {

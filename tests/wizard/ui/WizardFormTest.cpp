@@ -294,6 +294,8 @@ struct AnswerCase {
   const char* phone;
   const char* code;
   const char* error;  // key of the refusal, empty when accepted
+  const char* name = nullptr;  // UTF-8; none keeps the sample name
+  const char* lacking = "";    // the characters the refusal names
 };
 
 class WizardAnswers : public WizardForm, public testing::WithParamInterface<AnswerCase> {};
@@ -305,6 +307,7 @@ TEST_P(WizardAnswers, AreCheckedBeforeTheUserPageIsLeft)
   f.bsWizard1->Next();
   f.edtPhoneNumber->setText(GetParam().phone);
   f.edtACode->setText(GetParam().code);
+  if (GetParam().name) f.edtUserName->setText(QString::fromUtf8(GetParam().name));
   f.bsWizard1->Next();
   const std::string key = GetParam().error;
   if (key.empty()) {
@@ -313,8 +316,12 @@ TEST_P(WizardAnswers, AreCheckedBeforeTheUserPageIsLeft)
     return;
   }
   EXPECT_EQ(f.bsWizard1->ActivePage(), f.wpStep1User);
-  EXPECT_EQ(f.bsWizard1->ErrorLabel()->text(), Text("Texts", key.c_str()));
+  EXPECT_EQ(f.bsWizard1->ErrorLabel()->text(), Text("Texts", key.c_str()).replace("%1", QString::fromUtf8(GetParam().lacking)));
   EXPECT_FALSE(f.bsWizard1->ErrorLabel()->text().isEmpty());
+  // The field at fault has the focus.
+  if (GetParam().name) {
+    EXPECT_TRUE(f.edtUserName->hasFocus());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Wizard, WizardAnswers,
@@ -324,7 +331,18 @@ INSTANTIATE_TEST_SUITE_P(Wizard, WizardAnswers,
                                          AnswerCase{"123", "123456789012345678901", "LNG_ACODE_ERROR"},
                                          AnswerCase{"123", "12a4", "LNG_ACODE_ERROR"},
                                          AnswerCase{"123", "12345678901234567890", ""},
-                                         AnswerCase{"12x", "12a4", "LNG_PHONE_NUMBER_ERROR"}));
+                                         AnswerCase{"12x", "12a4", "LNG_PHONE_NUMBER_ERROR"},
+                                         // What the configuration tool cleans is taken; more than 20 digits are not.
+                                         AnswerCase{"+420 777-111 222", "1234", ""},
+                                         AnswerCase{"00420 (777) 111.222", "1234", ""},
+                                         AnswerCase{"+420/777/111/222", "1234", ""},
+                                         AnswerCase{"+12345678901234567890", "1234", ""},
+                                         AnswerCase{"+123456789012345678901", "1234", "LNG_PHONE_NUMBER_ERROR"},
+                                         AnswerCase{"777 1x1", "1234", "LNG_PHONE_NUMBER_ERROR"},
+                                         // A name with letters the device lacks is named at its field.
+                                         AnswerCase{"123", "1234", "", "Jiří Dvořák"},
+                                         AnswerCase{"123", "1234", "LNG_NAME_LETTER_ERROR", "Åsa Håkansson", "Åå"},
+                                         AnswerCase{"123", "1234", "LNG_NAME_LETTER_ERROR", "Jørgen €5 ✓", "ø✓"}));
 
 TEST_F(WizardForm, TheDefaultFileFollowsTheDeviceUntilAFileIsPicked)
 {
@@ -462,7 +480,11 @@ TEST_F(WizardForm, EveryPageFitsInEachLanguage)
     f.edtPhoneNumber->setText("+");
     f.bsWizard1->Next();
     check("2-user-refused");
-    f.edtPhoneNumber->setText("+420777000111");
+    f.edtPhoneNumber->setText("+420 777-000 111");
+    f.edtUserName->setText(QString::fromUtf8("Åsa Håkansson"));
+    f.bsWizard1->Next();
+    check("2-name-refused");
+    f.edtUserName->setText("Eva");
     f.bsWizard1->Next();
     check("3-saveto");
     f.bsWizard1->Next();

@@ -1,0 +1,163 @@
+// Texts of a file with letters the device's code page lacks, through the program's loaders: each such
+// letter becomes the device's plain letter, the element is reported once with the letter, and the
+// message quotes the file's text as it stands there in any interface language.
+#include "devices/DeviceModules.h"
+#include "devices/a-series/DeviceRig.h"
+
+#include "controller/ui/AppServices.h"
+#include "devices/ui/DeviceFrames.h"
+
+#include "foundation/Utf8Text.h"
+#include "foundation/XmlUtils.h"
+#include "model/VSetting.h"
+#include "platform/UiText.h"
+#include "support/LanguageState.h"
+
+namespace kxtest {
+namespace {
+
+constexpr int kNone = -1;
+
+struct LetterRow {
+  const char* name;
+  uint32_t type;
+  int major, minor;
+  const char* path;       // the element below the document's root
+  const char* attribute;  // empty: the element's text
+  const char* given;      // UTF-8
+  const char* held;       // what the saved document says afterwards, UTF-8
+  int kind;               // the one problem reported (TLoadProblem::TKind), kNone for none
+  const char* letters;    // lpLetters: the letters named
+};
+
+void PrintTo(const LetterRow& r, std::ostream* out) { *out << r.name; }
+
+// The program's modules with their page frames.
+std::vector<ModuleClass> Modules()
+{
+  static AppServices services;
+  return DeviceModuleClasses(ProgramDeviceFrames(services));
+}
+
+class FileLetters : public ::testing::TestWithParam<LetterRow> {
+public:
+  // The document of a new configuration of the row's type with the row's text in place.
+  static std::string Document(const LetterRow& r)
+  {
+    DeviceRig rig(Modules());
+    EXPECT_EQ(rig.New(r.type, r.major, r.minor), CreateeepGoOn);
+    rig.controller->UpdateXml();
+    VZelXmlNode& root = rig.controller->GetXml();
+    VZelXmlNode* e = Element(root, r.path);
+    // A user is one with a number.
+    if (std::string(r.path).ends_with("]") && e->GetAttribute("phone").empty()) {
+      e->SetAttribute("phone", "+420777000111", true);
+      e->SetAttribute("code", "5555", true);
+    }
+    if (*r.attribute) e->SetAttributeW(r.attribute, Utf8ToWide(r.given), true);
+    else e->SetTextIn(r.given, 65001);
+    return root.SaveToString();
+  }
+  // The element of a path, made when missing; a last step "User[id=0]" is made with its key.
+  static VZelXmlNode* Element(VZelXmlNode& root, const std::string& path)
+  {
+    if (VZelXmlNode* e = root.FindPath(path, false)) return e;
+    const size_t slash = path.rfind('/'), open = path.find('[', slash), equal = path.find('=', open);
+    if (open == std::string::npos) return root.FindPath(path, true);
+    VZelXmlNode* parent = root.FindPath(path.substr(0, slash), true);
+    return parent->AddChild(path.substr(slash + 1, open - slash - 1) + " " + path.substr(open + 1, equal - open - 1) +
+                            "=\"" + path.substr(equal + 1, path.size() - equal - 2) + "\"");
+  }
+  static std::string Held(DeviceRig& rig, const LetterRow& r)
+  {
+    rig.controller->UpdateXml();
+    VZelXmlNode* e = rig.controller->GetXml().FindPath(r.path, false);
+    if (!e) return "(gone)";
+    return *r.attribute ? WideToUtf8(e->GetAttributeW(r.attribute)) : e->GetTextUtf8();
+  }
+};
+
+TEST_P(FileLetters, ReachTheDeviceAsItsPlainLettersAndAreToldOnce)
+{
+  const LetterRow& r = GetParam();
+  const std::string xml = Document(r);
+  DeviceRig rig(Modules());
+  ASSERT_TRUE(rig.LoadXml(xml));
+  EXPECT_EQ(Held(rig, r), r.held);
+  const std::vector<TLoadProblem>& problems = rig.controller->LoadProblems();
+  if (r.kind == kNone) {
+    for (const TLoadProblem& p : problems) ADD_FAILURE() << p.where << " " << p.kind;
+    return;
+  }
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(int(problems[0].kind), r.kind);
+  EXPECT_NE(problems[0].where.find(std::string(r.path).substr(std::string(r.path).rfind('/') + 1)), std::string::npos)
+      << problems[0].where;
+  EXPECT_EQ(problems[0].text, r.given);
+  EXPECT_EQ(problems[0].letters, r.letters);
+}
+
+constexpr uint32_t A4 = 0xA4D380, KX4 = 0x03D302, Term30 = 0x30D382, Adc19 = 0x19D382;
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FileLetters,
+    ::testing::Values(
+        // Attributes of the user table.
+        LetterRow{"UserNameCapital", A4, 2, 0, "configuration/UserList/User[id=0]", "name", "Åsa", "Asa",
+                  TLoadProblem::lpLetters, "Å"},
+        LetterRow{"UserNameSmall", A4, 2, 0, "configuration/UserList/User[id=0]", "name", "Håkan", "Hakan",
+                  TLoadProblem::lpLetters, "å"},
+        LetterRow{"UserNameCzech", A4, 2, 0, "configuration/UserList/User[id=0]", "name", "Jiří Dvořák",
+                  "Jiří Dvořák", kNone, ""},
+        LetterRow{"UserNameNoPlainLetter", A4, 2, 0, "configuration/UserList/User[id=0]", "name", "Åsa ✓", "",
+                  TLoadProblem::lpValue, ""},
+        // Element texts: an input name with its own fold rule, told once; an SMS text.
+        LetterRow{"InputName", A4, 2, 0, "configuration/DigitalInputs/DigitalInput[name=1]/Name", "",
+                  "Håkan Öberg", "Hakan Oberg", TLoadProblem::lpLetters, "å"},
+        LetterRow{"SmsText", A4, 2, 0, "configuration/DigitalInputs/DigitalInput[name=1]/ActionsLH/SMS/Text", "",
+                  "på gården", "pa garden", TLoadProblem::lpLetters, "å"},
+        // The L->H message of the older units, analog units and terminals goes whole.
+        LetterRow{"OlderMessageLH", KX4, 1, 5, "configuration/DigitalInputs/DigitalInput[name=1]/TextOnTransitionLH",
+                  "", "Dveře otevřeny", "Dveře otevřeny", kNone, ""},
+        LetterRow{"OlderMessageLHLetter", KX4, 1, 5,
+                  "configuration/DigitalInputs/DigitalInput[name=1]/TextOnTransitionLH", "", "på gården",
+                  "pa garden", TLoadProblem::lpLetters, "å"},
+        LetterRow{"OlderStateKeepsItsRule", KX4, 1, 5, "configuration/DigitalInputs/DigitalInput[name=1]/StateL", "",
+                  "Dveře", "Dvere", TLoadProblem::lpAdjusted, ""},
+        LetterRow{"TerminalMessageLH", Term30, 1, 0, "configuration/DigitalInputs/DigitalInput[name=1]/MessageLH", "",
+                  "Dveře otevřeny", "Dveře otevřeny", kNone, ""},
+        LetterRow{"AnalogUnitMessageLH", Adc19, 3, 0,
+                  "configuration/DigitalInputs/DigitalInput[name=1]/TextOnTransitionLH", "", "Dveře otevřeny",
+                  "Dveře otevřeny", kNone, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The message quotes the file's text as the file holds it, also where the interface's code page
+// lacks its letters, and names the letter with the one the device holds.
+TEST(FileLettersMessage, QuotesTheFileAsGivenInEveryLanguage)
+{
+  LanguageState language;
+  for (int codePage : {1250, 1252}) {
+    platform::SetUiCodePage(codePage);
+    DeviceRig rig(Modules());
+    ASSERT_EQ(rig.New(A4, 2, 0), CreateeepGoOn);
+    rig.controller->UpdateXml();
+    VZelXmlNode& root = rig.controller->GetXml();
+    for (const auto& [id, name] : {std::pair{"0", u"Åsa Dvořák"}, std::pair{"1", u"Jiří ✓"}}) {
+      VZelXmlNode* user = FileLetters::Element(root, std::string("configuration/UserList/User[id=") + id + "]");
+      user->SetAttribute("phone", std::string("+42077700011") + id, true);
+      user->SetAttributeW("name", name, true);
+    }
+    const std::string xml = root.SaveToString();
+    DeviceRig back(Modules());
+    back.window.language.texts["LoadProblemLetters"] = "letters: %1";
+    ASSERT_TRUE(back.LoadXml(xml));
+    const QString text = platform::UiToQString(back.controller->LoadProblemsText("heading"));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("\"Åsa Dvořák\""))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("letters: Å → A\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("\"Jiří ✓\""))) << text.toStdString();
+    EXPECT_FALSE(text.contains('?')) << text.toStdString();
+  }
+}
+
+} // namespace
+} // namespace kxtest
