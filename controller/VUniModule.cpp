@@ -259,15 +259,25 @@ void VUniModule::StepState()
   } guard(StepDepth);
   if (!Engine) return;
 
-  bool busy = Busy();
-  IModemLink* modem = Services.modem;
-
   // 2
-  if (MetaState == StateWork && !busy && Engine->GetConnState() == ConnStateDisconnected && !ConnectAgain())
+  if (MetaState == StateWork && !Busy() && Engine->GetConnState() == ConnStateDisconnected && !ConnectAgain())
     MetaState = DirectLine() ? StateDisconnecting_ : StateDisconnectingModem;
   // 3
   if (MetaState == StateNormal && Engine->GetConnState() == ConnStateConnecting) MetaState = StateConnecting_;
-  // 4
+  StepConnectEnded();   // 4
+  StepDisconnecting();  // 5
+  StepModemHangUp();    // 6
+  StepConnectingLine(); // 7
+  // 8; a dial prompt that ended the call has run the step again.
+  if (!StepDialling()) return;
+  StepWorkState();        // 9
+  StepChannelAndResult(); // 10
+  ShowStepState();        // 11-14
+}
+
+void VUniModule::StepConnectEnded()
+{
+  IModemLink* modem = Services.modem;
   if (MetaState == StateConnecting_) {
     if (Engine->GetConnState() == ConnStateDisconnecting) {
       Log("Cancel direct connect");
@@ -292,7 +302,10 @@ void VUniModule::StepState()
       }
     }
   }
-  // 5
+}
+
+void VUniModule::StepDisconnecting()
+{
   // The press remembered while the last connection wound down: an engine that carried on by itself
   // (a reconnection) holds it; one that is down connects again, and so does the controller.
   const TConnState conn = Engine->GetConnState();
@@ -314,7 +327,11 @@ void VUniModule::StepState()
       Engine->Disconnect(true);
     }
   }
-  // 6
+}
+
+void VUniModule::StepModemHangUp()
+{
+  IModemLink* modem = Services.modem;
   if (MetaState == StateDisconnectingModem) {
     Log("Indirect disconnecting");
     if (modem) {
@@ -331,7 +348,11 @@ void VUniModule::StepState()
       Engine->Disconnect(true);
     }
   }
-  // 7
+}
+
+void VUniModule::StepConnectingLine()
+{
+  IModemLink* modem = Services.modem;
   if (MetaState == StateConnecting_) {
     if (Engine->GetConnState() == ConnStateIdle) {
       Log("Connected");
@@ -345,7 +366,11 @@ void VUniModule::StepState()
       if (modem) modem->SetBypass(true);
     }
   }
-  // 8
+}
+
+bool VUniModule::StepDialling()
+{
+  IModemLink* modem = Services.modem;
   if (MetaState == StateConnectingModem && modem) {
     modem->SetActivity(IModemLink::Activity::Active);
     modem->SetBypass(false);
@@ -358,13 +383,17 @@ void VUniModule::StepState()
         DialPrompt();
         if (MetaState == StateDisconnectingModem) {
           StepState();
-          return;
+          return false;
         }
       }
     }
   }
-  // 9
-  busy = Busy();
+  return true;
+}
+
+void VUniModule::StepWorkState()
+{
+  const bool busy = Busy();
   if (MetaState == StateNormal && busy) {
     if (Services.window) Services.window->SetCancelEnabled(true);
     MetaState = StateWork;
@@ -384,7 +413,10 @@ void VUniModule::StepState()
   } else if (MetaState == StateConnecting_) {
     if (Comm && !Comm->IsOpen()) Comm->Open();
   }
-  // 10
+}
+
+void VUniModule::StepChannelAndResult()
+{
   if (Comm) {
     if (MetaState == StateDiscon || MetaState == StateDeleted) Comm->Close();
     if (Services.window) Services.window->ShowChannelState();
@@ -396,7 +428,11 @@ void VUniModule::StepState()
     if (!LostLineReason.empty()) ShowText(std::exchange(LostLineReason, {}), 16);
     EndUnattended(ExitFailure);
   }
-  // 11-14
+}
+
+void VUniModule::ShowStepState()
+{
+  IModemLink* modem = Services.modem;
   if (MetaState != StepShownState) {
     StepShownState = MetaState;
     RunStep(MetaStateName(MetaState));

@@ -109,6 +109,15 @@ public:
   // Connection.
   void Start();
   void StepState();
+  // The numbered steps of StepState, in order.
+  void StepConnectEnded();
+  void StepDisconnecting();
+  void StepModemHangUp();
+  void StepConnectingLine();
+  bool StepDialling();
+  void StepWorkState();
+  void StepChannelAndResult();
+  void ShowStepState();
   void Tick();
   void Read();
   void Write();
