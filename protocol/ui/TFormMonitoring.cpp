@@ -153,6 +153,25 @@ public:
 TFormMonitoring::TFormMonitoring(QWidget* parent) : platform::Form(parent)
 {
   setObjectName("FormMonitoring");
+  QMenuBar* menuBar = MakeMenu();
+  QWidget* treePanel = MakeTree();
+  MakeControlSheets();
+  QHBoxLayout* windowRow = MakeWindowRow();
+  ConnectControls();
+  auto* layout = new QVBoxLayout(this);
+  layout->setMenuBar(menuBar);
+  auto* panels = new QHBoxLayout;
+  panels->addWidget(treePanel, 1);
+  panels->addWidget(GroupSheet);
+  layout->addLayout(panels, 1);
+  layout->addLayout(windowRow);
+  SetCzechTexts();
+  resize(760, 420);
+  HideTree();
+}
+
+QMenuBar* TFormMonitoring::MakeMenu()
+{
   auto* menuBar = new QMenuBar(this);
   MenuShow = menuBar->addMenu(QString());
   MenuShow->setObjectName("MenuShow");
@@ -165,7 +184,11 @@ TFormMonitoring::TFormMonitoring(QWidget* parent) : platform::Form(parent)
   connect(ItemShowAll, &QAction::triggered, this, [this] { ItemShowAllClick(); });
   connect(ItemShowFiltered, &QAction::triggered, this, [this] { ItemShowFilteredClick(); });
   connect(ItemShowMini, &QAction::triggered, this, [this] { ItemShowMiniClick(); });
+  return menuBar;
+}
 
+QWidget* TFormMonitoring::MakeTree()
+{
   auto* treePanel = new QWidget(this);
   treePanel->setObjectName("PanelTree");
   VSTValues = new QTreeView(treePanel);
@@ -210,7 +233,11 @@ TFormMonitoring::TFormMonitoring(QWidget* parent) : platform::Form(parent)
   treeLayout->setContentsMargins(0, 0, 0, 0);
   treeLayout->addWidget(VSTValues);
   treeLayout->addWidget(LabelConnectPlease);
+  return treePanel;
+}
 
+void TFormMonitoring::MakeControlSheets()
+{
   GroupSheet = new QGroupBox(this);
   GroupSheet->setObjectName("GroupSheet");
   PageControl1 = new QStackedWidget(GroupSheet);
@@ -261,6 +288,10 @@ TFormMonitoring::TFormMonitoring(QWidget* parent) : platform::Form(parent)
   Sheet_Unknown = page("Sheet_Unknown");
   auto* sheetLayout = new QVBoxLayout(GroupSheet);
   sheetLayout->addWidget(PageControl1);
+}
+
+QHBoxLayout* TFormMonitoring::MakeWindowRow()
+{
   // The window's own buttons sit under the tree, so the controls' panel shows only when it has some.
   auto* windowRow = new QHBoxLayout;
   windowRow->setContentsMargins(0, 0, 0, 0);
@@ -282,7 +313,11 @@ TFormMonitoring::TFormMonitoring(QWidget* parent) : platform::Form(parent)
     platform::Registry reg;
     CheckDevLog->setVisible(reg.OpenKeyReadOnly(kRegistryKey) && reg.ReadInteger("DevLog").value_or(0) == 1);
   }
+  return windowRow;
+}
 
+void TFormMonitoring::ConnectControls()
+{
   connect(BtnDOutChange, &QPushButton::clicked, this, [this] { BtnDOutChangeClick(); });
   connect(BtnDOutImpulse, &QPushButton::clicked, this, [this] { BtnDOutImpulseClick(); });
   connect(TrackBarAOut, &QSlider::valueChanged, this, [this] { AOutChanged(); });
@@ -291,16 +326,10 @@ TFormMonitoring::TFormMonitoring(QWidget* parent) : platform::Form(parent)
   connect(BtnAOutDOff, &QPushButton::clicked, this, [this] { SetAOut(0); });
   connect(BtnUndock, &QPushButton::clicked, this, [this] { BtnUndockClick(); });
   connect(BtnDockBack, &QPushButton::clicked, this, [this] { BtnDockBackClick(); });
+}
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setMenuBar(menuBar);
-  auto* panels = new QHBoxLayout;
-  panels->addWidget(treePanel, 1);
-  panels->addWidget(GroupSheet);
-  layout->addLayout(panels, 1);
-  layout->addLayout(windowRow);
-
-  // Czech texts until the language component translates the form.
+void TFormMonitoring::SetCzechTexts()
+{
   setWindowTitle(UiToQString(Text("FormMonitoring", "Monitorování")));
   LabelConnectPlease->setText(UiToQString(Text("LabelConnectPlease", "Připojte zařízení")));
   MenuShow->setTitle(UiToQString(Text("MenuShow", "Zobrazit")));
@@ -314,8 +343,6 @@ TFormMonitoring::TFormMonitoring(QWidget* parent) : platform::Form(parent)
   BtnAOutDOff->setText(UiToQString(Text("BtnAOutDOff", "Vypnout")));
   BtnUndock->setText(UiToQString(Text("BtnUndock", "Uvolnit okno")));
   BtnDockBack->setText(UiToQString(Text("BtnDockBack", "Vrátit okno")));
-  resize(760, 420);
-  HideTree();
 }
 
 TFormMonitoring::~TFormMonitoring()

@@ -13,8 +13,10 @@ class QAction;
 class QFile;
 class QCheckBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class QSlider;
 class QStackedWidget;
@@ -113,6 +115,14 @@ private:
   friend class CellDelegate;
 
   void HideTree();
+  // The parts the constructor makes, in order.
+  QMenuBar* MakeMenu();
+  QWidget* MakeTree();
+  void MakeControlSheets();
+  QHBoxLayout* MakeWindowRow();
+  void ConnectControls();
+  // Czech texts until the language component translates the form.
+  void SetCzechTexts();
   void SelectionChanged();
   void Dock();
   void ShowView(bool groupBox, bool columns);
