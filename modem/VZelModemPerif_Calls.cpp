@@ -791,132 +791,169 @@ void VZelModemPerif_Calls::LineReceived(uint32_t Now, const std::string* Line, b
 void VZelModemPerif_Calls::InfoLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled)
 {
   const std::string up = Upper(Line);
+  // One handler per kind of answer; each says whether the line was its own.
+  if (InfoRing(Line, up) || InfoCallList(Line, Final, Handled) || InfoSiemensCallList(Line, Final, Handled) ||
+      InfoHoldModes(Line, Final, Handled) || InfoActivity(Now, Line, Final, Handled) ||
+      InfoEricssonMode(Line, up, Final, Handled) || InfoEricssonCall(Line, Final, Handled) ||
+      InfoSetting(Line, up, Final, Handled))
+    return;
+  CauseLine(Line, up, Handled);
+}
+
+bool VZelModemPerif_Calls::InfoRing(const std::string& Line, const std::string& up)
+{
   std::string rest;
-  if (RestAfter(Line, up, "+CRING:", rest)) {
-    rest = Upper(Trim(rest));
-    if (rest.empty()) return;
-    if (VZelModemPerifRecord_Call* c = EnsureCall(0, 1, vzmcsWaiting, rest == "VOICE" ? vzmctVoice : vzmctUnknown, nullptr))
-      c->WantedState = vzmcsWaiting;
-    return;
+  if (!RestAfter(Line, up, "+CRING:", rest)) return false;
+  rest = Upper(Trim(rest));
+  if (rest.empty()) return true;
+  if (VZelModemPerifRecord_Call* c = EnsureCall(0, 1, vzmcsWaiting, rest == "VOICE" ? vzmctVoice : vzmctUnknown, nullptr))
+    c->WantedState = vzmcsWaiting;
+  return true;
+}
+
+bool VZelModemPerif_Calls::InfoCallList(const std::string& Line, bool& Final, bool& Handled)
+{
+  std::string rest;
+  if (!RestAfter(Line, Line, "+CLCC: ", rest)) return false;
+  if (ExpectState != Expect::CLCCList) {
+    Final = true;
+    return true;
   }
-  if (RestAfter(Line, Line, "+CLCC: ", rest)) {
-    if (ExpectState != Expect::CLCCList) {
-      Final = true;
-      return;
-    }
+  Handled = true;
+  const int id = FieldInt(rest, -1), dir = FieldInt(rest, -1), stat = FieldInt(rest, -1), mode = FieldInt(rest, -1);
+  FieldInt(rest, 0); // multiparty
+  const std::string phone = PhoneField(rest);
+  static const VZelModem_CallState kStat[] = {vzmcsActive,   vzmcsHeld,     vzmcsDialing,
+                                              vzmcsAlerting, vzmcsIncoming, vzmcsWaiting};
+  const VZelModem_CallState state = stat >= 0 && stat <= 5 ? kStat[stat] : vzmcsActive;
+  const VZelModem_CallType type = mode == 0 ? vzmctVoice : mode == 1 ? vzmctData : mode == 2 ? vzmctFax : vzmctUnknown;
+  if (VZelModemPerifRecord_Call* c = EnsureCall(id, dir, state, type, &phone)) c->Unconfirmed = false;
+  return true;
+}
+
+bool VZelModemPerif_Calls::InfoSiemensCallList(const std::string& Line, bool& Final, bool& Handled)
+{
+  std::string rest;
+  if (!RestAfter(Line, Line, "^SCNI: ", rest)) return false;
+  if (ExpectState != Expect::SCNIList) {
+    Final = true;
+    return true;
+  }
+  Handled = true;
+  const int id = FieldInt(rest, -1), status = FieldInt(rest, -1);
+  const std::string phone = PhoneField(rest);
+  const VZelModem_CallState state = status == -1 ? vzmcsIdle : status == 0 ? vzmcsHeld : status == 2 ? vzmcsWaiting : vzmcsActive;
+  if (VZelModemPerifRecord_Call* c = EnsureCall(id, 0, state, vzmctUnknown, &phone)) c->Unconfirmed = false;
+  return true;
+}
+
+bool VZelModemPerif_Calls::InfoHoldModes(const std::string& Line, bool& Final, bool& Handled)
+{
+  std::string rest;
+  if (!RestAfter(Line, Line, "+CHLD: ", rest)) return false;
+  if (ExpectState != Expect::CHLDTest) {
+    Final = true;
+    return true;
+  }
+  Handled = true;
+  CHLDSupport = 1;
+  CHLDList.clear();
+  if (rest.size() >= 2 && rest.front() == '(' && rest.back() == ')') rest = rest.substr(1, rest.size() - 2);
+  while (!rest.empty()) {
+    std::string field;
+    CutToken(rest, field);
+    if (field.empty()) continue;
+    if (field == "1X") field = "11-17";
+    else if (field == "2X") field = "21-27";
+    bool bad = false;
+    std::string list;
+    ParseRangeList("(" + field + ")", bad, list);
+    CHLDList = RangeListUnion(CHLDList, list);
+  }
+  return true;
+}
+
+bool VZelModemPerif_Calls::InfoActivity(uint32_t Now, const std::string& Line, bool& Final, bool& Handled)
+{
+  std::string rest;
+  if (!RestAfter(Line, Line, "+CPAS: ", rest)) return false;
+  CPASSupport = 1;
+  if (ExpectState == Expect::CPASRead) {
     Handled = true;
-    const int id = FieldInt(rest, -1), dir = FieldInt(rest, -1), stat = FieldInt(rest, -1), mode = FieldInt(rest, -1);
-    FieldInt(rest, 0); // multiparty
-    const std::string phone = PhoneField(rest);
-    static const VZelModem_CallState kStat[] = {vzmcsActive,   vzmcsHeld,     vzmcsDialing,
-                                                vzmcsAlerting, vzmcsIncoming, vzmcsWaiting};
-    const VZelModem_CallState state = stat >= 0 && stat <= 5 ? kStat[stat] : vzmcsActive;
-    const VZelModem_CallType type = mode == 0 ? vzmctVoice : mode == 1 ? vzmctData : mode == 2 ? vzmctFax : vzmctUnknown;
-    if (VZelModemPerifRecord_Call* c = EnsureCall(id, dir, state, type, &phone)) c->Unconfirmed = false;
-    return;
-  }
-  if (RestAfter(Line, Line, "^SCNI: ", rest)) {
-    if (ExpectState != Expect::SCNIList) {
-      Final = true;
-      return;
-    }
-    Handled = true;
-    const int id = FieldInt(rest, -1), status = FieldInt(rest, -1);
-    const std::string phone = PhoneField(rest);
-    const VZelModem_CallState state = status == -1 ? vzmcsIdle : status == 0 ? vzmcsHeld : status == 2 ? vzmcsWaiting : vzmcsActive;
-    if (VZelModemPerifRecord_Call* c = EnsureCall(id, 0, state, vzmctUnknown, &phone)) c->Unconfirmed = false;
-    return;
-  }
-  bool cpasNext = false;
-  if (RestAfter(Line, Line, "+CHLD: ", rest)) {
-    if (ExpectState != Expect::CHLDTest) {
-      Final = true;
-      return;
-    }
-    Handled = true;
-    CHLDSupport = 1;
-    CHLDList.clear();
-    if (rest.size() >= 2 && rest.front() == '(' && rest.back() == ')') rest = rest.substr(1, rest.size() - 2);
-    while (!rest.empty()) {
-      std::string field;
-      CutToken(rest, field);
-      if (field.empty()) continue;
-      if (field == "1X") field = "11-17";
-      else if (field == "2X") field = "21-27";
-      bool bad = false;
-      std::string list;
-      ParseRangeList("(" + field + ")", bad, list);
-      CHLDList = RangeListUnion(CHLDList, list);
-    }
-    cpasNext = true;
-  }
-  if (RestAfter(Line, Line, "+CPAS: ", rest)) {
-    CPASSupport = 1;
-    if (ExpectState == Expect::CPASRead) {
-      Handled = true;
-      SetExpectState(Expect::TestResult);
-      const int v = CutInt(rest, -1);
-      if (v == 0) {
-        FinishAll(vzmcfLost, false);
-        ListReadOnce = true;
-        calls_.ReadAgain = false;
-        LastListRead = Now;
-      } else if (v == 4) {
-        for (const uint64_t serial : calls_.Serials()) {
-          VZelModemPerifRecord_Call* c = calls_.CallBySerial(serial);
-          if (c && (c->State() == vzmcsDialing || c->State() == vzmcsAlerting || c->State() == vzmcsIncoming ||
-                    c->State() == vzmcsWaiting))
-            c->SetState(vzmcsActive);
-        }
+    SetExpectState(Expect::TestResult);
+    const int v = CutInt(rest, -1);
+    if (v == 0) {
+      FinishAll(vzmcfLost, false);
+      ListReadOnce = true;
+      calls_.ReadAgain = false;
+      LastListRead = Now;
+    } else if (v == 4) {
+      for (const uint64_t serial : calls_.Serials()) {
+        VZelModemPerifRecord_Call* c = calls_.CallBySerial(serial);
+        if (c && (c->State() == vzmcsDialing || c->State() == vzmcsAlerting || c->State() == vzmcsIncoming ||
+                  c->State() == vzmcsWaiting))
+          c->SetState(vzmcsActive);
       }
-    } else if (ExpectState == Expect::CPASTest) {
-      Handled = true;
-      SetExpectState(Expect::TestResult);
-    } else {
-      Final = true;
     }
-    return;
+  } else if (ExpectState == Expect::CPASTest) {
+    Handled = true;
+    SetExpectState(Expect::TestResult);
+  } else {
+    Final = true;
   }
-  if (cpasNext) return;
-  if (RestAfter(Line, up, "*ECAM: ", rest)) {
-    if (ExpectState == Expect::ECAMTest) {
-      Handled = true;
+  return true;
+}
+
+bool VZelModemPerif_Calls::InfoEricssonMode(const std::string& Line, const std::string& up, bool& Final, bool& Handled)
+{
+  std::string rest;
+  if (!RestAfter(Line, up, "*ECAM: ", rest)) return false;
+  if (ExpectState == Expect::ECAMTest) {
+    Handled = true;
+    ECAMSupport = 1;
+    SetExpectState(Expect::TestResult);
+  } else if (ExpectState == Expect::ECAMRead) {
+    Handled = true;
+    const int v = CutInt(rest, -1);
+    if (v == 0 || v == 1) {
       ECAMSupport = 1;
-      SetExpectState(Expect::TestResult);
-    } else if (ExpectState == Expect::ECAMRead) {
-      Handled = true;
-      const int v = CutInt(rest, -1);
-      if (v == 0 || v == 1) {
-        ECAMSupport = 1;
-        calls_.SetActualECAM(v);
-      } else {
-        ECAMSupport = 2;
-      }
+      calls_.SetActualECAM(v);
     } else {
-      Final = true;
+      ECAMSupport = 2;
     }
-    return;
+  } else {
+    Final = true;
   }
-  if (RestAfter(Line, Line, "*ECAV: ", rest)) {
-    Handled = true;
-    const int ccid = FieldInt(rest, -1), status = FieldInt(rest, -1), calltype = FieldInt(rest, -1);
-    static const struct {
-      int dir;
-      VZelModem_CallState state;
-    } kStatus[] = {{-1, vzmcsIdle}, {0, vzmcsDialing},   {0, vzmcsAlerting}, {-1, vzmcsActive},
-                   {-1, vzmcsHeld}, {1, vzmcsIncoming}, {1, vzmcsWaiting},  {-1, vzmcsBusy}};
-    const int dir = status >= 0 && status <= 7 ? kStatus[status].dir : -1;
-    const VZelModem_CallState state = status >= 0 && status <= 7 ? kStatus[status].state : vzmcsActive;
-    const VZelModem_CallType type =
-        calltype == 0 ? vzmctVoice : calltype == 1 ? vzmctData : calltype == 2 ? vzmctFax : vzmctUnknown;
-    if (state == vzmcsDialing) {
-      const std::string phone = PhoneField(rest);
-      EnsureCall(ccid, dir, state, type, &phone);
-    } else {
-      EnsureCall(ccid, dir, state, type, nullptr);
-    }
-    return;
+  return true;
+}
+
+bool VZelModemPerif_Calls::InfoEricssonCall(const std::string& Line, bool& Final, bool& Handled)
+{
+  std::string rest;
+  if (!RestAfter(Line, Line, "*ECAV: ", rest)) return false;
+  Handled = true;
+  const int ccid = FieldInt(rest, -1), status = FieldInt(rest, -1), calltype = FieldInt(rest, -1);
+  static const struct {
+    int dir;
+    VZelModem_CallState state;
+  } kStatus[] = {{-1, vzmcsIdle}, {0, vzmcsDialing},   {0, vzmcsAlerting}, {-1, vzmcsActive},
+                 {-1, vzmcsHeld}, {1, vzmcsIncoming}, {1, vzmcsWaiting},  {-1, vzmcsBusy}};
+  const int dir = status >= 0 && status <= 7 ? kStatus[status].dir : -1;
+  const VZelModem_CallState state = status >= 0 && status <= 7 ? kStatus[status].state : vzmcsActive;
+  const VZelModem_CallType type =
+      calltype == 0 ? vzmctVoice : calltype == 1 ? vzmctData : calltype == 2 ? vzmctFax : vzmctUnknown;
+  if (state == vzmcsDialing) {
+    const std::string phone = PhoneField(rest);
+    EnsureCall(ccid, dir, state, type, &phone);
+  } else {
+    EnsureCall(ccid, dir, state, type, nullptr);
   }
+  return true;
+}
+
+bool VZelModemPerif_Calls::InfoSetting(const std::string& Line, const std::string& up, bool& Final, bool& Handled)
+{
+  std::string rest;
   struct Setting {
     const char* prefix;
     Expect test, read;
@@ -956,9 +993,9 @@ void VZelModemPerif_Calls::InfoLine(uint32_t Now, const std::string& Line, bool&
     } else {
       Final = true;
     }
-    return;
+    return true;
   }
-  CauseLine(Line, up, Handled);
+  return false;
 }
 
 void VZelModemPerif_Calls::CauseLine(const std::string& Line, const std::string& up, bool& Handled)

@@ -101,6 +101,15 @@ private:
   void MarkUnconfirmed();
   void ResultReceived(uint32_t Now, int32_t Code, bool& Handled);
   void InfoLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled);
+  // The kinds of answer InfoLine takes; true when the line was of the kind.
+  bool InfoRing(const std::string& Line, const std::string& up);
+  bool InfoCallList(const std::string& Line, bool& Final, bool& Handled);
+  bool InfoSiemensCallList(const std::string& Line, bool& Final, bool& Handled);
+  bool InfoHoldModes(const std::string& Line, bool& Final, bool& Handled);
+  bool InfoActivity(uint32_t Now, const std::string& Line, bool& Final, bool& Handled);
+  bool InfoEricssonMode(const std::string& Line, const std::string& up, bool& Final, bool& Handled);
+  bool InfoEricssonCall(const std::string& Line, bool& Final, bool& Handled);
+  bool InfoSetting(const std::string& Line, const std::string& up, bool& Final, bool& Handled);
   void ResultOk(uint32_t Now);
   void ResultError(bool& Handled);
   void PollCauseQuery(uint32_t Now);
