@@ -61,6 +61,22 @@ protected:
     rig.controller->SettingsRoot()->RequestAccept();
     return ok;
   }
+  // An import of a 1.00 file into a new A4-D3-80, with the paths of what it told (before the load pass).
+  bool ImportTold(const std::string& text, std::vector<std::string>& paths)
+  {
+    rig.New(0xA4D380);
+    QBuffer buffer;
+    buffer.setData(text.data(), qsizetype(text.size()));
+    buffer.open(QIODevice::ReadOnly);
+    std::vector<TLoadProblem> problems;
+    bool ok = false;
+    {
+      LoadProblemScope scope(problems);
+      ok = rig.Module().ImportXml(rig.controller->GetXml(), buffer, TypeA0D302, 1, 0);
+    }
+    for (const TLoadProblem& p : problems) paths.push_back(p.where);
+    return ok;
+  }
   std::vector<int32_t> Members(VKX6UserList* subset)
   {
     return subset->Table().Subsets()[size_t(subset->SubsetIndex())].Members;
@@ -143,17 +159,8 @@ TEST_F(OlderImport, WhatTheNewDeviceLacksIsTold)
     outputs += "<DigitalOutput name=\"" + std::to_string(n) + "\"><Name>OUT" + std::to_string(n) + "</Name></DigitalOutput>";
   const std::string one = R"(<DigitalOutput name="2"><Name>PUMP</Name></DigitalOutput>)";
   file.replace(file.find(one), one.size(), outputs);
-  rig.New(0xA4D380);
-  QBuffer buffer;
-  buffer.setData(file.data(), qsizetype(file.size()));
-  buffer.open(QIODevice::ReadOnly);
-  std::vector<TLoadProblem> problems;
-  {
-    LoadProblemScope scope(problems);
-    ASSERT_TRUE(rig.Module().ImportXml(rig.controller->GetXml(), buffer, TypeA0D302, 1, 0));
-  }
   std::vector<std::string> paths;
-  for (const TLoadProblem& p : problems) paths.push_back(p.where);
+  ASSERT_TRUE(ImportTold(file, paths));
   EXPECT_EQ(paths, (std::vector<std::string>{"configuration/DigitalInputs/DigitalInput[name=12]",
                                              "configuration/DigitalOutputs/DigitalOutput[name=5]",
                                              "configuration/DigitalOutputs/DigitalOutput[name=6]",
@@ -172,17 +179,8 @@ TEST_F(OlderImport, WhatItDoesNotPlaceIsTold)
   const std::string general = "<General>";
   file.insert(file.find(general) + general.size(),
               "<AuthenticationByPIN>True</AuthenticationByPIN><AllPhonesInternational>True</AllPhonesInternational>");
-  rig.New(0xA4D380);
-  QBuffer buffer;
-  buffer.setData(file.data(), qsizetype(file.size()));
-  buffer.open(QIODevice::ReadOnly);
-  std::vector<TLoadProblem> problems;
-  {
-    LoadProblemScope scope(problems);
-    ASSERT_TRUE(rig.Module().ImportXml(rig.controller->GetXml(), buffer, TypeA0D302, 1, 0));
-  }
   std::vector<std::string> paths;
-  for (const TLoadProblem& p : problems) paths.push_back(p.where);
+  ASSERT_TRUE(ImportTold(file, paths));
   for (const char* told : {"configuration/General/AuthenticationByPIN", "configuration/General/AllPhonesInternational",
                            "configuration/Phones/PHONE/AcceptSMSFrom"})
     EXPECT_EQ(std::count(paths.begin(), paths.end(), told), 1) << told;
