@@ -1,6 +1,7 @@
 #include "platform/CodePage.h"
 
 #include <QChar>
+#include <QString>
 
 #include <iconv.h>
 
