@@ -20,6 +20,9 @@ std::string ValueOf(TReportPage& page, VZelXmlNode& item, const TRow& row, bool&
   }
   case TValue::Secret: return page.Secret(&item, element);
   case TValue::Seconds: return page.E(&item, element) + " s";
+  case TValue::Attribute: return page.A(&item, element);
+  case TValue::SecretAttribute:
+    return TReportPage::Attr(item, element).empty() ? page.Report.EmptyMarker() : "****";
   case TValue::Text:
   case TValue::Conditional: break;
   }

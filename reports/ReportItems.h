@@ -17,6 +17,8 @@ enum class TValue : unsigned char {
   Secret,      // "****" when set, the empty marker when not
   Seconds,     // the text and " s"
   Conditional, // the text, in the classes the last Flag row sets
+  Attribute,   // the item's attribute of that name, escaped
+  SecretAttribute, // "****" when the attribute is set, the empty marker when not
 };
 
 struct TRow {

@@ -314,77 +314,39 @@ void WriteEvents(TReportPage& page)
 
 void WriteUserList(TReportPage& page)
 {
+  using reportitems::TValue;
+  static constexpr reportitems::TRow rows[] = {{"USER_NAME", "name", TValue::Attribute},
+                                               {"USER_PHONE", "phone", TValue::Attribute},
+                                               {"USER_PREFIX", "prefix", TValue::Attribute},
+                                               {"USER_CODE", "code", TValue::SecretAttribute}};
   page.Heading("CAPTION_USER_LIST");
   VZelXmlNode& list = page.Need("configuration/UserList");
   if (list.GetChildCount() == 0) page.EmptyList();
-  for (int i = 0; i < list.GetChildCount(); ++i) {
-    VZelXmlNode* user = list.GetChild(i);
-    if (user->GetUpperName() != "USER") continue;
-    const int id = TReportPage::NeedInt(TReportPage::Attr(*user, "id"), "user id");
-    page.ItemBegin();
-    page.RowBegin();
-    page.Group(std::to_string(int64_t(id) + 1));
-    page.Gap();
-    page.Label("USER_NAME");
-    page.Value(page.A(user, "name"));
-    page.RowEnd();
-    page.RowBegin();
-    page.Gap();
-    page.Label("USER_PHONE");
-    page.Value(page.A(user, "phone"));
-    page.RowEnd();
-    page.RowBegin();
-    page.Gap(2);
-    page.Label("USER_PREFIX");
-    page.Value(page.A(user, "prefix"));
-    page.RowEnd();
-    page.RowBegin();
-    page.Gap(2);
-    page.Label("USER_CODE");
-    page.Value(TReportPage::Attr(*user, "code").empty() ? page.Report.EmptyMarker() : "****");
-    page.RowEnd();
-    page.ItemEnd();
-  }
+  reportitems::WriteItems(page, list, "USER", {rows}, [](VZelXmlNode& user) {
+    return std::to_string(int64_t(TReportPage::NeedInt(TReportPage::Attr(user, "id"), "user id")) + 1);
+  });
   ListEnd(page);
 }
 
 void WriteDigitalOutputs(TReportPage& page, bool shortNames)
 {
+  using reportitems::TValue;
+  static constexpr reportitems::TRow rows[] = {
+      {"DOUT_NAME", "Name"},
+      {"DOUT_STATE_L", "StateL"},
+      {"DOUT_STATE_H", "StateH"},
+      {"DOUT_PULSE", "Impulse"},
+      {"DOUT_NEGATE", "Negate", TValue::Flag},
+      {"DOUT_SHOW_IN_STATE", "InStateMessage", TValue::Flag},
+      {"DOUT_PULSE_LENGTH", "ImpulseDuration"},
+  };
   page.Heading("CAPTION_DOUT");
   VZelXmlNode& list = page.Need("configuration/DigitalOutputs");
   if (list.GetChildCount() == 0) page.EmptyList();
-  for (int i = 0; i < list.GetChildCount(); ++i) {
-    VZelXmlNode* output = list.GetChild(i);
-    if (output->GetUpperName() != "DIGITALOUTPUT") continue;
-    page.ItemBegin();
-    page.RowBegin();
-    const std::string name = TReportPage::Attr(*output, "name", "?");
-    page.Group(HtmlEscape(shortNames ? TReportPage::Attr(*output, "x-name", name) : name));
-    page.Gap();
-    page.Label("DOUT_NAME");
-    page.Value(page.E(output, "Name"));
-    page.RowEnd();
-    page.RowBegin();
-    page.Gap();
-    page.Label("DOUT_STATE_L");
-    page.Value(page.E(output, "StateL"));
-    page.RowEnd();
-    const std::pair<const char*, std::string> rows[] = {
-        {"DOUT_STATE_H", page.E(output, "StateH")},
-        {"DOUT_PULSE", page.E(output, "Impulse")},
-        {"DOUT_NEGATE", page.YN(TReportPage::Decoded(output, "Negate"))},
-        {"DOUT_SHOW_IN_STATE", page.YN(TReportPage::Decoded(output, "InStateMessage"))},
-        {"DOUT_PULSE_LENGTH", page.E(output, "ImpulseDuration")},
-    };
-    for (const auto& [key, value] : rows) {
-      page.RowBegin();
-      page.Gap(2);
-      page.Label(key);
-      page.Value(value);
-      page.RowEnd();
-    }
-    page.ItemEnd();
-  }
+  reportitems::WriteItems(page, list, "DIGITALOUTPUT", {rows}, [shortNames](VZelXmlNode& output) {
+    const std::string name = TReportPage::Attr(output, "name", "?");
+    return HtmlEscape(shortNames ? TReportPage::Attr(output, "x-name", name) : name);
+  });
   ListEnd(page);
 }
 
