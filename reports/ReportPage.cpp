@@ -5,7 +5,11 @@
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <string_view>
+#include <utility>
 #include <charconv>
 #include <stdexcept>
 
@@ -14,7 +18,28 @@ TReportPage::TReportPage(TReport& report, VZelXmlNode& root, std::vector<std::st
 {
 }
 
-std::string TReportPage::T(const std::string& key) const { return Language.TranslateText(key); }
+std::string TReportPage::LanguageHtml(const std::string& text)
+{
+  // The language files write a few characters as entities already ("L-&gt;H"); those are read as the
+  // characters they stand for, so that every character is escaped once.
+  static constexpr std::pair<std::string_view, char> kEntities[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
+  std::string plain;
+  plain.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const auto* entity = std::find_if(std::begin(kEntities), std::end(kEntities),
+                                      [&](const auto& e) { return text.compare(i, e.first.size(), e.first) == 0; });
+    if (text[i] == '&' && entity != std::end(kEntities)) {
+      plain += entity->second;
+      i += entity->first.size();
+    } else {
+      plain += text[i++];
+    }
+  }
+  return HtmlEscape(plain);
+}
+
+std::string TReportPage::T(const std::string& key) const { return LanguageHtml(Language.TranslateText(key)); }
 
 std::string TReportPage::E(VZelXmlNode* node, const std::string& path) const { return Report.ElementValue(node, path); }
 
