@@ -9,7 +9,6 @@
 #include <cctype>
 #include <iterator>
 #include <string_view>
-#include <utility>
 #include <charconv>
 #include <stdexcept>
 
@@ -20,23 +19,23 @@ TReportPage::TReportPage(TReport& report, VZelXmlNode& root, std::vector<std::st
 
 std::string TReportPage::LanguageHtml(const std::string& text)
 {
-  // The language files write a few characters as entities already ("L-&gt;H"); those are read as the
-  // characters they stand for, so that every character is escaped once.
-  static constexpr std::pair<std::string_view, char> kEntities[] = {
-      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
-  std::string plain;
-  plain.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const auto* entity = std::find_if(std::begin(kEntities), std::end(kEntities),
-                                      [&](const auto& e) { return text.compare(i, e.first.size(), e.first) == 0; });
-    if (text[i] == '&' && entity != std::end(kEntities)) {
-      plain += entity->second;
-      i += entity->first.size();
+  // What would start markup is escaped: "<", and an "&" that does not start one of the entities the
+  // language files already write ("L-&gt;H"); those stay as written, as ">" and quotes do.
+  static constexpr std::string_view kEntities[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&#39;"};
+  std::string html;
+  html.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '<') {
+      html += "&lt;";
+    } else if (c == '&' && std::none_of(std::begin(kEntities), std::end(kEntities),
+                                        [&](std::string_view e) { return text.compare(i, e.size(), e) == 0; })) {
+      html += "&amp;";
     } else {
-      plain += text[i++];
+      html += c;
     }
   }
-  return HtmlEscape(plain);
+  return html;
 }
 
 std::string TReportPage::T(const std::string& key) const { return LanguageHtml(Language.TranslateText(key)); }

@@ -22,7 +22,7 @@ public:
 
   // Value sources.
   std::string T(const std::string& key) const;
-  // A language text as page text: the entities the files hold read as their characters, then escaped.
+  // A language text as page text: "<" and a bare "&" escaped, the entities the files write kept.
   static std::string LanguageHtml(const std::string& text);
   std::string E(VZelXmlNode* node, const std::string& path) const;
   std::string E(const std::string& path) const { return E(&Root, path); }
