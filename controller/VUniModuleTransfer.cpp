@@ -134,7 +134,12 @@ void VUniModule::ApplyDeviceSelection(int result, uint32_t device, const std::st
   if (unattended) EndUnattended(ExitFailure);
 }
 
-void VUniModule::DeviceTypeKnown(TKXUniversal* sender, int eepromSize) { ApplyMemorySize(sender != nullptr, eepromSize); }
+void VUniModule::DeviceTypeKnown(TKXUniversal* sender, int eepromSize)
+{
+  // The size is the device's own word: what lies beyond the module's layout is never read or written.
+  if (sender && eepromSize > Image->DefaultMemorySize) eepromSize = Image->DefaultMemorySize;
+  ApplyMemorySize(sender != nullptr, eepromSize);
+}
 
 uint8_t VUniModule::GetMirrorByte(int adr) { return Image->GetMirrorByte(adr); }
 

@@ -311,13 +311,6 @@ void VGlobalUserList::SetUserText(int index, int kind, const std::string& text)
   ChildChanged(this, false);
 }
 
-void VGlobalUserList::SetAcceptedUserText(int index, int kind, const std::string& text)
-{
-  if (index < 0 || index >= UserCount() || kind < 0 || kind >= GlobalUserKinds) return;
-  bool cut = false;
-  Users[size_t(index)].Accepted[size_t(kind)] = FitPoolText(text, cut);
-}
-
 void VGlobalUserList::Refresh()
 {
   for (VSetting* v : Views) v->Refresh();

@@ -123,7 +123,6 @@ public:
   void TableChanged() override { ChildChanged(this, false); }
   void RequestAccept() override { VSetting::RequestAccept(); }
   void RequestRevert() override { VSetting::RequestRevert(); }
-  void SetAcceptedUserText(int index, int kind, const std::string& text);
   int RefCount(const VUserList* list) const;
 
   // The code a new user gets, and the code the import gives users who could send SMS commands.

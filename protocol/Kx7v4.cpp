@@ -439,7 +439,8 @@ void TKX7v4Internal::OnConnected(uint32_t now, std::string_view frame, bool& aga
   Retries = kIdleMark7;
   CycleDue = true;
   SetState(Idle);
-  e.DoDeviceTypeKnown(int(e.MemorySize));
+  // A size past the signed range would pass as "not told".
+  e.DoDeviceTypeKnown(int(std::min<uint32_t>(e.MemorySize, uint32_t(INT32_MAX))));
   e.DoScriptNotifyConnect(ConnStateIdle);
   again = true;
 }

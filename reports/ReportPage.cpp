@@ -5,7 +5,10 @@
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <string_view>
 #include <charconv>
 #include <stdexcept>
 
@@ -14,7 +17,28 @@ TReportPage::TReportPage(TReport& report, VZelXmlNode& root, std::vector<std::st
 {
 }
 
-std::string TReportPage::T(const std::string& key) const { return Language.TranslateText(key); }
+std::string TReportPage::LanguageHtml(const std::string& text)
+{
+  // What would start markup is escaped: "<", and an "&" that does not start one of the entities the
+  // language files already write ("L-&gt;H"); those stay as written, as ">" and quotes do.
+  static constexpr std::string_view kEntities[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&#39;"};
+  std::string html;
+  html.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '<') {
+      html += "&lt;";
+    } else if (c == '&' && std::none_of(std::begin(kEntities), std::end(kEntities),
+                                        [&](std::string_view e) { return text.compare(i, e.size(), e) == 0; })) {
+      html += "&amp;";
+    } else {
+      html += c;
+    }
+  }
+  return html;
+}
+
+std::string TReportPage::T(const std::string& key) const { return LanguageHtml(Language.TranslateText(key)); }
 
 std::string TReportPage::E(VZelXmlNode* node, const std::string& path) const { return Report.ElementValue(node, path); }
 

@@ -9,9 +9,8 @@ class VZelXmlNode;
 // What one generation of a report writes with: the report, the document, the lines and the
 // language, with the value sources and the HTML cells every section is made of.
 //
-// Language texts (T) stand in the page as the language file holds them; every text from the
-// document is decoded and HTML-escaped: E and A do it, the raw reads Attr and Decoded leave it to
-// the caller.
+// Every text is HTML-escaped: a language text by T (LanguageHtml for one read otherwise), a text from
+// the document, decoded first, by E and A; the raw reads Attr and Decoded leave it to the caller.
 class TReportPage {
 public:
   TReportPage(TReport& report, VZelXmlNode& root, std::vector<std::string>& lines, VZelLanguage& language);
@@ -23,6 +22,8 @@ public:
 
   // Value sources.
   std::string T(const std::string& key) const;
+  // A language text as page text: "<" and a bare "&" escaped, the entities the files write kept.
+  static std::string LanguageHtml(const std::string& text);
   std::string E(VZelXmlNode* node, const std::string& path) const;
   std::string E(const std::string& path) const { return E(&Root, path); }
   std::string A(VZelXmlNode* node, const std::string& name) const;

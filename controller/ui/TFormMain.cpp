@@ -65,7 +65,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 
@@ -1099,8 +1101,11 @@ void TFormMain::StartRunning()
   const std::string writeFile = CommandLine.WriteFile();
   Unattended_ = CommandLine.Has("/WRITE=") || CommandLine.Has("/READ=");
   FormMsgBox->SetEchoToErrorOutput(Unattended_);
-  GivenPassword_ = GivenPassword(CommandLine, std::getenv(kPasswordVariable));
-  // Read once; the programs started from here (the browser showing a report) do not inherit it.
+  char* fromEnvironment = std::getenv(kPasswordVariable);
+  GivenPassword_ = GivenPassword(CommandLine, fromEnvironment);
+  // Read once; the programs started from here (the browser showing a report) do not inherit it. The
+  // process's start-up block stays readable (/proc/<pid>/environ) after unsetenv, so its bytes go first.
+  if (fromEnvironment) std::fill(fromEnvironment, fromEnvironment + std::strlen(fromEnvironment), '\0');
   ::unsetenv(kPasswordVariable);
 
   // Options and files.

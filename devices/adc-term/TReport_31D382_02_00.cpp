@@ -52,7 +52,7 @@ void TermEvents(TReportPage& page)
     page.Group(HtmlEscape(code));
     page.Gap();
     page.Label("EVT_TEXT");
-    page.Value(page.Language.GetUtf8Text(section, "SendEvent" + code, "?"));
+    page.Value(TReportPage::LanguageHtml(page.Language.GetUtf8Text(section, "SendEvent" + code, "?")));
     page.RowEnd();
     int rows = 0;
     for (int n = 1; n <= 8; ++n) {

@@ -95,7 +95,9 @@ QImage VSB22PaintBox::Render(int W, int H) const
 
   p.setBrush(Qt::NoBrush);
   // The threshold texts go first; a scale text they would cover is left out (its line stays).
-  const auto [topL, topH] = ZoneTextTops(y(vL), y(vH), TH, H);
+  // Plain names rather than a structured binding: clang before 16 refuses to capture those.
+  const std::pair<int, int> tops = ZoneTextTops(y(vL), y(vH), TH, H);
+  const int topL = tops.first, topH = tops.second;
   auto mark = [&](int at, QColor colour, const std::string& text, int top) {
     p.setPen(colour);
     p.drawLine(x + 12, at, W - 6, at);

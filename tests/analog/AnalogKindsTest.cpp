@@ -111,8 +111,9 @@ TEST(RawToText, BaseKindsRoundTripToTheNearestText)
       ASSERT_LE(std::fabs(R(n) - count), std::fabs(R(n - 1) - count) + 1e-6) << "kind " << kind << " count " << count;
       ASSERT_LE(std::fabs(R(n) - count), std::fabs(R(n + 1) - count) + 1e-6) << "kind " << kind << " count " << count;
       const int step = std::max(std::abs(toCount(n + 1) - back), std::abs(back - toCount(n - 1)));
-      if (step <= 1)
+      if (step <= 1) {
         ASSERT_LE(std::abs(back - count), 1) << "kind " << kind << " count " << count << " text " << text;
+      }
     }
   }
 }

@@ -275,6 +275,25 @@ TEST(ControllerConnect, AProtocol45ConnectErrorIsShownOnce)
   EXPECT_EQ(rig.controller->GetMetaState(), StateDiscon);
 }
 
+// A protocol 5 device tells its memory size in 32 bits; the image takes no more than the module lays
+// out, while the fit check still knows the device's own figure.
+TEST(ControllerConnect, AProtocol5MemorySizeIsHeldToTheModulesLayout)
+{
+  devsim::Device45Config cfg;
+  cfg.memorySize = 1 << 20;
+  ControllerRig<devsim::DeviceSim45> rig(cfg, {TestModuleClass(Shape("A4", cfg.type, {0x0501}))});
+  rig.options.password = cfg.password;
+  // The module is the device's already, so the read keeps it and the size the device told.
+  rig.controller->NewConfigurationClick(cfg.type, cfg.version);
+  rig.controller->Read();
+  const auto reading = [&] {
+    auto* engine = qobject_cast<TKXImageEngine*>(rig.controller->GetEngine());
+    return engine && engine->DeviceMemorySize == 1 << 20 && engine->GetTransferPosition() > 0;
+  };
+  ASSERT_TRUE(rig.RunUntil(reading, 60000));
+  EXPECT_EQ(rig.controller->GetImage().GetMemorySize(), 600);
+}
+
 } // namespace
 } // namespace kxtest
 

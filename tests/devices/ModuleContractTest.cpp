@@ -467,7 +467,7 @@ TEST_P(BackToBackOverPty, ATransferPressedWhileTheConnectionWindsDownRuns)
 // The 19-D3-82's event recipients, as read from the device, are what it holds, not an edit.
 TEST(AnalogUnitOverPty, RecipientsReadLeaveNothingToSave)
 {
-  const DeviceTypeRow row{0x19D382, 0x0300};
+  const DeviceTypeRow row{0x19D382, 0x0300, {}, {}};
   Simulator sim({"--type", "19-D3-82", "--version", "3.00"});
   ASSERT_FALSE(sim.path.empty());
   const auto recipients = [](VAnalogUnitMap& unit) {

@@ -576,7 +576,7 @@ TEST_F(Calls, BusyDialAsksForTheCauseAndFinishesWithBusy)
 
 TEST_F(Calls, RefusedDialFinishesWithAFailure)
 {
-  rig.sim.rules.push_back({"D*", {}, "ERROR"});
+  rig.sim.rules.push_back({"D*", {}, "ERROR", {}});
   ASSERT_TRUE(rig.ReachCommandMode());
   Dial("777");
   ASSERT_TRUE(rig.RunUntil([&] { return !log.reasons.empty(); }, 60000));
@@ -718,8 +718,8 @@ class CrcSetting : public ::testing::TestWithParam<CrcCase> {};
 TEST_P(CrcSetting, AutomaticValueFollowsWhatTheModemOffers)
 {
   GsmRig rig;
-  rig.sim.rules.push_back({"+CRC=?", {GetParam().answer}});
-  rig.sim.rules.push_back({"+CRC=*", {}});
+  rig.sim.rules.push_back({"+CRC=?", {GetParam().answer}, "OK", {}});
+  rig.sim.rules.push_back({"+CRC=*", {}, "OK", {}});
   ASSERT_TRUE(rig.ReachCommandMode());
   ASSERT_TRUE(rig.RunUntil([&] { return rig.modem.CallsPerif().CRCSupport == 1 && rig.modem.CallsPerif().IsReady(); }, 30000));
   const size_t before = rig.sent.size();

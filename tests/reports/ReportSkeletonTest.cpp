@@ -11,6 +11,8 @@
 #include "support/TempSettings.h"
 #include "support/TestPaths.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -112,6 +114,23 @@ TEST_F(ReportSkeleton, MissingDeviceNameAndKeysStayVisible)
   // A key no section holds shows as itself.
   EXPECT_NE(page.find("<h2>CAPTION_IN_NO_SECTION</h2>"), std::string::npos);
   EXPECT_NE(page.find("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"), std::string::npos);
+}
+
+// A translator's "<" or "&" is text on the page, not markup; an entity the language file writes
+// already ("-&gt;") is not escaped twice.
+TEST_F(ReportSkeleton, LanguageTextsAreEscapedOnce)
+{
+  QTemporaryDir folder;
+  QFile file(folder.filePath("english-fix.lng"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("\xEF\xBB\xBF[General]\r\nLanguageId=\"0x0809\"\r\n[TReport.03D302.01.06]\r\n"
+             "CAPTION_IN_NO_SECTION=\"Siren <b> & horn L-&gt;H\"\r\n");
+  file.close();
+  language.CfgDirectory = folder.path().toStdString();
+  language.Start();
+  language.SelectLanguageByName("English");
+  const std::string page = Generate(kFull);
+  EXPECT_NE(page.find("<h2>Siren &lt;b> &amp; horn L-&gt;H</h2>"), std::string::npos) << page;
 }
 
 } // namespace

@@ -114,7 +114,8 @@ TEST_F(MainWindow, CallDroppedDuringAReadFailsTheReadAtOnce)
   std::vector<VZelModem_CallFinishReason> finished;
   std::vector<int> failures;
   std::vector<std::string> notices;
-  auto form = Make({"/PORT=" + sim.path, "/PHONE=420123456", "/PASSWORD=1234"});
+  // A module that lays out the whole memory, so that the read outlasts the call.
+  auto form = Make({"/PORT=" + sim.path, "/PHONE=420123456", "/PASSWORD=1234"}, Classes(65535));
   VZelModem& modem = form->ModemLink().Modem();
   // Listen beside the window's own handlers.
   const auto windowCall = modem.ChangedCall;

@@ -16,20 +16,21 @@ namespace kxtest {
 
 inline constexpr uint32_t kType = 0xA4D380;
 
-inline std::vector<ModuleClass> Classes()
+// memorySize: what the module lays out, the most of a device's memory a read takes.
+inline std::vector<ModuleClass> Classes(int memorySize = 1024)
 {
   TestModuleShape shape;
   shape.name = "A4";
   shape.types = {{kType, {0x0501}, "Unit A4"}};
-  shape.memorySize = 1024;
+  shape.memorySize = memorySize;
   return {TestModuleClass(shape)};
 }
 
 class MainWindow : public ::testing::Test {
 protected:
-  std::unique_ptr<TFormMain> Make(std::vector<std::string> params)
+  std::unique_ptr<TFormMain> Make(std::vector<std::string> params, std::vector<ModuleClass> classes = Classes())
   {
-    auto form = std::make_unique<TFormMain>(std::move(params), Classes());
+    auto form = std::make_unique<TFormMain>(std::move(params), std::move(classes));
     form->show();
     EXPECT_TRUE(RunUntil([&] { return form->IsRunning(); }, 5000));
     return form;

@@ -230,7 +230,9 @@ TEST_F(StringBindingsTest, RefusedTextsStayPendingAndAreFound)
   for (const auto& [control, t] : typed) {
     const auto* edit = qobject_cast<QLineEdit*>(control);
     EXPECT_EQ(edit ? edit->text() : static_cast<QComboBox*>(control)->currentText(), t);
-    if (edit) EXPECT_EQ(FontColour(edit), kRed) << t.toStdString();
+    if (edit) {
+      EXPECT_EQ(FontColour(edit), kRed) << t.toStdString();
+    }
   }
   // Left, an SMS centre the device cannot take is told, as a phone number is.
   ControlEvents::Of(centre).Exit();

@@ -1,0 +1,1 @@
+#include "devices/a-series/NewLayoutMap.h"
