@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang into build/fuzz; run one as build/fuzz/tests/fuzz/fuzz_<name> [corpus].
+# Builds the libFuzzer targets with clang into build/fuzz; run one as
+#   LSAN_OPTIONS=suppressions=tests/lsan.supp build/fuzz/tests/fuzz/fuzz_<name> [corpus]
+# (the suppressions leave out what Qt's font loading keeps until the process ends).
 # --check FOLDER: only sees that every target still compiles and links with clang (in FOLDER, unoptimised,
 # in batches); exits 77 when clang is not installed. The test build runs it as the entry fuzz.clang_build.
 set -euo pipefail
