@@ -181,6 +181,14 @@ void TKX6v2Internal::StepResetReply(uint32_t now, std::string_view frame, bool& 
   }
 }
 
+void TKX6v2Internal::ReportError(const std::string& keyOrText)
+{
+  TKX6v2& e = E();
+  int severity = platform::MB_ICONERROR;
+  e.DoError(severity, keyOrText, {});
+  if (severity != 0) e.ShowUntakenError(keyOrText, e.TranslateA("ErrorCaption", u"Chyba"), platform::MB_OK | severity);
+}
+
 void TKX6v2Internal::StepDisconnected()
 {
   TKX6v2& e = E();
@@ -188,9 +196,7 @@ void TKX6v2Internal::StepDisconnected()
     // A ready text: the controller's lookup gives it back unchanged.
     const std::string text = ErrorText;
     ErrorText.clear();
-    int severity = platform::MB_ICONERROR;
-    e.DoError(severity, text, {});
-    if (severity != 0) e.ShowUntakenError(text, e.TranslateA("ErrorCaption", u"Chyba"), platform::MB_OK | severity);
+    ReportError(text);
   } else if (AnyRequest()) {
     ConnectBudget = kConnectBudget;
     SetState(Awaiting::ConnectStart);
@@ -375,10 +381,7 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
   if (RequestState == Request::InFlight && TimeoutElapsed(RequestTime, BlockTimeout(), now)) {
     RequestState = Request::SendAgain;
     if (++Attempts > 3) {
-      int severity = platform::MB_ICONERROR;
-      e.DoError(severity, "KXuni_DeviceDead", {});
-      if (severity != 0)
-        e.ShowUntakenError("KXuni_DeviceDead", e.TranslateA("ErrorCaption", u"Chyba"), platform::MB_OK | severity);
+      ReportError("KXuni_DeviceDead");
       finish(ScriptStateFailed);
       return;
     }

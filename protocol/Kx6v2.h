@@ -111,6 +111,8 @@ private:
   void SetError(const char* key, const std::u16string& text);
   bool ConnectReplyMissing(uint32_t now, const char* key, const std::u16string& text, bool& again);
   void StepResetReply(uint32_t now, std::string_view frame, bool& again);
+  // An error to the controller (a language key, or a ready text); shown here where it takes none.
+  void ReportError(const std::string& keyOrText);
   void StepDisconnected();
   void StepFirstReply(uint32_t now, std::string_view frame, bool& again);
   void StepVersionReply(uint32_t now, std::string_view frame, bool& again);
