@@ -11,6 +11,7 @@
 #include "controller/ui/AppServices.h"
 #include "devices/ui/DeviceFrames.h"
 #include "devices/adc-term/AnalogUnitBuild.h"
+#include "devices/legacy/VPluggedMemoryMap08__D3__02.h"
 #include "lists/VGlobalUserList.h"
 #include "lists/VUserList.h"
 #include "foundation/XmlUtils.h"
@@ -233,7 +234,10 @@ RowFiles ChangedRow(const DeviceTypeRow& row)
   TableRig rig(row);
   RowFiles files;
   EXPECT_EQ(rig.New(row), CreateeepGoOn);
+  // Without a change, a write that sent nothing would read back as the file.
   if (VSettingVarByteArray* station = rig.Current().StationName) station->SetValue("WELL 9");
+  else if (auto* kx4x = dynamic_cast<VPluggedMemoryMap08__D3__02*>(&rig.Current())) kx4x->Kx4x.PIN->SetValue("4711");
+  else ADD_FAILURE() << "the row's configuration has nothing changed";
   rig.controller->SettingsRoot()->RequestAccept();
   QBuffer eep;
   eep.open(QIODevice::WriteOnly);

@@ -141,14 +141,18 @@ TEST_P(OlderNationalKept, AReadNumberIsWrittenBackAsTheDeviceHeldIt)
   };
   QTemporaryDir dir;
   std::vector<uint8_t> device;
-  std::string national;
+  std::string national, station;
   {
     // Made with the choice off at the expert level, as another tool or an older file would leave it.
     OlderRig rig;
     ExpertLevel expert;
     ModelServices services = GetModelServices();
     services.options = &expert;
-    SetModelServices(services);
+    // The services point at the level only while it lives.
+    struct Restore {
+      ModelServices before;
+      ~Restore() { SetModelServices(before); }
+    } restore{SetModelServices(services)};
     ASSERT_EQ(rig.New(c.code, c.major, c.minor), 0);
     module(rig).Settings.AlwaysInternational->LoadValue(false);
     bool error = false;
@@ -178,6 +182,8 @@ TEST_P(OlderNationalKept, AReadNumberIsWrittenBackAsTheDeviceHeldIt)
     m.Settings.StationName->SetValue("NEW NAME");
     pc.controller->SettingsRoot()->RequestAccept();
     EXPECT_EQ(m.Settings.Phones[0].Number->GetBytes(), national);
+    station = m.Settings.StationName->GetBytes();
+    ASSERT_FALSE(station.empty());
     ASSERT_EQ(pc.Transfer(true, 60000), std::vector<std::string>{"EepWriteOK"});
   }
   sim.Stop();
@@ -185,6 +191,7 @@ TEST_P(OlderNationalKept, AReadNumberIsWrittenBackAsTheDeviceHeldIt)
   ASSERT_FALSE(written.isEmpty());
   // The longer station name may move the numbers, so their bytes are looked for in the whole memory.
   const std::string bytes(written.constData(), size_t(written.size()));
+  EXPECT_NE(bytes.find(station), std::string::npos) << "the unrelated edit was not written";
   EXPECT_NE(bytes.find(national), std::string::npos) << "the device's number bytes changed";
   bool error = false;
   const std::string international =
