@@ -2,6 +2,7 @@
 
 #include "foundation/XmlText.h"
 #include "foundation/XmlUtils.h"
+#include "platform/UiText.h"
 
 #include <algorithm>
 #include <utility>
@@ -158,12 +159,14 @@ private:
 std::string ItemCaption(const VZelXmlNode& item, const std::string& list, const TCaptionText& text)
 {
   const std::string element = item.GetName();
-  std::string named = item.GetAttribute("x-name");
-  if (named.empty()) named = item.GetAttribute("name");
+  // The file's names, decoded, in the interface's words as the rest of the line.
+  const auto attribute = [&item](const char* name) { return platform::WideToUi(item.GetAttributeW(name)); };
+  std::string named = attribute("x-name");
+  if (named.empty()) named = attribute("name");
   if (list == "AnalogInputs") return Replace1(text("NotCarriedAnalogInput", "Analogový vstup %1"), named);
   if (list == "AnalogOutputs") return Replace1(text("NotCarriedAnalogOutput", "Analogový výstup %1"), named);
   if (list == "DigitalInputs") return Replace1(text("NotCarriedDigitalInput", "Digitální vstup %1"), named);
-  if (list == "DigitalOutputs") return Replace1(text("NotCarriedOutput", "Výstup %1"), item.GetAttribute("name"));
+  if (list == "DigitalOutputs") return Replace1(text("NotCarriedOutput", "Výstup %1"), attribute("name"));
   if (list == "NumberedEvents")
     return Replace1(text("NotCarriedNumberedEvent", "Číslovaná událost %1"), item.GetAttribute("id"));
   if (list == "SpecialEvents")

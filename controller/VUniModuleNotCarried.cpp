@@ -76,7 +76,10 @@ void VUniModule::TellNotCarried(QIODevice& stream, const std::vector<TLoadProble
   }
   DeviceTextValue device;
   const VZelXmlNode* deviceText = source->FindPath("information/Device", false);
-  const std::string options = deviceText && ParseDeviceText(deviceText->GetText(), device) ? device.optionsText : "";
+  // Without a text, "no options" (one 0 character), never an empty text: that would have the hidden
+  // build ask for the B5's variant in a dialog.
+  const std::string options =
+      deviceText && ParseDeviceText(deviceText->GetText(), device) ? device.optionsText : std::string(1, '\0');
   // Without the source's new configuration every element left behind is told.
   const std::unique_ptr<VZelXmlNode> defaults = Parsed(NewDocumentOf(typeCode, options, major, minor));
   for (const std::string& line : NotCarriedLines(*source, defaults.get(), paths, &VUniModule::Text))
