@@ -1,11 +1,13 @@
 #include "lists/VPhoneList.h"
 
+#include "foundation/Utf8Text.h"
 #include "foundation/XmlEscape.h"
 #include "foundation/ZelFormat.h"
 #include "model/ModelServices.h"
 #include "model/VConfigByteArray.h"
 #include "model/ValueCodings.h"
 #include "model/XmlElement.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
 
@@ -22,12 +24,19 @@ std::string EncodePhoneListEntry(std::string_view text, bool& error)
   return bytes;
 }
 
+namespace {
+
+// A problem quotes the file's text as UTF-8; the loader has it in the device's code page.
+std::string FileText(const std::string& text) { return WideToUtf8(CodePageToWide(text, kDeviceCodePage)); }
+
+} // namespace
+
 std::string LoadedPhoneText(const std::string& text, const std::string& where)
 {
   bool error = false;
   EncodePhonePdu(text, error);
   if (!error) return NormalisePhoneText(text);
-  ReportLoadProblem(TLoadProblem::lpValue, where, text);
+  ReportLoadProblem(TLoadProblem::lpValue, where, FileText(text));
   return {};
 }
 
@@ -37,7 +46,7 @@ std::string LoadedCodeText(const std::string& text, const std::string& where)
   if (first == std::string::npos) return {};
   const std::string code = text.substr(first, text.find_last_not_of(" \t") + 1 - first);
   if (code.find_first_of(" \t") == std::string::npos) return code;
-  ReportLoadProblem(TLoadProblem::lpValue, where, text);
+  ReportLoadProblem(TLoadProblem::lpValue, where, FileText(text));
   return {};
 }
 

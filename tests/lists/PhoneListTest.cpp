@@ -146,3 +146,18 @@ TEST_F(PhoneListTest, HtmlRowsAreWellFormed)
 }
 
 } // namespace
+
+// A phone or code a file gives that cannot be taken is quoted as the file gives it (UTF-8), whatever
+// the device's code page makes of its letters.
+TEST(PhoneListLoad, ARefusedTextIsQuotedAsTheFileGivesIt)
+{
+  std::vector<TLoadProblem> problems;
+  {
+    LoadProblemScope scope(problems);
+    EXPECT_EQ(LoadedPhoneText("\xE8\x31\x32", "Phones/Phone"), "");  // "č12" in the device's code page
+    EXPECT_EQ(LoadedCodeText("k\xF3\x64 1", "Phones/Code"), "");      // "kód 1": a code holds no blank
+  }
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].text, "\xC4\x8D" "12");
+  EXPECT_EQ(problems[1].text, "k\xC3\xB3" "d 1");
+}
