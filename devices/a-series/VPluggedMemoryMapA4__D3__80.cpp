@@ -97,11 +97,6 @@ const std::vector<DeviceTypeRow>& VPluggedMemoryMapA8__D3__81::Rows()
   return rows;
 }
 
-const std::vector<DeviceTypeRow>& VPluggedMemoryMapA4__D3__80::TypeRows() const
-{
-  return &Types == &A8Family ? VPluggedMemoryMapA8__D3__81::Rows() : Rows();
-}
-
 std::string VPluggedMemoryMapA4__D3__80::ModelName(uint32_t typeCode, const std::string&, uint16_t, bool& known)
 {
   const TA4Model* model = ModelOf(typeCode);

@@ -81,7 +81,7 @@ public:
 
   // The A4's rows of the device table.
   static const std::vector<DeviceTypeRow>& Rows();
-  const std::vector<DeviceTypeRow>& TypeRows() const override;
+  const std::vector<DeviceTypeRow>& TypeRows() const override { return Rows(); }
   std::string ModelName(uint32_t typeCode, const std::string& options, uint16_t version, bool& known) override;
   int Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor, bool build) override;
   void Teardown() override;
@@ -158,6 +158,7 @@ public:
   }
   // The A8's rows of the device table.
   static const std::vector<DeviceTypeRow>& Rows();
+  const std::vector<DeviceTypeRow>& TypeRows() const override { return Rows(); }
   int Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor, bool build) override;
 
   bool IsA8D381 = false;
