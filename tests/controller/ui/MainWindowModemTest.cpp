@@ -219,7 +219,8 @@ TEST_F(MainWindow, AReadPressedAsAWriteOverACallWindsDownRunsOverTheSameCall)
         }
         return notices.size() >= 2;
       },
-      60000))
+      // Every turn of the event loop: the wind-down over the call may last a few turns only.
+      60000, 0))
       << (notices.empty() ? "no write result" : "no read result; pressed " + std::to_string(pressed));
   EXPECT_TRUE(pressed);
   EXPECT_EQ(notices, (std::vector<std::string>{writeOk, readOk}));
