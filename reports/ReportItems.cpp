@@ -33,9 +33,8 @@ std::string ValueOf(TReportPage& page, VZelXmlNode& item, const TRow& row, bool&
 
 std::string NameOf(VZelXmlNode& item) { return HtmlEscape(TReportPage::Attr(item, "name", "?")); }
 
-void WriteItem(TReportPage& page, VZelXmlNode& item, const TPlan& plan, const std::string& group, const TAfterRow& after)
+void WriteRows(TReportPage& page, VZelXmlNode& item, const TPlan& plan, const std::string& group, const TAfterRow& after)
 {
-  page.ItemBegin();
   bool active = false;
   for (size_t i = 0; i < plan.rows.size(); ++i) {
     const TRow& row = plan.rows[i];
@@ -48,11 +47,18 @@ void WriteItem(TReportPage& page, VZelXmlNode& item, const TPlan& plan, const st
       if (i == 0) page.Group(group);
       page.Gap(gaps);
       page.Label(row.key);
-      page.Value(value);
+      if (plan.wide) page.Value2(value);
+      else page.Value(value);
       page.RowEnd();
     }
     if (after) after(page, item, i, active);
   }
+}
+
+void WriteItem(TReportPage& page, VZelXmlNode& item, const TPlan& plan, const std::string& group, const TAfterRow& after)
+{
+  page.ItemBegin();
+  WriteRows(page, item, plan, group, after);
   page.ItemEnd(plan.emptyFirst);
 }
 
@@ -66,6 +72,17 @@ int WriteItems(TReportPage& page, VZelXmlNode& list, const char* upperName, cons
     ++count;
     WriteItem(page, *item, plan, group ? group(*item) : NameOf(*item), after);
   }
+  return count;
+}
+
+int WriteListSection(TReportPage& page, const char* captionKey, const std::string& listPath, const char* upperName,
+                     const TPlan& plan, const TGroupText& group, const TAfterRow& after)
+{
+  page.Heading(captionKey);
+  // Any number of items is a list, one too; only a list without items is shown as empty.
+  const int count = WriteItems(page, page.Need(listPath), upperName, plan, group, after);
+  if (count == 0) page.EmptyList();
+  page.Line("");
   return count;
 }
 

@@ -36,6 +36,8 @@ struct TPlan {
   int laterGaps = 2;
   // The separator after a table: "" then "  " when set, else "  " then "".
   bool emptyFirst = false;
+  // The values of the rows but the Conditional ones span two cells.
+  bool wide = false;
 };
 
 // Rows a section adds after row `row` of the plan; active: whether the last Flag row is set.
@@ -43,12 +45,19 @@ using TAfterRow = std::function<void(TReportPage& page, VZelXmlNode& item, size_
 // The group cell's text (already escaped); the item's "name" attribute when not given.
 using TGroupText = std::function<std::string(VZelXmlNode& item)>;
 
+// The rows of an item table, for a table that goes on with rows of its own.
+void WriteRows(TReportPage& page, VZelXmlNode& item, const TPlan& plan, const std::string& group,
+               const TAfterRow& after = {});
 // One item table.
 void WriteItem(TReportPage& page, VZelXmlNode& item, const TPlan& plan, const std::string& group,
                const TAfterRow& after = {});
 // An item table for every child of list named upperName (every child when null); how many.
 int WriteItems(TReportPage& page, VZelXmlNode& list, const char* upperName, const TPlan& plan,
                const TGroupText& group = {}, const TAfterRow& after = {});
+// A list section: the heading, the item tables of WriteItems for the list at listPath (which must
+// exist), the no-items block when none was written, and the empty line that ends a list; how many.
+int WriteListSection(TReportPage& page, const char* captionKey, const std::string& listPath, const char* upperName,
+                     const TPlan& plan, const TGroupText& group = {}, const TAfterRow& after = {});
 // The item's "name" attribute, escaped; "?" without one.
 std::string NameOf(VZelXmlNode& item);
 

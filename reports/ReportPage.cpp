@@ -133,9 +133,10 @@ void TReportPage::Value2(const std::string& text) { Line("      <td class=\"para
 
 void TReportPage::NoValue(const std::string& key) { Cell("no_value", T(key)); }
 
-void TReportPage::Row(const std::string& key, const std::string& value)
+void TReportPage::Row(const std::string& key, const std::string& value, int gaps)
 {
   RowBegin();
+  Gap(gaps);
   Label(key);
   Value(value);
   RowEnd();

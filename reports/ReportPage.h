@@ -59,8 +59,8 @@ public:
   void NoValue(const std::string& key);
   void RowBegin() { Line("    <tr>"); }
   void RowEnd() { Line("    </tr>"); }
-  // A row of a label and a value.
-  void Row(const std::string& key, const std::string& value);
+  // A row of a label and a value, led by `gaps` spacer cells.
+  void Row(const std::string& key, const std::string& value, int gaps = 0);
 
   // Blocks.
   void Heading(const std::string& key, bool blankAfter = true);

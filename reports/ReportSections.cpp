@@ -207,7 +207,9 @@ bool ListEnabled(VZelXmlNode* list)
 // ---------------------------------------------------------------------------------------------
 // Page skeleton
 
-void WriteHead(TReportPage& page)
+namespace {
+
+void WriteHeadWith(TReportPage& page, const char* styleOpening, const std::vector<StyleRule>& baseRules)
 {
   page.Line("<!doctype html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">");
   page.Line("<html>");
@@ -216,25 +218,27 @@ void WriteHead(TReportPage& page)
   page.Line("  <meta name=\"GENERATOR\" content=\"ZEL Script Generator\">");
   WriteContentMeta(page);
   page.Line("  <title>" + DeviceNameIn(page, "HDR_TITLE") + "</title>");
-  WriteStyle(page, "  <style>", ClassRules());
+  WriteStyle(page, styleOpening, ClassRules(), baseRules);
 }
 
-void WriteHeadB5(TReportPage& page)
-{
-  page.Line("<!doctype html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">");
-  page.Line("<html>");
-  page.Line("");
-  page.Line("<head>");
-  page.Line("  <meta name=\"GENERATOR\" content=\"ZEL Script Generator\">");
-  WriteContentMeta(page);
-  page.Line("  <title>" + DeviceNameIn(page, "HDR_TITLE") + "</title>");
-  WriteStyle(page, "  <style type=\"text/css\">", ClassRules(), B5BaseRules());
-}
+} // namespace
+
+void WriteHead(TReportPage& page) { WriteHeadWith(page, "  <style>", BaseRules()); }
+
+void WriteHeadB5(TReportPage& page) { WriteHeadWith(page, "  <style type=\"text/css\">", B5BaseRules()); }
 
 void WriteTitle(TReportPage& page)
 {
   page.Line("<h1>" + DeviceNameIn(page, "CAPTION_MAIN") + "</h1>");
   page.Line("");
+}
+
+void WriteOpening(TReportPage& page, bool b5Head)
+{
+  if (b5Head) WriteHeadB5(page);
+  else WriteHead(page);
+  WriteTitle(page);
+  WriteAbout(page);
 }
 
 void WriteAbout(TReportPage& page)
@@ -319,13 +323,11 @@ void WriteUserList(TReportPage& page)
                                                {"USER_PHONE", "phone", TValue::Attribute},
                                                {"USER_PREFIX", "prefix", TValue::Attribute},
                                                {"USER_CODE", "code", TValue::SecretAttribute}};
-  page.Heading("CAPTION_USER_LIST");
-  VZelXmlNode& list = page.Need("configuration/UserList");
-  if (list.GetChildCount() == 0) page.EmptyList();
-  reportitems::WriteItems(page, list, "USER", {rows}, [](VZelXmlNode& user) {
-    return std::to_string(int64_t(TReportPage::NeedInt(TReportPage::Attr(user, "id"), "user id")) + 1);
-  });
-  ListEnd(page);
+  reportitems::WriteListSection(page, "CAPTION_USER_LIST", "configuration/UserList", "USER", {rows},
+                                [](VZelXmlNode& user) {
+                                  return std::to_string(
+                                      int64_t(TReportPage::NeedInt(TReportPage::Attr(user, "id"), "user id")) + 1);
+                                });
 }
 
 void WriteDigitalOutputs(TReportPage& page, bool shortNames)
@@ -340,14 +342,11 @@ void WriteDigitalOutputs(TReportPage& page, bool shortNames)
       {"DOUT_SHOW_IN_STATE", "InStateMessage", TValue::Flag},
       {"DOUT_PULSE_LENGTH", "ImpulseDuration"},
   };
-  page.Heading("CAPTION_DOUT");
-  VZelXmlNode& list = page.Need("configuration/DigitalOutputs");
-  if (list.GetChildCount() == 0) page.EmptyList();
-  reportitems::WriteItems(page, list, "DIGITALOUTPUT", {rows}, [shortNames](VZelXmlNode& output) {
-    const std::string name = TReportPage::Attr(output, "name", "?");
-    return HtmlEscape(shortNames ? TReportPage::Attr(output, "x-name", name) : name);
-  });
-  ListEnd(page);
+  reportitems::WriteListSection(page, "CAPTION_DOUT", "configuration/DigitalOutputs", "DIGITALOUTPUT", {rows},
+                                [shortNames](VZelXmlNode& output) {
+                                  const std::string name = TReportPage::Attr(output, "name", "?");
+                                  return HtmlEscape(shortNames ? TReportPage::Attr(output, "x-name", name) : name);
+                                });
 }
 
 void WriteAnalogOutputs(TReportPage& page)
@@ -379,6 +378,19 @@ void WriteAnalogOutputs(TReportPage& page)
     page.ItemEnd();
   }
   ListEnd(page);
+}
+
+void WriteNumberedEventItem(TReportPage& page, VZelXmlNode& event)
+{
+  page.ItemBegin();
+  page.RowBegin();
+  page.Group(std::to_string(int64_t(TReportPage::IntOr(TReportPage::Attr(event, "id"), 1)) - 1));
+  page.Gap();
+  page.Label("NEV_ENABLED");
+  page.Value(page.YN(TReportPage::Attr(event, "enabled")));
+  page.RowEnd();
+  WriteActionRows(page, &event, TReport::IsTrue(TReportPage::Attr(event, "Enabled")), 1, 2);
+  page.ItemEnd();
 }
 
 void WriteAdvanced(TReportPage& page, bool greyNoCommands)
@@ -543,17 +555,13 @@ void WriteConditionalRow(TReportPage& page, const std::string& key, const std::s
   page.RowEnd();
 }
 
-void WritePhoneBook(TReportPage& page, const std::string& listPath, const std::string& itemName, bool sendEvents)
+void WritePhoneBook(TReportPage& page, const std::string& listPath, const std::string& itemName, bool sendEvents,
+                    const reportitems::TGroupText& group)
 {
   static constexpr reportitems::TRow rows[] = {{"PB_NUMBER", "Phone"},
                                                {"PB_ACCEPT", "AcceptSMSFrom", reportitems::TValue::Flag},
                                                {"PB_SEND_EVENTS", "SendEventsTo", reportitems::TValue::Flag}};
-  page.Heading("CAPTION_PHONEBOOK");
-  VZelXmlNode& list = page.Need(listPath);
   const std::string wanted = TReportPage::Upper(itemName);
-  if (list.GetChildCount() > 1)
-    reportitems::WriteItems(page, list, wanted.c_str(), {std::span(rows).first(sendEvents ? 3 : 2)});
-  else
-    page.EmptyList();
-  ListEnd(page);
+  reportitems::WriteListSection(page, "CAPTION_PHONEBOOK", listPath, wanted.c_str(),
+                                {std::span(rows).first(sendEvents ? 3 : 2)}, group);
 }

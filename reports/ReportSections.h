@@ -1,4 +1,6 @@
 #pragma once
+#include "reports/ReportItems.h"
+
 #include <string>
 
 class TReportPage;
@@ -13,6 +15,8 @@ void WriteHead(TReportPage& page);
 // The B5 devices' head: the style element typed, "h3" in the headings' colour.
 void WriteHeadB5(TReportPage& page);
 void WriteTitle(TReportPage& page);
+// The head (the B5 devices' with b5Head), the main caption and the configuration details.
+void WriteOpening(TReportPage& page, bool b5Head = false);
 void WriteAbout(TReportPage& page);
 void WriteFooter(TReportPage& page);
 // The page that replaces a report. Empties the lines first.
@@ -26,6 +30,8 @@ void WriteUserList(TReportPage& page);
 // shortNames: an output is labelled by its "x-name" (its "name" without one).
 void WriteDigitalOutputs(TReportPage& page, bool shortNames = false);
 void WriteAnalogOutputs(TReportPage& page);
+// One numbered event's item table: its number (the "id" less one), the enabled row, its action rows.
+void WriteNumberedEventItem(TReportPage& page, VZelXmlNode& event);
 // greyNoCommands: the "none" of an empty command list in grey.
 void WriteAdvanced(TReportPage& page, bool greyNoCommands = true);
 
@@ -49,7 +55,8 @@ std::string DelayText(VZelXmlNode* delay);
 // A row whose classes follow a flag: active or "_inactive"; led by `gaps` spacer cells.
 void WriteConditionalRow(TReportPage& page, const std::string& key, const std::string& value, bool active,
                          int gaps = 0);
-// The phone book below listPath, one item table per child named itemName (with two children or more);
-// sendEvents: with the send-events row.
+// The phone book below listPath, one item table per child named itemName (the no-items block
+// without one); sendEvents: with the send-events row; group: the group cell (the "name" attribute
+// without it).
 void WritePhoneBook(TReportPage& page, const std::string& listPath, const std::string& itemName,
-                    bool sendEvents = true);
+                    bool sendEvents = true, const reportitems::TGroupText& group = {});

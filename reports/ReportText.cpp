@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
 std::string FillPlaceholders(const std::string& text, char kind, const std::vector<std::string>& args)
 {
@@ -49,37 +51,26 @@ std::string FormatReportDate(const std::string& pattern, platform::TDateTime whe
   const int seconds = int(std::min<long long>(ms / 1000, 86399));
   const int hour = seconds / 3600, minute = seconds / 60 % 60, second = seconds % 60;
 
+  struct Field {
+    std::string_view token;
+    int width;
+    int value;
+  };
+  const Field fields[] = {{"yyyy", 4, year}, {"mm", 2, month},  {"dd", 2, day},
+                          {"hh", 2, hour},   {"nn", 2, minute}, {"ss", 2, second}};
   std::string out;
   bool afterHour = false;
   for (size_t i = 0; i < pattern.size();) {
-    const auto at = [&](const char* token) { return pattern.compare(i, std::char_traits<char>::length(token), token) == 0; };
-    if (at("yyyy")) {
-      out += Digits(year, 4);
-      i += 4;
-      afterHour = false;
-    } else if (at("mm")) {
-      out += Digits(afterHour ? minute : month, 2);
-      i += 2;
-      afterHour = false;
-    } else if (at("dd")) {
-      out += Digits(day, 2);
-      i += 2;
-      afterHour = false;
-    } else if (at("hh")) {
-      out += Digits(hour, 2);
-      i += 2;
-      afterHour = true;
-    } else if (at("nn")) {
-      out += Digits(minute, 2);
-      i += 2;
-      afterHour = false;
-    } else if (at("ss")) {
-      out += Digits(second, 2);
-      i += 2;
-      afterHour = false;
-    } else {
+    const auto field = std::find_if(std::begin(fields), std::end(fields),
+                                    [&](const Field& f) { return pattern.compare(i, f.token.size(), f.token) == 0; });
+    if (field == std::end(fields)) {
       out += pattern[i++];
+      continue;
     }
+    // "mm" right after "hh" (other characters between) is the minutes.
+    out += Digits(field->token == "mm" && afterHour ? minute : field->value, field->width);
+    afterHour = field->token == "hh";
+    i += field->token.size();
   }
   return out;
 }

@@ -3,26 +3,18 @@
 #include "reports/ReportPage.h"
 #include "reports/ReportSections.h"
 
-void TDeviceReport::WriteSections(VZelXmlNode& xml, std::vector<std::string>& lines, VZelLanguage& language)
+void TPageReport::WriteSections(VZelXmlNode& xml, std::vector<std::string>& lines, VZelLanguage& language)
 {
   TReportPage page(*this, xml, lines, language);
   Write(page);
 }
 
-void TDeviceReport::WriteFallback(VZelXmlNode& xml, std::vector<std::string>& lines, VZelLanguage& language)
+void TPageReport::WriteFallback(VZelXmlNode& xml, std::vector<std::string>& lines, VZelLanguage& language)
 {
   TReportPage page(*this, xml, lines, language);
-  WriteErrorPage(page);
+  WriteError(page);
 }
 
-void TUnitReport::WriteSections(VZelXmlNode& xml, std::vector<std::string>& lines, VZelLanguage& language)
-{
-  TReportPage page(*this, xml, lines, language);
-  Write(page);
-}
+void TDeviceReport::WriteError(TReportPage& page) { WriteErrorPage(page); }
 
-void TUnitReport::WriteFallback(VZelXmlNode& xml, std::vector<std::string>& lines, VZelLanguage& language)
-{
-  TReportPage page(*this, xml, lines, language);
-  WriteUnitErrorPage(page);
-}
+void TUnitReport::WriteError(TReportPage& page) { WriteUnitErrorPage(page); }

@@ -11,9 +11,7 @@ std::string TReport_A0D302_02_00::LanguageSection() const { return "TReport.A0D3
 // The sections of the newer devices; the internal inputs are not reported.
 void TReport_A0D302_02_00::Write(TReportPage& page)
 {
-  WriteHead(page);
-  WriteTitle(page);
-  WriteAbout(page);
+  WriteOpening(page);
   WriteGeneral(page);
   WriteEvents(page);
   WriteUserList(page);

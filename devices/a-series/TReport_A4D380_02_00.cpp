@@ -1,11 +1,13 @@
 #include "devices/a-series/TReport_A4D380_02_00.h"
 
 #include "foundation/XmlUtils.h"
+#include "reports/ReportItems.h"
 #include "reports/ReportPage.h"
 #include "reports/ReportSections.h"
 #include "reports/ReportText.h"
 
 #include <climits>
+#include <iterator>
 #include <stdexcept>
 
 TReport_A4D380_02_00::TReport_A4D380_02_00(bool expansion) : Expansion(expansion)
@@ -26,9 +28,7 @@ bool TReport_A4D380_02_00::ShowsAnalogInput(int number) const
 
 void TReport_A4D380_02_00::Write(TReportPage& page)
 {
-  WriteHead(page);
-  WriteTitle(page);
-  WriteAbout(page);
+  WriteOpening(page);
   WriteGeneral(page);
   WriteEvents(page);
   WriteUserList(page);
@@ -139,6 +139,12 @@ void WriteZones(TReportPage& page, VZelXmlNode& input, VZelXmlNode& zones, int d
 
 void WriteDigitalInputs(TReportPage& page, bool internalInputs, bool reservedInputs)
 {
+  using reportitems::TValue;
+  static constexpr reportitems::TRow rows[] = {{"DIN_NAME", "Name"},
+                                               {"DIN_STATE_L", "StateL"},
+                                               {"DIN_STATE_H", "StateH"},
+                                               {"DIN_SHOW_IN_STATE", "InStateMessage", TValue::Flag},
+                                               {"DIN_NEGATE", "Negate", TValue::Flag}};
   const int reserved = reservedInputs ? ReservedInputs(page) : 0;
   VZelXmlNode& inputs = page.Need("configuration/DigitalInputs");
   VZelXmlNode* specials = page.Find(&page.Root, "configuration/SpecialEvents");
@@ -168,21 +174,13 @@ void WriteDigitalInputs(TReportPage& page, bool internalInputs, bool reservedInp
         hl = special("LowBattery");
       }
     }
-    page.ItemBegin();
-    page.RowBegin();
-    page.Group(HtmlEscape(label));
-    page.Gap();
-    page.Label("DIN_NAME");
-    page.Value2(page.E(&input, "Name"));
-    page.RowEnd();
-    TextRow(page, 1, "DIN_STATE_L", page.E(&input, "StateL"));
-    TextRow(page, 2, "DIN_STATE_H", page.E(&input, "StateH"));
-    TextRow(page, 2, "DIN_SHOW_IN_STATE", page.YN(TReportPage::Decoded(&input, "InStateMessage")));
-    TextRow(page, 2, "DIN_NEGATE", page.YN(TReportPage::Decoded(&input, "Negate")));
     const bool isReserved = !(reserved < 1 || reserved < n);
-    if (lh) WriteTransition(page, input, lh, "DIN_LH", "TransitionTimeLH", "ActionsLH", isReserved);
-    if (hl) WriteTransition(page, input, hl, "DIN_HL", "TransitionTimeHL", "ActionsHL", isReserved);
-    page.ItemEnd(true);
+    reportitems::WriteItem(page, input, {rows, 1, 2, true, true}, HtmlEscape(label),
+                           [&](TReportPage& p, VZelXmlNode& item, size_t row, bool) {
+                             if (row + 1 != std::size(rows)) return;
+                             if (lh) WriteTransition(p, item, lh, "DIN_LH", "TransitionTimeLH", "ActionsLH", isReserved);
+                             if (hl) WriteTransition(p, item, hl, "DIN_HL", "TransitionTimeHL", "ActionsHL", isReserved);
+                           });
   }
   page.Line("");
 }
@@ -193,6 +191,11 @@ void WriteAnalogInputs(TReportPage& page, const TReport_A4D380_02_00& report)
   VZelXmlNode& inputs = page.Need("configuration/AnalogInputs");
   if (inputs.GetChildCount() == 0) page.EmptyList();
   static const char* const patterns[] = {"XXXXX", "XXXX.X", "XXX.XX", "XX.XXX", "X.XXXX"};
+  using reportitems::TValue;
+  static constexpr reportitems::TRow rows[] = {{"AIN_NAME", "Name"},
+                                               {"AIN_REMEMBER", "Remember", TValue::Flag},
+                                               {"AIN_SHOWS_IN_STATE", "SendState", TValue::Flag},
+                                               {"AIN_SHOWV_IN_STATE", "SendValue", TValue::Flag}};
   for (int i = 0; i < inputs.GetChildCount(); ++i) {
     VZelXmlNode& input = *inputs.GetChild(i);
     if (input.GetUpperName() != "ANALOGINPUT") continue;
@@ -207,23 +210,17 @@ void WriteAnalogInputs(TReportPage& page, const TReport_A4D380_02_00& report)
     const std::string postfixText = TReportPage::Decoded(&input, "ValueFormat/Postfix");
     const std::string postfix = postfixText.empty() ? std::string() : " " + HtmlEscape(postfixText);
 
+    // The kind row, where the input has one, stands after the name.
+    const auto kindRow = [&](TReportPage& p, VZelXmlNode&, size_t row, bool) {
+      if (row != 0 || !report.ShowsKindRow(kind, hidden)) return;
+      p.RowBegin();
+      p.Gap();
+      p.Label("AIN_KIND");
+      if (kind == 255 || (kind >= 0 && kind <= 4)) p.Value2(KindText(p, kind, hidden));
+      p.RowEnd();
+    };
     page.ItemBegin();
-    page.RowBegin();
-    page.Group(HtmlEscape(label));
-    page.Gap();
-    page.Label("AIN_NAME");
-    page.Value2(page.E(&input, "Name"));
-    page.RowEnd();
-    if (report.ShowsKindRow(kind, hidden)) {
-      page.RowBegin();
-      page.Gap();
-      page.Label("AIN_KIND");
-      if (kind == 255 || (kind >= 0 && kind <= 4)) page.Value2(KindText(page, kind, hidden));
-      page.RowEnd();
-    }
-    TextRow(page, 2, "AIN_REMEMBER", page.YN(TReportPage::Decoded(&input, "Remember")));
-    TextRow(page, 2, "AIN_SHOWS_IN_STATE", page.YN(TReportPage::Decoded(&input, "SendState")));
-    TextRow(page, 2, "AIN_SHOWV_IN_STATE", page.YN(TReportPage::Decoded(&input, "SendValue")));
+    reportitems::WriteRows(page, input, {rows, 2, 2, false, true}, HtmlEscape(label), kindRow);
     TextRow(page, 2, "AIN_FORMAT", (decimals >= 0 && decimals <= 4 ? patterns[decimals] : "") + postfix);
     if (page.Find(&input, "Filter")) {
       const std::string key = "AIN_FILTER_" + TReportPage::Decoded(&input, "Filter");
@@ -273,16 +270,7 @@ void WriteNumberedEvents(TReportPage& page)
     const std::string idText = TReportPage::Attr(event, "id", "-1");
     const int id = TReportPage::NeedInt(idText, "event id");
     if (id > count) continue;
-    const bool enabled = TReport::IsTrue(TReportPage::Attr(event, "Enabled"));
-    page.ItemBegin();
-    page.RowBegin();
-    page.Group(std::to_string(int64_t(TReportPage::IntOr(TReportPage::Attr(event, "id"), 1)) - 1));
-    page.Gap();
-    page.Label("NEV_ENABLED");
-    page.Value(page.YN(TReportPage::Attr(event, "enabled")));
-    page.RowEnd();
-    WriteActionRows(page, &event, enabled, 1, 2);
-    page.ItemEnd();
+    WriteNumberedEventItem(page, event);
   }
   page.Line("");
 }

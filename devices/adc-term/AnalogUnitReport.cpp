@@ -14,15 +14,6 @@ namespace analogreport {
 
 namespace {
 
-void GapRowAnalog(TReportPage& page, int gaps, const std::string& key, const std::string& value)
-{
-  page.RowBegin();
-  page.Gap(gaps);
-  page.Label(key);
-  page.Value(value);
-  page.RowEnd();
-}
-
 // The users row after a message text, in the classes of that text's row.
 void UsersRowAnalog(TReportPage& page, int gaps, bool active, const std::string& users)
 {
@@ -100,7 +91,7 @@ void Events(TReportPage& page, bool users)
   const int gaps = users ? 0 : 1;
   for (const Switch& s : switches) {
     const std::string on = TReportPage::Decoded(general, s.element);
-    GapRowAnalog(page, gaps, s.key, page.YN(on));
+    page.Row(s.key, page.YN(on), gaps);
     const bool active = TReport::IsTrue(on);
     for (const Message& m : s.messages) {
       WriteConditionalRow(page, m.textKey, page.E(texts, m.textElement), active, gaps);
@@ -122,14 +113,7 @@ void DigitalInputs(TReportPage& page, bool users)
   });
 }
 
-void DigitalOutputs(TReportPage& page)
-{
-  page.Heading("CAPTION_DOUT");
-  VZelXmlNode& list = page.Need("configuration/DigitalOutputs");
-  if (list.GetChildCount() > 1) olderreport::DigitalOutputItems(page, list, true, true);
-  else page.EmptyList();
-  page.Line("");
-}
+void DigitalOutputs(TReportPage& page) { olderreport::DigitalOutputs(page, true, true); }
 
 void AnalogInputs(TReportPage& page, bool users)
 {
@@ -159,8 +143,6 @@ void AnalogInputs(TReportPage& page, bool users)
       {"AIN_SHOW_IN_STATE_VALUE", "ValueInState", TValue::Flag, "InStateMessage"},
       {"AIN_SHOW_IN_STATE_STATE", "MentionInState", TValue::Flag, "InStateMessageState"},
   };
-  page.Heading("CAPTION_AIN");
-  VZelXmlNode& list = page.Need("configuration/AnalogInputs");
   reportitems::TAfterRow after;
   if (users)
     after = [](TReportPage& p, VZelXmlNode& item, size_t row, bool active) {
@@ -168,18 +150,15 @@ void AnalogInputs(TReportPage& page, bool users)
         if (std::string_view(rows[row].key) == key)
           UsersRowAnalog(p, 2, active, ItemEventUsersAnalog(p, item, 64, 4, offset));
     };
-  if (reportitems::WriteItems(page, list, nullptr, {rows, 1, 2, true}, {}, after) == 0) page.EmptyList();
-  page.Line("");
+  reportitems::WriteListSection(page, "CAPTION_AIN", "configuration/AnalogInputs", nullptr, {rows, 1, 2, true}, {},
+                                after);
 }
 
 void Counters(TReportPage& page)
 {
   static constexpr reportitems::TRow rows[] = {
       {"CNT_NAME", "Name"}, {"CNT_SHOW_IN_STATE", "InStateMessage", reportitems::TValue::Flag}};
-  page.Heading("CAPTION_CNT");
-  VZelXmlNode& list = page.Need("configuration/Counters");
-  if (reportitems::WriteItems(page, list, nullptr, {rows, 1, 2, true}) == 0) page.EmptyList();
-  page.Line("");
+  reportitems::WriteListSection(page, "CAPTION_CNT", "configuration/Counters", nullptr, {rows, 1, 2, true});
 }
 
 void UserAccounts(TReportPage& page)
@@ -188,15 +167,27 @@ void UserAccounts(TReportPage& page)
                                                {"US_PHONE", "phone"},
                                                {"US_PREFIX", "prefix"},
                                                {"US_CODE", "code", reportitems::TValue::Secret}};
-  page.Heading("CAPTION_USERS");
-  VZelXmlNode& list = page.Need("configuration/GlobalUserList");
   // One user is a list too: the table of a first configuration often holds just one.
   const auto number = [](VZelXmlNode& item) {
     int64_t id = 0;
     return IntAttributeAnalog(item, "globalid", id) ? std::to_string(id + 1) : std::string("?");
   };
-  if (reportitems::WriteItems(page, list, "USER", {rows}, number) == 0) page.EmptyList();
-  page.Line("");
+  reportitems::WriteListSection(page, "CAPTION_USERS", "configuration/GlobalUserList", "USER", {rows}, number);
+}
+
+void Write(TReportPage& page, bool users)
+{
+  WriteOpening(page);
+  General(page);
+  Events(page, users);
+  DigitalInputs(page, users);
+  DigitalOutputs(page);
+  AnalogInputs(page, users);
+  Counters(page);
+  // The configurations with user lists keep their users in the accounts, the others in a phone book.
+  if (users) UserAccounts(page);
+  else WritePhoneBook(page, "configuration/PhoneNumbers", "User");
+  WriteFooter(page);
 }
 
 std::string EventUsers(TReportPage& page, int64_t e)

@@ -17,6 +17,9 @@ void Counters(TReportPage& page);
 // The user accounts of "configuration/GlobalUserList", the access codes masked.
 void UserAccounts(TReportPage& page);
 
+// The whole page: the sections above in order, then the user accounts with users, else the phone book.
+void Write(TReportPage& page, bool users);
+
 // The names of the users event e is sent to, joined by ", "; "?" for an event number outside
 // 0..255, the no-items text for an event without users.
 std::string EventUsers(TReportPage& page, int64_t e);

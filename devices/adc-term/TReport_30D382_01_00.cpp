@@ -41,18 +41,12 @@ using reportitems::TValue;
 // The phones as the page names them: the document's "T0".."T7" are T1..T8.
 void Term30Phones(TReportPage& page)
 {
-  static constexpr TRow rows[] = {{"PB_NUMBER", "Phone"},
-                                  {"PB_ACCEPT", "AcceptSMSFrom", TValue::Flag},
-                                  {"PB_SEND_EVENTS", "SendEventsTo", TValue::Flag}};
-  page.Heading("CAPTION_PHONEBOOK");
-  VZelXmlNode& list = page.Need("configuration/PhoneNumbers");
   const auto label = [](VZelXmlNode& item) {
     const std::string name = TReportPage::Attr(item, "name", "?");
     const int n = name.size() > 1 && name[0] == 'T' ? TReportPage::IntOr(name.substr(1), -1) : -1;
     return n >= 0 ? "T" + std::to_string(n + 1) : HtmlEscape(name);
   };
-  if (reportitems::WriteItems(page, list, "USER", {rows}, label) == 0) page.EmptyList();
-  page.Line("");
+  WritePhoneBook(page, "configuration/PhoneNumbers", "User", true, label);
 }
 
 void Term30DigitalInputs(TReportPage& page)
@@ -68,10 +62,7 @@ void Term30DigitalInputs(TReportPage& page)
       {"DIN_NEGATE", "Invert", TValue::Flag},
       {"DIN_SHOW_IN_STATE", "MentionInState", TValue::Flag},
   };
-  page.Heading("CAPTION_DIN");
-  VZelXmlNode& list = page.Need("configuration/DigitalInputs");
-  if (reportitems::WriteItems(page, list, "DIGITALINPUT", {rows, 1, 2, true}) == 0) page.EmptyList();
-  page.Line("");
+  reportitems::WriteListSection(page, "CAPTION_DIN", "configuration/DigitalInputs", "DIGITALINPUT", {rows, 1, 2, true});
 }
 
 void Term30DigitalOutputs(TReportPage& page)
@@ -85,19 +76,15 @@ void Term30DigitalOutputs(TReportPage& page)
       {"DOUT_NEGATE", "Negate", TValue::Flag},
       {"DOUT_SHOW_IN_STATE", "MentionInState", TValue::Flag},
   };
-  page.Heading("CAPTION_DOUT");
-  VZelXmlNode& list = page.Need("configuration/DigitalOutputs");
-  if (reportitems::WriteItems(page, list, "DIGITALOUTPUT", {rows, 1, 2, true}) == 0) page.EmptyList();
-  page.Line("");
+  reportitems::WriteListSection(page, "CAPTION_DOUT", "configuration/DigitalOutputs", "DIGITALOUTPUT",
+                                {rows, 1, 2, true});
 }
 
 } // namespace
 
 void TReport_30D382_01_00::Write(TReportPage& page)
 {
-  WriteHead(page);
-  WriteTitle(page);
-  WriteAbout(page);
+  WriteOpening(page);
   Term30General(page);
   analogreport::Events(page, false);
   Term30Phones(page);

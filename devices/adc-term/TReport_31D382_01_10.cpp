@@ -33,9 +33,7 @@ TReport_31D382_01_10::TReport_31D382_01_10() { Ranges = {0x82, 0x82, 0xD3, 0xD3,
 
 void TReport_31D382_01_10::Write(TReportPage& page)
 {
-  WriteHead(page);
-  WriteTitle(page);
-  WriteAbout(page);
+  WriteOpening(page);
   termreport::WriteGeneral(page, false);
   WritePhoneBook(page, "configuration/PhoneNumbers", "User");
   WriteFooter(page);

@@ -37,15 +37,12 @@ void TermEvents(TReportPage& page)
 {
   page.Heading("CAPTION_EVENTS");
   VZelXmlNode& list = page.Need("configuration/SendEvents");
-  if (list.GetChildCount() <= 1) {
-    page.EmptyList();
-    page.Line("");
-    return;
-  }
   const std::string section = EventTextSection(page.Report.ClassName());
+  int shown = 0;
   for (int i = 0; i < list.GetChildCount(); ++i) {
     VZelXmlNode* item = list.GetChild(i);
     if (item->GetUpperName() != "SENDEVENT" || TReportPage::Attr(*item, "visible", "none") == "none") continue;
+    ++shown;
     const std::string code = TReportPage::Attr(*item, "code", "?");
     page.ItemBegin();
     page.RowBegin();
@@ -72,6 +69,8 @@ void TermEvents(TReportPage& page)
     }
     page.ItemEnd();
   }
+  // One event is a list too; only a list that shows none is empty.
+  if (shown == 0) page.EmptyList();
   page.Line("");
 }
 
@@ -85,9 +84,7 @@ TReport_31D382_02_00::TReport_31D382_02_00(uint8_t major) : Major_(major)
 
 void TReport_31D382_02_00::Write(TReportPage& page)
 {
-  WriteHead(page);
-  WriteTitle(page);
-  WriteAbout(page);
+  WriteOpening(page);
   termreport::WriteGeneral(page, Major_ >= 3);
   // The terminals' phone book: the number and whether SMS are taken from it.
   WritePhoneBook(page, "configuration/PhoneNumbers", "User", false);

@@ -20,9 +20,7 @@ bool TReport_B512F0_01_00::ShowsAnalogInput(int) const { return true; }
 
 void TReport_B512F0_01_00::Write(TReportPage& page)
 {
-  WriteHeadB5(page);
-  WriteTitle(page);
-  WriteAbout(page);
+  WriteOpening(page, true);
   WriteGeneral(page);
   WriteEvents(page);
   WriteUserList(page);
@@ -84,15 +82,7 @@ void WriteB5NumberedEvents(TReportPage& page)
     const std::string enabledText = TReportPage::Attr(event, "enabled");
     if (event.GetChildCount() == 0 && enabledText == "1") continue;
     ++rendered;
-    page.ItemBegin();
-    page.RowBegin();
-    page.Group(std::to_string(int64_t(TReportPage::IntOr(TReportPage::Attr(event, "id"), 1)) - 1));
-    page.Gap();
-    page.Label("NEV_ENABLED");
-    page.Value(page.YN(TReportPage::Attr(event, "enabled")));
-    page.RowEnd();
-    WriteActionRows(page, &event, TReport::IsTrue(TReportPage::Attr(event, "Enabled")), 1, 2);
-    page.ItemEnd();
+    WriteNumberedEventItem(page, event);
   }
   if (!rendered) page.EmptyList();
   page.Line("");

@@ -50,45 +50,54 @@ void DigitalInputs(TReportPage& page, bool stateRowsFirst, const TInputTextFollo
   if (stateRowsFirst) rows.insert(rows.end(), std::begin(state), std::end(state));
   rows.insert(rows.end(), std::begin(transitions), std::end(transitions));
   if (!stateRowsFirst) rows.insert(rows.end(), std::rbegin(state), std::rend(state));
-  page.Heading("CAPTION_DIN");
-  VZelXmlNode& list = page.Need("configuration/DigitalInputs");
   const reportitems::TPlan plan{rows, 1, 2, true};
   reportitems::TAfterRow after;
   if (afterText)
     after = [&](TReportPage& p, VZelXmlNode& item, size_t row, bool active) {
       if (rows[row].value == TValue::Conditional) afterText(p, item, std::string_view(rows[row].key) == "DIN_TEXT_LH", active);
     };
-  if (reportitems::WriteItems(page, list, nullptr, plan, {}, after) == 0) page.EmptyList();
-  page.Line("");
+  reportitems::WriteListSection(page, "CAPTION_DIN", "configuration/DigitalInputs", nullptr, plan, {}, after);
 }
 
-void DigitalOutputItems(TReportPage& page, VZelXmlNode& list, bool pulse, bool pulseLength)
+namespace {
+
+std::vector<TRow> OutputRows(bool pulse, bool pulseLength)
 {
   std::vector<TRow> rows = {{"DOUT_NAME", "Name"}, {"DOUT_STATE_L", "StateL"}, {"DOUT_STATE_H", "StateH"}};
   if (pulse) rows.push_back({"DOUT_IMPULSE", "Impulse"});
   if (pulseLength) rows.push_back({"DOUT_PULSE_LENGTH", "PulseLength", TValue::Seconds});
   rows.push_back({"DOUT_NEGATE", "Negate", TValue::Flag});
   rows.push_back({"DOUT_SHOW_IN_STATE", "InStateMessage", TValue::Flag});
-  reportitems::WriteItems(page, list, "DIGITALOUTPUT", {rows});
+  return rows;
+}
+
+} // namespace
+
+void DigitalOutputs(TReportPage& page, bool pulse, bool pulseLength)
+{
+  const std::vector<TRow> rows = OutputRows(pulse, pulseLength);
+  reportitems::WriteListSection(page, "CAPTION_DOUT", "configuration/DigitalOutputs", "DIGITALOUTPUT", {rows});
+}
+
+void PulseLengthBlock(TReportPage& page, VZelXmlNode& list)
+{
+  page.ItemBegin();
+  page.Row("DOUT_PULSE_LENGTH", HtmlEscape(TReportPage::Decoded(&list, "PulseLength")) + " s");
+  page.Line("  </table>");
+  page.Line("  </blockquote>");
+  page.Line("  ");
+  page.Line("  ");
 }
 
 void PulsedDigitalOutputs(TReportPage& page)
 {
   page.Heading("CAPTION_DOUT");
   VZelXmlNode& list = page.Need("configuration/DigitalOutputs");
+  // The list holds the shared pulse length beside the outputs: a list is two children or more.
   if (list.GetChildCount() > 1) {
-    VZelXmlNode* pulse = page.Find(&list, "PulseLength");
-    if (!pulse) throw std::runtime_error("no pulse length");
-    page.ItemBegin();
-    page.RowBegin();
-    page.Cell("param_name", page.T("DOUT_PULSE_LENGTH") + ":");
-    page.Cell("param_value", HtmlEscape(TReportPage::Decoded(&list, "PulseLength")) + " s");
-    page.RowEnd();
-    page.Line("  </table>");
-    page.Line("  </blockquote>");
-    page.Line("  ");
-    page.Line("  ");
-    DigitalOutputItems(page, list, true);
+    if (!page.Find(&list, "PulseLength")) throw std::runtime_error("no pulse length");
+    PulseLengthBlock(page, list);
+    reportitems::WriteItems(page, list, "DIGITALOUTPUT", {OutputRows(true, false)});
   } else {
     page.EmptyList();
   }
@@ -119,9 +128,7 @@ void WriteGeneral01DA(TReportPage& page)
 
 void TReport_01DA01_01_10::Write(TReportPage& page)
 {
-  WriteHead(page);
-  WriteTitle(page);
-  WriteAbout(page);
+  WriteOpening(page);
   WriteGeneral01DA(page);
   olderreport::Events(page, olderreport::kUnitEvents);
   olderreport::DigitalInputs(page);

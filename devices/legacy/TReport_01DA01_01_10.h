@@ -41,7 +41,9 @@ void DigitalInputs(TReportPage& page, bool stateRowsFirst = false, const TInputT
 // The outputs with the pulse length and commands: the pulse line and the items when the list has two
 // children or more; a listed set of outputs without a "PulseLength" fails the generation.
 void PulsedDigitalOutputs(TReportPage& page);
-// The items named "DigitalOutput" when the list has two children or more; with pulse commands, the
-// pulse-command row; with pulseLength, each output's own pulse length in seconds.
-void DigitalOutputItems(TReportPage& page, VZelXmlNode& list, bool pulse, bool pulseLength = false);
+// The block of the list's shared "PulseLength" in seconds.
+void PulseLengthBlock(TReportPage& page, VZelXmlNode& list);
+// The outputs section: the items named "DigitalOutput" (the no-items block without one); with pulse,
+// the pulse-command row; with pulseLength, each output's own pulse length in seconds.
+void DigitalOutputs(TReportPage& page, bool pulse, bool pulseLength = false);
 } // namespace olderreport

@@ -17,26 +17,15 @@ void WriteGeneral03(TReportPage& page)
   page.FixedEnd();
 }
 
-void WriteDigitalOutputs03(TReportPage& page)
-{
-  page.Heading("CAPTION_DOUT");
-  VZelXmlNode& list = page.Need("configuration/DigitalOutputs");
-  if (list.GetChildCount() > 1) olderreport::DigitalOutputItems(page, list, false);
-  else page.EmptyList();
-  page.Line("");
-}
-
 } // namespace
 
 void TReport_03D302_01_06::Write(TReportPage& page)
 {
-  WriteHead(page);
-  WriteTitle(page);
-  WriteAbout(page);
+  WriteOpening(page);
   WriteGeneral03(page);
   olderreport::Events(page, std::span(olderreport::kUnitEvents).last(1));
   olderreport::DigitalInputs(page);
-  WriteDigitalOutputs03(page);
+  olderreport::DigitalOutputs(page, false);
   WritePhoneBook(page, "configuration/Phones", "Phone");
   WriteFooter(page);
 }

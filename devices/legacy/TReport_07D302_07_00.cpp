@@ -1,9 +1,11 @@
 #include "devices/legacy/TReport_07D302_07_00.h"
 
+#include "devices/legacy/TReport_01DA01_01_10.h"
 #include "foundation/XmlUtils.h"
 #include "reports/ReportPage.h"
 #include "reports/ReportSections.h"
 
+#include <iterator>
 #include <stdexcept>
 
 TReport_07D302_07_00::TReport_07D302_07_00() { Ranges = {0x02, 0x02, 0xD3, 0xD3, 0x07, 0x08, 0x00, 0xFF, 0x07, 0x07}; }
@@ -20,26 +22,6 @@ bool Kx4xFlag(const std::string& text)
 {
   const std::string t = TReportPage::Upper(Kx4xTrimmed(text));
   return t == "TRUE" || t == "1" || t == "ANO" || t == "YES";
-}
-
-std::string Kx4xName(const VZelXmlNode& item) { return HtmlEscape(TReportPage::Attr(item, "name", "?")); }
-
-void Kx4xRow(TReportPage& page, int gaps, const std::string& key, const std::string& value)
-{
-  page.RowBegin();
-  page.Gap(gaps);
-  page.Label(key);
-  page.Value(value);
-  page.RowEnd();
-}
-
-void Kx4xConditional(TReportPage& page, int gaps, const std::string& key, const std::string& value, bool active)
-{
-  page.RowBegin();
-  page.Gap(gaps);
-  page.Cell(active ? "param_name" : "param_name_inactive", page.T(key) + ":");
-  page.Cell(active ? "param_value" : "param_value_inactive", value);
-  page.RowEnd();
 }
 
 void WriteGeneralKx4x(TReportPage& page)
@@ -80,63 +62,36 @@ void WritePhoneCell(TReportPage& page, VZelXmlNode* phones)
 
 void WriteDigitalInputsKx4x(TReportPage& page)
 {
-  page.Heading("CAPTION_DIN");
-  VZelXmlNode& list = page.Need("configuration/DigitalInputs");
-  if (list.GetChildCount() == 0) page.EmptyList();
-  for (int i = 0; i < list.GetChildCount(); ++i) {
-    VZelXmlNode* item = list.GetChild(i);
-    page.ItemBegin();
-    page.RowBegin();
-    page.Group(Kx4xName(*item));
-    page.Gap();
-    page.Label("DIN_TEXT_LH");
-    page.Value(page.E(item, "MessageLH"));
-    page.RowEnd();
-    Kx4xRow(page, 1, "DIN_SEND_LH_SMS", page.YN(TReportPage::Decoded(item, "SendOnTransitionLH")));
-    Kx4xRow(page, 2, "DIN_SEND_LH_FAX", page.YN(TReportPage::Decoded(item, "SendFaxOnTransitionLH")));
-    Kx4xRow(page, 2, "DIN_SEND_TO_DISP",
-            page.T(Kx4xFlag(TReportPage::Decoded(item, "SendToDisplay")) ? "DIN_TO_DISPLAY" : "DIN_TO_SIM"));
-    page.RowBegin();
-    page.Gap(2);
-    page.Label("DIN_PHONEBOOK");
-    WritePhoneCell(page, item->FindChild("Phones"));
-    page.RowEnd();
-    page.ItemEnd(true);
-  }
-  page.Line("");
+  using reportitems::TValue;
+  static constexpr reportitems::TRow rows[] = {{"DIN_TEXT_LH", "MessageLH"},
+                                               {"DIN_SEND_LH_SMS", "SendOnTransitionLH", TValue::Flag},
+                                               {"DIN_SEND_LH_FAX", "SendFaxOnTransitionLH", TValue::Flag}};
+  // After the flags: where the messages go, and the input's own numbers.
+  const auto after = [](TReportPage& p, VZelXmlNode& item, size_t row, bool) {
+    if (row + 1 != std::size(rows)) return;
+    p.Row("DIN_SEND_TO_DISP", p.T(Kx4xFlag(TReportPage::Decoded(&item, "SendToDisplay")) ? "DIN_TO_DISPLAY" : "DIN_TO_SIM"),
+          2);
+    p.RowBegin();
+    p.Gap(2);
+    p.Label("DIN_PHONEBOOK");
+    WritePhoneCell(p, item.FindChild("Phones"));
+    p.RowEnd();
+  };
+  reportitems::WriteListSection(page, "CAPTION_DIN", "configuration/DigitalInputs", nullptr, {rows, 1, 2, true}, {},
+                                after);
 }
 
 void WriteDigitalOutputsKx4x(TReportPage& page)
 {
+  using reportitems::TValue;
+  static constexpr reportitems::TRow rows[] = {{"DOUT_IMPULSE", "ImpulseCommand"}, {"DOUT_NEGATE", "Negate", TValue::Flag}};
   page.Heading("CAPTION_DOUT");
   VZelXmlNode& list = page.Need("configuration/DigitalOutputs");
   if (list.GetChildCount() == 0) {
     page.EmptyList();
   } else {
-    if (list.FindChild("PulseLength")) {
-      page.ItemBegin();
-      page.RowBegin();
-      page.Label("DOUT_PULSE_LENGTH");
-      page.Value(HtmlEscape(TReportPage::Decoded(&list, "PulseLength")) + " s");
-      page.RowEnd();
-      page.Line("  </table>");
-      page.Line("  </blockquote>");
-      page.Line("  ");
-      page.Line("  ");
-    }
-    for (int i = 0; i < list.GetChildCount(); ++i) {
-      VZelXmlNode* item = list.GetChild(i);
-      if (item->GetUpperName() != "DIGITALOUTPUT") continue;
-      page.ItemBegin();
-      page.RowBegin();
-      page.Group(Kx4xName(*item));
-      page.Gap();
-      page.Label("DOUT_IMPULSE");
-      page.Value(page.E(item, "ImpulseCommand"));
-      page.RowEnd();
-      Kx4xRow(page, 1, "DOUT_NEGATE", page.YN(TReportPage::Decoded(item, "Negate")));
-      page.ItemEnd();
-    }
+    if (list.FindChild("PulseLength")) olderreport::PulseLengthBlock(page, list);
+    reportitems::WriteItems(page, list, "DIGITALOUTPUT", {rows, 1});
   }
   page.Line("");
 }
@@ -170,12 +125,12 @@ void WriteBypasses(TReportPage& page)
     page.Label("BP_TYPE");
     page.Value(page.T(quiet ? "BP_TYPE_QUIET" : "BP_TYPE_IN_IN"));
     page.RowEnd();
-    Kx4xRow(page, 1, "BP_ENABLED", page.YN(TReportPage::Decoded(&item, "master")));
-    Kx4xConditional(page, 1, "BP_BEGIN", WeekTimeText(page, item, "Start"), master);
-    Kx4xConditional(page, 1, "BP_END", WeekTimeText(page, item, "Stop"), master);
+    page.Row("BP_ENABLED", page.YN(TReportPage::Decoded(&item, "master")), 1);
+    WriteConditionalRow(page, "BP_BEGIN", WeekTimeText(page, item, "Start"), master, 1);
+    WriteConditionalRow(page, "BP_END", WeekTimeText(page, item, "Stop"), master, 1);
     if (!quiet) {
-      Kx4xConditional(page, 1, "BP_FROM", page.E(&item, "Source"), master);
-      Kx4xConditional(page, 1, "BP_TO", page.E(&item, "Destination"), master);
+      WriteConditionalRow(page, "BP_FROM", page.E(&item, "Source"), master, 1);
+      WriteConditionalRow(page, "BP_TO", page.E(&item, "Destination"), master, 1);
     }
     page.Line("  </table>");
     page.Line("  </blockquote>");
@@ -223,8 +178,8 @@ void WriteTemperature(TReportPage& page)
     page.Label("TP_MESSAGE_TEXT");
     page.Value(page.E(temperature + "MessageText" + t));
     page.RowEnd();
-    Kx4xRow(page, 1, "TP_SEND_SMS", yn("Options/SendOnTransition" + t));
-    Kx4xRow(page, 1, "TP_SEND_FAX", yn("Options/SendFaxOnTransition" + t));
+    page.Row("TP_SEND_SMS", yn("Options/SendOnTransition" + t), 1);
+    page.Row("TP_SEND_FAX", yn("Options/SendFaxOnTransition" + t), 1);
     page.Line("  </table>");
     page.Line("  ");
     if (t == "LM") {
@@ -242,9 +197,7 @@ void WriteTemperature(TReportPage& page)
 
 void TReport_07D302_07_00::Write(TReportPage& page)
 {
-  WriteHead(page);
-  WriteTitle(page);
-  WriteAbout(page);
+  WriteOpening(page);
   WriteGeneralKx4x(page);
   WriteDigitalInputsKx4x(page);
   WriteDigitalOutputsKx4x(page);

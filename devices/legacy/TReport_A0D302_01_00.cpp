@@ -23,9 +23,7 @@ void WriteGeneralA0v1(TReportPage& page)
 
 void TReport_A0D302_01_00::Write(TReportPage& page)
 {
-  WriteHead(page);
-  WriteTitle(page);
-  WriteAbout(page);
+  WriteOpening(page);
   WriteGeneralA0v1(page);
   olderreport::Events(page, std::span(olderreport::kUnitEvents).first(4));
   olderreport::DigitalInputs(page, true);

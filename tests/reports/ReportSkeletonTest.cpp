@@ -97,13 +97,30 @@ TEST_F(ReportSkeleton, AFailureLeavesOnlyTheErrorPage)
   EXPECT_EQ(page.find("<h1>Device KX3 Settings Report</h1>"), std::string::npos);
 }
 
-TEST_F(ReportSkeleton, PhoneBookOfOneChildShowsNoItems)
+struct PhoneBookCase {
+  const char* name;
+  const char* children;
+  bool listed;
+};
+
+class PhoneBookItems : public ReportSkeleton, public ::testing::WithParamInterface<PhoneBookCase> {};
+
+// One entry is a phone book too; only a book without entries shows the no-items block.
+TEST_P(PhoneBookItems, ShowsEveryEntryAndNoItemsOnlyWithoutOne)
 {
-  const std::string page = Generate(R"(<?xml version="1.0"?><EEPROMmap><configuration><Phones>
-    <Phone name="1"><Phone>123</Phone></Phone></Phones></configuration></EEPROMmap>)");
-  EXPECT_NE(page.find("<td class=\"no_value\">.:: No Items ::.</td>"), std::string::npos);
-  EXPECT_EQ(page.find("123"), std::string::npos);
+  const std::string page = Generate(std::string(R"(<?xml version="1.0"?><EEPROMmap><configuration><Phones>)") +
+                                    GetParam().children + "</Phones></configuration></EEPROMmap>");
+  const bool empty = page.find("<td class=\"no_value\">.:: No Items ::.</td>") != std::string::npos;
+  EXPECT_EQ(empty, !GetParam().listed);
+  EXPECT_EQ(page.find("<td class=\"param_value\">123</td>") != std::string::npos, GetParam().listed);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhoneBookItems,
+    ::testing::Values(PhoneBookCase{"OneEntry", R"(<Phone name="1"><Phone>123</Phone></Phone>)", true},
+                      PhoneBookCase{"None", "", false},
+                      PhoneBookCase{"OnlyOtherChildren", R"(<Other name="1"><Phone>123</Phone></Other><Other/>)", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReportSkeleton, MissingDeviceNameAndKeysStayVisible)
 {

@@ -149,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         MentionCase{"Neither", {}, "No", "No"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AnalogUnitReport, ASingleOutputIsNoListWhileASingleInputAndASingleUserAre)
+// One output, one input and one user are lists: each shows its item table, none the no-items block.
+TEST_F(AnalogUnitReport, ASingleOutputInputAndUserAreLists)
 {
   const std::string page = Page(accounts, "19D382-v3.xml", [](VZelXmlNode& root) {
     for (const char* path : {"configuration/DigitalInputs", "configuration/DigitalOutputs", "configuration/GlobalUserList"}) {
@@ -159,10 +160,8 @@ TEST_F(AnalogUnitReport, ASingleOutputIsNoListWhileASingleInputAndASingleUserAre
   });
   const size_t outputs = page.find("<h2>Digital outputs</h2>"), analog = page.find("<h2>Analog inputs</h2>");
   ASSERT_NE(outputs, std::string::npos);
-  const size_t noItems = page.find("<td class=\"no_value\">");
-  EXPECT_TRUE(noItems > outputs && noItems < analog);
-  EXPECT_EQ(page.find("<td class=\"no_value\">", noItems + 1), std::string::npos);
-  EXPECT_EQ(page.find("OUT1"), std::string::npos);
+  EXPECT_EQ(page.find("<td class=\"no_value\">"), std::string::npos);
+  EXPECT_LT(page.find("OUT1", outputs), analog);
   EXPECT_NE(page.find("DOOR"), std::string::npos);
   EXPECT_NE(page.find("<td class=\"param_value\">+420601000001</td>", page.find("<h2>User accounts</h2>")),
             std::string::npos);

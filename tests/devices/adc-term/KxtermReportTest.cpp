@@ -7,6 +7,7 @@
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
 #include "model/VSVBA_TelNum.h"
+#include "reports/ReportPage.h"
 #include "support/GoldenFile.h"
 #include "support/LanguageState.h"
 #include "support/TempSettings.h"
@@ -177,6 +178,34 @@ TEST_F(KxtermReport, AnEventWithoutPhonesShowsTheNoItemsRowAndAnOddCodeIsEscaped
   // The 32-D3-82 names its events from its own section.
   EXPECT_NE(page.find("<td class=\"param_value\">Evt20</td>"), std::string::npos);
   EXPECT_EQ(Count(page, "<td class=\"param_name\">Description:</td>"), 19u);
+}
+
+// One phone and one shown event are lists; an event list that shows none is empty.
+TEST_F(KxtermReport, OnePhoneAndOneEventAreListsAndAListShowingNoneIsEmpty)
+{
+  Kxterm& m = New(Kxterm::Type31, 2);
+  VZelXmlNode& root = Document();
+  VZelXmlNode* phones = root.FindPath("configuration/PhoneNumbers", false);
+  VZelXmlNode* events = root.FindPath("configuration/SendEvents", false);
+  ASSERT_TRUE(phones && events);
+  while (phones->GetChildCount() > 1) phones->DeleteChild(1);
+  for (int i = events->GetChildCount() - 1; i >= 0; --i)
+    if (TReportPage::Attr(*events->GetChild(i), "visible", "none") == "none") events->DeleteChild(i);
+  while (events->GetChildCount() > 1) events->DeleteChild(1);
+  ASSERT_EQ(events->GetChildCount(), 1);
+  const std::string empty = "<td class=\"no_value\">.:: No Items ::.</td>";
+  std::string page = Page(*m.Report, root);
+  const size_t book = page.find("<h2>Phonebook</h2>"), section = page.find("<h2>Events</h2>");
+  ASSERT_TRUE(book != std::string::npos && section != std::string::npos);
+  EXPECT_EQ(page.find(empty), std::string::npos);
+  EXPECT_EQ(Count(page.substr(book, section - book), "param_group"), 1u);
+  EXPECT_EQ(Count(page.substr(section), "param_group"), 1u);
+
+  events->AppendChild(VZelXmlNode::CreateNamed("SendEvent code=\"7F\" visible=\"none\""));
+  events->GetChild(0)->SetAttribute("visible", "none", false);
+  page = Page(*m.Report, root);
+  EXPECT_EQ(Count(page.substr(page.find("<h2>Events</h2>")), "param_group"), 0u);
+  EXPECT_NE(page.find(empty, page.find("<h2>Events</h2>")), std::string::npos);
 }
 
 TEST_F(KxtermReport, A32D382OfMajor3LabelsItsGprsRows)

@@ -124,7 +124,8 @@ TEST_F(OlderReport, UnlimitedAttemptsAreNamedAndACountIsShownAsItIs)
   EXPECT_EQ(five.find("(= "), std::string::npos);
 }
 
-TEST_F(OlderReport, ASingleOutputIsNoListWhileASingleInputIs)
+// One output is a list as one input is: each shows its item table, neither the no-items block.
+TEST_F(OlderReport, ASingleOutputIsAListAsASingleInputIs)
 {
   VOlderLayoutMap& m = New(KX4::Type);
   VZelXmlNode& root = Document();
@@ -136,9 +137,10 @@ TEST_F(OlderReport, ASingleOutputIsNoListWhileASingleInputIs)
   const std::string page = Page(*m.Report, root);
   const size_t outputs = page.find("<h2>Digital outputs</h2>");
   ASSERT_NE(outputs, std::string::npos);
-  EXPECT_NE(page.find("class=\"no_value\"", outputs), std::string::npos);
-  EXPECT_EQ(page.find("class=\"no_value\""), page.find("class=\"no_value\"", outputs));
-  EXPECT_NE(page.find("<td class=\"param_group\" rowspan=\"2\">1</td>"), std::string::npos);
+  const std::string group = "<td class=\"param_group\" rowspan=\"2\">1</td>";
+  EXPECT_LT(page.find(group), outputs);
+  EXPECT_LT(page.find(group, outputs), page.find("<h2>", outputs + 1));
+  EXPECT_EQ(page.find("class=\"no_value\""), page.find("class=\"no_value\"", page.find("<h2>", outputs + 1)));
 }
 
 TEST_F(OlderReport, AnEventSwitchedOffGreysItsText)
