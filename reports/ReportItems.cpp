@@ -86,6 +86,20 @@ int WriteListSection(TReportPage& page, const char* captionKey, const std::strin
   return count;
 }
 
+void WriteFixedRows(TReportPage& page, std::span<const TRow> rows)
+{
+  bool active = false;
+  for (const TRow& row : rows) page.Row(row.key, ValueOf(page, page.Root, row, active));
+}
+
+void WriteFixedSection(TReportPage& page, const char* captionKey, std::span<const TRow> rows)
+{
+  page.Heading(captionKey);
+  page.FixedBegin();
+  WriteFixedRows(page, rows);
+  page.FixedEnd();
+}
+
 void WriteSwitchRows(TReportPage& page, VZelXmlNode* switches, VZelXmlNode* texts, std::span<const TSwitchRow> rows,
                      int gaps, const TAfterRow& after)
 {

@@ -61,6 +61,11 @@ int WriteListSection(TReportPage& page, const char* captionKey, const std::strin
 // The item's "name" attribute, escaped; "?" without one.
 std::string NameOf(VZelXmlNode& item);
 
+// A label-value row for each row of the table, its element a path below the document root.
+void WriteFixedRows(TReportPage& page, std::span<const TRow> rows);
+// A fixed section: the heading and a table of those rows.
+void WriteFixedSection(TReportPage& page, const char* captionKey, std::span<const TRow> rows);
+
 // A yes/no row and its text row, both led by `gaps` spacer cells; the text is grey while the switch
 // is not set.
 struct TSwitchRow {

@@ -140,6 +140,18 @@ void ErrorPairs(TReportPage& page, const std::vector<std::pair<std::string, std:
   page.Line("");
 }
 
+// The rule, the footer text and the date, and the page's end.
+void WriteFooterLines(TReportPage& page, const char* rule, const char* textKey, const char* dateKey)
+{
+  page.Line(rule);
+  page.Line("<p class=\"footer\">" + page.T(textKey) + "<br>");
+  // A date pattern that is no pattern still gives a page: every character is copied.
+  page.Line(FormatReportDate(page.T(dateKey), platform::Now()) + "</p>");
+  page.Line("  </body>");
+  page.Line("");
+  page.Line("</html>");
+}
+
 void WriteErrorBody(TReportPage& page, const char* doctype, const char* styleOpening)
 {
   page.Lines.clear();
@@ -177,13 +189,7 @@ void WriteErrorBody(TReportPage& page, const char* doctype, const char* styleOpe
                     {"Device name:", page.E("information/DeviceName")},
                     {"Version:", page.E("information/Version")},
                     {"EepromSize:", page.E("information/EepromSize")}});
-  page.Line("<hr>");
-  page.Line("<p class=\"footer\">" + page.T("ERR_FOOTER") + "<br>");
-  // A date pattern that is no pattern still gives a page: every character is copied.
-  page.Line(FormatReportDate(page.T("ERR_FOOTER_DATE_FORMAT"), platform::Now()) + "</p>");
-  page.Line("  </body>");
-  page.Line("");
-  page.Line("</html>");
+  WriteFooterLines(page, "<hr>", "ERR_FOOTER", "ERR_FOOTER_DATE_FORMAT");
 }
 
 void ListEnd(TReportPage& page) { page.Line(""); }
@@ -253,15 +259,7 @@ void WriteAbout(TReportPage& page)
   page.FixedEnd();
 }
 
-void WriteFooter(TReportPage& page)
-{
-  page.Line("  <hr>");
-  page.Line("<p class=\"footer\">" + page.T("FOOTER") + "<br>");
-  page.Line(FormatReportDate(page.T("FOOTER_DATE_FORMAT"), platform::Now()) + "</p>");
-  page.Line("  </body>");
-  page.Line("");
-  page.Line("</html>");
-}
+void WriteFooter(TReportPage& page) { WriteFooterLines(page, "  <hr>", "FOOTER", "FOOTER_DATE_FORMAT"); }
 
 void WriteErrorPage(TReportPage& page)
 {
@@ -278,11 +276,13 @@ void WriteUnitErrorPage(TReportPage& page)
 
 void WriteGeneral(TReportPage& page)
 {
+  using reportitems::TValue;
+  static constexpr reportitems::TRow rows[] = {{"GEN_NAME", "configuration/General/StationName"},
+                                               {"GEN_USE_NAME", "configuration/General/UseStationName", TValue::Flag},
+                                               {"GEN_PIN", "configuration/General/PIN", TValue::Secret}};
   page.Heading("CAPTION_GENERAL");
   page.FixedBegin();
-  page.Row("GEN_NAME", page.E("configuration/General/StationName"));
-  page.Row("GEN_USE_NAME", page.YN(TReportPage::Decoded(&page.Root, "configuration/General/UseStationName")));
-  page.Row("GEN_PIN", page.Secret(&page.Root, "configuration/General/PIN"));
+  reportitems::WriteFixedRows(page, rows);
   page.Row("GEN_USERS_NOTIFY", UserSubsetText(page, &page.Root, "configuration/UserLists/UsersNotify"));
   page.Row("GEN_USERS_CAN_CONFIG", UserSubsetText(page, &page.Root, "configuration/UserLists/UsersCanConfig"));
   page.FixedEnd();

@@ -56,10 +56,9 @@ VZelXmlNode* ChildNamedAnalog(VZelXmlNode* node, const char* upperName)
 
 void General(TReportPage& page)
 {
-  olderreport::GeneralBegin(page);
-  page.Row("GEN_POWER_SAVE_MODE", page.YN(TReportPage::Decoded(&page.Root, "configuration/General/PowerSaveMode")));
-  page.Row("GEN_AUTH_BY_PIN", page.YN(TReportPage::Decoded(&page.Root, "configuration/General/AuthenticationByPIN")));
-  page.Row("GEN_VALIDITY_PERIOD", page.E("configuration/General/ValidityPeriod"));
+  static constexpr reportitems::TRow validity[] = {{"GEN_VALIDITY_PERIOD", "configuration/General/ValidityPeriod"}};
+  olderreport::GeneralBegin(page, olderreport::kPowerSaveAndPinRows);
+  reportitems::WriteFixedRows(page, validity);
   page.FixedEnd();
 }
 

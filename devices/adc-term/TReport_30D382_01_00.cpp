@@ -13,30 +13,23 @@ TReport_30D382_01_00::TReport_30D382_01_00() { Ranges = {0x82, 0x82, 0xD3, 0xD3,
 
 namespace {
 
-std::string Term30Flag(TReportPage& page, VZelXmlNode* node, const std::string& path)
-{
-  return page.YN(TReportPage::Decoded(node, path));
-}
+using reportitems::TRow;
+using reportitems::TValue;
 
 void Term30General(TReportPage& page)
 {
-  const std::string general = "configuration/General/";
-  const std::string inits = general + "InitStrings/";
-  page.Heading("CAPTION_GENERAL");
-  page.FixedBegin();
-  page.Row("GEN_NAME", page.E(inits + "StationName"));
-  page.Row("GEN_PIN", page.Secret(&page.Root, inits + "PIN"));
-  page.Row("GEN_SCA", page.E(inits + "SCA"));
-  page.Row("GEN_SEND_ALWAYS_TO_T0", Term30Flag(page, &page.Root, general + "SendAlwaysToT0"));
-  page.Row("GEN_DATA_ENABLE", Term30Flag(page, &page.Root, general + "EnableDataCalls"));
-  page.Row("GEN_DEVICE_CODE_ENABLE", Term30Flag(page, &page.Root, general + "UseDeviceCode"));
-  page.Row("GEN_OFF_ON_LOW_BAT", Term30Flag(page, &page.Root, general + "OffOnLowBat"));
-  page.Row("GEN_VALIDITY_PERIOD", page.E(general + "ValidityPeriod"));
-  page.FixedEnd();
+  static constexpr TRow rows[] = {
+      {"GEN_NAME", "configuration/General/InitStrings/StationName"},
+      {"GEN_PIN", "configuration/General/InitStrings/PIN", TValue::Secret},
+      {"GEN_SCA", "configuration/General/InitStrings/SCA"},
+      {"GEN_SEND_ALWAYS_TO_T0", "configuration/General/SendAlwaysToT0", TValue::Flag},
+      {"GEN_DATA_ENABLE", "configuration/General/EnableDataCalls", TValue::Flag},
+      {"GEN_DEVICE_CODE_ENABLE", "configuration/General/UseDeviceCode", TValue::Flag},
+      {"GEN_OFF_ON_LOW_BAT", "configuration/General/OffOnLowBat", TValue::Flag},
+      {"GEN_VALIDITY_PERIOD", "configuration/General/ValidityPeriod"},
+  };
+  reportitems::WriteFixedSection(page, "CAPTION_GENERAL", rows);
 }
-
-using reportitems::TRow;
-using reportitems::TValue;
 
 // The phones as the page names them: the document's "T0".."T7" are T1..T8.
 void Term30Phones(TReportPage& page)

@@ -1,5 +1,6 @@
 #include "devices/adc-term/TReport_31D382_01_10.h"
 
+#include "reports/ReportItems.h"
 #include "reports/ReportPage.h"
 #include "reports/ReportSections.h"
 
@@ -7,23 +8,28 @@ namespace termreport {
 
 void WriteGeneral(TReportPage& page, bool gprs)
 {
+  using reportitems::TRow;
+  using reportitems::TValue;
+  static constexpr TRow names[] = {{"GEN_NAME", "configuration/General/InitStrings/StationName"},
+                                   {"GEN_PIN", "configuration/General/InitStrings/PIN", TValue::Secret}};
+  static constexpr TRow options[] = {
+      {"GEN_SEND_STATE_TO_T0", "configuration/General/SendStateToT0", TValue::Flag},
+      {"GEN_AUTH_BY_PIN", "configuration/General/AuthenticationByPIN", TValue::Flag},
+      {"GEN_VALIDITY_PERIOD", "configuration/General/ValidityPeriod"},
+      {"GEN_DATA_ENABLE", "configuration/General/DataCallsEnable", TValue::Flag},
+  };
+  static constexpr TRow gprsRows[] = {{"GEN_GPRSMODE", "configuration/General/GprsEnable"},
+                                      {"GEN_GPRSAPN", "configuration/General/InitStrings/GprsApn"}};
   page.Heading("CAPTION_GENERAL");
   page.FixedBegin();
-  page.Row("GEN_NAME", page.E("configuration/General/InitStrings/StationName"));
-  page.Row("GEN_PIN", page.Secret(&page.Root, "configuration/General/InitStrings/PIN"));
+  reportitems::WriteFixedRows(page, names);
   // Only ASCII letters are lowered: the value is escaped UTF-8 or the grey marker.
   std::string language = page.E("configuration/General/InitStrings/KXLanguage");
   for (char& c : language)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   page.Row("GEN_LANG", language + (language == "cze" ? " (Čeština)" : " (English)"));
-  page.Row("GEN_SEND_STATE_TO_T0", page.YN(TReportPage::Decoded(&page.Root, "configuration/General/SendStateToT0")));
-  page.Row("GEN_AUTH_BY_PIN", page.YN(TReportPage::Decoded(&page.Root, "configuration/General/AuthenticationByPIN")));
-  page.Row("GEN_VALIDITY_PERIOD", page.E("configuration/General/ValidityPeriod"));
-  page.Row("GEN_DATA_ENABLE", page.YN(TReportPage::Decoded(&page.Root, "configuration/General/DataCallsEnable")));
-  if (gprs) {
-    page.Row("GEN_GPRSMODE", page.E("configuration/General/GprsEnable"));
-    page.Row("GEN_GPRSAPN", page.E("configuration/General/InitStrings/GprsApn"));
-  }
+  reportitems::WriteFixedRows(page, options);
+  if (gprs) reportitems::WriteFixedRows(page, gprsRows);
   page.FixedEnd();
 }
 

@@ -14,16 +14,19 @@ namespace olderreport {
 using reportitems::TRow;
 using reportitems::TValue;
 
-void GeneralBegin(TReportPage& page)
+void GeneralBegin(TReportPage& page, std::span<const TRow> more)
 {
+  static constexpr TRow rows[] = {
+      {"GEN_NAME", "configuration/General/InitStrings/StationName"},
+      {"GEN_PIN", "configuration/General/InitStrings/PIN", TValue::Secret},
+      {"GEN_SCA", "configuration/General/InitStrings/SCA"},
+      {"GEN_SEND_STATE_TO_T0", "configuration/General/SendStateToT0", TValue::Flag},
+      {"GEN_SEND_NOT_AUTH_TO_T0", "configuration/General/SendNotAuthToT0", TValue::Flag},
+  };
   page.Heading("CAPTION_GENERAL");
   page.FixedBegin();
-  page.Row("GEN_NAME", page.E("configuration/General/InitStrings/StationName"));
-  page.Row("GEN_PIN", page.Secret(&page.Root, "configuration/General/InitStrings/PIN"));
-  page.Row("GEN_SCA", page.E("configuration/General/InitStrings/SCA"));
-  page.Row("GEN_SEND_STATE_TO_T0", page.YN(TReportPage::Decoded(&page.Root, "configuration/General/SendStateToT0")));
-  page.Row("GEN_SEND_NOT_AUTH_TO_T0",
-           page.YN(TReportPage::Decoded(&page.Root, "configuration/General/SendNotAuthToT0")));
+  reportitems::WriteFixedRows(page, rows);
+  reportitems::WriteFixedRows(page, more);
 }
 
 void Events(TReportPage& page, std::span<const reportitems::TSwitchRow> rows)
@@ -89,6 +92,16 @@ void PulseLengthBlock(TReportPage& page, VZelXmlNode& list)
   page.Line("  ");
 }
 
+void AttemptsRow(TReportPage& page)
+{
+  // The element holds the count the module wrote; 0 means no limit.
+  std::string attempts = page.E("configuration/General/SmsSendAttempts");
+  const size_t a = attempts.find_first_not_of(" \t\r\n");
+  attempts = a == std::string::npos ? std::string() : attempts.substr(a, attempts.find_last_not_of(" \t\r\n") - a + 1);
+  if (TReportPage::IntOr(attempts, -1) == 0) attempts += " (= " + page.T("GEN_INFINITY") + ")";
+  page.Row("GEN_SMS_SEND_ATTEMPS", attempts);
+}
+
 void PulsedDigitalOutputs(TReportPage& page)
 {
   page.Heading("CAPTION_DOUT");
@@ -112,15 +125,8 @@ namespace {
 
 void WriteGeneral01DA(TReportPage& page)
 {
-  olderreport::GeneralBegin(page);
-  page.Row("GEN_POWER_SAVE_MODE", page.YN(TReportPage::Decoded(&page.Root, "configuration/General/PowerSaveMode")));
-  page.Row("GEN_AUTH_BY_PIN", page.YN(TReportPage::Decoded(&page.Root, "configuration/General/AuthenticationByPIN")));
-  // The element holds the count the module wrote; 0 means no limit.
-  std::string attempts = page.E("configuration/General/SmsSendAttempts");
-  const size_t a = attempts.find_first_not_of(" \t\r\n");
-  attempts = a == std::string::npos ? std::string() : attempts.substr(a, attempts.find_last_not_of(" \t\r\n") - a + 1);
-  if (TReportPage::IntOr(attempts, -1) == 0) attempts += " (= " + page.T("GEN_INFINITY") + ")";
-  page.Row("GEN_SMS_SEND_ATTEMPS", attempts);
+  olderreport::GeneralBegin(page, olderreport::kPowerSaveAndPinRows);
+  olderreport::AttemptsRow(page);
   page.FixedEnd();
 }
 

@@ -19,9 +19,14 @@ protected:
 
 // Sections the older units' reports share.
 namespace olderreport {
-// The heading, the name, PIN (masked) and SMS-centre rows and the three option rows; the table stays
-// open for the caller's rows.
-void GeneralBegin(TReportPage& page);
+// The heading, the name, PIN (masked) and SMS-centre rows, the two report options and the rows
+// `more`; the table stays open for the caller's rows.
+void GeneralBegin(TReportPage& page, std::span<const reportitems::TRow> more = {});
+// The power-save and PIN-authentication rows of the 01-DA and the analog units.
+inline constexpr reportitems::TRow kPowerSaveAndPinRows[] = {
+    {"GEN_POWER_SAVE_MODE", "configuration/General/PowerSaveMode", reportitems::TValue::Flag},
+    {"GEN_AUTH_BY_PIN", "configuration/General/AuthenticationByPIN", reportitems::TValue::Flag},
+};
 // The events' switch and text rows, both below "configuration/General/InitStrings"; the 01-DA's
 // list. The A0-D3-02 1.00 has the first four (no not-authorised event), the 03-D3-02 only the last.
 inline constexpr reportitems::TSwitchRow kUnitEvents[] = {
@@ -31,6 +36,8 @@ inline constexpr reportitems::TSwitchRow kUnitEvents[] = {
     {"SendMainPowerOff", "EV_SEND_MAIN_POWER_OFF", "TextMainPowerOff", "EV_TEXT_MAIN_POWER_OFF"},
     {"SendNotAuthorized", "EV_SEND_NOT_AUTHORIZED", "TextNotAuthorized", "EV_TEXT_NOT_AUTHORIZED"},
 };
+// The SMS send-attempts row: the count, "0" named as no limit.
+void AttemptsRow(TReportPage& page);
 void Events(TReportPage& page, std::span<const reportitems::TSwitchRow> rows);
 // Rows a report adds after an input's message text row (lh: the L->H text, else the H->L text;
 // active: whether that text row is active).

@@ -11,9 +11,11 @@ namespace {
 
 void WriteGeneral03(TReportPage& page)
 {
-  olderreport::GeneralBegin(page);
-  page.Row("GEN_AUTH_BY_PIN", page.YN(TReportPage::Decoded(&page.Root, "configuration/General/AuthenticationByPIN")));
-  page.Row("GEN_VALIDITY_PERIOD", page.E("configuration/General/ValidityPeriod"));
+  static constexpr reportitems::TRow rows[] = {
+      {"GEN_AUTH_BY_PIN", "configuration/General/AuthenticationByPIN", reportitems::TValue::Flag},
+      {"GEN_VALIDITY_PERIOD", "configuration/General/ValidityPeriod"},
+  };
+  olderreport::GeneralBegin(page, rows);
   page.FixedEnd();
 }
 

@@ -26,21 +26,21 @@ bool Kx4xFlag(const std::string& text)
 
 void WriteGeneralKx4x(TReportPage& page)
 {
-  const std::string general = "configuration/General/";
-  const std::string inits = general + "InitStrings/";
+  using reportitems::TValue;
+  static constexpr reportitems::TRow strings[] = {{"GEN_PIN", "configuration/General/InitStrings/PIN", TValue::Secret},
+                                                  {"GEN_SCA", "configuration/General/InitStrings/SCA"},
+                                                  {"GEN_FAX_GATEWAY", "configuration/General/InitStrings/FaxGateway"},
+                                                  {"GEN_FAX_PREFIX", "configuration/General/InitStrings/FaxPrefix"}};
+  static constexpr reportitems::TRow options[] = {
+      {"GEN_IN_MESSAGE_SEND_TIME", "configuration/General/InMessageSendTime", TValue::Flag},
+      {"GEN_DEVICE_CODE_ENABLE", "configuration/General/InitStrings/DeviceCodeEnable", TValue::Flag},
+      {"GEN_DEVICE_CODE", "configuration/General/InitStrings/DeviceCode", TValue::Secret}};
   page.Heading("CAPTION_GENERAL");
   page.FixedBegin();
-  page.Row("GEN_PIN", page.Secret(&page.Root, inits + "PIN"));
-  page.Row("GEN_SCA", page.E(inits + "SCA"));
-  page.Row("GEN_FAX_GATEWAY", page.E(inits + "FaxGateway"));
-  page.Row("GEN_FAX_PREFIX", page.E(inits + "FaxPrefix"));
-  page.Row("GEN_VALIDITY_PERIOD", page.E(general + "ValidityPeriod") + " " + page.T("GEN_DAYS"));
-  page.Row("GEN_IN_MESSAGE_SEND_TIME", page.YN(TReportPage::Decoded(&page.Root, general + "InMessageSendTime")));
-  page.Row("GEN_DEVICE_CODE_ENABLE", page.YN(TReportPage::Decoded(&page.Root, inits + "DeviceCodeEnable")));
-  page.Row("GEN_DEVICE_CODE", page.Secret(&page.Root, inits + "DeviceCode"));
-  std::string attempts = Kx4xTrimmed(page.E(general + "SmsSendAttempts"));
-  if (TReportPage::IntOr(attempts, -1) == 0) attempts += " (= " + page.T("GEN_INFINITY") + ")";
-  page.Row("GEN_SMS_SEND_ATTEMPS", attempts);
+  reportitems::WriteFixedRows(page, strings);
+  page.Row("GEN_VALIDITY_PERIOD", page.E("configuration/General/ValidityPeriod") + " " + page.T("GEN_DAYS"));
+  reportitems::WriteFixedRows(page, options);
+  olderreport::AttemptsRow(page);
   page.FixedEnd();
 }
 

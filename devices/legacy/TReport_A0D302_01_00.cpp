@@ -10,13 +10,14 @@ namespace {
 
 void WriteGeneralA0v1(TReportPage& page)
 {
-  page.Heading("CAPTION_GENERAL");
-  page.FixedBegin();
-  page.Row("GEN_NAME", page.E("configuration/General/InitStrings/StationName"));
-  page.Row("GEN_PIN", page.Secret(&page.Root, "configuration/General/InitStrings/PIN"));
-  page.Row("GEN_SEND_STATE_TO_T0", page.YN(TReportPage::Decoded(&page.Root, "configuration/General/SendStateToT0")));
-  page.Row("GEN_AUTH_BY_PIN", page.YN(TReportPage::Decoded(&page.Root, "configuration/General/AuthenticationByPIN")));
-  page.FixedEnd();
+  using reportitems::TValue;
+  static constexpr reportitems::TRow rows[] = {
+      {"GEN_NAME", "configuration/General/InitStrings/StationName"},
+      {"GEN_PIN", "configuration/General/InitStrings/PIN", TValue::Secret},
+      {"GEN_SEND_STATE_TO_T0", "configuration/General/SendStateToT0", TValue::Flag},
+      {"GEN_AUTH_BY_PIN", "configuration/General/AuthenticationByPIN", TValue::Flag},
+  };
+  reportitems::WriteFixedSection(page, "CAPTION_GENERAL", rows);
 }
 
 } // namespace
