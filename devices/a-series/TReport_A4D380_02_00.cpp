@@ -1,6 +1,7 @@
 #include "devices/a-series/TReport_A4D380_02_00.h"
 
 #include "foundation/XmlUtils.h"
+#include "foundation/ZelLanguage.h"
 #include "reports/ReportItems.h"
 #include "reports/ReportPage.h"
 #include "reports/ReportSections.h"
@@ -224,9 +225,10 @@ void WriteAnalogInputs(TReportPage& page, const TReport_A4D380_02_00& report)
     TextRow(page, 2, "AIN_FORMAT", (decimals >= 0 && decimals <= 4 ? patterns[decimals] : "") + postfix);
     if (page.Find(&input, "Filter")) {
       const std::string key = "AIN_FILTER_" + TReportPage::Decoded(&input, "Filter");
-      std::string filter = page.T(key);
-      // A key no language knows comes back as itself, with the document's text in it.
-      if (filter == key) filter = HtmlEscape(filter);
+      const std::string text = page.Language.TranslateText(key);
+      // A key no language knows comes back as itself, with the document's text in it: that is
+      // document text, escaped whole.
+      const std::string filter = text == key ? HtmlEscape(key) : TReportPage::LanguageHtml(text);
       if (!filter.empty()) TextRow(page, 2, "AIN_FILTER", filter);
     }
     VZelXmlNode* zones = page.Find(&input, "StatesEvents");

@@ -182,6 +182,19 @@ TEST_F(A4Report, DocumentTextsShowAsText)
   EXPECT_EQ(page.find("&amp;amp;"), std::string::npos);
 }
 
+// A filter no language names shows the document's text in its key, escaped as document text: an
+// entity typed there stays as typed.
+TEST_F(A4Report, AnUnknownFilterIsDocumentText)
+{
+  const std::string page = Page(a4Expansion, "A4D381-full.xml", [](VZelXmlNode& root) {
+    for (int i = 0; i < At(root, "configuration/AnalogInputs").GetChildCount(); ++i)
+      if (VZelXmlNode* filter = At(root, "configuration/AnalogInputs").GetChild(i)->FindPath("Filter", false))
+        filter->SetText("<q>&amp;");
+  });
+  EXPECT_NE(page.find("<td class=\"param_value\" colspan=\"2\">AIN_FILTER_&lt;q&gt;&amp;amp;</td>"), std::string::npos);
+  EXPECT_EQ(page.find("<q>"), std::string::npos);
+}
+
 TEST_F(A4Report, SecretsAreMasked)
 {
   const std::string page = Page(a4Expansion, "A4D381-full.xml");
