@@ -192,8 +192,6 @@ void WriteErrorBody(TReportPage& page, const char* doctype, const char* styleOpe
   WriteFooterLines(page, "<hr>", "ERR_FOOTER", "ERR_FOOTER_DATE_FORMAT");
 }
 
-void ListEnd(TReportPage& page) { page.Line(""); }
-
 // The two cells of an action: its kind and its text for its users.
 void ActionCells(TReportPage& page, VZelXmlNode& action, const std::string& kindKey, const std::string& textElement,
                  const std::string& nameClass, const std::string& valueClass)
@@ -351,33 +349,20 @@ void WriteDigitalOutputs(TReportPage& page, bool shortNames)
 
 void WriteAnalogOutputs(TReportPage& page)
 {
-  page.Heading("CAPTION_AOUT");
-  VZelXmlNode& list = page.Need("configuration/AnalogOutputs");
-  if (list.GetChildCount() == 0) page.EmptyList();
-  for (int i = 0; i < list.GetChildCount(); ++i) {
-    VZelXmlNode* output = list.GetChild(i);
-    if (output->GetUpperName() != "ANALOGOUTPUT") continue;
-    const int kind = TReportPage::IntOr(TReportPage::Decoded(output, "TypeAndLin/Jumpers"), 0);
-    page.ItemBegin();
-    page.RowBegin();
-    page.Group(HtmlEscape(TReportPage::Attr(*output, "name", "?")));
-    page.Gap();
-    page.Label("AOUT_NAME");
-    page.Value(page.E(output, "Name"));
-    page.RowEnd();
-    page.RowBegin();
-    page.Gap();
-    page.Label("AOUT_KIND");
-    if (kind == 0 || kind == 1) page.Value2(page.T("AOUT_KIND_" + std::to_string(kind)));
-    page.RowEnd();
-    page.RowBegin();
-    page.Gap(2);
-    page.Label("AOUT_SHOWV_IN_STATE");
-    page.Value(page.YN(TReportPage::Decoded(output, "SendValue")));
-    page.RowEnd();
-    page.ItemEnd();
-  }
-  ListEnd(page);
+  static constexpr reportitems::TRow rows[] = {{"AOUT_NAME", "Name"},
+                                               {"AOUT_SHOWV_IN_STATE", "SendValue", reportitems::TValue::Flag}};
+  // The kind row, after the name, names the two kinds the jumpers set.
+  const auto kindRow = [](TReportPage& p, VZelXmlNode& output, size_t row, bool) {
+    if (row != 0) return;
+    const int kind = TReportPage::IntOr(TReportPage::Decoded(&output, "TypeAndLin/Jumpers"), 0);
+    p.RowBegin();
+    p.Gap();
+    p.Label("AOUT_KIND");
+    if (kind == 0 || kind == 1) p.Value2(p.T("AOUT_KIND_" + std::to_string(kind)));
+    p.RowEnd();
+  };
+  reportitems::WriteListSection(page, "CAPTION_AOUT", "configuration/AnalogOutputs", "ANALOGOUTPUT", {rows, 2}, {},
+                                kindRow);
 }
 
 void WriteNumberedEventItem(TReportPage& page, VZelXmlNode& event)
