@@ -5,6 +5,8 @@
 #include "reports/ReportPage.h"
 #include "reports/ReportSections.h"
 
+#include <utility>
+
 namespace reportitems {
 
 namespace {
@@ -103,17 +105,18 @@ void WriteFixedSection(TReportPage& page, const char* captionKey, std::span<cons
 void WriteSwitchRows(TReportPage& page, VZelXmlNode* switches, VZelXmlNode* texts, std::span<const TSwitchRow> rows,
                      int gaps, const TAfterRow& after)
 {
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const TSwitchRow& row = rows[i];
+  size_t written = 0;
+  for (const TSwitchRow& row : rows) {
     const std::string on = TReportPage::Decoded(switches, row.switchElement);
-    page.RowBegin();
-    page.Gap(gaps);
-    page.Label(row.switchKey);
-    page.Value(page.YN(on));
-    page.RowEnd();
+    page.Row(row.switchKey, page.YN(on), gaps);
     const bool active = TReport::IsTrue(on);
-    WriteConditionalRow(page, row.textKey, page.E(texts, row.textElement), active, gaps);
-    if (after && switches) after(page, *switches, i, active);
+    for (const auto& [element, key] : {std::pair{row.textElement, row.textKey},
+                                       std::pair{row.secondTextElement, row.secondTextKey}}) {
+      if (!element) continue;
+      WriteConditionalRow(page, key, page.E(texts, element), active, gaps);
+      if (after) after(page, switches ? *switches : page.Root, written, active);
+      ++written;
+    }
   }
 }
 

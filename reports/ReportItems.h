@@ -66,13 +66,16 @@ void WriteFixedRows(TReportPage& page, std::span<const TRow> rows);
 // A fixed section: the heading and a table of those rows.
 void WriteFixedSection(TReportPage& page, const char* captionKey, std::span<const TRow> rows);
 
-// A yes/no row and its text row, both led by `gaps` spacer cells; the text is grey while the switch
-// is not set.
+// A yes/no row and its text rows (one, or two where the switch has a second), all led by `gaps`
+// spacer cells; the texts are grey while the switch is not set. after runs after every text row,
+// with the switches' element (the root without one) and the text rows' count so far less one.
 struct TSwitchRow {
   const char* switchElement;
   const char* switchKey;
   const char* textElement;
   const char* textKey;
+  const char* secondTextElement = nullptr;
+  const char* secondTextKey = nullptr;
 };
 void WriteSwitchRows(TReportPage& page, VZelXmlNode* switches, VZelXmlNode* texts, std::span<const TSwitchRow> rows,
                      int gaps, const TAfterRow& after = {});

@@ -64,39 +64,23 @@ void General(TReportPage& page)
 
 void Events(TReportPage& page, bool users)
 {
-  struct Message {
-    const char* textElement;
-    const char* textKey;
-    int event;
+  static constexpr reportitems::TSwitchRow switches[] = {
+      {"SendSwitchReport", "EV_SEND_DEVICE_SWITCH", "MsgOnSwitchOn", "EV_TEXT_DEVICE_ON", "MsgOnSwitchOff",
+       "EV_TEXT_DEVICE_OFF"},
+      {"SendPowerReport", "EV_SEND_DEVICE_POWER", "MsgOnPowerUp", "EV_TEXT_MAIN_POWER_ON", "MsgOnPowerDown",
+       "EV_TEXT_MAIN_POWER_OFF"},
   };
-  struct Switch {
-    const char* element;
-    const char* key;
-    Message messages[2];
-  };
-  // The switch-on/off texts belong to events 132/133, the power-up/down texts to 130/131.
-  static const Switch switches[] = {
-      {"SendSwitchReport",
-       "EV_SEND_DEVICE_SWITCH",
-       {{"MsgOnSwitchOn", "EV_TEXT_DEVICE_ON", 132}, {"MsgOnSwitchOff", "EV_TEXT_DEVICE_OFF", 133}}},
-      {"SendPowerReport",
-       "EV_SEND_DEVICE_POWER",
-       {{"MsgOnPowerUp", "EV_TEXT_MAIN_POWER_ON", 130}, {"MsgOnPowerDown", "EV_TEXT_MAIN_POWER_OFF", 131}}},
-  };
+  // The texts in order belong to events 132, 133 (switch on/off) and 130, 131 (power up/down).
+  static constexpr int events[] = {132, 133, 130, 131};
+  reportitems::TAfterRow after;
+  if (users)
+    after = [](TReportPage& p, VZelXmlNode&, size_t text, bool active) {
+      UsersRowAnalog(p, 0, active, EventUsers(p, events[text]));
+    };
   page.Heading("CAPTION_EVENTS");
   page.FixedBegin();
   VZelXmlNode* general = page.Find(&page.Root, "configuration/General");
-  VZelXmlNode* texts = page.Find(general, "InitStrings");
-  const int gaps = users ? 0 : 1;
-  for (const Switch& s : switches) {
-    const std::string on = TReportPage::Decoded(general, s.element);
-    page.Row(s.key, page.YN(on), gaps);
-    const bool active = TReport::IsTrue(on);
-    for (const Message& m : s.messages) {
-      WriteConditionalRow(page, m.textKey, page.E(texts, m.textElement), active, gaps);
-      if (users) UsersRowAnalog(page, 0, active, EventUsers(page, m.event));
-    }
-  }
+  reportitems::WriteSwitchRows(page, general, page.Find(general, "InitStrings"), switches, users ? 0 : 1, after);
   page.FixedEnd();
 }
 
