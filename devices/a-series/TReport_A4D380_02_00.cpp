@@ -176,12 +176,13 @@ void WriteDigitalInputs(TReportPage& page, bool internalInputs, bool reservedInp
       }
     }
     const bool isReserved = !(reserved < 1 || reserved < n);
-    reportitems::WriteItem(page, input, {rows, 1, 2, true, true}, HtmlEscape(label),
-                           [&](TReportPage& p, VZelXmlNode& item, size_t row, bool) {
-                             if (row + 1 != std::size(rows)) return;
-                             if (lh) WriteTransition(p, item, lh, "DIN_LH", "TransitionTimeLH", "ActionsLH", isReserved);
-                             if (hl) WriteTransition(p, item, hl, "DIN_HL", "TransitionTimeHL", "ActionsHL", isReserved);
-                           });
+    // The transitions follow the input's own rows.
+    const auto transitions = [&](TReportPage& p, VZelXmlNode& item, size_t row, bool) {
+      if (row + 1 != std::size(rows)) return;
+      if (lh) WriteTransition(p, item, lh, "DIN_LH", "TransitionTimeLH", "ActionsLH", isReserved);
+      if (hl) WriteTransition(p, item, hl, "DIN_HL", "TransitionTimeHL", "ActionsHL", isReserved);
+    };
+    reportitems::WriteItem(page, input, {rows, 1, 2, true, true}, HtmlEscape(label), transitions);
   }
   page.Line("");
 }

@@ -69,8 +69,8 @@ void WriteDigitalInputsKx4x(TReportPage& page)
   // After the flags: where the messages go, and the input's own numbers.
   const auto after = [](TReportPage& p, VZelXmlNode& item, size_t row, bool) {
     if (row + 1 != std::size(rows)) return;
-    p.Row("DIN_SEND_TO_DISP", p.T(Kx4xFlag(TReportPage::Decoded(&item, "SendToDisplay")) ? "DIN_TO_DISPLAY" : "DIN_TO_SIM"),
-          2);
+    const bool display = Kx4xFlag(TReportPage::Decoded(&item, "SendToDisplay"));
+    p.Row("DIN_SEND_TO_DISP", p.T(display ? "DIN_TO_DISPLAY" : "DIN_TO_SIM"), 2);
     p.RowBegin();
     p.Gap(2);
     p.Label("DIN_PHONEBOOK");
@@ -84,7 +84,8 @@ void WriteDigitalInputsKx4x(TReportPage& page)
 void WriteDigitalOutputsKx4x(TReportPage& page)
 {
   using reportitems::TValue;
-  static constexpr reportitems::TRow rows[] = {{"DOUT_IMPULSE", "ImpulseCommand"}, {"DOUT_NEGATE", "Negate", TValue::Flag}};
+  static constexpr reportitems::TRow rows[] = {{"DOUT_IMPULSE", "ImpulseCommand"},
+                                               {"DOUT_NEGATE", "Negate", TValue::Flag}};
   page.Heading("CAPTION_DOUT");
   VZelXmlNode& list = page.Need("configuration/DigitalOutputs");
   if (list.GetChildCount() == 0) {
