@@ -19,11 +19,6 @@ namespace {
 constexpr pagectl::RowGeometry kOstrelRows{80, 21};
 constexpr pagectl::RowGeometry kOstrelPhoneRows{116, 21};
 
-void OstrelHide(std::initializer_list<QWidget*> widgets)
-{
-  for (QWidget* w : widgets) w->hide();
-}
-
 } // namespace
 
 TFrameOstrel::TFrameOstrel(QWidget* owner, const PageFrameWindows& windows) : DevicePageFrame(owner, windows)
@@ -97,14 +92,14 @@ void TFrameOstrel::BuildNumbers()
   pagectl::Header(p, rows, "LabelOstrelTelNumber", "Telefonní číslo", 40, 200);
   pagectl::Rotated(p, rows, "LabelOstrelTelAccept", "Přijímat příkazy", 246);
   pagectl::Rotated(p, rows, "LabelOstrelTelSend", "Zasílat stav", 270);
-  TelTemplLabel = pagectl::RowLabel(p, rows, "TelTemplLabel", 4, 30);
-  TelTemplPhone = pagectl::Edit(p, "TelTemplPhone", 40, top, 200, 21, 40);
-  TelTemplAccept = pagectl::Check(p, "TelTemplAccept", "", 248, top + 1, 18);
-  TelTemplSend = pagectl::Check(p, "TelTemplSend", "", 272, top + 1, 18);
+  TelTempl.Number = pagectl::RowLabel(p, rows, "TelTemplLabel", 4, 30);
+  TelTempl.Phone = pagectl::Edit(p, "TelTemplPhone", 40, top, 200, 21, 40);
+  TelTempl.Accept = pagectl::Check(p, "TelTemplAccept", "", 248, top + 1, 18);
+  TelTempl.Events = pagectl::Check(p, "TelTemplSend", "", 272, top + 1, 18);
   pagectl::Label(p, "LabelOstrelInterPrefix", "Mezinárodní předvolba", 320, top + 2, 160);
   EditInternationalPrefix = pagectl::Edit(p, "EditInternationalPrefix", 480, top, 70, 21, 10);
   CheckAlwaysInterNumber = pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 320, top + 30, 280);
-  OstrelHide({TelTemplLabel, TelTemplPhone, TelTemplAccept, TelTemplSend});
+  rowkit::Hide(TelTempl);
 }
 
 void TFrameOstrel::BuildMessages()
@@ -126,16 +121,15 @@ void TFrameOstrel::BuildOutputs()
   LabelDoutImpulsLen = pagectl::Header(p, rows, "LabelDoutImpulsLen", "Délka [s]", 400, 50);
   pagectl::Rotated(p, rows, "LabelOstrelDoutCpl", "Negovat", 455);
   pagectl::Rotated(p, rows, "LabelOstrelDoutMent", "Uvádět", 480);
-  DOutTemplLabel = pagectl::RowLabel(p, rows, "DOutTemplLabel", 4, 22);
-  DOutTemplName = pagectl::Edit(p, "DOutTemplName", 30, top, 110, 21, 79);
-  DOutTemplStateL = pagectl::Edit(p, "DOutTemplStateL", 145, top, 80, 21, 79);
-  DOutTemplStateH = pagectl::Edit(p, "DOutTemplStateH", 230, top, 80, 21, 79);
-  DOutTemplImp = pagectl::Edit(p, "DOutTemplImp", 315, top, 80, 21, 79);
-  DOutTemplImpLen = pagectl::Edit(p, "DOutTemplImpLen", 400, top, 50, 21, 6);
-  DOutTemplCpl = pagectl::Check(p, "DOutTemplCpl", "", 457, top + 1, 18);
-  DOutTemplMent = pagectl::Check(p, "DOutTemplMent", "", 482, top + 1, 18);
-  OstrelHide({DOutTemplLabel, DOutTemplName, DOutTemplStateL, DOutTemplStateH, DOutTemplImp, DOutTemplImpLen,
-              DOutTemplCpl, DOutTemplMent});
+  DOutTempl.Number = pagectl::RowLabel(p, rows, "DOutTemplLabel", 4, 22);
+  DOutTempl.Name = pagectl::Edit(p, "DOutTemplName", 30, top, 110, 21, 79);
+  DOutTempl.StateL = pagectl::Edit(p, "DOutTemplStateL", 145, top, 80, 21, 79);
+  DOutTempl.StateH = pagectl::Edit(p, "DOutTemplStateH", 230, top, 80, 21, 79);
+  DOutTempl.Pulse = pagectl::Edit(p, "DOutTemplImp", 315, top, 80, 21, 79);
+  DOutTempl.PulseLength = pagectl::Edit(p, "DOutTemplImpLen", 400, top, 50, 21, 6);
+  DOutTempl.Negate = pagectl::Check(p, "DOutTemplCpl", "", 457, top + 1, 18);
+  DOutTempl.Mention = pagectl::Check(p, "DOutTemplMent", "", 482, top + 1, 18);
+  rowkit::Hide(DOutTempl);
 }
 
 void TFrameOstrel::BuildAnalogs()
@@ -147,10 +141,10 @@ void TFrameOstrel::BuildAnalogs()
   pagectl::Label(p, "LabelAinMention", "Uvádět", 14, 2, 70);
   pagectl::Rotated(p, rows, "RLabelAInMentV", "Hodnotu", 28)->setGeometry(28, 20, 18, top - 22);
   pagectl::Header(p, rows, "LabelAinName", "Jméno", 52, 160);
-  AInTemplLabel = pagectl::RowLabel(p, rows, "AInTemplLabel", 2, 22);
-  AInTemplMentV = pagectl::Check(p, "AInTemplMentV", "", 30, top + 1, 18);
-  AInTemplName = pagectl::Edit(p, "AInTemplName", 52, top, 160, 21, 40);
-  OstrelHide({AInTemplLabel, AInTemplMentV, AInTemplName});
+  AInTempl.Number = pagectl::RowLabel(p, rows, "AInTemplLabel", 2, 22);
+  AInTempl.Mention = pagectl::Check(p, "AInTemplMentV", "", 30, top + 1, 18);
+  AInTempl.Name = pagectl::Edit(p, "AInTemplName", 52, top, 160, 21, 40);
+  rowkit::Hide(AInTempl);
 
   GroupBoxCredit = pagectl::Make<QGroupBox>(SheetCredit, "GroupBoxCredit", 4, 4, 300, 100);
   GroupBoxCredit->setTitle(QString::fromUtf8("Kredit"));

@@ -1,5 +1,6 @@
 #pragma once
 #include "devices/pages/ui/DevicePageFrame.h"
+#include "devices/pages/ui/FrameRowTemplates.h"
 
 class QCheckBox;
 class QComboBox;
@@ -30,9 +31,7 @@ public:
   QLabel* LabelSCADesc = nullptr;
 
   // Phone numbers.
-  QLabel* TelTemplLabel = nullptr;
-  QLineEdit* TelTemplPhone = nullptr;
-  QCheckBox *TelTemplAccept = nullptr, *TelTemplSend = nullptr;
+  rowkit::PhoneWidgets TelTempl;
   QLineEdit* EditInternationalPrefix = nullptr;
   QCheckBox* CheckAlwaysInterNumber = nullptr;
 
@@ -41,15 +40,11 @@ public:
   QCheckBox* CheckSendAlwaysToT0 = nullptr;
 
   // Digital outputs.
-  QLabel *DOutTemplLabel = nullptr, *LabelDoutImpulsLen = nullptr;
-  QLineEdit *DOutTemplName = nullptr, *DOutTemplStateL = nullptr, *DOutTemplStateH = nullptr, *DOutTemplImp = nullptr,
-            *DOutTemplImpLen = nullptr;
-  QCheckBox *DOutTemplCpl = nullptr, *DOutTemplMent = nullptr;
+  rowkit::OutputWidgets DOutTempl;
+  QLabel* LabelDoutImpulsLen = nullptr;
 
-  // Analog inputs.
-  QLabel* AInTemplLabel = nullptr;
-  QCheckBox* AInTemplMentV = nullptr;
-  QLineEdit* AInTemplName = nullptr;
+  // Analog inputs: their names and value mentions.
+  rowkit::NamedWidgets AInTempl;
 
   // Credit (never shown).
   QGroupBox* GroupBoxCredit = nullptr;

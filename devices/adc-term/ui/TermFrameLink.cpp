@@ -1,0 +1,21 @@
+#include "devices/adc-term/ui/TermFrameLink.h"
+
+#include "controller/VUniModule.h"
+#include "devices/pages/ui/PageControls.h"
+#include "model/ui/VSVBA2String.h"
+
+namespace termlink {
+
+VSettingVarByteArrayDependant* BindPrefix(VPluggedMemoryMap& module, QLineEdit* edit)
+{
+  VSVBA2TEdit& binding = pagectl::BindInternationalPrefix(*module.Owner.InternationalPrefix(), edit);
+  module.AddSetting(&binding);
+  return &binding;
+}
+
+void DropPrefix(VPluggedMemoryMap& module, VSettingVarByteArrayDependant* binding)
+{
+  if (binding) module.Owner.InternationalPrefix()->RemoveDependant(binding);
+}
+
+} // namespace termlink
