@@ -19,6 +19,9 @@
 
 TFrameKXADC3* TFrameKXADC3::CurrentFrameKXADC3 = nullptr;
 
+using rowkit::InputWidgets;
+using rowkit::OutputWidgets;
+
 namespace {
 
 constexpr int kAdcRowHeight = 21;
@@ -149,15 +152,15 @@ void TFrameKXADC3::BuildNumbers()
   AdcHeader(p, "LabelADC3TelNumber", "Telefonní číslo", 40, 200);
   AdcRotated(p, "LabelADC3TelAccept", "Příkazy", 246);
   AdcRotated(p, "LabelADC3TelSend", "Zasílat stav", 270);
-  TelTemplLabel = AdcRowLabel(p, "TelTemplLabel", 4, 30);
-  TelTemplPhone = AdcEdit(p, "TelTemplPhone", 40, kAdcRowsTop, 200, 40);
-  TelTemplAccept = pagectl::Check(p, "TelTemplAccept", "", 248, kAdcRowsTop + 1, 18);
-  TelTemplSend = pagectl::Check(p, "TelTemplSend", "", 272, kAdcRowsTop + 1, 18);
+  TelTempl.Number = AdcRowLabel(p, "TelTemplLabel", 4, 30);
+  TelTempl.Phone = AdcEdit(p, "TelTemplPhone", 40, kAdcRowsTop, 200, 40);
+  TelTempl.Accept = pagectl::Check(p, "TelTemplAccept", "", 248, kAdcRowsTop + 1, 18);
+  TelTempl.Events = pagectl::Check(p, "TelTemplSend", "", 272, kAdcRowsTop + 1, 18);
   pagectl::Label(p, "LabelInternationalPrefix", "Mezinárodní předvolba", 320, kAdcRowsTop + 2, 160);
   EditInternationalPrefix = AdcEdit(p, "EditInternationalPrefix", 480, kAdcRowsTop, 70, 10);
   CheckAlwaysInterNumber = pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 320,
                                     kAdcRowsTop + 30, 260);
-  AdcHide({TelTemplLabel, TelTemplPhone, TelTemplAccept, TelTemplSend});
+  rowkit::Hide(TelTempl);
 }
 
 void TFrameKXADC3::BuildUsers()
@@ -223,12 +226,12 @@ void TFrameKXADC3::BuildCounters()
   QWidget* p = SheetCounters;
   AdcHeader(p, "LabelCntName", "Název", 30, 150);
   AdcRotated(p, "LabelCntMentV", "Uvádět", 188);
-  CntTemplLabel = AdcRowLabel(p, "CntTemplLabel", 4, 22);
-  CntTemplName = AdcEdit(p, "CntTemplName", 30, kAdcRowsTop, 150, 40);
-  CntTemplMentV = pagectl::Check(p, "CntTemplMentV", "", 190, kAdcRowsTop + 1, 18);
+  CntTempl.Number = AdcRowLabel(p, "CntTemplLabel", 4, 22);
+  CntTempl.Name = AdcEdit(p, "CntTemplName", 30, kAdcRowsTop, 150, 40);
+  CntTempl.Mention = pagectl::Check(p, "CntTemplMentV", "", 190, kAdcRowsTop + 1, 18);
   CheckSuppressZeros = pagectl::Check(p, "CheckSuppressZeros", "Potlačit vedoucí nuly", 240, kAdcRowsTop + 1, 240);
   SBarCounters = AdcBar(p, "SBarCounters", 214);
-  AdcHide({CntTemplLabel, CntTemplName, CntTemplMentV});
+  rowkit::Hide(CntTempl);
 }
 
 void TFrameKXADC3::BuildInputs()
@@ -243,21 +246,22 @@ void TFrameKXADC3::BuildInputs()
   AdcHeader(p, "LabelDinMessHL", "Zpráva H->L", 412, 128);
   AdcRotated(p, "LabelDinCpl", "Negovat", 544);
   AdcRotated(p, "LabelDinMent", "Uvádět", 566);
-  DInTemplLabel = AdcRowLabel(p, "DInTemplLabel", 4, 22);
-  DInTemplName = AdcEdit(p, "DInTemplName", 30, kAdcRowsTop, 85, 40);
-  DInTemplStateL = AdcEdit(p, "DInTemplStateL", 119, kAdcRowsTop, 55, 40);
-  DInTemplStateH = AdcEdit(p, "DInTemplStateH", 178, kAdcRowsTop, 55, 40);
-  DInTemplCheckLH = pagectl::Check(p, "DInTemplCheckLH", "", 239, kAdcRowsTop + 1, 18);
-  DInTemplMsgLH = AdcEdit(p, "DInTemplMsgLH", 259, kAdcRowsTop, 128, 253);
+  InputWidgets& t = DInTempl;
+  t.Number = AdcRowLabel(p, "DInTemplLabel", 4, 22);
+  t.Name = AdcEdit(p, "DInTemplName", 30, kAdcRowsTop, 85, 40);
+  t.StateL = AdcEdit(p, "DInTemplStateL", 119, kAdcRowsTop, 55, 40);
+  t.StateH = AdcEdit(p, "DInTemplStateH", 178, kAdcRowsTop, 55, 40);
+  t.LH = pagectl::Check(p, "DInTemplCheckLH", "", 239, kAdcRowsTop + 1, 18);
+  t.MessLH = AdcEdit(p, "DInTemplMsgLH", 259, kAdcRowsTop, 128, 253);
   DinTemplUlistLH = AdcUsersButton(p, "DinTemplUlistLH", 365, kAdcRowsTop);
-  DInTemplCheckHL = pagectl::Check(p, "DInTemplCheckHL", "", 392, kAdcRowsTop + 1, 18);
-  DInTemplMsgHL = AdcEdit(p, "DInTemplMsgHL", 412, kAdcRowsTop, 128, 253);
+  t.HL = pagectl::Check(p, "DInTemplCheckHL", "", 392, kAdcRowsTop + 1, 18);
+  t.MessHL = AdcEdit(p, "DInTemplMsgHL", 412, kAdcRowsTop, 128, 253);
   DinTemplUlistHL = AdcUsersButton(p, "DinTemplUlistHL", 518, kAdcRowsTop);
-  DInTemplCpl = pagectl::Check(p, "DInTemplCpl", "", 546, kAdcRowsTop + 1, 18);
-  DinTemplMent = pagectl::Check(p, "DinTemplMent", "", 568, kAdcRowsTop + 1, 18);
+  t.Negate = pagectl::Check(p, "DInTemplCpl", "", 546, kAdcRowsTop + 1, 18);
+  t.Mention = pagectl::Check(p, "DinTemplMent", "", 568, kAdcRowsTop + 1, 18);
   SBarDigIn = AdcBar(p, "SBarDigIn", 592);
-  AdcHide({DInTemplLabel, DInTemplName, DInTemplStateL, DInTemplStateH, DInTemplCheckLH, DInTemplMsgLH, DInTemplCheckHL,
-           DInTemplMsgHL, DInTemplCpl, DinTemplMent, DinTemplUlistLH, DinTemplUlistHL});
+  rowkit::Hide(t);
+  AdcHide({DinTemplUlistLH, DinTemplUlistHL});
 }
 
 void TFrameKXADC3::BuildOutputs()
@@ -270,19 +274,20 @@ void TFrameKXADC3::BuildOutputs()
   LabelDoutImpulsLen = AdcHeader(p, "LabelDoutImpulsLen", "Délka [s]", 400, 50);
   AdcRotated(p, "LabelDoutCpl", "Negovat", 455);
   AdcRotated(p, "LabelDoutMent", "Uvádět", 480);
-  DOutTemplLabel = AdcRowLabel(p, "DOutTemplLabel", 4, 22);
-  DOutTemplName = AdcEdit(p, "DOutTemplName", 30, kAdcRowsTop, 110, 79);
-  DOutTemplStateL = AdcEdit(p, "DOutTemplStateL", 145, kAdcRowsTop, 80, 79);
-  DOutTemplStateH = AdcEdit(p, "DOutTemplStateH", 230, kAdcRowsTop, 80, 79);
-  DOutTemplImp = AdcEdit(p, "DOutTemplImp", 315, kAdcRowsTop, 80, 79);
-  DOutTemplImpLen = AdcEdit(p, "DOutTemplImpLen", 400, kAdcRowsTop, 50, 6);
-  DOutTemplCpl = pagectl::Check(p, "DOutTemplCpl", "", 457, kAdcRowsTop + 1, 18);
-  DOutTemplMent = pagectl::Check(p, "DOutTemplMent", "", 482, kAdcRowsTop + 1, 18);
+  OutputWidgets& t = DOutTempl;
+  t.Number = AdcRowLabel(p, "DOutTemplLabel", 4, 22);
+  t.Name = AdcEdit(p, "DOutTemplName", 30, kAdcRowsTop, 110, 79);
+  t.StateL = AdcEdit(p, "DOutTemplStateL", 145, kAdcRowsTop, 80, 79);
+  t.StateH = AdcEdit(p, "DOutTemplStateH", 230, kAdcRowsTop, 80, 79);
+  t.Pulse = AdcEdit(p, "DOutTemplImp", 315, kAdcRowsTop, 80, 79);
+  t.PulseLength = AdcEdit(p, "DOutTemplImpLen", 400, kAdcRowsTop, 50, 6);
+  t.Negate = pagectl::Check(p, "DOutTemplCpl", "", 457, kAdcRowsTop + 1, 18);
+  t.Mention = pagectl::Check(p, "DOutTemplMent", "", 482, kAdcRowsTop + 1, 18);
   pagectl::Label(p, "LabelADC3PulseTime", "Délka výst. impulsů:", 30, kAdcBelowRows + 2, 150);
   EditPulseTime = AdcEdit(p, "EditPulseTime", 180, kAdcBelowRows, 50, 6);
   pagectl::Label(p, "LabelADC3PulseTimeUnit", "(sek., 0-25)", 236, kAdcBelowRows + 2, 120);
-  AdcHide({LabelDoutImpulsLen, DOutTemplLabel, DOutTemplName, DOutTemplStateL, DOutTemplStateH, DOutTemplImp,
-           DOutTemplImpLen, DOutTemplCpl, DOutTemplMent});
+  LabelDoutImpulsLen->hide();
+  rowkit::Hide(t);
 }
 
 void TFrameKXADC3::BuildAnalogs()

@@ -1,5 +1,6 @@
 #pragma once
 #include "devices/pages/ui/DevicePageFrame.h"
+#include "devices/pages/ui/FrameRowTemplates.h"
 
 #include <array>
 
@@ -39,9 +40,7 @@ public:
   QLabel* LabelSCADesc = nullptr;
 
   // Phone numbers.
-  QLabel* TelTemplLabel = nullptr;
-  QLineEdit* TelTemplPhone = nullptr;
-  QCheckBox *TelTemplAccept = nullptr, *TelTemplSend = nullptr;
+  rowkit::PhoneWidgets TelTempl;
   QLineEdit* EditInternationalPrefix = nullptr;
   QCheckBox* CheckAlwaysInterNumber = nullptr;
 
@@ -59,24 +58,19 @@ public:
   QLineEdit* EditVP = nullptr;
 
   // Counters.
-  QLabel* CntTemplLabel = nullptr;
-  QLineEdit* CntTemplName = nullptr;
-  QCheckBox *CntTemplMentV = nullptr, *CheckSuppressZeros = nullptr;
+  rowkit::NamedWidgets CntTempl;
+  QCheckBox* CheckSuppressZeros = nullptr;
   QScrollBar* SBarCounters = nullptr;
 
   // Digital inputs.
-  QLabel* DInTemplLabel = nullptr;
-  QLineEdit *DInTemplName = nullptr, *DInTemplStateL = nullptr, *DInTemplStateH = nullptr, *DInTemplMsgLH = nullptr,
-            *DInTemplMsgHL = nullptr;
-  QCheckBox *DInTemplCheckLH = nullptr, *DInTemplCheckHL = nullptr, *DInTemplCpl = nullptr, *DinTemplMent = nullptr;
+  rowkit::InputWidgets DInTempl;
   QToolButton *DinTemplUlistLH = nullptr, *DinTemplUlistHL = nullptr;
   QScrollBar* SBarDigIn = nullptr;
 
   // Digital outputs.
-  QLabel *DOutTemplLabel = nullptr, *LabelDoutImpulsLen = nullptr;
-  QLineEdit *DOutTemplName = nullptr, *DOutTemplStateL = nullptr, *DOutTemplStateH = nullptr, *DOutTemplImp = nullptr,
-            *DOutTemplImpLen = nullptr, *EditPulseTime = nullptr;
-  QCheckBox *DOutTemplCpl = nullptr, *DOutTemplMent = nullptr;
+  rowkit::OutputWidgets DOutTempl;
+  QLabel* LabelDoutImpulsLen = nullptr;
+  QLineEdit* EditPulseTime = nullptr;
 
   // Analog inputs.
   QLabel *AInTemplLabel = nullptr, *RLabelAInCpl = nullptr;
