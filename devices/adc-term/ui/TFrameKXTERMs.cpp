@@ -110,12 +110,11 @@ void TFrameKXTERMs::BuildNumbers()
   pagectl::Header(p, kKxtermRows, "LabelTelPhone", "Telefonní číslo", 40, 200);
   pagectl::Header(p, kKxtermRows, "LabelTelAccept", "Přijímat příkazy", 246, 80);
   LabelTelSend = pagectl::Header(p, kKxtermRows, "LabelTelSend", "Události", 330, 80);
-  TelTemplLabel = pagectl::RowLabel(p, kKxtermRows, "TelTemplLabel", 4, 30);
-  TelTemplPhone = KxtermEdit(p, "TelTemplPhone", 40, kKxtermRowsTop, 200, 40);
-  TelTemplAccept = pagectl::Check(p, "TelTemplAccept", "", 270, kKxtermRowsTop + 1, 18);
-  TelTemplSend = pagectl::Check(p, "TelTemplSend", "", 354, kKxtermRowsTop + 1, 18);
-  for (QWidget* t : std::initializer_list<QWidget*>{TelTemplLabel, TelTemplPhone, TelTemplAccept, TelTemplSend})
-    t->hide();
+  TelTempl.Number = pagectl::RowLabel(p, kKxtermRows, "TelTemplLabel", 4, 30);
+  TelTempl.Phone = KxtermEdit(p, "TelTemplPhone", 40, kKxtermRowsTop, 200, 40);
+  TelTempl.Accept = pagectl::Check(p, "TelTemplAccept", "", 270, kKxtermRowsTop + 1, 18);
+  TelTempl.Events = pagectl::Check(p, "TelTemplSend", "", 354, kKxtermRowsTop + 1, 18);
+  rowkit::Hide(TelTempl);
   pagectl::Label(p, "LabelInternationalPrefix", "Mezinárodní předvolba:", 420, kKxtermRowsTop + 2, 190);
   EditInternationalPrefix = KxtermEdit(p, "EditInternationalPrefix", 420, kKxtermRowsTop + 20, 70, 10);
   // Under the eight numbers: the column beside them is too narrow for the caption in every language.
@@ -144,17 +143,16 @@ void TFrameKXTERMs::BuildOutputs()
   pagectl::Header(p, kKxtermRows, "LabelDoutImpLen", "Délka pulzu", 400, 60);
   pagectl::Header(p, kKxtermRows, "LabelDoutCpl", "Negovat", 465, 58);
   pagectl::Header(p, kKxtermRows, "LabelDoutMent", "Uvádět", 525, 58);
-  DOutTemplLabel = pagectl::RowLabel(p, kKxtermRows, "DOutTemplLabel", 4, 22);
-  DOutTemplName = KxtermEdit(p, "DOutTemplName", 30, kKxtermRowsTop, 110, 79);
-  DOutTemplStateL = KxtermEdit(p, "DOutTemplStateL", 145, kKxtermRowsTop, 80, 79);
-  DOutTemplStateH = KxtermEdit(p, "DOutTemplStateH", 230, kKxtermRowsTop, 80, 79);
-  DOutTemplImp = KxtermEdit(p, "DOutTemplImp", 315, kKxtermRowsTop, 80, 79);
-  DOutTemplImpLen = KxtermEdit(p, "DOutTemplImpLen", 400, kKxtermRowsTop, 60, 6);
-  DOutTemplCpl = pagectl::Check(p, "DOutTemplCpl", "", 475, kKxtermRowsTop + 1, 18);
-  DOutTemplMent = pagectl::Check(p, "DOutTemplMent", "", 535, kKxtermRowsTop + 1, 18);
-  for (QWidget* t : std::initializer_list<QWidget*>{DOutTemplLabel, DOutTemplName, DOutTemplStateL, DOutTemplStateH,
-                                                    DOutTemplImp, DOutTemplImpLen, DOutTemplCpl, DOutTemplMent})
-    t->hide();
+  rowkit::OutputWidgets& t = DOutTempl;
+  t.Number = pagectl::RowLabel(p, kKxtermRows, "DOutTemplLabel", 4, 22);
+  t.Name = KxtermEdit(p, "DOutTemplName", 30, kKxtermRowsTop, 110, 79);
+  t.StateL = KxtermEdit(p, "DOutTemplStateL", 145, kKxtermRowsTop, 80, 79);
+  t.StateH = KxtermEdit(p, "DOutTemplStateH", 230, kKxtermRowsTop, 80, 79);
+  t.Pulse = KxtermEdit(p, "DOutTemplImp", 315, kKxtermRowsTop, 80, 79);
+  t.PulseLength = KxtermEdit(p, "DOutTemplImpLen", 400, kKxtermRowsTop, 60, 6);
+  t.Negate = pagectl::Check(p, "DOutTemplCpl", "", 475, kKxtermRowsTop + 1, 18);
+  t.Mention = pagectl::Check(p, "DOutTemplMent", "", 535, kKxtermRowsTop + 1, 18);
+  rowkit::Hide(t);
 }
 
 void TFrameKXTERMs::BuildEvents()

@@ -1,5 +1,6 @@
 #pragma once
 #include "devices/pages/ui/DevicePageFrame.h"
+#include "devices/pages/ui/FrameRowTemplates.h"
 
 #include <array>
 
@@ -34,9 +35,10 @@ public:
   QLabel *LabelGprsEnable = nullptr, *LabelGprsApn = nullptr;
 
   // Phone numbers.
-  QLabel *TelTemplLabel = nullptr, *LabelTelSend = nullptr;
-  QLineEdit *TelTemplPhone = nullptr, *EditInternationalPrefix = nullptr;
-  QCheckBox *TelTemplAccept = nullptr, *TelTemplSend = nullptr, *CheckAlwaysInterNumber = nullptr;
+  rowkit::PhoneWidgets TelTempl;
+  QLabel* LabelTelSend = nullptr;
+  QLineEdit* EditInternationalPrefix = nullptr;
+  QCheckBox* CheckAlwaysInterNumber = nullptr;
 
   // Messages.
   QGroupBox* GroupMsgOther = nullptr;
@@ -44,10 +46,7 @@ public:
   QLineEdit* EditVP = nullptr;
 
   // Outputs.
-  QLabel* DOutTemplLabel = nullptr;
-  QLineEdit *DOutTemplName = nullptr, *DOutTemplStateL = nullptr, *DOutTemplStateH = nullptr, *DOutTemplImp = nullptr,
-            *DOutTemplImpLen = nullptr;
-  QCheckBox *DOutTemplCpl = nullptr, *DOutTemplMent = nullptr;
+  rowkit::OutputWidgets DOutTempl;
 
   // Events. The phone boxes of a row lie kEventPhonePitch apart.
   static constexpr int kEventPhonePitch = 21;

@@ -18,4 +18,12 @@ void DropPrefix(VPluggedMemoryMap& module, VSettingVarByteArrayDependant* bindin
   if (binding) module.Owner.InternationalPrefix()->RemoveDependant(binding);
 }
 
+void MakePhoneRows(VPluggedMemoryMap& module, const TOlderSettings& s, const rowkit::PhoneWidgets& templates, int rows,
+                   const rowkit::PhoneNames& names)
+{
+  rowkit::MakePhoneRows(
+      module, templates, rows,
+      [&s](int i) { return rowkit::PhoneRow{s.Phones[size_t(i)].Number, s.Accept.Bit(i), s.Events.Bit(i)}; }, names);
+}
+
 } // namespace termlink

@@ -3,6 +3,7 @@
 // module's bindings it registers, and the binding on the controller's international prefix, which
 // outlives the frame and so is handed back at the end.
 #include "devices/legacy/OlderLayout.h"
+#include "devices/pages/ui/FrameRowTemplates.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,6 +17,9 @@ namespace termlink {
 VSettingVarByteArrayDependant* BindPrefix(VPluggedMemoryMap& module, QLineEdit* edit);
 // Hands the prefix binding back (none: nothing to do).
 void DropPrefix(VPluggedMemoryMap& module, VSettingVarByteArrayDependant* binding);
+// The phone rows of the terminals from their older settings.
+void MakePhoneRows(VPluggedMemoryMap& module, const TOlderSettings& settings, const rowkit::PhoneWidgets& templates,
+                   int rows, const rowkit::PhoneNames& names = {});
 } // namespace termlink
 
 template <class Map, class PageFrame> class VTermFrameLink : public IOlderLayoutFrame {
