@@ -137,15 +137,15 @@ void TFrameKXTERM::BuildNumbers()
   pagectl::Header(p, kTermRows, "LabelTelPhone", "Telefonní číslo", 40, 200);
   pagectl::Rotated(p, kTermRows, "LabelTelAccept", "Příjem SMS", 246);
   pagectl::Rotated(p, kTermRows, "LabelTelSend", "Události", 270);
-  TelTemplLabel = pagectl::RowLabel(p, kTermRows, "TelTemplLabel", 4, 30);
-  TelTemplPhone = TermEdit(p, "TelTemplPhone", 40, kTermRowsTop, 200, 40);
-  TelTemplAccept = TermRowCheck(p, "TelTemplAccept", 248);
-  TelTemplSend = TermRowCheck(p, "TelTemplSend", 272);
+  TelTempl.Number = pagectl::RowLabel(p, kTermRows, "TelTemplLabel", 4, 30);
+  TelTempl.Phone = TermEdit(p, "TelTemplPhone", 40, kTermRowsTop, 200, 40);
+  TelTempl.Accept = TermRowCheck(p, "TelTemplAccept", 248);
+  TelTempl.Events = TermRowCheck(p, "TelTemplSend", 272);
   pagectl::Label(p, "LabelInternationalPrefix", "Mezinárodní předvolba:", 310, kTermRowsTop + 2, 150);
   EditInternationalPrefix = TermEdit(p, "EditInternationalPrefix", 462, kTermRowsTop, 70, 10);
   CheckAlwaysInterNumber = pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 310,
                                           kTermRowsTop + 28, 300);
-  TermHide({TelTemplLabel, TelTemplPhone, TelTemplAccept, TelTemplSend});
+  rowkit::Hide(TelTempl);
 }
 
 void TFrameKXTERM::BuildInputs()
@@ -160,22 +160,22 @@ void TFrameKXTERM::BuildInputs()
   pagectl::Header(p, kTermRows, "LabelDinMsgHL", "Zpráva H->L", 412, 110);
   pagectl::Rotated(p, kTermRows, "LabelDinMent", "Uvádět", 526);
   pagectl::Rotated(p, kTermRows, "LabelDinCpl", "Prohodit", 550);
-  DInTemplLabel = pagectl::RowLabel(p, kTermRows, "DInTemplLabel", 4, 22);
-  DInTemplName = TermEdit(p, "DInTemplName", 30, kTermRowsTop, 90, 40);
-  DInTemplStateL = TermEdit(p, "DInTemplStateL", 125, kTermRowsTop, 60, 40);
-  DInTemplStateH = TermEdit(p, "DInTemplStateH", 190, kTermRowsTop, 60, 40);
-  DInTemplCheckLH = TermRowCheck(p, "DInTemplCheckLH", 257);
-  DInTemplMsgLH = TermEdit(p, "DInTemplMsgLH", 277, kTermRowsTop, 110, 253);
-  DInTemplCheckHL = TermRowCheck(p, "DInTemplCheckHL", 392);
-  DInTemplMsgHL = TermEdit(p, "DInTemplMsgHL", 412, kTermRowsTop, 110, 253);
-  DinTemplMent = TermRowCheck(p, "DinTemplMent", 528);
-  DInTemplCpl = TermRowCheck(p, "DInTemplCpl", 552);
+  rowkit::InputWidgets& t = DInTempl;
+  t.Number = pagectl::RowLabel(p, kTermRows, "DInTemplLabel", 4, 22);
+  t.Name = TermEdit(p, "DInTemplName", 30, kTermRowsTop, 90, 40);
+  t.StateL = TermEdit(p, "DInTemplStateL", 125, kTermRowsTop, 60, 40);
+  t.StateH = TermEdit(p, "DInTemplStateH", 190, kTermRowsTop, 60, 40);
+  t.LH = TermRowCheck(p, "DInTemplCheckLH", 257);
+  t.MessLH = TermEdit(p, "DInTemplMsgLH", 277, kTermRowsTop, 110, 253);
+  t.HL = TermRowCheck(p, "DInTemplCheckHL", 392);
+  t.MessHL = TermEdit(p, "DInTemplMsgHL", 412, kTermRowsTop, 110, 253);
+  t.Mention = TermRowCheck(p, "DinTemplMent", 528);
+  t.Negate = TermRowCheck(p, "DInTemplCpl", 552);
   SBarDigIn = pagectl::Make<QScrollBar>(p, "SBarDigIn", 578, kTermRowsTop, 17, 8 * kRowPitch - 2);
   SBarDigIn->setOrientation(Qt::Vertical);
   SBarDigIn->setPageStep(8);
   SBarDigIn->hide();
-  TermHide({DInTemplLabel, DInTemplName, DInTemplStateL, DInTemplStateH, DInTemplCheckLH, DInTemplMsgLH,
-            DInTemplCheckHL, DInTemplMsgHL, DinTemplMent, DInTemplCpl});
+  rowkit::Hide(t);
 }
 
 void TFrameKXTERM::BuildOutputs()
@@ -188,16 +188,16 @@ void TFrameKXTERM::BuildOutputs()
   pagectl::Header(p, kTermRows, "LabelDoutImpLen", "Délka pulzu [s]", 400, 70);
   pagectl::Rotated(p, kTermRows, "LabelDoutMent", "Uvádět", 475);
   pagectl::Rotated(p, kTermRows, "LabelDoutCpl", "Negovat", 500);
-  DOutTemplLabel = pagectl::RowLabel(p, kTermRows, "DOutTemplLabel", 4, 22);
-  DOutTemplName = TermEdit(p, "DOutTemplName", 30, kTermRowsTop, 100, 79);
-  DOutTemplStateL = TermEdit(p, "DOutTemplStateL", 135, kTermRowsTop, 80, 79);
-  DOutTemplStateH = TermEdit(p, "DOutTemplStateH", 220, kTermRowsTop, 80, 79);
-  DOutTemplImp = TermEdit(p, "DOutTemplImp", 305, kTermRowsTop, 90, 79);
-  DOutTemplImpLen = TermEdit(p, "DOutTemplImpLen", 400, kTermRowsTop, 70, 6);
-  DOutTemplMent = TermRowCheck(p, "DOutTemplMent", 477);
-  DOutTemplCpl = TermRowCheck(p, "DOutTemplCpl", 502);
-  TermHide({DOutTemplLabel, DOutTemplName, DOutTemplStateL, DOutTemplStateH, DOutTemplImp, DOutTemplImpLen,
-            DOutTemplMent, DOutTemplCpl});
+  rowkit::OutputWidgets& t = DOutTempl;
+  t.Number = pagectl::RowLabel(p, kTermRows, "DOutTemplLabel", 4, 22);
+  t.Name = TermEdit(p, "DOutTemplName", 30, kTermRowsTop, 100, 79);
+  t.StateL = TermEdit(p, "DOutTemplStateL", 135, kTermRowsTop, 80, 79);
+  t.StateH = TermEdit(p, "DOutTemplStateH", 220, kTermRowsTop, 80, 79);
+  t.Pulse = TermEdit(p, "DOutTemplImp", 305, kTermRowsTop, 90, 79);
+  t.PulseLength = TermEdit(p, "DOutTemplImpLen", 400, kTermRowsTop, 70, 6);
+  t.Mention = TermRowCheck(p, "DOutTemplMent", 477);
+  t.Negate = TermRowCheck(p, "DOutTemplCpl", 502);
+  rowkit::Hide(t);
 }
 
 void TFrameKXTERM::BuildAnalogs()

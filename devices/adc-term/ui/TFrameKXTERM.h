@@ -1,5 +1,6 @@
 #pragma once
 #include "devices/pages/ui/DevicePageFrame.h"
+#include "devices/pages/ui/FrameRowTemplates.h"
 
 class QCheckBox;
 class QComboBox;
@@ -33,24 +34,16 @@ public:
   QLabel* ImageDevice = nullptr;
 
   // Phone numbers.
-  QLabel* TelTemplLabel = nullptr;
-  QLineEdit* TelTemplPhone = nullptr;
-  QCheckBox *TelTemplAccept = nullptr, *TelTemplSend = nullptr;
+  rowkit::PhoneWidgets TelTempl;
   QLineEdit* EditInternationalPrefix = nullptr;
   QCheckBox* CheckAlwaysInterNumber = nullptr;
 
   // Digital inputs.
-  QLabel* DInTemplLabel = nullptr;
-  QLineEdit *DInTemplName = nullptr, *DInTemplStateL = nullptr, *DInTemplStateH = nullptr, *DInTemplMsgLH = nullptr,
-            *DInTemplMsgHL = nullptr;
-  QCheckBox *DInTemplCheckLH = nullptr, *DInTemplCheckHL = nullptr, *DinTemplMent = nullptr, *DInTemplCpl = nullptr;
+  rowkit::InputWidgets DInTempl;
   QScrollBar* SBarDigIn = nullptr;
 
   // Digital outputs.
-  QLabel* DOutTemplLabel = nullptr;
-  QLineEdit *DOutTemplName = nullptr, *DOutTemplStateL = nullptr, *DOutTemplStateH = nullptr, *DOutTemplImp = nullptr,
-            *DOutTemplImpLen = nullptr;
-  QCheckBox *DOutTemplMent = nullptr, *DOutTemplCpl = nullptr;
+  rowkit::OutputWidgets DOutTempl;
 
   // Analog inputs.
   QLabel* AInTemplLabel = nullptr;
