@@ -19,9 +19,6 @@
 
 TFrameKXADC3* TFrameKXADC3::CurrentFrameKXADC3 = nullptr;
 
-using rowkit::InputWidgets;
-using rowkit::OutputWidgets;
-
 namespace {
 
 constexpr int kAdcRowHeight = 21;
@@ -149,18 +146,16 @@ void TFrameKXADC3::BuildGeneral()
 void TFrameKXADC3::BuildNumbers()
 {
   QWidget* p = SheetNumbers;
-  AdcHeader(p, "LabelADC3TelNumber", "Telefonní číslo", 40, 200);
-  AdcRotated(p, "LabelADC3TelAccept", "Příkazy", 246);
-  AdcRotated(p, "LabelADC3TelSend", "Zasílat stav", 270);
-  TelTempl.Number = AdcRowLabel(p, "TelTemplLabel", 4, 30);
-  TelTempl.Phone = AdcEdit(p, "TelTemplPhone", 40, kAdcRowsTop, 200, 40);
-  TelTempl.Accept = pagectl::Check(p, "TelTemplAccept", "", 248, kAdcRowsTop + 1, 18);
-  TelTempl.Events = pagectl::Check(p, "TelTemplSend", "", 272, kAdcRowsTop + 1, 18);
+  TelTempl = rowkit::MakeTemplates(
+      p, kAdcRows,
+      rowkit::PhoneLayout{.Number = {{}, {"TelTemplLabel", 4, 30}},
+                          .Phone = {{"LabelADC3TelNumber", "Telefonní číslo", 40, 200}, {"TelTemplPhone", 40, 200, 40}},
+                          .Accept = {{"LabelADC3TelAccept", "Příkazy", 246}, {"TelTemplAccept", 248}},
+                          .Events = {{"LabelADC3TelSend", "Zasílat stav", 270}, {"TelTemplSend", 272}}});
   pagectl::Label(p, "LabelInternationalPrefix", "Mezinárodní předvolba", 320, kAdcRowsTop + 2, 160);
   EditInternationalPrefix = AdcEdit(p, "EditInternationalPrefix", 480, kAdcRowsTop, 70, 10);
   CheckAlwaysInterNumber = pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 320,
                                     kAdcRowsTop + 30, 260);
-  rowkit::Hide(TelTempl);
 }
 
 void TFrameKXADC3::BuildUsers()
@@ -224,70 +219,58 @@ void TFrameKXADC3::BuildMessages()
 void TFrameKXADC3::BuildCounters()
 {
   QWidget* p = SheetCounters;
-  AdcHeader(p, "LabelCntName", "Název", 30, 150);
-  AdcRotated(p, "LabelCntMentV", "Uvádět", 188);
-  CntTempl.Number = AdcRowLabel(p, "CntTemplLabel", 4, 22);
-  CntTempl.Name = AdcEdit(p, "CntTemplName", 30, kAdcRowsTop, 150, 40);
-  CntTempl.Mention = pagectl::Check(p, "CntTemplMentV", "", 190, kAdcRowsTop + 1, 18);
+  CntTempl = rowkit::MakeTemplates(
+      p, kAdcRows,
+      rowkit::NamedLayout{.Number = {{}, {"CntTemplLabel", 4, 22}},
+                          .Name = {{"LabelCntName", "Název", 30, 150}, {"CntTemplName", 30, 150, 40}},
+                          .Mention = {{"LabelCntMentV", "Uvádět", 188}, {"CntTemplMentV", 190}}});
   CheckSuppressZeros = pagectl::Check(p, "CheckSuppressZeros", "Potlačit vedoucí nuly", 240, kAdcRowsTop + 1, 240);
   SBarCounters = AdcBar(p, "SBarCounters", 214);
-  rowkit::Hide(CntTempl);
 }
 
 void TFrameKXADC3::BuildInputs()
 {
   QWidget* p = SheetDIns;
-  AdcHeader(p, "LabelDinName", "Název", 30, 85);
-  AdcHeader(p, "LabelDinStateL", "Stav L", 119, 55);
-  AdcHeader(p, "LabelDinStateH", "Stav H", 178, 55);
-  AdcRotated(p, "LabelDinMessLHCaption", "Zpráva", 237);
-  AdcHeader(p, "LabelDinMessLH", "Zpráva L->H", 259, 128);
-  AdcRotated(p, "LabelDinMessHLCaption", "Zpráva", 390);
-  AdcHeader(p, "LabelDinMessHL", "Zpráva H->L", 412, 128);
-  AdcRotated(p, "LabelDinCpl", "Negovat", 544);
-  AdcRotated(p, "LabelDinMent", "Uvádět", 566);
-  InputWidgets& t = DInTempl;
-  t.Number = AdcRowLabel(p, "DInTemplLabel", 4, 22);
-  t.Name = AdcEdit(p, "DInTemplName", 30, kAdcRowsTop, 85, 40);
-  t.StateL = AdcEdit(p, "DInTemplStateL", 119, kAdcRowsTop, 55, 40);
-  t.StateH = AdcEdit(p, "DInTemplStateH", 178, kAdcRowsTop, 55, 40);
-  t.LH = pagectl::Check(p, "DInTemplCheckLH", "", 239, kAdcRowsTop + 1, 18);
-  t.MessLH = AdcEdit(p, "DInTemplMsgLH", 259, kAdcRowsTop, 128, 253);
+  DInTempl = rowkit::MakeTemplates(
+      p, kAdcRows,
+      rowkit::InputLayout{
+          .Number = {{}, {"DInTemplLabel", 4, 22}},
+          .Name = {{"LabelDinName", "Název", 30, 85}, {"DInTemplName", 30, 85, 40}},
+          .StateL = {{"LabelDinStateL", "Stav L", 119, 55}, {"DInTemplStateL", 119, 55, 40}},
+          .StateH = {{"LabelDinStateH", "Stav H", 178, 55}, {"DInTemplStateH", 178, 55, 40}},
+          .MessLH = {{"LabelDinMessLH", "Zpráva L->H", 259, 128}, {"DInTemplMsgLH", 259, 128, 253}},
+          .MessHL = {{"LabelDinMessHL", "Zpráva H->L", 412, 128}, {"DInTemplMsgHL", 412, 128, 253}},
+          .LH = {{"LabelDinMessLHCaption", "Zpráva", 237}, {"DInTemplCheckLH", 239}},
+          .HL = {{"LabelDinMessHLCaption", "Zpráva", 390}, {"DInTemplCheckHL", 392}},
+          .Negate = {{"LabelDinCpl", "Negovat", 544}, {"DInTemplCpl", 546}},
+          .Mention = {{"LabelDinMent", "Uvádět", 566}, {"DinTemplMent", 568}}});
+  // Generation 3's users of each transition, beside its message.
   DinTemplUlistLH = AdcUsersButton(p, "DinTemplUlistLH", 365, kAdcRowsTop);
-  t.HL = pagectl::Check(p, "DInTemplCheckHL", "", 392, kAdcRowsTop + 1, 18);
-  t.MessHL = AdcEdit(p, "DInTemplMsgHL", 412, kAdcRowsTop, 128, 253);
   DinTemplUlistHL = AdcUsersButton(p, "DinTemplUlistHL", 518, kAdcRowsTop);
-  t.Negate = pagectl::Check(p, "DInTemplCpl", "", 546, kAdcRowsTop + 1, 18);
-  t.Mention = pagectl::Check(p, "DinTemplMent", "", 568, kAdcRowsTop + 1, 18);
   SBarDigIn = AdcBar(p, "SBarDigIn", 592);
-  rowkit::Hide(t);
   AdcHide({DinTemplUlistLH, DinTemplUlistHL});
 }
 
 void TFrameKXADC3::BuildOutputs()
 {
   QWidget* p = SheetDOuts;
-  AdcHeader(p, "LabelDoutName", "Název", 30, 110);
-  AdcHeader(p, "LabelDoutStateL", "Stav L", 145, 80);
-  AdcHeader(p, "LabelDoutStateH", "Stav H", 230, 80);
-  AdcHeader(p, "LabelDoutImp", "Pulzní příkaz", 315, 80);
-  LabelDoutImpulsLen = AdcHeader(p, "LabelDoutImpulsLen", "Délka [s]", 400, 50);
-  AdcRotated(p, "LabelDoutCpl", "Negovat", 455);
-  AdcRotated(p, "LabelDoutMent", "Uvádět", 480);
-  OutputWidgets& t = DOutTempl;
-  t.Number = AdcRowLabel(p, "DOutTemplLabel", 4, 22);
-  t.Name = AdcEdit(p, "DOutTemplName", 30, kAdcRowsTop, 110, 79);
-  t.StateL = AdcEdit(p, "DOutTemplStateL", 145, kAdcRowsTop, 80, 79);
-  t.StateH = AdcEdit(p, "DOutTemplStateH", 230, kAdcRowsTop, 80, 79);
-  t.Pulse = AdcEdit(p, "DOutTemplImp", 315, kAdcRowsTop, 80, 79);
-  t.PulseLength = AdcEdit(p, "DOutTemplImpLen", 400, kAdcRowsTop, 50, 6);
-  t.Negate = pagectl::Check(p, "DOutTemplCpl", "", 457, kAdcRowsTop + 1, 18);
-  t.Mention = pagectl::Check(p, "DOutTemplMent", "", 482, kAdcRowsTop + 1, 18);
+  DOutTempl = rowkit::MakeTemplates(
+      p, kAdcRows,
+      rowkit::OutputLayout{
+          .Number = {{}, {"DOutTemplLabel", 4, 22}},
+          .Name = {{"LabelDoutName", "Název", 30, 110}, {"DOutTemplName", 30, 110, 79}},
+          .StateL = {{"LabelDoutStateL", "Stav L", 145, 80}, {"DOutTemplStateL", 145, 80, 79}},
+          .StateH = {{"LabelDoutStateH", "Stav H", 230, 80}, {"DOutTemplStateH", 230, 80, 79}},
+          .Pulse = {{"LabelDoutImp", "Pulzní příkaz", 315, 80}, {"DOutTemplImp", 315, 80, 79}},
+          .PulseLength = {{"LabelDoutImpulsLen", "Délka [s]", 400, 50}, {"DOutTemplImpLen", 400, 50, 6}},
+          .Negate = {{"LabelDoutCpl", "Negovat", 455}, {"DOutTemplCpl", 457}},
+          .Mention = {{"LabelDoutMent", "Uvádět", 480}, {"DOutTemplMent", 482}}});
+  // Generation 3's column; the binding shows it.
+  LabelDoutImpulsLen = p->findChild<QLabel*>(QStringLiteral("LabelDoutImpulsLen"));
+  LabelDoutImpulsLen->hide();
   pagectl::Label(p, "LabelADC3PulseTime", "Délka výst. impulsů:", 30, kAdcBelowRows + 2, 150);
   EditPulseTime = AdcEdit(p, "EditPulseTime", 180, kAdcBelowRows, 50, 6);
   pagectl::Label(p, "LabelADC3PulseTimeUnit", "(sek., 0-25)", 236, kAdcBelowRows + 2, 120);
-  LabelDoutImpulsLen->hide();
-  rowkit::Hide(t);
 }
 
 void TFrameKXADC3::BuildAnalogs()

@@ -134,70 +134,54 @@ void TFrameKXTERM::BuildGeneral()
 void TFrameKXTERM::BuildNumbers()
 {
   QWidget* p = SheetNumbers;
-  pagectl::Header(p, kTermRows, "LabelTelPhone", "Telefonní číslo", 40, 200);
-  pagectl::Rotated(p, kTermRows, "LabelTelAccept", "Příjem SMS", 246);
-  pagectl::Rotated(p, kTermRows, "LabelTelSend", "Události", 270);
-  TelTempl.Number = pagectl::RowLabel(p, kTermRows, "TelTemplLabel", 4, 30);
-  TelTempl.Phone = TermEdit(p, "TelTemplPhone", 40, kTermRowsTop, 200, 40);
-  TelTempl.Accept = TermRowCheck(p, "TelTemplAccept", 248);
-  TelTempl.Events = TermRowCheck(p, "TelTemplSend", 272);
+  TelTempl = rowkit::MakeTemplates(
+      p, kTermRows,
+      rowkit::PhoneLayout{.Number = {{}, {"TelTemplLabel", 4, 30}},
+                          .Phone = {{"LabelTelPhone", "Telefonní číslo", 40, 200}, {"TelTemplPhone", 40, 200, 40}},
+                          .Accept = {{"LabelTelAccept", "Příjem SMS", 246}, {"TelTemplAccept", 248}},
+                          .Events = {{"LabelTelSend", "Události", 270}, {"TelTemplSend", 272}}});
   pagectl::Label(p, "LabelInternationalPrefix", "Mezinárodní předvolba:", 310, kTermRowsTop + 2, 150);
   EditInternationalPrefix = TermEdit(p, "EditInternationalPrefix", 462, kTermRowsTop, 70, 10);
   CheckAlwaysInterNumber = pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 310,
                                           kTermRowsTop + 28, 300);
-  rowkit::Hide(TelTempl);
 }
 
 void TFrameKXTERM::BuildInputs()
 {
   QWidget* p = SheetDIns;
-  pagectl::Header(p, kTermRows, "LabelDinName", "Název", 30, 90);
-  pagectl::Header(p, kTermRows, "LabelDinStateL", "Stav L", 125, 60);
-  pagectl::Header(p, kTermRows, "LabelDinStateH", "Stav H", 190, 60);
-  pagectl::Rotated(p, kTermRows, "LabelDinCheckLH", "Zpráva", 255);
-  pagectl::Header(p, kTermRows, "LabelDinMsgLH", "Zpráva L->H", 277, 110);
-  pagectl::Rotated(p, kTermRows, "LabelDinCheckHL", "Zpráva", 390);
-  pagectl::Header(p, kTermRows, "LabelDinMsgHL", "Zpráva H->L", 412, 110);
-  pagectl::Rotated(p, kTermRows, "LabelDinMent", "Uvádět", 526);
-  pagectl::Rotated(p, kTermRows, "LabelDinCpl", "Prohodit", 550);
-  rowkit::InputWidgets& t = DInTempl;
-  t.Number = pagectl::RowLabel(p, kTermRows, "DInTemplLabel", 4, 22);
-  t.Name = TermEdit(p, "DInTemplName", 30, kTermRowsTop, 90, 40);
-  t.StateL = TermEdit(p, "DInTemplStateL", 125, kTermRowsTop, 60, 40);
-  t.StateH = TermEdit(p, "DInTemplStateH", 190, kTermRowsTop, 60, 40);
-  t.LH = TermRowCheck(p, "DInTemplCheckLH", 257);
-  t.MessLH = TermEdit(p, "DInTemplMsgLH", 277, kTermRowsTop, 110, 253);
-  t.HL = TermRowCheck(p, "DInTemplCheckHL", 392);
-  t.MessHL = TermEdit(p, "DInTemplMsgHL", 412, kTermRowsTop, 110, 253);
-  t.Mention = TermRowCheck(p, "DinTemplMent", 528);
-  t.Negate = TermRowCheck(p, "DInTemplCpl", 552);
+  DInTempl = rowkit::MakeTemplates(
+      p, kTermRows,
+      rowkit::InputLayout{
+          .Number = {{}, {"DInTemplLabel", 4, 22}},
+          .Name = {{"LabelDinName", "Název", 30, 90}, {"DInTemplName", 30, 90, 40}},
+          .StateL = {{"LabelDinStateL", "Stav L", 125, 60}, {"DInTemplStateL", 125, 60, 40}},
+          .StateH = {{"LabelDinStateH", "Stav H", 190, 60}, {"DInTemplStateH", 190, 60, 40}},
+          .MessLH = {{"LabelDinMsgLH", "Zpráva L->H", 277, 110}, {"DInTemplMsgLH", 277, 110, 253}},
+          .MessHL = {{"LabelDinMsgHL", "Zpráva H->L", 412, 110}, {"DInTemplMsgHL", 412, 110, 253}},
+          .LH = {{"LabelDinCheckLH", "Zpráva", 255}, {"DInTemplCheckLH", 257}},
+          .HL = {{"LabelDinCheckHL", "Zpráva", 390}, {"DInTemplCheckHL", 392}},
+          .Negate = {{"LabelDinCpl", "Prohodit", 550}, {"DInTemplCpl", 552}},
+          .Mention = {{"LabelDinMent", "Uvádět", 526}, {"DinTemplMent", 528}}});
   SBarDigIn = pagectl::Make<QScrollBar>(p, "SBarDigIn", 578, kTermRowsTop, 17, 8 * kRowPitch - 2);
   SBarDigIn->setOrientation(Qt::Vertical);
   SBarDigIn->setPageStep(8);
   SBarDigIn->hide();
-  rowkit::Hide(t);
 }
 
 void TFrameKXTERM::BuildOutputs()
 {
   QWidget* p = SheetDOuts;
-  pagectl::Header(p, kTermRows, "LabelDoutName", "Název", 30, 100);
-  pagectl::Header(p, kTermRows, "LabelDoutStateL", "Stav L", 135, 80);
-  pagectl::Header(p, kTermRows, "LabelDoutStateH", "Stav H", 220, 80);
-  pagectl::Header(p, kTermRows, "LabelDoutImp", "Pulzní příkaz", 305, 90);
-  pagectl::Header(p, kTermRows, "LabelDoutImpLen", "Délka pulzu [s]", 400, 70);
-  pagectl::Rotated(p, kTermRows, "LabelDoutMent", "Uvádět", 475);
-  pagectl::Rotated(p, kTermRows, "LabelDoutCpl", "Negovat", 500);
-  rowkit::OutputWidgets& t = DOutTempl;
-  t.Number = pagectl::RowLabel(p, kTermRows, "DOutTemplLabel", 4, 22);
-  t.Name = TermEdit(p, "DOutTemplName", 30, kTermRowsTop, 100, 79);
-  t.StateL = TermEdit(p, "DOutTemplStateL", 135, kTermRowsTop, 80, 79);
-  t.StateH = TermEdit(p, "DOutTemplStateH", 220, kTermRowsTop, 80, 79);
-  t.Pulse = TermEdit(p, "DOutTemplImp", 305, kTermRowsTop, 90, 79);
-  t.PulseLength = TermEdit(p, "DOutTemplImpLen", 400, kTermRowsTop, 70, 6);
-  t.Mention = TermRowCheck(p, "DOutTemplMent", 477);
-  t.Negate = TermRowCheck(p, "DOutTemplCpl", 502);
-  rowkit::Hide(t);
+  DOutTempl = rowkit::MakeTemplates(
+      p, kTermRows,
+      rowkit::OutputLayout{
+          .Number = {{}, {"DOutTemplLabel", 4, 22}},
+          .Name = {{"LabelDoutName", "Název", 30, 100}, {"DOutTemplName", 30, 100, 79}},
+          .StateL = {{"LabelDoutStateL", "Stav L", 135, 80}, {"DOutTemplStateL", 135, 80, 79}},
+          .StateH = {{"LabelDoutStateH", "Stav H", 220, 80}, {"DOutTemplStateH", 220, 80, 79}},
+          .Pulse = {{"LabelDoutImp", "Pulzní příkaz", 305, 90}, {"DOutTemplImp", 305, 90, 79}},
+          .PulseLength = {{"LabelDoutImpLen", "Délka pulzu [s]", 400, 70}, {"DOutTemplImpLen", 400, 70, 6}},
+          .Negate = {{"LabelDoutCpl", "Negovat", 500}, {"DOutTemplCpl", 502}},
+          .Mention = {{"LabelDoutMent", "Uvádět", 475}, {"DOutTemplMent", 477}}});
 }
 
 void TFrameKXTERM::BuildAnalogs()

@@ -107,14 +107,13 @@ void TFrameKXTERMs::BuildGeneral()
 void TFrameKXTERMs::BuildNumbers()
 {
   QWidget* p = SheetNumbers;
-  pagectl::Header(p, kKxtermRows, "LabelTelPhone", "Telefonní číslo", 40, 200);
-  pagectl::Header(p, kKxtermRows, "LabelTelAccept", "Přijímat příkazy", 246, 80);
-  LabelTelSend = pagectl::Header(p, kKxtermRows, "LabelTelSend", "Události", 330, 80);
-  TelTempl.Number = pagectl::RowLabel(p, kKxtermRows, "TelTemplLabel", 4, 30);
-  TelTempl.Phone = KxtermEdit(p, "TelTemplPhone", 40, kKxtermRowsTop, 200, 40);
-  TelTempl.Accept = pagectl::Check(p, "TelTemplAccept", "", 270, kKxtermRowsTop + 1, 18);
-  TelTempl.Events = pagectl::Check(p, "TelTemplSend", "", 354, kKxtermRowsTop + 1, 18);
-  rowkit::Hide(TelTempl);
+  TelTempl = rowkit::MakeTemplates(
+      p, kKxtermRows,
+      rowkit::PhoneLayout{.Number = {{}, {"TelTemplLabel", 4, 30}},
+                          .Phone = {{"LabelTelPhone", "Telefonní číslo", 40, 200}, {"TelTemplPhone", 40, 200, 40}},
+                          .Accept = {{"LabelTelAccept", "Přijímat příkazy", 246, 80}, {"TelTemplAccept", 270}},
+                          .Events = {{"LabelTelSend", "Události", 330, 80}, {"TelTemplSend", 354}}});
+  LabelTelSend = p->findChild<QLabel*>(QStringLiteral("LabelTelSend"));
   pagectl::Label(p, "LabelInternationalPrefix", "Mezinárodní předvolba:", 420, kKxtermRowsTop + 2, 190);
   EditInternationalPrefix = KxtermEdit(p, "EditInternationalPrefix", 420, kKxtermRowsTop + 20, 70, 10);
   // Under the eight numbers: the column beside them is too narrow for the caption in every language.
@@ -136,23 +135,17 @@ void TFrameKXTERMs::BuildMessages()
 void TFrameKXTERMs::BuildOutputs()
 {
   QWidget* p = SheetDOuts;
-  pagectl::Header(p, kKxtermRows, "LabelDoutName", "Název", 30, 110);
-  pagectl::Header(p, kKxtermRows, "LabelDoutStateL", "Stav L", 145, 80);
-  pagectl::Header(p, kKxtermRows, "LabelDoutStateH", "Stav H", 230, 80);
-  pagectl::Header(p, kKxtermRows, "LabelDoutImp", "Pulzní příkaz", 315, 80);
-  pagectl::Header(p, kKxtermRows, "LabelDoutImpLen", "Délka pulzu", 400, 60);
-  pagectl::Header(p, kKxtermRows, "LabelDoutCpl", "Negovat", 465, 58);
-  pagectl::Header(p, kKxtermRows, "LabelDoutMent", "Uvádět", 525, 58);
-  rowkit::OutputWidgets& t = DOutTempl;
-  t.Number = pagectl::RowLabel(p, kKxtermRows, "DOutTemplLabel", 4, 22);
-  t.Name = KxtermEdit(p, "DOutTemplName", 30, kKxtermRowsTop, 110, 79);
-  t.StateL = KxtermEdit(p, "DOutTemplStateL", 145, kKxtermRowsTop, 80, 79);
-  t.StateH = KxtermEdit(p, "DOutTemplStateH", 230, kKxtermRowsTop, 80, 79);
-  t.Pulse = KxtermEdit(p, "DOutTemplImp", 315, kKxtermRowsTop, 80, 79);
-  t.PulseLength = KxtermEdit(p, "DOutTemplImpLen", 400, kKxtermRowsTop, 60, 6);
-  t.Negate = pagectl::Check(p, "DOutTemplCpl", "", 475, kKxtermRowsTop + 1, 18);
-  t.Mention = pagectl::Check(p, "DOutTemplMent", "", 535, kKxtermRowsTop + 1, 18);
-  rowkit::Hide(t);
+  DOutTempl = rowkit::MakeTemplates(
+      p, kKxtermRows,
+      rowkit::OutputLayout{
+          .Number = {{}, {"DOutTemplLabel", 4, 22}},
+          .Name = {{"LabelDoutName", "Název", 30, 110}, {"DOutTemplName", 30, 110, 79}},
+          .StateL = {{"LabelDoutStateL", "Stav L", 145, 80}, {"DOutTemplStateL", 145, 80, 79}},
+          .StateH = {{"LabelDoutStateH", "Stav H", 230, 80}, {"DOutTemplStateH", 230, 80, 79}},
+          .Pulse = {{"LabelDoutImp", "Pulzní příkaz", 315, 80}, {"DOutTemplImp", 315, 80, 79}},
+          .PulseLength = {{"LabelDoutImpLen", "Délka pulzu", 400, 60}, {"DOutTemplImpLen", 400, 60, 6}},
+          .Negate = {{"LabelDoutCpl", "Negovat", 465, 58}, {"DOutTemplCpl", 475}},
+          .Mention = {{"LabelDoutMent", "Uvádět", 525, 58}, {"DOutTemplMent", 535}}});
 }
 
 void TFrameKXTERMs::BuildEvents()

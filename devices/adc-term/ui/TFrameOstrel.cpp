@@ -89,17 +89,15 @@ void TFrameOstrel::BuildNumbers()
   QWidget* p = SheetNumbers;
   const pagectl::RowGeometry& rows = kOstrelPhoneRows;
   const int top = rows.top;
-  pagectl::Header(p, rows, "LabelOstrelTelNumber", "Telefonní číslo", 40, 200);
-  pagectl::Rotated(p, rows, "LabelOstrelTelAccept", "Přijímat příkazy", 246);
-  pagectl::Rotated(p, rows, "LabelOstrelTelSend", "Zasílat stav", 270);
-  TelTempl.Number = pagectl::RowLabel(p, rows, "TelTemplLabel", 4, 30);
-  TelTempl.Phone = pagectl::Edit(p, "TelTemplPhone", 40, top, 200, 21, 40);
-  TelTempl.Accept = pagectl::Check(p, "TelTemplAccept", "", 248, top + 1, 18);
-  TelTempl.Events = pagectl::Check(p, "TelTemplSend", "", 272, top + 1, 18);
+  TelTempl = rowkit::MakeTemplates(
+      p, rows,
+      rowkit::PhoneLayout{.Number = {{}, {"TelTemplLabel", 4, 30}},
+                          .Phone = {{"LabelOstrelTelNumber", "Telefonní číslo", 40, 200}, {"TelTemplPhone", 40, 200, 40}},
+                          .Accept = {{"LabelOstrelTelAccept", "Přijímat příkazy", 246}, {"TelTemplAccept", 248}},
+                          .Events = {{"LabelOstrelTelSend", "Zasílat stav", 270}, {"TelTemplSend", 272}}});
   pagectl::Label(p, "LabelOstrelInterPrefix", "Mezinárodní předvolba", 320, top + 2, 160);
   EditInternationalPrefix = pagectl::Edit(p, "EditInternationalPrefix", 480, top, 70, 21, 10);
   CheckAlwaysInterNumber = pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 320, top + 30, 280);
-  rowkit::Hide(TelTempl);
 }
 
 void TFrameOstrel::BuildMessages()
@@ -113,23 +111,18 @@ void TFrameOstrel::BuildOutputs()
 {
   QWidget* p = SheetDOuts;
   const pagectl::RowGeometry& rows = kOstrelRows;
-  const int top = rows.top;
-  pagectl::Header(p, rows, "LabelOstrelDoutName", "Název", 30, 110);
-  pagectl::Header(p, rows, "LabelOstrelDoutStateL", "Stav L", 145, 80);
-  pagectl::Header(p, rows, "LabelOstrelDoutStateH", "Stav H", 230, 80);
-  pagectl::Header(p, rows, "LabelOstrelDoutImp", "Pulzní příkaz", 315, 80);
-  LabelDoutImpulsLen = pagectl::Header(p, rows, "LabelDoutImpulsLen", "Délka [s]", 400, 50);
-  pagectl::Rotated(p, rows, "LabelOstrelDoutCpl", "Negovat", 455);
-  pagectl::Rotated(p, rows, "LabelOstrelDoutMent", "Uvádět", 480);
-  DOutTempl.Number = pagectl::RowLabel(p, rows, "DOutTemplLabel", 4, 22);
-  DOutTempl.Name = pagectl::Edit(p, "DOutTemplName", 30, top, 110, 21, 79);
-  DOutTempl.StateL = pagectl::Edit(p, "DOutTemplStateL", 145, top, 80, 21, 79);
-  DOutTempl.StateH = pagectl::Edit(p, "DOutTemplStateH", 230, top, 80, 21, 79);
-  DOutTempl.Pulse = pagectl::Edit(p, "DOutTemplImp", 315, top, 80, 21, 79);
-  DOutTempl.PulseLength = pagectl::Edit(p, "DOutTemplImpLen", 400, top, 50, 21, 6);
-  DOutTempl.Negate = pagectl::Check(p, "DOutTemplCpl", "", 457, top + 1, 18);
-  DOutTempl.Mention = pagectl::Check(p, "DOutTemplMent", "", 482, top + 1, 18);
-  rowkit::Hide(DOutTempl);
+  DOutTempl = rowkit::MakeTemplates(
+      p, rows,
+      rowkit::OutputLayout{
+          .Number = {{}, {"DOutTemplLabel", 4, 22}},
+          .Name = {{"LabelOstrelDoutName", "Název", 30, 110}, {"DOutTemplName", 30, 110, 79}},
+          .StateL = {{"LabelOstrelDoutStateL", "Stav L", 145, 80}, {"DOutTemplStateL", 145, 80, 79}},
+          .StateH = {{"LabelOstrelDoutStateH", "Stav H", 230, 80}, {"DOutTemplStateH", 230, 80, 79}},
+          .Pulse = {{"LabelOstrelDoutImp", "Pulzní příkaz", 315, 80}, {"DOutTemplImp", 315, 80, 79}},
+          .PulseLength = {{"LabelDoutImpulsLen", "Délka [s]", 400, 50}, {"DOutTemplImpLen", 400, 50, 6}},
+          .Negate = {{"LabelOstrelDoutCpl", "Negovat", 455}, {"DOutTemplCpl", 457}},
+          .Mention = {{"LabelOstrelDoutMent", "Uvádět", 480}, {"DOutTemplMent", 482}}});
+  LabelDoutImpulsLen = p->findChild<QLabel*>(QStringLiteral("LabelDoutImpulsLen"));
 }
 
 void TFrameOstrel::BuildAnalogs()
@@ -140,11 +133,11 @@ void TFrameOstrel::BuildAnalogs()
   // "Mention" over the turned "value" of its column.
   pagectl::Label(p, "LabelAinMention", "Uvádět", 14, 2, 70);
   pagectl::Rotated(p, rows, "RLabelAInMentV", "Hodnotu", 28)->setGeometry(28, 20, 18, top - 22);
-  pagectl::Header(p, rows, "LabelAinName", "Jméno", 52, 160);
-  AInTempl.Number = pagectl::RowLabel(p, rows, "AInTemplLabel", 2, 22);
-  AInTempl.Mention = pagectl::Check(p, "AInTemplMentV", "", 30, top + 1, 18);
-  AInTempl.Name = pagectl::Edit(p, "AInTemplName", 52, top, 160, 21, 40);
-  rowkit::Hide(AInTempl);
+  AInTempl = rowkit::MakeTemplates(
+      p, rows,
+      rowkit::NamedLayout{.Number = {{}, {"AInTemplLabel", 2, 22}},
+                          .Name = {{"LabelAinName", "Jméno", 52, 160}, {"AInTemplName", 52, 160, 40}},
+                          .Mention = {{}, {"AInTemplMentV", 30}}});
 
   GroupBoxCredit = pagectl::Make<QGroupBox>(SheetCredit, "GroupBoxCredit", 4, 4, 300, 100);
   GroupBoxCredit->setTitle(QString::fromUtf8("Kredit"));

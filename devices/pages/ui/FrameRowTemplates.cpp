@@ -23,13 +23,14 @@ struct Column {
   std::function<void(QWidget*)> put;
 };
 
-template <class W> void Add(std::vector<Column>& columns, W* templ, W*& copy, const RowNaming& naming)
+template <class W> Column Col(W* templ, W*& copy, const RowNaming& naming)
 {
-  if (templ) columns.push_back({templ, naming, [&copy](QWidget* w) { copy = static_cast<W*>(w); }});
+  return {templ, naming, [&copy](QWidget* w) { copy = static_cast<W*>(w); }};
 }
 
 void MakeColumns(std::vector<Column> columns, int row, const char* numberText)
 {
+  std::erase_if(columns, [](const Column& c) { return !c.templ; });
   std::stable_sort(columns.begin(), columns.end(), [](const Column& a, const Column& b) {
     return a.templ->x() < b.templ->x();
   });
@@ -49,70 +50,139 @@ void HideAll(std::initializer_list<QWidget*> widgets)
     if (w) w->hide();
 }
 
+// Rows made by `make`; those before `count` bound by `bind`, the others hidden.
+template <class W, class Make, class Bind> std::vector<W> Rows(int rows, int count, Make make, Bind bind)
+{
+  std::vector<W> made;
+  for (int i = 0; i < rows; ++i) {
+    const W& r = made.emplace_back(make(i));
+    if (i < count) bind(i, r);
+    else Hide(r);
+  }
+  return made;
+}
+
+// One column of a frame's templates: where it stands and where its template goes.
+struct Place {
+  ColumnPlace place;
+  std::function<void(const pagectl::RowGeometry&, QWidget*, const Cell&)> make;
+};
+
+void Make(QLabel*& w, QWidget* page, const pagectl::RowGeometry& rows, const Cell& c)
+{
+  w = pagectl::RowLabel(page, rows, c.name, c.x, c.width);
+}
+void Make(QLineEdit*& w, QWidget* page, const pagectl::RowGeometry& rows, const Cell& c)
+{
+  w = pagectl::Edit(page, c.name, c.x, rows.top, c.width, rows.height, c.maxLength);
+}
+void Make(QCheckBox*& w, QWidget* page, const pagectl::RowGeometry& rows, const Cell& c)
+{
+  w = pagectl::Check(page, c.name, "", c.x, rows.top + 1, 18);
+}
+
+template <class W> Place At(W*& templ, const ColumnPlace& place)
+{
+  return {place, [&templ](const pagectl::RowGeometry& rows, QWidget* page, const Cell& c) { Make(templ, page, rows, c); }};
+}
+
+void MakePlaces(QWidget* page, const pagectl::RowGeometry& rows, std::vector<Place> places)
+{
+  std::erase_if(places, [](const Place& p) { return !p.place.cell.name; });
+  std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+    return a.place.cell.x < b.place.cell.x;
+  });
+  for (const Place& p : places) {
+    const Caption& c = p.place.caption;
+    if (!c.name) continue;
+    if (c.width) pagectl::Header(page, rows, c.name, c.text, c.x, c.width);
+    else pagectl::Rotated(page, rows, c.name, c.text, c.x);
+  }
+  for (const Place& p : places) p.make(rows, page, p.place.cell);
+}
+
 } // namespace
+
+OutputWidgets MakeTemplates(QWidget* page, const pagectl::RowGeometry& rows, const OutputLayout& l)
+{
+  OutputWidgets t;
+  MakePlaces(page, rows,
+             {At(t.Number, l.Number), At(t.Name, l.Name), At(t.StateL, l.StateL), At(t.StateH, l.StateH),
+              At(t.Pulse, l.Pulse), At(t.PulseLength, l.PulseLength), At(t.Negate, l.Negate),
+              At(t.Mention, l.Mention)});
+  Hide(t);
+  return t;
+}
+
+PhoneWidgets MakeTemplates(QWidget* page, const pagectl::RowGeometry& rows, const PhoneLayout& l)
+{
+  PhoneWidgets t;
+  MakePlaces(page, rows,
+             {At(t.Number, l.Number), At(t.Phone, l.Phone), At(t.Accept, l.Accept), At(t.Events, l.Events),
+              At(t.Prefix, l.Prefix)});
+  Hide(t);
+  return t;
+}
+
+InputWidgets MakeTemplates(QWidget* page, const pagectl::RowGeometry& rows, const InputLayout& l)
+{
+  InputWidgets t;
+  MakePlaces(page, rows,
+             {At(t.Number, l.Number), At(t.Name, l.Name), At(t.StateL, l.StateL), At(t.StateH, l.StateH),
+              At(t.MessLH, l.MessLH), At(t.MessHL, l.MessHL), At(t.LH, l.LH), At(t.HL, l.HL), At(t.Negate, l.Negate),
+              At(t.Mention, l.Mention)});
+  Hide(t);
+  return t;
+}
+
+NamedWidgets MakeTemplates(QWidget* page, const pagectl::RowGeometry& rows, const NamedLayout& l)
+{
+  NamedWidgets t;
+  MakePlaces(page, rows, {At(t.Number, l.Number), At(t.Name, l.Name), At(t.Mention, l.Mention)});
+  Hide(t);
+  return t;
+}
 
 OutputControls OutputWidgets::Controls() const { return {Name, StateL, StateH, Pulse, PulseLength, Negate, Mention}; }
 PhoneControls PhoneWidgets::Controls() const { return {Phone, Accept, Events, Prefix}; }
-InputControls InputWidgets::Controls() const
-{
-  return {Name, StateL, StateH, MessLH, MessHL, LH, HL, Negate, Mention};
-}
+InputControls InputWidgets::Controls() const { return {Name, StateL, StateH, MessLH, MessHL, LH, HL, Negate, Mention}; }
 
-OutputWidgets MakeOutputRow(const OutputWidgets& t, int row, const OutputNames& names)
+OutputWidgets MakeOutputRow(const OutputWidgets& t, int row, const OutputNames& n)
 {
   OutputWidgets r;
-  std::vector<Column> columns;
-  Add(columns, t.Number, r.Number, names.Number);
-  Add(columns, t.Name, r.Name, names.Name);
-  Add(columns, t.StateL, r.StateL, names.StateL);
-  Add(columns, t.StateH, r.StateH, names.StateH);
-  Add(columns, t.Pulse, r.Pulse, names.Pulse);
-  Add(columns, t.PulseLength, r.PulseLength, names.PulseLength);
-  Add(columns, t.Negate, r.Negate, names.Negate);
-  Add(columns, t.Mention, r.Mention, names.Mention);
-  MakeColumns(std::move(columns), row, names.NumberText);
+  MakeColumns({Col(t.Number, r.Number, n.Number), Col(t.Name, r.Name, n.Name), Col(t.StateL, r.StateL, n.StateL),
+               Col(t.StateH, r.StateH, n.StateH), Col(t.Pulse, r.Pulse, n.Pulse),
+               Col(t.PulseLength, r.PulseLength, n.PulseLength), Col(t.Negate, r.Negate, n.Negate),
+               Col(t.Mention, r.Mention, n.Mention)},
+              row, n.NumberText);
   return r;
 }
 
-PhoneWidgets MakePhoneRow(const PhoneWidgets& t, int row, const PhoneNames& names)
+PhoneWidgets MakePhoneRow(const PhoneWidgets& t, int row, const PhoneNames& n)
 {
   PhoneWidgets r;
-  std::vector<Column> columns;
-  Add(columns, t.Number, r.Number, names.Number);
-  Add(columns, t.Phone, r.Phone, names.Phone);
-  Add(columns, t.Accept, r.Accept, names.Accept);
-  Add(columns, t.Events, r.Events, names.Events);
-  Add(columns, t.Prefix, r.Prefix, names.Prefix);
-  MakeColumns(std::move(columns), row, names.NumberText);
+  MakeColumns({Col(t.Number, r.Number, n.Number), Col(t.Phone, r.Phone, n.Phone), Col(t.Accept, r.Accept, n.Accept),
+               Col(t.Events, r.Events, n.Events), Col(t.Prefix, r.Prefix, n.Prefix)},
+              row, n.NumberText);
   return r;
 }
 
-InputWidgets MakeInputRow(const InputWidgets& t, int row, const InputNames& names)
+InputWidgets MakeInputRow(const InputWidgets& t, int row, const InputNames& n)
 {
   InputWidgets r;
-  std::vector<Column> columns;
-  Add(columns, t.Number, r.Number, names.Number);
-  Add(columns, t.Name, r.Name, names.Name);
-  Add(columns, t.StateL, r.StateL, names.StateL);
-  Add(columns, t.StateH, r.StateH, names.StateH);
-  Add(columns, t.LH, r.LH, names.LH);
-  Add(columns, t.MessLH, r.MessLH, names.MessLH);
-  Add(columns, t.HL, r.HL, names.HL);
-  Add(columns, t.MessHL, r.MessHL, names.MessHL);
-  Add(columns, t.Negate, r.Negate, names.Negate);
-  Add(columns, t.Mention, r.Mention, names.Mention);
-  MakeColumns(std::move(columns), row, names.NumberText);
+  MakeColumns({Col(t.Number, r.Number, n.Number), Col(t.Name, r.Name, n.Name), Col(t.StateL, r.StateL, n.StateL),
+               Col(t.StateH, r.StateH, n.StateH), Col(t.LH, r.LH, n.LH), Col(t.MessLH, r.MessLH, n.MessLH),
+               Col(t.HL, r.HL, n.HL), Col(t.MessHL, r.MessHL, n.MessHL), Col(t.Negate, r.Negate, n.Negate),
+               Col(t.Mention, r.Mention, n.Mention)},
+              row, n.NumberText);
   return r;
 }
 
-NamedWidgets MakeNamedRow(const NamedWidgets& t, int row, const NamedNames& names)
+NamedWidgets MakeNamedRow(const NamedWidgets& t, int row, const NamedNames& n)
 {
   NamedWidgets r;
-  std::vector<Column> columns;
-  Add(columns, t.Number, r.Number, names.Number);
-  Add(columns, t.Name, r.Name, names.Name);
-  Add(columns, t.Mention, r.Mention, names.Mention);
-  MakeColumns(std::move(columns), row, names.NumberText);
+  MakeColumns({Col(t.Number, r.Number, n.Number), Col(t.Name, r.Name, n.Name), Col(t.Mention, r.Mention, n.Mention)},
+              row, n.NumberText);
   return r;
 }
 
@@ -134,44 +204,32 @@ std::vector<OutputWidgets> MakeOutputRows(VPluggedMemoryMap& module, const Outpu
                                           int count, const std::function<OutputRow(int)>& plan,
                                           const OutputNames& names)
 {
-  std::vector<OutputWidgets> made;
-  for (int i = 0; i < rows; ++i) {
-    const OutputWidgets& r = made.emplace_back(MakeOutputRow(templates, i, names));
-    if (i < count) BindOutputRow(module, plan(i), r.Controls(), i + 1);
-    else Hide(r);
-  }
-  return made;
+  return Rows<OutputWidgets>(
+      rows, count, [&](int i) { return MakeOutputRow(templates, i, names); },
+      [&](int i, const OutputWidgets& r) { BindOutputRow(module, plan(i), r.Controls(), i + 1); });
 }
 
 std::vector<PhoneWidgets> MakePhoneRows(VPluggedMemoryMap& module, const PhoneWidgets& templates, int rows,
                                         const std::function<PhoneRow(int)>& plan, const PhoneNames& names)
 {
-  std::vector<PhoneWidgets> made;
-  for (int i = 0; i < rows; ++i) {
-    const PhoneWidgets& r = made.emplace_back(MakePhoneRow(templates, i, names));
-    BindPhoneRow(module, plan(i), r.Controls(), i + 1);
-  }
-  return made;
+  return Rows<PhoneWidgets>(
+      rows, rows, [&](int i) { return MakePhoneRow(templates, i, names); },
+      [&](int i, const PhoneWidgets& r) { BindPhoneRow(module, plan(i), r.Controls(), i + 1); });
 }
 
 std::vector<NamedWidgets> MakeNamedRows(VPluggedMemoryMap& module, const NamedWidgets& templates, int rows, int count,
                                         const std::function<NamedRow(int)>& plan, const NamedNames& names,
                                         const char* hintKey, const char* hintCzech)
 {
-  std::vector<NamedWidgets> made;
-  for (int i = 0; i < rows; ++i) {
-    const NamedWidgets& r = made.emplace_back(MakeNamedRow(templates, i, names));
-    if (i >= count) {
-      Hide(r);
-      continue;
-    }
-    const NamedRow row = plan(i);
-    if (row.Name && r.Name) module.AddSetting(&row.Name->MakeDependant<VSVBA2TEdit>(r.Name));
-    if (row.Mention && r.Mention)
-      module.AddSetting(
-          &row.Mention->MakeDependant<VSettingBit2Check>(r.Mention, NumberedHint(hintKey, hintCzech, i + 1)));
-  }
-  return made;
+  return Rows<NamedWidgets>(
+      rows, count, [&](int i) { return MakeNamedRow(templates, i, names); },
+      [&](int i, const NamedWidgets& r) {
+        const NamedRow row = plan(i);
+        if (row.Name && r.Name) module.AddSetting(&row.Name->MakeDependant<VSVBA2TEdit>(r.Name));
+        if (row.Mention && r.Mention)
+          module.AddSetting(
+              &row.Mention->MakeDependant<VSettingBit2Check>(r.Mention, NumberedHint(hintKey, hintCzech, i + 1)));
+      });
 }
 
 } // namespace rowkit

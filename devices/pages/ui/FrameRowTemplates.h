@@ -4,6 +4,7 @@
 // that makes every row of a kind, hides those the unit lacks and binds the others to the module's
 // row plans. A column a frame lacks stays none in its templates and in every row.
 #include "devices/pages/ui/FrameRowKit.h"
+#include "devices/pages/ui/PageControls.h"
 
 #include <functional>
 #include <vector>
@@ -74,6 +75,42 @@ struct NamedRow {
   VSettingVarByteArray* Name = nullptr;
   VSettingBit* Mention = nullptr;
 };
+
+// Where a frame places a column of a kind of row: its caption over the rows (a header `width` wide, or
+// turned over a narrow column where the width is 0; no name, no caption) and its template on the first
+// row: the number label, an edit taking `maxLength` characters or a check box. No name, no column.
+struct Caption {
+  const char* name = nullptr;
+  const char* text = "";
+  int x = 0, width = 0;
+};
+struct Cell {
+  const char* name = nullptr;
+  int x = 0, width = 0, maxLength = 0;
+};
+struct ColumnPlace {
+  Caption caption{};
+  Cell cell{};
+};
+struct OutputLayout {
+  ColumnPlace Number{}, Name{}, StateL{}, StateH{}, Pulse{}, PulseLength{}, Negate{}, Mention{};
+};
+struct PhoneLayout {
+  ColumnPlace Number{}, Phone{}, Accept{}, Events{}, Prefix{};
+};
+struct InputLayout {
+  ColumnPlace Number{}, Name{}, StateL{}, StateH{}, MessLH{}, MessHL{}, LH{}, HL{}, Negate{}, Mention{};
+};
+struct NamedLayout {
+  ColumnPlace Number{}, Name{}, Mention{};
+};
+
+// A frame's templates of a kind of row on `page`: the captions from left to right, then the templates,
+// hidden.
+OutputWidgets MakeTemplates(QWidget* page, const pagectl::RowGeometry& rows, const OutputLayout& layout);
+PhoneWidgets MakeTemplates(QWidget* page, const pagectl::RowGeometry& rows, const PhoneLayout& layout);
+InputWidgets MakeTemplates(QWidget* page, const pagectl::RowGeometry& rows, const InputLayout& layout);
+NamedWidgets MakeTemplates(QWidget* page, const pagectl::RowGeometry& rows, const NamedLayout& layout);
 
 // Row `row` copied from the templates, named and shown. The copies are made from left to right, so
 // Tab walks a row as it reads.
