@@ -138,7 +138,7 @@ void VFrameKXADC3Link::BindInputs()
   const bool g3 = u.Generation == 3;
   for (int i = 0; i < TAnalogUnitSettings::kRows; ++i) {
     const int n = i + 1;
-    const rowkit::InputWidgets r = rowkit::MakeInputRow(f.DInTempl, i);
+    const rowkit::InputWidgets r = rowkit::MakeRow(f.DInTempl, i);
     QToolButton *usersLH = nullptr, *usersHL = nullptr;
     if (g3) {
       // The message edits end 4 pixels before their users buttons.

@@ -10,27 +10,85 @@
 #include <QLineEdit>
 
 #include <algorithm>
-#include <initializer_list>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 namespace rowkit {
 
 namespace {
 
-// One column of a row: its template, its naming and where its copy goes.
+using Geometry = pagectl::RowGeometry;
+
+// The columns of each kind of row: the widgets' members, and the members naming and placing each.
+template <class W> struct Kind;
+template <> struct Kind<OutputWidgets> {
+  using W = OutputWidgets;
+  using N = OutputNames;
+  using L = OutputLayout;
+  static constexpr auto widgets = std::tuple{&W::Number, &W::Name, &W::StateL, &W::StateH, &W::Pulse, &W::PulseLength,
+      &W::Negate, &W::Mention};
+  static constexpr auto names = std::tuple{&N::Number, &N::Name, &N::StateL, &N::StateH, &N::Pulse, &N::PulseLength,
+      &N::Negate, &N::Mention};
+  static constexpr auto places = std::tuple{&L::Number, &L::Name, &L::StateL, &L::StateH, &L::Pulse, &L::PulseLength,
+      &L::Negate, &L::Mention};
+};
+template <> struct Kind<PhoneWidgets> {
+  using W = PhoneWidgets;
+  using N = PhoneNames;
+  using L = PhoneLayout;
+  static constexpr auto widgets = std::tuple{&W::Number, &W::Phone, &W::Accept, &W::Events, &W::Prefix};
+  static constexpr auto names = std::tuple{&N::Number, &N::Phone, &N::Accept, &N::Events, &N::Prefix};
+  static constexpr auto places = std::tuple{&L::Number, &L::Phone, &L::Accept, &L::Events, &L::Prefix};
+};
+template <> struct Kind<InputWidgets> {
+  using W = InputWidgets;
+  using N = InputNames;
+  using L = InputLayout;
+  static constexpr auto widgets = std::tuple{&W::Number, &W::Name, &W::StateL, &W::StateH, &W::MessLH, &W::MessHL,
+      &W::LH, &W::HL, &W::Negate, &W::Mention};
+  static constexpr auto names = std::tuple{&N::Number, &N::Name, &N::StateL, &N::StateH, &N::MessLH, &N::MessHL,
+      &N::LH, &N::HL, &N::Negate, &N::Mention};
+  static constexpr auto places = std::tuple{&L::Number, &L::Name, &L::StateL, &L::StateH, &L::MessLH, &L::MessHL,
+      &L::LH, &L::HL, &L::Negate, &L::Mention};
+};
+template <> struct Kind<NamedWidgets> {
+  using W = NamedWidgets;
+  using N = NamedNames;
+  using L = NamedLayout;
+  static constexpr auto widgets = std::tuple{&W::Number, &W::Name, &W::Mention};
+  static constexpr auto names = std::tuple{&N::Number, &N::Name, &N::Mention};
+  static constexpr auto places = std::tuple{&L::Number, &L::Name, &L::Mention};
+};
+
+// Calls f(widget member, name member, place member) for each column of the kind.
+template <class W, class F, size_t... I> void EachColumn(F&& f, std::index_sequence<I...>)
+{
+  (f(std::get<I>(Kind<W>::widgets), std::get<I>(Kind<W>::names), std::get<I>(Kind<W>::places)), ...);
+}
+template <class W, class F> void EachColumn(F&& f)
+{
+  EachColumn<W>(f, std::make_index_sequence<std::tuple_size_v<decltype(Kind<W>::widgets)>>{});
+}
+
+// One column of a row: its template, its naming or place, and where its copy or template goes.
 struct Column {
   QWidget* templ;
   RowNaming naming;
   std::function<void(QWidget*)> put;
 };
 
-template <class W> Column Col(W* templ, W*& copy, const RowNaming& naming)
+template <class W> W Copied(const W& templates, int row, const typename Kind<W>::N& names)
 {
-  return {templ, naming, [&copy](QWidget* w) { copy = static_cast<W*>(w); }};
-}
-
-void MakeColumns(std::vector<Column> columns, int row, const char* numberText)
-{
-  std::erase_if(columns, [](const Column& c) { return !c.templ; });
+  W r;
+  std::vector<Column> columns;
+  EachColumn<W>([&](auto widget, auto name, auto) {
+    if (QWidget* t = templates.*widget)
+      columns.push_back({t, names.*name, [&r, widget](QWidget* w) {
+                           r.*widget = static_cast<std::remove_reference_t<decltype(r.*widget)>>(w);
+                         }});
+  });
+  // From left to right, so Tab walks the row as it reads.
   std::stable_sort(columns.begin(), columns.end(), [](const Column& a, const Column& b) {
     return a.templ->x() < b.templ->x();
   });
@@ -38,35 +96,19 @@ void MakeColumns(std::vector<Column> columns, int row, const char* numberText)
     QWidget* copy = CloneControl(c.templ, 0, kRowPitch * row);
     if (c.naming.pattern) copy->setObjectName(RowName(c.naming.pattern, row + c.naming.first));
     if (auto* label = qobject_cast<QLabel*>(copy))
-      label->setText(numberText ? RowName(numberText, row + 1) : QString());
+      label->setText(names.NumberText ? RowName(names.NumberText, row + 1) : QString());
     copy->setVisible(true);
     c.put(copy);
   }
+  return r;
 }
 
-void HideAll(std::initializer_list<QWidget*> widgets)
+template <class W> void Hidden(const W& r)
 {
-  for (QWidget* w : widgets)
-    if (w) w->hide();
+  EachColumn<W>([&r](auto widget, auto, auto) {
+    if (QWidget* w = r.*widget) w->hide();
+  });
 }
-
-// Rows made by `make`; those before `count` bound by `bind`, the others hidden.
-template <class W, class Make, class Bind> std::vector<W> Rows(int rows, int count, Make make, Bind bind)
-{
-  std::vector<W> made;
-  for (int i = 0; i < rows; ++i) {
-    const W& r = made.emplace_back(make(i));
-    if (i < count) bind(i, r);
-    else Hide(r);
-  }
-  return made;
-}
-
-// One column of a frame's templates: where it stands and where its template goes.
-struct Place {
-  ColumnPlace place;
-  std::function<void(const pagectl::RowGeometry&, QWidget*, const Cell&)> make;
-};
 
 void Make(QLabel*& w, QWidget* page, const pagectl::RowGeometry& rows, const Cell& c)
 {
@@ -81,131 +123,65 @@ void Make(QCheckBox*& w, QWidget* page, const pagectl::RowGeometry& rows, const 
   w = pagectl::Check(page, c.name, "", c.x, rows.top + 1, 18);
 }
 
-template <class W> Place At(W*& templ, const ColumnPlace& place)
+template <class W> W Placed(QWidget* page, const pagectl::RowGeometry& rows, const typename Kind<W>::L& layout)
 {
-  return {place, [&templ](const pagectl::RowGeometry& rows, QWidget* page, const Cell& c) { Make(templ, page, rows, c); }};
-}
-
-void MakePlaces(QWidget* page, const pagectl::RowGeometry& rows, std::vector<Place> places)
-{
-  std::erase_if(places, [](const Place& p) { return !p.place.cell.name; });
-  std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
-    return a.place.cell.x < b.place.cell.x;
+  W t;
+  std::vector<std::pair<ColumnPlace, std::function<void()>>> places;
+  EachColumn<W>([&](auto widget, auto, auto place) {
+    const ColumnPlace& p = layout.*place;
+    if (p.cell.name) places.push_back({p, [&t, widget, page, &rows, p] { Make(t.*widget, page, rows, p.cell); }});
   });
-  for (const Place& p : places) {
-    const Caption& c = p.place.caption;
+  std::stable_sort(places.begin(), places.end(),
+                   [](const auto& a, const auto& b) { return a.first.cell.x < b.first.cell.x; });
+  for (const auto& [p, make] : places) {
+    const Caption& c = p.caption;
     if (!c.name) continue;
     if (c.width) pagectl::Header(page, rows, c.name, c.text, c.x, c.width);
     else pagectl::Rotated(page, rows, c.name, c.text, c.x);
   }
-  for (const Place& p : places) p.make(rows, page, p.place.cell);
+  for (const auto& place : places) place.second();
+  Hidden(t);
+  return t;
+}
+
+// Rows made by `make`; those before `count` bound by `bind`, the others hidden.
+template <class W, class Make, class Bind> std::vector<W> Rows(int rows, int count, Make make, Bind bind)
+{
+  std::vector<W> made;
+  for (int i = 0; i < rows; ++i) {
+    const W& r = made.emplace_back(make(i));
+    if (i < count) bind(i, r);
+    else Hidden(r);
+  }
+  return made;
 }
 
 } // namespace
-
-OutputWidgets MakeTemplates(QWidget* page, const pagectl::RowGeometry& rows, const OutputLayout& l)
-{
-  OutputWidgets t;
-  MakePlaces(page, rows,
-             {At(t.Number, l.Number), At(t.Name, l.Name), At(t.StateL, l.StateL), At(t.StateH, l.StateH),
-              At(t.Pulse, l.Pulse), At(t.PulseLength, l.PulseLength), At(t.Negate, l.Negate),
-              At(t.Mention, l.Mention)});
-  Hide(t);
-  return t;
-}
-
-PhoneWidgets MakeTemplates(QWidget* page, const pagectl::RowGeometry& rows, const PhoneLayout& l)
-{
-  PhoneWidgets t;
-  MakePlaces(page, rows,
-             {At(t.Number, l.Number), At(t.Phone, l.Phone), At(t.Accept, l.Accept), At(t.Events, l.Events),
-              At(t.Prefix, l.Prefix)});
-  Hide(t);
-  return t;
-}
-
-InputWidgets MakeTemplates(QWidget* page, const pagectl::RowGeometry& rows, const InputLayout& l)
-{
-  InputWidgets t;
-  MakePlaces(page, rows,
-             {At(t.Number, l.Number), At(t.Name, l.Name), At(t.StateL, l.StateL), At(t.StateH, l.StateH),
-              At(t.MessLH, l.MessLH), At(t.MessHL, l.MessHL), At(t.LH, l.LH), At(t.HL, l.HL), At(t.Negate, l.Negate),
-              At(t.Mention, l.Mention)});
-  Hide(t);
-  return t;
-}
-
-NamedWidgets MakeTemplates(QWidget* page, const pagectl::RowGeometry& rows, const NamedLayout& l)
-{
-  NamedWidgets t;
-  MakePlaces(page, rows, {At(t.Number, l.Number), At(t.Name, l.Name), At(t.Mention, l.Mention)});
-  Hide(t);
-  return t;
-}
 
 OutputControls OutputWidgets::Controls() const { return {Name, StateL, StateH, Pulse, PulseLength, Negate, Mention}; }
 PhoneControls PhoneWidgets::Controls() const { return {Phone, Accept, Events, Prefix}; }
 InputControls InputWidgets::Controls() const { return {Name, StateL, StateH, MessLH, MessHL, LH, HL, Negate, Mention}; }
 
-OutputWidgets MakeOutputRow(const OutputWidgets& t, int row, const OutputNames& n)
-{
-  OutputWidgets r;
-  MakeColumns({Col(t.Number, r.Number, n.Number), Col(t.Name, r.Name, n.Name), Col(t.StateL, r.StateL, n.StateL),
-               Col(t.StateH, r.StateH, n.StateH), Col(t.Pulse, r.Pulse, n.Pulse),
-               Col(t.PulseLength, r.PulseLength, n.PulseLength), Col(t.Negate, r.Negate, n.Negate),
-               Col(t.Mention, r.Mention, n.Mention)},
-              row, n.NumberText);
-  return r;
-}
-
-PhoneWidgets MakePhoneRow(const PhoneWidgets& t, int row, const PhoneNames& n)
-{
-  PhoneWidgets r;
-  MakeColumns({Col(t.Number, r.Number, n.Number), Col(t.Phone, r.Phone, n.Phone), Col(t.Accept, r.Accept, n.Accept),
-               Col(t.Events, r.Events, n.Events), Col(t.Prefix, r.Prefix, n.Prefix)},
-              row, n.NumberText);
-  return r;
-}
-
-InputWidgets MakeInputRow(const InputWidgets& t, int row, const InputNames& n)
-{
-  InputWidgets r;
-  MakeColumns({Col(t.Number, r.Number, n.Number), Col(t.Name, r.Name, n.Name), Col(t.StateL, r.StateL, n.StateL),
-               Col(t.StateH, r.StateH, n.StateH), Col(t.LH, r.LH, n.LH), Col(t.MessLH, r.MessLH, n.MessLH),
-               Col(t.HL, r.HL, n.HL), Col(t.MessHL, r.MessHL, n.MessHL), Col(t.Negate, r.Negate, n.Negate),
-               Col(t.Mention, r.Mention, n.Mention)},
-              row, n.NumberText);
-  return r;
-}
-
-NamedWidgets MakeNamedRow(const NamedWidgets& t, int row, const NamedNames& n)
-{
-  NamedWidgets r;
-  MakeColumns({Col(t.Number, r.Number, n.Number), Col(t.Name, r.Name, n.Name), Col(t.Mention, r.Mention, n.Mention)},
-              row, n.NumberText);
-  return r;
-}
-
-void Hide(const OutputWidgets& r)
-{
-  HideAll({r.Number, r.Name, r.StateL, r.StateH, r.Pulse, r.PulseLength, r.Negate, r.Mention});
-}
-
-void Hide(const PhoneWidgets& r) { HideAll({r.Number, r.Phone, r.Accept, r.Events, r.Prefix}); }
-
-void Hide(const InputWidgets& r)
-{
-  HideAll({r.Number, r.Name, r.StateL, r.StateH, r.MessLH, r.MessHL, r.LH, r.HL, r.Negate, r.Mention});
-}
-
-void Hide(const NamedWidgets& r) { HideAll({r.Number, r.Name, r.Mention}); }
+// One kind's calls, on its own columns.
+OutputWidgets MakeTemplates(QWidget* page, const Geometry& rows, const OutputLayout& l) { return Placed<OutputWidgets>(page, rows, l); }
+PhoneWidgets MakeTemplates(QWidget* page, const Geometry& rows, const PhoneLayout& l) { return Placed<PhoneWidgets>(page, rows, l); }
+InputWidgets MakeTemplates(QWidget* page, const Geometry& rows, const InputLayout& l) { return Placed<InputWidgets>(page, rows, l); }
+NamedWidgets MakeTemplates(QWidget* page, const Geometry& rows, const NamedLayout& l) { return Placed<NamedWidgets>(page, rows, l); }
+OutputWidgets MakeRow(const OutputWidgets& t, int row, const OutputNames& names) { return Copied(t, row, names); }
+PhoneWidgets MakeRow(const PhoneWidgets& t, int row, const PhoneNames& names) { return Copied(t, row, names); }
+InputWidgets MakeRow(const InputWidgets& t, int row, const InputNames& names) { return Copied(t, row, names); }
+NamedWidgets MakeRow(const NamedWidgets& t, int row, const NamedNames& names) { return Copied(t, row, names); }
+void Hide(const OutputWidgets& row) { Hidden(row); }
+void Hide(const PhoneWidgets& row) { Hidden(row); }
+void Hide(const InputWidgets& row) { Hidden(row); }
+void Hide(const NamedWidgets& row) { Hidden(row); }
 
 std::vector<OutputWidgets> MakeOutputRows(VPluggedMemoryMap& module, const OutputWidgets& templates, int rows,
                                           int count, const std::function<OutputRow(int)>& plan,
                                           const OutputNames& names)
 {
   return Rows<OutputWidgets>(
-      rows, count, [&](int i) { return MakeOutputRow(templates, i, names); },
+      rows, count, [&](int i) { return MakeRow(templates, i, names); },
       [&](int i, const OutputWidgets& r) { BindOutputRow(module, plan(i), r.Controls(), i + 1); });
 }
 
@@ -213,7 +189,7 @@ std::vector<PhoneWidgets> MakePhoneRows(VPluggedMemoryMap& module, const PhoneWi
                                         const std::function<PhoneRow(int)>& plan, const PhoneNames& names)
 {
   return Rows<PhoneWidgets>(
-      rows, rows, [&](int i) { return MakePhoneRow(templates, i, names); },
+      rows, rows, [&](int i) { return MakeRow(templates, i, names); },
       [&](int i, const PhoneWidgets& r) { BindPhoneRow(module, plan(i), r.Controls(), i + 1); });
 }
 
@@ -222,7 +198,7 @@ std::vector<NamedWidgets> MakeNamedRows(VPluggedMemoryMap& module, const NamedWi
                                         const char* hintKey, const char* hintCzech)
 {
   return Rows<NamedWidgets>(
-      rows, count, [&](int i) { return MakeNamedRow(templates, i, names); },
+      rows, count, [&](int i) { return MakeRow(templates, i, names); },
       [&](int i, const NamedWidgets& r) {
         const NamedRow row = plan(i);
         if (row.Name && r.Name) module.AddSetting(&row.Name->MakeDependant<VSVBA2TEdit>(r.Name));

@@ -114,10 +114,10 @@ NamedWidgets MakeTemplates(QWidget* page, const pagectl::RowGeometry& rows, cons
 
 // Row `row` copied from the templates, named and shown. The copies are made from left to right, so
 // Tab walks a row as it reads.
-OutputWidgets MakeOutputRow(const OutputWidgets& templates, int row, const OutputNames& names = {});
-PhoneWidgets MakePhoneRow(const PhoneWidgets& templates, int row, const PhoneNames& names = {});
-InputWidgets MakeInputRow(const InputWidgets& templates, int row, const InputNames& names = {});
-NamedWidgets MakeNamedRow(const NamedWidgets& templates, int row, const NamedNames& names);
+OutputWidgets MakeRow(const OutputWidgets& templates, int row, const OutputNames& names = {});
+PhoneWidgets MakeRow(const PhoneWidgets& templates, int row, const PhoneNames& names = {});
+InputWidgets MakeRow(const InputWidgets& templates, int row, const InputNames& names = {});
+NamedWidgets MakeRow(const NamedWidgets& templates, int row, const NamedNames& names);
 
 void Hide(const OutputWidgets& row);
 void Hide(const PhoneWidgets& row);
