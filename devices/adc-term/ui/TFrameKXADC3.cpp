@@ -1,6 +1,7 @@
 #include "devices/adc-term/ui/TFrameKXADC3.h"
 
 #include "devices/pages/ui/FrameRows.h"
+#include "devices/pages/ui/FramePages.h"
 #include "devices/pages/ui/PageControls.h"
 #include "platform/ui/VirtualTree.h"
 #include "platform/ui/TabPages.h"
@@ -15,7 +16,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 TFrameKXADC3* TFrameKXADC3::CurrentFrameKXADC3 = nullptr;
 
@@ -77,28 +77,16 @@ TFrameKXADC3::TFrameKXADC3(QWidget* owner, const PageFrameWindows& windows) : De
 {
   setObjectName(QStringLiteral("FrameKXADC3"));
   resize(620, 330);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  PageControlKXADC3 = new TDevicePageControl(this);
-  PageControlKXADC3->setObjectName(QStringLiteral("PageControlKXADC3"));
-  layout->addWidget(PageControlKXADC3);
-  for (QStyle::StandardPixmap p : {QStyle::SP_ComputerIcon, QStyle::SP_DirIcon, QStyle::SP_FileIcon,
-                                   QStyle::SP_DriveHDIcon, QStyle::SP_DesktopIcon, QStyle::SP_FileDialogDetailedView})
-    PageControlKXADC3->Images.push_back(style()->standardIcon(p));
-  const auto sheet = [this](QWidget*& page, const char* name, const char* caption) {
-    page = new QWidget;
-    page->setObjectName(QString::fromLatin1(name));
-    PageControlKXADC3->addTab(page, AdcText(caption));
-  };
-  sheet(SheetGeneral, "SheetGeneral", "Obecné");
-  sheet(SheetNumbers, "SheetNumbers", "Telefonní seznam");
-  sheet(SheetUsers, "SheetUsers", "Uživatelé");
-  sheet(SheetMsg, "SheetMsg", "SMS");
-  sheet(SheetCounters, "SheetCounters", "Čítače");
-  sheet(SheetDIns, "SheetDIns", "Digitální vstupy");
-  sheet(SheetDOuts, "SheetDOuts", "Digitální výstupy");
-  sheet(SheetAIns, "SheetAIns", "Analogové vstupy");
-  sheet(SheetCredit, "SheetCredit", "Kredit");
+  PageControlKXADC3 = pagectl::MakePages(this, "PageControlKXADC3");
+  pagectl::AddSheets(PageControlKXADC3, {{&SheetGeneral, "SheetGeneral", "Obecné"},
+                                         {&SheetNumbers, "SheetNumbers", "Telefonní seznam"},
+                                         {&SheetUsers, "SheetUsers", "Uživatelé"},
+                                         {&SheetMsg, "SheetMsg", "SMS"},
+                                         {&SheetCounters, "SheetCounters", "Čítače"},
+                                         {&SheetDIns, "SheetDIns", "Digitální vstupy"},
+                                         {&SheetDOuts, "SheetDOuts", "Digitální výstupy"},
+                                         {&SheetAIns, "SheetAIns", "Analogové vstupy"},
+                                         {&SheetCredit, "SheetCredit", "Kredit"}});
   BuildGeneral();
   BuildNumbers();
   BuildUsers();

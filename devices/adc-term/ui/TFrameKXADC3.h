@@ -1,6 +1,6 @@
 #pragma once
 #include "devices/pages/ui/DevicePageFrame.h"
-#include "devices/pages/ui/FrameRowTemplates.h"
+#include "devices/adc-term/ui/TermFrameParts.h"
 
 #include <array>
 
@@ -19,7 +19,7 @@ class VirtualStringTree;
 
 // The pages of the analog unit 19-D3-82 and its A2/A3 variants: nine tabs, which a build shows or
 // hides, and hidden row templates the binding copies eight times, 23 pixels apart.
-class TFrameKXADC3 : public DevicePageFrame {
+class TFrameKXADC3 : public DevicePageFrame, public TermStationControls, public TermPhoneControls {
   Q_OBJECT
 public:
   explicit TFrameKXADC3(QWidget* owner = nullptr, const PageFrameWindows& windows = {});
@@ -34,15 +34,7 @@ public:
           *SheetCredit = nullptr;
 
   // General.
-  QGroupBox* GroupDevice = nullptr;
-  QLineEdit *EditStationName = nullptr, *EditPIN = nullptr;
-  QComboBox* ComboSCA = nullptr;
   QLabel* LabelSCADesc = nullptr;
-
-  // Phone numbers.
-  rowkit::PhoneWidgets TelTempl;
-  QLineEdit* EditInternationalPrefix = nullptr;
-  QCheckBox* CheckAlwaysInterNumber = nullptr;
 
   // Users.
   platform::VirtualStringTree* VSTGlobalUserList = nullptr;

@@ -1,6 +1,7 @@
 #include "devices/adc-term/ui/TFrameKXTERM.h"
 
 #include "devices/pages/ui/FrameRows.h"
+#include "devices/pages/ui/FramePages.h"
 #include "devices/pages/ui/PageControls.h"
 #include "platform/ui/TabPages.h"
 
@@ -13,7 +14,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 TFrameKXTERM* TFrameKXTERM::CurrentFrameKXTERM = nullptr;
 
@@ -66,26 +66,14 @@ TFrameKXTERM::TFrameKXTERM(QWidget* owner, const PageFrameWindows& windows) : De
 {
   setObjectName(QStringLiteral("FrameKXTERM"));
   resize(633, 326);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  PageControlKXTERM = new TDevicePageControl(this);
-  PageControlKXTERM->setObjectName(QStringLiteral("PageControlKXTERM"));
-  layout->addWidget(PageControlKXTERM);
-  for (QStyle::StandardPixmap p : {QStyle::SP_ComputerIcon, QStyle::SP_DirIcon, QStyle::SP_FileIcon,
-                                   QStyle::SP_DriveHDIcon, QStyle::SP_DesktopIcon, QStyle::SP_FileDialogDetailedView})
-    PageControlKXTERM->Images.push_back(style()->standardIcon(p));
-  const auto sheet = [this](QWidget*& page, const char* name, const char* caption) {
-    page = new QWidget;
-    page->setObjectName(QString::fromLatin1(name));
-    PageControlKXTERM->addTab(page, TermText(caption));
-  };
-  sheet(SheetGeneral, "SheetGeneral", "Obecné");
-  sheet(SheetNumbers, "SheetNumbers", "Telef. čísla");
-  sheet(SheetDIns, "SheetDIns", "Log. vstupy");
-  sheet(SheetDOuts, "SheetDOuts", "Log. výstupy");
-  sheet(SheetAIns, "SheetAIns", "Analog. vstupy");
-  sheet(SheetMsg, "SheetMsg", "SMS zprávy");
-  sheet(SheetCredit, "SheetCredit", "Kredit");
+  PageControlKXTERM = pagectl::MakePages(this, "PageControlKXTERM");
+  pagectl::AddSheets(PageControlKXTERM, {{&SheetGeneral, "SheetGeneral", "Obecné"},
+                                         {&SheetNumbers, "SheetNumbers", "Telef. čísla"},
+                                         {&SheetDIns, "SheetDIns", "Log. vstupy"},
+                                         {&SheetDOuts, "SheetDOuts", "Log. výstupy"},
+                                         {&SheetAIns, "SheetAIns", "Analog. vstupy"},
+                                         {&SheetMsg, "SheetMsg", "SMS zprávy"},
+                                         {&SheetCredit, "SheetCredit", "Kredit"}});
   BuildGeneral();
   BuildNumbers();
   BuildInputs();

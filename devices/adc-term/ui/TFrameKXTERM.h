@@ -1,6 +1,6 @@
 #pragma once
 #include "devices/pages/ui/DevicePageFrame.h"
-#include "devices/pages/ui/FrameRowTemplates.h"
+#include "devices/adc-term/ui/TermFrameParts.h"
 
 class QCheckBox;
 class QComboBox;
@@ -14,7 +14,7 @@ class QToolButton;
 // The pages of the 30-D3-82 terminal: General, phone numbers, 32 digital inputs shown 8 at a time,
 // outputs, 9 analog inputs, messages, and the credit page that no build shows. Rows are copies of
 // the hidden templates, 23 pixels apart.
-class TFrameKXTERM : public DevicePageFrame {
+class TFrameKXTERM : public DevicePageFrame, public TermStationControls, public TermPhoneControls {
   Q_OBJECT
 public:
   explicit TFrameKXTERM(QWidget* owner = nullptr, const PageFrameWindows& windows = {});
@@ -28,15 +28,7 @@ public:
           *SheetAIns = nullptr, *SheetMsg = nullptr, *SheetCredit = nullptr;
 
   // General.
-  QGroupBox* GroupDevice = nullptr;
-  QLineEdit *EditStationName = nullptr, *EditPIN = nullptr;
-  QComboBox* ComboSCA = nullptr;
   QLabel* ImageDevice = nullptr;
-
-  // Phone numbers.
-  rowkit::PhoneWidgets TelTempl;
-  QLineEdit* EditInternationalPrefix = nullptr;
-  QCheckBox* CheckAlwaysInterNumber = nullptr;
 
   // Digital inputs.
   rowkit::InputWidgets DInTempl;

@@ -2,6 +2,7 @@
 
 #include "devices/pages/ui/FrameRows.h"
 
+#include "devices/pages/ui/FramePages.h"
 #include "devices/pages/ui/PageControls.h"
 #include "platform/ui/TabPages.h"
 #include <QCheckBox>
@@ -10,8 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QStyle>
-#include <QVBoxLayout>
 
 TFrameKXTERMs* TFrameKXTERMs::CurrentFrameKXTERMs = nullptr;
 
@@ -33,24 +32,12 @@ TFrameKXTERMs::TFrameKXTERMs(QWidget* owner, const PageFrameWindows& windows) : 
 {
   setObjectName(QStringLiteral("FrameKXTERMs"));
   resize(633, 326);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  PageControlKXTERMs = new TDevicePageControl(this);
-  PageControlKXTERMs->setObjectName(QStringLiteral("PageControlKXTERMs"));
-  layout->addWidget(PageControlKXTERMs);
-  for (QStyle::StandardPixmap p : {QStyle::SP_ComputerIcon, QStyle::SP_DirIcon, QStyle::SP_FileIcon,
-                                   QStyle::SP_DriveHDIcon, QStyle::SP_DesktopIcon, QStyle::SP_FileDialogDetailedView})
-    PageControlKXTERMs->Images.push_back(style()->standardIcon(p));
-  const auto sheet = [this](QWidget*& page, const char* name, const char* caption) {
-    page = new QWidget;
-    page->setObjectName(QString::fromLatin1(name));
-    PageControlKXTERMs->addTab(page, KxtermText(caption));
-  };
-  sheet(SheetGeneral, "SheetGeneral", "Obecné");
-  sheet(SheetNumbers, "SheetNumbers", "Telefonní seznam");
-  sheet(SheetMsg, "SheetMsg", "Zprávy");
-  sheet(SheetDOuts, "SheetDOuts", "Digitální výstupy");
-  sheet(SheetSendEvents, "SheetSendEvents", "Události");
+  PageControlKXTERMs = pagectl::MakePages(this, "PageControlKXTERMs");
+  pagectl::AddSheets(PageControlKXTERMs, {{&SheetGeneral, "SheetGeneral", "Obecné"},
+                                          {&SheetNumbers, "SheetNumbers", "Telefonní seznam"},
+                                          {&SheetMsg, "SheetMsg", "Zprávy"},
+                                          {&SheetDOuts, "SheetDOuts", "Digitální výstupy"},
+                                          {&SheetSendEvents, "SheetSendEvents", "Události"}});
   BuildGeneral();
   BuildNumbers();
   BuildMessages();

@@ -1,6 +1,6 @@
 #pragma once
 #include "devices/pages/ui/DevicePageFrame.h"
-#include "devices/pages/ui/FrameRowTemplates.h"
+#include "devices/adc-term/ui/TermFrameParts.h"
 
 #include <array>
 
@@ -14,7 +14,7 @@ class QScrollBar;
 // The pages of the terminals 31/32/33-D3-82: General, phone numbers, messages, the outputs (never
 // shown) and the events with the phones they go to, eight rows under a scroll bar. The rows are
 // copies of the hidden templates, 23 pixels apart.
-class TFrameKXTERMs : public DevicePageFrame {
+class TFrameKXTERMs : public DevicePageFrame, public TermPhoneControls {
   Q_OBJECT
 public:
   explicit TFrameKXTERMs(QWidget* owner = nullptr, const PageFrameWindows& windows = {});
@@ -35,10 +35,7 @@ public:
   QLabel *LabelGprsEnable = nullptr, *LabelGprsApn = nullptr;
 
   // Phone numbers.
-  rowkit::PhoneWidgets TelTempl;
   QLabel* LabelTelSend = nullptr;
-  QLineEdit* EditInternationalPrefix = nullptr;
-  QCheckBox* CheckAlwaysInterNumber = nullptr;
 
   // Messages.
   QGroupBox* GroupMsgOther = nullptr;

@@ -1,5 +1,6 @@
 #include "devices/adc-term/ui/TFrameOstrel.h"
 
+#include "devices/pages/ui/FramePages.h"
 #include "devices/pages/ui/PageControls.h"
 #include "platform/ui/TabPages.h"
 
@@ -8,8 +9,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
-#include <QVBoxLayout>
 
 TFrameOstrel* TFrameOstrel::CurrentFrameOstrel = nullptr;
 
@@ -25,25 +24,13 @@ TFrameOstrel::TFrameOstrel(QWidget* owner, const PageFrameWindows& windows) : De
 {
   setObjectName(QStringLiteral("FrameOstrel"));
   resize(640, 330);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  PageControlOstrel = new TDevicePageControl(this);
-  PageControlOstrel->setObjectName(QStringLiteral("PageControlOstrel"));
-  layout->addWidget(PageControlOstrel);
-  for (QStyle::StandardPixmap p : {QStyle::SP_ComputerIcon, QStyle::SP_DirIcon, QStyle::SP_FileIcon,
-                                   QStyle::SP_DriveHDIcon, QStyle::SP_DesktopIcon, QStyle::SP_FileDialogDetailedView})
-    PageControlOstrel->Images.push_back(style()->standardIcon(p));
-  const auto sheet = [this](QWidget*& page, const char* name, const char* caption) {
-    page = new QWidget;
-    page->setObjectName(QString::fromLatin1(name));
-    PageControlOstrel->addTab(page, QString::fromUtf8(caption));
-  };
-  sheet(SheetGeneral, "SheetGeneral", "Obecné");
-  sheet(SheetNumbers, "SheetNumbers", "Telefonní seznam");
-  sheet(SheetMsg, "SheetMsg", "SMS");
-  sheet(SheetDOuts, "SheetDOuts", "Digitální výstupy");
-  sheet(SheetAIns, "SheetAIns", "Analogové vstupy");
-  sheet(SheetCredit, "SheetCredit", "Kredit");
+  PageControlOstrel = pagectl::MakePages(this, "PageControlOstrel");
+  pagectl::AddSheets(PageControlOstrel, {{&SheetGeneral, "SheetGeneral", "Obecné"},
+                                         {&SheetNumbers, "SheetNumbers", "Telefonní seznam"},
+                                         {&SheetMsg, "SheetMsg", "SMS"},
+                                         {&SheetDOuts, "SheetDOuts", "Digitální výstupy"},
+                                         {&SheetAIns, "SheetAIns", "Analogové vstupy"},
+                                         {&SheetCredit, "SheetCredit", "Kredit"}});
   BuildGeneral();
   BuildNumbers();
   BuildMessages();

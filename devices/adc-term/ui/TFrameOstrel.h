@@ -1,6 +1,6 @@
 #pragma once
 #include "devices/pages/ui/DevicePageFrame.h"
-#include "devices/pages/ui/FrameRowTemplates.h"
+#include "devices/adc-term/ui/TermFrameParts.h"
 
 class QCheckBox;
 class QComboBox;
@@ -11,7 +11,7 @@ class QLineEdit;
 // The pages of the analog unit 23-D3-82: the station, the phone numbers, one message option, the
 // outputs and the analog inputs' names and value mentions, with hidden row templates the binding
 // copies eight times, 23 pixels apart. It has no page of digital inputs, counters or users.
-class TFrameOstrel : public DevicePageFrame {
+class TFrameOstrel : public DevicePageFrame, public TermStationControls, public TermPhoneControls {
   Q_OBJECT
 public:
   explicit TFrameOstrel(QWidget* owner = nullptr, const PageFrameWindows& windows = {});
@@ -25,15 +25,8 @@ public:
           *SheetAIns = nullptr, *SheetCredit = nullptr;
 
   // General.
-  QGroupBox* GroupDevice = nullptr;
-  QLineEdit *EditStationName = nullptr, *EditPIN = nullptr;
-  QComboBox* ComboSCA = nullptr;
   QLabel* LabelSCADesc = nullptr;
 
-  // Phone numbers.
-  rowkit::PhoneWidgets TelTempl;
-  QLineEdit* EditInternationalPrefix = nullptr;
-  QCheckBox* CheckAlwaysInterNumber = nullptr;
 
   // Messages.
   QGroupBox* GroupMsgOther = nullptr;

@@ -1,0 +1,20 @@
+#pragma once
+// The tab control of a page frame: it fills the frame, shows the tab pictures every frame shows, and
+// holds the frame's named tabs with their Czech captions (the language file gives the shown ones).
+#include <initializer_list>
+
+class QWidget;
+class TDevicePageControl;
+
+namespace pagectl {
+
+TDevicePageControl* MakePages(QWidget* frame, const char* name);
+
+struct Sheet {
+  QWidget** page;
+  const char* name;
+  const char* captionUtf8;
+};
+void AddSheets(TDevicePageControl* pages, std::initializer_list<Sheet> sheets);
+
+} // namespace pagectl
