@@ -242,17 +242,11 @@ void TFrameKXADC3::BuildInputs()
 void TFrameKXADC3::BuildOutputs()
 {
   QWidget* p = SheetDOuts;
-  DOutTempl = rowkit::MakeTemplates(
-      p, kAdcRows,
-      rowkit::OutputLayout{
-          .Number = {{}, {"DOutTemplLabel", 4, 22}},
-          .Name = {{"LabelDoutName", "Název", 30, 110}, {"DOutTemplName", 30, 110, 79}},
-          .StateL = {{"LabelDoutStateL", "Stav L", 145, 80}, {"DOutTemplStateL", 145, 80, 79}},
-          .StateH = {{"LabelDoutStateH", "Stav H", 230, 80}, {"DOutTemplStateH", 230, 80, 79}},
-          .Pulse = {{"LabelDoutImp", "Pulzní příkaz", 315, 80}, {"DOutTemplImp", 315, 80, 79}},
-          .PulseLength = {{"LabelDoutImpulsLen", "Délka [s]", 400, 50}, {"DOutTemplImpLen", 400, 50, 6}},
-          .Negate = {{"LabelDoutCpl", "Negovat", 455}, {"DOutTemplCpl", 457}},
-          .Mention = {{"LabelDoutMent", "Uvádět", 480}, {"DOutTemplMent", 482}}});
+  rowkit::OutputLayout columns = TermOutputColumns();
+  columns.PulseLength = {{"LabelDoutImpulsLen", "Délka [s]", 400, 50}, {"DOutTemplImpLen", 400, 50, 6}};
+  columns.Negate = {{"LabelDoutCpl", "Negovat", 455}, {"DOutTemplCpl", 457}};
+  columns.Mention = {{"LabelDoutMent", "Uvádět", 480}, {"DOutTemplMent", 482}};
+  DOutTempl = rowkit::MakeTemplates(p, kAdcRows, columns);
   // Generation 3's column; the binding shows it.
   LabelDoutImpulsLen = p->findChild<QLabel*>(QStringLiteral("LabelDoutImpulsLen"));
   LabelDoutImpulsLen->hide();

@@ -122,17 +122,11 @@ void TFrameKXTERMs::BuildMessages()
 void TFrameKXTERMs::BuildOutputs()
 {
   QWidget* p = SheetDOuts;
-  DOutTempl = rowkit::MakeTemplates(
-      p, kKxtermRows,
-      rowkit::OutputLayout{
-          .Number = {{}, {"DOutTemplLabel", 4, 22}},
-          .Name = {{"LabelDoutName", "Název", 30, 110}, {"DOutTemplName", 30, 110, 79}},
-          .StateL = {{"LabelDoutStateL", "Stav L", 145, 80}, {"DOutTemplStateL", 145, 80, 79}},
-          .StateH = {{"LabelDoutStateH", "Stav H", 230, 80}, {"DOutTemplStateH", 230, 80, 79}},
-          .Pulse = {{"LabelDoutImp", "Pulzní příkaz", 315, 80}, {"DOutTemplImp", 315, 80, 79}},
-          .PulseLength = {{"LabelDoutImpLen", "Délka pulzu", 400, 60}, {"DOutTemplImpLen", 400, 60, 6}},
-          .Negate = {{"LabelDoutCpl", "Negovat", 465, 58}, {"DOutTemplCpl", 475}},
-          .Mention = {{"LabelDoutMent", "Uvádět", 525, 58}, {"DOutTemplMent", 535}}});
+  rowkit::OutputLayout columns = TermOutputColumns();
+  columns.PulseLength = {{"LabelDoutImpLen", "Délka pulzu", 400, 60}, {"DOutTemplImpLen", 400, 60, 6}};
+  columns.Negate = {{"LabelDoutCpl", "Negovat", 465, 58}, {"DOutTemplCpl", 475}};
+  columns.Mention = {{"LabelDoutMent", "Uvádět", 525, 58}, {"DOutTemplMent", 535}};
+  DOutTempl = rowkit::MakeTemplates(p, kKxtermRows, columns);
 }
 
 void TFrameKXTERMs::BuildEvents()

@@ -15,6 +15,19 @@ struct TermStationControls {
   QComboBox* ComboSCA = nullptr;  // the service centre, with the operators' list
 };
 
+// The output columns the 19-D3-82's and the terminals' pages place alike: the number, the name, the
+// two state texts and the pulse command; the pulse length and the two checks are each page's own.
+inline rowkit::OutputLayout TermOutputColumns()
+{
+  rowkit::OutputLayout l;
+  l.Number = {{}, {"DOutTemplLabel", 4, 22}};
+  l.Name = {{"LabelDoutName", "Název", 30, 110}, {"DOutTemplName", 30, 110, 79}};
+  l.StateL = {{"LabelDoutStateL", "Stav L", 145, 80}, {"DOutTemplStateL", 145, 80, 79}};
+  l.StateH = {{"LabelDoutStateH", "Stav H", 230, 80}, {"DOutTemplStateH", 230, 80, 79}};
+  l.Pulse = {{"LabelDoutImp", "Pulzní příkaz", 315, 80}, {"DOutTemplImp", 315, 80, 79}};
+  return l;
+}
+
 struct TermPhoneControls {
   rowkit::PhoneWidgets TelTempl;
   QLineEdit* EditInternationalPrefix = nullptr;
