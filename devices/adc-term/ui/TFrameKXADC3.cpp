@@ -28,11 +28,6 @@ constexpr pagectl::RowGeometry kAdcRows{kAdcRowsTop, kAdcRowHeight};
 
 QString AdcText(const char* utf8) { return QString::fromUtf8(utf8); }
 
-QLineEdit* AdcEdit(QWidget* parent, const char* name, int x, int y, int w, int maxLength)
-{
-  return pagectl::Edit(parent, name, x, y, w, kAdcRowHeight, maxLength);
-}
-
 QLabel* AdcHeader(QWidget* parent, const char* name, const char* text, int x, int w)
 {
   return pagectl::Header(parent, kAdcRows, name, text, x, w);
@@ -122,9 +117,9 @@ void TFrameKXADC3::BuildGeneral()
   GroupDevice = pagectl::Make<QGroupBox>(SheetGeneral, "GroupDevice", 4, 4, 420, 122);
   GroupDevice->setTitle(AdcText(" Zařízení "));
   pagectl::Label(GroupDevice, "LabelADC3StationName", "Název stanice:", 8, 22, 130);
-  EditStationName = AdcEdit(GroupDevice, "EditStationName", 140, 20, 180, 40);
+  EditStationName = pagectl::Edit(GroupDevice, kAdcRows, "EditStationName", 140, 20, 180, 40);
   pagectl::Label(GroupDevice, "LabelADC3PIN", "PIN:", 8, 48, 130);
-  EditPIN = AdcEdit(GroupDevice, "EditPIN", 140, 46, 80, 8);
+  EditPIN = pagectl::Edit(GroupDevice, kAdcRows, "EditPIN", 140, 46, 80, 8);
   pagectl::Label(GroupDevice, "LabelADC3SCA", "Servisní centrum:", 8, 74, 130);
   ComboSCA = pagectl::Make<QComboBox>(GroupDevice, "ComboSCA", 140, 72, 180, kAdcRowHeight);
   ComboSCA->setEditable(true);
@@ -141,7 +136,7 @@ void TFrameKXADC3::BuildNumbers()
                           .Accept = {{"LabelADC3TelAccept", "Příkazy", 246}, {"TelTemplAccept", 248}},
                           .Events = {{"LabelADC3TelSend", "Zasílat stav", 270}, {"TelTemplSend", 272}}});
   pagectl::Label(p, "LabelInternationalPrefix", "Mezinárodní předvolba", 320, kAdcRowsTop + 2, 160);
-  EditInternationalPrefix = AdcEdit(p, "EditInternationalPrefix", 480, kAdcRowsTop, 70, 10);
+  EditInternationalPrefix = pagectl::Edit(p, kAdcRows, "EditInternationalPrefix", 480, kAdcRowsTop, 70, 10);
   CheckAlwaysInterNumber = pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 320,
                                     kAdcRowsTop + 30, 260);
 }
@@ -176,14 +171,14 @@ void TFrameKXADC3::BuildMessages()
   pagectl::Label(GroupMsgSendOn, "LabelADC3MsgOn", "Obnovení napájení, zapnutí", 160, 20, 180);
   pagectl::Label(GroupMsgSendOn, "LabelADC3MsgOff", "Výpadek napájení, vypnutí", 370, 20, 196);
   CheckPowerReport = pagectl::Check(GroupMsgSendOn, "CheckPowerReport", "Změně napájení", 8, 40, 150);
-  EditPowerUp = AdcEdit(GroupMsgSendOn, "EditPowerUp", 160, 38, 180, 253);
+  EditPowerUp = pagectl::Edit(GroupMsgSendOn, kAdcRows, "EditPowerUp", 160, 38, 180, 253);
   BtnPowerUp = AdcUsersButton(GroupMsgSendOn, "BtnPowerUp", 342, 38);
-  EditPowerDown = AdcEdit(GroupMsgSendOn, "EditPowerDown", 370, 38, 196, 253);
+  EditPowerDown = pagectl::Edit(GroupMsgSendOn, kAdcRows, "EditPowerDown", 370, 38, 196, 253);
   BtnPowerDown = AdcUsersButton(GroupMsgSendOn, "BtnPowerDown", 568, 38);
   CheckSwitchReport = pagectl::Check(GroupMsgSendOn, "CheckSwitchReport", "Zapnutí/vypnutí", 8, 66, 150);
-  EditSwitchOn = AdcEdit(GroupMsgSendOn, "EditSwitchOn", 160, 64, 180, 253);
+  EditSwitchOn = pagectl::Edit(GroupMsgSendOn, kAdcRows, "EditSwitchOn", 160, 64, 180, 253);
   BtnSwitchOn = AdcUsersButton(GroupMsgSendOn, "BtnSwitchOn", 342, 64);
-  EditSwitchOff = AdcEdit(GroupMsgSendOn, "EditSwitchOff", 370, 64, 196, 253);
+  EditSwitchOff = pagectl::Edit(GroupMsgSendOn, kAdcRows, "EditSwitchOff", 370, 64, 196, 253);
   BtnSwitchOff = AdcUsersButton(GroupMsgSendOn, "BtnSwitchOff", 568, 64);
   AdcHide({BtnPowerUp, BtnPowerDown, BtnSwitchOn, BtnSwitchOff});
 
@@ -195,7 +190,7 @@ void TFrameKXADC3::BuildMessages()
   CheckPowerSave = pagectl::Check(GroupMsgOther, "CheckPowerSave", "Úsporný režim", 8, 80, 400);
   CheckPSOutOff = pagectl::Check(GroupMsgOther, "CheckPSOutOff", "V úsporném režimu vypnout výstupy", 8, 100, 400);
   pagectl::Label(GroupMsgOther, "LabelADC3VP", "Doba platnosti zpráv:", 8, 126, 150);
-  EditVP = AdcEdit(GroupMsgOther, "EditVP", 160, 124, 50, 10);
+  EditVP = pagectl::Edit(GroupMsgOther, kAdcRows, "EditVP", 160, 124, 50, 10);
   pagectl::Label(GroupMsgOther, "LabelADC3VPUnit", "(dny, 1-30)", 216, 126, 120);
   // Shows what the device does in power-save mode; the page cannot change it.
   CheckPSOutOff->setEnabled(false);
@@ -251,7 +246,7 @@ void TFrameKXADC3::BuildOutputs()
   LabelDoutImpulsLen = p->findChild<QLabel*>(QStringLiteral("LabelDoutImpulsLen"));
   LabelDoutImpulsLen->hide();
   pagectl::Label(p, "LabelADC3PulseTime", "Délka výst. impulsů:", 30, kAdcBelowRows + 2, 150);
-  EditPulseTime = AdcEdit(p, "EditPulseTime", 180, kAdcBelowRows, 50, 6);
+  EditPulseTime = pagectl::Edit(p, kAdcRows, "EditPulseTime", 180, kAdcBelowRows, 50, 6);
   pagectl::Label(p, "LabelADC3PulseTimeUnit", "(sek., 0-25)", 236, kAdcBelowRows + 2, 120);
 }
 
@@ -287,15 +282,15 @@ void TFrameKXADC3::BuildAnalogs()
   AInTemplLabel = AdcRowLabel(p, "AInTemplLabel", 0, 18);
   AInTemplMentV = pagectl::Check(p, "AInTemplMentV", "", 22, kAdcRowsTop + 1, 18);
   AInTemplMentS = pagectl::Check(p, "AInTemplMentS", "", 40, kAdcRowsTop + 1, 18);
-  AInTemplName = AdcEdit(p, "AInTemplName", 60, kAdcRowsTop, 90, 40);
+  AInTemplName = pagectl::Edit(p, kAdcRows, "AInTemplName", 60, kAdcRowsTop, 90, 40);
   AInTemplCpl = pagectl::Check(p, "AInTemplCpl", "", 154, kAdcRowsTop + 1, 18);
-  AInTemplStateL = AdcEdit(p, "AInTemplStateL", 176, kAdcRowsTop, 48, 40);
-  AInTemplLMLevel = AdcEdit(p, "AInTemplLMLevel", 228, kAdcRowsTop, 62, 12);
-  AInTemplLMHyst = AdcEdit(p, "AInTemplLMHyst", 292, kAdcRowsTop, 52, 12);
-  AInTemplStateM = AdcEdit(p, "AInTemplStateM", 348, kAdcRowsTop, 48, 40);
-  AInTemplMHLevel = AdcEdit(p, "AInTemplMHLevel", 400, kAdcRowsTop, 62, 12);
-  AInTemplMHHyst = AdcEdit(p, "AInTemplMHHyst", 464, kAdcRowsTop, 52, 12);
-  AInTemplStateH = AdcEdit(p, "AInTemplStateH", 520, kAdcRowsTop, 48, 40);
+  AInTemplStateL = pagectl::Edit(p, kAdcRows, "AInTemplStateL", 176, kAdcRowsTop, 48, 40);
+  AInTemplLMLevel = pagectl::Edit(p, kAdcRows, "AInTemplLMLevel", 228, kAdcRowsTop, 62, 12);
+  AInTemplLMHyst = pagectl::Edit(p, kAdcRows, "AInTemplLMHyst", 292, kAdcRowsTop, 52, 12);
+  AInTemplStateM = pagectl::Edit(p, kAdcRows, "AInTemplStateM", 348, kAdcRowsTop, 48, 40);
+  AInTemplMHLevel = pagectl::Edit(p, kAdcRows, "AInTemplMHLevel", 400, kAdcRowsTop, 62, 12);
+  AInTemplMHHyst = pagectl::Edit(p, kAdcRows, "AInTemplMHHyst", 464, kAdcRowsTop, 52, 12);
+  AInTemplStateH = pagectl::Edit(p, kAdcRows, "AInTemplStateH", 520, kAdcRowsTop, 48, 40);
   AInTemplDetail = pagectl::Make<QToolButton>(p, "AInTemplDetail", 572, kAdcRowsTop, 22, kAdcRowHeight);
   AInTemplDetail->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
   SBarAnaIn = AdcBar(p, "SBarAnaIn", 598);

@@ -22,11 +22,6 @@ namespace {
 constexpr int kTermRowHeight = 21;
 constexpr int kTermRowsTop = 76;  // below the column captions, turned ones included
 constexpr pagectl::RowGeometry kTermRows{kTermRowsTop, kTermRowHeight};
-QLineEdit* TermEdit(QWidget* parent, const char* name, int x, int y, int w, int maxLength)
-{
-  return pagectl::Edit(parent, name, x, y, w, kTermRowHeight, maxLength);
-}
-
 QString TermText(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QCheckBox* TermRowCheck(QWidget* parent, const char* name, int x)
@@ -105,9 +100,9 @@ void TFrameKXTERM::BuildGeneral()
   GroupDevice = pagectl::Make<QGroupBox>(SheetGeneral, "GroupDevice", 4, 4, 460, 150);
   GroupDevice->setTitle(TermText("Zařízení"));
   pagectl::Label(GroupDevice, "LabelStationName", "Jméno stanice:", 8, 22, 120);
-  EditStationName = TermEdit(GroupDevice, "EditStationName", 130, 20, 200, 100);
+  EditStationName = pagectl::Edit(GroupDevice, kTermRows, "EditStationName", 130, 20, 200, 100);
   pagectl::Label(GroupDevice, "LabelPIN", "PIN SIM karty:", 8, 48, 120);
-  EditPIN = TermEdit(GroupDevice, "EditPIN", 130, 46, 80, 8);
+  EditPIN = pagectl::Edit(GroupDevice, kTermRows, "EditPIN", 130, 46, 80, 8);
   pagectl::Label(GroupDevice, "LabelSCA", "SMS centrum:", 8, 74, 120);
   ComboSCA = pagectl::Make<QComboBox>(GroupDevice, "ComboSCA", 130, 72, 200, kTermRowHeight);
   ComboSCA->setEditable(true);
@@ -129,7 +124,7 @@ void TFrameKXTERM::BuildNumbers()
                           .Accept = {{"LabelTelAccept", "Příjem SMS", 246}, {"TelTemplAccept", 248}},
                           .Events = {{"LabelTelSend", "Události", 270}, {"TelTemplSend", 272}}});
   pagectl::Label(p, "LabelInternationalPrefix", "Mezinárodní předvolba:", 310, kTermRowsTop + 2, 150);
-  EditInternationalPrefix = TermEdit(p, "EditInternationalPrefix", 462, kTermRowsTop, 70, 10);
+  EditInternationalPrefix = pagectl::Edit(p, kTermRows, "EditInternationalPrefix", 462, kTermRowsTop, 70, 10);
   CheckAlwaysInterNumber = pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 310,
                                           kTermRowsTop + 28, 300);
 }
@@ -198,18 +193,18 @@ void TFrameKXTERM::BuildAnalogs()
   pagectl::Rotated(p, kTermRows, "LabelAinMentV", "Uvést hodn.", 535);
   pagectl::Rotated(p, kTermRows, "LabelAinCpl", "Negovat", 555);
   AInTemplLabel = pagectl::RowLabel(p, kTermRows, "AInTemplLabel", 2, 20);
-  AInTemplName = TermEdit(p, "AInTemplName", 24, kTermRowsTop, 70, 40);
-  AInTemplStateL = TermEdit(p, "AInTemplStateL", 98, kTermRowsTop, 44, 40);
+  AInTemplName = pagectl::Edit(p, kTermRows, "AInTemplName", 24, kTermRowsTop, 70, 40);
+  AInTemplStateL = pagectl::Edit(p, kTermRows, "AInTemplStateL", 98, kTermRowsTop, 44, 40);
   AInTemplLMUp = TermRowCheck(p, "AInTemplLMUp", 148);
   AInTemplLMDown = TermRowCheck(p, "AInTemplLMDown", 166);
-  AInTemplLMLevel = TermEdit(p, "AInTemplLMLevel", 186, kTermRowsTop, 48, 12);
-  AInTemplLMHyst = TermEdit(p, "AInTemplLMHyst", 236, kTermRowsTop, 40, 12);
-  AInTemplStateM = TermEdit(p, "AInTemplStateM", 282, kTermRowsTop, 44, 40);
+  AInTemplLMLevel = pagectl::Edit(p, kTermRows, "AInTemplLMLevel", 186, kTermRowsTop, 48, 12);
+  AInTemplLMHyst = pagectl::Edit(p, kTermRows, "AInTemplLMHyst", 236, kTermRowsTop, 40, 12);
+  AInTemplStateM = pagectl::Edit(p, kTermRows, "AInTemplStateM", 282, kTermRowsTop, 44, 40);
   AInTemplMHUp = TermRowCheck(p, "AInTemplMHUp", 332);
   AInTemplMHDown = TermRowCheck(p, "AInTemplMHDown", 350);
-  AInTemplMHLevel = TermEdit(p, "AInTemplMHLevel", 370, kTermRowsTop, 48, 12);
-  AInTemplMHHyst = TermEdit(p, "AInTemplMHHyst", 420, kTermRowsTop, 40, 12);
-  AInTemplStateH = TermEdit(p, "AInTemplStateH", 466, kTermRowsTop, 44, 40);
+  AInTemplMHLevel = pagectl::Edit(p, kTermRows, "AInTemplMHLevel", 370, kTermRowsTop, 48, 12);
+  AInTemplMHHyst = pagectl::Edit(p, kTermRows, "AInTemplMHHyst", 420, kTermRowsTop, 40, 12);
+  AInTemplStateH = pagectl::Edit(p, kTermRows, "AInTemplStateH", 466, kTermRowsTop, 44, 40);
   AInTemplMentS = TermRowCheck(p, "AInTemplMentS", 516);
   AInTemplMentV = TermRowCheck(p, "AInTemplMentV", 536);
   AInTemplCpl = TermRowCheck(p, "AInTemplCpl", 556);
@@ -233,7 +228,7 @@ void TFrameKXTERM::BuildMessages()
   const auto message = [this](QLineEdit*& edit, const char* labelName, const char* caption, const char* editName,
                               int y) {
     pagectl::Label(GroupMsgSendOn, labelName, caption, 24, y + 2, 140);
-    edit = TermEdit(GroupMsgSendOn, editName, 166, y, 428, 253);
+    edit = pagectl::Edit(GroupMsgSendOn, kTermRows, editName, 166, y, 428, 253);
   };
   CheckPowerReport = pagectl::Check(GroupMsgSendOn, "CheckPowerReport", "změně napájení", 8, 20, 400);
   message(EditPowerUp, "LabelPowerUp", "Napájení obnoveno:", "EditPowerUp", 42);
@@ -248,7 +243,7 @@ void TFrameKXTERM::BuildMessages()
   CheckOffOnLowBat = pagectl::Check(GroupMsgOther, "CheckOffOnLowBat", "Vypnout při vybité baterii", 8, 44, 296);
   CheckEnableDataCalls = pagectl::Check(GroupMsgOther, "CheckEnableDataCalls", "Povolit datová volání", 8, 68, 296);
   pagectl::Label(GroupMsgOther, "LabelVP", "Platnost SMS:", 312, 22, 110);
-  EditVP = TermEdit(GroupMsgOther, "EditVP", 424, 20, 50, 10);
+  EditVP = pagectl::Edit(GroupMsgOther, kTermRows, "EditVP", 424, 20, 50, 10);
   pagectl::Label(GroupMsgOther, "LabelVPUnits", "(dny, 1-30)", 480, 22, 116);
   CheckPINAuth = pagectl::Check(GroupMsgOther, "CheckPINAuth", "Kód zařízení", 312, 46, 284);
   CheckPINAuth->setToolTip(TermText("Vyžadovat v příkazech PIN"));

@@ -19,11 +19,6 @@ namespace {
 constexpr int kKxtermRowHeight = 21;
 constexpr int kKxtermRowsTop = 40;
 constexpr pagectl::RowGeometry kKxtermRows{kKxtermRowsTop, kKxtermRowHeight};
-QLineEdit* KxtermEdit(QWidget* parent, const char* name, int x, int y, int w, int maxLength)
-{
-  return pagectl::Edit(parent, name, x, y, w, kKxtermRowHeight, maxLength);
-}
-
 QString KxtermText(const char* utf8) { return QString::fromUtf8(utf8); }
 
 } // namespace
@@ -69,9 +64,9 @@ void TFrameKXTERMs::BuildGeneral()
   GroupDevice = pagectl::Make<QGroupBox>(g, "GroupDevice", 4, 4, 300, 110);
   GroupDevice->setTitle(KxtermText("Zařízení"));
   pagectl::Label(GroupDevice, "LabelStationName", "Jméno stanice:", 8, 22, 130);
-  EditStationName = KxtermEdit(GroupDevice, "EditStationName", 140, 20, 152, 100);
+  EditStationName = pagectl::Edit(GroupDevice, kKxtermRows, "EditStationName", 140, 20, 152, 100);
   pagectl::Label(GroupDevice, "LabelPIN", "PIN SIM karty:", 8, 48, 130);
-  EditPIN = KxtermEdit(GroupDevice, "EditPIN", 140, 46, 70, 8);
+  EditPIN = pagectl::Edit(GroupDevice, kKxtermRows, "EditPIN", 140, 46, 70, 8);
   pagectl::Label(GroupDevice, "LabelKXLanguage", "Jazyk zařízení:", 8, 74, 130);
   ComboKXLanguage = pagectl::Make<QComboBox>(GroupDevice, "ComboKXLanguage", 140, 72, 152, kKxtermRowHeight);
   ComboKXLanguage->setEditable(true);
@@ -85,7 +80,7 @@ void TFrameKXTERMs::BuildGeneral()
   ComboGprsEnable = pagectl::Make<QComboBox>(GroupDataCalls, "ComboGprsEnable", 8, 56, 282, kKxtermRowHeight);
   ComboGprsEnable->addItems({KxtermText("Datové volání (CSD)"), KxtermText("GPRS (trvalé připojení)")});
   LabelGprsApn = pagectl::Label(GroupDataCalls, "LabelGprsApn", "APN pro GPRS:", 8, 84, 100);
-  EditGprsApn = KxtermEdit(GroupDataCalls, "EditGprsApn", 110, 82, 180, 100);
+  EditGprsApn = pagectl::Edit(GroupDataCalls, kKxtermRows, "EditGprsApn", 110, 82, 180, 100);
   // The bindings show the combo and the edit; the build shows the labels.
   for (QWidget* w : std::initializer_list<QWidget*>{LabelGprsEnable, ComboGprsEnable, LabelGprsApn, EditGprsApn})
     w->hide();
@@ -102,7 +97,7 @@ void TFrameKXTERMs::BuildNumbers()
                           .Events = {{"LabelTelSend", "Události", 330, 80}, {"TelTemplSend", 354}}});
   LabelTelSend = p->findChild<QLabel*>(QStringLiteral("LabelTelSend"));
   pagectl::Label(p, "LabelInternationalPrefix", "Mezinárodní předvolba:", 420, kKxtermRowsTop + 2, 190);
-  EditInternationalPrefix = KxtermEdit(p, "EditInternationalPrefix", 420, kKxtermRowsTop + 20, 70, 10);
+  EditInternationalPrefix = pagectl::Edit(p, kKxtermRows, "EditInternationalPrefix", 420, kKxtermRowsTop + 20, 70, 10);
   // Under the eight numbers: the column beside them is too narrow for the caption in every language.
   CheckAlwaysInterNumber =
       pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 40, kKxtermRowsTop + 192, 400);
@@ -115,7 +110,7 @@ void TFrameKXTERMs::BuildMessages()
   CheckSendAlwaysToT0 = pagectl::Check(GroupMsgOther, "CheckSendAlwaysToT0", "Posílat stav vždy i na T1", 8, 20, 400);
   CheckPINAuth = pagectl::Check(GroupMsgOther, "CheckPINAuth", "Vyžadovat autentifikaci PINem", 8, 42, 400);
   pagectl::Label(GroupMsgOther, "LabelVP", "Platnost SMS:", 8, 70, 120);
-  EditVP = KxtermEdit(GroupMsgOther, "EditVP", 130, 68, 50, 10);
+  EditVP = pagectl::Edit(GroupMsgOther, kKxtermRows, "EditVP", 130, 68, 50, 10);
   pagectl::Label(GroupMsgOther, "LabelVPUnits", "(dny, 1-30)", 186, 70, 150);
 }
 
@@ -145,7 +140,7 @@ void TFrameKXTERMs::BuildEvents()
     l->setText(QStringLiteral("T%1").arg(j + 1));
   }
   EventsTemplId = pagectl::RowLabel(p, kKxtermRows, "EventsTemplId", 4, 30);
-  EventsTemplComm = KxtermEdit(p, "EventsTemplComm", 40, kKxtermRowsTop, textWidth, 255);
+  EventsTemplComm = pagectl::Edit(p, kKxtermRows, "EventsTemplComm", 40, kKxtermRowsTop, textWidth, 255);
   EventsTemplT1 = pagectl::Check(p, "EventsTemplT1", "", phonesX, kKxtermRowsTop + 1, 16);
   for (QWidget* t : std::initializer_list<QWidget*>{EventsTemplId, EventsTemplComm, EventsTemplT1}) t->hide();
   SBarSendEvents = pagectl::Make<QScrollBar>(p, "SBarSendEvents", phonesX + 8 * kEventPhonePitch + 2, kKxtermRowsTop, 17,

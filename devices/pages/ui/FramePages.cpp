@@ -2,6 +2,7 @@
 
 #include "devices/pages/ui/DevicePageFrame.h"
 
+#include <QLineEdit>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -27,6 +28,11 @@ void AddSheets(TDevicePageControl* pages, std::initializer_list<Sheet> sheets)
     (*s.page)->setObjectName(QString::fromLatin1(s.name));
     pages->addTab(*s.page, QString::fromUtf8(s.captionUtf8));
   }
+}
+
+QLineEdit* Edit(QWidget* parent, const RowGeometry& rows, const char* name, int x, int y, int w, int maxLength)
+{
+  return Edit(parent, name, x, y, w, rows.height, maxLength);
 }
 
 } // namespace pagectl
