@@ -1,13 +1,7 @@
 #pragma once
-#include "devices/pages/ui/DevicePageFrame.h"
 #include "devices/adc-term/ui/TermFrameParts.h"
+#include "devices/pages/ui/DevicePageFrame.h"
 
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QScrollBar;
 class QToolButton;
 

@@ -1,14 +1,7 @@
 #pragma once
-#include "devices/pages/ui/DevicePageFrame.h"
 #include "devices/adc-term/ui/TermFrameParts.h"
+#include "devices/pages/ui/DevicePageFrame.h"
 
-#include <array>
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QScrollBar;
 
 // The pages of the terminals 31/32/33-D3-82: General, phone numbers, messages, the outputs (never

@@ -1,12 +1,6 @@
 #pragma once
-#include "devices/pages/ui/DevicePageFrame.h"
 #include "devices/adc-term/ui/TermFrameParts.h"
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
+#include "devices/pages/ui/DevicePageFrame.h"
 
 // The pages of the analog unit 23-D3-82: the station, the phone numbers, one message option, the
 // outputs and the analog inputs' names and value mentions, with hidden row templates the binding
@@ -26,7 +20,6 @@ public:
 
   // General.
   QLabel* LabelSCADesc = nullptr;
-
 
   // Messages.
   QGroupBox* GroupMsgOther = nullptr;
