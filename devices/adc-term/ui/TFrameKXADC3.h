@@ -25,9 +25,6 @@ public:
           *SheetCounters = nullptr, *SheetDIns = nullptr, *SheetDOuts = nullptr, *SheetAIns = nullptr,
           *SheetCredit = nullptr;
 
-  // General.
-  QLabel* LabelSCADesc = nullptr;
-
   // Users.
   platform::VirtualStringTree* VSTGlobalUserList = nullptr;
   QPushButton *BtnAddGlobalUser = nullptr, *BtnDelGlobalUser = nullptr, *BtnEditGlobalUser = nullptr;

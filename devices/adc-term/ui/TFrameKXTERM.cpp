@@ -106,10 +106,9 @@ void TFrameKXTERM::BuildGeneral()
   pagectl::Label(GroupDevice, "LabelSCA", "SMS centrum:", 8, 74, 120);
   ComboSCA = pagectl::Make<QComboBox>(GroupDevice, "ComboSCA", 130, 72, 200, kTermRowHeight);
   ComboSCA->setEditable(true);
-  QLabel* desc = pagectl::Label(GroupDevice, "LabelSCADesc",
-                                "Číslo SMS centra operátora v mezinárodním tvaru (+420...).",
-                                8, 100, 440, 40);
-  desc->setWordWrap(true);
+  LabelSCADesc = pagectl::Label(GroupDevice, "LabelSCADesc",
+                                "Číslo SMS centra operátora v mezinárodním tvaru (+420...).", 8, 100, 440, 40);
+  LabelSCADesc->setWordWrap(true);
   ImageDevice = pagectl::Make<QLabel>(SheetGeneral, "ImageDevice", 480, 12, 64, 64);
   ImageDevice->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(64, 64));
 }

@@ -18,9 +18,6 @@ public:
   QWidget *SheetGeneral = nullptr, *SheetNumbers = nullptr, *SheetMsg = nullptr, *SheetDOuts = nullptr,
           *SheetAIns = nullptr, *SheetCredit = nullptr;
 
-  // General.
-  QLabel* LabelSCADesc = nullptr;
-
   // Messages.
   QGroupBox* GroupMsgOther = nullptr;
   QCheckBox* CheckSendAlwaysToT0 = nullptr;

@@ -7,12 +7,14 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 
 struct TermStationControls {
   QGroupBox* GroupDevice = nullptr;
   QLineEdit *EditStationName = nullptr, *EditPIN = nullptr;
   QComboBox* ComboSCA = nullptr;  // the service centre, with the operators' list
+  QLabel* LabelSCADesc = nullptr;
 };
 
 // The output columns the 19-D3-82's and the terminals' pages place alike: the number, the name, the
