@@ -4,23 +4,15 @@
 #include "controller/VUniModule.h"
 #include "devices/pages/ui/FrameRowKit.h"
 #include "devices/pages/ui/PageControls.h"
-#include "devices/pages/ui/FrameRows.h"
 #include "lists/VGlobalUserList.h"
 #include "lists/VUserList.h"
 #include "lists/ui/VGlobalUserList2VTV.h"
 #include "widgets/ui/MFEdit.h"
-#include "widgets/ui/VSTEdit.h"
-#include "model/VSettingWord.h"
-#include "model/ui/ControlBinding.h"
 #include "model/ui/VSVBA2String.h"
 #include "model/ui/VSettingBitBindings.h"
 #include "model/ui/VSettingByte2TEdit.h"
-#include "model/ui/VSettingWordBindings.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -240,7 +232,7 @@ void VFrameKXADC3Link::BindCounters()
   const std::vector<rowkit::NamedWidgets> rows = rowkit::MakeNamedRows(
       Module, f.CntTempl, TAnalogUnitSettings::kRows, Module.CounterCount(),
       [&u](int i) { return rowkit::NamedRow{u.CounterName, u.CntMention.Bit(i)}; },
-      {{"EditCntName%1"}, {"CheckCntMentV%1"}, {"LabelCnt%1"}}, "HintCntMentV",
+      {.Number = {"LabelCnt%1"}, .Name = {"EditCntName%1"}, .Mention = {"CheckCntMentV%1"}}, "HintCntMentV",
       "Uvádět hodnotu čítače %1 ve zprávě o stavu");
   // After the counter rows in the tab order.
   QWidget::setTabOrder(rows.back().Mention, f.CheckSuppressZeros);

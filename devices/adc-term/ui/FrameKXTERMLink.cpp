@@ -2,10 +2,7 @@
 
 #include "analog/ui/VOneAnaInput3.h"
 #include "controller/VUniModule.h"
-#include "devices/pages/ui/FrameRowKit.h"
 #include "devices/pages/ui/PageControls.h"
-#include "model/VSVBA_TelNum.h"
-#include "model/VSettingWord.h"
 #include "model/ui/ControlBinding.h"
 #include "model/ui/VSVBA2String.h"
 #include "model/ui/VSettingBitBindings.h"

@@ -24,7 +24,7 @@ void VFrameOstrelLink::Bind(VOlderLayoutMap&)
   rowkit::MakeNamedRows(
       Module, f.AInTempl, TAnalogUnitSettings::kRows, Module.AnalogCount(),
       [&u](int i) { return rowkit::NamedRow{u.Analogs[size_t(i)].Name, u.AinMentionValue.Bit(i)}; },
-      {{"EditAinName%1"}, {"CheckAinMentV%1"}, {"LabelAin%1"}}, "HintAnaInMentV",
+      {.Number = {"LabelAin%1"}, .Name = {"EditAinName%1"}, .Mention = {"CheckAinMentV%1"}}, "HintAnaInMentV",
       "Ve zprávě o stavu uvádět hodnotu analogového vstupu %1");
   for (QWidget* sheet : {f.SheetGeneral, f.SheetDOuts, f.SheetAIns, f.SheetMsg}) f.ShowSheet(sheet, true);
   f.ShowSheet(f.SheetNumbers, !g3);

@@ -1,11 +1,9 @@
 #include "devices/adc-term/ui/KxtermFrameLink.h"
 
 #include "controller/VUniModule.h"
-#include "devices/pages/ui/FrameRowKit.h"
 #include "devices/pages/ui/PageControls.h"
 #include "foundation/HexText.h"
 #include "model/VEepSetting.h"
-#include "model/VSVBA_TelNum.h"
 #include "model/ui/ControlBinding.h"
 #include "model/ui/VSVBA2String.h"
 #include "model/ui/VSettingBitBindings.h"

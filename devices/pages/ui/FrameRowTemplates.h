@@ -21,6 +21,9 @@ struct RowNaming {
   int first = 1;
 };
 
+// The controls of a row of each kind: a frame's hidden templates, or a row copied from them. The names
+// of a kind's copies are by default those the language files give the digital outputs, the phones and
+// the digital inputs.
 struct OutputWidgets {
   QLabel* Number = nullptr;
   QLineEdit *Name = nullptr, *StateL = nullptr, *StateH = nullptr, *Pulse = nullptr, *PulseLength = nullptr;
@@ -67,8 +70,7 @@ struct NamedWidgets {
   QCheckBox* Mention = nullptr;
 };
 struct NamedNames {
-  RowNaming Name, Mention;
-  RowNaming Number{};
+  RowNaming Number{}, Name{}, Mention{};
   const char* NumberText = "%1";
 };
 struct NamedRow {
