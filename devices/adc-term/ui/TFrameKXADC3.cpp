@@ -4,7 +4,6 @@
 #include "devices/pages/ui/FramePages.h"
 #include "devices/pages/ui/PageControls.h"
 #include "platform/ui/VirtualTree.h"
-#include "platform/ui/TabPages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,7 +71,7 @@ TFrameKXADC3::TFrameKXADC3(QWidget* owner, const PageFrameWindows& windows) : De
 {
   setObjectName(QStringLiteral("FrameKXADC3"));
   resize(620, 330);
-  PageControlKXADC3 = pagectl::MakePages(this, "PageControlKXADC3");
+  PageControlKXADC3 = SheetControl = pagectl::MakePages(this, "PageControlKXADC3");
   pagectl::AddSheets(PageControlKXADC3, {{&SheetGeneral, "SheetGeneral", "Obecné"},
                                          {&SheetNumbers, "SheetNumbers", "Telefonní seznam"},
                                          {&SheetUsers, "SheetUsers", "Uživatelé"},
@@ -100,16 +99,6 @@ TFrameKXADC3::TFrameKXADC3(QWidget* owner, const PageFrameWindows& windows) : De
 TFrameKXADC3::~TFrameKXADC3()
 {
   if (CurrentFrameKXADC3 == this) CurrentFrameKXADC3 = nullptr;
-}
-
-void TFrameKXADC3::ShowSheet(QWidget* sheet, bool shown)
-{
-  platform::SetPageShown(*PageControlKXADC3, sheet, shown);
-}
-
-bool TFrameKXADC3::SheetShown(QWidget* sheet) const
-{
-  return PageControlKXADC3->isTabVisible(PageControlKXADC3->indexOf(sheet));
 }
 
 void TFrameKXADC3::BuildGeneral()

@@ -11,7 +11,10 @@ class VirtualStringTree;
 
 // The pages of the analog unit 19-D3-82 and its A2/A3 variants: nine tabs, which a build shows or
 // hides, and hidden row templates the binding copies eight times, 23 pixels apart.
-class TFrameKXADC3 : public DevicePageFrame, public TermStationControls, public TermPhoneControls {
+class TFrameKXADC3 : public DevicePageFrame,
+                     public TermSheets,
+                     public TermStationControls,
+                     public TermPhoneControls {
   Q_OBJECT
 public:
   explicit TFrameKXADC3(QWidget* owner = nullptr, const PageFrameWindows& windows = {});
@@ -63,10 +66,6 @@ public:
 
   // Credit (never shown by this module).
   QGroupBox* GroupBoxCredit = nullptr;
-
-  // Shows or hides a tab.
-  void ShowSheet(QWidget* sheet, bool shown);
-  bool SheetShown(QWidget* sheet) const;
 
 private:
   void BuildGeneral();

@@ -2,7 +2,6 @@
 
 #include "devices/pages/ui/FramePages.h"
 #include "devices/pages/ui/PageControls.h"
-#include "platform/ui/TabPages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,7 +23,7 @@ TFrameOstrel::TFrameOstrel(QWidget* owner, const PageFrameWindows& windows) : De
 {
   setObjectName(QStringLiteral("FrameOstrel"));
   resize(640, 330);
-  PageControlOstrel = pagectl::MakePages(this, "PageControlOstrel");
+  PageControlOstrel = SheetControl = pagectl::MakePages(this, "PageControlOstrel");
   pagectl::AddSheets(PageControlOstrel, {{&SheetGeneral, "SheetGeneral", "Obecné"},
                                          {&SheetNumbers, "SheetNumbers", "Telefonní seznam"},
                                          {&SheetMsg, "SheetMsg", "SMS"},
@@ -44,16 +43,6 @@ TFrameOstrel::TFrameOstrel(QWidget* owner, const PageFrameWindows& windows) : De
 TFrameOstrel::~TFrameOstrel()
 {
   if (CurrentFrameOstrel == this) CurrentFrameOstrel = nullptr;
-}
-
-void TFrameOstrel::ShowSheet(QWidget* sheet, bool shown)
-{
-  platform::SetPageShown(*PageControlOstrel, sheet, shown);
-}
-
-bool TFrameOstrel::SheetShown(QWidget* sheet) const
-{
-  return PageControlOstrel->isTabVisible(PageControlOstrel->indexOf(sheet));
 }
 
 void TFrameOstrel::BuildGeneral()

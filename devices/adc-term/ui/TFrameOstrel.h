@@ -5,7 +5,10 @@
 // The pages of the analog unit 23-D3-82: the station, the phone numbers, one message option, the
 // outputs and the analog inputs' names and value mentions, with hidden row templates the binding
 // copies eight times, 23 pixels apart. It has no page of digital inputs, counters or users.
-class TFrameOstrel : public DevicePageFrame, public TermStationControls, public TermPhoneControls {
+class TFrameOstrel : public DevicePageFrame,
+                     public TermSheets,
+                     public TermStationControls,
+                     public TermPhoneControls {
   Q_OBJECT
 public:
   explicit TFrameOstrel(QWidget* owner = nullptr, const PageFrameWindows& windows = {});
@@ -31,9 +34,6 @@ public:
 
   // Credit (never shown).
   QGroupBox* GroupBoxCredit = nullptr;
-
-  void ShowSheet(QWidget* sheet, bool shown);
-  bool SheetShown(QWidget* sheet) const;
 
 private:
   void BuildGeneral();

@@ -9,6 +9,8 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QWidget;
+class TDevicePageControl;
 
 struct TermStationControls {
   QGroupBox* GroupDevice = nullptr;
@@ -29,6 +31,16 @@ inline rowkit::OutputLayout TermOutputColumns()
   l.Pulse = {{"LabelDoutImp", "Pulzní příkaz", 315, 80}, {"DOutTemplImp", 315, 80, 79}};
   return l;
 }
+
+// The tabs of a frame that a build shows or hides one by one.
+class TermSheets {
+public:
+  void ShowSheet(QWidget* sheet, bool shown);
+  bool SheetShown(QWidget* sheet) const;
+
+protected:
+  TDevicePageControl* SheetControl = nullptr;  // the frame's page control, set as the frame makes it
+};
 
 struct TermPhoneControls {
   rowkit::PhoneWidgets TelTempl;
