@@ -2,10 +2,7 @@
 
 #include "analog/ui/VOneAnaInput3.h"
 #include "controller/VUniModule.h"
-#include "devices/pages/ui/FrameRowKit.h"
 #include "devices/pages/ui/PageControls.h"
-#include "model/VSVBA_TelNum.h"
-#include "model/VSettingWord.h"
 #include "model/ui/ControlBinding.h"
 #include "model/ui/VSVBA2String.h"
 #include "model/ui/VSettingBitBindings.h"
@@ -18,17 +15,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-VFrameKXTERMLink::VFrameKXTERMLink(VPluggedMemoryMap30__D3__82& module, TFrameKXTERM* frame)
-    : Module(module), Frame_(frame)
-{
-}
-
-VFrameKXTERMLink::~VFrameKXTERMLink()
-{
-  InputList.reset();
-  if (PrefixBinding) Module.Owner.InternationalPrefix()->RemoveDependant(PrefixBinding);
-  delete Frame_.data();
-}
+VFrameKXTERMLink::~VFrameKXTERMLink() { InputList.reset(); }
 
 void VFrameKXTERMLink::ShowAlwaysInternational(bool shown)
 {
@@ -83,23 +70,14 @@ void VFrameKXTERMLink::BindGeneral()
   text(Module.MsgSwitchOn, f.EditSwitchOn);
   text(Module.MsgSwitchOff, f.EditSwitchOff);
   check(s.AlwaysInternational, f.CheckAlwaysInterNumber);
-  PrefixBinding =
-      &Register(pagectl::BindInternationalPrefix(*Module.Owner.InternationalPrefix(), f.EditInternationalPrefix));
+  BindPrefix(f.EditInternationalPrefix);
 }
 
 void VFrameKXTERMLink::BindPhones()
 {
-  TFrameKXTERM& f = *Frame_;
-  TOlderSettings& s = Module.Settings;
-  for (int i = 0; i < kxterm::kPhones; ++i) {
-    QLabel* label = f.Row(f.TelTemplLabel, i, rowkit::RowName("LabelPhoneNumber%1", i), QStringLiteral("T%1").arg(i + 1));
-    label->setAutoFillBackground(false);
-    rowkit::PhoneControls c;
-    c.Number = f.Row(f.TelTemplPhone, i, rowkit::RowName("EditPhoneNumber%1", i));
-    c.Accept = f.Row(f.TelTemplAccept, i, rowkit::RowName("CheckAcceptSMSfrom%1", i));
-    c.Events = f.Row(f.TelTemplSend, i, rowkit::RowName("CheckEventsTo%1", i));
-    rowkit::BindPhoneRow(Module, {s.Phones[size_t(i)].Number, s.Accept.Bit(i), s.Events.Bit(i)}, c, i + 1);
-  }
+  rowkit::PhoneNames names;
+  names.Accept.first = names.Events.first = 0;
+  termlink::MakePhoneRows(Module, Module.Settings, Frame_->TelTempl, kxterm::kPhones, names);
 }
 
 void VFrameKXTERMLink::BindInputs()
@@ -121,13 +99,13 @@ void VFrameKXTERMLink::BindInputs()
   }
   for (int r = 0; r < int(InputRows.size()); ++r) {
     InputRowControls& row = InputRows[size_t(r)];
-    row.number = f.Row(f.DInTemplLabel, r, rowkit::RowName("LabelDin%1", r));
-    const std::array<QLineEdit*, 5> edits{f.DInTemplName, f.DInTemplStateL, f.DInTemplStateH, f.DInTemplMsgLH,
-                                          f.DInTemplMsgHL};
+    row.number = f.Row(f.DInTempl.Number, r, rowkit::RowName("LabelDin%1", r));
+    const rowkit::InputWidgets& t = f.DInTempl;
+    const std::array<QLineEdit*, 5> edits{t.Name, t.StateL, t.StateH, t.MessLH, t.MessHL};
     const std::array<const char*, 5> editNames{"EditDinName%1", "EditDinStateL%1", "EditDinStateH%1",
                                                "EditDinMsgLH%1", "EditDinMsgHL%1"};
     for (size_t t = 0; t < edits.size(); ++t) row.texts[t] = f.Row(edits[t], r, rowkit::RowName(editNames[t], r));
-    const std::array<QCheckBox*, 4> checks{f.DInTemplCheckLH, f.DInTemplCheckHL, f.DinTemplMent, f.DInTemplCpl};
+    const std::array<QCheckBox*, 4> checks{t.LH, t.HL, t.Mention, t.Negate};
     const std::array<const char*, 4> checkNames{"CheckDinLH%1", "CheckDinHL%1", "CheckDinMent%1", "CheckDinCpl%1"};
     for (size_t c = 0; c < checks.size(); ++c) row.checks[c] = f.Row(checks[c], r, rowkit::RowName(checkNames[c], r));
   }
@@ -150,30 +128,21 @@ void VFrameKXTERMLink::BindInputs()
 
 void VFrameKXTERMLink::BindOutputs()
 {
-  TFrameKXTERM& f = *Frame_;
   VPluggedMemoryMap30__D3__82& m = Module;
-  for (int r = 0; r < kxterm::kOutputs; ++r) {
-    const bool shown = r < kxterm::kShownOutputs;
-    const auto named = [r, shown](const char* pattern) { return shown ? rowkit::RowName(pattern, r + 1) : QString(); };
-    QLabel* label = f.Row(f.DOutTemplLabel, r, named("LabelDout%1"), QString::number(r + 1));
-    QLineEdit* name = f.Row(f.DOutTemplName, r, named("EditDoutName%1"));
-    QLineEdit* stateL = f.Row(f.DOutTemplStateL, r, named("EditDoutStateL%1"));
-    QLineEdit* stateH = f.Row(f.DOutTemplStateH, r, named("EditDoutStateH%1"));
-    QLineEdit* imp = f.Row(f.DOutTemplImp, r, named("EditDoutImp%1"));
-    QLineEdit* impLen = f.Row(f.DOutTemplImpLen, r, named("EditDoutImpLen%1"));
-    QCheckBox* ment = f.Row(f.DOutTemplMent, r, named("CheckDoutMent%1"));
-    QCheckBox* cpl = f.Row(f.DOutTemplCpl, r, named("CheckDoutCpl%1"));
-    if (!shown) {
-      // Outputs 6 to 8 keep what the image and the file hold, without controls.
-      for (QWidget* w : std::initializer_list<QWidget*>{label, name, stateL, stateH, imp, impLen, ment, cpl}) w->hide();
-      continue;
-    }
-    const kxterm::Output& out = m.Outputs[size_t(r)];
-    rowkit::BindOutputRow(Module,
-                          {out.Name, out.StateL, out.StateH, out.Pulse, out.PulseLength, m.DoutNegate.Bit(r),
-                           m.DoutMention.Bit(r)},
-                          {name, stateL, stateH, imp, impLen, cpl, ment}, r + 1);
-  }
+  rowkit::OutputNames names;
+  names.Pulse = {"EditDoutImp%1"};
+  names.PulseLength = {"EditDoutImpLen%1"};
+  names.Negate = {"CheckDoutCpl%1"};
+  names.Mention = {"CheckDoutMent%1"};
+  // Outputs 6 to 8 keep what the image and the file hold, without controls.
+  rowkit::MakeOutputRows(
+      Module, Frame_->DOutTempl, kxterm::kShownOutputs, kxterm::kShownOutputs,
+      [&m](int i) {
+        const kxterm::Output& out = m.Outputs[size_t(i)];
+        return rowkit::OutputRow{out.Name, out.StateL, out.StateH, out.Pulse, out.PulseLength, m.DoutNegate.Bit(i),
+                                 m.DoutMention.Bit(i)};
+      },
+      names);
 }
 
 void VFrameKXTERMLink::BindAnalogs()

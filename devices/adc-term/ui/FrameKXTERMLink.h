@@ -2,9 +2,8 @@
 #include "controller/ui/AppServices.h"
 #include "devices/adc-term/VPluggedMemoryMap30__D3__82.h"
 #include "devices/adc-term/ui/TFrameKXTERM.h"
+#include "devices/adc-term/ui/TermFrameLink.h"
 #include "devices/pages/ui/FrameRows.h"
-
-#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -14,23 +13,19 @@ class QLabel;
 class QLineEdit;
 class VOneAnaInputW;
 class VSettingBit2Check;
-class VSettingVarByteArrayDependant;
 class VSVBA2TEdit;
 
 // The 30-D3-82 frame as the module sees it: makes the rows from the templates and binds them. The
 // 32 inputs share 8 rows under the scroll bar; each input keeps its bindings and lends them the
 // row that shows it.
-class VFrameKXTERMLink : public IOlderLayoutFrame {
+class VFrameKXTERMLink : public VTermFrameLink<VPluggedMemoryMap30__D3__82, TFrameKXTERM> {
 public:
-  // Takes the frame.
-  VFrameKXTERMLink(VPluggedMemoryMap30__D3__82& module, TFrameKXTERM* frame);
+  using VTermFrameLink::VTermFrameLink;
   ~VFrameKXTERMLink() override;
 
-  QObject* Object() override { return Frame_.data(); }
   void Bind(VOlderLayoutMap& module) override;
   void ShowAlwaysInternational(bool shown) override;
   void HidePages() override;
-  TFrameKXTERM* Frame() const { return Frame_.data(); }
 
   // The analog inputs' groups, for their rows and details dialog; none before a build.
   std::array<VOneAnaInputW*, kxterm::kAnalogInputs> AnalogInputs{};
@@ -45,20 +40,12 @@ private:
     std::array<QLineEdit*, 5> texts{};
     std::array<QCheckBox*, 4> checks{};
   };
-  template <class B> B& Register(B& binding)
-  {
-    Module.AddSetting(&binding);
-    return binding;
-  }
   void BindGeneral();
   void BindPhones();
   void BindInputs();
   void BindOutputs();
   void BindAnalogs();
 
-  VPluggedMemoryMap30__D3__82& Module;
-  QPointer<TFrameKXTERM> Frame_;
-  VSettingVarByteArrayDependant* PrefixBinding = nullptr;  // on the controller's prefix, which outlives us
   std::array<InputBindings, kxterm::kInputs> Inputs{};
   std::array<InputRowControls, 8> InputRows{};
   std::unique_ptr<FrameRowList> InputList;

@@ -1,11 +1,9 @@
 #include "devices/adc-term/ui/KxtermFrameLink.h"
 
 #include "controller/VUniModule.h"
-#include "devices/pages/ui/FrameRowKit.h"
 #include "devices/pages/ui/PageControls.h"
 #include "foundation/HexText.h"
 #include "model/VEepSetting.h"
-#include "model/VSVBA_TelNum.h"
 #include "model/ui/ControlBinding.h"
 #include "model/ui/VSVBA2String.h"
 #include "model/ui/VSettingBitBindings.h"
@@ -23,17 +21,7 @@ std::string KxtermCode(uint8_t code) { return std::string{HexDigitChar(code >> 4
 
 } // namespace
 
-VKxtermFrameLink::VKxtermFrameLink(VPluggedMemoryMap31__D3__82& module, TFrameKXTERMs* frame)
-    : Module(module), Frame_(frame)
-{
-}
-
-VKxtermFrameLink::~VKxtermFrameLink()
-{
-  List.SetBar(nullptr);
-  if (PrefixBinding) Module.Owner.InternationalPrefix()->RemoveDependant(PrefixBinding);
-  delete Frame_.data();
-}
+VKxtermFrameLink::~VKxtermFrameLink() { List.SetBar(nullptr); }
 
 void VKxtermFrameLink::ShowAlwaysInternational(bool shown)
 {
@@ -91,50 +79,27 @@ void VKxtermFrameLink::BindGeneral()
   f.ComboKXLanguage->lineEdit()->setMaxLength(57);
   Register(Module.Language->MakeDependant<VSVBA2TComboBox_KXLang>(f.ComboKXLanguage));
   check(s.AlwaysInternational, f.CheckAlwaysInterNumber);
-  PrefixBinding =
-      &Register(pagectl::BindInternationalPrefix(*Module.Owner.InternationalPrefix(), f.EditInternationalPrefix));
+  BindPrefix(f.EditInternationalPrefix);
 }
 
 void VKxtermFrameLink::BindPhones()
 {
   TFrameKXTERMs& f = *Frame_;
-  TOlderSettings& s = Module.Settings;
   f.LabelTelSend->setVisible(Module.HasEventsTo());
-  for (int i = 0; i < older::kRows; ++i) {
-    const int dy = kRowPitch * i;
-    auto* label = f.Copy(f.TelTemplLabel, 0, dy, rowkit::RowName("LabelPhoneNumber%1", i), QStringLiteral("T%1").arg(i + 1));
-    label->setAutoFillBackground(false);
-    rowkit::PhoneControls c;
-    c.Number = f.Copy(f.TelTemplPhone, 0, dy, rowkit::RowName("EditPhoneNumber%1", i));
-    c.Accept = f.Copy(f.TelTemplAccept, 0, dy, rowkit::RowName("CheckAcceptSMSfrom%1", i + 1));
-    if (Module.HasEventsTo()) c.Events = f.Copy(f.TelTemplSend, 0, dy, rowkit::RowName("CheckEventsTo%1", i + 1));
-    rowkit::BindPhoneRow(Module, {s.Phones[size_t(i)].Number, s.Accept.Bit(i), s.Events.Bit(i)}, c, i + 1);
-  }
+  rowkit::PhoneWidgets templates = f.TelTempl;
+  if (!Module.HasEventsTo()) templates.Events = nullptr;
+  termlink::MakePhoneRows(Module, Module.Settings, templates, older::kRows);
 }
 
 void VKxtermFrameLink::BindOutputs()
 {
-  TFrameKXTERMs& f = *Frame_;
   TOlderSettings& s = Module.Settings;
   // Five rows; outputs 6 to 8 live in the image and the file only.
-  for (int i = 0; i < 5; ++i) {
-    const int dy = kRowPitch * i, n = i + 1;
+  rowkit::MakeOutputRows(Module, Frame_->DOutTempl, 5, 5, [&s](int i) {
     const older::OutputRow& out = s.Outputs[size_t(i)];
-    f.Copy(f.DOutTemplLabel, 0, dy, rowkit::RowName("LabelDout%1", n), QString::number(n));
-    const auto copy = [&](auto* templ, const char* name) { return f.Copy(templ, 0, dy, rowkit::RowName(name, n)); };
-    rowkit::OutputControls c;
-    c.Name = copy(f.DOutTemplName, "EditDoutName%1");
-    c.StateL = copy(f.DOutTemplStateL, "EditDoutStateL%1");
-    c.StateH = copy(f.DOutTemplStateH, "EditDoutStateH%1");
-    c.Pulse = copy(f.DOutTemplImp, "EditDoutPulse%1");
-    c.PulseLength = copy(f.DOutTemplImpLen, "EditDoutPulseLength%1");
-    c.Negate = copy(f.DOutTemplCpl, "CheckDigOutCpl%1");
-    c.Mention = copy(f.DOutTemplMent, "CheckDigOutMent%1");
-    rowkit::BindOutputRow(Module,
-                          {out.Name, out.StateL, out.StateH, out.Pulse, out.PulseLength, s.DoutNegate.Bit(i),
-                           s.DoutMention.Bit(i)},
-                          c, n);
-  }
+    return rowkit::OutputRow{out.Name, out.StateL, out.StateH, out.Pulse, out.PulseLength, s.DoutNegate.Bit(i),
+                             s.DoutMention.Bit(i)};
+  });
 }
 
 void VKxtermFrameLink::BindEvents()

@@ -1,9 +1,9 @@
 #include "devices/adc-term/ui/TFrameKXADC3.h"
 
 #include "devices/pages/ui/FrameRows.h"
+#include "devices/pages/ui/FramePages.h"
 #include "devices/pages/ui/PageControls.h"
 #include "platform/ui/VirtualTree.h"
-#include "platform/ui/TabPages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +15,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 TFrameKXADC3* TFrameKXADC3::CurrentFrameKXADC3 = nullptr;
 
@@ -27,11 +26,6 @@ constexpr int kAdcBelowRows = kAdcRowsTop + 8 * kRowPitch + 6;
 constexpr pagectl::RowGeometry kAdcRows{kAdcRowsTop, kAdcRowHeight};
 
 QString AdcText(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QLineEdit* AdcEdit(QWidget* parent, const char* name, int x, int y, int w, int maxLength)
-{
-  return pagectl::Edit(parent, name, x, y, w, kAdcRowHeight, maxLength);
-}
 
 QLabel* AdcHeader(QWidget* parent, const char* name, const char* text, int x, int w)
 {
@@ -77,28 +71,16 @@ TFrameKXADC3::TFrameKXADC3(QWidget* owner, const PageFrameWindows& windows) : De
 {
   setObjectName(QStringLiteral("FrameKXADC3"));
   resize(620, 330);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  PageControlKXADC3 = new TDevicePageControl(this);
-  PageControlKXADC3->setObjectName(QStringLiteral("PageControlKXADC3"));
-  layout->addWidget(PageControlKXADC3);
-  for (QStyle::StandardPixmap p : {QStyle::SP_ComputerIcon, QStyle::SP_DirIcon, QStyle::SP_FileIcon,
-                                   QStyle::SP_DriveHDIcon, QStyle::SP_DesktopIcon, QStyle::SP_FileDialogDetailedView})
-    PageControlKXADC3->Images.push_back(style()->standardIcon(p));
-  const auto sheet = [this](QWidget*& page, const char* name, const char* caption) {
-    page = new QWidget;
-    page->setObjectName(QString::fromLatin1(name));
-    PageControlKXADC3->addTab(page, AdcText(caption));
-  };
-  sheet(SheetGeneral, "SheetGeneral", "Obecné");
-  sheet(SheetNumbers, "SheetNumbers", "Telefonní seznam");
-  sheet(SheetUsers, "SheetUsers", "Uživatelé");
-  sheet(SheetMsg, "SheetMsg", "SMS");
-  sheet(SheetCounters, "SheetCounters", "Čítače");
-  sheet(SheetDIns, "SheetDIns", "Digitální vstupy");
-  sheet(SheetDOuts, "SheetDOuts", "Digitální výstupy");
-  sheet(SheetAIns, "SheetAIns", "Analogové vstupy");
-  sheet(SheetCredit, "SheetCredit", "Kredit");
+  PageControlKXADC3 = SheetControl = pagectl::MakePages(this, "PageControlKXADC3");
+  pagectl::AddSheets(PageControlKXADC3, {{&SheetGeneral, "SheetGeneral", "Obecné"},
+                                         {&SheetNumbers, "SheetNumbers", "Telefonní seznam"},
+                                         {&SheetUsers, "SheetUsers", "Uživatelé"},
+                                         {&SheetMsg, "SheetMsg", "SMS"},
+                                         {&SheetCounters, "SheetCounters", "Čítače"},
+                                         {&SheetDIns, "SheetDIns", "Digitální vstupy"},
+                                         {&SheetDOuts, "SheetDOuts", "Digitální výstupy"},
+                                         {&SheetAIns, "SheetAIns", "Analogové vstupy"},
+                                         {&SheetCredit, "SheetCredit", "Kredit"}});
   BuildGeneral();
   BuildNumbers();
   BuildUsers();
@@ -119,24 +101,14 @@ TFrameKXADC3::~TFrameKXADC3()
   if (CurrentFrameKXADC3 == this) CurrentFrameKXADC3 = nullptr;
 }
 
-void TFrameKXADC3::ShowSheet(QWidget* sheet, bool shown)
-{
-  platform::SetPageShown(*PageControlKXADC3, sheet, shown);
-}
-
-bool TFrameKXADC3::SheetShown(QWidget* sheet) const
-{
-  return PageControlKXADC3->isTabVisible(PageControlKXADC3->indexOf(sheet));
-}
-
 void TFrameKXADC3::BuildGeneral()
 {
   GroupDevice = pagectl::Make<QGroupBox>(SheetGeneral, "GroupDevice", 4, 4, 420, 122);
   GroupDevice->setTitle(AdcText(" Zařízení "));
   pagectl::Label(GroupDevice, "LabelADC3StationName", "Název stanice:", 8, 22, 130);
-  EditStationName = AdcEdit(GroupDevice, "EditStationName", 140, 20, 180, 40);
+  EditStationName = pagectl::Edit(GroupDevice, kAdcRows, "EditStationName", 140, 20, 180, 40);
   pagectl::Label(GroupDevice, "LabelADC3PIN", "PIN:", 8, 48, 130);
-  EditPIN = AdcEdit(GroupDevice, "EditPIN", 140, 46, 80, 8);
+  EditPIN = pagectl::Edit(GroupDevice, kAdcRows, "EditPIN", 140, 46, 80, 8);
   pagectl::Label(GroupDevice, "LabelADC3SCA", "Servisní centrum:", 8, 74, 130);
   ComboSCA = pagectl::Make<QComboBox>(GroupDevice, "ComboSCA", 140, 72, 180, kAdcRowHeight);
   ComboSCA->setEditable(true);
@@ -146,18 +118,16 @@ void TFrameKXADC3::BuildGeneral()
 void TFrameKXADC3::BuildNumbers()
 {
   QWidget* p = SheetNumbers;
-  AdcHeader(p, "LabelADC3TelNumber", "Telefonní číslo", 40, 200);
-  AdcRotated(p, "LabelADC3TelAccept", "Příkazy", 246);
-  AdcRotated(p, "LabelADC3TelSend", "Zasílat stav", 270);
-  TelTemplLabel = AdcRowLabel(p, "TelTemplLabel", 4, 30);
-  TelTemplPhone = AdcEdit(p, "TelTemplPhone", 40, kAdcRowsTop, 200, 40);
-  TelTemplAccept = pagectl::Check(p, "TelTemplAccept", "", 248, kAdcRowsTop + 1, 18);
-  TelTemplSend = pagectl::Check(p, "TelTemplSend", "", 272, kAdcRowsTop + 1, 18);
+  TelTempl = rowkit::MakeTemplates(
+      p, kAdcRows,
+      rowkit::PhoneLayout{.Number = {{}, {"TelTemplLabel", 4, 30}},
+                          .Phone = {{"LabelADC3TelNumber", "Telefonní číslo", 40, 200}, {"TelTemplPhone", 40, 200, 40}},
+                          .Accept = {{"LabelADC3TelAccept", "Příkazy", 246}, {"TelTemplAccept", 248}},
+                          .Events = {{"LabelADC3TelSend", "Zasílat stav", 270}, {"TelTemplSend", 272}}});
   pagectl::Label(p, "LabelInternationalPrefix", "Mezinárodní předvolba", 320, kAdcRowsTop + 2, 160);
-  EditInternationalPrefix = AdcEdit(p, "EditInternationalPrefix", 480, kAdcRowsTop, 70, 10);
+  EditInternationalPrefix = pagectl::Edit(p, kAdcRows, "EditInternationalPrefix", 480, kAdcRowsTop, 70, 10);
   CheckAlwaysInterNumber = pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 320,
                                     kAdcRowsTop + 30, 260);
-  AdcHide({TelTemplLabel, TelTemplPhone, TelTemplAccept, TelTemplSend});
 }
 
 void TFrameKXADC3::BuildUsers()
@@ -190,14 +160,14 @@ void TFrameKXADC3::BuildMessages()
   pagectl::Label(GroupMsgSendOn, "LabelADC3MsgOn", "Obnovení napájení, zapnutí", 160, 20, 180);
   pagectl::Label(GroupMsgSendOn, "LabelADC3MsgOff", "Výpadek napájení, vypnutí", 370, 20, 196);
   CheckPowerReport = pagectl::Check(GroupMsgSendOn, "CheckPowerReport", "Změně napájení", 8, 40, 150);
-  EditPowerUp = AdcEdit(GroupMsgSendOn, "EditPowerUp", 160, 38, 180, 253);
+  EditPowerUp = pagectl::Edit(GroupMsgSendOn, kAdcRows, "EditPowerUp", 160, 38, 180, 253);
   BtnPowerUp = AdcUsersButton(GroupMsgSendOn, "BtnPowerUp", 342, 38);
-  EditPowerDown = AdcEdit(GroupMsgSendOn, "EditPowerDown", 370, 38, 196, 253);
+  EditPowerDown = pagectl::Edit(GroupMsgSendOn, kAdcRows, "EditPowerDown", 370, 38, 196, 253);
   BtnPowerDown = AdcUsersButton(GroupMsgSendOn, "BtnPowerDown", 568, 38);
   CheckSwitchReport = pagectl::Check(GroupMsgSendOn, "CheckSwitchReport", "Zapnutí/vypnutí", 8, 66, 150);
-  EditSwitchOn = AdcEdit(GroupMsgSendOn, "EditSwitchOn", 160, 64, 180, 253);
+  EditSwitchOn = pagectl::Edit(GroupMsgSendOn, kAdcRows, "EditSwitchOn", 160, 64, 180, 253);
   BtnSwitchOn = AdcUsersButton(GroupMsgSendOn, "BtnSwitchOn", 342, 64);
-  EditSwitchOff = AdcEdit(GroupMsgSendOn, "EditSwitchOff", 370, 64, 196, 253);
+  EditSwitchOff = pagectl::Edit(GroupMsgSendOn, kAdcRows, "EditSwitchOff", 370, 64, 196, 253);
   BtnSwitchOff = AdcUsersButton(GroupMsgSendOn, "BtnSwitchOff", 568, 64);
   AdcHide({BtnPowerUp, BtnPowerDown, BtnSwitchOn, BtnSwitchOff});
 
@@ -209,7 +179,7 @@ void TFrameKXADC3::BuildMessages()
   CheckPowerSave = pagectl::Check(GroupMsgOther, "CheckPowerSave", "Úsporný režim", 8, 80, 400);
   CheckPSOutOff = pagectl::Check(GroupMsgOther, "CheckPSOutOff", "V úsporném režimu vypnout výstupy", 8, 100, 400);
   pagectl::Label(GroupMsgOther, "LabelADC3VP", "Doba platnosti zpráv:", 8, 126, 150);
-  EditVP = AdcEdit(GroupMsgOther, "EditVP", 160, 124, 50, 10);
+  EditVP = pagectl::Edit(GroupMsgOther, kAdcRows, "EditVP", 160, 124, 50, 10);
   pagectl::Label(GroupMsgOther, "LabelADC3VPUnit", "(dny, 1-30)", 216, 126, 120);
   // Shows what the device does in power-save mode; the page cannot change it.
   CheckPSOutOff->setEnabled(false);
@@ -221,68 +191,52 @@ void TFrameKXADC3::BuildMessages()
 void TFrameKXADC3::BuildCounters()
 {
   QWidget* p = SheetCounters;
-  AdcHeader(p, "LabelCntName", "Název", 30, 150);
-  AdcRotated(p, "LabelCntMentV", "Uvádět", 188);
-  CntTemplLabel = AdcRowLabel(p, "CntTemplLabel", 4, 22);
-  CntTemplName = AdcEdit(p, "CntTemplName", 30, kAdcRowsTop, 150, 40);
-  CntTemplMentV = pagectl::Check(p, "CntTemplMentV", "", 190, kAdcRowsTop + 1, 18);
+  CntTempl = rowkit::MakeTemplates(
+      p, kAdcRows,
+      rowkit::NamedLayout{.Number = {{}, {"CntTemplLabel", 4, 22}},
+                          .Name = {{"LabelCntName", "Název", 30, 150}, {"CntTemplName", 30, 150, 40}},
+                          .Mention = {{"LabelCntMentV", "Uvádět", 188}, {"CntTemplMentV", 190}}});
   CheckSuppressZeros = pagectl::Check(p, "CheckSuppressZeros", "Potlačit vedoucí nuly", 240, kAdcRowsTop + 1, 240);
   SBarCounters = AdcBar(p, "SBarCounters", 214);
-  AdcHide({CntTemplLabel, CntTemplName, CntTemplMentV});
 }
 
 void TFrameKXADC3::BuildInputs()
 {
   QWidget* p = SheetDIns;
-  AdcHeader(p, "LabelDinName", "Název", 30, 85);
-  AdcHeader(p, "LabelDinStateL", "Stav L", 119, 55);
-  AdcHeader(p, "LabelDinStateH", "Stav H", 178, 55);
-  AdcRotated(p, "LabelDinMessLHCaption", "Zpráva", 237);
-  AdcHeader(p, "LabelDinMessLH", "Zpráva L->H", 259, 128);
-  AdcRotated(p, "LabelDinMessHLCaption", "Zpráva", 390);
-  AdcHeader(p, "LabelDinMessHL", "Zpráva H->L", 412, 128);
-  AdcRotated(p, "LabelDinCpl", "Negovat", 544);
-  AdcRotated(p, "LabelDinMent", "Uvádět", 566);
-  DInTemplLabel = AdcRowLabel(p, "DInTemplLabel", 4, 22);
-  DInTemplName = AdcEdit(p, "DInTemplName", 30, kAdcRowsTop, 85, 40);
-  DInTemplStateL = AdcEdit(p, "DInTemplStateL", 119, kAdcRowsTop, 55, 40);
-  DInTemplStateH = AdcEdit(p, "DInTemplStateH", 178, kAdcRowsTop, 55, 40);
-  DInTemplCheckLH = pagectl::Check(p, "DInTemplCheckLH", "", 239, kAdcRowsTop + 1, 18);
-  DInTemplMsgLH = AdcEdit(p, "DInTemplMsgLH", 259, kAdcRowsTop, 128, 253);
+  DInTempl = rowkit::MakeTemplates(
+      p, kAdcRows,
+      rowkit::InputLayout{
+          .Number = {{}, {"DInTemplLabel", 4, 22}},
+          .Name = {{"LabelDinName", "Název", 30, 85}, {"DInTemplName", 30, 85, 40}},
+          .StateL = {{"LabelDinStateL", "Stav L", 119, 55}, {"DInTemplStateL", 119, 55, 40}},
+          .StateH = {{"LabelDinStateH", "Stav H", 178, 55}, {"DInTemplStateH", 178, 55, 40}},
+          .MessLH = {{"LabelDinMessLH", "Zpráva L->H", 259, 128}, {"DInTemplMsgLH", 259, 128, 253}},
+          .MessHL = {{"LabelDinMessHL", "Zpráva H->L", 412, 128}, {"DInTemplMsgHL", 412, 128, 253}},
+          .LH = {{"LabelDinMessLHCaption", "Zpráva", 237}, {"DInTemplCheckLH", 239}},
+          .HL = {{"LabelDinMessHLCaption", "Zpráva", 390}, {"DInTemplCheckHL", 392}},
+          .Negate = {{"LabelDinCpl", "Negovat", 544}, {"DInTemplCpl", 546}},
+          .Mention = {{"LabelDinMent", "Uvádět", 566}, {"DinTemplMent", 568}}});
+  // Generation 3's users of each transition, beside its message.
   DinTemplUlistLH = AdcUsersButton(p, "DinTemplUlistLH", 365, kAdcRowsTop);
-  DInTemplCheckHL = pagectl::Check(p, "DInTemplCheckHL", "", 392, kAdcRowsTop + 1, 18);
-  DInTemplMsgHL = AdcEdit(p, "DInTemplMsgHL", 412, kAdcRowsTop, 128, 253);
   DinTemplUlistHL = AdcUsersButton(p, "DinTemplUlistHL", 518, kAdcRowsTop);
-  DInTemplCpl = pagectl::Check(p, "DInTemplCpl", "", 546, kAdcRowsTop + 1, 18);
-  DinTemplMent = pagectl::Check(p, "DinTemplMent", "", 568, kAdcRowsTop + 1, 18);
   SBarDigIn = AdcBar(p, "SBarDigIn", 592);
-  AdcHide({DInTemplLabel, DInTemplName, DInTemplStateL, DInTemplStateH, DInTemplCheckLH, DInTemplMsgLH, DInTemplCheckHL,
-           DInTemplMsgHL, DInTemplCpl, DinTemplMent, DinTemplUlistLH, DinTemplUlistHL});
+  AdcHide({DinTemplUlistLH, DinTemplUlistHL});
 }
 
 void TFrameKXADC3::BuildOutputs()
 {
   QWidget* p = SheetDOuts;
-  AdcHeader(p, "LabelDoutName", "Název", 30, 110);
-  AdcHeader(p, "LabelDoutStateL", "Stav L", 145, 80);
-  AdcHeader(p, "LabelDoutStateH", "Stav H", 230, 80);
-  AdcHeader(p, "LabelDoutImp", "Pulzní příkaz", 315, 80);
-  LabelDoutImpulsLen = AdcHeader(p, "LabelDoutImpulsLen", "Délka [s]", 400, 50);
-  AdcRotated(p, "LabelDoutCpl", "Negovat", 455);
-  AdcRotated(p, "LabelDoutMent", "Uvádět", 480);
-  DOutTemplLabel = AdcRowLabel(p, "DOutTemplLabel", 4, 22);
-  DOutTemplName = AdcEdit(p, "DOutTemplName", 30, kAdcRowsTop, 110, 79);
-  DOutTemplStateL = AdcEdit(p, "DOutTemplStateL", 145, kAdcRowsTop, 80, 79);
-  DOutTemplStateH = AdcEdit(p, "DOutTemplStateH", 230, kAdcRowsTop, 80, 79);
-  DOutTemplImp = AdcEdit(p, "DOutTemplImp", 315, kAdcRowsTop, 80, 79);
-  DOutTemplImpLen = AdcEdit(p, "DOutTemplImpLen", 400, kAdcRowsTop, 50, 6);
-  DOutTemplCpl = pagectl::Check(p, "DOutTemplCpl", "", 457, kAdcRowsTop + 1, 18);
-  DOutTemplMent = pagectl::Check(p, "DOutTemplMent", "", 482, kAdcRowsTop + 1, 18);
+  rowkit::OutputLayout columns = TermOutputColumns();
+  columns.PulseLength = {{"LabelDoutImpulsLen", "Délka [s]", 400, 50}, {"DOutTemplImpLen", 400, 50, 6}};
+  columns.Negate = {{"LabelDoutCpl", "Negovat", 455}, {"DOutTemplCpl", 457}};
+  columns.Mention = {{"LabelDoutMent", "Uvádět", 480}, {"DOutTemplMent", 482}};
+  DOutTempl = rowkit::MakeTemplates(p, kAdcRows, columns);
+  // Generation 3's column; the binding shows it.
+  LabelDoutImpulsLen = p->findChild<QLabel*>(QStringLiteral("LabelDoutImpulsLen"));
+  LabelDoutImpulsLen->hide();
   pagectl::Label(p, "LabelADC3PulseTime", "Délka výst. impulsů:", 30, kAdcBelowRows + 2, 150);
-  EditPulseTime = AdcEdit(p, "EditPulseTime", 180, kAdcBelowRows, 50, 6);
+  EditPulseTime = pagectl::Edit(p, kAdcRows, "EditPulseTime", 180, kAdcBelowRows, 50, 6);
   pagectl::Label(p, "LabelADC3PulseTimeUnit", "(sek., 0-25)", 236, kAdcBelowRows + 2, 120);
-  AdcHide({LabelDoutImpulsLen, DOutTemplLabel, DOutTemplName, DOutTemplStateL, DOutTemplStateH, DOutTemplImp,
-           DOutTemplImpLen, DOutTemplCpl, DOutTemplMent});
 }
 
 void TFrameKXADC3::BuildAnalogs()
@@ -317,15 +271,15 @@ void TFrameKXADC3::BuildAnalogs()
   AInTemplLabel = AdcRowLabel(p, "AInTemplLabel", 0, 18);
   AInTemplMentV = pagectl::Check(p, "AInTemplMentV", "", 22, kAdcRowsTop + 1, 18);
   AInTemplMentS = pagectl::Check(p, "AInTemplMentS", "", 40, kAdcRowsTop + 1, 18);
-  AInTemplName = AdcEdit(p, "AInTemplName", 60, kAdcRowsTop, 90, 40);
+  AInTemplName = pagectl::Edit(p, kAdcRows, "AInTemplName", 60, kAdcRowsTop, 90, 40);
   AInTemplCpl = pagectl::Check(p, "AInTemplCpl", "", 154, kAdcRowsTop + 1, 18);
-  AInTemplStateL = AdcEdit(p, "AInTemplStateL", 176, kAdcRowsTop, 48, 40);
-  AInTemplLMLevel = AdcEdit(p, "AInTemplLMLevel", 228, kAdcRowsTop, 62, 12);
-  AInTemplLMHyst = AdcEdit(p, "AInTemplLMHyst", 292, kAdcRowsTop, 52, 12);
-  AInTemplStateM = AdcEdit(p, "AInTemplStateM", 348, kAdcRowsTop, 48, 40);
-  AInTemplMHLevel = AdcEdit(p, "AInTemplMHLevel", 400, kAdcRowsTop, 62, 12);
-  AInTemplMHHyst = AdcEdit(p, "AInTemplMHHyst", 464, kAdcRowsTop, 52, 12);
-  AInTemplStateH = AdcEdit(p, "AInTemplStateH", 520, kAdcRowsTop, 48, 40);
+  AInTemplStateL = pagectl::Edit(p, kAdcRows, "AInTemplStateL", 176, kAdcRowsTop, 48, 40);
+  AInTemplLMLevel = pagectl::Edit(p, kAdcRows, "AInTemplLMLevel", 228, kAdcRowsTop, 62, 12);
+  AInTemplLMHyst = pagectl::Edit(p, kAdcRows, "AInTemplLMHyst", 292, kAdcRowsTop, 52, 12);
+  AInTemplStateM = pagectl::Edit(p, kAdcRows, "AInTemplStateM", 348, kAdcRowsTop, 48, 40);
+  AInTemplMHLevel = pagectl::Edit(p, kAdcRows, "AInTemplMHLevel", 400, kAdcRowsTop, 62, 12);
+  AInTemplMHHyst = pagectl::Edit(p, kAdcRows, "AInTemplMHHyst", 464, kAdcRowsTop, 52, 12);
+  AInTemplStateH = pagectl::Edit(p, kAdcRows, "AInTemplStateH", 520, kAdcRowsTop, 48, 40);
   AInTemplDetail = pagectl::Make<QToolButton>(p, "AInTemplDetail", 572, kAdcRowsTop, 22, kAdcRowHeight);
   AInTemplDetail->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
   SBarAnaIn = AdcBar(p, "SBarAnaIn", 598);

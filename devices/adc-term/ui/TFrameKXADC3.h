@@ -1,14 +1,7 @@
 #pragma once
+#include "devices/adc-term/ui/TermFrameParts.h"
 #include "devices/pages/ui/DevicePageFrame.h"
 
-#include <array>
-
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
@@ -18,7 +11,10 @@ class VirtualStringTree;
 
 // The pages of the analog unit 19-D3-82 and its A2/A3 variants: nine tabs, which a build shows or
 // hides, and hidden row templates the binding copies eight times, 23 pixels apart.
-class TFrameKXADC3 : public DevicePageFrame {
+class TFrameKXADC3 : public DevicePageFrame,
+                     public TermSheets,
+                     public TermStationControls,
+                     public TermPhoneControls {
   Q_OBJECT
 public:
   explicit TFrameKXADC3(QWidget* owner = nullptr, const PageFrameWindows& windows = {});
@@ -31,19 +27,6 @@ public:
   QWidget *SheetGeneral = nullptr, *SheetNumbers = nullptr, *SheetUsers = nullptr, *SheetMsg = nullptr,
           *SheetCounters = nullptr, *SheetDIns = nullptr, *SheetDOuts = nullptr, *SheetAIns = nullptr,
           *SheetCredit = nullptr;
-
-  // General.
-  QGroupBox* GroupDevice = nullptr;
-  QLineEdit *EditStationName = nullptr, *EditPIN = nullptr;
-  QComboBox* ComboSCA = nullptr;
-  QLabel* LabelSCADesc = nullptr;
-
-  // Phone numbers.
-  QLabel* TelTemplLabel = nullptr;
-  QLineEdit* TelTemplPhone = nullptr;
-  QCheckBox *TelTemplAccept = nullptr, *TelTemplSend = nullptr;
-  QLineEdit* EditInternationalPrefix = nullptr;
-  QCheckBox* CheckAlwaysInterNumber = nullptr;
 
   // Users.
   platform::VirtualStringTree* VSTGlobalUserList = nullptr;
@@ -59,24 +42,19 @@ public:
   QLineEdit* EditVP = nullptr;
 
   // Counters.
-  QLabel* CntTemplLabel = nullptr;
-  QLineEdit* CntTemplName = nullptr;
-  QCheckBox *CntTemplMentV = nullptr, *CheckSuppressZeros = nullptr;
+  rowkit::NamedWidgets CntTempl;
+  QCheckBox* CheckSuppressZeros = nullptr;
   QScrollBar* SBarCounters = nullptr;
 
   // Digital inputs.
-  QLabel* DInTemplLabel = nullptr;
-  QLineEdit *DInTemplName = nullptr, *DInTemplStateL = nullptr, *DInTemplStateH = nullptr, *DInTemplMsgLH = nullptr,
-            *DInTemplMsgHL = nullptr;
-  QCheckBox *DInTemplCheckLH = nullptr, *DInTemplCheckHL = nullptr, *DInTemplCpl = nullptr, *DinTemplMent = nullptr;
+  rowkit::InputWidgets DInTempl;
   QToolButton *DinTemplUlistLH = nullptr, *DinTemplUlistHL = nullptr;
   QScrollBar* SBarDigIn = nullptr;
 
   // Digital outputs.
-  QLabel *DOutTemplLabel = nullptr, *LabelDoutImpulsLen = nullptr;
-  QLineEdit *DOutTemplName = nullptr, *DOutTemplStateL = nullptr, *DOutTemplStateH = nullptr, *DOutTemplImp = nullptr,
-            *DOutTemplImpLen = nullptr, *EditPulseTime = nullptr;
-  QCheckBox *DOutTemplCpl = nullptr, *DOutTemplMent = nullptr;
+  rowkit::OutputWidgets DOutTempl;
+  QLabel* LabelDoutImpulsLen = nullptr;
+  QLineEdit* EditPulseTime = nullptr;
 
   // Analog inputs.
   QLabel *AInTemplLabel = nullptr, *RLabelAInCpl = nullptr;
@@ -88,10 +66,6 @@ public:
 
   // Credit (never shown by this module).
   QGroupBox* GroupBoxCredit = nullptr;
-
-  // Shows or hides a tab.
-  void ShowSheet(QWidget* sheet, bool shown);
-  bool SheetShown(QWidget* sheet) const;
 
 private:
   void BuildGeneral();

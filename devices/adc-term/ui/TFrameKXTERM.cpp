@@ -1,6 +1,7 @@
 #include "devices/adc-term/ui/TFrameKXTERM.h"
 
 #include "devices/pages/ui/FrameRows.h"
+#include "devices/pages/ui/FramePages.h"
 #include "devices/pages/ui/PageControls.h"
 #include "platform/ui/TabPages.h"
 
@@ -13,7 +14,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 TFrameKXTERM* TFrameKXTERM::CurrentFrameKXTERM = nullptr;
 
@@ -22,11 +22,6 @@ namespace {
 constexpr int kTermRowHeight = 21;
 constexpr int kTermRowsTop = 76;  // below the column captions, turned ones included
 constexpr pagectl::RowGeometry kTermRows{kTermRowsTop, kTermRowHeight};
-QLineEdit* TermEdit(QWidget* parent, const char* name, int x, int y, int w, int maxLength)
-{
-  return pagectl::Edit(parent, name, x, y, w, kTermRowHeight, maxLength);
-}
-
 QString TermText(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QCheckBox* TermRowCheck(QWidget* parent, const char* name, int x)
@@ -66,26 +61,14 @@ TFrameKXTERM::TFrameKXTERM(QWidget* owner, const PageFrameWindows& windows) : De
 {
   setObjectName(QStringLiteral("FrameKXTERM"));
   resize(633, 326);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  PageControlKXTERM = new TDevicePageControl(this);
-  PageControlKXTERM->setObjectName(QStringLiteral("PageControlKXTERM"));
-  layout->addWidget(PageControlKXTERM);
-  for (QStyle::StandardPixmap p : {QStyle::SP_ComputerIcon, QStyle::SP_DirIcon, QStyle::SP_FileIcon,
-                                   QStyle::SP_DriveHDIcon, QStyle::SP_DesktopIcon, QStyle::SP_FileDialogDetailedView})
-    PageControlKXTERM->Images.push_back(style()->standardIcon(p));
-  const auto sheet = [this](QWidget*& page, const char* name, const char* caption) {
-    page = new QWidget;
-    page->setObjectName(QString::fromLatin1(name));
-    PageControlKXTERM->addTab(page, TermText(caption));
-  };
-  sheet(SheetGeneral, "SheetGeneral", "Obecné");
-  sheet(SheetNumbers, "SheetNumbers", "Telef. čísla");
-  sheet(SheetDIns, "SheetDIns", "Log. vstupy");
-  sheet(SheetDOuts, "SheetDOuts", "Log. výstupy");
-  sheet(SheetAIns, "SheetAIns", "Analog. vstupy");
-  sheet(SheetMsg, "SheetMsg", "SMS zprávy");
-  sheet(SheetCredit, "SheetCredit", "Kredit");
+  PageControlKXTERM = pagectl::MakePages(this, "PageControlKXTERM");
+  pagectl::AddSheets(PageControlKXTERM, {{&SheetGeneral, "SheetGeneral", "Obecné"},
+                                         {&SheetNumbers, "SheetNumbers", "Telef. čísla"},
+                                         {&SheetDIns, "SheetDIns", "Log. vstupy"},
+                                         {&SheetDOuts, "SheetDOuts", "Log. výstupy"},
+                                         {&SheetAIns, "SheetAIns", "Analog. vstupy"},
+                                         {&SheetMsg, "SheetMsg", "SMS zprávy"},
+                                         {&SheetCredit, "SheetCredit", "Kredit"}});
   BuildGeneral();
   BuildNumbers();
   BuildInputs();
@@ -117,16 +100,15 @@ void TFrameKXTERM::BuildGeneral()
   GroupDevice = pagectl::Make<QGroupBox>(SheetGeneral, "GroupDevice", 4, 4, 460, 150);
   GroupDevice->setTitle(TermText("Zařízení"));
   pagectl::Label(GroupDevice, "LabelStationName", "Jméno stanice:", 8, 22, 120);
-  EditStationName = TermEdit(GroupDevice, "EditStationName", 130, 20, 200, 100);
+  EditStationName = pagectl::Edit(GroupDevice, kTermRows, "EditStationName", 130, 20, 200, 100);
   pagectl::Label(GroupDevice, "LabelPIN", "PIN SIM karty:", 8, 48, 120);
-  EditPIN = TermEdit(GroupDevice, "EditPIN", 130, 46, 80, 8);
+  EditPIN = pagectl::Edit(GroupDevice, kTermRows, "EditPIN", 130, 46, 80, 8);
   pagectl::Label(GroupDevice, "LabelSCA", "SMS centrum:", 8, 74, 120);
   ComboSCA = pagectl::Make<QComboBox>(GroupDevice, "ComboSCA", 130, 72, 200, kTermRowHeight);
   ComboSCA->setEditable(true);
-  QLabel* desc = pagectl::Label(GroupDevice, "LabelSCADesc",
-                                "Číslo SMS centra operátora v mezinárodním tvaru (+420...).",
-                                8, 100, 440, 40);
-  desc->setWordWrap(true);
+  LabelSCADesc = pagectl::Label(GroupDevice, "LabelSCADesc",
+                                "Číslo SMS centra operátora v mezinárodním tvaru (+420...).", 8, 100, 440, 40);
+  LabelSCADesc->setWordWrap(true);
   ImageDevice = pagectl::Make<QLabel>(SheetGeneral, "ImageDevice", 480, 12, 64, 64);
   ImageDevice->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(64, 64));
 }
@@ -134,70 +116,54 @@ void TFrameKXTERM::BuildGeneral()
 void TFrameKXTERM::BuildNumbers()
 {
   QWidget* p = SheetNumbers;
-  pagectl::Header(p, kTermRows, "LabelTelPhone", "Telefonní číslo", 40, 200);
-  pagectl::Rotated(p, kTermRows, "LabelTelAccept", "Příjem SMS", 246);
-  pagectl::Rotated(p, kTermRows, "LabelTelSend", "Události", 270);
-  TelTemplLabel = pagectl::RowLabel(p, kTermRows, "TelTemplLabel", 4, 30);
-  TelTemplPhone = TermEdit(p, "TelTemplPhone", 40, kTermRowsTop, 200, 40);
-  TelTemplAccept = TermRowCheck(p, "TelTemplAccept", 248);
-  TelTemplSend = TermRowCheck(p, "TelTemplSend", 272);
+  TelTempl = rowkit::MakeTemplates(
+      p, kTermRows,
+      rowkit::PhoneLayout{.Number = {{}, {"TelTemplLabel", 4, 30}},
+                          .Phone = {{"LabelTelPhone", "Telefonní číslo", 40, 200}, {"TelTemplPhone", 40, 200, 40}},
+                          .Accept = {{"LabelTelAccept", "Příjem SMS", 246}, {"TelTemplAccept", 248}},
+                          .Events = {{"LabelTelSend", "Události", 270}, {"TelTemplSend", 272}}});
   pagectl::Label(p, "LabelInternationalPrefix", "Mezinárodní předvolba:", 310, kTermRowsTop + 2, 150);
-  EditInternationalPrefix = TermEdit(p, "EditInternationalPrefix", 462, kTermRowsTop, 70, 10);
+  EditInternationalPrefix = pagectl::Edit(p, kTermRows, "EditInternationalPrefix", 462, kTermRowsTop, 70, 10);
   CheckAlwaysInterNumber = pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 310,
                                           kTermRowsTop + 28, 300);
-  TermHide({TelTemplLabel, TelTemplPhone, TelTemplAccept, TelTemplSend});
 }
 
 void TFrameKXTERM::BuildInputs()
 {
   QWidget* p = SheetDIns;
-  pagectl::Header(p, kTermRows, "LabelDinName", "Název", 30, 90);
-  pagectl::Header(p, kTermRows, "LabelDinStateL", "Stav L", 125, 60);
-  pagectl::Header(p, kTermRows, "LabelDinStateH", "Stav H", 190, 60);
-  pagectl::Rotated(p, kTermRows, "LabelDinCheckLH", "Zpráva", 255);
-  pagectl::Header(p, kTermRows, "LabelDinMsgLH", "Zpráva L->H", 277, 110);
-  pagectl::Rotated(p, kTermRows, "LabelDinCheckHL", "Zpráva", 390);
-  pagectl::Header(p, kTermRows, "LabelDinMsgHL", "Zpráva H->L", 412, 110);
-  pagectl::Rotated(p, kTermRows, "LabelDinMent", "Uvádět", 526);
-  pagectl::Rotated(p, kTermRows, "LabelDinCpl", "Prohodit", 550);
-  DInTemplLabel = pagectl::RowLabel(p, kTermRows, "DInTemplLabel", 4, 22);
-  DInTemplName = TermEdit(p, "DInTemplName", 30, kTermRowsTop, 90, 40);
-  DInTemplStateL = TermEdit(p, "DInTemplStateL", 125, kTermRowsTop, 60, 40);
-  DInTemplStateH = TermEdit(p, "DInTemplStateH", 190, kTermRowsTop, 60, 40);
-  DInTemplCheckLH = TermRowCheck(p, "DInTemplCheckLH", 257);
-  DInTemplMsgLH = TermEdit(p, "DInTemplMsgLH", 277, kTermRowsTop, 110, 253);
-  DInTemplCheckHL = TermRowCheck(p, "DInTemplCheckHL", 392);
-  DInTemplMsgHL = TermEdit(p, "DInTemplMsgHL", 412, kTermRowsTop, 110, 253);
-  DinTemplMent = TermRowCheck(p, "DinTemplMent", 528);
-  DInTemplCpl = TermRowCheck(p, "DInTemplCpl", 552);
+  DInTempl = rowkit::MakeTemplates(
+      p, kTermRows,
+      rowkit::InputLayout{
+          .Number = {{}, {"DInTemplLabel", 4, 22}},
+          .Name = {{"LabelDinName", "Název", 30, 90}, {"DInTemplName", 30, 90, 40}},
+          .StateL = {{"LabelDinStateL", "Stav L", 125, 60}, {"DInTemplStateL", 125, 60, 40}},
+          .StateH = {{"LabelDinStateH", "Stav H", 190, 60}, {"DInTemplStateH", 190, 60, 40}},
+          .MessLH = {{"LabelDinMsgLH", "Zpráva L->H", 277, 110}, {"DInTemplMsgLH", 277, 110, 253}},
+          .MessHL = {{"LabelDinMsgHL", "Zpráva H->L", 412, 110}, {"DInTemplMsgHL", 412, 110, 253}},
+          .LH = {{"LabelDinCheckLH", "Zpráva", 255}, {"DInTemplCheckLH", 257}},
+          .HL = {{"LabelDinCheckHL", "Zpráva", 390}, {"DInTemplCheckHL", 392}},
+          .Negate = {{"LabelDinCpl", "Prohodit", 550}, {"DInTemplCpl", 552}},
+          .Mention = {{"LabelDinMent", "Uvádět", 526}, {"DinTemplMent", 528}}});
   SBarDigIn = pagectl::Make<QScrollBar>(p, "SBarDigIn", 578, kTermRowsTop, 17, 8 * kRowPitch - 2);
   SBarDigIn->setOrientation(Qt::Vertical);
   SBarDigIn->setPageStep(8);
   SBarDigIn->hide();
-  TermHide({DInTemplLabel, DInTemplName, DInTemplStateL, DInTemplStateH, DInTemplCheckLH, DInTemplMsgLH,
-            DInTemplCheckHL, DInTemplMsgHL, DinTemplMent, DInTemplCpl});
 }
 
 void TFrameKXTERM::BuildOutputs()
 {
   QWidget* p = SheetDOuts;
-  pagectl::Header(p, kTermRows, "LabelDoutName", "Název", 30, 100);
-  pagectl::Header(p, kTermRows, "LabelDoutStateL", "Stav L", 135, 80);
-  pagectl::Header(p, kTermRows, "LabelDoutStateH", "Stav H", 220, 80);
-  pagectl::Header(p, kTermRows, "LabelDoutImp", "Pulzní příkaz", 305, 90);
-  pagectl::Header(p, kTermRows, "LabelDoutImpLen", "Délka pulzu [s]", 400, 70);
-  pagectl::Rotated(p, kTermRows, "LabelDoutMent", "Uvádět", 475);
-  pagectl::Rotated(p, kTermRows, "LabelDoutCpl", "Negovat", 500);
-  DOutTemplLabel = pagectl::RowLabel(p, kTermRows, "DOutTemplLabel", 4, 22);
-  DOutTemplName = TermEdit(p, "DOutTemplName", 30, kTermRowsTop, 100, 79);
-  DOutTemplStateL = TermEdit(p, "DOutTemplStateL", 135, kTermRowsTop, 80, 79);
-  DOutTemplStateH = TermEdit(p, "DOutTemplStateH", 220, kTermRowsTop, 80, 79);
-  DOutTemplImp = TermEdit(p, "DOutTemplImp", 305, kTermRowsTop, 90, 79);
-  DOutTemplImpLen = TermEdit(p, "DOutTemplImpLen", 400, kTermRowsTop, 70, 6);
-  DOutTemplMent = TermRowCheck(p, "DOutTemplMent", 477);
-  DOutTemplCpl = TermRowCheck(p, "DOutTemplCpl", 502);
-  TermHide({DOutTemplLabel, DOutTemplName, DOutTemplStateL, DOutTemplStateH, DOutTemplImp, DOutTemplImpLen,
-            DOutTemplMent, DOutTemplCpl});
+  DOutTempl = rowkit::MakeTemplates(
+      p, kTermRows,
+      rowkit::OutputLayout{
+          .Number = {{}, {"DOutTemplLabel", 4, 22}},
+          .Name = {{"LabelDoutName", "Název", 30, 100}, {"DOutTemplName", 30, 100, 79}},
+          .StateL = {{"LabelDoutStateL", "Stav L", 135, 80}, {"DOutTemplStateL", 135, 80, 79}},
+          .StateH = {{"LabelDoutStateH", "Stav H", 220, 80}, {"DOutTemplStateH", 220, 80, 79}},
+          .Pulse = {{"LabelDoutImp", "Pulzní příkaz", 305, 90}, {"DOutTemplImp", 305, 90, 79}},
+          .PulseLength = {{"LabelDoutImpLen", "Délka pulzu [s]", 400, 70}, {"DOutTemplImpLen", 400, 70, 6}},
+          .Negate = {{"LabelDoutCpl", "Negovat", 500}, {"DOutTemplCpl", 502}},
+          .Mention = {{"LabelDoutMent", "Uvádět", 475}, {"DOutTemplMent", 477}}});
 }
 
 void TFrameKXTERM::BuildAnalogs()
@@ -226,18 +192,18 @@ void TFrameKXTERM::BuildAnalogs()
   pagectl::Rotated(p, kTermRows, "LabelAinMentV", "Uvést hodn.", 535);
   pagectl::Rotated(p, kTermRows, "LabelAinCpl", "Negovat", 555);
   AInTemplLabel = pagectl::RowLabel(p, kTermRows, "AInTemplLabel", 2, 20);
-  AInTemplName = TermEdit(p, "AInTemplName", 24, kTermRowsTop, 70, 40);
-  AInTemplStateL = TermEdit(p, "AInTemplStateL", 98, kTermRowsTop, 44, 40);
+  AInTemplName = pagectl::Edit(p, kTermRows, "AInTemplName", 24, kTermRowsTop, 70, 40);
+  AInTemplStateL = pagectl::Edit(p, kTermRows, "AInTemplStateL", 98, kTermRowsTop, 44, 40);
   AInTemplLMUp = TermRowCheck(p, "AInTemplLMUp", 148);
   AInTemplLMDown = TermRowCheck(p, "AInTemplLMDown", 166);
-  AInTemplLMLevel = TermEdit(p, "AInTemplLMLevel", 186, kTermRowsTop, 48, 12);
-  AInTemplLMHyst = TermEdit(p, "AInTemplLMHyst", 236, kTermRowsTop, 40, 12);
-  AInTemplStateM = TermEdit(p, "AInTemplStateM", 282, kTermRowsTop, 44, 40);
+  AInTemplLMLevel = pagectl::Edit(p, kTermRows, "AInTemplLMLevel", 186, kTermRowsTop, 48, 12);
+  AInTemplLMHyst = pagectl::Edit(p, kTermRows, "AInTemplLMHyst", 236, kTermRowsTop, 40, 12);
+  AInTemplStateM = pagectl::Edit(p, kTermRows, "AInTemplStateM", 282, kTermRowsTop, 44, 40);
   AInTemplMHUp = TermRowCheck(p, "AInTemplMHUp", 332);
   AInTemplMHDown = TermRowCheck(p, "AInTemplMHDown", 350);
-  AInTemplMHLevel = TermEdit(p, "AInTemplMHLevel", 370, kTermRowsTop, 48, 12);
-  AInTemplMHHyst = TermEdit(p, "AInTemplMHHyst", 420, kTermRowsTop, 40, 12);
-  AInTemplStateH = TermEdit(p, "AInTemplStateH", 466, kTermRowsTop, 44, 40);
+  AInTemplMHLevel = pagectl::Edit(p, kTermRows, "AInTemplMHLevel", 370, kTermRowsTop, 48, 12);
+  AInTemplMHHyst = pagectl::Edit(p, kTermRows, "AInTemplMHHyst", 420, kTermRowsTop, 40, 12);
+  AInTemplStateH = pagectl::Edit(p, kTermRows, "AInTemplStateH", 466, kTermRowsTop, 44, 40);
   AInTemplMentS = TermRowCheck(p, "AInTemplMentS", 516);
   AInTemplMentV = TermRowCheck(p, "AInTemplMentV", 536);
   AInTemplCpl = TermRowCheck(p, "AInTemplCpl", 556);
@@ -261,7 +227,7 @@ void TFrameKXTERM::BuildMessages()
   const auto message = [this](QLineEdit*& edit, const char* labelName, const char* caption, const char* editName,
                               int y) {
     pagectl::Label(GroupMsgSendOn, labelName, caption, 24, y + 2, 140);
-    edit = TermEdit(GroupMsgSendOn, editName, 166, y, 428, 253);
+    edit = pagectl::Edit(GroupMsgSendOn, kTermRows, editName, 166, y, 428, 253);
   };
   CheckPowerReport = pagectl::Check(GroupMsgSendOn, "CheckPowerReport", "změně napájení", 8, 20, 400);
   message(EditPowerUp, "LabelPowerUp", "Napájení obnoveno:", "EditPowerUp", 42);
@@ -276,7 +242,7 @@ void TFrameKXTERM::BuildMessages()
   CheckOffOnLowBat = pagectl::Check(GroupMsgOther, "CheckOffOnLowBat", "Vypnout při vybité baterii", 8, 44, 296);
   CheckEnableDataCalls = pagectl::Check(GroupMsgOther, "CheckEnableDataCalls", "Povolit datová volání", 8, 68, 296);
   pagectl::Label(GroupMsgOther, "LabelVP", "Platnost SMS:", 312, 22, 110);
-  EditVP = TermEdit(GroupMsgOther, "EditVP", 424, 20, 50, 10);
+  EditVP = pagectl::Edit(GroupMsgOther, kTermRows, "EditVP", 424, 20, 50, 10);
   pagectl::Label(GroupMsgOther, "LabelVPUnits", "(dny, 1-30)", 480, 22, 116);
   CheckPINAuth = pagectl::Check(GroupMsgOther, "CheckPINAuth", "Kód zařízení", 312, 46, 284);
   CheckPINAuth->setToolTip(TermText("Vyžadovat v příkazech PIN"));

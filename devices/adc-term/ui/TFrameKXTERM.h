@@ -1,19 +1,14 @@
 #pragma once
+#include "devices/adc-term/ui/TermFrameParts.h"
 #include "devices/pages/ui/DevicePageFrame.h"
 
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QScrollBar;
 class QToolButton;
 
 // The pages of the 30-D3-82 terminal: General, phone numbers, 32 digital inputs shown 8 at a time,
 // outputs, 9 analog inputs, messages, and the credit page that no build shows. Rows are copies of
 // the hidden templates, 23 pixels apart.
-class TFrameKXTERM : public DevicePageFrame {
+class TFrameKXTERM : public DevicePageFrame, public TermStationControls, public TermPhoneControls {
   Q_OBJECT
 public:
   explicit TFrameKXTERM(QWidget* owner = nullptr, const PageFrameWindows& windows = {});
@@ -27,30 +22,14 @@ public:
           *SheetAIns = nullptr, *SheetMsg = nullptr, *SheetCredit = nullptr;
 
   // General.
-  QGroupBox* GroupDevice = nullptr;
-  QLineEdit *EditStationName = nullptr, *EditPIN = nullptr;
-  QComboBox* ComboSCA = nullptr;
   QLabel* ImageDevice = nullptr;
 
-  // Phone numbers.
-  QLabel* TelTemplLabel = nullptr;
-  QLineEdit* TelTemplPhone = nullptr;
-  QCheckBox *TelTemplAccept = nullptr, *TelTemplSend = nullptr;
-  QLineEdit* EditInternationalPrefix = nullptr;
-  QCheckBox* CheckAlwaysInterNumber = nullptr;
-
   // Digital inputs.
-  QLabel* DInTemplLabel = nullptr;
-  QLineEdit *DInTemplName = nullptr, *DInTemplStateL = nullptr, *DInTemplStateH = nullptr, *DInTemplMsgLH = nullptr,
-            *DInTemplMsgHL = nullptr;
-  QCheckBox *DInTemplCheckLH = nullptr, *DInTemplCheckHL = nullptr, *DinTemplMent = nullptr, *DInTemplCpl = nullptr;
+  rowkit::InputWidgets DInTempl;
   QScrollBar* SBarDigIn = nullptr;
 
   // Digital outputs.
-  QLabel* DOutTemplLabel = nullptr;
-  QLineEdit *DOutTemplName = nullptr, *DOutTemplStateL = nullptr, *DOutTemplStateH = nullptr, *DOutTemplImp = nullptr,
-            *DOutTemplImpLen = nullptr;
-  QCheckBox *DOutTemplMent = nullptr, *DOutTemplCpl = nullptr;
+  rowkit::OutputWidgets DOutTempl;
 
   // Analog inputs.
   QLabel* AInTemplLabel = nullptr;

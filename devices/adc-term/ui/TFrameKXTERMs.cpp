@@ -2,6 +2,7 @@
 
 #include "devices/pages/ui/FrameRows.h"
 
+#include "devices/pages/ui/FramePages.h"
 #include "devices/pages/ui/PageControls.h"
 #include "platform/ui/TabPages.h"
 #include <QCheckBox>
@@ -10,8 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QStyle>
-#include <QVBoxLayout>
 
 TFrameKXTERMs* TFrameKXTERMs::CurrentFrameKXTERMs = nullptr;
 
@@ -20,11 +19,6 @@ namespace {
 constexpr int kKxtermRowHeight = 21;
 constexpr int kKxtermRowsTop = 40;
 constexpr pagectl::RowGeometry kKxtermRows{kKxtermRowsTop, kKxtermRowHeight};
-QLineEdit* KxtermEdit(QWidget* parent, const char* name, int x, int y, int w, int maxLength)
-{
-  return pagectl::Edit(parent, name, x, y, w, kKxtermRowHeight, maxLength);
-}
-
 QString KxtermText(const char* utf8) { return QString::fromUtf8(utf8); }
 
 } // namespace
@@ -33,24 +27,12 @@ TFrameKXTERMs::TFrameKXTERMs(QWidget* owner, const PageFrameWindows& windows) : 
 {
   setObjectName(QStringLiteral("FrameKXTERMs"));
   resize(633, 326);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  PageControlKXTERMs = new TDevicePageControl(this);
-  PageControlKXTERMs->setObjectName(QStringLiteral("PageControlKXTERMs"));
-  layout->addWidget(PageControlKXTERMs);
-  for (QStyle::StandardPixmap p : {QStyle::SP_ComputerIcon, QStyle::SP_DirIcon, QStyle::SP_FileIcon,
-                                   QStyle::SP_DriveHDIcon, QStyle::SP_DesktopIcon, QStyle::SP_FileDialogDetailedView})
-    PageControlKXTERMs->Images.push_back(style()->standardIcon(p));
-  const auto sheet = [this](QWidget*& page, const char* name, const char* caption) {
-    page = new QWidget;
-    page->setObjectName(QString::fromLatin1(name));
-    PageControlKXTERMs->addTab(page, KxtermText(caption));
-  };
-  sheet(SheetGeneral, "SheetGeneral", "Obecné");
-  sheet(SheetNumbers, "SheetNumbers", "Telefonní seznam");
-  sheet(SheetMsg, "SheetMsg", "Zprávy");
-  sheet(SheetDOuts, "SheetDOuts", "Digitální výstupy");
-  sheet(SheetSendEvents, "SheetSendEvents", "Události");
+  PageControlKXTERMs = pagectl::MakePages(this, "PageControlKXTERMs");
+  pagectl::AddSheets(PageControlKXTERMs, {{&SheetGeneral, "SheetGeneral", "Obecné"},
+                                          {&SheetNumbers, "SheetNumbers", "Telefonní seznam"},
+                                          {&SheetMsg, "SheetMsg", "Zprávy"},
+                                          {&SheetDOuts, "SheetDOuts", "Digitální výstupy"},
+                                          {&SheetSendEvents, "SheetSendEvents", "Události"}});
   BuildGeneral();
   BuildNumbers();
   BuildMessages();
@@ -82,9 +64,9 @@ void TFrameKXTERMs::BuildGeneral()
   GroupDevice = pagectl::Make<QGroupBox>(g, "GroupDevice", 4, 4, 300, 110);
   GroupDevice->setTitle(KxtermText("Zařízení"));
   pagectl::Label(GroupDevice, "LabelStationName", "Jméno stanice:", 8, 22, 130);
-  EditStationName = KxtermEdit(GroupDevice, "EditStationName", 140, 20, 152, 100);
+  EditStationName = pagectl::Edit(GroupDevice, kKxtermRows, "EditStationName", 140, 20, 152, 100);
   pagectl::Label(GroupDevice, "LabelPIN", "PIN SIM karty:", 8, 48, 130);
-  EditPIN = KxtermEdit(GroupDevice, "EditPIN", 140, 46, 70, 8);
+  EditPIN = pagectl::Edit(GroupDevice, kKxtermRows, "EditPIN", 140, 46, 70, 8);
   pagectl::Label(GroupDevice, "LabelKXLanguage", "Jazyk zařízení:", 8, 74, 130);
   ComboKXLanguage = pagectl::Make<QComboBox>(GroupDevice, "ComboKXLanguage", 140, 72, 152, kKxtermRowHeight);
   ComboKXLanguage->setEditable(true);
@@ -98,7 +80,7 @@ void TFrameKXTERMs::BuildGeneral()
   ComboGprsEnable = pagectl::Make<QComboBox>(GroupDataCalls, "ComboGprsEnable", 8, 56, 282, kKxtermRowHeight);
   ComboGprsEnable->addItems({KxtermText("Datové volání (CSD)"), KxtermText("GPRS (trvalé připojení)")});
   LabelGprsApn = pagectl::Label(GroupDataCalls, "LabelGprsApn", "APN pro GPRS:", 8, 84, 100);
-  EditGprsApn = KxtermEdit(GroupDataCalls, "EditGprsApn", 110, 82, 180, 100);
+  EditGprsApn = pagectl::Edit(GroupDataCalls, kKxtermRows, "EditGprsApn", 110, 82, 180, 100);
   // The bindings show the combo and the edit; the build shows the labels.
   for (QWidget* w : std::initializer_list<QWidget*>{LabelGprsEnable, ComboGprsEnable, LabelGprsApn, EditGprsApn})
     w->hide();
@@ -107,17 +89,15 @@ void TFrameKXTERMs::BuildGeneral()
 void TFrameKXTERMs::BuildNumbers()
 {
   QWidget* p = SheetNumbers;
-  pagectl::Header(p, kKxtermRows, "LabelTelPhone", "Telefonní číslo", 40, 200);
-  pagectl::Header(p, kKxtermRows, "LabelTelAccept", "Přijímat příkazy", 246, 80);
-  LabelTelSend = pagectl::Header(p, kKxtermRows, "LabelTelSend", "Události", 330, 80);
-  TelTemplLabel = pagectl::RowLabel(p, kKxtermRows, "TelTemplLabel", 4, 30);
-  TelTemplPhone = KxtermEdit(p, "TelTemplPhone", 40, kKxtermRowsTop, 200, 40);
-  TelTemplAccept = pagectl::Check(p, "TelTemplAccept", "", 270, kKxtermRowsTop + 1, 18);
-  TelTemplSend = pagectl::Check(p, "TelTemplSend", "", 354, kKxtermRowsTop + 1, 18);
-  for (QWidget* t : std::initializer_list<QWidget*>{TelTemplLabel, TelTemplPhone, TelTemplAccept, TelTemplSend})
-    t->hide();
+  TelTempl = rowkit::MakeTemplates(
+      p, kKxtermRows,
+      rowkit::PhoneLayout{.Number = {{}, {"TelTemplLabel", 4, 30}},
+                          .Phone = {{"LabelTelPhone", "Telefonní číslo", 40, 200}, {"TelTemplPhone", 40, 200, 40}},
+                          .Accept = {{"LabelTelAccept", "Přijímat příkazy", 246, 80}, {"TelTemplAccept", 270}},
+                          .Events = {{"LabelTelSend", "Události", 330, 80}, {"TelTemplSend", 354}}});
+  LabelTelSend = p->findChild<QLabel*>(QStringLiteral("LabelTelSend"));
   pagectl::Label(p, "LabelInternationalPrefix", "Mezinárodní předvolba:", 420, kKxtermRowsTop + 2, 190);
-  EditInternationalPrefix = KxtermEdit(p, "EditInternationalPrefix", 420, kKxtermRowsTop + 20, 70, 10);
+  EditInternationalPrefix = pagectl::Edit(p, kKxtermRows, "EditInternationalPrefix", 420, kKxtermRowsTop + 20, 70, 10);
   // Under the eight numbers: the column beside them is too narrow for the caption in every language.
   CheckAlwaysInterNumber =
       pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 40, kKxtermRowsTop + 192, 400);
@@ -130,31 +110,18 @@ void TFrameKXTERMs::BuildMessages()
   CheckSendAlwaysToT0 = pagectl::Check(GroupMsgOther, "CheckSendAlwaysToT0", "Posílat stav vždy i na T1", 8, 20, 400);
   CheckPINAuth = pagectl::Check(GroupMsgOther, "CheckPINAuth", "Vyžadovat autentifikaci PINem", 8, 42, 400);
   pagectl::Label(GroupMsgOther, "LabelVP", "Platnost SMS:", 8, 70, 120);
-  EditVP = KxtermEdit(GroupMsgOther, "EditVP", 130, 68, 50, 10);
+  EditVP = pagectl::Edit(GroupMsgOther, kKxtermRows, "EditVP", 130, 68, 50, 10);
   pagectl::Label(GroupMsgOther, "LabelVPUnits", "(dny, 1-30)", 186, 70, 150);
 }
 
 void TFrameKXTERMs::BuildOutputs()
 {
   QWidget* p = SheetDOuts;
-  pagectl::Header(p, kKxtermRows, "LabelDoutName", "Název", 30, 110);
-  pagectl::Header(p, kKxtermRows, "LabelDoutStateL", "Stav L", 145, 80);
-  pagectl::Header(p, kKxtermRows, "LabelDoutStateH", "Stav H", 230, 80);
-  pagectl::Header(p, kKxtermRows, "LabelDoutImp", "Pulzní příkaz", 315, 80);
-  pagectl::Header(p, kKxtermRows, "LabelDoutImpLen", "Délka pulzu", 400, 60);
-  pagectl::Header(p, kKxtermRows, "LabelDoutCpl", "Negovat", 465, 58);
-  pagectl::Header(p, kKxtermRows, "LabelDoutMent", "Uvádět", 525, 58);
-  DOutTemplLabel = pagectl::RowLabel(p, kKxtermRows, "DOutTemplLabel", 4, 22);
-  DOutTemplName = KxtermEdit(p, "DOutTemplName", 30, kKxtermRowsTop, 110, 79);
-  DOutTemplStateL = KxtermEdit(p, "DOutTemplStateL", 145, kKxtermRowsTop, 80, 79);
-  DOutTemplStateH = KxtermEdit(p, "DOutTemplStateH", 230, kKxtermRowsTop, 80, 79);
-  DOutTemplImp = KxtermEdit(p, "DOutTemplImp", 315, kKxtermRowsTop, 80, 79);
-  DOutTemplImpLen = KxtermEdit(p, "DOutTemplImpLen", 400, kKxtermRowsTop, 60, 6);
-  DOutTemplCpl = pagectl::Check(p, "DOutTemplCpl", "", 475, kKxtermRowsTop + 1, 18);
-  DOutTemplMent = pagectl::Check(p, "DOutTemplMent", "", 535, kKxtermRowsTop + 1, 18);
-  for (QWidget* t : std::initializer_list<QWidget*>{DOutTemplLabel, DOutTemplName, DOutTemplStateL, DOutTemplStateH,
-                                                    DOutTemplImp, DOutTemplImpLen, DOutTemplCpl, DOutTemplMent})
-    t->hide();
+  rowkit::OutputLayout columns = TermOutputColumns();
+  columns.PulseLength = {{"LabelDoutImpLen", "Délka pulzu", 400, 60}, {"DOutTemplImpLen", 400, 60, 6}};
+  columns.Negate = {{"LabelDoutCpl", "Negovat", 465, 58}, {"DOutTemplCpl", 475}};
+  columns.Mention = {{"LabelDoutMent", "Uvádět", 525, 58}, {"DOutTemplMent", 535}};
+  DOutTempl = rowkit::MakeTemplates(p, kKxtermRows, columns);
 }
 
 void TFrameKXTERMs::BuildEvents()
@@ -173,7 +140,7 @@ void TFrameKXTERMs::BuildEvents()
     l->setText(QStringLiteral("T%1").arg(j + 1));
   }
   EventsTemplId = pagectl::RowLabel(p, kKxtermRows, "EventsTemplId", 4, 30);
-  EventsTemplComm = KxtermEdit(p, "EventsTemplComm", 40, kKxtermRowsTop, textWidth, 255);
+  EventsTemplComm = pagectl::Edit(p, kKxtermRows, "EventsTemplComm", 40, kKxtermRowsTop, textWidth, 255);
   EventsTemplT1 = pagectl::Check(p, "EventsTemplT1", "", phonesX, kKxtermRowsTop + 1, 16);
   for (QWidget* t : std::initializer_list<QWidget*>{EventsTemplId, EventsTemplComm, EventsTemplT1}) t->hide();
   SBarSendEvents = pagectl::Make<QScrollBar>(p, "SBarSendEvents", phonesX + 8 * kEventPhonePitch + 2, kKxtermRowsTop, 17,

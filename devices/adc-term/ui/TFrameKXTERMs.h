@@ -1,19 +1,13 @@
 #pragma once
+#include "devices/adc-term/ui/TermFrameParts.h"
 #include "devices/pages/ui/DevicePageFrame.h"
 
-#include <array>
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QScrollBar;
 
 // The pages of the terminals 31/32/33-D3-82: General, phone numbers, messages, the outputs (never
 // shown) and the events with the phones they go to, eight rows under a scroll bar. The rows are
 // copies of the hidden templates, 23 pixels apart.
-class TFrameKXTERMs : public DevicePageFrame {
+class TFrameKXTERMs : public DevicePageFrame, public TermPhoneControls {
   Q_OBJECT
 public:
   explicit TFrameKXTERMs(QWidget* owner = nullptr, const PageFrameWindows& windows = {});
@@ -34,9 +28,7 @@ public:
   QLabel *LabelGprsEnable = nullptr, *LabelGprsApn = nullptr;
 
   // Phone numbers.
-  QLabel *TelTemplLabel = nullptr, *LabelTelSend = nullptr;
-  QLineEdit *TelTemplPhone = nullptr, *EditInternationalPrefix = nullptr;
-  QCheckBox *TelTemplAccept = nullptr, *TelTemplSend = nullptr, *CheckAlwaysInterNumber = nullptr;
+  QLabel* LabelTelSend = nullptr;
 
   // Messages.
   QGroupBox* GroupMsgOther = nullptr;
@@ -44,10 +36,7 @@ public:
   QLineEdit* EditVP = nullptr;
 
   // Outputs.
-  QLabel* DOutTemplLabel = nullptr;
-  QLineEdit *DOutTemplName = nullptr, *DOutTemplStateL = nullptr, *DOutTemplStateH = nullptr, *DOutTemplImp = nullptr,
-            *DOutTemplImpLen = nullptr;
-  QCheckBox *DOutTemplCpl = nullptr, *DOutTemplMent = nullptr;
+  rowkit::OutputWidgets DOutTempl;
 
   // Events. The phone boxes of a row lie kEventPhonePitch apart.
   static constexpr int kEventPhonePitch = 21;

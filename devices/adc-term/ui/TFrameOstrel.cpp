@@ -1,15 +1,13 @@
 #include "devices/adc-term/ui/TFrameOstrel.h"
 
+#include "devices/pages/ui/FramePages.h"
 #include "devices/pages/ui/PageControls.h"
-#include "platform/ui/TabPages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
-#include <QVBoxLayout>
 
 TFrameOstrel* TFrameOstrel::CurrentFrameOstrel = nullptr;
 
@@ -19,36 +17,19 @@ namespace {
 constexpr pagectl::RowGeometry kOstrelRows{80, 21};
 constexpr pagectl::RowGeometry kOstrelPhoneRows{116, 21};
 
-void OstrelHide(std::initializer_list<QWidget*> widgets)
-{
-  for (QWidget* w : widgets) w->hide();
-}
-
 } // namespace
 
 TFrameOstrel::TFrameOstrel(QWidget* owner, const PageFrameWindows& windows) : DevicePageFrame(owner, windows)
 {
   setObjectName(QStringLiteral("FrameOstrel"));
   resize(640, 330);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  PageControlOstrel = new TDevicePageControl(this);
-  PageControlOstrel->setObjectName(QStringLiteral("PageControlOstrel"));
-  layout->addWidget(PageControlOstrel);
-  for (QStyle::StandardPixmap p : {QStyle::SP_ComputerIcon, QStyle::SP_DirIcon, QStyle::SP_FileIcon,
-                                   QStyle::SP_DriveHDIcon, QStyle::SP_DesktopIcon, QStyle::SP_FileDialogDetailedView})
-    PageControlOstrel->Images.push_back(style()->standardIcon(p));
-  const auto sheet = [this](QWidget*& page, const char* name, const char* caption) {
-    page = new QWidget;
-    page->setObjectName(QString::fromLatin1(name));
-    PageControlOstrel->addTab(page, QString::fromUtf8(caption));
-  };
-  sheet(SheetGeneral, "SheetGeneral", "Obecné");
-  sheet(SheetNumbers, "SheetNumbers", "Telefonní seznam");
-  sheet(SheetMsg, "SheetMsg", "SMS");
-  sheet(SheetDOuts, "SheetDOuts", "Digitální výstupy");
-  sheet(SheetAIns, "SheetAIns", "Analogové vstupy");
-  sheet(SheetCredit, "SheetCredit", "Kredit");
+  PageControlOstrel = SheetControl = pagectl::MakePages(this, "PageControlOstrel");
+  pagectl::AddSheets(PageControlOstrel, {{&SheetGeneral, "SheetGeneral", "Obecné"},
+                                         {&SheetNumbers, "SheetNumbers", "Telefonní seznam"},
+                                         {&SheetMsg, "SheetMsg", "SMS"},
+                                         {&SheetDOuts, "SheetDOuts", "Digitální výstupy"},
+                                         {&SheetAIns, "SheetAIns", "Analogové vstupy"},
+                                         {&SheetCredit, "SheetCredit", "Kredit"}});
   BuildGeneral();
   BuildNumbers();
   BuildMessages();
@@ -62,16 +43,6 @@ TFrameOstrel::TFrameOstrel(QWidget* owner, const PageFrameWindows& windows) : De
 TFrameOstrel::~TFrameOstrel()
 {
   if (CurrentFrameOstrel == this) CurrentFrameOstrel = nullptr;
-}
-
-void TFrameOstrel::ShowSheet(QWidget* sheet, bool shown)
-{
-  platform::SetPageShown(*PageControlOstrel, sheet, shown);
-}
-
-bool TFrameOstrel::SheetShown(QWidget* sheet) const
-{
-  return PageControlOstrel->isTabVisible(PageControlOstrel->indexOf(sheet));
 }
 
 void TFrameOstrel::BuildGeneral()
@@ -94,17 +65,15 @@ void TFrameOstrel::BuildNumbers()
   QWidget* p = SheetNumbers;
   const pagectl::RowGeometry& rows = kOstrelPhoneRows;
   const int top = rows.top;
-  pagectl::Header(p, rows, "LabelOstrelTelNumber", "Telefonní číslo", 40, 200);
-  pagectl::Rotated(p, rows, "LabelOstrelTelAccept", "Přijímat příkazy", 246);
-  pagectl::Rotated(p, rows, "LabelOstrelTelSend", "Zasílat stav", 270);
-  TelTemplLabel = pagectl::RowLabel(p, rows, "TelTemplLabel", 4, 30);
-  TelTemplPhone = pagectl::Edit(p, "TelTemplPhone", 40, top, 200, 21, 40);
-  TelTemplAccept = pagectl::Check(p, "TelTemplAccept", "", 248, top + 1, 18);
-  TelTemplSend = pagectl::Check(p, "TelTemplSend", "", 272, top + 1, 18);
+  TelTempl = rowkit::MakeTemplates(
+      p, rows,
+      rowkit::PhoneLayout{.Number = {{}, {"TelTemplLabel", 4, 30}},
+                          .Phone = {{"LabelOstrelTelNumber", "Telefonní číslo", 40, 200}, {"TelTemplPhone", 40, 200, 40}},
+                          .Accept = {{"LabelOstrelTelAccept", "Přijímat příkazy", 246}, {"TelTemplAccept", 248}},
+                          .Events = {{"LabelOstrelTelSend", "Zasílat stav", 270}, {"TelTemplSend", 272}}});
   pagectl::Label(p, "LabelOstrelInterPrefix", "Mezinárodní předvolba", 320, top + 2, 160);
   EditInternationalPrefix = pagectl::Edit(p, "EditInternationalPrefix", 480, top, 70, 21, 10);
   CheckAlwaysInterNumber = pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 320, top + 30, 280);
-  OstrelHide({TelTemplLabel, TelTemplPhone, TelTemplAccept, TelTemplSend});
 }
 
 void TFrameOstrel::BuildMessages()
@@ -118,24 +87,18 @@ void TFrameOstrel::BuildOutputs()
 {
   QWidget* p = SheetDOuts;
   const pagectl::RowGeometry& rows = kOstrelRows;
-  const int top = rows.top;
-  pagectl::Header(p, rows, "LabelOstrelDoutName", "Název", 30, 110);
-  pagectl::Header(p, rows, "LabelOstrelDoutStateL", "Stav L", 145, 80);
-  pagectl::Header(p, rows, "LabelOstrelDoutStateH", "Stav H", 230, 80);
-  pagectl::Header(p, rows, "LabelOstrelDoutImp", "Pulzní příkaz", 315, 80);
-  LabelDoutImpulsLen = pagectl::Header(p, rows, "LabelDoutImpulsLen", "Délka [s]", 400, 50);
-  pagectl::Rotated(p, rows, "LabelOstrelDoutCpl", "Negovat", 455);
-  pagectl::Rotated(p, rows, "LabelOstrelDoutMent", "Uvádět", 480);
-  DOutTemplLabel = pagectl::RowLabel(p, rows, "DOutTemplLabel", 4, 22);
-  DOutTemplName = pagectl::Edit(p, "DOutTemplName", 30, top, 110, 21, 79);
-  DOutTemplStateL = pagectl::Edit(p, "DOutTemplStateL", 145, top, 80, 21, 79);
-  DOutTemplStateH = pagectl::Edit(p, "DOutTemplStateH", 230, top, 80, 21, 79);
-  DOutTemplImp = pagectl::Edit(p, "DOutTemplImp", 315, top, 80, 21, 79);
-  DOutTemplImpLen = pagectl::Edit(p, "DOutTemplImpLen", 400, top, 50, 21, 6);
-  DOutTemplCpl = pagectl::Check(p, "DOutTemplCpl", "", 457, top + 1, 18);
-  DOutTemplMent = pagectl::Check(p, "DOutTemplMent", "", 482, top + 1, 18);
-  OstrelHide({DOutTemplLabel, DOutTemplName, DOutTemplStateL, DOutTemplStateH, DOutTemplImp, DOutTemplImpLen,
-              DOutTemplCpl, DOutTemplMent});
+  DOutTempl = rowkit::MakeTemplates(
+      p, rows,
+      rowkit::OutputLayout{
+          .Number = {{}, {"DOutTemplLabel", 4, 22}},
+          .Name = {{"LabelOstrelDoutName", "Název", 30, 110}, {"DOutTemplName", 30, 110, 79}},
+          .StateL = {{"LabelOstrelDoutStateL", "Stav L", 145, 80}, {"DOutTemplStateL", 145, 80, 79}},
+          .StateH = {{"LabelOstrelDoutStateH", "Stav H", 230, 80}, {"DOutTemplStateH", 230, 80, 79}},
+          .Pulse = {{"LabelOstrelDoutImp", "Pulzní příkaz", 315, 80}, {"DOutTemplImp", 315, 80, 79}},
+          .PulseLength = {{"LabelDoutImpulsLen", "Délka [s]", 400, 50}, {"DOutTemplImpLen", 400, 50, 6}},
+          .Negate = {{"LabelOstrelDoutCpl", "Negovat", 455}, {"DOutTemplCpl", 457}},
+          .Mention = {{"LabelOstrelDoutMent", "Uvádět", 480}, {"DOutTemplMent", 482}}});
+  LabelDoutImpulsLen = p->findChild<QLabel*>(QStringLiteral("LabelDoutImpulsLen"));
 }
 
 void TFrameOstrel::BuildAnalogs()
@@ -146,11 +109,11 @@ void TFrameOstrel::BuildAnalogs()
   // "Mention" over the turned "value" of its column.
   pagectl::Label(p, "LabelAinMention", "Uvádět", 14, 2, 70);
   pagectl::Rotated(p, rows, "RLabelAInMentV", "Hodnotu", 28)->setGeometry(28, 20, 18, top - 22);
-  pagectl::Header(p, rows, "LabelAinName", "Jméno", 52, 160);
-  AInTemplLabel = pagectl::RowLabel(p, rows, "AInTemplLabel", 2, 22);
-  AInTemplMentV = pagectl::Check(p, "AInTemplMentV", "", 30, top + 1, 18);
-  AInTemplName = pagectl::Edit(p, "AInTemplName", 52, top, 160, 21, 40);
-  OstrelHide({AInTemplLabel, AInTemplMentV, AInTemplName});
+  AInTempl = rowkit::MakeTemplates(
+      p, rows,
+      rowkit::NamedLayout{.Number = {{}, {"AInTemplLabel", 2, 22}},
+                          .Name = {{"LabelAinName", "Jméno", 52, 160}, {"AInTemplName", 52, 160, 40}},
+                          .Mention = {{}, {"AInTemplMentV", 30}}});
 
   GroupBoxCredit = pagectl::Make<QGroupBox>(SheetCredit, "GroupBoxCredit", 4, 4, 300, 100);
   GroupBoxCredit->setTitle(QString::fromUtf8("Kredit"));

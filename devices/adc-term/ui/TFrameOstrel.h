@@ -1,16 +1,14 @@
 #pragma once
+#include "devices/adc-term/ui/TermFrameParts.h"
 #include "devices/pages/ui/DevicePageFrame.h"
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 
 // The pages of the analog unit 23-D3-82: the station, the phone numbers, one message option, the
 // outputs and the analog inputs' names and value mentions, with hidden row templates the binding
 // copies eight times, 23 pixels apart. It has no page of digital inputs, counters or users.
-class TFrameOstrel : public DevicePageFrame {
+class TFrameOstrel : public DevicePageFrame,
+                     public TermSheets,
+                     public TermStationControls,
+                     public TermPhoneControls {
   Q_OBJECT
 public:
   explicit TFrameOstrel(QWidget* owner = nullptr, const PageFrameWindows& windows = {});
@@ -23,39 +21,19 @@ public:
   QWidget *SheetGeneral = nullptr, *SheetNumbers = nullptr, *SheetMsg = nullptr, *SheetDOuts = nullptr,
           *SheetAIns = nullptr, *SheetCredit = nullptr;
 
-  // General.
-  QGroupBox* GroupDevice = nullptr;
-  QLineEdit *EditStationName = nullptr, *EditPIN = nullptr;
-  QComboBox* ComboSCA = nullptr;
-  QLabel* LabelSCADesc = nullptr;
-
-  // Phone numbers.
-  QLabel* TelTemplLabel = nullptr;
-  QLineEdit* TelTemplPhone = nullptr;
-  QCheckBox *TelTemplAccept = nullptr, *TelTemplSend = nullptr;
-  QLineEdit* EditInternationalPrefix = nullptr;
-  QCheckBox* CheckAlwaysInterNumber = nullptr;
-
   // Messages.
   QGroupBox* GroupMsgOther = nullptr;
   QCheckBox* CheckSendAlwaysToT0 = nullptr;
 
   // Digital outputs.
-  QLabel *DOutTemplLabel = nullptr, *LabelDoutImpulsLen = nullptr;
-  QLineEdit *DOutTemplName = nullptr, *DOutTemplStateL = nullptr, *DOutTemplStateH = nullptr, *DOutTemplImp = nullptr,
-            *DOutTemplImpLen = nullptr;
-  QCheckBox *DOutTemplCpl = nullptr, *DOutTemplMent = nullptr;
+  rowkit::OutputWidgets DOutTempl;
+  QLabel* LabelDoutImpulsLen = nullptr;
 
-  // Analog inputs.
-  QLabel* AInTemplLabel = nullptr;
-  QCheckBox* AInTemplMentV = nullptr;
-  QLineEdit* AInTemplName = nullptr;
+  // Analog inputs: their names and value mentions.
+  rowkit::NamedWidgets AInTempl;
 
   // Credit (never shown).
   QGroupBox* GroupBoxCredit = nullptr;
-
-  void ShowSheet(QWidget* sheet, bool shown);
-  bool SheetShown(QWidget* sheet) const;
 
 private:
   void BuildGeneral();
