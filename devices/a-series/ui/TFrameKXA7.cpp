@@ -1,5 +1,6 @@
 #include "devices/a-series/ui/TFrameKXA7.h"
 
+#include "devices/pages/ui/PageControls.h"
 #include "foundation/ui/TIACheckControl.h"
 #include "platform/DebugNote.h"
 #include "platform/ui/RotatedLabel.h"
@@ -33,21 +34,8 @@ constexpr int kRowsTop = 72;  // below the column captions
 
 QString T(const char* utf8) { return QString::fromUtf8(utf8); }
 
-template <class W>
-W* Make(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-  auto* c = new W(parent);
-  c->setObjectName(QString::fromLatin1(name));
-  c->setGeometry(x, y, w, h);
-  return c;
-}
-
-QLabel* Label(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h = 16)
-{
-  auto* l = Make<QLabel>(parent, name, x, y, w, h);
-  l->setText(T(text));
-  return l;
-}
+using pagectl::Label;
+using pagectl::Make;
 
 // A column caption over its column, wrapped onto two lines when long, standing on the first row.
 QLabel* Header(QWidget* parent, const char* name, const char* text, int x, int w, int top = kRowsTop)

@@ -23,10 +23,10 @@ struct RowGeometry {
 
 // A control of the class, named and placed.
 template <class W>
-W* Make(QWidget* parent, const char* name, int x, int y, int w, int h)
+W* Make(QWidget* parent, const QString& name, int x, int y, int w, int h)
 {
   auto* c = new W(parent);
-  c->setObjectName(QString::fromLatin1(name));
+  c->setObjectName(name);
   c->setGeometry(x, y, w, h);
   return c;
 }
