@@ -55,6 +55,17 @@ void VB5FrameLink::ListAnalogInputs()
   Frame_->AnalogInputList.Configure(int(Installed.size()));
 }
 
+VNewLayoutFrameLink::Shape VB5FrameLink::B5Shape(const TB5Settings& s)
+{
+  Shape shape;
+  shape.macroKey = "KX9";
+  shape.startup = true;
+  shape.stationFlagBits = s.StationFlagBits;
+  shape.rights = false;
+  shape.specialInputs = false;
+  return shape;
+}
+
 void VB5FrameLink::BindStateMessage(TB5Settings& s, QCheckBox* gsm, QCheckBox* battery)
 {
   if (!s.StationFlagBits) return;
@@ -88,13 +99,7 @@ bool VFrameKXA9Link::BlockReservedInputs() const { return !Frame_ || FrameKXA9()
 
 void VFrameKXA9Link::Bind(VPluggedMemoryMapB5__12__F0& module)
 {
-  Shape shape;
-  shape.macroKey = "KX9";
-  shape.startup = true;
-  shape.stationFlagBits = module.Settings.StationFlagBits;
-  shape.rights = false;
-  shape.specialInputs = false;
-  BindAll(shape);
+  BindAll(B5Shape(module.Settings));
   TFrameKXA9& f = *FrameKXA9();
   f.VSTUserRights->hide();
   f.SBtnUsersCanConfig->hide();

@@ -64,18 +64,29 @@ void TOlderPageFrame::ShowSheets(bool shown)
     platform::SetPageShown(*Pages, sheet, shown);
 }
 
+QLineEdit* TOlderPageFrame::RowEdit(QWidget* parent, const char* name, int x, int y, int w, int maxLength)
+{
+  return OlderEdit(parent, name, x, y, w, maxLength);
+}
+
+QLabel* TOlderPageFrame::InitRows(const char* pinCaption, int labelWidth, int editX, int editWidth)
+{
+  pagectl::Label(grbInit, "LabelStationName", "Jméno stanice:", 8, 22, labelWidth);
+  EditStationName = OlderEdit(grbInit, "EditStationName", editX, 20, editWidth, Form.stationNameLength);
+  pagectl::Label(grbInit, "LabelPIN", pinCaption, 8, 48, labelWidth);
+  EditPIN = OlderEdit(grbInit, "EditPIN", editX, 46, 70, 8);
+  QLabel* sca = pagectl::Label(grbInit, "LabelSCA", "SMS centrum:", 8, 74, labelWidth);
+  ComboSCA = pagectl::Make<QComboBox>(grbInit, "ComboSCA", editX, 72, editWidth, kOlderRowHeight);
+  ComboSCA->setEditable(true);
+  return sca;
+}
+
 void TOlderPageFrame::BuildGeneral()
 {
   QWidget* g = SheetGeneral;
   grbInit = pagectl::Make<QGroupBox>(g, "grbInit", 4, 4, 300, 150);
   grbInit->setTitle(OlderText("Základní nastavení"));
-  pagectl::Label(grbInit, "LabelStationName", "Jméno stanice:", 8, 22, 140);
-  EditStationName = OlderEdit(grbInit, "EditStationName", 150, 20, 142, Form.stationNameLength);
-  pagectl::Label(grbInit, "LabelPIN", "PIN SIM karty:", 8, 48, 140);
-  EditPIN = OlderEdit(grbInit, "EditPIN", 150, 46, 70, 8);
-  pagectl::Label(grbInit, "LabelSCA", "SMS centrum:", 8, 74, 140);
-  ComboSCA = pagectl::Make<QComboBox>(grbInit, "ComboSCA", 150, 72, 142, kOlderRowHeight);
-  ComboSCA->setEditable(true);
+  InitRows("PIN SIM karty:", 140, 150, 142);
   pagectl::Label(grbInit, "LabelInternationalPrefix", "Mezinárodní předvolba:", 8, 100, 140);
   EditInternationalPrefix = OlderEdit(grbInit, "EditInternationalPrefix", 150, 98, 70, 10);
   CheckAlwaysInterNumber = pagectl::Check(grbInit, "CheckAlwaysInterNumber",
