@@ -46,6 +46,14 @@ QLabel* SetLabel(QLabel* label, const std::string& text)
   return label;
 }
 
+// A time word on its three edits (all, minutes, seconds); a row without them takes it off every edit.
+void AttachTime(VSettingWord2LogTime* binding, const std::array<QLineEdit*, 3>& edits)
+{
+  if (!binding) return;
+  binding->AttachControl(edits[0]);
+  binding->AttachMinSecEdits(edits[1], edits[2]);
+}
+
 } // namespace
 
 VNewLayoutFrameLink::VNewLayoutFrameLink(VNewLayoutMap& module, newlayout::CommonSettings& settings,
@@ -319,11 +327,8 @@ void VNewLayoutFrameLink::AttachInput(int item, int row)
 void VNewLayoutFrameLink::AttachInputRow(const InputRow& r, const DigitalInputRow& c)
 {
   // The delay edits first, then the row.
-  for (auto [binding, edits] : {std::pair{r.delayLH, &c.TimeLH}, {r.delayHL, &c.TimeHL}}) {
-    if (!binding) continue;
-    binding->AttachControl((*edits)[0]);
-    binding->AttachMinSecEdits((*edits)[1], (*edits)[2]);
-  }
+  AttachTime(r.delayLH, c.TimeLH);
+  AttachTime(r.delayHL, c.TimeHL);
   if (c.Label) SetLabel(c.Label, r.input->Caption);
   if (r.texts[0]) r.texts[0]->AttachControl(c.Name);
   if (r.texts[1]) r.texts[1]->AttachControl(c.StateL);
@@ -335,30 +340,18 @@ void VNewLayoutFrameLink::AttachInputRow(const InputRow& r, const DigitalInputRo
   if (r.actHL) r.actHL->AttachButton(c.ActHL);
 }
 
-void VNewLayoutFrameLink::DetachInput(int item)
-{
-  const InputRow& r = Inputs[size_t(item)];
-  for (VSettingWord2LogTime* b : {r.delayLH, r.delayHL})
-    if (b) {
-      b->AttachControl(nullptr);
-      b->AttachMinSecEdits(nullptr, nullptr);
-    }
-  for (VSVBA2TEdit* t : r.texts)
-    if (t) t->AttachControl(nullptr);
-  for (VSettingBit2Check* b : {r.ment, r.startup, r.cpl})
-    if (b) b->AttachControl(nullptr);
-  for (VActionList2Form* b : {r.actLH, r.actHL})
-    if (b) b->AttachButton(nullptr);
-}
+void VNewLayoutFrameLink::DetachInput(int item) { AttachInputRow(Inputs[size_t(item)], DigitalInputRow{}); }
 
 void VNewLayoutFrameLink::AttachOutput(int item, int row)
 {
-  const OutputRow& r = Outputs[size_t(item)];
-  const DigitalOutputRow& c = Frame_->DigitalOutputRows[size_t(row)];
-  if (r.pulse) {
-    r.pulse->AttachControl(c.ImpLen[0]);
-    r.pulse->AttachMinSecEdits(c.ImpLen[1], c.ImpLen[2]);
-  }
+  AttachOutputRow(Outputs[size_t(item)], Frame_->DigitalOutputRows[size_t(row)]);
+}
+
+void VNewLayoutFrameLink::DetachOutput(int item) { AttachOutputRow(Outputs[size_t(item)], DigitalOutputRow{}); }
+
+void VNewLayoutFrameLink::AttachOutputRow(const OutputRow& r, const DigitalOutputRow& c)
+{
+  AttachTime(r.pulse, c.ImpLen);
   SetLabel(c.Label, r.output->Caption);
   const std::array<QLineEdit*, 4> edits = {c.Name, c.StateL, c.StateH, c.Imp};
   for (size_t t = 0; t < 4; ++t)
@@ -366,20 +359,6 @@ void VNewLayoutFrameLink::AttachOutput(int item, int row)
   if (r.ment) r.ment->AttachControl(c.Ment);
   if (r.cpl) r.cpl->AttachControl(c.Cpl);
   if (r.startup) r.startup->AttachControl(c.Startup);
-}
-
-void VNewLayoutFrameLink::DetachOutput(int item)
-{
-  const OutputRow& r = Outputs[size_t(item)];
-  if (r.pulse) {
-    r.pulse->AttachControl(nullptr);
-    r.pulse->AttachMinSecEdits(nullptr, nullptr);
-  }
-  for (VSVBA2TEdit* t : r.texts)
-    if (t) t->AttachControl(nullptr);
-  for (VSettingBit2Check* b : {r.ment, r.cpl})
-    if (b) b->AttachControl(nullptr);
-  if (r.startup) r.startup->AttachControl(nullptr);
 }
 
 void VNewLayoutFrameLink::ApplyReservedCount(int count, int events)

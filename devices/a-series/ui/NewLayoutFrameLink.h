@@ -112,6 +112,8 @@ private:
   void AttachInputRow(const InputRow& r, const DigitalInputRow& c);
   void DetachInput(int item);
   void AttachOutput(int item, int row);
+  // An empty row of controls detaches.
+  void AttachOutputRow(const OutputRow& r, const DigitalOutputRow& c);
   void DetachOutput(int item);
 
   // The action-list controllers belong to their lists.
