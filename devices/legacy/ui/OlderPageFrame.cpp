@@ -10,8 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QStyle>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -32,23 +30,11 @@ TOlderPageFrame::TOlderPageFrame(QWidget* owner, const PageFrameWindows& windows
     : DevicePageFrame(owner, windows), Form(shape)
 {
   resize(633, 326);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  Pages = new TDevicePageControl(this);
-  Pages->setObjectName(QString::fromLatin1(shape.pageControlName));
-  layout->addWidget(Pages);
-  for (QStyle::StandardPixmap p : {QStyle::SP_ComputerIcon, QStyle::SP_DirIcon, QStyle::SP_FileIcon,
-                                   QStyle::SP_DriveHDIcon, QStyle::SP_DesktopIcon, QStyle::SP_FileDialogDetailedView})
-    Pages->Images.push_back(style()->standardIcon(p));
-  const auto sheet = [this](QWidget*& page, const char* name, const char* caption) {
-    page = new QWidget;
-    page->setObjectName(QString::fromLatin1(name));
-    Pages->addTab(page, OlderText(caption));
-  };
-  sheet(SheetGeneral, "SheetGeneral", "Obecné");
-  sheet(SheetNumbers, "SheetNumbers", "Telefonní seznam");
-  sheet(SheetDIns, "SheetDIns", "Digitální vstupy");
-  sheet(SheetDOuts, "SheetDOuts", "Digitální výstupy");
+  Pages = pagectl::FramePages(*this, shape.pageControlName);
+  SheetGeneral = pagectl::Sheet(*Pages, "SheetGeneral", "Obecné");
+  SheetNumbers = pagectl::Sheet(*Pages, "SheetNumbers", "Telefonní seznam");
+  SheetDIns = pagectl::Sheet(*Pages, "SheetDIns", "Digitální vstupy");
+  SheetDOuts = pagectl::Sheet(*Pages, "SheetDOuts", "Digitální výstupy");
   if (!Form.ownGeneral) BuildGeneral();
   BuildNumbers();
   BuildInputs();
@@ -221,11 +207,7 @@ void TOlderPageFrame::BuildOutputs()
 template <class W>
 W* TOlderPageFrame::Row(W* templ, int row, const QString& name, const QString& text)
 {
-  auto* c = static_cast<W*>(CloneControl(templ, 0, kRowPitch * row));
-  c->setObjectName(name);
-  if constexpr (std::is_same_v<W, QLabel>) c->setText(text);
-  c->setVisible(true);
-  return c;
+  return pagectl::RowCopy(templ, row, name, text);
 }
 
 template QLabel* TOlderPageFrame::Row<QLabel>(QLabel*, int, const QString&, const QString&);

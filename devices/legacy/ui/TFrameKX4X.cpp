@@ -1,6 +1,7 @@
 #include "devices/legacy/ui/TFrameKX4X.h"
 
 #include "devices/pages/ui/FrameRows.h"
+#include "devices/pages/ui/PageControls.h"
 #include "foundation/ui/TIACheckControl.h"
 #include "platform/ui/TabPages.h"
 
@@ -13,7 +14,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 TFrameKX4X* TFrameKX4X::CurrentFrameKX4X = nullptr;
 
@@ -76,24 +76,12 @@ TFrameKX4X::TFrameKX4X(QWidget* owner, const PageFrameWindows& windows) : Device
 {
   setObjectName(QStringLiteral("FrameKX4X"));
   resize(633, 326);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  PageControlKX4X = new TDevicePageControl(this);
-  PageControlKX4X->setObjectName(QStringLiteral("PageControlKX4X"));
-  layout->addWidget(PageControlKX4X);
-  for (QStyle::StandardPixmap p : {QStyle::SP_ComputerIcon, QStyle::SP_DirIcon, QStyle::SP_FileIcon,
-                                   QStyle::SP_DriveHDIcon, QStyle::SP_DesktopIcon, QStyle::SP_FileDialogDetailedView})
-    PageControlKX4X->Images.push_back(style()->standardIcon(p));
-  const auto sheet = [this](QWidget*& page, const char* name, const char* caption) {
-    page = new QWidget;
-    page->setObjectName(QString::fromLatin1(name));
-    PageControlKX4X->addTab(page, QString::fromUtf8(caption));
-  };
-  sheet(SheetGeneral, "SheetGeneral", "Obecné");
-  sheet(SheetDIns, "SheetDIns", "Logické vstupy");
-  sheet(SheetDOuts, "SheetDOuts", "Logické výstupy");
-  sheet(SheetTemp, "SheetTemp", "Kontrola teploty");
-  sheet(SheetBypass, "SheetBypass", "Přesměrování");
+  PageControlKX4X = pagectl::FramePages(*this, "PageControlKX4X");
+  SheetGeneral = pagectl::Sheet(*PageControlKX4X, "SheetGeneral", "Obecné");
+  SheetDIns = pagectl::Sheet(*PageControlKX4X, "SheetDIns", "Logické vstupy");
+  SheetDOuts = pagectl::Sheet(*PageControlKX4X, "SheetDOuts", "Logické výstupy");
+  SheetTemp = pagectl::Sheet(*PageControlKX4X, "SheetTemp", "Kontrola teploty");
+  SheetBypass = pagectl::Sheet(*PageControlKX4X, "SheetBypass", "Přesměrování");
   BuildGeneral();
   BuildInputs();
   BuildOutputs();

@@ -11,6 +11,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QWidget;
+class TDevicePageControl;
 class VSVBA2TEdit;
 class VSettingVarByteArray;
 
@@ -30,6 +31,11 @@ W* Make(QWidget* parent, const QString& name, int x, int y, int w, int h)
   c->setGeometry(x, y, w, h);
   return c;
 }
+
+// The frame's tab control, filling it, named, with the pictures the pages' tabs choose from.
+TDevicePageControl* FramePages(QWidget& frame, const char* name);
+// A tab page added to the pages, named, with its caption.
+QWidget* Sheet(TDevicePageControl& pages, const char* name, const char* captionUtf8);
 
 QLabel* Label(QWidget* parent, const char* name, const char* textUtf8, int x, int y, int w, int h = 16);
 QLineEdit* Edit(QWidget* parent, const char* name, int x, int y, int w, int h, int maxLength);
