@@ -1,5 +1,7 @@
 #include "devices/a-series/ui/NewLayoutFrameLink.h"
 
+#include "analog/VOneAnaInput7.h"
+#include "analog/ui/AnaBindings.h"
 #include "devices/pages/ui/FrameRowKit.h"
 #include "foundation/ZelFormat.h"
 #include "foundation/ui/TIACheckControl.h"
@@ -298,6 +300,26 @@ void VNewLayoutFrameLink::SetRowHandlers()
   f.NumberedEventList.Detach = [this](int item) { Events[size_t(item + FirstListedEvent())]->AttachButton(nullptr); };
   f.DigitalOutputList.Attach = [this](int item, int row) { AttachOutput(item, row); };
   f.DigitalOutputList.Detach = [this](int item) { DetachOutput(item); };
+}
+
+void VNewLayoutFrameLink::RegisterAnalogInput(VOneAnaInput7& in)
+{
+  VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(in);
+  for (int t = 0; t < 6; ++t)
+    if (VActionList* list = Map.ActionList(uint16_t(0x8000 + 0x100 * t + in.Number)))
+      b.ActionForms[size_t(t)] = &VActionList2Form::Create(*list, nullptr, Services.actions);
+  Register(b);
+}
+
+void VNewLayoutFrameLink::SetAnalogInputRows(const std::vector<VOneAnaInput7*>& inputs)
+{
+  TFrameKXA7& f = *Frame_;
+  f.AnalogInputList.Attach = [this, &inputs](int item, int row) {
+    const AnalogInputRow& c = Frame_->AnalogInputRows[size_t(row)];
+    VOneAnaInput7Bindings::Of(*inputs[size_t(item)])
+        .AttachControls({c.Label, c.Name, c.MentS, c.MentV, c.Filter, c.Startup, c.Details, Services.analogInput});
+  };
+  f.AnalogInputList.Detach = [&inputs](int item) { VOneAnaInput7Bindings::Of(*inputs[size_t(item)]).AttachControls({}); };
 }
 
 void VNewLayoutFrameLink::ListInputs(const std::vector<int>& indexes, const std::vector<int>& fixed)

@@ -19,26 +19,11 @@
 void VB5FrameLink::MakeOwnItemBindings()
 {
   for (int k = 0; k < AnalogCount(); ++k) {
-    VOneAnaInput7* in = AnalogAt(k);
-    if (!in) continue;
-    VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(*in);
-    for (int t = 0; t < 6; ++t)
-      if (VActionList* list = Map.ActionList(uint16_t(0x8000 + 0x100 * t + in->Number)))
-        b.ActionForms[size_t(t)] = &VActionList2Form::Create(*list, nullptr, Services.actions);
-    Register(b);
+    if (VOneAnaInput7* in = AnalogAt(k)) RegisterAnalogInput(*in);
   }
 }
 
-void VB5FrameLink::ConfigureAnalogList()
-{
-  TFrameKXA7& f = *Frame_;
-  f.AnalogInputList.Attach = [this](int item, int row) {
-    const AnalogInputRow& c = Frame_->AnalogInputRows[size_t(row)];
-    VOneAnaInput7Bindings::Of(*Installed[size_t(item)])
-        .AttachControls({c.Label, c.Name, c.MentS, c.MentV, c.Filter, c.Startup, c.Details, Services.analogInput});
-  };
-  f.AnalogInputList.Detach = [this](int item) { VOneAnaInput7Bindings::Of(*Installed[size_t(item)]).AttachControls({}); };
-}
+void VB5FrameLink::ConfigureAnalogList() { SetAnalogInputRows(Installed); }
 
 void VB5FrameLink::ListAnalogInputs()
 {
