@@ -2,6 +2,7 @@
 
 #include "analog/VOneAnaInput7.h"
 #include "analog/ui/AnaBindings.h"
+#include "analog/ui/TFormAnaIn7.h"
 #include "devices/pages/ui/FrameRowKit.h"
 #include "foundation/ZelFormat.h"
 #include "foundation/ui/TIACheckControl.h"

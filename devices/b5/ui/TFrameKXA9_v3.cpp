@@ -110,9 +110,7 @@ TFrameKXA9_v3::TFrameKXA9_v3(QWidget* owner, const PageFrameWindows& windows)
   CurrentFrameKXA9_v3 = this;
   PageControlKXA9 = PageControlKXA7;
   PageControlKXA9->setTabText(PageControlKXA9->indexOf(SheetDIns), QString::fromUtf8("Digitální vstupy"));
-  SheetDACS = new QWidget;
-  SheetDACS->setObjectName("SheetDACS");
-  PageControlKXA9->addTab(SheetDACS, QString::fromLatin1("KX-CB"));
+  SheetDACS = pagectl::Sheet(*PageControlKXA9, "SheetDACS", "KX-CB");
   platform::SetPageShown(*PageControlKXA9, SheetDACS, false);
 
   // General: the power-watch input where the A4 has its power inputs; those stay hidden.
