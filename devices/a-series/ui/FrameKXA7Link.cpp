@@ -56,14 +56,9 @@ void VFrameKXA7Link::MakeOwnItemBindings()
   for (int k = 0; k < Module.AnalogInputCount(); ++k) {
     VOneAnaInput7* in = Module.AnalogInput(Module.AnalogInputNumber(k));
     if (!in) continue;
-    VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(*in);
     // A logic input of fixed kind shows disabled wherever it is bound.
-    if (!in->Enabled) b.SetControlsEnabled(false);
-    // The analog-input dialog hands the focused boundary's buttons to these.
-    for (int t = 0; t < 6; ++t)
-      if (VActionList* list = Module.ActionList(uint16_t(0x8000 + 0x100 * t + in->Number)))
-        b.ActionForms[size_t(t)] = &VActionList2Form::Create(*list, nullptr, Services.actions);
-    Register(b);
+    if (!in->Enabled) VOneAnaInput7Bindings::Of(*in).SetControlsEnabled(false);
+    RegisterAnalogInput(*in);
     Ains.push_back(in);
   }
   for (int i = 0; i < Module.AnalogOutputCount(); ++i)
@@ -76,12 +71,7 @@ void VFrameKXA7Link::MakeOwnItemBindings()
 void VFrameKXA7Link::ConfigureOwnLists()
 {
   TFrameKXA7& f = *Frame_;
-  f.AnalogInputList.Attach = [this](int item, int row) {
-    const AnalogInputRow& c = Frame_->AnalogInputRows[size_t(row)];
-    VOneAnaInput7Bindings::Of(*Ains[size_t(item)])
-        .AttachControls({c.Label, c.Name, c.MentS, c.MentV, c.Filter, c.Startup, c.Details, Services.analogInput});
-  };
-  f.AnalogInputList.Detach = [this](int item) { VOneAnaInput7Bindings::Of(*Ains[size_t(item)]).AttachControls({}); };
+  SetAnalogInputRows(Ains);
   f.AnalogOutputList.Attach = [this](int item, int row) {
     const AnalogOutputRow& c = Frame_->AnalogOutputRows[size_t(row)];
     VOneAnaOutput7Bindings::Of(*Aouts[size_t(item)]).AttachControls({c.Label, c.Name, c.MentV, c.Details, Services.analogOutput});

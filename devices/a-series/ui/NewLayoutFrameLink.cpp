@@ -1,5 +1,8 @@
 #include "devices/a-series/ui/NewLayoutFrameLink.h"
 
+#include "analog/VOneAnaInput7.h"
+#include "analog/ui/AnaBindings.h"
+#include "analog/ui/TFormAnaIn7.h"
 #include "devices/pages/ui/FrameRowKit.h"
 #include "foundation/ZelFormat.h"
 #include "foundation/ui/TIACheckControl.h"
@@ -44,6 +47,14 @@ QLabel* SetLabel(QLabel* label, const std::string& text)
 {
   if (label) label->setText(platform::UiToQString(text));
   return label;
+}
+
+// A time word on its three edits (all, minutes, seconds); a row without them takes it off every edit.
+void AttachTime(VSettingWord2LogTime* binding, const std::array<QLineEdit*, 3>& edits)
+{
+  if (!binding) return;
+  binding->AttachControl(edits[0]);
+  binding->AttachMinSecEdits(edits[1], edits[2]);
 }
 
 } // namespace
@@ -292,6 +303,26 @@ void VNewLayoutFrameLink::SetRowHandlers()
   f.DigitalOutputList.Detach = [this](int item) { DetachOutput(item); };
 }
 
+void VNewLayoutFrameLink::RegisterAnalogInput(VOneAnaInput7& in)
+{
+  VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(in);
+  for (int t = 0; t < 6; ++t)
+    if (VActionList* list = Map.ActionList(uint16_t(0x8000 + 0x100 * t + in.Number)))
+      b.ActionForms[size_t(t)] = &VActionList2Form::Create(*list, nullptr, Services.actions);
+  Register(b);
+}
+
+void VNewLayoutFrameLink::SetAnalogInputRows(const std::vector<VOneAnaInput7*>& inputs)
+{
+  TFrameKXA7& f = *Frame_;
+  f.AnalogInputList.Attach = [this, &inputs](int item, int row) {
+    const AnalogInputRow& c = Frame_->AnalogInputRows[size_t(row)];
+    VOneAnaInput7Bindings::Of(*inputs[size_t(item)])
+        .AttachControls({c.Label, c.Name, c.MentS, c.MentV, c.Filter, c.Startup, c.Details, Services.analogInput});
+  };
+  f.AnalogInputList.Detach = [&inputs](int item) { VOneAnaInput7Bindings::Of(*inputs[size_t(item)]).AttachControls({}); };
+}
+
 void VNewLayoutFrameLink::ListInputs(const std::vector<int>& indexes, const std::vector<int>& fixed)
 {
   if (!Frame_) return;
@@ -319,11 +350,8 @@ void VNewLayoutFrameLink::AttachInput(int item, int row)
 void VNewLayoutFrameLink::AttachInputRow(const InputRow& r, const DigitalInputRow& c)
 {
   // The delay edits first, then the row.
-  for (auto [binding, edits] : {std::pair{r.delayLH, &c.TimeLH}, {r.delayHL, &c.TimeHL}}) {
-    if (!binding) continue;
-    binding->AttachControl((*edits)[0]);
-    binding->AttachMinSecEdits((*edits)[1], (*edits)[2]);
-  }
+  AttachTime(r.delayLH, c.TimeLH);
+  AttachTime(r.delayHL, c.TimeHL);
   if (c.Label) SetLabel(c.Label, r.input->Caption);
   if (r.texts[0]) r.texts[0]->AttachControl(c.Name);
   if (r.texts[1]) r.texts[1]->AttachControl(c.StateL);
@@ -335,30 +363,18 @@ void VNewLayoutFrameLink::AttachInputRow(const InputRow& r, const DigitalInputRo
   if (r.actHL) r.actHL->AttachButton(c.ActHL);
 }
 
-void VNewLayoutFrameLink::DetachInput(int item)
-{
-  const InputRow& r = Inputs[size_t(item)];
-  for (VSettingWord2LogTime* b : {r.delayLH, r.delayHL})
-    if (b) {
-      b->AttachControl(nullptr);
-      b->AttachMinSecEdits(nullptr, nullptr);
-    }
-  for (VSVBA2TEdit* t : r.texts)
-    if (t) t->AttachControl(nullptr);
-  for (VSettingBit2Check* b : {r.ment, r.startup, r.cpl})
-    if (b) b->AttachControl(nullptr);
-  for (VActionList2Form* b : {r.actLH, r.actHL})
-    if (b) b->AttachButton(nullptr);
-}
+void VNewLayoutFrameLink::DetachInput(int item) { AttachInputRow(Inputs[size_t(item)], DigitalInputRow{}); }
 
 void VNewLayoutFrameLink::AttachOutput(int item, int row)
 {
-  const OutputRow& r = Outputs[size_t(item)];
-  const DigitalOutputRow& c = Frame_->DigitalOutputRows[size_t(row)];
-  if (r.pulse) {
-    r.pulse->AttachControl(c.ImpLen[0]);
-    r.pulse->AttachMinSecEdits(c.ImpLen[1], c.ImpLen[2]);
-  }
+  AttachOutputRow(Outputs[size_t(item)], Frame_->DigitalOutputRows[size_t(row)]);
+}
+
+void VNewLayoutFrameLink::DetachOutput(int item) { AttachOutputRow(Outputs[size_t(item)], DigitalOutputRow{}); }
+
+void VNewLayoutFrameLink::AttachOutputRow(const OutputRow& r, const DigitalOutputRow& c)
+{
+  AttachTime(r.pulse, c.ImpLen);
   SetLabel(c.Label, r.output->Caption);
   const std::array<QLineEdit*, 4> edits = {c.Name, c.StateL, c.StateH, c.Imp};
   for (size_t t = 0; t < 4; ++t)
@@ -366,20 +382,6 @@ void VNewLayoutFrameLink::AttachOutput(int item, int row)
   if (r.ment) r.ment->AttachControl(c.Ment);
   if (r.cpl) r.cpl->AttachControl(c.Cpl);
   if (r.startup) r.startup->AttachControl(c.Startup);
-}
-
-void VNewLayoutFrameLink::DetachOutput(int item)
-{
-  const OutputRow& r = Outputs[size_t(item)];
-  if (r.pulse) {
-    r.pulse->AttachControl(nullptr);
-    r.pulse->AttachMinSecEdits(nullptr, nullptr);
-  }
-  for (VSVBA2TEdit* t : r.texts)
-    if (t) t->AttachControl(nullptr);
-  for (VSettingBit2Check* b : {r.ment, r.cpl})
-    if (b) b->AttachControl(nullptr);
-  if (r.startup) r.startup->AttachControl(nullptr);
 }
 
 void VNewLayoutFrameLink::ApplyReservedCount(int count, int events)

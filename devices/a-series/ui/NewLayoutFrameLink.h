@@ -12,6 +12,7 @@
 #include <vector>
 
 class VActionList2Form;
+class VOneAnaInput7;
 class VSettingBit2Check;
 class VSettingBitByte;
 class VSettingByte2TComboIndex;
@@ -65,6 +66,12 @@ protected:
   virtual std::string InputHintNumber(int index) const { return std::to_string(index + 1); }
   // The first numbered event of the columns; those before it have fixed buttons.
   virtual int FirstListedEvent() const { return 0; }
+  // Registers an analog input's bindings, with the action lists of its six boundary transitions
+  // (the analog-input dialog hands the focused boundary's buttons to them).
+  void RegisterAnalogInput(VOneAnaInput7& in);
+  // The analog-input rows show the inputs of the list in view; the list is the subclass's and
+  // outlives the rows.
+  void SetAnalogInputRows(const std::vector<VOneAnaInput7*>& inputs);
   // The digital-input rows list these inputs (list indexes) in this order; every other input is
   // detached, but for those on fixed controls. By default every input in index order.
   void ListInputs(const std::vector<int>& indexes, const std::vector<int>& fixed = {});
@@ -112,6 +119,8 @@ private:
   void AttachInputRow(const InputRow& r, const DigitalInputRow& c);
   void DetachInput(int item);
   void AttachOutput(int item, int row);
+  // An empty row of controls detaches.
+  void AttachOutputRow(const OutputRow& r, const DigitalOutputRow& c);
   void DetachOutput(int item);
 
   // The action-list controllers belong to their lists.

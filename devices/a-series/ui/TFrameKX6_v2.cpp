@@ -1,5 +1,6 @@
 #include "devices/a-series/ui/TFrameKX6_v2.h"
 
+#include "devices/pages/ui/PageControls.h"
 #include "platform/ui/VirtualTree.h"
 #include "platform/ui/TabPages.h"
 
@@ -11,26 +12,6 @@
 #include <QToolButton>
 
 TFrameKX6_v2* TFrameKX6_v2::CurrentFrameKX6_v2 = nullptr;
-
-namespace {
-
-template <class W>
-W* Placed(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-  auto* c = new W(parent);
-  c->setObjectName(QString::fromLatin1(name));
-  c->setGeometry(x, y, w, h);
-  return c;
-}
-
-QLabel* TextLabel(QWidget* parent, const char* name, const char* utf8, int x, int y, int w)
-{
-  QLabel* l = Placed<QLabel>(parent, name, x, y, w, 16);
-  l->setText(QString::fromUtf8(utf8));
-  return l;
-}
-
-} // namespace
 
 TFrameKX6_v2::TFrameKX6_v2(QWidget* owner, const PageFrameWindows& windows) : TFrameKXA7(owner, windows)
 {
@@ -51,20 +32,20 @@ TFrameKX6_v2::TFrameKX6_v2(QWidget* owner, const PageFrameWindows& windows) : TF
 
   // Credit watching: the check, the limit, the query code and the low-credit actions.
   GroupBoxCredit->setGeometry(4, 222, 300, 88);
-  CheckCreditEnable = Placed<QCheckBox>(GroupBoxCredit, "CheckCreditEnable", 10, 18, 280, 20);
+  CheckCreditEnable = pagectl::Make<QCheckBox>(GroupBoxCredit, "CheckCreditEnable", 10, 18, 280, 20);
   CheckCreditEnable->setText(QString::fromUtf8("Hlídat kredit SIM karty"));
-  LabelCreditLimit = TextLabel(GroupBoxCredit, "LabelCreditLimit", "Mez kreditu:", 10, 42, 96);
-  EditCreditLimit = Placed<QLineEdit>(GroupBoxCredit, "EditCreditLimit", 108, 40, 90, 20);
-  LabelCreditQuestion = TextLabel(GroupBoxCredit, "LabelCreditQuestion", "Dotaz na kredit:", 10, 64, 96);
-  EditCreditCode = Placed<QLineEdit>(GroupBoxCredit, "EditCreditCode", 108, 62, 90, 20);
+  LabelCreditLimit = pagectl::Label(GroupBoxCredit, "LabelCreditLimit", "Mez kreditu:", 10, 42, 96);
+  EditCreditLimit = pagectl::Make<QLineEdit>(GroupBoxCredit, "EditCreditLimit", 108, 40, 90, 20);
+  LabelCreditQuestion = pagectl::Label(GroupBoxCredit, "LabelCreditQuestion", "Dotaz na kredit:", 10, 64, 96);
+  EditCreditCode = pagectl::Make<QLineEdit>(GroupBoxCredit, "EditCreditCode", 108, 62, 90, 20);
   EditCreditCode->setMaxLength(20);
-  LabelActionsLowCredit = TextLabel(GroupBoxCredit, "LabelActionsLowCredit", "Akce:", 204, 42, 90);
+  LabelActionsLowCredit = pagectl::Label(GroupBoxCredit, "LabelActionsLowCredit", "Akce:", 204, 42, 90);
   SBtnLowCredit->setGeometry(204, 60, 90, 24);
 
   GroupReadiness->setGeometry(310, 222, 296, 56);
   for (int i = 1; i <= 8; ++i) ComboIndReadyDOut->addItem(QString("Dig. Out %1").arg(i));
 
-  SBtnBatteryOK = Placed<QToolButton>(GroupSpecialIns, "SBtnBatteryOK", 392, 58 + kRowPitch, 24, 22);
+  SBtnBatteryOK = pagectl::Make<QToolButton>(GroupSpecialIns, "SBtnBatteryOK", 392, 58 + kRowPitch, 24, 22);
   SBtnBatteryOK->hide();
 
   // Without the rights tree the subsets' buttons and the daily limit take its place, narrower, so
@@ -72,10 +53,10 @@ TFrameKX6_v2::TFrameKX6_v2(QWidget* owner, const PageFrameWindows& windows) : TF
   VSTAllUsers->resize(418, VSTAllUsers->height());
   SBtnUsersNotify->setGeometry(428, 4, 178, 24);
   SBtnUsersCanConfig->setGeometry(428, 32, 178, 24);
-  LabelLimitSmsZaDen = TextLabel(SheetUsers, "LabelLimitSmsZaDen", "Nejvýše zpráv a volání za den:", 428, 68, 178);
+  LabelLimitSmsZaDen = pagectl::Label(SheetUsers, "LabelLimitSmsZaDen", "Nejvýše zpráv a volání za den:", 428, 68, 178);
   LabelLimitSmsZaDen->setWordWrap(true);
   LabelLimitSmsZaDen->resize(178, 32);
-  EditLimitSmsZaDen = Placed<QLineEdit>(SheetUsers, "EditLimitSmsZaDen", 428, 102, 48, 20);
+  EditLimitSmsZaDen = pagectl::Make<QLineEdit>(SheetUsers, "EditLimitSmsZaDen", 428, 102, 48, 20);
   ShowVersion3(false);
 }
 

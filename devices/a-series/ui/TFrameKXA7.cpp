@@ -1,5 +1,6 @@
 #include "devices/a-series/ui/TFrameKXA7.h"
 
+#include "devices/pages/ui/PageControls.h"
 #include "foundation/ui/TIACheckControl.h"
 #include "platform/DebugNote.h"
 #include "platform/ui/RotatedLabel.h"
@@ -18,9 +19,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
-#include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
 
@@ -33,21 +32,8 @@ constexpr int kRowsTop = 72;  // below the column captions
 
 QString T(const char* utf8) { return QString::fromUtf8(utf8); }
 
-template <class W>
-W* Make(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-  auto* c = new W(parent);
-  c->setObjectName(QString::fromLatin1(name));
-  c->setGeometry(x, y, w, h);
-  return c;
-}
-
-QLabel* Label(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h = 16)
-{
-  auto* l = Make<QLabel>(parent, name, x, y, w, h);
-  l->setText(T(text));
-  return l;
-}
+using pagectl::Label;
+using pagectl::Make;
 
 // A column caption over its column, wrapped onto two lines when long, standing on the first row.
 QLabel* Header(QWidget* parent, const char* name, const char* text, int x, int w, int top = kRowsTop)
@@ -223,28 +209,15 @@ TFrameKXA7::TFrameKXA7(QWidget* owner, const PageFrameWindows& windows, const TD
 {
   setObjectName(QString::fromLatin1(design.FrameName));
   resize(640, 350);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  PageControlKXA7 = new TDevicePageControl(this);
-  PageControlKXA7->setObjectName(QString::fromLatin1(design.PagesName));
-  layout->addWidget(PageControlKXA7);
-  for (QStyle::StandardPixmap p :
-       {QStyle::SP_ComputerIcon, QStyle::SP_DirIcon, QStyle::SP_FileIcon, QStyle::SP_DriveHDIcon,
-        QStyle::SP_DesktopIcon, QStyle::SP_FileDialogDetailedView})
-    PageControlKXA7->Images.push_back(style()->standardIcon(p));
+  PageControlKXA7 = pagectl::FramePages(*this, design.PagesName);
 
-  const auto sheet = [this](QWidget*& page, const char* name, const char* caption) {
-    page = new QWidget;
-    page->setObjectName(QString::fromLatin1(name));
-    PageControlKXA7->addTab(page, T(caption));
-  };
-  sheet(SheetGeneral, "SheetGeneral", "Obecné");
-  sheet(SheetDIns, "SheetDIns", "Digitální vstupy");
-  sheet(SheetDOuts, "SheetDOuts", "Digitální výstupy");
-  sheet(SheetAIns, "SheetAIns", "Analogové vstupy");
-  sheet(SheetAOuts, "SheetAOuts", "Analogové výstupy");
-  sheet(SheetUsers, "SheetUsers", "Uživatelé");
-  sheet(SheetAdvanced, "SheetAdvanced", "Pokročilé");
+  SheetGeneral = pagectl::Sheet(*PageControlKXA7, "SheetGeneral", "Obecné");
+  SheetDIns = pagectl::Sheet(*PageControlKXA7, "SheetDIns", "Digitální vstupy");
+  SheetDOuts = pagectl::Sheet(*PageControlKXA7, "SheetDOuts", "Digitální výstupy");
+  SheetAIns = pagectl::Sheet(*PageControlKXA7, "SheetAIns", "Analogové vstupy");
+  SheetAOuts = pagectl::Sheet(*PageControlKXA7, "SheetAOuts", "Analogové výstupy");
+  SheetUsers = pagectl::Sheet(*PageControlKXA7, "SheetUsers", "Uživatelé");
+  SheetAdvanced = pagectl::Sheet(*PageControlKXA7, "SheetAdvanced", "Pokročilé");
 
   BuildGeneral();
   BuildDigitalInputs();

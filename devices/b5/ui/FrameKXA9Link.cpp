@@ -19,26 +19,11 @@
 void VB5FrameLink::MakeOwnItemBindings()
 {
   for (int k = 0; k < AnalogCount(); ++k) {
-    VOneAnaInput7* in = AnalogAt(k);
-    if (!in) continue;
-    VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(*in);
-    for (int t = 0; t < 6; ++t)
-      if (VActionList* list = Map.ActionList(uint16_t(0x8000 + 0x100 * t + in->Number)))
-        b.ActionForms[size_t(t)] = &VActionList2Form::Create(*list, nullptr, Services.actions);
-    Register(b);
+    if (VOneAnaInput7* in = AnalogAt(k)) RegisterAnalogInput(*in);
   }
 }
 
-void VB5FrameLink::ConfigureAnalogList()
-{
-  TFrameKXA7& f = *Frame_;
-  f.AnalogInputList.Attach = [this](int item, int row) {
-    const AnalogInputRow& c = Frame_->AnalogInputRows[size_t(row)];
-    VOneAnaInput7Bindings::Of(*Installed[size_t(item)])
-        .AttachControls({c.Label, c.Name, c.MentS, c.MentV, c.Filter, c.Startup, c.Details, Services.analogInput});
-  };
-  f.AnalogInputList.Detach = [this](int item) { VOneAnaInput7Bindings::Of(*Installed[size_t(item)]).AttachControls({}); };
-}
+void VB5FrameLink::ConfigureAnalogList() { SetAnalogInputRows(Installed); }
 
 void VB5FrameLink::ListAnalogInputs()
 {
@@ -53,6 +38,17 @@ void VB5FrameLink::ListAnalogInputs()
     b.SetControlsEnabled(in->Enabled);
   }
   Frame_->AnalogInputList.Configure(int(Installed.size()));
+}
+
+VNewLayoutFrameLink::Shape VB5FrameLink::B5Shape(const TB5Settings& s)
+{
+  Shape shape;
+  shape.macroKey = "KX9";
+  shape.startup = true;
+  shape.stationFlagBits = s.StationFlagBits;
+  shape.rights = false;
+  shape.specialInputs = false;
+  return shape;
 }
 
 void VB5FrameLink::BindStateMessage(TB5Settings& s, QCheckBox* gsm, QCheckBox* battery)
@@ -88,13 +84,7 @@ bool VFrameKXA9Link::BlockReservedInputs() const { return !Frame_ || FrameKXA9()
 
 void VFrameKXA9Link::Bind(VPluggedMemoryMapB5__12__F0& module)
 {
-  Shape shape;
-  shape.macroKey = "KX9";
-  shape.startup = true;
-  shape.stationFlagBits = module.Settings.StationFlagBits;
-  shape.rights = false;
-  shape.specialInputs = false;
-  BindAll(shape);
+  BindAll(B5Shape(module.Settings));
   TFrameKXA9& f = *FrameKXA9();
   f.VSTUserRights->hide();
   f.SBtnUsersCanConfig->hide();

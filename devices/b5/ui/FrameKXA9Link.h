@@ -20,6 +20,9 @@ protected:
   virtual VOneAnaInput7* AnalogAt(int k) const = 0;
   virtual int AnalogCount() const = 0;
   virtual bool AnalogListed(int code) const = 0;
+  // The shared parts as every B5 shows them: the start-up bits, no rights tree, no fixed rows for
+  // inputs 9 and 10.
+  static Shape B5Shape(const TB5Settings& s);
   void MakeOwnItemBindings() override;
   // The analog rows' handlers.
   void ConfigureAnalogList();

@@ -25,14 +25,8 @@ TFrameKXA9_v3* VFrameKXA9v3Link::FrameKXA9v3() const { return static_cast<TFrame
 
 void VFrameKXA9v3Link::Bind(B5v3& module)
 {
-  Shape shape;
-  shape.macroKey = "KX9";
-  shape.startup = true;
-  shape.stationFlagBits = module.Settings.StationFlagBits;
-  shape.rights = false;
-  shape.specialInputs = false;
   TFrameKXA9_v3& f = *FrameKXA9v3();
-  BindAll(shape);
+  BindAll(B5Shape(module.Settings));
   AttachInputTo(B5v3::kPww, f.DInPww);
   AttachInputTo(B5v3::kCommState, f.DInDaCoSt);
   Bound = true;

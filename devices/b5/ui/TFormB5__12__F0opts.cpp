@@ -1,5 +1,6 @@
 #include "devices/b5/ui/TFormB5__12__F0opts.h"
 
+#include "devices/pages/ui/PageControls.h"
 #include "devices/b5/VPluggedMemoryMapB5__12__F0.h"
 #include "model/ModelServices.h"
 #include "platform/UiText.h"
@@ -15,19 +16,6 @@
 
 #include <algorithm>
 
-namespace {
-
-template <class W>
-W* B5OptsPlaced(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-  auto* c = new W(parent);
-  c->setObjectName(QString::fromLatin1(name));
-  c->setGeometry(x, y, w, h);
-  return c;
-}
-
-} // namespace
-
 TFormB5__12__F0opts::TFormB5__12__F0opts(QWidget* owner) : platform::Form(owner)
 {
   setObjectName("FormB5__12__F0opts");
@@ -40,7 +28,7 @@ TFormB5__12__F0opts::TFormB5__12__F0opts(QWidget* owner) : platform::Form(owner)
   setFont(f);
   setFixedSize(297, 219);
 
-  LabelCaption = B5OptsPlaced<QLabel>(this, "LabelCaption", 8, 0, 273, 25);
+  LabelCaption = pagectl::Make<QLabel>(this, "LabelCaption", 8, 0, 273, 25);
   LabelCaption->setText("Select installed options");
   LabelCaption->setAlignment(Qt::AlignCenter);
   QFont bold = LabelCaption->font();
@@ -48,26 +36,26 @@ TFormB5__12__F0opts::TFormB5__12__F0opts(QWidget* owner) : platform::Form(owner)
   bold.setPixelSize(16);
   LabelCaption->setFont(bold);
   // Room for the three variants of version 3.
-  RGroupBase = B5OptsPlaced<platform::RadioGroup>(this, "RGroupBase", 16, 32, 129, 85);
+  RGroupBase = pagectl::Make<platform::RadioGroup>(this, "RGroupBase", 16, 32, 129, 85);
   RGroupBase->setTitle(" Base variant ");
   RGroupBase->SetItems({"KX9-A", "KX9-D"});
-  CheckBattery = B5OptsPlaced<QCheckBox>(this, "CheckBattery", 152, 32, 121, 17);
+  CheckBattery = pagectl::Make<QCheckBox>(this, "CheckBattery", 152, 32, 121, 17);
   CheckBattery->setText("Battery present");
   CheckBattery->hide();
-  LabelMemory = B5OptsPlaced<QLabel>(this, "LabelMemory", 152, 64, 129, 13);
+  LabelMemory = pagectl::Make<QLabel>(this, "LabelMemory", 152, 64, 129, 13);
   LabelMemory->setText("Memory size:");
   LabelMemory->hide();
-  ComboMemory = B5OptsPlaced<QComboBox>(this, "ComboMemory", 152, 80, 97, 21);
+  ComboMemory = pagectl::Make<QComboBox>(this, "ComboMemory", 152, 80, 97, 21);
   ComboMemory->addItems({"No memory", "64 KB", "128 KB", "256 KB", "512 KB", "1024 KB", "2048 KB"});
   ComboMemory->hide();
-  LabelBrdex = B5OptsPlaced<QLabel>(this, "LabelBrdex", 16, 124, 129, 15);
+  LabelBrdex = pagectl::Make<QLabel>(this, "LabelBrdex", 16, 124, 129, 15);
   LabelBrdex->setText("KX9BOA, KX9EXP");
-  ComboBrdex = B5OptsPlaced<QComboBox>(this, "ComboBrdex", 16, 140, 129, 21);
+  ComboBrdex = pagectl::Make<QComboBox>(this, "ComboBrdex", 16, 140, 129, 21);
   ComboBrdex->addItems({"(not present)", "KX9-EXP"});
-  BtnOk = B5OptsPlaced<QPushButton>(this, "BtnOk", 120, 172, 81, 25);
+  BtnOk = pagectl::Make<QPushButton>(this, "BtnOk", 120, 172, 81, 25);
   BtnOk->setText("OK");
   BtnOk->setDefault(true);
-  BtnCancel = B5OptsPlaced<QPushButton>(this, "BtnCancel", 208, 172, 73, 25);
+  BtnCancel = pagectl::Make<QPushButton>(this, "BtnCancel", 208, 172, 73, 25);
   BtnCancel->setText("Cancel");
   connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
   connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });

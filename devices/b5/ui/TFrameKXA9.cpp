@@ -1,5 +1,6 @@
 #include "devices/b5/ui/TFrameKXA9.h"
 
+#include "devices/pages/ui/PageControls.h"
 #include "platform/Registry.h"
 #include "platform/ui/VirtualTree.h"
 
@@ -15,22 +16,6 @@ namespace {
 
 // The settings key of the program's options.
 const char* const kKXA9ProjectKey = "Software\\ZEL s.r.o.\\KX Init\\Options\\Project";
-
-template <class W>
-W* KXA9Placed(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-  auto* c = new W(parent);
-  c->setObjectName(QString::fromLatin1(name));
-  c->setGeometry(x, y, w, h);
-  return c;
-}
-
-QLabel* KXA9Label(QWidget* parent, const char* name, const char* utf8, int x, int y, int w)
-{
-  QLabel* l = KXA9Placed<QLabel>(parent, name, x, y, w, 16);
-  l->setText(QString::fromUtf8(utf8));
-  return l;
-}
 
 bool ReadBlockOption()
 {
@@ -55,13 +40,13 @@ TFrameKXA9::TFrameKXA9(QWidget* owner, const PageFrameWindows& windows)
   GroupReadiness->hide();
   GroupBoxCredit->hide();
   SBtnSwitchOn->setText(QString::fromUtf8("Obnovení napájení"));
-  LabelActionsPowerLH = KXA9Label(GroupSpecialActions, "LabelActionsPowerLH", "Akce:", 170, 26, 110);
+  LabelActionsPowerLH = pagectl::Label(GroupSpecialActions, "LabelActionsPowerLH", "Akce:", 170, 26, 110);
   LabelActionsPowerLH->hide();
-  grpStateMessage = KXA9Placed<QGroupBox>(SheetGeneral, "grpStateMessage", 4, 108, 602, 74);
+  grpStateMessage = pagectl::Make<QGroupBox>(SheetGeneral, "grpStateMessage", 4, 108, 602, 74);
   grpStateMessage->setTitle(QString::fromUtf8("Zpráva o stavu"));
-  CheckMentionGSM = KXA9Placed<QCheckBox>(grpStateMessage, "CheckMentionGSM", 10, 22, 580, 20);
+  CheckMentionGSM = pagectl::Make<QCheckBox>(grpStateMessage, "CheckMentionGSM", 10, 22, 580, 20);
   CheckMentionGSM->setText(QString::fromUtf8("Uvádět ve zprávách sílu GSM signálu"));
-  CheckMentionBatt = KXA9Placed<QCheckBox>(grpStateMessage, "CheckMentionBatt", 10, 46, 580, 20);
+  CheckMentionBatt = pagectl::Make<QCheckBox>(grpStateMessage, "CheckMentionBatt", 10, 46, 580, 20);
   CheckMentionBatt->setText(QString::fromUtf8("Uvádět ve zprávách stav baterie"));
 
   // Users: no rights tree and no button for the configuring users; the notified users' button on top.
@@ -71,38 +56,38 @@ TFrameKXA9::TFrameKXA9(QWidget* owner, const PageFrameWindows& windows)
   SBtnUsersNotify->move(390, 4);
 
   // Digital inputs: the marks of inputs above and below the rows.
-  LabelDinMoreUp = KXA9Label(SheetDIns, "LabelDinMoreUp", "▲", 578, 72, 16);
-  LabelDinMoreDown = KXA9Label(SheetDIns, "LabelDinMoreDown", "▼", 578, 72 + kDigitalInputRows * kRowPitch - 18, 16);
+  LabelDinMoreUp = pagectl::Label(SheetDIns, "LabelDinMoreUp", "▲", 578, 72, 16);
+  LabelDinMoreDown = pagectl::Label(SheetDIns, "LabelDinMoreDown", "▼", 578, 72 + kDigitalInputRows * kRowPitch - 18, 16);
   LabelDinMoreUp->hide();
   LabelDinMoreDown->hide();
 
   // Advanced: the option beside the reserved-input picture, the alive groups beside the events.
   GroupVDins->resize(380, GroupVDins->height());
   if (auto* caption = GroupVDins->findChild<QLabel*>("LabelVDinReserved")) caption->resize(364, caption->height());
-  CheckDACS = KXA9Placed<QCheckBox>(GroupVDins, "CheckDACS", 220, 40, 150, 20);
+  CheckDACS = pagectl::Make<QCheckBox>(GroupVDins, "CheckDACS", 220, 40, 150, 20);
   CheckDACS->setText(QString::fromUtf8("Blokovat DIn"));
-  GroupAlive = KXA9Placed<QGroupBox>(SheetAdvanced, "GroupAlive", 392, 126, 214, 170);
+  GroupAlive = pagectl::Make<QGroupBox>(SheetAdvanced, "GroupAlive", 392, 126, 214, 170);
   GroupAlive->setTitle(QString::fromUtf8("Pravidelné hlášení"));
   for (int g = 0; g < 2; ++g) {
     const int y = 20 + 74 * g;
     const std::string n = std::to_string(g);
-    CheckEnableAlive[size_t(g)] = KXA9Placed<QCheckBox>(GroupAlive, ("CheckEnableAlive" + n).c_str(), 8, y, 198, 20);
+    CheckEnableAlive[size_t(g)] = pagectl::Make<QCheckBox>(GroupAlive, ("CheckEnableAlive" + n).c_str(), 8, y, 198, 20);
     CheckEnableAlive[size_t(g)]->setText(QString::fromUtf8(g == 0 ? "Povolit Alive 0" : "Povolit Alive 1"));
     int x = 8;
     const char* parts[3] = {"H", "M", "S"};
     const int widths[3] = {30, 22, 30};
     for (int i = 0; i < 3; ++i) {
       EditAliveTime[size_t(g)][size_t(i)] =
-          KXA9Placed<QLineEdit>(GroupAlive, ("EditAliveTime" + n + parts[i]).c_str(), x, y + 24, widths[i], 21);
+          pagectl::Make<QLineEdit>(GroupAlive, ("EditAliveTime" + n + parts[i]).c_str(), x, y + 24, widths[i], 21);
       EditAliveTime[size_t(g)][size_t(i)]->setAlignment(Qt::AlignRight);
       x += widths[i];
       if (i < 2) {
         LabelAliveSemi[size_t(g)][size_t(i)] =
-            KXA9Label(GroupAlive, ("LabelAlive" + n + (i == 0 ? "SemiHM" : "SemiMS")).c_str(), ":", x, y + 26, 5);
+            pagectl::Label(GroupAlive, ("LabelAlive" + n + (i == 0 ? "SemiHM" : "SemiMS")).c_str(), ":", x, y + 26, 5);
         x += 5;
       }
     }
-    SBtnActListAlive[size_t(g)] = KXA9Placed<QToolButton>(GroupAlive, ("SBtnActListAlive" + n).c_str(), 110, y + 23, 96, 23);
+    SBtnActListAlive[size_t(g)] = pagectl::Make<QToolButton>(GroupAlive, ("SBtnActListAlive" + n).c_str(), 110, y + 23, 96, 23);
     SBtnActListAlive[size_t(g)]->setText(QString::fromUtf8("Akce"));
     SBtnActListAlive[size_t(g)]->setCheckable(true);
     SBtnActListAlive[size_t(g)]->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

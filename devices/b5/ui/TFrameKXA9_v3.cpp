@@ -1,5 +1,6 @@
 #include "devices/b5/ui/TFrameKXA9_v3.h"
 
+#include "devices/pages/ui/PageControls.h"
 #include "foundation/ui/TIACheckControl.h"
 #include "platform/ui/RotatedLabel.h"
 #include "platform/ui/VirtualTree.h"
@@ -20,22 +21,6 @@ TFrameKXA9_v3* TFrameKXA9_v3::CurrentFrameKXA9_v3 = nullptr;
 
 namespace {
 
-template <class W>
-W* KXA9v3Placed(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-  auto* c = new W(parent);
-  c->setObjectName(QString::fromLatin1(name));
-  c->setGeometry(x, y, w, h);
-  return c;
-}
-
-QLabel* KXA9v3Label(QWidget* parent, const std::string& name, const char* utf8, int x, int y, int w)
-{
-  QLabel* l = KXA9v3Placed<QLabel>(parent, name.c_str(), x, y, w, 16);
-  l->setText(QString::fromUtf8(utf8));
-  return l;
-}
-
 // A copy of a template control of the input rows at (x, y) of the group, under its own name.
 template <class W>
 W* KXA9v3Cloned(W* templ, QWidget* group, const std::string& name, int x, int y)
@@ -55,7 +40,7 @@ constexpr int kKXA9v3FixedRowTop = 18 + kKXA9v3TurnedCaption;
 // the next column so that two captions do not read as one.
 void KXA9v3Caption(QWidget* group, const std::string& name, const char* utf8, int x, int y, int w)
 {
-  QLabel* l = KXA9v3Label(group, name, utf8, x, y - 32, w);
+  QLabel* l = pagectl::Label(group, name.c_str(), utf8, x, y - 32, w);
   l->setWordWrap(true);
   l->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
   l->resize(w - 4, 30);
@@ -125,31 +110,29 @@ TFrameKXA9_v3::TFrameKXA9_v3(QWidget* owner, const PageFrameWindows& windows)
   CurrentFrameKXA9_v3 = this;
   PageControlKXA9 = PageControlKXA7;
   PageControlKXA9->setTabText(PageControlKXA9->indexOf(SheetDIns), QString::fromUtf8("Digitální vstupy"));
-  SheetDACS = new QWidget;
-  SheetDACS->setObjectName("SheetDACS");
-  PageControlKXA9->addTab(SheetDACS, QString::fromLatin1("KX-CB"));
+  SheetDACS = pagectl::Sheet(*PageControlKXA9, "SheetDACS", "KX-CB");
   platform::SetPageShown(*PageControlKXA9, SheetDACS, false);
 
   // General: the power-watch input where the A4 has its power inputs; those stay hidden.
   GroupSpecialIns->hide();
   GroupBoxCredit->hide();
   const int pwwBottom = kKXA9v3FixedRowTop + 48;
-  GroupPww = KXA9v3Placed<QGroupBox>(SheetGeneral, "GroupPww", 4, 108, 602, pwwBottom);
+  GroupPww = pagectl::Make<QGroupBox>(SheetGeneral, "GroupPww", 4, 108, 602, pwwBottom);
   GroupPww->setTitle(QString::fromUtf8("Hlídání napájení"));
   DInPww = KXA9v3FixedRow(DInTempl, GroupPww, "DInPww", "DinPwwStartup", true, kKXA9v3FixedRowTop,
                           DInTempl.Label->width());
-  CheckNoPwwNoEvents = KXA9v3Placed<QCheckBox>(GroupPww, "CheckNoPwwNoEvents", 8, kKXA9v3FixedRowTop + 23, 580, 20);
+  CheckNoPwwNoEvents = pagectl::Make<QCheckBox>(GroupPww, "CheckNoPwwNoEvents", 8, kKXA9v3FixedRowTop + 23, 580, 20);
   CheckNoPwwNoEvents->setText(QString::fromUtf8("Ignorovat události bez PWW"));
-  grpStateMessage = KXA9v3Placed<QGroupBox>(SheetGeneral, "grpStateMessage", 4, 112 + pwwBottom, 602, 68);
+  grpStateMessage = pagectl::Make<QGroupBox>(SheetGeneral, "grpStateMessage", 4, 112 + pwwBottom, 602, 68);
   grpStateMessage->setTitle(QString::fromUtf8("Zpráva o stavu"));
-  CheckMentionGSM = KXA9v3Placed<QCheckBox>(grpStateMessage, "CheckMentionGSM", 10, 22, 580, 20);
+  CheckMentionGSM = pagectl::Make<QCheckBox>(grpStateMessage, "CheckMentionGSM", 10, 22, 580, 20);
   CheckMentionGSM->setText(QString::fromUtf8("Uvádět ve zprávách sílu GSM signálu"));
-  CheckMentionBatt = KXA9v3Placed<QCheckBox>(grpStateMessage, "CheckMentionBatt", 10, 46, 580, 20);
+  CheckMentionBatt = pagectl::Make<QCheckBox>(grpStateMessage, "CheckMentionBatt", 10, 46, 580, 20);
   CheckMentionBatt->setText(QString::fromUtf8("Uvádět ve zprávách stav baterie"));
 
   // Digital inputs: the marks of inputs above and below the rows; no reserved inputs.
-  LabelDinMoreUp = KXA9v3Label(SheetDIns, "LabelDinMoreUp", "▲", 578, SBarDigIn->y(), 16);
-  LabelDinMoreDown = KXA9v3Label(SheetDIns, "LabelDinMoreDown", "▼", 578, SBarDigIn->y() + SBarDigIn->height() - 16, 16);
+  LabelDinMoreUp = pagectl::Label(SheetDIns, "LabelDinMoreUp", "▲", 578, SBarDigIn->y(), 16);
+  LabelDinMoreDown = pagectl::Label(SheetDIns, "LabelDinMoreDown", "▼", 578, SBarDigIn->y() + SBarDigIn->height() - 16, 16);
   LabelDinMoreUp->hide();
   LabelDinMoreDown->hide();
   LabelReservedExplain->hide();
@@ -159,29 +142,29 @@ TFrameKXA9_v3::TFrameKXA9_v3(QWidget* owner, const PageFrameWindows& windows)
   SBtnUsersCanConfig->hide();
   SBtnUsersCanConfig->setEnabled(false);
   SBtnUsersNotify->move(390, 4);
-  LabelLimitSmsZaHodinu = KXA9v3Label(SheetUsers, "LabelLimitSmsZaHodinu", "Nejvýše zpráv a volání za den:", 390, 36, 216);
+  LabelLimitSmsZaHodinu = pagectl::Label(SheetUsers, "LabelLimitSmsZaHodinu", "Nejvýše zpráv a volání za den:", 390, 36, 216);
   LabelLimitSmsZaHodinu->setWordWrap(true);
   LabelLimitSmsZaHodinu->resize(216, 32);
-  EditLimitSmsZaHodinu = KXA9v3Placed<QLineEdit>(SheetUsers, "EditLimitSmsZaHodinu", 390, 70, 48, 20);
+  EditLimitSmsZaHodinu = pagectl::Make<QLineEdit>(SheetUsers, "EditLimitSmsZaHodinu", 390, 70, 48, 20);
 
   // Advanced: the readiness output and the alive groups where the numbered events were.
   GroupReadiness->setParent(SheetAdvanced);
   GroupReadiness->setGeometry(8, 126, 296, 56);
   GroupReadiness->show();
   for (int i = 1; i <= 8; ++i) ComboIndReadyDOut->addItem(QString("Dig. Out %1").arg(i));
-  GroupAliveV3 = KXA9v3Placed<QGroupBox>(SheetAdvanced, "GroupAliveV3", 310, 126, 296, 110);
+  GroupAliveV3 = pagectl::Make<QGroupBox>(SheetAdvanced, "GroupAliveV3", 310, 126, 296, 110);
   GroupAliveV3->setTitle(QString::fromUtf8("Pravidelné hlášení"));
   for (int g = 0; g < 2; ++g) {
     const int y = 20 + 44 * g;
     const std::string n = std::to_string(g);
-    CheckEnableAlive[size_t(g)] = KXA9v3Placed<QCheckBox>(GroupAliveV3, ("CheckEnableAlive" + n).c_str(), 8, y, 150, 20);
+    CheckEnableAlive[size_t(g)] = pagectl::Make<QCheckBox>(GroupAliveV3, ("CheckEnableAlive" + n).c_str(), 8, y, 150, 20);
     CheckEnableAlive[size_t(g)]->setText(QString::fromUtf8(g == 0 ? "Povolit Alive 0" : "Povolit Alive 1"));
-    EditAliveTime[size_t(g)][0] = KXA9v3Placed<QLineEdit>(GroupAliveV3, ("EditAliveTime" + n + "D").c_str(), 26, y + 21, 36, 21);
-    LabelAliveSemiDH[size_t(g)] = KXA9v3Label(GroupAliveV3, "LabelAlive" + n + "SemiDH", ":", 63, y + 23, 5);
-    EditAliveTime[size_t(g)][1] = KXA9v3Placed<QLineEdit>(GroupAliveV3, ("EditAliveTime" + n + "H").c_str(), 69, y + 21, 28, 21);
+    EditAliveTime[size_t(g)][0] = pagectl::Make<QLineEdit>(GroupAliveV3, ("EditAliveTime" + n + "D").c_str(), 26, y + 21, 36, 21);
+    LabelAliveSemiDH[size_t(g)] = pagectl::Label(GroupAliveV3, ("LabelAlive" + n + "SemiDH").c_str(), ":", 63, y + 23, 5);
+    EditAliveTime[size_t(g)][1] = pagectl::Make<QLineEdit>(GroupAliveV3, ("EditAliveTime" + n + "H").c_str(), 69, y + 21, 28, 21);
     for (QLineEdit* e : EditAliveTime[size_t(g)]) e->setAlignment(Qt::AlignRight);
     SBtnActListAlive[size_t(g)] =
-        KXA9v3Placed<QToolButton>(GroupAliveV3, ("SBtnActListAlive" + n).c_str(), 160, y + 10, 126, 23);
+        pagectl::Make<QToolButton>(GroupAliveV3, ("SBtnActListAlive" + n).c_str(), 160, y + 10, 126, 23);
     SBtnActListAlive[size_t(g)]->setText(QString::fromUtf8("Akce"));
     SBtnActListAlive[size_t(g)]->setCheckable(true);
     SBtnActListAlive[size_t(g)]->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -190,13 +173,13 @@ TFrameKXA9_v3::TFrameKXA9_v3(QWidget* owner, const PageFrameWindows& windows)
 
   // DACS: COMM STATE, its commands and the numbered events, which leave the advanced page.
   const int dacsBottom = 4 + kKXA9v3FixedRowTop + 28;
-  GroupDaCoSt = KXA9v3Placed<QGroupBox>(SheetDACS, "GroupDaCoSt", 4, 4, 602, dacsBottom - 4);
+  GroupDaCoSt = pagectl::Make<QGroupBox>(SheetDACS, "GroupDaCoSt", 4, 4, 602, dacsBottom - 4);
   GroupDaCoSt->setTitle(QString::fromUtf8("Stav komunikace"));
   DInDaCoSt = KXA9v3FixedRow(DInTempl, GroupDaCoSt, "DInDaCoSt", "DinDaCoStStartup", false, kKXA9v3FixedRowTop, 84);
-  LabelDacsReset = KXA9v3Label(SheetDACS, "LabelDacsReset", "RESET", 12, dacsBottom + 10, 50);
-  EditDacsReset = KXA9v3Placed<QLineEdit>(SheetDACS, "EditDacsReset", 64, dacsBottom + 8, 140, 20);
-  LabelDacsTest = KXA9v3Label(SheetDACS, "LabelDacsTest", "TEST", 222, dacsBottom + 10, 50);
-  EditDacsTest = KXA9v3Placed<QLineEdit>(SheetDACS, "EditDacsTest", 274, dacsBottom + 8, 140, 20);
+  LabelDacsReset = pagectl::Label(SheetDACS, "LabelDacsReset", "RESET", 12, dacsBottom + 10, 50);
+  EditDacsReset = pagectl::Make<QLineEdit>(SheetDACS, "EditDacsReset", 64, dacsBottom + 8, 140, 20);
+  LabelDacsTest = pagectl::Label(SheetDACS, "LabelDacsTest", "TEST", 222, dacsBottom + 10, 50);
+  EditDacsTest = pagectl::Make<QLineEdit>(SheetDACS, "EditDacsTest", 274, dacsBottom + 8, 140, 20);
   GroupVDins->setParent(SheetDACS);
   GroupVDins->setGeometry(4, dacsBottom + 36, 602, 100);
   for (QWidget* w : std::initializer_list<QWidget*>{VDinTBarReserved, VDinEditReserved, VDinImage})

@@ -10,8 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QStyle>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -32,23 +30,11 @@ TOlderPageFrame::TOlderPageFrame(QWidget* owner, const PageFrameWindows& windows
     : DevicePageFrame(owner, windows), Form(shape)
 {
   resize(633, 326);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  Pages = new TDevicePageControl(this);
-  Pages->setObjectName(QString::fromLatin1(shape.pageControlName));
-  layout->addWidget(Pages);
-  for (QStyle::StandardPixmap p : {QStyle::SP_ComputerIcon, QStyle::SP_DirIcon, QStyle::SP_FileIcon,
-                                   QStyle::SP_DriveHDIcon, QStyle::SP_DesktopIcon, QStyle::SP_FileDialogDetailedView})
-    Pages->Images.push_back(style()->standardIcon(p));
-  const auto sheet = [this](QWidget*& page, const char* name, const char* caption) {
-    page = new QWidget;
-    page->setObjectName(QString::fromLatin1(name));
-    Pages->addTab(page, OlderText(caption));
-  };
-  sheet(SheetGeneral, "SheetGeneral", "Obecné");
-  sheet(SheetNumbers, "SheetNumbers", "Telefonní seznam");
-  sheet(SheetDIns, "SheetDIns", "Digitální vstupy");
-  sheet(SheetDOuts, "SheetDOuts", "Digitální výstupy");
+  Pages = pagectl::FramePages(*this, shape.pageControlName);
+  SheetGeneral = pagectl::Sheet(*Pages, "SheetGeneral", "Obecné");
+  SheetNumbers = pagectl::Sheet(*Pages, "SheetNumbers", "Telefonní seznam");
+  SheetDIns = pagectl::Sheet(*Pages, "SheetDIns", "Digitální vstupy");
+  SheetDOuts = pagectl::Sheet(*Pages, "SheetDOuts", "Digitální výstupy");
   if (!Form.ownGeneral) BuildGeneral();
   BuildNumbers();
   BuildInputs();
@@ -64,18 +50,29 @@ void TOlderPageFrame::ShowSheets(bool shown)
     platform::SetPageShown(*Pages, sheet, shown);
 }
 
+QLineEdit* TOlderPageFrame::RowEdit(QWidget* parent, const char* name, int x, int y, int w, int maxLength)
+{
+  return OlderEdit(parent, name, x, y, w, maxLength);
+}
+
+QLabel* TOlderPageFrame::InitRows(const char* pinCaption, int labelWidth, int editX, int editWidth)
+{
+  pagectl::Label(grbInit, "LabelStationName", "Jméno stanice:", 8, 22, labelWidth);
+  EditStationName = OlderEdit(grbInit, "EditStationName", editX, 20, editWidth, Form.stationNameLength);
+  pagectl::Label(grbInit, "LabelPIN", pinCaption, 8, 48, labelWidth);
+  EditPIN = OlderEdit(grbInit, "EditPIN", editX, 46, 70, 8);
+  QLabel* sca = pagectl::Label(grbInit, "LabelSCA", "SMS centrum:", 8, 74, labelWidth);
+  ComboSCA = pagectl::Make<QComboBox>(grbInit, "ComboSCA", editX, 72, editWidth, kOlderRowHeight);
+  ComboSCA->setEditable(true);
+  return sca;
+}
+
 void TOlderPageFrame::BuildGeneral()
 {
   QWidget* g = SheetGeneral;
   grbInit = pagectl::Make<QGroupBox>(g, "grbInit", 4, 4, 300, 150);
   grbInit->setTitle(OlderText("Základní nastavení"));
-  pagectl::Label(grbInit, "LabelStationName", "Jméno stanice:", 8, 22, 140);
-  EditStationName = OlderEdit(grbInit, "EditStationName", 150, 20, 142, Form.stationNameLength);
-  pagectl::Label(grbInit, "LabelPIN", "PIN SIM karty:", 8, 48, 140);
-  EditPIN = OlderEdit(grbInit, "EditPIN", 150, 46, 70, 8);
-  pagectl::Label(grbInit, "LabelSCA", "SMS centrum:", 8, 74, 140);
-  ComboSCA = pagectl::Make<QComboBox>(grbInit, "ComboSCA", 150, 72, 142, kOlderRowHeight);
-  ComboSCA->setEditable(true);
+  InitRows("PIN SIM karty:", 140, 150, 142);
   pagectl::Label(grbInit, "LabelInternationalPrefix", "Mezinárodní předvolba:", 8, 100, 140);
   EditInternationalPrefix = OlderEdit(grbInit, "EditInternationalPrefix", 150, 98, 70, 10);
   CheckAlwaysInterNumber = pagectl::Check(grbInit, "CheckAlwaysInterNumber",
@@ -210,11 +207,7 @@ void TOlderPageFrame::BuildOutputs()
 template <class W>
 W* TOlderPageFrame::Row(W* templ, int row, const QString& name, const QString& text)
 {
-  auto* c = static_cast<W*>(CloneControl(templ, 0, kRowPitch * row));
-  c->setObjectName(name);
-  if constexpr (std::is_same_v<W, QLabel>) c->setText(text);
-  c->setVisible(true);
-  return c;
+  return pagectl::RowCopy(templ, row, name, text);
 }
 
 template QLabel* TOlderPageFrame::Row<QLabel>(QLabel*, int, const QString&, const QString&);

@@ -71,6 +71,13 @@ public:
   // Shows or hides the four tabs.
   void ShowSheets(bool shown);
 
+protected:
+  // An edit one row high.
+  static QLineEdit* RowEdit(QWidget* parent, const char* name, int x, int y, int w, int maxLength);
+  // The station name, PIN and SMS centre rows of the init group: labels `labelWidth` wide, edits from
+  // `editX`, the name and the centre `editWidth` wide. Gives the centre's label.
+  QLabel* InitRows(const char* pinCaption, int labelWidth, int editX, int editWidth);
+
 private:
   void BuildGeneral();
   void BuildNumbers();

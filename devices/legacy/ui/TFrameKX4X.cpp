@@ -1,6 +1,7 @@
 #include "devices/legacy/ui/TFrameKX4X.h"
 
 #include "devices/pages/ui/FrameRows.h"
+#include "devices/pages/ui/PageControls.h"
 #include "foundation/ui/TIACheckControl.h"
 #include "platform/ui/TabPages.h"
 
@@ -13,7 +14,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 TFrameKX4X* TFrameKX4X::CurrentFrameKX4X = nullptr;
 
@@ -22,15 +22,6 @@ namespace {
 constexpr int kKx4xRowHeight = 21;
 constexpr int kKx4xRowsTop = 40;
 
-template <class W>
-W* Kx4xMake(QWidget* parent, const QString& name, int x, int y, int w, int h)
-{
-  auto* c = new W(parent);
-  c->setObjectName(name);
-  c->setGeometry(x, y, w, h);
-  return c;
-}
-
 QString Kx4xName(const char* name, int number = -1)
 {
   return number < 0 ? QString::fromLatin1(name) : QString::fromLatin1(name) + QString::number(number);
@@ -38,42 +29,42 @@ QString Kx4xName(const char* name, int number = -1)
 
 QLabel* Kx4xLabel(QWidget* parent, const QString& name, const char* utf8, int x, int y, int w, int h = 16)
 {
-  auto* l = Kx4xMake<QLabel>(parent, name, x, y, w, h);
+  auto* l = pagectl::Make<QLabel>(parent, name, x, y, w, h);
   l->setText(QString::fromUtf8(utf8));
   return l;
 }
 
 QLineEdit* Kx4xEdit(QWidget* parent, const QString& name, int x, int y, int w, int maxLength = 254)
 {
-  auto* e = Kx4xMake<QLineEdit>(parent, name, x, y, w, kKx4xRowHeight);
+  auto* e = pagectl::Make<QLineEdit>(parent, name, x, y, w, kKx4xRowHeight);
   e->setMaxLength(maxLength);
   return e;
 }
 
 QCheckBox* Kx4xCheck(QWidget* parent, const QString& name, const char* utf8, int x, int y, int w)
 {
-  auto* c = Kx4xMake<QCheckBox>(parent, name, x, y, w, 19);
+  auto* c = pagectl::Make<QCheckBox>(parent, name, x, y, w, 19);
   c->setText(QString::fromUtf8(utf8));
   return c;
 }
 
 QRadioButton* Kx4xRadio(QWidget* parent, const char* name, const char* utf8, int x, int y, int w)
 {
-  auto* r = Kx4xMake<QRadioButton>(parent, Kx4xName(name), x, y, w, 19);
+  auto* r = pagectl::Make<QRadioButton>(parent, Kx4xName(name), x, y, w, 19);
   r->setText(QString::fromUtf8(utf8));
   return r;
 }
 
 QGroupBox* Kx4xGroup(QWidget* parent, const QString& name, const char* utf8, int x, int y, int w, int h)
 {
-  auto* g = Kx4xMake<QGroupBox>(parent, name, x, y, w, h);
+  auto* g = pagectl::Make<QGroupBox>(parent, name, x, y, w, h);
   g->setTitle(QString::fromUtf8(utf8));
   return g;
 }
 
 QComboBox* Kx4xDays(QWidget* parent, const QString& name, int x, int y)
 {
-  auto* c = Kx4xMake<QComboBox>(parent, name, x, y, 110, kKx4xRowHeight);
+  auto* c = pagectl::Make<QComboBox>(parent, name, x, y, 110, kKx4xRowHeight);
   for (const char* day : {"pondělí", "úterý", "středa", "čtvrtek", "pátek", "sobota", "neděle"})
     c->addItem(QString::fromUtf8(day));
   return c;
@@ -85,24 +76,12 @@ TFrameKX4X::TFrameKX4X(QWidget* owner, const PageFrameWindows& windows) : Device
 {
   setObjectName(QStringLiteral("FrameKX4X"));
   resize(633, 326);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  PageControlKX4X = new TDevicePageControl(this);
-  PageControlKX4X->setObjectName(QStringLiteral("PageControlKX4X"));
-  layout->addWidget(PageControlKX4X);
-  for (QStyle::StandardPixmap p : {QStyle::SP_ComputerIcon, QStyle::SP_DirIcon, QStyle::SP_FileIcon,
-                                   QStyle::SP_DriveHDIcon, QStyle::SP_DesktopIcon, QStyle::SP_FileDialogDetailedView})
-    PageControlKX4X->Images.push_back(style()->standardIcon(p));
-  const auto sheet = [this](QWidget*& page, const char* name, const char* caption) {
-    page = new QWidget;
-    page->setObjectName(QString::fromLatin1(name));
-    PageControlKX4X->addTab(page, QString::fromUtf8(caption));
-  };
-  sheet(SheetGeneral, "SheetGeneral", "Obecné");
-  sheet(SheetDIns, "SheetDIns", "Logické vstupy");
-  sheet(SheetDOuts, "SheetDOuts", "Logické výstupy");
-  sheet(SheetTemp, "SheetTemp", "Kontrola teploty");
-  sheet(SheetBypass, "SheetBypass", "Přesměrování");
+  PageControlKX4X = pagectl::FramePages(*this, "PageControlKX4X");
+  SheetGeneral = pagectl::Sheet(*PageControlKX4X, "SheetGeneral", "Obecné");
+  SheetDIns = pagectl::Sheet(*PageControlKX4X, "SheetDIns", "Logické vstupy");
+  SheetDOuts = pagectl::Sheet(*PageControlKX4X, "SheetDOuts", "Logické výstupy");
+  SheetTemp = pagectl::Sheet(*PageControlKX4X, "SheetTemp", "Kontrola teploty");
+  SheetBypass = pagectl::Sheet(*PageControlKX4X, "SheetBypass", "Přesměrování");
   BuildGeneral();
   BuildInputs();
   BuildOutputs();
@@ -127,13 +106,13 @@ void TFrameKX4X::ShowSheets(bool shown)
 void TFrameKX4X::BuildGeneral()
 {
   QWidget* g = SheetGeneral;
-  CheckDeviceCode = Kx4xMake<TIACheckControl>(g, Kx4xName("CheckDeviceCode"), 8, 10, 140, 19);
+  CheckDeviceCode = pagectl::Make<TIACheckControl>(g, Kx4xName("CheckDeviceCode"), 8, 10, 140, 19);
   CheckDeviceCode->SetText("K\xF3" "d za\xF8\xEDzen\xED");  // windows-1250, the page's code page
   EditDeviceCode = Kx4xEdit(g, Kx4xName("EditDeviceCode"), 160, 8, 100, 20);
   Kx4xLabel(g, Kx4xName("LabelPIN"), "PIN SIM karty:", 8, 38, 140);
   EditPIN = Kx4xEdit(g, Kx4xName("EditPIN"), 160, 36, 70, 8);
   Kx4xLabel(g, Kx4xName("LabelSCA"), "SMS centrum:", 8, 66, 140);
-  ComboSCA = Kx4xMake<QComboBox>(g, Kx4xName("ComboSCA"), 160, 64, 140, kKx4xRowHeight);
+  ComboSCA = pagectl::Make<QComboBox>(g, Kx4xName("ComboSCA"), 160, 64, 140, kKx4xRowHeight);
   ComboSCA->setEditable(true);
   CheckShowTime = Kx4xCheck(g, Kx4xName("CheckShowTime"), "Čas ve zprávách o událostech", 8, 94, 292);
   Kx4xLabel(g, Kx4xName("LabelVP"), "Platnost SMS:", 8, 122, 140);
@@ -179,14 +158,14 @@ void TFrameKX4X::BuildInputs()
   DInTemplMsgLH = Kx4xEdit(p, Kx4xName("DInTemplMsgLH"), 34, kKx4xRowsTop, 250);
   DInTemplCheckLH = Kx4xCheck(p, Kx4xName("DInTemplCheckLH"), "", 294, kKx4xRowsTop + 1, 18);
   DInTemplCheckFaxLH = Kx4xCheck(p, Kx4xName("DInTemplCheckFaxLH"), "", 334, kKx4xRowsTop + 1, 18);
-  DInTemplTels = Kx4xMake<QToolButton>(p, Kx4xName("DInTemplTels"), 370, kKx4xRowsTop, 40, kKx4xRowHeight);
+  DInTemplTels = pagectl::Make<QToolButton>(p, Kx4xName("DInTemplTels"), 370, kKx4xRowsTop, 40, kKx4xRowHeight);
   DInTemplTels->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
   DInTemplTels->setCheckable(true);
   DInTemplNadisp = Kx4xCheck(p, Kx4xName("DInTemplNadisp"), "", 434, kKx4xRowsTop + 1, 18);
   for (QWidget* t : std::initializer_list<QWidget*>{DInTemplLabel, DInTemplMsgLH, DInTemplCheckLH, DInTemplCheckFaxLH,
                                                     DInTemplTels, DInTemplNadisp})
     t->hide();
-  SBarDigIn = Kx4xMake<QScrollBar>(p, Kx4xName("SBarDigIn"), 470, kKx4xRowsTop, 17, 8 * kRowPitch - 2);
+  SBarDigIn = pagectl::Make<QScrollBar>(p, Kx4xName("SBarDigIn"), 470, kKx4xRowsTop, 17, 8 * kRowPitch - 2);
   SBarDigIn->setOrientation(Qt::Vertical);
   SBarDigIn->setPageStep(8);
   SBarDigIn->hide();
@@ -217,7 +196,7 @@ void TFrameKX4X::BuildTemperature()
   Kx4xLabel(p, Kx4xName("LabelTempBoundHi"), "Horní mez (°C):", 8, 64, 130);
   EditTempBoundHi = Kx4xEdit(p, Kx4xName("EditTempBoundHi"), 140, 62, 50, 4);
   // Wide enough for the scale's texts and the zones beside them.
-  PaintBoxTemps = Kx4xMake<QWidget>(p, Kx4xName("PaintBoxTemps"), 492, 8, 120, 270);
+  PaintBoxTemps = pagectl::Make<QWidget>(p, Kx4xName("PaintBoxTemps"), 492, 8, 120, 270);
   Kx4xLabel(p, Kx4xName("LabelTempMess"), "Text zprávy", 150, 94, 180);
   const char* const names[] = {"LM", "MH", "HM", "ML"};
   const char* const captions[] = {"Pod dolní mezí -> v rozmezí", "V rozmezí -> nad horní mezí",
@@ -260,9 +239,9 @@ void TFrameKX4X::BuildServices()
                                  c.StopDow,  c.StopHours,  c.StopMins,  c.StopSecs};
     if (!quiet) {
       c.LabelInputFrom = Kx4xLabel(c.Group, Kx4xName("LabelBypassInputFrom", n), "Ze vstupu:", 320, 42, 100);
-      c.InputFrom = Kx4xMake<QComboBox>(c.Group, Kx4xName("ComboBypassInputFrom", n), 420, 40, 70, kKx4xRowHeight);
+      c.InputFrom = pagectl::Make<QComboBox>(c.Group, Kx4xName("ComboBypassInputFrom", n), 420, 40, 70, kKx4xRowHeight);
       c.LabelInputTo = Kx4xLabel(c.Group, Kx4xName("LabelBypassInputTo", n), "Na vstup:", 320, 66, 100);
-      c.InputTo = Kx4xMake<QComboBox>(c.Group, Kx4xName("ComboBypassInputTo", n), 420, 64, 70, kKx4xRowHeight);
+      c.InputTo = pagectl::Make<QComboBox>(c.Group, Kx4xName("ComboBypassInputTo", n), 420, 64, 70, kKx4xRowHeight);
       for (int i = 1; i <= 24; ++i) {
         c.InputFrom->addItem(QStringLiteral("G%1").arg(i));
         c.InputTo->addItem(QStringLiteral("G%1").arg(i));

@@ -19,12 +19,6 @@ namespace {
 
 QString Kx6Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// Every edit of these pages is one row high.
-QLineEdit* Kx6Edit(QWidget* parent, const char* name, int x, int y, int w, int maxLength)
-{
-  return pagectl::Edit(parent, name, x, y, w, 21, maxLength);
-}
-
 } // namespace
 
 TFrameKX6::TFrameKX6(QWidget* owner, const PageFrameWindows& windows)
@@ -42,7 +36,7 @@ TFrameKX6::TFrameKX6(QWidget* owner, const PageFrameWindows& windows)
   // The international form lives on the phone page here.
   QWidget* p = SheetNumbers;
   pagectl::Label(p, "LabelInternationalPrefix", "Mezinárodní předvolba", 320, 78, 150);
-  EditInternationalPrefix = Kx6Edit(p, "EditInternationalPrefix", 475, 76, 70, 10);
+  EditInternationalPrefix = RowEdit(p, "EditInternationalPrefix", 475, 76, 70, 10);
   CheckAlwaysInterNumber = pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 320, 104, 280);
   BuildColumnGroupsKX6();
   InitDocking(Pages);
@@ -58,14 +52,8 @@ void TFrameKX6::BuildGeneralKX6()
   QWidget* g = SheetGeneral;
   grbInit = pagectl::Make<QGroupBox>(g, "grbInit", 4, 4, 300, 80);
   grbInit->setTitle(Kx6Text(" Inici"));
-  pagectl::Label(grbInit, "LabelStationName", "Jméno stanice:", 8, 22, 110);
-  EditStationName = Kx6Edit(grbInit, "EditStationName", 120, 20, 172, Form.stationNameLength);
-  pagectl::Label(grbInit, "LabelPIN", "PIN:", 8, 48, 110);
-  EditPIN = Kx6Edit(grbInit, "EditPIN", 120, 46, 70, 8);
-  // The unit takes neither; the controls stay hidden and unbound.
-  QLabel* sca = pagectl::Label(grbInit, "LabelSCA", "SMS centrum:", 8, 74, 110);
-  ComboSCA = pagectl::Make<QComboBox>(grbInit, "ComboSCA", 120, 72, 172, 21);
-  ComboSCA->setEditable(true);
+  // The unit takes neither the SMS centre nor the modem inits; their controls stay hidden and unbound.
+  QLabel* sca = InitRows("PIN:", 110, 120, 172);
   QLabel* inits = pagectl::Label(grbInit, "LabelModemInits", "Inicializace modemu:", 8, 100, 110);
   MemoModemInits = pagectl::Make<QPlainTextEdit>(grbInit, "MemoModemInits", 120, 98, 172, 40);
   for (QWidget* hidden : std::initializer_list<QWidget*>{sca, ComboSCA, inits, MemoModemInits}) hidden->hide();
@@ -81,7 +69,7 @@ void TFrameKX6::BuildGeneralKX6()
   const auto message = [this](QCheckBox*& check, QLineEdit*& edit, const char* checkName, const char* caption,
                               const char* editName, int y) {
     check = pagectl::Check(grbOther, checkName, caption, 20, y + 1, 136);
-    edit = Kx6Edit(grbOther, editName, 158, y, 132, 253);
+    edit = RowEdit(grbOther, editName, 158, y, 132, 253);
   };
   pagectl::Label(grbOther, "LabelMainPwrKX6", "Změně napájení", 8, 72, 282);
   message(CheckMainPwrOn, EditACOnMsg, "CheckMainPwrOnKX6", "obnovení", "EditMainPwrOnMsg", 90);

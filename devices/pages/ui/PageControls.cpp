@@ -1,5 +1,6 @@
 #include "devices/pages/ui/PageControls.h"
 
+#include "devices/pages/ui/DevicePageFrame.h"
 #include "model/VSettingVarByteArray.h"
 #include "model/ui/VSVBA2String.h"
 #include "platform/ui/RotatedLabel.h"
@@ -7,8 +8,31 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QVBoxLayout>
 
 namespace pagectl {
+
+TDevicePageControl* FramePages(QWidget& frame, const char* name)
+{
+  auto* layout = new QVBoxLayout(&frame);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* pages = new TDevicePageControl(&frame);
+  pages->setObjectName(QString::fromLatin1(name));
+  layout->addWidget(pages);
+  for (QStyle::StandardPixmap p : {QStyle::SP_ComputerIcon, QStyle::SP_DirIcon, QStyle::SP_FileIcon,
+                                   QStyle::SP_DriveHDIcon, QStyle::SP_DesktopIcon, QStyle::SP_FileDialogDetailedView})
+    pages->Images.push_back(frame.style()->standardIcon(p));
+  return pages;
+}
+
+QWidget* Sheet(TDevicePageControl& pages, const char* name, const char* captionUtf8)
+{
+  auto* page = new QWidget;
+  page->setObjectName(QString::fromLatin1(name));
+  pages.addTab(page, QString::fromUtf8(captionUtf8));
+  return page;
+}
 
 QLabel* Label(QWidget* parent, const char* name, const char* textUtf8, int x, int y, int w, int h)
 {

@@ -11,6 +11,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QWidget;
+class TDevicePageControl;
 class VSVBA2TEdit;
 class VSettingVarByteArray;
 
@@ -23,13 +24,18 @@ struct RowGeometry {
 
 // A control of the class, named and placed.
 template <class W>
-W* Make(QWidget* parent, const char* name, int x, int y, int w, int h)
+W* Make(QWidget* parent, const QString& name, int x, int y, int w, int h)
 {
   auto* c = new W(parent);
-  c->setObjectName(QString::fromLatin1(name));
+  c->setObjectName(name);
   c->setGeometry(x, y, w, h);
   return c;
 }
+
+// The frame's tab control, filling it, named, with the pictures the pages' tabs choose from.
+TDevicePageControl* FramePages(QWidget& frame, const char* name);
+// A tab page added to the pages, named, with its caption.
+QWidget* Sheet(TDevicePageControl& pages, const char* name, const char* captionUtf8);
 
 QLabel* Label(QWidget* parent, const char* name, const char* textUtf8, int x, int y, int w, int h = 16);
 QLineEdit* Edit(QWidget* parent, const char* name, int x, int y, int w, int h, int maxLength);
