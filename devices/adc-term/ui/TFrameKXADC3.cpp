@@ -71,7 +71,7 @@ TFrameKXADC3::TFrameKXADC3(QWidget* owner, const PageFrameWindows& windows) : De
 {
   setObjectName(QStringLiteral("FrameKXADC3"));
   resize(620, 330);
-  PageControlKXADC3 = SheetControl = pagectl::MakePages(this, "PageControlKXADC3");
+  PageControlKXADC3 = SheetControl = pagectl::FramePages(*this, "PageControlKXADC3");
   pagectl::AddSheets(PageControlKXADC3, {{&SheetGeneral, "SheetGeneral", "Obecné"},
                                          {&SheetNumbers, "SheetNumbers", "Telefonní seznam"},
                                          {&SheetUsers, "SheetUsers", "Uživatelé"},

@@ -61,7 +61,7 @@ TFrameKXTERM::TFrameKXTERM(QWidget* owner, const PageFrameWindows& windows) : De
 {
   setObjectName(QStringLiteral("FrameKXTERM"));
   resize(633, 326);
-  PageControlKXTERM = pagectl::MakePages(this, "PageControlKXTERM");
+  PageControlKXTERM = pagectl::FramePages(*this, "PageControlKXTERM");
   pagectl::AddSheets(PageControlKXTERM, {{&SheetGeneral, "SheetGeneral", "Obecné"},
                                          {&SheetNumbers, "SheetNumbers", "Telef. čísla"},
                                          {&SheetDIns, "SheetDIns", "Log. vstupy"},

@@ -27,7 +27,7 @@ TFrameKXTERMs::TFrameKXTERMs(QWidget* owner, const PageFrameWindows& windows) : 
 {
   setObjectName(QStringLiteral("FrameKXTERMs"));
   resize(633, 326);
-  PageControlKXTERMs = pagectl::MakePages(this, "PageControlKXTERMs");
+  PageControlKXTERMs = pagectl::FramePages(*this, "PageControlKXTERMs");
   pagectl::AddSheets(PageControlKXTERMs, {{&SheetGeneral, "SheetGeneral", "Obecné"},
                                           {&SheetNumbers, "SheetNumbers", "Telefonní seznam"},
                                           {&SheetMsg, "SheetMsg", "Zprávy"},

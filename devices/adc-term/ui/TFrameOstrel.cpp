@@ -23,7 +23,7 @@ TFrameOstrel::TFrameOstrel(QWidget* owner, const PageFrameWindows& windows) : De
 {
   setObjectName(QStringLiteral("FrameOstrel"));
   resize(640, 330);
-  PageControlOstrel = SheetControl = pagectl::MakePages(this, "PageControlOstrel");
+  PageControlOstrel = SheetControl = pagectl::FramePages(*this, "PageControlOstrel");
   pagectl::AddSheets(PageControlOstrel, {{&SheetGeneral, "SheetGeneral", "Obecné"},
                                          {&SheetNumbers, "SheetNumbers", "Telefonní seznam"},
                                          {&SheetMsg, "SheetMsg", "SMS"},
