@@ -135,6 +135,12 @@ TEST_F(TrayIconTest, MinimisedFormHidesWhileTheIconShowsAndComesBackOnRestore)
   Send({VZelTrayIcon::LButtonDblClk});
   EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(restores, 1);
+  // Hide off: the form comes back at once.
+  tray.MinimizeToTray(&form);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(tray.Hide());
+  tray.SetHide(false);
+  EXPECT_TRUE(form.isVisible());
 }
 
 class AskingForm : public platform::Form {
