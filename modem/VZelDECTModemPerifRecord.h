@@ -69,7 +69,5 @@ public:
   using VZelRecordIRO::VZelRecordIRO;
 
   int32_t WantedValue = kUndetermined;
-  virtual int32_t WantedDefault() const { return 0; }
   bool GetWantedValid() const { return WantedValue != kUndetermined; }
-  void SetWantedValid(bool value);
 };

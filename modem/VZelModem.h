@@ -180,7 +180,6 @@ protected:
 
 private:
   void ForEachGsmPerif(const char* what, const std::function<void(VZelModemPerif&)>& call);
-  void RouteGuarded(uint32_t Now, const std::function<void()>& call);
   void PduDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, int Direction);
   void ObexDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, int Direction);
 

@@ -96,8 +96,6 @@ public:
   void SetScaType(uint8_t type);
   VZelSMSKind GetKind();
   void SetKind(VZelSMSKind kind);
-  bool GetFirstOctetKnown();
-  uint8_t GetFirstOctet();
   uint8_t GetPduLayout() const { return PduLayout_; }
   void SetPduLayout(uint8_t layout) { PduLayout_ = layout; }
   uint8_t GetMessageReference();
@@ -126,7 +124,6 @@ public:
   bool GetValidityRelative();
   void SetValidityDays(double days);
   void SetValidityDate(platform::TDateTime value);
-  std::string GetHeaderBytes();
   std::vector<VZelSMSRecord_UserData> GetHeaderElements();
   void SetHeaderElements(const std::vector<VZelSMSRecord_UserData>& elements);
   std::string GetText();

@@ -93,6 +93,39 @@ TEST_F(SmsRecord, ProtocolIdentifiersOutsideTheKnownSetFailUnlessAllowed)
   EXPECT_EQ("How are you?", r->GetText());
 }
 
+TEST_F(SmsRecord, ProtocolIdDataCodingAndCentreTypeTravelInThePdu)
+{
+  EXPECT_EQ(0, Listed(kDeliver, VZelSMSState_Received)->GetProtocolId());
+  VZelSMSRecord* r = Submit("x", 8);
+  r->SetProtocolId(0x41);
+  r->SetScaNumber("12345678901");
+  r->SetScaType(145);
+  ASSERT_TRUE(r->preparePDUpart());
+  VZelSMSRecord* back = Listed(r->GetPDUText(), VZelSMSState_Unsent);
+  EXPECT_EQ(0x41, back->GetProtocolId());
+  EXPECT_EQ(8, back->GetDataCoding());
+  EXPECT_EQ(145, back->GetScaType());
+  EXPECT_EQ("x", back->GetText());
+}
+
+TEST_F(SmsRecord, PlaceInTheModemAndWantedOperationsAreNoContentChange)
+{
+  VZelSMSRecord* r = Listed(kDeliver, VZelSMSState_Received);
+  r->SetIndex(5);
+  r->SetStorage("SM");
+  EXPECT_EQ(5, r->GetIndex());
+  EXPECT_EQ("SM", r->GetStorage());
+  EXPECT_FALSE(r->Dirty());
+  r->AddWantedOperation(VZelSMSOperation_Write, "a");
+  std::string text;
+  VZelSMSOperation operation = VZelSMSOperation_NoOp;
+  ASSERT_TRUE(r->GetWantedOperation(0, text, operation));
+  EXPECT_EQ("a", text);
+  EXPECT_EQ(VZelSMSOperation_Write, operation);
+  EXPECT_FALSE(r->GetWantedOperation(1, text, operation));
+  EXPECT_FALSE(r->GetWantedOperation(-1, text, operation));
+}
+
 TEST_F(SmsRecord, APduOfAnUnknownRecordFailsToDecode)
 {
   EXPECT_EQ(VZelSMSState_ReadFailed, Listed(kDeliver, VZelSMSState_Unknown)->GetState());
