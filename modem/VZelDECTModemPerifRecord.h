@@ -24,7 +24,6 @@ public:
   using VZelDECTModemPerifRecord::VZelDECTModemPerifRecord;
 
   Tristate GetActual() const { return !valid_ ? TristateUnkn : value_ ? TristateTrue : TristateFalse; }
-  bool ActualValid() const { return valid_; }
   bool ActualValue() const { return value_; }
   // True when the value changed (the callback then ran).
   bool SetActual(bool value);

@@ -110,7 +110,6 @@ public:
   void SetSMSList(VZelSMSList* List);
   VZelModemPerif_Calls& CallsPerif() const { return *callsPerif_; }
   VZelModemTimeouts& ModemTimeouts() { return static_cast<VZelModemTimeouts&>(Timeouts()); }
-  VZelModemOptions& ModemOptions() { return static_cast<VZelModemOptions&>(Options()); }
   TNotifyCallEvent ChangedCall;
   TNotifyEvent ChangedIdentity;
   TNotifyPINEvent ChangedCPIN;

@@ -88,7 +88,6 @@ public:
 
   VZelSMSState GetState();
   void SetState(VZelSMSState state);
-  uint8_t GetScaMode() const { return ScaMode_; }
   void SetScaMode(uint8_t mode);
   std::string GetScaNumber();
   void SetScaNumber(const std::string& text);
@@ -96,7 +95,6 @@ public:
   void SetScaType(uint8_t type);
   VZelSMSKind GetKind();
   void SetKind(VZelSMSKind kind);
-  uint8_t GetPduLayout() const { return PduLayout_; }
   void SetPduLayout(uint8_t layout) { PduLayout_ = layout; }
   uint8_t GetMessageReference();
   void SetMessageReference(uint8_t value);
