@@ -126,6 +126,17 @@ TEST_F(SmsRecord, PlaceInTheModemAndWantedOperationsAreNoContentChange)
   EXPECT_FALSE(r->GetWantedOperation(-1, text, operation));
 }
 
+// Bytes added one by one are decoded when a field is first asked for.
+TEST_F(SmsRecord, BytesAddedOneByOneDecodeOnTheFirstQuestion)
+{
+  VZelSMSRecord* r = Make(VZelSMSState_Received);
+  r->SetScaMode(1);
+  for (char c : kxtest::Bytes(kDeliver)) ASSERT_TRUE(r->addPDUbyte(uint8_t(c)));
+  EXPECT_TRUE(r->DecodePending());
+  EXPECT_EQ("How are you?", r->GetText());
+  EXPECT_FALSE(r->DecodePending());
+}
+
 TEST_F(SmsRecord, APduOfAnUnknownRecordFailsToDecode)
 {
   EXPECT_EQ(VZelSMSState_ReadFailed, Listed(kDeliver, VZelSMSState_Unknown)->GetState());
