@@ -128,6 +128,22 @@ uint16_t TextToRaw(std::string_view text, uint16_t oldCount, int kind, bool expa
   return uint16_t(int32_t(r) & 0xFFFF);
 }
 
+bool TypedRaw(std::string_view text, int kind, bool expansion, uint16_t& count)
+{
+  const TAinKindRow& row = AinKindRow(kind, expansion);
+  const int decimals = std::max(0, row.Decimals);
+  bool invalid = false;
+  const int32_t n = WholeScaledInt(text, decimals, KindUnitUtf8(row), invalid, 0, true);
+  if (invalid || (row.Decimals >= 0 && (n < row.Min || n > row.Max))) return false;
+  const double c = AinPhysicalToVolts(kind, expansion, n / PowerOfTen(decimals)) * CountsPerVolt;
+  const bool isSigned = AinCountSigned(kind, expansion);
+  // A value past what the converter counts would be stored as another one.
+  if (!(c >= (isSigned ? -32768 : 0) - 0.5 && c <= (isSigned ? 32767 : 4095) + 0.5)) return false;
+  const int32_t r = std::clamp(int32_t(std::nearbyint(c)), isSigned ? -32768 : 0, isSigned ? 32767 : 4095);
+  count = uint16_t(r & 0xFFFF);
+  return true;
+}
+
 std::string RawToText(uint16_t count, int kind, bool expansion, char decimalSeparator)
 {
   const int32_t s = SignedCount(count);
@@ -193,18 +209,6 @@ std::string RawToText(uint16_t count, int kind, bool expansion, char decimalSepa
 std::string UserValueToText(uint16_t value, uint8_t valueFormat, char decimalSeparator)
 {
   return ScaledIntToText(SignedCount(value), valueFormat & 7, decimalSeparator);
-}
-
-uint16_t TextToUserValue(std::string_view text, uint16_t oldValue, uint8_t valueFormat)
-{
-  const int d = valueFormat & 7;
-  const double scale = PowerOfTen(d);
-  const double v = TextToFloatDef(text, SignedCount(oldValue) / scale) * scale;
-  int32_t r;
-  if (v < -32768) r = -32768;
-  else if (v > 32767) r = 32767;
-  else r = int32_t(std::nearbyint(v));
-  return uint16_t(r & 0xFFFF);
 }
 
 bool TypedUserValue(std::string_view text, uint8_t valueFormat, uint16_t& value)

@@ -37,17 +37,21 @@ double AinPhysicalToVolts(int kind, bool expansion, double x);
 // Whether the counts of kind on the board are signed (-32768..32767) rather than 0..4095.
 bool AinCountSigned(int kind, bool expansion);
 
-// A physical-value text to the count word; a text that is no number gives oldCount.
+// A physical-value text to the count word, pulled into the kind's range; a text that is no number gives
+// oldCount. For the program's own constants: typed values go through TypedRaw.
 uint16_t TextToRaw(std::string_view text, uint16_t oldCount, int kind, bool expansion);
+// A typed physical value: the whole text one number of the kind's decimals (its unit may follow) within
+// the kind's range whose count the converter reaches; false for anything else, which is never pulled to a
+// limit.
+bool TypedRaw(std::string_view text, int kind, bool expansion, uint16_t& count);
 // The count word as the physical-value text that converts nearest to it.
 std::string RawToText(uint16_t count, int kind, bool expansion, char decimalSeparator);
 
 // A user value word (signed) with the decimals of a value-format byte (its low three bits).
 std::string UserValueToText(uint16_t value, uint8_t valueFormat, char decimalSeparator);
-// A typed user value to its word; a text that is no number keeps oldValue.
-uint16_t TextToUserValue(std::string_view text, uint16_t oldValue, uint8_t valueFormat);
-// A typed level or hysteresis: the whole text one number of the format's decimals that the word holds
-// (-32767 to 32767 counts); false for anything else, which is never pulled to a limit.
+// A typed user value (a level, a hysteresis, a point of the linear table): the whole text one number of
+// the format's decimals that the word holds (-32767 to 32767 counts); false for anything else, which is
+// never pulled to a limit.
 bool TypedUserValue(std::string_view text, uint8_t valueFormat, uint16_t& value);
 
 // Output count (0..4095) to volts.

@@ -37,6 +37,16 @@ char PhoneDigitChar(int code)
   }
 }
 
+std::string NormalisePhoneText(std::string_view text)
+{
+  std::string kept;
+  kept.reserve(text.size());
+  for (char ch : text)
+    if (ch != ' ' && ch != '\t' && ch != '-' && ch != '.' && ch != '/' && ch != '(' && ch != ')') kept += ch;
+  if (kept.size() > 2 && kept[0] == '0' && kept[1] == '0') kept.replace(0, 2, "+");
+  return kept;
+}
+
 bool FormatPhoneNumberArg(std::string_view number, int numberType, std::string& arg)
 {
   arg.clear();

@@ -10,6 +10,10 @@
 uint8_t PhoneDigitValue(char ch, uint8_t def);
 // The character of a 4-bit code, "?" for 15 and anything else.
 char PhoneDigitChar(int code);
+// A phone number as a person types it, made codable: blanks, tabs, dashes, dots, slashes and
+// brackets are dropped wherever they stand, and a leading "00" becomes the international "+".
+// Everything else is left for the coding to judge.
+std::string NormalisePhoneText(std::string_view text);
 // The argument for a number: trimmed, "+" in front for type 145, in double quotes when it holds a blank, a
 // comma or a semicolon, then "," and the type unless it is 0, 129 or 145. A number holding a double quote or a
 // control character could change the command it goes into: it is refused (false, arg empty).

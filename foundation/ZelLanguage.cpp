@@ -192,11 +192,6 @@ LanguageRecord* VZelLanguage::Language(int index) const
   return index >= 0 && index < LanguageCount() ? languages_[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
-LanguageRecord* VZelLanguage::Fallback(int index) const
-{
-  return index >= 0 && index < FallbackCount() ? fallbacks_[static_cast<std::size_t>(index)].get() : nullptr;
-}
-
 LanguageRecord* VZelLanguage::FindFull(int languageId) const
 {
   for (const auto& r : languages_)

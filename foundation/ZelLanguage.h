@@ -93,7 +93,6 @@ public:
   int CurrentIndex() const { return current_; }
   void SetCurrentIndex(int index) { current_ = index; }
   int FallbackCount() const { return static_cast<int>(fallbacks_.size()); }
-  LanguageRecord* Fallback(int index) const;
   static bool CompareLanguages(const LanguageRecord& a, const LanguageRecord& b, int referenceCharset);
   static int CharsetRank(int charset, int referenceCharset);
 
@@ -137,7 +136,6 @@ private:
   bool LookupOverride(const std::string& section, const std::string& key, std::string& text) const;
   void RebuildOverrideViews();
   std::unique_ptr<LanguageRecord> RecordFromText(std::string text);
-  void FinishRecord(LanguageRecord& record);
   void ReadFileInto(LanguageRecord& record, const std::string& path, bool replace);
   std::string DefaultName(const LanguageRecord& record) const;
   int CharsetOf(const LanguageRecord& record) const;

@@ -69,7 +69,6 @@ public:
   // Appends the action's own element to the list's element.
   virtual void SaveToXml(VZelXmlNode& listElement) = 0;
 
-  VActionList& OwnerList() const { return Owner; }
   bool CommittedOnce() const { return CommittedOnce_; }
   bool IsAccepted() const { return AcceptedFlag; }
   void SetAccepted(bool accepted) { AcceptedFlag = accepted; }
@@ -124,7 +123,6 @@ public:
   std::string GetHint() const;
   // Memo binding: change and exit handlers.
   void SetMemo(IActionMemo* memo) { Memo = memo; }
-  IActionMemo* GetMemo() const { return Memo; }
   bool TakeFromControl();
   bool ShowValue();
   void TakeFromDialog();

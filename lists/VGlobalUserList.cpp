@@ -242,6 +242,8 @@ bool VGlobalUserList::DeleteUser(int index)
   for (auto& [list, count] : lists) {
     list->Accept();
     result |= list->DropAcceptedUser(index);
+    // A list with a change not yet accepted would otherwise take its old numbers back at the next pass.
+    list->Revert();
   }
   Users.erase(Users.begin() + index);
   for (int k = 0; k < GlobalUserKinds; ++k) Reindex(k);

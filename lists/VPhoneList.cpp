@@ -1,5 +1,6 @@
 #include "lists/VPhoneList.h"
 
+#include "foundation/PhoneNumberArg.h"
 #include "foundation/Utf8Text.h"
 #include "foundation/XmlEscape.h"
 #include "foundation/ZelFormat.h"

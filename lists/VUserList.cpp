@@ -124,11 +124,11 @@ bool VUserList::AddAcceptedMember(int userIndex)
   return true;
 }
 
-void VUserList::AddNewGlobalUser()
+bool VUserList::AddNewGlobalUser()
 {
-  if (!Table_) return;
-  Table_->AddUser();
+  if (!Table_ || !globalusers::AddUser(*Table_)) return false;
   ChildChanged(this, false);
+  return true;
 }
 
 bool VUserList::DeleteGlobalUser(int userIndex) { return Table_ && Table_->DeleteUser(userIndex); }

@@ -40,7 +40,9 @@ public:
   bool AddMember(int userIndex);
   void RemoveMember(int position);
   bool AddAcceptedMember(int userIndex);
-  void AddNewGlobalUser();
+  // A new user at the end of the global table, unless it is full (false).
+  bool AddNewGlobalUser();
+  // The user leaves the global table (and with it every list); false when there is no such user.
   bool DeleteGlobalUser(int userIndex);
   // First user whose four texts equal these exactly, or -1.
   int FindUser(const std::string& name, const std::string& phone, const std::string& prefix,

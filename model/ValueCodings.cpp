@@ -48,16 +48,6 @@ std::string Invert(std::string bytes)
 
 } // namespace
 
-std::string NormalisePhoneText(std::string_view text)
-{
-  std::string kept;
-  kept.reserve(text.size());
-  for (char ch : text)
-    if (ch != ' ' && ch != '\t' && ch != '-' && ch != '.' && ch != '/' && ch != '(' && ch != ')') kept += ch;
-  if (kept.size() > 2 && kept[0] == '0' && kept[1] == '0') kept.replace(0, 2, "+");
-  return kept;
-}
-
 std::string EncodePhonePdu(std::string_view typed, bool& error)
 {
   error = false;

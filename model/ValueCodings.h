@@ -13,11 +13,6 @@ uint8_t BcdToByte(uint8_t bcd);
 // The most digits a device keeps of a phone number.
 inline constexpr int kMaxPhoneDigits = 20;
 
-// A phone number as a person types it, made codable: blanks, tabs, dashes, dots, slashes and
-// brackets are dropped wherever they stand, and a leading "00" becomes the international "+".
-// Everything else is left for the coding to judge.
-std::string NormalisePhoneText(std::string_view text);
-
 // The type of address a phone text gives after its comma ("+420777,145"): digits only, 0 to 255;
 // -1 for anything else. The clean-up of the number never reaches it: "-1" is no type.
 int PhoneTypeOfText(std::string_view afterComma);

@@ -139,10 +139,7 @@ public:
   // The last final result line as the modem sent it, without its line end ("BUSY", "NO ANSWER").
   const std::string& LastResultLine() const { return lastResultLine_; }
   const std::string& Pending() const { return pending_; }
-  bool Claimed() const { return claimed_; }
   bool Scanning() const { return scanning_; }
-  uint32_t LastByteSent() const { return lastByteSent_; }
-  uint32_t LastByteReceived() const { return lastByteReceived_; }
   int PerifCount() const { return int(perifs_.size()); }
   VZelDECTModemPerif* Perif(int index) const { return perifs_.at(size_t(index)).get(); }
   int SwitcherCount() const { return int(switchers_.size()); }
@@ -250,7 +247,7 @@ private:
 
   bool timeStepped_ = false;
   uint32_t lastTimeStep_ = 0;
-  uint32_t lastLineSent_ = 0, lastLineReceived_ = 0, lastByteSent_ = 0, lastByteReceived_ = 0;
+  uint32_t lastLineSent_ = 0, lastLineReceived_ = 0, lastByteSent_ = 0;
   bool scanning_ = false;
   bool questionOpen_ = false;
 };

@@ -61,7 +61,6 @@ public:
   virtual void AfterLoad() {}
 
   VZelDECTModem* Owner() const { return owner_; }
-  uint32_t StartTick() const { return startTick_; }
 
 protected:
   bool AddCommand(const std::string& Command, bool First, bool Last);

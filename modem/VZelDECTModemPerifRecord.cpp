@@ -43,9 +43,3 @@ void VZelRecordIRO::SetActual(int32_t value)
   actual_ = value;
   if (OnChange) OnChange(this, value);
 }
-
-void VZelRecordI::SetWantedValid(bool value)
-{
-  if (!value && GetWantedValid()) WantedValue = kUndetermined;
-  else if (value && !GetWantedValid()) WantedValue = WantedDefault();
-}

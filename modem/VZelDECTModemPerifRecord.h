@@ -24,7 +24,6 @@ public:
   using VZelDECTModemPerifRecord::VZelDECTModemPerifRecord;
 
   Tristate GetActual() const { return !valid_ ? TristateUnkn : value_ ? TristateTrue : TristateFalse; }
-  bool ActualValid() const { return valid_; }
   bool ActualValue() const { return value_; }
   // True when the value changed (the callback then ran).
   bool SetActual(bool value);
@@ -69,7 +68,5 @@ public:
   using VZelRecordIRO::VZelRecordIRO;
 
   int32_t WantedValue = kUndetermined;
-  virtual int32_t WantedDefault() const { return 0; }
   bool GetWantedValid() const { return WantedValue != kUndetermined; }
-  void SetWantedValid(bool value);
 };

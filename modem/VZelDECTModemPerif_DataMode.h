@@ -79,12 +79,10 @@ public:
   uint32_t EscapeWait(const VZelDECTModemTimeouts& Timeouts) const;
   uint32_t QuietBeforeEscape(const VZelDECTModemTimeouts& Timeouts) const;
   void EscapeUnanswered() { if (silentEscapes_ < kEscapeSteps) ++silentEscapes_; }
-  int SilentEscapes() const { return silentEscapes_; }
 
   Step State() const { return state_; }
   void SetState(Step state);
   bool ProbeSent = false; // an "AT" probe went out and no other command since
-  int ConfigAttempts() const { return attempts_; }
 
 private:
   void ModeChanged(int32_t value);

@@ -14,7 +14,6 @@ public:
   // How long a command line may wait for its final result: the stored value plus the extra time
   // the engine sets for the line now out. A sum beyond 32 bits is a programming fault.
   uint32_t GetAfterCommand() const;
-  void SetAfterCommand(uint32_t value) { afterCommand_ = value; }
   uint32_t RawAfterCommand() const { return afterCommand_; }
 
   uint32_t ExtraResponseTime = 0;

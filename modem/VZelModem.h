@@ -110,7 +110,6 @@ public:
   void SetSMSList(VZelSMSList* List);
   VZelModemPerif_Calls& CallsPerif() const { return *callsPerif_; }
   VZelModemTimeouts& ModemTimeouts() { return static_cast<VZelModemTimeouts&>(Timeouts()); }
-  VZelModemOptions& ModemOptions() { return static_cast<VZelModemOptions&>(Options()); }
   TNotifyCallEvent ChangedCall;
   TNotifyEvent ChangedIdentity;
   TNotifyPINEvent ChangedCPIN;
@@ -180,7 +179,6 @@ protected:
 
 private:
   void ForEachGsmPerif(const char* what, const std::function<void(VZelModemPerif&)>& call);
-  void RouteGuarded(uint32_t Now, const std::function<void()>& call);
   void PduDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, int Direction);
   void ObexDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, int Direction);
 

@@ -733,7 +733,9 @@ void VZelModemPerif_Calls::ResultOk(uint32_t Now)
   case Expect::CLIPSet: {
     std::string p = LastParam;
     const int v = CutInt(p, -100000);
-    if (v != -100000) (ExpectState == Expect::CRCSet ? calls_.ActualCRC : calls_.ActualCLIP) = v;
+    if (v == -100000) break;
+    if (ExpectState == Expect::CRCSet) calls_.SetActualCRC(v);
+    else calls_.SetActualCLIP(v);
     break;
   }
   default: break;

@@ -112,7 +112,6 @@ public:
   int WantedCBSTname() const { return wantedCBST_[1]; }
   int WantedCBSTce() const { return wantedCBST_[2]; }
   void SetWantedCBSTspeed(int v) { SetWantedCBST(0, v); }
-  void SetWantedCBSTname(int v) { SetWantedCBST(1, v); }
   void SetWantedCBSTce(int v) { SetWantedCBST(2, v); }
 
   int Signal = 99, ErrorRate = 99;
@@ -195,7 +194,6 @@ public:
   // Effective bearer service: speed, name, connection element; -1 not known.
   const std::array<int, 3>& EffectiveBearer() const { return effCBST_; }
   const std::string& PendingCredit() const { return creditRequest_; }
-  bool BearerFirst() const { return bearerFirst_; }
   // The credit code of an operator by its numeric name; empty when it has none.
   static std::string CreditCode(const std::string& Numeric);
   void RecomputeBearer();

@@ -130,8 +130,6 @@ public:
 
   // Recomputes what is set: only what the modem confirmed.
   void Recompute();
-  VZelModemPerifOperation_CFUNState EffectiveCFUN() const { return effCFUN_; }
-  VZelModemPerifOperation_CMEEValue EffectiveCMEE() const { return effCMEE_; }
   bool FixedLine() const { return record_.ModemKind == 1; }
   // Support of a command: 0 not known, 1 works, 2 fails.
   enum Command { CCLK, CALA, CALD, CBC, SBC, EBCA, CommandCount };

@@ -195,10 +195,8 @@ public:
   uint8_t Progress() const { return progress_; }
   VZelSMSList* List();
   VZelModemPerifSMSs_CNMImode ChosenMode() const { return chosenMode_; }
-  VZelModemPerifSMSs_CNMImt ChosenMt() const { return chosenMt_; }
   VZelModemPerifSMSs_CNMImt ChosenBt() const { return chosenBt_; }
   int ChosenDs() const { return chosenDs_; }
-  int ChosenBfr() const { return chosenBfr_; }
   VZelSMSRecord* SendingRecord() const { return sendingRecord_; }
   bool EscapeNeeded() const { return escapeNeeded_; }
   bool DeleteFirstInLine() const { return deleteFirstInLine_; }
@@ -328,8 +326,6 @@ public:
   void SentChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now) override;
   void Tick(VZelDECTModemPerif_RecordDataMode& Record, uint32_t& Now, const VZelDECTModemTimeouts& Timeouts) override;
 
-  // The text sent at the prompt since the last unit end (CR, a byte of 128 or more).
-  const std::string& PromptText() const { return text_; }
 
 private:
   uint32_t last_ = 0;

@@ -394,10 +394,6 @@ void VZelSMSRecord::SetKind(VZelSMSKind kind)
   Refresh();
 }
 
-bool VZelSMSRecord::GetFirstOctetKnown() { return Decoded(FirstOctetKnown_); }
-
-uint8_t VZelSMSRecord::GetFirstOctet() { return Decoded(FirstOctet_); }
-
 uint8_t VZelSMSRecord::GetMessageReference() { return Decoded(MessageReference_); }
 
 void VZelSMSRecord::SetMessageReference(uint8_t value) { Change(MessageReference_, value); }
@@ -492,8 +488,6 @@ void VZelSMSRecord::SetValidityDate(platform::TDateTime value)
 {
   Change(std::tie(ValidityRelative_, ValidityPeriod_), std::tuple(false, value));
 }
-
-std::string VZelSMSRecord::GetHeaderBytes() { return Decoded(HeaderBytes_); }
 
 std::vector<VZelSMSRecord_UserData> VZelSMSRecord::GetHeaderElements() { return Decoded(HeaderElements_); }
 

@@ -88,7 +88,6 @@ public:
 
   VZelSMSState GetState();
   void SetState(VZelSMSState state);
-  uint8_t GetScaMode() const { return ScaMode_; }
   void SetScaMode(uint8_t mode);
   std::string GetScaNumber();
   void SetScaNumber(const std::string& text);
@@ -96,9 +95,6 @@ public:
   void SetScaType(uint8_t type);
   VZelSMSKind GetKind();
   void SetKind(VZelSMSKind kind);
-  bool GetFirstOctetKnown();
-  uint8_t GetFirstOctet();
-  uint8_t GetPduLayout() const { return PduLayout_; }
   void SetPduLayout(uint8_t layout) { PduLayout_ = layout; }
   uint8_t GetMessageReference();
   void SetMessageReference(uint8_t value);
@@ -126,7 +122,6 @@ public:
   bool GetValidityRelative();
   void SetValidityDays(double days);
   void SetValidityDate(platform::TDateTime value);
-  std::string GetHeaderBytes();
   std::vector<VZelSMSRecord_UserData> GetHeaderElements();
   void SetHeaderElements(const std::vector<VZelSMSRecord_UserData>& elements);
   std::string GetText();

@@ -1,5 +1,6 @@
 #include "wizard/WizardDevices.h"
 
+#include "foundation/PhoneNumberArg.h"
 #include "platform/CodePage.h"
 
 #include <algorithm>
@@ -86,10 +87,7 @@ bool PhoneNumberAccepted(const std::string& text)
   // The configuration tool takes a number with the blanks, dashes, dots, slashes and brackets people
   // write, and "00" for "+"; the devices hold at most 20 digits.
   constexpr size_t kMaxDigits = 20;
-  std::string number;
-  for (char ch : text)
-    if (std::string_view(" \t-./()").find(ch) == std::string_view::npos) number += ch;
-  if (number.size() > 2 && number.starts_with("00")) number.replace(0, 2, "+");
+  std::string number = NormalisePhoneText(text);
   if (!number.empty() && number[0] == '+') number.erase(0, 1);
   return !number.empty() && number.size() <= kMaxDigits && AllOf(number, "0123456789#*");
 }

@@ -1,5 +1,6 @@
 #include "analog/ui/AnalogUi.h"
 
+#include "foundation/ZelFormat.h"
 #include "foundation/ZelFormatSettings.h"
 #include "model/ModelServices.h"
 #include "platform/DebugNote.h"
@@ -120,6 +121,18 @@ void Refuse(IAnalogDialogHost* host)
                                       "Položku nelze odebrat: tabulka už má nejmenší dovolený počet položek."),
                        modelsvc::Text("AnalogDialogs", "RemoveRefusedCaption", "Nelze odebrat"),
                        platform::MB_OK | platform::MB_ICONERROR);
+}
+
+void RefuseValue(IAnalogDialogHost* host, const std::string& typed, const std::string& lowest,
+                 const std::string& highest)
+{
+  TickHold hold(host);
+  platform::MessageBox(FormatArgs(modelsvc::Text("AnalogDialogs", "ValueRefused",
+                                                 "Hodnotu „%1“ nelze zapsat: zařízení pojme jen číslo od %2 do %3. "
+                                                 "Hodnota nebyla převzata, platí dosavadní."),
+                                  {typed, lowest, highest}),
+                       modelsvc::Text("AnalogDialogs", "ValueRefusedCaption", "Neplatná hodnota"),
+                       platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 const TImageList& BaseKindImages()

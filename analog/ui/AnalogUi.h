@@ -21,6 +21,9 @@ namespace analogui {
 bool AskYesNo(IAnalogDialogHost* host, const std::string& text, const std::string& caption);
 // The refusal of a button pressed in a state where it cannot act (error icon, OK).
 void Refuse(IAnalogDialogHost* host);
+// A typed value that was not taken: the user is told the range the device takes; the value in force holds.
+void RefuseValue(IAnalogDialogHost* host, const std::string& typed, const std::string& lowest,
+                 const std::string& highest);
 
 // Pictures of the kind lists, 32 x 32, drawn by the program: the base-board kinds by item, the
 // expansion-board kinds by item, and the single item of the fixed-divider voltage input.

@@ -79,6 +79,10 @@ protected:
   bool Building() const { return Host_ && Host_->Building(); }
   bool AskYesNo(const std::string& text, const std::string& caption) { return analogui::AskYesNo(Host_, text, caption); }
   void Refuse() { analogui::Refuse(Host_); }
+  void RefuseValue(const std::string& typed, const std::string& lowest, const std::string& highest)
+  {
+    analogui::RefuseValue(Host_, typed, lowest, highest);
+  }
 
   // The item links to the window while the window shows it or asks about it.
   template <class Item, class Window> static void Follow(Item* item, Window* window, bool on)

@@ -5,6 +5,7 @@
 #include "analog/VOneAnaInput7.h"
 #include "analog/ui/AnaBindings.h"
 #include "analog/ui/AnalogUi.h"
+#include "foundation/NumberText.h"
 #include "foundation/ZelFormat.h"
 #include "foundation/ui/ZelFormUtils.h"
 #include "lists/ui/VActionList2Form.h"
@@ -305,13 +306,23 @@ void TFormAnaIn7::HookTrees()
     analogui::Guard("VSTLinearNewText", [&] {
       if (!node || !Input_ || node->Index >= Input_->Linear.Items.size()) return;
       TAinLinearPoint& point = Input_->Linear.Items[node->Index];
-      if (column == 0) point.Orig = ::TextToRaw(text, point.Orig, KindOfInput(), Input_->OnExpansion);
-      else if (column == 3) point.Fixed = TextToUserValue(text, point.Fixed);
+      uint16_t value = 0;
+      bool taken = false;
+      if (column == 0) taken = TypedRaw(text, KindOfInput(), Input_->OnExpansion, value);
+      else if (column == 3) taken = TypedUserValue(text, Input_->ValueFormat.GetValue(), value);
       else return;
+      if (!taken) {
+        // Told once the edit has ended; the point keeps the value in force.
+        RefusedCellColumn = column;
+        RefusedCellText = text;
+        return;
+      }
+      (column == 0 ? point.Orig : point.Fixed) = value;
       Changed();
       RefreshLinear();
     });
   });
+  VSTLinear->OnEdited.Set(this, [this](VirtualNode*, int) { analogui::Guard("VSTLinearEdited", [this] { ReportRefusedCell(); }); });
   VSTLinear->OnKeyPress.Set(this, [this](char16_t& key) { TreeKeyPress(VSTLinear, key); });
   VSTLinear->OnDblClick.Set(this, [this] {
     const auto hit = VSTLinear->GetHitTestInfoAt(VSTLinear->viewport()->mapFromGlobal(QCursor::pos()));
@@ -389,8 +400,7 @@ void TFormAnaIn7::Release()
   b.ShowDetailsOpen(false);
   if (in != Asking_) Follow(in, this, false);
   Input_ = nullptr;
-  RefusedBoundary = -1;
-  LevelRefused = HystRefused = DelayUpRefused = DelayDownRefused = false;
+  ForgetRefusedTexts();
 }
 
 void TFormAnaIn7::ShowInput(VOneAnaInput7* input)
@@ -524,10 +534,32 @@ std::string TFormAnaIn7::UserValueToText(uint16_t value) const
   return ::UserValueToText(value, Input_ ? Input_->ValueFormat.GetValue() : 0, analogui::Separator());
 }
 
-uint16_t TFormAnaIn7::TextToUserValue(const std::string& text, uint16_t oldValue) const
+void TFormAnaIn7::ForgetRefusedTexts()
 {
-  if (!Input_) return oldValue;
-  return ::TextToUserValue(text, oldValue, Input_->ValueFormat.GetValue());
+  RefusedBoundary = -1;
+  LevelRefused = HystRefused = DelayUpRefused = DelayDownRefused = false;
+  for (QLineEdit* e : {EditLevel, EditHyst, EditDelayUp1, EditDelayUp2, EditDelayUp3, EditDelayDown1, EditDelayDown2,
+                       EditDelayDown3})
+    SetFontColour(e, e->palette().color(QPalette::WindowText));
+}
+
+void TFormAnaIn7::ReportRefusedCell()
+{
+  const int column = std::exchange(RefusedCellColumn, -1);
+  const std::string typed = std::exchange(RefusedCellText, {});
+  if (column < 0 || !Input_) return;
+  const char separator = analogui::Separator();
+  if (column == 3) {
+    const int decimals = Input_->ValueFormat.GetValue() & 7;
+    RefuseValue(typed, ScaledIntToText(-32767, decimals, separator),
+                          ScaledIntToText(32767, decimals, separator));
+    return;
+  }
+  const TAinKindRow& row = AinKindRow(KindOfInput(), Input_->OnExpansion);
+  const int decimals = std::max(0, row.Decimals);
+  const std::string unit = analogui::UnitText(KindUnitUtf8(row));
+  const auto shown = [&](int32_t n) { return ScaledIntToText(n, decimals, separator) + (unit.empty() ? "" : " " + unit); };
+  RefuseValue(typed, shown(row.Min), shown(row.Max));
 }
 
 std::string TFormAnaIn7::LinearCellText(int row, int column) const
@@ -595,8 +627,7 @@ void TFormAnaIn7::SetTransitionArea(bool enabled)
                                                     LabDelay4, LabelActionDown, AInActionDown})
     w->setEnabled(enabled);
   if (enabled) return;
-  RefusedBoundary = -1;
-  LevelRefused = HystRefused = DelayUpRefused = DelayDownRefused = false;
+  ForgetRefusedTexts();
   for (QLineEdit* e : {EditLevel, EditHyst, EditDelayUp1, EditDelayUp2, EditDelayUp3, EditDelayDown1, EditDelayDown2,
                        EditDelayDown3})
     e->clear();
@@ -664,13 +695,7 @@ void TFormAnaIn7::RefreshZones()
       const TAinLevel& level = Input_->Levels.Items[size_t(b)];
       // Another boundary's values replace whatever was refused; the same boundary keeps the texts
       // that were refused, as typed.
-      if (b != RefusedBoundary) {
-        RefusedBoundary = -1;
-        LevelRefused = HystRefused = DelayUpRefused = DelayDownRefused = false;
-        for (QLineEdit* e : {EditLevel, EditHyst, EditDelayUp1, EditDelayUp2, EditDelayUp3, EditDelayDown1,
-                             EditDelayDown2, EditDelayDown3})
-          SetFontColour(e, e->palette().color(QPalette::WindowText));
-      }
+      if (b != RefusedBoundary) ForgetRefusedTexts();
       if (!LevelRefused) EditLevel->setText(platform::UiToQString(UserValueToText(level.Level)));
       if (!HystRefused) EditHyst->setText(platform::UiToQString(UserValueToText(level.Hyst)));
       const LogTimeTexts up = DecodeLogTime(level.DelayUp);

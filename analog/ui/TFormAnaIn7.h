@@ -44,7 +44,6 @@ public:
 
   // User values with the shown input's decimals (the old value when none is shown).
   std::string UserValueToText(uint16_t value) const;
-  uint16_t TextToUserValue(const std::string& text, uint16_t oldValue) const;
 
   QLabel* LabelKind;
   QComboBox* ComboAinKind;
@@ -136,4 +135,10 @@ private:
   // Per edit of the boundary shown (level, hysteresis, delay up, delay down): its text was refused.
   bool LevelRefused = false, HystRefused = false, DelayUpRefused = false, DelayDownRefused = false;
   int RefusedBoundary = -1;
+  // The last text of a linear-table cell that was not taken, told when its edit ends.
+  int RefusedCellColumn = -1;
+  std::string RefusedCellText;
+  // The boundary's edits show the values in force again, in the normal colour.
+  void ForgetRefusedTexts();
+  void ReportRefusedCell();
 };

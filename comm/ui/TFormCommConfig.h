@@ -23,8 +23,6 @@ public:
   bool Execute(const std::string& port, TCommConfigValues& values);
   // Makes this window the one every serial channel shows.
   static void Install(VZelLanguage* language);
-  // The texts of the language in force (the form translator leaves the choice boxes' items alone).
-  void Retranslate() { UpdateTexts(port_); }
 
   QPointer<VZelLanguage> Language;
   QLabel* LabelPort = nullptr;

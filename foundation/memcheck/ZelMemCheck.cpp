@@ -60,7 +60,6 @@ void ZelMemCheck::CountMemError(const char* text)
   while (n < kMaxFaults && !faults_.compare_exchange_weak(n, n + 1, std::memory_order_relaxed)) {
   }
   lastFault_.store(text, std::memory_order_relaxed);
-  if (FaultHook hook = hook_.load()) hook(text);
 }
 
 void* ZelMemCheck::DebugGetMem(std::int64_t size)

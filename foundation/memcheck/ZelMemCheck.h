@@ -26,8 +26,6 @@ public:
     std::int32_t Count;
     void* First; // header of the most recently allocated live block of that size
   };
-  // Called with each fault's developer text, under the manager's lock: must not allocate or free.
-  using FaultHook = void (*)(const char* text);
 
   static constexpr std::size_t kHeaderSize = 32;
   static constexpr std::size_t kOverhead = kHeaderSize + 4;
@@ -59,7 +57,6 @@ public:
 
   std::uint32_t MemErrorCount() const { return faults_.load(std::memory_order_relaxed); }
   const char* LastFaultText() const { return lastFault_.load(std::memory_order_relaxed); }
-  FaultHook SetFaultHook(FaultHook hook) { return hook_.exchange(hook); }
   std::int64_t TotalSize();
   int SizeEntryCount();
   int MaxSizeEntries();
@@ -87,7 +84,6 @@ private:
   std::mutex lock_;
   std::atomic<std::uint32_t> faults_{0};
   std::atomic<const char*> lastFault_{nullptr};
-  std::atomic<FaultHook> hook_{nullptr};
   std::atomic<bool> shutDown_{false};
   SizeEntry* table_ = nullptr;
   int capacity_ = 0;

@@ -223,12 +223,6 @@ void TIACheckControl::SetHeight(int h)
   UpdateRegion();
 }
 
-void TIACheckControl::SetEnabledState(bool enabled)
-{
-  if (enabled == isEnabled()) return;
-  setEnabled(enabled);
-}
-
 void TIACheckControl::SetText(const std::string& text)
 {
   if (WithoutTrailingCrLf(text) == text_) return;

@@ -61,7 +61,6 @@ public:
   void SetText(const std::string& text);
   void SetWidth(int w);
   void SetHeight(int h);
-  void SetEnabledState(bool enabled);
   // Copies the look and state of another check control (not its angle nor its events).
   void Assign(const TIACheckControl& source);
 

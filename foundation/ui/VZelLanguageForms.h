@@ -25,10 +25,8 @@ public:
   VZelFormTranslator& Translator() { return *translator_; }
   void TranslateForm(QWidget* control) { translator_->TranslateForm(control); }
 
-  QComboBox* GetLangCombo() const { return combo_; }
   // Fills the combo box with the languages and lets it switch them; nullptr detaches the present one.
   void SetLangCombo(QComboBox* combo);
-  QMenu* GetLangMenu() const { return menu_; }
   void SetLangMenu(QMenu* menu);
 
   // Scans the language files again; the current language stays the one that was active, wherever the

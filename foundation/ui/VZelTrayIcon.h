@@ -67,7 +67,6 @@ public:
   int IconIndex() const { return iconIndex_; }
   void SetIconIndex(int n);
   int AnimateInterval() const { return timer_.interval(); }
-  void SetAnimateInterval(int ms) { timer_.setInterval(ms); }
   bool Animate() const { return animate_; }
   void SetAnimate(bool a);
   // On session end the main form is asked to close in order, so unsaved work is asked about.

@@ -197,6 +197,7 @@ void TFormUserList::Hook()
   if (!table) return;
   // The left tree edits the table as the pages' user trees do.
   Users_ = std::make_unique<VGlobalUserList2VTV>(*table, table);
+  Users_->AddAndDeleteThrough(List_);
   Users_->AttachControls(VST, BtnAdd, BtnRem, BtnEdit);
   // A double click takes the user into the list (the edit starts with Upravit, F2 or typing).
   VST->OnDblClick.Set(this, [this] {

@@ -35,7 +35,6 @@ public:
   // The preview or play button.
   void ButtonClick();
 
-  VKX6UserList2Form* Picker() const { return Picker_; }
 
 private:
   class PickerController;

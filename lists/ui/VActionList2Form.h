@@ -34,7 +34,6 @@ public:
   void SetEnabled(bool enabled);
   bool IsListEmpty();
   bool IsOpen() const { return Open_; }
-  int GlyphState() const { return Glyph_; }
 
   void ButtonClick();
   void SetOpen(bool open);

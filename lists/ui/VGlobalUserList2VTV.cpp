@@ -1,6 +1,7 @@
 #include "lists/ui/VGlobalUserList2VTV.h"
 
 #include "lists/UserTreeRules.h"
+#include "lists/VUserList.h"
 
 #include "foundation/ZelUtils.h"
 #include "model/ui/FormHelpers.h"
@@ -153,7 +154,7 @@ bool VGlobalUserList2VTV::ShowValue()
 
 void VGlobalUserList2VTV::AddClick()
 {
-  if (!Table_ || !globalusers::AddUser(*Table_)) return;
+  if (!Table_ || !(List_ ? List_->AddNewGlobalUser() : globalusers::AddUser(*Table_))) return;
   UpdateButtons();
   VirtualStringTree* t = Tree_.data();
   if (!t) return;
@@ -171,7 +172,9 @@ void VGlobalUserList2VTV::DeleteClick()
 {
   VirtualStringTree* t = Tree_.data();
   if (!t || !Table_ || !t->FocusedNode()) return;
-  Table_->DeleteUser(int(t->FocusedNode()->Index));
+  const int user = int(t->FocusedNode()->Index);
+  if (List_) List_->DeleteGlobalUser(user);
+  else Table_->DeleteUser(user);
 }
 
 void VGlobalUserList2VTV::EditClick()

@@ -10,6 +10,7 @@
 class QAbstractButton;
 class TMFEdit;
 class TVSTEditor;
+class VUserList;
 
 // Binds the older devices' user table to a page's tree with in-place editing and add, delete and
 // edit buttons. Every keystroke goes into the table; Enter or Tab accepts and moves on, Escape
@@ -26,6 +27,9 @@ public:
 
   // The table is being freed before the binding: the controls are let go and nothing reaches it again.
   void TableGone();
+  // Users are then added to and removed from the table through this per-event list (the shared user
+  // dialog's way); none: straight on the table. The list outlives the binding.
+  void AddAndDeleteThrough(VUserList* list) { List_ = list; }
 
   bool ShowValue() override;
 
@@ -42,6 +46,7 @@ private:
   void DblClick();
 
   IGlobalUserTable* Table_;
+  VUserList* List_ = nullptr;
   TVSTEditor* Editor_;
   QPointer<TMFEdit> Edit_;
   QPointer<platform::VirtualStringTree> Tree_;

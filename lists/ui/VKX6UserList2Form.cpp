@@ -83,11 +83,8 @@ void VKX6UserList2Form::ShowPicker(bool open)
   if (open == Open_) return;
   if (!open) OnOpenClose(false);
   Open_ = open;
-  if (g_pickerWindow && g_pickerWindow->controller_) {
-    VKX6UserList2Form* holder = g_pickerWindow->controller_;
-    g_pickerWindow->controller_ = nullptr;
-    if (holder != this) holder->ShowPicker(false);
-  }
+  // The controller holding the window lets it go (this one, when closing, is closed already).
+  if (g_pickerWindow) g_pickerWindow->SetController(nullptr);
   if (open) {
     if (!g_pickerWindow || !g_pickerWindow->IsFormClass(FormClass_.Name)) {
       // The old window may be the sender of what runs now: it goes once control returns to the loop.

@@ -24,7 +24,6 @@ public:
 
   VMostGlobalUserList& Table() const { return Table_; }
   VSetting* Subset() const { return Subset_; }
-  void SetSubset(VSetting* subset) { Subset_ = subset; }
 
   // Any control may be null; the previous ones are unhooked first.
   void AttachUserTree(platform::VirtualStringTree* tree, QAbstractButton* addButton, QAbstractButton* deleteButton,

@@ -81,7 +81,6 @@ public:
   void SetEnabled(bool enabled);
   bool IsEmpty(const VConfigByteArray& image) const override;
 
-  VSVBA2TEdit* TextBinding(int index) const { return Edits[size_t(index)]; }
   const std::array<uint8_t, 3>& Options() const { return P.options; }
   // Short names of special inputs, set by the device module.
   std::string Caption;

@@ -61,7 +61,6 @@ public:
   void AttachPulseEdits(QLineEdit* minutes, QLineEdit* seconds);
   bool IsEmpty(const VConfigByteArray& image) const override;
 
-  VSVBA2TEdit* WordBinding(int index) const { return Edits[size_t(index)]; }
   std::string Caption;
 
 private:

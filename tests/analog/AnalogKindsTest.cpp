@@ -123,11 +123,47 @@ TEST(UserValues, FixedPointTexts)
   EXPECT_EQ(UserValueToText(65535, 2, ','), "-0,01");
   EXPECT_EQ(UserValueToText(64986, 1, ','), "-55,0");
   EXPECT_EQ(UserValueToText(1500, 8 | 1, '.'), "150.0");  // bits above the decimals are ignored
-  EXPECT_EQ(TextToUserValue("-0,01", 0, 2), 65535);
-  EXPECT_EQ(TextToUserValue("12.345", 0, 2), 1234);  // 1234.5 rounds half to even
-  EXPECT_EQ(TextToUserValue("99999", 0, 1), 32767);
-  EXPECT_EQ(TextToUserValue("-99999", 0, 0), uint16_t(-32768 & 0xFFFF));
-  EXPECT_EQ(TextToUserValue("xyz", 4321, 3), 4321);
+}
+
+// A typed value is taken as given or not at all: never pulled to a limit, never cut to the format.
+TEST(TypedValues, TakenAsGivenOrRefused)
+{
+  struct Case {
+    const char* text;
+    uint8_t format;
+    int expected;  // signed count, or kRefused
+  };
+  constexpr int kRefused = 99999;
+  for (const Case& c : {Case{"-0,01", 2, -1}, Case{"150.0", 8 | 1, 1500}, Case{"3276.7", 1, 32767},
+                        Case{"12.34", 2, 1234}, Case{"12.345", 2, kRefused}, Case{"99999", 1, kRefused},
+                        Case{"-99999", 0, kRefused}, Case{"1a5", 0, kRefused}, Case{"xyz", 3, kRefused},
+                        Case{"", 0, kRefused}}) {
+    uint16_t value = 4321;
+    const bool taken = TypedUserValue(c.text, c.format, value);
+    EXPECT_EQ(taken ? SignedCount(value) : kRefused, c.expected) << c.text;
+    if (!taken) {
+      EXPECT_EQ(value, 4321) << c.text;
+    }
+  }
+  struct RawCase {
+    const char* text;
+    int kind;
+    bool expansion;
+    int expected;
+  };
+  for (const RawCase& c : {RawCase{"10.00", 0, false, 3392}, RawCase{"5", 0, false, TextToRaw("5", 0, 0, false)},
+                           RawCase{"20,0 mA", 1, false, 3277}, RawCase{"-50.0", 7, false, -500},
+                           RawCase{"12", 0, false, kRefused},     // past the kind's 10 V
+                           RawCase{"33.0", 255, false, kRefused}, // in the kind's range, past the converter's
+                           RawCase{"1a5", 0, false, kRefused}, RawCase{"5.005", 0, false, kRefused},
+                           RawCase{"", 7, false, kRefused}}) {
+    uint16_t count = 77;
+    const bool taken = TypedRaw(c.text, c.kind, c.expansion, count);
+    EXPECT_EQ(taken ? SignedCount(count) : kRefused, c.expected) << c.text;
+    if (!taken) {
+      EXPECT_EQ(count, 77) << c.text;
+    }
+  }
 }
 
 TEST(AnalogOutputs, CountsAsVolts)

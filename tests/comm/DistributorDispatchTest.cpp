@@ -126,6 +126,20 @@ TEST_F(Dispatch, ComDecodeRecordCarriesThePendingBytesOnRootAndChild)
   EXPECT_EQ(seen[1], "n:ab");
 }
 
+// The plain decode events: each direction's own, on the first channel.
+TEST_F(Dispatch, ComDecodeEventsFollowTheirDirection)
+{
+  VZelDistributor* n = Node(&root, "n");
+  std::vector<std::string> seen;
+  n->OnComRecvDecode().Set(this, [&](VZelGeneralDistributor*, uint32_t&) { seen.push_back("recv"); });
+  n->OnComSendDecode().Set(this, [&](VZelGeneralDistributor*, uint32_t&) { seen.push_back("send"); });
+  channel.Receive("ab");
+  EXPECT_EQ(seen, std::vector<std::string>{"recv"});
+  seen.clear();
+  n->SendComData("cd");
+  EXPECT_EQ(seen, std::vector<std::string>{"send"});
+}
+
 TEST_F(Dispatch, DisabledDirectionTakesTheSubtreeOut)
 {
   VZelDistributor* p = Node(&root, "p");

@@ -158,9 +158,11 @@ TEST_F(AppInfoTest, ApplRunningFiresOnceAndWaitsForMessageBoxes)
   PumpingResponder responder;
   platform::MessageBoxHandler* previous = platform::SetMessageBoxHandler(&responder);
   EXPECT_EQ(app.MessageBox("Continue?", platform::MB_YESNO), platform::IDYES);
+  EXPECT_EQ(app.MsgBox("Continue?", platform::MB_OK), platform::IDYES);
+  EXPECT_EQ(app.MsgBoxCaption("Own", "Continue?", platform::MB_YESNO), platform::IDYES);
   platform::SetMessageBoxHandler(previous);
   EXPECT_EQ(fired, 0);
-  EXPECT_EQ(responder.captions, std::vector<std::string>{"KX Init"});
+  EXPECT_EQ(responder.captions, (std::vector<std::string>{"KX Init", "KX Init", "Own"}));
   EXPECT_EQ(responder.lastFlags, platform::MB_YESNO | platform::MB_SETFOREGROUND);
   EXPECT_FALSE(app.InhibitApplRunning);
   RunUntilApplRunning();

@@ -212,6 +212,13 @@ TEST(CheckControl, AssignCopiesStateThroughTheSetter)
   source.SetGroupIndex(4);
   source.SetChecked(true);
   source.SetTextAngle(900);
+  source.SetCheckFieldColor1(0x123456);
+  source.SetCheckFieldColor2(0x654321);
+  source.SetTextFieldHorizontalAlign(iaccthaCenter);
+  source.SetTextFieldVerticalAlign(iacctvaBottom);
+  source.SetGapTextToImage(9);
+  source.SetShowFocus(false);
+  source.SetText3DStyle(izcct3dsDown);
   auto* other = new TIACheckControl(&parent);
   other->SetControlType(iacctSelect);
   other->SetGroupIndex(4);
@@ -225,6 +232,14 @@ TEST(CheckControl, AssignCopiesStateThroughTheSetter)
   EXPECT_EQ(n.changes, 1);
   EXPECT_FALSE(other->GetChecked()); // group clearing applies
   EXPECT_EQ(target->TextAngle(), 0);
+  // The look comes along.
+  EXPECT_EQ(target->CheckFieldColor1(), TColor(0x123456));
+  EXPECT_EQ(target->CheckFieldColor2(), TColor(0x654321));
+  EXPECT_EQ(target->TextFieldHorizontalAlign(), iaccthaCenter);
+  EXPECT_EQ(target->TextFieldVerticalAlign(), iacctvaBottom);
+  EXPECT_EQ(target->GapTextToImage(), 9);
+  EXPECT_FALSE(target->ShowFocus());
+  EXPECT_EQ(target->Text3DStyle(), izcct3dsDown);
 }
 
 TEST(CheckControl, AFailingHandlerDoesNotLeaveTheEventHandler)

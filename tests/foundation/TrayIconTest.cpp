@@ -87,21 +87,25 @@ TEST_F(TrayIconTest, TextsAreCutToTheDesktopsFields)
   EXPECT_EQ(tray.TipText(), std::string(127, 'h'));
   EXPECT_EQ(tray.Hint().size(), 200u);
   tray.SetShowHint(false);
+  EXPECT_FALSE(tray.ShowHint());
   EXPECT_EQ(tray.TipText(), "");
   tray.SetBubbleText({"A", "", "B"});
   EXPECT_EQ(tray.InfoText(), "A\r\rB");
   tray.SetBubbleText({std::string(300, 'x')});
   EXPECT_EQ(tray.InfoText().size(), 255u);
+  EXPECT_EQ(tray.BubbleText().at(0).size(), 300u);  // only what the desktop shows is cut
   tray.SetBubbleIcon(vbiInfo);
   EXPECT_EQ(tray.InfoTitle(), " ");
   tray.SetBubbleTitle(std::string(100, 't'));
   EXPECT_EQ(tray.InfoTitle(), std::string(63, 't'));
+  EXPECT_EQ(tray.BubbleTitle().size(), 100u);
   tray.SetBubbleIcon(7); // not an icon: ignored
   EXPECT_EQ(tray.BubbleIcon(), vbiInfo);
 }
 
 TEST_F(TrayIconTest, AnimationRunsThroughTheImagesAndTheApplicationIcon)
 {
+  EXPECT_EQ(tray.AnimateInterval(), 1000);
   tray.SetAnimate(true);
   EXPECT_FALSE(tray.Animate()); // no images yet
   tray.SetIcons({QIcon(), QIcon(), QIcon()});
@@ -135,6 +139,12 @@ TEST_F(TrayIconTest, MinimisedFormHidesWhileTheIconShowsAndComesBackOnRestore)
   Send({VZelTrayIcon::LButtonDblClk});
   EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(restores, 1);
+  // Hide off: the form comes back at once.
+  tray.MinimizeToTray(&form);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(tray.Hide());
+  tray.SetHide(false);
+  EXPECT_TRUE(form.isVisible());
 }
 
 class AskingForm : public platform::Form {

@@ -1,10 +1,13 @@
 #include "foundation/XmlUtils.h"
 
+#include "foundation/XmlEscape.h"
 #include "foundation/ZelList.h"
 
 #include "support/DebugNoteCounter.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace {
 
@@ -61,6 +64,11 @@ TEST(XmlNodeAttributes, EscapesValuesAndConvertsWideOnes)
   EXPECT_EQ(node->GetAttribute("w"), "\xC4\x8C" "e\xC5\xA1tina"); // stored as UTF-8, read without decoding
   EXPECT_EQ(node->GetAttributeW("w"), u"\u010Ce\u0161tina");
   EXPECT_EQ(node->FindChildByAttribute("w", u"x"), nullptr);
+  // A raw value is taken as it stands: quoted and escaped already.
+  node->SetAttributeRawW("r", u"\"x&amp;y\"", true);
+  EXPECT_EQ(node->GetAttribute("r"), "x&y");
+  EXPECT_EQ(VZelXmlNode::EscapeText("a<b&\"c\""), XmlEscape("a<b&\"c\""));
+  EXPECT_EQ(VZelXmlNode::UnescapeText(VZelXmlNode::EscapeText("a<b&c")), "a<b&c");
 }
 
 class XmlFindChildTest : public ::testing::Test {
@@ -157,6 +165,9 @@ TEST(XmlNodeWriter, LayoutOfElements)
             "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
             "<EEPROMmap>\r\n  <Name>x</Name>\r\n  <Empty/>\r\n  <List>\r\n  t    <Item/>\r\n  </List>\r\n"
             "</EEPROMmap>\r\n");
+  std::ostringstream stream;
+  root->SaveToStream(stream);
+  EXPECT_EQ(stream.str(), root->SaveToString());
   root->SetDeclaration({});
   EXPECT_EQ(root->SaveToString().substr(0, 12), "<EEPROMmap>\r");
 }

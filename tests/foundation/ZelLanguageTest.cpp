@@ -23,7 +23,7 @@ const std::string kCzech = kBom +
                            "e\xC5\xA1tina\"\r\nLOCALE_SDAYNAME4=\"\xC4\x8Dtvrtek\"\r\n"
                            "[FormMain]\r\nComboBypassStartDow?_*=@\"Common\",DayOfWeekCombo_\r\nA=\"a\"\r\n"
                            "Loop=@\"FormMain\",Loop\r\nAccent=\"\xC4\x8D\"\r\n"
-                           "[FormMain.BRV]\r\nB=\"b\"\r\n"
+                           "[FormMain.BRV]\r\nB=\"b\"\r\nC_2=\"c2\"\r\n"
                            "[Texts]\r\nHello=\"Ahoj \xC4\x8D\"\r\n";
 const std::string kCzechFamily = kBom + "[General]\r\nLanguageId=\"0x0005\"\r\n[Common]\r\nCancel=\"Storno\"\r\n";
 const std::string kAny = kBom +
@@ -120,6 +120,9 @@ TEST_F(ZelLanguageTest, TextRequestsConvertToTheLanguagesCodePage)
   language.SetAllFormsSuffix(".BRV");
   EXPECT_EQ(language.GetAllFormsSuffix(), "BRV");
   EXPECT_EQ(language.GetSuffixedText("FormMain", "B", "x"), "b");
+  // An item of a list text: the key with "_" and the index.
+  EXPECT_EQ(language.GetSuffixedTextEx("FormMain", "C", "x", 2, -1), "c2");
+  EXPECT_EQ(language.GetSuffixedTextEx("FormMain", "C", "x", 1, -1), "x");
   EXPECT_EQ(VZelLanguage::StrToWide("\xE8", 0x0405), u"\u010D");
   // XML element texts go through the current language's code page.
   ASSERT_EQ(VZelLanguage::ProcessLanguage(), &language);

@@ -9,6 +9,7 @@
 #include "lists/ui/VOneDigOutput.h"
 #include "lists/ui/VOneSendEvent.h"
 #include "model/VESGroups.h"
+#include "model/ValueCodings.h"
 #include "model/ui/BindingTestSupport.h"
 #include "model/VSettingWord.h"
 #include "model/ui/ControlEvents.h"
@@ -25,6 +26,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 
 namespace {
@@ -247,6 +249,36 @@ TEST_F(ChannelGroupTest, OutputWordsKeepLettersDigitsAndUnderscore)
   root.RequestAccept();
   const std::string a = ch.outWords[1]->GetBytes(), b = ch.outWords[2]->GetBytes();
   EXPECT_FALSE(b.rfind(a, 0) == 0 || a.rfind(b, 0) == 0) << a << " / " << b;
+}
+
+// A row's minutes and seconds edits go to the input's two delays and the output's pulse, each its own.
+TEST_F(ChannelGroupTest, DelayAndPulseEditsBindTheirOwnWords)
+{
+  QWidget form;
+  // Hours, minutes and seconds of the input's two delays, then of the output's pulse.
+  std::array<QLineEdit*, 9> e{};
+  for (auto*& edit : e) edit = new QLineEdit(&form);
+  ch.input->AttachDelayEdits(e[1], e[2], e[4], e[5]);
+  ch.output->AttachPulseEdits(e[7], e[8]);
+  VOneDigInputControls in;
+  in.delays = {e[0], e[3]};
+  ch.input->AttachControls(in);
+  VOneDigOutputControls out;
+  out.pulse = e[6];
+  ch.output->AttachControls(out);
+  ch.delays[1]->SetValue(0x2580);  // one minute
+  root.RequestAccept();
+  EXPECT_EQ(e[2]->text(), "0.1");
+  EXPECT_EQ(e[4]->text(), "1");
+  EXPECT_EQ(e[5]->text(), "00.0");
+  EXPECT_EQ(e[8]->text(), "0.1");
+  e[2]->setText("2");
+  e[7]->setText("1");
+  e[8]->setText("0");
+  bool error = false;
+  EXPECT_EQ(ch.delays[0]->GetValue(), EncodeLogTime("0", "0", "2", error));
+  EXPECT_EQ(ch.delays[1]->GetValue(), 0x2580);
+  EXPECT_EQ(ch.pulseWord->GetValue(), 0x2580);
 }
 
 TEST_F(ChannelGroupTest, SendEventShowsItsCodeAndName)

@@ -106,13 +106,27 @@ TEST_F(GlobalUserTableTest, DeletingAUserRenumbersTheEventLists)
   AddUsers(5);
   for (int m : {1, 2, 4}) cfg.lh.AddMember(m);
   cfg.hl.AddMember(0);
-  EXPECT_TRUE(table.DeleteUser(2));
+  EXPECT_TRUE(cfg.hl.DeleteGlobalUser(2));  // from the table, whichever list asks
   EXPECT_EQ(Members(cfg.lh), (std::vector<int>{1, 3}));
   EXPECT_EQ(Members(cfg.hl), (std::vector<int>{0}));
   EXPECT_EQ(table.UserCount(), 4);
   EXPECT_EQ(table.RefCount(&cfg.lh), 2);
   EXPECT_FALSE(table.DeleteUser(7));
   EXPECT_EQ(table.UserCount(), 4);
+}
+
+// A list whose change is not yet accepted is renumbered too: the next pass does not bring back the
+// numbers of the users before the deleted one moved up.
+TEST_F(GlobalUserTableTest, DeletingAUserRenumbersAListWithAChangePending)
+{
+  AddUsers(4);
+  cfg.lh.AddMember(3);
+  ASSERT_TRUE(cfg.lh.AddNewGlobalUser());
+  ASSERT_FALSE(cfg.lh.IsAccepted());
+  EXPECT_TRUE(cfg.lh.DeleteGlobalUser(1));
+  root.RequestAccept();
+  EXPECT_EQ(Members(cfg.lh), (std::vector<int>{2}));
+  EXPECT_EQ(table.UserText(2, guName), "N4");
 }
 
 TEST_F(GlobalUserTableTest, AbsentRecordAddressLeavesTheTable)
@@ -129,6 +143,7 @@ TEST_F(GlobalUserTableTest, UserLimitHoldsOnEveryPath)
 {
   AddUsers(VGlobalUserList::MaxUsers);
   EXPECT_FALSE(table.AddUser());
+  EXPECT_FALSE(cfg.lh.AddNewGlobalUser());  // the full table is checked before it is asked
   EXPECT_EQ(table.UserCount(), 254);
   ASSERT_EQ(svc.window.boxes.size(), 1u);
   EXPECT_EQ(svc.window.boxes[0].flags, MB_ICONWARNING);

@@ -3,6 +3,7 @@
 #include "ModemRig.h"
 #include "modem/VZelDECTModemPerif_Active.h"
 #include "modem/VZelModem.h"
+#include "modem/VZelModemCalls.h"
 #include "modem/VZelModemPerif_Calls.h"
 #include "modem/VZelSMSList.h"
 #include "tools/modemsim/GsmNetwork.h"
@@ -29,6 +30,28 @@ struct ClassCase {
   const char* line;
   int32_t code;
 };
+
+// A call record marked for deletion while it is being announced stays until the announcement ends.
+TEST(GsmModem, CallMarkedDuringItsAnnouncementGoesAfterIt)
+{
+  VZelModemPerifRecord_Calls calls(nullptr);
+  calls.Options = 0;
+  VZelModemPerifRecord_Call* call = calls.AddCall();
+  const uint64_t serial = calls.Serials().at(0);
+  int depth = -1;
+  bool keptDuring = false;
+  calls.OnChange = [&](void*, VZelModemPerifRecord_Call* c, const std::string&, VZelModem_CallType,
+                       VZelModem_CallState state, int32_t) {
+    if (state != vzmcsFinished) return;
+    depth = c->NotifyDepth();
+    c->MarkForDeletion();
+    keptDuring = c->MarkedForDeletion() && calls.CallBySerial(serial) == c;
+  };
+  call->SetState(vzmcsFinished);
+  EXPECT_EQ(1, depth);
+  EXPECT_TRUE(keptDuring);
+  EXPECT_EQ(nullptr, calls.CallBySerial(serial));
+}
 
 TEST(GsmModem, ClassifiesFinalResults)
 {

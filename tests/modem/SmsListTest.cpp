@@ -196,6 +196,7 @@ TEST_F(SmsList, ServiceCentreListKeepsTheWholeNumber)
   std::ofstream(file) << "+420 603 052 000 T-Mobile\r\n+12 345 678 Operator\r\n";
   auto* combo = new FakeScaChoice;
   list.SetSCAFile(file);
+  EXPECT_EQ(file, list.SCAFile());
   list.SetSCACombo(combo);
   ASSERT_EQ(2, combo->ItemCount());
   EXPECT_EQ(-1, combo->Selected());
@@ -221,7 +222,9 @@ TEST_F(SmsList, ListViewShowsStateTextColumnOnDemand)
   list.SetListView(&view);
   EXPECT_EQ((std::vector<std::string>{"Id", "Stav", "Text"}), view.captions);
   EXPECT_EQ((std::vector<int>{60, 60, 260}), view.widths);
+  EXPECT_TRUE(list.ShowSMSStateAsText());
   list.SetShowSMSStateAsText(false);
+  EXPECT_FALSE(list.ShowSMSStateAsText());
   EXPECT_EQ((std::vector<int>{60, 0, 320}), view.widths);
 
   VZelSMSRecord* r = list.AddRecord("SM", 0);

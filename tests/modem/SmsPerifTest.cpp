@@ -277,6 +277,27 @@ TEST_F(SmsPerif, OnlyBfrDifferingWritesAllFiveFields)
   EXPECT_EQ(0, record.ActualBfr);
 }
 
+TEST_F(SmsPerif, WantedCentreBroadcastsAndReportsReachTheModem)
+{
+  std::string centre;
+  modemsim::Rule setCentre;
+  setCentre.command = "+CSCA=*";
+  setCentre.handler = [&](modemsim::ModemSim&, const std::string& cmd, std::vector<std::string>&, std::string&) {
+    centre = cmd;
+    return true;
+  };
+  rig.sim.rules.insert(rig.sim.rules.begin(), setCentre);
+  store.cnmi[0] = 2, store.cnmi[1] = 1, store.cnmi[2] = 0, store.cnmi[3] = 0, store.cnmi[4] = 0;
+  record.SetWantedCSCA("\"+420603000000\",145");
+  record.SetWantedCNMIbt(vzmpSMSs_CNMImtNo);
+  record.SetWantedCNMIds(1);
+  ASSERT_TRUE(Settle());
+  EXPECT_NE(std::string::npos, centre.find("\"+420603000000\",145")) << centre;
+  EXPECT_EQ(vzmpSMSs_CNMImtNo, perif->ChosenBt());
+  EXPECT_EQ(1, perif->ChosenDs());
+  EXPECT_EQ(1, store.cnmi[3]);
+}
+
 TEST_F(SmsPerif, PromptWatcherFollowsASend)
 {
   VZelModemModeSwitcher_ATCMXS w;

@@ -93,6 +93,50 @@ TEST_F(SmsRecord, ProtocolIdentifiersOutsideTheKnownSetFailUnlessAllowed)
   EXPECT_EQ("How are you?", r->GetText());
 }
 
+TEST_F(SmsRecord, ProtocolIdDataCodingAndCentreTypeTravelInThePdu)
+{
+  EXPECT_EQ(0, Listed(kDeliver, VZelSMSState_Received)->GetProtocolId());
+  VZelSMSRecord* r = Submit("x", 8);
+  r->SetProtocolId(0x41);
+  r->SetScaNumber("12345678901");
+  r->SetScaType(145);
+  ASSERT_TRUE(r->preparePDUpart());
+  VZelSMSRecord* back = Listed(r->GetPDUText(), VZelSMSState_Unsent);
+  EXPECT_EQ(0x41, back->GetProtocolId());
+  EXPECT_EQ(8, back->GetDataCoding());
+  EXPECT_EQ(145, back->GetScaType());
+  EXPECT_EQ("x", back->GetText());
+}
+
+TEST_F(SmsRecord, PlaceInTheModemAndWantedOperationsAreNoContentChange)
+{
+  VZelSMSRecord* r = Listed(kDeliver, VZelSMSState_Received);
+  r->SetIndex(5);
+  r->SetStorage("SM");
+  EXPECT_EQ(5, r->GetIndex());
+  EXPECT_EQ("SM", r->GetStorage());
+  EXPECT_FALSE(r->Dirty());
+  r->AddWantedOperation(VZelSMSOperation_Write, "a");
+  std::string text;
+  VZelSMSOperation operation = VZelSMSOperation_NoOp;
+  ASSERT_TRUE(r->GetWantedOperation(0, text, operation));
+  EXPECT_EQ("a", text);
+  EXPECT_EQ(VZelSMSOperation_Write, operation);
+  EXPECT_FALSE(r->GetWantedOperation(1, text, operation));
+  EXPECT_FALSE(r->GetWantedOperation(-1, text, operation));
+}
+
+// Bytes added one by one are decoded when a field is first asked for.
+TEST_F(SmsRecord, BytesAddedOneByOneDecodeOnTheFirstQuestion)
+{
+  VZelSMSRecord* r = Make(VZelSMSState_Received);
+  r->SetScaMode(1);
+  for (char c : kxtest::Bytes(kDeliver)) ASSERT_TRUE(r->addPDUbyte(uint8_t(c)));
+  EXPECT_TRUE(r->DecodePending());
+  EXPECT_EQ("How are you?", r->GetText());
+  EXPECT_FALSE(r->DecodePending());
+}
+
 TEST_F(SmsRecord, APduOfAnUnknownRecordFailsToDecode)
 {
   EXPECT_EQ(VZelSMSState_ReadFailed, Listed(kDeliver, VZelSMSState_Unknown)->GetState());

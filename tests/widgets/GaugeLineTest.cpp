@@ -36,6 +36,18 @@ TEST(GaugeValues, TextOfTheShownValue)
   }
 }
 
+TEST(GaugeValues, ShownRangeMayStartAboveZero)
+{
+  VZelGaugeValues g;
+  g.AutoShowVals = false;
+  g.SetMaxValue(10);
+  EXPECT_TRUE(g.SetShowMinValue(100));
+  EXPECT_FALSE(g.SetShowMinValue(100));
+  g.SetShowMaxValue(200);
+  g.SetProgress(5);
+  EXPECT_EQ(g.FormatText(','), "150%");
+}
+
 TEST(GaugeValues, BoundsCoupleAndProgressIsClamped)
 {
   VZelGaugeValues g;

@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
+#include "platform/ui/RadioGroup.h"
+
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -40,6 +42,21 @@ TEST_F(TerminalFixture, ControlsAreNamedAfterTheComponentAndFollowARename)
   EXPECT_EQ(Form().BtnDirect->text(), QString::fromUtf8("Přímo"));
   EXPECT_TRUE(terminal.IsTerminalForm(&Form()));
   EXPECT_FALSE(terminal.IsTerminalForm(Form().View));
+}
+
+TEST_F(TerminalFixture, ModeGroupShowsOnlyWithItemsAndWidensFromFour)
+{
+  EXPECT_TRUE(Form().RGroupMode->isHidden());
+  terminal.SetModeItems({"A", "B"});
+  EXPECT_FALSE(Form().RGroupMode->isHidden());
+  EXPECT_EQ(Form().RGroupMode->ItemIndex(), 0);
+  EXPECT_EQ(Form().RGroupMode->width(), 81);
+  const int timeX = Form().DebugInTime->x();
+  terminal.SetModeItems({"A", "B", "C", "D"});
+  EXPECT_EQ(Form().RGroupMode->width(), 121);
+  EXPECT_EQ(Form().DebugInTime->x(), timeX + 40);
+  terminal.SetModeItems({});
+  EXPECT_TRUE(Form().RGroupMode->isHidden());
 }
 
 TEST_F(TerminalFixture, LinesAreShownInTheColoursOfTheirType)

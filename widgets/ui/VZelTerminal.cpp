@@ -640,6 +640,13 @@ void VZelTerminal::LayoutModeGroup()
   form_->LayoutControls();
 }
 
+void VZelTerminal::SetModeItems(const QStringList& items)
+{
+  if (!form_ || items == form_->RGroupMode->Items()) return;
+  form_->RGroupMode->SetItems(items);
+  LayoutModeGroup();
+}
+
 void VZelTerminal::SetModeIndex(int index)
 {
   if (!form_) return;

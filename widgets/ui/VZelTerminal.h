@@ -103,6 +103,8 @@ public:
   void SetShowHexEdit(bool show);
   bool ShowHexEdit() const { return showHexEdit_; }
   void SetModeIndex(int index);
+  // The items of the mode group; the group shows only with items.
+  void SetModeItems(const QStringList& items);
   void SetShowOptions(unsigned options) { lines_.ShowOptions = options; }
   unsigned ShowOptions() const { return lines_.ShowOptions; }
   void SetMaxLines(int n)

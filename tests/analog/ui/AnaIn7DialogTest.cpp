@@ -270,6 +270,32 @@ TEST_F(AnaIn7DialogTest, TypedUserValueAndCountReachThePoint)
   EXPECT_FALSE(form.VSTLinear->IsEditing());
 }
 
+// A cell text the point cannot hold as typed is told once its edit ends; the point keeps its value.
+TEST_F(AnaIn7DialogTest, ARefusedPointCellIsToldAndKeepsTheValueInForce)
+{
+  In().ValueFormat.LoadValue(1);
+  In().Linear.Items = {{0, 0}, {1000, 300}, {3392, 1000}};
+  rig.Accept();
+  Show();
+  const auto points = In().Linear.Items;
+  for (const auto& [column, typed] : std::vector<std::pair<int, std::string>>{{3, "1a5"}, {3, "99999"}, {0, "12"}, {0, "x"}}) {
+    SCOPED_TRACE(typed);
+    boxes.Expect("nelze zapsat", platform::IDOK);
+    form.VSTLinear->EditNode(form.VSTLinear->Child(nullptr, 1), column);
+    ASSERT_TRUE(form.VSTLinear->IsEditing());
+    form.MFEdit1->setText(platform::UiToQString(typed));
+    QTest::keyClick(form.MFEdit1, Qt::Key_Return);
+    EXPECT_FALSE(form.VSTLinear->IsEditing());
+    EXPECT_EQ(In().Linear.Items, points);
+  }
+  ASSERT_EQ(boxes.shown.size(), 4u);
+  // The text as typed and the range the point takes.
+  EXPECT_NE(boxes.shown[0].text.find("1a5"), std::string::npos) << boxes.shown[0].text;
+  EXPECT_NE(boxes.shown[0].text.find("3276"), std::string::npos) << boxes.shown[0].text;
+  EXPECT_NE(boxes.shown[2].text.find("00 V"), std::string::npos) << boxes.shown[2].text;
+  EXPECT_EQ(boxes.heldDuringBox, (std::vector<bool>{true, true, true, true}));
+}
+
 TEST_F(AnaIn7DialogTest, NoToTheKindQuestionChangesNothing)
 {
   In().Linear.Items = {{0, 0}, {1000, 300}, {3392, 1000}};

@@ -145,6 +145,7 @@ TEST_F(PortSettings, OkTakesTheChoicesIntoTheOpenPort)
   EXPECT_EQ(port.Signals().RTSControl(), VZelSignalControl_RTSHandshake);
   EXPECT_TRUE(port.Signals().XOnOffReceive());
   EXPECT_FALSE(port.Signals().XOnOffTransmit());
+  EXPECT_FALSE(port.Signals().DSRHandshake());  // these ports have no DSR flow control
   EXPECT_TRUE(port.IsOpen());  // applied in place, not reopened
   termios t{};
   ASSERT_EQ(tcgetattr(pty.Master(), &t), 0);

@@ -20,6 +20,8 @@ TEST_F(ActionListWindowTest, OpensOnTheListWithARowPerActionAndPressedButtons)
   Add<VActionDomino>(*listA, "*9");
   root.RequestAccept();
   EXPECT_EQ(buttonA->property("glyph").toString(), "GLYPH_KLIC_NORMAL");
+  EXPECT_FALSE(controllerA->IsListEmpty());
+  EXPECT_TRUE(controllerB->IsListEmpty());
 
   QTest::mouseClick(buttonA, Qt::LeftButton);
   ASSERT_TRUE(Window().isVisible());
@@ -62,6 +64,7 @@ TEST_F(ActionListWindowTest, OpeningAnotherListCommitsTheFirst)
   // A's deletion was committed: a revert brings nothing back.
   root.RequestRevert();
   EXPECT_TRUE(Texts(*listA).empty());
+  EXPECT_TRUE(controllerA->IsListEmpty());
   EXPECT_EQ(buttonA->property("glyph").toString(), "GLYPH_KLIC_EMPTY");
 }
 

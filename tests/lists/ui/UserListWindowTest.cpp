@@ -133,6 +133,9 @@ TEST_F(UserListWindowTest, AddRemoveAndEditWorkOnTheTable)
   Open(0);
   QTest::mouseClick(Form().BtnAdd, Qt::LeftButton);
   EXPECT_EQ(table->UserCount(), 5);
+  // The buttons work through the list the dialog shows: it hears of the change, the other list does not.
+  EXPECT_FALSE(lists[0]->IsAccepted());
+  EXPECT_TRUE(lists[1]->IsAccepted());
   EXPECT_EQ(Form().VST->RootNodeCount(), 5u);
   Form().VST->CancelEditNode();
   Form().VST->SetText(Form().VST->Child(nullptr, 3), 0, "Dora");
