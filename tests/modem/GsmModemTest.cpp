@@ -432,6 +432,26 @@ TEST(CallRecords, EndOfADialPhaseFinishesEveryDiallingCallOnce)
   EXPECT_EQ(modem.Calls().CallCount(), 0);
 }
 
+// A check before dialling that went unused for longer than the modem keeps it counts no more: the
+// next dial checks again, and until then the peripheral is not busy.
+TEST(CallRecords, AnUnusedCheckBeforeDiallingLapses)
+{
+  VZelModem modem;
+  VZelModemPerif_Calls& perif = modem.CallsPerif();
+  EXPECT_FALSE(perif.IsBusy());
+  perif.StepTick = 1000;
+  perif.SetSweepStep(VZelModemPerif_Calls::Sweep::ReadyToDial);
+  EXPECT_TRUE(perif.IsBusy());
+  const uint32_t lapse = modem.ModemTimeouts().PreCall + modem.ModemTimeouts().AfterPlus3;
+  uint32_t now = 1000 + lapse;
+  perif.Tick(now);
+  EXPECT_TRUE(perif.IsBusy());
+  now = 1000 + lapse + 1;
+  perif.Tick(now);
+  EXPECT_FALSE(perif.IsBusy());
+  EXPECT_EQ(perif.SweepStep, VZelModemPerif_Calls::Sweep::Idle);
+}
+
 struct LineCase {
   const char* name;
   const char* line;

@@ -355,6 +355,27 @@ TEST_F(SmsPerif, SendGoesOutAtThePromptAndIsMarkedSent)
   EXPECT_EQ(VZelModemPerif_SMSs::Awaited::FinalResult, perif->WaitState());
 }
 
+// A line other than the prompt while a PDU waits for it calls the send off; the modem may still be
+// at its prompt, so an escape must go out before anything else.
+TEST_F(SmsPerif, ASendCalledOffAtThePromptLeavesWithAnEscape)
+{
+  ASSERT_TRUE(Settle());
+  VZelSMSRecord* r = list->AddRecord("PC", 0);
+  r->SetState(VZelSMSState_Unsent);
+  r->SetKind(VZelSMSKind_Submit);
+  r->SetAddress("+420603123456");
+  r->SetText("hello");
+  r->AddWantedOperation(VZelSMSOperation_Send, "");
+  ASSERT_TRUE(rig.RunUntil([&] { return perif->WaitState() == VZelModemPerif_SMSs::Awaited::SendAnswer; }, 20000));
+  EXPECT_FALSE(perif->EscapeNeeded());
+  Line("+CMS ERROR: 304");
+  EXPECT_EQ(nullptr, perif->SendingRecord());
+  EXPECT_TRUE(perif->EscapeNeeded());
+  rig.modem.BeginRawPass();
+  perif->PduPoll(rig.Now());
+  EXPECT_FALSE(perif->EscapeNeeded());
+}
+
 TEST_F(SmsPerif, ModelQuirks)
 {
   perif->ModemIdentified("ERICSSON", "T68m");
