@@ -32,7 +32,6 @@ public:
     QLineEdit* text = nullptr;
     std::array<QCheckBox*, 8> checks{};
   };
-  const std::array<EventRow, VPluggedMemoryMap31__D3__82::kEventRows>& EventRows() const { return Rows; }
 
 private:
   void BindGeneral();
