@@ -1,5 +1,6 @@
 #pragma once
 #include "comm/VZelCommunicationComponent.h"
+#include "foundation/ZelColors.h"
 #include "platform/Event.h"
 
 #include <QObject>
@@ -13,9 +14,6 @@
 class VZelGeneralDistributor;
 class VZelDistributor;
 class VZelTopDistributor;
-
-using TColor = uint32_t;
-inline constexpr TColor clNone = 0x1FFFFFFF;
 
 // Per node, direction and channel index: the node's view of one pending buffer.
 struct VZelDistributor_ChannelRecord {
