@@ -12,15 +12,12 @@ using namespace kxframe;
 
 namespace {
 
-constexpr int32_t kIdleMark = INT32_MAX; // Retries value meaning "idle was just entered"
 constexpr int kValuesPerRequest = 8;
 
 bool IsReply(std::string_view frame, uint8_t cmd)
 {
   return frame.size() >= size_t(MinReplyLength(cmd)) && uint8_t(frame[0]) == cmd;
 }
-
-void Append(std::vector<uint8_t>& d, const std::vector<uint8_t>& more) { d.insert(d.end(), more.begin(), more.end()); }
 
 } // namespace
 
@@ -44,11 +41,16 @@ std::u16string TKX6v3::Translate(const std::string& Key, const std::u16string& D
 // TKX6v3Internal: plumbing
 
 TKX6v3Internal::TKX6v3Internal(TKX6v3& engine)
-    : TKXTransferInternal(engine, StatesOf<TKX6v3Internal>(EndTurnStart))
+    : TKXTransferInternal(engine, StatesOf<TKX6v3Internal>({.TurnEnd = EndTurnStart,
+                                                            .Restart = Reset,
+                                                            .AskProtocol = WaitToken,
+                                                            .WriteStart = WriteWaitToken,
+                                                            .WriteTurnMode = WriteTurnMode,
+                                                            .ReadStart = ReadWaitToken,
+                                                            .ReadTurnMode = ReadTurnMode}))
 {
 }
 
-uint32_t TKX6v3Internal::TokenTimeout() const { return Direct() ? 5000 : 7000; }
 uint32_t TKX6v3Internal::CycleTimeout() const { return Direct() ? 5000 : 20000; }
 
 void TKX6v3Internal::SendRaw(std::string_view text) { E().SendComData(text); }
@@ -120,18 +122,6 @@ void TKX6v3Internal::RestartWindow(uint32_t now)
   SetState(WriteTurnMode);
 }
 
-void TKX6v3Internal::TokenMissing(uint32_t now)
-{
-  if (Current() == AskedVersion || Current() == AskedParameters || !Elapsed(TokenTimeout(), now)) return;
-  E().DoScriptNotifyConnect(ConnStateDisconnected);
-  LastTime = now;
-  // The token waits share the request's retries: a device that fell silent ends the connection.
-  if (--Retries < 0) {
-    RecordError(16, "KXuni_DeviceDead", true);
-    SetState(Reset);
-  }
-}
-
 // ---------------------------------------------------------------------------------------------
 // The step
 
@@ -145,10 +135,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
   case Disconnected: OnDisconnected(now, frame, token, again); break;
   case WaitToken: OnWaitToken(now, frame, token, again); break;
   case AskedProtocol: OnAskedProtocol(now, frame, token, again); break;
-  case AskVersion: OnAskVersion(now, frame, token, again); break;
-  case AskedVersion: OnAskedVersion(now, frame, token, again); break;
   case Identity: OnIdentity(now, frame, token, again); break;
-  case AskParameters: OnAskParameters(now, frame, token, again); break;
   case AskedParameters: OnAskedParameters(now, frame, token, again); break;
   case Connected: OnConnected(now, frame, token, again); break;
   case Idle: OnIdle(now, frame, token, again); break;
@@ -159,10 +146,8 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
   case DescriptionStart: OnDescriptionStart(now, frame, token, again); break;
   case DescriptionBlocks: StepDescriptionBlocks(now, frame); break;
   case WriteWaitToken: StepWriteWaitToken(now, token); break;
-  case WriteTurnMode: OnWriteTurnMode(now, frame, token, again); break;
   case Commit: StepCommit(now, frame); break;
   case ReadWaitToken: StepReadWaitToken(now, token); break;
-  case ReadTurnMode: OnReadTurnMode(now, frame, token, again); break;
   default:
     if (!StepSharedState(now, frame, again)) SetState(Disconnected);
     break;
@@ -211,101 +196,37 @@ void TKX6v3Internal::OnWaitToken(uint32_t now, std::string_view frame, bool toke
 
 void TKX6v3Internal::OnAskedProtocol(uint32_t now, std::string_view frame, bool token, bool& again)
 {
-  if (IsReply(frame, Reply(CmdGetProtocol))) {
-    if (DigitsNumber(frame, 0, 1) == 3) {
-      SetState(AskVersion);
-      Retries = 4;
-      LastTime = now;
-    } else {
-      RecordError(16, "KXuni_ProtNot3", false);
-      SetState(Reset);
-    }
+  if (!ConnectReplyCame(now, frame, CmdGetProtocol)) return;
+  if (DigitsNumber(frame, 0, 1) == 3) {
+    SetState(AskVersion);
+    NewRequest(now);
   } else {
-    ReplyOverdue(now, 48, "KXuni_NoProtocol", Reset, WaitToken, false);
-  }
-}
-
-void TKX6v3Internal::OnAskVersion(uint32_t now, std::string_view frame, bool token, bool& again)
-{
-  const bool direct = Direct();
-  if (!AnyRequest()) {
-    SetState(Disconnected);
-    again = true;
-    return;
-  }
-  if (!direct || token) {
-    SendCommand(CmdGetVersion);
-    if (direct) EndTurn();
-    SetState(AskedVersion);
-    LastTime = now;
-  }
-  TokenMissing(now);
-}
-
-void TKX6v3Internal::OnAskedVersion(uint32_t now, std::string_view frame, bool token, bool& again)
-{
-  if (IsReply(frame, Reply(CmdGetVersion))) {
-    VersionFrame.assign(frame);
-    SetState(Identity);
-  } else {
-    ReplyOverdue(now, 16, "KXuni_NoVersion", Reset, AskVersion, false);
+    RecordError(16, "KXuni_ProtNot3", false);
+    SetState(Reset);
   }
 }
 
 void TKX6v3Internal::OnIdentity(uint32_t now, std::string_view frame, bool token, bool& again)
 {
-  TKX6v3& e = E();
   if (!frame.empty()) return;
-  {
-    const std::vector<uint8_t> d = DecodeHex(VersionFrame);
-    const uint32_t type = d.size() >= 3 ? uint32_t(d[0] | d[1] << 8 | d[2] << 16) : 0;
-    const uint16_t version = d.size() >= 5 ? uint16_t(d[3] | d[4] << 8) : 0;
-    e.DoDeviceChanged(type, std::string(1, '\0'), version); // protocol 3 carries no option text
-  }
-  if (!AnyRequest()) {
-    SetState(Reset);
-  } else {
-    SetState(AskParameters);
-    Retries = 4;
-    LastTime = now;
-  }
-}
-
-void TKX6v3Internal::OnAskParameters(uint32_t now, std::string_view frame, bool token, bool& again)
-{
-  TKX6v3& e = E();
-  const bool direct = Direct();
-  if (!direct || token) {
-    ClearMonitoring(true);
-    e.DoChangeMonitoring(true, nullptr);
-    SendCommand(CmdGetParameters);
-    // A transfer asked for already keeps the turn: it starts with the reply instead of waiting a
-    // whole token period for the device's next token.
-    KeepsTurn = direct && (e.ReadRequest || e.WriteRequest);
-    if (direct && !KeepsTurn) EndTurn();
-    SetState(AskedParameters);
-    LastTime = now;
-  }
-  TokenMissing(now);
+  ReportIdentity(std::string(1, '\0')); // protocol 3 carries no option text
+  GoOnConnecting(now, AskParameters);
 }
 
 void TKX6v3Internal::OnAskedParameters(uint32_t now, std::string_view frame, bool token, bool& again)
 {
   TKX6v3& e = E();
-  if (IsReply(frame, Reply(CmdGetParameters))) {
-    const std::vector<uint8_t> d = DecodeHex(frame);
-    e.MemorySize = d[0] | d[1] << 8;
-    e.DeviceMemorySize = e.MemorySize;
-    e.BufferSize = d[2] | d[3] << 8;
-    DescriptionLength = uint16_t(d[4] | d[5] << 8);
-    TurnHeld = KeepsTurn;
-    SetState(Connected);
-    Retries = kIdleMark;
-    LastTime = now;
-    again = true;
-  } else {
-    ReplyOverdue(now, 16, "KXuni_NoParameters", Reset, AskParameters, true);
-  }
+  if (!ConnectReplyCame(now, frame, CmdGetParameters)) return;
+  const std::vector<uint8_t> d = DecodeHex(frame);
+  e.MemorySize = d[0] | d[1] << 8;
+  e.DeviceMemorySize = e.MemorySize;
+  e.BufferSize = d[2] | d[3] << 8;
+  DescriptionLength = uint16_t(d[4] | d[5] << 8);
+  TurnHeld = KeepsTurn;
+  SetState(Connected);
+  Retries = kIdleMark;
+  LastTime = now;
+  again = true;
 }
 
 void TKX6v3Internal::OnConnected(uint32_t now, std::string_view frame, bool token, bool& again)
@@ -323,27 +244,17 @@ void TKX6v3Internal::OnIdle(uint32_t now, std::string_view frame, bool token, bo
   // The turn kept from connecting serves as the token in hand, once.
   const bool held = std::exchange(TurnHeld, false);
   const bool turn = token || held;
-  if (e.ReentryCount() == 1 && !AnyRequest()) {
-    if (held) EndTurn();
-    SetState(Reset);
-    again = true;
-    return;
-  }
-  // The quiet time leaves the line to the device; a transfer sends nothing before a token anyway.
-  if (Retries != kIdleMark && !e.ReadRequest && !e.WriteRequest && !Elapsed(direct ? 100 : 2000, now)) return;
-  if (e.WriteRequest) {
-    SetState(WriteWaitToken);
+  switch (StartFromIdle(now, again, held)) {
+  case IdleStart::Done: return;
+  case IdleStart::Write:
     TurnRetries = 4;
-    AnnounceWrite(now);
     // A token in hand starts the transfer now rather than at the next one.
     StepWriteWaitToken(now, turn);
-    again = true;
-  } else if (e.ReadRequest) {
-    SetState(ReadWaitToken);
-    AnnounceRead(now);
-    StepReadWaitToken(now, turn);
-    again = true;
-  } else if ((!direct && Elapsed(500, now)) || turn) {
+    return;
+  case IdleStart::Read: StepReadWaitToken(now, turn); return;
+  case IdleStart::Free: break;
+  }
+  if ((!direct && Elapsed(500, now)) || turn) {
     LastTime = now;
     Retries = 4;
     if (e.WantMonitoring) {
@@ -380,17 +291,9 @@ void TKX6v3Internal::OnEndTurnStart(uint32_t now, std::string_view frame, bool t
 
 void TKX6v3Internal::OnEndTurnReply(uint32_t now, std::string_view frame, bool token, bool& again)
 {
-  if (IsReply(frame, Reply(CmdEndTurn))) {
-    SetState(Idle);
-    again = true;
-  } else if (Elapsed(ReplyTimeout(), now)) {
-    if (--Retries < 0) {
-      SetState(Idle);
-    } else {
-      EndTurn();
-      LastTime = now;
-    }
-  }
+  const TurnBack back = AwaitTurnBack(now, frame);
+  if (back != TurnBack::Waiting) SetState(Idle);
+  if (back == TurnBack::Taken) again = true;
 }
 
 void TKX6v3Internal::OnMonitorStart(uint32_t now, std::string_view frame, bool token, bool& again)
@@ -414,45 +317,6 @@ void TKX6v3Internal::OnDescriptionStart(uint32_t now, std::string_view frame, bo
     if (--Retries < 0) {
       SetState(EndTurnStart);
       again = true;
-    } else {
-      SendCommand(CmdTurnMode, {0});
-      LastTime = now;
-    }
-  }
-}
-
-void TKX6v3Internal::OnWriteTurnMode(uint32_t now, std::string_view frame, bool token, bool& again)
-{
-  TKX6v3& e = E();
-  const bool direct = Direct();
-  if (!e.WriteRequest) {
-    CancelWriteStart();
-  } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
-    BeginWrite();
-    again = true; // the first buffer blocks leave with the reply
-  } else if (Elapsed(BlockTimeout(), now)) {
-    // Bounded, so that a silent device over a modem cannot keep the write going for ever.
-    if (--TurnRetries < 0) {
-      FailWrite(now);
-    } else {
-      SetState(WriteWaitToken);
-      LastTime = now;
-    }
-  }
-}
-
-void TKX6v3Internal::OnReadTurnMode(uint32_t now, std::string_view frame, bool token, bool& again)
-{
-  TKX6v3& e = E();
-  const bool direct = Direct();
-  if (!e.ReadRequest) {
-    SetState(EndTurnStart);
-  } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
-    BeginRead();
-    again = true; // the first block requests leave with the reply
-  } else if (Elapsed(BlockTimeout(), now)) {
-    if (--Retries < 0) {
-      FailRead(now);
     } else {
       SendCommand(CmdTurnMode, {0});
       LastTime = now;
@@ -516,19 +380,6 @@ void TKX6v3Internal::StepDescriptionBlocks(uint32_t now, std::string_view frame)
     }
   }
   NextDescriptionBlocks(now);
-}
-
-bool TKX6v3Internal::DecodeValue(uint8_t kind, int index, size_t& Pos, const std::vector<uint8_t>& Data,
-                                 platform::TDateTime Stamp)
-{
-  for (auto& g : E().MonitoringGroups) {
-    auto* m = static_cast<TKX6v3_Monitoring*>(g.get());
-    if (m->Kind != kind || m->Index != index) continue;
-    m->Stamp = Stamp;
-    if (m->Value && m->Value->Decode(Pos, Data)) E().DoChangeMonitoring(false, m);
-    return true;
-  }
-  return false;
 }
 
 void TKX6v3Internal::ConfirmValue(uint8_t kind, int index)
@@ -630,28 +481,7 @@ void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
   }
   // Schedule: pending sets first, then the groups read least recently in this cycle.
   const int minAge = ScheduleMonitorSlots(e.MonitoringGroups, MonitorSlots, [](uint8_t) { return kValuesPerRequest; });
-  // Send.
-  bool setPending = false;
-  for (size_t i = 0; i < MonitorSlots.size(); ++i) {
-    MonitorSlot& s = MonitorSlots[i];
-    if (s.state == KxSlotState::InFlight) {
-      if (!s.setData.empty()) setPending = true;
-      continue;
-    }
-    if (s.kind == 255) continue;
-    s.state = KxSlotState::InFlight;
-    s.time = now;
-    if (!s.setData.empty()) {
-      s.tag = uint8_t(0x60 + i);
-      std::vector<uint8_t> req{s.tag, s.kind, uint8_t(s.first)};
-      Append(req, s.setData);
-      SendCommand(CmdSetValue, req);
-      setPending = true;
-    } else {
-      s.tag = uint8_t(0x50 + i);
-      SendCommand(CmdReadValues, {s.tag, s.kind, uint8_t(s.first), uint8_t(s.count)});
-    }
-  }
+  const bool setPending = SendMonitorSlots(now);
   // A cycle ends when it takes too long or once every group was read.
   if (Elapsed(CycleTimeout(), now)) {
     TurnEnding = true;

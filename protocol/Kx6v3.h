@@ -74,22 +74,17 @@ public:
   void MarkReceivedFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t& TheTime) override;
   void MarkSentFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t& TheTime) override;
 
-  void ClearMonitoring(bool alsoDescription);
+  void ClearMonitoring(bool alsoDescription) override;
   void ParseDescription() override;
   std::string DecodeError(std::string_view frame) const override;
-  bool DecodeValue(uint8_t kind, int index, size_t& Pos, const std::vector<uint8_t>& Data, platform::TDateTime Stamp);
   void ConfirmValue(uint8_t kind, int index);
 
-  uint32_t TokenTimeout() const;
   uint32_t CycleTimeout() const;
 
   using MonitorSlot = KxMonitorSlot;
 
-  int32_t TurnRetries = 0;
   bool TurnEnding = false;
-  bool KeepsTurn = false; // the parameter request went without the end of the turn
   bool TurnHeld = false;  // connected with the turn kept: idle uses it at once
-  std::string VersionFrame;
   KxSystemValueRefs SystemValues{};
   std::vector<uint8_t> Status;
   bool HasStatus = false;
@@ -102,10 +97,7 @@ private:
   void OnDisconnected(uint32_t now, std::string_view frame, bool token, bool& again);
   void OnWaitToken(uint32_t now, std::string_view frame, bool token, bool& again);
   void OnAskedProtocol(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnAskVersion(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnAskedVersion(uint32_t now, std::string_view frame, bool token, bool& again);
   void OnIdentity(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnAskParameters(uint32_t now, std::string_view frame, bool token, bool& again);
   void OnAskedParameters(uint32_t now, std::string_view frame, bool token, bool& again);
   void OnConnected(uint32_t now, std::string_view frame, bool token, bool& again);
   void OnIdle(uint32_t now, std::string_view frame, bool token, bool& again);
@@ -113,8 +105,6 @@ private:
   void OnEndTurnReply(uint32_t now, std::string_view frame, bool token, bool& again);
   void OnMonitorStart(uint32_t now, std::string_view frame, bool token, bool& again);
   void OnDescriptionStart(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnWriteTurnMode(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnReadTurnMode(uint32_t now, std::string_view frame, bool token, bool& again);
   void SendCommand(uint8_t cmd, const std::vector<uint8_t>& data = {}) override;
   int AddressWidth() const override { return 2; }
   bool IsReplyOf(std::string_view frame, uint8_t reply) const override;
@@ -125,11 +115,7 @@ private:
   bool TakesTurns() const override { return Direct(); }
   int WriteBufferSize() const override { return E().BufferSize; }
   void RestartWindow(uint32_t now) override;
-  bool AnyRequest() const { return E().ConnectRequest || E().ReadRequest || E().WriteRequest; }
   void SendRaw(std::string_view text);
-  // A connection step that waits for the token: notes the silence and gives up once the retries
-  // are spent.
-  void TokenMissing(uint32_t now);
 
   // A transfer waits for the device's token, then asks for the turn mode.
   void StepWriteWaitToken(uint32_t now, bool token);

@@ -10,7 +10,6 @@ using namespace kxframe;
 
 namespace {
 
-constexpr int32_t kIdleMark7 = INT32_MAX; // Retries value meaning "idle was just entered"
 constexpr uint8_t kCmdAuthRequest = 0x11;
 constexpr uint8_t kCmdLogin = 0x12;
 constexpr uint8_t kCmdExtra = 0x13;
@@ -94,7 +93,13 @@ std::string TKX7v4::TranslateA(const std::string& Key, const std::u16string& Def
 // TKX7v4Internal: plumbing
 
 TKX7v4Internal::TKX7v4Internal(TKX7v4& engine, int major)
-    : TKXTransferInternal(engine, StatesOf<TKX7v4Internal>(Idle)),
+    : TKXTransferInternal(engine, StatesOf<TKX7v4Internal>({.TurnEnd = Idle,
+                                                            .Restart = Logout,
+                                                            .AskProtocol = AskProtocol,
+                                                            .WriteStart = WriteStart,
+                                                            .WriteTurnMode = WriteWindowStart,
+                                                            .ReadStart = ReadStart,
+                                                            .ReadTurnMode = ReadBlocksStart})),
       ProtocolMajor(major)
 {
 }
@@ -168,6 +173,9 @@ bool TKX7v4Internal::IsReplyOf(std::string_view frame, uint8_t reply) const
 {
   // The least lengths this engine's table asks of the replies the transfer reads.
   switch (reply) {
+  case 0x87: return IsReply(frame, reply, 4);
+  case 0x82: return IsReply(frame, reply, 12);
+  case 0x83: return IsReply(frame, reply, 34);
   case 0x84:
   case 0x85: return IsReply(frame, reply, 10);
   case 0x88: return IsReply(frame, reply, 24);
@@ -209,8 +217,6 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
   case Disconnected: OnDisconnected(now, frame, again); break;
   case AskProtocol: OnAskProtocol(now, frame, again); break;
   case AskedProtocol: OnAskedProtocol(now, frame, again); break;
-  case AskVersion: OnAskVersion(now, frame, again); break;
-  case AskedVersion: OnAskedVersion(now, frame, again); break;
   case Identity: OnIdentity(now, frame, again); break;
   case AskChallenge:
   case AwaitChallenge:
@@ -218,23 +224,20 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
   case LoginBusy:
   case SendLogin:
   case AwaitLogin: StepLogin(now, frame, again); break;
-  case AskParameters: OnAskParameters(now, frame, again); break;
   case AskedParameters: OnAskedParameters(now, frame, again); break;
   case AskExtra: OnAskExtra(now, frame, again); break;
   case AskedExtra: OnAskedExtra(now, frame, again); break;
   case Connected: OnConnected(now, frame, again); break;
-  case Idle:
+  case Idle: OnIdle(now, frame, again); break;
   case KeepAlive:
-  case KeepAliveReply: StepIdle(now, frame, again); break;
+  case KeepAliveReply: OnKeepAlive(now, frame, again); break;
   case MonitorStart: OnMonitorStart(now, frame, again); break;
   case PollCycle: StepPollCycle(now, frame, again); break;
   case DescriptionStart: OnDescriptionStart(now, frame, again); break;
   case DescriptionBlocks: StepDescriptionBlocks(now, frame); break;
   case WriteStart: OnWriteStart(now, frame, again); break;
-  case WriteWindowStart: OnWriteWindowStart(now, frame, again); break;
   case Commit: OnCommit(now, frame, again); break;
   case ReadStart: OnReadStart(now, frame, again); break;
-  case ReadBlocksStart: OnReadBlocksStart(now, frame, again); break;
   default:
     if (!StepSharedState(now, frame, again)) SetState(Disconnected);
     break;
@@ -319,39 +322,14 @@ void TKX7v4Internal::OnAskProtocol(uint32_t now, std::string_view frame, bool& a
 
 void TKX7v4Internal::OnAskedProtocol(uint32_t now, std::string_view frame, bool& again)
 {
-  if (IsReply(frame, 0x87, 4)) {
-    const long major = DigitsNumber(frame, 0, 1);
-    if (major == 4 || major == 5) {
-      SetState(AskVersion);
-      NewRequest(now);
-    } else {
-      RecordError(16, "KXuni_ProtNot4_5", false);
-      SetState(Logout);
-    }
+  if (!ConnectReplyCame(now, frame, kxframe::CmdGetProtocol)) return;
+  const long major = DigitsNumber(frame, 0, 1);
+  if (major == 4 || major == 5) {
+    SetState(AskVersion);
+    NewRequest(now);
   } else {
-    ReplyOverdue(now, 48, "KXuni_NoProtocol", Logout, AskProtocol, false);
-  }
-}
-
-void TKX7v4Internal::OnAskVersion(uint32_t now, std::string_view frame, bool& again)
-{
-  if (!AnyRequest()) {
-    SetState(Disconnected);
-    again = true;
-    return;
-  }
-  SendCommand(kxframe::CmdGetVersion);
-  SetState(AskedVersion);
-  LastTime = now;
-}
-
-void TKX7v4Internal::OnAskedVersion(uint32_t now, std::string_view frame, bool& again)
-{
-  if (IsReply(frame, 0x82, 12)) {
-    VersionFrame.assign(frame);
-    SetState(Identity);
-  } else {
-    ReplyOverdue(now, 16, "KXuni_NoVersion", Logout, AskVersion, false);
+    RecordError(16, "KXuni_ProtNot4_5", false);
+    SetState(Logout);
   }
 }
 
@@ -359,10 +337,8 @@ void TKX7v4Internal::OnIdentity(uint32_t now, std::string_view frame, bool& agai
 {
   TKX7v4& e = E();
   if (!frame.empty()) return;
-  std::vector<uint8_t> d = DecodeHex(VersionFrame);
-  if (d.size() < 5) d.resize(5, 0); // only a reply of full length is kept, but stay safe
-  const uint32_t type = uint32_t(d[0] | d[1] << 8 | d[2] << 16);
-  const uint16_t version = uint16_t(d[3] | d[4] << 8);
+  // After type and version: the device's name, then its option text, each after its length.
+  const std::vector<uint8_t> d = DecodeHex(VersionFrame);
   std::string options(1, '\0');
   if (d.size() > 5) {
     const size_t n = d[5];
@@ -373,41 +349,24 @@ void TKX7v4Internal::OnIdentity(uint32_t now, std::string_view frame, bool& agai
       if (textEnd + 1 + m <= d.size()) options.assign(d.begin() + long(textEnd + 1), d.begin() + long(textEnd + 1 + m));
     }
   }
-  e.DoDeviceChanged(type, options, version);
-  if (!AnyRequest()) {
-    SetState(Logout);
-  } else {
-    SetState(AskChallenge);
-    NewRequest(now);
+  ReportIdentity(options);
+  if (GoOnConnecting(now, AskChallenge)) {
     LoginAttempts = 3;
     BusyLogins = 0;
   }
 }
 
-void TKX7v4Internal::OnAskParameters(uint32_t now, std::string_view frame, bool& again)
-{
-  TKX7v4& e = E();
-  ClearMonitoring(true);
-  e.DoChangeMonitoring(true, nullptr);
-  SendCommand(kxframe::CmdGetParameters);
-  SetState(AskedParameters);
-  LastTime = now;
-}
-
 void TKX7v4Internal::OnAskedParameters(uint32_t now, std::string_view frame, bool& again)
 {
   TKX7v4& e = E();
-  if (IsReply(frame, 0x83, 34)) {
-    const std::vector<uint8_t> d = DecodeHex(frame);
-    e.BufferSize = int32_t(ReadLE32(d[0], d[1], d[2], d[3]));
-    e.MemorySize = uint32_t(ReadLE32(d[4], d[5], d[6], d[7]));
-    e.DeviceMemorySize = ReadLE32(d[4], d[5], d[6], d[7]);
-    DescriptionLength = uint16_t(ReadLE32(d[8], d[9], d[10], d[11]));
-    SetState(AskExtra);
-    again = true;
-  } else {
-    ReplyOverdue(now, 16, "KXuni_NoParameters", Logout, AskParameters, true);
-  }
+  if (!ConnectReplyCame(now, frame, kxframe::CmdGetParameters)) return;
+  const std::vector<uint8_t> d = DecodeHex(frame);
+  e.BufferSize = int32_t(ReadLE32(d[0], d[1], d[2], d[3]));
+  e.MemorySize = uint32_t(ReadLE32(d[4], d[5], d[6], d[7]));
+  e.DeviceMemorySize = ReadLE32(d[4], d[5], d[6], d[7]);
+  DescriptionLength = uint16_t(ReadLE32(d[8], d[9], d[10], d[11]));
+  SetState(AskExtra);
+  again = true;
 }
 
 void TKX7v4Internal::OnAskExtra(uint32_t now, std::string_view frame, bool& again)
@@ -436,7 +395,7 @@ void TKX7v4Internal::OnAskedExtra(uint32_t now, std::string_view frame, bool& ag
 void TKX7v4Internal::OnConnected(uint32_t now, std::string_view frame, bool& again)
 {
   TKX7v4& e = E();
-  Retries = kIdleMark7;
+  Retries = kIdleMark;
   CycleDue = true;
   SetState(Idle);
   // A size past the signed range would pass as "not told".
@@ -475,17 +434,6 @@ void TKX7v4Internal::OnWriteStart(uint32_t now, std::string_view frame, bool& ag
   again = true; // the device does not answer the turn mode: the window follows at once
 }
 
-void TKX7v4Internal::OnWriteWindowStart(uint32_t now, std::string_view frame, bool& again)
-{
-  TKX7v4& e = E();
-  if (!e.WriteRequest) {
-    CancelWriteStart();
-  } else {
-    BeginWrite();
-    again = true;
-  }
-}
-
 void TKX7v4Internal::OnCommit(uint32_t now, std::string_view frame, bool& again)
 {
   TKX7v4& e = E();
@@ -498,12 +446,6 @@ void TKX7v4Internal::OnReadStart(uint32_t now, std::string_view frame, bool& aga
   SetState(ReadBlocksStart);
   OpenReadTurn(now);
   again = true;
-}
-
-void TKX7v4Internal::OnReadBlocksStart(uint32_t now, std::string_view frame, bool& again)
-{
-  BeginRead();
-  again = true; // the first block requests leave in this step
 }
 
 void TKX7v4Internal::StepLogin(uint32_t now, std::string_view frame, bool& again)
@@ -653,65 +595,52 @@ void TKX7v4Internal::StepLogin(uint32_t now, std::string_view frame, bool& again
   }
 }
 
-void TKX7v4Internal::StepIdle(uint32_t now, std::string_view frame, bool& again)
+void TKX7v4Internal::OnKeepAlive(uint32_t now, std::string_view frame, bool& again)
+{
+  HandlePushedValues(frame, now);
+  if (!AnyRequest()) {
+    SetState(Idle);
+    again = true;
+  } else if (Current() == KeepAlive) {
+    SendCommand(kxframe::CmdGetParameters);
+    SetState(KeepAliveReply);
+    LastTime = now;
+  } else if (IsReplyOf(frame, Reply(kxframe::CmdGetParameters))) {
+    LastTime = now;
+    SetState(Idle);
+  } else if (Elapsed(ReplyTimeout(), now)) {
+    if (--Retries < 0) {
+      SetState(AskProtocol);
+      NewRequest(now);
+    } else {
+      SetState(KeepAlive);
+      again = true;
+    }
+  }
+}
+
+void TKX7v4Internal::OnIdle(uint32_t now, std::string_view frame, bool& again)
 {
   TKX7v4& e = E();
   HandlePushedValues(frame, now);
-  if (Current() == KeepAlive || Current() == KeepAliveReply) {
-    if (!AnyRequest()) {
-      SetState(Idle);
+  if (StartFromIdle(now, again, false) != IdleStart::Free) return;
+  if (!CycleDue && Elapsed(200, now)) CycleDue = true;
+  if (!CycleDue && Elapsed(QuietTime(), now)) {
+    for (auto& g : e.MonitoringGroups)
+      if (g->Value && g->Value->HasPendingSet()) CycleDue = true;
+  }
+  if (Elapsed(10000, now)) {
+    SetState(KeepAlive);
+    Retries = 4;
+  } else if (CycleDue && Elapsed(QuietTime(), now)) {
+    CycleDue = false;
+    LastTime = now;
+    Retries = 4;
+    if (e.WantMonitoring) {
+      SetState(MonitorStart);
+      e.Progress = 0;
+      CycleStart = now;
       again = true;
-    } else if (Current() == KeepAlive) {
-      SendCommand(kxframe::CmdGetParameters);
-      SetState(KeepAliveReply);
-      LastTime = now;
-    } else if (IsReply(frame, 0x83, 34)) {
-      LastTime = now;
-      SetState(Idle);
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (--Retries < 0) {
-        SetState(AskProtocol);
-        NewRequest(now);
-      } else {
-        SetState(KeepAlive);
-        again = true;
-      }
-    }
-    return;
-  }
-  if (e.ReentryCount() == 1 && !AnyRequest()) {
-    SetState(Logout);
-    again = true;
-    return;
-  }
-  if (Retries != kIdleMark7 && !e.ReadRequest && !e.WriteRequest && !Elapsed(QuietTime(), now)) return;
-  if (e.WriteRequest) {
-    SetState(WriteStart);
-    AnnounceWrite(now);
-    again = true;
-  } else if (e.ReadRequest) {
-    SetState(ReadStart);
-    AnnounceRead(now);
-    again = true;
-  } else {
-    if (!CycleDue && Elapsed(200, now)) CycleDue = true;
-    if (!CycleDue && Elapsed(QuietTime(), now)) {
-      for (auto& g : e.MonitoringGroups)
-        if (g->Value && g->Value->HasPendingSet()) CycleDue = true;
-    }
-    if (Elapsed(10000, now)) {
-      SetState(KeepAlive);
-      Retries = 4;
-    } else if (CycleDue && Elapsed(QuietTime(), now)) {
-      CycleDue = false;
-      LastTime = now;
-      Retries = 4;
-      if (e.WantMonitoring) {
-        SetState(MonitorStart);
-        e.Progress = 0;
-        CycleStart = now;
-        again = true;
-      }
     }
   }
 }

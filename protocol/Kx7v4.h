@@ -99,15 +99,12 @@ public:
   void MarkSentFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t& TheTime) override;
 
   static long ReadLE32(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3);
-  bool DecodeValue(uint8_t Kind, int Index, size_t& Position, const std::vector<uint8_t>& Data,
-                   platform::TDateTime Time);
-  void ClearMonitoring(bool WithDescription);
+  void ClearMonitoring(bool WithDescription) override;
   std::string DecodeError(std::string_view Frame) const override;
   void ParseDescription() override;
   void HandlePushedValues(std::string_view Frame, uint32_t now);
   static int ValuesPerRequest(uint8_t kind);
 
-  uint32_t QuietTime() const { return Direct() ? 100 : 2000; }
   uint32_t CycleTimeout() const { return Direct() ? 5000 : 20000; }
   using MonitorSlot = KxMonitorSlot;
 
@@ -120,7 +117,6 @@ public:
   // Busy answers to the login of one connection; a device that stays busy ends the attempt.
   int32_t BusyLogins = 0;
   static constexpr int kBusyLogins = 30;
-  std::string VersionFrame;
   std::vector<uint8_t> Challenge;
   std::vector<uint8_t> Response;
   std::vector<uint8_t> LoginTail;
@@ -136,21 +132,18 @@ private:
   void OnDisconnected(uint32_t now, std::string_view frame, bool& again);
   void OnAskProtocol(uint32_t now, std::string_view frame, bool& again);
   void OnAskedProtocol(uint32_t now, std::string_view frame, bool& again);
-  void OnAskVersion(uint32_t now, std::string_view frame, bool& again);
-  void OnAskedVersion(uint32_t now, std::string_view frame, bool& again);
   void OnIdentity(uint32_t now, std::string_view frame, bool& again);
-  void OnAskParameters(uint32_t now, std::string_view frame, bool& again);
   void OnAskedParameters(uint32_t now, std::string_view frame, bool& again);
   void OnAskExtra(uint32_t now, std::string_view frame, bool& again);
   void OnAskedExtra(uint32_t now, std::string_view frame, bool& again);
   void OnConnected(uint32_t now, std::string_view frame, bool& again);
+  void OnIdle(uint32_t now, std::string_view frame, bool& again);
+  void OnKeepAlive(uint32_t now, std::string_view frame, bool& again);
   void OnMonitorStart(uint32_t now, std::string_view frame, bool& again);
   void OnDescriptionStart(uint32_t now, std::string_view frame, bool& again);
   void OnWriteStart(uint32_t now, std::string_view frame, bool& again);
-  void OnWriteWindowStart(uint32_t now, std::string_view frame, bool& again);
   void OnCommit(uint32_t now, std::string_view frame, bool& again);
   void OnReadStart(uint32_t now, std::string_view frame, bool& again);
-  void OnReadBlocksStart(uint32_t now, std::string_view frame, bool& again);
   void SendCommand(uint8_t cmd, const std::vector<uint8_t>& data = {}) override;
   int AddressWidth() const override { return 4; }
   bool IsReplyOf(std::string_view frame, uint8_t reply) const override;
@@ -161,13 +154,11 @@ private:
   bool TakesTurns() const override { return false; }
   int WriteBufferSize() const override { return E().BufferSize; }
   void RestartWindow(uint32_t now) override;
-  bool AnyRequest() const { return E().ConnectRequest || E().ReadRequest || E().WriteRequest; }
   void SendRaw(std::string_view text);
   bool IsReply(std::string_view frame, uint8_t cmd, size_t moreThan) const;
   bool IsError(std::string_view frame) const { return IsReply(frame, 0x90, 4); }
 
   void StepLogin(uint32_t now, std::string_view frame, bool& again);
-  void StepIdle(uint32_t now, std::string_view frame, bool& again);
   void StepDescriptionBlocks(uint32_t now, std::string_view frame);
   void StepPollCycle(uint32_t now, std::string_view frame, bool& again);
 

@@ -119,7 +119,12 @@ bool TKXTransferInternal::SumReply(std::string_view frame, uint8_t area, long& s
 bool TKXTransferInternal::StepSharedState(uint32_t now, std::string_view frame, bool& again)
 {
   const uint8_t s = State;
-  if (s == States.CommitConfirm) StepCommitConfirm(now, frame);
+  if (s == States.AskVersion) StepAskVersion(now, frame, again);
+  else if (s == States.AskedVersion) StepAskedVersion(now, frame);
+  else if (s == States.AskParameters) StepAskParameters(now, frame);
+  else if (s == States.WriteTurnMode) StepWriteTurnMode(now, frame, again);
+  else if (s == States.ReadTurnMode) StepReadTurnMode(now, frame, again);
+  else if (s == States.CommitConfirm) StepCommitConfirm(now, frame);
   else if (s == States.WriteWindow) StepWriteWindow(now, frame);
   else if (s == States.BufferSum) StepBufferSum(now, frame);
   else if (s == States.WriteEndTurn || s == States.WriteQuiet || s == States.WriteDone) StepWriteEnd(now, frame, again);
@@ -153,6 +158,165 @@ bool TKXTransferInternal::ReplyOverdue(uint32_t now, int severity, const char* k
     Engine.ConnectRequest = false;
   }
   return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connecting
+
+void TKXTransferInternal::TokenMissing(uint32_t now)
+{
+  if (!Elapsed(TokenTimeout(), now)) return;
+  Engine.DoScriptNotifyConnect(ConnStateDisconnected);
+  LastTime = now;
+  // The token waits share the request's retries: a device that fell silent ends the connection.
+  if (--Retries < 0) {
+    RecordError(16, "KXuni_DeviceDead", true);
+    SetState(States.Restart);
+  }
+}
+
+void TKXTransferInternal::StepAskVersion(uint32_t now, std::string_view frame, bool& again)
+{
+  if (!AnyRequest()) {
+    SetState(States.Disconnected);
+    again = true;
+  } else if (TakesTurns() && !IsToken(frame)) {
+    TokenMissing(now);
+  } else {
+    SendCommand(CmdGetVersion);
+    if (TakesTurns()) EndTurn();
+    SetState(States.AskedVersion);
+    LastTime = now;
+  }
+}
+
+void TKXTransferInternal::StepAskedVersion(uint32_t now, std::string_view frame)
+{
+  if (!ConnectReplyCame(now, frame, CmdGetVersion)) return;
+  VersionFrame.assign(frame);
+  SetState(States.Identity);
+}
+
+void TKXTransferInternal::StepAskParameters(uint32_t now, std::string_view frame)
+{
+  if (TakesTurns() && !IsToken(frame)) {
+    TokenMissing(now);
+    return;
+  }
+  ClearMonitoring(true);
+  Engine.DoChangeMonitoring(true, nullptr);
+  SendCommand(CmdGetParameters);
+  // A transfer asked for already keeps the turn: it starts with the reply instead of waiting a
+  // whole token period for the device's next token.
+  KeepsTurn = TakesTurns() && (Engine.ReadRequest || Engine.WriteRequest);
+  if (TakesTurns() && !KeepsTurn) EndTurn();
+  SetState(States.AskedParameters);
+  LastTime = now;
+}
+
+bool TKXTransferInternal::ConnectReplyCame(uint32_t now, std::string_view frame, uint8_t cmd)
+{
+  if (IsReplyOf(frame, Reply(cmd))) return true;
+  if (cmd == CmdGetProtocol) ReplyOverdue(now, 48, "KXuni_NoProtocol", States.Restart, States.AskProtocol, false);
+  else if (cmd == CmdGetVersion) ReplyOverdue(now, 16, "KXuni_NoVersion", States.Restart, States.AskVersion, false);
+  else ReplyOverdue(now, 16, "KXuni_NoParameters", States.Restart, States.AskParameters, true);
+  return false;
+}
+
+void TKXTransferInternal::ReportIdentity(const std::string& options)
+{
+  const std::vector<uint8_t> d = DecodeHex(VersionFrame);
+  const uint32_t type = d.size() >= 3 ? uint32_t(d[0] | d[1] << 8 | d[2] << 16) : 0;
+  const uint16_t version = d.size() >= 5 ? uint16_t(d[3] | d[4] << 8) : 0;
+  Engine.DoDeviceChanged(type, options, version);
+}
+
+bool TKXTransferInternal::GoOnConnecting(uint32_t now, uint8_t next)
+{
+  if (!AnyRequest()) {
+    SetState(States.Restart);
+    return false;
+  }
+  SetState(next);
+  NewRequest(now);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Idle and the turns of a transfer
+
+TKXTransferInternal::IdleStart TKXTransferInternal::StartFromIdle(uint32_t now, bool& again, bool turnHeld)
+{
+  TKXImageEngine& e = Image();
+  if (e.ReentryCount() == 1 && !AnyRequest()) {
+    if (turnHeld) EndTurn();
+    SetState(States.Restart);
+    again = true;
+    return IdleStart::Done;
+  }
+  // The quiet time leaves the line to the device; a transfer sends nothing before a token anyway.
+  if (Retries != kIdleMark && !e.ReadRequest && !e.WriteRequest && !Elapsed(QuietTime(), now)) return IdleStart::Done;
+  if (e.WriteRequest) {
+    SetState(States.WriteStart);
+    AnnounceWrite(now);
+    again = true;
+    return IdleStart::Write;
+  }
+  if (e.ReadRequest) {
+    SetState(States.ReadStart);
+    AnnounceRead(now);
+    again = true;
+    return IdleStart::Read;
+  }
+  return IdleStart::Free;
+}
+
+void TKXTransferInternal::StepWriteTurnMode(uint32_t now, std::string_view frame, bool& again)
+{
+  if (!Engine.WriteRequest) {
+    CancelWriteStart();
+  } else if (!TakesTurns() || IsReplyOf(frame, Reply(CmdTurnMode))) {
+    BeginWrite();
+    again = true; // the first buffer blocks leave with the reply
+  } else if (Elapsed(BlockTimeout(), now)) {
+    // Bounded, so that a silent device cannot keep the write going for ever.
+    if (--TurnRetries < 0) {
+      FailWrite(now);
+    } else {
+      SetState(States.WriteStart);
+      LastTime = now;
+    }
+  }
+}
+
+void TKXTransferInternal::StepReadTurnMode(uint32_t now, std::string_view frame, bool& again)
+{
+  if (!Engine.ReadRequest) {
+    // The read called off says so, and the turn goes back.
+    SetState(States.ReadDone);
+    Engine.DoScriptNotifyRead(ScriptStateCancelled);
+    again = true;
+  } else if (!TakesTurns() || IsReplyOf(frame, Reply(CmdTurnMode))) {
+    BeginRead();
+    again = true; // the first block requests leave with the reply
+  } else if (Elapsed(BlockTimeout(), now)) {
+    if (--Retries < 0) {
+      FailRead(now);
+    } else {
+      SendCommand(CmdTurnMode, {0});
+      LastTime = now;
+    }
+  }
+}
+
+TKXTransferInternal::TurnBack TKXTransferInternal::AwaitTurnBack(uint32_t now, std::string_view frame)
+{
+  if (IsReplyOf(frame, Reply(CmdEndTurn))) return TurnBack::Taken;
+  if (!Elapsed(ReplyTimeout(), now)) return TurnBack::Waiting;
+  if (--Retries < 0) return TurnBack::Lost;
+  EndTurn();
+  LastTime = now;
+  return TurnBack::Waiting;
 }
 
 void TKXTransferInternal::AnnounceWrite(uint32_t now)
@@ -590,17 +754,9 @@ void TKXTransferInternal::StepWriteEnd(uint32_t now, std::string_view frame, boo
 {
   TKXImageEngine& e = Image();
   if (State == States.WriteEndTurn) {
-    if (IsReplyOf(frame, Reply(CmdEndTurn))) {
-      SetState(States.WriteQuiet);
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (--Retries < 0) {
-        SetState(States.WriteQuiet);
-        WriteResult = ScriptStateFailed;
-      } else {
-        EndTurn();
-        LastTime = now;
-      }
-    }
+    const TurnBack back = AwaitTurnBack(now, frame);
+    if (back != TurnBack::Waiting) SetState(States.WriteQuiet);
+    if (back == TurnBack::Lost) WriteResult = ScriptStateFailed;
   } else if (State == States.WriteQuiet) {
     if (frame.empty()) {
       SetState(States.WriteDone);
@@ -706,4 +862,46 @@ void TKXTransferInternal::StepDescriptionSum(uint32_t now, std::string_view fram
       SetState(States.MonitorRestart);
     }
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Live values
+
+bool TKXTransferInternal::DecodeValue(uint8_t kind, int index, size_t& pos, const std::vector<uint8_t>& data,
+                                      platform::TDateTime stamp)
+{
+  for (auto& group : Engine.MonitoringGroups) {
+    auto* g = static_cast<TKX6v3_Monitoring*>(group.get());
+    if (g->Kind != kind || g->Index != index) continue;
+    g->Stamp = stamp;
+    if (g->Value && g->Value->Decode(pos, data)) Engine.DoChangeMonitoring(false, g);
+    return true;
+  }
+  return false;
+}
+
+bool TKXTransferInternal::SendMonitorSlots(uint32_t now)
+{
+  bool setPending = false;
+  for (size_t i = 0; i < MonitorSlots.size(); ++i) {
+    KxMonitorSlot& s = MonitorSlots[i];
+    if (s.state == KxSlotState::InFlight) {
+      if (!s.setData.empty()) setPending = true;
+      continue;
+    }
+    if (s.kind == 255) continue;
+    s.state = KxSlotState::InFlight;
+    s.time = now;
+    if (!s.setData.empty()) {
+      s.tag = uint8_t(0x60 + i);
+      std::vector<uint8_t> req{s.tag, s.kind, uint8_t(s.first)};
+      req.insert(req.end(), s.setData.begin(), s.setData.end());
+      SendCommand(CmdSetValue, req);
+      setPending = true;
+    } else {
+      s.tag = uint8_t(0x50 + i);
+      SendCommand(CmdReadValues, {s.tag, s.kind, uint8_t(s.first), uint8_t(s.count)});
+    }
+  }
+  return setPending;
 }
