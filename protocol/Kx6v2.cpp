@@ -53,23 +53,9 @@ std::string TKX6v2::TranslateA(const std::string& Key, const std::u16string& Def
 // ---------------------------------------------------------------------------------------------
 // TKX6v2Internal
 
-TKX6v2Internal::TKX6v2Internal(TKX6v2& engine) : TKXInternal(engine) {}
-
-TConnState TKX6v2Internal::GetConnState() const
-{
-  const Awaiting s = Current();
-  if (s <= Awaiting::ResetReply) return ConnStateDisconnecting;
-  if (s == Awaiting::Request) return ConnStateDisconnected;
-  if (s < Awaiting::Idle) return ConnStateConnecting;
-  if (s == Awaiting::Idle) return ConnStateIdle;
-  return ConnStateWorking;
-}
-
-void TKX6v2Internal::ForceDisconnected() { SetState(Awaiting::Request); }
+TKX6v2Internal::TKX6v2Internal(TKX6v2& engine) : TKXInternal(engine, Awaiting::Request, Awaiting::Idle) {}
 
 void TKX6v2Internal::SendCommand(uint8_t cmd, const std::vector<uint8_t>& data) { E().SendComData(BuildFrame(cmd, data)); }
-
-void TKX6v2Internal::Tick(VZelGeneralDistributor*, uint32_t& TheTime) { RunSteps(TheTime, {}); }
 
 void TKX6v2Internal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channel, uint32_t& TheTime,
                                   std::string_view Data, bool& processed)
@@ -83,17 +69,7 @@ void TKX6v2Internal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channel, 
   RunSteps(TheTime, Data);
 }
 
-void TKX6v2Internal::MarkReceivedFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t&)
-{
-  const FrameClaim claim = ClaimKx2(E().PendingText(Distributor, Channel, 0));
-  if (claim.length > 0) E().ClaimFrame(Distributor, Channel, 0, claim.length, claim.bad);
-}
-
-void TKX6v2Internal::MarkSentFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t&)
-{
-  const FrameClaim claim = ClaimKx2(E().PendingText(Distributor, Channel, 1));
-  if (claim.length > 0) E().ClaimFrame(Distributor, Channel, 1, claim.length, claim.bad);
-}
+FrameClaim TKX6v2Internal::ClaimNext(std::string_view pending, int) const { return ClaimKx2(pending); }
 
 void TKX6v2Internal::SetError(const char* key, const std::u16string& text)
 {

@@ -57,8 +57,6 @@ void TKX6v3Internal::SendRaw(std::string_view text) { E().SendComData(text); }
 
 void TKX6v3Internal::SendCommand(uint8_t cmd, const std::vector<uint8_t>& data) { SendRaw(BuildFrame(cmd, data)); }
 
-void TKX6v3Internal::Tick(VZelGeneralDistributor*, uint32_t& TheTime) { RunSteps(TheTime, {}); }
-
 void TKX6v3Internal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channel, uint32_t& TheTime,
                                   std::string_view Data, bool& processed)
 {
@@ -77,16 +75,9 @@ void TKX6v3Internal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channel, 
   RunSteps(TheTime, Data);
 }
 
-void TKX6v3Internal::MarkReceivedFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t&)
+FrameClaim TKX6v3Internal::ClaimNext(std::string_view pending, int direction) const
 {
-  const FrameClaim claim = ClaimReceived(E().PendingText(Distributor, Channel, 0));
-  if (claim.length > 0) E().ClaimFrame(Distributor, Channel, 0, claim.length, claim.bad);
-}
-
-void TKX6v3Internal::MarkSentFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t&)
-{
-  const FrameClaim claim = ClaimSent(E().PendingText(Distributor, Channel, 1));
-  if (claim.length > 0) E().ClaimFrame(Distributor, Channel, 1, claim.length, claim.bad);
+  return direction == 0 ? ClaimReceived(pending) : ClaimSent(pending);
 }
 
 std::string TKX6v3Internal::DecodeError(std::string_view frame) const

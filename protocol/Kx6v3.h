@@ -68,11 +68,9 @@ public:
 
   int GetInfoRowCount() const override;
   std::u16string GetInfoCell(int Column, int Row) const override;
-  void Tick(VZelGeneralDistributor* Sender, uint32_t& TheTime) override;
   void ReceiveFrame(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime, std::string_view Data,
                     bool& processed) override;
-  void MarkReceivedFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t& TheTime) override;
-  void MarkSentFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t& TheTime) override;
+  kxframe::FrameClaim ClaimNext(std::string_view pending, int direction) const override;
 
   void ClearMonitoring(bool alsoDescription) override;
   void ParseDescription() override;

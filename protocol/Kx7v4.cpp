@@ -116,8 +116,6 @@ bool TKX7v4Internal::IsReply(std::string_view frame, uint8_t cmd, size_t moreTha
   return frame.size() > moreThan && uint8_t(frame[0]) == cmd;
 }
 
-void TKX7v4Internal::Tick(VZelGeneralDistributor*, uint32_t& TheTime) { RunSteps(TheTime, {}); }
-
 void TKX7v4Internal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channel, uint32_t& TheTime,
                                   std::string_view Data, bool& processed)
 {
@@ -131,16 +129,9 @@ void TKX7v4Internal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channel, 
   RunSteps(TheTime, Data);
 }
 
-void TKX7v4Internal::MarkReceivedFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t&)
+FrameClaim TKX7v4Internal::ClaimNext(std::string_view pending, int direction) const
 {
-  const FrameClaim claim = ClaimReceivedOf(E().PendingText(Distributor, Channel, 0), ProtocolMajor);
-  if (claim.length > 0) E().ClaimFrame(Distributor, Channel, 0, claim.length, claim.bad);
-}
-
-void TKX7v4Internal::MarkSentFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t&)
-{
-  const FrameClaim claim = ClaimSentOf(E().PendingText(Distributor, Channel, 1), ProtocolMajor);
-  if (claim.length > 0) E().ClaimFrame(Distributor, Channel, 1, claim.length, claim.bad);
+  return direction == 0 ? ClaimReceivedOf(pending, ProtocolMajor) : ClaimSentOf(pending, ProtocolMajor);
 }
 
 long TKX7v4Internal::ReadLE32(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3)

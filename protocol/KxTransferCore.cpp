@@ -18,17 +18,8 @@ const char* const kNoBufferKey = "KX7v4_NoWriteBuffer";
 } // namespace
 
 TKXTransferInternal::TKXTransferInternal(TKXImageEngine& engine, const TransferStates& states)
-    : TKXInternal(engine), States(states)
+    : TKXInternal(engine, states.Disconnected, states.Idle), States(states)
 {
-}
-
-TConnState TKXTransferInternal::GetConnState() const
-{
-  if (State < States.Disconnected) return ConnStateDisconnecting;
-  if (State == States.Disconnected) return ConnStateDisconnected;
-  if (State < States.Idle) return ConnStateConnecting;
-  if (State == States.Idle) return ConnStateIdle;
-  return ConnStateWorking;
 }
 
 uint16_t TKXTransferInternal::SumShowing(int From, int To) const

@@ -73,9 +73,6 @@ public:
 
   TKXTransferInternal(TKXImageEngine& engine, const TransferStates& states);
 
-  TConnState GetConnState() const override;
-  void ForceDisconnected() override { SetState(States.Disconnected); }
-
   // Additive 16-bit sums over the image, as the device gives them for an area.
   uint16_t SumShowing(int From, int To) const;
   uint16_t SumMirror(int From, int To) const;
