@@ -80,6 +80,23 @@ bool TKXTransferInternal::SlotGaveUp(TransferSlot& slot, uint32_t timeout, uint3
   return slot.attempts >= kBlockAttempts;
 }
 
+template <class Send> bool TKXTransferInternal::SendSlots(uint32_t now, bool wanted, Send send)
+{
+  bool busy = false;
+  for (TransferSlot& s : TransferSlots) {
+    if (s.state == SlotState::InFlight) {
+      busy = true;
+    } else if (s.count > 0 && wanted) {
+      s.state = SlotState::InFlight;
+      s.time = now;
+      ++s.attempts;
+      send(s);
+      busy = true;
+    }
+  }
+  return busy;
+}
+
 void TKXTransferInternal::SendRead(uint8_t area, int address, int count)
 {
   std::vector<uint8_t> req{area};
@@ -433,19 +450,7 @@ void TKXTransferInternal::StepReadBlocks(uint32_t now, std::string_view frame)
       ReadPosition += n;
     }
   }
-  bool busy = false;
-  for (TransferSlot& s : TransferSlots) {
-    if (s.state == SlotState::InFlight) {
-      busy = true;
-    } else if (s.count > 0 && e.ReadRequest) {
-      s.state = SlotState::InFlight;
-      s.time = now;
-      ++s.attempts;
-      SendRead(AreaConfig, s.address, s.count);
-      busy = true;
-    }
-  }
-  if (busy) return;
+  if (SendSlots(now, e.ReadRequest, [&](const TransferSlot& s) { SendRead(AreaConfig, s.address, s.count); })) return;
   if (e.ReadRequest) {
     SetState(States.ReadSum);
     // The sum covers every byte read, also those of a last block past the end.
@@ -583,22 +588,13 @@ void TKXTransferInternal::StepWriteWindow(uint32_t now, std::string_view frame)
       WriteOffset += n;
     }
   }
-  bool busy = false;
-  for (TransferSlot& s : TransferSlots) {
-    if (s.state == SlotState::InFlight) {
-      busy = true;
-    } else if (s.count > 0 && e.WriteRequest) {
-      s.state = SlotState::InFlight;
-      s.time = now;
-      ++s.attempts;
-      std::vector<uint8_t> req{AreaBuffer};
-      PutLe(req, uint32_t(s.address), AddressWidth());
-      for (int k = 0; k < s.count; ++k) req.push_back(e.GetShowingByte(WriteBase + s.address + k));
-      SendCommand(CmdWriteBuffer, req);
-      busy = true;
-    }
-  }
-  if (busy) return;
+  const auto sendBlock = [&](const TransferSlot& s) {
+    std::vector<uint8_t> req{AreaBuffer};
+    PutLe(req, uint32_t(s.address), AddressWidth());
+    for (int k = 0; k < s.count; ++k) req.push_back(e.GetShowingByte(WriteBase + s.address + k));
+    SendCommand(CmdWriteBuffer, req);
+  };
+  if (SendSlots(now, e.WriteRequest, sendBlock)) return;
   if (e.WriteRequest && WriteOffset == 0) {
     // Bytes remain but the window holds none (the device reported no write buffer): committing
     // empty windows would never end.
@@ -802,25 +798,14 @@ bool TKXTransferInternal::TakeDescriptionBlock(std::string_view frame)
 void TKXTransferInternal::NextDescriptionBlocks(uint32_t now)
 {
   const bool wanted = Engine.ConnectRequest;
-  bool busy = false;
   for (TransferSlot& s : TransferSlots) {
-    if (wanted && s.state == SlotState::Free) {
-      const int n = std::max(0, std::min(kReadBlock, int(DescriptionLength) - DescriptionFilled));
-      s.address = DescriptionFilled;
-      s.count = n;
-      DescriptionFilled += n;
-    }
-    if (s.state == SlotState::InFlight) {
-      busy = true;
-    } else if (wanted && s.count > 0) {
-      s.state = SlotState::InFlight;
-      s.time = now;
-      ++s.attempts;
-      SendRead(AreaDescription, s.address, s.count);
-      busy = true;
-    }
+    if (!wanted || s.state != SlotState::Free) continue;
+    const int n = std::max(0, std::min(kReadBlock, int(DescriptionLength) - DescriptionFilled));
+    s.address = DescriptionFilled;
+    s.count = n;
+    DescriptionFilled += n;
   }
-  if (busy) return;
+  if (SendSlots(now, wanted, [&](const TransferSlot& s) { SendRead(AreaDescription, s.address, s.count); })) return;
   if (wanted) {
     SetState(States.DescriptionSum);
     NewRequest(now);

@@ -163,6 +163,9 @@ protected:
   void ResetSlots(int count) { TransferSlots.assign(size_t(count), TransferSlot{}); }
   // Marks a slot whose reply is overdue to be sent again; true once it has been sent too often.
   bool SlotGaveUp(TransferSlot& slot, uint32_t timeout, uint32_t now);
+  // While wanted, sends the request of each slot that holds a block and is not in flight; true
+  // while a request is in flight.
+  template <class Send> bool SendSlots(uint32_t now, bool wanted, Send send);
   // Sends a read request of an area's block, or a sum request of an area's range.
   void SendRead(uint8_t area, int address, int count);
   void SendSum(uint8_t area, int start, int count);
