@@ -60,13 +60,7 @@ void TKX6v2Internal::SendCommand(uint8_t cmd, const std::vector<uint8_t>& data) 
 void TKX6v2Internal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channel, uint32_t& TheTime,
                                   std::string_view Data, bool& processed)
 {
-  if (processed || !Channel.IsNil()) return;
-  // A frame with a wrong check byte counts as no reply.
-  if (Data.size() >= 3 && !CheckOk(Data, 2)) {
-    E().DoDebug(1, "KX6v2: chybny kontrolni soucet, ramec zahozen");
-    return;
-  }
-  RunSteps(TheTime, Data);
+  if (TakesFrame(Channel, Data, processed, 2, "KX6v2")) RunSteps(TheTime, Data);
 }
 
 FrameClaim TKX6v2Internal::ClaimNext(std::string_view pending, int) const { return ClaimKx2(pending); }

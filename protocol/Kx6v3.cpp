@@ -60,12 +60,7 @@ void TKX6v3Internal::SendCommand(uint8_t cmd, const std::vector<uint8_t>& data) 
 void TKX6v3Internal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channel, uint32_t& TheTime,
                                   std::string_view Data, bool& processed)
 {
-  if (processed || !Channel.IsNil()) return;
-  // A frame with a wrong check byte counts as no reply: the request times out and is repeated.
-  if (Data.size() >= 3 && uint8_t(Data[Data.size() - 2]) != CheckByte(Data.substr(0, Data.size() - 2))) {
-    E().DoDebug(1, "KX6v3: chybny kontrolni soucet, ramec zahozen");
-    return;
-  }
+  if (!TakesFrame(Channel, Data, processed, 3, "KX6v3")) return;
   if (Data.size() >= 3) Heard();
   if (Data.size() >= 5 && uint8_t(Data[0]) == Reply(CmdToken)) {
     Status = DecodeHex(Data);
@@ -364,11 +359,9 @@ void TKX6v3Internal::ParseDescription()
 void TKX6v3Internal::StepDescriptionBlocks(uint32_t now, std::string_view frame)
 {
   TakeDescriptionBlock(frame);
-  for (TransferSlot& s : TransferSlots) {
-    if (SlotGaveUp(s, ReplyTimeout(), now)) {
-      SetState(EndTurnStart); // a silent device: give the turn back; idle then notices the missing token
-      return;
-    }
+  if (SlotsGaveUp(ReplyTimeout(), now)) {
+    SetState(EndTurnStart); // a silent device: give the turn back; idle then notices the missing token
+    return;
   }
   NextDescriptionBlocks(now);
 }

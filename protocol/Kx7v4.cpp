@@ -119,12 +119,7 @@ bool TKX7v4Internal::IsReply(std::string_view frame, uint8_t cmd, size_t moreTha
 void TKX7v4Internal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channel, uint32_t& TheTime,
                                   std::string_view Data, bool& processed)
 {
-  if (processed || !Channel.IsNil()) return;
-  // A frame with a wrong check byte counts as no reply: its request times out and is repeated.
-  if (Data.size() >= 3 && !CheckOk(Data, ProtocolMajor)) {
-    E().DoDebug(1, "KX7v4: chybny kontrolni soucet, ramec zahozen");
-    return;
-  }
+  if (!TakesFrame(Channel, Data, processed, ProtocolMajor, "KX7v4")) return;
   if (Data.size() >= 3) Heard();
   RunSteps(TheTime, Data);
 }

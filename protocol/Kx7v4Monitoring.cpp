@@ -101,13 +101,11 @@ void TKX7v4Internal::StepDescriptionBlocks(uint32_t now, std::string_view frame)
     NewRequest(now);
     return;
   }
-  for (TransferSlot& s : TransferSlots) {
-    if (SlotGaveUp(s, ReplyTimeout(), now)) {
-      RecordError(48, "KXuni_DeviceDead", true);
-      SetState(Logout);
-      NewRequest(now);
-      return;
-    }
+  if (SlotsGaveUp(ReplyTimeout(), now)) {
+    RecordError(48, "KXuni_DeviceDead", true);
+    SetState(Logout);
+    NewRequest(now);
+    return;
   }
   NextDescriptionBlocks(now);
 }

@@ -73,11 +73,14 @@ bool TKXTransferInternal::ReportErrorWhileDisconnected()
   return true;
 }
 
-bool TKXTransferInternal::SlotGaveUp(TransferSlot& slot, uint32_t timeout, uint32_t now)
+bool TKXTransferInternal::SlotsGaveUp(uint32_t timeout, uint32_t now)
 {
-  if (slot.state != SlotState::InFlight || !TimeoutElapsed(slot.time, timeout, now)) return false;
-  slot.state = SlotState::SendAgain;
-  return slot.attempts >= kBlockAttempts;
+  for (TransferSlot& s : TransferSlots) {
+    if (s.state != SlotState::InFlight || !TimeoutElapsed(s.time, timeout, now)) continue;
+    s.state = SlotState::SendAgain;
+    if (s.attempts >= kBlockAttempts) return true;
+  }
+  return false;
 }
 
 template <class Send> bool TKXTransferInternal::SendSlots(uint32_t now, bool wanted, Send send)
@@ -430,11 +433,9 @@ void TKXTransferInternal::StepReadBlocks(uint32_t now, std::string_view frame)
       if (s.state == SlotState::InFlight) p = std::min(p, s.address);
     e.DoChangeProgress(e.lengthReading > 0 ? int(int64_t(p) * 100 / e.lengthReading) : 50);
   }
-  for (TransferSlot& s : TransferSlots) {
-    if (SlotGaveUp(s, BlockTimeout(), now)) {
-      FailRead(now);
-      return;
-    }
+  if (SlotsGaveUp(BlockTimeout(), now)) {
+    FailRead(now);
+    return;
   }
   if (e.ReadRequest) {
     // While bytes are missing a whole block is read: the end of the read falls short of the
@@ -558,11 +559,9 @@ void TKXTransferInternal::StepWriteWindow(uint32_t now, std::string_view frame)
     if (e.lengthWriting > 0)
       e.DoChangeProgress(int((int64_t(WriteBase) * 10 + int64_t(p) * 5) * 100 / (int64_t(e.lengthWriting) * 10)));
   }
-  for (TransferSlot& s : TransferSlots) {
-    if (SlotGaveUp(s, BlockTimeout(), now)) {
-      FailWrite(now);
-      return;
-    }
+  if (SlotsGaveUp(BlockTimeout(), now)) {
+    FailWrite(now);
+    return;
   }
   if (e.WriteRequest && WriteOffset == 0) {
     // A window starts at its first byte that needs writing and then runs contiguously: the device

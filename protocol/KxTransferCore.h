@@ -161,8 +161,9 @@ protected:
   // it, to a posted box. True when there was one.
   bool ReportErrorWhileDisconnected();
   void ResetSlots(int count) { TransferSlots.assign(size_t(count), TransferSlot{}); }
-  // Marks a slot whose reply is overdue to be sent again; true once it has been sent too often.
-  bool SlotGaveUp(TransferSlot& slot, uint32_t timeout, uint32_t now);
+  // Marks the slots whose replies are overdue to be sent again; true at the first that has been
+  // sent too often.
+  bool SlotsGaveUp(uint32_t timeout, uint32_t now);
   // While wanted, sends the request of each slot that holds a block and is not in flight; true
   // while a request is in flight.
   template <class Send> bool SendSlots(uint32_t now, bool wanted, Send send);

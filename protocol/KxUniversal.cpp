@@ -7,7 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PostedCall.h"
 #include "platform/Questions.h"
-#include "protocol/KxFrame.h"
+#include "protocol/KxCheckedFrame.h"
 
 // Counts a running handler of the engine for the length of a scope, also when the step throws.
 class TKXUniversal::HandlerScope {
@@ -332,6 +332,17 @@ void TKXInternal::RunSteps(uint32_t Now, std::string_view Frame)
     frame = {};
     if (!again || State == before) break;
   }
+}
+
+bool TKXInternal::TakesFrame(TChannelKey channel, std::string_view frame, bool processed, int major,
+                             const char* name) const
+{
+  if (processed || !channel.IsNil()) return false;
+  if (frame.size() >= 3 && !kxframe::CheckOk(frame, major)) {
+    Engine.DoDebug(1, std::string(name) + ": chybny kontrolni soucet, ramec zahozen");
+    return false;
+  }
+  return true;
 }
 
 TConnState TKXInternal::GetConnState() const

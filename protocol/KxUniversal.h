@@ -115,6 +115,10 @@ public:
 
 protected:
   virtual void Step(uint32_t now, std::string_view frame, bool& again) = 0;
+  // Whether a frame that reached the engine is its to step on: one of its own line that no other
+  // handler took, and whose check byte is right by the protocol major's rule. A wrong check counts
+  // as no reply, so its request times out and is repeated; the engine's name heads the note of it.
+  bool TakesFrame(TChannelKey channel, std::string_view frame, bool processed, int major, const char* name) const;
 
   TKXUniversal& Engine;
 
