@@ -298,15 +298,12 @@ void TKX6v3Internal::OnDescriptionStart(uint32_t now, std::string_view frame, bo
   } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
     BeginDescription();
     again = true;
-  } else if (Elapsed(ReplyTimeout(), now)) {
+  } else if (const Overdue due = ReplyDue(ReplyTimeout(), now); due == Overdue::Spent) {
     // A device that stopped answering must not hold the connection here for ever.
-    if (--Retries < 0) {
-      SetState(EndTurnStart);
-      again = true;
-    } else {
-      SendCommand(CmdTurnMode, {0});
-      LastTime = now;
-    }
+    SetState(EndTurnStart);
+    again = true;
+  } else if (due == Overdue::Again) {
+    SendCommand(CmdTurnMode, {0});
   }
 }
 

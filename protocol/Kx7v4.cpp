@@ -367,14 +367,11 @@ void TKX7v4Internal::OnAskedExtra(uint32_t now, std::string_view frame, bool& ag
   if (IsReply(frame, 0x93, 8)) {
     SetState(Connected);
     again = true;
-  } else if (Elapsed(ReplyTimeout(), now)) {
-    if (--Retries < 0) {
-      SetState(Connected);
-      again = true;
-    } else {
-      SetState(AskExtra);
-      LastTime = now;
-    }
+  } else if (const Overdue due = ReplyDue(ReplyTimeout(), now); due == Overdue::Spent) {
+    SetState(Connected); // the extra parameters are not needed to go on
+    again = true;
+  } else if (due == Overdue::Again) {
+    SetState(AskExtra);
   }
 }
 
@@ -467,15 +464,12 @@ void TKX7v4Internal::StepLogin(uint32_t now, std::string_view frame, bool& again
         SetState(Logout);
         e.ConnectRequest = false;
       }
-    } else if (Elapsed(BlockTimeout(), now)) {
-      if (--Retries < 0) {
-        RecordError(16, "KXuni_NoAuthent", false);
-        e.Disconnect(true);
-        SetState(Logout);
-      } else {
-        SetState(AskChallenge);
-        LastTime = now;
-      }
+    } else if (const Overdue due = ReplyDue(BlockTimeout(), now); due == Overdue::Spent) {
+      RecordError(16, "KXuni_NoAuthent", false);
+      e.Disconnect(true);
+      SetState(Logout);
+    } else if (due == Overdue::Again) {
+      SetState(AskChallenge);
     }
     break;
 

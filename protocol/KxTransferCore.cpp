@@ -152,13 +152,21 @@ bool TKXTransferInternal::StepSharedState(uint32_t now, std::string_view frame, 
   return true;
 }
 
+TKXTransferInternal::Overdue TKXTransferInternal::ReplyDue(uint32_t timeout, uint32_t now)
+{
+  if (!Elapsed(timeout, now)) return Overdue::None;
+  if (--Retries < 0) return Overdue::Spent;
+  LastTime = now;
+  return Overdue::Again;
+}
+
 bool TKXTransferInternal::ReplyOverdue(uint32_t now, int severity, const char* key, uint8_t giveUp, uint8_t askAgain,
                                        bool dropAll)
 {
-  if (!Elapsed(ReplyTimeout(), now)) return false;
-  if (--Retries >= 0) {
+  const Overdue due = ReplyDue(ReplyTimeout(), now);
+  if (due == Overdue::None) return false;
+  if (due == Overdue::Again) {
     SetState(askAgain);
-    LastTime = now;
   } else if (dropAll) {
     RecordError(severity, key, false);
     Engine.Disconnect(true);
@@ -310,23 +318,19 @@ void TKXTransferInternal::StepReadTurnMode(uint32_t now, std::string_view frame,
   } else if (!TakesTurns() || IsReplyOf(frame, Reply(CmdTurnMode))) {
     BeginRead();
     again = true; // the first block requests leave with the reply
-  } else if (Elapsed(BlockTimeout(), now)) {
-    if (--Retries < 0) {
-      FailRead(now);
-    } else {
-      SendCommand(CmdTurnMode, {0});
-      LastTime = now;
-    }
+  } else if (const Overdue due = ReplyDue(BlockTimeout(), now); due == Overdue::Spent) {
+    FailRead(now);
+  } else if (due == Overdue::Again) {
+    SendCommand(CmdTurnMode, {0});
   }
 }
 
 TKXTransferInternal::TurnBack TKXTransferInternal::AwaitTurnBack(uint32_t now, std::string_view frame)
 {
   if (IsReplyOf(frame, Reply(CmdEndTurn))) return TurnBack::Taken;
-  if (!Elapsed(ReplyTimeout(), now)) return TurnBack::Waiting;
-  if (--Retries < 0) return TurnBack::Lost;
-  EndTurn();
-  LastTime = now;
+  const Overdue due = ReplyDue(ReplyTimeout(), now);
+  if (due == Overdue::Spent) return TurnBack::Lost;
+  if (due == Overdue::Again) EndTurn();
   return TurnBack::Waiting;
 }
 
@@ -487,13 +491,13 @@ void TKXTransferInternal::StepReadSum(uint32_t now, std::string_view frame)
       SetState(States.ReadDone);
       e.DoScriptNotifyRead(ScriptStateFailed);
     }
-  } else if (frame.size() < ShortFrame() && Elapsed(CheckTimeout(), now)) {
-    if (--Retries < 0) {
+  } else if (frame.size() < ShortFrame()) {
+    const Overdue due = ReplyDue(CheckTimeout(), now);
+    if (due == Overdue::Spent) {
       SetState(States.ReadDone);
       e.DoScriptNotifyRead(ScriptStateFailed);
-    } else {
+    } else if (due == Overdue::Again) {
       SendSum(AreaConfig, 0, ReadPosition);
-      LastTime = now;
     }
   }
 }
@@ -645,13 +649,10 @@ void TKXTransferInternal::StepBufferSum(uint32_t now, std::string_view frame)
     } else {
       RestartWindow(now);
     }
-  } else if (frame.size() < ShortFrame() && Elapsed(SumTimeout(), now)) {
-    if (--Retries < 0) {
-      EndWrite(now, ScriptStateFailed);
-    } else {
-      SendSum(AreaBuffer, 0, WriteOffset);
-      LastTime = now;
-    }
+  } else if (frame.size() < ShortFrame()) {
+    const Overdue due = ReplyDue(SumTimeout(), now);
+    if (due == Overdue::Spent) EndWrite(now, ScriptStateFailed);
+    else if (due == Overdue::Again) SendSum(AreaBuffer, 0, WriteOffset);
   }
 }
 
@@ -730,9 +731,10 @@ void TKXTransferInternal::StepCommitConfirm(uint32_t now, std::string_view frame
     } else {
       EndWrite(now, ScriptStateFailed);
     }
-  } else if (frame.size() < ShortFrame() && Elapsed(CheckTimeout(), now)) {
-    if (--Retries < 0) FailWrite(now);
-    else SendCommitConfirm(now);
+  } else if (frame.size() < ShortFrame()) {
+    const Overdue due = ReplyDue(CheckTimeout(), now);
+    if (due == Overdue::Spent) FailWrite(now);
+    else if (due == Overdue::Again) SendCommitConfirm(now);
   }
 }
 
@@ -829,13 +831,10 @@ void TKXTransferInternal::StepDescriptionSum(uint32_t now, std::string_view fram
       SetState(States.MonitorRestart);
       again = true; // a description that does not add up is loaded again at once
     }
-  } else if (frame.size() < ShortFrame() && Elapsed(ReplyTimeout(), now)) {
-    if (--Retries >= 0) {
-      SendSum(AreaDescription, 0, DescriptionFilled);
-      LastTime = now;
-    } else {
-      SetState(States.MonitorRestart);
-    }
+  } else if (frame.size() < ShortFrame()) {
+    const Overdue due = ReplyDue(ReplyTimeout(), now);
+    if (due == Overdue::Again) SendSum(AreaDescription, 0, DescriptionFilled);
+    else if (due == Overdue::Spent) SetState(States.MonitorRestart);
   }
 }
 

@@ -216,6 +216,11 @@ protected:
   // Sends the scheduled live-value requests of the free slots; true while a set is in flight.
   bool SendMonitorSlots(uint32_t now);
 
+  // A request whose reply is overdue after timeout: Again while retries are left (the wait starts
+  // over), Spent when they are not, None while there is time.
+  enum class Overdue { None, Again, Spent };
+  Overdue ReplyDue(uint32_t timeout, uint32_t now);
+
   // Idle takes a request: the transfer says it has begun.
   void AnnounceWrite(uint32_t now);
   void AnnounceRead(uint32_t now);
