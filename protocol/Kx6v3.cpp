@@ -47,7 +47,8 @@ TKX6v3Internal::TKX6v3Internal(TKX6v3& engine)
                                                             .WriteStart = WriteWaitToken,
                                                             .WriteTurnMode = WriteTurnMode,
                                                             .ReadStart = ReadWaitToken,
-                                                            .ReadTurnMode = ReadTurnMode}))
+                                                            .ReadTurnMode = ReadTurnMode}),
+                          {.AddressWidth = 2, .ShortFrame = 9})
 {
 }
 
@@ -375,22 +376,24 @@ void TKX6v3Internal::ConfirmValue(uint8_t kind, int index)
   }
 }
 
-void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& again)
+void TKX6v3Internal::EndCycle(uint32_t now)
 {
-  TKX6v3& e = E();
-  const auto endCycle = [&] {
-    CycleStart = now - CycleStart;
-    e.DoDebug(0, "Operace Monitoring trvala " + std::to_string(CycleStart) + " ms");
-    e.DoChangeMonitoring(false, nullptr);
-    SetState(Idle);
-    LastTime = now;
-  };
-  // The device took its turn back: the cycle is over.
-  if (IsReply(frame, Reply(CmdEndTurn))) {
-    endCycle();
-    again = true;
-    return;
-  }
+  CycleStart = now - CycleStart;
+  E().DoDebug(0, "Operace Monitoring trvala " + std::to_string(CycleStart) + " ms");
+  E().DoChangeMonitoring(false, nullptr);
+  SetState(Idle);
+  LastTime = now;
+}
+
+void TKX6v3Internal::EndCycleTurn(uint32_t now)
+{
+  TurnEnding = true;
+  LastTime = now;
+  EndTurn();
+}
+
+void TKX6v3Internal::TakePollReply(uint32_t now, std::string_view frame)
+{
   const std::vector<uint8_t> d = frame.empty() ? std::vector<uint8_t>() : DecodeHex(frame);
   // An error answer frees the read request it names.
   if (IsReply(frame, Reply(CmdError))) {
@@ -428,57 +431,61 @@ void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
       return DecodeValue(kind, index, pos, d, stamp);
     });
   }
+}
+
+void TKX6v3Internal::HandTurnToTransfer(uint32_t now)
+{
+  TKX6v3& e = E();
+  e.DoChangeMonitoring(false, nullptr);
+  if (e.WriteRequest) {
+    SetState(WriteTurnMode);
+    TurnRetries = 4;
+    AnnounceWrite(now);
+    OpenWriteTurn(now);
+  } else {
+    SetState(ReadTurnMode);
+    AnnounceRead(now);
+    OpenReadTurn(now);
+    SendCommand(CmdTurnMode, {0});
+  }
+}
+
+void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX6v3& e = E();
+  // The device took its turn back: the cycle is over.
+  if (IsReply(frame, Reply(CmdEndTurn))) {
+    EndCycle(now);
+    again = true;
+    return;
+  }
+  TakePollReply(now, frame);
   // Unanswered requests are sent again.
   ResendOverdueSlots(MonitorSlots, ReplyTimeout(), now);
   // Live values no longer wanted: give the turn back.
-  if (!e.ConnectRequest && !TurnEnding) {
-    TurnEnding = true;
-    LastTime = now;
-    EndTurn();
-  }
+  if (!e.ConnectRequest && !TurnEnding) EndCycleTurn(now);
   // While the turn is being given back, nothing else goes out.
   if (TurnEnding) {
     if (Elapsed(ReplyTimeout(), now)) SetState(Idle);
     return;
   }
+  const auto inFlight = [&] {
+    return std::any_of(MonitorSlots.begin(), MonitorSlots.end(),
+                       [](const MonitorSlot& s) { return s.state == KxSlotState::InFlight; });
+  };
   // A transfer asked for meanwhile takes over the turn this cycle holds, once the values in flight
   // are in, instead of giving it back and waiting for the next token.
   if (TakesTurns() && (e.ReadRequest || e.WriteRequest)) {
-    for (const MonitorSlot& s : MonitorSlots)
-      if (s.state == KxSlotState::InFlight) return;
-    e.DoChangeMonitoring(false, nullptr);
-    if (e.WriteRequest) {
-      SetState(WriteTurnMode);
-      TurnRetries = 4;
-      AnnounceWrite(now);
-      OpenWriteTurn(now);
-    } else {
-      SetState(ReadTurnMode);
-      AnnounceRead(now);
-      OpenReadTurn(now);
-      SendCommand(CmdTurnMode, {0});
-    }
+    if (!inFlight()) HandTurnToTransfer(now);
     return;
   }
   // Schedule: pending sets first, then the groups read least recently in this cycle.
   const int minAge = ScheduleMonitorSlots(e.MonitoringGroups, MonitorSlots, [](uint8_t) { return kValuesPerRequest; });
   const bool setPending = SendMonitorSlots(now);
   // A cycle ends when it takes too long or once every group was read.
-  if (Elapsed(CycleTimeout(), now)) {
-    TurnEnding = true;
-    LastTime = now;
-    EndTurn();
-  } else if (minAge >= 1 && !setPending) {
-    if (!Direct()) {
-      bool inFlight = false;
-      for (const MonitorSlot& s : MonitorSlots) inFlight = inFlight || s.state == KxSlotState::InFlight;
-      if (!inFlight) endCycle();
-    } else {
-      TurnEnding = true;
-      LastTime = now;
-      EndTurn();
-    }
-  }
+  if (Elapsed(CycleTimeout(), now)) EndCycleTurn(now);
+  else if (minAge >= 1 && !setPending && Direct()) EndCycleTurn(now);
+  else if (minAge >= 1 && !setPending && !inFlight()) EndCycle(now);
 }
 
 // ---------------------------------------------------------------------------------------------

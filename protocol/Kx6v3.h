@@ -104,11 +104,9 @@ private:
   void OnMonitorStart(uint32_t now, std::string_view frame, bool token, bool& again);
   void OnDescriptionStart(uint32_t now, std::string_view frame, bool token, bool& again);
   void SendCommand(uint8_t cmd, const std::vector<uint8_t>& data = {}) override;
-  int AddressWidth() const override { return 2; }
   bool IsReplyOf(std::string_view frame, uint8_t reply) const override;
   bool BlockReply(std::string_view frame, uint8_t area, long& address, size_t& dataAt) const override;
   bool BufferAck(std::string_view frame, long& offset) const override;
-  size_t ShortFrame() const override { return 9; }
   uint32_t CheckTimeout() const override { return BlockTimeout(); }
   bool TakesTurns() const override { return Direct(); }
   int WriteBufferSize() const override { return E().BufferSize; }
@@ -120,6 +118,12 @@ private:
   void StepReadWaitToken(uint32_t now, bool token);
   void StepDescriptionBlocks(uint32_t now, std::string_view frame);
   void StepPollCycle(uint32_t now, std::string_view frame, bool& again);
+  // The poll cycle's parts: the replies it takes, the end of the cycle with or without the end of
+  // the turn, and a transfer taking over the turn the cycle holds.
+  void TakePollReply(uint32_t now, std::string_view frame);
+  void EndCycle(uint32_t now);
+  void EndCycleTurn(uint32_t now);
+  void HandTurnToTransfer(uint32_t now);
 
   TKX6v3& E() const { return static_cast<TKX6v3&>(Engine); }
   std::u16string Tr(const std::string& key, const std::u16string& def) const { return E().Translate(key, def); }

@@ -99,7 +99,8 @@ TKX7v4Internal::TKX7v4Internal(TKX7v4& engine, int major)
                                                             .WriteStart = WriteStart,
                                                             .WriteTurnMode = WriteWindowStart,
                                                             .ReadStart = ReadStart,
-                                                            .ReadTurnMode = ReadBlocksStart})),
+                                                            .ReadTurnMode = ReadBlocksStart}),
+                          {.AddressWidth = 4, .ShortFrame = 25}),
       ProtocolMajor(major)
 {
 }
@@ -204,12 +205,12 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
   case AskProtocol: OnAskProtocol(now, frame, again); break;
   case AskedProtocol: OnAskedProtocol(now, frame, again); break;
   case Identity: OnIdentity(now, frame, again); break;
-  case AskChallenge:
-  case AwaitChallenge:
-  case EnterPassword:
-  case LoginBusy:
-  case SendLogin:
-  case AwaitLogin: StepLogin(now, frame, again); break;
+  case AskChallenge: OnAskChallenge(now, frame, again); break;
+  case AwaitChallenge: OnAwaitChallenge(now, frame, again); break;
+  case EnterPassword: OnEnterPassword(now, frame, again); break;
+  case LoginBusy: OnLoginBusy(now, frame, again); break;
+  case SendLogin: OnSendLogin(now, frame, again); break;
+  case AwaitLogin: OnAwaitLogin(now, frame, again); break;
   case AskedParameters: OnAskedParameters(now, frame, again); break;
   case AskExtra: OnAskExtra(now, frame, again); break;
   case AskedExtra: OnAskedExtra(now, frame, again); break;
@@ -431,147 +432,145 @@ void TKX7v4Internal::OnReadStart(uint32_t now, std::string_view frame, bool& aga
   again = true;
 }
 
-void TKX7v4Internal::StepLogin(uint32_t now, std::string_view frame, bool& again)
+void TKX7v4Internal::OnAskChallenge(uint32_t now, std::string_view frame, bool& again)
+{
+  std::vector<uint8_t> req(34, 0);
+  req[0] = uint8_t(0x70 + Retries);
+  SendCommand(kCmdAuthRequest, req);
+  SetState(AwaitChallenge);
+  LastTime = now;
+}
+
+void TKX7v4Internal::OnAwaitChallenge(uint32_t now, std::string_view frame, bool& again)
 {
   TKX7v4& e = E();
-  switch (Current()) {
-  case AskChallenge: {
-    std::vector<uint8_t> req(34, 0);
-    req[0] = uint8_t(0x70 + Retries);
-    SendCommand(kCmdAuthRequest, req);
-    SetState(AwaitChallenge);
-    LastTime = now;
-    break;
+  if (IsReply(frame, 0x91, 6)) {
+    const std::vector<uint8_t> d = DecodeHex(frame);
+    const int expected = 0x70 + Retries;
+    if (d[0] > expected) {
+      LastTime = now;
+    } else if (d[0] < expected) {
+      DebugNote("KX7v4: odpoved na autentizaci s neocekavanym tagem");
+    } else if (d.size() > 22 && d[1] == 1) {
+      Challenge.assign(d.begin() + 1, d.begin() + 23);
+      e.ForgetPasswordAnswer();  // a new challenge asks anew
+      SetState(EnterPassword);
+      Retries = 4;
+      LastTime = now;
+      again = true;
+    } else {
+      RecordError(16, "KXuni_UnknownAuthent", false);
+      SetState(Logout);
+      e.ConnectRequest = false;
+    }
+  } else if (const Overdue due = ReplyDue(BlockTimeout(), now); due == Overdue::Spent) {
+    RecordError(16, "KXuni_NoAuthent", false);
+    e.Disconnect(true);
+    SetState(Logout);
+  } else if (due == Overdue::Again) {
+    SetState(AskChallenge);
   }
+}
 
-  case AwaitChallenge:
-    if (IsReply(frame, 0x91, 6)) {
-      const std::vector<uint8_t> d = DecodeHex(frame);
-      const int expected = 0x70 + Retries;
-      if (d[0] > expected) {
-        LastTime = now;
-      } else if (d[0] < expected) {
-        DebugNote("KX7v4: odpoved na autentizaci s neocekavanym tagem");
-      } else if (d.size() > 22 && d[1] == 1) {
-        Challenge.assign(d.begin() + 1, d.begin() + 23);
-        e.ForgetPasswordAnswer();  // a new challenge asks anew
-        SetState(EnterPassword);
-        Retries = 4;
-        LastTime = now;
-        again = true;
-      } else {
-        RecordError(16, "KXuni_UnknownAuthent", false);
-        SetState(Logout);
-        e.ConnectRequest = false;
-      }
-    } else if (const Overdue due = ReplyDue(BlockTimeout(), now); due == Overdue::Spent) {
+void TKX7v4Internal::OnEnterPassword(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX7v4& e = E();
+  if (!frame.empty()) return;
+  std::string password;
+  if (!e.passwordWaiting_) {
+    e.passwordDeferred_ = false;
+    e.DoGetPassword(Challenge.empty() ? 0 : Challenge[0], password, prevWasGood);
+    if (std::exchange(e.passwordDeferred_, false)) {
+      // The user is asked outside this step; the engine stays here until the answer comes.
+      std::fill(password.begin(), password.end(), '\0');
+      password.clear();
+      e.passwordWaiting_ = true;
+      if (AnyRequest()) return;
+    }
+  } else if (e.passwordAnswered_) {
+    password = e.passwordAnswer_;
+    prevWasGood = e.answeredPrev_;
+  } else if (AnyRequest()) {
+    return;
+}
+e.ForgetPasswordAnswer();
+if (password.empty() || !AnyRequest()) {
+  // No password: the attempt ends here, so the requests go too (else the engine would log in again).
+  e.ConnectRequest = e.ReadRequest = e.WriteRequest = false;
+  SetState(Logout);
+  return;
+}
+SetState(SendLogin);
+NewRequest(now);
+if (Challenge.empty() || Challenge[0] != 1) {
+  DebugNote("KX7v4: neznama metoda pri vypoctu odpovedi");
+  RecordError(16, "Internal error", false);
+  e.Disconnect(true);
+  SetState(Logout);
+} else {
+  Response = Kx7LoginResponse(Challenge, password);
+}
+std::fill(password.begin(), password.end(), '\0');
+}
+
+void TKX7v4Internal::OnLoginBusy(uint32_t now, std::string_view frame, bool& again)
+{
+  if (!AnyRequest()) {
+    SetState(Disconnected);
+    again = true;
+  } else if (Elapsed(1000, now)) {
+    SetState(SendLogin);
+  }
+}
+
+void TKX7v4Internal::OnSendLogin(uint32_t now, std::string_view frame, bool& again)
+{
+  if (Response.empty()) DebugNote("KX7v4: prazdna odpoved pro prihlaseni");
+  std::vector<uint8_t> req{uint8_t(0x80 + Retries)};
+  AppendBytes(req, Response);
+  SendCommand(kCmdLogin, req);
+  SetState(AwaitLogin);
+  LastTime = now;
+}
+
+void TKX7v4Internal::OnAwaitLogin(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX7v4& e = E();
+  if (IsReply(frame, 0x92, 8)) {
+    const std::vector<uint8_t> d = DecodeHex(frame);
+    if (Response.empty() || d[1] != Response[0]) {
+      RecordError(16, "KXuni_UnknownAuthent", false);
+      SetState(Logout);
+      e.ConnectRequest = false;
+    } else if (d[2] == 0) {
+      prevWasGood = TristateTrue;
+      LoginTail.assign(d.begin() + 3, d.end());
+      SetState(AskParameters);
+      Retries = 4;
+    } else if (d[2] == 0x81 && ++BusyLogins > kBusyLogins) {
+      RecordError(16, "KXuni_LoginBusy", false);
+      e.Disconnect(true);
+      SetState(Logout);
+    } else if (d[2] == 0x81) {
+      SetState(LoginBusy);
+      LastTime = now;
+    } else if (prevWasGood == TristateFalse) {
+      RecordError(16, "KXuni_BadAuthent", false);
+      SetState(Logout);
+      e.ConnectRequest = false;
+    } else {
+      prevWasGood = TristateFalse;
+      SetState(AskChallenge);
+    }
+  } else if (Elapsed(ReplyTimeout(), now)) {
+    if (--LoginAttempts > 0) {
+      SetState(AskChallenge);
+      LastTime = now;
+    } else {
       RecordError(16, "KXuni_NoAuthent", false);
       e.Disconnect(true);
       SetState(Logout);
-    } else if (due == Overdue::Again) {
-      SetState(AskChallenge);
     }
-    break;
-
-  case EnterPassword: {
-    if (!frame.empty()) break;
-    std::string password;
-    if (!e.passwordWaiting_) {
-      e.passwordDeferred_ = false;
-      e.DoGetPassword(Challenge.empty() ? 0 : Challenge[0], password, prevWasGood);
-      if (std::exchange(e.passwordDeferred_, false)) {
-        // The user is asked outside this step; the engine stays here until the answer comes.
-        std::fill(password.begin(), password.end(), '\0');
-        password.clear();
-        e.passwordWaiting_ = true;
-        if (AnyRequest()) break;
-      }
-    } else if (e.passwordAnswered_) {
-      password = e.passwordAnswer_;
-      prevWasGood = e.answeredPrev_;
-    } else if (AnyRequest()) {
-      break;
-    }
-    e.ForgetPasswordAnswer();
-    if (password.empty() || !AnyRequest()) {
-      // No password: the attempt ends here, so the requests go too (else the engine would log in again).
-      e.ConnectRequest = e.ReadRequest = e.WriteRequest = false;
-      SetState(Logout);
-      break;
-    }
-    SetState(SendLogin);
-    NewRequest(now);
-    if (Challenge.empty() || Challenge[0] != 1) {
-      DebugNote("KX7v4: neznama metoda pri vypoctu odpovedi");
-      RecordError(16, "Internal error", false);
-      e.Disconnect(true);
-      SetState(Logout);
-    } else {
-      Response = Kx7LoginResponse(Challenge, password);
-    }
-    std::fill(password.begin(), password.end(), '\0');
-    break;
-  }
-
-  case LoginBusy:
-    if (!AnyRequest()) {
-      SetState(Disconnected);
-      again = true;
-    } else if (Elapsed(1000, now)) {
-      SetState(SendLogin);
-    }
-    break;
-
-  case SendLogin: {
-    if (Response.empty()) DebugNote("KX7v4: prazdna odpoved pro prihlaseni");
-    std::vector<uint8_t> req{uint8_t(0x80 + Retries)};
-    AppendBytes(req, Response);
-    SendCommand(kCmdLogin, req);
-    SetState(AwaitLogin);
-    LastTime = now;
-    break;
-  }
-
-  case AwaitLogin:
-    if (IsReply(frame, 0x92, 8)) {
-      const std::vector<uint8_t> d = DecodeHex(frame);
-      if (Response.empty() || d[1] != Response[0]) {
-        RecordError(16, "KXuni_UnknownAuthent", false);
-        SetState(Logout);
-        e.ConnectRequest = false;
-      } else if (d[2] == 0) {
-        prevWasGood = TristateTrue;
-        LoginTail.assign(d.begin() + 3, d.end());
-        SetState(AskParameters);
-        Retries = 4;
-      } else if (d[2] == 0x81 && ++BusyLogins > kBusyLogins) {
-        RecordError(16, "KXuni_LoginBusy", false);
-        e.Disconnect(true);
-        SetState(Logout);
-      } else if (d[2] == 0x81) {
-        SetState(LoginBusy);
-        LastTime = now;
-      } else if (prevWasGood == TristateFalse) {
-        RecordError(16, "KXuni_BadAuthent", false);
-        SetState(Logout);
-        e.ConnectRequest = false;
-      } else {
-        prevWasGood = TristateFalse;
-        SetState(AskChallenge);
-      }
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (--LoginAttempts > 0) {
-        SetState(AskChallenge);
-        LastTime = now;
-      } else {
-        RecordError(16, "KXuni_NoAuthent", false);
-        e.Disconnect(true);
-        SetState(Logout);
-      }
-    }
-    break;
-
-  default: break;
   }
 }
 

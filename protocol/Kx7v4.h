@@ -131,6 +131,13 @@ private:
   void OnAskProtocol(uint32_t now, std::string_view frame, bool& again);
   void OnAskedProtocol(uint32_t now, std::string_view frame, bool& again);
   void OnIdentity(uint32_t now, std::string_view frame, bool& again);
+  // The login: a challenge asked for and awaited, the password, the response sent and answered.
+  void OnAskChallenge(uint32_t now, std::string_view frame, bool& again);
+  void OnAwaitChallenge(uint32_t now, std::string_view frame, bool& again);
+  void OnEnterPassword(uint32_t now, std::string_view frame, bool& again);
+  void OnLoginBusy(uint32_t now, std::string_view frame, bool& again);
+  void OnSendLogin(uint32_t now, std::string_view frame, bool& again);
+  void OnAwaitLogin(uint32_t now, std::string_view frame, bool& again);
   void OnAskedParameters(uint32_t now, std::string_view frame, bool& again);
   void OnAskExtra(uint32_t now, std::string_view frame, bool& again);
   void OnAskedExtra(uint32_t now, std::string_view frame, bool& again);
@@ -143,11 +150,9 @@ private:
   void OnCommit(uint32_t now, std::string_view frame, bool& again);
   void OnReadStart(uint32_t now, std::string_view frame, bool& again);
   void SendCommand(uint8_t cmd, const std::vector<uint8_t>& data = {}) override;
-  int AddressWidth() const override { return 4; }
   bool IsReplyOf(std::string_view frame, uint8_t reply) const override;
   bool BlockReply(std::string_view frame, uint8_t area, long& address, size_t& dataAt) const override;
   bool BufferAck(std::string_view frame, long& offset) const override;
-  size_t ShortFrame() const override { return 25; }
   uint32_t CheckTimeout() const override { return SumTimeout(); }
   bool TakesTurns() const override { return false; }
   int WriteBufferSize() const override { return E().BufferSize; }
@@ -156,7 +161,6 @@ private:
   bool IsReply(std::string_view frame, uint8_t cmd, size_t moreThan) const;
   bool IsError(std::string_view frame) const { return IsReply(frame, 0x90, 4); }
 
-  void StepLogin(uint32_t now, std::string_view frame, bool& again);
   void StepDescriptionBlocks(uint32_t now, std::string_view frame);
   void StepPollCycle(uint32_t now, std::string_view frame, bool& again);
 

@@ -17,8 +17,9 @@ const char* const kNoBufferKey = "KX7v4_NoWriteBuffer";
 
 } // namespace
 
-TKXTransferInternal::TKXTransferInternal(TKXImageEngine& engine, const TransferStates& states)
-    : TKXInternal(engine, states.Disconnected, states.Idle), States(states)
+TKXTransferInternal::TKXTransferInternal(TKXImageEngine& engine, const TransferStates& states,
+                                         const FrameLayout& layout)
+    : TKXInternal(engine, states.Disconnected, states.Idle), States(states), Layout(layout)
 {
 }
 
@@ -103,7 +104,7 @@ template <class Send> bool TKXTransferInternal::SendSlots(uint32_t now, bool wan
 void TKXTransferInternal::SendRead(uint8_t area, int address, int count)
 {
   std::vector<uint8_t> req{area};
-  PutLe(req, uint32_t(address), AddressWidth());
+  PutLe(req, uint32_t(address), Layout.AddressWidth);
   req.push_back(uint8_t(count));
   SendCommand(CmdRead, req);
 }
@@ -111,16 +112,16 @@ void TKXTransferInternal::SendRead(uint8_t area, int address, int count)
 void TKXTransferInternal::SendSum(uint8_t area, int start, int count)
 {
   std::vector<uint8_t> req{area};
-  PutLe(req, uint32_t(start), AddressWidth());
-  PutLe(req, uint32_t(count), AddressWidth());
+  PutLe(req, uint32_t(start), Layout.AddressWidth);
+  PutLe(req, uint32_t(count), Layout.AddressWidth);
   SendCommand(CmdAreaSum, req);
 }
 
 bool TKXTransferInternal::SumReply(std::string_view frame, uint8_t area, long& start, long& sum) const
 {
   if (!IsReplyOf(frame, Reply(CmdAreaSum)) || DigitsNumber(frame, 0, 1) != area) return false;
-  start = DigitsNumber(frame, 1, AddressWidth());
-  sum = DigitsNumber(frame, 1 + 2 * AddressWidth(), 2);
+  start = DigitsNumber(frame, 1, Layout.AddressWidth);
+  sum = DigitsNumber(frame, 1 + 2 * Layout.AddressWidth, 2);
   return true;
 }
 
@@ -491,7 +492,7 @@ void TKXTransferInternal::StepReadSum(uint32_t now, std::string_view frame)
       SetState(States.ReadDone);
       e.DoScriptNotifyRead(ScriptStateFailed);
     }
-  } else if (frame.size() < ShortFrame()) {
+  } else if (frame.size() < Layout.ShortFrame) {
     const Overdue due = ReplyDue(CheckTimeout(), now);
     if (due == Overdue::Spent) {
       SetState(States.ReadDone);
@@ -593,7 +594,7 @@ void TKXTransferInternal::StepWriteWindow(uint32_t now, std::string_view frame)
   }
   const auto sendBlock = [&](const TransferSlot& s) {
     std::vector<uint8_t> req{AreaBuffer};
-    PutLe(req, uint32_t(s.address), AddressWidth());
+    PutLe(req, uint32_t(s.address), Layout.AddressWidth);
     for (int k = 0; k < s.count; ++k) req.push_back(e.GetShowingByte(WriteBase + s.address + k));
     SendCommand(CmdWriteBuffer, req);
   };
@@ -649,7 +650,7 @@ void TKXTransferInternal::StepBufferSum(uint32_t now, std::string_view frame)
     } else {
       RestartWindow(now);
     }
-  } else if (frame.size() < ShortFrame()) {
+  } else if (frame.size() < Layout.ShortFrame) {
     const Overdue due = ReplyDue(SumTimeout(), now);
     if (due == Overdue::Spent) EndWrite(now, ScriptStateFailed);
     else if (due == Overdue::Again) SendSum(AreaBuffer, 0, WriteOffset);
@@ -731,7 +732,7 @@ void TKXTransferInternal::StepCommitConfirm(uint32_t now, std::string_view frame
     } else {
       EndWrite(now, ScriptStateFailed);
     }
-  } else if (frame.size() < ShortFrame()) {
+  } else if (frame.size() < Layout.ShortFrame) {
     const Overdue due = ReplyDue(CheckTimeout(), now);
     if (due == Overdue::Spent) FailWrite(now);
     else if (due == Overdue::Again) SendCommitConfirm(now);
@@ -831,7 +832,7 @@ void TKXTransferInternal::StepDescriptionSum(uint32_t now, std::string_view fram
       SetState(States.MonitorRestart);
       again = true; // a description that does not add up is loaded again at once
     }
-  } else if (frame.size() < ShortFrame()) {
+  } else if (frame.size() < Layout.ShortFrame) {
     const Overdue due = ReplyDue(ReplyTimeout(), now);
     if (due == Overdue::Again) SendSum(AreaDescription, 0, DescriptionFilled);
     else if (due == Overdue::Spent) SetState(States.MonitorRestart);

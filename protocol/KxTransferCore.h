@@ -71,7 +71,13 @@ public:
   // Retries value meaning "idle was just entered".
   static constexpr int32_t kIdleMark = INT32_MAX;
 
-  TKXTransferInternal(TKXImageEngine& engine, const TransferStates& states);
+  // How a protocol lays out the frames of a transfer.
+  struct FrameLayout {
+    int AddressWidth;  // bytes of an address or a length in a read, write or sum request
+    size_t ShortFrame; // frames shorter than this leave a sum request's time-out running
+  };
+
+  TKXTransferInternal(TKXImageEngine& engine, const TransferStates& states, const FrameLayout& layout);
 
   // Additive 16-bit sums over the image, as the device gives them for an area.
   uint16_t SumShowing(int From, int To) const;
@@ -120,16 +126,12 @@ public:
 protected:
   // What each protocol says its own way.
   virtual void SendCommand(uint8_t cmd, const std::vector<uint8_t>& data = {}) = 0;
-  // Bytes of an address or a length in a read, write or sum request.
-  virtual int AddressWidth() const = 0;
   // Whether the frame is this reply and long enough for what the transfer reads of it.
   virtual bool IsReplyOf(std::string_view frame, uint8_t reply) const = 0;
   // A block reply of the area: the block's address and where its data bytes start.
   virtual bool BlockReply(std::string_view frame, uint8_t area, long& address, size_t& dataAt) const = 0;
   // The acknowledgement of a buffer block: the offset it was written at.
   virtual bool BufferAck(std::string_view frame, long& offset) const = 0;
-  // Frames shorter than this leave a sum request's time-out running.
-  virtual size_t ShortFrame() const = 0;
   // How long the read sum and the commit confirmation wait for their reply.
   virtual uint32_t CheckTimeout() const = 0;
   // Whether the device speaks only in turns it hands out with tokens.
@@ -264,4 +266,5 @@ private:
   void WindowCommitted(uint32_t now);
 
   TransferStates States;
+  FrameLayout Layout;
 };
