@@ -115,8 +115,7 @@ void TKX6v2Internal::Step(uint32_t now, std::string_view frame, bool& again)
   case Awaiting::ParametersSend: SendConnectRequest(0x03, Awaiting::ParametersReply, Awaiting::Restart, now); break;
   case Awaiting::ParametersReply: StepParametersReply(now, frame, again); break;
   case Awaiting::Connected:
-    SetState(Awaiting::Idle);
-    E().DoScriptNotifyConnect(ConnStateIdle);
+    EnterIdle();
     LastTime = now;
     break;
   case Awaiting::Idle: StepIdle(again); break;

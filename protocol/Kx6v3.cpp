@@ -218,9 +218,7 @@ void TKX6v3Internal::OnAskedParameters(uint32_t now, std::string_view frame, boo
 
 void TKX6v3Internal::OnConnected(uint32_t now, std::string_view frame, bool token, bool& again)
 {
-  TKX6v3& e = E();
-  SetState(Idle);
-  e.DoScriptNotifyConnect(ConnStateIdle);
+  EnterIdle();
   again = true;
 }
 

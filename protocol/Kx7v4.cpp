@@ -16,7 +16,6 @@ constexpr uint8_t kCmdExtra = 0x13;
 constexpr uint8_t kCmdError = 0x90;
 constexpr uint8_t kLogoutByte = 0x85;
 constexpr uint8_t kPushMarker = 0xF0;
-void AppendBytes(std::vector<uint8_t>& d, const std::vector<uint8_t>& more) { d.insert(d.end(), more.begin(), more.end()); }
 
 bool IsSecretCommand(uint8_t c) { return c == 0x11 || c == 0x12 || c == 0x91 || c == 0x92; }
 
@@ -432,13 +431,19 @@ void TKX7v4Internal::OnReadStart(uint32_t now, std::string_view frame, bool& aga
   again = true;
 }
 
+void TKX7v4Internal::SendLoginRequest(uint32_t now, uint8_t cmd, uint8_t tagBase, const std::vector<uint8_t>& data,
+                                      StateId awaited)
+{
+  std::vector<uint8_t> req{uint8_t(tagBase + Retries)};
+  req.insert(req.end(), data.begin(), data.end());
+  SendCommand(cmd, req);
+  SetState(awaited);
+  LastTime = now;
+}
+
 void TKX7v4Internal::OnAskChallenge(uint32_t now, std::string_view frame, bool& again)
 {
-  std::vector<uint8_t> req(34, 0);
-  req[0] = uint8_t(0x70 + Retries);
-  SendCommand(kCmdAuthRequest, req);
-  SetState(AwaitChallenge);
-  LastTime = now;
+  SendLoginRequest(now, kCmdAuthRequest, 0x70, std::vector<uint8_t>(33, 0), AwaitChallenge);
 }
 
 void TKX7v4Internal::OnAwaitChallenge(uint32_t now, std::string_view frame, bool& again)
@@ -526,11 +531,7 @@ void TKX7v4Internal::OnLoginBusy(uint32_t now, std::string_view frame, bool& aga
 void TKX7v4Internal::OnSendLogin(uint32_t now, std::string_view frame, bool& again)
 {
   if (Response.empty()) DebugNote("KX7v4: prazdna odpoved pro prihlaseni");
-  std::vector<uint8_t> req{uint8_t(0x80 + Retries)};
-  AppendBytes(req, Response);
-  SendCommand(kCmdLogin, req);
-  SetState(AwaitLogin);
-  LastTime = now;
+  SendLoginRequest(now, kCmdLogin, 0x80, Response, AwaitLogin);
 }
 
 void TKX7v4Internal::OnAwaitLogin(uint32_t now, std::string_view frame, bool& again)

@@ -132,6 +132,8 @@ private:
   void OnAskedProtocol(uint32_t now, std::string_view frame, bool& again);
   void OnIdentity(uint32_t now, std::string_view frame, bool& again);
   // The login: a challenge asked for and awaited, the password, the response sent and answered.
+  // A login request carries its try in its first byte, which the reply gives back.
+  void SendLoginRequest(uint32_t now, uint8_t cmd, uint8_t tagBase, const std::vector<uint8_t>& data, StateId awaited);
   void OnAskChallenge(uint32_t now, std::string_view frame, bool& again);
   void OnAwaitChallenge(uint32_t now, std::string_view frame, bool& again);
   void OnEnterPassword(uint32_t now, std::string_view frame, bool& again);

@@ -141,8 +141,7 @@ void TKxDetectInternal::Step(uint32_t now, std::string_view frame, bool& again)
   case Awaiting::FoundTurnBack: StepFound(now, again); break;
   case Awaiting::EndTurnReply: StepEndTurnReply(now, frame, again); break;
   case Awaiting::Connected:
-    SetState(Awaiting::Idle);
-    E().DoScriptNotifyConnect(ConnStateIdle);
+    EnterIdle();
     again = true;
     break;
   case Awaiting::ModemEcho:

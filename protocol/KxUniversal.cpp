@@ -345,6 +345,12 @@ bool TKXInternal::TakesFrame(TChannelKey channel, std::string_view frame, bool p
   return true;
 }
 
+void TKXInternal::EnterIdle()
+{
+  SetState(IdleState);
+  Engine.DoScriptNotifyConnect(ConnStateIdle);
+}
+
 TConnState TKXInternal::GetConnState() const
 {
   if (State < DisconnectedState) return ConnStateDisconnecting;

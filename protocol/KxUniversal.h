@@ -119,6 +119,8 @@ protected:
   // handler took, and whose check byte is right by the protocol major's rule. A wrong check counts
   // as no reply, so its request times out and is repeated; the engine's name heads the note of it.
   bool TakesFrame(TChannelKey channel, std::string_view frame, bool processed, int major, const char* name) const;
+  // The connection is made: idle, and the script hears of it.
+  void EnterIdle();
 
   TKXUniversal& Engine;
 
