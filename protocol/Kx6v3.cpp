@@ -114,40 +114,39 @@ void TKX6v3Internal::RestartWindow(uint32_t now)
 
 void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
 {
-  const bool token = IsToken(frame);
   switch (Current()) {
-  case Reset: OnReset(now, frame, token, again); break;
+  case Reset: OnReset(now, frame, again); break;
   case ResetAsk:
   case ResetReply: SetState(Disconnected); break; // reset states of the older protocol: never entered here
-  case Disconnected: OnDisconnected(now, frame, token, again); break;
-  case WaitToken: OnWaitToken(now, frame, token, again); break;
-  case AskedProtocol: OnAskedProtocol(now, frame, token, again); break;
-  case Identity: OnIdentity(now, frame, token, again); break;
-  case AskedParameters: OnAskedParameters(now, frame, token, again); break;
-  case Connected: OnConnected(now, frame, token, again); break;
-  case Idle: OnIdle(now, frame, token, again); break;
-  case EndTurnStart: OnEndTurnStart(now, frame, token, again); break;
-  case EndTurnReply: OnEndTurnReply(now, frame, token, again); break;
-  case MonitorStart: OnMonitorStart(now, frame, token, again); break;
+  case Disconnected: OnDisconnected(now, frame, again); break;
+  case WaitToken: OnWaitToken(now, frame, again); break;
+  case AskedProtocol: OnAskedProtocol(now, frame, again); break;
+  case Identity: OnIdentity(now, frame, again); break;
+  case AskedParameters: OnAskedParameters(now, frame, again); break;
+  case Connected: OnConnected(now, frame, again); break;
+  case Idle: OnIdle(now, frame, again); break;
+  case EndTurnStart: OnEndTurnStart(now, frame, again); break;
+  case EndTurnReply: OnEndTurnReply(now, frame, again); break;
+  case MonitorStart: OnMonitorStart(now, frame, again); break;
   case PollCycle: StepPollCycle(now, frame, again); break;
-  case DescriptionStart: OnDescriptionStart(now, frame, token, again); break;
+  case DescriptionStart: OnDescriptionStart(now, frame, again); break;
   case DescriptionBlocks: StepDescriptionBlocks(now, frame); break;
-  case WriteWaitToken: StepWriteWaitToken(now, token); break;
+  case WriteWaitToken: StepWriteWaitToken(now, IsToken(frame)); break;
   case Commit: StepCommit(now, frame); break;
-  case ReadWaitToken: StepReadWaitToken(now, token); break;
+  case ReadWaitToken: StepReadWaitToken(now, IsToken(frame)); break;
   default:
     if (!StepSharedState(now, frame, again)) SetState(Disconnected);
     break;
   }
 }
 
-void TKX6v3Internal::OnReset(uint32_t now, std::string_view frame, bool token, bool& again)
+void TKX6v3Internal::OnReset(uint32_t now, std::string_view frame, bool& again)
 {
   SetState(Disconnected);
   again = true;
 }
 
-void TKX6v3Internal::OnDisconnected(uint32_t now, std::string_view frame, bool token, bool& again)
+void TKX6v3Internal::OnDisconnected(uint32_t now, std::string_view frame, bool& again)
 {
   if (ReportErrorWhileDisconnected()) return;
   if (AnyRequest()) {
@@ -157,8 +156,9 @@ void TKX6v3Internal::OnDisconnected(uint32_t now, std::string_view frame, bool t
   }
 }
 
-void TKX6v3Internal::OnWaitToken(uint32_t now, std::string_view frame, bool token, bool& again)
+void TKX6v3Internal::OnWaitToken(uint32_t now, std::string_view frame, bool& again)
 {
+  const bool token = IsToken(frame);
   TKX6v3& e = E();
   const bool direct = Direct();
   if (!AnyRequest()) {
@@ -181,7 +181,7 @@ void TKX6v3Internal::OnWaitToken(uint32_t now, std::string_view frame, bool toke
   }
 }
 
-void TKX6v3Internal::OnAskedProtocol(uint32_t now, std::string_view frame, bool token, bool& again)
+void TKX6v3Internal::OnAskedProtocol(uint32_t now, std::string_view frame, bool& again)
 {
   if (!ConnectReplyCame(now, frame, CmdGetProtocol)) return;
   if (DigitsNumber(frame, 0, 1) == 3) {
@@ -193,14 +193,14 @@ void TKX6v3Internal::OnAskedProtocol(uint32_t now, std::string_view frame, bool 
   }
 }
 
-void TKX6v3Internal::OnIdentity(uint32_t now, std::string_view frame, bool token, bool& again)
+void TKX6v3Internal::OnIdentity(uint32_t now, std::string_view frame, bool& again)
 {
   if (!frame.empty()) return;
   ReportIdentity(std::string(1, '\0')); // protocol 3 carries no option text
   GoOnConnecting(now, AskParameters);
 }
 
-void TKX6v3Internal::OnAskedParameters(uint32_t now, std::string_view frame, bool token, bool& again)
+void TKX6v3Internal::OnAskedParameters(uint32_t now, std::string_view frame, bool& again)
 {
   TKX6v3& e = E();
   if (!ConnectReplyCame(now, frame, CmdGetParameters)) return;
@@ -216,14 +216,15 @@ void TKX6v3Internal::OnAskedParameters(uint32_t now, std::string_view frame, boo
   again = true;
 }
 
-void TKX6v3Internal::OnConnected(uint32_t now, std::string_view frame, bool token, bool& again)
+void TKX6v3Internal::OnConnected(uint32_t now, std::string_view frame, bool& again)
 {
   EnterIdle();
   again = true;
 }
 
-void TKX6v3Internal::OnIdle(uint32_t now, std::string_view frame, bool token, bool& again)
+void TKX6v3Internal::OnIdle(uint32_t now, std::string_view frame, bool& again)
 {
+  const bool token = IsToken(frame);
   TKX6v3& e = E();
   const bool direct = Direct();
   // The turn kept from connecting serves as the token in hand, once.
@@ -260,7 +261,7 @@ void TKX6v3Internal::OnIdle(uint32_t now, std::string_view frame, bool token, bo
   }
 }
 
-void TKX6v3Internal::OnEndTurnStart(uint32_t now, std::string_view frame, bool token, bool& again)
+void TKX6v3Internal::OnEndTurnStart(uint32_t now, std::string_view frame, bool& again)
 {
   const bool direct = Direct();
   if (!direct) {
@@ -274,20 +275,20 @@ void TKX6v3Internal::OnEndTurnStart(uint32_t now, std::string_view frame, bool t
   }
 }
 
-void TKX6v3Internal::OnEndTurnReply(uint32_t now, std::string_view frame, bool token, bool& again)
+void TKX6v3Internal::OnEndTurnReply(uint32_t now, std::string_view frame, bool& again)
 {
   const TurnBack back = AwaitTurnBack(now, frame);
   if (back != TurnBack::Waiting) SetState(Idle);
   if (back == TurnBack::Taken) again = true;
 }
 
-void TKX6v3Internal::OnMonitorStart(uint32_t now, std::string_view frame, bool token, bool& again)
+void TKX6v3Internal::OnMonitorStart(uint32_t now, std::string_view frame, bool& again)
 {
   TurnEnding = false;
   StepMonitorStart(now, again);
 }
 
-void TKX6v3Internal::OnDescriptionStart(uint32_t now, std::string_view frame, bool token, bool& again)
+void TKX6v3Internal::OnDescriptionStart(uint32_t now, std::string_view frame, bool& again)
 {
   TKX6v3& e = E();
   const bool direct = Direct();

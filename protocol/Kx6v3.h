@@ -91,18 +91,18 @@ public:
 private:
   void Step(uint32_t now, std::string_view frame, bool& again) override;
   // One handler per state of the step.
-  void OnReset(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnDisconnected(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnWaitToken(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnAskedProtocol(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnIdentity(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnAskedParameters(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnConnected(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnIdle(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnEndTurnStart(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnEndTurnReply(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnMonitorStart(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnDescriptionStart(uint32_t now, std::string_view frame, bool token, bool& again);
+  void OnReset(uint32_t now, std::string_view frame, bool& again);
+  void OnDisconnected(uint32_t now, std::string_view frame, bool& again);
+  void OnWaitToken(uint32_t now, std::string_view frame, bool& again);
+  void OnAskedProtocol(uint32_t now, std::string_view frame, bool& again);
+  void OnIdentity(uint32_t now, std::string_view frame, bool& again);
+  void OnAskedParameters(uint32_t now, std::string_view frame, bool& again);
+  void OnConnected(uint32_t now, std::string_view frame, bool& again);
+  void OnIdle(uint32_t now, std::string_view frame, bool& again);
+  void OnEndTurnStart(uint32_t now, std::string_view frame, bool& again);
+  void OnEndTurnReply(uint32_t now, std::string_view frame, bool& again);
+  void OnMonitorStart(uint32_t now, std::string_view frame, bool& again);
+  void OnDescriptionStart(uint32_t now, std::string_view frame, bool& again);
   void SendCommand(uint8_t cmd, const std::vector<uint8_t>& data = {}) override;
   bool IsReplyOf(std::string_view frame, uint8_t reply) const override;
   bool BlockReply(std::string_view frame, uint8_t area, long& address, size_t& dataAt) const override;
