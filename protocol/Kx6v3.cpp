@@ -120,7 +120,7 @@ void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
   case ResetReply: SetState(Disconnected); break; // reset states of the older protocol: never entered here
   case Disconnected: OnDisconnected(now, frame, again); break;
   case WaitToken: OnWaitToken(now, frame, again); break;
-  case AskedProtocol: OnAskedProtocol(now, frame, again); break;
+  case AskedProtocol: StepAskedProtocol(now, frame, 3, 3, "KXuni_ProtNot3"); break;
   case Identity: OnIdentity(now, frame, again); break;
   case AskedParameters: OnAskedParameters(now, frame, again); break;
   case Connected: OnConnected(now, frame, again); break;
@@ -178,18 +178,6 @@ void TKX6v3Internal::OnWaitToken(uint32_t now, std::string_view frame, bool& aga
       e.DoScriptNotifyConnect(ConnStateDisconnected);
     }
     LastTime = now;
-  }
-}
-
-void TKX6v3Internal::OnAskedProtocol(uint32_t now, std::string_view frame, bool& again)
-{
-  if (!ConnectReplyCame(now, frame, CmdGetProtocol)) return;
-  if (DigitsNumber(frame, 0, 1) == 3) {
-    SetState(AskVersion);
-    NewRequest(now);
-  } else {
-    RecordError(16, "KXuni_ProtNot3", false);
-    SetState(Reset);
   }
 }
 

@@ -94,7 +94,6 @@ private:
   void OnReset(uint32_t now, std::string_view frame, bool& again);
   void OnDisconnected(uint32_t now, std::string_view frame, bool& again);
   void OnWaitToken(uint32_t now, std::string_view frame, bool& again);
-  void OnAskedProtocol(uint32_t now, std::string_view frame, bool& again);
   void OnIdentity(uint32_t now, std::string_view frame, bool& again);
   void OnAskedParameters(uint32_t now, std::string_view frame, bool& again);
   void OnConnected(uint32_t now, std::string_view frame, bool& again);

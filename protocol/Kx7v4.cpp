@@ -202,7 +202,7 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
   case LogoutReply: OnLogoutReply(now, frame, again); break;
   case Disconnected: OnDisconnected(now, frame, again); break;
   case AskProtocol: OnAskProtocol(now, frame, again); break;
-  case AskedProtocol: OnAskedProtocol(now, frame, again); break;
+  case AskedProtocol: StepAskedProtocol(now, frame, 4, 5, "KXuni_ProtNot4_5"); break;
   case Identity: OnIdentity(now, frame, again); break;
   case AskChallenge: OnAskChallenge(now, frame, again); break;
   case AwaitChallenge: OnAwaitChallenge(now, frame, again); break;
@@ -304,19 +304,6 @@ void TKX7v4Internal::OnAskProtocol(uint32_t now, std::string_view frame, bool& a
   SendCommand(kxframe::CmdGetProtocol);
   SetState(AskedProtocol);
   LastTime = now;
-}
-
-void TKX7v4Internal::OnAskedProtocol(uint32_t now, std::string_view frame, bool& again)
-{
-  if (!ConnectReplyCame(now, frame, kxframe::CmdGetProtocol)) return;
-  const long major = DigitsNumber(frame, 0, 1);
-  if (major == 4 || major == 5) {
-    SetState(AskVersion);
-    NewRequest(now);
-  } else {
-    RecordError(16, "KXuni_ProtNot4_5", false);
-    SetState(Logout);
-  }
 }
 
 void TKX7v4Internal::OnIdentity(uint32_t now, std::string_view frame, bool& again)

@@ -129,7 +129,6 @@ private:
   void OnLogoutReply(uint32_t now, std::string_view frame, bool& again);
   void OnDisconnected(uint32_t now, std::string_view frame, bool& again);
   void OnAskProtocol(uint32_t now, std::string_view frame, bool& again);
-  void OnAskedProtocol(uint32_t now, std::string_view frame, bool& again);
   void OnIdentity(uint32_t now, std::string_view frame, bool& again);
   // The login: a challenge asked for and awaited, the password, the response sent and answered.
   // A login request carries its try in its first byte, which the reply gives back.

@@ -195,6 +195,20 @@ void TKXTransferInternal::TokenMissing(uint32_t now)
   }
 }
 
+void TKXTransferInternal::StepAskedProtocol(uint32_t now, std::string_view frame, long lowest, long highest,
+                                            const char* refusedKey)
+{
+  if (!ConnectReplyCame(now, frame, CmdGetProtocol)) return;
+  const long major = DigitsNumber(frame, 0, 1);
+  if (major >= lowest && major <= highest) {
+    SetState(States.AskVersion);
+    NewRequest(now);
+  } else {
+    RecordError(16, refusedKey, false);
+    SetState(States.Restart);
+  }
+}
+
 void TKXTransferInternal::StepAskVersion(uint32_t now, std::string_view frame, bool& again)
 {
   if (!AnyRequest()) {

@@ -188,6 +188,9 @@ protected:
   // The connect steps both protocols take alike: the version request and its reply, and the
   // parameter request. A device that speaks in turns is asked when it hands out the token.
   void StepAskVersion(uint32_t now, std::string_view frame, bool& again);
+  // The protocol reply: on to the version when the device speaks a major from lowest to highest,
+  // else the connection ends with refusedKey.
+  void StepAskedProtocol(uint32_t now, std::string_view frame, long lowest, long highest, const char* refusedKey);
   void StepAskedVersion(uint32_t now, std::string_view frame);
   void StepAskParameters(uint32_t now, std::string_view frame);
   // Whether the reply to a connect request came; when it did not in time, the request is made
