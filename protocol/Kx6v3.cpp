@@ -149,7 +149,11 @@ void TKX6v3Internal::OnReset(uint32_t now, std::string_view frame, bool& again)
 void TKX6v3Internal::OnDisconnected(uint32_t now, std::string_view frame, bool& again)
 {
   if (ReportErrorWhileDisconnected()) return;
-  if (AnyRequest()) {
+  if (!AnyRequest()) {
+    // The last connection's error has been told: the next connection reports its own.
+    ErrorKey.clear();
+    ErrorParams.clear();
+  } else {
     SetState(WaitToken);
     Retries = 4;
     LastTime = now;

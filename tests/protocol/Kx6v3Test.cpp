@@ -315,6 +315,23 @@ TEST(Kx6v3Connect, ProtocolOtherThan3)
   EXPECT_TRUE(rig.engine->ConnectRequest); // requests stay
 }
 
+// An error a handler took does not silence the errors of the next connection.
+TEST(Kx6v3Connect, NextConnectionReportsItsOwnError)
+{
+  devsim::DeviceConfig cfg = SmallDevice();
+  cfg.protocol = 4;
+  Kx6v3Rig rig(cfg);
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.errors.empty(); }, 5000));
+  EXPECT_EQ(rig.errors[0], "KXuni_ProtNot3");
+  rig.engine->Disconnect(true);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.engine->GetConnState() == ConnStateDisconnected; }, 5000));
+  rig.device.faults.wrongCheckFor = {kxframe::CmdGetProtocol}; // no protocol reply checks out now
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.errors.size() >= 2; }, 30000));
+  EXPECT_EQ(rig.errors[1], "KXuni_NoProtocol");
+}
+
 TEST(Kx6v3Connect, ErrorNoHandlerTookIsShownOnceInABoxAfterTheStep)
 {
   devsim::DeviceConfig cfg = SmallDevice();
