@@ -53,47 +53,17 @@ std::string TKX6v2::TranslateA(const std::string& Key, const std::u16string& Def
 // ---------------------------------------------------------------------------------------------
 // TKX6v2Internal
 
-TKX6v2Internal::TKX6v2Internal(TKX6v2& engine) : TKXInternal(engine) {}
-
-TConnState TKX6v2Internal::GetConnState() const
-{
-  const Awaiting s = Current();
-  if (s <= Awaiting::ResetReply) return ConnStateDisconnecting;
-  if (s == Awaiting::Request) return ConnStateDisconnected;
-  if (s < Awaiting::Idle) return ConnStateConnecting;
-  if (s == Awaiting::Idle) return ConnStateIdle;
-  return ConnStateWorking;
-}
-
-void TKX6v2Internal::ForceDisconnected() { SetState(Awaiting::Request); }
+TKX6v2Internal::TKX6v2Internal(TKX6v2& engine) : TKXInternal(engine, Awaiting::Request, Awaiting::Idle) {}
 
 void TKX6v2Internal::SendCommand(uint8_t cmd, const std::vector<uint8_t>& data) { E().SendComData(BuildFrame(cmd, data)); }
-
-void TKX6v2Internal::Tick(VZelGeneralDistributor*, uint32_t& TheTime) { RunSteps(TheTime, {}); }
 
 void TKX6v2Internal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channel, uint32_t& TheTime,
                                   std::string_view Data, bool& processed)
 {
-  if (processed || !Channel.IsNil()) return;
-  // A frame with a wrong check byte counts as no reply.
-  if (Data.size() >= 3 && !CheckOk(Data, 2)) {
-    E().DoDebug(1, "KX6v2: chybny kontrolni soucet, ramec zahozen");
-    return;
-  }
-  RunSteps(TheTime, Data);
+  if (TakesFrame(Channel, Data, processed, 2, "KX6v2")) RunSteps(TheTime, Data);
 }
 
-void TKX6v2Internal::MarkReceivedFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t&)
-{
-  const FrameClaim claim = ClaimKx2(E().PendingText(Distributor, Channel, 0));
-  if (claim.length > 0) E().ClaimFrame(Distributor, Channel, 0, claim.length, claim.bad);
-}
-
-void TKX6v2Internal::MarkSentFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t&)
-{
-  const FrameClaim claim = ClaimKx2(E().PendingText(Distributor, Channel, 1));
-  if (claim.length > 0) E().ClaimFrame(Distributor, Channel, 1, claim.length, claim.bad);
-}
+FrameClaim TKX6v2Internal::ClaimNext(std::string_view pending, int) const { return ClaimKx2(pending); }
 
 void TKX6v2Internal::SetError(const char* key, const std::u16string& text)
 {
@@ -145,8 +115,7 @@ void TKX6v2Internal::Step(uint32_t now, std::string_view frame, bool& again)
   case Awaiting::ParametersSend: SendConnectRequest(0x03, Awaiting::ParametersReply, Awaiting::Restart, now); break;
   case Awaiting::ParametersReply: StepParametersReply(now, frame, again); break;
   case Awaiting::Connected:
-    SetState(Awaiting::Idle);
-    E().DoScriptNotifyConnect(ConnStateIdle);
+    EnterIdle();
     LastTime = now;
     break;
   case Awaiting::Idle: StepIdle(again); break;

@@ -62,13 +62,9 @@ public:
   explicit TKX6v2Internal(TKX6v2& engine);
   Awaiting Current() const { return StateAs<Awaiting>(); }
 
-  void Tick(VZelGeneralDistributor* Sender, uint32_t& TheTime) override;
   void ReceiveFrame(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime, std::string_view Data,
                     bool& processed) override;
-  void MarkReceivedFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t& TheTime) override;
-  void MarkSentFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t& TheTime) override;
-  TConnState GetConnState() const override;
-  void ForceDisconnected() override;
+  kxframe::FrameClaim ClaimNext(std::string_view pending, int direction) const override;
 
 
   uint32_t ReplyTimeout() const { return Direct() ? 500 : 2500; }

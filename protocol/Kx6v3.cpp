@@ -12,15 +12,12 @@ using namespace kxframe;
 
 namespace {
 
-constexpr int32_t kIdleMark = INT32_MAX; // Retries value meaning "idle was just entered"
 constexpr int kValuesPerRequest = 8;
 
 bool IsReply(std::string_view frame, uint8_t cmd)
 {
   return frame.size() >= size_t(MinReplyLength(cmd)) && uint8_t(frame[0]) == cmd;
 }
-
-void Append(std::vector<uint8_t>& d, const std::vector<uint8_t>& more) { d.insert(d.end(), more.begin(), more.end()); }
 
 } // namespace
 
@@ -44,28 +41,27 @@ std::u16string TKX6v3::Translate(const std::string& Key, const std::u16string& D
 // TKX6v3Internal: plumbing
 
 TKX6v3Internal::TKX6v3Internal(TKX6v3& engine)
-    : TKXTransferInternal(engine, StatesOf<TKX6v3Internal>(EndTurnStart))
+    : TKXTransferInternal(engine, StatesOf<TKX6v3Internal>({.TurnEnd = EndTurnStart,
+                                                            .Restart = Reset,
+                                                            .AskProtocol = WaitToken,
+                                                            .WriteStart = WriteWaitToken,
+                                                            .WriteTurnMode = WriteTurnMode,
+                                                            .ReadStart = ReadWaitToken,
+                                                            .ReadTurnMode = ReadTurnMode}),
+                          {.AddressWidth = 2, .ShortFrame = 9})
 {
 }
 
-uint32_t TKX6v3Internal::TokenTimeout() const { return Direct() ? 5000 : 7000; }
 uint32_t TKX6v3Internal::CycleTimeout() const { return Direct() ? 5000 : 20000; }
 
 void TKX6v3Internal::SendRaw(std::string_view text) { E().SendComData(text); }
 
 void TKX6v3Internal::SendCommand(uint8_t cmd, const std::vector<uint8_t>& data) { SendRaw(BuildFrame(cmd, data)); }
 
-void TKX6v3Internal::Tick(VZelGeneralDistributor*, uint32_t& TheTime) { RunSteps(TheTime, {}); }
-
 void TKX6v3Internal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channel, uint32_t& TheTime,
                                   std::string_view Data, bool& processed)
 {
-  if (processed || !Channel.IsNil()) return;
-  // A frame with a wrong check byte counts as no reply: the request times out and is repeated.
-  if (Data.size() >= 3 && uint8_t(Data[Data.size() - 2]) != CheckByte(Data.substr(0, Data.size() - 2))) {
-    E().DoDebug(1, "KX6v3: chybny kontrolni soucet, ramec zahozen");
-    return;
-  }
+  if (!TakesFrame(Channel, Data, processed, 3, "KX6v3")) return;
   if (Data.size() >= 3) Heard();
   if (Data.size() >= 5 && uint8_t(Data[0]) == Reply(CmdToken)) {
     Status = DecodeHex(Data);
@@ -75,16 +71,9 @@ void TKX6v3Internal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channel, 
   RunSteps(TheTime, Data);
 }
 
-void TKX6v3Internal::MarkReceivedFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t&)
+FrameClaim TKX6v3Internal::ClaimNext(std::string_view pending, int direction) const
 {
-  const FrameClaim claim = ClaimReceived(E().PendingText(Distributor, Channel, 0));
-  if (claim.length > 0) E().ClaimFrame(Distributor, Channel, 0, claim.length, claim.bad);
-}
-
-void TKX6v3Internal::MarkSentFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t&)
-{
-  const FrameClaim claim = ClaimSent(E().PendingText(Distributor, Channel, 1));
-  if (claim.length > 0) E().ClaimFrame(Distributor, Channel, 1, claim.length, claim.bad);
+  return direction == 0 ? ClaimReceived(pending) : ClaimSent(pending);
 }
 
 std::string TKX6v3Internal::DecodeError(std::string_view frame) const
@@ -120,73 +109,60 @@ void TKX6v3Internal::RestartWindow(uint32_t now)
   SetState(WriteTurnMode);
 }
 
-void TKX6v3Internal::TokenMissing(uint32_t now)
-{
-  if (Current() == AskedVersion || Current() == AskedParameters || !Elapsed(TokenTimeout(), now)) return;
-  E().DoScriptNotifyConnect(ConnStateDisconnected);
-  LastTime = now;
-  // The token waits share the request's retries: a device that fell silent ends the connection.
-  if (--Retries < 0) {
-    RecordError(16, "KXuni_DeviceDead", true);
-    SetState(Reset);
-  }
-}
-
 // ---------------------------------------------------------------------------------------------
 // The step
 
 void TKX6v3Internal::Step(uint32_t now, std::string_view frame, bool& again)
 {
-  const bool token = IsToken(frame);
   switch (Current()) {
-  case Reset: OnReset(now, frame, token, again); break;
+  case Reset: OnReset(now, frame, again); break;
   case ResetAsk:
   case ResetReply: SetState(Disconnected); break; // reset states of the older protocol: never entered here
-  case Disconnected: OnDisconnected(now, frame, token, again); break;
-  case WaitToken: OnWaitToken(now, frame, token, again); break;
-  case AskedProtocol: OnAskedProtocol(now, frame, token, again); break;
-  case AskVersion: OnAskVersion(now, frame, token, again); break;
-  case AskedVersion: OnAskedVersion(now, frame, token, again); break;
-  case Identity: OnIdentity(now, frame, token, again); break;
-  case AskParameters: OnAskParameters(now, frame, token, again); break;
-  case AskedParameters: OnAskedParameters(now, frame, token, again); break;
-  case Connected: OnConnected(now, frame, token, again); break;
-  case Idle: OnIdle(now, frame, token, again); break;
-  case EndTurnStart: OnEndTurnStart(now, frame, token, again); break;
-  case EndTurnReply: OnEndTurnReply(now, frame, token, again); break;
-  case MonitorStart: OnMonitorStart(now, frame, token, again); break;
+  case Disconnected: OnDisconnected(now, frame, again); break;
+  case WaitToken: OnWaitToken(now, frame, again); break;
+  case AskedProtocol: StepAskedProtocol(now, frame, 3, 3, "KXuni_ProtNot3"); break;
+  case Identity: OnIdentity(now, frame, again); break;
+  case AskedParameters: OnAskedParameters(now, frame, again); break;
+  case Connected: OnConnected(now, frame, again); break;
+  case Idle: OnIdle(now, frame, again); break;
+  case EndTurnStart: OnEndTurnStart(now, frame, again); break;
+  case EndTurnReply: OnEndTurnReply(now, frame, again); break;
+  case MonitorStart: OnMonitorStart(now, frame, again); break;
   case PollCycle: StepPollCycle(now, frame, again); break;
-  case DescriptionStart: OnDescriptionStart(now, frame, token, again); break;
+  case DescriptionStart: OnDescriptionStart(now, frame, again); break;
   case DescriptionBlocks: StepDescriptionBlocks(now, frame); break;
-  case WriteWaitToken: StepWriteWaitToken(now, token); break;
-  case WriteTurnMode: OnWriteTurnMode(now, frame, token, again); break;
+  case WriteWaitToken: StepWriteWaitToken(now, IsToken(frame)); break;
   case Commit: StepCommit(now, frame); break;
-  case ReadWaitToken: StepReadWaitToken(now, token); break;
-  case ReadTurnMode: OnReadTurnMode(now, frame, token, again); break;
+  case ReadWaitToken: StepReadWaitToken(now, IsToken(frame)); break;
   default:
     if (!StepSharedState(now, frame, again)) SetState(Disconnected);
     break;
   }
 }
 
-void TKX6v3Internal::OnReset(uint32_t now, std::string_view frame, bool token, bool& again)
+void TKX6v3Internal::OnReset(uint32_t now, std::string_view frame, bool& again)
 {
   SetState(Disconnected);
   again = true;
 }
 
-void TKX6v3Internal::OnDisconnected(uint32_t now, std::string_view frame, bool token, bool& again)
+void TKX6v3Internal::OnDisconnected(uint32_t now, std::string_view frame, bool& again)
 {
   if (ReportErrorWhileDisconnected()) return;
-  if (AnyRequest()) {
+  if (!AnyRequest()) {
+    // The last connection's error has been told: the next connection reports its own.
+    ErrorKey.clear();
+    ErrorParams.clear();
+  } else {
     SetState(WaitToken);
     Retries = 4;
     LastTime = now;
   }
 }
 
-void TKX6v3Internal::OnWaitToken(uint32_t now, std::string_view frame, bool token, bool& again)
+void TKX6v3Internal::OnWaitToken(uint32_t now, std::string_view frame, bool& again)
 {
+  const bool token = IsToken(frame);
   TKX6v3& e = E();
   const bool direct = Direct();
   if (!AnyRequest()) {
@@ -209,141 +185,54 @@ void TKX6v3Internal::OnWaitToken(uint32_t now, std::string_view frame, bool toke
   }
 }
 
-void TKX6v3Internal::OnAskedProtocol(uint32_t now, std::string_view frame, bool token, bool& again)
+void TKX6v3Internal::OnIdentity(uint32_t now, std::string_view frame, bool& again)
 {
-  if (IsReply(frame, Reply(CmdGetProtocol))) {
-    if (DigitsNumber(frame, 0, 1) == 3) {
-      SetState(AskVersion);
-      Retries = 4;
-      LastTime = now;
-    } else {
-      RecordError(16, "KXuni_ProtNot3", false);
-      SetState(Reset);
-    }
-  } else {
-    ReplyOverdue(now, 48, "KXuni_NoProtocol", Reset, WaitToken, false);
-  }
-}
-
-void TKX6v3Internal::OnAskVersion(uint32_t now, std::string_view frame, bool token, bool& again)
-{
-  const bool direct = Direct();
-  if (!AnyRequest()) {
-    SetState(Disconnected);
-    again = true;
-    return;
-  }
-  if (!direct || token) {
-    SendCommand(CmdGetVersion);
-    if (direct) EndTurn();
-    SetState(AskedVersion);
-    LastTime = now;
-  }
-  TokenMissing(now);
-}
-
-void TKX6v3Internal::OnAskedVersion(uint32_t now, std::string_view frame, bool token, bool& again)
-{
-  if (IsReply(frame, Reply(CmdGetVersion))) {
-    VersionFrame.assign(frame);
-    SetState(Identity);
-  } else {
-    ReplyOverdue(now, 16, "KXuni_NoVersion", Reset, AskVersion, false);
-  }
-}
-
-void TKX6v3Internal::OnIdentity(uint32_t now, std::string_view frame, bool token, bool& again)
-{
-  TKX6v3& e = E();
   if (!frame.empty()) return;
-  {
-    const std::vector<uint8_t> d = DecodeHex(VersionFrame);
-    const uint32_t type = d.size() >= 3 ? uint32_t(d[0] | d[1] << 8 | d[2] << 16) : 0;
-    const uint16_t version = d.size() >= 5 ? uint16_t(d[3] | d[4] << 8) : 0;
-    e.DoDeviceChanged(type, std::string(1, '\0'), version); // protocol 3 carries no option text
-  }
-  if (!AnyRequest()) {
-    SetState(Reset);
-  } else {
-    SetState(AskParameters);
-    Retries = 4;
-    LastTime = now;
-  }
+  ReportIdentity(std::string(1, '\0')); // protocol 3 carries no option text
+  GoOnConnecting(now, AskParameters);
 }
 
-void TKX6v3Internal::OnAskParameters(uint32_t now, std::string_view frame, bool token, bool& again)
+void TKX6v3Internal::OnAskedParameters(uint32_t now, std::string_view frame, bool& again)
 {
   TKX6v3& e = E();
-  const bool direct = Direct();
-  if (!direct || token) {
-    ClearMonitoring(true);
-    e.DoChangeMonitoring(true, nullptr);
-    SendCommand(CmdGetParameters);
-    // A transfer asked for already keeps the turn: it starts with the reply instead of waiting a
-    // whole token period for the device's next token.
-    KeepsTurn = direct && (e.ReadRequest || e.WriteRequest);
-    if (direct && !KeepsTurn) EndTurn();
-    SetState(AskedParameters);
-    LastTime = now;
-  }
-  TokenMissing(now);
-}
-
-void TKX6v3Internal::OnAskedParameters(uint32_t now, std::string_view frame, bool token, bool& again)
-{
-  TKX6v3& e = E();
-  if (IsReply(frame, Reply(CmdGetParameters))) {
-    const std::vector<uint8_t> d = DecodeHex(frame);
-    e.MemorySize = d[0] | d[1] << 8;
-    e.DeviceMemorySize = e.MemorySize;
-    e.BufferSize = d[2] | d[3] << 8;
-    DescriptionLength = uint16_t(d[4] | d[5] << 8);
-    TurnHeld = KeepsTurn;
-    SetState(Connected);
-    Retries = kIdleMark;
-    LastTime = now;
-    again = true;
-  } else {
-    ReplyOverdue(now, 16, "KXuni_NoParameters", Reset, AskParameters, true);
-  }
-}
-
-void TKX6v3Internal::OnConnected(uint32_t now, std::string_view frame, bool token, bool& again)
-{
-  TKX6v3& e = E();
-  SetState(Idle);
-  e.DoScriptNotifyConnect(ConnStateIdle);
+  if (!ConnectReplyCame(now, frame, CmdGetParameters)) return;
+  const std::vector<uint8_t> d = DecodeHex(frame);
+  e.MemorySize = d[0] | d[1] << 8;
+  e.DeviceMemorySize = e.MemorySize;
+  e.BufferSize = d[2] | d[3] << 8;
+  DescriptionLength = uint16_t(d[4] | d[5] << 8);
+  TurnHeld = KeepsTurn;
+  SetState(Connected);
+  Retries = kIdleMark;
+  LastTime = now;
   again = true;
 }
 
-void TKX6v3Internal::OnIdle(uint32_t now, std::string_view frame, bool token, bool& again)
+void TKX6v3Internal::OnConnected(uint32_t now, std::string_view frame, bool& again)
 {
+  EnterIdle();
+  again = true;
+}
+
+void TKX6v3Internal::OnIdle(uint32_t now, std::string_view frame, bool& again)
+{
+  const bool token = IsToken(frame);
   TKX6v3& e = E();
   const bool direct = Direct();
   // The turn kept from connecting serves as the token in hand, once.
   const bool held = std::exchange(TurnHeld, false);
   const bool turn = token || held;
-  if (e.ReentryCount() == 1 && !AnyRequest()) {
-    if (held) EndTurn();
-    SetState(Reset);
-    again = true;
-    return;
-  }
-  // The quiet time leaves the line to the device; a transfer sends nothing before a token anyway.
-  if (Retries != kIdleMark && !e.ReadRequest && !e.WriteRequest && !Elapsed(direct ? 100 : 2000, now)) return;
-  if (e.WriteRequest) {
-    SetState(WriteWaitToken);
+  switch (StartFromIdle(now, again, held)) {
+  case IdleStart::Done: return;
+  case IdleStart::Write:
     TurnRetries = 4;
-    AnnounceWrite(now);
     // A token in hand starts the transfer now rather than at the next one.
     StepWriteWaitToken(now, turn);
-    again = true;
-  } else if (e.ReadRequest) {
-    SetState(ReadWaitToken);
-    AnnounceRead(now);
-    StepReadWaitToken(now, turn);
-    again = true;
-  } else if ((!direct && Elapsed(500, now)) || turn) {
+    return;
+  case IdleStart::Read: StepReadWaitToken(now, turn); return;
+  case IdleStart::Free: break;
+  }
+  if ((!direct && Elapsed(500, now)) || turn) {
     LastTime = now;
     Retries = 4;
     if (e.WantMonitoring) {
@@ -364,7 +253,7 @@ void TKX6v3Internal::OnIdle(uint32_t now, std::string_view frame, bool token, bo
   }
 }
 
-void TKX6v3Internal::OnEndTurnStart(uint32_t now, std::string_view frame, bool token, bool& again)
+void TKX6v3Internal::OnEndTurnStart(uint32_t now, std::string_view frame, bool& again)
 {
   const bool direct = Direct();
   if (!direct) {
@@ -378,28 +267,20 @@ void TKX6v3Internal::OnEndTurnStart(uint32_t now, std::string_view frame, bool t
   }
 }
 
-void TKX6v3Internal::OnEndTurnReply(uint32_t now, std::string_view frame, bool token, bool& again)
+void TKX6v3Internal::OnEndTurnReply(uint32_t now, std::string_view frame, bool& again)
 {
-  if (IsReply(frame, Reply(CmdEndTurn))) {
-    SetState(Idle);
-    again = true;
-  } else if (Elapsed(ReplyTimeout(), now)) {
-    if (--Retries < 0) {
-      SetState(Idle);
-    } else {
-      EndTurn();
-      LastTime = now;
-    }
-  }
+  const TurnBack back = AwaitTurnBack(now, frame);
+  if (back != TurnBack::Waiting) SetState(Idle);
+  if (back == TurnBack::Taken) again = true;
 }
 
-void TKX6v3Internal::OnMonitorStart(uint32_t now, std::string_view frame, bool token, bool& again)
+void TKX6v3Internal::OnMonitorStart(uint32_t now, std::string_view frame, bool& again)
 {
   TurnEnding = false;
   StepMonitorStart(now, again);
 }
 
-void TKX6v3Internal::OnDescriptionStart(uint32_t now, std::string_view frame, bool token, bool& again)
+void TKX6v3Internal::OnDescriptionStart(uint32_t now, std::string_view frame, bool& again)
 {
   TKX6v3& e = E();
   const bool direct = Direct();
@@ -409,54 +290,12 @@ void TKX6v3Internal::OnDescriptionStart(uint32_t now, std::string_view frame, bo
   } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
     BeginDescription();
     again = true;
-  } else if (Elapsed(ReplyTimeout(), now)) {
+  } else if (const Overdue due = ReplyDue(ReplyTimeout(), now); due == Overdue::Spent) {
     // A device that stopped answering must not hold the connection here for ever.
-    if (--Retries < 0) {
-      SetState(EndTurnStart);
-      again = true;
-    } else {
-      SendCommand(CmdTurnMode, {0});
-      LastTime = now;
-    }
-  }
-}
-
-void TKX6v3Internal::OnWriteTurnMode(uint32_t now, std::string_view frame, bool token, bool& again)
-{
-  TKX6v3& e = E();
-  const bool direct = Direct();
-  if (!e.WriteRequest) {
-    CancelWriteStart();
-  } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
-    BeginWrite();
-    again = true; // the first buffer blocks leave with the reply
-  } else if (Elapsed(BlockTimeout(), now)) {
-    // Bounded, so that a silent device over a modem cannot keep the write going for ever.
-    if (--TurnRetries < 0) {
-      FailWrite(now);
-    } else {
-      SetState(WriteWaitToken);
-      LastTime = now;
-    }
-  }
-}
-
-void TKX6v3Internal::OnReadTurnMode(uint32_t now, std::string_view frame, bool token, bool& again)
-{
-  TKX6v3& e = E();
-  const bool direct = Direct();
-  if (!e.ReadRequest) {
     SetState(EndTurnStart);
-  } else if (!direct || IsReply(frame, Reply(CmdTurnMode))) {
-    BeginRead();
-    again = true; // the first block requests leave with the reply
-  } else if (Elapsed(BlockTimeout(), now)) {
-    if (--Retries < 0) {
-      FailRead(now);
-    } else {
-      SendCommand(CmdTurnMode, {0});
-      LastTime = now;
-    }
+    again = true;
+  } else if (due == Overdue::Again) {
+    SendCommand(CmdTurnMode, {0});
   }
 }
 
@@ -509,26 +348,11 @@ void TKX6v3Internal::ParseDescription()
 void TKX6v3Internal::StepDescriptionBlocks(uint32_t now, std::string_view frame)
 {
   TakeDescriptionBlock(frame);
-  for (TransferSlot& s : TransferSlots) {
-    if (SlotGaveUp(s, ReplyTimeout(), now)) {
-      SetState(EndTurnStart); // a silent device: give the turn back; idle then notices the missing token
-      return;
-    }
+  if (SlotsGaveUp(ReplyTimeout(), now)) {
+    SetState(EndTurnStart); // a silent device: give the turn back; idle then notices the missing token
+    return;
   }
   NextDescriptionBlocks(now);
-}
-
-bool TKX6v3Internal::DecodeValue(uint8_t kind, int index, size_t& Pos, const std::vector<uint8_t>& Data,
-                                 platform::TDateTime Stamp)
-{
-  for (auto& g : E().MonitoringGroups) {
-    auto* m = static_cast<TKX6v3_Monitoring*>(g.get());
-    if (m->Kind != kind || m->Index != index) continue;
-    m->Stamp = Stamp;
-    if (m->Value && m->Value->Decode(Pos, Data)) E().DoChangeMonitoring(false, m);
-    return true;
-  }
-  return false;
 }
 
 void TKX6v3Internal::ConfirmValue(uint8_t kind, int index)
@@ -543,22 +367,24 @@ void TKX6v3Internal::ConfirmValue(uint8_t kind, int index)
   }
 }
 
-void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& again)
+void TKX6v3Internal::EndCycle(uint32_t now)
 {
-  TKX6v3& e = E();
-  const auto endCycle = [&] {
-    CycleStart = now - CycleStart;
-    e.DoDebug(0, "Operace Monitoring trvala " + std::to_string(CycleStart) + " ms");
-    e.DoChangeMonitoring(false, nullptr);
-    SetState(Idle);
-    LastTime = now;
-  };
-  // The device took its turn back: the cycle is over.
-  if (IsReply(frame, Reply(CmdEndTurn))) {
-    endCycle();
-    again = true;
-    return;
-  }
+  CycleStart = now - CycleStart;
+  E().DoDebug(0, "Operace Monitoring trvala " + std::to_string(CycleStart) + " ms");
+  E().DoChangeMonitoring(false, nullptr);
+  SetState(Idle);
+  LastTime = now;
+}
+
+void TKX6v3Internal::EndCycleTurn(uint32_t now)
+{
+  TurnEnding = true;
+  LastTime = now;
+  EndTurn();
+}
+
+void TKX6v3Internal::TakePollReply(uint32_t now, std::string_view frame)
+{
   const std::vector<uint8_t> d = frame.empty() ? std::vector<uint8_t>() : DecodeHex(frame);
   // An error answer frees the read request it names.
   if (IsReply(frame, Reply(CmdError))) {
@@ -596,78 +422,61 @@ void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
       return DecodeValue(kind, index, pos, d, stamp);
     });
   }
+}
+
+void TKX6v3Internal::HandTurnToTransfer(uint32_t now)
+{
+  TKX6v3& e = E();
+  e.DoChangeMonitoring(false, nullptr);
+  if (e.WriteRequest) {
+    SetState(WriteTurnMode);
+    TurnRetries = 4;
+    AnnounceWrite(now);
+    OpenWriteTurn(now);
+  } else {
+    SetState(ReadTurnMode);
+    AnnounceRead(now);
+    OpenReadTurn(now);
+    SendCommand(CmdTurnMode, {0});
+  }
+}
+
+void TKX6v3Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX6v3& e = E();
+  // The device took its turn back: the cycle is over.
+  if (IsReply(frame, Reply(CmdEndTurn))) {
+    EndCycle(now);
+    again = true;
+    return;
+  }
+  TakePollReply(now, frame);
   // Unanswered requests are sent again.
   ResendOverdueSlots(MonitorSlots, ReplyTimeout(), now);
   // Live values no longer wanted: give the turn back.
-  if (!e.ConnectRequest && !TurnEnding) {
-    TurnEnding = true;
-    LastTime = now;
-    EndTurn();
-  }
+  if (!e.ConnectRequest && !TurnEnding) EndCycleTurn(now);
   // While the turn is being given back, nothing else goes out.
   if (TurnEnding) {
     if (Elapsed(ReplyTimeout(), now)) SetState(Idle);
     return;
   }
+  const auto inFlight = [&] {
+    return std::any_of(MonitorSlots.begin(), MonitorSlots.end(),
+                       [](const MonitorSlot& s) { return s.state == KxSlotState::InFlight; });
+  };
   // A transfer asked for meanwhile takes over the turn this cycle holds, once the values in flight
   // are in, instead of giving it back and waiting for the next token.
   if (TakesTurns() && (e.ReadRequest || e.WriteRequest)) {
-    for (const MonitorSlot& s : MonitorSlots)
-      if (s.state == KxSlotState::InFlight) return;
-    e.DoChangeMonitoring(false, nullptr);
-    if (e.WriteRequest) {
-      SetState(WriteTurnMode);
-      TurnRetries = 4;
-      AnnounceWrite(now);
-      OpenWriteTurn(now);
-    } else {
-      SetState(ReadTurnMode);
-      AnnounceRead(now);
-      OpenReadTurn(now);
-      SendCommand(CmdTurnMode, {0});
-    }
+    if (!inFlight()) HandTurnToTransfer(now);
     return;
   }
   // Schedule: pending sets first, then the groups read least recently in this cycle.
   const int minAge = ScheduleMonitorSlots(e.MonitoringGroups, MonitorSlots, [](uint8_t) { return kValuesPerRequest; });
-  // Send.
-  bool setPending = false;
-  for (size_t i = 0; i < MonitorSlots.size(); ++i) {
-    MonitorSlot& s = MonitorSlots[i];
-    if (s.state == KxSlotState::InFlight) {
-      if (!s.setData.empty()) setPending = true;
-      continue;
-    }
-    if (s.kind == 255) continue;
-    s.state = KxSlotState::InFlight;
-    s.time = now;
-    if (!s.setData.empty()) {
-      s.tag = uint8_t(0x60 + i);
-      std::vector<uint8_t> req{s.tag, s.kind, uint8_t(s.first)};
-      Append(req, s.setData);
-      SendCommand(CmdSetValue, req);
-      setPending = true;
-    } else {
-      s.tag = uint8_t(0x50 + i);
-      SendCommand(CmdReadValues, {s.tag, s.kind, uint8_t(s.first), uint8_t(s.count)});
-    }
-  }
+  const bool setPending = SendMonitorSlots(now);
   // A cycle ends when it takes too long or once every group was read.
-  if (Elapsed(CycleTimeout(), now)) {
-    TurnEnding = true;
-    LastTime = now;
-    EndTurn();
-  } else if (minAge >= 1 && !setPending) {
-    if (!Direct()) {
-      bool inFlight = false;
-      for (const MonitorSlot& s : MonitorSlots) inFlight = inFlight || s.state == KxSlotState::InFlight;
-      if (!inFlight) endCycle();
-    } else {
-      TurnEnding = true;
-      LastTime = now;
-      EndTurn();
-    }
-  }
+  if (Elapsed(CycleTimeout(), now)) EndCycleTurn(now);
+  else if (minAge >= 1 && !setPending && Direct()) EndCycleTurn(now);
+  else if (minAge >= 1 && !setPending && !inFlight()) EndCycle(now);
 }
 
 // ---------------------------------------------------------------------------------------------

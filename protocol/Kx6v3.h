@@ -68,28 +68,21 @@ public:
 
   int GetInfoRowCount() const override;
   std::u16string GetInfoCell(int Column, int Row) const override;
-  void Tick(VZelGeneralDistributor* Sender, uint32_t& TheTime) override;
   void ReceiveFrame(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime, std::string_view Data,
                     bool& processed) override;
-  void MarkReceivedFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t& TheTime) override;
-  void MarkSentFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t& TheTime) override;
+  kxframe::FrameClaim ClaimNext(std::string_view pending, int direction) const override;
 
-  void ClearMonitoring(bool alsoDescription);
+  void ClearMonitoring(bool alsoDescription) override;
   void ParseDescription() override;
   std::string DecodeError(std::string_view frame) const override;
-  bool DecodeValue(uint8_t kind, int index, size_t& Pos, const std::vector<uint8_t>& Data, platform::TDateTime Stamp);
   void ConfirmValue(uint8_t kind, int index);
 
-  uint32_t TokenTimeout() const;
   uint32_t CycleTimeout() const;
 
   using MonitorSlot = KxMonitorSlot;
 
-  int32_t TurnRetries = 0;
   bool TurnEnding = false;
-  bool KeepsTurn = false; // the parameter request went without the end of the turn
   bool TurnHeld = false;  // connected with the turn kept: idle uses it at once
-  std::string VersionFrame;
   KxSystemValueRefs SystemValues{};
   std::vector<uint8_t> Status;
   bool HasStatus = false;
@@ -98,44 +91,38 @@ public:
 private:
   void Step(uint32_t now, std::string_view frame, bool& again) override;
   // One handler per state of the step.
-  void OnReset(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnDisconnected(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnWaitToken(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnAskedProtocol(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnAskVersion(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnAskedVersion(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnIdentity(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnAskParameters(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnAskedParameters(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnConnected(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnIdle(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnEndTurnStart(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnEndTurnReply(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnMonitorStart(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnDescriptionStart(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnWriteTurnMode(uint32_t now, std::string_view frame, bool token, bool& again);
-  void OnReadTurnMode(uint32_t now, std::string_view frame, bool token, bool& again);
+  void OnReset(uint32_t now, std::string_view frame, bool& again);
+  void OnDisconnected(uint32_t now, std::string_view frame, bool& again);
+  void OnWaitToken(uint32_t now, std::string_view frame, bool& again);
+  void OnIdentity(uint32_t now, std::string_view frame, bool& again);
+  void OnAskedParameters(uint32_t now, std::string_view frame, bool& again);
+  void OnConnected(uint32_t now, std::string_view frame, bool& again);
+  void OnIdle(uint32_t now, std::string_view frame, bool& again);
+  void OnEndTurnStart(uint32_t now, std::string_view frame, bool& again);
+  void OnEndTurnReply(uint32_t now, std::string_view frame, bool& again);
+  void OnMonitorStart(uint32_t now, std::string_view frame, bool& again);
+  void OnDescriptionStart(uint32_t now, std::string_view frame, bool& again);
   void SendCommand(uint8_t cmd, const std::vector<uint8_t>& data = {}) override;
-  int AddressWidth() const override { return 2; }
   bool IsReplyOf(std::string_view frame, uint8_t reply) const override;
   bool BlockReply(std::string_view frame, uint8_t area, long& address, size_t& dataAt) const override;
   bool BufferAck(std::string_view frame, long& offset) const override;
-  size_t ShortFrame() const override { return 9; }
   uint32_t CheckTimeout() const override { return BlockTimeout(); }
   bool TakesTurns() const override { return Direct(); }
   int WriteBufferSize() const override { return E().BufferSize; }
   void RestartWindow(uint32_t now) override;
-  bool AnyRequest() const { return E().ConnectRequest || E().ReadRequest || E().WriteRequest; }
   void SendRaw(std::string_view text);
-  // A connection step that waits for the token: notes the silence and gives up once the retries
-  // are spent.
-  void TokenMissing(uint32_t now);
 
   // A transfer waits for the device's token, then asks for the turn mode.
   void StepWriteWaitToken(uint32_t now, bool token);
   void StepReadWaitToken(uint32_t now, bool token);
   void StepDescriptionBlocks(uint32_t now, std::string_view frame);
   void StepPollCycle(uint32_t now, std::string_view frame, bool& again);
+  // The poll cycle's parts: the replies it takes, the end of the cycle with or without the end of
+  // the turn, and a transfer taking over the turn the cycle holds.
+  void TakePollReply(uint32_t now, std::string_view frame);
+  void EndCycle(uint32_t now);
+  void EndCycleTurn(uint32_t now);
+  void HandTurnToTransfer(uint32_t now);
 
   TKX6v3& E() const { return static_cast<TKX6v3&>(Engine); }
   std::u16string Tr(const std::string& key, const std::u16string& def) const { return E().Translate(key, def); }

@@ -10,14 +10,12 @@ using namespace kxframe;
 
 namespace {
 
-constexpr int32_t kIdleMark7 = INT32_MAX; // Retries value meaning "idle was just entered"
 constexpr uint8_t kCmdAuthRequest = 0x11;
 constexpr uint8_t kCmdLogin = 0x12;
 constexpr uint8_t kCmdExtra = 0x13;
 constexpr uint8_t kCmdError = 0x90;
 constexpr uint8_t kLogoutByte = 0x85;
 constexpr uint8_t kPushMarker = 0xF0;
-void AppendBytes(std::vector<uint8_t>& d, const std::vector<uint8_t>& more) { d.insert(d.end(), more.begin(), more.end()); }
 
 bool IsSecretCommand(uint8_t c) { return c == 0x11 || c == 0x12 || c == 0x91 || c == 0x92; }
 
@@ -94,7 +92,14 @@ std::string TKX7v4::TranslateA(const std::string& Key, const std::u16string& Def
 // TKX7v4Internal: plumbing
 
 TKX7v4Internal::TKX7v4Internal(TKX7v4& engine, int major)
-    : TKXTransferInternal(engine, StatesOf<TKX7v4Internal>(Idle)),
+    : TKXTransferInternal(engine, StatesOf<TKX7v4Internal>({.TurnEnd = Idle,
+                                                            .Restart = Logout,
+                                                            .AskProtocol = AskProtocol,
+                                                            .WriteStart = WriteStart,
+                                                            .WriteTurnMode = WriteWindowStart,
+                                                            .ReadStart = ReadStart,
+                                                            .ReadTurnMode = ReadBlocksStart}),
+                          {.AddressWidth = 4, .ShortFrame = 25}),
       ProtocolMajor(major)
 {
 }
@@ -111,31 +116,17 @@ bool TKX7v4Internal::IsReply(std::string_view frame, uint8_t cmd, size_t moreTha
   return frame.size() > moreThan && uint8_t(frame[0]) == cmd;
 }
 
-void TKX7v4Internal::Tick(VZelGeneralDistributor*, uint32_t& TheTime) { RunSteps(TheTime, {}); }
-
 void TKX7v4Internal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channel, uint32_t& TheTime,
                                   std::string_view Data, bool& processed)
 {
-  if (processed || !Channel.IsNil()) return;
-  // A frame with a wrong check byte counts as no reply: its request times out and is repeated.
-  if (Data.size() >= 3 && !CheckOk(Data, ProtocolMajor)) {
-    E().DoDebug(1, "KX7v4: chybny kontrolni soucet, ramec zahozen");
-    return;
-  }
+  if (!TakesFrame(Channel, Data, processed, ProtocolMajor, "KX7v4")) return;
   if (Data.size() >= 3) Heard();
   RunSteps(TheTime, Data);
 }
 
-void TKX7v4Internal::MarkReceivedFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t&)
+FrameClaim TKX7v4Internal::ClaimNext(std::string_view pending, int direction) const
 {
-  const FrameClaim claim = ClaimReceivedOf(E().PendingText(Distributor, Channel, 0), ProtocolMajor);
-  if (claim.length > 0) E().ClaimFrame(Distributor, Channel, 0, claim.length, claim.bad);
-}
-
-void TKX7v4Internal::MarkSentFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t&)
-{
-  const FrameClaim claim = ClaimSentOf(E().PendingText(Distributor, Channel, 1), ProtocolMajor);
-  if (claim.length > 0) E().ClaimFrame(Distributor, Channel, 1, claim.length, claim.bad);
+  return direction == 0 ? ClaimReceivedOf(pending, ProtocolMajor) : ClaimSentOf(pending, ProtocolMajor);
 }
 
 long TKX7v4Internal::ReadLE32(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3)
@@ -168,6 +159,9 @@ bool TKX7v4Internal::IsReplyOf(std::string_view frame, uint8_t reply) const
 {
   // The least lengths this engine's table asks of the replies the transfer reads.
   switch (reply) {
+  case 0x87: return IsReply(frame, reply, 4);
+  case 0x82: return IsReply(frame, reply, 12);
+  case 0x83: return IsReply(frame, reply, 34);
   case 0x84:
   case 0x85: return IsReply(frame, reply, 10);
   case 0x88: return IsReply(frame, reply, 24);
@@ -208,33 +202,28 @@ void TKX7v4Internal::Step(uint32_t now, std::string_view frame, bool& again)
   case LogoutReply: OnLogoutReply(now, frame, again); break;
   case Disconnected: OnDisconnected(now, frame, again); break;
   case AskProtocol: OnAskProtocol(now, frame, again); break;
-  case AskedProtocol: OnAskedProtocol(now, frame, again); break;
-  case AskVersion: OnAskVersion(now, frame, again); break;
-  case AskedVersion: OnAskedVersion(now, frame, again); break;
+  case AskedProtocol: StepAskedProtocol(now, frame, 4, 5, "KXuni_ProtNot4_5"); break;
   case Identity: OnIdentity(now, frame, again); break;
-  case AskChallenge:
-  case AwaitChallenge:
-  case EnterPassword:
-  case LoginBusy:
-  case SendLogin:
-  case AwaitLogin: StepLogin(now, frame, again); break;
-  case AskParameters: OnAskParameters(now, frame, again); break;
+  case AskChallenge: OnAskChallenge(now, frame, again); break;
+  case AwaitChallenge: OnAwaitChallenge(now, frame, again); break;
+  case EnterPassword: OnEnterPassword(now, frame, again); break;
+  case LoginBusy: OnLoginBusy(now, frame, again); break;
+  case SendLogin: OnSendLogin(now, frame, again); break;
+  case AwaitLogin: OnAwaitLogin(now, frame, again); break;
   case AskedParameters: OnAskedParameters(now, frame, again); break;
   case AskExtra: OnAskExtra(now, frame, again); break;
   case AskedExtra: OnAskedExtra(now, frame, again); break;
   case Connected: OnConnected(now, frame, again); break;
-  case Idle:
+  case Idle: OnIdle(now, frame, again); break;
   case KeepAlive:
-  case KeepAliveReply: StepIdle(now, frame, again); break;
+  case KeepAliveReply: OnKeepAlive(now, frame, again); break;
   case MonitorStart: OnMonitorStart(now, frame, again); break;
   case PollCycle: StepPollCycle(now, frame, again); break;
   case DescriptionStart: OnDescriptionStart(now, frame, again); break;
   case DescriptionBlocks: StepDescriptionBlocks(now, frame); break;
   case WriteStart: OnWriteStart(now, frame, again); break;
-  case WriteWindowStart: OnWriteWindowStart(now, frame, again); break;
   case Commit: OnCommit(now, frame, again); break;
   case ReadStart: OnReadStart(now, frame, again); break;
-  case ReadBlocksStart: OnReadBlocksStart(now, frame, again); break;
   default:
     if (!StepSharedState(now, frame, again)) SetState(Disconnected);
     break;
@@ -317,52 +306,12 @@ void TKX7v4Internal::OnAskProtocol(uint32_t now, std::string_view frame, bool& a
   LastTime = now;
 }
 
-void TKX7v4Internal::OnAskedProtocol(uint32_t now, std::string_view frame, bool& again)
-{
-  if (IsReply(frame, 0x87, 4)) {
-    const long major = DigitsNumber(frame, 0, 1);
-    if (major == 4 || major == 5) {
-      SetState(AskVersion);
-      NewRequest(now);
-    } else {
-      RecordError(16, "KXuni_ProtNot4_5", false);
-      SetState(Logout);
-    }
-  } else {
-    ReplyOverdue(now, 48, "KXuni_NoProtocol", Logout, AskProtocol, false);
-  }
-}
-
-void TKX7v4Internal::OnAskVersion(uint32_t now, std::string_view frame, bool& again)
-{
-  if (!AnyRequest()) {
-    SetState(Disconnected);
-    again = true;
-    return;
-  }
-  SendCommand(kxframe::CmdGetVersion);
-  SetState(AskedVersion);
-  LastTime = now;
-}
-
-void TKX7v4Internal::OnAskedVersion(uint32_t now, std::string_view frame, bool& again)
-{
-  if (IsReply(frame, 0x82, 12)) {
-    VersionFrame.assign(frame);
-    SetState(Identity);
-  } else {
-    ReplyOverdue(now, 16, "KXuni_NoVersion", Logout, AskVersion, false);
-  }
-}
-
 void TKX7v4Internal::OnIdentity(uint32_t now, std::string_view frame, bool& again)
 {
   TKX7v4& e = E();
   if (!frame.empty()) return;
-  std::vector<uint8_t> d = DecodeHex(VersionFrame);
-  if (d.size() < 5) d.resize(5, 0); // only a reply of full length is kept, but stay safe
-  const uint32_t type = uint32_t(d[0] | d[1] << 8 | d[2] << 16);
-  const uint16_t version = uint16_t(d[3] | d[4] << 8);
+  // After type and version: the device's name, then its option text, each after its length.
+  const std::vector<uint8_t> d = DecodeHex(VersionFrame);
   std::string options(1, '\0');
   if (d.size() > 5) {
     const size_t n = d[5];
@@ -373,41 +322,24 @@ void TKX7v4Internal::OnIdentity(uint32_t now, std::string_view frame, bool& agai
       if (textEnd + 1 + m <= d.size()) options.assign(d.begin() + long(textEnd + 1), d.begin() + long(textEnd + 1 + m));
     }
   }
-  e.DoDeviceChanged(type, options, version);
-  if (!AnyRequest()) {
-    SetState(Logout);
-  } else {
-    SetState(AskChallenge);
-    NewRequest(now);
+  ReportIdentity(options);
+  if (GoOnConnecting(now, AskChallenge)) {
     LoginAttempts = 3;
     BusyLogins = 0;
   }
 }
 
-void TKX7v4Internal::OnAskParameters(uint32_t now, std::string_view frame, bool& again)
-{
-  TKX7v4& e = E();
-  ClearMonitoring(true);
-  e.DoChangeMonitoring(true, nullptr);
-  SendCommand(kxframe::CmdGetParameters);
-  SetState(AskedParameters);
-  LastTime = now;
-}
-
 void TKX7v4Internal::OnAskedParameters(uint32_t now, std::string_view frame, bool& again)
 {
   TKX7v4& e = E();
-  if (IsReply(frame, 0x83, 34)) {
-    const std::vector<uint8_t> d = DecodeHex(frame);
-    e.BufferSize = int32_t(ReadLE32(d[0], d[1], d[2], d[3]));
-    e.MemorySize = uint32_t(ReadLE32(d[4], d[5], d[6], d[7]));
-    e.DeviceMemorySize = ReadLE32(d[4], d[5], d[6], d[7]);
-    DescriptionLength = uint16_t(ReadLE32(d[8], d[9], d[10], d[11]));
-    SetState(AskExtra);
-    again = true;
-  } else {
-    ReplyOverdue(now, 16, "KXuni_NoParameters", Logout, AskParameters, true);
-  }
+  if (!ConnectReplyCame(now, frame, kxframe::CmdGetParameters)) return;
+  const std::vector<uint8_t> d = DecodeHex(frame);
+  e.BufferSize = int32_t(ReadLE32(d[0], d[1], d[2], d[3]));
+  e.MemorySize = uint32_t(ReadLE32(d[4], d[5], d[6], d[7]));
+  e.DeviceMemorySize = ReadLE32(d[4], d[5], d[6], d[7]);
+  DescriptionLength = uint16_t(ReadLE32(d[8], d[9], d[10], d[11]));
+  SetState(AskExtra);
+  again = true;
 }
 
 void TKX7v4Internal::OnAskExtra(uint32_t now, std::string_view frame, bool& again)
@@ -422,21 +354,18 @@ void TKX7v4Internal::OnAskedExtra(uint32_t now, std::string_view frame, bool& ag
   if (IsReply(frame, 0x93, 8)) {
     SetState(Connected);
     again = true;
-  } else if (Elapsed(ReplyTimeout(), now)) {
-    if (--Retries < 0) {
-      SetState(Connected);
-      again = true;
-    } else {
-      SetState(AskExtra);
-      LastTime = now;
-    }
+  } else if (const Overdue due = ReplyDue(ReplyTimeout(), now); due == Overdue::Spent) {
+    SetState(Connected); // the extra parameters are not needed to go on
+    again = true;
+  } else if (due == Overdue::Again) {
+    SetState(AskExtra);
   }
 }
 
 void TKX7v4Internal::OnConnected(uint32_t now, std::string_view frame, bool& again)
 {
   TKX7v4& e = E();
-  Retries = kIdleMark7;
+  Retries = kIdleMark;
   CycleDue = true;
   SetState(Idle);
   // A size past the signed range would pass as "not told".
@@ -475,17 +404,6 @@ void TKX7v4Internal::OnWriteStart(uint32_t now, std::string_view frame, bool& ag
   again = true; // the device does not answer the turn mode: the window follows at once
 }
 
-void TKX7v4Internal::OnWriteWindowStart(uint32_t now, std::string_view frame, bool& again)
-{
-  TKX7v4& e = E();
-  if (!e.WriteRequest) {
-    CancelWriteStart();
-  } else {
-    BeginWrite();
-    again = true;
-  }
-}
-
 void TKX7v4Internal::OnCommit(uint32_t now, std::string_view frame, bool& again)
 {
   TKX7v4& e = E();
@@ -500,218 +418,196 @@ void TKX7v4Internal::OnReadStart(uint32_t now, std::string_view frame, bool& aga
   again = true;
 }
 
-void TKX7v4Internal::OnReadBlocksStart(uint32_t now, std::string_view frame, bool& again)
+void TKX7v4Internal::SendLoginRequest(uint32_t now, uint8_t cmd, uint8_t tagBase, const std::vector<uint8_t>& data,
+                                      StateId awaited)
 {
-  BeginRead();
-  again = true; // the first block requests leave in this step
+  std::vector<uint8_t> req{uint8_t(tagBase + Retries)};
+  req.insert(req.end(), data.begin(), data.end());
+  SendCommand(cmd, req);
+  SetState(awaited);
+  LastTime = now;
 }
 
-void TKX7v4Internal::StepLogin(uint32_t now, std::string_view frame, bool& again)
+void TKX7v4Internal::OnAskChallenge(uint32_t now, std::string_view frame, bool& again)
+{
+  SendLoginRequest(now, kCmdAuthRequest, 0x70, std::vector<uint8_t>(33, 0), AwaitChallenge);
+}
+
+void TKX7v4Internal::OnAwaitChallenge(uint32_t now, std::string_view frame, bool& again)
 {
   TKX7v4& e = E();
-  switch (Current()) {
-  case AskChallenge: {
-    std::vector<uint8_t> req(34, 0);
-    req[0] = uint8_t(0x70 + Retries);
-    SendCommand(kCmdAuthRequest, req);
-    SetState(AwaitChallenge);
-    LastTime = now;
-    break;
-  }
-
-  case AwaitChallenge:
-    if (IsReply(frame, 0x91, 6)) {
-      const std::vector<uint8_t> d = DecodeHex(frame);
-      const int expected = 0x70 + Retries;
-      if (d[0] > expected) {
-        LastTime = now;
-      } else if (d[0] < expected) {
-        DebugNote("KX7v4: odpoved na autentizaci s neocekavanym tagem");
-      } else if (d.size() > 22 && d[1] == 1) {
-        Challenge.assign(d.begin() + 1, d.begin() + 23);
-        e.ForgetPasswordAnswer();  // a new challenge asks anew
-        SetState(EnterPassword);
-        Retries = 4;
-        LastTime = now;
-        again = true;
-      } else {
-        RecordError(16, "KXuni_UnknownAuthent", false);
-        SetState(Logout);
-        e.ConnectRequest = false;
-      }
-    } else if (Elapsed(BlockTimeout(), now)) {
-      if (--Retries < 0) {
-        RecordError(16, "KXuni_NoAuthent", false);
-        e.Disconnect(true);
-        SetState(Logout);
-      } else {
-        SetState(AskChallenge);
-        LastTime = now;
-      }
-    }
-    break;
-
-  case EnterPassword: {
-    if (!frame.empty()) break;
-    std::string password;
-    if (!e.passwordWaiting_) {
-      e.passwordDeferred_ = false;
-      e.DoGetPassword(Challenge.empty() ? 0 : Challenge[0], password, prevWasGood);
-      if (std::exchange(e.passwordDeferred_, false)) {
-        // The user is asked outside this step; the engine stays here until the answer comes.
-        std::fill(password.begin(), password.end(), '\0');
-        password.clear();
-        e.passwordWaiting_ = true;
-        if (AnyRequest()) break;
-      }
-    } else if (e.passwordAnswered_) {
-      password = e.passwordAnswer_;
-      prevWasGood = e.answeredPrev_;
-    } else if (AnyRequest()) {
-      break;
-    }
-    e.ForgetPasswordAnswer();
-    if (password.empty() || !AnyRequest()) {
-      // No password: the attempt ends here, so the requests go too (else the engine would log in again).
-      e.ConnectRequest = e.ReadRequest = e.WriteRequest = false;
-      SetState(Logout);
-      break;
-    }
-    SetState(SendLogin);
-    NewRequest(now);
-    if (Challenge.empty() || Challenge[0] != 1) {
-      DebugNote("KX7v4: neznama metoda pri vypoctu odpovedi");
-      RecordError(16, "Internal error", false);
-      e.Disconnect(true);
-      SetState(Logout);
-    } else {
-      Response = Kx7LoginResponse(Challenge, password);
-    }
-    std::fill(password.begin(), password.end(), '\0');
-    break;
-  }
-
-  case LoginBusy:
-    if (!AnyRequest()) {
-      SetState(Disconnected);
+  if (IsReply(frame, 0x91, 6)) {
+    const std::vector<uint8_t> d = DecodeHex(frame);
+    const int expected = 0x70 + Retries;
+    if (d[0] > expected) {
+      LastTime = now;
+    } else if (d[0] < expected) {
+      DebugNote("KX7v4: odpoved na autentizaci s neocekavanym tagem");
+    } else if (d.size() > 22 && d[1] == 1) {
+      Challenge.assign(d.begin() + 1, d.begin() + 23);
+      e.ForgetPasswordAnswer();  // a new challenge asks anew
+      SetState(EnterPassword);
+      Retries = 4;
+      LastTime = now;
       again = true;
-    } else if (Elapsed(1000, now)) {
-      SetState(SendLogin);
+    } else {
+      RecordError(16, "KXuni_UnknownAuthent", false);
+      SetState(Logout);
+      e.ConnectRequest = false;
     }
-    break;
-
-  case SendLogin: {
-    if (Response.empty()) DebugNote("KX7v4: prazdna odpoved pro prihlaseni");
-    std::vector<uint8_t> req{uint8_t(0x80 + Retries)};
-    AppendBytes(req, Response);
-    SendCommand(kCmdLogin, req);
-    SetState(AwaitLogin);
-    LastTime = now;
-    break;
-  }
-
-  case AwaitLogin:
-    if (IsReply(frame, 0x92, 8)) {
-      const std::vector<uint8_t> d = DecodeHex(frame);
-      if (Response.empty() || d[1] != Response[0]) {
-        RecordError(16, "KXuni_UnknownAuthent", false);
-        SetState(Logout);
-        e.ConnectRequest = false;
-      } else if (d[2] == 0) {
-        prevWasGood = TristateTrue;
-        LoginTail.assign(d.begin() + 3, d.end());
-        SetState(AskParameters);
-        Retries = 4;
-      } else if (d[2] == 0x81 && ++BusyLogins > kBusyLogins) {
-        RecordError(16, "KXuni_LoginBusy", false);
-        e.Disconnect(true);
-        SetState(Logout);
-      } else if (d[2] == 0x81) {
-        SetState(LoginBusy);
-        LastTime = now;
-      } else if (prevWasGood == TristateFalse) {
-        RecordError(16, "KXuni_BadAuthent", false);
-        SetState(Logout);
-        e.ConnectRequest = false;
-      } else {
-        prevWasGood = TristateFalse;
-        SetState(AskChallenge);
-      }
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (--LoginAttempts > 0) {
-        SetState(AskChallenge);
-        LastTime = now;
-      } else {
-        RecordError(16, "KXuni_NoAuthent", false);
-        e.Disconnect(true);
-        SetState(Logout);
-      }
-    }
-    break;
-
-  default: break;
+  } else if (const Overdue due = ReplyDue(BlockTimeout(), now); due == Overdue::Spent) {
+    RecordError(16, "KXuni_NoAuthent", false);
+    e.Disconnect(true);
+    SetState(Logout);
+  } else if (due == Overdue::Again) {
+    SetState(AskChallenge);
   }
 }
 
-void TKX7v4Internal::StepIdle(uint32_t now, std::string_view frame, bool& again)
+void TKX7v4Internal::OnEnterPassword(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX7v4& e = E();
+  if (!frame.empty()) return;
+  std::string password;
+  if (!e.passwordWaiting_) {
+    e.passwordDeferred_ = false;
+    e.DoGetPassword(Challenge.empty() ? 0 : Challenge[0], password, prevWasGood);
+    if (std::exchange(e.passwordDeferred_, false)) {
+      // The user is asked outside this step; the engine stays here until the answer comes.
+      std::fill(password.begin(), password.end(), '\0');
+      password.clear();
+      e.passwordWaiting_ = true;
+      if (AnyRequest()) return;
+    }
+  } else if (e.passwordAnswered_) {
+    password = e.passwordAnswer_;
+    prevWasGood = e.answeredPrev_;
+  } else if (AnyRequest()) {
+    return;
+}
+e.ForgetPasswordAnswer();
+if (password.empty() || !AnyRequest()) {
+  // No password: the attempt ends here, so the requests go too (else the engine would log in again).
+  e.ConnectRequest = e.ReadRequest = e.WriteRequest = false;
+  SetState(Logout);
+  return;
+}
+SetState(SendLogin);
+NewRequest(now);
+if (Challenge.empty() || Challenge[0] != 1) {
+  DebugNote("KX7v4: neznama metoda pri vypoctu odpovedi");
+  RecordError(16, "Internal error", false);
+  e.Disconnect(true);
+  SetState(Logout);
+} else {
+  Response = Kx7LoginResponse(Challenge, password);
+}
+std::fill(password.begin(), password.end(), '\0');
+}
+
+void TKX7v4Internal::OnLoginBusy(uint32_t now, std::string_view frame, bool& again)
+{
+  if (!AnyRequest()) {
+    SetState(Disconnected);
+    again = true;
+  } else if (Elapsed(1000, now)) {
+    SetState(SendLogin);
+  }
+}
+
+void TKX7v4Internal::OnSendLogin(uint32_t now, std::string_view frame, bool& again)
+{
+  if (Response.empty()) DebugNote("KX7v4: prazdna odpoved pro prihlaseni");
+  SendLoginRequest(now, kCmdLogin, 0x80, Response, AwaitLogin);
+}
+
+void TKX7v4Internal::OnAwaitLogin(uint32_t now, std::string_view frame, bool& again)
+{
+  TKX7v4& e = E();
+  if (IsReply(frame, 0x92, 8)) {
+    const std::vector<uint8_t> d = DecodeHex(frame);
+    if (Response.empty() || d[1] != Response[0]) {
+      RecordError(16, "KXuni_UnknownAuthent", false);
+      SetState(Logout);
+      e.ConnectRequest = false;
+    } else if (d[2] == 0) {
+      prevWasGood = TristateTrue;
+      LoginTail.assign(d.begin() + 3, d.end());
+      SetState(AskParameters);
+      Retries = 4;
+    } else if (d[2] == 0x81 && ++BusyLogins > kBusyLogins) {
+      RecordError(16, "KXuni_LoginBusy", false);
+      e.Disconnect(true);
+      SetState(Logout);
+    } else if (d[2] == 0x81) {
+      SetState(LoginBusy);
+      LastTime = now;
+    } else if (prevWasGood == TristateFalse) {
+      RecordError(16, "KXuni_BadAuthent", false);
+      SetState(Logout);
+      e.ConnectRequest = false;
+    } else {
+      prevWasGood = TristateFalse;
+      SetState(AskChallenge);
+    }
+  } else if (Elapsed(ReplyTimeout(), now)) {
+    if (--LoginAttempts > 0) {
+      SetState(AskChallenge);
+      LastTime = now;
+    } else {
+      RecordError(16, "KXuni_NoAuthent", false);
+      e.Disconnect(true);
+      SetState(Logout);
+    }
+  }
+}
+
+void TKX7v4Internal::OnKeepAlive(uint32_t now, std::string_view frame, bool& again)
+{
+  HandlePushedValues(frame, now);
+  if (!AnyRequest()) {
+    SetState(Idle);
+    again = true;
+  } else if (Current() == KeepAlive) {
+    SendCommand(kxframe::CmdGetParameters);
+    SetState(KeepAliveReply);
+    LastTime = now;
+  } else if (IsReplyOf(frame, Reply(kxframe::CmdGetParameters))) {
+    LastTime = now;
+    SetState(Idle);
+  } else if (Elapsed(ReplyTimeout(), now)) {
+    if (--Retries < 0) {
+      SetState(AskProtocol);
+      NewRequest(now);
+    } else {
+      SetState(KeepAlive);
+      again = true;
+    }
+  }
+}
+
+void TKX7v4Internal::OnIdle(uint32_t now, std::string_view frame, bool& again)
 {
   TKX7v4& e = E();
   HandlePushedValues(frame, now);
-  if (Current() == KeepAlive || Current() == KeepAliveReply) {
-    if (!AnyRequest()) {
-      SetState(Idle);
+  if (StartFromIdle(now, again, false) != IdleStart::Free) return;
+  if (!CycleDue && Elapsed(200, now)) CycleDue = true;
+  if (!CycleDue && Elapsed(QuietTime(), now)) {
+    for (auto& g : e.MonitoringGroups)
+      if (g->Value && g->Value->HasPendingSet()) CycleDue = true;
+  }
+  if (Elapsed(10000, now)) {
+    SetState(KeepAlive);
+    Retries = 4;
+  } else if (CycleDue && Elapsed(QuietTime(), now)) {
+    CycleDue = false;
+    LastTime = now;
+    Retries = 4;
+    if (e.WantMonitoring) {
+      SetState(MonitorStart);
+      e.Progress = 0;
+      CycleStart = now;
       again = true;
-    } else if (Current() == KeepAlive) {
-      SendCommand(kxframe::CmdGetParameters);
-      SetState(KeepAliveReply);
-      LastTime = now;
-    } else if (IsReply(frame, 0x83, 34)) {
-      LastTime = now;
-      SetState(Idle);
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (--Retries < 0) {
-        SetState(AskProtocol);
-        NewRequest(now);
-      } else {
-        SetState(KeepAlive);
-        again = true;
-      }
-    }
-    return;
-  }
-  if (e.ReentryCount() == 1 && !AnyRequest()) {
-    SetState(Logout);
-    again = true;
-    return;
-  }
-  if (Retries != kIdleMark7 && !e.ReadRequest && !e.WriteRequest && !Elapsed(QuietTime(), now)) return;
-  if (e.WriteRequest) {
-    SetState(WriteStart);
-    AnnounceWrite(now);
-    again = true;
-  } else if (e.ReadRequest) {
-    SetState(ReadStart);
-    AnnounceRead(now);
-    again = true;
-  } else {
-    if (!CycleDue && Elapsed(200, now)) CycleDue = true;
-    if (!CycleDue && Elapsed(QuietTime(), now)) {
-      for (auto& g : e.MonitoringGroups)
-        if (g->Value && g->Value->HasPendingSet()) CycleDue = true;
-    }
-    if (Elapsed(10000, now)) {
-      SetState(KeepAlive);
-      Retries = 4;
-    } else if (CycleDue && Elapsed(QuietTime(), now)) {
-      CycleDue = false;
-      LastTime = now;
-      Retries = 4;
-      if (e.WantMonitoring) {
-        SetState(MonitorStart);
-        e.Progress = 0;
-        CycleStart = now;
-        again = true;
-      }
     }
   }
 }

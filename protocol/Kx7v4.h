@@ -92,22 +92,17 @@ public:
   int GetInfoRowCount() const override;
   std::u16string GetInfoCell(int Column, int Row) const override;
   uint32_t GetInfoCellColor(int Column, int Row) const override;
-  void Tick(VZelGeneralDistributor* Sender, uint32_t& TheTime) override;
   void ReceiveFrame(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime, std::string_view Data,
                     bool& processed) override;
-  void MarkReceivedFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t& TheTime) override;
-  void MarkSentFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t& TheTime) override;
+  kxframe::FrameClaim ClaimNext(std::string_view pending, int direction) const override;
 
   static long ReadLE32(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3);
-  bool DecodeValue(uint8_t Kind, int Index, size_t& Position, const std::vector<uint8_t>& Data,
-                   platform::TDateTime Time);
-  void ClearMonitoring(bool WithDescription);
+  void ClearMonitoring(bool WithDescription) override;
   std::string DecodeError(std::string_view Frame) const override;
   void ParseDescription() override;
   void HandlePushedValues(std::string_view Frame, uint32_t now);
   static int ValuesPerRequest(uint8_t kind);
 
-  uint32_t QuietTime() const { return Direct() ? 100 : 2000; }
   uint32_t CycleTimeout() const { return Direct() ? 5000 : 20000; }
   using MonitorSlot = KxMonitorSlot;
 
@@ -120,7 +115,6 @@ public:
   // Busy answers to the login of one connection; a device that stays busy ends the attempt.
   int32_t BusyLogins = 0;
   static constexpr int kBusyLogins = 30;
-  std::string VersionFrame;
   std::vector<uint8_t> Challenge;
   std::vector<uint8_t> Response;
   std::vector<uint8_t> LoginTail;
@@ -135,39 +129,39 @@ private:
   void OnLogoutReply(uint32_t now, std::string_view frame, bool& again);
   void OnDisconnected(uint32_t now, std::string_view frame, bool& again);
   void OnAskProtocol(uint32_t now, std::string_view frame, bool& again);
-  void OnAskedProtocol(uint32_t now, std::string_view frame, bool& again);
-  void OnAskVersion(uint32_t now, std::string_view frame, bool& again);
-  void OnAskedVersion(uint32_t now, std::string_view frame, bool& again);
   void OnIdentity(uint32_t now, std::string_view frame, bool& again);
-  void OnAskParameters(uint32_t now, std::string_view frame, bool& again);
+  // The login: a challenge asked for and awaited, the password, the response sent and answered.
+  // A login request carries its try in its first byte, which the reply gives back.
+  void SendLoginRequest(uint32_t now, uint8_t cmd, uint8_t tagBase, const std::vector<uint8_t>& data, StateId awaited);
+  void OnAskChallenge(uint32_t now, std::string_view frame, bool& again);
+  void OnAwaitChallenge(uint32_t now, std::string_view frame, bool& again);
+  void OnEnterPassword(uint32_t now, std::string_view frame, bool& again);
+  void OnLoginBusy(uint32_t now, std::string_view frame, bool& again);
+  void OnSendLogin(uint32_t now, std::string_view frame, bool& again);
+  void OnAwaitLogin(uint32_t now, std::string_view frame, bool& again);
   void OnAskedParameters(uint32_t now, std::string_view frame, bool& again);
   void OnAskExtra(uint32_t now, std::string_view frame, bool& again);
   void OnAskedExtra(uint32_t now, std::string_view frame, bool& again);
   void OnConnected(uint32_t now, std::string_view frame, bool& again);
+  void OnIdle(uint32_t now, std::string_view frame, bool& again);
+  void OnKeepAlive(uint32_t now, std::string_view frame, bool& again);
   void OnMonitorStart(uint32_t now, std::string_view frame, bool& again);
   void OnDescriptionStart(uint32_t now, std::string_view frame, bool& again);
   void OnWriteStart(uint32_t now, std::string_view frame, bool& again);
-  void OnWriteWindowStart(uint32_t now, std::string_view frame, bool& again);
   void OnCommit(uint32_t now, std::string_view frame, bool& again);
   void OnReadStart(uint32_t now, std::string_view frame, bool& again);
-  void OnReadBlocksStart(uint32_t now, std::string_view frame, bool& again);
   void SendCommand(uint8_t cmd, const std::vector<uint8_t>& data = {}) override;
-  int AddressWidth() const override { return 4; }
   bool IsReplyOf(std::string_view frame, uint8_t reply) const override;
   bool BlockReply(std::string_view frame, uint8_t area, long& address, size_t& dataAt) const override;
   bool BufferAck(std::string_view frame, long& offset) const override;
-  size_t ShortFrame() const override { return 25; }
   uint32_t CheckTimeout() const override { return SumTimeout(); }
   bool TakesTurns() const override { return false; }
   int WriteBufferSize() const override { return E().BufferSize; }
   void RestartWindow(uint32_t now) override;
-  bool AnyRequest() const { return E().ConnectRequest || E().ReadRequest || E().WriteRequest; }
   void SendRaw(std::string_view text);
   bool IsReply(std::string_view frame, uint8_t cmd, size_t moreThan) const;
   bool IsError(std::string_view frame) const { return IsReply(frame, 0x90, 4); }
 
-  void StepLogin(uint32_t now, std::string_view frame, bool& again);
-  void StepIdle(uint32_t now, std::string_view frame, bool& again);
   void StepDescriptionBlocks(uint32_t now, std::string_view frame);
   void StepPollCycle(uint32_t now, std::string_view frame, bool& again);
 

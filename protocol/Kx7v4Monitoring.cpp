@@ -77,19 +77,6 @@ void TKX7v4Internal::ParseDescription()
   }
 }
 
-bool TKX7v4Internal::DecodeValue(uint8_t Kind, int Index, size_t& Position, const std::vector<uint8_t>& Data,
-                                 platform::TDateTime Time)
-{
-  for (auto& group : E().MonitoringGroups) {
-    auto* g = static_cast<TKX6v3_Monitoring*>(group.get());
-    if (g->Kind != Kind || g->Index != Index) continue;
-    g->Stamp = Time;
-    if (g->Value && g->Value->Decode(Position, Data)) E().DoChangeMonitoring(false, g);
-    return true;
-  }
-  return false;
-}
-
 void TKX7v4Internal::HandlePushedValues(std::string_view Frame, uint32_t now)
 {
   if (!IsReply(Frame, 0x8A, 10)) return;
@@ -114,13 +101,11 @@ void TKX7v4Internal::StepDescriptionBlocks(uint32_t now, std::string_view frame)
     NewRequest(now);
     return;
   }
-  for (TransferSlot& s : TransferSlots) {
-    if (SlotGaveUp(s, ReplyTimeout(), now)) {
-      RecordError(48, "KXuni_DeviceDead", true);
-      SetState(Logout);
-      NewRequest(now);
-      return;
-    }
+  if (SlotsGaveUp(ReplyTimeout(), now)) {
+    RecordError(48, "KXuni_DeviceDead", true);
+    SetState(Logout);
+    NewRequest(now);
+    return;
   }
   NextDescriptionBlocks(now);
 }
@@ -182,22 +167,7 @@ void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
   // Pending sets first, then the groups read least recently in this cycle.
   auto& groups = e.MonitoringGroups;
   ScheduleMonitorSlots(groups, MonitorSlots, &TKX7v4Internal::ValuesPerRequest);
-  // Send.
-  for (size_t i = 0; i < MonitorSlots.size(); ++i) {
-    MonitorSlot& s = MonitorSlots[i];
-    if (s.state == KxSlotState::InFlight || s.kind == 255) continue;
-    s.state = KxSlotState::InFlight;
-    s.time = now;
-    if (!s.setData.empty()) {
-      s.tag = uint8_t(0x60 + i);
-      std::vector<uint8_t> req{s.tag, s.kind, uint8_t(s.first)};
-      req.insert(req.end(), s.setData.begin(), s.setData.end());
-      SendCommand(CmdSetValue, req);
-    } else {
-      s.tag = uint8_t(0x50 + i);
-      SendCommand(CmdReadValues, {s.tag, s.kind, uint8_t(s.first), uint8_t(s.count)});
-    }
-  }
+  SendMonitorSlots(now);
   // A cycle ends when it takes too long or once every group was read.
   if (Elapsed(CycleTimeout(), now)) {
     SetState(Idle);

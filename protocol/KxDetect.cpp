@@ -86,19 +86,7 @@ TKxDetect::TKxDetect(QObject* Owner, VZelCommunicationComponent* channel) : TKXU
 
 TKxDetect::~TKxDetect() = default;
 
-TKxDetectInternal::TKxDetectInternal(TKxDetect& engine) : TKXInternal(engine) {}
-
-TConnState TKxDetectInternal::GetConnState() const
-{
-  const Awaiting s = Current();
-  if (s <= Awaiting::ResetReply) return ConnStateDisconnecting;
-  if (s == Awaiting::Request) return ConnStateDisconnected;
-  if (s < Awaiting::Idle) return ConnStateConnecting;
-  if (s == Awaiting::Idle) return ConnStateIdle;
-  return ConnStateWorking;
-}
-
-void TKxDetectInternal::Tick(VZelGeneralDistributor*, uint32_t& TheTime) { RunSteps(TheTime, {}); }
+TKxDetectInternal::TKxDetectInternal(TKxDetect& engine) : TKXInternal(engine, Awaiting::Request, Awaiting::Idle) {}
 
 void TKxDetectInternal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channel, uint32_t& TheTime,
                                      std::string_view Data, bool& processed)
@@ -107,18 +95,12 @@ void TKxDetectInternal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channe
   RunSteps(TheTime, Data);
 }
 
-void TKxDetectInternal::MarkReceivedFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t&)
+// Any line end ends what the device or a modem says; what went out ends with the frame's end.
+FrameClaim TKxDetectInternal::ClaimNext(std::string_view pending, int direction) const
 {
-  const std::string_view pending = E().PendingText(Distributor, Channel, 0);
-  const size_t end = pending.find_first_of(std::string_view("\0\n\r", 3));
-  if (end != std::string_view::npos) E().ClaimFrame(Distributor, Channel, 0, int(end + 1), false);
-}
-
-void TKxDetectInternal::MarkSentFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t&)
-{
-  const std::string_view pending = E().PendingText(Distributor, Channel, 1);
-  const size_t end = pending.find(kFrameEnd);
-  if (end != std::string_view::npos) E().ClaimFrame(Distributor, Channel, 1, int(end + 1), false);
+  const size_t end = direction == 0 ? pending.find_first_of(std::string_view("\0\n\r", 3)) : pending.find(kFrameEnd);
+  if (end == std::string_view::npos) return {};
+  return {int(end + 1), false};
 }
 
 void TKxDetectInternal::SendFrame(std::string_view text)
@@ -159,8 +141,7 @@ void TKxDetectInternal::Step(uint32_t now, std::string_view frame, bool& again)
   case Awaiting::FoundTurnBack: StepFound(now, again); break;
   case Awaiting::EndTurnReply: StepEndTurnReply(now, frame, again); break;
   case Awaiting::Connected:
-    SetState(Awaiting::Idle);
-    E().DoScriptNotifyConnect(ConnStateIdle);
+    EnterIdle();
     again = true;
     break;
   case Awaiting::ModemEcho:

@@ -50,13 +50,9 @@ public:
 
   explicit TKxDetectInternal(TKxDetect& engine);
 
-  void Tick(VZelGeneralDistributor* Sender, uint32_t& TheTime) override;
   void ReceiveFrame(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime, std::string_view Data,
                     bool& processed) override;
-  void MarkReceivedFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t& TheTime) override;
-  void MarkSentFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t& TheTime) override;
-  TConnState GetConnState() const override;
-  void ForceDisconnected() override { SetState(Awaiting::Request); }
+  kxframe::FrameClaim ClaimNext(std::string_view pending, int direction) const override;
   Awaiting Current() const { return StateAs<Awaiting>(); }
 
   uint32_t ReplyTimeout() const { return Direct() ? 500 : 2500; }

@@ -17,18 +17,10 @@ const char* const kNoBufferKey = "KX7v4_NoWriteBuffer";
 
 } // namespace
 
-TKXTransferInternal::TKXTransferInternal(TKXImageEngine& engine, const TransferStates& states)
-    : TKXInternal(engine), States(states)
+TKXTransferInternal::TKXTransferInternal(TKXImageEngine& engine, const TransferStates& states,
+                                         const FrameLayout& layout)
+    : TKXInternal(engine, states.Disconnected, states.Idle), States(states), Layout(layout)
 {
-}
-
-TConnState TKXTransferInternal::GetConnState() const
-{
-  if (State < States.Disconnected) return ConnStateDisconnecting;
-  if (State == States.Disconnected) return ConnStateDisconnected;
-  if (State < States.Idle) return ConnStateConnecting;
-  if (State == States.Idle) return ConnStateIdle;
-  return ConnStateWorking;
 }
 
 uint16_t TKXTransferInternal::SumShowing(int From, int To) const
@@ -82,17 +74,37 @@ bool TKXTransferInternal::ReportErrorWhileDisconnected()
   return true;
 }
 
-bool TKXTransferInternal::SlotGaveUp(TransferSlot& slot, uint32_t timeout, uint32_t now)
+bool TKXTransferInternal::SlotsGaveUp(uint32_t timeout, uint32_t now)
 {
-  if (slot.state != SlotState::InFlight || !TimeoutElapsed(slot.time, timeout, now)) return false;
-  slot.state = SlotState::SendAgain;
-  return slot.attempts >= kBlockAttempts;
+  for (TransferSlot& s : TransferSlots) {
+    if (s.state != SlotState::InFlight || !TimeoutElapsed(s.time, timeout, now)) continue;
+    s.state = SlotState::SendAgain;
+    if (s.attempts >= kBlockAttempts) return true;
+  }
+  return false;
+}
+
+template <class Send> bool TKXTransferInternal::SendSlots(uint32_t now, bool wanted, Send send)
+{
+  bool busy = false;
+  for (TransferSlot& s : TransferSlots) {
+    if (s.state == SlotState::InFlight) {
+      busy = true;
+    } else if (s.count > 0 && wanted) {
+      s.state = SlotState::InFlight;
+      s.time = now;
+      ++s.attempts;
+      send(s);
+      busy = true;
+    }
+  }
+  return busy;
 }
 
 void TKXTransferInternal::SendRead(uint8_t area, int address, int count)
 {
   std::vector<uint8_t> req{area};
-  PutLe(req, uint32_t(address), AddressWidth());
+  PutLe(req, uint32_t(address), Layout.AddressWidth);
   req.push_back(uint8_t(count));
   SendCommand(CmdRead, req);
 }
@@ -100,16 +112,16 @@ void TKXTransferInternal::SendRead(uint8_t area, int address, int count)
 void TKXTransferInternal::SendSum(uint8_t area, int start, int count)
 {
   std::vector<uint8_t> req{area};
-  PutLe(req, uint32_t(start), AddressWidth());
-  PutLe(req, uint32_t(count), AddressWidth());
+  PutLe(req, uint32_t(start), Layout.AddressWidth);
+  PutLe(req, uint32_t(count), Layout.AddressWidth);
   SendCommand(CmdAreaSum, req);
 }
 
 bool TKXTransferInternal::SumReply(std::string_view frame, uint8_t area, long& start, long& sum) const
 {
   if (!IsReplyOf(frame, Reply(CmdAreaSum)) || DigitsNumber(frame, 0, 1) != area) return false;
-  start = DigitsNumber(frame, 1, AddressWidth());
-  sum = DigitsNumber(frame, 1 + 2 * AddressWidth(), 2);
+  start = DigitsNumber(frame, 1, Layout.AddressWidth);
+  sum = DigitsNumber(frame, 1 + 2 * Layout.AddressWidth, 2);
   return true;
 }
 
@@ -119,7 +131,12 @@ bool TKXTransferInternal::SumReply(std::string_view frame, uint8_t area, long& s
 bool TKXTransferInternal::StepSharedState(uint32_t now, std::string_view frame, bool& again)
 {
   const uint8_t s = State;
-  if (s == States.CommitConfirm) StepCommitConfirm(now, frame);
+  if (s == States.AskVersion) StepAskVersion(now, frame, again);
+  else if (s == States.AskedVersion) StepAskedVersion(now, frame);
+  else if (s == States.AskParameters) StepAskParameters(now, frame);
+  else if (s == States.WriteTurnMode) StepWriteTurnMode(now, frame, again);
+  else if (s == States.ReadTurnMode) StepReadTurnMode(now, frame, again);
+  else if (s == States.CommitConfirm) StepCommitConfirm(now, frame);
   else if (s == States.WriteWindow) StepWriteWindow(now, frame);
   else if (s == States.BufferSum) StepBufferSum(now, frame);
   else if (s == States.WriteEndTurn || s == States.WriteQuiet || s == States.WriteDone) StepWriteEnd(now, frame, again);
@@ -136,13 +153,21 @@ bool TKXTransferInternal::StepSharedState(uint32_t now, std::string_view frame, 
   return true;
 }
 
+TKXTransferInternal::Overdue TKXTransferInternal::ReplyDue(uint32_t timeout, uint32_t now)
+{
+  if (!Elapsed(timeout, now)) return Overdue::None;
+  if (--Retries < 0) return Overdue::Spent;
+  LastTime = now;
+  return Overdue::Again;
+}
+
 bool TKXTransferInternal::ReplyOverdue(uint32_t now, int severity, const char* key, uint8_t giveUp, uint8_t askAgain,
                                        bool dropAll)
 {
-  if (!Elapsed(ReplyTimeout(), now)) return false;
-  if (--Retries >= 0) {
+  const Overdue due = ReplyDue(ReplyTimeout(), now);
+  if (due == Overdue::None) return false;
+  if (due == Overdue::Again) {
     SetState(askAgain);
-    LastTime = now;
   } else if (dropAll) {
     RecordError(severity, key, false);
     Engine.Disconnect(true);
@@ -153,6 +178,175 @@ bool TKXTransferInternal::ReplyOverdue(uint32_t now, int severity, const char* k
     Engine.ConnectRequest = false;
   }
   return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connecting
+
+void TKXTransferInternal::TokenMissing(uint32_t now)
+{
+  if (!Elapsed(TokenTimeout(), now)) return;
+  Engine.DoScriptNotifyConnect(ConnStateDisconnected);
+  LastTime = now;
+  // The token waits share the request's retries: a device that fell silent ends the connection.
+  if (--Retries < 0) {
+    RecordError(16, "KXuni_DeviceDead", true);
+    SetState(States.Restart);
+  }
+}
+
+void TKXTransferInternal::StepAskedProtocol(uint32_t now, std::string_view frame, long lowest, long highest,
+                                            const char* refusedKey)
+{
+  if (!ConnectReplyCame(now, frame, CmdGetProtocol)) return;
+  const long major = DigitsNumber(frame, 0, 1);
+  if (major >= lowest && major <= highest) {
+    SetState(States.AskVersion);
+    NewRequest(now);
+  } else {
+    RecordError(16, refusedKey, false);
+    SetState(States.Restart);
+  }
+}
+
+void TKXTransferInternal::StepAskVersion(uint32_t now, std::string_view frame, bool& again)
+{
+  if (!AnyRequest()) {
+    SetState(States.Disconnected);
+    again = true;
+  } else if (TakesTurns() && !IsToken(frame)) {
+    TokenMissing(now);
+  } else {
+    SendCommand(CmdGetVersion);
+    if (TakesTurns()) EndTurn();
+    SetState(States.AskedVersion);
+    LastTime = now;
+  }
+}
+
+void TKXTransferInternal::StepAskedVersion(uint32_t now, std::string_view frame)
+{
+  if (!ConnectReplyCame(now, frame, CmdGetVersion)) return;
+  VersionFrame.assign(frame);
+  SetState(States.Identity);
+}
+
+void TKXTransferInternal::StepAskParameters(uint32_t now, std::string_view frame)
+{
+  if (TakesTurns() && !IsToken(frame)) {
+    TokenMissing(now);
+    return;
+  }
+  ClearMonitoring(true);
+  Engine.DoChangeMonitoring(true, nullptr);
+  SendCommand(CmdGetParameters);
+  // A transfer asked for already keeps the turn: it starts with the reply instead of waiting a
+  // whole token period for the device's next token.
+  KeepsTurn = TakesTurns() && (Engine.ReadRequest || Engine.WriteRequest);
+  if (TakesTurns() && !KeepsTurn) EndTurn();
+  SetState(States.AskedParameters);
+  LastTime = now;
+}
+
+bool TKXTransferInternal::ConnectReplyCame(uint32_t now, std::string_view frame, uint8_t cmd)
+{
+  if (IsReplyOf(frame, Reply(cmd))) return true;
+  if (cmd == CmdGetProtocol) ReplyOverdue(now, 48, "KXuni_NoProtocol", States.Restart, States.AskProtocol, false);
+  else if (cmd == CmdGetVersion) ReplyOverdue(now, 16, "KXuni_NoVersion", States.Restart, States.AskVersion, false);
+  else ReplyOverdue(now, 16, "KXuni_NoParameters", States.Restart, States.AskParameters, true);
+  return false;
+}
+
+void TKXTransferInternal::ReportIdentity(const std::string& options)
+{
+  const std::vector<uint8_t> d = DecodeHex(VersionFrame);
+  const uint32_t type = d.size() >= 3 ? uint32_t(d[0] | d[1] << 8 | d[2] << 16) : 0;
+  const uint16_t version = d.size() >= 5 ? uint16_t(d[3] | d[4] << 8) : 0;
+  Engine.DoDeviceChanged(type, options, version);
+}
+
+bool TKXTransferInternal::GoOnConnecting(uint32_t now, uint8_t next)
+{
+  if (!AnyRequest()) {
+    SetState(States.Restart);
+    return false;
+  }
+  SetState(next);
+  NewRequest(now);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Idle and the turns of a transfer
+
+TKXTransferInternal::IdleStart TKXTransferInternal::StartFromIdle(uint32_t now, bool& again, bool turnHeld)
+{
+  TKXImageEngine& e = Image();
+  if (e.ReentryCount() == 1 && !AnyRequest()) {
+    if (turnHeld) EndTurn();
+    SetState(States.Restart);
+    again = true;
+    return IdleStart::Done;
+  }
+  // The quiet time leaves the line to the device; a transfer sends nothing before a token anyway.
+  if (Retries != kIdleMark && !e.ReadRequest && !e.WriteRequest && !Elapsed(QuietTime(), now)) return IdleStart::Done;
+  if (e.WriteRequest) {
+    SetState(States.WriteStart);
+    AnnounceWrite(now);
+    again = true;
+    return IdleStart::Write;
+  }
+  if (e.ReadRequest) {
+    SetState(States.ReadStart);
+    AnnounceRead(now);
+    again = true;
+    return IdleStart::Read;
+  }
+  return IdleStart::Free;
+}
+
+void TKXTransferInternal::StepWriteTurnMode(uint32_t now, std::string_view frame, bool& again)
+{
+  if (!Engine.WriteRequest) {
+    CancelWriteStart();
+  } else if (!TakesTurns() || IsReplyOf(frame, Reply(CmdTurnMode))) {
+    BeginWrite();
+    again = true; // the first buffer blocks leave with the reply
+  } else if (Elapsed(BlockTimeout(), now)) {
+    // Bounded, so that a silent device cannot keep the write going for ever.
+    if (--TurnRetries < 0) {
+      FailWrite(now);
+    } else {
+      SetState(States.WriteStart);
+      LastTime = now;
+    }
+  }
+}
+
+void TKXTransferInternal::StepReadTurnMode(uint32_t now, std::string_view frame, bool& again)
+{
+  if (!Engine.ReadRequest) {
+    // The read called off says so, and the turn goes back.
+    SetState(States.ReadDone);
+    Engine.DoScriptNotifyRead(ScriptStateCancelled);
+    again = true;
+  } else if (!TakesTurns() || IsReplyOf(frame, Reply(CmdTurnMode))) {
+    BeginRead();
+    again = true; // the first block requests leave with the reply
+  } else if (const Overdue due = ReplyDue(BlockTimeout(), now); due == Overdue::Spent) {
+    FailRead(now);
+  } else if (due == Overdue::Again) {
+    SendCommand(CmdTurnMode, {0});
+  }
+}
+
+TKXTransferInternal::TurnBack TKXTransferInternal::AwaitTurnBack(uint32_t now, std::string_view frame)
+{
+  if (IsReplyOf(frame, Reply(CmdEndTurn))) return TurnBack::Taken;
+  const Overdue due = ReplyDue(ReplyTimeout(), now);
+  if (due == Overdue::Spent) return TurnBack::Lost;
+  if (due == Overdue::Again) EndTurn();
+  return TurnBack::Waiting;
 }
 
 void TKXTransferInternal::AnnounceWrite(uint32_t now)
@@ -258,11 +452,9 @@ void TKXTransferInternal::StepReadBlocks(uint32_t now, std::string_view frame)
       if (s.state == SlotState::InFlight) p = std::min(p, s.address);
     e.DoChangeProgress(e.lengthReading > 0 ? int(int64_t(p) * 100 / e.lengthReading) : 50);
   }
-  for (TransferSlot& s : TransferSlots) {
-    if (SlotGaveUp(s, BlockTimeout(), now)) {
-      FailRead(now);
-      return;
-    }
+  if (SlotsGaveUp(BlockTimeout(), now)) {
+    FailRead(now);
+    return;
   }
   if (e.ReadRequest) {
     // While bytes are missing a whole block is read: the end of the read falls short of the
@@ -278,19 +470,7 @@ void TKXTransferInternal::StepReadBlocks(uint32_t now, std::string_view frame)
       ReadPosition += n;
     }
   }
-  bool busy = false;
-  for (TransferSlot& s : TransferSlots) {
-    if (s.state == SlotState::InFlight) {
-      busy = true;
-    } else if (s.count > 0 && e.ReadRequest) {
-      s.state = SlotState::InFlight;
-      s.time = now;
-      ++s.attempts;
-      SendRead(AreaConfig, s.address, s.count);
-      busy = true;
-    }
-  }
-  if (busy) return;
+  if (SendSlots(now, e.ReadRequest, [&](const TransferSlot& s) { SendRead(AreaConfig, s.address, s.count); })) return;
   if (e.ReadRequest) {
     SetState(States.ReadSum);
     // The sum covers every byte read, also those of a last block past the end.
@@ -326,13 +506,13 @@ void TKXTransferInternal::StepReadSum(uint32_t now, std::string_view frame)
       SetState(States.ReadDone);
       e.DoScriptNotifyRead(ScriptStateFailed);
     }
-  } else if (frame.size() < ShortFrame() && Elapsed(CheckTimeout(), now)) {
-    if (--Retries < 0) {
+  } else if (frame.size() < Layout.ShortFrame) {
+    const Overdue due = ReplyDue(CheckTimeout(), now);
+    if (due == Overdue::Spent) {
       SetState(States.ReadDone);
       e.DoScriptNotifyRead(ScriptStateFailed);
-    } else {
+    } else if (due == Overdue::Again) {
       SendSum(AreaConfig, 0, ReadPosition);
-      LastTime = now;
     }
   }
 }
@@ -398,11 +578,9 @@ void TKXTransferInternal::StepWriteWindow(uint32_t now, std::string_view frame)
     if (e.lengthWriting > 0)
       e.DoChangeProgress(int((int64_t(WriteBase) * 10 + int64_t(p) * 5) * 100 / (int64_t(e.lengthWriting) * 10)));
   }
-  for (TransferSlot& s : TransferSlots) {
-    if (SlotGaveUp(s, BlockTimeout(), now)) {
-      FailWrite(now);
-      return;
-    }
+  if (SlotsGaveUp(BlockTimeout(), now)) {
+    FailWrite(now);
+    return;
   }
   if (e.WriteRequest && WriteOffset == 0) {
     // A window starts at its first byte that needs writing and then runs contiguously: the device
@@ -428,22 +606,13 @@ void TKXTransferInternal::StepWriteWindow(uint32_t now, std::string_view frame)
       WriteOffset += n;
     }
   }
-  bool busy = false;
-  for (TransferSlot& s : TransferSlots) {
-    if (s.state == SlotState::InFlight) {
-      busy = true;
-    } else if (s.count > 0 && e.WriteRequest) {
-      s.state = SlotState::InFlight;
-      s.time = now;
-      ++s.attempts;
-      std::vector<uint8_t> req{AreaBuffer};
-      PutLe(req, uint32_t(s.address), AddressWidth());
-      for (int k = 0; k < s.count; ++k) req.push_back(e.GetShowingByte(WriteBase + s.address + k));
-      SendCommand(CmdWriteBuffer, req);
-      busy = true;
-    }
-  }
-  if (busy) return;
+  const auto sendBlock = [&](const TransferSlot& s) {
+    std::vector<uint8_t> req{AreaBuffer};
+    PutLe(req, uint32_t(s.address), Layout.AddressWidth);
+    for (int k = 0; k < s.count; ++k) req.push_back(e.GetShowingByte(WriteBase + s.address + k));
+    SendCommand(CmdWriteBuffer, req);
+  };
+  if (SendSlots(now, e.WriteRequest, sendBlock)) return;
   if (e.WriteRequest && WriteOffset == 0) {
     // Bytes remain but the window holds none (the device reported no write buffer): committing
     // empty windows would never end.
@@ -495,13 +664,10 @@ void TKXTransferInternal::StepBufferSum(uint32_t now, std::string_view frame)
     } else {
       RestartWindow(now);
     }
-  } else if (frame.size() < ShortFrame() && Elapsed(SumTimeout(), now)) {
-    if (--Retries < 0) {
-      EndWrite(now, ScriptStateFailed);
-    } else {
-      SendSum(AreaBuffer, 0, WriteOffset);
-      LastTime = now;
-    }
+  } else if (frame.size() < Layout.ShortFrame) {
+    const Overdue due = ReplyDue(SumTimeout(), now);
+    if (due == Overdue::Spent) EndWrite(now, ScriptStateFailed);
+    else if (due == Overdue::Again) SendSum(AreaBuffer, 0, WriteOffset);
   }
 }
 
@@ -580,9 +746,10 @@ void TKXTransferInternal::StepCommitConfirm(uint32_t now, std::string_view frame
     } else {
       EndWrite(now, ScriptStateFailed);
     }
-  } else if (frame.size() < ShortFrame() && Elapsed(CheckTimeout(), now)) {
-    if (--Retries < 0) FailWrite(now);
-    else SendCommitConfirm(now);
+  } else if (frame.size() < Layout.ShortFrame) {
+    const Overdue due = ReplyDue(CheckTimeout(), now);
+    if (due == Overdue::Spent) FailWrite(now);
+    else if (due == Overdue::Again) SendCommitConfirm(now);
   }
 }
 
@@ -590,17 +757,9 @@ void TKXTransferInternal::StepWriteEnd(uint32_t now, std::string_view frame, boo
 {
   TKXImageEngine& e = Image();
   if (State == States.WriteEndTurn) {
-    if (IsReplyOf(frame, Reply(CmdEndTurn))) {
-      SetState(States.WriteQuiet);
-    } else if (Elapsed(ReplyTimeout(), now)) {
-      if (--Retries < 0) {
-        SetState(States.WriteQuiet);
-        WriteResult = ScriptStateFailed;
-      } else {
-        EndTurn();
-        LastTime = now;
-      }
-    }
+    const TurnBack back = AwaitTurnBack(now, frame);
+    if (back != TurnBack::Waiting) SetState(States.WriteQuiet);
+    if (back == TurnBack::Lost) WriteResult = ScriptStateFailed;
   } else if (State == States.WriteQuiet) {
     if (frame.empty()) {
       SetState(States.WriteDone);
@@ -655,25 +814,14 @@ bool TKXTransferInternal::TakeDescriptionBlock(std::string_view frame)
 void TKXTransferInternal::NextDescriptionBlocks(uint32_t now)
 {
   const bool wanted = Engine.ConnectRequest;
-  bool busy = false;
   for (TransferSlot& s : TransferSlots) {
-    if (wanted && s.state == SlotState::Free) {
-      const int n = std::max(0, std::min(kReadBlock, int(DescriptionLength) - DescriptionFilled));
-      s.address = DescriptionFilled;
-      s.count = n;
-      DescriptionFilled += n;
-    }
-    if (s.state == SlotState::InFlight) {
-      busy = true;
-    } else if (wanted && s.count > 0) {
-      s.state = SlotState::InFlight;
-      s.time = now;
-      ++s.attempts;
-      SendRead(AreaDescription, s.address, s.count);
-      busy = true;
-    }
+    if (!wanted || s.state != SlotState::Free) continue;
+    const int n = std::max(0, std::min(kReadBlock, int(DescriptionLength) - DescriptionFilled));
+    s.address = DescriptionFilled;
+    s.count = n;
+    DescriptionFilled += n;
   }
-  if (busy) return;
+  if (SendSlots(now, wanted, [&](const TransferSlot& s) { SendRead(AreaDescription, s.address, s.count); })) return;
   if (wanted) {
     SetState(States.DescriptionSum);
     NewRequest(now);
@@ -698,12 +846,51 @@ void TKXTransferInternal::StepDescriptionSum(uint32_t now, std::string_view fram
       SetState(States.MonitorRestart);
       again = true; // a description that does not add up is loaded again at once
     }
-  } else if (frame.size() < ShortFrame() && Elapsed(ReplyTimeout(), now)) {
-    if (--Retries >= 0) {
-      SendSum(AreaDescription, 0, DescriptionFilled);
-      LastTime = now;
+  } else if (frame.size() < Layout.ShortFrame) {
+    const Overdue due = ReplyDue(ReplyTimeout(), now);
+    if (due == Overdue::Again) SendSum(AreaDescription, 0, DescriptionFilled);
+    else if (due == Overdue::Spent) SetState(States.MonitorRestart);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Live values
+
+bool TKXTransferInternal::DecodeValue(uint8_t kind, int index, size_t& pos, const std::vector<uint8_t>& data,
+                                      platform::TDateTime stamp)
+{
+  for (auto& group : Engine.MonitoringGroups) {
+    auto* g = static_cast<TKX6v3_Monitoring*>(group.get());
+    if (g->Kind != kind || g->Index != index) continue;
+    g->Stamp = stamp;
+    if (g->Value && g->Value->Decode(pos, data)) Engine.DoChangeMonitoring(false, g);
+    return true;
+  }
+  return false;
+}
+
+bool TKXTransferInternal::SendMonitorSlots(uint32_t now)
+{
+  bool setPending = false;
+  for (size_t i = 0; i < MonitorSlots.size(); ++i) {
+    KxMonitorSlot& s = MonitorSlots[i];
+    if (s.state == KxSlotState::InFlight) {
+      if (!s.setData.empty()) setPending = true;
+      continue;
+    }
+    if (s.kind == 255) continue;
+    s.state = KxSlotState::InFlight;
+    s.time = now;
+    if (!s.setData.empty()) {
+      s.tag = uint8_t(0x60 + i);
+      std::vector<uint8_t> req{s.tag, s.kind, uint8_t(s.first)};
+      req.insert(req.end(), s.setData.begin(), s.setData.end());
+      SendCommand(CmdSetValue, req);
+      setPending = true;
     } else {
-      SetState(States.MonitorRestart);
+      s.tag = uint8_t(0x50 + i);
+      SendCommand(CmdReadValues, {s.tag, s.kind, uint8_t(s.first), uint8_t(s.count)});
     }
   }
+  return setPending;
 }

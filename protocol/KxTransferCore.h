@@ -2,6 +2,7 @@
 #include "foundation/ZelUtils.h"
 #include "protocol/KxImageEngine.h"
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,21 +28,37 @@ public:
   // below Idle connecting, above it working.
   struct TransferStates {
     uint8_t Disconnected, Idle;
-    uint8_t ReadBlocks, ReadSum, ReadDone;
-    uint8_t WriteWindow, BufferSum, Commit, CommitConfirm, WriteEndTurn, WriteQuiet, WriteDone;
+    uint8_t AskProtocol, AskVersion, AskedVersion, Identity, AskParameters, AskedParameters;
+    uint8_t ReadStart, ReadTurnMode, ReadBlocks, ReadSum, ReadDone;
+    uint8_t WriteStart, WriteTurnMode, WriteWindow, BufferSum, Commit, CommitConfirm, WriteEndTurn, WriteQuiet,
+        WriteDone;
     uint8_t MonitorStart, PollCycle, DescriptionStart, DescriptionBlocks, DescriptionSum, MonitorRestart;
     // Where a read ends, and a description read whose live values are no longer wanted.
     uint8_t TurnEnd;
+    // Where a connection that failed, or is no longer asked for, starts over.
+    uint8_t Restart;
   };
-  // The states of an engine whose state table names them as this core does.
-  template <class Machine> static TransferStates StatesOf(typename Machine::StateId turnEnd)
+  // The states each engine names its own way.
+  template <class S> struct OwnStates {
+    S TurnEnd, Restart;
+    S AskProtocol;   // the protocol request goes out
+    S WriteStart;    // a write asks for write mode
+    S WriteTurnMode; // a write waits for write mode
+    S ReadStart;     // a read asks for read mode
+    S ReadTurnMode;  // a read waits for read mode
+  };
+  // The states of an engine whose state table names the others as this core does.
+  template <class Machine> static TransferStates StatesOf(OwnStates<typename Machine::StateId> own)
   {
     const auto n = [](typename Machine::StateId s) { return uint8_t(s); };
-    return {n(Machine::Disconnected), n(Machine::Idle), n(Machine::ReadBlocks), n(Machine::ReadSum),
-            n(Machine::ReadDone), n(Machine::WriteWindow), n(Machine::BufferSum), n(Machine::Commit),
-            n(Machine::CommitConfirm), n(Machine::WriteEndTurn), n(Machine::WriteQuiet), n(Machine::WriteDone),
-            n(Machine::MonitorStart), n(Machine::PollCycle), n(Machine::DescriptionStart),
-            n(Machine::DescriptionBlocks), n(Machine::DescriptionSum), n(Machine::MonitorRestart), n(turnEnd)};
+    return {n(Machine::Disconnected), n(Machine::Idle), n(own.AskProtocol), n(Machine::AskVersion),
+            n(Machine::AskedVersion), n(Machine::Identity), n(Machine::AskParameters), n(Machine::AskedParameters),
+            n(own.ReadStart), n(own.ReadTurnMode), n(Machine::ReadBlocks), n(Machine::ReadSum), n(Machine::ReadDone),
+            n(own.WriteStart), n(own.WriteTurnMode), n(Machine::WriteWindow), n(Machine::BufferSum),
+            n(Machine::Commit), n(Machine::CommitConfirm), n(Machine::WriteEndTurn), n(Machine::WriteQuiet),
+            n(Machine::WriteDone), n(Machine::MonitorStart), n(Machine::PollCycle), n(Machine::DescriptionStart),
+            n(Machine::DescriptionBlocks), n(Machine::DescriptionSum), n(Machine::MonitorRestart), n(own.TurnEnd),
+            n(own.Restart)};
   }
 
   static constexpr int kReadBlock = 28;
@@ -51,11 +68,16 @@ public:
   // A window is committed at most this often when its report does not come.
   static constexpr int kCommitAttempts = 2;
   static constexpr uint32_t kCommitReportTimeout = 30000;
+  // Retries value meaning "idle was just entered".
+  static constexpr int32_t kIdleMark = INT32_MAX;
 
-  TKXTransferInternal(TKXImageEngine& engine, const TransferStates& states);
+  // How a protocol lays out the frames of a transfer.
+  struct FrameLayout {
+    int AddressWidth;  // bytes of an address or a length in a read, write or sum request
+    size_t ShortFrame; // frames shorter than this leave a sum request's time-out running
+  };
 
-  TConnState GetConnState() const override;
-  void ForceDisconnected() override { SetState(States.Disconnected); }
+  TKXTransferInternal(TKXImageEngine& engine, const TransferStates& states, const FrameLayout& layout);
 
   // Additive 16-bit sums over the image, as the device gives them for an area.
   uint16_t SumShowing(int From, int To) const;
@@ -64,6 +86,9 @@ public:
   uint32_t ReplyTimeout() const { return Direct() ? 500 : 2500; }
   uint32_t BlockTimeout() const { return Direct() ? 1000 : 3000; }
   uint32_t SumTimeout() const { return Direct() ? 5000 : 7000; }
+  uint32_t TokenTimeout() const { return Direct() ? 5000 : 7000; }
+  // Idle leaves the line to the device this long after its last business.
+  uint32_t QuietTime() const { return Direct() ? 100 : 2000; }
   int TransferSlotCount() const { return Direct() ? 2 : 4; }
   int MonitorSlotCount() const { return Direct() ? 2 : 5; }
 
@@ -71,6 +96,11 @@ public:
   uint32_t CycleStart = 0;
   int32_t Retries = 0;
   int32_t WindowRetries = 0;
+  // Write-mode requests left before a write that gets no turn fails.
+  int32_t TurnRetries = 0;
+  // The parameter request went without the end of the turn: a transfer asked for meanwhile uses it.
+  bool KeepsTurn = false;
+  std::string VersionFrame;
   int CommitAttempts = 0;
   bool ConfirmSent = false;
   TScriptState WriteResult = ScriptStateIdle;
@@ -96,16 +126,12 @@ public:
 protected:
   // What each protocol says its own way.
   virtual void SendCommand(uint8_t cmd, const std::vector<uint8_t>& data = {}) = 0;
-  // Bytes of an address or a length in a read, write or sum request.
-  virtual int AddressWidth() const = 0;
   // Whether the frame is this reply and long enough for what the transfer reads of it.
   virtual bool IsReplyOf(std::string_view frame, uint8_t reply) const = 0;
   // A block reply of the area: the block's address and where its data bytes start.
   virtual bool BlockReply(std::string_view frame, uint8_t area, long& address, size_t& dataAt) const = 0;
   // The acknowledgement of a buffer block: the offset it was written at.
   virtual bool BufferAck(std::string_view frame, long& offset) const = 0;
-  // Frames shorter than this leave a sum request's time-out running.
-  virtual size_t ShortFrame() const = 0;
   // How long the read sum and the commit confirmation wait for their reply.
   virtual uint32_t CheckTimeout() const = 0;
   // Whether the device speaks only in turns it hands out with tokens.
@@ -116,8 +142,11 @@ protected:
   virtual void RestartWindow(uint32_t now) = 0;
   // Builds the live-value groups from a description whose sum matched.
   virtual void ParseDescription() = 0;
+  // Drops the live-value groups, and with them the description when alsoDescription.
+  virtual void ClearMonitoring(bool alsoDescription) = 0;
 
   bool Direct() const { return Engine.Activity != kxuniOverModem; }
+  bool AnyRequest() const { return Engine.ConnectRequest || Engine.ReadRequest || Engine.WriteRequest; }
   bool Elapsed(uint32_t timeout, uint32_t now) const { return TimeoutElapsed(LastTime, timeout, now); }
   void NewRequest(uint32_t now)
   {
@@ -134,8 +163,12 @@ protected:
   // it, to a posted box. True when there was one.
   bool ReportErrorWhileDisconnected();
   void ResetSlots(int count) { TransferSlots.assign(size_t(count), TransferSlot{}); }
-  // Marks a slot whose reply is overdue to be sent again; true once it has been sent too often.
-  bool SlotGaveUp(TransferSlot& slot, uint32_t timeout, uint32_t now);
+  // Marks the slots whose replies are overdue to be sent again; true at the first that has been
+  // sent too often.
+  bool SlotsGaveUp(uint32_t timeout, uint32_t now);
+  // While wanted, sends the request of each slot that holds a block and is not in flight; true
+  // while a request is in flight.
+  template <class Send> bool SendSlots(uint32_t now, bool wanted, Send send);
   // Sends a read request of an area's block, or a sum request of an area's range.
   void SendRead(uint8_t area, int address, int count);
   void SendSum(uint8_t area, int start, int count);
@@ -152,6 +185,47 @@ protected:
   {
     return ReplyOverdue(now, severity, key, uint8_t(giveUp), uint8_t(askAgain), dropAll);
   }
+  // The connect steps both protocols take alike: the version request and its reply, and the
+  // parameter request. A device that speaks in turns is asked when it hands out the token.
+  void StepAskVersion(uint32_t now, std::string_view frame, bool& again);
+  // The protocol reply: on to the version when the device speaks a major from lowest to highest,
+  // else the connection ends with refusedKey.
+  void StepAskedProtocol(uint32_t now, std::string_view frame, long lowest, long highest, const char* refusedKey);
+  void StepAskedVersion(uint32_t now, std::string_view frame);
+  void StepAskParameters(uint32_t now, std::string_view frame);
+  // Whether the reply to a connect request came; when it did not in time, the request is made
+  // again until the retries are spent, and then the connection fails.
+  bool ConnectReplyCame(uint32_t now, std::string_view frame, uint8_t cmd);
+  // Tells the type and version the version reply carries, with the engine's option text.
+  void ReportIdentity(const std::string& options);
+  // After the identity: on to next while the connection is still asked for; false when it ends.
+  bool GoOnConnecting(uint32_t now, uint8_t next);
+  template <class S> bool GoOnConnecting(uint32_t now, S next) { return GoOnConnecting(now, uint8_t(next)); }
+  // A connect step that waits for the token notes the silence and gives up once the retries are spent.
+  void TokenMissing(uint32_t now);
+
+  // What idle does first in both protocols: a connection no longer asked for ends (a held turn
+  // handed back), the line stays quiet a while, then a write goes before a read.
+  enum class IdleStart { Done, Write, Read, Free };
+  IdleStart StartFromIdle(uint32_t now, bool& again, bool turnHeld);
+  // The transfer waits for the turn mode it asked for (at once when the device takes no turns).
+  void StepWriteTurnMode(uint32_t now, std::string_view frame, bool& again);
+  void StepReadTurnMode(uint32_t now, std::string_view frame, bool& again);
+  // The end of a turn: the device takes it back, asked again after each reply time until the
+  // retries are spent.
+  enum class TurnBack { Waiting, Taken, Lost };
+  TurnBack AwaitTurnBack(uint32_t now, std::string_view frame);
+
+  // Hands the values of the group (kind, index) the data carry from pos on to it.
+  bool DecodeValue(uint8_t kind, int index, size_t& pos, const std::vector<uint8_t>& data, platform::TDateTime stamp);
+  // Sends the scheduled live-value requests of the free slots; true while a set is in flight.
+  bool SendMonitorSlots(uint32_t now);
+
+  // A request whose reply is overdue after timeout: Again while retries are left (the wait starts
+  // over), Spent when they are not, None while there is time.
+  enum class Overdue { None, Again, Spent };
+  Overdue ReplyDue(uint32_t timeout, uint32_t now);
+
   // Idle takes a request: the transfer says it has begun.
   void AnnounceWrite(uint32_t now);
   void AnnounceRead(uint32_t now);
@@ -195,4 +269,5 @@ private:
   void WindowCommitted(uint32_t now);
 
   TransferStates States;
+  FrameLayout Layout;
 };

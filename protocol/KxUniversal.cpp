@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PostedCall.h"
 #include "platform/Questions.h"
+#include "protocol/KxCheckedFrame.h"
 
 // Counts a running handler of the engine for the length of a scope, also when the step throws.
 class TKXUniversal::HandlerScope {
@@ -246,13 +247,19 @@ void TKXUniversal::ReceiveData(VZelGeneralDistributor* Sender, TChannelKey chann
 void TKXUniversal::PollReceived(VZelGeneralDistributor* Sender, TChannelKey channel, uint32_t& TheTime)
 {
   if (Activity == kxuniOff || GetConnState() == ConnStateDisconnected || !internal_) return;
-  internal_->MarkReceivedFrame(Sender, channel, TheTime);
+  MarkNextFrame(Sender, channel, 0);
 }
 
 void TKXUniversal::PollSent(VZelGeneralDistributor* Sender, TChannelKey channel, uint32_t& TheTime)
 {
   if (Activity == kxuniOff || GetConnState() == ConnStateDisconnected || !internal_) return;
-  internal_->MarkSentFrame(Sender, channel, TheTime);
+  MarkNextFrame(Sender, channel, 1);
+}
+
+void TKXUniversal::MarkNextFrame(VZelGeneralDistributor* node, TChannelKey channel, int direction)
+{
+  const kxframe::FrameClaim claim = internal_->ClaimNext(PendingText(node, channel, direction), direction);
+  if (claim.length > 0) ClaimFrame(node, channel, direction, claim.length, claim.bad);
 }
 
 std::string_view TKXUniversal::PendingText(VZelGeneralDistributor* node, TChannelKey channel, int direction) const
@@ -325,6 +332,32 @@ void TKXInternal::RunSteps(uint32_t Now, std::string_view Frame)
     frame = {};
     if (!again || State == before) break;
   }
+}
+
+bool TKXInternal::TakesFrame(TChannelKey channel, std::string_view frame, bool processed, int major,
+                             const char* name) const
+{
+  if (processed || !channel.IsNil()) return false;
+  if (frame.size() >= 3 && !kxframe::CheckOk(frame, major)) {
+    Engine.DoDebug(1, std::string(name) + ": chybny kontrolni soucet, ramec zahozen");
+    return false;
+  }
+  return true;
+}
+
+void TKXInternal::EnterIdle()
+{
+  SetState(IdleState);
+  Engine.DoScriptNotifyConnect(ConnStateIdle);
+}
+
+TConnState TKXInternal::GetConnState() const
+{
+  if (State < DisconnectedState) return ConnStateDisconnecting;
+  if (State == DisconnectedState) return ConnStateDisconnected;
+  if (State < IdleState) return ConnStateConnecting;
+  if (State == IdleState) return ConnStateIdle;
+  return ConnStateWorking;
 }
 
 void TKXInternal::SetState(uint8_t state)

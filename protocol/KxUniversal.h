@@ -19,6 +19,9 @@ class VZelCommunicationComponent;
 class VZelGeneralDistributor;
 class VZelDistributor;
 class VZelLanguage;
+namespace kxframe {
+struct FrameClaim;
+}
 
 enum TConnState : uint8_t {
   ConnStateDisconnecting,
@@ -60,7 +63,18 @@ using KxErrorParams = std::vector<TVarRec>;
 // The protocol state machine an engine runs; each engine supplies its own.
 class TKXInternal {
 public:
-  explicit TKXInternal(TKXUniversal& engine) : Engine(engine) {}
+  // The engine's state table is ordered so that the states below `disconnected` end a connection,
+  // those below `idle` make one and those above `idle` work.
+  TKXInternal(TKXUniversal& engine, uint8_t disconnected, uint8_t idle)
+      : Engine(engine), DisconnectedState(disconnected), IdleState(idle)
+  {
+  }
+  template <class Named>
+    requires std::is_enum_v<Named>
+  TKXInternal(TKXUniversal& engine, Named disconnected, Named idle)
+      : TKXInternal(engine, uint8_t(disconnected), uint8_t(idle))
+  {
+  }
   virtual ~TKXInternal() = default;
   TKXInternal(const TKXInternal&) = delete;
   TKXInternal& operator=(const TKXInternal&) = delete;
@@ -69,14 +83,15 @@ public:
   virtual std::u16string GetInfoCell(int Column, int Row) const { return {}; }
   // The cell's background as 0xRRGGBB; a cell that needs attention is not white.
   virtual uint32_t GetInfoCellColor(int Column, int Row) const { return kxInfoCellWhite; }
-  virtual void Tick(VZelGeneralDistributor* Sender, uint32_t& TheTime) = 0;
+  // A tick is a step without a frame.
+  virtual void Tick(VZelGeneralDistributor* Sender, uint32_t& TheTime) { RunSteps(TheTime, {}); }
   virtual void ReceiveFrame(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime,
                             std::string_view Data, bool& processed) = 0;
-  // Tell the distributor where the next frame of a buffer ends and whether it is faulty.
-  virtual void MarkReceivedFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t& TheTime) = 0;
-  virtual void MarkSentFrame(VZelGeneralDistributor* Distributor, TChannelKey Channel, uint32_t& TheTime) = 0;
-  virtual TConnState GetConnState() const = 0;
-  virtual void ForceDisconnected() = 0;
+  // Where the next frame of the pending bytes of a buffer (direction 0 received, 1 sent) ends and
+  // whether it is faulty.
+  virtual kxframe::FrameClaim ClaimNext(std::string_view pending, int direction) const = 0;
+  TConnState GetConnState() const;
+  void ForceDisconnected() { SetState(DisconnectedState); }
 
   // Runs the state machine: the frame goes to the first step only; a step that asks for another
   // and changed the state runs the next one at once.
@@ -100,8 +115,17 @@ public:
 
 protected:
   virtual void Step(uint32_t now, std::string_view frame, bool& again) = 0;
+  // Whether a frame that reached the engine is its to step on: one of its own line that no other
+  // handler took, and whose check byte is right by the protocol major's rule. A wrong check counts
+  // as no reply, so its request times out and is repeated; the engine's name heads the note of it.
+  bool TakesFrame(TChannelKey channel, std::string_view frame, bool processed, int major, const char* name) const;
+  // The connection is made: idle, and the script hears of it.
+  void EnterIdle();
 
   TKXUniversal& Engine;
+
+private:
+  uint8_t DisconnectedState, IdleState;
 };
 
 // Base of every protocol engine: the controller's requests, transfer fields, the device identity,
@@ -155,6 +179,8 @@ public:
                            std::string_view Data, bool& processed);
   virtual void PollReceived(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime);
   virtual void PollSent(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime);
+  // Tells the distributor where the next frame of a buffer ends, as the state machine claims it.
+  void MarkNextFrame(VZelGeneralDistributor* node, TChannelKey channel, int direction);
 
   // Reporting, used by the state machines.
   void DoChangeMonitoring(bool structure, TKxUniversal_Monitoring* group);

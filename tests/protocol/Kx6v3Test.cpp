@@ -315,6 +315,23 @@ TEST(Kx6v3Connect, ProtocolOtherThan3)
   EXPECT_TRUE(rig.engine->ConnectRequest); // requests stay
 }
 
+// An error a handler took does not silence the errors of the next connection.
+TEST(Kx6v3Connect, NextConnectionReportsItsOwnError)
+{
+  devsim::DeviceConfig cfg = SmallDevice();
+  cfg.protocol = 4;
+  Kx6v3Rig rig(cfg);
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.errors.empty(); }, 5000));
+  EXPECT_EQ(rig.errors[0], "KXuni_ProtNot3");
+  rig.engine->Disconnect(true);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.engine->GetConnState() == ConnStateDisconnected; }, 5000));
+  rig.device.faults.wrongCheckFor = {kxframe::CmdGetProtocol}; // no protocol reply checks out now
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.errors.size() >= 2; }, 30000));
+  EXPECT_EQ(rig.errors[1], "KXuni_NoProtocol");
+}
+
 TEST(Kx6v3Connect, ErrorNoHandlerTookIsShownOnceInABoxAfterTheStep)
 {
   devsim::DeviceConfig cfg = SmallDevice();
@@ -466,6 +483,40 @@ INSTANTIATE_TEST_SUITE_P(Requests, Kx6v3Start,
                                            StartCase{"ReadSetAside", false, true},
                                            StartCase{"WriteSetAside", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A transfer called off between its turn-mode request and the reply: it ends as cancelled (a
+// listener that showed its progress learns that it is over), and the turn goes back to the device.
+class Kx6v3CalledOff : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Kx6v3CalledOff, BeforeTheTurnModeReplyEndsCancelledAndHandsTheTurnBack)
+{
+  const bool write = GetParam();
+  Kx6v3Rig rig(SmallDevice());
+  rig.engine->WantMonitoring = false;
+  rig.image.showing[0] = 0x5A;
+  rig.engine->lengthWriting = int(rig.image.mirror.size());
+  rig.engine->SetTransferLength(int(rig.image.mirror.size()));
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.engine->GetConnState() == ConnStateIdle; }, 20000));
+  rig.Run(50);
+  write ? rig.engine->Write() : rig.engine->Read();
+  rig.channel.Receive(kxframe::BuildFrame(kxframe::Reply(kxframe::CmdToken), {}));
+  ASSERT_EQ(rig.channel.SentBlocks().back(), kxframe::BuildFrame(kxframe::CmdTurnMode, {uint8_t(write ? 1 : 0)}));
+  rig.channel.ClearSent();
+  const size_t before = rig.sentFrames.size();
+  rig.engine->CancelTransfer();
+  rig.channel.Receive(kxframe::BuildFrame(kxframe::Reply(kxframe::CmdTurnMode), {}));
+  std::vector<TScriptState>& notes = write ? rig.writes : rig.reads;
+  ASSERT_TRUE(rig.RunUntil([&] { return !notes.empty() && notes.back() == ScriptStateIdle; }, 5000));
+  EXPECT_EQ(rig.Outcome(notes), ScriptStateCancelled);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.engine->GetConnState() == ConnStateIdle; }, 5000));
+  const std::vector<std::string> after(rig.sentFrames.begin() + long(before), rig.sentFrames.end());
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after.front(), kxframe::BuildFrame(kxframe::CmdEndTurn, {})); // nothing of the transfer went out
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfers, Kx6v3CalledOff, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Write" : "Read"); });
 
 // A transfer asked for before the connection is made: what the engine sends after asking for the
 // parameters, and whether the transfer still stands when the reply comes.

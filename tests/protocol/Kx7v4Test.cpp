@@ -270,6 +270,27 @@ TEST_P(Kx7v4UnansweredLogin, EndsWithNoAuthentAndDisconnects)
 INSTANTIATE_TEST_SUITE_P(Requests, Kx7v4UnansweredLogin,
                          ::testing::Values(UnansweredLoginCase{0x11, 5, 1}, UnansweredLoginCase{0x12, 3, 4}));
 
+// A device that reports a protocol major other than 4 or 5 is refused with that reason before any
+// other request goes out.
+class Kx7v4OtherMajor : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(Kx7v4OtherMajor, IsRefusedBeforeTheVersionIsAskedFor)
+{
+  const auto [engineMajor, deviceMajor] = GetParam();
+  Rig rig(Small(uint8_t(deviceMajor)), 600,
+          [m = engineMajor](VZelCommunicationComponent* ch) { return new TKX7v4(nullptr, ch, m); });
+  rig.engine->WantMonitoring = false;
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.errors.empty(); }, 5000));
+  EXPECT_EQ(rig.errors[0], "KXuni_ProtNot4_5");
+  EXPECT_EQ(rig.SentCount(kxframe::CmdGetVersion), 0);
+  EXPECT_EQ(rig.SentCount(0x11), 0); // no login was tried
+  EXPECT_TRUE(std::find(rig.connects.begin(), rig.connects.end(), ConnStateIdle) == rig.connects.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Majors, Kx7v4OtherMajor, ::testing::Values(std::pair(4, 3), std::pair(5, 6)),
+                         [](const auto& info) { return "Device" + std::to_string(info.param.second); });
+
 TEST(Kx7v4, SilentDeviceGivesNoProtocol)
 {
   Rig45 rig;
