@@ -236,9 +236,9 @@ void Kx4xRows(FramePlan& plan, VPluggedMemoryMap08__D3__02& m, TFrameKX4X& f)
 {
   TKx4xSettings& s = m.Kx4x;
   for (int i = 0; i < TKx4xSettings::kOutputs; ++i) {
-    const TDigOutVis& c = f.OutputRows[i];
+    const rowkit::OutputWidgets& c = f.OutputRows.at(size_t(i));
     plan.rows.push_back(Row("output " + std::to_string(i + 1), c.Number, QString::number(i + 1),
-                            {Text("pulse", c.Impulse, s.Outputs[size_t(i)].Pulse),
+                            {Text("pulse", c.Pulse, s.Outputs[size_t(i)].Pulse),
                              Bit("negate", c.Negate, s.DoutNegate.Bit(i), Hint(kOutNegate, i + 1))}));
   }
   const int inputs = m.ShownInputs();

@@ -2,7 +2,7 @@
 
 #include "controller/VUniModule.h"
 #include "devices/legacy/VPluggedMemoryMap08__D3__02.h"
-#include "devices/pages/ui/FrameRowKit.h"
+#include "devices/pages/ui/FrameRowTemplates.h"
 #include "devices/pages/ui/FrameRows.h"
 #include "foundation/ui/TIACheckControl.h"
 #include "lists/VPhoneList.h"
@@ -105,15 +105,12 @@ void VFrameKX4XLink::Bind(VOlderLayoutMap&)
 
 void VFrameKX4XLink::BindOutputRows()
 {
-  TFrameKX4X& f = *Frame_;
   TKx4xSettings& s = Module.Kx4x;
-  for (int i = 0; i < TKx4xSettings::kOutputs; ++i) {
-    TDigOutVis& v = f.OutputRows[i];
-    v.Number->setText(QString::number(i + 1));
-    v.Number->setVisible(true);
-    rowkit::BindOutputRow(Module, {nullptr, nullptr, nullptr, s.Outputs[size_t(i)].Pulse, nullptr, s.DoutNegate.Bit(i)},
-                          {nullptr, nullptr, nullptr, v.Impulse, nullptr, v.Negate}, i + 1);
-  }
+  // The copies stay unnamed, as the language files have them.
+  Frame_->OutputRows = rowkit::MakeOutputRows(
+      Module, Frame_->DOutTempl, TKx4xSettings::kOutputs, TKx4xSettings::kOutputs,
+      [&s](int i) { return rowkit::OutputRow{.Pulse = s.Outputs[size_t(i)].Pulse, .Negate = s.DoutNegate.Bit(i)}; },
+      {.Number = {}, .Pulse = {}, .Negate = {}});
 }
 
 void VFrameKX4XLink::OpenPhones(int row)

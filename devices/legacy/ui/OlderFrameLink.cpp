@@ -1,7 +1,7 @@
 #include "devices/legacy/ui/OlderFrameLink.h"
 
 #include "controller/VUniModule.h"
-#include "devices/pages/ui/FrameRowKit.h"
+#include "devices/pages/ui/FrameRowTemplates.h"
 #include "devices/pages/ui/PageControls.h"
 #include "devices/legacy/ui/TFrameKX2.h"
 #include "devices/legacy/ui/TFrameKX6.h"
@@ -99,86 +99,70 @@ void VOlderFrameLink::BindRows()
 {
   TOlderPageFrame& f = *Frame_;
   TOlderSettings& s = Module.Settings;
-  // The 01-DA names its rows from 0 on the screen and in the control names; the 03-D3-02 from 1, and
+  // The 01-DA numbers its rows from 0 on the screen and in the control names; the 03-D3-02 from 1, and
   // most of its control names count from 1 as well.
   const int first = s.FirstRowNumber;
   const bool kx2 = first == 0;
-  const bool inputNamesFromOne = f.Form.inputNamesFromOne;
+  const int k = kx2 ? 0 : 1;
   const auto all = [this, &f](QCheckBox*& box, const older::OptionByte& byte, QCheckBox* templ, QLabel* label,
                               const char* name, const char* hint) {
     box = f.AllBox(templ, label, name, hint);
     Register(byte.Byte->MakeDependant<VSettingByte2GroupCheck>(box));
   };
 
-  all(f.CheckTelAcceptSMSAll, s.Accept, f.TelTemplAccept, f.LabelTelsAllAccept, "CheckTelAcceptSMSAll",
+  all(f.CheckTelAcceptSMSAll, s.Accept, f.TelTempl.Accept, f.LabelTelsAllAccept, "CheckTelAcceptSMSAll",
       "Ze všech telefonních čísel");
-  all(f.CheckTelSendEventsAll, s.Events, f.TelTemplSend, f.LabelTelsAllAccept, "CheckTelSendEventsAll",
+  all(f.CheckTelSendEventsAll, s.Events, f.TelTempl.Events, f.LabelTelsAllAccept, "CheckTelSendEventsAll",
       "Odesílat události na všechna čísla");
-  for (int i = 0; i < older::kRows; ++i) {
-    const int n = i + first;
-    f.Row(f.TelTemplLabel, i, rowkit::RowName("LabelPhoneNumber%1", i), QStringLiteral("T%1").arg(n));
-    rowkit::PhoneControls c;
-    c.Number = f.Row(f.TelTemplPhone, i, rowkit::RowName("EditPhoneNumber%1", i));
-    c.Number->setMaxLength(kx2 ? 32767 : 40);
-    c.Accept = f.Row(f.TelTemplAccept, i, rowkit::RowName("CheckAcceptSMSfrom%1", i));
-    c.Events = f.Row(f.TelTemplSend, i, rowkit::RowName("CheckEventsTo%1", i));
-    VSVBA_DakString* prefix = s.Phones[size_t(i)].Prefix;
-    if (prefix && f.TelTemplPrefix) {
-      c.Prefix = f.Row(f.TelTemplPrefix, i, rowkit::RowName("EditPhonePrefix%1", i));
-      c.Prefix->setMaxLength(99);
-    }
-    rowkit::BindPhoneRow(Module, {s.Phones[size_t(i)].Number, s.Accept.Bit(i), s.Events.Bit(i), prefix}, c, n);
-  }
+  rowkit::PhoneWidgets phones = f.TelTempl;
+  // The 01-DA keeps its numbers as open text of any length.
+  phones.Phone->setMaxLength(kx2 ? 32767 : 40);
+  if (!s.Phones[0].Prefix) phones.Prefix = nullptr;
+  rowkit::MakePhoneRows(
+      Module, phones, older::kRows,
+      [&s](int i) {
+        const older::PhoneRow& phone = s.Phones[size_t(i)];
+        return rowkit::PhoneRow{phone.Number, s.Accept.Bit(i), s.Events.Bit(i), phone.Prefix};
+      },
+      {.Accept = {"CheckAcceptSMSfrom%1", 0}, .Events = {"CheckEventsTo%1", 0}, .FirstNumber = first});
 
-  all(f.CheckDinLHAll, s.DinLH, f.DInTemplCheckLH, f.LabelDinAllMessLH, "CheckDinLHAll", "Všechny vstupy při L->H");
-  all(f.CheckDinHLAll, s.DinHL, f.DInTemplCheckHL, f.LabelDinAllMessHL, "CheckDinHLAll", "Všechny vstupy při H->L");
-  all(f.CheckDinCplAll, s.DinNegate, f.DInTemplCpl, f.LabelDinAllNegMent, "CheckDinCplAll", "Negovat všechny vstupy");
-  all(f.CheckDinMentionAll, s.DinMention, f.DInTemplMent, f.LabelDinAllNegMent, "CheckDinMentionAll",
+  all(f.CheckDinLHAll, s.DinLH, f.DInTempl.LH, f.LabelDinAllMessLH, "CheckDinLHAll", "Všechny vstupy při L->H");
+  all(f.CheckDinHLAll, s.DinHL, f.DInTempl.HL, f.LabelDinAllMessHL, "CheckDinHLAll", "Všechny vstupy při H->L");
+  all(f.CheckDinCplAll, s.DinNegate, f.DInTempl.Negate, f.LabelDinAllNegMent, "CheckDinCplAll",
+      "Negovat všechny vstupy");
+  all(f.CheckDinMentionAll, s.DinMention, f.DInTempl.Mention, f.LabelDinAllNegMent, "CheckDinMentionAll",
       "Uvádět všechny vstupy");
-  const rowkit::Hint dinMent = kx2 ? rowkit::Hint::InputMention : rowkit::Hint::InputMentionInState;
-  for (int i = 0; i < older::kRows; ++i) {
-    const int n = i + first;
-    const int k = kx2 ? i : i + 1;
-    const older::InputRow& in = s.Inputs[size_t(i)];
-    f.Row(f.DInTemplLabel, i, rowkit::RowName("LabelDin%1", inputNamesFromOne ? k : i), QString::number(n));
-    rowkit::InputControls c;
-    c.Name = f.Row(f.DInTemplName, i, rowkit::RowName("EditDinName%1", inputNamesFromOne ? k : i));
-    c.StateL = f.Row(f.DInTemplStateL, i, rowkit::RowName("EditDinStateL%1", k));
-    c.StateH = f.Row(f.DInTemplStateH, i, rowkit::RowName("EditDinStateH%1", k));
-    c.LH = f.Row(f.DInTemplCheckLH, i, rowkit::RowName("CheckDinMessLH%1", k));
-    c.MessLH = f.Row(f.DInTemplMsgLH, i, rowkit::RowName("EditDinMessLH%1", k));
-    c.HL = f.Row(f.DInTemplCheckHL, i, rowkit::RowName("CheckDinMessHL%1", k));
-    c.MessHL = f.Row(f.DInTemplMsgHL, i, rowkit::RowName("EditDinMessHL%1", k));
-    c.Negate = f.Row(f.DInTemplCpl, i, rowkit::RowName("CheckDigInCpl%1", k));
-    c.Mention = f.Row(f.DInTemplMent, i, rowkit::RowName("CheckDigInMent%1", k));
-    rowkit::BindInputRow(Module,
-                         {in.Name, in.StateL, in.StateH, in.MessLH, in.MessHL, s.DinLH.Bit(i), s.DinHL.Bit(i),
-                          s.DinNegate.Bit(i), s.DinMention.Bit(i)},
-                         c, n, dinMent);
-  }
+  const int nameFirst = f.Form.inputNamesFromOne ? k : 0;
+  rowkit::MakeInputRows(
+      Module, f.DInTempl, older::kRows, older::kRows,
+      [&s](int i) {
+        const older::InputRow& in = s.Inputs[size_t(i)];
+        return rowkit::InputRow{in.Name,        in.StateL,      in.StateH,          in.MessLH,          in.MessHL,
+                                s.DinLH.Bit(i), s.DinHL.Bit(i), s.DinNegate.Bit(i), s.DinMention.Bit(i)};
+      },
+      {.Number = {"LabelDin%1", nameFirst}, .Name = {"EditDinName%1", nameFirst}, .StateL = {"EditDinStateL%1", k},
+       .StateH = {"EditDinStateH%1", k}, .MessLH = {"EditDinMessLH%1", k}, .MessHL = {"EditDinMessHL%1", k},
+       .LH = {"CheckDinMessLH%1", k}, .HL = {"CheckDinMessHL%1", k}, .Negate = {"CheckDigInCpl%1", k},
+       .Mention = {"CheckDigInMent%1", k}, .FirstNumber = first},
+      kx2 ? rowkit::Hint::InputMention : rowkit::Hint::InputMentionInState);
 
-  all(f.CheckDoutCplAll, s.DoutNegate, f.DOutTemplCpl, f.LabelDoutAllNegMent, "CheckDoutCplAll",
+  all(f.CheckDoutCplAll, s.DoutNegate, f.DOutTempl.Negate, f.LabelDoutAllNegMent, "CheckDoutCplAll",
       "Negovat všechny výstupy");
-  all(f.CheckDoutMentionAll, s.DoutMention, f.DOutTemplMent, f.LabelDoutAllNegMent, "CheckDoutMentionAll",
+  all(f.CheckDoutMentionAll, s.DoutMention, f.DOutTempl.Mention, f.LabelDoutAllNegMent, "CheckDoutMentionAll",
       "Uvádět všechny výstupy");
-  const rowkit::Hint doutMent = kx2 ? rowkit::Hint::OutputMention : rowkit::Hint::OutputMentionInState;
-  for (int i = 0; i < older::kRows; ++i) {
-    const int n = i + first;
-    const int k = kx2 ? i : i + 1;
-    const older::OutputRow& out = s.Outputs[size_t(i)];
-    f.Row(f.DOutTemplLabel, i, rowkit::RowName("LabelDout%1", k), QString::number(n));
-    rowkit::OutputControls c;
-    c.Name = f.Row(f.DOutTemplName, i, rowkit::RowName("EditDoutName%1", k));
-    c.StateL = f.Row(f.DOutTemplStateL, i, rowkit::RowName("EditDoutStateL%1", k));
-    c.StateH = f.Row(f.DOutTemplStateH, i, rowkit::RowName("EditDoutStateH%1", k));
-    if (out.Pulse && f.DOutTemplImp) c.Pulse = f.Row(f.DOutTemplImp, i, rowkit::RowName("EditDoutPulse%1", k));
-    c.Negate = f.Row(f.DOutTemplCpl, i, rowkit::RowName("CheckDigOutCpl%1", k));
-    c.Mention = f.Row(f.DOutTemplMent, i, rowkit::RowName("CheckDigOutMent%1", k));
-    rowkit::BindOutputRow(Module,
-                          {out.Name, out.StateL, out.StateH, out.Pulse, nullptr, s.DoutNegate.Bit(i),
-                           s.DoutMention.Bit(i)},
-                          c, n, doutMent);
-  }
+  rowkit::OutputWidgets outputs = f.DOutTempl;
+  if (!s.Outputs[0].Pulse) outputs.Pulse = nullptr;
+  rowkit::MakeOutputRows(
+      Module, outputs, older::kRows, older::kRows,
+      [&s](int i) {
+        const older::OutputRow& out = s.Outputs[size_t(i)];
+        return rowkit::OutputRow{out.Name,  out.StateL, out.StateH, out.Pulse, nullptr, s.DoutNegate.Bit(i),
+                                 s.DoutMention.Bit(i)};
+      },
+      {.Number = {"LabelDout%1", k}, .Name = {"EditDoutName%1", k}, .StateL = {"EditDoutStateL%1", k},
+       .StateH = {"EditDoutStateH%1", k}, .Pulse = {"EditDoutPulse%1", k}, .Negate = {"CheckDigOutCpl%1", k},
+       .Mention = {"CheckDigOutMent%1", k}, .FirstNumber = first},
+      kx2 ? rowkit::Hint::OutputMention : rowkit::Hint::OutputMentionInState);
 }
 
 OlderFrameFactory MakeFrameKX2Factory(const AppServices& services)

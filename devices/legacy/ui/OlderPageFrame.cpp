@@ -119,79 +119,58 @@ void TOlderPageFrame::BuildGeneral()
 void TOlderPageFrame::BuildNumbers()
 {
   QWidget* p = SheetNumbers;
-  pagectl::Header(p, kOlderRows, "LabelTelNumber", "Telefonní číslo", 40, 200);
-  pagectl::Rotated(p, kOlderRows, "LabelTelAcceptSMS", "Příjem SMS", 246);
-  pagectl::Rotated(p, kOlderRows, "LabelTelSendEvents", "Události", 270);
-  TelTemplLabel = pagectl::RowLabel(p, kOlderRows, "TelTemplLabel", 4, 30);
-  TelTemplPhone = OlderEdit(p, "TelTemplPhone", 40, kOlderRowsTop, 200, 40);
-  TelTemplAccept = pagectl::Check(p, "TelTemplAccept", "", 248, kOlderRowsTop + 1, 18);
-  TelTemplSend = pagectl::Check(p, "TelTemplSend", "", 272, kOlderRowsTop + 1, 18);
-  if (Form.prefixes) {
-    pagectl::Header(p, kOlderRows, "LabelTelPrefix", "Prefix zpráv", 300, 200);
-    TelTemplPrefix = OlderEdit(p, "TelTemplPrefix", 300, kOlderRowsTop, 200, 99);
-  }
+  rowkit::PhoneLayout columns{
+      .Number = {{}, {"TelTemplLabel", 4, 30}},
+      .Phone = {{"LabelTelNumber", "Telefonní číslo", 40, 200}, {"TelTemplPhone", 40, 200, 40}},
+      .Accept = {{"LabelTelAcceptSMS", "Příjem SMS", 246}, {"TelTemplAccept", 248}},
+      .Events = {{"LabelTelSendEvents", "Události", 270}, {"TelTemplSend", 272}}};
+  if (Form.prefixes) columns.Prefix = {{"LabelTelPrefix", "Prefix zpráv", 300, 200}, {"TelTemplPrefix", 300, 200, 99}};
+  TelTempl = rowkit::MakeTemplates(p, kOlderRows, columns);
   LabelTelsAllAccept = pagectl::Label(p, "LabelTelsAllAccept", "Vše", 200, kOlderAllTop, 40);
   LabelTelsAllAccept->setAlignment(Qt::AlignRight | Qt::AlignTop);
   LabelTelsAllSend = pagectl::Label(p, "LabelTelsAllSend", "", 292, kOlderAllTop, 10);
-  for (QWidget* t : std::initializer_list<QWidget*>{TelTemplLabel, TelTemplPhone, TelTemplAccept, TelTemplSend,
-                                                    TelTemplPrefix})
-    if (t) t->hide();
 }
 
 void TOlderPageFrame::BuildInputs()
 {
   QWidget* p = SheetDIns;
-  pagectl::Header(p, kOlderRows, "LabelDinName", "Název", 30, 90);
-  pagectl::Header(p, kOlderRows, "LabelDinStateL", "Stav L", 125, 60);
-  pagectl::Header(p, kOlderRows, "LabelDinStateH", "Stav H", 190, 60);
-  pagectl::Rotated(p, kOlderRows, "LabelDinMessLHCaption", "Zpráva", 255);
-  pagectl::Header(p, kOlderRows, "LabelDinMessLH", "Zpráva L->H", 277, 110);
-  pagectl::Rotated(p, kOlderRows, "LabelDinMessHLCaption", "Zpráva", 392);
-  pagectl::Header(p, kOlderRows, "LabelDinMessHL", "Zpráva H->L", 414, 110);
-  pagectl::Rotated(p, kOlderRows, "LabelDinCpl", "Negovat", 530);
-  pagectl::Rotated(p, kOlderRows, "LabelDinMent", "Uvádět", 555);
-  DInTemplLabel = pagectl::RowLabel(p, kOlderRows, "DInTemplLabel", 4, 22);
-  DInTemplName = OlderEdit(p, "DInTemplName", 30, kOlderRowsTop, 90, 40);
-  DInTemplStateL = OlderEdit(p, "DInTemplStateL", 125, kOlderRowsTop, 60, 40);
-  DInTemplStateH = OlderEdit(p, "DInTemplStateH", 190, kOlderRowsTop, 60, 40);
-  DInTemplCheckLH = pagectl::Check(p, "DInTemplCheckLH", "", 257, kOlderRowsTop + 1, 18);
-  DInTemplMsgLH = OlderEdit(p, "DInTemplMsgLH", 277, kOlderRowsTop, 110, 253);
-  DInTemplCheckHL = pagectl::Check(p, "DInTemplCheckHL", "", 394, kOlderRowsTop + 1, 18);
-  DInTemplMsgHL = OlderEdit(p, "DInTemplMsgHL", 414, kOlderRowsTop, 110, 253);
-  DInTemplCpl = pagectl::Check(p, "DInTemplCpl", "", 532, kOlderRowsTop + 1, 18);
-  DInTemplMent = pagectl::Check(p, "DInTemplMent", "", 557, kOlderRowsTop + 1, 18);
+  DInTempl = rowkit::MakeTemplates(
+      p, kOlderRows,
+      rowkit::InputLayout{
+          .Number = {{}, {"DInTemplLabel", 4, 22}},
+          .Name = {{"LabelDinName", "Název", 30, 90}, {"DInTemplName", 30, 90, 40}},
+          .StateL = {{"LabelDinStateL", "Stav L", 125, 60}, {"DInTemplStateL", 125, 60, 40}},
+          .StateH = {{"LabelDinStateH", "Stav H", 190, 60}, {"DInTemplStateH", 190, 60, 40}},
+          .MessLH = {{"LabelDinMessLH", "Zpráva L->H", 277, 110}, {"DInTemplMsgLH", 277, 110, 253}},
+          .MessHL = {{"LabelDinMessHL", "Zpráva H->L", 414, 110}, {"DInTemplMsgHL", 414, 110, 253}},
+          .LH = {{"LabelDinMessLHCaption", "Zpráva", 255}, {"DInTemplCheckLH", 257}},
+          .HL = {{"LabelDinMessHLCaption", "Zpráva", 392}, {"DInTemplCheckHL", 394}},
+          .Negate = {{"LabelDinCpl", "Negovat", 530}, {"DInTemplCpl", 532}},
+          .Mention = {{"LabelDinMent", "Uvádět", 555}, {"DInTemplMent", 557}}});
   LabelDinAllMessLH = pagectl::Label(p, "LabelDinAllMessLH", "Vše", 222, kOlderAllTop, 32);
   LabelDinAllMessLH->setAlignment(Qt::AlignRight | Qt::AlignTop);
   LabelDinAllMessHL = pagectl::Label(p, "LabelDinAllMessHL", "Vše", 359, kOlderAllTop, 32);
   LabelDinAllMessHL->setAlignment(Qt::AlignRight | Qt::AlignTop);
   LabelDinAllNegMent = pagectl::Label(p, "LabelDinAllNegMent", "Vše", 497, kOlderAllTop, 32);
   LabelDinAllNegMent->setAlignment(Qt::AlignRight | Qt::AlignTop);
-  for (QWidget* t : std::initializer_list<QWidget*>{DInTemplLabel, DInTemplName, DInTemplStateL, DInTemplStateH,
-                                                    DInTemplCheckLH, DInTemplMsgLH, DInTemplCheckHL, DInTemplMsgHL,
-                                                    DInTemplCpl, DInTemplMent})
-    t->hide();
 }
 
 void TOlderPageFrame::BuildOutputs()
 {
   QWidget* p = SheetDOuts;
-  pagectl::Header(p, kOlderRows, "LabelDoutName", "Název", 30, 110);
-  pagectl::Header(p, kOlderRows, "LabelDoutStateL", "Stav L", 145, 80);
-  pagectl::Header(p, kOlderRows, "LabelDoutStateH", "Stav H", 230, 80);
+  rowkit::OutputLayout columns{
+      .Number = {{}, {"DOutTemplLabel", 4, 22}},
+      .Name = {{"LabelDoutName", "Název", 30, 110}, {"DOutTemplName", 30, 110, 79}},
+      .StateL = {{"LabelDoutStateL", "Stav L", 145, 80}, {"DOutTemplStateL", 145, 80, 79}},
+      .StateH = {{"LabelDoutStateH", "Stav H", 230, 80}, {"DOutTemplStateH", 230, 80, 79}}};
   int x = 315;
-  DOutTemplLabel = pagectl::RowLabel(p, kOlderRows, "DOutTemplLabel", 4, 22);
-  DOutTemplName = OlderEdit(p, "DOutTemplName", 30, kOlderRowsTop, 110, 79);
-  DOutTemplStateL = OlderEdit(p, "DOutTemplStateL", 145, kOlderRowsTop, 80, 79);
-  DOutTemplStateH = OlderEdit(p, "DOutTemplStateH", 230, kOlderRowsTop, 80, 79);
   if (Form.pulses) {
-    pagectl::Header(p, kOlderRows, "LabelDoutImp", "Pulzní příkaz", x, 80);
-    DOutTemplImp = OlderEdit(p, "DOutTemplImp", x, kOlderRowsTop, 80, 79);
+    columns.Pulse = {{"LabelDoutImp", "Pulzní příkaz", x, 80}, {"DOutTemplImp", x, 80, 79}};
     x += 85;
   }
-  pagectl::Rotated(p, kOlderRows, "LabelDoutCpl", "Negovat", x);
-  pagectl::Rotated(p, kOlderRows, "LabelDoutMent", "Uvádět", x + 25);
-  DOutTemplCpl = pagectl::Check(p, "DOutTemplCpl", "", x + 2, kOlderRowsTop + 1, 18);
-  DOutTemplMent = pagectl::Check(p, "DOutTemplMent", "", x + 27, kOlderRowsTop + 1, 18);
+  columns.Negate = {{"LabelDoutCpl", "Negovat", x}, {"DOutTemplCpl", x + 2}};
+  columns.Mention = {{"LabelDoutMent", "Uvádět", x + 25}, {"DOutTemplMent", x + 27}};
+  DOutTempl = rowkit::MakeTemplates(p, kOlderRows, columns);
   LabelDoutAllNegMent = pagectl::Label(p, "LabelDoutAllNegMent", "Vše", x - 35, kOlderAllTop, 32);
   LabelDoutAllNegMent->setAlignment(Qt::AlignRight | Qt::AlignTop);
   if (Form.pulses) {
@@ -199,20 +178,7 @@ void TOlderPageFrame::BuildOutputs()
     EditPulseTime = OlderEdit(p, "EditPulseTime", 135, kOlderAllTop, 50, 6);
     pagectl::Label(p, "LabelPulseTimeUnit", "(sek., 0-25)", 190, kOlderAllTop + 2, 100);
   }
-  for (QWidget* t : std::initializer_list<QWidget*>{DOutTemplLabel, DOutTemplName, DOutTemplStateL, DOutTemplStateH,
-                                                    DOutTemplImp, DOutTemplCpl, DOutTemplMent})
-    if (t) t->hide();
 }
-
-template <class W>
-W* TOlderPageFrame::Row(W* templ, int row, const QString& name, const QString& text)
-{
-  return pagectl::RowCopy(templ, row, name, text);
-}
-
-template QLabel* TOlderPageFrame::Row<QLabel>(QLabel*, int, const QString&, const QString&);
-template QLineEdit* TOlderPageFrame::Row<QLineEdit>(QLineEdit*, int, const QString&, const QString&);
-template QCheckBox* TOlderPageFrame::Row<QCheckBox>(QCheckBox*, int, const QString&, const QString&);
 
 QCheckBox* TOlderPageFrame::AllBox(QCheckBox* templ, QLabel* label, const char* name, const char* hintUtf8)
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include "devices/pages/ui/DevicePageFrame.h"
+#include "devices/pages/ui/FrameRowTemplates.h"
 
 #include <vector>
 
@@ -47,14 +48,9 @@ public:
             *EditOnMsg = nullptr;
 
   // Row templates and the "all" labels.
-  QLabel *TelTemplLabel = nullptr, *DInTemplLabel = nullptr, *DOutTemplLabel = nullptr;
-  QLineEdit *TelTemplPhone = nullptr, *TelTemplPrefix = nullptr;
-  QCheckBox *TelTemplAccept = nullptr, *TelTemplSend = nullptr;
-  QLineEdit *DInTemplName = nullptr, *DInTemplStateL = nullptr, *DInTemplStateH = nullptr, *DInTemplMsgLH = nullptr,
-            *DInTemplMsgHL = nullptr;
-  QCheckBox *DInTemplCheckLH = nullptr, *DInTemplCheckHL = nullptr, *DInTemplCpl = nullptr, *DInTemplMent = nullptr;
-  QLineEdit *DOutTemplName = nullptr, *DOutTemplStateL = nullptr, *DOutTemplStateH = nullptr, *DOutTemplImp = nullptr;
-  QCheckBox *DOutTemplCpl = nullptr, *DOutTemplMent = nullptr;
+  rowkit::PhoneWidgets TelTempl;
+  rowkit::InputWidgets DInTempl;
+  rowkit::OutputWidgets DOutTempl;
   QLabel *LabelTelsAllAccept = nullptr, *LabelTelsAllSend = nullptr, *LabelDinAllMessLH = nullptr,
          *LabelDinAllMessHL = nullptr, *LabelDinAllNegMent = nullptr, *LabelDoutAllNegMent = nullptr;
   QLineEdit* EditPulseTime = nullptr;
@@ -64,8 +60,6 @@ public:
             *CheckDinHLAll = nullptr, *CheckDinCplAll = nullptr, *CheckDinMentionAll = nullptr,
             *CheckDoutCplAll = nullptr, *CheckDoutMentionAll = nullptr;
 
-  // A copy of a template `row` rows down, named; labels take `text`.
-  template <class W> W* Row(W* templ, int row, const QString& name, const QString& text = {});
   // An "all" box over a template's column, 2 pixels below its label.
   QCheckBox* AllBox(QCheckBox* templ, QLabel* label, const char* name, const char* hintUtf8);
   // Shows or hides the four tabs.

@@ -176,11 +176,11 @@ void TFrameKX4X::BuildOutputs()
   QWidget* p = SheetDOuts;
   Kx4xLabel(p, Kx4xName("LabelDoutImp"), "Pulzní příkaz", 34, 20, 200);
   Kx4xLabel(p, Kx4xName("LabelDoutCpl"), "Negovat", 240, 20, 80);
-  DOutTemplLabel = Kx4xLabel(p, Kx4xName("DOutTemplLabel"), "", 4, kKx4xRowsTop, 24, kKx4xRowHeight);
-  DOutTemplLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  DOutTemplImp = Kx4xEdit(p, Kx4xName("DOutTemplImp"), 34, kKx4xRowsTop, 200, 79);
-  DOutTemplCpl = Kx4xCheck(p, Kx4xName("DOutTemplCpl"), "", 250, kKx4xRowsTop + 1, 18);
-  for (QWidget* t : std::initializer_list<QWidget*>{DOutTemplLabel, DOutTemplImp, DOutTemplCpl}) t->hide();
+  DOutTempl.Number = Kx4xLabel(p, Kx4xName("DOutTemplLabel"), "", 4, kKx4xRowsTop, 24, kKx4xRowHeight);
+  DOutTempl.Number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  DOutTempl.Pulse = Kx4xEdit(p, Kx4xName("DOutTemplImp"), 34, kKx4xRowsTop, 200, 79);
+  DOutTempl.Negate = Kx4xCheck(p, Kx4xName("DOutTemplCpl"), "", 250, kKx4xRowsTop + 1, 18);
+  rowkit::Hide(DOutTempl);
   const int y = kKx4xRowsTop + 8 * kRowPitch + 8;
   Kx4xLabel(p, Kx4xName("LabelPulseTime"), "Délka pulzu:", 34, y + 2, 120);
   EditPulseTime = Kx4xEdit(p, Kx4xName("EditPulseTime"), 160, y, 50, 3);
@@ -273,10 +273,5 @@ void TFrameKX4X::MakeRows()
     in.Phones = static_cast<QToolButton*>(CloneControl(DInTemplTels, 0, dy));
     in.Phones->setCheckable(true);
     in.Display = static_cast<QCheckBox*>(CloneControl(DInTemplNadisp, 0, dy));
-    TDigOutVis& out = OutputRows[r];
-    out = TDigOutVis{};
-    out.Number = static_cast<QLabel*>(CloneControl(DOutTemplLabel, 0, dy));
-    out.Impulse = static_cast<QLineEdit*>(CloneControl(DOutTemplImp, 0, dy));
-    out.Negate = static_cast<QCheckBox*>(CloneControl(DOutTemplCpl, 0, dy));
   }
 }

@@ -1,5 +1,8 @@
 #pragma once
 #include "devices/pages/ui/DevicePageFrame.h"
+#include "devices/pages/ui/FrameRowTemplates.h"
+
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -11,7 +14,7 @@ class QScrollBar;
 class QToolButton;
 class TIACheckControl;
 
-// The controls of one input row and of one output row, made from the hidden templates.
+// The controls of one input row, made from the hidden templates.
 struct TDigInVis {
   QLabel* Number = nullptr;
   QCheckBox* CheckLH = nullptr;
@@ -19,11 +22,6 @@ struct TDigInVis {
   QCheckBox* CheckFax = nullptr;
   QToolButton* Phones = nullptr;
   QCheckBox* Display = nullptr;
-};
-struct TDigOutVis {
-  QLabel* Number = nullptr;
-  QLineEdit* Impulse = nullptr;
-  QCheckBox* Negate = nullptr;
 };
 
 // The pages of the 07/08-D3-02: general settings, the inputs (eight rows over 24 inputs with a scroll
@@ -63,9 +61,7 @@ public:
 
   // Outputs.
   QLineEdit* EditPulseTime = nullptr;
-  QLabel* DOutTemplLabel = nullptr;
-  QLineEdit* DOutTemplImp = nullptr;
-  QCheckBox* DOutTemplCpl = nullptr;
+  rowkit::OutputWidgets DOutTempl;  // the number, the pulse command and the negate
 
   // Temperature.
   QCheckBox* CheckSendTemp = nullptr;
@@ -89,7 +85,7 @@ public:
 
   // Rows made from the templates by the binding.
   TDigInVis InputRows[8];
-  TDigOutVis OutputRows[8];
+  std::vector<rowkit::OutputWidgets> OutputRows;
   void MakeRows();
 
   // Shows or hides the four pages a build uses; the services' page stays as it is.

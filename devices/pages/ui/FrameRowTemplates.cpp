@@ -96,7 +96,7 @@ template <class W> W Copied(const W& templates, int row, const typename Kind<W>:
     QWidget* copy = CloneControl(c.templ, 0, kRowPitch * row);
     if (c.naming.pattern) copy->setObjectName(RowName(c.naming.pattern, row + c.naming.first));
     if (auto* label = qobject_cast<QLabel*>(copy))
-      label->setText(names.NumberText ? RowName(names.NumberText, row + 1) : QString());
+      label->setText(names.NumberText ? RowName(names.NumberText, row + names.FirstNumber) : QString());
     copy->setVisible(true);
     c.put(copy);
   }
@@ -178,11 +178,24 @@ void Hide(const NamedWidgets& row) { Hidden(row); }
 
 std::vector<OutputWidgets> MakeOutputRows(VPluggedMemoryMap& module, const OutputWidgets& templates, int rows,
                                           int count, const std::function<OutputRow(int)>& plan,
-                                          const OutputNames& names)
+                                          const OutputNames& names, Hint mention)
 {
   return Rows<OutputWidgets>(
       rows, count, [&](int i) { return MakeRow(templates, i, names); },
-      [&](int i, const OutputWidgets& r) { BindOutputRow(module, plan(i), r.Controls(), i + 1); });
+      [&](int i, const OutputWidgets& r) {
+        BindOutputRow(module, plan(i), r.Controls(), i + names.FirstNumber, mention);
+      });
+}
+
+std::vector<InputWidgets> MakeInputRows(VPluggedMemoryMap& module, const InputWidgets& templates, int rows, int count,
+                                        const std::function<InputRow(int)>& plan, const InputNames& names,
+                                        Hint mention)
+{
+  return Rows<InputWidgets>(
+      rows, count, [&](int i) { return MakeRow(templates, i, names); },
+      [&](int i, const InputWidgets& r) {
+        BindInputRow(module, plan(i), r.Controls(), i + names.FirstNumber, mention);
+      });
 }
 
 std::vector<PhoneWidgets> MakePhoneRows(VPluggedMemoryMap& module, const PhoneWidgets& templates, int rows,
@@ -190,7 +203,7 @@ std::vector<PhoneWidgets> MakePhoneRows(VPluggedMemoryMap& module, const PhoneWi
 {
   return Rows<PhoneWidgets>(
       rows, rows, [&](int i) { return MakeRow(templates, i, names); },
-      [&](int i, const PhoneWidgets& r) { BindPhoneRow(module, plan(i), r.Controls(), i + 1); });
+      [&](int i, const PhoneWidgets& r) { BindPhoneRow(module, plan(i), r.Controls(), i + names.FirstNumber); });
 }
 
 std::vector<NamedWidgets> MakeNamedRows(VPluggedMemoryMap& module, const NamedWidgets& templates, int rows, int count,
@@ -204,7 +217,8 @@ std::vector<NamedWidgets> MakeNamedRows(VPluggedMemoryMap& module, const NamedWi
         if (row.Name && r.Name) module.AddSetting(&row.Name->MakeDependant<VSVBA2TEdit>(r.Name));
         if (row.Mention && r.Mention)
           module.AddSetting(
-              &row.Mention->MakeDependant<VSettingBit2Check>(r.Mention, NumberedHint(hintKey, hintCzech, i + 1)));
+              &row.Mention->MakeDependant<VSettingBit2Check>(r.Mention,
+                                                             NumberedHint(hintKey, hintCzech, i + names.FirstNumber)));
       });
 }
 

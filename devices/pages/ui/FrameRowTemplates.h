@@ -35,6 +35,7 @@ struct OutputNames {
   RowNaming Number{"LabelDout%1"}, Name{"EditDoutName%1"}, StateL{"EditDoutStateL%1"}, StateH{"EditDoutStateH%1"},
       Pulse{"EditDoutPulse%1"}, PulseLength{"EditDoutPulseLength%1"}, Negate{"CheckDigOutCpl%1"},
       Mention{"CheckDigOutMent%1"};
+  int FirstNumber = 1;  // the number row 0 shows and its hints give
 };
 
 struct PhoneWidgets {
@@ -48,6 +49,7 @@ struct PhoneNames {
   const char* NumberText = "T%1";
   RowNaming Number{"LabelPhoneNumber%1", 0}, Phone{"EditPhoneNumber%1", 0}, Accept{"CheckAcceptSMSfrom%1"},
       Events{"CheckEventsTo%1"}, Prefix{"EditPhonePrefix%1", 0};
+  int FirstNumber = 1;
 };
 
 struct InputWidgets {
@@ -61,6 +63,7 @@ struct InputNames {
   RowNaming Number{"LabelDin%1"}, Name{"EditDinName%1"}, StateL{"EditDinStateL%1"}, StateH{"EditDinStateH%1"},
       MessLH{"EditDinMessLH%1"}, MessHL{"EditDinMessHL%1"}, LH{"CheckDinMessLH%1"}, HL{"CheckDinMessHL%1"},
       Negate{"CheckDigInCpl%1"}, Mention{"CheckDigInMent%1"};
+  int FirstNumber = 1;
 };
 
 // A row of a name and a mention in the state message: the analog inputs' names, the counters.
@@ -72,6 +75,7 @@ struct NamedWidgets {
 struct NamedNames {
   RowNaming Number{}, Name{}, Mention{};
   const char* NumberText = "%1";
+  int FirstNumber = 1;
 };
 struct NamedRow {
   VSettingVarByteArray* Name = nullptr;
@@ -127,10 +131,13 @@ void Hide(const InputWidgets& row);
 void Hide(const NamedWidgets& row);
 
 // Makes `rows` rows from the templates: those from `count` on stay hidden, row i before them is bound to
-// plan(i) with the number i + 1.
+// plan(i) with the number i + names.FirstNumber.
 std::vector<OutputWidgets> MakeOutputRows(VPluggedMemoryMap& module, const OutputWidgets& templates, int rows,
                                           int count, const std::function<OutputRow(int)>& plan,
-                                          const OutputNames& names = {});
+                                          const OutputNames& names = {}, Hint mention = Hint::OutputMentionInState);
+std::vector<InputWidgets> MakeInputRows(VPluggedMemoryMap& module, const InputWidgets& templates, int rows, int count,
+                                        const std::function<InputRow(int)>& plan, const InputNames& names = {},
+                                        Hint mention = Hint::InputMentionInState);
 std::vector<PhoneWidgets> MakePhoneRows(VPluggedMemoryMap& module, const PhoneWidgets& templates, int rows,
                                         const std::function<PhoneRow(int)>& plan, const PhoneNames& names = {});
 // The mention's hint: the language key and its Czech text, with the row's number.

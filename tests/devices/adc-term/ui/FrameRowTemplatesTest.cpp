@@ -137,4 +137,40 @@ TEST_F(FrameRowTemplatesOnAUnit, TheRowsOfAKindAreMadeHiddenBeyondTheCountAndBou
   EXPECT_EQ(u.DoutNegate.Byte->GetValue(), 0x04);
 }
 
+// The 01-DA's way: rows shown and hinted from 0, the state names from 0 and the names from 1, the short
+// mention hint.
+TEST_F(FrameRowTemplatesOnAUnit, InputRowsTakeTheirFirstNumberNamesAndMentionHint)
+{
+  Build();
+  const TAnalogUnitSettings& u = unit.Unit;
+  rowkit::InputLayout columns;
+  columns.Number = {{}, {"TNumber", 4, 22}};
+  columns.Name = {{"CName", "Název", 30, 90}, {"TName", 30, 90, 40}};
+  columns.LH = {{"CLH", "Zpráva", 255}, {"TLH", 257}};
+  columns.Mention = {{"CMention", "Uvádět", 555}, {"TMention", 557}};
+  const rowkit::InputWidgets t = rowkit::MakeTemplates(&page, kRows, columns);
+  const std::vector<rowkit::InputWidgets> rows = rowkit::MakeInputRows(
+      unit, t, 3, 2,
+      [&](int i) {
+        const TAnalogUnitInput& in = u.Inputs[size_t(i)];
+        return rowkit::InputRow{.Name = in.Name, .LH = u.DinLH[0].Bit(i), .Mention = u.DinMention[0].Bit(i)};
+      },
+      {.Number = {"LabelDin%1", 0}, .Name = {"EditDinName%1", 1}, .LH = {"CheckDinMessLH%1", 0}, .FirstNumber = 0},
+      rowkit::Hint::InputMention);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].Number->text(), "1");
+  EXPECT_EQ(rows[1].Number->objectName(), "LabelDin1");
+  EXPECT_EQ(rows[1].Name->objectName(), "EditDinName2");
+  EXPECT_EQ(rows[1].LH->objectName(), "CheckDinMessLH1");
+  EXPECT_EQ(rows[0].LH->toolTip(), QString::fromUtf8("Dig. vstup 0 L->H"));
+  EXPECT_EQ(rows[1].Mention->toolTip(), QString::fromUtf8("Uvádět dig. vstup 1"));
+  EXPECT_TRUE(rows[2].Name->isHidden());
+  EXPECT_EQ(rows[0].Name->nextInFocusChain(), rows[0].LH);
+  Type(rows[1].Name, "Door");
+  rows[1].LH->click();
+  uni.SettingsRoot()->RequestAccept();
+  EXPECT_EQ(u.Inputs[1].Name->GetBytes(), "Door");
+  EXPECT_EQ(u.DinLH[0].Byte->GetValue(), 0x02);
+}
+
 } // namespace
