@@ -731,9 +731,11 @@ bool TFormMain::LoadConfigFile(const std::string& fileName, bool report, bool wa
     // The controller has put the configuration held back; so is its mark.
     SetSaved(wasSaved);
     std::string text = Texts("CannotReadCfg", "Chyba při čtení souboru ") + fileName;
-    if (kind == TConfigFileKind::Xml && Controller->LoadFailure() == kXmlForbiddenChar)
-      text += "\n" + Texts("CfgForbiddenChar", "Soubor obsahuje znak, který XML nepřipouští (například NUL), na bajtu ") +
-              std::to_string(Controller->LoadFailurePos());
+    if (kind == TConfigFileKind::Xml && Controller->LoadFailure() == kXmlForbiddenChar) {
+      text += '\n';
+      text += Texts("CfgForbiddenChar", "Soubor obsahuje znak, který XML nepřipouští (například NUL), na bajtu ");
+      text += std::to_string(Controller->LoadFailurePos());
+    }
     ErrorBox(text);
     return false;
   }
