@@ -4,6 +4,7 @@
 // reaches that setting), its check boxes carry the hint with the row's number, and the rows beyond
 // the unit's count stay hidden. The controls are found as a user meets them: by their object names,
 // or by their place in a scrolled list.
+#include "TableFrames.h"
 #include "TableRows.h"
 #include "devices/a-series/DeviceRig.h"
 
@@ -337,17 +338,6 @@ void BringForward(QWidget* w)
 
 class FrameRows : public ::testing::TestWithParam<TableRow> {
 protected:
-  static DeviceFrameFactories Frames(AppServices& services, const DeviceTypeRow& row)
-  {
-    DeviceFrameFactories frames = ProgramDeviceFrames(services);
-    const char variant = row.variant.empty() ? 'A' : row.variant[0];
-    frames.b5Options = [variant](bool, char, const std::string& expansion, b5::TB5OptsResult& result) {
-      result.VariantLetter = variant;
-      result.ExpansionText = expansion;
-      return b5::kModalOk;
-    };
-    return frames;
-  }
   FrameRows()
   {
     for (const char* key : {kAccept, kEvents, kOutNegate, kOutMention, kOutMentionShort, kInLH, kInHL, kInNegate,
@@ -420,7 +410,7 @@ protected:
   TempSettings settings;
   LanguageState language;
   AppServices services;
-  DeviceRig rig{DeviceModuleClasses(Frames(services, GetParam().row))};
+  DeviceRig rig{DeviceModuleClasses(RowFrames(services, GetParam().row))};
 };
 
 TEST_P(FrameRows, EveryPlannedRowShowsBoundToItsOwnSettings)

@@ -2,6 +2,7 @@
 // program's table of modules: the raw and XML files give back what was saved, a report shows every
 // document text as text, the proposed file name is safe, and a configuration written into kx-devsim
 // over each protocol the type speaks reads back the same through the program's read path.
+#include "TableFrames.h"
 #include "TableRows.h"
 #include "devices/DeviceModules.h"
 #include "devices/a-series/DeviceRig.h"
@@ -34,19 +35,11 @@
 namespace kxtest {
 namespace {
 
-// The program's page frames; a B5 module asks for its variant when it reads a device, and the user picks
-// the row's.
+// The row's frames, on services that outlive every frame the suite makes.
 DeviceFrameFactories Answering(const DeviceTypeRow& row)
 {
   static AppServices services;
-  DeviceFrameFactories frames = ProgramDeviceFrames(services);
-  const char variant = row.variant.empty() ? 'A' : row.variant[0];
-  frames.b5Options = [variant](bool, char, const std::string& expansion, b5::TB5OptsResult& result) {
-    result.VariantLetter = variant;
-    result.ExpansionText = expansion;
-    return b5::kModalOk;
-  };
-  return frames;
+  return RowFrames(services, row);
 }
 
 // The controller with every module of the table, without frames.

@@ -49,6 +49,20 @@ protected:
     perif->LineReceived(rig.Now(), &l, final, handled);
   }
   std::vector<std::string> Sent() const { return rig.Lines(first); }
+  // A message to send, queued until the peripheral waits for the modem's prompt; nullptr when it never does.
+  VZelSMSRecord* SendHello()
+  {
+    if (!Settle() || !list) return nullptr;
+    VZelSMSRecord* r = list->AddRecord("PC", 0);
+    r->SetState(VZelSMSState_Unsent);
+    r->SetKind(VZelSMSKind_Submit);
+    r->SetAddress("+420603123456");
+    r->SetText("hello");
+    r->AddWantedOperation(VZelSMSOperation_Send, "");
+    const bool waits =
+        rig.RunUntil([&] { return perif->WaitState() == VZelModemPerif_SMSs::Awaited::SendAnswer; }, 20000);
+    return waits ? r : nullptr;
+  }
 
   // The store and the record outlive the simulator and the engine that use them.
   modemsim::SmsStore store;
@@ -332,14 +346,8 @@ TEST_F(SmsPerif, PromptWatcherTimesOutQuietly)
 
 TEST_F(SmsPerif, SendGoesOutAtThePromptAndIsMarkedSent)
 {
-  ASSERT_TRUE(Settle());
-  VZelSMSRecord* r = list->AddRecord("PC", 0);
-  r->SetState(VZelSMSState_Unsent);
-  r->SetKind(VZelSMSKind_Submit);
-  r->SetAddress("+420603123456");
-  r->SetText("hello");
-  r->AddWantedOperation(VZelSMSOperation_Send, "");
-  ASSERT_TRUE(rig.RunUntil([&] { return perif->WaitState() == VZelModemPerif_SMSs::Awaited::SendAnswer; }, 20000));
+  VZelSMSRecord* r = SendHello();
+  ASSERT_NE(nullptr, r);
   ASSERT_EQ(r, perif->SendingRecord());
   // The prompt: the PDU goes out with Ctrl-Z; the modem answers with the reference.
   rig.modem.BeginRawPass();
@@ -359,14 +367,8 @@ TEST_F(SmsPerif, SendGoesOutAtThePromptAndIsMarkedSent)
 // at its prompt, so an escape must go out before anything else.
 TEST_F(SmsPerif, ASendCalledOffAtThePromptLeavesWithAnEscape)
 {
-  ASSERT_TRUE(Settle());
-  VZelSMSRecord* r = list->AddRecord("PC", 0);
-  r->SetState(VZelSMSState_Unsent);
-  r->SetKind(VZelSMSKind_Submit);
-  r->SetAddress("+420603123456");
-  r->SetText("hello");
-  r->AddWantedOperation(VZelSMSOperation_Send, "");
-  ASSERT_TRUE(rig.RunUntil([&] { return perif->WaitState() == VZelModemPerif_SMSs::Awaited::SendAnswer; }, 20000));
+  VZelSMSRecord* r = SendHello();
+  ASSERT_NE(nullptr, r);
   EXPECT_FALSE(perif->EscapeNeeded());
   Line("+CMS ERROR: 304");
   EXPECT_EQ(nullptr, perif->SendingRecord());
