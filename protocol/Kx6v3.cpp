@@ -153,6 +153,7 @@ void TKX6v3Internal::OnDisconnected(uint32_t now, std::string_view frame, bool& 
     // The last connection's error has been told: the next connection reports its own.
     ErrorKey.clear();
     ErrorParams.clear();
+    ToldKey.clear();
   } else {
     SetState(WaitToken);
     Retries = 4;

@@ -283,11 +283,14 @@ void TKX7v4Internal::OnDisconnected(uint32_t now, std::string_view frame, bool& 
 {
   if (ReportErrorWhileDisconnected()) return;
   if (AnyRequest()) {
-    // A new connection reports its own first error, not the one of the last connection.
+    // A new connection reports its own first error, not the one of the last connection; a retry
+    // does not tell the fault it already told.
     ErrorKey.clear();
     ErrorParams.clear();
     SetState(AskProtocol);
     NewRequest(now);
+  } else {
+    ToldKey.clear();
   }
 }
 

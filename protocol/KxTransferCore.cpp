@@ -48,7 +48,7 @@ void TKXTransferInternal::RecordError(int severity, const std::string& key, bool
 {
   const bool silence = key == "KXuni_DeviceDead";
   if (silence && SilenceRecorded) return;
-  if (!always && !ErrorKey.empty()) return;
+  if (!always && (!ErrorKey.empty() || key == ToldKey)) return;
   ErrorSeverity = severity;
   ErrorKey = key;
   ErrorParams = std::move(params);
@@ -64,6 +64,7 @@ bool TKXTransferInternal::ReportErrorWhileDisconnected()
 {
   if (ErrorSeverity == 0) return false;
   const int former = ErrorSeverity;
+  ToldKey = ErrorKey;
   Engine.DoError(ErrorSeverity, ErrorKey, ErrorParams);
   if (ErrorSeverity != 0) {
     const std::string key = ErrorKey;

@@ -113,6 +113,9 @@ public:
   // The device's silence has been recorded as an error: while nothing is heard from it, a request
   // that goes on trying does not say so again.
   bool SilenceRecorded = false;
+  // The error last told while a request stood: the request's retries do not tell the same fault
+  // again; an engine forgets it once no request is left.
+  std::string ToldKey;
   std::vector<TransferSlot> TransferSlots;
   // Live-value requests in flight in a poll cycle.
   std::vector<KxMonitorSlot> MonitorSlots;

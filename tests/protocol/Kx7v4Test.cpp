@@ -286,6 +286,9 @@ TEST_P(Kx7v4OtherMajor, IsRefusedBeforeTheVersionIsAskedFor)
   EXPECT_EQ(rig.SentCount(kxframe::CmdGetVersion), 0);
   EXPECT_EQ(rig.SentCount(0x11), 0); // no login was tried
   EXPECT_TRUE(std::find(rig.connects.begin(), rig.connects.end(), ConnStateIdle) == rig.connects.end());
+  // The connection, still asked for, tries again without telling the same fault at every attempt.
+  rig.RunUntil([] { return false; }, 1000);
+  EXPECT_EQ(rig.errors.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Majors, Kx7v4OtherMajor, ::testing::Values(std::pair(4, 3), std::pair(5, 6)),
