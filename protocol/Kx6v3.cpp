@@ -588,8 +588,11 @@ std::u16string TKX6v3Internal::GetInfoCell(int Column, int Row) const
       if (n == -1000000) return Tr("CreditUnknown", u"unknown");
       const int32_t rest = n % 100 < 0 ? -(n % 100) : n % 100;
       // The sign stays visible for amounts between -1 and 0.
-      const std::string whole = (n < 0 && n / 100 == 0 ? "-" : "") + std::to_string(n / 100);
-      return DeviceTextToWide(whole + "." + (rest < 10 ? "0" : "") + std::to_string(rest));
+      std::string amount = n < 0 && n / 100 == 0 ? "-" : "";
+      amount += std::to_string(n / 100);
+      amount += rest < 10 ? ".0" : ".";
+      amount += std::to_string(rest);
+      return DeviceTextToWide(amount);
     }
     break;
   default: break;

@@ -884,8 +884,11 @@ bool TKXTransferInternal::SendMonitorSlots(uint32_t now)
     s.time = now;
     if (!s.setData.empty()) {
       s.tag = uint8_t(0x60 + i);
-      std::vector<uint8_t> req{s.tag, s.kind, uint8_t(s.first)};
-      req.insert(req.end(), s.setData.begin(), s.setData.end());
+      std::vector<uint8_t> req(3 + s.setData.size());
+      req[0] = s.tag;
+      req[1] = s.kind;
+      req[2] = uint8_t(s.first);
+      std::copy(s.setData.begin(), s.setData.end(), req.begin() + 3);
       SendCommand(CmdSetValue, req);
       setPending = true;
     } else {
