@@ -13,7 +13,8 @@
 # case (the longest its own waits allow), others 120 s per case of a row or a split suite; a plain
 # suite keeps 300 s whole. The suites in WAITS get the label "waits". A suite named
 # "...Screenshots" makes review pictures and checks nothing: its entries carry the label
-# "screenshots" (./test.sh leaves those out; ctest -L screenshots makes the pictures in SHOTS).
+# "screenshots" (./test.sh leaves those out; ctest -L screenshots makes the pictures in SHOTS). A name
+# given that no suite of the listing has fails the listing.
 cmake_policy(SET CMP0057 NEW)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${EXE} --gtest_list_tests
                 OUTPUT_VARIABLE listing RESULT_VARIABLE failed ERROR_QUIET)
@@ -111,10 +112,12 @@ else()
   set(suite "")
   set(cases "")
   set(rows "")
+  set(seen "")
   foreach(line IN LISTS lines)
     if(line MATCHES "^([^ #][^ ]*)\\.")
       kx_flush()
       set(suite ${CMAKE_MATCH_1})
+      list(APPEND seen ${suite})
       set(cases "")
       set(rows "")
     elseif(suite AND line MATCHES "^  ([^ ]+)")
@@ -126,5 +129,21 @@ else()
     endif()
   endforeach()
   kx_flush()
+  # A suite named here but not listed (renamed, or a typo) would quietly lose its own budget.
+  set(named ${table_suites} ${waits} ${windows})
+  foreach(bound IN LISTS bounds)
+    if(bound MATCHES "^(.*)=")
+      list(APPEND named ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(unknown "")
+  foreach(n IN LISTS named)
+    if(NOT n IN_LIST seen)
+      list(APPEND unknown ${n})
+    endif()
+  endforeach()
+  if(unknown)
+    message(FATAL_ERROR "${NAME}: no suite of these names is listed: ${unknown}")
+  endif()
 endif()
 file(WRITE ${OUT} "${text}")
