@@ -13,6 +13,7 @@
 #include "devices/a-series/NewLayoutMap.h"
 #include "devices/a-series/ui/TFrameKXA7.h"
 #include "devices/adc-term/AnalogUnitBuild.h"
+#include "devices/adc-term/VPluggedMemoryMap23__D3__82.h"
 #include "devices/adc-term/VPluggedMemoryMap30__D3__82.h"
 #include "devices/adc-term/VPluggedMemoryMap31__D3__82.h"
 #include "devices/legacy/VPluggedMemoryMap01DA0_123_01.h"
@@ -179,6 +180,7 @@ void Hidden(FramePlan& plan, QWidget& frame, std::initializer_list<const char*> 
   for (int c = from; c <= to; ++c)
     for (const char* p : patterns)
       if (QWidget* w = frame.findChild<QWidget*>(QString::fromLatin1(p).arg(c))) plan.hidden.push_back(w);
+      else ADD_FAILURE() << "no control " << QString::fromLatin1(p).arg(c).toStdString();
 }
 
 std::vector<older::PhoneRow> Phones(std::span<const older::PhoneRow> rows) { return {rows.begin(), rows.end()}; }
@@ -294,7 +296,7 @@ FramePlan PlanOf(VPluggedMemoryMap& module, QWidget& frame)
     OutputRows(plan, n, u.Outputs, m->OutputCount(), u.DoutNegate, u.DoutMention, 1, fromOne);
     Hidden(plan, frame, {"EditDoutName%1", "CheckDigOutCpl%1"}, m->OutputCount() + 1, TAnalogUnitSettings::kRows);
     // The 23-D3-82's page has no input rows.
-    if (frame.findChild<QWidget*>("EditDinName1")) {
+    if (!dynamic_cast<VPluggedMemoryMap23__D3__82*>(m)) {
       InputRows(plan, n, u.Inputs, m->InputCount(), {u.DinLH, u.DinHL, u.DinNegate, u.DinMention}, 1, fromOne, fromOne);
       Hidden(plan, frame, {"EditDinName%1", "CheckDigInCpl%1"}, m->InputCount() + 1, TAnalogUnitSettings::kRows);
     }
