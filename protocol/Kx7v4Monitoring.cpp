@@ -125,8 +125,12 @@ void TKX7v4Internal::StepPollCycle(uint32_t now, std::string_view frame, bool& a
     if (d.size() >= 2 && d[0] == CmdReadValues) {
       const std::string text = DecodeError(frame);
       if (d[1] == 1) {
-        int severity = 48;
-        e.DoError(severity, text, {});
+        // Told once while the live values stay asked for, not at every new attempt.
+        if (text != ToldKey) {
+          ToldKey = text;
+          int severity = 48;
+          e.DoError(severity, text, {});
+        }
         SetState(AskProtocol);
         Retries = 4;
       } else {

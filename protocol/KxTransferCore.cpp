@@ -48,7 +48,9 @@ void TKXTransferInternal::RecordError(int severity, const std::string& key, bool
 {
   const bool silence = key == "KXuni_DeviceDead";
   if (silence && SilenceRecorded) return;
-  if (!always && (!ErrorKey.empty() || key == ToldKey)) return;
+  // The device's silence has its own rule above: it is told again once the device was heard.
+  if (!silence && key == ToldKey) return;
+  if (!always && !ErrorKey.empty()) return;
   ErrorSeverity = severity;
   ErrorKey = key;
   ErrorParams = std::move(params);
@@ -57,7 +59,9 @@ void TKXTransferInternal::RecordError(int severity, const std::string& key, bool
 
 void TKXTransferInternal::ReportPendingError()
 {
-  if (ErrorSeverity != 0) Engine.DoError(ErrorSeverity, ErrorKey, ErrorParams);
+  if (ErrorSeverity == 0) return;
+  ToldKey = ErrorKey;
+  Engine.DoError(ErrorSeverity, ErrorKey, ErrorParams);
 }
 
 bool TKXTransferInternal::ReportErrorWhileDisconnected()

@@ -161,6 +161,9 @@ TEST(Kx7v4Monitoring, AuthenticationRequiredOnAReadIsReportedAndLogsInAgain)
   ASSERT_TRUE(rig.RunUntil([&] { return rig.device.logins() >= 2; }, 10000));
   ASSERT_FALSE(rig.errors.empty());
   EXPECT_NE(rig.errors[0].find("0A01"), std::string::npos) << rig.errors[0];
+  // A device that keeps asking gets its answer told once, not at every new login.
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.device.logins() >= 4; }, 10000));
+  EXPECT_EQ(rig.errors.size(), 1u);
 }
 
 TEST(Kx7v4Monitoring, OtherErrorOnAReadLogsOut)
@@ -174,6 +177,9 @@ TEST(Kx7v4Monitoring, OtherErrorOnAReadLogsOut)
   ASSERT_TRUE(rig.RunUntil([&] { return rig.device.framesReceived(0x0A) > 0; }, 10000));
   ASSERT_TRUE(rig.RunUntil([&] { return rig.engine->GetConnState() == ConnStateDisconnected; }, 5000));
   EXPECT_FALSE(rig.device.loggedIn());
+  // The live values stay asked for: the engine comes back, and the same answer is not told again.
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.device.framesReceived(0x0A) >= 3; }, 20000));
+  EXPECT_EQ(rig.errors.size(), 1u);
 }
 
 } // namespace
