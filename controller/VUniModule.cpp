@@ -19,6 +19,7 @@
 #include "protocol/KxDetect.h"
 
 #include <QPointer>
+#include <utility>
 
 int LoadingDepth = 0;
 
@@ -599,7 +600,9 @@ void VUniModule::CheckRunWatch()
   // So is a call still waiting to connect.
   IModemLink* modem = Services.modem;
   std::string number;
-  if (MetaState == StateConnectingModem && modem && modem->CallCount() == 0 && !modem->IsReadyToGo())
+  if (!LostLineReason.empty())
+    ShowText(std::exchange(LostLineReason, {}), 16);  // known already, with the modem's own answer
+  else if (MetaState == StateConnectingModem && modem && modem->CallCount() == 0 && !modem->IsReadyToGo())
     ShowMessage(modem->NotReadyReason(), 16);
   else if (MetaState == StateConnectingModem && modem && modem->CallCount() > 0 && !modem->CallActive(0) &&
            Services.window && Services.window->CommandLineValue("/PHONE=", number))
