@@ -5,6 +5,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Screen.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPalette>
@@ -66,6 +67,13 @@ void CenterFormOver(QWidget* form, QWidget* owner, bool wideLimit)
   const QRect frame = form->frameGeometry();
   form->move(centre.x() - frame.width() / 2, centre.y() - frame.height() / 2);
   FitFormToWorkArea(form);
+}
+
+void CenterFormOverActiveWindow(QWidget* form)
+{
+  if (!form || form->isVisible()) return;
+  QWidget* from = QApplication::activeWindow();
+  if (from && from != form) CenterFormOver(form, from, false);
 }
 
 void KeepCaptionOnScreen(QWidget* form, int margin) {}

@@ -21,6 +21,9 @@ void FitFormToWorkAreaEx(QWidget* form, bool wideLimit);
 void FitFormToWorkArea(QWidget* form);
 // Centres the form over `owner`, else over the work area, else at (320, 240), then fits it.
 void CenterFormOver(QWidget* form, QWidget* owner, bool wideLimit);
+// A form about to open centred over the active window, then fitted; a shown form, or one with no other
+// window active, stays where it is.
+void CenterFormOverActiveWindow(QWidget* form);
 // Leaves the form where it is.
 void KeepCaptionOnScreen(QWidget* form, int margin);
 

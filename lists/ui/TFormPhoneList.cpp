@@ -1,6 +1,6 @@
 #include "lists/ui/TFormPhoneList.h"
 
-#include "lists/ui/PlaceOver.h"
+#include "foundation/ui/ZelFormUtils.h"
 #include "foundation/ZelUtils.h"
 #include "lists/SelectionMoves.h"
 #include "lists/ui/ListViews.h"
@@ -62,7 +62,7 @@ void VPL2TListView::OpenForm(std::function<void(bool)> closeCallback)
   if (!f) return;
   f->SetCloseCallback(std::move(closeCallback));
   f->SetCaption();
-  PlaceOverActiveWindow(*f);
+  CenterFormOverActiveWindow(f);
   f->show();
   f->raise();
   f->activateWindow();

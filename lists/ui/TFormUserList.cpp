@@ -1,6 +1,6 @@
 #include "lists/ui/TFormUserList.h"
 
-#include "lists/ui/PlaceOver.h"
+#include "foundation/ui/ZelFormUtils.h"
 #include "foundation/ZelUtils.h"
 #include "lists/VGlobalUserList.h"
 #include "lists/VUserList.h"
@@ -73,7 +73,7 @@ void VUserList2VTV::OpenForm(std::function<void(bool)> closeCallback)
   if (!f) return;
   f->SetCloseCallback(std::move(closeCallback));
   f->setWindowTitle(platform::UiToQString(GetCaption()));
-  PlaceOverActiveWindow(*f);
+  CenterFormOverActiveWindow(f);
   f->show();
   f->raise();
   f->activateWindow();
