@@ -2,6 +2,7 @@
 
 #include "foundation/ZelFormat.h"
 #include "foundation/ZelFormatSettings.h"
+#include "lists/UserTreeRules.h"
 #include "model/ModelServices.h"
 #include "platform/DebugNote.h"
 #include "platform/MessageBox.h"
@@ -133,6 +134,12 @@ void RefuseValue(IAnalogDialogHost* host, const std::string& typed, const std::s
                                   {typed, lowest, highest}),
                        modelsvc::Text("AnalogDialogs", "ValueRefusedCaption", "Neplatná hodnota"),
                        platform::MB_OK | platform::MB_ICONWARNING);
+}
+
+void RefuseDeviceText(IAnalogDialogHost* host, const std::string& typed)
+{
+  TickHold hold(host);
+  ReportRefusedDeviceText(typed);
 }
 
 const TImageList& BaseKindImages()

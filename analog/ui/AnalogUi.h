@@ -24,6 +24,8 @@ void Refuse(IAnalogDialogHost* host);
 // A typed value that was not taken: the user is told the range the device takes; the value in force holds.
 void RefuseValue(IAnalogDialogHost* host, const std::string& typed, const std::string& lowest,
                  const std::string& highest);
+// A typed device text with a character the device has none for: told, the tick held; the text in force holds.
+void RefuseDeviceText(IAnalogDialogHost* host, const std::string& typed);
 
 // Pictures of the kind lists, 32 x 32, drawn by the program: the base-board kinds by item, the
 // expansion-board kinds by item, and the single item of the fixed-divider voltage input.

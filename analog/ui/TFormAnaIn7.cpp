@@ -8,6 +8,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/ZelFormat.h"
 #include "foundation/ui/ZelFormUtils.h"
+#include "lists/UserTreeRules.h"
 #include "lists/ui/VActionList2Form.h"
 #include "model/ModelServices.h"
 #include "model/VSettingVarByteArray.h"
@@ -361,9 +362,20 @@ void TFormAnaIn7::HookTrees()
       if (ZoneListRowKind(int(node->Index), rows) != 0) return;
       const int zone = ZoneListStateIndex(int(node->Index), rows);
       if (zone >= int(Input_->States.Items.size())) return;
-      Input_->States.Items[size_t(zone)] = text;
+      // The name is device text: a letter the device lacks is folded; one it has no plain letter for
+      // is told once the edit has ended, and the zone keeps its name.
+      bool replaced = false, refused = false;
+      const std::string bytes = TypedDeviceText(text, replaced, refused);
+      RefusedStateText = refused ? text : std::string();
+      if (refused) return;
+      Input_->States.Items[size_t(zone)] = bytes;
       Changed();
       RefreshZones();
+    });
+  });
+  VSTLevStat->OnEdited.Set(this, [this](VirtualNode*, int) {
+    analogui::Guard("VSTLevStatEdited", [this] {
+      if (!RefusedStateText.empty()) RefuseDeviceText(std::exchange(RefusedStateText, {}));
     });
   });
   VSTLevStat->OnKeyPress.Set(this, [this](char16_t& key) { TreeKeyPress(VSTLevStat, key); });
@@ -593,7 +605,7 @@ std::string TFormAnaIn7::ZoneText(int row, bool staticText) const
     const size_t zone = size_t(ZoneListStateIndex(row, rows));
     const std::string name = zone < Input_->States.Items.size() ? Input_->States.Items[zone] : std::string();
     if (staticText) return name.empty() ? modelsvc::Text(kAnaIn7Section, "EmptyName", "(Prázdný název)") : std::string();
-    return name;
+    return platform::DeviceToUi(name);
   }
   default: {
     if (staticText) return modelsvc::Text(kAnaIn7Section, "Transition", " (přechod)");
@@ -686,7 +698,9 @@ void TFormAnaIn7::RefreshZones()
   } else if (rowKind == 0) {
     SetTransitionArea(false);
     const size_t zone = size_t(ZoneListStateIndex(row, rows));
-    EditStateName1->setText(platform::UiToQString(zone < Input_->States.Items.size() ? Input_->States.Items[zone] : ""));
+    StateNameRefused = false;
+    EditStateName1->setText(
+        platform::UiToQString(platform::DeviceToUi(zone < Input_->States.Items.size() ? Input_->States.Items[zone] : "")));
     SetStateArea(true);
   } else {
     SetStateArea(false);
@@ -774,7 +788,16 @@ void TFormAnaIn7::EditStateName1Change()
   if (row < 0 || ZoneListRowKind(row, rows) != 0) return;
   const size_t zone = size_t(ZoneListStateIndex(row, rows));
   if (zone >= Input_->States.Items.size()) return;
-  Input_->States.Items[zone] = platform::QStringToUi(EditStateName1->text());
+  const std::string typed = platform::QStringToUiWhole(EditStateName1->text());
+  bool replaced = false, refused = false;
+  const std::string bytes = TypedDeviceText(typed, replaced, refused);
+  if (refused) {
+    // Told once while the text holds such a character; the zone keeps its name.
+    if (!std::exchange(StateNameRefused, true)) RefuseDeviceText(typed);
+    return;
+  }
+  StateNameRefused = false;
+  Input_->States.Items[zone] = bytes;
   VSTLevStat->InvalidateNode(VSTLevStat->FocusedNode());
   Changed();
 }

@@ -138,6 +138,10 @@ private:
   // The last text of a linear-table cell that was not taken, told when its edit ends.
   int RefusedCellColumn = -1;
   std::string RefusedCellText;
+  // A state name the device has no character for: the tree cell's, told when its edit ends; whether
+  // the name edit's text was told.
+  std::string RefusedStateText;
+  bool StateNameRefused = false;
   // The boundary's edits show the values in force again, in the normal colour.
   void ForgetRefusedTexts();
   void ReportRefusedCell();

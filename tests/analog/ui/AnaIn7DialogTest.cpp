@@ -10,7 +10,9 @@
 #include "lists/ui/ListDialogs.h"
 #include "lists/ui/TFormActionList.h"
 #include "lists/ui/VActionList2Form.h"
+#include "model/FakeServices.h"
 #include "model/ui/ControlEvents.h"
+#include "support/LanguageState.h"
 #include "support/TempSettings.h"
 #include "model/VSettingVarByteArray.h"
 #include "platform/MessageBox.h"
@@ -101,6 +103,66 @@ TEST_F(AnaIn7DialogTest, BoundaryRowFillsTheTransitionAreaAndZoneRowTheName)
   EXPECT_EQ(In().States.Items[1], "Alarm");
   EXPECT_FALSE(form.EditLevel->isEnabled());
 }
+
+// A state name is device text, shown and taken as the user tables take theirs: the tree cell and the
+// name edit alike.
+struct StateNameCase {
+  const char* name;
+  int uiCodePage;
+  const char* stored;  // the device's bytes
+  const char* shown;   // UTF-8
+  const char* typed;   // UTF-8
+  const char* taken;   // the device's bytes
+  bool refused;
+};
+
+class AnaIn7StateNameTest : public AnaIn7DialogTest, public ::testing::WithParamInterface<StateNameCase> {};
+
+TEST_P(AnaIn7StateNameTest, ShownAndTakenAsTheDevicesText)
+{
+  const StateNameCase& c = GetParam();
+  kxtest::LanguageState language;
+  kxtest::FakeServices svc;
+  platform::SetUiCodePage(c.uiCodePage);
+  AinAddBoundary(In().Levels.Items, In().States.Items);
+  for (const bool inTree : {true, false}) {
+    SCOPED_TRACE(inTree ? "tree cell" : "name edit");
+    In().States.Items = {"Low", c.stored};
+    rig.Accept();
+    Show();
+    FocusZoneRow(1);  // the highest zone
+    EXPECT_EQ(platform::UiToQString(form.VSTLevStat->Text(form.VSTLevStat->Child(nullptr, 1), 0)), QString::fromUtf8(c.shown));
+    EXPECT_EQ(form.EditStateName1->text(), QString::fromUtf8(c.shown));
+    svc.window.boxes.clear();
+    host.holds.clear();
+    if (inTree) {
+      form.VSTLevStat->EditNode(form.VSTLevStat->Child(nullptr, 1), 0);
+      ASSERT_TRUE(form.VSTLevStat->IsEditing());
+      EXPECT_EQ(form.MFEdit1->text(), QString::fromUtf8(c.shown));
+      form.MFEdit1->setText(QString::fromUtf8(c.typed));
+      QTest::keyClick(form.MFEdit1, Qt::Key_Return);
+      EXPECT_FALSE(form.VSTLevStat->IsEditing());
+    } else {
+      form.EditStateName1->setText(QString::fromUtf8(c.typed));
+      form.EditStateName1->setText(QString::fromUtf8(c.typed) + "!");  // told once, not at every key
+    }
+    EXPECT_EQ(In().States.Items[1], c.refused ? std::string(c.stored) : std::string(c.taken) + (inTree ? "" : "!"));
+    ASSERT_EQ(svc.window.boxes.size(), c.refused ? 1u : 0u);
+    if (c.refused) {
+      EXPECT_TRUE(platform::UiToQString(svc.window.boxes[0].text).contains(QString::fromUtf8(c.typed)));
+      EXPECT_EQ(host.holds, (std::vector<bool>{true, false}));
+    }
+    form.ShowInput(nullptr);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, AnaIn7StateNameTest,
+    ::testing::Values(StateNameCase{"SwedishUnderCzech", 1250, "N1", "N1", "\u00C5sa", "Asa", false},
+                      StateNameCase{"CzechUnderEnglish", 1252, "Ji\xF8\xED", "Ji\u0159\u00ED", "Dvo\u0159\u00E1k",
+                                    "Dvo\xF8\xE1k", false},
+                      StateNameCase{"NoPlainLetter", 1250, "N1", "N1", "Eva \u2713", "N1", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AnaIn7DialogTest, LevelAtTheNextBoundaryIsPulledDownPaintedRedAndCommittedOnLeaving)
 {
