@@ -1,5 +1,6 @@
 #include "devices/legacy/ui/OlderPageFrame.h"
 
+#include "devices/pages/ui/FramePages.h"
 #include "devices/pages/ui/FrameRows.h"
 #include "devices/pages/ui/PageControls.h"
 #include "platform/ui/TabPages.h"
@@ -13,14 +14,7 @@
 
 namespace {
 
-constexpr int kOlderRowHeight = 21;
-constexpr int kOlderRowsTop = 76;  // below the column captions, turned ones included
-constexpr pagectl::RowGeometry kOlderRows{kOlderRowsTop, kOlderRowHeight};
-QLineEdit* OlderEdit(QWidget* parent, const char* name, int x, int y, int w, int maxLength)
-{
-  return pagectl::Edit(parent, name, x, y, w, kOlderRowHeight, maxLength);
-}
-constexpr int kOlderAllTop = kOlderRowsTop + 8 * kRowPitch + 4;
+constexpr int kOlderAllTop = TOlderPageFrame::kRows.top + 8 * kRowPitch + 4;
 
 QString OlderText(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -50,19 +44,14 @@ void TOlderPageFrame::ShowSheets(bool shown)
     platform::SetPageShown(*Pages, sheet, shown);
 }
 
-QLineEdit* TOlderPageFrame::RowEdit(QWidget* parent, const char* name, int x, int y, int w, int maxLength)
-{
-  return OlderEdit(parent, name, x, y, w, maxLength);
-}
-
 QLabel* TOlderPageFrame::InitRows(const char* pinCaption, int labelWidth, int editX, int editWidth)
 {
   pagectl::Label(grbInit, "LabelStationName", "Jméno stanice:", 8, 22, labelWidth);
-  EditStationName = OlderEdit(grbInit, "EditStationName", editX, 20, editWidth, Form.stationNameLength);
+  EditStationName = pagectl::Edit(grbInit, kRows, "EditStationName", editX, 20, editWidth, Form.stationNameLength);
   pagectl::Label(grbInit, "LabelPIN", pinCaption, 8, 48, labelWidth);
-  EditPIN = OlderEdit(grbInit, "EditPIN", editX, 46, 70, 8);
+  EditPIN = pagectl::Edit(grbInit, kRows, "EditPIN", editX, 46, 70, 8);
   QLabel* sca = pagectl::Label(grbInit, "LabelSCA", "SMS centrum:", 8, 74, labelWidth);
-  ComboSCA = pagectl::Make<QComboBox>(grbInit, "ComboSCA", editX, 72, editWidth, kOlderRowHeight);
+  ComboSCA = pagectl::Make<QComboBox>(grbInit, "ComboSCA", editX, 72, editWidth, kRows.height);
   ComboSCA->setEditable(true);
   return sca;
 }
@@ -74,14 +63,14 @@ void TOlderPageFrame::BuildGeneral()
   grbInit->setTitle(OlderText("Základní nastavení"));
   InitRows("PIN SIM karty:", 140, 150, 142);
   pagectl::Label(grbInit, "LabelInternationalPrefix", "Mezinárodní předvolba:", 8, 100, 140);
-  EditInternationalPrefix = OlderEdit(grbInit, "EditInternationalPrefix", 150, 98, 70, 10);
+  EditInternationalPrefix = pagectl::Edit(grbInit, kRows, "EditInternationalPrefix", 150, 98, 70, 10);
   CheckAlwaysInterNumber = pagectl::Check(grbInit, "CheckAlwaysInterNumber",
                                           "Vždy mezinárodní tvar čísel", 8, 124, 280);
 
   grbOther = pagectl::Make<QGroupBox>(g, "grbOther", 310, 4, 298, 150);
   grbOther->setTitle(OlderText(" Ostatní"));
   pagectl::Label(grbOther, "LabelVP", "Platnost SMS:", 8, 22, 100);
-  EditVP = OlderEdit(grbOther, "EditVP", 110, 20, 50, 10);
+  EditVP = pagectl::Edit(grbOther, kRows, "EditVP", 110, 20, 50, 10);
   pagectl::Label(grbOther, "LabelVPUnit", "(dny, 1-30)", 166, 22, 120);
   CheckNotAuth2 = pagectl::Check(grbOther, "CheckNotAuth2", "Zpráva o nepovoleném přístupu na T0", 8, 46, 286);
   CheckStateToT0 = pagectl::Check(grbOther, "CheckStateToT0", "Posílat stav vždy i na T0", 8, 66, 286);
@@ -94,7 +83,7 @@ void TOlderPageFrame::BuildGeneral()
     RBtnSMSTriesFull->setText(OlderText("Bez omezení"));
     RBtnSMSTriesNumber = pagectl::Make<QRadioButton>(GroupNrAttempts, "RBtnSMSTriesNumber", 130, 18, 80, 19);
     RBtnSMSTriesNumber->setText(OlderText("Počet:"));
-    EditNrAttempts = OlderEdit(GroupNrAttempts, "EditNrAttempts", 212, 17, 40, 2);
+    EditNrAttempts = pagectl::Edit(GroupNrAttempts, kRows, "EditNrAttempts", 212, 17, 40, 2);
   }
 
   const int rows = Form.eventTexts ? 5 : 1;
@@ -105,7 +94,7 @@ void TOlderPageFrame::BuildGeneral()
   const auto message = [&](QCheckBox*& check, QLineEdit*& edit, const char* checkName, const char* caption,
                            const char* editName, int row) {
     check = pagectl::Check(GroupMsgSendOn, checkName, caption, 8, 20 + row * kRowPitch, editX - 10);
-    edit = OlderEdit(GroupMsgSendOn, editName, editX, 19 + row * kRowPitch, editW, 253);
+    edit = pagectl::Edit(GroupMsgSendOn, kRows, editName, editX, 19 + row * kRowPitch, editW, 253);
   };
   message(CheckNotAuthorized, EditNotAuthorized, "CheckNotAuthorized", "nepovoleném přístupu", "EditNotAuthorized", 0);
   if (Form.eventTexts) {
@@ -125,7 +114,7 @@ void TOlderPageFrame::BuildNumbers()
       .Accept = {{"LabelTelAcceptSMS", "Příjem SMS", 246}, {"TelTemplAccept", 248}},
       .Events = {{"LabelTelSendEvents", "Události", 270}, {"TelTemplSend", 272}}};
   if (Form.prefixes) columns.Prefix = {{"LabelTelPrefix", "Prefix zpráv", 300, 200}, {"TelTemplPrefix", 300, 200, 99}};
-  TelTempl = rowkit::MakeTemplates(p, kOlderRows, columns);
+  TelTempl = rowkit::MakeTemplates(p, kRows, columns);
   LabelTelsAllAccept = pagectl::Label(p, "LabelTelsAllAccept", "Vše", 200, kOlderAllTop, 40);
   LabelTelsAllAccept->setAlignment(Qt::AlignRight | Qt::AlignTop);
   LabelTelsAllSend = pagectl::Label(p, "LabelTelsAllSend", "", 292, kOlderAllTop, 10);
@@ -135,7 +124,7 @@ void TOlderPageFrame::BuildInputs()
 {
   QWidget* p = SheetDIns;
   DInTempl = rowkit::MakeTemplates(
-      p, kOlderRows,
+      p, kRows,
       rowkit::InputLayout{
           .Number = {{}, {"DInTemplLabel", 4, 22}},
           .Name = {{"LabelDinName", "Název", 30, 90}, {"DInTemplName", 30, 90, 40}},
@@ -170,12 +159,12 @@ void TOlderPageFrame::BuildOutputs()
   }
   columns.Negate = {{"LabelDoutCpl", "Negovat", x}, {"DOutTemplCpl", x + 2}};
   columns.Mention = {{"LabelDoutMent", "Uvádět", x + 25}, {"DOutTemplMent", x + 27}};
-  DOutTempl = rowkit::MakeTemplates(p, kOlderRows, columns);
+  DOutTempl = rowkit::MakeTemplates(p, kRows, columns);
   LabelDoutAllNegMent = pagectl::Label(p, "LabelDoutAllNegMent", "Vše", x - 35, kOlderAllTop, 32);
   LabelDoutAllNegMent->setAlignment(Qt::AlignRight | Qt::AlignTop);
   if (Form.pulses) {
     pagectl::Label(p, "LabelPulseTime", "Délka pulzu:", 30, kOlderAllTop + 2, 100);
-    EditPulseTime = OlderEdit(p, "EditPulseTime", 135, kOlderAllTop, 50, 6);
+    EditPulseTime = pagectl::Edit(p, kRows, "EditPulseTime", 135, kOlderAllTop, 50, 6);
     pagectl::Label(p, "LabelPulseTimeUnit", "(sek., 0-25)", 190, kOlderAllTop + 2, 100);
   }
 }

@@ -64,10 +64,10 @@ public:
   QCheckBox* AllBox(QCheckBox* templ, QLabel* label, const char* name, const char* hintUtf8);
   // Shows or hides the four tabs.
   void ShowSheets(bool shown);
+  // The rows below the column captions, turned ones included; an edit is one row high.
+  static constexpr pagectl::RowGeometry kRows{76, 21};
 
 protected:
-  // An edit one row high.
-  static QLineEdit* RowEdit(QWidget* parent, const char* name, int x, int y, int w, int maxLength);
   // The station name, PIN and SMS centre rows of the init group: labels `labelWidth` wide, edits from
   // `editX`, the name and the centre `editWidth` wide. Gives the centre's label.
   QLabel* InitRows(const char* pinCaption, int labelWidth, int editX, int editWidth);

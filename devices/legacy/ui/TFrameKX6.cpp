@@ -1,5 +1,6 @@
 #include "devices/legacy/ui/TFrameKX6.h"
 
+#include "devices/pages/ui/FramePages.h"
 #include "devices/pages/ui/PageControls.h"
 #include "platform/ui/TabPages.h"
 
@@ -36,7 +37,7 @@ TFrameKX6::TFrameKX6(QWidget* owner, const PageFrameWindows& windows)
   // The international form lives on the phone page here.
   QWidget* p = SheetNumbers;
   pagectl::Label(p, "LabelInternationalPrefix", "Mezinárodní předvolba", 320, 78, 150);
-  EditInternationalPrefix = RowEdit(p, "EditInternationalPrefix", 475, 76, 70, 10);
+  EditInternationalPrefix = pagectl::Edit(p, kRows, "EditInternationalPrefix", 475, 76, 70, 10);
   CheckAlwaysInterNumber = pagectl::Check(p, "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel", 320, 104, 280);
   BuildColumnGroupsKX6();
   InitDocking(Pages);
@@ -69,7 +70,7 @@ void TFrameKX6::BuildGeneralKX6()
   const auto message = [this](QCheckBox*& check, QLineEdit*& edit, const char* checkName, const char* caption,
                               const char* editName, int y) {
     check = pagectl::Check(grbOther, checkName, caption, 20, y + 1, 136);
-    edit = RowEdit(grbOther, editName, 158, y, 132, 253);
+    edit = pagectl::Edit(grbOther, kRows, editName, 158, y, 132, 253);
   };
   pagectl::Label(grbOther, "LabelMainPwrKX6", "Změně napájení", 8, 72, 282);
   message(CheckMainPwrOn, EditACOnMsg, "CheckMainPwrOnKX6", "obnovení", "EditMainPwrOnMsg", 90);
