@@ -89,14 +89,10 @@ TEST_P(B5VariantProgram, AnUnattendedWriteOfAnEepTakesTheVariantOrEndsWithTwoAnd
   QByteArray errors;
   // The run's own bound ends it, whatever holds it; a dialog would hold it past the test's limit.
   const int bound = int(VUniModule::kRunBoundMs) + 30000;
-  const QByteArray locale = qgetenv("LC_ALL");
-  qputenv("LC_ALL", "en_US.UTF-8");
   EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + file, "/PASSWORD=1234"}, bound,
-                       &errors),
+                       &errors, "en_US.UTF-8"),
             r.exit)
       << errors.toStdString();
-  if (locale.isNull()) qunsetenv("LC_ALL");
-  else qputenv("LC_ALL", locale);
   sim.Stop();
   if (r.exit == ExitSuccess) ExpectVariantImage(ReadFile(after), image);
   else EXPECT_EQ(ReadFile(after), ReadFile(before));

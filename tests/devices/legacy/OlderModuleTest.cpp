@@ -220,19 +220,6 @@ TEST(OlderDefaultFileName, LosesWhatNoFileNameMayHoldAndFallsBackToTheModel)
   EXPECT_EQ(rig.KX2().DefaultFileName(), "KX1 Siemens A1TC35");
 }
 
-// The options dialog's user level as the model sees it.
-class LevelOptions : public IOptionsDialog {
-public:
-  bool ReadCheckChecked() override { return false; }
-  bool UserLevelVisible() override { return visible; }
-  int UserLevelIndex() override { return index; }
-  bool WriteFullChecked() override { return false; }
-  bool WriteFullVisible() override { return false; }
-  bool SpoilCrcChecked() override { return false; }
-  bool SpoilCrcVisible() override { return false; }
-  bool visible = true;
-  int index = 1;
-};
 
 TEST(OlderOptions, TheAlwaysInternationalChoiceShowsAtTheAdvancedLevelsOnly)
 {

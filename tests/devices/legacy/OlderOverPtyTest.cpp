@@ -121,17 +121,6 @@ struct NationalCase {
 
 class OlderNationalKept : public ::testing::TestWithParam<NationalCase> {};
 
-// The expert level shown: the choice is the user's, not forced on.
-class ExpertLevel : public IOptionsDialog {
-public:
-  bool ReadCheckChecked() override { return true; }
-  bool UserLevelVisible() override { return true; }
-  int UserLevelIndex() override { return 2; }
-  bool WriteFullChecked() override { return false; }
-  bool WriteFullVisible() override { return false; }
-  bool SpoilCrcChecked() override { return false; }
-  bool SpoilCrcVisible() override { return false; }
-};
 
 TEST_P(OlderNationalKept, AReadNumberIsWrittenBackAsTheDeviceHeldIt)
 {
@@ -145,7 +134,9 @@ TEST_P(OlderNationalKept, AReadNumberIsWrittenBackAsTheDeviceHeldIt)
   {
     // Made with the choice off at the expert level, as another tool or an older file would leave it.
     OlderRig rig;
-    ExpertLevel expert;
+    LevelOptions expert;  // the expert level shown: the choice is the user's, not forced on
+    expert.index = 2;
+    expert.readCheck = true;
     ModelServices services = GetModelServices();
     services.options = &expert;
     // The services point at the level only while it lives.

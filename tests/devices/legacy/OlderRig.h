@@ -2,6 +2,7 @@
 // The controller with its fakes and the two older-layout modules, without frames unless a test
 // hands a factory.
 #include "devices/a-series/DeviceRig.h"
+#include "model/ModelServices.h"
 #include "devices/legacy/VPluggedMemoryMap01DA0_123_01.h"
 #include "devices/legacy/VPluggedMemoryMap03__D3__02.h"
 
@@ -51,6 +52,21 @@ public:
   VPluggedMemoryMap01DA0_123_01& KX2() { return static_cast<VPluggedMemoryMap01DA0_123_01&>(*controller->Module(0)); }
   VPluggedMemoryMap03__D3__02& KX4() { return static_cast<VPluggedMemoryMap03__D3__02&>(*controller->Module(1)); }
   void Accept() { controller->SettingsRoot()->RequestAccept(); }
+};
+
+// The options dialog's user level as the model sees it.
+class LevelOptions : public IOptionsDialog {
+public:
+  bool ReadCheckChecked() override { return readCheck; }
+  bool UserLevelVisible() override { return visible; }
+  int UserLevelIndex() override { return index; }
+  bool WriteFullChecked() override { return false; }
+  bool WriteFullVisible() override { return false; }
+  bool SpoilCrcChecked() override { return false; }
+  bool SpoilCrcVisible() override { return false; }
+  bool visible = true;
+  int index = 1;
+  bool readCheck = false;
 };
 
 } // namespace kxtest
