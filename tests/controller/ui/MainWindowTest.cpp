@@ -512,10 +512,13 @@ TEST_F(Unattended, WriteOfAFileThatDoesNotLoadExitsTwoAndWritesNothing)
     PtyDevice sim(DeviceConfig("1234"));
     const std::vector<uint8_t> before = sim.device.memory;
     boxes.Expect(c.box, platform::IDOK);
+    const size_t shownBefore = boxes.shown.size();
     auto form = std::make_unique<TFormMain>(
         std::vector<std::string>{c.writeSwitch + c.file, "/PORT=" + sim.path, "/PASSWORD=1234", good}, Classes());
     form->show();
     ASSERT_TRUE(RunUntil([&] { return form->IsRunning() || form->IsClosed(); }, 30000)) << c.file;
+    // The held write has been decided once its problems were shown; nothing may start after that.
+    ASSERT_TRUE(RunUntil([&] { return boxes.shown.size() > shownBefore; }, 30000)) << c.file;
     RunUntil([&] { return form->IsClosed() || form->GetController()->GetMetaState() != StateDiscon; }, 300);
     EXPECT_FALSE(form->IsClosed()) << c.file;
     EXPECT_EQ(form->GetController()->GetMetaState(), StateDiscon) << c.file;
