@@ -3,11 +3,12 @@
 // CONNECT, a SIM that waits for its PIN, a stored password the device refuses, a device that falls
 // silent, a write cut off before or after it changed the device's memory.
 #include "controller/VUniModule.h"
+#include "support/SimulatorPty.h"
 #include "support/TestPaths.h"
+#include "support/UnattendedWrite.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,33 +56,18 @@ TEST_P(UnattendedFailure, EndsWithTwoAndOneLineNamingWhy)
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[Options]\nGeneral\\Language=English\nFirstTime=0\n");
   }
-  QProcess simulator;
-  simulator.start(c.modem ? kxtest::ModemsimPath() : kxtest::DevsimPath(), c.simulator);
-  ASSERT_TRUE(simulator.waitForStarted(10000) && simulator.waitForReadyRead(10000));
-  const QString port = QString::fromUtf8(simulator.readLine().trimmed());
-  ASSERT_FALSE(port.isEmpty());
+  kxtest::SimulatorPty simulator(c.modem ? kxtest::ModemsimPath() : kxtest::DevsimPath(), c.simulator);
+  ASSERT_FALSE(simulator.path.empty());
 
   const QString file = c.olderUnit ? QString::fromStdString(kxtest::OlderFixturesDir()) + "/30D382-like.xml"
                                    : kxtest::SampleA4D380();
-  QProcess program;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove("KXINIT_PASSWORD");
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("HOME", home.path());
-  env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-  env.insert("XDG_RUNTIME_DIR", home.path());
-  program.setProcessEnvironment(env);
-  program.start(kxtest::KxInitPath(), QStringList{"/PORT=" + port, "/WRITE=" + file} + c.program);
+  QByteArray errors;
   // Each ends within seconds: a SIM that asks for its PIN is told at once, not after the modem's wait.
-  const bool ended = program.waitForFinished(60000);
-  if (!ended) program.kill();
-  program.waitForFinished();
-  simulator.terminate();
-  simulator.waitForFinished(10000);
-  const QByteArray errors = program.readAllStandardError();
-  ASSERT_TRUE(ended) << errors.toStdString();
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), ExitFailure) << errors.toStdString();
+  const int exitCode = kxtest::RunProgram(
+      home, QStringList{"/PORT=" + QString::fromStdString(simulator.path), "/WRITE=" + file} + c.program, 60000,
+      &errors);
+  simulator.Stop();
+  EXPECT_EQ(exitCode, ExitFailure) << errors.toStdString();
   const std::vector<std::string> lines = NoticeLines(errors);
   ASSERT_EQ(lines.size(), 1u) << errors.toStdString();
   EXPECT_TRUE(lines[0].starts_with(c.line)) << lines[0];

@@ -23,19 +23,21 @@ inline int RunProgram(const QTemporaryDir& home, const QStringList& args, int li
 {
   QProcess program;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("KXINIT_PASSWORD");  // a run's password is its command line's, not the test runner's
   env.insert("QT_QPA_PLATFORM", "offscreen");
   if (!locale.isEmpty()) env.insert("LC_ALL", locale);
   env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+  env.insert("XDG_RUNTIME_DIR", home.path());
   env.insert("HOME", home.path());
   program.setProcessEnvironment(env);
   program.start(KxInitPath(), args);
-  if (!program.waitForFinished(limitMs)) {
+  const bool ended = program.waitForFinished(limitMs);
+  if (!ended) {
     program.kill();
     program.waitForFinished();
-    return -1;
   }
   if (errors) *errors = program.readAllStandardError();
-  return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+  return ended && program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
 }
 
 // What an unattended write left: the program's exit code and standard error, and the device's memory as
