@@ -11,6 +11,7 @@
 #include "devices/b5/ui/TFrameKXA9_v3.h"
 #include "devices/ui/DeviceFrames.h"
 #include "platform/ui/RadioGroup.h"
+#include "support/DevsimPty.h"
 #include "support/CutTexts.h"
 #include "support/DebugNoteCounter.h"
 #include "support/LanguageState.h"
@@ -22,7 +23,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -168,11 +168,10 @@ TEST(MainWindowB5, AVariantTReadFromTheSimulatorShowsItsPages)
 {
   const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
   for (const char* protocol : {"5", "3"}) {
-    QProcess sim;
-    sim.start(kxtest::DevsimPath(), {"--type", "B5-12-F0", "--version", "3.00", "--variant", "T", "--protocol",
-                                     protocol, "--password", "1234"});
-    ASSERT_TRUE(sim.waitForStarted(10000) && sim.waitForReadyRead(10000)) << sim.readAllStandardError().toStdString();
-    const std::string port = sim.readLine().trimmed().toStdString();
+    kxtest::DevsimPty sim({"--type", "B5-12-F0", "--version", "3.00", "--variant", "T", "--protocol", protocol,
+                           "--password", "1234"});
+    ASSERT_FALSE(sim.path.empty());
+    const std::string port = sim.path;
     kxtest::TempSettings settings;
     kxtest::LanguageState state;
     kxtest::MessageBoxResponder boxes;
@@ -206,8 +205,7 @@ TEST(MainWindowB5, AVariantTReadFromTheSimulatorShowsItsPages)
       f->PageControlKXA9->setCurrentWidget(f->SheetGeneral);
     }
     ChooseB5Language(form, "Čeština");
-    sim.terminate();
-    sim.waitForFinished(10000);
+    sim.Stop();
   }
 }
 
