@@ -7,11 +7,12 @@
 #   per parameter, every test of that row;
 # - a suite in WAITS or WINDOWS (it waits on a line or a timer, or drives the program's window) one
 #   entry per test case;
-# - any other suite one entry, as starting Qt under the sanitizers per row or test case would cost
-#   more than its tests.
+# - the other suites (plain ones) up to eight to an entry, named by its suites joined by "+": a start
+#   of the executable under the sanitizers with Qt costs about half a CPU second, more than most
+#   suites' own tests (a suite named in BOUNDS or making pictures keeps an entry of its own).
 # Each entry's TIMEOUT fits its own cases: a suite named in BOUNDS may take that many seconds per
-# case (the longest its own waits allow), others 120 s per case of a row or a split suite; a plain
-# suite keeps 300 s whole. The suites in WAITS get the label "waits". A suite named
+# case (the longest its own waits allow), others 120 s per case of a row or a split suite; an entry of
+# plain suites 300 s and a minute for each suite beyond the first. The suites in WAITS get the label "waits". A suite named
 # "...Screenshots" makes review pictures and checks nothing: its entries carry the label
 # "screenshots" (./test.sh leaves those out; ctest -L screenshots makes the pictures in SHOTS). A name
 # given that no suite of the listing has fails the listing.
@@ -26,6 +27,7 @@ string(REPLACE "," ";" bounds "${BOUNDS}")
 set(start_seconds 60)
 set(case_seconds 120)
 set(suite_seconds 300)
+set(group_size 8)
 
 # Appends the entry `id` running the cases `filter` of `suite`, `cases` of them; a fourth argument
 # marks a plain suite run whole.
@@ -96,9 +98,40 @@ function(kx_flush)
       kx_entry("${suite}.${c}" "${suite}" "${suite}.${c}" 1)
     endforeach()
   else()
-    kx_entry("${suite}" "${suite}" "${suite}.*" ${count} whole)
+    set(named "")
+    foreach(bound IN LISTS bounds)
+      if(bound MATCHES "^(.*)=" AND CMAKE_MATCH_1 STREQUAL suite)
+        set(named 1)
+      endif()
+    endforeach()
+    if(named OR suite MATCHES "Screenshots$")
+      kx_entry("${suite}" "${suite}" "${suite}.*" ${count} whole)
+    else()
+      list(APPEND plain_suites ${suite})
+      list(LENGTH plain_suites n)
+      if(n EQUAL group_size)
+        kx_group()
+      endif()
+      set(plain_suites "${plain_suites}" PARENT_SCOPE)
+    endif()
   endif()
   set(text "${text}" PARENT_SCOPE)
+endfunction()
+
+# Writes the gathered plain suites as one entry: 300 s for the first, a minute for each further one.
+function(kx_group)
+  if(NOT plain_suites)
+    return()
+  endif()
+  list(LENGTH plain_suites n)
+  string(REPLACE ";" "+" id "${plain_suites}")
+  list(TRANSFORM plain_suites APPEND ".*" OUTPUT_VARIABLE filters)
+  string(REPLACE ";" ":" filter "${filters}")
+  math(EXPR timeout "${suite_seconds} + (${n} - 1) * 60")
+  string(APPEND text "add_test([=[${NAME}.${id}]=] [=[${EXE}]=] [=[--gtest_filter=${filter}]=])\n"
+                     "set_tests_properties([=[${NAME}.${id}]=] PROPERTIES TIMEOUT ${timeout})\n")
+  set(text "${text}" PARENT_SCOPE)
+  set(plain_suites "" PARENT_SCOPE)
 endfunction()
 
 if(failed)
@@ -113,6 +146,7 @@ else()
   set(cases "")
   set(rows "")
   set(seen "")
+  set(plain_suites "")
   foreach(line IN LISTS lines)
     if(line MATCHES "^([^ #][^ ]*)\\.")
       kx_flush()
@@ -129,6 +163,7 @@ else()
     endif()
   endforeach()
   kx_flush()
+  kx_group()
   # A suite named here but not listed (renamed, or a typo) would quietly lose its own budget.
   set(named ${table_suites} ${waits} ${windows})
   foreach(bound IN LISTS bounds)

@@ -100,8 +100,8 @@ function(kx_test folder)
   endif()
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} kx_testsupport GTest::gmock GTest::gtest)
-  # The CTest entries (a plain suite, a row of a parameterised one, a case of a waiting or window
-  # suite), listed after each build: a crash hides one entry only. Before the first build the
+  # The CTest entries (up to eight plain suites, a row of a parameterised one, a case of a waiting or
+  # window suite), listed after each build: a crash hides one entry only. Before the first build the
   # executable runs whole.
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites.cmake)
   string(REPLACE ";" "," table_suites "${ARG_ROWS}")

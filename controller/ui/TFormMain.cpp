@@ -1130,11 +1130,14 @@ void TFormMain::StartRunning()
   VZelAppInfo1->RestoreFormsEx(false, false);
   FormOptions->DefaultPassword = VZelAppInfo1->ReadString(kOptions, "DefaultPassword", "9573");
   FormOptions->LoadStations(*VZelAppInfo1);
+  VZelModem1->SetEscapeGuard(VZelAppInfo1->ReadInteger(kGeneral, "ModemGuardTime", 0));
   // The file named for a write is the only configuration that may go into the device: when it
   // does not load, the run ends without trying any other.
   const bool writeNamed = CommandLine.Has("/WRITE=") || CommandLine.Has("/WRITE2=");
   // The run's bound covers its start too: the load of the file it writes.
-  const uint32_t runBound = RunBoundMs ? RunBoundMs : VUniModule::kRunBoundMs;
+  // A settings value may set it (seconds), for a line known to be slower or faster than the usual.
+  const int boundSeconds = VZelAppInfo1->ReadInteger(kGeneral, "RunBound", 0);
+  const uint32_t runBound = boundSeconds > 0 ? uint32_t(std::min(boundSeconds, 86400)) * 1000 : VUniModule::kRunBoundMs;
   if (Unattended_ && Controller) Controller->WatchRun(runBound);
   const bool writeFileFailed = writeNamed && !LoadConfigFile(writeFile, true, false);
   // /WRITE2= too: its write would start without a question, so the device would get the defaults.

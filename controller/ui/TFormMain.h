@@ -152,8 +152,6 @@ public:
   std::string PortListRoot = "/sys/class/tty";
 
   int GetExitCode() const { return ExitCode; }
-  // The bound of a run ordered on the command line; 0 keeps the controller's own (tests shorten it).
-  uint32_t RunBoundMs = 0;
   bool IsSaved() const { return Saved; }
   bool IsRunning() const { return Running; }
   bool IsClosed() const { return Closed; }

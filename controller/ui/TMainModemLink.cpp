@@ -46,6 +46,16 @@ void TMainModemLink::SetActivity(Activity activity)
 
 void TMainModemLink::Restart() { modem_->Restart(); }
 bool TMainModemLink::IsReadyToGo() { return modem_->IsReadyToGo(); }
+void TMainModemLink::SetEscapeGuard(int ms)
+{
+  if (ms <= 0) return;
+  // Twice the guard of quiet before the escape, the guard and half a second for the modem's answer:
+  // for 1 s, the waits the engine has by default.
+  const uint32_t guard = uint32_t(std::min(ms, 60000));
+  modem_->Timeouts().AfterBoot = 2 * guard;
+  modem_->Timeouts().AfterPlus3 = guard + 500;
+}
+
 void TMainModemLink::SetPreCallTimeout(int ms) { modem_->ModemTimeouts().PreCall = uint32_t(std::max(ms, 0)); }
 int TMainModemLink::CallCount() { return modem_->Calls().CallCount(); }
 

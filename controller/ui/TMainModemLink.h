@@ -21,6 +21,9 @@ public:
   VZelModem& Modem() { return *modem_; }
   // Takes the modem out of the distributor tree before the tree goes.
   void Detach();
+  // The modem's escape guard time (its S12 register) when it is not the usual 1 s: the quiet before a
+  // "+++" and the wait for its answer follow it. 0 keeps the waits made for 1 s.
+  void SetEscapeGuard(int ms);
 
   bool Bypass() override;
   void SetBypass(bool on) override;

@@ -54,7 +54,8 @@ TEST_P(UnattendedFailure, EndsWithTwoAndOneLineNamingWhy)
   {
     QFile ini(home.filePath("config/ZEL s.r.o./KX Init.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Options]\nGeneral\\Language=English\nFirstTime=0\n");
+    // The simulated modem's guard time is 200 ms; the program's escape waits follow the setting.
+    ini.write("[Options]\nGeneral\\Language=English\nGeneral\\ModemGuardTime=200\nFirstTime=0\n");
   }
   kxtest::SimulatorPty simulator(c.modem ? kxtest::ModemsimPath() : kxtest::DevsimPath(), c.simulator);
   ASSERT_FALSE(simulator.path.empty());

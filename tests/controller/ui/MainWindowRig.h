@@ -7,6 +7,7 @@
 #include "support/TempSettings.h"
 #include "support/RunUntil.h"
 
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -47,6 +48,11 @@ protected:
     const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
     form->SaveConfigFile(path);
     return path;
+  }
+  // A value of the user's settings under [Options], as a user sets it ("General/RunBound").
+  void SetOption(const QString& key, const QVariant& value)
+  {
+    QSettings(settings.UserFolder() + "/ZEL s.r.o./KX Init.ini", QSettings::IniFormat).setValue("Options/" + key, value);
   }
   TempSettings settings;
   MessageBoxResponder boxes;

@@ -5,7 +5,9 @@
 #include "comm/TVZSComm32.h"
 #include "comm/TZelCleverComm.h"
 #include "comm/VZelTopDistributor.h"
+#include "modem/VZelModem.h"
 #include "controller/ui/StatusIcons.h"
+#include "controller/ui/TMainModemLink.h"
 #include "controller/ui/TFormOptions.h"
 #include "platform/ui/RadioGroup.h"
 #include "support/FakeClock.h"
@@ -199,6 +201,21 @@ TEST_F(MainWindow, EndOfSessionClosesAndSavesTheOptionsAndPlacement)
   QSettings ini(QDir(settings.UserFolder()).filePath("ZEL s.r.o./KX Init.ini"), QSettings::IniFormat);
   EXPECT_EQ(ini.value("Options/FirstTime").toInt(), 0);
   EXPECT_TRUE(ini.contains("Options/Forms/FormMain/Left"));
+}
+
+// A modem whose escape guard time is not the usual 1 s: the quiet before "+++" and the wait for its
+// answer follow the settings value; without it they stay as made for 1 s.
+TEST_F(MainWindow, ModemGuardTimeSettingSetsTheEscapeWaits)
+{
+  {
+    auto form = Make({});
+    EXPECT_EQ(form->ModemLink().Modem().Timeouts().AfterBoot, 2000u);
+    EXPECT_EQ(form->ModemLink().Modem().Timeouts().AfterPlus3, 1500u);
+  }
+  SetOption("General/ModemGuardTime", 200);
+  auto form = Make({});
+  EXPECT_EQ(form->ModemLink().Modem().Timeouts().AfterBoot, 400u);
+  EXPECT_EQ(form->ModemLink().Modem().Timeouts().AfterPlus3, 700u);
 }
 
 TEST_F(MainWindow, HiddenProtocolChoiceIsReadAndWrittenWithTheOptions)

@@ -68,6 +68,7 @@ TEST_P(CallDroppedDuringAWrite, EndsWithTwoAndOneLineSayingTheCallWasLost)
   if (*c.line) args << "--drop-line" << c.line;
   ModemsimPty sim(args);
   ASSERT_FALSE(sim.path.empty());
+  SetOption("General/ModemGuardTime", 200);  // the simulator's: the escape's waits follow it
   int connected = 0;
   std::string written;
   std::unique_ptr<TFormMain> form;
@@ -152,8 +153,10 @@ TEST_F(LineLoss, PortGoneDuringADirectWriteEndsWithTwoAndSaysSo)
 TEST_F(LineLoss, CallThatNeverConnectsIsNamedAtTheRunsBound)
 {
   const std::string file = SavedConfiguration("write.xml");
-  ModemsimPty sim({"--unlocked", "--dial-delay", "600000", "--device", "5"});
+  ModemsimPty sim({"--unlocked", "--guard", "200", "--dial-delay", "600000", "--device", "5"});
   ASSERT_FALSE(sim.path.empty());
+  SetOption("General/ModemGuardTime", 200);
+  SetOption("General/RunBound", 20);  // well after the dial went out
   std::string written;
   std::unique_ptr<TFormMain> form;
   {
@@ -161,7 +164,6 @@ TEST_F(LineLoss, CallThatNeverConnectsIsNamedAtTheRunsBound)
     form = std::make_unique<TFormMain>(
         std::vector<std::string>{"/WRITE=" + file, "/PORT=" + sim.path, "/PHONE=420123456", "/PASSWORD=1234"},
         Classes());
-    form->RunBoundMs = 25000;  // well after the dial went out
     form->show();
     const bool closed = RunUntil([&] { return form->IsClosed(); }, 60000);
     written = errors.Take();

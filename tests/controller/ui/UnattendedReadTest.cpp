@@ -70,10 +70,9 @@ std::vector<ModuleClass> TwoModules()
 }
 
 // Runs the program with its parameters until it closes; its exit code, 0 when it did not close.
-int RunProgram(std::vector<std::string> params, std::vector<ModuleClass> classes, uint32_t boundMs = 0)
+int RunProgram(std::vector<std::string> params, std::vector<ModuleClass> classes)
 {
   auto form = std::make_unique<TFormMain>(std::move(params), std::move(classes));
-  form->RunBoundMs = boundMs;
   form->show();
   if (!RunUntil([&] { return form->IsClosed(); }, 60000)) return 0;
   return form->GetExitCode();
@@ -126,7 +125,7 @@ TEST_F(MainWindow, UnattendedReadOfAnotherTypeTakesTheDevicesModuleWithoutAQuest
 // the search for a device has tried everything.
 struct SilentEnd {
   const char* name;
-  uint32_t boundMs;
+  int boundSeconds;  // the settings value, 0 none
   const char* key; // the reason the run gives on its error output
 };
 
@@ -149,8 +148,8 @@ TEST_P(UnattendedSilentPort, EndsWithTwoAndSaysWhyOnTheErrorOutput)
   drain.start(5);
   QDeadlineTimer within(60000);
   ErrorOutput errors;
+  if (GetParam().boundSeconds) SetOption("General/RunBound", GetParam().boundSeconds);
   auto form = std::make_unique<TFormMain>(std::vector<std::string>{"/READ=", "/PORT=" + path}, Classes());
-  form->RunBoundMs = GetParam().boundMs;
   form->show();
   const bool closed = RunUntil([&] { return form->IsClosed(); }, 60000);
   const std::string written = errors.Take();
@@ -159,13 +158,13 @@ TEST_P(UnattendedSilentPort, EndsWithTwoAndSaysWhyOnTheErrorOutput)
   ASSERT_TRUE(closed);
   EXPECT_EQ(form->GetExitCode(), ExitFailure);
   EXPECT_FALSE(within.hasExpired());
-  const std::string reason = FormatArgs(form->Language()->GetText("Texts", GetParam().key, ""), {int(GetParam().boundMs / 1000)});
+  const std::string reason = FormatArgs(form->Language()->GetText("Texts", GetParam().key, ""), {GetParam().boundSeconds});
   ASSERT_FALSE(reason.empty());
   EXPECT_NE(written.find(platform::UiToQString(reason).toLocal8Bit().toStdString() + "\n"), std::string::npos) << written;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, UnattendedSilentPort,
-                         ::testing::Values(SilentEnd{"AtTheRunsBound", 4000, "RunNoResult"},
+                         ::testing::Values(SilentEnd{"AtTheRunsBound", 4, "RunNoResult"},
                                            SilentEnd{"WhenTheSearchEnds", 0, "CommPortNoDevice"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
