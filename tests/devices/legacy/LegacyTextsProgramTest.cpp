@@ -1,8 +1,8 @@
 // The older units' texts from a file through the program, unattended against kx-devsim: each text
 // reaches the device under its own unit's rule, or the run ends with 2 and names its element.
+#include "KX6v1Rig.h"
 #include "Kx4xRig.h"
 
-#include "devices/DeviceModules.h"
 #include "devices/a-series/PtyRig.h"
 #include "foundation/XmlUtils.h"
 
@@ -41,11 +41,17 @@ class OlderMessages : public ::testing::TestWithParam<OlderUnit> {};
 TEST_P(OlderMessages, TheLHMessageIsTakenAsTheHLMessageIs)
 {
   const OlderUnit& u = GetParam();
-  DeviceRig rig(DeviceModuleClasses());
-  const std::string xml =
-      DocumentWith(rig, u.code, u.major, u.minor,
-                   {{"configuration/DigitalInputs/DigitalInput[name=1]/TextOnTransitionLH", "Dveře otevřeny"},
-                    {"configuration/DigitalInputs/DigitalInput[name=2]/TextOnTransitionHL", "Dveře otevřeny"}});
+  const std::vector<std::pair<const char*, const char*>> texts{
+      {"configuration/DigitalInputs/DigitalInput[name=1]/TextOnTransitionLH", "Dveře otevřeny"},
+      {"configuration/DigitalInputs/DigitalInput[name=2]/TextOnTransitionHL", "Dveře otevřeny"}};
+  std::string xml;
+  if (u.code == VPluggedMemoryMapA0__D3__02::Type) {
+    KX6v1Rig rig;
+    xml = DocumentWith(rig, u.code, u.major, u.minor, texts);
+  } else {
+    OlderRig rig;
+    xml = DocumentWith(rig, u.code, u.major, u.minor, texts);
+  }
   const UnattendedWrite w = WriteUnattended({"--type", u.type, "--version", u.version}, xml, "older.xml");
   EXPECT_EQ(w.exitCode, 2) << w.errors.toStdString();
   const std::string errors = w.errors.toStdString();
@@ -64,8 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Units, OlderMessages,
 // code page.
 TEST(Kx4xTexts, ATemperatureMessageReachesTheDeviceInItsCodePage)
 {
-  FixedTimeZone zone;
-  DeviceRig rig(DeviceModuleClasses());
+  Kx4xRig rig;
   const std::string xml = DocumentWith(rig, VPluggedMemoryMap08__D3__02::Type08, 7, 0,
                                        {{"configuration/General/Temperature/MessageTextMH", "Příliš teplo"}});
   const UnattendedWrite w = WriteUnattended({"--type", "08-D3-02"}, xml, "kx4x.xml");
