@@ -1,5 +1,6 @@
 #pragma once
 #include "lists/VMostGlobalUserList.h"
+#include "model/DeviceTextNotes.h"
 
 #include <string>
 #include <vector>
@@ -27,7 +28,8 @@ TCellMark TypedTextMark(int column, const std::string& text);
 // whatever the interface's): a letter the device lacks becomes its plain letter and sets replaced; a
 // character without one sets refused (the cell keeps what it held).
 std::string TypedDeviceText(const std::string& typed, bool& replaced, bool& refused);
-// Tells the user that a typed text holds a character the device has none for and was not taken.
+// Tells the user that a typed text holds a character the device has none for and was not taken; one
+// taken with plain letters is told by ReportFoldedDeviceText.
 void ReportRefusedDeviceText(const std::string& typed);
 // The mark a stored cell is painted with.
 TCellMark StoredCellMark(const TMostGlobalUser& user, int column);

@@ -4,12 +4,14 @@
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelFormat.h"
 #include "lists/DtmfWave.h"
+#include "lists/UserTreeRules.h"
 #include "lists/VActionList.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/UiText.h"
 
 #include <algorithm>
+#include <utility>
 #include <cctype>
 
 namespace {
@@ -153,6 +155,8 @@ bool VActionWithUsers::DiffersFromAccepted() { return Value != Committed || Tabl
 
 bool VActionWithUsers::Revert()
 {
+  FoldedTyped.clear();
+  RefusedTyped.clear();
   bool changed = Table_.RevertSubset(SubsetIndex_);
   if (Value != Committed) {
     Value = Committed;
@@ -237,7 +241,14 @@ bool VActionWithUsers::TakeFromControl()
   if (!Memo) return false;
   bool changed = false;
   const std::string normalised = Normalise(Memo->GetText(), changed);
-  changed |= Memo->TextReplaced();
+  // A character the device has no letter for: the text is not taken, not even its part before the
+  // fault; the text the editor opened with holds, and the memo's text stays red.
+  RefusedTyped = Memo->TextRefused() ? Memo->TypedText() : std::string();
+  FoldedTyped = RefusedTyped.empty() ? Memo->FoldedText() : std::string();
+  if (!RefusedTyped.empty()) {
+    Memo->SetFontColour(clRed);
+    return std::exchange(Value, Saved) != Saved;
+  }
   Memo->SetFontColour(changed ? clRed : normalised != Committed ? clBlue : clWindowText);
   if (Value != normalised) {
     Value = normalised;
@@ -256,6 +267,12 @@ bool VActionWithUsers::ShowValue()
   --ShowInProgress;
   Memo->SetFontColour(clWindowText);
   return changed || previous != Value;
+}
+
+void VActionWithUsers::TellTakenText()
+{
+  if (!RefusedTyped.empty()) ReportRefusedDeviceText(std::exchange(RefusedTyped, {}));
+  if (!FoldedTyped.empty()) ReportFoldedDeviceText(std::exchange(FoldedTyped, {}));
 }
 
 void VActionWithUsers::TakeFromDialog()

@@ -20,9 +20,13 @@ class IActionMemo {
 public:
   virtual ~IActionMemo() = default;
   virtual std::string GetText() = 0;
-  // The last GetText put plain letters for letters the device's code page lacks (or "?" for what has
-  // none): the text taken is not the text shown.
-  virtual bool TextReplaced() { return false; }
+  // The last GetText met a character the device's code page has no letter for (it came as "?").
+  virtual bool TextRefused() { return false; }
+  // The memo's text as typed, in the interface's code page, when the last GetText put plain letters
+  // for letters the device lacks; empty otherwise.
+  virtual std::string FoldedText() { return {}; }
+  // The memo's text as typed, in the interface's code page.
+  virtual std::string TypedText() { return {}; }
   virtual void SetText(const std::string& text) = 0;
   virtual void SetFontColour(TColor colour) = 0;
 };
@@ -127,6 +131,9 @@ public:
   bool ShowValue();
   void TakeFromDialog();
   void ShowInDialog() { ShowValue(); }
+  // What the memo's last take did to the typed text, told once when the editor's OK ends the edit:
+  // letters held as plain ones, or a text not taken for a character the device has none for.
+  void TellTakenText();
   void SaveUsersToXml(VZelXmlNode& element);
 
   const std::string& Text() const { return Value; }
@@ -145,6 +152,7 @@ protected:
   IActionMemo* Memo = nullptr;
   int ShowInProgress = 0;
   std::string Value, Committed, Saved;
+  std::string FoldedTyped, RefusedTyped;  // of the memo's last take, in the interface's code page
 };
 
 class VActionSMS : public VActionWithUsers {

@@ -2,6 +2,7 @@
 
 #include "foundation/DurationText.h"
 #include "foundation/NumberText.h"
+#include "foundation/PhoneNumberArg.h"
 #include "foundation/ValidityPeriod.h"
 #include "model/ModelServices.h"
 #include "model/ValueCodings.h"
@@ -220,11 +221,8 @@ std::string SmsCentreTextToBytes(std::string_view text, bool& error)
   // Blanks and quotes before the number; after it only an operator's name in quotes may follow.
   const size_t start = std::min(text.find_first_not_of(" \"'"), text.size());
   const std::string_view rest = text.substr(start);
-  // Cleaned as a typed phone number is: blanks and dashes out, "00" for "+".
-  std::string number;
-  for (char c : rest.substr(0, rest.find_first_of("\"'")))
-    if (c != ' ' && c != '\t' && c != '-') number += c;
-  if (number.size() > 2 && number.starts_with("00")) number.replace(0, 2, "+");
+  // Cleaned as every typed phone number is.
+  std::string number = NormalisePhoneText(rest.substr(0, rest.find_first_of("\"'")));
   const size_t first = !number.empty() && number[0] == '+' ? 1 : 0;
   const size_t digits = number.size() - first;
   error = digits == 0 || digits > size_t(kMaxPhoneDigits) ||

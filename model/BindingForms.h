@@ -71,8 +71,8 @@ int ImageIndexOfValue(uint8_t value, uint8_t mask, const std::vector<uint8_t>& t
 // The number in an SMS-centre item: blanks and quotes before it skipped, then "+" or digits, with
 // blanks and "-" inside skipped ("+4 55 \"Operator\"" gives "+455").
 std::string SmsCentreNumberOf(std::string_view text);
-// The number as the device holds it, cleaned as a typed phone number is (blanks and dashes out, "00"
-// for "+"); after it only an operator's name in quotes may follow. Empty stays empty; a text without a
+// The number as the device holds it, cleaned as every typed phone number is (NormalisePhoneText);
+// after it only an operator's name in quotes may follow. Empty stays empty; a text without a
 // number, with another character in it ("+420 602 12a 345") or more than kMaxPhoneDigits digits is an
 // error.
 std::string SmsCentreTextToBytes(std::string_view text, bool& error);

@@ -127,9 +127,13 @@ std::string OpenForm(const std::string& codes, uint8_t type)
 std::string TypeSuffix(int type) { return (type == 0x91 || type == 0x81) ? "" : "," + std::to_string(type); }
 
 // The trunk 0 of a national number ("0777 222 333", "070 123 45 67") is dialled only inside the
-// country: after the country code it goes. Digit codes, so 0 is the digit zero.
-std::string WithoutTrunkZero(std::string codes)
+// country: after the country code it goes. Italy, San Marino and the Vatican dial their 0 from
+// abroad too ("06 1234 5678" is "+39 06 1234 5678"). Digit codes, so 0 is the digit zero.
+std::string WithoutTrunkZero(const std::string& country, std::string codes)
 {
+  static const std::string kKeepZero[] = {{3, 9}, {3, 7, 8}, {3, 7, 9}};
+  for (const std::string& keeps : kKeepZero)
+    if (country == keeps) return codes;
   if (codes.size() > 1 && codes[0] == 0 && codes[1] != 0) codes.erase(0, 1);
   return codes;
 }
@@ -267,7 +271,8 @@ bool VValidatorNumToInternumPDU::ApplyConstraint()
     const uint8_t b = uint8_t(~uint8_t(value[2 + i / 2]));
     national += char(i % 2 == 0 ? b & 15 : b >> 4);
   }
-  std::string codes = PrefixCodes() + WithoutTrunkZero(national);
+  const std::string country = PrefixCodes();
+  std::string codes = country + WithoutTrunkZero(country, national);
   // An inverted count of 255 would be a zero byte, ending the number in the memory.
   codes.resize(std::min<size_t>(codes.size(), 254));
   return Number->ChangeValue(PduForm(codes, 0x91));
@@ -282,7 +287,8 @@ bool VValidatorNumToInternumOpen::ApplyConstraint()
   const int digits = std::clamp(HexPair(value, 0), 0, int(value.size()) - 5);
   std::string national;
   for (int i = 0; i < digits; ++i) national += char(HexDigitValue(value[i % 2 == 0 ? 5 + i : 3 + i], 15));
-  std::string codes = PrefixCodes() + WithoutTrunkZero(national);
+  const std::string country = PrefixCodes();
+  std::string codes = country + WithoutTrunkZero(country, national);
   codes.resize(std::min<size_t>(codes.size(), 255));
   return Number->ChangeValue(OpenForm(codes, 0x91));
 }

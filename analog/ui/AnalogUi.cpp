@@ -142,6 +142,12 @@ void RefuseDeviceText(IAnalogDialogHost* host, const std::string& typed)
   ReportRefusedDeviceText(typed);
 }
 
+void TellFoldedDeviceText(IAnalogDialogHost* host, const std::string& typed)
+{
+  TickHold hold(host);
+  ReportFoldedDeviceText(typed);
+}
+
 const TImageList& BaseKindImages()
 {
   static const TImageList list = Make({{Pic::Voltage, ""},

@@ -26,6 +26,8 @@ void RefuseValue(IAnalogDialogHost* host, const std::string& typed, const std::s
                  const std::string& highest);
 // A typed device text with a character the device has none for: told, the tick held; the text in force holds.
 void RefuseDeviceText(IAnalogDialogHost* host, const std::string& typed);
+// A typed device text taken with plain letters for those the device lacks: told, the tick held.
+void TellFoldedDeviceText(IAnalogDialogHost* host, const std::string& typed);
 
 // Pictures of the kind lists, 32 x 32, drawn by the program: the base-board kinds by item, the
 // expansion-board kinds by item, and the single item of the fixed-divider voltage input.

@@ -362,11 +362,12 @@ void TFormAnaIn7::HookTrees()
       if (ZoneListRowKind(int(node->Index), rows) != 0) return;
       const int zone = ZoneListStateIndex(int(node->Index), rows);
       if (zone >= int(Input_->States.Items.size())) return;
-      // The name is device text: a letter the device lacks is folded; one it has no plain letter for
-      // is told once the edit has ended, and the zone keeps its name.
+      // The name is device text: a letter the device lacks is folded, one it has no plain letter for
+      // refused (the zone keeps its name); either is told once the edit has ended.
       bool replaced = false, refused = false;
       const std::string bytes = TypedDeviceText(text, replaced, refused);
       RefusedStateText = refused ? text : std::string();
+      FoldedStateText = replaced && !refused ? text : std::string();
       if (refused) return;
       Input_->States.Items[size_t(zone)] = bytes;
       Changed();
@@ -376,6 +377,7 @@ void TFormAnaIn7::HookTrees()
   VSTLevStat->OnEdited.Set(this, [this](VirtualNode*, int) {
     analogui::Guard("VSTLevStatEdited", [this] {
       if (!RefusedStateText.empty()) RefuseDeviceText(std::exchange(RefusedStateText, {}));
+      if (!FoldedStateText.empty()) TellFoldedDeviceText(std::exchange(FoldedStateText, {}));
     });
   });
   VSTLevStat->OnKeyPress.Set(this, [this](char16_t& key) { TreeKeyPress(VSTLevStat, key); });
@@ -698,7 +700,7 @@ void TFormAnaIn7::RefreshZones()
   } else if (rowKind == 0) {
     SetTransitionArea(false);
     const size_t zone = size_t(ZoneListStateIndex(row, rows));
-    StateNameRefused = false;
+    StateNameRefused = StateNameFolded = false;
     EditStateName1->setText(
         platform::UiToQString(platform::DeviceToUi(zone < Input_->States.Items.size() ? Input_->States.Items[zone] : "")));
     SetStateArea(true);
@@ -797,6 +799,9 @@ void TFormAnaIn7::EditStateName1Change()
     return;
   }
   StateNameRefused = false;
+  // Told once while the text holds such a letter; the list shows the name as the device holds it.
+  if (!replaced) StateNameFolded = false;
+  else if (!std::exchange(StateNameFolded, true)) TellFoldedDeviceText(typed);
   Input_->States.Items[zone] = bytes;
   VSTLevStat->InvalidateNode(VSTLevStat->FocusedNode());
   Changed();

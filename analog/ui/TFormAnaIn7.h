@@ -140,8 +140,8 @@ private:
   std::string RefusedCellText;
   // A state name the device has no character for: the tree cell's, told when its edit ends; whether
   // the name edit's text was told.
-  std::string RefusedStateText;
-  bool StateNameRefused = false;
+  std::string RefusedStateText, FoldedStateText;
+  bool StateNameRefused = false, StateNameFolded = false;
   // The boundary's edits show the values in force again, in the normal colour.
   void ForgetRefusedTexts();
   void ReportRefusedCell();

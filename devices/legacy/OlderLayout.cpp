@@ -200,7 +200,9 @@ const older::InputRowPlan older::kTransitionInputRows{{{InputPart::Name, "Name"}
                                                        {InputPart::SendHL, "SendOnTransitionHL"},
                                                        {InputPart::MessHL, "TextOnTransitionHL"},
                                                        {InputPart::Negate, "Negate"},
-                                                       {InputPart::Mention, "InStateMessage"}}};
+                                                       {InputPart::Mention, "InStateMessage"}},
+                                                      false,
+                                                      true};
 
 std::string older::LiveText(const VSettingVarByteArray* text) { return text ? text->GetBytes() : std::string(); }
 
@@ -376,8 +378,8 @@ void VOlderLayoutMap::InputRows(const older::InputRowPlan& plan, const InputText
       }
     }
     if (in.Name) InputName(*in.Name);
-    // The L->H message is taken as written: the units send it whole.
-    for (VSettingVarByteArray* t : {in.StateL, in.StateH, in.MessHL})
+    // The analog units and terminals send the L->H message whole; the older units take plain text.
+    for (VSettingVarByteArray* t : {in.StateL, in.StateH, in.MessHL, plan.plainMessageLH ? in.MessLH : nullptr})
       if (t) PlainText(*t);
   }
 }

@@ -110,11 +110,12 @@ struct InputElement {
 };
 
 // How a unit's digital-input rows differ. Every unit takes reserved words off the names' start and
-// keeps names, states and messages to plain text; the third state text has no control and keeps
-// what it holds.
+// keeps names, states and the H->L message to plain text; the third state text has no control and
+// keeps what it holds.
 struct InputRowPlan {
   std::vector<InputElement> elements;  // the row's elements in file order; texts are made in it too
   bool lengthPrefixed = false;         // texts with a length byte instead of a closing zero
+  bool plainMessageLH = false;         // the L->H message to plain text too (the older units)
 };
 
 // The inputs of the older units: each transition's bit before its text, negate and mention last.

@@ -298,10 +298,8 @@ void VPluggedMemoryMap08__D3__02::BuildSettings(int variant)
 
   VESGDakGroup& temperTexts = StringGroup("eeTemperTexts");
   const char* const transitions[] = {"MessageTextLM", "MessageTextMH", "MessageTextHM", "MessageTextML"};
-  for (size_t t = 0; t < 4; ++t) {
-    k.TempMessages[t] = &Text(temperTexts, temperature, transitions[t]);
-    PlainText(*k.TempMessages[t]);
-  }
+  // The unit sends its temperature messages as written, in its own code page.
+  for (size_t t = 0; t < 4; ++t) k.TempMessages[t] = &Text(temperTexts, temperature, transitions[t]);
 
   VZelXmlNode* inits = general->AddChild("InitStrings");
   VESGDakGroup& initGroup = StringGroup("eeInits");

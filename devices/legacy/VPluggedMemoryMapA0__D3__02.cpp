@@ -84,7 +84,9 @@ const older::InputRowPlan kKx6InputRows{{{InputPart::Name, "Name"},
                                          {InputPart::SendLH, "SendOnTransitionLH"},
                                          {InputPart::MessLH, "TextOnTransitionLH"},
                                          {InputPart::SendHL, "SendOnTransitionHL"},
-                                         {InputPart::MessHL, "TextOnTransitionHL"}}};
+                                         {InputPart::MessHL, "TextOnTransitionHL"}},
+                                        false,
+                                        true};
 // The outputs are the output group's, with its word pairs.
 const older::OutputRowPlan kKx6OutputRows{{{OutputPart::Name, "Name"},
                                            {OutputPart::StateL, "StateL"},

@@ -2,6 +2,7 @@
 
 #include "foundation/ui/ZelFormUtils.h"
 #include "platform/CodePage.h"
+#include "platform/UiText.h"
 
 #include <QApplication>
 #include <QSignalBlocker>
@@ -38,13 +39,18 @@ std::string TActionMemo::GetText()
   std::u16string folded;
   bool lost = false;
   const std::string bytes = WideToCodePageFolded(toPlainText().toStdU16String(), kDeviceCodePage, folded, lost);
-  Replaced = lost || !folded.empty();
+  Refused = lost;
+  Folded = !folded.empty();
   for (char c : bytes) {
     if (c == '\n') text += '\r';
     text += c;
   }
   return text;
 }
+
+std::string TActionMemo::TypedText() { return platform::QStringToUiWhole(toPlainText()); }
+
+std::string TActionMemo::FoldedText() { return Folded && !Refused ? TypedText() : std::string(); }
 
 void TActionMemo::SetText(const std::string& text)
 {

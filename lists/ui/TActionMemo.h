@@ -13,7 +13,9 @@ public:
   explicit TActionMemo(QWidget* parent = nullptr);
 
   std::string GetText() override;
-  bool TextReplaced() override { return Replaced; }
+  bool TextRefused() override { return Refused; }
+  std::string FoldedText() override;
+  std::string TypedText() override;
   void SetText(const std::string& text) override;
   void SetFontColour(TColor colour) override;
   TColor FontColour() const { return Colour; }
@@ -26,5 +28,5 @@ private:
   QString Previous;
   int PreviousCaret = 0;
   int Setting = 0;
-  bool Replaced = false;
+  bool Refused = false, Folded = false;
 };

@@ -94,11 +94,15 @@ void VGlobalUserList2VTV::AttachControls(VirtualStringTree* tree, QAbstractButto
         bool replaced = false, refused = false;
         const std::string bytes = TypedDeviceText(text, replaced, refused);
         RefusedText_ = refused ? text : std::string();
+        FoldedText_ = replaced && !refused ? text : std::string();
         globalusers::NewText(*Table_, int(node->Index), column, refused ? EditStartText_ : bytes);
       });
     });
     tree->OnEdited.Set(this, [this](VirtualNode*, int) {
-      if (!RefusedText_.empty()) Guard("VGlobalUserList2VTV.Edited", [this] { ReportRefusedDeviceText(std::exchange(RefusedText_, {})); });
+      Guard("VGlobalUserList2VTV.Edited", [this] {
+        if (!RefusedText_.empty()) ReportRefusedDeviceText(std::exchange(RefusedText_, {}));
+        if (!FoldedText_.empty()) ReportFoldedDeviceText(std::exchange(FoldedText_, {}));
+      });
     });
     tree->OnFocusChanged.Set(this, [this](VirtualNode*, int) { UpdateButtons(); });
     tree->OnChange.Set(this, [this](VirtualNode*) { UpdateButtons(); });

@@ -55,5 +55,5 @@ private:
   int Busy_ = 0;
   // The cell's text when its edit began, and a typed text the device cannot hold (told when the edit
   // ends; the cell keeps the text it began with).
-  std::string EditStartText_, RefusedText_;
+  std::string EditStartText_, RefusedText_, FoldedText_;
 };

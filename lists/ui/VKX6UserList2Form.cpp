@@ -300,6 +300,8 @@ void VKX6UserList2Form::OkClick()
 {
   QPointer<TFormKX6UserList> w = Window_;
   RequestAccept();
+  // The memo shows the text as taken; what the take did to the typed text is told once.
+  if (Action_) Action_->TellTakenText();
   if (w) w->close();
 }
 

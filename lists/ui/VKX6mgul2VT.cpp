@@ -133,6 +133,7 @@ void VKX6mgul2VT::AttachUserTree(VirtualStringTree* tree, QAbstractButton* addBu
         // The number typed last could not be coded: the accepted one holds, and the user is told.
         if (!RefusedPhone_.empty()) ReportRefusedPhoneNumber(std::exchange(RefusedPhone_, {}));
         if (!RefusedText_.empty()) ReportRefusedDeviceText(std::exchange(RefusedText_, {}));
+        if (!FoldedText_.empty()) ReportFoldedDeviceText(std::exchange(FoldedText_, {}));
       });
     });
     tree->OnPaintText.Set(this, [this](VirtualNode* node, int column, platform::TextType, platform::TextPaint& paint) {
@@ -480,6 +481,7 @@ void VKX6mgul2VT::UserTreeNewText(VirtualNode* node, int column, const std::stri
   const std::string bytes = TypedDeviceText(text, replaced, lacking);
   // Reported when the edit ends, as a refused number is; the cell keeps the text it began with.
   RefusedText_ = lacking ? text : std::string();
+  FoldedText_ = replaced && !lacking ? text : std::string();
   if (!SetUserCell(Table_.Users()[node->Index], column, lacking ? EditStartText_ : bytes)) return;
   ChildChanged(this, false);
   Table_.MarkForRefresh();

@@ -69,6 +69,13 @@ std::string DeviceControlText(const QWidget* control, bool& lost)
   return WideToCodePage(ControlQText(control).toStdU16String(), kDeviceCodePage, lost);
 }
 
+std::string DeviceControlTextFolded(const QWidget* control, std::u16string& folded, bool& lost)
+{
+  return WideToCodePageFolded(ControlQText(control).toStdU16String(), kDeviceCodePage, folded, lost);
+}
+
+std::string ControlTextWhole(const QWidget* control) { return platform::QStringToUiWhole(ControlQText(control)); }
+
 void SetDeviceControlText(QWidget* control, const std::string& bytes)
 {
   SetControlQText(control, QString::fromStdU16String(CodePageToWide(bytes, kDeviceCodePage)));

@@ -18,6 +18,11 @@ void SetControlText(QWidget* control, const std::string& text);
 // The same for a device text, in the device's code page (kDeviceCodePage) whatever the interface's
 // language; lost tells whether a character of the control has none there.
 std::string DeviceControlText(const QWidget* control, bool& lost);
+// The same with a letter the device's code page lacks as its plain letter ("å" as "a"), added once to
+// folded; lost only for a character without one.
+std::string DeviceControlTextFolded(const QWidget* control, std::u16string& folded, bool& lost);
+// The text of a control in the interface's code page, every character kept.
+std::string ControlTextWhole(const QWidget* control);
 void SetDeviceControlText(QWidget* control, const std::string& bytes);
 // Selects the whole text of an edit or an editable combo box.
 void SelectAllText(QWidget* control);
@@ -92,12 +97,16 @@ protected:
   // The commit handler: accepts through the root unless nothing is pending.
   void CommitHandler()
   {
-    if (this->IsAccepted() && !this->ControlDiffers(true) && !this->DiffersFromAccepted()) return;
-    this->RequestAccept();
-    // The binding refused the text: it stays in the control, red and pending, and the user is told.
-    if (!this->IsAccepted() && this->ErrorFlag()) CommitRefused();
+    if (!this->IsAccepted() || this->ControlDiffers(true) || this->DiffersFromAccepted()) {
+      this->RequestAccept();
+      // The binding refused the text: it stays in the control, red and pending, and the user is told.
+      if (!this->IsAccepted() && this->ErrorFlag()) CommitRefused();
+    }
+    // What the accept changed in a typed text is told after it, also when another commit accepted it.
+    CommitTaken();
   }
   virtual void CommitRefused() {}
+  virtual void CommitTaken() {}
   bool FindRefused() override
   {
     QWidget* control = Control_.data();

@@ -3,6 +3,7 @@
 #include "foundation/ZelScanners.h"
 #include "foundation/ui/ZelFormUtils.h"
 #include "model/BindingForms.h"
+#include "model/DeviceTextNotes.h"
 #include "model/ModelServices.h"
 #include "model/VSVBA_TelNum.h"
 #include "platform/CodePage.h"
@@ -14,6 +15,8 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+
+#include <utility>
 
 namespace {
 
@@ -36,11 +39,14 @@ VSettingVarByteArray2String::VSettingVarByteArray2String(VSettingVarByteArray& s
 std::string VSettingVarByteArray2String::ParseControl(QWidget* control, bool& error, std::string* typed)
 {
   bool lost = false;
-  const std::string text = DeviceControlText(control, lost);
-  if (typed) *typed = text;
+  std::u16string folded;
+  const std::string text = DeviceControlTextFolded(control, folded, lost);
+  if (typed) *typed = folded.empty() ? text : DeviceControlText(control, lost);
   std::string bytes = TextToBytes(text, error);
-  // A character the device's code page lacks is refused like any other fault, never sent as "?".
-  error |= lost;
+  // A letter the device's code page lacks is held as its plain letter where the text is held as
+  // typed; a character without one is refused like any other fault, never sent as "?".
+  error |= lost || (!folded.empty() && bytes != text);
+  LastFolded = !folded.empty() && !error;
   return bytes;
 }
 
@@ -53,6 +59,18 @@ bool VSettingVarByteArray2String::SetValue(const std::string& bytes)
   return true;
 }
 
+bool VSettingVarByteArray2String::AcceptAndShow()
+{
+  // From now on the control shows what the device holds; the commit tells the letters once.
+  if (!FoldedTyped.empty()) FoldToTell = std::exchange(FoldedTyped, {});
+  return VSettingVarByteArrayDependant::AcceptAndShow();
+}
+
+void VSettingVarByteArray2String::CommitTaken()
+{
+  if (!FoldToTell.empty()) ReportFoldedDeviceText(std::exchange(FoldToTell, {}), Value);
+}
+
 bool VSettingVarByteArray2String::Accept()
 {
   if (AcceptedValue == Value) return false;
@@ -62,8 +80,9 @@ bool VSettingVarByteArray2String::Accept()
 
 bool VSettingVarByteArray2String::Revert()
 {
-  // The stored value comes back into the control: nothing refused stays.
+  // The stored value comes back into the control: nothing refused or folded stays.
   Refused = false;
+  FoldedTyped.clear();
   SetErrorFlag(false);
   if (Value == AcceptedValue) return false;
   Value = AcceptedValue;
@@ -115,6 +134,7 @@ bool VSettingVarByteArray2String::TakeFromControl(bool&)
   Parsed = ParseControl(control, error);
   SetErrorFlag(error);
   Refused = error;
+  FoldedTyped = LastFolded ? ControlTextWhole(control) : std::string();
   if (error != before) MarkForRefresh();
   // A text the setting cannot hold is never taken, not even the part before the fault: while it
   // stands, the setting holds the accepted value (not what an earlier keystroke left).

@@ -31,11 +31,13 @@ public:
   bool ControlDiffers(bool strict) override;
   bool ShowValue() override;
   bool TakeFromControl(bool& force) override;
+  bool AcceptAndShow() override;
   void DetachControl() override;
   bool LoadFromXml() override;
   bool SaveToXml() override;
 
 protected:
+  void CommitTaken() override;
   // Puts the value's text into the control (under the guard). Device texts are in the device's
   // code page, whatever the interface's language.
   virtual void ShowText(QWidget* control, const std::string& text) { SetDeviceControlText(control, text); }
@@ -52,6 +54,10 @@ protected:
   IXmlElement* XmlNode = nullptr;
   // The control's text was refused by the last take; a value set from elsewhere or a revert ends it.
   bool Refused = false;
+  // The typed text (interface's code page) whose letters the device lacks the last take held as plain
+  // ones; once accepted, the commit tells it.
+  std::string FoldedTyped, FoldToTell;
+  bool LastFolded = false;  // the last parse held a letter as its plain one
 };
 
 // Device texts in an edit box; an empty value may show a grey placeholder text from the language.

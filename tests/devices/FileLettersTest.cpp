@@ -116,9 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "Håkan Öberg", "Hakan Oberg", TLoadProblem::lpLetters, "å"},
         LetterRow{"SmsText", A4, 2, 0, "configuration/DigitalInputs/DigitalInput[name=1]/ActionsLH/SMS/Text", "",
                   "på gården", "pa garden", TLoadProblem::lpLetters, "å"},
-        // The L->H message of the older units, analog units and terminals goes whole.
+        // The L->H message of the analog units and terminals goes whole; the older units keep it
+        // to plain letters as their other texts.
         LetterRow{"OlderMessageLH", KX4, 1, 5, "configuration/DigitalInputs/DigitalInput[name=1]/TextOnTransitionLH",
-                  "", "Dveře otevřeny", "Dveře otevřeny", kNone, ""},
+                  "", "Dveře otevřeny", "Dvere otevreny", TLoadProblem::lpAdjusted, ""},
         LetterRow{"OlderMessageLHLetter", KX4, 1, 5,
                   "configuration/DigitalInputs/DigitalInput[name=1]/TextOnTransitionLH", "", "på gården",
                   "pa garden", TLoadProblem::lpLetters, "å"},

@@ -2,6 +2,7 @@
 
 #include "foundation/DurationText.h"
 #include "model/ModelServices.h"
+#include "model/VSVBA_TelNum.h"
 #include "FakeServices.h"
 
 #include "platform/CodePage.h"
@@ -156,12 +157,21 @@ TEST(BindingForms, StringForms)
   EXPECT_EQ(SmsCentreTextToBytes("", error), "");
   EXPECT_FALSE(error);
   // Only blanks or a quoted operator's name may follow the number.
-  for (const char* text : {"+420 602 12a 345", "+420+602", "603 T-Mobile", "603/1"}) {
+  for (const char* text : {"+420 602 12a 345", "+420+602", "603 T-Mobile"}) {
     SmsCentreTextToBytes(text, error);
     EXPECT_TRUE(error) << text;
   }
   EXPECT_EQ(SmsCentreTextToBytes("\"+420 603\" ", error), "+420603");
   EXPECT_FALSE(error);
+
+  // The SMS centre is cleaned as a user's phone is: what one field takes, the other takes alike.
+  for (const char* text : {"+420 (602) 909 909", "+420 602/909.909", "00420-602-909-909", "603/1"}) {
+    bool phoneError = false;
+    const std::string phone = TelNumPduBytesToText(TelNumPduTextToBytes(text, phoneError));
+    EXPECT_FALSE(phoneError) << text;
+    EXPECT_EQ(SmsCentreTextToBytes(text, error), phone) << text;
+    EXPECT_FALSE(error) << text;
+  }
 
   EXPECT_EQ(DeviceLanguageTextToBytes("cze (\xC8" "e\x9Atina)", error), "cze");
   EXPECT_FALSE(error);

@@ -154,8 +154,9 @@ TEST_F(ValidatorTest, LongNumberKeepsItsZeroAtTheEnd)
   EXPECT_EQ(bytes.find('\0'), bytes.size() - 1);
 }
 
-// A number made international loses a single trunk 0 ("0777 ..." is "+420 777 ..."); "00" already
-// says international. Both memory forms alike.
+// A number made international loses a single trunk 0 ("0777 ..." is "+420 777 ..."), but not
+// where the country dials it from abroad too (+39, +378, +379); "00" already says international.
+// Both memory forms alike.
 struct TrunkCase {
   const char* prefix;
   const char* typed;
@@ -189,7 +190,11 @@ INSTANTIATE_TEST_SUITE_P(Numbers, TrunkZeroTest,
                                            TrunkCase{"+46", "070 123 45 67", "+46701234567"},
                                            TrunkCase{"+420", "777222333", "+420777222333"},
                                            TrunkCase{"+420", "00420777222333", "+420777222333"},
-                                           TrunkCase{"+420", "0047123456789", "+47123456789"}));
+                                           TrunkCase{"+420", "0047123456789", "+47123456789"},
+                                           TrunkCase{"+39", "06 1234 5678", "+390612345678"},
+                                           TrunkCase{"+378", "0549 882 000", "+3780549882000"},
+                                           TrunkCase{"+379", "06 6988 3014", "+3790669883014"},
+                                           TrunkCase{"+33", "06 12 34 56 78", "+33612345678"}));
 
 // What an image read gave is what the device holds: it stays national until a user or a file
 // gives the number again.

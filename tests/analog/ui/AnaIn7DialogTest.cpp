@@ -105,7 +105,7 @@ TEST_F(AnaIn7DialogTest, BoundaryRowFillsTheTransitionAreaAndZoneRowTheName)
 }
 
 // A state name is device text, shown and taken as the user tables take theirs: the tree cell and the
-// name edit alike.
+// name edit alike. A letter held as its plain one and a refused text are both told once.
 struct StateNameCase {
   const char* name;
   int uiCodePage;
@@ -114,6 +114,7 @@ struct StateNameCase {
   const char* typed;   // UTF-8
   const char* taken;   // the device's bytes
   bool refused;
+  bool told;
 };
 
 class AnaIn7StateNameTest : public AnaIn7DialogTest, public ::testing::WithParamInterface<StateNameCase> {};
@@ -147,8 +148,8 @@ TEST_P(AnaIn7StateNameTest, ShownAndTakenAsTheDevicesText)
       form.EditStateName1->setText(QString::fromUtf8(c.typed) + "!");  // told once, not at every key
     }
     EXPECT_EQ(In().States.Items[1], c.refused ? std::string(c.stored) : std::string(c.taken) + (inTree ? "" : "!"));
-    ASSERT_EQ(svc.window.boxes.size(), c.refused ? 1u : 0u);
-    if (c.refused) {
+    ASSERT_EQ(svc.window.boxes.size(), c.told ? 1u : 0u);
+    if (c.told) {
       EXPECT_TRUE(platform::UiToQString(svc.window.boxes[0].text).contains(QString::fromUtf8(c.typed)));
       EXPECT_EQ(host.holds, (std::vector<bool>{true, false}));
     }
@@ -158,10 +159,10 @@ TEST_P(AnaIn7StateNameTest, ShownAndTakenAsTheDevicesText)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, AnaIn7StateNameTest,
-    ::testing::Values(StateNameCase{"SwedishUnderCzech", 1250, "N1", "N1", "\u00C5sa", "Asa", false},
+    ::testing::Values(StateNameCase{"SwedishUnderCzech", 1250, "N1", "N1", "\u00C5sa", "Asa", false, true},
                       StateNameCase{"CzechUnderEnglish", 1252, "Ji\xF8\xED", "Ji\u0159\u00ED", "Dvo\u0159\u00E1k",
-                                    "Dvo\xF8\xE1k", false},
-                      StateNameCase{"NoPlainLetter", 1250, "N1", "N1", "Eva \u2713", "N1", true}),
+                                    "Dvo\xF8\xE1k", false, false},
+                      StateNameCase{"NoPlainLetter", 1250, "N1", "N1", "Eva \u2713", "N1", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AnaIn7DialogTest, LevelAtTheNextBoundaryIsPulledDownPaintedRedAndCommittedOnLeaving)

@@ -3,6 +3,7 @@
 #include "lists/ui/TActionMemo.h"
 #include "lists/ui/TFormChooseMacro.h"
 #include "lists/ui/TFormKX6act.h"
+#include "platform/UiText.h"
 #include "support/LanguageState.h"
 
 #include <QLabel>
@@ -73,7 +74,8 @@ TEST_F(ActionEditorTest, SmsMemoEditsTheTextAndCancelRestoresIt)
 }
 
 // The SMS memo shows and takes the device's text (its code page, whatever the interface's): a
-// letter the device lacks becomes its plain letter, in red as any other change the device makes.
+// letter the device lacks becomes its plain letter, a character without one is refused (the text in
+// force holds, the memo's text stays red); OK shows the text taken and tells either once.
 struct MemoCase {
   const char* name;
   int uiCodePage;
@@ -82,6 +84,7 @@ struct MemoCase {
   const char* typed;   // UTF-8, replacing the text
   const char* taken;   // the device's bytes
   bool red;
+  bool told;           // one box at OK, quoting the typed text
 };
 
 class SmsMemoTexts : public ActionEditorTest, public ::testing::WithParamInterface<MemoCase> {};
@@ -101,14 +104,22 @@ TEST_P(SmsMemoTexts, ShowAndTakeTheDevicesText)
   TypeMemoText(w.Memo1, QString::fromUtf8(c.typed));
   EXPECT_EQ(sms.Text(), c.taken);
   EXPECT_EQ(w.Memo1->FontColour() == clRed, c.red);
+  svc.window.boxes.clear();
+  w.BtnOK->click();
+  EXPECT_TRUE(Tree().Text(Row(0), 0).ends_with(": " + platform::DeviceToUi(c.taken))) << Tree().Text(Row(0), 0);
+  ASSERT_EQ(svc.window.boxes.size(), c.told ? 1u : 0u);
+  if (c.told) {
+    EXPECT_TRUE(platform::UiToQString(svc.window.boxes[0].text).contains(QString::fromUtf8(c.typed)));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, SmsMemoTexts,
     ::testing::Values(MemoCase{"CzechUnderEnglish", 1252, "Dve\xF8" "e otev\xF8" "eny", "Dveře otevřeny", "Åsa",
-                               "Asa", true},
-                      MemoCase{"SwedishUnderCzech", 1250, "Hi", "Hi", "på gården", "pa garden", true},
-                      MemoCase{"PlainUnderSwedish", 1252, "Hi", "Hi", "Hej Eva!", "Hej Eva!", false}),
+                               "Asa", false, true},
+                      MemoCase{"SwedishUnderCzech", 1250, "Hi", "Hi", "på gården", "pa garden", false, true},
+                      MemoCase{"PlainUnderSwedish", 1252, "Hi", "Hi", "Hej Eva!", "Hej Eva!", false, false},
+                      MemoCase{"NoPlainLetter", 1250, "Hi", "Hi", "Eva ✓", "Hi", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ActionEditorTest, SmsOkKeepsTheTextUntilTheListCommits)

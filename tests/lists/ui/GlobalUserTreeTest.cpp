@@ -118,6 +118,7 @@ TEST_F(GlobalUserTreeTest, EveryKeystrokeIsStoredAndEnterAcceptsAndMovesOn)
 
 // The cells hold the device's texts (its code page, whatever the interface's): shown and typed as
 // such; a letter the device lacks becomes its plain letter, a character without one is refused.
+// Either is told once when the edit ends.
 struct CellCase {
   const char* name;
   int uiCodePage;
@@ -125,7 +126,7 @@ struct CellCase {
   const char* shown;   // UTF-8
   const char* typed;   // UTF-8
   const char* taken;   // the device's bytes
-  bool refused;
+  bool told;
 };
 
 class UserCellTexts : public GlobalUserTreeTest, public ::testing::WithParamInterface<CellCase> {};
@@ -146,17 +147,18 @@ TEST_P(UserCellTexts, ShowAndTakeTheDevicesText)
   TypeCellText(binding.Edit(), QString::fromUtf8(c.typed));
   QTest::keyClick(binding.Edit(), Qt::Key_Return);
   EXPECT_EQ(table.accepted[0][0], c.taken);
-  // A refusal is told once, when the edit ends, quoting what was typed.
-  ASSERT_EQ(svc.window.boxes.size(), c.refused ? 1u : 0u);
-  if (c.refused) {
+  EXPECT_EQ(tree->Text(node, 0), platform::DeviceToUi(c.taken));
+  // A refusal or a fold is told once, when the edit ends, quoting what was typed.
+  ASSERT_EQ(svc.window.boxes.size(), c.told ? 1u : 0u);
+  if (c.told) {
     EXPECT_TRUE(platform::UiToQString(svc.window.boxes[0].text).contains(QString::fromUtf8(c.typed)));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, UserCellTexts,
-    ::testing::Values(CellCase{"SwedishUnderEnglish", 1252, "N1", "N1", "Håkan", "Hakan", false},
-                      CellCase{"SwedishUnderCzech", 1250, "N1", "N1", "Åsa", "Asa", false},
+    ::testing::Values(CellCase{"SwedishUnderEnglish", 1252, "N1", "N1", "Håkan", "Hakan", true},
+                      CellCase{"SwedishUnderCzech", 1250, "N1", "N1", "Åsa", "Asa", true},
                       CellCase{"CzechUnderEnglish", 1252, "Ji\xF8\xED", "Jiří", "Dvořák", "Dvo\xF8\xE1k", false},
                       CellCase{"NoPlainLetter", 1250, "N1", "N1", "Eva ✓", "N1", true}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -6,6 +6,7 @@
 #include "model/XmlNodeElement.h"
 #include "model/ui/ControlEvents.h"
 #include "model/ui/VSVBA2String.h"
+#include "platform/UiText.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -279,4 +280,30 @@ TEST_F(StringBindingsTest, ATypedTextARuleChangesShowsChangedAtOnce)
     EXPECT_EQ(edit->text(), "Cerpadlo _C");
     EXPECT_TRUE(svc.window.boxes.empty());
   }
+}
+
+// A typed letter the device's code page lacks is taken as its plain letter: the edit shows what the
+// device holds once the edit ends, and the user is told once, with the text as typed.
+TEST_F(StringBindingsTest, ALetterTheDeviceLacksIsFoldedShownAndToldOnce)
+{
+  auto& text = NewString("Pump");
+  auto* edit = new QLineEdit(&window);
+  auto* other = new QLineEdit(&window);
+  text.MakeDependant<VSVBA2TEdit>(edit);
+  Show();
+  root.RequestAccept();
+  edit->setFocus();
+  edit->selectAll();
+  for (QChar ch : QString::fromUtf8("Håkan"))
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  EXPECT_NE(FontColour(edit), kRed);
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(text.GetBytes(), "Hakan");
+  EXPECT_EQ(edit->text(), "Hakan");
+  ASSERT_EQ(svc.window.boxes.size(), 1u);
+  EXPECT_TRUE(platform::UiToQString(svc.window.boxes[0].text).contains(QString::fromUtf8("Håkan")));
+  other->setFocus();
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(svc.window.boxes.size(), 1u);
+  EXPECT_TRUE(RefusedEditControls(root).empty());
 }
