@@ -73,6 +73,8 @@ public:
   virtual char VariantOf(const std::string&) const { return 0; }
   // The options text of a variant; with 0 the one the pages assume now.
   virtual std::string VariantOptions(char) const { return {}; }
+  // Whether a configuration of one variant lays out the memory image a device of the other holds.
+  virtual bool SameImage(char a, char b) const { return a == b; }
   // ChooseOptions for a loaded image: only what the image agrees with is offered, and preselected
   // when there is one.
   virtual std::string ChooseOptionsFor(const std::string&) { return ChooseOptions(); }

@@ -443,19 +443,19 @@ std::string VUniModule::ToldOptions(uint32_t device, const std::string& devOptio
   const uint16_t version = uint16_t(major << 8 | minor);
   bool known = false;
   if (sameVersion && writing && !VariantPending.empty()) {
-    if (!told) {
-      refusal = FormatArgs(Text("VariantUnknown", "Soubor neudává variantu zařízení (%1) a připojené zařízení ji "
-                                                  "nesděluje. Do zařízení nebylo nic zapsáno."),
-                           {VariantNames(m, device, major, minor, VariantPending, Text("VariantOr", "nebo"))});
-      return devOptions;
-    }
-    if (VariantPending.find(told) != std::string::npos) {
+    // The image fits each of these alike: it takes the one the device tells, else (the line tells
+    // none) the one its pages assume, as a configuration document keeps its own.
+    const char assumed = m.VariantOf(m.VariantOptions(0));
+    const char taken = told ? told : VariantPending.find(assumed) != std::string::npos ? assumed : VariantPending[0];
+    if (VariantPending.find(taken) != std::string::npos) {
       VariantPending.clear();
-      AdoptLoadedOptions(m.VariantOptions(told));
+      AdoptLoadedOptions(m.VariantOptions(taken));
       return held.OptionText;
     }
   }
-  if (sameVersion && writing && told && (heldVariant ? heldVariant != told : !VariantPending.empty())) {
+  // A configuration goes into a device of another variant where it lays out the same image; the
+  // pages then follow the variant the device tells.
+  if (sameVersion && writing && told && (heldVariant ? !m.SameImage(heldVariant, told) : !VariantPending.empty())) {
     const std::string heldName = VariantPending.empty()
                                      ? m.ModelName(device, held.OptionText, version, known)
                                      : VariantNames(m, device, major, minor, VariantPending, Text("VariantOr", "nebo"));

@@ -60,6 +60,12 @@ std::string VB5Map::ImageVariants()
   return Variants();
 }
 
+// The options only show and enable: but the T fixes A1's kind to 7, where the A fixes it to 1.
+bool VB5Map::SameImage(char a, char b) const
+{
+  return a == b || (a != 'T' && b != 'T');
+}
+
 char VB5Map::VariantOf(const std::string& options) const
 {
   b5::TB5Options told;

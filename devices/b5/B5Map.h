@@ -44,6 +44,7 @@ public:
   std::string ImageVariants() override;
   char VariantOf(const std::string& options) const override;
   std::string VariantOptions(char variant) const override;
+  bool SameImage(char a, char b) const override;
   std::string ChooseOptionsFor(const std::string& agreed) override;
   int Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor, bool build) override;
   conversion::TTargetInputs TargetInputs() const override;

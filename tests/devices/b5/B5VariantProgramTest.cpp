@@ -1,6 +1,7 @@
 // A B5's raw image does not tell its variant (but the version 3's T, by A1's kind): the program run
-// unattended takes it from the device, else from the image, and never writes a configuration of one
-// variant into a device of another.
+// unattended takes it from the device, else from the image, else keeps the one its pages assume. The
+// A and the D share one image, so either goes into a device of the other; the version 3's T goes only
+// into a T.
 #include "B5v3Rig.h"
 #include "devices/a-series/DeviceRig.h"
 #include "devices/a-series/PtyRig.h"
@@ -14,6 +15,8 @@
 #include "model/VSettingVarByteArray.h"
 #include "tools/devsim/NewImageIndex.h"
 
+#include <QBuffer>
+
 namespace kxtest {
 namespace {
 
@@ -22,7 +25,7 @@ const uint32_t kF0 = 0xB512F0, k80 = 0xB51280;
 int VariantWord(const QByteArray& b, qsizetype at) { return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8; }
 
 // A new configuration of a B5 type, version and variant with a station name of its own, saved as an
-// .eep; its memory bytes.
+// .eep or a configuration document; its memory bytes.
 QByteArray VariantEep(uint32_t type, uint16_t version, const std::string& options, const QString& path, bool xml = false)
 {
   // As kx-newimage lays a new configuration out: no window.
@@ -34,12 +37,14 @@ QByteArray VariantEep(uint32_t type, uint16_t version, const std::string& option
   if (auto* v3 = dynamic_cast<VPluggedMemoryMapB5__12__F0_v3*>(controller.CurrentModule()))
     v3->AnalogInput(2)->OverrideTexts(3, "Battery_Charge", "Discharged", "");
   controller.SettingsRoot()->RequestAccept();
-  if (xml) return controller.SaveXml(path.toStdString()) ? QByteArray("xml") : QByteArray();
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || !controller.SaveEep(file)) return {};
-  file.close();
-  const QByteArray eep = ReadFile(path);
-  return eep.mid(14);
+  if (xml && !controller.SaveXml(path.toStdString())) return {};
+  QBuffer eep;
+  if (!eep.open(QIODevice::WriteOnly) || !controller.SaveEep(eep)) return {};
+  if (!xml) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(eep.data()) != eep.data().size()) return {};
+  }
+  return eep.data().mid(14);
 }
 
 // What the device holds is the file's image but for the clock the write sets and the checksum over it.
@@ -99,22 +104,36 @@ TEST_P(B5VariantProgram, AnUnattendedWriteOfAnEepTakesTheVariantOrEndsWithTwoAnd
   for (const char* text : r.said) EXPECT_TRUE(errors.contains(text)) << text << "\n" << errors.toStdString();
 }
 
+const QStringList kP3{"--protocol", "3"};
+QStringList Told(const char* protocol, const char* options) { return {"--protocol", protocol, "--options", options}; }
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, B5VariantProgram,
-    ::testing::Values(VariantRun{"F0_100_D_told", kF0, 0x0100, "-D", {"--protocol", "5", "--options", "-D"}, 1, {}},
-                      VariantRun{"F0_150_A_told", kF0, 0x0132, "-A", {"--protocol", "4", "--options", "-A"}, 1, {}},
-                      VariantRun{"F0_201_D_told", kF0, 0x0201, "-D", {"--protocol", "5", "--options", "-D"}, 1, {}},
-                      VariantRun{"80_100_told", k80, 0x0100, "-A", {"--protocol", "4", "--options", "-A"}, 1, {}},
-                      VariantRun{"F0_300_A_told", kF0, 0x0300, "-A", {"--protocol", "5", "--options", "-A"}, 1, {}},
-                      VariantRun{"F0_300_D_told", kF0, 0x0300, "-D", {"--protocol", "4", "--options", "-D"}, 1, {}},
-                      // Protocol 3 carries no options text: the T's image tells it by A1's kind.
-                      VariantRun{"F0_300_T_byImage", kF0, 0x0300, "-T", {"--protocol", "3"}, 1, {}},
-                      VariantRun{"F0_100_untold", kF0, 0x0100, "-A", {"--protocol", "3"}, 2, {"KX9-A", "KX9-D"}},
-                      VariantRun{"F0_300_A_untold", kF0, 0x0300, "-A", {"--protocol", "3"}, 2, {"KX9-A", "KX9-D"}},
-                      VariantRun{"F0_300_T_intoA", kF0, 0x0300, "-T", {"--protocol", "5", "--options", "-A"}, 2,
-                                 {"KX9-T", "KX9-A"}},
-                      VariantRun{"F0_201_D_xml_intoA", kF0, 0x0201, "-D", {"--protocol", "5", "--options", "-A"}, 2,
-                                 {"KX9-D", "KX9-A"}, true}),
+    ::testing::Values(VariantRun{"F0_100_D_told", kF0, 0x0100, "-D", Told("5", "-D"), 1, {}},
+                      VariantRun{"F0_150_A_told", kF0, 0x0132, "-A", Told("4", "-A"), 1, {}},
+                      VariantRun{"F0_201_D_told", kF0, 0x0201, "-D", Told("5", "-D"), 1, {}},
+                      VariantRun{"80_100_told", k80, 0x0100, "-A", Told("4", "-A"), 1, {}},
+                      VariantRun{"F0_300_A_told", kF0, 0x0300, "-A", Told("5", "-A"), 1, {}},
+                      VariantRun{"F0_300_D_told", kF0, 0x0300, "-D", Told("4", "-D"), 1, {}},
+                      // Protocol 3 carries no options text: the T's image tells it by A1's kind, the
+                      // A's and the D's image is written as it stands.
+                      VariantRun{"F0_300_T_byImage", kF0, 0x0300, "-T", kP3, 1, {}},
+                      VariantRun{"F0_100_A_untold", kF0, 0x0100, "-A", Told("3", "-D"), 1, {}},
+                      VariantRun{"F0_201_D_untold", kF0, 0x0201, "-D", Told("3", "-A"), 1, {}},
+                      VariantRun{"F0_300_A_untold", kF0, 0x0300, "-A", Told("3", "-D"), 1, {}},
+                      // A document holds its variant: an A goes into a D and a D into an A.
+                      VariantRun{"F0_201_A_xml_intoD_p3", kF0, 0x0201, "-A", Told("3", "-D"), 1, {}, true},
+                      VariantRun{"F0_201_A_xml_intoD_p4", kF0, 0x0201, "-A", Told("4", "-D"), 1, {}, true},
+                      VariantRun{"F0_201_A_xml_intoD_p5", kF0, 0x0201, "-A", Told("5", "-D"), 1, {}, true},
+                      VariantRun{"F0_201_D_xml_intoA", kF0, 0x0201, "-D", Told("5", "-A"), 1, {}, true},
+                      VariantRun{"F0_300_A_xml_intoD", kF0, 0x0300, "-A", Told("4", "-D"), 1, {}, true},
+                      VariantRun{"F0_300_D_xml_intoA", kF0, 0x0300, "-D", Told("5", "-A"), 1, {}, true},
+                      // The T's A1 is of a fixed kind of its own.
+                      VariantRun{"F0_300_T_intoA", kF0, 0x0300, "-T", Told("5", "-A"), 2, {"KX9-T", "KX9-A"}},
+                      VariantRun{"F0_300_T_xml_intoD", kF0, 0x0300, "-T", Told("4", "-D"), 2, {"KX9-T", "KX9-D"}, true},
+                      VariantRun{"F0_300_A_intoT", kF0, 0x0300, "-A", Told("5", "-T"), 2,
+                                 {"KX9-A or KX9-D", "KX9-T"}},
+                      VariantRun{"F0_300_D_xml_intoT", kF0, 0x0300, "-D", Told("4", "-T"), 2, {"KX9-D", "KX9-T"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An .eep opened in the window asks for the variant only once its image is read, preselecting the one

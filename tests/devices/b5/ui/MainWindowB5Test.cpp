@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -206,6 +207,67 @@ TEST(MainWindowB5, AVariantTReadFromTheSimulatorShowsItsPages)
     }
     ChooseB5Language(form, "Čeština");
     sim.Stop();
+  }
+}
+
+// A write from the window: a configuration goes into a device of the other variant where both lay out
+// one image, and the pages follow the variant the device tells (a device on protocol 3 tells none);
+// the version 3's T and A are refused with the reason, and the device keeps what it held.
+struct WindowWrite {
+  const char* name;
+  const char* version;
+  char held;
+  const char* device;  // its variant and protocol
+  const char* protocol;
+  bool written;
+  std::string shown;  // the options the pages take
+};
+
+TEST(MainWindowB5, AWriteGoesIntoADeviceOfAnotherVariantOfTheSameImage)
+{
+  for (const WindowWrite& c : {WindowWrite{"A_intoD_p5", "2.01", 'A', "D", "5", true, "-D"},
+                               WindowWrite{"D_intoA_p4", "3.00", 'D', "A", "4", true, "-A"},
+                               WindowWrite{"D_intoA_p3", "3.00", 'D', "A", "3", true, "-D"},
+                               WindowWrite{"T_intoA_p5", "3.00", 'T', "A", "5", false, "-T"}}) {
+    QTemporaryDir dir;
+    const QString saved = dir.filePath("device.bin");
+    kxtest::DevsimPty sim({"--type", "B5-12-F0", "--version", c.version, "--variant", c.device, "--protocol", c.protocol,
+                           "--password", "1234", "--save", saved});
+    ASSERT_FALSE(sim.path.empty());
+    kxtest::TempSettings settings;
+    kxtest::LanguageState state;
+    kxtest::MessageBoxResponder boxes;
+    AppServices services;
+    char variant = c.held;
+    std::string expansion;
+    TFormMain form({"/PORT=" + sim.path, "/PASSWORD=1234"},
+                   DeviceModuleClasses(B5ProgramWindow::Frames(services, variant, expansion)), &services);
+    DeviceDialogs dialogs(services);
+    form.show();
+    ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
+    form.GetController()->NewConfigurationClick(B5::Type, c.version[0] == '3' ? 0x0300 : 0x0201);
+    ASSERT_NE(form.GetController()->CurrentModule(), nullptr) << c.name;
+    form.GetController()->CurrentModule()->StationName->SetValue("VARIANT 7");
+    form.GetController()->SettingsRoot()->RequestAccept();
+    auto* write = form.findChild<QPushButton*>("WriteEEPROM");
+    ASSERT_NE(write, nullptr);
+    write->setEnabled(true);
+    write->click();
+    ASSERT_TRUE(RunUntil([&] { return form.MessageWindow().QueueLength() > 0; }, 30000)) << c.name;
+    const int icon = form.MessageWindow().IconIndex();
+    const std::string said = form.MessageWindow().findChild<QLabel*>("Label1")->text().toStdString();
+    form.MessageWindow().BtnOkClick();
+    EXPECT_EQ(icon, c.written ? 2 : 0) << c.name << ": " << said;
+    if (!c.written) {
+      EXPECT_NE(said.find("KX9-T"), std::string::npos) << said;
+      EXPECT_NE(said.find("KX9-A"), std::string::npos) << said;
+    }
+    EXPECT_EQ(form.GetController()->GetImage().Identity().OptionText, c.shown) << c.name;
+    EXPECT_EQ(form.findChild<QLabel*>("LabelID")->text().toStdString(), "KX9" + c.shown) << c.name;
+    sim.Stop();
+    QFile device(saved);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly)) << c.name;
+    EXPECT_EQ(device.readAll().contains("VARIANT 7"), c.written) << c.name;
   }
 }
 
