@@ -143,6 +143,7 @@ bool VOneAnaInput7::Read(VConfigByteArray& image, int& position, int length)
 {
   KtyVariant = -1;
   KindAsRead = -1;
+  DecimalsGiven = false;
   if (length == 0) {
     NameSetting.SetValue(std::string());
     PrefixSetting.SetValue(std::string());
@@ -164,6 +165,9 @@ bool VOneAnaInput7::Read(VConfigByteArray& image, int& position, int length)
   for (VSettingByte* byte : {&LevelCount, &Kind, &Filter, &ValueFormat})
     if (byte->GetEep()->Read(image, p, 1)) return true;
   KindAsRead = Kind.GetValue();
+  // The places the device holds stay, as a file's do, until the kind changes.
+  DecimalsGiven = true;
+  DecimalsKind = KindAsRead;
   position = p;
   return false;
 }

@@ -101,8 +101,9 @@ public:
   int KtyVariant = 0;
   // The kind byte as the last interpretation found it, before a fixed kind replaced it; -1 for none.
   int KindAsRead = -1;
-  // A file gave the decimal places: the kind checks keep them rather than the kind's own until the
-  // kind changes (DecimalsKind: the kind they were given for, -1 before the first check).
+  // A device, an image or a file gave the decimal places: the kind checks keep them rather than the
+  // kind's own until the kind changes (DecimalsKind: the kind they were given for, -1 for the kind of
+  // the first check).
   bool DecimalsGiven = false;
   int DecimalsKind = -1;
   VZelXmlNode* XmlNode;

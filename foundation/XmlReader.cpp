@@ -214,6 +214,29 @@ bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attribute
   return true;
 }
 
+bool VZelXmlReader::EndTagAt(std::size_t at, std::string_view name)
+{
+  // A name read from a start tag may hold a quote, which the tag scan takes for an attribute value;
+  // its end tag, as the writer gives it back, is then found by the name itself.
+  const std::size_t n = bytes_.size();
+  std::size_t p = at;
+  const auto blanks = [&] {
+    while (p < n && IsTagBlank(bytes_[p])) ++p;
+  };
+  if (p >= n || bytes_[p] != '<') return false;
+  ++p;
+  blanks();
+  if (p >= n || bytes_[p] != '/') return false;
+  ++p;
+  blanks();
+  if (name.empty() || !StartsWithNoCase(bytes_.substr(p), name)) return false;
+  p += name.size();
+  blanks();
+  if (p >= n || bytes_[p] != '>') return false;
+  pos_ = p + 1;
+  return true;
+}
+
 void VZelXmlReader::NoteUnused(const VZelXmlNode& parent, std::string tag)
 {
   const std::string name = VZelLanguage::WideToStr(xmltext::XmlTextToWide(xmltext::CutFirstWord(tag)), -1);
@@ -273,13 +296,15 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
       node.SetRawText(raw);
     }
     std::string_view inner;
-    if (!ReadTag(inner, nullptr)) return Fail("cannot get tag");
+    const std::size_t at = pos_;
+    if (!ReadTag(inner, nullptr)) return EndTagAt(at, name) || Fail("cannot get tag");
     inner = Trimmed(inner);
     if (inner.empty()) return Fail("empty tag b");
     if (inner.front() == '/') {
       const std::string_view closing = xmltext::FirstWord(Trimmed(inner.substr(1)));
       if (!closing.empty() && !xmltext::SameTextAscii(closing, name))
-        return Fail("Closing tag " + std::string(inner) + " instead of " + xmltext::UpperAscii(std::string(name)));
+        return EndTagAt(at, name) ||
+               Fail("Closing tag " + std::string(inner) + " instead of " + xmltext::UpperAscii(std::string(name)));
       return true;
     }
     std::string_view bare = inner;

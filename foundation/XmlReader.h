@@ -22,6 +22,8 @@ private:
   bool ReadText(std::string_view& text);
   bool ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::string_view tag, int depth);
   bool TakeAttributes(VZelXmlNode& node, std::string_view attributes);
+  // Whether the end tag of the element name stands at byte at (then read past it).
+  bool EndTagAt(std::size_t at, std::string_view name);
   void NoteUnused(const VZelXmlNode& parent, std::string tag);
   bool Fail(const char* text);
   bool Fail(std::string text);

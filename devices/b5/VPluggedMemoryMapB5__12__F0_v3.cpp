@@ -116,6 +116,9 @@ void VPluggedMemoryMapB5__12__F0_v3::AfterBuild()
 {
   VPluggedMemoryMap::AfterBuild();
   OverrideBatteryTexts();
+  // Accepted at once, as after the build: a revert would bring back the texts read while the image
+  // laid out already carries the language's, so the window and the device would disagree.
+  Owner.SettingsRoot()->RequestAccept();
 }
 
 QObject* VPluggedMemoryMapB5__12__F0_v3::Frame() { return FrameObject ? FrameObject->Object() : nullptr; }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using kxtest::AinRig;
 using Points = std::vector<TAinLinearPoint>;
 
@@ -167,6 +169,44 @@ TEST_F(KindRulesTest, AFixedKindTakesOverAtTheNextConstraintPass)
   EXPECT_EQ(rig.Inputs[0].Kind->GetValue(), 7);
   EXPECT_EQ(rig.Input(0).Linear.Items.front().Orig, W(-500));
   EXPECT_EQ(rig.Input(0).Linear.Items.back().Orig, 1500);
+}
+
+// Places an image holds stay where the kind has its own, as a file's do; a kind changed after the read
+// brings its own, and so does a fixed kind that replaces the kind the image held.
+TEST_F(KindRulesTest, PlacesAnImageHoldsStayUntilTheKindChanges)
+{
+  struct Case {
+    const char* what;
+    int heldKind, fixedKind, changedTo, places;
+  };
+  for (const Case& c : {Case{"kept", 3, -1, -1, 3}, Case{"kind changed after the read", 3, -1, 4, 0},
+                        Case{"the supply kind kept", 255, 255, -1, 3}, Case{"a fixed kind over another", 3, 255, -1, 1}}) {
+    AinRig rig({0});
+    services.controller.root = &rig.Root;
+    VOneAnaInput7& in = rig.Input(0);
+    rig.Inputs[0].Kind->LoadValue(uint8_t(c.heldKind));
+    rig.Accept();
+    ASSERT_TRUE(rig.Layout());
+    const std::vector<uint8_t> image = rig.Bytes();
+    // The byte that bit 7 of the value format, which no rule touches, moves.
+    in.ValueFormat.LoadValue(uint8_t(in.ValueFormat.GetValue() ^ 0x80));
+    ASSERT_TRUE(rig.Layout());
+    const std::vector<uint8_t> moved = rig.Bytes();
+    ASSERT_EQ(moved.size(), image.size());
+    const auto at = std::mismatch(image.begin(), image.end(), moved.begin()).first;
+    ASSERT_NE(at, image.end());
+    std::vector<uint8_t> bytes = image;
+    uint8_t& format = bytes[size_t(at - image.begin())];
+    ASSERT_EQ(format & 7, c.heldKind == 255 || c.heldKind == 3 ? 1 : 0);
+    format = uint8_t((format & ~7) | 3);
+    in.FixedKind = c.fixedKind;
+    ASSERT_GT(rig.LoadBytes(bytes), 0) << c.what;
+    if (c.changedTo >= 0) {
+      rig.Inputs[0].Kind->LoadValue(uint8_t(c.changedTo));
+      rig.Accept();
+    }
+    EXPECT_EQ(in.ValueFormat.GetValue() & 7, c.places) << c.what;
+  }
 }
 
 TEST_F(KindRulesTest, SetFixedKindBelowZeroGivesKind255)

@@ -174,6 +174,31 @@ TEST(XmlReadWrite, ForbiddenCharactersTheProgramSetIsWrittenAsReferences)
   EXPECT_TRUE(Read(again, written, VZelXmlLoadMode::Rebuild).ok);
 }
 
+// An element name the reader took from a start tag, quote and all, ends with an end tag of that name
+// once the element holds a text: what the writer gives back reads again the same.
+TEST(XmlReadWrite, ANameHoldingAQuoteReadsBackWithATextOfAnyBytes)
+{
+  const std::string texts[] = {"t", "v=\"\xFF\xFF\x9B 1.0\"?>\x01\xEF\xBF\xBE"};
+  const char* documents[] = {
+      "<?xml?><EEd=\"\x9A\x9D name=\"Operator\" code=\"8219\"/>",
+      "<?xml?><r><a=\"b x=\"1\"/><c/></r>",
+      "<?xml?><r><a=\">\" x=\"1\"/></r>",
+  };
+  for (const char* document : documents) {
+    for (const std::string& text : texts) {
+      VZelXmlNode node;
+      ASSERT_TRUE(Read(node, document, VZelXmlLoadMode::Rebuild).ok) << document;
+      VZelXmlNode& element = node.GetChildCount() > 0 ? *node.GetChild(0) : node;
+      element.SetRawText(text);
+      const std::string written = node.SaveToString();
+      VZelXmlNode again;
+      const ReadResult r = Read(again, written, VZelXmlLoadMode::Rebuild);
+      ASSERT_TRUE(r.ok) << written << " " << r.text << " at " << r.pos;
+      EXPECT_EQ(again.SaveToString(), written);
+    }
+  }
+}
+
 TEST(XmlReadWrite, AMergeNamesEveryElementThatMatchedNothing)
 {
   auto tree = VZelXmlNode::CreateDocument("root");

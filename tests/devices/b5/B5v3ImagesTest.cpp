@@ -9,6 +9,8 @@
 #include "model/VSettingVarByteArray.h"
 #include "support/TestPaths.h"
 
+#include <QBuffer>
+
 #include <cstdio>
 
 namespace kxtest {
@@ -173,6 +175,68 @@ TEST(B5v3Image, ASetFlagWritesTheRecordEvenWithEmptyTexts)
   EXPECT_EQ(image[din + 3], 0x80);
   EXPECT_EQ(std::vector<uint8_t>(image.begin() + long(din) + 8, image.begin() + long(din) + 11),
             (std::vector<uint8_t>{0, 0, 0}));
+}
+
+} // namespace
+} // namespace kxtest
+
+namespace kxtest {
+namespace {
+
+// The held configuration of a loaded .eep: the battery input's name as shown, and the file a save gives.
+struct Held {
+  std::string name, zones, eep;
+};
+
+Held LoadedEep(const std::string& file)
+{
+  // The user takes the variant the dialog proposes, the one the image tells, else the A.
+  B5v3Rig rig([](bool, char proposed, const std::string& expansion, b5::TB5OptsResult& result) {
+    result.VariantLetter = proposed ? proposed : 'A';
+    result.ExpansionText = expansion;
+    return b5::kModalOk;
+  });
+  QBuffer in;
+  in.setData(file.data(), qsizetype(file.size()));
+  in.open(QIODevice::ReadOnly);
+  Held held;
+  EXPECT_TRUE(rig.controller->LoadEep(in));
+  VOneAnaInput7* battery = rig.Module().AnalogInput(2);
+  EXPECT_NE(battery, nullptr);
+  if (!battery) return held;
+  held.name = battery->NameSetting.GetBytes();
+  for (const std::string& zone : battery->States.Items) held.zones += zone + "|";
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(rig.controller->SaveEep(out));
+  held.eep = out.data().toStdString();
+  return held;
+}
+
+// A new configuration's .eep with a block of zero bytes put in (as the .eep fuzz target found them): it
+// loads, and what the window shows of the battery input is what a save writes and the next load shows.
+TEST(B5v3Image, AFileLoadedSavedAndLoadedAgainKeepsItsBatteryTexts)
+{
+  struct Case {
+    char variant;
+    size_t at;
+  };
+  for (const Case c : {Case{'A', 1574}, Case{'D', 797}, Case{'T', 638}}) {
+    B5v3Rig rig;
+    ASSERT_EQ(rig.NewV3(std::string("-") + c.variant), CreateeepGoOn);
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(rig.controller->SaveEep(file));
+    std::string eep = file.data().toStdString();
+    const std::string name = rig.Module().AnalogInput(2)->NameSetting.GetBytes();
+    eep.insert(c.at % (eep.size() + 1), std::string(255, '\0'));
+    const Held first = LoadedEep(eep);
+    const Held second = LoadedEep(first.eep);
+    EXPECT_EQ(first.name, name) << c.variant;
+    EXPECT_EQ(second.name, name) << c.variant;
+    EXPECT_EQ(second.zones, first.zones) << c.variant;
+    EXPECT_TRUE(second.eep == first.eep) << c.variant << ": a saved file saves again differently";
+  }
 }
 
 } // namespace
