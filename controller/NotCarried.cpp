@@ -212,7 +212,8 @@ std::string UserCaption(const VZelXmlNode& user, const TCaptionText& text)
 }
 
 // "<path>|<what>": a user's right to an item ("<user>|<the item's path>", the further rights by
-// their names), or what of an item is left behind and why ("<an input's field>|FollowsLanguage").
+// their names), what of an item is left behind and why ("<an input's field>|FollowsLanguage"), or
+// the event an older file's setting belongs to ("<setting>|SpecialEvents/DeviceOff").
 void AddQualified(Lines& lines, const VZelXmlNode& source, const VZelXmlNode* defaults, const std::string& path,
                   const TCaptionText& text)
 {
@@ -229,6 +230,11 @@ void AddQualified(Lines& lines, const VZelXmlNode& source, const VZelXmlNode* de
   }
   const VZelXmlNode* base = defaults ? Resolve(*defaults, steps, steps.size()) : nullptr;
   if (base && Same(*node, *base)) return;
+  // A setting of an older file that belongs to an event ("SpecialEvents/DeviceOff"): told as the event.
+  if (what.rfind("SpecialEvents/", 0) == 0) {
+    const std::string event = what.substr(what.find('/') + 1);
+    return lines.Add(Replace1(text("NotCarriedEvent", "Událost: %1"), text("NotCarriedEvent_" + event, event.c_str())), {});
+  }
   lines.Add(ItemCaption(*Resolve(source, steps, 3), Bare(steps[1]), text), lines.Field(what, ""));
 }
 

@@ -276,7 +276,8 @@ void ConvertRights(VZelXmlNode& oldCfg, TFamily from, TFamily to, const TTargetI
       for (size_t k = 0; k < given[size_t(g)].size(); ++k) {
         const TPlace& item = layouts.from[size_t(g)][k];
         if (item.element.empty()) continue;  // a byte of no input
-        const auto there = std::find(places.begin(), places.end(), PlaceIn(from, item, to, inputs));
+        const TPlace place = PlaceIn(from, item, to, inputs);
+        const auto there = place.element.empty() ? places.end() : std::find(places.begin(), places.end(), place);
         if (there != places.end()) rights[size_t(g)][size_t(there - places.begin())] = given[size_t(g)][k];
         else if (given[size_t(g)][k] != 255) NotCarried(user.GetPath() + "|" + ItemPath(item));
       }

@@ -512,7 +512,9 @@ std::string ConvCaption(const std::string& file, const std::string& path)
   std::unique_ptr<VZelXmlNode> doc = ConvParsed(file);
   VZelXmlNode* element = ConvFind(*doc, path);
   const std::string named = element ? element->GetAttribute("x-name") : std::string("?");
-  return named.empty() ? element->GetAttribute("name") : named;
+  // The A4's and the A8's AIn1 and AIn2 as their page shows them.
+  const bool analog = path.find("/AnalogInputs/") != std::string::npos;
+  return named.empty() ? (analog ? "AIn" : "") + element->GetAttribute("name") : named;
 }
 
 // A new configuration of the identity with the texts given at paths ("@name" at the end: an
@@ -850,8 +852,9 @@ TEST(ConversionCases, AnA0D302Version1ImportListsNoElementName)
         }
         EXPECT_EQ(elements.count(word), 0u) << line;
         VZelLanguageLines::Match match;
+        const bool key = word.rfind("NotCarried", 0) == 0;
         for (const VZelLanguageLines& language : languages)
-          if (word.rfind("NotCarried", 0) == 0) EXPECT_TRUE(language.FindSectionValue("Texts", word, match)) << line;
+          EXPECT_TRUE(!key || language.FindSectionValue("Texts", word, match)) << line;
         word.clear();
       }
     }
