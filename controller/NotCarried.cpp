@@ -23,6 +23,18 @@ std::vector<std::string> Steps(const std::string& path)
   return steps;
 }
 
+// Where "|" parts a path from what it says of it, outside any key; npos when it does not.
+size_t QualifierAt(const std::string& path)
+{
+  int depth = 0;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == '[') ++depth;
+    if (path[i] == ']') --depth;
+    if (path[i] == '|' && depth == 0) return i;
+  }
+  return std::string::npos;
+}
+
 std::string Bare(const std::string& step) { return step.substr(0, step.find('[')); }
 
 const VZelXmlNode* Resolve(const VZelXmlNode& root, const std::vector<std::string>& steps, size_t count)
@@ -125,6 +137,10 @@ public:
         {"Impulse", "impuls"},
         {"ImpulseDuration", "délka impulsu"},
         {"Startup", "po zapnutí"},
+        {"ExtraCanConf", "konfigurace"},
+        {"ExtraReadHist", "historie"},
+        {"ExtraStatus", "stav zařízení"},
+        {"FollowsLanguage", "název a názvy stavů se řídí jazykem programu"},
     };
     for (const auto& [name, def] : kFields)
       if (key == name) return text_("NotCarriedField_" + key, def);
@@ -162,6 +178,11 @@ std::string ItemCaption(const VZelXmlNode& item, const std::string& list, const 
   // The file's names, decoded, in the interface's words as the rest of the line.
   const auto attribute = [&item](const char* name) { return platform::WideToUi(item.GetAttributeW(name)); };
   std::string named = attribute("x-name");
+  // An analog input of the newer layout always writes its caption; its page shows an empty one as
+  // AIn and the input's number (the A4's AIn1). Analog outputs write none and show as AOut1.
+  const bool captioned = item.GetAttribute("x-name", "\x01") != "\x01";
+  if (named.empty() && list == "AnalogInputs" && captioned) named = "AIn" + attribute("name");
+  if (named.empty() && list == "AnalogOutputs") named = "AOut" + attribute("name");
   if (named.empty()) named = attribute("name");
   if (list == "AnalogInputs") return Replace1(text("NotCarriedAnalogInput", "Analogový vstup %1"), named);
   if (list == "AnalogOutputs") return Replace1(text("NotCarriedAnalogOutput", "Analogový výstup %1"), named);
@@ -175,6 +196,48 @@ std::string ItemCaption(const VZelXmlNode& item, const std::string& list, const 
   return text("NotCarried_" + list, list.c_str()) + ": " + text("NotCarried_" + element, element.c_str());
 }
 
+// A user as the user tree and the pickers show one: the name, else the phone, else the place.
+std::string UserCaption(const VZelXmlNode& user, const TCaptionText& text)
+{
+  std::string who = platform::WideToUi(user.GetAttributeW("name"));
+  if (who.empty() && !user.GetAttribute("phone").empty()) who = "(" + platform::WideToUi(user.GetAttributeW("phone")) + ")";
+  if (who.empty()) {
+    int place = 0;
+    for (const VZelXmlNode* c : Elements(*user.Parent()))
+      if (c == &user) break;
+      else place += c->GetUpperName() == "USER";
+    who = "[U" + std::to_string(place) + "]";
+  }
+  return Replace1(text("NotCarriedUserRights", "Oprávnění uživatele %1"), who);
+}
+
+// "<path>|<what>": a user's right to an item ("<user>|<the item's path>", the further rights by
+// their names), what of an item is left behind and why ("<an input's field>|FollowsLanguage"), or
+// the event an older file's setting belongs to ("<setting>|SpecialEvents/DeviceOff").
+void AddQualified(Lines& lines, const VZelXmlNode& source, const VZelXmlNode* defaults, const std::string& path,
+                  const TCaptionText& text)
+{
+  const size_t bar = QualifierAt(path);
+  const std::string what = path.substr(bar + 1);
+  const std::vector<std::string> steps = Steps(path.substr(0, bar));
+  const VZelXmlNode* node = Resolve(source, steps, steps.size());
+  if (steps.size() < 3 || !node || Bare(steps[0]) != "configuration") return lines.Add(path, {});
+  if (Bare(steps[1]) == "UserList") {
+    const std::vector<std::string> at = Steps(what);
+    const VZelXmlNode* item = at.size() == 3 ? Resolve(source, at, at.size()) : nullptr;
+    if (at.size() > 1 && !item) return lines.Add(path, {});
+    return lines.Add(UserCaption(*node, text), item ? ItemCaption(*item, Bare(at[1]), text) : lines.Field(what, ""));
+  }
+  const VZelXmlNode* base = defaults ? Resolve(*defaults, steps, steps.size()) : nullptr;
+  if (base && Same(*node, *base)) return;
+  // A setting of an older file that belongs to an event ("SpecialEvents/DeviceOff"): told as the event.
+  if (what.rfind("SpecialEvents/", 0) == 0) {
+    const std::string event = what.substr(what.find('/') + 1);
+    return lines.Add(Replace1(text("NotCarriedEvent", "Událost: %1"), text("NotCarriedEvent_" + event, event.c_str())), {});
+  }
+  lines.Add(ItemCaption(*Resolve(source, steps, 3), Bare(steps[1]), text), lines.Field(what, ""));
+}
+
 } // namespace
 
 std::vector<std::string> NotCarriedLines(const VZelXmlNode& source, const VZelXmlNode* defaults,
@@ -182,6 +245,10 @@ std::vector<std::string> NotCarriedLines(const VZelXmlNode& source, const VZelXm
 {
   Lines lines(text);
   for (const std::string& path : paths) {
+    if (QualifierAt(path) != std::string::npos) {
+      AddQualified(lines, source, defaults, path, text);
+      continue;
+    }
     const std::vector<std::string> steps = Steps(path);
     const VZelXmlNode* lost = Resolve(source, steps, steps.size());
     if (steps.size() < 2 || Bare(steps[0]) != "configuration" || !lost) {

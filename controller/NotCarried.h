@@ -12,6 +12,9 @@ using TCaptionText = std::function<std::string(const std::string& key, const cha
 // document `source` as it came ("configuration/AnalogInputs/AnalogInput[name=1]/Name"); only what
 // differs from the source type's new configuration `defaults` (none: everything) is kept, gathered
 // by the input, output, event or setting it belongs to and named by the source's captions, each
-// once: "Analog input BAT: name, actions", "Output 6", "Alive period".
+// once: "Analog input BAT: name, actions", "Output 6", "Alive period". A path may say what of it is
+// left: "<user>|<an item's path>" a user's right to that item, told by the user ("Rights of user
+// Jan: Analog input BAT, Output 6"); "<an item's setting>|<reason>" the setting, told by the reason;
+// "<an older file's setting>|SpecialEvents/<event>" the event it belongs to.
 std::vector<std::string> NotCarriedLines(const VZelXmlNode& source, const VZelXmlNode* defaults,
                                          const std::vector<std::string>& paths, const TCaptionText& text);

@@ -160,6 +160,8 @@ bool ReadPulseAttribute(const std::string& text, int& value)
   return n >= 0 && n <= 255;
 }
 
+} // namespace
+
 void ReadRightsText(const std::string& text, std::vector<uint8_t>& group)
 {
   size_t next = 0;
@@ -181,8 +183,6 @@ std::string RightsText(const std::vector<uint8_t>& group)
   }
   return text;
 }
-
-} // namespace
 
 std::string NextUserCode(const std::string& code)
 {
@@ -232,10 +232,10 @@ VMostGlobalUserList::~VMostGlobalUserList()
     if (s.Owner) s.Owner->SetSubsetIndex(-1);
 }
 
-int VMostGlobalUserList::GroupSize(int group) const
+int VMostGlobalUserList::GroupSize(uint8_t variant, int group)
 {
   if (group < 0 || group >= TMostGlobalUser::GroupCount) return 0;
-  return kGroupSizes[std::min<int>(Variant_, 4)][group];
+  return kGroupSizes[std::min<int>(variant, 4)][group];
 }
 
 bool VMostGlobalUserList::HasRights() const { return CodeFirst(); }

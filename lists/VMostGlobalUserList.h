@@ -82,7 +82,8 @@ public:
 
   uint8_t Variant() const { return Variant_; }
   // Rights group sizes fixed by the variant; any variant above 4 has those of 4.
-  int GroupSize(int group) const;
+  int GroupSize(int group) const { return GroupSize(Variant_, group); }
+  static int GroupSize(uint8_t variant, int group);
   bool HasRights() const;
   bool CodeFirst() const { return Variant_ == 1 || Variant_ == 2 || Variant_ == 4; }
   bool HasCallPulse() const { return Variant_ == 3 || Variant_ == 4; }
@@ -147,6 +148,11 @@ private:
   std::vector<TMostGlobalSubset> Subsets_;
   std::unique_ptr<VMostGlobalUserList2Eep> Eep;
 };
+
+// A rights group's XML text ("FF,03,00"), read into group by position: a number outside 0 to 255,
+// an unreadable entry and whatever the group has no room for are skipped.
+void ReadRightsText(const std::string& text, std::vector<uint8_t>& group);
+std::string RightsText(const std::vector<uint8_t>& group);
 
 // The code after Code: "1" appended below 20 characters, else counted up like a decimal number
 // (any non-digit counts as 9).

@@ -1,9 +1,12 @@
 #include "devices/a-series/Conversions.h"
 
 #include "foundation/XmlUtils.h"
+#include "lists/VMostGlobalUserList.h"
 #include "model/VSetting.h"
+#include "model/ValueCodings.h"
 #include "model/WordCodes.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -44,7 +47,7 @@ int AnalogMeaning(TFamily f, int name)
 }
 
 // Digital inputs: the ordinary ones by their number, the special ones by what they watch.
-int DigitalMeaning(TFamily f, const TDigitalPlace& in)
+int DigitalMeaning(TFamily f, const TPlace& in)
 {
   const bool ordinary = in.element == "DIGITALINPUT";
   const int n = in.name;
@@ -118,6 +121,33 @@ void RemoveChild(VZelXmlNode& parent, const VZelXmlNode* child)
 // only for it.
 constexpr const char* kKindBound[] = {"TypeAndLin", "StatesEvents", "ValueFormat/PointOfs"};
 
+// The names of an input's states, in order.
+std::vector<std::string> StateNames(const VZelXmlNode& input)
+{
+  std::vector<std::string> names;
+  if (const VZelXmlNode* states = const_cast<VZelXmlNode&>(input).FindPath("StatesEvents", false))
+    for (int c = 0; c < states->GetChildCount(); ++c)
+      if (states->GetChild(c)->GetUpperName() == "STATE") names.push_back(states->GetChild(c)->GetAttribute("Name"));
+  return names;
+}
+
+std::string ChildText(const VZelXmlNode& node, const char* name)
+{
+  const VZelXmlNode* child = node.FindChild(name);
+  return child ? child->GetText() : std::string();
+}
+
+// The target gives the input its own name and state names in the language in use: those the file
+// gave are told, with the reason.
+void TellLanguageTexts(const VZelXmlNode& in, const VZelXmlNode& there)
+{
+  const std::string path = in.GetPath();
+  if (ChildText(in, "Name") != ChildText(there, "Name")) NotCarried(path + "/Name|FollowsLanguage");
+  const std::vector<std::string> given = StateNames(in), own = StateNames(there);
+  for (size_t k = 0; k < std::min(given.size(), own.size()); ++k)
+    if (given[k] != own[k]) return NotCarried(path + "/StatesEvents|FollowsLanguage");
+}
+
 void ConvertAnalogInputs(VZelXmlNode& oldCfg, const VZelXmlNode& newCfg, TFamily from, TFamily to,
                          const TTargetInputs& target, TRenames& renames)
 {
@@ -139,6 +169,7 @@ void ConvertAnalogInputs(VZelXmlNode& oldCfg, const VZelXmlNode& newCfg, TFamily
       inputs->DeleteChild(c);
       continue;
     }
+    if (target.languageTexts && target.languageTexts(place)) TellLanguageTexts(in, *there);
     // Within a family too: the A8-D3-80's AIn1 and AIn2 are logic inputs, the -81's are not.
     const bool sameKind = !KindText(in).empty() && KindText(in) == KindText(*there) &&
                           OnExpansionBoard(from, name) == OnExpansionBoard(to, place);
@@ -171,7 +202,7 @@ void ConvertDigitalInputs(VZelXmlNode& oldCfg, const VZelXmlNode& newCfg, TFamil
       continue;
     }
     const std::string path = in.GetPath();
-    const TDigitalPlace place = DigitalPlace(from, {element, NameNumber(in)}, to);
+    const TPlace place = DigitalPlace(from, {element, NameNumber(in)}, to);
     if (place.name < 0 || !TargetInput(targets, place.element, place.name)) {
       NotCarried(path);
       inputs->DeleteChild(c);
@@ -181,6 +212,80 @@ void ConvertDigitalInputs(VZelXmlNode& oldCfg, const VZelXmlNode& newCfg, TFamil
     in.SetAttribute("name", std::to_string(place.name), true);
     renames.push_back({in.GetPath(), path});
     ++c;
+  }
+}
+
+// The place of an item of the same meaning in the family `to`: inputs by their meaning, outputs and
+// the further rights by their number; name -1 when it has none.
+TPlace PlaceIn(TFamily from, const TPlace& item, TFamily to, const TTargetInputs& inputs)
+{
+  if (item.element == "DigitalInput" || item.element == "SpecialInput") return DigitalPlace(from, item, to);
+  if (item.element != "AnalogInput") return item;
+  const int name = AnalogPlace(from, item.name, to);
+  if (name < 0 || (inputs.fitted && !inputs.fitted(name))) return {};
+  return {item.element, name};
+}
+
+std::string ItemPath(const TPlace& item)
+{
+  const std::string keyed = item.element + "[name=" + std::to_string(item.name) + "]";
+  if (item.element == "DigitalInput" || item.element == "SpecialInput") return "configuration/DigitalInputs/" + keyed;
+  if (item.element == "AnalogInput") return "configuration/AnalogInputs/" + keyed;
+  if (item.element == "DigitalOutput") return "configuration/DigitalOutputs/" + keyed;
+  if (item.element == "AnalogOutput") return "configuration/AnalogOutputs/" + keyed;
+  return item.element;
+}
+
+using TUserRights = std::array<std::vector<uint8_t>, kRightsGroups>;
+
+// The user's rights as the file gives them, in the source's layout; a byte the file lacks is full.
+// The elements read are taken out.
+TUserRights TakeRights(VZelXmlNode& user, const TRightsLayout& layout)
+{
+  TUserRights rights;
+  for (int g = 0; g < kRightsGroups; ++g) rights[size_t(g)].assign(layout[size_t(g)].size(), 255);
+  for (int c = 0; c < user.GetChildCount();) {
+    VZelXmlNode& r = *user.GetChild(c);
+    const int64_t group = WholeDecimalDef(r.GetAttribute("group", "-1"), -1);
+    // A group the table does not know stays, for the load to tell.
+    if (r.GetUpperName() != "RIGHTS" || group < 0 || group >= kRightsGroups) {
+      ++c;
+      continue;
+    }
+    ReadRightsText(r.GetText(), rights[size_t(group)]);
+    user.DeleteChild(c);
+  }
+  return rights;
+}
+
+// Each user's right goes with its input; a place of the target no right reaches keeps full rights.
+void ConvertRights(VZelXmlNode& oldCfg, TFamily from, TFamily to, const TTargetInputs& inputs,
+                   const TRightsLayouts& layouts)
+{
+  VZelXmlNode* users = oldCfg.FindChild("UserList");
+  if (!users) return;
+  users->SetKeyAttribute("id");
+  for (int u = 0; u < users->GetChildCount(); ++u) {
+    VZelXmlNode& user = *users->GetChild(u);
+    if (user.GetUpperName() != "USER") continue;
+    const TUserRights given = TakeRights(user, layouts.from);
+    TUserRights rights;
+    for (int g = 0; g < kRightsGroups; ++g) {
+      const std::vector<TPlace>& places = layouts.to[size_t(g)];
+      rights[size_t(g)].assign(places.size(), 255);
+      for (size_t k = 0; k < given[size_t(g)].size(); ++k) {
+        const TPlace& item = layouts.from[size_t(g)][k];
+        if (item.element.empty()) continue;  // a byte of no input
+        const TPlace place = PlaceIn(from, item, to, inputs);
+        const auto there = place.element.empty() ? places.end() : std::find(places.begin(), places.end(), place);
+        if (there != places.end()) rights[size_t(g)][size_t(there - places.begin())] = given[size_t(g)][k];
+        else if (given[size_t(g)][k] != 255) NotCarried(user.GetPath() + "|" + ItemPath(item));
+      }
+      if (places.empty()) continue;
+      VZelXmlNode* r = user.AddChild("rights");
+      r->SetAttribute("group", std::to_string(g), true);
+      r->SetText(RightsText(rights[size_t(g)]));
+    }
   }
 }
 
@@ -231,7 +336,7 @@ int AnalogPlace(TFamily from, int name, TFamily to)
   return -1;
 }
 
-TDigitalPlace DigitalPlace(TFamily from, const TDigitalPlace& input, TFamily to)
+TPlace DigitalPlace(TFamily from, const TPlace& input, TFamily to)
 {
   const int meaning = DigitalMeaning(from, {Upper(input.element), input.name});
   if (meaning < 0) return {};
@@ -241,7 +346,51 @@ TDigitalPlace DigitalPlace(TFamily from, const TDigitalPlace& input, TFamily to)
   return {};
 }
 
-TRenames Convert(VZelXmlNode& old, const VZelXmlNode& target, TFamily from, TFamily to, const TTargetInputs& inputs)
+int UserVariant(uint32_t typeCode, int major)
+{
+  switch (typeCode & 0xFFFFFF) {
+  case 0xA4D380:
+  case 0xA8D380: return 1;
+  case 0xA4D381:
+  case 0xA8D381: return 2;
+  case 0xA0D302: return major >= 3 ? 3 : 0;
+  case 0xB51280:
+  case 0xB512F0: return 4;
+  default: return 0;
+  }
+}
+
+TRightsLayout RightsLayout(TFamily family, int userVariant)
+{
+  TRightsLayout layout;
+  const auto add = [&layout](int group, const char* element, int first, int last) {
+    for (int n = first; n <= last; ++n) layout[size_t(group)].push_back({element, n});
+  };
+  const bool b5 = family == TFamily::B5 || family == TFamily::B5v3;
+  const bool a4 = family == TFamily::A4;
+  add(0, "DigitalInput", 1, b5 ? 11 : 8);
+  if (!b5) add(0, "SpecialInput", 9, 11);
+  add(1, "DigitalOutput", 1, b5 || (a4 && userVariant == 2) ? 8 : 4);
+  // In the device's order: the A4's and the A8's supply input is their last.
+  if (b5) {
+    add(2, "AnalogInput", 0, 3);
+    add(2, "AnalogInput", 32, 35);
+    add(2, "AnalogInput", 64, 75);
+  } else {
+    add(2, "AnalogInput", 1, a4 && userVariant == 2 ? 12 : 2);
+    add(2, "AnalogInput", a4 ? 13 : 9, a4 ? 13 : 9);
+  }
+  if (a4 && userVariant == 2) add(3, "AnalogOutput", 1, 2);
+  for (const char* further : {"ExtraCanConf", "ExtraReadHist", "ExtraStatus"}) layout[4].push_back({further, 0});
+  // The table's sizes are the variant's, whatever the device has: a byte of no input stays empty.
+  const bool known = b5 || a4 || family == TFamily::A8;
+  for (int g = 0; g < kRightsGroups; ++g)
+    layout[size_t(g)].resize(known ? size_t(VMostGlobalUserList::GroupSize(uint8_t(userVariant), g)) : 0);
+  return layout;
+}
+
+TRenames Convert(VZelXmlNode& old, const VZelXmlNode& target, TFamily from, TFamily to, const TTargetInputs& inputs,
+                 const TRightsLayouts& rights)
 {
   TRenames renames;
   VZelXmlNode* oldCfg = old.FindChild("configuration");
@@ -253,6 +402,7 @@ TRenames Convert(VZelXmlNode& old, const VZelXmlNode& target, TFamily from, TFam
   if (VZelXmlNode* events = oldCfg->FindChild("NumberedEvents")) events->SetKeyAttribute("id");
   ConvertAnalogInputs(*oldCfg, *newCfg, from, to, inputs, renames);
   ConvertDigitalInputs(*oldCfg, *newCfg, from, to, renames);
+  ConvertRights(*oldCfg, from, to, inputs, rights);
   ConvertAlivePeriods(*oldCfg, from, to);
   return renames;
 }

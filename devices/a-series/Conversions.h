@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,20 +21,34 @@ TFamily FamilyOf(uint32_t typeCode, int major);
 // The "name" of the analog input of the same meaning in the family `to`; -1 when it has none.
 int AnalogPlace(TFamily from, int name, TFamily to);
 
-// A digital input's element ("DigitalInput" or "SpecialInput") and its "name".
-struct TDigitalPlace {
+// An item's element and its "name": a digital input's "DigitalInput" or "SpecialInput", an
+// "AnalogInput", a "DigitalOutput", an "AnalogOutput".
+struct TPlace {
   std::string element;
   int name = -1;
-  bool operator==(const TDigitalPlace&) const = default;
+  bool operator==(const TPlace&) const = default;
 };
 // The place of the digital input of the same meaning in the family `to`; name -1 when it has none.
-TDigitalPlace DigitalPlace(TFamily from, const TDigitalPlace& input, TFamily to);
+TPlace DigitalPlace(TFamily from, const TPlace& input, TFamily to);
 
 // What the document does not say of the target's analog inputs, by their "name".
 struct TTargetInputs {
   std::function<bool(int name)> fitted;    // fitted at all (the B5's A1 is its base input in variant A only)
   std::function<bool(int name)> kindFree;  // its kind is the user's to choose
+  // Its name and state names are the program's, in the language in use (the B5 version 3 battery input).
+  std::function<bool(int name)> languageTexts;
 };
+
+// A user's rights: one byte per input, output or further right, in five groups (digital inputs,
+// digital outputs, analog inputs, analog outputs, further rights). What each byte stands for, by
+// the element of the document it belongs to ("AnalogInput" and its "name"; the further rights as
+// "ExtraCanConf", "ExtraReadHist" and "ExtraStatus" with name 0); an empty element where the table
+// keeps a byte the device has no input for (the A8-D3-81 has the A4-D3-81's table).
+constexpr int kRightsGroups = 5;
+using TRightsLayout = std::array<std::vector<TPlace>, kRightsGroups>;
+// The user table's format variant of a type (0 and 3: no rights).
+int UserVariant(uint32_t typeCode, int major);
+TRightsLayout RightsLayout(TFamily family, int userVariant);
 
 // An input moved: its path in the rewritten document and in the document as it came.
 struct TRename {
@@ -41,15 +56,24 @@ struct TRename {
 };
 using TRenames = std::vector<TRename>;
 
+// The rights layouts of the two sides of a conversion.
+struct TRightsLayouts {
+  TRightsLayout from, to;
+};
+
 // Rewrites the configuration of the document `old` so that each input stands where the tree
-// `target` (both rooted at "EEPROMmap") keeps the same meaning. An input without a place there, and,
+// `target` (both rooted at "EEPROMmap") keeps the same meaning, and so does each user's right to it.
+// A right whose input has no place there, other than full rights, is reported as
+// "<user's path>|<the input's path>" (the further rights by their names). An input without a place there, and,
 // an analog input's kind with its table, levels, state names and decimal places where its kind
 // differs from the target input's (which keeps its own; the A4 and A8 share their free kinds), are
-// taken out and reported as elements not used (ReportLoadProblem), by their paths as they came.
+// taken out and reported as elements not used (ReportLoadProblem), by their paths as they came; a
+// name or state names that the target replaces by the language's as "<path>|FollowsLanguage".
 // Values whose text form differs between the families are written in the target's form; one that
 // the target's form cannot hold is left to be reported as a value the load could not take.
 // Gives the inputs moved.
-TRenames Convert(VZelXmlNode& old, const VZelXmlNode& target, TFamily from, TFamily to, const TTargetInputs& inputs);
+TRenames Convert(VZelXmlNode& old, const VZelXmlNode& target, TFamily from, TFamily to, const TTargetInputs& inputs,
+                 const TRightsLayouts& rights);
 
 // A path of the rewritten document as it stood in the document that came.
 std::string SourcePath(const TRenames& renames, const std::string& path);

@@ -6,6 +6,7 @@
 #include "devices/a-series/OlderImport.h"
 #include "foundation/XmlUtils.h"
 #include "lists/VActionList.h"
+#include "lists/VMostGlobalUserList.h"
 #include "model/VConfigByteArray.h"
 #include "model/VESGroups.h"
 #include "model/VSetting.h"
@@ -106,7 +107,9 @@ bool VNewLayoutMap::ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t 
   int64_t errorPos = 0;
   if (from == conversion::TFamily::Other || !old->LoadFromString(document, VZelXmlLoadMode::Rebuild, 0, error, errorPos))
     return MergeImported(xmlRoot, document, true);
-  const conversion::TRenames renames = conversion::Convert(*old, xmlRoot, from, Family(), TargetInputs());
+  const conversion::TRightsLayouts rights{conversion::RightsLayout(from, conversion::UserVariant(typeCode, major)),
+                                          conversion::RightsLayout(Family(), Users ? Users->Variant() : 0)};
+  const conversion::TRenames renames = conversion::Convert(*old, xmlRoot, from, Family(), TargetInputs(), rights);
   if (!MergeImported(xmlRoot, old->SaveToString(), unused)) return false;
   // Told by the names the file gave, not those of the places the inputs moved to.
   for (const std::string& path : unused)

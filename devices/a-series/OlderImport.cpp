@@ -73,9 +73,9 @@ void ConvertActionList(VZelXmlNode* newParent, const char* listName, VZelXmlNode
   VZelXmlNode* flag = oldHolder->FindChild(flagName);
   if (!text && !flag) return;
   if (!list) {
-    // The new device has no such event.
+    // The new device has no such event: told as the event, the way the newer files' are.
     for (VZelXmlNode* old : {text, flag})
-      if (Read(old)) ReportLoadProblem(TLoadProblem::lpElement, old->GetPath(), {});
+      if (Read(old)) ReportLoadProblem(TLoadProblem::lpElement, old->GetPath() + "|SpecialEvents/" + listName, {});
     return;
   }
   list->Clear(false);

@@ -112,6 +112,13 @@ void VPluggedMemoryMapB5__12__F0_v3::OverrideBatteryTexts()
                          modelsvc::Text("EEPROM", "B5__12__F0_overrideA2h", "OK"));
 }
 
+conversion::TTargetInputs VPluggedMemoryMapB5__12__F0_v3::TargetInputs() const
+{
+  conversion::TTargetInputs inputs = VB5Map::TargetInputs();
+  inputs.languageTexts = [](int name) { return name == 2; };
+  return inputs;
+}
+
 void VPluggedMemoryMapB5__12__F0_v3::AfterBuild()
 {
   VPluggedMemoryMap::AfterBuild();

@@ -52,6 +52,8 @@ public:
   void Teardown() override;
   QObject* Frame() override;
   conversion::TFamily Family() const override { return conversion::TFamily::B5v3; }
+  // The battery input takes the language's texts after every import (AfterBuild).
+  conversion::TTargetInputs TargetInputs() const override;
 
   // By list index 0..21, or 64..73 for 12..21.
   VA4DigInput* DigitalInput(int index) const override;

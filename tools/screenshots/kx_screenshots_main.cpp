@@ -219,6 +219,14 @@ void ShootNotCarried(TFormMain& form, Shooter& s, const QString& dir)
                            "73", "74", "75"})
     paths.push_back(std::string("configuration/AnalogInputs/AnalogInput[name=") + name + "]");
   for (int n = 5; n <= 8; ++n) paths.push_back("configuration/DigitalOutputs/DigitalOutput[name=" + std::to_string(n) + "]");
+  // A user's rights to inputs and an output the A4 lacks.
+  if (VZelXmlNode* users = source->FindPath("configuration/UserList", false)) {
+    users->SetKeyAttribute("id");
+    users->AddChild("User id=\"0\" name=\"Jan\" phone=\"+420777000111\" prefix=\"\" code=\"5555\"");
+    for (const char* item : {"AnalogInputs/AnalogInput[name=1]", "AnalogInputs/AnalogInput[name=2]",
+                             "DigitalInputs/DigitalInput[name=9]", "DigitalOutputs/DigitalOutput[name=5]"})
+      paths.push_back(std::string("configuration/UserList/User[id=0]|configuration/") + item);
+  }
   std::string text = VUniModule::Text("TransferProblems", "");
   for (const std::string& line : NotCarriedLines(*source, defaults.get(), paths, &VUniModule::Text)) text += "\n" + line;
   while (form.MessageWindow().QueueLength() > 0) form.MessageWindow().BtnOkClick();

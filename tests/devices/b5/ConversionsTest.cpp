@@ -9,14 +9,20 @@
 
 #include "analog/AinDialogRules.h"
 #include "analog/VOneAnaInput7.h"
+#include "foundation/LanguageLines.h"
 #include "foundation/XmlUtils.h"
 #include "model/VSettingVarByteArray.h"
 #include "model/WordCodes.h"
 
 #include <QBuffer>
+#include <QFile>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <functional>
 #include <map>
+#include <set>
 
 namespace kxtest {
 namespace {
@@ -39,7 +45,8 @@ public:
                    KX6v1ModuleClass(Fake())})
   {
     window.language.texts = {{"NotCarriedAnalogInput", "AIN %1"}, {"NotCarriedDigitalInput", "DIN %1"},
-                             {"NotCarriedOutput", "OUT %1"}, {"NotCarriedEvent", "EVENT %1"}};
+                             {"NotCarriedOutput", "OUT %1"},       {"NotCarriedEvent", "EVENT %1"},
+                             {"NotCarriedAnalogOutput", "AOUT %1"}, {"NotCarriedUserRights", "RIGHTS %1"}};
   }
   int NewOf(uint32_t type, int major, int minor, const std::string& options)
   {
@@ -153,6 +160,71 @@ std::vector<ConvItem> ConvItemsOf(const ConvIdentity& id)
   return items;
 }
 
+// What each byte of a user's five rights groups stands for, in the device's order of its inputs, as
+// the meanings of ConvItemsOf (the further rights E0..E2); empty where the table keeps a byte the
+// device has no input for.
+using ConvRights = std::array<std::vector<std::string>, 5>;
+
+ConvRights ConvRightsOf(const ConvIdentity& id)
+{
+  ConvRights r;
+  auto add = [&r](int group, const std::string& prefix, int first, int last) {
+    for (int n = first; n <= last; ++n) r[size_t(group)].push_back(prefix + std::to_string(n));
+  };
+  const bool expansion = id.type == 0xA4D381, a8x = id.type == 0xA8D381;
+  switch (id.family) {
+  case ConvFamily::KX6:
+  case ConvFamily::KX6v1: return r;
+  case ConvFamily::A4:
+  case ConvFamily::A8:
+    add(0, "D", 1, 8);
+    r[0].insert(r[0].end(), {"PWW", "PWB", "BATIN"});
+    add(1, "O", 1, expansion ? 8 : 4);
+    r[2] = {"IN1", "IN2"};
+    add(2, "AX", 3, expansion ? 12 : 2);
+    r[2].push_back("PWR");
+    if (expansion) r[3] = {"AO1", "AO2"};
+    // The A8-D3-81 has the A4-D3-81's table.
+    if (a8x) {
+      r[1].resize(8);
+      r[2].resize(13);
+      r[3].resize(2);
+    }
+    break;
+  case ConvFamily::B5:
+  case ConvFamily::B5v3:
+    add(0, "D", 1, 11);
+    add(1, "O", 1, 8);
+    r[2] = {"PWR", id.family == ConvFamily::B5v3 ? "CAP" : "BAT", id.family == ConvFamily::B5v3 ? "BAT" : "CAP", "IN1"};
+    add(2, "BOARD", 0, 3);
+    add(2, "EXP", 0, 11);
+    break;
+  }
+  r[4] = {"E0", "E1", "E2"};
+  return r;
+}
+
+// The right planted for a meaning: one of its own for each; full rights stay the default.
+uint8_t ConvRightOf(const std::string& meaning)
+{
+  static std::vector<std::string> known;
+  auto it = std::find(known.begin(), known.end(), meaning);
+  if (it == known.end()) it = known.insert(known.end(), meaning);
+  return uint8_t(it - known.begin() + 1);
+}
+constexpr uint8_t kSpareRight = 0xEE;  // planted in the bytes of no input
+
+std::string ConvRightsText(const std::vector<uint8_t>& bytes)
+{
+  std::string text;
+  for (uint8_t b : bytes) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02X", b);
+    text += (text.empty() ? "" : ",") + std::string(hex);
+  }
+  return text;
+}
+
 // The element at a path of steps "Name" or "Name[name=value]"; none when a step is missing.
 VZelXmlNode* ConvFind(VZelXmlNode& root, const std::string& path)
 {
@@ -211,6 +283,26 @@ std::string ConvPlanted(const ConvIdentity& id)
       field->SetText(item.meaning);
     }
   }
+  // A user whose every right is its input's own, and one with full rights.
+  VZelXmlNode* users = ConvFind(*doc, "configuration/UserList");
+  EXPECT_NE(users, nullptr) << id.label;
+  const ConvRights rights = ConvRightsOf(id);
+  int next = 0;
+  for (int c = 0; c < users->GetChildCount(); ++c) next += users->GetChild(c)->GetUpperName() == "USER";
+  for (const char* name : {"R1", "R2"}) {
+    VZelXmlNode* user = users->AddChild("User");
+    user->SetAttribute("id", std::to_string(next++), true);
+    user->SetAttribute("name", name, true);
+    user->SetAttribute("code", std::string(name) == "R1" ? "5555" : "6666", true);
+    for (int g = 0; g < 5 && std::string(name) == "R1"; ++g) {
+      if (rights[size_t(g)].empty()) continue;
+      std::vector<uint8_t> bytes;
+      for (const std::string& m : rights[size_t(g)]) bytes.push_back(m.empty() ? kSpareRight : ConvRightOf(m));
+      VZelXmlNode* r = user->AddChild("rights");
+      r->SetAttribute("group", std::to_string(g), true);
+      r->SetText(ConvRightsText(bytes));
+    }
+  }
   if (ConvHasAlive(id)) ConvFind(*doc, "configuration/General/AlivePeriod0")->SetText(ConvTwelveHours(id));
   if (ConvHasReserved(id)) ConvFind(*doc, "configuration/General/VDigInCfg")->SetText("3");
   // The configuration reads back as planted.
@@ -232,7 +324,9 @@ std::string ConvLine(VZelXmlNode& source, const ConvItem& item)
 {
   VZelXmlNode* element = ConvFind(source, item.path);
   std::string named = element ? element->GetAttribute("x-name") : "?";
-  if (named.empty()) named = element->GetAttribute("name");
+  // The A4's and the A8's AIn1, AIn2 and expansion inputs, as their page shows them.
+  const bool analog = item.path.find("/AnalogInputs/") != std::string::npos;
+  if (named.empty()) named = (analog ? "AIn" : "") + element->GetAttribute("name");
   if (item.field == "SMS/Text") return "EVENT NotCarriedEvent_" + item.meaning;
   if (item.path.find("/DigitalOutputs/") != std::string::npos) return "OUT " + element->GetAttribute("name") + ": NotCarriedField_Name";
   if (item.path.find("/DigitalInputs/") != std::string::npos) return "DIN " + named + ": NotCarriedField_Name";
@@ -257,45 +351,109 @@ std::vector<std::string> ConvSorted(std::vector<std::string> v)
 class Conversions : public ::testing::TestWithParam<std::pair<int, int>> {};
 class ConversionsUntouched : public ::testing::TestWithParam<std::pair<int, int>> {};
 
+// The rights of the user named in the document, by group; none for a group it lacks.
+ConvRights ConvUserRights(VZelXmlNode& doc, const std::string& name)
+{
+  ConvRights rights;
+  VZelXmlNode* users = ConvFind(doc, "configuration/UserList");
+  for (int c = 0; users && c < users->GetChildCount(); ++c) {
+    VZelXmlNode* user = users->GetChild(c);
+    if (user->GetAttribute("name") != name) continue;
+    for (int k = 0; k < user->GetChildCount(); ++k)
+      if (VZelXmlNode* r = user->GetChild(k); r->GetName() == "rights")
+        rights[size_t(std::stoi(r->GetAttribute("group")))].push_back(r->GetText());
+  }
+  return rights;
+}
+
+// The caption of a right's input, as the list gives it.
+std::string ConvRightCaption(VZelXmlNode& source, const ConvIdentity& id, int group, const std::string& meaning)
+{
+  if (group == 4) return "NotCarriedField_Extra" + std::string(meaning == "E0" ? "CanConf" : meaning == "E1" ? "ReadHist" : "Status");
+  if (group == 3) return "AOUT AOut" + meaning.substr(2);
+  for (const ConvItem& item : ConvItemsOf(id))
+    if (item.meaning == meaning) return ConvLine(source, item).substr(0, ConvLine(source, item).find(':'));
+  return "?" + meaning;
+}
+
+// Each user's right goes with its input: it stands at the place of the input's meaning, or it is
+// listed; a place no right reaches, and a byte of no input, has full rights.
+void ConvExpectRights(VZelXmlNode& source, VZelXmlNode& out, const ConvIdentity& from, const ConvIdentity& to,
+                      std::vector<std::string>& expected)
+{
+  const ConvRights given = ConvRightsOf(from), places = ConvRightsOf(to);
+  const ConvRights now = ConvUserRights(out, "R1"), full = ConvUserRights(out, "R2");
+  std::string lost;
+  for (int g = 0; g < 5; ++g) {
+    std::vector<uint8_t> want;
+    for (const std::string& m : places[size_t(g)]) {
+      const auto at = std::find(given[size_t(g)].begin(), given[size_t(g)].end(), m);
+      want.push_back(!m.empty() && at != given[size_t(g)].end() ? ConvRightOf(m) : 255);
+    }
+    const std::vector<std::string> text = want.empty() ? std::vector<std::string>{} : std::vector{ConvRightsText(want)};
+    EXPECT_EQ(now[size_t(g)], text) << "rights group " << g;
+    EXPECT_EQ(full[size_t(g)], want.empty() ? text : std::vector{ConvRightsText(std::vector<uint8_t>(want.size(), 255))})
+        << "full rights, group " << g;
+    for (const std::string& m : given[size_t(g)])
+      if (!m.empty() && std::find(places[size_t(g)].begin(), places[size_t(g)].end(), m) == places[size_t(g)].end())
+        lost += (lost.empty() ? "" : ", ") + ConvRightCaption(source, from, g, m);
+  }
+  if (!lost.empty()) expected.push_back("RIGHTS R1: " + lost);
+}
+
 TEST_P(Conversions, EachValueLandsWhereItsMeaningIsOrIsTold)
 {
   const ConvIdentity& from = kConvIdentities[GetParam().first];
   const ConvIdentity& to = kConvIdentities[GetParam().second];
   const std::string file = ConvPlanted(from);
-  ConvRig rig;
-  ASSERT_EQ(rig.NewOf(to.type, to.major, to.minor, to.options), CreateeepGoOn);
-  rig.messages.answers = {1};  // import into the configuration held
-  ASSERT_TRUE(rig.LoadXml(file));
-  ASSERT_EQ(rig.controller->GetImage().Identity().TypeCode(), to.type);
-  const std::vector<std::string> told = rig.NotCarried();
-  std::unique_ptr<VZelXmlNode> source = ConvParsed(file);
-  std::unique_ptr<VZelXmlNode> out = ConvParsed(rig.SaveXml());
+  // Versions 1.00 and 1.50 of the B5 are one configuration: no transfer.
+  for (const bool transfer : {false, true}) {
+    if (transfer && from.type == to.type && from.major == to.major) continue;
+    SCOPED_TRACE(transfer ? "transfer" : "import");
+    ConvRig rig;
+    if (transfer) {
+      ASSERT_EQ(rig.NewOf(from.type, from.major, from.minor, from.options), CreateeepGoOn);
+      ASSERT_TRUE(rig.LoadXml(file));
+      rig.messages.answers = {1};  // transfer
+      ASSERT_EQ(rig.controller->Createeep(to.type, to.options, to.major, to.minor, CreateeepConnect, nullptr),
+                CreateeepTransfer);
+    } else {
+      ASSERT_EQ(rig.NewOf(to.type, to.major, to.minor, to.options), CreateeepGoOn);
+      rig.messages.answers = {1};  // import into the configuration held
+      ASSERT_TRUE(rig.LoadXml(file));
+    }
+    ASSERT_EQ(rig.controller->GetImage().Identity().TypeCode(), to.type);
+    const std::vector<std::string> told = rig.NotCarried();
+    std::unique_ptr<VZelXmlNode> source = ConvParsed(file);
+    std::unique_ptr<VZelXmlNode> out = ConvParsed(rig.SaveXml());
 
-  // Each planted value is carried to its meaning's place, or its line is in the list: the list holds
-  // those lines, each once, and nothing else, and the load has no other problem.
-  std::vector<std::string> expected;
-  const std::vector<ConvItem> targets = ConvItemsOf(to);
-  for (const ConvItem& item : ConvItemsOf(from)) {
-    auto place = std::find_if(targets.begin(), targets.end(), [&](const ConvItem& t) { return t.meaning == item.meaning; });
-    if (place == targets.end()) expected.push_back(ConvLine(*source, item));
-    else EXPECT_EQ(ConvValue(*out, *place), item.meaning) << item.path << " did not reach " << place->path;
+    // Each planted value is carried to its meaning's place, or its line is in the list: the list holds
+    // those lines, each once, and nothing else, and the load has no other problem.
+    std::vector<std::string> expected;
+    const std::vector<ConvItem> targets = ConvItemsOf(to);
+    for (const ConvItem& item : ConvItemsOf(from)) {
+      auto place = std::find_if(targets.begin(), targets.end(), [&](const ConvItem& t) { return t.meaning == item.meaning; });
+      if (place == targets.end()) expected.push_back(ConvLine(*source, item));
+      else EXPECT_EQ(ConvValue(*out, *place), item.meaning) << item.path << " did not reach " << place->path;
+    }
+    // Nothing lands where its meaning is other: a place holds its own meaning or its default.
+    for (const ConvItem& t : targets) {
+      const std::string value = ConvValue(*out, t);
+      EXPECT_TRUE(value.empty() || value == t.meaning) << t.path << " holds " << value;
+    }
+    ConvExpectRights(*source, *out, from, to, expected);
+    // A value whose text differs between the versions is carried as its value.
+    if (ConvHasAlive(from)) {
+      if (ConvHasAlive(to)) EXPECT_EQ(ConvFind(*out, "configuration/General/AlivePeriod0")->GetText(), ConvTwelveHours(to));
+      else expected.push_back("NotCarried_AlivePeriod0");
+    }
+    if (ConvHasReserved(from)) {
+      if (ConvHasReserved(to)) EXPECT_EQ(ConvFind(*out, "configuration/General/VDigInCfg")->GetText(), "3");
+      else expected.push_back("NotCarried_VDigInCfg");
+    }
+    EXPECT_EQ(ConvSorted(told), ConvSorted(expected));
+    EXPECT_EQ(rig.NotCarried(true), std::vector<std::string>{});
   }
-  // Nothing lands where its meaning is other: a place holds its own meaning or its default.
-  for (const ConvItem& t : targets) {
-    const std::string value = ConvValue(*out, t);
-    EXPECT_TRUE(value.empty() || value == t.meaning) << t.path << " holds " << value;
-  }
-  // A value whose text differs between the versions is carried as its value.
-  if (ConvHasAlive(from)) {
-    if (ConvHasAlive(to)) EXPECT_EQ(ConvFind(*out, "configuration/General/AlivePeriod0")->GetText(), ConvTwelveHours(to));
-    else expected.push_back("NotCarried_AlivePeriod0");
-  }
-  if (ConvHasReserved(from)) {
-    if (ConvHasReserved(to)) EXPECT_EQ(ConvFind(*out, "configuration/General/VDigInCfg")->GetText(), "3");
-    else expected.push_back("NotCarried_VDigInCfg");
-  }
-  EXPECT_EQ(ConvSorted(told), ConvSorted(expected));
-  EXPECT_EQ(rig.NotCarried(true), std::vector<std::string>{});
 }
 
 // A new configuration that nobody touched loses nothing the user gave: the list is empty, by import
@@ -354,7 +512,9 @@ std::string ConvCaption(const std::string& file, const std::string& path)
   std::unique_ptr<VZelXmlNode> doc = ConvParsed(file);
   VZelXmlNode* element = ConvFind(*doc, path);
   const std::string named = element ? element->GetAttribute("x-name") : std::string("?");
-  return named.empty() ? element->GetAttribute("name") : named;
+  // The A4's and the A8's AIn1 and AIn2 as their page shows them.
+  const bool analog = path.find("/AnalogInputs/") != std::string::npos;
+  return named.empty() ? (analog ? "AIn" : "") + element->GetAttribute("name") : named;
 }
 
 // A new configuration of the identity with the texts given at paths ("@name" at the end: an
@@ -588,6 +748,119 @@ TEST(ConversionCases, TheSupplyWatchInputsMemoryIsToldWhereItHasNoPlace)
   ASSERT_EQ(rig.controller->Createeep(VPluggedMemoryMapA0__D3__02_v2::Type, "", 2, 0, CreateeepConnect, nullptr),
             CreateeepTransfer);
   EXPECT_EQ(rig.NotCarried(), std::vector<std::string>{"DIN " + ConvCaption(file, path) + ": NotCarriedField_Remember"});
+}
+
+// Version 3 gives its battery input the language's name and state names: the earlier versions' own
+// are listed with the reason, by import and by transfer.
+TEST(ConversionCases, TheBatteryInputsTextsInVersion3AreTheLanguagesAndThatIsTold)
+{
+  for (const int minor : {50, 1})
+    for (const bool transfer : {false, true}) {
+      const int major = minor == 50 ? 1 : 2;
+      SCOPED_TRACE(std::to_string(major) + "." + std::to_string(minor) + (transfer ? " transfer" : " import"));
+      ConvRig source;
+      auto& b5 = ConvNew<VPluggedMemoryMapB5__12__F0>(source, VPluggedMemoryMapB5__12__F0::Type, major, minor, "-A");
+      VOneAnaInput7& battery = *b5.AnalogInput(1);
+      ASSERT_EQ(battery.Caption, "BAT");
+      battery.NameSetting.SetValue("MYBAT");
+      ASSERT_FALSE(battery.States.Items.empty());
+      battery.States.Items.front() = "EMPTY";
+      source.controller->SettingsRoot()->RequestAccept();
+      const std::string file = source.SaveXml();
+      ConvRig rig;
+      if (transfer) {
+        ConvNew<VPluggedMemoryMapB5__12__F0>(rig, VPluggedMemoryMapB5__12__F0::Type, major, minor, "-A");
+        ASSERT_TRUE(rig.LoadXml(file));
+        rig.messages.answers = {1};  // transfer
+        ASSERT_EQ(rig.controller->Createeep(B5v3::Type, "-A", 3, 0, CreateeepConnect, nullptr), CreateeepTransfer);
+      } else {
+        ASSERT_EQ(rig.NewOf(B5v3::Type, 3, 0, "-A"), CreateeepGoOn);
+        rig.messages.answers = {1};  // import
+        ASSERT_TRUE(rig.LoadXml(file));
+      }
+      EXPECT_EQ(static_cast<B5v3&>(*rig.controller->CurrentModule()).AnalogInput(2)->NameSetting.GetBytes(),
+                "B5__12__F0_overrideA2");
+      EXPECT_EQ(rig.NotCarried(), std::vector<std::string>{"AIN BAT: NotCarriedField_FollowsLanguage"});
+    }
+}
+
+// The A0-D3-02 1.00's configuration with every setting given (each leaf's text changed), as its load
+// keeps it.
+std::string ConvPlantedV1()
+{
+  ConvRig rig;
+  EXPECT_EQ(rig.NewOf(0xA0D302, 1, 0, ""), CreateeepGoOn);
+  std::unique_ptr<VZelXmlNode> doc = ConvParsed(rig.SaveXml());
+  int n = 0;
+  const std::function<void(VZelXmlNode&)> plant = [&](VZelXmlNode& node) {
+    bool leaf = true;
+    for (int c = 0; c < node.GetChildCount(); ++c)
+      if (VZelXmlNode& child = *node.GetChild(c); !child.GetName().empty() && child.GetName()[0] != '!') {
+        leaf = false;
+        plant(child);
+      }
+    if (!leaf) return;
+    const std::string text = node.GetText();
+    const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    if (text == "True" || text == "False") node.SetText(text == "True" ? "False" : "True");
+    else if (digits) node.SetText(text == "1" ? "2" : "1");
+    else node.SetText("Z" + std::to_string(++n));
+  };
+  plant(*ConvFind(*doc, "configuration"));
+  ConvRig check;
+  EXPECT_TRUE(check.LoadXml(doc->SaveToString()));
+  return check.SaveXml();
+}
+
+// The names of the document's elements.
+void ConvElementNames(const VZelXmlNode& node, std::set<std::string>& names)
+{
+  for (int c = 0; c < node.GetChildCount(); ++c) {
+    names.insert(node.GetChild(c)->GetName());
+    ConvElementNames(*node.GetChild(c), names);
+  }
+}
+
+// An A0-D3-02 1.00 file imported into any type of the newer layout: its list names what it leaves by
+// the words of the language files, never by the file's element names.
+TEST(ConversionCases, AnA0D302Version1ImportListsNoElementName)
+{
+  const std::string file = ConvPlantedV1();
+  std::set<std::string> elements;
+  ConvElementNames(*ConvParsed(file), elements);
+  std::vector<VZelLanguageLines> languages;
+  for (const char* name : {":/lang/Czech.lng", ":/lang/English.lng", ":/lang/Swedish.lng"}) {
+    QFile lng(QString::fromLatin1(name));
+    ASSERT_TRUE(lng.open(QIODevice::ReadOnly)) << name;
+    languages.emplace_back(lng.readAll().toStdString());
+  }
+  size_t listed = 0;
+  for (const ConvIdentity& to : kConvIdentities) {
+    if (to.family == ConvFamily::KX6v1) continue;
+    SCOPED_TRACE(to.label);
+    ConvRig rig;
+    ASSERT_EQ(rig.NewOf(to.type, to.major, to.minor, to.options), CreateeepGoOn);
+    rig.messages.answers = {1};  // import
+    ASSERT_TRUE(rig.LoadXml(file));
+    for (const std::string& line : rig.NotCarried()) {
+      ++listed;
+      std::string word;
+      for (const char c : line + " ") {
+        if (c != ' ' && c != ':' && c != ',') {
+          word += c;
+          continue;
+        }
+        EXPECT_EQ(elements.count(word), 0u) << line;
+        VZelLanguageLines::Match match;
+        const bool key = word.rfind("NotCarried", 0) == 0;
+        for (const VZelLanguageLines& language : languages)
+          EXPECT_TRUE(!key || language.FindSectionValue("Texts", word, match)) << line;
+        word.clear();
+      }
+    }
+    EXPECT_EQ(rig.NotCarried(true), std::vector<std::string>{});
+  }
+  EXPECT_GT(listed, 0u);
 }
 
 // A list longer than a screen's worth is given whole in the message.
