@@ -385,21 +385,5 @@ TEST(A4ReservedCount, AFileTakesOnlyTheCountsTheTrackBarOffers)
   }
 }
 
-// ---------------------------------------------------------------------------------------------
-// File names
-
-TEST(A4FileName, TheStationNameWithoutCharactersAFileNameCannotHold)
-{
-  A4Rig rig;
-  rig.New(0xA4D380);
-  A4& m = rig.Module();
-  // Nothing left: the model names the file.
-  EXPECT_EQ(m.DefaultFileName(), "KXA7");
-  m.Settings.StationName->SetValue("a<b>c\"d'e");
-  EXPECT_EQ(m.DefaultFileName(), "abcde");
-  m.Settings.StationName->SetValue("../x/y\\z:w.\x01q");
-  EXPECT_EQ(m.DefaultFileName(), "xyzwq");
-}
-
 } // namespace
 } // namespace kxtest

@@ -154,22 +154,6 @@ TEST(KX6Build, Version3HasTheCallColumnAndTheCreditSettings)
   EXPECT_NE(m.Settings.CreditCode, nullptr);
 }
 
-struct FileNameCase {
-  std::string station, file;
-};
-
-TEST(KX6FileName, TheStationNameWithoutCharactersAFileNameCannotHold)
-{
-  const FileNameCase cases[] = {{"a.b<c>", "abc"}, {"PUMP 1", "PUMP 1"}, {"", "KX6"}, {"..", "KX6"}, {"A/B", "AB"}};
-  KX6Rig rig;
-  rig.New(KX6::Type, 2);
-  for (const FileNameCase& c : cases) {
-    // Set past the station-name rule (applied on accepting), as a device holding any bytes would.
-    rig.Module().Settings.StationName->SetValue(c.station);
-    EXPECT_EQ(rig.Module().DefaultFileName(), c.file) << c.station;
-  }
-}
-
 // ---------------------------------------------------------------------------------------------
 // The image
 

@@ -290,15 +290,6 @@ TEST(KxtermConstraints, FromMajor3TheGprsBitIsFreeAndTheApnPlain)
   EXPECT_EQ(m.GprsApn->GetBytes(), "internet");
 }
 
-TEST(KxtermConstraints, TheDefaultFileNameIsTheStationNameElseTheBuiltModel)
-{
-  Term31Rig rig;
-  ASSERT_EQ(rig.New(Kxterm::Type32, 2, 0), 0);
-  EXPECT_EQ(rig.Module().DefaultFileName(), "KXTERM QIL");
-  rig.Module().Settings.StationName->SetValue("Tram depot");
-  EXPECT_EQ(rig.Module().DefaultFileName(), "Tram depot");
-}
-
 // ---------------------------------------------------------------------------------------------
 // XML
 

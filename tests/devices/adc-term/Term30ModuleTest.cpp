@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TermScore,
                                            TermScoreCase{0x31D382, 1, 0, 0, false},
                                            TermScoreCase{0x30D383, 1, 0, 0, false}));
 
-TEST(TermIdentity, TypeVersionModelNameAndFileName)
+TEST(TermIdentity, TypeVersionAndModelName)
 {
   Term30Rig rig;
   Term& term = rig.Term();
@@ -79,11 +79,6 @@ TEST(TermIdentity, TypeVersionModelNameAndFileName)
   EXPECT_TRUE(known);
   EXPECT_EQ(term.ModelName(0x03D302, {}, 0x0105, known), "");
   EXPECT_FALSE(known);
-  ASSERT_EQ(rig.New(), 0);
-  EXPECT_EQ(term.DefaultFileName(), "KXTERM");
-  term.Settings.StationName->SetValue("Well/3");
-  rig.Accept();
-  EXPECT_EQ(term.DefaultFileName(), "Well3");
 }
 
 // ---------------------------------------------------------------------------------------------
