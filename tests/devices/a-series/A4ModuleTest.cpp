@@ -104,9 +104,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ModuleMatch,
 TEST(A4Identity, TheControllerNamesVersion2ForANewerDevice)
 {
   EXPECT_EQ(ScoreClassOf(A4::ScoreOtherMajorNewer), TScoreClass::TooNew);
-  EXPECT_EQ(ScoreVersionText(A4::ScoreOtherMajorNewer), "2.0");
+  EXPECT_EQ(ScoreVersionText(A4::ScoreOtherMajorNewer), "2.00");
   EXPECT_EQ(ScoreClassOf(A4::ScoreOtherMajorOlder), TScoreClass::TooOld);
-  EXPECT_EQ(ScoreVersionText(A4::ScoreOtherMajorOlder), "2.0");
+  EXPECT_EQ(ScoreVersionText(A4::ScoreOtherMajorOlder), "2.00");
 }
 
 TEST(A4Identity, ActionTableRangesAndFaults)

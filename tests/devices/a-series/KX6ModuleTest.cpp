@@ -89,9 +89,9 @@ INSTANTIATE_TEST_SUITE_P(Table, KX6Match,
 TEST(KX6Identity, TheControllerNamesTheKnownVersionForOthers)
 {
   EXPECT_EQ(ScoreClassOf(1003000), TScoreClass::TooNew);
-  EXPECT_EQ(ScoreVersionText(1003000), "3.0");
+  EXPECT_EQ(ScoreVersionText(1003000), "3.00");
   EXPECT_EQ(ScoreClassOf(998000), TScoreClass::TooOld);
-  EXPECT_EQ(ScoreVersionText(998000), "2.0");
+  EXPECT_EQ(ScoreVersionText(998000), "2.00");
 }
 
 TEST(KX6Identity, ActionTableRanges)

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Table, UnitScore,
 TEST(UnitScore, ARefusedVersionNamesTheVersionsServed)
 {
   AnalogUnitRig rig;
-  EXPECT_EQ(ScoreVersionText(rig.Unit19().Match(U19::Type, std::string(1, '\0'), 9, 0, false)), "3.0");
+  EXPECT_EQ(ScoreVersionText(rig.Unit19().Match(U19::Type, std::string(1, '\0'), 9, 0, false)), "3.00");
   EXPECT_EQ(ScoreVersionText(rig.Unit19().Match(U19::Type, std::string(1, '\0'), 0, 50, false)), "1.7");
 }
 
