@@ -48,7 +48,7 @@ TEST(MacAddress, TheMachinesAddressIsTwelveHexDigitsOrNone)
 {
   const std::string address = GetMacAddress();
   EXPECT_EQ(address, GetMacAddressFrom("/sys/class/net"));
-  EXPECT_TRUE(address.empty() || address.find_first_not_of("0123456789ABCDEF") == std::string::npos && address.size() == 12)
+  EXPECT_TRUE(address.empty() || (address.find_first_not_of("0123456789ABCDEF") == std::string::npos && address.size() == 12))
       << address;
 }
 
