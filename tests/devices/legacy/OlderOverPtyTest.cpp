@@ -129,7 +129,7 @@ TEST_P(OlderProgramKept, AReadAndAWriteKeepWhatThePagesDoNotShow)
   sim.Stop();
   const QByteArray written = ReadFile(memory);
   ASSERT_EQ(written.size(), 2048);
-  DeviceRig back({Class({})});
+  DeviceRig back({Class(frames)});
   ASSERT_EQ(back.New(c.code, c.major, c.minor), 0);
   const std::vector<uint8_t> bytes(written.begin(), written.end());
   ASSERT_TRUE(back.Interpret(std::vector<uint8_t>(bytes.begin(), bytes.begin() + (bytes[30] << 8 | bytes[31]))));

@@ -328,6 +328,7 @@ TEST_P(WizardAnswers, AreCheckedBeforeTheUserPageIsLeft)
 // the 20 digits.
 TEST_F(WizardForm, ThePhoneRefusalTellsTheRuleApplied)
 {
+  Make({"/DEV=KXA7"});
   const QString text = Text("Texts", "LNG_PHONE_NUMBER_ERROR");
   for (const char* part : {"20", "00", "blanks", "brackets"}) EXPECT_TRUE(text.contains(part)) << part;
 }
