@@ -89,7 +89,7 @@ TEST(UnitScore, ARefusedVersionNamesTheVersionsServed)
 {
   AnalogUnitRig rig;
   EXPECT_EQ(ScoreVersionText(rig.Unit19().Match(U19::Type, std::string(1, '\0'), 9, 0, false)), "3.00");
-  EXPECT_EQ(ScoreVersionText(rig.Unit19().Match(U19::Type, std::string(1, '\0'), 0, 50, false)), "1.7");
+  EXPECT_EQ(ScoreVersionText(rig.Unit19().Match(U19::Type, std::string(1, '\0'), 0, 50, false)), "1.07");
 }
 
 TEST(UnitScore, ForeignTypesScoreNothingInAnyModule)
