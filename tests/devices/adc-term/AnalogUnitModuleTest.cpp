@@ -118,7 +118,7 @@ TEST(UnitIdentity, TheMenuOffersKXADC3TwiceAndEachVariantOnce)
       }
     }
   }
-  EXPECT_EQ(menu, (std::vector<std::string>{"KXADC3 V1.7", "KXADC3 V2.0", "KXA37 V1.40", "KXA37K V1.40"}));
+  EXPECT_EQ(menu, (std::vector<std::string>{"KXADC3 V1.07", "KXADC3 V2.00", "KXA37 V1.40", "KXA37K V1.40"}));
   bool known = true;
   EXPECT_EQ(rig.A2().ModelName(UA2::Type, {}, 0x0200, known), "");
   EXPECT_FALSE(known);
