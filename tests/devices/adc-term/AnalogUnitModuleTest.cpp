@@ -2,6 +2,7 @@
 // three layouts, the default scales, the event table of generation 3, XML round trips and what
 // only the image keeps.
 #include "AnalogUnitRig.h"
+#include "model/ModelServices.h"
 
 #include "controller/VUniModule.h"
 #include "foundation/HexText.h"
@@ -114,7 +115,7 @@ TEST(UnitIdentity, TheMenuOffersKXADC3TwiceAndEachVariantOnce)
         const int version = module.DeviceVersion(type, v);
         const std::string name = module.ModelName(type, {}, uint16_t(version), known);
         EXPECT_TRUE(known);
-        menu.push_back(name + " V" + std::to_string(version >> 8) + "." + std::to_string(version & 0xFF));
+        menu.push_back(name + " V" + DeviceVersionText(version >> 8, version & 0xFF));
       }
     }
   }
