@@ -171,11 +171,6 @@ void SetWordAttribute(VZelXmlNode& node, const std::string& name, uint16_t value
   node.SetAttribute(name, std::to_string(value), true);
 }
 
-std::string TextAttribute(const VZelXmlNode& node, const std::string& name)
-{
-  return VZelLanguage::WideToStr(node.GetAttributeW(name), -1);
-}
-
 void SetTextAttribute(VZelXmlNode& node, const std::string& name, const std::string& text)
 {
   node.SetAttributeW(name, VZelLanguage::StrToWide(text, -1), true);

@@ -74,8 +74,7 @@ VZelXmlNode* FindOrAddElement(VZelXmlNode* parent, const std::string& name);
 // def and a load problem when no such number.
 uint16_t WordAttribute(const VZelXmlNode& node, const std::string& name, uint16_t def = 0);
 void SetWordAttribute(VZelXmlNode& node, const std::string& name, uint16_t value);
-// Texts of the current language's code page, UTF-8 in the document.
-std::string TextAttribute(const VZelXmlNode& node, const std::string& name);
+// A text of the current language's code page, UTF-8 in the document.
 void SetTextAttribute(VZelXmlNode& node, const std::string& name, const std::string& text);
 // A device text (a zone or state name) in the device's code page; a character that code page lacks
 // is reported as a load problem and the name read as empty, never with a "?".

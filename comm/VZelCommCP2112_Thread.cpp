@@ -318,7 +318,7 @@ int VZelCommCP2112_Thread::FindDevice(const std::string& name) const
   if (lib_.GetNumDevices(&count, 0, 0) != 0) return -1;
   for (uint32_t i = 0; i < count; ++i) {
     std::string serial;
-    if (!lib_.ReadText(i, 4, serial)) serial = "=";
+    if (!lib_.ReadText(i, 4, serial)) serial.assign(1, '=');
     if (serial == name) return static_cast<int>(i);
   }
   return -1;

@@ -2,6 +2,7 @@
 #include "controller/VUniModule.h"
 
 #include "foundation/XmlUtils.h"
+#include "model/ModelServices.h"
 #include "model/VConfigByteArray.h"
 #include "model/VSetting.h"
 
@@ -26,8 +27,6 @@ std::string TypeBytesText(uint32_t typeCode)
                 unsigned(typeCode & 0xFF));
   return s;
 }
-
-std::string VersionText(int major, int minor) { return std::to_string(major) + "." + std::to_string(minor); }
 
 // Default texts of the questions (Czech).
 const char* QuestionDefault(const std::string& key)
@@ -90,7 +89,7 @@ std::string ScoreVersionText(int score)
   if (score < kScoreKnownType) v = kScoreKnownType - score;
   else if (score < kScoreExact) v = score;
   else return {};
-  return VersionText(v / 1000 % 1000, v % 1000);
+  return DeviceVersionText(v / 1000 % 1000, v % 1000);
 }
 
 SelectionQuestion ChooseSelectionQuestion(TScoreClass scoreClass, int source, bool withStream, bool empty,
@@ -240,8 +239,8 @@ int VUniModule::CreateeepChecked(uint32_t typeCode, const std::string& options, 
     heldName = current->ModelName(heldType | uint32_t(Image->OptionsByte) << 24, held.OptionText,
                                   uint16_t(held.MajorVersion << 8 | held.MinorVersion), known);
   }
-  const std::vector<TVarRec> args = {newName, VersionText(major, minor), heldName,
-                                     VersionText(held.MajorVersion, held.MinorVersion), ScoreVersionText(score)};
+  const std::vector<TVarRec> args = {newName, DeviceVersionText(major, minor), heldName,
+                                     DeviceVersionText(held.MajorVersion, held.MinorVersion), ScoreVersionText(score)};
 
   const bool empty = heldType == 0xFFFFFF;
   const bool sameType = heldType == (typeCode & 0xFFFFFF);
@@ -606,7 +605,7 @@ std::vector<NewConfigurationItem> VUniModule::BuildNewConfigurationMenu()
           for (int vi = 0;; ++vi) {
             const int v = mi.DeviceVersion(t, vi);
             if (v == kNoMoreVersions) break;
-            item.versions.push_back({"V" + VersionText(v >> 8 & 0xFF, v & 0xFF), uint32_t(v)});
+            item.versions.push_back({"V" + DeviceVersionText(v >> 8 & 0xFF, v & 0xFF), uint32_t(v)});
           }
         }
       }

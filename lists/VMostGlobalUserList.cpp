@@ -6,6 +6,7 @@
 #include "foundation/ZelFormat.h"
 #include "foundation/ZelScanners.h"
 #include "foundation/ZelUtils.h"
+#include "lists/MemberIndex.h"
 #include "lists/VPhoneList.h"
 #include "model/ModelServices.h"
 #include "model/VConfigByteArray.h"
@@ -108,24 +109,6 @@ struct RegionReader {
 };
 
 std::string Cut(const std::string& text, size_t length) { return text.substr(0, std::min(text.size(), length)); }
-
-void RemoveIndex(std::vector<int32_t>& members, int index, bool& changed)
-{
-  std::vector<int32_t> kept;
-  kept.reserve(members.size());
-  for (int32_t m : members) {
-    if (m == index) {
-      changed = true;
-      continue;
-    }
-    if (m > index) {
-      --m;
-      changed = true;
-    }
-    kept.push_back(m);
-  }
-  members.swap(kept);
-}
 
 bool CopyMembers(std::vector<int32_t>& to, const std::vector<int32_t>& from)
 {
@@ -309,9 +292,7 @@ bool VMostGlobalUserList::DeleteUser(int index)
 {
   bool anyChanged = false;
   for (TMostGlobalSubset& s : Subsets_) {
-    bool changed = false;
-    RemoveIndex(s.Members, index, changed);
-    anyChanged |= changed;
+    anyChanged |= DropDeletedUser(s.Members, index);
   }
   for (int i = 0; i < int(Subsets_.size()); ++i) NotifySubsetOwner(i);
   if (index >= 0 && index < int(Users_.size())) Users_[size_t(index)].Deleted = true;
@@ -486,12 +467,9 @@ bool VMostGlobalUserList::Accept()
 
 void VMostGlobalUserList::ForgetUserInSubsets(int index)
 {
-  bool changed = false;
-  for (TMostGlobalSubset& s : Subsets_) {
-    RemoveIndex(s.Members, index, changed);
-    RemoveIndex(s.SavedMembers, index, changed);
-    RemoveIndex(s.AcceptedMembers, index, changed);
-  }
+  for (TMostGlobalSubset& s : Subsets_)
+    for (std::vector<int32_t>* members : {&s.Members, &s.SavedMembers, &s.AcceptedMembers})
+      DropDeletedUser(*members, index);
 }
 
 bool VMostGlobalUserList::Revert()

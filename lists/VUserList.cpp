@@ -2,6 +2,7 @@
 
 #include "foundation/XmlEscape.h"
 #include "foundation/ZelFormat.h"
+#include "lists/MemberIndex.h"
 #include "lists/VGlobalUserList.h"
 #include "model/ModelServices.h"
 #include "model/VConfigByteArray.h"
@@ -171,24 +172,7 @@ void VUserList::RemoveView(VSetting* binding)
   }
 }
 
-bool VUserList::DropAcceptedUser(int index)
-{
-  bool changed = false;
-  std::vector<uint8_t> kept;
-  for (uint8_t m : AcceptedMembers) {
-    if (m == index) {
-      changed = true;
-      continue;
-    }
-    if (m > index) {
-      --m;
-      changed = true;
-    }
-    kept.push_back(m);
-  }
-  AcceptedMembers = std::move(kept);
-  return changed;
-}
+bool VUserList::DropAcceptedUser(int index) { return DropDeletedUser(AcceptedMembers, index); }
 
 std::string VUserList::getAsText(const std::string&, int)
 {

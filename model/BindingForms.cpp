@@ -156,7 +156,9 @@ std::string BcdByteToText(uint8_t value)
 {
   // At least two digits: a byte above 0x99 decodes past 99 and shows all of its digits.
   const int v = BcdToByte(value);
-  return (v < 10 ? "0" : "") + std::to_string(v);
+  std::string text = std::to_string(v);
+  if (v < 10) text.insert(0, 1, '0');
+  return text;
 }
 
 uint8_t TrackPositionToValue(int position, uint8_t current, uint8_t mask, const std::vector<uint8_t>& table)

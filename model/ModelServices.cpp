@@ -119,6 +119,13 @@ std::string DeviceTypeText(uint32_t typeCode)
   return buf;
 }
 
+std::string DeviceVersionText(int major, int minor)
+{
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%d.%02d", major, minor);
+  return buf;
+}
+
 std::string DefaultInternationalPrefix(const std::string& countryCode)
 {
   return "+" + (countryCode.empty() ? std::string("420") : countryCode);

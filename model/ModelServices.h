@@ -146,3 +146,6 @@ std::string DefaultInternationalPrefix(const std::string& countryCode);
 
 // The device type as "(HH-HH-HH)", high byte first: the name of a type no module knows.
 std::string DeviceTypeText(uint32_t typeCode);
+// A device version as shown: the minor version in two digits ("1.05", "1.40", "2.00"), so that 1.05 and
+// 1.50 never read alike.
+std::string DeviceVersionText(int major, int minor);

@@ -190,7 +190,7 @@ void VConfigByteArray::SetDeviceIdentity(uint32_t typeCode, const std::string& o
   const uint16_t version = uint16_t((major & 0xFF) << 8 | (minor & 0xFF));
   const std::string name = svc.controller ? svc.controller->DeviceName(typeCode, optionText, version)
                                           : DeviceTypeText(typeCode);
-  svc.mainWindow->ShowDeviceIdentity(name, std::to_string(major & 0xFF) + "." + std::to_string(minor & 0xFF));
+  svc.mainWindow->ShowDeviceIdentity(name, DeviceVersionText(major & 0xFF, minor & 0xFF));
 }
 
 VConfigByteArray::Contents VConfigByteArray::Keep() const

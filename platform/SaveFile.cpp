@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 namespace platform {
 namespace {
@@ -41,6 +42,28 @@ bool SaveFile(const std::string& path, const std::function<bool(QIODevice&)>& wr
   }
   if (!file.commit()) return Fail(reason, "cannot replace", path, file.errorString());
   return true;
+}
+
+SaveFault SaveFaultOf(const std::string& path)
+{
+  const QFileInfo file(PathToQString(path));
+  const QFileInfo folder(file.absolutePath());
+  if (!folder.isDir()) return SaveFault::FolderMissing;
+  if (!folder.isWritable() || (file.exists() && !file.isWritable())) return SaveFault::Denied;
+  const QStorageInfo storage(folder.absoluteFilePath());
+  if (storage.isValid() && storage.bytesAvailable() == 0) return SaveFault::DiskFull;
+  return SaveFault::Other;
+}
+
+SaveFaultText TextOf(SaveFault fault)
+{
+  switch (fault) {
+  case SaveFault::FolderMissing: return {"SaveFaultFolder", "složka neexistuje"};
+  case SaveFault::Denied: return {"SaveFaultDenied", "přístup byl odepřen"};
+  case SaveFault::DiskFull: return {"SaveFaultDiskFull", "disk je plný"};
+  case SaveFault::Other: break;
+  }
+  return {"SaveFaultOther", "systém zápis odmítl"};
 }
 
 bool SaveFile(const std::string& path, std::string_view bytes, std::string& reason)

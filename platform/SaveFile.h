@@ -16,4 +16,15 @@ namespace platform {
 bool SaveFile(const std::string& path, const std::function<bool(QIODevice&)>& write, std::string& reason);
 bool SaveFile(const std::string& path, std::string_view bytes, std::string& reason);
 
+// Why a save to path failed, as far as the file system tells, for a reason in the user's language
+// (the `reason` above names the system's own words, in English).
+enum class SaveFault { FolderMissing, Denied, DiskFull, Other };
+SaveFault SaveFaultOf(const std::string& path);
+// The text key (section "Texts") and the built-in Czech text of a fault.
+struct SaveFaultText {
+  const char* key;
+  const char* czech;
+};
+SaveFaultText TextOf(SaveFault fault);
+
 } // namespace platform

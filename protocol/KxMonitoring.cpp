@@ -143,7 +143,7 @@ TKxUniversal_Monitoring_Word::TKxUniversal_Monitoring_Word(const std::string& de
     }
     if (j < Format.size()) ++j; // the character that ends the pattern, normally "d"
     if (j > i + 1) {
-      Format.replace(i + 1, j - i - 1, "1");
+      Format.replace(i + 1, j - i - 1, 1, '1');
       Decimals = decimals;
     }
     break;
@@ -222,8 +222,8 @@ bool TKxUniversal_Monitoring_PString::Decode(size_t& Pos, const std::vector<uint
 std::vector<uint8_t> TKxUniversal_Monitoring_PString::GetSetData() const
 {
   const size_t n = std::min<size_t>(Text.size(), 254);
-  std::vector<uint8_t> out{uint8_t(n)};
-  out.insert(out.end(), Text.begin(), Text.begin() + long(n));
+  std::vector<uint8_t> out(n + 1, uint8_t(n));
+  std::copy_n(Text.begin(), n, out.begin() + 1);
   return out;
 }
 
@@ -273,8 +273,8 @@ bool TKxUniversal_Monitoring_AIn::Decode(size_t& Pos, const std::vector<uint8_t>
   ReadLengthText(Pos, Data, AuxText);
   ReadLengthText(Pos, Data, Text);
   if (!valid) {
-    AuxText = "!";
-    Text = "!";
+    AuxText.assign(1, '!');
+    Text.assign(1, '!');
   }
   return Raw != oldRaw || AuxText != oldAux || Text != oldText;
 }

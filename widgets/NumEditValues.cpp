@@ -89,7 +89,7 @@ std::optional<double> NumEditParse(const std::string& text, const std::string& v
     s += (c == '-' || IsAsciiDigit(c) || c == decimalSeparator) ? c : decimalSeparator;
   }
   if (s.empty()) return std::nullopt;
-  if (s.front() == decimalSeparator) s.insert(0, "0");
+  if (s.front() == decimalSeparator) s.insert(0, 1, '0');
   if (s.back() == decimalSeparator) s += '0';
   for (char& c : s)
     if (c == decimalSeparator) c = '.';

@@ -29,6 +29,17 @@ bool DebugNotesWanted()
   return reg.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Options") && reg.ReadInteger("DebugNotes").value_or(0) == 1;
 }
 
+// Qt's own messages (the platform plugin's, the sound system's, the standard paths') are for whoever
+// debugs the program, as the developer notes are: an unattended run's standard error then holds only
+// the line that says how the run ended.
+QtMessageHandler g_qtDefaultHandler = nullptr;
+bool g_qtMessagesShown = false;
+
+void QtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+  if (g_qtMessagesShown || type == QtFatalMsg) g_qtDefaultHandler(type, context, text);
+}
+
 // Ends the event loop as soon as the main window has accepted its close (a close it refuses, or
 // puts off until the device is disconnected, leaves the loop running).
 class QuitWhenClosed : public QObject {
@@ -55,9 +66,12 @@ private:
 
 int main(int argc, char** argv)
 {
+  g_qtMessagesShown = qEnvironmentVariable("KXINIT_DEBUG_NOTES") == QLatin1String("1");
+  g_qtDefaultHandler = qInstallMessageHandler(QtMessage);
   QApplication app(argc, argv);
   QApplication::setApplicationName("KX Init");
-  if (DebugNotesWanted()) SetRunStepsShown(true);
+  g_qtMessagesShown = DebugNotesWanted();
+  if (g_qtMessagesShown) SetRunStepsShown(true);
   else SetDebugNoteHook(nullptr);
   RunStep("application made");
   std::vector<std::string> params;

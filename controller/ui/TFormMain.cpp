@@ -796,7 +796,11 @@ bool TFormMain::SaveConfigFile(const std::string& fileName)
   }
   // Saved only once the new file has replaced the old one.
   if (ok) SetSaved(true);
-  else ErrorBox(Texts("CannotWriteEep", "Chyba při zápisu nastavení") + "\n" + reason);
+  else {
+    DebugNote("save: " + reason);
+    const platform::SaveFaultText why = platform::TextOf(platform::SaveFaultOf(fileName));
+    ErrorBox(Texts("CannotWriteEep", "Chyba při zápisu nastavení") + "\n" + Texts(why.key, why.czech));
+  }
   return ok;
 }
 

@@ -11,40 +11,8 @@
 
 namespace {
 
-void ConvertV1(VZelXmlNode* oldCfg, VZelXmlNode* newCfg);
-
-// The old elements the conversion has read, while it runs: whatever else the file holds is told.
-thread_local std::set<const VZelXmlNode*>* g_read = nullptr;
-
-template <class Node> Node* Read(Node* node)
-{
-  if (node && g_read) g_read->insert(node);
-  return node;
-}
-
 // The element at path below node; none when a step is missing.
 VZelXmlNode* At(VZelXmlNode* node, const std::string& path) { return node ? node->FindPath(path, false) : nullptr; }
-
-bool IsTrue(const VZelXmlNode* node) { return Read(node) && node->GetText() == "True"; }
-
-// Copies the stored text of an old element into a new one, when both exist.
-void CopyText(VZelXmlNode* from, VZelXmlNode* to)
-{
-  if (from && to) to->SetRawText(Read(from)->GetRawText());
-}
-
-// The paths of the elements without element children below node that were not read.
-void Unread(const VZelXmlNode& node, std::vector<std::string>& out)
-{
-  int elements = 0;
-  for (int c = 0; c < node.GetChildCount(); ++c) {
-    const VZelXmlNode& child = *node.GetChild(c);
-    if (child.GetName().empty() || child.GetName()[0] == '!') continue;
-    ++elements;
-    Unread(child, out);
-  }
-  if (elements == 0 && !g_read->count(&node)) out.push_back(node.GetPath());
-}
 
 void SetText(VZelXmlNode* to, const std::string& text)
 {
@@ -62,10 +30,51 @@ VZelXmlNode* AddUser(VZelXmlNode* parent, int id)
   return user;
 }
 
+// One conversion of an old file; it remembers the old elements it has read, so that whatever else
+// the file holds can be told.
+class V1Conversion {
+public:
+  void Convert(VZelXmlNode* oldCfg, VZelXmlNode* newCfg);
+  // The paths of the elements without element children below node that were not read.
+  void Unread(const VZelXmlNode& node, std::vector<std::string>& out) const;
+
+private:
+  template <class Node> Node* Read(Node* node)
+  {
+    if (node) read_.insert(node);
+    return node;
+  }
+  bool IsTrue(const VZelXmlNode* node) { return Read(node) && node->GetText() == "True"; }
+  // Copies the stored text of an old element into a new one, when both exist.
+  void CopyText(VZelXmlNode* from, VZelXmlNode* to)
+  {
+    if (from && to) to->SetRawText(Read(from)->GetRawText());
+  }
+  void MarkRead(const VZelXmlNode& node);
+  void ConvertActionList(VZelXmlNode* newParent, const char* listName, VZelXmlNode* oldHolder,
+                         const std::vector<int>& recipients, const char* textName, const char* flagName);
+  VZelXmlNode* KeyedTarget(VZelXmlNode* newList, const VZelXmlNode& old, int k);
+
+  std::set<const VZelXmlNode*> read_;
+};
+
+void V1Conversion::Unread(const VZelXmlNode& node, std::vector<std::string>& out) const
+{
+  int elements = 0;
+  for (int c = 0; c < node.GetChildCount(); ++c) {
+    const VZelXmlNode& child = *node.GetChild(c);
+    if (child.GetName().empty() || child.GetName()[0] == '!') continue;
+    ++elements;
+    Unread(child, out);
+  }
+  if (elements == 0 && !read_.count(&node)) out.push_back(node.GetPath());
+}
+
 // One action list written from an old event: enabled by the send flag, one SMS with the text to
 // every recipient.
-void ConvertActionList(VZelXmlNode* newParent, const char* listName, VZelXmlNode* oldHolder,
-                       const std::vector<int>& recipients, const char* textName, const char* flagName)
+void V1Conversion::ConvertActionList(VZelXmlNode* newParent, const char* listName, VZelXmlNode* oldHolder,
+                                     const std::vector<int>& recipients, const char* textName,
+                                     const char* flagName)
 {
   VZelXmlNode* list = newParent ? newParent->FindChild(listName) : nullptr;
   if (!oldHolder) return;
@@ -85,14 +94,14 @@ void ConvertActionList(VZelXmlNode* newParent, const char* listName, VZelXmlNode
   if (text) CopyText(text, sms->AddChild("Text"));
 }
 
-void MarkRead(const VZelXmlNode& node)
+void V1Conversion::MarkRead(const VZelXmlNode& node)
 {
   Read(&node);
   for (int c = 0; c < node.GetChildCount(); ++c) MarkRead(*node.GetChild(c));
 }
 
 // The new element keyed by the old element's "name" attribute, or by the 1-based counter.
-VZelXmlNode* KeyedTarget(VZelXmlNode* newList, const VZelXmlNode& old, int k)
+VZelXmlNode* V1Conversion::KeyedTarget(VZelXmlNode* newList, const VZelXmlNode& old, int k)
 {
   std::u16string key = old.GetAttributeW("name", u"\x01");
   if (key == u"\x01") {
@@ -120,22 +129,18 @@ bool ImportA0D302V1(VZelXmlNode& root, const std::string& document, std::vector<
   VZelXmlNode* oldCfg = old->FindChild("configuration");
   VZelXmlNode* newCfg = root.FindChild("configuration");
   if (!oldCfg || !newCfg) return true;
-  std::set<const VZelXmlNode*> read;
-  struct Scope {
-    explicit Scope(std::set<const VZelXmlNode*>* s) { g_read = s; }
-    ~Scope() { g_read = nullptr; }
-  } scope(&read);
-  ConvertV1(oldCfg, newCfg);
+  V1Conversion conversion;
+  conversion.Convert(oldCfg, newCfg);
   // Named as the merge names them.
   for (const char* list : {"DigitalInputs", "DigitalOutputs"})
     if (VZelXmlNode* l = oldCfg->FindChild(list)) l->SetKeyAttribute("name");
-  if (notRead) Unread(*oldCfg, *notRead);
+  if (notRead) conversion.Unread(*oldCfg, *notRead);
   return true;
 }
 
 namespace {
 
-void ConvertV1(VZelXmlNode* oldCfg, VZelXmlNode* newCfg)
+void V1Conversion::Convert(VZelXmlNode* oldCfg, VZelXmlNode* newCfg)
 {
   VZelXmlNode* initStrings = At(oldCfg, "General/InitStrings");
 

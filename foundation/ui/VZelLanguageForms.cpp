@@ -6,6 +6,7 @@
 #include "foundation/ZelUtils.h"
 #include "foundation/ui/VZelAppInfo.h"
 #include "platform/UiText.h"
+#include "platform/ui/FileDialog.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -161,6 +162,7 @@ void VZelLanguageForms::ApplyLocale(VZelLanguage& language, int lcid)
   SetZelFormatSettings(separators);
   SetZelLocaleFormats(formats);
   zellocale::InstallQtTranslations(lcid);
+  platform::SetDialogLocale(zellocale::QtLocaleOf(lcid));
 }
 
 void VZelLanguageForms::TranslateAllForms(VZelLanguage& language) { translator_->TranslateForm(nullptr); }

@@ -76,7 +76,17 @@ void CenterFormOverActiveWindow(QWidget* form)
   if (from && from != form) CenterFormOver(form, from, false);
 }
 
-void KeepCaptionOnScreen(QWidget* form, int margin) {}
+void KeepCaptionOnScreen(QWidget* form, int margin)
+{
+  QRect area;
+  if (!form || !GetWorkArea(area, false)) return;
+  const QRect frame = form->frameGeometry();
+  // The whole frame may hang off the sides and the bottom, but never so far that the title bar
+  // cannot be caught with the mouse.
+  const int left = std::clamp(frame.x(), area.x() + margin - frame.width(), area.x() + area.width() - margin);
+  const int top = std::clamp(frame.y(), area.y(), std::max(area.y(), area.y() + area.height() - margin));
+  if (left != frame.x() || top != frame.y()) form->move(left, top);
+}
 
 QWidget* FindControlByHandle(QWidget* control, WId handle)
 {

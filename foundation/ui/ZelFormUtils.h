@@ -24,7 +24,7 @@ void CenterFormOver(QWidget* form, QWidget* owner, bool wideLimit);
 // A form about to open centred over the active window, then fitted; a shown form, or one with no other
 // window active, stays where it is.
 void CenterFormOverActiveWindow(QWidget* form);
-// Leaves the form where it is.
+// Moves the form so that at least margin pixels of its title bar stay inside the work area.
 void KeepCaptionOnScreen(QWidget* form, int margin);
 
 // The widget below `control` (itself included) whose window handle is `handle`, depth first.

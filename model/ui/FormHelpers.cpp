@@ -6,8 +6,3 @@
 QString formhelpers::Ui(const char* utf8) { return platform::UiToQString(modelsvc::UiDefault(utf8)); }
 
 platform::FormBuilder formhelpers::Builder(QWidget* form) { return platform::FormBuilder(form, modelsvc::UiDefault); }
-
-QPushButton* formhelpers::MakeButton(QWidget* parent, const char* name, const char* text)
-{
-  return Builder(parent).Button(name, text);
-}

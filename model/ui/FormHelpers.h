@@ -4,7 +4,6 @@
 
 #include <QString>
 
-class QPushButton;
 class QWidget;
 
 namespace formhelpers {
@@ -21,9 +20,6 @@ template <class W> W* Named(W* w, const char* name)
 
 // Builds a window's controls with the built-in texts as the interface shows them.
 platform::FormBuilder Builder(QWidget* form);
-
-// A named push button with a built-in text that never takes Enter as the window's default button.
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* text);
 
 using platform::Guard;
 

@@ -3,9 +3,38 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QStringList>
 
 namespace platform {
+namespace {
+
+QLocale& StoredDialogLocale()
+{
+  static QLocale locale = QLocale::system();
+  return locale;
+}
+
+// The file list's dates in the dialog locale (the file system model writes them in the system's).
+class LocaleDates : public QIdentityProxyModel {
+public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override
+  {
+    constexpr int kDateColumn = 3;
+    if (role == Qt::DisplayRole && index.column() == kDateColumn)
+      if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()))
+        return DialogLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
+} // namespace
+
+void SetDialogLocale(const QLocale& locale) { StoredDialogLocale() = locale; }
+
+QLocale DialogLocale() { return StoredDialogLocale(); }
 
 FileDialog::FileDialog(Kind kind, QObject* parent) : QObject(parent), kind_(kind) {}
 
@@ -28,11 +57,24 @@ QString FileDialog::StartPath() const
   return QDir(InitialDir).filePath(FileName);
 }
 
+QFileDialog* FileDialog::Make(QWidget* parent) const
+{
+  auto* dialog = new QFileDialog(parent, Title, StartPath(), QtFilter());
+  // Qt's own dialog: a desktop's would show the system's dates and take no proxy.
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setProxyModel(new LocaleDates(dialog));
+  dialog->setLocale(DialogLocale());
+  dialog->setAcceptMode(kind_ == Kind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  dialog->setFileMode(kind_ == Kind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  return dialog;
+}
+
 bool FileDialog::Execute(QWidget* parent)
 {
-  const QString start = StartPath();
-  const QString chosen = kind_ == Kind::Open ? QFileDialog::getOpenFileName(parent, Title, start, QtFilter())
-                                             : QFileDialog::getSaveFileName(parent, Title, start, QtFilter());
+  QFileDialog* dialog = Make(parent);
+  const bool accepted = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+  const QString chosen = accepted ? dialog->selectedFiles().first() : QString();
+  delete dialog;
   if (chosen.isEmpty()) return false;
   FileName = chosen;
   return true;

@@ -1,7 +1,9 @@
 #pragma once
+#include <QLocale>
 #include <QObject>
 #include <QString>
 
+class QFileDialog;
 class QWidget;
 
 namespace platform {
@@ -22,6 +24,8 @@ public:
 
   // Shows the dialog; true when the user chose a file (then in FileName).
   bool Execute(QWidget* parent);
+  // The dialog Execute shows, not yet shown.
+  QFileDialog* Make(QWidget* parent) const;
   // The filter in the form Qt's dialog takes ("Text files (*.txt);;All (*.*)").
   QString QtFilter() const;
   // Where the dialog opens: the file name, a bare name taken in InitialDir (never the working
@@ -31,5 +35,9 @@ public:
 private:
   Kind kind_;
 };
+
+// The locale the file dialogs show dates in: the chosen language's, not the system's.
+void SetDialogLocale(const QLocale& locale);
+QLocale DialogLocale();
 
 } // namespace platform

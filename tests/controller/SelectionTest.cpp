@@ -94,8 +94,8 @@ TEST(SelectionScore, ClassesAndVersionTexts)
   EXPECT_EQ(ScoreClassOf(998000), TScoreClass::TooOld);
   EXPECT_EQ(ScoreClassOf(1000000), TScoreClass::TooNew);
   EXPECT_EQ(ScoreClassOf(4000000), TScoreClass::Exact);
-  EXPECT_EQ(ScoreVersionText(998000), "2.0");
-  EXPECT_EQ(ScoreVersionText(1001008), "1.8");
+  EXPECT_EQ(ScoreVersionText(998000), "2.00");
+  EXPECT_EQ(ScoreVersionText(1001008), "1.08");
   EXPECT_EQ(ScoreVersionText(4000000), "");
 }
 
@@ -258,8 +258,8 @@ TEST_F(Selection, NewConfigurationMenuListsEnabledTypesSortedWithAllVersions)
   EXPECT_EQ(window.menu[0].caption, "alpha (A4-D3-80)");
   EXPECT_EQ(window.menu[1].caption, "Zeta (B5-12-F0)");
   ASSERT_EQ(window.menu[1].versions.size(), 2u);
-  EXPECT_EQ(window.menu[1].versions[0].caption, "V1.0");
-  EXPECT_EQ(window.menu[1].versions[1].caption, "V3.0");
+  EXPECT_EQ(window.menu[1].versions[0].caption, "V1.00");
+  EXPECT_EQ(window.menu[1].versions[1].caption, "V3.00");
   controller->NewConfigurationClick(window.menu[0].tag, window.menu[0].versions[1].tag);
   EXPECT_EQ(controller->GetCurrentIndex(), 1);
   EXPECT_EQ(controller->GetImage().Identity().MajorVersion, 3);

@@ -7,6 +7,8 @@
 #include "devices/DeviceModules.h"
 #include "devices/a-series/DeviceRig.h"
 #include "devices/a-series/PtyRig.h"
+#include "support/GoldenFile.h"
+#include "support/TestPaths.h"
 
 #include "controller/TReport.h"
 #include "controller/ui/AppServices.h"
@@ -176,6 +178,24 @@ TEST_P(ModuleContract, TheProposedFileNameIsSafeAndNeverEmptyOrHidden)
     EXPECT_EQ(SafeFileName(name), name) << station;
     EXPECT_NE(name.front(), '.') << station;
   }
+}
+
+// The name each row proposes: the station name without what no file name may hold, else the model's.
+TEST(ModuleTable, EveryRowProposesTheStationNameElseItsModel)
+{
+  std::string names;
+  for (const TableRow& r : TableRows()) {
+    TableRig rig(r.row);
+    ASSERT_EQ(rig.New(r.row), CreateeepGoOn) << RowName(r);
+    VPluggedMemoryMap& m = rig.Current();
+    names += RowName(r);
+    for (const char* station : {"", "PUMP 1", "=Pump 1.<a>", "<Pump>.\"North\" 'A'", "../x/y\\z:w.\x01q", ".."}) {
+      if (m.StationName) m.StationName->SetValue(station);
+      names += " | " + m.DefaultFileName();
+    }
+    names += '\n';
+  }
+  EXPECT_TRUE(MatchesGolden(DevicesGoldenDir() + "/proposed_file_names.txt", names));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ModuleContract, ::testing::ValuesIn(TableRows()),

@@ -30,17 +30,12 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
-// The lines of standard error, Qt's own notes of the offscreen platform left out.
+// The lines of standard error: the platform's own notes stay out of it.
 std::vector<std::string> NoticeLines(const QByteArray& errors)
 {
   std::vector<std::string> lines;
-  for (const QByteArray& line : errors.split('\n')) {
-    const std::string text = line.trimmed().toStdString();
-    if (text.empty() || text.starts_with("QStandardPaths") || text.starts_with("PulseAudio") ||
-        text.starts_with("This plugin does not support"))
-      continue;
-    lines.push_back(text);
-  }
+  for (const QByteArray& line : errors.split('\n'))
+    if (!line.isEmpty()) lines.push_back(line.toStdString());
   return lines;
 }
 

@@ -73,6 +73,30 @@ TEST_F(WorkAreaTest, FitAndCentreKeepFormsInside)
   EXPECT_EQ(form.frameGeometry(), QRect(220, 190, 200, 100));
 }
 
+TEST_F(WorkAreaTest, TheTitleBarStaysWithinReach)
+{
+  UseScreen(QRect(0, 0, 800, 560), QSize(800, 600));
+  const struct {
+    QPoint at;
+    QPoint expected;
+  } cases[] = {
+      {{300, 200}, {300, 200}},   // inside: stays
+      {{-150, 500}, {-150, 500}}, // hanging off the left and the bottom with the title bar in reach
+      {{-400, -50}, {-190, 0}},   // off the left and above the top
+      {{795, 559}, {790, 550}},   // off the right and below the bottom
+  };
+  platform::Form form;
+  for (const auto& c : cases) {
+    form.setGeometry(QRect(c.at, QSize(200, 100)));
+    KeepCaptionOnScreen(&form, 10);
+    EXPECT_EQ(form.frameGeometry().topLeft(), c.expected) << c.at.x() << "," << c.at.y();
+  }
+  platform::SetScreenLayoutOverride(platform::ScreenLayout{});
+  form.move(-400, -50);
+  KeepCaptionOnScreen(&form, 10);
+  EXPECT_EQ(form.frameGeometry().topLeft(), QPoint(-400, -50)); // no work area known: left alone
+}
+
 TEST(FormUtils, OwnerFormFollowsOwnersNotParents)
 {
   platform::Form main;

@@ -44,4 +44,12 @@ TEST_F(MacAddressTest, TakesEthernetAdaptersAndSkipsVirtualOnesAfterTheFirst)
   EXPECT_EQ(Read(), "001A2B3C4D5E");
 }
 
+TEST(MacAddress, TheMachinesAddressIsTwelveHexDigitsOrNone)
+{
+  const std::string address = GetMacAddress();
+  EXPECT_EQ(address, GetMacAddressFrom("/sys/class/net"));
+  EXPECT_TRUE(address.empty() || (address.find_first_not_of("0123456789ABCDEF") == std::string::npos && address.size() == 12))
+      << address;
+}
+
 } // namespace

@@ -178,6 +178,10 @@ TEST(PrefixTest, MatchAndCut)
   EXPECT_EQ(s, "/WRITE=3");
   EXPECT_TRUE(CutPrefix(s, "/WRITE="));
   EXPECT_EQ(s, "3");
+  s = "/PORT=/dev/ttyS0";
+  EXPECT_FALSE(CutPrefixStr(s, std::string("/PORT=/dev/ttyS0x")));
+  EXPECT_TRUE(CutPrefixStr(s, std::string("/PORT=")));
+  EXPECT_EQ(s, "/dev/ttyS0");
   EXPECT_FALSE(StartsWith("ab", "abc"));
 }
 

@@ -174,7 +174,7 @@ TEST_F(ConfigByteArrayTest, DeviceIdentityShownOnMainWindow)
   EXPECT_EQ(image.Identity().MajorVersion, 1);
   EXPECT_EQ(image.Identity().MinorVersion, 8);
   EXPECT_EQ(svc.controller.askedVersion, 0x0108);
-  EXPECT_EQ(svc.window.deviceVersion, "1.8");
+  EXPECT_EQ(svc.window.deviceVersion, "1.08");
   image.SetDeviceIdentity(0x123456, "", 2, 10);
   EXPECT_EQ(svc.window.deviceName, "(12-34-56)");
   EXPECT_EQ(svc.window.deviceVersion, "2.10");

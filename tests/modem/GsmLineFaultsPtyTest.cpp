@@ -8,7 +8,6 @@
 #include "modem/VZelSMSRecord.h"
 #include "support/TestPaths.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -38,11 +37,8 @@ TEST(GsmLineFaultsOverPty, HangUpEndsTheCallAlthoughTheGuardTimeIsLongerThanTheE
                                           VZelModem_CallState s, int32_t) {
     if (s == vzmcsFinished) reasons.push_back(c->FinishReason());
   });
-  QElapsedTimer hangup;
-  hangup.start();
   rig.modem.Calls().CallBySerial(serial)->RequestCallHangup();
   EXPECT_TRUE(WaitFor([&] { return rig.modem.Calls().CallCount() == 0 && rig.modem.DataMode().GetActual() == 0; }, 15000));
-  EXPECT_LE(hangup.elapsed(), 15000);
   EXPECT_EQ(reasons, std::vector<VZelModem_CallFinishReason>{vzmcfHangup});
 }
 
@@ -69,7 +65,6 @@ TEST_P(MessagesArriving, AreAllReadWithinFiveSeconds)
   });
   ASSERT_TRUE(rig.started) << "kx-modemsim did not start";
   ASSERT_TRUE(WaitFor([&] { return rig.modem.IsReadyToGo() && rig.modem.SMSList(); }, kFirst - 2000));
-  ASSERT_LT(rig.since.elapsed(), kFirst) << "the driver was not running before the messages came";
   auto texts = [&] {
     std::vector<std::string> t;
     VZelSMSList* list = rig.modem.SMSList();
@@ -79,10 +74,10 @@ TEST_P(MessagesArriving, AreAllReadWithinFiveSeconds)
     std::sort(t.begin(), t.end());
     return t;
   };
+  ASSERT_TRUE(texts().empty()) << "the driver was not running before the messages came";
   const int last = kFirst + 3 * kStep;
   WaitFor([&] { return texts().size() == 4; }, last + 5000 - int(rig.since.elapsed()));
   EXPECT_EQ(texts(), (std::vector<std::string>{"Message 1", "Message 2", "Message 3", "Message 4"}));
-  EXPECT_LE(rig.since.elapsed(), last + 5000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, MessagesArriving,

@@ -5,11 +5,18 @@
 #include "platform/ui/MessageBoxDialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -50,6 +57,39 @@ TEST(FileDialog, ABareNameStartsInTheInitialFolder)
   EXPECT_EQ(dialog.StartPath(), "/tmp/other.xml");
   dialog.FileName.clear();
   EXPECT_EQ(dialog.StartPath(), "/home/u/Documents/ZEL/KX Init");
+}
+
+// The file list shows its dates in the chosen language's way, whatever the system's locale.
+TEST(FileDialog, DatesFollowTheChosenLanguage)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath("site.xml");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  const QDateTime when(QDate(2025, 12, 20), QTime(13, 5));
+  ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+  file.close();
+  const QLocale before = platform::DialogLocale();
+  for (const QLocale& locale : {QLocale(QLocale::Czech, QLocale::Czechia), QLocale(QLocale::Swedish, QLocale::Sweden),
+                                QLocale(QLocale::English, QLocale::UnitedStates)}) {
+    platform::SetDialogLocale(locale);
+    platform::FileDialog dialog(platform::FileDialog::Kind::Open);
+    dialog.InitialDir = dir.path();
+    const std::unique_ptr<QFileDialog> shown(dialog.Make(nullptr));
+    QAbstractProxyModel* proxy = shown->proxyModel();
+    ASSERT_NE(proxy, nullptr);
+    auto* files = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
+    ASSERT_NE(files, nullptr);
+    const QModelIndex date = proxy->mapFromSource(files->index(path, 3));
+    const QString expected = locale.toString(when, QLocale::ShortFormat);
+    QString shownText;
+    for (int i = 0; i < 500 && shownText != expected; ++i) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      shownText = date.data().toString();
+    }
+    EXPECT_EQ(shownText, expected) << locale.name().toStdString();
+  }
+  platform::SetDialogLocale(before);
 }
 
 } // namespace

@@ -16,6 +16,7 @@ std::string FakeBridgeDir();  // holds complete/ and incomplete/ fake bridge lib
 std::string A4ReportsDir();   // A4 report fixtures and golden pages
 std::string A4ImagesDir();    // golden new images of the newer-layout devices
 std::string ReportsGoldenDir();
+std::string DevicesGoldenDir(); // what every row of the module table gives, as text
 std::string OlderFixturesDir(); // golden images and reports of the older-layout units
 std::string AnalogUnitFixturesDir(); // golden images of the analog units
 std::string TerminalFixturesDir(); // golden images and reports of the terminals 31/32/33-D3-82

@@ -15,6 +15,22 @@
 
 namespace kxtest {
 
+// The environment of a program a test starts: the test process's without what the test runner's own
+// setup would hand on (developer notes, a password, its settings, documents and runtime folders), with a
+// HOME, settings and runtime folder of `home`, offscreen, in the language of `locale` when one is given.
+inline QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home, const QString& locale = {})
+{
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const QString& name : env.keys())
+    if (name.startsWith(QLatin1String("KXINIT_")) || name.startsWith(QLatin1String("XDG_"))) env.remove(name);
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  if (!locale.isEmpty()) env.insert("LC_ALL", locale);
+  env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+  env.insert("XDG_RUNTIME_DIR", home.path());
+  env.insert("HOME", home.path());
+  return env;
+}
+
 // KXInit with its command line, offscreen, its settings in `home`, in the language of `locale` when one
 // is given (e.g. "cs_CZ.UTF-8"). The program's exit code (-1 when it crashed or overran limitMs); errors
 // gets its standard error.
@@ -22,14 +38,7 @@ inline int RunProgram(const QTemporaryDir& home, const QStringList& args, int li
                       QByteArray* errors = nullptr, const QString& locale = {})
 {
   QProcess program;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove("KXINIT_PASSWORD");  // a run's password is its command line's, not the test runner's
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  if (!locale.isEmpty()) env.insert("LC_ALL", locale);
-  env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-  env.insert("XDG_RUNTIME_DIR", home.path());
-  env.insert("HOME", home.path());
-  program.setProcessEnvironment(env);
+  program.setProcessEnvironment(ProgramEnvironment(home, locale));
   program.start(KxInitPath(), args);
   const bool ended = program.waitForFinished(limitMs);
   if (!ended) {

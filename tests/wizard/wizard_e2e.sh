@@ -52,9 +52,12 @@ grep -q 'phone="420123"' "$file" || fail "the phone number is not in the file"
 grep -q 'code="9573"' "$file" || fail "the access code is not in the file"
 # The tool the wizard started shows the file; asked to close, it goes.
 $drive wait "KX Init" 60 || fail "the wizard started no KXInit"
-sleep 2
-$drive close "KX Init" || fail "closing the started KXInit"
-$drive gone "KX Init" 60 || fail "the started KXInit stays"
+# A close asked for while the window still loads the file may be put off: asked again until it goes.
+for _ in $(seq 30); do
+  $drive close "KX Init" || fail "closing the started KXInit"
+  $drive gone "KX Init" 2 2>/dev/null && break
+done
+$drive gone "KX Init" 1 || fail "the started KXInit stays"
 
 "$devsim" --protocol 5 --password 1234 --save "$tmp/memory.bin" >"$tmp/devsim.log" 2>&1 &
 sim_pid=$!
@@ -66,10 +69,13 @@ KXINIT_DEBUG_NOTES=1 "$kxinit" "/PORT=$port" "/WRITE2=$file" /PASSWORD=1234 >"$t
 tool_pid=$!
 for _ in $(seq 600); do grep -q "write ended" "$tmp/kxinit.log" && break; sleep 0.2; done
 grep -q "write ended" "$tmp/kxinit.log" || fail "KXInit did not write"
-sleep 1
 # Closing: the result's message window goes, the main window then asks whether to save the
 # configuration into its default file, which is answered No.
 windows() { $drive list - | grep -c 'KX Init'; }
+# Until the number of the tool's windows differs from $1 or the tool has ended (at most 5 s).
+changed() { for _ in $(seq 25); do kill -0 "$tool_pid" 2>/dev/null || return 0; [ "$(windows)" != "$1" ] && return 0; sleep 0.2; done; return 1; }
+# The result's message window stands over the main window once the write has ended.
+for _ in $(seq 25); do [ "$(windows)" -ge 2 ] && break; sleep 0.2; done
 for _ in $(seq 10); do
   kill -0 "$tool_pid" 2>/dev/null || break
   n=$(windows)
@@ -77,10 +83,9 @@ for _ in $(seq 10); do
     $drive close "KX Init"
   else
     $drive keys "KX Init" alt+n
-    sleep 1
-    [ "$(windows)" = "$n" ] && kill -0 "$tool_pid" 2>/dev/null && $drive close "KX Init"
+    changed "$n" || { kill -0 "$tool_pid" 2>/dev/null && $drive close "KX Init"; }
   fi
-  sleep 2
+  changed "$n"
 done
 kill -0 "$tool_pid" 2>/dev/null && fail "KXInit did not close"
 wait "$tool_pid"; code=$?; tool_pid=""

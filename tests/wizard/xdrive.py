@@ -31,6 +31,7 @@ x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 x11.XSetInputFocus.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_ulong]
 x11.XRaiseWindow.argtypes = [ctypes.c_void_p, Window]
 x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(Window), ctypes.POINTER(ctypes.c_int)]
 x11.XInternAtom.restype = ctypes.c_ulong
 x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
 x11.XSendEvent.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
@@ -112,12 +113,23 @@ def press(names):
     time.sleep(0.15)
 
 
+def focused(w, seconds):
+    """Waits until the input focus is on w (the keys then reach its window)."""
+    focus, revert = Window(), ctypes.c_int()
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        x11.XGetInputFocus(display, ctypes.byref(focus), ctypes.byref(revert))
+        if focus.value == w:
+            return
+        time.sleep(0.02)
+
+
 def keys(title, strokes):
     w = wait(title, 30)
     x11.XRaiseWindow(display, w)
     x11.XSetInputFocus(display, w, 2, 0)
     x11.XSync(display, 0)
-    time.sleep(0.5)
+    focused(w, 5)
     for stroke in strokes:
         if stroke.startswith("="):
             for ch in stroke[1:]:

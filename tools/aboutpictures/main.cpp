@@ -142,7 +142,9 @@ std::string Array(const char* name, const std::vector<unsigned char>& bytes)
   std::string out = "const unsigned char " + std::string(name) + "[] = {";
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (i % 20 == 0) out += "\n ";
-    out += " " + std::to_string(bytes[i]) + ",";
+    out += ' ';
+    out += std::to_string(bytes[i]);
+    out += ',';
   }
   return out + "\n};\n";
 }

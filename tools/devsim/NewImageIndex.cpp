@@ -37,7 +37,10 @@ std::string NewImageFileName(uint32_t type, uint16_t version, const std::string&
 std::string ServedImageLine(const ServedImage& image)
 {
   std::string protocols;
-  for (int p : image.protocols) protocols += (protocols.empty() ? "" : ",") + std::to_string(p);
+  for (int p : image.protocols) {
+    if (!protocols.empty()) protocols += ',';
+    protocols += std::to_string(p);
+  }
   const std::string variant = image.variant.empty() ? "-" : image.variant;
   std::string options;
   for (char c : image.options) {
@@ -156,7 +159,8 @@ std::string ServedImagesTable(const std::vector<ServedImage>& images, const std:
     std::string protocols;
     bool login = false;
     for (int p : i.protocols) {
-      protocols += (protocols.empty() ? "" : " ") + std::to_string(p);
+      if (!protocols.empty()) protocols += ' ';
+      protocols += std::to_string(p);
       login = login || p >= 4;
     }
     char line[160];

@@ -379,7 +379,7 @@ bool ModemSim::runCommand(const std::string& cmd, std::vector<std::string>& info
     dialing_ = true;
     dialAt_ = now + dialDelay;
     dialled_ = cmd.substr(1);
-    result = "-"; // the dial result comes later
+    result.assign(1, '-'); // the dial result comes later
     return true;
   }
   if (std::isalpha(static_cast<unsigned char>(first)))

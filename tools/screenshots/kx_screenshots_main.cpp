@@ -202,7 +202,7 @@ void ShootNotCarried(TFormMain& form, Shooter& s, const QString& dir)
   controller.UpdateXml();
   const std::string untouched = controller.GetXml().SaveToString();
   for (int n = 1; n < 24; ++n)
-    if (VOneAnaInput7* in = map->AnalogInput(n)) in->NameSetting.SetValue("T" + std::to_string(n));
+    if (VOneAnaInput7* in = map->AnalogInput(n)) in->NameSetting.SetValue(std::to_string(n).insert(0, 1, 'T'));
   for (int n = 0; n < 8; ++n)
     if (VA4DigOutput* out = map->DigitalOutput(n)) out->Texts[0]->SetValue("OUT" + std::to_string(n + 1));
   controller.SettingsRoot()->RequestAccept();

@@ -4,6 +4,7 @@
 #include "foundation/ZelFormatSettings.h"
 #include "foundation/ZelUtils.h"
 #include "foundation/ui/VZelAppInfo.h"
+#include "foundation/ui/ZelFormUtils.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
 #include "platform/UiText.h"
@@ -136,7 +137,9 @@ void VZelTerminalForm::closeEvent(QCloseEvent* e)
 void VZelTerminalForm::changeEvent(QEvent* e)
 {
   platform::Form::changeEvent(e);
-  if (e->type() == QEvent::ActivationChange && !isActiveWindow()) terminal_.FormDeactivated();
+  if (e->type() != QEvent::ActivationChange) return;
+  if (!isActiveWindow()) terminal_.FormDeactivated();
+  else if (isWindow()) KeepCaptionOnScreen(this, 10);
 }
 
 bool VZelTerminalForm::eventFilter(QObject* watched, QEvent* e)

@@ -7,8 +7,10 @@
 #include "foundation/ui/VZelAppInfo.h"
 #include "foundation/ui/VZelLanguageForms.h"
 #include "foundation/ui/ZelFormUtils.h"
+#include "platform/DebugNote.h"
 #include "platform/FilePath.h"
 #include "platform/MessageBox.h"
+#include "platform/SaveFile.h"
 #include "platform/UiText.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Wizard.h"
@@ -321,7 +323,9 @@ void TfrmMain::wpStep1UserValidate(bool& accept, std::string& error)
 {
   if (!wizard::PhoneNumberAccepted(platform::QStringToUi(edtPhoneNumber->text()))) {
     accept = false;
-    error = Text("Texts", "LNG_PHONE_NUMBER_ERROR", "");
+    error = Text("Texts", "LNG_PHONE_NUMBER_ERROR",
+                 "Telefonní číslo smí mít nejvýš 20 číslic a znaků * a #, na začátku + nebo 00; mezery, pomlčky, "
+                 "tečky, lomítka a závorky se vynechají.");
     edtPhoneNumber->setFocus();
     return;
   }
@@ -397,10 +401,11 @@ bool TfrmMain::BuildConfiguration()
     return false;
   std::string reason;
   while (!doc->SaveToFile(path, &reason)) {
+    DebugNote("wizard save: " + reason);
+    const platform::SaveFaultText why = platform::TextOf(platform::SaveFaultOf(path));
     if (platform::MessageBox(
             FormatArgs(Text("Texts", "CannotWriteOutput", "Soubor %1 se nepodařilo uložit: %2. Opakovat?"),
-                       {platform::QStringToUi(edtSaveTo->text()),
-                        reason}),
+                       {platform::QStringToUi(edtSaveTo->text()), Text("Texts", why.key, why.czech)}),
             Text("Texts", "Error", "Chyba"), platform::MB_YESNO | platform::MB_ICONERROR) != platform::IDYES)
       return false;
   }

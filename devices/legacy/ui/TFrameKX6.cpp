@@ -61,7 +61,7 @@ void TFrameKX6::BuildGeneralKX6()
 
   grbOther = pagectl::Make<QGroupBox>(g, "grbOther", 310, 4, 298, 212);
   grbOther->setTitle(Kx6Text(" Ostatní"));
-  CheckStateToT0 = pagectl::Check(grbOther, "CheckStateToT0", "Posílat stav vždy i na T0", 8, 20, 282);
+  CheckStateToT0 = pagectl::Check(grbOther, "CheckStateToT0", "Posílat stav vždy i na T1", 8, 20, 282);
   CheckPINAuth = pagectl::Check(grbOther, "CheckPINAuth", "Vyžadovat autentifikaci PINem", 8, 40, 282);
   auto* line = pagectl::Make<QFrame>(grbOther, "BevelOther", 8, 64, 282, 2);
   line->setFrameShape(QFrame::HLine);

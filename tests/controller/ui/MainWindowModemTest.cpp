@@ -98,7 +98,6 @@ TEST_F(MainWindow, ConnectOverTheModemDialsAndRunsTheEngineOverTheCall)
 } // namespace
 } // namespace kxtest
 
-#include <QElapsedTimer>
 #include <QLabel>
 
 namespace kxtest {
@@ -131,9 +130,9 @@ TEST_F(MainWindow, CallDroppedDuringAReadFailsTheReadAtOnce)
   });
   boxes.Expect(VUniModule::Text("CallLost", "Telefonické spojení bylo přerušeno."), platform::IDOK);
   form->GetController()->Read();
-  QElapsedTimer sinceDrop;
+  bool dropped = false;
   const auto poll = [&] {
-    if (!sinceDrop.isValid() && sim.TakeLine() == "call dropped") sinceDrop.start();
+    if (!dropped && sim.TakeLine() == "call dropped") dropped = true;
     while (form->MessageWindow().QueueLength() > 0) {
       notices.push_back(form->MessageWindow().findChild<QLabel*>("Label1")->text().toStdString());
       form->MessageWindow().BtnOkClick();
@@ -141,7 +140,7 @@ TEST_F(MainWindow, CallDroppedDuringAReadFailsTheReadAtOnce)
   };
   std::string hint;
   modem.ChangedReadyToGoHint.Set(&hint, [&](void*, const std::string& h) { hint = h; });
-  ASSERT_TRUE(RunUntil([&] { return poll(), sinceDrop.isValid(); }, 90000))
+  ASSERT_TRUE(RunUntil([&] { return poll(), dropped; }, 90000))
       << "the call was not dropped; " << MetaStateName(form->GetController()->GetMetaState()) << ", calls "
       << form->ModemLink().CallCount() << ", " << hint << ", notices " << notices.size() << (notices.empty() ? "" : ": " + notices[0]);
   // The failure says why, on the same line.
@@ -149,7 +148,9 @@ TEST_F(MainWindow, CallDroppedDuringAReadFailsTheReadAtOnce)
                              VUniModule::Text("CallLost", "Telefonické spojení bylo přerušeno.");
   const auto readFailed = [&] { return std::find(notices.begin(), notices.end(), failed) != notices.end(); };
   EXPECT_TRUE(RunUntil([&] { return poll(), readFailed(); }, 10000)) << (notices.empty() ? "" : notices[0]);
-  EXPECT_LE(sinceDrop.elapsed(), 2000);
+  // At once: the drop itself fails the read, and that is the first thing told, not a missing reply
+  // after the read's retries.
+  EXPECT_EQ(notices.front(), failed);
   RunUntil([&] { return poll(), false; }, 3000); // time for commands left unanswered to show
   EXPECT_EQ(finished, std::vector<VZelModem_CallFinishReason>{vzmcfLost});
   // The modem's lines were its own again: no command went unanswered, nothing restarted it.

@@ -104,9 +104,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ModuleMatch,
 TEST(A4Identity, TheControllerNamesVersion2ForANewerDevice)
 {
   EXPECT_EQ(ScoreClassOf(A4::ScoreOtherMajorNewer), TScoreClass::TooNew);
-  EXPECT_EQ(ScoreVersionText(A4::ScoreOtherMajorNewer), "2.0");
+  EXPECT_EQ(ScoreVersionText(A4::ScoreOtherMajorNewer), "2.00");
   EXPECT_EQ(ScoreClassOf(A4::ScoreOtherMajorOlder), TScoreClass::TooOld);
-  EXPECT_EQ(ScoreVersionText(A4::ScoreOtherMajorOlder), "2.0");
+  EXPECT_EQ(ScoreVersionText(A4::ScoreOtherMajorOlder), "2.00");
 }
 
 TEST(A4Identity, ActionTableRangesAndFaults)
@@ -383,22 +383,6 @@ TEST(A4ReservedCount, AFileTakesOnlyTheCountsTheTrackBarOffers)
     rig.controller->SettingsRoot()->DoPass(spLoadFromXml);
     EXPECT_EQ(rig.Module().Settings.ReservedInputs->GetValue(), expected) << text;
   }
-}
-
-// ---------------------------------------------------------------------------------------------
-// File names
-
-TEST(A4FileName, TheStationNameWithoutCharactersAFileNameCannotHold)
-{
-  A4Rig rig;
-  rig.New(0xA4D380);
-  A4& m = rig.Module();
-  // Nothing left: the model names the file.
-  EXPECT_EQ(m.DefaultFileName(), "KXA7");
-  m.Settings.StationName->SetValue("a<b>c\"d'e");
-  EXPECT_EQ(m.DefaultFileName(), "abcde");
-  m.Settings.StationName->SetValue("../x/y\\z:w.\x01q");
-  EXPECT_EQ(m.DefaultFileName(), "xyzwq");
 }
 
 } // namespace

@@ -89,9 +89,9 @@ INSTANTIATE_TEST_SUITE_P(Table, KX6Match,
 TEST(KX6Identity, TheControllerNamesTheKnownVersionForOthers)
 {
   EXPECT_EQ(ScoreClassOf(1003000), TScoreClass::TooNew);
-  EXPECT_EQ(ScoreVersionText(1003000), "3.0");
+  EXPECT_EQ(ScoreVersionText(1003000), "3.00");
   EXPECT_EQ(ScoreClassOf(998000), TScoreClass::TooOld);
-  EXPECT_EQ(ScoreVersionText(998000), "2.0");
+  EXPECT_EQ(ScoreVersionText(998000), "2.00");
 }
 
 TEST(KX6Identity, ActionTableRanges)
@@ -152,22 +152,6 @@ TEST(KX6Build, Version3HasTheCallColumnAndTheCreditSettings)
   EXPECT_EQ(m.Settings.DailyLimit->GetValue(), 30);
   EXPECT_EQ(m.Settings.GeneralFlags->GetValue(), 0x41);
   EXPECT_NE(m.Settings.CreditCode, nullptr);
-}
-
-struct FileNameCase {
-  std::string station, file;
-};
-
-TEST(KX6FileName, TheStationNameWithoutCharactersAFileNameCannotHold)
-{
-  const FileNameCase cases[] = {{"a.b<c>", "abc"}, {"PUMP 1", "PUMP 1"}, {"", "KX6"}, {"..", "KX6"}, {"A/B", "AB"}};
-  KX6Rig rig;
-  rig.New(KX6::Type, 2);
-  for (const FileNameCase& c : cases) {
-    // Set past the station-name rule (applied on accepting), as a device holding any bytes would.
-    rig.Module().Settings.StationName->SetValue(c.station);
-    EXPECT_EQ(rig.Module().DefaultFileName(), c.file) << c.station;
-  }
 }
 
 // ---------------------------------------------------------------------------------------------

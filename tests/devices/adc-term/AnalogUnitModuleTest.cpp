@@ -2,6 +2,7 @@
 // three layouts, the default scales, the event table of generation 3, XML round trips and what
 // only the image keeps.
 #include "AnalogUnitRig.h"
+#include "model/ModelServices.h"
 
 #include "controller/VUniModule.h"
 #include "foundation/HexText.h"
@@ -88,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Table, UnitScore,
 TEST(UnitScore, ARefusedVersionNamesTheVersionsServed)
 {
   AnalogUnitRig rig;
-  EXPECT_EQ(ScoreVersionText(rig.Unit19().Match(U19::Type, std::string(1, '\0'), 9, 0, false)), "3.0");
-  EXPECT_EQ(ScoreVersionText(rig.Unit19().Match(U19::Type, std::string(1, '\0'), 0, 50, false)), "1.7");
+  EXPECT_EQ(ScoreVersionText(rig.Unit19().Match(U19::Type, std::string(1, '\0'), 9, 0, false)), "3.00");
+  EXPECT_EQ(ScoreVersionText(rig.Unit19().Match(U19::Type, std::string(1, '\0'), 0, 50, false)), "1.07");
 }
 
 TEST(UnitScore, ForeignTypesScoreNothingInAnyModule)
@@ -114,11 +115,11 @@ TEST(UnitIdentity, TheMenuOffersKXADC3TwiceAndEachVariantOnce)
         const int version = module.DeviceVersion(type, v);
         const std::string name = module.ModelName(type, {}, uint16_t(version), known);
         EXPECT_TRUE(known);
-        menu.push_back(name + " V" + std::to_string(version >> 8) + "." + std::to_string(version & 0xFF));
+        menu.push_back(name + " V" + DeviceVersionText(version >> 8, version & 0xFF));
       }
     }
   }
-  EXPECT_EQ(menu, (std::vector<std::string>{"KXADC3 V1.7", "KXADC3 V2.0", "KXA37 V1.40", "KXA37K V1.40"}));
+  EXPECT_EQ(menu, (std::vector<std::string>{"KXADC3 V1.07", "KXADC3 V2.00", "KXA37 V1.40", "KXA37K V1.40"}));
   bool known = true;
   EXPECT_EQ(rig.A2().ModelName(UA2::Type, {}, 0x0200, known), "");
   EXPECT_FALSE(known);

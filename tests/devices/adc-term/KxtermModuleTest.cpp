@@ -1,6 +1,6 @@
 // The terminals 31/32/33-D3-82 without a frame: scores, what the type and the major choose, the
 // event tables, new images, the constraints of the settings, XML round trips.
-#include "KxtermRig.h"
+#include "Term31Rig.h"
 
 #include "controller/TReport.h"
 #include "devices/adc-term/TReport_31D382_02_00.h"
@@ -44,7 +44,7 @@ class KxtermScore : public ::testing::TestWithParam<KxtermScoreCase> {};
 TEST_P(KxtermScore, ScoresByMajorAndBuildsEveryListedType)
 {
   const KxtermScoreCase c = GetParam();
-  KxtermRig rig;
+  Term31Rig rig;
   Kxterm& m = rig.Module();
   EXPECT_EQ(m.Match(c.type, {}, uint8_t(c.major), uint8_t(c.minor), false), c.score);
   EXPECT_EQ(m.BuiltType, 0u);
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Table, KxtermScore,
 
 TEST(KxtermIdentity, TypesVersionsAndModelNames)
 {
-  KxtermRig rig;
+  Term31Rig rig;
   Kxterm& m = rig.Module();
   EXPECT_EQ(m.DeviceType(0), Kxterm::Type31);
   EXPECT_EQ(m.DeviceType(1), Kxterm::Type32);
@@ -123,7 +123,7 @@ class KxtermShape : public ::testing::TestWithParam<KxtermShapeCase> {};
 TEST_P(KxtermShape, TheHeaderIs64BytesAndTheMajorChoosesTheParts)
 {
   const KxtermShapeCase c = GetParam();
-  KxtermRig rig;
+  Term31Rig rig;
   // The program offers only the listed versions as new configurations and refuses older devices;
   // the module builds the others when asked.
   if (c.golden) ASSERT_EQ(rig.New(c.type, c.major, c.minor), 0);
@@ -196,7 +196,7 @@ std::vector<std::string> ShownTexts(const Kxterm& m)
 
 TEST(KxtermEvents, The32D382NamesItsOwnEventsAndSharesThePowerOnes)
 {
-  KxtermRig rig;
+  Term31Rig rig;
   ASSERT_EQ(rig.New(Kxterm::Type32, 2, 0), 0);
   const Kxterm& m = rig.Module();
   ASSERT_EQ(m.Events.size(), 133u);
@@ -219,7 +219,7 @@ TEST(KxtermEvents, TheTypeAloneChoosesTheTable)
   EXPECT_EQ(t31[0x34].visibility, 2);
   EXPECT_EQ(t31[0x36].visibility, 0);
   // A 33-D3-82 built with major 2 keeps its own column.
-  KxtermRig rig;
+  Term31Rig rig;
   ASSERT_EQ(rig.Module().Match(Kxterm::Type33, {}, 2, 0, true), 997000);
   const std::vector<std::string> texts = ShownTexts(rig.Module());
   ASSERT_EQ(texts.size(), 21u);
@@ -233,7 +233,7 @@ TEST(KxtermEvents, TheTypeAloneChoosesTheTable)
 
 TEST(KxtermEvents, ScrollPositionPShowsShownEventsPToPPlus7)
 {
-  KxtermRig rig;
+  Term31Rig rig;
   ASSERT_EQ(rig.New(Kxterm::Type31, 2, 0), 0);
   const Kxterm& m = rig.Module();
   const std::vector<int> shown = m.ShownEvents();
@@ -252,7 +252,7 @@ TEST(KxtermEvents, ScrollPositionPShowsShownEventsPToPPlus7)
 
 TEST(KxtermConstraints, WhatTheDeviceCannotTakeIsCorrected)
 {
-  KxtermRig rig;
+  Term31Rig rig;
   ASSERT_EQ(rig.New(Kxterm::Type31, 1, 7), 0);
   Kxterm& m = rig.Module();
   TOlderSettings& s = m.Settings;
@@ -280,7 +280,7 @@ TEST(KxtermConstraints, WhatTheDeviceCannotTakeIsCorrected)
 
 TEST(KxtermConstraints, FromMajor3TheGprsBitIsFreeAndTheApnPlain)
 {
-  KxtermRig rig;
+  Term31Rig rig;
   ASSERT_EQ(rig.New(Kxterm::Type33, 3, 0), 0);
   Kxterm& m = rig.Module();
   m.Settings.OptionsA.Byte->LoadValue(0xFF);
@@ -288,15 +288,6 @@ TEST(KxtermConstraints, FromMajor3TheGprsBitIsFreeAndTheApnPlain)
   rig.Accept();
   EXPECT_EQ(m.Settings.OptionsA.Byte->GetValue(), 0x85);
   EXPECT_EQ(m.GprsApn->GetBytes(), "internet");
-}
-
-TEST(KxtermConstraints, TheDefaultFileNameIsTheStationNameElseTheBuiltModel)
-{
-  KxtermRig rig;
-  ASSERT_EQ(rig.New(Kxterm::Type32, 2, 0), 0);
-  EXPECT_EQ(rig.Module().DefaultFileName(), "KXTERM QIL");
-  rig.Module().Settings.StationName->SetValue("Tram depot");
-  EXPECT_EQ(rig.Module().DefaultFileName(), "Tram depot");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -315,7 +306,7 @@ TEST_P(KxtermXml, ASavedConfigurationLoadsBackToTheSameImage)
   std::string saved;
   std::vector<uint8_t> image;
   {
-    KxtermRig rig;
+    Term31Rig rig;
     ASSERT_EQ(rig.New(c.type, c.major, c.minor), 0);
     Kxterm& m = rig.Module();
     TOlderSettings& s = m.Settings;
@@ -345,7 +336,7 @@ TEST_P(KxtermXml, ASavedConfigurationLoadsBackToTheSameImage)
     image = rig.Image();
     saved = rig.SaveXml();
   }
-  KxtermRig back;
+  Term31Rig back;
   ASSERT_TRUE(back.LoadXml(saved));
   EXPECT_EQ(back.Module().BuiltType, c.type);
   const std::vector<uint8_t> again = back.Image();
@@ -360,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(Majors, KxtermXml,
 
 TEST(KxtermXmlForm, TheElementsStandInBuildOrderWithTheirKeys)
 {
-  KxtermRig rig;
+  Term31Rig rig;
   ASSERT_EQ(rig.New(Kxterm::Type33, 3, 0), 0);
   VZelXmlNode& xml = rig.controller->GetXml();
   VZelXmlNode* general = xml.FindPath("configuration/General", false);
@@ -383,17 +374,17 @@ TEST(KxtermXmlForm, TheElementsStandInBuildOrderWithTheirKeys)
 
 TEST(KxtermXmlForm, AGprsModeThatDoesNotReadKeepsTheBitAndIsReported)
 {
-  KxtermRig rig;
+  Term31Rig rig;
   ASSERT_EQ(rig.New(Kxterm::Type31, 3, 0), 0);
   std::string xml = rig.SaveXml();
   // The element holds the combo item's text; "True" and "False" read as well.
   const size_t at = xml.find("<GprsEnable>");
   ASSERT_NE(at, std::string::npos);
   const std::string from = xml.substr(at, xml.find("</GprsEnable>") + 13 - at);
-  KxtermRig on;
+  Term31Rig on;
   ASSERT_TRUE(on.LoadXml(std::string(xml).replace(xml.find(from), from.size(), "<GprsEnable>True</GprsEnable>")));
   EXPECT_TRUE(on.Module().Settings.OptionsA.Bit(0)->GetValue());
-  KxtermRig bad;
+  Term31Rig bad;
   ASSERT_TRUE(bad.LoadXml(std::string(xml).replace(xml.find(from), from.size(), "<GprsEnable>maybe</GprsEnable>")));
   EXPECT_FALSE(bad.Module().Settings.OptionsA.Bit(0)->GetValue());
   EXPECT_FALSE(bad.controller->LoadProblems().empty());
@@ -406,7 +397,7 @@ TEST(KxtermXmlForm, AGprsModeThatDoesNotReadKeepsTheBitAndIsReported)
   language.SelectLanguageByName("Čeština");
   for (const auto& [text, mode] : {std::pair{"GPRS (permanent connection)", true}, {"Datasamtal (CSD)", false},
                                    {"GPRS (trvalé připojení)", true}}) {
-    KxtermRig other;
+    Term31Rig other;
     other.Module();
     ASSERT_TRUE(other.LoadXml(std::string(xml).replace(xml.find(from), from.size(),
                                                        std::string("<GprsEnable>") + text + "</GprsEnable>")));

@@ -1,6 +1,6 @@
 // The terminals end to end: the program run unattended on a pseudo-terminal served by kx-devsim
 // holding a new configuration of the type and version.
-#include "KxtermRig.h"
+#include "Term31Rig.h"
 
 #include "devices/a-series/PtyRig.h"
 #include "model/VSVBA_TelNum.h"
@@ -20,7 +20,7 @@ struct KxtermPtyCase {
 // A configuration with a few settings that differ from a new one.
 std::string ChangedKxtermConfiguration(const KxtermPtyCase& c, std::vector<uint8_t>& image)
 {
-  KxtermRig rig;
+  Term31Rig rig;
   EXPECT_EQ(rig.New(c.code, c.major, c.minor), 0);
   Kxterm& m = rig.Module();
   bool error = false;

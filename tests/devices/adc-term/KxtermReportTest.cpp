@@ -1,6 +1,6 @@
 // The terminals' settings reports from the documents the module writes: golden pages of the three
 // report classes, and the edge cases of their sections.
-#include "KxtermRig.h"
+#include "Term31Rig.h"
 
 #include "devices/adc-term/TReport_31D382_01_10.h"
 #include "devices/adc-term/TReport_31D382_02_00.h"
@@ -71,7 +71,7 @@ protected:
 
   TempSettings settings;
   LanguageState state;
-  KxtermRig rig;
+  Term31Rig rig;
   VZelLanguage language;
 };
 

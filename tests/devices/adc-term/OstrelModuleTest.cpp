@@ -118,7 +118,7 @@ TEST(OstrelIdentity, TheNewConfigurationMenuListsEveryAnalogUnit)
   }
   // Sorted by caption; a version shows its minor number as it is (V1.7 is 1.07).
   EXPECT_EQ(menu, (std::vector<std::string>{"KXA37 (A2-D3-80) V1.40", "KXA37K (A3-D3-80) V1.40",
-                                            "KXADC3 (19-D3-82) V1.7 V2.0", "KXADC3 OSTREL (23-D3-82) V1.7 V2.0"}));
+                                            "KXADC3 (19-D3-82) V1.07 V2.00", "KXADC3 OSTREL (23-D3-82) V1.07 V2.00"}));
 }
 
 // ---------------------------------------------------------------------------------------------

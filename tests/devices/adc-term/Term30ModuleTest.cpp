@@ -48,7 +48,7 @@ class TermScore : public ::testing::TestWithParam<TermScoreCase> {};
 TEST_P(TermScore, ScoresAndBuildsOnlyVersionOneAndNewer)
 {
   const TermScoreCase c = GetParam();
-  KXTermRig rig;
+  Term30Rig rig;
   Term& term = rig.Term();
   EXPECT_EQ(term.Match(c.type, std::string(1, '\0'), uint8_t(c.major), uint8_t(c.minor), false), c.score);
   EXPECT_EQ(term.Settings.StationName, nullptr);
@@ -65,9 +65,9 @@ INSTANTIATE_TEST_SUITE_P(Table, TermScore,
                                            TermScoreCase{0x31D382, 1, 0, 0, false},
                                            TermScoreCase{0x30D383, 1, 0, 0, false}));
 
-TEST(TermIdentity, TypeVersionModelNameAndFileName)
+TEST(TermIdentity, TypeVersionAndModelName)
 {
-  KXTermRig rig;
+  Term30Rig rig;
   Term& term = rig.Term();
   EXPECT_EQ(term.DeviceType(0), 0x30D382u);
   EXPECT_EQ(term.DeviceType(1), kNoMoreTypes);
@@ -79,11 +79,6 @@ TEST(TermIdentity, TypeVersionModelNameAndFileName)
   EXPECT_TRUE(known);
   EXPECT_EQ(term.ModelName(0x03D302, {}, 0x0105, known), "");
   EXPECT_FALSE(known);
-  ASSERT_EQ(rig.New(), 0);
-  EXPECT_EQ(term.DefaultFileName(), "KXTERM");
-  term.Settings.StationName->SetValue("Well/3");
-  rig.Accept();
-  EXPECT_EQ(term.DefaultFileName(), "Well3");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -91,7 +86,7 @@ TEST(TermIdentity, TypeVersionModelNameAndFileName)
 
 TEST(TermNewImage, IsTheGoldenOneWithItsHeaderAndOptions)
 {
-  KXTermRig rig;
+  Term30Rig rig;
   ASSERT_EQ(rig.New(), 0);
   const std::vector<uint8_t> image = rig.Image();
   EXPECT_TRUE(MatchesGolden(OlderFixturesDir() + "/30D382-new.hex", TermHexLines(image)));
@@ -120,7 +115,7 @@ TEST(TermNewImage, IsTheGoldenOneWithItsHeaderAndOptions)
 // and a read finds the used length at its end.
 TEST(TermNewImage, TheWholeHeaderWaitsForTheWritesLastPass)
 {
-  KXTermRig rig;
+  Term30Rig rig;
   ASSERT_EQ(rig.New(), 0);
   VConfigByteArray& image = rig.controller->GetImage();
   EXPECT_EQ(image.HeaderLength, 64);
@@ -131,7 +126,7 @@ TEST(TermNewImage, TheWholeHeaderWaitsForTheWritesLastPass)
 
 TEST(TermNewImage, AVersionTwoDeviceGetsTheSameLayout)
 {
-  KXTermRig one, two;
+  Term30Rig one, two;
   ASSERT_EQ(one.New(1, 0), 0);
   ASSERT_EQ(two.Term().Match(Term::Type, std::string(1, '\0'), 2, 0, true), 1001000);
   EXPECT_EQ(two.Image(), one.Image());
@@ -142,7 +137,7 @@ TEST(TermNewImage, AVersionTwoDeviceGetsTheSameLayout)
 
 TEST(TermScales, WithoutTheFileTheBuiltInScalesHold)
 {
-  KXTermRig rig;
+  Term30Rig rig;
   ASSERT_EQ(rig.New(), 0);
   const auto& in = rig.Term().AnalogInputs;
   struct Expected {
@@ -170,7 +165,7 @@ TEST(TermScales, AFileLineGivesItsInputUnitDecimalsAndRange)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[Analog Inputs]\r\n4=\" bar\", 2, -1, 10\r\n");
   }
-  KXTermRig rig({dir.path().toStdString()});
+  Term30Rig rig({dir.path().toStdString()});
   ASSERT_EQ(rig.New(), 0);
   Term& term = rig.Term();
   const TAnalogScale& bar = term.AnalogInputs[4].Scale;
@@ -191,7 +186,7 @@ TEST(TermScales, AFileLineGivesItsInputUnitDecimalsAndRange)
 
 TEST(TermConstraints, MaskedBitsPhonesAndPin)
 {
-  KXTermRig rig;
+  Term30Rig rig;
   ASSERT_EQ(rig.New(), 0);
   TOlderSettings& s = rig.Term().Settings;
   s.OptionsA.Byte->LoadValue(0xFF);
@@ -217,7 +212,7 @@ TEST(TermConstraints, MaskedBitsPhonesAndPin)
 
 TEST(TermConstraints, NamesLoseReservedWordsAndOutputWordsStayApart)
 {
-  KXTermRig rig;
+  Term30Rig rig;
   ASSERT_EQ(rig.New(), 0);
   Term& term = rig.Term();
   term.Inputs[31].Name->SetValue("stavDoor");
@@ -238,7 +233,7 @@ TEST(TermConstraints, NamesLoseReservedWordsAndOutputWordsStayApart)
 // ---------------------------------------------------------------------------------------------
 // The configuration file
 
-std::string ChangedTermXml(KXTermRig& rig)
+std::string ChangedTermXml(Term30Rig& rig)
 {
   EXPECT_EQ(rig.New(), 0);
   Term& term = rig.Term();
@@ -275,10 +270,10 @@ std::string ChangedTermXml(KXTermRig& rig)
 
 TEST(TermXml, RoundTripGivesTheSameDocumentAndImage)
 {
-  KXTermRig first;
+  Term30Rig first;
   const std::string xml = ChangedTermXml(first);
   const std::vector<uint8_t> image = first.Image();
-  KXTermRig second;
+  Term30Rig second;
   ASSERT_TRUE(second.LoadXml(xml));
   EXPECT_EQ(second.SaveXml(), xml);
   EXPECT_EQ(second.Image(), image);
@@ -290,7 +285,7 @@ TEST(TermXml, RoundTripGivesTheSameDocumentAndImage)
 
 TEST(TermXml, ElementsNameRowsAsTheUnitDoes)
 {
-  KXTermRig rig;
+  Term30Rig rig;
   const std::string xml = ChangedTermXml(rig);
   for (const char* part :
        {"<Phone>+420602123456</Phone>", "<User name=\"T7\">", "<DigitalInput name=\"32\">",
@@ -319,12 +314,12 @@ TEST(TermXml, ElementsNameRowsAsTheUnitDoes)
 
 TEST(TermXml, AValueThatDoesNotReadKeepsTheSettingAndLoadsTheRest)
 {
-  KXTermRig rig;
+  Term30Rig rig;
   std::string xml = ChangedTermXml(rig);
   const size_t at = xml.find("<ImpulseLength>2.5</ImpulseLength>");
   ASSERT_NE(at, std::string::npos);
   xml.replace(at, 34, "<ImpulseLength>slow</ImpulseLength>");
-  KXTermRig second;
+  Term30Rig second;
   ASSERT_TRUE(second.LoadXml(xml));
   EXPECT_EQ(second.Term().Outputs[7].PulseLength->GetValue(), 0);
   EXPECT_EQ(second.Term().Outputs[7].Name->GetBytes(), "Horn");
@@ -342,7 +337,7 @@ TEST(TermReport, ANewConfigurationsDocumentMakesARealReport)
   VZelLanguage language;
   language.Start();
   language.SelectLanguageByName("English");
-  KXTermRig rig;
+  Term30Rig rig;
   const std::string xml = ChangedTermXml(rig);
   rig.Term().Inputs[0].Name->SetValue("Door");
   rig.Term().Inputs[0].MessLH->SetValue("Door <open>");

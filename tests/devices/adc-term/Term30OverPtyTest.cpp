@@ -13,7 +13,7 @@ TEST(TermProgram, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
   std::vector<uint8_t> image;
   std::string xml;
   {
-    KXTermRig rig;
+    Term30Rig rig;
     ASSERT_EQ(rig.New(), 0);
     VPluggedMemoryMap30__D3__82& term = rig.Term();
     term.Settings.StationName->SetValue("WELL 3");
@@ -39,7 +39,7 @@ TEST(TermProgram, AProtocol2ReadEndsWithOneAndGivesTheSameSettings)
   std::vector<uint8_t> image;
   std::string xml;
   {
-    KXTermRig rig(noDescriptors);
+    Term30Rig rig(noDescriptors);
     ASSERT_EQ(rig.New(), 0);
     VPluggedMemoryMap30__D3__82& term = rig.Term();
     term.Settings.StationName->SetValue("WELL 3");

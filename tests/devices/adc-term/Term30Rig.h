@@ -20,10 +20,10 @@ inline ModuleClass KXTermModuleClass(std::vector<std::string> folders, OlderFram
 }
 
 // Without a frame factory the module gets a fake frame that only records what it is asked.
-class KXTermRig : public OlderFrameLogHolder, public DeviceRig {
+class Term30Rig : public OlderFrameLogHolder, public DeviceRig {
 public:
   // By default a folder that does not exist: the built-in scales.
-  explicit KXTermRig(std::vector<std::string> folders = {"/nonexistent/kx-descriptors"}, OlderFrameFactory frames = {})
+  explicit Term30Rig(std::vector<std::string> folders = {"/nonexistent/kx-descriptors"}, OlderFrameFactory frames = {})
       : DeviceRig({KXTermModuleClass(std::move(folders), frames ? std::move(frames) : Fake())})
   {
   }

@@ -180,15 +180,5 @@ TEST(B5v3Module, TheBatteryInputCarriesTheLanguagesTexts)
   EXPECT_EQ(back.Module().AnalogInput(2)->NameSetting.GetBytes(), "B5__12__F0_overrideA2");
 }
 
-// Without a station name the file takes the model's name, never a bare extension.
-TEST(B5v3Module, DefaultFileNameIsTheStationNameWithoutUnsafeCharacters)
-{
-  B5v3Rig rig;
-  ASSERT_EQ(rig.NewV3("-A"), CreateeepGoOn);
-  EXPECT_EQ(rig.Module().DefaultFileName(), "KX9-A");
-  rig.Module().Settings.StationName->SetValue("=Pump 1.<a>");
-  EXPECT_EQ(rig.Module().DefaultFileName(), "=Pump 1a");
-}
-
 } // namespace
 } // namespace kxtest

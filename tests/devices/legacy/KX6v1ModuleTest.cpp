@@ -208,27 +208,6 @@ TEST(Kx6v1Rows, OutputWordsKeepToLettersDigitsAndStayApart)
   EXPECT_NE(p.compare(0, l.size(), l), 0) << l << " / " << p;
 }
 
-struct Kx6v1FileNameCase {
-  const char* station;
-  const char* file;
-};
-
-class Kx6v1DefaultFileName : public ::testing::TestWithParam<Kx6v1FileNameCase> {};
-
-// An empty station name gives the model name, so a save never proposes a nameless file.
-TEST_P(Kx6v1DefaultFileName, IsTheStationNameWithoutWhatNoFileNameMayHold)
-{
-  KX6v1Rig rig;
-  ASSERT_EQ(rig.New(KX6v1::Type, 1, 0), 0);
-  rig.S().StationName->SetValue(GetParam().station);
-  EXPECT_EQ(rig.KX6().DefaultFileName(), GetParam().file);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, Kx6v1DefaultFileName,
-                         ::testing::Values(Kx6v1FileNameCase{"", "KX6"},
-                                           Kx6v1FileNameCase{"<Pump>.\"North\" 'A'", "PumpNorth A"},
-                                           Kx6v1FileNameCase{"..", "KX6"}));
-
 // ---------------------------------------------------------------------------------------------
 // What only the image keeps
 

@@ -209,18 +209,6 @@ TEST(OlderOutputs, NamesKeepLettersDigitsAndUnderscoreAndStatesStayApart)
   EXPECT_NE(h.compare(0, l.size(), l), 0) << l << " / " << h;
 }
 
-TEST(OlderDefaultFileName, LosesWhatNoFileNameMayHoldAndFallsBackToTheModel)
-{
-  OlderRig rig;
-  ASSERT_EQ(rig.New(KX2::Type03, 1, 8), 0);
-  EXPECT_EQ(rig.KX2().DefaultFileName(), "KX1 Siemens A1TC35");
-  rig.KX2().Settings.StationName->SetValue("Pump<1>.station");
-  EXPECT_EQ(rig.KX2().DefaultFileName(), "Pump1station");
-  rig.KX2().Settings.StationName->SetValue("../..");
-  EXPECT_EQ(rig.KX2().DefaultFileName(), "KX1 Siemens A1TC35");
-}
-
-
 TEST(OlderOptions, TheAlwaysInternationalChoiceShowsAtTheAdvancedLevelsOnly)
 {
   OlderRig rig;

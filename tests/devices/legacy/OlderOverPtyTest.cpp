@@ -1,6 +1,7 @@
-// The older-layout modules end to end: the program run unattended on a pseudo-terminal served by
-// kx-devsim holding a new configuration of the type, over protocol 2; and the controller reading a
-// device whose unbound settings must survive a write.
+// The older-layout modules and the first KX6 end to end: the program run unattended on a
+// pseudo-terminal served by kx-devsim holding a new configuration of the type, over protocol 2; and the
+// controller reading a device whose unbound settings must survive a write.
+#include "KX6v1Rig.h"
 #include "OlderRig.h"
 
 #include "devices/a-series/PtyRig.h"
@@ -12,6 +13,7 @@ namespace {
 
 using KX2 = VPluggedMemoryMap01DA0_123_01;
 using KX4 = VPluggedMemoryMap03__D3__02;
+using KX6v1 = VPluggedMemoryMapA0__D3__02;
 
 struct PtyCase {
   const char* type;
@@ -52,18 +54,47 @@ TEST_P(OlderProgram, AnUnattendedWriteLeavesTheLaidOutImageInTheDevice)
 // through the program.
 INSTANTIATE_TEST_SUITE_P(Types, OlderProgram, ::testing::Values(PtyCase{"03-D3-02", KX4::Type, 1, 5}));
 
-// A 03-D3-02 whose option byte 3 and fourth init text were set by other means keeps both through
-// a read and a write of the program.
-TEST(OlderProgramKept, AReadAndAWriteKeepWhatThePagesDoNotShow)
+// A device whose option byte 3 and spare init text were set by other means keeps both through a read
+// and a write of the program.
+struct KeptCase {
+  const char* name;
+  const char* type;
+  const char* version;
+  uint32_t code;
+  int major, minor;
+  uint8_t byte;
+};
+
+class OlderProgramKept : public ::testing::TestWithParam<KeptCase> {
+protected:
+  // The module class of the case's type; its two settings the pages do not show.
+  static ModuleClass Class(OlderFrameFactory frames)
+  {
+    return GetParam().code == KX4::Type ? KX4ModuleClass(std::move(frames)) : KX6v1ModuleClass(std::move(frames));
+  }
+  static std::pair<VSettingByte*, VSVBA_DakString*> Kept(VPluggedMemoryMap& module)
+  {
+    if (auto* kx4 = dynamic_cast<KX4*>(&module)) return {kx4->KeptByte, kx4->KeptText};
+    auto& kx6 = dynamic_cast<KX6v1&>(module);
+    return {kx6.KeptByte, kx6.KeptText};
+  }
+};
+
+TEST_P(OlderProgramKept, AReadAndAWriteKeepWhatThePagesDoNotShow)
 {
+  const KeptCase c = GetParam();
+  const auto frames = [](VOlderLayoutMap&) {
+    return std::make_unique<FakeOlderFrame>(std::make_shared<FakeOlderFrame::Log>());
+  };
   QTemporaryDir dir;
   std::vector<uint8_t> device;
   {
-    OlderRig rig;
-    ASSERT_EQ(rig.New(KX4::Type, 1, 5), 0);
-    rig.KX4().KeptByte->LoadValue(0xC3);
-    rig.KX4().KeptText->SetValue("AT&F");
-    rig.Accept();
+    DeviceRig rig({Class(frames)});
+    ASSERT_EQ(rig.New(c.code, c.major, c.minor), 0);
+    const auto [byte, text] = Kept(*rig.controller->CurrentModule());
+    byte->LoadValue(c.byte);
+    text->SetValue("AT&F");
+    rig.controller->SettingsRoot()->RequestAccept();
     device = rig.Image();
   }
   const QString imageFile = dir.filePath("device.img"), memory = dir.filePath("memory.bin");
@@ -72,19 +103,18 @@ TEST(OlderProgramKept, AReadAndAWriteKeepWhatThePagesDoNotShow)
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(reinterpret_cast<const char*>(device.data()), qint64(device.size()));
   }
-  Simulator sim({"--type", "03-D3-02", "--version", "1.05", "--image", imageFile, "--memory", "2048"}, memory);
+  Simulator sim({"--type", c.type, "--version", c.version, "--image", imageFile, "--memory", "2048"}, memory);
   ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
   {
-    PtyControllerBase pc(sim.path, {KX4ModuleClass([](VOlderLayoutMap&) {
-                           return std::make_unique<FakeOlderFrame>(std::make_shared<FakeOlderFrame::Log>());
-                         })});
+    PtyControllerBase pc(sim.path, {Class(frames)});
     pc.controller->Read();
     ASSERT_TRUE(RunUntil([&] { return !pc.messages.messages.empty(); }, 60000)) << "no read result";
     ASSERT_EQ(pc.messages.Texts(), std::vector<std::string>{"EepReadOK"});
-    auto& kx4 = static_cast<KX4&>(*pc.controller->Module(0));
-    EXPECT_EQ(kx4.KeptByte->GetValue(), 0xC3);
-    EXPECT_EQ(kx4.KeptText->GetBytes(), "AT&F");
-    kx4.Settings.StationName->SetValue("NEW NAME");
+    auto& module = dynamic_cast<VOlderLayoutMap&>(*pc.controller->Module(0));
+    const auto [byte, text] = Kept(module);
+    EXPECT_EQ(byte->GetValue(), c.byte);
+    EXPECT_EQ(text->GetBytes(), "AT&F");
+    module.Settings.StationName->SetValue("NEW NAME");
     pc.controller->SettingsRoot()->RequestAccept();
     pc.messages.messages.clear();
     // The write starts once the read's connection has settled (idle or closed), as a user's would.
@@ -99,14 +129,21 @@ TEST(OlderProgramKept, AReadAndAWriteKeepWhatThePagesDoNotShow)
   sim.Stop();
   const QByteArray written = ReadFile(memory);
   ASSERT_EQ(written.size(), 2048);
-  OlderRig back;
-  ASSERT_EQ(back.New(KX4::Type, 1, 5), 0);
+  DeviceRig back({Class(frames)});
+  ASSERT_EQ(back.New(c.code, c.major, c.minor), 0);
   const std::vector<uint8_t> bytes(written.begin(), written.end());
   ASSERT_TRUE(back.Interpret(std::vector<uint8_t>(bytes.begin(), bytes.begin() + (bytes[30] << 8 | bytes[31]))));
-  EXPECT_EQ(back.KX4().KeptByte->GetValue(), 0xC3);
-  EXPECT_EQ(back.KX4().KeptText->GetBytes(), "AT&F");
-  EXPECT_EQ(back.KX4().Settings.StationName->GetBytes(), "NEW NAME");
+  auto& module = dynamic_cast<VOlderLayoutMap&>(*back.controller->CurrentModule());
+  const auto [byte, text] = Kept(module);
+  EXPECT_EQ(byte->GetValue(), c.byte);
+  EXPECT_EQ(text->GetBytes(), "AT&F");
+  EXPECT_EQ(module.Settings.StationName->GetBytes(), "NEW NAME");
 }
+
+INSTANTIATE_TEST_SUITE_P(Types, OlderProgramKept,
+                         ::testing::Values(KeptCase{"Kx4", "03-D3-02", "1.05", KX4::Type, 1, 5, 0xC3},
+                                           KeptCase{"Kx6v1", "A0-D3-02", "1.00", KX6v1::Type, 1, 0, 0x3C}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A national number the device holds stays as it is through a read, an unrelated edit and a write of a
 // fresh program, although its "always international" choice starts ticked: that choice is for what a

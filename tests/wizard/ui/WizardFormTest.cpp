@@ -324,6 +324,15 @@ TEST_P(WizardAnswers, AreCheckedBeforeTheUserPageIsLeft)
   }
 }
 
+// The refusal tells the rule the check applies: the blanks and signs it leaves out, "00" for "+", and
+// the 20 digits.
+TEST_F(WizardForm, ThePhoneRefusalTellsTheRuleApplied)
+{
+  Make({"/DEV=KXA7"});
+  const QString text = Text("Texts", "LNG_PHONE_NUMBER_ERROR");
+  for (const char* part : {"20", "00", "blanks", "brackets"}) EXPECT_TRUE(text.contains(part)) << part;
+}
+
 INSTANTIATE_TEST_SUITE_P(Wizard, WizardAnswers,
                          testing::Values(AnswerCase{"+", "1234", "LNG_PHONE_NUMBER_ERROR"},
                                          AnswerCase{"   ", "1234", "LNG_PHONE_NUMBER_ERROR"},
@@ -392,11 +401,9 @@ TEST_F(WizardForm, AnUnwritableOutputIsOfferedForRetryAndNoKeepsTheWindowOpen)
   f.bsWizard1->Next();
   ASSERT_EQ(boxes.shown.size(), 2u);
   EXPECT_NE(boxes.shown[0].text.find(platform::QStringToUi(path)), std::string::npos);
-  // It says why: the system's reason between the file and the question.
+  // It says why, in the window's language, between the file and the question.
   const std::string& text = boxes.shown[0].text;
-  const size_t why = text.find("could not be saved: "), ask = text.rfind(". Try again?");
-  ASSERT_NE(why, std::string::npos) << text;
-  EXPECT_GT(ask, why + 22) << text;
+  EXPECT_NE(text.find("could not be saved: the folder does not exist. Try again?"), std::string::npos) << text;
   EXPECT_EQ(boxes.shown[0].caption, "Error");
   EXPECT_EQ(boxes.shown[0].flags, unsigned(platform::MB_YESNO | platform::MB_ICONERROR));
   EXPECT_TRUE(starter.calls.empty());

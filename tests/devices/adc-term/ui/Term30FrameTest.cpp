@@ -4,7 +4,7 @@
 #include "controller/ui/TFormOptions.h"
 #include "devices/a-series/ui/ProgramWindow.h"
 #include "devices/adc-term/VPluggedMemoryMap30__D3__82.h"
-#include "devices/adc-term/ui/FrameKXTERMLink.h"
+#include "devices/adc-term/ui/Term30FrameLink.h"
 #include "devices/adc-term/ui/TFrameKXTERM.h"
 #include "model/ModelServices.h"
 #include "model/VConfigByteArray.h"
@@ -28,9 +28,9 @@ namespace {
 
 using Term = VPluggedMemoryMap30__D3__82;
 
-class KXTermFrameTest : public ::testing::Test {
+class Term30FrameTest : public ::testing::Test {
 protected:
-  ~KXTermFrameTest() override
+  ~Term30FrameTest() override
   {
     if (built) term.Teardown();
   }
@@ -72,7 +72,7 @@ protected:
   bool built = false;
 };
 
-TEST_F(KXTermFrameTest, ShowsSixPagesAndNeverTheCredit)
+TEST_F(Term30FrameTest, ShowsSixPagesAndNeverTheCredit)
 {
   TFrameKXTERM& f = Built();
   EXPECT_EQ(TFrameKXTERM::CurrentFrameKXTERM, &f);
@@ -94,7 +94,7 @@ TEST_F(KXTermFrameTest, ShowsSixPagesAndNeverTheCredit)
   EXPECT_EQ(term.Settings.OptionsB.Byte->GetValue(), 0x80);
 }
 
-TEST_F(KXTermFrameTest, TheScrollBarShowsEightOfTheThirtyTwoInputs)
+TEST_F(Term30FrameTest, TheScrollBarShowsEightOfTheThirtyTwoInputs)
 {
   TFrameKXTERM& f = Built();
   EXPECT_FALSE(f.SBarDigIn->isHidden());
@@ -124,7 +124,7 @@ TEST_F(KXTermFrameTest, TheScrollBarShowsEightOfTheThirtyTwoInputs)
   EXPECT_EQ(term.Inputs[24].Name->GetBytes(), "Gate");
 }
 
-TEST_F(KXTermFrameTest, FiveOutputRowsAndNineAnalogRowsOnTheirScales)
+TEST_F(Term30FrameTest, FiveOutputRowsAndNineAnalogRowsOnTheirScales)
 {
   TFrameKXTERM& f = Built();
   EXPECT_NE(f.findChild<QLineEdit*>("EditDoutName5"), nullptr);
@@ -144,7 +144,7 @@ TEST_F(KXTermFrameTest, FiveOutputRowsAndNineAnalogRowsOnTheirScales)
 }
 
 // The options dialog's user level as the model sees it.
-class KXTermLevelOptions : public IOptionsDialog {
+class Term30LevelOptions : public IOptionsDialog {
 public:
   bool ReadCheckChecked() override { return false; }
   bool UserLevelVisible() override { return true; }
@@ -156,9 +156,9 @@ public:
   int index = 1;
 };
 
-TEST_F(KXTermFrameTest, TheAlwaysInternationalChoiceShowsAboveTheBasicLevel)
+TEST_F(Term30FrameTest, TheAlwaysInternationalChoiceShowsAboveTheBasicLevel)
 {
-  KXTermLevelOptions options;
+  Term30LevelOptions options;
   ModelServices services = GetModelServices();
   services.options = &options;
   const ModelServices before = SetModelServices(services);
@@ -174,7 +174,7 @@ TEST_F(KXTermFrameTest, TheAlwaysInternationalChoiceShowsAboveTheBasicLevel)
   SetModelServices(before);
 }
 
-TEST_F(KXTermFrameTest, TheFrameChangesNoByteOfTheNewImage)
+TEST_F(Term30FrameTest, TheFrameChangesNoByteOfTheNewImage)
 {
   std::vector<uint8_t> withoutFrame;
   {
@@ -191,7 +191,7 @@ TEST_F(KXTermFrameTest, TheFrameChangesNoByteOfTheNewImage)
   EXPECT_EQ(Image(), withoutFrame);
 }
 
-TEST_F(KXTermFrameTest, TheTeardownFreesTheFrameAndHandsBackThePrefix)
+TEST_F(Term30FrameTest, TheTeardownFreesTheFrameAndHandsBackThePrefix)
 {
   Built();
   QPointer<QObject> frame = term.Frame();
@@ -217,7 +217,7 @@ void ChooseTermLanguage(TFormMain& form, const char* name)
 
 // No caption of the frame keeps its Czech text in English or Swedish. With KX_SCREENSHOT_DIR set,
 // every page in each language goes there as PNG.
-TEST(KXTermMainWindow, TheFrameFollowsTheLanguage)
+TEST(Term30MainWindow, TheFrameFollowsTheLanguage)
 {
   kxtest::ProgramWindow program;
   TFormMain& form = program.form;

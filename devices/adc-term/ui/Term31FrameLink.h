@@ -17,10 +17,10 @@ class VSettingBit2Check;
 // The terminals' frame as the module sees it: makes the phone, output and event rows from the
 // templates and binds every control to the module's settings. The event rows show a window of the
 // shown events that the scroll bar moves.
-class VKxtermFrameLink : public VTermFrameLink<VPluggedMemoryMap31__D3__82, TFrameKXTERMs> {
+class VTerm31FrameLink : public VTermFrameLink<VPluggedMemoryMap31__D3__82, TFrameKXTERMs> {
 public:
   using VTermFrameLink::VTermFrameLink;
-  ~VKxtermFrameLink() override;
+  ~VTerm31FrameLink() override;
 
   void Bind(VOlderLayoutMap& module) override;
   // Also gives the event rows their texts again (the language may have changed).

@@ -4,7 +4,7 @@
 #include "controller/ui/TFormOptions.h"
 #include "devices/a-series/ui/ProgramWindow.h"
 #include "devices/adc-term/VPluggedMemoryMap31__D3__82.h"
-#include "devices/adc-term/ui/KxtermFrameLink.h"
+#include "devices/adc-term/ui/Term31FrameLink.h"
 #include "devices/adc-term/ui/TFrameKXTERMs.h"
 #include "support/CutTexts.h"
 #include "support/FakeClock.h"
@@ -28,9 +28,9 @@ namespace {
 
 using Kxterm = VPluggedMemoryMap31__D3__82;
 
-class KxtermFrameTest : public ::testing::Test {
+class Term31FrameTest : public ::testing::Test {
 protected:
-  ~KxtermFrameTest() override
+  ~Term31FrameTest() override
   {
     if (module.BuiltType) module.Teardown();
   }
@@ -59,7 +59,7 @@ protected:
   Kxterm module{uni, 1, 0, MakeFrameKXTERMsFactory(services)};
 };
 
-TEST_F(KxtermFrameTest, Major1ShowsTheEventsToColumnAndNoEventPage)
+TEST_F(Term31FrameTest, Major1ShowsTheEventsToColumnAndNoEventPage)
 {
   TFrameKXTERMs& f = Built(Kxterm::Type31, 1);
   EXPECT_EQ(TFrameKXTERMs::CurrentFrameKXTERMs, &f);
@@ -103,7 +103,7 @@ TEST_F(KxtermFrameTest, Major1ShowsTheEventsToColumnAndNoEventPage)
   EXPECT_EQ(module.Settings.PIN->GetBytes(), "123456");
 }
 
-TEST_F(KxtermFrameTest, The33D382ShowsTheGprsControlsAndItsEvents)
+TEST_F(Term31FrameTest, The33D382ShowsTheGprsControlsAndItsEvents)
 {
   TFrameKXTERMs& f = Built(Kxterm::Type33, 3);
   EXPECT_TRUE(TabShown(f, f.SheetSendEvents));
@@ -122,7 +122,7 @@ TEST_F(KxtermFrameTest, The33D382ShowsTheGprsControlsAndItsEvents)
   EXPECT_EQ(f.findChild<QLineEdit*>("EditDoutName6"), nullptr);
 }
 
-TEST_F(KxtermFrameTest, TheEventBinderShowsEventsPToPPlus7)
+TEST_F(Term31FrameTest, TheEventBinderShowsEventsPToPPlus7)
 {
   TFrameKXTERMs& f = Built(Kxterm::Type31, 2);
   EXPECT_TRUE(TabShown(f, f.SheetSendEvents));
@@ -158,7 +158,7 @@ TEST_F(KxtermFrameTest, TheEventBinderShowsEventsPToPPlus7)
   EXPECT_TRUE(t3->isChecked());
 }
 
-TEST_F(KxtermFrameTest, TheTeardownFreesTheFrameAndHandsBackThePrefix)
+TEST_F(Term31FrameTest, TheTeardownFreesTheFrameAndHandsBackThePrefix)
 {
   Built(Kxterm::Type32, 2);
   QPointer<QObject> frame = module.Frame();
@@ -182,13 +182,13 @@ void ChooseKxtermLanguage(TFormMain& form, const char* name)
   kxtest::RunUntil([] { return false; }, 20);
 }
 
-struct KxtermLanguageCase {
+struct Term31LanguageCase {
   const char* name;
   uint32_t type;
   uint16_t version;
 };
 
-class KxtermMainWindow : public ::testing::TestWithParam<KxtermLanguageCase> {};
+class Term31MainWindow : public ::testing::TestWithParam<Term31LanguageCase> {};
 
 // The event page's captions and every event's text fit, the rows scrolled through.
 std::vector<std::string> CutEventTexts(TFrameKXTERMs& f)
@@ -206,13 +206,13 @@ std::vector<std::string> CutEventTexts(TFrameKXTERMs& f)
 
 // No caption of the frame keeps its Czech text in English or Swedish, and the event texts fit. With
 // KX_SCREENSHOT_DIR set, every page in each language goes there as PNG.
-TEST_P(KxtermMainWindow, TheFrameFollowsTheLanguage)
+TEST_P(Term31MainWindow, TheFrameFollowsTheLanguage)
 {
   kxtest::ProgramWindow program;
   TFormMain& form = program.form;
   ASSERT_TRUE(kxtest::RunUntil([&] { return form.IsRunning(); }, 5000));
   const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
-  const KxtermLanguageCase c = GetParam();
+  const Term31LanguageCase c = GetParam();
   auto screenshots = [&](const char* language) {
     TFrameKXTERMs* f = TFrameKXTERMs::CurrentFrameKXTERMs;
     ASSERT_NE(f, nullptr);
@@ -250,10 +250,10 @@ TEST_P(KxtermMainWindow, TheFrameFollowsTheLanguage)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, KxtermMainWindow,
-                         ::testing::Values(KxtermLanguageCase{"KXTERM1", Kxterm::Type31, 0x0107},
-                                           KxtermLanguageCase{"KXTERM3", Kxterm::Type31, 0x0300},
-                                           KxtermLanguageCase{"KXTERM_QIL", Kxterm::Type32, 0x0200},
-                                           KxtermLanguageCase{"KXTERM_WUJ", Kxterm::Type33, 0x0300}));
+INSTANTIATE_TEST_SUITE_P(Frames, Term31MainWindow,
+                         ::testing::Values(Term31LanguageCase{"KXTERM1", Kxterm::Type31, 0x0107},
+                                           Term31LanguageCase{"KXTERM3", Kxterm::Type31, 0x0300},
+                                           Term31LanguageCase{"KXTERM_QIL", Kxterm::Type32, 0x0200},
+                                           Term31LanguageCase{"KXTERM_WUJ", Kxterm::Type33, 0x0300}));
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "devices/adc-term/ui/KxtermFrameLink.h"
+#include "devices/adc-term/ui/Term31FrameLink.h"
 
 #include "controller/VUniModule.h"
 #include "devices/pages/ui/PageControls.h"
@@ -21,16 +21,16 @@ std::string KxtermCode(uint8_t code) { return std::string{HexDigitChar(code >> 4
 
 } // namespace
 
-VKxtermFrameLink::~VKxtermFrameLink() { List.SetBar(nullptr); }
+VTerm31FrameLink::~VTerm31FrameLink() { List.SetBar(nullptr); }
 
-void VKxtermFrameLink::ShowAlwaysInternational(bool shown)
+void VTerm31FrameLink::ShowAlwaysInternational(bool shown)
 {
   if (!Frame_) return;
   Frame_->CheckAlwaysInterNumber->setVisible(shown);
   if (!Shown.empty()) List.Scrolled();
 }
 
-void VKxtermFrameLink::HidePages()
+void VTerm31FrameLink::HidePages()
 {
   if (!Frame_) return;
   Frame_->ShowSheets(false, false);
@@ -42,7 +42,7 @@ void VKxtermFrameLink::HidePages()
   EventChecks.clear();
 }
 
-void VKxtermFrameLink::Bind(VOlderLayoutMap&)
+void VTerm31FrameLink::Bind(VOlderLayoutMap&)
 {
   if (!Frame_) return;
   BindGeneral();
@@ -52,7 +52,7 @@ void VKxtermFrameLink::Bind(VOlderLayoutMap&)
   Frame_->ShowSheets(true, Module.BuiltMajor > 1);
 }
 
-void VKxtermFrameLink::BindGeneral()
+void VTerm31FrameLink::BindGeneral()
 {
   TFrameKXTERMs& f = *Frame_;
   TOlderSettings& s = Module.Settings;
@@ -82,7 +82,7 @@ void VKxtermFrameLink::BindGeneral()
   BindPrefix(f.EditInternationalPrefix);
 }
 
-void VKxtermFrameLink::BindPhones()
+void VTerm31FrameLink::BindPhones()
 {
   TFrameKXTERMs& f = *Frame_;
   f.LabelTelSend->setVisible(Module.HasEventsTo());
@@ -91,7 +91,7 @@ void VKxtermFrameLink::BindPhones()
   termlink::MakePhoneRows(Module, Module.Settings, templates, older::kRows);
 }
 
-void VKxtermFrameLink::BindOutputs()
+void VTerm31FrameLink::BindOutputs()
 {
   TOlderSettings& s = Module.Settings;
   // Five rows; outputs 6 to 8 live in the image and the file only.
@@ -102,7 +102,7 @@ void VKxtermFrameLink::BindOutputs()
   });
 }
 
-void VKxtermFrameLink::BindEvents()
+void VTerm31FrameLink::BindEvents()
 {
   if (!Module.HasSendEvents()) return;
   TFrameKXTERMs& f = *Frame_;
@@ -144,7 +144,7 @@ void VKxtermFrameLink::BindEvents()
   f.SBarSendEvents->setPageStep(1);
 }
 
-void VKxtermFrameLink::AttachEvent(int shown, int row)
+void VTerm31FrameLink::AttachEvent(int shown, int row)
 {
   const TTerminalEvent& e = Module.Events[size_t(Shown[size_t(shown)])];
   EventRow& r = Rows[size_t(row)];
@@ -153,7 +153,7 @@ void VKxtermFrameLink::AttachEvent(int shown, int row)
   for (int n = 0; n < 8; ++n) EventChecks[size_t(shown)][size_t(n)]->AttachControl(r.checks[size_t(n)]);
 }
 
-void VKxtermFrameLink::DetachEvent(int shown)
+void VTerm31FrameLink::DetachEvent(int shown)
 {
   for (VSettingBit2Check* check : EventChecks[size_t(shown)]) check->AttachControl(nullptr);
 }
@@ -161,7 +161,7 @@ void VKxtermFrameLink::DetachEvent(int shown)
 OlderFrameFactory MakeFrameKXTERMsFactory(const AppServices& services)
 {
   return [&services](VOlderLayoutMap& module) -> std::unique_ptr<IOlderLayoutFrame> {
-    return std::make_unique<VKxtermFrameLink>(static_cast<VPluggedMemoryMap31__D3__82&>(module),
+    return std::make_unique<VTerm31FrameLink>(static_cast<VPluggedMemoryMap31__D3__82&>(module),
                                               new TFrameKXTERMs(nullptr, services.pages));
   };
 }

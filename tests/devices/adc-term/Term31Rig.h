@@ -14,9 +14,9 @@ inline ModuleClass KxtermModuleClass(OlderFrameFactory frames = {})
 }
 
 // The frame is the older-layout kit's recording fake.
-class KxtermRig : public OlderFrameLogHolder, public DeviceRig {
+class Term31Rig : public OlderFrameLogHolder, public DeviceRig {
 public:
-  KxtermRig() : DeviceRig({KxtermModuleClass(Fake())}) {}
+  Term31Rig() : DeviceRig({KxtermModuleClass(Fake())}) {}
   VPluggedMemoryMap31__D3__82& Module() { return static_cast<VPluggedMemoryMap31__D3__82&>(*controller->Module(0)); }
   void Accept() { controller->SettingsRoot()->RequestAccept(); }
 };

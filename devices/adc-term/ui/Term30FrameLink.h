@@ -18,10 +18,10 @@ class VSVBA2TEdit;
 // The 30-D3-82 frame as the module sees it: makes the rows from the templates and binds them. The
 // 32 inputs share 8 rows under the scroll bar; each input keeps its bindings and lends them the
 // row that shows it.
-class VFrameKXTERMLink : public VTermFrameLink<VPluggedMemoryMap30__D3__82, TFrameKXTERM> {
+class VTerm30FrameLink : public VTermFrameLink<VPluggedMemoryMap30__D3__82, TFrameKXTERM> {
 public:
   using VTermFrameLink::VTermFrameLink;
-  ~VFrameKXTERMLink() override;
+  ~VTerm30FrameLink() override;
 
   void Bind(VOlderLayoutMap& module) override;
   void ShowAlwaysInternational(bool shown) override;

@@ -1,4 +1,4 @@
-#include "devices/adc-term/ui/FrameKXTERMLink.h"
+#include "devices/adc-term/ui/Term30FrameLink.h"
 
 #include "analog/ui/VOneAnaInput3.h"
 #include "controller/VUniModule.h"
@@ -15,14 +15,14 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-VFrameKXTERMLink::~VFrameKXTERMLink() { InputList.reset(); }
+VTerm30FrameLink::~VTerm30FrameLink() { InputList.reset(); }
 
-void VFrameKXTERMLink::ShowAlwaysInternational(bool shown)
+void VTerm30FrameLink::ShowAlwaysInternational(bool shown)
 {
   if (Frame_) Frame_->CheckAlwaysInterNumber->setVisible(shown);
 }
 
-void VFrameKXTERMLink::HidePages()
+void VTerm30FrameLink::HidePages()
 {
   AnalogInputs = {};
   if (!Frame_) return;
@@ -31,7 +31,7 @@ void VFrameKXTERMLink::HidePages()
   Frame_->SBarDigIn->hide();
 }
 
-void VFrameKXTERMLink::Bind(VOlderLayoutMap&)
+void VTerm30FrameLink::Bind(VOlderLayoutMap&)
 {
   if (!Frame_) return;
   BindGeneral();
@@ -42,7 +42,7 @@ void VFrameKXTERMLink::Bind(VOlderLayoutMap&)
   Frame_->ShowSheets(true);
 }
 
-void VFrameKXTERMLink::BindGeneral()
+void VTerm30FrameLink::BindGeneral()
 {
   TFrameKXTERM& f = *Frame_;
   TOlderSettings& s = Module.Settings;
@@ -73,14 +73,14 @@ void VFrameKXTERMLink::BindGeneral()
   BindPrefix(f.EditInternationalPrefix);
 }
 
-void VFrameKXTERMLink::BindPhones()
+void VTerm30FrameLink::BindPhones()
 {
   rowkit::PhoneNames names;
   names.Accept.first = names.Events.first = 0;
   termlink::MakePhoneRows(Module, Module.Settings, Frame_->TelTempl, kxterm::kPhones, names);
 }
 
-void VFrameKXTERMLink::BindInputs()
+void VTerm30FrameLink::BindInputs()
 {
   TFrameKXTERM& f = *Frame_;
   VPluggedMemoryMap30__D3__82& m = Module;
@@ -126,7 +126,7 @@ void VFrameKXTERMLink::BindInputs()
   InputList->Configure(kxterm::kInputs);
 }
 
-void VFrameKXTERMLink::BindOutputs()
+void VTerm30FrameLink::BindOutputs()
 {
   VPluggedMemoryMap30__D3__82& m = Module;
   rowkit::OutputNames names;
@@ -145,7 +145,7 @@ void VFrameKXTERMLink::BindOutputs()
       names);
 }
 
-void VFrameKXTERMLink::BindAnalogs()
+void VTerm30FrameLink::BindAnalogs()
 {
   TFrameKXTERM& f = *Frame_;
   VPluggedMemoryMap30__D3__82& m = Module;
@@ -188,7 +188,7 @@ void VFrameKXTERMLink::BindAnalogs()
 OlderFrameFactory MakeFrameKXTERMFactory(const AppServices& services)
 {
   return [&services](VOlderLayoutMap& module) -> std::unique_ptr<IOlderLayoutFrame> {
-    return std::make_unique<VFrameKXTERMLink>(static_cast<VPluggedMemoryMap30__D3__82&>(module),
+    return std::make_unique<VTerm30FrameLink>(static_cast<VPluggedMemoryMap30__D3__82&>(module),
                                               new TFrameKXTERM(nullptr, services.pages));
   };
 }
