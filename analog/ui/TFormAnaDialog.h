@@ -84,6 +84,7 @@ protected:
     analogui::RefuseValue(Host_, typed, lowest, highest);
   }
   void RefuseDeviceText(const std::string& typed) { analogui::RefuseDeviceText(Host_, typed); }
+  void KeepOpenForRefused(const std::string& lines) { analogui::KeepOpenForRefused(Host_, lines); }
 
   // The item links to the window while the window shows it or asks about it.
   template <class Item, class Window> static void Follow(Item* item, Window* window, bool on)

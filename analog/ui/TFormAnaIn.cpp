@@ -4,7 +4,10 @@
 #include "analog/ui/VOneAnaInput3.h"
 #include "foundation/ui/ZelFormUtils.h"
 #include "model/ModelServices.h"
+#include "model/VSettingVarByteArray.h"
+#include "model/ui/ControlBinding.h"
 #include "model/ui/FormHelpers.h"
+#include "model/ui/RefusedEdits.h"
 #include "platform/UiText.h"
 
 #include <QCheckBox>
@@ -173,6 +176,8 @@ void TFormAnaIn::ShowInputB(VOneAnaInputB* input)
     return;
   }
   if (!input && !Held_) return;
+  // Another input waits until what was typed for this one is mended or taken back.
+  if (input && Held_ && NamesRefused()) return;
   Take(input);
   show();
 }
@@ -184,6 +189,8 @@ void TFormAnaIn::ShowInputW(VOneAnaInputW* input)
     return;
   }
   if (!input && !Held_) return;
+  // Another input waits until what was typed for this one is mended or taken back.
+  if (input && Held_ && NamesRefused()) return;
   Take(input);
   show();
 }
@@ -197,6 +204,20 @@ void TFormAnaIn::InputDestroyed(VOneAnaInput3& input)
 
 void TFormAnaIn::BtnOKClick() { close(); }
 
+bool TFormAnaIn::NamesRefused()
+{
+  VSetting* root = Held_ ? Held_->Settings().Name : nullptr;
+  if (!root) return false;
+  while (root->Parent()) root = root->Parent();
+  std::string lines;
+  for (const TRefusedEdit& e : RefusedEdits(*root))
+    if (isAncestorOf(e.control))
+      lines += "\n- " + RefusedEditLine(e.control, e.typed, modelsvc::Text("AnalogDialogs", "RefusedLine", "%1: „%2“"));
+  if (lines.empty()) return false;
+  analogui::KeepOpenForRefused(nullptr, lines);
+  return true;
+}
+
 void TFormAnaIn::BtnCancelClick()
 {
   if (VOneAnaInput3* in = Held_) {
@@ -208,6 +229,12 @@ void TFormAnaIn::BtnCancelClick()
 
 void TFormAnaIn::closeEvent(QCloseEvent* event)
 {
+  bool stays = false;
+  analogui::Guard("FormClose", [&] { stays = NamesRefused(); });
+  if (stays) {
+    event->ignore();
+    return;
+  }
   analogui::Guard("FormClose", [this] { Take(nullptr); });
   event->accept();
 }

@@ -72,10 +72,13 @@ public:
   QPushButton* BtnCancel;
 
 protected:
+  // Refused values keep the window open with its input.
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  // When values typed into the window were refused: names them and answers true.
+  bool NamesRefused();
   void Take(VOneAnaInput3* input);
   VOneAnaInput3* Held_ = nullptr;
 };
