@@ -17,6 +17,8 @@ namespace {
 QString Plain(QString caption)
 {
   caption.remove(QLatin1Char('&'));
+  // The word joiner that keeps a wrapped "L->H" whole is drawn as nothing and has no place in a message.
+  caption.remove(QChar(0x2060));
   caption = caption.trimmed();
   while (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
   return caption.trimmed();

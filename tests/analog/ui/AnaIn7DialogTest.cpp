@@ -258,7 +258,10 @@ TEST_F(AnaIn7DialogTest, ARefusedLevelKeepsTheWindowOpenUntilItIsMendedOrTakenBa
   AinAddBoundary(In().Levels.Items, In().States.Items);
   In().Levels.Items[0] = {0, 0, 0, 0, 1, 160, 160};
   rig.Accept();
-  Show();
+  QWidget page;
+  auto* details = new QToolButton(&page);
+  VOneAnaInput7Bindings::Of(In()).AttachControls({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, details, &form});
+  details->click();
   FocusZoneRow(2);
   form.EditLevel->setText("999");
   QTest::keyClick(form.EditLevel, Qt::Key_Return);

@@ -47,7 +47,7 @@ TEST(RefusedEdits, AFieldInATableIsNamedByItsRowAndColumnAndQuotedAsTyped)
     return e;
   };
   label("Name", {46, 22, 90, 32});
-  label("Delay L->H", {348, 22, 114, 32});
+  label("Delay L-\u2060>H", {348, 22, 114, 32});
   label("PWB", {8, 60, 36, 18});
   edit({46, 58, 90, 20});
   QLineEdit* hours = edit({344, 58, 20, 20});

@@ -799,7 +799,8 @@ TEST(RefusedEditsInWindow, EscapeInAUserCellKeepsARefusedDelayAndWriteNamesIt)
   EXPECT_EQ(minutes->text(), "99");
   EXPECT_TRUE(ShowsRed(minutes));
   const std::string asked = Answered(form.MessageWindow(), false, [&] { form.WriteEEPROMClick(); });
-  const QString heading = frame->findChild<QLabel*>("LabelSpecTimeLH")->text();
+  // As the language gives it: without the joiner that keeps its arrow whole on the page.
+  const QString heading = frame->findChild<QLabel*>("LabelSpecTimeLH")->text().remove(QChar(0x2060));
   const std::string line = platform::UiToQString(FormatArgs(VUniModule::Text("RefusedEditLine", ""),
                                                             {platform::QStringToUi("PWB, " + heading),
                                                              platform::QStringToUi(hours + ":99:" + seconds)}))
