@@ -204,15 +204,21 @@ void TFormAnaIn::InputDestroyed(VOneAnaInput3& input)
 
 void TFormAnaIn::BtnOKClick() { close(); }
 
-bool TFormAnaIn::NamesRefused()
+std::string TFormAnaIn::RefusedLines()
 {
   VSetting* root = Held_ ? Held_->Settings().Name : nullptr;
-  if (!root) return false;
+  if (!root) return {};
   while (root->Parent()) root = root->Parent();
   std::string lines;
   for (const TRefusedEdit& e : RefusedEdits(*root))
     if (isAncestorOf(e.control))
       lines += "\n- " + RefusedEditLine(e.control, e.typed, modelsvc::Text("AnalogDialogs", "RefusedLine", "%1: „%2“"));
+  return lines;
+}
+
+bool TFormAnaIn::NamesRefused()
+{
+  const std::string lines = RefusedLines();
   if (lines.empty()) return false;
   analogui::KeepOpenForRefused(nullptr, lines);
   return true;
@@ -250,7 +256,10 @@ bool TFormAnaIn::eventFilter(QObject* watched, QEvent* event)
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       // The edit takes its text before the window closes.
       if (auto* w = qobject_cast<QWidget*>(watched)) w->clearFocus();
-      analogui::Guard("FormKeyPress", [this] { BtnOKClick(); });
+      // A value the window refused stays red in its field, as on the pages: Enter is no OK then.
+      analogui::Guard("FormKeyPress", [this] {
+        if (RefusedLines().empty()) BtnOKClick();
+      });
       return true;
     }
   }

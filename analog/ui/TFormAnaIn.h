@@ -2,6 +2,8 @@
 #include "lists/ui/IListWindow.h"
 #include "platform/ui/Form.h"
 
+#include <string>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -79,6 +81,7 @@ protected:
 private:
   // When values typed into the window were refused: names them and answers true.
   bool NamesRefused();
+  std::string RefusedLines();
   void Take(VOneAnaInput3* input);
   VOneAnaInput3* Held_ = nullptr;
 };
