@@ -4,10 +4,7 @@
 #include "analog/ui/VOneAnaInput3.h"
 #include "foundation/ui/ZelFormUtils.h"
 #include "model/ModelServices.h"
-#include "model/VSettingVarByteArray.h"
-#include "model/ui/ControlBinding.h"
 #include "model/ui/FormHelpers.h"
-#include "model/ui/RefusedEdits.h"
 #include "platform/UiText.h"
 
 #include <QCheckBox>
@@ -176,8 +173,6 @@ void TFormAnaIn::ShowInputB(VOneAnaInputB* input)
     return;
   }
   if (!input && !Held_) return;
-  // Another input waits until what was typed for this one is mended or taken back.
-  if (input && Held_ && NamesRefused()) return;
   Take(input);
   show();
 }
@@ -189,8 +184,6 @@ void TFormAnaIn::ShowInputW(VOneAnaInputW* input)
     return;
   }
   if (!input && !Held_) return;
-  // Another input waits until what was typed for this one is mended or taken back.
-  if (input && Held_ && NamesRefused()) return;
   Take(input);
   show();
 }
@@ -204,26 +197,6 @@ void TFormAnaIn::InputDestroyed(VOneAnaInput3& input)
 
 void TFormAnaIn::BtnOKClick() { close(); }
 
-std::string TFormAnaIn::RefusedLines()
-{
-  VSetting* root = Held_ ? Held_->Settings().Name : nullptr;
-  if (!root) return {};
-  while (root->Parent()) root = root->Parent();
-  std::string lines;
-  for (const TRefusedEdit& e : RefusedEdits(*root))
-    if (isAncestorOf(e.control))
-      lines += "\n- " + RefusedEditLine(e.control, e.typed, modelsvc::Text("AnalogDialogs", "RefusedLine", "%1: „%2“"));
-  return lines;
-}
-
-bool TFormAnaIn::NamesRefused()
-{
-  const std::string lines = RefusedLines();
-  if (lines.empty()) return false;
-  analogui::KeepOpenForRefused(nullptr, lines);
-  return true;
-}
-
 void TFormAnaIn::BtnCancelClick()
 {
   if (VOneAnaInput3* in = Held_) {
@@ -235,12 +208,6 @@ void TFormAnaIn::BtnCancelClick()
 
 void TFormAnaIn::closeEvent(QCloseEvent* event)
 {
-  bool stays = false;
-  analogui::Guard("FormClose", [&] { stays = NamesRefused(); });
-  if (stays) {
-    event->ignore();
-    return;
-  }
   analogui::Guard("FormClose", [this] { Take(nullptr); });
   event->accept();
 }
@@ -256,10 +223,7 @@ bool TFormAnaIn::eventFilter(QObject* watched, QEvent* event)
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       // The edit takes its text before the window closes.
       if (auto* w = qobject_cast<QWidget*>(watched)) w->clearFocus();
-      // A value the window refused stays red in its field, as on the pages: Enter is no OK then.
-      analogui::Guard("FormKeyPress", [this] {
-        if (RefusedLines().empty()) BtnOKClick();
-      });
+      analogui::Guard("FormKeyPress", [this] { BtnOKClick(); });
       return true;
     }
   }

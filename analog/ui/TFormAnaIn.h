@@ -2,8 +2,6 @@
 #include "lists/ui/IListWindow.h"
 #include "platform/ui/Form.h"
 
-#include <string>
-
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -74,14 +72,10 @@ public:
   QPushButton* BtnCancel;
 
 protected:
-  // Refused values keep the window open with its input.
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  // When values typed into the window were refused: names them and answers true.
-  bool NamesRefused();
-  std::string RefusedLines();
   void Take(VOneAnaInput3* input);
   VOneAnaInput3* Held_ = nullptr;
 };
