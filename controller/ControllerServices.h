@@ -112,6 +112,8 @@ public:
   virtual ~IConnectionOptions() = default;
   virtual std::string PhoneNumber() = 0;
   virtual std::string Password() = 0;
+  // Whether that password is the program's built-in one, which a station gets until the user sets one.
+  virtual bool PasswordIsDefault() = 0;
   // Shows the dialog modally with the focus on the phone number or the password; true on OK, with
   // the field's text. `reason` (may be empty) says why the password is asked.
   virtual bool EditPhoneNumber(std::string& number) = 0;

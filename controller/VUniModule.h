@@ -203,6 +203,8 @@ public:
   int ModuleCount() const { return int(Modules.size()); }
   VPluggedMemoryMap* Module(int index) const;
   int GetCurrentIndex() const { return CurrentIndex; }
+  // The pages hold a configuration built new, not the device's or a file's, until a read or a load.
+  bool PagesNew() const { return PagesNew_; }
   bool IsSecondPassPending() const { return SecondPassPending; }
   // Above 0 while a configuration is loaded, cleared or a device module built: settings then change
   // by the program, not by the user.
@@ -311,7 +313,7 @@ private:
   // Context of the questions asked from the event loop: they are dropped when the controller goes.
   std::unique_ptr<QObject> AskContext;
   // Where the last password given to an engine came from, so that a refusal names it.
-  enum class PasswordSource { None, CommandLine, Stored, Typed };
+  enum class PasswordSource { None, CommandLine, Stored, Default, Typed };
   PasswordSource LastPassword = PasswordSource::None;
   int DialPromptDepth = 0;
   int StepDepth = 0;
@@ -325,6 +327,8 @@ private:
   int BuildCounter = 0;
   // Counts the module builds of AdoptIdentity: a load that built nothing has nothing to put back.
   int Rebuilds = 0;
+  bool PagesNew_ = false;
+  void SetPagesNew(bool pagesNew);
   struct BuildScope {
     int& counter;
     explicit BuildScope(int& c) : counter(c) { ++counter; }

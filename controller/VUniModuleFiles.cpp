@@ -153,8 +153,13 @@ template <class Load> bool VUniModule::LoadAside(Load load)
 {
   HeldConfiguration held = KeepHeld();
   const int rebuilds = Rebuilds;
-  if (load()) return true;
+  const bool pagesNew = PagesNew_;
+  if (load()) {
+    SetPagesNew(false);
+    return true;
+  }
   if (Rebuilds != rebuilds) PutBackHeld(held);
+  SetPagesNew(pagesNew);
   return false;
 }
 

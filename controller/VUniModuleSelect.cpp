@@ -525,6 +525,12 @@ void VUniModule::PutBackHeld(const HeldConfiguration& held)
   Image->UpdateSizeLabels();
 }
 
+void VUniModule::SetPagesNew(bool pagesNew)
+{
+  PagesNew_ = pagesNew;
+  if (IMainWindow* w = GetModelServices().mainWindow) w->ShowPagesNew(pagesNew);
+}
+
 void VUniModule::BuildCurrent(uint32_t typeCode, const std::string& options, int major, int minor)
 {
   BuildScope building(BuildCounter);
@@ -535,6 +541,7 @@ void VUniModule::BuildCurrent(uint32_t typeCode, const std::string& options, int
   m->Match(typeCode, options, uint8_t(major), uint8_t(minor), true);
   m->ApplyOptions(options);
   SetSaved(true);
+  SetPagesNew(true);
   m->OptionsChanged();
   Image->OptionsByte = uint8_t(typeCode >> 24);
   ApplyMemorySize(false, Image->DefaultMemorySize);
@@ -661,6 +668,7 @@ void VUniModule::ClearConfiguration()
     m->Match(type | uint32_t(optionsByte) << 24, options, uint8_t(major), uint8_t(minor), true);
     m->ApplyOptions(options);
     SetSaved(true);
+    SetPagesNew(true);
     m->OptionsChanged();
     Image->OptionsByte = optionsByte;
     ApplyMemorySize(false, Image->DefaultMemorySize);

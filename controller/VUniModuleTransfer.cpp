@@ -209,6 +209,9 @@ void VUniModule::ReadFinished(TScriptState newst)
     if (progress) progress->HideProgress();
     Image->mirror2Showing();
     SettleReadVariant();
+    // The pages hold the device's configuration now: nothing of it is left to save.
+    if (IMainWindow* w = GetModelServices().mainWindow) w->SetSaved(true);
+    SetPagesNew(false);
     ChangeMonitoring(true);
     if (Image->GetUsedLength() != 0) ResultMessage(ExitSuccess, "EepReadOK", 64);
     else ResultMessage(ExitFailure, "EepReadFail", 16);
@@ -328,7 +331,8 @@ void VUniModule::GetPassword(TKX7v4* engine, std::string& password, Tristate& pr
   const std::string stored = Services.options ? Services.options->Password() : std::string();
   if (!stored.empty() && prevWasGood != TristateFalse) {
     password = stored;
-    LastPassword = PasswordSource::Stored;
+    // A station the user gave no password of their own has the program's built-in one.
+    LastPassword = Services.options->PasswordIsDefault() ? PasswordSource::Default : PasswordSource::Stored;
     return;
   }
   // An unattended run does not ask and gives up, saying which password the device refused; the
@@ -336,6 +340,8 @@ void VUniModule::GetPassword(TKX7v4* engine, std::string& password, Tristate& pr
   if (Services.window && Services.window->Unattended()) {
     if (prevWasGood == TristateFalse && LastPassword == PasswordSource::Stored)
       ShowMessage("StoredPassRefused", 16);
+    else if (prevWasGood == TristateFalse && LastPassword == PasswordSource::Default)
+      ShowMessage("DefaultPassRefused", 16);
     return;
   }
   if (!engine) return;
@@ -360,6 +366,8 @@ std::string VUniModule::AskPassword(Tristate prevWasGood)
   if (prevWasGood == TristateFalse) {
     if (LastPassword == PasswordSource::Stored)
       reason = Text("StoredPassRefused", "Zařízení odmítlo heslo uložené v nastavení.");
+    else if (LastPassword == PasswordSource::Default)
+      reason = Text("DefaultPassRefused", "Zařízení odmítlo výchozí heslo programu (žádné vlastní heslo nebylo zadáno).");
     else if (LastPassword == PasswordSource::Typed)
       reason = Text("TypedPassRefused", "Zařízení odmítlo zadané heslo.");
   }

@@ -16,6 +16,8 @@ public:
   virtual bool DeleteUser(int index) = 0;
   virtual void RequestAccept() = 0;
   virtual void RequestRevert() = 0;
+  // The revert of a cell edit of the tree: what other controls refused stays.
+  virtual void RequestCellRevert() { RequestRevert(); }
 };
 
 // The columns of that tree: 0 name, 1 phone, 2 code, 3 prefix.

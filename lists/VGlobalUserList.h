@@ -123,6 +123,7 @@ public:
   void TableChanged() override { ChildChanged(this, false); }
   void RequestAccept() override { VSetting::RequestAccept(); }
   void RequestRevert() override { VSetting::RequestRevert(); }
+  void RequestCellRevert() override { RequestOwnRevert(); }
   int RefCount(const VUserList* list) const;
 
   // The code a new user gets, and the code the import gives users who could send SMS commands.

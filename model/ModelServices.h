@@ -39,6 +39,9 @@ public:
   virtual ~IMainWindow() = default;
   // Marks the configuration saved or changed in the window caption.
   virtual void SetSaved(bool saved) = 0;
+  // Whether the pages hold a configuration the program made new (a connect, File > New) rather than
+  // one read from the device or loaded from a file: the window then says so.
+  virtual void ShowPagesNew(bool) {}
   // LabelID and LabelVersion: caption and hint carry the same text.
   virtual void ShowDeviceIdentity(const std::string& deviceName, const std::string& version) = 0;
   // LabelMemLenTotal, LabelMemLenCfg, LabelMemLenFree (with the free label's font colour).

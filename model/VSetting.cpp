@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <typeinfo>
+#include <utility>
 
 VSetting::VSetting(VSetting* parent) : Parent_(parent) {}
 
@@ -22,6 +23,20 @@ void VSetting::RequestRevert()
 {
   RefreshNeeded_ = true;
   if (Parent_) Parent_->RequestRevert();
+}
+
+namespace {
+// The node whose control asked for the revert running now; the tree lives on the user-interface thread.
+const VSetting* g_revertOwner = nullptr;
+} // namespace
+
+void VSetting::RequestOwnRevert()
+{
+  struct Owner {
+    const VSetting* previous;
+    ~Owner() { g_revertOwner = previous; }
+  } owner{std::exchange(g_revertOwner, this)};
+  RequestRevert();
 }
 
 void VSetting::BaseChildChanged(bool force)
@@ -79,6 +94,9 @@ bool VSetting::ApplyConstraint() { return false; }
 
 bool VSetting::RevertAndShow()
 {
+  // What the user typed and the setting refused is theirs to take back: the revert of another control
+  // (its Escape, a cancelled cell or list window) leaves it for Write to name.
+  if (g_revertOwner && this != g_revertOwner && !IsAccepted() && ErrorFlag() && FindRefused()) return false;
   bool changed = Revert();
   changed |= ShowValue();
   return changed;

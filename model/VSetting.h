@@ -38,6 +38,9 @@ public:
 
   virtual void RequestAccept();
   virtual void RequestRevert();
+  // The revert of this node's own control (its Escape, a cancelled cell or list window): a refused
+  // edit that another control holds stays as typed, red and pending. A plain revert ends them all.
+  void RequestOwnRevert();
   virtual void ChildChanged(VSetting* child, bool force);
   virtual bool IsAccepted() const;
   virtual void MarkForRefresh();

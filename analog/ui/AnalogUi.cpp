@@ -136,6 +136,18 @@ void RefuseValue(IAnalogDialogHost* host, const std::string& typed, const std::s
                        platform::MB_OK | platform::MB_ICONWARNING);
 }
 
+void KeepOpenForRefused(IAnalogDialogHost* host, const std::string& lines)
+{
+  TickHold hold(host);
+  platform::MessageBox(FormatArgs(modelsvc::Text("AnalogDialogs", "RefusedKeepsOpen",
+                                                 "Tyto hodnoty nelze převzít, a proto zůstávají červeně:%1\n"
+                                                 "Opravte je, nebo je klávesou Esc vraťte na platné hodnoty; do té doby "
+                                                 "okno zůstává otevřené."),
+                                  {lines}),
+                       modelsvc::Text("AnalogDialogs", "ValueRefusedCaption", "Neplatná hodnota"),
+                       platform::MB_OK | platform::MB_ICONWARNING);
+}
+
 void RefuseDeviceText(IAnalogDialogHost* host, const std::string& typed)
 {
   TickHold hold(host);

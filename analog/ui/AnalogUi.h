@@ -24,6 +24,9 @@ void Refuse(IAnalogDialogHost* host);
 // A typed value that was not taken: the user is told the range the device takes; the value in force holds.
 void RefuseValue(IAnalogDialogHost* host, const std::string& typed, const std::string& lowest,
                  const std::string& highest);
+// Values typed into a window that were not taken, named one a line ("\n- Level: “999”"): the window
+// stays open until they are mended or taken back with Escape.
+void KeepOpenForRefused(IAnalogDialogHost* host, const std::string& lines);
 // A typed device text with a character the device has none for: told, the tick held; the text in force holds.
 void RefuseDeviceText(IAnalogDialogHost* host, const std::string& typed);
 // A typed device text taken with plain letters for those the device lacks: told, the tick held.

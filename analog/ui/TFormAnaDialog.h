@@ -85,6 +85,7 @@ protected:
   }
   void RefuseDeviceText(const std::string& typed) { analogui::RefuseDeviceText(Host_, typed); }
   void TellFoldedDeviceText(const std::string& typed) { analogui::TellFoldedDeviceText(Host_, typed); }
+  void KeepOpenForRefused(const std::string& lines) { analogui::KeepOpenForRefused(Host_, lines); }
 
   // The item links to the window while the window shows it or asks about it.
   template <class Item, class Window> static void Follow(Item* item, Window* window, bool on)

@@ -38,6 +38,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 using platform::TextType;
@@ -284,8 +285,10 @@ void TFormAnaIn7::BuildEventsPage()
   for (QLineEdit* e : {EditDelayUp1, EditDelayUp2, EditDelayUp3, EditDelayDown1, EditDelayDown2, EditDelayDown3})
     connect(e, &QLineEdit::textChanged, this,
             [this] { analogui::Guard("EditLevelChange", [this] { EditLevelChange(Source::Delay); }); });
-  EditLevel->installEventFilter(this);
-  EditHyst->installEventFilter(this);
+  // Escape in any of them takes a refused text back.
+  for (QLineEdit* e : {EditLevel, EditHyst, EditDelayUp1, EditDelayUp2, EditDelayUp3, EditDelayDown1, EditDelayDown2,
+                       EditDelayDown3})
+    e->installEventFilter(this);
 }
 
 void TFormAnaIn7::HookTrees()
@@ -419,6 +422,8 @@ void TFormAnaIn7::Release()
 
 void TFormAnaIn7::ShowInput(VOneAnaInput7* input)
 {
+  // Another input waits until what was typed for this one is mended or taken back.
+  if (input && Input_ && input != Input_ && NamesRefused()) return;
   if (VSTLinear->IsEditing()) VSTLinear->CancelEditNode();
   if (VSTLevStat->IsEditing()) VSTLevStat->CancelEditNode();
   if (!Take(this, Input_, input)) return;
@@ -518,8 +523,71 @@ void TFormAnaIn7::UpdateCaption()
   if (Input_) SetCaption(*Input_, Input_->NameSetting.GetBytes());
 }
 
+void TFormAnaIn7::closeEvent(QCloseEvent* event)
+{
+  bool stays = false;
+  analogui::Guard("FormClose", [&] { stays = NamesRefused(); });
+  if (stays) {
+    event->ignore();
+    return;
+  }
+  TFormAnaDialog::closeEvent(event);
+}
+
+bool TFormAnaIn7::NamesRefused()
+{
+  const std::vector<QWidget*> edits = RefusedEdits();
+  if (edits.empty()) return false;
+  const auto caption = [](const QLabel* label) {
+    QString text = label->text().remove(QLatin1Char('&')).trimmed();
+    while (text.endsWith(QLatin1Char(':'))) text.chop(1);
+    return platform::QStringToUi(text.trimmed());
+  };
+  std::string lines;
+  for (QWidget* e : edits) {
+    const std::string name = e == EditLevel  ? caption(LabelLevel)
+                             : e == EditHyst ? caption(LabelLevel) + " " + caption(LabelPlusMinus)
+                             : e == EditDelayUp2 ? caption(LabelDelayUp)
+                                                 : caption(LabelDelayDown);
+    lines += "\n- " + FormatArgs(modelsvc::Text("AnalogDialogs", "RefusedLine", "%1: „%2“"), {name, TypedText(e)});
+  }
+  KeepOpenForRefused(lines);
+  return true;
+}
+
+bool TFormAnaIn7::RevertRefused(QObject* edit)
+{
+  const auto in = [edit](std::initializer_list<QLineEdit*> edits) {
+    return std::find(edits.begin(), edits.end(), edit) != edits.end();
+  };
+  bool* flag = edit == EditLevel                                         ? &LevelRefused
+               : edit == EditHyst                                        ? &HystRefused
+               : in({EditDelayUp1, EditDelayUp2, EditDelayUp3})       ? &DelayUpRefused
+               : in({EditDelayDown1, EditDelayDown2, EditDelayDown3}) ? &DelayDownRefused
+                                                                         : nullptr;
+  if (!flag || !*flag || !Input_) return false;
+  *flag = false;
+  if (!LevelRefused && !HystRefused && !DelayUpRefused && !DelayDownRefused) RefusedBoundary = -1;
+  RefreshZones();
+  const auto normal = [](std::initializer_list<QLineEdit*> edits, bool refused) {
+    if (!refused)
+      for (QLineEdit* e : edits) SetFontColour(e, e->palette().color(QPalette::WindowText));
+  };
+  normal({EditLevel}, LevelRefused);
+  normal({EditHyst}, HystRefused);
+  normal({EditDelayUp1, EditDelayUp2, EditDelayUp3}, DelayUpRefused);
+  normal({EditDelayDown1, EditDelayDown2, EditDelayDown3}, DelayDownRefused);
+  if (auto* e = qobject_cast<QLineEdit*>(edit)) e->selectAll();
+  return true;
+}
+
 bool TFormAnaIn7::eventFilter(QObject* watched, QEvent* event)
 {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    bool reverted = false;
+    analogui::Guard("EditLevelEscape", [&] { reverted = RevertRefused(watched); });
+    if (reverted) return true;
+  }
   if (watched == EditLevel || watched == EditHyst) {
     if (event->type() == QEvent::FocusOut) {
       analogui::Guard("EditLevelExit", [this] { EditLevelExit(); });
@@ -866,6 +934,15 @@ std::vector<QWidget*> TFormAnaIn7::RefusedEdits() const
   if (DelayUpRefused) edits.push_back(EditDelayUp2);
   if (DelayDownRefused) edits.push_back(EditDelayDown2);
   return edits;
+}
+
+std::string TFormAnaIn7::TypedText(const QWidget* edit) const
+{
+  const auto text = [](const QLineEdit* e) { return platform::QStringToUi(e->text()); };
+  if (edit == EditDelayUp2) return text(EditDelayUp1) + ":" + text(EditDelayUp2) + ":" + text(EditDelayUp3);
+  if (edit == EditDelayDown2) return text(EditDelayDown1) + ":" + text(EditDelayDown2) + ":" + text(EditDelayDown3);
+  const auto* e = qobject_cast<const QLineEdit*>(edit);
+  return e ? text(e) : std::string();
 }
 
 void TFormAnaIn7::EditLevelExit()

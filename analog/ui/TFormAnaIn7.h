@@ -37,6 +37,8 @@ public:
   // The edits of the boundary shown whose texts were refused: they stay as typed and red, the values
   // in force hold, and the search before a write names them.
   std::vector<QWidget*> RefusedEdits() const;
+  // What the user typed into such an edit; a delay's three boxes as one ("0:99:0").
+  std::string TypedText(const QWidget* edit) const;
   void InputDestroyed(VOneAnaInput7& input) override;
   void SetCaption(VOneAnaInput7& input, const std::string& name) override;
   // After a change of the language.
@@ -97,6 +99,8 @@ protected:
   void Release() override;
   std::string LinearCellText(int row, int column) const override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Refused values keep the window open, and on the input they belong to.
+  void closeEvent(QCloseEvent* event) override;
 
 private:
   enum class Source { Level, Hyst, Delay };
@@ -145,4 +149,9 @@ private:
   // The boundary's edits show the values in force again, in the normal colour.
   void ForgetRefusedTexts();
   void ReportRefusedCell();
+  // When values typed for the input shown were refused: names them and answers true (the window
+  // must stay with that input).
+  bool NamesRefused();
+  // Escape in a refused edit: the value in force comes back into its edit (a delay's three).
+  bool RevertRefused(QObject* edit);
 };

@@ -33,6 +33,12 @@ std::string MainConnectionOptions::Password()
   return station ? station->Password : std::string();
 }
 
+bool MainConnectionOptions::PasswordIsDefault()
+{
+  const TStation* station = Options.FocusedStation();
+  return station && station->Password == Options.DefaultPassword;
+}
+
 bool MainConnectionOptions::EditPhoneNumber(std::string& number)
 {
   bool ok = false;

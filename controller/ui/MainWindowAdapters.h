@@ -39,6 +39,7 @@ public:
   }
   std::string PhoneNumber() override;
   std::string Password() override;
+  bool PasswordIsDefault() override;
   bool EditPhoneNumber(std::string& number) override;
   bool EditPassword(std::string& password, const std::string& reason) override;
 

@@ -20,11 +20,12 @@
 #include "controller/ConfigurationFiles.h"
 #include "controller/TReport.h"
 #include "controller/VUniModule.h"
+#include "controller/WindowPlace.h"
 #include "controller/ui/TFormAbout.h"
 #include "controller/ui/TFormMsgBox.h"
 #include "controller/ui/TFormOptions.h"
 #include "controller/ui/TFormProgress.h"
-#include "controller/ui/RefusedEdits.h"
+#include "model/ui/RefusedEdits.h"
 #include "platform/ui/RadioGroup.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
@@ -60,6 +61,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
@@ -335,7 +337,10 @@ void TFormMain::BuildControls()
   device->setObjectName("GroupDeviceInfo");
   device->setGeometry(288, 340, 288, 70);
   LabelID = label(device, "LabelID", {8, 18, 272, 15});
-  LabelVersion = label(device, "LabelVersion", {8, 36, 272, 15});
+  LabelVersion = label(device, "LabelVersion", {8, 34, 272, 15});
+  LabelPagesNew = label(device, "LabelPagesNew", {8, 50, 272, 15});
+  LabelPagesNew->setStyleSheet("color: #C00000");
+  LabelPagesNew->hide();
 
   auto* panel = new QFrame(this);
   panel->setObjectName("Panel1");
@@ -534,9 +539,25 @@ void TFormMain::SetSaved(bool saved)
   ApplyCaption();
 }
 
+void TFormMain::ShowPagesNew(bool pagesNew)
+{
+  if (pagesNew == PagesNew) return;
+  PagesNew = pagesNew;
+  ApplyCaption();
+}
+
 void TFormMain::ApplyCaption()
 {
   std::string caption = VZelLanguage1 ? VZelLanguage1->GetSuffixedText("FormMain", "FormMain", "KX Init") : "KX Init";
+  // After a connect alone the pages look like the device's: one edit and a write would replace
+  // every other setting in it with these defaults.
+  if (PagesNew)
+    caption += " - " + Texts("NewConfigurationInCaption", "nová konfigurace, nenačtená ze zařízení");
+  if (LabelPagesNew) {
+    LabelPagesNew->setText(Q(Texts("NewConfigurationLine", "Nová konfigurace, ne ze zařízení")));
+    LabelPagesNew->setToolTip(LabelPagesNew->text());
+    LabelPagesNew->setVisible(PagesNew);
+  }
   if (!Saved) caption += " (" + Texts("ConfigurationChangedInCaption", "změněno") + ")";
   setWindowTitle(Q(caption));
 }
@@ -617,7 +638,8 @@ bool TFormMain::ConfirmDiscard()
   if (answer == platform::IDCANCEL) return false;
   // A save that failed keeps the configuration: the user has been told and decides again.
   if (answer == platform::IDYES) return SaveConfigFile(Join(SaveDir, SaveName));
-  SetSaved(true);
+  // "No" lets the configuration go once something replaces it: a read that fails or a choice that is
+  // cancelled leaves it on the pages, still to be saved.
   return true;
 }
 
@@ -911,7 +933,7 @@ bool TFormMain::ConfirmRefusedEdits(bool write)
   if (!root || Unattended_) return true;
   // What is still being typed is taken first, as when the focus leaves it for a button.
   CommitFocusedControl(this);
-  const std::vector<QWidget*> refused = RefusedEditControls(*root);
+  const std::vector<TRefusedEdit> refused = RefusedEdits(*root);
   if (refused.empty()) return true;
   const std::string lines = RefusedEditLines(refused, Texts("RefusedEditLine", "%1: „%2“"));
   const std::string text =
@@ -1000,9 +1022,16 @@ void TFormMain::TimerPoll()
 {
   VZelDXSound1->PumpSoundQueue();
   if (FirstTime) {
-    // A user's first run opens the options; beside the main window, so the tick goes on.
+    // A user's first run opens the options; beside the main window, so the tick goes on, and clear of
+    // its menu and of Read, which come next.
     FirstTime = false;
-    if (!Unattended_) FormOptions->show();
+    if (!Unattended_) {
+      const QSize frame = frameGeometry().size() - geometry().size();
+      const int strip = ReadEEPROM->mapTo(this, QPoint(0, ReadEEPROM->height())).y() + frame.height();
+      if (const QScreen* s = screen())
+        FormOptions->move(PlaceBesideMain(frameGeometry(), strip, FormOptions->size() + frame, s->availableGeometry()));
+      FormOptions->show();
+    }
   }
   if (!InTick) {
     InTick = true;

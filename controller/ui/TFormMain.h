@@ -90,6 +90,7 @@ public:
 
   // IMainWindow
   void SetSaved(bool saved) override;
+  void ShowPagesNew(bool pagesNew) override;
   void ShowDeviceIdentity(const std::string& deviceName, const std::string& version) override;
   void ShowMemorySizes(const std::string& total, const std::string& used, const std::string& free,
                        TColor freeColour) override;
@@ -240,10 +241,13 @@ private:
   QLabel* LabelMemLenCfg = nullptr;
   QLabel* LabelID = nullptr;
   QLabel* LabelVersion = nullptr;
+  // Under the device's name while the pages hold a configuration made new, not read from it.
+  QLabel* LabelPagesNew = nullptr;
   QPointer<QWidget> AttachedFrame;
 
   bool Saved = false;
   bool SavedKnown = false;
+  bool PagesNew = false;
   bool Running = false;
   bool CloseRequested = false;
   bool Closed = false;

@@ -92,7 +92,7 @@ void TFormActionList::BtnOkClick() { close(); }
 
 void TFormActionList::BtnCancelClick()
 {
-  if (Controller_) Controller_->RequestRevert();
+  if (Controller_) Controller_->RequestOwnRevert();
   close();
 }
 

@@ -230,7 +230,7 @@ void VGlobalUserList2VTV::EditKeyPress(char16_t& key)
   } else if (key == 27) {
     key = 0;
     ++Busy_;
-    Table_->RequestRevert();
+    Table_->RequestCellRevert();
     --Busy_;
     t->CancelEditNode();
     t->setFocus();

@@ -308,7 +308,7 @@ void VKX6UserList2Form::OkClick()
 void VKX6UserList2Form::WindowClosing()
 {
   QPointer<TFormKX6UserList> w = Window_;
-  RequestRevert();
+  RequestOwnRevert();
   if (w) w->ClearStateCallback();
   ShowPicker(false);
 }

@@ -126,7 +126,7 @@ void VKX6mgul2VT::AttachUserTree(VirtualStringTree* tree, QAbstractButton* addBu
     tree->OnFocusChanged.Set(this, [this](VirtualNode*, int) { Guarded("FocusChanged", [this] { FocusChanged(); }); });
     tree->OnKeyDown.Set(this, [this](int& key, Qt::KeyboardModifiers) { Guarded("KeyDown", [&] { UserTreeKeyDown(key); }); });
     tree->OnKeyPress.Set(this, [this](char16_t& key) { Guarded("KeyPress", [&] { UserTreeKeyPress(key); }); });
-    tree->OnEditCancelled.Set(this, [this](int) { Guarded("EditCancelled", [this] { RequestRevert(); }); });
+    tree->OnEditCancelled.Set(this, [this](int) { Guarded("EditCancelled", [this] { RequestOwnRevert(); }); });
     tree->OnEdited.Set(this, [this](VirtualNode*, int) {
       Guarded("Edited", [this] {
         RequestAccept();
@@ -331,7 +331,7 @@ void VKX6mgul2VT::DeleteUsers()
                                           platform::QStringToUi(QCoreApplication::applicationName()),
                                           platform::MB_YESNO | platform::MB_ICONQUESTION);
   if (answer == platform::IDYES) Table_.RequestAccept();
-  else Table_.RequestRevert();
+  else Table_.RequestOwnRevert();
   UpdateUserCount();
 }
 

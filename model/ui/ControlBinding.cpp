@@ -177,26 +177,39 @@ void CommitFocusedControl(QWidget* window)
 
 namespace {
 // The search runs on the user-interface thread; the bindings add to it while it runs.
-thread_local std::vector<QWidget*>* g_refusedControls = nullptr;
+thread_local std::vector<TRefusedEdit>* g_refusedEdits = nullptr;
 } // namespace
 
-std::vector<QWidget*> RefusedEditControls(VSetting& root)
+std::vector<TRefusedEdit> RefusedEdits(VSetting& root)
 {
-  std::vector<QWidget*> found;
+  std::vector<TRefusedEdit> found;
   struct Scope {
-    std::vector<QWidget*>* previous;
-    ~Scope() { g_refusedControls = previous; }
-  } scope{std::exchange(g_refusedControls, &found)};
+    std::vector<TRefusedEdit>* previous;
+    ~Scope() { g_refusedEdits = previous; }
+  } scope{std::exchange(g_refusedEdits, &found)};
   root.DoPass(spFindRefused);
   return found;
 }
 
+std::vector<QWidget*> RefusedEditControls(VSetting& root)
+{
+  std::vector<QWidget*> controls;
+  for (const TRefusedEdit& e : RefusedEdits(root)) controls.push_back(e.control);
+  return controls;
+}
+
 void NoteRefusedControl(QWidget* control)
 {
-  if (!g_refusedControls || !control) return;
+  if (control) NoteRefusedEdit(control, ControlText(control));
+}
+
+void NoteRefusedEdit(QWidget* control, std::string typed)
+{
+  if (!g_refusedEdits || !control) return;
   // A control that two bindings share is named once.
-  if (std::find(g_refusedControls->begin(), g_refusedControls->end(), control) == g_refusedControls->end())
-    g_refusedControls->push_back(control);
+  for (const TRefusedEdit& e : *g_refusedEdits)
+    if (e.control == control) return;
+  g_refusedEdits->push_back({control, std::move(typed)});
 }
 
 bool LoadSmscList(QComboBox* combo)

@@ -41,11 +41,20 @@ void CommitFocusedControl(QWidget* window);
 // and then the system's configuration folders. False, with the items unchanged, when the file is
 // missing or cannot be read.
 bool LoadSmscList(QComboBox* combo);
-// The controls under `root` that hold an edit their setting refused: each stays there, red and
-// pending, while the setting keeps the value it had. In the order of the settings tree.
+// A control that holds an edit its setting refused, with what the user typed there (the texts of a
+// field of several boxes as one).
+struct TRefusedEdit {
+  QWidget* control = nullptr;
+  std::string typed;
+};
+// The edits under `root` that their settings refused: each stays there, red and pending, while the
+// setting keeps the value it had. In the order of the settings tree.
+std::vector<TRefusedEdit> RefusedEdits(VSetting& root);
+// Their controls alone.
 std::vector<QWidget*> RefusedEditControls(VSetting& root);
-// Called by a binding during that search.
+// Called by a binding during that search: the control with its own text, or with `typed`.
 void NoteRefusedControl(QWidget* control);
+void NoteRefusedEdit(QWidget* control, std::string typed);
 
 // Which events a binding hooks on its control.
 enum ControlHook : unsigned {
@@ -117,7 +126,7 @@ protected:
   void KeyHandler(QWidget* control, char& key)
   {
     if (key == 13) CommitHandler();
-    else if (key == 27) this->RequestRevert();
+    else if (key == 27) this->RequestOwnRevert();
     else return;
     AfterCommitKey(control);
     key = 0;

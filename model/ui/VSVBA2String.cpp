@@ -478,7 +478,7 @@ VPelStringList2TMemoLines::VPelStringList2TMemoLines(VSettingVarByteArray& list,
 void VPelStringList2TMemoLines::KeyPress(char& key)
 {
   if (key != 27) return;
-  RequestRevert();
+  RequestOwnRevert();
   SelectAllText(Memo());
   key = 0;
 }

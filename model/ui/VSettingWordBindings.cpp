@@ -94,6 +94,18 @@ bool VSettingWord2TimeEdits::ShowValue()
   return error || old != Current;
 }
 
+bool VSettingWord2TimeEdits::FindRefused()
+{
+  const std::vector<QLineEdit*> edits = AllEdits();
+  if (IsAccepted() || !ErrorFlag() || edits.empty()) return false;
+  // As the boxes read side by side: "0:99:0" where the minutes were refused.
+  const std::vector<std::string> texts = EditTexts();
+  std::string typed = texts.front();
+  for (size_t i = 1; i < texts.size(); ++i) typed += ":" + texts[i];
+  NoteRefusedEdit(edits.front(), typed);
+  return true;
+}
+
 bool VSettingWord2TimeEdits::HasControls() const { return !AllEdits().empty(); }
 
 uint16_t VSettingWord2TimeEdits::ParseControls(bool& error) { return TextsToCode(EditTexts(), error); }

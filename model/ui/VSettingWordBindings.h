@@ -43,6 +43,8 @@ public:
   void ShowColour() override;
   void SetEnabled(bool enabled) override;
   void DetachControl() override;
+  // The field is named once, by its first box, with the texts of all its boxes.
+  bool FindRefused() override;
 
 protected:
   bool HasControls() const override;

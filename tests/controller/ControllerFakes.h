@@ -196,6 +196,7 @@ class FakeOptions : public IConnectionOptions {
 public:
   std::string PhoneNumber() override { return phone; }
   std::string Password() override { return password; }
+  bool PasswordIsDefault() override { return passwordIsDefault; }
   bool EditPhoneNumber(std::string& n) override
   {
     ++phoneDialogs;
@@ -214,6 +215,7 @@ public:
   std::string phone, password, typedPhone, typedPassword;
   std::string reason;  // of the last password dialog
   bool dialogOk = true;
+  bool passwordIsDefault = false;
   int phoneDialogs = 0, passwordDialogs = 0;
   // Runs once while the next dialog is open.
   std::function<void()> whileOpen;

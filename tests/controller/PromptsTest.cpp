@@ -50,6 +50,19 @@ TEST_F(Prompts, FirstPasswordIsSentWithoutAQuestion)
 
 // A refused stored password is not offered again: the user is asked for one at once, told which
 // password the device refused, and never shown the password itself.
+// A station the user gave no password has the program's built-in one: when the device refuses it,
+// the question says so, not that the password stored in the options was refused.
+TEST_F(Prompts, ARefusedBuiltInPasswordIsCalledThat)
+{
+  options.password = "9573";
+  options.passwordIsDefault = true;
+  EXPECT_EQ(Password(TristateUnkn), "9573");
+  options.typedPassword = "typed";
+  EXPECT_EQ(Password(TristateFalse), "typed");
+  EXPECT_EQ(options.reason, VUniModule::Text("DefaultPassRefused", ""));
+  EXPECT_NE(options.reason, VUniModule::Text("StoredPassRefused", ""));
+}
+
 TEST_F(Prompts, AfterARefusalTheUserIsAskedForAPasswordAndToldWhichWasRefused)
 {
   options.password = "s3cret";
@@ -202,7 +215,7 @@ TEST(ControllerTexts, EveryKeyHasATextInEachBuiltInLanguage)
   language.Start();
   const char* keys[] = {"ConnectBreak", "CommPortDiscDev", "CommPortDiscMod", "ConnectCancel", "CommPortSearch",
                         "CommPortInitModem", "ConnectDo", "ConnectDis", "DoYouWantCall", "StoredPassRefused",
-                        "TypedPassRefused", "CallNoRemoteResponse", "CommPortCannotHangupModem", "UnsupportedProtocol",
+                        "TypedPassRefused", "DefaultPassRefused", "CallNoRemoteResponse", "CommPortCannotHangupModem", "UnsupportedProtocol",
                         "CreateeepWriteEmpty", "EepReadOK", "EepReadFail", "EepReadBreak", "EepWriteOK",
                         "EepWriteFail", "EepWriteBreak", "ProgressReading", "ProgressWriting", "CreateeepUnkdevLoad",
                         "CreateeepUnkdevConnect", "CreateeepToooldLoad", "CreateeepToooldConnect",

@@ -2,6 +2,8 @@
 
 #include "analog/AinDialogRules.h"
 #include "analog/AnalogKinds.h"
+#include "foundation/ZelFormat.h"
+#include "model/ModelServices.h"
 #include "widgets/ui/MFEdit.h"
 #include "analog/ui/AnaBindings.h"
 #include "analog/ui/TFormAnaIn7.h"
@@ -246,6 +248,46 @@ TEST_F(AnaIn7DialogTest, ALevelOrDelayTheInputCannotHoldStaysRefusedAndIsNamedBe
     }
     form.ShowInput(nullptr);
   }
+}
+
+// A refused level keeps the window open on its input: closing it, or opening another input's
+// details, names what was typed and changes nothing; Escape in the edit brings the value in force
+// back, and then the window closes.
+TEST_F(AnaIn7DialogTest, ARefusedLevelKeepsTheWindowOpenUntilItIsMendedOrTakenBack)
+{
+  In().ValueFormat.LoadValue(uint8_t(8 | 2));
+  AinAddBoundary(In().Levels.Items, In().States.Items);
+  In().Levels.Items[0] = {0, 0, 0, 0, 1, 160, 160};
+  rig.Accept();
+  QWidget page;
+  auto* details = new QToolButton(&page);
+  VOneAnaInput7Bindings::Of(In()).AttachControls({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, details, &form});
+  details->click();
+  FocusZoneRow(2);
+  form.EditLevel->setText("999");
+  QTest::keyClick(form.EditLevel, Qt::Key_Return);
+  ASSERT_EQ(RefusedEditControls(rig.Root), std::vector<QWidget*>{form.EditLevel});
+  const auto refusal = [&] {
+    return FormatArgs(modelsvc::Text("AnalogDialogs", "RefusedKeepsOpen", ""), {std::string()}).substr(0, 20);
+  };
+  boxes.Expect(refusal(), platform::IDOK);
+  EXPECT_FALSE(form.close());
+  EXPECT_TRUE(form.isVisible());
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_NE(boxes.shown.back().text.find("999"), std::string::npos) << boxes.shown.back().text;
+  boxes.Expect(refusal(), platform::IDOK);
+  form.ShowInput(&rig.Input(1));
+  EXPECT_EQ(form.Input(), &In());
+  EXPECT_EQ(RefusedEditControls(rig.Root), std::vector<QWidget*>{form.EditLevel});
+  EXPECT_EQ(In().Levels.Items[0].Level, 0);
+
+  form.EditLevel->setFocus();
+  QTest::keyClick(form.EditLevel, Qt::Key_Escape);
+  EXPECT_EQ(Text(form.EditLevel), UserValueToText(0, In().ValueFormat.GetValue(), analogui::Separator()));
+  EXPECT_NE(form.EditLevel->palette().color(QPalette::Text), QColor(Qt::red));
+  EXPECT_TRUE(RefusedEditControls(rig.Root).empty());
+  EXPECT_TRUE(form.close());
+  EXPECT_FALSE(form.isVisible());
 }
 
 struct Rescale {

@@ -24,6 +24,10 @@
 #include <QSettings>
 #include <filesystem>
 
+#include "platform/UiText.h"
+
+#include "controller/VUniModule.h"
+
 namespace kxtest {
 namespace {
 
@@ -46,11 +50,15 @@ TEST_F(MainWindow, ControlsTranslateByTheirNamesAndTheCaptionKeepsTheChangedMark
     // The help menu in the menu bar's corner has room for its translated title.
     const QWidget* help = form->findChild<QMenuBar*>("MainMenu")->cornerWidget(Qt::TopRightCorner);
     EXPECT_GE(help->width(), help->sizeHint().width()) << language;
-    EXPECT_TRUE(form->windowTitle().startsWith("KX Init (")) << form->windowTitle().toStdString();
+    // The program starts with a new configuration of its one module, which the caption names too.
+    const QString changed = platform::UiToQString(VUniModule::Text("ConfigurationChangedInCaption", ""));
+    EXPECT_TRUE(form->windowTitle().startsWith("KX Init ")) << form->windowTitle().toStdString();
+    EXPECT_TRUE(form->windowTitle().endsWith(" (" + changed + ")")) << form->windowTitle().toStdString();
   }
   EXPECT_EQ(form->findChild<QMenu*>("MenuFile")->title(), "&Soubor");
   form->SetSaved(true);
-  EXPECT_EQ(form->windowTitle(), "KX Init");
+  EXPECT_EQ(form->windowTitle(),
+            "KX Init - " + platform::UiToQString(VUniModule::Text("NewConfigurationInCaption", "")));
 }
 
 TEST_F(MainWindow, LineEventsOfItsOwnChannelAndBridgeTextsGoToTheTerminal)

@@ -20,6 +20,7 @@
 #include "tools/devsim/SimLine.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/UiText.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -29,6 +30,7 @@
 #include <QDirIterator>
 #include <QApplication>
 #include <QFileDialog>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QLabel>
 #include <QScrollArea>
@@ -192,6 +194,21 @@ TEST_F(MainWindow, LoadOverUnsavedEditsAsksFirst)
   form->MenuFileLoadDevCfgClick();
   EXPECT_EQ(static_cast<TestModule&>(*form->GetController()->Module(0)).Station->GetBytes(), "WELL 7");
   EXPECT_TRUE(form->IsSaved());
+}
+
+// A user's first start opens the settings by themselves, clear of the File menu and of Read, which
+// the user needs next.
+TEST_F(MainWindow, FirstStartOpensTheSettingsClearOfTheMenuAndRead)
+{
+  auto form = Make({});
+  ASSERT_TRUE(RunUntil([&] { return form->OptionsWindow().isVisible(); }, 5000));
+  const QRect options = form->OptionsWindow().frameGeometry();
+  const auto placed = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+  const QWidget* read = form->findChild<QPushButton*>("ReadEEPROM");
+  const QWidget* menu = form->findChild<QMenuBar*>();
+  ASSERT_TRUE(read && menu);
+  EXPECT_FALSE(options.intersects(placed(read))) << options.x() << "," << options.y();
+  EXPECT_FALSE(options.intersects(placed(menu))) << options.x() << "," << options.y();
 }
 
 TEST_F(MainWindow, PortComboIsDisabledWhileConnected)
@@ -592,6 +609,74 @@ TEST_F(Unattended, SettingsQuestionHoldsTheEnginesOfARead)
   auto* label = form->MessageWindow().findChild<QLabel*>("Label1");
   EXPECT_EQ(label->text().toStdString(), VUniModule::Text("EepReadOK", ""));
   form->MessageWindow().BtnOkClick();
+}
+
+// A read that fails midway replaces nothing: an edit not saved keeps its "(changed)" mark and the
+// closing question, although "No" was answered to the question before the read.
+TEST_F(Unattended, AReadThatFailsMidwayLeavesTheUnsavedMarkAsItWas)
+{
+  PtyDevice sim(DeviceConfig("1234"));
+  // The test module's older layout with a used length of 1000 bytes, so the read takes a while.
+  const uint8_t image[] = {0xA5, 0xA6, 0x03, 0xE8, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 'P', 'U', 'M', 'P', 0};
+  std::copy(std::begin(image), std::end(image), sim.device.memory.begin());
+  auto form = Make({"/PORT=" + sim.path, "/PASSWORD=1234"});
+  form->GetController()->NewConfigurationClick(kType, 0x0501);
+  auto& module = static_cast<TestModule&>(*form->GetController()->Module(0));
+  module.Station->SetValue("EDITED");
+  form->GetController()->SettingsRoot()->RequestAccept();
+  form->SetSaved(false);
+  const QString changed = platform::UiToQString(VUniModule::Text("ConfigurationChangedInCaption", ""));
+  ASSERT_TRUE(form->windowTitle().contains(changed));
+  boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDNO);
+  form->ReadEEPROMClick();
+  ASSERT_TRUE(RunUntil([&] { return form->ProgressWindow().isVisible(); }, 30000));
+  sim.Kill();
+  ASSERT_TRUE(RunUntil([&] { return form->MessageWindow().QueueLength() > 0; }, 30000)) << "no read result";
+  while (form->MessageWindow().QueueLength() > 0) form->MessageWindow().BtnOkClick();
+  EXPECT_EQ(module.Station->GetBytes(), "EDITED");
+  EXPECT_FALSE(form->IsSaved());
+  EXPECT_TRUE(form->windowTitle().contains(changed)) << form->windowTitle().toStdString();
+  // Closing asks again; Cancel keeps the program open.
+  boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDCANCEL);
+  EXPECT_FALSE(form->ConfirmDiscard());
+}
+
+// Connect alone shows a new configuration of the device's type, not what the device holds: the
+// caption says so, in each language, until a read brings the device's own.
+TEST_F(Unattended, AfterConnectAloneTheCaptionSaysThePagesHoldANewConfiguration)
+{
+  PtyDevice sim(DeviceConfig("1234"));
+  const uint8_t image[] = {0xA5, 0xA6, 0, 25, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 'P', 'U', 'M', 'P', 0};
+  std::copy(std::begin(image), std::end(image), sim.device.memory.begin());
+  auto form = Make({"/PORT=" + sim.path, "/PASSWORD=1234"});
+  // The caption and the line under the device's name.
+  const auto says = [&] {
+    const bool caption =
+        form->windowTitle().contains(platform::UiToQString(VUniModule::Text("NewConfigurationInCaption", "")));
+    const auto* line = form->findChild<QLabel*>("LabelPagesNew");
+    EXPECT_TRUE(line && line->isVisible() == caption);
+    return caption;
+  };
+  form->BtnConnectClick();
+  ASSERT_TRUE(RunUntil([&] { return form->GetController()->GetMetaState() == StateWork; }, 30000));
+  ASSERT_TRUE(RunUntil([&] { return form->GetController()->GetCurrentIndex() >= 0; }, 30000));
+  auto& module = static_cast<TestModule&>(*form->GetController()->Module(0));
+  EXPECT_NE(module.Station->GetBytes(), "PUMP");
+  EXPECT_TRUE(says()) << form->windowTitle().toStdString();
+  const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+  for (const char* language : {"Čeština", "English", "Svenska"}) {
+    QComboBox* languages = form->OptionsWindow().ComboLanguage;
+    languages->setCurrentIndex(languages->findText(QString::fromUtf8(language)));
+    QApplication::processEvents();
+    EXPECT_TRUE(says()) << language << ": " << form->windowTitle().toStdString();
+    if (!shots.isEmpty()) form->grab().save(shots + "/after-connect-" + QString::fromUtf8(language) + ".png");
+  }
+  if (!form->IsSaved()) boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDNO);
+  form->ReadEEPROMClick();
+  ASSERT_TRUE(RunUntil([&] { return form->MessageWindow().QueueLength() > 0; }, 30000)) << "no read result";
+  while (form->MessageWindow().QueueLength() > 0) form->MessageWindow().BtnOkClick();
+  EXPECT_EQ(module.Station->GetBytes(), "PUMP");
+  EXPECT_FALSE(says()) << form->windowTitle().toStdString();
 }
 
 } // namespace

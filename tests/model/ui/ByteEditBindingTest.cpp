@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -306,4 +307,49 @@ TEST_F(ByteEditTest, FocusedEditDestroyedByItsParent)
   root.RequestAccept();
   EXPECT_EQ(byte.GetValue(), 9);
   EXPECT_TRUE(byte.IsAccepted());
+}
+
+// A refused edit is the user's to take back: Escape in another field leaves it as typed, red and
+// pending, so that Write still names it; its own Escape brings the value in force back. A time of
+// three boxes is named by its first box with what all three hold.
+TEST_F(ByteEditTest, EscapeElsewhereLeavesARefusedEditForWriteToName)
+{
+  VSettingByte& first = NewByte(20);
+  VSettingByte& second = NewByte(5);
+  QLineEdit* refused = NewEdit(10);
+  QLineEdit* other = NewEdit(40);
+  first.MakeDependant<VSettingByte2Interval>(refused, "", 0, 1, 30);
+  second.MakeDependant<VSettingByte2Interval>(other, "", 0, 1, 30);
+  VSettingWord& word = root.Add(std::make_unique<VSettingWord>());
+  std::array<QLineEdit*, 3> time{NewEdit(70), NewEdit(70), NewEdit(70)};
+  auto& delay = word.MakeDependant<VSettingWord2LogTime>();
+  delay.AttachControl(time[0]);
+  delay.AttachMinSecEdits(time[1], time[2]);
+  root.RequestAccept();
+  refused->setText("40");
+  ControlEvents::Of(refused).Exit();
+  const QString minutes = time[1]->text();
+  time[1]->setText("99");
+  ControlEvents::Of(time[1]).Exit();
+  ASSERT_EQ(RefusedEditControls(root), (std::vector<QWidget*>{refused, time[0]}));
+  const std::vector<TRefusedEdit> named = RefusedEdits(root);
+  EXPECT_EQ(named[1].typed, (time[0]->text() + ":99:" + time[2]->text()).toStdString());
+
+  other->setText("7");
+  char escape = 27;
+  ControlEvents::Of(other).OnKeyPress(escape);
+  EXPECT_EQ(other->text(), "5");
+  EXPECT_EQ(refused->text(), "40");
+  EXPECT_EQ(FontColour(refused), kRed);
+  EXPECT_EQ(time[1]->text(), "99");
+  EXPECT_EQ(RefusedEditControls(root), (std::vector<QWidget*>{refused, time[0]}));
+  EXPECT_EQ(first.GetValue(), 20);
+
+  escape = 27;
+  ControlEvents::Of(refused).OnKeyPress(escape);
+  EXPECT_EQ(refused->text(), "20");
+  escape = 27;
+  ControlEvents::Of(time[1]).OnKeyPress(escape);
+  EXPECT_EQ(time[1]->text(), minutes);
+  EXPECT_TRUE(RefusedEditControls(root).empty());
 }

@@ -10,6 +10,7 @@
 #include "controller/ui/TFormMsgBox.h"
 #include "devices/a-series/ui/TFrameKXA7.h"
 #include "devices/pages/ui/DevicePageFrame.h"
+#include "foundation/ZelFormat.h"
 #include "foundation/ui/TIACheckControl.h"
 #include "lists/ui/ListDialogs.h"
 #include "lists/ui/TActionMemo.h"
@@ -20,6 +21,7 @@
 #include "model/ui/ControlBinding.h"
 #include "model/ui/ControlEvents.h"
 #include "platform/MessageBox.h"
+#include "platform/UiText.h"
 #include "platform/ui/VirtualTree.h"
 #include "support/DevsimPty.h"
 #include "support/RunUntil.h"
@@ -758,6 +760,53 @@ TEST(RefusedPhone, StaysRedIsReportedAndIsNeverWrittenCut)
   DevicePageFrame* frame = ReadIntoFrame(fresh.form);
   ASSERT_TRUE(frame);
   EXPECT_EQ(Snapshot(*frame)[path], before);
+}
+
+// A refused delay stays what the user has to decide on: Escape in a user-table cell ends that cell's
+// edit only (a user added there and never accepted goes), the delay stays as typed and red, and
+// Write names it by its row and column with what was typed, not by its hours box's "0".
+TEST(RefusedEditsInWindow, EscapeInAUserCellKeepsARefusedDelayAndWriteNamesIt)
+{
+  kxtest::DevsimPty sim({"--type", "A4-D3-81"});
+  ASSERT_FALSE(sim.path.empty());
+  kxtest::ProgramWindow program({"/PORT=" + sim.path});
+  TFormMain& form = program.form;
+  DevicePageFrame* frame = ReadIntoFrame(form);
+  ASSERT_TRUE(frame);
+  QLineEdit* minutes = frame->findChild<QLineEdit*>("EditPwrBoxLH2");
+  ASSERT_TRUE(minutes);
+  ShowPageOf(*frame, minutes);
+  const QString hours = frame->findChild<QLineEdit*>("EditPwrBoxLH1")->text();
+  const QString seconds = frame->findChild<QLineEdit*>("EditPwrBoxLH3")->text();
+  TypeAndLeave(minutes, "99", false);
+  ASSERT_TRUE(ShowsRed(minutes));
+
+  UserTable users = FindUserTable(*frame);
+  ASSERT_TRUE(users.tree && users.add);
+  ShowPageOf(*frame, users.tree);
+  const uint32_t rows = users.tree->RootNodeCount();
+  QTest::mouseClick(users.add, Qt::LeftButton);
+  ASSERT_TRUE(users.tree->IsEditing());
+  QLineEdit* cell = CellEditor(*users.tree);
+  ASSERT_TRUE(cell);
+  QTest::keyClicks(cell, "+420777");
+  QTest::keyClick(cell, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_FALSE(users.tree->IsEditing());
+  EXPECT_EQ(users.tree->RootNodeCount(), rows);
+
+  ShowPageOf(*frame, minutes);
+  EXPECT_EQ(minutes->text(), "99");
+  EXPECT_TRUE(ShowsRed(minutes));
+  const std::string asked = Answered(form.MessageWindow(), false, [&] { form.WriteEEPROMClick(); });
+  // As the language gives it: without the joiner that keeps its arrow whole on the page.
+  const QString heading = frame->findChild<QLabel*>("LabelSpecTimeLH")->text().remove(QChar(0x2060));
+  const std::string line = platform::UiToQString(FormatArgs(VUniModule::Text("RefusedEditLine", ""),
+                                                            {platform::QStringToUi("PWB, " + heading),
+                                                             platform::QStringToUi(hours + ":99:" + seconds)}))
+                               .toStdString();
+  EXPECT_NE(asked.find(line), std::string::npos) << line << " in " << asked;
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), '\n'), 2) << asked;
 }
 
 // The newer layout (A-series, B5) and the older one (legacy and analog units, terminals) run as two

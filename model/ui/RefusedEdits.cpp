@@ -1,4 +1,4 @@
-#include "controller/ui/RefusedEdits.h"
+#include "model/ui/RefusedEdits.h"
 
 #include "foundation/ZelFormat.h"
 #include "model/ui/ControlBinding.h"
@@ -9,6 +9,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -16,25 +17,29 @@ namespace {
 QString Plain(QString caption)
 {
   caption.remove(QLatin1Char('&'));
+  // The word joiner that keeps a wrapped "L->H" whole is drawn as nothing and has no place in a message.
+  caption.remove(QChar(0x2060));
   caption = caption.trimmed();
   while (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
   return caption.trimmed();
 }
 
+bool Captions(const QLabel* l) { return l && !l->isHidden() && !Plain(l->text()).isEmpty(); }
+
 // The label that names the control: one that has it as its buddy, else the nearest one to its left
 // on the same row.
-QString LabelOf(const QWidget* control)
+const QLabel* LabelOf(const QWidget* control)
 {
   const QWidget* parent = control->parentWidget();
-  if (!parent) return {};
+  if (!parent) return nullptr;
   for (const QLabel* l : control->window()->findChildren<QLabel*>())
-    if (l->buddy() == control && !Plain(l->text()).isEmpty()) return Plain(l->text());
+    if (l->buddy() == control && Captions(l)) return l;
   const QRect at = control->geometry();
   const QLabel* best = nullptr;
   int gap = INT_MAX;
   for (const QObject* child : parent->children()) {
     const auto* l = qobject_cast<const QLabel*>(child);
-    if (!l || l->isHidden() || Plain(l->text()).isEmpty()) continue;
+    if (!Captions(l)) continue;
     const QRect r = l->geometry();
     const int middle = r.center().y();
     if (r.right() > at.left() || middle < at.top() || middle > at.bottom()) continue;
@@ -43,14 +48,33 @@ QString LabelOf(const QWidget* control)
       best = l;
     }
   }
-  return best ? Plain(best->text()) : QString();
+  return best;
+}
+
+// The heading of the control's column where its rows sit under headings: the nearest label above it
+// that spans at least half of its width.
+const QLabel* HeadingOf(const QWidget* control, const QLabel* label)
+{
+  const QWidget* parent = control->parentWidget();
+  if (!parent) return nullptr;
+  const QRect at = control->geometry();
+  const QLabel* best = nullptr;
+  for (const QObject* child : parent->children()) {
+    const auto* l = qobject_cast<const QLabel*>(child);
+    if (l == label || !Captions(l)) continue;
+    const QRect r = l->geometry();
+    const int overlap = std::min(r.right(), at.right()) - std::max(r.left(), at.left()) + 1;
+    if (r.bottom() > at.top() || 2 * overlap < at.width()) continue;
+    if (!best || r.bottom() > best->geometry().bottom()) best = l;
+  }
+  return best;
 }
 
 } // namespace
 
-std::string RefusedEditLine(const QWidget* control, const std::string& format)
+std::string RefusedEditLine(const QWidget* control, const std::string& typed, const std::string& format)
 {
-  // Outermost first: the page, the groups on it, the label.
+  // Outermost first: the page, the groups on it, the label, the column.
   QStringList where;
   for (const QWidget* w = control->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
     QString caption;
@@ -63,17 +87,24 @@ std::string RefusedEditLine(const QWidget* control, const std::string& format)
   }
   if (const QWidget* window = control->window(); window && window->property("namesRefusedEditsByTitle").toBool())
     where.prepend(window->windowTitle());
-  if (const QString label = LabelOf(control); !label.isEmpty()) where.append(label);
+  const QLabel* label = LabelOf(control);
+  if (label) where.append(Plain(label->text()));
+  if (const QLabel* heading = HeadingOf(control, label)) where.append(Plain(heading->text()));
   // A long text would only bury the others.
   constexpr int kShown = 40;
-  std::string text = ControlText(control);
+  std::string text = typed;
   if (text.size() > size_t(kShown)) text = text.substr(0, kShown) + "...";
   return FormatArgs(format, {platform::QStringToUi(where.join(QStringLiteral(", "))), text});
 }
 
-std::string RefusedEditLines(const std::vector<QWidget*>& controls, const std::string& format)
+std::string RefusedEditLine(const QWidget* control, const std::string& format)
+{
+  return RefusedEditLine(control, ControlText(control), format);
+}
+
+std::string RefusedEditLines(const std::vector<TRefusedEdit>& edits, const std::string& format)
 {
   std::string lines;
-  for (const QWidget* c : controls) lines += "\n- " + RefusedEditLine(c, format);
+  for (const TRefusedEdit& e : edits) lines += "\n- " + RefusedEditLine(e.control, e.typed, format);
   return lines;
 }
