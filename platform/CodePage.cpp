@@ -39,31 +39,56 @@ std::string IconvName(int codePage)
 const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
 
 // Opening a descriptor looks the conversion up and loads its module, and closing the last one unloads
-// it: for the few characters of a typical text that costs far more than the conversion. So each thread
-// keeps its descriptors open until it ends (iconv descriptors are not shared between threads).
-iconv_t OpenDescriptor(const char* to, const char* from)
-{
-  struct Open {
-    std::map<std::string, iconv_t> byNames;
-    ~Open()
+// it: for the few characters of a typical text that costs far more than the conversion. So descriptors
+// that are done with wait in a pool for the next conversion of the same pair. A descriptor carries a
+// conversion's state, so one is lent to one conversion at a time and never shared.
+class DescriptorPool {
+public:
+  ~DescriptorPool()
+  {
+    for (const auto& [names, cd] : idle_) iconv_close(cd);
+  }
+
+  iconv_t Take(const std::string& names, const char* to, const char* from)
+  {
     {
-      for (const auto& [names, cd] : byNames)
-        if (cd != kNoDescriptor) iconv_close(cd);
+      const std::lock_guard lock(mutex_);
+      if (const auto it = idle_.find(names); it != idle_.end()) {
+        const iconv_t cd = it->second;
+        idle_.erase(it);
+        return cd;
+      }
     }
-  };
-  thread_local Open open;
-  const auto [it, added] = open.byNames.try_emplace(std::string(to) + '>' + from, kNoDescriptor);
-  if (added) it->second = iconv_open(to, from);
-  return it->second;
+    return iconv_open(to, from);
+  }
+
+  void Give(std::string names, iconv_t cd)
+  {
+    if (cd == kNoDescriptor) return;
+    const std::lock_guard lock(mutex_);
+    idle_.emplace(std::move(names), cd);
+  }
+
+private:
+  std::mutex mutex_;
+  std::multimap<std::string, iconv_t> idle_;
+};
+
+DescriptorPool& Pool()
+{
+  static DescriptorPool pool;
+  return pool;
 }
 
-// A conversion on this thread's descriptor for the pair of character sets, from its initial state.
+// A conversion on a descriptor of its own for the pair of character sets, from its initial state.
 class Converter {
 public:
-  Converter(const char* to, const char* from) : cd_(OpenDescriptor(to, from))
+  Converter(const char* to, const char* from)
+      : names_(std::string(to) + '>' + from), cd_(Pool().Take(names_, to, from))
   {
     if (ok()) iconv(cd_, nullptr, nullptr, nullptr, nullptr);
   }
+  ~Converter() { Pool().Give(std::move(names_), cd_); }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
@@ -98,6 +123,7 @@ public:
   }
 
 private:
+  std::string names_;
   iconv_t cd_;
 };
 

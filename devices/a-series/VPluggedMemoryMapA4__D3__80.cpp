@@ -149,7 +149,8 @@ conversion::TTargetInputs VPluggedMemoryMapA4__D3__80::TargetInputs() const
   return {{}, [this](int name) {
             const VOneAnaInput7* in = AnalogInput(name - 1);
             return in && in->FixedKind < 0;
-          }};
+          },
+          {}};
 }
 
 VOneAnaInput7* VPluggedMemoryMapA4__D3__80::AnalogInput(int index) const

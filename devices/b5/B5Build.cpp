@@ -43,7 +43,7 @@ VOneAnaInput7& BuildAnalogInput(VPluggedMemoryMap& module, const AnalogForm& d, 
 
 conversion::TTargetInputs ImportTargets(const TB5Options& options)
 {
-  return {[&options](int name) { return name != 3 || options.Variant == 'A'; }, {}};
+  return {[&options](int name) { return name != 3 || options.Variant == 'A'; }, {}, {}};
 }
 
 void BuildAliveSettings(VPluggedMemoryMap& module, newlayout::Groups& groups, TB5Settings& out, bool daysHours)
