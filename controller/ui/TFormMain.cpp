@@ -793,6 +793,13 @@ bool TFormMain::EnsureDirectory(const std::string& path)
   return true;
 }
 
+// The file and why it could not be written, in the language in use (the system's words go to the notes).
+std::string TFormMain::SaveFaultLine(const std::string& fileName)
+{
+  const platform::SaveFaultText why = platform::TextOf(platform::SaveFaultOf(fileName));
+  return fileName + ": " + Texts(why.key, why.czech);
+}
+
 bool TFormMain::SaveConfigFile(const std::string& fileName)
 {
   const TConfigFileKind kind = ConfigFileKindOf(fileName);
@@ -820,8 +827,7 @@ bool TFormMain::SaveConfigFile(const std::string& fileName)
   if (ok) SetSaved(true);
   else {
     DebugNote("save: " + reason);
-    const platform::SaveFaultText why = platform::TextOf(platform::SaveFaultOf(fileName));
-    ErrorBox(Texts("CannotWriteEep", "Chyba při zápisu nastavení") + "\n" + Texts(why.key, why.czech));
+    ErrorBox(Texts("CannotWriteEep", "Chyba při zápisu nastavení") + "\n" + SaveFaultLine(fileName));
   }
   return ok;
 }
@@ -901,7 +907,8 @@ bool TFormMain::SaveReport(const std::string& fileName)
   }
   std::string reason;
   if (!platform::SaveFile(fileName, ReportText(lines), reason)) {
-    ErrorBox(Texts("CannotWriteReport", "Protokol nastavení nelze uložit: ") + reason);
+    DebugNote("report: " + reason);
+    ErrorBox(Texts("CannotWriteReport", "Protokol nastavení nelze uložit: ") + SaveFaultLine(fileName));
     return false;
   }
   // The desktop's default handler, never a shell; an unattended run opens nothing.

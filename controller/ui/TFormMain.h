@@ -110,6 +110,7 @@ public:
   bool LoadConfigFile(const std::string& fileName, bool report, bool warnProblems = true);
   // False when the file was not written; the user has been told why.
   bool SaveConfigFile(const std::string& fileName);
+  std::string SaveFaultLine(const std::string& fileName);
   bool EnsureDirectory(const std::string& path);
 
   // Handlers.

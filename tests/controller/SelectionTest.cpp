@@ -201,7 +201,7 @@ TEST_F(Selection, TooOldNamesTheOldestVersion)
   messages.answers = {0};
   EXPECT_EQ(Select(kA4, 1, 9, CreateeepRead), CreateeepCancel);
   ASSERT_EQ(messages.questions.size(), 1u);
-  EXPECT_EQ(messages.questions[0].text, "Unit A4 1.9 2.0");
+  EXPECT_EQ(messages.questions[0].text, "Unit A4 1.09 2.00");
   EXPECT_EQ(messages.questions[0].buttons, std::vector<std::string>{"Createeep_ActionCancel"});
 }
 

@@ -79,17 +79,19 @@ const std::vector<std::string> kWordAnalog = AnalogElements("ValueInState", "Men
 // third state text and the L->H message keep what the file gave.
 const std::vector<std::string> kPlainInput{"Cerpadlo", "Zavreno", "Otevreno", "", "Poplach \xF8", "Klid z"};
 const std::vector<std::string> kPlainInputX{"Cerpadlo", "Zavreno", "Otevreno", "Dve\xF8" "e", "Poplach \xF8", "Klid z"};
+// The 01-DA, 03-D3-02 and A0-D3-02 of version 1 fold both messages.
+const std::vector<std::string> kOlderInput{"Cerpadlo", "Zavreno", "Otevreno", "", "Poplach r", "Klid z"};
 
 const RowPlanCase kRowPlanCases[] = {
     {"KX2_01DA02", 0x01DA02, 0x0200, {"Name", "StateL", "StateH", "Impulse", "Negate", "InStateMessage"},
      R"(Phone name="T0")", {"Phone", "AcceptSMSFrom", "SendEventsTo", "Prefix"}, kLaterAgainstEarlier,
-     kTransitionInput, {}, kPlainInput},
+     kTransitionInput, {}, kOlderInput},
     {"KX4_03D302", 0x03D302, 0x0105, {"Name", "StateL", "StateH", "Negate", "InStateMessage"},
      R"(Phone name="T1")", kNumberOnly, {"OO", "ONE", ""},
-     kTransitionInput, {}, kPlainInput},
+     kTransitionInput, {}, kOlderInput},
     {"KX6v1_A0D302", 0xA0D302, 0x0100, {"Name", "StateL", "StateH", "Impulse", "Negate", "InStateMessage"},
      R"(Phone name="T1")", kNumberOnly, kEarlierAgainstLater,
-     {"Name", "StateL", "StateH", "InStateMessage", "Negate", "SendOnTransitionLH", "TextOnTransitionLH", "SendOnTransitionHL", "TextOnTransitionHL"}, {}, kPlainInput},
+     {"Name", "StateL", "StateH", "InStateMessage", "Negate", "SendOnTransitionLH", "TextOnTransitionLH", "SendOnTransitionHL", "TextOnTransitionHL"}, {}, kOlderInput},
     {"TR5500_08D302", 0x08D302, 0x0700, {"ImpulseCommand", "Negate"}, "", {}, {"", "", "ONEX"},
      {"MessageLH", "SendOnTransitionLH", "SendFaxOnTransitionLH", "SendToDisplay", "Phones"}, {}, {"", "", "", "", "Poplach \xF8", ""}},
     {"KXTERM_30D382", 0x30D382, 0x0100,

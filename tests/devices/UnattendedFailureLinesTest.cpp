@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "The call to 420123456 did not connect: the modem answered ERROR."},
         FailureCase{"SimWantsPin", true, CallingModem({}), kDialArgs, false,
                     "The SIM card in the modem is locked (PIN); no call can be made."},
-        FailureCase{"StoredPasswordRefused", false, {"--protocol", "5", "--password", "1234"}, {}, false,
-                    "The device refused the password stored in the options."},
+        FailureCase{"DefaultPasswordRefused", false, {"--protocol", "5", "--password", "1234"}, {}, false,
+                    "The device refused the program's built-in default password"},
         FailureCase{"DeviceSilentOnProtocol2", false, {"--type", "30-D3-82", "--silent-after", "8"}, {}, true,
                     "There was an error programming the device: The device stopped responding. Please check the "
                     "cables and power supply. The device may now hold a partly written configuration; write it "
