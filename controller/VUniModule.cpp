@@ -426,7 +426,7 @@ void VUniModule::StepChannelAndResult()
   // known.
   if (MetaState == StateDiscon && ConnectionAttempted && Services.window && Services.window->Unattended() &&
       !ExitGiven) {
-    if (!LostLineReason.empty()) ShowText(std::exchange(LostLineReason, {}), 16);
+    if (!LostLineReason.empty()) ShowFailure(std::exchange(LostLineReason, {}), 16);
     EndUnattended(ExitFailure);
   }
 }
@@ -573,7 +573,7 @@ void VUniModule::SearchFailed()
   // ends with its reason instead of searching for ever.
   if (MetaState != StateConnecting_ || !DirectLine()) return;
   Log("Direct connect failed, no device");
-  ShowMessage("CommPortNoDevice", 16);
+  ShowFailure(Text("CommPortNoDevice", "CommPortNoDevice"), 16);
   MetaState = StateDisconnecting_;
   StepState();
 }
@@ -600,15 +600,18 @@ void VUniModule::CheckRunWatch()
   // So is a call still waiting to connect.
   IModemLink* modem = Services.modem;
   std::string number;
+  const auto show = [this](const std::string& key, const KxErrorParams& params) {
+    ShowFailure(FormatArgs(Text(key, key.c_str()), params), 16);
+  };
   if (!LostLineReason.empty())
-    ShowText(std::exchange(LostLineReason, {}), 16);  // known already, with the modem's own answer
+    ShowFailure(std::exchange(LostLineReason, {}), 16);  // known already, with the modem's own answer
   else if (MetaState == StateConnectingModem && modem && modem->CallCount() == 0 && !modem->IsReadyToGo())
-    ShowMessage(modem->NotReadyReason(), 16);
+    show(modem->NotReadyReason(), {});
   else if (MetaState == StateConnectingModem && modem && modem->CallCount() > 0 && !modem->CallActive(0) &&
            Services.window && Services.window->CommandLineValue("/PHONE=", number))
-    ShowMessage("CallNotConnected", 16, {TVarRec(number)});
+    show("CallNotConnected", {TVarRec(number)});
   else
-    ShowMessage("RunNoResult", 16, {int(RunWatchBound / 1000)});
+    show("RunNoResult", {int(RunWatchBound / 1000)});
   if (Engine) Engine->Disconnect(true);
   if (MetaState != StateDiscon && MetaState != StateDeleting && MetaState != StateDeleted)
     MetaState = StateDisconnecting_;
@@ -674,7 +677,8 @@ void VUniModule::CheckModemReady()
   // A SIM that waits for a code nobody gives is told at once; anything else gets its time.
   if (!modem->SimStopsCalls() && !TimeoutElapsed(ModemWaitStart, kModemReadyBound, now)) return;
   Log("Modem not ready, giving up");
-  ShowMessage(modem->NotReadyReason(), 16);
+  const std::string reason = modem->NotReadyReason();
+  ShowFailure(Text(reason, reason.c_str()), 16);
   MetaState = StateDisconnectingModem;
   StepState();
 }

@@ -295,6 +295,8 @@ private:
   std::string TransferError;
   // What a write that did not finish left in the device, as a sentence.
   std::string WhatWriteLeft();
+  // An unattended run's failure before any transfer result: the reason, and whether anything was written.
+  void ShowFailure(const std::string& text, int severity);
   void ShowText(const std::string& text, int severity);
   // The engine's line went (the call or the port, whichever was reported first): a transfer under
   // way fails at once, and the failure of the run gives the reason.

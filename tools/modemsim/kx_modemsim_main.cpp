@@ -32,7 +32,8 @@ bool IncomingMessage(const char* text, unsigned long& delay)
 const char kUsage[] =
     "usage: kx-modemsim [--no-echo] [--identity TEXT] [--guard MS] [--dial-delay MS]\n"
     "                   [--device 2|3|4|5] [--in-call] [--silent] [--dial-result TEXT]\n"
-    "                   [--pin CODE | --unlocked] [--sms PDU]... [--own-number N]\n"
+    "                   [--pin CODE | --unlocked | --no-sim | --puk] [--sms PDU]...\n"
+    "                   [--own-number N]\n"
     "                   [--send-error TEXT] [--maker TEXT] [--obex NAME=TEXT]...\n"
     "                   [--listed-identity] [--drop-call MS] [--drop-at BYTES]\n"
     "                   [--drop-line first|after] [--incoming MS:PDU]...\n"
@@ -40,6 +41,8 @@ const char kUsage[] =
     "                   [--variant NAME] [--memory BYTES] [--image FILE] [--save FILE] [--help]\n"
     "  --pin CODE       the SIM's PIN (default 1234); the SIM asks for it until it is entered\n"
     "  --unlocked       a SIM without PIN lock\n"
+    "  --no-sim         no SIM card: \"+CPIN?\" is answered \"+CME ERROR: 10\" (SIM not inserted)\n"
+    "  --puk            a SIM whose PIN attempts are used up: it asks for its PUK\n"
     "  --identity TEXT  the answer to \"ATI\"; default KX GSM 1, a maker the detection does not list\n"
     "  --listed-identity  answers \"ATI\" with ZEL MODEM SIMULATOR, a listed maker\n"
     "  --guard MS       escape guard time (S12), 0 to 5100 ms; default 1000\n"
@@ -110,6 +113,11 @@ int main(int argc, char** argv)
       card->pin = argv[++i];
     } else if (arg == "--unlocked") {
       card->locked = false;
+    } else if (arg == "--no-sim") {
+      card->inserted = false;
+      card->missingAnswer = "+CME ERROR: 10";
+    } else if (arg == "--puk") {
+      card->pinAttempts = 0;
     } else if (arg == "--in-call") {
       inCall = true;
     } else if (arg == "--silent") {
