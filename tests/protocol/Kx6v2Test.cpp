@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <ostream>
 #include <set>
 #include <gtest/gtest.h>
 
@@ -189,6 +190,8 @@ struct TwiceCase {
   unsigned baud;
   std::set<int> repeated, lost;
 };
+
+void PrintTo(const TwiceCase& c, std::ostream* os) { *os << c.name; }
 
 class Kx6v2AnswerTwice : public ::testing::TestWithParam<TwiceCase> {};
 
