@@ -288,7 +288,7 @@ void VUniModule::StepConnectEnded()
       } else if (!DirectLine()) {
         Engine->Disconnect(true);
         MetaState = StateDisconnecting_;
-        ShowMessage("CallNoRemoteResponse", 16);
+        ShowFailure(Text("CallNoRemoteResponse", "CallNoRemoteResponse"), 16);
       }
     } else if (Engine->GetConnState() == ConnStateDisconnected) {
       Log("Direct connect failed");
@@ -297,7 +297,7 @@ void VUniModule::StepConnectEnded()
       std::string phone;
       if (IsDetector(Engine) && static_cast<TKxDetect*>(Engine)->UnknownModemSeen && Services.window &&
           Services.window->Unattended() && Services.window->CommandLineValue("/PHONE=", phone)) {
-        ShowMessage("ModemUnknown", 16);
+        ShowFailure(Text("ModemUnknown", "ModemUnknown"), 16);
         Engine->Disconnect(true);
         MetaState = StateDiscon;
       }

@@ -101,8 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"SimWantsPuk", true, CallingModem({"--puk"}), kDialArgs, false,
                     "The SIM card in the modem is blocked (PUK); no call can be made. Nothing was written to the "
                     "device."},
-        FailureCase{"CallLostRightAfterConnect", true, CallingModem({"--unlocked", "--drop-call", "1"}), kDialArgs,
-                    false, "The call was interrupted. Nothing was written to the device."},
+        FailureCase{"CallLostRightAfterConnect", true, CallingModem({"--unlocked", "--drop-at", "1"}), kDialArgs,
+                    false, "The remote device accepts calls but does not respond to commands. Nothing was written to "
+                           "the device."},
         FailureCase{"StoredPasswordRefused", false, {"--protocol", "5", "--password", "1234"}, {}, false,
                     "The device refused the password stored in the options."},
         FailureCase{"DeviceSilentOnProtocol2", false, {"--type", "30-D3-82", "--silent-after", "8"}, {}, true,
