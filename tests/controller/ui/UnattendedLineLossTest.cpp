@@ -168,7 +168,8 @@ TEST_F(LineLoss, CallThatNeverConnectsIsNamedAtTheRunsBound)
     ASSERT_TRUE(closed) << written;
   }
   EXPECT_EQ(form->GetExitCode(), ExitFailure);
-  const std::string line = FormatArgs(Text(*form, "CallNotConnected"), {TVarRec("420123456")});
+  const std::string line =
+      FormatArgs(Text(*form, "CallNotConnected"), {TVarRec("420123456")}) + " " + Text(*form, "WriteNothing");
   EXPECT_EQ(LinesOf(written), std::vector<std::string>{platform::UiToQString(line).toLocal8Bit().toStdString()});
 }
 

@@ -159,8 +159,10 @@ TEST_P(UnattendedSilentPort, EndsWithTwoAndSaysWhyOnTheErrorOutput)
   ASSERT_TRUE(closed);
   EXPECT_EQ(form->GetExitCode(), ExitFailure);
   EXPECT_FALSE(within.hasExpired());
-  const std::string reason = FormatArgs(form->Language()->GetText("Texts", GetParam().key, ""), {int(GetParam().boundMs / 1000)});
-  ASSERT_FALSE(reason.empty());
+  // The reason, and that nothing was written.
+  const std::string reason = FormatArgs(form->Language()->GetText("Texts", GetParam().key, ""), {int(GetParam().boundMs / 1000)}) +
+                             " " + form->Language()->GetText("Texts", "WriteNothing", "");
+  ASSERT_GT(reason.size(), 1u);
   EXPECT_NE(written.find(platform::UiToQString(reason).toLocal8Bit().toStdString() + "\n"), std::string::npos) << written;
 }
 
