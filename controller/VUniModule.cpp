@@ -379,8 +379,10 @@ bool VUniModule::StepDialling()
     Engine->Abort();
     if (modem->IsReadyToGo()) {
       if (modem->CallCount() > 0) {
-        if (modem->CallActive(0)) Engine->Connect();
+        if (HangUpFoundCall) HangUpCalls();
+        else if (modem->CallActive(0)) Engine->Connect();
       } else if (DialPromptDepth == 0) {
+        HangUpFoundCall = false;
         DialPrompt();
         if (MetaState == StateDisconnectingModem) {
           StepState();
@@ -572,10 +574,32 @@ void VUniModule::SearchFailed()
   // The detection tried every setting without an answer and dropped its requests: the attempt
   // ends with its reason instead of searching for ever.
   if (MetaState != StateConnecting_ || !DirectLine()) return;
+  if (TryModemInCall()) return;
   Log("Direct connect failed, no device");
   ShowFailure(Text("CommPortNoDevice", "CommPortNoDevice"), 16);
   MetaState = StateDisconnecting_;
   StepState();
+}
+
+bool VUniModule::TryModemInCall()
+{
+  // A modem left inside a data call passes the search's probes to a far end that says nothing. A
+  // run told to call a number hands the port to the modem, which leaves the call's data mode; the
+  // call it holds is not the one asked for, so it is hung up and the number dialled.
+  std::string number;
+  if (ModemInCallTried || !Services.modem || !Services.window || !Services.window->CommandLineValue("/PHONE=", number))
+    return false;
+  ModemInCallTried = true;
+  HangUpFoundCall = true;
+  Log("Direct connect failed, trying a modem in a call");
+  // The search dropped its request on giving up: the run's own is given back.
+  if (RequestedWrite) Engine->WriteRequest = true;
+  else if (RequestedRead) Engine->ReadRequest = true;
+  else Engine->ConnectRequest = true;
+  Services.modem->SetPreCallTimeout(500);
+  MetaState = StateConnectingModem;
+  StepState();
+  return true;
 }
 
 void VUniModule::WatchRun(uint32_t boundMs)
@@ -726,6 +750,8 @@ void VUniModule::Read()
   Image->ClearMirrorTags();
   Image->ClearShowingTags();
   PressStartsConnection();
+  RequestedRead = true;
+  RequestedWrite = false;
   Engine->Read();
 }
 
@@ -733,6 +759,8 @@ void VUniModule::Write()
 {
   Image->ClearMirrorTags();
   PressStartsConnection();
+  RequestedWrite = true;
+  RequestedRead = false;
   Engine->Write();
 }
 
@@ -752,6 +780,7 @@ void VUniModule::PressStartsConnection()
 void VUniModule::StartConnecting(bool serialSignals)
 {
   ConnectionAttempted = true;
+  ModemInCallTried = HangUpFoundCall = false;
   LostLineReason.clear();
   MetaState = StateConnecting_;
   if (serialSignals && Services.window) Services.window->SetSerialSignals();
@@ -879,6 +908,7 @@ void VUniModule::ConnectButton()
   case StateDeleted: StepState(); break;
   case StateDiscon:
     ConnectionAttempted = true;
+    ModemInCallTried = HangUpFoundCall = RequestedRead = RequestedWrite = false;
     LostLineReason.clear();
     Engine->Connect();
     MetaState = StateConnecting_;

@@ -196,6 +196,8 @@ public:
 
   // State, for the windows and tests.
   TMetaState GetMetaState() const { return MetaState; }
+  // A call the modem was found holding is hung up before the run dials its own.
+  bool HangsUpFoundCall() const { return HangUpFoundCall; }
   void SetMetaState(TMetaState state) { MetaState = state; }
   TKXUniversal* GetEngine() const { return Engine; }
   VConfigByteArray& GetImage() { return *Image; }
@@ -228,6 +230,7 @@ private:
   bool WindingDown() const;
   void StopModem();
   void HangUpCalls();
+  bool TryModemInCall();
   void Log(const std::string& line);
   void DialPrompt();
   bool DialStillWanted() const;
@@ -348,6 +351,12 @@ private:
   bool PressWhileWindingDown = false;
   // A connection was asked for; an unattended run it ends without a result has failed.
   bool ConnectionAttempted = false;
+  // A run that calls a number found nothing on the port: the modem is tried once as one left in a
+  // data call, and a call it holds that the run did not dial is hung up before dialling.
+  bool ModemInCallTried = false;
+  bool HangUpFoundCall = false;
+  // What the last press asked of the engine.
+  bool RequestedRead = false, RequestedWrite = false;
   // The port has been open since it last closed: only such a port can be lost; one that never
   // opened has said so itself.
   bool PortWasOpen = false;

@@ -31,7 +31,7 @@ bool IncomingMessage(const char* text, unsigned long& delay)
 
 const char kUsage[] =
     "usage: kx-modemsim [--no-echo] [--identity TEXT] [--guard MS] [--dial-delay MS]\n"
-    "                   [--device 2|3|4|5] [--in-call] [--silent] [--dial-result TEXT]\n"
+    "                   [--device 2|3|4|5] [--in-call | --dead-call] [--silent] [--dial-result TEXT]\n"
     "                   [--pin CODE | --unlocked | --no-sim | --puk] [--sms PDU]...\n"
     "                   [--own-number N]\n"
     "                   [--send-error TEXT] [--maker TEXT] [--obex NAME=TEXT]...\n"
@@ -48,6 +48,8 @@ const char kUsage[] =
     "  --guard MS       escape guard time (S12), 0 to 5100 ms; default 1000\n"
     "  --device N       a simulated device of protocol N on the far end of calls\n"
     "  --in-call        start with a call up, in data mode\n"
+    "  --dead-call      start with a call up, in data mode, whose far end says nothing\n"
+    "                   (a dialled call reaches the device)\n"
     "  --silent         a dead modem that answers nothing\n"
     "  --dial-result T  a dial ends with T (BUSY, NO CARRIER ...) in place of CONNECT\n"
     "  --drop-call MS   the network drops every connected call MS ms after CONNECT\n"
@@ -93,7 +95,7 @@ int main(int argc, char** argv)
   modemsim::PhoneStore phone;
   phone.install(modem);
   unsigned long device = 0, value = 0;
-  bool inCall = false;
+  bool inCall = false, deadCall = false;
   auto card = std::make_shared<modemsim::GsmSimCard>();
   auto net = std::make_shared<modemsim::GsmNetwork>();
   modemsim::ObexPhone obex;
@@ -120,6 +122,8 @@ int main(int argc, char** argv)
       card->pinAttempts = 0;
     } else if (arg == "--in-call") {
       inCall = true;
+    } else if (arg == "--dead-call") {
+      deadCall = true;
     } else if (arg == "--silent") {
       modem.silent = true;
     } else if (arg == "--identity" && hasValue && std::strlen(argv[i + 1]) < 200) {
@@ -210,7 +214,7 @@ int main(int argc, char** argv)
     }
   }
   modem.attach(built.device.get());
-  if (inCall) modem.startCall(0);
+  if (inCall || deadCall) modem.startCall(0, deadCall);
   const int code = devsim::ServeOnPty(modem, "kx-modemsim", unsigned(far.pace));
   if (!far.savePath.empty() && built.memory && !devsim::WriteSimMemory(far.savePath, *built.memory)) {
     std::fprintf(stderr, "kx-modemsim: cannot write the memory to %s\n", far.savePath.c_str());
