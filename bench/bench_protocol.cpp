@@ -58,7 +58,7 @@ BENCHMARK(BM_Read8KiB)->Arg(19200)->Arg(115200)->UseManualTime()->Unit(benchmark
 
 // Connects, then reads the whole memory; reports the read against the line's limit.
 template <class Rig>
-void ReadAll(benchmark::State& state, Rig& rig, uint8_t readCmd)
+void ReadAll(benchmark::State& state, Rig& rig, uint8_t readCmd, int bytes = kBytes)
 {
   for (size_t i = 0; i < rig.device.memory.size(); ++i) rig.device.memory[i] = uint8_t(i * 13);
   rig.engine->Connect();
@@ -68,10 +68,10 @@ void ReadAll(benchmark::State& state, Rig& rig, uint8_t readCmd)
   }
   const uint32_t start = rig.Now();
   const size_t charsBefore = rig.receivedChars;
-  rig.engine->SetTransferLength(kBytes);
+  rig.engine->SetTransferLength(bytes);
   rig.engine->Read();
   if (!rig.RunUntil([&] { return rig.ReadFinished(); }, 600000) || rig.Outcome(rig.reads) != ScriptStateOk ||
-      rig.image.mirror != std::vector<uint8_t>(rig.device.memory.begin(), rig.device.memory.begin() + kBytes)) {
+      rig.image.mirror != std::vector<uint8_t>(rig.device.memory.begin(), rig.device.memory.begin() + bytes)) {
     state.SkipWithError("read failed");
     return;
   }
@@ -83,7 +83,7 @@ void ReadAll(benchmark::State& state, Rig& rig, uint8_t readCmd)
   const double limitMs = wireChars * 10.0 * 1000.0 / double(state.range(0));
   state.counters["sim_ms"] = simMs;
   state.counters["limit_ms"] = limitMs;
-  state.counters["chars_per_byte"] = wireChars / kBytes;
+  state.counters["chars_per_byte"] = wireChars / bytes;
   state.counters["over_limit_pct"] = (simMs / limitMs - 1.0) * 100.0;
   state.counters["blocks_over_limit_pct"] = (blockMs / limitMs - 1.0) * 100.0;
 }
@@ -115,5 +115,34 @@ void BM_Read8KiB_Protocol2(benchmark::State& state)
 }
 
 BENCHMARK(BM_Read8KiB_Protocol2)->Arg(19200)->Arg(115200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 2 KiB from a protocol 2 device on a clean line and on one that loses every fifth answer. Each lost
+// answer costs the block's timeout before it is asked again, and then the time in which the first
+// request's late answer could still come (it must not be taken for the next block): `timeouts_ms`
+// is the wire floor plus one block timeout per block asked again, the least the protocol allows.
+void BM_Read2KiB_Protocol2(benchmark::State& state)
+{
+  constexpr int kSmall = 2048;
+  for (auto _ : state) {
+    devsim::Device2Config cfg;
+    cfg.memorySize = kSmall;
+    kxtest::EngineRig<devsim::DeviceSim2, TKX6v2> rig(
+        cfg, kSmall, [](VZelCommunicationComponent* ch) { return new TKX6v2(nullptr, ch); }, unsigned(state.range(0)));
+    rig.device.faults.dropEvery = int(state.range(1));
+    ReadAll(state, rig, 0x04, kSmall);
+    const double again = double(rig.SentCount(0x04) - kSmall / TKX6v2Internal::kBlockBytes);
+    state.counters["asked_again"] = again;
+    state.counters["timeouts_ms"] = state.counters["limit_ms"] + again * 1000.0;
+  }
+}
+
+BENCHMARK(BM_Read2KiB_Protocol2)
+    ->Args({9600, 0})
+    ->Args({9600, 5})
+    ->Args({19200, 0})
+    ->Args({19200, 5})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

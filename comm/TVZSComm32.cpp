@@ -202,6 +202,8 @@ bool TVZSComm32::OpenPort(bool reopen)
   hasModemLines_ = ReadModemStatus(fd_, status);
   handle_ = Handle::Valid;
   UpdateDCB2();
+  // What the line brought before the port was opened answers nothing this program asked.
+  tcflush(fd_, TCIFLUSH);
   try {
     stop_ = std::make_unique<SerialStopEvent>();
   } catch (const std::system_error&) {

@@ -288,7 +288,7 @@ void VUniModule::StepConnectEnded()
       } else if (!DirectLine()) {
         Engine->Disconnect(true);
         MetaState = StateDisconnecting_;
-        ShowMessage("CallNoRemoteResponse", 16);
+        ShowFailure(Text("CallNoRemoteResponse", "CallNoRemoteResponse"), 16);
       }
     } else if (Engine->GetConnState() == ConnStateDisconnected) {
       Log("Direct connect failed");
@@ -297,7 +297,7 @@ void VUniModule::StepConnectEnded()
       std::string phone;
       if (IsDetector(Engine) && static_cast<TKxDetect*>(Engine)->UnknownModemSeen && Services.window &&
           Services.window->Unattended() && Services.window->CommandLineValue("/PHONE=", phone)) {
-        ShowMessage("ModemUnknown", 16);
+        ShowFailure(Text("ModemUnknown", "ModemUnknown"), 16);
         Engine->Disconnect(true);
         MetaState = StateDiscon;
       }
@@ -379,8 +379,10 @@ bool VUniModule::StepDialling()
     Engine->Abort();
     if (modem->IsReadyToGo()) {
       if (modem->CallCount() > 0) {
-        if (modem->CallActive(0)) Engine->Connect();
+        if (HangUpFoundCall) HangUpCalls();
+        else if (modem->CallActive(0)) Engine->Connect();
       } else if (DialPromptDepth == 0) {
+        HangUpFoundCall = false;
         DialPrompt();
         if (MetaState == StateDisconnectingModem) {
           StepState();
@@ -426,7 +428,7 @@ void VUniModule::StepChannelAndResult()
   // known.
   if (MetaState == StateDiscon && ConnectionAttempted && Services.window && Services.window->Unattended() &&
       !ExitGiven) {
-    if (!LostLineReason.empty()) ShowText(std::exchange(LostLineReason, {}), 16);
+    if (!LostLineReason.empty()) ShowFailure(std::exchange(LostLineReason, {}), 16);
     EndUnattended(ExitFailure);
   }
 }
@@ -572,10 +574,32 @@ void VUniModule::SearchFailed()
   // The detection tried every setting without an answer and dropped its requests: the attempt
   // ends with its reason instead of searching for ever.
   if (MetaState != StateConnecting_ || !DirectLine()) return;
+  if (TryModemInCall()) return;
   Log("Direct connect failed, no device");
-  ShowMessage("CommPortNoDevice", 16);
+  ShowFailure(Text("CommPortNoDevice", "CommPortNoDevice"), 16);
   MetaState = StateDisconnecting_;
   StepState();
+}
+
+bool VUniModule::TryModemInCall()
+{
+  // A modem left inside a data call passes the search's probes to a far end that says nothing. A
+  // run told to call a number hands the port to the modem, which leaves the call's data mode; the
+  // call it holds is not the one asked for, so it is hung up and the number dialled.
+  std::string number;
+  if (ModemInCallTried || !Services.modem || !Services.window || !Services.window->CommandLineValue("/PHONE=", number))
+    return false;
+  ModemInCallTried = true;
+  HangUpFoundCall = true;
+  Log("Direct connect failed, trying a modem in a call");
+  // The search dropped its request on giving up: the run's own is given back.
+  if (RequestedWrite) Engine->WriteRequest = true;
+  else if (RequestedRead) Engine->ReadRequest = true;
+  else Engine->ConnectRequest = true;
+  Services.modem->SetPreCallTimeout(500);
+  MetaState = StateConnectingModem;
+  StepState();
+  return true;
 }
 
 void VUniModule::WatchRun(uint32_t boundMs)
@@ -600,15 +624,18 @@ void VUniModule::CheckRunWatch()
   // So is a call still waiting to connect.
   IModemLink* modem = Services.modem;
   std::string number;
+  const auto show = [this](const std::string& key, const KxErrorParams& params) {
+    ShowFailure(FormatArgs(Text(key, key.c_str()), params), 16);
+  };
   if (!LostLineReason.empty())
-    ShowText(std::exchange(LostLineReason, {}), 16);  // known already, with the modem's own answer
+    ShowFailure(std::exchange(LostLineReason, {}), 16);  // known already, with the modem's own answer
   else if (MetaState == StateConnectingModem && modem && modem->CallCount() == 0 && !modem->IsReadyToGo())
-    ShowMessage(modem->NotReadyReason(), 16);
+    show(modem->NotReadyReason(), {});
   else if (MetaState == StateConnectingModem && modem && modem->CallCount() > 0 && !modem->CallActive(0) &&
            Services.window && Services.window->CommandLineValue("/PHONE=", number))
-    ShowMessage("CallNotConnected", 16, {TVarRec(number)});
+    show("CallNotConnected", {TVarRec(number)});
   else
-    ShowMessage("RunNoResult", 16, {int(RunWatchBound / 1000)});
+    show("RunNoResult", {int(RunWatchBound / 1000)});
   if (Engine) Engine->Disconnect(true);
   if (MetaState != StateDiscon && MetaState != StateDeleting && MetaState != StateDeleted)
     MetaState = StateDisconnecting_;
@@ -674,7 +701,8 @@ void VUniModule::CheckModemReady()
   // A SIM that waits for a code nobody gives is told at once; anything else gets its time.
   if (!modem->SimStopsCalls() && !TimeoutElapsed(ModemWaitStart, kModemReadyBound, now)) return;
   Log("Modem not ready, giving up");
-  ShowMessage(modem->NotReadyReason(), 16);
+  const std::string reason = modem->NotReadyReason();
+  ShowFailure(Text(reason, reason.c_str()), 16);
   MetaState = StateDisconnectingModem;
   StepState();
 }
@@ -722,6 +750,8 @@ void VUniModule::Read()
   Image->ClearMirrorTags();
   Image->ClearShowingTags();
   PressStartsConnection();
+  RequestedRead = true;
+  RequestedWrite = false;
   Engine->Read();
 }
 
@@ -729,6 +759,8 @@ void VUniModule::Write()
 {
   Image->ClearMirrorTags();
   PressStartsConnection();
+  RequestedWrite = true;
+  RequestedRead = false;
   Engine->Write();
 }
 
@@ -748,6 +780,7 @@ void VUniModule::PressStartsConnection()
 void VUniModule::StartConnecting(bool serialSignals)
 {
   ConnectionAttempted = true;
+  ModemInCallTried = HangUpFoundCall = false;
   LostLineReason.clear();
   MetaState = StateConnecting_;
   if (serialSignals && Services.window) Services.window->SetSerialSignals();
@@ -875,6 +908,7 @@ void VUniModule::ConnectButton()
   case StateDeleted: StepState(); break;
   case StateDiscon:
     ConnectionAttempted = true;
+    ModemInCallTried = HangUpFoundCall = RequestedRead = RequestedWrite = false;
     LostLineReason.clear();
     Engine->Connect();
     MetaState = StateConnecting_;

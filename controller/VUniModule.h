@@ -196,6 +196,8 @@ public:
 
   // State, for the windows and tests.
   TMetaState GetMetaState() const { return MetaState; }
+  // A call the modem was found holding is hung up before the run dials its own.
+  bool HangsUpFoundCall() const { return HangUpFoundCall; }
   void SetMetaState(TMetaState state) { MetaState = state; }
   TKXUniversal* GetEngine() const { return Engine; }
   VConfigByteArray& GetImage() { return *Image; }
@@ -230,6 +232,7 @@ private:
   bool WindingDown() const;
   void StopModem();
   void HangUpCalls();
+  bool TryModemInCall();
   void Log(const std::string& line);
   void DialPrompt();
   bool DialStillWanted() const;
@@ -297,6 +300,8 @@ private:
   std::string TransferError;
   // What a write that did not finish left in the device, as a sentence.
   std::string WhatWriteLeft();
+  // An unattended run's failure before any transfer result: the reason, and whether anything was written.
+  void ShowFailure(const std::string& text, int severity);
   void ShowText(const std::string& text, int severity);
   // The engine's line went (the call or the port, whichever was reported first): a transfer under
   // way fails at once, and the failure of the run gives the reason.
@@ -350,6 +355,12 @@ private:
   bool PressWhileWindingDown = false;
   // A connection was asked for; an unattended run it ends without a result has failed.
   bool ConnectionAttempted = false;
+  // A run that calls a number found nothing on the port: the modem is tried once as one left in a
+  // data call, and a call it holds that the run did not dial is hung up before dialling.
+  bool ModemInCallTried = false;
+  bool HangUpFoundCall = false;
+  // What the last press asked of the engine.
+  bool RequestedRead = false, RequestedWrite = false;
   // The port has been open since it last closed: only such a port can be lost; one that never
   // opened has said so itself.
   bool PortWasOpen = false;

@@ -310,6 +310,14 @@ std::string VUniModule::WhatWriteLeft()
                  : Text("WriteNothing", "Do zařízení nebylo nic zapsáno.");
 }
 
+void VUniModule::ShowFailure(const std::string& text, int severity)
+{
+  if (!Services.window || !Services.window->Unattended() || !Engine) return ShowText(text, severity);
+  std::string line = text;
+  if (!line.empty() && line.back() != '.') line += '.';
+  ShowText(line + " " + WhatWriteLeft(), severity);
+}
+
 bool VUniModule::FitsDevice()
 {
   const auto* engine = qobject_cast<const TKXImageEngine*>(Engine);

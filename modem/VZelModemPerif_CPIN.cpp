@@ -185,8 +185,9 @@ bool VZelModemPerif_CPIN::Stuck() const
     const std::string code = CodeFor(kind);
     return code.empty() || Refused(kind, code);
   };
-  // A card not found yet may still come up; a blocked one stays blocked.
+  // A missing card is told as soon as the modem says so: nobody puts one in during a call's wait.
   switch (record_.State()) {
+  case vzmpCPINNoCard:
   case vzmpCPINBLOCKED: return true;
   case vzmpCPINWantPIN: return missing(kPIN);
   case vzmpCPINWantPIN2: return missing(kPIN2);

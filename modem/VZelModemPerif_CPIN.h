@@ -83,8 +83,8 @@ public:
   // Whether the SIM now in the modem refused this code.
   bool Refused(Kind kind, const std::string& code) const;
   Awaited Waiting() const { return waiting_; }
-  // The SIM takes no call and nothing here will change that: a blocked card, or a code asked that
-  // is not stored or that the SIM refused.
+  // The SIM takes no call and nothing here will change that: no card, a blocked card, or a code
+  // asked that is not stored or that the SIM refused.
   bool Stuck() const;
 
 private:

@@ -261,6 +261,11 @@ void TKX6v2Internal::StepTransferStart(bool writing, bool& again)
     e.TransferPosition = 0;
     RequestState = Request::None;
     Unanswered = 0;
+    AwaitedReply = 0;
+    SlowestAnswer = 0;
+    AnyAsked = false;
+    ReadBackDue = ConfirmDue = false;
+    LastRead.clear();
     if (writing) RewriteBlock = -1;
   } else if (writing) {
     e.DoScriptNotifyWrite(ScriptStateCancelled);
@@ -291,6 +296,8 @@ void TKX6v2Internal::SendBlock(bool write)
   TKX6v2& e = E();
   std::vector<uint8_t> req;
   PutLe(req, uint32_t(BlockAddress), 2);
+  AwaitedReply = write ? 0x85 : 0x84;
+  AnyAsked = true;
   if (write) {
     for (int i = 0; i < BlockLength; ++i) req.push_back(e.GetShowingByte(BlockAddress + i));
     e.MemoryTouched = true;
@@ -300,13 +307,120 @@ void TKX6v2Internal::SendBlock(bool write)
   }
 }
 
+bool TKX6v2Internal::SortAnswer(std::string_view& frame)
+{
+  if (!IsReply(frame, 0x84, 3) && !IsReply(frame, 0x85, 3)) return true;
+  if (uint8_t(frame[0]) != AwaitedReply) {
+    // An answer of the other kind answers nothing asked (a late one of the block before): dropped.
+    frame = {};
+    return true;
+  }
+  // The answers carry no address: one of the awaited kind that no request still waits for tells
+  // that the line brings answers twice, and one of them may have been taken for a block it did
+  // not answer.
+  if (Unanswered <= 0) return false;
+  --Unanswered;
+  // An answer while none is awaited answers a block that was asked again: it is dropped.
+  if (RequestState != Request::InFlight) frame = {};
+  return true;
+}
+
+void TKX6v2Internal::TakeAnswer(uint32_t now, std::string_view frame, bool writing, bool& failed)
+{
+  TKX6v2& e = E();
+  if (RequestState != Request::InFlight || frame.empty()) return;
+  const bool asked = Attempts == 0;
+  if (IsReply(frame, 0x85, 3)) {
+    for (int i = 0; i < BlockLength; ++i)
+      e.SetMirrorByte(BlockAddress + i, e.GetShowingByte(BlockAddress + i), kxMirrorWritten);
+    RequestState = Request::None;
+    ReadBackDue = writing;
+  } else if (IsReply(frame, 0x84, 3) && DecodeHex(frame).size() < size_t(BlockLength)) {
+    // A short answer leaves bytes unread: the block is asked again, and counts as unanswered so
+    // that a device that cannot deliver it ends the transfer.
+    RequestState = Request::SendAgain;
+    failed = ++Attempts > 3;
+    return;
+  } else if (IsReply(frame, 0x84, 3)) {
+    // The device answers with a whole block: every byte of it is kept, also those past the end
+    // known so far, which is often short of the layout's true end.
+    const std::vector<uint8_t> d = DecodeHex(frame);
+    const int stored = std::min(int(d.size()), kBlockBytes);
+    for (int i = 0; i < stored; ++i) e.SetMirrorByte(BlockAddress + i, d[size_t(i)], kxMirrorRead);
+    ReadBackDue = false;
+    // An answer like the block before's may be that answer brought twice while this block's request
+    // was lost: unless the image asks for the block again anyway, it is asked once more and keeps
+    // the later answer.
+    if (ConfirmDue) ConfirmDue = false;
+    else ConfirmDue = d == LastRead && !(e.GetActionMask(BlockAddress) & kxMaskNeedsRead);
+    LastRead = d;
+    const int end = writing ? e.lengthWriting : e.lengthReading;
+    const int done = std::min(stored + (writing ? e.TransferPosition : BlockAddress), end);
+    e.DoChangeProgress(end > 0 ? int(int64_t(done) * 100 / end) : 50);
+    RequestState = Request::None;
+  } else {
+    return;
+  }
+  if (asked) SlowestAnswer = std::max(SlowestAnswer, now - RequestTime);
+}
+
+bool TKX6v2Internal::NextBlock(bool writing)
+{
+  TKX6v2& e = E();
+  // A written block is read back before the write goes on, whatever the image asks: a confirmation
+  // carries no address, and only the device's memory tells that the block arrived.
+  if (ReadBackDue || ConfirmDue) return true;
+  const int pos = e.GetTransferPosition();
+  BlockLength = std::max(0, std::min(kBlockBytes, (writing ? e.lengthWriting : e.lengthReading) - pos));
+  if (BlockLength <= 0) return true;
+  BlockAddress = pos;
+  if (!writing) return true;
+  // The device writes whole 8-byte blocks: a short last block grows backwards over bytes whose
+  // showing values are valid.
+  while (BlockLength < kBlockBytes && BlockAddress > 0 && (e.GetActionMask(BlockAddress - 1) & kxMaskShowingValid)) {
+    --BlockAddress;
+    ++BlockLength;
+  }
+  return BlockLength >= kBlockBytes;
+}
+
+bool TKX6v2Internal::SendCurrentBlock(uint32_t now, bool writing)
+{
+  TKX6v2& e = E();
+  const bool fresh = RequestState == Request::None;
+  if (fresh) Attempts = 0;
+  RequestState = Request::InFlight;
+  RequestTime = now;
+  ++Unanswered;
+  bool write = false;
+  if (writing && !ReadBackDue && !ConfirmDue) {
+    bool allValid = true;
+    for (int i = 0; i < BlockLength; ++i) {
+      const uint8_t mask = e.GetActionMask(BlockAddress + i);
+      if (mask & kxMaskShowingValid) {
+        write = write || (mask & kxMaskNeedsWrite);
+        continue;
+      }
+      if ((mask & kxMaskReadStateMask) == kxMaskMirrorConfirmed) return false;
+      allValid = false;
+    }
+    write = write && allValid;
+    if (write && fresh && BlockAddress == RewriteBlock) {
+      if (++Rewrites >= kBlockWrites) return false;
+    } else if (write && fresh) {
+      RewriteBlock = BlockAddress;
+      Rewrites = 0;
+    }
+  }
+  // A read never writes, whatever the byte status says.
+  SendBlock(write);
+  return true;
+}
+
 void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool writing)
 {
   TKX6v2& e = E();
   const bool requested = writing ? e.WriteRequest : e.ReadRequest;
-  // The end of the range as it stands now: storing bytes may move it (the controller grows a read
-  // to what the layout of the bytes read needs).
-  const auto length = [&] { return writing ? e.lengthWriting : e.lengthReading; };
   const auto finish = [&](TScriptState result) {
     if (writing) {
       e.DoScriptNotifyWrite(result);
@@ -316,34 +430,17 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
       SetState(Awaiting::ReadEnd);
     }
   };
-  if (IsReply(frame, 0x84, 3) || IsReply(frame, 0x85, 3)) {
-    if (Unanswered > 0) --Unanswered;
-    // An answer while none is awaited answers a block that was asked again: it is dropped.
-    if (RequestState != Request::InFlight) frame = {};
+  if (!SortAnswer(frame)) {
+    ReportError("KX6v2_StrayAnswer");
+    finish(ScriptStateFailed);
+    return;
   }
   // The answer to the request in flight.
-  if (requested && RequestState == Request::InFlight && IsReply(frame, 0x85, 3)) {
-    for (int i = 0; i < BlockLength; ++i)
-      e.SetMirrorByte(BlockAddress + i, e.GetShowingByte(BlockAddress + i), kxMirrorWritten);
-    RequestState = Request::None;
-  } else if (requested && RequestState == Request::InFlight && IsReply(frame, 0x84, 3) && DecodeHex(frame).size() < size_t(BlockLength)) {
-    // A short answer leaves bytes unread: the block is asked again, and counts as unanswered so
-    // that a device that cannot deliver it ends the transfer.
-    RequestState = Request::SendAgain;
-    if (++Attempts > 3) {
-      finish(ScriptStateFailed);
-      return;
-    }
-  } else if (requested && RequestState == Request::InFlight && IsReply(frame, 0x84, 3)) {
-    // The device answers with a whole block: every byte of it is kept, also those past the end
-    // known so far, which is often short of the layout's true end.
-    const std::vector<uint8_t> d = DecodeHex(frame);
-    const int stored = std::min(int(d.size()), kBlockBytes);
-    for (int i = 0; i < stored; ++i) e.SetMirrorByte(BlockAddress + i, d[size_t(i)], kxMirrorRead);
-    const int end = length();
-    const int done = std::min(stored + (writing ? e.TransferPosition : BlockAddress), end);
-    e.DoChangeProgress(end > 0 ? int(int64_t(done) * 100 / end) : 50);
-    RequestState = Request::None;
+  bool failed = false;
+  if (requested) TakeAnswer(now, frame, writing, failed);
+  if (failed) {
+    finish(ScriptStateFailed);
+    return;
   }
   // A block unanswered in time is asked again, at most three times more; then the device is gone,
   // which the user hears before the transfer's result.
@@ -361,63 +458,20 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
     if (!TimeoutElapsed(RequestTime, BlockTimeout(), now)) return;
     Unanswered = 0;
   }
-  // The next block, once the last one is done.
-  if (requested && RequestState == Request::None) {
-    const int pos = e.GetTransferPosition();
-    BlockLength = std::max(0, std::min(kBlockBytes, length() - pos));
-    if (BlockLength > 0) {
-      BlockAddress = pos;
-      if (writing) {
-        // The device writes whole 8-byte blocks: a short last block grows backwards over bytes
-        // whose showing values are valid.
-        while (BlockLength < kBlockBytes && BlockAddress > 0 && (e.GetActionMask(BlockAddress - 1) & kxMaskShowingValid)) {
-          --BlockAddress;
-          ++BlockLength;
-        }
-        if (BlockLength < kBlockBytes) {
-          finish(ScriptStateFailed);
-          return;
-        }
-      }
-    }
+  // The next block, once the last one is done (the end of the range may have moved: the controller
+  // grows a read to what the layout of the bytes read needs).
+  if (requested && RequestState == Request::None && !NextBlock(writing)) {
+    finish(ScriptStateFailed);
+    return;
   }
   // Send the block (again).
   if (RequestState != Request::InFlight && BlockLength >= 1 && requested) {
-    const bool fresh = RequestState == Request::None;
-    if (fresh) Attempts = 0;
-    RequestState = Request::InFlight;
-    RequestTime = now;
-    ++Unanswered;
-    bool write = false;
-    if (writing) {
-      bool allValid = true;
-      for (int i = 0; i < BlockLength; ++i) {
-        const uint8_t mask = e.GetActionMask(BlockAddress + i);
-        if (mask & kxMaskShowingValid) {
-          write = write || (mask & kxMaskNeedsWrite);
-          continue;
-        }
-        if ((mask & kxMaskReadStateMask) == kxMaskMirrorConfirmed) {
-          finish(ScriptStateFailed);
-          return;
-        }
-        allValid = false;
-      }
-      write = write && allValid;
-      if (write && fresh && BlockAddress == RewriteBlock) {
-        if (++Rewrites >= kBlockWrites) {
-          finish(ScriptStateFailed);
-          return;
-        }
-      } else if (write && fresh) {
-        RewriteBlock = BlockAddress;
-        Rewrites = 0;
-      }
-    }
-    // A read never writes, whatever the byte status says.
-    SendBlock(write);
+    if (!SendCurrentBlock(now, writing)) finish(ScriptStateFailed);
     return;
   }
-  // Nothing left in flight: the transfer is over.
-  if (RequestState != Request::InFlight) finish(requested ? ScriptStateOk : ScriptStateCancelled);
+  if (RequestState == Request::InFlight) return;
+  // Nothing left to ask. An answer that came twice would come within the time of an answer: the
+  // transfer is done once that time has passed without one.
+  if (requested && AnyAsked && !TimeoutElapsed(RequestTime, AnswerWait(), now)) return;
+  finish(requested ? ScriptStateOk : ScriptStateCancelled);
 }

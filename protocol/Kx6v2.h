@@ -3,6 +3,7 @@
 #include "protocol/KxFrame.h"
 #include "protocol/KxImageEngine.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -92,6 +93,21 @@ public:
   // to a block asked again may still come after the first one, and must not be taken for the next
   // block's.
   int32_t Unanswered = 0;
+  // The answer the requests of the current block wait for: 0x84 to a read, 0x85 to a write. An
+  // answer of the other kind answers nothing asked.
+  uint8_t AwaitedReply = 0;
+  // The slowest answer of the transfer to a block asked once: how long, at its end, an answer that
+  // came twice is waited for (the last request's own answer, when the answers before were each
+  // taken for the request after theirs).
+  uint32_t SlowestAnswer = 0;
+  bool AnyAsked = false;
+  // The block just written is read back next.
+  bool ReadBackDue = false;
+  // The block just read is asked once more: its answer was the one before's.
+  bool ConfirmDue = false;
+  std::vector<uint8_t> LastRead;
+  static constexpr uint32_t kLeastAnswerWait = 200;
+  uint32_t AnswerWait() const { return std::min(BlockTimeout(), std::max(kLeastAnswerWait, 3 * SlowestAnswer)); }
   // The block written last and how often in a row: a block that never reads back as written must
   // not be written for ever.
   int32_t RewriteBlock = -1;
@@ -119,6 +135,12 @@ private:
   void StepTransferStart(bool writing, bool& again);
   void StepTransferEnd(bool writing);
   void StepTransfer(uint32_t now, std::string_view frame, bool writing);
+  // Sorts an answer out: false when the line brought an answer no request of the transfer asked for.
+  bool SortAnswer(std::string_view& frame);
+  void TakeAnswer(uint32_t now, std::string_view frame, bool writing, bool& failed);
+  bool NextBlock(bool writing);
+  // Sends the current block (again); false when the write must fail.
+  bool SendCurrentBlock(uint32_t now, bool writing);
   void SendBlock(bool write);
 
   TKX6v2& E() const { return static_cast<TKX6v2&>(Engine); }

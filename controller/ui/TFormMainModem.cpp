@@ -66,6 +66,11 @@ void TFormMain::WireModem()
     TKXUniversal* engine = Controller->GetEngine();
     switch (state) {
     case vzmcsActive:
+      // A call found up that the run did not dial is hung up, not used.
+      if (Controller->HangsUpFoundCall()) {
+        Controller->StepState();
+        break;
+      }
       if (engine) engine->Connect();
       Controller->SetMetaState(StateConnecting_);
       if (engine) engine->SetActivity(kxuniOverModem);
@@ -116,7 +121,9 @@ void TFormMain::WireModem()
     }
     case vzmcsFreed:
       if (engine && engine->GetConnState() == ConnStateDisconnected && VZelModem1->CallCount() == 0) {
-        if (Controller->GetMetaState() == StateConnectingModem) Controller->SetMetaState(StateDisconnectingModem);
+        // The call found up is gone as asked: the run dials its own.
+        if (Controller->GetMetaState() == StateConnectingModem && !Controller->HangsUpFoundCall())
+          Controller->SetMetaState(StateDisconnectingModem);
         Controller->StepState();
       }
       break;

@@ -87,8 +87,17 @@ bool TMainModemLink::SimStopsCalls()
 std::string TMainModemLink::NotReadyReason()
 {
   // The SIM's state, once known, is the reason whatever else is not ready yet.
-  const VZelModemPerifCPINState sim = modem_->CommandCPIN().State();
-  if (sim != vzmpCPINReady && sim != vzmpCPIN_Unknown) return "ModemSimLocked";
+  switch (modem_->CommandCPIN().State()) {
+  case vzmpCPINNoCard: return "ModemNoSim";
+  case vzmpCPINWantPUK:
+  case vzmpCPINWantPUK2:
+  case vzmpCPINBLOCKED: return "ModemSimPuk";
+  case vzmpCPINWantPIN:
+  case vzmpCPINWantPIN2:
+  case vzmpCPINWantPHPIN: return "ModemSimLocked";
+  case vzmpCPIN_Unknown:
+  case vzmpCPINReady: break;
+  }
   if (!modem_->Present().Ready) return "ModemNotReady";
   if (!modem_->IsPerifReady<VZelModemPerif_Network>()) return "ModemNoNetwork";
   return "ModemNotReady";

@@ -57,6 +57,16 @@ TEST_F(SerialOnPty, MasterBytesArriveInOrderOnTheUiThread)
   EXPECT_EQ(states, (std::vector<TCommState>{CommStateConnected}));
 }
 
+// What the device said before the port was opened answered no one: the program hears from the open on.
+TEST_F(SerialOnPty, BytesThatCameBeforeTheOpenAreDropped)
+{
+  ASSERT_TRUE(pty.WriteAll({'o', 'l', 'd', '\r'}));
+  ASSERT_TRUE(ch.Open());
+  ASSERT_TRUE(pty.WriteAll({'n', 'e', 'w'}));
+  EXPECT_TRUE(SpinUntil([&] { return received.size() >= 3; }));
+  EXPECT_EQ(received, "new");
+}
+
 TEST_F(SerialOnPty, SendReachesTheMasterAndReopenReportsNoGap)
 {
   ASSERT_TRUE(ch.Open());

@@ -302,7 +302,7 @@ TEST_F(Prompts, UnattendedRunEndsWhenTheModemNeverGetsReady)
   controller->Tick();
   EXPECT_EQ(controller->GetMetaState(), StateDiscon);
   EXPECT_EQ(window.exitCodes, std::vector<int>{ExitFailure});
-  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"ModemNotReady"});
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"ModemNotReady. WriteNothing"});
 }
 
 } // namespace

@@ -116,7 +116,7 @@ TEST(Detection, AProtocolAnswerThatNeverChecksOutEndsTheRunWithTwoAndItsReason)
   rig.controller->Read();
   EXPECT_LE(rig.RunToExit(60000), 60000u);
   EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
-  EXPECT_TRUE(rig.HasMessage("CommPortNoDevice"));
+  EXPECT_TRUE(rig.HasMessage("CommPortNoDevice. WriteNothing"));  // and that nothing was written
   EXPECT_EQ(rig.controller->GetMetaState(), StateDiscon);
   const int asked = rig.device.framesReceived(0x07);
   rig.Run(20000);
@@ -130,7 +130,7 @@ TEST(Detection, ASilentPortEndsAnUnattendedReadWithinAMinute)
   rig.controller->Read();
   EXPECT_LE(rig.RunToExit(60000), 60000u);
   EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
-  EXPECT_TRUE(rig.HasMessage("CommPortNoDevice"));
+  EXPECT_TRUE(rig.HasMessage("CommPortNoDevice. WriteNothing"));  // and that nothing was written
 }
 
 TEST(Detection, AnInteractiveSearchAlsoEndsAndCanBeStartedAgain)
@@ -155,7 +155,7 @@ TEST(RunBound, NoResultWithinTheBoundEndsTheRunWithTwoAndItsReason)
   rig.controller->WatchRun(3000);
   EXPECT_LE(rig.RunToExit(10000), 3100u);
   EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
-  EXPECT_TRUE(rig.HasMessage("RunNoResult"));
+  EXPECT_TRUE(rig.HasMessage("RunNoResult. WriteNothing"));
   ASSERT_TRUE(rig.RunUntil([&] { return rig.controller->GetMetaState() == StateDiscon; }, 10000));
 }
 

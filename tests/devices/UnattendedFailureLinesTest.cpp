@@ -1,6 +1,6 @@
 // The program run unattended against the simulators: a run that fails ends with 2 and one line on
 // standard error that names why, whatever the failure: a dial the modem answers with anything but
-// CONNECT, a SIM that waits for its PIN, a stored password the device refuses, a device that falls
+// CONNECT, a SIM that is missing or waits for its PIN or PUK, a call lost at once, a stored password the device refuses, a device that falls
 // silent, a write cut off before or after it changed the device's memory.
 #include "controller/VUniModule.h"
 #include "support/SimulatorPty.h"
@@ -92,6 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "The call to 420123456 did not connect: the modem answered ERROR."},
         FailureCase{"SimWantsPin", true, CallingModem({}), kDialArgs, false,
                     "The SIM card in the modem is locked (PIN); no call can be made."},
+        FailureCase{"NoSimCard", true, CallingModem({"--no-sim"}), kDialArgs, false,
+                    "There is no SIM card in the modem; no call can be made. Nothing was written to the device."},
+        FailureCase{"SimWantsPuk", true, CallingModem({"--puk"}), kDialArgs, false,
+                    "The SIM card in the modem is blocked (PUK); no call can be made. Nothing was written to the "
+                    "device."},
+        FailureCase{"CallLostRightAfterConnect", true, CallingModem({"--unlocked", "--drop-at", "1"}), kDialArgs,
+                    false, "The remote device accepts calls but does not respond to commands. Nothing was written to "
+                           "the device."},
         FailureCase{"DefaultPasswordRefused", false, {"--protocol", "5", "--password", "1234"}, {}, false,
                     "The device refused the program's built-in default password"},
         FailureCase{"DeviceSilentOnProtocol2", false, {"--type", "30-D3-82", "--silent-after", "8"}, {}, true,

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <ostream>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,8 +14,8 @@ namespace {
 using Rig = kxtest::EngineRig<devsim::DeviceSim2, TKX6v2>;
 
 struct Rig2 : Rig {
-  explicit Rig2(devsim::Device2Config c = {}, int imageSize = 64)
-      : Rig(c, imageSize, [](VZelCommunicationComponent* ch) { return new TKX6v2(nullptr, ch); })
+  explicit Rig2(devsim::Device2Config c = {}, int imageSize = 64, unsigned baud = 0)
+      : Rig(c, imageSize, [](VZelCommunicationComponent* ch) { return new TKX6v2(nullptr, ch); }, baud)
   {
     for (size_t i = 0; i < device.memory.size(); ++i) device.memory[i] = uint8_t(i * 5 + 1);
     // Showing values are valid below validLimit.
@@ -179,6 +181,56 @@ TEST_F(Kx6v2Verify, BlockThatDoesNotReadBackAsWrittenFailsTheWrite)
   EXPECT_EQ(rig.Outcome(rig.writes), ScriptStateFailed);
   EXPECT_LE(rig.SentCount(0x05), 4);
 }
+
+// A line that brings one answer twice (40 ms later), and may lose the request after it. Replies and
+// requests count from the connection's first; the blocks' begin with the fourth.
+struct TwiceCase {
+  const char* name;
+  bool write;
+  unsigned baud;
+  std::set<int> repeated, lost;
+};
+
+void PrintTo(const TwiceCase& c, std::ostream* os) { *os << c.name; }
+
+class Kx6v2AnswerTwice : public ::testing::TestWithParam<TwiceCase> {};
+
+TEST_P(Kx6v2AnswerTwice, EndsWithTheDevicesMemoryOrFailsNamingTheLine)
+{
+  const TwiceCase& c = GetParam();
+  Rig2 rig({}, 64, c.baud);
+  rig.device.faults.repeatReplies = c.repeated;
+  rig.device.faults.lostRequests = c.lost;
+  const std::vector<uint8_t> before(rig.device.memory.begin(), rig.device.memory.begin() + 64);
+  if (c.write) {
+    rig.image.mirror = before;
+    rig.MarkImageRead();
+    rig.image.showing = before;
+    for (size_t a = 0; a < 64; a += 3) rig.image.showing[a] ^= 0x5A; // every block changes
+    rig.StartWrite(64);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.WriteFinished(); }, 60000));
+  } else {
+    rig.StartRead(64);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
+  }
+  const TScriptState outcome = rig.Outcome(c.write ? rig.writes : rig.reads);
+  const std::vector<uint8_t> device(rig.device.memory.begin(), rig.device.memory.begin() + 64);
+  if (outcome == ScriptStateOk) {
+    EXPECT_EQ(c.write ? device : rig.image.mirror, c.write ? rig.image.showing : before);
+  } else {
+    EXPECT_EQ(outcome, ScriptStateFailed);
+    EXPECT_EQ(rig.errors, std::vector<std::string>{"KX6v2_StrayAnswer"});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Kx6v2AnswerTwice,
+    ::testing::Values(TwiceCase{"Read", false, 0, {5}, {}}, TwiceCase{"Read9600", false, 9600, {5}, {}},
+                      TwiceCase{"ReadThenLost9600", false, 9600, {5}, {6}},
+                      TwiceCase{"Write9600", true, 9600, {5}, {}}, TwiceCase{"WriteThenLost", true, 0, {5}, {6}},
+                      TwiceCase{"WriteThenLost9600", true, 9600, {5}, {6}},
+                      TwiceCase{"WriteReadBackThenLost9600", true, 9600, {4}, {5}}),
+    [](const ::testing::TestParamInfo<TwiceCase>& i) { return std::string(i.param.name); });
 
 TEST(Kx6v2, ShortReadRepliesFailTheReadInsteadOfAskingForEver)
 {

@@ -59,6 +59,9 @@ struct Faults {
   }
 
   std::set<int> dropReplies;        // these replies are never sent
+  std::set<int> repeatReplies;      // these replies go out once more, repeatDelay ms later
+  uint32_t repeatDelay = 40;
+  std::set<int> lostRequests;       // these request frames (sound ones, counted from 1) never reach the device
   int dropEvery = 0;                // every n-th reply is never sent
   std::set<int> wrongCheckReplies;  // these replies carry a wrong check byte
   std::set<uint8_t> wrongCheckFor;  // every reply to these commands carries a wrong check byte

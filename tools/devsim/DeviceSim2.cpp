@@ -31,7 +31,22 @@ std::string DeviceSim2::reply(uint8_t cmd, const std::vector<uint8_t>& data)
   if (faults.wrongCheck(n, cmd)) check ^= 0x40;
   text.push_back(char(check));
   text.push_back(kCr);
+  if (faults.repeatReplies.count(n)) repeats_.push_back({now_ + faults.repeatDelay, faults.garbageBeforeReplies + text});
   return faults.garbageBeforeReplies + text;
+}
+
+std::string DeviceSim2::tick(uint32_t now)
+{
+  std::string out;
+  for (auto it = repeats_.begin(); it != repeats_.end();) {
+    if (int32_t(now - it->due) < 0) {
+      ++it;
+      continue;
+    }
+    out += it->text;
+    it = repeats_.erase(it);
+  }
+  return out;
 }
 
 std::string DeviceSim2::feed(std::string_view bytes, uint32_t now)
@@ -44,6 +59,7 @@ std::string DeviceSim2::feed(std::string_view bytes, uint32_t now)
       std::string frame;
       input_.swap(frame);
       // A restart loses the frame; the device keeps no state between requests.
+      now_ = now;
       if (!faults.restartsNow(now)) out += handleFrame(frame);
       continue;
     }
@@ -59,6 +75,7 @@ std::string DeviceSim2::handleFrame(const std::string& f)
     ++badFrames_;
     return {};
   }
+  if (faults.lostRequests.count(++requests_)) return {};
   const uint8_t cmd = uint8_t(f[0]);
   ++received_[cmd];
   if (config.onlyFirstRequest && cmd != 0x01) return {};

@@ -26,7 +26,8 @@ public:
   explicit DeviceSim2(Device2Config config = {});
 
   std::string feed(std::string_view bytes, uint32_t now) override;
-  std::string tick(uint32_t) override { return {}; }
+  // Only the repeats of replies a fault sends once more.
+  std::string tick(uint32_t now) override;
 
   std::vector<uint8_t> memory;
   Device2Config config;
@@ -45,7 +46,14 @@ private:
   std::map<uint8_t, int> received_;
   std::vector<unsigned> writes_;
   int replies_ = 0;
+  int requests_ = 0;
   int badFrames_ = 0;
+  uint32_t now_ = 0;
+  struct Repeat {
+    uint32_t due;
+    std::string text;
+  };
+  std::vector<Repeat> repeats_;
 };
 
 } // namespace devsim

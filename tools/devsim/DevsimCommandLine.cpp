@@ -175,6 +175,10 @@ bool ParseDevsimArgs(const std::vector<std::string>& args, DevsimOptions& o)
       o.password = value;
     } else if (arg == "--silent-after" && ParseSimNumber(value, 1000000, n)) {
       o.faults.silentAfterReplies = int(n);
+    } else if (arg == "--repeat-reply" && ParseSimNumber(value, 1000000, n) && n > 0) {
+      o.faults.repeatReplies.insert(int(n));
+    } else if (arg == "--lose-request" && ParseSimNumber(value, 1000000, n) && n > 0) {
+      o.faults.lostRequests.insert(int(n));
     } else if (arg == "--wrong-check" && ParseSimNumber(value, 0x7F, n)) {
       o.faults.wrongCheckFor.insert(uint8_t(n));
     } else {

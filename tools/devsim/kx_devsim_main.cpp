@@ -14,7 +14,8 @@ const char kUsage[] =
     "usage: kx-devsim [--protocol 2|3|4|5] [--type HEX] [--version HEX] [--variant NAME] [--text TEXT]\n"
     "                 [--options TEXT] [--password TEXT] [--memory BYTES] [--buffer BYTES]\n"
     "                 [--image FILE] [--save FILE] [--pace BAUD] [--modem] [--gsm-modem]\n"
-    "                 [--live-step MS] [--silent-after N] [--wrong-check CMD] [--help]\n"
+    "                 [--live-step MS] [--silent-after N] [--wrong-check CMD]\n"
+    "                 [--repeat-reply N] [--lose-request N] [--help]\n"
     "  without --type: an A4-D3-80 device, version 2.00, holding a new configuration\n"
     "  --type without --image: a new configuration of the type, of the version and variant asked\n"
     "    (else the first listed below); a type, version or variant not listed is refused\n"
@@ -27,7 +28,9 @@ const char kUsage[] =
     "  --live-step MS  the live values (protocols 3 to 5) change every MS milliseconds\n"
     "  --gsm-modem  a bare modem (the modem simulator without echo) instead of a device\n"
     "  --silent-after N   after N replies the device says nothing more (no tokens either)\n"
-    "  --wrong-check CMD  every reply to command CMD (e.g. 0x07) carries a wrong check byte\n";
+    "  --wrong-check CMD  every reply to command CMD (e.g. 0x07) carries a wrong check byte\n"
+    "  --repeat-reply N   protocol 2: reply N goes out once more 40 ms later (repeatable)\n"
+    "  --lose-request N   protocol 2: request N never reaches the device (repeatable)\n";
 
 int Usage()
 {

@@ -57,7 +57,7 @@ void InstallGsmSimCard(ModemSim& modem, std::shared_ptr<GsmSimCard> card)
     return true;
   });
   add("+CPIN?", [card](ModemSim&, const std::string&, std::vector<std::string>& lines, std::string& final) {
-    if (!card->inserted) final = "ERROR";
+    if (!card->inserted) final = card->missingAnswer;
     else lines.push_back("+CPIN: " + card->state());
     return true;
   });

@@ -56,9 +56,10 @@ void ModemSim::reset()
   sreg[12] = 50;
 }
 
-void ModemSim::startCall(uint32_t now)
+void ModemSim::startCall(uint32_t now, bool dead)
 {
   mode_ = Mode::Data;
+  deadCall_ = dead;
   callBytes_ = 0;
   pluses_ = 0;
   lastRx_ = now;
@@ -109,7 +110,7 @@ std::string ModemSim::feed(std::string_view bytes, uint32_t now)
         pluses_ = 0;
       lastRx_ = now;
       rxSeen_ = true;
-      if (device_) out += device_->feed(std::string_view(&c, 1), now);
+      if (device_ && !deadCall_) out += device_->feed(std::string_view(&c, 1), now);
       if (dropAfterBytes > 0 && ++callBytes_ == dropAfterBytes) out += dropCall(now);
       continue;
     }
@@ -153,7 +154,7 @@ std::string ModemSim::tick(uint32_t now)
       scan_ = Scan::WaitA;
       return resultText("OK");
     }
-    if (device_) out += device_->tick(now);
+    if (device_ && !deadCall_) out += device_->tick(now);
   }
   if (!unsolicited_.empty() && mode_ == Mode::Command && !prompt_ && !raw_ && !dialing_ && scan_ == Scan::WaitA) {
     for (const std::string& line : unsolicited_) out += infoText(line);

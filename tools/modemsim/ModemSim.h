@@ -39,8 +39,8 @@ public:
 
   // The device on the far end of a call (not owned; nullptr: data goes nowhere).
   void attach(devsim::SimDevice* device) { device_ = device; }
-  // A call that is already connected, in data mode.
-  void startCall(uint32_t now);
+  // A call that is already connected, in data mode; a dead one carries nothing to the device.
+  void startCall(uint32_t now, bool dead = false);
 
   Mode mode() const { return mode_; }
   bool inCall() const { return mode_ != Mode::Command; }
@@ -116,6 +116,7 @@ private:
   bool overflow_ = false;
   Mode mode_ = Mode::Command;
   devsim::SimDevice* device_ = nullptr;
+  bool deadCall_ = false;
   std::vector<std::string> commandLines_;
   int escapes_ = 0;
   // Escape: pluses seen after a guard time of silence, and the time of the last byte from the host.

@@ -31,8 +31,9 @@ bool IncomingMessage(const char* text, unsigned long& delay)
 
 const char kUsage[] =
     "usage: kx-modemsim [--no-echo] [--identity TEXT] [--guard MS] [--dial-delay MS]\n"
-    "                   [--device 2|3|4|5] [--in-call] [--silent] [--dial-result TEXT]\n"
-    "                   [--pin CODE | --unlocked] [--sms PDU]... [--own-number N]\n"
+    "                   [--device 2|3|4|5] [--in-call | --dead-call] [--silent] [--dial-result TEXT]\n"
+    "                   [--pin CODE | --unlocked | --no-sim | --puk] [--sms PDU]...\n"
+    "                   [--own-number N]\n"
     "                   [--send-error TEXT] [--maker TEXT] [--obex NAME=TEXT]...\n"
     "                   [--listed-identity] [--drop-call MS] [--drop-at BYTES]\n"
     "                   [--drop-line first|after] [--incoming MS:PDU]...\n"
@@ -40,11 +41,15 @@ const char kUsage[] =
     "                   [--variant NAME] [--memory BYTES] [--image FILE] [--save FILE] [--help]\n"
     "  --pin CODE       the SIM's PIN (default 1234); the SIM asks for it until it is entered\n"
     "  --unlocked       a SIM without PIN lock\n"
+    "  --no-sim         no SIM card: \"+CPIN?\" is answered \"+CME ERROR: 10\" (SIM not inserted)\n"
+    "  --puk            a SIM whose PIN attempts are used up: it asks for its PUK\n"
     "  --identity TEXT  the answer to \"ATI\"; default KX GSM 1, a maker the detection does not list\n"
     "  --listed-identity  answers \"ATI\" with ZEL MODEM SIMULATOR, a listed maker\n"
     "  --guard MS       escape guard time (S12), 0 to 5100 ms; default 1000\n"
     "  --device N       a simulated device of protocol N on the far end of calls\n"
     "  --in-call        start with a call up, in data mode\n"
+    "  --dead-call      start with a call up, in data mode, whose far end says nothing\n"
+    "                   (a dialled call reaches the device)\n"
     "  --silent         a dead modem that answers nothing\n"
     "  --dial-result T  a dial ends with T (BUSY, NO CARRIER ...) in place of CONNECT\n"
     "  --drop-call MS   the network drops every connected call MS ms after CONNECT\n"
@@ -90,7 +95,7 @@ int main(int argc, char** argv)
   modemsim::PhoneStore phone;
   phone.install(modem);
   unsigned long device = 0, value = 0;
-  bool inCall = false;
+  bool inCall = false, deadCall = false;
   auto card = std::make_shared<modemsim::GsmSimCard>();
   auto net = std::make_shared<modemsim::GsmNetwork>();
   modemsim::ObexPhone obex;
@@ -110,8 +115,15 @@ int main(int argc, char** argv)
       card->pin = argv[++i];
     } else if (arg == "--unlocked") {
       card->locked = false;
+    } else if (arg == "--no-sim") {
+      card->inserted = false;
+      card->missingAnswer = "+CME ERROR: 10";
+    } else if (arg == "--puk") {
+      card->pinAttempts = 0;
     } else if (arg == "--in-call") {
       inCall = true;
+    } else if (arg == "--dead-call") {
+      deadCall = true;
     } else if (arg == "--silent") {
       modem.silent = true;
     } else if (arg == "--identity" && hasValue && std::strlen(argv[i + 1]) < 200) {
@@ -202,7 +214,7 @@ int main(int argc, char** argv)
     }
   }
   modem.attach(built.device.get());
-  if (inCall) modem.startCall(0);
+  if (inCall || deadCall) modem.startCall(0, deadCall);
   const int code = devsim::ServeOnPty(modem, "kx-modemsim", unsigned(far.pace));
   if (!far.savePath.empty() && built.memory && !devsim::WriteSimMemory(far.savePath, *built.memory)) {
     std::fprintf(stderr, "kx-modemsim: cannot write the memory to %s\n", far.savePath.c_str());

@@ -170,8 +170,37 @@ TEST_F(LineLoss, CallThatNeverConnectsIsNamedAtTheRunsBound)
     ASSERT_TRUE(closed) << written;
   }
   EXPECT_EQ(form->GetExitCode(), ExitFailure);
-  const std::string line = FormatArgs(Text(*form, "CallNotConnected"), {TVarRec("420123456")});
+  const std::string line =
+      FormatArgs(Text(*form, "CallNotConnected"), {TVarRec("420123456")}) + " " + Text(*form, "WriteNothing");
   EXPECT_EQ(LinesOf(written), std::vector<std::string>{platform::UiToQString(line).toLocal8Bit().toStdString()});
+}
+
+// A modem left inside a dead data call by an earlier run: it is taken out of the call and hung up,
+// and the run dials and writes as usual.
+TEST_F(LineLoss, ModemFoundInACallIsHungUpAndTheWriteGoesOn)
+{
+  const std::string file = SavedConfiguration("write.xml");
+  const QString memory = dir.filePath("memory.bin");
+  ModemsimPty sim({"--unlocked", "--dead-call", "--guard", "200", "--device", "5", "--type", "0xA4D380", "--version",
+                   "0x0501", "--image", ErasedImage(), "--save", memory});
+  ASSERT_FALSE(sim.path.empty());
+  std::string written;
+  std::unique_ptr<TFormMain> form;
+  {
+    ErrorOutput errors;
+    form = std::make_unique<TFormMain>(
+        std::vector<std::string>{"/WRITE=" + file, "/PORT=" + sim.path, "/PHONE=420123456", "/PASSWORD=1234"},
+        Classes());
+    form->show();
+    const bool closed = RunUntil([&] { return form->IsClosed(); }, 90000);
+    written = errors.Take();
+    ASSERT_TRUE(closed) << written;
+  }
+  EXPECT_EQ(form->GetExitCode(), ExitSuccess) << written;
+  sim.Stop();
+  QFile saved(memory);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(saved.readAll().contains("WELL 7"));
 }
 
 // A port that cannot be opened ends the run as failed, with its reason.

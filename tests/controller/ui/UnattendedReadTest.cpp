@@ -158,8 +158,10 @@ TEST_P(UnattendedSilentPort, EndsWithTwoAndSaysWhyOnTheErrorOutput)
   ASSERT_TRUE(closed);
   EXPECT_EQ(form->GetExitCode(), ExitFailure);
   EXPECT_FALSE(within.hasExpired());
-  const std::string reason = FormatArgs(form->Language()->GetText("Texts", GetParam().key, ""), {GetParam().boundSeconds});
-  ASSERT_FALSE(reason.empty());
+  // The reason, and that nothing was written.
+  const std::string reason = FormatArgs(form->Language()->GetText("Texts", GetParam().key, ""), {GetParam().boundSeconds}) +
+                             " " + form->Language()->GetText("Texts", "WriteNothing", "");
+  ASSERT_GT(reason.size(), 1u);
   EXPECT_NE(written.find(platform::UiToQString(reason).toLocal8Bit().toStdString() + "\n"), std::string::npos) << written;
 }
 
