@@ -200,7 +200,7 @@ std::string ItemCaption(const VZelXmlNode& item, const std::string& list, const 
 std::string UserCaption(const VZelXmlNode& user, const TCaptionText& text)
 {
   std::string who = platform::WideToUi(user.GetAttributeW("name"));
-  if (who.empty() && !user.GetAttribute("phone").empty()) who = "(" + platform::WideToUi(user.GetAttributeW("phone")) + ")";
+  if (who.empty() && !user.GetAttribute("phone").empty()) who = std::string(1, '(').append(platform::WideToUi(user.GetAttributeW("phone"))).append(1, ')');
   if (who.empty()) {
     int place = 0;
     for (const VZelXmlNode* c : Elements(*user.Parent()))

@@ -92,10 +92,10 @@ void TextRow(TReportPage& page, int gaps, const char* key, const std::string& va
 std::string KindText(TReportPage& page, int kind, int hidden)
 {
   std::string key;
-  if (kind >= 0 && kind <= 4) key = "AIN_KIND_" + std::to_string(kind);
+  if (kind >= 0 && kind <= 4) key = std::string("AIN_KIND_").append(std::to_string(kind));
   else if (kind == 255) key = "AIN_KIND_FF";
   else return {};
-  if (hidden >= 0) key += "_" + std::to_string(hidden);
+  if (hidden >= 0) key.append(1, '_').append(std::to_string(hidden));
   return page.T(key);
 }
 

@@ -37,7 +37,7 @@ void Term30Phones(TReportPage& page)
   const auto label = [](VZelXmlNode& item) {
     const std::string name = TReportPage::Attr(item, "name", "?");
     const int n = name.size() > 1 && name[0] == 'T' ? TReportPage::IntOr(name.substr(1), -1) : -1;
-    return n >= 0 ? "T" + std::to_string(n + 1) : HtmlEscape(name);
+    return n >= 0 ? std::string(1, 'T').append(std::to_string(n + 1)) : HtmlEscape(name);
   };
   WritePhoneBook(page, "configuration/PhoneNumbers", "User", true, label);
 }
