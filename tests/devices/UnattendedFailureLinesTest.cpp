@@ -26,6 +26,8 @@ struct FailureCase {
   QStringList program;        // the program's, besides /PORT= and /WRITE=
   bool olderUnit;             // writes the 30-D3-82 fixture, else the A4 sample
   const char* line;           // the line standard error holds (its start, where codes follow)
+  // A second line it may hold instead, where the line's timing decides which fault the program meets first.
+  const char* orLine = nullptr;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -66,7 +68,7 @@ TEST_P(UnattendedFailure, EndsWithTwoAndOneLineNamingWhy)
   EXPECT_EQ(exitCode, ExitFailure) << errors.toStdString();
   const std::vector<std::string> lines = NoticeLines(errors);
   ASSERT_EQ(lines.size(), 1u) << errors.toStdString();
-  EXPECT_TRUE(lines[0].starts_with(c.line)) << lines[0];
+  EXPECT_TRUE(lines[0].starts_with(c.line) || (c.orLine && lines[0].starts_with(c.orLine))) << lines[0];
 }
 
 // kx-modemsim with a device of protocol 5 behind its calls.
@@ -98,8 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "The SIM card in the modem is blocked (PUK); no call can be made. Nothing was written to the "
                     "device."},
         FailureCase{"CallLostRightAfterConnect", true, CallingModem({"--unlocked", "--drop-at", "1"}), kDialArgs,
-                    false, "The remote device accepts calls but does not respond to commands. Nothing was written to "
-                           "the device."},
+                    false, "The call was interrupted. Nothing was written to the device.",
+                    "The remote device accepts calls but does not respond to commands. Nothing was written to the "
+                    "device."},
         FailureCase{"DefaultPasswordRefused", false, {"--protocol", "5", "--password", "1234"}, {}, false,
                     "The device refused the program's built-in default password"},
         FailureCase{"DeviceSilentOnProtocol2", false, {"--type", "30-D3-82", "--silent-after", "8"}, {}, true,
