@@ -18,6 +18,7 @@
 #include "protocol/Kx7v4.h"
 #include "protocol/KxDetect.h"
 
+#include <algorithm>
 #include <QPointer>
 #include <utility>
 
@@ -689,7 +690,7 @@ void VUniModule::CheckModemReady()
   IModemLink* modem = Services.modem;
   const uint32_t now = platform::TickCount();
   if (MetaState != StateConnectingModem) {
-    ModemWaitArmed = false;
+    ModemWaitArmed = ModemGarbled = false;
     return;
   }
   if (!ModemWaitArmed) {
@@ -726,6 +727,20 @@ void VUniModule::CallNotConnected(const std::string& reason)
   // The window tells it in a box; an unattended run ends with it as its reason.
   if (!Services.window || !Services.window->Unattended() || (Engine && Engine->GetActivity() == kxuniOverModem)) return;
   if (LostLineReason.empty()) LostLineReason = reason;
+}
+
+void VUniModule::ModemSpoke(std::string_view bytes)
+{
+  // Command answers are plain text; anything else is a line at another speed or noise.
+  const auto noise = [](char c) { return (uint8_t(c) < 0x20 && c != '\r' && c != '\n') || uint8_t(c) >= 0x7F; };
+  if (MetaState == StateConnectingModem && std::any_of(bytes.begin(), bytes.end(), noise)) ModemGarbled = true;
+}
+
+void VUniModule::ModemAbsent()
+{
+  if (MetaState != StateConnectingModem) return;
+  const std::string key = std::exchange(ModemGarbled, false) ? "ModemGarbled" : "CommPortCannotModem";
+  ShowFailure(Text(key, key.c_str()), 16);
 }
 
 void VUniModule::LoseLine(const std::string& reason)

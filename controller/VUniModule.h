@@ -131,6 +131,9 @@ public:
   void CallEnded(const std::string& cause);
   // A dial that did not connect, with its reason.
   void CallNotConnected(const std::string& reason);
+  // Bytes came from the modem's port while it was being woken; and the modem was given up as absent.
+  void ModemSpoke(std::string_view bytes);
+  void ModemAbsent();
   // The channel reports the port open, or closed or failed.
   void PortOpened() { PortWasOpen = true; }
   void PortClosed();
@@ -377,6 +380,7 @@ private:
   // When a modem answered the detection; an unattended run waits so long for it to get ready.
   uint32_t ModemWaitStart = 0;
   bool ModemWaitArmed = false;
+  bool ModemGarbled = false; // bytes no modem sends as text came back while it was being woken
   void CheckModemReady();
   // The variants a loaded image may be of, until a device of its type tells which (unattended).
   std::string VariantPending;

@@ -36,7 +36,9 @@ void TFormMain::WireModem()
   VZelModem& modem = VZelModem1->Modem();
   modem.OnComTransferData.Set(this, [this](void*, uint32_t, std::string_view data, bool lineBreak,
                                            VZelTerminal_LineType type) {
-    ModemTraffic(data, type == VZelTerminal_ltInLine || type == VZelTerminal_ltInBin, lineBreak);
+    const bool received = type == VZelTerminal_ltInLine || type == VZelTerminal_ltInBin;
+    if (received && !data.empty() && Controller) Controller->ModemSpoke(data);
+    ModemTraffic(data, received, lineBreak);
   });
   modem.OnError.Set(this, [this](VZelDECTModem*, VZelDECTModemError code, const std::string& text) {
     if (code == VZelDECTModemError_GeneralDebugLittle || code == VZelDECTModemError_GeneralDebugMany ||
@@ -52,7 +54,7 @@ void TFormMain::WireModem()
   modem.Changed_Present.Set(this, [this](void*, Tristate present) {
     if (!Controller) return;
     if (present == TristateFalse) {
-      if (Controller->GetMetaState() == StateConnectingModem) Controller->ShowMessage("CommPortCannotModem", 16);
+      Controller->ModemAbsent();
       Controller->SetMetaState(StateDisconnectingModem);
       Controller->StepState();
     } else if (present == TristateTrue && !VZelModem1->Bypass()) {

@@ -1,6 +1,6 @@
 // The program run unattended against the simulators: a run that fails ends with 2 and one line on
-// standard error that names why, whatever the failure: a dial the modem answers with anything but
-// CONNECT, a SIM that is missing or waits for its PIN or PUK, a call lost at once, a stored password the device refuses, a device that falls
+// standard error that names why, whatever the failure: a modem that is silent or unreadable, a dial
+// the modem answers with anything but CONNECT, a SIM that is missing or waits for its PIN or PUK, a call lost at once, a stored password the device refuses, a device that falls
 // silent, a write cut off before or after it changed the device's memory.
 #include "controller/VUniModule.h"
 #include "support/SimulatorPty.h"
@@ -96,6 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "The SIM card in the modem is locked (PIN); no call can be made."},
         FailureCase{"NoSimCard", true, CallingModem({"--no-sim"}), kDialArgs, false,
                     "There is no SIM card in the modem; no call can be made. Nothing was written to the device."},
+        FailureCase{"ModemSilent", true, CallingModem({"--unlocked", "--silent"}), kDialArgs, false,
+                    "The modem does not respond. Nothing was written to the device."},
+        FailureCase{"ModemGarbled", true, CallingModem({"--unlocked", "--garbled"}), kDialArgs, false,
+                    "The modem answers, but its answers cannot be read; check the port's speed and settings. Nothing "
+                    "was written to the device."},
         FailureCase{"SimWantsPuk", true, CallingModem({"--puk"}), kDialArgs, false,
                     "The SIM card in the modem is blocked (PUK); no call can be made. Nothing was written to the "
                     "device."},

@@ -95,7 +95,30 @@ void ModemSim::runTimers(uint32_t now)
   }
 }
 
+namespace {
+
+// What a receiver set to another speed makes of the bytes: never a CR, an "OK" or an echo.
+std::string Garble(std::string bytes)
+{
+  for (char& c : bytes) c = char(0x80 | ((uint8_t(c) * 37u + 11u) & 0x7F));
+  return bytes;
+}
+
+} // namespace
+
 std::string ModemSim::feed(std::string_view bytes, uint32_t now)
+{
+  std::string out = feedClear(bytes, now);
+  return garbled ? Garble(std::move(out)) : out;
+}
+
+std::string ModemSim::tick(uint32_t now)
+{
+  std::string out = tickClear(now);
+  return garbled ? Garble(std::move(out)) : out;
+}
+
+std::string ModemSim::feedClear(std::string_view bytes, uint32_t now)
 {
   runTimers(now);
   if (silent) return {};
@@ -138,7 +161,7 @@ std::string ModemSim::feed(std::string_view bytes, uint32_t now)
   return out;
 }
 
-std::string ModemSim::tick(uint32_t now)
+std::string ModemSim::tickClear(uint32_t now)
 {
   runTimers(now);
   if (silent) return {};

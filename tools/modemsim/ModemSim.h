@@ -52,6 +52,7 @@ public:
   bool verbose = true;  // V1
   bool quiet = false;   // Q0
   bool silent = false;  // a dead modem: no echo, no answer
+  bool garbled = false; // every byte it sends arrives mangled, as over a line at the wrong speed
   bool answers = true;  // false: a hung command interpreter that echoes but answers nothing
   // The "ATI" text: by default no maker the detection lists, so it asks "AT+GCAP".
   std::string identity = "KX GSM 1";
@@ -101,6 +102,8 @@ public:
   void setGuardTime(uint32_t ms) { sreg[12] = uint8_t(ms / 20 > 255 ? 255 : ms / 20); }
 
 private:
+  std::string feedClear(std::string_view bytes, uint32_t now);
+  std::string tickClear(uint32_t now);
   std::string takeCommandChar(char c, uint32_t now);
   std::string runLine(const std::string& text, uint32_t now);
   // One command; false on an error. `result` is set for commands that end the line with their

@@ -31,7 +31,8 @@ bool IncomingMessage(const char* text, unsigned long& delay)
 
 const char kUsage[] =
     "usage: kx-modemsim [--no-echo] [--identity TEXT] [--guard MS] [--dial-delay MS]\n"
-    "                   [--device 2|3|4|5] [--in-call | --dead-call] [--silent] [--dial-result TEXT]\n"
+    "                   [--device 2|3|4|5] [--in-call | --dead-call] [--silent | --garbled]\n"
+    "                   [--dial-result TEXT]\n"
     "                   [--pin CODE | --unlocked | --no-sim | --puk] [--sms PDU]...\n"
     "                   [--own-number N]\n"
     "                   [--send-error TEXT] [--maker TEXT] [--obex NAME=TEXT]...\n"
@@ -51,6 +52,7 @@ const char kUsage[] =
     "  --dead-call      start with a call up, in data mode, whose far end says nothing\n"
     "                   (a dialled call reaches the device)\n"
     "  --silent         a dead modem that answers nothing\n"
+    "  --garbled        every byte the modem sends arrives mangled (a line at the wrong speed)\n"
     "  --dial-result T  a dial ends with T (BUSY, NO CARRIER ...) in place of CONNECT\n"
     "  --drop-call MS   the network drops every connected call MS ms after CONNECT\n"
     "                   (prints: call dropped)\n"
@@ -126,6 +128,8 @@ int main(int argc, char** argv)
       deadCall = true;
     } else if (arg == "--silent") {
       modem.silent = true;
+    } else if (arg == "--garbled") {
+      modem.garbled = true;
     } else if (arg == "--identity" && hasValue && std::strlen(argv[i + 1]) < 200) {
       modem.identity = argv[++i];
     } else if (arg == "--listed-identity") {
