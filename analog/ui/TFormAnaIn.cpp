@@ -4,7 +4,9 @@
 #include "analog/ui/VOneAnaInput3.h"
 #include "foundation/ui/ZelFormUtils.h"
 #include "model/ModelServices.h"
+#include "model/ui/ControlBinding.h"
 #include "model/ui/FormHelpers.h"
+#include "model/ui/RefusedEdits.h"
 #include "platform/UiText.h"
 
 #include <QCheckBox>
@@ -166,6 +168,20 @@ void TFormAnaIn::Take(VOneAnaInput3* input)
   }
 }
 
+bool TFormAnaIn::NamesRefused()
+{
+  VSetting* top = Held_ ? Held_->Settings().Name : nullptr;
+  if (!top) return false;
+  CommitFocusedControl(this);
+  while (top->Parent()) top = top->Parent();
+  std::vector<TRefusedEdit> here;
+  for (TRefusedEdit& e : RefusedEdits(*top))
+    if (e.control && isAncestorOf(e.control)) here.push_back(std::move(e));
+  if (here.empty()) return false;
+  analogui::KeepOpenForRefused(nullptr, RefusedEditLines(here, modelsvc::Text("AnalogDialogs", "RefusedLine", "%1: „%2“")));
+  return true;
+}
+
 void TFormAnaIn::ShowInputB(VOneAnaInputB* input)
 {
   if (input && input == Held_) {
@@ -173,6 +189,7 @@ void TFormAnaIn::ShowInputB(VOneAnaInputB* input)
     return;
   }
   if (!input && !Held_) return;
+  if (input && Held_ && isVisible() && NamesRefused()) return;
   Take(input);
   show();
 }
@@ -184,6 +201,7 @@ void TFormAnaIn::ShowInputW(VOneAnaInputW* input)
     return;
   }
   if (!input && !Held_) return;
+  if (input && Held_ && isVisible() && NamesRefused()) return;
   Take(input);
   show();
 }
@@ -208,8 +226,13 @@ void TFormAnaIn::BtnCancelClick()
 
 void TFormAnaIn::closeEvent(QCloseEvent* event)
 {
-  analogui::Guard("FormClose", [this] { Take(nullptr); });
-  event->accept();
+  bool stays = false;
+  analogui::Guard("FormClose", [&] {
+    stays = NamesRefused();
+    if (!stays) Take(nullptr);
+  });
+  if (stays) event->ignore();
+  else event->accept();
 }
 
 bool TFormAnaIn::eventFilter(QObject* watched, QEvent* event)

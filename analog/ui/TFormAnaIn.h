@@ -77,5 +77,8 @@ protected:
 
 private:
   void Take(VOneAnaInput3* input);
+  // What was typed here and refused stays red and the window stays open until it is mended or
+  // taken back with Cancel; true when there is any, after a message that names it.
+  bool NamesRefused();
   VOneAnaInput3* Held_ = nullptr;
 };

@@ -386,6 +386,7 @@ void TFormAnaIn7::HookTrees()
   VSTLevStat->OnKeyPress.Set(this, [this](char16_t& key) { TreeKeyPress(VSTLevStat, key); });
   VSTLevStat->OnFocusChanged.Set(this, [this](VirtualNode*, int) {
     analogui::Guard("VSTLevStatFocusChanged", [this] {
+      if (HoldRefusedRow()) return;
       EditLevelExit();
       RefreshZones();
     });
@@ -552,6 +553,24 @@ bool TFormAnaIn7::NamesRefused()
     lines += "\n- " + FormatArgs(modelsvc::Text("AnalogDialogs", "RefusedLine", "%1: „%2“"), {name, TypedText(e)});
   }
   KeepOpenForRefused(lines);
+  return true;
+}
+
+bool TFormAnaIn7::HoldRefusedRow()
+{
+  if (RefusedBoundary < 0 || !Input_ || FocusedBoundary() == RefusedBoundary) return false;
+  // What was typed for a boundary and refused is neither dropped nor taken for another row: the
+  // row stays until it is mended or taken back.
+  const int rows = int(VSTLevStat->RootNodeCount());
+  for (int row = 0; row < rows; ++row)
+    if (ZoneListRowKind(row, rows) == 1 && ZoneListLevelIndex(row, rows) == RefusedBoundary) {
+      VirtualNode* node = VSTLevStat->Child(nullptr, uint32_t(row));
+      VSTLevStat->SetFocusedNode(node);
+      VSTLevStat->SetSelected(node, true);
+      break;
+    }
+  if (FocusedBoundary() != RefusedBoundary) return false;
+  NamesRefused();
   return true;
 }
 

@@ -154,4 +154,7 @@ private:
   bool NamesRefused();
   // Escape in a refused edit: the value in force comes back into its edit (a delay's three).
   bool RevertRefused(QObject* edit);
+  // Another row was chosen while a boundary's values stand refused: that boundary's row comes back,
+  // with a message naming them; true when it did.
+  bool HoldRefusedRow();
 };

@@ -280,6 +280,12 @@ TEST_F(AnaIn7DialogTest, ARefusedLevelKeepsTheWindowOpenUntilItIsMendedOrTakenBa
   EXPECT_EQ(form.Input(), &In());
   EXPECT_EQ(RefusedEditControls(rig.Root), std::vector<QWidget*>{form.EditLevel});
   EXPECT_EQ(In().Levels.Items[0].Level, 0);
+  // Another row of the zone list: the boundary's row comes back, its text still red and pending.
+  boxes.Expect(refusal(), platform::IDOK);
+  FocusZoneRow(1);
+  EXPECT_EQ(form.VSTLevStat->FocusedNode(), form.VSTLevStat->Child(nullptr, 2));
+  EXPECT_EQ(Text(form.EditLevel), "999");
+  EXPECT_EQ(RefusedEditControls(rig.Root), std::vector<QWidget*>{form.EditLevel});
 
   form.EditLevel->setFocus();
   QTest::keyClick(form.EditLevel, Qt::Key_Escape);

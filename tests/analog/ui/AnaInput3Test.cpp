@@ -162,6 +162,38 @@ TEST_F(AnaInput3Test, OkKeepsTheEditsAndEscapeCancels)
   EXPECT_EQ(b.Name->GetBytes(), "Pump");
 }
 
+// A refused level is neither dropped on OK or close nor left behind for another input: the window
+// names it and stays until it is mended or taken back.
+TEST_F(AnaInput3Test, ARefusedLevelKeepsTheWindowOpenUntilItIsMendedOrTakenBack)
+{
+  dialog.ShowInputB(inputB.get());
+  dialog.editLML->setFocus();
+  dialog.editLML->setText("99");
+  boxes.Expect("99", platform::IDOK);
+  QTest::keyClick(dialog.editLML, Qt::Key_Return);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(bytes[0]->GetValue(), 60);
+  boxes.Expect("99", platform::IDOK);
+  dialog.close();
+  EXPECT_TRUE(dialog.isVisible());
+  boxes.Expect("99", platform::IDOK);
+  dialog.ShowInputW(inputW.get());
+  EXPECT_EQ(dialog.Held(), inputB.get());
+  dialog.editLML->setText("7");
+  dialog.BtnOK->click();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(bytes[0]->GetValue(), 70);
+
+  dialog.ShowInputB(inputB.get());
+  dialog.editLML->setFocus();
+  dialog.editLML->setText("99");
+  boxes.Expect("99", platform::IDOK);
+  dialog.BtnOK->click();
+  QTest::keyClick(dialog.editLML, Qt::Key_Escape);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(bytes[0]->GetValue(), 70);
+}
+
 TEST_F(AnaInput3Test, HiddenNegateIsNeitherShownNorPutBack)
 {
   inputB->HideNegate = true;

@@ -224,7 +224,11 @@ bool EditControl(QWidget* w, int n, EditCount& count)
     e->setFocus();
     e->selectAll();
     QTest::keyClicks(e, OtherText(before, n));
-    Commit(e);
+    // Enter in the three-state dialog is its OK, which a refused value holds back with a message:
+    // the user who sees the field red takes it back first.
+    const bool enterCloses = qobject_cast<TFormAnaIn*>(e->window()) != nullptr;
+    if (enterCloses) LeaveControl(e);
+    else Commit(e);
     if (ShowsRed(e) || e->text() == before) {
       // The field refuses it: the user takes it back.
       QTest::keyClick(e, Qt::Key_Escape);
@@ -232,6 +236,7 @@ bool EditControl(QWidget* w, int n, EditCount& count)
       ++count.refused;
       return false;
     }
+    if (enterCloses) Commit(e);
     ++count.texts;
     return true;
   }
