@@ -57,8 +57,10 @@ void VOneAnaOutput7::ApplyKindConstraints()
 {
   std::vector<TAinLinearPoint>& points = Linear.Items;
   std::vector<TAoutState>& states = States.Items;
+  if (DecimalsGiven && DecimalsKind < 0) DecimalsKind = Kind.GetValue();
+  DecimalsGiven = DecimalsGiven && DecimalsKind == Kind.GetValue();
   const auto noDecimals = [&] {
-    if (ValueFormat.GetValue() & 7) ValueFormat.LoadValue(uint8_t(ValueFormat.GetValue() & ~7));
+    if (!DecimalsGiven && (ValueFormat.GetValue() & 7)) ValueFormat.LoadValue(uint8_t(ValueFormat.GetValue() & ~7));
   };
   switch (Kind.GetValue()) {
   case 0:
@@ -132,6 +134,7 @@ int VOneAnaOutput7::Measure(VConfigByteArray& image, int position, int source, b
 
 bool VOneAnaOutput7::Read(VConfigByteArray& image, int& position, int length)
 {
+  DecimalsGiven = false;
   if (length == 0) {
     NameSetting.SetValue(std::string());
     StateCount.LoadValue(1);
@@ -149,6 +152,9 @@ bool VOneAnaOutput7::Read(VConfigByteArray& image, int& position, int length)
   p += 4;
   for (VSettingByte* byte : {&StateCount, &Kind, &ValueFormat})
     if (byte->GetEep()->Read(image, p, 1)) return true;
+  // The places the device holds stay, as a file's do, until the kind changes.
+  DecimalsGiven = true;
+  DecimalsKind = Kind.GetValue();
   position = p;
   return false;
 }
@@ -159,6 +165,9 @@ bool VOneAnaOutput7::Read(VConfigByteArray& image, int& position, int length)
 bool VOneAnaOutput7::LoadTablesFromXml()
 {
   if (!XmlNode) return true;
+  const VZelXmlNode* places = XmlNode->FindPath("ValueFormat/PointOfs", false);
+  DecimalsGiven = places && !places->GetRawText().empty();
+  DecimalsKind = -1;
   std::vector<TAinLinearPoint>& points = Linear.Items;
   bool cut = analogxml::LoadLinearPoints(*XmlNode, points);
   if (points.size() < 2) points = {{0, 0x8000}, {0, 32767}};

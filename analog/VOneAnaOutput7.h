@@ -67,6 +67,10 @@ public:
   VZelXmlNode* StatesEventsNode = nullptr;
   // The details window showing the output, told of a new name and of the output's end.
   IAnaOutputDialog* Dialog = nullptr;
+  // Decimal places a read or a file gave: kept in place of the kind's own until the kind changes
+  // (DecimalsKind: the kind they were given for, -1 for the kind of the next pass).
+  bool DecimalsGiven = false;
+  int DecimalsKind = -1;
 
 private:
   friend class VMostGlobalAoutExtract;

@@ -1,5 +1,5 @@
-// Decimal places that a device, an .eep or a document holds on an analog input whose kind has places of
-// its own: they are shown and written back as held, on every path a configuration comes in by, on every
+// Decimal places that a device, an .eep or a document holds on an analog input or output whose kind has
+// places of its own: they are shown and written back as held, on every path a configuration comes in by, on every
 // row of the device table and through the program run unattended.
 #include "TableFrames.h"
 #include "TableRows.h"
@@ -52,13 +52,20 @@ public:
   }
 };
 
-std::vector<VZelXmlNode*> AnalogInputs(VZelXmlNode& document)
+std::vector<VZelXmlNode*> Analogs(VZelXmlNode& document, const char* list, const char* upperName)
 {
-  std::vector<VZelXmlNode*> inputs;
-  if (VZelXmlNode* list = document.FindPath("configuration/AnalogInputs", false))
-    for (int i = 0; i < list->GetChildCount(); ++i)
-      if (list->GetChild(i)->GetUpperName() == "ANALOGINPUT") inputs.push_back(list->GetChild(i));
-  return inputs;
+  std::vector<VZelXmlNode*> found;
+  if (VZelXmlNode* l = document.FindPath(std::string("configuration/") + list, false))
+    for (int i = 0; i < l->GetChildCount(); ++i)
+      if (l->GetChild(i)->GetUpperName() == upperName) found.push_back(l->GetChild(i));
+  return found;
+}
+
+std::vector<VZelXmlNode*> AnalogInputs(VZelXmlNode& document) { return Analogs(document, "AnalogInputs", "ANALOGINPUT"); }
+// Every output kind gives 0 places.
+std::vector<VZelXmlNode*> AnalogOutputs(VZelXmlNode& document)
+{
+  return Analogs(document, "AnalogOutputs", "ANALOGOUTPUT");
 }
 
 int KindOf(VZelXmlNode& input)
@@ -67,8 +74,8 @@ int KindOf(VZelXmlNode& input)
   return jumpers ? int(WholeDecimalDef(jumpers->GetText(), -1)) : -1;
 }
 
-// The document with 3 places on each input whose kind gives its own (none of them gives 3); how many
-// inputs that is.
+// The document with 3 places on each input and output whose kind gives its own (none of them gives 3);
+// how many that is.
 int GiveThreePlaces(VZelXmlNode& document, bool supplyOnly = false)
 {
   int given = 0;
@@ -78,6 +85,11 @@ int GiveThreePlaces(VZelXmlNode& document, bool supplyOnly = false)
     input->FindPath("ValueFormat/PointOfs", true)->SetText("3");
     ++given;
   }
+  if (!supplyOnly)
+    for (VZelXmlNode* output : AnalogOutputs(document)) {
+      output->FindPath("ValueFormat/PointOfs", true)->SetText("3");
+      ++given;
+    }
   return given;
 }
 
@@ -89,10 +101,11 @@ std::vector<std::string> PlacesOf(RowRig& rig)
   int64_t at = 0;
   EXPECT_TRUE(document->LoadFromString(rig.SaveXml(), VZelXmlLoadMode::Rebuild, 0, error, at)) << error;
   std::vector<std::string> places;
-  for (VZelXmlNode* input : AnalogInputs(*document)) {
-    const VZelXmlNode* p = input->FindPath("ValueFormat/PointOfs", false);
-    places.push_back(input->GetAttribute("name") + ": " + (p ? p->GetText() : "-"));
-  }
+  for (const auto& list : {AnalogInputs(*document), AnalogOutputs(*document)})
+    for (VZelXmlNode* analog : list) {
+      const VZelXmlNode* p = analog->FindPath("ValueFormat/PointOfs", false);
+      places.push_back(analog->GetUpperName() + " " + analog->GetAttribute("name") + ": " + (p ? p->GetText() : "-"));
+    }
   return places;
 }
 
