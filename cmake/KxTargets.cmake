@@ -93,10 +93,9 @@ function(kx_test folder)
   kx_unity(test_${name})
   if(KX_SANITIZE)
     # A test's own code runs once per run: optimising it costs more compile time than it saves.
-    # Its address checks would double its compile time again; the libraries under test keep theirs
-    # (and the build's optimisation), the allocator stays checked, and the undefined-behaviour checks
-    # stay on the test code too.
-    target_compile_options(test_${name} PRIVATE -O0 -fno-sanitize=address)
+    # Its own sanitizer checks and line tables would cost over a third of its compile time again; the
+    # libraries under test keep theirs (and the build's optimisation), and the allocator stays checked.
+    target_compile_options(test_${name} PRIVATE -O0 -fno-sanitize=address,undefined -g0)
   endif()
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} kx_testsupport GTest::gmock GTest::gtest)
