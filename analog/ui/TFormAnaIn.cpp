@@ -168,15 +168,22 @@ void TFormAnaIn::Take(VOneAnaInput3* input)
   }
 }
 
-bool TFormAnaIn::NamesRefused()
+std::vector<TRefusedEdit> TFormAnaIn::RefusedHere()
 {
-  VSetting* top = Held_ ? Held_->Settings().Name : nullptr;
-  if (!top) return false;
-  CommitFocusedControl(this);
-  while (top->Parent()) top = top->Parent();
   std::vector<TRefusedEdit> here;
+  VSetting* top = Held_ ? Held_->Settings().Name : nullptr;
+  if (!top) return here;
+  while (top->Parent()) top = top->Parent();
   for (TRefusedEdit& e : RefusedEdits(*top))
     if (e.control && isAncestorOf(e.control)) here.push_back(std::move(e));
+  return here;
+}
+
+bool TFormAnaIn::NamesRefused()
+{
+  if (!Held_) return false;
+  CommitFocusedControl(this);
+  const std::vector<TRefusedEdit> here = RefusedHere();
   if (here.empty()) return false;
   analogui::KeepOpenForRefused(nullptr, RefusedEditLines(here, modelsvc::Text("AnalogDialogs", "RefusedLine", "%1: „%2“")));
   return true;
@@ -240,6 +247,12 @@ bool TFormAnaIn::eventFilter(QObject* watched, QEvent* event)
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Escape) {
+      // In a field that holds a refused value, Escape takes back that value alone (its binding does).
+      bool refused = false;
+      analogui::Guard("FormKeyPress", [&] {
+        for (const TRefusedEdit& e : RefusedHere()) refused = refused || e.control == watched;
+      });
+      if (refused) return platform::Form::eventFilter(watched, event);
       analogui::Guard("FormKeyPress", [this] { BtnCancelClick(); });
       return true;
     }

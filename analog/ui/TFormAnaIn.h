@@ -2,6 +2,8 @@
 #include "lists/ui/IListWindow.h"
 #include "platform/ui/Form.h"
 
+#include <vector>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -10,6 +12,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
+struct TRefusedEdit;
 class VOneAnaInput3;
 class VOneAnaInputB;
 class VOneAnaInputW;
@@ -80,5 +83,6 @@ private:
   // What was typed here and refused stays red and the window stays open until it is mended or
   // taken back with Cancel; true when there is any, after a message that names it.
   bool NamesRefused();
+  std::vector<TRefusedEdit> RefusedHere();
   VOneAnaInput3* Held_ = nullptr;
 };

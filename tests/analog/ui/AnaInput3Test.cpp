@@ -184,14 +184,20 @@ TEST_F(AnaInput3Test, ARefusedLevelKeepsTheWindowOpenUntilItIsMendedOrTakenBack)
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(bytes[0]->GetValue(), 70);
 
+  // Escape in the refused field takes back that value alone; what else was typed stays.
   dialog.ShowInputB(inputB.get());
+  dialog.editName->setText("Pump");
   dialog.editLML->setFocus();
   dialog.editLML->setText("99");
   boxes.Expect("99", platform::IDOK);
   dialog.BtnOK->click();
   QTest::keyClick(dialog.editLML, Qt::Key_Escape);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(Ui(dialog.editLML->text()), "7.0 V");
+  dialog.BtnOK->click();
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(bytes[0]->GetValue(), 70);
+  EXPECT_EQ(b.Name->GetBytes(), "Pump");
 }
 
 TEST_F(AnaInput3Test, HiddenNegateIsNeitherShownNorPutBack)
