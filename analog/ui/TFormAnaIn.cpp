@@ -4,6 +4,7 @@
 #include "analog/ui/VOneAnaInput3.h"
 #include "foundation/ui/ZelFormUtils.h"
 #include "model/ModelServices.h"
+#include "model/VSettingVarByteArray.h"
 #include "model/ui/ControlBinding.h"
 #include "model/ui/FormHelpers.h"
 #include "model/ui/RefusedEdits.h"
