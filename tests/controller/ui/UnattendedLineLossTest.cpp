@@ -40,6 +40,18 @@ protected:
     return platform::UiToQString(text).toLocal8Bit().toStdString();
   }
   static std::string Text(TFormMain& form, const char* key) { return form.Language()->GetText("Texts", key, ""); }
+  // The program run unattended with `args` until it closes, with what it wrote on standard error;
+  // none when it did not close within `ms`.
+  std::unique_ptr<TFormMain> RunToClose(const std::vector<std::string>& args, int ms, std::string& written)
+  {
+    ErrorOutput errors;
+    auto form = std::make_unique<TFormMain>(args, Classes());
+    form->show();
+    const bool closed = RunUntil([&] { return form->IsClosed(); }, ms);
+    written = errors.Take();
+    if (!closed) form.reset();
+    return form;
+  }
   // The simulators lay out no image of this test module's version: the device holds erased memory.
   QString ErasedImage()
   {
@@ -158,17 +170,9 @@ TEST_F(LineLoss, CallThatNeverConnectsIsNamedAtTheRunsBound)
   SetOption("General/ModemGuardTime", 200);
   SetOption("General/RunBound", 20);  // well after the dial went out
   std::string written;
-  std::unique_ptr<TFormMain> form;
-  {
-    ErrorOutput errors;
-    form = std::make_unique<TFormMain>(
-        std::vector<std::string>{"/WRITE=" + file, "/PORT=" + sim.path, "/PHONE=420123456", "/PASSWORD=1234"},
-        Classes());
-    form->show();
-    const bool closed = RunUntil([&] { return form->IsClosed(); }, 60000);
-    written = errors.Take();
-    ASSERT_TRUE(closed) << written;
-  }
+  const auto form =
+      RunToClose({"/WRITE=" + file, "/PORT=" + sim.path, "/PHONE=420123456", "/PASSWORD=1234"}, 60000, written);
+  ASSERT_TRUE(form) << written;
   EXPECT_EQ(form->GetExitCode(), ExitFailure);
   const std::string line =
       FormatArgs(Text(*form, "CallNotConnected"), {TVarRec("420123456")}) + " " + Text(*form, "WriteNothing");
@@ -185,17 +189,9 @@ TEST_F(LineLoss, ModemFoundInACallIsHungUpAndTheWriteGoesOn)
                    "0x0501", "--image", ErasedImage(), "--save", memory});
   ASSERT_FALSE(sim.path.empty());
   std::string written;
-  std::unique_ptr<TFormMain> form;
-  {
-    ErrorOutput errors;
-    form = std::make_unique<TFormMain>(
-        std::vector<std::string>{"/WRITE=" + file, "/PORT=" + sim.path, "/PHONE=420123456", "/PASSWORD=1234"},
-        Classes());
-    form->show();
-    const bool closed = RunUntil([&] { return form->IsClosed(); }, 90000);
-    written = errors.Take();
-    ASSERT_TRUE(closed) << written;
-  }
+  const auto form =
+      RunToClose({"/WRITE=" + file, "/PORT=" + sim.path, "/PHONE=420123456", "/PASSWORD=1234"}, 90000, written);
+  ASSERT_TRUE(form) << written;
   EXPECT_EQ(form->GetExitCode(), ExitSuccess) << written;
   sim.Stop();
   QFile saved(memory);
@@ -209,15 +205,8 @@ TEST_F(LineLoss, PortThatCannotBeOpenedEndsWithTwoAndSaysSo)
   const std::string file = SavedConfiguration("write.xml");
   const std::string port = dir.filePath("ttyGone").toStdString();
   std::string written;
-  std::unique_ptr<TFormMain> form;
-  {
-    ErrorOutput errors;
-    form = std::make_unique<TFormMain>(std::vector<std::string>{"/WRITE=" + file, "/PORT=" + port}, Classes());
-    form->show();
-    const bool closed = RunUntil([&] { return form->IsClosed(); }, 30000);
-    written = errors.Take();
-    ASSERT_TRUE(closed) << written;
-  }
+  const auto form = RunToClose({"/WRITE=" + file, "/PORT=" + port}, 30000, written);
+  ASSERT_TRUE(form) << written;
   EXPECT_EQ(form->GetExitCode(), ExitFailure);
   // Only why it could not be opened: a port that never opened was not lost.
   const std::string reason = FormatArgs(Text(*form, "CommPortCannotOpen"), {TVarRec(port)});
