@@ -31,6 +31,8 @@ void VUniModule::EngineError(int& severity, const std::string& msgKey, const KxE
   // An unattended run tells why its transfer failed on the transfer's own line.
   if (severity == 16 && TransferUnderWay && TransferError.empty() && Services.window && Services.window->Unattended())
     TransferError = FormatArgs(Text(msgKey, msgKey.c_str()), params);
+  else if (severity == 16 && !TransferUnderWay)
+    ShowFailure(FormatArgs(Text(msgKey, msgKey.c_str()), params), severity);  // says, unattended, what was written
   else
     ShowMessage(msgKey, severity, params);
   severity = 0;
@@ -323,7 +325,7 @@ bool VUniModule::FitsDevice()
   const auto* engine = qobject_cast<const TKXImageEngine*>(Engine);
   const long memory = engine ? engine->DeviceMemorySize : -1;
   if (memory < 0 || Image->GetUsedLength() <= memory) return true;
-  ShowMessage("ConfigLongForDevice", 16, {Image->GetUsedLength(), int(memory)});
+  ShowFailure(FormatArgs(Text("ConfigLongForDevice", "ConfigLongForDevice"), {Image->GetUsedLength(), int(memory)}), 16);
   return false;
 }
 
@@ -347,9 +349,9 @@ void VUniModule::GetPassword(TKX7v4* engine, std::string& password, Tristate& pr
   // question never shows the stored password.
   if (Services.window && Services.window->Unattended()) {
     if (prevWasGood == TristateFalse && LastPassword == PasswordSource::Stored)
-      ShowMessage("StoredPassRefused", 16);
+      ShowFailure(Text("StoredPassRefused", "StoredPassRefused"), 16);
     else if (prevWasGood == TristateFalse && LastPassword == PasswordSource::Default)
-      ShowMessage("DefaultPassRefused", 16);
+      ShowFailure(Text("DefaultPassRefused", "DefaultPassRefused"), 16);
     return;
   }
   if (!engine) return;

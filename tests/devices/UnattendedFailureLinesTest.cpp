@@ -109,7 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "The remote device accepts calls but does not respond to commands. Nothing was written to the "
                     "device."},
         FailureCase{"DefaultPasswordRefused", false, {"--protocol", "5", "--password", "1234"}, {}, false,
-                    "The device refused the program's built-in default password"},
+                    "The device refused the program's built-in default password (no password of your own has been "
+                    "entered). Nothing was written to the device."},
+        FailureCase{"PasswordRefused", false, {"--protocol", "5", "--password", "1234"}, {"/PASSWORD=999"}, false,
+                    "A wrong connection password was entered. Nothing was written to the device."},
         FailureCase{"DeviceSilentOnProtocol2", false, {"--type", "30-D3-82", "--silent-after", "8"}, {}, true,
                     "There was an error programming the device: The device stopped responding. Please check the "
                     "cables and power supply. The device may now hold a partly written configuration; write it "

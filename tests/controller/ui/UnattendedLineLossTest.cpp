@@ -208,8 +208,9 @@ TEST_F(LineLoss, PortThatCannotBeOpenedEndsWithTwoAndSaysSo)
   const auto form = RunToClose({"/WRITE=" + file, "/PORT=" + port}, 30000, written);
   ASSERT_TRUE(form) << written;
   EXPECT_EQ(form->GetExitCode(), ExitFailure);
-  // Only why it could not be opened: a port that never opened was not lost.
-  const std::string reason = FormatArgs(Text(*form, "CommPortCannotOpen"), {TVarRec(port)});
+  // Why it could not be opened and that nothing was written: a port that never opened was not lost.
+  const std::string reason =
+      FormatArgs(Text(*form, "CommPortCannotOpen"), {TVarRec(port)}) + " " + Text(*form, "WriteNothing");
   EXPECT_EQ(LinesOf(written), std::vector<std::string>{platform::UiToQString(reason).toLocal8Bit().toStdString()});
 }
 
