@@ -16,6 +16,7 @@
 #include "model/ui/FormHelpers.h"
 #include "model/ui/VSVBA2String.h"
 #include "model/ui/VSettingByteControls.h"
+#include "platform/Questions.h"
 #include "platform/UiText.h"
 #include "platform/ui/VirtualTree.h"
 #include "widgets/ui/MFEdit.h"
@@ -570,7 +571,8 @@ bool TFormAnaIn7::HoldRefusedRow()
       break;
     }
   if (FocusedBoundary() != RefusedBoundary) return false;
-  NamesRefused();
+  // Told once the tree has finished moving its focus, not inside its handler.
+  platform::AskLater(this, [this] { analogui::Guard("HoldRefusedRow", [this] { NamesRefused(); }); });
   return true;
 }
 

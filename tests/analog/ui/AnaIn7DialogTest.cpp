@@ -283,6 +283,8 @@ TEST_F(AnaIn7DialogTest, ARefusedLevelKeepsTheWindowOpenUntilItIsMendedOrTakenBa
   // Another row of the zone list: the boundary's row comes back, its text still red and pending.
   boxes.Expect(refusal(), platform::IDOK);
   FocusZoneRow(1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(boxes.shown.size(), 3u);
   EXPECT_EQ(form.VSTLevStat->FocusedNode(), form.VSTLevStat->Child(nullptr, 2));
   EXPECT_EQ(Text(form.EditLevel), "999");
   EXPECT_EQ(RefusedEditControls(rig.Root), std::vector<QWidget*>{form.EditLevel});
