@@ -177,7 +177,7 @@ void VOneAnaInput7Bindings::ShowDetailsOpen(bool open)
 bool VOneAnaInput7Bindings::FindRefused()
 {
   if (Dialog_ && Dialog_->Input() == &Input)
-    for (QWidget* edit : Dialog_->RefusedEdits()) NoteRefusedEdit(edit, Dialog_->TypedText(edit));
+    for (QWidget* edit : Dialog_->RefusedEdits()) NoteRefusedEdit(edit, Dialog_->TypedText(edit), Dialog_->FieldName(edit));
   return false;
 }
 

@@ -13,7 +13,9 @@
 #include "model/ModelServices.h"
 #include "model/VSettingVarByteArray.h"
 #include "model/ValueCodings.h"
+#include "model/ui/ControlBinding.h"
 #include "model/ui/FormHelpers.h"
+#include "model/ui/RefusedEdits.h"
 #include "model/ui/VSVBA2String.h"
 #include "model/ui/VSettingByteControls.h"
 #include "platform/Questions.h"
@@ -538,23 +540,25 @@ void TFormAnaIn7::closeEvent(QCloseEvent* event)
 
 bool TFormAnaIn7::NamesRefused()
 {
-  const std::vector<QWidget*> edits = RefusedEdits();
+  std::vector<TRefusedEdit> edits;
+  for (QWidget* e : RefusedEdits()) edits.push_back({e, TypedText(e), FieldName(e)});
   if (edits.empty()) return false;
+  KeepOpenForRefused(RefusedEditLines(edits, modelsvc::Text("AnalogDialogs", "RefusedLine", "%1: „%2“")));
+  return true;
+}
+
+std::string TFormAnaIn7::FieldName(const QWidget* edit) const
+{
   const auto caption = [](const QLabel* label) {
     QString text = label->text().remove(QLatin1Char('&')).trimmed();
     while (text.endsWith(QLatin1Char(':'))) text.chop(1);
     return platform::QStringToUi(text.trimmed());
   };
-  std::string lines;
-  for (QWidget* e : edits) {
-    const std::string name = e == EditLevel  ? caption(LabelLevel)
-                             : e == EditHyst ? caption(LabelLevel) + " " + caption(LabelPlusMinus)
-                             : e == EditDelayUp2 ? caption(LabelDelayUp)
-                                                 : caption(LabelDelayDown);
-    lines += "\n- " + FormatArgs(modelsvc::Text("AnalogDialogs", "RefusedLine", "%1: „%2“"), {name, TypedText(e)});
-  }
-  KeepOpenForRefused(lines);
-  return true;
+  return edit == EditLevel           ? caption(LabelLevel)
+         : edit == EditHyst          ? caption(LabelLevel) + " " + caption(LabelPlusMinus)
+         : edit == EditDelayUp2      ? caption(LabelDelayUp)
+         : edit == EditDelayDown2    ? caption(LabelDelayDown)
+                                     : std::string();
 }
 
 bool TFormAnaIn7::HoldRefusedRow()

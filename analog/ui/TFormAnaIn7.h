@@ -39,6 +39,8 @@ public:
   std::vector<QWidget*> RefusedEdits() const;
   // What the user typed into such an edit; a delay's three boxes as one ("0:99:0").
   std::string TypedText(const QWidget* edit) const;
+  // The name of such an edit's field, by the labels of its row ("Level ±" for the hysteresis).
+  std::string FieldName(const QWidget* edit) const;
   void InputDestroyed(VOneAnaInput7& input) override;
   void SetCaption(VOneAnaInput7& input, const std::string& name) override;
   // After a change of the language.

@@ -203,13 +203,13 @@ void NoteRefusedControl(QWidget* control)
   if (control) NoteRefusedEdit(control, ControlText(control));
 }
 
-void NoteRefusedEdit(QWidget* control, std::string typed)
+void NoteRefusedEdit(QWidget* control, std::string typed, std::string field)
 {
   if (!g_refusedEdits || !control) return;
   // A control that two bindings share is named once.
   for (const TRefusedEdit& e : *g_refusedEdits)
     if (e.control == control) return;
-  g_refusedEdits->push_back({control, std::move(typed)});
+  g_refusedEdits->push_back({control, std::move(typed), std::move(field)});
 }
 
 bool LoadSmscList(QComboBox* combo)

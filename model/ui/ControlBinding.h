@@ -42,10 +42,11 @@ void CommitFocusedControl(QWidget* window);
 // missing or cannot be read.
 bool LoadSmscList(QComboBox* combo);
 // A control that holds an edit its setting refused, with what the user typed there (the texts of a
-// field of several boxes as one).
+// field of several boxes as one), and the field's name where its window gives one (else its label).
 struct TRefusedEdit {
   QWidget* control = nullptr;
   std::string typed;
+  std::string field;
 };
 // The edits under `root` that their settings refused: each stays there, red and pending, while the
 // setting keeps the value it had. In the order of the settings tree.
@@ -54,7 +55,7 @@ std::vector<TRefusedEdit> RefusedEdits(VSetting& root);
 std::vector<QWidget*> RefusedEditControls(VSetting& root);
 // Called by a binding during that search: the control with its own text, or with `typed`.
 void NoteRefusedControl(QWidget* control);
-void NoteRefusedEdit(QWidget* control, std::string typed);
+void NoteRefusedEdit(QWidget* control, std::string typed, std::string field = {});
 
 // Which events a binding hooks on its control.
 enum ControlHook : unsigned {

@@ -72,7 +72,9 @@ const QLabel* HeadingOf(const QWidget* control, const QLabel* label)
 
 } // namespace
 
-std::string RefusedEditLine(const QWidget* control, const std::string& typed, const std::string& format)
+namespace {
+
+std::string Line(const QWidget* control, const std::string& typed, const std::string& field, const std::string& format)
 {
   // Outermost first: the page, the groups on it, the label, the column.
   QStringList where;
@@ -87,14 +89,25 @@ std::string RefusedEditLine(const QWidget* control, const std::string& typed, co
   }
   if (const QWidget* window = control->window(); window && window->property("namesRefusedEditsByTitle").toBool())
     where.prepend(window->windowTitle());
-  const QLabel* label = LabelOf(control);
-  if (label) where.append(Plain(label->text()));
-  if (const QLabel* heading = HeadingOf(control, label)) where.append(Plain(heading->text()));
+  if (!field.empty()) {
+    where.append(platform::UiToQString(field));
+  } else {
+    const QLabel* label = LabelOf(control);
+    if (label) where.append(Plain(label->text()));
+    if (const QLabel* heading = HeadingOf(control, label)) where.append(Plain(heading->text()));
+  }
   // A long text would only bury the others.
   constexpr int kShown = 40;
   std::string text = typed;
   if (text.size() > size_t(kShown)) text = text.substr(0, kShown) + "...";
   return FormatArgs(format, {platform::QStringToUi(where.join(QStringLiteral(", "))), text});
+}
+
+} // namespace
+
+std::string RefusedEditLine(const QWidget* control, const std::string& typed, const std::string& format)
+{
+  return Line(control, typed, {}, format);
 }
 
 std::string RefusedEditLine(const QWidget* control, const std::string& format)
@@ -105,6 +118,6 @@ std::string RefusedEditLine(const QWidget* control, const std::string& format)
 std::string RefusedEditLines(const std::vector<TRefusedEdit>& edits, const std::string& format)
 {
   std::string lines;
-  for (const TRefusedEdit& e : edits) lines += "\n- " + RefusedEditLine(e.control, e.typed, format);
+  for (const TRefusedEdit& e : edits) lines += "\n- " + Line(e.control, e.typed, e.field, format);
   return lines;
 }

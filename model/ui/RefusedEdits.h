@@ -11,5 +11,6 @@ struct TRefusedEdit;
 std::string RefusedEditLine(const QWidget* control, const std::string& typed, const std::string& format);
 // The same with what the control shows.
 std::string RefusedEditLine(const QWidget* control, const std::string& format);
-// Those lines for several edits, each on a line of its own after a dash.
+// Those lines for several edits, each on a line of its own after a dash; an edit's field name, where
+// given, stands for its label.
 std::string RefusedEditLines(const std::vector<TRefusedEdit>& edits, const std::string& format);

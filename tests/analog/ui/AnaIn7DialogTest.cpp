@@ -22,6 +22,7 @@
 #include "platform/ui/VirtualTree.h"
 
 #include "model/ui/ControlBinding.h"
+#include "model/ui/RefusedEdits.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -242,6 +243,10 @@ TEST_F(AnaIn7DialogTest, ALevelOrDelayTheInputCannotHoldStaysRefusedAndIsNamedBe
       EXPECT_EQ(Text(e), c.typed);
       EXPECT_EQ(e->palette().color(QPalette::Text), QColor(Qt::red));
       EXPECT_EQ(refused, std::vector<QWidget*>{e});
+      // The question before a write names the field, not only the window and its page.
+      const std::string named = RefusedEditLines(RefusedEdits(rig.Root), "%1: '%2'");
+      EXPECT_FALSE(form.FieldName(e).empty());
+      EXPECT_NE(named.find(", " + form.FieldName(e) + ": '"), std::string::npos) << named;
     } else {
       EXPECT_EQ(held, c.taken);
       EXPECT_TRUE(refused.empty());
