@@ -307,6 +307,11 @@ void TKX6v2Internal::SendBlock(bool write)
   }
 }
 
+uint32_t TKX6v2Internal::AnswerWait() const
+{
+  return std::min(BlockTimeout(), std::max(kLeastAnswerWait, 3 * SlowestAnswer));
+}
+
 bool TKX6v2Internal::SortAnswer(std::string_view& frame)
 {
   if (!IsReply(frame, 0x84, 3) && !IsReply(frame, 0x85, 3)) return true;

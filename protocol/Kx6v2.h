@@ -3,7 +3,6 @@
 #include "protocol/KxFrame.h"
 #include "protocol/KxImageEngine.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -107,7 +106,7 @@ public:
   bool ConfirmDue = false;
   std::vector<uint8_t> LastRead;
   static constexpr uint32_t kLeastAnswerWait = 200;
-  uint32_t AnswerWait() const { return std::min(BlockTimeout(), std::max(kLeastAnswerWait, 3 * SlowestAnswer)); }
+  uint32_t AnswerWait() const;
   // The block written last and how often in a row: a block that never reads back as written must
   // not be written for ever.
   int32_t RewriteBlock = -1;
