@@ -1,5 +1,6 @@
 #include "devices/a-series/Conversions.h"
 
+#include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
 #include "foundation/XmlUtils.h"
 #include "lists/VMostGlobalUserList.h"
 #include "model/VSetting.h"
@@ -348,11 +349,11 @@ TPlace DigitalPlace(TFamily from, const TPlace& input, TFamily to)
 
 int UserVariant(uint32_t typeCode, int major)
 {
+  // The A4 and A8 types by their models' table; the others' modules build one format each.
+  for (const TA4Family* family : {&A4Family, &A8Family})
+    for (const TA4Model& model : family->Models)
+      if (model.Type == (typeCode & 0xFFFFFF)) return model.UserVariant;
   switch (typeCode & 0xFFFFFF) {
-  case 0xA4D380:
-  case 0xA8D380: return 1;
-  case 0xA4D381:
-  case 0xA8D381: return 2;
   case 0xA0D302: return major >= 3 ? 3 : 0;
   case 0xB51280:
   case 0xB512F0: return 4;
