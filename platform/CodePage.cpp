@@ -44,11 +44,6 @@ const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
 // conversion's state, so one is lent to one conversion at a time and never shared.
 class DescriptorPool {
 public:
-  ~DescriptorPool()
-  {
-    for (const auto& [names, cd] : idle_) iconv_close(cd);
-  }
-
   iconv_t Take(const std::string& names, const char* to, const char* from)
   {
     {
@@ -74,10 +69,12 @@ private:
   std::multimap<std::string, iconv_t> idle_;
 };
 
+// Lives as long as the process: a text may be converted from another static's destructor or from a
+// worker still running at exit, after a function-local static would be gone.
 DescriptorPool& Pool()
 {
-  static DescriptorPool pool;
-  return pool;
+  static auto* const pool = new DescriptorPool;
+  return *pool;
 }
 
 // A conversion on a descriptor of its own for the pair of character sets, from its initial state.
@@ -239,9 +236,11 @@ std::string WideToCodePageFolded(std::u16string_view text, int codePage, std::u1
 
 const std::array<char, 256>& UpperCaseTable(int codePage)
 {
-  static std::mutex lock;
-  static std::map<int, std::array<char, 256>> tables;
-  std::lock_guard guard(lock);
+  // Kept for the process, as the descriptor pool is.
+  static auto* const lock = new std::mutex;
+  static auto* const cache = new std::map<int, std::array<char, 256>>;
+  std::lock_guard guard(*lock);
+  auto& tables = *cache;
   auto it = tables.find(codePage);
   if (it != tables.end()) return it->second;
   std::array<char, 256> table{};

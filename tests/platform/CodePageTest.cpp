@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -91,6 +92,27 @@ TEST(CodePage, UnknownCodePage)
   EXPECT_FALSE(IsCodePageAvailable(99999));
   EXPECT_THROW(CodePageToWide("x", 99999), std::invalid_argument);
   EXPECT_THROW(WideToCodePage(u"x", 99999), std::invalid_argument);
+}
+
+// Constructed before any test, so destroyed after every function-local static the tests made: a text
+// converted here meets whatever the code page helpers keep at exit.
+struct ConvertsAtExit {
+  bool armed = false;
+  ~ConvertsAtExit()
+  {
+    if (!armed) return;
+    const bool ok = WideToCodePage(u"Čerpadlo", 1250) == "\xc8" "erpadlo" &&
+                    CodePageToWide("\xe5", 1252) == u"å" && UpperCaseTable(1250)[0xe8] == '\xc8';
+    if (!ok) std::_Exit(3);
+  }
+} convertsAtExit;
+
+TEST(CodePage, ConvertsFromAStaticsDestructorAtExit)
+{
+  // Makes the helpers' own statics first, as any earlier conversion would.
+  EXPECT_EQ(WideToCodePage(u"ř", 1250), "\xf8");
+  EXPECT_EQ(UpperCaseTable(1250)[0xe8], '\xc8');
+  convertsAtExit.armed = true;
 }
 
 } // namespace
