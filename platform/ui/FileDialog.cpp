@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
+#include <QPointer>
 #include <QStringList>
 
 namespace platform {
@@ -71,10 +72,11 @@ QFileDialog* FileDialog::Make(QWidget* parent) const
 
 bool FileDialog::Execute(QWidget* parent)
 {
-  QFileDialog* dialog = Make(parent);
-  const bool accepted = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+  // The parent may be deleted during the modal loop, and the dialog with it.
+  const QPointer<QFileDialog> dialog = Make(parent);
+  const bool accepted = dialog->exec() == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty();
   const QString chosen = accepted ? dialog->selectedFiles().first() : QString();
-  delete dialog;
+  delete dialog.data();
   if (chosen.isEmpty()) return false;
   FileName = chosen;
   return true;

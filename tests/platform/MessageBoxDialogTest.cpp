@@ -92,4 +92,15 @@ TEST(FileDialog, DatesFollowTheChosenLanguage)
   platform::SetDialogLocale(before);
 }
 
+// A window closed while its file dialog is open takes the dialog with it; the choice is then none.
+TEST(FileDialog, AParentDeletedWhileTheDialogIsOpenEndsWithNoChoice)
+{
+  auto* window = new QWidget;
+  QTimer::singleShot(0, window, [window] { delete window; });
+  platform::FileDialog dialog(platform::FileDialog::Kind::Open);
+  dialog.FileName = "kept.xml";
+  EXPECT_FALSE(dialog.Execute(window));
+  EXPECT_EQ(dialog.FileName, "kept.xml");
+}
+
 } // namespace
