@@ -191,13 +191,6 @@ std::vector<TRefusedEdit> RefusedEdits(VSetting& root)
   return found;
 }
 
-std::vector<QWidget*> RefusedEditControls(VSetting& root)
-{
-  std::vector<QWidget*> controls;
-  for (const TRefusedEdit& e : RefusedEdits(root)) controls.push_back(e.control);
-  return controls;
-}
-
 void NoteRefusedControl(QWidget* control)
 {
   if (control) NoteRefusedEdit(control, ControlText(control));

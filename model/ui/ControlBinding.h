@@ -51,8 +51,6 @@ struct TRefusedEdit {
 // The edits under `root` that their settings refused: each stays there, red and pending, while the
 // setting keeps the value it had. In the order of the settings tree.
 std::vector<TRefusedEdit> RefusedEdits(VSetting& root);
-// Their controls alone.
-std::vector<QWidget*> RefusedEditControls(VSetting& root);
 // Called by a binding during that search: the control with its own text, or with `typed`.
 void NoteRefusedControl(QWidget* control);
 void NoteRefusedEdit(QWidget* control, std::string typed, std::string field = {});

@@ -23,6 +23,7 @@
 
 #include "model/ui/ControlBinding.h"
 #include "model/ui/RefusedEdits.h"
+#include "support/RefusedControls.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -237,7 +238,7 @@ TEST_F(AnaIn7DialogTest, ALevelOrDelayTheInputCannotHoldStaysRefusedAndIsNamedBe
     e->setText(QString::fromUtf8(c.typed));
     QTest::keyClick(form.EditLevel, Qt::Key_Return);
     const int held = edit == "level" ? b.Level : edit == "hyst" ? b.Hyst : b.DelayUp;
-    const std::vector<QWidget*> refused = RefusedEditControls(rig.Root);
+    const std::vector<QWidget*> refused = RefusedControls(rig.Root);
     if (c.taken < 0) {
       EXPECT_EQ(held, edit == "level" ? 0 : edit == "hyst" ? 1 : 160);
       EXPECT_EQ(Text(e), c.typed);
@@ -271,7 +272,7 @@ TEST_F(AnaIn7DialogTest, ARefusedLevelKeepsTheWindowOpenUntilItIsMendedOrTakenBa
   FocusZoneRow(2);
   form.EditLevel->setText("999");
   QTest::keyClick(form.EditLevel, Qt::Key_Return);
-  ASSERT_EQ(RefusedEditControls(rig.Root), std::vector<QWidget*>{form.EditLevel});
+  ASSERT_EQ(RefusedControls(rig.Root), std::vector<QWidget*>{form.EditLevel});
   const auto refusal = [&] {
     return FormatArgs(modelsvc::Text("AnalogDialogs", "RefusedKeepsOpen", ""), {std::string()}).substr(0, 20);
   };
@@ -283,7 +284,7 @@ TEST_F(AnaIn7DialogTest, ARefusedLevelKeepsTheWindowOpenUntilItIsMendedOrTakenBa
   boxes.Expect(refusal(), platform::IDOK);
   form.ShowInput(&rig.Input(1));
   EXPECT_EQ(form.Input(), &In());
-  EXPECT_EQ(RefusedEditControls(rig.Root), std::vector<QWidget*>{form.EditLevel});
+  EXPECT_EQ(RefusedControls(rig.Root), std::vector<QWidget*>{form.EditLevel});
   EXPECT_EQ(In().Levels.Items[0].Level, 0);
   // Another row of the zone list: the boundary's row comes back, its text still red and pending.
   boxes.Expect(refusal(), platform::IDOK);
@@ -292,13 +293,13 @@ TEST_F(AnaIn7DialogTest, ARefusedLevelKeepsTheWindowOpenUntilItIsMendedOrTakenBa
   EXPECT_EQ(boxes.shown.size(), 3u);
   EXPECT_EQ(form.VSTLevStat->FocusedNode(), form.VSTLevStat->Child(nullptr, 2));
   EXPECT_EQ(Text(form.EditLevel), "999");
-  EXPECT_EQ(RefusedEditControls(rig.Root), std::vector<QWidget*>{form.EditLevel});
+  EXPECT_EQ(RefusedControls(rig.Root), std::vector<QWidget*>{form.EditLevel});
 
   form.EditLevel->setFocus();
   QTest::keyClick(form.EditLevel, Qt::Key_Escape);
   EXPECT_EQ(Text(form.EditLevel), UserValueToText(0, In().ValueFormat.GetValue(), analogui::Separator()));
   EXPECT_NE(form.EditLevel->palette().color(QPalette::Text), QColor(Qt::red));
-  EXPECT_TRUE(RefusedEditControls(rig.Root).empty());
+  EXPECT_TRUE(RefusedControls(rig.Root).empty());
   EXPECT_TRUE(form.close());
   EXPECT_FALSE(form.isVisible());
 }

@@ -4,6 +4,7 @@
 #include "model/VSettingWord.h"
 #include "model/ui/VSettingByte2TEdit.h"
 #include "model/ui/VSettingWordBindings.h"
+#include "support/RefusedControls.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -141,7 +142,7 @@ TEST_F(ByteEditTest, NumbersOutsideTheRangeStayPendingAndAreFound)
     ControlEvents::Of(edit).Exit();
     EXPECT_EQ(edit->text(), c.typed);
     EXPECT_EQ(FontColour(edit), kRed);
-    EXPECT_EQ(RefusedEditControls(root), std::vector<QWidget*>{edit});
+    EXPECT_EQ(RefusedControls(root), std::vector<QWidget*>{edit});
     // Another commit leaves it as it is; Escape brings the value in force back.
     root.RequestAccept();
     EXPECT_EQ(edit->text(), c.typed);
@@ -149,7 +150,7 @@ TEST_F(ByteEditTest, NumbersOutsideTheRangeStayPendingAndAreFound)
     ControlEvents::Of(edit).OnKeyPress(escape);
     EXPECT_EQ(edit->text(), c.shown);
     EXPECT_NE(FontColour(edit), kRed);
-    EXPECT_TRUE(RefusedEditControls(root).empty());
+    EXPECT_TRUE(RefusedControls(root).empty());
     delete edit;
   }
 }
@@ -331,7 +332,7 @@ TEST_F(ByteEditTest, EscapeElsewhereLeavesARefusedEditForWriteToName)
   const QString minutes = time[1]->text();
   time[1]->setText("99");
   ControlEvents::Of(time[1]).Exit();
-  ASSERT_EQ(RefusedEditControls(root), (std::vector<QWidget*>{refused, time[0]}));
+  ASSERT_EQ(RefusedControls(root), (std::vector<QWidget*>{refused, time[0]}));
   const std::vector<TRefusedEdit> named = RefusedEdits(root);
   EXPECT_EQ(named[1].typed, (time[0]->text() + ":99:" + time[2]->text()).toStdString());
 
@@ -342,7 +343,7 @@ TEST_F(ByteEditTest, EscapeElsewhereLeavesARefusedEditForWriteToName)
   EXPECT_EQ(refused->text(), "40");
   EXPECT_EQ(FontColour(refused), kRed);
   EXPECT_EQ(time[1]->text(), "99");
-  EXPECT_EQ(RefusedEditControls(root), (std::vector<QWidget*>{refused, time[0]}));
+  EXPECT_EQ(RefusedControls(root), (std::vector<QWidget*>{refused, time[0]}));
   EXPECT_EQ(first.GetValue(), 20);
 
   escape = 27;
@@ -351,5 +352,5 @@ TEST_F(ByteEditTest, EscapeElsewhereLeavesARefusedEditForWriteToName)
   escape = 27;
   ControlEvents::Of(time[1]).OnKeyPress(escape);
   EXPECT_EQ(time[1]->text(), minutes);
-  EXPECT_TRUE(RefusedEditControls(root).empty());
+  EXPECT_TRUE(RefusedControls(root).empty());
 }

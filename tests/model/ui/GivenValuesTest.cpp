@@ -12,6 +12,7 @@
 #include "model/ui/VSVBA2String.h"
 #include "model/ui/VSettingByte2TEdit.h"
 #include "model/ui/VSettingWordBindings.h"
+#include "support/RefusedControls.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -203,7 +204,7 @@ TEST_F(GivenValuesTest, ATypedTextIsTakenWholeOrStaysRefused)
       ControlEvents::Of(f.edits[0]).Exit();
     }
     svc.window.boxes.clear();
-    const std::vector<QWidget*> refused = RefusedEditControls(root);
+    const std::vector<QWidget*> refused = RefusedControls(root);
     EXPECT_EQ(refused.empty() ? std::optional<std::string>(f.bytes()) : kNo, g.bytes)
         << Shown(g.bytes) << " / " << f.bytes();
     if (g.bytes) continue;

@@ -7,6 +7,7 @@
 #include "model/ui/ControlEvents.h"
 #include "model/ui/VSVBA2String.h"
 #include "platform/UiText.h"
+#include "support/RefusedControls.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -117,7 +118,7 @@ TEST_F(StringBindingsTest, SmsCentreCombo)
   ControlEvents::Of(combo).Exit();
   EXPECT_EQ(combo->currentText(), "+420 602 12a 345");
   EXPECT_EQ(number.GetBytes(), "+420602000111");
-  EXPECT_EQ(RefusedEditControls(root), std::vector<QWidget*>{combo});
+  EXPECT_EQ(RefusedControls(root), std::vector<QWidget*>{combo});
 }
 
 TEST_F(StringBindingsTest, LanguageCombo)
@@ -217,7 +218,7 @@ TEST_F(StringBindingsTest, RefusedTextsStayPendingAndAreFound)
   NewString().MakeDependant<VSVBA2TComboBox_SCA>(centre);
   NewString("eng").MakeDependant<VSVBA2TComboBox_KXLang>(language);
   root.RequestAccept();
-  EXPECT_TRUE(RefusedEditControls(root).empty());
+  EXPECT_TRUE(RefusedControls(root).empty());
   const std::vector<std::pair<QWidget*, QString>> typed = {
       {pdu, "12a"}, {open, "+1*2x"}, {text, QString::fromUtf8("ALARM Ж")}, {centre, "abc"}, {language, "x"}};
   std::vector<QWidget*> refused;
@@ -227,7 +228,7 @@ TEST_F(StringBindingsTest, RefusedTextsStayPendingAndAreFound)
     refused.push_back(control);
   }
   root.RequestAccept();
-  EXPECT_EQ(RefusedEditControls(root), refused);
+  EXPECT_EQ(RefusedControls(root), refused);
   for (const auto& [control, t] : typed) {
     const auto* edit = qobject_cast<QLineEdit*>(control);
     EXPECT_EQ(edit ? edit->text() : static_cast<QComboBox*>(control)->currentText(), t);
@@ -240,7 +241,7 @@ TEST_F(StringBindingsTest, RefusedTextsStayPendingAndAreFound)
   ASSERT_EQ(svc.window.boxes.size(), 1u);
   EXPECT_NE(svc.window.boxes[0].text.find("abc"), std::string::npos);
   root.RequestRevert();
-  EXPECT_TRUE(RefusedEditControls(root).empty());
+  EXPECT_TRUE(RefusedControls(root).empty());
   EXPECT_EQ(text->text(), "abc");
   EXPECT_NE(FontColour(text), kRed);
 }
@@ -305,5 +306,5 @@ TEST_F(StringBindingsTest, ALetterTheDeviceLacksIsFoldedShownAndToldOnce)
   other->setFocus();
   QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_EQ(svc.window.boxes.size(), 1u);
-  EXPECT_TRUE(RefusedEditControls(root).empty());
+  EXPECT_TRUE(RefusedControls(root).empty());
 }

@@ -25,6 +25,7 @@
 #include "platform/ui/VirtualTree.h"
 #include "support/DevsimPty.h"
 #include "support/RunUntil.h"
+#include "support/RefusedControls.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -710,7 +711,7 @@ TEST(RefusedPhone, StaysRedIsReportedAndIsNeverWrittenCut)
     QTest::keyClick(phone, Qt::Key_Escape);
     EXPECT_EQ(phone->text().toStdString(), "+420777111333");
     EXPECT_FALSE(ShowsRed(phone));
-    EXPECT_TRUE(RefusedEditControls(*form.GetController()->SettingsRoot()).empty());
+    EXPECT_TRUE(RefusedControls(*form.GetController()->SettingsRoot()).empty());
     program.boxes.Expect("+420 777 12a 333", 1);
     TypeAndLeave(phone, "+420 777 12a 333", false);
     QLineEdit* text = FirstEdit(*frame, "EditDinMessLH");
