@@ -22,36 +22,6 @@ namespace {
 // The kinds whose rules give the decimal places: the KTY, Ni 5000, logic, Pt100, Pt1000 and supply kinds.
 bool KindGivesPlaces(int kind) { return (kind >= 2 && kind <= 6) || kind == 255; }
 
-// The row's frames, on services that outlive every frame the suite makes.
-DeviceFrameFactories Frames(const DeviceTypeRow& row)
-{
-  static AppServices services;
-  return RowFrames(services, row);
-}
-
-class RowRig : public DeviceRig {
-public:
-  explicit RowRig(const DeviceTypeRow& row) : DeviceRig(DeviceModuleClasses(Frames(row))) {}
-  int New(const DeviceTypeRow& row)
-  {
-    return controller->Createeep(row.type, row.options, row.version >> 8, row.version & 0xFF, CreateeepNew, nullptr);
-  }
-  std::string SaveEep()
-  {
-    QBuffer file;
-    file.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(controller->SaveEep(file));
-    return file.data().toStdString();
-  }
-  bool LoadEep(const std::string& bytes)
-  {
-    QBuffer file;
-    file.setData(bytes.data(), qsizetype(bytes.size()));
-    file.open(QIODevice::ReadOnly);
-    return controller->LoadEep(file);
-  }
-};
-
 std::vector<VZelXmlNode*> Analogs(VZelXmlNode& document, const char* list, const char* upperName)
 {
   std::vector<VZelXmlNode*> found;

@@ -37,25 +37,6 @@
 namespace kxtest {
 namespace {
 
-// The row's frames, on services that outlive every frame the suite makes.
-DeviceFrameFactories Answering(const DeviceTypeRow& row)
-{
-  static AppServices services;
-  return RowFrames(services, row);
-}
-
-// The controller with every module of the table, without frames.
-class TableRig : public DeviceRig {
-public:
-  explicit TableRig(const DeviceTypeRow& row) : DeviceRig(DeviceModuleClasses(Answering(row))) {}
-  int New(const DeviceTypeRow& row)
-  {
-    return controller->Createeep(row.type, row.options, row.version >> 8, row.version & 0xFF, CreateeepNew, nullptr);
-  }
-  VPluggedMemoryMap& Current() { return *controller->CurrentModule(); }
-  std::string CurrentName() { return DeviceModuleTable()[size_t(controller->GetCurrentIndex())].name; }
-};
-
 // A document without the time it was saved at.
 std::string WithoutTime(std::string xml)
 {
@@ -67,7 +48,7 @@ class ModuleContract : public ::testing::TestWithParam<TableRow> {
 protected:
   const DeviceTypeRow& Row() const { return GetParam().row; }
   // A new configuration of the row, built by the row's own module.
-  void New(TableRig& rig)
+  void New(RowRig& rig)
   {
     ASSERT_EQ(rig.New(Row()), CreateeepGoOn);
     EXPECT_EQ(rig.CurrentName(), GetParam().module->name);
@@ -79,29 +60,25 @@ protected:
 
 TEST_P(ModuleContract, ANewConfigurationSavedAsEepLoadsToTheSameImage)
 {
-  TableRig rig(Row());
+  RowRig rig(Row());
   New(rig);
   if (HasFatalFailure()) return;
   const std::vector<uint8_t> image = rig.Image();
-  QBuffer file;
-  file.open(QIODevice::WriteOnly);
-  ASSERT_TRUE(rig.controller->SaveEep(file));
-  file.close();
-  file.open(QIODevice::ReadOnly);
-  TableRig back(Row());
-  ASSERT_TRUE(back.controller->LoadEep(file));
+  const std::string file = rig.SaveEep();
+  RowRig back(Row());
+  ASSERT_TRUE(back.LoadEep(file));
   EXPECT_EQ(back.CurrentName(), GetParam().module->name);
   EXPECT_EQ(back.Image(), image);
 }
 
 TEST_P(ModuleContract, ANewConfigurationSavedAsXmlLoadsToTheSameImageAndDocument)
 {
-  TableRig rig(Row());
+  RowRig rig(Row());
   New(rig);
   if (HasFatalFailure()) return;
   const std::vector<uint8_t> image = rig.Image();
   const std::string xml = rig.SaveXml();
-  TableRig back(Row());
+  RowRig back(Row());
   ASSERT_TRUE(back.LoadXml(xml));
   EXPECT_EQ(back.CurrentName(), GetParam().module->name);
   EXPECT_EQ(back.Image(), image);
@@ -148,7 +125,7 @@ TEST_P(ModuleContract, AReportShowsEveryDocumentTextAsText)
   VZelLanguage language;
   language.Start();
   language.SelectLanguageByName("English");
-  TableRig rig(Row());
+  RowRig rig(Row());
   New(rig);
   if (HasFatalFailure()) return;
   rig.controller->UpdateXml();
@@ -166,7 +143,7 @@ TEST_P(ModuleContract, AReportShowsEveryDocumentTextAsText)
 
 TEST_P(ModuleContract, TheProposedFileNameIsSafeAndNeverEmptyOrHidden)
 {
-  TableRig rig(Row());
+  RowRig rig(Row());
   New(rig);
   if (HasFatalFailure()) return;
   VPluggedMemoryMap& m = rig.Current();
@@ -185,7 +162,7 @@ TEST(ModuleTable, EveryRowProposesTheStationNameElseItsModel)
 {
   std::string names;
   for (const TableRow& r : TableRows()) {
-    TableRig rig(r.row);
+    RowRig rig(r.row);
     ASSERT_EQ(rig.New(r.row), CreateeepGoOn) << RowName(r);
     VPluggedMemoryMap& m = rig.Current();
     names += RowName(r);
@@ -244,7 +221,7 @@ struct RowFiles {
 
 RowFiles ChangedRow(const DeviceTypeRow& row)
 {
-  TableRig rig(row);
+  RowRig rig(row);
   RowFiles files;
   EXPECT_EQ(rig.New(row), CreateeepGoOn);
   // Without a change, a write that sent nothing would read back as the file.
@@ -269,7 +246,7 @@ RowFiles ChangedRow(const DeviceTypeRow& row)
 // length from those made here.)
 std::string HeldSettings(const DeviceTypeRow& row, const QByteArray& memory)
 {
-  TableRig rig(row);
+  RowRig rig(row);
   EXPECT_EQ(rig.New(row), CreateeepGoOn);
   EXPECT_GT(rig.Interpret(std::vector<uint8_t>(memory.begin(), memory.end())), 0);
   return SettingsOf(WithoutTime(rig.SaveXml()));
@@ -361,7 +338,7 @@ protected:
   // failed.
   std::string ReadBack(const std::string& port, std::vector<uint8_t>& image)
   {
-    PtyControllerBase pc(port, DeviceModuleClasses(Answering(Row())));
+    PtyControllerBase pc(port, DeviceModuleClasses(RowRig::Frames(Row())));
     pc.options.password = "1234";
     const std::vector<std::string> result = pc.Transfer(false);
     EXPECT_EQ(result, std::vector<std::string>{"EepReadOK"});
@@ -395,7 +372,7 @@ TEST_P(ModuleOverPty, AConfigurationWrittenReadsBackTheSame)
   ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start: " << sim.process.readAllStandardError().toStdString();
   std::string written;
   {
-    PtyControllerBase pc(sim.path, DeviceModuleClasses(Answering(Row())));
+    PtyControllerBase pc(sim.path, DeviceModuleClasses(RowRig::Frames(Row())));
     pc.options.password = "1234";
     ASSERT_EQ(pc.Transfer(false), std::vector<std::string>{"EepReadOK"});
     ExpectNothingToSave(pc);
@@ -468,7 +445,7 @@ TEST_P(BackToBackOverPty, ATransferPressedWhileTheConnectionWindsDownRuns)
 {
   Simulator sim(SimulatorArgs());
   ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start: " << sim.process.readAllStandardError().toStdString();
-  PtyControllerBase pc(sim.path, DeviceModuleClasses(Answering(Row())));
+  PtyControllerBase pc(sim.path, DeviceModuleClasses(RowRig::Frames(Row())));
   pc.options.password = "1234";
   const std::vector<std::string> read{"EepReadOK"}, written{"EepWriteOK"};
   const BackToBack run = PressBackToBack(pc, {false, false, true, false});
@@ -491,7 +468,7 @@ TEST(AnalogUnitOverPty, RecipientsReadLeaveNothingToSave)
     return std::array{unit.Unit.MessageUsers[0], unit.Unit.Inputs[0].UsersLH, unit.Unit.Analogs[0].UsersMH};
   };
   {
-    PtyControllerBase pc(sim.path, DeviceModuleClasses(Answering(row)));
+    PtyControllerBase pc(sim.path, DeviceModuleClasses(RowRig::Frames(row)));
     ASSERT_EQ(pc.Transfer(false), std::vector<std::string>{"EepReadOK"});
     auto* unit = dynamic_cast<VAnalogUnitMap*>(pc.controller->CurrentModule());
     ASSERT_TRUE(unit && unit->Unit.Users && unit->Unit.Users->AddUser());
@@ -499,7 +476,7 @@ TEST(AnalogUnitOverPty, RecipientsReadLeaveNothingToSave)
     pc.controller->SettingsRoot()->RequestAccept();
     ASSERT_EQ(pc.Transfer(true), std::vector<std::string>{"EepWriteOK"});
   }
-  PtyControllerBase pc(sim.path, DeviceModuleClasses(Answering(row)));
+  PtyControllerBase pc(sim.path, DeviceModuleClasses(RowRig::Frames(row)));
   ASSERT_EQ(pc.Transfer(false), std::vector<std::string>{"EepReadOK"});
   auto* unit = dynamic_cast<VAnalogUnitMap*>(pc.controller->CurrentModule());
   ASSERT_TRUE(unit);

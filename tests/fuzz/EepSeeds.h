@@ -4,8 +4,7 @@
 // the table, so a new row is fuzzed from the day it joins.
 #include "controller/VUniModule.h"
 #include "devices/DeviceModules.h"
-
-#include <QBuffer>
+#include "support/EepBytes.h"
 
 #include <memory>
 #include <string>
@@ -18,14 +17,7 @@ inline std::unique_ptr<TKXADCdect> EepController()
   return std::make_unique<TKXADCdect>(nullptr, ControllerServices{}, DeviceModuleClasses());
 }
 
-// The held configuration as an .eep file; empty when it does not save.
-inline std::string SavedEep(TKXADCdect& controller)
-{
-  QBuffer stream;
-  stream.open(QIODevice::WriteOnly);
-  if (!controller.SaveEep(stream)) return {};
-  return stream.data().toStdString();
-}
+using kxtest::SavedEep;
 
 // One file a row, in the table's order; a row whose new configuration cannot be made gives an empty file.
 inline std::vector<std::string> RowImages()

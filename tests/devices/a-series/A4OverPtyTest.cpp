@@ -18,7 +18,6 @@
 #include "support/TestPaths.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -140,12 +139,10 @@ TEST(A4Program, AnUnattendedWriteThroughAPinLockedModemEndsFailed)
   QTemporaryDir dir;
   ModemsimPty modem(ModemWithA4(dir.filePath("called.bin")));
   ASSERT_FALSE(modem.path.empty());
-  QElapsedTimer run;
-  run.start();
+  // A run that overruns the limit is killed and gives no exit code of its own.
   EXPECT_EQ(RunProgram(dir, {"/PORT=" + QString::fromStdString(modem.path), "/PHONE=420123456", "/WRITE=" + kSample},
                        180000),
             ExitFailure);
-  EXPECT_LT(run.elapsed(), 180000);
 }
 
 TEST(A4Program, AProtocol5DeviceTakesTheWriteOnlyWithItsPassword)

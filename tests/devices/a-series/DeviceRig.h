@@ -2,6 +2,7 @@
 // The controller with its fakes and one device module's classes, without frames; the fake clock
 // fixes the device clock the images carry.
 #include "controller/ControllerFakes.h"
+#include "support/EepBytes.h"
 #include "support/FakeClock.h"
 
 #include <QBuffer>
@@ -46,6 +47,14 @@ public:
     buffer.open(QIODevice::ReadOnly);
     return controller->LoadXml(buffer);
   }
+
+  std::string SaveEep()
+  {
+    std::string file = SavedEep(*controller);
+    EXPECT_FALSE(file.empty());
+    return file;
+  }
+  bool LoadEep(const std::string& file) { return LoadedEep(*controller, file); }
 
   // Reads an image into the configuration held, as a read from the device leaves it.
   int Interpret(const std::vector<uint8_t>& bytes)

@@ -4,6 +4,8 @@
 #include "controller/ControllerFakes.h"
 #include "comm/TZelCleverComm.h"
 #include "comm/VZelTopDistributor.h"
+#include "devices/a-series/DeviceRig.h"
+#include "model/VSettingVarByteArray.h"
 #include "support/RunUntil.h"
 #include "support/TestPaths.h"
 #include "support/UnattendedWrite.h"
@@ -14,6 +16,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace kxtest {
 
@@ -129,6 +132,63 @@ inline ReadBack ReadBackOverPty(const std::vector<uint8_t>& image, QStringList a
   pc.controller->UpdateXml();
   back.xml = pc.controller->GetXml().SaveToString();
   return back;
+}
+
+// A device holding settings its pages leave out (set by other means) keeps them through a read and a
+// write of the controller: `device` is served by kx-devsim (`args`: type and version), read, its station
+// renamed, written, and the memory the simulator ends with is read into a new configuration of the type
+// (`newRig`, made only then: its fake clock must not live during the transfers). `usedAt` is where the
+// image holds its used length, high byte first.
+struct KeptCycle {
+  QStringList args;
+  std::vector<ModuleClass> classes;
+  size_t usedAt;
+  std::function<void(VPluggedMemoryMap&)> expectKept;
+  std::function<VSettingVarByteArray*(VPluggedMemoryMap&)> station;
+  std::function<std::shared_ptr<DeviceRig>()> newRig; // shared: it deletes the rig as made
+};
+
+inline void ExpectKeptThroughReadAndWrite(const KeptCycle& c, const std::vector<uint8_t>& device)
+{
+  QTemporaryDir dir;
+  const QString imageFile = dir.filePath("device.img"), memory = dir.filePath("memory.bin");
+  {
+    QFile out(imageFile);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(reinterpret_cast<const char*>(device.data()), qint64(device.size()));
+  }
+  Simulator sim(QStringList(c.args) << "--image" << imageFile << "--memory" << "2048", memory);
+  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
+  {
+    PtyControllerBase pc(sim.path, c.classes);
+    pc.controller->Read();
+    ASSERT_TRUE(RunUntil([&] { return !pc.messages.messages.empty(); }, 60000)) << "no read result";
+    ASSERT_EQ(pc.messages.Texts(), std::vector<std::string>{"EepReadOK"});
+    VPluggedMemoryMap& read = *pc.controller->Module(0);
+    c.expectKept(read);
+    c.station(read)->SetValue("NEW NAME");
+    pc.controller->SettingsRoot()->RequestAccept();
+    pc.messages.messages.clear();
+    // The write starts once the read's connection has settled (idle or closed), as a user's would.
+    ASSERT_TRUE(RunUntil([&] {
+      const TMetaState state = pc.controller->GetMetaState();
+      return state == StateNormal || state == StateDiscon;
+    }, 30000));
+    pc.controller->Write();
+    ASSERT_TRUE(RunUntil([&] { return !pc.messages.messages.empty(); }, 60000)) << "no write result";
+    EXPECT_EQ(pc.messages.Texts(), std::vector<std::string>{"EepWriteOK"});
+  }
+  sim.Stop();
+  const QByteArray written = ReadFile(memory);
+  ASSERT_EQ(written.size(), 2048);
+  const std::vector<uint8_t> bytes(written.begin(), written.end());
+  const size_t used = size_t(bytes[c.usedAt] << 8 | bytes[c.usedAt + 1]);
+  const std::shared_ptr<DeviceRig> back = c.newRig();
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->Interpret(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(used))), int(used));
+  VPluggedMemoryMap& kept = *back->controller->CurrentModule();
+  c.expectKept(kept);
+  EXPECT_EQ(c.station(kept)->GetBytes(), "NEW NAME");
 }
 
 } // namespace kxtest

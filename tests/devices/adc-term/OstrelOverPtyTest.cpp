@@ -58,7 +58,6 @@ class OstrelProgramKept : public ::testing::TestWithParam<OstrelPtyCase> {};
 TEST_P(OstrelProgramKept, AReadAndAWriteKeepWhatThePageLeavesOut)
 {
   const OstrelPtyCase c = GetParam();
-  QTemporaryDir dir;
   std::vector<uint8_t> device;
   {
     OstrelRig rig;
@@ -71,49 +70,26 @@ TEST_P(OstrelProgramKept, AReadAndAWriteKeepWhatThePageLeavesOut)
     rig.Accept();
     device = rig.Image();
   }
-  const QString imageFile = dir.filePath("device.img"), memory = dir.filePath("memory.bin");
-  {
-    QFile out(imageFile);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(reinterpret_cast<const char*>(device.data()), qint64(device.size()));
-  }
-  Simulator sim({"--type", "23-D3-82", "--version", c.version, "--image", imageFile, "--memory", "2048"}, memory);
-  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
-  {
-    PtyControllerBase pc(sim.path, {OstrelModuleClass([](VOlderLayoutMap&) {
-                           return std::make_unique<FakeOlderFrame>(std::make_shared<FakeOlderFrame::Log>());
-                         })});
-    pc.controller->Read();
-    ASSERT_TRUE(RunUntil([&] { return !pc.messages.messages.empty(); }, 60000)) << "no read result";
-    ASSERT_EQ(pc.messages.Texts(), std::vector<std::string>{"EepReadOK"});
-    auto& m = static_cast<U23&>(*pc.controller->Module(0));
-    EXPECT_EQ(m.Unit.ValidityPeriod->GetValue(), 11);
-    m.Unit.StationName->SetValue("NEW NAME");
-    pc.controller->SettingsRoot()->RequestAccept();
-    pc.messages.messages.clear();
-    ASSERT_TRUE(RunUntil([&] {
-      const TMetaState state = pc.controller->GetMetaState();
-      return state == StateNormal || state == StateDiscon;
-    }, 30000));
-    pc.controller->Write();
-    ASSERT_TRUE(RunUntil([&] { return !pc.messages.messages.empty(); }, 60000)) << "no write result";
-    EXPECT_EQ(pc.messages.Texts(), std::vector<std::string>{"EepWriteOK"});
-  }
-  sim.Stop();
-  const QByteArray written = ReadFile(memory);
-  const std::vector<uint8_t> bytes(written.begin(), written.end());
-  ASSERT_GE(bytes.size(), 64u);
-  OstrelRig back;
-  ASSERT_EQ(back.New(U23::Type, c.major, c.minor), 0);
-  const size_t used = size_t(bytes[62] << 8 | bytes[63]);
-  ASSERT_EQ(back.Interpret(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(used))), int(used));
-  const TAnalogUnitSettings& u = back.Ostrel().Unit;
-  EXPECT_EQ(u.ValidityPeriod->GetValue(), 11);
-  EXPECT_EQ(u.OptionsA.Byte->GetValue(), 0x7E);
-  EXPECT_EQ(u.OptionsB.Byte->GetValue(), 0x8A);
-  EXPECT_EQ(u.Messages[0]->GetBytes(), "Message 0");
-  EXPECT_EQ(u.Messages[3]->GetBytes(), "Message 3");
-  EXPECT_EQ(u.StationName->GetBytes(), "NEW NAME");
+  const KeptCycle cycle{{"--type", "23-D3-82", "--version", c.version},
+                        {OstrelModuleClass([](VOlderLayoutMap&) {
+                          return std::make_unique<FakeOlderFrame>(std::make_shared<FakeOlderFrame::Log>());
+                        })},
+                        62,
+                        [](VPluggedMemoryMap& m) {
+                          const TAnalogUnitSettings& u = dynamic_cast<U23&>(m).Unit;
+                          EXPECT_EQ(u.ValidityPeriod->GetValue(), 11);
+                          EXPECT_EQ(u.OptionsA.Byte->GetValue(), 0x7E);
+                          EXPECT_EQ(u.OptionsB.Byte->GetValue(), 0x8A);
+                          EXPECT_EQ(u.Messages[0]->GetBytes(), "Message 0");
+                          EXPECT_EQ(u.Messages[3]->GetBytes(), "Message 3");
+                        },
+                        [](VPluggedMemoryMap& m) { return dynamic_cast<U23&>(m).Unit.StationName; },
+                        [&c]() -> std::shared_ptr<DeviceRig> {
+                          auto rig = std::make_shared<OstrelRig>();
+                          if (rig->New(U23::Type, c.major, c.minor) != 0) return nullptr;
+                          return rig;
+                        }};
+  ExpectKeptThroughReadAndWrite(cycle, device);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, OstrelProgramKept,

@@ -86,7 +86,6 @@ TEST_P(OlderProgramKept, AReadAndAWriteKeepWhatThePagesDoNotShow)
   const auto frames = [](VOlderLayoutMap&) {
     return std::make_unique<FakeOlderFrame>(std::make_shared<FakeOlderFrame::Log>());
   };
-  QTemporaryDir dir;
   std::vector<uint8_t> device;
   {
     DeviceRig rig({Class(frames)});
@@ -97,47 +96,20 @@ TEST_P(OlderProgramKept, AReadAndAWriteKeepWhatThePagesDoNotShow)
     rig.controller->SettingsRoot()->RequestAccept();
     device = rig.Image();
   }
-  const QString imageFile = dir.filePath("device.img"), memory = dir.filePath("memory.bin");
-  {
-    QFile out(imageFile);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(reinterpret_cast<const char*>(device.data()), qint64(device.size()));
-  }
-  Simulator sim({"--type", c.type, "--version", c.version, "--image", imageFile, "--memory", "2048"}, memory);
-  ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
-  {
-    PtyControllerBase pc(sim.path, {Class(frames)});
-    pc.controller->Read();
-    ASSERT_TRUE(RunUntil([&] { return !pc.messages.messages.empty(); }, 60000)) << "no read result";
-    ASSERT_EQ(pc.messages.Texts(), std::vector<std::string>{"EepReadOK"});
-    auto& module = dynamic_cast<VOlderLayoutMap&>(*pc.controller->Module(0));
-    const auto [byte, text] = Kept(module);
-    EXPECT_EQ(byte->GetValue(), c.byte);
-    EXPECT_EQ(text->GetBytes(), "AT&F");
-    module.Settings.StationName->SetValue("NEW NAME");
-    pc.controller->SettingsRoot()->RequestAccept();
-    pc.messages.messages.clear();
-    // The write starts once the read's connection has settled (idle or closed), as a user's would.
-    ASSERT_TRUE(RunUntil([&] {
-      const TMetaState state = pc.controller->GetMetaState();
-      return state == StateNormal || state == StateDiscon;
-    }, 30000));
-    pc.controller->Write();
-    ASSERT_TRUE(RunUntil([&] { return !pc.messages.messages.empty(); }, 60000)) << "no write result";
-    EXPECT_EQ(pc.messages.Texts(), std::vector<std::string>{"EepWriteOK"});
-  }
-  sim.Stop();
-  const QByteArray written = ReadFile(memory);
-  ASSERT_EQ(written.size(), 2048);
-  DeviceRig back({Class(frames)});
-  ASSERT_EQ(back.New(c.code, c.major, c.minor), 0);
-  const std::vector<uint8_t> bytes(written.begin(), written.end());
-  ASSERT_TRUE(back.Interpret(std::vector<uint8_t>(bytes.begin(), bytes.begin() + (bytes[30] << 8 | bytes[31]))));
-  auto& module = dynamic_cast<VOlderLayoutMap&>(*back.controller->CurrentModule());
-  const auto [byte, text] = Kept(module);
-  EXPECT_EQ(byte->GetValue(), c.byte);
-  EXPECT_EQ(text->GetBytes(), "AT&F");
-  EXPECT_EQ(module.Settings.StationName->GetBytes(), "NEW NAME");
+  const KeptCycle cycle{{"--type", c.type, "--version", c.version},
+                        {Class(frames)},
+                        30,
+                        [&c](VPluggedMemoryMap& m) {
+                          const auto [byte, text] = Kept(m);
+                          EXPECT_EQ(byte->GetValue(), c.byte);
+                          EXPECT_EQ(text->GetBytes(), "AT&F");
+                        },
+                        [](VPluggedMemoryMap& m) { return dynamic_cast<VOlderLayoutMap&>(m).Settings.StationName; },
+                        [&] {
+                          auto rig = std::make_shared<DeviceRig>(std::vector<ModuleClass>{Class(frames)});
+                          return rig->New(c.code, c.major, c.minor) == 0 ? rig : nullptr;
+                        }};
+  ExpectKeptThroughReadAndWrite(cycle, device);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, OlderProgramKept,
