@@ -116,31 +116,67 @@ void BM_Read8KiB_Protocol2(benchmark::State& state)
 
 BENCHMARK(BM_Read8KiB_Protocol2)->Arg(19200)->Arg(115200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// 2 KiB from a protocol 2 device on a clean line and on one that loses every fifth answer. Each lost
-// answer costs the block's timeout before it is asked again, and then the time in which the first
-// request's late answer could still come (it must not be taken for the next block): `timeouts_ms`
-// is the wire floor plus one block timeout per block asked again, the least the protocol allows.
-void BM_Read2KiB_Protocol2(benchmark::State& state)
+// 2 KiB read from or written to a protocol 2 device at 9600 baud, with "Verify reads" off and on, on a
+// clean line and on one that loses every fifth answer. `floor_ms` is the wire floor: one request and
+// its answer per 8-byte block, the least protocol 2 allows (one request in flight at a time; a read
+// request and its answer are 7 + 19 characters, a write and its confirmation 23 + 3). A write reads
+// every block back after writing it. `reads_per_block` and `writes_per_block` count the requests sent; each
+// lost answer costs the block's timeout, and then the time in which the first request's late answer
+// could still come (it must not be taken for the next block).
+void BM_Protocol2_2KiB(benchmark::State& state)
 {
-  constexpr int kSmall = 2048;
+  constexpr int kSmall = 2048, kBlocks = kSmall / TKX6v2Internal::kBlockBytes;
+  const unsigned baud = unsigned(state.range(0));
+  const bool verify = state.range(2) != 0, write = state.range(3) != 0;
   for (auto _ : state) {
     devsim::Device2Config cfg;
     cfg.memorySize = kSmall;
     kxtest::EngineRig<devsim::DeviceSim2, TKX6v2> rig(
-        cfg, kSmall, [](VZelCommunicationComponent* ch) { return new TKX6v2(nullptr, ch); }, unsigned(state.range(0)));
+        cfg, kSmall, [](VZelCommunicationComponent* ch) { return new TKX6v2(nullptr, ch); }, baud);
+    rig.image.verifyReads = verify;
+    for (size_t i = 0; i < rig.device.memory.size(); ++i) rig.device.memory[i] = uint8_t(i * 13);
     rig.device.faults.dropEvery = int(state.range(1));
-    ReadAll(state, rig, 0x04, kSmall);
-    const double again = double(rig.SentCount(0x04) - kSmall / TKX6v2Internal::kBlockBytes);
-    state.counters["asked_again"] = again;
-    state.counters["timeouts_ms"] = state.counters["limit_ms"] + again * 1000.0;
+    rig.engine->Connect();
+    if (!rig.RunUntil([&] { return rig.engine->GetConnState() == ConnStateIdle; }, 20000)) {
+      state.SkipWithError("no connection");
+      return;
+    }
+    std::vector<uint8_t> expected(rig.device.memory.begin(), rig.device.memory.end());
+    const uint32_t start = rig.Now();
+    if (write) {
+      auto mask = rig.engine->OnGetActionMask;
+      rig.engine->OnGetActionMask = [mask](int a) { return uint8_t(mask(a) | kxMaskShowingValid); };
+      rig.image.mirror = expected;
+      rig.MarkImageRead();
+      for (size_t a = 0; a < expected.size(); a += 3) expected[a] ^= 0x5A; // every block changes
+      rig.image.showing = expected;
+      rig.engine->lengthWriting = kSmall;
+      rig.engine->Write();
+    } else {
+      rig.engine->SetTransferLength(kSmall);
+      rig.engine->Read();
+    }
+    const bool done = rig.RunUntil([&] { return write ? rig.WriteFinished() : rig.ReadFinished(); }, 3600000);
+    const std::vector<uint8_t>& result = write ? rig.device.memory : rig.image.mirror;
+    if (!done || rig.Outcome(write ? rig.writes : rig.reads) != ScriptStateOk || result != expected) {
+      state.SkipWithError("transfer failed");
+      return;
+    }
+    const double simMs = double(rig.Now() - start);
+    const double floorMs = kBlocks * (write ? 23 + 3 : 7 + 19) * 10.0 * 1000.0 / baud;
+    state.SetIterationTime(simMs / 1000.0);
+    state.counters["sim_ms"] = simMs;
+    state.counters["floor_ms"] = floorMs;
+    state.counters["x_floor"] = simMs / floorMs;
+    state.counters["reads_per_block"] = double(rig.SentCount(0x04)) / kBlocks;
+    state.counters["writes_per_block"] = double(rig.SentCount(0x05)) / kBlocks;
   }
 }
 
-BENCHMARK(BM_Read2KiB_Protocol2)
-    ->Args({9600, 0})
-    ->Args({9600, 5})
-    ->Args({19200, 0})
-    ->Args({19200, 5})
+// Arguments: baud, every n-th answer lost (0: none), verify reads, write.
+BENCHMARK(BM_Protocol2_2KiB)
+    ->ArgNames({"baud", "lose", "verify", "write"})
+    ->ArgsProduct({{9600}, {0, 5}, {0, 1}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -266,6 +266,7 @@ void TKX6v2Internal::StepTransferStart(bool writing, bool& again)
     AnyAsked = false;
     ReadBackDue = ConfirmDue = false;
     LastRead.clear();
+    LastReadAddress = -1;
     if (writing) RewriteBlock = -1;
   } else if (writing) {
     e.DoScriptNotifyWrite(ScriptStateCancelled);
@@ -340,6 +341,8 @@ void TKX6v2Internal::TakeAnswer(uint32_t now, std::string_view frame, bool writi
       e.SetMirrorByte(BlockAddress + i, e.GetShowingByte(BlockAddress + i), kxMirrorWritten);
     RequestState = Request::None;
     ReadBackDue = writing;
+    // The request before the next one is a write: its answer brought twice is of the other kind.
+    LastRead.clear();
   } else if (IsReply(frame, 0x84, 3) && DecodeHex(frame).size() < size_t(BlockLength)) {
     // A short answer leaves bytes unread: the block is asked again, and counts as unanswered so
     // that a device that cannot deliver it ends the transfer.
@@ -354,11 +357,14 @@ void TKX6v2Internal::TakeAnswer(uint32_t now, std::string_view frame, bool writi
     for (int i = 0; i < stored; ++i) e.SetMirrorByte(BlockAddress + i, d[size_t(i)], kxMirrorRead);
     ReadBackDue = false;
     // An answer like the block before's may be that answer brought twice while this block's request
-    // was lost: unless the image asks for the block again anyway, it is asked once more and keeps
-    // the later answer.
+    // was lost: unless the image asks for the block again anyway (and then compares the two), it is
+    // asked once more and keeps the later answer. A block's own answer before says nothing here.
     if (ConfirmDue) ConfirmDue = false;
-    else ConfirmDue = d == LastRead && !(e.GetActionMask(BlockAddress) & kxMaskNeedsRead);
+    else
+      ConfirmDue = LastReadAddress != BlockAddress && d == LastRead &&
+                   !(e.GetActionMask(BlockAddress) & kxMaskNeedsRead);
     LastRead = d;
+    LastReadAddress = BlockAddress;
     const int end = writing ? e.lengthWriting : e.lengthReading;
     const int done = std::min(stored + (writing ? e.TransferPosition : BlockAddress), end);
     e.DoChangeProgress(end > 0 ? int(int64_t(done) * 100 / end) : 50);

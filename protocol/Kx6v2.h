@@ -104,7 +104,9 @@ public:
   bool ReadBackDue = false;
   // The block just read is asked once more: its answer was the one before's.
   bool ConfirmDue = false;
+  // The answer to the request before, when it read a block, and that block.
   std::vector<uint8_t> LastRead;
+  int32_t LastReadAddress = -1;
   static constexpr uint32_t kLeastAnswerWait = 200;
   uint32_t AnswerWait() const;
   // The block written last and how often in a row: a block that never reads back as written must

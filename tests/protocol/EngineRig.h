@@ -28,6 +28,7 @@ public:
     e.OnGetShowingByte = [this](int a) { return In(a) ? showing[size_t(a)] : uint8_t(255); };
     e.OnSetMirrorByte = [this](int a, uint8_t v, uint8_t cmd) {
       if (!In(a)) return;
+      if (verifyReads) Verify(size_t(a), v, cmd);
       mirror[size_t(a)] = v;
       ++stores[size_t(a)];
       if (cmd == kxMirrorVerified) confirmed[size_t(a)] = true;
@@ -35,7 +36,8 @@ public:
     e.OnGetActionMask = [this](int a) -> uint8_t {
       if (!In(a)) return 0;
       uint8_t mask = 0;
-      if (stores[size_t(a)] == 0 && !confirmed[size_t(a)]) mask |= kxMaskNeedsRead;
+      const bool read = verifyReads ? readings[size_t(a)] == kReadTwice : stores[size_t(a)] > 0;
+      if (!read && !confirmed[size_t(a)]) mask |= kxMaskNeedsRead;
       if (showing[size_t(a)] != mirror[size_t(a)]) mask |= kxMaskNeedsWrite;
       return mask;
     };
@@ -46,9 +48,21 @@ public:
   std::vector<uint8_t> mirror, showing;
   std::vector<int> stores;
   std::vector<bool> confirmed;
+  // "Verify reads", as the memory image has it: a byte counts as read once two readings in a row
+  // agree, a written value being no reading.
+  bool verifyReads = false;
+  static constexpr uint8_t kReadOnce = 1, kReadTwice = 2;
+  std::vector<uint8_t> readings = std::vector<uint8_t>(mirror.size(), 0);
 
 private:
   bool In(int a) const { return a >= 0 && size_t(a) < mirror.size(); }
+  void Verify(size_t a, uint8_t v, uint8_t cmd)
+  {
+    uint8_t& r = readings[a];
+    if (cmd == kxMirrorVerified) r = kReadTwice;
+    else if (r == kReadOnce) r = v == mirror[a] && cmd != kxMirrorWritten ? kReadTwice : kReadOnce;
+    else if (r == 0 || v != mirror[a]) r = kReadOnce;
+  }
 };
 
 // Engines without memory callbacks (detection) are left as they are.
@@ -108,7 +122,11 @@ public:
   }
   static uint8_t CommandOf(const std::string& f) { return f.empty() ? 0 : uint8_t(f[f[0] == '\r' && f.size() > 1 ? 1 : 0]); }
   // Counts the image as read: only bytes shown differently then need writing.
-  void MarkImageRead() { std::fill(image.stores.begin(), image.stores.end(), 1); }
+  void MarkImageRead()
+  {
+    std::fill(image.stores.begin(), image.stores.end(), 1);
+    std::fill(image.readings.begin(), image.readings.end(), ImageStandIn::kReadTwice);
+  }
 
   FakeClock clock;
   FakeCommChannel channel;

@@ -1,6 +1,7 @@
 // The protocol 2 engine on the serial channel, kx-devsim on the far end of a pseudo-terminal whose
-// line brings one answer twice, and may lose the request after it: a transfer ends with the device's
-// memory, or fails naming the line; it never ends well with bytes of another block.
+// line brings one answer twice (the copy follows the next request) and may lose that request: each
+// row ends one way, with the device's memory or failed naming the line, never well with bytes of
+// another block.
 #include "comm/TVZSComm32.h"
 #include "comm/VZelTopDistributor.h"
 #include "protocol/EngineRig.h"
@@ -23,7 +24,9 @@ constexpr int kLength = 256;
 struct LineCase {
   const char* name;
   bool write;
+  bool verify;
   QStringList faults;
+  TScriptState outcome;
 };
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
@@ -44,7 +47,7 @@ std::vector<uint8_t> Pattern()
 class Kx6v2OverPty : public ::testing::TestWithParam<LineCase> {
 protected:
   // Runs a read (or a write of `showing`) of the first kLength bytes against kx-devsim with `faults`.
-  Outcome Run(bool write, const QStringList& faults, const std::vector<uint8_t>& showing)
+  Outcome Run(bool write, bool verify, const QStringList& faults, const std::vector<uint8_t>& showing)
   {
     Outcome out;
     const QString image = dir.filePath("device.img"), saved = dir.filePath("saved.img");
@@ -66,9 +69,11 @@ protected:
       engine->SetDistributor(&root);
       kxtest::ImageStandIn im(kLength);
       im.Wire(*engine);
+      im.verifyReads = verify;
       if (write) {
         im.mirror = Pattern();
         std::fill(im.stores.begin(), im.stores.end(), 1);
+        std::fill(im.readings.begin(), im.readings.end(), kxtest::ImageStandIn::kReadTwice);
         im.showing = showing;
         auto mask = engine->OnGetActionMask;
         engine->OnGetActionMask = [mask](int a) { return uint8_t(mask(a) | kxMaskShowingValid); };
@@ -122,26 +127,34 @@ TEST_P(Kx6v2OverPty, EndsWithTheDevicesMemoryOrFailsNamingTheLine)
   const LineCase& c = GetParam();
   std::vector<uint8_t> showing = Pattern();
   for (size_t a = 0; a < showing.size(); a += 5) showing[a] ^= 0xA5; // every block changes
-  const Outcome o = Run(c.write, c.faults, showing);
+  const Outcome o = Run(c.write, c.verify, c.faults, showing);
   ASSERT_GE(o.states.size(), 2u) << "no result";
   const TScriptState result = o.states[o.states.size() - 2];
+  ASSERT_EQ(result, c.outcome);
   if (result == ScriptStateOk) {
     if (c.write) EXPECT_EQ(o.device, showing);
     else EXPECT_EQ(o.mirror, Pattern());
+    EXPECT_TRUE(o.errors.empty());
   } else {
-    EXPECT_EQ(result, ScriptStateFailed);
     EXPECT_EQ(o.errors, std::vector<std::string>{"KX6v2_StrayAnswer"});
   }
 }
 
-// Replies 1 to 3 answer the connection's requests; the blocks' follow.
+// Requests and replies 1 to 3 are the connection's; the blocks' follow: a read asks each block once,
+// or twice with "Verify reads" (block 3's second read is request 11, block 4's first 12); a write
+// writes a block, then reads it back (block 3 is written by request 10).
 INSTANTIATE_TEST_SUITE_P(
     Lines, Kx6v2OverPty,
-    ::testing::Values(LineCase{"ReadAnswerTwice", false, {"--repeat-reply", "10"}},
-                      LineCase{"ReadAnswerTwiceNextLost", false, {"--repeat-reply", "10", "--lose-request", "11"}},
-                      LineCase{"WriteAnswerTwice", true, {"--repeat-reply", "10"}},
-                      LineCase{"WriteAnswerTwiceNextLost", true, {"--repeat-reply", "10", "--lose-request", "11"}},
-                      LineCase{"WriteConfirmationTwiceNextLost", true, {"--repeat-reply", "9", "--lose-request", "10"}}),
+    ::testing::Values(
+        // The answers lag one behind from the copy on; the one left over is an answer nothing asked for.
+        LineCase{"ReadAnswerTwice", false, true, {"--repeat-reply", "10"}, ScriptStateFailed},
+        // Block 3's answer in place of block 4's lost request.
+        LineCase{"ReadAnswerTwiceNextLost", false, true, {"--repeat-reply", "11", "--lose-request", "12"}, ScriptStateOk},
+        LineCase{"ReadOnceAnswerTwiceNextLost", false, false, {"--repeat-reply", "6", "--lose-request", "7"}, ScriptStateOk},
+        // A write's answers alternate in kind: a copy of the other kind answers nothing.
+        LineCase{"WriteConfirmationTwice", true, false, {"--repeat-reply", "10"}, ScriptStateOk},
+        LineCase{"WriteConfirmationTwiceReadBackLost", true, true, {"--repeat-reply", "10", "--lose-request", "11"}, ScriptStateOk},
+        LineCase{"WriteReadBackTwiceNextWriteLost", true, false, {"--repeat-reply", "9", "--lose-request", "10"}, ScriptStateOk}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -182,13 +182,18 @@ TEST_F(Kx6v2Verify, BlockThatDoesNotReadBackAsWrittenFailsTheWrite)
   EXPECT_LE(rig.SentCount(0x05), 4);
 }
 
-// A line that brings one answer twice (40 ms later), and may lose the request after it. Replies and
-// requests count from the connection's first; the blocks' begin with the fourth.
+// A line that brings one answer twice (the copy follows the next request: ahead of its answer, or in
+// its place when the line loses that request). Replies and requests count from the connection's
+// first; the blocks' begin with the fourth. A read asks each block once, or twice with "Verify reads";
+// a write writes a block, then reads it back. Each row ends one way: with the device's memory, or
+// failed naming the line once an answer came that nothing asked for.
 struct TwiceCase {
   const char* name;
   bool write;
+  bool verify;
   unsigned baud;
   std::set<int> repeated, lost;
+  TScriptState outcome;
 };
 
 void PrintTo(const TwiceCase& c, std::ostream* os) { *os << c.name; }
@@ -199,6 +204,7 @@ TEST_P(Kx6v2AnswerTwice, EndsWithTheDevicesMemoryOrFailsNamingTheLine)
 {
   const TwiceCase& c = GetParam();
   Rig2 rig({}, 64, c.baud);
+  rig.image.verifyReads = c.verify;
   rig.device.faults.repeatReplies = c.repeated;
   rig.device.faults.lostRequests = c.lost;
   const std::vector<uint8_t> before(rig.device.memory.begin(), rig.device.memory.begin() + 64);
@@ -215,22 +221,71 @@ TEST_P(Kx6v2AnswerTwice, EndsWithTheDevicesMemoryOrFailsNamingTheLine)
   }
   const TScriptState outcome = rig.Outcome(c.write ? rig.writes : rig.reads);
   const std::vector<uint8_t> device(rig.device.memory.begin(), rig.device.memory.begin() + 64);
+  ASSERT_EQ(outcome, c.outcome);
   if (outcome == ScriptStateOk) {
     EXPECT_EQ(c.write ? device : rig.image.mirror, c.write ? rig.image.showing : before);
+    EXPECT_TRUE(rig.errors.empty());
   } else {
-    EXPECT_EQ(outcome, ScriptStateFailed);
     EXPECT_EQ(rig.errors, std::vector<std::string>{"KX6v2_StrayAnswer"});
   }
 }
 
+constexpr TScriptState kOk = ScriptStateOk, kFailed = ScriptStateFailed;
+
 INSTANTIATE_TEST_SUITE_P(
     Lines, Kx6v2AnswerTwice,
-    ::testing::Values(TwiceCase{"Read", false, 0, {5}, {}}, TwiceCase{"Read9600", false, 9600, {5}, {}},
-                      TwiceCase{"ReadThenLost9600", false, 9600, {5}, {6}},
-                      TwiceCase{"Write9600", true, 9600, {5}, {}}, TwiceCase{"WriteThenLost", true, 0, {5}, {6}},
-                      TwiceCase{"WriteThenLost9600", true, 9600, {5}, {6}},
-                      TwiceCase{"WriteReadBackThenLost9600", true, 9600, {4}, {5}}),
+    ::testing::Values(
+        // Block 1's answer twice, ahead of block 2's: the answers lag one behind; the one left over
+        // at the end is an answer nothing asked for.
+        TwiceCase{"Read", false, false, 0, {5}, {}, kFailed},
+        TwiceCase{"ReadVerify9600", false, true, 9600, {5}, {}, kFailed},
+        // Block 1's answer in place of block 2's lost request: asked once more (it is like the block
+        // before's), or compared with the block's second read.
+        TwiceCase{"ReadInPlaceOfLost", false, false, 0, {5}, {6}, kOk},
+        TwiceCase{"ReadInPlaceOfLost9600", false, false, 9600, {5}, {6}, kOk},
+        TwiceCase{"ReadVerifyInPlaceOfLost", false, true, 0, {5}, {6}, kOk},
+        TwiceCase{"ReadVerifyInPlaceOfLost9600", false, true, 9600, {5}, {6}, kOk},
+        // A block's first answer in place of its lost second read: the same bytes.
+        TwiceCase{"ReadVerifySecondReadLost", false, true, 0, {6}, {7}, kOk},
+        // A write's answers alternate in kind: a copy of the other kind answers nothing.
+        TwiceCase{"Write9600", true, false, 9600, {5}, {}, kOk},
+        TwiceCase{"WriteThenLost", true, false, 0, {5}, {6}, kOk},
+        TwiceCase{"WriteVerifyThenLost9600", true, true, 9600, {5}, {6}, kOk},
+        TwiceCase{"WriteReadBackThenLost9600", true, false, 9600, {4}, {5}, kOk}),
     [](const ::testing::TestParamInfo<TwiceCase>& i) { return std::string(i.param.name); });
+
+// Requests per block on a clean line: one, two with "Verify reads". A block that reads like the block
+// before (erased memory) is asked once more without verify: its answer may be the one before's,
+// brought twice while its own request was lost.
+struct CountCase {
+  const char* name;
+  bool verify;
+  bool erased;
+  int reads;
+};
+
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+
+class Kx6v2RequestsPerBlock : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(Kx6v2RequestsPerBlock, ReadAsksEachBlockAsOftenAsItCanTellSomething)
+{
+  const CountCase& c = GetParam();
+  Rig2 rig;
+  if (c.erased) std::fill(rig.device.memory.begin(), rig.device.memory.end(), 0xFF);
+  rig.image.verifyReads = c.verify;
+  rig.StartRead(64);
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 20000));
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
+  EXPECT_EQ(rig.image.mirror, std::vector<uint8_t>(rig.device.memory.begin(), rig.device.memory.begin() + 64));
+  EXPECT_EQ(rig.SentCount(0x04), c.reads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, Kx6v2RequestsPerBlock,
+                         ::testing::Values(CountCase{"Once", false, false, 8}, CountCase{"Verify", true, false, 16},
+                                           CountCase{"ErasedOnce", false, true, 1 + 7 * 2},
+                                           CountCase{"ErasedVerify", true, true, 16}),
+                         [](const ::testing::TestParamInfo<CountCase>& i) { return std::string(i.param.name); });
 
 TEST(Kx6v2, ShortReadRepliesFailTheReadInsteadOfAskingForEver)
 {

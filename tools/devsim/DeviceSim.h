@@ -59,8 +59,7 @@ struct Faults {
   }
 
   std::set<int> dropReplies;        // these replies are never sent
-  std::set<int> repeatReplies;      // these replies go out once more, repeatDelay ms later
-  uint32_t repeatDelay = 40;
+  std::set<int> repeatReplies;      // these replies go out once more as the next frame arrives
   std::set<int> lostRequests;       // these request frames (sound ones, counted from 1) never reach the device
   int dropEvery = 0;                // every n-th reply is never sent
   std::set<int> wrongCheckReplies;  // these replies carry a wrong check byte

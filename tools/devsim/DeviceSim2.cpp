@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace devsim {
 namespace {
@@ -31,23 +32,11 @@ std::string DeviceSim2::reply(uint8_t cmd, const std::vector<uint8_t>& data)
   if (faults.wrongCheck(n, cmd)) check ^= 0x40;
   text.push_back(char(check));
   text.push_back(kCr);
-  if (faults.repeatReplies.count(n)) repeats_.push_back({now_ + faults.repeatDelay, faults.garbageBeforeReplies + text});
+  if (faults.repeatReplies.count(n)) repeat_ += faults.garbageBeforeReplies + text;
   return faults.garbageBeforeReplies + text;
 }
 
-std::string DeviceSim2::tick(uint32_t now)
-{
-  std::string out;
-  for (auto it = repeats_.begin(); it != repeats_.end();) {
-    if (int32_t(now - it->due) < 0) {
-      ++it;
-      continue;
-    }
-    out += it->text;
-    it = repeats_.erase(it);
-  }
-  return out;
-}
+std::string DeviceSim2::tick(uint32_t) { return {}; }
 
 std::string DeviceSim2::feed(std::string_view bytes, uint32_t now)
 {
@@ -58,8 +47,10 @@ std::string DeviceSim2::feed(std::string_view bytes, uint32_t now)
     if (c == kCr && input_.size() >= 2) {
       std::string frame;
       input_.swap(frame);
+      // A repeated reply goes out when the next frame arrives, so it always follows the host's next
+      // request: ahead of that request's answer, or in its place when the request is lost.
+      out += std::exchange(repeat_, {});
       // A restart loses the frame; the device keeps no state between requests.
-      now_ = now;
       if (!faults.restartsNow(now)) out += handleFrame(frame);
       continue;
     }

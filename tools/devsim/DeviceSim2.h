@@ -26,7 +26,7 @@ public:
   explicit DeviceSim2(Device2Config config = {});
 
   std::string feed(std::string_view bytes, uint32_t now) override;
-  // Only the repeats of replies a fault sends once more.
+  // Says nothing on its own.
   std::string tick(uint32_t now) override;
 
   std::vector<uint8_t> memory;
@@ -48,12 +48,8 @@ private:
   int replies_ = 0;
   int requests_ = 0;
   int badFrames_ = 0;
-  uint32_t now_ = 0;
-  struct Repeat {
-    uint32_t due;
-    std::string text;
-  };
-  std::vector<Repeat> repeats_;
+  // A reply a fault sends once more, waiting for the next frame.
+  std::string repeat_;
 };
 
 } // namespace devsim

@@ -29,7 +29,7 @@ const char kUsage[] =
     "  --gsm-modem  a bare modem (the modem simulator without echo) instead of a device\n"
     "  --silent-after N   after N replies the device says nothing more (no tokens either)\n"
     "  --wrong-check CMD  every reply to command CMD (e.g. 0x07) carries a wrong check byte\n"
-    "  --repeat-reply N   protocol 2: reply N goes out once more 40 ms later (repeatable)\n"
+    "  --repeat-reply N   protocol 2: reply N goes out once more as the next request arrives (repeatable)\n"
     "  --lose-request N   protocol 2: request N never reaches the device (repeatable)\n";
 
 int Usage()
