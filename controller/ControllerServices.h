@@ -135,6 +135,10 @@ public:
   virtual void SetPreCallTimeout(int ms) = 0;
   virtual int CallCount() = 0;
   virtual bool CallActive(int index) = 0;
+  // A call that rang in from elsewhere, not one the program dials.
+  virtual bool CallIncoming(int) { return false; }
+  // The program's call is still waiting to be dialled (nothing has gone out for it).
+  virtual bool CallWaitsToDial(int) { return false; }
   virtual void RequestCallHangup(int index) = 0;
   // Adds a data call to that number and requests it active.
   virtual void DialData(const std::string& number) = 0;

@@ -380,8 +380,12 @@ bool VUniModule::StepDialling()
     Engine->Abort();
     if (modem->IsReadyToGo()) {
       if (modem->CallCount() > 0) {
-        if (HangUpFoundCall) HangUpCalls();
-        else if (modem->CallActive(0)) Engine->Connect();
+        if (HangUpFoundCall) {
+          HangUpCalls();
+        } else {
+          RefuseCallsIn();
+          if (modem->CallActive(0) && !modem->CallIncoming(0)) Engine->Connect();
+        }
       } else if (DialPromptDepth == 0) {
         HangUpFoundCall = false;
         DialPrompt();
@@ -608,6 +612,8 @@ void VUniModule::WatchRun(uint32_t boundMs)
   RunWatchBound = boundMs;
   RunWatchSince = platform::TickCount();
   RunWatched = boundMs > 0;
+  RunStart = RunWatchSince;
+  RunStarted = true;
 }
 
 void VUniModule::CheckRunWatch()
@@ -630,10 +636,10 @@ void VUniModule::CheckRunWatch()
   };
   if (!LostLineReason.empty())
     ShowFailure(std::exchange(LostLineReason, {}), 16);  // known already, with the modem's own answer
-  else if (MetaState == StateConnectingModem && modem && modem->CallCount() == 0 && !modem->IsReadyToGo())
-    show(modem->NotReadyReason(), {});
-  else if (MetaState == StateConnectingModem && modem && modem->CallCount() > 0 && !modem->CallActive(0) &&
-           Services.window && Services.window->CommandLineValue("/PHONE=", number))
+  else if (MetaState == StateConnectingModem && modem && !OwnCallWentOut())
+    show(ModemNotDiallingReason(), {});
+  else if (MetaState == StateConnectingModem && modem && !modem->CallActive(0) && Services.window &&
+           Services.window->CommandLineValue("/PHONE=", number))
     show("CallNotConnected", {TVarRec(number)});
   else
     show("RunNoResult", {int(RunWatchBound / 1000)});
@@ -691,21 +697,68 @@ void VUniModule::CheckModemReady()
   const uint32_t now = platform::TickCount();
   if (MetaState != StateConnectingModem) {
     ModemWaitArmed = ModemGarbled = false;
+    CheckModemInSearch(now);
     return;
   }
   if (!ModemWaitArmed) {
     ModemWaitArmed = true;
     ModemWaitStart = now;
   }
-  if (!modem || !Services.window || !Services.window->Unattended() || modem->CallCount() > 0 || modem->IsReadyToGo())
+  if (!modem || !Services.window || !Services.window->Unattended() || OwnCallWentOut()) return;
+  // A SIM that waits for a code nobody gives is told at once; anything else gets its time, counted
+  // from the run's start: a modem whose answers keep the call from going out is named as one that
+  // never got ready.
+  if (!modem->SimStopsCalls() && !TimeoutElapsed(RunStarted ? RunStart : ModemWaitStart, ModemReadyBound, now))
     return;
-  // A SIM that waits for a code nobody gives is told at once; anything else gets its time.
-  if (!modem->SimStopsCalls() && !TimeoutElapsed(ModemWaitStart, kModemReadyBound, now)) return;
   Log("Modem not ready, giving up");
-  const std::string reason = modem->NotReadyReason();
+  const std::string reason = ModemNotDiallingReason();
   ShowFailure(Text(reason, reason.c_str()), 16);
   MetaState = StateDisconnectingModem;
   StepState();
+}
+
+void VUniModule::CheckModemInSearch(uint32_t now)
+{
+  // A modem that answers "AT" and nothing more keeps the search going: a run that is to call
+  // names it once the readiness bound has passed.
+  std::string number;
+  if (MetaState != StateConnecting_ || !RunStarted || !IsDetector(Engine) ||
+      !static_cast<TKxDetect*>(Engine)->ModemSeen || !Services.window || !Services.window->Unattended() ||
+      !Services.window->CommandLineValue("/PHONE=", number) || !TimeoutElapsed(RunStart, ModemReadyBound, now))
+    return;
+  Log("Modem not identified, giving up");
+  ShowFailure(Text("ModemUnknown", "ModemUnknown"), 16);
+  Engine->Disconnect(true);
+  MetaState = StateDiscon;
+  StepState();
+}
+
+bool VUniModule::OwnCallWentOut() const
+{
+  IModemLink* modem = Services.modem;
+  if (!modem) return false;
+  for (int i = 0; i < modem->CallCount(); ++i)
+    if (!modem->CallIncoming(i) && !modem->CallWaitsToDial(i)) return true;
+  return false;
+}
+
+void VUniModule::RefuseCallsIn()
+{
+  IModemLink* modem = Services.modem;
+  // From the end: a hang-up may free its record at once.
+  for (int i = modem->CallCount() - 1; i >= 0; --i)
+    if (modem->CallIncoming(i)) modem->RequestCallHangup(i);
+}
+
+std::string VUniModule::ModemNotDiallingReason() const
+{
+  IModemLink* modem = Services.modem;
+  if (!modem) return "ModemNotReady";
+  if (modem->SimStopsCalls()) return modem->NotReadyReason();
+  for (int i = 0; i < modem->CallCount(); ++i)
+    if (modem->CallIncoming(i)) return "ModemCallInStays";
+  if (ModemGarbled) return "ModemGarbled";
+  return modem->NotReadyReason();
 }
 
 void VUniModule::ModemDataModeEnded()

@@ -122,9 +122,11 @@ public:
   void Read();
   void Write();
   void CancelTransfer();
-  // How long an unattended run waits for a modem that answered to get ready to dial: a SIM without
-  // its PIN or a modem without network never gets there.
+  // How long after its start an unattended run waits for its call to go out: a SIM without its PIN,
+  // a modem without network or one whose answers cannot be used never gets there.
   static constexpr uint32_t kModemReadyBound = 75000;
+  // A settings value may set another (seconds), for a modem known to be slower or faster.
+  void SetModemReadyBound(uint32_t ms) { ModemReadyBound = ms; }
   // The modem left data mode: an engine running over the call loses its line at once.
   void ModemDataModeEnded();
   // The modem reported the end of a call, with the text of its cause (empty: none).
@@ -382,6 +384,18 @@ private:
   bool ModemWaitArmed = false;
   bool ModemGarbled = false; // bytes no modem sends as text came back while it was being woken
   void CheckModemReady();
+  // The search of a run that is to call has met a modem that never named itself.
+  void CheckModemInSearch(uint32_t now);
+  // The run's own call has been dialled (the modem took it beyond waiting).
+  bool OwnCallWentOut() const;
+  // Calls ringing in from elsewhere are hung up: the run dials once they are gone.
+  void RefuseCallsIn();
+  // Why the modem has not dialled the run's call: the key of a text of section "Texts".
+  std::string ModemNotDiallingReason() const;
+  // When the run ordered from the command line began.
+  uint32_t RunStart = 0;
+  bool RunStarted = false;
+  uint32_t ModemReadyBound = kModemReadyBound;
   // The variants a loaded image may be of, until a device of its type tells which (unattended).
   std::string VariantPending;
   // The options text the device told on the line (a text of one 0 where the protocol carries none).

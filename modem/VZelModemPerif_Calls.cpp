@@ -631,6 +631,9 @@ VZelModemPerifRecord_Call* VZelModemPerif_Calls::EnsureCall(int32_t Id, int32_t 
         else if (c->Phone().empty()) score += 10;
         else score -= 2000;
       }
+      // A stranger ringing in is another call than the program's own, which may wait to be dialled:
+      // the ring must not take over its record.
+      if (outgoing && Direction == 1 && State != vzmcsActive) continue;
       if (!call || score > best) {
         call = c;
         best = score;

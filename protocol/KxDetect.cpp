@@ -440,6 +440,7 @@ void TKxDetectInternal::StepModem(uint32_t now, std::string_view frame, bool& ag
 
 void TKxDetectInternal::AskModemIdentity(uint32_t now)
 {
+  E().ModemSeen = true;
   SetState(Awaiting::ModemIdentity);
   SendRaw("ATI\r");
   GcapAsked = false;

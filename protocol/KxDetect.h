@@ -18,6 +18,8 @@ public:
   int DetectResult = 0;
   // A modem answered "ATI" but named itself neither by a listed maker nor by its capabilities.
   bool UnknownModemSeen = false;
+  // A modem answered the probe's "AT" and was asked who it is (it may have said nothing more).
+  bool ModemSeen = false;
 };
 
 // Modem kinds in DetectResult (with the modem mark 0x100).

@@ -1179,6 +1179,8 @@ void TFormMain::StartRunning()
   const int boundSeconds = VZelAppInfo1->ReadInteger(kGeneral, "RunBound", 0);
   const uint32_t runBound = boundSeconds > 0 ? uint32_t(std::min(boundSeconds, 86400)) * 1000 : VUniModule::kRunBoundMs;
   if (Unattended_ && Controller) Controller->WatchRun(runBound);
+  const int readySeconds = VZelAppInfo1->ReadInteger(kGeneral, "ModemReadyBound", 0);
+  if (readySeconds > 0 && Controller) Controller->SetModemReadyBound(uint32_t(std::min(readySeconds, 86400)) * 1000);
   const bool writeFileFailed = writeNamed && !LoadConfigFile(writeFile, true, false);
   // /WRITE2= too: its write would start without a question, so the device would get the defaults.
   bool writeHeld = writeFileFailed;

@@ -80,6 +80,8 @@ void TFormMain::WireModem()
       break;
     case vzmcsFinished: {
       if (!call) break;
+      // A call that rang in from elsewhere and was refused or given up took nothing with it.
+      if (call->MobileTerminated && !call->WasActive()) break;
       const bool noCodes = call->CEER.empty() && call->S86 < 0 && call->I11 < 0;
       std::string text;
       const std::string codes = "+CEER=" + call->CEER + "; S86=" + std::to_string(call->S86) +
@@ -123,8 +125,10 @@ void TFormMain::WireModem()
     }
     case vzmcsFreed:
       if (engine && engine->GetConnState() == ConnStateDisconnected && VZelModem1->CallCount() == 0) {
-        // The call found up is gone as asked: the run dials its own.
-        if (Controller->GetMetaState() == StateConnectingModem && !Controller->HangsUpFoundCall())
+        // The call found up is gone as asked, or a call that rang in was refused: the run dials its
+        // own. Its own call gone ends the attempt.
+        if (Controller->GetMetaState() == StateConnectingModem && !Controller->HangsUpFoundCall() && call &&
+            !call->MobileTerminated)
           Controller->SetMetaState(StateDisconnectingModem);
         Controller->StepState();
       }

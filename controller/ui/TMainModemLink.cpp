@@ -65,6 +65,18 @@ bool TMainModemLink::CallActive(int index)
   return call && call->State() == vzmcsActive;
 }
 
+bool TMainModemLink::CallIncoming(int index)
+{
+  const VZelModemPerifRecord_Call* call = modem_->Calls().CallByIndex(index);
+  return call && call->MobileTerminated;
+}
+
+bool TMainModemLink::CallWaitsToDial(int index)
+{
+  const VZelModemPerifRecord_Call* call = modem_->Calls().CallByIndex(index);
+  return call && !call->MobileTerminated && call->State() == vzmcsIdle;
+}
+
 void TMainModemLink::RequestCallHangup(int index)
 {
   if (VZelModemPerifRecord_Call* call = modem_->Calls().CallByIndex(index)) call->RequestCallHangup();

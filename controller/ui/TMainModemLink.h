@@ -34,6 +34,8 @@ public:
   void SetPreCallTimeout(int ms) override;
   int CallCount() override;
   bool CallActive(int index) override;
+  bool CallIncoming(int index) override;
+  bool CallWaitsToDial(int index) override;
   void RequestCallHangup(int index) override;
   void DialData(const std::string& number) override;
   std::string NotReadyReason() override;

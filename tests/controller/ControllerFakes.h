@@ -232,6 +232,8 @@ public:
   void SetPreCallTimeout(int ms) override { preCall = ms; }
   int CallCount() override { return int(calls.size()); }
   bool CallActive(int i) override { return calls[size_t(i)].active; }
+  bool CallIncoming(int i) override { return calls[size_t(i)].incoming; }
+  bool CallWaitsToDial(int i) override { return calls[size_t(i)].waits; }
   void RequestCallHangup(int i) override { calls[size_t(i)].hangup = true; }
   void DialData(const std::string& number) override { calls.push_back({number, false, false}); }
 
@@ -239,6 +241,8 @@ public:
     std::string number;
     bool active;
     bool hangup;
+    bool incoming = false; // rang in from elsewhere
+    bool waits = false;    // the run's own, not dialled yet
   };
   bool bypass = true;
   Activity activity = Activity::Passive;

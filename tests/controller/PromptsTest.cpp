@@ -305,5 +305,63 @@ TEST_F(Prompts, UnattendedRunEndsWhenTheModemNeverGetsReady)
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"ModemNotReady. WriteNothing"});
 }
 
+// A call ringing in while the modem gets ready is refused, and the run dials once it has gone.
+TEST_F(Prompts, ACallRingingInIsRefusedAndTheRunDialsAfterIt)
+{
+  window.unattended = true;
+  window.commandLine["/PHONE="] = "1";
+  modem.calls.push_back({"+420777000111", false, false, true});
+  controller->ConnectButton();
+  EnterModemState();
+  ASSERT_EQ(modem.calls.size(), 1u);
+  EXPECT_TRUE(modem.calls[0].hangup);
+  EXPECT_EQ(controller->GetMetaState(), StateConnectingModem);
+  modem.calls.clear();  // hung up
+  controller->StepState();
+  ASSERT_EQ(modem.calls.size(), 1u);
+  EXPECT_EQ(modem.calls[0].number, "1");
+}
+
+// The readiness bound runs from the run's start until its own call goes out: a modem whose answers
+// keep the call from being dialled, or a call ringing in that is not refused, is named at the bound,
+// not a call that was never dialled.
+struct ReadinessCase {
+  const char* name;
+  FakeModem::Call call;
+  const char* text;
+};
+
+class ReadinessBound : public Prompts, public ::testing::WithParamInterface<ReadinessCase> {};
+
+TEST_P(ReadinessBound, NamesWhatKeptTheCallFromGoingOut)
+{
+  FakeClock clock;
+  window.unattended = true;
+  window.commandLine["/PHONE="] = "1";
+  controller->WatchRun();
+  clock.Advance(VUniModule::kModemReadyBound / 2);  // the search before the modem answered
+  controller->ConnectButton();
+  modem.calls = {GetParam().call};
+  EnterModemState();
+  controller->Tick();
+  clock.Advance(VUniModule::kModemReadyBound / 2);
+  controller->Tick();
+  EXPECT_TRUE(window.exitCodes.empty());
+  clock.Advance(2);
+  controller->Tick();
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{GetParam().text});
+  EXPECT_TRUE(modem.calls[0].hangup);
+  modem.calls.clear();  // hung up
+  controller->StepState();
+  EXPECT_EQ(window.exitCodes, std::vector<int>{ExitFailure});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompts, ReadinessBound,
+    ::testing::Values(ReadinessCase{"OwnCallNeverDialled", {"1", false, false, false, true}, "ModemNotReady. WriteNothing"},
+                      ReadinessCase{"CallInNotRefused", {"+420777000111", false, false, true, false},
+                                    "ModemCallInStays. WriteNothing"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace kxtest

@@ -1,7 +1,9 @@
 // The program run unattended against the simulators: a run that fails ends with 2 and one line on
-// standard error that names why, whatever the failure: a modem that is silent or unreadable, a dial
-// the modem answers with anything but CONNECT, a SIM that is missing or waits for its PIN or PUK, a call lost at once, a stored password the device refuses, a device that falls
-// silent, a write cut off before or after it changed the device's memory.
+// standard error that names why, whatever the failure: a modem that is silent or unreadable or answers
+// a bare "AT" only, a dial the modem answers with anything but CONNECT, a SIM that is missing or waits
+// for its PIN or PUK, a call lost at once, a stored password the device refuses, a device that falls
+// silent, a write cut off before or after it changed the device's memory. A call ringing in while the
+// modem is set up or about to dial is refused, and the write goes on (1, nothing on standard error).
 #include "controller/VUniModule.h"
 #include "support/SimulatorPty.h"
 #include "support/TestPaths.h"
@@ -25,9 +27,8 @@ struct FailureCase {
   QStringList simulator;      // its options
   QStringList program;        // the program's, besides /PORT= and /WRITE=
   bool olderUnit;             // writes the 30-D3-82 fixture, else the A4 sample
-  const char* line;           // the line standard error holds (its start, where codes follow)
-  // A second line it may hold instead, where the line's timing decides which fault the program meets first.
-  const char* orLine = nullptr;
+  const char* line;           // the line standard error holds (its start, where codes follow); none: the write went on
+  const char* settings = "";  // more of the settings file's [Options]
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -43,7 +44,7 @@ std::vector<std::string> NoticeLines(const QByteArray& errors)
 
 class UnattendedFailure : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(UnattendedFailure, EndsWithTwoAndOneLineNamingWhy)
+TEST_P(UnattendedFailure, EndsWithTwoAndOneLineNamingWhyOrWrites)
 {
   const FailureCase& c = GetParam();
   QTemporaryDir home;
@@ -53,6 +54,7 @@ TEST_P(UnattendedFailure, EndsWithTwoAndOneLineNamingWhy)
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     // The simulated modem's guard time is 200 ms; the program's escape waits follow the setting.
     ini.write("[Options]\nGeneral\\Language=English\nGeneral\\ModemGuardTime=200\nFirstTime=0\n");
+    ini.write(c.settings);
   }
   kxtest::SimulatorPty simulator(c.modem ? kxtest::ModemsimPath() : kxtest::DevsimPath(), c.simulator);
   ASSERT_FALSE(simulator.path.empty());
@@ -65,10 +67,15 @@ TEST_P(UnattendedFailure, EndsWithTwoAndOneLineNamingWhy)
       home, QStringList{"/PORT=" + QString::fromStdString(simulator.path), "/WRITE=" + file} + c.program, 60000,
       &errors);
   simulator.Stop();
-  EXPECT_EQ(exitCode, ExitFailure) << errors.toStdString();
   const std::vector<std::string> lines = NoticeLines(errors);
+  if (!c.line) {
+    EXPECT_EQ(exitCode, ExitSuccess) << errors.toStdString();
+    EXPECT_TRUE(lines.empty()) << errors.toStdString();
+    return;
+  }
+  EXPECT_EQ(exitCode, ExitFailure) << errors.toStdString();
   ASSERT_EQ(lines.size(), 1u) << errors.toStdString();
-  EXPECT_TRUE(lines[0].starts_with(c.line) || (c.orLine && lines[0].starts_with(c.orLine))) << lines[0];
+  EXPECT_TRUE(lines[0].starts_with(c.line)) << lines[0];
 }
 
 // kx-modemsim with a device of protocol 5 behind its calls.
@@ -105,9 +112,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "The SIM card in the modem is blocked (PUK); no call can be made. Nothing was written to the "
                     "device."},
         FailureCase{"CallLostRightAfterConnect", true, CallingModem({"--unlocked", "--drop-at", "1"}), kDialArgs,
-                    false, "The call was interrupted. Nothing was written to the device.",
-                    "The remote device accepts calls but does not respond to commands. Nothing was written to the "
-                    "device."},
+                    false, "The call was interrupted. Nothing was written to the device."},
+        // A call ringing in while the modem's SIM is set up, and one while the modem checks its
+        // command line before the dial.
+        FailureCase{"CallRingsInDuringSetup", true, CallingModem({"--unlocked", "--ring-after", "+CPIN"}), kDialArgs,
+                    false, nullptr},
+        FailureCase{"CallRingsInBeforeTheDial", true, CallingModem({"--unlocked", "--ring-after", "&V"}), kDialArgs,
+                    false, nullptr},
+        // A modem that answers a bare "AT" and nothing more is named once the readiness bound (set
+        // short here) has passed.
+        FailureCase{"ModemAnswersOnlyBareAt", true, CallingModem({"--unlocked", "--bare-at"}), kDialArgs, false,
+                    "The modem on the port is not a known GSM modem; no call can be made. Nothing was written to "
+                    "the device.",
+                    "General\\ModemReadyBound=8\n"},
         FailureCase{"DefaultPasswordRefused", false, {"--protocol", "5", "--password", "1234"}, {}, false,
                     "The device refused the program's built-in default password (no password of your own has been "
                     "entered). Nothing was written to the device."},

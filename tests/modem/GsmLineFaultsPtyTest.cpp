@@ -57,10 +57,14 @@ TEST_P(MessagesArriving, AreAllReadWithinFiveSeconds)
                          "0791246030250000040C9124701300001000006221416100000009CDF27C1E3E974132",
                          "0791246030250000040C9124701300001000006221416100000009CDF27C1E3E974133",
                          "0791246030250000040C9124701300001000006221416100000009CDF27C1E3E974134"};
-  constexpr int kFirst = 20000, kStep = 700;
-  QStringList options;
+  // The modem's escape waits follow its short guard time, as the setting makes them, so that it is
+  // ready within seconds and the messages can come soon after.
+  constexpr int kFirst = 10000, kStep = 700;
+  QStringList options{"--guard", "200"};
   for (int i = 0; i < 4; ++i) options << "--incoming" << QString("%1:%2").arg(kFirst + i * kStep).arg(kPdus[i]);
   ModemOnPty rig(options, [&](VZelModem& m) {
+    m.Timeouts().AfterBoot = 400;
+    m.Timeouts().AfterPlus3 = 700;
     if (GetParam().wantIndications) m.SMSs().SetWantedCNMImt(vzmpSMSs_CNMImt_Auto);
   });
   ASSERT_TRUE(rig.started) << "kx-modemsim did not start";

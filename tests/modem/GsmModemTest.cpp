@@ -488,6 +488,34 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"CeerUnasked", "+CEER: busy\r\n", false, false, 0, vzmcsIdle}),
     [](const ::testing::TestParamInfo<LineCase>& i) { return std::string(i.param.name); });
 
+// A stranger ringing in while the program's own call waits to be dialled is a call of its own: the
+// program's record stays outgoing, idle and wanted active.
+TEST(CallRecords, ARingDoesNotTakeOverTheCallWaitingToBeDialled)
+{
+  for (const bool cring : {false, true}) {
+    VZelModem modem;
+    VZelModemPerifRecord_Call* own = modem.Calls().AddCall();
+    own->WantedPhone = "420123456";
+    own->WantedType = vzmctData;
+    own->RequestCallConnect();
+    const uint64_t serial = own->Serial();
+    if (cring) {
+      bool final = false, handled = false;
+      const std::string line = "+CRING: REL ASYNC\r\n";
+      modem.CallsPerif().LineReceived(1000, &line, final, handled);
+    } else {
+      modem.CallsPerif().EnsureCall(0, 1, vzmcsAlerting, vzmctUnknown, nullptr); // what RING makes
+    }
+    ASSERT_EQ(modem.Calls().CallCount(), 2) << cring;
+    own = modem.Calls().CallBySerial(serial);
+    ASSERT_NE(own, nullptr);
+    EXPECT_FALSE(own->MobileTerminated);
+    EXPECT_EQ(own->State(), vzmcsIdle);
+    EXPECT_EQ(own->WantedState, vzmcsActive);
+    EXPECT_TRUE(modem.Calls().CallByIndex(1)->MobileTerminated);
+  }
+}
+
 // --- connection watcher ---
 
 struct WatchCase {

@@ -136,6 +136,81 @@ TEST(ModemSim, SilentAndHungModems)
   EXPECT_EQ(modem.feed("AT\r", 0), "");
 }
 
+TEST(ModemSim, NoisyModemPutsItsNoiseBeforeEveryAnswerAndABareAtModemAnswersThatOnly)
+{
+  modemsim::ModemSim modem;
+  modem.echo = false;
+  modem.noise = "#~";
+  EXPECT_EQ(modem.feed("AT\r", 0), "#~\r\nOK\r\n");
+  EXPECT_EQ(modem.feed("ATI\r", 0), "#~\r\nKX GSM 1\r\n\r\nOK\r\n");
+  modem.noise.clear();
+  modem.bareAtOnly = true;
+  EXPECT_EQ(modem.feed("AT\r", 0), "\r\nOK\r\n");
+  EXPECT_EQ(modem.feed("ATI\r", 0), "");
+  EXPECT_EQ(modem.feed("AT+CPIN?\r", 0), "");
+}
+
+// A stranger's call rings every 3 s, is listed as incoming, and stops when hung up; one more rings
+// until the caller gives up, and a dial takes the line from a third.
+TEST(ModemSim, IncomingCallRingsUntilHungUpOrGivenUp)
+{
+  modemsim::ModemSim modem;
+  modem.echo = false;
+  modem.after(1000, [](modemsim::ModemSim& m) { m.ringIn(); });
+  EXPECT_EQ(modem.tick(0), "");
+  EXPECT_EQ(modem.tick(1000), "\r\nRING\r\n");
+  EXPECT_EQ(modem.tick(2000), "");
+  EXPECT_EQ(modem.feed("AT+CLCC\r", 2100), "\r\n+CLCC: 1,1,4,1,0,\"+420777000111\",145\r\n\r\nOK\r\n");
+  EXPECT_EQ(modem.tick(4000), "\r\nRING\r\n");
+  EXPECT_EQ(modem.feed("ATH\r", 4100), "\r\nOK\r\n");
+  EXPECT_FALSE(modem.ringing());
+  EXPECT_EQ(modem.tick(7000), "");
+  EXPECT_EQ(modem.feed("AT+CLCC\r", 7100), "\r\nOK\r\n");
+
+  modem.ringIn();
+  int rings = 0;
+  for (uint32_t t = 8000; t < 8000 + (modemsim::ModemSim::kRings + 2) * modemsim::ModemSim::kRingEvery; t += 100)
+    rings += modem.tick(t) == "\r\nRING\r\n";
+  EXPECT_EQ(rings, modemsim::ModemSim::kRings);
+  EXPECT_FALSE(modem.ringing());
+
+  modem.ringIn();
+  EXPECT_EQ(modem.tick(60000), "\r\nRING\r\n");
+  modem.dialDelay = 100;
+  EXPECT_EQ(modem.feed("ATD123\r", 60100), "");
+  EXPECT_FALSE(modem.ringing());
+  EXPECT_EQ(modem.tick(60200), "\r\nCONNECT 9600\r\n");
+
+  // Rung in by a command line the modem answered.
+  modemsim::ModemSim after;
+  after.echo = false;
+  after.ringAfter = "&v";
+  EXPECT_EQ(after.feed("AT\r", 0), "\r\nOK\r\n");
+  EXPECT_EQ(after.tick(10), "");
+  after.feed("AT&V\r", 20);
+  EXPECT_EQ(after.tick(30), "\r\nRING\r\n");
+}
+
+// A call dropped at a byte: the same whatever the host's writes are, nothing after that byte reaches
+// the device, and NO CARRIER comes after the disconnect delay (S10), not with the byte.
+TEST(ModemSim, DropAtAByteIsReportedAfterTheDisconnectDelay)
+{
+  for (const bool oneWrite : {true, false}) {
+    modemsim::ModemSim modem;
+    EchoDevice device;
+    modem.attach(&device);
+    modem.startCall(1000);
+    modem.dropAfterBytes = 2;
+    std::string out = modem.feed(oneWrite ? "abcd" : "a", 1000);
+    if (!oneWrite) out += modem.feed("bcd", 1000);
+    EXPECT_EQ(out, "<a><b>") << oneWrite;
+    EXPECT_EQ(modem.tick(2399), "");
+    EXPECT_TRUE(modem.inCall());
+    EXPECT_EQ(modem.tick(2400), "\r\nNO CARRIER\r\n");
+    EXPECT_FALSE(modem.inCall());
+  }
+}
+
 TEST(ModemSim, EndlessLineIsDroppedNotGrown)
 {
   modemsim::ModemSim modem;

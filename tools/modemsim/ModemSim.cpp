@@ -53,6 +53,7 @@ void ModemSim::reset()
   sreg[3] = '\r';
   sreg[4] = '\n';
   sreg[5] = 8;
+  sreg[10] = 14; // the disconnect delay after a lost carrier, 1/10 s
   sreg[12] = 50;
 }
 
@@ -60,6 +61,7 @@ void ModemSim::startCall(uint32_t now, bool dead)
 {
   mode_ = Mode::Data;
   deadCall_ = dead;
+  carrierLost_ = false;
   callBytes_ = 0;
   pluses_ = 0;
   lastRx_ = now;
@@ -80,6 +82,7 @@ std::string ModemSim::infoText(const std::string& line) const
 
 void ModemSim::runTimers(uint32_t now)
 {
+  now_ = now;
   if (!started_) {
     started_ = true;
     start_ = now;
@@ -93,6 +96,30 @@ void ModemSim::runTimers(uint32_t now)
     timers_.erase(timers_.begin() + long(i));
     action(*this);
   }
+}
+
+void ModemSim::ringIn()
+{
+  ringing_ = true;
+  ringsLeft_ = kRings;
+  nextRing_ = now_;
+}
+
+std::string ModemSim::ringTick(uint32_t now)
+{
+  if (!ringing_) return {};
+  if (mode_ != Mode::Command) {
+    ringing_ = false; // the line is taken by a call: the caller hears busy
+    return {};
+  }
+  if (int32_t(now - nextRing_) < 0 || prompt_ || raw_ || dialing_ || scan_ != Scan::WaitA) return {};
+  if (ringsLeft_-- == 0) {
+    ringing_ = false; // the caller gave up
+    return {};
+  }
+  nextRing_ = now + kRingEvery;
+  if (onRing) onRing();
+  return resultText("RING");
 }
 
 namespace {
@@ -133,8 +160,15 @@ std::string ModemSim::feedClear(std::string_view bytes, uint32_t now)
         pluses_ = 0;
       lastRx_ = now;
       rxSeen_ = true;
-      if (device_ && !deadCall_) out += device_->feed(std::string_view(&c, 1), now);
-      if (dropAfterBytes > 0 && ++callBytes_ == dropAfterBytes) out += dropCall(now);
+      // After the carrier went, nothing reaches the device until the modem reports it.
+      if (device_ && !deadCall_ && !carrierLost_) out += device_->feed(std::string_view(&c, 1), now);
+      if (dropAfterBytes > 0 && ++callBytes_ == dropAfterBytes) {
+        // The carrier is lost with this byte; the modem disconnects after its S10 delay, as a real
+        // one does, whatever the host sends meanwhile.
+        carrierLost_ = true;
+        dropArmed_ = true;
+        dropAt_ = now + uint32_t(sreg[10]) * 100;
+      }
       continue;
     }
     lastRx_ = now;
@@ -177,22 +211,23 @@ std::string ModemSim::tickClear(uint32_t now)
       scan_ = Scan::WaitA;
       return resultText("OK");
     }
-    if (device_ && !deadCall_) out += device_->tick(now);
+    if (device_ && !deadCall_ && !carrierLost_) out += device_->tick(now);
   }
   if (!unsolicited_.empty() && mode_ == Mode::Command && !prompt_ && !raw_ && !dialing_ && scan_ == Scan::WaitA) {
     for (const std::string& line : unsolicited_) out += infoText(line);
     unsolicited_.clear();
   }
+  out += ringTick(now);
   if (dialing_ && int32_t(now - dialAt_) >= 0) {
     dialing_ = false;
     if (dialResult == "CONNECT") {
       startCall(now);
       dropArmed_ = dropAfter > 0;
       dropAt_ = now + dropAfter;
-      out += resultText(connectText);
+      out += noise + resultText(connectText);
     } else {
       sreg[86] = failedS86;
-      out += resultText(dialResult);
+      out += noise + resultText(dialResult);
     }
   }
   return out;
@@ -200,7 +235,7 @@ std::string ModemSim::tickClear(uint32_t now)
 
 std::string ModemSim::dropCall(uint32_t now)
 {
-  dropArmed_ = false;
+  dropArmed_ = carrierLost_ = false;
   mode_ = Mode::Command;
   scan_ = Scan::WaitA;
   pluses_ = 0;
@@ -240,7 +275,8 @@ std::string ModemSim::takeCommandChar(char c, uint32_t now)
       scan_ = Scan::WaitA;
       std::string text;
       line_.swap(text);
-      out += overflow_ ? resultText("ERROR") : runLine(text, now);
+      const std::string answer = overflow_ ? resultText("ERROR") : runLine(text, now);
+      if (!answer.empty()) out += noise + answer;
       overflow_ = false;
     } else if (uint8_t(c) == sreg[5]) {
       std::string text;
@@ -286,7 +322,11 @@ std::string ModemSim::takeTextChar(char c)
 std::string ModemSim::runLine(const std::string& text, uint32_t now)
 {
   commandLines_.push_back(text);
-  if (!answers) return {};
+  if (!answers || (bareAtOnly && !text.empty())) return {};
+  if (!ringAfter.empty() && Upper(text).find(Upper(ringAfter)) != std::string::npos) {
+    ringAfter.clear();
+    ringIn();
+  }
   std::vector<std::string> info;
   std::string result;
   size_t i = 0;
@@ -358,8 +398,15 @@ bool ModemSim::runCommand(const std::string& cmd, std::vector<std::string>& info
   }
   if (up == "+CLCC=?") return true;
   if (up == "+CLCC") {
-    // One data call while it is dialled or up.
-    if (dialing_ || mode_ != Mode::Command) info.push_back(std::string("+CLCC: 1,0,") + (dialing_ ? "2" : "0") + ",1,0,\"" + dialled_ + "\",129");
+    // One data call while it is dialled or up, and a stranger's ringing in.
+    const bool own = dialing_ || mode_ != Mode::Command;
+    if (own) info.push_back(std::string("+CLCC: 1,0,") + (dialing_ ? "2" : "0") + ",1,0,\"" + dialled_ + "\",129");
+    if (ringing_) info.push_back(std::string("+CLCC: ") + (own ? "2" : "1") + ",1,4,1,0,\"" + callerNumber + "\",145");
+    return true;
+  }
+  if (up == "+CHUP") {
+    ringing_ = false;
+    mode_ = Mode::Command;
     return true;
   }
   if (up == "+GCAP") {
@@ -400,6 +447,7 @@ bool ModemSim::runCommand(const std::string& cmd, std::vector<std::string>& info
   }
   if (first == 'D') {
     if (mode_ != Mode::Command) return false;
+    ringing_ = false;
     dialing_ = true;
     dialAt_ = now + dialDelay;
     dialled_ = cmd.substr(1);
@@ -425,6 +473,7 @@ bool ModemSim::runBasic(char letter, int number, std::vector<std::string>& info,
   case 'Z': reset(); return true;
   case 'H':
     mode_ = Mode::Command;
+    ringing_ = false;
     return true;
   case 'O':
     if (mode_ == Mode::OnlineCommand) {
@@ -434,7 +483,10 @@ bool ModemSim::runBasic(char letter, int number, std::vector<std::string>& info,
       result = "NO CARRIER";
     }
     return true;
-  case 'A': result = "NO CARRIER"; return true;
+  case 'A':
+    ringing_ = false; // a stranger's call is not carried anywhere
+    result = "NO CARRIER";
+    return true;
   case 'L':
   case 'M':
   case 'X': return true;

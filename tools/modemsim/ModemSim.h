@@ -67,8 +67,8 @@ public:
   int terminationCause = 0;
   // A connected call the network drops this long after CONNECT (0: never): NO CARRIER, command mode.
   uint32_t dropAfter = 0;
-  // The same once the host has sent this many bytes through the call (0: never); what the host sends
-  // after them reaches the command interpreter, not the device.
+  // The carrier goes once the host has sent this many bytes through the call (0: never); nothing more
+  // reaches the device, and the modem reports the call's end after its disconnect delay (S10).
   uint32_t dropAfterBytes = 0;
   // What a drop does to the serial line besides: nothing, the line goes in place of NO CARRIER (the
   // port reports first), or the line goes kLineGoneDelay ms after NO CARRIER (the modem reports first).
@@ -80,6 +80,22 @@ public:
   void after(uint32_t delay, std::function<void(ModemSim&)> action) { timers_.push_back({delay, std::move(action)}); }
   // The number of the last dial, as typed after "D".
   const std::string& dialled() const { return dialled_; }
+  // A data call from another number rings in: "RING" every kRingEvery ms while the modem is in
+  // command mode, listed by "+CLCC", until it is hung up ("H", "+CHUP"), answered, a dial takes
+  // the line, or the caller gives up after kRings rings. One due in a call finds the line busy.
+  void ringIn();
+  bool ringing() const { return ringing_; }
+  // The call rings in once the modem has answered a command line that holds this text (compared in
+  // upper case; empty: never), e.g. "&V", which the check before a dial sends.
+  std::string ringAfter;
+  std::function<void()> onRing;
+  static constexpr uint32_t kRingEvery = 3000;
+  static constexpr int kRings = 10;
+  std::string callerNumber = "+420777000111";
+  // Text put before every answer, as line noise would.
+  std::string noise;
+  // Answers a bare "AT" only; every other command line is echoed and left without an answer.
+  bool bareAtOnly = false;
 
   // Text typed after a "> " prompt (27.005 send and write): a rule handler calls askText, the
   // line ends with the prompt, and the text up to Ctrl-Z goes to `take`, which gives the answer
@@ -143,10 +159,16 @@ private:
   bool dropArmed_ = false;
   uint32_t dropAt_ = 0;
   uint32_t callBytes_ = 0; // sent by the host through the call
+  bool carrierLost_ = false; // the call is dropped, not yet reported
   std::string dropCall(uint32_t now);
   bool lineGoing_ = false;
   uint32_t lineGoesAt_ = 0;
   bool lineGone_ = false;
+  uint32_t now_ = 0; // the time of the last byte or tick
+  bool ringing_ = false;
+  int ringsLeft_ = 0;
+  uint32_t nextRing_ = 0;
+  std::string ringTick(uint32_t now);
   // A dial in progress.
   bool dialing_ = false;
   std::string dialled_;

@@ -32,7 +32,8 @@ bool IncomingMessage(const char* text, unsigned long& delay)
 const char kUsage[] =
     "usage: kx-modemsim [--no-echo] [--identity TEXT] [--guard MS] [--dial-delay MS]\n"
     "                   [--device 2|3|4|5] [--in-call | --dead-call] [--silent | --garbled]\n"
-    "                   [--dial-result TEXT]\n"
+    "                   [--dial-result TEXT] [--ring MS | --ring-after CMD] [--noise TEXT]\n"
+    "                   [--bare-at]\n"
     "                   [--pin CODE | --unlocked | --no-sim | --puk] [--sms PDU]...\n"
     "                   [--own-number N]\n"
     "                   [--send-error TEXT] [--maker TEXT] [--obex NAME=TEXT]...\n"
@@ -54,6 +55,13 @@ const char kUsage[] =
     "  --silent         a dead modem that answers nothing\n"
     "  --garbled        every byte the modem sends arrives mangled (a line at the wrong speed)\n"
     "  --dial-result T  a dial ends with T (BUSY, NO CARRIER ...) in place of CONNECT\n"
+    "  --ring MS        a data call from another number rings in MS ms after the start\n"
+    "                   (RING every 3 s until hung up, answered or a dial takes the line;\n"
+    "                   prints: ring)\n"
+    "  --ring-after CMD the same once the modem answered a command line holding CMD\n"
+    "                   (&V: the check before a dial; +CPIN: the SIM's, while it is set up)\n"
+    "  --noise TEXT     puts TEXT before every answer, as line noise would\n"
+    "  --bare-at        answers a bare \"AT\" only; other command lines get no answer\n"
     "  --drop-call MS   the network drops every connected call MS ms after CONNECT\n"
     "                   (prints: call dropped)\n"
     "  --drop-at BYTES  the network drops every connected call once BYTES bytes went\n"
@@ -130,6 +138,14 @@ int main(int argc, char** argv)
       modem.silent = true;
     } else if (arg == "--garbled") {
       modem.garbled = true;
+    } else if (arg == "--ring" && hasValue && devsim::ParseSimNumber(argv[++i], 3600000, value, 10)) {
+      modem.after(uint32_t(value), [](modemsim::ModemSim& m) { m.ringIn(); });
+    } else if (arg == "--ring-after" && hasValue && std::strlen(argv[i + 1]) > 0 && std::strlen(argv[i + 1]) < 40) {
+      modem.ringAfter = argv[++i];
+    } else if (arg == "--noise" && hasValue && std::strlen(argv[i + 1]) > 0 && std::strlen(argv[i + 1]) < 40) {
+      modem.noise = argv[++i];
+    } else if (arg == "--bare-at") {
+      modem.bareAtOnly = true;
     } else if (arg == "--identity" && hasValue && std::strlen(argv[i + 1]) < 200) {
       modem.identity = argv[++i];
     } else if (arg == "--listed-identity") {
@@ -201,6 +217,10 @@ int main(int argc, char** argv)
   if (obexPhone) obex.install(modem);
   modem.onDrop = [] {
     std::printf("call dropped\n");
+    std::fflush(stdout);
+  };
+  modem.onRing = [] {
+    std::printf("ring\n");
     std::fflush(stdout);
   };
   modemsim::InstallGsmSimCard(modem, card);
