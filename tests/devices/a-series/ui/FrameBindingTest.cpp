@@ -116,6 +116,11 @@ TEST_F(FrameBindingTest, TheRightsTreeNamesTheAnalogRightsByTheirInputs)
       want.push_back("AIn" + std::to_string(n));
     want.push_back("PWR");
     EXPECT_EQ(names, want);
+    if (const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR"); !dir.isEmpty()) {
+      rights.SetExpanded(analog, true);
+      QApplication::processEvents();
+      f.grab().save(dir + QString("/rights-tree-%1.png").arg(type, 0, 16));
+    }
     module.Teardown();
   }
 }
