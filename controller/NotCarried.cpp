@@ -2,6 +2,7 @@
 
 #include "foundation/XmlText.h"
 #include "foundation/XmlUtils.h"
+#include "foundation/ZelScanners.h"
 #include "platform/UiText.h"
 
 #include <algorithm>
@@ -172,7 +173,9 @@ private:
 };
 
 // The caption of an input, output, event or setting: the item under a list of the configuration.
-std::string ItemCaption(const VZelXmlNode& item, const std::string& list, const TCaptionText& text)
+// One its file names only by number goes by its page's name.
+std::string ItemCaption(const VZelXmlNode& item, const std::string& list, const TCaptionText& text,
+                        const TPageName& pageName)
 {
   const std::string element = item.GetName();
   // The file's names, decoded, in the interface's words as the rest of the line.
@@ -181,6 +184,12 @@ std::string ItemCaption(const VZelXmlNode& item, const std::string& list, const 
   // An analog input of the newer layout always writes its caption; its page shows an empty one as
   // AIn and the input's number (the A4's AIn1). Analog outputs write none and show as AOut1.
   const bool captioned = item.GetAttribute("x-name", "\x01") != "\x01";
+  if (!captioned && pageName) {
+    const std::string number = item.GetAttribute("name");
+    int pos = 0;
+    const int n = NextIntegerBase(pos, number, -1, 10);
+    if (!number.empty() && pos == int(number.size())) named = pageName(element, n);
+  }
   if (named.empty() && list == "AnalogInputs" && captioned) named = "AIn" + attribute("name");
   if (named.empty() && list == "AnalogOutputs") named = "AOut" + attribute("name");
   if (named.empty()) named = attribute("name");
@@ -197,7 +206,7 @@ std::string ItemCaption(const VZelXmlNode& item, const std::string& list, const 
 }
 
 // A user as the user tree and the pickers show one: the name, else the phone, else the place.
-std::string UserCaption(const VZelXmlNode& user, const TCaptionText& text)
+std::string UserCaption(const VZelXmlNode& user)
 {
   std::string who = platform::WideToUi(user.GetAttributeW("name"));
   if (who.empty() && !user.GetAttribute("phone").empty()) who = std::string(1, '(').append(platform::WideToUi(user.GetAttributeW("phone"))).append(1, ')');
@@ -208,14 +217,23 @@ std::string UserCaption(const VZelXmlNode& user, const TCaptionText& text)
       else place += c->GetUpperName() == "USER";
     who = "[U" + std::to_string(place) + "]";
   }
-  return Replace1(text("NotCarriedUserRights", "Oprávnění uživatele %1"), who);
+  return who;
+}
+
+// The output a call from the user pulses, as the user tree shows it.
+std::string CallPulseText(const VZelXmlNode& user, const TCaptionText& text)
+{
+  const std::string given = user.GetAttribute("prozvoneni");
+  int pos = 0;
+  const int output = NextIntegerBase(pos, given, 256, 0);
+  return text("NotCarriedField_CallPulse", "prozvonění") + " DOut " + std::to_string(output + 1);
 }
 
 // "<path>|<what>": a user's right to an item ("<user>|<the item's path>", the further rights by
 // their names), what of an item is left behind and why ("<an input's field>|FollowsLanguage"), or
 // the event an older file's setting belongs to ("<setting>|SpecialEvents/DeviceOff").
 void AddQualified(Lines& lines, const VZelXmlNode& source, const VZelXmlNode* defaults, const std::string& path,
-                  const TCaptionText& text)
+                  const TCaptionText& text, const TPageName& pageName)
 {
   const size_t bar = QualifierAt(path);
   const std::string what = path.substr(bar + 1);
@@ -223,10 +241,13 @@ void AddQualified(Lines& lines, const VZelXmlNode& source, const VZelXmlNode* de
   const VZelXmlNode* node = Resolve(source, steps, steps.size());
   if (steps.size() < 3 || !node || Bare(steps[0]) != "configuration") return lines.Add(path, {});
   if (Bare(steps[1]) == "UserList") {
+    if (what == "CallPulse")
+      return lines.Add(Replace1(text("NotCarriedUser", "Uživatel %1"), UserCaption(*node)), CallPulseText(*node, text));
     const std::vector<std::string> at = Steps(what);
     const VZelXmlNode* item = at.size() == 3 ? Resolve(source, at, at.size()) : nullptr;
     if (at.size() > 1 && !item) return lines.Add(path, {});
-    return lines.Add(UserCaption(*node, text), item ? ItemCaption(*item, Bare(at[1]), text) : lines.Field(what, ""));
+    return lines.Add(Replace1(text("NotCarriedUserRights", "Oprávnění uživatele %1"), UserCaption(*node)),
+                     item ? ItemCaption(*item, Bare(at[1]), text, pageName) : lines.Field(what, ""));
   }
   const VZelXmlNode* base = defaults ? Resolve(*defaults, steps, steps.size()) : nullptr;
   if (base && Same(*node, *base)) return;
@@ -235,18 +256,19 @@ void AddQualified(Lines& lines, const VZelXmlNode& source, const VZelXmlNode* de
     const std::string event = what.substr(what.find('/') + 1);
     return lines.Add(Replace1(text("NotCarriedEvent", "Událost: %1"), text("NotCarriedEvent_" + event, event.c_str())), {});
   }
-  lines.Add(ItemCaption(*Resolve(source, steps, 3), Bare(steps[1]), text), lines.Field(what, ""));
+  lines.Add(ItemCaption(*Resolve(source, steps, 3), Bare(steps[1]), text, pageName), lines.Field(what, ""));
 }
 
 } // namespace
 
 std::vector<std::string> NotCarriedLines(const VZelXmlNode& source, const VZelXmlNode* defaults,
-                                         const std::vector<std::string>& paths, const TCaptionText& text)
+                                         const std::vector<std::string>& paths, const TCaptionText& text,
+                                         const TPageName& pageName)
 {
   Lines lines(text);
   for (const std::string& path : paths) {
     if (QualifierAt(path) != std::string::npos) {
-      AddQualified(lines, source, defaults, path, text);
+      AddQualified(lines, source, defaults, path, text, pageName);
       continue;
     }
     const std::vector<std::string> steps = Steps(path);
@@ -260,7 +282,7 @@ std::vector<std::string> NotCarriedLines(const VZelXmlNode& source, const VZelXm
     // A setting of the configuration itself is an item of its own.
     const size_t itemDepth = steps.size() == 2 ? 2 : 3;
     const VZelXmlNode& item = *Resolve(source, steps, itemDepth);
-    const std::string caption = ItemCaption(item, itemDepth == 2 ? "General" : Bare(steps[1]), text);
+    const std::string caption = ItemCaption(item, itemDepth == 2 ? "General" : Bare(steps[1]), text, pageName);
     if (steps.size() > itemDepth) {
       lines.Add(caption, lines.Field(Bare(steps[itemDepth]), steps.size() > itemDepth + 1 ? Bare(steps[itemDepth + 1]) : ""));
       continue;

@@ -99,6 +99,9 @@ public:
   // element of its configuration that finds no place is reported (ReportLoadProblem).
   virtual bool ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t typeCode, uint8_t major, uint8_t minor);
   virtual int ActionKindCount();
+  // The name the page gives an item ("DigitalInput" and its "name") that the module's files name by
+  // number only; empty where the page shows the number.
+  virtual std::string PageName(const std::string& element, int name) const { return {}; }
 
   // Helpers of the builds.
   void AddEepSetting(std::unique_ptr<VEepSetting> node);

@@ -82,6 +82,11 @@ void VUniModule::TellNotCarried(QIODevice& stream, const std::vector<TLoadProble
       deviceText && ParseDeviceText(deviceText->GetText(), device) ? device.optionsText : std::string(1, '\0');
   // Without the source's new configuration every element left behind is told.
   const std::unique_ptr<VZelXmlNode> defaults = Parsed(NewDocumentOf(typeCode, options, major, minor));
-  for (const std::string& line : NotCarriedLines(*source, defaults.get(), paths, &VUniModule::Text))
+  int score = 0;
+  const int module = BestModule(typeCode, options, major, minor, score);
+  TPageName pageName;
+  if (module >= 0 && score > 0)
+    pageName = [m = Modules[size_t(module)].get()](const std::string& element, int name) { return m->PageName(element, name); };
+  for (const std::string& line : NotCarriedLines(*source, defaults.get(), paths, &VUniModule::Text, pageName))
     ReportLoadProblem(TLoadProblem::lpNotCarried, line, {});
 }

@@ -130,19 +130,6 @@ std::u16string ToWide(const std::string& ansi) { return CodePageToWide(ansi, kDe
 // An attribute as the device will hold it (LoadedDeviceAttribute).
 std::string LoadedUserText(const VZelXmlNode& e, const char* name) { return LoadedDeviceAttribute(e, name); }
 
-// "prozvoneni": decimal or "$" hexadecimal; an unreadable text counts as none.
-bool ReadPulseAttribute(const std::string& text, int& value)
-{
-  int pos = 0;
-  const int n = NextIntegerBase(pos, text, 256, 0);
-  if (text.empty() || pos != int(text.size())) {
-    value = 255;
-    return true;
-  }
-  value = n;
-  return n >= 0 && n <= 255;
-}
-
 } // namespace
 
 void ReadRightsText(const std::string& text, std::vector<uint8_t>& group)
@@ -399,6 +386,18 @@ std::string VMostGlobalUserList::NewUserCode() const
   return code;
 }
 
+bool VMostGlobalUserList::PulseFromXml(const std::string& text, int& value)
+{
+  int pos = 0;
+  const int n = NextIntegerBase(pos, text, 256, 0);
+  if (text.empty() || pos != int(text.size())) {
+    value = 255;
+    return true;
+  }
+  value = n;
+  return n >= 0 && n <= 255;
+}
+
 std::string VMostGlobalUserList::PulseOutputToText(uint8_t value)
 {
   return value == 255 ? std::string("-") : "DOut " + std::to_string(int(value) + 1);
@@ -520,7 +519,7 @@ bool VMostGlobalUserList::LoadFromXml()
     u.Code = LoadedCodeText(LoadedUserText(*e, "code"), e->GetPath() + "/@code");
     const std::string pulseText = e->GetAttribute("prozvoneni", "$FF");
     int pulse = 255;
-    if (!ReadPulseAttribute(pulseText, pulse)) {
+    if (!PulseFromXml(pulseText, pulse)) {
       modelsvc::AppBox(FormatArgs(UserText("UserXmlBadPulse", "Uživatel č. %1 má neplatný výstup pro prozvonění "
                                                               "('prozvoneni' = %2), povoleno je 0 až 255."),
                                   {int(loaded.size()), pulseText}),

@@ -86,7 +86,8 @@ public:
   static int GroupSize(uint8_t variant, int group);
   bool HasRights() const;
   bool CodeFirst() const { return Variant_ == 1 || Variant_ == 2 || Variant_ == 4; }
-  bool HasCallPulse() const { return Variant_ == 3 || Variant_ == 4; }
+  bool HasCallPulse() const { return HasCallPulse(Variant_); }
+  static bool HasCallPulse(uint8_t variant) { return variant == 3 || variant == 4; }
 
   VMostGlobalUserList2Eep* GetEep() { return Eep.get(); }
   void SetXmlNode(VZelXmlNode* node);
@@ -121,6 +122,9 @@ public:
 
   // A code no accepted user has, starting from the configured first code.
   std::string NewUserCode() const;
+  // "prozvoneni": decimal or "$" hexadecimal; an unreadable text counts as none (255). False for a
+  // number outside 0..255.
+  static bool PulseFromXml(const std::string& text, int& value);
   static std::string PulseOutputToText(uint8_t value);
   // Throws std::out_of_range for a number outside 1..256: the editor offers only its list items.
   static uint8_t TextToPulseOutput(const std::string& text);

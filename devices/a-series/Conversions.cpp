@@ -1,6 +1,5 @@
 #include "devices/a-series/Conversions.h"
 
-#include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
 #include "foundation/XmlUtils.h"
 #include "lists/VMostGlobalUserList.h"
 #include "model/VSetting.h"
@@ -239,6 +238,13 @@ std::string ItemPath(const TPlace& item)
 
 using TUserRights = std::array<std::vector<uint8_t>, kRightsGroups>;
 
+// A user's call-pulse output as the table reads it; -1 for a value the load refuses.
+int CallPulseOf(const VZelXmlNode& user)
+{
+  int value = 255;
+  return VMostGlobalUserList::PulseFromXml(user.GetAttribute("prozvoneni", "$FF"), value) ? value : -1;
+}
+
 // The user's rights as the file gives them, in the source's layout; a byte the file lacks is full.
 // The elements read are taken out.
 TUserRights TakeRights(VZelXmlNode& user, const TRightsLayout& layout)
@@ -260,8 +266,41 @@ TUserRights TakeRights(VZelXmlNode& user, const TRightsLayout& layout)
 }
 
 // Each user's right goes with its input; a place of the target no right reaches keeps full rights.
-void ConvertRights(VZelXmlNode& oldCfg, TFamily from, TFamily to, const TTargetInputs& inputs,
-                   const TRightsLayouts& layouts)
+void ConvertRights(VZelXmlNode& user, const TUserForm& from, const TUserForm& to, const TTargetInputs& inputs)
+{
+  const TUserRights given = TakeRights(user, from.rights);
+  TUserRights rights;
+  for (int g = 0; g < kRightsGroups; ++g) {
+    const std::vector<TPlace>& places = to.rights[size_t(g)];
+    rights[size_t(g)].assign(places.size(), 255);
+    for (size_t k = 0; k < given[size_t(g)].size(); ++k) {
+      const TPlace& item = from.rights[size_t(g)][k];
+      if (item.element.empty()) continue;  // a byte of no input
+      const TPlace place = PlaceIn(from.family, item, to.family, inputs);
+      const auto there = place.element.empty() ? places.end() : std::find(places.begin(), places.end(), place);
+      if (there != places.end()) rights[size_t(g)][size_t(there - places.begin())] = given[size_t(g)][k];
+      else if (given[size_t(g)][k] != 255) NotCarried(user.GetPath() + "|" + ItemPath(item));
+    }
+    if (places.empty()) continue;
+    VZelXmlNode* r = user.AddChild("rights");
+    r->SetAttribute("group", std::to_string(g), true);
+    r->SetText(RightsText(rights[size_t(g)]));
+  }
+}
+
+// The output a call from the user pulses stays where the target's table keeps one.
+void ConvertCallPulse(VZelXmlNode& user, const TUserForm& from, const TUserForm& to)
+{
+  const int pulse = CallPulseOf(user);
+  if (pulse < 0 || pulse == 255) return;  // none, or one the load refuses and tells
+  const bool given = VMostGlobalUserList::HasCallPulse(uint8_t(from.userVariant));
+  if (given && VMostGlobalUserList::HasCallPulse(uint8_t(to.userVariant))) return;
+  if (given) NotCarried(user.GetPath() + "|CallPulse");
+  user.SetAttribute("prozvoneni", "$FF", true);
+}
+
+// Every value of a user the target's table cannot hold is told.
+void ConvertUsers(VZelXmlNode& oldCfg, const TUserForm& from, const TUserForm& to, const TTargetInputs& inputs)
 {
   VZelXmlNode* users = oldCfg.FindChild("UserList");
   if (!users) return;
@@ -269,24 +308,8 @@ void ConvertRights(VZelXmlNode& oldCfg, TFamily from, TFamily to, const TTargetI
   for (int u = 0; u < users->GetChildCount(); ++u) {
     VZelXmlNode& user = *users->GetChild(u);
     if (user.GetUpperName() != "USER") continue;
-    const TUserRights given = TakeRights(user, layouts.from);
-    TUserRights rights;
-    for (int g = 0; g < kRightsGroups; ++g) {
-      const std::vector<TPlace>& places = layouts.to[size_t(g)];
-      rights[size_t(g)].assign(places.size(), 255);
-      for (size_t k = 0; k < given[size_t(g)].size(); ++k) {
-        const TPlace& item = layouts.from[size_t(g)][k];
-        if (item.element.empty()) continue;  // a byte of no input
-        const TPlace place = PlaceIn(from, item, to, inputs);
-        const auto there = place.element.empty() ? places.end() : std::find(places.begin(), places.end(), place);
-        if (there != places.end()) rights[size_t(g)][size_t(there - places.begin())] = given[size_t(g)][k];
-        else if (given[size_t(g)][k] != 255) NotCarried(user.GetPath() + "|" + ItemPath(item));
-      }
-      if (places.empty()) continue;
-      VZelXmlNode* r = user.AddChild("rights");
-      r->SetAttribute("group", std::to_string(g), true);
-      r->SetText(RightsText(rights[size_t(g)]));
-    }
+    ConvertRights(user, from, to, inputs);
+    ConvertCallPulse(user, from, to);
   }
 }
 
@@ -314,20 +337,6 @@ void ConvertAlivePeriods(VZelXmlNode& oldCfg, TFamily from, TFamily to)
 
 } // namespace
 
-TFamily FamilyOf(uint32_t typeCode, int major)
-{
-  switch (typeCode & 0xFFFFFF) {
-  case 0xA4D380:
-  case 0xA4D381: return TFamily::A4;
-  case 0xA8D380:
-  case 0xA8D381: return TFamily::A8;
-  case 0xA0D302: return major == 2 || major == 3 ? TFamily::KX6 : TFamily::Other;
-  case 0xB51280: return major == 1 ? TFamily::B5 : TFamily::Other;
-  case 0xB512F0: return major == 1 || major == 2 ? TFamily::B5 : major == 3 ? TFamily::B5v3 : TFamily::Other;
-  default: return TFamily::Other;
-  }
-}
-
 int AnalogPlace(TFamily from, int name, TFamily to)
 {
   const int meaning = AnalogMeaning(from, name);
@@ -347,51 +356,21 @@ TPlace DigitalPlace(TFamily from, const TPlace& input, TFamily to)
   return {};
 }
 
-int UserVariant(uint32_t typeCode, int major)
+void AddRights(TRightsLayout& layout, int group, const char* element, int first, int last)
 {
-  // The A4 and A8 types by their models' table; the others' modules build one format each.
-  for (const TA4Family* family : {&A4Family, &A8Family})
-    for (const TA4Model& model : family->Models)
-      if (model.Type == (typeCode & 0xFFFFFF)) return model.UserVariant;
-  switch (typeCode & 0xFFFFFF) {
-  case 0xA0D302: return major >= 3 ? 3 : 0;
-  case 0xB51280:
-  case 0xB512F0: return 4;
-  default: return 0;
-  }
+  for (int n = first; n <= last; ++n) layout[size_t(group)].push_back({element, n});
 }
 
-TRightsLayout RightsLayout(TFamily family, int userVariant)
+TRightsLayout FormatRights(TRightsLayout items, int userVariant)
 {
-  TRightsLayout layout;
-  const auto add = [&layout](int group, const char* element, int first, int last) {
-    for (int n = first; n <= last; ++n) layout[size_t(group)].push_back({element, n});
-  };
-  const bool b5 = family == TFamily::B5 || family == TFamily::B5v3;
-  const bool a4 = family == TFamily::A4;
-  add(0, "DigitalInput", 1, b5 ? 11 : 8);
-  if (!b5) add(0, "SpecialInput", 9, 11);
-  add(1, "DigitalOutput", 1, b5 || (a4 && userVariant == 2) ? 8 : 4);
-  // In the device's order: the A4's and the A8's supply input is their last.
-  if (b5) {
-    add(2, "AnalogInput", 0, 3);
-    add(2, "AnalogInput", 32, 35);
-    add(2, "AnalogInput", 64, 75);
-  } else {
-    add(2, "AnalogInput", 1, a4 && userVariant == 2 ? 12 : 2);
-    add(2, "AnalogInput", a4 ? 13 : 9, a4 ? 13 : 9);
-  }
-  if (a4 && userVariant == 2) add(3, "AnalogOutput", 1, 2);
-  for (const char* further : {"ExtraCanConf", "ExtraReadHist", "ExtraStatus"}) layout[4].push_back({further, 0});
-  // The table's sizes are the variant's, whatever the device has: a byte of no input stays empty.
-  const bool known = b5 || a4 || family == TFamily::A8;
+  for (const char* further : {"ExtraCanConf", "ExtraReadHist", "ExtraStatus"}) items[4].push_back({further, 0});
   for (int g = 0; g < kRightsGroups; ++g)
-    layout[size_t(g)].resize(known ? size_t(VMostGlobalUserList::GroupSize(uint8_t(userVariant), g)) : 0);
-  return layout;
+    items[size_t(g)].resize(size_t(VMostGlobalUserList::GroupSize(uint8_t(userVariant), g)));
+  return items;
 }
 
-TRenames Convert(VZelXmlNode& old, const VZelXmlNode& target, TFamily from, TFamily to, const TTargetInputs& inputs,
-                 const TRightsLayouts& rights)
+TRenames Convert(VZelXmlNode& old, const VZelXmlNode& target, const TUserForm& from, const TUserForm& to,
+                 const TTargetInputs& inputs)
 {
   TRenames renames;
   VZelXmlNode* oldCfg = old.FindChild("configuration");
@@ -401,10 +380,10 @@ TRenames Convert(VZelXmlNode& old, const VZelXmlNode& target, TFamily from, TFam
   for (const char* name : {"DigitalInputs", "DigitalOutputs", "AnalogInputs", "AnalogOutputs"})
     if (VZelXmlNode* list = oldCfg->FindChild(name)) list->SetKeyAttribute("name");
   if (VZelXmlNode* events = oldCfg->FindChild("NumberedEvents")) events->SetKeyAttribute("id");
-  ConvertAnalogInputs(*oldCfg, *newCfg, from, to, inputs, renames);
-  ConvertDigitalInputs(*oldCfg, *newCfg, from, to, renames);
-  ConvertRights(*oldCfg, from, to, inputs, rights);
-  ConvertAlivePeriods(*oldCfg, from, to);
+  ConvertAnalogInputs(*oldCfg, *newCfg, from.family, to.family, inputs, renames);
+  ConvertDigitalInputs(*oldCfg, *newCfg, from.family, to.family, renames);
+  ConvertUsers(*oldCfg, from, to, inputs);
+  ConvertAlivePeriods(*oldCfg, from.family, to.family);
   return renames;
 }
 

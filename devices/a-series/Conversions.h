@@ -13,10 +13,9 @@ class VZelXmlNode;
 // each input goes to the place of the same meaning, and what has no such place is told.
 namespace conversion {
 
-enum class TFamily : uint8_t { Other, A4, A8, KX6, B5, B5v3 };
 // A4-D3-80/81, A8-D3-80/81, A0-D3-02 versions 2 and 3, B5 versions 1 and 2 (B5-12-F0 and -80), B5
 // version 3; anything else is Other.
-TFamily FamilyOf(uint32_t typeCode, int major);
+enum class TFamily : uint8_t { Other, A4, A8, KX6, B5, B5v3 };
 
 // The "name" of the analog input of the same meaning in the family `to`; -1 when it has none.
 int AnalogPlace(TFamily from, int name, TFamily to);
@@ -46,9 +45,19 @@ struct TTargetInputs {
 // keeps a byte the device has no input for (the A8-D3-81 has the A4-D3-81's table).
 constexpr int kRightsGroups = 5;
 using TRightsLayout = std::array<std::vector<TPlace>, kRightsGroups>;
-// The user table's format variant of a type (0 and 3: no rights).
-int UserVariant(uint32_t typeCode, int major);
-TRightsLayout RightsLayout(TFamily family, int userVariant);
+// Appends the items `element` `first`..`last` to a group.
+void AddRights(TRightsLayout& layout, int group, const char* element, int first, int last);
+// The layout of a user table's format from the device's own items: the further rights appended, and
+// each group as long as the format keeps it (a byte of no input empty; no rights in formats 0 and 3).
+TRightsLayout FormatRights(TRightsLayout items, int userVariant);
+
+// What a device module declares of a type and major it lays out: its family, its user table's
+// format (VMostGlobalUserList's variant) and what each byte of a user's rights stands for.
+struct TUserForm {
+  TFamily family = TFamily::Other;
+  int userVariant = 0;
+  TRightsLayout rights;
+};
 
 // An input moved: its path in the rewritten document and in the document as it came.
 struct TRename {
@@ -56,15 +65,12 @@ struct TRename {
 };
 using TRenames = std::vector<TRename>;
 
-// The rights layouts of the two sides of a conversion.
-struct TRightsLayouts {
-  TRightsLayout from, to;
-};
-
 // Rewrites the configuration of the document `old` so that each input stands where the tree
 // `target` (both rooted at "EEPROMmap") keeps the same meaning, and so does each user's right to it.
 // A right whose input has no place there, other than full rights, is reported as
-// "<user's path>|<the input's path>" (the further rights by their names). An input without a place there, and,
+// "<user's path>|<the input's path>" (the further rights by their names); a call-pulse output the
+// target's table cannot hold as "<user's path>|CallPulse", and cleared (one the source's table does
+// not hold is no value of its configuration: cleared without a word). An input without a place there, and,
 // an analog input's kind with its table, levels, state names and decimal places where its kind
 // differs from the target input's (which keeps its own; the A4 and A8 share their free kinds), are
 // taken out and reported as elements not used (ReportLoadProblem), by their paths as they came; a
@@ -72,8 +78,8 @@ struct TRightsLayouts {
 // Values whose text form differs between the families are written in the target's form; one that
 // the target's form cannot hold is left to be reported as a value the load could not take.
 // Gives the inputs moved.
-TRenames Convert(VZelXmlNode& old, const VZelXmlNode& target, TFamily from, TFamily to, const TTargetInputs& inputs,
-                 const TRightsLayouts& rights);
+TRenames Convert(VZelXmlNode& old, const VZelXmlNode& target, const TUserForm& from, const TUserForm& to,
+                 const TTargetInputs& inputs);
 
 // A path of the rewritten document as it stood in the document that came.
 std::string SourcePath(const TRenames& renames, const std::string& path);

@@ -101,20 +101,44 @@ bool VNewLayoutMap::ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t 
         ReportLoadProblem(TLoadProblem::lpElement, std::move(path), {});
     return true;
   }
-  const conversion::TFamily from = conversion::FamilyOf(typeCode, major);
+  const conversion::TUserForm from = SourceUserForm(typeCode, major);
   std::unique_ptr<VZelXmlNode> old = VZelXmlNode::CreateDocument("EEPROMmap");
   std::string error;
   int64_t errorPos = 0;
-  if (from == conversion::TFamily::Other || !old->LoadFromString(document, VZelXmlLoadMode::Rebuild, 0, error, errorPos))
+  if (from.family == conversion::TFamily::Other ||
+      !old->LoadFromString(document, VZelXmlLoadMode::Rebuild, 0, error, errorPos))
     return MergeImported(xmlRoot, document, true);
-  const conversion::TRightsLayouts rights{conversion::RightsLayout(from, conversion::UserVariant(typeCode, major)),
-                                          conversion::RightsLayout(Family(), Users ? Users->Variant() : 0)};
-  const conversion::TRenames renames = conversion::Convert(*old, xmlRoot, from, Family(), TargetInputs(), rights);
+  const conversion::TRenames renames = conversion::Convert(*old, xmlRoot, from, BuiltUserForm(), TargetInputs());
   if (!MergeImported(xmlRoot, old->SaveToString(), unused)) return false;
   // Told by the names the file gave, not those of the places the inputs moved to.
   for (const std::string& path : unused)
     ReportLoadProblem(TLoadProblem::lpElement, conversion::SourcePath(renames, path), {});
   return true;
+}
+
+namespace {
+
+bool LaysOut(const VPluggedMemoryMap& module, uint32_t typeCode, int major)
+{
+  for (const DeviceTypeRow& row : module.TypeRows())
+    if ((row.type & 0xFFFFFF) == (typeCode & 0xFFFFFF) && row.version >> 8 == major) return true;
+  return false;
+}
+
+} // namespace
+
+conversion::TUserForm VNewLayoutMap::BuiltUserForm() const
+{
+  const VConfigByteArray_EEPROMid_& id = Owner.GetImage().Identity();
+  return UserForm(id.TypeCode(), id.MajorVersion);
+}
+
+conversion::TUserForm VNewLayoutMap::SourceUserForm(uint32_t typeCode, int major) const
+{
+  for (int i = 0; i < Owner.ModuleCount(); ++i)
+    if (const auto* m = dynamic_cast<const VNewLayoutMap*>(Owner.Module(i)); m && LaysOut(*m, typeCode, major))
+      return m->UserForm(typeCode & 0xFFFFFF, major);
+  return {};
 }
 
 VA4DigInput* VNewLayoutMap::DigitalInput(int index) const

@@ -49,8 +49,15 @@ public:
   // Configurations of the A0-D3-02 version 1 are converted on loading, those of the other families of
   // this layout carried input by input to the places of the same meaning.
   bool ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t typeCode, uint8_t major, uint8_t minor) override;
-  // The family of the configuration built.
-  virtual conversion::TFamily Family() const = 0;
+  // What a conversion must know of a type and major of the module's rows: the family, the user
+  // table's format and what each byte of a user's rights stands for.
+  virtual conversion::TUserForm UserForm(uint32_t typeCode, int major) const = 0;
+  // The same of the configuration built, and of a configuration of another type as the module that
+  // lays it out declares it (family Other when none of the controller's modules of this layout does).
+  conversion::TUserForm BuiltUserForm() const;
+  conversion::TUserForm SourceUserForm(uint32_t typeCode, int major) const;
+  // The device-wide user table of the configuration built; none before a build.
+  const VMostGlobalUserList* UserList() const { return Users; }
   // What an import must know of the analog inputs beyond the document; by default all are fitted and
   // none is free.
   virtual conversion::TTargetInputs TargetInputs() const { return {}; }

@@ -199,7 +199,7 @@ void VPluggedMemoryMapA0__D3__02_v2::BuildStaticData()
     b.MakeDependant<F>(analogxml::FindOrAddElement(B->general, name), mask, form, max);
   };
   const bool v3 = Major == 3;
-  newlayout::BuildUserTable(*this, uint8_t(v3 ? 3 : 0), *B, Settings);
+  newlayout::BuildUserTable(*this, uint8_t(UserForm(Type, Major).userVariant), *B, Settings);
   Users = Settings.Users;
   std::vector<newlayout::FlagElement> flags;
   if (v3) flags = {{"CreditWatch", FlagCreditWatch}, {"ReadinessEnable", FlagReadiness}};

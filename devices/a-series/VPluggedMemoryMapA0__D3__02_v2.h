@@ -52,7 +52,12 @@ public:
   void Teardown() override;
   QObject* Frame() override;
   void OptionsChanged() override;
-  conversion::TFamily Family() const override { return conversion::TFamily::KX6; }
+  // Version 3's user table keeps a call-pulse output; neither keeps rights.
+  conversion::TUserForm UserForm(uint32_t, int major) const override
+  {
+    const int variant = major >= 3 ? 3 : 0;
+    return {conversion::TFamily::KX6, variant, conversion::FormatRights({}, variant)};
+  }
   // DigitalInput: 0..7 the digital inputs, 8 power watch, 9 box power, 10 battery.
 
   int DigitalInputCount() const override { return 8; }

@@ -138,9 +138,19 @@ QObject* VPluggedMemoryMapA4__D3__80::Frame() { return FrameObject ? FrameObject
 
 void VPluggedMemoryMapA4__D3__80::OptionsChanged() { VPluggedMemoryMap::OptionsChanged(); }
 
-conversion::TFamily VPluggedMemoryMapA4__D3__80::Family() const
+conversion::TUserForm VPluggedMemoryMapA4__D3__80::UserForm(uint32_t typeCode, int) const
 {
-  return &Types == &A8Family ? conversion::TFamily::A8 : conversion::TFamily::A4;
+  const TA4Model& m = ModelOf(typeCode) ? *ModelOf(typeCode) : *Current;
+  conversion::TRightsLayout items;
+  conversion::AddRights(items, 0, "DigitalInput", 1, DigitalInputCount());
+  conversion::AddRights(items, 0, "SpecialInput", 9, 11);
+  conversion::AddRights(items, 1, "DigitalOutput", 1, m.DigitalOutputs);
+  // In the device's order: the supply input is the last.
+  conversion::AddRights(items, 2, "AnalogInput", 1, m.AnalogInputs - 1);
+  conversion::AddRights(items, 2, "AnalogInput", m.SupplyNumber + 1, m.SupplyNumber + 1);
+  conversion::AddRights(items, 3, "AnalogOutput", 1, m.AnalogOutputs);
+  return {&Types == &A8Family ? conversion::TFamily::A8 : conversion::TFamily::A4, m.UserVariant,
+          conversion::FormatRights(items, m.UserVariant)};
 }
 
 conversion::TTargetInputs VPluggedMemoryMapA4__D3__80::TargetInputs() const
@@ -234,12 +244,18 @@ void VPluggedMemoryMapA4__D3__80::BuildSkeleton()
   newlayout::AppendFixed(*this, *B->whole, 0xF2);
 }
 
+std::string VPluggedMemoryMapA4__D3__80::PageName(const std::string& element, int name) const
+{
+  return element == "DigitalInput" && name >= 1 && name <= DigitalInputCount() ? "DIn" + std::to_string(name)
+                                                                               : std::string();
+}
+
 void VPluggedMemoryMapA4__D3__80::BuildDigitalInputs()
 {
   static const char* const specials[3] = {"PWW", "PWB", "BAT"};
   for (int j = 0; j < 11; ++j) {
     newlayout::DigInputForm form;
-    form.caption = j < 8 ? "DIn" + std::to_string(j + 1) : specials[j - 8];
+    form.caption = j < 8 ? PageName("DigitalInput", j + 1) : specials[j - 8];
     form.xName = j < 8 ? "" : specials[j - 8];
     form.flags = VA4DigInput::FlagRemember;
     form.forcedMask = 0x57;

@@ -87,7 +87,9 @@ public:
   void Teardown() override;
   QObject* Frame() override;
   void OptionsChanged() override;
-  conversion::TFamily Family() const override;
+  conversion::TUserForm UserForm(uint32_t typeCode, int major) const override;
+  // The ordinary digital inputs are DIn1..DIn8 on the page; the files give them no caption.
+  std::string PageName(const std::string& element, int name) const override;
   conversion::TTargetInputs TargetInputs() const override;
   VOneAnaInput7* AnalogInput(int index) const override;
   VOneAnaOutput7* AnalogOutput(int index) const override;

@@ -100,6 +100,19 @@ int VB5Map::Match(uint32_t typeCode, const std::string& options, uint8_t major, 
 
 conversion::TTargetInputs VB5Map::TargetInputs() const { return b5::ImportTargets(Options); }
 
+conversion::TUserForm VB5Map::UserForm(uint32_t, int) const
+{
+  conversion::TRightsLayout items;
+  conversion::AddRights(items, 0, "DigitalInput", 1, 11);
+  conversion::AddRights(items, 1, "DigitalOutput", 1, 8);
+  // In the device's order: the supply, battery and capacity inputs, A1, the add-on board, the expansion.
+  conversion::AddRights(items, 2, "AnalogInput", 0, 3);
+  conversion::AddRights(items, 2, "AnalogInput", 32, 35);
+  conversion::AddRights(items, 2, "AnalogInput", 64, 75);
+  return {Identity.version3 ? conversion::TFamily::B5v3 : conversion::TFamily::B5, kUserVariant,
+          conversion::FormatRights(items, kUserVariant)};
+}
+
 int VB5Map::ActionKindCount()
 {
   const VConfigByteArray_EEPROMid_& id = Owner.GetImage().Identity();

@@ -37,6 +37,7 @@ struct TB5Identity {
 class VB5Map : public VNewLayoutMap {
 public:
   static constexpr int ActionTableSize = 2560;
+  static constexpr uint8_t kUserVariant = 4;  // the user table's format, of every version
 
   const std::vector<DeviceTypeRow>& TypeRows() const override { return Identity.rows; }
   std::string ModelName(uint32_t typeCode, const std::string& options, uint16_t version, bool& known) override;
@@ -48,6 +49,7 @@ public:
   std::string ChooseOptionsFor(const std::string& agreed) override;
   int Match(uint32_t typeCode, const std::string& options, uint8_t major, uint8_t minor, bool build) override;
   conversion::TTargetInputs TargetInputs() const override;
+  conversion::TUserForm UserForm(uint32_t typeCode, int major) const override;
   int ActionKindCount() override;
   int AnalogInputCount() const { return b5::kAnalogInputCount; }
 

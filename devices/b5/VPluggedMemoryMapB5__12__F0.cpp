@@ -165,12 +165,18 @@ void VPluggedMemoryMapB5__12__F0::BuildSkeleton()
   newlayout::AppendFixed(*this, *B->whole, 0xF2);
 }
 
+std::string VPluggedMemoryMapB5__12__F0::PageName(const std::string& element, int name) const
+{
+  return element == "DigitalInput" && name >= 1 && name <= DigitalInputCount() ? "X" + std::to_string(name)
+                                                                               : std::string();
+}
+
 void VPluggedMemoryMapB5__12__F0::BuildDigitalInputs()
 {
   for (int j = 0; j < 12; ++j) {
     const bool pww = j == 11;
     newlayout::DigInputForm form;
-    form.caption = pww ? "PWW" : "X" + std::to_string(j + 1);
+    form.caption = pww ? "PWW" : PageName("DigitalInput", j + 1);
     form.xName = pww ? "PWW" : "";
     form.flags = VA4DigInput::FlagRemember;
     form.forcedMask = 0x57;

@@ -63,9 +63,10 @@ public:
   void ApplyOptions(const std::string& options) override;
   void Teardown() override;
   QObject* Frame() override;
-  conversion::TFamily Family() const override { return conversion::TFamily::B5; }
   // By list index 0..19.
   VOneAnaInput7* AnalogInput(int index) const override;
+  // The ordinary digital inputs are X1..X11 on the page; the files give them no caption.
+  std::string PageName(const std::string& element, int name) const override;
 
   int DigitalInputCount() const override { return 11; }
   int NumberedEventCount() const override { return 128; }

@@ -188,7 +188,7 @@ void VPluggedMemoryMapB5__12__F0_v3::BuildMajor(uint8_t, const std::string& opti
   B = std::make_unique<newlayout::Groups>();
   newlayout::AddElements(*B, StartBuild(), true);
   newlayout::BuildMainTable(*this, *B, {0xF0, 0x12, 0xB5, 0x03, 0x00, 0x00}, true, 0, Settings);
-  newlayout::BuildUserTable(*this, 4, *B, Settings);
+  newlayout::BuildUserTable(*this, kUserVariant, *B, Settings);
   Users = Settings.Users;
   BuildStaticData();
   newlayout::AppendArrays(*this, *B, 16, *Settings.Users);

@@ -51,7 +51,6 @@ public:
   void AfterBuild() override;
   void Teardown() override;
   QObject* Frame() override;
-  conversion::TFamily Family() const override { return conversion::TFamily::B5v3; }
   // The battery input takes the language's texts after every import (AfterBuild).
   conversion::TTargetInputs TargetInputs() const override;
 

@@ -194,12 +194,15 @@ void VKX6mgul2VT::DetachRightsTree()
     if (box) box->setEnabled(false);
   rightsTree_ = nullptr;
   readBox_ = changeBox_ = nullptr;
+  rightsItemName_ = nullptr;
 }
 
-void VKX6mgul2VT::AttachRightsTree(VirtualStringTree* tree, QCheckBox* readBox, QCheckBox* changeBox)
+void VKX6mgul2VT::AttachRightsTree(VirtualStringTree* tree, QCheckBox* readBox, QCheckBox* changeBox,
+                                   RightsItemName itemName)
 {
   DetachRightsTree();
   rightsTree_ = tree;
+  rightsItemName_ = std::move(itemName);
   readBox_ = readBox;
   changeBox_ = changeBox;
   if (tree) {
@@ -209,8 +212,7 @@ void VKX6mgul2VT::AttachRightsTree(VirtualStringTree* tree, QCheckBox* readBox, 
       if (column != 0 || !rightsTree_) return;
       int group = 0, child = -1;
       RightsRow(*rightsTree_, node, group, child);
-      // The device module's analog input names are not reachable from here yet: numbers stand in.
-      text = RightsRowText(group, child, {});
+      text = RightsRowText(group, child, child >= 0 && rightsItemName_ ? rightsItemName_(group, child) : std::string());
     });
     tree->OnInitNode.Set(this, [this](VirtualNode* parent, VirtualNode* node, platform::NodeInitStates& states) {
       if (!rightsTree_ || (parent && rightsTree_->GetNodeLevel(node) != 0)) return;

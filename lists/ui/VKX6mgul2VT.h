@@ -4,6 +4,8 @@
 
 #include <QMetaObject>
 #include <QPointer>
+#include <functional>
+#include <string>
 #include <vector>
 
 class QAbstractButton;
@@ -29,7 +31,10 @@ public:
   void AttachUserTree(platform::VirtualStringTree* tree, QAbstractButton* addButton, QAbstractButton* deleteButton,
                       QAbstractButton* editButton, QAbstractButton* upButton, QAbstractButton* downButton,
                       TVSTEditor* editor);
-  void AttachRightsTree(platform::VirtualStringTree* tree, QCheckBox* readBox, QCheckBox* changeBox);
+  // The name of a rights group's row `child` as the device page knows its item; empty: its number.
+  using RightsItemName = std::function<std::string(int group, int child)>;
+  void AttachRightsTree(platform::VirtualStringTree* tree, QCheckBox* readBox, QCheckBox* changeBox,
+                        RightsItemName itemName = {});
 
   virtual void UpdateUserCount();
   virtual void UserTreeDblClick() {}
@@ -88,6 +93,7 @@ private:
   QPointer<TVSTEditor> editor_;
   QPointer<platform::VirtualStringTree> rightsTree_;
   QPointer<QCheckBox> readBox_, changeBox_;
+  RightsItemName rightsItemName_;
   std::vector<QMetaObject::Connection> userConnections_, rightsConnections_;
   int reentry_ = 0;
   int creatingEditor_ = 0;

@@ -17,7 +17,9 @@
 #include "devices/legacy/VPluggedMemoryMap08__D3__02.h"
 #include "lists/VGlobalUserList.h"
 #include "lists/VUserList.h"
+#include "foundation/Utf8Text.h"
 #include "foundation/XmlUtils.h"
+#include "lists/VMostGlobalUserList.h"
 #include "foundation/ZelLanguage.h"
 #include "model/VConfigByteArray.h"
 #include "model/VSettingVarByteArray.h"
@@ -30,6 +32,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include <regex>
@@ -154,6 +157,52 @@ TEST_P(ModuleContract, TheProposedFileNameIsSafeAndNeverEmptyOrHidden)
     EXPECT_FALSE(name.empty()) << station;
     EXPECT_EQ(SafeFileName(name), name) << station;
     EXPECT_NE(name.front(), '.') << station;
+  }
+}
+
+// A module with a device-wide user table declares, for its own row, the table's format and what each
+// byte of a user's rights stands for: as many bytes as the table writes in each group, each an item
+// of the row's configuration (or the further rights, or none), none twice.
+TEST_P(ModuleContract, ItsUsersRightsLayoutCoversEveryRightsByte)
+{
+  TableRig rig(Row());
+  New(rig);
+  if (HasFatalFailure()) return;
+  const auto* module = dynamic_cast<const VNewLayoutMap*>(&rig.Current());
+  if (!module) GTEST_SKIP() << "no device-wide user table";
+  const VMostGlobalUserList* users = module->UserList();
+  ASSERT_NE(users, nullptr);
+  const conversion::TUserForm form = module->UserForm(Row().type & 0xFFFFFF, Row().version >> 8);
+  EXPECT_NE(form.family, conversion::TFamily::Other);
+  EXPECT_EQ(form.userVariant, users->Variant());
+  EXPECT_EQ(form.userVariant, module->BuiltUserForm().userVariant);
+  std::unique_ptr<VZelXmlNode> doc = VZelXmlNode::CreateDocument("EEPROMmap");
+  std::string error;
+  int64_t errorPos = 0;
+  ASSERT_TRUE(doc->LoadFromString(rig.SaveXml(), VZelXmlLoadMode::Rebuild, 0, error, errorPos)) << error;
+  static const std::map<std::string, std::string> kLists = {{"DigitalInput", "DigitalInputs"},
+                                                            {"SpecialInput", "DigitalInputs"},
+                                                            {"DigitalOutput", "DigitalOutputs"},
+                                                            {"AnalogInput", "AnalogInputs"},
+                                                            {"AnalogOutput", "AnalogOutputs"}};
+  for (int g = 0; g < conversion::kRightsGroups; ++g) {
+    const std::vector<conversion::TPlace>& places = form.rights[size_t(g)];
+    EXPECT_EQ(int(places.size()), users->GroupSize(g)) << "group " << g;
+    std::set<std::pair<std::string, int>> seen;
+    for (const conversion::TPlace& p : places) {
+      if (p.element.empty()) continue;
+      EXPECT_TRUE(seen.insert({p.element, p.name}).second) << p.element << " " << p.name << " twice";
+      if (g == 4) {
+        EXPECT_EQ(p.element.rfind("Extra", 0), 0u) << p.element;
+        continue;
+      }
+      const auto list = kLists.find(p.element);
+      ASSERT_NE(list, kLists.end()) << p.element;
+      const std::string path = "configuration/" + list->second + "/" + p.element + "[name=" + std::to_string(p.name) + "]";
+      const VZelXmlNode* inputs = doc->FindPath("configuration/" + list->second, false);
+      const VZelXmlNode* item = inputs ? inputs->FindChildByAttribute("name", Utf8ToWide(std::to_string(p.name))) : nullptr;
+      EXPECT_TRUE(item && item->GetName() == p.element) << path << " of group " << g;
+    }
   }
 }
 

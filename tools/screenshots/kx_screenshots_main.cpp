@@ -222,13 +222,16 @@ void ShootNotCarried(TFormMain& form, Shooter& s, const QString& dir)
   // A user's rights to inputs and an output the A4 lacks.
   if (VZelXmlNode* users = source->FindPath("configuration/UserList", false)) {
     users->SetKeyAttribute("id");
-    users->AddChild("User id=\"0\" name=\"Jan\" phone=\"+420777000111\" prefix=\"\" code=\"5555\"");
+    users->AddChild("User id=\"0\" name=\"Jan\" phone=\"+420777000111\" prefix=\"\" code=\"5555\" prozvoneni=\"$02\"");
     for (const char* item : {"AnalogInputs/AnalogInput[name=1]", "AnalogInputs/AnalogInput[name=2]",
                              "DigitalInputs/DigitalInput[name=9]", "DigitalOutputs/DigitalOutput[name=5]"})
       paths.push_back(std::string("configuration/UserList/User[id=0]|configuration/") + item);
+    paths.push_back("configuration/UserList/User[id=0]|CallPulse");
   }
   std::string text = VUniModule::Text("TransferProblems", "");
-  for (const std::string& line : NotCarriedLines(*source, defaults.get(), paths, &VUniModule::Text)) text += "\n" + line;
+  const TPageName pageName = [map](const std::string& element, int name) { return map->PageName(element, name); };
+  for (const std::string& line : NotCarriedLines(*source, defaults.get(), paths, &VUniModule::Text, pageName))
+    text += "\n" + line;
   while (form.MessageWindow().QueueLength() > 0) form.MessageWindow().BtnOkClick();
   form.MessageWindow().AddMessage(text, "KX Init", platform::MB_ICONWARNING);
   form.MessageWindow().show();

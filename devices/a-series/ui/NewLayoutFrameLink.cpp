@@ -4,6 +4,7 @@
 #include "analog/ui/AnaBindings.h"
 #include "analog/ui/TFormAnaIn7.h"
 #include "devices/pages/ui/FrameRowKit.h"
+#include "foundation/XmlUtils.h"
 #include "foundation/ZelFormat.h"
 #include "foundation/ui/TIACheckControl.h"
 #include "lists/VActionList.h"
@@ -36,6 +37,9 @@
 
 namespace {
 
+// More than any module of this layout has (the B5's 20).
+constexpr int kMaxAnalogInputs = 32;
+
 // The reserved-input count's track-bar positions.
 const std::vector<uint8_t> kReservedTable = {0, 2, 3, 4, 5, 6, 7, 8};
 
@@ -55,6 +59,26 @@ void AttachTime(VSettingWord2LogTime* binding, const std::array<QLineEdit*, 3>& 
   if (!binding) return;
   binding->AttachControl(edits[0]);
   binding->AttachMinSecEdits(edits[1], edits[2]);
+}
+
+// The rights tree's analog rows by the inputs their bytes stand for, as the page names them: the
+// input's own name, else its caption; a byte of no input keeps its number.
+VKX6mgul2VT::RightsItemName AnalogRightNames(const VNewLayoutMap& module)
+{
+  return [&module](int group, int child) -> std::string {
+    if (group != 2) return {};
+    // Asked at each paint: the identity is the build's only once the build is over.
+    const std::vector<conversion::TPlace> places = module.BuiltUserForm().rights[2];
+    if (child >= int(places.size()) || places[size_t(child)].element != "AnalogInput") return {};
+    const std::string name = std::to_string(places[size_t(child)].name);
+    for (int i = 0; i < kMaxAnalogInputs; ++i) {
+      const VOneAnaInput7* in = module.AnalogInput(i);
+      if (!in || !in->XmlNode || in->XmlNode->GetAttribute("name") != name) continue;
+      if (!in->NameSetting.GetBytes().empty()) return platform::DeviceToUi(in->NameSetting.GetBytes());
+      return in->Caption.empty() ? "AIn" + name : in->Caption;
+    }
+    return {};
+  };
 }
 
 } // namespace
@@ -131,7 +155,7 @@ void VNewLayoutFrameLink::BindFixed(const Shape& shape)
     auto tree = std::make_unique<VKX6mgul2VT>(nullptr, *s.Users);
     tree->AttachUserTree(f.VSTAllUsers, f.BtnAddGlobalUser, f.BtnDelGlobalUser, f.BtnEditGlobalUser,
                          f.BBtnMoveGlobalUp, f.BBtnMoveGlobalDown, f.VSTEditor1);
-    if (shape.rights) tree->AttachRightsTree(f.VSTUserRights, nullptr, nullptr);
+    if (shape.rights) tree->AttachRightsTree(f.VSTUserRights, nullptr, nullptr, AnalogRightNames(Map));
     Register(*tree);
     s.Users->AddBinding(std::move(tree));
   }

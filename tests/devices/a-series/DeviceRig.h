@@ -14,6 +14,13 @@ public:
   // 2025-12-20 13:05:50 local time.
   static constexpr double kNow = 46011.0 + (13 * 3600 + 5 * 60 + 50) / 86400.0;
 
+  // The module first, then the others.
+  static std::vector<ModuleClass> With(ModuleClass first, std::vector<ModuleClass> others)
+  {
+    others.insert(others.begin(), std::move(first));
+    return others;
+  }
+
   explicit DeviceRig(std::vector<ModuleClass> classes) : clock(1000, kNow)
   {
     controller = std::make_unique<TKXADCdect>(&channel, Services(), std::move(classes));

@@ -293,7 +293,7 @@ TEST(B5Import, A4AnalogInputsFillTheInstalledOnes)
   const std::string xml = a4.SaveXml();
 
   for (const char* options : {"-D", "-A"}) {
-    B5Rig rig;
+    B5Rig rig({}, {A4ModuleClass()});
     ASSERT_EQ(rig.NewB5WithOptions(options), CreateeepGoOn);
     B5& m = rig.Module();
     QBuffer stream;

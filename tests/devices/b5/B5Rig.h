@@ -45,7 +45,11 @@ struct B5FrameLogHolder {
 
 class B5Rig : public B5FrameLogHolder, public DeviceRig {
 public:
-  explicit B5Rig(B5OptionsChooser chooser = {}) : DeviceRig({B5ModuleClassWithFakeFrame(frameLog, std::move(chooser))}) {}
+  // `others`: modules beside it, such as those whose files an import converts.
+  explicit B5Rig(B5OptionsChooser chooser = {}, std::vector<ModuleClass> others = {})
+      : DeviceRig(With(B5ModuleClassWithFakeFrame(frameLog, std::move(chooser)), std::move(others)))
+  {
+  }
   VPluggedMemoryMapB5__12__F0& Module() { return static_cast<VPluggedMemoryMapB5__12__F0&>(*controller->Module(0)); }
   // A new configuration of B5-12-F0 (or another type) of the version, the options taken from the
   // module's chooser.

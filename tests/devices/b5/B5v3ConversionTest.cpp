@@ -89,7 +89,7 @@ TEST(B5v3Conversion, A4AnalogInputsFillTheMatchingOnes)
   const std::string xml = a4.SaveXml();
 
   for (const char* options : {"-D", "-A", "-T"}) {
-    B5v3Rig rig;
+    B5v3Rig rig({}, {A4ModuleClass()});
     ASSERT_EQ(rig.NewV3(options), CreateeepGoOn);
     B5v3& m = rig.Module();
     QBuffer stream;

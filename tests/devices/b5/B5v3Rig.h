@@ -38,7 +38,11 @@ struct B5v3FrameLogHolder {
 
 class B5v3Rig : public B5v3FrameLogHolder, public DeviceRig {
 public:
-  explicit B5v3Rig(B5OptionsChooser chooser = {}) : DeviceRig({B5v3ModuleClass(frameLog, std::move(chooser))}) {}
+  // `others`: modules beside it, such as those whose files an import converts.
+  explicit B5v3Rig(B5OptionsChooser chooser = {}, std::vector<ModuleClass> others = {})
+      : DeviceRig(With(B5v3ModuleClass(frameLog, std::move(chooser)), std::move(others)))
+  {
+  }
   VPluggedMemoryMapB5__12__F0_v3& Module()
   {
     return static_cast<VPluggedMemoryMapB5__12__F0_v3&>(*controller->Module(0));

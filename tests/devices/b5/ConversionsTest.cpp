@@ -46,7 +46,8 @@ public:
   {
     window.language.texts = {{"NotCarriedAnalogInput", "AIN %1"}, {"NotCarriedDigitalInput", "DIN %1"},
                              {"NotCarriedOutput", "OUT %1"},       {"NotCarriedEvent", "EVENT %1"},
-                             {"NotCarriedAnalogOutput", "AOUT %1"}, {"NotCarriedUserRights", "RIGHTS %1"}};
+                             {"NotCarriedAnalogOutput", "AOUT %1"}, {"NotCarriedUserRights", "RIGHTS %1"},
+                             {"NotCarriedUser", "USER %1"}};
   }
   int NewOf(uint32_t type, int major, int minor, const std::string& options)
   {
@@ -283,7 +284,8 @@ std::string ConvPlanted(const ConvIdentity& id)
       field->SetText(item.meaning);
     }
   }
-  // A user whose every right is its input's own, and one with full rights.
+  // A user whose every right is its input's own, and one with full rights; each with a value of its
+  // own in every other field, a call-pulse output among them.
   VZelXmlNode* users = ConvFind(*doc, "configuration/UserList");
   EXPECT_NE(users, nullptr) << id.label;
   const ConvRights rights = ConvRightsOf(id);
@@ -293,7 +295,11 @@ std::string ConvPlanted(const ConvIdentity& id)
     VZelXmlNode* user = users->AddChild("User");
     user->SetAttribute("id", std::to_string(next++), true);
     user->SetAttribute("name", name, true);
-    user->SetAttribute("code", std::string(name) == "R1" ? "5555" : "6666", true);
+    const bool first = std::string(name) == "R1";
+    user->SetAttribute("code", first ? "5555" : "6666", true);
+    user->SetAttribute("phone", first ? "+420601000001" : "+420601000002", true);
+    user->SetAttribute("prefix", first ? "PRE1" : "PRE2", true);
+    user->SetAttribute("prozvoneni", first ? "$02" : "$07", true);
     for (int g = 0; g < 5 && std::string(name) == "R1"; ++g) {
       if (rights[size_t(g)].empty()) continue;
       std::vector<uint8_t> bytes;
@@ -319,14 +325,19 @@ std::string ConvValue(VZelXmlNode& doc, const ConvItem& item)
   return field ? field->GetText() : std::string();
 }
 
-// The line that tells an item has no place, as the source names it (x-name, else its number).
-std::string ConvLine(VZelXmlNode& source, const ConvItem& item)
+// The line that tells an item has no place, as the source's page names it (x-name, else its number).
+std::string ConvLine(VZelXmlNode& source, const ConvIdentity& id, const ConvItem& item)
 {
   VZelXmlNode* element = ConvFind(source, item.path);
   std::string named = element ? element->GetAttribute("x-name") : "?";
-  // The A4's and the A8's AIn1, AIn2 and expansion inputs, as their page shows them.
+  // The A4's and the A8's AIn1, AIn2 and expansion inputs, as their page shows them; the ordinary
+  // digital inputs of the A4 and A8 (DIn1) and of the B5 before version 3 (X1).
   const bool analog = item.path.find("/AnalogInputs/") != std::string::npos;
-  if (named.empty()) named = (analog ? "AIn" : "") + element->GetAttribute("name");
+  const bool ordinary = item.path.find("/DigitalInput[") != std::string::npos;
+  std::string page;
+  if (ordinary && (id.family == ConvFamily::A4 || id.family == ConvFamily::A8)) page = "DIn";
+  if (ordinary && id.family == ConvFamily::B5) page = "X";
+  if (named.empty()) named = (analog ? "AIn" : page) + element->GetAttribute("name");
   if (item.field == "SMS/Text") return "EVENT NotCarriedEvent_" + item.meaning;
   if (item.path.find("/DigitalOutputs/") != std::string::npos) return "OUT " + element->GetAttribute("name") + ": NotCarriedField_Name";
   if (item.path.find("/DigitalInputs/") != std::string::npos) return "DIN " + named + ": NotCarriedField_Name";
@@ -372,7 +383,7 @@ std::string ConvRightCaption(VZelXmlNode& source, const ConvIdentity& id, int gr
   if (group == 4) return "NotCarriedField_Extra" + std::string(meaning == "E0" ? "CanConf" : meaning == "E1" ? "ReadHist" : "Status");
   if (group == 3) return "AOUT AOut" + meaning.substr(2);
   for (const ConvItem& item : ConvItemsOf(id))
-    if (item.meaning == meaning) return ConvLine(source, item).substr(0, ConvLine(source, item).find(':'));
+    if (item.meaning == meaning) return ConvLine(source, id, item).substr(0, ConvLine(source, id, item).find(':'));
   return "?" + meaning;
 }
 
@@ -401,6 +412,55 @@ void ConvExpectRights(VZelXmlNode& source, VZelXmlNode& out, const ConvIdentity&
   if (!lost.empty()) expected.push_back("RIGHTS R1: " + lost);
 }
 
+// A file of `from` carried into `to`: imported into a new configuration of it, or loaded and
+// transferred to a device of it.
+void ConvCarry(ConvRig& rig, const std::string& file, const ConvIdentity& from, const ConvIdentity& to, bool transfer)
+{
+  if (transfer) {
+    ASSERT_EQ(rig.NewOf(from.type, from.major, from.minor, from.options), CreateeepGoOn);
+    ASSERT_TRUE(rig.LoadXml(file));
+    rig.messages.answers = {1};  // transfer
+    ASSERT_EQ(rig.controller->Createeep(to.type, to.options, to.major, to.minor, CreateeepConnect, nullptr),
+              CreateeepTransfer);
+  } else {
+    ASSERT_EQ(rig.NewOf(to.type, to.major, to.minor, to.options), CreateeepGoOn);
+    rig.messages.answers = {1};  // import into the configuration held
+    ASSERT_TRUE(rig.LoadXml(file));
+  }
+  ASSERT_EQ(rig.controller->GetImage().Identity().TypeCode(), to.type);
+}
+
+// Whether the type's user table keeps a call-pulse output (the A0-D3-02 from version 3, the B5).
+bool ConvHoldsCallPulse(const ConvIdentity& id)
+{
+  return (id.family == ConvFamily::KX6 && id.major >= 3) || id.family == ConvFamily::B5 || id.family == ConvFamily::B5v3;
+}
+
+// Each user's own values go with it: a call-pulse output the source holds stays where the target's
+// table keeps one and is listed where it does not; one the source's table does not keep is none.
+void ConvExpectUserValues(VZelXmlNode& source, VZelXmlNode& out, const ConvIdentity& from, const ConvIdentity& to,
+                          std::vector<std::string>& expected)
+{
+  VZelXmlNode* given = ConvFind(source, "configuration/UserList");
+  VZelXmlNode* now = ConvFind(out, "configuration/UserList");
+  ASSERT_NE(given, nullptr);
+  ASSERT_NE(now, nullptr);
+  ASSERT_EQ(now->GetChildCount(), given->GetChildCount());
+  for (int c = 0; c < given->GetChildCount(); ++c) {
+    VZelXmlNode& was = *given->GetChild(c);
+    VZelXmlNode& is = *now->GetChild(c);
+    SCOPED_TRACE(was.GetAttribute("name"));
+    for (const char* field : {"name", "phone", "prefix", "code"}) EXPECT_EQ(is.GetAttribute(field), was.GetAttribute(field)) << field;
+    const std::string pulse = was.GetAttribute("prozvoneni");
+    ASSERT_NE(pulse, "$FF") << "each user has a call-pulse output planted";
+    const bool carried = ConvHoldsCallPulse(from) && ConvHoldsCallPulse(to);
+    EXPECT_EQ(is.GetAttribute("prozvoneni"), carried ? pulse : "$FF");
+    if (ConvHoldsCallPulse(from) && !carried)
+      expected.push_back("USER " + was.GetAttribute("name") + ": NotCarriedField_CallPulse DOut " +
+                         std::to_string(std::stoi(pulse.substr(1), nullptr, 16) + 1));
+  }
+}
+
 TEST_P(Conversions, EachValueLandsWhereItsMeaningIsOrIsTold)
 {
   const ConvIdentity& from = kConvIdentities[GetParam().first];
@@ -411,18 +471,7 @@ TEST_P(Conversions, EachValueLandsWhereItsMeaningIsOrIsTold)
     if (transfer && from.type == to.type && from.major == to.major) continue;
     SCOPED_TRACE(transfer ? "transfer" : "import");
     ConvRig rig;
-    if (transfer) {
-      ASSERT_EQ(rig.NewOf(from.type, from.major, from.minor, from.options), CreateeepGoOn);
-      ASSERT_TRUE(rig.LoadXml(file));
-      rig.messages.answers = {1};  // transfer
-      ASSERT_EQ(rig.controller->Createeep(to.type, to.options, to.major, to.minor, CreateeepConnect, nullptr),
-                CreateeepTransfer);
-    } else {
-      ASSERT_EQ(rig.NewOf(to.type, to.major, to.minor, to.options), CreateeepGoOn);
-      rig.messages.answers = {1};  // import into the configuration held
-      ASSERT_TRUE(rig.LoadXml(file));
-    }
-    ASSERT_EQ(rig.controller->GetImage().Identity().TypeCode(), to.type);
+    ASSERT_NO_FATAL_FAILURE(ConvCarry(rig, file, from, to, transfer));
     const std::vector<std::string> told = rig.NotCarried();
     std::unique_ptr<VZelXmlNode> source = ConvParsed(file);
     std::unique_ptr<VZelXmlNode> out = ConvParsed(rig.SaveXml());
@@ -433,7 +482,7 @@ TEST_P(Conversions, EachValueLandsWhereItsMeaningIsOrIsTold)
     const std::vector<ConvItem> targets = ConvItemsOf(to);
     for (const ConvItem& item : ConvItemsOf(from)) {
       auto place = std::find_if(targets.begin(), targets.end(), [&](const ConvItem& t) { return t.meaning == item.meaning; });
-      if (place == targets.end()) expected.push_back(ConvLine(*source, item));
+      if (place == targets.end()) expected.push_back(ConvLine(*source, from, item));
       else EXPECT_EQ(ConvValue(*out, *place), item.meaning) << item.path << " did not reach " << place->path;
     }
     // Nothing lands where its meaning is other: a place holds its own meaning or its default.
@@ -442,6 +491,7 @@ TEST_P(Conversions, EachValueLandsWhereItsMeaningIsOrIsTold)
       EXPECT_TRUE(value.empty() || value == t.meaning) << t.path << " holds " << value;
     }
     ConvExpectRights(*source, *out, from, to, expected);
+    ConvExpectUserValues(*source, *out, from, to, expected);
     // A value whose text differs between the versions is carried as its value.
     if (ConvHasAlive(from)) {
       if (ConvHasAlive(to)) EXPECT_EQ(ConvFind(*out, "configuration/General/AlivePeriod0")->GetText(), ConvTwelveHours(to));
@@ -735,6 +785,23 @@ INSTANTIATE_TEST_SUITE_P(
         ConvKindCase{"B5v201_A1_to_A4D380", kB5v201, kA4, 3, 0, "3", ConvChange::Decimals,
                      {"NotCarriedField_PointOfs"}}),
     [](const ::testing::TestParamInfo<ConvKindCase>& info) { return std::string(info.param.label); });
+
+// The B5's inputs 9 to 11, which the A4 has no place for, are told by the names their page gives
+// them (the file names them by number only), by import and by transfer.
+TEST(ConversionCases, TheB5sInputsNineToElevenAreToldByTheirPagesNames)
+{
+  std::vector<std::pair<std::string, std::string>> names;
+  for (int n = 9; n <= 11; ++n)
+    names.push_back({ConvKeyed("DigitalInputs", "DigitalInput", n) + "/Name", "DOOR" + std::to_string(n)});
+  const std::string file = ConvEdited(kB5v201, names);
+  for (const bool transfer : {false, true}) {
+    SCOPED_TRACE(transfer ? "transfer" : "import");
+    ConvRig rig;
+    ASSERT_NO_FATAL_FAILURE(ConvCarry(rig, file, kB5v201, kA4, transfer));
+    EXPECT_EQ(rig.NotCarried(), (std::vector<std::string>{"DIN X9: NotCarriedField_Name", "DIN X10: NotCarriedField_Name",
+                                                          "DIN X11: NotCarriedField_Name"}));
+  }
+}
 
 // The supply-watch input's start-up memory has no place in the A0-D3-02's, and is told.
 TEST(ConversionCases, TheSupplyWatchInputsMemoryIsToldWhereItHasNoPlace)

@@ -6,6 +6,7 @@
 #include "devices/a-series/ui/FrameKXA7Link.h"
 #include "foundation/ui/TIACheckControl.h"
 #include "lists/VActionList.h"
+#include "lists/VMostGlobalUserList.h"
 #include "lists/ui/ListDialogs.h"
 #include "lists/ui/TFormActionList.h"
 #include "model/VSettingVarByteArray.h"
@@ -91,6 +92,37 @@ TEST_F(FrameBindingTest, TheBaseUnitShowsItsFourOutputsAndThreeAnalogInputs)
   EXPECT_EQ(module.DigitalInput(1)->Name->GetBytes(), "Door");
   Type(f.EditStationName, "North.7");
   EXPECT_EQ(module.DefaultFileName(), "North7");
+}
+
+// The rights tree names each analog right by the input it stands for, as the page does (the supply
+// input is the last byte), and by the input's own name once it has one.
+TEST_F(FrameBindingTest, TheRightsTreeNamesTheAnalogRightsByTheirInputs)
+{
+  for (const uint32_t type : {VPluggedMemoryMapA4__D3__80::TypeBase, VPluggedMemoryMapA4__D3__80::TypeExpansion}) {
+    SCOPED_TRACE(type);
+    TFrameKXA7& f = Build(type);
+    module.AnalogInput(1)->NameSetting.SetValue("TANK");
+    f.PageControlKXA7->setCurrentWidget(f.SheetUsers);
+    QTest::mouseClick(f.BtnAddGlobalUser, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(module.Settings.Users->Users().size(), 1u);
+    platform::VirtualStringTree& rights = *f.VSTUserRights;
+    ASSERT_EQ(rights.RootNodeCount(), 5u);
+    platform::VirtualNode* analog = rights.Child(nullptr, 2);
+    std::vector<std::string> names;
+    for (uint32_t k = 0; platform::VirtualNode* child = rights.Child(analog, k); ++k) names.push_back(rights.Text(child, 0));
+    std::vector<std::string> want = {"AIn1", "TANK"};
+    for (int n = 3; type == VPluggedMemoryMapA4__D3__80::TypeExpansion && n <= 12; ++n)
+      want.push_back("AIn" + std::to_string(n));
+    want.push_back("PWR");
+    EXPECT_EQ(names, want);
+    if (const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR"); !dir.isEmpty()) {
+      rights.SetExpanded(analog, true);
+      QApplication::processEvents();
+      f.grab().save(dir + QString("/rights-tree-%1.png").arg(type, 0, 16));
+    }
+    module.Teardown();
+  }
 }
 
 TEST_F(FrameBindingTest, ScrollingMovesTheAnalogInputsOfTheExpansionUnitThroughTheRows)

@@ -6,6 +6,9 @@
 #include "controller/ui/TFormMsgBox.h"
 #include "controller/ui/TFormOptions.h"
 #include "devices/DeviceModules.h"
+#include "lists/VMostGlobalUserList.h"
+#include "model/VSetting.h"
+#include "model/VSettingVarByteArray.h"
 #include "devices/b5/ui/TFormB5__12__F0opts.h"
 #include "devices/b5/ui/TFrameKXA9.h"
 #include "devices/b5/ui/TFrameKXA9_v3.h"
@@ -24,6 +27,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -269,6 +273,62 @@ TEST(MainWindowB5, AWriteGoesIntoADeviceOfAnotherVariantOfTheSameImage)
     ASSERT_TRUE(device.open(QIODevice::ReadOnly)) << c.name;
     EXPECT_EQ(device.readAll().contains("VARIANT 7"), c.written) << c.name;
   }
+}
+
+} // namespace
+
+namespace {
+
+// A B5 configuration transferred to an A4: the message window lists, in each language, a user's
+// call-pulse output and rights and the inputs 9 to 11 by their page's names. With KX_SCREENSHOT_DIR
+// set, the list of each language goes there as PNG.
+TEST(MainWindowB5, TheTransferListInEachLanguage)
+{
+  B5ProgramWindow program;
+  TFormMain& form = program.form;
+  ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
+  const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+  struct Language {
+    const char* name;
+    const char* code;
+    const char* pulse;  // the list's words for the call-pulse output
+  };
+  for (const auto& [language, code, pulse] : {Language{"Čeština", "cs", "Uživatel Jan: prozvonění DOut 3"},
+                                             {"English", "en", "User Jan: pulse on call DOut 3"},
+                                             {"Svenska", "sv", "Användaren Jan: puls vid samtal DOut 3"}}) {
+    ChooseB5Language(form, language);
+    ASSERT_EQ(form.GetController()->Createeep(B5::Type, "-A", 2, 1, CreateeepNew, nullptr), CreateeepGoOn);
+    auto& b5 = static_cast<B5&>(*form.GetController()->CurrentModule());
+    b5.Settings.Users->Users().push_back({});
+    b5.Settings.Users->InitRights(0);
+    TMostGlobalUser& jan = b5.Settings.Users->Users().back();
+    jan.Name = "Jan";
+    jan.CallPulse = 2;
+    jan.Rights[2][1] = 1;  // the battery input: read only
+    b5.Settings.Users->ChildChanged(nullptr, false);
+    for (int n = 8; n < 11; ++n) b5.DigitalInput(n)->Name->SetValue("DOOR" + std::to_string(n + 1));
+    form.GetController()->SettingsRoot()->RequestAccept();
+    TFormMsgBox& box = form.MessageWindow();
+    QTimer::singleShot(0, &box, [&box] {
+      if (box.QuestionOpen()) box.BtnOkClick();  // transfer
+    });
+    ASSERT_EQ(form.GetController()->Createeep(VPluggedMemoryMapA4__D3__80::TypeBase, "", 2, 0, CreateeepConnect, nullptr),
+              CreateeepTransfer);
+    RunUntil([] { return false; }, 50);
+    const std::string listed = box.findChild<QLabel*>("Label1")->text().toStdString();
+    EXPECT_NE(listed.find(pulse), std::string::npos) << listed;
+    EXPECT_NE(listed.find("X9"), std::string::npos) << listed;
+    EXPECT_EQ(kxtest::CutTexts(box), std::vector<std::string>{}) << language;
+    if (!shots.isEmpty()) {
+      EXPECT_TRUE(box.grab().toImage().save(shots + "/TransferList_" + code + ".png"));
+    }
+    while (box.QueueLength() > 0 || box.isVisible()) {
+      box.BtnOkClick();
+      RunUntil([] { return false; }, 20);
+      if (!box.isVisible()) break;
+    }
+  }
+  ChooseB5Language(form, "Čeština");
 }
 
 } // namespace
