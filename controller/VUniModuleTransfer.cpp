@@ -281,6 +281,8 @@ void VUniModule::WriteFinished(TScriptState newst)
     SecondWrite = false;
     Engine->MemoryTouched = false;
     if (progress) progress->HideProgress();
+    // The device confirmed every byte: it holds what the pages show, new or transferred.
+    SetPagesNew(false);
     ChangeMonitoring(true);
     if (Engine->GetActivity() == kxuniActive) Engine->Reconnect();
     else Engine->Disconnect(true);

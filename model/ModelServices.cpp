@@ -109,6 +109,13 @@ bool WriteFull()
   return !o || !o->WriteFullVisible() || o->WriteFullChecked();
 }
 
+bool ConfigurationSaved() { return g_services.mainWindow && g_services.mainWindow->IsSaved(); }
+
+void PutBackSavedMark(bool savedAtOpen)
+{
+  if (savedAtOpen && g_services.mainWindow) g_services.mainWindow->SetSaved(true);
+}
+
 } // namespace modelsvc
 
 std::string DeviceTypeText(uint32_t typeCode)

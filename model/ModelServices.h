@@ -39,6 +39,8 @@ public:
   virtual ~IMainWindow() = default;
   // Marks the configuration saved or changed in the window caption.
   virtual void SetSaved(bool saved) = 0;
+  // Whether the caption shows the configuration saved (no change mark).
+  virtual bool IsSaved() const { return false; }
   // Whether the pages hold a configuration the program made new (a connect, File > New) rather than
   // one read from the device or loaded from a file: the window then says so.
   virtual void ShowPagesNew(bool) {}
@@ -142,6 +144,10 @@ bool ReadCheckingOn();
 bool SpoilCrc();
 // CheckWriteFull checked or hidden.
 bool WriteFull();
+// Whether the configuration holds no unsaved change, as a dialog finds it when it opens.
+bool ConfigurationSaved();
+// A dialog's Cancel took back every change it made: the change mark goes back to what it found.
+void PutBackSavedMark(bool savedAtOpen);
 } // namespace modelsvc
 
 // The prefix's default: "+" and the country calling code of the user's locale, "420" when it gives none.

@@ -2,6 +2,7 @@
 
 #include "model/ui/FormHelpers.h"
 #include "platform/UiText.h"
+#include "platform/ui/TabPages.h"
 #include "platform/ui/VirtualTree.h"
 #include "widgets/ui/MFEdit.h"
 #include "widgets/ui/VSTEdit.h"
@@ -49,7 +50,8 @@ void TFormAnaDialog::FinishPages(int width, int height)
   bottom->addStretch();
   bottom->addWidget(BtnClose);
   main->addLayout(bottom);
-  PageControl1->setCurrentIndex(0);
+  // The tab row may keep a hidden page before the shown one (TabPages): the first one shown opens.
+  platform::ShowFirstPage(*PageControl1);
   resize(width, height);
 }
 

@@ -566,17 +566,27 @@ bool TFormAnaIn7::HoldRefusedRow()
   if (RefusedBoundary < 0 || !Input_ || FocusedBoundary() == RefusedBoundary) return false;
   // What was typed for a boundary and refused is neither dropped nor taken for another row: the
   // row stays until it is mended or taken back.
-  const int rows = int(VSTLevStat->RootNodeCount());
-  for (int row = 0; row < rows; ++row)
-    if (ZoneListRowKind(row, rows) == 1 && ZoneListLevelIndex(row, rows) == RefusedBoundary) {
-      VirtualNode* node = VSTLevStat->Child(nullptr, uint32_t(row));
-      VSTLevStat->SetFocusedNode(node);
-      VSTLevStat->SetSelected(node, true);
-      break;
-    }
+  const auto keepRow = [this] {
+    const int rows = int(VSTLevStat->RootNodeCount());
+    for (int row = 0; row < rows; ++row)
+      if (ZoneListRowKind(row, rows) == 1 && ZoneListLevelIndex(row, rows) == RefusedBoundary) {
+        VirtualNode* node = VSTLevStat->Child(nullptr, uint32_t(row));
+        VSTLevStat->SetFocusedNode(node);
+        VSTLevStat->ClearSelection();
+        VSTLevStat->SetSelected(node, true);
+        return;
+      }
+  };
+  keepRow();
   if (FocusedBoundary() != RefusedBoundary) return false;
-  // Told once the tree has finished moving its focus, not inside its handler.
-  platform::AskLater(this, [this] { analogui::Guard("HoldRefusedRow", [this] { NamesRefused(); }); });
+  // Told once the tree has finished moving its focus, not inside its handler; the click that moved
+  // it has selected its row meanwhile, so the kept row is selected again.
+  platform::AskLater(this, [this, keepRow] {
+    analogui::Guard("HoldRefusedRow", [this, &keepRow] {
+      NamesRefused();
+      if (RefusedBoundary >= 0) keepRow();
+    });
+  });
   return true;
 }
 

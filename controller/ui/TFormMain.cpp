@@ -20,13 +20,13 @@
 #include "controller/ConfigurationFiles.h"
 #include "controller/TReport.h"
 #include "controller/VUniModule.h"
-#include "controller/WindowPlace.h"
 #include "controller/ui/TFormAbout.h"
 #include "controller/ui/TFormMsgBox.h"
 #include "controller/ui/TFormOptions.h"
 #include "controller/ui/TFormProgress.h"
 #include "model/ui/RefusedEdits.h"
 #include "platform/ui/RadioGroup.h"
+#include "platform/ui/TabPages.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
 #include "foundation/ui/VZelAppInfo.h"
@@ -47,6 +47,7 @@
 #include <QEventLoop>
 #include <QSessionManager>
 #include <QStyle>
+#include <QTabWidget>
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,7 +62,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QScreen>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
@@ -195,6 +195,7 @@ TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> c
   // The memory model's plain objects reach these through the one process-wide slot they have.
   SetModelServices(Services_.model);
   BuildControls();
+  platform::SetMainForm(this, ReadEEPROM);
   FormMsgBox = std::make_unique<TFormMsgBox>();
   FormProgress = std::make_unique<TFormProgress>(this);
   FormProgress->OnCancel.Set(this, [this] { BtnPrerusitClick(); });
@@ -317,6 +318,8 @@ void TFormMain::BuildControls()
   connect(ComboComm, &QComboBox::currentTextChanged, this, [this](const QString& t) { ComboCommChange(U(t)); });
   ComboComm->OnDropDown.Set(this, [this] { ComboCommDropDown(); });
   ComboComm->OnDblClick.Set(this, [this] { ComboCommDblClick(); });
+  // The port scan is reached by a double-click only: the box says so.
+  ComboComm->setToolTip(T("Dvojklikem se vyhledá port, na kterém odpovídá zařízení"));
   LabelComm = new QLabel(this);
   LabelComm->setObjectName("LabelComm");
   LabelComm->setGeometry(452, 26, 172, 16);
@@ -652,6 +655,8 @@ void TFormMain::AttachFrame(QObject* frame)
   if (!w) return;
   w->setParent(this);
   w->setGeometry(LabelMainMessage->geometry());
+  // A configuration made, read or loaded opens on the first page, whichever the frame showed last.
+  for (QTabWidget* pages : w->findChildren<QTabWidget*>()) platform::ShowFirstPage(*pages);
   w->show();
 }
 
@@ -1033,11 +1038,9 @@ void TFormMain::TimerPoll()
     // its menu and of Read, which come next.
     FirstTime = false;
     if (!Unattended_) {
-      const QSize frame = frameGeometry().size() - geometry().size();
-      const int strip = ReadEEPROM->mapTo(this, QPoint(0, ReadEEPROM->height())).y() + frame.height();
-      if (const QScreen* s = screen())
-        FormOptions->move(PlaceBesideMain(frameGeometry(), strip, FormOptions->size() + frame, s->availableGeometry()));
+      FormOptions->SetPlacement(platform::Placement::BesideMain);
       FormOptions->show();
+      FormOptions->SetPlacement(platform::Placement::OverMain);
     }
   }
   if (!InTick) {

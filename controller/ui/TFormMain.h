@@ -154,7 +154,7 @@ public:
   std::string PortListRoot = "/sys/class/tty";
 
   int GetExitCode() const { return ExitCode; }
-  bool IsSaved() const { return Saved; }
+  bool IsSaved() const override { return Saved; }
   bool IsRunning() const { return Running; }
   bool IsClosed() const { return Closed; }
   TKXADCdect* GetController() const { return Controller.get(); }

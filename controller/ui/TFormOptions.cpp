@@ -99,6 +99,7 @@ TFormOptions::TFormOptions(VZelLanguage& language, VZelTerminal& terminal, QWidg
   connect(BtnViaRem, &QPushButton::clicked, this, [this] { BtnViaRemClick(); });
   const auto editor = [this](const char* name, int y, QLabel*& label) {
     label = new QLabel(GroupStations);
+    label->setObjectName(QString::fromLatin1(name).replace(QLatin1String("Edit"), QLatin1String("Label")));
     label->setGeometry(166, y, 219, 16);
     auto* edit = new QLineEdit(GroupStations);
     edit->setObjectName(name);
@@ -143,13 +144,16 @@ void TFormOptions::UpdateTexts()
   const char* terminalKeys[][2] = {{"OptionsTerminalHide", "Skrýt"}, {"OptionsTerminalShow", "Zobrazit"}};
   for (int i = 0; i < terminal.size() && i < 2; ++i) terminal[i]->setText(T(terminalKeys[i][0], terminalKeys[i][1]));
   CheckCheckEEREAD->setText(T("OptionsVerifyReads", "Kontrolovat čtení"));
+  CheckSpoilCRC->setText(T("OptionsBadCrc", "Bad CRC"));
   LabelLanguage->setText(T("OptionsLanguage", "Jazyk:"));
   RGroupProtocol->setTitle(T("OptionsProtocol", " Verze protokolu "));
   BtnCancel->setText(T("OptionsCancel", "Storno"));
   GroupStations->setTitle(T("OptionsStations", " Seznam stanic "));
   LabelStationName->setText(T("OptionsStationName", "Jméno stanice:"));
   LabelPhoneNumber->setText(T("OptionsPhoneNumber", "Telefonní číslo:"));
-  LabelPassword->setText(T("OptionsPassword", "Heslo:"));
+  ShowPasswordKind();
+  EditPassword->setToolTip(T("OptionsPasswordHint", "Heslo, kterým se program přihlásí k zařízení. Nová stanice má výrobní "
+                                                    "heslo zařízení; bylo-li v zařízení změněno, zadejte nové."));
   ComboVia->setItemText(0, T("OptionsViaDirect", "Přímo"));
   ComboVia->setItemText(1, T("OptionsViaDialUp", "Vytáčené"));
   ComboVia->setItemText(2, T("OptionsViaTcp", "TCP/IP"));
@@ -282,7 +286,15 @@ void TFormOptions::VSTStationsFocusChanged()
   for (QWidget* w : {static_cast<QWidget*>(EditStationName), static_cast<QWidget*>(ComboVia),
                      static_cast<QWidget*>(EditPhoneNumber), static_cast<QWidget*>(EditPassword)})
     w->setEnabled(station != nullptr);
+  ShowPasswordKind();
   --Filling;
+}
+
+void TFormOptions::ShowPasswordKind()
+{
+  // The dots of a new station are the device's factory password, which the user never typed.
+  const bool factory = FocusedStation() && UUtf8(EditPassword->text()) == DefaultPassword;
+  LabelPassword->setText(factory ? T("OptionsPasswordFactory", "Výrobní heslo:") : T("OptionsPassword", "Heslo:"));
 }
 
 void TFormOptions::EditStationNameChange()
@@ -293,6 +305,7 @@ void TFormOptions::EditStationNameChange()
   station->Via = ComboVia->currentIndex() < 0 ? 0 : ComboVia->currentIndex();
   station->Phone = UUtf8(EditPhoneNumber->text());
   station->Password = UUtf8(EditPassword->text());
+  ShowPasswordKind();
   VSTStations->Repaint();
 }
 

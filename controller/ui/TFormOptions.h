@@ -99,6 +99,8 @@ private:
   void FillStationTree(int focusIndex);
   void VSTStationsFocusChanged();
   void EditStationNameChange();
+  // The password's label says when the field holds the factory password.
+  void ShowPasswordKind();
   // The index of the first name used twice, or -1.
   int DuplicateStation() const;
   static std::string DefaultStationName();

@@ -304,8 +304,11 @@ void VPluggedMemoryMapA4__D3__80::BuildAnalogInputs()
     if (supply) form.actionCaption = "PWR";
     VOneAnaInput7& input = newlayout::BuildAnalogInput(*this, *AinPool, form, *B->analogInputs, *B->ain, *B->whole,
                                                        NewListFn());
-    if (supply) input.SetCaption("PWR");
-    else if (form.fixedKind >= 0) input.Enabled = false;
+    if (supply) {
+      input.SetCaption("PWR");
+      // Its dialog is titled as the supply voltage, not as a numbered input.
+      input.CaptionKey = "CaptionPWR";
+    } else if (form.fixedKind >= 0) input.Enabled = false;
     AnalogInputs[size_t(n)] = &input;
   }
 }

@@ -92,8 +92,8 @@ void TFormActionList::BtnOkClick() { close(); }
 
 void TFormActionList::BtnCancelClick()
 {
-  if (Controller_) Controller_->RequestOwnRevert();
-  close();
+  if (Controller_) Controller_->Cancel();
+  else close();
 }
 
 void TFormActionList::FormClose()

@@ -205,6 +205,8 @@ void TFormPhoneList::SetRowCount()
   ListView1->SetRootNodeCount(uint32_t(Items_.size()));
   ListView1->ReinitChildren(nullptr, false);
   ListView1->Invalidate();
+  BtnRemAll->setEnabled(!Items_.empty());
+  BtnRem->setEnabled(ListView1->SelectedCount() > 0);
 }
 
 void TFormPhoneList::Select(int row, bool selected)
@@ -267,6 +269,9 @@ void TFormPhoneList::SelectionChanged()
     ShowInEdit({});
   }
   BtnCopy->setEnabled(!selected.empty());
+  // Nothing chosen, nothing to remove; an empty list, nothing to clear.
+  BtnRem->setEnabled(!selected.empty());
+  BtnRemAll->setEnabled(!Items_.empty());
 }
 
 void TFormPhoneList::EditChanged()

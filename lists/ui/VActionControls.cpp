@@ -123,9 +123,12 @@ void VActionControls::ShowDescription()
   if (Picker_) Picker_->LanguageChanged();
 }
 
-void VActionControls::OpenEditor()
+void VActionControls::OpenEditor(std::function<void()> cancelled)
 {
-  if (Picker_) Picker_->ButtonClick();
+  if (!Picker_) return;
+  if (cancelled) Picker_->OnCancelled.Set(this, std::move(cancelled));
+  else Picker_->OnCancelled.Clear();
+  Picker_->ButtonClick();
 }
 
 void VActionControls::SwitchToDialog(bool open)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QAbstractButton;
@@ -28,8 +29,9 @@ public:
   void AttachControls(QLabel* label, TActionMemo* memo, QWidget* extra, QAbstractButton* button,
                       QAbstractButton* usersButton);
   void ShowDescription();
-  // Opens the user picker, when the action has a users button.
-  void OpenEditor();
+  // Opens the user picker, when the action has a users button; `cancelled` runs when it closes
+  // without OK.
+  void OpenEditor(std::function<void()> cancelled = {});
   // The picker opens (true) or closes.
   void SwitchToDialog(bool open);
   // The preview or play button.

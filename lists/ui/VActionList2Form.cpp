@@ -8,6 +8,7 @@
 #include "lists/ui/TFormActionList.h"
 #include "lists/ui/TFormChooseActionKindV2.h"
 #include "lists/ui/VActionControls.h"
+#include "model/ModelServices.h"
 #include "model/ui/ControlBinding.h"
 #include "model/ui/ControlEvents.h"
 #include "model/ui/FormHelpers.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include <exception>
 
@@ -120,6 +122,7 @@ void VActionList2Form::SetOpen(bool open)
   if (open) {
     if (!w) return;
     Window_ = w;
+    SavedAtOpen_ = modelsvc::ConfigurationSaved();
     platform::VirtualStringTree* t = w->VSTActions;
     t->OnGetText.Set(this, [this](VirtualNode* node, int, platform::TextType, std::string& text) {
       const int i = node ? List_.ActionIndex(int(node->Index)) : -1;
@@ -236,6 +239,7 @@ void VActionList2Form::AddClick()
   platform::VirtualStringTree* t = Window_->VSTActions;
   const uint32_t rows = t->RootNodeCount();
   const int index = rows ? List_.ActionIndex(int(rows) - 1) + 1 : 0;
+  const bool savedBefore = modelsvc::ConfigurationSaved();
   VAction* added = List_.InsertAction(index, std::move(action));
   if (!added) return;
   ChildChanged(nullptr, false);
@@ -244,7 +248,37 @@ void VActionList2Form::AddClick()
   t->SetFocusedNode(last);
   t->ClearSelection();
   if (last) t->SetSelected(last, true);
-  if (VActionControls* c = ControlsOf(added)) c->OpenEditor();
+  VActionControls* c = ControlsOf(added);
+  if (!c) return;
+  // Cancel in the editor of the action just added takes the adding back too; after the editor's
+  // handlers, which the action's going frees.
+  const std::weak_ptr<int> life = Life_;
+  c->OpenEditor([this, life, added, savedBefore] {
+    QTimer::singleShot(0, [this, life, added, savedBefore] {
+      if (!life.expired()) Guard("VActionList2Form.DropNewAction", [&] { DropNewAction(added, savedBefore); });
+    });
+  });
+}
+
+void VActionList2Form::DropNewAction(VAction* action, bool savedBefore)
+{
+  // A list taken with OK meanwhile keeps the action.
+  const std::vector<VAction*>& actions = List_.Actions();
+  if (!Open_ || std::find(actions.begin(), actions.end(), action) == actions.end()) return;
+  if (action == Detail_) DetachDetail();
+  List_.RemoveAction(action);
+  ChildChanged(nullptr, false);
+  List_.MarkForRefresh();
+  if (Window_) FocusChanged(Window_->VSTActions->FocusedNode());
+  modelsvc::PutBackSavedMark(savedBefore);
+}
+
+void VActionList2Form::Cancel()
+{
+  const bool saved = SavedAtOpen_;
+  RequestOwnRevert();
+  if (TFormActionList* w = Window_.data()) w->close();
+  modelsvc::PutBackSavedMark(saved);
 }
 
 void VActionList2Form::RemoveClick()

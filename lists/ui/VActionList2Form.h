@@ -37,6 +37,8 @@ public:
 
   void ButtonClick();
   void SetOpen(bool open);
+  // The window's Cancel: the list and the change mark go back to what they were when it opened.
+  void Cancel();
   void SetButtonsDown(bool down);
   void UpdateGlyph();
   void Refill();
@@ -68,12 +70,18 @@ private:
   bool Working(const char* where) const;
   void Move(bool up);
   void DetachDetail();
+  // A new action whose editor was cancelled goes, and the change mark goes back to `savedBefore`.
+  void DropNewAction(VAction* action, bool savedBefore);
 
   VActionList& List_;
   const ActionServices& Services_;
   QPointer<QAbstractButton> Button1, Button2;
   QPointer<TFormActionList> Window_;
   bool Open_ = false;
+  // The configuration had no unsaved change when the window opened.
+  bool SavedAtOpen_ = false;
+  // Posted calls run only while the controller lives.
+  std::shared_ptr<int> Life_ = std::make_shared<int>(0);
   bool Enabled_ = true;
   int Glyph_ = GlyphUnknown;
   // Set while the controller itself moves the selection and focus.

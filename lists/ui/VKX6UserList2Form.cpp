@@ -8,12 +8,15 @@
 #include "lists/VMostGlobalUserList.h"
 #include "lists/ui/ChannelRow.h"
 #include "lists/ui/TFormKX6UserList.h"
+#include "model/ModelServices.h"
 #include "model/ui/ControlBinding.h"
 #include "model/ui/FormHelpers.h"
+#include "platform/MessageBox.h"
 #include "platform/UiText.h"
 #include "platform/ui/VirtualTree.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QLabel>
 #include <QPushButton>
@@ -74,6 +77,10 @@ VKX6UserList2Form::~VKX6UserList2Form()
 void VKX6UserList2Form::ButtonClick()
 {
   CommitFocusedEdit(Button_.data());
+  if (!Open_) {
+    Taken_ = false;
+    SavedAtOpen_ = modelsvc::ConfigurationSaved();
+  }
   ShowPicker(true);
   OpenWindow();
 }
@@ -299,6 +306,17 @@ void VKX6UserList2Form::UnselectUsers()
 void VKX6UserList2Form::OkClick()
 {
   QPointer<TFormKX6UserList> w = Window_;
+  // An action nobody receives does nothing: the user says whether that is meant.
+  const TMostGlobalSubset* s = Table().Subset(SubsetIndex_);
+  if (Action_ && s && s->Members.empty()) {
+    const std::string text = modelsvc::Text("Texts", "ActionNoRecipient",
+                                            "Akce nemá žádného příjemce: nikomu nic nepošle ani nikomu nezavolá.\r\n"
+                                            "Přesto ji takto převzít?");
+    const int answer = platform::MessageBox(text, platform::QStringToUi(QCoreApplication::applicationName()),
+                                            platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2);
+    if (answer != platform::IDYES) return;
+  }
+  Taken_ = true;
   RequestAccept();
   // The memo shows the text as taken; what the take did to the typed text is told once.
   if (Action_) Action_->TellTakenText();
@@ -308,9 +326,13 @@ void VKX6UserList2Form::OkClick()
 void VKX6UserList2Form::WindowClosing()
 {
   QPointer<TFormKX6UserList> w = Window_;
+  const bool cancelled = Open_ && !Taken_;
   RequestOwnRevert();
   if (w) w->ClearStateCallback();
   ShowPicker(false);
+  if (!cancelled) return;
+  modelsvc::PutBackSavedMark(SavedAtOpen_);
+  OnCancelled();
 }
 
 void VKX6UserList2Form::WindowGone()

@@ -41,6 +41,8 @@ public:
   int SubsetIndex() const { return SubsetIndex_; }
   // Told when the window opens and closes.
   platform::Event<void(bool open)> OnOpenClose;
+  // Told after the window closed without OK (Cancel, Escape, its close box), its changes taken back.
+  platform::Event<void()> OnCancelled;
 
   virtual void SaveUsers();
   virtual void RestoreUsers();
@@ -70,6 +72,10 @@ private:
   QPointer<QAbstractButton> Button_;
   QMetaObject::Connection ButtonConnection_;
   bool Open_ = false;
+  // OK was pressed; else the window's close is a Cancel.
+  bool Taken_ = false;
+  // The configuration had no unsaved change when the window opened.
+  bool SavedAtOpen_ = false;
   VActionWithUsers* Action_;
   int SubsetIndex_;
   std::string PressedGlyph_, NormalGlyph_;

@@ -96,6 +96,8 @@ std::string Line(const QWidget* control, const std::string& typed, const std::st
     if (label) where.append(Plain(label->text()));
     if (const QLabel* heading = HeadingOf(control, label)) where.append(Plain(heading->text()));
   }
+  // A group captioned as its page ("Messages, Messages") is named once.
+  where.erase(std::unique(where.begin(), where.end()), where.end());
   // A long text would only bury the others.
   constexpr int kShown = 40;
   std::string text = typed;

@@ -68,7 +68,15 @@ bool VSettingVarByteArray2String::AcceptAndShow()
 
 void VSettingVarByteArray2String::CommitTaken()
 {
+  if (!ErrorFlag()) ToldRefused.clear();
   if (!FoldToTell.empty()) ReportFoldedDeviceText(std::exchange(FoldToTell, {}), Value);
+}
+
+bool VSettingVarByteArray2String::TellRefusedOnce(const std::string& text)
+{
+  if (text == ToldRefused) return false;
+  ToldRefused = text;
+  return true;
 }
 
 bool VSettingVarByteArray2String::Accept()
@@ -82,6 +90,7 @@ bool VSettingVarByteArray2String::Revert()
 {
   // The stored value comes back into the control: nothing refused or folded stays.
   Refused = false;
+  ToldRefused.clear();
   FoldedTyped.clear();
   SetErrorFlag(false);
   if (Value == AcceptedValue) return false;
@@ -371,7 +380,10 @@ std::string VSVBA2TComboBox_SCA::EmptyMeaning() { return modelsvc::Text("EEPROM"
 
 std::string VSVBA2TComboBox_SCA::ItemToValue(const std::string& text) { return SmsCentreNumberOf(text); }
 
-void VSVBA2TComboBox_SCA::CommitRefused() { ReportRefusedPhoneNumber(ControlText(Combo())); }
+void VSVBA2TComboBox_SCA::CommitRefused()
+{
+  if (const std::string text = ControlText(Combo()); TellRefusedOnce(text)) ReportRefusedPhoneNumber(text);
+}
 
 std::string VSVBA2TComboBox_SCA::TextToBytes(const std::string& text, bool& error)
 {
@@ -524,9 +536,15 @@ bool VPelStringList2TMemoLines::SaveToXml()
 
 // ---------------------------------------------------------------------------------------------
 
-void VSVBA_TelNumPDU2TEdit::CommitRefused() { ReportRefusedPhoneNumber(ControlText(Edit())); }
+void VSVBA_TelNumPDU2TEdit::CommitRefused()
+{
+  if (const std::string text = ControlText(Edit()); TellRefusedOnce(text)) ReportRefusedPhoneNumber(text);
+}
 
-void VSVBA_TelNumOpen2TEdit::CommitRefused() { ReportRefusedPhoneNumber(ControlText(Edit())); }
+void VSVBA_TelNumOpen2TEdit::CommitRefused()
+{
+  if (const std::string text = ControlText(Edit()); TellRefusedOnce(text)) ReportRefusedPhoneNumber(text);
+}
 
 std::string VSVBA_TelNumPDU2TEdit::BytesToText(const std::string& bytes) { return TelNumPduBytesToText(bytes); }
 

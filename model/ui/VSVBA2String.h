@@ -48,6 +48,8 @@ protected:
   bool KeepRefusedText();
   // Whether the error flag counts as set before a take (the edit also counts a red colour).
   virtual bool PreviousError() { return ErrorFlag(); }
+  // Whether a refused text is told now: once, not again each time the focus leaves it unchanged.
+  bool TellRefusedOnce(const std::string& text);
   VSettingVarByteArray& Setting() const { return static_cast<VSettingVarByteArray&>(*Parent()); }
 
   std::string Value, AcceptedValue, Parsed;
@@ -58,6 +60,7 @@ protected:
   // ones; once accepted, the commit tells it.
   std::string FoldedTyped, FoldToTell;
   bool LastFolded = false;  // the last parse held a letter as its plain one
+  std::string ToldRefused;  // the refused text last told, until a text is taken
 };
 
 // Device texts in an edit box; an empty value may show a grey placeholder text from the language.

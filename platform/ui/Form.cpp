@@ -1,6 +1,11 @@
 #include "platform/ui/Form.h"
 
+#include "platform/WindowPlace.h"
+
 #include <QEvent>
+#include <QLayout>
+#include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 namespace platform {
@@ -17,6 +22,18 @@ std::vector<QPointer<Form>>& ActivationList()
 {
   static std::vector<QPointer<Form>> forms;
   return forms;
+}
+
+QPointer<QWidget>& MainFormSlot()
+{
+  static QPointer<QWidget> main;
+  return main;
+}
+
+QPointer<QWidget>& MainStripSlot()
+{
+  static QPointer<QWidget> strip;
+  return strip;
 }
 
 bool IsFormOrFrame(const QObject* o) { return qobject_cast<const Form*>(o) || qobject_cast<const Frame*>(o); }
@@ -56,6 +73,54 @@ bool Form::event(QEvent* e)
     list.insert(list.begin(), QPointer<Form>(this));
   }
   return QWidget::event(e);
+}
+
+void SetMainForm(QWidget* main, QWidget* strip)
+{
+  MainFormSlot() = main;
+  MainStripSlot() = strip;
+}
+
+QWidget* MainForm() { return MainFormSlot().data(); }
+
+void Form::setVisible(bool visible)
+{
+  if (!visible && isWindow() && isVisible() && placedAt_ && pos() != *placedAt_) ownPlace_ = true;
+  if (visible && isWindow() && !isVisible()) OpenByMain();
+  QWidget::setVisible(visible);
+}
+
+void Form::OpenByMain()
+{
+  QWidget* main = MainForm();
+  if (!main || main == this || !main->isVisible()) return;
+  // A window of its own (no parent) still belongs to the main window: the desktop keeps it above
+  // the main window and with it.
+  if (!parentWidget()) {
+    winId();
+    if (QWindow* w = windowHandle()) w->setTransientParent(main->windowHandle());
+  }
+  if (placement_ == Placement::Own) return;
+  ensurePolished();
+  if (layout()) layout()->activate();
+  if (!testAttribute(Qt::WA_Resized)) adjustSize();
+  // The form has no frame before it shows: it gets the main window's.
+  const QRect mainFrame = main->frameGeometry();
+  const QSize outer = size() + (mainFrame.size() - main->size());
+  const QScreen* screen = main->screen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(), outer);
+  QPoint at;
+  if (ownPlace_) {
+    at = KeptOnScreen(pos(), outer, area);
+  } else if (placement_ == Placement::BesideMain) {
+    const QWidget* strip = MainStripSlot().data();
+    const int bottom = strip ? strip->mapTo(main, QPoint(0, strip->height())).y() : 0;
+    at = PlaceBesideMain(mainFrame, bottom + mainFrame.height() - main->height(), outer, area);
+  } else {
+    at = PlaceOverMain(mainFrame, outer, area);
+  }
+  move(at);
+  placedAt_ = pos();
 }
 
 bool Form::HasSizeableBorder() const

@@ -2,6 +2,7 @@
 #include "platform/Event.h"
 
 #include <QPointer>
+#include <optional>
 #include <QWidget>
 #include <vector>
 
@@ -9,6 +10,10 @@ namespace platform {
 
 // How a form's border behaves; decides which saved sizes and positions a restore may apply.
 enum class BorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+
+// Where a form opens: over the main window, beside it (clear of its menu and buttons), or where it
+// places itself.
+enum class Placement { OverMain, BesideMain, Own };
 
 // A top-level window of the program. Its Name (objectName) names its language section and its
 // saved placement; its owner is the component that owns it for naming (nullptr: the application).
@@ -22,14 +27,29 @@ public:
   BorderStyle GetBorderStyle() const { return border_; }
   void SetBorderStyle(BorderStyle style) { border_ = style; }
   bool HasSizeableBorder() const;
+  // Where the form opens each time it is shown (over the main window unless set).
+  void SetPlacement(Placement placement) { placement_ = placement; }
+  // A form other than the main window opens as the main window's transient child and where its
+  // placement says; a form the user moved opens where the user left it.
+  void setVisible(bool visible) override;
 
 protected:
   bool event(QEvent* e) override;
 
 private:
+  void OpenByMain();
+
   QPointer<QObject> owner_;
   BorderStyle border_ = BorderStyle::bsSizeable;
+  Placement placement_ = Placement::OverMain;
+  bool ownPlace_ = false;
+  std::optional<QPoint> placedAt_;
 };
+
+// The program's main window, over which the other forms open; `strip` is its control whose bottom
+// edge ends its menu and buttons, which a form beside it keeps clear of. nullptr: none (tools, tests).
+void SetMainForm(QWidget* main, QWidget* strip);
+QWidget* MainForm();
 
 // A reusable panel (device page, options page) placed on a form; its Name names the components it
 // owns, and it is translated with the section of the form that holds it.

@@ -1,6 +1,7 @@
 #include "platform/ui/MessageBoxDialog.h"
 
 #include "platform/UiText.h"
+#include "platform/ui/Form.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -34,6 +35,8 @@ int MessageBoxDialog::Show(const std::string& text, const std::string& caption, 
   QWidget* parent = QApplication::activeWindow();
   for (const QPointer<QWidget>& w : aside)
     if (w == parent) parent = nullptr;
+  // Without an active window of its own the box opens over the main window.
+  if (!parent) parent = MainForm();
   QMessageBox box(parent);
   box.setText(UiToQString(text));
   box.setWindowTitle(UiToQString(caption));

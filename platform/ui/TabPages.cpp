@@ -61,4 +61,13 @@ void SetTabShown(QTabWidget& tabs, int index, bool shown)
 
 void SetPageShown(QTabWidget& tabs, QWidget* page, bool shown) { SetTabShown(tabs, tabs.indexOf(page), shown); }
 
+void ShowFirstPage(QTabWidget& tabs)
+{
+  for (int i = 0; i < tabs.count(); ++i)
+    if (tabs.isTabVisible(i) && tabs.isTabEnabled(i)) {
+      tabs.setCurrentIndex(i);
+      return;
+    }
+}
+
 } // namespace platform

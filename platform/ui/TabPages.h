@@ -11,5 +11,7 @@ namespace platform {
 void SetPageShown(QTabWidget& tabs, QWidget* page, bool shown);
 // The same by index.
 void SetTabShown(QTabWidget& tabs, int index, bool shown);
+// Chooses the first page the user sees in the tab row (a page kept last is not the first).
+void ShowFirstPage(QTabWidget& tabs);
 
 } // namespace platform

@@ -153,6 +153,8 @@ public:
 TFormMonitoring::TFormMonitoring(QWidget* parent) : platform::Form(parent)
 {
   setObjectName("FormMonitoring");
+  // Undocked it stays open beside the main window, clear of its menu and buttons.
+  SetPlacement(platform::Placement::BesideMain);
   QMenuBar* menuBar = MakeMenu();
   QWidget* treePanel = MakeTree();
   MakeControlSheets();

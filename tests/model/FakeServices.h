@@ -32,6 +32,7 @@ public:
 class FakeMainWindow : public IMainWindow {
 public:
   void SetSaved(bool s) override { saved.push_back(s); }
+  bool IsSaved() const override { return !saved.empty() && saved.back(); }
   void ShowDeviceIdentity(const std::string& name, const std::string& version) override
   {
     deviceName = name;

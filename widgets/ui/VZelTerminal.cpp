@@ -49,6 +49,8 @@ QColor Rgb(uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
 
 VZelTerminalForm::VZelTerminalForm(VZelTerminal& terminal, QObject* owner) : platform::Form(nullptr, owner), terminal_(terminal)
 {
+  // Floating, it stays open beside the main window, clear of its menu and buttons.
+  SetPlacement(platform::Placement::BesideMain);
   View = new QTextEdit(this);
   View->setReadOnly(true);
   View->setLineWrapMode(QTextEdit::NoWrap);

@@ -294,6 +294,16 @@ TEST_F(AnaIn7DialogTest, ARefusedLevelKeepsTheWindowOpenUntilItIsMendedOrTakenBa
   EXPECT_EQ(form.VSTLevStat->FocusedNode(), form.VSTLevStat->Child(nullptr, 2));
   EXPECT_EQ(Text(form.EditLevel), "999");
   EXPECT_EQ(RefusedControls(rig.Root), std::vector<QWidget*>{form.EditLevel});
+  // A click on another row moves the focus, then selects the row clicked: after the message the
+  // list highlights the kept row, not the one clicked.
+  boxes.Expect(refusal(), platform::IDOK);
+  FocusZoneRow(1);
+  form.VSTLevStat->ClearSelection();
+  form.VSTLevStat->SetSelected(form.VSTLevStat->Child(nullptr, 1), true);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(boxes.shown.size(), 4u);
+  EXPECT_EQ(form.VSTLevStat->FocusedNode(), form.VSTLevStat->Child(nullptr, 2));
+  EXPECT_EQ(form.VSTLevStat->GetSelected(), std::vector<platform::VirtualNode*>{form.VSTLevStat->Child(nullptr, 2)});
 
   form.EditLevel->setFocus();
   QTest::keyClick(form.EditLevel, Qt::Key_Escape);

@@ -679,6 +679,27 @@ TEST_F(Unattended, AfterConnectAloneTheCaptionSaysThePagesHoldANewConfiguration)
   EXPECT_FALSE(says()) << form->windowTitle().toStdString();
 }
 
+// A write the device confirmed makes the pages the device's: after Connect alone and a write, the
+// caption and the line under the device's name no longer call them a new configuration.
+TEST_F(Unattended, AWriteTheDeviceConfirmedTakesAwayTheNewConfigurationMark)
+{
+  PtyDevice sim(DeviceConfig("1234"));
+  auto form = Make({"/PORT=" + sim.path, "/PASSWORD=1234"});
+  const auto line = [&] {
+    const auto* label = form->findChild<QLabel*>("LabelPagesNew");
+    return label && label->isVisible();
+  };
+  const QString mark = platform::UiToQString(VUniModule::Text("NewConfigurationInCaption", ""));
+  form->BtnConnectClick();
+  ASSERT_TRUE(RunUntil([&] { return form->GetController()->GetCurrentIndex() >= 0 && line(); }, 30000));
+  EXPECT_TRUE(form->windowTitle().contains(mark));
+  form->WriteEEPROMClick();
+  ASSERT_TRUE(RunUntil([&] { return form->MessageWindow().QueueLength() > 0; }, 30000)) << "no write result";
+  while (form->MessageWindow().QueueLength() > 0) form->MessageWindow().BtnOkClick();
+  EXPECT_FALSE(line());
+  EXPECT_FALSE(form->windowTitle().contains(mark)) << form->windowTitle().toStdString();
+}
+
 } // namespace
 } // namespace kxtest
 
@@ -761,6 +782,18 @@ TEST_F(MainWindow, EmptyStoreGivesOneStationStanice)
   options.BtnViaAddClick();
   EXPECT_EQ(Names(options), (std::vector<std::string>{"Stanice", "Stanice 1"}));
   EXPECT_EQ(options.EditStationName->text(), "Stanice 1");
+  // The password's dots, which the user never typed, are called the factory password, in each
+  // language, until the user types another.
+  for (const auto& [language, label] : {std::pair{"Čeština", "Výrobní heslo:"}, {"English", "Factory password:"},
+                                        {"Svenska", "Fabrikslösenord:"}}) {
+    ChooseOptionsLanguage(options, language);
+    const auto* shown = options.findChild<QLabel*>("LabelPassword");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), QString::fromUtf8(label));
+    EXPECT_FALSE(options.EditPassword->toolTip().isEmpty());
+  }
+  options.EditPassword->setText("1234");
+  EXPECT_EQ(options.findChild<QLabel*>("LabelPassword")->text(), QString::fromUtf8("Lösenord:"));
 }
 
 // The names the program gives follow the language; a name in the store stays as it is.

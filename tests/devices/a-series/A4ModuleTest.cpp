@@ -142,6 +142,7 @@ TEST(A4Build, TheBaseUnitLacksTheExpansionItems)
   ASSERT_NE(m.AnalogInput(12), nullptr);
   EXPECT_EQ(m.AnalogInput(12)->Number, 12);
   EXPECT_EQ(m.AnalogInput(12)->Caption, "PWR");
+  EXPECT_EQ(m.AnalogInput(12)->CaptionKey, "CaptionPWR");
   EXPECT_EQ(m.AnalogInput(12)->Kind.GetValue(), 255);
   // Its action lists show PWR and use the codes of input 12.
   for (int k = 0; k < 6; ++k) {

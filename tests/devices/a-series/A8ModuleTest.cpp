@@ -36,6 +36,7 @@ TEST_P(A8Build, InputsAndOutputsOfBothTypes)
   VOneAnaInput7* pwr = m.AnalogInput(8);
   ASSERT_NE(pwr, nullptr);
   EXPECT_EQ(pwr->Caption, "PWR");
+  EXPECT_EQ(pwr->CaptionKey, "CaptionPWR");
   EXPECT_EQ(pwr->Kind.GetValue(), 255);
   EXPECT_EQ(pwr->Filter.GetValue(), 7);
   EXPECT_EQ(pwr->XmlNode->GetAttribute("name"), "9");

@@ -105,6 +105,7 @@ TEST_P(SmsMemoTexts, ShowAndTakeTheDevicesText)
   EXPECT_EQ(sms.Text(), c.taken);
   EXPECT_EQ(w.Memo1->FontColour() == clRed, c.red);
   svc.window.boxes.clear();
+  boxes.Expect("", platform::IDYES); // no recipient: taken all the same
   w.BtnOK->click();
   EXPECT_TRUE(Tree().Text(Row(0), 0).ends_with(": " + platform::DeviceToUi(c.taken))) << Tree().Text(Row(0), 0);
   ASSERT_EQ(svc.window.boxes.size(), c.told ? 1u : 0u);
@@ -128,11 +129,35 @@ TEST_F(ActionEditorTest, SmsOkKeepsTheTextUntilTheListCommits)
   root.RequestAccept();
   TFormKX6actSMS& w = OpenEditor<TFormKX6actSMS>();
   Type(*w.Memo1, "Door");
+  boxes.Expect("", platform::IDYES);
   w.BtnOK->click();
   EXPECT_EQ(sms.Text(), "Door");
   EXPECT_EQ(Tree().Text(Row(0), 0), "SMS pro 0 u\x9eivatel\xf9: Door");
   QTest::mouseClick(dialogs.ActionList->BtnOk, Qt::LeftButton);
   EXPECT_EQ(sms.CommittedText(), "Door");
+}
+
+// OK on an action nobody receives asks first: No keeps the editor open, Yes takes it; with a
+// recipient nothing is asked.
+TEST_F(ActionEditorTest, OkOnAnActionWithoutRecipientsAsksFirst)
+{
+  VActionSMS& sms = Add<VActionSMS>(*listA, "");
+  root.RequestAccept();
+  TFormKX6actSMS& w = OpenEditor<TFormKX6actSMS>();
+  Type(*w.Memo1, "Door");
+  boxes.Expect("", platform::IDNO);
+  w.BtnOK->click();
+  EXPECT_TRUE(w.isVisible());
+  boxes.Expect("", platform::IDYES);
+  w.BtnOK->click();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(sms.Text(), "Door");
+  TFormKX6actSMS& again = OpenEditor<TFormKX6actSMS>();
+  again.VSTAvailable->SetSelected(again.VSTAvailable->Child(nullptr, 0), true);
+  again.BtnSelect->click();
+  again.BtnOK->click();
+  EXPECT_FALSE(again.isVisible());
+  EXPECT_EQ(boxes.shown.size(), 2u);
 }
 
 TEST_F(ActionEditorTest, MacroLeavesTheChannelDigitSelected)
@@ -181,6 +206,7 @@ TEST_F(ActionEditorTest, ToneMemoKeepsTonesOnlyAndPlaysThem)
   Type(*w.Memo2, "123456789012345678901234567890123");
   EXPECT_EQ(w.Memo2->toPlainText().size(), TFormKX6actDTMF::MaxTones);
   EXPECT_EQ(dtmf.Text().size(), size_t(TFormKX6actDTMF::MaxTones));
+  boxes.Expect("", platform::IDYES);
   w.BtnOK->click();
   EXPECT_FALSE(w.BBtnPlay->isEnabled());
 }
@@ -194,6 +220,7 @@ TEST_F(ActionEditorTest, ALongerToneStringFromAFileStaysWhole)
   w.Memo2->moveCursor(QTextCursor::End);
   Type(*w.Memo2, "1");
   EXPECT_EQ(dtmf.Text(), tones);
+  boxes.Expect("", platform::IDYES);
   w.BtnOK->click();
   EXPECT_EQ(dtmf.Text(), tones);
 }

@@ -2,6 +2,7 @@
 
 #include "support/DebugNoteCounter.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
@@ -66,6 +67,13 @@ TEST_F(ActionListWindowTest, OpeningAnotherListCommitsTheFirst)
   EXPECT_TRUE(Texts(*listA).empty());
   EXPECT_TRUE(controllerA->IsListEmpty());
   EXPECT_EQ(buttonA->property("glyph").toString(), "GLYPH_KLIC_EMPTY");
+  // Each state shows a picture of its own ("..." for an empty list), greyed on a disabled button.
+  const QImage empty = buttonA->icon().pixmap(16, 16).toImage();
+  const QImage full = buttonB->icon().pixmap(16, 16).toImage();
+  EXPECT_FALSE(empty.isNull());
+  EXPECT_FALSE(full.isNull());
+  EXPECT_NE(empty, full);
+  EXPECT_NE(buttonA->icon().pixmap(16, 16, QIcon::Disabled).toImage(), empty);
 }
 
 TEST_F(ActionListWindowTest, DeleteThenCancelRestoresAtTheSamePlace)
@@ -130,9 +138,12 @@ TEST_F(ActionListWindowTest, AddGoesAfterTheLastShownActionAndOpensItsEditor)
   ASSERT_TRUE(SharedPickerWindow());
   EXPECT_TRUE(SharedPickerWindow()->isVisible());
   EXPECT_TRUE(SharedPickerWindow()->IsFormClass("TFormKX6actDTMF"));
+  // Cancel in the new action's editor takes the adding back.
   SharedPickerWindow()->BtnCancel->click();
+  QApplication::processEvents();
+  EXPECT_EQ(Tree().RootNodeCount(), 2u);
   QTest::mouseClick(Window().BtnOk, Qt::LeftButton);
-  EXPECT_EQ(Texts(*listA), (std::vector<std::string>{"a", "c", ""}));
+  EXPECT_EQ(Texts(*listA), (std::vector<std::string>{"a", "c"}));
 }
 
 TEST_F(ActionListWindowTest, AddCancelledOrBeyondTheLimitAddsNothing)

@@ -88,6 +88,9 @@ TEST_F(PhoneListWindowTest, OpensOnTheListAndTellsTheOpenerWhenItLetsGo)
   EXPECT_THAT(Shown(), ElementsAre("+420123", "555"));
   EXPECT_FALSE(Form().EditPhone->isEnabled());
   EXPECT_FALSE(Form().BtnCopy->isEnabled());
+  // Nothing chosen: nothing to remove; the list holds numbers to clear.
+  EXPECT_FALSE(Form().BtnRem->isEnabled());
+  EXPECT_TRUE(Form().BtnRemAll->isEnabled());
   EXPECT_TRUE(Form().windowFlags() & Qt::WindowStaysOnTopHint);
   if (const char* dir = std::getenv("KX_SCREENSHOT_DIR"))
     Form().grab().toImage().save(QString::fromUtf8(dir) + "/phone-list.png");
@@ -95,6 +98,7 @@ TEST_F(PhoneListWindowTest, OpensOnTheListAndTellsTheOpenerWhenItLetsGo)
   Open(1);
   EXPECT_FALSE(Form().Shows(lists[0]));
   EXPECT_TRUE(Shown().empty());
+  EXPECT_FALSE(Form().BtnRemAll->isEnabled());
   QTest::keyClick(&Form(), Qt::Key_Escape);
   EXPECT_FALSE(Form().isVisible());
   EXPECT_FALSE(Form().Shows(lists[1]));
@@ -197,12 +201,15 @@ TEST_F(PhoneListWindowTest, RemoveTakesTheSelectionAndRemoveAllTheRest)
   Fill(*lists[0], {"1", "2", "3", "4"});
   Open(0);
   Select({1, 3});
+  EXPECT_TRUE(Form().BtnRem->isEnabled());
   QTest::mouseClick(Form().BtnRem, Qt::LeftButton);
+  EXPECT_FALSE(Form().BtnRem->isEnabled());
   EXPECT_THAT(Shown(), ElementsAre("1", "3"));
   EXPECT_THAT(Stored(*lists[0]), ElementsAre("1", "3"));
   QTest::mouseClick(Form().BtnRemAll, Qt::LeftButton);
   EXPECT_TRUE(Shown().empty());
   EXPECT_TRUE(lists[0]->Entries().empty());
+  EXPECT_FALSE(Form().BtnRemAll->isEnabled());
 }
 
 TEST_F(PhoneListWindowTest, KeysInTheListView)

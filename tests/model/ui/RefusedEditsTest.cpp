@@ -23,6 +23,14 @@ TEST(RefusedEdits, ALineNamesThePageTheLabelAndAWindowOfItsOwn)
   EXPECT_EQ(RefusedEditLine(edit, "%1: '%2'"), "Events, Level: '999'");
   window.setProperty("namesRefusedEditsByTitle", true);
   EXPECT_EQ(RefusedEditLine(edit, "%1: '%2'"), "AIn1 - Tank, Events, Level: '999'");
+  // A group captioned as its page is named once.
+  auto* messages = new QWidget;
+  tabs->addTab(messages, QStringLiteral("Messages"));
+  auto* group = new QGroupBox(QStringLiteral("Messages"), messages);
+  auto* text = new QLineEdit(QStringLiteral("x"), group);
+  auto* textLabel = new QLabel(QStringLiteral("Text:"), group);
+  textLabel->setBuddy(text);
+  EXPECT_EQ(RefusedEditLine(text, "%1: '%2'"), "AIn1 - Tank, Messages, Text: 'x'");
 }
 
 // In a table of rows under column headings, a field is named by its row's label and its column's

@@ -240,6 +240,15 @@ TEST_F(StringBindingsTest, RefusedTextsStayPendingAndAreFound)
   ControlEvents::Of(centre).Exit();
   ASSERT_EQ(svc.window.boxes.size(), 1u);
   EXPECT_NE(svc.window.boxes[0].text.find("abc"), std::string::npos);
+  // Told once: leaving the same red text again says nothing more; another refused text is told.
+  ControlEvents::Of(centre).Exit();
+  EXPECT_EQ(svc.window.boxes.size(), 1u);
+  ControlEvents::Of(pdu).Exit();
+  ControlEvents::Of(pdu).Exit();
+  EXPECT_EQ(svc.window.boxes.size(), 2u);
+  pdu->setText("12x");
+  ControlEvents::Of(pdu).Exit();
+  EXPECT_EQ(svc.window.boxes.size(), 3u);
   root.RequestRevert();
   EXPECT_TRUE(RefusedControls(root).empty());
   EXPECT_EQ(text->text(), "abc");

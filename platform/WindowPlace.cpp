@@ -1,8 +1,8 @@
-#include "controller/WindowPlace.h"
+#include "platform/WindowPlace.h"
 
 #include <algorithm>
 
-namespace {
+namespace platform {
 
 QPoint KeptOnScreen(QPoint at, const QSize& window, const QRect& screen)
 {
@@ -11,7 +11,11 @@ QPoint KeptOnScreen(QPoint at, const QSize& window, const QRect& screen)
   return at;
 }
 
-} // namespace
+QPoint PlaceOverMain(const QRect& main, const QSize& window, const QRect& screen)
+{
+  const QPoint at(main.x() + (main.width() - window.width()) / 2, main.y() + (main.height() - window.height()) / 2);
+  return KeptOnScreen(at, window, screen);
+}
 
 QPoint PlaceBesideMain(const QRect& main, int strip, const QSize& window, const QRect& screen)
 {
@@ -27,3 +31,5 @@ QPoint PlaceBesideMain(const QRect& main, int strip, const QSize& window, const 
   // No room beside it: at the right, away from the menu and the buttons on the left, and below them.
   return KeptOnScreen({main.right() + 1 - window.width(), main.top() + strip + kGap}, window, screen);
 }
+
+} // namespace platform

@@ -1,6 +1,9 @@
-#include "controller/WindowPlace.h"
+#include "platform/WindowPlace.h"
 
 #include <gtest/gtest.h>
+
+using platform::PlaceBesideMain;
+using platform::PlaceOverMain;
 
 // The options that open by themselves on a first start go beside the main window where the screen
 // has room; on a screen the main window fills they sit at its right, under its menu and buttons,
@@ -23,5 +26,25 @@ TEST(WindowPlace, BesideTheMainWindowElseClearOfItsMenuAndButtons)
     const QPoint at = PlaceBesideMain(c.main, 92, options, c.screen);
     EXPECT_EQ(at, c.at) << c.what;
     EXPECT_TRUE(c.screen.contains(QRect(at, options))) << c.what;
+  }
+}
+
+// A dialog opens centred over the main window, wholly on the screen.
+TEST(WindowPlace, OverTheMainWindowAndOnTheScreen)
+{
+  const struct {
+    const char* what;
+    QRect main, screen;
+    QSize dialog;
+    QPoint at;
+  } cases[] = {
+      {"centred", {100, 100, 640, 560}, {0, 0, 1600, 900}, {400, 300}, {220, 230}},
+      {"main window near the bottom", {100, 600, 640, 560}, {0, 0, 1600, 900}, {400, 300}, {220, 600}},
+      {"main window off the left", {-500, 0, 640, 560}, {0, 0, 1600, 900}, {400, 300}, {0, 130}},
+      {"larger than the screen", {0, 0, 640, 560}, {0, 0, 800, 600}, {900, 700}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    const QPoint at = PlaceOverMain(c.main, c.dialog, c.screen);
+    EXPECT_EQ(at, c.at) << c.what;
   }
 }
