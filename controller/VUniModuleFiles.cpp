@@ -7,6 +7,7 @@
 #include "foundation/HexText.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelFormatSettings.h"
+#include "model/DeviceTextNotes.h"
 #include "model/VConfigByteArray.h"
 #include "model/VSetting.h"
 #include "foundation/Utf8Text.h"
@@ -236,24 +237,6 @@ bool VUniModule::LoadXmlFrom(QIODevice& stream)
   return false;
 }
 
-namespace {
-
-// "Å → A, å → a": each letter the device lacks with the one it holds instead, for the interface.
-std::string LettersAndPlain(const std::string& lettersUtf8)
-{
-  std::string shown;
-  for (char16_t letter : Utf8ToWide(lettersUtf8)) {
-    std::u16string folded;
-    bool lost = false;
-    const std::string plain = WideToCodePageFolded(std::u16string(1, letter), kDeviceCodePage, folded, lost);
-    if (!shown.empty()) shown += ", ";
-    shown += platform::WideToUi(std::u16string(1, letter) + u" \u2192 " + CodePageToWide(plain, kDeviceCodePage));
-  }
-  return shown;
-}
-
-} // namespace
-
 std::string VUniModule::LoadProblemsText(const std::string& heading) const
 {
   std::string text = heading;
@@ -286,7 +269,12 @@ std::string VUniModule::LoadProblemsText(const std::string& heading) const
     case TLoadProblem::lpLetters:
       text += " = \"" + given + "\": " +
               FormatArgs(Text("LoadProblemLetters", "text změněn: zařízení tato písmena nemá, drží místo nich prostá: %1"),
-                         {LettersAndPlain(p.letters)});
+                         {FoldedLettersText(Utf8ToWide(p.letters), false)});
+      break;
+    case TLoadProblem::lpPlain:
+      text += " = \"" + given + "\": " +
+              FormatArgs(Text("LoadProblemPlain", "text změněn: pole bere jen prostá písmena, drží místo nich: %1"),
+                         {FoldedLettersText(Utf8ToWide(p.letters), true)});
       break;
     case TLoadProblem::lpPrefix:
       text += " = \"" + given + "\": " +

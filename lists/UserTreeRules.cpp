@@ -1,6 +1,5 @@
 #include "lists/UserTreeRules.h"
 
-#include "foundation/GsmAlphabet.h"
 #include "foundation/ZelFormat.h"
 #include "foundation/ZelUtils.h"
 #include "model/ModelServices.h"
@@ -88,16 +87,16 @@ int UserColumnMaxLength(int column)
   }
 }
 
-std::string FilterUserText(const std::string& text, int maxLength, bool& changed, bool gsm)
+std::string FilterUserText(const std::string& text, int maxLength, bool& changed)
 {
   std::string cut = text.substr(0, size_t(std::max(0, maxLength)));
   changed = cut.size() != text.size();
-  if (!gsm) return cut;
-  std::string result;
-  result.reserve(cut.size());
-  for (char ch : cut) result += ch == '[' || ch == ']' ? ch : WideCharToCp1250(AnsiCharToGsm(ch));
-  if (result != cut) changed = true;
-  return result;
+  return cut;
+}
+
+bool HoldsOnlyDigits(const std::string& text)
+{
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string FilterCodeDigits(const std::string& text, int maxLength, bool& changed)
@@ -118,6 +117,15 @@ std::string TypedDeviceText(const std::string& typed, bool& replaced, bool& refu
   return bytes;
 }
 
+void ReportRefusedDigits(const std::string& typed)
+{
+  modelsvc::AppBox(FormatArgs(modelsvc::SuffixedText("EEPROM", "DeviceTextDigitsOnly",
+                                                     "Text „%1“ nelze zapsat: pole bere jen číslice. "
+                                                     "Text nebyl převzat, platí dosavadní."),
+                              {typed}),
+                   MB_ICONWARNING);
+}
+
 void ReportRefusedDeviceText(const std::string& typed)
 {
   modelsvc::AppBox(FormatArgs(modelsvc::SuffixedText("EEPROM", "DeviceTextRefused",
@@ -136,9 +144,9 @@ TCellMark TypedTextMark(int column, const std::string& text)
     if (PhoneEncodingFails(text, &normalised)) return TCellMark::Error;
     return normalised != text ? TCellMark::Changed : TCellMark::Normal;
   }
-  case ucName: FilterUserText(text, VMostGlobalUserList::MaxTextLength, changed, false); break;
+  case ucName: FilterUserText(text, VMostGlobalUserList::MaxTextLength, changed); break;
   case ucCode: FilterCodeDigits(text, VMostGlobalUserList::MaxCodeLength, changed); break;
-  case ucPrefix: FilterUserText(text, 100, changed, true); break;
+  case ucPrefix: FilterUserText(text, 100, changed); break;
   default: break;
   }
   return changed ? TCellMark::Error : TCellMark::Normal;
@@ -150,14 +158,14 @@ TCellMark StoredCellMark(const TMostGlobalUser& user, int column)
   switch (column) {
   case ucPhone: return PhoneEncodingFails(user.Phone, nullptr) ? TCellMark::Error : TCellMark::Normal;
   case ucName:
-    FilterUserText(user.Name, VMostGlobalUserList::MaxTextLength, changed, false);
+    FilterUserText(user.Name, VMostGlobalUserList::MaxTextLength, changed);
     return changed ? TCellMark::Error : TCellMark::Normal;
   case ucCode:
     FilterCodeDigits(user.Code, VMostGlobalUserList::MaxCodeLength, changed);
     if (changed) return TCellMark::Error;
     return user.Code != user.AcceptedCode ? TCellMark::Changed : TCellMark::Normal;
   case ucPrefix:
-    FilterUserText(user.Prefix, VMostGlobalUserList::MaxTextLength, changed, true);
+    FilterUserText(user.Prefix, VMostGlobalUserList::MaxTextLength, changed);
     return changed ? TCellMark::Error : TCellMark::Normal;
   case ucCallPulse: return user.CallPulse != user.AcceptedCallPulse ? TCellMark::Changed : TCellMark::Normal;
   default: return TCellMark::Normal;
@@ -187,9 +195,9 @@ bool SetUserCell(TMostGlobalUser& user, int column, const std::string& text)
     user.Phone = error ? user.AcceptedPhone : DecodePhonePdu(bytes);
     return true;
   }
-  case ucName: user.Name = FilterUserText(text, VMostGlobalUserList::MaxTextLength, changed, false); return true;
+  case ucName: user.Name = FilterUserText(text, VMostGlobalUserList::MaxTextLength, changed); return true;
   case ucCode: user.Code = FilterCodeDigits(text, VMostGlobalUserList::MaxCodeLength, changed); return true;
-  case ucPrefix: user.Prefix = FilterUserText(text, 100, changed, true); return true;
+  case ucPrefix: user.Prefix = FilterUserText(text, 100, changed); return true;
   case ucCallPulse:
     if (text == "-") {
       user.CallPulse = 255;

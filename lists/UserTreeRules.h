@@ -14,11 +14,13 @@ inline constexpr int UserColumnCount = 5;
 // Editor length limit of a text column; 0 for the call-pulse column (a drop-down list).
 int UserColumnMaxLength(int column);
 
-// Text cut to maxLength; with gsm every character but "[" and "]" becomes the code page 1250 form
-// of its GSM code ("?" without one). changed tells whether the result differs from text.
-std::string FilterUserText(const std::string& text, int maxLength, bool& changed, bool gsm);
+// Text cut to maxLength (names and message prefixes are held as typed, as a file's are; the device
+// sends a prefix through its own alphabet). changed tells whether it was cut.
+std::string FilterUserText(const std::string& text, int maxLength, bool& changed);
 // The digits of the first maxLength characters.
 std::string FilterCodeDigits(const std::string& text, int maxLength, bool& changed);
+// An access code holds digits only: a text with anything else is refused whole, never taken without it.
+bool HoldsOnlyDigits(const std::string& text);
 
 // How a cell's text looks while it is typed.
 enum class TCellMark { Normal, Changed, Error }; // Changed paints blue, Error red
@@ -31,6 +33,8 @@ std::string TypedDeviceText(const std::string& typed, bool& replaced, bool& refu
 // Tells the user that a typed text holds a character the device has none for and was not taken; one
 // taken with plain letters is told by ReportFoldedDeviceText.
 void ReportRefusedDeviceText(const std::string& typed);
+// Tells the user that a code typed with other characters than digits was not taken.
+void ReportRefusedDigits(const std::string& typed);
 // The mark a stored cell is painted with.
 TCellMark StoredCellMark(const TMostGlobalUser& user, int column);
 

@@ -1,6 +1,5 @@
 #include "lists/VAction.h"
 
-#include "foundation/GsmAlphabet.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelFormat.h"
 #include "lists/DtmfWave.h"
@@ -245,7 +244,7 @@ bool VActionWithUsers::TakeFromControl()
   // fault; the text the editor opened with holds, and the memo's text stays red.
   RefusedTyped = Memo->TextRefused() ? Memo->TypedText() : std::string();
   FoldedTyped = RefusedTyped.empty() ? Memo->FoldedText() : std::string();
-  if (!RefusedTyped.empty()) {
+  if (!RefusedTyped.empty() || Refuses(Memo->GetText())) {
     Memo->SetFontColour(clRed);
     return std::exchange(Value, Saved) != Saved;
   }
@@ -294,18 +293,13 @@ const VActionWithUsers::KindTexts& VActionSMS::Texts() const
 
 std::string VActionSMS::Normalise(std::string_view text, bool& changed) const
 {
+  // The text is held as given, as a file's is: the device sends it through its own alphabet, so a
+  // letter put in for the alphabet's sake would only be another letter in the device than typed.
+  // The memo's line ends lose their CR.
   changed = false;
   std::string out;
-  for (char c : text) {
-    if (c == '\r') continue;
-    if (c == '[' || c == ']') {
-      out += c;
-      continue;
-    }
-    const char g = WideCharToCp1250(AnsiCharToGsm(c));
-    if (g != c) changed = true;
-    out += g;
-  }
+  for (char c : text)
+    if (c != '\r') out += c;
   return out;
 }
 
@@ -356,6 +350,14 @@ std::string VActionDTMF::Normalise(std::string_view text, bool& changed) const
   if (tones.size() > MaxTones) tones.resize(MaxTones);
   changed = tones != text;
   return tones;
+}
+
+bool VActionDTMF::Refuses(std::string_view text) const
+{
+  // A tone's letter in either case, or a line end of the memo, is a tone; anything else is not.
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    return c != '\r' && c != '\n' && TonesOnly(std::string_view(&c, 1)).empty();
+  });
 }
 
 bool VActionDTMF::LoadFromXml(VZelXmlNode& element)

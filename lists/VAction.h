@@ -107,6 +107,9 @@ public:
   virtual const KindTexts& Texts() const = 0;
   // The text as the kind keeps it, and whether anything had to change.
   virtual std::string Normalise(std::string_view text, bool& changed) const = 0;
+  // Whether the text holds a character the kind cannot hold at all: such a text is refused whole
+  // (the memo stays red), never taken without it.
+  virtual bool Refuses(std::string_view) const { return false; }
   // How much of the text the image record carries.
   virtual size_t ImageTextLimit() const = 0;
   // The value as the memo shows it.
@@ -189,6 +192,7 @@ public:
   const char* GetFormClass() const override { return "TFormKX6actDTMF"; }
   const KindTexts& Texts() const override;
   std::string Normalise(std::string_view text, bool& changed) const override;
+  bool Refuses(std::string_view text) const override;
   size_t ImageTextLimit() const override { return MaxTones; }
   bool LoadFromXml(VZelXmlNode& element) override;
 

@@ -2,20 +2,20 @@
 
 #include "foundation/ZelFormat.h"
 #include "model/ModelServices.h"
+#include "model/TextConstraints.h"
 #include "platform/CodePage.h"
 #include "platform/UiText.h"
 
-std::string FoldedLettersText(const std::string& typedUi)
+std::string FoldedLettersText(std::u16string_view letters, bool plain)
 {
-  std::u16string folded;
-  bool lost = false;
-  platform::UiToDevice(typedUi, folded, lost);
   std::u16string shown;
-  for (char16_t letter : folded) {
+  for (char16_t letter : letters) {
     std::u16string none;
-    const std::string plain = WideToCodePageFolded(std::u16string(1, letter), kDeviceCodePage, none, lost);
+    bool lost = false;
+    std::string held = WideToCodePageFolded(std::u16string(1, letter), kDeviceCodePage, none, lost);
+    if (plain) held = PlainDeviceText(held);
     if (!shown.empty()) shown += u", ";
-    shown += std::u16string(1, letter) + u" \u2192 " + CodePageToWide(plain, kDeviceCodePage);
+    shown += std::u16string(1, letter) + u" \u2192 " + CodePageToWide(held, kDeviceCodePage);
   }
   return platform::WideToUi(shown);
 }
@@ -25,14 +25,15 @@ void ReportFoldedDeviceText(const std::string& typedUi)
   std::u16string folded;
   bool lost = false;
   const std::string held = platform::UiToDevice(typedUi, folded, lost);
-  if (!folded.empty() && !lost) ReportFoldedDeviceText(typedUi, held);
+  if (!folded.empty() && !lost) ReportFoldedDeviceText(typedUi, held, folded, false);
 }
 
-void ReportFoldedDeviceText(const std::string& typedUi, const std::string& held)
+void ReportFoldedDeviceText(const std::string& typedUi, const std::string& held, std::u16string_view letters, bool plain)
 {
+  if (letters.empty()) return;
   modelsvc::AppBox(FormatArgs(modelsvc::SuffixedText("EEPROM", "DeviceTextFolded",
-                                                     "Text „%1“ má písmena, která zařízení nepojme; drží místo nich "
-                                                     "prostá: %2. Text teď zní „%3“."),
-                              {typedUi, FoldedLettersText(typedUi), platform::DeviceToUi(held)}),
+                                                     "Text „%1“ má znaky, které toto pole nepojme; drží místo nich "
+                                                     "prostá písmena: %2. Text teď zní „%3“."),
+                              {typedUi, FoldedLettersText(letters, plain), platform::DeviceToUi(held)}),
                    MB_ICONWARNING);
 }

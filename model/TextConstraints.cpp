@@ -1,6 +1,10 @@
 #include "model/TextConstraints.h"
 
 #include "model/ModelServices.h"
+#include "foundation/Utf8Text.h"
+#include "platform/CodePage.h"
+
+#include <QChar>
 
 #include <algorithm>
 
@@ -17,6 +21,53 @@ const std::array<uint8_t, 128> AsciiFoldTable = {
 };
 
 uint8_t AsciiFold(uint8_t ch) { return ch >= 0x80 ? AsciiFoldTable[ch - 0x80] : ch; }
+
+namespace {
+
+struct PlainForms {
+  std::array<std::string, 128> form;
+  std::array<char16_t, 128> wide{};
+};
+
+// A letter keeps its own plain form (never another letter: "ß" is "ss", not "B"); a sign the table's.
+const PlainForms& Forms()
+{
+  static const PlainForms forms = [] {
+    PlainForms f;
+    for (int b = 0x80; b < 0x100; ++b) {
+      const std::u16string wide = CodePageToWide(std::string(1, char(b)), kDeviceCodePage);
+      const char16_t ch = wide.size() == 1 ? wide[0] : 0;
+      const std::u16string plain = ch ? PlainForm(ch) : std::u16string();
+      f.wide[size_t(b - 0x80)] = ch;
+      if (plain.empty() || (!QChar(ch).isLetter() && ch != u'€')) {
+        f.form[size_t(b - 0x80)] = std::string(1, char(AsciiFoldTable[size_t(b - 0x80)]));
+        continue;
+      }
+      for (char16_t p : plain) f.form[size_t(b - 0x80)] += char(p);
+    }
+    return f;
+  }();
+  return forms;
+}
+
+} // namespace
+
+std::string PlainDeviceText(std::string_view bytes, std::u16string* letters)
+{
+  std::string out;
+  out.reserve(bytes.size());
+  for (char ch : bytes) {
+    const uint8_t b = uint8_t(ch);
+    if (b < 0x80) {
+      out += ch;
+      continue;
+    }
+    out += Forms().form[b - 0x80];
+    const char16_t wide = Forms().wide[b - 0x80];
+    if (letters && wide && letters->find(wide) == std::u16string::npos) *letters += wide;
+  }
+  return out;
+}
 
 namespace {
 
@@ -85,24 +136,57 @@ bool VSVBA_ConstraintSubstrIC::ApplyConstraint()
   return String().ChangeValue(value.substr(start), TLoadProblem::lpReserved);
 }
 
+namespace {
+
+// Folds a constrained text; a file's text is told with the characters that changed.
+bool ChangePlain(VSettingVarByteArray& string, const std::string& value, bool keepEuro = false)
+{
+  std::u16string letters;
+  std::string plain;
+  if (!keepEuro) {
+    plain = PlainDeviceText(value, &letters);
+  } else {
+    for (char ch : value) plain += ch == '\x80' ? std::string(1, ch) : PlainDeviceText(std::string_view(&ch, 1), &letters);
+  }
+  if (plain == value) return false;
+  const std::string place = string.XmlPlace();
+  if (!place.empty()) ReportFoldedLetters(place, WideToUtf8(CodePageToWide(value, kDeviceCodePage)), letters, true);
+  return string.ChangeValue(plain);
+}
+
+} // namespace
+
 bool VSVBA_ConstraintSubChar::ApplyConstraint()
 {
+  bool changed = ChangePlain(String(), String().GetBytes());
   std::string value = String().GetBytes();
-  for (char& ch : value) ch = char(AsciiFold(uint8_t(ch)));
   value.erase(std::remove(value.begin(), value.end(), Char), value.end());
-  return String().ChangeValue(value, TLoadProblem::lpAdjusted);
+  return String().ChangeValue(value, TLoadProblem::lpAdjusted) || changed;
+}
+
+bool VSVBA_ConstraintSubChar::Admit(std::string& bytes, std::u16string& letters) const
+{
+  bytes = PlainDeviceText(bytes, &letters);
+  return bytes.find(Char) == std::string::npos;
 }
 
 bool VSVBA_ConstraintSubChars::ApplyConstraint()
 {
+  const bool changed = Filter.fold && ChangePlain(String(), String().GetBytes());
   std::string value = String().GetBytes();
-  if (Filter.fold)
-    for (char& ch : value) ch = char(AsciiFold(uint8_t(ch)));
   const bool useAllowed = !Filter.allowed.empty();
   const CharSet set(useAllowed ? Filter.allowed : Filter.forbidden);
   value.erase(std::remove_if(value.begin(), value.end(), [&](char ch) { return useAllowed ? !set.Has(ch) : set.Has(ch); }),
               value.end());
-  return String().ChangeValue(value, TLoadProblem::lpAdjusted);
+  return String().ChangeValue(value, TLoadProblem::lpAdjusted) || changed;
+}
+
+bool VSVBA_ConstraintSubChars::Admit(std::string& bytes, std::u16string& letters) const
+{
+  if (Filter.fold) bytes = PlainDeviceText(bytes, &letters);
+  const bool useAllowed = !Filter.allowed.empty();
+  const CharSet set(useAllowed ? Filter.allowed : Filter.forbidden);
+  return std::all_of(bytes.begin(), bytes.end(), [&](char ch) { return useAllowed ? set.Has(ch) : !set.Has(ch); });
 }
 
 bool VSVBA_ConstraintDifPref::ApplyConstraint()
@@ -153,12 +237,12 @@ bool VSVBA_ConstraintDifPrefAll::ApplyConstraint()
     }
     std::string cleaned;
     cleaned.reserve(Strings[j]->GetBytes().size());
-    for (char ch : Strings[j]->GetBytes()) {
-      const uint8_t b = uint8_t(ch);
-      if (b < 0x20) continue;
-      cleaned += b > 0x80 ? char(AsciiFold(b)) : ch;
-    }
-    if (Strings[j]->ChangeValue(cleaned, TLoadProblem::lpAdjusted)) {
+    for (char ch : Strings[j]->GetBytes())
+      if (uint8_t(ch) >= 0x20) cleaned += ch;
+    bool changed = Strings[j]->ChangeValue(cleaned, TLoadProblem::lpAdjusted);
+    // 0x80 stays, as these texts always kept it.
+    changed |= ChangePlain(*Strings[j], cleaned, true);
+    if (changed) {
       result = true;
       ++changes;
     }

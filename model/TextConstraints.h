@@ -4,12 +4,17 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 
 // ASCII replacements for the bytes 0x80 to 0xFF (code page 1250 letters to plain letters).
 extern const std::array<uint8_t, 128> AsciiFoldTable;
 uint8_t AsciiFold(uint8_t ch);
+// A device text (code page 1250) with plain characters only: a letter becomes its plain form ("č" ->
+// "c", "ß" -> "ss"), the euro sign "EUR", another sign the table's plain sign. Each character changed
+// is added once to letters when given.
+std::string PlainDeviceText(std::string_view bytes, std::u16string* letters = nullptr);
 // '9' and 'Z' to 'A', 'z' to 'a', 0xFF to '0', anything else to the next code.
 char StepPrefixChar(char ch);
 
@@ -43,6 +48,8 @@ class VSVBA_ConstraintSubChar : public VSVBA_Constraint {
 public:
   VSVBA_ConstraintSubChar(VSettingVarByteArray& string, char ch) : VSVBA_Constraint(string), Char(ch) {}
   bool ApplyConstraint() override;
+  // A typed or loaded text is folded the same way; the removed character refuses it.
+  bool Admit(std::string& bytes, std::u16string& letters) const override;
 
 private:
   char Char;
@@ -62,6 +69,8 @@ public:
   {
   }
   bool ApplyConstraint() override;
+  // A typed or loaded text is folded the same way; a character the rule would remove refuses it.
+  bool Admit(std::string& bytes, std::u16string& letters) const override;
 
 private:
   CharFilter Filter;

@@ -179,19 +179,50 @@ std::string Shown(const std::string& text)
 
 } // namespace
 
+namespace {
+
+bool TellsChangedText(TLoadProblem::TKind kind)
+{
+  return kind == TLoadProblem::lpLetters || kind == TLoadProblem::lpPlain || kind == TLoadProblem::lpCut ||
+         kind == TLoadProblem::lpAdjusted;
+}
+
+TLoadProblem* FindProblem(const std::string& where, bool (*kinds)(TLoadProblem::TKind))
+{
+  for (TLoadProblem& p : *g_loadProblems)
+    if (p.where == where && kinds(p.kind)) return &p;
+  return nullptr;
+}
+
+bool IsFolded(TLoadProblem::TKind kind) { return kind == TLoadProblem::lpLetters || kind == TLoadProblem::lpPlain; }
+bool IsRefused(TLoadProblem::TKind kind) { return kind == TLoadProblem::lpValue; }
+
+} // namespace
+
 void ReportLoadProblem(TLoadProblem::TKind kind, std::string where, const std::string& textUtf8)
 {
   if (!g_loadProblems) return;
-  if (kind == TLoadProblem::lpAdjusted)
-    for (const TLoadProblem& p : *g_loadProblems)
-      if (p.kind == TLoadProblem::lpLetters && p.where == where) return;
+  if (kind == TLoadProblem::lpAdjusted && FindProblem(where, IsFolded)) return;
+  // A text not taken keeps the value held: a line saying how it was changed would contradict it.
+  if (TellsChangedText(kind) && FindProblem(where, IsRefused)) return;
+  if (kind == TLoadProblem::lpValue)
+    std::erase_if(*g_loadProblems, [&](const TLoadProblem& p) { return p.where == where && TellsChangedText(p.kind); });
   g_loadProblems->push_back({kind, std::move(where), Shown(textUtf8), {}});
 }
 
-void ReportFoldedLetters(std::string where, const std::string& textUtf8, const std::u16string& folded)
+void ReportFoldedLetters(std::string where, const std::string& textUtf8, const std::u16string& folded, bool plain)
 {
-  if (!g_loadProblems || folded.empty()) return;
-  g_loadProblems->push_back({TLoadProblem::lpLetters, std::move(where), Shown(textUtf8), WideToUtf8(folded)});
+  if (!g_loadProblems || folded.empty() || FindProblem(where, IsRefused)) return;
+  if (TLoadProblem* told = FindProblem(where, IsFolded)) {
+    std::u16string letters = Utf8ToWide(told->letters);
+    for (char16_t ch : folded)
+      if (letters.find(ch) == std::u16string::npos) letters += ch;
+    told->letters = WideToUtf8(letters);
+    if (plain) told->kind = TLoadProblem::lpPlain;
+    return;
+  }
+  const auto kind = plain ? TLoadProblem::lpPlain : TLoadProblem::lpLetters;
+  g_loadProblems->push_back({kind, std::move(where), Shown(textUtf8), WideToUtf8(folded)});
 }
 
 // ---------------------------------------------------------------------------------------------

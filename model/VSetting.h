@@ -102,11 +102,14 @@ struct TLoadProblem {
   // lpNotCarried: an import or a transfer had no place for it; `where` names it as the user knows it.
   // lpTooLong: a text longer than any device's memory was not taken.
   // lpLetters: a text held letters the device's code page lacks; each became its plain letter.
-  enum TKind { lpValue, lpElement, lpCut, lpAdjusted, lpReserved, lpPrefix, lpListCut, lpNotCarried, lpTooLong, lpLetters };
+  // lpPlain: a text of a field that takes plain letters only held others; each became its plain form
+  // (letters names them all, the code page's too).
+  enum TKind { lpValue, lpElement, lpCut, lpAdjusted, lpReserved, lpPrefix, lpListCut, lpNotCarried, lpTooLong, lpLetters,
+               lpPlain };
   TKind kind = lpValue;
   std::string where;    // the element's path in the document
   std::string text;     // what it held, as the file gave it (UTF-8), shortened for a message
-  std::string letters;  // lpLetters: the letters the device lacks (UTF-8)
+  std::string letters;  // lpLetters, lpPlain: the characters changed (UTF-8)
 };
 
 // Collects the problems of one load while it lives; loads nest no deeper than one collector.
@@ -123,10 +126,12 @@ private:
 
 // Hands a problem to the collector of the load running now; without one it goes nowhere. textUtf8 is
 // the file's text as given. One element gets one line: a text a rule changes after its letters were
-// folded is already told.
+// folded is already told, and a text not taken at all (lpValue) is told only so.
 void ReportLoadProblem(TLoadProblem::TKind kind, std::string where, const std::string& textUtf8);
-// The letters of a file's text that the device's code page lacks and that became their plain letters.
-void ReportFoldedLetters(std::string where, const std::string& textUtf8, const std::u16string& folded);
+// The letters of a file's text that became their plain forms: those the device's code page lacks, or
+// (plain) those of a field that takes plain letters only; one line names both kinds.
+void ReportFoldedLetters(std::string where, const std::string& textUtf8, const std::u16string& folded,
+                         bool plain = false);
 
 // The root of the settings tree: owns the top-level nodes and runs the refresh with its bounded
 // constraint rounds.

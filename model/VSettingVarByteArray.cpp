@@ -150,27 +150,41 @@ bool VSettingVarByteArray::Revert()
   return true;
 }
 
+bool VSettingVarByteArray::AdmitText(std::string& bytes, std::u16string& plain) const
+{
+  for (const auto& d : Dependants_)
+    if (!d->Admit(bytes, plain)) return false;
+  return true;
+}
+
 void VSettingVarByteArray::LoadText(const std::string& text, const std::string& where, bool readsWhole,
                                     const std::string& givenUtf8, const std::u16string& folded)
 {
   // Characters that do not read, or that the device's code page lacks, are reported: an unattended
   // write ends before anything is written, the window lists them.
   const std::string given = givenUtf8.empty() ? WideToUtf8(CodePageToWide(text, kDeviceCodePage)) : givenUtf8;
-  if (!readsWhole) ReportLoadProblem(TLoadProblem::lpValue, where, given);
+  // A character the field cannot hold refuses the text whole, as a typed one is: the value held stays.
+  std::string admitted = text;
+  std::u16string plain;
+  if (!readsWhole || !AdmitText(admitted, plain)) {
+    ReportLoadProblem(TLoadProblem::lpValue, where, given);
+    return;
+  }
   ReportFoldedLetters(where, given, folded);
+  ReportFoldedLetters(where, given, plain, true);
   const int field = FieldLength();
   // A text of no field of its own that no device's memory could hold is refused where it stands,
   // rather than by the layout later, which could not say which text it was.
-  if (field < 0 && text.size() > size_t(VConfigByteArray::LargestMemorySize)) {
+  if (field < 0 && admitted.size() > size_t(VConfigByteArray::LargestMemorySize)) {
     ReportLoadProblem(TLoadProblem::lpTooLong, where, given);
     return;
   }
-  if (field >= 0 && text.size() > size_t(field)) {
+  if (field >= 0 && admitted.size() > size_t(field)) {
     ReportLoadProblem(TLoadProblem::lpCut, where, given);
-    SetValue(text.substr(0, size_t(field)));
+    SetValue(admitted.substr(0, size_t(field)));
     return;
   }
-  SetValue(text);
+  SetValue(admitted);
 }
 
 bool VSettingVarByteArray::LoadFromXml()

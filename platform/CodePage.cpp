@@ -5,6 +5,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -180,50 +181,63 @@ std::string WideToCodePage(std::u16string_view text, int codePage, bool& lost)
   return out;
 }
 
-namespace {
-
-// The letter under a letter's marks ("å" -> "a", "ǻ" -> "a"), or 0 when it has none.
-char16_t PlainLetter(char16_t ch)
+std::u16string ComposedText(std::u16string_view text)
 {
+  // Only a text with a combining mark or a Hangul jamo can change; the rest costs one scan.
+  if (std::none_of(text.begin(), text.end(), [](char16_t u) { return u >= 0x0300; })) return std::u16string(text);
+  return QString::fromUtf16(text.data(), qsizetype(text.size())).normalized(QString::NormalizationForm_C).toStdU16String();
+}
+
+std::u16string PlainForm(char16_t ch)
+{
+  // Letters and signs Unicode gives no mark-free form of, where plain text has a usual one.
+  switch (ch) {
+  case u'ß': return u"ss";
+  case u'€': return u"EUR";
+  case u'Æ': return u"AE";
+  case u'æ': return u"ae";
+  case u'Œ': return u"OE";
+  case u'œ': return u"oe";
+  case u'ø': return u"o";
+  case u'Ø': return u"O";
+  case u'ı': return u"i";
+  case u'Ł': return u"L";
+  case u'ł': return u"l";
+  case u'Đ': return u"D";
+  case u'đ': return u"d";
+  case u'µ': return u"u";
+  default: break;
+  }
   QChar c(ch);
   while (c.decompositionTag() == QChar::Canonical) {
     const QString d = c.decomposition();
     if (d.isEmpty() || d[0] == c) break;
     c = d[0];
   }
-  if (c.unicode() == ch) {
-    // Letters Unicode writes without a mark of their own.
-    switch (ch) {
-    case u'ø': return u'o';
-    case u'Ø': return u'O';
-    case u'ı': return u'i';
-    default: return 0;
-    }
-  }
-  return c.isLetter() ? c.unicode() : 0;
+  if (c.unicode() == ch || !c.isLetter()) return {};
+  return std::u16string(1, c.unicode());
 }
 
-} // namespace
-
-std::string WideToCodePageFolded(std::u16string_view text, int codePage, std::u16string& folded, bool& lost)
+std::string WideToCodePageFolded(std::u16string_view given, int codePage, std::u16string& folded, bool& lost)
 {
+  const std::u16string text = ComposedText(given);
   std::string whole = WideToCodePage(text, codePage, lost);
   if (!lost) return whole;
   lost = false;
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     const bool pair = text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size();
-    const std::u16string_view one = text.substr(i, pair ? 2 : 1);
+    const std::u16string_view one = std::u16string_view(text).substr(i, pair ? 2 : 1);
     if (pair) ++i;
     bool missing = false;
     std::string bytes = WideToCodePage(one, codePage, missing);
     if (missing && one.size() == 1) {
-      if (const char16_t plain = PlainLetter(one[0])) {
+      if (const std::u16string plain = PlainForm(one[0]); !plain.empty()) {
         bool none = false;
-        std::string letter = WideToCodePage(std::u16string_view(&plain, 1), codePage, none);
+        std::string letters = WideToCodePage(plain, codePage, none);
         if (!none) {
           if (folded.find(one[0]) == std::u16string::npos) folded += one[0];
-          bytes = std::move(letter);
+          bytes = std::move(letters);
           missing = false;
         }
       }

@@ -18,7 +18,14 @@ std::string WideToCodePage(std::u16string_view text, int codePage);
 // The same; lost tells whether a character became "?" that way.
 std::string WideToCodePage(std::u16string_view text, int codePage, bool& lost);
 
-// As WideToCodePage, but a letter the code page lacks becomes its plain letter where the code page has
+// The text composed (NFC): a letter given as its base and a combining mark ("a" + U+0301) becomes the
+// one letter ("á"), as every rule that follows compares whole letters.
+std::u16string ComposedText(std::u16string_view text);
+// The mark-free form plain text writes a character with ("ř" -> "r", "ß" -> "ss", "€" -> "EUR");
+// empty when it has none.
+std::u16string PlainForm(char16_t ch);
+
+// The text composed first, then as WideToCodePage, but a letter the code page lacks becomes its plain letter where the code page has
 // that one ("å" -> "a", "Å" -> "A"), and is added once to folded. Only a character without such a
 // letter becomes "?" and sets lost.
 std::string WideToCodePageFolded(std::u16string_view text, int codePage, std::u16string& folded, bool& lost);

@@ -37,11 +37,13 @@ int HexValue(char16_t c)
 
 } // namespace
 
-std::string WideToUi(std::u16string_view text)
+std::string WideToUi(std::u16string_view given)
 {
+  // Composed first: "a" + U+0301 is the "á" the code page holds, not an escaped mark.
+  const std::u16string text = ComposedText(given);
   bool lost = false;
   std::string whole = WideToCodePage(text, UiCodePage(), lost);
-  if (!lost && text.find(kEscape) == std::u16string_view::npos) return whole;
+  if (!lost && text.find(kEscape) == std::u16string::npos) return whole;
   static const char digits[] = "0123456789ABCDEF";
   std::string out;
   for (char16_t unit : text) {
@@ -80,7 +82,7 @@ std::u16string UiToWide(std::string_view text)
 
 QString UiToQString(std::string_view text) { return QString::fromStdU16String(UiToWide(text)); }
 
-std::string QStringToUi(const QString& text) { return WideToCodePage(text.toStdU16String(), UiCodePage()); }
+std::string QStringToUi(const QString& text) { return WideToCodePage(ComposedText(text.toStdU16String()), UiCodePage()); }
 
 std::string QStringToUiWhole(const QString& text) { return WideToUi(text.toStdU16String()); }
 

@@ -133,6 +133,7 @@ void VKX6mgul2VT::AttachUserTree(VirtualStringTree* tree, QAbstractButton* addBu
         // The number typed last could not be coded: the accepted one holds, and the user is told.
         if (!RefusedPhone_.empty()) ReportRefusedPhoneNumber(std::exchange(RefusedPhone_, {}));
         if (!RefusedText_.empty()) ReportRefusedDeviceText(std::exchange(RefusedText_, {}));
+        if (!RefusedCode_.empty()) ReportRefusedDigits(std::exchange(RefusedCode_, {}));
         if (!FoldedText_.empty()) ReportFoldedDeviceText(std::exchange(FoldedText_, {}));
       });
     });
@@ -481,9 +482,15 @@ void VKX6mgul2VT::UserTreeNewText(VirtualNode* node, int column, const std::stri
   RefusedPhone_ = refused ? text : std::string();
   bool replaced = false, lacking = false;
   const std::string bytes = TypedDeviceText(text, replaced, lacking);
+  // A code with a letter is refused whole, as a number that cannot be coded is.
+  const bool notDigits = column == ucCode && !lacking && !HoldsOnlyDigits(bytes);
+  RefusedCode_ = notDigits ? text : std::string();
+  lacking |= notDigits;
   // Reported when the edit ends, as a refused number is; the cell keeps the text it began with.
-  RefusedText_ = lacking ? text : std::string();
+  RefusedText_ = lacking && !notDigits ? text : std::string();
   FoldedText_ = replaced && !lacking ? text : std::string();
+  // The codes other users moved to while it was typed go back with it.
+  if (notDigits) SetEditedCode(Table_.Users(), int(node->Index), EditStartText_);
   if (!SetUserCell(Table_.Users()[node->Index], column, lacking ? EditStartText_ : bytes)) return;
   ChildChanged(this, false);
   Table_.MarkForRefresh();

@@ -86,7 +86,7 @@ private:
   std::string RefusedPhone_;
   // A text typed last that holds a character the device has none for: told when the edit ends, the
   // cell keeping the text it began with.
-  std::string RefusedText_, FoldedText_, EditStartText_;
+  std::string RefusedText_, RefusedCode_, FoldedText_, EditStartText_;
   VSetting* Subset_;
   QPointer<platform::VirtualStringTree> userTree_;
   QPointer<QAbstractButton> addButton_, deleteButton_, editButton_, upButton_, downButton_;

@@ -46,7 +46,15 @@ std::string VSettingVarByteArray2String::ParseControl(QWidget* control, bool& er
   // A letter the device's code page lacks is held as its plain letter where the text is held as
   // typed; a character without one is refused like any other fault, never sent as "?".
   error |= lost || (!folded.empty() && bytes != text);
-  LastFolded = !folded.empty() && !error;
+  // The field's own rule: a letter it keeps plain is taken as its plain form and told; a character
+  // it cannot hold at all refuses the text, which stays red as typed.
+  std::u16string plain;
+  if (!error && !Setting().AdmitText(bytes, plain)) error = true;
+  LastLetters = folded;
+  for (char16_t ch : plain)
+    if (LastLetters.find(ch) == std::u16string::npos) LastLetters += ch;
+  LastPlain = !plain.empty();
+  if (error) LastLetters.clear();
   return bytes;
 }
 
@@ -61,15 +69,20 @@ bool VSettingVarByteArray2String::SetValue(const std::string& bytes)
 
 bool VSettingVarByteArray2String::AcceptAndShow()
 {
-  // From now on the control shows what the device holds; the commit tells the letters once.
-  if (!FoldedTyped.empty()) FoldToTell = std::exchange(FoldedTyped, {});
+  // From now on the control shows what the device holds; the commit tells the characters once.
+  if (!FoldedTyped.empty()) {
+    FoldToTell = std::exchange(FoldedTyped, {});
+    LettersToTell = std::exchange(FoldedLetters, {});
+    PlainToTell = FoldedPlain;
+  }
   return VSettingVarByteArrayDependant::AcceptAndShow();
 }
 
 void VSettingVarByteArray2String::CommitTaken()
 {
   if (!ErrorFlag()) ToldRefused.clear();
-  if (!FoldToTell.empty()) ReportFoldedDeviceText(std::exchange(FoldToTell, {}), Value);
+  if (!FoldToTell.empty())
+    ReportFoldedDeviceText(std::exchange(FoldToTell, {}), Value, std::exchange(LettersToTell, {}), PlainToTell);
 }
 
 bool VSettingVarByteArray2String::TellRefusedOnce(const std::string& text)
@@ -92,6 +105,7 @@ bool VSettingVarByteArray2String::Revert()
   Refused = false;
   ToldRefused.clear();
   FoldedTyped.clear();
+  FoldedLetters.clear();
   SetErrorFlag(false);
   if (Value == AcceptedValue) return false;
   Value = AcceptedValue;
@@ -143,7 +157,9 @@ bool VSettingVarByteArray2String::TakeFromControl(bool&)
   Parsed = ParseControl(control, error);
   SetErrorFlag(error);
   Refused = error;
-  FoldedTyped = LastFolded ? ControlTextWhole(control) : std::string();
+  FoldedTyped = LastLetters.empty() ? std::string() : ControlTextWhole(control);
+  FoldedLetters = LastLetters;
+  FoldedPlain = LastPlain;
   if (error != before) MarkForRefresh();
   // A text the setting cannot hold is never taken, not even the part before the fault: while it
   // stands, the setting holds the accepted value (not what an earlier keystroke left).
@@ -175,7 +191,14 @@ bool VSettingVarByteArray2String::LoadFromXml()
     ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), given);
     return true;
   }
+  // The field's own rule, as for a typed text: a character it cannot hold refuses the text.
+  std::u16string plain;
+  if (!Setting().AdmitText(Parsed, plain)) {
+    ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), given);
+    return true;
+  }
   ReportFoldedLetters(XmlNode->Path(), given, XmlNode->FoldedLetters());
+  ReportFoldedLetters(XmlNode->Path(), given, plain, true);
   const int field = Setting().FieldLength();
   if (field >= 0 && Parsed.size() > size_t(field)) {
     ReportLoadProblem(TLoadProblem::lpCut, XmlNode->Path(), given);

@@ -56,10 +56,12 @@ protected:
   IXmlElement* XmlNode = nullptr;
   // The control's text was refused by the last take; a value set from elsewhere or a revert ends it.
   bool Refused = false;
-  // The typed text (interface's code page) whose letters the device lacks the last take held as plain
-  // ones; once accepted, the commit tells it.
+  // The typed text (interface's code page) whose characters the last take held as plain ones (the
+  // device's code page lacks them, or the field takes plain letters only); once accepted, the commit
+  // tells it with those characters.
   std::string FoldedTyped, FoldToTell;
-  bool LastFolded = false;  // the last parse held a letter as its plain one
+  std::u16string LastLetters, FoldedLetters, LettersToTell;  // of the last parse, the last take, the commit
+  bool LastPlain = false, FoldedPlain = false, PlainToTell = false;
   std::string ToldRefused;  // the refused text last told, until a text is taken
 };
 

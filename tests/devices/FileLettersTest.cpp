@@ -12,6 +12,9 @@
 #include "model/VSetting.h"
 #include "platform/UiText.h"
 #include "support/LanguageState.h"
+#include "support/UnattendedWrite.h"
+
+#include "controller/VUniModule.h"
 
 namespace kxtest {
 namespace {
@@ -111,20 +114,48 @@ INSTANTIATE_TEST_SUITE_P(
                   "Jiří Dvořák", kNone, ""},
         LetterRow{"UserNameNoPlainLetter", A4, 2, 0, "configuration/UserList/User[id=0]", "name", "Åsa ✓", "",
                   TLoadProblem::lpValue, ""},
+        // Composed first: the device holds "á" and "ř" as given decomposed.
+        LetterRow{"UserNameComposed", A4, 2, 0, "configuration/UserList/User[id=0]", "name",
+                  "Bra\xCC\x81na otevr\xCC\x8C" "ena", "Brána otevřena", kNone, ""},
+        LetterRow{"UserPrefixAsGiven", A4, 2, 0, "configuration/UserList/User[id=0]", "prefix", "Straße A€B",
+                  "Straße A€B", kNone, ""},
         // Element texts: an input name with its own fold rule, told once; an SMS text.
         LetterRow{"InputName", A4, 2, 0, "configuration/DigitalInputs/DigitalInput[name=1]/Name", "",
-                  "Håkan Öberg", "Hakan Oberg", TLoadProblem::lpLetters, "å"},
+                  "Håkan Öberg", "Hakan Oberg", TLoadProblem::lpPlain, "åÖ"},
         LetterRow{"SmsText", A4, 2, 0, "configuration/DigitalInputs/DigitalInput[name=1]/ActionsLH/SMS/Text", "",
                   "på gården", "pa garden", TLoadProblem::lpLetters, "å"},
+        LetterRow{"SmsTextAsGiven", A4, 2, 0, "configuration/DigitalInputs/DigitalInput[name=1]/ActionsLH/SMS/Text", "",
+                  "Straße Dveře A€B åsa", "Straße Dveře A€B asa", TLoadProblem::lpLetters, "å"},
+        LetterRow{"SmsTextComposed", A4, 2, 0, "configuration/DigitalInputs/DigitalInput[name=1]/ActionsLH/SMS/Text",
+                  "", "Bra\xCC\x81na otevr\xCC\x8C" "ena", "Brána otevřena", kNone, ""},
+        LetterRow{"InputNamePlain", A4, 2, 0, "configuration/DigitalInputs/DigitalInput[name=1]/Name", "", "čep A€B",
+                  "cep AEURB", TLoadProblem::lpPlain, "č€"},
+        LetterRow{"StationNameSharpS", A4, 2, 0, "configuration/General/StationName", "", "Straße", "Strasse",
+                  TLoadProblem::lpPlain, "ß"},
+        // A PIN holds digits only: a letter in it refuses it whole, never "124".
+        LetterRow{"PinWithLetter", A4, 2, 0, "configuration/General/PIN", "", "12a4", "", TLoadProblem::lpValue, ""},
         // The L->H message of the analog units and terminals goes whole; the older units keep it
         // to plain letters as their other texts.
+        // A letter the code page holds in a field that takes plain letters: told as the field's
+        // rule, with the characters it changed.
         LetterRow{"OlderMessageLH", KX4, 1, 5, "configuration/DigitalInputs/DigitalInput[name=1]/TextOnTransitionLH",
-                  "", "Dveře otevřeny", "Dvere otevreny", TLoadProblem::lpAdjusted, ""},
+                  "", "Dveře otevřeny", "Dvere otevreny", TLoadProblem::lpPlain, "ř"},
+        LetterRow{"OlderMessageLHAll", KX4, 1, 5,
+                  "configuration/DigitalInputs/DigitalInput[name=1]/TextOnTransitionLH", "", "Straße Dveře A€B åsa",
+                  "Strasse Dvere AEURB asa", TLoadProblem::lpPlain, "åßř€"},
+        LetterRow{"OlderMessageLHComposed", KX4, 1, 5,
+                  "configuration/DigitalInputs/DigitalInput[name=1]/TextOnTransitionLH", "", "Bra\xCC\x81na",
+                  "Brana", TLoadProblem::lpPlain, "á"},
         LetterRow{"OlderMessageLHLetter", KX4, 1, 5,
                   "configuration/DigitalInputs/DigitalInput[name=1]/TextOnTransitionLH", "", "på gården",
                   "pa garden", TLoadProblem::lpLetters, "å"},
         LetterRow{"OlderStateKeepsItsRule", KX4, 1, 5, "configuration/DigitalInputs/DigitalInput[name=1]/StateL", "",
-                  "Dveře", "Dvere", TLoadProblem::lpAdjusted, ""},
+                  "Dveře", "Dvere", TLoadProblem::lpPlain, "ř"},
+        LetterRow{"OlderStationName", KX4, 1, 5, "configuration/General/InitStrings/StationName", "", "čep", "cep",
+                  TLoadProblem::lpPlain, "č"},
+        // A text not taken is told so alone, not also as one changed to plain letters.
+        LetterRow{"OlderStationNoPlainLetter", KX4, 1, 5, "configuration/General/InitStrings/StationName", "", "Åsa ✓", "",
+                  TLoadProblem::lpValue, ""},
         LetterRow{"TerminalMessageLH", Term30, 1, 0, "configuration/DigitalInputs/DigitalInput[name=1]/MessageLH", "",
                   "Dveře otevřeny", "Dveře otevřeny", kNone, ""},
         LetterRow{"AnalogUnitMessageLH", Adc19, 3, 0,
@@ -158,6 +189,29 @@ TEST(FileLettersMessage, QuotesTheFileAsGivenInEveryLanguage)
     EXPECT_TRUE(text.contains(QString::fromUtf8("\"Jiří ✓\""))) << text.toStdString();
     EXPECT_FALSE(text.contains('?')) << text.toStdString();
   }
+}
+
+// The unattended write of a file meets the same rule with its true reason: a text written decomposed
+// reaches the device composed; a letter in a field that takes plain letters ends the run before
+// anything is written, saying so rather than that the device cannot hold it.
+TEST(FileLettersUnattended, ComposedTextIsWrittenAndAPlainFieldNamesItsRule)
+{
+  const char* const sms = "configuration/DigitalInputs/DigitalInput[name=1]/ActionsLH/SMS/Text";
+  const char* const name = "configuration/DigitalInputs/DigitalInput[name=1]/Name";
+  const UnattendedWrite composed = WriteUnattended(
+      {"--type", "A4-D3-80"},
+      FileLetters::Document({"", A4, 2, 0, sms, "", "Bra\xCC\x81na otevr\xCC\x8C" "ena", "", kNone, ""}),
+      "composed.xml", "en_US.UTF-8");
+  EXPECT_EQ(composed.exitCode, ExitSuccess) << composed.errors.toStdString();
+  EXPECT_TRUE(composed.memory.contains("Br\xE1na otev\xF8" "ena"));
+  const UnattendedWrite plain = WriteUnattended(
+      {"--type", "A4-D3-80"}, FileLetters::Document({"", A4, 2, 0, name, "", "čep", "", kNone, ""}), "plain.xml",
+      "en_US.UTF-8");
+  EXPECT_EQ(plain.exitCode, ExitFailure);
+  EXPECT_TRUE(plain.errors.contains("takes plain letters only")) << plain.errors.toStdString();
+  EXPECT_TRUE(plain.errors.contains("\xC4\x8D \xE2\x86\x92 c")) << plain.errors.toStdString();  // "č → c"
+  EXPECT_FALSE(plain.errors.contains("cannot hold")) << plain.errors.toStdString();
+  EXPECT_FALSE(plain.memory.contains("cep"));
 }
 
 } // namespace

@@ -29,9 +29,12 @@ std::vector<std::string> ProblemPlaces(const std::vector<TLoadProblem>& problems
   std::vector<std::string> places;
   for (const TLoadProblem& p : problems) {
     // Report fixtures hold two texts on purpose, to prove a report shows a file's text as given: the
-    // analog units' station name with markup (escaped by the report), and the A4/A8 analog input 1's
-    // unit "°C". The devices take neither as written, which a load must report.
-    if (p.kind == TLoadProblem::lpAdjusted && (p.text == "Water & Works <1>" || p.text == "\xC2\xB0" "C")) continue;
+    // analog units' station name with markup (escaped by the report; "&" has no place in it, so the
+    // text is not taken), and the A4/A8 analog input 1's unit "°C" (its field takes plain signs).
+    // The devices take neither as written, which a load must report.
+    if ((p.kind == TLoadProblem::lpValue && p.text == "Water & Works <1>") ||
+        (p.kind == TLoadProblem::lpPlain && p.text == "\xC2\xB0" "C"))
+      continue;
     places.push_back(p.where + "=" + p.text);
   }
   return places;

@@ -176,7 +176,8 @@ TEST_P(RowPlan, RowsHoldTheUnitsElementsAndAFileLoadsAsItsWordPairsHold)
     if (VZelXmlNode* e = input->FindChild(inputTexts[t])) e->SetTextIn(inputGiven[t], kDeviceCodePage);
 
   const char* const words[] = {"Name", "StateL", "StateH", "Impulse", "ImpulseCommand"};
-  const char* const given[] = {"stav Pump 1", "ON", "ONE", "ONEX", "ONEX"};
+  // A command word takes no blank (a blank would refuse it whole); its reserved start goes.
+  const char* const given[] = {"stavPump1", "ON", "ONE", "ONEX", "ONEX"};
   for (size_t w = 0; w < 5; ++w)
     if (VZelXmlNode* e = output->FindChild(words[w])) e->SetText(given[w]);
   DeviceRig loaded(Modules());

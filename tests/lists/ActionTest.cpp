@@ -137,18 +137,25 @@ TEST(DtmfFrequencies, FollowTheKeypad)
   EXPECT_EQ(std::pair(low, high), std::pair(0.0, 0.0));
 }
 
-TEST_F(ActionTest, TypedToneCharactersLeaveOnlyTones)
+// Tones in either case are taken; a character that is no tone refuses the text whole ("1x5" is
+// never "15"): the memo stays red and the text in force holds.
+TEST_F(ActionTest, TypedToneCharactersAreTonesOrTheTextIsRefused)
 {
   VActionDTMF& a = Add<VActionDTMF>();
   FakeMemo memo;
   a.SetMemo(&memo);
-  for (char c : std::string("12ab x")) {
+  for (char c : std::string("12ab")) {
     memo.text += c;
     a.TakeFromDialog();
   }
   EXPECT_EQ(a.Text(), "12AB");
-  EXPECT_EQ(memo.colour, clRed);
   EXPECT_FALSE(a.IsAccepted());
+  for (char c : std::string(" x")) {
+    memo.text += c;
+    a.TakeFromDialog();
+  }
+  EXPECT_EQ(a.Text(), "");
+  EXPECT_EQ(memo.colour, clRed);
 
   memo.text = "12AB";
   a.TakeFromDialog();
@@ -163,7 +170,9 @@ TEST_F(ActionTest, TypedToneCharactersLeaveOnlyTones)
   EXPECT_EQ(memo.colour, clRed);
 }
 
-TEST_F(ActionTest, SmsMemoKeepsLineEndsAsLfAndMarksCharactersGsmLacks)
+// The device keeps an SMS text as given and sends it through its own alphabet: the window takes it
+// as a file gives it, never another letter for the alphabet's sake ("ß" was once taken as "ž").
+TEST_F(ActionTest, SmsMemoKeepsLineEndsAsLfAndTheTextAsGiven)
 {
   VActionSMS& a = Add<VActionSMS>();
   FakeMemo memo;
@@ -172,9 +181,12 @@ TEST_F(ActionTest, SmsMemoKeepsLineEndsAsLfAndMarksCharactersGsmLacks)
   a.TakeFromDialog();
   EXPECT_EQ(a.Text(), "Alarm [DIN1 NAME]\nok");
   EXPECT_EQ(memo.colour, clBlue);
-  memo.text = "a{b}";  // braces exist only in the extension table
-  a.TakeFromDialog();
-  EXPECT_EQ(memo.colour, clRed);
+  for (const char* given : {"a{b}", "Stra\xDF" "e Dve\xF8" "e A\x80" "B", "20\xB0" "C"}) {
+    memo.text = given;
+    a.TakeFromDialog();
+    EXPECT_EQ(a.Text(), given);
+    EXPECT_EQ(memo.colour, clBlue) << given;
+  }
   a.SetText("x\ny");
   a.ShowValue();
   EXPECT_EQ(memo.text, "x\r\ny");

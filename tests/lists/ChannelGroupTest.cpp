@@ -239,7 +239,14 @@ TEST_F(ChannelGroupTest, OutputWordsKeepLettersDigitsAndUnderscore)
   VOneDigOutputControls c;
   c.words[0] = edit;
   ch.output->AttachControls(c);
+  const std::string before = ch.outWords[0]->GetBytes();
+  // A blank has no place in a command word: the text stays as typed and is not taken, never "Zaba_1x".
   edit->setText(QString::fromUtf8("Žába_1 x"));
+  ControlEvents::Of(edit).Exit();
+  EXPECT_EQ(ch.outWords[0]->GetBytes(), before);
+  EXPECT_EQ(edit->text(), QString::fromUtf8("Žába_1 x"));
+  // Letters with marks become their plain ones.
+  edit->setText(QString::fromUtf8("Žába_1x"));
   ControlEvents::Of(edit).Exit();
   EXPECT_EQ(ch.outWords[0]->GetBytes(), "Zaba_1x");
   EXPECT_EQ(edit->text().toStdString(), "Zaba_1x");

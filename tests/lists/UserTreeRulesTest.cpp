@@ -37,28 +37,27 @@ protected:
 struct FilterCase {
   const char* text;
   int max;
-  bool gsm;
   const char* result;
   bool changed;
 };
 
 class FilterUserTextTest : public ::testing::TestWithParam<FilterCase> {};
 
-TEST_P(FilterUserTextTest, CutsAndConverts)
+// Names and prefixes are held as typed, as a file gives them; only the field's length cuts them.
+TEST_P(FilterUserTextTest, CutsOnly)
 {
   const FilterCase& c = GetParam();
   bool changed = false;
-  EXPECT_EQ(FilterUserText(c.text, c.max, changed, c.gsm), c.result);
+  EXPECT_EQ(FilterUserText(c.text, c.max, changed), c.result);
   EXPECT_EQ(changed, c.changed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FilterUserTextTest,
-                         ::testing::Values(FilterCase{"Novak", 254, false, "Novak", false},
-                                           FilterCase{"Novakova", 5, false, "Novak", true},
-                                           FilterCase{"[ALARM]", 100, true, "[ALARM]", false},
-                                           // no GSM code for the caret; a cut counts as well
-                                           FilterCase{"a^b", 100, true, "a?b", true},
-                                           FilterCase{"abc", 2, true, "ab", true}));
+                         ::testing::Values(FilterCase{"Novak", 254, "Novak", false},
+                                           FilterCase{"Novakova", 5, "Novak", true},
+                                           FilterCase{"[ALARM]", 100, "[ALARM]", false},
+                                           FilterCase{"a^b Stra\xDF" "e", 100, "a^b Stra\xDF" "e", false},
+                                           FilterCase{"abc", 2, "ab", true}));
 
 TEST(FilterCodeDigitsTest, KeepsDigitsOfTheFirstCharacters)
 {
@@ -82,7 +81,7 @@ TEST(TypedTextMarkTest, PhoneIsBlueWhenNormalisedAndRedWhenItCannotBeEncoded)
   EXPECT_EQ(TypedTextMark(ucPhone, "00420123"), TCellMark::Changed);
   EXPECT_EQ(TypedTextMark(ucPhone, "abc"), TCellMark::Error);
   EXPECT_EQ(TypedTextMark(ucPhone, ""), TCellMark::Error);
-  EXPECT_EQ(TypedTextMark(ucPrefix, "a^"), TCellMark::Error);
+  EXPECT_EQ(TypedTextMark(ucPrefix, "a^"), TCellMark::Normal);
 }
 
 TEST_F(UserTreeRulesTest, PhoneIsStoredInItsRoundTripForm)

@@ -152,6 +152,7 @@ class PlacedText : public IXmlElement {
 public:
   PlacedText(std::string text, std::string place) : Text(std::move(text)), Place(std::move(place)) {}
   std::string GetText() override { return Text; }
+  std::string GetTextUtf8() override { return WideToUtf8(CodePageToWide(Text, kDeviceCodePage)); }
   void SetText(const std::string& text) override { Text = text; }
   IXmlElement* FindChild(const std::string&) override { return nullptr; }
   IXmlElement* AddChild(const std::string&) override { return nullptr; }
@@ -178,30 +179,35 @@ void PrintTo(const FileTextCase& c, std::ostream* out) { *out << c.name; }
 using Pel = VSVBA_PelString;
 const std::vector<std::string> kStav{"STAV"};
 const FileTextCase kFileTextCases[] = {
+    // A letter the code page holds but the field keeps plain: told as the field's rule, not as a
+    // character the device cannot hold.
     {"FoldedLetter", "\xC8" "erpadlo", "", [](VSettingTop&, Pel& a, Pel&) { a.MakeDependant<VSVBA_ConstraintSubChar>('\0'); },
-     "Cerpadlo", "", {{"First", TLoadProblem::lpAdjusted}}},
+     "Cerpadlo", "", {{"First", TLoadProblem::lpPlain}}},
+    {"SharpS", "Stra\xDF" "e", "", [](VSettingTop&, Pel& a, Pel&) { a.MakeDependant<VSVBA_ConstraintSubChar>('\0'); },
+     "Strasse", "", {{"First", TLoadProblem::lpPlain}}},
     {"DegreeSign", "\xB0" "C", "", [](VSettingTop&, Pel& a, Pel&) { a.MakeDependant<VSVBA_ConstraintSubChar>('\0'); },
-     "_C", "", {{"First", TLoadProblem::lpAdjusted}}},
+     "_C", "", {{"First", TLoadProblem::lpPlain}}},
+    // A character the field cannot hold refuses the text whole: the value held stays.
     {"RemovedCharacter", "a*b", "", [](VSettingTop&, Pel& a, Pel&) { a.MakeDependant<VSVBA_ConstraintSubChar>('*'); },
-     "ab", "", {{"First", TLoadProblem::lpAdjusted}}},
+     "", "", {{"First", TLoadProblem::lpValue}}},
     {"PlainTextStays", "Pump 1", "", [](VSettingTop&, Pel& a, Pel&) { a.MakeDependant<VSVBA_ConstraintSubChar>('\0'); },
      "Pump 1", "", {}},
     {"FilteredCharacters", "12a3", "",
      [](VSettingTop&, Pel& a, Pel&) { a.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{"0123456789", "", false}); },
-     "123", "", {{"First", TLoadProblem::lpAdjusted}}},
+     "", "", {{"First", TLoadProblem::lpValue}}},
     {"ReservedWordThenLetter", "stav\xC8" "erpadlo", "",
      [](VSettingTop&, Pel& a, Pel&) {
        a.MakeDependant<VSVBA_ConstraintSubstrIC>(kStav);
        a.MakeDependant<VSVBA_ConstraintSubChar>('\0');
      },
-     "Cerpadlo", "", {{"First", TLoadProblem::lpReserved}, {"First", TLoadProblem::lpAdjusted}}},
+     "Cerpadlo", "", {{"First", TLoadProblem::lpPlain}, {"First", TLoadProblem::lpReserved}}},
     {"BeginningOfAnother", "ONE", "ON", [](VSettingTop&, Pel& a, Pel& b) { a.MakeDependant<VSVBA_ConstraintDifPref>(&b); },
      "ONE", "OO", {{"Second", TLoadProblem::lpPrefix}}},
     {"NamesFoldedTogether", "a\x9A", "b",
      [](VSettingTop& top, Pel& a, Pel& b) {
        top.Add(std::make_unique<VSVBA_ConstraintDifPrefAll>(std::vector<Pel*>{&a, &b}, true));
      },
-     "as", "b", {{"First", TLoadProblem::lpAdjusted}}},
+     "as", "b", {{"First", TLoadProblem::lpPlain}}},
 };
 
 class FileTexts : public ::testing::TestWithParam<FileTextCase> {};
@@ -256,6 +262,65 @@ TEST_F(TextConstraintsTest, ATextOfNoElementIsTheModulesOwnAndNotReported)
   }
   EXPECT_EQ(text.GetBytes(), "C");
   EXPECT_TRUE(problems.empty());
+}
+
+// A field that takes plain letters gives each letter its own plain form, never another letter, and
+// names every character it changed; a sign keeps the table's plain sign.
+TEST(PlainDeviceText, EachLetterBecomesItsOwnPlainForm)
+{
+  const struct {
+    const char* given;  // code page 1250
+    const char* plain;
+    const char16_t* letters;
+  } cases[] = {
+      {"\xE8" "ep", "cep", u"č"},
+      {"Stra\xDF" "e", "Strasse", u"ß"},
+      {"A\x80" "B", "AEURB", u"€"},
+      {"Dve\xF8" "e \xC8" "erpadlo", "Dvere Cerpadlo", u"řČ"},
+      {"\xA3" "\xB3" "\xD0" "\xF0", "LlDd", u"ŁłĐđ"},
+      {"\x84" "x\x93", "'x'", u"„“"},
+      {"Pump 1", "Pump 1", u""},
+  };
+  for (const auto& c : cases) {
+    std::u16string letters;
+    EXPECT_EQ(PlainDeviceText(c.given, &letters), c.plain) << c.plain;
+    EXPECT_EQ(letters, c.letters) << c.plain;
+  }
+}
+
+// A typed or loaded text meets the rule before it is taken: plain forms are taken and named, a
+// character the rule would remove refuses the text ("12a4" in a PIN is never "124").
+TEST_F(TextConstraintsTest, AdmitFoldsOrRefusesWhatTheRuleWouldChange)
+{
+  auto& pin = NewString("");
+  pin.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{"0123456789", {}, false});
+  auto& station = NewString("");
+  station.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz ", {}, true});
+  auto& plain = NewString("");
+  plain.MakeDependant<VSVBA_ConstraintSubChar>('\0');
+  const struct {
+    VSettingVarByteArray* setting;
+    const char* given;
+    bool admitted;
+    const char* taken;
+    const char16_t* letters;
+  } cases[] = {
+      {&pin, "1234", true, "1234", u""},
+      {&pin, "12a4", false, nullptr, u""},
+      {&station, "Stra\xDF" "e", true, "Strasse", u"ß"},
+      {&station, "Pump #1", false, nullptr, u""},
+      {&plain, "\xE8" "ep", true, "cep", u"č"},
+      {&plain, "A\x80" "B", true, "AEURB", u"€"},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = c.given;
+    std::u16string letters;
+    EXPECT_EQ(c.setting->AdmitText(bytes, letters), c.admitted) << c.given;
+    if (c.admitted) {
+      EXPECT_EQ(bytes, c.taken);
+      EXPECT_EQ(letters, c.letters) << c.given;
+    }
+  }
 }
 
 } // namespace

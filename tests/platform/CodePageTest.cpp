@@ -68,7 +68,13 @@ INSTANTIATE_TEST_SUITE_P(Texts, CodePageFold,
                                            FoldCase{u"Jiří Dvořák", 1250, "Ji\xF8\xED Dvo\xF8\xE1k", u"", false},
                                            FoldCase{u"Jørgen ✓", 1250, "Jorgen ?", u"ø", true},
                                            FoldCase{u"Åsa", 1252, "\xC5sa", u"", false},
-                                           FoldCase{u"Dvořák", 1252, "Dvor\xE1k", u"ř", false}));
+                                           FoldCase{u"Dvořák", 1252, "Dvor\xE1k", u"ř", false},
+                                           // composed first: the code page holds "á" and "ř"
+                                           FoldCase{u"Bra\u0301na otevr\u030Cena", 1250, "Br\xE1na otev\xF8" "ena", u"", false},
+                                           FoldCase{u"Bra\u0301na", 20127, "Brana", u"á", false},
+                                           // a letter's own plain form, never another letter
+                                           FoldCase{u"Straße A€B", 20127, "Strasse AEURB", u"ß€", false},
+                                           FoldCase{u"a\u0301\u0301", 20127, "a?", u"á", true}));
 
 TEST(CodePage, ThreadsConvertingAtOnceKeepTheirTexts)
 {

@@ -158,6 +158,9 @@ TEST(UiText, KeepsWhatTheCodePageLacks)
               "Hakan Dvo\xF8\xE1k");
     EXPECT_EQ(folded, u"å");
     EXPECT_FALSE(lost);
+    // A decomposed letter crosses as the one letter the code page has, not as an escaped mark.
+    EXPECT_EQ(platform::QStringToUiWhole(QString::fromUtf8("Bra\xCC\x81na")), platform::WideToUi(u"Brána"));
+    EXPECT_EQ(platform::QStringToUi(QString::fromUtf8("Bra\xCC\x81na")), platform::WideToUi(u"Brána"));
   }
   platform::SetUiCodePage(1252);
   EXPECT_EQ(platform::QStringToUiWhole(QString::fromUtf8("Åsa")), "\xC5sa");  // what the page has stays as it is

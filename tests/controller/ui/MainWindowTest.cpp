@@ -87,9 +87,9 @@ TEST_F(MainWindow, AValueThatDoesNotReadLoadsWithOneMessageNamingIt)
   auto form = Make({});
   EXPECT_TRUE(form->LoadConfigFile(path.toStdString(), true));
   auto& module = static_cast<TestModule&>(*form->GetController()->Module(0));
+  // The message says the default applies, and it does: nothing of the text is taken.
   const std::string value = module.Station->GetBytes();
-  EXPECT_EQ(value.substr(0, 4), "WELL");
-  EXPECT_EQ(value.back(), '7');
+  EXPECT_EQ(value.find("WELL"), std::string::npos) << value;
   // In the message window, which scrolls a long list.
   EXPECT_EQ(boxes.shown.size(), 0u);
   ASSERT_EQ(form->MessageWindow().QueueLength(), 1);

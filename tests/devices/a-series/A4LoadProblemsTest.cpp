@@ -136,14 +136,16 @@ TEST(A4UnusedElements, TheHeaderMayHoldWhatItLikes)
   EXPECT_EQ(Places(rig.controller->LoadProblems()), std::vector<std::string>{});
 }
 
-TEST(A4Texts, ACharacterReferenceToNoCharacterSpoilsOnlyItsPlace)
+// A text with a reference to no character is not taken, not even in part: the value held stays, as
+// the one line naming it says, and as a typed text with such a character does.
+TEST(A4Texts, ACharacterReferenceToNoCharacterKeepsTheValueHeld)
 {
   for (const std::string name : {"AB&#0;CD", "AB&#xD800;CD"}) {
     A4Rig rig;
     ASSERT_TRUE(rig.LoadXml(File("<StationName>" + name + "</StationName>")));
     const std::string value = rig.Module().Settings.StationName->GetBytes();
-    EXPECT_EQ(value.substr(0, 2), "AB") << name;
-    EXPECT_EQ(value.substr(value.size() - 2), "CD") << name;
+    EXPECT_EQ(value.find("AB"), std::string::npos) << name;
+    EXPECT_EQ(value.find("CD"), std::string::npos) << name;
     EXPECT_EQ(Places(rig.controller->LoadProblems()), std::vector<std::string>{"configuration/General/StationName"});
   }
 }
@@ -172,16 +174,16 @@ TEST(A4Texts, AHugeStationNameIsCutToItsFieldAndReported)
   EXPECT_EQ(rig.controller->LoadProblems()[0].kind, TLoadProblem::lpCut);
   EXPECT_LT(rig.controller->LoadProblems()[0].text.size(), 100u);
 
-  // Decoded only as far as the field reaches: what does not read there is still found, and a
-  // reference the decoding cut through is past the field.
+  // Decoded only as far as the field reaches: what does not read there is still found (the text is
+  // not taken, and told so alone), and a reference the decoding cut through is past the field.
   A4Rig spoiled;
   std::string name = "&#xD800;" + std::string(300'000, 'B');
   name.insert(3108 - 5, "&#x20AC;");
   ASSERT_TRUE(spoiled.LoadXml(File("<StationName>" + name + "</StationName>")));
-  EXPECT_EQ(spoiled.Module().Settings.StationName->GetBytes().size(), size_t(VSVBA_PelString::MaxLength));
+  EXPECT_EQ(spoiled.Module().Settings.StationName->GetBytes().find("BBB"), std::string::npos);
   std::vector<TLoadProblem::TKind> kinds;
   for (const TLoadProblem& p : spoiled.controller->LoadProblems()) kinds.push_back(p.kind);
-  EXPECT_EQ(kinds, (std::vector<TLoadProblem::TKind>{TLoadProblem::lpValue, TLoadProblem::lpCut}));
+  EXPECT_EQ(kinds, (std::vector<TLoadProblem::TKind>{TLoadProblem::lpValue}));
 }
 
 } // namespace

@@ -64,8 +64,9 @@ TEST_F(ActionEditorTest, SmsMemoEditsTheTextAndCancelRestoresIt)
   EXPECT_EQ(sms.Text(), "Hi!");
   EXPECT_EQ(w.Memo1->FontColour(), clBlue);
   EXPECT_FALSE(sms.IsAccepted());
-  Type(*w.Memo1, "{");  // not in the GSM alphabet's basic set
-  EXPECT_EQ(w.Memo1->FontColour(), clRed);
+  Type(*w.Memo1, "{");  // held as given, though only the GSM alphabet's extension has it
+  EXPECT_EQ(sms.Text(), "Hi!{");
+  EXPECT_EQ(w.Memo1->FontColour(), clBlue);
   w.BtnCancel->click();
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(sms.Text(), "Hi");
@@ -110,7 +111,12 @@ TEST_P(SmsMemoTexts, ShowAndTakeTheDevicesText)
   EXPECT_TRUE(Tree().Text(Row(0), 0).ends_with(": " + platform::DeviceToUi(c.taken))) << Tree().Text(Row(0), 0);
   ASSERT_EQ(svc.window.boxes.size(), c.told ? 1u : 0u);
   if (c.told) {
-    EXPECT_TRUE(platform::UiToQString(svc.window.boxes[0].text).contains(QString::fromUtf8(c.typed)));
+    const QString box = platform::UiToQString(svc.window.boxes[0].text);
+    EXPECT_TRUE(box.contains(QString::fromUtf8(c.typed))) << box.toStdString();
+    // A text taken is quoted as the device holds it.
+    if (!c.red) {
+      EXPECT_TRUE(box.contains(platform::UiToQString(platform::DeviceToUi(c.taken)))) << box.toStdString();
+    }
   }
 }
 
@@ -120,7 +126,15 @@ INSTANTIATE_TEST_SUITE_P(
                                "Asa", false, true},
                       MemoCase{"SwedishUnderCzech", 1250, "Hi", "Hi", "på gården", "pa garden", false, true},
                       MemoCase{"PlainUnderSwedish", 1252, "Hi", "Hi", "Hej Eva!", "Hej Eva!", false, false},
-                      MemoCase{"NoPlainLetter", 1250, "Hi", "Hi", "Eva ✓", "Hi", true, true}),
+                      MemoCase{"NoPlainLetter", 1250, "Hi", "Hi", "Eva ✓", "Hi", true, true},
+                      // Each letter the device's code page has is held as typed, whatever the GSM
+                      // alphabet has; only "å" becomes "a", and the box says so.
+                      MemoCase{"EveryLetterUnderCzech", 1250, "Hi", "Hi", "Straße Dveře A€B åsa",
+                               "Stra\xDF" "e Dve\xF8" "e A\x80" "B asa", false, true},
+                      MemoCase{"EveryLetterUnderSwedish", 1252, "Hi", "Hi", "Straße Dveře A€B åsa",
+                               "Stra\xDF" "e Dve\xF8" "e A\x80" "B asa", false, true},
+                      MemoCase{"ComposedUnderEnglish", 1252, "Hi", "Hi", "Bra\xCC\x81na otevr\xCC\x8C" "ena",
+                               "Br\xE1na otev\xF8" "ena", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ActionEditorTest, SmsOkKeepsTheTextUntilTheListCommits)
@@ -194,9 +208,14 @@ TEST_F(ActionEditorTest, ToneMemoKeepsTonesOnlyAndPlaysThem)
   TFormKX6actDTMF& w = OpenEditor<TFormKX6actDTMF>();
   Shot(w, "dtmf-editor.png");
   EXPECT_TRUE(w.BBtnPlay->isEnabled());
-  Type(*w.Memo2, "12ab x");
+  Type(*w.Memo2, "12ab");
   EXPECT_EQ(dtmf.Text(), "12AB");
+  // A character that is no tone refuses the text whole, never dropped: the text in force holds.
+  Type(*w.Memo2, " x");
+  EXPECT_EQ(dtmf.Text(), "");
   EXPECT_EQ(w.Memo2->FontColour(), clRed);
+  w.Memo2->clear();
+  Type(*w.Memo2, "12ab");
   QTest::mouseClick(w.BBtnPlay, Qt::LeftButton);
   EXPECT_EQ(sound.loaded, std::vector<std::string>{"AudioLoop1"});
   EXPECT_EQ(sound.played, std::vector<std::string>{"AudioLoop1"});

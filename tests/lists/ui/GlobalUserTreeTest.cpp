@@ -160,7 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CellCase{"SwedishUnderEnglish", 1252, "N1", "N1", "Håkan", "Hakan", true},
                       CellCase{"SwedishUnderCzech", 1250, "N1", "N1", "Åsa", "Asa", true},
                       CellCase{"CzechUnderEnglish", 1252, "Ji\xF8\xED", "Jiří", "Dvořák", "Dvo\xF8\xE1k", false},
-                      CellCase{"NoPlainLetter", 1250, "N1", "N1", "Eva ✓", "N1", true}),
+                      CellCase{"NoPlainLetter", 1250, "N1", "N1", "Eva ✓", "N1", true},
+                      CellCase{"ComposedUnderCzech", 1250, "N1", "N1", "Bra\xCC\x81na", "Br\xE1na", false},
+                      CellCase{"EveryLetterUnderSwedish", 1252, "N1", "N1", "Straße Dveře A€B åsa",
+                               "Stra\xDF" "e Dve\xF8" "e A\x80" "B asa", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GlobalUserTreeTest, EscapeRevertsTheTypedText)

@@ -2,6 +2,7 @@
 
 #include "lists/UserTreeRules.h"
 #include "model/ValueCodings.h"
+#include "platform/UiText.h"
 
 #include <gmock/gmock.h>
 
@@ -79,6 +80,56 @@ TEST_F(UserTreeBindingTest, EnterMovesFromCodeToPrefixAndEndsThere)
   QTest::keyClick(textEdit, Qt::Key_Return);
   EXPECT_FALSE(users->IsEditing());
 }
+
+// A cell's text meets one rule, whichever column: composed first, held as typed where the device's
+// code page has its letters (a prefix too, as a file gives it), a letter it lacks held plain and told
+// with what the device holds; a code with a letter is refused whole and told, never taken without it.
+struct TreeCellCase {
+  const char* name;
+  int column;
+  const char* typed;  // UTF-8
+  const char* held;   // the device's bytes
+  const char* told;   // UTF-8 in the one box at the end of the edit; empty: none
+};
+
+void PrintTo(const TreeCellCase& c, std::ostream* out) { *out << c.name; }
+
+class UserTreeCells : public UserTreeBindingTest, public ::testing::WithParamInterface<TreeCellCase> {};
+
+TEST_P(UserTreeCells, TheDeviceHoldsWhatTheBoxQuotesOrTheCellKeepsItsText)
+{
+  const TreeCellCase& c = GetParam();
+  AddUser("N1", "1111");
+  AcceptAll();
+  Bind();
+  StartEdit(0, c.column);
+  textEdit->clear();
+  for (QChar ch : QString::fromUtf8(c.typed))
+    QTest::sendKeyEvent(QTest::Click, textEdit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  if (c.column == ucCode && std::string(c.held) == "1111") {
+    EXPECT_EQ(EditColour(), kxtest::kRed);
+  }
+  users->EndEditNode();
+  QApplication::processEvents();
+  EXPECT_EQ(UserCellText(table.Users()[0], c.column), c.held);
+  if (!*c.told) {
+    EXPECT_TRUE(svc.window.boxes.empty());
+    return;
+  }
+  ASSERT_EQ(svc.window.boxes.size(), 1u);
+  const QString box = platform::UiToQString(svc.window.boxes[0].text);
+  EXPECT_TRUE(box.contains(QString::fromUtf8(c.told))) << box.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, UserTreeCells,
+    ::testing::Values(TreeCellCase{"CodeWithLetter", ucCode, "12a4", "1111", "12a4"},
+                      TreeCellCase{"CodeOfDigits", ucCode, "1234", "1234", ""},
+                      TreeCellCase{"NameComposed", ucName, "Bra\xCC\x81na", "Br\xE1na", ""},
+                      TreeCellCase{"NameCzech", ucName, "čep A€B", "\xE8" "ep A\x80" "B", ""},
+                      TreeCellCase{"PrefixAsTyped", ucPrefix, "Straße Dveře A€B", "Stra\xDF" "e Dve\xF8" "e A\x80" "B", ""},
+                      TreeCellCase{"PrefixLetterTheDeviceLacks", ucPrefix, "åsa", "asa", "asa"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UserTreeBindingTest, RemovingTwoAsksByCountAndNoLeavesTheTable)
 {

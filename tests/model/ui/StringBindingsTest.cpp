@@ -6,6 +6,7 @@
 #include "model/XmlNodeElement.h"
 #include "model/ui/ControlEvents.h"
 #include "model/ui/VSVBA2String.h"
+#include "platform/CodePage.h"
 #include "platform/UiText.h"
 #include "support/RefusedControls.h"
 
@@ -267,30 +268,83 @@ TEST_F(StringBindingsTest, LabelShowsTheValue)
   EXPECT_TRUE(label->isHidden());
 }
 
-// A typed text a rule changes shows changed as soon as it is taken, whichever rule it is: the fold
-// of one and the filter of the other alike, with no message.
-TEST_F(StringBindingsTest, ATypedTextARuleChangesShowsChangedAtOnce)
+// One rule for a typed text in a page field, whichever rule the field has: the text is composed
+// first; a character the field keeps plain is taken as its own plain form, shown at once and told
+// once in the fold message, which quotes what the device holds; a character the field cannot hold
+// at all keeps the text red as typed, and the value held stays.
+struct TypedCase {
+  const char* name;
+  int rule;            // 0 none, 1 plain letters (fold, remove zero bytes), 2 digits only, 3 plain station name
+  const char* typed;   // UTF-8
+  const char* held;    // code page 1250; nullptr: refused
+  const char* letters; // UTF-8 of the fold message's list; empty: no message
+};
+
+void PrintTo(const TypedCase& c, std::ostream* out) { *out << c.name; }
+
+class TypedTexts : public BindingTest, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedTexts, TheDeviceHoldsWhatTheMessageQuotesOrTheEditStaysRed)
 {
-  const std::function<void(VSVBA_DakString&)> rules[] = {
-      [](VSVBA_DakString& s) { s.MakeDependant<VSVBA_ConstraintSubChar>('\0'); },
-      [](VSVBA_DakString& s) { s.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{"", "", true}); }};
-  for (const auto& rule : rules) {
-    auto& text = NewString("Pump");
-    auto* edit = new QLineEdit(&window);
-    text.MakeDependant<VSVBA2TEdit>(edit);
-    rule(text);
-    Show();
-    root.RequestAccept();
-    edit->setFocus();
-    edit->selectAll();
-    for (QChar ch : QString::fromUtf8("Čerpadlo °C"))  // typed key by key, as keyClicks takes ASCII only
-      QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_EQ(text.GetBytes(), "Cerpadlo _C");
-    EXPECT_EQ(edit->text(), "Cerpadlo _C");
+  const TypedCase& c = GetParam();
+  auto& text = root.Add(std::make_unique<VSVBA_DakString>());
+  text.SetValue("Pump");
+  auto* edit = new QLineEdit(&window);
+  text.MakeDependant<VSVBA2TEdit>(edit);
+  if (c.rule == 1) text.MakeDependant<VSVBA_ConstraintSubChar>('\0');
+  if (c.rule == 2) text.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{"0123456789", {}, false});
+  if (c.rule == 3)
+    text.MakeDependant<VSVBA_ConstraintSubChars>(
+        CharFilter{" ()+-*/#%@!:;\"'<>?=|ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_", {}, true});
+  Show();
+  root.RequestAccept();
+  const std::string before = text.GetBytes();
+  edit->setFocus();
+  edit->selectAll();
+  for (QChar ch : QString::fromUtf8(c.typed))  // key by key, as keyClicks takes ASCII only
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  QTest::keyClick(edit, Qt::Key_Return);
+  root.RequestAccept();
+  if (!c.held) {
+    EXPECT_EQ(text.GetBytes(), before);
+    EXPECT_EQ(edit->text(), QString::fromUtf8(c.typed));
+    EXPECT_EQ(FontColour(edit), kRed);
+    EXPECT_EQ(RefusedEditControls(root).size(), 1u);
     EXPECT_TRUE(svc.window.boxes.empty());
+    return;
   }
+  EXPECT_EQ(text.GetBytes(), c.held);
+  EXPECT_EQ(edit->text(), QString::fromStdU16String(CodePageToWide(c.held, kDeviceCodePage)));
+  EXPECT_NE(FontColour(edit), kRed);
+  if (!*c.letters) {
+    EXPECT_TRUE(svc.window.boxes.empty());
+    return;
+  }
+  ASSERT_EQ(svc.window.boxes.size(), 1u);
+  const QString box = platform::UiToQString(svc.window.boxes[0].text);
+  EXPECT_TRUE(box.contains(QString::fromUtf8(c.letters))) << box.toStdString();
+  EXPECT_TRUE(box.contains(QString::fromUtf8("\u201C") + edit->text() + QString::fromUtf8("\u201D")) ||
+              box.contains(QString::fromUtf8("„") + edit->text() + QString::fromUtf8("“")))
+      << box.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, TypedTexts,
+    ::testing::Values(
+        TypedCase{"ComposedLetterIsHeld", 0, "Bra\xCC\x81na otevr\xCC\x8C" "ena", "Br\xE1na otev\xF8" "ena", ""},
+        TypedCase{"ComposedLetterPlain", 1, "Bra\xCC\x81na", "Brana", "á → a"},
+        TypedCase{"CzechLetterIsHeld", 0, "čep", "\xE8" "ep", ""},
+        TypedCase{"CzechLetterPlain", 1, "čep", "cep", "č → c"},
+        TypedCase{"EuroIsHeld", 0, "A€B", "A\x80" "B", ""},
+        TypedCase{"EuroPlain", 1, "A€B", "AEURB", "€ → EUR"},
+        TypedCase{"SharpSPlain", 1, "Straße", "Strasse", "ß → ss"},
+        TypedCase{"SharpSStation", 3, "Straße", "Strasse", "ß → ss"},
+        TypedCase{"LetterTheDeviceLacks", 1, "Åsa Dvořák", "Asa Dvorak", "Å → A, ř → r, á → a"},
+        TypedCase{"SignPlain", 1, "Čerpadlo °C", "Cerpadlo _C", "Č → C, ° → _"},
+        TypedCase{"LetterInPin", 2, "12a4", nullptr, ""},
+        TypedCase{"PinOfDigits", 2, "1234", "1234", ""},
+        TypedCase{"StationSignItHasNot", 3, "Pump & Co", nullptr, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A typed letter the device's code page lacks is taken as its plain letter: the edit shows what the
 // device holds once the edit ends, and the user is told once, with the text as typed.

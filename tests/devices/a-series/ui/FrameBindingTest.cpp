@@ -90,7 +90,11 @@ TEST_F(FrameBindingTest, TheBaseUnitShowsItsFourOutputsAndThreeAnalogInputs)
   f.PageControlKXA7->setCurrentWidget(f.SheetDIns);
   Type(f.DigitalInputRows[1].Name, "Door");
   EXPECT_EQ(module.DigitalInput(1)->Name->GetBytes(), "Door");
+  // A station name takes no full stop: the text is not taken, never "North7" from "North.7".
+  const std::string name = module.DefaultFileName();
   Type(f.EditStationName, "North.7");
+  EXPECT_EQ(module.DefaultFileName(), name);
+  Type(f.EditStationName, "North7");
   EXPECT_EQ(module.DefaultFileName(), "North7");
 }
 

@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSlider>
@@ -473,7 +474,8 @@ std::vector<std::string> ActionRows(TFormActionList& window, QAbstractButton& bu
 // Adds an SMS action to the frame's first action list as a user does: the list's button, Add, the
 // kind picked in the chooser, a text typed and the first user chosen in the action's editor, OK in
 // both windows. The button's path with what the window then shows; nothing where the frame has none.
-std::pair<std::string, std::vector<std::string>> AddSmsAction(kxtest::ProgramWindow& program, DevicePageFrame& frame)
+std::pair<std::string, std::vector<std::string>> AddSmsAction(kxtest::ProgramWindow& program, DevicePageFrame& frame,
+                                                              const QString& text = QStringLiteral("DOOR OPEN"))
 {
   QAbstractButton* button = ActionListButton(frame);
   if (!button) return {};
@@ -491,7 +493,8 @@ std::pair<std::string, std::vector<std::string>> AddSmsAction(kxtest::ProgramWin
   EXPECT_TRUE(editor && editor->isVisible());
   if (editor) {
     editor->Memo1->setFocus();
-    QTest::keyClicks(editor->Memo1, "DOOR OPEN");
+    // Key by key; a letter no key of the test's keyboard has comes as its text.
+    for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, editor->Memo1, Qt::Key_unknown, QString(c), Qt::NoModifier);
     if (editor->VSTAvailable->RootNodeCount() > 0) {
       platform::VirtualNode* first = editor->VSTAvailable->Child(nullptr, 0);
       editor->VSTAvailable->SetFocusedNode(first);
@@ -767,6 +770,102 @@ TEST(RefusedPhone, StaysRedIsReportedAndIsNeverWrittenCut)
   ASSERT_TRUE(frame);
   EXPECT_EQ(Snapshot(*frame)[path], before);
 }
+
+// One rule for a typed text, on the device's pages and in an SMS action, as a user types it and the
+// device then holds it: composed first; a letter the field keeps plain becomes its own plain form,
+// told in the one fold message that quotes what the device then holds; a character the field cannot
+// hold keeps the field red as typed and the device its text.
+struct TypedTextCase {
+  const char* name;
+  const char* type;
+  const char* edit;    // the field's name; empty: an SMS action of the first action list
+  const char* typed;   // UTF-8
+  const char* held;    // UTF-8, as a fresh read shows it; nullptr: refused
+  const char* letters; // UTF-8 of the fold message; empty: no message
+};
+
+void PrintTo(const TypedTextCase& c, std::ostream* out) { *out << c.name; }
+
+class TypedTexts : public ::testing::TestWithParam<TypedTextCase> {};
+
+TEST_P(TypedTexts, TheDeviceHoldsWhatTheFoldMessageQuotesOrTheFieldStaysRed)
+{
+  const TypedTextCase& c = GetParam();
+  kxtest::DevsimPty sim({"--type", c.type});
+  ASSERT_FALSE(sim.path.empty());
+  std::string path, original;
+  std::pair<std::string, std::vector<std::string>> actions;
+  const QString typed = QString::fromUtf8(c.typed);
+  {
+    kxtest::ProgramWindow program({"/PORT=" + sim.path});
+    TFormMain& form = program.form;
+    DevicePageFrame* frame = ReadIntoFrame(form);
+    ASSERT_TRUE(frame);
+    if (*c.letters) program.boxes.Expect(platform::QStringToUiWhole(QString::fromUtf8(c.letters)), 1);
+    if (*c.edit) {
+      QLineEdit* edit = FirstEdit(*frame, QString::fromUtf8(c.edit));
+      ASSERT_TRUE(edit) << c.edit;
+      path = ControlPath(edit, frame);
+      original = Snapshot(*frame)[path];
+      TypeAndLeave(edit, typed, true);
+      EXPECT_EQ(ShowsRed(edit), !c.held);
+      EXPECT_EQ(edit->text(), c.held ? QString::fromUtf8(c.held) : typed);
+    } else {
+      actions = AddSmsAction(program, *frame, typed);
+      ASSERT_FALSE(actions.second.empty());
+    }
+    if (*c.letters) {
+      ASSERT_EQ(program.boxes.shown.size(), 1u);
+      const QString box = platform::UiToQString(program.boxes.shown[0].text);
+      if (const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        QMessageBox shot(QMessageBox::Warning, QStringLiteral("KX Init"), box);
+        shot.show();
+        QApplication::processEvents();
+        shot.grab().save(dir + "/FoldMessage_" + c.name + ".png");
+      }
+      // The box quotes, in its last quotes, exactly what the device holds.
+      EXPECT_TRUE(box.contains(QString::fromUtf8(c.held) + QString::fromUtf8("\u201C.")) ||
+                  box.contains(QString::fromUtf8(c.held) + QString::fromUtf8("\u201D.")))
+          << box.toStdString();
+    } else {
+      EXPECT_TRUE(program.boxes.shown.empty());
+    }
+    if (!c.held) {
+      // Going on writes the value in force.
+      Answered(form.MessageWindow(), true, [&] { ASSERT_TRUE(Transfer(form, &TFormMain::WriteEEPROMClick)); });
+    } else {
+      ASSERT_TRUE(Transfer(form, &TFormMain::WriteEEPROMClick));
+    }
+  }
+  kxtest::ProgramWindow fresh({"/PORT=" + sim.path});
+  DevicePageFrame* frame = ReadIntoFrame(fresh.form);
+  ASSERT_TRUE(frame);
+  if (!*c.edit) {
+    QAbstractButton* button = ActionListButton(*frame, actions.first);
+    ASSERT_TRUE(button);
+    const std::vector<std::string> rows = ActionRows(*fresh.dialogs.Lists->ActionList, *button);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_TRUE(platform::UiToQString(rows.back()).contains(": " + QString::fromUtf8(c.held) + "|")) << rows.back();
+    return;
+  }
+  const std::string back = Snapshot(*frame)[path];
+  EXPECT_EQ(back, c.held ? "'" + std::string(c.held) + "'" : original);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, TypedTexts,
+    ::testing::Values(
+        TypedTextCase{"A4StationSharpS", "A4-D3-80", "EditStationName", "Straße", "Strasse", "ß → ss"},
+        TypedTextCase{"A4InputNameCzechEuro", "A4-D3-80", "EditBattName", "čep A€B", "cep AEURB", "č → c, € → EUR"},
+        TypedTextCase{"A4InputNameComposed", "A4-D3-80", "EditBattName", "Bra\xCC\x81na", "Brana", "á → a"},
+        TypedTextCase{"A4PinWithLetter", "A4-D3-80", "EditPIN", "12a4", nullptr, ""},
+        TypedTextCase{"A8SmsAction", "A8-D3-80", "", "Straße Dveře A€B åsa", "Straße Dveře A€B asa", "å → a"},
+        TypedTextCase{"A8SmsActionComposed", "A8-D3-80", "", "Bra\xCC\x81na otevr\xCC\x8C" "ena", "Brána otevřena", ""},
+        TypedTextCase{"KX4StationCzech", "03-D3-02", "EditStationName", "čep", "cep", "č → c"},
+        TypedTextCase{"KX4SmsText", "03-D3-02", "EditDinMessLH", "Straße Dveře A€B åsa", "Strasse Dvere AEURB asa",
+                      "å → a, ß → ss, ř → r, € → EUR"},
+        TypedTextCase{"KX4PinWithLetter", "03-D3-02", "EditPIN", "12a4", nullptr, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A refused delay stays what the user has to decide on: Escape in a user-table cell ends that cell's
 // edit only (a user added there and never accepted goes), the delay stays as typed and red, and

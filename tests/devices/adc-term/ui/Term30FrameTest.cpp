@@ -85,7 +85,12 @@ TEST_F(Term30FrameTest, ShowsSixPagesAndNeverTheCredit)
   EXPECT_EQ(Find<QLabel>(f, "LabelPhoneNumber7")->text(), "T8");
   EXPECT_EQ(Find<QLineEdit>(f, "EditPhoneNumber0")->y() + 23, Find<QLineEdit>(f, "EditPhoneNumber1")->y());
   EXPECT_EQ(f.EditPIN->maxLength(), 8);
+  // A letter in a PIN refuses it whole (never "1234" from "12ab34"); digits only are taken.
+  const std::string pin = term.Settings.PIN->GetBytes();
   Type(f.EditPIN, "12ab34");
+  EXPECT_EQ(term.Settings.PIN->GetBytes(), pin);
+  EXPECT_EQ(f.EditPIN->palette().color(QPalette::Text), QColor(Qt::red));
+  Type(f.EditPIN, "1234");
   EXPECT_EQ(term.Settings.PIN->GetBytes(), "1234");
   // The always-international choice only at the advanced levels (no options dialog here).
   EXPECT_FALSE(f.CheckAlwaysInterNumber->isVisible());

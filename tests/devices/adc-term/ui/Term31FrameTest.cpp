@@ -94,13 +94,19 @@ TEST_F(Term31FrameTest, Major1ShowsTheEventsToColumnAndNoEventPage)
   EXPECT_EQ(module.Settings.Events.Byte->GetValue(), 0);
   EXPECT_FALSE(accept->isChecked());
 
-  // The PIN keeps its digits, eight at most.
+  // The PIN takes digits only, eight at most: a letter refuses it whole, never "123456" from "12ab3456".
   QLineEdit* pin = f.EditPIN;
   EXPECT_EQ(pin->maxLength(), 8);
+  const std::string held = module.Settings.PIN->GetBytes();
   QTest::keyClicks(pin, "12ab3456789");
   QTest::keyClick(pin, Qt::Key_Return);
   uni.SettingsRoot()->RequestAccept();
-  EXPECT_EQ(module.Settings.PIN->GetBytes(), "123456");
+  EXPECT_EQ(module.Settings.PIN->GetBytes(), held);
+  pin->clear();
+  QTest::keyClicks(pin, "123456789");
+  QTest::keyClick(pin, Qt::Key_Return);
+  uni.SettingsRoot()->RequestAccept();
+  EXPECT_EQ(module.Settings.PIN->GetBytes(), "12345678");
 }
 
 TEST_F(Term31FrameTest, The33D382ShowsTheGprsControlsAndItsEvents)
