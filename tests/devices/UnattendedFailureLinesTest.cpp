@@ -28,6 +28,7 @@ struct FailureCase {
   const char* line;           // the line standard error holds (its start, where codes follow)
   // A second line it may hold instead, where the line's timing decides which fault the program meets first.
   const char* orLine = nullptr;
+  const char* tail = nullptr;  // how the line ends, where its middle names what the run met
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -69,6 +70,15 @@ TEST_P(UnattendedFailure, EndsWithTwoAndOneLineNamingWhy)
   const std::vector<std::string> lines = NoticeLines(errors);
   ASSERT_EQ(lines.size(), 1u) << errors.toStdString();
   EXPECT_TRUE(lines[0].starts_with(c.line) || (c.orLine && lines[0].starts_with(c.orLine))) << lines[0];
+  if (c.tail) {
+    EXPECT_TRUE(lines[0].ends_with(c.tail)) << lines[0];
+  }
+  // What was written is said once.
+  const std::string said = "Nothing was written to the device.";
+  const size_t first = lines[0].find(said);
+  if (first != std::string::npos) {
+    EXPECT_EQ(lines[0].find(said, first + 1), std::string::npos) << lines[0];
+  }
 }
 
 // kx-modemsim with a device of protocol 5 behind its calls.
@@ -122,7 +132,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "partly written configuration; write it again."},
         FailureCase{"CutBeforeTheFirstWrite", true, CallingModem({"--unlocked", "--drop-at", "20"}), kDialArgs, false,
                     "There was an error programming the device: The call was interrupted. Nothing was written to "
-                    "the device."}),
+                    "the device."},
+        FailureCase{"TooLargeForTheDevice", false, {"--protocol", "3", "--memory", "256"}, {}, false,
+                    "There was an error programming the device: The settings (", nullptr,
+                    " bytes) do not fit into the memory of the device (256 bytes). Nothing was written to the device."},
+        FailureCase{"DeviceOfAnotherType", false, {"--type", "A8-D3-81"}, {}, false, "A device KXA8 is connected", nullptr,
+                    "(KXA7). Nothing was written to the device."},
+        FailureCase{"PasswordFileUnreadable", false, {"--protocol", "5", "--password", "1234"},
+                    {"/PASSWORD=@/nonexistent/kx-password"}, false,
+                    "Cannot read the password file: /nonexistent/kx-password (", nullptr,
+                    "). Nothing was written to the device."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
