@@ -300,8 +300,11 @@ int main(int argc, char** argv)
     for (const auto& [name, code] : {std::pair{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}}) {
       ChooseLanguage(form, name);
       const QString languageDir = shooter.folder + "/" + code;
+      // KX_SCREENSHOTS_WINDOWS=1: the main windows only, for a quick look.
+      const bool windowsOnly = qEnvironmentVariable("KX_SCREENSHOTS_WINDOWS") == QLatin1String("1");
       for (const DeviceModuleEntry& module : DeviceModuleTable())
         for (const DeviceTypeRow& row : module.rows) {
+          if (windowsOnly) break;
           const bool b5 = std::string(module.name).rfind("B5", 0) == 0 && !row.variant.empty();
           std::vector<std::string> equipments{""};
           if (b5) equipments.push_back(row.version >= 0x0300 ? "EXP" : "7A");
