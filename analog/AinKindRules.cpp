@@ -3,11 +3,7 @@
 #include "analog/AnalogKinds.h"
 #include "analog/VOneAnaInput7.h"
 #include "foundation/ZelUtils.h"
-#include "foundation/ZelFormat.h"
-#include "model/LoadChanges.h"
-#include "model/ModelServices.h"
 #include "model/VSettingByte.h"
-#include "platform/UiText.h"
 
 #include <algorithm>
 
@@ -90,16 +86,6 @@ void VOneAnaInput7::ApplyKindConstraints()
   std::vector<std::string>& names = States.Items;
   std::vector<TAinLevel>& levels = Levels.Items;
   std::vector<TAinLinearPoint>& points = Linear.Items;
-  // A table a loaded file or a read device gave that the rules below replace is told by the load.
-  const std::vector<TAinLinearPoint> given = points;
-  struct TellReplaced {
-    VOneAnaInput7& input;
-    const std::vector<TAinLinearPoint>& given;
-    ~TellReplaced()
-    {
-      if (!given.empty() && input.Linear.Items != given) input.TellTableReplaced();
-    }
-  } tell{*this, given};
 
   if (kind != 4) {
     const size_t n = names.empty() ? 0 : std::min(levels.size(), names.size() - 1);
@@ -191,18 +177,6 @@ void VOneAnaInput7::ApplyKindConstraints()
     break;
   default: break;
   }
-}
-
-void VOneAnaInput7::TellTableReplaced()
-{
-  const std::string text =
-      OnExpansion ? modelsvc::Text("AnalogDialogs", "TableToExpansion",
-                                   "Analogový vstup %1 (%2): převodní tabulka nahrazena tabulkou jeho druhu pro "
-                                   "rozšiřující desku, na které vstup je.")
-                  : modelsvc::Text("AnalogDialogs", "TableToKind",
-                                   "Analogový vstup %1 (%2): převodní tabulka nahrazena tabulkou, kterou jeho druh "
-                                   "potřebuje.");
-  ReportLoadChange(FormatArgs(text, {Number + 1, platform::DeviceToUi(NameSetting.GetBytes())}));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -75,8 +75,6 @@ public:
   bool KindItemDiffers(int kind, int item) const;
   // Brings the tables, kind and decimals into line with the kind.
   void ApplyKindConstraints();
-  // During a load: says that the rules of the input's kind and board replaced its table.
-  void TellTableReplaced();
   bool LoadTablesFromXml();
   bool SaveTablesToXml();
 

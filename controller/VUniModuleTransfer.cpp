@@ -2,7 +2,6 @@
 // transfer results, errors, debug lines and the login password.
 #include "controller/VUniModule.h"
 
-#include "model/LoadChanges.h"
 #include "model/VConfigByteArray.h"
 #include "platform/Clock.h"
 #include "platform/DebugNote.h"
@@ -210,16 +209,10 @@ void VUniModule::ReadFinished(TScriptState newst)
     break;
   case ScriptStateOk:
     if (progress) progress->HideProgress();
-    LoadChanges_.clear();
-    {
-      LoadChangeScope changes(LoadChanges_);
-      Image->mirror2Showing();
-      SettleReadVariant();
-    }
-    // The pages hold the device's configuration now: nothing of it is left to save, unless the
-    // program changed some of it on its own.
+    Image->mirror2Showing();
+    SettleReadVariant();
+    // The pages hold the device's configuration now: nothing of it is left to save.
     if (IMainWindow* w = GetModelServices().mainWindow) w->SetSaved(true);
-    TellLoadChanges();
     SetPagesNew(false);
     ChangeMonitoring(true);
     if (Image->GetUsedLength() != 0) ResultMessage(ExitSuccess, "EepReadOK", 64);

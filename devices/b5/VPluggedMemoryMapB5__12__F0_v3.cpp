@@ -120,7 +120,8 @@ void VPluggedMemoryMapB5__12__F0_v3::OverrideBatteryTexts()
   // The texts a loaded file or a read device had are replaced: the load tells it.
   std::string pairs;
   const auto told = [&pairs](const std::string& was, const std::string& now) {
-    if (was == now) return;
+    // A text the file or the device did not hold (an empty zone name) is only filled in.
+    if (was == now || was.empty()) return;
     if (!pairs.empty()) pairs += ", ";
     pairs += "\"" + platform::DeviceToUi(was) + "\"" + platform::WideToUi(u" \u2192 ") + "\"" + platform::DeviceToUi(now) + "\"";
   };

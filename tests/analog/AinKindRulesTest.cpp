@@ -2,7 +2,6 @@
 #include "analog/AnalogRig.h"
 
 #include "model/FakeServices.h"
-#include "model/LoadChanges.h"
 #include "support/DebugNoteCounter.h"
 
 #include <gtest/gtest.h>
@@ -306,38 +305,6 @@ TEST_F(KindRulesTest, ShownKindItemFollowsTheKtyTable)
   EXPECT_EQ(expansion.Input(0).ShowKindItem(5), 3);
   EXPECT_EQ(expansion.Input(0).ShowKindItem(6), 4);
   EXPECT_FALSE(expansion.Input(0).KindItemDiffers(2, 2));
-}
-
-} // namespace
-
-namespace {
-
-// A table that the input's kind and board replace is told by the load running then, and only then;
-// a table that fits stays untold.
-TEST(KindRulesLoadChanges, ABaseBoardTableOnTheExpansionIsToldByTheLoad)
-{
-  kxtest::FakeServices services;
-  AinRig rig({1}, true);
-  VOneAnaInput7& in = rig.Input(0);
-  rig.Inputs[0].Kind->LoadValue(2);  // KTY: its table differs by board
-  std::vector<std::string> told;
-  {
-    LoadChangeScope load(told);
-    in.Linear.Items = AinStandardTable(2, true, 0);
-    in.ApplyKindConstraints();
-    EXPECT_TRUE(told.empty());
-    in.Linear.Items = AinStandardTable(2, false, 0);  // the base board's
-    in.ApplyKindConstraints();
-  }
-  EXPECT_EQ(in.Linear.Items, AinStandardTable(2, true, 0));
-  ASSERT_EQ(told.size(), 1u);
-  // The built-in Czech words: input number 2 (0-based 1).
-  EXPECT_EQ(told[0].rfind("Analogov", 0), 0u) << told[0];
-  EXPECT_NE(told[0].find(" 2 ("), std::string::npos) << told[0];
-  // Outside a load (an edit) nothing is told.
-  in.Linear.Items = AinStandardTable(2, false, 0);
-  in.ApplyKindConstraints();
-  EXPECT_EQ(told.size(), 1u);
 }
 
 } // namespace

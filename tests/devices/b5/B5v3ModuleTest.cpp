@@ -173,7 +173,7 @@ TEST(B5v3Module, TheBatteryInputCarriesTheLanguagesTexts)
   // A file with the language's texts loads without a word.
   B5v3Rig same;
   ASSERT_TRUE(same.LoadXml(rig.SaveXml()));
-  EXPECT_TRUE(same.controller->LoadChanges().empty());
+  EXPECT_TRUE(same.controller->LoadChanges().empty()) << (same.controller->LoadChanges().empty() ? "" : same.controller->LoadChanges()[0]);
 
   battery.NameSetting.SetValue("Other");
   rig.controller->SettingsRoot()->RequestAccept();
