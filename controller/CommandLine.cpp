@@ -104,16 +104,18 @@ TGivenPassword GivenPassword(const TCommandLine& line, const char* environment)
   TGivenPassword given;
   std::string value;
   if (line.Value("/PASSWORD=", value)) {
+    // The arguments are kept apart from any code page; the password is the language's own text.
+    const auto inLanguage = [](const std::string& v) { return platform::QStringToUiWhole(platform::UiToQString(v)); };
     if (value.size() > 1 && value[0] == '@' && value[1] == '@') {
       given.Given = true;
-      given.Password = value.substr(1);
+      given.Password = inLanguage(value.substr(1));
     } else if (!value.empty() && value[0] == '@') {
       given.FileName = value.substr(1);
       if (given.FileName.empty()) given.FileError = "no file name";
       else given.Given = ReadPasswordFile(given.FileName, given.Password, given.FileError);
     } else {
       given.Given = true;
-      given.Password = value;
+      given.Password = inLanguage(value);
     }
   } else if (environment && *environment) {
     given.Given = true;

@@ -21,6 +21,9 @@ class VSettingVarByteArray;
 class VZelCommunicationComponent;
 class VZelXmlNode;
 class TKX7v4;
+namespace platform {
+enum class SaveFault;
+}
 
 // The controller's connection state.
 enum TMetaState : uint8_t {
@@ -161,6 +164,10 @@ public:
   // What the last LoadXml could not take as the file said it: values that kept their defaults,
   // elements left out, texts cut to their fields.
   const std::vector<TLoadProblem>& LoadProblems() const { return LoadProblems_; }
+  // What the last load or read changed on its own (a module's texts or tables in place of the
+  // file's), one line each; told by TellLoadChanges, which marks the configuration changed.
+  const std::vector<std::string>& LoadChanges() const { return LoadChanges_; }
+  void TellLoadChanges();
   // Why the last LoadXml could not read the document at all (the reader's text, empty when it read),
   // and the byte where it stopped.
   const std::string& LoadFailure() const { return LoadFailure_; }
@@ -169,8 +176,8 @@ public:
   std::string LoadProblemsText(const std::string& heading) const;
   void UpdateXml();
   bool SaveXml(const std::string& fileName);
-  // The same, with the reason of a failure.
-  bool SaveXml(const std::string& fileName, std::string& reason);
+  // The same, with the reason of a failure and, when given, the system's cause.
+  bool SaveXml(const std::string& fileName, std::string& reason, platform::SaveFault* fault = nullptr);
   bool LoadEep(QIODevice& file);
   bool SaveEep(QIODevice& file);
 
@@ -401,6 +408,7 @@ private:
   // The options text the device told on the line (a text of one 0 where the protocol carries none).
   std::string LineOptions;
   std::vector<TLoadProblem> LoadProblems_;
+  std::vector<std::string> LoadChanges_;
   std::string LoadFailure_;
   int64_t LoadFailurePos_ = 0;
 };

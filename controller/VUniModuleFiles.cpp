@@ -8,6 +8,7 @@
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelFormatSettings.h"
 #include "model/DeviceTextNotes.h"
+#include "model/LoadChanges.h"
 #include "model/VConfigByteArray.h"
 #include "model/VSetting.h"
 #include "foundation/Utf8Text.h"
@@ -17,6 +18,7 @@
 #include "platform/UiText.h"
 
 #include <QIODevice>
+#include <QString>
 
 #include <cmath>
 #include <cstdio>
@@ -138,11 +140,11 @@ bool VUniModule::SaveXml(const std::string& fileName)
   return SaveXml(fileName, reason);
 }
 
-bool VUniModule::SaveXml(const std::string& fileName, std::string& reason)
+bool VUniModule::SaveXml(const std::string& fileName, std::string& reason, platform::SaveFault* fault)
 {
   try {
     UpdateXml();
-    return Xml->SaveToFile(fileName, &reason);
+    return Xml->SaveToFile(fileName, &reason, fault);
   } catch (const std::exception& e) {
     DebugNote(std::string("SaveXml: ") + e.what());
     reason = e.what();
@@ -172,7 +174,27 @@ bool VUniModule::LoadXml(QIODevice& stream)
   LoadFailure_.clear();
   LoadFailurePos_ = 0;
   LoadProblemScope problems(LoadProblems_);
+  LoadChanges_.clear();
+  LoadChangeScope changes(LoadChanges_);
   return LoadAside([&] { return LoadXmlFrom(stream); });
+}
+
+void VUniModule::TellLoadChanges()
+{
+  if (LoadChanges_.empty()) return;
+  const std::string heading = Text("LoadChanges", "Program v převzaté konfiguraci sám změnil:");
+  if (IMainWindow* w = GetModelServices().mainWindow) w->SetSaved(false);
+  // An unattended run notes it on one line of its output and goes on; its exit code stays.
+  if (Services.window && Services.window->Unattended()) {
+    std::string line = heading;
+    for (size_t i = 0; i < LoadChanges_.size(); ++i) line += (i == 0 ? " " : "; ") + LoadChanges_[i];
+    std::fprintf(stdout, "%s\n", platform::UiToQString(line).toLocal8Bit().constData());
+    std::fflush(stdout);
+    return;
+  }
+  std::string text = heading;
+  for (const std::string& l : LoadChanges_) text += "\n" + l;
+  ShowText(text, 48);
 }
 
 bool VUniModule::LoadXmlFrom(QIODevice& stream)
@@ -290,6 +312,8 @@ bool VUniModule::LoadEep(QIODevice& file)
   BuildScope building(BuildCounter);
   LoadingDepthRaise depth;
   VariantPending.clear();
+  LoadChanges_.clear();
+  LoadChangeScope changes(LoadChanges_);
   return LoadAside([&] { return Image->LoadEepFile(file) && SettleLoadedVariant(); });
 }
 

@@ -325,7 +325,10 @@ int VUniModule::AskSelection(int score, int source, bool withStream, bool empty,
   // An unattended run never waits on a question: its questions only offer Cancel, which is taken.
   const bool unattended = Services.window && Services.window->Unattended();
   if (unattended || !Services.messages) {
-    if (Services.messages) Services.messages->AddMessage(text, caption, q.icon);
+    // An unattended write ends here, and its line says so.
+    const std::string line =
+        source == CreateeepUnattendedWrite ? text + " " + Text("WriteNothing", "Do zařízení nebylo nic zapsáno.") : text;
+    if (Services.messages) Services.messages->AddMessage(line, caption, q.icon);
     return CreateeepCancel;
   }
   std::vector<std::string> buttons;

@@ -297,7 +297,7 @@ void VUniModule::WriteFinished(TScriptState newst)
     const bool refused = WriteRefused;
     SecondWrite = SecondPassPending = WriteRefused = false;
     if (progress) progress->HideProgress();
-    if (refused) ResultMessage(ExitFailure, "EepWriteFail", 16);
+    if (refused) ResultMessage(ExitFailure, "EepWriteFail", 16, WhatWriteLeft());
     else ResultMessage(ExitInterrupted, "EepWriteBreak", 48, WhatWriteLeft());
     break;
   }
@@ -310,8 +310,12 @@ std::string VUniModule::WhatWriteLeft()
   // A write that ended early may have changed part of the memory: the device then holds a mix
   // of the old configuration and the new one.
   const bool touched = std::exchange(Engine->MemoryTouched, false);
-  return touched ? Text("WritePartial", "Zařízení nyní může obsahovat jen zčásti zapsanou konfiguraci; zapište ji znovu.")
-                 : Text("WriteNothing", "Do zařízení nebylo nic zapsáno.");
+  if (!touched) return Text("WriteNothing", "Do zařízení nebylo nic zapsáno.");
+  // The device confirmed every byte before the transfer stopped: it holds the whole configuration.
+  bool pending = false;
+  for (int a = 0; a < Image->GetUsedLength() && !pending; ++a) pending = (Image->GetByteStatus(a) & eeStNeedsWrite) != 0;
+  return pending ? Text("WritePartial", "Zařízení nyní může obsahovat jen zčásti zapsanou konfiguraci; zapište ji znovu.")
+                 : Text("WriteWhole", "Zařízení však potvrdilo každý bajt konfigurace: obsahuje ji celou.");
 }
 
 void VUniModule::ShowFailure(const std::string& text, int severity)
@@ -327,7 +331,9 @@ bool VUniModule::FitsDevice()
   const auto* engine = qobject_cast<const TKXImageEngine*>(Engine);
   const long memory = engine ? engine->DeviceMemorySize : -1;
   if (memory < 0 || Image->GetUsedLength() <= memory) return true;
-  ShowFailure(FormatArgs(Text("ConfigLongForDevice", "ConfigLongForDevice"), {Image->GetUsedLength(), int(memory)}), 16);
+  // Told on the write's result line as its reason, which then says once that nothing was written.
+  TransferError = FormatArgs(Text("ConfigLongForDevice", "Nastavení (%1 bajtů) se nevejde do paměti zařízení (%2 bajtů)."),
+                            {Image->GetUsedLength(), int(memory)});
   return false;
 }
 

@@ -592,7 +592,7 @@ std::string VZelXmlNode::SaveToString() const
   return VZelXmlWriter::DocumentText(*this);
 }
 
-bool VZelXmlNode::SaveToFile(const std::string& fileName, std::string* errorText) const
+bool VZelXmlNode::SaveToFile(const std::string& fileName, std::string* errorText, platform::SaveFault* fault) const
 {
   const QDir folder = QFileInfo(platform::PathToQString(fileName)).absoluteDir();
   if (!folder.exists()) {
@@ -600,7 +600,7 @@ bool VZelXmlNode::SaveToFile(const std::string& fileName, std::string* errorText
     QDir().mkpath(folder.absolutePath());
   }
   std::string reason;
-  if (platform::SaveFile(fileName, SaveToString(), reason)) return true;
+  if (platform::SaveFile(fileName, SaveToString(), reason, fault)) return true;
   if (errorText) *errorText = reason;
   return false;
 }

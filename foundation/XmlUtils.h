@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+enum class SaveFault;
+}
+
 class VZelXmlNode;
 
 // The rarely used part of a node. Texts are kept raw (escaped UTF-8 as in the file).
@@ -151,8 +155,9 @@ public:
   void SaveToStream(std::ostream& stream) const;
   std::string SaveToString() const;
   // Writes a temporary file beside fileName and renames it over it, so a failed write keeps the old file.
-  // Every failure (create, write, replace) gives false, with its reason in errorText when given.
-  bool SaveToFile(const std::string& fileName, std::string* errorText = nullptr) const;
+  // Every failure (create, write, replace) gives false, with its reason in errorText and the system's
+  // cause in fault when given.
+  bool SaveToFile(const std::string& fileName, std::string* errorText = nullptr, platform::SaveFault* fault = nullptr) const;
 
 private:
   friend class VZelXmlReader;

@@ -128,6 +128,14 @@ public:
 
   // Raw image file ".eep" on an open device positioned at its start.
   bool LoadEepFile(QIODevice& file);
+  // Which part of the file made the last LoadEepFile refuse it; Kind::None when it loaded or when
+  // the device module refused it (which tells its own reason).
+  struct EepFault {
+    enum class Kind { None, HeaderShort, LengthBeyond, DataShort, OldHeader, Layout } kind = Kind::None;
+    int64_t found = 0;   // what the file has or says
+    int64_t wanted = 0;  // what it would need
+  };
+  const EepFault& LastEepFault() const { return LastEepFault_; }
   bool SaveEepFile(QIODevice& file);
 
   bool ChecksumWarning = false;
@@ -153,4 +161,5 @@ private:
   std::vector<EETags> ShowingTags;
   std::unique_ptr<VConfigByteArray_EEPROMid_> Identity_;
   std::unique_ptr<VEepSettingGroup> Root_;
+  EepFault LastEepFault_;
 };

@@ -222,15 +222,23 @@ bool VConfigByteArray::LoadEepFile(QIODevice& file)
 {
   // Everything is read and checked before the image or the device module is touched, so a short
   // or damaged file leaves the current configuration as it was.
+  using Kind = EepFault::Kind;
+  LastEepFault_ = {};
+  const auto fault = [this](Kind kind, int64_t found, int64_t wanted) {
+    LastEepFault_ = {kind, found, wanted};
+    return false;
+  };
+  const qint64 size = file.isSequential() ? -1 : file.size() - file.pos();
   VConfigByteArray_EEPROMid_ header;
-  if (!header.ReadFromFile(file)) return false;
+  if (!header.ReadFromFile(file)) return fault(Kind::HeaderShort, size, 2 + VConfigByteArray_EEPROMid_::StoredSize);
   if (header.UsedLength > uint32_t(LargestMemorySize)) {
     DebugNote("VConfigByteArray.LoadEepFile: used length beyond any memory");
-    return false;
+    return fault(Kind::LengthBeyond, header.UsedLength, LargestMemorySize);
   }
   const int length = int(header.UsedLength);
   QByteArray data(length, '\0');
-  if (!ReadExactly(file, data.data(), length)) return false;
+  const qint64 got = file.read(data.data(), length);
+  if (got != length) return fault(Kind::DataShort, std::max<qint64>(got, 0), length);
 
   IUniModule* controller = GetModelServices().controller;
   if (controller) {
@@ -246,7 +254,12 @@ bool VConfigByteArray::LoadEepFile(QIODevice& file)
   std::fill(ShowingTags.begin(), ShowingTags.begin() + length, eeTagInvalid);
   UsedLength = length;
   for (int a = 0; a < length; ++a) setShowingByte(a, uint8_t(data[a]));
-  if (Interpret() != ImageLength) return false;
+  const int interpreted = Interpret();
+  if (interpreted != ImageLength) {
+    if (header.LengthWord < VConfigByteArray_EEPROMid_::StoredSize)
+      return fault(Kind::OldHeader, header.LengthWord, VConfigByteArray_EEPROMid_::StoredSize);
+    return fault(Kind::Layout, interpreted, length);
+  }
   UpdateSizeLabels();
   return true;
 }

@@ -5,54 +5,70 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStorageInfo>
+
+#include <cerrno>
 
 namespace platform {
 namespace {
 
-bool Fail(std::string& reason, const char* what, const std::string& path, const QString& why)
+// errno is read right after the call that failed, before anything else can change it.
+bool Fail(std::string& reason, SaveFault* fault, int error, const char* what, const std::string& path, const QString& why)
 {
   reason = std::string(what) + " " + path + ": " + why.toStdString();
+  if (fault) *fault = SaveFaultOfError(error);
   return false;
 }
 
 } // namespace
 
-bool SaveFile(const std::string& path, const std::function<bool(QIODevice&)>& write, std::string& reason)
+bool SaveFile(const std::string& path, const std::function<bool(QIODevice&)>& write, std::string& reason, SaveFault* fault)
 {
   const QString name = PathToQString(path);
   const QFileInfo info(name);
-  if (info.exists() && !info.isFile() && !info.isDir()) {
+  if (info.isDir()) return Fail(reason, fault, EISDIR, "cannot create", path, QStringLiteral("it is a folder"));
+  if (info.exists() && !info.isFile()) {
     // Replacing a device node by a renamed file would be worse than any write error.
     QFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) return Fail(reason, "cannot open", path, file.errorString());
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) return Fail(reason, fault, errno, "cannot open", path, file.errorString());
+    errno = 0;
     const bool written = write(file);
     // The buffered rest is written by the flush; its error counts as much as one of the writes.
     const bool flushed = file.flush();
+    const int error = errno;
     if (!written || !flushed || file.error() != QFileDevice::NoError)
-      return Fail(reason, "cannot write", path, file.errorString());
+      return Fail(reason, fault, error, "cannot write", path, file.errorString());
     return true;
   }
   QSaveFile file(name);
-  if (!file.open(QIODevice::WriteOnly)) return Fail(reason, "cannot create", path, file.errorString());
-  if (!write(file) || file.error() != QFileDevice::NoError) {
+  errno = 0;
+  if (!file.open(QIODevice::WriteOnly)) return Fail(reason, fault, errno, "cannot create", path, file.errorString());
+  errno = 0;
+  const bool written = write(file);
+  const int error = errno;
+  if (!written || file.error() != QFileDevice::NoError) {
     const QString why = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("write failed");
     file.cancelWriting();
-    return Fail(reason, "cannot write", path, why);
+    return Fail(reason, fault, error, "cannot write", path, why);
   }
-  if (!file.commit()) return Fail(reason, "cannot replace", path, file.errorString());
+  errno = 0;
+  if (!file.commit()) return Fail(reason, fault, errno, "cannot replace", path, file.errorString());
   return true;
 }
 
-SaveFault SaveFaultOf(const std::string& path)
+SaveFault SaveFaultOfError(int error)
 {
-  const QFileInfo file(PathToQString(path));
-  const QFileInfo folder(file.absolutePath());
-  if (!folder.isDir()) return SaveFault::FolderMissing;
-  if (!folder.isWritable() || (file.exists() && !file.isWritable())) return SaveFault::Denied;
-  const QStorageInfo storage(folder.absoluteFilePath());
-  if (storage.isValid() && storage.bytesAvailable() == 0) return SaveFault::DiskFull;
-  return SaveFault::Other;
+  switch (error) {
+  case ENOENT:
+  case ENOTDIR: return SaveFault::FolderMissing;
+  case EACCES:
+  case EPERM: return SaveFault::Denied;
+  case EROFS: return SaveFault::ReadOnly;
+  case ENOSPC:
+  case EDQUOT: return SaveFault::DiskFull;
+  case EISDIR: return SaveFault::IsFolder;
+  default: return SaveFault::Other;
+  }
 }
 
 SaveFaultText TextOf(SaveFault fault)
@@ -60,20 +76,22 @@ SaveFaultText TextOf(SaveFault fault)
   switch (fault) {
   case SaveFault::FolderMissing: return {"SaveFaultFolder", "složka neexistuje"};
   case SaveFault::Denied: return {"SaveFaultDenied", "přístup byl odepřen"};
+  case SaveFault::ReadOnly: return {"SaveFaultReadOnly", "disk je jen pro čtení"};
   case SaveFault::DiskFull: return {"SaveFaultDiskFull", "disk je plný"};
+  case SaveFault::IsFolder: return {"SaveFaultIsFolder", "je to složka, ne soubor"};
   case SaveFault::Other: break;
   }
   return {"SaveFaultOther", "systém zápis odmítl"};
 }
 
-bool SaveFile(const std::string& path, std::string_view bytes, std::string& reason)
+bool SaveFile(const std::string& path, std::string_view bytes, std::string& reason, SaveFault* fault)
 {
   return SaveFile(
       path,
       [bytes](QIODevice& file) {
         return file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
       },
-      reason);
+      reason, fault);
 }
 
 } // namespace platform

@@ -7,19 +7,23 @@ class QIODevice;
 
 namespace platform {
 
+// Why a save failed, as the system said at the failure (not guessed afterwards from the state of
+// the folder), for a reason in the user's language.
+enum class SaveFault { FolderMissing, Denied, ReadOnly, DiskFull, IsFolder, Other };
+
 // Every file the programs write goes through here. The bytes go to a temporary file beside the
 // target, which replaces the target only after every write and the flush succeeded: a crash, a
 // full disk or a failed write leaves the old file whole. A target that exists and is not a regular
-// file (a device, a pipe) cannot be replaced and is written directly, every write still checked.
-// `write` writes the whole content into the open device and says whether it did. On failure the
-// result is false and `reason` says what went wrong, naming the file.
-bool SaveFile(const std::string& path, const std::function<bool(QIODevice&)>& write, std::string& reason);
-bool SaveFile(const std::string& path, std::string_view bytes, std::string& reason);
+// file (a device, a pipe) cannot be replaced and is written directly, every write still checked; a
+// folder is refused before anything is written. `write` writes the whole content into the open
+// device and says whether it did. On failure the result is false, `reason` says what went wrong,
+// naming the file (the system's own words, in English), and `fault` (when given) says why.
+bool SaveFile(const std::string& path, const std::function<bool(QIODevice&)>& write, std::string& reason,
+              SaveFault* fault = nullptr);
+bool SaveFile(const std::string& path, std::string_view bytes, std::string& reason, SaveFault* fault = nullptr);
 
-// Why a save to path failed, as far as the file system tells, for a reason in the user's language
-// (the `reason` above names the system's own words, in English).
-enum class SaveFault { FolderMissing, Denied, DiskFull, Other };
-SaveFault SaveFaultOf(const std::string& path);
+// The fault of an errno value.
+SaveFault SaveFaultOfError(int error);
 // The text key (section "Texts") and the built-in Czech text of a fault.
 struct SaveFaultText {
   const char* key;

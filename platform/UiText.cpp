@@ -35,6 +35,13 @@ int HexValue(char16_t c)
   return -1;
 }
 
+void AppendEscape(std::string& out, char16_t unit)
+{
+  static const char digits[] = "0123456789ABCDEF";
+  out += char(kEscape);
+  for (int shift = 12; shift >= 0; shift -= 4) out += digits[(unit >> shift) & 15];
+}
+
 } // namespace
 
 std::string WideToUi(std::u16string_view given)
@@ -44,17 +51,12 @@ std::string WideToUi(std::u16string_view given)
   bool lost = false;
   std::string whole = WideToCodePage(text, UiCodePage(), lost);
   if (!lost && text.find(kEscape) == std::u16string::npos) return whole;
-  static const char digits[] = "0123456789ABCDEF";
   std::string out;
   for (char16_t unit : text) {
     bool missing = unit == kEscape;
     std::string bytes = missing ? std::string() : WideToCodePage(std::u16string_view(&unit, 1), UiCodePage(), missing);
-    if (!missing) {
-      out += bytes;
-      continue;
-    }
-    out += char(kEscape);
-    for (int shift = 12; shift >= 0; shift -= 4) out += digits[(unit >> shift) & 15];
+    if (!missing) out += bytes;
+    else AppendEscape(out, unit);
   }
   return out;
 }
@@ -85,6 +87,17 @@ QString UiToQString(std::string_view text) { return QString::fromStdU16String(Ui
 std::string QStringToUi(const QString& text) { return WideToCodePage(ComposedText(text.toStdU16String()), UiCodePage()); }
 
 std::string QStringToUiWhole(const QString& text) { return WideToUi(text.toStdU16String()); }
+
+std::string QStringToUiAnyPage(const QString& text)
+{
+  std::string out;
+  for (const QChar c : text) {
+    const char16_t unit = c.unicode();
+    if (unit < 0x80 && unit != kEscape) out += char(unit);
+    else AppendEscape(out, unit);
+  }
+  return out;
+}
 
 std::string Utf8ToUi(std::string_view utf8) { return WideToUi(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toStdU16String()); }
 

@@ -19,6 +19,9 @@ void SetUiCodePage(int codePage);
 QString UiToQString(std::string_view text);
 std::string QStringToUi(const QString& text);
 std::string QStringToUiWhole(const QString& text);
+// Every character outside ASCII in its escape: the text means the same under whichever code page
+// the interface takes later (the program's arguments, read before the language is chosen).
+std::string QStringToUiAnyPage(const QString& text);
 std::string WideToUi(std::u16string_view text);
 std::u16string UiToWide(std::string_view text);
 std::string Utf8ToUi(std::string_view utf8);

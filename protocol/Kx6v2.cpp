@@ -442,7 +442,10 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
     }
   };
   if (!SortAnswer(frame)) {
-    ReportError("KX6v2_StrayAnswer");
+    // The words sit with the engine's own texts; the controller's lookup gives a ready text back unchanged.
+    ReportError(e.TranslateA("KX6v2_StrayAnswer", u"Po lince přišla odpověď, na kterou se program neptal (linka "
+                                                   u"opakuje odpovědi). Přenos byl ukončen, aby se žádná odpověď "
+                                                   u"nepřipsala jinému bloku."));
     finish(ScriptStateFailed);
     return;
   }

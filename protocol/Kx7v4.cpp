@@ -499,7 +499,7 @@ SetState(SendLogin);
 NewRequest(now);
 if (Challenge.empty() || Challenge[0] != 1) {
   DebugNote("KX7v4: neznama metoda pri vypoctu odpovedi");
-  RecordError(16, "Internal error", false);
+  RecordError(16, "KXuni_UnknownAuthent", false);
   e.Disconnect(true);
   SetState(Logout);
 } else {

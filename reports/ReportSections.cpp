@@ -1,8 +1,10 @@
 #include "reports/ReportSections.h"
 
+#include "controller/ConfigurationFiles.h"
 #include "controller/TReport.h"
 #include "foundation/NumberText.h"
 #include "foundation/XmlUtils.h"
+#include "model/ModelServices.h"
 #include "platform/Clock.h"
 #include "reports/ReportItems.h"
 #include "reports/ReportPage.h"
@@ -109,6 +111,14 @@ void WriteContentMeta(TReportPage& page)
   page.Line("  <meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">");
 }
 
+// The file keeps "1.5" for version 1.05; the page prints it as the window and the device's label do.
+std::string VersionIn(TReportPage& page)
+{
+  const std::string text = page.E("information/version");
+  int major = 0, minor = 0;
+  return ParseVersionText(text, major, minor) ? DeviceVersionText(major, minor) : text;
+}
+
 std::string DeviceNameIn(TReportPage& page, const std::string& key)
 {
   return FillPlaceholders(page.T(key), 's', {page.E("information/DeviceName")});
@@ -187,7 +197,7 @@ void WriteErrorBody(TReportPage& page, const char* doctype, const char* styleOpe
   page.Line("");
   ErrorPairs(page, {{"Product number:", page.E("information/Device")},
                     {"Device name:", page.E("information/DeviceName")},
-                    {"Version:", page.E("information/Version")},
+                    {"Version:", VersionIn(page)},
                     {"EepromSize:", page.E("information/EepromSize")}});
   WriteFooterLines(page, "<hr>", "ERR_FOOTER", "ERR_FOOTER_DATE_FORMAT");
 }
@@ -250,7 +260,7 @@ void WriteAbout(TReportPage& page)
   page.Heading("CAPTION_ABOUT", false);
   page.FixedBegin();
   page.Row("AB_DEVICE", page.E("information/DeviceName") + " (" + page.E("information/Device") + "), " +
-                            page.T("AB_VERSION") + " " + page.E("information/version"));
+                            page.T("AB_VERSION") + " " + VersionIn(page));
   page.Row("AB_MEM_SIZE", page.E("information/eepromsize") + " " + page.T("AB_BYTES"));
   page.Row("AB_CONF_SIZE", page.E("information/SettingsSize"));
   page.Row("AB_WRITTEN_ON", page.E("information/WrittenOn"));

@@ -14,7 +14,8 @@ int main(int argc, char** argv)
   QApplication::setApplicationName("KXA7CfgWizard");
   if (qEnvironmentVariable("KXINIT_DEBUG_NOTES") != QLatin1String("1")) SetDebugNoteHook(nullptr);
   std::vector<std::string> params;
-  for (const QString& a : QApplication::arguments().mid(1)) params.push_back(platform::QStringToUi(a));
+  // Every character as given: the language, and with it the code page, is chosen only later.
+  for (const QString& a : QApplication::arguments().mid(1)) params.push_back(platform::QStringToUiAnyPage(a));
   platform::MessageBoxDialog boxes;
   boxes.ButtonTextUtf8 = LanguageButtonTextUtf8;
   platform::MessageBoxHandler* previous = platform::SetMessageBoxHandler(&boxes);

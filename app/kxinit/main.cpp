@@ -75,7 +75,8 @@ int main(int argc, char** argv)
   else SetDebugNoteHook(nullptr);
   RunStep("application made");
   std::vector<std::string> params;
-  for (const QString& a : QApplication::arguments().mid(1)) params.push_back(platform::QStringToUi(a));
+  // Every character as given: the language, and with it the code page, is chosen only later.
+  for (const QString& a : QApplication::arguments().mid(1)) params.push_back(platform::QStringToUiAnyPage(a));
   int exitCode = 0;
   {
     platform::MessageBoxDialog boxes;

@@ -9,6 +9,7 @@
 #include "controller/ui/TMainModemLink.h"
 #include "foundation/ZelUtils.h"
 #include "lists/VAction.h"
+#include "model/VConfigByteArray.h"
 #include "model/VSetting.h"
 #include "model/ui/ControlBinding.h"
 #include "platform/Clock.h"
@@ -34,6 +35,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Questions.h"
 #include "platform/Registry.h"
+#include "platform/FilePath.h"
 #include "platform/SaveFile.h"
 #include "platform/UiText.h"
 #include "platform/ui/FileDialog.h"
@@ -80,7 +82,10 @@ const char* const kProject = "Options\\Project";
 const char* const kOptions = "Options";
 
 QString Q(const std::string& ui) { return platform::UiToQString(ui); }
-std::string U(const QString& s) { return platform::QStringToUi(s); }
+// Paths and ports keep every character, whatever the language's code page holds.
+std::string U(const QString& s) { return platform::QStringToUiWhole(s); }
+// A path held as an interface text, as the file system takes it.
+std::string FsPath(const std::string& ui) { return platform::PathFromQString(Q(ui)); }
 
 std::string FolderOf(const std::string& path) { return U(QFileInfo(Q(path)).absolutePath()); }
 std::string NameOf(const std::string& path) { return U(QFileInfo(Q(path)).fileName()); }
@@ -707,7 +712,10 @@ bool TFormMain::CommandLineValue(const std::string& prefixUpper, std::string& va
     if (GivenPassword_.Given) value = GivenPassword_.Password;
     return GivenPassword_.Given;
   }
-  return CommandLine.Value(prefixUpper, value);
+  if (!CommandLine.Value(prefixUpper, value)) return false;
+  // The arguments are kept apart from any code page; the asker gets the language's own form.
+  value = U(Q(value));
+  return true;
 }
 
 void TFormMain::CloseMainWindow()
@@ -733,6 +741,41 @@ void TFormMain::WriteString(const std::string& section, const std::string& name,
 }
 
 // --- files --------------------------------------------------------------------------------------
+
+namespace {
+
+// Which part of a raw image does not hold, with its numbers, after a line break; empty when the
+// module refused the file and said why itself.
+std::string EepFaultLine(const VConfigByteArray::EepFault& fault,
+                         const std::function<std::string(const char*, const char*)>& texts)
+{
+  using Kind = VConfigByteArray::EepFault::Kind;
+  const auto line = [&](const char* key, const char* czech) {
+    return "\n" + FormatArgs(texts(key, czech), {std::to_string(fault.found), std::to_string(fault.wanted)});
+  };
+  switch (fault.kind) {
+  case Kind::HeaderShort:
+    return line("EepHeaderShort", "Soubor má %1 bajtů; soubor .eep začíná hlavičkou o %2 bajtech.");
+  case Kind::LengthBeyond:
+    return line("EepLengthBeyond", "Hlavička (bajty 10 až 13 od začátku souboru) udává %1 bajtů nastavení, víc, "
+                                   "než pojme kterékoli zařízení (%2).");
+  case Kind::DataShort:
+    return line("EepDataShort", "Hlavička (bajty 10 až 13 od začátku souboru) udává %2 bajtů nastavení, za ní jich je "
+                                "jen %1.");
+  case Kind::OldHeader:
+    return line("EepOldHeader", "Délka hlavičky (bajty 0 a 1 souboru) je %1 bajtů; program čte jen hlavičku o %2 "
+                                "bajtech, která udává délku nastavení.");
+  case Kind::Layout:
+    return fault.found >= 0 ? line("EepLayoutLength", "Nastavení v souboru končí na bajtu %1, hlavička (bajty 10 až 13 "
+                                                      "od začátku souboru) jich udává %2.")
+                            : line("EepLayout", "Nastavení v souboru (%2 bajtů podle hlavičky) nelze přečíst jako "
+                                                "nastavení tohoto typu zařízení.");
+  case Kind::None: break;
+  }
+  return {};
+}
+
+} // namespace
 
 bool TFormMain::LoadConfigFile(const std::string& fileName, bool report, bool warnProblems)
 {
@@ -763,10 +806,14 @@ bool TFormMain::LoadConfigFile(const std::string& fileName, bool report, bool wa
       text += Texts("CfgForbiddenChar", "Soubor obsahuje znak, který XML nepřipouští (například NUL), na bajtu ");
       text += std::to_string(Controller->LoadFailurePos());
     }
+    if (kind == TConfigFileKind::Eep)
+      text += EepFaultLine(Controller->GetImage().LastEepFault(),
+                           [this](const char* key, const char* czech) { return Texts(key, czech); });
     ErrorBox(text);
     return false;
   }
   if (kind == TConfigFileKind::Eep) SetSaved(true);
+  Controller->TellLoadChanges();
   // A command-line write refuses such a file where it is loaded; the window tells and goes on.
   // The message window, which scrolls a long list.
   if (warnProblems && kind == TConfigFileKind::Xml && !Unattended_ && !Controller->LoadProblems().empty())
@@ -798,10 +845,11 @@ bool TFormMain::EnsureDirectory(const std::string& path)
   return true;
 }
 
-// The file and why it could not be written, in the language in use (the system's words go to the notes).
-std::string TFormMain::SaveFaultLine(const std::string& fileName)
+// The file and why it could not be written, as the system said at the failure, in the language in
+// use (the system's own words go to the notes).
+std::string TFormMain::SaveFaultLine(const std::string& fileName, platform::SaveFault fault)
 {
-  const platform::SaveFaultText why = platform::TextOf(platform::SaveFaultOf(fileName));
+  const platform::SaveFaultText why = platform::TextOf(fault);
   return fileName + ": " + Texts(why.key, why.czech);
 }
 
@@ -815,9 +863,10 @@ bool TFormMain::SaveConfigFile(const std::string& fileName)
   if (!ConfirmRefusedEdits(false)) return false;
   if (!EnsureDirectory(FolderOf(fileName)) || !Controller) return false;
   std::string reason;
+  platform::SaveFault fault = platform::SaveFault::Other;
   bool ok = false;
   if (kind == TConfigFileKind::Xml) {
-    ok = Controller->SaveXml(fileName, reason);
+    ok = Controller->SaveXml(FsPath(fileName), reason, &fault);
   } else {
     // A layout that does not fit still goes into the file, but the save does not count as done.
     bool complete = false;
@@ -826,13 +875,20 @@ bool TFormMain::SaveConfigFile(const std::string& fileName)
       const auto* device = qobject_cast<QFileDevice*>(&file);
       return !device || device->error() == QFileDevice::NoError;
     };
-    ok = platform::SaveFile(fileName, write, reason) && complete;
+    const bool written = platform::SaveFile(FsPath(fileName), write, reason, &fault);
+    ok = written && complete;
+    // The system took the file; what it lacks is the layout's, not the system's.
+    if (written && !complete) {
+      ErrorBox(Texts("CannotWriteEep", "Chyba při zápisu nastavení") + "\n" + fileName + ": " +
+               Texts("SaveEepIncomplete", "nastavení se nevejde do paměti zařízení; soubor nenese celou konfiguraci"));
+      return false;
+    }
   }
   // Saved only once the new file has replaced the old one.
   if (ok) SetSaved(true);
   else {
     DebugNote("save: " + reason);
-    ErrorBox(Texts("CannotWriteEep", "Chyba při zápisu nastavení") + "\n" + SaveFaultLine(fileName));
+    ErrorBox(Texts("CannotWriteEep", "Chyba při zápisu nastavení") + "\n" + SaveFaultLine(fileName, fault));
   }
   return ok;
 }
@@ -911,9 +967,10 @@ bool TFormMain::SaveReport(const std::string& fileName)
              "<body>Unsupported device, please contact <a href=\"mailto:info@zel.example\">ZEL s.r.o.</a></body></html>"};
   }
   std::string reason;
-  if (!platform::SaveFile(fileName, ReportText(lines), reason)) {
+  platform::SaveFault fault = platform::SaveFault::Other;
+  if (!platform::SaveFile(FsPath(fileName), ReportText(lines), reason, &fault)) {
     DebugNote("report: " + reason);
-    ErrorBox(Texts("CannotWriteReport", "Protokol nastavení nelze uložit: ") + SaveFaultLine(fileName));
+    ErrorBox(Texts("CannotWriteReport", "Protokol nastavení nelze uložit: ") + SaveFaultLine(fileName, fault));
     return false;
   }
   // The desktop's default handler, never a shell; an unattended run opens nothing.
@@ -1229,8 +1286,9 @@ void TFormMain::StartRunning()
     return;
   }
   if (!GivenPassword_.FileError.empty()) {
-    const std::string text = Texts("PasswordFileUnreadable", "Soubor s heslem nelze přečíst:") + " " +
-                             GivenPassword_.FileName + " (" + GivenPassword_.FileError + ")";
+    std::string text = Texts("PasswordFileUnreadable", "Soubor s heslem nelze přečíst:") + " " +
+                       GivenPassword_.FileName + " (" + GivenPassword_.FileError + ").";
+    if (Unattended_ && CommandLine.Has("/WRITE=")) text += " " + Texts("WriteNothing", "Do zařízení nebylo nic zapsáno.");
     ErrorBox(text);
     if (Unattended_) {
       // No transfer without the password the run was given.

@@ -44,6 +44,7 @@ class VZelTerminal;
 class VZelTopDistributor;
 namespace platform {
 class FileDialog;
+enum class SaveFault;
 }
 
 // The configuration tool's main window: owns the switching channel, the root distributor and its
@@ -110,7 +111,7 @@ public:
   bool LoadConfigFile(const std::string& fileName, bool report, bool warnProblems = true);
   // False when the file was not written; the user has been told why.
   bool SaveConfigFile(const std::string& fileName);
-  std::string SaveFaultLine(const std::string& fileName);
+  std::string SaveFaultLine(const std::string& fileName, platform::SaveFault fault);
   bool EnsureDirectory(const std::string& path);
 
   // Handlers.

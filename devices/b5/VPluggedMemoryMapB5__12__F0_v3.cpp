@@ -14,9 +14,11 @@
 #include "devices/b5/B5Build.h"
 #include "devices/b5/TReport_B512F0_01_00.h"
 #include "foundation/XmlUtils.h"
+#include "foundation/ZelFormat.h"
 #include "lists/VActionList.h"
 #include "lists/VMostGlobalUserList.h"
 #include "model/BindingForms.h"
+#include "model/LoadChanges.h"
 #include "model/ModelServices.h"
 #include "model/TextConstraints.h"
 #include "model/VConfigByteArray.h"
@@ -24,6 +26,9 @@
 #include "model/VSetting.h"
 #include "model/ValueConstraints.h"
 #include "platform/DebugNote.h"
+#include "platform/UiText.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -107,9 +112,25 @@ void VPluggedMemoryMapB5__12__F0_v3::OverrideBatteryTexts()
 {
   VOneAnaInput7* battery = AnalogInputs[2];
   if (!battery) return;
+  const std::string name = battery->NameSetting.GetBytes();
+  const std::vector<std::string> zones = battery->States.Items;
   battery->OverrideTexts(7, modelsvc::Text("EEPROM", "B5__12__F0_overrideA2", "BatNab"),
                          modelsvc::Text("EEPROM", "B5__12__F0_overrideA2l", "Low"),
                          modelsvc::Text("EEPROM", "B5__12__F0_overrideA2h", "OK"));
+  // The texts a loaded file or a read device had are replaced: the load tells it.
+  std::string pairs;
+  const auto told = [&pairs](const std::string& was, const std::string& now) {
+    // A text the file or the device did not hold (an empty zone name) is only filled in.
+    if (was == now || was.empty()) return;
+    if (!pairs.empty()) pairs += ", ";
+    pairs += "\"" + platform::DeviceToUi(was) + "\"" + platform::WideToUi(u" \u2192 ") + "\"" + platform::DeviceToUi(now) + "\"";
+  };
+  told(name, battery->NameSetting.GetBytes());
+  for (size_t i = 0; i < std::min(zones.size(), battery->States.Items.size()); ++i) told(zones[i], battery->States.Items[i]);
+  if (!pairs.empty())
+    ReportLoadChange(FormatArgs(modelsvc::Text("EEPROM", "B5__12__F0_overrideTold",
+                                               "Vstup baterie nese vždy texty jazyka programu: %1"),
+                                {pairs}));
 }
 
 conversion::TTargetInputs VPluggedMemoryMapB5__12__F0_v3::TargetInputs() const

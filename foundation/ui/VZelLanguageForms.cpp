@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
+#include <QPointer>
 
 namespace {
 
@@ -163,6 +164,11 @@ void VZelLanguageForms::ApplyLocale(VZelLanguage& language, int lcid)
   SetZelLocaleFormats(formats);
   zellocale::InstallQtTranslations(lcid);
   platform::SetDialogLocale(zellocale::QtLocaleOf(lcid));
+  QPointer<VZelLanguage> words(&language);
+  platform::SetDialogWords([words](const char* key, const char* english) {
+    const std::u16string fallback = QString::fromUtf8(english).toStdU16String();
+    return QString::fromStdU16String(words ? words->GetTextW("FileDialogs", key, fallback) : fallback);
+  });
 }
 
 void VZelLanguageForms::TranslateAllForms(VZelLanguage& language) { translator_->TranslateForm(nullptr); }

@@ -1,5 +1,6 @@
 #include "platform/ui/FileDialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -7,6 +8,9 @@
 #include <QIdentityProxyModel>
 #include <QPointer>
 #include <QStringList>
+#include <QTranslator>
+
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -31,7 +35,54 @@ public:
   }
 };
 
+std::function<QString(const char*, const char*)>& StoredDialogWords()
+{
+  static std::function<QString(const char*, const char*)> words;
+  return words;
+}
+
+// Qt's words of the dialog that setLabelText does not reach (the side bar's "Computer", the file
+// list's headings), by Qt's context and source text.
+struct QtWord {
+  const char* context;
+  const char* source;
+  const char* key;
+};
+constexpr QtWord kQtWords[] = {
+    {"QFileSystemModel", "Computer", "Computer"},     {"QFileSystemModel", "Name", "Name"},
+    {"QFileSystemModel", "Size", "Size"},             {"QFileSystemModel", "Type", "Type"},
+    {"QFileSystemModel", "Date Modified", "DateModified"}, {"QFileDialog", "Back", "Back"},
+    {"QFileDialog", "Forward", "Forward"},            {"QFileDialog", "Parent Directory", "ParentFolder"},
+    {"QFileDialog", "Create New Folder", "NewFolder"}, {"QFileDialog", "List View", "ListView"},
+    {"QFileDialog", "Detail View", "DetailView"},
+};
+
+class DialogWordsTranslator : public QTranslator {
+public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char*, int) const override
+  {
+    const auto& words = StoredDialogWords();
+    if (!words || !context || !source) return {};
+    for (const QtWord& w : kQtWords)
+      if (std::strcmp(w.context, context) == 0 && std::strcmp(w.source, source) == 0) return words(w.key, w.source);
+    return {};
+  }
+};
+
 } // namespace
+
+void SetDialogWords(std::function<QString(const char* key, const char* english)> words)
+{
+  StoredDialogWords() = std::move(words);
+  // Once: installed before Qt's own catalogue of a language, which then answers first where it has one.
+  static DialogWordsTranslator* translator = nullptr;
+  if (!translator && QCoreApplication::instance()) {
+    translator = new DialogWordsTranslator(QCoreApplication::instance());
+    QCoreApplication::installTranslator(translator);
+  }
+}
 
 void SetDialogLocale(const QLocale& locale) { StoredDialogLocale() = locale; }
 
@@ -67,6 +118,13 @@ QFileDialog* FileDialog::Make(QWidget* parent) const
   dialog->setLocale(DialogLocale());
   dialog->setAcceptMode(kind_ == Kind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog->setFileMode(kind_ == Kind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  if (const auto& words = StoredDialogWords()) {
+    dialog->setLabelText(QFileDialog::LookIn, words("LookIn", "Look in:"));
+    dialog->setLabelText(QFileDialog::FileName, words("FileName", "File name:"));
+    dialog->setLabelText(QFileDialog::FileType, words("FileType", "Files of type:"));
+    dialog->setLabelText(QFileDialog::Accept, kind_ == Kind::Open ? words("Open", "&Open") : words("Save", "&Save"));
+    dialog->setLabelText(QFileDialog::Reject, words("Cancel", "Cancel"));
+  }
   return dialog;
 }
 

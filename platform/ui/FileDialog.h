@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QFileDialog;
 class QWidget;
 
@@ -39,5 +41,10 @@ private:
 // The locale the file dialogs show dates in: the chosen language's, not the system's.
 void SetDialogLocale(const QLocale& locale);
 QLocale DialogLocale();
+
+// The words of the file dialogs come from the program's own language files: Qt has no catalogue
+// for every language the program speaks. `words` gives the text of a key ("LookIn", "Computer",
+// ...) in the chosen language, the English one when it has none; unset, the dialogs show Qt's.
+void SetDialogWords(std::function<QString(const char* key, const char* english)> words);
 
 } // namespace platform

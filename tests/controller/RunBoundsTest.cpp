@@ -258,7 +258,7 @@ TEST_P(TooLarge, UnattendedWriteIsRefusedWithTwoAndTheDeviceUntouched)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TooLarge,
-                         ::testing::Values(FitCase{"Protocol3Device256", 3, 256, 4096, "ConfigLongForDevice. WriteNothing"},
+                         ::testing::Values(FitCase{"Protocol3Device256", 3, 256, 4096, "EepWriteFail: ConfigLongForDevice. WriteNothing"},
                                            FitCase{"Protocol3Layout", 3, 4096, 256, "ConfigLong"},
                                            FitCase{"Protocol4Device256", 4, 256, 4096, "ConfigLong"},
                                            FitCase{"Protocol5Device256", 5, 256, 4096, "ConfigLong"}),

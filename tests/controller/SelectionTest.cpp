@@ -189,7 +189,8 @@ TEST_F(Selection, UnattendedWriteToOtherDeviceOnlyReportsAndCancels)
   EXPECT_EQ(Select(kB5, 1, 0, CreateeepUnattendedWrite), CreateeepCancel);
   EXPECT_TRUE(messages.questions.empty());
   ASSERT_EQ(messages.messages.size(), 1u);
-  EXPECT_EQ(messages.messages[0].text, "CreateeepGoodGuideTodiffDev");
+  // The run ends here, and its line says nothing was written.
+  EXPECT_EQ(messages.messages[0].text, "CreateeepGoodGuideTodiffDev WriteNothing");
   EXPECT_EQ(messages.messages[0].icon, 16);
   EXPECT_EQ(controller->GetCurrentIndex(), 0);
 }

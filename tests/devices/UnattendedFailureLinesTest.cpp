@@ -29,6 +29,7 @@ struct FailureCase {
   bool olderUnit;             // writes the 30-D3-82 fixture, else the A4 sample
   const char* line;           // the line standard error holds (its start, where codes follow); none: the write went on
   const char* settings = "";  // more of the settings file's [Options]
+  const char* tail = nullptr;  // how the line ends, where its middle names what the run met
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -76,6 +77,15 @@ TEST_P(UnattendedFailure, EndsWithTwoAndOneLineNamingWhyOrWrites)
   EXPECT_EQ(exitCode, ExitFailure) << errors.toStdString();
   ASSERT_EQ(lines.size(), 1u) << errors.toStdString();
   EXPECT_TRUE(lines[0].starts_with(c.line)) << lines[0];
+  if (c.tail) {
+    EXPECT_TRUE(lines[0].ends_with(c.tail)) << lines[0];
+  }
+  // What was written is said once.
+  const std::string said = "Nothing was written to the device.";
+  const size_t first = lines[0].find(said);
+  if (first != std::string::npos) {
+    EXPECT_EQ(lines[0].find(said, first + 1), std::string::npos) << lines[0];
+  }
 }
 
 // kx-modemsim with a device of protocol 5 behind its calls.
@@ -139,7 +149,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "partly written configuration; write it again."},
         FailureCase{"CutBeforeTheFirstWrite", true, CallingModem({"--unlocked", "--drop-at", "20"}), kDialArgs, false,
                     "There was an error programming the device: The call was interrupted. Nothing was written to "
-                    "the device."}),
+                    "the device."},
+        FailureCase{"TooLargeForTheDevice", false, {"--protocol", "3", "--memory", "256"}, {}, false,
+                    "There was an error programming the device: The settings (", "",
+                    " bytes) do not fit into the memory of the device (256 bytes). Nothing was written to the device."},
+        FailureCase{"DeviceOfAnotherType", false, {"--type", "A8-D3-81"}, {}, false, "A device KXA8 is connected", "",
+                    "(KXA7). Nothing was written to the device."},
+        FailureCase{"PasswordFileUnreadable", false, {"--protocol", "5", "--password", "1234"},
+                    {"/PASSWORD=@/nonexistent/kx-password"}, false,
+                    "Cannot read the password file: /nonexistent/kx-password (", "",
+                    "). Nothing was written to the device."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -103,4 +103,25 @@ TEST(FileDialog, AParentDeletedWhileTheDialogIsOpenEndsWithNoChoice)
   EXPECT_EQ(dialog.FileName, "kept.xml");
 }
 
+// The dialog's words come from the program's language, also where Qt has no catalogue of it (Swedish):
+// the labels, the buttons, the side bar's "Computer" and the file list's headings.
+TEST(FileDialog, WordsComeFromTheProgramsLanguage)
+{
+  platform::SetDialogWords([](const char* key, const char*) { return QString::fromLatin1("<%1>").arg(QLatin1String(key)); });
+  for (const auto kind : {platform::FileDialog::Kind::Open, platform::FileDialog::Kind::Save}) {
+    platform::FileDialog dialog(kind);
+    const std::unique_ptr<QFileDialog> shown(dialog.Make(nullptr));
+    EXPECT_EQ(shown->labelText(QFileDialog::LookIn), "<LookIn>");
+    EXPECT_EQ(shown->labelText(QFileDialog::FileName), "<FileName>");
+    EXPECT_EQ(shown->labelText(QFileDialog::FileType), "<FileType>");
+    EXPECT_EQ(shown->labelText(QFileDialog::Reject), "<Cancel>");
+    EXPECT_EQ(shown->labelText(QFileDialog::Accept), kind == platform::FileDialog::Kind::Open ? "<Open>" : "<Save>");
+  }
+  EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Computer"), "<Computer>");
+  EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Date Modified"), "<DateModified>");
+  // Unset, Qt's own words stand.
+  platform::SetDialogWords({});
+  EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Computer"), "Computer");
+}
+
 } // namespace

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ostream>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -91,5 +93,44 @@ TEST(SaveFile, ADeviceIsWrittenInPlaceAndItsErrorsCount)
   ASSERT_EQ(stat("/dev/full", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
+
+// The cause is the one the system gave when the save failed. As root a folder's mode refuses
+// nothing, so the refusals come from places the system itself refuses.
+struct FaultCase {
+  const char* name;
+  platform::SaveFault fault;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(SaveFault, NamesTheCauseTheSystemGave)
+{
+  QTemporaryDir dir;
+  Put(dir.filePath("plain"), "x");
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+  const std::string name = GetParam().name;
+  std::string path;
+  if (name == "SysfsRefusesNewFiles") path = "/sys/kx-save-test.xml";
+  else if (name == "AFolderGivenAsTheFile") path = dir.filePath("folder").toStdString();
+  else if (name == "UnderARegularFile") path = dir.filePath("plain/cfg.xml").toStdString();
+  else if (name == "NoSpaceLeft") path = "/dev/full";
+  std::string reason;
+  platform::SaveFault fault = platform::SaveFault::Other;
+  EXPECT_FALSE(platform::SaveFile(path, std::string(100000, 'x'), reason, &fault));
+  EXPECT_EQ(int(fault), int(GetParam().fault)) << reason;
+  EXPECT_NE(reason.find(path), std::string::npos) << reason;
+  // A folder stays a folder, nothing is left beside it.
+  EXPECT_TRUE(QFileInfo(dir.filePath("folder")).isDir());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, SaveFault,
+                         ::testing::Values(FaultCase{"SysfsRefusesNewFiles", platform::SaveFault::Denied},
+                                           FaultCase{"AFolderGivenAsTheFile", platform::SaveFault::IsFolder},
+                                           FaultCase{"UnderARegularFile", platform::SaveFault::FolderMissing},
+                                           FaultCase{"NoSpaceLeft", platform::SaveFault::DiskFull}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -136,7 +136,9 @@ TEST_P(Kx6v2OverPty, EndsWithTheDevicesMemoryOrFailsNamingTheLine)
     else EXPECT_EQ(o.mirror, Pattern());
     EXPECT_TRUE(o.errors.empty());
   } else {
-    EXPECT_EQ(o.errors, std::vector<std::string>{"KX6v2_StrayAnswer"});
+    // In words, the engine's own (Czech without a language).
+    ASSERT_EQ(o.errors.size(), 1u);
+    EXPECT_TRUE(o.errors[0].starts_with("Po lince p")) << o.errors[0];
   }
 }
 

@@ -1,9 +1,11 @@
 #include "protocol/EngineRig.h"
 #include "protocol/Kx6v2.h"
 #include "support/MessageBoxResponder.h"
+#include "foundation/ZelLanguage.h"
 #include "tools/devsim/DeviceSim2.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <ostream>
 #include <set>
@@ -226,7 +228,9 @@ TEST_P(Kx6v2AnswerTwice, EndsWithTheDevicesMemoryOrFailsNamingTheLine)
     EXPECT_EQ(c.write ? device : rig.image.mirror, c.write ? rig.image.showing : before);
     EXPECT_TRUE(rig.errors.empty());
   } else {
-    EXPECT_EQ(rig.errors, std::vector<std::string>{"KX6v2_StrayAnswer"});
+    // The engine's words (its Czech without a language), never the bare key.
+    ASSERT_EQ(rig.errors.size(), 1u);
+    EXPECT_TRUE(rig.errors[0].starts_with("Po lince p")) << rig.errors[0];
   }
 }
 
@@ -286,6 +290,28 @@ INSTANTIATE_TEST_SUITE_P(Reads, Kx6v2RequestsPerBlock,
                                            CountCase{"ErasedOnce", false, true, 1 + 7 * 2},
                                            CountCase{"ErasedVerify", true, true, 16}),
                          [](const ::testing::TestParamInfo<CountCase>& i) { return std::string(i.param.name); });
+
+// The line that stops a transfer on a repeated answer is in the words of the language in use.
+TEST(Kx6v2StrayAnswer, IsToldInTheWordsOfEachLanguage)
+{
+  QTemporaryDir dir;
+  VZelLanguage language;
+  language.CfgDirectory = dir.path().toStdString();
+  language.Start();
+  for (const auto& [name, start] : {std::pair{"\xC4\x8C" "e\xC5\xA1tina", "Po lince p"},
+                                    {"English", "An answer came over the line that the program had not asked for"},
+                                    {"Svenska", "Ett svar kom "}}) {
+    language.SelectLanguageByName(name);
+    Rig2 rig({}, 64, 0);
+    rig.engine->Language = &language;
+    rig.engine->LanguageSection = "KXProtocol";
+    rig.device.faults.repeatReplies = {5};
+    rig.StartRead(64);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
+    ASSERT_EQ(rig.errors.size(), 1u) << name;
+    EXPECT_TRUE(rig.errors[0].starts_with(start)) << name << ": " << rig.errors[0];
+  }
+}
 
 TEST(Kx6v2, ShortReadRepliesFailTheReadInsteadOfAskingForEver)
 {

@@ -18,10 +18,13 @@
 #include "devices/b5/ui/TFormB5__12__F0opts.h"
 #include "devices/pages/ui/DevicePageFrame.h"
 #include "foundation/XmlUtils.h"
+#include "foundation/ui/MessageBoxButtons.h"
 #include "model/VSettingVarByteArray.h"
 #include "devices/ui/DeviceFrames.h"
 #include "platform/MessageBox.h"
 #include "platform/UiText.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBoxDialog.h"
 #include "protocol/ui/TFormAutodetect.h"
 #include "protocol/ui/TFormMonitoring.h"
 #include "support/CutTexts.h"
@@ -37,8 +40,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
@@ -156,14 +161,28 @@ void ShootWindows(TFormMain& form, DeviceDialogs& dialogs, Shooter& s, const QSt
   // A notice, then a Save As dialog opened after it: the notice waits behind the dialog and comes back.
   form.MessageWindow().AddMessage(VUniModule::Text("EepWriteOK", ""), "KX Init", 64);
   {
-    QFileDialog save(&form);
-    save.setAcceptMode(QFileDialog::AcceptSave);
-    save.setOption(QFileDialog::DontUseNativeDialog);
-    save.open();
+    // The program's own save dialog, with the language's words.
+    platform::FileDialog kind(platform::FileDialog::Kind::Save);
+    kind.InitialDir = QDir::homePath();
+    const std::unique_ptr<QFileDialog> save(kind.Make(&form));
+    save->open();
+    Settle(300);
     s.SaveScreen(dir + "/notice-save-as.png");
-    save.reject();
+    save->reject();
     s.SaveScreen(dir + "/notice-after-save-as.png");
     form.MessageWindow().BtnOkClick();
+  }
+  {
+    // A save the system refuses: the box as the user sees it, shot while it waits for its answer.
+    platform::MessageBoxDialog real;
+    real.ButtonTextUtf8 = LanguageButtonTextUtf8;
+    platform::MessageBoxHandler* previous = platform::SetMessageBoxHandler(&real);
+    QTimer::singleShot(400, &form, [&s, dir] {
+      s.SaveScreen(dir + "/save-failure.png");
+      if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    form.SaveConfigFile("/sys/kx-screenshot.xml");
+    platform::SetMessageBoxHandler(previous);
   }
   if (VZelTerminalForm* terminal = form.Terminal().Form()) one(*terminal, "terminal");
   TFormMonitoring& monitoring = form.MonitoringWindow();
@@ -284,8 +303,11 @@ int main(int argc, char** argv)
     for (const auto& [name, code] : {std::pair{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}}) {
       ChooseLanguage(form, name);
       const QString languageDir = shooter.folder + "/" + code;
+      // KX_SCREENSHOTS_WINDOWS=1: the main windows only, for a quick look.
+      const bool windowsOnly = qEnvironmentVariable("KX_SCREENSHOTS_WINDOWS") == QLatin1String("1");
       for (const DeviceModuleEntry& module : DeviceModuleTable())
         for (const DeviceTypeRow& row : module.rows) {
+          if (windowsOnly) break;
           const bool b5 = std::string(module.name).rfind("B5", 0) == 0 && !row.variant.empty();
           std::vector<std::string> equipments{""};
           if (b5) equipments.push_back(row.version >= 0x0300 ? "EXP" : "7A");

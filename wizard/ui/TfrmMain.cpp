@@ -393,19 +393,29 @@ bool TfrmMain::BuildConfiguration()
   for (int i = 0; i < 8; ++i) answers.inputs[size_t(i)] = chkDIn[i]->isChecked();
   wizard::FillConfiguration(*doc, answers);
   const std::string path = platform::PathFromQString(edtSaveTo->text());
+  const std::string shown = platform::QStringToUiWhole(edtSaveTo->text());
+  // A folder is no file to replace: refused before any question about replacing it.
+  if (QFileInfo(edtSaveTo->text()).isDir()) {
+    const platform::SaveFaultText why = platform::TextOf(platform::SaveFault::IsFolder);
+    platform::MessageBox(FormatArgs(Text("Texts", "CannotUseOutput", "Do %1 nelze uložit: %2."),
+                                    {shown, Text("Texts", why.key, why.czech)}),
+                         Text("Texts", "Error", "Chyba"), platform::MB_OK | platform::MB_ICONERROR);
+    return false;
+  }
   if (QFileInfo::exists(edtSaveTo->text()) && edtSaveTo->text() != ConfirmedPath &&
       platform::MessageBox(FormatArgs(Text("Texts", "ReplaceOutput", "Soubor %1 už existuje. Chcete ho nahradit?"),
-                                      {platform::QStringToUi(edtSaveTo->text())}),
+                                      {shown}),
                            Text("Texts", "ReplaceOutputTitle", "Soubor existuje"),
                            platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES)
     return false;
   std::string reason;
-  while (!doc->SaveToFile(path, &reason)) {
+  platform::SaveFault fault = platform::SaveFault::Other;
+  while (!doc->SaveToFile(path, &reason, &fault)) {
     DebugNote("wizard save: " + reason);
-    const platform::SaveFaultText why = platform::TextOf(platform::SaveFaultOf(path));
+    const platform::SaveFaultText why = platform::TextOf(fault);
     if (platform::MessageBox(
             FormatArgs(Text("Texts", "CannotWriteOutput", "Soubor %1 se nepodařilo uložit: %2. Opakovat?"),
-                       {platform::QStringToUi(edtSaveTo->text()), Text("Texts", why.key, why.czech)}),
+                       {shown, Text("Texts", why.key, why.czech)}),
             Text("Texts", "Error", "Chyba"), platform::MB_YESNO | platform::MB_ICONERROR) != platform::IDYES)
       return false;
   }
@@ -428,8 +438,8 @@ void TfrmMain::bsWizard1Finish()
     if (!Starter.Start(program, wizard::ToolArguments(edtSaveTo->text(), writeAtOnce)))
       VZelAppInfo1->MessageBox(FormatArgs(Text("Texts", "CannotStartTool",
                                                "Nepodařilo se spustit program %1. Konfigurace je uložena v souboru %2."),
-                                          {platform::QStringToUi(QDir::toNativeSeparators(program)),
-                                           platform::QStringToUi(QDir::toNativeSeparators(edtSaveTo->text()))}),
+                                          {platform::QStringToUiWhole(QDir::toNativeSeparators(program)),
+                                           platform::QStringToUiWhole(QDir::toNativeSeparators(edtSaveTo->text()))}),
                                platform::MB_OK | platform::MB_ICONERROR);
   }
   CloseLock = false;

@@ -21,6 +21,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/UiText.h"
+#include "foundation/ZelFormat.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -159,6 +160,73 @@ TEST_F(MainWindow, SaveThatCannotBeWrittenSaysSoAndKeepsTheConfigurationUnsaved)
   boxes.Expect("full.xml", platform::IDOK);
   EXPECT_FALSE(form->ConfirmDiscard());
   EXPECT_FALSE(form->IsSaved());
+}
+
+// The box names the cause the system gave at the failure, in the language in use: a place the system
+// refuses is no full disk, a folder is no file.
+TEST_F(MainWindow, SaveFailureNamesTheCauseTheSystemGave)
+{
+  auto form = Make({});
+  form->GetController()->NewConfigurationClick(kType, 0x0501);
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder.xml"));
+  ASSERT_TRUE(QFile::link("/dev/full", dir.filePath("full.eep")));
+  const struct {
+    std::string path;
+    const char* cause;
+  } cases[] = {{"/sys/kx-save-test.xml", "SaveFaultDenied"},
+               {dir.filePath("folder.xml").toStdString(), "SaveFaultIsFolder"},
+               {"/sys/kx-save-test.eep", "SaveFaultDenied"},
+               {dir.filePath("full.eep").toStdString(), "SaveFaultDiskFull"}};
+  for (const auto& c : cases) {
+    boxes.Expect(c.path + ": " + VUniModule::Text(c.cause, ""), platform::IDOK);
+    EXPECT_FALSE(form->SaveConfigFile(c.path)) << c.path;
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().text.find(VUniModule::Text("SaveFaultDiskFull", "")) != std::string::npos,
+              std::string(c.cause) == "SaveFaultDiskFull")
+        << boxes.shown.back().text;
+  }
+  EXPECT_TRUE(QFileInfo(dir.filePath("folder.xml")).isDir());
+}
+
+// A damaged raw image names the part of it that does not hold, with its numbers.
+TEST_F(MainWindow, ADamagedImageSaysWhichHeaderBytesOrLengthFail)
+{
+  auto form = Make({});
+  const auto image = [](uint32_t used, int dataBytes) {
+    QByteArray b("\x0C\x00\x04\x80\xD3\xA4\x01\x05\x00\x00", 10);
+    for (int i = 0; i < 4; ++i) b.append(char(used >> (8 * i)));
+    return b + QByteArray(dataBytes, '\0');
+  };
+  const struct {
+    QByteArray bytes;
+    const char* key;
+    std::vector<TVarRec> numbers;
+  } cases[] = {{QByteArray("\x0C\x00\x04\x80\xD3", 5), "EepHeaderShort", {"5", "14"}},
+               {image(0x1000000, 0), "EepLengthBeyond", {"16777216", "196608"}},
+               {image(1000, 10), "EepDataShort", {"10", "1000"}}};
+  for (const auto& c : cases) {
+    const QString path = dir.filePath(QString::fromLatin1(c.key) + ".eep");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(c.bytes);
+    f.close();
+    boxes.Expect(FormatArgs(VUniModule::Text(c.key, ""), c.numbers), platform::IDOK);
+    EXPECT_FALSE(form->LoadConfigFile(path.toStdString(), true)) << c.key;
+  }
+}
+
+// A name with letters of several code pages is saved under that name, in either format.
+TEST_F(MainWindow, SaveKeepsEveryLetterOfTheFileName)
+{
+  auto form = Make({});
+  form->GetController()->NewConfigurationClick(kType, 0x0501);
+  for (const char* name : {"\xC4\x8C" "erpadlo \xC3\x85sa \xC3\x9F.xml", "\xC4\x8C" "erpadlo \xC3\x85sa \xC3\x9F.eep"}) {
+    const QString path = dir.filePath(QString::fromUtf8(name));
+    EXPECT_TRUE(form->SaveConfigFile(platform::QStringToUiWhole(path))) << name;
+    EXPECT_TRUE(QFile::exists(path)) << name;
+    EXPECT_TRUE(form->LoadConfigFile(platform::QStringToUiWhole(path), true)) << name;
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
 TEST_F(MainWindow, OptionsTheStoreCannotTakeAreReportedAtClose)

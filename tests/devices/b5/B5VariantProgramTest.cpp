@@ -16,6 +16,7 @@
 #include "tools/devsim/NewImageIndex.h"
 
 #include <QBuffer>
+#include <QProcess>
 
 namespace kxtest {
 namespace {
@@ -26,7 +27,8 @@ int VariantWord(const QByteArray& b, qsizetype at) { return uint8_t(b[at]) | uin
 
 // A new configuration of a B5 type, version and variant with a station name of its own, saved as an
 // .eep or a configuration document; its memory bytes.
-QByteArray VariantEep(uint32_t type, uint16_t version, const std::string& options, const QString& path, bool xml = false)
+QByteArray VariantEep(uint32_t type, uint16_t version, const std::string& options, const QString& path, bool xml = false,
+                      const char* battery = "Battery_Charge")
 {
   // As kx-newimage lays a new configuration out: no window.
   TKXADCdect controller(nullptr, ControllerServices{}, DeviceModuleClasses(DeviceFrameFactories{}));
@@ -35,7 +37,7 @@ QByteArray VariantEep(uint32_t type, uint16_t version, const std::string& option
   controller.CurrentModule()->StationName->SetValue("VARIANT 7");
   // Version 3 gives the battery input the texts of the program's language: English, as the run below.
   if (auto* v3 = dynamic_cast<VPluggedMemoryMapB5__12__F0_v3*>(controller.CurrentModule()))
-    v3->AnalogInput(2)->OverrideTexts(3, "Battery_Charge", "Discharged", "");
+    v3->AnalogInput(2)->OverrideTexts(3, battery, "Discharged", "");
   controller.SettingsRoot()->RequestAccept();
   if (xml && !controller.SaveXml(path.toStdString())) return {};
   QBuffer eep;
@@ -102,6 +104,30 @@ TEST_P(B5VariantProgram, AnUnattendedWriteOfAnEepTakesTheVariantOrEndsWithTwoAnd
   if (r.exit == ExitSuccess) ExpectVariantImage(ReadFile(after), image);
   else EXPECT_EQ(ReadFile(after), ReadFile(before));
   for (const char* text : r.said) EXPECT_TRUE(errors.contains(text)) << text << "\n" << errors.toStdString();
+}
+
+// A version 3 image whose battery input has other texts than the language's is written with the
+// language's, as in the window; the run says so on one line of its standard output and ends with 1.
+TEST(B5BatteryTexts, AnUnattendedWriteNotesTheReplacedTextsOnOneLine)
+{
+  QTemporaryDir dir;
+  const QString file = dir.filePath("b5.eep");
+  ASSERT_FALSE(VariantEep(kF0, 0x0300, "-A", file, false, "BatNab").isEmpty());
+  Simulator sim({"--type", "B5-12-F0", "--version", "3.00", "--variant", "A", "--protocol", "3"}, dir.filePath("after.bin"));
+  ASSERT_FALSE(sim.path.empty());
+  QProcess program;
+  program.setProcessEnvironment(ProgramEnvironment(dir, "en_US.UTF-8"));
+  program.start(KxInitPath(), {"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + file});
+  ASSERT_TRUE(program.waitForFinished(int(VUniModule::kRunBoundMs) + 30000));
+  sim.Stop();
+  const QString out = QString::fromUtf8(program.readAllStandardOutput()), errors = QString::fromUtf8(program.readAllStandardError());
+  EXPECT_EQ(program.exitCode(), ExitSuccess) << errors.toStdString();
+  EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+  const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 1) << out.toStdString();
+  EXPECT_TRUE(lines[0].startsWith("The program changed these in the configuration it took: The battery input always "
+                                  "carries the program language's texts: \"BatNab\" \u2192 \"Battery_Charge\""))
+      << lines[0].toStdString();
 }
 
 const QStringList kP3{"--protocol", "3"};

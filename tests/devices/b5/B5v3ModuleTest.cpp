@@ -170,6 +170,11 @@ TEST(B5v3Module, TheBatteryInputCarriesTheLanguagesTexts)
   // One zone by default: only its name is given.
   ASSERT_EQ(battery.States.Items.size(), 1u);
   EXPECT_EQ(battery.States.Items[0], "B5__12__F0_overrideA2l");
+  // A file with the language's texts loads without a word.
+  B5v3Rig same;
+  ASSERT_TRUE(same.LoadXml(rig.SaveXml()));
+  EXPECT_TRUE(same.controller->LoadChanges().empty()) << (same.controller->LoadChanges().empty() ? "" : same.controller->LoadChanges()[0]);
+
   battery.NameSetting.SetValue("Other");
   rig.controller->SettingsRoot()->RequestAccept();
   const std::string xml = rig.SaveXml();
@@ -178,6 +183,10 @@ TEST(B5v3Module, TheBatteryInputCarriesTheLanguagesTexts)
   B5v3Rig back;
   ASSERT_TRUE(back.LoadXml(xml));
   EXPECT_EQ(back.Module().AnalogInput(2)->NameSetting.GetBytes(), "B5__12__F0_overrideA2");
+  // The load tells the replaced name, once; it is no load problem, which would stop a write.
+  ASSERT_EQ(back.controller->LoadChanges().size(), 1u);
+  EXPECT_EQ(back.controller->LoadChanges()[0].rfind("B5__12__F0_overrideTold", 0), 0u) << back.controller->LoadChanges()[0];
+  EXPECT_TRUE(back.controller->LoadProblems().empty());
 }
 
 } // namespace

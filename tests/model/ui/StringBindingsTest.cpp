@@ -309,7 +309,7 @@ TEST_P(TypedTexts, TheDeviceHoldsWhatTheMessageQuotesOrTheEditStaysRed)
     EXPECT_EQ(text.GetBytes(), before);
     EXPECT_EQ(edit->text(), QString::fromUtf8(c.typed));
     EXPECT_EQ(FontColour(edit), kRed);
-    EXPECT_EQ(RefusedEditControls(root).size(), 1u);
+    EXPECT_EQ(RefusedControls(root).size(), 1u);
     EXPECT_TRUE(svc.window.boxes.empty());
     return;
   }

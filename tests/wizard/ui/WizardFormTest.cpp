@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -270,6 +271,31 @@ TEST_F(WizardForm, ASecondRunAsksBeforeReplacingTheFile)
   f.bsWizard1->Next();
   EXPECT_FALSE(f.isVisible());
   EXPECT_NE(Saved(path)->FindPath("configuration/UserList/User", false), nullptr);
+}
+
+// A folder is refused before any question about replacing it; a place the system refuses is named
+// by the cause it gave.
+TEST_F(WizardForm, AFolderOrARefusedPlaceIsNamedByItsCause)
+{
+  const QString folder = dir.filePath("folder.xml");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  TfrmMain& f = Make({"/DEV=KXA7"});
+  Show();
+  RunToFinish("123", "1234", folder);
+  f.CheckBox11->setChecked(false);
+  boxes.Expect("it is a folder, not a file", platform::IDOK);
+  f.bsWizard1->Next();
+  EXPECT_EQ(boxes.shown.size(), 1u);
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+  EXPECT_TRUE(f.CloseLock);
+  EXPECT_EQ(f.bsWizard1->ActivePage(), f.wpFinish);
+
+  f.edtSaveTo->setText("/sys/kx-wizard-test.xml");
+  boxes.Expect("access was denied", platform::IDNO);
+  f.bsWizard1->Next();
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(boxes.shown.back().text.find("disk is full"), std::string::npos) << boxes.shown.back().text;
+  EXPECT_TRUE(f.CloseLock);
 }
 
 TEST_F(WizardForm, AProgramThatCannotStartIsReported)
