@@ -265,7 +265,7 @@ private:
   // A loaded image's variant: from the image, else the user, else (unattended) the device to come.
   bool SettleLoadedVariant();
   // The module takes the options and the loaded image is interpreted again under them.
-  void AdoptLoadedOptions(const std::string& options);
+  bool AdoptLoadedOptions(const std::string& options);
   // After a read over a line that did not tell the variant: the pages take one the image agrees with.
   void SettleReadVariant();
   void UpdateStatusIcon();

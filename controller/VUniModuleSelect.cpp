@@ -366,6 +366,17 @@ void VUniModule::AdoptIdentity(uint32_t typeCode, const std::string& options, in
   Image->SetDeviceIdentity(typeCode, options, major, minor);
 }
 
+namespace {
+
+std::string VariantRereadFailure(const std::string& options)
+{
+  return FormatArgs(VUniModule::Text("VariantRereadFailed", "Obraz paměti nelze přečíst jako variantu %1: konfigurace "
+                                                           "nebyla načtena."),
+                    {options});
+}
+
+} // namespace
+
 bool VUniModule::SettleLoadedVariant()
 {
   VPluggedMemoryMap* m = CurrentModule();
@@ -383,21 +394,28 @@ bool VUniModule::SettleLoadedVariant()
     options = m->ChooseOptionsFor(agreed);
     if (options.empty()) return false;
   }
-  AdoptLoadedOptions(options);
-  return true;
+  // A re-read that fails leaves every value at the new build's default: the load must not count as done.
+  if (AdoptLoadedOptions(options)) return true;
+  if (Services.messages)
+    Services.messages->AddMessage(VariantRereadFailure(options),
+                                  Services.window ? Services.window->ApplicationName() : std::string(), 16);
+  return false;
 }
 
-void VUniModule::AdoptLoadedOptions(const std::string& options)
+bool VUniModule::AdoptLoadedOptions(const std::string& options)
 {
   VPluggedMemoryMap* m = CurrentModule();
+  // The values read are laid out whole first: the image the read left can be laid out in part only.
+  Image->LayoutSettings(true, false);
   const VConfigByteArray::Contents loaded = Image->Keep();
   const VConfigByteArray_EEPROMid_ id = Image->Identity();
   m->ApplyOptions(options);
   // What the image holds is read again under the options, so no value keeps what the old ones made of it.
   Image->PutBack(loaded);
   Image->SetDeviceIdentity(id.TypeCode(), options, id.MajorVersion, id.MinorVersion);
-  Image->Interpret();
+  const bool read = Image->Interpret() >= 0;
   Image->UpdateSizeLabels();
+  return read;
 }
 
 void VUniModule::SettleReadVariant()
@@ -407,7 +425,10 @@ void VUniModule::SettleReadVariant()
   const std::string agreed = m->ImageVariants();
   const char assumed = m->VariantOf(Image->Identity().OptionText);
   if (agreed.empty() || !assumed || agreed.find(assumed) != std::string::npos) return;
-  AdoptLoadedOptions(m->VariantOptions(agreed[0]));
+  if (!AdoptLoadedOptions(m->VariantOptions(agreed[0])))
+    if (Services.messages)
+      Services.messages->AddMessage(VariantRereadFailure(m->VariantOptions(agreed[0])),
+                                    Services.window ? Services.window->ApplicationName() : std::string(), 16);
 }
 
 namespace {
@@ -451,7 +472,7 @@ std::string VUniModule::ToldOptions(uint32_t device, const std::string& devOptio
     const char taken = told ? told : VariantPending.find(assumed) != std::string::npos ? assumed : VariantPending[0];
     if (VariantPending.find(taken) != std::string::npos) {
       VariantPending.clear();
-      AdoptLoadedOptions(m.VariantOptions(taken));
+      if (!AdoptLoadedOptions(m.VariantOptions(taken))) refusal = VariantRereadFailure(m.VariantOptions(taken));
       return held.OptionText;
     }
   }
