@@ -165,7 +165,7 @@ TEST_P(ModuleContract, TheProposedFileNameIsSafeAndNeverEmptyOrHidden)
 // of the row's configuration (or the further rights, or none), none twice.
 TEST_P(ModuleContract, ItsUsersRightsLayoutCoversEveryRightsByte)
 {
-  TableRig rig(Row());
+  RowRig rig(Row());
   New(rig);
   if (HasFatalFailure()) return;
   const auto* module = dynamic_cast<const VNewLayoutMap*>(&rig.Current());
