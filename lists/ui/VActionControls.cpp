@@ -112,6 +112,13 @@ void VActionControls::AttachControls(QLabel* label, TActionMemo* memo, QWidget* 
       Action.Table().AddBinding(std::move(picker));
     }
   } else {
+    // The picker goes with its window: the window's closing must not switch the controls back from
+    // inside this call, which would free the picker while it is still closing.
+    if (Picker_) static_cast<PickerController*>(Picker_)->OnOpenClose.Clear();
+    Aside = false;
+    AsideLabel = nullptr;
+    AsideMemo = nullptr;
+    AsideButton = nullptr;
     if (TFormKX6UserList* w = SharedPickerWindow(); w && w->isVisible() && Picker_ && Picker_->IsOpen()) w->close();
     FreePicker();
   }

@@ -801,6 +801,9 @@ TEST_P(TypedTexts, TheDeviceHoldsWhatTheFoldMessageQuotesOrTheFieldStaysRed)
     TFormMain& form = program.form;
     DevicePageFrame* frame = ReadIntoFrame(form);
     ASSERT_TRUE(frame);
+    // The device has no users: a new action is taken without recipients after its question.
+    const bool action = !*c.edit;
+    if (action) program.boxes.Expect("no recipient", platform::IDYES);
     if (*c.letters) program.boxes.Expect(platform::QStringToUiWhole(QString::fromUtf8(c.letters)), 1);
     if (*c.edit) {
       QLineEdit* edit = FirstEdit(*frame, QString::fromUtf8(c.edit));
@@ -815,8 +818,8 @@ TEST_P(TypedTexts, TheDeviceHoldsWhatTheFoldMessageQuotesOrTheFieldStaysRed)
       ASSERT_FALSE(actions.second.empty());
     }
     if (*c.letters) {
-      ASSERT_EQ(program.boxes.shown.size(), 1u);
-      const QString box = platform::UiToQString(program.boxes.shown[0].text);
+      ASSERT_EQ(program.boxes.shown.size(), action ? 2u : 1u);
+      const QString box = platform::UiToQString(program.boxes.shown.back().text);
       if (const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR"); !dir.isEmpty()) {
         QMessageBox shot(QMessageBox::Warning, QStringLiteral("KX Init"), box);
         shot.show();
@@ -828,7 +831,7 @@ TEST_P(TypedTexts, TheDeviceHoldsWhatTheFoldMessageQuotesOrTheFieldStaysRed)
                   box.contains(QString::fromUtf8(c.held) + QString::fromUtf8("\u201D.")))
           << box.toStdString();
     } else {
-      EXPECT_TRUE(program.boxes.shown.empty());
+      EXPECT_EQ(program.boxes.shown.size(), action ? 1u : 0u);
     }
     if (!c.held) {
       // Going on writes the value in force.
