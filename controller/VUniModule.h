@@ -264,8 +264,9 @@ private:
                           std::string& refusal);
   // A loaded image's variant: from the image, else the user, else (unattended) the device to come.
   bool SettleLoadedVariant();
-  // The module takes the options and the loaded image is interpreted again under them.
-  bool AdoptLoadedOptions(const std::string& options);
+  // The module takes the options and the loaded image is interpreted again under them; a loaded file's
+  // values are laid out whole first, a device's image is taken as the device holds it.
+  bool AdoptLoadedOptions(const std::string& options, bool layOut = true);
   // After a read over a line that did not tell the variant: the pages take one the image agrees with.
   void SettleReadVariant();
   void UpdateStatusIcon();

@@ -402,11 +402,11 @@ bool VUniModule::SettleLoadedVariant()
   return false;
 }
 
-bool VUniModule::AdoptLoadedOptions(const std::string& options)
+bool VUniModule::AdoptLoadedOptions(const std::string& options, bool layOut)
 {
   VPluggedMemoryMap* m = CurrentModule();
-  // The values read are laid out whole first: the image the read left can be laid out in part only.
-  Image->LayoutSettings(true, false);
+  // A file's values are laid out whole first: the image its load left can be laid out in part only.
+  if (layOut) Image->LayoutSettings(true, false);
   const VConfigByteArray::Contents loaded = Image->Keep();
   const VConfigByteArray_EEPROMid_ id = Image->Identity();
   m->ApplyOptions(options);
@@ -425,7 +425,7 @@ void VUniModule::SettleReadVariant()
   const std::string agreed = m->ImageVariants();
   const char assumed = m->VariantOf(Image->Identity().OptionText);
   if (agreed.empty() || !assumed || agreed.find(assumed) != std::string::npos) return;
-  if (!AdoptLoadedOptions(m->VariantOptions(agreed[0])))
+  if (!AdoptLoadedOptions(m->VariantOptions(agreed[0]), false))
     if (Services.messages)
       Services.messages->AddMessage(VariantRereadFailure(m->VariantOptions(agreed[0])),
                                     Services.window ? Services.window->ApplicationName() : std::string(), 16);
