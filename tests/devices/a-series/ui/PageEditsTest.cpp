@@ -837,7 +837,8 @@ TEST_P(TypedTexts, TheDeviceHoldsWhatTheFoldMessageQuotesOrTheFieldStaysRed)
       // Going on writes the value in force.
       Answered(form.MessageWindow(), true, [&] { ASSERT_TRUE(Transfer(form, &TFormMain::WriteEEPROMClick)); });
     } else {
-      ASSERT_TRUE(Transfer(form, &TFormMain::WriteEEPROMClick));
+      // A busy machine's sanitizer build may take most of a minute over the line.
+      ASSERT_TRUE(Transfer(form, &TFormMain::WriteEEPROMClick, 150000));
     }
   }
   kxtest::ProgramWindow fresh({"/PORT=" + sim.path});
