@@ -317,8 +317,9 @@ void TVZSComm32::ClosePort(bool asFailed, bool releaseQueue)
     fd_ = -1;
   }
   handle_ = asFailed ? Handle::Invalid : Handle::None;
-  // Closing a closed channel is no change, and a report of it could arrive after a later failure.
-  if (!suppressStatePosts_ && GetState() != before) PostState(GetState());
+  // Closing a closed channel is no change, and a report of it could arrive after a later failure;
+  // nor is a close whose report finds the port open again.
+  if (!suppressStatePosts_ && GetState() != before) PostStateIfStill(GetState());
 }
 
 bool TVZSComm32::Send(std::string_view data)

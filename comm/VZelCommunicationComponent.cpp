@@ -59,6 +59,13 @@ void VZelCommunicationComponent::PostState(TCommState state)
   platform::PostCall(this, [this, state] { ReportState(state); });
 }
 
+void VZelCommunicationComponent::PostStateIfStill(TCommState state)
+{
+  platform::PostCall(this, [this, state] {
+    if (GetState() == state) ReportState(state);
+  });
+}
+
 void VZelCommunicationComponent::ReportState(TCommState state)
 {
   if (!GetOnStateChange() && !GetOnAdvancedStateChange()) return;

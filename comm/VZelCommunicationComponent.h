@@ -110,6 +110,10 @@ protected:
   // Thread-safe: queue received bytes or a state value to the channel's own thread.
   void PostReceiveData(std::string data);
   void PostState(TCommState state);
+  // The same for a state the channel has now, delivered only if it still has it then: a close the
+  // channel's user already saw, followed by an open before the queue ran, must not arrive as a
+  // loss of the new connection.
+  void PostStateIfStill(TCommState state);
   // Delivers one posted state value: nothing without a state handler, CommStateFirst resolves to
   // GetState, and a value equal to the last reported one is dropped.
   void ReportState(TCommState state);

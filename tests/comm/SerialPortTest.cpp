@@ -82,6 +82,21 @@ TEST_F(SerialOnPty, SendReachesTheMasterAndReopenReportsNoGap)
   EXPECT_FALSE(ch.Send("x"));
 }
 
+// A close the window already showed, followed by an open before the queued reports ran (a Write
+// pressed just after a read ended), must not reach the new connection as the port's loss.
+TEST_F(SerialOnPty, CloseAndOpenBeforeTheReportsRunReportNoLoss)
+{
+  ASSERT_TRUE(ch.Open());
+  QCoreApplication::processEvents();
+  ch.Close();
+  ASSERT_TRUE(ch.Open());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(states, (std::vector<TCommState>{CommStateConnected}));
+  ch.Close();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(states, (std::vector<TCommState>{CommStateConnected, CommStateDisconnected}));
+}
+
 TEST_F(SerialOnPty, MissingPortFailsWithError2AndOneFailedReport)
 {
   QCoreApplication::processEvents();
