@@ -918,6 +918,61 @@ TEST(RefusedEditsInWindow, EscapeInAUserCellKeepsARefusedDelayAndWriteNamesIt)
   EXPECT_EQ(std::count(asked.begin(), asked.end(), '\n'), 2) << asked;
 }
 
+// A refused field in a table of rows is named in the question before a write by its page, its row
+// and its column, each as the page shows it, whether the column's caption stands level or turned;
+// its text is quoted as the field holds it.
+struct RefusedPlaceCase {
+  const char* name;
+  QStringList devsim;
+  const char* edit;     // the field's name
+  const char* typed;    // a text the field refuses
+  const char* row;      // the row's label
+  const char* column;   // the column's caption (none in a form of labelled fields)
+};
+
+class RefusedPlace : public ::testing::TestWithParam<RefusedPlaceCase> {};
+
+TEST_P(RefusedPlace, WriteNamesThePageTheRowAndTheColumn)
+{
+  const RefusedPlaceCase& c = GetParam();
+  kxtest::DevsimPty sim(c.devsim);
+  ASSERT_FALSE(sim.path.empty());
+  kxtest::ProgramWindow program({"/PORT=" + sim.path});
+  TFormMain& form = program.form;
+  DevicePageFrame* frame = ReadIntoFrame(form);
+  ASSERT_TRUE(frame);
+  auto* edit = frame->findChild<QLineEdit*>(c.edit);
+  ASSERT_TRUE(edit) << c.edit;
+  ShowPageOf(*frame, edit);
+  TypeAndLeave(edit, QString::fromUtf8(c.typed), false);
+  ASSERT_TRUE(ShowsRed(edit)) << edit->text().toStdString();
+  const auto caption = [&](const char* name) {
+    const auto* l = frame->findChild<QLabel*>(name);
+    return l ? l->text().remove(QChar(0x2060)).remove(QLatin1Char(':')).trimmed() : QStringLiteral("<%1>").arg(name);
+  };
+  QTabWidget& pages = *Pages(*frame);
+  QString where = pages.tabText(pages.currentIndex()).remove(QLatin1Char('&')) + ", " + caption(c.row);
+  if (c.column) where += ", " + caption(c.column);
+  const std::string line =
+      platform::UiToQString(FormatArgs(VUniModule::Text("RefusedEditLine", ""),
+                                       {platform::QStringToUi(where), platform::QStringToUi(edit->text())}))
+          .toStdString();
+  const std::string asked = Answered(form.MessageWindow(), false, [&] { form.WriteEEPROMClick(); });
+  EXPECT_NE(asked.find(line), std::string::npos) << line << " in " << asked;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, RefusedPlace,
+    ::testing::Values(
+        RefusedPlaceCase{"U19v2Level", {"--type", "19-D3-82", "--version", "2.00"}, "EditAinLMLevel2", "1x", "LabelAin2",
+                         "RLabelAInLMLevel"},
+        RefusedPlaceCase{"U19v3Hyst", {"--type", "19-D3-82", "--version", "3.00"}, "EditAinMHHyst1", "1x", "LabelAin1",
+                         "RLabelAInMHHyst"},
+        RefusedPlaceCase{"U30Level", {"--type", "30-D3-82"}, "EditAinLMLevel1", "1x", "LabelAin1", "LabelAinLMLevel"},
+        // A group captioned as its page is not named twice.
+        RefusedPlaceCase{"U32Validity", {"--type", "32-D3-82"}, "EditVP", "99", "LabelVP", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The newer layout (A-series, B5) and the older one (legacy and analog units, terminals) run as two
 // entries, side by side.
 class PageEdits : public ::testing::TestWithParam<PageEditCase> {};
