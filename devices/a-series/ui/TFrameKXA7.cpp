@@ -113,6 +113,9 @@ void TimeEdits(QWidget* parent, const char* prefix, const char* sepPrefix, int x
     const QByteArray name = QByteArray(prefix) + QByteArray::number(i + 1);
     edits[size_t(i)] = Edit(parent, name.constData(), x, y, widths[i]);
     edits[size_t(i)]->setAlignment(Qt::AlignRight);
+    // The minutes never need a third digit, and the box shows no more: one typed is not taken
+    // rather than held out of sight.
+    if (i == 1) edits[size_t(i)]->setMaxLength(2);
     x += widths[i];
     if (i < 2) {
       if (separators) {

@@ -33,11 +33,14 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QRadioButton>
 #include <QSlider>
 #include <QPushButton>
@@ -928,6 +931,7 @@ struct RefusedPlaceCase {
   const char* typed;    // a text the field refuses
   const char* row;      // the row's label
   const char* column;   // the column's caption (none in a form of labelled fields)
+  const char* time = nullptr;  // the name of a time's three boxes, less their number
 };
 
 class RefusedPlace : public ::testing::TestWithParam<RefusedPlaceCase> {};
@@ -951,12 +955,29 @@ TEST_P(RefusedPlace, WriteNamesThePageTheRowAndTheColumn)
     return l ? l->text().remove(QChar(0x2060)).remove(QLatin1Char(':')).trimmed() : QStringLiteral("<%1>").arg(name);
   };
   QTabWidget& pages = *Pages(*frame);
-  QString where = pages.tabText(pages.currentIndex()).remove(QLatin1Char('&')) + ", " + caption(c.row);
+  QString where = pages.tabText(pages.currentIndex()).remove(QLatin1Char('&'));
+  if (const auto* group = qobject_cast<const QGroupBox*>(edit->parentWidget()); group && group->title().trimmed() != where)
+    where += ", " + group->title().trimmed();
+  where += ", " + caption(c.row);
   if (c.column) where += ", " + caption(c.column);
-  const std::string line =
-      platform::UiToQString(FormatArgs(VUniModule::Text("RefusedEditLine", ""),
-                                       {platform::QStringToUi(where), platform::QStringToUi(edit->text())}))
-          .toStdString();
+  // A time's boxes read side by side; each box shows the whole of what it holds.
+  QString quoted = edit->text();
+  if (c.time) {
+    QStringList boxes;
+    for (const char* n : {"1", "2", "3"}) boxes << frame->findChild<QLineEdit*>(c.time + QString::fromLatin1(n))->text();
+    quoted = boxes.join(QLatin1Char(':'));
+  }
+  for (QLineEdit* box : frame->findChildren<QLineEdit*>())
+    if (box->isVisible() && ShowsRed(box)) {
+      QStyleOptionFrame option;
+      option.initFrom(box);
+      const QRect text = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+      EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), text.width())
+          << box->objectName().toStdString() << " holds " << box->text().toStdString() << " out of sight";
+    }
+  const std::string line = platform::UiToQString(FormatArgs(VUniModule::Text("RefusedEditLine", ""),
+                                                            {platform::QStringToUi(where), platform::QStringToUi(quoted)}))
+                               .toStdString();
   const std::string asked = Answered(form.MessageWindow(), false, [&] { form.WriteEEPROMClick(); });
   EXPECT_NE(asked.find(line), std::string::npos) << line << " in " << asked;
 }
@@ -969,6 +990,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedPlaceCase{"U19v3Hyst", {"--type", "19-D3-82", "--version", "3.00"}, "EditAinMHHyst1", "1x", "LabelAin1",
                          "RLabelAInMHHyst"},
         RefusedPlaceCase{"U30Level", {"--type", "30-D3-82"}, "EditAinLMLevel1", "1x", "LabelAin1", "LabelAinLMLevel"},
+        // The minutes box takes no third digit it could not show.
+        RefusedPlaceCase{"A4Delay", {"--type", "A4-D3-81"}, "EditPwrBoxLH2", "999", "LabelPwrBoxLabel", "LabelSpecTimeLH",
+                         "EditPwrBoxLH"},
         // A group captioned as its page is not named twice.
         RefusedPlaceCase{"U32Validity", {"--type", "32-D3-82"}, "EditVP", "99", "LabelVP", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
