@@ -947,39 +947,51 @@ TEST_P(RefusedPlace, WriteNamesThePageTheRowAndTheColumn)
   ASSERT_TRUE(frame);
   auto* edit = frame->findChild<QLineEdit*>(c.edit);
   ASSERT_TRUE(edit) << c.edit;
-  ShowPageOf(*frame, edit);
-  TypeAndLeave(edit, QString::fromUtf8(c.typed), false);
-  ASSERT_TRUE(ShowsRed(edit)) << edit->text().toStdString();
   const auto caption = [&](const char* name) {
     const auto* l = frame->findChild<QLabel*>(name);
     return l ? l->text().remove(QChar(0x2060)).remove(QLatin1Char(':')).trimmed() : QStringLiteral("<%1>").arg(name);
   };
-  QTabWidget& pages = *Pages(*frame);
-  QString where = pages.tabText(pages.currentIndex()).remove(QLatin1Char('&'));
-  if (const auto* group = qobject_cast<const QGroupBox*>(edit->parentWidget()); group && group->title().trimmed() != where)
-    where += ", " + group->title().trimmed();
-  where += ", " + caption(c.row);
-  if (c.column) where += ", " + caption(c.column);
-  // A time's boxes read side by side; each box shows the whole of what it holds.
-  QString quoted = edit->text();
-  if (c.time) {
-    QStringList boxes;
-    for (const char* n : {"1", "2", "3"}) boxes << frame->findChild<QLineEdit*>(c.time + QString::fromLatin1(n))->text();
-    quoted = boxes.join(QLatin1Char(':'));
-  }
-  for (QLineEdit* box : frame->findChildren<QLineEdit*>())
-    if (box->isVisible() && ShowsRed(box)) {
-      QStyleOptionFrame option;
-      option.initFrom(box);
-      const QRect text = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
-      EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), text.width())
-          << box->objectName().toStdString() << " holds " << box->text().toStdString() << " out of sight";
+  for (const char* language : {"\xC4\x8C" "e\xC5\xA1tina", "English", "Svenska"}) {
+    SCOPED_TRACE(language);
+    QComboBox* languages = form.OptionsWindow().ComboLanguage;
+    ASSERT_GE(languages->findText(QString::fromUtf8(language)), 0);
+    languages->setCurrentIndex(languages->findText(QString::fromUtf8(language)));
+    QApplication::processEvents();
+    ShowPageOf(*frame, edit);
+    TypeAndLeave(edit, QString::fromUtf8(c.typed), false);
+    ASSERT_TRUE(ShowsRed(edit)) << edit->text().toStdString();
+    QTabWidget& pages = *Pages(*frame);
+    QString where = pages.tabText(pages.currentIndex()).remove(QLatin1Char('&'));
+    if (const auto* group = qobject_cast<const QGroupBox*>(edit->parentWidget()); group && group->title().trimmed() != where)
+      where += ", " + group->title().trimmed();
+    where += ", " + caption(c.row);
+    if (c.column) where += ", " + caption(c.column);
+    // A time's boxes read side by side; each box shows the whole of what it holds.
+    QString quoted = edit->text();
+    if (c.time) {
+      QStringList boxes;
+      for (const char* n : {"1", "2", "3"}) boxes << frame->findChild<QLineEdit*>(c.time + QString::fromLatin1(n))->text();
+      quoted = boxes.join(QLatin1Char(':'));
     }
-  const std::string line = platform::UiToQString(FormatArgs(VUniModule::Text("RefusedEditLine", ""),
-                                                            {platform::QStringToUi(where), platform::QStringToUi(quoted)}))
-                               .toStdString();
-  const std::string asked = Answered(form.MessageWindow(), false, [&] { form.WriteEEPROMClick(); });
-  EXPECT_NE(asked.find(line), std::string::npos) << line << " in " << asked;
+    for (QLineEdit* box : frame->findChildren<QLineEdit*>())
+      if (box->isVisible() && ShowsRed(box)) {
+        QStyleOptionFrame option;
+        option.initFrom(box);
+        const QRect text = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), text.width())
+            << box->objectName().toStdString() << " holds " << box->text().toStdString() << " out of sight";
+      }
+    const std::string line = platform::UiToQString(FormatArgs(VUniModule::Text("RefusedEditLine", ""),
+                                                              {platform::QStringToUi(where), platform::QStringToUi(quoted)}))
+                                 .toStdString();
+    const std::string asked = Answered(form.MessageWindow(), false, [&] { form.WriteEEPROMClick(); });
+    EXPECT_NE(asked.find(line), std::string::npos) << line << " in " << asked;
+    if (const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR"); !dir.isEmpty()) {
+      const QString name = dir + "/RefusedPlace_" + c.name + "_" + QString::fromUtf8(language).left(2);
+      QFile::rename(dir + "/RefusedEditsQuestion.png", name + "_question.png");
+      form.grab().save(name + "_page.png");
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
