@@ -98,6 +98,20 @@ TEST_F(FrameBindingTest, TheBaseUnitShowsItsFourOutputsAndThreeAnalogInputs)
   EXPECT_EQ(module.DefaultFileName(), "North7");
 }
 
+// Before any language file speaks, the user and rights trees show their own captions whole, accents
+// and all, as the page's other captions do.
+TEST_F(FrameBindingTest, TheTreesCaptionsKeepTheirAccents)
+{
+  TFrameKXA7& f = Build(VPluggedMemoryMapA4__D3__80::TypeBase);
+  const auto heading = [](platform::VirtualStringTree& tree, int column) {
+    return tree.model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+  };
+  EXPECT_EQ(heading(*f.VSTAllUsers, 0), QString::fromUtf8("Telefonní číslo"));
+  EXPECT_EQ(heading(*f.VSTAllUsers, 1), QString::fromUtf8("Jméno"));
+  EXPECT_EQ(heading(*f.VSTUserRights, 0), QString::fromUtf8("Oprávnění"));
+  EXPECT_EQ(heading(*f.VSTUserRights, 1), QString::fromUtf8("Číst"));
+}
+
 // The rights tree names each analog right by the input it stands for, as the page does (the supply
 // input is the last byte), and by the input's own name once it has one.
 TEST_F(FrameBindingTest, TheRightsTreeNamesTheAnalogRightsByTheirInputs)
