@@ -2,7 +2,9 @@
 
 #include "foundation/NumberText.h"
 #include "foundation/PhoneNumberArg.h"
+#include "foundation/ZelFormatSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -169,6 +171,13 @@ LogTimeTexts DecodeLogTime(uint16_t code)
   std::snprintf(buf, sizeof buf, c / 600 != 0 ? "%02lld.%lld" : "%lld.%lld", (long long)((c % 600) / 10),
                 (long long)(c % 10));
   t.seconds = buf;
+  return t;
+}
+
+LogTimeTexts DecodeLogTimeShown(uint16_t code)
+{
+  LogTimeTexts t = DecodeLogTime(code);
+  std::replace(t.seconds.begin(), t.seconds.end(), '.', ZelFormatSettings().DecimalSeparator);
   return t;
 }
 

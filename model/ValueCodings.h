@@ -41,6 +41,8 @@ struct LogTimeTexts {
 };
 // The roundest time that the code stands for.
 LogTimeTexts DecodeLogTime(uint16_t code);
+// The same as a window shows it: the tenths after the language's decimal separator (files keep ".").
+LogTimeTexts DecodeLogTimeShown(uint16_t code);
 
 // A key typed into a list: backspace drops the last character, "+", digits, letters and "_" are
 // appended, anything else leaves the text.

@@ -817,8 +817,8 @@ void TFormAnaIn7::RefreshZones()
       if (b != RefusedBoundary) ForgetRefusedTexts();
       if (!LevelRefused) EditLevel->setText(platform::UiToQString(UserValueToText(level.Level)));
       if (!HystRefused) EditHyst->setText(platform::UiToQString(UserValueToText(level.Hyst)));
-      const LogTimeTexts up = DecodeLogTime(level.DelayUp);
-      const LogTimeTexts down = DecodeLogTime(level.DelayDown);
+      const LogTimeTexts up = DecodeLogTimeShown(level.DelayUp);
+      const LogTimeTexts down = DecodeLogTimeShown(level.DelayDown);
       if (!DelayUpRefused) {
         EditDelayUp1->setText(platform::UiToQString(up.hours));
         EditDelayUp2->setText(platform::UiToQString(up.minutes));

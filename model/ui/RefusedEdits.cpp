@@ -52,7 +52,7 @@ const QLabel* LabelOf(const QWidget* control)
 }
 
 // The heading of the control's column where its rows sit under headings: the nearest label above it
-// that spans at least half of its width.
+// that spans at least half of its width, or a turned caption (taller than wide) standing wholly over it.
 const QLabel* HeadingOf(const QWidget* control, const QLabel* label)
 {
   const QWidget* parent = control->parentWidget();
@@ -64,7 +64,8 @@ const QLabel* HeadingOf(const QWidget* control, const QLabel* label)
     if (l == label || !Captions(l)) continue;
     const QRect r = l->geometry();
     const int overlap = std::min(r.right(), at.right()) - std::max(r.left(), at.left()) + 1;
-    if (r.bottom() > at.top() || 2 * overlap < at.width()) continue;
+    const bool turned = r.height() > r.width() && overlap == r.width();
+    if (r.bottom() > at.top() || (2 * overlap < at.width() && !turned)) continue;
     if (!best || r.bottom() > best->geometry().bottom()) best = l;
   }
   return best;

@@ -165,7 +165,7 @@ uint16_t VSettingWord2LogTime::TextsToCode(const std::vector<std::string>& t, bo
 
 std::vector<std::string> VSettingWord2LogTime::DisplayTexts(uint16_t code)
 {
-  const LogTimeTexts t = DecodeLogTime(code);
+  const LogTimeTexts t = DecodeLogTimeShown(code);
   return {t.hours, t.minutes, t.seconds};
 }
 

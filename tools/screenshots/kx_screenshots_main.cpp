@@ -206,6 +206,12 @@ void ShootWindows(TFormMain& form, DeviceDialogs& dialogs, Shooter& s, const QSt
       dialogs.AnalogOutput->hide();
     }
   }
+  // The live values taken off their page, where they open beside the main window.
+  if (!monitoring.isWindow() && monitoring.BtnUndock->isEnabled()) {
+    monitoring.BtnUndockClick();
+    s.SaveScreen(dir + "/monitoring-undocked.png");
+    monitoring.BtnDockBackClick();
+  }
 }
 
 // The list a B5 2.01 with names on every input and output leaves behind in an A4-D3-80, as the

@@ -321,6 +321,8 @@ void VNewLayoutFrameLink::SetRowHandlers()
     const int event = item + FirstListedEvent();
     SetLabel(c.Label, std::to_string(event));
     Events[size_t(event)]->AttachButton(c.Button);
+    // An event that cannot be used is greyed by its number too, not by its button's dots alone.
+    c.Label->setEnabled(c.Button->isEnabled());
   };
   f.NumberedEventList.Detach = [this](int item) { Events[size_t(item + FirstListedEvent())]->AttachButton(nullptr); };
   f.DigitalOutputList.Attach = [this](int item, int row) { AttachOutput(item, row); };
@@ -430,4 +432,5 @@ void VNewLayoutFrameLink::ApplyReservedCount(int count, int events)
   Frame_->DigitalInputList.Scrolled();
   Frame_->LabelReservedExplain->setVisible(count > 0);
   for (int n = 0; n < int(Events.size()); ++n) Events[size_t(n)]->SetEnabled(a4reserved::NumberedEventEnabled(n, events));
+  for (const NumberedEventColumn& c : Frame_->NumberedEventColumns) c.Label->setEnabled(c.Button->isEnabled());
 }

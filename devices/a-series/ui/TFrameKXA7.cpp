@@ -3,6 +3,7 @@
 #include "devices/pages/ui/PageControls.h"
 #include "foundation/ui/TIACheckControl.h"
 #include "platform/DebugNote.h"
+#include "platform/UiText.h"
 #include "platform/ui/RotatedLabel.h"
 #include "platform/ui/VirtualTree.h"
 #include "widgets/ui/MFEdit.h"
@@ -113,6 +114,9 @@ void TimeEdits(QWidget* parent, const char* prefix, const char* sepPrefix, int x
     const QByteArray name = QByteArray(prefix) + QByteArray::number(i + 1);
     edits[size_t(i)] = Edit(parent, name.constData(), x, y, widths[i]);
     edits[size_t(i)]->setAlignment(Qt::AlignRight);
+    // The minutes never need a third digit, and the box shows no more: one typed is not taken
+    // rather than held out of sight.
+    if (i == 1) edits[size_t(i)]->setMaxLength(2);
     x += widths[i];
     if (i < 2) {
       if (separators) {
@@ -462,7 +466,8 @@ void TFrameKXA7::BuildUsers()
   // The prefix column holds its longest caption, "Meddelandeprefix".
   const std::pair<const char*, int> userColumns[] = {
       {"Telefonní číslo", 110}, {"Jméno", 90}, {"Kód", 60}, {"Prefix zprávy", 120}};
-  for (auto [caption, width] : userColumns) VSTAllUsers->AddColumn(caption, width);
+  // The trees take their texts in the interface's code page, as the language files give them.
+  for (auto [caption, width] : userColumns) VSTAllUsers->AddColumn(platform::Utf8ToUi(caption), width);
   VSTAllUsers->FitColumns(1);
   VSTEditor1 = new TVSTEditor(this);
   VSTEditor1->setObjectName("VSTEditor1");
@@ -484,7 +489,7 @@ void TFrameKXA7::BuildUsers()
   // The groups' names ("Další oprávnění") take the room; the two flags need only their heads.
   VSTUserRights->setIndentation(14);
   const std::pair<const char*, int> rightsColumns[] = {{"Oprávnění", 114}, {"Číst", 45}, {"Měnit", 45}};
-  for (auto [caption, width] : rightsColumns) VSTUserRights->AddColumn(caption, width);
+  for (auto [caption, width] : rightsColumns) VSTUserRights->AddColumn(platform::Utf8ToUi(caption), width);
   SBtnUsersNotify = SpeedButton(p, "SBtnUsersNotify", 390, 162, 0, "Zasílat kopie STATUS");
   SBtnUsersNotify->resize(216, 24);
   SBtnUsersCanConfig = SpeedButton(p, "SBtnUsersCanConfig", 390, 190, 0, "Mohou konfigurovat");

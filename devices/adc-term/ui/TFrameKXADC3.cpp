@@ -3,6 +3,7 @@
 #include "devices/pages/ui/FrameRows.h"
 #include "devices/pages/ui/FramePages.h"
 #include "devices/pages/ui/PageControls.h"
+#include "platform/UiText.h"
 #include "platform/ui/VirtualTree.h"
 
 #include <QCheckBox>
@@ -142,7 +143,8 @@ void TFrameKXADC3::BuildUsers()
   // The table's columns: name, phone, code, prefix.
   const std::pair<const char*, int> columns[] = {
       {"Jméno", 120}, {"Telefonní číslo", 130}, {"Kód", 70}, {"Prefix zprávy", 120}};
-  for (auto [caption, width] : columns) VSTGlobalUserList->AddColumn(caption, width);
+  // The tree takes its texts in the interface's code page, as the language files give them.
+  for (auto [caption, width] : columns) VSTGlobalUserList->AddColumn(platform::Utf8ToUi(caption), width);
   BtnAddGlobalUser = pagectl::Make<QPushButton>(p, "BtnAddGlobalUser", 482, 4, 100, 25);
   BtnAddGlobalUser->setText(AdcText("Přidat"));
   BtnDelGlobalUser = pagectl::Make<QPushButton>(p, "BtnDelGlobalUser", 482, 34, 100, 25);

@@ -80,6 +80,8 @@ TFrameKXA9::TFrameKXA9(QWidget* owner, const PageFrameWindows& windows)
       EditAliveTime[size_t(g)][size_t(i)] =
           pagectl::Make<QLineEdit>(GroupAlive, ("EditAliveTime" + n + parts[i]).c_str(), x, y + 24, widths[i], 21);
       EditAliveTime[size_t(g)][size_t(i)]->setAlignment(Qt::AlignRight);
+      // The minutes never need a third digit, and the box shows no more.
+      if (i == 1) EditAliveTime[size_t(g)][size_t(i)]->setMaxLength(2);
       x += widths[i];
       if (i < 2) {
         LabelAliveSemi[size_t(g)][size_t(i)] =

@@ -3,6 +3,8 @@
 #include "analog/AinDialogRules.h"
 #include "analog/AnalogKinds.h"
 #include "foundation/ZelFormat.h"
+#include "foundation/ZelFormatSettings.h"
+#include "model/ValueCodings.h"
 #include "model/ModelServices.h"
 #include "widgets/ui/MFEdit.h"
 #include "analog/ui/AnaBindings.h"
@@ -202,6 +204,26 @@ TEST_F(AnaIn7DialogTest, DelayEditsEncodeTheTimeCodeAndABadDelayKeepsIt)
   EXPECT_EQ(In().Levels.Items[0].DelayUp, 320);
   form.EditDelayUp1->setText("x");
   EXPECT_EQ(In().Levels.Items[0].DelayUp, 320);
+}
+
+// Under a language that writes "0,1" the delays show its comma, as the window's levels and filter
+// do; a comma typed is taken as the same time a dot is.
+TEST_F(AnaIn7DialogTest, DelaysShowTheLanguagesDecimalSeparator)
+{
+  TZelFormatSettings comma = ZelFormatSettings();
+  comma.DecimalSeparator = ',';
+  const TZelFormatSettings previous = SetZelFormatSettings(comma);
+  AinAddBoundary(In().Levels.Items, In().States.Items);
+  bool error = false;
+  In().Levels.Items[0].DelayUp = In().Levels.Items[0].DelayDown = EncodeLogTime("0", "0", "0.1", error);
+  rig.Accept();
+  Show();
+  FocusZoneRow(2);
+  EXPECT_EQ(Text(form.EditDelayUp3), "0,1");
+  EXPECT_EQ(Text(form.EditDelayDown3), "0,1");
+  form.EditDelayUp3->setText("2,5");
+  EXPECT_EQ(In().Levels.Items[0].DelayUp, EncodeLogTime("0", "0", "2.5", error));
+  SetZelFormatSettings(previous);
 }
 
 // A level the input's word cannot hold in its decimals ("999" on a two-decimal bar input, "50000" on

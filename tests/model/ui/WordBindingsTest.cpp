@@ -1,5 +1,7 @@
 #include "BindingTestSupport.h"
 
+#include "foundation/ZelFormatSettings.h"
+#include "model/ValueCodings.h"
 #include "model/VSettingWord.h"
 #include "model/ui/VSettingWordBindings.h"
 
@@ -52,6 +54,36 @@ TEST_F(WordBindingsTest, LogTimeInThreeEdits)
   EXPECT_TRUE(m->isHidden());
   EXPECT_TRUE(h->isHidden());
   EXPECT_TRUE(s->text().isEmpty());
+}
+
+// Under a language that writes "0,1", the seconds show and take its comma (a dot is still taken);
+// the word and the file hold the same as under any other language.
+TEST_F(WordBindingsTest, LogTimeShowsTheLanguagesDecimalSeparator)
+{
+  TZelFormatSettings comma = ZelFormatSettings();
+  comma.DecimalSeparator = ',';
+  const TZelFormatSettings previous = SetZelFormatSettings(comma);
+  VSettingWord& word = NewWord();
+  auto& binding = word.MakeDependant<VSettingWord2LogTime>();
+  QLineEdit *h = NewEdit(), *m = NewEdit(), *s = NewEdit();
+  binding.AttachControl(h);
+  binding.AttachMinSecEdits(m, s);
+  root.RequestAccept();
+  EXPECT_EQ(s->text(), "0,1");
+  EXPECT_NE(FontColour(s), kRed);
+  bool error = false;
+  for (const char* typed : {"2,5", "2.5"}) {
+    s->setText(QString::fromLatin1(typed));
+    root.RequestAccept();
+    EXPECT_EQ(word.GetValue(), EncodeLogTime("0", "0", "2.5", error)) << typed;
+    EXPECT_EQ(s->text(), "2,5") << typed;
+    EXPECT_NE(FontColour(s), kRed) << typed;
+  }
+  TextElement element;
+  binding.SetXmlNode(&element);
+  binding.SaveToXml();
+  EXPECT_EQ(element.text, "0:0:2.5");
+  SetZelFormatSettings(previous);
 }
 
 TEST_F(WordBindingsTest, DaysAndHours)

@@ -98,6 +98,20 @@ TEST_F(FrameBindingTest, TheBaseUnitShowsItsFourOutputsAndThreeAnalogInputs)
   EXPECT_EQ(module.DefaultFileName(), "North7");
 }
 
+// Before any language file speaks, the user and rights trees show their own captions whole, accents
+// and all, as the page's other captions do.
+TEST_F(FrameBindingTest, TheTreesCaptionsKeepTheirAccents)
+{
+  TFrameKXA7& f = Build(VPluggedMemoryMapA4__D3__80::TypeBase);
+  const auto heading = [](platform::VirtualStringTree& tree, int column) {
+    return tree.model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+  };
+  EXPECT_EQ(heading(*f.VSTAllUsers, 0), QString::fromUtf8("Telefonní číslo"));
+  EXPECT_EQ(heading(*f.VSTAllUsers, 1), QString::fromUtf8("Jméno"));
+  EXPECT_EQ(heading(*f.VSTUserRights, 0), QString::fromUtf8("Oprávnění"));
+  EXPECT_EQ(heading(*f.VSTUserRights, 1), QString::fromUtf8("Číst"));
+}
+
 // The rights tree names each analog right by the input it stands for, as the page does (the supply
 // input is the last byte), and by the input's own name once it has one.
 TEST_F(FrameBindingTest, TheRightsTreeNamesTheAnalogRightsByTheirInputs)
@@ -238,6 +252,14 @@ TEST_F(FrameBindingTest, ReservingThreeInputsMarksThemAndGivesFourNumberedEvents
   EXPECT_FALSE(f.DigitalInputRows[2].ActLH->isEnabled());
   EXPECT_TRUE(f.DigitalInputRows[3].ActLH->isEnabled());
   for (int n = 0; n < 6; ++n) EXPECT_EQ(f.NumberedEventColumns[size_t(n)].Button->isEnabled(), n < 4) << n;
+  // An event that cannot be used looks so: its button and number differ from a usable one's.
+  QApplication::processEvents();
+  const NumberedEventColumn &usable = f.NumberedEventColumns[3], &unusable = f.NumberedEventColumns[4];
+  const auto ink = [](QLabel* number) { return number->palette().color(number->foregroundRole()); };
+  EXPECT_NE(ink(usable.Label), ink(unusable.Label));
+  EXPECT_NE(usable.Button->grab().toImage(), unusable.Button->grab().toImage());
+  if (const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR"); !dir.isEmpty())
+    f.SheetAdvanced->grab().save(dir + "/numbered-events.png");
 
   // A count of 1, which the track bar does not offer, is refused from the edit.
   QTest::mouseClick(f.VDinImage, Qt::LeftButton, {}, QPoint(0, 5));

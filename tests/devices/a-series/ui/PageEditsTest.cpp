@@ -33,11 +33,14 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QRadioButton>
 #include <QSlider>
 #include <QPushButton>
@@ -917,6 +920,94 @@ TEST(RefusedEditsInWindow, EscapeInAUserCellKeepsARefusedDelayAndWriteNamesIt)
   EXPECT_NE(asked.find(line), std::string::npos) << line << " in " << asked;
   EXPECT_EQ(std::count(asked.begin(), asked.end(), '\n'), 2) << asked;
 }
+
+// A refused field in a table of rows is named in the question before a write by its page, its row
+// and its column, each as the page shows it, whether the column's caption stands level or turned;
+// its text is quoted as the field holds it.
+struct RefusedPlaceCase {
+  const char* name;
+  QStringList devsim;
+  const char* edit;     // the field's name
+  const char* typed;    // a text the field refuses
+  const char* row;      // the row's label
+  const char* column;   // the column's caption (none in a form of labelled fields)
+  const char* time = nullptr;  // the name of a time's three boxes, less their number
+};
+
+class RefusedPlace : public ::testing::TestWithParam<RefusedPlaceCase> {};
+
+TEST_P(RefusedPlace, WriteNamesThePageTheRowAndTheColumn)
+{
+  const RefusedPlaceCase& c = GetParam();
+  kxtest::DevsimPty sim(c.devsim);
+  ASSERT_FALSE(sim.path.empty());
+  kxtest::ProgramWindow program({"/PORT=" + sim.path});
+  TFormMain& form = program.form;
+  DevicePageFrame* frame = ReadIntoFrame(form);
+  ASSERT_TRUE(frame);
+  auto* edit = frame->findChild<QLineEdit*>(c.edit);
+  ASSERT_TRUE(edit) << c.edit;
+  const auto caption = [&](const char* name) {
+    const auto* l = frame->findChild<QLabel*>(name);
+    return l ? l->text().remove(QChar(0x2060)).remove(QLatin1Char(':')).trimmed() : QStringLiteral("<%1>").arg(name);
+  };
+  for (const char* language : {"\xC4\x8C" "e\xC5\xA1tina", "English", "Svenska"}) {
+    SCOPED_TRACE(language);
+    QComboBox* languages = form.OptionsWindow().ComboLanguage;
+    ASSERT_GE(languages->findText(QString::fromUtf8(language)), 0);
+    languages->setCurrentIndex(languages->findText(QString::fromUtf8(language)));
+    QApplication::processEvents();
+    ShowPageOf(*frame, edit);
+    TypeAndLeave(edit, QString::fromUtf8(c.typed), false);
+    ASSERT_TRUE(ShowsRed(edit)) << edit->text().toStdString();
+    QTabWidget& pages = *Pages(*frame);
+    QString where = pages.tabText(pages.currentIndex()).remove(QLatin1Char('&'));
+    if (const auto* group = qobject_cast<const QGroupBox*>(edit->parentWidget()); group && group->title().trimmed() != where)
+      where += ", " + group->title().trimmed();
+    where += ", " + caption(c.row);
+    if (c.column) where += ", " + caption(c.column);
+    // A time's boxes read side by side; each box shows the whole of what it holds.
+    QString quoted = edit->text();
+    if (c.time) {
+      QStringList boxes;
+      for (const char* n : {"1", "2", "3"}) boxes << frame->findChild<QLineEdit*>(c.time + QString::fromLatin1(n))->text();
+      quoted = boxes.join(QLatin1Char(':'));
+    }
+    for (QLineEdit* box : frame->findChildren<QLineEdit*>())
+      if (box->isVisible() && ShowsRed(box)) {
+        QStyleOptionFrame option;
+        option.initFrom(box);
+        const QRect text = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), text.width())
+            << box->objectName().toStdString() << " holds " << box->text().toStdString() << " out of sight";
+      }
+    const std::string line = platform::UiToQString(FormatArgs(VUniModule::Text("RefusedEditLine", ""),
+                                                              {platform::QStringToUi(where), platform::QStringToUi(quoted)}))
+                                 .toStdString();
+    const std::string asked = Answered(form.MessageWindow(), false, [&] { form.WriteEEPROMClick(); });
+    EXPECT_NE(asked.find(line), std::string::npos) << line << " in " << asked;
+    if (const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR"); !dir.isEmpty()) {
+      const QString name = dir + "/RefusedPlace_" + c.name + "_" + QString::fromUtf8(language).left(2);
+      QFile::rename(dir + "/RefusedEditsQuestion.png", name + "_question.png");
+      form.grab().save(name + "_page.png");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, RefusedPlace,
+    ::testing::Values(
+        RefusedPlaceCase{"U19v2Level", {"--type", "19-D3-82", "--version", "2.00"}, "EditAinLMLevel2", "1x", "LabelAin2",
+                         "RLabelAInLMLevel"},
+        RefusedPlaceCase{"U19v3Hyst", {"--type", "19-D3-82", "--version", "3.00"}, "EditAinMHHyst1", "1x", "LabelAin1",
+                         "RLabelAInMHHyst"},
+        RefusedPlaceCase{"U30Level", {"--type", "30-D3-82"}, "EditAinLMLevel1", "1x", "LabelAin1", "LabelAinLMLevel"},
+        // The minutes box takes no third digit it could not show.
+        RefusedPlaceCase{"A4Delay", {"--type", "A4-D3-81"}, "EditPwrBoxLH2", "999", "LabelPwrBoxLabel", "LabelSpecTimeLH",
+                         "EditPwrBoxLH"},
+        // A group captioned as its page is not named twice.
+        RefusedPlaceCase{"U32Validity", {"--type", "32-D3-82"}, "EditVP", "99", "LabelVP", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The newer layout (A-series, B5) and the older one (legacy and analog units, terminals) run as two
 // entries, side by side.

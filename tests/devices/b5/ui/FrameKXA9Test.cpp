@@ -201,6 +201,12 @@ TEST_F(FrameKXA9Test, Version1HidesTheAliveGroupsAndTheStateMessageChecks)
       uni.SettingsRoot()->RequestAccept();
       EXPECT_TRUE(f.EditAliveTime[0][0]->isEnabled());
       EXPECT_EQ(f.EditAliveTime[1][0]->text(), "24");
+      // The narrow minutes box takes no third digit it could not show.
+      QLineEdit* minutes = f.EditAliveTime[0][1];
+      minutes->setFocus();
+      minutes->selectAll();
+      QTest::keyClicks(minutes, "999");
+      EXPECT_EQ(minutes->text(), "99");
     }
     module.Teardown();
   }
