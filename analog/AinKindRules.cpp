@@ -111,12 +111,14 @@ void VOneAnaInput7::ApplyKindConstraints()
   if (*given != TableBytes(Linear.Items)) {
     const std::string text =
         OnExpansion ? modelsvc::Text("AnalogDialogs", "TableToExpansion",
-                                     "Analogový vstup %1 (%2): převodní tabulka nahrazena tabulkou jeho druhu pro "
-                                     "rozšiřující desku, na které vstup je.")
+                                     "Analogový vstup %1%2: převodní tabulka nahrazena tabulkou jeho druhu pro "
+                                     "rozšiřující desku, na které vstup je")
                     : modelsvc::Text("AnalogDialogs", "TableToKind",
-                                     "Analogový vstup %1 (%2): převodní tabulka nahrazena tabulkou, kterou jeho druh "
-                                     "potřebuje.");
-    line = FormatArgs(text, {Number + 1, platform::DeviceToUi(NameSetting.GetBytes())});
+                                     "Analogový vstup %1%2: převodní tabulka nahrazena tabulkou, kterou jeho druh "
+                                     "potřebuje");
+    // An input without a name is known by its number alone.
+    const std::string name = NameSetting.GetBytes();
+    line = FormatArgs(text, {Number + 1, name.empty() ? std::string() : " (" + platform::DeviceToUi(name) + ")"});
   }
   TellLoadChange(TableKey(Number), line);
 }
