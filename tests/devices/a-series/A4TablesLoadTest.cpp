@@ -4,6 +4,7 @@
 #include "PtyRig.h"
 
 #include "analog/VOneAnaInput7.h"
+#include "model/VESGroups.h"
 
 namespace kxtest {
 namespace {
@@ -53,6 +54,10 @@ std::string BaseTablesOnTheExpansion(size_t& patched)
         file[at++] = char(w >> 8);
       }
   }
+  // The checksum over the image after its first 20 bytes, as a device or another program keeps it.
+  const uint16_t crc = Crc16Modbus(reinterpret_cast<const uint8_t*>(file.data()) + data + 20, int(file.size() - data - 20));
+  file[data + 18] = char(crc & 0xFF);
+  file[data + 19] = char(crc >> 8);
   return file;
 }
 
@@ -64,6 +69,8 @@ TEST(A4EepTables, BaseBoardTablesOnTheExpansionAreToldOncePerInput)
   A4Rig rig;
   rig.window.language.texts["TableToExpansion"] = "expansion %1";
   ASSERT_TRUE(rig.LoadEep(file));
+  // The file is whole: only its tables are told.
+  EXPECT_EQ(rig.window.appBoxes, std::vector<std::string>{});
   std::vector<std::string> expected;
   for (int i : ExpansionInputs(rig)) expected.push_back("expansion " + std::to_string(rig.Module().AnalogInput(i)->Number + 1));
   EXPECT_EQ(rig.controller->LoadChanges(), expected);
