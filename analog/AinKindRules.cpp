@@ -2,8 +2,12 @@
 // program knows.
 #include "analog/AnalogKinds.h"
 #include "analog/VOneAnaInput7.h"
+#include "foundation/ZelFormat.h"
 #include "foundation/ZelUtils.h"
+#include "model/LoadChanges.h"
+#include "model/ModelServices.h"
 #include "model/VSettingByte.h"
+#include "platform/UiText.h"
 
 #include <algorithm>
 
@@ -36,6 +40,17 @@ constexpr TextPoint Pt1000[] = {{"185.20", -2000}, {"643.00", -900},   {"803.06"
                                 {"1573.25", 1500}, {"1758.56", 2000},  {"2209.20", 3250}};
 
 uint16_t Word(int value) { return uint16_t(value & 0xFFFF); }
+
+std::string TableBytes(const std::vector<TAinLinearPoint>& points)
+{
+  std::string bytes;
+  for (const TAinLinearPoint& p : points)
+    for (uint16_t w : {p.Orig, p.Fixed}) bytes += {char(w & 0xFF), char(w >> 8)};
+  return bytes;
+}
+
+// Keyed by the device's input number: a rebuild during the load makes new inputs for the same one.
+std::string TableKey(int number) { return "ain-linear-" + std::to_string(number); }
 
 TAinLinearPoint FromText(const TextPoint& p, int kind, bool expansion)
 {
@@ -79,7 +94,36 @@ int VOneAnaInput7::GetKtyVariant() const
   return -1;
 }
 
+void VOneAnaInput7::NoteTableGiven() const
+{
+  // A table the source does not place is the module's own, filled in by the rules.
+  if (Linear.IsPlaced()) NoteLoadGiven(TableKey(Number), TableBytes(Linear.Items));
+}
+
 void VOneAnaInput7::ApplyKindConstraints()
+{
+  ApplyKindRules();
+  // A load passes through builds of other boards: only the table it ends with counts, compared with
+  // what the source itself held.
+  const std::string* given = LoadGiven(TableKey(Number));
+  if (!given) return;
+  std::string line;
+  if (*given != TableBytes(Linear.Items)) {
+    const std::string text =
+        OnExpansion ? modelsvc::Text("AnalogDialogs", "TableToExpansion",
+                                     "Analogový vstup %1%2: převodní tabulka nahrazena tabulkou jeho druhu pro "
+                                     "rozšiřující desku, na které vstup je")
+                    : modelsvc::Text("AnalogDialogs", "TableToKind",
+                                     "Analogový vstup %1%2: převodní tabulka nahrazena tabulkou, kterou jeho druh "
+                                     "potřebuje");
+    // An input without a name is known by its number alone.
+    const std::string name = NameSetting.GetBytes();
+    line = FormatArgs(text, {Number + 1, name.empty() ? std::string() : " (" + platform::DeviceToUi(name) + ")"});
+  }
+  TellLoadChange(TableKey(Number), line);
+}
+
+void VOneAnaInput7::ApplyKindRules()
 {
   if (FixedKind >= 0 && Kind.GetValue() != uint8_t(FixedKind)) Kind.LoadValue(uint8_t(FixedKind));
   const int kind = Kind.GetValue();

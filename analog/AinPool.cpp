@@ -91,6 +91,14 @@ void VAinStates::WriteBytes(VConfigByteArray& image, int position) const
 
 // ---------------------------------------------------------------------------------------------
 
+bool VMostGlobalAinExtract2Eep::Read(VConfigByteArray& image, int& position, int length)
+{
+  const bool failed = VPoolBlock2Eep::Read(image, position, length);
+  // The tables as the file or the device holds them, for the kind rules to tell what they change.
+  for (VOneAnaInput7* input : Pool.Inputs()) input->NoteTableGiven();
+  return failed;
+}
+
 std::vector<ainpool::TableList> VMostGlobalAinExtract2Eep::Lists() const
 {
   std::vector<ainpool::TableList> lists(3);

@@ -73,6 +73,8 @@ public:
   {
   }
 
+  bool Read(VConfigByteArray& image, int& position, int length) override;
+
 protected:
   std::vector<ainpool::TableList> Lists() const override;
 

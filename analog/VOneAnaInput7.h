@@ -75,6 +75,9 @@ public:
   bool KindItemDiffers(int kind, int item) const;
   // Brings the tables, kind and decimals into line with the kind.
   void ApplyKindConstraints();
+  // During a load's first reading: notes the linear table the source holds. The kind rules then
+  // tell the load when the table they leave differs from it.
+  void NoteTableGiven() const;
   bool LoadTablesFromXml();
   bool SaveTablesToXml();
 
@@ -123,6 +126,7 @@ private:
   void SetTableAddresses(int address);
   // The kind an item stands for, -1 outside the list.
   int KindOfItem(int item) const;
+  void ApplyKindRules();
   void CheckOwnLinearEntry() const;
 };
 

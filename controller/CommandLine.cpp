@@ -93,7 +93,7 @@ bool ReadPasswordFile(const std::string& fileName, std::string& password, std::s
     end = bytes.size();
   }
   if (end > 0 && bytes[end - 1] == '\r') --end;
-  password = platform::QStringToUi(QString::fromUtf8(bytes.left(end)));
+  password = platform::QStringToUiWhole(QString::fromUtf8(bytes.left(end)));
   return true;
 }
 
@@ -119,7 +119,7 @@ TGivenPassword GivenPassword(const TCommandLine& line, const char* environment)
     }
   } else if (environment && *environment) {
     given.Given = true;
-    given.Password = platform::QStringToUi(QString::fromLocal8Bit(environment));
+    given.Password = platform::QStringToUiWhole(QString::fromLocal8Bit(environment));
   }
   return given;
 }

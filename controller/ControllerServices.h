@@ -111,7 +111,7 @@ class IConnectionOptions {
 public:
   virtual ~IConnectionOptions() = default;
   virtual std::string PhoneNumber() = 0;
-  virtual std::string Password() = 0;
+  virtual std::string Password() = 0;  // UTF-8, as EditPassword's
   // Whether that password is the program's built-in one, which a station gets until the user sets one.
   virtual bool PasswordIsDefault() = 0;
   // Shows the dialog modally with the focus on the phone number or the password; true on OK, with

@@ -201,6 +201,8 @@ public:
   // The password dialog; after a refusal it says which password the device refused (the stored one
   // is not offered again). The password given, empty for none.
   std::string AskPassword(Tristate prevWasGood);
+  // The login's bytes of a password; false (and told) when a character cannot be sent as given.
+  bool TakePassword(const std::u16string& given, std::string& password);
   // The dial question and the number dialog: true with the number to dial.
   bool AskDialNumber(std::string& number);
   // A message of the controller itself, by the rule of the engine's errors.

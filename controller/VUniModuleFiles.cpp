@@ -312,6 +312,9 @@ bool VUniModule::LoadEep(QIODevice& file)
   BuildScope building(BuildCounter);
   LoadingDepthRaise depth;
   VariantPending.clear();
+  // A text the fields' rules change is told as a document's is, by the element that holds it.
+  LoadProblems_.clear();
+  LoadProblemScope problems(LoadProblems_);
   LoadChanges_.clear();
   LoadChangeScope changes(LoadChanges_);
   return LoadAside([&] { return Image->LoadEepFile(file) && SettleLoadedVariant(); });

@@ -2,11 +2,15 @@
 // transfer results, errors, debug lines and the login password.
 #include "controller/VUniModule.h"
 
+#include "model/LoadChanges.h"
 #include "model/VConfigByteArray.h"
+#include "foundation/Utf8Text.h"
 #include "platform/Clock.h"
+#include "platform/CodePage.h"
 #include "platform/DebugNote.h"
 #include "platform/MessageBox.h"
 #include "platform/Questions.h"
+#include "platform/UiText.h"
 #include "protocol/Kx6v2.h"
 #include "protocol/Kx7v4.h"
 
@@ -209,10 +213,19 @@ void VUniModule::ReadFinished(TScriptState newst)
     break;
   case ScriptStateOk:
     if (progress) progress->HideProgress();
-    Image->mirror2Showing();
-    SettleReadVariant();
-    // The pages hold the device's configuration now: nothing of it is left to save.
+    LoadChanges_.clear();
+    {
+      LoadChangeScope changes(LoadChanges_);
+      {
+        LoadOriginScope origin;
+        Image->mirror2Showing();
+      }
+      SettleReadVariant();
+    }
+    // The pages hold the device's configuration now: nothing of it is left to save, unless the
+    // program changed some of it on its own (told here as a loaded file's changes are).
     if (IMainWindow* w = GetModelServices().mainWindow) w->SetSaved(true);
+    TellLoadChanges();
     SetPagesNew(false);
     ChangeMonitoring(true);
     if (Image->GetUsedLength() != 0) ResultMessage(ExitSuccess, "EepReadOK", 64);
@@ -337,20 +350,56 @@ bool VUniModule::FitsDevice()
   return false;
 }
 
+namespace {
+
+// The login sends the password's characters in the interface's code page. One it lacks cannot be
+// sent as given: nothing is sent then, and lacking names each such character.
+std::string LoginBytes(const std::u16string& given, std::u16string& lacking)
+{
+  lacking.clear();
+  const std::u16string text = ComposedText(given);
+  std::string bytes;
+  for (char16_t unit : text) {
+    bool lost = false;
+    const std::string one = WideToCodePage(std::u16string_view(&unit, 1), platform::UiCodePage(), lost);
+    if (lost && lacking.find(unit) == std::u16string::npos) lacking += unit;
+    bytes += one;
+  }
+  if (lacking.empty()) return bytes;
+  std::fill(bytes.begin(), bytes.end(), '\0');
+  return {};
+}
+
+} // namespace
+
+bool VUniModule::TakePassword(const std::u16string& given, std::string& password)
+{
+  std::u16string lacking;
+  password = LoginBytes(given, lacking);
+  if (lacking.empty()) return true;
+  std::string letters;
+  for (char16_t ch : lacking) letters += (letters.empty() ? "\"" : ", \"") + platform::WideToUi(std::u16string(1, ch)) + "\"";
+  ShowFailure(FormatArgs(Text("PasswordLacksCodePage", "Heslo obsahuje znaky, které přihlášení nemůže odeslat ve znakové sadě "
+                                                       "zvoleného jazyka: %1. K zařízení se program nepřihlásil."),
+                         {letters}),
+              16);
+  return false;
+}
+
 void VUniModule::GetPassword(TKX7v4* engine, std::string& password, Tristate& prevWasGood)
 {
   password.clear();
   std::string value;
   if (Services.window && Services.window->CommandLineValue("/PASSWORD=", value)) {
-    password = value;
     LastPassword = PasswordSource::CommandLine;
+    TakePassword(platform::UiToWide(value), password);
     return;
   }
   const std::string stored = Services.options ? Services.options->Password() : std::string();
   if (!stored.empty() && prevWasGood != TristateFalse) {
-    password = stored;
     // A station the user gave no password of their own has the program's built-in one.
     LastPassword = Services.options->PasswordIsDefault() ? PasswordSource::Default : PasswordSource::Stored;
+    TakePassword(Utf8ToWide(stored), password);
     return;
   }
   // An unattended run does not ask and gives up, saying which password the device refused; the
@@ -392,5 +441,8 @@ std::string VUniModule::AskPassword(Tristate prevWasGood)
   std::string typed;
   if (!Services.options || !Services.options->EditPassword(typed, reason)) return {};
   LastPassword = PasswordSource::Typed;
-  return typed;
+  std::string password;
+  TakePassword(Utf8ToWide(typed), password);
+  std::fill(typed.begin(), typed.end(), '\0');
+  return password;
 }

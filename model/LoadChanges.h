@@ -13,9 +13,37 @@ public:
   LoadChangeScope& operator=(const LoadChangeScope&) = delete;
 
 private:
-  std::vector<std::string>* Previous;
+  friend class LoadOriginScope;
+  friend void ReportLoadChange(const std::string&);
+  friend void NoteLoadGiven(const std::string&, const std::string&);
+  friend const std::string* LoadGiven(const std::string&);
+  friend void TellLoadChange(const std::string&, const std::string&);
+  std::vector<std::string>& Lines;
+  LoadChangeScope* Previous;
+  // What the file or the device itself held, by key; and the keyed lines told now.
+  std::vector<std::pair<std::string, std::string>> Given;
+  std::vector<std::pair<std::string, std::string>> Keyed;
+  bool Origin = false;
 };
 
 // Hands a line (in the interface's code page) to the load running now; without one (a new
 // configuration, an edit) it goes nowhere. The same line is told once.
 void ReportLoadChange(const std::string& lineUi);
+
+// While it lives, the image holds the file's or the device's own bytes for their first reading:
+// what the settings read then is what the source held, before a rebuild or a rule changed it.
+class LoadOriginScope {
+public:
+  LoadOriginScope();
+  ~LoadOriginScope();
+  LoadOriginScope(const LoadOriginScope&) = delete;
+  LoadOriginScope& operator=(const LoadOriginScope&) = delete;
+};
+
+// Notes what the source held under key (only during the first reading of a load).
+void NoteLoadGiven(const std::string& key, const std::string& value);
+// What the source held under key, or null (outside a load, or nothing noted).
+const std::string* LoadGiven(const std::string& key);
+// The load's line for key: set (replacing an earlier one), or withdrawn when lineUi is empty. A
+// rule that runs on the load's passes between states speaks by its last pass.
+void TellLoadChange(const std::string& key, const std::string& lineUi);

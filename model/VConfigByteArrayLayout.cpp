@@ -1,5 +1,6 @@
 // The image joined to the layout and settings trees, and the raw image file ".eep".
 #include "foundation/ZelUtils.h"
+#include "model/LoadChanges.h"
 #include "model/ModelServices.h"
 #include "model/VConfigByteArray.h"
 #include "model/VSetting.h"
@@ -254,7 +255,11 @@ bool VConfigByteArray::LoadEepFile(QIODevice& file)
   std::fill(ShowingTags.begin(), ShowingTags.begin() + length, eeTagInvalid);
   UsedLength = length;
   for (int a = 0; a < length; ++a) setShowingByte(a, uint8_t(data[a]));
-  const int interpreted = Interpret();
+  int interpreted;
+  {
+    LoadOriginScope origin;
+    interpreted = Interpret();
+  }
   if (interpreted != ImageLength) {
     if (header.LengthWord < VConfigByteArray_EEPROMid_::StoredSize)
       return fault(Kind::OldHeader, header.LengthWord, VConfigByteArray_EEPROMid_::StoredSize);

@@ -59,7 +59,8 @@ bool MainConnectionOptions::EditPassword(std::string& password, const std::strin
                                              platform::UiToQString(reason.empty() ? label : reason + "\n" + label),
                                              QLineEdit::Password, QString(), &ok);
   if (!ok) return false;
-  password = platform::QStringToUi(text);
+  // As the station keeps it, every character: the login tells one it cannot send.
+  password = text.toStdString();
   Options.SetFocusedPassword(password);
   return true;
 }

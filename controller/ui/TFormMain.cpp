@@ -816,7 +816,7 @@ bool TFormMain::LoadConfigFile(const std::string& fileName, bool report, bool wa
   Controller->TellLoadChanges();
   // A command-line write refuses such a file where it is loaded; the window tells and goes on.
   // The message window, which scrolls a long list.
-  if (warnProblems && kind == TConfigFileKind::Xml && !Unattended_ && !Controller->LoadProblems().empty())
+  if (warnProblems && !Unattended_ && !Controller->LoadProblems().empty())
     FormMsgBox->AddMessage(LoadProblemsText(fileName), ApplicationName(), platform::MB_ICONWARNING);
   return true;
 }

@@ -1,11 +1,14 @@
 #include "ControllerFakes.h"
 
 #include "controller/TReport.h"
+#include "foundation/Utf8Text.h"
 #include "foundation/ZelLanguage.h"
 #include "platform/MessageBox.h"
+#include "platform/UiText.h"
 #include "protocol/Kx7v4.h"
 #include "support/FakeClock.h"
 #include "support/MessageBoxResponder.h"
+#include "support/LanguageState.h"
 #include "support/TempSettings.h"
 
 #include <QCoreApplication>
@@ -105,6 +108,46 @@ TEST_F(Prompts, UnattendedRunNeverWaitsOnAPasswordQuestion)
   EXPECT_EQ(Password(TristateUnkn), "");
   EXPECT_EQ(options.passwordDialogs, 0);
 }
+
+// The login sends the password in the interface's code page, whichever way it came (the command line
+// in the interface's escapes, the stored and the typed one in UTF-8): a letter the code page lacks is
+// never sent cut; the login is told and gets no password.
+struct PasswordCase {
+  const char* name;
+  int codePage;
+  enum { Argument, Stored, Typed } source;
+  const char* given;  // UTF-8
+  const char* sent;   // the login's bytes; empty: refused
+};
+
+void PrintTo(const PasswordCase& c, std::ostream* out) { *out << c.name; }
+
+class PromptsPassword : public Prompts, public ::testing::WithParamInterface<PasswordCase> {};
+
+TEST_P(PromptsPassword, IsSentInTheCodePageOrRefusedWhole)
+{
+  const PasswordCase& c = GetParam();
+  LanguageState language;
+  platform::SetUiCodePage(c.codePage);
+  const std::u16string given = Utf8ToWide(c.given);
+  if (c.source == PasswordCase::Argument) window.commandLine["/PASSWORD="] = platform::WideToUi(given);
+  if (c.source == PasswordCase::Stored) options.password = c.given;
+  if (c.source == PasswordCase::Typed) options.typedPassword = c.given;
+  EXPECT_EQ(Password(c.source == PasswordCase::Typed ? TristateFalse : TristateUnkn), c.sent);
+  const std::vector<std::string> told = messages.Texts();
+  EXPECT_EQ(told, *c.sent ? std::vector<std::string>{} : std::vector<std::string>{"PasswordLacksCodePage"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PromptsPassword,
+    ::testing::Values(PasswordCase{"CzechArgument", 1250, PasswordCase::Argument, "\u0160\u00E1rka", "\x8A\xE1rka"},
+                      PasswordCase{"CzechStored", 1250, PasswordCase::Stored, "\u0160\u00E1rka", "\x8A\xE1rka"},
+                      PasswordCase{"CzechTyped", 1250, PasswordCase::Typed, "\u0160\u00E1rka", "\x8A\xE1rka"},
+                      PasswordCase{"SwedishStored", 1252, PasswordCase::Stored, "\u00C5sa", "\xC5sa"},
+                      PasswordCase{"CzechArgumentLacks", 1250, PasswordCase::Argument, "\u00C5sa", ""},
+                      PasswordCase{"CzechStoredLacks", 1250, PasswordCase::Stored, "\u00C5sa", ""},
+                      PasswordCase{"EnglishTypedLacks", 1252, PasswordCase::Typed, "\u010Dep", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Prompts, CommandLineNumberIsDialledWithoutAQuestion)
 {

@@ -8,6 +8,7 @@
 #include "devices/ui/DeviceFrames.h"
 
 #include "foundation/Utf8Text.h"
+#include "platform/CodePage.h"
 #include "foundation/XmlUtils.h"
 #include "model/VSetting.h"
 #include "platform/UiText.h"
@@ -163,6 +164,65 @@ INSTANTIATE_TEST_SUITE_P(
                   "Dveře otevřeny", kNone, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A .eep holds a field's bytes as the device does: a letter of the code page that the field's own
+// rule takes as a plain letter is told as a document's is, by the field's element and its rule.
+struct EepLetterRow {
+  const char* name;
+  uint32_t type;
+  int major, minor;
+  const char* path;
+  const char* given;    // UTF-8; the .eep holds it in the device's code page
+  const char* held;     // the device's text after the load
+  const char* letters;  // the letters named
+};
+
+void PrintTo(const EepLetterRow& r, std::ostream* out) { *out << r.name; }
+
+class EepLetters : public ::testing::TestWithParam<EepLetterRow> {
+public:
+  // A new configuration's .eep with the row's text where the field stands.
+  static std::string File(const EepLetterRow& r)
+  {
+    const std::string bytes = WideToCodePage(Utf8ToWide(r.given), 1250);
+    std::string marker;
+    for (size_t i = 0; marker.size() < bytes.size(); ++i) marker += "QZ"[i % 2];
+    DeviceRig rig(Modules());
+    EXPECT_TRUE(rig.LoadXml(FileLetters::Document({r.name, r.type, r.major, r.minor, r.path, "", marker.c_str(),
+                                                   "", kNone, ""})));
+    std::string file = rig.SaveEep();
+    const size_t at = file.find(marker);
+    EXPECT_NE(at, std::string::npos);
+    EXPECT_EQ(file.find(marker, at + 1), std::string::npos);
+    if (at != std::string::npos) file.replace(at, marker.size(), bytes);
+    return file;
+  }
+};
+
+TEST_P(EepLetters, APlainLetterFieldTellsItsRuleAsADocumentDoes)
+{
+  const EepLetterRow& r = GetParam();
+  DeviceRig rig(Modules());
+  ASSERT_TRUE(rig.LoadEep(File(r)));
+  EXPECT_EQ(FileLetters::Held(rig, {r.name, r.type, r.major, r.minor, r.path, "", "", "", kNone, ""}), r.held);
+  const std::vector<TLoadProblem>& problems = rig.controller->LoadProblems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].kind, TLoadProblem::lpPlain);
+  EXPECT_NE(problems[0].where.find(std::string(r.path).substr(std::string(r.path).rfind('/') + 1)), std::string::npos)
+      << problems[0].where;
+  EXPECT_EQ(problems[0].text, r.given);
+  EXPECT_EQ(problems[0].letters, r.letters);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EepLetters,
+    ::testing::Values(
+        EepLetterRow{"StationName", 0xA4D380, 2, 0, "configuration/General/StationName", "Straße", "Strasse", "ß"},
+        EepLetterRow{"InputName", 0xA4D380, 2, 0, "configuration/DigitalInputs/DigitalInput[name=1]/Name", "čep",
+                     "cep", "č"},
+        EepLetterRow{"OlderStationName", 0x03D302, 1, 5, "configuration/General/InitStrings/StationName", "čep", "cep",
+                     "č"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The message quotes the file's text as the file holds it, also where the interface's code page
 // lacks its letters, and names the letter with the one the device holds.
 TEST(FileLettersMessage, QuotesTheFileAsGivenInEveryLanguage)
@@ -212,6 +272,12 @@ TEST(FileLettersUnattended, ComposedTextIsWrittenAndAPlainFieldNamesItsRule)
   EXPECT_TRUE(plain.errors.contains("\xC4\x8D \xE2\x86\x92 c")) << plain.errors.toStdString();  // "č → c"
   EXPECT_FALSE(plain.errors.contains("cannot hold")) << plain.errors.toStdString();
   EXPECT_FALSE(plain.memory.contains("cep"));
+  // The same bytes in a .eep: the same line, nothing written.
+  const UnattendedWrite eep = WriteUnattended(
+      {"--type", "A4-D3-80"}, EepLetters::File({"", A4, 2, 0, name, "čep", "", ""}), "plain.eep", "en_US.UTF-8");
+  EXPECT_EQ(eep.exitCode, ExitFailure);
+  EXPECT_TRUE(eep.errors.contains("takes plain letters only")) << eep.errors.toStdString();
+  EXPECT_FALSE(eep.memory.contains("cep"));
 }
 
 } // namespace

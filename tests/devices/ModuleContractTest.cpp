@@ -375,6 +375,14 @@ void ExpectNothingToSave(PtyControllerBase& pc)
 class ModuleOverPty : public ::testing::TestWithParam<LineRow> {
 protected:
   const DeviceTypeRow& Row() const { return GetParam().row.row; }
+  // kx-devsim's new B5 3.00 holds the battery input's texts in Czech: the first read puts the
+  // language's in (the rig's answers with its keys), tells it and leaves it to save.
+  bool ToldOnFirstRead() const { return (Row().type & 0xFFFFFF) == 0xB512F0 && Row().version >= 0x0300; }
+  std::vector<std::string> FirstRead() const
+  {
+    if (!ToldOnFirstRead()) return {"EepReadOK"};
+    return {"LoadChanges\nB5__12__F0_overrideTold", "EepReadOK"};
+  }
   QStringList SimulatorArgs() const
   {
     QStringList args{"--type", QString::fromStdString(devsim::SimTypeText(Row().type)), "--version",
@@ -423,8 +431,9 @@ TEST_P(ModuleOverPty, AConfigurationWrittenReadsBackTheSame)
   {
     PtyControllerBase pc(sim.path, DeviceModuleClasses(RowRig::Frames(Row())));
     pc.options.password = "1234";
-    ASSERT_EQ(pc.Transfer(false), std::vector<std::string>{"EepReadOK"});
-    ExpectNothingToSave(pc);
+    ASSERT_EQ(pc.Transfer(false), FirstRead());
+    if (ToldOnFirstRead()) EXPECT_EQ(std::vector<bool>(pc.window.saved.end() - 2, pc.window.saved.end()), (std::vector<bool>{true, false}));
+    else ExpectNothingToSave(pc);
     VPluggedMemoryMap& m = *pc.controller->CurrentModule();
     if (m.StationName) m.StationName->SetValue("CONTRACT 7");
     pc.controller->SettingsRoot()->RequestAccept();

@@ -1,5 +1,6 @@
 // The main window offscreen, with a test device module; the end-to-end runs use the real serial
 // channel on a pseudo-terminal whose other end is a simulated device served in this process.
+#include "ErrorOutput.h"
 #include "MainWindowRig.h"
 #include "controller/ControllerFakes.h"
 #include "controller/ui/TFormMain.h"
@@ -529,6 +530,44 @@ TEST_F(Unattended, MissingPasswordFileExitsTwoAndWritesNothing)
   EXPECT_EQ(sim.device.memory, before);
   // Ended before any login: neither the file's name nor another password was tried.
   EXPECT_EQ(sim.device.logins() + sim.device.refusedLogins(), 0);
+}
+
+// The login sends the password in the interface's code page (English here): a password with a letter
+// outside it, from any source, is never sent cut; the run ends with 2 saying so and that nothing was
+// written. One whose letters it holds reaches the device as given.
+TEST_F(Unattended, APasswordLetterOutsideTheCodePageEndsTwoAndIsNeverSentCut)
+{
+  const std::string file = SavedConfiguration("unattended.xml");
+  ASSERT_EQ(platform::UiCodePage(), 1252);
+  const std::string passwordFile = dir.filePath("site.pass").toStdString();
+  {
+    QFile f(QString::fromStdString(passwordFile));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xC4\x8D" "ep\n");  // "čep" in UTF-8
+  }
+  enum Source { Argument, File, Environment };
+  for (Source source : {Argument, File, Environment}) {
+    SCOPED_TRACE(int(source));
+    // The device's password as the cut one would be: no login may ever reach it.
+    PtyDevice sim(DeviceConfig("?ep"));
+    const std::vector<uint8_t> before = sim.device.memory;
+    std::vector<std::string> params{"/WRITE=" + file, "/PORT=" + sim.path};
+    if (source == Argument) params.push_back(platform::QStringToUiAnyPage(QStringLiteral("/PASSWORD=\u010Dep")));
+    if (source == File) params.push_back("/PASSWORD=@" + passwordFile);
+    if (source == Environment) qputenv("KXINIT_PASSWORD", QStringLiteral("\u010Dep").toLocal8Bit());
+    ErrorOutput errors;
+    const int code = Run(sim, params);
+    qunsetenv("KXINIT_PASSWORD");
+    const QString text = QString::fromLocal8Bit(errors.Take());
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(sim.device.memory, before);
+    EXPECT_EQ(sim.device.logins() + sim.device.refusedLogins(), 0);
+    EXPECT_TRUE(text.contains(QStringLiteral("\"\u010D\""))) << text.toStdString();
+    EXPECT_TRUE(text.contains("Nothing was written to the device.")) << text.toStdString();
+  }
+  // "Åsa" is in the code page: its bytes there are what the device checks.
+  PtyDevice sim(DeviceConfig("\xC5sa"));
+  EXPECT_EQ(RunWrite(sim, file, platform::QStringToUiAnyPage(QStringLiteral("\u00C5sa"))), 1);
 }
 
 TEST_F(MainWindow, UnreadablePasswordFileIsReportedAndThePasswordAskedAsUsual)

@@ -248,13 +248,15 @@ TEST_P(B5VariantRead, TheDeviceBoxNamesTheVariantThePagesShow)
   if (!r.held.empty()) {
     ASSERT_EQ(pc.controller->Createeep(kF0, r.held, 3, 0, CreateeepNew, nullptr), CreateeepGoOn);
   }
-  ASSERT_EQ(pc.Transfer(false), std::vector<std::string>{"EepReadOK"});
+  ASSERT_EQ(pc.Transfer(false), (std::vector<std::string>{kB5v3BatteryTold, "EepReadOK"}));
   auto& m = static_cast<VB5Map&>(*pc.controller->CurrentModule());
   EXPECT_EQ(pc.controller->GetImage().Identity().OptionText, r.shown);
   EXPECT_EQ(std::string("-") + m.Options.Variant, r.shown);
   EXPECT_EQ(pc.window.deviceName, "KX9" + r.shown);
-  ASSERT_FALSE(pc.window.saved.empty());
-  EXPECT_TRUE(pc.window.saved.back()) << "the read marks the configuration changed";
+  // The read leaves nothing to save; only the battery texts it told then do.
+  const std::vector<bool>& saved = pc.window.saved;
+  ASSERT_GE(saved.size(), 2u);
+  EXPECT_EQ(std::vector<bool>(saved.end() - 2, saved.end()), (std::vector<bool>{true, false}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

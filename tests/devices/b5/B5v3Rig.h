@@ -32,6 +32,10 @@ inline ModuleClass B5v3ModuleClass(std::shared_ptr<FakeFrameKXA9v3::Log> log, B5
           }};
 }
 
+// kx-devsim's B5 3.00 holds the battery input's texts in Czech; a controller whose language answers
+// with its keys puts those in on a read and tells it before the read's result.
+inline const std::string kB5v3BatteryTold = "LoadChanges\nB5__12__F0_overrideTold";
+
 struct B5v3FrameLogHolder {
   std::shared_ptr<FakeFrameKXA9v3::Log> frameLog = std::make_shared<FakeFrameKXA9v3::Log>();
 };

@@ -18,6 +18,9 @@ using kxtest::RunUntil;
 struct LiveNamesCase {
   const char* name;
   std::vector<const char*> sim;  // kx-devsim's arguments
+  // The read tells texts the program put in first (the B5 3.00's battery texts in the language's
+  // words, where the simulator holds another language's).
+  int notes = 0;
 };
 
 void PrintTo(const LiveNamesCase& c, std::ostream* os) { *os << c.name; }
@@ -62,8 +65,14 @@ TEST_P(LiveValueNames, TheWindowShowsTheModulesNamesAndTexts)
   TFormMsgBox& box = form.MessageWindow();
   form.ReadEEPROMClick();
   ASSERT_TRUE(RunUntil([&] { return box.QueueLength() > 0; }, 60000));
-  EXPECT_EQ(box.IconIndex(), 2);
-  while (box.QueueLength() > 0) box.BtnOkClick();
+  std::vector<int> icons;
+  while (box.QueueLength() > 0) {
+    icons.push_back(box.IconIndex());
+    box.BtnOkClick();
+  }
+  std::vector<int> expected(size_t(GetParam().notes), 1);
+  expected.push_back(2);
+  EXPECT_EQ(icons, expected);
   auto* module = dynamic_cast<VNewLayoutMap*>(form.GetController()->CurrentModule());
   ASSERT_TRUE(module);
   VA4DigInput* input = module->DigitalInput(0);
@@ -102,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Families, LiveValueNames,
                          ::testing::Values(LiveNamesCase{"A4", {"--type", "A4-D3-80"}},
                                            LiveNamesCase{"A8", {"--type", "A8-D3-81"}},
                                            LiveNamesCase{"A0v3", {"--type", "A0-D3-02", "--version", "3.00"}},
-                                           LiveNamesCase{"B5v3", {"--type", "B5-12-F0", "--version", "3.0"}}),
+                                           LiveNamesCase{"B5v3", {"--type", "B5-12-F0", "--version", "3.0"}, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -68,6 +68,9 @@ struct PageEditCase {
   // Controls of what the configuration file holds and the device does not (the read shows the
   // device's form of it).
   std::vector<const char*> fileOnly = {};
+  // The simulator's image holds texts the program puts its own in place of on a read (the B5 3.00's
+  // battery texts in the language's words): the first read tells it and leaves it to save.
+  bool toldOnRead = false;
 };
 
 void PrintTo(const PageEditCase& c, std::ostream* os) { *os << c.name; }
@@ -510,22 +513,29 @@ std::pair<std::string, std::vector<std::string>> AddSmsAction(kxtest::ProgramWin
   return {ControlPath(button, &frame), ActionRows(window, *button)};
 }
 
-// Runs the read or the write the call starts until the message window tells its result.
-bool Transfer(TFormMain& form, void (TFormMain::*start)(), int ms = 60000)
+// Runs the read or the write the call starts until the message window tells its result: true when
+// it ended well, after `notes` warnings (what the program changed on its own) and nothing else.
+bool Transfer(TFormMain& form, void (TFormMain::*start)(), int ms = 60000, int notes = 0)
 {
   TFormMsgBox& box = form.MessageWindow();
   while (box.QueueLength() > 0) box.BtnOkClick();
   (form.*start)();
   if (!RunUntil([&] { return box.QueueLength() > 0; }, ms)) return false;
-  const bool ok = box.IconIndex() == 2;
-  while (box.QueueLength() > 0) box.BtnOkClick();
-  return ok;
+  std::vector<int> icons;
+  while (box.QueueLength() > 0) {
+    icons.push_back(box.IconIndex());
+    box.BtnOkClick();
+  }
+  std::vector<int> expected(size_t(notes), 1);
+  expected.push_back(2);
+  EXPECT_EQ(icons, expected);
+  return icons == expected;
 }
 
 // The program reads the device; the frame it then shows (none, and a failure, when it did not).
-DevicePageFrame* ReadIntoFrame(TFormMain& form)
+DevicePageFrame* ReadIntoFrame(TFormMain& form, int notes = 0)
 {
-  if (!RunUntil([&] { return form.IsRunning(); }, 5000) || !Transfer(form, &TFormMain::ReadEEPROMClick)) {
+  if (!RunUntil([&] { return form.IsRunning(); }, 5000) || !Transfer(form, &TFormMain::ReadEEPROMClick, 60000, notes)) {
     ADD_FAILURE() << "the read did not end well";
     return nullptr;
   }
@@ -546,10 +556,10 @@ void EditEveryPageAndReadBack(const PageEditCase& c)
   {
     kxtest::ProgramWindow program({"/PORT=" + sim.path});
     TFormMain& form = program.form;
-    DevicePageFrame* frame = ReadIntoFrame(form);
+    DevicePageFrame* frame = ReadIntoFrame(form, c.toldOnRead ? 1 : 0);
     ASSERT_TRUE(frame);
     const std::map<std::string, std::string> read = Snapshot(*frame);
-    EXPECT_TRUE(form.IsSaved()) << "a plain read marks the configuration changed";
+    EXPECT_EQ(form.IsSaved(), !c.toldOnRead) << "a plain read marks the configuration changed";
     QTabWidget& pages = *Pages(*frame);
     int n = 0;
     // Texts and choices first, then the boxes: a box may depend on a text (a number to send to).
@@ -1024,7 +1034,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, PageEdits,
                                            PageEditCase{"A8", {"--type", "A8-D3-81"}},
                                            PageEditCase{"A0v2", {"--type", "A0-D3-02", "--version", "2.00"}},
                                            PageEditCase{"B5v2", {"--type", "B5-12-F0", "--version", "2.1"}},
-                                           PageEditCase{"B5v3", {"--type", "B5-12-F0", "--version", "3.0"}}),
+                                           PageEditCase{"B5v3", {"--type", "B5-12-F0", "--version", "3.0"}, {}, true}),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(Frames, OlderPageEdits,
                          ::testing::Values(PageEditCase{"U01DA", {"--type", "01-DA-01"}},

@@ -190,10 +190,16 @@ TEST(MainWindowB5, AVariantTReadFromTheSimulatorShowsItsPages)
     read->setEnabled(true);
     read->click();
     ASSERT_TRUE(RunUntil([&] { return form.MessageWindow().QueueLength() > 0; }, 30000)) << "no read result";
+    // The simulator holds the battery input's texts of another language: the read puts the program's
+    // in, tells it before its result and leaves it to save.
+    ASSERT_EQ(form.MessageWindow().QueueLength(), 2) << protocol;
+    EXPECT_EQ(form.MessageWindow().IconIndex(), 1) << protocol;
+    form.MessageWindow().BtnOkClick();
+    EXPECT_EQ(form.MessageWindow().IconIndex(), 2) << protocol;
     form.MessageWindow().BtnOkClick();
     EXPECT_EQ(form.GetController()->GetImage().Identity().OptionText, "-T") << protocol;
     EXPECT_EQ(form.findChild<QLabel*>("LabelID")->text().toStdString(), "KX9-T") << protocol;
-    EXPECT_TRUE(form.IsSaved()) << protocol;
+    EXPECT_FALSE(form.IsSaved()) << protocol;
     TFrameKXA9_v3* f = TFrameKXA9_v3::CurrentFrameKXA9_v3;
     ASSERT_NE(f, nullptr);
     for (const auto& [language, code] : {std::pair{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}}) {
