@@ -156,13 +156,13 @@ void TKX6v3Internal::OnDisconnected(uint32_t now, std::string_view frame, bool& 
     ToldKey.clear();
   } else {
     SetState(WaitToken);
-    Retries = 4;
-    LastTime = now;
+    NewRequest(now);
   }
 }
 
 void TKX6v3Internal::OnWaitToken(uint32_t now, std::string_view frame, bool& again)
 {
+  if (TookLateReply(now, frame, again)) return;
   const bool token = IsToken(frame);
   TKX6v3& e = E();
   const bool direct = Direct();
