@@ -672,7 +672,10 @@ void VUniModule::Tick()
     if (major == 2) {
       SetEngine(new TKX6v2(nullptr, Comm));
     } else if (major == 3) {
-      SetEngine(new TKX6v3(nullptr, Comm));
+      auto* v3 = new TKX6v3(nullptr, Comm);
+      // A device that answered without ever handing out a token sits behind a call already up.
+      v3->TokenFree = !static_cast<TKxDetect*>(Engine)->TokenHeard;
+      SetEngine(v3);
     } else if (major == 4 || major == 5) {
       SetEngine(new TKX7v4(nullptr, Comm, major));
     } else if (modemMark == 1) {

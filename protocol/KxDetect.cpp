@@ -92,6 +92,7 @@ void TKxDetectInternal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channe
                                      std::string_view Data, bool& processed)
 {
   if (processed || !Channel.IsNil()) return;
+  if (IsToken(Data)) E().TokenHeard = true;
   RunSteps(TheTime, Data);
 }
 
@@ -167,6 +168,7 @@ void TKxDetectInternal::StepRequest(uint32_t now, bool& again)
 void TKxDetectInternal::StepSearchStart(uint32_t now, bool& again)
 {
   E().DetectResult = 0;
+  E().TokenHeard = false;
   if (AnyRequest()) {
     E().DoScriptNotifyConnect(ConnStateConnecting);
     SetState(Awaiting::Setting);

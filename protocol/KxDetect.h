@@ -20,6 +20,9 @@ public:
   bool UnknownModemSeen = false;
   // A modem answered the probe's "AT" and was asked who it is (it may have said nothing more).
   bool ModemSeen = false;
+  // The device on the line handed out a token in this search, as a protocol 3 device on a cable
+  // does; behind a call it answers without.
+  bool TokenHeard = false;
 };
 
 // Modem kinds in DetectResult (with the modem mark 0x100).

@@ -150,7 +150,7 @@ protected:
   // Drops the live-value groups, and with them the description when alsoDescription.
   virtual void ClearMonitoring(bool alsoDescription) = 0;
 
-  bool Direct() const { return Engine.Activity != kxuniOverModem; }
+  bool Direct() const { return Engine.Activity != kxuniOverModem && !Image().TokenFree; }
   bool AnyRequest() const { return Engine.ConnectRequest || Engine.ReadRequest || Engine.WriteRequest; }
   bool Elapsed(uint32_t timeout, uint32_t now) const { return TimeoutElapsed(LastTime, timeout, now); }
   void NewRequest(uint32_t now)

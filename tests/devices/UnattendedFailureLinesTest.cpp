@@ -135,6 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "The modem on the port is not a known GSM modem; no call can be made. Nothing was written to "
                     "the device.",
                     "General\\ModemReadyBound=8\n"},
+        // A device of protocol 3 behind a call the modem has up: it hands out no tokens, and the
+        // program serves it as a call it dialled.
+        FailureCase{"Protocol3BehindACallFoundUp", true,
+                    {"--guard", "200", "--device", "3", "--type", "0xA4D380", "--in-call"}, {}, false, nullptr},
         FailureCase{"DefaultPasswordRefused", false, {"--protocol", "5", "--password", "1234"}, {}, false,
                     "The device refused the program's built-in default password (no password of your own has been "
                     "entered). Nothing was written to the device."},

@@ -63,6 +63,33 @@ TEST_P(Kx6v3Read, FullReadEqualsDeviceAndStoresEveryByteTwice)
 
 INSTANTIATE_TEST_SUITE_P(Lines, Kx6v3Read, ::testing::Values(kxuniActive, kxuniOverModem));
 
+// A port whose device hands out no tokens (it sits behind a call found already up) is served as a
+// call: nothing waits for a token, no turn is given back. A token after all makes it a cable again.
+class Kx6v3TokenFreePort : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Kx6v3TokenFreePort, ReadsWhateverTheDeviceDoesWithTokens)
+{
+  devsim::DeviceConfig cfg = SmallDevice();
+  cfg.tokens = GetParam();
+  Kx6v3Rig rig(cfg);
+  rig.engine->WantMonitoring = false;
+  rig.engine->TokenFree = true;
+  FillPattern(rig.device.memory);
+  rig.StartRead();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
+  EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
+  EXPECT_EQ(rig.image.mirror, rig.device.memory);
+  EXPECT_EQ(rig.engine->TokenFree, !GetParam());
+  if (!GetParam()) {
+    rig.Run(3000); // idle
+    EXPECT_EQ(rig.SentCount(kxframe::CmdEndTurn), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, Kx6v3TokenFreePort, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "HandingOutTokens" : "WithoutTokens"; });
+
 struct ReadThenWrite : ::testing::Test {
   Kx6v3Rig rig{SmallDevice()};
   void SetUp() override { ReadFirst(); }

@@ -78,6 +78,8 @@ TEST_P(KxDetectProtocol3, IsNotMistakenForProtocolTwo)
   rig.engine->Connect();
   ASSERT_TRUE(rig.RunUntil([&] { return rig.Found(); }, 5000));
   EXPECT_EQ(rig.engine->DetectResult, 3);
+  // Whether the device hands out tokens tells a cable from a call found already up.
+  EXPECT_EQ(rig.engine->TokenHeard, GetParam().tokens);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, KxDetectProtocol3,
