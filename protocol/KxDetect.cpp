@@ -173,6 +173,7 @@ void TKxDetectInternal::StepSearchStart(uint32_t now, bool& again)
     E().DoScriptNotifyConnect(ConnStateConnecting);
     SetState(Awaiting::Setting);
     LastTime = now;
+    SearchStart = now;
   } else {
     SetState(Awaiting::Request);
   }
@@ -244,6 +245,11 @@ void TKxDetectInternal::ChooseSetting(uint32_t now)
   IsRetry = RetrySame;
   RetrySame = false;
   ProtocolTwoPending = false;
+  if (e.SearchBound > 0 && TimeoutElapsed(SearchStart, e.SearchBound, now)) {
+    Passes = kDetectPasses - 1; // the bound ends the search as its last pass would
+    EndPass();
+    return;
+  }
   if (SettingIndex >= int(std::size(kSettings))) {
     EndPass();
     return;

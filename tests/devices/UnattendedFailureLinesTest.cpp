@@ -113,11 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "The SIM card in the modem is locked (PIN); no call can be made."},
         FailureCase{"NoSimCard", true, CallingModem({"--no-sim"}), kDialArgs, false,
                     "There is no SIM card in the modem; no call can be made. Nothing was written to the device."},
+        // The port's search is bounded short here: what follows it names the modem alike.
         FailureCase{"ModemSilent", true, CallingModem({"--unlocked", "--silent"}), kDialArgs, false,
-                    "The modem does not respond. Nothing was written to the device."},
+                    "The modem does not respond. Nothing was written to the device.", "General\\PortSearchBound=1\n"},
         FailureCase{"ModemGarbled", true, CallingModem({"--unlocked", "--garbled"}), kDialArgs, false,
                     "The modem answers, but its answers cannot be read; check the port's speed and settings. Nothing "
-                    "was written to the device."},
+                    "was written to the device.",
+                    "General\\PortSearchBound=1\n"},
         FailureCase{"SimWantsPuk", true, CallingModem({"--puk"}), kDialArgs, false,
                     "The SIM card in the modem is blocked (PUK); no call can be made. Nothing was written to the "
                     "device."},
