@@ -28,6 +28,7 @@ namespace {
 
 constexpr const char* kOptionsProject = "Options\\Project";
 constexpr const char* kOptionsDevices = "Options\\Devices";
+constexpr const char* kOptionsGeneral = "Options\\General";
 constexpr const char* kModulePrefix = "VPluggedMemoryMap";
 
 } // namespace
@@ -66,6 +67,10 @@ VUniModule::VUniModule(VZelCommunicationComponent* comm, const ControllerService
     Modules.push_back(c.create(*this, enabled, 0));
   }
   if (Services.window) Services.window->FillNewConfigurationMenu(BuildNewConfigurationMenu());
+
+  // A port known to answer at its first speeds need not be searched at all of them twice.
+  const int searchSeconds = Services.window ? Services.window->ReadMachineOrUserInteger(kOptionsGeneral, "PortSearchBound", 0) : 0;
+  if (searchSeconds > 0) PortSearchBound = uint32_t(std::min(searchSeconds, 86400)) * 1000;
 
   Image = std::make_unique<VConfigByteArray>();
   Settings = std::make_unique<VSettingTop>();
@@ -176,6 +181,7 @@ void VUniModule::SetEngine(TKXUniversal* engine)
   if (Services.window) Services.window->MonitoringEngine(nullptr);
   TKXUniversal* old = Engine;
   if (old && engine) engine->Assign(old);
+  if (auto* detector = qobject_cast<TKxDetect*>(engine)) detector->SearchBound = PortSearchBound;
   if (old) {
     UnwireEngine(old);
     TKXUniversal::Release(old);
@@ -672,7 +678,10 @@ void VUniModule::Tick()
     if (major == 2) {
       SetEngine(new TKX6v2(nullptr, Comm));
     } else if (major == 3) {
-      SetEngine(new TKX6v3(nullptr, Comm));
+      auto* v3 = new TKX6v3(nullptr, Comm);
+      // A device that answered without ever handing out a token sits behind a call already up.
+      v3->TokenFree = !static_cast<TKxDetect*>(Engine)->TokenHeard;
+      SetEngine(v3);
     } else if (major == 4 || major == 5) {
       SetEngine(new TKX7v4(nullptr, Comm, major));
     } else if (modemMark == 1) {

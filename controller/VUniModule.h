@@ -406,6 +406,8 @@ private:
   uint32_t RunStart = 0;
   bool RunStarted = false;
   uint32_t ModemReadyBound = kModemReadyBound;
+  // How long a search of the port may last (ms); 0: its passes over the port's speeds bound it.
+  uint32_t PortSearchBound = 0;
   // The variants a loaded image may be of, until a device of its type tells which (unattended).
   std::string VariantPending;
   // The options text the device told on the line (a text of one 0 where the protocol carries none).

@@ -63,6 +63,8 @@ void TKX6v3Internal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channel, 
 {
   if (!TakesFrame(Channel, Data, processed, 3, "KX6v3")) return;
   if (Data.size() >= 3) Heard();
+  // A token after all: the device speaks in turns, as on a cable.
+  if (IsToken(Data)) E().TokenFree = false;
   if (Data.size() >= 5 && uint8_t(Data[0]) == Reply(CmdToken)) {
     Status = DecodeHex(Data);
     HasStatus = true;
@@ -156,13 +158,13 @@ void TKX6v3Internal::OnDisconnected(uint32_t now, std::string_view frame, bool& 
     ToldKey.clear();
   } else {
     SetState(WaitToken);
-    Retries = 4;
-    LastTime = now;
+    NewRequest(now);
   }
 }
 
 void TKX6v3Internal::OnWaitToken(uint32_t now, std::string_view frame, bool& again)
 {
+  if (TookLateReply(now, frame, again)) return;
   const bool token = IsToken(frame);
   TKX6v3& e = E();
   const bool direct = Direct();
@@ -242,7 +244,7 @@ void TKX6v3Internal::OnIdle(uint32_t now, std::string_view frame, bool& again)
       e.Progress = 0;
       CycleStart = now;
       again = true;
-    } else if (e.Activity == kxuniActive) {
+    } else if (direct && e.Activity == kxuniActive) {
       EndTurn();
     }
   } else if (Elapsed(TokenTimeout(), now)) {

@@ -92,6 +92,7 @@ void TKxDetectInternal::ReceiveFrame(VZelGeneralDistributor*, TChannelKey Channe
                                      std::string_view Data, bool& processed)
 {
   if (processed || !Channel.IsNil()) return;
+  if (IsToken(Data)) E().TokenHeard = true;
   RunSteps(TheTime, Data);
 }
 
@@ -167,10 +168,12 @@ void TKxDetectInternal::StepRequest(uint32_t now, bool& again)
 void TKxDetectInternal::StepSearchStart(uint32_t now, bool& again)
 {
   E().DetectResult = 0;
+  E().TokenHeard = false;
   if (AnyRequest()) {
     E().DoScriptNotifyConnect(ConnStateConnecting);
     SetState(Awaiting::Setting);
     LastTime = now;
+    SearchStart = now;
   } else {
     SetState(Awaiting::Request);
   }
@@ -242,6 +245,11 @@ void TKxDetectInternal::ChooseSetting(uint32_t now)
   IsRetry = RetrySame;
   RetrySame = false;
   ProtocolTwoPending = false;
+  if (e.SearchBound > 0 && TimeoutElapsed(SearchStart, e.SearchBound, now)) {
+    Passes = kDetectPasses - 1; // the bound ends the search as its last pass would
+    EndPass();
+    return;
+  }
   if (SettingIndex >= int(std::size(kSettings))) {
     EndPass();
     return;

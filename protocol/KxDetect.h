@@ -20,6 +20,11 @@ public:
   bool UnknownModemSeen = false;
   // A modem answered the probe's "AT" and was asked who it is (it may have said nothing more).
   bool ModemSeen = false;
+  // A search ends after this many ms as after its last pass; 0: only its passes bound it.
+  uint32_t SearchBound = 0;
+  // The device on the line handed out a token in this search, as a protocol 3 device on a cable
+  // does; behind a call it answers without.
+  bool TokenHeard = false;
 };
 
 // Modem kinds in DetectResult (with the modem mark 0x100).
@@ -74,6 +79,7 @@ public:
   };
 
   uint32_t LastTime = 0;
+  uint32_t SearchStart = 0;
   int32_t SettingIndex = -1;
   Probe ProbePhase = Probe::None;
   uint8_t ProbeFlags = 0;

@@ -30,6 +30,9 @@ public:
   // The size of the configuration memory as the device reported it; -1 while it is not known (a
   // protocol 2 device never tells it).
   long DeviceMemorySize = -1;
+  // The device on a port hands out no tokens: it sits behind a call the modem had up before the
+  // program came. Such a line is served as a call the program dialled.
+  bool TokenFree = false;
 
   TKxUniversalGetByte OnGetMirrorByte;
   TKxUniversalSetByte OnSetMirrorByte;

@@ -138,7 +138,7 @@ bool TKXTransferInternal::StepSharedState(uint32_t now, std::string_view frame, 
   const uint8_t s = State;
   if (s == States.AskVersion) StepAskVersion(now, frame, again);
   else if (s == States.AskedVersion) StepAskedVersion(now, frame);
-  else if (s == States.AskParameters) StepAskParameters(now, frame);
+  else if (s == States.AskParameters) StepAskParameters(now, frame, again);
   else if (s == States.WriteTurnMode) StepWriteTurnMode(now, frame, again);
   else if (s == States.ReadTurnMode) StepReadTurnMode(now, frame, again);
   else if (s == States.CommitConfirm) StepCommitConfirm(now, frame);
@@ -216,6 +216,7 @@ void TKXTransferInternal::StepAskedProtocol(uint32_t now, std::string_view frame
 
 void TKXTransferInternal::StepAskVersion(uint32_t now, std::string_view frame, bool& again)
 {
+  if (TookLateReply(now, frame, again)) return;
   if (!AnyRequest()) {
     SetState(States.Disconnected);
     again = true;
@@ -236,8 +237,9 @@ void TKXTransferInternal::StepAskedVersion(uint32_t now, std::string_view frame)
   SetState(States.Identity);
 }
 
-void TKXTransferInternal::StepAskParameters(uint32_t now, std::string_view frame)
+void TKXTransferInternal::StepAskParameters(uint32_t now, std::string_view frame, bool& again)
 {
+  if (TookLateReply(now, frame, again)) return;
   if (TakesTurns() && !IsToken(frame)) {
     TokenMissing(now);
     return;
@@ -255,11 +257,33 @@ void TKXTransferInternal::StepAskParameters(uint32_t now, std::string_view frame
 
 bool TKXTransferInternal::ConnectReplyCame(uint32_t now, std::string_view frame, uint8_t cmd)
 {
-  if (IsReplyOf(frame, Reply(cmd))) return true;
-  if (cmd == CmdGetProtocol) ReplyOverdue(now, 48, "KXuni_NoProtocol", States.Restart, States.AskProtocol, false);
-  else if (cmd == CmdGetVersion) ReplyOverdue(now, 16, "KXuni_NoVersion", States.Restart, States.AskVersion, false);
-  else ReplyOverdue(now, 16, "KXuni_NoParameters", States.Restart, States.AskParameters, true);
+  if (IsReplyOf(frame, Reply(cmd))) {
+    LateReplyOf = 0;
+    return true;
+  }
+  uint8_t askAgain = States.AskParameters;
+  if (cmd == CmdGetProtocol) {
+    askAgain = States.AskProtocol;
+    ReplyOverdue(now, 48, "KXuni_NoProtocol", States.Restart, askAgain, false);
+  } else if (cmd == CmdGetVersion) {
+    askAgain = States.AskVersion;
+    ReplyOverdue(now, 16, "KXuni_NoVersion", States.Restart, askAgain, false);
+  } else {
+    ReplyOverdue(now, 16, "KXuni_NoParameters", States.Restart, askAgain, true);
+  }
+  if (State == askAgain) LateReplyOf = cmd;
   return false;
+}
+
+bool TKXTransferInternal::TookLateReply(uint32_t now, std::string_view frame, bool& again)
+{
+  const uint8_t cmd = LateReplyOf;
+  if (cmd == 0 || !IsReplyOf(frame, Reply(cmd))) return false;
+  SetState(cmd == CmdGetProtocol  ? States.AskedProtocol
+           : cmd == CmdGetVersion ? States.AskedVersion
+                                  : States.AskedParameters);
+  Step(now, frame, again);
+  return true;
 }
 
 void TKXTransferInternal::ReportIdentity(const std::string& options)

@@ -28,7 +28,7 @@ public:
   // below Idle connecting, above it working.
   struct TransferStates {
     uint8_t Disconnected, Idle;
-    uint8_t AskProtocol, AskVersion, AskedVersion, Identity, AskParameters, AskedParameters;
+    uint8_t AskProtocol, AskedProtocol, AskVersion, AskedVersion, Identity, AskParameters, AskedParameters;
     uint8_t ReadStart, ReadTurnMode, ReadBlocks, ReadSum, ReadDone;
     uint8_t WriteStart, WriteTurnMode, WriteWindow, BufferSum, Commit, CommitConfirm, WriteEndTurn, WriteQuiet,
         WriteDone;
@@ -51,7 +51,7 @@ public:
   template <class Machine> static TransferStates StatesOf(OwnStates<typename Machine::StateId> own)
   {
     const auto n = [](typename Machine::StateId s) { return uint8_t(s); };
-    return {n(Machine::Disconnected), n(Machine::Idle), n(own.AskProtocol), n(Machine::AskVersion),
+    return {n(Machine::Disconnected), n(Machine::Idle), n(own.AskProtocol), n(Machine::AskedProtocol), n(Machine::AskVersion),
             n(Machine::AskedVersion), n(Machine::Identity), n(Machine::AskParameters), n(Machine::AskedParameters),
             n(own.ReadStart), n(own.ReadTurnMode), n(Machine::ReadBlocks), n(Machine::ReadSum), n(Machine::ReadDone),
             n(own.WriteStart), n(own.WriteTurnMode), n(Machine::WriteWindow), n(Machine::BufferSum),
@@ -101,6 +101,8 @@ public:
   // The parameter request went without the end of the turn: a transfer asked for meanwhile uses it.
   bool KeepsTurn = false;
   std::string VersionFrame;
+  // The connect request whose reply did not come in time and that waits to go out again (0: none).
+  uint8_t LateReplyOf = 0;
   int CommitAttempts = 0;
   bool ConfirmSent = false;
   TScriptState WriteResult = ScriptStateIdle;
@@ -148,12 +150,13 @@ protected:
   // Drops the live-value groups, and with them the description when alsoDescription.
   virtual void ClearMonitoring(bool alsoDescription) = 0;
 
-  bool Direct() const { return Engine.Activity != kxuniOverModem; }
+  bool Direct() const { return Engine.Activity != kxuniOverModem && !Image().TokenFree; }
   bool AnyRequest() const { return Engine.ConnectRequest || Engine.ReadRequest || Engine.WriteRequest; }
   bool Elapsed(uint32_t timeout, uint32_t now) const { return TimeoutElapsed(LastTime, timeout, now); }
   void NewRequest(uint32_t now)
   {
     Retries = 4;
+    LateReplyOf = 0;
     LastTime = now;
   }
   static bool IsToken(std::string_view frame);
@@ -195,10 +198,14 @@ protected:
   // else the connection ends with refusedKey.
   void StepAskedProtocol(uint32_t now, std::string_view frame, long lowest, long highest, const char* refusedKey);
   void StepAskedVersion(uint32_t now, std::string_view frame);
-  void StepAskParameters(uint32_t now, std::string_view frame);
+  void StepAskParameters(uint32_t now, std::string_view frame, bool& again);
   // Whether the reply to a connect request came; when it did not in time, the request is made
   // again until the retries are spent, and then the connection fails.
   bool ConnectReplyCame(uint32_t now, std::string_view frame, uint8_t cmd);
+  // In a connect step that waits for the turn to ask again: the reply to the request asked last,
+  // which a busy machine may have left waiting on the line past its time, answers it still. True
+  // when the frame was that reply and its step has taken it.
+  bool TookLateReply(uint32_t now, std::string_view frame, bool& again);
   // Tells the type and version the version reply carries, with the engine's option text.
   void ReportIdentity(const std::string& options);
   // After the identity: on to next while the connection is still asked for; false when it ends.

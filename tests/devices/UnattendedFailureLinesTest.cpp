@@ -113,11 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "The SIM card in the modem is locked (PIN); no call can be made."},
         FailureCase{"NoSimCard", true, CallingModem({"--no-sim"}), kDialArgs, false,
                     "There is no SIM card in the modem; no call can be made. Nothing was written to the device."},
+        // The port's search is bounded short here: what follows it names the modem alike.
         FailureCase{"ModemSilent", true, CallingModem({"--unlocked", "--silent"}), kDialArgs, false,
-                    "The modem does not respond. Nothing was written to the device."},
+                    "The modem does not respond. Nothing was written to the device.", "General\\PortSearchBound=1\n"},
         FailureCase{"ModemGarbled", true, CallingModem({"--unlocked", "--garbled"}), kDialArgs, false,
                     "The modem answers, but its answers cannot be read; check the port's speed and settings. Nothing "
-                    "was written to the device."},
+                    "was written to the device.",
+                    "General\\PortSearchBound=1\n"},
         FailureCase{"SimWantsPuk", true, CallingModem({"--puk"}), kDialArgs, false,
                     "The SIM card in the modem is blocked (PUK); no call can be made. Nothing was written to the "
                     "device."},
@@ -135,6 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "The modem on the port is not a known GSM modem; no call can be made. Nothing was written to "
                     "the device.",
                     "General\\ModemReadyBound=8\n"},
+        // A device of protocol 3 behind a call the modem has up: it hands out no tokens, and the
+        // program serves it as a call it dialled.
+        FailureCase{"Protocol3BehindACallFoundUp", true,
+                    {"--guard", "200", "--device", "3", "--type", "0xA4D380", "--in-call"}, {}, false, nullptr},
         FailureCase{"DefaultPasswordRefused", false, {"--protocol", "5", "--password", "1234"}, {}, false,
                     "The device refused the program's built-in default password (no password of your own has been "
                     "entered). Nothing was written to the device."},

@@ -58,9 +58,9 @@ TEST_P(MessagesArriving, AreAllReadWithinFiveSeconds)
                          "0791246030250000040C9124701300001000006221416100000009CDF27C1E3E974133",
                          "0791246030250000040C9124701300001000006221416100000009CDF27C1E3E974134"};
   // The modem's escape waits follow its short guard time, as the setting makes them, so that it is
-  // ready within seconds and the messages can come soon after.
-  constexpr int kFirst = 10000, kStep = 700;
-  QStringList options{"--guard", "200"};
+  // ready within seconds; the messages' times count from the driver's first listing of the stores.
+  constexpr int kFirst = 1500, kStep = 700;
+  QStringList options{"--guard", "200", "--schedule-after", "+CMGL"};
   for (int i = 0; i < 4; ++i) options << "--incoming" << QString("%1:%2").arg(kFirst + i * kStep).arg(kPdus[i]);
   ModemOnPty rig(options, [&](VZelModem& m) {
     m.Timeouts().AfterBoot = 400;
@@ -68,7 +68,8 @@ TEST_P(MessagesArriving, AreAllReadWithinFiveSeconds)
     if (GetParam().wantIndications) m.SMSs().SetWantedCNMImt(vzmpSMSs_CNMImt_Auto);
   });
   ASSERT_TRUE(rig.started) << "kx-modemsim did not start";
-  ASSERT_TRUE(WaitFor([&] { return rig.modem.IsReadyToGo() && rig.modem.SMSList(); }, kFirst - 2000));
+  ASSERT_TRUE(WaitFor([&] { return rig.modem.IsReadyToGo() && rig.modem.SMSList(); }, 20000));
+  const int ready = int(rig.since.elapsed());
   auto texts = [&] {
     std::vector<std::string> t;
     VZelSMSList* list = rig.modem.SMSList();
@@ -80,7 +81,7 @@ TEST_P(MessagesArriving, AreAllReadWithinFiveSeconds)
   };
   ASSERT_TRUE(texts().empty()) << "the driver was not running before the messages came";
   const int last = kFirst + 3 * kStep;
-  WaitFor([&] { return texts().size() == 4; }, last + 5000 - int(rig.since.elapsed()));
+  WaitFor([&] { return texts().size() == 4; }, ready + last + 5000 - int(rig.since.elapsed()));
   EXPECT_EQ(texts(), (std::vector<std::string>{"Message 1", "Message 2", "Message 3", "Message 4"}));
 }
 

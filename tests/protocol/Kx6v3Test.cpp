@@ -63,6 +63,33 @@ TEST_P(Kx6v3Read, FullReadEqualsDeviceAndStoresEveryByteTwice)
 
 INSTANTIATE_TEST_SUITE_P(Lines, Kx6v3Read, ::testing::Values(kxuniActive, kxuniOverModem));
 
+// A port whose device hands out no tokens (it sits behind a call found already up) is served as a
+// call: nothing waits for a token, no turn is given back. A token after all makes it a cable again.
+class Kx6v3TokenFreePort : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Kx6v3TokenFreePort, ReadsWhateverTheDeviceDoesWithTokens)
+{
+  devsim::DeviceConfig cfg = SmallDevice();
+  cfg.tokens = GetParam();
+  Kx6v3Rig rig(cfg);
+  rig.engine->WantMonitoring = false;
+  rig.engine->TokenFree = true;
+  FillPattern(rig.device.memory);
+  rig.StartRead();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
+  EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
+  EXPECT_EQ(rig.image.mirror, rig.device.memory);
+  EXPECT_EQ(rig.engine->TokenFree, !GetParam());
+  if (!GetParam()) {
+    rig.Run(3000); // idle
+    EXPECT_EQ(rig.SentCount(kxframe::CmdEndTurn), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, Kx6v3TokenFreePort, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "HandingOutTokens" : "WithoutTokens"; });
+
 struct ReadThenWrite : ::testing::Test {
   Kx6v3Rig rig{SmallDevice()};
   void SetUp() override { ReadFirst(); }
@@ -302,6 +329,34 @@ TEST_P(Kx6v3SilentWhileConnecting, EndsDeadWithinFiveTokenWaits)
 
 INSTANTIATE_TEST_SUITE_P(AfterTheRequest, Kx6v3SilentWhileConnecting, ::testing::Values(0x07, 0x02),
                          [](const auto& info) { return info.param == 0x07 ? "GetProtocol" : "GetVersion"; });
+
+// A busy machine: the program stands still longer than the reply time after every request of one
+// connect step, while the device's answer, sent at once, waits on the line. The answer is the
+// device's all the same: the connection goes on with it, each request asked once.
+class Kx6v3BusyWhileConnecting : public ::testing::TestWithParam<uint8_t> {};
+
+TEST_P(Kx6v3BusyWhileConnecting, TakesTheAnswerThatWaitedAndAsksOnce)
+{
+  Kx6v3Rig rig(SmallDevice());
+  rig.engine->WantMonitoring = false;
+  const uint8_t cmd = GetParam();
+  rig.stalled = [&rig, cmd](uint32_t now) {
+    const auto sent = rig.sentTimes.find(cmd);
+    return sent != rig.sentTimes.end() && now < sent->second.back() + 700;
+  };
+  FillPattern(rig.device.memory);
+  rig.StartRead();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
+  EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
+  EXPECT_EQ(rig.image.mirror, rig.device.memory);
+  EXPECT_EQ(rig.SentCount(cmd), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterEachRequest, Kx6v3BusyWhileConnecting, ::testing::Values(0x07, 0x02, 0x03),
+                         [](const auto& info) {
+                           return info.param == 0x07 ? "GetProtocol" : info.param == 0x02 ? "GetVersion" : "GetParameters";
+                         });
 
 TEST(Kx6v3Connect, ProtocolOtherThan3)
 {

@@ -61,6 +61,22 @@ TEST(KxDetect, ASearchWithoutAnAnswerEndsAfterItsPassesAndSaysSo)
   ASSERT_TRUE(rig.RunUntil([&] { return rig.sentFrames.size() > sent; }, 5000));
 }
 
+// A bound on the search ends it at the first setting after the bound, as its last pass would.
+TEST(KxDetect, ASearchEndsAtItsBound)
+{
+  devsim::DeviceConfig c;
+  DetectRig<devsim::DeviceSim> rig(c);
+  rig.device.faults.silent = true;
+  rig.engine->SearchBound = 3000;
+  const uint32_t start = rig.Now();
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil(
+      [&] { return std::count(rig.connects.begin(), rig.connects.end(), ConnStateDisconnected) > 0; }, 60000));
+  EXPECT_LT(rig.Now() - start, 3000u + 3000u) << "one setting's probes at most after the bound";
+  EXPECT_FALSE(rig.engine->ConnectRequest);
+  EXPECT_EQ(rig.engine->GetConnState(), ConnStateDisconnected);
+}
+
 struct Memory3Case {
   uint16_t memory;
   bool tokens;
@@ -78,6 +94,8 @@ TEST_P(KxDetectProtocol3, IsNotMistakenForProtocolTwo)
   rig.engine->Connect();
   ASSERT_TRUE(rig.RunUntil([&] { return rig.Found(); }, 5000));
   EXPECT_EQ(rig.engine->DetectResult, 3);
+  // Whether the device hands out tokens tells a cable from a call found already up.
+  EXPECT_EQ(rig.engine->TokenHeard, GetParam().tokens);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, KxDetectProtocol3,

@@ -84,6 +84,7 @@ void ModemSim::runTimers(uint32_t now)
 {
   now_ = now;
   if (!started_) {
+    if (!scheduleAfter.empty()) return;
     started_ = true;
     start_ = now;
   }
@@ -326,6 +327,11 @@ std::string ModemSim::runLine(const std::string& text, uint32_t now)
   if (!ringAfter.empty() && Upper(text).find(Upper(ringAfter)) != std::string::npos) {
     ringAfter.clear();
     ringIn();
+  }
+  if (!scheduleAfter.empty() && Upper(text).find(Upper(scheduleAfter)) != std::string::npos) {
+    scheduleAfter.clear();
+    started_ = true;
+    start_ = now;
   }
   std::vector<std::string> info;
   std::string result;

@@ -88,6 +88,9 @@ public:
   // The call rings in once the modem has answered a command line that holds this text (compared in
   // upper case; empty: never), e.g. "&V", which the check before a dial sends.
   std::string ringAfter;
+  // Scheduled events (--incoming, --ring) count from the answer to a command line holding this
+  // text, not from the start.
+  std::string scheduleAfter;
   std::function<void()> onRing;
   static constexpr uint32_t kRingEvery = 3000;
   static constexpr int kRings = 10;

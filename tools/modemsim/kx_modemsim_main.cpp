@@ -38,7 +38,7 @@ const char kUsage[] =
     "                   [--own-number N]\n"
     "                   [--send-error TEXT] [--maker TEXT] [--obex NAME=TEXT]...\n"
     "                   [--listed-identity] [--drop-call MS] [--drop-at BYTES]\n"
-    "                   [--drop-line first|after] [--incoming MS:PDU]...\n"
+    "                   [--drop-line first|after] [--incoming MS:PDU]... [--schedule-after CMD]\n"
     "                   [--list-without-centre] [--pace BAUD] [--type HEX] [--version HEX]\n"
     "                   [--variant NAME] [--memory BYTES] [--image FILE] [--save FILE] [--help]\n"
     "  --pin CODE       the SIM's PIN (default 1234); the SIM asks for it until it is entered\n"
@@ -70,6 +70,8 @@ const char kUsage[] =
     "                   NO CARRIER; after, 300 ms after NO CARRIER\n"
     "  --sms PDU        a received message (hex PDU) in the SIM storage\n"
     "  --incoming MS:PDU  a message (hex PDU) arrives MS ms after start\n"
+    "  --schedule-after CMD  the times of --incoming and --ring count from the answer to a\n"
+    "                   command line holding CMD\n"
     "  --list-without-centre  lists PDUs without their service-centre field\n"
     "  --pace BAUD      sends the modem's bytes no faster than a serial line at BAUD\n"
     "  --type, --version, --variant, --memory, --image  the device behind calls (needs --device),\n"
@@ -142,6 +144,8 @@ int main(int argc, char** argv)
       modem.after(uint32_t(value), [](modemsim::ModemSim& m) { m.ringIn(); });
     } else if (arg == "--ring-after" && hasValue && std::strlen(argv[i + 1]) > 0 && std::strlen(argv[i + 1]) < 40) {
       modem.ringAfter = argv[++i];
+    } else if (arg == "--schedule-after" && hasValue && std::strlen(argv[i + 1]) > 0 && std::strlen(argv[i + 1]) < 40) {
+      modem.scheduleAfter = argv[++i];
     } else if (arg == "--noise" && hasValue && std::strlen(argv[i + 1]) > 0 && std::strlen(argv[i + 1]) < 40) {
       modem.noise = argv[++i];
     } else if (arg == "--bare-at") {

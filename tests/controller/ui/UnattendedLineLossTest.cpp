@@ -168,7 +168,7 @@ TEST_F(LineLoss, CallThatNeverConnectsIsNamedAtTheRunsBound)
   ModemsimPty sim({"--unlocked", "--guard", "200", "--dial-delay", "600000", "--device", "5"});
   ASSERT_FALSE(sim.path.empty());
   SetOption("General/ModemGuardTime", 200);
-  SetOption("General/RunBound", 20);  // well after the dial went out
+  SetOption("General/RunBound", 12);  // well after the dial went out
   std::string written;
   const auto form =
       RunToClose({"/WRITE=" + file, "/PORT=" + sim.path, "/PHONE=420123456", "/PASSWORD=1234"}, 60000, written);
@@ -188,6 +188,8 @@ TEST_F(LineLoss, ModemFoundInACallIsHungUpAndTheWriteGoesOn)
   ModemsimPty sim({"--unlocked", "--dead-call", "--guard", "200", "--device", "5", "--type", "0xA4D380", "--version",
                    "0x0501", "--image", ErasedImage(), "--save", memory});
   ASSERT_FALSE(sim.path.empty());
+  // The dead call leaves the port silent: a short search finds that as well as a whole one.
+  SetOption("General/PortSearchBound", 2);
   std::string written;
   const auto form =
       RunToClose({"/WRITE=" + file, "/PORT=" + sim.path, "/PHONE=420123456", "/PASSWORD=1234"}, 90000, written);

@@ -122,11 +122,12 @@ TEST_F(MainWindow, UnattendedReadOfAnotherTypeTakesTheDevicesModuleWithoutAQuest
 }
 
 // How an unattended run on a silent port ends: at the run's own bound (shortened here), or when
-// the search for a device has tried everything.
+// the search for a device has ended (its bound shortened here too).
 struct SilentEnd {
   const char* name;
   int boundSeconds;  // the settings value, 0 none
   const char* key; // the reason the run gives on its error output
+  int searchSeconds = 0;  // the search's bound, 0 none
 };
 
 class UnattendedSilentPort : public MainWindow, public ::testing::WithParamInterface<SilentEnd> {};
@@ -149,6 +150,7 @@ TEST_P(UnattendedSilentPort, EndsWithTwoAndSaysWhyOnTheErrorOutput)
   QDeadlineTimer within(60000);
   ErrorOutput errors;
   if (GetParam().boundSeconds) SetOption("General/RunBound", GetParam().boundSeconds);
+  if (GetParam().searchSeconds) SetOption("General/PortSearchBound", GetParam().searchSeconds);
   auto form = std::make_unique<TFormMain>(std::vector<std::string>{"/READ=", "/PORT=" + path}, Classes());
   form->show();
   const bool closed = RunUntil([&] { return form->IsClosed(); }, 60000);
@@ -167,7 +169,7 @@ TEST_P(UnattendedSilentPort, EndsWithTwoAndSaysWhyOnTheErrorOutput)
 
 INSTANTIATE_TEST_SUITE_P(Ends, UnattendedSilentPort,
                          ::testing::Values(SilentEnd{"AtTheRunsBound", 4, "RunNoResult"},
-                                           SilentEnd{"WhenTheSearchEnds", 0, "CommPortNoDevice"}),
+                                           SilentEnd{"WhenTheSearchEnds", 0, "CommPortNoDevice", 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
