@@ -66,14 +66,16 @@ std::optional<Registry::Location> Registry::Locate(const std::string& path, bool
     parts.erase(parts.begin());
   if (parts.size() < 2) return std::nullopt;
   Location loc;
-  const std::string name = "/" + parts[0] + "/" + parts[1] + ".ini";
-  loc.file = S(RootFolder(root_)) + name;
+  // The folders are the file system's own: a home folder may hold letters of no code page.
+  const QString name = "/" + Q(parts[0]) + "/" + Q(parts[1]) + ".ini";
+  QString file = RootFolder(root_) + name;
   // Without a system-wide file the machine's settings are the ones installed beside the program.
-  if (root_ == RootKey::HKEY_LOCAL_MACHINE && !forWriting && !QFileInfo::exists(Q(loc.file)) &&
+  if (root_ == RootKey::HKEY_LOCAL_MACHINE && !forWriting && !QFileInfo::exists(file) &&
       QCoreApplication::instance()) {
-    const std::string beside = S(QCoreApplication::applicationDirPath()) + name;
-    if (QFileInfo::exists(Q(beside))) loc.file = beside;
+    const QString beside = QCoreApplication::applicationDirPath() + name;
+    if (QFileInfo::exists(beside)) file = beside;
   }
+  loc.fileUtf8 = file.toStdString();
   for (size_t i = 2; i < parts.size(); ++i) loc.group += (loc.group.empty() ? "" : "/") + parts[i];
   return loc;
 }
@@ -84,7 +86,7 @@ bool Registry::OpenKey(const std::string& path, bool canCreate)
   if (!canCreate && !KeyExists(path)) return false;
   const auto loc = Locate(path, canCreate);
   if (!loc) return false;
-  settings_ = std::make_unique<QSettings>(Q(loc->file), QSettings::IniFormat);
+  settings_ = std::make_unique<QSettings>(QString::fromStdString(loc->fileUtf8), QSettings::IniFormat);
   group_ = loc->group;
   path_ = path;
   readOnly_ = false;
@@ -123,9 +125,11 @@ bool Registry::CloseKey()
 bool Registry::KeyExists(const std::string& path) const
 {
   const auto loc = Locate(path);
-  if (!loc || !QFileInfo::exists(Q(loc->file))) return false;
+  if (!loc) return false;
+  const QString file = QString::fromStdString(loc->fileUtf8);
+  if (!QFileInfo::exists(file)) return false;
   if (loc->group.empty()) return true;
-  QSettings s(Q(loc->file), QSettings::IniFormat);
+  QSettings s(file, QSettings::IniFormat);
   s.beginGroup(Q(loc->group));
   return !s.allKeys().isEmpty();
 }

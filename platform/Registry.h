@@ -49,7 +49,7 @@ public:
 
 private:
   struct Location {
-    std::string file;
+    std::string fileUtf8;
     std::string group;
   };
   std::optional<Location> Locate(const std::string& path, bool forWriting = false) const;

@@ -116,6 +116,24 @@ TEST_F(RegistryTest, AStoreThatCannotBeWrittenSaysSo)
   EXPECT_FALSE(Registry::TakeWriteFailure());  // taken
 }
 
+// A home folder may hold letters of no code page ("Č" is not in the machine's): the store is where
+// the folder is, not in a folder of question marks beside it.
+TEST_F(RegistryTest, AFolderOutsideTheCodePageHoldsTheStore)
+{
+  const QString home = settings.UserFolder() + QString::fromUtf8("/\xC3\x85sa \xC4\x8C" "ech \xC3\x9F");
+  ASSERT_TRUE(QDir().mkpath(home));
+  qputenv("XDG_CONFIG_HOME", home.toUtf8());  // TempSettings puts the old one back
+  Registry writer;
+  ASSERT_TRUE(writer.OpenKey("Software\\ZEL s.r.o.\\KX Init\\Options", true));
+  writer.WriteInteger("FirstTime", 0);
+  EXPECT_TRUE(writer.CloseKey());
+  EXPECT_TRUE(QFile::exists(home + "/ZEL s.r.o./KX Init.ini"));
+  Registry reader;
+  ASSERT_TRUE(reader.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Options"));
+  EXPECT_EQ(reader.ReadInteger("FirstTime"), 0);
+  EXPECT_EQ(QDir(settings.UserFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
+
 TEST_F(RegistryTest, TextsUseTheMachineCodePage)
 {
   Registry r;

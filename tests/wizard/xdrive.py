@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Drives windows of an X display through the XTEST extension, for end-to-end runs under Xvfb.
 
+Imported by the runs (one connection for the whole run), or from a shell:
   xdrive.py wait TITLE [SECONDS]      waits until a window whose title holds TITLE is mapped
   xdrive.py keys TITLE KEY...         focuses it and presses keys: "alt+n", "Tab", "space", or text "=420123"
   xdrive.py close TITLE               asks the window to close, as a window manager's close button does
   xdrive.py gone TITLE [SECONDS]      waits until no window whose title holds TITLE is mapped
   xdrive.py list -                    prints the titles of the mapped windows
   xdrive.py shot FILE.png             saves a picture of the whole screen
+
+No fixed pauses: after a key the drive waits until the window's program has taken it, by pinging
+the window (_NET_WM_PING) until the program answers from a later turn of its event loop.
 """
 import ctypes
 import ctypes.util
@@ -31,6 +35,10 @@ x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 x11.XSetInputFocus.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_ulong]
 x11.XRaiseWindow.argtypes = [ctypes.c_void_p, Window]
 x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XPending.argtypes = [ctypes.c_void_p]
+x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+x11.XSelectInput.argtypes = [ctypes.c_void_p, Window, ctypes.c_long]
 x11.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(Window), ctypes.POINTER(ctypes.c_int)]
 x11.XInternAtom.restype = ctypes.c_ulong
 x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
@@ -54,19 +62,36 @@ x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Att
 
 
 class ClientMessage(ctypes.Structure):
+    # Padded to the size of an XEvent (24 longs), so XNextEvent can fill one.
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                 ("display", ctypes.c_void_p), ("window", Window), ("message_type", ctypes.c_ulong),
                 ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
 
 
+CLIENT_MESSAGE = 33
+STRUCTURE_NOTIFY = 1 << 17
+
+# A window that goes while it is driven (a wizard that closes on its last key) is no error of the run.
+ErrorHandler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+_ignore_errors = ErrorHandler(lambda display, event: 0)
+x11.XSetErrorHandler.argtypes = [ErrorHandler]
+x11.XSetErrorHandler(_ignore_errors)
+
 display = x11.XOpenDisplay(None)
 if not display:
     sys.exit("xdrive: no display")
+root = x11.XDefaultRootWindow(display)
+# The programs answer a ping by sending it on to the root window.
+x11.XSelectInput(display, root, STRUCTURE_NOTIFY)
+WM_PROTOCOLS = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+PING = x11.XInternAtom(display, b"_NET_WM_PING", 0)
+DELETE = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+POLL = 0.005
 
 
 def windows(parent):
-    root, up, children, count = Window(), Window(), ctypes.POINTER(Window)(), ctypes.c_uint()
-    if not x11.XQueryTree(display, parent, ctypes.byref(root), ctypes.byref(up), ctypes.byref(children),
+    up_root, up, children, count = Window(), Window(), ctypes.POINTER(Window)(), ctypes.c_uint()
+    if not x11.XQueryTree(display, parent, ctypes.byref(up_root), ctypes.byref(up), ctypes.byref(children),
                           ctypes.byref(count)):
         return []
     found = [children[i] for i in range(count.value)]
@@ -76,15 +101,18 @@ def windows(parent):
 
 
 def mapped():
-    for w in windows(x11.XDefaultRootWindow(display)):
+    for w in windows(root):
         name = ctypes.c_char_p()
         if x11.XFetchName(display, w, ctypes.byref(name)) and name.value:
             text = name.value.decode("utf-8", "replace")
             x11.XFree(name)
             attributes = Attributes()
-            x11.XGetWindowAttributes(display, w, ctypes.byref(attributes))
-            if attributes.map_state == 2:  # viewable
+            if x11.XGetWindowAttributes(display, w, ctypes.byref(attributes)) and attributes.map_state == 2:
                 yield w, text
+
+
+def titles():
+    return [text for _, text in mapped()]
 
 
 def find(title):
@@ -93,14 +121,88 @@ def find(title):
     return found[-1] if found else None
 
 
-def wait(title, seconds):
+def until(condition, seconds, what):
+    """Polls condition until it gives something true, at most `seconds`; exits naming `what` else."""
     deadline = time.time() + seconds
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.time() > deadline:
+            raise SystemExit("xdrive: %s" % what)
+        time.sleep(0.02)
+
+
+def wait(title, seconds=30):
+    return until(lambda: find(title), seconds, "no window \"%s\"" % title)
+
+
+def gone(title, seconds=30):
+    until(lambda: not find(title), seconds, "the window \"%s\" stays" % title)
+
+
+def alive(w):
+    attributes = Attributes()
+    return x11.XGetWindowAttributes(display, w, ctypes.byref(attributes)) != 0
+
+
+def _message(w, protocol, stamp=0):
+    event = ClientMessage()
+    event.type = CLIENT_MESSAGE
+    event.window = w
+    event.message_type = WM_PROTOCOLS
+    event.format = 32
+    event.data[0] = protocol
+    event.data[1] = stamp
+    event.data[2] = w
+    x11.XSendEvent(display, w, 0, 0, ctypes.byref(event))
+    x11.XFlush(display)
+
+
+_stamp = [1000]
+
+
+def ping(w, seconds):
+    """True once w's program answered a ping; false when w went, or the time ran out."""
+    _stamp[0] += 1
+    stamp = _stamp[0]
+    _message(w, PING, stamp)
+    deadline = time.time() + seconds
+    checked = time.time()
+    event = ClientMessage()
     while time.time() < deadline:
-        w = find(title)
-        if w:
-            return w
-        time.sleep(0.2)
-    sys.exit("xdrive: no window \"%s\"" % title)
+        while x11.XPending(display):
+            x11.XNextEvent(display, ctypes.byref(event))
+            if event.type == CLIENT_MESSAGE and event.data[0] == PING and event.data[1] == stamp:
+                return True
+        if time.time() - checked > 0.5:
+            checked = time.time()
+            if not alive(w):
+                return False
+        time.sleep(POLL)
+    return False
+
+
+def idle(w, seconds=60):
+    """Waits until w's program has handled what reached it so far and what that posted in turn: each
+    answer comes from a later turn of its event loop than the one before."""
+    for _ in range(3):
+        if not ping(w, seconds):
+            return
+
+
+def focused(w, seconds):
+    """Waits until the input focus is on w (the keys then reach its window)."""
+    focus, revert = Window(), ctypes.c_int()
+
+    def on_w():
+        x11.XGetInputFocus(display, ctypes.byref(focus), ctypes.byref(revert))
+        return focus.value == w
+    until(on_w, seconds, "the focus does not reach the window")
+
+
+# The toolkit's press animation (100 ms) and its timer's slack.
+CLICK_ANIMATION = 0.11
 
 
 def press(names):
@@ -110,45 +212,39 @@ def press(names):
     for c in reversed(codes):
         xtst.XTestFakeKeyEvent(display, c, 0, 0)
     x11.XSync(display, 0)
-    time.sleep(0.15)
 
 
-def focused(w, seconds):
-    """Waits until the input focus is on w (the keys then reach its window)."""
-    focus, revert = Window(), ctypes.c_int()
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        x11.XGetInputFocus(display, ctypes.byref(focus), ctypes.byref(revert))
-        if focus.value == w:
-            return
-        time.sleep(0.02)
-
-
-def keys(title, strokes):
-    w = wait(title, 30)
+def keys(title, strokes, seconds=30):
+    """Presses the strokes into the topmost window titled so, each once the one before was taken."""
+    w = wait(title, seconds)
     x11.XRaiseWindow(display, w)
     x11.XSetInputFocus(display, w, 2, 0)
     x11.XSync(display, 0)
     focused(w, 5)
+    idle(w)
     for stroke in strokes:
         if stroke.startswith("="):
             for ch in stroke[1:]:
                 press([ch])
         else:
             press(["Alt_L" if p == "alt" else p for p in stroke.split("+")])
-        time.sleep(0.4)
+            if stroke.startswith("alt+"):
+                # A button's Alt key presses it and clicks it when the toolkit's press animation
+                # ends, on a timer of its own started as the key was taken: no turn of the event
+                # loop says so sooner.
+                idle(w)
+                time.sleep(CLICK_ANIMATION)
+        idle(w)
 
 
-def close(title):
-    w = wait(title, 30)
-    event = ClientMessage()
-    event.type = 33  # ClientMessage
-    event.window = w
-    event.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-    event.format = 32
-    event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-    x11.XSendEvent(display, w, 0, 0, ctypes.byref(event))
-    x11.XSync(display, 0)
+def send_close(w):
+    """Asks w to close, as a window manager's close button does, and waits until its program took it."""
+    _message(w, DELETE)
+    idle(w)
+
+
+def close(title, seconds=30):
+    send_close(wait(title, seconds))
 
 
 class Image(ctypes.Structure):
@@ -166,7 +262,6 @@ x11.XGetImage.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int, c
 def shot(path):
     import struct
     import zlib
-    root = x11.XDefaultRootWindow(display)
     attributes = Attributes()
     x11.XGetWindowAttributes(display, root, ctypes.byref(attributes))
     image = x11.XGetImage(display, root, 0, 0, attributes.width, attributes.height, 0xFFFFFFFF, 2).contents
@@ -189,8 +284,9 @@ if __name__ == "__main__":
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     command, title = sys.argv[1], sys.argv[2]
+    limit = float(sys.argv[3]) if len(sys.argv) > 3 and command in ("wait", "gone") else 30
     if command == "wait":
-        wait(title, float(sys.argv[3]) if len(sys.argv) > 3 else 30)
+        wait(title, limit)
     elif command == "keys":
         keys(title, sys.argv[3:])
     elif command == "shot":
@@ -199,11 +295,7 @@ if __name__ == "__main__":
         for w, text in mapped():
             print(hex(w), text)
     elif command == "gone":
-        deadline = time.time() + (float(sys.argv[3]) if len(sys.argv) > 3 else 30)
-        while find(title):
-            if time.time() > deadline:
-                sys.exit("xdrive: the window \"%s\" stays" % title)
-            time.sleep(0.2)
+        gone(title, limit)
     elif command == "close":
         close(title)
     else:
