@@ -18,6 +18,7 @@
 #include "widgets/ZelDXSound.h"
 #include "widgets/ui/QtSoundBackend.h"
 #include "widgets/ui/VZelImage.h"
+#include "controller/CommandLineRun.h"
 #include "controller/TConfigFiles.h"
 #include "controller/VUniModule.h"
 #include "controller/ui/TFormAbout.h"
@@ -64,8 +65,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <stdexcept>
 
@@ -195,6 +194,7 @@ TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> c
   platform::SetMainForm(this, ReadEEPROM);
   FormMsgBox = std::make_unique<TFormMsgBox>();
   Files_ = std::make_unique<TConfigFiles>(*this, *this, *FormMsgBox, Controller);
+  Run_ = std::make_unique<TCommandLineRun>(CommandLine, *this, *this, *Files_, Controller);
   FormProgress = std::make_unique<TFormProgress>(this);
   FormProgress->OnCancel.Set(this, [this] { BtnPrerusitClick(); });
 
@@ -1046,15 +1046,9 @@ void TFormMain::StartRunning()
   ExampleName = VZelAppInfo1->ReadString(kGeneral, "DefaultExample", "KX Init.xml");
   // A port named on the command line is taken below: no search for a device's port first.
   if (!CommandLine.Has("/PORT=")) AutoPickPort();
-  const std::string writeFile = CommandLine.WriteFile();
   Unattended_ = CommandLine.Has("/WRITE=") || CommandLine.Has("/READ=");
   FormMsgBox->SetEchoToErrorOutput(Unattended_);
-  char* fromEnvironment = std::getenv(kPasswordVariable);
-  GivenPassword_ = GivenPassword(CommandLine, fromEnvironment);
-  // Read once; the programs started from here (the browser showing a report) do not inherit it. The
-  // process's start-up block stays readable (/proc/<pid>/environ) after unsetenv, so its bytes go first.
-  if (fromEnvironment) std::fill(fromEnvironment, fromEnvironment + std::strlen(fromEnvironment), '\0');
-  ::unsetenv(kPasswordVariable);
+  GivenPassword_ = Run_->TakePassword();
 
   // Options and files.
   FormOptions->RGroupExpLevel->SetItemIndex(VZelAppInfo1->ReadInteger(kGeneral, "UserExpLevel", 0));
@@ -1077,47 +1071,13 @@ void TFormMain::StartRunning()
   FormOptions->DefaultPassword = VZelAppInfo1->ReadString(kOptions, "DefaultPassword", "9573");
   FormOptions->LoadStations(*VZelAppInfo1);
   VZelModem1->SetEscapeGuard(VZelAppInfo1->ReadInteger(kGeneral, "ModemGuardTime", 0));
-  // The file named for a write is the only configuration that may go into the device: when it
-  // does not load, the run ends without trying any other.
-  const bool writeNamed = CommandLine.Has("/WRITE=") || CommandLine.Has("/WRITE2=");
-  // The run's bound covers its start too: the load of the file it writes.
-  // A settings value may set it (seconds), for a line known to be slower or faster than the usual.
-  const int boundSeconds = VZelAppInfo1->ReadInteger(kGeneral, "RunBound", 0);
-  const uint32_t runBound = boundSeconds > 0 ? uint32_t(std::min(boundSeconds, 86400)) * 1000 : VUniModule::kRunBoundMs;
-  if (Unattended_ && Controller) Controller->WatchRun(runBound);
-  const int readySeconds = VZelAppInfo1->ReadInteger(kGeneral, "ModemReadyBound", 0);
-  if (readySeconds > 0 && Controller) Controller->SetModemReadyBound(uint32_t(std::min(readySeconds, 86400)) * 1000);
-  const bool writeFileFailed = writeNamed && !LoadConfigFile(writeFile, true, false);
-  // /WRITE2= too: its write would start without a question, so the device would get the defaults.
-  bool writeHeld = writeFileFailed;
-  if (writeNamed && !writeFileFailed && Controller && !Controller->LoadProblems().empty()) {
-    // A device must not get what the file does not say: nothing is written. An unattended run ends
-    // before it connects; the wizard's hand-over stays open with the file loaded, to be mended.
-    const std::string text =
-        LoadProblemsText(writeFile) + "\n" + Texts("LoadProblemsNotWritten", "Do zařízení nebylo nic zapsáno.");
-    ErrorBox(text);
-    writeHeld = true;
-    if (Unattended_) {
-      ExitCode = ExitFailure;
-      CloseRequested = true;
-    }
-  }
-  // A file opened from the command line is saved back where it came from, as one opened from the
-  // menu; otherwise closing would offer to overwrite the last configuration with it.
-  const auto takeName = [this](const std::string& f) {
-    SaveDir = FolderOf(f);
-    SaveName = NameOf(f);
-  };
-  if (writeNamed && !writeFileFailed && !Unattended_) takeName(writeFile);
-  if (!writeNamed) {
-    bool loaded = false;
-    for (const std::string& f : CommandLine.Files()) {
-      if (!LoadConfigFile(f, true)) continue;
-      loaded = true;
-      takeName(f);
-    }
-    if (!loaded && !LoadConfigFile(Join(SaveDir, SaveName), false) && Controller)
-      Controller->NewIfSingleModule();
+  Run_->SetBounds(VZelAppInfo1->ReadInteger(kGeneral, "RunBound", 0),
+                  VZelAppInfo1->ReadInteger(kGeneral, "ModemReadyBound", 0));
+  const TCommandLineRun::StartFiles files = Run_->LoadFiles(Join(SaveDir, SaveName));
+  if (files.endRun) CloseRequested = true;
+  if (!files.opened.empty()) {
+    SaveDir = FolderOf(files.opened);
+    SaveName = NameOf(files.opened);
   }
 
   RunStep("configuration loaded");
@@ -1131,20 +1091,7 @@ void TFormMain::StartRunning()
     close();
     return;
   }
-  if (!GivenPassword_.FileError.empty()) {
-    std::string text = Texts("PasswordFileUnreadable", "Soubor s heslem nelze přečíst:") + " " +
-                       GivenPassword_.FileName + " (" + GivenPassword_.FileError + ").";
-    if (Unattended_ && CommandLine.Has("/WRITE=")) text += " " + Texts("WriteNothing", "Do zařízení nebylo nic zapsáno.");
-    ErrorBox(text);
-    if (Unattended_) {
-      // No transfer without the password the run was given.
-      ExitCode = ExitFailure;
-      close();
-      return;
-    }
-  }
-  if (writeFileFailed && Unattended_) {
-    ExitCode = ExitFailure;
+  if (Run_->EndsBeforeConnect(GivenPassword_, files)) {
     close();
     return;
   }
@@ -1156,23 +1103,7 @@ void TFormMain::StartRunning()
       ComboCommChange(port);
       ShowPorts();
     }
-  for (const std::string& p : CommandLine.All()) {
-    const std::string s = TCommandLine::SwitchOf(p);
-    if (s != "/WRITE=" && s != "/READ=" && s != "/WRITE2=") continue;
-    const bool connecting = Controller && Controller->GetMetaState() == StateConnecting_;
-    // Preset before the order, so that an order that ends the run at once (a port that cannot be
-    // opened) keeps the code it gave.
-    if (ExitCode == 0) ExitCode = ExitInterrupted;
-    // A write whose file did not load as it stands does not start.
-    if (writeHeld && s != "/READ=") continue;
-    if (!connecting) {
-      // "/READ=": the read itself, not only a connection: its result ends the run.
-      if (s == "/READ=") ReadEEPROMClick();
-      else WriteEEPROMClick();
-    }
-    // A run ordered here ends within a bound, whatever holds its transfer.
-    if (Controller) Controller->WatchRun(runBound);
-  }
+  Run_->StartOrders(ExitCode, files, [this](bool read) { read ? ReadEEPROMClick() : WriteEEPROMClick(); });
   if (!AttachedFrame) LabelMainMessage->show();
 }
 

@@ -32,6 +32,7 @@ class TFormOptions;
 class TFormProgress;
 class TKXADCdect;
 class TMainModemLink;
+class TCommandLineRun;
 class TConfigFiles;
 class TZelCleverComm;
 class TZelPortComboBox;
@@ -222,6 +223,7 @@ private:
   std::unique_ptr<TFormMonitoring> FormMonitoring;
   std::unique_ptr<TKXADCdect> Controller;
   std::unique_ptr<TConfigFiles> Files_;
+  std::unique_ptr<TCommandLineRun> Run_;
   std::unique_ptr<MainTextLookup> TextLookup_;
   std::unique_ptr<MainConnectionOptions> ConnectionOptions_;
   std::unique_ptr<MainMonitoringServices> MonitoringServices_;
