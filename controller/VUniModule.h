@@ -310,7 +310,8 @@ private:
     VConfigByteArray::Contents image;
   };
   HeldConfiguration KeepHeld();
-  void PutBackHeld(const HeldConfiguration& held);
+  // False when the held image could not be interpreted again: the pages may not show it whole.
+  bool PutBackHeld(const HeldConfiguration& held);
   template <class Load> bool LoadAside(Load load);
   bool LoadXmlFrom(QIODevice& stream);
   void ResultMessage(int exitCode, const std::string& key, int severity, const std::string& after = {});
