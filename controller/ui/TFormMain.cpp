@@ -740,14 +740,7 @@ bool TFormMain::LoadConfigFile(const std::string& fileName, bool report, bool wa
   return Files_->Load(fileName, report, warnProblems);
 }
 
-std::string TFormMain::LoadProblemsText(const std::string& fileName) { return Files_->LoadProblemsText(fileName); }
-
 bool TFormMain::EnsureDirectory(const std::string& path) { return Files_->EnsureDirectory(path); }
-
-std::string TFormMain::SaveFaultLine(const std::string& fileName, platform::SaveFault fault)
-{
-  return Files_->SaveFaultLine(fileName, fault);
-}
 
 bool TFormMain::SaveConfigFile(const std::string& fileName)
 {

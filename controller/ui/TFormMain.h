@@ -46,7 +46,6 @@ class VZelTerminal;
 class VZelTopDistributor;
 namespace platform {
 class FileDialog;
-enum class SaveFault;
 }
 
 // The configuration tool's main window: owns the switching channel, the root distributor and its
@@ -113,7 +112,6 @@ public:
   bool LoadConfigFile(const std::string& fileName, bool report, bool warnProblems = true);
   // False when the file was not written; the user has been told why.
   bool SaveConfigFile(const std::string& fileName);
-  std::string SaveFaultLine(const std::string& fileName, platform::SaveFault fault);
   bool EnsureDirectory(const std::string& path);
 
   // Handlers.
@@ -192,8 +190,6 @@ private:
   void ApplyCaption();
   std::string Texts(const std::string& key, const char* defaultUtf8);
   void ErrorBox(const std::string& text);
-  // One message listing what the last load could not take as the file said it.
-  std::string LoadProblemsText(const std::string& fileName);
   // Before a write (or a save): edits on the pages that their settings refused are named, and the
   // user goes on with the values in force or cancels (false).
   bool ConfirmRefusedEdits(bool write);
