@@ -20,6 +20,7 @@ class VSettingTop;
 class VSettingVarByteArray;
 class VZelCommunicationComponent;
 class VZelXmlNode;
+class VZelModemPerifRecord_Call;
 class TKX7v4;
 namespace platform {
 enum class SaveFault;
@@ -139,6 +140,12 @@ public:
   // Bytes came from the modem's port while it was being woken; and the modem was given up as absent.
   void ModemSpoke(std::string_view bytes);
   void ModemAbsent();
+  // The modem's reports as the window hands them on: the modem found or lost; a call up, ended
+  // (the text of the window's box, empty for none) or freed.
+  void ModemPresenceChanged(Tristate present);
+  void ModemCallActive();
+  std::string ModemCallFinished(const VZelModemPerifRecord_Call* call, const std::string& phone);
+  void ModemCallFreed(const VZelModemPerifRecord_Call* call);
   // The channel reports the port open, or closed or failed.
   void PortOpened() { PortWasOpen = true; }
   void PortClosed();
@@ -305,7 +312,8 @@ private:
     VConfigByteArray::Contents image;
   };
   HeldConfiguration KeepHeld();
-  void PutBackHeld(const HeldConfiguration& held);
+  // False when the held image could not be interpreted again: the pages may not show it whole.
+  bool PutBackHeld(const HeldConfiguration& held);
   template <class Load> bool LoadAside(Load load);
   bool LoadXmlFrom(QIODevice& stream);
   void ResultMessage(int exitCode, const std::string& key, int severity, const std::string& after = {});

@@ -161,7 +161,10 @@ template <class Load> bool VUniModule::LoadAside(Load load)
     SetPagesNew(false);
     return true;
   }
-  if (Rebuilds != rebuilds) PutBackHeld(held);
+  if (Rebuilds != rebuilds && !PutBackHeld(held))
+    ShowText(Text("HeldRestoreFailed", "Předchozí konfiguraci nelze obnovit celou: zkontrolujte ji, než ji uložíte "
+                                       "nebo zapíšete do zařízení."),
+             16);
   SetPagesNew(pagesNew);
   return false;
 }

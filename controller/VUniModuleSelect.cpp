@@ -521,7 +521,7 @@ VUniModule::HeldConfiguration VUniModule::KeepHeld()
   return held;
 }
 
-void VUniModule::PutBackHeld(const HeldConfiguration& held)
+bool VUniModule::PutBackHeld(const HeldConfiguration& held)
 {
   BuildScope building(BuildCounter);
   LoadingDepthRaise depth;
@@ -545,8 +545,9 @@ void VUniModule::PutBackHeld(const HeldConfiguration& held)
   Image->SetDeviceIdentity(held.typeCode, held.options, held.major, held.minor);
   Image->PutBack(held.image);
   // The settings the document does not hold come back from the image they were laid out into.
-  if (CurrentModule() && Image->ShowingComplete()) Image->Interpret();
+  const bool read = !CurrentModule() || !Image->ShowingComplete() || Image->Interpret() >= 0;
   Image->UpdateSizeLabels();
+  return read;
 }
 
 void VUniModule::SetPagesNew(bool pagesNew)

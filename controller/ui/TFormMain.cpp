@@ -18,8 +18,8 @@
 #include "widgets/ZelDXSound.h"
 #include "widgets/ui/QtSoundBackend.h"
 #include "widgets/ui/VZelImage.h"
-#include "controller/ConfigurationFiles.h"
-#include "controller/TReport.h"
+#include "controller/CommandLineRun.h"
+#include "controller/TConfigFiles.h"
 #include "controller/VUniModule.h"
 #include "controller/ui/TFormAbout.h"
 #include "controller/ui/TFormMsgBox.h"
@@ -28,15 +28,12 @@
 #include "model/ui/RefusedEdits.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/TabPages.h"
-#include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
 #include "foundation/ui/VZelAppInfo.h"
 #include "foundation/ui/VZelLanguageForms.h"
 #include "platform/MessageBox.h"
 #include "platform/Questions.h"
 #include "platform/Registry.h"
-#include "platform/FilePath.h"
-#include "platform/SaveFile.h"
 #include "platform/UiText.h"
 #include "platform/ui/FileDialog.h"
 #include "widgets/ZelTerminalLines.h"
@@ -55,8 +52,6 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -70,8 +65,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <stdexcept>
 
@@ -84,8 +77,6 @@ const char* const kOptions = "Options";
 QString Q(const std::string& ui) { return platform::UiToQString(ui); }
 // Paths and ports keep every character, whatever the language's code page holds.
 std::string U(const QString& s) { return platform::QStringToUiWhole(s); }
-// A path held as an interface text, as the file system takes it.
-std::string FsPath(const std::string& ui) { return platform::PathFromQString(Q(ui)); }
 
 std::string FolderOf(const std::string& path) { return U(QFileInfo(Q(path)).absolutePath()); }
 std::string NameOf(const std::string& path) { return U(QFileInfo(Q(path)).fileName()); }
@@ -202,6 +193,8 @@ TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> c
   BuildControls();
   platform::SetMainForm(this, ReadEEPROM);
   FormMsgBox = std::make_unique<TFormMsgBox>();
+  Files_ = std::make_unique<TConfigFiles>(*this, *this, *FormMsgBox, Controller);
+  Run_ = std::make_unique<TCommandLineRun>(CommandLine, *this, *this, *Files_, Controller);
   FormProgress = std::make_unique<TFormProgress>(this);
   FormProgress->OnCancel.Set(this, [this] { BtnPrerusitClick(); });
 
@@ -742,155 +735,17 @@ void TFormMain::WriteString(const std::string& section, const std::string& name,
 
 // --- files --------------------------------------------------------------------------------------
 
-namespace {
-
-// Which part of a raw image does not hold, with its numbers, after a line break; empty when the
-// module refused the file and said why itself.
-std::string EepFaultLine(const VConfigByteArray::EepFault& fault,
-                         const std::function<std::string(const char*, const char*)>& texts)
-{
-  using Kind = VConfigByteArray::EepFault::Kind;
-  const auto line = [&](const char* key, const char* czech) {
-    return "\n" + FormatArgs(texts(key, czech), {std::to_string(fault.found), std::to_string(fault.wanted)});
-  };
-  switch (fault.kind) {
-  case Kind::HeaderShort:
-    return line("EepHeaderShort", "Soubor má %1 bajtů; soubor .eep začíná hlavičkou o %2 bajtech.");
-  case Kind::LengthBeyond:
-    return line("EepLengthBeyond", "Hlavička (bajty 10 až 13 od začátku souboru) udává %1 bajtů nastavení, víc, "
-                                   "než pojme kterékoli zařízení (%2).");
-  case Kind::DataShort:
-    return line("EepDataShort", "Hlavička (bajty 10 až 13 od začátku souboru) udává %2 bajtů nastavení, za ní jich je "
-                                "jen %1.");
-  case Kind::OldHeader:
-    return line("EepOldHeader", "Délka hlavičky (bajty 0 a 1 souboru) je %1 bajtů; program čte jen hlavičku o %2 "
-                                "bajtech, která udává délku nastavení.");
-  case Kind::Layout:
-    return fault.found >= 0 ? line("EepLayoutLength", "Nastavení v souboru končí na bajtu %1, hlavička (bajty 10 až 13 "
-                                                      "od začátku souboru) jich udává %2.")
-                            : line("EepLayout", "Nastavení v souboru (%2 bajtů podle hlavičky) nelze přečíst jako "
-                                                "nastavení tohoto typu zařízení.");
-  case Kind::None: break;
-  }
-  return {};
-}
-
-} // namespace
-
 bool TFormMain::LoadConfigFile(const std::string& fileName, bool report, bool warnProblems)
 {
-  const TConfigFileKind kind = ConfigFileKindOf(fileName);
-  if (kind == TConfigFileKind::Unknown) {
-    ErrorBox(Texts("UnknownSuffix", "Neznámá přípona konfiguračního souboru ") + fileName);
-    return false;
-  }
-  if (!Controller) return false;
-  QFile file(Q(fileName));
-  if (!file.exists()) {
-    if (report) ErrorBox(Texts("CfgNotFound", "Nelze nalézt konfigurační soubor ") + fileName);
-    return false;
-  }
-  const bool wasSaved = Saved;
-  if (file.size() > kMaxConfigFileBytes) {
-    ErrorBox(Texts("CfgTooLarge", "Konfigurační soubor je větší než 16 MB, víc než kterýkoli skutečný, a nečte se: ") + fileName);
-    return false;
-  }
-  bool ok = file.open(QIODevice::ReadOnly);
-  if (ok) ok = kind == TConfigFileKind::Xml ? Controller->LoadXml(file) : Controller->LoadEep(file);
-  if (!ok) {
-    // The controller has put the configuration held back; so is its mark.
-    SetSaved(wasSaved);
-    std::string text = Texts("CannotReadCfg", "Chyba při čtení souboru ") + fileName;
-    if (kind == TConfigFileKind::Xml && Controller->LoadFailure() == kXmlForbiddenChar) {
-      text += '\n';
-      text += Texts("CfgForbiddenChar", "Soubor obsahuje znak, který XML nepřipouští (například NUL), na bajtu ");
-      text += std::to_string(Controller->LoadFailurePos());
-    }
-    if (kind == TConfigFileKind::Eep)
-      text += EepFaultLine(Controller->GetImage().LastEepFault(),
-                           [this](const char* key, const char* czech) { return Texts(key, czech); });
-    ErrorBox(text);
-    return false;
-  }
-  if (kind == TConfigFileKind::Eep) SetSaved(true);
-  Controller->TellLoadChanges();
-  // A command-line write refuses such a file where it is loaded; the window tells and goes on.
-  // The message window, which scrolls a long list.
-  if (warnProblems && !Unattended_ && !Controller->LoadProblems().empty())
-    FormMsgBox->AddMessage(LoadProblemsText(fileName), ApplicationName(), platform::MB_ICONWARNING);
-  return true;
+  return Files_->Load(fileName, report, warnProblems);
 }
 
-std::string TFormMain::LoadProblemsText(const std::string& fileName)
-{
-  return Controller->LoadProblemsText(Texts("LoadProblems", "Tyto údaje souboru nelze použít tak, jak jsou zapsány: ") +
-                                      fileName);
-}
-
-bool TFormMain::EnsureDirectory(const std::string& path)
-{
-  const QString p = Q(path);
-  if (p.isEmpty() || QFileInfo(p).isDir()) return true;
-  // Level by level, so the box names the first level that cannot be made.
-  const QStringList parts = QDir::cleanPath(QDir(p).absolutePath()).split('/');
-  QString prefix;
-  for (const QString& part : parts) {
-    prefix += part + "/";
-    if (part.isEmpty() || QFileInfo(prefix).isDir()) continue;
-    if (!QDir().mkdir(prefix)) {
-      ErrorBox(Texts("CannotCreateDir", "Nelze vytvořit adresář ") + U(prefix));
-      return false;
-    }
-  }
-  return true;
-}
-
-// The file and why it could not be written, as the system said at the failure, in the language in
-// use (the system's own words go to the notes).
-std::string TFormMain::SaveFaultLine(const std::string& fileName, platform::SaveFault fault)
-{
-  const platform::SaveFaultText why = platform::TextOf(fault);
-  return fileName + ": " + Texts(why.key, why.czech);
-}
+bool TFormMain::EnsureDirectory(const std::string& path) { return Files_->EnsureDirectory(path); }
 
 bool TFormMain::SaveConfigFile(const std::string& fileName)
 {
-  const TConfigFileKind kind = ConfigFileKindOf(fileName);
-  if (kind == TConfigFileKind::Unknown) {
-    ErrorBox(Texts("UnknownSuffix", "Neznámá přípona konfiguračního souboru ") + fileName);
-    return false;
-  }
-  if (!ConfirmRefusedEdits(false)) return false;
-  if (!EnsureDirectory(FolderOf(fileName)) || !Controller) return false;
-  std::string reason;
-  platform::SaveFault fault = platform::SaveFault::Other;
-  bool ok = false;
-  if (kind == TConfigFileKind::Xml) {
-    ok = Controller->SaveXml(FsPath(fileName), reason, &fault);
-  } else {
-    // A layout that does not fit still goes into the file, but the save does not count as done.
-    bool complete = false;
-    const auto write = [this, &complete](QIODevice& file) {
-      complete = Controller->SaveEep(file);
-      const auto* device = qobject_cast<QFileDevice*>(&file);
-      return !device || device->error() == QFileDevice::NoError;
-    };
-    const bool written = platform::SaveFile(FsPath(fileName), write, reason, &fault);
-    ok = written && complete;
-    // The system took the file; what it lacks is the layout's, not the system's.
-    if (written && !complete) {
-      ErrorBox(Texts("CannotWriteEep", "Chyba při zápisu nastavení") + "\n" + fileName + ": " +
-               Texts("SaveEepIncomplete", "nastavení se nevejde do paměti zařízení; soubor nenese celou konfiguraci"));
-      return false;
-    }
-  }
-  // Saved only once the new file has replaced the old one.
-  if (ok) SetSaved(true);
-  else {
-    DebugNote("save: " + reason);
-    ErrorBox(Texts("CannotWriteEep", "Chyba při zápisu nastavení") + "\n" + SaveFaultLine(fileName, fault));
-  }
-  return ok;
+  if (!Files_->KindKnown(fileName) || !ConfirmRefusedEdits(false)) return false;
+  return Files_->Save(fileName);
 }
 
 void TFormMain::MenuFileLoadDevCfgClick()
@@ -954,25 +809,9 @@ void TFormMain::MenuSaveReportClick()
 
 bool TFormMain::SaveReport(const std::string& fileName)
 {
-  VPluggedMemoryMap* module = Controller ? Controller->CurrentModule() : nullptr;
-  if (!module) return false;
+  if (!Controller || !Controller->CurrentModule()) return false;
   ReportDir = FolderOf(fileName);
-  std::vector<std::string> lines;
-  if (module->Report) {
-    Controller->UpdateXml();
-    // A failed generation has written its error page, which is saved and shown all the same.
-    module->Report->Generate(Controller->GetXml(), lines, *VZelLanguage1);
-  } else {
-    lines = {"<html><head><title>KX Init Settings Report</title></head>",
-             "<body>Unsupported device, please contact <a href=\"mailto:info@zel.example\">ZEL s.r.o.</a></body></html>"};
-  }
-  std::string reason;
-  platform::SaveFault fault = platform::SaveFault::Other;
-  if (!platform::SaveFile(FsPath(fileName), ReportText(lines), reason, &fault)) {
-    DebugNote("report: " + reason);
-    ErrorBox(Texts("CannotWriteReport", "Protokol nastavení nelze uložit: ") + SaveFaultLine(fileName, fault));
-    return false;
-  }
+  if (!Files_->SaveReport(fileName, *VZelLanguage1)) return false;
   // The desktop's default handler, never a shell; an unattended run opens nothing.
   if (!Unattended_) QDesktopServices::openUrl(QUrl::fromLocalFile(Q(fileName)));
   return true;
@@ -1200,15 +1039,9 @@ void TFormMain::StartRunning()
   ExampleName = VZelAppInfo1->ReadString(kGeneral, "DefaultExample", "KX Init.xml");
   // A port named on the command line is taken below: no search for a device's port first.
   if (!CommandLine.Has("/PORT=")) AutoPickPort();
-  const std::string writeFile = CommandLine.WriteFile();
   Unattended_ = CommandLine.Has("/WRITE=") || CommandLine.Has("/READ=");
   FormMsgBox->SetEchoToErrorOutput(Unattended_);
-  char* fromEnvironment = std::getenv(kPasswordVariable);
-  GivenPassword_ = GivenPassword(CommandLine, fromEnvironment);
-  // Read once; the programs started from here (the browser showing a report) do not inherit it. The
-  // process's start-up block stays readable (/proc/<pid>/environ) after unsetenv, so its bytes go first.
-  if (fromEnvironment) std::fill(fromEnvironment, fromEnvironment + std::strlen(fromEnvironment), '\0');
-  ::unsetenv(kPasswordVariable);
+  GivenPassword_ = Run_->TakePassword();
 
   // Options and files.
   FormOptions->RGroupExpLevel->SetItemIndex(VZelAppInfo1->ReadInteger(kGeneral, "UserExpLevel", 0));
@@ -1231,47 +1064,13 @@ void TFormMain::StartRunning()
   FormOptions->DefaultPassword = VZelAppInfo1->ReadString(kOptions, "DefaultPassword", "9573");
   FormOptions->LoadStations(*VZelAppInfo1);
   VZelModem1->SetEscapeGuard(VZelAppInfo1->ReadInteger(kGeneral, "ModemGuardTime", 0));
-  // The file named for a write is the only configuration that may go into the device: when it
-  // does not load, the run ends without trying any other.
-  const bool writeNamed = CommandLine.Has("/WRITE=") || CommandLine.Has("/WRITE2=");
-  // The run's bound covers its start too: the load of the file it writes.
-  // A settings value may set it (seconds), for a line known to be slower or faster than the usual.
-  const int boundSeconds = VZelAppInfo1->ReadInteger(kGeneral, "RunBound", 0);
-  const uint32_t runBound = boundSeconds > 0 ? uint32_t(std::min(boundSeconds, 86400)) * 1000 : VUniModule::kRunBoundMs;
-  if (Unattended_ && Controller) Controller->WatchRun(runBound);
-  const int readySeconds = VZelAppInfo1->ReadInteger(kGeneral, "ModemReadyBound", 0);
-  if (readySeconds > 0 && Controller) Controller->SetModemReadyBound(uint32_t(std::min(readySeconds, 86400)) * 1000);
-  const bool writeFileFailed = writeNamed && !LoadConfigFile(writeFile, true, false);
-  // /WRITE2= too: its write would start without a question, so the device would get the defaults.
-  bool writeHeld = writeFileFailed;
-  if (writeNamed && !writeFileFailed && Controller && !Controller->LoadProblems().empty()) {
-    // A device must not get what the file does not say: nothing is written. An unattended run ends
-    // before it connects; the wizard's hand-over stays open with the file loaded, to be mended.
-    const std::string text =
-        LoadProblemsText(writeFile) + "\n" + Texts("LoadProblemsNotWritten", "Do zařízení nebylo nic zapsáno.");
-    ErrorBox(text);
-    writeHeld = true;
-    if (Unattended_) {
-      ExitCode = ExitFailure;
-      CloseRequested = true;
-    }
-  }
-  // A file opened from the command line is saved back where it came from, as one opened from the
-  // menu; otherwise closing would offer to overwrite the last configuration with it.
-  const auto takeName = [this](const std::string& f) {
-    SaveDir = FolderOf(f);
-    SaveName = NameOf(f);
-  };
-  if (writeNamed && !writeFileFailed && !Unattended_) takeName(writeFile);
-  if (!writeNamed) {
-    bool loaded = false;
-    for (const std::string& f : CommandLine.Files()) {
-      if (!LoadConfigFile(f, true)) continue;
-      loaded = true;
-      takeName(f);
-    }
-    if (!loaded && !LoadConfigFile(Join(SaveDir, SaveName), false) && Controller)
-      Controller->NewIfSingleModule();
+  Run_->SetBounds(VZelAppInfo1->ReadInteger(kGeneral, "RunBound", 0),
+                  VZelAppInfo1->ReadInteger(kGeneral, "ModemReadyBound", 0));
+  const TCommandLineRun::StartFiles files = Run_->LoadFiles(Join(SaveDir, SaveName));
+  if (files.endRun) CloseRequested = true;
+  if (!files.opened.empty()) {
+    SaveDir = FolderOf(files.opened);
+    SaveName = NameOf(files.opened);
   }
 
   RunStep("configuration loaded");
@@ -1285,20 +1084,7 @@ void TFormMain::StartRunning()
     close();
     return;
   }
-  if (!GivenPassword_.FileError.empty()) {
-    std::string text = Texts("PasswordFileUnreadable", "Soubor s heslem nelze přečíst:") + " " +
-                       GivenPassword_.FileName + " (" + GivenPassword_.FileError + ").";
-    if (Unattended_ && CommandLine.Has("/WRITE=")) text += " " + Texts("WriteNothing", "Do zařízení nebylo nic zapsáno.");
-    ErrorBox(text);
-    if (Unattended_) {
-      // No transfer without the password the run was given.
-      ExitCode = ExitFailure;
-      close();
-      return;
-    }
-  }
-  if (writeFileFailed && Unattended_) {
-    ExitCode = ExitFailure;
+  if (Run_->EndsBeforeConnect(GivenPassword_, files)) {
     close();
     return;
   }
@@ -1310,23 +1096,7 @@ void TFormMain::StartRunning()
       ComboCommChange(port);
       ShowPorts();
     }
-  for (const std::string& p : CommandLine.All()) {
-    const std::string s = TCommandLine::SwitchOf(p);
-    if (s != "/WRITE=" && s != "/READ=" && s != "/WRITE2=") continue;
-    const bool connecting = Controller && Controller->GetMetaState() == StateConnecting_;
-    // Preset before the order, so that an order that ends the run at once (a port that cannot be
-    // opened) keeps the code it gave.
-    if (ExitCode == 0) ExitCode = ExitInterrupted;
-    // A write whose file did not load as it stands does not start.
-    if (writeHeld && s != "/READ=") continue;
-    if (!connecting) {
-      // "/READ=": the read itself, not only a connection: its result ends the run.
-      if (s == "/READ=") ReadEEPROMClick();
-      else WriteEEPROMClick();
-    }
-    // A run ordered here ends within a bound, whatever holds its transfer.
-    if (Controller) Controller->WatchRun(runBound);
-  }
+  Run_->StartOrders(ExitCode, files, [this](bool read) { read ? ReadEEPROMClick() : WriteEEPROMClick(); });
   if (!AttachedFrame) LabelMainMessage->show();
 }
 

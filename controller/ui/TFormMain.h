@@ -32,6 +32,8 @@ class TFormOptions;
 class TFormProgress;
 class TKXADCdect;
 class TMainModemLink;
+class TCommandLineRun;
+class TConfigFiles;
 class TZelCleverComm;
 class TZelPortComboBox;
 class VZelAppInfo;
@@ -44,7 +46,6 @@ class VZelTerminal;
 class VZelTopDistributor;
 namespace platform {
 class FileDialog;
-enum class SaveFault;
 }
 
 // The configuration tool's main window: owns the switching channel, the root distributor and its
@@ -111,7 +112,6 @@ public:
   bool LoadConfigFile(const std::string& fileName, bool report, bool warnProblems = true);
   // False when the file was not written; the user has been told why.
   bool SaveConfigFile(const std::string& fileName);
-  std::string SaveFaultLine(const std::string& fileName, platform::SaveFault fault);
   bool EnsureDirectory(const std::string& path);
 
   // Handlers.
@@ -190,8 +190,6 @@ private:
   void ApplyCaption();
   std::string Texts(const std::string& key, const char* defaultUtf8);
   void ErrorBox(const std::string& text);
-  // One message listing what the last load could not take as the file said it.
-  std::string LoadProblemsText(const std::string& fileName);
   // Before a write (or a save): edits on the pages that their settings refused are named, and the
   // user goes on with the values in force or cancels (false).
   bool ConfirmRefusedEdits(bool write);
@@ -220,6 +218,8 @@ private:
   std::unique_ptr<TFormAutodetect> FormAutodetect;
   std::unique_ptr<TFormMonitoring> FormMonitoring;
   std::unique_ptr<TKXADCdect> Controller;
+  std::unique_ptr<TConfigFiles> Files_;
+  std::unique_ptr<TCommandLineRun> Run_;
   std::unique_ptr<MainTextLookup> TextLookup_;
   std::unique_ptr<MainConnectionOptions> ConnectionOptions_;
   std::unique_ptr<MainMonitoringServices> MonitoringServices_;

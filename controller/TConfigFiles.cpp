@@ -1,0 +1,208 @@
+#include "controller/TConfigFiles.h"
+
+#include "controller/CommandLine.h"
+#include "controller/ConfigurationFiles.h"
+#include "controller/TReport.h"
+#include "controller/VUniModule.h"
+#include "foundation/XmlUtils.h"
+#include "platform/DebugNote.h"
+#include "platform/FilePath.h"
+#include "platform/MessageBox.h"
+#include "platform/SaveFile.h"
+#include "platform/UiText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString Q(const std::string& ui) { return platform::UiToQString(ui); }
+// Paths keep every character, whatever the language's code page holds.
+std::string U(const QString& s) { return platform::QStringToUiWhole(s); }
+// A path held as an interface text, as the file system takes it.
+std::string FsPath(const std::string& ui) { return platform::PathFromQString(Q(ui)); }
+std::string FolderOf(const std::string& path) { return U(QFileInfo(Q(path)).absolutePath()); }
+
+std::string Texts(const std::string& key, const char* defaultUtf8) { return VUniModule::Text(key, defaultUtf8); }
+
+// Which part of a raw image does not hold, with its numbers, after a line break; empty when the
+// module refused the file and said why itself.
+std::string EepFaultLine(const VConfigByteArray::EepFault& fault,
+                         const std::function<std::string(const char*, const char*)>& texts)
+{
+  using Kind = VConfigByteArray::EepFault::Kind;
+  const auto line = [&](const char* key, const char* czech) {
+    return "\n" + FormatArgs(texts(key, czech), {std::to_string(fault.found), std::to_string(fault.wanted)});
+  };
+  switch (fault.kind) {
+  case Kind::HeaderShort:
+    return line("EepHeaderShort", "Soubor má %1 bajtů; soubor .eep začíná hlavičkou o %2 bajtech.");
+  case Kind::LengthBeyond:
+    return line("EepLengthBeyond", "Hlavička (bajty 10 až 13 od začátku souboru) udává %1 bajtů nastavení, víc, "
+                                   "než pojme kterékoli zařízení (%2).");
+  case Kind::DataShort:
+    return line("EepDataShort", "Hlavička (bajty 10 až 13 od začátku souboru) udává %2 bajtů nastavení, za ní jich je "
+                                "jen %1.");
+  case Kind::OldHeader:
+    return line("EepOldHeader", "Délka hlavičky (bajty 0 a 1 souboru) je %1 bajtů; program čte jen hlavičku o %2 "
+                                "bajtech, která udává délku nastavení.");
+  case Kind::Layout:
+    return fault.found >= 0 ? line("EepLayoutLength", "Nastavení v souboru končí na bajtu %1, hlavička (bajty 10 až 13 "
+                                                      "od začátku souboru) jich udává %2.")
+                            : line("EepLayout", "Nastavení v souboru (%2 bajtů podle hlavičky) nelze přečíst jako "
+                                                "nastavení tohoto typu zařízení.");
+  case Kind::None: break;
+  }
+  return {};
+}
+
+} // namespace
+
+TConfigFiles::TConfigFiles(IControllerWindow& window, IMainWindow& main, IMessageWindow& messages,
+                           const std::unique_ptr<TKXADCdect>& controller)
+    : Window(window), Main(main), Messages(messages), Controller(controller)
+{
+}
+
+// The window's error box; an unattended run queues it for the error output instead.
+void TConfigFiles::ErrorBox(const std::string& text) { Main.AppMessageBox(text, platform::MB_ICONERROR); }
+
+bool TConfigFiles::KindKnown(const std::string& fileName)
+{
+  if (ConfigFileKindOf(fileName) != TConfigFileKind::Unknown) return true;
+  ErrorBox(Texts("UnknownSuffix", "Neznámá přípona konfiguračního souboru ") + fileName);
+  return false;
+}
+
+bool TConfigFiles::Load(const std::string& fileName, bool report, bool warnProblems)
+{
+  const TConfigFileKind kind = ConfigFileKindOf(fileName);
+  if (!KindKnown(fileName)) return false;
+  if (!Controller) return false;
+  QFile file(Q(fileName));
+  if (!file.exists()) {
+    if (report) ErrorBox(Texts("CfgNotFound", "Nelze nalézt konfigurační soubor ") + fileName);
+    return false;
+  }
+  const bool wasSaved = Main.IsSaved();
+  if (file.size() > kMaxConfigFileBytes) {
+    ErrorBox(Texts("CfgTooLarge", "Konfigurační soubor je větší než 16 MB, víc než kterýkoli skutečný, a nečte se: ") + fileName);
+    return false;
+  }
+  bool ok = file.open(QIODevice::ReadOnly);
+  if (ok) ok = kind == TConfigFileKind::Xml ? Controller->LoadXml(file) : Controller->LoadEep(file);
+  if (!ok) {
+    // The controller has put the configuration held back; so is its mark.
+    Main.SetSaved(wasSaved);
+    std::string text = Texts("CannotReadCfg", "Chyba při čtení souboru ") + fileName;
+    if (kind == TConfigFileKind::Xml && Controller->LoadFailure() == kXmlForbiddenChar) {
+      text += '\n';
+      text += Texts("CfgForbiddenChar", "Soubor obsahuje znak, který XML nepřipouští (například NUL), na bajtu ");
+      text += std::to_string(Controller->LoadFailurePos());
+    }
+    if (kind == TConfigFileKind::Eep)
+      text += EepFaultLine(Controller->GetImage().LastEepFault(),
+                           [](const char* key, const char* czech) { return Texts(key, czech); });
+    ErrorBox(text);
+    return false;
+  }
+  if (kind == TConfigFileKind::Eep) Main.SetSaved(true);
+  Controller->TellLoadChanges();
+  // A command-line write refuses such a file where it is loaded; the window tells and goes on.
+  // The message window, which scrolls a long list.
+  if (warnProblems && !Window.Unattended() && !Controller->LoadProblems().empty())
+    Messages.AddMessage(LoadProblemsText(fileName), Window.ApplicationName(), platform::MB_ICONWARNING);
+  return true;
+}
+
+std::string TConfigFiles::LoadProblemsText(const std::string& fileName)
+{
+  return Controller->LoadProblemsText(Texts("LoadProblems", "Tyto údaje souboru nelze použít tak, jak jsou zapsány: ") +
+                                      fileName);
+}
+
+bool TConfigFiles::EnsureDirectory(const std::string& path)
+{
+  const QString p = Q(path);
+  if (p.isEmpty() || QFileInfo(p).isDir()) return true;
+  // Level by level, so the box names the first level that cannot be made.
+  const QStringList parts = QDir::cleanPath(QDir(p).absolutePath()).split('/');
+  QString prefix;
+  for (const QString& part : parts) {
+    prefix += part + "/";
+    if (part.isEmpty() || QFileInfo(prefix).isDir()) continue;
+    if (!QDir().mkdir(prefix)) {
+      ErrorBox(Texts("CannotCreateDir", "Nelze vytvořit adresář ") + U(prefix));
+      return false;
+    }
+  }
+  return true;
+}
+
+// The file and why it could not be written, as the system said at the failure, in the language in
+// use (the system's own words go to the notes).
+std::string TConfigFiles::SaveFaultLine(const std::string& fileName, platform::SaveFault fault)
+{
+  const platform::SaveFaultText why = platform::TextOf(fault);
+  return fileName + ": " + Texts(why.key, why.czech);
+}
+
+bool TConfigFiles::Save(const std::string& fileName)
+{
+  const TConfigFileKind kind = ConfigFileKindOf(fileName);
+  if (!KindKnown(fileName)) return false;
+  if (!EnsureDirectory(FolderOf(fileName)) || !Controller) return false;
+  std::string reason;
+  platform::SaveFault fault = platform::SaveFault::Other;
+  bool ok = false;
+  if (kind == TConfigFileKind::Xml) {
+    ok = Controller->SaveXml(FsPath(fileName), reason, &fault);
+  } else {
+    // A layout that does not fit still goes into the file, but the save does not count as done.
+    bool complete = false;
+    const auto write = [this, &complete](QIODevice& file) {
+      complete = Controller->SaveEep(file);
+      const auto* device = qobject_cast<QFileDevice*>(&file);
+      return !device || device->error() == QFileDevice::NoError;
+    };
+    const bool written = platform::SaveFile(FsPath(fileName), write, reason, &fault);
+    ok = written && complete;
+    // The system took the file; what it lacks is the layout's, not the system's.
+    if (written && !complete) {
+      ErrorBox(Texts("CannotWriteEep", "Chyba při zápisu nastavení") + "\n" + fileName + ": " +
+               Texts("SaveEepIncomplete", "nastavení se nevejde do paměti zařízení; soubor nenese celou konfiguraci"));
+      return false;
+    }
+  }
+  // Saved only once the new file has replaced the old one.
+  if (ok) Main.SetSaved(true);
+  else {
+    DebugNote("save: " + reason);
+    ErrorBox(Texts("CannotWriteEep", "Chyba při zápisu nastavení") + "\n" + SaveFaultLine(fileName, fault));
+  }
+  return ok;
+}
+
+bool TConfigFiles::SaveReport(const std::string& fileName, VZelLanguage& language)
+{
+  VPluggedMemoryMap* module = Controller ? Controller->CurrentModule() : nullptr;
+  if (!module) return false;
+  std::vector<std::string> lines;
+  if (module->Report) {
+    Controller->UpdateXml();
+    // A failed generation has written its error page, which is saved and shown all the same.
+    module->Report->Generate(Controller->GetXml(), lines, language);
+  } else {
+    lines = {"<html><head><title>KX Init Settings Report</title></head>",
+             "<body>Unsupported device, please contact <a href=\"mailto:info@zel.example\">ZEL s.r.o.</a></body></html>"};
+  }
+  std::string reason;
+  platform::SaveFault fault = platform::SaveFault::Other;
+  if (!platform::SaveFile(FsPath(fileName), ReportText(lines), reason, &fault)) {
+    DebugNote("report: " + reason);
+    ErrorBox(Texts("CannotWriteReport", "Protokol nastavení nelze uložit: ") + SaveFaultLine(fileName, fault));
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,104 @@
+// The controller's part of the modem's reports: a call up, ended or freed, the modem found or lost.
+#include "controller/VUniModule.h"
+#include "modem/VZelModemCalls.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+namespace {
+
+// The line of a dial that did not connect: the number, the modem's answer by name and what the
+// window tells of it.
+std::string DialFailure(const VZelModemPerifRecord_Call& call, const std::string& phone, const std::string& told)
+{
+  const std::string number = phone.empty() ? call.WantedPhone : phone;
+  std::string text =
+      call.DialAnswer.empty()
+          ? FormatArgs(VUniModule::Text("CallNotConnected", "Hovor na číslo %1 se nespojil."), {TVarRec(number)})
+          : FormatArgs(VUniModule::Text("CallNotConnectedAnswer", "Hovor na číslo %1 se nespojil, modem odpověděl %2."),
+                       {TVarRec(number), TVarRec(call.DialAnswer)});
+  if (!told.empty()) text += " " + told;
+  return text;
+}
+
+} // namespace
+
+void VUniModule::ModemPresenceChanged(Tristate present)
+{
+  if (present == TristateFalse) {
+    ModemAbsent();
+    SetMetaState(StateDisconnectingModem);
+    StepState();
+  } else if (present == TristateTrue && Services.modem && !Services.modem->Bypass()) {
+    if (TKXUniversal* engine = GetEngine()) engine->SetActivity(kxuniOff);
+  }
+}
+
+void VUniModule::ModemCallActive()
+{
+  TKXUniversal* engine = GetEngine();
+  // A call found up that the run did not dial is hung up, not used.
+  if (HangsUpFoundCall()) {
+    StepState();
+    return;
+  }
+  if (engine) engine->Connect();
+  SetMetaState(StateConnecting_);
+  if (engine) engine->SetActivity(kxuniOverModem);
+  StepState();
+}
+
+std::string VUniModule::ModemCallFinished(const VZelModemPerifRecord_Call* call, const std::string& phone)
+{
+  if (!call) return {};
+  // A call that rang in from elsewhere and was refused or given up took nothing with it.
+  if (call->MobileTerminated && !call->WasActive()) return {};
+  const bool noCodes = call->CEER.empty() && call->S86 < 0 && call->I11 < 0;
+  std::string text;
+  const std::string codes = "+CEER=" + call->CEER + "; S86=" + std::to_string(call->S86) +
+                            "; I11=" + std::to_string(call->I11);
+  switch (call->FinishReason()) {
+  case vzmcfLost: text = Text("CallLost", "Telefonické spojení bylo přerušeno."); break;
+  case vzmcfBUSY:
+    text = noCodes ? Text("CallBusy", "Volaná stanice má obsazeno.")
+                   : FormatArgs(Text("CallBusy2", "Volaná stanice má obsazeno (kódy chyb: %1)."), {TVarRec(codes)});
+    break;
+  case vzmcfNOCARRIER:
+    text = noCodes ? Text("CallNoCarrier", "Volaná stanice je nedostupná.")
+                   : FormatArgs(Text("CallNoCarrier2", "Volaná stanice je nedostupná (kódy chyb: %1)."),
+                                {TVarRec(codes)});
+    break;
+  default: break;
+  }
+  // A dial that did not connect: an unattended run ends naming the modem's answer.
+  std::string failure;
+  if (!call->WasActive() && !call->MobileTerminated && call->FinishReason() != vzmcfHangup &&
+      call->FinishReason() != vzmcfAbort) {
+    failure = DialFailure(*call, phone, text);
+    CallNotConnected(failure);
+  }
+  // A call that ends under a running engine takes its transfer with it, for this cause. Both
+  // run after this announcement: a step may restart the modem, which frees its calls.
+  QMetaObject::invokeMethod(
+      AskContext.get(),
+      [this, text] {
+        CallEnded(text);
+        if (!text.empty()) StepState();
+      },
+      Qt::QueuedConnection);
+  // The window's box names a failed dial that has no text of its own too.
+  if (text.empty()) text = failure;
+  return text;
+}
+
+void VUniModule::ModemCallFreed(const VZelModemPerifRecord_Call* call)
+{
+  TKXUniversal* engine = GetEngine();
+  if (engine && engine->GetConnState() == ConnStateDisconnected && Services.modem && Services.modem->CallCount() == 0) {
+    // The call found up is gone as asked, or a call that rang in was refused: the run dials its
+    // own. Its own call gone ends the attempt.
+    if (GetMetaState() == StateConnectingModem && !HangsUpFoundCall() && call && !call->MobileTerminated)
+      SetMetaState(StateDisconnectingModem);
+    StepState();
+  }
+}
