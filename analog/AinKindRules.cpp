@@ -7,6 +7,7 @@
 #include "model/LoadChanges.h"
 #include "model/ModelServices.h"
 #include "model/VSettingByte.h"
+#include "model/VSettingVarByteArray.h"
 #include "platform/UiText.h"
 
 #include <algorithm>
