@@ -117,22 +117,26 @@ std::string TypedDeviceText(const std::string& typed, bool& replaced, bool& refu
   return bytes;
 }
 
+namespace {
+
+// A typed text the field does not take: the box quotes it and says the value in force stays.
+void ReportRefusedTyped(const std::string& typed, const char* key, const char* czech)
+{
+  modelsvc::AppBox(FormatArgs(modelsvc::SuffixedText("EEPROM", key, czech), {typed}), MB_ICONWARNING);
+}
+
+} // namespace
+
 void ReportRefusedDigits(const std::string& typed)
 {
-  modelsvc::AppBox(FormatArgs(modelsvc::SuffixedText("EEPROM", "DeviceTextDigitsOnly",
-                                                     "Text „%1“ nelze zapsat: pole bere jen číslice. "
-                                                     "Text nebyl převzat, platí dosavadní."),
-                              {typed}),
-                   MB_ICONWARNING);
+  ReportRefusedTyped(typed, "DeviceTextDigitsOnly",
+                     "Text „%1“ nelze zapsat: pole bere jen číslice. Text nebyl převzat, platí dosavadní.");
 }
 
 void ReportRefusedDeviceText(const std::string& typed)
 {
-  modelsvc::AppBox(FormatArgs(modelsvc::SuffixedText("EEPROM", "DeviceTextRefused",
-                                                     "Text „%1“ nelze zapsat: zařízení nemá některý z jeho znaků. "
-                                                     "Text nebyl převzat, platí dosavadní."),
-                              {typed}),
-                   MB_ICONWARNING);
+  ReportRefusedTyped(typed, "DeviceTextRefused",
+                     "Text „%1“ nelze zapsat: zařízení nemá některý z jeho znaků. Text nebyl převzat, platí dosavadní.");
 }
 
 TCellMark TypedTextMark(int column, const std::string& text)
