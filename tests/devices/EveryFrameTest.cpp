@@ -4,6 +4,7 @@
 #include "TableRows.h"
 #include "controller/VUniModule.h"
 #include "controller/ui/AppServices.h"
+#include "devices/a-series/ui/ProgramWindow.h"
 #include "controller/ui/TFormMain.h"
 #include "controller/ui/TFormOptions.h"
 #include "analog/ui/TFormAnaIn.h"
@@ -76,9 +77,14 @@ const char* Expansion(const TableRow& row)
   return name == "B5_12_F0_2_01_A" ? "7A" : name == "B5_12_F0_3_00_T" ? "EXP" : "";
 }
 
+// The row the window's B5 options dialog answers for; a base, so that it is there before the window.
+struct FrameRowChoice {
+  const TableRow* current = nullptr;
+};
+
 // The main window as main makes it; the B5 options dialog answers unshown with the row's variant.
-struct EveryFrameWindow {
-  static DeviceFrameFactories Frames(AppServices& services, const TableRow*& current)
+struct EveryFrameWindow : FrameRowChoice, kxtest::ProgramWindow {
+  static DeviceFrameFactories Frames(const AppServices& services, const TableRow*& current)
   {
     DeviceFrameFactories frames = ProgramDeviceFrames(services);
     frames.b5Options = [&current](bool, char, const std::string&, b5::TB5OptsResult& r) {
@@ -88,17 +94,7 @@ struct EveryFrameWindow {
     };
     return frames;
   }
-  EveryFrameWindow() : form({}, DeviceModuleClasses(Frames(services, current)), &services), dialogs(services)
-  {
-    form.show();
-  }
-  const TableRow* current = nullptr;
-  kxtest::TempSettings settings;
-  kxtest::LanguageState state;
-  kxtest::MessageBoxResponder boxes;
-  AppServices services;
-  TFormMain form;
-  DeviceDialogs dialogs;
+  EveryFrameWindow() : ProgramWindow([this](const AppServices& s) { return Frames(s, current); }) {}
 };
 
 void ChooseFrameLanguage(TFormMain& form, const char* name)

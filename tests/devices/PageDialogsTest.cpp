@@ -3,6 +3,7 @@
 // reach, and they show the configuration's values; every dialog belongs to the main window and opens
 // over it, on the screen.
 #include "TableFrames.h"
+#include "devices/a-series/ui/ProgramWindow.h"
 #include "devices/a-series/PtyRig.h"
 #include "TableRows.h"
 #include "analog/VOneAnaInput7.h"
@@ -72,18 +73,11 @@ private:
   platform::MessageBoxHandler* previous_;
 };
 
-struct RowWindow {
+struct RowWindow : kxtest::ProgramWindow {
   explicit RowWindow(const TableRow& row, std::vector<std::string> params = {})
-      : form(std::move(params), DeviceModuleClasses(kxtest::RowFrames(services, row.row)), &services), dialogs(services)
+      : ProgramWindow([&row](const AppServices& s) { return kxtest::RowFrames(s, row.row); }, std::move(params))
   {
-    form.show();
   }
-  kxtest::TempSettings settings;
-  kxtest::LanguageState state;
-  kxtest::MessageBoxResponder boxes;
-  AppServices services;
-  TFormMain form;
-  DeviceDialogs dialogs;
 };
 
 std::set<platform::Form*> ShownForms(const QWidget& main)

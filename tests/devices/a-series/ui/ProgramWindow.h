@@ -7,6 +7,7 @@
 #include "support/MessageBoxResponder.h"
 #include "support/TempSettings.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,15 @@ namespace kxtest {
 
 // The program's main window with every device module, their frames and the shared dialogs, made and
 // shown as main makes them, its settings in a folder of its own.
+// A test that answers a dialog unshown (the B5 options) or takes one table row gives its own frames.
 struct ProgramWindow {
+  using MakeFrames = std::function<DeviceFrameFactories(const AppServices&)>;
   explicit ProgramWindow(std::vector<std::string> params = {})
-      : form(std::move(params), DeviceModuleClasses(ProgramDeviceFrames(services)), &services), dialogs(services)
+      : ProgramWindow([](const AppServices& s) { return ProgramDeviceFrames(s); }, std::move(params))
+  {
+  }
+  explicit ProgramWindow(const MakeFrames& frames, std::vector<std::string> params = {})
+      : form(std::move(params), DeviceModuleClasses(frames(services)), &services), dialogs(services)
   {
     form.show();
   }

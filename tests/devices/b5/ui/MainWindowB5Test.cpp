@@ -12,6 +12,7 @@
 #include "devices/b5/ui/TFormB5__12__F0opts.h"
 #include "devices/b5/ui/TFrameKXA9.h"
 #include "devices/b5/ui/TFrameKXA9_v3.h"
+#include "devices/a-series/ui/ProgramWindow.h"
 #include "devices/ui/DeviceFrames.h"
 #include "platform/ui/RadioGroup.h"
 #include "support/DevsimPty.h"
@@ -36,9 +37,15 @@ namespace {
 using kxtest::RunUntil;
 using B5 = VPluggedMemoryMapB5__12__F0;
 
+// What the options dialog answers; a base, so that it is there before the window.
+struct B5OptionsChoice {
+  char variant = 'A';
+  std::string expansion;
+};
+
 // The program's main window as main makes it; the options dialog answers with `variant` unshown.
-struct B5ProgramWindow {
-  static DeviceFrameFactories Frames(AppServices& services, char& variant, std::string& expansion)
+struct B5ProgramWindow : B5OptionsChoice, kxtest::ProgramWindow {
+  static DeviceFrameFactories Frames(const AppServices& services, char& variant, std::string& expansion)
   {
     DeviceFrameFactories frames = ProgramDeviceFrames(services);
     frames.b5Options = [&variant, &expansion](bool, char, const std::string&, b5::TB5OptsResult& r) {
@@ -48,19 +55,7 @@ struct B5ProgramWindow {
     };
     return frames;
   }
-  B5ProgramWindow()
-      : form({}, DeviceModuleClasses(Frames(services, variant, expansion)), &services), dialogs(services)
-  {
-    form.show();
-  }
-  char variant = 'A';
-  std::string expansion;
-  kxtest::TempSettings settings;
-  kxtest::LanguageState state;
-  kxtest::MessageBoxResponder boxes;
-  AppServices services;
-  TFormMain form;
-  DeviceDialogs dialogs;
+  B5ProgramWindow() : ProgramWindow([this](const AppServices& s) { return Frames(s, variant, expansion); }) {}
 };
 
 void ChooseB5Language(TFormMain& form, const char* name)
