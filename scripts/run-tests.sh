@@ -11,7 +11,9 @@ waits_log=$(mktemp)
 # The review pictures (label "screenshots") are made on request only: ctest -L screenshots.
 ctest -L waits -LE screenshots -j "$jobs" --timeout 300 --output-on-failure "$@" >"$waits_log" 2>&1 &
 waiting=$!
-ctest -LE 'waits|screenshots' -j "$jobs" --timeout 300 --output-on-failure "$@"
+# The others still wait now and then on a pty or kx-devsim (a third of their time on two cores):
+# one entry more than cores keeps the cores busy.
+ctest -LE 'waits|screenshots' -j "$((jobs + 1))" --timeout 300 --output-on-failure "$@"
 status=$?
 wait "$waiting" || status=1
 echo "--- the entries that wait on a line or a timer ---"

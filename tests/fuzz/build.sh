@@ -4,7 +4,7 @@
 # (the suppressions leave out what Qt's font loading keeps until the process ends).
 # --check FOLDER: only sees that every target's own sources still compile with clang, with the flags and
 # include paths of the fuzz build (configured in FOLDER, nothing built: the libraries are the test build's
-# and compile with GCC there); exits 77 when clang is not installed. The test build runs it as the entry
+# and compile with GCC there; the targets are checked two units at a time); exits 77 when clang is not installed. The test build runs it as the entry
 # fuzz.clang_build.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -26,10 +26,10 @@ if [ -n "$check" ]; then
   cmake -DCOMMANDS="$check/compile_commands.json" -DOUT="$check/check-commands.txt" \
         -P cmake/KxFuzzCheckCommands.cmake
   commands=$(cat "$check/check-commands.txt")
-  count=$(grep -c . <<<"$commands" || true)
+  count=$(cat "$check"/fuzz_check_*.cpp 2>/dev/null | grep -c '^#include' || true)
   targets=$(ls tests/fuzz/fuzz_*.cpp | wc -l)
   if [ "$count" -lt "$targets" ]; then
-    echo "fuzz.clang_build: $count compile commands for $targets targets in $check/compile_commands.json"
+    echo "fuzz.clang_build: $count of $targets targets found in $check/compile_commands.json"
     exit 1
   fi
   tr '\n' '\0' <<<"$commands" | xargs -0 -P "${JOBS:-2}" -n 1 bash -c

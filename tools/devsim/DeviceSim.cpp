@@ -8,8 +8,6 @@
 namespace devsim {
 namespace {
 
-constexpr char kCr = '\r';
-
 uint16_t Le16(const std::vector<uint8_t>& d, size_t i) { return uint16_t(d[i] | d[i + 1] << 8); }
 void PutLe16(std::vector<uint8_t>& d, unsigned v)
 {

@@ -10,8 +10,6 @@
 namespace devsim {
 namespace {
 
-constexpr char kCr = '\r';
-
 } // namespace
 
 DeviceSim2::DeviceSim2(Device2Config cfg) : config(std::move(cfg)) { memory.assign(config.memorySize, 0xFF); }

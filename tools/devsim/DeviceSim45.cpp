@@ -8,8 +8,6 @@
 namespace devsim {
 namespace {
 
-constexpr char kCr = '\r';
-
 uint32_t Le32(const std::vector<uint8_t>& d, size_t i)
 {
   return uint32_t(d[i]) | uint32_t(d[i + 1]) << 8 | uint32_t(d[i + 2]) << 16 | uint32_t(d[i + 3]) << 24;

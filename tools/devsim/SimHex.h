@@ -24,6 +24,8 @@ bool FrameData(std::string_view body, std::vector<uint8_t>& out, bool upperOnly 
 uint8_t AdditiveCheck(std::string_view text);
 // CRC-8, polynomial x^8 + x^5 + x^4 + 1 taken least significant bit first, start 0xFF.
 uint8_t Crc8Check(std::string_view text);
+// Every device frame ends with a carriage return.
+inline constexpr char kCr = '\r';
 // A check byte never reads as the frame's closing CR: 13 goes as 12.
 inline uint8_t AvoidCr(uint8_t check) { return check == 13 ? 12 : check; }
 // The check byte of protocols 2 to 4.
