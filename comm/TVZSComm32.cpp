@@ -710,3 +710,5 @@ std::vector<TComPortInfo> TVZSComm32::ListComPorts(const std::vector<std::string
   }
   return ports;
 }
+
+#include "moc_TVZSComm32.cpp"

@@ -392,3 +392,5 @@ void TZelCleverComm::DeleteDistributorChannels(VZelTopDistributor* Root)
   Root->DeleteChannel(MainChannelKey());
   for (int key = 512; key <= 516; ++key) Root->DeleteChannel(TChannelKey::Diagnostic(TCommDiagChannel(key)));
 }
+
+#include "moc_TZelCleverComm.cpp"

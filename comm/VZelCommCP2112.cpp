@@ -248,3 +248,5 @@ bool VZelCommCP2112::IsDevice(const std::string& Name)
     if (e.Name.size() == Name.size() && strncasecmp(e.Name.c_str(), Name.c_str(), Name.size()) == 0) return true;
   return false;
 }
+
+#include "moc_VZelCommCP2112.cpp"

@@ -76,3 +76,5 @@ void VZelCommunicationComponent::ReportState(TCommState state)
   // The state event names the channel object itself, whatever TreatMainChannelAsNil says.
   if (const auto e = GetOnAdvancedStateChange()) e(this, TChannelKey::Of(this), state);
 }
+
+#include "moc_VZelCommunicationComponent.cpp"

@@ -268,3 +268,5 @@ VZelTopDistributor* FindTopDistributor(QObject* owner, const VZelGeneralDistribu
   }
   return nullptr;
 }
+
+#include "moc_VZelDistributor.cpp"

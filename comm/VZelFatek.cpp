@@ -541,3 +541,5 @@ bool VZelFatek::ComposeMixedRead(uint32_t& theTime)
   SendFrame(theTime, "48" + HexUpper(uint32_t(count), 2) + names, uint32_t(names.size() + size_t(dataChars)));
   return true;
 }
+
+#include "moc_VZelFatek.cpp"

@@ -563,3 +563,5 @@ bool VZelTopDistributor::ClaimChain(VZelGeneralDistributor* n, int bufferKey, TC
     throw;
   }
 }
+
+#include "moc_VZelTopDistributor.cpp"

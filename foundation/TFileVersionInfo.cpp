@@ -36,3 +36,5 @@ void TFileVersionInfo::ReadVersionInfo()
     if (it != record->strings.end()) *field = it->second.substr(0, it->second.find('\0'));
   }
 }
+
+#include "moc_TFileVersionInfo.cpp"

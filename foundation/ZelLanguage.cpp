@@ -590,3 +590,5 @@ void VZelLanguage::SelectLanguageByName(const std::string& name)
   current_ = found;
   ActivateLanguage();
 }
+
+#include "moc_ZelLanguage.cpp"

@@ -832,3 +832,5 @@ void VZelDECTModem::DataSendDecode(VZelGeneralDistributor* Sender, TChannelKey C
   if (OnComDecodeSendData) OnComDecodeSendData(this, Sender, Channel, TheTime);
   else if (n >= kDataUnit) Claim(Sender, Channel, dir, kDataUnit, false);
 }
+
+#include "moc_VZelDECTModem.cpp"

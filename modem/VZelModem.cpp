@@ -426,3 +426,5 @@ void VZelModem::CarrierLost()
 {
   if (auto* calls = SlotAs<VZelModemPerif_Calls>(SlotCalls)) calls->FinishConnected(vzmcfLost);
 }
+
+#include "moc_VZelModem.cpp"

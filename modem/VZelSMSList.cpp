@@ -484,3 +484,5 @@ void VZelSMSList::SelectSCA(const std::string& number, bool setText)
     SCACombo_->Select(0);
   }
 }
+
+#include "moc_VZelSMSList.cpp"

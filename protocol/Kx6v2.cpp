@@ -489,3 +489,5 @@ void TKX6v2Internal::StepTransfer(uint32_t now, std::string_view frame, bool wri
   if (requested && AnyAsked && !TimeoutElapsed(RequestTime, AnswerWait(), now)) return;
   finish(requested ? ScriptStateOk : ScriptStateCancelled);
 }
+
+#include "moc_Kx6v2.cpp"

@@ -601,3 +601,5 @@ std::u16string TKX6v3Internal::GetInfoCell(int Column, int Row) const
   }
   return StatusCell(Column, Row);
 }
+
+#include "moc_Kx6v3.cpp"

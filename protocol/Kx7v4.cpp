@@ -614,3 +614,5 @@ void TKX7v4Internal::OnIdle(uint32_t now, std::string_view frame, bool& again)
     }
   }
 }
+
+#include "moc_Kx7v4.cpp"

@@ -574,3 +574,5 @@ void TKxDetectInternal::StepModemMaker(uint32_t now, const ModemAnswer& a, bool&
     SetState(Awaiting::ModemDropped);
   }
 }
+
+#include "moc_KxDetect.cpp"

@@ -29,3 +29,5 @@ void TKXImageEngine::SkipUnneeded(int& Position)
     ++Position;
   }
 }
+
+#include "moc_KxImageEngine.cpp"

@@ -367,3 +367,5 @@ void TKXInternal::SetState(uint8_t state)
   const TConnState after = GetConnState();
   if (after != before) Engine.OnConnStateChanged(&Engine, after);
 }
+
+#include "moc_KxUniversal.cpp"

@@ -145,3 +145,5 @@ void VZelDXSound::PumpSoundQueue()
     DebugNote(std::string("sound ") + head + ": " + e.what());
   }
 }
+
+#include "moc_ZelDXSound.cpp"

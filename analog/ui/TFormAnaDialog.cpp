@@ -112,3 +112,5 @@ void TFormAnaDialog::FillItems(QComboBox* combo, const char* section, const char
     ++i;
   }
 }
+
+#include "moc_TFormAnaDialog.cpp"

@@ -266,3 +266,5 @@ bool TFormAnaIn::eventFilter(QObject* watched, QEvent* event)
   }
   return platform::Form::eventFilter(watched, event);
 }
+
+#include "moc_TFormAnaIn.cpp"

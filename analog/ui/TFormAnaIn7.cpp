@@ -1084,3 +1084,5 @@ void TFormAnaIn7::LevelRemove()
   Changed();
   RefreshZones();
 }
+
+#include "moc_TFormAnaIn7.cpp"

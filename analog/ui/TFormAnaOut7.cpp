@@ -216,3 +216,5 @@ void TFormAnaOut7::LinearRemove()
   Changed();
   RefreshLinear();
 }
+
+#include "moc_TFormAnaOut7.cpp"

@@ -178,3 +178,5 @@ void TFormCommConfig::closeEvent(QCloseEvent* e)
   Finish(false);
   platform::Form::closeEvent(e);
 }
+
+#include "moc_TFormCommConfig.cpp"

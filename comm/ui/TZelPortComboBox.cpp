@@ -81,3 +81,5 @@ bool TZelPortComboBox::eventFilter(QObject* watched, QEvent* e)
   }
   return QComboBox::eventFilter(watched, e);
 }
+
+#include "moc_TZelPortComboBox.cpp"

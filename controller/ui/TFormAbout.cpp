@@ -187,3 +187,5 @@ void TFormAbout::showEvent(QShowEvent* e)
   }
   platform::Form::showEvent(e);
 }
+
+#include "moc_TFormAbout.cpp"

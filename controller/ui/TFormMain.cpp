@@ -1192,3 +1192,5 @@ void TFormMain::closeEvent(QCloseEvent* e)
   FormMonitoring->hide();
   e->accept();
 }
+
+#include "moc_TFormMain.cpp"

@@ -270,3 +270,5 @@ int TFormMsgBox::Ask(const std::string& text, const std::string& caption, int ic
   (void)wasVisible;
   return result;
 }
+
+#include "moc_TFormMsgBox.cpp"

@@ -403,3 +403,5 @@ void TFormOptions::SaveStations(const VZelAppInfo& info)
   platform::Registry general;
   if (general.OpenKey(KeyOf(info, "Options\\General"), false)) general.DeleteValue("RemotePhoneNumber");
 }
+
+#include "moc_TFormOptions.cpp"

@@ -69,3 +69,5 @@ void TFormProgress::HideProgress()
     if (w) w->setEnabled(enabled);
   recorded_.clear();
 }
+
+#include "moc_TFormProgress.cpp"

@@ -737,3 +737,5 @@ void TIACheckControl::DrawStyle3(QPainter& p, int X, int Y, int W, int H, TColor
     ellipse(3, color, MD);
   }
 }
+
+#include "moc_TIACheckControl.cpp"

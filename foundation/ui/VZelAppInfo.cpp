@@ -383,3 +383,5 @@ void VZelAppInfo::RestoreFormsEx(bool restoreVisible, bool resizeNonresizeable) 
 
 std::string VZelAppInfo::GetProductName() const { return version_->ProductName; }
 std::string VZelAppInfo::GetProductVersion() const { return version_->ProductVersion; }
+
+#include "moc_VZelAppInfo.cpp"

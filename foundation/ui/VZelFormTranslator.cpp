@@ -458,3 +458,5 @@ void VZelFormTranslator::TranslateWaiting()
     }
   }
 }
+
+#include "moc_VZelFormTranslator.cpp"

@@ -191,3 +191,5 @@ void VZelLanguageForms::StoreLanguage(const VZelAppInfo& app) const
 {
   app.WriteString("Options\\General", "Language", language_->GetLanguageName());
 }
+
+#include "moc_VZelLanguageForms.cpp"

@@ -29,3 +29,5 @@ VZelTitleButton::VZelTitleButton(QObject* owner) : QObject(owner), form_(FormOf(
 }
 
 VZelTitleButton::~VZelTitleButton() = default;
+
+#include "moc_VZelTitleButton.cpp"

@@ -341,3 +341,5 @@ bool VZelTrayIcon::eventFilter(QObject* watched, QEvent* event)
   }
   return QObject::eventFilter(watched, event);
 }
+
+#include "moc_VZelTrayIcon.cpp"

@@ -70,3 +70,5 @@ void ChooserForm::closeEvent(QCloseEvent* event)
   running_ = false;
   platform::Form::closeEvent(event);
 }
+
+#include "moc_ChooserForm.cpp"

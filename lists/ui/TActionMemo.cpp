@@ -71,3 +71,5 @@ void TActionMemo::SetFontColour(TColor colour)
                                                              int((colour >> 16) & 0xFF)));
   setPalette(p);
 }
+
+#include "moc_TActionMemo.cpp"

@@ -121,3 +121,5 @@ void TFormActionList::keyPressEvent(QKeyEvent* event)
   }
   platform::Form::keyPressEvent(event);
 }
+
+#include "moc_TFormActionList.cpp"

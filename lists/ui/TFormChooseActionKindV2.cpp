@@ -57,3 +57,5 @@ void TFormChooseActionKindV2::FocusChanged(platform::VirtualNode* node)
 }
 
 int TFormChooseActionKindV2::Choose(int kindCount) { return RunChoose(std::clamp(kindCount, 0, KindCount)); }
+
+#include "moc_TFormChooseActionKindV2.cpp"

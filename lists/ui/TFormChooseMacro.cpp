@@ -26,3 +26,5 @@ int TFormChooseMacro::Choose(MacroRow& row)
   if (chosen >= 0) row = Rows[size_t(chosen)];
   return chosen;
 }
+
+#include "moc_TFormChooseMacro.cpp"

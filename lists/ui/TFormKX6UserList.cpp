@@ -116,3 +116,5 @@ void TFormKX6UserList::keyPressEvent(QKeyEvent* event)
   }
   platform::Form::keyPressEvent(event);
 }
+
+#include "moc_TFormKX6UserList.cpp"

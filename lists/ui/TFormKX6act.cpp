@@ -115,3 +115,5 @@ TPickerFormClass ActionPickerFormClass(const std::string& name)
   if (name == "TFormKX6actDomino") return {name, [] { return new TFormKX6actDomino; }};
   return PlainPickerFormClass();
 }
+
+#include "moc_TFormKX6act.cpp"

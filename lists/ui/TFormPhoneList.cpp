@@ -405,3 +405,5 @@ bool TFormPhoneList::eventFilter(QObject* watched, QEvent* event)
   }
   return platform::Form::eventFilter(watched, event);
 }
+
+#include "moc_TFormPhoneList.cpp"

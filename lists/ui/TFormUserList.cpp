@@ -337,3 +337,5 @@ void TFormUserList::keyPressEvent(QKeyEvent* event)
   }
   platform::Form::keyPressEvent(event);
 }
+
+#include "moc_TFormUserList.cpp"

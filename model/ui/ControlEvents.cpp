@@ -177,3 +177,5 @@ bool ControlEvents::eventFilter(QObject* watched, QEvent* event)
   }
   return consumed;
 }
+
+#include "moc_ControlEvents.cpp"

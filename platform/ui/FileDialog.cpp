@@ -141,3 +141,5 @@ bool FileDialog::Execute(QWidget* parent)
 }
 
 } // namespace platform
+
+#include "moc_FileDialog.cpp"

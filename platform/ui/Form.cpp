@@ -181,3 +181,5 @@ Event<void(QWidget*)>& OnFormOrFrameCreated()
 }
 
 } // namespace platform
+
+#include "moc_Form.cpp"

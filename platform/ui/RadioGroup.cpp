@@ -45,3 +45,5 @@ void RadioGroup::SetItemIndex(int index)
 }
 
 } // namespace platform
+
+#include "moc_RadioGroup.cpp"

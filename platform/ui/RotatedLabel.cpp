@@ -45,3 +45,5 @@ void RotatedLabel::paintEvent(QPaintEvent* e)
 }
 
 } // namespace platform
+
+#include "moc_RotatedLabel.cpp"

@@ -875,3 +875,5 @@ void VirtualStringTree::selectionChanged(const QItemSelection& selected, const Q
 }
 
 } // namespace platform
+
+#include "moc_VirtualTree.cpp"

@@ -133,3 +133,5 @@ void TbsWizard::Cancel()
 void TbsWizard::UpdateButtons() { back_->setEnabled(active_ && Neighbour(-1)); }
 
 } // namespace platform
+
+#include "moc_Wizard.cpp"

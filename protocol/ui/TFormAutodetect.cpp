@@ -350,3 +350,5 @@ std::string TFormAutodetect::CellText(int row, int column) const
   }
   }
 }
+
+#include "moc_TFormAutodetect.cpp"

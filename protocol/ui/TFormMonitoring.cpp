@@ -659,3 +659,5 @@ void TFormMonitoring::closeEvent(QCloseEvent* e)
 }
 
 bool TFormMonitoring::Stale() const { return !Engine || Engine->StructureNotifyPending; }
+
+#include "moc_TFormMonitoring.cpp"

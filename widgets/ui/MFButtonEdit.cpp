@@ -132,3 +132,5 @@ void TMFCustomButtonEdit::changeEvent(QEvent* e)
   TMFCustomEdit::changeEvent(e);
   if (e->type() == QEvent::EnabledChange) button_->setEnabled(isEnabled());
 }
+
+#include "moc_MFButtonEdit.cpp"

@@ -86,3 +86,5 @@ void TMFCustomDateTimeEdit::keyPressEvent(QKeyEvent* e)
   }
   QDateTimeEdit::keyPressEvent(e);
 }
+
+#include "moc_MFDateTimeEdit.cpp"

@@ -416,3 +416,5 @@ void TMFCustomComboEdit::paintEvent(QPaintEvent* e)
   QComboBox::paintEvent(e);
   if (editStyle_ == esUnderline) DrawUnderline(*this, lineStyle_);
 }
+
+#include "moc_MFEdit.cpp"

@@ -354,3 +354,5 @@ void TMFCustomNumEdit::ClosePopup()
   droppedDown_ = false;
   if (AutoSelect) selectAll();
 }
+
+#include "moc_MFNumEdit.cpp"

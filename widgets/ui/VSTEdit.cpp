@@ -375,3 +375,5 @@ std::string TVSTEditorLink::EditorText() const
     return {};
   }
 }
+
+#include "moc_VSTEdit.cpp"

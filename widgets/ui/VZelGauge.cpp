@@ -168,3 +168,5 @@ void VZelGauge::resizeEvent(QResizeEvent*)
 {
   if (parentWidget()) parentWidget()->update();
 }
+
+#include "moc_VZelGauge.cpp"

@@ -232,3 +232,5 @@ void VZelImage::mouseReleaseEvent(QMouseEvent* e)
 }
 
 void VZelImage::mouseDoubleClickEvent(QMouseEvent*) { OnDblClick(this); }
+
+#include "moc_VZelImage.cpp"

@@ -47,3 +47,5 @@ void VZelLine::paintEvent(QPaintEvent*)
     }
   }
 }
+
+#include "moc_VZelLine.cpp"

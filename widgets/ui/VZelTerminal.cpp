@@ -753,3 +753,5 @@ VZelLogger& VZelTerminal::Logger()
   if (!logger_) logger_ = std::make_unique<VZelLogger>();
   return *logger_;
 }
+
+#include "moc_VZelTerminal.cpp"

@@ -460,3 +460,5 @@ void TfrmMain::closeEvent(QCloseEvent* e)
   }
   platform::Form::closeEvent(e);
 }
+
+#include "moc_TfrmMain.cpp"

@@ -70,3 +70,5 @@ void TFrameKX6_v2::ShowVersion3(bool shown)
   for (QWidget* w : std::initializer_list<QWidget*>{GroupBoxCredit, GroupReadiness, LabelLimitSmsZaDen, EditLimitSmsZaDen})
     w->setVisible(shown);
 }
+
+#include "moc_TFrameKX6_v2.cpp"

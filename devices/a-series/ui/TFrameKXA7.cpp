@@ -670,3 +670,5 @@ void TFrameKXA7::VDinImageMouseDown(QObject*, Qt::MouseButton, QPoint at)
     DebugNote(std::string("reserved-input picture: ") + e.what());
   }
 }
+
+#include "moc_TFrameKXA7.cpp"

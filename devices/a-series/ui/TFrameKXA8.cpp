@@ -35,3 +35,5 @@ FrameKXA7Factory MakeFrameKXA8Factory(const AppServices& services)
     return std::make_unique<VFrameKXA7Link>(module, services, new TFrameKXA8(nullptr, services.pages));
   };
 }
+
+#include "moc_TFrameKXA8.cpp"

@@ -292,3 +292,5 @@ void TFrameKXADC3::BuildAnalogs()
   GroupBoxCredit->setTitle(AdcText("Kredit"));
   GroupBoxCredit->hide();
 }
+
+#include "moc_TFrameKXADC3.cpp"

@@ -266,3 +266,5 @@ template QLabel* TFrameKXTERM::Row<QLabel>(QLabel*, int, const QString&, const Q
 template QLineEdit* TFrameKXTERM::Row<QLineEdit>(QLineEdit*, int, const QString&, const QString&);
 template QCheckBox* TFrameKXTERM::Row<QCheckBox>(QCheckBox*, int, const QString&, const QString&);
 template QToolButton* TFrameKXTERM::Row<QToolButton>(QToolButton*, int, const QString&, const QString&);
+
+#include "moc_TFrameKXTERM.cpp"

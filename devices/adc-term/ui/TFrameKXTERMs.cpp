@@ -162,3 +162,5 @@ W* TFrameKXTERMs::Copy(W* templ, int dx, int dy, const QString& name, const QStr
 template QLabel* TFrameKXTERMs::Copy<QLabel>(QLabel*, int, int, const QString&, const QString&);
 template QLineEdit* TFrameKXTERMs::Copy<QLineEdit>(QLineEdit*, int, int, const QString&, const QString&);
 template QCheckBox* TFrameKXTERMs::Copy<QCheckBox>(QCheckBox*, int, int, const QString&, const QString&);
+
+#include "moc_TFrameKXTERMs.cpp"

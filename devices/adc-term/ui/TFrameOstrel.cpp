@@ -119,3 +119,5 @@ void TFrameOstrel::BuildAnalogs()
   GroupBoxCredit->setTitle(QString::fromUtf8("Kredit"));
   GroupBoxCredit->hide();
 }
+
+#include "moc_TFrameOstrel.cpp"

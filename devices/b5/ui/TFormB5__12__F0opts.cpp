@@ -148,3 +148,5 @@ B5OptionsChooser MakeB5OptionsChooser()
     return modal;
   };
 }
+
+#include "moc_TFormB5__12__F0opts.cpp"

@@ -124,3 +124,5 @@ void TFrameKXA9::CheckDACSClick()
   }
   if (OnBlockChanged) OnBlockChanged();
 }
+
+#include "moc_TFrameKXA9.cpp"

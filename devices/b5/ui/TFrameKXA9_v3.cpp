@@ -208,3 +208,5 @@ void TFrameKXA9_v3::ShowPages(bool dacs)
   ShowSheets(true, false);
   platform::SetPageShown(*PageControlKXA9, SheetDACS, dacs);
 }
+
+#include "moc_TFrameKXA9_v3.cpp"

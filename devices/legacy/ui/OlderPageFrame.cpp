@@ -179,3 +179,5 @@ QCheckBox* TOlderPageFrame::AllBox(QCheckBox* templ, QLabel* label, const char* 
   c->show();
   return c;
 }
+
+#include "moc_OlderPageFrame.cpp"

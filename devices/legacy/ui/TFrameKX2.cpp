@@ -30,3 +30,5 @@ TFrameKX4::~TFrameKX4()
 {
   if (CurrentFrameKX4 == this) CurrentFrameKX4 = nullptr;
 }
+
+#include "moc_TFrameKX2.cpp"

@@ -275,3 +275,5 @@ void TFrameKX4X::MakeRows()
     in.Display = static_cast<QCheckBox*>(CloneControl(DInTemplNadisp, 0, dy));
   }
 }
+
+#include "moc_TFrameKX4X.cpp"

@@ -104,3 +104,5 @@ void TFrameKX6::BuildColumnGroupsKX6()
     l->setText(Kx6Text("Negace"));
   }
 }
+
+#include "moc_TFrameKX6.cpp"

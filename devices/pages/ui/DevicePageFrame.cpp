@@ -110,3 +110,5 @@ void DevicePageFrame::PageControlUnDock(TDevicePageControl* sender, QWidget* cli
 {
   if (monitoring_ && client == monitoring_.data() && !newTarget) monitoring_->BtnUndock->setEnabled(false);
 }
+
+#include "moc_DevicePageFrame.cpp"
