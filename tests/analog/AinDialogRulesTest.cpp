@@ -9,13 +9,13 @@ using Points = std::vector<TAinLinearPoint>;
 
 namespace {
 
-uint16_t W(int v) { return uint16_t(v & 0xFFFF); }
+using kxtest::Word16;
 
 TAinLevel Boundary(int level, int hyst)
 {
   TAinLevel l;
-  l.Level = W(level);
-  l.Hyst = W(hyst);
+  l.Level = Word16(level);
+  l.Hyst = Word16(hyst);
   return l;
 }
 
@@ -54,8 +54,8 @@ TEST_P(AinFixBoundaryTest, CorrectsWithinNeighbours)
   EXPECT_EQ(f.Hyst, c.wantHyst) << c.what;
   EXPECT_EQ(f.LevelFixed, c.levelFixed) << c.what;
   EXPECT_EQ(f.HystFixed, c.hystFixed) << c.what;
-  EXPECT_EQ(levels[1].PendingLevel, W(c.wantLevel)) << c.what;
-  EXPECT_EQ(levels[1].PendingHyst, W(c.wantHyst)) << c.what;
+  EXPECT_EQ(levels[1].PendingLevel, Word16(c.wantLevel)) << c.what;
+  EXPECT_EQ(levels[1].PendingHyst, Word16(c.wantHyst)) << c.what;
   EXPECT_EQ(levels[1].EditMark, (c.levelFixed || c.hystFixed) ? 1 : 2) << c.what;
   EXPECT_EQ(levels[1].Level, 200) << "the stored value waits for the commit";
   EXPECT_EQ(levels[0].PendingLevel, 100) << "the others pend as stored";
@@ -105,10 +105,10 @@ TEST(AinAddBoundary, FirstAndFollowing)
   EXPECT_EQ(names, (std::vector<std::string>{"only", ""}));
   EXPECT_EQ(ZoneListRowCount(int(names.size())), 5);
 
-  levels[0].Level = W(-50);
+  levels[0].Level = Word16(-50);
   levels[0].Hyst = 10;
   AinAddBoundary(levels, names);
-  EXPECT_EQ(levels[1].Level, W(-38)) << "previous level + hysteresis + 2";
+  EXPECT_EQ(levels[1].Level, Word16(-38)) << "previous level + hysteresis + 2";
 
   std::vector<TAinLevel> bare;
   std::vector<std::string> none;
@@ -145,10 +145,10 @@ TEST_P(AinRescaleTest, KeepsTheShownValue)
 {
   const RescaleCase& c = GetParam();
   Points points;
-  for (int v : c.before) points.push_back({0, W(v)});
+  for (int v : c.before) points.push_back({0, Word16(v)});
   AinRescaleFixed(points, c.to, c.from);
   Points want;
-  for (int v : c.after) want.push_back({0, W(v)});
+  for (int v : c.after) want.push_back({0, Word16(v)});
   EXPECT_EQ(points, want) << c.what;
 }
 
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
 Points Numbered(int n)
 {
   Points p;
-  for (int i = 0; i < n; ++i) p.push_back({W(i * 100), W(i)});
+  for (int i = 0; i < n; ++i) p.push_back({Word16(i * 100), Word16(i)});
   return p;
 }
 

@@ -13,7 +13,7 @@ using Points = std::vector<TAinLinearPoint>;
 
 namespace {
 
-uint16_t W(int v) { return uint16_t(v & 0xFFFF); }
+using kxtest::Word16;
 
 struct PointsCase {
   const char* what;
@@ -50,11 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
         PointsCase{"expansion voltage", 0, true, {}, {{0, 0}, {21845, 10000}}, -1},
         PointsCase{"expansion current", 1, true, {}, {{0, 0}, {26214, 20000}}, -1},
         PointsCase{"base Ni 5000", 3, false, {}, AinStandardTable(3, false, 0), 1},
-        PointsCase{"expansion Ni 5000 is not of that board", 3, true, {{9, 9}, {9, 9}}, {{W(-500), 9}, {2500, 9}}, 1},
+        PointsCase{"expansion Ni 5000 is not of that board", 3, true, {{9, 9}, {9, 9}},
+                   {{Word16(-500), 9}, {2500, 9}}, 1},
         PointsCase{"expansion Pt100", 5, true, {{1, 1}}, AinStandardTable(5, true, 0), 1},
         PointsCase{"expansion Pt1000", 6, true, {}, AinStandardTable(6, true, 0), 1},
-        PointsCase{"kind 7 ends", 7, false, {{0, 100}, {10, 200}, {20, 300}}, {{W(-500), 100}, {10, 200}, {1500, 300}}, -1},
-        PointsCase{"kind 7 with no points", 7, false, {}, {{W(-500), W(-500)}, {1500, 1500}}, -1},
+        PointsCase{"kind 7 ends", 7, false, {{0, 100}, {10, 200}, {20, 300}},
+                   {{Word16(-500), 100}, {10, 200}, {1500, 300}}, -1},
+        PointsCase{"kind 7 with no points", 7, false, {}, {{Word16(-500), Word16(-500)}, {1500, 1500}}, -1},
         PointsCase{"fixed divider", 255, false, {{1, 1}, {2, 2}, {3, 3}}, {{0, 0}, {3766, 300}}, 1},
         PointsCase{"logic input", 4, false, {}, {{0, 0}, {4095, 4095}}, 0},
         PointsCase{"unknown kind leaves all", 9, false, {{1, 2}}, {{1, 2}}, -1}));
@@ -68,14 +70,14 @@ TEST_F(KindRulesTest, StandardTablesHoldTheirCounts)
 {
   const Points pt100 = AinStandardTable(5, true, 0);
   ASSERT_EQ(pt100.size(), 11u);
-  EXPECT_EQ(pt100.front(), (TAinLinearPoint{W(-27573), W(-2000)}));
+  EXPECT_EQ(pt100.front(), (TAinLinearPoint{Word16(-27573), Word16(-2000)}));
   const Points kty = AinStandardTable(2, false, 0);
   ASSERT_EQ(kty.size(), 14u);
   EXPECT_EQ(kty[2], (TAinLinearPoint{TextToRaw("3392", 0, 2, false), 1000}));
   EXPECT_EQ(kty[13].Fixed, 64986);  // -55.0 degrees
   // On the expansion board the KTY 81-210 runs from low to high resistance.
   const Points ktyExpansion = AinStandardTable(2, true, 0);
-  EXPECT_EQ(ktyExpansion.front(), (TAinLinearPoint{W(-4391), 64986}));
+  EXPECT_EQ(ktyExpansion.front(), (TAinLinearPoint{Word16(-4391), 64986}));
   EXPECT_EQ(ktyExpansion.back(), (TAinLinearPoint{17236, 1500}));
 }
 
@@ -167,7 +169,7 @@ TEST_F(KindRulesTest, AFixedKindTakesOverAtTheNextConstraintPass)
   rig.Input(0).FixedKind = 7;
   rig.Accept();
   EXPECT_EQ(rig.Inputs[0].Kind->GetValue(), 7);
-  EXPECT_EQ(rig.Input(0).Linear.Items.front().Orig, W(-500));
+  EXPECT_EQ(rig.Input(0).Linear.Items.front().Orig, Word16(-500));
   EXPECT_EQ(rig.Input(0).Linear.Items.back().Orig, 1500);
 }
 

@@ -21,7 +21,7 @@ void SetTables(VOneAnaInput7& in, std::vector<std::string> names, std::vector<TA
   in.Linear.Items = std::move(points);
 }
 
-TAinLevel Boundary(uint16_t level, uint16_t hyst, uint16_t up = 16, uint16_t down = 16)
+TAinLevel PoolBoundary(uint16_t level, uint16_t hyst, uint16_t up = 16, uint16_t down = 16)
 {
   TAinLevel l;
   l.Level = level;
@@ -44,7 +44,7 @@ TEST_F(AinPoolTest, ThreeEqualInputsShareOneCopyOfEachTable)
   services.controller.root = &rig.Root;
   for (size_t i = 0; i < 3; ++i) {
     rig.Inputs[i].Kind->LoadValue(0);
-    SetTables(rig.Input(i), {"Lo", "Hi"}, {Boundary(500, 10)}, {{0, 0}, {3392, 1000}});
+    SetTables(rig.Input(i), {"Lo", "Hi"}, {PoolBoundary(500, 10)}, {{0, 0}, {3392, 1000}});
   }
   rig.Accept();
   ASSERT_TRUE(rig.Layout());
@@ -120,7 +120,7 @@ TEST_F(AinPoolTest, WriteFailsWhenCountsDisagreeOrATableMoved)
 {
   AinRig rig({0});
   VConfigByteArray& image = rig.Image;
-  SetTables(rig.Input(0), {"a", "b"}, {Boundary(1, 1)}, {{0, 0}, {1, 1}});
+  SetTables(rig.Input(0), {"a", "b"}, {PoolBoundary(1, 1)}, {{0, 0}, {1, 1}});
   rig.Inputs[0].LevelCount->SetValue(2);  // disagrees with one boundary and two names
   kxtest::DebugNoteCounter notes;
   int position = 0;
@@ -141,7 +141,7 @@ TEST_F(AinPoolTest, RecordsFoundByNumberLeaveTheOthersWithoutRecord)
     services.controller.root = &source.Root;
     for (size_t i = 0; i < 3; ++i) {
       source.Inputs[i].Name->SetValue("in" + std::to_string(i));
-      SetTables(source.Input(i), {"z" + std::to_string(i), "h"}, {Boundary(uint16_t(100 + i), 5)},
+      SetTables(source.Input(i), {"z" + std::to_string(i), "h"}, {PoolBoundary(uint16_t(100 + i), 5)},
                 {{0, 0}, {3392, uint16_t(1000 + i)}});
     }
     source.Accept();
@@ -152,7 +152,7 @@ TEST_F(AinPoolTest, RecordsFoundByNumberLeaveTheOthersWithoutRecord)
   services.controller.root = &rig.Root;
   for (size_t i = 0; i < 6; ++i) {
     rig.Inputs[i].Name->SetValue("old");
-    SetTables(rig.Input(i), {"old", "old"}, {Boundary(7, 7)}, {{1, 1}, {2, 2}, {3, 3}});
+    SetTables(rig.Input(i), {"old", "old"}, {PoolBoundary(7, 7)}, {{1, 1}, {2, 2}, {3, 3}});
   }
   ASSERT_EQ(rig.LoadBytes(bytes), int(bytes.size()));
   const std::vector<size_t> found = {0, 2, 5};

@@ -17,6 +17,9 @@
 
 namespace kxtest {
 
+// A value as the 16-bit word a record stores (negative ones in two's complement).
+inline uint16_t Word16(int v) { return uint16_t(v & 0xFFFF); }
+
 struct AinRigInput {
   VSettingByte* LevelCount;
   VSettingByte* Kind;

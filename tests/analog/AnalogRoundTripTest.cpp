@@ -9,7 +9,7 @@ using kxtest::AinRig;
 
 namespace {
 
-TAinLevel Boundary(int level, int hyst, int up, int down)
+TAinLevel FullBoundary(int level, int hyst, int up, int down)
 {
   TAinLevel l;
   l.Level = uint16_t(level & 0xFFFF);
@@ -41,14 +41,14 @@ protected:
     rig.Inputs[0].Postfix->SetValue("V");
     VOneAnaInput7& voltage = rig.Input(0);
     voltage.States.Items = {"low", "mid", "high"};
-    voltage.Levels.Items = {Boundary(200, 10, 160, 16), Boundary(800, 20, 9617, 160)};
+    voltage.Levels.Items = {FullBoundary(200, 10, 160, 16), FullBoundary(800, 20, 9617, 160)};
     voltage.Linear.Items = {{0, 0}, {1000, 300}, {3392, 1000}};
     rig.Input(1).States.Items = {"none"};
     rig.Input(2).KtyVariant = 1;
     rig.Input(2).States.Items = {"cold", "warm"};
-    rig.Input(2).Levels.Items = {Boundary(-100, 5, 16, 16)};
+    rig.Input(2).Levels.Items = {FullBoundary(-100, 5, 16, 16)};
     rig.Input(6).States.Items = {"low", "mid", "high"};  // equal to input 0's names: shared
-    rig.Input(6).Levels.Items = {Boundary(1, 1, 16, 16), Boundary(2, 1, 16, 16)};
+    rig.Input(6).Levels.Items = {FullBoundary(1, 1, 16, 16), FullBoundary(2, 1, 16, 16)};
     rig.Outputs[0].Name->SetValue("Valve");
     rig.Output(0).States.Items = {{"shut", 0}, {"half", 2048}, {"open", 4095}};
     rig.Outputs[1].Kind->LoadValue(1);

@@ -65,8 +65,6 @@ TEST(VersionTextParse, DecimalMajorDotMinorOnly)
   }
 }
 
-constexpr uint32_t kA4 = 0xA4D380;
-
 class ConfigurationFiles : public ::testing::Test, public ControllerFixtureBase {
 protected:
   ConfigurationFiles()

@@ -252,6 +252,10 @@ public:
   std::vector<Call> calls;
 };
 
+// Type codes the test modules are given.
+constexpr uint32_t kA4 = 0xA4D380;
+constexpr uint32_t kB5 = 0xB512F0;
+
 // What a test module handles: types with their version words, and how it lays out its memory.
 struct TestModuleShape {
   std::string name = "Test";

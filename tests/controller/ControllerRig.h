@@ -83,4 +83,22 @@ private:
   uint32_t ms_ = 0;
 };
 
+using Rig3 = ControllerRig<devsim::DeviceSim>;
+
+// A protocol 3 device.
+inline devsim::DeviceConfig Device3(uint32_t type = kA4, uint16_t memory = 600)
+{
+  devsim::DeviceConfig c;
+  c.type = type;
+  c.version = 0x0305;
+  c.memorySize = memory;
+  c.bufferSize = 64;
+  return c;
+}
+
+// What a device's memory holds where nothing was written.
+constexpr uint8_t kUntouched = 0xEE;
+// The byte settings of the test module's layout.
+inline const std::vector<uint8_t> kBytes = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA};
+
 } // namespace kxtest

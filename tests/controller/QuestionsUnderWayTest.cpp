@@ -14,12 +14,7 @@
 namespace kxtest {
 namespace {
 
-constexpr uint32_t kA4 = 0xA4D380;
-constexpr uint32_t kB5 = 0xB512F0;
-constexpr uint8_t kUntouched = 0xEE;
-const std::vector<uint8_t> kBytes = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA};
-
-TestModuleShape Shape(const std::string& name, uint32_t type, int version)
+TestModuleShape OneVersionShape(const std::string& name, uint32_t type, int version)
 {
   TestModuleShape s;
   s.name = name;
@@ -91,7 +86,7 @@ devsim::Device45Config Device45()
 
 TEST(QuestionsUnderWay, PasswordQuestionWaitsWhileAnotherReadFinishes)
 {
-  ControllerRig<devsim::DeviceSim45> rig(Device45(), {TestModuleClass(Shape("A4", kA4, 0x0501))});
+  ControllerRig<devsim::DeviceSim45> rig(Device45(), {TestModuleClass(OneVersionShape("A4", kA4, 0x0501))});
   PlaceLayout(rig.device.memory, "PUMP");
   rig.options.typedPassword = "9999";  // given only after its connection has gone
   rig.options.whileOpen = [&] {
@@ -118,7 +113,7 @@ TEST(QuestionsUnderWay, PasswordQuestionWaitsWhileAnotherReadFinishes)
 
 TEST(QuestionsUnderWay, TypedPasswordReachesTheWaitingEngine)
 {
-  ControllerRig<devsim::DeviceSim45> rig(Device45(), {TestModuleClass(Shape("A4", kA4, 0x0501))});
+  ControllerRig<devsim::DeviceSim45> rig(Device45(), {TestModuleClass(OneVersionShape("A4", kA4, 0x0501))});
   PlaceLayout(rig.device.memory, "TANK");
   rig.options.typedPassword = "1234";
   rig.options.whileOpen = [&] { rig.Run(2000); };
@@ -129,21 +124,9 @@ TEST(QuestionsUnderWay, TypedPasswordReachesTheWaitingEngine)
   EXPECT_EQ(rig.Mod(0).Station->GetBytes(), "TANK");
 }
 
-using Rig3 = ControllerRig<devsim::DeviceSim>;
-
-devsim::DeviceConfig Device3()
-{
-  devsim::DeviceConfig c;
-  c.type = kA4;
-  c.version = 0x0305;
-  c.memorySize = 600;
-  c.bufferSize = 64;
-  return c;
-}
-
 TEST(QuestionsUnderWay, ModuleQuestionHoldsItsEngineWhileAnotherReadFinishes)
 {
-  Rig3 rig(Device3(), {TestModuleClass(Shape("A4", kA4, 0x0305)), TestModuleClass(Shape("B5", kB5, 0x0100))});
+  Rig3 rig(Device3(), {TestModuleClass(OneVersionShape("A4", kA4, 0x0305)), TestModuleClass(OneVersionShape("B5", kB5, 0x0100))});
   PlaceLayout(rig.device.memory, "PUMP");
   ASSERT_EQ(rig.controller->Createeep(kB5, std::string(1, '\0'), 1, 0, CreateeepNew, nullptr), CreateeepGoOn);
   rig.messages.answers = {0};  // "clear": comes after its connection has gone
@@ -171,7 +154,7 @@ TEST(QuestionsUnderWay, ModuleQuestionHoldsItsEngineWhileAnotherReadFinishes)
 
 TEST(QuestionsUnderWay, WriteToAnotherDeviceWritesNothingWhileItsQuestionIsOpen)
 {
-  Rig3 rig(Device3(), {TestModuleClass(Shape("A4", kA4, 0x0305)), TestModuleClass(Shape("B5", kB5, 0x0100))});
+  Rig3 rig(Device3(), {TestModuleClass(OneVersionShape("A4", kA4, 0x0305)), TestModuleClass(OneVersionShape("B5", kB5, 0x0100))});
   std::fill(rig.device.memory.begin(), rig.device.memory.end(), kUntouched);
   ASSERT_EQ(rig.controller->Createeep(kB5, std::string(1, '\0'), 1, 0, CreateeepNew, nullptr), CreateeepGoOn);
   rig.messages.answers = {1};  // cancel
@@ -187,7 +170,7 @@ TEST(QuestionsUnderWay, WriteToAnotherDeviceWritesNothingWhileItsQuestionIsOpen)
 
 TEST(QuestionsUnderWay, DialQuestionOutlivedByTheModemWhileADirectReadFinishes)
 {
-  Rig3 rig(Device3(), {TestModuleClass(Shape("A4", kA4, 0x0305))});
+  Rig3 rig(Device3(), {TestModuleClass(OneVersionShape("A4", kA4, 0x0305))});
   PlaceLayout(rig.device.memory, "WELL");
   rig.options.phone = "+46123";
   BoxWithWork box("DoYouWantCall", platform::IDYES, [&] {

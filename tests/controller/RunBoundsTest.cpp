@@ -9,11 +9,9 @@
 namespace kxtest {
 namespace {
 
-constexpr uint32_t kA4 = 0xA4D380;
-constexpr uint8_t kUntouched = 0xEE;
 constexpr uint32_t kThreeMinutes = 180000;
 
-TestModuleShape Shape(uint32_t type, int version, int memorySize = 4096, int reserved = 0)
+TestModuleShape UnitShape(uint32_t type, int version, int memorySize = 4096, int reserved = 0)
 {
   TestModuleShape s;
   s.name = "Unit";
@@ -48,15 +46,7 @@ template <class Device> struct UnattendedRig : ControllerRig<Device> {
   }
 };
 
-devsim::DeviceConfig Device3(uint16_t memory = 4096)
-{
-  devsim::DeviceConfig c;
-  c.type = kA4;
-  c.version = 0x0305;
-  c.memorySize = memory;
-  c.bufferSize = 64;
-  return c;
-}
+devsim::DeviceConfig BigDevice3(uint16_t memory = 4096) { return Device3(kA4, memory); }
 
 // Where a protocol 3 device falls silent during the connection.
 struct SilenceCase {
@@ -68,7 +58,7 @@ class SilentProtocol3 : public ::testing::TestWithParam<SilenceCase> {};
 
 TEST_P(SilentProtocol3, UnattendedWriteEndsWithTwoAndWritesNothing)
 {
-  UnattendedRig<devsim::DeviceSim> rig(Device3(), Shape(kA4, 0x0305));
+  UnattendedRig<devsim::DeviceSim> rig(BigDevice3(), UnitShape(kA4, 0x0305));
   rig.controller->Write();
   ASSERT_TRUE(rig.RunUntil([&] { return GetParam().strikes(rig); }, 60000));
   rig.device.faults.silent = true;
@@ -94,7 +84,7 @@ TEST(SilentProtocol2, AfterThreeAnswersTheUnattendedWriteEndsWithTwo)
   c.type = kA4;
   c.version = 0x0201;
   c.memorySize = 1024;
-  UnattendedRig<devsim::DeviceSim2> rig(c, Shape(kA4, 0x0201, 1024));
+  UnattendedRig<devsim::DeviceSim2> rig(c, UnitShape(kA4, 0x0201, 1024));
   // Two answers go to the detection, the third to the engine's first request.
   rig.device.faults.silentAfterReplies = 3;
   rig.controller->Write();
@@ -109,9 +99,9 @@ TEST(SilentProtocol2, AfterThreeAnswersTheUnattendedWriteEndsWithTwo)
 
 TEST(Detection, AProtocolAnswerThatNeverChecksOutEndsTheRunWithTwoAndItsReason)
 {
-  devsim::DeviceConfig c = Device3();
+  devsim::DeviceConfig c = BigDevice3();
   c.tokens = true;
-  UnattendedRig<devsim::DeviceSim> rig(c, Shape(kA4, 0x0305));
+  UnattendedRig<devsim::DeviceSim> rig(c, UnitShape(kA4, 0x0305));
   rig.device.faults.wrongCheckFor = {0x07};
   rig.controller->Read();
   EXPECT_LE(rig.RunToExit(60000), 60000u);
@@ -125,7 +115,7 @@ TEST(Detection, AProtocolAnswerThatNeverChecksOutEndsTheRunWithTwoAndItsReason)
 
 TEST(Detection, ASilentPortEndsAnUnattendedReadWithinAMinute)
 {
-  UnattendedRig<devsim::DeviceSim> rig(Device3(), Shape(kA4, 0x0305));
+  UnattendedRig<devsim::DeviceSim> rig(BigDevice3(), UnitShape(kA4, 0x0305));
   rig.device.faults.silent = true;
   rig.controller->Read();
   EXPECT_LE(rig.RunToExit(60000), 60000u);
@@ -135,7 +125,7 @@ TEST(Detection, ASilentPortEndsAnUnattendedReadWithinAMinute)
 
 TEST(Detection, AnInteractiveSearchAlsoEndsAndCanBeStartedAgain)
 {
-  ControllerRig<devsim::DeviceSim> rig(Device3(), {TestModuleClass(Shape(kA4, 0x0305))});
+  ControllerRig<devsim::DeviceSim> rig(BigDevice3(), {TestModuleClass(UnitShape(kA4, 0x0305))});
   rig.device.faults.silent = true;
   rig.controller->ConnectButton();
   ASSERT_TRUE(rig.RunUntil([&] { return rig.controller->GetMetaState() == StateDiscon; }, 60000));
@@ -149,7 +139,7 @@ TEST(Detection, AnInteractiveSearchAlsoEndsAndCanBeStartedAgain)
 
 TEST(RunBound, NoResultWithinTheBoundEndsTheRunWithTwoAndItsReason)
 {
-  UnattendedRig<devsim::DeviceSim> rig(Device3(), Shape(kA4, 0x0305));
+  UnattendedRig<devsim::DeviceSim> rig(BigDevice3(), UnitShape(kA4, 0x0305));
   rig.device.faults.silent = true;
   rig.controller->Write();
   rig.controller->WatchRun(3000);
@@ -162,7 +152,7 @@ TEST(RunBound, NoResultWithinTheBoundEndsTheRunWithTwoAndItsReason)
 TEST(RunBound, AWriteThatStaysOpenEndsItsAttemptWithTheReasonAndKeepsTheExitCode)
 {
   // As "/WRITE2=": not unattended, the program stays open.
-  UnattendedRig<devsim::DeviceSim> rig(Device3(), Shape(kA4, 0x0305));
+  UnattendedRig<devsim::DeviceSim> rig(BigDevice3(), UnitShape(kA4, 0x0305));
   rig.window.unattended = false;
   rig.device.faults.silent = true;
   rig.controller->Write();
@@ -175,7 +165,7 @@ TEST(RunBound, AWriteThatStaysOpenEndsItsAttemptWithTheReasonAndKeepsTheExitCode
 
 TEST(RunBound, EndsWithTheRunsResult)
 {
-  UnattendedRig<devsim::DeviceSim> rig(Device3(), Shape(kA4, 0x0305));
+  UnattendedRig<devsim::DeviceSim> rig(BigDevice3(), UnitShape(kA4, 0x0305));
   rig.window.unattended = false;
   rig.controller->Write();
   rig.controller->WatchRun(20000);
@@ -186,8 +176,8 @@ TEST(RunBound, EndsWithTheRunsResult)
 
 TEST(RunBound, ATransferThatMovesOnIsNotCut)
 {
-  devsim::DeviceConfig c = Device3();
-  UnattendedRig<devsim::DeviceSim> rig(c, Shape(kA4, 0x0305, 4096, 2000));
+  devsim::DeviceConfig c = BigDevice3();
+  UnattendedRig<devsim::DeviceSim> rig(c, UnitShape(kA4, 0x0305, 4096, 2000));
   rig.controller->Write();
   // Shorter than the whole write, longer than any pause between its steps.
   rig.controller->WatchRun(1500);
@@ -202,7 +192,7 @@ class FailedTransfer : public ::testing::TestWithParam<bool> {};
 TEST_P(FailedTransfer, EndsTheRunWithTwoAndItsResultText)
 {
   const bool write = GetParam();
-  UnattendedRig<devsim::DeviceSim> rig(Device3(), Shape(kA4, 0x0305));
+  UnattendedRig<devsim::DeviceSim> rig(BigDevice3(), UnitShape(kA4, 0x0305));
   rig.device.faults.wrongSums = -1;  // no sum ever checks out
   write ? rig.controller->Write() : rig.controller->Read();
   EXPECT_LE(rig.RunToExit(kThreeMinutes), kThreeMinutes);
@@ -230,7 +220,7 @@ TEST_P(TooLarge, UnattendedWriteIsRefusedWithTwoAndTheDeviceUntouched)
 {
   const FitCase& f = GetParam();
   // 4 + 10 + 5 + 355 = 374 bytes.
-  const TestModuleShape shape = Shape(kA4, f.protocol == 3 ? 0x0305 : 0x0501, f.moduleMemory, 355);
+  const TestModuleShape shape = UnitShape(kA4, f.protocol == 3 ? 0x0305 : 0x0501, f.moduleMemory, 355);
   const auto check = [&](auto& rig) {
     rig.controller->Write();
     EXPECT_LE(rig.RunToExit(60000), 60000u);
@@ -241,7 +231,7 @@ TEST_P(TooLarge, UnattendedWriteIsRefusedWithTwoAndTheDeviceUntouched)
     EXPECT_TRUE(rig.HasMessage(f.reason) || boxed) << f.reason;
   };
   if (f.protocol == 3) {
-    UnattendedRig<devsim::DeviceSim> rig(Device3(uint16_t(f.deviceMemory)), shape);
+    UnattendedRig<devsim::DeviceSim> rig(BigDevice3(uint16_t(f.deviceMemory)), shape);
     check(rig);
     EXPECT_EQ(rig.device.framesReceived(0x04), 0);
   } else {

@@ -99,10 +99,7 @@ TEST(SelectionScore, ClassesAndVersionTexts)
   EXPECT_EQ(ScoreVersionText(4000000), "");
 }
 
-constexpr uint32_t kA4 = 0xA4D380;
-constexpr uint32_t kB5 = 0xB512F0;
-
-TestModuleShape Shape(const std::string& name, uint32_t type, std::vector<int> versions, const std::string& model)
+TestModuleShape ModelShape(const std::string& name, uint32_t type, std::vector<int> versions, const std::string& model)
 {
   TestModuleShape s;
   s.name = name;
@@ -130,8 +127,8 @@ protected:
 
 TEST_F(Selection, TiesKeepTheEarlierModule)
 {
-  Make({TestModuleClass(Shape("First", kA4, {0x0200, 0x0305}, "A4 first")),
-        TestModuleClass(Shape("Second", kA4, {0x0305}, "A4 second"))});
+  Make({TestModuleClass(ModelShape("First", kA4, {0x0200, 0x0305}, "A4 first")),
+        TestModuleClass(ModelShape("Second", kA4, {0x0305}, "A4 second"))});
   EXPECT_EQ(Select(kA4, 3, 5, CreateeepRead), CreateeepGoOn);
   EXPECT_EQ(controller->GetCurrentIndex(), 0);
   EXPECT_EQ(Mod(0).builds, 1);
@@ -143,14 +140,14 @@ TEST_F(Selection, TiesKeepTheEarlierModule)
 
 TEST_F(Selection, BetterScoreLaterInTheTableWins)
 {
-  Make({TestModuleClass(Shape("Old", kA4, {0x0400}, "A4 old")), TestModuleClass(Shape("Exact", kA4, {0x0305}, "A4"))});
+  Make({TestModuleClass(ModelShape("Old", kA4, {0x0400}, "A4 old")), TestModuleClass(ModelShape("Exact", kA4, {0x0305}, "A4"))});
   EXPECT_EQ(Select(kA4, 3, 5, CreateeepRead), CreateeepGoOn);
   EXPECT_EQ(controller->GetCurrentIndex(), 1);
 }
 
 TEST_F(Selection, OtherMinorVersionKeepsModuleAndStaysSaved)
 {
-  Make({TestModuleClass(Shape("A4", kA4, {0x0300, 0x0305}, "A4"))});
+  Make({TestModuleClass(ModelShape("A4", kA4, {0x0300, 0x0305}, "A4"))});
   ASSERT_EQ(Select(kA4, 3, 5, CreateeepRead), CreateeepGoOn);
   window.saved.clear();
   EXPECT_EQ(Select(kA4, 3, 0, CreateeepConnect), CreateeepGoOn);
@@ -163,7 +160,7 @@ TEST_F(Selection, OtherMinorVersionKeepsModuleAndStaysSaved)
 
 TEST_F(Selection, OnlyOptionsDifferMarksChanged)
 {
-  Make({TestModuleClass(Shape("A4", kA4, {0x0305}, "A4"))});
+  Make({TestModuleClass(ModelShape("A4", kA4, {0x0305}, "A4"))});
   ASSERT_EQ(Select(kA4, 3, 5, CreateeepRead), CreateeepGoOn);
   window.saved.clear();
   EXPECT_EQ(Select(kA4, 3, 5, CreateeepConnect, nullptr, "AB"), CreateeepGoOn);
@@ -175,7 +172,7 @@ TEST_F(Selection, OnlyOptionsDifferMarksChanged)
 
 TEST_F(Selection, InteractiveWriteWithNothingHeldSaysWhy)
 {
-  Make({TestModuleClass(Shape("A4", kA4, {0x0305}, "A4"))});
+  Make({TestModuleClass(ModelShape("A4", kA4, {0x0305}, "A4"))});
   EXPECT_EQ(Select(kA4, 3, 5, CreateeepWrite), CreateeepCancel);
   EXPECT_EQ(Mod(0).builds, 0);
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"CreateeepWriteEmpty"});
@@ -183,7 +180,7 @@ TEST_F(Selection, InteractiveWriteWithNothingHeldSaysWhy)
 
 TEST_F(Selection, UnattendedWriteToOtherDeviceOnlyReportsAndCancels)
 {
-  Make({TestModuleClass(Shape("A4", kA4, {0x0305}, "A4")), TestModuleClass(Shape("B5", kB5, {0x0100}, "B5"))});
+  Make({TestModuleClass(ModelShape("A4", kA4, {0x0305}, "A4")), TestModuleClass(ModelShape("B5", kB5, {0x0100}, "B5"))});
   ASSERT_EQ(Select(kA4, 3, 5, CreateeepRead), CreateeepGoOn);
   window.unattended = true;
   EXPECT_EQ(Select(kB5, 1, 0, CreateeepUnattendedWrite), CreateeepCancel);
@@ -197,7 +194,7 @@ TEST_F(Selection, UnattendedWriteToOtherDeviceOnlyReportsAndCancels)
 
 TEST_F(Selection, TooOldNamesTheOldestVersion)
 {
-  Make({TestModuleClass(Shape("A4", kA4, {0x0200, 0x0305}, "Unit A4"))});
+  Make({TestModuleClass(ModelShape("A4", kA4, {0x0200, 0x0305}, "Unit A4"))});
   window.language.texts["CreateeepToooldConnect"] = "%1 %2 %5";
   messages.answers = {0};
   EXPECT_EQ(Select(kA4, 1, 9, CreateeepRead), CreateeepCancel);
@@ -208,7 +205,7 @@ TEST_F(Selection, TooOldNamesTheOldestVersion)
 
 TEST_F(Selection, UnknownTypeNamedByItsBytes)
 {
-  Make({TestModuleClass(Shape("A4", kA4, {0x0305}, "A4"))});
+  Make({TestModuleClass(ModelShape("A4", kA4, {0x0305}, "A4"))});
   window.language.texts["CreateeepUnkdevConnect"] = "(%1)";
   messages.answers = {-1};
   EXPECT_EQ(Select(0x0102AB, 1, 0, CreateeepConnect), CreateeepCancel);
@@ -217,7 +214,7 @@ TEST_F(Selection, UnknownTypeNamedByItsBytes)
 
 TEST_F(Selection, ConnectToOtherDeviceTransfersTheConfiguration)
 {
-  Make({TestModuleClass(Shape("A4", kA4, {0x0305}, "A4")), TestModuleClass(Shape("B5", kB5, {0x0100}, "B5"))});
+  Make({TestModuleClass(ModelShape("A4", kA4, {0x0305}, "A4")), TestModuleClass(ModelShape("B5", kB5, {0x0100}, "B5"))});
   ASSERT_EQ(Select(kA4, 3, 5, CreateeepRead), CreateeepGoOn);
   Mod(0).Station->SetValue("KEEP ME");
   controller->SettingsRoot()->RequestAccept();
@@ -233,7 +230,7 @@ TEST_F(Selection, ConnectToOtherDeviceTransfersTheConfiguration)
 
 TEST_F(Selection, EmptyOptionsAskTheModuleAndGivingUpCancels)
 {
-  TestModuleShape s = Shape("A4", kA4, {0x0305}, "A4");
+  TestModuleShape s = ModelShape("A4", kA4, {0x0305}, "A4");
   Make({TestModuleClass(s)});
   EXPECT_EQ(Select(kA4, 3, 5, CreateeepNew, nullptr, ""), CreateeepGoOn);
   EXPECT_EQ(Mod(0).optionsAsked, 1);
@@ -242,7 +239,7 @@ TEST_F(Selection, EmptyOptionsAskTheModuleAndGivingUpCancels)
 
 TEST_F(Selection, DeviceNames)
 {
-  Make({TestModuleClass(Shape("A4", kA4, {0x0305}, "Unit A4"))});
+  Make({TestModuleClass(ModelShape("A4", kA4, {0x0305}, "Unit A4"))});
   EXPECT_EQ(controller->DeviceName(kA4, "", 0x0305), "Unit A4");
   EXPECT_EQ(controller->DeviceName(0x0102AB, "", 0x0100), "(01-02-AB)");
   EXPECT_EQ(controller->DeviceName(0xFFFFFF, "", 0), "-");
@@ -250,9 +247,9 @@ TEST_F(Selection, DeviceNames)
 
 TEST_F(Selection, NewConfigurationMenuListsEnabledTypesSortedWithAllVersions)
 {
-  TestModuleShape a = Shape("A", kB5, {0x0100}, "Zeta");
-  TestModuleShape b = Shape("B", kA4, {0x0200, 0x0305}, "alpha");
-  TestModuleShape c = Shape("C", kB5, {0x0300}, "Zeta later");  // disabled: versions join B5
+  TestModuleShape a = ModelShape("A", kB5, {0x0100}, "Zeta");
+  TestModuleShape b = ModelShape("B", kA4, {0x0200, 0x0305}, "alpha");
+  TestModuleShape c = ModelShape("C", kB5, {0x0300}, "Zeta later");  // disabled: versions join B5
   window.enabledModules = {{"A", 1}, {"B", 1}, {"C", 0}};
   Make({TestModuleClass(a), TestModuleClass(b), TestModuleClass(c)});
   ASSERT_EQ(window.menu.size(), 2u);
@@ -273,20 +270,20 @@ TEST_F(Selection, NewConfigurationMenuListsEnabledTypesSortedWithAllVersions)
 
 TEST_F(Selection, SingleModuleStartsItsLastTypeAndVersion)
 {
-  TestModuleShape s = Shape("A4", kA4, {0x0200, 0x0305}, "A4");
+  TestModuleShape s = ModelShape("A4", kA4, {0x0200, 0x0305}, "A4");
   s.types.insert(s.types.begin(), {kB5, {0x0100}, "B5"});
   Make({TestModuleClass(s)});
   EXPECT_TRUE(controller->NewIfSingleModule());
   EXPECT_EQ(controller->GetImage().Identity().TypeCode(), kA4);
   EXPECT_EQ(controller->GetImage().Identity().MajorVersion, 3);
   EXPECT_EQ(controller->GetImage().Identity().MinorVersion, 5);
-  Make({TestModuleClass(s), TestModuleClass(Shape("B5", kB5, {0x0100}, "B5"))});
+  Make({TestModuleClass(s), TestModuleClass(ModelShape("B5", kB5, {0x0100}, "B5"))});
   EXPECT_FALSE(controller->NewIfSingleModule());
 }
 
 TEST_F(Selection, ClearRebuildsTheCurrentModule)
 {
-  Make({TestModuleClass(Shape("A4", kA4, {0x0305}, "A4"))});
+  Make({TestModuleClass(ModelShape("A4", kA4, {0x0305}, "A4"))});
   ASSERT_EQ(Select(kA4, 3, 5, CreateeepRead), CreateeepGoOn);
   Mod(0).Station->SetValue("CHANGED");
   controller->SettingsRoot()->RequestAccept();
@@ -301,7 +298,7 @@ TEST_F(Selection, ClearRebuildsTheCurrentModule)
 
 TEST_F(Selection, TeardownTwiceLeavesEmptyRoots)
 {
-  Make({TestModuleClass(Shape("A4", kA4, {0x0305}, "A4"))});
+  Make({TestModuleClass(ModelShape("A4", kA4, {0x0305}, "A4"))});
   ASSERT_EQ(Select(kA4, 3, 5, CreateeepRead), CreateeepGoOn);
   Mod(0).Teardown();
   Mod(0).Teardown();
@@ -313,7 +310,7 @@ TEST_F(Selection, TeardownTwiceLeavesEmptyRoots)
 // an empty or hidden name; after a teardown the name no longer reads the freed station.
 TEST_F(Selection, TheProposedFileNameFallsBackOnTheModel)
 {
-  Make({TestModuleClass(Shape("A4", kA4, {0x0305}, "A4"))});
+  Make({TestModuleClass(ModelShape("A4", kA4, {0x0305}, "A4"))});
   EXPECT_EQ(Mod(0).DefaultFileName(), "Unknown");
   ASSERT_EQ(Select(kA4, 3, 5, CreateeepRead), CreateeepGoOn);
   EXPECT_EQ(Mod(0).DefaultFileName(), "STATION");

@@ -8,20 +8,6 @@
 namespace kxtest {
 namespace {
 
-constexpr uint32_t kA4 = 0xA4D380;
-constexpr uint32_t kB5 = 0xB512F0;
-constexpr uint8_t kUntouched = 0xEE;
-
-devsim::DeviceConfig Device3(uint32_t type = kA4, uint16_t memory = 600)
-{
-  devsim::DeviceConfig c;
-  c.type = type;
-  c.version = 0x0305;
-  c.memorySize = memory;
-  c.bufferSize = 64;
-  return c;
-}
-
 TestModuleShape Shape(const std::string& name, uint32_t type, std::vector<int> versions, int reserved = 0)
 {
   TestModuleShape s;
@@ -51,10 +37,6 @@ void Place(std::vector<uint8_t>& memory, const std::vector<uint8_t>& layout)
   std::fill(memory.begin(), memory.end(), kUntouched);
   std::copy(layout.begin(), layout.end(), memory.begin());
 }
-
-using Rig3 = ControllerRig<devsim::DeviceSim>;
-
-const std::vector<uint8_t> kBytes = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA};
 
 TEST(ControllerRead, FromDisconnectedDetectsSwapsSelectsAndFillsTheSettings)
 {

@@ -1,3 +1,4 @@
+#include "NamedWidget.h"
 #include "foundation/ui/TIACheckControl.h"
 #include "foundation/ui/VZelFormTranslator.h"
 #include "foundation/ui/VZelTitleButton.h"
@@ -60,12 +61,7 @@ private:
   }
 };
 
-template <class W> W* Make(QWidget* parent, const char* name)
-{
-  auto* w = new W(parent);
-  w->setObjectName(name);
-  return w;
-}
+using kxtest::Make;
 
 class FormTranslationTest : public ::testing::Test {
 protected:

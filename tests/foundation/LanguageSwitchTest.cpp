@@ -1,3 +1,4 @@
+#include "NamedWidget.h"
 #include "foundation/NumberText.h"
 #include "foundation/RegistrySettingsStore.h"
 #include "foundation/ZelFormatSettings.h"
@@ -25,10 +26,10 @@ namespace {
 using platform::Form;
 using platform::Frame;
 
-const std::string kBom = "\xEF\xBB\xBF";
+const std::string kLngBom = "\xEF\xBB\xBF";
 
 // The texts of the test form, merged into the built-in Czech and English languages.
-const std::string kCzechForm = kBom +
+const std::string kCzechForm = kLngBom +
                                "[General]\r\nLanguageId=\"0x0405\"\r\n"
                                "[FormLang]\r\nFormLang=\"Nastaven\xC3\xAD\"\r\nLabelPort=\"Port:\"\r\n"
                                "ButtonClose=\"Zav\xC5\x99\xC3\xADt\"\r\nGroupLine=\"Linka\"\r\n"
@@ -36,7 +37,7 @@ const std::string kCzechForm = kBom +
                                "ComboParity_1=\"Sud\xC3\xA1\"\r\nListViewPorts_0=\"N\xC3\xA1zev\"\r\n"
                                "ListViewPorts_1=\"Stav\"\r\nOpenDialogCfg_Filter=\"Konfigurace||V\xC5\xA1" "e|\"\r\n"
                                "LabelPage=\"Str\xC3\xA1nka\"\r\n";
-const std::string kEnglishForm = kBom +
+const std::string kEnglishForm = kLngBom +
                                  "[General]\r\nLanguageId=\"0x0809\"\r\n"
                                  "[FormLang]\r\nFormLang=\"Settings\"\r\nLabelPort=\"Port:\"\r\nButtonClose=\"Close\"\r\n"
                                  "ButtonClose_Hint=\"Closes the window\"\r\nGroupLine=\"Line\"\r\n"
@@ -44,14 +45,9 @@ const std::string kEnglishForm = kBom +
                                  "ListViewPorts_0=\"Name\"\r\nListViewPorts_1=\"State\"\r\n"
                                  "OpenDialogCfg_Filter=\"Configurations||All|\"\r\nLabelPage=\"Page\"\r\n";
 const std::string kGerman =
-    kBom + "[General]\r\nLanguageId=\"0x0407\"\r\nLanguageName=\"Deutsch\"\r\nLanguageCharset=\"ANSI\"\r\n";
+    kLngBom + "[General]\r\nLanguageId=\"0x0407\"\r\nLanguageName=\"Deutsch\"\r\nLanguageCharset=\"ANSI\"\r\n";
 
-template <class W> W* Make(QWidget* parent, const char* name)
-{
-  auto* w = new W(parent);
-  w->setObjectName(name);
-  return w;
-}
+using kxtest::Make;
 
 class LanguageSwitchTest : public ::testing::Test {
 protected:

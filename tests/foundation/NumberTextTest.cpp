@@ -23,7 +23,7 @@ private:
 };
 
 constexpr int32_t kDef = -777;
-constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+constexpr int32_t kInt32Max = std::numeric_limits<int32_t>::max();
 
 struct ScaledCase {
   const char* text;
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaledCase{"1.245", 2, false, 124, false}, ScaledCase{" -3", 2, false, -300, false},
                       ScaledCase{"0x10", 2, false, 1600, false}, ScaledCase{"1.2x", 2, false, 120, true},
                       ScaledCase{"abc", 2, false, kDef, true}, ScaledCase{"99999999999", 1, false, kDef, true},
-                      ScaledCase{"214748364.7", 1, false, kMax, false}, ScaledCase{"", 1, false, kDef, true},
+                      ScaledCase{"214748364.7", 1, false, kInt32Max, false}, ScaledCase{"", 1, false, kDef, true},
                       ScaledCase{"-", 1, false, kDef, true}, ScaledCase{"0", 1, false, 0, false},
                       ScaledCase{"$5", 1, true, kDef, true}, ScaledCase{"$5", 1, false, 50, false},
                       ScaledCase{"0x10", 2, true, 0, true},          // "x" ends a decimal number
@@ -57,9 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaledCase{"3.5", 0, false, 4, false}, ScaledCase{"2.59x", 0, false, 2, false},
                       ScaledCase{"- -5", 0, false, 5, false},        // every "-" flips the sign
                       ScaledCase{"12 ", 0, false, 12, true},
-                      ScaledCase{"214748364.8", 1, false, kMax, true}, // fraction overflow
-                      ScaledCase{"-214748364.8", 1, false, -kMax, true},
-                      ScaledCase{"214748364.79", 1, false, kMax, false}, // rounding stops at the top
+                      ScaledCase{"214748364.8", 1, false, kInt32Max, true}, // fraction overflow
+                      ScaledCase{"-214748364.8", 1, false, -kInt32Max, true},
+                      ScaledCase{"214748364.79", 1, false, kInt32Max, false}, // rounding stops at the top
                       ScaledCase{"$FFFFFFFF", 0, false, kDef, true}, ScaledCase{"$1G", 2, false, 1, true},
                       ScaledCase{"21474837", 2, false, kDef, true})); // scaling overflow
 

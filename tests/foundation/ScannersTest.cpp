@@ -53,30 +53,30 @@ TEST(NumberScanTest, NegativePositionIsACallerFault)
   EXPECT_THROW(NextInteger(pos, "42", 0, true), std::invalid_argument);
 }
 
-struct CutCase {
+struct NumberCutCase {
   const char* text;
   int base; // -1: CutInt
   int value;
   const char* rest;
 };
 
-class CutNumberTest : public ::testing::TestWithParam<CutCase> {};
+class CutNumberTest : public ::testing::TestWithParam<NumberCutCase> {};
 
 TEST_P(CutNumberTest, RemovesWhatWasRead)
 {
-  const CutCase& c = GetParam();
+  const NumberCutCase& c = GetParam();
   std::string s = c.text;
   EXPECT_EQ(c.base < 0 ? CutInt(s, -99) : CutIntegerBase(s, -99, c.base), c.value);
   EXPECT_EQ(s, c.rest);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scanners, CutNumberTest,
-                         ::testing::Values(CutCase{"12 ab", -1, 12, " ab"}, CutCase{"-", -1, -99, "-"},
-                                           CutCase{"76543210", -1, 7654321, "10"}, CutCase{"ab", -1, -99, "ab"},
-                                           CutCase{"x1F rest", 0, 31, " rest"}, CutCase{"0x1F", 10, 0, "x1F"},
-                                           CutCase{"00$1f;", 0, 31, ";"}, CutCase{"0097x", 0, 97, "x"},
-                                           CutCase{"-x10", 0, -16, ""}, CutCase{"$", 0, -99, "$"},
-                                           CutCase{"1F", 16, 31, ""}, CutCase{"-", 0, -99, "-"}));
+                         ::testing::Values(NumberCutCase{"12 ab", -1, 12, " ab"}, NumberCutCase{"-", -1, -99, "-"},
+                                           NumberCutCase{"76543210", -1, 7654321, "10"}, NumberCutCase{"ab", -1, -99, "ab"},
+                                           NumberCutCase{"x1F rest", 0, 31, " rest"}, NumberCutCase{"0x1F", 10, 0, "x1F"},
+                                           NumberCutCase{"00$1f;", 0, 31, ";"}, NumberCutCase{"0097x", 0, 97, "x"},
+                                           NumberCutCase{"-x10", 0, -16, ""}, NumberCutCase{"$", 0, -99, "$"},
+                                           NumberCutCase{"1F", 16, 31, ""}, NumberCutCase{"-", 0, -99, "-"}));
 
 TEST(CutNumberTest, KeepsTextWithoutCut)
 {

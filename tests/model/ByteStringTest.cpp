@@ -1,4 +1,5 @@
 #include "FakeServices.h"
+#include "FakeXmlElement.h"
 #include "model/VConfigByteArray.h"
 #include "model/VSettingVarByteArray.h"
 #include "model/XmlElement.h"
@@ -6,30 +7,17 @@
 #include <QByteArray>
 #include <gtest/gtest.h>
 
-#include <map>
 
 namespace {
 
-std::string ToHex(const VConfigByteArray& image, int from, int count)
+std::string ImageHex(const VConfigByteArray& image, int from, int count)
 {
   QByteArray bytes;
   for (int a = from; a < from + count; ++a) bytes.append(char(image.GetShowingByte(a)));
   return bytes.toHex(' ').toUpper().toStdString();
 }
 
-class FakeElement : public IXmlElement {
-public:
-  std::string GetText() override { return text; }
-  void SetText(const std::string& t) override { text = t; }
-  IXmlElement* FindChild(const std::string& name) override
-  {
-    auto it = children.find(name);
-    return it == children.end() ? nullptr : &it->second;
-  }
-  IXmlElement* AddChild(const std::string& name) override { return &children[name]; }
-  std::string text;
-  std::map<std::string, FakeElement> children;
-};
+using kxtest::FakeElement;
 
 class ByteStringTest : public ::testing::Test {
 protected:
@@ -39,7 +27,7 @@ protected:
     VConfigByteArray image;
     int position = 0;
     EXPECT_TRUE(from.GetEep()->Write(image, position, false));
-    hex = ToHex(image, 0, position);
+    hex = ImageHex(image, 0, position);
     bool missing = false;
     const int length = into.GetEep()->Measure(image, 0, eeSourceShowing, missing);
     EXPECT_FALSE(missing);
@@ -110,7 +98,7 @@ TEST_F(ByteStringTest, ClearableStringFollowsItsBit)
   VConfigByteArray image;
   int position = 0;
   s.GetEep()->Write(image, position, false);
-  EXPECT_EQ(ToHex(image, 0, position), "00");
+  EXPECT_EQ(ImageHex(image, 0, position), "00");
   int writes = 0;
   VEepSettingGroup group("g");
   group.addSubSetting(s.GetEep());
@@ -122,7 +110,7 @@ TEST_F(ByteStringTest, ClearableStringFollowsItsBit)
   VConfigByteArray image2;
   position = 0;
   s.GetEep()->Write(image2, position, false);
-  EXPECT_EQ(ToHex(image2, 0, position), "41 42 00");
+  EXPECT_EQ(ImageHex(image2, 0, position), "41 42 00");
   EXPECT_EQ(bit.Dependants().size(), 1u);
 }
 

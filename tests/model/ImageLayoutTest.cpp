@@ -12,7 +12,7 @@
 
 namespace {
 
-QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
+QByteArray HexData(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
 
 // A small memory map: marker byte, two values, a checksummed block with one value, the used length.
 struct Device {
@@ -115,7 +115,7 @@ TEST_F(ImageLayoutTest, InterpretReadsValuesAndAccepts)
   svc.controller.root = &root2;
   VConfigByteArray img;
   Device d2(img, root2);
-  Show(img, Hex("5a 44 55 66 67 07 00"));
+  Show(img, HexData("5a 44 55 66 67 07 00"));
   EXPECT_EQ(img.Interpret(), 7);
   EXPECT_EQ(d2.a.GetValue(), 0x44);
   EXPECT_EQ(d2.c.GetValue(), 0x66);
@@ -142,7 +142,7 @@ TEST_F(ImageLayoutTest, InterpretFailures)
     svc.controller.root = &root2;
     VConfigByteArray img;
     Device d2(img, root2);
-    Show(img, Hex(c.bytes));
+    Show(img, HexData(c.bytes));
     EXPECT_EQ(img.Interpret(), c.result) << c.bytes;
     ASSERT_EQ(svc.window.boxes.size(), 1u) << c.bytes;
     EXPECT_EQ(svc.window.boxes[0].text, modelsvc::UiDefault(c.box));
@@ -168,7 +168,7 @@ TEST_F(ImageLayoutTest, MirrorToShowingCopiesConfirmedBytes)
   VConfigByteArray img;
   img.SetMemorySize(2048);
   Device d2(img, root2);
-  const QByteArray bytes = Hex("5a 44 55 66 67 07 00");
+  const QByteArray bytes = HexData("5a 44 55 66 67 07 00");
   for (int i = 0; i < bytes.size(); ++i) img.SetMirrorByte(i, uint8_t(bytes[i]), mkConfirmed);
   EXPECT_EQ(img.GetLengthToRead(), 7);
   EXPECT_TRUE(img.mirror2Showing());
@@ -227,7 +227,7 @@ protected:
   {
     QByteArray h;
     h.append(char(headerLength)).append(char(headerLength >> 8));
-    h.append(Hex("04 02 da 01 08 01 00 00"));
+    h.append(HexData("04 02 da 01 08 01 00 00"));
     for (int i = 0; i < 4; ++i) h.append(char(used >> (8 * i)));
     return h + extra;
   }
@@ -242,7 +242,7 @@ protected:
 
 TEST_F(EepFileTest, SaveGivesExpectedBytesAndLoadsBack)
 {
-  QByteArray file = Hex("ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff");
+  QByteArray file = HexData("ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff");
   {
     QBuffer buffer(&file);
     buffer.open(QIODevice::ReadWrite);
@@ -339,8 +339,8 @@ TEST_F(EepFileTest, ShorterLayoutAfterAFullOneSavesItsOwnLength)
 
 TEST_F(EepFileTest, LongerHeaderIsSkipped)
 {
-  const QByteArray file = Header(20, 7, Hex("ee ee ee ee ee ee ee ee")) + Hex("5a 44 55 66 67 07 00");
-  ASSERT_EQ(file.indexOf(Hex("5a 44")), 22);
+  const QByteArray file = Header(20, 7, HexData("ee ee ee ee ee ee ee ee")) + HexData("5a 44 55 66 67 07 00");
+  ASSERT_EQ(file.indexOf(HexData("5a 44")), 22);
   VSettingTop root2;
   svc.controller.root = &root2;
   VConfigByteArray img;
@@ -358,9 +358,9 @@ TEST_F(EepFileTest, BadFilesLeaveTheImageAlone)
   } cases[] = {
       {"empty", QByteArray()},
       {"short header", Header(12, 7).left(9)},
-      {"short data", Header(12, 7) + Hex("5a 44 55")},
-      {"huge used length", Header(12, 0x7FFFFFFF) + Hex("5a 44 55 66 67 07 00")},
-      {"beyond largest memory", Header(12, 196609) + Hex("5a")},
+      {"short data", Header(12, 7) + HexData("5a 44 55")},
+      {"huge used length", Header(12, 0x7FFFFFFF) + HexData("5a 44 55 66 67 07 00")},
+      {"beyond largest memory", Header(12, 196609) + HexData("5a")},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(Load(image, c.bytes)) << c.what;
@@ -373,7 +373,7 @@ TEST_F(EepFileTest, BadFilesLeaveTheImageAlone)
 TEST_F(EepFileTest, RefusedModuleEndsTheLoad)
 {
   svc.controller.createResult = 1;
-  EXPECT_FALSE(Load(image, Header(12, 7) + Hex("5a 44 55 66 67 07 00")));
+  EXPECT_FALSE(Load(image, Header(12, 7) + HexData("5a 44 55 66 67 07 00")));
   EXPECT_EQ(dev.a.GetValue(), 0x11);
 }
 
@@ -384,7 +384,7 @@ TEST_F(EepFileTest, OldHeaderFormLoadsNothing)
   VConfigByteArray img;
   Device d2(img, root2);
   kxtest::DebugNoteCounter notes;
-  EXPECT_FALSE(Load(img, Hex("06 00 04 02 da 01 08 01 5a 44")));
+  EXPECT_FALSE(Load(img, HexData("06 00 04 02 da 01 08 01 5a 44")));
   EXPECT_EQ(notes.notes.at(0), "stara verze! smaz soubor!");
 }
 

@@ -1,14 +1,14 @@
 #include "FakeServices.h"
+#include "HexBytes.h"
 #include "model/VConfigByteArray.h"
 #include "model/VSVBA_TelNum.h"
 
-#include <QByteArray>
 #include <gtest/gtest.h>
 
 namespace {
 
-std::string Hex(const char* text) { return QByteArray::fromHex(QByteArray(text)).toStdString(); }
-std::string ToHex(const std::string& bytes) { return QByteArray::fromStdString(bytes).toHex(' ').toUpper().toStdString(); }
+using kxtest::Hex;
+using kxtest::ToHex;
 
 TEST(PhoneNumberTest, PduForm)
 {

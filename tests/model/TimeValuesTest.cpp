@@ -1,4 +1,6 @@
 #include "FakeServices.h"
+#include "FakeXmlElement.h"
+#include "HexBytes.h"
 #include "foundation/DateText.h"
 #include "model/TimeValues.h"
 #include "model/VConfigByteArray.h"
@@ -11,31 +13,12 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <map>
 
 namespace {
 
-std::string ToHex(const std::string& bytes) { return QByteArray::fromStdString(bytes).toHex(' ').toUpper().toStdString(); }
-std::string Hex(const char* text) { return QByteArray::fromHex(QByteArray(text)).toStdString(); }
-
-class FakeElement : public IXmlElement {
-public:
-  std::string GetText() override { return text; }
-  void SetText(const std::string& t) override { text = t; }
-  IXmlElement* FindChild(const std::string& name) override
-  {
-    auto it = children.find(name);
-    return it == children.end() ? nullptr : it->second.get();
-  }
-  IXmlElement* AddChild(const std::string& name) override
-  {
-    auto& child = children[name];
-    child = std::make_unique<FakeElement>();
-    return child.get();
-  }
-  std::string text;
-  std::map<std::string, std::unique_ptr<FakeElement>> children;
-};
+using kxtest::FakeElement;
+using kxtest::Hex;
+using kxtest::ToHex;
 
 platform::TDateTime At(int y, int mo, int d, int h, int mi, int s)
 {

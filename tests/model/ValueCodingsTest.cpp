@@ -1,18 +1,12 @@
+#include "HexBytes.h"
 #include "model/ValueCodings.h"
 
-#include <QByteArray>
 #include <gtest/gtest.h>
 
 namespace {
 
-std::string Hex(const char* text)
-{
-  return QByteArray::fromHex(QByteArray(text)).toStdString();
-}
-std::string ToHex(const std::string& bytes)
-{
-  return QByteArray::fromStdString(bytes).toHex(' ').toUpper().toStdString();
-}
+using kxtest::Hex;
+using kxtest::ToHex;
 
 TEST(ValueCodingsTest, Bcd)
 {

@@ -17,9 +17,9 @@ namespace {
 using kxtest::WaitFor;
 
 // The component with its default timeouts on the simulator's pseudo-terminal, the SIM unlocked.
-class ModemOnPty : public kxtest::ModemOnPty<> {
+class UnlockedModemOnPty : public kxtest::ModemOnPty<> {
 public:
-  explicit ModemOnPty(const QStringList& options, const std::function<void(VZelModem&)>& setUp = {})
+  explicit UnlockedModemOnPty(const QStringList& options, const std::function<void(VZelModem&)>& setUp = {})
       : kxtest::ModemOnPty<>(QStringList{"--unlocked"} + options, setUp)
   {
   }
@@ -27,7 +27,7 @@ public:
 
 TEST(GsmLineFaultsOverPty, HangUpEndsTheCallAlthoughTheGuardTimeIsLongerThanTheEscapeWait)
 {
-  ModemOnPty rig({"--guard", "1600", "--dial-delay", "300", "--device", "3"});
+  UnlockedModemOnPty rig({"--guard", "1600", "--dial-delay", "300", "--device", "3"});
   ASSERT_TRUE(rig.started) << "kx-modemsim did not start";
   ASSERT_TRUE(WaitFor([&] { return rig.modem.IsReadyToGo(); }, 30000));
   const uint64_t serial = rig.DialData("420123456");
@@ -62,7 +62,7 @@ TEST_P(MessagesArriving, AreAllReadWithinFiveSeconds)
   constexpr int kFirst = 1500, kStep = 700;
   QStringList options{"--guard", "200", "--schedule-after", "+CMGL"};
   for (int i = 0; i < 4; ++i) options << "--incoming" << QString("%1:%2").arg(kFirst + i * kStep).arg(kPdus[i]);
-  ModemOnPty rig(options, [&](VZelModem& m) {
+  UnlockedModemOnPty rig(options, [&](VZelModem& m) {
     m.Timeouts().AfterBoot = 400;
     m.Timeouts().AfterPlus3 = 700;
     if (GetParam().wantIndications) m.SMSs().SetWantedCNMImt(vzmpSMSs_CNMImt_Auto);
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, MessagesArriving,
 
 TEST(GsmLineFaultsOverPty, PdusListedWithoutTheCentreFieldDecode)
 {
-  ModemOnPty rig({"--list-without-centre", "--sms",
+  UnlockedModemOnPty rig({"--list-without-centre", "--sms",
                   "0791246030250000040C9124701300002000006221416100000014C8329BFD0699E5EF36888E2E83CCE9329B0C"});
   ASSERT_TRUE(rig.started) << "kx-modemsim did not start";
   auto first = [&]() -> VZelSMSRecord* {

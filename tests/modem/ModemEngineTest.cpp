@@ -9,17 +9,9 @@
 
 namespace {
 
+using kxtest::Answer;
 using kxtest::ModemRig;
 using kxtest::ScriptPerif;
-
-modemsim::Rule Answer(std::string command, std::vector<std::string> lines, std::string final = "OK")
-{
-  modemsim::Rule r;
-  r.command = std::move(command);
-  r.lines = std::move(lines);
-  r.final = std::move(final);
-  return r;
-}
 
 class ModemEngine : public ::testing::Test {
 protected:

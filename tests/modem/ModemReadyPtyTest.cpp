@@ -39,9 +39,9 @@ struct Reports {
 
 // The component on the simulator's pseudo-terminal; the reports come first, as the modem reports
 // into them while the rig starts.
-class ModemOnPty : public Reports, public kxtest::ModemOnPty<> {
+class PinModemOnPty : public Reports, public kxtest::ModemOnPty<> {
 public:
-  explicit ModemOnPty(const std::string& storedPin)
+  explicit PinModemOnPty(const std::string& storedPin)
       : kxtest::ModemOnPty<>({"--guard", "200", "--dial-delay", "300"}, [this, storedPin](VZelModem& m) {
           m.Timeouts().AfterBoot = 400; // above the simulator's guard time
           m.CommandCPIN().PIN = storedPin;
@@ -62,7 +62,7 @@ public:
 
 TEST(ModemReadyOverPty, RightStoredPinUnlocksRegistersAndDials)
 {
-  ModemOnPty rig("1234");
+  PinModemOnPty rig("1234");
   ASSERT_TRUE(rig.started) << "kx-modemsim did not start";
   ASSERT_TRUE(WaitFor([&] { return rig.modem.IsReadyToGo(); }, 30000));
   EXPECT_EQ(rig.CountSent("+CPIN=\"1234\""), 1);
@@ -79,7 +79,7 @@ TEST(ModemReadyOverPty, RightStoredPinUnlocksRegistersAndDials)
 
 TEST(ModemReadyOverPty, WrongStoredPinIsSentOnceAndTheModemNeverGetsReady)
 {
-  ModemOnPty rig("9999");
+  PinModemOnPty rig("9999");
   ASSERT_TRUE(rig.started) << "kx-modemsim did not start";
   const auto entries = [&] { return rig.CountSent("+CPIN=\""); };
   ASSERT_TRUE(WaitFor([&] { return entries() == 1; }, 30000));

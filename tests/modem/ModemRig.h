@@ -19,6 +19,16 @@
 
 namespace kxtest {
 
+// A rule of the simulated modem: the command, its information lines and its final result.
+inline modemsim::Rule Answer(std::string command, std::vector<std::string> lines, std::string final = "OK")
+{
+  modemsim::Rule r;
+  r.command = std::move(command);
+  r.lines = std::move(lines);
+  r.final = std::move(final);
+  return r;
+}
+
 // Sends queued commands, as many per line as the engine takes, when nobody must wait; recognises
 // them at the head of the pending commands and logs every line and final result it is given.
 class ScriptPerif : public VZelDECTModemPerif {

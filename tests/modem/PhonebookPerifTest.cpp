@@ -7,16 +7,8 @@
 
 namespace {
 
+using kxtest::Answer;
 using kxtest::ModemRig;
-
-modemsim::Rule Answer(std::string command, std::vector<std::string> lines, std::string final = "OK")
-{
-  modemsim::Rule r;
-  r.command = std::move(command);
-  r.lines = std::move(lines);
-  r.final = std::move(final);
-  return r;
-}
 
 class PhonebookPerif : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // The SMS peripheral against the simulated modem's storages, and alone for the answers it parses.
 #include "ModemPtyRig.h"
 #include "ModemRig.h"
+#include "SmsTestSupport.h"
 #include "modem/VZelDECTModemPerif_DataMode.h"
 #include "modem/VZelModemPerif_SMSs.h"
 #include "modem/VZelSMSList.h"
@@ -13,8 +14,7 @@ namespace {
 
 using kxtest::ModemRig;
 
-// "How are you?" from +31641600986.
-constexpr const char* kDeliver = "07911326040000F0040B911346610089F60000208062917314800CC8F71D14969741F977FD07";
+using kxtest::kDeliver;
 
 class SmsPerif : public ::testing::Test {
 protected:

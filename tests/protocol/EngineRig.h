@@ -8,12 +8,19 @@
 #include "support/RunUntil.h"
 #include "tools/devsim/SimLine.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace kxtest {
+
+// Whether a list of lines (errors, notes) holds this one.
+inline bool Has(const std::vector<std::string>& list, const std::string& s)
+{
+  return std::find(list.begin(), list.end(), s) != list.end();
+}
 
 // Stands for the controller's memory image: a mirror (as read), a showing image (to write) and
 // the byte status bits the engine asks for.

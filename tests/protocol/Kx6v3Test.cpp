@@ -27,10 +27,7 @@ void FillPattern(std::vector<uint8_t>& mem)
   for (size_t i = 0; i < mem.size(); ++i) mem[i] = uint8_t(i * 7 + 3);
 }
 
-bool Has(const std::vector<std::string>& list, const std::string& s)
-{
-  return std::find(list.begin(), list.end(), s) != list.end();
-}
+using kxtest::Has;
 
 class Kx6v3Read : public ::testing::TestWithParam<TKxUniversalActivity> {};
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Rig = kxtest::EngineRig<devsim::DeviceSim45, TKX7v4>;
+using Kx7Rig = kxtest::EngineRig<devsim::DeviceSim45, TKX7v4>;
 
 devsim::Device45Config Small(uint8_t protocol = 5)
 {
@@ -21,9 +21,9 @@ devsim::Device45Config Small(uint8_t protocol = 5)
   return c;
 }
 
-struct Rig45 : Rig {
+struct Rig45 : Kx7Rig {
   explicit Rig45(devsim::Device45Config c = Small(), int imageSize = 600)
-      : Rig(c, imageSize, [c](VZelCommunicationComponent* ch) { return new TKX7v4(nullptr, ch, c.protocol); })
+      : Kx7Rig(c, imageSize, [c](VZelCommunicationComponent* ch) { return new TKX7v4(nullptr, ch, c.protocol); })
   {
     for (size_t i = 0; i < device.memory.size(); ++i) device.memory[i] = uint8_t(i * 7 + 3);
     engine->WantMonitoring = false;
@@ -43,10 +43,7 @@ struct Rig45 : Rig {
   std::vector<int> methods;
 };
 
-bool Has(const std::vector<std::string>& list, const std::string& s)
-{
-  return std::find(list.begin(), list.end(), s) != list.end();
-}
+using kxtest::Has;
 
 TEST(Kx7Frame, CheckBytesOfBothMajors)
 {
@@ -202,7 +199,7 @@ TEST(Kx7v4, BusyLoginResendsTheSameResponseAfterOneSecond)
   EXPECT_LT(logins[1] - logins[0], 1100u);
   std::vector<std::string> frames;
   for (const std::string& f : rig.sentFrames)
-    if (Rig::CommandOf(f) == 0x12) frames.push_back(f);
+    if (Kx7Rig::CommandOf(f) == 0x12) frames.push_back(f);
   EXPECT_EQ(frames[0], frames[1]);
   EXPECT_EQ(rig.asked.size(), 1u);
 }
@@ -277,7 +274,7 @@ class Kx7v4OtherMajor : public ::testing::TestWithParam<std::pair<int, int>> {};
 TEST_P(Kx7v4OtherMajor, IsRefusedBeforeTheVersionIsAskedFor)
 {
   const auto [engineMajor, deviceMajor] = GetParam();
-  Rig rig(Small(uint8_t(deviceMajor)), 600,
+  Kx7Rig rig(Small(uint8_t(deviceMajor)), 600,
           [m = engineMajor](VZelCommunicationComponent* ch) { return new TKX7v4(nullptr, ch, m); });
   rig.engine->WantMonitoring = false;
   rig.engine->Connect();

@@ -33,7 +33,7 @@ TEST_P(ValueDecode, ReadsEncodingAndAdvances)
   EXPECT_EQ(v->GetAuxText(), c.aux);
 }
 
-template <class T> std::function<std::unique_ptr<TKxUniversal_Monitoring_Value_Kx3>()> Make()
+template <class T> std::function<std::unique_ptr<TKxUniversal_Monitoring_Value_Kx3>()> MakeValue()
 {
   return [] { return std::make_unique<T>(); };
 }
@@ -46,11 +46,11 @@ std::function<std::unique_ptr<TKxUniversal_Monitoring_Value_Kx3>()> MakeWord(std
 INSTANTIATE_TEST_SUITE_P(
     Table, ValueDecode,
     ::testing::Values(
-        DecodeCase{"din_on", Make<TKxUniversal_Monitoring_DIn>(), {0x03}, 1, true, "1", ""},
-        DecodeCase{"din_empty", Make<TKxUniversal_Monitoring_DIn>(), {}, 0, false, "0", ""},
+        DecodeCase{"din_on", MakeValue<TKxUniversal_Monitoring_DIn>(), {0x03}, 1, true, "1", ""},
+        DecodeCase{"din_empty", MakeValue<TKxUniversal_Monitoring_DIn>(), {}, 0, false, "0", ""},
         DecodeCase{"din_second", [] { return std::make_unique<TKxUniversal_Monitoring_DIn>(2); }, {0x02}, 1, true,
                    "0", "1"},
-        DecodeCase{"dout_pulse", Make<TKxUniversal_Monitoring_DOut>(), {0x03}, 1, true, "P", "1"},
+        DecodeCase{"dout_pulse", MakeValue<TKxUniversal_Monitoring_DOut>(), {0x03}, 1, true, "P", "1"},
         DecodeCase{"word_plain", MakeWord("%d,0,1,0"), {0x34, 0x12}, 2, true, "4660", ""},
         DecodeCase{"word_short", MakeWord("%d"), {0x34}, 0, false, "1", ""},
         DecodeCase{"word_offset_only", MakeWord("%d 5"), {10, 0}, 2, true, "6", ""}, // base defaults to 1
@@ -59,19 +59,19 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"word_unknown", MakeWord("%d"), {0x00, 0x80}, 2, true, "?", ""},
         DecodeCase{"word_no_placeholder", MakeWord("plain"), {5, 0}, 2, true, "plain", ""},
         DecodeCase{"word_four_decimals", MakeWord("%.4d,0,1,0"), {7, 0}, 2, true, "7d", ""},
-        DecodeCase{"ain_state", Make<TKxUniversal_Monitoring_AInState>(), {0xFE}, 1, true, "M", ""},
-        DecodeCase{"stringz", Make<TKxUniversal_Monitoring_StringZ>(), {'O', 'K', 0, 9}, 3, true, "OK", ""},
-        DecodeCase{"stringz_open", Make<TKxUniversal_Monitoring_StringZ>(), {'O', 'K'}, 0, false, "", ""},
-        DecodeCase{"pstring", Make<TKxUniversal_Monitoring_PString>(), {2, 'a', 'b', 7}, 3, true, "ab", ""},
-        DecodeCase{"pstring_short", Make<TKxUniversal_Monitoring_PString>(), {5, 'a'}, 2, false, "", ""},
-        DecodeCase{"dword", Make<TKxUniversal_Monitoring_DWORD>(), {0x10, 0x27, 0, 0}, 4, true, "10000", ""},
-        DecodeCase{"dword_short", Make<TKxUniversal_Monitoring_DWORD>(), {1, 2}, 2, true, "123456789", ""},
-        DecodeCase{"robyte", Make<TKxUniversal_Monitoring_ROByte>(), {0x2A}, 1, true, "2A", ""},
-        DecodeCase{"robyte_missing", Make<TKxUniversal_Monitoring_ROByte>(), {}, 0, true, "7B", ""},
-        DecodeCase{"ain", Make<TKxUniversal_Monitoring_AIn>(), {1, 0x10, 0, 1, 'x', 2, 'u', 'v'}, 8, true, "uv", "x"},
-        DecodeCase{"ain_invalid", Make<TKxUniversal_Monitoring_AIn>(), {0, 0x10, 0, 1, 'x', 0}, 6, true, "!", "!"},
-        DecodeCase{"aout", Make<TKxUniversal_Monitoring_AOut>(), {0x00, 0x08}, 2, true, "50 %", "2.50 V"},
-        DecodeCase{"aout_short", Make<TKxUniversal_Monitoring_AOut>(), {1}, 1, false, "0 %", "0.00 V"}),
+        DecodeCase{"ain_state", MakeValue<TKxUniversal_Monitoring_AInState>(), {0xFE}, 1, true, "M", ""},
+        DecodeCase{"stringz", MakeValue<TKxUniversal_Monitoring_StringZ>(), {'O', 'K', 0, 9}, 3, true, "OK", ""},
+        DecodeCase{"stringz_open", MakeValue<TKxUniversal_Monitoring_StringZ>(), {'O', 'K'}, 0, false, "", ""},
+        DecodeCase{"pstring", MakeValue<TKxUniversal_Monitoring_PString>(), {2, 'a', 'b', 7}, 3, true, "ab", ""},
+        DecodeCase{"pstring_short", MakeValue<TKxUniversal_Monitoring_PString>(), {5, 'a'}, 2, false, "", ""},
+        DecodeCase{"dword", MakeValue<TKxUniversal_Monitoring_DWORD>(), {0x10, 0x27, 0, 0}, 4, true, "10000", ""},
+        DecodeCase{"dword_short", MakeValue<TKxUniversal_Monitoring_DWORD>(), {1, 2}, 2, true, "123456789", ""},
+        DecodeCase{"robyte", MakeValue<TKxUniversal_Monitoring_ROByte>(), {0x2A}, 1, true, "2A", ""},
+        DecodeCase{"robyte_missing", MakeValue<TKxUniversal_Monitoring_ROByte>(), {}, 0, true, "7B", ""},
+        DecodeCase{"ain", MakeValue<TKxUniversal_Monitoring_AIn>(), {1, 0x10, 0, 1, 'x', 2, 'u', 'v'}, 8, true, "uv", "x"},
+        DecodeCase{"ain_invalid", MakeValue<TKxUniversal_Monitoring_AIn>(), {0, 0x10, 0, 1, 'x', 0}, 6, true, "!", "!"},
+        DecodeCase{"aout", MakeValue<TKxUniversal_Monitoring_AOut>(), {0x00, 0x08}, 2, true, "50 %", "2.50 V"},
+        DecodeCase{"aout_short", MakeValue<TKxUniversal_Monitoring_AOut>(), {1}, 1, false, "0 %", "0.00 V"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Values, OutputSetOnlyWhenItChangesSomething)

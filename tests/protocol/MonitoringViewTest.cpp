@@ -49,23 +49,23 @@ TEST(MonitoringView, SlotsSortGroupsAndLeaveOutSystemValues)
   g.Add(0x0001);       // not shown
   g.Add(0x0002);
   g.Add(0x0000, 1);
-  const auto slots = KxBuildMonitoringSlots(g.list, Czech);
+  const auto slotList = KxBuildMonitoringSlots(g.list, Czech);
   std::vector<int> numbers;
-  for (const auto& s : slots) numbers.push_back(s.number);
+  for (const auto& s : slotList) numbers.push_back(s.number);
   EXPECT_EQ(numbers, (std::vector<int>{kxSlotInfo, kxSlotDigInputs, kxSlotAuxDigInputs, kxSlotUnknown}));
-  EXPECT_EQ(slots[0].caption, "Provozní informace");
-  ASSERT_EQ(slots[1].groups.size(), 2u);
-  EXPECT_EQ(slots[1].groups[1]->Index, 1) << "the engine's order";
-  ASSERT_EQ(slots[3].groups.size(), 2u);
-  EXPECT_EQ(slots[3].groups[0]->Code, 0x1001);
-  EXPECT_EQ(slots[3].groups[1]->Code, 0x4000);
+  EXPECT_EQ(slotList[0].caption, "Provozní informace");
+  ASSERT_EQ(slotList[1].groups.size(), 2u);
+  EXPECT_EQ(slotList[1].groups[1]->Index, 1) << "the engine's order";
+  ASSERT_EQ(slotList[3].groups.size(), 2u);
+  EXPECT_EQ(slotList[3].groups[0]->Code, 0x1001);
+  EXPECT_EQ(slotList[3].groups[1]->Code, 0x4000);
 }
 
 TEST(MonitoringView, OnlyTheInformationSlotWithoutGroups)
 {
-  const auto slots = KxBuildMonitoringSlots({}, Czech);
-  ASSERT_EQ(slots.size(), 1u);
-  EXPECT_EQ(slots[0].number, kxSlotInfo);
+  const auto slotList = KxBuildMonitoringSlots({}, Czech);
+  ASSERT_EQ(slotList.size(), 1u);
+  EXPECT_EQ(slotList[0].number, kxSlotInfo);
 }
 
 struct CellCase {

@@ -13,13 +13,6 @@ namespace {
 
 using A4 = VPluggedMemoryMapA4__D3__80;
 
-std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t from, size_t count)
-{
-  return {bytes.begin() + long(from), bytes.begin() + long(std::min(bytes.size(), from + count))};
-}
-
-int Word(const std::vector<uint8_t>& bytes, size_t at) { return bytes[at] | bytes[at + 1] << 8; }
-
 // ---------------------------------------------------------------------------------------------
 // Identity and scoring
 

@@ -7,7 +7,18 @@
 
 #include <QBuffer>
 
+#include <algorithm>
+
 namespace kxtest {
+
+// The little-endian word of an image at a place.
+inline int Word(const std::vector<uint8_t>& bytes, size_t at) { return bytes[at] | bytes[at + 1] << 8; }
+
+// Up to count bytes of an image from a place.
+inline std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t from, size_t count)
+{
+  return {bytes.begin() + long(from), bytes.begin() + long(std::min(bytes.size(), from + count))};
+}
 
 class DeviceRig : public ControllerFixtureBase {
 public:

@@ -13,13 +13,6 @@ namespace {
 
 using KX6 = VPluggedMemoryMapA0__D3__02_v2;
 
-int Word(const std::vector<uint8_t>& bytes, size_t at) { return bytes[at] | bytes[at + 1] << 8; }
-
-std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t from, size_t count)
-{
-  return {bytes.begin() + long(from), bytes.begin() + long(std::min(bytes.size(), from + count))};
-}
-
 // An image as hex text, 32 bytes a line.
 std::string HexLines(const std::vector<uint8_t>& bytes)
 {
@@ -53,18 +46,18 @@ TEST(KX6Identity, TypesVersionsAndModelName)
   EXPECT_FALSE(known);
 }
 
-struct MatchCase {
+struct KX6MatchCase {
   uint32_t type;
   int major, minor;
   int score;
   int built;  // major built, 0 for none
 };
 
-class KX6Match : public ::testing::TestWithParam<MatchCase> {};
+class KX6Match : public ::testing::TestWithParam<KX6MatchCase> {};
 
 TEST_P(KX6Match, ScoresAndBuildsOnlyTheKnownMajors)
 {
-  const MatchCase& c = GetParam();
+  const KX6MatchCase& c = GetParam();
   KX6Rig rig;
   KX6& m = rig.Module();
   EXPECT_EQ(m.Match(c.type, std::string(), uint8_t(c.major), uint8_t(c.minor), true), c.score);
@@ -81,10 +74,10 @@ TEST_P(KX6Match, ScoresAndBuildsOnlyTheKnownMajors)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KX6Match,
-                         ::testing::Values(MatchCase{0xA0D302, 2, 5, 4000000, 2}, MatchCase{0xA0D302, 3, 17, 4000000, 3},
+                         ::testing::Values(KX6MatchCase{0xA0D302, 2, 5, 4000000, 2}, KX6MatchCase{0xA0D302, 3, 17, 4000000, 3},
                                            // A newer device is told as newer than 3.0, an older one as older than 2.0.
-                                           MatchCase{0xA0D302, 4, 0, 1003000, 0},
-                                           MatchCase{0xA0D302, 1, 0, 998000, 0}, MatchCase{0xA4D380, 2, 0, 0, 0}));
+                                           KX6MatchCase{0xA0D302, 4, 0, 1003000, 0},
+                                           KX6MatchCase{0xA0D302, 1, 0, 998000, 0}, KX6MatchCase{0xA4D380, 2, 0, 0, 0}));
 
 TEST(KX6Identity, TheControllerNamesTheKnownVersionForOthers)
 {

@@ -13,8 +13,6 @@ using KX6 = VPluggedMemoryMapA0__D3__02_v2;
 
 QStringList KX6Simulator(int major) { return {"--type", "A0-D3-02", "--version", QString::number(major) + ".00"}; }
 
-int Word(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
-
 // A configuration of the version with a few settings that differ from a new one.
 std::string ChangedConfiguration(int major, std::vector<uint8_t>& image)
 {

@@ -271,18 +271,18 @@ TEST_F(A4Report, AnalogInputsShownPerModel)
   EXPECT_NE(Page(a4Base, "A4D381-full.xml").find("<h2>Analog inputs</h2>"), std::string::npos);
 }
 
-struct ReservedCase {
+struct ReportReservedCase {
   int reserved;
   std::vector<int> reservedInputs;  // inputs showing the reserved mark
   const char* countText;
   std::vector<int> events;          // numbers of the event blocks
 };
 
-class A4ReportReserved : public A4Report, public ::testing::WithParamInterface<ReservedCase> {};
+class A4ReportReserved : public A4Report, public ::testing::WithParamInterface<ReportReservedCase> {};
 
 TEST_P(A4ReportReserved, InputsAndEventsFollowTheReservedCount)
 {
-  const ReservedCase& c = GetParam();
+  const ReportReservedCase& c = GetParam();
   const std::string page = Page(a4Base, "A4D381-full.xml", [&](VZelXmlNode& root) {
     At(root, "configuration/General/VDigInCfg").SetText(std::to_string(c.reserved));
   });
@@ -304,9 +304,9 @@ TEST_P(A4ReportReserved, InputsAndEventsFollowTheReservedCount)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, A4ReportReserved,
-                         ::testing::Values(ReservedCase{3, {1, 2, 3}, "3 (=> 4 events)", {0, 1, 2, 3}},
-                                           ReservedCase{0, {}, "0 (=> 0 events)", {}},
-                                           ReservedCase{1, {1}, "1 (=> 0 events)", {}}));
+                         ::testing::Values(ReportReservedCase{3, {1, 2, 3}, "3 (=> 4 events)", {0, 1, 2, 3}},
+                                           ReportReservedCase{0, {}, "0 (=> 0 events)", {}},
+                                           ReportReservedCase{1, {1}, "1 (=> 0 events)", {}}));
 
 TEST_F(A4Report, SpecialInputsShowTheirSpecialEvents)
 {

@@ -13,7 +13,6 @@ namespace {
 
 using B5 = VPluggedMemoryMapB5__12__F0;
 
-int Word(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
 // The address words of the main part: 0 static data, 1..5 the arrays, 6 user table, 7 inits.
 size_t TableWord(const std::vector<uint8_t>& image, int k) { return size_t(Word(image, size_t(Word(image, 0)) + 4 + 2 * size_t(k))); }
 

@@ -17,8 +17,6 @@ QStringList B5Simulator(int version)
   return {"--type", "B5-12-F0", "--version", QString("%1.%2").arg(version >> 8).arg(version & 0xFF)};
 }
 
-int Word(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
-
 // A configuration of the version with a few settings that differ from a new one.
 std::string ChangedConfiguration(int version, std::vector<uint8_t>& image)
 {

@@ -18,11 +18,10 @@ namespace {
 
 using B5v3 = VPluggedMemoryMapB5__12__F0_v3;
 
-int V3Word(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
 // The address words of the main part: 0 static data, 1..5 the arrays, 6 user table, 7 inits.
 size_t V3TableWord(const std::vector<uint8_t>& image, int k)
 {
-  return size_t(V3Word(image, size_t(V3Word(image, 0)) + 4 + 2 * size_t(k)));
+  return size_t(Word(image, size_t(Word(image, 0)) + 4 + 2 * size_t(k)));
 }
 
 std::vector<uint8_t> NewImage(const std::string& options)
@@ -40,7 +39,7 @@ TEST(B5v3Image, IsTheGoldenImage)
 TEST(B5v3Image, SignatureStaticDataAndEmptyArrays)
 {
   const std::vector<uint8_t> image = NewImage("-A");
-  const size_t crc = size_t(V3Word(image, 0));
+  const size_t crc = size_t(Word(image, 0));
   EXPECT_EQ(std::vector<uint8_t>(image.begin() + 4, image.begin() + 10),
             (std::vector<uint8_t>{0xF0, 0x12, 0xB5, 0x03, 0x00, 0x00}));
   EXPECT_GT(crc, 10u);
@@ -54,10 +53,10 @@ TEST(B5v3Image, SignatureStaticDataAndEmptyArrays)
   const size_t ain = V3TableWord(image, 3);
   const int codes[20] = {0, 1, 2, 3, 32, 33, 34, 35, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75};
   for (int k = 0; k < 20; ++k) EXPECT_EQ(image[ain + 13 * size_t(k)], codes[k]) << k;
-  EXPECT_EQ(V3Word(image, ain + 13 * 20), 0);
+  EXPECT_EQ(Word(image, ain + 13 * 20), 0);
   EXPECT_EQ(image[ain + 13 * 20 + 2], 0);
   EXPECT_EQ(V3TableWord(image, 4), ain + 13 * 20 + 3);
-  EXPECT_EQ(V3Word(image, V3TableWord(image, 4)), 0);
+  EXPECT_EQ(Word(image, V3TableWord(image, 4)), 0);
 }
 
 TEST(B5v3Image, VariantsDifferOnlyInTheKindOfA1)
@@ -69,7 +68,7 @@ TEST(B5v3Image, VariantsDifferOnlyInTheKindOfA1)
   EXPECT_EQ(a[a1Kind], 1);
   EXPECT_EQ(t[a1Kind], 7);
   // Besides the kind only the checksum and A1's conversion table in the pool, which follows the kind.
-  const size_t crc = size_t(V3Word(a, 0)) + 2;
+  const size_t crc = size_t(Word(a, 0)) + 2;
   const size_t pool = V3TableWord(a, 5) + 4;  // nothing in the event array: the pool follows FF F2 and the texts
   for (size_t i = 0; i < a.size(); ++i)
     if (a[i] != t[i] && i != crc && i != crc + 1 && i != a1Kind) {
@@ -140,8 +139,8 @@ TEST(B5v3Image, EventArrayHoldsOnlyTheListsThatHaveActions)
   m.ActionList(0xFF10)->Flags = 0;
   const std::vector<uint8_t> image = rig.Image();
   const size_t evt = V3TableWord(image, 5);
-  EXPECT_EQ(V3Word(image, evt), 0x0040);
-  EXPECT_EQ(V3Word(image, evt + 6), 0xFF10);
+  EXPECT_EQ(Word(image, evt), 0x0040);
+  EXPECT_EQ(Word(image, evt + 6), 0xFF10);
   EXPECT_EQ(std::vector<uint8_t>(image.begin() + long(evt) + 12, image.begin() + long(evt) + 16),
             (std::vector<uint8_t>{0, 0, 0, 0}));
 }

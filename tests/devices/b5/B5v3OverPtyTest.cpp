@@ -14,8 +14,6 @@
 namespace kxtest {
 namespace {
 
-int V3PtyWord(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
-
 class B5v3Program : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(B5v3Program, AnUnattendedWriteOfANewConfigurationLeavesItsImageInTheDevice)
@@ -33,9 +31,9 @@ TEST_P(B5v3Program, AnUnattendedWriteOfANewConfigurationLeavesItsImageInTheDevic
   ASSERT_EQ(written.size(), 4096);
   std::vector<uint8_t> device(written.begin(), written.begin() + long(image.size()));
   // The device clock and the checksum over it differ by the time of writing.
-  const size_t crc = size_t(V3PtyWord(image, 0)) + 2, inits = size_t(V3PtyWord(image, crc + 2 + 14));
+  const size_t crc = size_t(Word(image, 0)) + 2, inits = size_t(Word(image, crc + 2 + 14));
   const size_t clock = inits + 1 + image[inits] + 1 + image[inits + 1 + image[inits]] + 1;
-  EXPECT_EQ(V3PtyWord(device, crc), Crc16Modbus(device.data() + crc + 2, int(device.size() - crc - 2)));
+  EXPECT_EQ(Word(device, crc), Crc16Modbus(device.data() + crc + 2, int(device.size() - crc - 2)));
   for (size_t a : {crc, crc + 1}) device[a] = image[a];
   for (size_t a = clock; a < clock + 17; ++a) device[a] = image[a];
   EXPECT_TRUE(device == image);

@@ -8,6 +8,7 @@
 #include "controller/VUniModule.h"
 #include "controller/ui/TFormMain.h"
 #include "controller/ui/TFormMsgBox.h"
+#include "controller/ui/TFormOptions.h"
 #include "devices/a-series/ui/TFrameKXA7.h"
 #include "devices/pages/ui/DevicePageFrame.h"
 #include "foundation/ZelFormat.h"
@@ -48,6 +49,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,7 +108,7 @@ std::string ControlPath(const QWidget* w, const QWidget* frame)
   return path;
 }
 
-bool Bound(const QWidget* w)
+bool HasEvents(const QWidget* w)
 {
   const ControlEvents* e = ControlEvents::Find(w);
   return e && (e->OnChange || e->OnClick || e->OnExit);
@@ -137,7 +139,7 @@ std::map<std::string, std::string> Snapshot(DevicePageFrame& frame)
     pages.setCurrentIndex(i);
     QApplication::processEvents();
     for (QWidget* w : pages.widget(i)->findChildren<QWidget*>())
-      if (w->isVisible() && Bound(w)) {
+      if (w->isVisible() && HasEvents(w)) {
         const std::string s = Shown(w);
         if (!s.empty()) shown[ControlPath(w, &frame)] = s;
       }
@@ -274,7 +276,7 @@ UserTable FindUserTable(DevicePageFrame& frame)
 QLineEdit* CellEditor(platform::VirtualStringTree& tree)
 {
   for (QLineEdit* e : tree.window()->findChildren<QLineEdit*>())
-    if (e->isVisible() && !Bound(e) && (tree.isAncestorOf(e) || e->objectName() == "VSTEditor1Edit")) return e;
+    if (e->isVisible() && !HasEvents(e) && (tree.isAncestorOf(e) || e->objectName() == "VSTEditor1Edit")) return e;
   return nullptr;
 }
 
@@ -337,7 +339,7 @@ std::map<std::string, std::string> TypePhones(DevicePageFrame& frame)
     for (QLineEdit* e : pages.widget(i)->findChildren<QLineEdit*>()) {
       if (k == std::size(kTypedPhones)) break;
       if (!e->objectName().startsWith("EditPhoneNumber") || !e->isVisible() || !e->isEnabled() || e->isReadOnly() ||
-          !Bound(e))
+          !HasEvents(e))
         continue;
       const auto [text, kept] = kTypedPhones[k++];
       e->setFocus();
@@ -364,7 +366,7 @@ void EditAll(QWidget& root, QWidget& frame, bool boxes, int& n, EditCount& count
     if (reopen && !root.isVisible()) reopen();
     // A kind asks first and brings the kind's defaults: it is changed once, before the rest.
     if (w->objectName().startsWith("ComboAinKind")) continue;
-    if (!w->isVisible() || !w->isEnabled() || !Bound(w) || IsBox(w) != boxes || Shown(w).empty() ||
+    if (!w->isVisible() || !w->isEnabled() || !HasEvents(w) || IsBox(w) != boxes || Shown(w).empty() ||
         !EditControl(w, n++, count))
       continue;
     // The user moves on: the control shows what it stored.
@@ -427,7 +429,7 @@ std::map<std::string, std::string> DialogSnapshot(QWidget& dialog)
 {
   std::map<std::string, std::string> shown;
   for (QWidget* w : dialog.findChildren<QWidget*>())
-    if (w->isVisible() && Bound(w)) {
+    if (w->isVisible() && HasEvents(w)) {
       const std::string s = Shown(w);
       if (!s.empty()) shown[ControlPath(w, &dialog)] = s;
     }
@@ -666,7 +668,7 @@ QLineEdit* FirstEdit(DevicePageFrame& frame, const QString& prefix)
     pages.setCurrentIndex(i);
     QApplication::processEvents();
     for (QLineEdit* e : pages.widget(i)->findChildren<QLineEdit*>())
-      if (e->objectName().startsWith(prefix) && e->isVisible() && Bound(e)) return e;
+      if (e->objectName().startsWith(prefix) && e->isVisible() && HasEvents(e)) return e;
   }
   return nullptr;
 }
