@@ -62,6 +62,17 @@ INSTANTIATE_TEST_SUITE_P(Lines, Kx6v3Read, ::testing::Values(kxuniActive, kxuniO
 
 // A port whose device hands out no tokens (it sits behind a call found already up) is served as a
 // call: nothing waits for a token, no turn is given back. A token after all makes it a cable again.
+// Reads the pattern-filled memory whole: no line, the read ends well and the image is the device's.
+void ExpectWholeReadWithoutAWord(Kx6v3Rig& rig)
+{
+  FillPattern(rig.device.memory);
+  rig.StartRead();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
+  EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
+  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
+  EXPECT_EQ(rig.image.mirror, rig.device.memory);
+}
+
 class Kx6v3TokenFreePort : public ::testing::TestWithParam<bool> {};
 
 TEST_P(Kx6v3TokenFreePort, ReadsWhateverTheDeviceDoesWithTokens)
@@ -71,12 +82,7 @@ TEST_P(Kx6v3TokenFreePort, ReadsWhateverTheDeviceDoesWithTokens)
   Kx6v3Rig rig(cfg);
   rig.engine->WantMonitoring = false;
   rig.engine->TokenFree = true;
-  FillPattern(rig.device.memory);
-  rig.StartRead();
-  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
-  EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
-  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
-  EXPECT_EQ(rig.image.mirror, rig.device.memory);
+  ExpectWholeReadWithoutAWord(rig);
   EXPECT_EQ(rig.engine->TokenFree, !GetParam());
   if (!GetParam()) {
     rig.Run(3000); // idle
@@ -341,12 +347,7 @@ TEST_P(Kx6v3BusyWhileConnecting, TakesTheAnswerThatWaitedAndAsksOnce)
     const auto sent = rig.sentTimes.find(cmd);
     return sent != rig.sentTimes.end() && now < sent->second.back() + 700;
   };
-  FillPattern(rig.device.memory);
-  rig.StartRead();
-  ASSERT_TRUE(rig.RunUntil([&] { return rig.ReadFinished(); }, 60000));
-  EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
-  EXPECT_EQ(rig.Outcome(rig.reads), ScriptStateOk);
-  EXPECT_EQ(rig.image.mirror, rig.device.memory);
+  ExpectWholeReadWithoutAWord(rig);
   EXPECT_EQ(rig.SentCount(cmd), 1);
 }
 

@@ -1,4 +1,5 @@
 #include "BindingTestSupport.h"
+#include "support/LanguageState.h"
 
 #include "foundation/ZelFormatSettings.h"
 #include "model/ValueCodings.h"
@@ -16,17 +17,28 @@ class WordBindingsTest : public BindingTest {
 protected:
   VSettingWord& NewWord() { return root.Add(std::make_unique<VSettingWord>()); }
   QLineEdit* NewEdit() { return new QLineEdit(&window); }
+  // A log time on a new word, shown in hours, minutes and seconds edits.
+  struct LogTime {
+    VSettingWord& word;
+    VSettingWord2LogTime& binding;
+    QLineEdit *h, *m, *s;
+  };
+  LogTime NewLogTime()
+  {
+    VSettingWord& word = NewWord();
+    auto& binding = word.MakeDependant<VSettingWord2LogTime>();
+    LogTime t{word, binding, NewEdit(), NewEdit(), NewEdit()};
+    binding.AttachControl(t.h);
+    binding.AttachMinSecEdits(t.m, t.s);
+    return t;
+  }
 };
 
 } // namespace
 
 TEST_F(WordBindingsTest, LogTimeInThreeEdits)
 {
-  VSettingWord& word = NewWord();
-  auto& binding = word.MakeDependant<VSettingWord2LogTime>();
-  QLineEdit *h = NewEdit(), *m = NewEdit(), *s = NewEdit();
-  binding.AttachControl(h);
-  binding.AttachMinSecEdits(m, s);
+  auto [word, binding, h, m, s] = NewLogTime();
   root.RequestAccept();
   EXPECT_EQ(word.GetValue(), LogTimeDefaultCode);  // the preset accepted value
   EXPECT_EQ(s->text(), "0.1");
@@ -60,14 +72,11 @@ TEST_F(WordBindingsTest, LogTimeInThreeEdits)
 // the word and the file hold the same as under any other language.
 TEST_F(WordBindingsTest, LogTimeShowsTheLanguagesDecimalSeparator)
 {
+  const LanguageState kept;
   TZelFormatSettings comma = ZelFormatSettings();
   comma.DecimalSeparator = ',';
-  const TZelFormatSettings previous = SetZelFormatSettings(comma);
-  VSettingWord& word = NewWord();
-  auto& binding = word.MakeDependant<VSettingWord2LogTime>();
-  QLineEdit *h = NewEdit(), *m = NewEdit(), *s = NewEdit();
-  binding.AttachControl(h);
-  binding.AttachMinSecEdits(m, s);
+  SetZelFormatSettings(comma);
+  auto [word, binding, h, m, s] = NewLogTime();
   root.RequestAccept();
   EXPECT_EQ(s->text(), "0,1");
   EXPECT_NE(FontColour(s), kRed);
@@ -83,7 +92,6 @@ TEST_F(WordBindingsTest, LogTimeShowsTheLanguagesDecimalSeparator)
   binding.SetXmlNode(&element);
   binding.SaveToXml();
   EXPECT_EQ(element.text, "0:0:2.5");
-  SetZelFormatSettings(previous);
 }
 
 TEST_F(WordBindingsTest, DaysAndHours)
