@@ -5,6 +5,7 @@
 # around its include as in the replay program: one parse of the shared headers per unit rather than
 # per target. The test support sources are checked on their own, once each.
 cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/KxBatch.cmake)
 if(NOT UNITS)
   set(UNITS 2)
 endif()
@@ -71,7 +72,8 @@ if(left EQUAL 0)
   file(WRITE ${OUT} "${text}")
   return()
 endif()
-math(EXPR size "(${left} + ${UNITS} - 1) / ${UNITS}")
+math(EXPR limit "(${left} + ${UNITS} - 1) / ${UNITS}")
+kx_even_batch(size ${left} ${limit})
 set(common "")
 foreach(part IN LISTS defines includes)
   string(APPEND common " '${part}'")
@@ -88,10 +90,8 @@ set(in_unit 0)
 foreach(source IN LISTS fuzz_sources)
   get_filename_component(short ${source} NAME_WE)
   string(REGEX REPLACE "^fuzz_" "" short ${short})
-  string(APPEND content "#define LLVMFuzzerTestOneInput kx_fuzz_one_${short}\n"
-                        "#define LLVMFuzzerInitialize kx_fuzz_init_${short}\n"
-                        "#include \"${source}\"\n"
-                        "#undef LLVMFuzzerTestOneInput\n#undef LLVMFuzzerInitialize\n")
+  kx_fuzz_renamed(before after ${short})
+  string(APPEND content "${before}#include \"${source}\"\n${after}")
   math(EXPR in_unit "${in_unit} + 1")
   math(EXPR left "${left} - 1")
   if(in_unit EQUAL size OR left EQUAL 0)

@@ -4,7 +4,9 @@
 # evenly over the fewest batches of at most KX_UNITY_BATCH files.
 # The batch files include the sources by relative path (CMake's own unity files name them absolutely),
 # so that a clone in another folder still hits the compiler cache. File-local names must be unique
-# within a target. Call it in the folder that made the target.
+# within a target. Call it in the folder that made the target. A source's KX_UNITY_BEFORE and
+# KX_UNITY_AFTER properties are lines its batch holds around its include.
+include(KxBatch)
 function(kx_unity target)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
@@ -28,13 +30,19 @@ function(kx_unity target)
   set(options "")
   set(count 0)
   list(LENGTH sources left)
-  # Even batches: 17 sources make batches of 9 and 8 rather than 16 and 1.
-  math(EXPR nbatches "(${left} + ${KX_UNITY_BATCH} - 1) / ${KX_UNITY_BATCH}")
-  math(EXPR size "(${left} + ${nbatches} - 1) / ${nbatches}")
+  kx_even_batch(size ${left} ${KX_UNITY_BATCH})
   foreach(src IN LISTS sources)
+    get_source_file_property(before ${src} KX_UNITY_BEFORE)
+    get_source_file_property(after ${src} KX_UNITY_AFTER)
     cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
     file(RELATIVE_PATH rel ${dir} ${src})
+    if(before)
+      string(APPEND content "${before}")
+    endif()
     string(APPEND content "#include \"${rel}\"\n")
+    if(after)
+      string(APPEND content "${after}")
+    endif()
     # A source's own options (kx_gcc12_false_positive) apply to its batch.
     get_source_file_property(own ${src} COMPILE_OPTIONS)
     if(own)
