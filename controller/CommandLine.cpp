@@ -93,7 +93,7 @@ bool ReadPasswordFile(const std::string& fileName, std::string& password, std::s
     end = bytes.size();
   }
   if (end > 0 && bytes[end - 1] == '\r') --end;
-  password = platform::QStringToUiWhole(QString::fromUtf8(bytes.left(end)));
+  password = platform::QStringToUi(QString::fromUtf8(bytes.left(end)));
   return true;
 }
 
@@ -105,7 +105,7 @@ TGivenPassword GivenPassword(const TCommandLine& line, const char* environment)
   std::string value;
   if (line.Value("/PASSWORD=", value)) {
     // The arguments are kept apart from any code page; the password is the language's own text.
-    const auto inLanguage = [](const std::string& v) { return platform::QStringToUiWhole(platform::UiToQString(v)); };
+    const auto inLanguage = [](const std::string& v) { return platform::QStringToUi(platform::UiToQString(v)); };
     if (value.size() > 1 && value[0] == '@' && value[1] == '@') {
       given.Given = true;
       given.Password = inLanguage(value.substr(1));
@@ -119,7 +119,7 @@ TGivenPassword GivenPassword(const TCommandLine& line, const char* environment)
     }
   } else if (environment && *environment) {
     given.Given = true;
-    given.Password = platform::QStringToUiWhole(QString::fromLocal8Bit(environment));
+    given.Password = platform::QStringToUi(QString::fromLocal8Bit(environment));
   }
   return given;
 }

@@ -19,7 +19,7 @@ namespace {
 
 QString Q(const std::string& ui) { return platform::UiToQString(ui); }
 // Paths keep every character, whatever the language's code page holds.
-std::string U(const QString& s) { return platform::QStringToUiWhole(s); }
+std::string U(const QString& s) { return platform::QStringToUi(s); }
 // A path held as an interface text, as the file system takes it.
 std::string FsPath(const std::string& ui) { return platform::PathFromQString(Q(ui)); }
 std::string FolderOf(const std::string& path) { return U(QFileInfo(Q(path)).absolutePath()); }

@@ -84,9 +84,9 @@ std::u16string UiToWide(std::string_view text)
 
 QString UiToQString(std::string_view text) { return QString::fromStdU16String(UiToWide(text)); }
 
-std::string QStringToUi(const QString& text) { return WideToCodePage(ComposedText(text.toStdU16String()), UiCodePage()); }
+std::string QStringToUiLossy(const QString& text) { return WideToCodePage(ComposedText(text.toStdU16String()), UiCodePage()); }
 
-std::string QStringToUiWhole(const QString& text) { return WideToUi(text.toStdU16String()); }
+std::string QStringToUi(const QString& text) { return WideToUi(text.toStdU16String()); }
 
 std::string QStringToUiAnyPage(const QString& text)
 {

@@ -12,13 +12,14 @@ int UiCodePage();
 // An unavailable code page is a programming fault (std::invalid_argument).
 void SetUiCodePage(int codePage);
 
-// The widget boundary. QStringToUi puts "?" for a character the interface's code page lacks. The
-// Whole forms, WideToUi and Utf8ToUi carry such a character (a file's "Åsa" under Czech, a "ř" under
-// English) in an escape of its own that UiToQString turns back into it, so a message quotes a text
-// as it was given and a cell editor gives back what was typed.
+// The widget boundary. QStringToUi, WideToUi and Utf8ToUi carry a character the interface's code
+// page lacks (a file's "Åsa" under Czech, a "ř" under English) in an escape of its own that
+// UiToQString turns back into it, so a message quotes a text as it was given and a cell editor gives
+// back what was typed. QStringToUiLossy puts "?" for such a character: only for a text that must be
+// plain code-page bytes and may lose.
 QString UiToQString(std::string_view text);
 std::string QStringToUi(const QString& text);
-std::string QStringToUiWhole(const QString& text);
+std::string QStringToUiLossy(const QString& text);
 // Every character outside ASCII in its escape: the text means the same under whichever code page
 // the interface takes later (the program's arguments, read before the language is chosen).
 std::string QStringToUiAnyPage(const QString& text);

@@ -46,7 +46,7 @@ bool MainConnectionOptions::EditPhoneNumber(std::string& number)
                                              platform::UiToQString(VUniModule::Text("EditPhoneNumber", "Telefonní číslo:")),
                                              QLineEdit::Normal, platform::UiToQString(PhoneNumber()), &ok);
   if (!ok) return false;
-  number = platform::QStringToUi(text);
+  number = platform::QStringToUiLossy(text);
   Options.SetFocusedPhone(number);
   return true;
 }

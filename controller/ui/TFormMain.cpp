@@ -76,7 +76,7 @@ const char* const kOptions = "Options";
 
 QString Q(const std::string& ui) { return platform::UiToQString(ui); }
 // Paths and ports keep every character, whatever the language's code page holds.
-std::string U(const QString& s) { return platform::QStringToUiWhole(s); }
+std::string U(const QString& s) { return platform::QStringToUi(s); }
 
 std::string FolderOf(const std::string& path) { return U(QFileInfo(Q(path)).absolutePath()); }
 std::string NameOf(const std::string& path) { return U(QFileInfo(Q(path)).fileName()); }

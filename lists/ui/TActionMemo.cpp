@@ -48,7 +48,7 @@ std::string TActionMemo::GetText()
   return text;
 }
 
-std::string TActionMemo::TypedText() { return platform::QStringToUiWhole(toPlainText()); }
+std::string TActionMemo::TypedText() { return platform::QStringToUi(toPlainText()); }
 
 std::string TActionMemo::FoldedText() { return Folded && !Refused ? TypedText() : std::string(); }
 

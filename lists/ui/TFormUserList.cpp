@@ -296,7 +296,7 @@ void TFormUserList::CopyClick()
 void TFormUserList::PasteClick()
 {
   VUserList& list = Attached("TFormUserList.PasteClick");
-  const std::string text = platform::QStringToUi(QApplication::clipboard()->text());
+  const std::string text = platform::QStringToUiLossy(QApplication::clipboard()->text());
   size_t p = 0;
   while (p < text.size()) {
     size_t end = text.find('\n', p);

@@ -204,7 +204,7 @@ void VGlobalUserList2VTV::EditChange()
   VirtualStringTree* t = Tree_.data();
   if (Busy_ > 0 || !t || !t->IsEditing() || !Edit_ || !t->FocusedNode()) return;
   ++Busy_;
-  t->SetText(t->FocusedNode(), t->FocusedColumn(), platform::QStringToUiWhole(Edit_->text()));
+  t->SetText(t->FocusedNode(), t->FocusedColumn(), platform::QStringToUi(Edit_->text()));
   --Busy_;
 }
 

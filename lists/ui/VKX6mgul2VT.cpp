@@ -331,7 +331,7 @@ void VKX6mgul2VT::DeleteUsers()
   ChildChanged(this, false);
   Table_.MarkForRefresh();
   const int answer = platform::MessageBox(ReallyDeleteUsersText(count),
-                                          platform::QStringToUi(QCoreApplication::applicationName()),
+                                          platform::QStringToUiLossy(QCoreApplication::applicationName()),
                                           platform::MB_YESNO | platform::MB_ICONQUESTION);
   if (answer == platform::IDYES) Table_.RequestAccept();
   else Table_.RequestOwnRevert();
@@ -431,7 +431,7 @@ void VKX6mgul2VT::EditorChange()
   }
   TMFCustomEdit* edit = e->Editor();
   if (!edit) return;
-  const std::string text = platform::QStringToUiWhole(edit->text());
+  const std::string text = platform::QStringToUi(edit->text());
   t->SetText(node, column, text);
   TCellMark mark = TCellMark::Normal;
   if (column == ucCode) {

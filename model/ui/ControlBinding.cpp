@@ -60,7 +60,7 @@ void SetControlQText(QWidget* control, QString q)
 
 } // namespace
 
-std::string ControlText(const QWidget* control) { return platform::QStringToUi(ControlQText(control)); }
+std::string ControlText(const QWidget* control) { return platform::QStringToUiLossy(ControlQText(control)); }
 
 void SetControlText(QWidget* control, const std::string& text) { SetControlQText(control, platform::UiToQString(text)); }
 
@@ -74,7 +74,7 @@ std::string DeviceControlTextFolded(const QWidget* control, std::u16string& fold
   return WideToCodePageFolded(ControlQText(control).toStdU16String(), kDeviceCodePage, folded, lost);
 }
 
-std::string ControlTextWhole(const QWidget* control) { return platform::QStringToUiWhole(ControlQText(control)); }
+std::string ControlTextWhole(const QWidget* control) { return platform::QStringToUi(ControlQText(control)); }
 
 void SetDeviceControlText(QWidget* control, const std::string& bytes)
 {

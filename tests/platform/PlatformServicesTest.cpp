@@ -152,7 +152,7 @@ TEST(UiText, ConvertsThroughTheLanguageCodePage)
   const int old = platform::UiCodePage();
   platform::SetUiCodePage(1250);
   EXPECT_EQ(platform::UiToQString("\x8A"), QString(QChar(0x160)));
-  EXPECT_EQ(platform::QStringToUi(QString(QChar(0x10D))), "\xE8");
+  EXPECT_EQ(platform::QStringToUiLossy(QString(QChar(0x10D))), "\xE8");
   EXPECT_THROW(platform::SetUiCodePage(4711), std::invalid_argument);
   platform::SetUiCodePage(old);
 }
@@ -166,22 +166,22 @@ TEST(UiText, KeepsWhatTheCodePageLacks)
     platform::SetUiCodePage(codePage);
     for (const char* utf8 : {"Åsa Dvořák ✓", "plain", "\x1A" "0041 SUB", "\xF0\x9F\x98\x80"}) {
       const QString q = QString::fromUtf8(utf8);
-      EXPECT_EQ(platform::UiToQString(platform::QStringToUiWhole(q)), q) << codePage << " " << utf8;
+      EXPECT_EQ(platform::UiToQString(platform::QStringToUi(q)), q) << codePage << " " << utf8;
       EXPECT_EQ(platform::UiToQString(platform::Utf8ToUi(utf8)), q) << codePage << " " << utf8;
     }
     EXPECT_EQ(platform::UiToQString(platform::DeviceToUi("Dve\xF8" "e")), QString::fromUtf8("Dveře"));
     std::u16string folded;
     bool lost = false;
-    EXPECT_EQ(platform::UiToDevice(platform::QStringToUiWhole(QString::fromUtf8("Håkan Dvořák")), folded, lost),
+    EXPECT_EQ(platform::UiToDevice(platform::QStringToUi(QString::fromUtf8("Håkan Dvořák")), folded, lost),
               "Hakan Dvo\xF8\xE1k");
     EXPECT_EQ(folded, u"å");
     EXPECT_FALSE(lost);
     // A decomposed letter crosses as the one letter the code page has, not as an escaped mark.
-    EXPECT_EQ(platform::QStringToUiWhole(QString::fromUtf8("Bra\xCC\x81na")), platform::WideToUi(u"Brána"));
     EXPECT_EQ(platform::QStringToUi(QString::fromUtf8("Bra\xCC\x81na")), platform::WideToUi(u"Brána"));
+    EXPECT_EQ(platform::QStringToUiLossy(QString::fromUtf8("Bra\xCC\x81na")), platform::WideToUi(u"Brána"));
   }
   platform::SetUiCodePage(1252);
-  EXPECT_EQ(platform::QStringToUiWhole(QString::fromUtf8("Åsa")), "\xC5sa");  // what the page has stays as it is
+  EXPECT_EQ(platform::QStringToUi(QString::fromUtf8("Åsa")), "\xC5sa");  // what the page has stays as it is
   platform::SetUiCodePage(old);
 }
 

@@ -49,7 +49,7 @@ void TMFCustomDateTimeEdit::SetLineStyle(TLineStyle style)
   update();
 }
 
-std::string TMFCustomDateTimeEdit::Text() const { return platform::QStringToUi(text()); }
+std::string TMFCustomDateTimeEdit::Text() const { return platform::QStringToUiLossy(text()); }
 
 bool TMFCustomDateTimeEdit::DropDownOpen() const { return calendarWidget() && calendarWidget()->isVisible(); }
 

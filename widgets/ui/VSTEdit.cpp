@@ -20,7 +20,7 @@ namespace {
 
 void ShowMisuse(const char* text)
 {
-  platform::MessageBox(text, platform::QStringToUi(QCoreApplication::applicationName()), platform::MB_OK);
+  platform::MessageBox(text, platform::QStringToUiLossy(QCoreApplication::applicationName()), platform::MB_OK);
 }
 
 std::vector<uint32_t> PathOf(const VirtualNode* node)
@@ -371,7 +371,7 @@ std::string TVSTEditorLink::EditorText() const
     return {};
   default:
     // Every character typed: the tree's owner decides what its cell can hold.
-    if (auto* edit = qobject_cast<TMFCustomEdit*>(control_.data())) return platform::QStringToUiWhole(edit->text());
+    if (auto* edit = qobject_cast<TMFCustomEdit*>(control_.data())) return platform::QStringToUi(edit->text());
     return {};
   }
 }

@@ -299,8 +299,8 @@ void TfrmMain::bsWizard1Changing(platform::TbsWizardPage* from, platform::TbsWiz
     QLabel* const examples[] = {lblExample1, lblExample2, lblExample3, lblExample4};
     for (int i = 0; i < 4; ++i)
       examples[i]->setText(platform::UiToQString(wizard::FillExamplePlaceholders(
-          Text("Texts", "LNG_EXAMPLE" + std::to_string(i + 1), ""), platform::QStringToUi(edtACode->text()),
-          platform::QStringToUi(edtPhoneNumber->text()))));
+          Text("Texts", "LNG_EXAMPLE" + std::to_string(i + 1), ""), platform::QStringToUiLossy(edtACode->text()),
+          platform::QStringToUiLossy(edtPhoneNumber->text()))));
   }
   if (from == wpWelcome && !OutputChosen) {
     const QString path = DefaultOutputPath();
@@ -321,7 +321,7 @@ void TfrmMain::bsWizard1Change()
 
 void TfrmMain::wpStep1UserValidate(bool& accept, std::string& error)
 {
-  if (!wizard::PhoneNumberAccepted(platform::QStringToUi(edtPhoneNumber->text()))) {
+  if (!wizard::PhoneNumberAccepted(platform::QStringToUiLossy(edtPhoneNumber->text()))) {
     accept = false;
     error = Text("Texts", "LNG_PHONE_NUMBER_ERROR",
                  "Telefonní číslo smí mít nejvýš 20 číslic a znaků * a #, na začátku + nebo 00; mezery, pomlčky, "
@@ -340,7 +340,7 @@ void TfrmMain::wpStep1UserValidate(bool& accept, std::string& error)
     edtUserName->setFocus();
     return;
   }
-  if (!wizard::AccessCodeAccepted(platform::QStringToUi(edtACode->text()))) {
+  if (!wizard::AccessCodeAccepted(platform::QStringToUiLossy(edtACode->text()))) {
     accept = false;
     error = Text("Texts", "LNG_ACODE_ERROR", "");
     edtACode->setFocus();
@@ -393,7 +393,7 @@ bool TfrmMain::BuildConfiguration()
   for (int i = 0; i < 8; ++i) answers.inputs[size_t(i)] = chkDIn[i]->isChecked();
   wizard::FillConfiguration(*doc, answers);
   const std::string path = platform::PathFromQString(edtSaveTo->text());
-  const std::string shown = platform::QStringToUiWhole(edtSaveTo->text());
+  const std::string shown = platform::QStringToUi(edtSaveTo->text());
   // A folder is no file to replace: refused before any question about replacing it.
   if (QFileInfo(edtSaveTo->text()).isDir()) {
     const platform::SaveFaultText why = platform::TextOf(platform::SaveFault::IsFolder);
@@ -438,8 +438,8 @@ void TfrmMain::bsWizard1Finish()
     if (!Starter.Start(program, wizard::ToolArguments(edtSaveTo->text(), writeAtOnce)))
       VZelAppInfo1->MessageBox(FormatArgs(Text("Texts", "CannotStartTool",
                                                "Nepodařilo se spustit program %1. Konfigurace je uložena v souboru %2."),
-                                          {platform::QStringToUiWhole(QDir::toNativeSeparators(program)),
-                                           platform::QStringToUiWhole(QDir::toNativeSeparators(edtSaveTo->text()))}),
+                                          {platform::QStringToUi(QDir::toNativeSeparators(program)),
+                                           platform::QStringToUi(QDir::toNativeSeparators(edtSaveTo->text()))}),
                                platform::MB_OK | platform::MB_ICONERROR);
   }
   CloseLock = false;

@@ -53,7 +53,7 @@ protected:
   int Rows() { return int(form.VSTLevStat->RootNodeCount()); }
   void FocusZoneRow(int row) { form.VSTLevStat->SetFocusedNode(form.VSTLevStat->Child(nullptr, uint32_t(row))); }
   void FocusPoint(int row) { form.VSTLinear->SetFocusedNode(form.VSTLinear->Child(nullptr, uint32_t(row))); }
-  std::string Text(QLineEdit* e) { return platform::QStringToUi(e->text()); }
+  std::string Text(QLineEdit* e) { return platform::QStringToUiLossy(e->text()); }
 
   AinRig rig;
   kxtest::FakeAnalogHost host;
@@ -405,7 +405,7 @@ TEST_F(AnaIn7DialogTest, TypedUserValueAndCountReachThePoint)
   QTest::keyClicks(form.VSTLinear, "4");
   QApplication::processEvents();
   ASSERT_TRUE(form.VSTLinear->IsEditing());
-  EXPECT_EQ(platform::QStringToUi(form.MFEdit1->text()), "30.04");  // the key goes behind the cell's text
+  EXPECT_EQ(platform::QStringToUiLossy(form.MFEdit1->text()), "30.04");  // the key goes behind the cell's text
   form.MFEdit1->selectAll();
   QTest::keyClicks(form.MFEdit1, "4,5");
   QTest::keyClick(form.MFEdit1, Qt::Key_Return);
@@ -542,10 +542,10 @@ TEST_F(AnaIn7DialogTest, LogicInputHidesTheBoundaryEditsAndShowsItsFixedThreshol
 TEST_F(AnaIn7DialogTest, CaptionFollowsTheNameAndTheWindowLetsGoOfADestroyedInput)
 {
   Show(1);
-  EXPECT_EQ(platform::QStringToUi(form.windowTitle()), platform::QStringToUi(QString::fromUtf8("Analogový vstup č. 2")));
+  EXPECT_EQ(platform::QStringToUiLossy(form.windowTitle()), platform::QStringToUiLossy(QString::fromUtf8("Analogový vstup č. 2")));
   rig.Input(1).NameSetting.SetValue("Tank");
-  EXPECT_EQ(platform::QStringToUi(form.windowTitle()),
-            platform::QStringToUi(QString::fromUtf8("Analogový vstup č. 2 - Tank")));
+  EXPECT_EQ(platform::QStringToUiLossy(form.windowTitle()),
+            platform::QStringToUiLossy(QString::fromUtf8("Analogový vstup č. 2 - Tank")));
   rig.Inputs[1].Input.reset();
   EXPECT_EQ(form.Input(), nullptr);
   EXPECT_FALSE(form.isVisible());
@@ -611,7 +611,7 @@ TEST_F(AnaIn7DialogTest, RowDetailsButtonOpensTheDialogAndStaysDownWhileItShowsT
   VOneAnaInput7Bindings& b = VOneAnaInput7Bindings::Of(In());
   b.AttachControls({caption, name, nullptr, nullptr, nullptr, nullptr, details, &form});
   EXPECT_EQ(caption->text(), "AIn1");
-  EXPECT_EQ(platform::QStringToUi(name->text()), "Tank");
+  EXPECT_EQ(platform::QStringToUiLossy(name->text()), "Tank");
   details->click();
   EXPECT_EQ(form.Input(), &In());
   EXPECT_TRUE(details->isDown());

@@ -106,7 +106,7 @@ protected:
   TFormAnaIn dialog;
 };
 
-std::string Ui(const QString& s) { return platform::QStringToUi(s); }
+std::string Ui(const QString& s) { return platform::QStringToUiLossy(s); }
 
 TEST_F(AnaInput3Test, DialogShowsTheInputsValues)
 {

@@ -40,7 +40,7 @@ TEST_F(AnaOut7DialogTest, OpeningMarksNothingChangedAndShowsTheTableReadOnly)
   EXPECT_FALSE(form.VSTLinear->isEnabled());
   EXPECT_EQ(form.VSTLinear->Text(form.VSTLinear->Child(nullptr, 1), 0), "5.00 V");
   EXPECT_EQ(form.VSTLinear->Text(form.VSTLinear->Child(nullptr, 1), 4), "%");
-  EXPECT_EQ(platform::QStringToUi(form.windowTitle()), platform::QStringToUi(QString::fromUtf8("Analogový výstup č. 1")));
+  EXPECT_EQ(platform::QStringToUiLossy(form.windowTitle()), platform::QStringToUiLossy(QString::fromUtf8("Analogový výstup č. 1")));
 }
 
 TEST_F(AnaOut7DialogTest, OnePointGrowsToTwoAtTheTopOfTheRange)

@@ -223,9 +223,9 @@ TEST_F(MainWindow, SaveKeepsEveryLetterOfTheFileName)
   form->GetController()->NewConfigurationClick(kType, 0x0501);
   for (const char* name : {"\xC4\x8C" "erpadlo \xC3\x85sa \xC3\x9F.xml", "\xC4\x8C" "erpadlo \xC3\x85sa \xC3\x9F.eep"}) {
     const QString path = dir.filePath(QString::fromUtf8(name));
-    EXPECT_TRUE(form->SaveConfigFile(platform::QStringToUiWhole(path))) << name;
+    EXPECT_TRUE(form->SaveConfigFile(platform::QStringToUi(path))) << name;
     EXPECT_TRUE(QFile::exists(path)) << name;
-    EXPECT_TRUE(form->LoadConfigFile(platform::QStringToUiWhole(path), true)) << name;
+    EXPECT_TRUE(form->LoadConfigFile(platform::QStringToUi(path), true)) << name;
   }
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }

@@ -37,7 +37,7 @@ TEST_F(ChooseActionKindTest, TwoKindsOfferNoDominoAndOkGivesTheFocusedRow)
 {
   EXPECT_EQ(ChooseWith(2, [&] { form.BtnOk->click(); }), 0);
   EXPECT_EQ(rows, 2u);
-  EXPECT_EQ(platform::QStringToUi(form.LabelHelp->text()), "Standardn\xed SMS");
+  EXPECT_EQ(platform::QStringToUiLossy(form.LabelHelp->text()), "Standardn\xed SMS");
 }
 
 TEST_F(ChooseActionKindTest, ThirdKindIsTheDominoCallWithItsHelp)

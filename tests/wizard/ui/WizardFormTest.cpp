@@ -122,7 +122,7 @@ TEST_F(WizardForm, TheCodeIsPresetFromTheToolsFirstUserCode)
 TEST_F(WizardForm, NoParameterWarnsOnceAtTheFirstShowing)
 {
   TfrmMain& f = Make({});
-  boxes.Expect(platform::QStringToUi(QString::fromUtf8("Start the wizard with /DEV=")), platform::IDOK);
+  boxes.Expect(platform::QStringToUiLossy(QString::fromUtf8("Start the wizard with /DEV=")), platform::IDOK);
   Show();
   f.hide();
   Show();
@@ -259,7 +259,7 @@ TEST_F(WizardForm, ASecondRunAsksBeforeReplacingTheFile)
   // No keeps the file and the window, as a failed save does.
   boxes.Expect("already exists", platform::IDNO);
   f.bsWizard1->Next();
-  EXPECT_NE(boxes.shown.back().text.find(platform::QStringToUi(path)), std::string::npos);
+  EXPECT_NE(boxes.shown.back().text.find(platform::QStringToUiLossy(path)), std::string::npos);
   {
     QFile kept(path);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -310,7 +310,7 @@ TEST_F(WizardForm, AProgramThatCannotStartIsReported)
   EXPECT_TRUE(QFile::exists(dir.filePath("x.xml")));
   // It says where the configuration is, so the user can open it by hand.
   ASSERT_FALSE(boxes.shown.empty());
-  EXPECT_NE(boxes.shown.back().text.find(platform::QStringToUi(QDir::toNativeSeparators(dir.filePath("x.xml")))),
+  EXPECT_NE(boxes.shown.back().text.find(platform::QStringToUiLossy(QDir::toNativeSeparators(dir.filePath("x.xml")))),
             std::string::npos)
       << boxes.shown.back().text;
   EXPECT_FALSE(f.isVisible());
@@ -426,7 +426,7 @@ TEST_F(WizardForm, AnUnwritableOutputIsOfferedForRetryAndNoKeepsTheWindowOpen)
   boxes.Expect("Try again?", platform::IDNO);
   f.bsWizard1->Next();
   ASSERT_EQ(boxes.shown.size(), 2u);
-  EXPECT_NE(boxes.shown[0].text.find(platform::QStringToUi(path)), std::string::npos);
+  EXPECT_NE(boxes.shown[0].text.find(platform::QStringToUiLossy(path)), std::string::npos);
   // It says why, in the window's language, between the file and the question.
   const std::string& text = boxes.shown[0].text;
   EXPECT_NE(text.find("could not be saved: the folder does not exist. Try again?"), std::string::npos) << text;

@@ -819,7 +819,7 @@ TEST_P(TypedTexts, TheDeviceHoldsWhatTheFoldMessageQuotesOrTheFieldStaysRed)
     // The device has no users: a new action is taken without recipients after its question.
     const bool action = !*c.edit;
     if (action) program.boxes.Expect("no recipient", platform::IDYES);
-    if (*c.letters) program.boxes.Expect(platform::QStringToUiWhole(QString::fromUtf8(c.letters)), 1);
+    if (*c.letters) program.boxes.Expect(platform::QStringToUi(QString::fromUtf8(c.letters)), 1);
     if (*c.edit) {
       QLineEdit* edit = FirstEdit(*frame, QString::fromUtf8(c.edit));
       ASSERT_TRUE(edit) << c.edit;
@@ -926,8 +926,8 @@ TEST(RefusedEditsInWindow, EscapeInAUserCellKeepsARefusedDelayAndWriteNamesIt)
   // As the language gives it: without the joiner that keeps its arrow whole on the page.
   const QString heading = frame->findChild<QLabel*>("LabelSpecTimeLH")->text().remove(QChar(0x2060));
   const std::string line = platform::UiToQString(FormatArgs(VUniModule::Text("RefusedEditLine", ""),
-                                                            {platform::QStringToUi("PWB, " + heading),
-                                                             platform::QStringToUi(hours + ":99:" + seconds)}))
+                                                            {platform::QStringToUiLossy("PWB, " + heading),
+                                                             platform::QStringToUiLossy(hours + ":99:" + seconds)}))
                                .toStdString();
   EXPECT_NE(asked.find(line), std::string::npos) << line << " in " << asked;
   EXPECT_EQ(std::count(asked.begin(), asked.end(), '\n'), 2) << asked;
@@ -994,7 +994,7 @@ TEST_P(RefusedPlace, WriteNamesThePageTheRowAndTheColumn)
             << box->objectName().toStdString() << " holds " << box->text().toStdString() << " out of sight";
       }
     const std::string line = platform::UiToQString(FormatArgs(VUniModule::Text("RefusedEditLine", ""),
-                                                              {platform::QStringToUi(where), platform::QStringToUi(quoted)}))
+                                                              {platform::QStringToUiLossy(where), platform::QStringToUiLossy(quoted)}))
                                  .toStdString();
     const std::string asked = Answered(form.MessageWindow(), false, [&] { form.WriteEEPROMClick(); });
     EXPECT_NE(asked.find(line), std::string::npos) << line << " in " << asked;
