@@ -330,6 +330,27 @@ void VMostGlobalUserList::RestoreSubset(int index)
   if (TMostGlobalSubset* s = Subset(index)) s->Members = s->SavedMembers;
 }
 
+TMostGlobalTableState VMostGlobalUserList::TakeState() const
+{
+  TMostGlobalTableState state{Users_, {}};
+  for (const TMostGlobalSubset& s : Subsets_) state.Subsets.push_back({s.Owner, s.AcceptedMembers, s.Members, s.SavedMembers});
+  return state;
+}
+
+void VMostGlobalUserList::PutBackState(const TMostGlobalTableState& state)
+{
+  Users_ = state.Users;
+  for (size_t i = 0; i < std::min(state.Subsets.size(), Subsets_.size()); ++i) {
+    const TMostGlobalTableState::SubsetLists& kept = state.Subsets[i];
+    TMostGlobalSubset& s = Subsets_[i];
+    if (s.Owner != kept.Owner) continue;
+    s.AcceptedMembers = kept.AcceptedMembers;
+    s.Members = kept.Members;
+    s.SavedMembers = kept.SavedMembers;
+  }
+  MarkForRefresh();
+}
+
 bool VMostGlobalUserList::LoadSubsetFromXml(VZelXmlNode* node, int index)
 {
   TMostGlobalSubset* s = Subset(index);

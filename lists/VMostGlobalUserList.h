@@ -53,6 +53,17 @@ struct TMostGlobalSubset {
   int32_t MergeTarget = 0;  // used only while writing
 };
 
+// What a dialog may change of the table, kept so that its Cancel can put it back: the users with
+// their accepted copies and each subset's member lists, by the owner that held the record.
+struct TMostGlobalTableState {
+  struct SubsetLists {
+    IMostGlobalSubsetOwner* Owner;
+    std::vector<int32_t> AcceptedMembers, Members, SavedMembers;
+  };
+  std::vector<TMostGlobalUser> Users;
+  std::vector<SubsetLists> Subsets;
+};
+
 // The table's place in the byte layout: user records, shared rights blocks and the merged subset
 // records, as one block headed by its length.
 class VMostGlobalUserList2Eep : public VEepSetting {
@@ -117,6 +128,9 @@ public:
   bool RevertSubset(int index);
   void SaveSubset(int index);
   void RestoreSubset(int index);
+  TMostGlobalTableState TakeState() const;
+  // Users and member lists as they were; a record whose owner changed since keeps its lists.
+  void PutBackState(const TMostGlobalTableState& state);
   bool LoadSubsetFromXml(VZelXmlNode* node, int index);
   bool SaveSubsetToXml(VZelXmlNode* node, int index);
 

@@ -123,6 +123,7 @@ void VActionList2Form::SetOpen(bool open)
     if (!w) return;
     Window_ = w;
     SavedAtOpen_ = modelsvc::ConfigurationSaved();
+    TableAtOpen_ = List_.Table().TakeState();
     platform::VirtualStringTree* t = w->VSTActions;
     t->OnGetText.Set(this, [this](VirtualNode* node, int, platform::TextType, std::string& text) {
       const int i = node ? List_.ActionIndex(int(node->Index)) : -1;
@@ -276,6 +277,7 @@ void VActionList2Form::DropNewAction(VAction* action, bool savedBefore)
 void VActionList2Form::Cancel()
 {
   const bool saved = SavedAtOpen_;
+  List_.Table().PutBackState(TableAtOpen_);
   RequestOwnRevert();
   if (TFormActionList* w = Window_.data()) w->close();
   modelsvc::PutBackSavedMark(saved);

@@ -1,5 +1,6 @@
 #pragma once
 #include "lists/VActionList.h"
+#include "lists/VMostGlobalUserList.h"
 #include "lists/ui/ActionHost.h"
 #include "platform/Event.h"
 
@@ -80,6 +81,8 @@ private:
   bool Open_ = false;
   // The configuration had no unsaved change when the window opened.
   bool SavedAtOpen_ = false;
+  // The users and lists when the window opened: its editors add and edit users too.
+  TMostGlobalTableState TableAtOpen_;
   // Posted calls run only while the controller lives.
   std::shared_ptr<int> Life_ = std::make_shared<int>(0);
   bool Enabled_ = true;

@@ -80,6 +80,11 @@ void VKX6UserList2Form::ButtonClick()
   if (!Open_) {
     Taken_ = false;
     SavedAtOpen_ = modelsvc::ConfigurationSaved();
+    TableAtOpen_ = Table().TakeState();
+    if (QAbstractButton* b = Button_.data()) {
+      IconAtOpen_ = b->icon();
+      GlyphAtOpen_ = b->property("glyph");
+    }
   }
   ShowPicker(true);
   OpenWindow();
@@ -178,7 +183,15 @@ void VKX6UserList2Form::ButtonState(bool down)
     p.setColor(QPalette::Button, down ? QColor(255, 0, 0) : tool->style()->standardPalette().color(QPalette::Button));
     tool->setPalette(p);
   }
-  channelrow::ShowGlyph(b, down ? PressedGlyph_ : NormalGlyph_);
+  if (down) {
+    channelrow::ShowGlyph(b, PressedGlyph_);
+  } else if (GlyphAtOpen_.isValid()) {
+    channelrow::ShowGlyph(b, GlyphAtOpen_.toString().toStdString());
+  } else {
+    // A button that showed its caption alone shows it again.
+    b->setIcon(IconAtOpen_);
+    b->setProperty("glyph", QVariant());
+  }
 }
 
 void VKX6UserList2Form::SaveUsers()
@@ -327,6 +340,8 @@ void VKX6UserList2Form::WindowClosing()
 {
   QPointer<TFormKX6UserList> w = Window_;
   const bool cancelled = Open_ && !Taken_;
+  // Users added or edited in the window go with the Cancel too, not only the choice.
+  if (cancelled) Table().PutBackState(TableAtOpen_);
   RequestOwnRevert();
   if (w) w->ClearStateCallback();
   ShowPicker(false);

@@ -1,7 +1,10 @@
 #pragma once
+#include "lists/VMostGlobalUserList.h"
 #include "lists/ui/VKX6mgul2VT.h"
 
+#include <QIcon>
 #include <QPointer>
+#include <QVariant>
 #include <functional>
 #include <string>
 
@@ -76,6 +79,11 @@ private:
   bool Taken_ = false;
   // The configuration had no unsaved change when the window opened.
   bool SavedAtOpen_ = false;
+  // The users and lists when the window opened: the window adds and edits users too.
+  TMostGlobalTableState TableAtOpen_;
+  // What the button showed before the window pressed it.
+  QIcon IconAtOpen_;
+  QVariant GlyphAtOpen_;
   VActionWithUsers* Action_;
   int SubsetIndex_;
   std::string PressedGlyph_, NormalGlyph_;
