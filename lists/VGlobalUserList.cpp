@@ -281,6 +281,28 @@ int VGlobalUserList::RefCount(const VUserList* list) const
   return 0;
 }
 
+TGlobalTableState VGlobalUserList::TakeState(const std::vector<VUserList*>& also) const
+{
+  TGlobalTableState state{Users, {}};
+  const auto keep = [&state](VUserList* list) {
+    if (!list) return;
+    for (const TGlobalTableState::ListMembers& l : state.Lists)
+      if (l.List == list) return;
+    state.Lists.push_back({list, list->GetMembers(), list->GetAcceptedMembers()});
+  };
+  for (const auto& [list, count] : Lists) keep(list);
+  for (VUserList* list : also) keep(list);
+  return state;
+}
+
+void VGlobalUserList::PutBackState(const TGlobalTableState& state)
+{
+  Users = state.Users;
+  for (const TGlobalTableState::ListMembers& l : state.Lists) l.List->PutBackMembers(l.Members, l.AcceptedMembers);
+  for (VSetting* view : Views) view->MarkForRefresh();
+  MarkForRefresh();
+}
+
 void VGlobalUserList::AddView(VSetting* binding) { Views.push_back(binding); }
 
 void VGlobalUserList::RemoveView(VSetting* binding)

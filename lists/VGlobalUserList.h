@@ -83,6 +83,17 @@ protected:
   std::string FromPool(const std::string& bytes) override;
 };
 
+// What a dialog may change of the table, kept so that its Cancel can put it back: the users and
+// the member lists of every list that refers to them.
+struct TGlobalTableState {
+  struct ListMembers {
+    VUserList* List;
+    std::vector<uint8_t> Members, AcceptedMembers;
+  };
+  std::vector<TGlobalUser> Users;
+  std::vector<ListMembers> Lists;
+};
+
 // The user table of the older devices: names, phones, prefixes and codes, each kind stored once
 // per distinct text (letter case aside) in a pool of its own.
 class VGlobalUserList : public VSetting, public IGlobalUserTable {
@@ -125,6 +136,9 @@ public:
   void RequestRevert() override { VSetting::RequestRevert(); }
   void RequestCellRevert() override { RequestOwnRevert(); }
   int RefCount(const VUserList* list) const;
+  // `also`: lists that may still be empty and gain members (a list holds no reference while empty).
+  TGlobalTableState TakeState(const std::vector<VUserList*>& also) const;
+  void PutBackState(const TGlobalTableState& state);
 
   // The code a new user gets, and the code the import gives users who could send SMS commands.
   static constexpr const char* DefaultNewUserCode = "7358";

@@ -90,6 +90,15 @@ void VUserList::ReleaseRefs()
     for (size_t i = 0; i < Members.size(); ++i) Table_->decRefCount(this);
 }
 
+void VUserList::PutBackMembers(const std::vector<uint8_t>& members, const std::vector<uint8_t>& accepted)
+{
+  ReleaseRefs();
+  Members = members;
+  AcceptedMembers = accepted;
+  AddRefs();
+  MarkForRefresh();
+}
+
 void VUserList::SetXmlNode(IXmlElement* node)
 {
   XmlNode = node;

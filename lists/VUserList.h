@@ -59,6 +59,8 @@ public:
   VGlobalUserList* Table() const { return Table_; }
   int Number() const { return Number_; }
 
+  // Both member lists as a dialog found them when it opened (its Cancel).
+  void PutBackMembers(const std::vector<uint8_t>& members, const std::vector<uint8_t>& accepted);
   // The global table's part: renumbers the accepted members after user `index` was deleted.
   bool DropAcceptedUser(int index);
   void ForgetTable() { Table_ = nullptr; }

@@ -7,6 +7,7 @@
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelFormat.h"
 #include "foundation/ui/VZelFormTranslator.h"
+#include "lists/VGlobalUserList.h"
 #include "lists/VUserList.h"
 #include "lists/ui/IListWindow.h"
 #include "model/ModelServices.h"
@@ -150,6 +151,7 @@ void VOneAnaInput3::AttachControls(const TAnaInput3Controls& c)
 void VOneAnaInput3::AttachDialog(TFormAnaIn& d)
 {
   DetachDialog();
+  SavedAtOpen = modelsvc::ConfigurationSaved();
   const std::string number = std::to_string(S.Number + 1);
   d.setWindowTitle(platform::UiToQString(
       FormatArgs(modelsvc::SuffixedText("EEPROM", "AnalogInput", "Analogový vstup %1"), {S.Number + 1})));
@@ -192,6 +194,7 @@ void VOneAnaInput3::AttachDialog(TFormAnaIn& d)
   for (VSettingVarByteArray* s : {S.Name, S.StateL, S.StateM, S.StateH, S.TextLM, S.TextML, S.TextMH, S.TextHM})
     if (s) Snapshot.push_back([s, v = s->GetBytes()] { s->SetValue(v); });
   for (int i = 0; i < 4; ++i) Snapshot.push_back(LevelSnapshot(i));
+  Snapshot.push_back(UsersSnapshot());
   AcceptAll();
 }
 
@@ -207,6 +210,7 @@ void VOneAnaInput3::CancelDialog()
 {
   for (auto& restore : Snapshot) restore();
   AcceptAll();
+  modelsvc::PutBackSavedMark(SavedAtOpen);
 }
 
 void VOneAnaInput3::AcceptAll()
@@ -283,6 +287,16 @@ void VOneAnaInputB::AttachUserButtons(TFormAnaIn& d)
   d.BtnUListML->setVisible(U.ML);
   d.BtnUListMH->setVisible(U.MH);
   d.BtnUListHM->setVisible(U.HM);
+}
+
+std::function<void()> VOneAnaInputB::UsersSnapshot()
+{
+  const std::vector<VUserList*> lists{U.LM, U.ML, U.MH, U.HM};
+  VGlobalUserList* table = nullptr;
+  for (VUserList* l : lists)
+    if (l && l->Table()) table = l->Table();
+  if (!table) return [] {};
+  return [table, state = table->TakeState(lists)] { table->PutBackState(state); };
 }
 
 void VOneAnaInputB::DetachUserButtons(TFormAnaIn& d)

@@ -125,6 +125,8 @@ protected:
   virtual void ShowDialog() = 0;
   virtual void AttachUserButtons(TFormAnaIn&) {}
   virtual void DetachUserButtons(TFormAnaIn&) {}
+  // What the dialog's user buttons may change, as a restore for the snapshot; none without them.
+  virtual std::function<void()> UsersSnapshot() { return [] {}; }
   void AcceptAll();
 
   TAnaInput3Settings S;
@@ -137,6 +139,8 @@ protected:
   QPointer<QAbstractButton> DetailsButton;
   std::vector<std::function<void()>> DialogCleanup;
   std::vector<std::function<void()>> Snapshot;
+  // The configuration had no unsaved change when the dialog took the input.
+  bool SavedAtOpen = false;
 };
 
 // Levels and hysteresis in bytes (0 to 255 shown as the shown range), with per-transition user
@@ -165,6 +169,7 @@ protected:
   void ShowDialog() override;
   void AttachUserButtons(TFormAnaIn& dialog) override;
   void DetachUserButtons(TFormAnaIn& dialog) override;
+  std::function<void()> UsersSnapshot() override;
 
 private:
   Levels L;
