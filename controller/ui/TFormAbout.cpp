@@ -9,6 +9,7 @@
 
 #include <QDesktopServices>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPixmap>
@@ -155,6 +156,16 @@ void TFormAbout::UpdateTexts()
     link->setText(platform::UiToQString(Text(link->objectName().toLatin1().constData(), caption)));
     link->setProperty("Target", QString::fromStdString(AboutLinkTarget(platform::QStringToUiLossy(link->text()))));
   }
+}
+
+void TFormAbout::keyPressEvent(QKeyEvent* e)
+{
+  // Return presses the focused button (a link), else Done, as OK is on a platform's box.
+  const int key = e->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter)
+    if (auto* b = qobject_cast<QPushButton*>(focusWidget()); b && b->isVisible()) return b->click();
+  if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) close();
+  else platform::Form::keyPressEvent(e);
 }
 
 void TFormAbout::showEvent(QShowEvent* e)

@@ -46,6 +46,7 @@ public:
 
 protected:
   void showEvent(QShowEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
 private:
   QLabel* Picture(const char* name, int which, QRect r);

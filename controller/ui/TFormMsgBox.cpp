@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -163,8 +164,41 @@ void TFormMsgBox::ShowHead()
   BtnOk->setGeometry((width() - w) / 2, height() - kButtonHeight - 10, w, kButtonHeight);
   SetIcon(NoticeIcon(e.Flags));
   setWindowModality(Qt::NonModal);
+  MakeDefault(BtnOk);
   show();
   raise();
+  activateWindow();
+}
+
+void TFormMsgBox::MakeDefault(QPushButton* button)
+{
+  for (QPushButton* b : {Button1, BtnOk, Button3}) {
+    b->setAutoDefault(true);
+    b->setDefault(b == button);
+  }
+  button->setFocus();
+}
+
+void TFormMsgBox::keyPressEvent(QKeyEvent* e)
+{
+  switch (e->key()) {
+  case Qt::Key_Return:
+  case Qt::Key_Enter: {
+    // The button with the focus, else the default one; a button on its own takes the key first.
+    QPushButton* target = qobject_cast<QPushButton*>(focusWidget());
+    if (!target || !target->isVisible())
+      for (QPushButton* b : {Button1, BtnOk, Button3})
+        if (b->isVisible() && b->isDefault()) target = b;
+    if (target) target->click();
+    return;
+  }
+  case Qt::Key_Escape:
+    // A question closed without a choice is its Cancel; a notice is seen.
+    if (Answer != -2) EndQuestion(-1);
+    else BtnOkClick();
+    return;
+  default: platform::Form::keyPressEvent(e);
+  }
 }
 
 void TFormMsgBox::BtnOkClick()
@@ -238,7 +272,7 @@ int TFormMsgBox::Ask(const std::string& text, const std::string& caption, int ic
     used[size_t(i)]->setGeometry(gap + i * (widest + 10 + gap), height() - kButtonHeight - 10, widest + 10, kButtonHeight);
     used[size_t(i)]->show();
   }
-  used[size_t(std::clamp(bold, 0, n - 1))]->setFocus();
+  MakeDefault(used[size_t(std::clamp(bold, 0, n - 1))]);
   SetIcon(QuestionIcon(icon));
 
   Answer = -1;
@@ -246,6 +280,7 @@ int TFormMsgBox::Ask(const std::string& text, const std::string& caption, int ic
   loop_ = &loop;
   setWindowModality(Qt::ApplicationModal);
   show();
+  activateWindow();
   {
     platform::QuestionScope open;  // questions raised meanwhile wait for this one
     loop.exec();

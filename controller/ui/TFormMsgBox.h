@@ -40,6 +40,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -52,6 +53,8 @@ private:
   void FitText(const QString& text, int minWidth);
   void SetIcon(int index);
   void EndQuestion(int answer);
+  // The button that takes Return and the focus, as on the platform's own boxes.
+  void MakeDefault(QPushButton* button);
 
   std::vector<Entry> Queue;
   int Answer = -2;

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -249,6 +250,13 @@ void TFormOptions::closeEvent(QCloseEvent* e)
     FillStationTree(index);
   }
   platform::Form::closeEvent(e);
+}
+
+void TFormOptions::keyPressEvent(QKeyEvent* e)
+{
+  // A field or list that takes Escape itself (an open edit, a dropped list) keeps it.
+  if (e->key() == Qt::Key_Escape) BtnCancelClick();
+  else platform::Form::keyPressEvent(e);
 }
 
 // --- stations -----------------------------------------------------------------------------------
