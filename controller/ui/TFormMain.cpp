@@ -108,8 +108,9 @@ TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> c
 {
   setObjectName("FormMain");
   SetBorderStyle(platform::BorderStyle::bsSingle);
-  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+  // The size is fixed: the buttons are named one by one, so the window manager offers no maximise.
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowTitle("KX Init");
 
   VZelLanguage1 = std::make_unique<VZelLanguage>(this);

@@ -23,11 +23,16 @@ void WriteGeneral(TReportPage& page, bool gprs)
   page.Heading("CAPTION_GENERAL");
   page.FixedBegin();
   reportitems::WriteFixedRows(page, names);
-  // Only ASCII letters are lowered: the value is escaped UTF-8 or the grey marker.
-  std::string language = page.E("configuration/General/InitStrings/KXLanguage");
-  for (char& c : language)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  page.Row("GEN_LANG", language + (language == "cze" ? " (Čeština)" : " (English)"));
+  // Only ASCII letters are lowered: the value is escaped UTF-8. An empty one is the grey marker alone,
+  // as every other empty value: it names no language.
+  const char* path = "configuration/General/InitStrings/KXLanguage";
+  std::string language = page.E(path);
+  if (!TReportPage::Decoded(&page.Root, path).empty()) {
+    for (char& c : language)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    language += language == "cze" ? " (Čeština)" : " (English)";
+  }
+  page.Row("GEN_LANG", language);
   reportitems::WriteFixedRows(page, options);
   if (gprs) reportitems::WriteFixedRows(page, gprsRows);
   page.FixedEnd();

@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QItemSelectionModel>
 #include <QPushButton>
 
 #include <exception>
@@ -143,7 +144,13 @@ TFormUserList::TFormUserList(QWidget* parent) : platform::Form(parent)
   grid->setColumnStretch(2, 2);
   resize(700, 340);
 
-  VST2->OnChange.Set(this, [this](VirtualNode*) { BtnCopy->setEnabled(VST2->SelectedCount() > 0); });
+  VST2->OnChange.Set(this, [this](VirtualNode*) {
+    BtnCopy->setEnabled(VST2->SelectedCount() > 0);
+    UpdateMoveButtons();
+  });
+  // The left tree's own change event belongs to its table binding.
+  connect(VST->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateMoveButtons(); });
+  UpdateMoveButtons();
   ui.OnClicks({{BtnAddAll, "TFormUserList.AddAll", [this] { AddAll(); }},
                {BtnAddSel, "TFormUserList.AddSelected", [this] { AddSelected(); }},
                {BtnRemSel, "TFormUserList.RemoveSelected", [this] { RemoveSelected(); }},
@@ -225,6 +232,7 @@ void TFormUserList::Unhook()
   VST2->ClearSelection();
   VST2->SetRootNodeCount(0);
   BtnCopy->setEnabled(false);
+  UpdateMoveButtons();
 }
 
 void TFormUserList::UpdateCounts()
@@ -233,6 +241,16 @@ void TFormUserList::UpdateCounts()
   VST2->SetRootNodeCount(List_ ? uint32_t(List_->GetMembers().size()) : 0);
   VST2->Invalidate();
   BtnCopy->setEnabled(VST2->SelectedCount() > 0);
+  UpdateMoveButtons();
+}
+
+void TFormUserList::UpdateMoveButtons()
+{
+  const bool attached = List_ && Users_;
+  BtnAddAll->setEnabled(attached && VST->RootNodeCount() > 0);
+  BtnAddSel->setEnabled(attached && VST->SelectedCount() > 0);
+  BtnRemSel->setEnabled(attached && VST2->SelectedCount() > 0);
+  BtnRemAll->setEnabled(attached && VST2->RootNodeCount() > 0);
 }
 
 void TFormUserList::SetCloseCallback(std::function<void(bool)> callback)

@@ -83,6 +83,8 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
+  // The moves offer only what there is to move.
+  void UpdateMoveButtons();
   void Hook();
   void Unhook();
   void ReleaseCallback();

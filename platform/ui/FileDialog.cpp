@@ -5,10 +5,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QPointer>
 #include <QStringList>
 #include <QTranslator>
+#include <QTreeView>
 
 #include <cstring>
 
@@ -21,17 +23,39 @@ QLocale& StoredDialogLocale()
   return locale;
 }
 
-// The file list's dates in the dialog locale (the file system model writes them in the system's).
+std::function<QString(const char*, const char*)>& StoredDialogWords();
+
+QString DialogWord(const char* key, const char* english)
+{
+  const auto& words = StoredDialogWords();
+  return words ? words(key, english) : QString::fromLatin1(english);
+}
+
+// The file list's dates in the dialog locale (the file system model writes them in the system's),
+// and its types in the dialog's words: the model names them from the system's MIME catalogue, in
+// the system's language.
 class LocaleDates : public QIdentityProxyModel {
 public:
   using QIdentityProxyModel::QIdentityProxyModel;
   QVariant data(const QModelIndex& index, int role) const override
   {
-    constexpr int kDateColumn = 3;
-    if (role == Qt::DisplayRole && index.column() == kDateColumn)
-      if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()))
-        return DialogLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+    constexpr int kTypeColumn = 2, kDateColumn = 3;
+    if (role == Qt::DisplayRole && (index.column() == kTypeColumn || index.column() == kDateColumn))
+      if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == kDateColumn) return DialogLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        return TypeText(files->fileInfo(source));
+      }
     return QIdentityProxyModel::data(index, role);
+  }
+
+private:
+  static QString TypeText(const QFileInfo& info)
+  {
+    if (info.isDir()) return DialogWord("Folder", "Folder");
+    const QString suffix = info.suffix();
+    if (suffix.isEmpty()) return DialogWord("File", "File");
+    return DialogWord("FileOfType", "%1 File").replace(QLatin1String("%1"), suffix.toUpper());
   }
 };
 
@@ -116,6 +140,9 @@ QFileDialog* FileDialog::Make(QWidget* parent) const
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setProxyModel(new LocaleDates(dialog));
   dialog->setLocale(DialogLocale());
+  // The dates of the language are wider than Qt's column for them: the column fits what it shows.
+  if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
+    details->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
   dialog->setAcceptMode(kind_ == Kind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog->setFileMode(kind_ == Kind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   if (const auto& words = StoredDialogWords()) {

@@ -124,7 +124,7 @@ TEST_F(KxtermReport, TheStoredLanguageIsLoweredAndNamed)
   const struct {
     const char* stored;
     std::string shown;
-  } cases[] = {{"CZE", "cze (Čeština)"}, {"enu", "enu (English)"}, {"", "<font color=\"#808080\">.:: empty string ::.</font> (English)"}};
+  } cases[] = {{"CZE", "cze (Čeština)"}, {"enu", "enu (English)"}, {"", "<font color=\"#808080\">.:: Empty string ::.</font>"}};
   for (const auto& c : cases) {
     m.Language->SetValue(c.stored);
     rig.Accept();
