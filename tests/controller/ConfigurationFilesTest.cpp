@@ -1,6 +1,9 @@
 #include "ControllerFakes.h"
 
 #include "controller/ConfigurationFiles.h"
+#include "foundation/ZelFormatSettings.h"
+#include "support/FakeClock.h"
+#include "support/LanguageState.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -97,6 +100,36 @@ protected:
   FakeCommChannel channel;
   std::unique_ptr<TKXADCdect> controller;
 };
+
+// The date the file says it was written on is in the language's order and padding (5 January 2026).
+TEST_F(ConfigurationFiles, WrittenOnFollowsTheLanguagesDateOrder)
+{
+  const struct {
+    const char* format;
+    char separator;
+    const char* date;
+  } cases[] = {{"d.m.yyyy", '.', "5.1.2026 "}, {"yyyy-mm-dd", '-', "2026-01-05 "}, {"M/d/yyyy", '/', "1/5/2026 "},
+               {"", '.', "5.1.2026 "}};
+  kxtest::FakeClock clock(1000, 46027.25);
+  kxtest::LanguageState restore;
+  const TZelLocaleFormats formats = ZelLocaleFormats();
+  ASSERT_EQ(controller->Createeep(kA4 | 0x05000000u, "AB", 3, 5, CreateeepNew, nullptr), CreateeepGoOn);
+  for (const auto& c : cases) {
+    TZelLocaleFormats f = formats;
+    f.ShortDateFormat = c.format;
+    SetZelLocaleFormats(f);
+    TZelFormatSettings separators = ZelFormatSettings();
+    separators.DateSeparator = c.separator;
+    SetZelFormatSettings(separators);
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("cfg.xml").toStdString();
+    ASSERT_TRUE(controller->SaveXml(file));
+    QFile saved(QString::fromStdString(file));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_NE(saved.readAll().toStdString().find(std::string("<WrittenOn>") + c.date), std::string::npos) << c.format;
+  }
+  SetZelLocaleFormats(formats);
+}
 
 TEST_F(ConfigurationFiles, SaveAndLoadKeepSettingsAndIdentity)
 {

@@ -19,6 +19,8 @@
 #include "devices/ui/DeviceFrames.h"
 #include "lists/ui/ChooserForm.h"
 #include "lists/ui/TFormActionList.h"
+#include "lists/ui/TFormKX6UserList.h"
+#include "widgets/ui/MFEdit.h"
 #include "platform/ui/VirtualTree.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/Form.h"
@@ -31,16 +33,19 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTimer>
@@ -258,6 +263,140 @@ TEST_P(PageDialogs, EachOpensWholeWithTheValuesOverTheMainWindow)
       EXPECT_TRUE(opened.count("FormAnaOut7")) << seen;
     }
   }
+  form.SetSaved(true);
+}
+
+// What a Cancel must leave as it was: the image the configuration writes and the change mark.
+struct HeldConfiguration {
+  QByteArray image;
+  bool saved;
+  bool operator==(const HeldConfiguration&) const = default;
+};
+
+HeldConfiguration Held(TFormMain& form)
+{
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  form.GetController()->SaveEep(buffer);
+  return {buffer.data(), form.IsSaved()};
+}
+
+// Changes what the dialog lets the user change: in a picker a user added (its name typed and
+// taken) and chosen, elsewhere the first box ticked and a letter typed into the first field.
+void ChangeIn(QWidget& dialog)
+{
+  if (auto* picker = qobject_cast<TFormKX6UserList*>(&dialog)) {
+    if (picker->BtnAdd->isVisible() && picker->BtnAdd->isEnabled()) {
+      QTest::mouseClick(picker->BtnAdd, Qt::LeftButton);
+      picker->MFEdit1->clear();
+      QTest::keyClicks(picker->MFEdit1, "N0");
+      QTest::keyClick(picker->MFEdit1, Qt::Key_Return);
+      QTest::keyClick(picker->MFEdit1, Qt::Key_Escape);
+    }
+    platform::VirtualStringTree* all = picker->VSTAvailable;
+    if (platform::VirtualNode* last = all->GetLast()) {
+      all->ClearSelection();
+      all->SetSelected(last, true);
+      QTest::mouseClick(picker->BtnSelect, Qt::LeftButton);
+    }
+    return;
+  }
+  for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+    if (box->isVisible() && box->isEnabled()) {
+      box->click();
+      break;
+    }
+  for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+    if (edit->isVisible() && edit->isEnabled() && !edit->isReadOnly()) {
+      edit->setFocus();
+      QTest::keyClicks(edit, "7");
+      QTest::keyClick(edit, Qt::Key_Tab);
+      break;
+    }
+  // A recipients button: a user added in its list window and every user chosen, the window closed.
+  for (QToolButton* users : dialog.findChildren<QToolButton*>(QRegularExpression("^BtnUList")))
+    if (users->isVisible() && users->isEnabled()) {
+      users->click();
+      QApplication::processEvents();
+      for (platform::Form* f : platform::AllForms())
+        if (f->objectName() == "FormUserList" && f->isVisible()) {
+          for (const char* button : {"BtnAdd", "BtnAddAll", "BtnOk"})
+            if (auto* b = f->findChild<QPushButton*>(button); b && b->isEnabled()) QTest::mouseClick(b, Qt::LeftButton);
+          QApplication::processEvents();
+        }
+      break;
+    }
+}
+
+// Each dialog with a Cancel that a page's button opens, on every row: changed, then cancelled, it
+// leaves the image and the change mark exactly as they were, saved or changed before.
+TEST_P(PageDialogs, CancelLeavesTheConfigurationAndItsMarkAsTheyWere)
+{
+  RowWindow w(GetParam());
+  TFormMain& form = w.form;
+  ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
+  if (form.OptionsWindow().isVisible()) form.OptionsWindow().close();
+  SafeAnswers answers;
+  form.GetController()->NewConfigurationClick(GetParam().row.type, GetParam().row.version);
+  auto* frame = form.findChild<DevicePageFrame*>();
+  ASSERT_NE(frame, nullptr);
+  QTabWidget* pages = frame->findChild<TDevicePageControl*>();
+  ASSERT_NE(pages, nullptr);
+  std::set<std::string> cancelled, changed;
+  bool savedBefore = true;
+  for (int i = 0; i < pages->count(); ++i) {
+    QWidget* page = pages->widget(i);
+    if (!pages->isTabVisible(i) || qobject_cast<platform::Form*>(page) || page->findChild<platform::Form*>()) continue;
+    pages->setCurrentIndex(i);
+    QApplication::processEvents();
+    std::vector<QPointer<QAbstractButton>> buttons;
+    for (QAbstractButton* b : page->findChildren<QAbstractButton*>())
+      if (!qobject_cast<QCheckBox*>(b) && !qobject_cast<QRadioButton*>(b) && !qobject_cast<QTabBar*>(b->parentWidget()))
+        buttons.emplace_back(b);
+    for (const QPointer<QAbstractButton>& b : buttons) {
+      if (!b || !b->isVisible() || !b->isEnabled()) continue;
+      // Every other dialog starts from a changed configuration: the mark must stay as it was either way.
+      savedBefore = !savedBefore;
+      form.SetSaved(savedBefore);
+      const HeldConfiguration before = Held(form);
+      const std::set<platform::Form*> shown = ShownForms(form);
+      const std::string path = kxtest::PathOf(b.data());
+      b->click();
+      RunUntil([] { return false; }, 5);
+      for (platform::Form* dialog : ShownForms(form)) {
+        if (shown.count(dialog)) continue;
+        auto* cancel = dialog->findChild<QPushButton*>("BtnCancel");
+        const std::string name = dialog->objectName().toStdString();
+        if (cancel && cancel->isVisible() && !cancelled.count(name)) {
+          cancelled.insert(name);
+          ChangeIn(*dialog);
+          if (!(Held(form) == before)) changed.insert(name);
+          QTest::mouseClick(cancel, Qt::LeftButton);
+          RunUntil([] { return false; }, 5);
+          EXPECT_FALSE(dialog->isVisible()) << path << " opens " << name;
+          EXPECT_TRUE(Held(form) == before) << path << " opens " << name << ", whose Cancel leaves "
+                                            << (Held(form).image == before.image ? "" : "another image and ")
+                                            << (Held(form).saved ? "the saved mark" : "the changed mark");
+        }
+        dialog->close();
+        if (dialog->isVisible()) dialog->hide();
+        QApplication::processEvents();
+      }
+    }
+  }
+  std::string seen;
+  for (const std::string& name : cancelled) seen += name + " ";
+  RecordProperty("cancelled", seen);
+  // The rows whose pages have them cancel a changed picker, action list and analog input dialog at least.
+  if (GetParam().module->name == std::string("A4__D3__80")) {
+    for (const char* dialog : {"FormKX6UserList", "FormActionList"}) EXPECT_TRUE(cancelled.count(dialog)) << seen;
+    EXPECT_TRUE(changed.count("FormKX6UserList")) << "the picker's change did not reach the configuration";
+  }
+  for (const uint32_t type : {0x19D382u, 0x30D382u})
+    if ((GetParam().row.type & 0xFFFFFF) == type) {
+      EXPECT_TRUE(cancelled.count("FormAnaIn")) << seen;
+      EXPECT_TRUE(changed.count("FormAnaIn")) << "the analog dialog's change did not reach the configuration";
+    }
   form.SetSaved(true);
 }
 

@@ -3,19 +3,24 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBoxDialog.h"
+#include "support/RunUntil.h"
 
 #include <QAbstractButton>
 #include <QAbstractProxyModel>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -122,6 +127,38 @@ TEST(FileDialog, WordsComeFromTheProgramsLanguage)
   // Unset, Qt's own words stand.
   platform::SetDialogWords({});
   EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Computer"), "Computer");
+}
+
+// The file list names its types in the program's words, not the system's MIME names in its
+// language, and its date column fits the dates it shows.
+TEST(FileDialog, TypesAreInTheProgramsWordsAndTheDatesFit)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+  for (const char* name : {"a.xml", "b.eep", "plain"}) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  platform::SetDialogWords([](const char* key, const char* english) {
+    return QString::fromLatin1("<%1:%2>").arg(QLatin1String(key), QLatin1String(english));
+  });
+  platform::FileDialog dialog(platform::FileDialog::Kind::Open);
+  dialog.InitialDir = dir.path();
+  const std::unique_ptr<QFileDialog> shown(dialog.Make(nullptr));
+  auto* list = shown->findChild<QTreeView*>("treeView");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->header()->sectionResizeMode(3), QHeaderView::ResizeToContents);
+  QAbstractItemModel* model = list->model();
+  const QModelIndex root = list->rootIndex();
+  ASSERT_TRUE(kxtest::RunUntil([&] { return model->rowCount(root) == 4; }, 5000));
+  std::map<QString, QString> types;
+  for (int r = 0; r < model->rowCount(root); ++r)
+    types[model->index(r, 0, root).data().toString()] = model->index(r, 2, root).data().toString();
+  EXPECT_EQ(types["sub"], "<Folder:Folder>");
+  EXPECT_EQ(types["a.xml"], "<FileOfType:XML File>");
+  EXPECT_EQ(types["b.eep"], "<FileOfType:EEP File>");
+  EXPECT_EQ(types["plain"], "<File:File>");
+  platform::SetDialogWords({});
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "analog/ui/TFormAnaIn.h"
 #include "analog/ui/VOneAnaInput3.h"
 #include "foundation/XmlUtils.h"
+#include "lists/VGlobalUserList.h"
 #include "lists/VUserList.h"
+#include "model/FakeServices.h"
 #include "lists/ui/IListWindow.h"
 #include "model/VSetting.h"
 #include "model/VSettingByte.h"
@@ -304,6 +306,52 @@ TEST_F(AnaInput3Test, UserListButtonsOfAByteInputOpenTheSharedWindow)
   dialog.Windows = nullptr;
   dialog.ShowInputW(inputW.get());
   EXPECT_FALSE(dialog.BtnUListLM->isVisibleTo(&dialog));
+}
+
+// Recipients chosen through the user buttons, and users added meanwhile, go with Cancel; the
+// change mark is as it was before the dialog took the input: saved or changed.
+TEST_F(AnaInput3Test, CancelPutsBackTheRecipientsTheUsersAndTheChangeMark)
+{
+  kxtest::FakeServices svc;
+  svc.controller.root = &root;
+  VGlobalUserList table(nullptr);
+  table.AddUser();
+  table.SetUserText(0, guName, "Ann");
+  table.Accept();
+  VUserList usersLM(nullptr, &table, "EEPROM", "UsersLM", "LM", 0);
+  VUserList usersHM(nullptr, &table, "EEPROM", "UsersHM", "HM", 0);
+  usersHM.AddMember(0);
+  inputB.reset();
+  inputB = std::make_unique<VOneAnaInputB>(b.S, VOneAnaInputB::Levels{bytes[0], bytes[1], bytes[2], bytes[3]},
+                                           VOneAnaInputB::Users{&usersLM, nullptr, nullptr, &usersHM});
+  for (const bool saved : {true, false}) {
+    svc.window.SetSaved(saved);
+    dialog.ShowInputB(inputB.get());
+    dialog.editName->setText("Pump");
+    table.AddUser();
+    usersLM.AddMember(1);
+    usersLM.AddMember(0);
+    usersHM.RemoveMember(0);
+    root.RequestAccept();
+    ASSERT_EQ(b.Name->GetBytes(), "Pump");
+    dialog.BtnCancel->click();
+    EXPECT_TRUE(usersLM.GetMembers().empty());
+    EXPECT_TRUE(usersLM.GetAcceptedMembers().empty());
+    EXPECT_EQ(std::vector<int>(usersHM.GetMembers().begin(), usersHM.GetMembers().end()), std::vector<int>{0});
+    EXPECT_EQ(table.UserCount(), 1);
+    EXPECT_EQ(table.RefCount(&usersLM), 0);
+    EXPECT_EQ(table.RefCount(&usersHM), 1);
+    EXPECT_EQ(b.Name->GetBytes(), "Tank");
+    EXPECT_EQ(svc.window.IsSaved(), saved);
+  }
+  // OK keeps what was done, and the configuration stays changed until it is saved.
+  svc.window.SetSaved(true);
+  dialog.ShowInputB(inputB.get());
+  usersLM.AddMember(0);
+  dialog.BtnOK->click();
+  EXPECT_EQ(usersLM.GetAcceptedMembers().size(), 1u);
+  EXPECT_FALSE(svc.window.IsSaved());
+  inputB.reset();
 }
 
 class AnaInput3Screenshots : public AnaInput3Test {};

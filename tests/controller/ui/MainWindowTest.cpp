@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -379,6 +380,39 @@ TEST(MessageWindow, TwoButtonQuestionIgnoresTheRightText)
     box.BtnOkClick();
   });
   EXPECT_EQ(box.Ask("Import?", "KX Init", 48, {"Import", "Cancel"}, 1), 1);
+}
+
+// Return and Escape answer as on the platform's own boxes: the default button holds the focus and
+// takes Return; Escape sees a notice and is a question's Cancel (-1).
+TEST(MessageWindow, ReturnAndEscapeAnswerNoticesAndQuestions)
+{
+  TFormMsgBox box;
+  box.AddMessage("first", "KX Init", 64);
+  box.AddMessage("second", "KX Init", 48);
+  auto* ok = box.findChild<QPushButton*>("BtnOk");
+  auto* label = box.findChild<QLabel*>("Label1");
+  ASSERT_EQ(box.focusWidget(), ok);
+  EXPECT_TRUE(ok->isDefault());
+  QTest::keyClick(box.focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(label->text(), "second");
+  QTest::keyClick(box.focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(box.isVisible());
+  EXPECT_EQ(box.QueueLength(), 0);
+
+  const struct {
+    Qt::Key key;
+    int bold, answer;
+  } cases[] = {{Qt::Key_Return, 1, 1}, {Qt::Key_Enter, 0, 0}, {Qt::Key_Return, 2, 2}, {Qt::Key_Escape, 1, -1}};
+  for (const auto& c : cases) {
+    QWidget* focused = nullptr;
+    QTimer::singleShot(0, &box, [&] {
+      focused = box.focusWidget();
+      QTest::keyClick(focused, c.key);
+    });
+    EXPECT_EQ(box.Ask("Write?", "KX Init", 32, {"Yes", "No", "Cancel"}, c.bold), c.answer) << c.bold;
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(static_cast<QPushButton*>(focused)->isDefault());
+  }
 }
 
 // A pseudo-terminal whose far end is a simulated device in this process.
@@ -815,6 +849,32 @@ namespace {
 
 // As the user chooses: a click on the group's button.
 void Choose(platform::RadioGroup* group, int index) { group->findChildren<QRadioButton*>()[index]->click(); }
+
+// Escape closes Settings as its Cancel does, and About; Return on About's Done closes it. The main
+// window of fixed size offers no maximise.
+TEST_F(MainWindow, EscapeClosesSettingsAsCancelAndAboutAndTheFixedWindowHasNoMaximise)
+{
+  auto form = Make({});
+  const Qt::WindowFlags flags = form->windowFlags();
+  EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+  TFormOptions& options = form->OptionsWindow();
+  options.RGroupExpLevel->SetItemIndex(2);
+  options.show();
+  Choose(options.RGroupExpLevel, 0);
+  QTest::keyClick(&options, Qt::Key_Escape);
+  EXPECT_FALSE(options.isVisible());
+  EXPECT_EQ(options.RGroupExpLevel->ItemIndex(), 2);
+  TFormAbout& about = form->AboutWindow();
+  about.show();
+  QTest::keyClick(&about, Qt::Key_Escape);
+  EXPECT_FALSE(about.isVisible());
+  about.show();
+  about.BtnDone->setFocus();
+  QTest::keyClick(about.BtnDone, Qt::Key_Return);
+  EXPECT_FALSE(about.isVisible());
+}
 
 TEST_F(MainWindow, OptionsCancelRestoresLanguageAndLevelAndBasicHidesTheExtras)
 {

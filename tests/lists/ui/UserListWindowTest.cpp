@@ -110,6 +110,33 @@ TEST_F(UserListWindowTest, ArrowButtonsMoveUsersInAndOut)
   EXPECT_TRUE(lists[0]->GetAcceptedMembers().empty());  // every change is accepted at once
 }
 
+// The moves are offered only where there is something to move: "->" for a chosen user of the table,
+// "<-" for a chosen member, ">>" and "<<" for any at all.
+TEST_F(UserListWindowTest, MovesAreOfferedOnlyWithSomethingToMove)
+{
+  const auto offered = [this] {
+    std::string out;
+    for (QPushButton* b : {Form().BtnAddAll, Form().BtnAddSel, Form().BtnRemSel, Form().BtnRemAll})
+      out += b->isEnabled() ? "1" : "0";
+    return out;
+  };
+  EXPECT_EQ(offered(), "0000");  // no list yet
+  Open(0);
+  EXPECT_EQ(offered(), "1000");
+  Select(Form().VST, {1});
+  EXPECT_EQ(offered(), "1100");
+  QTest::mouseClick(Form().BtnAddSel, Qt::LeftButton);
+  EXPECT_EQ(offered(), "1101");
+  Select(Form().VST2, {0});
+  EXPECT_EQ(offered(), "1111");
+  QTest::mouseClick(Form().BtnRemAll, Qt::LeftButton);
+  Form().VST->ClearSelection();
+  EXPECT_EQ(offered(), "1000");
+  for (int i = 3; i >= 0; --i) table->DeleteUser(i);
+  Open(1);
+  EXPECT_EQ(offered(), "0000");  // both lists empty
+}
+
 TEST_F(UserListWindowTest, CopiedMembersPasteIntoAnotherList)
 {
   lists[0]->AddMember(1);

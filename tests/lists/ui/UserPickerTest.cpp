@@ -100,7 +100,9 @@ TEST_F(UserPickerTest, AnotherWindowClassRebuildsTheSharedWindow)
   QTest::mouseClick(smsButton, Qt::LeftButton);
   EXPECT_FALSE(statusPicker->IsOpen());
   EXPECT_TRUE(smsPicker->IsOpen());
-  EXPECT_EQ(statusButton->property("glyph").toString(), "GLYPH_USERS_N");
+  // Closed, the button looks as before it opened: its caption, no glyph.
+  EXPECT_FALSE(statusButton->property("glyph").isValid());
+  EXPECT_TRUE(statusButton->icon().isNull());
   EXPECT_FALSE(statusButton->isChecked());
   ASSERT_NE(Window(), first.data());
   EXPECT_TRUE(dynamic_cast<SmsPickerWindow*>(Window()));
@@ -137,7 +139,8 @@ TEST_F(UserPickerTest, ChoosingAUserTwiceAddsItTwice)
   EXPECT_THAT(table->Subsets()[size_t(status->SubsetIndex())].AcceptedMembers, ElementsAre(1, 3));
 }
 
-TEST_F(UserPickerTest, EscapeRestoresTheMembersUnlessAnEditAcceptedThem)
+// An edit accepted in the window's user tree is no OK: Escape takes it back with the choice.
+TEST_F(UserPickerTest, EscapeRestoresTheMembersAndTheUsersEditedInTheWindow)
 {
   QTest::mouseClick(statusButton, Qt::LeftButton);
   Choose({0});
@@ -155,9 +158,88 @@ TEST_F(UserPickerTest, EscapeRestoresTheMembersUnlessAnEditAcceptedThem)
   QTest::keyClicks(Window()->MFEdit1, "+420603");
   QTest::keyClick(Window()->MFEdit1, Qt::Key_Return);
   QTest::keyClick(Window()->MFEdit1, Qt::Key_Escape); // ends the next column's edit
+  ASSERT_EQ(table->Users()[2].AcceptedPhone, "+420603");
   QTest::keyClick(Window(), Qt::Key_Escape);
-  EXPECT_THAT(Members(status), ElementsAre(2));
-  EXPECT_EQ(table->Users()[2].AcceptedPhone, "+420603");
+  EXPECT_TRUE(Members(status).empty());
+  EXPECT_EQ(table->Users()[2].AcceptedPhone, "");
+  EXPECT_EQ(table->Users()[2].Phone, "");
+}
+
+// What a Cancel must leave: the users, every list, the change mark and the button's look.
+struct PickerHeld {
+  std::vector<std::string> names;
+  std::vector<int32_t> status, accepted;
+  bool saved;
+  QString glyph;
+  bool icon;
+  bool operator==(const PickerHeld&) const = default;
+};
+
+void PrintTo(const PickerHeld& h, std::ostream* out)
+{
+  *out << h.names.size() << " users, " << h.status.size() << " chosen, " << (h.saved ? "saved" : "changed") << ", glyph \""
+       << h.glyph.toStdString() << "\"" << (h.icon ? " with icon" : "");
+}
+
+struct PickerCancelCase {
+  const char* name;
+  bool escape;
+  bool savedBefore;
+};
+
+class UserPickerCancel : public UserPickerTest, public ::testing::WithParamInterface<PickerCancelCase> {
+protected:
+  PickerHeld Now()
+  {
+    PickerHeld h{{}, Members(status), table->Subsets()[size_t(status->SubsetIndex())].AcceptedMembers,
+                 svc.window.IsSaved(), statusButton->property("glyph").toString(), !statusButton->icon().isNull()};
+    for (const TMostGlobalUser& u : table->Users()) h.names.push_back(u.AcceptedName + "/" + u.AcceptedPhone);
+    return h;
+  }
+};
+
+// A user added in the window (its name typed and taken), chosen and cancelled is gone; the change
+// mark is as it was, saved or not.
+TEST_P(UserPickerCancel, PutsBackTheUsersTheChoiceAndTheMark)
+{
+  svc.window.SetSaved(GetParam().savedBefore);
+  const PickerHeld before = Now();
+  QTest::mouseClick(statusButton, Qt::LeftButton);
+  QTest::mouseClick(Window()->BtnAdd, Qt::LeftButton);
+  ASSERT_EQ(table->Users().size(), 5u);
+  Window()->MFEdit1->clear();
+  QTest::keyClicks(Window()->MFEdit1, "N0");
+  QTest::keyClick(Window()->MFEdit1, Qt::Key_Return);
+  QTest::keyClick(Window()->MFEdit1, Qt::Key_Escape);
+  Choose({4});
+  ASSERT_EQ(table->Users()[4].AcceptedName, "N0");
+  ASSERT_NE(Now(), before);
+  if (GetParam().escape) QTest::keyClick(Window(), Qt::Key_Escape);
+  else QTest::mouseClick(Window()->BtnCancel, Qt::LeftButton);
+  EXPECT_FALSE(statusPicker->IsOpen());
+  EXPECT_EQ(Now(), before);
+  EXPECT_EQ(Window()->VSTAvailable->RootNodeCount(), 0u);  // let go with the window
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, UserPickerCancel,
+                         ::testing::Values(PickerCancelCase{"CancelSaved", false, true},
+                                           PickerCancelCase{"EscapeSaved", true, true},
+                                           PickerCancelCase{"CancelChanged", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// OK keeps the user and the choice, and the configuration stays changed until it is saved.
+TEST_F(UserPickerTest, OkKeepsTheAddedUserAndTheChangeMark)
+{
+  svc.window.SetSaved(true);
+  QTest::mouseClick(statusButton, Qt::LeftButton);
+  QTest::mouseClick(Window()->BtnAdd, Qt::LeftButton);
+  QTest::keyClick(Window()->MFEdit1, Qt::Key_Escape);
+  Choose({4});
+  QTest::mouseClick(Window()->BtnOK, Qt::LeftButton);
+  EXPECT_FALSE(statusPicker->IsOpen());
+  EXPECT_EQ(table->Users().size(), 5u);
+  EXPECT_THAT(table->Subsets()[size_t(status->SubsetIndex())].AcceptedMembers, ElementsAre(4));
+  EXPECT_FALSE(svc.window.IsSaved());
 }
 
 TEST_F(UserPickerTest, TearingDownTheTableWhileThePickerIsOpenThenClosingIsClean)
