@@ -164,9 +164,9 @@ void TFormMsgBox::ShowHead()
   BtnOk->setGeometry((width() - w) / 2, height() - kButtonHeight - 10, w, kButtonHeight);
   SetIcon(NoticeIcon(e.Flags));
   setWindowModality(Qt::NonModal);
-  MakeDefault(BtnOk);
   show();
   raise();
+  MakeDefault(BtnOk);
   activateWindow();
 }
 
@@ -272,7 +272,7 @@ int TFormMsgBox::Ask(const std::string& text, const std::string& caption, int ic
     used[size_t(i)]->setGeometry(gap + i * (widest + 10 + gap), height() - kButtonHeight - 10, widest + 10, kButtonHeight);
     used[size_t(i)]->show();
   }
-  MakeDefault(used[size_t(std::clamp(bold, 0, n - 1))]);
+  QPushButton* chosen = used[size_t(std::clamp(bold, 0, n - 1))];
   SetIcon(QuestionIcon(icon));
 
   Answer = -1;
@@ -280,6 +280,7 @@ int TFormMsgBox::Ask(const std::string& text, const std::string& caption, int ic
   loop_ = &loop;
   setWindowModality(Qt::ApplicationModal);
   show();
+  MakeDefault(chosen);
   activateWindow();
   {
     platform::QuestionScope open;  // questions raised meanwhile wait for this one

@@ -208,7 +208,8 @@ void VKX6UserList2Form::RestoreUsers()
 
 void VKX6UserList2Form::RequestAccept()
 {
-  SaveUsers();
+  // An edit in the open window's user tree is no OK: its Cancel still goes back to the opening.
+  if (!Open_ || Taken_) SaveUsers();
   VKX6mgul2VT::RequestAccept();
 }
 

@@ -348,8 +348,11 @@ TEST_F(AnaInput3Test, CancelPutsBackTheRecipientsTheUsersAndTheChangeMark)
   svc.window.SetSaved(true);
   dialog.ShowInputB(inputB.get());
   usersLM.AddMember(0);
-  dialog.BtnOK->click();
-  EXPECT_EQ(usersLM.GetAcceptedMembers().size(), 1u);
+  dialog.editName->setText("Pump");
+  QTest::keyClick(dialog.editName, Qt::Key_Return);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(usersLM.GetMembers().size(), 1u);
+  EXPECT_EQ(b.Name->GetBytes(), "Pump");
   EXPECT_FALSE(svc.window.IsSaved());
   inputB.reset();
 }

@@ -184,6 +184,9 @@ TEST_F(UserListWindowTest, HandlersWithoutAListOnlyNoteIt)
 {
   kxtest::DebugNoteCounter notes;
   QTest::mouseClick(Form().BtnPaste, Qt::LeftButton);
+  // The move is not offered without a list; its handler, reached all the same, only notes it.
+  EXPECT_FALSE(Form().BtnAddAll->isEnabled());
+  Form().BtnAddAll->setEnabled(true);
   QTest::mouseClick(Form().BtnAddAll, Qt::LeftButton);
   EXPECT_THAT(notes.notes, ElementsAre(HasSubstr("model=nil"), HasSubstr("model=nil")));
 }

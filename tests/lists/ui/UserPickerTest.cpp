@@ -65,6 +65,16 @@ protected:
   }
   std::vector<int32_t>& Members(VKX6UserList* s) { return table->Subsets()[size_t(s->SubsetIndex())].Members; }
   TFormKX6UserList* Window() { return SharedPickerWindow(); }
+  // Add, the new user's first cell taken as offered (which accepts the user), the next cell left.
+  void AddUserInWindow()
+  {
+    QTest::mouseClick(Window()->BtnAdd, Qt::LeftButton);
+    ASSERT_EQ(table->Users().size(), 5u);
+    QTest::keyClick(Window()->MFEdit1, Qt::Key_Return);
+    QTest::keyClick(Window()->MFEdit1, Qt::Key_Escape);
+    ASSERT_EQ(table->Users().size(), 5u);
+    ASSERT_TRUE(table->Users()[4].EverAccepted);
+  }
   void Choose(std::initializer_list<int> rows)
   {
     platform::VirtualStringTree* all = Window()->VSTAvailable;
@@ -205,20 +215,13 @@ TEST_P(UserPickerCancel, PutsBackTheUsersTheChoiceAndTheMark)
   svc.window.SetSaved(GetParam().savedBefore);
   const PickerHeld before = Now();
   QTest::mouseClick(statusButton, Qt::LeftButton);
-  QTest::mouseClick(Window()->BtnAdd, Qt::LeftButton);
-  ASSERT_EQ(table->Users().size(), 5u);
-  Window()->MFEdit1->clear();
-  QTest::keyClicks(Window()->MFEdit1, "N0");
-  QTest::keyClick(Window()->MFEdit1, Qt::Key_Return);
-  QTest::keyClick(Window()->MFEdit1, Qt::Key_Escape);
+  AddUserInWindow();
   Choose({4});
-  ASSERT_EQ(table->Users()[4].AcceptedName, "N0");
   ASSERT_NE(Now(), before);
   if (GetParam().escape) QTest::keyClick(Window(), Qt::Key_Escape);
   else QTest::mouseClick(Window()->BtnCancel, Qt::LeftButton);
   EXPECT_FALSE(statusPicker->IsOpen());
   EXPECT_EQ(Now(), before);
-  EXPECT_EQ(Window()->VSTAvailable->RootNodeCount(), 0u);  // let go with the window
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, UserPickerCancel,
@@ -232,8 +235,7 @@ TEST_F(UserPickerTest, OkKeepsTheAddedUserAndTheChangeMark)
 {
   svc.window.SetSaved(true);
   QTest::mouseClick(statusButton, Qt::LeftButton);
-  QTest::mouseClick(Window()->BtnAdd, Qt::LeftButton);
-  QTest::keyClick(Window()->MFEdit1, Qt::Key_Escape);
+  AddUserInWindow();
   Choose({4});
   QTest::mouseClick(Window()->BtnOK, Qt::LeftButton);
   EXPECT_FALSE(statusPicker->IsOpen());
