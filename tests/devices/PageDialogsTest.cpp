@@ -273,6 +273,15 @@ struct HeldConfiguration {
   bool operator==(const HeldConfiguration&) const = default;
 };
 
+// Where two images part first, for the failure's line.
+std::string FirstDifference(const QByteArray& a, const QByteArray& b)
+{
+  qsizetype at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  return "byte " + std::to_string(at) + " of " + std::to_string(a.size()) + "/" + std::to_string(b.size()) + " (" +
+         a.mid(at, 8).toHex(' ').toStdString() + " / " + b.mid(at, 8).toHex(' ').toStdString() + ")";
+}
+
 HeldConfiguration Held(TFormMain& form)
 {
   QBuffer buffer;
@@ -375,7 +384,7 @@ TEST_P(PageDialogs, CancelLeavesTheConfigurationAndItsMarkAsTheyWere)
           RunUntil([] { return false; }, 5);
           EXPECT_FALSE(dialog->isVisible()) << path << " opens " << name;
           EXPECT_TRUE(Held(form) == before) << path << " opens " << name << ", whose Cancel leaves "
-                                            << (Held(form).image == before.image ? "" : "another image and ")
+                                            << (Held(form).image == before.image ? "" : "another image (" + FirstDifference(before.image, Held(form).image) + ") and ")
                                             << (Held(form).saved ? "the saved mark" : "the changed mark");
         }
         dialog->close();

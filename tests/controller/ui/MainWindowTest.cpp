@@ -41,7 +41,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -382,6 +382,15 @@ TEST(MessageWindow, TwoButtonQuestionIgnoresTheRightText)
   EXPECT_EQ(box.Ask("Import?", "KX Init", 48, {"Import", "Cancel"}, 1), 1);
 }
 
+// A key pressed and let go on a widget, passed on to its parents while none takes it.
+void KeyOnWidget(QWidget* w, Qt::Key key)
+{
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QApplication::sendEvent(w, &release);
+}
+
 // Return and Escape answer as on the platform's own boxes: the default button holds the focus and
 // takes Return; Escape sees a notice and is a question's Cancel (-1).
 TEST(MessageWindow, ReturnAndEscapeAnswerNoticesAndQuestions)
@@ -393,9 +402,9 @@ TEST(MessageWindow, ReturnAndEscapeAnswerNoticesAndQuestions)
   auto* label = box.findChild<QLabel*>("Label1");
   ASSERT_EQ(box.focusWidget(), ok);
   EXPECT_TRUE(ok->isDefault());
-  QTest::keyClick(box.focusWidget(), Qt::Key_Return);
+  KeyOnWidget(box.focusWidget(), Qt::Key_Return);
   EXPECT_EQ(label->text(), "second");
-  QTest::keyClick(box.focusWidget(), Qt::Key_Escape);
+  KeyOnWidget(box.focusWidget(), Qt::Key_Escape);
   EXPECT_FALSE(box.isVisible());
   EXPECT_EQ(box.QueueLength(), 0);
 
@@ -404,14 +413,14 @@ TEST(MessageWindow, ReturnAndEscapeAnswerNoticesAndQuestions)
     int bold, answer;
   } cases[] = {{Qt::Key_Return, 1, 1}, {Qt::Key_Enter, 0, 0}, {Qt::Key_Return, 2, 2}, {Qt::Key_Escape, 1, -1}};
   for (const auto& c : cases) {
-    QWidget* focused = nullptr;
+    std::string focused;
     QTimer::singleShot(0, &box, [&] {
-      focused = box.focusWidget();
-      QTest::keyClick(focused, c.key);
+      auto* button = qobject_cast<QPushButton*>(box.focusWidget());
+      focused = button && button->isDefault() ? button->text().toStdString() : "none";
+      KeyOnWidget(box.focusWidget(), c.key);
     });
     EXPECT_EQ(box.Ask("Write?", "KX Init", 32, {"Yes", "No", "Cancel"}, c.bold), c.answer) << c.bold;
-    ASSERT_NE(focused, nullptr);
-    EXPECT_TRUE(static_cast<QPushButton*>(focused)->isDefault());
+    EXPECT_EQ(focused, (std::vector<std::string>{"Yes", "No", "Cancel"})[size_t(c.bold)]);
   }
 }
 
@@ -863,16 +872,16 @@ TEST_F(MainWindow, EscapeClosesSettingsAsCancelAndAboutAndTheFixedWindowHasNoMax
   options.RGroupExpLevel->SetItemIndex(2);
   options.show();
   Choose(options.RGroupExpLevel, 0);
-  QTest::keyClick(&options, Qt::Key_Escape);
+  KeyOnWidget(&options, Qt::Key_Escape);
   EXPECT_FALSE(options.isVisible());
   EXPECT_EQ(options.RGroupExpLevel->ItemIndex(), 2);
   TFormAbout& about = form->AboutWindow();
   about.show();
-  QTest::keyClick(&about, Qt::Key_Escape);
+  KeyOnWidget(&about, Qt::Key_Escape);
   EXPECT_FALSE(about.isVisible());
   about.show();
   about.BtnDone->setFocus();
-  QTest::keyClick(about.BtnDone, Qt::Key_Return);
+  KeyOnWidget(about.BtnDone, Qt::Key_Return);
   EXPECT_FALSE(about.isVisible());
 }
 
