@@ -24,6 +24,7 @@
 #include "platform/ui/VirtualTree.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/Form.h"
+#include "support/FakeClock.h"
 #include "support/LanguageState.h"
 #include "support/MessageBoxResponder.h"
 #include "support/ObjectPath.h"
@@ -276,14 +277,21 @@ struct HeldConfiguration {
 // Where two images part first, for the failure's line.
 std::string FirstDifference(const QByteArray& a, const QByteArray& b)
 {
-  qsizetype at = 0;
-  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-  return "byte " + std::to_string(at) + " of " + std::to_string(a.size()) + "/" + std::to_string(b.size()) + " (" +
-         a.mid(at, 8).toHex(' ').toStdString() + " / " + b.mid(at, 8).toHex(' ').toStdString() + ")";
+  std::string out = std::to_string(a.size()) + "/" + std::to_string(b.size()) + " bytes, differing at";
+  int shown = 0;
+  for (qsizetype at = 0; at < std::min(a.size(), b.size()) && shown < 12; ++at)
+    if (a[at] != b[at]) {
+      out += " " + std::to_string(at) + ":" + QByteArray(1, a[at]).toHex().toStdString() + "/" +
+             QByteArray(1, b[at]).toHex().toStdString();
+      ++shown;
+    }
+  return out;
 }
 
 HeldConfiguration Held(TFormMain& form)
 {
+  // The image carries the clock a write sets: the same instant for every look.
+  kxtest::FakeClock frozen;
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   form.GetController()->SaveEep(buffer);
