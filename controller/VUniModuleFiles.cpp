@@ -20,11 +20,9 @@
 #include <QIODevice>
 #include <QString>
 
-#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <string_view>
 
 namespace {
 
@@ -62,32 +60,20 @@ std::string WrittenOnText()
   const platform::TDateTime now = platform::Now();
   int y = 0, m = 0, d = 0;
   DecodeDate(now, y, m, d);
-  // In the language's order (Swedish writes the year first), its days and months padded as it pads them.
-  std::string order;
-  std::array<size_t, 3> widths{};
+  // Day first, as files have always had it; a language that writes the year first (Swedish) reads
+  // its own order, with its padding, not "16-12-2026".
   const std::string format = ZelLocaleFormats().ShortDateFormat;
-  for (size_t i = 0; i < format.size();) {
-    const char c = char(std::tolower(static_cast<unsigned char>(format[i])));
-    size_t run = 1;
-    while (i + run < format.size() && std::tolower(static_cast<unsigned char>(format[i + run])) == c) ++run;
-    if (const size_t at = std::string_view("ymd").find(c); at != std::string_view::npos && order.find(c) == std::string::npos) {
-      order += c;
-      widths[at] = run;
-    }
-    i += run;
-  }
-  if (order.size() != 3) {
-    order = "dmy";
-    widths = {4, 1, 1};
-  }
-  const char sep = ZelFormatSettings().DateSeparator;
-  std::string date;
-  for (const char c : order) {
-    const int value = c == 'y' ? y : c == 'm' ? m : d;
+  const size_t first = format.find_first_of("dDmMyY");
+  const bool yearFirst = first != std::string::npos && (format[first] == 'y' || format[first] == 'Y');
+  const auto padded = [&format](int value, char letter) {
+    const std::string twice(2, letter), twiceUpper(2, char(std::toupper(static_cast<unsigned char>(letter))));
+    const bool pad = format.find(twice) != std::string::npos || format.find(twiceUpper) != std::string::npos;
     std::string digits = std::to_string(value);
-    if (c != 'y' && widths[c == 'm' ? 1 : 2] >= 2 && digits.size() < 2) digits.insert(0, 1, '0');
-    date += (date.empty() ? "" : std::string(1, sep)) + digits;
-  }
+    return pad && digits.size() < 2 ? "0" + digits : digits;
+  };
+  const char sep = ZelFormatSettings().DateSeparator;
+  const std::string date = yearFirst ? std::to_string(y) + sep + padded(m, 'm') + sep + padded(d, 'd')
+                                     : std::to_string(d) + sep + std::to_string(m) + sep + std::to_string(y);
   return date + " " + TimeToHMS(0, false, 1, now - std::floor(now));
 }
 

@@ -101,15 +101,16 @@ protected:
   std::unique_ptr<TKXADCdect> controller;
 };
 
-// The date the file says it was written on is in the language's order and padding (5 January 2026).
-TEST_F(ConfigurationFiles, WrittenOnFollowsTheLanguagesDateOrder)
+// The date the file says it was written on (5 January 2026) stands day first, as files have had it, but
+// in a language that writes the year first (Swedish) in that order and padding.
+TEST_F(ConfigurationFiles, WrittenOnIsYearFirstWhereTheLanguageWritesItSo)
 {
   const struct {
     const char* format;
     char separator;
     const char* date;
-  } cases[] = {{"d.m.yyyy", '.', "5.1.2026 "}, {"yyyy-mm-dd", '-', "2026-01-05 "}, {"M/d/yyyy", '/', "1/5/2026 "},
-               {"", '.', "5.1.2026 "}};
+  } cases[] = {{"d.m.yyyy", '.', "5.1.2026 "}, {"yyyy-mm-dd", '-', "2026-01-05 "}, {"yyyy-m-d", '-', "2026-1-5 "},
+               {"m/d/yy", '/', "5/1/2026 "}, {"", '.', "5.1.2026 "}};
   kxtest::FakeClock clock(1000, 46027.25);
   kxtest::LanguageState restore;
   const TZelLocaleFormats formats = ZelLocaleFormats();
