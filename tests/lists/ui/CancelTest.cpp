@@ -4,6 +4,7 @@
 
 #include "lists/ui/TActionMemo.h"
 #include "lists/ui/TFormKX6act.h"
+#include "widgets/ui/MFEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +20,7 @@ struct Held {
   uint8_t flags;
   std::vector<std::vector<int32_t>> users;
   bool saved;
+  size_t tableUsers;
   bool operator==(const Held&) const = default;
 };
 
@@ -28,7 +30,7 @@ void PrintTo(const Held& h, std::ostream* out)
   for (const std::string& a : h.actions) *out << "\"" << a << "\" ";
   *out << "flags " << int(h.flags) << ", users";
   for (const auto& u : h.users) *out << " " << u.size();
-  *out << (h.saved ? ", saved}" : ", changed}");
+  *out << (h.saved ? ", saved, " : ", changed, ") << h.tableUsers << " in the table}";
 }
 
 class Cancel;
@@ -50,7 +52,7 @@ public:
   using ActionListWindowFixture::Window;
   Held Now() const
   {
-    Held h{{}, listA->Flags, {}, svc.window.IsSaved()};
+    Held h{{}, listA->Flags, {}, svc.window.IsSaved(), table->Users().size()};
     for (VAction* a : listA->Actions()) {
       if (!a) continue;
       auto* u = static_cast<VActionWithUsers*>(a);
@@ -111,6 +113,23 @@ const CancelCase kCases[] = {
        return &f.Window();
      },
      true},
+    {"TheActionListAfterAUserAddedAndTakenInAnActionsEditor",
+     [](Cancel& f) -> QWidget* {
+       QTest::mouseClick(f.buttonA, Qt::LeftButton);
+       f.Select({0});
+       f.Tree().SetFocusedNode(f.Row(0));
+       QTest::mouseClick(f.Window().BBtnDetails, Qt::LeftButton);
+       TFormKX6UserList* editor = SharedPickerWindow();
+       if (!editor || !editor->isVisible()) return nullptr;
+       QTest::mouseClick(editor->BtnAdd, Qt::LeftButton);
+       QTest::keyClick(editor->MFEdit1, Qt::Key_Return);
+       QTest::keyClick(editor->MFEdit1, Qt::Key_Escape);
+       f.EditInEditor();
+       QTest::mouseClick(editor->BtnOK, Qt::LeftButton);
+       QApplication::processEvents();
+       return &f.Window();
+     },
+     false},
     {"TheActionListAfterANewActionsEditor",
      [](Cancel& f) -> QWidget* {
        QWidget* editor = NewActionsEditor(f, 0);
