@@ -158,7 +158,7 @@ bool VZelXmlReader::ReadDocument(VZelXmlNode& node, VZelXmlLoadMode mode, std::s
   return ok;
 }
 
-bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attributes)
+bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attributes, char blankAfter)
 {
   const bool append = static_cast<int>(node.StartTag().size()) == node.NameLength();
   enum class State { Between, Name, ValueStart, Quoted, AfterQuote, Plain } state = State::Between;
@@ -205,12 +205,19 @@ bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attribute
       break;
     }
   }
+  // An unquoted value followed by a blank before the ">" ends there, as it does before "/>"; the blank is
+  // kept with it, so the start tag written back before a text reads again.
+  std::string tail;
+  if (state == State::Plain && blankAfter) {
+    take(attributes.size());
+    tail = blankAfter;
+  }
   if (state == State::AfterQuote)
     take(attributes.size());
   else if (state != State::Between && state != State::Name)
     return Fail("syntax err in tag");
   if (append && !attributes.empty())
-    node.ReplaceStartTagRange(" " + std::string(attributes), static_cast<int>(node.StartTag().size()) + 1, 0);
+    node.ReplaceStartTagRange(" " + std::string(attributes) + tail, static_cast<int>(node.StartTag().size()) + 1, 0);
   return true;
 }
 
@@ -260,6 +267,7 @@ void VZelXmlReader::NoteUnused(const VZelXmlNode& parent, std::string tag)
 bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::string_view tag, int depth)
 {
   if (depth > kXmlMaxDepth) return Fail(kXmlTooDeep);
+  const std::string_view given = tag;
   tag = Trimmed(tag);
   if (tag.empty()) return Fail("empty tag");
   if (tag.front() == '/') return Fail("unexpected closing tag");
@@ -282,7 +290,9 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
       std::string_view attributes = tag.substr(name.size());
       while (!attributes.empty() && (IsTagBlank(attributes.front()) || attributes.front() == '\t'))
         attributes.remove_prefix(1);
-      if (!TakeAttributes(node, attributes)) return false;
+      const std::size_t after = static_cast<std::size_t>(tag.data() - given.data()) + tag.size();
+      const char blankAfter = !empty && after < given.size() && IsTagBlank(given[after]) ? given[after] : '\0';
+      if (!TakeAttributes(node, attributes, blankAfter)) return false;
     }
   }
   if (empty) return true;

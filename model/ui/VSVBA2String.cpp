@@ -576,6 +576,12 @@ std::string VSVBA_TelNumPDU2TEdit::TextToBytes(const std::string& text, bool& er
   return TelNumPduTextToBytes(text, error);
 }
 
+std::string VSVBA_IntlPrefix2TEdit::TextToBytes(const std::string& text, bool& error)
+{
+  error = !text.empty() && !IsUsableInternationalPrefix(text);
+  return text;
+}
+
 std::string VSVBA_TelNumOpen2TEdit::BytesToText(const std::string& bytes) { return TelNumOpenBytesToText(bytes); }
 
 std::string VSVBA_TelNumOpen2TEdit::TextToBytes(const std::string& text, bool& error)

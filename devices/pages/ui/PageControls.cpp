@@ -82,7 +82,7 @@ QLabel* RowLabel(QWidget* parent, const RowGeometry& rows, const char* name, int
 
 VSVBA2TEdit& BindInternationalPrefix(VSettingVarByteArray& prefix, QLineEdit* edit)
 {
-  auto& binding = prefix.MakeDependant<VSVBA2TEdit>(edit);
+  auto& binding = prefix.MakeDependant<VSVBA_IntlPrefix2TEdit>(edit);
   binding.SetValue(prefix.GetBytes());
   binding.Refresh();
   return binding;
