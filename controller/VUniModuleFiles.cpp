@@ -269,8 +269,6 @@ std::string RefusalText(TLoadProblem::TReason reason)
   switch (reason) {
   case TLoadProblem::lrDigitsOnly:
     return VUniModule::Text("LoadProblemDigitsOnly", "pole bere jen číslice, platí výchozí");
-  case TLoadProblem::lrPrefixDigits:
-    return VUniModule::Text("LoadProblemPrefixDigits", "předvolba bere jen číslice, na začátku smí být „+“; platí výchozí");
   case TLoadProblem::lrInvalid: break;
   }
   return VUniModule::Text("LoadProblemValue", "neplatná hodnota, platí výchozí");

@@ -107,7 +107,7 @@ struct TLoadProblem {
   enum TKind { lpValue, lpElement, lpCut, lpAdjusted, lpReserved, lpPrefix, lpListCut, lpNotCarried, lpTooLong, lpLetters,
                lpPlain };
   // Why an lpValue was not taken, where the field's rule says more than "invalid".
-  enum TReason { lrInvalid, lrDigitsOnly, lrPrefixDigits };
+  enum TReason { lrInvalid, lrDigitsOnly };
   TKind kind = lpValue;
   std::string where;    // the element's path in the document
   std::string text;     // what it held, as the file gave it (UTF-8), shortened for a message
