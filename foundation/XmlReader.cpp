@@ -308,6 +308,8 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
     std::string_view inner;
     const std::size_t at = pos_;
     if (!ReadTag(inner, nullptr)) return EndTagAt(at, name) || Fail("cannot get tag");
+    // The element reader trims it again, seeing the blank before ">" that ends an unquoted value.
+    const std::string_view untrimmed = inner;
     inner = Trimmed(inner);
     if (inner.empty()) return Fail("empty tag b");
     if (inner.front() == '/') {
@@ -325,19 +327,19 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
       continue;
     }
     if (mode == VZelXmlLoadMode::Skip) {
-      if (!ReadElement(node, mode, inner, depth + 1)) return false;
+      if (!ReadElement(node, mode, untrimmed, depth + 1)) return false;
       continue;
     }
     if (mode == VZelXmlLoadMode::Rebuild) {
       auto child = VZelXmlNode::CreateRaw(std::string(ElementName(bare)));
       VZelXmlNode* added = child.get();
       node.AppendChild(std::move(child));
-      if (!ReadElement(*added, mode, inner, depth + 1)) return false;
+      if (!ReadElement(*added, mode, untrimmed, depth + 1)) return false;
     } else if (VZelXmlNode* match = node.FindChild(OneLine(bare))) {
-      if (!ReadElement(*match, mode, inner, depth + 1)) return false;
+      if (!ReadElement(*match, mode, untrimmed, depth + 1)) return false;
     } else {
       if (unused_) NoteUnused(node, OneLine(bare));
-      if (!ReadElement(node, VZelXmlLoadMode::Skip, inner, depth + 1)) return false;
+      if (!ReadElement(node, VZelXmlLoadMode::Skip, untrimmed, depth + 1)) return false;
     }
   }
 }

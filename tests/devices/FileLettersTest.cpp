@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceRow{"UserNameApos", "configuration/UserList/User[id=0]", "name", "Pat O&apos;Neil", "Pat O'Neil",
                      false},
         ReferenceRow{"UserNameNumeric", "configuration/UserList/User[id=0]", "name", "&#x10D;ern&#253; &#269;ap",
-                     "\xC4\x8Dern\xC3\xBD \xC4\x8D" "ap", false},
+                     "\xC4\x8D" "ern\xC3\xBD \xC4\x8D" "ap", false},
         ReferenceRow{"UserNameUnknown", "configuration/UserList/User[id=0]", "name", "Pat O&rsquo;Neil", "", true},
         ReferenceRow{"UserNameNoCharacter", "configuration/UserList/User[id=0]", "name", "Pat&#0;", "", true},
         ReferenceRow{"SmsTextApos", "configuration/DigitalInputs/DigitalInput[name=1]/ActionsLH/SMS/Text", "",
