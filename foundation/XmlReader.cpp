@@ -158,7 +158,7 @@ bool VZelXmlReader::ReadDocument(VZelXmlNode& node, VZelXmlLoadMode mode, std::s
   return ok;
 }
 
-bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attributes, char blankAfter)
+bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attributes, std::string_view blanksAfter)
 {
   const bool append = static_cast<int>(node.StartTag().size()) == node.NameLength();
   enum class State { Between, Name, ValueStart, Quoted, AfterQuote, Plain } state = State::Between;
@@ -205,19 +205,19 @@ bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attribute
       break;
     }
   }
-  // An unquoted value followed by a blank before the ">" ends there, as it does before "/>"; the blank is
-  // kept with it, so the start tag written back before a text reads again.
-  std::string tail;
-  if (state == State::Plain && blankAfter) {
+  // An unquoted value followed by a blank before the ">" ends there, as it does before "/>"; the blanks
+  // are kept with it, so the start tag written back before a text reads again the same.
+  std::string_view tail;
+  if (state == State::Plain && !blanksAfter.empty()) {
     take(attributes.size());
-    tail = blankAfter;
+    tail = blanksAfter;
   }
   if (state == State::AfterQuote)
     take(attributes.size());
   else if (state != State::Between && state != State::Name)
     return Fail("syntax err in tag");
   if (append && !attributes.empty())
-    node.ReplaceStartTagRange(" " + std::string(attributes) + tail, static_cast<int>(node.StartTag().size()) + 1, 0);
+    node.ReplaceStartTagRange(" " + std::string(attributes) + std::string(tail), static_cast<int>(node.StartTag().size()) + 1, 0);
   return true;
 }
 
@@ -290,9 +290,10 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
       std::string_view attributes = tag.substr(name.size());
       while (!attributes.empty() && (IsTagBlank(attributes.front()) || attributes.front() == '\t'))
         attributes.remove_prefix(1);
-      const std::size_t after = static_cast<std::size_t>(tag.data() - given.data()) + tag.size();
-      const char blankAfter = !empty && after < given.size() && IsTagBlank(given[after]) ? given[after] : '\0';
-      if (!TakeAttributes(node, attributes, blankAfter)) return false;
+      // The blanks the trim took off before ">" (none for an empty element: its "/" ends the tag).
+      std::size_t after = static_cast<std::size_t>(tag.data() - given.data()) + tag.size(), end = after;
+      while (!empty && end < given.size() && IsTagBlank(given[end])) ++end;
+      if (!TakeAttributes(node, attributes, given.substr(after, end - after))) return false;
     }
   }
   if (empty) return true;
