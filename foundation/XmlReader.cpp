@@ -217,7 +217,8 @@ bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attribute
   else if (state != State::Between && state != State::Name)
     return Fail("syntax err in tag");
   if (append && !attributes.empty())
-    node.ReplaceStartTagRange(" " + std::string(attributes) + std::string(tail), static_cast<int>(node.StartTag().size()) + 1, 0);
+    node.ReplaceStartTagRange(" " + std::string(attributes) + std::string(tail),
+                              static_cast<int>(node.StartTag().size()) + 1, 0);
   return true;
 }
 
@@ -291,7 +292,8 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
       while (!attributes.empty() && (IsTagBlank(attributes.front()) || attributes.front() == '\t'))
         attributes.remove_prefix(1);
       // The blanks the trim took off before ">" (none for an empty element: its "/" ends the tag).
-      std::size_t after = static_cast<std::size_t>(tag.data() - given.data()) + tag.size(), end = after;
+      const std::size_t after = static_cast<std::size_t>(tag.data() - given.data()) + tag.size();
+      std::size_t end = after;
       while (!empty && end < given.size() && IsTagBlank(given[end])) ++end;
       if (!TakeAttributes(node, attributes, given.substr(after, end - after))) return false;
     }

@@ -841,7 +841,7 @@ bool TFormMain::ConfirmRefusedEdits(bool write)
   if (!root || Unattended_) return true;
   // What is still being typed is taken first, as when the focus leaves it for a button.
   CommitFocusedControl(this);
-  const std::vector<TRefusedEdit> refused = RefusedEdits(*root);
+  const std::vector<TRefusedEdit> refused = RefusedEdits(*root, Controller->InternationalPrefix());
   if (refused.empty()) return true;
   const std::string lines = RefusedEditLines(refused, Texts("RefusedEditLine", "%1: „%2“"));
   const std::string text =

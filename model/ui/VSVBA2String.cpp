@@ -582,6 +582,15 @@ std::string VSVBA_IntlPrefix2TEdit::TextToBytes(const std::string& text, bool& e
   return text;
 }
 
+bool VSVBA_IntlPrefix2TEdit::TakeFromControl(bool& force)
+{
+  const bool changed = VSVBA2TEdit::TakeFromControl(force);
+  // The prefix stands outside every configuration, so no refresh of one paints it: a refused text
+  // turns red at once.
+  if (ErrorFlag()) KeepRefused();
+  return changed;
+}
+
 std::string VSVBA_TelNumOpen2TEdit::BytesToText(const std::string& bytes) { return TelNumOpenBytesToText(bytes); }
 
 std::string VSVBA_TelNumOpen2TEdit::TextToBytes(const std::string& text, bool& error)

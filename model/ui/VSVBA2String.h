@@ -184,6 +184,7 @@ class VSVBA_IntlPrefix2TEdit : public VSVBA2TEdit {
 public:
   using VSVBA2TEdit::VSVBA2TEdit;
   std::string TextToBytes(const std::string& text, bool& error) override;
+  bool TakeFromControl(bool& force) override;
 };
 
 // Phone numbers in an edit: the inverted semi-octet form and the hexadecimal form.

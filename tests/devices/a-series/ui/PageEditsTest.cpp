@@ -803,9 +803,18 @@ TEST_P(RefusedPrefix, StaysRedBuildsNoNumberAndWriteNamesIt)
   ASSERT_TRUE(prefix);
   const std::string inForce = prefix->text().toStdString();
   ASSERT_FALSE(ShowsRed(prefix)) << inForce;
+  ASSERT_FALSE(inForce.empty());
   TypeAndLeave(prefix, "+4a2", false);
   EXPECT_EQ(prefix->text().toStdString(), "+4a2");
   EXPECT_TRUE(ShowsRed(prefix));
+  // Every number is to be international (the box shows only above the basic level, which converts all).
+  QCheckBox* always = frame->findChild<QCheckBox*>("CheckAlwaysInterNumber");
+  ASSERT_TRUE(always);
+  if (always->isVisible() && !always->isChecked()) {
+    for (int i = 0; i < Pages(*frame)->count(); ++i)
+      if (Pages(*frame)->widget(i)->isAncestorOf(always)) Pages(*frame)->setCurrentIndex(i);
+    QTest::mouseClick(always, Qt::LeftButton);
+  }
   QLineEdit* phone = FirstEdit(*frame, "EditPhoneNumber");
   ASSERT_TRUE(phone);
   TypeAndLeave(phone, "0777 111 222", true);
