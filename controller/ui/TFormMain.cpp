@@ -11,6 +11,7 @@
 #include "lists/VAction.h"
 #include "model/VConfigByteArray.h"
 #include "model/VSetting.h"
+#include "model/VSettingVarByteArray.h"
 #include "model/ui/ControlBinding.h"
 #include "platform/Clock.h"
 #include "platform/DebugNote.h"
