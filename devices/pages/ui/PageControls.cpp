@@ -84,6 +84,8 @@ VSVBA2TEdit& BindInternationalPrefix(VSettingVarByteArray& prefix, QLineEdit* ed
 {
   auto& binding = prefix.MakeDependant<VSVBA_IntlPrefix2TEdit>(edit);
   binding.SetValue(prefix.GetBytes());
+  // What a refused text leaves in force is this value, never an empty prefix.
+  binding.Accept();
   binding.Refresh();
   return binding;
 }

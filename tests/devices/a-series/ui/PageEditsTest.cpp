@@ -818,9 +818,11 @@ TEST_P(RefusedPrefix, StaysRedBuildsNoNumberAndWriteNamesIt)
   QLineEdit* phone = FirstEdit(*frame, "EditPhoneNumber");
   ASSERT_TRUE(phone);
   TypeAndLeave(phone, "0777 111 222", true);
+  RunUntil([&] { return phone->text().startsWith('+'); }, 3000);
   const std::string number = phone->text().toStdString();
   EXPECT_EQ(number.find('?'), std::string::npos) << number;
   EXPECT_EQ(number, (inForce.front() == '+' ? inForce : "+" + inForce) + "777111222");
+  EXPECT_EQ(form.GetController()->InternationalPrefix()->GetBytes(), inForce);
   EXPECT_FALSE(ShowsRed(phone));
   const std::string asked = Answered(form.MessageWindow(), false, [&] { form.WriteEEPROMClick(); });
   EXPECT_NE(asked.find("+4a2"), std::string::npos) << asked;
