@@ -258,7 +258,7 @@ bool VUniModule::LoadXmlFrom(QIODevice& stream)
     if (VZelXmlNode* info = Xml->FindChild("information")) info->SetRebuildOnLoad(true);
     std::vector<std::string> unused;
     if (!Xml->LoadFromString(bytes, VZelXmlLoadMode::Merge, 0, errorText, errorPos, nullptr, &unused)) return false;
-    for (std::string& path : unused) LoadProblems_.push_back({TLoadProblem::lpElement, std::move(path), {}, {}});
+    for (std::string& path : unused) LoadProblems_.push_back({TLoadProblem::lpElement, std::move(path), {}, {}, TLoadProblem::lrInvalid});
     Settings->DoPass(spLoadFromXml);
     if (VPluggedMemoryMap* m = CurrentModule()) m->AfterBuild();
     Settings->RequestAccept();
@@ -275,6 +275,20 @@ bool VUniModule::LoadXmlFrom(QIODevice& stream)
   return false;
 }
 
+namespace {
+
+std::string RefusalText(TLoadProblem::TReason reason)
+{
+  switch (reason) {
+  case TLoadProblem::lrDigitsOnly:
+    return VUniModule::Text("LoadProblemDigitsOnly", "pole bere jen číslice, platí výchozí");
+  case TLoadProblem::lrInvalid: break;
+  }
+  return VUniModule::Text("LoadProblemValue", "neplatná hodnota, platí výchozí");
+}
+
+} // namespace
+
 std::string VUniModule::LoadProblemsText(const std::string& heading) const
 {
   std::string text = heading;
@@ -286,7 +300,7 @@ std::string VUniModule::LoadProblemsText(const std::string& heading) const
     switch (p.kind) {
     case TLoadProblem::lpNotCarried: break;
     case TLoadProblem::lpValue:
-      text += " = \"" + given + "\": " + Text("LoadProblemValue", "neplatná hodnota, platí výchozí");
+      text += " = \"" + given + "\": " + RefusalText(p.reason);
       break;
     case TLoadProblem::lpElement: text += ": " + Text("LoadProblemElement", "nepoužito"); break;
     case TLoadProblem::lpCut: text += ": " + Text("LoadProblemCut", "text zkrácen na délku pole"); break;

@@ -21,20 +21,100 @@ const char* NamedEntity(char ch)
 
 char Lower(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
 
-char EndInsideEntity(std::string_view s, int& pos)
+bool IsXmlNameChar(char ch)
 {
-  pos = static_cast<int>(s.size());
-  DebugNote("kukuku!");
-  return '?';
+  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' ||
+         ch == '-' || ch == '.' || ch == ':';
 }
 
-// Everything up to and including the next ";" goes; the entity reads as "?".
-char SkipUnknownEntity(std::string_view s, int& pos)
+constexpr uint32_t kXmlAmpersandAlone = 0xFFFFFFFF;
+constexpr uint32_t kXmlUndecoded = 0xFFFD;
+
+struct XmlNamedEntity {
+  std::string_view name;
+  char value;
+};
+constexpr XmlNamedEntity kXmlEntities[] = {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+
+bool SameEntityName(std::string_view a, std::string_view b)
 {
-  const auto semi = s.find(';', static_cast<std::size_t>(pos));
-  if (semi == std::string_view::npos) return EndInsideEntity(s, pos);
-  pos = static_cast<int>(semi) + 1;
-  return '?';
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != b[i]) return false;
+  return true;
+}
+
+bool StartsWithEntityName(std::string_view s, std::string_view name)
+{
+  return s.size() >= name.size() && SameEntityName(s.substr(0, name.size()), name);
+}
+
+// pos is on the first character after "&#". A code that is no character (0, a surrogate half, past
+// U+10FFFF), a reference without digits or without its ";" cannot be decoded.
+uint32_t NumericReference(std::string_view s, int& pos, bool& undecodable)
+{
+  const auto size = static_cast<int>(s.size());
+  int base = 10;
+  // Hexadecimal references are standard XML; without them the text would end at the "x".
+  if (pos < size && (s[pos] == 'x' || s[pos] == 'X')) {
+    base = 16;
+    ++pos;
+  }
+  uint32_t code = 0;
+  int digits = 0;
+  for (;; ++pos) {
+    if (pos >= size) {
+      DebugNote("kukuku!");
+      undecodable = true;
+      return kXmlUndecoded;
+    }
+    const char ch = s[pos];
+    const int digit = base == 16 ? HexDigitValue(ch, -1) : ((ch >= '0' && ch <= '9') ? ch - '0' : -1);
+    if (digit < 0) break;
+    ++digits;
+    // Past the Unicode range it stays past it, whatever digits follow.
+    code = code > 0x10FFFF ? code : code * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
+  }
+  if (s[pos] != ';') {
+    DebugNote("doslo ke zmenam...");
+    undecodable = true;
+    return kXmlUndecoded;
+  }
+  ++pos;
+  if (digits == 0 || code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+    undecodable = true;
+    return kXmlUndecoded;
+  }
+  return code;
+}
+
+// pos is on the first character after "&". A name and ";" is a named entity; a name of none of them,
+// or one that begins with one of their names but lacks the ";", cannot be decoded. Any other "&"
+// stands for itself (kXmlAmpersandAlone, pos unchanged), as a lone ampersand in a hand-written text does.
+uint32_t XmlReference(std::string_view s, int& pos, bool& undecodable)
+{
+  const auto size = static_cast<int>(s.size());
+  if (pos < size && s[pos] == '#') {
+    ++pos;
+    return NumericReference(s, pos, undecodable);
+  }
+  int end = pos;
+  while (end < size && IsXmlNameChar(s[end])) ++end;
+  const std::string_view name = s.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(end - pos));
+  if (end < size && s[end] == ';') {
+    pos = end + 1;
+    for (const auto& e : kXmlEntities)
+      if (SameEntityName(name, e.name)) return static_cast<unsigned char>(e.value);
+    undecodable = true;
+    return kXmlUndecoded;
+  }
+  bool cut = false;
+  for (const auto& e : kXmlEntities) cut = cut || StartsWithEntityName(name, e.name);
+  if (!cut) return kXmlAmpersandAlone;
+  if (end == size) DebugNote("kukuku!");
+  pos = end;
+  undecodable = true;
+  return kXmlUndecoded;
 }
 
 int Utf8Form(uint32_t code, char (&bytes)[4])
@@ -46,38 +126,24 @@ int Utf8Form(uint32_t code, char (&bytes)[4])
   return len;
 }
 
-// pos is on the first character after "&#". A code that is no character (0, a surrogate half, past
-// U+10FFFF) reads as U+FFFD; codes from 128 come out as UTF-8, the first byte now and the others
-// through state (the byte index to give next, then the code).
-char NumericReference(std::string_view s, int& pos, int& state)
+char NextDecoded(std::string_view s, int& pos, int& state, bool& undecodable)
 {
+  if (state != 0) {
+    const int index = state >> 24;
+    char bytes[4];
+    const int len = Utf8Form(static_cast<uint32_t>(state & 0xFFFFFF), bytes);
+    state = index + 1 < len ? ((index + 1) << 24) | (state & 0xFFFFFF) : 0;
+    return bytes[index];
+  }
   const auto size = static_cast<int>(s.size());
-  int base = 10;
-  // Hexadecimal references are standard XML; without them the text would end at the "x".
-  if (pos < size && (s[pos] == 'x' || s[pos] == 'X')) {
-    base = 16;
-    ++pos;
-  }
-  uint32_t code = 0;
-  for (;;) {
-    if (pos >= size) return EndInsideEntity(s, pos);
-    const char ch = s[pos];
-    const int digit = base == 16 ? HexDigitValue(ch, -1) : ((ch >= '0' && ch <= '9') ? ch - '0' : -1);
-    if (digit >= 0) {
-      // Past the Unicode range it stays past it, whatever digits follow.
-      code = code > 0x10FFFF ? code : code * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
-      ++pos;
-      continue;
-    }
-    if (ch == ';') {
-      ++pos;
-      break;
-    }
-    DebugNote("doslo ke zmenam...");
-    return code > 0 && code < 0x80 ? static_cast<char>(code) : '?';
-  }
-  if (code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) code = 0xFFFD;
+  if (pos < 0 || pos >= size) return '\0';
+  const char ch = s[pos++];
+  if (ch != '&') return ch;
+  const uint32_t code = XmlReference(s, pos, undecodable);
+  if (code == kXmlAmpersandAlone) return '&';
   if (code < 0x80) return static_cast<char>(code);
+  // Codes from 128 come out as UTF-8, the first byte now and the others through state (the byte index
+  // to give next, then the code).
   char bytes[4];
   Utf8Form(code, bytes);
   state = (1 << 24) | static_cast<int>(code);
@@ -115,54 +181,52 @@ std::string XmlEscape(std::string_view s)
 
 char XmlUnescapeNext(std::string_view s, int& pos, int& state)
 {
-  if (state != 0) {
-    const int index = state >> 24;
-    char bytes[4];
-    const int len = Utf8Form(static_cast<uint32_t>(state & 0xFFFFFF), bytes);
-    state = index + 1 < len ? ((index + 1) << 24) | (state & 0xFFFFFF) : 0;
-    return bytes[index];
-  }
-  const auto size = static_cast<int>(s.size());
-  if (pos < 0 || pos >= size) return '\0';
-  const char ch = s[pos++];
-  if (ch != '&') return ch;
-  if (pos >= size) return EndInsideEntity(s, pos);
-  if (s[pos] == '#') {
-    ++pos;
-    return NumericReference(s, pos, state);
-  }
-  struct Entity {
-    const char* name;
-    char value;
-  };
-  static constexpr Entity kEntities[] = {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}};
-  const Entity* entity = nullptr;
-  for (const auto& e : kEntities) {
-    if (Lower(s[pos]) == e.name[0]) entity = &e;
-  }
-  // Not an entity start: the "&" stands for itself and the character is read again.
-  if (!entity) return '&';
-  ++pos;
-  for (const char* p = entity->name + 1; *p; ++p) {
-    if (pos >= size) return EndInsideEntity(s, pos);
-    if (Lower(s[pos]) != *p) return SkipUnknownEntity(s, pos);
-    ++pos;
-  }
-  if (pos >= size) return EndInsideEntity(s, pos);
-  if (s[pos] != ';') return SkipUnknownEntity(s, pos);
-  ++pos;
-  return entity->value;
+  bool undecodable = false;
+  return NextDecoded(s, pos, state, undecodable);
 }
 
 std::string XmlUnescape(std::string_view s)
 {
-  // A reference never decodes to more bytes than it is written with, so one allocation does.
+  // A reference hardly ever decodes to more bytes than it is written with.
   std::string out;
   out.reserve(s.size());
   int pos = 0;
   int state = 0;
   for (char ch; (ch = XmlUnescapeNext(s, pos, state)) != '\0';) out += ch;
   return out;
+}
+
+std::string XmlUnescapeAsGiven(std::string_view s)
+{
+  std::string out;
+  out.reserve(s.size());
+  int pos = 0;
+  int state = 0;
+  while (state != 0 || pos < static_cast<int>(s.size())) {
+    const int at = pos;
+    bool undecodable = false;
+    const char ch = NextDecoded(s, pos, state, undecodable);
+    if (undecodable) {
+      out.append(s.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(pos - at)));
+      state = 0;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+std::size_t FindUndecodableReference(std::string_view s)
+{
+  int pos = 0;
+  int state = 0;
+  while (state != 0 || pos < static_cast<int>(s.size())) {
+    const int at = pos;
+    bool undecodable = false;
+    NextDecoded(s, pos, state, undecodable);
+    if (undecodable) return static_cast<std::size_t>(at);
+  }
+  return std::string_view::npos;
 }
 
 std::string WideToXmlText(std::u16string_view w) { return XmlEscape(WideToUtf8(w)); }

@@ -158,7 +158,7 @@ bool VZelXmlReader::ReadDocument(VZelXmlNode& node, VZelXmlLoadMode mode, std::s
   return ok;
 }
 
-bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attributes)
+bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attributes, std::string_view blanksAfter)
 {
   const bool append = static_cast<int>(node.StartTag().size()) == node.NameLength();
   enum class State { Between, Name, ValueStart, Quoted, AfterQuote, Plain } state = State::Between;
@@ -205,12 +205,20 @@ bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attribute
       break;
     }
   }
+  // An unquoted value followed by a blank before the ">" ends there, as it does before "/>"; the blanks
+  // are kept with it, so the start tag written back before a text reads again the same.
+  std::string_view tail;
+  if (state == State::Plain && !blanksAfter.empty()) {
+    take(attributes.size());
+    tail = blanksAfter;
+  }
   if (state == State::AfterQuote)
     take(attributes.size());
   else if (state != State::Between && state != State::Name)
     return Fail("syntax err in tag");
   if (append && !attributes.empty())
-    node.ReplaceStartTagRange(" " + std::string(attributes), static_cast<int>(node.StartTag().size()) + 1, 0);
+    node.ReplaceStartTagRange(" " + std::string(attributes) + std::string(tail),
+                              static_cast<int>(node.StartTag().size()) + 1, 0);
   return true;
 }
 
@@ -260,6 +268,7 @@ void VZelXmlReader::NoteUnused(const VZelXmlNode& parent, std::string tag)
 bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::string_view tag, int depth)
 {
   if (depth > kXmlMaxDepth) return Fail(kXmlTooDeep);
+  const std::string_view given = tag;
   tag = Trimmed(tag);
   if (tag.empty()) return Fail("empty tag");
   if (tag.front() == '/') return Fail("unexpected closing tag");
@@ -282,7 +291,11 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
       std::string_view attributes = tag.substr(name.size());
       while (!attributes.empty() && (IsTagBlank(attributes.front()) || attributes.front() == '\t'))
         attributes.remove_prefix(1);
-      if (!TakeAttributes(node, attributes)) return false;
+      // The blanks the trim took off before ">" (none for an empty element: its "/" ends the tag).
+      const std::size_t after = static_cast<std::size_t>(tag.data() - given.data()) + tag.size();
+      std::size_t end = after;
+      while (!empty && end < given.size() && IsTagBlank(given[end])) ++end;
+      if (!TakeAttributes(node, attributes, given.substr(after, end - after))) return false;
     }
   }
   if (empty) return true;
@@ -298,6 +311,8 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
     std::string_view inner;
     const std::size_t at = pos_;
     if (!ReadTag(inner, nullptr)) return EndTagAt(at, name) || Fail("cannot get tag");
+    // The element reader trims it again, seeing the blank before ">" that ends an unquoted value.
+    const std::string_view untrimmed = inner;
     inner = Trimmed(inner);
     if (inner.empty()) return Fail("empty tag b");
     if (inner.front() == '/') {
@@ -315,19 +330,19 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
       continue;
     }
     if (mode == VZelXmlLoadMode::Skip) {
-      if (!ReadElement(node, mode, inner, depth + 1)) return false;
+      if (!ReadElement(node, mode, untrimmed, depth + 1)) return false;
       continue;
     }
     if (mode == VZelXmlLoadMode::Rebuild) {
       auto child = VZelXmlNode::CreateRaw(std::string(ElementName(bare)));
       VZelXmlNode* added = child.get();
       node.AppendChild(std::move(child));
-      if (!ReadElement(*added, mode, inner, depth + 1)) return false;
+      if (!ReadElement(*added, mode, untrimmed, depth + 1)) return false;
     } else if (VZelXmlNode* match = node.FindChild(OneLine(bare))) {
-      if (!ReadElement(*match, mode, inner, depth + 1)) return false;
+      if (!ReadElement(*match, mode, untrimmed, depth + 1)) return false;
     } else {
       if (unused_) NoteUnused(node, OneLine(bare));
-      if (!ReadElement(node, VZelXmlLoadMode::Skip, inner, depth + 1)) return false;
+      if (!ReadElement(node, VZelXmlLoadMode::Skip, untrimmed, depth + 1)) return false;
     }
   }
 }

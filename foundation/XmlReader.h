@@ -21,7 +21,8 @@ private:
   bool ReadTag(std::string_view& tag, bool* bomSeen);
   bool ReadText(std::string_view& text);
   bool ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::string_view tag, int depth);
-  bool TakeAttributes(VZelXmlNode& node, std::string_view attributes);
+  // blanksAfter: the blanks that followed the tag before its ">" (trimmed off).
+  bool TakeAttributes(VZelXmlNode& node, std::string_view attributes, std::string_view blanksAfter);
   // Whether the end tag of the element name stands at byte at (then read past it).
   bool EndTagAt(std::size_t at, std::string_view name);
   void NoteUnused(const VZelXmlNode& parent, std::string tag);

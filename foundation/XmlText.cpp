@@ -92,6 +92,8 @@ std::string SystemToUtf8(std::string_view s)
 
 std::string XmlEscape(std::string_view s) { return ::XmlEscape(s); }
 std::string XmlUnescape(std::string_view s) { return ::XmlUnescape(s); }
+std::string XmlUnescapeAsGiven(std::string_view s) { return ::XmlUnescapeAsGiven(s); }
+std::size_t FindUndecodableReference(std::string_view s) { return ::FindUndecodableReference(s); }
 std::string WideToXmlText(std::u16string_view w) { return ::WideToXmlText(w); }
 std::u16string XmlTextToWide(std::string_view s) { return ::XmlTextToWide(s); }
 

@@ -29,6 +29,8 @@ std::string SystemToUtf8(std::string_view s);
 
 std::string XmlEscape(std::string_view s);
 std::string XmlUnescape(std::string_view s);
+std::string XmlUnescapeAsGiven(std::string_view s);
+std::size_t FindUndecodableReference(std::string_view s);
 std::string WideToXmlText(std::u16string_view w);
 std::u16string XmlTextToWide(std::string_view s);
 

@@ -204,6 +204,7 @@ std::string VZelXmlNode::GetText() const
 bool VZelXmlNode::TextReadsWhole() const
 {
   const std::string& raw = GetRawText();
+  if (xmltext::FindUndecodableReference(raw) != std::string::npos) return false;
   const std::u16string wide = xmltext::XmlTextToWide(raw);
   if (wide.find(u'\xFFFD') == std::u16string::npos) return true;
   // A replacement character the file wrote itself is a character like any other.
@@ -239,7 +240,7 @@ std::string VZelXmlNode::GetTextFolded(int codePage, std::u16string& folded, boo
   return WideToCodePageFolded(xmltext::XmlTextToWide(GetRawText()), codePage, folded, lost);
 }
 
-std::string VZelXmlNode::GetTextUtf8() const { return WideToUtf8(xmltext::XmlTextToWide(GetRawText())); }
+std::string VZelXmlNode::GetTextUtf8() const { return WideToUtf8(Utf8ToWide(xmltext::XmlUnescapeAsGiven(GetRawText()))); }
 
 void VZelXmlNode::SetTextIn(const std::string& text, int codePage)
 {
@@ -404,6 +405,35 @@ std::u16string VZelXmlNode::GetAttributeW(const std::string& name, const std::u1
   value.remove_prefix(1);
   if (!value.empty() && value.back() == '"') value.remove_suffix(1);
   return xmltext::XmlTextToWide(std::string(value));
+}
+
+std::string VZelXmlNode::QuotedAttributeValue(const std::string& name, bool& quoted) const
+{
+  int pos, total, offset;
+  const AttributeKind kind = LocateAttribute(name, pos, total, offset);
+  quoted = kind == AttrQuoted;
+  if (kind != AttrQuoted && kind != AttrUnquoted) return {};
+  std::string_view value(startTag_);
+  value = value.substr(static_cast<std::size_t>(pos - 1 + offset), static_cast<std::size_t>(total - offset));
+  if (!quoted) return std::string(value);
+  value.remove_prefix(1);
+  if (!value.empty() && value.back() == '"') value.remove_suffix(1);
+  return std::string(value);
+}
+
+std::string VZelXmlNode::GetAttributeUtf8(const std::string& name) const
+{
+  bool quoted = false;
+  const std::string value = QuotedAttributeValue(name, quoted);
+  if (!quoted) return WideToUtf8(xmltext::SystemToWide(value));
+  return WideToUtf8(Utf8ToWide(xmltext::XmlUnescapeAsGiven(value)));
+}
+
+bool VZelXmlNode::AttributeDecodes(const std::string& name) const
+{
+  bool quoted = false;
+  const std::string value = QuotedAttributeValue(name, quoted);
+  return !quoted || xmltext::FindUndecodableReference(value) == std::string::npos;
 }
 
 std::u16string VZelXmlNode::GetAttributeRawW(const std::string& name) const

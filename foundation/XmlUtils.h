@@ -95,10 +95,10 @@ public:
   // The same for a device's text: a letter the code page lacks becomes its plain letter and is added
   // to folded; lost only for what has none there.
   std::string GetTextFolded(int codePage, std::u16string& folded, bool& lost) const;
-  // The text as the file gives it.
+  // The text as the file gives it: a reference that cannot be decoded stays as written.
   std::string GetTextUtf8() const;
-  // False when the text holds what reads as no character (a reference to none, bytes that are no
-  // UTF-8); GetText shows such places as replacement characters.
+  // False when the text holds what reads as no character (a reference that cannot be decoded, bytes that
+  // are no UTF-8); GetText shows such places as replacement characters.
   bool TextReadsWhole() const;
   // The path below the document's root element, a keyed child with its key:
   // "configuration/DigitalInputs/DigitalInput[name=x]".
@@ -126,6 +126,10 @@ public:
   std::string GetAttribute(const std::string& name, const std::string& defaultValue = {}) const;
   std::u16string GetAttributeW(const std::string& name, const std::u16string& defaultValue = {}) const;
   std::u16string GetAttributeRawW(const std::string& name) const;
+  // The value as the file gives it, UTF-8: a reference that cannot be decoded stays as written.
+  std::string GetAttributeUtf8(const std::string& name) const;
+  // False when the value holds a reference that cannot be decoded (GetAttributeW shows U+FFFD there).
+  bool AttributeDecodes(const std::string& name) const;
   void SetAttribute(const std::string& name, const std::string& value, bool addIfMissing);
   void SetAttributeW(const std::string& name, const std::u16string& value, bool addIfMissing);
   void SetAttributeRawW(const std::string& name, const std::u16string& rawValue, bool addIfMissing);
@@ -166,6 +170,8 @@ private:
   // A node whose start tag is already UTF-8 as in a file: the reader keeps such bytes unconverted.
   static std::unique_ptr<VZelXmlNode> CreateRaw(std::string startTagUtf8);
   VZelXMLNode_advanced& Extra();
+  // An attribute's value between its quotes, escaped as written (quoted false for an unquoted one).
+  std::string QuotedAttributeValue(const std::string& name, bool& quoted) const;
   void ReplaceStartTagRange(const std::string& text, int pos, int count);
   std::unique_ptr<VZelXmlNode> DeepCopy() const;
   void TakeContentOf(VZelXmlNode& other);

@@ -416,7 +416,7 @@ bool VGlobalUserList::LoadFromXml()
           u.Accepted[size_t(k)] = whole ? field->GetText() : std::string();
         }
     }
-    u.Accepted[PhoneKind] = LoadedPhoneText(u.Accepted[PhoneKind], where[PhoneKind]);
+    u.Accepted[PhoneKind] = LoadedPhoneListText(u.Accepted[PhoneKind], where[PhoneKind]);
     u.Accepted[CodeKind] = LoadedCodeText(u.Accepted[CodeKind], where[CodeKind]);
     for (std::string& text : u.Accepted) {
       bool cut = false;

@@ -537,7 +537,7 @@ bool VMostGlobalUserList::LoadFromXml()
     u.Name = LoadedUserText(*e, "name");
     u.Phone = LoadedPhoneText(LoadedUserText(*e, "phone"), e->GetPath() + "/@phone");
     u.Prefix = LoadedUserText(*e, "prefix");
-    u.Code = LoadedCodeText(LoadedUserText(*e, "code"), e->GetPath() + "/@code");
+    u.Code = LoadedDigitCode(LoadedUserText(*e, "code"), e->GetPath() + "/@code", MaxCodeLength);
     const std::string pulseText = e->GetAttribute("prozvoneni", "$FF");
     int pulse = 255;
     if (!PulseFromXml(pulseText, pulse)) {

@@ -41,6 +41,27 @@ std::string LoadedPhoneText(const std::string& text, const std::string& where)
   return {};
 }
 
+std::string LoadedPhoneListText(const std::string& text, const std::string& where)
+{
+  bool error = false;
+  EncodePhoneListEntry(text, error);
+  if (!error) return NormalisePhoneText(text);
+  ReportLoadProblem(TLoadProblem::lpValue, where, FileText(text));
+  return {};
+}
+
+std::string LoadedDigitCode(const std::string& text, const std::string& where, int maxLength)
+{
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  const std::string code = text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+  const bool digits = std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (digits && int(code.size()) <= maxLength) return code;
+  ReportLoadProblem(TLoadProblem::lpValue, where, FileText(text),
+                    digits ? TLoadProblem::lrInvalid : TLoadProblem::lrDigitsOnly);
+  return {};
+}
+
 std::string LoadedCodeText(const std::string& text, const std::string& where)
 {
   const size_t first = text.find_first_not_of(" \t");

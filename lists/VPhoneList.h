@@ -45,6 +45,11 @@ std::string EncodePhoneListEntry(std::string_view text, bool& error);
 // `where` and gives an empty text: the default, which the report names.
 std::string LoadedPhoneText(const std::string& text, const std::string& where);
 std::string LoadedCodeText(const std::string& text, const std::string& where);
+// The same under the rules of the user tables' editors: a number of a phone list refuses the ",255"
+// suffix as its cell does; a code of digits only (its cell refuses any other character) and of at most
+// maxLength digits.
+std::string LoadedPhoneListText(const std::string& text, const std::string& where);
+std::string LoadedDigitCode(const std::string& text, const std::string& where, int maxLength);
 
 // Entries: every non-empty entry followed by a 0, then a closing 0.
 class VPhoneList2Eep : public VPhoneXList2Eep {

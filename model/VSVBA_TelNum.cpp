@@ -249,12 +249,19 @@ bool VValidatorNumToInternumPDU::Converts()
   return basicOnly || bit->GetValue();
 }
 
+bool IsUsableInternationalPrefix(std::string_view prefix)
+{
+  if (!prefix.empty() && prefix[0] == '+') prefix.remove_prefix(1);
+  return !prefix.empty() && std::all_of(prefix.begin(), prefix.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::string VValidatorNumToInternumPDU::PrefixCodes() const
 {
   std::string prefix = CountryPrefix ? CountryPrefix->GetBytes() : std::string();
-  if (!prefix.empty() && prefix[0] == '+') prefix.erase(0, 1);
+  if (!IsUsableInternationalPrefix(prefix)) return {};
+  if (prefix[0] == '+') prefix.erase(0, 1);
   std::string codes;
-  for (char ch : prefix) codes += char(PhoneDigitValue(ch, 15));
+  for (char ch : prefix) codes += char(ch - '0');
   return codes;
 }
 
@@ -272,6 +279,7 @@ bool VValidatorNumToInternumPDU::ApplyConstraint()
     national += char(i % 2 == 0 ? b & 15 : b >> 4);
   }
   const std::string country = PrefixCodes();
+  if (country.empty()) return false;
   std::string codes = country + WithoutTrunkZero(country, national);
   // An inverted count of 255 would be a zero byte, ending the number in the memory.
   codes.resize(std::min<size_t>(codes.size(), 254));
@@ -288,6 +296,7 @@ bool VValidatorNumToInternumOpen::ApplyConstraint()
   std::string national;
   for (int i = 0; i < digits; ++i) national += char(HexDigitValue(value[i % 2 == 0 ? 5 + i : 3 + i], 15));
   const std::string country = PrefixCodes();
+  if (country.empty()) return false;
   std::string codes = country + WithoutTrunkZero(country, national);
   codes.resize(std::min<size_t>(codes.size(), 255));
   return Number->ChangeValue(OpenForm(codes, 0x91));

@@ -42,6 +42,10 @@ std::string TelNumOpenBytesToText(std::string_view bytes);
 // not taken.
 void ReportRefusedPhoneNumber(const std::string& text);
 
+// An international prefix the numbers can be built with: an optional "+" and at least one digit, nothing
+// else. The prefix edit refuses any other text; an empty one converts nothing.
+bool IsUsableInternationalPrefix(std::string_view prefix);
+
 // Turns a national number into an international one by putting the country prefix in front; runs
 // in the constraint rounds. Its parent bit switches it on (at the basic user level, or with the
 // level choice hidden, it converts whatever the bit).
@@ -54,7 +58,8 @@ public:
 
 protected:
   bool Converts();
-  // The prefix digits as codes, without a leading "+".
+  // The prefix digits as codes, without a leading "+"; empty when the prefix is not usable, and then
+  // no number is converted.
   std::string PrefixCodes() const;
   VSettingVarByteArray* Number;
   VSettingVarByteArray* CountryPrefix;

@@ -199,7 +199,8 @@ bool IsRefused(TLoadProblem::TKind kind) { return kind == TLoadProblem::lpValue;
 
 } // namespace
 
-void ReportLoadProblem(TLoadProblem::TKind kind, std::string where, const std::string& textUtf8)
+void ReportLoadProblem(TLoadProblem::TKind kind, std::string where, const std::string& textUtf8,
+                       TLoadProblem::TReason reason)
 {
   if (!g_loadProblems) return;
   if (kind == TLoadProblem::lpAdjusted && FindProblem(where, IsFolded)) return;
@@ -207,7 +208,7 @@ void ReportLoadProblem(TLoadProblem::TKind kind, std::string where, const std::s
   if (TellsChangedText(kind) && FindProblem(where, IsRefused)) return;
   if (kind == TLoadProblem::lpValue)
     std::erase_if(*g_loadProblems, [&](const TLoadProblem& p) { return p.where == where && TellsChangedText(p.kind); });
-  g_loadProblems->push_back({kind, std::move(where), Shown(textUtf8), {}});
+  g_loadProblems->push_back({kind, std::move(where), Shown(textUtf8), {}, reason});
 }
 
 void ReportFoldedLetters(std::string where, const std::string& textUtf8, const std::u16string& folded, bool plain)
@@ -222,7 +223,7 @@ void ReportFoldedLetters(std::string where, const std::string& textUtf8, const s
     return;
   }
   const auto kind = plain ? TLoadProblem::lpPlain : TLoadProblem::lpLetters;
-  g_loadProblems->push_back({kind, std::move(where), Shown(textUtf8), WideToUtf8(folded)});
+  g_loadProblems->push_back({kind, std::move(where), Shown(textUtf8), WideToUtf8(folded), TLoadProblem::lrInvalid});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -106,10 +106,13 @@ struct TLoadProblem {
   // (letters names them all, the code page's too).
   enum TKind { lpValue, lpElement, lpCut, lpAdjusted, lpReserved, lpPrefix, lpListCut, lpNotCarried, lpTooLong, lpLetters,
                lpPlain };
+  // Why an lpValue was not taken, where the field's rule says more than "invalid".
+  enum TReason { lrInvalid, lrDigitsOnly };
   TKind kind = lpValue;
   std::string where;    // the element's path in the document
   std::string text;     // what it held, as the file gave it (UTF-8), shortened for a message
   std::string letters;  // lpLetters, lpPlain: the characters changed (UTF-8)
+  TReason reason = lrInvalid;
 };
 
 // Collects the problems of one load while it lives; loads nest no deeper than one collector.
@@ -127,7 +130,8 @@ private:
 // Hands a problem to the collector of the load running now; without one it goes nowhere. textUtf8 is
 // the file's text as given. One element gets one line: a text a rule changes after its letters were
 // folded is already told, and a text not taken at all (lpValue) is told only so.
-void ReportLoadProblem(TLoadProblem::TKind kind, std::string where, const std::string& textUtf8);
+void ReportLoadProblem(TLoadProblem::TKind kind, std::string where, const std::string& textUtf8,
+                       TLoadProblem::TReason reason = TLoadProblem::lrInvalid);
 // The letters of a file's text that became their plain forms: those the device's code page lacks, or
 // (plain) those of a field that takes plain letters only; one line names both kinds.
 void ReportFoldedLetters(std::string where, const std::string& textUtf8, const std::u16string& folded,

@@ -22,11 +22,11 @@ std::string LoadedDeviceAttribute(const VZelXmlNode& node, const std::string& na
   const std::u16string given = node.GetAttributeW(name);
   std::string text = WideToCodePageFolded(given, kDeviceCodePage, folded, lost);
   const std::string where = node.GetPath() + "/@" + name;
-  if (!lost) {
-    ReportFoldedLetters(where, WideToUtf8(given), folded);
+  if (!lost && node.AttributeDecodes(name)) {
+    ReportFoldedLetters(where, node.GetAttributeUtf8(name), folded);
     return text;
   }
-  ReportLoadProblem(TLoadProblem::lpValue, where, WideToUtf8(given));
+  ReportLoadProblem(TLoadProblem::lpValue, where, node.GetAttributeUtf8(name));
   return {};
 }
 
@@ -78,10 +78,10 @@ bool XmlNodeElement::AttributeReadsWhole(const std::string& name)
   bool lost = false;
   std::u16string folded;
   WideToCodePageFolded(Node.GetAttributeW(name), kDeviceCodePage, folded, lost);
-  return !lost;
+  return !lost && Node.AttributeDecodes(name);
 }
 
-std::string XmlNodeElement::GetAttributeUtf8(const std::string& name) { return WideToUtf8(Node.GetAttributeW(name)); }
+std::string XmlNodeElement::GetAttributeUtf8(const std::string& name) { return Node.GetAttributeUtf8(name); }
 
 std::u16string XmlNodeElement::AttributeFoldedLetters(const std::string& name)
 {

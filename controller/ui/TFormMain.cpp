@@ -11,6 +11,7 @@
 #include "lists/VAction.h"
 #include "model/VConfigByteArray.h"
 #include "model/VSetting.h"
+#include "model/VSettingVarByteArray.h"
 #include "model/ui/ControlBinding.h"
 #include "platform/Clock.h"
 #include "platform/DebugNote.h"
@@ -842,7 +843,7 @@ bool TFormMain::ConfirmRefusedEdits(bool write)
   if (!root || Unattended_) return true;
   // What is still being typed is taken first, as when the focus leaves it for a button.
   CommitFocusedControl(this);
-  const std::vector<TRefusedEdit> refused = RefusedEdits(*root);
+  const std::vector<TRefusedEdit> refused = RefusedEdits(*root, Controller->InternationalPrefix());
   if (refused.empty()) return true;
   const std::string lines = RefusedEditLines(refused, Texts("RefusedEditLine", "%1: „%2“"));
   const std::string text =

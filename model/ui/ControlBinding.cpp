@@ -180,7 +180,7 @@ namespace {
 thread_local std::vector<TRefusedEdit>* g_refusedEdits = nullptr;
 } // namespace
 
-std::vector<TRefusedEdit> RefusedEdits(VSetting& root)
+std::vector<TRefusedEdit> RefusedEdits(VSetting& root, VSetting* more)
 {
   std::vector<TRefusedEdit> found;
   struct Scope {
@@ -188,6 +188,7 @@ std::vector<TRefusedEdit> RefusedEdits(VSetting& root)
     ~Scope() { g_refusedEdits = previous; }
   } scope{std::exchange(g_refusedEdits, &found)};
   root.DoPass(spFindRefused);
+  if (more) more->DoPass(spFindRefused);
   return found;
 }
 

@@ -49,8 +49,9 @@ struct TRefusedEdit {
   std::string field;
 };
 // The edits under `root` that their settings refused: each stays there, red and pending, while the
-// setting keeps the value it had. In the order of the settings tree.
-std::vector<TRefusedEdit> RefusedEdits(VSetting& root);
+// setting keeps the value it had. In the order of the settings tree; then those of `more` (settings
+// that stand outside the tree, such as the program's international prefix).
+std::vector<TRefusedEdit> RefusedEdits(VSetting& root, VSetting* more = nullptr);
 // Called by a binding during that search: the control with its own text, or with `typed`.
 void NoteRefusedControl(QWidget* control);
 void NoteRefusedEdit(QWidget* control, std::string typed, std::string field = {});

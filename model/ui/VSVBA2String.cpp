@@ -576,6 +576,21 @@ std::string VSVBA_TelNumPDU2TEdit::TextToBytes(const std::string& text, bool& er
   return TelNumPduTextToBytes(text, error);
 }
 
+std::string VSVBA_IntlPrefix2TEdit::TextToBytes(const std::string& text, bool& error)
+{
+  error = !text.empty() && !IsUsableInternationalPrefix(text);
+  return text;
+}
+
+bool VSVBA_IntlPrefix2TEdit::TakeFromControl(bool& force)
+{
+  const bool changed = VSVBA2TEdit::TakeFromControl(force);
+  // The prefix stands outside every configuration, so no refresh of one paints it: a refused text
+  // turns red at once.
+  if (ErrorFlag()) KeepRefused();
+  return changed;
+}
+
 std::string VSVBA_TelNumOpen2TEdit::BytesToText(const std::string& bytes) { return TelNumOpenBytesToText(bytes); }
 
 std::string VSVBA_TelNumOpen2TEdit::TextToBytes(const std::string& text, bool& error)

@@ -178,6 +178,15 @@ public:
   bool SaveToXml() override;
 };
 
+// The program's international prefix: an optional "+" and digits (or nothing); any other text stays red
+// as typed and the prefix in force holds, so no number is built from it.
+class VSVBA_IntlPrefix2TEdit : public VSVBA2TEdit {
+public:
+  using VSVBA2TEdit::VSVBA2TEdit;
+  std::string TextToBytes(const std::string& text, bool& error) override;
+  bool TakeFromControl(bool& force) override;
+};
+
 // Phone numbers in an edit: the inverted semi-octet form and the hexadecimal form.
 class VSVBA_TelNumPDU2TEdit : public VSVBA2TEdit {
 public:

@@ -135,6 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
                   TLoadProblem::lpPlain, "ß"},
         // A PIN holds digits only: a letter in it refuses it whole, never "124".
         LetterRow{"PinWithLetter", A4, 2, 0, "configuration/General/PIN", "", "12a4", "", TLoadProblem::lpValue, ""},
+        // So does a user's access code, as its cell refuses it.
+        LetterRow{"UserCodeWithLetter", A4, 2, 0, "configuration/UserList/User[id=0]", "code", "12a4", "",
+                  TLoadProblem::lpValue, ""},
+        LetterRow{"UserCodeTooLong", A4, 2, 0, "configuration/UserList/User[id=0]", "code",
+                  "123456789012345678901", "", TLoadProblem::lpValue, ""},
         // The L->H message of the analog units and terminals goes whole; the older units keep it
         // to plain letters as their other texts.
         // A letter the code page holds in a field that takes plain letters: told as the field's
@@ -223,6 +228,60 @@ INSTANTIATE_TEST_SUITE_P(
                      "č"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A file's references decode whole, "&apos;" and numeric ones too; one that cannot be decoded keeps the
+// value in force and is told with the text as the file writes it, never with a "?".
+struct ReferenceRow {
+  const char* name;
+  const char* path;
+  const char* attribute;  // empty: the element's text
+  const char* raw;        // as the file writes it
+  const char* held;       // UTF-8
+  bool refused;
+};
+
+void PrintTo(const ReferenceRow& r, std::ostream* out) { *out << r.name; }
+
+class FileReferences : public ::testing::TestWithParam<ReferenceRow> {};
+
+TEST_P(FileReferences, DecodeWholeOrAreToldAsTheFileWritesThem)
+{
+  const ReferenceRow& r = GetParam();
+  const LetterRow row{r.name, A4, 2, 0, r.path, r.attribute, "QZQZQZ", "", kNone, ""};
+  std::string xml = FileLetters::Document(row);
+  const size_t at = xml.find(row.given);
+  ASSERT_NE(at, std::string::npos);
+  xml.replace(at, std::string(row.given).size(), r.raw);
+  DeviceRig rig(Modules());
+  ASSERT_TRUE(rig.LoadXml(xml));
+  EXPECT_EQ(FileLetters::Held(rig, row), r.held);
+  const std::vector<TLoadProblem>& problems = rig.controller->LoadProblems();
+  if (!r.refused) {
+    for (const TLoadProblem& p : problems) ADD_FAILURE() << p.where << " " << p.kind << " " << p.text;
+    return;
+  }
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].kind, TLoadProblem::lpValue);
+  EXPECT_EQ(problems[0].text, r.raw);
+  const std::string text = rig.controller->LoadProblemsText("heading");
+  EXPECT_NE(text.find(std::string("\"") + r.raw + "\""), std::string::npos) << text;
+  EXPECT_EQ(text.find('?'), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FileReferences,
+    ::testing::Values(
+        ReferenceRow{"UserNameApos", "configuration/UserList/User[id=0]", "name", "Pat O&apos;Neil", "Pat O'Neil",
+                     false},
+        ReferenceRow{"UserNameNumeric", "configuration/UserList/User[id=0]", "name", "&#x10D;ern&#253; &#269;ap",
+                     "\xC4\x8D" "ern\xC3\xBD \xC4\x8D" "ap", false},
+        ReferenceRow{"UserNameUnknown", "configuration/UserList/User[id=0]", "name", "Pat O&rsquo;Neil", "", true},
+        ReferenceRow{"UserNameNoCharacter", "configuration/UserList/User[id=0]", "name", "Pat&#0;", "", true},
+        ReferenceRow{"SmsTextApos", "configuration/DigitalInputs/DigitalInput[name=1]/ActionsLH/SMS/Text", "",
+                     "O&apos;Neil &#x10D;", "O'Neil \xC4\x8D", false},
+        ReferenceRow{"SmsTextUnknown", "configuration/DigitalInputs/DigitalInput[name=1]/ActionsLH/SMS/Text", "",
+                     "alarm &bogus; x", "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The message quotes the file's text as the file holds it, also where the interface's code page
 // lacks its letters, and names the letter with the one the device holds.
 TEST(FileLettersMessage, QuotesTheFileAsGivenInEveryLanguage)
@@ -278,6 +337,19 @@ TEST(FileLettersUnattended, ComposedTextIsWrittenAndAPlainFieldNamesItsRule)
   EXPECT_EQ(eep.exitCode, ExitFailure);
   EXPECT_TRUE(eep.errors.contains("takes plain letters only")) << eep.errors.toStdString();
   EXPECT_FALSE(eep.memory.contains("cep"));
+}
+
+// A user's access code with a letter ends an unattended write before it connects, saying why; the
+// device never holds it.
+TEST(FileLettersUnattended, AUserCodeWithALetterEndsTheRunUnwritten)
+{
+  const UnattendedWrite run = WriteUnattended(
+      {"--type", "A4-D3-81"},
+      FileLetters::Document({"", 0xA4D381, 2, 0, "configuration/UserList/User[id=0]", "code", "12a4", "", kNone, ""}),
+      "code.xml", "en_US.UTF-8");
+  EXPECT_EQ(run.exitCode, ExitFailure);
+  EXPECT_TRUE(run.errors.contains("\"12a4\": the field takes digits only")) << run.errors.toStdString();
+  EXPECT_FALSE(run.memory.contains("12a4"));
 }
 
 } // namespace

@@ -36,25 +36,53 @@ INSTANTIATE_TEST_SUITE_P(
     Xml, XmlUnescapeTest,
     ::testing::Values(UnescapeCase{"&AmP;", "&", {}},
                       UnescapeCase{"&lt;&GT;&quot;", "<>\"", {}},
-                      UnescapeCase{"&x", "&x", {}},
-                      UnescapeCase{"&bogus;", "&bogus;", {}},              // not an entity start
-                      UnescapeCase{"&apos; x", "? x", {}},                 // unrecognised entity
-                      UnescapeCase{"&ltx;y", "?y", {}},                    // missing ";"
+                      UnescapeCase{"&apos; x", "' x", {}},
+                      UnescapeCase{"&x", "&x", {}},                        // no reference: the "&" stands
+                      UnescapeCase{"AT&T & Q&A", "AT&T & Q&A", {}},
+                      UnescapeCase{"#8364;", "#8364;", {}},
                       UnescapeCase{"&#8364;", "\xe2\x82\xac", {}},
                       UnescapeCase{"&#4097;", "\xe1\x80\x81", {}},
                       UnescapeCase{"&#233;.", "\xc3\xa9.", {}},
                       UnescapeCase{"&#65601;", "\xf0\x90\x81\x81", {}},     // beyond 16 bits, no wrap to "A"
                       UnescapeCase{"&#x41;&#X20ac;", "A\xe2\x82\xac", {}}, // hexadecimal references
-                      UnescapeCase{"a&#0;b", "a\xef\xbf\xbd" "b", {}},         // no character: U+FFFD, the rest stays
+                      UnescapeCase{"&#x10D;&#269;", "\xc4\x8d\xc4\x8d", {}},
+                      // What cannot be decoded reads as U+FFFD, never as "?"; the rest stays.
+                      UnescapeCase{"&bogus;", "\xef\xbf\xbd", {}},              // an unknown name
+                      UnescapeCase{"&ltx;y", "\xef\xbf\xbd" "y", {}},
+                      UnescapeCase{"a&#0;b", "a\xef\xbf\xbd" "b", {}},         // no character
                       UnescapeCase{"a&#;b", "a\xef\xbf\xbd" "b", {}},
                       UnescapeCase{"&#xD800;x", "\xef\xbf\xbd" "x", {}},       // surrogate half
                       UnescapeCase{"&#x110000;&#99999999999;", "\xef\xbf\xbd\xef\xbf\xbd", {}},
-                      UnescapeCase{"&#321x", "?x", {"doslo ke zmenam..."}},   // no wrap to "A" either
-                      UnescapeCase{"&#65x", "Ax", {"doslo ke zmenam..."}},
-                      UnescapeCase{"&am", "?", {"kukuku!"}},
-                      UnescapeCase{"x&", "x?", {"kukuku!"}},
-                      UnescapeCase{"&#12", "?", {"kukuku!"}},
-                      UnescapeCase{"&ampere", "?", {"kukuku!"}}));
+                      UnescapeCase{"&#321x", "\xef\xbf\xbd" "x", {"doslo ke zmenam..."}},   // no ";"
+                      UnescapeCase{"&#65x", "\xef\xbf\xbd" "x", {"doslo ke zmenam..."}},
+                      UnescapeCase{"&amp x", "\xef\xbf\xbd x", {}},
+                      UnescapeCase{"&am", "&am", {}},
+                      UnescapeCase{"&lt", "\xef\xbf\xbd", {"kukuku!"}},
+                      UnescapeCase{"x&", "x&", {}},
+                      UnescapeCase{"&#12", "\xef\xbf\xbd", {"kukuku!"}},
+                      UnescapeCase{"&ampere", "\xef\xbf\xbd", {"kukuku!"}}));
+
+// A text quoted as its file gives it: what decodes is decoded, what does not stays as written.
+TEST(XmlUnescapeAsGiven, KeepsWhatCannotBeDecodedAsWritten)
+{
+  struct Case {
+    std::string escaped, given;
+    std::size_t undecodable;
+  };
+  const Case cases[] = {
+      {"Pat O&apos;Neil", "Pat O'Neil", std::string::npos},
+      {"Dvo&#x159;&#225;k", "Dvo\xc5\x99\xc3\xa1k", std::string::npos},
+      {"Pat O&rsquo;Neil &amp; co", "Pat O&rsquo;Neil & co", 5},
+      {"&#0;&#x41;&#65x", "&#0;A&#65x", 0},
+      {"&#xFFFD; &#8364;", "\xef\xbf\xbd \xe2\x82\xac", std::string::npos},
+      {"a &ampere", "a &ampere", 2},
+      {"AT&T", "AT&T", std::string::npos},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(XmlUnescapeAsGiven(c.escaped), c.given) << c.escaped;
+    EXPECT_EQ(FindUndecodableReference(c.escaped), c.undecodable) << c.escaped;
+  }
+}
 
 TEST(XmlUnescapeNext, StatefulReadingOfAMultiByteReference)
 {

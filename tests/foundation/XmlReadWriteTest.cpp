@@ -199,6 +199,31 @@ TEST(XmlReadWrite, ANameHoldingAQuoteReadsBackWithATextOfAnyBytes)
   }
 }
 
+// An unquoted value followed by a blank reads in an empty element; once the element holds a text the
+// writer gives its start tag back before ">", and that reads again the same.
+TEST(XmlReadWrite, AnUnquotedValueBeforeABlankReadsBackWithAText)
+{
+  const char* documents[] = {
+      "<?xml?><a=\" ==\"\r/>",
+      "<?xml?><a x=1 />",
+      "<?xml?><r><a x=1\ny=\"2\" z=3\r\n/></r>",
+      "<?xml?><a x=1 >t</a>",
+  };
+  for (const char* document : documents) {
+    VZelXmlNode node;
+    ASSERT_TRUE(Read(node, document, VZelXmlLoadMode::Rebuild).ok) << document;
+    VZelXmlNode& element = node.GetChildCount() > 0 ? *node.GetChild(0) : node;
+    element.SetRawText("v");
+    const std::string written = node.SaveToString();
+    VZelXmlNode again;
+    const ReadResult r = Read(again, written, VZelXmlLoadMode::Rebuild);
+    ASSERT_TRUE(r.ok) << written << " " << r.text << " at " << r.pos;
+    EXPECT_EQ(again.SaveToString(), written);
+    const VZelXmlNode& back = again.GetChildCount() > 0 ? *again.GetChild(0) : again;
+    EXPECT_EQ(back.StartTag(), element.StartTag());
+  }
+}
+
 TEST(XmlReadWrite, AMergeNamesEveryElementThatMatchedNothing)
 {
   auto tree = VZelXmlNode::CreateDocument("root");

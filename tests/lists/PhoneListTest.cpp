@@ -161,3 +161,27 @@ TEST(PhoneListLoad, ARefusedTextIsQuotedAsTheFileGivesIt)
   EXPECT_EQ(problems[0].text, "\xC4\x8D" "12");
   EXPECT_EQ(problems[1].text, "k\xC3\xB3" "d 1");
 }
+
+// A user table's cells take from a file what their editors take: a code of digits only (a letter is
+// told as the rule it breaks), at most its length; a phone-list number without the ",255" suffix its
+// cell refuses.
+TEST(PhoneListLoad, CellsTakeFromAFileWhatTheirEditorsTake)
+{
+  std::vector<TLoadProblem> problems;
+  {
+    LoadProblemScope scope(problems);
+    EXPECT_EQ(LoadedDigitCode(" 1234 ", "User/@code", 20), "1234");
+    EXPECT_EQ(LoadedDigitCode("", "User/@code", 20), "");
+    EXPECT_EQ(LoadedDigitCode("12a4", "User/@code", 20), "");
+    EXPECT_EQ(LoadedDigitCode("12 34", "User/@code", 20), "");
+    EXPECT_EQ(LoadedDigitCode("123456789012345678901", "User/@code", 20), "");
+    EXPECT_EQ(LoadedPhoneListText("+420 777 111 222", "User/Phone"), "+420777111222");
+    EXPECT_EQ(LoadedPhoneListText("777111222,255", "User/Phone"), "");
+  }
+  ASSERT_EQ(problems.size(), 4u);
+  EXPECT_EQ(problems[0].text, "12a4");
+  EXPECT_EQ(problems[0].reason, TLoadProblem::lrDigitsOnly);
+  EXPECT_EQ(problems[1].reason, TLoadProblem::lrDigitsOnly);
+  EXPECT_EQ(problems[2].reason, TLoadProblem::lrInvalid);
+  EXPECT_EQ(problems[3].text, "777111222,255");
+}

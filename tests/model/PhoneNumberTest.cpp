@@ -194,7 +194,14 @@ INSTANTIATE_TEST_SUITE_P(Numbers, TrunkZeroTest,
                                            TrunkCase{"+39", "06 1234 5678", "+390612345678"},
                                            TrunkCase{"+378", "0549 882 000", "+3780549882000"},
                                            TrunkCase{"+379", "06 6988 3014", "+3790669883014"},
-                                           TrunkCase{"+33", "06 12 34 56 78", "+33612345678"}));
+                                           TrunkCase{"+33", "06 12 34 56 78", "+33612345678"},
+                                           TrunkCase{"420", "0777 111 222", "+420777111222"},
+                                           // No number is built from a prefix that is not "+" and digits.
+                                           TrunkCase{"+4a2", "0777 111 222", "0777111222"},
+                                           TrunkCase{"+42#", "0777 111 222", "0777111222"},
+                                           TrunkCase{"+", "0777 111 222", "0777111222"},
+                                           TrunkCase{"", "0777 111 222", "0777111222"},
+                                           TrunkCase{"+4 2", "0777 111 222", "0777111222"}));
 
 // What an image read gave is what the device holds: it stays national until a user or a file
 // gives the number again.

@@ -786,6 +786,53 @@ TEST(RefusedPhone, StaysRedIsReportedAndIsNeverWrittenCut)
   EXPECT_EQ(Snapshot(*frame)[path], before);
 }
 
+// The international prefix takes an optional "+" and digits only: "+4a2" stays red as typed, a local
+// number typed afterwards is built with the prefix in force (never with a filler digit for the "a"),
+// and Write names the prefix among the fields not taken.
+class RefusedPrefix : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RefusedPrefix, StaysRedBuildsNoNumberAndWriteNamesIt)
+{
+  kxtest::DevsimPty sim({"--type", GetParam()});
+  ASSERT_FALSE(sim.path.empty());
+  kxtest::ProgramWindow program({"/PORT=" + sim.path});
+  TFormMain& form = program.form;
+  DevicePageFrame* frame = ReadIntoFrame(form);
+  ASSERT_TRUE(frame);
+  QLineEdit* prefix = FirstEdit(*frame, "EditInternationalPrefix");
+  ASSERT_TRUE(prefix);
+  const std::string inForce = prefix->text().toStdString();
+  ASSERT_FALSE(ShowsRed(prefix)) << inForce;
+  ASSERT_FALSE(inForce.empty());
+  TypeAndLeave(prefix, "+4a2", false);
+  EXPECT_EQ(prefix->text().toStdString(), "+4a2");
+  EXPECT_TRUE(ShowsRed(prefix));
+  // Every number is to be international (the box shows only above the basic level, which converts all).
+  QCheckBox* always = frame->findChild<QCheckBox*>("CheckAlwaysInterNumber");
+  ASSERT_TRUE(always);
+  if (always->isVisible() && !always->isChecked()) {
+    for (int i = 0; i < Pages(*frame)->count(); ++i)
+      if (Pages(*frame)->widget(i)->isAncestorOf(always)) Pages(*frame)->setCurrentIndex(i);
+    QTest::mouseClick(always, Qt::LeftButton);
+  }
+  QLineEdit* phone = FirstEdit(*frame, "EditPhoneNumber");
+  ASSERT_TRUE(phone);
+  TypeAndLeave(phone, "0777 111 222", true);
+  RunUntil([&] { return phone->text().startsWith('+'); }, 3000);
+  const std::string number = phone->text().toStdString();
+  EXPECT_EQ(number.find('?'), std::string::npos) << number;
+  EXPECT_EQ(number, (inForce.front() == '+' ? inForce : "+" + inForce) + "777111222");
+  EXPECT_EQ(form.GetController()->InternationalPrefix()->GetBytes(), inForce);
+  EXPECT_FALSE(ShowsRed(phone));
+  const std::string asked = Answered(form.MessageWindow(), false, [&] { form.WriteEEPROMClick(); });
+  EXPECT_NE(asked.find("+4a2"), std::string::npos) << asked;
+  EXPECT_TRUE(ShowsRed(prefix));
+  EXPECT_EQ(program.boxes.shown.size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, RefusedPrefix, ::testing::Values("01-DA-02", "32-D3-82"),
+                         [](const auto& info) { return std::string(info.param[0] == '0' ? "KX2" : "KxtermQil"); });
+
 // One rule for a typed text, on the device's pages and in an SMS action, as a user types it and the
 // device then holds it: composed first; a letter the field keeps plain becomes its own plain form,
 // told in the one fold message that quotes what the device then holds; a character the field cannot
