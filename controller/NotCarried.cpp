@@ -205,6 +205,14 @@ std::string ItemCaption(const VZelXmlNode& item, const std::string& list, const 
   return text("NotCarried_" + list, list.c_str()) + ": " + text("NotCarried_" + element, element.c_str());
 }
 
+// A list of the configuration whose elements are items of their own, each told by its caption.
+bool HoldsItems(const std::string& list)
+{
+  static const char* const kLists[] = {"General",      "AnalogInputs",   "AnalogOutputs", "DigitalInputs",
+                                       "DigitalOutputs", "NumberedEvents", "SpecialEvents"};
+  return std::any_of(std::begin(kLists), std::end(kLists), [&list](const char* l) { return list == l; });
+}
+
 // A user as the user tree and the pickers show one: the name, else the phone, else the place.
 std::string UserCaption(const VZelXmlNode& user)
 {
@@ -294,10 +302,16 @@ std::vector<std::string> NotCarriedLines(const VZelXmlNode& source, const VZelXm
       lines.Add(caption, {});
       continue;
     }
+    // A list given whole (the analog outputs): each item that differs, by its own caption.
+    const bool list = itemDepth == 2 && HoldsItems(Bare(steps[1]));
     // An input given whole: what of it differs.
     for (const VZelXmlNode* part : parts) {
       const VZelXmlNode* other = Counterpart(base, *part);
       if (other && Same(*part, *other)) continue;
+      if (list) {
+        lines.Add(ItemCaption(*part, Bare(steps[1]), text, pageName), {});
+        continue;
+      }
       const std::vector<const VZelXmlNode*> below = Elements(*part);
       if (below.empty() || !other) {
         lines.Add(caption, lines.Field(part->GetName(), below.empty() ? "" : below.front()->GetName()));
