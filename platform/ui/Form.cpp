@@ -86,8 +86,26 @@ QWidget* MainForm() { return MainFormSlot().data(); }
 void Form::setVisible(bool visible)
 {
   if (!visible && isWindow() && isVisible() && placedAt_ && pos() != *placedAt_) ownPlace_ = true;
+  if (visible && isWindow() && isVisible() && MainForm() && MainForm() != this) {
+    // Its button pressed again: a form behind the main window would seem not to open.
+    raise();
+    activateWindow();
+    return;
+  }
   if (visible && isWindow() && !isVisible()) OpenByMain();
   QWidget::setVisible(visible);
+}
+
+void Form::BecomeDialog()
+{
+  // Only a dialog, tool or popup window gets the desktop's transient link (WM_TRANSIENT_FOR on X11);
+  // a plain window would fall behind the main window and stay there.
+  if (windowType() != Qt::Window) return;
+  const Qt::WindowFlags hints = windowFlags() & ~Qt::WindowType_Mask;
+  const bool moved = testAttribute(Qt::WA_Moved);
+  const QPoint at = pos();
+  setWindowFlags(hints | Qt::Dialog);
+  if (moved) move(at);
 }
 
 void Form::OpenByMain()
@@ -96,6 +114,7 @@ void Form::OpenByMain()
   if (!main || main == this || !main->isVisible()) return;
   // A window of its own (no parent) still belongs to the main window: the desktop keeps it above
   // the main window and with it.
+  BecomeDialog();
   if (!parentWidget()) {
     winId();
     if (QWindow* w = windowHandle()) w->setTransientParent(main->windowHandle());
@@ -110,7 +129,7 @@ void Form::OpenByMain()
   const QScreen* screen = main->screen();
   const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(), outer);
   QPoint at;
-  if (ownPlace_) {
+  if (ownPlace_ && placement_ != Placement::OverMainAlways) {
     at = KeptOnScreen(pos(), outer, area);
   } else if (placement_ == Placement::BesideMain) {
     const QWidget* strip = MainStripSlot().data();
