@@ -142,6 +142,9 @@ public:
         {"ExtraReadHist", "historie"},
         {"ExtraStatus", "stav zařízení"},
         {"FollowsLanguage", "název a názvy stavů se řídí jazykem programu"},
+        {"Speed", "rychlost"},
+        {"Format", "formát"},
+        {"FlowControl", "řízení toku"},
     };
     for (const auto& [name, def] : kFields)
       if (key == name) return text_("NotCarriedField_" + key, def);
