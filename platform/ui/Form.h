@@ -2,6 +2,7 @@
 #include "platform/Event.h"
 
 #include <QPointer>
+#include <cstdint>
 #include <optional>
 #include <QWidget>
 #include <vector>
@@ -36,16 +37,20 @@ public:
 
 protected:
   bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
   void OpenByMain();
   void BecomeDialog();
+  void Place(const QWidget& main);
 
   QPointer<QObject> owner_;
   BorderStyle border_ = BorderStyle::bsSizeable;
   Placement placement_ = Placement::OverMain;
   bool ownPlace_ = false;
   std::optional<QPoint> placedAt_;
+  uint32_t followUntil_ = 0;
+  bool watchingMain_ = false;
 };
 
 // The program's main window, over which the other forms open; `strip` is its control whose bottom
