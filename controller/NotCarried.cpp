@@ -142,6 +142,9 @@ public:
         {"ExtraReadHist", "historie"},
         {"ExtraStatus", "stav zařízení"},
         {"FollowsLanguage", "název a názvy stavů se řídí jazykem programu"},
+        {"Speed", "rychlost"},
+        {"Format", "formát"},
+        {"FlowControl", "řízení toku"},
     };
     for (const auto& [name, def] : kFields)
       if (key == name) return text_("NotCarriedField_" + key, def);
@@ -203,6 +206,14 @@ std::string ItemCaption(const VZelXmlNode& item, const std::string& list, const 
     return Replace1(text("NotCarriedEvent", "Událost: %1"), text("NotCarriedEvent_" + element, element.c_str()));
   if (list == "General") return text("NotCarried_" + element, element.c_str());
   return text("NotCarried_" + list, list.c_str()) + ": " + text("NotCarried_" + element, element.c_str());
+}
+
+// A list of the configuration whose elements are items of their own, each told by its caption.
+bool HoldsItems(const std::string& list)
+{
+  static const char* const kLists[] = {"General",      "AnalogInputs",   "AnalogOutputs", "DigitalInputs",
+                                       "DigitalOutputs", "NumberedEvents", "SpecialEvents"};
+  return std::any_of(std::begin(kLists), std::end(kLists), [&list](const char* l) { return list == l; });
 }
 
 // A user as the user tree and the pickers show one: the name, else the phone, else the place.
@@ -294,10 +305,16 @@ std::vector<std::string> NotCarriedLines(const VZelXmlNode& source, const VZelXm
       lines.Add(caption, {});
       continue;
     }
+    // A list given whole (the analog outputs): each item that differs, by its own caption.
+    const bool list = itemDepth == 2 && HoldsItems(Bare(steps[1]));
     // An input given whole: what of it differs.
     for (const VZelXmlNode* part : parts) {
       const VZelXmlNode* other = Counterpart(base, *part);
       if (other && Same(*part, *other)) continue;
+      if (list) {
+        lines.Add(ItemCaption(*part, Bare(steps[1]), text, pageName), {});
+        continue;
+      }
       const std::vector<const VZelXmlNode*> below = Elements(*part);
       if (below.empty() || !other) {
         lines.Add(caption, lines.Field(part->GetName(), below.empty() ? "" : below.front()->GetName()));

@@ -373,7 +373,7 @@ bool SetRight(TMostGlobalUser& user, int group, int child, int bit, bool on)
   return changed;
 }
 
-std::string RightsRowText(int group, int child, const std::string& analogInputName)
+std::string RightsRowText(int group, int child, const std::string& itemName)
 {
   static const char* const groupKeys[] = {"DigInputs", "DigOutputs", "AnIns", "AnOuts", "ExtraRights"};
   static const char* const groupTexts[] = {"Dig. vstupy", "Dig. výstupy", "An. vstupy", "An. výstupy",
@@ -387,7 +387,7 @@ std::string RightsRowText(int group, int child, const std::string& analogInputNa
     static const char* const texts[] = {"Konfigurace", "Historie", "Stav zařízení"};
     return modelsvc::Text("FormKX6UserList", keys[child], texts[child]);
   }
-  if (group == 2 && !analogInputName.empty()) return analogInputName;
+  if ((group == 0 || group == 2) && !itemName.empty()) return itemName;
   return std::to_string(child + 1);
 }
 

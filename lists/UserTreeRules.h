@@ -81,8 +81,9 @@ TRightsState GetRightsState(const TMostGlobalUser& user, int group, int child);
 bool RightsClickState(const TMostGlobalUser& user, int group, int child, int bit);
 // Sets or clears the bit on one right or on every right of the group; true when a byte changed.
 bool SetRight(TMostGlobalUser& user, int group, int child, int bit, bool on);
-// Text of a rights-tree row; analogInputName is the device's name of analog input child (may be empty).
-std::string RightsRowText(int group, int child, const std::string& analogInputName);
+// Text of a rights-tree row; itemName is the page's name of the digital or analog input the row stands
+// for (empty: the row goes by its number).
+std::string RightsRowText(int group, int child, const std::string& itemName);
 
 // A chosen user in the picker: the name, else "(" phone ")", else "[U<index>]".
 std::string PickedUserText(const TMostGlobalUser& user, int index);

@@ -100,6 +100,7 @@ bool IsWindowsPortName(const std::string& port)
 
 constexpr int kClientWidth = 632, kClientHeight = 418;
 constexpr int kMessageAreaTop = 72, kMessageAreaHeight = 260;
+constexpr int kFirstTimeWaitTicks = 100;
 
 } // namespace
 
@@ -193,7 +194,8 @@ TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> c
   // The memory model's plain objects reach these through the one process-wide slot they have.
   SetModelServices(Services_.model);
   BuildControls();
-  platform::SetMainForm(this, ReadEEPROM);
+  // The port box reaches lowest of the menu and the buttons.
+  platform::SetMainForm(this, ComboComm);
   FormMsgBox = std::make_unique<TFormMsgBox>();
   Files_ = std::make_unique<TConfigFiles>(*this, *this, *FormMsgBox, Controller);
   Run_ = std::make_unique<TCommandLineRun>(CommandLine, *this, *this, *Files_, Controller);
@@ -931,7 +933,9 @@ void TFormMain::AutoPickPort()
 void TFormMain::TimerPoll()
 {
   VZelDXSound1->PumpSoundQueue();
-  if (FirstTime) {
+  // Once the desktop has framed and placed the main window (it activates it then; bounded for a
+  // desktop that does not): the options go by its place.
+  if (FirstTime && (isActiveWindow() || ++FirstTimeWait > kFirstTimeWaitTicks)) {
     // A user's first run opens the options; beside the main window, so the tick goes on, and clear of
     // its menu and of Read, which come next.
     FirstTime = false;

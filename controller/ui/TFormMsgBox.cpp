@@ -33,6 +33,8 @@ TFormMsgBox::TFormMsgBox(QWidget* parent) : platform::Form(parent)
   setObjectName("FormMsgBox");
   SetBorderStyle(platform::BorderStyle::bsDialog);
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
+  // Each notice and question opens over the main window, not where the one before stood.
+  SetPlacement(platform::Placement::OverMainAlways);
   Image1 = new QLabel(this);
   Image1->setObjectName("VZelImage1");
   Image1->setGeometry(8, kTop, 32, 32);

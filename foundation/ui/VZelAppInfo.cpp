@@ -10,6 +10,7 @@
 
 #include <QEvent>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -134,20 +135,38 @@ bool VZelAppInfo::eventFilter(QObject* watched, QEvent* event)
   return QObject::eventFilter(watched, event);
 }
 
+bool VZelAppInfo::OwnerOnScreen()
+{
+  // Bounded: a desktop that never shows the window (minimised at start) does not hold the run back.
+  constexpr uint32_t kScreenWaitMs = 2000;
+  const Form* form = OwningForm();
+  const QWindow* window = form && form->isVisible() ? form->windowHandle() : nullptr;
+  if (!window || window->isExposed()) return true;
+  if (!screenWaitStarted_) {
+    screenWaitStarted_ = true;
+    screenWaitStart_ = platform::TickCount();
+  }
+  return platform::TickCount() - screenWaitStart_ > kScreenWaitMs;
+}
+
 void VZelAppInfo::TimerTick()
 {
   // A timer tick means the message loop runs.
   if (InhibitApplRunning) return;
+  // The run starts once the desktop shows the main window: what opens first (the notices of files
+  // given on the command line, the first run's settings) is placed by its frame and place on the
+  // screen, which the desktop gives only then.
+  const bool onScreen = OwnerOnScreen();
   if (splash_ && splash_->isVisible()) {
     if (platform::TickCount() - splashStart_ > SplashMinTime) {
       delete timer_.data();
       delete splash_.data();
       if (Form* form = OwningForm()) form->setVisible(MainVisible);
     }
-  } else {
+  } else if (onScreen) {
     delete timer_.data();
   }
-  if (!applRunningFired_ && OnApplRunning) {
+  if (!applRunningFired_ && OnApplRunning && onScreen) {
     applRunningFired_ = true;
     OnApplRunning(this);
   }

@@ -91,6 +91,7 @@ private:
   bool IsExcepted(const platform::Form* form) const;
   std::vector<platform::Form*> ConsideredForms() const;
   void TimerTick();
+  bool OwnerOnScreen();
 
   std::string appName_ = "[Unknown]";
   std::string registryPath_ = "Software\\ZEL s.r.o.\\";
@@ -99,5 +100,7 @@ private:
   QPointer<platform::Form> splash_;
   uint32_t splashStart_ = 0;
   bool applRunningFired_ = false;
+  bool screenWaitStarted_ = false;
+  uint32_t screenWaitStart_ = 0;
   bool firstShowHooked_ = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/Form.h"
 
+#include "platform/Clock.h"
 #include "platform/WindowPlace.h"
 
 #include <QEvent>
@@ -10,6 +11,8 @@
 
 namespace platform {
 namespace {
+
+constexpr uint32_t kFollowMainMs = 1500;
 
 std::vector<QPointer<Form>>& FormList()
 {
@@ -86,8 +89,26 @@ QWidget* MainForm() { return MainFormSlot().data(); }
 void Form::setVisible(bool visible)
 {
   if (!visible && isWindow() && isVisible() && placedAt_ && pos() != *placedAt_) ownPlace_ = true;
+  if (visible && isWindow() && isVisible() && MainForm() && MainForm() != this) {
+    // Its button pressed again: a form behind the main window would seem not to open.
+    raise();
+    activateWindow();
+    return;
+  }
   if (visible && isWindow() && !isVisible()) OpenByMain();
   QWidget::setVisible(visible);
+}
+
+void Form::BecomeDialog()
+{
+  // Only a dialog, tool or popup window gets the desktop's transient link (WM_TRANSIENT_FOR on X11);
+  // a plain window would fall behind the main window and stay there.
+  if (windowType() != Qt::Window) return;
+  const Qt::WindowFlags hints = windowFlags() & ~Qt::WindowType_Mask;
+  const bool moved = testAttribute(Qt::WA_Moved);
+  const QPoint at = pos();
+  setWindowFlags(hints | Qt::Dialog);
+  if (moved) move(at);
 }
 
 void Form::OpenByMain()
@@ -96,6 +117,7 @@ void Form::OpenByMain()
   if (!main || main == this || !main->isVisible()) return;
   // A window of its own (no parent) still belongs to the main window: the desktop keeps it above
   // the main window and with it.
+  BecomeDialog();
   if (!parentWidget()) {
     winId();
     if (QWindow* w = windowHandle()) w->setTransientParent(main->windowHandle());
@@ -104,18 +126,40 @@ void Form::OpenByMain()
   ensurePolished();
   if (layout()) layout()->activate();
   if (!testAttribute(Qt::WA_Resized)) adjustSize();
+  Place(*main);
+  // The desktop may tell the main window's frame and place only after the form opened (on a first
+  // start): until the user moves the form, it follows for a moment.
+  followUntil_ = TickCount() + kFollowMainMs;
+  if (!watchingMain_) {
+    main->installEventFilter(this);
+    watchingMain_ = true;
+  }
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* e)
+{
+  if (e->type() == QEvent::Move && watched == MainForm() && watched != this && isVisible() && isWindow() &&
+      placedAt_ && pos() == *placedAt_ && !ownPlace_ && int32_t(followUntil_ - TickCount()) > 0)
+    Place(*MainForm());
+  return QWidget::eventFilter(watched, e);
+}
+
+void Form::Place(const QWidget& main)
+{
   // The form has no frame before it shows: it gets the main window's.
-  const QRect mainFrame = main->frameGeometry();
-  const QSize outer = size() + (mainFrame.size() - main->size());
-  const QScreen* screen = main->screen();
+  const QRect mainFrame = main.frameGeometry();
+  const QSize outer = size() + (mainFrame.size() - main.size());
+  const QScreen* screen = main.screen();
   const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(), outer);
   QPoint at;
-  if (ownPlace_) {
+  if (ownPlace_ && placement_ != Placement::OverMainAlways) {
     at = KeptOnScreen(pos(), outer, area);
   } else if (placement_ == Placement::BesideMain) {
     const QWidget* strip = MainStripSlot().data();
-    const int bottom = strip ? strip->mapTo(main, QPoint(0, strip->height())).y() : 0;
-    at = PlaceBesideMain(mainFrame, bottom + mainFrame.height() - main->height(), outer, area);
+    // Measured on the screen: the desktop's frame may not be known yet, nor may the main window's
+    // height be what its frame says.
+    const int bottom = strip ? strip->mapToGlobal(QPoint(0, strip->height())).y() - mainFrame.top() : 0;
+    at = PlaceBesideMain(mainFrame, bottom, outer, area);
   } else {
     at = PlaceOverMain(mainFrame, outer, area);
   }

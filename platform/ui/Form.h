@@ -2,6 +2,7 @@
 #include "platform/Event.h"
 
 #include <QPointer>
+#include <cstdint>
 #include <optional>
 #include <QWidget>
 #include <vector>
@@ -11,9 +12,9 @@ namespace platform {
 // How a form's border behaves; decides which saved sizes and positions a restore may apply.
 enum class BorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 
-// Where a form opens: over the main window, beside it (clear of its menu and buttons), or where it
-// places itself.
-enum class Placement { OverMain, BesideMain, Own };
+// Where a form opens: over the main window (or where the user left it), over the main window each
+// time (a notice or question), beside it (clear of its menu and buttons), or where it places itself.
+enum class Placement { OverMain, OverMainAlways, BesideMain, Own };
 
 // A top-level window of the program. Its Name (objectName) names its language section and its
 // saved placement; its owner is the component that owns it for naming (nullptr: the application).
@@ -29,21 +30,27 @@ public:
   bool HasSizeableBorder() const;
   // Where the form opens each time it is shown (over the main window unless set).
   void SetPlacement(Placement placement) { placement_ = placement; }
-  // A form other than the main window opens as the main window's transient child and where its
-  // placement says; a form the user moved opens where the user left it.
+  // A form other than the main window opens as the main window's transient child (a dialog window,
+  // which the desktop keeps above the main window) and where its placement says; a form the user
+  // moved opens where the user left it. Shown again while open, it comes to the front.
   void setVisible(bool visible) override;
 
 protected:
   bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
   void OpenByMain();
+  void BecomeDialog();
+  void Place(const QWidget& main);
 
   QPointer<QObject> owner_;
   BorderStyle border_ = BorderStyle::bsSizeable;
   Placement placement_ = Placement::OverMain;
   bool ownPlace_ = false;
   std::optional<QPoint> placedAt_;
+  uint32_t followUntil_ = 0;
+  bool watchingMain_ = false;
 };
 
 // The program's main window, over which the other forms open; `strip` is its control whose bottom

@@ -32,11 +32,15 @@ int MessageBoxDialog::Show(const std::string& text, const std::string& caption, 
   // A question is never covered by a notice kept on top: the notices step aside while it is open and
   // come back after it.
   const std::vector<QPointer<QWidget>> aside = ShownNotices();
-  QWidget* parent = QApplication::activeWindow();
+  // Over the main window, where the user looks for it; over a modal dialog that waits on the
+  // answer, which it must not fall behind. Whatever happens to be active (a window just closed, a
+  // notice) does not place it: a box over a window being closed opens at the screen's corner.
+  QWidget* parent = QApplication::activeModalWidget();
+  if (parent && (!parent->isVisible() || !parent->isWindow())) parent = nullptr;
+  if (QWidget* main = MainForm(); !parent && main && main->isVisible()) parent = main;
+  if (!parent) parent = QApplication::activeWindow();
   for (const QPointer<QWidget>& w : aside)
     if (w == parent) parent = nullptr;
-  // Without an active window of its own the box opens over the main window.
-  if (!parent) parent = MainForm();
   QMessageBox box(parent);
   box.setText(UiToQString(text));
   box.setWindowTitle(UiToQString(caption));

@@ -155,9 +155,9 @@ bool SameOnPurpose(const std::string& key, const std::string& text, bool swedish
       "\"OK\"", "\"PIN\"", "\"PIN:\"", "\"SMS\"", "\"USB\"", "\"PWR\"", "\"TCP/IP\"", "\"Domino\"", "\"Fax\"",
       "\"Id\"", "\"Mini\"", "\"Expert\"", "\"Port\"", "\"Port:\"", "\"Program\"", "\"Text\"", "\"Prefix\"",
       "\"RESET\"", "\"TEST\"", "\"KX-CB\"", "\"KX-CB: RESET\"", "\"KX-CB: TEST\"", "\"Auto\"", "\"KX Init\"", "\"Hyst.\"", "\"SIM\"", "\"AT+CPIN\"",
-      "\"GPRS APN\"", "\"KX9BOA, KX9EXP\"", "\"yyyy-mm-dd, hh:nn:ss\""};
+      "\"GPRS APN\"", "\"yyyy-mm-dd, hh:nn:ss\""};
   static const std::set<std::string> inSwedish = {"\"Terminal\"", "\"Station\"", "\"Station %1\"", "\"version\"",
-                                                   "\"Version\"", "\"Filter\"", "\"filter\"", "\"Format:\"", "\"Period\"",
+                                                   "\"Version\"", "\"Filter\"", "\"filter\"", "\"Format:\"", "\"format\"", "\"Period\"",
                                                    "\"Start\"", "\"display\""};
   if (text.empty() || text[0] == '@' || everywhere.count(text) || (swedish && inSwedish.count(text))) return true;
   // Names and addresses of the makers, event codes ("Evt2A"), digit patterns ("xx.xxx").

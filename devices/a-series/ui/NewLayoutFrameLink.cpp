@@ -61,16 +61,25 @@ void AttachTime(VSettingWord2LogTime* binding, const std::array<QLineEdit*, 3>& 
   binding->AttachMinSecEdits(edits[1], edits[2]);
 }
 
-// The rights tree's analog rows by the inputs their bytes stand for, as the page names them: the
-// input's own name, else its caption; a byte of no input keeps its number.
-VKX6mgul2VT::RightsItemName AnalogRightNames(const VNewLayoutMap& module)
+// The rights tree's rows by the inputs their bytes stand for, as the page names them. An analog
+// right: the input's own name, else its caption. A digital right: the page's caption where the input's
+// number is not its name (PWW, PWB, BAT). A byte of no input keeps its number.
+VKX6mgul2VT::RightsItemName RightNames(const VNewLayoutMap& module)
 {
   return [&module](int group, int child) -> std::string {
-    if (group != 2) return {};
+    if (group != 0 && group != 2) return {};
     // Asked at each paint: the identity is the build's only once the build is over.
-    const std::vector<conversion::TPlace> places = module.BuiltUserForm().rights[2];
-    if (child >= int(places.size()) || places[size_t(child)].element != "AnalogInput") return {};
-    const std::string name = std::to_string(places[size_t(child)].name);
+    const std::vector<conversion::TPlace> places = module.BuiltUserForm().rights[size_t(group)];
+    if (child >= int(places.size()) || places[size_t(child)].name < 1) return {};
+    const conversion::TPlace& place = places[size_t(child)];
+    const std::string name = std::to_string(place.name);
+    if (group == 0) {
+      const VA4DigInput* in = module.DigitalInput(place.name - 1);
+      const std::string& caption = in ? in->Caption : std::string();
+      const bool numbered = caption.size() >= name.size() && caption.compare(caption.size() - name.size(), name.size(), name) == 0;
+      return numbered ? std::string() : caption;
+    }
+    if (place.element != "AnalogInput") return {};
     for (int i = 0; i < kMaxAnalogInputs; ++i) {
       const VOneAnaInput7* in = module.AnalogInput(i);
       if (!in || !in->XmlNode || in->XmlNode->GetAttribute("name") != name) continue;
@@ -155,7 +164,7 @@ void VNewLayoutFrameLink::BindFixed(const Shape& shape)
     auto tree = std::make_unique<VKX6mgul2VT>(nullptr, *s.Users);
     tree->AttachUserTree(f.VSTAllUsers, f.BtnAddGlobalUser, f.BtnDelGlobalUser, f.BtnEditGlobalUser,
                          f.BBtnMoveGlobalUp, f.BBtnMoveGlobalDown, f.VSTEditor1);
-    if (shape.rights) tree->AttachRightsTree(f.VSTUserRights, nullptr, nullptr, AnalogRightNames(Map));
+    if (shape.rights) tree->AttachRightsTree(f.VSTUserRights, nullptr, nullptr, RightNames(Map));
     Register(*tree);
     s.Users->AddBinding(std::move(tree));
   }

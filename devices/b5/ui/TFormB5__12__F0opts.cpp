@@ -49,7 +49,7 @@ TFormB5__12__F0opts::TFormB5__12__F0opts(QWidget* owner) : platform::Form(owner)
   ComboMemory->addItems({"No memory", "64 KB", "128 KB", "256 KB", "512 KB", "1024 KB", "2048 KB"});
   ComboMemory->hide();
   LabelBrdex = pagectl::Make<QLabel>(this, "LabelBrdex", 16, 124, 129, 15);
-  LabelBrdex->setText("KX9BOA, KX9EXP");
+  LabelBrdex->setText("Expansion board:");
   ComboBrdex = pagectl::Make<QComboBox>(this, "ComboBrdex", 16, 140, 129, 21);
   ComboBrdex->addItems({"(not present)", "KX9-EXP"});
   BtnOk = pagectl::Make<QPushButton>(this, "BtnOk", 120, 172, 81, 25);

@@ -851,12 +851,11 @@ TEST(ConversionCases, TheBatteryInputsTextsInVersion3AreTheLanguagesAndThatIsTol
     }
 }
 
-// The A0-D3-02 1.00's configuration with every setting given (each leaf's text changed), as its load
-// keeps it.
-std::string ConvPlantedV1()
+// A configuration of `id` with every setting given (each leaf's text changed), as its load keeps it.
+std::string ConvPlantedWhole(const ConvIdentity& id)
 {
   ConvRig rig;
-  EXPECT_EQ(rig.NewOf(0xA0D302, 1, 0, ""), CreateeepGoOn);
+  EXPECT_EQ(rig.NewOf(id.type, id.major, id.minor, id.options), CreateeepGoOn);
   std::unique_ptr<VZelXmlNode> doc = ConvParsed(rig.SaveXml());
   int n = 0;
   const std::function<void(VZelXmlNode&)> plant = [&](VZelXmlNode& node) {
@@ -875,6 +874,7 @@ std::string ConvPlantedV1()
   };
   plant(*ConvFind(*doc, "configuration"));
   ConvRig check;
+  EXPECT_EQ(check.NewOf(id.type, id.major, id.minor, id.options), CreateeepGoOn);
   EXPECT_TRUE(check.LoadXml(doc->SaveToString()));
   return check.SaveXml();
 }
@@ -888,11 +888,15 @@ void ConvElementNames(const VZelXmlNode& node, std::set<std::string>& names)
   }
 }
 
-// An A0-D3-02 1.00 file imported into any type of the newer layout: its list names what it leaves by
-// the words of the language files, never by the file's element names.
-TEST(ConversionCases, AnA0D302Version1ImportListsNoElementName)
+class ConversionsNaming : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+// A file with every setting given, imported into another type: its list names what it leaves by the
+// words of the language files (each key in all three), never by the file's element names.
+TEST_P(ConversionsNaming, TheListNamesNoElement)
 {
-  const std::string file = ConvPlantedV1();
+  const ConvIdentity& from = kConvIdentities[GetParam().first];
+  const ConvIdentity& to = kConvIdentities[GetParam().second];
+  const std::string file = ConvPlantedWhole(from);
   std::set<std::string> elements;
   ConvElementNames(*ConvParsed(file), elements);
   std::vector<VZelLanguageLines> languages;
@@ -901,34 +905,38 @@ TEST(ConversionCases, AnA0D302Version1ImportListsNoElementName)
     ASSERT_TRUE(lng.open(QIODevice::ReadOnly)) << name;
     languages.emplace_back(lng.readAll().toStdString());
   }
-  size_t listed = 0;
-  for (const ConvIdentity& to : kConvIdentities) {
-    if (to.family == ConvFamily::KX6v1) continue;
-    SCOPED_TRACE(to.label);
-    ConvRig rig;
-    ASSERT_EQ(rig.NewOf(to.type, to.major, to.minor, to.options), CreateeepGoOn);
-    rig.messages.answers = {1};  // import
-    ASSERT_TRUE(rig.LoadXml(file));
-    for (const std::string& line : rig.NotCarried()) {
-      ++listed;
-      std::string word;
-      for (const char c : line + " ") {
-        if (c != ' ' && c != ':' && c != ',') {
-          word += c;
-          continue;
-        }
-        EXPECT_EQ(elements.count(word), 0u) << line;
-        VZelLanguageLines::Match match;
-        const bool key = word.rfind("NotCarried", 0) == 0;
-        for (const VZelLanguageLines& language : languages)
-          EXPECT_TRUE(!key || language.FindSectionValue("Texts", word, match)) << line;
-        word.clear();
+  ConvRig rig;
+  ASSERT_EQ(rig.NewOf(to.type, to.major, to.minor, to.options), CreateeepGoOn);
+  rig.messages.answers = {1};  // import
+  ASSERT_TRUE(rig.LoadXml(file));
+  const std::vector<std::string> lines = rig.NotCarried();
+  for (const std::string& line : lines) {
+    std::string word;
+    for (const char c : line + " ") {
+      if (c != ' ' && c != ':' && c != ',') {
+        word += c;
+        continue;
       }
+      EXPECT_EQ(elements.count(word), 0u) << word << " in " << line;
+      VZelLanguageLines::Match match;
+      const bool key = word.rfind("NotCarried", 0) == 0;
+      for (const VZelLanguageLines& language : languages)
+        EXPECT_TRUE(!key || language.FindSectionValue("Texts", word, match)) << word << " in " << line;
+      word.clear();
     }
+  }
+  // The older unit's whole file leaves something behind in every newer type, and nothing else.
+  if (from.family == ConvFamily::KX6v1) {
+    EXPECT_FALSE(lines.empty());
     EXPECT_EQ(rig.NotCarried(true), std::vector<std::string>{});
   }
-  EXPECT_GT(listed, 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryPair, ConversionsNaming, ::testing::ValuesIn(ConvPairs(true)),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                           return std::string(kConvIdentities[info.param.first].label) + "_to_" +
+                                  kConvIdentities[info.param.second].label;
+                         });
 
 // A list longer than a screen's worth is given whole in the message.
 TEST(ConversionCases, TheTransferMessageListsEverything)

@@ -113,7 +113,8 @@ TEST_F(FrameBindingTest, TheTreesCaptionsKeepTheirAccents)
 }
 
 // The rights tree names each analog right by the input it stands for, as the page does (the supply
-// input is the last byte), and by the input's own name once it has one.
+// input is the last byte), and by the input's own name once it has one; the special digital inputs
+// by the page's captions.
 TEST_F(FrameBindingTest, TheRightsTreeNamesTheAnalogRightsByTheirInputs)
 {
   for (const uint32_t type : {VPluggedMemoryMapA4__D3__80::TypeBase, VPluggedMemoryMapA4__D3__80::TypeExpansion}) {
@@ -134,6 +135,11 @@ TEST_F(FrameBindingTest, TheRightsTreeNamesTheAnalogRightsByTheirInputs)
       want.push_back("AIn" + std::to_string(n));
     want.push_back("PWR");
     EXPECT_EQ(names, want);
+    // The digital rights: the inputs by their numbers, the special inputs by their page captions.
+    platform::VirtualNode* digital = rights.Child(nullptr, 0);
+    names.clear();
+    for (uint32_t k = 0; platform::VirtualNode* child = rights.Child(digital, k); ++k) names.push_back(rights.Text(child, 0));
+    EXPECT_EQ(names, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "PWW", "PWB", "BAT"}));
     if (const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR"); !dir.isEmpty()) {
       rights.SetExpanded(analog, true);
       QApplication::processEvents();

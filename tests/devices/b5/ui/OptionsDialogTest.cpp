@@ -1,8 +1,10 @@
 // The options dialog's controls follow its preparation, and OK and Cancel give the choice.
 #include "devices/b5/ui/TFormB5__12__F0opts.h"
+#include "foundation/LanguageLines.h"
 #include "platform/ui/RadioGroup.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QRadioButton>
@@ -38,6 +40,26 @@ TEST(B5OptionsDialog, PreparedWithTAndTheExpansion)
   EXPECT_EQ(dialog.ComboBrdex->currentIndex(), 0);
   EXPECT_TRUE(dialog.ComboMemory->isHidden());
   EXPECT_TRUE(dialog.CheckBattery->isHidden());
+}
+
+// The expansion's box is captioned by what it offers (no extension or the expansion board), in every
+// language, not by the option codes of the device's text.
+TEST(B5OptionsDialog, TheExpansionBoxIsCaptionedByWhatItOffers)
+{
+  const std::pair<const char*, const char*> cases[] = {{":/lang/Czech.lng", "\"Rozšiřující deska:\""},
+                                                       {":/lang/English.lng", "\"Expansion board:\""},
+                                                       {":/lang/Swedish.lng", "\"Expansionskort:\""}};
+  for (const auto& [file, caption] : cases) {
+    QFile lng(QString::fromLatin1(file));
+    ASSERT_TRUE(lng.open(QIODevice::ReadOnly)) << file;
+    const VZelLanguageLines language(lng.readAll().toStdString());
+    VZelLanguageLines::Match match;
+    ASSERT_TRUE(language.FindSectionValue("FormB5__12__F0opts", "LabelBrdex", match)) << file;
+    EXPECT_EQ(match.value, caption) << file;
+  }
+  TFormB5__12__F0opts dialog;
+  EXPECT_EQ(dialog.LabelBrdex->text(), "Expansion board:");
+  EXPECT_EQ(dialog.ComboBrdex->itemText(1), "KX9-EXP");
 }
 
 // Asked for an image that does not tell its variant: nothing is chosen for the user, and OK waits for a choice.
