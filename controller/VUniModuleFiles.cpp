@@ -176,6 +176,7 @@ bool VUniModule::LoadXml(QIODevice& stream)
   LoadProblems_.clear();
   LoadFailure_.clear();
   LoadFailurePos_ = 0;
+  LoadImported_ = false;
   LoadProblemScope problems(LoadProblems_);
   LoadChanges_.clear();
   LoadChangeScope changes(LoadChanges_);
@@ -255,6 +256,7 @@ bool VUniModule::LoadXmlFrom(QIODevice& stream)
     if (IMainWindow* w = GetModelServices().mainWindow) w->SetSaved(true);
   }
   if (result == CreateeepGoOn || result == CreateeepImport) {
+    LoadImported_ = result == CreateeepImport;
     Image->Root().MarkChanged(true);
     Image->UpdateSizeLabels();
     return true;
@@ -320,6 +322,7 @@ bool VUniModule::LoadEep(QIODevice& file)
   LoadProblemScope problems(LoadProblems_);
   LoadChanges_.clear();
   LoadChangeScope changes(LoadChanges_);
+  LoadImported_ = false;
   return LoadAside([&] { return Image->LoadEepFile(file) && SettleLoadedVariant(); });
 }
 
