@@ -12,9 +12,9 @@ namespace {
 // gives is rebuilt with its own "User" references, so one still named so is the configuration's.
 constexpr const char* kKeptName = "KeptUser";
 
-VZelXmlNode* Configuration(VZelXmlNode& root) { return root.FindChild("configuration"); }
+VZelXmlNode* KeptConfiguration(VZelXmlNode& root) { return root.FindChild("configuration"); }
 
-VZelXmlNode* UserTable(VZelXmlNode* configuration)
+VZelXmlNode* KeptUserTable(VZelXmlNode* configuration)
 {
   if (!configuration) return nullptr;
   for (int c = 0; c < configuration->GetChildCount(); ++c)
@@ -23,7 +23,7 @@ VZelXmlNode* UserTable(VZelXmlNode* configuration)
 }
 
 // The table's users in the order the table reads them: a reference's number is a place in it.
-std::vector<const VZelXmlNode*> TableUsers(const VZelXmlNode& table)
+std::vector<const VZelXmlNode*> KeptTableUsers(const VZelXmlNode& table)
 {
   std::vector<const VZelXmlNode*> users;
   for (int c = 0; c < table.GetChildCount(); ++c)
@@ -32,7 +32,7 @@ std::vector<const VZelXmlNode*> TableUsers(const VZelXmlNode& table)
 }
 
 // Every element named `upperName` below the configuration but outside its user table.
-std::vector<VZelXmlNode*> References(VZelXmlNode& configuration, const VZelXmlNode* table, const std::string& upperName)
+std::vector<VZelXmlNode*> KeptReferences(VZelXmlNode& configuration, const VZelXmlNode* table, const std::string& upperName)
 {
   std::vector<VZelXmlNode*> found;
   const std::function<void(VZelXmlNode&)> walk = [&](VZelXmlNode& node) {
@@ -49,7 +49,7 @@ std::vector<VZelXmlNode*> References(VZelXmlNode& configuration, const VZelXmlNo
 
 // The input, output, event or list a reference belongs to: the element two steps below the
 // configuration (one for a list right below it).
-const VZelXmlNode* ItemOf(const VZelXmlNode& reference, const VZelXmlNode& configuration)
+const VZelXmlNode* KeptItemOf(const VZelXmlNode& reference, const VZelXmlNode& configuration)
 {
   const VZelXmlNode* item = &reference;
   while (item->Parent() && item->Parent() != &configuration && item->Parent()->Parent() != &configuration)
@@ -57,7 +57,7 @@ const VZelXmlNode* ItemOf(const VZelXmlNode& reference, const VZelXmlNode& confi
   return item == &reference && item->Parent() ? item->Parent() : item;
 }
 
-int NumberOf(const VZelXmlNode& reference)
+int KeptNumberOf(const VZelXmlNode& reference)
 {
   const std::string text = reference.GetAttribute("id");
   int pos = 0;
@@ -70,12 +70,12 @@ int NumberOf(const VZelXmlNode& reference)
 TKeptUsers MarkKeptRecipients(VZelXmlNode& root)
 {
   TKeptUsers kept;
-  VZelXmlNode* configuration = Configuration(root);
-  const VZelXmlNode* table = UserTable(configuration);
+  VZelXmlNode* configuration = KeptConfiguration(root);
+  const VZelXmlNode* table = KeptUserTable(configuration);
   if (!table) return kept;
-  for (const VZelXmlNode* u : TableUsers(*table))
+  for (const VZelXmlNode* u : KeptTableUsers(*table))
     kept.users.push_back({u->GetAttributeW("name"), u->GetAttributeW("phone"), NotCarriedUserCaption(*u)});
-  for (VZelXmlNode* reference : References(*configuration, table, "USER")) reference->SetName(kKeptName);
+  for (VZelXmlNode* reference : KeptReferences(*configuration, table, "USER")) reference->SetName(kKeptName);
   kept.marked = true;
   return kept;
 }
@@ -83,28 +83,29 @@ TKeptUsers MarkKeptRecipients(VZelXmlNode& root)
 std::vector<TDroppedRecipient> RehomeKeptRecipients(VZelXmlNode& root, const TKeptUsers& kept)
 {
   std::vector<TDroppedRecipient> dropped;
-  VZelXmlNode* configuration = Configuration(root);
+  VZelXmlNode* configuration = KeptConfiguration(root);
   if (!kept.marked || !configuration) return dropped;
-  const VZelXmlNode* table = UserTable(configuration);
-  const std::vector<const VZelXmlNode*> now = table ? TableUsers(*table) : std::vector<const VZelXmlNode*>{};
+  const VZelXmlNode* table = KeptUserTable(configuration);
+  const std::vector<const VZelXmlNode*> now = table ? KeptTableUsers(*table) : std::vector<const VZelXmlNode*>{};
   const auto same = [&now](size_t at, const TKeptUsers::User& who) {
     return at < now.size() && now[at]->GetAttributeW("name") == who.name && now[at]->GetAttributeW("phone") == who.phone;
   };
-  for (VZelXmlNode* reference : References(*configuration, table, "KEPTUSER")) {
+  for (VZelXmlNode* reference : KeptReferences(*configuration, table, "KEPTUSER")) {
     reference->SetName("User");
-    const int number = NumberOf(*reference);
+    const int number = KeptNumberOf(*reference);
     // A number the table held no user for was no recipient: the load tells it as before.
     if (number < 0 || number >= int(kept.users.size())) continue;
     const TKeptUsers::User& who = kept.users[size_t(number)];
     size_t place = size_t(number);
-    if (!same(place, who))
-      for (place = 0; place < now.size() && !same(place, who); ++place) {
-      }
+    if (!same(place, who)) {
+      place = 0;
+      while (place < now.size() && !same(place, who)) ++place;
+    }
     if (place < now.size()) {
       if (place != size_t(number)) reference->SetAttribute("id", std::to_string(place), true);
       continue;
     }
-    dropped.push_back({who.caption, ItemOf(*reference, *configuration)});
+    dropped.push_back({who.caption, KeptItemOf(*reference, *configuration)});
     VZelXmlNode* parent = reference->Parent();
     for (int c = 0; c < parent->GetChildCount(); ++c)
       if (parent->GetChild(c) == reference) {
