@@ -69,7 +69,8 @@ TCommandLineRun::StartFiles TCommandLineRun::LoadFiles(const std::string& defaul
     for (const std::string& f : Line.Files()) {
       if (!Files.Load(f, true)) continue;
       loaded = true;
-      result.opened = f;
+      // A file imported into the one before is another device's: the save goes to that one's.
+      if (!Controller || !Controller->LoadImported()) result.opened = f;
     }
     if (!loaded && !Files.Load(defaultFile, false) && Controller) Controller->NewIfSingleModule();
   }

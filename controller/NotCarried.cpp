@@ -216,8 +216,10 @@ bool HoldsItems(const std::string& list)
   return std::any_of(std::begin(kLists), std::end(kLists), [&list](const char* l) { return list == l; });
 }
 
+} // namespace
+
 // A user as the user tree and the pickers show one: the name, else the phone, else the place.
-std::string UserCaption(const VZelXmlNode& user)
+std::string NotCarriedUserCaption(const VZelXmlNode& user)
 {
   std::string who = platform::WideToUi(user.GetAttributeW("name"));
   if (who.empty() && !user.GetAttribute("phone").empty()) who = std::string(1, '(').append(platform::WideToUi(user.GetAttributeW("phone"))).append(1, ')');
@@ -230,6 +232,8 @@ std::string UserCaption(const VZelXmlNode& user)
   }
   return who;
 }
+
+namespace {
 
 // The output a call from the user pulses, as the user tree shows it.
 std::string CallPulseText(const VZelXmlNode& user, const TCaptionText& text)
@@ -253,11 +257,11 @@ void AddQualified(Lines& lines, const VZelXmlNode& source, const VZelXmlNode* de
   if (steps.size() < 3 || !node || Bare(steps[0]) != "configuration") return lines.Add(path, {});
   if (Bare(steps[1]) == "UserList") {
     if (what == "CallPulse")
-      return lines.Add(Replace1(text("NotCarriedUser", "Uživatel %1"), UserCaption(*node)), CallPulseText(*node, text));
+      return lines.Add(Replace1(text("NotCarriedUser", "Uživatel %1"), NotCarriedUserCaption(*node)), CallPulseText(*node, text));
     const std::vector<std::string> at = Steps(what);
     const VZelXmlNode* item = at.size() == 3 ? Resolve(source, at, at.size()) : nullptr;
     if (at.size() > 1 && !item) return lines.Add(path, {});
-    return lines.Add(Replace1(text("NotCarriedUserRights", "Oprávnění uživatele %1"), UserCaption(*node)),
+    return lines.Add(Replace1(text("NotCarriedUserRights", "Oprávnění uživatele %1"), NotCarriedUserCaption(*node)),
                      item ? ItemCaption(*item, Bare(at[1]), text, pageName) : lines.Field(what, ""));
   }
   const VZelXmlNode* base = defaults ? Resolve(*defaults, steps, steps.size()) : nullptr;
@@ -324,6 +328,21 @@ std::vector<std::string> NotCarriedLines(const VZelXmlNode& source, const VZelXm
         if (const VZelXmlNode* o = Counterpart(other, *b); !o || !Same(*b, *o))
           lines.Add(caption, lines.Field(part->GetName(), b->GetName()));
     }
+  }
+  return lines.Take();
+}
+
+std::vector<std::string> DroppedRecipientLines(const std::vector<TDroppedRecipient>& dropped, const TCaptionText& text,
+                                               const TPageName& pageName)
+{
+  Lines lines(text);
+  for (const TDroppedRecipient& d : dropped) {
+    if (!d.item) continue;
+    const VZelXmlNode* list = d.item->Parent();
+    // An item of a list of the configuration, or a setting of the configuration itself.
+    const bool listed = list && list->Parent() && Bare(list->Parent()->GetName()) == "configuration";
+    lines.Add(Replace1(text("NotCarriedRecipient", "Akce pro uživatele %1"), d.user),
+              ItemCaption(*d.item, listed ? list->GetName() : "General", text, pageName));
   }
   return lines.Take();
 }

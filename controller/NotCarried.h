@@ -1,4 +1,6 @@
 #pragma once
+#include "controller/KeptRecipients.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,3 +24,11 @@ using TPageName = std::function<std::string(const std::string& element, int name
 std::vector<std::string> NotCarriedLines(const VZelXmlNode& source, const VZelXmlNode* defaults,
                                          const std::vector<std::string>& paths, const TCaptionText& text,
                                          const TPageName& pageName = {});
+
+// A user as the user tree and the pickers show one: the name, else the phone, else the place.
+std::string NotCarriedUserCaption(const VZelXmlNode& user);
+
+// The users an import dropped from the actions and lists the file did not give, one line a user
+// naming where they were: "Actions for user Jan: Event: battery low, Digital input DIn1".
+std::vector<std::string> DroppedRecipientLines(const std::vector<TDroppedRecipient>& dropped, const TCaptionText& text,
+                                               const TPageName& pageName = {});

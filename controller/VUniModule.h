@@ -168,6 +168,9 @@ public:
 
   // Configuration files.
   bool LoadXml(QIODevice& stream);
+  // The last LoadXml laid the file over the configuration held (another type's file, imported):
+  // the configuration stays the held one, and so does the file it is saved to.
+  bool LoadImported() const { return LoadImported_; }
   // What the last LoadXml could not take as the file said it: values that kept their defaults,
   // elements left out, texts cut to their fields.
   const std::vector<TLoadProblem>& LoadProblems() const { return LoadProblems_; }
@@ -356,6 +359,7 @@ private:
   // Counts the module builds of AdoptIdentity: a load that built nothing has nothing to put back.
   int Rebuilds = 0;
   bool PagesNew_ = false;
+  bool LoadImported_ = false;
   void SetPagesNew(bool pagesNew);
   struct BuildScope {
     int& counter;

@@ -189,6 +189,7 @@ bool VUniModule::LoadXml(QIODevice& stream)
   LoadProblems_.clear();
   LoadFailure_.clear();
   LoadFailurePos_ = 0;
+  LoadImported_ = false;
   LoadProblemScope problems(LoadProblems_);
   LoadChanges_.clear();
   LoadChangeScope changes(LoadChanges_);
@@ -268,6 +269,7 @@ bool VUniModule::LoadXmlFrom(QIODevice& stream)
     if (IMainWindow* w = GetModelServices().mainWindow) w->SetSaved(true);
   }
   if (result == CreateeepGoOn || result == CreateeepImport) {
+    LoadImported_ = result == CreateeepImport;
     Image->Root().MarkChanged(true);
     Image->UpdateSizeLabels();
     return true;
@@ -347,6 +349,7 @@ bool VUniModule::LoadEep(QIODevice& file)
   LoadProblemScope problems(LoadProblems_);
   LoadChanges_.clear();
   LoadChangeScope changes(LoadChanges_);
+  LoadImported_ = false;
   return LoadAside([&] { return Image->LoadEepFile(file) && SettleLoadedVariant(); });
 }
 

@@ -1,6 +1,9 @@
 // Choosing and building the device module for an identity; the New-configuration menu; clearing.
 #include "controller/VUniModule.h"
 
+#include "controller/KeptRecipients.h"
+#include "controller/NotCarried.h"
+
 #include "foundation/XmlUtils.h"
 #include "model/ModelServices.h"
 #include "model/VConfigByteArray.h"
@@ -593,13 +596,20 @@ bool VUniModule::ImportInto(QIODevice& stream, uint32_t typeCode, int major, int
   VPluggedMemoryMap* m = CurrentModule();
   // The document holds the configuration's own values first: what the stream lacks keeps them.
   Settings->DoPass(spSaveToXml);
+  // The actions and lists it keeps name their users by number, which the stream's table may give
+  // to others: they follow their users by name and phone.
+  const TKeptUsers kept = MarkKeptRecipients(*Xml);
   std::vector<TLoadProblem> problems;
   bool ok = false;
   {
     LoadProblemScope scope(problems);
     ok = m->ImportXml(*Xml, stream, typeCode, uint8_t(major), uint8_t(minor));
   }
+  const std::vector<TDroppedRecipient> dropped = RehomeKeptRecipients(*Xml, kept);
   TellNotCarried(stream, problems, typeCode, major, minor);
+  const TPageName pageName = [m](const std::string& element, int name) { return m->PageName(element, name); };
+  for (const std::string& line : DroppedRecipientLines(dropped, &VUniModule::Text, pageName))
+    ReportLoadProblem(TLoadProblem::lpNotCarried, line, {});
   Settings->DoPass(spLoadFromXml);
   m->AfterBuild();
   Settings->RequestAccept();

@@ -547,6 +547,11 @@ bool VMostGlobalUserList::LoadFromXml()
                        MB_ICONERROR);
       return false;
     }
+    // A table without call pulses gives none to the device: the file's is told, not kept unseen.
+    if (pulse != 255 && !HasCallPulse()) {
+      ReportLoadProblem(TLoadProblem::lpElement, e->GetPath() + "/@prozvoneni", {});
+      pulse = 255;
+    }
     u.CallPulse = uint8_t(pulse);
     for (int k = 0; k < e->GetChildCount(); ++k) {
       VZelXmlNode* r = e->GetChild(k);

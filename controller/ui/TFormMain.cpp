@@ -637,12 +637,13 @@ bool TFormMain::ConfirmDiscard()
 {
   // An unattended run never waits for an answer; it changes no file of the user's either.
   if (Saved || Unattended_) return true;
-  const std::string text = Texts("CfgChanged", "Konfigurace zařízení byla změněna. Chcete ji uložit do souboru") + "\n" +
-                           Join(SaveDir, SaveName) + "?";
+  // A configuration without a file of its own (a new one that took another type's file) names none.
+  const std::string text = Texts("CfgChanged", "Konfigurace zařízení byla změněna. Chcete ji uložit do souboru") +
+                           (SaveName.empty() ? std::string() : "\n" + Join(SaveDir, SaveName)) + "?";
   const int answer = VZelAppInfo1->MessageBox(text, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
   if (answer == platform::IDCANCEL) return false;
   // A save that failed keeps the configuration: the user has been told and decides again.
-  if (answer == platform::IDYES) return SaveConfigFile(Join(SaveDir, SaveName));
+  if (answer == platform::IDYES) return SaveName.empty() ? SaveConfigAs() : SaveConfigFile(Join(SaveDir, SaveName));
   // "No" lets the configuration go once something replaces it: a read that fails or a choice that is
   // cancelled leaves it on the pages, still to be saved.
   return true;
@@ -762,10 +763,20 @@ void TFormMain::MenuFileLoadDevCfgClick()
   dialog.FileName = Q(SaveName);
   if (!dialog.Execute(this) || !ConfirmDiscard()) return;
   const std::string chosen = U(dialog.FileName);
-  if (LoadConfigFile(chosen, true)) {
-    SaveDir = FolderOf(chosen);
-    SaveName = NameOf(chosen);
+  const bool heldNew = Controller && Controller->PagesNew();
+  if (LoadConfigFile(chosen, true)) TakeLoadedFile(chosen, heldNew);
+}
+
+void TFormMain::TakeLoadedFile(const std::string& fileName, bool heldNew)
+{
+  // An imported file is another device's: the configuration stays the one held, and so does its
+  // file; a new configuration has none, so its save asks where.
+  if (Controller && Controller->LoadImported()) {
+    if (heldNew) SaveName.clear();
+    return;
   }
+  SaveDir = FolderOf(fileName);
+  SaveName = NameOf(fileName);
 }
 
 void TFormMain::MenuLoadExampleClick()
@@ -783,7 +794,9 @@ void TFormMain::MenuLoadExampleClick()
   LoadConfigFile(chosen, true);
 }
 
-void TFormMain::MenuFileSaveDevCfgClick()
+void TFormMain::MenuFileSaveDevCfgClick() { SaveConfigAs(); }
+
+bool TFormMain::SaveConfigAs()
 {
   EnsureDirectory(SaveDir);
   platform::FileDialog dialog(platform::FileDialog::Kind::Save, this);
@@ -791,11 +804,11 @@ void TFormMain::MenuFileSaveDevCfgClick()
   dialog.Filter = "*.xml|*.xml|*.eep|*.eep";
   dialog.InitialDir = Q(SaveDir);
   dialog.FileName = Q(SaveName);
-  if (!dialog.Execute(this)) return;
+  if (!dialog.Execute(this)) return false;
   const std::string chosen = U(dialog.FileName);
   SaveDir = FolderOf(chosen);
   SaveName = NameOf(chosen);
-  SaveConfigFile(chosen);
+  return SaveConfigFile(chosen);
 }
 
 void TFormMain::MenuSaveReportClick()
@@ -1139,7 +1152,8 @@ void TFormMain::SaveOptions()
   VZelAppInfo1->WriteInteger(kProject, "WriteFull", FormOptions->CheckWriteFull->isChecked());
   VZelAppInfo1->WriteInteger(kProject, "WriteBadCRC", FormOptions->CheckSpoilCRC->isChecked());
   VZelAppInfo1->WriteString(kProject, "DirectoryReport", ReportDir);
-  VZelAppInfo1->WriteString(kProject, "ConfigFile", Join(SaveDir, SaveName));
+  // Without a file of its own the last one stays the one opened at the next start.
+  if (!SaveName.empty()) VZelAppInfo1->WriteString(kProject, "ConfigFile", Join(SaveDir, SaveName));
   VZelAppInfo1->WriteString(kProject, "DefaultExample", Join(ExampleDir, ExampleName));
   VZelAppInfo1->SaveForms();
   VZelAppInfo1->WriteInteger("Options\\Forms\\VZelTerminal1_Form", "Docked", VZelTerminal1->GetDocked());

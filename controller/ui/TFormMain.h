@@ -110,6 +110,9 @@ public:
   // warnProblems: values the file gets wrong are listed in a box (the command-line write lists them
   // itself and writes nothing).
   bool LoadConfigFile(const std::string& fileName, bool report, bool warnProblems = true);
+  // The file a load took becomes the save target, unless it was imported; heldNew: the configuration
+  // held before was a new one.
+  void TakeLoadedFile(const std::string& fileName, bool heldNew);
   // False when the file was not written; the user has been told why.
   bool SaveConfigFile(const std::string& fileName);
   bool EnsureDirectory(const std::string& path);
@@ -127,6 +130,8 @@ public:
   void MenuFileLoadDevCfgClick();
   void MenuLoadExampleClick();
   void MenuFileSaveDevCfgClick();
+  // The save dialog, then the save: false when cancelled or the save failed.
+  bool SaveConfigAs();
   void MenuSaveReportClick();
   // The report command after its dialog: writes the current configuration's report to fileName and
   // opens it with the desktop's handler (not in an unattended run). False when nothing was saved.

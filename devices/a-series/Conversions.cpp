@@ -288,14 +288,14 @@ void ConvertRights(VZelXmlNode& user, const TUserForm& from, const TUserForm& to
   }
 }
 
-// The output a call from the user pulses stays where the target's table keeps one.
-void ConvertCallPulse(VZelXmlNode& user, const TUserForm& from, const TUserForm& to)
+// The output a call from the user pulses stays where the target's table keeps one, whichever
+// table the file came from: files of a table without one hold it too (earlier imports kept it).
+void ConvertCallPulse(VZelXmlNode& user, const TUserForm& to)
 {
   const int pulse = CallPulseOf(user);
   if (pulse < 0 || pulse == 255) return;  // none, or one the load refuses and tells
-  const bool given = VMostGlobalUserList::HasCallPulse(uint8_t(from.userVariant));
-  if (given && VMostGlobalUserList::HasCallPulse(uint8_t(to.userVariant))) return;
-  if (given) NotCarried(user.GetPath() + "|CallPulse");
+  if (VMostGlobalUserList::HasCallPulse(uint8_t(to.userVariant))) return;
+  NotCarried(user.GetPath() + "|CallPulse");
   user.SetAttribute("prozvoneni", "$FF", true);
 }
 
@@ -309,7 +309,7 @@ void ConvertUsers(VZelXmlNode& oldCfg, const TUserForm& from, const TUserForm& t
     VZelXmlNode& user = *users->GetChild(u);
     if (user.GetUpperName() != "USER") continue;
     ConvertRights(user, from, to, inputs);
-    ConvertCallPulse(user, from, to);
+    ConvertCallPulse(user, to);
   }
 }
 

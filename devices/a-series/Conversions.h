@@ -69,8 +69,8 @@ using TRenames = std::vector<TRename>;
 // `target` (both rooted at "EEPROMmap") keeps the same meaning, and so does each user's right to it.
 // A right whose input has no place there, other than full rights, is reported as
 // "<user's path>|<the input's path>" (the further rights by their names); a call-pulse output the
-// target's table cannot hold as "<user's path>|CallPulse", and cleared (one the source's table does
-// not hold is no value of its configuration: cleared without a word). An input without a place there, and,
+// file gives (whether or not the source's table holds one) that the target's table cannot hold as
+// "<user's path>|CallPulse", and cleared. An input without a place there, and,
 // an analog input's kind with its table, levels, state names and decimal places where its kind
 // differs from the target input's (which keeps its own; the A4 and A8 share their free kinds), are
 // taken out and reported as elements not used (ReportLoadProblem), by their paths as they came; a

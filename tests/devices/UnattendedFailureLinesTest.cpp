@@ -167,4 +167,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "). Nothing was written to the device."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An A4 file whose user gives a call-pulse output (earlier imports kept the byte) is not written with
+// the output dropped unseen: the A4 has none, so the run ends with 2 naming it, before it connects,
+// and the device keeps what it held.
+TEST(UnattendedCallPulse, AnA4FileGivingOneEndsTwoNamingIt)
+{
+  QFile sample(kxtest::SampleA4D380());
+  ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+  QByteArray text = sample.readAll();
+  const QByteArray user = "code=\"5555\"/>";
+  ASSERT_TRUE(text.contains(user));
+  text.replace(user, "code=\"5555\" prozvoneni=\"$02\"/>");
+  const kxtest::UnattendedWrite w =
+      kxtest::WriteUnattended({"--type", "A4-D3-80", "--version", "2.00"}, text.toStdString(), "pulse.xml", "en_GB.UTF-8");
+  EXPECT_EQ(w.exitCode, ExitFailure) << w.errors.toStdString();
+  EXPECT_NE(w.errors.indexOf("configuration/UserList/User[id=0]/@prozvoneni"), -1) << w.errors.toStdString();
+  EXPECT_NE(w.errors.indexOf("Nothing was written to the device."), -1) << w.errors.toStdString();
+}
+
 } // namespace

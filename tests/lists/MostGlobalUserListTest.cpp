@@ -361,6 +361,39 @@ INSTANTIATE_TEST_SUITE_P(Values, PulseAttributeTest,
                                            PulseCase{"prozvoneni=\"-1\"", false, 0},
                                            PulseCase{"prozvoneni=\"$1FF\"", false, 0}));
 
+// A table of the formats without a call-pulse output (the A4, the A8, the A0-D3-02 before version 3)
+// gives the device none: one its file gives is told as a value not used, and not kept unseen (a save
+// would otherwise write it back as if the device held it).
+TEST_F(UserTableXmlTest, ACallPulseOutputATableCannotHoldIsToldAndNotKept)
+{
+  for (const uint8_t variant : {uint8_t(0), uint8_t(1), uint8_t(2), uint8_t(3), uint8_t(4)}) {
+    SCOPED_TRACE(int(variant));
+    MakeTable(variant);
+    table->SetXmlNode(element);
+    element->Clear(false);
+    AddUserElement("id=\"0\" name=\"A\" prozvoneni=\"$02\"");
+    AddUserElement("id=\"1\" name=\"B\" prozvoneni=\"$FF\"");
+    std::vector<TLoadProblem> problems;
+    {
+      LoadProblemScope scope(problems);
+      ASSERT_TRUE(table->LoadFromXml());
+    }
+    ASSERT_EQ(table->Users().size(), 2u);
+    const bool holds = table->HasCallPulse();
+    EXPECT_EQ(table->Users()[0].CallPulse, holds ? 2 : 255);
+    EXPECT_EQ(table->Users()[1].CallPulse, 255);
+    if (holds) {
+      EXPECT_TRUE(problems.empty());
+      continue;
+    }
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].kind, TLoadProblem::lpElement);
+    EXPECT_EQ(problems[0].where, "UserList/User[id=0]/@prozvoneni");
+    table->SaveToXml();
+    EXPECT_EQ(doc->SaveToString().find("$02"), std::string::npos);
+  }
+}
+
 TEST_F(UserTableXmlTest, RightsElementsFillTheirGroupsAndOthersAreIgnored)
 {
   MakeTable(1);

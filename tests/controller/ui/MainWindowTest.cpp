@@ -266,6 +266,84 @@ TEST_F(MainWindow, LoadOverUnsavedEditsAsksFirst)
   EXPECT_TRUE(form->IsSaved());
 }
 
+// Answers the next file dialog of `form` with `path`, once.
+void AnswerNextFileDialog(QWidget* form, const QString& path)
+{
+  auto* timer = new QTimer(form);
+  QObject::connect(timer, &QTimer::timeout, [timer, path] {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!d) return;
+    timer->stop();
+    timer->deleteLater();
+    d->selectFile(path);
+    QMetaObject::invokeMethod(d, [d] { static_cast<QDialog*>(d)->accept(); }, Qt::QueuedConnection);
+  });
+  timer->start(5);
+}
+
+// A file of another device type imported into the configuration held is that device's file: the
+// configuration stays the held one, and so does the file a save proposes; a new configuration that
+// took such a file has none of its own, so its save asks where.
+TEST_F(MainWindow, AnImportedFileNeverBecomesTheSaveTarget)
+{
+  TestModuleShape shape;
+  shape.name = "A4";
+  shape.types = {{kType, {0x0501}, "Unit A4"}, {0xA4D381, {0x0501}, "Unit A4X"}};
+  const std::vector<ModuleClass> classes = {TestModuleClass(shape)};
+  const QString held = dir.filePath("held.xml"), other = dir.filePath("other.xml");
+  {
+    auto maker = Make({}, classes);
+    maker->GetController()->NewConfigurationClick(kType, 0x0501);
+    ASSERT_TRUE(maker->SaveConfigFile(held.toStdString()));
+    maker->GetController()->NewConfigurationClick(0xA4D381, 0x0501);
+    ASSERT_TRUE(maker->SaveConfigFile(other.toStdString()));
+  }
+  auto form = Make({}, classes);
+  // The question whether to switch or import is answered "Import".
+  QTimer importer;
+  QObject::connect(&importer, &QTimer::timeout, [&form] {
+    if (form->MessageWindow().QuestionOpen()) form->MessageWindow().BtnOkClick();
+  });
+  importer.start(5);
+  const auto load = [&](const QString& path) {
+    AnswerNextFileDialog(form.get(), path);
+    form->MenuFileLoadDevCfgClick();
+  };
+  form->GetController()->NewConfigurationClick(kType, 0x0501);
+  load(held);
+  ASSERT_FALSE(form->GetController()->LoadImported());
+  ASSERT_EQ(form->ConfigFileName(), "held.xml");
+  load(other);
+  EXPECT_TRUE(form->GetController()->LoadImported());
+  EXPECT_EQ(form->GetController()->GetImage().Identity().TypeCode(), kType);
+  EXPECT_EQ(form->ConfigFileName(), "held.xml");
+  // The question before the next load names the held configuration's file.
+  form->SetSaved(false);
+  boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDCANCEL);
+  load(held);
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_NE(boxes.shown.back().text.find("held.xml?"), std::string::npos) << boxes.shown.back().text;
+
+  // A new configuration that imports the file has no file to save to: "Yes" asks where.
+  form->SetSaved(true);
+  form->GetController()->NewConfigurationClick(kType, 0x0501);
+  load(other);
+  EXPECT_TRUE(form->GetController()->LoadImported());
+  EXPECT_EQ(form->ConfigFileName(), "");
+  form->SetSaved(false);
+  const QString chosen = dir.filePath("chosen.xml");
+  boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDYES);
+  AnswerNextFileDialog(form.get(), chosen);
+  EXPECT_TRUE(form->ConfirmDiscard());
+  EXPECT_EQ(boxes.shown.back().text.find(".xml"), std::string::npos) << boxes.shown.back().text;
+  EXPECT_TRUE(QFile::exists(chosen));
+  EXPECT_EQ(form->ConfigFileName(), "chosen.xml");
+  // Neither device's file was written over.
+  QFile file(other);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("A4-D3-81"));
+}
+
 // A user's first start opens the settings by themselves, clear of the File menu and of Read, which
 // the user needs next.
 TEST_F(MainWindow, FirstStartOpensTheSettingsClearOfTheMenuAndRead)

@@ -47,7 +47,7 @@ public:
     window.language.texts = {{"NotCarriedAnalogInput", "AIN %1"}, {"NotCarriedDigitalInput", "DIN %1"},
                              {"NotCarriedOutput", "OUT %1"},       {"NotCarriedEvent", "EVENT %1"},
                              {"NotCarriedAnalogOutput", "AOUT %1"}, {"NotCarriedUserRights", "RIGHTS %1"},
-                             {"NotCarriedUser", "USER %1"}};
+                             {"NotCarriedUser", "USER %1"}, {"NotCarriedRecipient", "RECIPIENT %1"}};
   }
   int NewOf(uint32_t type, int major, int minor, const std::string& options)
   {
@@ -260,6 +260,21 @@ std::string ConvTwelveHours(const ConvIdentity& id)
   return id.family == ConvFamily::B5v3 ? LogTimeDHToXmlText(code) : LogTimeToXmlText(code);
 }
 
+// Whether the type's user table keeps a call-pulse output (the A0-D3-02 from version 3, the B5).
+bool ConvHoldsCallPulse(const ConvIdentity& id)
+{
+  return (id.family == ConvFamily::KX6 && id.major >= 3) || id.family == ConvFamily::B5 || id.family == ConvFamily::B5v3;
+}
+
+std::unique_ptr<VZelXmlNode> ConvParsed(const std::string& text)
+{
+  std::unique_ptr<VZelXmlNode> doc = VZelXmlNode::CreateDocument("EEPROMmap");
+  std::string error;
+  int64_t errorPos = 0;
+  EXPECT_TRUE(doc->LoadFromString(text, VZelXmlLoadMode::Rebuild, 0, error, errorPos)) << error;
+  return doc;
+}
+
 // A new configuration of the identity whose every item holds its meaning.
 std::string ConvPlanted(const ConvIdentity& id)
 {
@@ -311,11 +326,21 @@ std::string ConvPlanted(const ConvIdentity& id)
   }
   if (ConvHasAlive(id)) ConvFind(*doc, "configuration/General/AlivePeriod0")->SetText(ConvTwelveHours(id));
   if (ConvHasReserved(id)) ConvFind(*doc, "configuration/General/VDigInCfg")->SetText("3");
-  // The configuration reads back as planted.
+  // The configuration reads back as planted; a table without call pulses tells the planted ones.
   ConvRig check;
   EXPECT_TRUE(check.LoadXml(doc->SaveToString())) << id.label;
-  EXPECT_EQ(check.Problems(), std::vector<std::string>{}) << id.label;
-  return made[id.label] = check.SaveXml();
+  std::vector<std::string> told;
+  for (int user : {next - 2, next - 1})
+    if (!ConvHoldsCallPulse(id)) told.push_back("configuration/UserList/User[id=" + std::to_string(user) + "]/@prozvoneni");
+  EXPECT_EQ(check.Problems(), told) << id.label;
+  if (told.empty()) return made[id.label] = check.SaveXml();
+  // Such a table's files hold them all the same (earlier imports kept the byte): so does this one.
+  std::unique_ptr<VZelXmlNode> saved = ConvParsed(check.SaveXml());
+  VZelXmlNode* again = ConvFind(*saved, "configuration/UserList");
+  for (int c = 0; again && c < again->GetChildCount(); ++c)
+    if (VZelXmlNode* user = again->GetChild(c); user->GetAttribute("name") == "R1" || user->GetAttribute("name") == "R2")
+      user->SetAttribute("prozvoneni", user->GetAttribute("name") == "R1" ? "$02" : "$07", true);
+  return made[id.label] = saved->SaveToString();
 }
 
 std::string ConvValue(VZelXmlNode& doc, const ConvItem& item)
@@ -344,14 +369,6 @@ std::string ConvLine(VZelXmlNode& source, const ConvIdentity& id, const ConvItem
   return "AIN " + named + ": NotCarriedField_Units";
 }
 
-std::unique_ptr<VZelXmlNode> ConvParsed(const std::string& text)
-{
-  std::unique_ptr<VZelXmlNode> doc = VZelXmlNode::CreateDocument("EEPROMmap");
-  std::string error;
-  int64_t errorPos = 0;
-  EXPECT_TRUE(doc->LoadFromString(text, VZelXmlLoadMode::Rebuild, 0, error, errorPos)) << error;
-  return doc;
-}
 
 std::vector<std::string> ConvSorted(std::vector<std::string> v)
 {
@@ -430,16 +447,12 @@ void ConvCarry(ConvRig& rig, const std::string& file, const ConvIdentity& from, 
   ASSERT_EQ(rig.controller->GetImage().Identity().TypeCode(), to.type);
 }
 
-// Whether the type's user table keeps a call-pulse output (the A0-D3-02 from version 3, the B5).
-bool ConvHoldsCallPulse(const ConvIdentity& id)
-{
-  return (id.family == ConvFamily::KX6 && id.major >= 3) || id.family == ConvFamily::B5 || id.family == ConvFamily::B5v3;
-}
 
-// Each user's own values go with it: a call-pulse output the source holds stays where the target's
-// table keeps one and is listed where it does not; one the source's table does not keep is none.
+// Each user's own values go with it: a call-pulse output the file gives stays where the target's
+// table keeps one and is listed where it does not, whether or not the source's table keeps one.
+// A configuration transferred holds none its table does not keep: its load told those.
 void ConvExpectUserValues(VZelXmlNode& source, VZelXmlNode& out, const ConvIdentity& from, const ConvIdentity& to,
-                          std::vector<std::string>& expected)
+                          bool transfer, std::vector<std::string>& expected)
 {
   VZelXmlNode* given = ConvFind(source, "configuration/UserList");
   VZelXmlNode* now = ConvFind(out, "configuration/UserList");
@@ -453,9 +466,10 @@ void ConvExpectUserValues(VZelXmlNode& source, VZelXmlNode& out, const ConvIdent
     for (const char* field : {"name", "phone", "prefix", "code"}) EXPECT_EQ(is.GetAttribute(field), was.GetAttribute(field)) << field;
     const std::string pulse = was.GetAttribute("prozvoneni");
     ASSERT_NE(pulse, "$FF") << "each user has a call-pulse output planted";
-    const bool carried = ConvHoldsCallPulse(from) && ConvHoldsCallPulse(to);
+    const bool given = !transfer || ConvHoldsCallPulse(from);
+    const bool carried = given && ConvHoldsCallPulse(to);
     EXPECT_EQ(is.GetAttribute("prozvoneni"), carried ? pulse : "$FF");
-    if (ConvHoldsCallPulse(from) && !carried)
+    if (given && !carried)
       expected.push_back("USER " + was.GetAttribute("name") + ": NotCarriedField_CallPulse DOut " +
                          std::to_string(std::stoi(pulse.substr(1), nullptr, 16) + 1));
   }
@@ -491,7 +505,7 @@ TEST_P(Conversions, EachValueLandsWhereItsMeaningIsOrIsTold)
       EXPECT_TRUE(value.empty() || value == t.meaning) << t.path << " holds " << value;
     }
     ConvExpectRights(*source, *out, from, to, expected);
-    ConvExpectUserValues(*source, *out, from, to, expected);
+    ConvExpectUserValues(*source, *out, from, to, transfer, expected);
     // A value whose text differs between the versions is carried as its value.
     if (ConvHasAlive(from)) {
       if (ConvHasAlive(to)) EXPECT_EQ(ConvFind(*out, "configuration/General/AlivePeriod0")->GetText(), ConvTwelveHours(to));
@@ -984,6 +998,163 @@ TEST(ConversionCases, AVersion3FileKeepsItsDecimalPlaces)
               places)
         << "input " << name;
 }
+
+} // namespace
+} // namespace kxtest
+
+namespace kxtest {
+namespace {
+
+// A user as the tests tell one: name and phone.
+using ImpUser = std::pair<std::string, std::string>;
+const ImpUser kImpBoth{"Both", "+420601222000"};  // in the table held and in the file, at other places
+
+std::string ImpWho(const VZelXmlNode& user) { return user.GetAttribute("name") + " " + user.GetAttribute("phone"); }
+
+// The elements named `upper` below `node`.
+void ImpCollect(VZelXmlNode& node, const std::string& upper, std::vector<VZelXmlNode*>& found)
+{
+  for (int c = 0; c < node.GetChildCount(); ++c) {
+    VZelXmlNode* child = node.GetChild(c);
+    if (child->GetUpperName() == upper) found.push_back(child);
+    ImpCollect(*child, upper, found);
+  }
+}
+
+// A new configuration of the identity with the users given; every action list sends an SMS `text`
+// to all of them, and every user list holds the users numbered in `listed`.
+std::string ImpPlanted(const ConvIdentity& id, const std::vector<ImpUser>& users, const std::string& text,
+                       const std::vector<int>& listed)
+{
+  ConvRig rig;
+  EXPECT_EQ(rig.NewOf(id.type, id.major, id.minor, id.options), CreateeepGoOn) << id.label;
+  std::unique_ptr<VZelXmlNode> doc = ConvParsed(rig.SaveXml());
+  VZelXmlNode* table = ConvFind(*doc, "configuration/UserList");
+  if (!table) return {};
+  table->Clear(false);
+  for (size_t i = 0; i < users.size(); ++i) {
+    VZelXmlNode* u = table->AddChild("User");
+    u->SetAttribute("id", std::to_string(i), true);
+    u->SetAttribute("name", users[i].first, true);
+    u->SetAttribute("phone", users[i].second, true);
+    u->SetAttribute("code", std::to_string(4000 + i), true);
+  }
+  const std::function<void(VZelXmlNode&)> plant = [&](VZelXmlNode& node) {
+    for (int c = 0; c < node.GetChildCount(); ++c) {
+      VZelXmlNode& child = *node.GetChild(c);
+      if (&child == table) continue;
+      if (child.GetAttribute("Enabled", "-") == "-") {
+        plant(child);
+        continue;
+      }
+      child.Clear(false);
+      child.SetAttribute("Enabled", "1", true);
+      VZelXmlNode* sms = child.AddChild("SMS");
+      for (size_t i = 0; i < users.size(); ++i) sms->AddChild("User")->SetAttribute("id", std::to_string(i), true);
+      sms->AddChild("Text")->SetText(text);
+    }
+  };
+  plant(*ConvFind(*doc, "configuration"));
+  if (VZelXmlNode* lists = ConvFind(*doc, "configuration/UserLists"))
+    for (int c = 0; c < lists->GetChildCount(); ++c) {
+      lists->GetChild(c)->Clear(false);
+      for (int i : listed) lists->GetChild(c)->AddChild("User")->SetAttribute("id", std::to_string(i), true);
+    }
+  ConvRig check;
+  EXPECT_TRUE(check.LoadXml(doc->SaveToString())) << id.label;
+  EXPECT_EQ(check.Problems(), std::vector<std::string>{}) << id.label;
+  return check.SaveXml();
+}
+
+class ImportIntoHeld : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+// Another type's file imported into a configuration held: the actions and user lists the file does
+// not give stay, and so do their recipients, by who they are. A recipient the file's user table does
+// not hold is dropped and named in the list, never left to the file's user of the same number. The
+// configuration's own file stays the one it is saved to.
+TEST_P(ImportIntoHeld, NoActionReachesSomeoneElse)
+{
+  const ConvIdentity& held = kConvIdentities[GetParam().first];
+  const ConvIdentity& from = kConvIdentities[GetParam().second];
+  const std::vector<ImpUser> heldUsers = {{"Held Zero", "+420601111000"}, kImpBoth, {"Held Two", "+420601333000"}};
+  const std::vector<ImpUser> fileUsers = {{"File Zero", "+420602111000"}, {"File One", "+420602222000"}, kImpBoth};
+  const std::string heldFile = ImpPlanted(held, heldUsers, "HELD", {0, 1});
+  const std::string file = ImpPlanted(from, fileUsers, "FILE", {1, 2});
+  ConvRig rig;
+  ASSERT_EQ(rig.NewOf(held.type, held.major, held.minor, held.options), CreateeepGoOn);
+  ASSERT_TRUE(rig.LoadXml(heldFile));
+  EXPECT_FALSE(rig.controller->LoadImported());
+  rig.messages.answers = {1};  // import into the configuration held
+  ASSERT_TRUE(rig.LoadXml(file));
+  ASSERT_EQ(rig.controller->GetImage().Identity().TypeCode(), held.type);
+  EXPECT_TRUE(rig.controller->LoadImported());
+
+  std::unique_ptr<VZelXmlNode> out = ConvParsed(rig.SaveXml());
+  std::vector<VZelXmlNode*> table;
+  ImpCollect(*ConvFind(*out, "configuration/UserList"), "USER", table);
+  ASSERT_EQ(table.size(), fileUsers.size()) << "the file's user table";
+  const auto who = [&table](const VZelXmlNode& reference) {
+    const size_t at = size_t(std::stoi(reference.GetAttribute("id")));
+    return at < table.size() ? ImpWho(*table[at]) : "no user " + reference.GetAttribute("id");
+  };
+  const std::string both = kImpBoth.first + " " + kImpBoth.second;
+  // A kept action still reaches the one user both tables hold, and nobody else.
+  std::vector<VZelXmlNode*> messages;
+  ImpCollect(*ConvFind(*out, "configuration"), "SMS", messages);
+  int kept = 0;
+  for (VZelXmlNode* sms : messages) {
+    const std::string text = ConvFind(*sms, "Text") ? ConvFind(*sms, "Text")->GetText() : "";
+    std::vector<VZelXmlNode*> to;
+    ImpCollect(*sms, "USER", to);
+    std::vector<std::string> reached;
+    for (VZelXmlNode* r : to) reached.push_back(who(*r));
+    if (text == "HELD") {
+      ++kept;
+      EXPECT_EQ(reached, std::vector<std::string>{both}) << sms->Parent()->GetPath();
+    } else {
+      EXPECT_EQ(text, "FILE");
+      EXPECT_EQ(reached.size(), fileUsers.size()) << sms->Parent()->GetPath();
+    }
+  }
+  // A kept user list keeps "Both" only; one the file gives is the file's.
+  if (VZelXmlNode* lists = ConvFind(*out, "configuration/UserLists"))
+    for (int c = 0; c < lists->GetChildCount(); ++c) {
+      std::vector<VZelXmlNode*> members;
+      ImpCollect(*lists->GetChild(c), "USER", members);
+      for (VZelXmlNode* m : members) EXPECT_NE(who(*m), "File Zero +420602111000") << lists->GetChild(c)->GetName();
+    }
+  // Those dropped are named, each once, by their names; nobody else is.
+  std::vector<std::string> named;
+  for (const std::string& line : rig.NotCarried())
+    if (line.rfind("RECIPIENT ", 0) == 0) named.push_back(line.substr(0, line.find(':')));
+  const std::vector<std::string> dropped = {"RECIPIENT Held Zero", "RECIPIENT Held Two"};
+  EXPECT_EQ(ConvSorted(named), kept > 0 ? ConvSorted(dropped) : std::vector<std::string>{});
+  // The held configuration's other problems are none of its recipients.
+  EXPECT_EQ(rig.NotCarried(true), std::vector<std::string>{});
+}
+
+// The pairs an import was seen to misdirect, and the reverse of each.
+std::vector<std::pair<int, int>> ImpPairs()
+{
+  const auto at = [](const std::string& label) {
+    for (int k = 0; k < int(std::size(kConvIdentities)); ++k)
+      if (label == kConvIdentities[k].label) return k;
+    return -1;
+  };
+  std::vector<std::pair<int, int>> pairs;
+  for (const auto& [a, b] : std::vector<std::pair<const char*, const char*>>{
+           {"A4D380", "B5v201"}, {"A4D381", "A4D380"}, {"B5v201", "A4D381"}, {"KX6v3", "B5v201"}}) {
+    pairs.push_back({at(a), at(b)});
+    pairs.push_back({at(b), at(a)});
+  }
+  return pairs;
+}
+
+INSTANTIATE_TEST_SUITE_P(SeenPairs, ImportIntoHeld, ::testing::ValuesIn(ImpPairs()),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                           return std::string(kConvIdentities[info.param.first].label) + "_takes_" +
+                                  kConvIdentities[info.param.second].label;
+                         });
 
 } // namespace
 } // namespace kxtest

@@ -1,0 +1,117 @@
+#include "controller/KeptRecipients.h"
+
+#include "controller/NotCarried.h"
+#include "foundation/XmlUtils.h"
+#include "foundation/ZelScanners.h"
+
+#include <functional>
+
+namespace {
+
+// A kept reference goes by this name between the marking and the merge's end: an element the file
+// gives is rebuilt with its own "User" references, so one still named so is the configuration's.
+constexpr const char* kKeptName = "KeptUser";
+
+VZelXmlNode* KeptConfiguration(VZelXmlNode& root) { return root.FindChild("configuration"); }
+
+VZelXmlNode* KeptUserTable(VZelXmlNode* configuration)
+{
+  if (!configuration) return nullptr;
+  for (int c = 0; c < configuration->GetChildCount(); ++c)
+    if (configuration->GetChild(c)->GetUpperName() == "USERLIST") return configuration->GetChild(c);
+  return nullptr;
+}
+
+// The table's users in the order the table reads them: a reference's number is a place in it.
+std::vector<const VZelXmlNode*> KeptTableUsers(const VZelXmlNode& table)
+{
+  std::vector<const VZelXmlNode*> users;
+  for (int c = 0; c < table.GetChildCount(); ++c)
+    if (table.GetChild(c)->GetUpperName() == "USER") users.push_back(table.GetChild(c));
+  return users;
+}
+
+// Every element named `upperName` below the configuration but outside its user table.
+std::vector<VZelXmlNode*> KeptReferences(VZelXmlNode& configuration, const VZelXmlNode* table, const std::string& upperName)
+{
+  std::vector<VZelXmlNode*> found;
+  const std::function<void(VZelXmlNode&)> walk = [&](VZelXmlNode& node) {
+    for (int c = 0; c < node.GetChildCount(); ++c) {
+      VZelXmlNode& child = *node.GetChild(c);
+      if (&child == table) continue;
+      if (child.GetUpperName() == upperName) found.push_back(&child);
+      else walk(child);
+    }
+  };
+  walk(configuration);
+  return found;
+}
+
+// The input, output, event or list a reference belongs to: the element two steps below the
+// configuration (one for a list right below it).
+const VZelXmlNode* KeptItemOf(const VZelXmlNode& reference, const VZelXmlNode& configuration)
+{
+  const VZelXmlNode* item = &reference;
+  while (item->Parent() && item->Parent() != &configuration && item->Parent()->Parent() != &configuration)
+    item = item->Parent();
+  return item == &reference && item->Parent() ? item->Parent() : item;
+}
+
+int KeptNumberOf(const VZelXmlNode& reference)
+{
+  const std::string text = reference.GetAttribute("id");
+  int pos = 0;
+  const int n = NextIntegerBase(pos, text, -1, 10);
+  return text.empty() || pos != int(text.size()) ? -1 : n;
+}
+
+} // namespace
+
+TKeptUsers MarkKeptRecipients(VZelXmlNode& root)
+{
+  TKeptUsers kept;
+  VZelXmlNode* configuration = KeptConfiguration(root);
+  const VZelXmlNode* table = KeptUserTable(configuration);
+  if (!table) return kept;
+  for (const VZelXmlNode* u : KeptTableUsers(*table))
+    kept.users.push_back({u->GetAttributeW("name"), u->GetAttributeW("phone"), NotCarriedUserCaption(*u)});
+  for (VZelXmlNode* reference : KeptReferences(*configuration, table, "USER")) reference->SetName(kKeptName);
+  kept.marked = true;
+  return kept;
+}
+
+std::vector<TDroppedRecipient> RehomeKeptRecipients(VZelXmlNode& root, const TKeptUsers& kept)
+{
+  std::vector<TDroppedRecipient> dropped;
+  VZelXmlNode* configuration = KeptConfiguration(root);
+  if (!kept.marked || !configuration) return dropped;
+  const VZelXmlNode* table = KeptUserTable(configuration);
+  const std::vector<const VZelXmlNode*> now = table ? KeptTableUsers(*table) : std::vector<const VZelXmlNode*>{};
+  const auto same = [&now](size_t at, const TKeptUsers::User& who) {
+    return at < now.size() && now[at]->GetAttributeW("name") == who.name && now[at]->GetAttributeW("phone") == who.phone;
+  };
+  for (VZelXmlNode* reference : KeptReferences(*configuration, table, "KEPTUSER")) {
+    reference->SetName("User");
+    const int number = KeptNumberOf(*reference);
+    // A number the table held no user for was no recipient: the load tells it as before.
+    if (number < 0 || number >= int(kept.users.size())) continue;
+    const TKeptUsers::User& who = kept.users[size_t(number)];
+    size_t place = size_t(number);
+    if (!same(place, who)) {
+      place = 0;
+      while (place < now.size() && !same(place, who)) ++place;
+    }
+    if (place < now.size()) {
+      if (place != size_t(number)) reference->SetAttribute("id", std::to_string(place), true);
+      continue;
+    }
+    dropped.push_back({who.caption, KeptItemOf(*reference, *configuration)});
+    VZelXmlNode* parent = reference->Parent();
+    for (int c = 0; c < parent->GetChildCount(); ++c)
+      if (parent->GetChild(c) == reference) {
+        parent->DeleteChild(c);
+        break;
+      }
+  }
+  return dropped;
+}
