@@ -2,9 +2,11 @@
 #include "devices/b5/ui/TFormB5__12__F0opts.h"
 #include "platform/ui/RadioGroup.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
