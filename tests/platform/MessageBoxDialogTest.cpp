@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -122,6 +123,26 @@ TEST(FileDialog, WordsComeFromTheProgramsLanguage)
   // Unset, Qt's own words stand.
   platform::SetDialogWords({});
   EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Computer"), "Computer");
+}
+
+// The application owns the words' translator: a later application object finds the first one's gone
+// and installs its own.
+TEST(FileDialog, WordsReachAnApplicationThatFoundTheTranslatorGone)
+{
+  const auto words = [](const char* key, const char*) { return QString::fromLatin1("<%1>").arg(QLatin1String(key)); };
+  platform::SetDialogWords(words);
+  int gone = 0;
+  // What the end of an application object does to the translators it owns.
+  for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly))
+    if (t->translate("QFileSystemModel", "Computer") == "<Computer>") {
+      delete t;
+      ++gone;
+    }
+  ASSERT_EQ(gone, 1);
+  EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Computer"), "Computer");
+  platform::SetDialogWords(words);
+  EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Computer"), "<Computer>");
+  platform::SetDialogWords({});
 }
 
 } // namespace
