@@ -23,7 +23,7 @@ TGivenPassword TCommandLineRun::TakePassword()
   TGivenPassword given = GivenPassword(Line, fromEnvironment);
   // Read once; the programs started from here (the browser showing a report) do not inherit it. The
   // process's start-up block stays readable (/proc/<pid>/environ) after unsetenv, so its bytes go first.
-  if (fromEnvironment) std::fill(fromEnvironment, fromEnvironment + std::strlen(fromEnvironment), '\0');
+  if (fromEnvironment) ::explicit_bzero(fromEnvironment, std::strlen(fromEnvironment));
   ::unsetenv(kPasswordVariable);
   return given;
 }

@@ -32,8 +32,11 @@ std::string EepFaultLine(const VConfigByteArray::EepFault& fault,
                          const std::function<std::string(const char*, const char*)>& texts)
 {
   using Kind = VConfigByteArray::EepFault::Kind;
+  // Appended, not "\n" + text: GCC 12's optimiser takes that insert for an overlapping copy (-Wrestrict).
   const auto line = [&](const char* key, const char* czech) {
-    return "\n" + FormatArgs(texts(key, czech), {std::to_string(fault.found), std::to_string(fault.wanted)});
+    std::string text(1, '\n');
+    text += FormatArgs(texts(key, czech), {std::to_string(fault.found), std::to_string(fault.wanted)});
+    return text;
   };
   switch (fault.kind) {
   case Kind::HeaderShort:

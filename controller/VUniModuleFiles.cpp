@@ -295,12 +295,15 @@ std::string VUniModule::LoadProblemsText(const std::string& heading) const
 {
   std::string text = heading;
   for (const TLoadProblem& p : LoadProblems_) {
+    // The program's own changes are told apart (TellLoadChanges).
+    if (p.kind == TLoadProblem::lpChanged) continue;
     // The file's text as it stands there, whatever the interface's code page lacks.
     const std::string given = platform::Utf8ToUi(p.text);
     // A line of what was not carried is in the interface's words already.
     text += "\n" + (p.kind == TLoadProblem::lpNotCarried ? p.where : platform::Utf8ToUi(p.where));
     switch (p.kind) {
-    case TLoadProblem::lpNotCarried: break;
+    case TLoadProblem::lpNotCarried:
+    case TLoadProblem::lpChanged: break;
     case TLoadProblem::lpValue:
       text += " = \"" + given + "\": " + RefusalText(p.reason);
       break;

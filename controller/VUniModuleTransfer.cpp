@@ -366,7 +366,6 @@ std::string LoginBytes(const std::u16string& given, std::u16string& lacking)
     bytes += one;
   }
   if (lacking.empty()) return bytes;
-  std::fill(bytes.begin(), bytes.end(), '\0');
   return {};
 }
 
@@ -422,7 +421,6 @@ void VUniModule::GetPassword(TKX7v4* engine, std::string& password, Tristate& pr
     if (!stillWaiting()) return;
     std::string typed = AskPassword(prev);
     if (stillWaiting()) asking->AnswerPassword(typed, prev);
-    std::fill(typed.begin(), typed.end(), '\0');
   });
 }
 
@@ -443,6 +441,5 @@ std::string VUniModule::AskPassword(Tristate prevWasGood)
   LastPassword = PasswordSource::Typed;
   std::string password;
   TakePassword(Utf8ToWide(typed), password);
-  std::fill(typed.begin(), typed.end(), '\0');
   return password;
 }

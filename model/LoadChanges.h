@@ -1,10 +1,14 @@
 #pragma once
+#include "model/VSetting.h"
+
 #include <string>
 #include <vector>
 
 // What a load or a read changed on its own in the configuration it took, for the user to hear:
 // a module's rule that puts its own texts or tables in place of the file's. Unlike a load problem
-// it does not stop a write: the configuration is whole, only not as the file had it.
+// it does not stop a write: the configuration is whole, only not as the file had it. The changes
+// travel as load problems of their own kind (TLoadProblem::lpChanged); this scope takes them, and
+// its end puts their lines into `lines`.
 class LoadChangeScope {
 public:
   explicit LoadChangeScope(std::vector<std::string>& lines);
@@ -13,17 +17,9 @@ public:
   LoadChangeScope& operator=(const LoadChangeScope&) = delete;
 
 private:
-  friend class LoadOriginScope;
-  friend void ReportLoadChange(const std::string&);
-  friend void NoteLoadGiven(const std::string&, const std::string&);
-  friend const std::string* LoadGiven(const std::string&);
-  friend void TellLoadChange(const std::string&, const std::string&);
   std::vector<std::string>& Lines;
-  LoadChangeScope* Previous;
-  // What the file or the device itself held, by key; and the keyed lines told now.
-  std::vector<std::pair<std::string, std::string>> Given;
-  std::vector<std::pair<std::string, std::string>> Keyed;
-  bool Origin = false;
+  std::vector<TLoadProblem> Changes;
+  LoadProblemScope Scope;
 };
 
 // Hands a line (in the interface's code page) to the load running now; without one (a new
@@ -31,13 +27,18 @@ private:
 void ReportLoadChange(const std::string& lineUi);
 
 // While it lives, the image holds the file's or the device's own bytes for their first reading:
-// what the settings read then is what the source held, before a rebuild or a rule changed it.
+// what the settings read then is what the source held, before a rebuild or a rule changed it. Its
+// end puts back the state it found.
 class LoadOriginScope {
 public:
   LoadOriginScope();
   ~LoadOriginScope();
   LoadOriginScope(const LoadOriginScope&) = delete;
   LoadOriginScope& operator=(const LoadOriginScope&) = delete;
+
+private:
+  LoadProblemScope* Scope;
+  bool Found = false;
 };
 
 // Notes what the source held under key (only during the first reading of a load).

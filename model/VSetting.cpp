@@ -3,6 +3,7 @@
 #include "foundation/Utf8Text.h"
 #include "foundation/ZelUtils.h"
 
+#include <algorithm>
 #include <cxxabi.h>
 #include <cstdlib>
 #include <stdexcept>
@@ -158,12 +159,25 @@ bool VSetting::FindRefused() { return false; }
 
 namespace {
 // The loads run on the user-interface thread; a worker never reports.
-thread_local std::vector<TLoadProblem>* g_loadProblems = nullptr;
+thread_local LoadProblemScope* g_loadScope = nullptr;
 } // namespace
 
-LoadProblemScope::LoadProblemScope(std::vector<TLoadProblem>& list) : Previous(g_loadProblems) { g_loadProblems = &list; }
+LoadProblemScope::LoadProblemScope(std::vector<TLoadProblem>& list) : LoadProblemScope(list, false) {}
 
-LoadProblemScope::~LoadProblemScope() { g_loadProblems = Previous; }
+LoadProblemScope::LoadProblemScope(std::vector<TLoadProblem>& list, bool changes)
+    : List(list), Previous(g_loadScope), Changes(changes)
+{
+  g_loadScope = this;
+}
+
+LoadProblemScope::~LoadProblemScope() { g_loadScope = Previous; }
+
+LoadProblemScope* LoadProblemScope::Taking(bool changes)
+{
+  LoadProblemScope* scope = g_loadScope;
+  while (scope && scope->Changes != changes) scope = scope->Previous;
+  return scope;
+}
 
 namespace {
 
@@ -177,19 +191,15 @@ std::string Shown(const std::string& text)
   return text.substr(0, cut) + "...";
 }
 
-} // namespace
-
-namespace {
-
 bool TellsChangedText(TLoadProblem::TKind kind)
 {
   return kind == TLoadProblem::lpLetters || kind == TLoadProblem::lpPlain || kind == TLoadProblem::lpCut ||
          kind == TLoadProblem::lpAdjusted;
 }
 
-TLoadProblem* FindProblem(const std::string& where, bool (*kinds)(TLoadProblem::TKind))
+TLoadProblem* FindProblem(std::vector<TLoadProblem>& list, const std::string& where, bool (*kinds)(TLoadProblem::TKind))
 {
-  for (TLoadProblem& p : *g_loadProblems)
+  for (TLoadProblem& p : list)
     if (p.where == where && kinds(p.kind)) return &p;
   return nullptr;
 }
@@ -197,24 +207,52 @@ TLoadProblem* FindProblem(const std::string& where, bool (*kinds)(TLoadProblem::
 bool IsFolded(TLoadProblem::TKind kind) { return kind == TLoadProblem::lpLetters || kind == TLoadProblem::lpPlain; }
 bool IsRefused(TLoadProblem::TKind kind) { return kind == TLoadProblem::lpValue; }
 
+// A change without a key is told once; a keyed one is replaced by the key's later line, or withdrawn
+// by an empty one: a rule that runs on the load's passes between states speaks by its last pass.
+void TellChange(std::vector<TLoadProblem>& list, std::string key, const std::string& lineUi)
+{
+  if (key.empty()) {
+    if (lineUi.empty()) return;
+    for (const TLoadProblem& p : list)
+      if (p.text == lineUi) return;
+    list.push_back({TLoadProblem::lpChanged, {}, lineUi, {}});
+    return;
+  }
+  const auto told = std::find_if(list.begin(), list.end(), [&](const TLoadProblem& p) { return p.where == key; });
+  if (told == list.end()) {
+    if (!lineUi.empty()) list.push_back({TLoadProblem::lpChanged, std::move(key), lineUi, {}});
+  } else if (lineUi.empty()) {
+    list.erase(told);
+  } else {
+    told->text = lineUi;
+  }
+}
+
 } // namespace
 
 void ReportLoadProblem(TLoadProblem::TKind kind, std::string where, const std::string& textUtf8,
                        TLoadProblem::TReason reason)
 {
-  if (!g_loadProblems) return;
-  if (kind == TLoadProblem::lpAdjusted && FindProblem(where, IsFolded)) return;
+  if (kind == TLoadProblem::lpChanged) {
+    if (LoadProblemScope* scope = LoadProblemScope::Taking(true)) TellChange(scope->List, std::move(where), textUtf8);
+    return;
+  }
+  LoadProblemScope* scope = LoadProblemScope::Taking(false);
+  if (!scope) return;
+  std::vector<TLoadProblem>& list = scope->List;
+  if (kind == TLoadProblem::lpAdjusted && FindProblem(list, where, IsFolded)) return;
   // A text not taken keeps the value held: a line saying how it was changed would contradict it.
-  if (TellsChangedText(kind) && FindProblem(where, IsRefused)) return;
+  if (TellsChangedText(kind) && FindProblem(list, where, IsRefused)) return;
   if (kind == TLoadProblem::lpValue)
-    std::erase_if(*g_loadProblems, [&](const TLoadProblem& p) { return p.where == where && TellsChangedText(p.kind); });
-  g_loadProblems->push_back({kind, std::move(where), Shown(textUtf8), {}, reason});
+    std::erase_if(list, [&](const TLoadProblem& p) { return p.where == where && TellsChangedText(p.kind); });
+  list.push_back({kind, std::move(where), Shown(textUtf8), {}, reason});
 }
 
 void ReportFoldedLetters(std::string where, const std::string& textUtf8, const std::u16string& folded, bool plain)
 {
-  if (!g_loadProblems || folded.empty() || FindProblem(where, IsRefused)) return;
-  if (TLoadProblem* told = FindProblem(where, IsFolded)) {
+  LoadProblemScope* scope = LoadProblemScope::Taking(false);
+  if (!scope || folded.empty() || FindProblem(scope->List, where, IsRefused)) return;
+  if (TLoadProblem* told = FindProblem(scope->List, where, IsFolded)) {
     std::u16string letters = Utf8ToWide(told->letters);
     for (char16_t ch : folded)
       if (letters.find(ch) == std::u16string::npos) letters += ch;
@@ -223,7 +261,7 @@ void ReportFoldedLetters(std::string where, const std::string& textUtf8, const s
     return;
   }
   const auto kind = plain ? TLoadProblem::lpPlain : TLoadProblem::lpLetters;
-  g_loadProblems->push_back({kind, std::move(where), Shown(textUtf8), WideToUtf8(folded), TLoadProblem::lrInvalid});
+  scope->List.push_back({kind, std::move(where), Shown(textUtf8), WideToUtf8(folded), TLoadProblem::lrInvalid});
 }
 
 // ---------------------------------------------------------------------------------------------

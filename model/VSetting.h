@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The pass kinds run over the settings tree.
@@ -104,8 +105,11 @@ struct TLoadProblem {
   // lpLetters: a text held letters the device's code page lacks; each became its plain letter.
   // lpPlain: a text of a field that takes plain letters only held others; each became its plain form
   // (letters names them all, the code page's too).
+  // lpChanged: the program changed the configuration on its own by a module's rule (its texts or
+  // tables in place of the source's); text is the line told (interface code page), where its key or
+  // empty. It does not stop a write: the configuration is whole, only not as the source had it.
   enum TKind { lpValue, lpElement, lpCut, lpAdjusted, lpReserved, lpPrefix, lpListCut, lpNotCarried, lpTooLong, lpLetters,
-               lpPlain };
+               lpPlain, lpChanged };
   // Why an lpValue was not taken, where the field's rule says more than "invalid".
   enum TReason { lrInvalid, lrDigitsOnly };
   TKind kind = lpValue;
@@ -115,7 +119,10 @@ struct TLoadProblem {
   TReason reason = lrInvalid;
 };
 
-// Collects the problems of one load while it lives; loads nest no deeper than one collector.
+// Collects what one load meets while it lives. Scopes nest, each putting back the one it found: what
+// is reported goes to the innermost scope that takes its kind. A plain scope takes the problems; a
+// LoadChangeScope (model/LoadChanges.h) the load's own changes (lpChanged) and its notes of what the
+// source held.
 class LoadProblemScope {
 public:
   explicit LoadProblemScope(std::vector<TLoadProblem>& list);
@@ -124,11 +131,26 @@ public:
   LoadProblemScope& operator=(const LoadProblemScope&) = delete;
 
 private:
-  std::vector<TLoadProblem>* Previous;
+  friend class LoadChangeScope;
+  friend class LoadOriginScope;
+  friend void ReportLoadProblem(TLoadProblem::TKind, std::string, const std::string&);
+  friend void ReportFoldedLetters(std::string, const std::string&, const std::u16string&, bool);
+  friend void NoteLoadGiven(const std::string&, const std::string&);
+  friend const std::string* LoadGiven(const std::string&);
+  LoadProblemScope(std::vector<TLoadProblem>& list, bool changes);
+  // The innermost scope that takes the load's changes (changes) or its problems; null when none.
+  static LoadProblemScope* Taking(bool changes);
+
+  std::vector<TLoadProblem>& List;
+  LoadProblemScope* Previous;
+  const bool Changes;
+  // A change scope's: what the source held, by key, noted while Origin is set (its first reading).
+  std::vector<std::pair<std::string, std::string>> Given;
+  bool Origin = false;
 };
 
 // Hands a problem to the collector of the load running now; without one it goes nowhere. textUtf8 is
-// the file's text as given. One element gets one line: a text a rule changes after its letters were
+// the file's text as given (an lpChanged's line: see model/LoadChanges.h). One element gets one line: a text a rule changes after its letters were
 // folded is already told, and a text not taken at all (lpValue) is told only so.
 void ReportLoadProblem(TLoadProblem::TKind kind, std::string where, const std::string& textUtf8,
                        TLoadProblem::TReason reason = TLoadProblem::lrInvalid);

@@ -72,7 +72,6 @@ void TKX7v4::AnswerPassword(const std::string& password, Tristate prevWasGood)
 
 void TKX7v4::ForgetPasswordAnswer()
 {
-  std::fill(passwordAnswer_.begin(), passwordAnswer_.end(), '\0');
   passwordAnswer_.clear();
   passwordWaiting_ = passwordAnswered_ = false;
 }
@@ -477,7 +476,6 @@ void TKX7v4Internal::OnEnterPassword(uint32_t now, std::string_view frame, bool&
     e.DoGetPassword(Challenge.empty() ? 0 : Challenge[0], password, prevWasGood);
     if (std::exchange(e.passwordDeferred_, false)) {
       // The user is asked outside this step; the engine stays here until the answer comes.
-      std::fill(password.begin(), password.end(), '\0');
       password.clear();
       e.passwordWaiting_ = true;
       if (AnyRequest()) return;
@@ -505,7 +503,6 @@ if (Challenge.empty() || Challenge[0] != 1) {
 } else {
   Response = Kx7LoginResponse(Challenge, password);
 }
-std::fill(password.begin(), password.end(), '\0');
 }
 
 void TKX7v4Internal::OnLoginBusy(uint32_t now, std::string_view frame, bool& again)

@@ -49,7 +49,7 @@ private:
   bool passwordAnswered_ = false;
   std::string passwordAnswer_;
   Tristate answeredPrev_ = TristateUnkn;
-  // Forgets a pending question and wipes a password given to it.
+  // Forgets a pending question and a password given to it.
   void ForgetPasswordAnswer();
 };
 

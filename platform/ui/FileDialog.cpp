@@ -100,8 +100,9 @@ public:
 void SetDialogWords(std::function<QString(const char* key, const char* english)> words)
 {
   StoredDialogWords() = std::move(words);
-  // Once: installed before Qt's own catalogue of a language, which then answers first where it has one.
-  static DialogWordsTranslator* translator = nullptr;
+  // Once an application: installed before Qt's own catalogue of a language, which then answers first
+  // where it has one. The application owns it, so a later application object finds it gone.
+  static QPointer<DialogWordsTranslator> translator;
   if (!translator && QCoreApplication::instance()) {
     translator = new DialogWordsTranslator(QCoreApplication::instance());
     QCoreApplication::installTranslator(translator);

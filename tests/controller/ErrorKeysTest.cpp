@@ -1,6 +1,7 @@
 // Every key an engine or the controller reports reaches the user as words in each built-in
-// language: the walk reads the calls that carry a key into the error paths and looks each key up
-// where the lookup on that path looks (the controller's "Texts", an engine's own section).
+// language: the walk reads the calls that carry a key into the error paths, and the functions that
+// answer with one, and looks each key up where the lookup on that path looks (the controller's
+// "Texts", an engine's own section).
 #include "foundation/LanguageLines.h"
 
 #include <QFile>
@@ -113,13 +114,63 @@ void WalkFile(const fs::path& file, std::vector<ReportedKey>& out)
   }
 }
 
+// Functions whose answer is a key the controller looks up in "Texts" (the modem's readiness: why no
+// call goes out), wherever they are defined, a window's adapter or an interface's default included.
+const char* const kKeyFunctions[] = {"ModemNotDiallingReason", "NotReadyReason"};
+
+// The position just past the block that opens at text[open] ("{"), strings and characters skipped.
+size_t BlockEnd(const std::string& text, size_t open)
+{
+  int depth = 0;
+  for (size_t i = open; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"' || c == '\'') {
+      for (++i; i < text.size() && text[i] != c; ++i)
+        if (text[i] == '\\') ++i;
+      continue;
+    }
+    if (c == '{') ++depth;
+    if (c == '}' && --depth == 0) return i + 1;
+  }
+  return text.size();
+}
+
+// The literals that the bodies of kKeyFunctions return.
+void WalkKeyFunctions(const fs::path& file, std::vector<ReportedKey>& out)
+{
+  std::ifstream in(file);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const std::string text = buffer.str();
+  static const std::regex returned(R"re(\breturn\s+"([^"]*)"\s*;)re");
+  static const std::regex qualifiers(R"re(^(\s|const\b|override\b|noexcept\b|final\b)*\{)re");
+  for (const char* function : kKeyFunctions) {
+    const std::regex definition(std::string(R"((^|[^\w>.]))") + function + R"(\s*\()");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), definition); it != std::sregex_iterator(); ++it) {
+      size_t close = size_t(it->position(0) + it->length(0));
+      for (int depth = 1; close < text.size() && depth > 0; ++close)
+        depth += text[close] == '(' ? 1 : text[close] == ')' ? -1 : 0;
+      std::smatch head;
+      const std::string rest = text.substr(close, 80);
+      if (!std::regex_search(rest, head, qualifiers)) continue;  // a declaration or a call
+      const size_t open = close + size_t(head.length(0)) - 1;
+      const std::string body = text.substr(open, BlockEnd(text, open) - open);
+      for (auto r = std::sregex_iterator(body.begin(), body.end(), returned); r != std::sregex_iterator(); ++r)
+        out.push_back({(*r)[1], "Texts", file.filename().string() + ": " + function});
+    }
+  }
+}
+
 std::vector<ReportedKey> ReportedKeys()
 {
   std::vector<ReportedKey> keys;
   const fs::path root(KX_SOURCE_ROOT);
   for (const char* folder : {"protocol", "controller", "devices"})
-    for (const auto& entry : fs::recursive_directory_iterator(root / folder))
-      if (entry.path().extension() == ".cpp" && entry.path().parent_path().filename() != "ui") WalkFile(entry.path(), keys);
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      const fs::path& path = entry.path();
+      if (path.extension() == ".cpp" && path.parent_path().filename() != "ui") WalkFile(path, keys);
+      if (path.extension() == ".cpp" || path.extension() == ".h") WalkKeyFunctions(path, keys);
+    }
   return keys;
 }
 
@@ -131,7 +182,8 @@ TEST(ErrorKeys, EveryReportedKeyHasWordsInEachLanguage)
   for (const ReportedKey& k : keys) found.insert(k.section + "/" + k.key);
   for (const char* known : {"Texts/KXuni_DeviceDead", "Texts/EepWriteFail", "Texts/CommPortCannotOpenErr5",
                             "Texts/KX7v4_NoWriteBuffer", "Texts/KXuni_ProtNot4_5", "KXProtocol.KX6v2/KX6v2_StrayAnswer",
-                            "KXProtocol.KX6v2/KX6v2_NoVersion"})
+                            "KXProtocol.KX6v2/KX6v2_NoVersion", "Texts/ModemCallInStays", "Texts/ModemGarbled",
+                            "Texts/ModemNoSim", "Texts/ModemSimPuk", "Texts/ModemNoNetwork", "Texts/ModemNotReady"})
     EXPECT_TRUE(found.count(known)) << known;
   EXPECT_GT(keys.size(), 40u);
   static const std::regex keyShape(R"([A-Za-z][A-Za-z0-9_]*)");

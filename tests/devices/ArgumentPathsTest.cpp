@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
 namespace {
@@ -48,40 +47,30 @@ QByteArray WithoutClock(QByteArray m)
   return m;
 }
 
-struct PathCase {
-  const char* name;
-  const char* locale;
-  const char* folderUtf8;
-  const char* fileUtf8;
-};
-
-void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
-
-class ArgumentPaths : public ::testing::TestWithParam<PathCase> {
-protected:
-  // The device's memory after the same file under a plain name.
-  static const QByteArray& Plain()
-  {
-    static const QByteArray memory = WithoutClock(WriteSampleAs("plain", "a4.xml", "en_US.UTF-8").memory);
-    return memory;
-  }
-};
-
-TEST_P(ArgumentPaths, TheFileIsWrittenAsUnderAPlainName)
+// One process writes the plain name once and each language's names after it: every write starts the
+// program and the simulator.
+TEST(ArgumentPaths, TheFileIsWrittenAsUnderAPlainName)
 {
-  const PathCase& c = GetParam();
-  ASSERT_FALSE(Plain().isEmpty());
-  const kxtest::UnattendedWrite w =
-      WriteSampleAs(QString::fromUtf8(c.folderUtf8), QString::fromUtf8(c.fileUtf8), QString::fromLatin1(c.locale));
-  EXPECT_EQ(w.exitCode, ExitSuccess) << w.errors.toStdString();
-  EXPECT_TRUE(WithoutClock(w.memory) == Plain());
+  const struct {
+    const char* name;
+    const char* locale;
+    const char* folderUtf8;
+    const char* fileUtf8;
+  } cases[] = {
+      {"Czech", "cs_CZ.UTF-8", "\xC3\x85sa", "\xC3\x85sa \xC3\x9F.xml"},
+      {"English", "en_US.UTF-8", "\xC4\x8C" "erpadlo", "\xC4\x8C" "erpadlo \xC3\x85.xml"},
+      {"Swedish", "sv_SE.UTF-8", "Stra\xC3\x9F" "e \xC4\x8C", "\xC3\x85sa \xC4\x8C.xml"},
+  };
+  // The device's memory after the same file under a plain name.
+  const QByteArray plain = WithoutClock(WriteSampleAs("plain", "a4.xml", "en_US.UTF-8").memory);
+  ASSERT_FALSE(plain.isEmpty());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const kxtest::UnattendedWrite w =
+        WriteSampleAs(QString::fromUtf8(c.folderUtf8), QString::fromUtf8(c.fileUtf8), QString::fromLatin1(c.locale));
+    EXPECT_EQ(w.exitCode, ExitSuccess) << w.errors.toStdString();
+    EXPECT_TRUE(WithoutClock(w.memory) == plain);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Languages, ArgumentPaths,
-    ::testing::Values(PathCase{"Czech", "cs_CZ.UTF-8", "\xC3\x85sa", "\xC3\x85sa \xC3\x9F.xml"},
-                      PathCase{"English", "en_US.UTF-8", "\xC4\x8C" "erpadlo", "\xC4\x8C" "erpadlo \xC3\x85.xml"},
-                      PathCase{"Swedish", "sv_SE.UTF-8", "Stra\xC3\x9F" "e \xC4\x8C", "\xC3\x85sa \xC4\x8C.xml"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -158,6 +159,26 @@ TEST(FileDialog, TypesAreInTheProgramsWordsAndTheDatesFit)
   EXPECT_EQ(types["a.xml"], "<FileOfType:XML File>");
   EXPECT_EQ(types["b.eep"], "<FileOfType:EEP File>");
   EXPECT_EQ(types["plain"], "<File:File>");
+  platform::SetDialogWords({});
+}
+
+// The application owns the words' translator: a later application object finds the first one's gone
+// and installs its own.
+TEST(FileDialog, WordsReachAnApplicationThatFoundTheTranslatorGone)
+{
+  const auto words = [](const char* key, const char*) { return QString::fromLatin1("<%1>").arg(QLatin1String(key)); };
+  platform::SetDialogWords(words);
+  int gone = 0;
+  // What the end of an application object does to the translators it owns.
+  for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly))
+    if (t->translate("QFileSystemModel", "Computer") == "<Computer>") {
+      delete t;
+      ++gone;
+    }
+  ASSERT_EQ(gone, 1);
+  EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Computer"), "Computer");
+  platform::SetDialogWords(words);
+  EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Computer"), "<Computer>");
   platform::SetDialogWords({});
 }
 

@@ -42,3 +42,5 @@ std::string FakeCommChannel::SentBytes() const
   for (const auto& b : sentBlocks_) all += b;
   return all;
 }
+
+#include "moc_FakeCommChannel.cpp"

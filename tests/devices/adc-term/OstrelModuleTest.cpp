@@ -3,6 +3,7 @@
 // write, and the reports of new configurations of every analog-unit identity.
 #include "OstrelRig.h"
 
+#include "controller/TReport.h"
 #include "foundation/HexText.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"

@@ -4,6 +4,7 @@
 #include "Kx4xRig.h"
 
 #include "devices/a-series/PtyRig.h"
+#include "lists/VPhoneList.h"
 
 namespace kxtest {
 namespace {

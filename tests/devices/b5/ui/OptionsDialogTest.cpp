@@ -3,10 +3,12 @@
 #include "foundation/LanguageLines.h"
 #include "platform/ui/RadioGroup.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>

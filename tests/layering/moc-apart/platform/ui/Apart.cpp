@@ -1,0 +1,3 @@
+#include "platform/ui/Apart.h"
+
+// "moc_Apart.cpp" is named in this comment only.

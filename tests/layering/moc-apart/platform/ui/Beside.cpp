@@ -1,0 +1,3 @@
+#include "platform/ui/Beside.h"
+
+#include "moc_Beside.cpp"
