@@ -85,6 +85,10 @@ public:
   bool HangupJoinable = false;
   bool ListReadOnce = false;
   uint32_t LastListRead = 0;
+  // A hang-up the modem refused: the call list is read before the next attempt, which comes no
+  // sooner than kHangupRetry after the refusal (the call may have ended meanwhile, a caller given up).
+  bool HangupRefused = false, HangupRefusedOnce = false;
+  uint32_t HangupRefusedTick = 0;
   std::string LastParam;
   Sweep SweepStep = Sweep::Idle;
   uint32_t StepTick = 0;
@@ -124,3 +128,5 @@ private:
 // Whether a number may go into a dial command: dial characters only, so that nothing from a station,
 // the settings or the command line can add a command of its own.
 bool IsSafeDialString(const std::string& Number);
+// The characters of `Number` a dial command does not take, each once, in the order they first come.
+std::string UndialableCharacters(const std::string& Number);
