@@ -755,6 +755,14 @@ void VZelModemPerif_Calls::ResultOk(uint32_t Now)
   SetExpectState(Expect::Nothing);
 }
 
+void VZelModemPerif_Calls::NoteHangupRefused()
+{
+  // Asked again only after the list, which a modem without one cannot give: it is asked on.
+  HangupRefused = CLCCSupport == 1 || SCNISupport == 1;
+  HangupRefusedOnce = true;
+  HangupRefusedTick = platform::TickCount();
+}
+
 void VZelModemPerif_Calls::ResultError(bool& Handled)
 {
   Handled = true;
@@ -770,12 +778,7 @@ void VZelModemPerif_Calls::ResultError(bool& Handled)
     return;
   case Expect::HangupH1Result: H1Support = 2; break;
   case Expect::HangupResult:
-  case Expect::CHUPResult:
-    // Asked again only after the list, which a modem without one cannot give: it is asked on.
-    HangupRefused = CLCCSupport == 1 || SCNISupport == 1;
-    HangupRefusedOnce = true;
-    HangupRefusedTick = platform::TickCount();
-    break;
+  case Expect::CHUPResult: NoteHangupRefused(); break;
   case Expect::CHLDTest:
     CHLDSupport = 2;
     CHLDList.clear();
@@ -803,6 +806,8 @@ void VZelModemPerif_Calls::LineReceived(uint32_t Now, const std::string* Line, b
   }
   if (!Line) return ResultReceived(Now, code, Handled);
   if (code == -2) {
+    // A joined line that failed may have failed at its hang-up.
+    if (ExpectState == Expect::HangupResult || ExpectState == Expect::CHUPResult) NoteHangupRefused();
     SetExpectState(Expect::Nothing);
     return;
   }

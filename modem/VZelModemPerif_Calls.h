@@ -116,6 +116,7 @@ private:
   bool InfoSetting(const std::string& Line, const std::string& up, bool& Final, bool& Handled);
   void ResultOk(uint32_t Now);
   void ResultError(bool& Handled);
+  void NoteHangupRefused();
   void PollCauseQuery(uint32_t Now);
   bool TakeCauseQuery(const std::string& UpperCommands, std::string& Commands);
   void CauseLine(const std::string& Line, const std::string& Upper, bool& Handled);
