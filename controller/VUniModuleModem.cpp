@@ -144,8 +144,8 @@ void VUniModule::CheckModemHangUp()
   }
   // The modem's calls are lost to the program with its restart.
   StopModem();
-  if (Services.window) Services.window->DropModemLine();
   SetMetaState(StateDiscon);
+  if (Services.window) Services.window->DropModemLine();
   if (TKXUniversal* engine = GetEngine()) engine->Disconnect(true);
   StepState();
 }
