@@ -2,7 +2,7 @@
 
 #include "controller/TConfigFiles.h"
 #include "controller/VUniModule.h"
-#include "modem/VZelModemPerif_Calls.h"
+#include "modem/AtText.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
@@ -105,7 +105,7 @@ std::string TCommandLineRun::PhoneProblem() const
   if (!Window.CommandLineValue("/PHONE=", number)) return {};
   if (number.empty()) return VUniModule::Text("PhoneEmpty", "Za /PHONE= chybí číslo; zadejte volané číslo jako /PHONE=číslo.");
   // Refused here rather than at the dial, where it would read as a call the network did not connect.
-  const std::string refused = UndialableCharacters(number);
+  const std::string refused = attext::UndialableCharacters(number);
   if (refused.empty()) return {};
   return FormatArgs(VUniModule::Text("PhoneUndialable", "Číslo %1 zadané za /PHONE= obsahuje znaky, které modem nevytočí: %2."),
                     {TVarRec(number), TVarRec(QuotedCharacters(refused))});

@@ -123,18 +123,7 @@ bool InDialPhase(Expect s) { return s == Expect::DialResult || InCauseQueries(s)
 
 } // namespace
 
-std::string UndialableCharacters(const std::string& Number)
-{
-  std::string refused;
-  for (const char c : Number) {
-    const bool ok = (c >= '0' && c <= '9') || c == '*' || c == '#' || c == '+' || c == ',' || (c >= 'A' && c <= 'D') ||
-                    c == 'P' || c == 'T' || c == 'W' || c == '!' || c == '@' || c == ' ';
-    if (!ok && refused.find(c) == std::string::npos) refused.push_back(c);
-  }
-  return refused;
-}
-
-bool IsSafeDialString(const std::string& Number) { return !Number.empty() && UndialableCharacters(Number).empty(); }
+bool IsSafeDialString(const std::string& Number) { return !Number.empty() && attext::UndialableCharacters(Number).empty(); }
 
 VZelModemPerif_Calls::VZelModemPerif_Calls(VZelModem* owner, TNotifyCallEvent& changedCall,
                                            VZelModemPerifRecord_Calls& calls)

@@ -129,5 +129,3 @@ private:
 // Whether a number may go into a dial command: dial characters only, so that nothing from a station,
 // the settings or the command line can add a command of its own.
 bool IsSafeDialString(const std::string& Number);
-// The characters of `Number` a dial command does not take, each once, in the order they first come.
-std::string UndialableCharacters(const std::string& Number);

@@ -4,6 +4,7 @@
 #include "modem/VZelDECTModemPerif_Active.h"
 #include "modem/VZelModem.h"
 #include "modem/VZelModemCalls.h"
+#include "modem/AtText.h"
 #include "modem/VZelModemPerif_Calls.h"
 #include "modem/VZelSMSList.h"
 #include "tools/modemsim/GsmNetwork.h"
@@ -694,9 +695,9 @@ TEST_F(Calls, NumberWithACommandIsNeverDialled)
   EXPECT_TRUE(IsSafeDialString("+420 123,456#*P"));
   EXPECT_FALSE(IsSafeDialString("123\rATH"));
   // What a run names when it refuses a number: each character once, in order.
-  EXPECT_EQ(UndialableCharacters("+420 777-123-456"), "-");
-  EXPECT_EQ(UndialableCharacters("555-1234;x-"), "-;x");
-  EXPECT_EQ(UndialableCharacters("+420 123,456#*P"), "");
+  EXPECT_EQ(attext::UndialableCharacters("+420 777-123-456"), "-");
+  EXPECT_EQ(attext::UndialableCharacters("555-1234;x-"), "-;x");
+  EXPECT_EQ(attext::UndialableCharacters("+420 123,456#*P"), "");
   EXPECT_FALSE(IsSafeDialString(""));
 }
 
