@@ -199,8 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"HangUpRefusedAfterAWrite", true, CallingOlderUnit({"--refuse-hangup"}), kDialArgs, true,
                     kNotHungUp, "", " The device did confirm every byte of the configuration: it holds all of it.",
                     true},
-        // A call ringing in that cannot be refused is named once; the run then ends within its bound.
-        FailureCase{"CallRingsInAndStays", true, CallingModem({"--unlocked", "--refuse-hangup", "--ring-after", "&V"}),
+        // A call ringing in while the modem is set up that cannot be refused is named once; the run then
+        // ends within its bound.
+        FailureCase{"CallRingsInAndStays", true, CallingModem({"--unlocked", "--refuse-hangup", "--ring-after", "+CPIN"}),
                     kDialArgs, false,
                     "A call ringing in to the modem could not be refused; no call can be made. Nothing was written "
                     "to the device.",
