@@ -2,9 +2,11 @@
 
 #include "controller/TConfigFiles.h"
 #include "controller/VUniModule.h"
+#include "modem/AtText.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -77,6 +79,39 @@ TCommandLineRun::StartFiles TCommandLineRun::LoadFiles(const std::string& defaul
   return result;
 }
 
+namespace {
+
+// Each character quoted, a control character by its code.
+std::string QuotedCharacters(const std::string& chars)
+{
+  std::string text;
+  for (const char c : chars) {
+    if (!text.empty()) text += ", ";
+    if (uint8_t(c) < 0x20 || c == 0x7F) {
+      char code[8];
+      std::snprintf(code, sizeof code, "0x%02X", unsigned(uint8_t(c)));
+      text += code;
+    } else {
+      text += std::string("\"") + c + "\"";
+    }
+  }
+  return text;
+}
+
+} // namespace
+
+std::string TCommandLineRun::PhoneProblem() const
+{
+  std::string number;
+  if (!Window.CommandLineValue("/PHONE=", number)) return {};
+  if (number.empty()) return VUniModule::Text("PhoneEmpty", "Za /PHONE= chybí číslo; zadejte volané číslo jako /PHONE=číslo.");
+  // Refused here rather than at the dial, where it would read as a call the network did not connect.
+  const std::string refused = attext::UndialableCharacters(number);
+  if (refused.empty()) return {};
+  return FormatArgs(VUniModule::Text("PhoneUndialable", "Číslo %1 zadané za /PHONE= obsahuje znaky, které modem nevytočí: %2."),
+                    {TVarRec(number), TVarRec(QuotedCharacters(refused))});
+}
+
 bool TCommandLineRun::EndsBeforeConnect(const TGivenPassword& password, const StartFiles& files)
 {
   const bool unattended = Window.Unattended();
@@ -94,6 +129,15 @@ bool TCommandLineRun::EndsBeforeConnect(const TGivenPassword& password, const St
   if (files.writeFileFailed && unattended) {
     Window.SetExitCode(ExitFailure);
     return true;
+  }
+  if (const std::string phone = PhoneProblem(); !phone.empty()) {
+    std::string text = phone;
+    if (unattended && Line.Has("/WRITE=")) text += " " + VUniModule::Text("WriteNothing", "Do zařízení nebylo nic zapsáno.");
+    ErrorBox(text);
+    if (unattended) {
+      Window.SetExitCode(ExitFailure);
+      return true;
+    }
   }
   return false;
 }

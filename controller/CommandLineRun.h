@@ -36,14 +36,17 @@ public:
   // The file named for a write, else the files named, else defaultFile (a new configuration when it
   // does not load and one module is there).
   StartFiles LoadFiles(const std::string& defaultFile);
-  // True when the run ends here, its exit code set: a password file it cannot read or a write file
-  // that did not load.
+  // True when the run ends here, its exit code set: a password file it cannot read, a write file
+  // that did not load or a "/PHONE=" number the modem cannot dial.
   bool EndsBeforeConnect(const TGivenPassword& password, const StartFiles& files);
   // The reads and writes ordered; press(true) reads, press(false) writes.
   void StartOrders(int& exitCode, const StartFiles& files, const std::function<void(bool read)>& press);
 
 private:
   void ErrorBox(const std::string& text);
+  // Why the number of "/PHONE=" cannot be dialled (empty, characters a dial does not take); empty
+  // when it can or none is given.
+  std::string PhoneProblem() const;
 
   const TCommandLine& Line;
   IControllerWindow& Window;

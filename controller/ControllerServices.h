@@ -47,6 +47,9 @@ public:
   virtual void ShowChannelState() = 0;
   // Sets the serial control lines before a connection.
   virtual void SetSerialSignals() = 0;
+  // A modem that will not hang up: DTR off, which a modem takes as the end of its call, and the
+  // port closed.
+  virtual void DropModemLine() {}
 
   virtual void TerminalLine(TerminalLineKind kind, const std::string& text) = 0;
 

@@ -349,7 +349,9 @@ void VUniModule::StepModemHangUp()
     }
     if (!modem || modem->CallCount() == 0) {
       // The call is gone while the engine still ran over it: its transfer fails with the reason.
-      if (Engine->GetActivity() == kxuniOverModem) LoseLine(Text("CallLost", "Telefonické spojení bylo přerušeno."));
+      // One that failed already was hung up by the program, not lost.
+      if (Engine->GetActivity() == kxuniOverModem)
+        LoseLine(Deferred.armed ? std::string() : Text("CallLost", "Telefonické spojení bylo přerušeno."));
       Log("Indirect connect failed, stopped modem");
       MetaState = StateDiscon;
       StopModem();
@@ -437,8 +439,9 @@ void VUniModule::StepChannelAndResult()
   }
   // An unattended run whose connection ended without a transfer result has failed, for the reason
   // known.
+  // A result held for the call's end comes first.
   if (MetaState == StateDiscon && ConnectionAttempted && Services.window && Services.window->Unattended() &&
-      !ExitGiven) {
+      !ExitGiven && !Deferred.armed) {
     if (!LostLineReason.empty()) ShowFailure(std::exchange(LostLineReason, {}), 16);
     EndUnattended(ExitFailure);
   }
@@ -527,7 +530,10 @@ void VUniModule::DialPrompt()
     return;
   }
   if (Services.window && Services.window->Unattended()) {
-    // An unattended run never waits on a question: without a number of its own it does not call.
+    // An unattended run never waits on a question, nor dials a number the settings kept from another
+    // session: without a number of its own it does not call, and says so.
+    ShowFailure(Text("ModemNoPhone", "Na portu odpovídá modem, ale nebylo zadáno volané číslo: zadejte je jako /PHONE=číslo."), 16);
+    EndUnattended(ExitFailure);
     MetaState = StateDisconnectingModem;
     return;
   }
@@ -660,6 +666,8 @@ void VUniModule::Tick()
 {
   if (!Engine) return;
   CheckRunWatch();
+  CheckDeferredResult();
+  CheckModemHangUp();
   const bool disconnected = Engine->GetConnState() == ConnStateDisconnected;
   // An engine reports an error of its last connection on its first step after disconnecting, so
   // it is replaced only once it has stayed disconnected for a whole tick.
@@ -722,6 +730,8 @@ void VUniModule::CheckModemReady()
   Log("Modem not ready, giving up");
   const std::string reason = ModemNotDiallingReason();
   ShowFailure(Text(reason, reason.c_str()), 16);
+  // The run has its result: its end does not wait for the modem to let a call go.
+  EndUnattended(ExitFailure);
   MetaState = StateDisconnectingModem;
   StepState();
 }
@@ -766,8 +776,10 @@ std::string VUniModule::ModemNotDiallingReason() const
   if (modem->SimStopsCalls()) return modem->NotReadyReason();
   for (int i = 0; i < modem->CallCount(); ++i)
     if (modem->CallIncoming(i)) return "ModemCallInStays";
-  if (ModemGarbled) return "ModemGarbled";
-  return modem->NotReadyReason();
+  // A state the modem reported is the reason; unreadable answers only where it told none.
+  const std::string reason = modem->NotReadyReason();
+  if (reason == "ModemNotReady" && ModemGarbled) return "ModemGarbled";
+  return reason;
 }
 
 void VUniModule::ModemDataModeEnded()
@@ -791,11 +803,38 @@ void VUniModule::CallNotConnected(const std::string& reason)
   if (LostLineReason.empty()) LostLineReason = reason;
 }
 
+namespace {
+
+// Command answers are plain text; anything else is a line at another speed or noise.
+bool NotModemText(char c) { return (uint8_t(c) < 0x20 && c != '\r' && c != '\n') || uint8_t(c) >= 0x7F; }
+
+} // namespace
+
+void VUniModule::ModemSent(std::string_view bytes)
+{
+  // A modem with echo on gives back the program's own wake-up bytes (NUL, ESC): they are no noise.
+  const uint32_t now = platform::TickCount();
+  for (const char c : bytes) {
+    if (!NotModemText(c)) continue;
+    const uint8_t b = uint8_t(c);
+    if (EchoPending[b] < 255) ++EchoPending[b];
+    EchoSentAt[b] = now;
+  }
+}
+
 void VUniModule::ModemSpoke(std::string_view bytes)
 {
-  // Command answers are plain text; anything else is a line at another speed or noise.
-  const auto noise = [](char c) { return (uint8_t(c) < 0x20 && c != '\r' && c != '\n') || uint8_t(c) >= 0x7F; };
-  if (MetaState == StateConnectingModem && std::any_of(bytes.begin(), bytes.end(), noise)) ModemGarbled = true;
+  const uint32_t now = platform::TickCount();
+  for (const char c : bytes) {
+    if (!NotModemText(c)) continue;
+    const uint8_t b = uint8_t(c);
+    if (EchoPending[b] > 0 && !TimeoutElapsed(EchoSentAt[b], kEchoWindow, now)) {
+      --EchoPending[b];
+      continue;
+    }
+    EchoPending[b] = 0;
+    if (MetaState == StateConnectingModem) ModemGarbled = true;
+  }
 }
 
 void VUniModule::ModemAbsent()

@@ -8,6 +8,7 @@
 #include "model/VSetting.h"
 #include "protocol/KxUniversal.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -117,6 +118,10 @@ public:
   void StepConnectEnded();
   void StepDisconnecting();
   void StepModemHangUp();
+  // How long a call may take to hang up: past it (a modem that refuses "ATH"), the line is dropped,
+  // DTR off and the port closed, and the run ends. At least the short bound, however little of an
+  // unattended run's own bound is left.
+  static constexpr uint32_t kModemHangUpBound = 15000, kModemHangUpShortBound = 3000;
   void StepConnectingLine();
   bool StepDialling();
   void StepWorkState();
@@ -139,6 +144,8 @@ public:
   void CallNotConnected(const std::string& reason);
   // Bytes came from the modem's port while it was being woken; and the modem was given up as absent.
   void ModemSpoke(std::string_view bytes);
+  // Bytes the program sent to the modem's port, whose echo is not the modem's noise.
+  void ModemSent(std::string_view bytes);
   void ModemAbsent();
   // The modem's reports as the window hands them on: the modem found or lost; a call up, ended
   // (the text of the window's box, empty for none) or freed.
@@ -320,6 +327,22 @@ private:
   template <class Load> bool LoadAside(Load load);
   bool LoadXmlFrom(QIODevice& stream);
   void ResultMessage(int exitCode, const std::string& key, int severity, const std::string& after = {});
+  void ResultMessageNow(int exitCode, const std::string& key, int severity, const std::string& after);
+  // An unattended transfer that failed over a call, its result held until the modem reports the
+  // call's end or kCallEndGrace has passed (a modem's usual disconnect delay, S10, is 1.4 s).
+  static constexpr uint32_t kCallEndGrace = 3000;
+  struct DeferredResult {
+    bool armed = false;
+    int exitCode = 0;
+    std::string key;
+    int severity = 0;
+    std::string after;
+    uint32_t since = 0;
+  };
+  DeferredResult Deferred;
+  // Gives the held result, naming the lost call when callLost is not empty.
+  void FlushDeferredResult(const std::string& callLost);
+  void CheckDeferredResult();
   // Between the start of a read or write and its result; an engine error meanwhile, kept for the
   // result's line of an unattended run.
   bool TransferUnderWay = false;
@@ -405,7 +428,17 @@ private:
   uint32_t ModemWaitStart = 0;
   bool ModemWaitArmed = false;
   bool ModemGarbled = false; // bytes no modem sends as text came back while it was being woken
+  // Such bytes the program sent, not yet echoed, and when each was last sent: an echo comes soon.
+  static constexpr uint32_t kEchoWindow = 3000;
+  std::array<uint8_t, 256> EchoPending{};
+  std::array<uint32_t, 256> EchoSentAt{};
   void CheckModemReady();
+  // The hang-up's bound, and the line dropped when it passed.
+  bool HangUpArmed = false;
+  uint32_t HangUpSince = 0;
+  void CheckModemHangUp();
+  // The exit code an unattended run was given.
+  int GivenExitCode = 0;
   // The search of a run that is to call has met a modem that never named itself.
   void CheckModemInSearch(uint32_t now);
   // The run's own call has been dialled (the modem took it beyond waiting).

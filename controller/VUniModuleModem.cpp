@@ -2,8 +2,12 @@
 #include "controller/VUniModule.h"
 #include "modem/VZelModemCalls.h"
 
+#include "platform/Clock.h"
+
 #include <QMetaObject>
 #include <QObject>
+
+#include <algorithm>
 
 namespace {
 
@@ -79,9 +83,11 @@ std::string VUniModule::ModemCallFinished(const VZelModemPerifRecord_Call* call,
   }
   // A call that ends under a running engine takes its transfer with it, for this cause. Both
   // run after this announcement: a step may restart the modem, which frees its calls.
+  const bool lost = call->FinishReason() == vzmcfLost;
   QMetaObject::invokeMethod(
       AskContext.get(),
-      [this, text] {
+      [this, text, lost] {
+        if (lost) FlushDeferredResult(text);
         CallEnded(text);
         if (!text.empty()) StepState();
       },
@@ -101,4 +107,45 @@ void VUniModule::ModemCallFreed(const VZelModemPerifRecord_Call* call)
       SetMetaState(StateDisconnectingModem);
     StepState();
   }
+}
+
+void VUniModule::CheckModemHangUp()
+{
+  IModemLink* modem = Services.modem;
+  if (GetMetaState() != StateDisconnectingModem || !modem || modem->CallCount() == 0) {
+    HangUpArmed = false;
+    return;
+  }
+  const uint32_t now = platform::TickCount();
+  if (!HangUpArmed) {
+    HangUpArmed = true;
+    HangUpSince = now;
+  }
+  const bool unattended = Services.window && Services.window->Unattended();
+  uint32_t bound = kModemHangUpBound;
+  if (unattended && RunStarted && RunWatchBound > 0) {
+    // What is left of the run's own bound, counted from the hang-up's start.
+    const int64_t left = int64_t(RunWatchBound) - int64_t(uint32_t(HangUpSince - RunStart));
+    bound = uint32_t(std::clamp<int64_t>(left, kModemHangUpShortBound, kModemHangUpBound));
+  }
+  if (!TimeoutElapsed(HangUpSince, bound, now)) return;
+  Log("Modem did not hang up, dropping the line");
+  HangUpArmed = false;
+  // A run that had its result is told apart: the device holds what it was given, the call may not
+  // have ended. A failed run has said why already.
+  if (!unattended) {
+    ShowText(Text("ModemNotHungUp", "Modem hovor nezavěsil; program shodil signál DTR a zavřel port: ověřte, že hovor skončil."), 16);
+  } else if (ExitGiven && GivenExitCode == ExitSuccess) {
+    std::string line = Text("ModemNotHungUp", "Modem hovor nezavěsil; program shodil signál DTR a zavřel port: ověřte, že hovor skončil.");
+    if (RequestedWrite) line += " " + Text("WriteWhole", "Zařízení potvrdilo každý bajt konfigurace: drží ji celou.");
+    ShowText(line, 16);
+    GivenExitCode = ExitFailure;
+    Services.window->SetExitCode(ExitFailure);
+  }
+  // The modem's calls are lost to the program with its restart.
+  StopModem();
+  SetMetaState(StateDiscon);
+  if (Services.window) Services.window->DropModemLine();
+  if (TKXUniversal* engine = GetEngine()) engine->Disconnect(true);
+  StepState();
 }

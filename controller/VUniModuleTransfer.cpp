@@ -52,6 +52,7 @@ void VUniModule::EndUnattended(int exitCode)
   if (ExitGiven || !Services.window) return;
   if (!TransferError.empty()) ShowText(std::exchange(TransferError, {}), 16);
   ExitGiven = true;
+  GivenExitCode = exitCode;
   Services.window->SetExitCode(exitCode);
   Services.window->CloseMainWindow();
 }
@@ -60,6 +61,38 @@ void VUniModule::ResultMessage(int exitCode, const std::string& key, int severit
 {
   RunWatched = false;  // the run has its result
   TransferUnderWay = false;
+  const bool unattended = Services.window && Services.window->Unattended();
+  // A call whose carrier went is reported by the modem only after its disconnect delay (S10): a
+  // transfer that failed over the call meanwhile waits that long for the loss it would name.
+  IModemLink* modem = Services.modem;
+  if (unattended && exitCode == ExitFailure && LostLineReason.empty() && !Deferred.armed && Engine &&
+      Engine->GetActivity() == kxuniOverModem && modem && modem->CallCount() > 0) {
+    Log("Transfer failed over the call, waiting for the call's end");
+    Deferred = {true, exitCode, key, severity, after, platform::TickCount()};
+    return;
+  }
+  ResultMessageNow(exitCode, key, severity, after);
+}
+
+void VUniModule::FlushDeferredResult(const std::string& callLost)
+{
+  if (!Deferred.armed) return;
+  DeferredResult result = std::exchange(Deferred, {});
+  if (!callLost.empty()) {
+    // The engine's own reason (no answer) followed from the loss.
+    LostLineReason = callLost;
+    TransferError.clear();
+  }
+  ResultMessageNow(result.exitCode, result.key, result.severity, result.after);
+}
+
+void VUniModule::CheckDeferredResult()
+{
+  if (Deferred.armed && TimeoutElapsed(Deferred.since, kCallEndGrace, platform::TickCount())) FlushDeferredResult({});
+}
+
+void VUniModule::ResultMessageNow(int exitCode, const std::string& key, int severity, const std::string& after)
+{
   const bool unattended = Services.window && Services.window->Unattended();
   // What follows ends a sentence of its own.
   const auto withTail = [&after](std::string text) {

@@ -123,16 +123,7 @@ bool InDialPhase(Expect s) { return s == Expect::DialResult || InCauseQueries(s)
 
 } // namespace
 
-bool IsSafeDialString(const std::string& Number)
-{
-  if (Number.empty()) return false;
-  for (const char c : Number) {
-    const bool ok = (c >= '0' && c <= '9') || c == '*' || c == '#' || c == '+' || c == ',' || (c >= 'A' && c <= 'D') ||
-                    c == 'P' || c == 'T' || c == 'W' || c == '!' || c == '@' || c == ' ';
-    if (!ok) return false;
-  }
-  return true;
-}
+bool IsSafeDialString(const std::string& Number) { return !Number.empty() && attext::UndialableCharacters(Number).empty(); }
 
 VZelModemPerif_Calls::VZelModemPerif_Calls(VZelModem* owner, TNotifyCallEvent& changedCall,
                                            VZelModemPerifRecord_Calls& calls)
@@ -167,6 +158,7 @@ void VZelModemPerif_Calls::Restart(uint32_t Now)
   CPASSupport = CLCCSupport = SCNISupport = ECAMSupport = CRCSupport = CLIPSupport = CHLDSupport = 0;
   CRCValueSupport[0] = CRCValueSupport[1] = CLIPValueSupport[0] = CLIPValueSupport[1] = 0;
   ListReadOnce = false;
+  HangupRefused = HangupRefusedOnce = false;
   CHLDList.clear();
   HangupJoinable = false;
   // A call the modem may still hold is lost to the program: its listeners learn it before the
@@ -393,11 +385,16 @@ void VZelModemPerif_Calls::ActivePoll(uint32_t Now)
   }
   ProbeSetting("+CRC", CRCSupport, CRCValueSupport, calls_.WantedCRC, calls_.ActualCRC);
   ProbeSetting("+CLIP", CLIPSupport, CLIPValueSupport, calls_.WantedCLIP, calls_.ActualCLIP);
-  // 4. Ending calls.
-  bool readList = false;
+  // 4. Ending calls; after a refusal only once the list has been read again.
+  const bool hangupPaused =
+      HangupRefused || (HangupRefusedOnce && !TimeoutElapsed(HangupRefusedTick, kHangupRetry, Now));
+  bool readList = HangupRefused;
   int verdict = 0;
-  for (int i = 0; i < calls_.CallCount(); ++i) calls_.CallByIndex(i)->CheckWanted(verdict);
-  if (verdict == 1) {
+  if (!hangupPaused)
+    for (int i = 0; i < calls_.CallCount(); ++i) calls_.CallByIndex(i)->CheckWanted(verdict);
+  if (hangupPaused) {
+    // Nothing is ended or answered until the list tells what is left.
+  } else if (verdict == 1) {
     AddCommand("H", !HangupJoinable, !HangupJoinable);
   } else {
     const auto verdictOf = [this](std::initializer_list<VZelModem_CallState> states) {
@@ -581,6 +578,7 @@ void VZelModemPerif_Calls::ConfirmListRead(uint32_t Now)
   }
   ListReadOnce = true;
   calls_.ReadAgain = false;
+  HangupRefused = false;
   LastListRead = Now;
 }
 
@@ -746,6 +744,14 @@ void VZelModemPerif_Calls::ResultOk(uint32_t Now)
   SetExpectState(Expect::Nothing);
 }
 
+void VZelModemPerif_Calls::NoteHangupRefused()
+{
+  // Asked again only after the list, which a modem without one cannot give: it is asked on.
+  HangupRefused = CLCCSupport == 1 || SCNISupport == 1;
+  HangupRefusedOnce = true;
+  HangupRefusedTick = platform::TickCount();
+}
+
 void VZelModemPerif_Calls::ResultError(bool& Handled)
 {
   Handled = true;
@@ -760,6 +766,8 @@ void VZelModemPerif_Calls::ResultError(bool& Handled)
     FinishDialling(vzmcfError);
     return;
   case Expect::HangupH1Result: H1Support = 2; break;
+  case Expect::HangupResult:
+  case Expect::CHUPResult: NoteHangupRefused(); break;
   case Expect::CHLDTest:
     CHLDSupport = 2;
     CHLDList.clear();
@@ -787,6 +795,8 @@ void VZelModemPerif_Calls::LineReceived(uint32_t Now, const std::string* Line, b
   }
   if (!Line) return ResultReceived(Now, code, Handled);
   if (code == -2) {
+    // A joined line that failed may have failed at its hang-up.
+    if (ExpectState == Expect::HangupResult || ExpectState == Expect::CHUPResult) NoteHangupRefused();
     SetExpectState(Expect::Nothing);
     return;
   }

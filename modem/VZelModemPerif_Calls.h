@@ -85,6 +85,10 @@ public:
   bool HangupJoinable = false;
   bool ListReadOnce = false;
   uint32_t LastListRead = 0;
+  // A hang-up the modem refused: the call list is read before the next attempt, which comes no
+  // sooner than kHangupRetry after the refusal (the call may have ended meanwhile, a caller given up).
+  bool HangupRefused = false, HangupRefusedOnce = false;
+  uint32_t HangupRefusedTick = 0;
   std::string LastParam;
   Sweep SweepStep = Sweep::Idle;
   uint32_t StepTick = 0;
@@ -112,6 +116,7 @@ private:
   bool InfoSetting(const std::string& Line, const std::string& up, bool& Final, bool& Handled);
   void ResultOk(uint32_t Now);
   void ResultError(bool& Handled);
+  void NoteHangupRefused();
   void PollCauseQuery(uint32_t Now);
   bool TakeCauseQuery(const std::string& UpperCommands, std::string& Commands);
   void CauseLine(const std::string& Line, const std::string& Upper, bool& Handled);

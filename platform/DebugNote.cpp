@@ -1,5 +1,6 @@
 #include "platform/DebugNote.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <atomic>
@@ -10,12 +11,19 @@
 namespace {
 
 std::mutex g_hookLock;
-DebugNoteHook g_hook = DebugNoteToWarning;
+DebugNoteHook g_hook = DebugNoteWhenAsked;
 std::atomic<bool> g_runStepsShown{false};
 
 } // namespace
 
 void DebugNoteToWarning(const std::string& msg) { qWarning("DebugNote: %s", msg.c_str()); }
+
+void DebugNoteWhenAsked(const std::string& msg)
+{
+  // A user's terminal is no debugger: a program that never chose its hook (a build tool, a simulator,
+  // a program before its settings are read) stays quiet unless the developer's variable asks.
+  if (qEnvironmentVariable("KXINIT_DEBUG_NOTES") == QLatin1String("1")) DebugNoteToWarning(msg);
+}
 
 void DebugNote(const std::string& msg)
 {

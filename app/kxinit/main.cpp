@@ -71,8 +71,12 @@ int main(int argc, char** argv)
   QApplication app(argc, argv);
   QApplication::setApplicationName("KX Init");
   g_qtMessagesShown = DebugNotesWanted();
-  if (g_qtMessagesShown) SetRunStepsShown(true);
-  else SetDebugNoteHook(nullptr);
+  if (g_qtMessagesShown) {
+    SetRunStepsShown(true);
+    SetDebugNoteHook(DebugNoteToWarning);  // the settings may ask where the environment does not
+  } else {
+    SetDebugNoteHook(nullptr);
+  }
   RunStep("application made");
   std::vector<std::string> params;
   // Every character as given: the language, and with it the code page, is chosen only later.

@@ -526,6 +526,12 @@ void TFormMain::SetSerialSignals()
   s.SetRTS(true);
 }
 
+void TFormMain::DropModemLine()
+{
+  VZSComm321->GetSignals().SetDTR(false);
+  VZSComm321->Close();
+}
+
 void TFormMain::TerminalLine(TerminalLineKind kind, const std::string& text)
 {
   const int type = kind == TerminalLineKind::ExtraG  ? VZelTerminal_ltExtraG

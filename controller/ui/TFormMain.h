@@ -70,6 +70,7 @@ public:
   void SetStatusImage(int index) override;
   void ShowChannelState() override;
   void SetSerialSignals() override;
+  void DropModemLine() override;
   void TerminalLine(TerminalLineKind kind, const std::string& text) override;
   void SetBrandVariant(int variant, const std::string& typeHex, bool remember) override;
   bool ConfirmDiscard() override;

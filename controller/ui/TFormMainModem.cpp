@@ -22,7 +22,10 @@ void TFormMain::WireModem()
   modem.OnComTransferData.Set(this, [this](void*, uint32_t, std::string_view data, bool lineBreak,
                                            VZelTerminal_LineType type) {
     const bool received = type == VZelTerminal_ltInLine || type == VZelTerminal_ltInBin;
-    if (received && !data.empty() && Controller) Controller->ModemSpoke(data);
+    if (!data.empty() && Controller) {
+      if (received) Controller->ModemSpoke(data);
+      else if (type == VZelTerminal_ltOutLine || type == VZelTerminal_ltOutBin) Controller->ModemSent(data);
+    }
     ModemTraffic(data, received, lineBreak);
   });
   modem.OnError.Set(this, [this](VZelDECTModem*, VZelDECTModemError code, const std::string& text) {

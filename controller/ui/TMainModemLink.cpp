@@ -111,6 +111,13 @@ std::string TMainModemLink::NotReadyReason()
   case vzmpCPINReady: break;
   }
   if (!modem_->Present().Ready) return "ModemNotReady";
-  if (!modem_->IsPerifReady<VZelModemPerif_Network>()) return "ModemNoNetwork";
+  if (!modem_->IsPerifReady<VZelModemPerif_Network>()) {
+    // The registration the modem reported names the network's state.
+    switch (modem_->Network().Value) {
+    case vzmpNetwork_CREGValueWorking: return "ModemNetworkSearching";
+    case vzmpNetwork_CREGValueDenied: return "ModemNetworkDenied";
+    default: return "ModemNoNetwork";
+    }
+  }
   return "ModemNotReady";
 }

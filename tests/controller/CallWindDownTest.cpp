@@ -102,6 +102,42 @@ TEST_F(CallWindDown, AWriteWithoutAPressHangsUp)
   EXPECT_EQ(rig.device.logins(), loginsBefore);
 }
 
+// A modem that never hangs up: the line is dropped (DTR off, the port closed) once the bound has
+// passed, and the controller ends disconnected. An unattended write that had its result ends with 2
+// and a line saying the device holds the configuration; the window says it in its message window.
+class CallNotHungUp : public CallWindDown, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CallNotHungUp, TheLineIsDroppedWithinTheBound)
+{
+  const bool unattended = GetParam();
+  rig.window.unattended = unattended;
+  rig.controller->SettingsRoot()->RequestAccept();
+  rig.controller->Write();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.controller->GetMetaState() == StateDisconnectingModem; }, 60000));
+  const uint32_t since = platform::TickCount();
+  rig.controller->Shutdown();  // the window's close
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.controller->GetMetaState() == StateDiscon; }, 60000));
+  const uint32_t took = platform::TickCount() - since;
+  EXPECT_LE(took, VUniModule::kModemHangUpBound + 100);
+  EXPECT_GE(took, VUniModule::kModemHangUpBound - 100);
+  ASSERT_EQ(rig.modem.calls.size(), 1u);
+  EXPECT_TRUE(rig.modem.calls[0].hangup);
+  EXPECT_EQ(rig.window.droppedLines, 1);
+  EXPECT_GE(rig.modem.restarts, 1);
+  if (unattended) {
+    EXPECT_EQ(rig.window.exitCodes, (std::vector<int>{ExitSuccess, ExitFailure}));
+    EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{"ModemNotHungUp WriteWhole"});
+  } else {
+    EXPECT_TRUE(rig.window.exitCodes.empty());
+    EXPECT_EQ(rig.messages.Texts(), (std::vector<std::string>{"EepWriteOK", "ModemNotHungUp"}));
+  }
+  // The close goes through now.
+  EXPECT_TRUE(rig.controller->Shutdown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, CallNotHungUp, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Unattended" : "Window"); });
+
 // The press runs over the call, which stays up after the read.
 TEST_F(CallWindDown, AReadPressedRunsOverTheCall)
 {

@@ -56,6 +56,7 @@ public:
   void SetStatusImage(int i) override { statusImages.push_back(i); }
   void ShowChannelState() override {}
   void SetSerialSignals() override { ++serialSignals; }
+  void DropModemLine() override { ++droppedLines; }
   void TerminalLine(TerminalLineKind kind, const std::string& t) override { terminal.push_back(t); }
   void SetBrandVariant(int v, const std::string& hex, bool) override { brand.push_back(hex); }
   bool ConfirmDiscard() override { return discardOk; }
@@ -120,6 +121,7 @@ public:
   bool cancelEnabled = false;
   std::vector<int> statusImages;
   int serialSignals = 0;
+  int droppedLines = 0;
   std::vector<std::string> terminal, brand, appBoxes;
   bool discardOk = true;
   // Runs whenever the controller enables the Read and Write buttons (every meta-state step).
@@ -236,6 +238,7 @@ public:
   bool CallWaitsToDial(int i) override { return calls[size_t(i)].waits; }
   void RequestCallHangup(int i) override { calls[size_t(i)].hangup = true; }
   void DialData(const std::string& number) override { calls.push_back({number, false, false}); }
+  std::string NotReadyReason() override { return notReadyReason; }
 
   struct Call {
     std::string number;
@@ -248,6 +251,7 @@ public:
   Activity activity = Activity::Passive;
   int restarts = 0;
   bool ready = true;
+  std::string notReadyReason = "ModemNotReady";
   int preCall = 0;
   std::vector<Call> calls;
 };

@@ -254,5 +254,61 @@ INSTANTIATE_TEST_SUITE_P(Cases, TooLarge,
                                            FitCase{"Protocol5Device256", 5, 256, 4096, "ConfigLong"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What came back from the modem while it was woken: its echo of the program's own bytes is no
+// noise, bytes the program did not send (or sent long before) are.
+struct EchoCase {
+  const char* name;
+  std::string sent;
+  uint32_t waitMs;
+  std::string heard;
+  const char* said;  // when the modem is then given up
+};
+
+class ModemWakeUpEcho : public ::testing::TestWithParam<EchoCase> {};
+
+TEST_P(ModemWakeUpEcho, OnlyBytesTheProgramDidNotSendAreNoise)
+{
+  const EchoCase& c = GetParam();
+  ControllerRig<devsim::DeviceSim> rig(BigDevice3(), {TestModuleClass(UnitShape(kA4, 0x0305))});
+  rig.controller->SetMetaState(StateConnectingModem);
+  rig.controller->ModemSent(c.sent);
+  rig.clock.Advance(c.waitMs);
+  rig.controller->ModemSpoke(c.heard);
+  rig.controller->ModemAbsent();
+  EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{c.said});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModemWakeUpEcho,
+    ::testing::Values(EchoCase{"EchoOfTheProbe", std::string("\0\x1B", 2), 50, std::string("\0\x1B\r\nOK\r\n", 8),
+                               "CommPortCannotModem"},
+                      EchoCase{"EchoInTwoPieces", std::string("\0\x1B\0\x1B", 4), 50, std::string("\0\x1B\0", 3),
+                               "CommPortCannotModem"},
+                      EchoCase{"TextSent", "AT\r", 0, "AT\r\r\nOK\r\n", "CommPortCannotModem"},
+                      EchoCase{"NothingSent", "", 0, "\x1B\r\n", "ModemGarbled"},
+                      EchoCase{"MoreThanWasSent", std::string("\0", 1), 0, std::string("\0\0", 2), "ModemGarbled"},
+                      EchoCase{"OtherThanWasSent", std::string("\x1B", 1), 0, "\xC3", "ModemGarbled"},
+                      EchoCase{"LongAfterTheSend", std::string("\0\x1B", 2), 10000, std::string("\0\x1B", 2),
+                               "ModemGarbled"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A modem that never got ready is named by the state it reported; answers that could not be read
+// name it only where it reported none.
+TEST(ModemNotReady, TheStateTheModemToldComesBeforeUnreadableAnswers)
+{
+  for (const auto& [reason, said] : {std::pair{"ModemNoNetwork", "ModemNoNetwork. WriteNothing"},
+                                     {"ModemNetworkDenied", "ModemNetworkDenied. WriteNothing"},
+                                     {"ModemNotReady", "ModemGarbled. WriteNothing"}}) {
+    UnattendedRig<devsim::DeviceSim> rig(BigDevice3(), UnitShape(kA4, 0x0305));
+    rig.modem.ready = false;
+    rig.modem.notReadyReason = reason;
+    rig.controller->SetMetaState(StateConnectingModem);
+    rig.controller->ModemSpoke("\xC3 noise");
+    EXPECT_LE(rig.RunToExit(kThreeMinutes), VUniModule::kModemReadyBound + 100) << reason;
+    EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure}) << reason;
+    EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{said}) << reason;
+  }
+}
+
 } // namespace
 } // namespace kxtest

@@ -4,6 +4,8 @@
 // for its PIN or PUK, a call lost at once, a stored password the device refuses, a device that falls
 // silent, a write cut off before or after it changed the device's memory. A call ringing in while the
 // modem is set up or about to dial is refused, and the write goes on (1, nothing on standard error).
+// A modem that refuses to hang up ends the run within its bound; a number that cannot be dialled, or
+// none, is named at once; a modem without network names the network's state.
 #include "controller/VUniModule.h"
 #include "support/SimulatorPty.h"
 #include "support/TestPaths.h"
@@ -30,6 +32,7 @@ struct FailureCase {
   const char* line;           // the line standard error holds (its start, where codes follow); none: the write went on
   const char* settings = "";  // more of the settings file's [Options]
   const char* tail = nullptr;  // how the line ends, where its middle names what the run met
+  bool holdsFile = false;      // the device behind the call ends holding what a direct write leaves
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -45,6 +48,21 @@ std::vector<std::string> NoticeLines(const QByteArray& errors)
 
 class UnattendedFailure : public ::testing::TestWithParam<FailureCase> {};
 
+QString OlderFixture() { return QString::fromStdString(kxtest::OlderFixturesDir()) + "/30D382-like.xml"; }
+
+// The memory a direct write of the 30-D3-82 fixture leaves in a new 30-D3-82, taken once.
+const QByteArray& DirectlyWrittenOlderUnit()
+{
+  static const QByteArray memory = [] {
+    QFile fixture(OlderFixture());
+    if (!fixture.open(QIODevice::ReadOnly)) return QByteArray();
+    const kxtest::UnattendedWrite direct =
+        kxtest::WriteUnattended({"--type", "30-D3-82"}, fixture.readAll().toStdString(), "direct.xml");
+    return direct.exitCode == ExitSuccess ? direct.memory : QByteArray();
+  }();
+  return memory;
+}
+
 TEST_P(UnattendedFailure, EndsWithTwoAndOneLineNamingWhyOrWrites)
 {
   const FailureCase& c = GetParam();
@@ -57,11 +75,12 @@ TEST_P(UnattendedFailure, EndsWithTwoAndOneLineNamingWhyOrWrites)
     ini.write("[Options]\nGeneral\\Language=English\nGeneral\\ModemGuardTime=200\nFirstTime=0\n");
     ini.write(c.settings);
   }
-  kxtest::SimulatorPty simulator(c.modem ? kxtest::ModemsimPath() : kxtest::DevsimPath(), c.simulator);
+  const QString memory = home.filePath("memory.bin");
+  kxtest::SimulatorPty simulator(c.modem ? kxtest::ModemsimPath() : kxtest::DevsimPath(),
+                                 c.holdsFile ? c.simulator + QStringList{"--save", memory} : c.simulator);
   ASSERT_FALSE(simulator.path.empty());
 
-  const QString file = c.olderUnit ? QString::fromStdString(kxtest::OlderFixturesDir()) + "/30D382-like.xml"
-                                   : kxtest::SampleA4D380();
+  const QString file = c.olderUnit ? OlderFixture() : kxtest::SampleA4D380();
   QByteArray errors;
   // Each ends within seconds: a SIM that asks for its PIN is told at once, not after the modem's wait.
   const int exitCode = kxtest::RunProgram(
@@ -69,6 +88,12 @@ TEST_P(UnattendedFailure, EndsWithTwoAndOneLineNamingWhyOrWrites)
       &errors);
   simulator.Stop();
   const std::vector<std::string> lines = NoticeLines(errors);
+  if (c.holdsFile) {
+    QFile saved(memory);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    ASSERT_FALSE(DirectlyWrittenOlderUnit().isEmpty());
+    EXPECT_EQ(saved.readAll(), DirectlyWrittenOlderUnit());
+  }
   if (!c.line) {
     EXPECT_EQ(exitCode, ExitSuccess) << errors.toStdString();
     EXPECT_TRUE(lines.empty()) << errors.toStdString();
@@ -95,6 +120,15 @@ QStringList CallingModem(QStringList more)
 }
 
 const QStringList kDialArgs{"/PHONE=420123456", "/PASSWORD=1234"};
+
+// kx-modemsim with the 30-D3-82 of protocol 2 behind its calls.
+QStringList CallingOlderUnit(QStringList more)
+{
+  return QStringList{"--guard", "200", "--dial-delay", "300", "--unlocked", "--device", "2", "--type", "30-D3-82"} + more;
+}
+
+const char kNotHungUp[] = "The modem did not hang up the call; the program dropped its DTR line and closed the port: "
+                          "check that the call has ended.";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UnattendedFailure,
@@ -161,6 +195,53 @@ INSTANTIATE_TEST_SUITE_P(
                     " bytes) do not fit into the memory of the device (256 bytes). Nothing was written to the device."},
         FailureCase{"DeviceOfAnotherType", false, {"--type", "A8-D3-81"}, {}, false, "A device KXA8 is connected", "",
                     "(KXA7). Nothing was written to the device."},
+        // The write is whole; the call stays up whatever the program asks, so the line is dropped.
+        FailureCase{"HangUpRefusedAfterAWrite", true, CallingOlderUnit({"--refuse-hangup"}), kDialArgs, true,
+                    kNotHungUp, "", " The device did confirm every byte of the configuration: it holds all of it.",
+                    true},
+        // A call ringing in while the modem is set up that cannot be refused is named once; the run then
+        // ends within its bound.
+        FailureCase{"CallRingsInAndStays", true, CallingModem({"--unlocked", "--refuse-hangup", "--ring-after", "+CPIN"}),
+                    kDialArgs, false,
+                    "A call ringing in to the modem could not be refused; no call can be made. Nothing was written "
+                    "to the device.",
+                    "General\\ModemReadyBound=8\n"},
+        // A modem found without a number to call, also with one kept in the settings.
+        FailureCase{"NoPhoneGiven", true, CallingModem({"--unlocked"}), {"/PASSWORD=1234"}, false,
+                    "A modem answers on the port, but no number to call was given: give the number with /PHONE=. "
+                    "Nothing was written to the device."},
+        FailureCase{"NoPhoneGivenOneStored", true, CallingModem({"--unlocked"}), {"/PASSWORD=1234"}, false,
+                    "A modem answers on the port, but no number to call was given: give the number with /PHONE=. "
+                    "Nothing was written to the device.",
+                    "General\\RemotePhoneNumber=420123456\n"},
+        FailureCase{"PhoneWithSeparators", true, CallingModem({"--unlocked"}), {"/PHONE=+420 777-123 456"}, false,
+                    "The number +420 777-123 456 given with /PHONE= holds characters the modem cannot dial: \"-\". "
+                    "Give it without them. Nothing was written to the device."},
+        FailureCase{"PhoneWithSemicolon", true, CallingModem({"--unlocked"}), {"/PHONE=555-1234;"}, false,
+                    "The number 555-1234; given with /PHONE= holds characters the modem cannot dial: \"-\", \";\". "
+                    "Give it without them. Nothing was written to the device."},
+        FailureCase{"PhoneEmpty", true, CallingModem({"--unlocked"}), {"/PHONE="}, false,
+                    "No number follows /PHONE=: give the number to call as /PHONE=number. Nothing was written to "
+                    "the device."},
+        // A modem that echoes (its default) gives back the program's wake-up bytes: the network's state
+        // is named, not the port's speed.
+        FailureCase{"NotRegistered", true, CallingModem({"--unlocked", "--registration", "0"}), kDialArgs, false,
+                    "The modem is not registered in a GSM network; no call can be made. Nothing was written to the "
+                    "device.",
+                    "General\\ModemReadyBound=8\n"},
+        FailureCase{"NetworkSearching", true, CallingModem({"--unlocked", "--registration", "2"}), kDialArgs, false,
+                    "The modem is still searching for a GSM network; no call can be made. Nothing was written to the "
+                    "device.",
+                    "General\\ModemReadyBound=8\n"},
+        FailureCase{"NetworkDenied", true, CallingModem({"--unlocked", "--registration", "3"}), kDialArgs, false,
+                    "The GSM network refused to register the modem; no call can be made. Nothing was written to the "
+                    "device.",
+                    "General\\ModemReadyBound=8\n"},
+        // The carrier goes mid-write and the modem says so only after its disconnect delay, while the
+        // protocol 2 engine has already given up on the device.
+        FailureCase{"Protocol2CallDroppedMidWrite", true, CallingOlderUnit({"--drop-at", "1100"}), kDialArgs, true,
+                    "There was an error programming the device: The call was interrupted. The device may now hold a "
+                    "partly written configuration; write it again."},
         FailureCase{"PasswordFileUnreadable", false, {"--protocol", "5", "--password", "1234"},
                     {"/PASSWORD=@/nonexistent/kx-password"}, false,
                     "Cannot read the password file: /nonexistent/kx-password (", "",

@@ -4,6 +4,7 @@
 #include "modem/VZelDECTModemPerif_Active.h"
 #include "modem/VZelModem.h"
 #include "modem/VZelModemCalls.h"
+#include "modem/AtText.h"
 #include "modem/VZelModemPerif_Calls.h"
 #include "modem/VZelSMSList.h"
 #include "tools/modemsim/GsmNetwork.h"
@@ -625,6 +626,34 @@ TEST_F(Calls, DataCallConnectsAndHangsUp)
   EXPECT_TRUE(log.HasLine("hangup: reason=vzmcfHangup"));
 }
 
+// A modem that refuses "ATH" is asked again only after a read of its call list, and no more than
+// once a second; once it takes the hang-up, the call ends as hung up.
+TEST_F(Calls, RefusedHangupIsAskedAgainAfterTheListAtItsPace)
+{
+  ASSERT_TRUE(rig.ReachCommandMode());
+  const uint64_t serial = Dial("123456")->Serial();
+  VZelModemPerifRecord_Calls& list = rig.modem.Calls();
+  ASSERT_TRUE(rig.RunUntil([&] { auto* c = list.CallBySerial(serial); return c && c->State() == vzmcsActive && rig.Mode() == 1; }, 60000));
+  rig.sim.refuseHangup = true;
+  const size_t from = rig.sent.size();
+  list.CallBySerial(serial)->RequestCallHangup();
+  rig.Run(6000);
+  std::vector<size_t> hangups;
+  for (size_t i = from; i < rig.sent.size(); ++i)
+    if (rig.sent[i].rfind("ATH", 0) == 0) hangups.push_back(i);
+  ASSERT_GE(hangups.size(), 2u);
+  EXPECT_LE(hangups.size(), 7u);
+  for (size_t k = 1; k < hangups.size(); ++k) {
+    bool listed = false;
+    for (size_t i = hangups[k - 1] + 1; i < hangups[k]; ++i) listed |= rig.sent[i].find("+CLCC") != std::string::npos;
+    EXPECT_TRUE(listed) << "between " << rig.sent[hangups[k - 1]] << " and " << rig.sent[hangups[k]];
+  }
+  EXPECT_EQ(list.CallCount(), 1);
+  rig.sim.refuseHangup = false;
+  ASSERT_TRUE(rig.RunUntil([&] { return list.CallCount() == 0; }, 10000));
+  EXPECT_EQ(log.reasons, std::vector<VZelModem_CallFinishReason>{vzmcfHangup});
+}
+
 TEST_F(Calls, BusyDialAsksForTheCauseAndFinishesWithBusy)
 {
   rig.sim.dialResult = "BUSY";
@@ -665,6 +694,11 @@ TEST_F(Calls, NumberWithACommandIsNeverDialled)
   EXPECT_TRUE(log.HasLineStarting("The phone number holds characters that cannot be dialled"));
   EXPECT_TRUE(IsSafeDialString("+420 123,456#*P"));
   EXPECT_FALSE(IsSafeDialString("123\rATH"));
+  // What a run names when it refuses a number: each character once, in order.
+  EXPECT_EQ(attext::UndialableCharacters("+420 777-123-456"), "-");
+  EXPECT_EQ(attext::UndialableCharacters("555-1234;x-"), "-;x");
+  EXPECT_EQ(attext::UndialableCharacters("+420 123,456#*P"), "");
+  EXPECT_FALSE(IsSafeDialString(""));
 }
 
 TEST_F(Calls, HangupWhileDiallingStopsTheDialAndFinishesWithAbort)

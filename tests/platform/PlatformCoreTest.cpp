@@ -59,18 +59,28 @@ TEST(PostedCall, RunsLaterAndSurvivesThrowingCall)
 
 std::vector<std::string>* g_warnings = nullptr;
 
-TEST(DebugNote, GoesToTheQtWarningChannelUntilAHookIsSet)
+TEST(DebugNote, GoesNowhereUnlessTheDeveloperVariableAsks)
 {
   std::vector<std::string> warnings;
   g_warnings = &warnings;
   const QtMessageHandler before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
     if (type == QtWarningMsg) g_warnings->push_back(m.toStdString());
   });
+  const QByteArray wasSet = qgetenv("KXINIT_DEBUG_NOTES");
   // The hook a program starts with, taken out and put back.
   const DebugNoteHook initial = SetDebugNoteHook({});
   DebugNote("silenced");
   SetDebugNoteHook(initial);
+  for (const char* value : {"", "0", "yes"}) {
+    qputenv("KXINIT_DEBUG_NOTES", value);
+    DebugNote(std::string("not asked: ") + value);
+  }
+  qunsetenv("KXINIT_DEBUG_NOTES");
+  DebugNote("not asked at all");
+  qputenv("KXINIT_DEBUG_NOTES", "1");
   DebugNote("kontrola selhala");
+  if (wasSet.isNull()) qunsetenv("KXINIT_DEBUG_NOTES");
+  else qputenv("KXINIT_DEBUG_NOTES", wasSet);
   qInstallMessageHandler(before);
   g_warnings = nullptr;
   ASSERT_EQ(warnings.size(), 1u);

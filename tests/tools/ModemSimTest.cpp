@@ -127,6 +127,29 @@ TEST(ModemSim, OnlineCommandModeReturnsWithOAndHangsUpWithH)
   EXPECT_FALSE(modem.inCall());
 }
 
+// A modem that refuses every hang-up keeps its call, and a stranger's ringing in, until it takes one.
+TEST(ModemSim, RefusedHangupsLeaveTheCallsUp)
+{
+  modemsim::ModemSim modem;
+  modem.echo = false;
+  modem.refuseHangup = true;
+  modem.startCall(0);
+  modem.feed("+++", 5000);
+  EXPECT_EQ(modem.tick(6000), "\r\nOK\r\n");
+  EXPECT_EQ(modem.feed("ATH\r", 6100), "\r\nERROR\r\n");
+  EXPECT_EQ(modem.feed("AT+CHUP\r", 6200), "\r\nERROR\r\n");
+  EXPECT_TRUE(modem.inCall());
+  EXPECT_NE(modem.feed("AT+CLCC\r", 6300).find("+CLCC: 1,0,0,1,0"), std::string::npos);
+  modem.refuseHangup = false;
+  EXPECT_EQ(modem.feed("ATH\r", 6400), "\r\nOK\r\n");
+  EXPECT_FALSE(modem.inCall());
+  modem.refuseHangup = true;
+  modem.ringIn();
+  EXPECT_EQ(modem.tick(7000), "\r\nRING\r\n");
+  EXPECT_EQ(modem.feed("AT+CHUP\r", 7100), "\r\nERROR\r\n");
+  EXPECT_TRUE(modem.ringing());
+}
+
 TEST(ModemSim, SilentAndHungModems)
 {
   modemsim::ModemSim modem;

@@ -411,6 +411,7 @@ bool ModemSim::runCommand(const std::string& cmd, std::vector<std::string>& info
     return true;
   }
   if (up == "+CHUP") {
+    if (refuseHangup) return false;
     ringing_ = false;
     mode_ = Mode::Command;
     return true;
@@ -478,6 +479,7 @@ bool ModemSim::runBasic(char letter, int number, std::vector<std::string>& info,
     return true;
   case 'Z': reset(); return true;
   case 'H':
+    if (refuseHangup) return false;
     mode_ = Mode::Command;
     ringing_ = false;
     return true;

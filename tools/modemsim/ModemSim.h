@@ -99,6 +99,8 @@ public:
   std::string noise;
   // Answers a bare "AT" only; every other command line is echoed and left without an answer.
   bool bareAtOnly = false;
+  // Refuses every hang-up ("H", "+CHUP") with ERROR: a call, its own or one ringing in, stays.
+  bool refuseHangup = false;
 
   // Text typed after a "> " prompt (27.005 send and write): a rule handler calls askText, the
   // line ends with the prompt, and the text up to Ctrl-Z goes to `take`, which gives the answer

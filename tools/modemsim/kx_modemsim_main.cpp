@@ -33,7 +33,7 @@ const char kUsage[] =
     "usage: kx-modemsim [--no-echo] [--identity TEXT] [--guard MS] [--dial-delay MS]\n"
     "                   [--device 2|3|4|5] [--in-call | --dead-call] [--silent | --garbled]\n"
     "                   [--dial-result TEXT] [--ring MS | --ring-after CMD] [--noise TEXT]\n"
-    "                   [--bare-at]\n"
+    "                   [--bare-at] [--refuse-hangup] [--registration N]\n"
     "                   [--pin CODE | --unlocked | --no-sim | --puk] [--sms PDU]...\n"
     "                   [--own-number N]\n"
     "                   [--send-error TEXT] [--maker TEXT] [--obex NAME=TEXT]...\n"
@@ -62,6 +62,9 @@ const char kUsage[] =
     "                   (&V: the check before a dial; +CPIN: the SIM's, while it is set up)\n"
     "  --noise TEXT     puts TEXT before every answer, as line noise would\n"
     "  --bare-at        answers a bare \"AT\" only; other command lines get no answer\n"
+    "  --refuse-hangup  answers every hang-up (H, +CHUP) with ERROR: the call stays\n"
+    "  --registration N the network registration once the SIM is ready (+CREG): 1 home\n"
+    "                   (default), 0 not registered, 2 searching, 3 denied, 5 roaming\n"
     "  --drop-call MS   the network drops every connected call MS ms after CONNECT\n"
     "                   (prints: call dropped)\n"
     "  --drop-at BYTES  the network drops every connected call once BYTES bytes went\n"
@@ -150,6 +153,10 @@ int main(int argc, char** argv)
       modem.noise = argv[++i];
     } else if (arg == "--bare-at") {
       modem.bareAtOnly = true;
+    } else if (arg == "--refuse-hangup") {
+      modem.refuseHangup = true;
+    } else if (arg == "--registration" && hasValue && devsim::ParseSimNumber(argv[++i], 5, value, 10) && value != 4) {
+      net->registration = int(value);
     } else if (arg == "--identity" && hasValue && std::strlen(argv[i + 1]) < 200) {
       modem.identity = argv[++i];
     } else if (arg == "--listed-identity") {
