@@ -2,6 +2,7 @@
 #include "platform/FilePath.h"
 
 #include "platform/CodePage.h"
+#include "platform/UiText.h"
 #include "foundation/HexText.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/Utf8Text.h"
@@ -218,7 +219,7 @@ LanguageRecord* VZelLanguage::FindLanguage(int languageId) const
 std::string VZelLanguage::GetLanguageName() const
 {
   const LanguageRecord* current = Language(current_);
-  return current ? WideToCodePage(Utf8ToWide(current->Name), kMachineAnsiCodePage) : std::string();
+  return current ? platform::Utf8ToUi(current->Name) : std::string();
 }
 
 int VZelLanguage::GetLanguageId() const
@@ -574,12 +575,20 @@ void VZelLanguage::ActivateLanguage()
 
 void VZelLanguage::SelectLanguageByName(const std::string& name)
 {
+  // The name as GetLanguageName gives it, then as older settings kept it (in either interface code
+  // page, "\xC8e\x9Atina" for "Čeština"), then as the file spells it.
+  const auto candidateOf = [](const std::string& stored, int form) {
+    switch (form) {
+    case 0: return platform::Utf8ToUi(stored);
+    case 1: return WideToCodePage(Utf8ToWide(stored), 1250);
+    case 2: return WideToCodePage(Utf8ToWide(stored), kMachineAnsiCodePage);
+    default: return stored;
+    }
+  };
   int found = -1;
-  for (int search = 0; search < 4 && found < 0; ++search)
+  for (int search = 0; search < 8 && found < 0; ++search)
     for (int i = LanguageCount() - 1; i >= 0; --i) {
-      const std::string& stored = languages_[static_cast<std::size_t>(i)]->Name;
-      const std::string candidate =
-          search < 2 ? WideToCodePage(Utf8ToWide(stored), kMachineAnsiCodePage) : stored;
+      const std::string candidate = candidateOf(languages_[static_cast<std::size_t>(i)]->Name, search / 2);
       const bool equal = search % 2 == 0 ? candidate == name : xmltext::SameTextAscii(candidate, name);
       if (equal) {
         found = i;

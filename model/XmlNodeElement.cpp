@@ -42,17 +42,15 @@ std::u16string XmlNodeElement::FoldedLetters()
 
 void XmlNodeElement::SetText(const std::string& text) { Node.SetTextIn(text, kDeviceCodePage); }
 
-std::string XmlNodeElement::GetUiText()
-{
-  bool lost = false;
-  return Node.GetTextIn(platform::UiCodePage(), lost);
-}
+// Interface texts carry a letter their code page lacks in an escape, which the document must
+// neither keep as such nor lose.
+std::string XmlNodeElement::GetUiText() { return platform::WideToUi(VZelXmlNode::UnescapeTextW(Node.GetRawText())); }
 
-void XmlNodeElement::SetUiText(const std::string& text) { Node.SetTextIn(text, platform::UiCodePage()); }
+void XmlNodeElement::SetUiText(const std::string& text) { Node.SetRawText(VZelXmlNode::EscapeTextW(platform::UiToWide(text))); }
 
 void XmlNodeElement::SetUiAttribute(const std::string& name, const std::string& value)
 {
-  Node.SetAttributeW(name, CodePageToWide(value, platform::UiCodePage()), true);
+  Node.SetAttributeW(name, platform::UiToWide(value), true);
 }
 
 IXmlElement* XmlNodeElement::FindChild(const std::string& name) { return ViewOf(Node.FindChild(name)); }

@@ -1,4 +1,11 @@
 #pragma once
+#include "platform/SaveFile.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,7 +22,9 @@ namespace platform {
 enum class RootKey { HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE };
 
 // A key of the settings store: the values of one INI group. Paths use "\" as separator; a leading
-// "\" is allowed. Texts are 8-bit in the machine's code page; integers are 32-bit.
+// "\" is allowed. Names and texts are the interface's 8-bit texts (platform/UiText.h), kept whole
+// in the file as UTF-8 whatever the language; an older file's are read in the form it kept them in.
+// Integers are 32-bit.
 class Registry {
 public:
   explicit Registry(RootKey root = RootKey::HKEY_CURRENT_USER);
@@ -34,6 +43,8 @@ public:
   bool CloseKey();
   // Whether a write into the store failed since the last call (of any key, in this process).
   static bool TakeWriteFailure();
+  // Why the last failed write failed.
+  static SaveFault LastWriteFault();
   bool KeyExists(const std::string& path) const;
 
   bool ValueExists(const std::string& name) const;
@@ -54,12 +65,22 @@ private:
   };
   std::optional<Location> Locate(const std::string& path, bool forWriting = false) const;
   std::string KeyOf(const std::string& name) const;
+  bool FileMarked() const;
+  // A value as this key sees it: its own changes first, then the file's.
+  std::optional<QVariant> Value(const QString& key) const;
+  QStringList Children(bool groups) const;
+  bool WriteFile();
 
   RootKey root_;
   std::string path_;
   std::string group_;
   bool readOnly_ = false;
   std::unique_ptr<QSettings> settings_;
+  // Written into the file whole at CloseKey; nullopt removes the value.
+  std::map<QString, std::optional<QVariant>> changes_;
 };
+
+// The INI text of the values (keys "group/name"), as QSettings reads it back.
+QByteArray IniText(const std::map<QString, QVariant>& values);
 
 } // namespace platform

@@ -7,6 +7,8 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -44,10 +46,17 @@ bool SaveFile(const std::string& path, const std::function<bool(QIODevice&)>& wr
   errno = 0;
   if (!file.open(QIODevice::WriteOnly)) return Fail(reason, fault, errno, "cannot create", path, file.errorString());
   errno = 0;
-  const bool written = write(file);
+  bool written = write(file);
+  // A write only fills Qt's buffer, and commit() does not tell a failure of the flush it ends with
+  // (a small file on a full disk would replace the old one empty): the rest goes out and is synced
+  // here, where a failure is still seen.
+  if (written) written = file.flush();
+  if (written && file.handle() >= 0) written = ::fsync(file.handle()) == 0 || errno == EINVAL;
   const int error = errno;
   if (!written || file.error() != QFileDevice::NoError) {
-    const QString why = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("write failed");
+    const QString why = file.error() != QFileDevice::NoError ? file.errorString()
+                        : error != 0                          ? QString::fromLocal8Bit(std::strerror(error))
+                                                              : QStringLiteral("write failed");
     file.cancelWriting();
     return Fail(reason, fault, error, "cannot write", path, why);
   }
@@ -65,6 +74,7 @@ SaveFault SaveFaultOfError(int error)
   case EPERM: return SaveFault::Denied;
   case EROFS: return SaveFault::ReadOnly;
   case ENOSPC:
+  case EFBIG:
   case EDQUOT: return SaveFault::DiskFull;
   case EISDIR: return SaveFault::IsFolder;
   default: return SaveFault::Other;

@@ -552,7 +552,7 @@ std::string TFormAnaIn7::FieldName(const QWidget* edit) const
   const auto caption = [](const QLabel* label) {
     QString text = label->text().remove(QLatin1Char('&')).trimmed();
     while (text.endsWith(QLatin1Char(':'))) text.chop(1);
-    return platform::QStringToUiLossy(text.trimmed());
+    return platform::QStringToUi(text.trimmed());
   };
   return edit == EditLevel           ? caption(LabelLevel)
          : edit == EditHyst          ? caption(LabelLevel) + " " + caption(LabelPlusMinus)
@@ -923,7 +923,7 @@ void TFormAnaIn7::EditLevelChange(Source source)
   // limit: the value in force holds while it stands.
   const auto typed = [&](QLineEdit* edit, uint16_t inForce, bool& refused) {
     uint16_t value = inForce;
-    refused = !TypedUserValue(platform::QStringToUiLossy(edit->text()), format, value);
+    refused = !TypedUserValue(platform::QStringToUi(edit->text()), format, value);
     return SignedCount(refused ? inForce : value);
   };
   int v = SignedCount(level.Level);
@@ -948,7 +948,7 @@ void TFormAnaIn7::EditLevelChange(Source source)
   colour(EditHyst, fix.HystFixed, HystRefused);
   colour(EditLevel, fix.LevelFixed, LevelRefused);
   const auto delay = [&](std::initializer_list<QLineEdit*> edits, uint16_t& code, bool& refused) {
-    const auto text = [&](size_t k) { return platform::QStringToUiLossy(edits.begin()[k]->text()); };
+    const auto text = [&](size_t k) { return platform::QStringToUi(edits.begin()[k]->text()); };
     const uint16_t read = EncodeLogTime(text(0), text(1), text(2), refused);
     if (!refused) code = read;
     for (QLineEdit* e : edits) SetFontColour(e, refused ? QColor(Qt::red) : e->palette().color(QPalette::WindowText));
@@ -973,7 +973,7 @@ std::vector<QWidget*> TFormAnaIn7::RefusedEdits() const
 
 std::string TFormAnaIn7::TypedText(const QWidget* edit) const
 {
-  const auto text = [](const QLineEdit* e) { return platform::QStringToUiLossy(e->text()); };
+  const auto text = [](const QLineEdit* e) { return platform::QStringToUi(e->text()); };
   if (edit == EditDelayUp2) return text(EditDelayUp1) + ":" + text(EditDelayUp2) + ":" + text(EditDelayUp3);
   if (edit == EditDelayDown2) return text(EditDelayDown1) + ":" + text(EditDelayDown2) + ":" + text(EditDelayDown3);
   const auto* e = qobject_cast<const QLineEdit*>(edit);

@@ -21,7 +21,7 @@ TZelPortComboBox::TZelPortComboBox(QWidget* parent) : QComboBox(parent)
 std::vector<std::string> TZelPortComboBox::Items() const
 {
   std::vector<std::string> out;
-  for (int i = 0; i < count(); ++i) out.push_back(platform::QStringToUiLossy(itemText(i)));
+  for (int i = 0; i < count(); ++i) out.push_back(platform::QStringToUi(itemText(i)));
   return out;
 }
 
@@ -44,7 +44,7 @@ void TZelPortComboBox::SetItems(const std::vector<std::string>& items)
   setEditText(typed);
 }
 
-std::string TZelPortComboBox::Text() const { return platform::QStringToUiLossy(currentText()); }
+std::string TZelPortComboBox::Text() const { return platform::QStringToUi(currentText()); }
 
 // A selection made by the program is no choice of the user: no change is reported.
 bool TZelPortComboBox::SelectText(const std::string& text)

@@ -46,7 +46,7 @@ bool MainConnectionOptions::EditPhoneNumber(std::string& number)
                                              platform::UiToQString(VUniModule::Text("EditPhoneNumber", "Telefonní číslo:")),
                                              QLineEdit::Normal, platform::UiToQString(PhoneNumber()), &ok);
   if (!ok) return false;
-  number = platform::QStringToUiLossy(text);
+  number = platform::QStringToUi(text);
   Options.SetFocusedPhone(number);
   return true;
 }

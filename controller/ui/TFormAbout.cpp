@@ -154,7 +154,7 @@ void TFormAbout::UpdateTexts()
                                                         {UrlLabel4, ""}};
   for (const auto& [link, caption] : links) {
     link->setText(platform::UiToQString(Text(link->objectName().toLatin1().constData(), caption)));
-    link->setProperty("Target", QString::fromStdString(AboutLinkTarget(platform::QStringToUiLossy(link->text()))));
+    link->setProperty("Target", QString::fromStdString(AboutLinkTarget(platform::QStringToUi(link->text()))));
   }
 }
 

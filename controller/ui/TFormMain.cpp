@@ -1191,7 +1191,8 @@ void TFormMain::closeEvent(QCloseEvent* e)
     try {
       SaveOptions();
     } catch (const std::exception&) {
-      ErrorBox(Texts("CannotWriteCfg", "Nelze zapsat konfiguraci programu"));
+      const platform::SaveFaultText why = platform::TextOf(platform::Registry::LastWriteFault());
+      ErrorBox(Texts("CannotWriteCfg", "Nelze zapsat konfiguraci programu") + ": " + Texts(why.key, why.czech));
       try {
         SaveOptions();
       } catch (const std::exception&) {

@@ -171,7 +171,7 @@ void TFormOptions::UpdateTexts()
   }
 }
 
-std::string TFormOptions::DefaultStationName() { return VUniModule::Text("OptionsDefaultStation", "Stanice"); }
+std::string TFormOptions::DefaultStationName() { return UUtf8(platform::UiToQString(VUniModule::Text("OptionsDefaultStation", "Stanice"))); }
 
 bool TFormOptions::ReadCheckChecked() { return CheckCheckEEREAD->isChecked(); }
 bool TFormOptions::UserLevelVisible() { return !RGroupExpLevel->isHidden(); }
@@ -212,16 +212,16 @@ void TFormOptions::BtnOKClick()
 {
   // Station names are the keys they are stored under: two equal ones would lose one station.
   if (const int twice = DuplicateStation(); twice >= 0) {
-    platform::MessageBox(VUniModule::Text("StationNameTwice", "Stanice tohoto jména již existuje: ") + StationList[twice].Name,
-                         UUtf8(windowTitle()), platform::MB_OK | platform::MB_ICONWARNING);
+    platform::MessageBox(VUniModule::Text("StationNameTwice", "Stanice tohoto jména již existuje: ") + platform::Utf8ToUi(StationList[twice].Name),
+                         platform::QStringToUi(windowTitle()), platform::MB_OK | platform::MB_ICONWARNING);
     return;
   }
   // An empty name or one with a key separator would not come back from the store as it went in.
   for (const TStation& station : StationList)
     if (station.Name.empty() || station.Name.find_first_of("/\\") != std::string::npos) {
       platform::MessageBox(VUniModule::Text("StationNameBad", "Jméno stanice nesmí být prázdné ani obsahovat lomítko ani zpětné lomítko: ") +
-                               station.Name,
-                           UUtf8(windowTitle()), platform::MB_OK | platform::MB_ICONWARNING);
+                               platform::Utf8ToUi(station.Name),
+                           platform::QStringToUi(windowTitle()), platform::MB_OK | platform::MB_ICONWARNING);
       return;
     }
   SavedStations = StationList;
@@ -371,8 +371,9 @@ void TFormOptions::LoadStations(const VZelAppInfo& info)
     for (const std::string& name : reg.GetValueNames()) {
       // Data: kind;password;phone. A password found here (older files) is not taken over, so
       // the next save leaves none in clear.
-      const std::string data = reg.ReadString(name).value_or("");
-      TStation station{name, 0, "", ""};
+      // The store speaks the interface's texts; the window keeps its own in UTF-8.
+      const std::string data = UUtf8(platform::UiToQString(reg.ReadString(name).value_or("")));
+      TStation station{UUtf8(platform::UiToQString(name)), 0, "", ""};
       const size_t first = data.find(';');
       try {
         station.Via = std::stoi(data.substr(0, first));
@@ -404,7 +405,7 @@ void TFormOptions::SaveStations(const VZelAppInfo& info)
   if (reg.OpenKey(KeyOf(info, "Options\\Stations"), true)) {
     for (const std::string& name : reg.GetValueNames()) reg.DeleteValue(name);
     for (const TStation& station : StationList)
-      reg.WriteString(station.Name, std::to_string(station.Via) + ";;" + station.Phone);
+      reg.WriteString(platform::Utf8ToUi(station.Name), platform::Utf8ToUi(std::to_string(station.Via) + ";;" + station.Phone));
   }
   if (const platform::VirtualNode* node = VSTStations->FocusedNode())
     info.WriteInteger("Options", "StationIndex", int(node->Index));

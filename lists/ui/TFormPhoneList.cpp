@@ -278,7 +278,7 @@ void TFormPhoneList::EditChanged()
 {
   if (Showing || !EditPhone->isEnabled() || !List_) return;
   if (EditPos < 0) NewEntry();
-  const std::string text = platform::QStringToUiLossy(EditPhone->text());
+  const std::string text = platform::QStringToUi(EditPhone->text());
   Items_[size_t(EditPos)].Phone = text;
   ListView1->InvalidateNode(ListView1->Child(nullptr, uint32_t(EditPos)));
   List_->SetItem(EditPos, text);
@@ -351,7 +351,7 @@ void TFormPhoneList::PasteClick()
     Items_.resize(count);
     SetRowCount();
   }
-  for (const PhoneLine& line : SplitPhoneLines(platform::QStringToUiLossy(QApplication::clipboard()->text()))) {
+  for (const PhoneLine& line : SplitPhoneLines(platform::QStringToUi(QApplication::clipboard()->text()))) {
     const int at = int(List_->Entries().size());
     if (List_->SetItem(at, line.Phone)) {
       Items_.push_back(line);
@@ -398,7 +398,7 @@ bool TFormPhoneList::eventFilter(QObject* watched, QEvent* event)
     }
     const QString text = key->text();
     if (!text.isEmpty() && !(key->modifiers() & Qt::ControlModifier)) {
-      const std::string typed = platform::QStringToUiLossy(text);
+      const std::string typed = platform::QStringToUi(text);
       for (char c : typed)
         if (!PhoneEditAccepts(c)) return true;
     }

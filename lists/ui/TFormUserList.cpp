@@ -308,13 +308,16 @@ void TFormUserList::CopyClick()
   VUserList& list = Attached("TFormUserList.CopyClick");
   std::string text;
   for (VirtualNode* n : VST2->GetSelected()) text += list.CopyLine(int(n->Index));
-  QApplication::clipboard()->setText(platform::UiToQString(text));
+  QApplication::clipboard()->setText(platform::UiToQString(platform::DeviceToUi(text)));
 }
 
 void TFormUserList::PasteClick()
 {
   VUserList& list = Attached("TFormUserList.PasteClick");
-  const std::string text = platform::QStringToUiLossy(QApplication::clipboard()->text());
+  // The table holds the device's texts: a pasted name is compared as the device holds it.
+  std::u16string folded;
+  bool lost = false;
+  const std::string text = platform::UiToDevice(platform::QStringToUi(QApplication::clipboard()->text()), folded, lost);
   size_t p = 0;
   while (p < text.size()) {
     size_t end = text.find('\n', p);

@@ -326,7 +326,7 @@ void VKX6UserList2Form::OkClick()
     const std::string text = modelsvc::Text("Texts", "ActionNoRecipient",
                                             "Akce nemá žádného příjemce: nikomu nic nepošle ani nikomu nezavolá.\r\n"
                                             "Přesto ji takto převzít?");
-    const int answer = platform::MessageBox(text, platform::QStringToUiLossy(QCoreApplication::applicationName()),
+    const int answer = platform::MessageBox(text, platform::QStringToUi(QCoreApplication::applicationName()),
                                             platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2);
     if (answer != platform::IDYES) return;
   }

@@ -331,7 +331,7 @@ void VKX6mgul2VT::DeleteUsers()
   ChildChanged(this, false);
   Table_.MarkForRefresh();
   const int answer = platform::MessageBox(ReallyDeleteUsersText(count),
-                                          platform::QStringToUiLossy(QCoreApplication::applicationName()),
+                                          platform::QStringToUi(QCoreApplication::applicationName()),
                                           platform::MB_YESNO | platform::MB_ICONQUESTION);
   if (answer == platform::IDYES) Table_.RequestAccept();
   else Table_.RequestOwnRevert();

@@ -60,7 +60,7 @@ void SetControlQText(QWidget* control, QString q)
 
 } // namespace
 
-std::string ControlText(const QWidget* control) { return platform::QStringToUiLossy(ControlQText(control)); }
+std::string ControlText(const QWidget* control) { return platform::QStringToUi(ControlQText(control)); }
 
 void SetControlText(QWidget* control, const std::string& text) { SetControlQText(control, platform::UiToQString(text)); }
 

@@ -103,7 +103,7 @@ std::string Line(const QWidget* control, const std::string& typed, const std::st
   constexpr int kShown = 40;
   std::string text = typed;
   if (text.size() > size_t(kShown)) text = text.substr(0, kShown) + "...";
-  return FormatArgs(format, {platform::QStringToUiLossy(where.join(QStringLiteral(", "))), text});
+  return FormatArgs(format, {platform::QStringToUi(where.join(QStringLiteral(", "))), text});
 }
 
 } // namespace

@@ -359,7 +359,7 @@ void VSVBA2TComboBox::SelectText(const std::string& text)
   }
   const std::string value = ItemToValue(text);
   for (int i = 0; i < combo->count(); ++i) {
-    if (!ItemMatches(value, TrimControls(platform::QStringToUiLossy(combo->itemText(i))))) continue;
+    if (!ItemMatches(value, TrimControls(platform::QStringToUi(combo->itemText(i))))) continue;
     if (DiffersFromAccepted()) combo->setCurrentIndex(i);
     return;
   }
@@ -434,7 +434,7 @@ bool VSVBA2TComboBox_KXLang::LanguageChanged()
   if (QComboBox* combo = Combo()) {
     const QSignalBlocker quiet(combo);
     for (int i = 0; i < combo->count(); ++i) {
-      const std::string present = platform::QStringToUiLossy(combo->itemText(i));
+      const std::string present = platform::QStringToUi(combo->itemText(i));
       const std::string text = modelsvc::TextOrUi("EEPROM", "DeviceLanguage_" + std::to_string(i), present);
       if (text != present) combo->setItemText(i, platform::UiToQString(text));
     }

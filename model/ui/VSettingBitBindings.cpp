@@ -287,7 +287,7 @@ bool VSettingBit2TComboIndex::LanguageChanged()
     combo->clear();
     combo->addItem(platform::UiToQString(modelsvc::SuffixedTextEx("EEPROM", Key, "False", 0)));
     combo->addItem(platform::UiToQString(modelsvc::SuffixedTextEx("EEPROM", Key, "True", 1)));
-    const std::string hint = platform::QStringToUiLossy(combo->toolTip());
+    const std::string hint = platform::QStringToUi(combo->toolTip());
     combo->setToolTip(platform::UiToQString(modelsvc::SuffixedTextOrUi("EEPROM", Key + "_Hint", hint)));
   }
   ShowValue();

@@ -312,7 +312,7 @@ bool VSettingByte2TComboIndex::LanguageChanged()
     GuardScope g(Guard);
     const int index = combo->currentIndex();
     for (int i = 0; i < combo->count(); ++i) {
-      const std::string present = platform::QStringToUiLossy(combo->itemText(i));
+      const std::string present = platform::QStringToUi(combo->itemText(i));
       const std::string text = modelsvc::TextOrUi("EEPROM", KeyPrefix + "_" + std::to_string(i), present);
       if (text != present) combo->setItemText(i, platform::UiToQString(text));
     }
@@ -366,7 +366,7 @@ bool VSettingByte2TComboIndex::SaveToXml()
   const uint8_t v = Byte().GetValue() & Mask;
   QComboBox* combo = Combo();
   const std::string number = std::to_string(v);
-  const std::string item = combo && v < combo->count() ? platform::QStringToUiLossy(combo->itemText(v)) : std::string();
+  const std::string item = combo && v < combo->count() ? platform::QStringToUi(combo->itemText(v)) : std::string();
   if (!combo) {
     XmlNode->SetText(number);
     XmlNode->SetAttribute("x-content", number);

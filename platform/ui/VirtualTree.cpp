@@ -627,7 +627,7 @@ int VirtualStringTree::ColumnCount() const { return static_cast<int>(model_->col
 std::string VirtualStringTree::ColumnText(int column) const
 {
   if (column < 0 || column >= ColumnCount()) return {};
-  return QStringToUiLossy(model_->columns[size_t(column)].text);
+  return QStringToUi(model_->columns[size_t(column)].text);
 }
 
 void VirtualStringTree::SetColumnText(int column, const std::string& text)
@@ -640,7 +640,7 @@ void VirtualStringTree::SetColumnText(int column, const std::string& text)
 std::string VirtualStringTree::ColumnHint(int column) const
 {
   if (column < 0 || column >= ColumnCount()) return {};
-  return QStringToUiLossy(model_->columns[size_t(column)].hint);
+  return QStringToUi(model_->columns[size_t(column)].hint);
 }
 
 void VirtualStringTree::SetColumnHint(int column, const std::string& text)

@@ -35,7 +35,7 @@
 
 #include <algorithm>
 
-using platform::QStringToUiLossy;
+using platform::QStringToUi;
 using platform::UiToQString;
 
 namespace {
@@ -355,7 +355,7 @@ TFormMonitoring::~TFormMonitoring()
 
 std::string TFormMonitoring::Text(const std::string& key, const std::string& czechUtf8) const
 {
-  const std::string czech = QStringToUiLossy(QString::fromUtf8(czechUtf8));
+  const std::string czech = QStringToUi(QString::fromUtf8(czechUtf8));
   return Language ? Language->GetText("FormMonitoring", key, czech) : czech;
 }
 
@@ -445,7 +445,7 @@ void TFormMonitoring::WriteLogLine()
     if (slot.number == kxSlotInfo) {
       for (int row = 0; Engine && row < Engine->GetInfoRowCount(); ++row) {
         const auto cell = [&](int column) {
-          return QStringToUiLossy(QString::fromStdU16String(Engine->GetInfoCell(column, row)));
+          return QStringToUi(QString::fromStdU16String(Engine->GetInfoCell(column, row)));
         };
         add(cell(0) + "," + TextToLiteral(cell(2)) + "," + TextToLiteral(cell(4)) + "," + TextToLiteral(cell(5)));
       }
@@ -494,7 +494,7 @@ std::string TFormMonitoring::CellText(const QModelIndex& index) const
   if (const TKX6v3_Monitoring* g = GroupAt(index)) return KxMonitoringGroupCell(*g, index.column(), Context());
   const bool infoRow = (index.internalId() & kLevel2) != kLevel2 && slots_.at(size_t(index.internalId() & kField)).number == kxSlotInfo;
   if (!infoRow) return {};
-  return QStringToUiLossy(QString::fromStdU16String(Engine->GetInfoCell(index.column() - 1, index.row())));
+  return QStringToUi(QString::fromStdU16String(Engine->GetInfoCell(index.column() - 1, index.row())));
 }
 
 TKX6v3_Monitoring* TFormMonitoring::FocusedGroup() const { return GroupAt(VSTValues->currentIndex().siblingAtColumn(0)); }

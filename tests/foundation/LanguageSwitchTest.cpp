@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QSettings>
 #include <gtest/gtest.h>
 
 namespace {
@@ -205,6 +206,43 @@ TEST_F(LanguageSwitchTest, ChosenLanguageIsStoredAndSelectedAtTheNextStart)
   forms.SelectStoredLanguage(app); // already current: the forms are translated again
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(form.windowTitle(), "Settings");
+}
+
+// The chosen language comes back at the next start whichever language that start begins in, also
+// from a settings file of an earlier version (the name in code page 1250, or as 1252 spelt it).
+TEST_F(LanguageSwitchTest, TheChosenLanguageSurvivesARestartUnderEveryLanguage)
+{
+  VZelAppInfo app;
+  app.SetAppName("KX Init");
+  language.Start();
+  const struct {
+    const char* nameUtf8;
+    int id;
+  } languages[] = {{"\xC4\x8C" "e\xC5\xA1tina", 0x0405}, {"Svenska", 0x041D}, {"English", 0x0809}};
+  const auto select = [&](const char* nameUtf8) {
+    language.SelectLanguageByName(platform::Utf8ToUi(nameUtf8));
+    return language.GetLanguageId();
+  };
+  for (const auto& chosen : languages)
+    for (const auto& start : languages) {
+      ASSERT_EQ(select(chosen.nameUtf8), chosen.id);
+      forms.StoreLanguage(app);
+      ASSERT_EQ(select(start.nameUtf8), start.id);
+      forms.SelectStoredLanguage(app);
+      EXPECT_EQ(language.GetLanguageId(), chosen.id) << chosen.nameUtf8 << " under " << start.nameUtf8;
+    }
+  const QString file = settings.UserFolder() + "/ZEL s.r.o./KX Init.ini";
+  for (const QString& old : {QString::fromUtf8("\xC3\x88" "e\xC5\xA1tina"), QString::fromUtf8("?e\xC5\xA1tina")})
+    for (const auto& start : languages) {
+      QFile::remove(file);
+      {
+        QSettings earlier(file, QSettings::IniFormat);
+        earlier.setValue("Options/General/Language", old);
+      }
+      ASSERT_EQ(select(start.nameUtf8), start.id);
+      forms.SelectStoredLanguage(app);
+      EXPECT_EQ(language.GetLanguageId(), 0x0405) << old.toStdString() << " under " << start.nameUtf8;
+    }
 }
 
 // What activating a language installs from its locale data, as 8-bit text of its code page.

@@ -2,6 +2,9 @@
 #include "foundation/XmlUtils.h"
 #include "model/VSettingVarByteArray.h"
 #include "model/XmlNodeElement.h"
+#include "platform/UiText.h"
+
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,27 @@ TEST(XmlNodeElement, SettingRoundTripThroughDocument)
   again.SetXmlNode(name);
   ASSERT_TRUE(again.LoadFromXml());
   EXPECT_EQ(again.GetBytes(), "A<B & \"C\"");
+}
+
+// An interface text holds a letter its code page lacks in an escape: the document gets the letter,
+// and the view gives the interface text back, under either code page.
+TEST(XmlNodeElement, InterfaceTextsKeepEveryLetter)
+{
+  const int oldPage = platform::UiCodePage();
+  const QString text = QString::fromUtf8("\xC5\x98" "ada <\xC3\x85sa>");
+  for (const int page : {1250, 1252}) {
+    platform::SetUiCodePage(page);
+    auto doc = VZelXmlNode::CreateDocument("EEPROMmap");
+    XmlNodeElement root(*doc);
+    IXmlElement* item = root.AddChild("item");
+    item->SetUiText(platform::QStringToUi(text));
+    item->SetUiAttribute("x-content", platform::QStringToUi(text));
+    const std::string saved = doc->SaveToString();
+    EXPECT_NE(saved.find(">\xC5\x98" "ada &lt;\xC3\x85sa"), std::string::npos) << page << saved;
+    EXPECT_NE(saved.find("x-content=\"\xC5\x98" "ada &lt;\xC3\x85sa"), std::string::npos) << page << saved;
+    EXPECT_EQ(platform::UiToQString(item->GetUiText()), text) << page;
+  }
+  platform::SetUiCodePage(oldPage);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/UiText.h"
+#include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/Win32Error.h"
@@ -10,6 +11,11 @@
 #include <QFile>
 #include <QSettings>
 #include <cerrno>
+#include <csignal>
+#include <iterator>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
 
@@ -116,6 +122,75 @@ TEST_F(RegistryTest, AStoreThatCannotBeWrittenSaysSo)
   EXPECT_FALSE(Registry::TakeWriteFailure());  // taken
 }
 
+// The store writes its file itself: what QSettings reads back is what was written, every awkward
+// text included.
+TEST_F(RegistryTest, TheFileReadsBackAsWrittenByQSettingsToo)
+{
+  const QString texts[] = {QString(), " edge spaces ", "a, b; c = d", "quote \" and \\ back", "@at", "@@two",
+                           "line\nbreak\ttab", QString("ctl") + QChar(0x1A) + "1F", QString::fromUtf8("\xC5\xA4" "ava \xE2\x82\xAC"),
+                           "%percent", "[section]", "#hash"};
+  const int oldPage = platform::UiCodePage();
+  platform::SetUiCodePage(1252);
+  {
+    Registry w;
+    ASSERT_TRUE(w.OpenKey("Software\\ZEL s.r.o.\\KX Init\\Options\\Odd keys", true));
+    for (size_t i = 0; i < std::size(texts); ++i) w.WriteString(platform::QStringToUi(texts[i] + QString::number(i)), platform::QStringToUi(texts[i]));
+    ASSERT_TRUE(w.CloseKey());
+  }
+  QSettings plain(settings.UserFolder() + "/ZEL s.r.o./KX Init.ini", QSettings::IniFormat);
+  plain.beginGroup("Options/Odd keys");
+  EXPECT_EQ(plain.childKeys().size(), qsizetype(std::size(texts)));
+  Registry r;
+  ASSERT_TRUE(r.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Options\\Odd keys"));
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    EXPECT_EQ(plain.value(texts[i] + QString::number(i)).toString(), texts[i]) << i;
+    EXPECT_EQ(r.ReadString(platform::QStringToUi(texts[i] + QString::number(i))), platform::QStringToUi(texts[i])) << i;
+  }
+  platform::SetUiCodePage(oldPage);
+}
+
+// A settings file smaller than Qt's write buffer reached the disk only in a flush whose failure
+// QSettings does not see: on a full disk it left the file cut. The old file stays byte for byte.
+class RegistryOnAFullDisk : public RegistryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RegistryOnAFullDisk, KeepsTheOldFileAndSaysTheDiskIsFull)
+{
+  {
+    Registry w;
+    ASSERT_TRUE(w.OpenKey("Software\\ZEL s.r.o.\\KX Init\\Options", true));
+    w.WriteString("Old", std::string(3000, 'o'));
+  }
+  const QString path = settings.UserFolder() + "/ZEL s.r.o./KX Init.ini";
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray old = f.readAll();
+  f.close();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The file-size limit stands in for the full disk, in a child so nothing else runs under it.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Registry w;
+    w.OpenKey("Software\\ZEL s.r.o.\\KX Init\\Options", true);
+    w.WriteString("New", std::string(size_t(GetParam()), 'n'));
+    const bool closed = w.CloseKey();
+    _exit(!closed && Registry::TakeWriteFailure() && Registry::LastWriteFault() == platform::SaveFault::DiskFull ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), old);
+  EXPECT_EQ(QDir(settings.UserFolder() + "/ZEL s.r.o.").entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RegistryOnAFullDisk, ::testing::Values(6 * 1024, 16 * 1024),
+                         [](const auto& info) { return std::to_string(info.param / 1024) + "KB"; });
+
 // A home folder may hold letters of no code page ("Č" is not in the machine's): the store is where
 // the folder is, not in a folder of question marks beside it.
 TEST_F(RegistryTest, AFolderOutsideTheCodePageHoldsTheStore)
@@ -134,17 +209,88 @@ TEST_F(RegistryTest, AFolderOutsideTheCodePageHoldsTheStore)
   EXPECT_EQ(QDir(settings.UserFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 }
 
-TEST_F(RegistryTest, TextsUseTheMachineCodePage)
+// Texts and names are the interface's and are kept whole, whatever the language that writes or reads
+// them; the file holds them in UTF-8.
+TEST_F(RegistryTest, TextsAndNamesSurviveEveryLanguage)
 {
-  Registry r;
-  ASSERT_TRUE(r.OpenKey("Software\\ZEL s.r.o.\\KX Init", true));
-  r.WriteString("Name", "S\xE5"); // "Så" in windows-1252
-  r.CloseKey();
+  const int oldPage = platform::UiCodePage();
+  const char* const texts[] = {"Studna \xC4\x8D. 3", "Lo\xC4\x8F", "\xC5\xA4" "ava", "/home/jan/\xC5\xA4" "ava/pump.xml",
+                               "\xC4\x8C" "e\xC5\xA1tina", "Svenska", "\xC3\x85sa", "S\xC3\xA5"};
+  for (const int writePage : {1250, 1252})
+    for (const int readPage : {1250, 1252})
+      for (const char* utf8 : texts) {
+        const QString text = QString::fromUtf8(utf8);
+        // A path is a value; a name holds no key separator (station names refuse them).
+        const QString name = text.contains('/') ? QString::fromUtf8("Cesta \xC5\xA4") : text;
+        platform::SetUiCodePage(writePage);
+        {
+          Registry r;
+          ASSERT_TRUE(r.OpenKey("Software\\ZEL s.r.o.\\KX Init\\Options\\Stations", true));
+          for (const std::string& name : r.GetValueNames()) r.DeleteValue(name);
+          r.WriteString(platform::QStringToUi(name), platform::QStringToUi(text + "|0;;"));
+          ASSERT_TRUE(r.CloseKey());
+        }
+        platform::SetUiCodePage(readPage);
+        Registry r;
+        ASSERT_TRUE(r.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Options\\Stations"));
+        const std::vector<std::string> names = r.GetValueNames();
+        ASSERT_EQ(names.size(), 1u) << utf8;
+        EXPECT_EQ(platform::UiToQString(names[0]), name) << utf8 << " " << writePage << ">" << readPage;
+        EXPECT_EQ(platform::UiToQString(r.ReadString(names[0]).value_or("")), text + "|0;;") << utf8;
+      }
+  platform::SetUiCodePage(oldPage);
   QFile f(settings.UserFolder() + "/ZEL s.r.o./KX Init.ini");
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(f.readAll().contains("S\xC3\xA5")); // stored as UTF-8
+  EXPECT_TRUE(f.readAll().contains("S\xC3\xA5|0;;")); // stored as UTF-8
+}
+
+// Before, every text went through code page 1252 byte by byte: the window's station names as their
+// UTF-8 bytes, paths and the language's name in the interface's code page of the time. Such a file
+// still reads, and its first write carries every entry over.
+TEST_F(RegistryTest, AnOlderFilesTextsReadAsTheyWereMeant)
+{
+  const auto oldForm = [](const std::string& bytes) {
+    QString q;
+    for (const char c : bytes) {
+      const QString one = QString::fromStdU16String(CodePageToWide(std::string(1, c), 1252));
+      q += one;
+    }
+    return q;
+  };
+  {
+    QSettings old(settings.UserFolder() + "/ZEL s.r.o./KX Init.ini", QSettings::IniFormat);
+    old.setValue("Options/Stations/" + oldForm("Studna \xC4\x8D. 3"), oldForm("0;;777"));
+    old.setValue("Options/General/Language", oldForm("\xC8" "e\x9Atina")); // "Čeština" in code page 1250
+    old.setValue("Options/Project/ConfigFile", oldForm("/home/jan/\x8D" "ava.xml")); // "Ťava" in 1250
+  }
+  const int oldPage = platform::UiCodePage();
+  platform::SetUiCodePage(1250);
+  const auto check = [&](bool afterWrite) {
+    Registry r;
+    ASSERT_TRUE(r.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Options\\Stations"));
+    EXPECT_EQ(r.GetValueNames(), std::vector<std::string>{platform::Utf8ToUi("Studna \xC4\x8D. 3")}) << afterWrite;
+    EXPECT_EQ(r.ReadString(platform::Utf8ToUi("Studna \xC4\x8D. 3")), "0;;777") << afterWrite;
+    ASSERT_TRUE(r.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Options\\General"));
+    EXPECT_EQ(r.ReadString("Language"), platform::Utf8ToUi("\xC4\x8C" "e\xC5\xA1tina")) << afterWrite;
+    ASSERT_TRUE(r.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Options\\Project"));
+    EXPECT_EQ(r.ReadString("ConfigFile"), platform::Utf8ToUi("/home/jan/\xC5\xA4" "ava.xml")) << afterWrite;
+  };
+  check(false);
+  {
+    Registry w;
+    ASSERT_TRUE(w.OpenKey("Software\\ZEL s.r.o.\\KX Init\\Options", true));
+    w.WriteInteger("Level", 2);
+  }
+  check(true);
+  // Carried over, the texts no longer depend on the language that reads them.
+  platform::SetUiCodePage(1252);
+  Registry r;
+  ASSERT_TRUE(r.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Options\\General"));
+  EXPECT_EQ(platform::UiToQString(r.ReadString("Language").value_or("")), QString::fromUtf8("\xC4\x8C" "e\xC5\xA1tina"));
   ASSERT_TRUE(r.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init"));
-  EXPECT_EQ(r.ReadString("Name"), "S\xE5");
+  EXPECT_EQ(r.GetKeyNames(), std::vector<std::string>{"Options"});
+  EXPECT_TRUE(r.GetValueNames().empty()); // the store's own mark is not a value
+  platform::SetUiCodePage(oldPage);
 }
 
 TEST(UiText, ConvertsThroughTheLanguageCodePage)

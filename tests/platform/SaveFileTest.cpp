@@ -13,6 +13,8 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +83,54 @@ TEST(SaveFile, AFullDiskFailsAndKeepsTheOldFile)
   EXPECT_EQ(Content(path), "OLD");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
+
+// A file smaller than Qt's write buffer reaches the disk only in the flush before the commit: the
+// save must see that flush fail rather than put an empty file in the old one's place.
+class SaveFileOnAFullDisk : public ::testing::TestWithParam<int> {};
+
+TEST_P(SaveFileOnAFullDisk, FailsAsADiskFullAndLeavesTheOldFileByteForByte)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath("pump.xml");
+  std::string old(3000, '\0');
+  for (size_t i = 0; i < old.size(); ++i) old[i] = char('a' + i % 26);
+  Put(path, old);
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  // The file-size limit stands in for a full disk, in a child so that nothing else of the test runs under it.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small{4096, 4096};
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    small.rlim_max = old.rlim_max;
+    setrlimit(RLIMIT_FSIZE, &small);
+    std::string reason;
+    platform::SaveFault fault = platform::SaveFault::Other;
+    const bool saved = platform::SaveFile(path.toStdString(), std::string(size_t(GetParam()), 'n'), reason, &fault);
+    const std::string answer = std::string(saved ? "saved" : "failed") + char('0' + int(fault)) + reason;
+    (void)!write(pipeEnds[1], answer.data(), answer.size());
+    _exit(0);
+  }
+  close(pipeEnds[1]);
+  std::string answer;
+  char buffer[512];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, size_t(n));
+  close(pipeEnds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_GE(answer.size(), 7u) << answer;
+  EXPECT_EQ(answer.substr(0, 7), "failed" + std::string(1, char('0' + int(platform::SaveFault::DiskFull)))) << answer;
+  EXPECT_NE(answer.find(path.toStdString()), std::string::npos) << answer;
+  EXPECT_EQ(Content(path), old);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SaveFileOnAFullDisk, ::testing::Values(6 * 1024, 16 * 1024),
+                         [](const auto& info) { return std::to_string(info.param / 1024) + "KB"; });
 
 TEST(SaveFile, ADeviceIsWrittenInPlaceAndItsErrorsCount)
 {

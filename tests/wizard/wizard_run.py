@@ -3,7 +3,7 @@
 configuration of a KXA7 for a new user whose home folder holds "Å", "Č" and "ß", and hands it to the
 KXInit beside it.
 
-  wizard_run.py LANGUAGE write|open WIZARD KX-DEVSIM LANGUAGE-FOLDER
+  wizard_run.py LANGUAGE write|open|full WIZARD KX-DEVSIM LANGUAGE-FOLDER
 
 write: the write is confirmed; the wizard starts KXInit "/write2=<file>", which writes the file into
 kx-devsim (an A4-D3-80, protocol 5, password 1234) as the port and password the user's settings and
@@ -11,6 +11,8 @@ environment give; closed as a user closes it, it ends with 3. The device then ho
 unattended KXInit /WRITE=<file> writes (exit code 1), but for the clock the write sets.
 open: the write is declined; the wizard starts KXInit with the file alone, which opens it and, closed,
 ends with 0.
+full: the wizard runs on a full disk (a file-size limit below its file's size): it says it cannot save
+and leaves no file, empty or cut, behind.
 """
 import ctypes
 import os
@@ -45,6 +47,16 @@ def text(key):
     with open(os.path.join(lang_folder, language + ".lng"), encoding="utf-8-sig") as f:
         found = re.search(r'^%s="(.*)"' % re.escape(key), f.read(), re.M)
     return found.group(1) if found else fail("no %s in the %s language file" % (key, language))
+
+
+def texts_text(key):
+    """The text of key in the language file's [Texts] section, which the wizard's own messages take."""
+    with open(os.path.join(lang_folder, language + ".lng"), encoding="utf-8-sig") as f:
+        sections = f.read().split("\n[Texts]\n")[1:]
+    found = None
+    for section in sections:
+        found = found or re.search(r'^%s="(.*)"' % re.escape(key), section.split("\n[", 1)[0], re.M)
+    return found.group(1) if found else fail("no %s in the Texts of the %s language file" % (key, language))
 
 
 def alt(caption):
@@ -164,13 +176,37 @@ try:
     # The tool the wizard starts detached becomes this process's child when the wizard ends.
     ctypes.CDLL(None).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
     log = open(os.path.join(tmp, "wizard.log"), "w")
-    run = subprocess.Popen([wizard, "/DEV=KXA7"], env=env, stdout=log, stderr=subprocess.STDOUT)
+
+    def full_disk():
+        # Writes past 4 KiB fail (EFBIG) as on a full disk; the settings file stays below that.
+        import resource
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (4096, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
+
+    run = subprocess.Popen([wizard, "/DEV=KXA7"], env=env, stdout=log, stderr=subprocess.STDOUT,
+                           preexec_fn=full_disk if mode == "full" else None)
     children.append(run)
     title = "KXA7"
     xdrive.wait(title, 60)
     # Welcome -> user: the phone number typed after a blank -> output file (the proposal) -> finish.
     next_, finish = alt(text("WizardNext")), alt(text("WizardFinish"))
     xdrive.keys(title, [next_, "space", "=420123", next_, next_, finish])
+    if mode == "full":
+        folder = os.path.join(documents, "ZEL", "KX Init")
+        xdrive.wait(texts_text("Error"), 60)
+        if os.environ.get("KX_SCREENSHOT_DIR"):
+            xdrive.shot(os.path.join(os.environ["KX_SCREENSHOT_DIR"], "wizard-%s-full-disk.png" % language))
+        xdrive.keys(texts_text("Error"), [alt(text("No"))])
+        with open(os.path.join(tmp, "wizard.log"), errors="replace") as f:
+            if "wizard save: cannot write" not in f.read():
+                fail("the failed save is not in the notes")
+        left = os.listdir(folder) if os.path.isdir(folder) else []
+        if left:
+            fail("the failed save left %s" % left)
+        if run.poll() is not None:
+            fail("the wizard ended after the failed save")
+        print("%s: on a full disk the wizard said it cannot save and left no file" % language)
+        raise SystemExit(0)
     xdrive.keys(text("ReallyWriteTitle"), ["Return" if mode == "write" else "Escape"])
     code = run.wait(60)
     if code != 0:

@@ -156,7 +156,7 @@ void ShootWindows(TFormMain& form, DeviceDialogs& dialogs, Shooter& s, const QSt
   one(form.OptionsWindow(), "options");
   one(form.AboutWindow(), "about");
   one(form.AutodetectWindow(), "autodetect");
-  form.MessageWindow().AddMessage(platform::QStringToUiLossy(QStringLiteral("Ukázková zpráva")), "KX Init", 0);
+  form.MessageWindow().AddMessage(platform::QStringToUi(QStringLiteral("Ukázková zpráva")), "KX Init", 0);
   one(form.MessageWindow(), "messages");
   // A notice, then a Save As dialog opened after it: the notice waits behind the dialog and comes back.
   form.MessageWindow().AddMessage(VUniModule::Text("EepWriteOK", ""), "KX Init", 64);

@@ -49,7 +49,7 @@ void TMFCustomDateTimeEdit::SetLineStyle(TLineStyle style)
   update();
 }
 
-std::string TMFCustomDateTimeEdit::Text() const { return platform::QStringToUiLossy(text()); }
+std::string TMFCustomDateTimeEdit::Text() const { return platform::QStringToUi(text()); }
 
 bool TMFCustomDateTimeEdit::DropDownOpen() const { return calendarWidget() && calendarWidget()->isVisible(); }
 

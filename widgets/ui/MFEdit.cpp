@@ -189,7 +189,7 @@ void TMFCustomEdit::SetColor(const QColor& color)
   colours_.NormalColor = color;
 }
 
-std::string TMFCustomEdit::Text() const { return platform::QStringToUiLossy(text()); }
+std::string TMFCustomEdit::Text() const { return platform::QStringToUi(text()); }
 
 void TMFCustomEdit::SetText(const std::string& text) { setText(platform::UiToQString(text)); }
 
@@ -342,7 +342,7 @@ void TMFCustomComboEdit::SetStyle(TComboBoxStyle style)
   if (lineEdit()) lineEdit()->setAlignment(ToQtAlignment(alignment_));
 }
 
-std::string TMFCustomComboEdit::Text() const { return platform::QStringToUiLossy(currentText()); }
+std::string TMFCustomComboEdit::Text() const { return platform::QStringToUi(currentText()); }
 
 void TMFCustomComboEdit::SetText(const std::string& text)
 {

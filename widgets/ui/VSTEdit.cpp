@@ -20,7 +20,7 @@ namespace {
 
 void ShowMisuse(const char* text)
 {
-  platform::MessageBox(text, platform::QStringToUiLossy(QCoreApplication::applicationName()), platform::MB_OK);
+  platform::MessageBox(text, platform::QStringToUi(QCoreApplication::applicationName()), platform::MB_OK);
 }
 
 std::vector<uint32_t> PathOf(const VirtualNode* node)

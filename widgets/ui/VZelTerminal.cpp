@@ -450,6 +450,7 @@ void VZelTerminal::ManualLineChanged()
 {
   if (echo_ > 0 || !form_) return;
   ++echo_;
+  // The line goes to the modem as the code page's bytes, so its hex form shows those.
   form_->HexManualLine->setText(QString::fromLatin1(BytesToHexSpaced(platform::QStringToUiLossy(form_->ManualLine->currentText()))));
   --echo_;
 }
@@ -458,7 +459,7 @@ void VZelTerminal::HexLineChanged()
 {
   if (echo_ > 0 || !form_) return;
   ++echo_;
-  form_->ManualLine->setEditText(platform::UiToQString(HexTextToBytes(platform::QStringToUiLossy(form_->HexManualLine->text()))));
+  form_->ManualLine->setEditText(platform::UiToQString(HexTextToBytes(platform::QStringToUi(form_->HexManualLine->text()))));
   --echo_;
 }
 
@@ -466,7 +467,7 @@ std::vector<std::string> VZelTerminal::History() const
 {
   std::vector<std::string> items;
   if (!form_) return items;
-  for (int i = 0; i < form_->ManualLine->count(); ++i) items.push_back(platform::QStringToUiLossy(form_->ManualLine->itemText(i)));
+  for (int i = 0; i < form_->ManualLine->count(); ++i) items.push_back(platform::QStringToUi(form_->ManualLine->itemText(i)));
   return items;
 }
 
@@ -477,7 +478,7 @@ void VZelTerminal::SendLine()
   const QString line = combo->currentText();
   if (!line.isEmpty()) {
     std::vector<std::string> items = History();
-    if (PushTerminalHistory(items, platform::QStringToUiLossy(line))) {
+    if (PushTerminalHistory(items, platform::QStringToUi(line))) {
       ++echo_;
       combo->clear();
       for (const std::string& item : items) combo->addItem(platform::UiToQString(item));
@@ -486,12 +487,14 @@ void VZelTerminal::SendLine()
     }
   }
   const char terminator = terminator_;
+  // Bytes for the modem: a character the code page lacks has no byte to go as.
   SendBytes(TerminalSendBytes(platform::QStringToUiLossy(form_->HexManualLine->text()), true, terminator), true);
 }
 
 void VZelTerminal::SendDirect()
 {
   if (!form_) return;
+  // Bytes for the modem, as in SendLine.
   SendBytes(TerminalSendBytes(platform::QStringToUiLossy(form_->HexManualLine->text()), false, 0), false);
 }
 

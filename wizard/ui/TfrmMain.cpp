@@ -299,8 +299,8 @@ void TfrmMain::bsWizard1Changing(platform::TbsWizardPage* from, platform::TbsWiz
     QLabel* const examples[] = {lblExample1, lblExample2, lblExample3, lblExample4};
     for (int i = 0; i < 4; ++i)
       examples[i]->setText(platform::UiToQString(wizard::FillExamplePlaceholders(
-          Text("Texts", "LNG_EXAMPLE" + std::to_string(i + 1), ""), platform::QStringToUiLossy(edtACode->text()),
-          platform::QStringToUiLossy(edtPhoneNumber->text()))));
+          Text("Texts", "LNG_EXAMPLE" + std::to_string(i + 1), ""), platform::QStringToUi(edtACode->text()),
+          platform::QStringToUi(edtPhoneNumber->text()))));
   }
   if (from == wpWelcome && !OutputChosen) {
     const QString path = DefaultOutputPath();
@@ -321,7 +321,7 @@ void TfrmMain::bsWizard1Change()
 
 void TfrmMain::wpStep1UserValidate(bool& accept, std::string& error)
 {
-  if (!wizard::PhoneNumberAccepted(platform::QStringToUiLossy(edtPhoneNumber->text()))) {
+  if (!wizard::PhoneNumberAccepted(platform::QStringToUi(edtPhoneNumber->text()))) {
     accept = false;
     error = Text("Texts", "LNG_PHONE_NUMBER_ERROR",
                  "Telefonní číslo smí mít nejvýš 20 číslic a znaků * a #, na začátku + nebo 00; mezery, pomlčky, "
@@ -340,7 +340,7 @@ void TfrmMain::wpStep1UserValidate(bool& accept, std::string& error)
     edtUserName->setFocus();
     return;
   }
-  if (!wizard::AccessCodeAccepted(platform::QStringToUiLossy(edtACode->text()))) {
+  if (!wizard::AccessCodeAccepted(platform::QStringToUi(edtACode->text()))) {
     accept = false;
     error = Text("Texts", "LNG_ACODE_ERROR", "");
     edtACode->setFocus();

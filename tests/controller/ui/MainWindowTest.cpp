@@ -237,7 +237,8 @@ TEST_F(MainWindow, OptionsTheStoreCannotTakeAreReportedAtClose)
   const QString ini = settings.UserFolder() + "/ZEL s.r.o./KX Init.ini";
   QFile::remove(ini);
   ASSERT_TRUE(QDir().mkpath(ini));  // a folder where the file belongs
-  boxes.Expect(VUniModule::Text("CannotWriteCfg", ""), platform::IDOK);
+  // The box says why, in the language in use.
+  boxes.Expect(VUniModule::Text("CannotWriteCfg", "") + ": " + VUniModule::Text("SaveFaultIsFolder", ""), platform::IDOK);
   EXPECT_TRUE(form->EndSession(20000));
 }
 

@@ -7,6 +7,7 @@
 #include "lists/VUserList.h"
 #include "lists/ui/ListDialogs.h"
 #include "lists/ui/TFormUserList.h"
+#include "platform/UiText.h"
 #include "platform/ui/VirtualTree.h"
 
 #include <QApplication>
@@ -152,6 +153,30 @@ TEST_F(UserListWindowTest, CopiedMembersPasteIntoAnotherList)
   QApplication::clipboard()->setText(QApplication::clipboard()->text() + "Eve\t9\t\t1\r\n");
   QTest::mouseClick(Form().BtnPaste, Qt::LeftButton);
   EXPECT_THAT(Members(1), ElementsAre(1, 3));
+}
+
+// The clipboard carries the names as the table shows them, in every interface language, and a name
+// spelt right pasted back finds its user.
+TEST_F(UserListWindowTest, CopyAndPasteKeepEveryLetterUnderEveryLanguage)
+{
+  const int oldPage = platform::UiCodePage();
+  table->SetUserText(1, guName, "Dvo\xF8\xE1k"); // "Dvořák" as the device holds it
+  const QString line = QString::fromUtf8("Dvo\xC5\x99\xC3\xA1k\t2\t\t7358\r\n");
+  lists[0]->AddMember(1);
+  for (const int page : {1250, 1252}) {
+    platform::SetUiCodePage(page);
+    while (!lists[1]->GetMembers().empty()) lists[1]->RemoveMember(0);
+    Open(0);
+    Select(Form().VST2, {0});
+    QTest::mouseClick(Form().BtnCopy, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), line) << page;
+    Open(1);
+    ASSERT_TRUE(Members(1).empty());
+    QApplication::clipboard()->setText(line);
+    QTest::mouseClick(Form().BtnPaste, Qt::LeftButton);
+    EXPECT_THAT(Members(1), ElementsAre(1)) << page;
+  }
+  platform::SetUiCodePage(oldPage);
 }
 
 TEST_F(UserListWindowTest, AddRemoveAndEditWorkOnTheTable)
