@@ -243,9 +243,11 @@ bool VUniModule::LoadXmlFrom(QIODevice& stream)
     Settings->DoPass(spSaveToXml);
     // The header was read above; what else it holds (the time of the save, the name) only informs.
     if (VZelXmlNode* info = Xml->FindChild("information")) info->SetRebuildOnLoad(true);
-    std::vector<std::string> unused;
-    if (!Xml->LoadFromString(bytes, VZelXmlLoadMode::Merge, 0, errorText, errorPos, nullptr, &unused)) return false;
+    std::vector<std::string> unused, twice;
+    if (!Xml->LoadFromString(bytes, VZelXmlLoadMode::Merge, 0, errorText, errorPos, nullptr, &unused, &twice))
+      return false;
     for (std::string& path : unused) LoadProblems_.push_back({TLoadProblem::lpElement, std::move(path), {}, {}});
+    for (std::string& path : twice) LoadProblems_.push_back({TLoadProblem::lpTwice, std::move(path), {}, {}});
     Settings->DoPass(spLoadFromXml);
     if (VPluggedMemoryMap* m = CurrentModule()) m->AfterBuild();
     Settings->RequestAccept();
@@ -273,8 +275,14 @@ std::string VUniModule::LoadProblemsText(const std::string& heading) const
     switch (p.kind) {
     case TLoadProblem::lpNotCarried: break;
     case TLoadProblem::lpValue:
-      text += " = \"" + given + "\": " + Text("LoadProblemValue", "neplatná hodnota, platí výchozí");
+      text += " = \"" + given + "\": ";
+      // A text refused for its characters names them: the user sees what to change.
+      text += p.letters.empty() ? Text("LoadProblemValue", "neplatná hodnota, platí výchozí")
+                                : FormatArgs(Text("LoadProblemRefusedChars",
+                                                  "pole tyto znaky nepojme, platí výchozí: %1"),
+                                             {RefusedCharactersText(Utf8ToWide(p.letters))});
       break;
+    case TLoadProblem::lpTwice: text += ": " + Text("LoadProblemTwice", "uveden podruhé, platí první"); break;
     case TLoadProblem::lpElement: text += ": " + Text("LoadProblemElement", "nepoužito"); break;
     case TLoadProblem::lpCut: text += ": " + Text("LoadProblemCut", "text zkrácen na délku pole"); break;
     case TLoadProblem::lpAdjusted:

@@ -210,6 +210,14 @@ void ReportLoadProblem(TLoadProblem::TKind kind, std::string where, const std::s
   g_loadProblems->push_back({kind, std::move(where), Shown(textUtf8), {}});
 }
 
+void ReportRefusedText(std::string where, const std::string& textUtf8, const std::u16string& refused)
+{
+  if (!g_loadProblems) return;
+  ReportLoadProblem(TLoadProblem::lpValue, where, textUtf8);
+  if (TLoadProblem* told = FindProblem(where, IsRefused); told && told->letters.empty())
+    told->letters = WideToUtf8(refused);
+}
+
 void ReportFoldedLetters(std::string where, const std::string& textUtf8, const std::u16string& folded, bool plain)
 {
   if (!g_loadProblems || folded.empty() || FindProblem(where, IsRefused)) return;

@@ -104,8 +104,10 @@ struct TLoadProblem {
   // lpLetters: a text held letters the device's code page lacks; each became its plain letter.
   // lpPlain: a text of a field that takes plain letters only held others; each became its plain form
   // (letters names them all, the code page's too).
+  // lpTwice: the file gave an element a second time; the first one applies.
+  // lpValue with letters: a text held characters its field cannot hold at all (letters names them).
   enum TKind { lpValue, lpElement, lpCut, lpAdjusted, lpReserved, lpPrefix, lpListCut, lpNotCarried, lpTooLong, lpLetters,
-               lpPlain };
+               lpPlain, lpTwice };
   TKind kind = lpValue;
   std::string where;    // the element's path in the document
   std::string text;     // what it held, as the file gave it (UTF-8), shortened for a message
@@ -128,6 +130,8 @@ private:
 // the file's text as given. One element gets one line: a text a rule changes after its letters were
 // folded is already told, and a text not taken at all (lpValue) is told only so.
 void ReportLoadProblem(TLoadProblem::TKind kind, std::string where, const std::string& textUtf8);
+// A text refused whole (lpValue) because it held characters its field cannot hold: refused names them.
+void ReportRefusedText(std::string where, const std::string& textUtf8, const std::u16string& refused);
 // The letters of a file's text that became their plain forms: those the device's code page lacks, or
 // (plain) those of a field that takes plain letters only; one line names both kinds.
 void ReportFoldedLetters(std::string where, const std::string& textUtf8, const std::u16string& folded,
