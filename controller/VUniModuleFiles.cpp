@@ -20,6 +20,7 @@
 #include <QIODevice>
 #include <QString>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -62,6 +63,37 @@ std::string WrittenOnText()
   const char sep = ZelFormatSettings().DateSeparator;
   const std::string date = std::to_string(d) + sep + std::to_string(m) + sep + std::to_string(y);
   return date + " " + TimeToHMS(0, false, 1, now - std::floor(now));
+}
+
+// A user's cell of the user table as the page shows it: the user (name, else phone, else place) and
+// the column. Any other place stays its document path.
+std::string PlaceAsShown(const std::string& where, const VZelXmlNode* doc)
+{
+  static const std::string kUsers = "configuration/UserList/User[id=";
+  if (where.rfind(kUsers, 0) != 0) return platform::Utf8ToUi(where);
+  const size_t close = where.find(']', kUsers.size());
+  const std::string id = where.substr(kUsers.size(), close == std::string::npos ? 0 : close - kUsers.size());
+  std::string field = close == std::string::npos ? std::string() : where.substr(close + 1);
+  if (field.rfind("/@", 0) == 0) field.erase(0, 2);
+  else if (field.rfind("/", 0) == 0) field.erase(0, 1);
+  for (char& c : field) c = char(std::tolower(uint8_t(c)));
+  static const std::pair<const char*, const char*> kColumns[] = {
+      {"name", "Jméno"}, {"phone", "Telefonní číslo"}, {"code", "Kód"}, {"prefix", "Prefix zprávy"}};
+  std::string column;
+  for (const auto& [key, caption] : kColumns)
+    if (field == key) column = VUniModule::Text(std::string("LoadProblemColumn_") + key, caption);
+  if (id.empty() || column.empty()) return platform::Utf8ToUi(where);
+  std::string who;
+  if (const VZelXmlNode* users = doc ? const_cast<VZelXmlNode*>(doc)->FindPath("configuration/UserList", false) : nullptr)
+    for (int i = 0; i < users->GetChildCount(); ++i) {
+      const VZelXmlNode* user = users->GetChild(i);
+      if (user->GetUpperName() != "USER" || user->GetAttribute("id") != id) continue;
+      who = platform::WideToUi(user->GetAttributeW("name"));
+      if (who.empty() && !user->GetAttribute("phone").empty())
+        who = "(" + platform::WideToUi(user->GetAttributeW("phone")) + ")";
+    }
+  if (who.empty()) who = "[U" + id + "]";
+  return FormatArgs(VUniModule::Text("LoadProblemUserCell", "Uživatel %1, sloupec „%2“"), {who, column});
 }
 
 } // namespace
@@ -271,7 +303,7 @@ std::string VUniModule::LoadProblemsText(const std::string& heading) const
     // The file's text as it stands there, whatever the interface's code page lacks.
     const std::string given = platform::Utf8ToUi(p.text);
     // A line of what was not carried is in the interface's words already.
-    text += "\n" + (p.kind == TLoadProblem::lpNotCarried ? p.where : platform::Utf8ToUi(p.where));
+    text += "\n" + (p.kind == TLoadProblem::lpNotCarried ? p.where : PlaceAsShown(p.where, Xml.get()));
     switch (p.kind) {
     case TLoadProblem::lpNotCarried: break;
     case TLoadProblem::lpValue:
