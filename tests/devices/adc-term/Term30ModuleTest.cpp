@@ -325,6 +325,31 @@ TEST(TermXml, AValueThatDoesNotReadKeepsTheSettingAndLoadsTheRest)
   EXPECT_EQ(second.Term().Outputs[7].Name->GetBytes(), "Horn");
 }
 
+// An .eep file whose settings do not match their check sum: the settings are taken as the file
+// holds them, and the load says so of the file (no box of a device's errors), with what the next
+// save does about it.
+TEST(TermEep, AFileWithADamagedByteIsToldAsTheFilesAndTaken)
+{
+  Term30Rig first;
+  ChangedTermXml(first);
+  std::string eep = first.SaveEep();
+  const size_t at = eep.find("Horn");
+  ASSERT_NE(at, std::string::npos);
+  eep[at] = 'J';
+  Term30Rig second;
+  ASSERT_TRUE(second.LoadEep(eep));
+  EXPECT_EQ(second.Term().Outputs[7].Name->GetBytes(), "Jorn");
+  ASSERT_EQ(second.controller->LoadChanges().size(), 1u);
+  EXPECT_NE(second.controller->LoadChanges()[0].find("souboru"), std::string::npos)
+      << second.controller->LoadChanges()[0];
+  // Saved again, the file is whole: it loads with nothing to tell.
+  const std::string again = second.SaveEep();
+  Term30Rig third;
+  ASSERT_TRUE(third.LoadEep(again));
+  EXPECT_TRUE(third.controller->LoadChanges().empty());
+  EXPECT_EQ(third.Term().Outputs[7].Name->GetBytes(), "Jorn");
+}
+
 // ---------------------------------------------------------------------------------------------
 // The report
 
