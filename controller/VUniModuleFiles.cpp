@@ -314,7 +314,7 @@ std::string VUniModule::LoadProblemsText(const std::string& heading) const
                                                   "pole tyto znaky nepojme, platí výchozí: %1"),
                                              {RefusedCharactersText(Utf8ToWide(p.letters))});
       break;
-    case TLoadProblem::lpTwice: text += ": " + Text("LoadProblemTwice", "uveden podruhé, platí první"); break;
+    case TLoadProblem::lpTwice: text += ": " + Text("LoadProblemTwice", "uvedeno podruhé, platí první"); break;
     case TLoadProblem::lpElement: text += ": " + Text("LoadProblemElement", "nepoužito"); break;
     case TLoadProblem::lpCut: text += ": " + Text("LoadProblemCut", "text zkrácen na délku pole"); break;
     case TLoadProblem::lpAdjusted:
