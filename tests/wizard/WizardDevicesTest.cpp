@@ -109,7 +109,7 @@ TEST(WizardFill, FillsTheFirstUserAndTheInputs)
                       "<User id=\"0\" name=\"x\"/><User id=\"1\" name=\"y\"/></UserList><DigitalInputs>" +
                       inputs + "</DigitalInputs><Events><SMS><User id=\"0\" x-name=\"x\"/></SMS></Events>"
                       "</configuration></EEPROMmap>");
-  Answers a{QString::fromUtf8("+*#0"), QString::fromUtf8("Žluťoučký kůň <&\">"), " 1234", {}};
+  Answers a{QString::fromUtf8("+*#0"), QString::fromUtf8("Žluťoučký kůň <&\">"), " 1234", {}, {}};
   a.inputs = {true, false, true, false, false, false, false, true};
   const FillResult r = FillConfiguration(*doc, a);
   EXPECT_TRUE(r.userFound);
@@ -143,7 +143,7 @@ TEST(WizardFill, ATemplateWithoutUserOrInputsIsFilledAsFarAsItGoes)
   auto noUser = Document("<?xml version=\"1.0\"?><EEPROMmap><configuration><DigitalInputs>"
                          "<DigitalInput name=\"2\"><ActionsLH/></DigitalInput><DigitalInput name=\"01\"/>"
                          "</DigitalInputs></configuration></EEPROMmap>");
-  Answers a{"1", "n", "2", {}};
+  Answers a{"1", "n", "2", {}, {}};
   a.inputs[1] = true;
   FillResult r = FillConfiguration(*noUser, a);
   EXPECT_FALSE(r.userFound);
@@ -171,7 +171,7 @@ TEST(WizardFill, TheBatteryInputTakesTheToolsTexts)
                            input + "</AnalogInput><AnalogInput name=\"2\">" + input +
                            "</AnalogInput></AnalogInputs></configuration></EEPROMmap>";
   auto doc = Document(text);
-  Answers a{"1", "n", "2", {}};
+  Answers a{"1", "n", "2", {}, {}};
   a.batteryTexts = {"Batteriladdning", QString::fromUtf8("Urladdat <&>"), "OK"};
   FillConfiguration(*doc, a);
   auto again = Document(doc->SaveToString());
@@ -185,7 +185,7 @@ TEST(WizardFill, TheBatteryInputTakesTheToolsTexts)
   EXPECT_EQ(inputs->GetChild(0)->FindChild("Name")->GetTextUtf8(), "BatNab");
   // Without texts the template's stand.
   auto untouched = Document(text);
-  FillConfiguration(*untouched, Answers{"1", "n", "2", {}});
+  FillConfiguration(*untouched, Answers{"1", "n", "2", {}, {}});
   EXPECT_EQ(untouched->SaveToString(), Document(text)->SaveToString());
 }
 
