@@ -318,7 +318,9 @@ TEST_F(TextConstraintsTest, AdmitFoldsOrRefusesWhatTheRuleWouldChange)
     std::string bytes = c.given;
     std::u16string letters;
     EXPECT_EQ(c.setting->AdmitText(bytes, letters), c.admitted) << c.given;
-    if (c.admitted) EXPECT_EQ(bytes, c.taken);
+    if (c.admitted) {
+      EXPECT_EQ(bytes, c.taken);
+    }
     EXPECT_EQ(letters, c.letters) << c.given;
   }
 }
