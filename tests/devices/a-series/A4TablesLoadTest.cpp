@@ -92,7 +92,11 @@ TEST(A4XmlTables, BaseBoardTablesOnTheExpansionAreReplacedWholeAndTold)
   ASSERT_EQ(first.New(A4::TypeExpansion), CreateeepGoOn);
   std::string xml = first.SaveXml();
   std::vector<std::vector<TAinLinearPoint>> own;
-  for (int i : ExpansionInputs(first)) own.push_back(first.Module().AnalogInput(i)->Linear.Items);
+  size_t voltage = 0;
+  for (int i : ExpansionInputs(first)) {
+    own.push_back(first.Module().AnalogInput(i)->Linear.Items);
+    voltage += first.Module().AnalogInput(i)->Kind.GetValue() == 0;
+  }
   const std::string board = "orig=\"" + std::to_string(AinTableEndCount(0, true)) + "\" fixed=\"10000\"";
   const std::string base = "orig=\"3392\" fixed=\"1000\"";
   size_t patched = 0;
@@ -100,7 +104,8 @@ TEST(A4XmlTables, BaseBoardTablesOnTheExpansionAreReplacedWholeAndTold)
     xml.replace(at, board.size(), base);
     ++patched;
   }
-  ASSERT_GE(patched, 10u) << xml;
+  ASSERT_GE(voltage, 1u);
+  ASSERT_EQ(patched, voltage) << xml;
   A4Rig rig;
   rig.window.language.texts["TableToExpansion"] = "expansion %1";
   ASSERT_TRUE(rig.LoadXml(xml));
@@ -109,7 +114,7 @@ TEST(A4XmlTables, BaseBoardTablesOnTheExpansionAreReplacedWholeAndTold)
   size_t k = 0;
   for (int i : ExpansionInputs(rig)) {
     const VOneAnaInput7& in = *rig.Module().AnalogInput(i);
-    expected.push_back("expansion " + std::to_string(in.Number + 1));
+    if (in.Kind.GetValue() == 0) expected.push_back("expansion " + std::to_string(in.Number + 1));
     EXPECT_EQ(in.Linear.Items, own[k++]) << i;
   }
   EXPECT_EQ(rig.controller->LoadChanges(), expected);
