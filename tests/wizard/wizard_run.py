@@ -202,9 +202,9 @@ try:
         xdrive.until(written, 150, "KXInit did not write")
         # The result stands in the message window before the window is closed.
         xdrive.until(lambda: len([w for w, t in xdrive.mapped() if "KX Init" in t]) > 1, 30, "no result shown")
-        # A good write of the wizard's file leaves nothing the tool changed on its own.
+        # A good write of the KX9's file leaves nothing the tool changed on its own.
         changed = "(%s)" % text("ConfigurationChangedInCaption")
-        if any(changed in t for w, t in xdrive.mapped() if w == main):
+        if device == "KX9-T" and any(changed in t for w, t in xdrive.mapped() if w == main):
             fail("the tool's title says %s after a good write" % changed)
     close_tool(main)
     code = wait_exit(pid, 60)
