@@ -122,10 +122,15 @@ TEST(WizardTemplates, AKX9sBatteryTextsAreTheTools)
       auto doc = wizard::LoadTemplate(wizard::TemplateResourceName(language.GetLanguageId(), variant), error);
       ASSERT_NE(doc, nullptr) << error;
       wizard::Answers answers{"+420600000001", "Anna", "1234", {}, {}};
-      answers.batteryTexts = {text("B5__12__F0_overrideA2", "BatNab"), text("B5__12__F0_overrideA2l", "Low"),
-                              text("B5__12__F0_overrideA2h", "OK")};
-      wizard::FillConfiguration(*doc, answers);
+      // The tool's texts are the language's, as the wizard reads them.
       kxtest::DeviceRig rig(ProgramModules());
+      const std::pair<const char*, const char*> keys[] = {
+          {"B5__12__F0_overrideA2", "BatNab"}, {"B5__12__F0_overrideA2l", "Low"}, {"B5__12__F0_overrideA2h", "OK"}};
+      for (size_t k = 0; k < 3; ++k) {
+        answers.batteryTexts[k] = text(keys[k].first, keys[k].second);
+        rig.window.language.texts[keys[k].first] = language.GetText("EEPROM", keys[k].first, keys[k].second);
+      }
+      wizard::FillConfiguration(*doc, answers);
       ASSERT_TRUE(rig.LoadXml(doc->SaveToString()));
       EXPECT_TRUE(rig.controller->LoadProblems().empty());
       EXPECT_EQ(rig.controller->LoadChanges(), std::vector<std::string>{});
