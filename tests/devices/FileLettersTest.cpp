@@ -134,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         LetterRow{"StationNameSharpS", A4, 2, 0, "configuration/General/StationName", "", "Straße", "Strasse",
                   TLoadProblem::lpPlain, "ß"},
         // A PIN holds digits only: a letter in it refuses it whole, never "124".
-        LetterRow{"PinWithLetter", A4, 2, 0, "configuration/General/PIN", "", "12a4", "", TLoadProblem::lpValue, ""},
+        // A refused text names the characters its field cannot hold.
+        LetterRow{"PinWithLetter", A4, 2, 0, "configuration/General/PIN", "", "12a4", "", TLoadProblem::lpValue, "a"},
         // The L->H message of the analog units and terminals goes whole; the older units keep it
         // to plain letters as their other texts.
         // A letter the code page holds in a field that takes plain letters: told as the field's
