@@ -101,15 +101,32 @@ void VOneAnaInput7::NoteTableGiven() const
   if (Linear.IsPlaced()) NoteLoadGiven(TableKey(Number), TableBytes(Linear.Items));
 }
 
+namespace {
+
+// A voltage or current table that ends at the other board's count was made for that board: its
+// values mean other counts there.
+bool HoldsOtherBoardTable(const VOneAnaInput7& in)
+{
+  const int kind = in.Kind.GetValue();
+  const uint16_t other = AinTableEndCount(kind, !in.OnExpansion);
+  return other != 0 && in.Linear.Items.size() >= 2 && in.Linear.Items.back().Orig == other &&
+         other != AinTableEndCount(kind, in.OnExpansion);
+}
+
+} // namespace
+
 void VOneAnaInput7::ApplyKindConstraints()
 {
+  // The rules give such a table the board's own table of the kind; a file's XML holds no source
+  // bytes to compare, so it is told here.
+  const bool otherBoard = HoldsOtherBoardTable(*this);
   ApplyKindRules();
   // A load passes through builds of other boards: only the table it ends with counts, compared with
   // what the source itself held.
   const std::string* given = LoadGiven(TableKey(Number));
-  if (!given) return;
+  if (!given && !otherBoard) return;
   std::string line;
-  if (*given != TableBytes(Linear.Items)) {
+  if (otherBoard || *given != TableBytes(Linear.Items)) {
     const std::string text =
         OnExpansion ? modelsvc::Text("AnalogDialogs", "TableToExpansion",
                                      "Analogový vstup %1%2: převodní tabulka nahrazena tabulkou jeho druhu pro "
@@ -156,14 +173,17 @@ void VOneAnaInput7::ApplyKindRules()
     points.back().Orig = Word(last);
   };
 
+  // The other board's voltage or current table is replaced whole by this board's, never re-pinned
+  // into a mix of the two.
+  if ((kind == 0 || kind == 1) && HoldsOtherBoardTable(*this)) points.clear();
   switch (kind) {
   case 0:
     atLeastTwo(0, OnExpansion ? 10000 : 1000);
-    pinEnds(0, OnExpansion ? TextToRaw("10.0", 0, 0, true) : 3392);
+    pinEnds(0, AinTableEndCount(0, OnExpansion));
     break;
   case 1:
     atLeastTwo(0, OnExpansion ? 20000 : 2000);
-    pinEnds(0, OnExpansion ? TextToRaw("20.0", 0, 1, true) : 3277);
+    pinEnds(0, AinTableEndCount(1, OnExpansion));
     break;
   case 2:
     if (OnExpansion) {

@@ -103,6 +103,13 @@ double AinPhysicalToVolts(int kind, bool expansion, double x)
   }
 }
 
+uint16_t AinTableEndCount(int kind, bool expansion)
+{
+  if (kind == 0) return expansion ? TextToRaw("10.0", 0, 0, true) : 3392;
+  if (kind == 1) return expansion ? TextToRaw("20.0", 0, 1, true) : 3277;
+  return 0;
+}
+
 uint16_t TextToRaw(std::string_view text, uint16_t oldCount, int kind, bool expansion)
 {
   // Two defaults tell "no number" from a typed -1.

@@ -40,6 +40,9 @@ bool AinCountSigned(int kind, bool expansion);
 // A physical-value text to the count word, pulled into the kind's range; a text that is no number gives
 // oldCount. For the program's own constants: typed values go through TypedRaw.
 uint16_t TextToRaw(std::string_view text, uint16_t oldCount, int kind, bool expansion);
+// The count a voltage (kind 0: 10 V) or current (kind 1: 20 mA) table ends at on the board; 0 for the
+// other kinds, whose tables the kind gives whole.
+uint16_t AinTableEndCount(int kind, bool expansion);
 // A typed physical value: the whole text one number of the kind's decimals (its unit may follow) within
 // the kind's range whose count the converter reaches; false for anything else, which is never pulled to a
 // limit.

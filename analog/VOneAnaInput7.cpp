@@ -197,7 +197,10 @@ bool VOneAnaInput7::LoadTablesFromXml()
     points.back().Orig = 3000;
   } else if (k != 2 && k != 3) {
     points.front().Orig = 0;
-    points.back().Orig = 4095;
+    // A voltage or current table the file made for the other board keeps its end: the kind rules
+    // replace it with this board's table and tell so.
+    const uint16_t other = AinTableEndCount(k, !OnExpansion);
+    if (other == 0 || points.back().Orig != other || other == AinTableEndCount(k, OnExpansion)) points.back().Orig = 4095;
   }
 
   std::vector<std::string>& names = States.Items;

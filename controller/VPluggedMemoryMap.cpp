@@ -117,8 +117,10 @@ bool VPluggedMemoryMap::MergeImported(VZelXmlNode& xmlRoot, const std::string& d
 {
   std::string errorText;
   int64_t errorPos = 0;
-  std::vector<std::string> all;
-  if (!xmlRoot.LoadFromString(document, VZelXmlLoadMode::Merge, 0, errorText, errorPos, nullptr, &all)) return false;
+  std::vector<std::string> all, twice;
+  if (!xmlRoot.LoadFromString(document, VZelXmlLoadMode::Merge, 0, errorText, errorPos, nullptr, &all, &twice))
+    return false;
+  for (std::string& path : twice) ReportLoadProblem(TLoadProblem::lpTwice, std::move(path), {});
   // What the file says of itself is not a setting.
   for (std::string& path : all)
     if (path.rfind("configuration/", 0) == 0) unused.push_back(std::move(path));

@@ -77,6 +77,37 @@ std::string WrittenOnText()
   return date + " " + TimeToHMS(0, false, 1, now - std::floor(now));
 }
 
+// A user's cell of the user table as the page shows it: the user (name, else phone, else place) and
+// the column. Any other place stays its document path.
+std::string PlaceAsShown(const std::string& where, const VZelXmlNode* doc)
+{
+  static const std::string kUsers = "configuration/UserList/User[id=";
+  if (where.rfind(kUsers, 0) != 0) return platform::Utf8ToUi(where);
+  const size_t close = where.find(']', kUsers.size());
+  const std::string id = where.substr(kUsers.size(), close == std::string::npos ? 0 : close - kUsers.size());
+  std::string field = close == std::string::npos ? std::string() : where.substr(close + 1);
+  if (field.rfind("/@", 0) == 0) field.erase(0, 2);
+  else if (field.rfind("/", 0) == 0) field.erase(0, 1);
+  for (char& c : field) c = char(std::tolower(uint8_t(c)));
+  static const std::pair<const char*, const char*> kColumns[] = {
+      {"name", "Jméno"}, {"phone", "Telefonní číslo"}, {"code", "Kód"}, {"prefix", "Prefix zprávy"}};
+  std::string column;
+  for (const auto& [key, caption] : kColumns)
+    if (field == key) column = VUniModule::Text(std::string("LoadProblemColumn_") + key, caption);
+  if (id.empty() || column.empty()) return platform::Utf8ToUi(where);
+  std::string who;
+  if (const VZelXmlNode* users = doc ? const_cast<VZelXmlNode*>(doc)->FindPath("configuration/UserList", false) : nullptr)
+    for (int i = 0; i < users->GetChildCount(); ++i) {
+      const VZelXmlNode* user = users->GetChild(i);
+      if (user->GetUpperName() != "USER" || user->GetAttribute("id") != id) continue;
+      who = platform::WideToUi(user->GetAttributeW("name"));
+      if (who.empty() && !user->GetAttribute("phone").empty())
+        who = "(" + platform::WideToUi(user->GetAttributeW("phone")) + ")";
+    }
+  if (who.empty()) who = "[U" + id + "]";
+  return FormatArgs(VUniModule::Text("LoadProblemUserCell", "Uživatel %1, sloupec „%2“"), {who, column});
+}
+
 } // namespace
 
 bool ParseDeviceText(const std::string& text, DeviceTextValue& out)
@@ -257,9 +288,11 @@ bool VUniModule::LoadXmlFrom(QIODevice& stream)
     Settings->DoPass(spSaveToXml);
     // The header was read above; what else it holds (the time of the save, the name) only informs.
     if (VZelXmlNode* info = Xml->FindChild("information")) info->SetRebuildOnLoad(true);
-    std::vector<std::string> unused;
-    if (!Xml->LoadFromString(bytes, VZelXmlLoadMode::Merge, 0, errorText, errorPos, nullptr, &unused)) return false;
-    for (std::string& path : unused) LoadProblems_.push_back({TLoadProblem::lpElement, std::move(path), {}, {}, TLoadProblem::lrInvalid});
+    std::vector<std::string> unused, twice;
+    if (!Xml->LoadFromString(bytes, VZelXmlLoadMode::Merge, 0, errorText, errorPos, nullptr, &unused, &twice))
+      return false;
+    for (std::string& path : unused) LoadProblems_.push_back({TLoadProblem::lpElement, std::move(path), {}, {}});
+    for (std::string& path : twice) LoadProblems_.push_back({TLoadProblem::lpTwice, std::move(path), {}, {}});
     Settings->DoPass(spLoadFromXml);
     if (VPluggedMemoryMap* m = CurrentModule()) m->AfterBuild();
     Settings->RequestAccept();
@@ -300,13 +333,19 @@ std::string VUniModule::LoadProblemsText(const std::string& heading) const
     // The file's text as it stands there, whatever the interface's code page lacks.
     const std::string given = platform::Utf8ToUi(p.text);
     // A line of what was not carried is in the interface's words already.
-    text += "\n" + (p.kind == TLoadProblem::lpNotCarried ? p.where : platform::Utf8ToUi(p.where));
+    text += "\n" + (p.kind == TLoadProblem::lpNotCarried ? p.where : PlaceAsShown(p.where, Xml.get()));
     switch (p.kind) {
     case TLoadProblem::lpNotCarried:
     case TLoadProblem::lpChanged: break;
     case TLoadProblem::lpValue:
-      text += " = \"" + given + "\": " + RefusalText(p.reason);
+      text += " = \"" + given + "\": ";
+      // A text refused for its characters names them: the user sees what to change.
+      text += p.letters.empty() ? RefusalText(p.reason)
+                                : FormatArgs(Text("LoadProblemRefusedChars",
+                                                  "pole tyto znaky nepojme, platí výchozí: %1"),
+                                             {RefusedCharactersText(Utf8ToWide(p.letters))});
       break;
+    case TLoadProblem::lpTwice: text += ": " + Text("LoadProblemTwice", "uvedeno podruhé, platí první"); break;
     case TLoadProblem::lpElement: text += ": " + Text("LoadProblemElement", "nepoužito"); break;
     case TLoadProblem::lpCut: text += ": " + Text("LoadProblemCut", "text zkrácen na délku pole"); break;
     case TLoadProblem::lpAdjusted:

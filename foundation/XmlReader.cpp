@@ -245,7 +245,7 @@ bool VZelXmlReader::EndTagAt(std::size_t at, std::string_view name)
   return true;
 }
 
-void VZelXmlReader::NoteUnused(const VZelXmlNode& parent, std::string tag)
+void VZelXmlReader::NoteUnused(const VZelXmlNode& parent, std::string tag, std::vector<std::string>& list)
 {
   const std::string name = VZelLanguage::WideToStr(xmltext::XmlTextToWide(xmltext::CutFirstWord(tag)), -1);
   const std::string parentPath = parent.GetPath();
@@ -262,7 +262,7 @@ void VZelXmlReader::NoteUnused(const VZelXmlNode& parent, std::string tag)
       }
     path += "[" + key + "=" + keyValue + "]";
   }
-  unused_->push_back(std::move(path));
+  list.push_back(std::move(path));
 }
 
 bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::string_view tag, int depth)
@@ -339,9 +339,16 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
       node.AppendChild(std::move(child));
       if (!ReadElement(*added, mode, untrimmed, depth + 1)) return false;
     } else if (VZelXmlNode* match = node.FindChild(OneLine(bare))) {
+      // A second element for one place would silently replace the first: the first stays, the
+      // second is told.
+      if (twice_ && !merged_.insert(match).second) {
+        NoteUnused(node, OneLine(bare), *twice_);
+        if (!ReadElement(node, VZelXmlLoadMode::Skip, untrimmed, depth + 1)) return false;
+        continue;
+      }
       if (!ReadElement(*match, mode, untrimmed, depth + 1)) return false;
     } else {
-      if (unused_) NoteUnused(node, OneLine(bare));
+      if (unused_) NoteUnused(node, OneLine(bare), *unused_);
       if (!ReadElement(node, VZelXmlLoadMode::Skip, untrimmed, depth + 1)) return false;
     }
   }

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 // Reads one XML document from bytes into a node tree: the declaration, comments before the root, start
@@ -16,6 +17,9 @@ public:
                     bool& rootNameDiffers);
   // Merging: the paths of the file's elements that match no element of the tree go to list.
   void CollectUnused(std::vector<std::string>* list) { unused_ = list; }
+  // Merging: the paths of elements given again for an element already read go to list; the first
+  // one's content stays.
+  void CollectTwice(std::vector<std::string>* list) { twice_ = list; }
 
 private:
   bool ReadTag(std::string_view& tag, bool* bomSeen);
@@ -25,7 +29,7 @@ private:
   bool TakeAttributes(VZelXmlNode& node, std::string_view attributes, std::string_view blanksAfter);
   // Whether the end tag of the element name stands at byte at (then read past it).
   bool EndTagAt(std::size_t at, std::string_view name);
-  void NoteUnused(const VZelXmlNode& parent, std::string tag);
+  void NoteUnused(const VZelXmlNode& parent, std::string tag, std::vector<std::string>& list);
   bool Fail(const char* text);
   bool Fail(std::string text);
 
@@ -36,4 +40,6 @@ private:
   bool rootNameDiffers_ = false;
   std::string textScratch_;
   std::vector<std::string>* unused_ = nullptr;
+  std::vector<std::string>* twice_ = nullptr;
+  std::unordered_set<const VZelXmlNode*> merged_;
 };

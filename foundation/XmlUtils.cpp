@@ -583,7 +583,8 @@ bool VZelXmlNode::LoadFromStreamMode(std::istream& stream, VZelXmlLoadMode mode,
 }
 
 bool VZelXmlNode::LoadFromString(const std::string& bytes, VZelXmlLoadMode mode, int flags, std::string& errorText,
-                                 std::int64_t& errorPos, bool* rootNameDiffers, std::vector<std::string>* unused)
+                                 std::int64_t& errorPos, bool* rootNameDiffers, std::vector<std::string>* unused,
+                                 std::vector<std::string>* twice)
 {
   // A failed read must leave this tree as it was, so it first goes into a scratch tree.
   bool differs = false;
@@ -594,6 +595,7 @@ bool VZelXmlNode::LoadFromString(const std::string& bytes, VZelXmlLoadMode mode,
     if (ok) {
       VZelXmlReader reader(bytes, flags);
       reader.CollectUnused(unused);
+      reader.CollectTwice(twice);
       reader.ReadDocument(*this, mode, errorText, errorPos, differs);
     }
   } else if (mode == VZelXmlLoadMode::Rebuild) {

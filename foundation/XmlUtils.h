@@ -150,10 +150,12 @@ public:
   bool LoadFromStreamMode(std::istream& stream, VZelXmlLoadMode mode, int flags, std::string& errorText,
                           std::int64_t& errorPos, bool* rootNameDiffers = nullptr);
   // unused (optional, merging only) gets the paths of the file's elements that matched no element of
-  // this tree, so were left out (a keyed one with its key: "Inputs/Input[name=3]").
+  // this tree, so were left out (a keyed one with its key: "Inputs/Input[name=3]"); twice (optional,
+  // merging only) those of elements given again for an element the file filled already, which keep
+  // the first one's content.
   bool LoadFromString(const std::string& bytes, VZelXmlLoadMode mode, int flags, std::string& errorText,
                       std::int64_t& errorPos, bool* rootNameDiffers = nullptr,
-                      std::vector<std::string>* unused = nullptr);
+                      std::vector<std::string>* unused = nullptr, std::vector<std::string>* twice = nullptr);
 
   // Writing, with this node as the root.
   void SaveToStream(std::ostream& stream) const;

@@ -20,6 +20,16 @@ std::string FoldedLettersText(std::u16string_view letters, bool plain)
   return platform::WideToUi(shown);
 }
 
+std::string RefusedCharactersText(std::u16string_view characters)
+{
+  std::u16string shown;
+  for (char16_t ch : characters) {
+    if (!shown.empty()) shown += u", ";
+    shown += u"\"" + std::u16string(1, ch) + u"\"";
+  }
+  return platform::WideToUi(shown);
+}
+
 void ReportFoldedDeviceText(const std::string& typedUi)
 {
   std::u16string folded;

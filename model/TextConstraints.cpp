@@ -167,7 +167,9 @@ bool VSVBA_ConstraintSubChar::ApplyConstraint()
 bool VSVBA_ConstraintSubChar::Admit(std::string& bytes, std::u16string& letters) const
 {
   bytes = PlainDeviceText(bytes, &letters);
-  return bytes.find(Char) == std::string::npos;
+  if (bytes.find(Char) == std::string::npos) return true;
+  letters = CodePageToWide(std::string(1, Char), kDeviceCodePage);
+  return false;
 }
 
 bool VSVBA_ConstraintSubChars::ApplyConstraint()
@@ -186,7 +188,12 @@ bool VSVBA_ConstraintSubChars::Admit(std::string& bytes, std::u16string& letters
   if (Filter.fold) bytes = PlainDeviceText(bytes, &letters);
   const bool useAllowed = !Filter.allowed.empty();
   const CharSet set(useAllowed ? Filter.allowed : Filter.forbidden);
-  return std::all_of(bytes.begin(), bytes.end(), [&](char ch) { return useAllowed ? set.Has(ch) : !set.Has(ch); });
+  std::string refused;
+  for (char ch : bytes)
+    if ((useAllowed ? !set.Has(ch) : set.Has(ch)) && refused.find(ch) == std::string::npos) refused += ch;
+  if (refused.empty()) return true;
+  letters = CodePageToWide(refused, kDeviceCodePage);
+  return false;
 }
 
 bool VSVBA_ConstraintDifPref::ApplyConstraint()

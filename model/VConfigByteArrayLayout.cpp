@@ -53,6 +53,9 @@ private:
   bool& flag_;
 };
 
+// Set while an .eep file is interpreted: its faults are the file's, not a device's.
+thread_local bool g_interpretingFile = false;
+
 bool ReadExactly(QIODevice& file, char* data, qint64 size) { return file.read(data, size) == size; }
 
 bool WriteExactly(QIODevice& file, const char* data, qint64 size) { return file.write(data, size) == size; }
@@ -80,7 +83,14 @@ int VConfigByteArray::Interpret()
     if (settings) settings->RequestRevert();
     result = -1;
   } else {
-    if (ChecksumWarning)
+    // A file's check sum is told with the load's other changes: the settings stand as the file has
+    // them, and the next save or write gives them a new check sum.
+    if (ChecksumWarning && g_interpretingFile)
+      ReportLoadChange(modelsvc::SuffixedText("Texts", "WarningReadingEepFile",
+                                              "Nastavení v souboru nesouhlasí s jeho kontrolním součtem (soubor byl "
+                                              "změněn nebo poškozen): převzata jsou, jak je soubor má, a uložení "
+                                              "nebo zápis jim dá nový kontrolní součet"));
+    else if (ChecksumWarning)
       modelsvc::AppBox(modelsvc::SuffixedText("Texts", "WarningReadingEep", "Konfigurace v zařízení obsahuje chyby"),
                        MB_ICONWARNING);
     if (settings) settings->RequestAccept();
@@ -258,6 +268,10 @@ bool VConfigByteArray::LoadEepFile(QIODevice& file)
   int interpreted;
   {
     LoadOriginScope origin;
+    struct FileScope {
+      FileScope() { g_interpretingFile = true; }
+      ~FileScope() { g_interpretingFile = false; }
+    } fileScope;
     interpreted = Interpret();
   }
   if (interpreted != ImageLength) {

@@ -248,6 +248,15 @@ void ReportLoadProblem(TLoadProblem::TKind kind, std::string where, const std::s
   list.push_back({kind, std::move(where), Shown(textUtf8), {}, reason});
 }
 
+void ReportRefusedText(std::string where, const std::string& textUtf8, const std::u16string& refused)
+{
+  LoadProblemScope* scope = LoadProblemScope::Taking(false);
+  if (!scope) return;
+  ReportLoadProblem(TLoadProblem::lpValue, where, textUtf8);
+  if (TLoadProblem* told = FindProblem(scope->List, where, IsRefused); told && told->letters.empty())
+    told->letters = WideToUtf8(refused);
+}
+
 void ReportFoldedLetters(std::string where, const std::string& textUtf8, const std::u16string& folded, bool plain)
 {
   LoadProblemScope* scope = LoadProblemScope::Taking(false);

@@ -108,8 +108,10 @@ struct TLoadProblem {
   // lpChanged: the program changed the configuration on its own by a module's rule (its texts or
   // tables in place of the source's); text is the line told (interface code page), where its key or
   // empty. It does not stop a write: the configuration is whole, only not as the source had it.
+  // lpTwice: the file gave an element a second time; the first one applies.
+  // lpValue with letters: a text held characters its field cannot hold at all (letters names them).
   enum TKind { lpValue, lpElement, lpCut, lpAdjusted, lpReserved, lpPrefix, lpListCut, lpNotCarried, lpTooLong, lpLetters,
-               lpPlain, lpChanged };
+               lpPlain, lpChanged, lpTwice };
   // Why an lpValue was not taken, where the field's rule says more than "invalid".
   enum TReason { lrInvalid, lrDigitsOnly };
   TKind kind = lpValue;
@@ -154,6 +156,8 @@ private:
 // folded is already told, and a text not taken at all (lpValue) is told only so.
 void ReportLoadProblem(TLoadProblem::TKind kind, std::string where, const std::string& textUtf8,
                        TLoadProblem::TReason reason = TLoadProblem::lrInvalid);
+// A text refused whole (lpValue) because it held characters its field cannot hold: refused names them.
+void ReportRefusedText(std::string where, const std::string& textUtf8, const std::u16string& refused);
 // The letters of a file's text that became their plain forms: those the device's code page lacks, or
 // (plain) those of a field that takes plain letters only; one line names both kinds.
 void ReportFoldedLetters(std::string where, const std::string& textUtf8, const std::u16string& folded,

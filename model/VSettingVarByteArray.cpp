@@ -152,8 +152,15 @@ bool VSettingVarByteArray::Revert()
 
 bool VSettingVarByteArray::AdmitText(std::string& bytes, std::u16string& plain) const
 {
-  for (const auto& d : Dependants_)
-    if (!d->Admit(bytes, plain)) return false;
+  for (const auto& d : Dependants_) {
+    std::u16string letters;
+    if (!d->Admit(bytes, letters)) {
+      plain = std::move(letters);
+      return false;
+    }
+    for (char16_t ch : letters)
+      if (plain.find(ch) == std::u16string::npos) plain += ch;
+  }
   return true;
 }
 
@@ -166,8 +173,12 @@ void VSettingVarByteArray::LoadText(const std::string& text, const std::string& 
   // A character the field cannot hold refuses the text whole, as a typed one is: the value held stays.
   std::string admitted = text;
   std::u16string plain;
-  if (!readsWhole || !AdmitText(admitted, plain)) {
+  if (!readsWhole) {
     ReportLoadProblem(TLoadProblem::lpValue, where, given);
+    return;
+  }
+  if (!AdmitText(admitted, plain)) {
+    ReportRefusedText(where, given, plain);
     return;
   }
   ReportFoldedLetters(where, given, folded);

@@ -54,7 +54,8 @@ public:
                 const std::string& givenUtf8 = {}, const std::u16string& folded = {});
   // What the rules of the dependants make of a text about to be taken (typed or from a file): letters
   // a field keeps plain become their plain forms, each added once to plain; false when a character
-  // has no form the field can hold (the text is refused whole, never taken without it).
+  // has no form the field can hold (the text is refused whole, never taken without it; plain then
+  // holds the characters refused).
   bool AdmitText(std::string& bytes, std::u16string& plain) const;
   // The most bytes the setting's field holds; -1 without a bound of its own.
   virtual int FieldLength() const { return -1; }
@@ -115,7 +116,8 @@ public:
   virtual bool SetValue(const std::string& bytes) = 0;
   // The path of the element this dependant loads its string from; empty when it loads none.
   virtual std::string XmlPlace() const { return {}; }
-  // The dependant's rule for a text about to be taken (VSettingVarByteArray::AdmitText).
+  // The dependant's rule for a text about to be taken (VSettingVarByteArray::AdmitText). A refusal
+  // leaves in the second argument the characters it refused.
   virtual bool Admit(std::string&, std::u16string&) const { return true; }
 };
 

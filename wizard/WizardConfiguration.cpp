@@ -53,7 +53,26 @@ void RenameUserReferences(VZelXmlNode& node, const std::string& id, const std::u
   }
 }
 
+// The battery input (analog input 2): its name and the names of its first two states.
+void SetBatteryTexts(VZelXmlNode& doc, const std::array<QString, 3>& texts)
+{
+  VZelXmlNode* inputs = doc.FindPath("configuration/AnalogInputs", false);
+  VZelXmlNode* battery = inputs ? inputs->FindChildByAttribute("name", u"2") : nullptr;
+  if (!battery) {
+    DebugNote("the template lacks the battery input");
+    return;
+  }
+  if (VZelXmlNode* name = battery->FindChild("Name")) name->SetRawText(VZelXmlNode::EscapeTextW(Wide(texts[0])));
+  VZelXmlNode* states = battery->FindChild("StatesEvents");
+  size_t next = 1;
+  for (int i = 0; states && i < states->GetChildCount() && next < texts.size(); ++i)
+    if (VZelXmlNode* state = states->GetChild(i); state->GetUpperName() == "STATE")
+      state->SetAttributeW("Name", Wide(texts[next++]), true);
+}
+
 } // namespace
+
+bool KeepsBatteryTexts(const std::string& deviceId) { return deviceId.rfind("B5_12_F0", 0) == 0; }
 
 FillResult FillConfiguration(VZelXmlNode& doc, const Answers& answers)
 {
@@ -78,6 +97,7 @@ FillResult FillConfiguration(VZelXmlNode& doc, const Answers& answers)
       SetInputReporting(answers.inputs[size_t(n - 1)], *input);
     }
   }
+  if (!answers.batteryTexts[0].isEmpty()) SetBatteryTexts(doc, answers.batteryTexts);
   return result;
 }
 

@@ -22,7 +22,13 @@ std::unique_ptr<VZelXmlNode> LoadTemplate(const std::string& resourceName, std::
 struct Answers {
   QString phone, name, code;  // as typed
   std::array<bool, 8> inputs{};  // report input n + 1
+  // The battery input's name and its two state names as the configuration tool keeps them in its
+  // language (a KX9 of version 3 carries no others); empty: the template's stand.
+  std::array<QString, 3> batteryTexts;
 };
+
+// Whether the configuration tool keeps the battery input's texts of this device in its own language.
+bool KeepsBatteryTexts(const std::string& deviceId);
 
 // What filling found missing: the document is filled as far as it goes.
 struct FillResult {
@@ -30,8 +36,8 @@ struct FillResult {
   bool inputsFound = false;
   int inputsMissing = 0;
 };
-// The first user's "phone", "name" and "code", and inputs 1 to 8: "InStateMessage" True or False and
-// "ActionsLH" Enabled 1 or 0.
+// The first user's "phone", "name" and "code", inputs 1 to 8: "InStateMessage" True or False and
+// "ActionsLH" Enabled 1 or 0, and the battery input's texts where given.
 FillResult FillConfiguration(VZelXmlNode& doc, const Answers& answers);
 
 // The one argument the configuration tool is started with: the file, or "/write2=" and the file.

@@ -866,7 +866,8 @@ bool TFormMain::ConfirmRefusedEdits(bool write)
   CommitFocusedControl(this);
   const std::vector<TRefusedEdit> refused = RefusedEdits(*root, Controller->InternationalPrefix());
   if (refused.empty()) return true;
-  const std::string lines = RefusedEditLines(refused, Texts("RefusedEditLine", "%1: „%2“"));
+  const std::string lines = RefusedEditLines(refused, Texts("RefusedEditLine", "%1: „%2“"),
+                                             Texts("RefusedEditChars", "(pole nepojme: %1)"));
   const std::string text =
       write ? FormatArgs(Texts("RefusedEditsWrite", "Tyto údaje nelze do zařízení zapsat, a proto nebyly převzaty "
                                                     "(zůstávají červeně):%1\nZapsat do zařízení místo nich dosavadní hodnoty?"),

@@ -197,13 +197,13 @@ void NoteRefusedControl(QWidget* control)
   if (control) NoteRefusedEdit(control, ControlText(control));
 }
 
-void NoteRefusedEdit(QWidget* control, std::string typed, std::string field)
+void NoteRefusedEdit(QWidget* control, std::string typed, std::string field, std::string refused)
 {
   if (!g_refusedEdits || !control) return;
   // A control that two bindings share is named once.
   for (const TRefusedEdit& e : *g_refusedEdits)
     if (e.control == control) return;
-  g_refusedEdits->push_back({control, std::move(typed), std::move(field)});
+  g_refusedEdits->push_back({control, std::move(typed), std::move(field), std::move(refused)});
 }
 
 bool LoadSmscList(QComboBox* combo)

@@ -47,6 +47,7 @@ struct TRefusedEdit {
   QWidget* control = nullptr;
   std::string typed;
   std::string field;
+  std::string refused;  // the characters the field cannot hold, quoted, where they are why
 };
 // The edits under `root` that their settings refused: each stays there, red and pending, while the
 // setting keeps the value it had. In the order of the settings tree; then those of `more` (settings
@@ -54,7 +55,7 @@ struct TRefusedEdit {
 std::vector<TRefusedEdit> RefusedEdits(VSetting& root, VSetting* more = nullptr);
 // Called by a binding during that search: the control with its own text, or with `typed`.
 void NoteRefusedControl(QWidget* control);
-void NoteRefusedEdit(QWidget* control, std::string typed, std::string field = {});
+void NoteRefusedEdit(QWidget* control, std::string typed, std::string field = {}, std::string refused = {});
 
 // Which events a binding hooks on its control.
 enum ControlHook : unsigned {

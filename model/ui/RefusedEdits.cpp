@@ -118,9 +118,13 @@ std::string RefusedEditLine(const QWidget* control, const std::string& format)
   return RefusedEditLine(control, ControlText(control), format);
 }
 
-std::string RefusedEditLines(const std::vector<TRefusedEdit>& edits, const std::string& format)
+std::string RefusedEditLines(const std::vector<TRefusedEdit>& edits, const std::string& format,
+                             const std::string& charsFormat)
 {
   std::string lines;
-  for (const TRefusedEdit& e : edits) lines += "\n- " + Line(e.control, e.typed, e.field, format);
+  for (const TRefusedEdit& e : edits) {
+    lines += "\n- " + Line(e.control, e.typed, e.field, format);
+    if (!e.refused.empty() && !charsFormat.empty()) lines += " " + FormatArgs(charsFormat, {e.refused});
+  }
   return lines;
 }

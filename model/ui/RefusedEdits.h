@@ -12,5 +12,7 @@ std::string RefusedEditLine(const QWidget* control, const std::string& typed, co
 // The same with what the control shows.
 std::string RefusedEditLine(const QWidget* control, const std::string& format);
 // Those lines for several edits, each on a line of its own after a dash; an edit's field name, where
-// given, stands for its label.
-std::string RefusedEditLines(const std::vector<TRefusedEdit>& edits, const std::string& format);
+// given, stands for its label. An edit refused for characters its field cannot hold gets them after
+// its line, put into charsFormat ("(cannot hold: %1)") where given.
+std::string RefusedEditLines(const std::vector<TRefusedEdit>& edits, const std::string& format,
+                             const std::string& charsFormat = {});

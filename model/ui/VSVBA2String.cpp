@@ -49,7 +49,11 @@ std::string VSettingVarByteArray2String::ParseControl(QWidget* control, bool& er
   // The field's own rule: a letter it keeps plain is taken as its plain form and told; a character
   // it cannot hold at all refuses the text, which stays red as typed.
   std::u16string plain;
-  if (!error && !Setting().AdmitText(bytes, plain)) error = true;
+  LastRefused.clear();
+  if (!error && !Setting().AdmitText(bytes, plain)) {
+    error = true;
+    LastRefused = std::exchange(plain, {});
+  }
   LastLetters = folded;
   for (char16_t ch : plain)
     if (LastLetters.find(ch) == std::u16string::npos) LastLetters += ch;
@@ -177,6 +181,16 @@ void VSettingVarByteArray2String::DetachControl()
   VSettingVarByteArrayDependant::DetachControl();
 }
 
+bool VSettingVarByteArray2String::FindRefused()
+{
+  QWidget* control = Control();
+  if (IsAccepted() || !ErrorFlag() || !control) return false;
+  bool error = false;
+  ParseControl(control, error);
+  NoteRefusedEdit(control, ControlText(control), {}, RefusedCharactersText(LastRefused));
+  return true;
+}
+
 std::string VSettingVarByteArray2String::XmlPlace() const { return XmlNode ? XmlNode->Path() : std::string(); }
 
 bool VSettingVarByteArray2String::LoadFromXml()
@@ -194,7 +208,7 @@ bool VSettingVarByteArray2String::LoadFromXml()
   // The field's own rule, as for a typed text: a character it cannot hold refuses the text.
   std::u16string plain;
   if (!Setting().AdmitText(Parsed, plain)) {
-    ReportLoadProblem(TLoadProblem::lpValue, XmlNode->Path(), given);
+    ReportRefusedText(XmlNode->Path(), given, plain);
     return true;
   }
   ReportFoldedLetters(XmlNode->Path(), given, XmlNode->FoldedLetters());

@@ -35,6 +35,7 @@ public:
   void DetachControl() override;
   bool LoadFromXml() override;
   bool SaveToXml() override;
+  bool FindRefused() override;
 
 protected:
   void CommitTaken() override;
@@ -62,6 +63,7 @@ protected:
   std::string FoldedTyped, FoldToTell;
   std::u16string LastLetters, FoldedLetters, LettersToTell;  // of the last parse, the last take, the commit
   bool LastPlain = false, FoldedPlain = false, PlainToTell = false;
+  std::u16string LastRefused;  // the characters the field's rule refused in the last parse
   std::string ToldRefused;  // the refused text last told, until a text is taken
 };
 

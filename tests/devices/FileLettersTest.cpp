@@ -134,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         LetterRow{"StationNameSharpS", A4, 2, 0, "configuration/General/StationName", "", "Straße", "Strasse",
                   TLoadProblem::lpPlain, "ß"},
         // A PIN holds digits only: a letter in it refuses it whole, never "124".
-        LetterRow{"PinWithLetter", A4, 2, 0, "configuration/General/PIN", "", "12a4", "", TLoadProblem::lpValue, ""},
+        // A refused text names the characters its field cannot hold.
+        LetterRow{"PinWithLetter", A4, 2, 0, "configuration/General/PIN", "", "12a4", "", TLoadProblem::lpValue, "a"},
         // So does a user's access code, as its cell refuses it.
         LetterRow{"UserCodeWithLetter", A4, 2, 0, "configuration/UserList/User[id=0]", "code", "12a4", "",
                   TLoadProblem::lpValue, ""},

@@ -10,7 +10,9 @@
 #include "platform/CodePage.h"
 #include "support/LanguageState.h"
 #include "support/TempSettings.h"
+#include "platform/UiText.h"
 #include "wizard/WizardConfiguration.h"
+#include "wizard/WizardDevices.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +78,7 @@ TEST(WizardTemplates, TheAnswersSurviveTheTool)
   std::string error;
   auto doc = wizard::LoadTemplate("CSY_A4_D3_80", error);
   ASSERT_NE(doc, nullptr) << error;
-  wizard::Answers answers{"+*#0", QString::fromUtf8("Řehoř Šťastný"), "12345678901234567890", {}};
+  wizard::Answers answers{"+*#0", QString::fromUtf8("Řehoř Šťastný"), "12345678901234567890", {}, {}};
   answers.inputs = {false, true, false, false, false, false, false, true};
   wizard::FillConfiguration(*doc, answers);
   kxtest::DeviceRig rig(ProgramModules());
@@ -96,6 +98,43 @@ TEST(WizardTemplates, TheAnswersSurviveTheTool)
     const bool on = answers.inputs[size_t(n - 1)];
     EXPECT_EQ(input->FindChild("InStateMessage")->GetRawText(), on ? "True" : "False") << n;
     EXPECT_EQ(input->FindChild("ActionsLH")->GetAttribute("Enabled"), on ? "1" : "0") << n;
+  }
+}
+
+// A KX9's battery input carries the texts the tool keeps in its language: the wizard's file, filled with
+// the language's texts as the wizard fills it, loads with nothing the tool changes on its own.
+TEST(WizardTemplates, AKX9sBatteryTextsAreTheTools)
+{
+  kxtest::TempSettings settings;
+  kxtest::LanguageState state;
+  VZelLanguage language;
+  language.Start();
+  for (const char16_t* name : {u"Čeština", u"English", u"Svenska"}) {
+    SCOPED_TRACE(QString::fromStdU16String(name).toStdString());
+    language.SelectLanguageByName(WideToCodePage(name, kMachineAnsiCodePage));
+    const auto text = [&](const char* key, const char* def) {
+      return platform::UiToQString(language.GetText("EEPROM", key, def));
+    };
+    for (const char* variant : {"B5_12_F0_A", "B5_12_F0_T"}) {
+      SCOPED_TRACE(variant);
+      ASSERT_TRUE(wizard::KeepsBatteryTexts(variant));
+      std::string error;
+      auto doc = wizard::LoadTemplate(wizard::TemplateResourceName(language.GetLanguageId(), variant), error);
+      ASSERT_NE(doc, nullptr) << error;
+      wizard::Answers answers{"+420600000001", "Anna", "1234", {}, {}};
+      // The tool's texts are the language's, as the wizard reads them.
+      kxtest::DeviceRig rig(ProgramModules());
+      const std::pair<const char*, const char*> keys[] = {
+          {"B5__12__F0_overrideA2", "BatNab"}, {"B5__12__F0_overrideA2l", "Low"}, {"B5__12__F0_overrideA2h", "OK"}};
+      for (size_t k = 0; k < 3; ++k) {
+        answers.batteryTexts[k] = text(keys[k].first, keys[k].second);
+        rig.window.language.texts[keys[k].first] = language.GetText("EEPROM", keys[k].first, keys[k].second);
+      }
+      wizard::FillConfiguration(*doc, answers);
+      ASSERT_TRUE(rig.LoadXml(doc->SaveToString()));
+      EXPECT_TRUE(rig.controller->LoadProblems().empty());
+      EXPECT_EQ(rig.controller->LoadChanges(), std::vector<std::string>{});
+    }
   }
 }
 

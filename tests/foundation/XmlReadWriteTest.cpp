@@ -244,6 +244,34 @@ TEST(XmlReadWrite, AMergeNamesEveryElementThatMatchedNothing)
   EXPECT_EQ(general->GetChild(0)->GetRawText(), "4");
 }
 
+// An element given a second time for one place: the first stays, the second is named (keyed ones by
+// their key), in a list rebuilt from the file every item counts.
+TEST(XmlReadWrite, MergeKeepsTheFirstOfAnElementGivenTwiceAndNamesTheSecond)
+{
+  auto tree = VZelXmlNode::CreateDocument("root");
+  VZelXmlNode* general = tree->AddChild("General");
+  general->AddChild("StationName");
+  VZelXmlNode* inputs = tree->AddChild("Inputs");
+  inputs->SetKeyAttribute("name");
+  VZelXmlNode* input = inputs->AddChild("Input name=\"1\"");
+  input->AddChild("Name");
+  VZelXmlNode* list = tree->AddChild("List");
+  list->SetRebuildOnLoad(true);
+  std::string text;
+  std::int64_t pos = 0;
+  std::vector<std::string> unused, twice;
+  ASSERT_TRUE(tree->LoadFromString("<?xml?><root><General><StationName>ONE</StationName><stationname>TWO</stationname>"
+                                   "</General><Inputs><Input name=\"1\"><Name>a</Name></Input>"
+                                   "<Input name=\"1\"><Name>b</Name></Input></Inputs>"
+                                   "<List><Item>1</Item><Item>2</Item></List></root>",
+                                   VZelXmlLoadMode::Merge, 0, text, pos, nullptr, &unused, &twice));
+  EXPECT_TRUE(unused.empty());
+  EXPECT_EQ(twice, (std::vector<std::string>{"General/stationname", "Inputs/Input[name=1]"}));
+  EXPECT_EQ(general->GetChild(0)->GetRawText(), "ONE");
+  EXPECT_EQ(input->FindChild("Name")->GetRawText(), "a");
+  EXPECT_EQ(list->GetChildCount(), 2);
+}
+
 TEST(XmlReadWrite, DeepButBoundedNestingReads)
 {
   std::string doc = Nested(kXmlMaxDepth + 1);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -36,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tree->AddChild("List")->SetRebuildOnLoad(true);
   const std::string before = tree->SaveToString();
   bool differs = false;
+  std::vector<std::string> unused, twice;
   // A failed merge must leave the tree alone.
-  fuzz::Check(tree->LoadFromString(bytes, VZelXmlLoadMode::Merge, flags, text, pos, &differs) ||
+  fuzz::Check(tree->LoadFromString(bytes, VZelXmlLoadMode::Merge, flags, text, pos, &differs, &unused, &twice) ||
               tree->SaveToString() == before);
   tree->LoadFromString(bytes, VZelXmlLoadMode::Skip, flags, text, pos);
   return 0;

@@ -306,9 +306,11 @@ TEST_F(TextConstraintsTest, AdmitFoldsOrRefusesWhatTheRuleWouldChange)
     const char16_t* letters;
   } cases[] = {
       {&pin, "1234", true, "1234", u""},
-      {&pin, "12a4", false, nullptr, u""},
+      // A refusal names each character refused once, after the plain forms were taken.
+      {&pin, "12a4b4a", false, nullptr, u"ab"},
       {&station, "Stra\xDF" "e", true, "Strasse", u"ß"},
-      {&station, "Pump #1", false, nullptr, u""},
+      {&station, "Pump #1 &", false, nullptr, u"#1&"},
+      {&station, "\x80 #", false, nullptr, u"#"},
       {&plain, "\xE8" "ep", true, "cep", u"č"},
       {&plain, "A\x80" "B", true, "AEURB", u"€"},
   };
@@ -318,8 +320,8 @@ TEST_F(TextConstraintsTest, AdmitFoldsOrRefusesWhatTheRuleWouldChange)
     EXPECT_EQ(c.setting->AdmitText(bytes, letters), c.admitted) << c.given;
     if (c.admitted) {
       EXPECT_EQ(bytes, c.taken);
-      EXPECT_EQ(letters, c.letters) << c.given;
     }
+    EXPECT_EQ(letters, c.letters) << c.given;
   }
 }
 

@@ -109,7 +109,7 @@ TEST(WizardFill, FillsTheFirstUserAndTheInputs)
                       "<User id=\"0\" name=\"x\"/><User id=\"1\" name=\"y\"/></UserList><DigitalInputs>" +
                       inputs + "</DigitalInputs><Events><SMS><User id=\"0\" x-name=\"x\"/></SMS></Events>"
                       "</configuration></EEPROMmap>");
-  Answers a{QString::fromUtf8("+*#0"), QString::fromUtf8("Žluťoučký kůň <&\">"), " 1234", {}};
+  Answers a{QString::fromUtf8("+*#0"), QString::fromUtf8("Žluťoučký kůň <&\">"), " 1234", {}, {}};
   a.inputs = {true, false, true, false, false, false, false, true};
   const FillResult r = FillConfiguration(*doc, a);
   EXPECT_TRUE(r.userFound);
@@ -143,7 +143,7 @@ TEST(WizardFill, ATemplateWithoutUserOrInputsIsFilledAsFarAsItGoes)
   auto noUser = Document("<?xml version=\"1.0\"?><EEPROMmap><configuration><DigitalInputs>"
                          "<DigitalInput name=\"2\"><ActionsLH/></DigitalInput><DigitalInput name=\"01\"/>"
                          "</DigitalInputs></configuration></EEPROMmap>");
-  Answers a{"1", "n", "2", {}};
+  Answers a{"1", "n", "2", {}, {}};
   a.inputs[1] = true;
   FillResult r = FillConfiguration(*noUser, a);
   EXPECT_FALSE(r.userFound);
@@ -156,6 +156,37 @@ TEST(WizardFill, ATemplateWithoutUserOrInputsIsFilledAsFarAsItGoes)
   r = FillConfiguration(*nothing, a);
   EXPECT_FALSE(r.userFound);
   EXPECT_FALSE(r.inputsFound);
+}
+
+// A KX9's battery input carries the texts the configuration tool keeps in its language, so the tool
+// finds nothing of its own to change; other inputs and devices keep the template's.
+TEST(WizardFill, TheBatteryInputTakesTheToolsTexts)
+{
+  EXPECT_TRUE(KeepsBatteryTexts("B5_12_F0_T"));
+  EXPECT_TRUE(KeepsBatteryTexts("B5_12_F0_A"));
+  EXPECT_FALSE(KeepsBatteryTexts("A4_D3_80"));
+  const std::string input = "<Name>BatNab</Name><StatesEvents x-Count=\"2\"><State Name=\"Low\"/>"
+                            "<Transition level=\"1\"/><State Name=\"OK\"/></StatesEvents>";
+  const std::string text = "<?xml version=\"1.0\"?><EEPROMmap><configuration><AnalogInputs><AnalogInput name=\"1\">" +
+                           input + "</AnalogInput><AnalogInput name=\"2\">" + input +
+                           "</AnalogInput></AnalogInputs></configuration></EEPROMmap>";
+  auto doc = Document(text);
+  Answers a{"1", "n", "2", {}, {}};
+  a.batteryTexts = {"Batteriladdning", QString::fromUtf8("Urladdat <&>"), "OK"};
+  FillConfiguration(*doc, a);
+  auto again = Document(doc->SaveToString());
+  VZelXmlNode* inputs = again->FindPath("configuration/AnalogInputs", false);
+  VZelXmlNode* battery = inputs->GetChild(1);
+  EXPECT_EQ(battery->FindChild("Name")->GetTextUtf8(), "Batteriladdning");
+  VZelXmlNode* states = battery->FindChild("StatesEvents");
+  EXPECT_EQ(QString::fromStdU16String(states->GetChild(0)->GetAttributeW("Name")), QString::fromUtf8("Urladdat <&>"));
+  EXPECT_EQ(states->GetChild(1)->GetAttributeW("level"), u"1");
+  EXPECT_EQ(states->GetChild(2)->GetAttributeW("Name"), u"OK");
+  EXPECT_EQ(inputs->GetChild(0)->FindChild("Name")->GetTextUtf8(), "BatNab");
+  // Without texts the template's stand.
+  auto untouched = Document(text);
+  FillConfiguration(*untouched, Answers{"1", "n", "2", {}, {}});
+  EXPECT_EQ(untouched->SaveToString(), Document(text)->SaveToString());
 }
 
 TEST(WizardStart, OneArgumentWithoutQuotingGames)

@@ -3,7 +3,7 @@
 configuration of a KXA7 for a new user whose home folder holds "Å", "Č" and "ß", and hands it to the
 KXInit beside it.
 
-  wizard_run.py LANGUAGE write|open|full WIZARD KX-DEVSIM LANGUAGE-FOLDER
+  wizard_run.py LANGUAGE write|open|full WIZARD KX-DEVSIM LANGUAGE-FOLDER [KX9-T]
 
 write: the write is confirmed; the wizard starts KXInit "/write2=<file>", which writes the file into
 kx-devsim (an A4-D3-80, protocol 5, password 1234) as the port and password the user's settings and
@@ -13,6 +13,9 @@ open: the write is declined; the wizard starts KXInit with the file alone, which
 ends with 0.
 full: the wizard runs on a full disk (a file-size limit below its file's size): it says it cannot save
 and leaves no file, empty or cut, behind.
+KX9-T: the same for a KX9-T (kx-devsim a B5-12-F0 3.00 T); the tool keeps the battery input's texts in its
+language, and the file already carries them: the hand-over ends with no note of a change and the tool's
+title without "(changed)".
 """
 import ctypes
 import os
@@ -26,6 +29,8 @@ import tempfile
 import time
 
 language, mode, wizard, devsim, lang_folder = sys.argv[1:6]
+device = sys.argv[6] if len(sys.argv) > 6 else "KXA7"
+device_args = ["--type", "B5-12-F0", "--version", "3.00", "--variant", "T"] if device == "KX9-T" else []
 kxinit = os.path.join(os.path.dirname(wizard), "KXInit")
 SKIP = 77
 
@@ -66,7 +71,7 @@ def alt(caption):
 
 
 def start_devsim(name, *extra):
-    sim = subprocess.Popen([devsim, "--protocol", "5", "--password", "1234", *extra], stdout=subprocess.PIPE,
+    sim = subprocess.Popen([devsim, *device_args, "--protocol", "5", "--password", "1234", *extra], stdout=subprocess.PIPE,
                            stderr=open(os.path.join(tmp, name + ".log"), "w"), text=True)
     children.append(sim)
     port = sim.stdout.readline().strip()
@@ -183,10 +188,10 @@ try:
         signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
         resource.setrlimit(resource.RLIMIT_FSIZE, (4096, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
 
-    run = subprocess.Popen([wizard, "/DEV=KXA7"], env=env, stdout=log, stderr=subprocess.STDOUT,
+    run = subprocess.Popen([wizard, "/DEV=" + device], env=env, stdout=log, stderr=subprocess.STDOUT,
                            preexec_fn=full_disk if mode == "full" else None)
     children.append(run)
-    title = "KXA7"
+    title = device
     xdrive.wait(title, 60)
     # Welcome -> user: the phone number typed after a blank -> output file (the proposal) -> finish.
     next_, finish = alt(text("WizardNext")), alt(text("WizardFinish"))
@@ -233,6 +238,10 @@ try:
         xdrive.until(written, 150, "KXInit did not write")
         # The result stands in the message window before the window is closed.
         xdrive.until(lambda: len([w for w, t in xdrive.mapped() if "KX Init" in t]) > 1, 30, "no result shown")
+        # A good write of the KX9's file leaves nothing the tool changed on its own.
+        changed = "(%s)" % text("ConfigurationChangedInCaption")
+        if device == "KX9-T" and any(changed in t for w, t in xdrive.mapped() if w == main):
+            fail("the tool's title says %s after a good write" % changed)
     close_tool(main)
     code = wait_exit(pid, 60)
     if code != (3 if mode == "write" else 0):
@@ -258,6 +267,8 @@ try:
                               stderr=subprocess.STDOUT, timeout=200).returncode
     if code != 1:
         fail("KXInit /WRITE= ended with %s, not 1" % code)
+    if text("LoadChanges") in open(os.path.join(tmp, "kxinit.log"), encoding="utf-8", errors="replace").read():
+        fail("the tool changed the wizard's file on its own: " + open(os.path.join(tmp, "kxinit.log")).read())
     stop(sim)
     if without_clock(open(os.path.join(tmp, "memory2.bin"), "rb").read()) != without_clock(memory):
         fail("the device holds other bytes than the file's")

@@ -206,9 +206,19 @@ INSTANTIATE_TEST_SUITE_P(
                       "NUL"},
         // A letter the device's code page lacks: the element, the file's text as written and the letter
         // with the one the device would hold, on one line.
+        // A user's cell is named as the user table shows it.
         SpoiledSample{"LetterTheDeviceLacks", "name=\"Operator\"", "name=\"\xC3\x85sa\"",
-                      "configuration/UserList/User[id=0]/@name = \"\xC3\x85sa\": text changed: the device has no such "
-                      "letters and holds plain ones instead: \xC3\x85 \xE2\x86\x92 A\n"}),
+                      "User \xC3\x85sa, column \xE2\x80\x9CName\xE2\x80\x9D = \"\xC3\x85sa\": text changed: the device has "
+                      "no such letters and holds plain ones instead: \xC3\x85 \xE2\x86\x92 A\n"},
+        // A second element for one place is no silent replacement of the first.
+        SpoiledSample{"ElementTwice", "<StationName>PUMP STATION 1</StationName>",
+                      "<StationName>ONE</StationName><StationName>TWO</StationName>",
+                      "configuration/General/StationName: given a second time, the first applies\n"},
+        // A character the field cannot hold at all is named.
+        SpoiledSample{"CharacterTheFieldCannotHold", "<StationName>PUMP STATION 1</StationName>",
+                      "<StationName>PUMP &amp; 1</StationName>",
+                      "configuration/General/StationName = \"PUMP & 1\": the field cannot hold these characters, the "
+                      "default applies: \"&\"\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The sample with one value changed, written unattended (in the interface language given): what

@@ -3,6 +3,7 @@
 #include "A4Rig.h"
 #include "PtyRig.h"
 
+#include "analog/AnalogKinds.h"
 #include "analog/VOneAnaInput7.h"
 #include "model/VESGroups.h"
 
@@ -80,6 +81,44 @@ TEST(A4EepTables, BaseBoardTablesOnTheExpansionAreToldOncePerInput)
   A4Rig again;
   ASSERT_TRUE(again.LoadEep(rig.SaveEep()));
   EXPECT_TRUE(again.controller->LoadChanges().empty());
+}
+
+// The same in a file's XML: each expansion input whose voltage table the file made for the base board
+// (10 V at the base board's count) gets the expansion board's own table whole, never the file's values
+// at the expansion board's count, and the load tells it as for an .eep.
+TEST(A4XmlTables, BaseBoardTablesOnTheExpansionAreReplacedWholeAndTold)
+{
+  A4Rig first;
+  ASSERT_EQ(first.New(A4::TypeExpansion), CreateeepGoOn);
+  std::string xml = first.SaveXml();
+  std::vector<std::vector<TAinLinearPoint>> own;
+  size_t voltage = 0;
+  for (int i : ExpansionInputs(first)) {
+    own.push_back(first.Module().AnalogInput(i)->Linear.Items);
+    voltage += first.Module().AnalogInput(i)->Kind.GetValue() == 0;
+  }
+  const std::string board = "orig=\"" + std::to_string(AinTableEndCount(0, true)) + "\" fixed=\"10000\"";
+  const std::string base = "orig=\"3392\" fixed=\"1000\"";
+  size_t patched = 0;
+  for (size_t at = xml.find(board); at != std::string::npos; at = xml.find(board, at)) {
+    xml.replace(at, board.size(), base);
+    ++patched;
+  }
+  ASSERT_GE(voltage, 1u);
+  ASSERT_EQ(patched, voltage) << xml;
+  A4Rig rig;
+  rig.window.language.texts["TableToExpansion"] = "expansion %1";
+  ASSERT_TRUE(rig.LoadXml(xml));
+  EXPECT_EQ(rig.window.appBoxes, std::vector<std::string>{});
+  std::vector<std::string> expected;
+  size_t k = 0;
+  for (int i : ExpansionInputs(rig)) {
+    const VOneAnaInput7& in = *rig.Module().AnalogInput(i);
+    if (in.Kind.GetValue() == 0) expected.push_back("expansion " + std::to_string(in.Number + 1));
+    EXPECT_EQ(in.Linear.Items, own[k++]) << i;
+  }
+  EXPECT_EQ(rig.controller->LoadChanges(), expected);
+  EXPECT_TRUE(rig.controller->LoadProblems().empty());
 }
 
 class A4EepSaved : public ::testing::TestWithParam<uint32_t> {};

@@ -325,6 +325,43 @@ TEST(TermXml, AValueThatDoesNotReadKeepsTheSettingAndLoadsTheRest)
   EXPECT_EQ(second.Term().Outputs[7].Name->GetBytes(), "Horn");
 }
 
+// An .eep file whose layout does not match its check sum: the settings are taken as the file holds
+// them, and the load says so of the file (no box of a device's errors), with what the next save does
+// about it.
+TEST(TermEep, AFileWithADamagedByteIsToldAsTheFilesAndTaken)
+{
+  Term30Rig first;
+  ChangedTermXml(first);
+  std::string eep = first.SaveEep();
+  const std::vector<uint8_t> image = first.Image();
+  const size_t data = eep.size() - image.size();
+  // The layout's words come first, then their check sum: one plus the sum of the bytes before it.
+  size_t sum = 0;
+  unsigned total = 1;
+  for (size_t k = 0; k < 64 && k < image.size(); ++k) {
+    if (k > 0 && k % 2 == 0 && image[k] == uint8_t(total)) {
+      sum = k;
+      break;
+    }
+    total += image[k];
+  }
+  ASSERT_NE(sum, 0u);
+  eep[data + sum] = char(image[sum] ^ 0x01);
+  Term30Rig second;
+  ASSERT_TRUE(second.LoadEep(eep));
+  EXPECT_EQ(second.Term().Outputs[7].Name->GetBytes(), "Horn");
+  // Told of the file, among the load's changes; no box speaks of a device.
+  EXPECT_EQ(second.controller->LoadChanges(), std::vector<std::string>{"WarningReadingEepFile"});
+  EXPECT_EQ(second.window.appBoxes, std::vector<std::string>{});
+  EXPECT_TRUE(second.controller->LoadProblems().empty());
+  // Saved again, the file is whole: it loads with nothing to tell.
+  const std::string again = second.SaveEep();
+  Term30Rig third;
+  ASSERT_TRUE(third.LoadEep(again));
+  EXPECT_TRUE(third.controller->LoadChanges().empty());
+  EXPECT_EQ(third.Image(), image);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The report
 

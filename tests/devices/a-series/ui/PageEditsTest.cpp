@@ -922,6 +922,8 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, TypedTexts,
     ::testing::Values(
         TypedTextCase{"A4StationSharpS", "A4-D3-80", "EditStationName", "Straße", "Strasse", "ß → ss"},
+        // The station name tells its "€" as its sibling fields do.
+        TypedTextCase{"A4StationEuro", "A4-D3-80", "EditStationName", "Pump 7 €", "Pump 7 EUR", "€ → EUR"},
         TypedTextCase{"A4InputNameCzechEuro", "A4-D3-80", "EditBattName", "čep A€B", "cep AEURB", "č → c, € → EUR"},
         TypedTextCase{"A4InputNameComposed", "A4-D3-80", "EditBattName", "Bra\xCC\x81na", "Brana", "á → a"},
         TypedTextCase{"A4PinWithLetter", "A4-D3-80", "EditPIN", "12a4", nullptr, ""},
@@ -978,6 +980,32 @@ TEST(RefusedEditsInWindow, EscapeInAUserCellKeepsARefusedDelayAndWriteNamesIt)
                                .toStdString();
   EXPECT_NE(asked.find(line), std::string::npos) << line << " in " << asked;
   EXPECT_EQ(std::count(asked.begin(), asked.end(), '\n'), 2) << asked;
+}
+
+// A text refused for a character its field cannot hold at all names that character in the question
+// before a write, in each language.
+TEST(RefusedEditsInWindow, TheQuestionNamesTheCharactersAFieldCannotHold)
+{
+  kxtest::DevsimPty sim({"--type", "A4-D3-80"});
+  ASSERT_FALSE(sim.path.empty());
+  kxtest::ProgramWindow program({"/PORT=" + sim.path});
+  TFormMain& form = program.form;
+  DevicePageFrame* frame = ReadIntoFrame(form);
+  ASSERT_TRUE(frame);
+  auto* edit = frame->findChild<QLineEdit*>("EditStationName");
+  ASSERT_TRUE(edit);
+  for (const char* language : {"\xC4\x8C" "e\xC5\xA1tina", "English", "Svenska"}) {
+    SCOPED_TRACE(language);
+    QComboBox* languages = form.OptionsWindow().ComboLanguage;
+    languages->setCurrentIndex(languages->findText(QString::fromUtf8(language)));
+    QApplication::processEvents();
+    ShowPageOf(*frame, edit);
+    TypeAndLeave(edit, QStringLiteral("Pump & 1,"), false);
+    ASSERT_TRUE(ShowsRed(edit));
+    const std::string said = FormatArgs(VUniModule::Text("RefusedEditChars", ""), {"\"&\", \",\""});
+    const std::string asked = Answered(form.MessageWindow(), false, [&] { form.WriteEEPROMClick(); });
+    EXPECT_NE(asked.find(platform::UiToQString(said).toStdString()), std::string::npos) << said << " in " << asked;
+  }
 }
 
 // A refused field in a table of rows is named in the question before a write by its page, its row
