@@ -135,7 +135,8 @@ public:
 private:
   friend class LoadChangeScope;
   friend class LoadOriginScope;
-  friend void ReportLoadProblem(TLoadProblem::TKind, std::string, const std::string&);
+  friend void ReportLoadProblem(TLoadProblem::TKind, std::string, const std::string&, TLoadProblem::TReason);
+  friend void ReportRefusedText(std::string, const std::string&, const std::u16string&);
   friend void ReportFoldedLetters(std::string, const std::string&, const std::u16string&, bool);
   friend void NoteLoadGiven(const std::string&, const std::string&);
   friend const std::string* LoadGiven(const std::string&);
