@@ -541,7 +541,7 @@ void TFormAnaIn7::closeEvent(QCloseEvent* event)
 bool TFormAnaIn7::NamesRefused()
 {
   std::vector<TRefusedEdit> edits;
-  for (QWidget* e : RefusedEdits()) edits.push_back({e, TypedText(e), FieldName(e)});
+  for (QWidget* e : RefusedEdits()) edits.push_back({e, TypedText(e), FieldName(e), {}});
   if (edits.empty()) return false;
   KeepOpenForRefused(RefusedEditLines(edits, modelsvc::Text("AnalogDialogs", "RefusedLine", "%1: „%2“")));
   return true;
