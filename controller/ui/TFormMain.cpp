@@ -100,7 +100,6 @@ bool IsWindowsPortName(const std::string& port)
 
 constexpr int kClientWidth = 632, kClientHeight = 418;
 constexpr int kMessageAreaTop = 72, kMessageAreaHeight = 260;
-constexpr int kFirstTimeWaitTicks = 100;
 
 } // namespace
 
@@ -953,9 +952,8 @@ void TFormMain::AutoPickPort()
 void TFormMain::TimerPoll()
 {
   VZelDXSound1->PumpSoundQueue();
-  // Once the desktop has framed and placed the main window (it activates it then; bounded for a
-  // desktop that does not): the options go by its place.
-  if (FirstTime && (isActiveWindow() || ++FirstTimeWait > kFirstTimeWaitTicks)) {
+  // Placed by the main window, so not before it shows.
+  if (FirstTime && isVisible()) {
     // A user's first run opens the options; beside the main window, so the tick goes on, and clear of
     // its menu and of Read, which come next.
     FirstTime = false;

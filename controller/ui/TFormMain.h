@@ -260,7 +260,6 @@ private:
   bool CloseRequested = false;
   bool Closed = false;
   bool FirstTime = false;
-  int FirstTimeWait = 0;
   bool CloseQueryAsked = false;
   bool InCloseQuery = false;
   bool CommPortChanged = false;

@@ -48,7 +48,9 @@ QString LabelCaption(const QLabel& label) { return QString(label.text()).remove(
 
 using platform::Form;
 using platform::Frame;
-using platform::QStringToUi;
+// The design's own captions, matched against the language files' texts in the code page; an escape
+// would not survive the language store.
+using platform::QStringToUiLossy;
 using platform::UiToQString;
 
 // A clone of a design control has no name of its own and takes its template's texts.
@@ -101,7 +103,7 @@ std::string TrimBlanks(const std::string& s)
 std::vector<std::string> ToUi(const QStringList& list)
 {
   std::vector<std::string> out;
-  for (const QString& s : list) out.push_back(QStringToUi(s));
+  for (const QString& s : list) out.push_back(QStringToUiLossy(s));
   return out;
 }
 
@@ -124,19 +126,19 @@ VZelFormTranslator::~VZelFormTranslator() { platform::OnFormOrFrameCreated().Cle
 std::optional<std::string> VZelFormTranslator::GetComponentText(QObject* c)
 {
   if (auto own = OwnComponentText(c)) return own;
-  if (auto* f = qobject_cast<Form*>(c)) return QStringToUi(f->windowTitle());
-  if (auto* b = qobject_cast<QAbstractButton*>(c)) return QStringToUi(b->text());
+  if (auto* f = qobject_cast<Form*>(c)) return QStringToUiLossy(f->windowTitle());
+  if (auto* b = qobject_cast<QAbstractButton*>(c)) return QStringToUiLossy(b->text());
   if (auto* w = qobject_cast<QWidget*>(c)) {
     int index = 0;
-    if (QTabWidget* tabs = TabOfPage(w, index)) return QStringToUi(tabs->tabText(index));
+    if (QTabWidget* tabs = TabOfPage(w, index)) return QStringToUiLossy(tabs->tabText(index));
   }
-  if (auto* t = qobject_cast<QToolBar*>(c)) return QStringToUi(t->windowTitle());
-  if (auto* l = qobject_cast<QLabel*>(c)) return QStringToUi(LabelCaption(*l));
-  if (auto* m = qobject_cast<QMenu*>(c)) return QStringToUi(m->title());
-  if (auto* a = qobject_cast<QAction*>(c)) return QStringToUi(a->text());
-  if (auto* e = qobject_cast<QLineEdit*>(c)) return QStringToUi(e->text());
-  if (auto* g = qobject_cast<QGroupBox*>(c)) return QStringToUi(g->title());
-  if (auto* d = qobject_cast<platform::FileDialog*>(c)) return QStringToUi(d->Title);
+  if (auto* t = qobject_cast<QToolBar*>(c)) return QStringToUiLossy(t->windowTitle());
+  if (auto* l = qobject_cast<QLabel*>(c)) return QStringToUiLossy(LabelCaption(*l));
+  if (auto* m = qobject_cast<QMenu*>(c)) return QStringToUiLossy(m->title());
+  if (auto* a = qobject_cast<QAction*>(c)) return QStringToUiLossy(a->text());
+  if (auto* e = qobject_cast<QLineEdit*>(c)) return QStringToUiLossy(e->text());
+  if (auto* g = qobject_cast<QGroupBox*>(c)) return QStringToUiLossy(g->title());
+  if (auto* d = qobject_cast<platform::FileDialog*>(c)) return QStringToUiLossy(d->Title);
   return std::nullopt;
 }
 
@@ -165,8 +167,8 @@ void VZelFormTranslator::SetComponentText(QObject* c, const std::string& text)
 std::optional<std::string> VZelFormTranslator::GetComponentHint(QObject* c)
 {
   if (auto own = OwnComponentHint(c)) return own;
-  if (auto* a = qobject_cast<QAction*>(c)) return QStringToUi(a->statusTip());
-  if (auto* w = qobject_cast<QWidget*>(c)) return QStringToUi(w->toolTip());
+  if (auto* a = qobject_cast<QAction*>(c)) return QStringToUiLossy(a->statusTip());
+  if (auto* w = qobject_cast<QWidget*>(c)) return QStringToUiLossy(w->toolTip());
   return std::nullopt;
 }
 
@@ -289,7 +291,7 @@ void VZelFormTranslator::TranslateItems(const std::string& section, QObject* c, 
     if (excepted) return;
     QTreeWidgetItem* header = tree->headerItem();
     for (int n = 0; n < header->columnCount(); ++n) {
-      const std::string caption = QStringToUi(header->text(n));
+      const std::string caption = QStringToUiLossy(header->text(n));
       const std::string translated = texts_.GetTextEx(section, name, caption, n);
       if (translated != caption) header->setText(n, UiToQString(translated));
     }
@@ -302,7 +304,7 @@ void VZelFormTranslator::TranslateItems(const std::string& section, QObject* c, 
     }
   } else if (auto* memo = qobject_cast<QPlainTextEdit*>(c)) {
     if (bool(Translate & vzl_tMemo) == excepted) return;
-    const auto lines = ItemTexts(section, name, SplitTextLines(QStringToUi(memo->toPlainText())), present);
+    const auto lines = ItemTexts(section, name, SplitTextLines(QStringToUiLossy(memo->toPlainText())), present);
     if (present) memo->setPlainText(UiToQString(Join(lines, "\n")));
   } else if (auto* rich = qobject_cast<QTextEdit*>(c)) {
     if (bool(Translate & vzl_tRichEdit) == excepted) return;
@@ -315,13 +317,13 @@ void VZelFormTranslator::TranslateItems(const std::string& section, QObject* c, 
       for (int i = 0; i < n; ++i) lines.push_back(texts_.GetTextEx(section, name, "", i));
       SetRichHtmlText(rich, Join(lines, "\r\n"));
     } else {
-      const auto lines = ItemTexts(section, name, SplitTextLines(QStringToUi(rich->toPlainText())), present);
+      const auto lines = ItemTexts(section, name, SplitTextLines(QStringToUiLossy(rich->toPlainText())), present);
       if (present) rich->setPlainText(UiToQString(Join(lines, "\n")));
     }
   } else if (auto* list = qobject_cast<QListWidget*>(c)) {
     if (bool(Translate & vzl_tListBox) == excepted) return;
     std::vector<std::string> current;
-    for (int i = 0; i < list->count(); ++i) current.push_back(QStringToUi(list->item(i)->text()));
+    for (int i = 0; i < list->count(); ++i) current.push_back(QStringToUiLossy(list->item(i)->text()));
     const auto items = ItemTexts(section, name, current, present);
     if (!present) return;
     const int selected = list->currentRow();
@@ -331,7 +333,7 @@ void VZelFormTranslator::TranslateItems(const std::string& section, QObject* c, 
   } else if (auto* combo = qobject_cast<QComboBox*>(c)) {
     if (bool(Translate & vzl_tComboBox) == excepted) return;
     std::vector<std::string> current;
-    for (int i = 0; i < combo->count(); ++i) current.push_back(QStringToUi(combo->itemText(i)));
+    for (int i = 0; i < combo->count(); ++i) current.push_back(QStringToUiLossy(combo->itemText(i)));
     const auto items = ItemTexts(section, name, current, present);
     if (!present) return;
     const int selected = combo->currentIndex();
@@ -354,7 +356,7 @@ void VZelFormTranslator::TranslateItems(const std::string& section, QObject* c, 
 void VZelFormTranslator::TranslateFilter(const std::string& section, QObject* c)
 {
   auto* dialog = static_cast<platform::FileDialog*>(c);
-  const std::string own = QStringToUi(dialog->Filter);
+  const std::string own = QStringToUiLossy(dialog->Filter);
   const std::string key = NameOf(c) + "_Filter";
   const std::vector<std::string> parts = Split(texts_.GetTextEx(section, key, own, -1), '|');
   const std::vector<std::string> ownParts = Split(own, '|');

@@ -13,6 +13,7 @@ namespace platform {
 namespace {
 
 constexpr uint32_t kFollowMainMs = 1500;
+constexpr int kTitleBarAllowance = 40;
 
 std::vector<QPointer<Form>>& FormList()
 {
@@ -158,11 +159,16 @@ void Form::Place(const QWidget& main)
     const QWidget* strip = MainStripSlot().data();
     // Measured on the screen: the desktop's frame may not be known yet, nor may the main window's
     // height be what its frame says.
-    const int bottom = strip ? strip->mapToGlobal(QPoint(0, strip->height())).y() - mainFrame.top() : 0;
+    int bottom = strip ? strip->mapToGlobal(QPoint(0, strip->height())).y() - mainFrame.top() : 0;
+    // Not framed yet (a first start): the title bar the desktop adds will push the strip down.
+    if (strip && mainFrame == main.geometry()) bottom += kTitleBarAllowance;
     at = PlaceBesideMain(mainFrame, bottom, outer, area);
   } else {
     at = PlaceOverMain(mainFrame, outer, area);
   }
+  // A form the desktop has not framed yet is moved by its client's corner; its frame, like the main
+  // window's, then grows above and left of it.
+  if (frameGeometry() == geometry()) at += main.geometry().topLeft() - mainFrame.topLeft();
   move(at);
   placedAt_ = pos();
 }

@@ -43,4 +43,7 @@ std::string FakeCommChannel::SentBytes() const
   return all;
 }
 
+// The fuzz targets' clang check parses this source without running moc.
+#if __has_include("moc_FakeCommChannel.cpp")
 #include "moc_FakeCommChannel.cpp"
+#endif

@@ -129,7 +129,7 @@ private:
 };
 
 // Fails yet under openbox: the settings open at the main window's place before the desktop framed it.
-TEST(DesktopWindows, DISABLED_TheFirstRunsSettingsStandClearOfThePortBoxAndConnect)
+TEST(DesktopWindows, TheFirstRunsSettingsStandClearOfThePortBoxAndConnect)
 {
   KX_NEEDS_DESKTOP();
   DesktopProgram d;
