@@ -32,22 +32,29 @@ std::string FileText(const std::string& text) { return WideToUtf8(CodePageToWide
 
 } // namespace
 
-std::string LoadedPhoneText(const std::string& text, const std::string& where)
+namespace {
+
+// A file's number as its cell's rule (`encode`) takes it, else refused as a load problem.
+template <typename Encode>
+std::string LoadedNumber(const std::string& text, const std::string& where, Encode encode)
 {
   bool error = false;
-  EncodePhonePdu(text, error);
+  encode(text, error);
   if (!error) return NormalisePhoneText(text);
   ReportLoadProblem(TLoadProblem::lpValue, where, FileText(text));
   return {};
 }
 
+} // namespace
+
+std::string LoadedPhoneText(const std::string& text, const std::string& where)
+{
+  return LoadedNumber(text, where, [](const std::string& t, bool& e) { EncodePhonePdu(t, e); });
+}
+
 std::string LoadedPhoneListText(const std::string& text, const std::string& where)
 {
-  bool error = false;
-  EncodePhoneListEntry(text, error);
-  if (!error) return NormalisePhoneText(text);
-  ReportLoadProblem(TLoadProblem::lpValue, where, FileText(text));
-  return {};
+  return LoadedNumber(text, where, [](const std::string& t, bool& e) { EncodePhoneListEntry(t, e); });
 }
 
 std::string LoadedDigitCode(const std::string& text, const std::string& where, int maxLength)

@@ -163,6 +163,8 @@ public:
   int GetExitCode() const { return ExitCode; }
   bool IsSaved() const override { return Saved; }
   bool IsRunning() const { return Running; }
+  // A first run's Settings still to open at the next tick.
+  bool FirstRunSettingsPending() const { return FirstTime; }
   bool IsClosed() const { return Closed; }
   TKXADCdect* GetController() const { return Controller.get(); }
   TZelCleverComm& Channel() { return *VZSComm321; }

@@ -213,6 +213,16 @@ private:
 // Each shown page's buttons in turn: a click that opens a dialog (the notices aside) has it checked
 // and closed again. With KX_SCREENSHOT_DIR set, the screen is grabbed as each kind first opens, in
 // each language.
+// The buttons a page offers that open something: not its check boxes, choices or tabs.
+std::vector<QPointer<QAbstractButton>> DialogOpenersOf(QWidget& page)
+{
+  std::vector<QPointer<QAbstractButton>> buttons;
+  for (QAbstractButton* b : page.findChildren<QAbstractButton*>())
+    if (!qobject_cast<QCheckBox*>(b) && !qobject_cast<QRadioButton*>(b) && !qobject_cast<QTabBar*>(b->parentWidget()))
+      buttons.emplace_back(b);
+  return buttons;
+}
+
 TEST_P(PageDialogs, EachOpensWholeWithTheValuesOverTheMainWindow)
 {
   RowWindow w(GetParam());
@@ -244,10 +254,7 @@ TEST_P(PageDialogs, EachOpensWholeWithTheValuesOverTheMainWindow)
       if (!pages->isTabVisible(i) || qobject_cast<platform::Form*>(page) || page->findChild<platform::Form*>()) continue;
       pages->setCurrentIndex(i);
       QApplication::processEvents();
-      std::vector<QPointer<QAbstractButton>> buttons;
-      for (QAbstractButton* b : page->findChildren<QAbstractButton*>())
-        if (!qobject_cast<QCheckBox*>(b) && !qobject_cast<QRadioButton*>(b) && !qobject_cast<QTabBar*>(b->parentWidget()))
-          buttons.emplace_back(b);
+      const std::vector<QPointer<QAbstractButton>> buttons = DialogOpenersOf(*page);
       for (const QPointer<QAbstractButton>& b : buttons)
         if (b && b->isVisible() && b->isEnabled()) walk.Click(*b, tag);
     }
@@ -366,10 +373,7 @@ TEST_P(PageDialogs, CancelLeavesTheConfigurationAndItsMarkAsTheyWere)
     if (!pages->isTabVisible(i) || qobject_cast<platform::Form*>(page) || page->findChild<platform::Form*>()) continue;
     pages->setCurrentIndex(i);
     QApplication::processEvents();
-    std::vector<QPointer<QAbstractButton>> buttons;
-    for (QAbstractButton* b : page->findChildren<QAbstractButton*>())
-      if (!qobject_cast<QCheckBox*>(b) && !qobject_cast<QRadioButton*>(b) && !qobject_cast<QTabBar*>(b->parentWidget()))
-        buttons.emplace_back(b);
+    const std::vector<QPointer<QAbstractButton>> buttons = DialogOpenersOf(*page);
     for (const QPointer<QAbstractButton>& b : buttons) {
       if (!b || !b->isVisible() || !b->isEnabled()) continue;
       // Every other dialog starts from a changed configuration: the mark must stay as it was either way.

@@ -3,6 +3,7 @@
 #include "controller/ControllerFakes.h"
 #include "controller/VUniModule.h"
 #include "controller/ui/TFormMain.h"
+#include "controller/ui/TFormOptions.h"
 #include "support/MessageBoxResponder.h"
 #include "support/TempSettings.h"
 #include "support/RunUntil.h"
@@ -34,6 +35,9 @@ protected:
     auto form = std::make_unique<TFormMain>(std::move(params), std::move(classes));
     form->show();
     EXPECT_TRUE(RunUntil([&] { return form->IsRunning(); }, 5000));
+    // A first run opens Settings at a tick of its own: closed, as a user closes it, before the test's own.
+    EXPECT_TRUE(RunUntil([&] { return !form->FirstRunSettingsPending(); }, 5000));
+    form->OptionsWindow().hide();
     return form;
   }
   // A configuration of the test module saved as XML.
