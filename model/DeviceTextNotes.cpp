@@ -25,7 +25,10 @@ std::string RefusedCharactersText(std::u16string_view characters)
   std::u16string shown;
   for (char16_t ch : characters) {
     if (!shown.empty()) shown += u", ";
-    shown += u"\"" + std::u16string(1, ch) + u"\"";
+    // Appended piece by piece: GCC 12 warns (-Wrestrict) on the temporary of a "+" chain.
+    shown += u'"';
+    shown += ch;
+    shown += u'"';
   }
   return platform::WideToUi(shown);
 }

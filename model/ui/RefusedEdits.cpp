@@ -124,7 +124,8 @@ std::string RefusedEditLines(const std::vector<TRefusedEdit>& edits, const std::
   std::string lines;
   for (const TRefusedEdit& e : edits) {
     lines += "\n- " + Line(e.control, e.typed, e.field, format);
-    if (!e.refused.empty() && !charsFormat.empty()) lines += " " + FormatArgs(charsFormat, {e.refused});
+    // Appended apart: GCC 12 warns (-Wrestrict) on the temporary of " " + text.
+    if (!e.refused.empty() && !charsFormat.empty()) lines.append(1, ' ').append(FormatArgs(charsFormat, {e.refused}));
   }
   return lines;
 }

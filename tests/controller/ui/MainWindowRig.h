@@ -30,11 +30,17 @@ inline std::vector<ModuleClass> Classes(int memorySize = 1024)
 
 class MainWindow : public ::testing::Test {
 protected:
-  std::unique_ptr<TFormMain> Make(std::vector<std::string> params, std::vector<ModuleClass> classes = Classes())
+  // Running, with a first run's Settings as the program opens them.
+  std::unique_ptr<TFormMain> MakeFirstRun(std::vector<std::string> params, std::vector<ModuleClass> classes = Classes())
   {
     auto form = std::make_unique<TFormMain>(std::move(params), std::move(classes));
     form->show();
     EXPECT_TRUE(RunUntil([&] { return form->IsRunning(); }, 5000));
+    return form;
+  }
+  std::unique_ptr<TFormMain> Make(std::vector<std::string> params, std::vector<ModuleClass> classes = Classes())
+  {
+    auto form = MakeFirstRun(std::move(params), std::move(classes));
     // A first run opens Settings at a tick of its own: closed, as a user closes it, before the test's own.
     EXPECT_TRUE(RunUntil([&] { return !form->FirstRunSettingsPending(); }, 5000));
     form->OptionsWindow().hide();

@@ -349,7 +349,7 @@ TEST_F(MainWindow, AnImportedFileNeverBecomesTheSaveTarget)
 // the user needs next.
 TEST_F(MainWindow, FirstStartOpensTheSettingsClearOfTheMenuAndRead)
 {
-  auto form = Make({});
+  auto form = MakeFirstRun({});
   ASSERT_TRUE(RunUntil([&] { return form->OptionsWindow().isVisible(); }, 5000));
   const QRect options = form->OptionsWindow().frameGeometry();
   const auto placed = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
