@@ -118,7 +118,7 @@ bool TCommandLineRun::EndsBeforeConnect(const TGivenPassword& password, const St
   if (!password.FileError.empty()) {
     std::string text = VUniModule::Text("PasswordFileUnreadable", "Soubor s heslem nelze přečíst:") + " " + password.FileName +
                        " (" + password.FileError + ").";
-    if (unattended && Line.Has("/WRITE=")) text += " " + VUniModule::Text("WriteNothing", "Do zařízení nebylo nic zapsáno.");
+    if (unattended && Line.Has("/WRITE=")) text.append(1, ' ').append(VUniModule::Text("WriteNothing", "Do zařízení nebylo nic zapsáno."));
     ErrorBox(text);
     if (unattended) {
       // No transfer without the password the run was given.
@@ -132,7 +132,7 @@ bool TCommandLineRun::EndsBeforeConnect(const TGivenPassword& password, const St
   }
   if (const std::string phone = PhoneProblem(); !phone.empty()) {
     std::string text = phone;
-    if (unattended && Line.Has("/WRITE=")) text += " " + VUniModule::Text("WriteNothing", "Do zařízení nebylo nic zapsáno.");
+    if (unattended && Line.Has("/WRITE=")) text.append(1, ' ').append(VUniModule::Text("WriteNothing", "Do zařízení nebylo nic zapsáno."));
     ErrorBox(text);
     if (unattended) {
       Window.SetExitCode(ExitFailure);

@@ -137,7 +137,7 @@ void VUniModule::CheckModemHangUp()
     ShowText(Text("ModemNotHungUp", "Modem hovor nezavěsil; program shodil signál DTR a zavřel port: ověřte, že hovor skončil."), 16);
   } else if (ExitGiven && GivenExitCode == ExitSuccess) {
     std::string line = Text("ModemNotHungUp", "Modem hovor nezavěsil; program shodil signál DTR a zavřel port: ověřte, že hovor skončil.");
-    if (RequestedWrite) line += " " + Text("WriteWhole", "Zařízení potvrdilo každý bajt konfigurace: drží ji celou.");
+    if (RequestedWrite) line.append(1, ' ').append(Text("WriteWhole", "Zařízení potvrdilo každý bajt konfigurace: drží ji celou."));
     ShowText(line, 16);
     GivenExitCode = ExitFailure;
     Services.window->SetExitCode(ExitFailure);

@@ -643,8 +643,10 @@ bool TFormMain::ConfirmDiscard()
   // An unattended run never waits for an answer; it changes no file of the user's either.
   if (Saved || Unattended_) return true;
   // A configuration without a file of its own (a new one that took another type's file) names none.
-  const std::string text = Texts("CfgChanged", "Konfigurace zařízení byla změněna. Chcete ji uložit do souboru") +
-                           (SaveName.empty() ? std::string() : "\n" + Join(SaveDir, SaveName)) + "?";
+  // Appended apart: GCC 12 warns (-Wrestrict) on the temporary of "\n" + path.
+  std::string text = Texts("CfgChanged", "Konfigurace zařízení byla změněna. Chcete ji uložit do souboru");
+  if (!SaveName.empty()) text.append(1, '\n').append(Join(SaveDir, SaveName));
+  text += '?';
   const int answer = VZelAppInfo1->MessageBox(text, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
   if (answer == platform::IDCANCEL) return false;
   // A save that failed keeps the configuration: the user has been told and decides again.
