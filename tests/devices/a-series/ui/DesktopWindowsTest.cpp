@@ -83,7 +83,10 @@ bool OnScreen(const QWidget& w) { return w.isVisible() && w.windowHandle() && w.
 // The window's frame centred over the main window's, to a title bar's height (the desktop frames them).
 void ExpectCentredOverMain(const QWidget& w, const QWidget& main)
 {
-  const QPoint off = w.frameGeometry().center() - main.frameGeometry().center();
+  // On a busy machine the desktop's last word on a place may come late: wait for it a while.
+  const auto offset = [&] { return w.frameGeometry().center() - main.frameGeometry().center(); };
+  RunUntil([&] { return std::abs(offset().x()) <= 32 && std::abs(offset().y()) <= 32; }, 3000);
+  const QPoint off = offset();
   EXPECT_LE(std::abs(off.x()), 32) << w.objectName().toStdString() << " at " << w.frameGeometry().x() << ","
                                    << w.frameGeometry().y() << ", main at " << main.frameGeometry().x() << ","
                                    << main.frameGeometry().y();
