@@ -223,6 +223,20 @@ std::vector<QPointer<QAbstractButton>> DialogOpenersOf(QWidget& page)
   return buttons;
 }
 
+// Each shown page chosen in turn, and each of its openers still shown and enabled handed to `click`.
+template <typename Click>
+void ForEachOpener(QTabWidget& pages, Click click)
+{
+  for (int i = 0; i < pages.count(); ++i) {
+    QWidget* page = pages.widget(i);
+    if (!pages.isTabVisible(i) || qobject_cast<platform::Form*>(page) || page->findChild<platform::Form*>()) continue;
+    pages.setCurrentIndex(i);
+    QApplication::processEvents();
+    for (const QPointer<QAbstractButton>& b : DialogOpenersOf(*page))
+      if (b && b->isVisible() && b->isEnabled()) click(*b);
+  }
+}
+
 TEST_P(PageDialogs, EachOpensWholeWithTheValuesOverTheMainWindow)
 {
   RowWindow w(GetParam());
@@ -249,15 +263,7 @@ TEST_P(PageDialogs, EachOpensWholeWithTheValuesOverTheMainWindow)
     ASSERT_NE(pages, nullptr);
     DialogWalk walk(form, shots);
     const std::string tag = kxtest::RowName(GetParam()) + "_" + code;
-    for (int i = 0; i < pages->count(); ++i) {
-      QWidget* page = pages->widget(i);
-      if (!pages->isTabVisible(i) || qobject_cast<platform::Form*>(page) || page->findChild<platform::Form*>()) continue;
-      pages->setCurrentIndex(i);
-      QApplication::processEvents();
-      const std::vector<QPointer<QAbstractButton>> buttons = DialogOpenersOf(*page);
-      for (const QPointer<QAbstractButton>& b : buttons)
-        if (b && b->isVisible() && b->isEnabled()) walk.Click(*b, tag);
-    }
+    ForEachOpener(*pages, [&](QAbstractButton& b) { walk.Click(b, tag); });
     for (const auto& [name, times] : walk.opened) opened[name] += times;
   }
   std::string seen;
@@ -368,43 +374,36 @@ TEST_P(PageDialogs, CancelLeavesTheConfigurationAndItsMarkAsTheyWere)
   ASSERT_NE(pages, nullptr);
   std::set<std::string> cancelled, changed;
   bool savedBefore = true;
-  for (int i = 0; i < pages->count(); ++i) {
-    QWidget* page = pages->widget(i);
-    if (!pages->isTabVisible(i) || qobject_cast<platform::Form*>(page) || page->findChild<platform::Form*>()) continue;
-    pages->setCurrentIndex(i);
-    QApplication::processEvents();
-    const std::vector<QPointer<QAbstractButton>> buttons = DialogOpenersOf(*page);
-    for (const QPointer<QAbstractButton>& b : buttons) {
-      if (!b || !b->isVisible() || !b->isEnabled()) continue;
-      // Every other dialog starts from a changed configuration: the mark must stay as it was either way.
-      savedBefore = !savedBefore;
-      form.SetSaved(savedBefore);
-      const HeldConfiguration before = Held(form);
-      const std::set<platform::Form*> shown = ShownForms(form);
-      const std::string path = kxtest::PathOf(b.data());
-      b->click();
-      RunUntil([] { return false; }, 5);
-      for (platform::Form* dialog : ShownForms(form)) {
-        if (shown.count(dialog)) continue;
-        auto* cancel = dialog->findChild<QPushButton*>("BtnCancel");
-        const std::string name = dialog->objectName().toStdString();
-        if (cancel && cancel->isVisible() && !cancelled.count(name)) {
-          cancelled.insert(name);
-          ChangeIn(*dialog);
-          if (!(Held(form) == before)) changed.insert(name);
-          QTest::mouseClick(cancel, Qt::LeftButton);
-          RunUntil([] { return false; }, 5);
-          EXPECT_FALSE(dialog->isVisible()) << path << " opens " << name;
-          EXPECT_TRUE(Held(form) == before) << path << " opens " << name << ", whose Cancel leaves "
-                                            << (Held(form).image == before.image ? "" : "another image (" + FirstDifference(before.image, Held(form).image) + ") and ")
-                                            << (Held(form).saved ? "the saved mark" : "the changed mark");
-        }
-        dialog->close();
-        if (dialog->isVisible()) dialog->hide();
-        QApplication::processEvents();
+  ForEachOpener(*pages, [&](QAbstractButton& opener) {
+    QAbstractButton* b = &opener;
+    // Every other dialog starts from a changed configuration: the mark must stay as it was either way.
+    savedBefore = !savedBefore;
+    form.SetSaved(savedBefore);
+    const HeldConfiguration before = Held(form);
+    const std::set<platform::Form*> shown = ShownForms(form);
+    const std::string path = kxtest::PathOf(b);
+    b->click();
+    RunUntil([] { return false; }, 5);
+    for (platform::Form* dialog : ShownForms(form)) {
+      if (shown.count(dialog)) continue;
+      auto* cancel = dialog->findChild<QPushButton*>("BtnCancel");
+      const std::string name = dialog->objectName().toStdString();
+      if (cancel && cancel->isVisible() && !cancelled.count(name)) {
+        cancelled.insert(name);
+        ChangeIn(*dialog);
+        if (!(Held(form) == before)) changed.insert(name);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        RunUntil([] { return false; }, 5);
+        EXPECT_FALSE(dialog->isVisible()) << path << " opens " << name;
+        EXPECT_TRUE(Held(form) == before) << path << " opens " << name << ", whose Cancel leaves "
+                                          << (Held(form).image == before.image ? "" : "another image (" + FirstDifference(before.image, Held(form).image) + ") and ")
+                                          << (Held(form).saved ? "the saved mark" : "the changed mark");
       }
+      dialog->close();
+      if (dialog->isVisible()) dialog->hide();
+      QApplication::processEvents();
     }
-  }
+  });
   std::string seen;
   for (const std::string& name : cancelled) seen += name + " ";
   RecordProperty("cancelled", seen);
