@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -97,6 +98,14 @@ void TFormAnaDialog::closeEvent(QCloseEvent* event)
 {
   analogui::Guard("FormClose", [this] { ShowNone(); });
   event->accept();
+}
+
+void TFormAnaDialog::keyPressEvent(QKeyEvent* event)
+{
+  // Edits take effect as made, so Escape closes as the Close button does; a cell editor or an
+  // open list that takes Escape itself keeps it.
+  if (event->key() == Qt::Key_Escape) close();
+  else platform::Form::keyPressEvent(event);
 }
 
 void TFormAnaDialog::FillItems(QComboBox* combo, const char* section, const char* prefix,

@@ -48,6 +48,7 @@ protected:
   // Lets the item shown go: its controls, handlers and link (kept while a question is open on it).
   virtual void Release() = 0;
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
   // Makes the linear table on the sheet; the first column is captioned rawColumnUtf8.
   void MakeLinearTree(QWidget* sheet, const char* rawColumnUtf8, int rawUnitWidth, int userUnitWidth);

@@ -206,6 +206,20 @@ void ShootWindows(TFormMain& form, DeviceDialogs& dialogs, Shooter& s, const QSt
       dialogs.AnalogOutput->hide();
     }
   }
+  // A KX9-T's built-in temperature input: a table whose values have decimals.
+  form.SetSaved(true);
+  form.GetController()->Createeep(0xB512F0, "-T", 3, 0, CreateeepNew, nullptr);
+  Settle();
+  if (auto* map = dynamic_cast<VNewLayoutMap*>(form.GetController()->CurrentModule())) {
+    for (int n = 0; n < 24; ++n) {
+      VOneAnaInput7* in = map->AnalogInput(n);
+      if (!in || in->FixedKind != 7) continue;
+      dialogs.AnalogInput->ShowInput(in);
+      shoot(*dialogs.AnalogInput, "analog-input-temperature");
+      dialogs.AnalogInput->hide();
+      break;
+    }
+  }
   // The live values taken off their page, where they open beside the main window.
   if (!monitoring.isWindow() && monitoring.BtnUndock->isEnabled()) {
     monitoring.BtnUndockClick();

@@ -551,6 +551,19 @@ TEST_F(AnaIn7DialogTest, CaptionFollowsTheNameAndTheWindowLetsGoOfADestroyedInpu
   EXPECT_FALSE(form.isVisible());
 }
 
+// Edits take effect as made: Escape closes the window as Close does, from the table or a field.
+TEST_F(AnaIn7DialogTest, EscapeClosesTheWindowAsCloseDoes)
+{
+  for (QWidget* focus : {static_cast<QWidget*>(form.VSTLinear), static_cast<QWidget*>(form.EditLevel)}) {
+    Show();
+    ASSERT_TRUE(form.isVisible());
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible()) << focus->objectName().toStdString();
+    EXPECT_EQ(form.Input(), nullptr);
+  }
+}
+
 TEST_F(AnaIn7DialogTest, ShowingAnotherInputCommitsThePendingEditAndRebinds)
 {
   AinAddBoundary(In().Levels.Items, In().States.Items);

@@ -6,7 +6,9 @@
 #include "platform/ui/VirtualTree.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -41,6 +43,16 @@ TEST_F(AnaOut7DialogTest, OpeningMarksNothingChangedAndShowsTheTableReadOnly)
   EXPECT_EQ(form.VSTLinear->Text(form.VSTLinear->Child(nullptr, 1), 0), "5.00 V");
   EXPECT_EQ(form.VSTLinear->Text(form.VSTLinear->Child(nullptr, 1), 4), "%");
   EXPECT_EQ(platform::QStringToUiLossy(form.windowTitle()), platform::QStringToUiLossy(QString::fromUtf8("Analogový výstup č. 1")));
+}
+
+TEST_F(AnaOut7DialogTest, EscapeClosesTheWindowAsCloseDoes)
+{
+  form.ShowOutput(&Out());
+  ASSERT_TRUE(form.isVisible());
+  form.BtnClose->setFocus();
+  QTest::keyClick(form.BtnClose, Qt::Key_Escape);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(rig.OutPool->GetEepSetting()->IsChanged());
 }
 
 TEST_F(AnaOut7DialogTest, OnePointGrowsToTwoAtTheTopOfTheRange)

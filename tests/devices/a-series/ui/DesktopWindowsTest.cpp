@@ -14,6 +14,7 @@
 #include "lists/ui/TFormActionList.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/MessageBoxDialog.h"
+#include "protocol/ui/TFormMonitoring.h"
 #include "support/RunUntil.h"
 
 #include <QAbstractButton>
@@ -244,6 +245,35 @@ TEST(DesktopWindows, ABoxWhileCommandLineFilesLoadOpensOverTheMainWindow)
   RunUntil([&] { return watch.seen; }, 10000);
   platform::SetMessageBoxHandler(responder);
   EXPECT_TRUE(watch.seen);
+}
+
+// The live values taken off their page open beside the main window, clear of its menu and buttons,
+// and stay its transient child; docked back, they are a page again.
+TEST(DesktopWindows, UndockedLiveValuesStandBesideTheMainWindow)
+{
+  KX_NEEDS_DESKTOP();
+  DesktopProgram d;
+  d.WaitRunning();
+  TFormMain& main = d.program.form;
+  main.OptionsWindow().hide();
+  ASSERT_TRUE(d.NewA4());
+  TFormMonitoring& live = main.MonitoringWindow();
+  ASSERT_FALSE(live.isWindow());
+  live.BtnUndockClick();
+  ASSERT_TRUE(RunUntil([&] { return OnScreen(live); }, 5000));
+  RunUntil([&] { return TransientFor(live) != 0; }, 3000, 100);
+  RunUntil([] { return false; }, 300);  // the desktop's last word on its place
+  EXPECT_EQ(TransientFor(live), qulonglong(main.winId()));
+  for (const char* name : {"ComboComm", "BtnConnect", "ReadEEPROM", "WriteEEPROM"}) {
+    const QWidget* control = main.findChild<QWidget*>(name);
+    ASSERT_TRUE(control) << name;
+    const QRect onScreen(control->mapToGlobal(QPoint()), control->size());
+    const QRect at = live.frameGeometry();
+    EXPECT_FALSE(at.intersects(onScreen)) << name << ": live values at " << at.x() << "," << at.y() << " "
+                                          << at.width() << "x" << at.height();
+  }
+  live.BtnDockBackClick();
+  EXPECT_FALSE(live.isWindow());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // page written beside the configuration and handed to the desktop's handler.
 #include "ProgramWindow.h"
 #include "controller/ui/TFormMain.h"
+#include "controller/ui/TFormOptions.h"
 #include "controller/VUniModule.h"
 #include "devices/DeviceModules.h"
 #include "devices/ui/DeviceFrames.h"
@@ -13,6 +14,7 @@
 #include "support/TestPaths.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
@@ -115,6 +117,30 @@ TEST(MainWindowReport, AnUnattendedRunWritesButNeverOpens)
   EXPECT_TRUE(form.SaveReport(report.toStdString()));
   EXPECT_TRUE(QFile::exists(report));
   EXPECT_TRUE(opened.urls.empty());
+}
+
+// Numbers on the page follow the language chosen after the configuration was made, the conversion
+// table of a fixed-kind input included.
+TEST(MainWindowReport, NumbersFollowTheLanguageChosenAfterTheConfigurationWasMade)
+{
+  QTemporaryDir dir;
+  kxtest::ProgramWindow program;
+  TFormMain& form = program.form;
+  ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
+  form.SetSaved(true);
+  form.GetController()->Createeep(0xB512F0, "-T", 3, 0, CreateeepNew, nullptr);
+  const auto page = [&](const char* language) {
+    QComboBox* languages = form.OptionsWindow().ComboLanguage;
+    languages->setCurrentIndex(languages->findText(QString::fromUtf8(language)));
+    const QString report = dir.filePath(QString::number(languages->currentIndex()) + ".html");
+    EXPECT_TRUE(form.SaveReport(report.toStdString()));
+    return ReadFile(report);
+  };
+  const std::string english = page("English");
+  EXPECT_NE(english.find("-50.0 °C"), std::string::npos);
+  const std::string czech = page("Čeština");
+  EXPECT_NE(czech.find("-50,0 °C"), std::string::npos);
+  EXPECT_EQ(czech.find("-50.0 °C"), std::string::npos);
 }
 
 } // namespace
