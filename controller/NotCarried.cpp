@@ -199,7 +199,7 @@ std::string ItemCaption(const VZelXmlNode& item, const std::string& list, const 
   if (list == "AnalogInputs") return Replace1(text("NotCarriedAnalogInput", "Analogový vstup %1"), named);
   if (list == "AnalogOutputs") return Replace1(text("NotCarriedAnalogOutput", "Analogový výstup %1"), named);
   if (list == "DigitalInputs") return Replace1(text("NotCarriedDigitalInput", "Digitální vstup %1"), named);
-  if (list == "DigitalOutputs") return Replace1(text("NotCarriedOutput", "Výstup %1"), attribute("name"));
+  if (list == "DigitalOutputs") return Replace1(text("NotCarriedOutput", "Výstup %1"), named);
   if (list == "NumberedEvents")
     return Replace1(text("NotCarriedNumberedEvent", "Číslovaná událost %1"), item.GetAttribute("id"));
   if (list == "SpecialEvents")

@@ -113,6 +113,11 @@ conversion::TUserForm VB5Map::UserForm(uint32_t, int) const
           conversion::FormatRights(items, kUserVariant)};
 }
 
+std::string VB5Map::PageName(const std::string& element, int name) const
+{
+  return element == "DigitalOutput" && name >= 1 && name <= 8 ? "Y" + std::to_string(name) : std::string();
+}
+
 int VB5Map::ActionKindCount()
 {
   const VConfigByteArray_EEPROMid_& id = Owner.GetImage().Identity();

@@ -51,6 +51,8 @@ public:
   conversion::TTargetInputs TargetInputs() const override;
   conversion::TUserForm UserForm(uint32_t typeCode, int major) const override;
   int ActionKindCount() override;
+  // Every version's page names the outputs Y1..Y8.
+  std::string PageName(const std::string& element, int name) const override;
   int AnalogInputCount() const { return b5::kAnalogInputCount; }
 
   b5::TB5Options Options;

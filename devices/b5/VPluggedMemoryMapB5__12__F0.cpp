@@ -167,8 +167,8 @@ void VPluggedMemoryMapB5__12__F0::BuildSkeleton()
 
 std::string VPluggedMemoryMapB5__12__F0::PageName(const std::string& element, int name) const
 {
-  return element == "DigitalInput" && name >= 1 && name <= DigitalInputCount() ? "X" + std::to_string(name)
-                                                                               : std::string();
+  if (element == "DigitalInput" && name >= 1 && name <= DigitalInputCount()) return "X" + std::to_string(name);
+  return VB5Map::PageName(element, name);
 }
 
 void VPluggedMemoryMapB5__12__F0::BuildDigitalInputs()

@@ -41,7 +41,7 @@ std::vector<std::string> ProblemPlaces(const std::vector<TLoadProblem>& problems
 }
 
 // With the program's modules (a configuration built aside has no frame): an untouched B5 imported
-// into an A4 leaves nothing the user gave; a named output the A4 lacks is told by its caption.
+// into an A4 leaves nothing the user gave; a named output the A4 lacks is told by its page name.
 TEST(ProgramFiles, AnImportTellsOnlyWhatTheUserLoses)
 {
   kxtest::DeviceRig source(ModulesWithFrames());
@@ -59,7 +59,7 @@ TEST(ProgramFiles, AnImportTellsOnlyWhatTheUserLoses)
     rig.messages.answers = {1};  // import
     ASSERT_TRUE(rig.LoadXml(file));
     EXPECT_EQ(ProblemPlaces(rig.controller->LoadProblems()),
-              named ? std::vector<std::string>{"OUT 6: NotCarriedField_Name="} : std::vector<std::string>{});
+              named ? std::vector<std::string>{"OUT Y6: NotCarriedField_Name="} : std::vector<std::string>{});
   }
 }
 

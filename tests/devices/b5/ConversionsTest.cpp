@@ -364,7 +364,15 @@ std::string ConvLine(VZelXmlNode& source, const ConvIdentity& id, const ConvItem
   if (ordinary && id.family == ConvFamily::B5) page = "X";
   if (named.empty()) named = (analog ? "AIn" : page) + element->GetAttribute("name");
   if (item.field == "SMS/Text") return "EVENT NotCarriedEvent_" + item.meaning;
-  if (item.path.find("/DigitalOutputs/") != std::string::npos) return "OUT " + element->GetAttribute("name") + ": NotCarriedField_Name";
+  if (item.path.find("/DigitalOutputs/") != std::string::npos) {
+    // The outputs as the source family's pages name them: the A4's and A8's DOut1..DOut8, the B5's Y1..Y8.
+    const std::string number = element->GetAttribute("name");
+    const int n = std::stoi(number);
+    std::string output = number;
+    if ((id.family == ConvFamily::A4 || id.family == ConvFamily::A8) && n <= 8) output = "DOut" + number;
+    if ((id.family == ConvFamily::B5 || id.family == ConvFamily::B5v3) && n <= 8) output = "Y" + number;
+    return "OUT " + output + ": NotCarriedField_Name";
+  }
   if (item.path.find("/DigitalInputs/") != std::string::npos) return "DIN " + named + ": NotCarriedField_Name";
   return "AIN " + named + ": NotCarriedField_Units";
 }
@@ -374,6 +382,17 @@ std::vector<std::string> ConvSorted(std::vector<std::string> v)
 {
   std::sort(v.begin(), v.end());
   return v;
+}
+
+// The lines told and not expected, then those expected and not told: long lists differ in a few.
+std::string ConvDifference(const std::vector<std::string>& told, const std::vector<std::string>& expected)
+{
+  std::string text;
+  for (const std::string& line : told)
+    if (std::find(expected.begin(), expected.end(), line) == expected.end()) text += "\n  told only: " + line;
+  for (const std::string& line : expected)
+    if (std::find(told.begin(), told.end(), line) == told.end()) text += "\n  expected only: " + line;
+  return text;
 }
 
 class Conversions : public ::testing::TestWithParam<std::pair<int, int>> {};
@@ -515,7 +534,7 @@ TEST_P(Conversions, EachValueLandsWhereItsMeaningIsOrIsTold)
       if (ConvHasReserved(to)) EXPECT_EQ(ConvFind(*out, "configuration/General/VDigInCfg")->GetText(), "3");
       else expected.push_back("NotCarried_VDigInCfg");
     }
-    EXPECT_EQ(ConvSorted(told), ConvSorted(expected));
+    EXPECT_EQ(ConvSorted(told), ConvSorted(expected)) << ConvDifference(told, expected);
     EXPECT_EQ(rig.NotCarried(true), std::vector<std::string>{});
   }
 }
@@ -970,7 +989,7 @@ TEST(ConversionCases, TheTransferMessageListsEverything)
   std::string whole = "TransferProblems";
   for (const std::string& line : lines) whole += "\n" + line;
   EXPECT_EQ(rig.messages.messages[0].text, whole);
-  EXPECT_NE(whole.find("OUT 8: NotCarriedField_Name"), std::string::npos) << whole;
+  EXPECT_NE(whole.find("OUT Y8: NotCarriedField_Name"), std::string::npos) << whole;
 }
 
 // A plain load of a version 3 file keeps every input's decimal places as the file gives them.
