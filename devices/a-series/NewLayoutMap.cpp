@@ -65,6 +65,12 @@ VNewLayoutMap::VNewLayoutMap(VUniModule& owner, int enabled, int brandVariant, i
 
 VNewLayoutMap::~VNewLayoutMap() = default;
 
+std::string VNewLayoutMap::PageName(const std::string& element, int name) const
+{
+  // Up to the A8's eight: a file of a family member with more outputs names them as its page does.
+  return element == "DigitalOutput" && name >= 1 && name <= 8 ? "DOut" + std::to_string(name) : std::string();
+}
+
 namespace {
 
 // Without its keys: an old element the file numbers by its place has none.

@@ -46,6 +46,9 @@ public:
   VNewLayoutMap(VUniModule& owner, int enabled, int brandVariant, int actionTableSize);
   ~VNewLayoutMap() override;
 
+  // The pages name the outputs DOut1..DOut8.
+  std::string PageName(const std::string& element, int name) const override;
+
   // Configurations of the A0-D3-02 version 1 are converted on loading, those of the other families of
   // this layout carried input by input to the places of the same meaning.
   bool ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t typeCode, uint8_t major, uint8_t minor) override;

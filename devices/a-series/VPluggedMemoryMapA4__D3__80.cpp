@@ -247,9 +247,7 @@ void VPluggedMemoryMapA4__D3__80::BuildSkeleton()
 std::string VPluggedMemoryMapA4__D3__80::PageName(const std::string& element, int name) const
 {
   if (element == "DigitalInput" && name >= 1 && name <= DigitalInputCount()) return "DIn" + std::to_string(name);
-  // The module serves the A4 and the A8: the family's pages name every output so, up to the A8's eight.
-  if (element == "DigitalOutput" && name >= 1 && name <= 8) return "DOut" + std::to_string(name);
-  return {};
+  return VNewLayoutMap::PageName(element, name);
 }
 
 void VPluggedMemoryMapA4__D3__80::BuildDigitalInputs()

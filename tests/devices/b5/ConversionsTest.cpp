@@ -365,11 +365,11 @@ std::string ConvLine(VZelXmlNode& source, const ConvIdentity& id, const ConvItem
   if (named.empty()) named = (analog ? "AIn" : page) + element->GetAttribute("name");
   if (item.field == "SMS/Text") return "EVENT NotCarriedEvent_" + item.meaning;
   if (item.path.find("/DigitalOutputs/") != std::string::npos) {
-    // The outputs as the source family's pages name them: the A4's and A8's DOut1..DOut8, the B5's Y1..Y8.
+    // The outputs as the source family's pages name them: the B5's Y1..Y8, the others' DOut1..DOut8.
     const std::string number = element->GetAttribute("name");
     const int n = std::stoi(number);
     std::string output = number;
-    if ((id.family == ConvFamily::A4 || id.family == ConvFamily::A8) && n <= 8) output = "DOut" + number;
+    if (n <= 8) output = "DOut" + number;
     if ((id.family == ConvFamily::B5 || id.family == ConvFamily::B5v3) && n <= 8) output = "Y" + number;
     return "OUT " + output + ": NotCarriedField_Name";
   }
