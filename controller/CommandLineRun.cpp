@@ -74,7 +74,10 @@ TCommandLineRun::StartFiles TCommandLineRun::LoadFiles(const std::string& defaul
       // A file imported into the one before is another device's: the save goes to that one's.
       if (!Controller || !Controller->LoadImported()) result.opened = f;
     }
-    if (!loaded && !Files.Load(defaultFile, false) && Controller) Controller->NewIfSingleModule();
+    if (!loaded) {
+      if (Files.Load(defaultFile, false)) result.opened = defaultFile;
+      else if (Controller) Controller->NewIfSingleModule();
+    }
   }
   return result;
 }

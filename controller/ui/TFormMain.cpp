@@ -551,6 +551,8 @@ void TFormMain::SetSaved(bool saved)
 
 void TFormMain::ShowPagesNew(bool pagesNew)
 {
+  // A configuration made new is no file's: the last file's name is only what a save proposes.
+  if (pagesNew) FileOwned = false;
   if (pagesNew == PagesNew) return;
   PagesNew = pagesNew;
   ApplyCaption();
@@ -642,15 +644,17 @@ bool TFormMain::ConfirmDiscard()
 {
   // An unattended run never waits for an answer; it changes no file of the user's either.
   if (Saved || Unattended_) return true;
-  // A configuration without a file of its own (a new one that took another type's file) names none.
+  // A configuration without a file of its own names none, and its save asks where: a new one (File >
+  // New, a connect) is not the file loaded before it, nor is a new one that took another type's file.
+  const bool ownFile = FileOwned && !SaveName.empty();
   // Appended apart: GCC 12 warns (-Wrestrict) on the temporary of "\n" + path.
   std::string text = Texts("CfgChanged", "Konfigurace zařízení byla změněna. Chcete ji uložit do souboru");
-  if (!SaveName.empty()) text.append(1, '\n').append(Join(SaveDir, SaveName));
+  if (ownFile) text.append(1, '\n').append(Join(SaveDir, SaveName));
   text += '?';
   const int answer = VZelAppInfo1->MessageBox(text, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
   if (answer == platform::IDCANCEL) return false;
   // A save that failed keeps the configuration: the user has been told and decides again.
-  if (answer == platform::IDYES) return SaveName.empty() ? SaveConfigAs() : SaveConfigFile(Join(SaveDir, SaveName));
+  if (answer == platform::IDYES) return ownFile ? SaveConfigFile(Join(SaveDir, SaveName)) : SaveConfigAs();
   // "No" lets the configuration go once something replaces it: a read that fails or a choice that is
   // cancelled leaves it on the pages, still to be saved.
   return true;
@@ -757,7 +761,9 @@ bool TFormMain::EnsureDirectory(const std::string& path) { return Files_->Ensure
 bool TFormMain::SaveConfigFile(const std::string& fileName)
 {
   if (!Files_->KindKnown(fileName) || !ConfirmRefusedEdits(false)) return false;
-  return Files_->Save(fileName);
+  if (!Files_->Save(fileName)) return false;
+  if (!SaveName.empty() && fileName == Join(SaveDir, SaveName)) FileOwned = true;
+  return true;
 }
 
 void TFormMain::MenuFileLoadDevCfgClick()
@@ -784,6 +790,7 @@ void TFormMain::TakeLoadedFile(const std::string& fileName, bool heldNew)
   }
   SaveDir = FolderOf(fileName);
   SaveName = NameOf(fileName);
+  FileOwned = true;
 }
 
 void TFormMain::MenuLoadExampleClick()
@@ -1097,6 +1104,7 @@ void TFormMain::StartRunning()
   if (!files.opened.empty()) {
     SaveDir = FolderOf(files.opened);
     SaveName = NameOf(files.opened);
+    FileOwned = true;
   }
 
   RunStep("configuration loaded");

@@ -275,6 +275,7 @@ private:
   int BrandVariant = 0;
   std::string DefaultDir;
   std::string SaveDir, SaveName;      // SaveDialog1 and OpenDialog1
+  bool FileOwned = false;             // the configuration held was loaded from or saved to SaveName
   std::string ReportDir;              // SaveDialog2
   std::string ExampleDir, ExampleName; // OpenDialogExa
 };

@@ -255,11 +255,14 @@ TEST_F(MainWindow, LoadOverUnsavedEditsAsksFirst)
   form->MenuFileLoadDevCfgClick();
   EXPECT_EQ(static_cast<TestModule&>(*form->GetController()->Module(0)).Station->GetBytes(), "EDITED");
   EXPECT_FALSE(form->IsSaved());
-  // The question ends with the file's name and its mark, no space between.
+  // A new configuration has no file of its own: the question names none and ends in its mark, no
+  // space before it.
   ASSERT_FALSE(boxes.shown.empty());
   const std::string& question = boxes.shown.back().text;
   ASSERT_GE(question.size(), 2u);
-  EXPECT_EQ(question.substr(question.size() - 2), "l?") << question;
+  EXPECT_EQ(question.back(), '?') << question;
+  EXPECT_NE(question[question.size() - 2], ' ') << question;
+  EXPECT_EQ(question.find(".xml"), std::string::npos) << question;
 
   boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDNO);
   form->MenuFileLoadDevCfgClick();
@@ -343,6 +346,46 @@ TEST_F(MainWindow, AnImportedFileNeverBecomesTheSaveTarget)
   QFile file(other);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.readAll().contains("A4-D3-81"));
+}
+
+// File > New after a loaded file: the new configuration is not that file's, so the question before
+// it goes names none and "Yes" asks where; once saved there, the next question names that file.
+TEST_F(MainWindow, ANewConfigurationIsNoLoadedFilesToSaveOver)
+{
+  const QString held = dir.filePath("held.xml");
+  {
+    auto maker = Make({});
+    maker->GetController()->NewConfigurationClick(kType, 0x0501);
+    ASSERT_TRUE(maker->SaveConfigFile(held.toStdString()));
+  }
+  QFile heldFile(held);
+  ASSERT_TRUE(heldFile.open(QIODevice::ReadOnly));
+  const QByteArray before = heldFile.readAll();
+  heldFile.close();
+  auto form = Make({});
+  form->GetController()->NewConfigurationClick(kType, 0x0501);
+  AnswerNextFileDialog(form.get(), held);
+  form->MenuFileLoadDevCfgClick();
+  ASSERT_EQ(form->ConfigFileName(), "held.xml");
+
+  form->GetController()->NewConfigurationClick(kType, 0x0501);
+  static_cast<TestModule&>(*form->GetController()->Module(0)).Station->SetValue("NEW ONE");
+  form->SetSaved(false);
+  const QString chosen = dir.filePath("chosen.xml");
+  boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDYES);
+  AnswerNextFileDialog(form.get(), chosen);
+  EXPECT_TRUE(form->ConfirmDiscard());
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_EQ(boxes.shown.back().text.find("held.xml"), std::string::npos) << boxes.shown.back().text;
+  ASSERT_TRUE(heldFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(heldFile.readAll(), before);
+  EXPECT_TRUE(QFile::exists(chosen));
+  EXPECT_EQ(form->ConfigFileName(), "chosen.xml");
+
+  form->SetSaved(false);
+  boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDCANCEL);
+  EXPECT_FALSE(form->ConfirmDiscard());
+  EXPECT_NE(boxes.shown.back().text.find("chosen.xml?"), std::string::npos) << boxes.shown.back().text;
 }
 
 // A user's first start opens the settings by themselves, clear of the File menu and of Read, which

@@ -132,7 +132,7 @@ private:
   int ticks_ = 0;
 };
 
-// Fails yet under openbox: the settings open at the main window's place before the desktop framed it.
+// The first run's settings open beside the main window once the desktop has framed it.
 TEST(DesktopWindows, TheFirstRunsSettingsStandClearOfThePortBoxAndConnect)
 {
   KX_NEEDS_DESKTOP();

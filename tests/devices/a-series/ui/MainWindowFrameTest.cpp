@@ -253,8 +253,8 @@ TEST(RefusedNumberQuestion, NamesTheFieldInEachLanguage)
     char escape = 27;
     ControlEvents::Of(limit).OnKeyPress(escape);
     EXPECT_NE(limit->text(), "1a5") << language;
-    // The next language's new configuration asks whether to keep this one: no.
-    program.boxes.Expect("KX Init.xml", platform::IDNO);
+    // The next language's new configuration asks whether to keep this one, a new one of no file: no.
+    program.boxes.Expect("?", platform::IDNO);
   }
   form.GetController()->NewConfigurationClick(VPluggedMemoryMapA0__D3__02_v2::Type, 0x0300);
   ChooseLanguage(form, "Čeština");
