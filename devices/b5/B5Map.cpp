@@ -115,7 +115,10 @@ conversion::TUserForm VB5Map::UserForm(uint32_t, int) const
 
 std::string VB5Map::PageName(const std::string& element, int name) const
 {
-  return element == "DigitalOutput" && name >= 1 && name <= 8 ? "Y" + std::to_string(name) : std::string();
+  if (element != "DigitalOutput" || name < 1 || name > 8) return {};
+  // Appended apart: GCC 12 warns (-Wrestrict) on "Y" + a temporary.
+  std::string text(1, 'Y');
+  return text.append(std::to_string(name));
 }
 
 int VB5Map::ActionKindCount()

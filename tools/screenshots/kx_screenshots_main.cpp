@@ -170,7 +170,10 @@ void ShootWindows(TFormMain& form, DeviceDialogs& dialogs, Shooter& s, const QSt
     s.SaveScreen(dir + "/notice-save-as.png");
     save->reject();
     s.SaveScreen(dir + "/notice-after-save-as.png");
-    form.MessageWindow().BtnOkClick();
+    // The sample message shot before waits under the notice: neither may stand in later pictures.
+    Settle();
+    for (int i = 0; i < 10 && (form.MessageWindow().isVisible() || form.MessageWindow().QueueLength() > 0); ++i)
+      form.MessageWindow().BtnOkClick();
   }
   {
     // A save the system refuses: the box as the user sees it, shot while it waits for its answer.
