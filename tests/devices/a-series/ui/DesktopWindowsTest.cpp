@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace {
 
@@ -94,11 +95,33 @@ void ExpectCentredOverMain(const QWidget& w, const QWidget& main)
   EXPECT_LE(std::abs(off.y()), 32) << w.objectName().toStdString();
 }
 
+// The window's frame covers none of the main window's controls named (its port box and buttons).
+void ExpectClearOf(const QWidget& w, const QWidget& main, std::initializer_list<const char*> names)
+{
+  const QRect at = w.frameGeometry(), mainAt = main.frameGeometry();
+  for (const char* name : names) {
+    const QWidget* control = main.findChild<QWidget*>(name);
+    ASSERT_TRUE(control) << name;
+    const QRect onScreen(control->mapToGlobal(QPoint()), control->size());
+    EXPECT_FALSE(at.intersects(onScreen)) << name << ": " << w.objectName().toStdString() << " at " << at.x() << ","
+                                          << at.y() << " " << at.width() << "x" << at.height() << ", main at "
+                                          << mainAt.x() << "," << mainAt.y() << " " << mainAt.width() << "x"
+                                          << mainAt.height() << ", control at " << onScreen.y() << " " << onScreen.height();
+  }
+}
+
 struct DesktopProgram {
   explicit DesktopProgram(std::vector<std::string> params = {}) : program(std::move(params)) {}
   void WaitRunning()
   {
     RunUntil([&] { return program.form.IsRunning() && OnScreen(program.form); }, 10000);
+  }
+  // Running and on screen, the first run's settings closed.
+  TFormMain& Ready()
+  {
+    WaitRunning();
+    program.form.OptionsWindow().hide();
+    return program.form;
   }
   TFrameKXA7* NewA4()
   {
@@ -143,16 +166,7 @@ TEST(DesktopWindows, TheFirstRunsSettingsStandClearOfThePortBoxAndConnect)
   ASSERT_TRUE(RunUntil([&] { return OnScreen(options); }, 5000));
   RunUntil([] { return false; }, 300);  // the desktop's last word on its place
   EXPECT_EQ(TransientFor(options), qulonglong(main.winId()));
-  for (const char* name : {"ComboComm", "BtnConnect", "ReadEEPROM"}) {
-    const QWidget* control = main.findChild<QWidget*>(name);
-    ASSERT_TRUE(control) << name;
-    const QRect onScreen(control->mapToGlobal(QPoint()), control->size());
-    const QRect at = options.frameGeometry(), mainAt = main.frameGeometry();
-    EXPECT_FALSE(at.intersects(onScreen)) << name << ": settings at " << at.x() << "," << at.y() << " " << at.width()
-                                          << "x" << at.height() << ", main at " << mainAt.x() << "," << mainAt.y() << " "
-                                          << mainAt.width() << "x" << mainAt.height() << ", client at " << main.geometry().y() << " "
-                                          << main.height() << ", control at " << onScreen.y() << " " << onScreen.height();
-  }
+  ExpectClearOf(options, main, {"ComboComm", "BtnConnect", "ReadEEPROM"});
 }
 
 // The dialogs of the pages: each the main window's transient child; sent behind the main window,
@@ -161,9 +175,7 @@ TEST(DesktopWindows, ThePagesDialogsStayOverTheMainWindow)
 {
   KX_NEEDS_DESKTOP();
   DesktopProgram d;
-  d.WaitRunning();
-  TFormMain& main = d.program.form;
-  main.OptionsWindow().hide();
+  TFormMain& main = d.Ready();
   TFrameKXA7* frame = d.NewA4();
   ASSERT_TRUE(frame);
   struct Case {
@@ -205,9 +217,7 @@ TEST(DesktopWindows, NoticesAndQuestionsOpenCentredOverTheMainWindow)
 {
   KX_NEEDS_DESKTOP();
   DesktopProgram d;
-  d.WaitRunning();
-  TFormMain& main = d.program.form;
-  main.OptionsWindow().hide();
+  TFormMain& main = d.Ready();
   main.move(main.pos() + QPoint(40, 30));
   RunUntil([] { return false; }, 300);
   TFormMsgBox& box = main.MessageWindow();
@@ -253,9 +263,7 @@ TEST(DesktopWindows, UndockedLiveValuesStandBesideTheMainWindow)
 {
   KX_NEEDS_DESKTOP();
   DesktopProgram d;
-  d.WaitRunning();
-  TFormMain& main = d.program.form;
-  main.OptionsWindow().hide();
+  TFormMain& main = d.Ready();
   ASSERT_TRUE(d.NewA4());
   TFormMonitoring& live = main.MonitoringWindow();
   ASSERT_FALSE(live.isWindow());
@@ -264,14 +272,7 @@ TEST(DesktopWindows, UndockedLiveValuesStandBesideTheMainWindow)
   RunUntil([&] { return TransientFor(live) != 0; }, 3000, 100);
   RunUntil([] { return false; }, 300);  // the desktop's last word on its place
   EXPECT_EQ(TransientFor(live), qulonglong(main.winId()));
-  for (const char* name : {"ComboComm", "BtnConnect", "ReadEEPROM", "WriteEEPROM"}) {
-    const QWidget* control = main.findChild<QWidget*>(name);
-    ASSERT_TRUE(control) << name;
-    const QRect onScreen(control->mapToGlobal(QPoint()), control->size());
-    const QRect at = live.frameGeometry();
-    EXPECT_FALSE(at.intersects(onScreen)) << name << ": live values at " << at.x() << "," << at.y() << " "
-                                          << at.width() << "x" << at.height();
-  }
+  ExpectClearOf(live, main, {"ComboComm", "BtnConnect", "ReadEEPROM", "WriteEEPROM"});
   live.BtnDockBackClick();
   EXPECT_FALSE(live.isWindow());
 }
