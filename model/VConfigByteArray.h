@@ -99,8 +99,10 @@ public:
   VEepSettingGroup& Root() { return *Root_; }
 
   // Joining image and settings.
+  // Where an image being interpreted came from: a file's faults are the file's, told with its load.
+  enum class ImageOrigin { Device, File };
   // Reads the showing image into the settings: the position after the last byte read, or -1.
-  int Interpret();
+  int Interpret(ImageOrigin origin = ImageOrigin::Device);
   // Copies confirmed mirror bytes into the showing image and interprets it.
   bool mirror2Showing();
   // How far the device must be read, as the confirmed mirror so far tells.

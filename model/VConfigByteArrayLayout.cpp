@@ -44,17 +44,18 @@ private:
   VSettingTop* root_;
 };
 
+// Sets a flag for a scope and gives back the value it found, so scopes may nest.
 class FlagGuard {
 public:
-  FlagGuard(bool& flag, bool value) : flag_(flag) { flag_ = value; }
-  ~FlagGuard() { flag_ = false; }
+  FlagGuard(bool& flag, bool value) : flag_(flag), was_(flag) { flag_ = value; }
+  ~FlagGuard() { flag_ = was_; }
+  FlagGuard(const FlagGuard&) = delete;
+  FlagGuard& operator=(const FlagGuard&) = delete;
 
 private:
   bool& flag_;
+  const bool was_;
 };
-
-// Set while an .eep file is interpreted: its faults are the file's, not a device's.
-thread_local bool g_interpretingFile = false;
 
 bool ReadExactly(QIODevice& file, char* data, qint64 size) { return file.read(data, size) == size; }
 
@@ -62,7 +63,7 @@ bool WriteExactly(QIODevice& file, const char* data, qint64 size) { return file.
 
 } // namespace
 
-int VConfigByteArray::Interpret()
+int VConfigByteArray::Interpret(ImageOrigin origin)
 {
   VSettingTop* settings = SettingsRoot();
   bool missing = false;
@@ -85,7 +86,7 @@ int VConfigByteArray::Interpret()
   } else {
     // A file's check sum is told with the load's other changes: the settings stand as the file has
     // them, and the next save or write gives them a new check sum.
-    if (ChecksumWarning && g_interpretingFile)
+    if (ChecksumWarning && origin == ImageOrigin::File)
       ReportLoadChange(modelsvc::SuffixedText("Texts", "WarningReadingEepFile",
                                               "Nastavení v souboru nesouhlasí s jeho kontrolním součtem (soubor byl "
                                               "změněn nebo poškozen): převzata jsou, jak je soubor má, a uložení "
@@ -268,11 +269,7 @@ bool VConfigByteArray::LoadEepFile(QIODevice& file)
   int interpreted;
   {
     LoadOriginScope origin;
-    struct FileScope {
-      FileScope() { g_interpretingFile = true; }
-      ~FileScope() { g_interpretingFile = false; }
-    } fileScope;
-    interpreted = Interpret();
+    interpreted = Interpret(ImageOrigin::File);
   }
   if (interpreted != ImageLength) {
     if (header.LengthWord < VConfigByteArray_EEPROMid_::StoredSize)

@@ -281,13 +281,22 @@ TEST_F(EepFileTest, WriteFullFlagOnlyWhileSaving)
     std::vector<bool> seen;
   } probe;
   image.Root().addSubSetting(&probe);
-  svc.options.writeFull = true;
-  QByteArray file;
-  QBuffer buffer(&file);
-  buffer.open(QIODevice::WriteOnly);
-  ASSERT_TRUE(image.SaveEepFile(buffer));
-  EXPECT_EQ(probe.seen, (std::vector<bool>{true, true, true, true, false, false, false, false}));
-  EXPECT_FALSE(image.FullLayout);
+  // The save's choice holds while it lays out; afterwards the flag is what it was before the save.
+  for (const bool before : {false, true})
+    for (const bool writeFull : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "before " << before << ", write full " << writeFull);
+      probe.seen.clear();
+      image.FullLayout = before;
+      svc.options.writeFull = writeFull;
+      QByteArray file;
+      QBuffer buffer(&file);
+      buffer.open(QIODevice::WriteOnly);
+      ASSERT_TRUE(image.SaveEepFile(buffer));
+      std::vector<bool> expected(4, writeFull);
+      expected.insert(expected.end(), 4, before);
+      EXPECT_EQ(probe.seen, expected);
+      EXPECT_EQ(image.FullLayout, before);
+    }
 }
 
 TEST_F(EepFileTest, FailedLayoutIsNotASuccessfulSave)
