@@ -2,19 +2,40 @@
 # Compiles each source of a unity build (KX_UNITY) on its own with its batch's flags, syntax only: a
 # source that builds only because a source before it in its batch includes what it uses shows here,
 # before a move to another batch breaks the build somewhere else.
-# Usage: alone-check.sh <build folder> [jobs] [--since REV | path regex]   (after configuring and
-# building the build folder, whose generated moc and form headers the sources need). --since REV
-# checks the sources changed since REV (the working tree's changes too) and those that include a
-# changed header; a regex, the sources whose path matches it; nothing, every batched source. The
-# compiler's messages stay in <build folder>/alone-check/.
+# Usage: alone-check.sh <build folder> [jobs] [--since REV | --since-checked | --record | path regex]
+# (after configuring and building the build folder, whose generated moc and form headers the sources
+# need).
+#   --since REV      the sources changed since REV (the working tree's changes too) and every source
+#                    that includes a changed header, directly or through other headers;
+#   --since-checked  the same since the revision in scripts/alone-checked, the last one at which every
+#                    batched source was known to compile alone (what the CTest entry alone_check runs);
+#   --record         checks as --since-checked and, when all pass and no tracked file differs from
+#                    HEAD, writes HEAD into scripts/alone-checked (commit it);
+#   a regex          the sources whose path matches it; nothing: every batched source.
+# The compiler's messages stay in <build folder>/alone-check/. Exits 77 when the recorded revision is not
+# in this clone's history (a shallow clone): nothing can be told of the changes then.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 jobs=${2:-2}
 select=${3:-.}
 source_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+record_file=$source_root/scripts/alone-checked
+record=0
 changed=""
 if [[ $select == --since ]]; then
   select="--since=${4:?--since needs a revision}"
+fi
+if [[ $select == --record ]]; then
+  record=1
+  select=--since-checked
+fi
+if [[ $select == --since-checked ]]; then
+  rev=$(tr -d '[:space:]' <"$record_file")
+  if ! git -C "$source_root" cat-file -e "$rev^{commit}" 2>/dev/null; then
+    echo "alone-check: the checked revision $rev is not in this clone's history; nothing checked"
+    exit 77
+  fi
+  select="--since=$rev"
 fi
 if [[ $select == --since=* ]]; then
   rev=${select#--since=}
@@ -25,22 +46,40 @@ rm -rf "$out" && mkdir -p "$out"
 python3 - "$build" "$out" "$select" "$source_root" "$changed" <<'PY' | xargs -0 -r -P "$jobs" -I{} bash -c '{}'
 import json, os, re, shlex, sys
 build, out, select, root, changed = sys.argv[1:6]
-changed = [os.path.join(root, p) for p in changed.split("\n") if p]
-changed_headers = [p for p in changed if p.endswith(".h")]
+changed = {os.path.join(root, p) for p in changed.split("\n") if p}
 include = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+closures = {}
+
+def includes(path):
+    """The tree's files a file includes, by the root's paths or its own folder's."""
+    try:
+        text = open(path, encoding="utf-8", errors="replace").read()
+    except OSError:
+        return []
+    found = []
+    for name in include.findall(text):
+        for base in (root, os.path.dirname(path)):
+            candidate = os.path.normpath(os.path.join(base, name))
+            if os.path.isfile(candidate):
+                found.append(candidate)
+                break
+    return found
+
+def closure(path):
+    """Every tree file a file reads when compiled: itself and what it includes, through headers too."""
+    if path in closures:
+        return closures[path]
+    closures[path] = {path}  # a cycle ends here
+    whole = {path}
+    for h in includes(path):
+        whole |= closure(h)
+    closures[path] = whole
+    return whole
 
 def wanted(src):
     if not select.startswith("--since="):
         return re.search(select, os.path.relpath(src, root)) is not None
-    if src in changed:
-        return True
-    # A source that includes a changed header by the path the tree's includes use.
-    names = {os.path.relpath(h, root) for h in changed_headers} | {os.path.basename(h) for h in changed_headers}
-    try:
-        text = open(src, encoding="utf-8", errors="replace").read()
-    except OSError:
-        return False
-    return any(name in names for name in include.findall(text))
+    return not closure(src).isdisjoint(changed)
 
 seen = set()
 for entry in json.load(open(os.path.join(build, "compile_commands.json"))):
@@ -76,5 +115,13 @@ for err in "$out"/*.err; do
     status=1
   fi
 done
-echo "alone-check: $checked sources checked"
+echo "alone-check: $checked sources checked${rev:+ (changed since ${rev:0:12})}"
+if [[ $record == 1 && $status == 0 ]]; then
+  if [[ -n $(git -C "$source_root" status --porcelain --untracked-files=no) ]]; then
+    echo "alone-check: tracked files differ from HEAD; nothing recorded (commit first)"
+  else
+    git -C "$source_root" rev-parse HEAD >"$record_file"
+    echo "alone-check: recorded $(cat "$record_file") in scripts/alone-checked"
+  fi
+fi
 exit $status
