@@ -102,6 +102,18 @@ public:
   // The name the page gives an item ("DigitalInput" and its "name") that the module's files name by
   // number only; empty where the page shows the number.
   virtual std::string PageName(const std::string& element, int name) const { return {}; }
+  // A text the module sets by the program's language whatever a file or the device holds: its key
+  // in the language files and its Czech default (UTF-8).
+  struct LanguageText {
+    const char* section;
+    const char* key;
+    const char* czech;
+  };
+  // The module's texts set by language, in the order PutLanguageTexts takes them; none by default.
+  // The wizard's templates record where each stands, so the wizard fills them as the module will.
+  virtual std::vector<LanguageText> LanguageTexts() const { return {}; }
+  // Puts the given texts (device bytes) where the language's go, one for each of LanguageTexts.
+  virtual void PutLanguageTexts(const std::vector<std::string>& texts) {}
 
   // Helpers of the builds.
   void AddEepSetting(std::unique_ptr<VEepSetting> node);

@@ -53,26 +53,49 @@ void RenameUserReferences(VZelXmlNode& node, const std::string& id, const std::u
   }
 }
 
-// The battery input (analog input 2): its name and the names of its first two states.
-void SetBatteryTexts(VZelXmlNode& doc, const std::array<QString, 3>& texts)
+// The node of a place's "Tag#k" steps; nullptr where a step finds nothing.
+VZelXmlNode* NodeAt(VZelXmlNode& doc, const std::string& steps)
 {
-  VZelXmlNode* inputs = doc.FindPath("configuration/AnalogInputs", false);
-  VZelXmlNode* battery = inputs ? inputs->FindChildByAttribute("name", u"2") : nullptr;
-  if (!battery) {
-    DebugNote("the template lacks the battery input");
-    return;
+  VZelXmlNode* node = &doc;
+  for (const QString& step : QString::fromStdString(steps).split('/')) {
+    const qsizetype hash = step.lastIndexOf('#');
+    bool number = false;
+    int wanted = hash > 0 ? step.mid(hash + 1).toInt(&number) : -1;
+    if (!number || wanted < 0) return nullptr;
+    const std::string tag = step.left(hash).toStdString();
+    VZelXmlNode* found = nullptr;
+    for (int i = 0; i < node->GetChildCount() && !found; ++i)
+      if (node->GetChild(i)->GetName() == tag && wanted-- == 0) found = node->GetChild(i);
+    if (!found) return nullptr;
+    node = found;
   }
-  if (VZelXmlNode* name = battery->FindChild("Name")) name->SetRawText(VZelXmlNode::EscapeTextW(Wide(texts[0])));
-  VZelXmlNode* states = battery->FindChild("StatesEvents");
-  size_t next = 1;
-  for (int i = 0; states && i < states->GetChildCount() && next < texts.size(); ++i)
-    if (VZelXmlNode* state = states->GetChild(i); state->GetUpperName() == "STATE")
-      state->SetAttributeW("Name", Wide(texts[next++]), true);
+  return node;
 }
 
 } // namespace
 
-bool KeepsBatteryTexts(const std::string& deviceId) { return deviceId.rfind("B5_12_F0", 0) == 0; }
+std::vector<LanguagePlace> LanguagePlaces(const std::string& resourceName)
+{
+  std::vector<LanguagePlace> places;
+  QFile file(QString::fromStdString(kTemplateFolder + resourceName + ".texts"));
+  if (!file.open(QIODevice::ReadOnly)) return places;
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    const QList<QByteArray> fields = line.split('\t');
+    if (fields.size() != 4) continue;
+    places.push_back({fields[0].toStdString(), fields[1].toStdString(), fields[2].toStdString(), fields[3].toStdString()});
+  }
+  return places;
+}
+
+bool PutText(VZelXmlNode& doc, const std::string& place, const QString& text)
+{
+  const size_t at = place.find('@');
+  VZelXmlNode* node = NodeAt(doc, place.substr(0, at));
+  if (!node) return false;
+  if (at == std::string::npos) node->SetRawText(VZelXmlNode::EscapeTextW(Wide(text)));
+  else node->SetAttributeW(place.substr(at + 1), Wide(text), true);
+  return true;
+}
 
 FillResult FillConfiguration(VZelXmlNode& doc, const Answers& answers)
 {
@@ -97,7 +120,11 @@ FillResult FillConfiguration(VZelXmlNode& doc, const Answers& answers)
       SetInputReporting(answers.inputs[size_t(n - 1)], *input);
     }
   }
-  if (!answers.batteryTexts[0].isEmpty()) SetBatteryTexts(doc, answers.batteryTexts);
+  for (const auto& [place, text] : answers.languageTexts)
+    if (!PutText(doc, place, text)) {
+      DebugNote("the template lacks the place " + place);
+      ++result.textsMissing;
+    }
   return result;
 }
 

@@ -7,6 +7,8 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class VZelXmlNode;
 
@@ -22,22 +24,32 @@ std::unique_ptr<VZelXmlNode> LoadTemplate(const std::string& resourceName, std::
 struct Answers {
   QString phone, name, code;  // as typed
   std::array<bool, 8> inputs{};  // report input n + 1
-  // The battery input's name and its two state names as the configuration tool keeps them in its
-  // language (a KX9 of version 3 carries no others); empty: the template's stand.
-  std::array<QString, 3> batteryTexts;
+  // The texts the configuration tool sets by its language (a KX9's battery input), each with its place
+  // in the template, as the tool keeps them in its language: the hand-over then finds nothing to change.
+  std::vector<std::pair<std::string, QString>> languageTexts;
 };
 
-// Whether the configuration tool keeps the battery input's texts of this device in its own language.
-bool KeepsBatteryTexts(const std::string& deviceId);
+// A text of the template that the configuration tool sets by its language: its language section, key
+// and Czech default (UTF-8), and its place ("Tag#k" steps below the root element, the k-th child of that tag,
+// then "@" and an attribute's name where the text is an attribute's value).
+struct LanguagePlace {
+  std::string section, key, czech, place;
+};
+// The language texts of a template, as the template's build found them in its device module; none
+// for a template without.
+std::vector<LanguagePlace> LanguagePlaces(const std::string& resourceName);
+// Puts a text at a place of a document; false when the document has no such place.
+bool PutText(VZelXmlNode& doc, const std::string& place, const QString& text);
 
 // What filling found missing: the document is filled as far as it goes.
 struct FillResult {
   bool userFound = false;
   bool inputsFound = false;
   int inputsMissing = 0;
+  int textsMissing = 0;
 };
 // The first user's "phone", "name" and "code", inputs 1 to 8: "InStateMessage" True or False and
-// "ActionsLH" Enabled 1 or 0, and the battery input's texts where given.
+// "ActionsLH" Enabled 1 or 0, and the language's texts at their places.
 FillResult FillConfiguration(VZelXmlNode& doc, const Answers& answers);
 
 // The one argument the configuration tool is started with: the file, or "/write2=" and the file.

@@ -108,15 +108,28 @@ void VPluggedMemoryMapB5__12__F0_v3::ApplyOptions(const std::string& options)
   if (FrameObject) FrameObject->OptionsApplied();
 }
 
+std::vector<VPluggedMemoryMap::LanguageText> VPluggedMemoryMapB5__12__F0_v3::LanguageTexts() const
+{
+  return {{"EEPROM", "B5__12__F0_overrideA2", "BatNab"},
+          {"EEPROM", "B5__12__F0_overrideA2l", "Low"},
+          {"EEPROM", "B5__12__F0_overrideA2h", "OK"}};
+}
+
+void VPluggedMemoryMapB5__12__F0_v3::PutLanguageTexts(const std::vector<std::string>& texts)
+{
+  if (VOneAnaInput7* battery = AnalogInputs[2]; battery && texts.size() == 3)
+    battery->OverrideTexts(7, texts[0], texts[1], texts[2]);
+}
+
 void VPluggedMemoryMapB5__12__F0_v3::OverrideBatteryTexts()
 {
   VOneAnaInput7* battery = AnalogInputs[2];
   if (!battery) return;
   const std::string name = battery->NameSetting.GetBytes();
   const std::vector<std::string> zones = battery->States.Items;
-  battery->OverrideTexts(7, modelsvc::Text("EEPROM", "B5__12__F0_overrideA2", "BatNab"),
-                         modelsvc::Text("EEPROM", "B5__12__F0_overrideA2l", "Low"),
-                         modelsvc::Text("EEPROM", "B5__12__F0_overrideA2h", "OK"));
+  std::vector<std::string> texts;
+  for (const LanguageText& t : LanguageTexts()) texts.push_back(modelsvc::Text(t.section, t.key, t.czech));
+  PutLanguageTexts(texts);
   // The texts a loaded file or a read device had are replaced: the load tells it.
   std::string pairs;
   const auto told = [&pairs](const std::string& was, const std::string& now) {

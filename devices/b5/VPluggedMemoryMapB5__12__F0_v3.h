@@ -92,6 +92,13 @@ private:
   // The battery input carries the language's name and zone names.
   void OverrideBatteryTexts();
 
+public:
+  // The battery input's name and its first two zone names.
+  std::vector<LanguageText> LanguageTexts() const override;
+  void PutLanguageTexts(const std::vector<std::string>& texts) override;
+
+private:
+
   FrameKXA9v3Factory FrameFactory;
   std::unique_ptr<IFrameKXA9_v3> FrameObject;
   std::unique_ptr<newlayout::Groups> B;  // while the build runs

@@ -21,7 +21,13 @@
 
 namespace {
 
-QStringList Templates() { return QDir(wizard::kTemplateFolder).entryList(QDir::Files, QDir::Name); }
+// The templates, without the lists of their language texts beside them.
+QStringList Templates()
+{
+  QStringList names = QDir(wizard::kTemplateFolder).entryList(QDir::Files, QDir::Name);
+  names.removeIf([](const QString& name) { return name.endsWith(".texts"); });
+  return names;
+}
 
 // "CSY_A4_D3_80" -> 0xA4D380; a variant's suffix ("_A") is not part of the type code.
 // The program's modules with their page frames, as the tool builds them.
@@ -101,9 +107,10 @@ TEST(WizardTemplates, TheAnswersSurviveTheTool)
   }
 }
 
-// A KX9's battery input carries the texts the tool keeps in its language: the wizard's file, filled with
-// the language's texts as the wizard fills it, loads with nothing the tool changes on its own.
-TEST(WizardTemplates, AKX9sBatteryTextsAreTheTools)
+// The texts a module sets by the program's language stand in its templates where the wizard puts them:
+// a KX9's file, filled with the language's texts at the places the template names, loads with nothing
+// the tool changes on its own; the other devices' templates name none.
+TEST(WizardTemplates, TheTextsSetByLanguageAreTheTools)
 {
   kxtest::TempSettings settings;
   kxtest::LanguageState state;
@@ -112,25 +119,24 @@ TEST(WizardTemplates, AKX9sBatteryTextsAreTheTools)
   for (const char16_t* name : {u"Čeština", u"English", u"Svenska"}) {
     SCOPED_TRACE(QString::fromStdU16String(name).toStdString());
     language.SelectLanguageByName(WideToCodePage(name, kMachineAnsiCodePage));
-    const auto text = [&](const char* key, const char* def) {
-      return platform::UiToQString(language.GetText("EEPROM", key, def));
-    };
-    for (const char* variant : {"B5_12_F0_A", "B5_12_F0_T"}) {
+    for (const char* variant : {"A4_D3_80", "A8_D3_81", "B5_12_F0_A", "B5_12_F0_D", "B5_12_F0_T"}) {
       SCOPED_TRACE(variant);
-      ASSERT_TRUE(wizard::KeepsBatteryTexts(variant));
+      const std::string resource = wizard::TemplateResourceName(language.GetLanguageId(), variant);
+      const std::vector<wizard::LanguagePlace> places = wizard::LanguagePlaces(resource);
+      // The battery input's name and its one zone's name.
+      ASSERT_EQ(places.size(), std::string(variant).rfind("B5", 0) == 0 ? 2u : 0u);
       std::string error;
-      auto doc = wizard::LoadTemplate(wizard::TemplateResourceName(language.GetLanguageId(), variant), error);
+      auto doc = wizard::LoadTemplate(resource, error);
       ASSERT_NE(doc, nullptr) << error;
       wizard::Answers answers{"+420600000001", "Anna", "1234", {}, {}};
       // The tool's texts are the language's, as the wizard reads them.
       kxtest::DeviceRig rig(ProgramModules());
-      const std::pair<const char*, const char*> keys[] = {
-          {"B5__12__F0_overrideA2", "BatNab"}, {"B5__12__F0_overrideA2l", "Low"}, {"B5__12__F0_overrideA2h", "OK"}};
-      for (size_t k = 0; k < 3; ++k) {
-        answers.batteryTexts[k] = text(keys[k].first, keys[k].second);
-        rig.window.language.texts[keys[k].first] = language.GetText("EEPROM", keys[k].first, keys[k].second);
+      for (const wizard::LanguagePlace& p : places) {
+        const std::string text = language.GetText(p.section, p.key, platform::Utf8ToUi(p.czech));
+        answers.languageTexts.emplace_back(p.place, platform::UiToQString(text));
+        rig.window.language.texts[p.key] = text;
       }
-      wizard::FillConfiguration(*doc, answers);
+      EXPECT_EQ(wizard::FillConfiguration(*doc, answers).textsMissing, 0);
       ASSERT_TRUE(rig.LoadXml(doc->SaveToString()));
       EXPECT_TRUE(rig.controller->LoadProblems().empty());
       EXPECT_EQ(rig.controller->LoadChanges(), std::vector<std::string>{});

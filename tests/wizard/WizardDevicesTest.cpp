@@ -158,35 +158,44 @@ TEST(WizardFill, ATemplateWithoutUserOrInputsIsFilledAsFarAsItGoes)
   EXPECT_FALSE(r.inputsFound);
 }
 
-// A KX9's battery input carries the texts the configuration tool keeps in its language, so the tool
-// finds nothing of its own to change; other inputs and devices keep the template's.
-TEST(WizardFill, TheBatteryInputTakesTheToolsTexts)
+// The texts the configuration tool sets by its language go to their places in the template, a node's
+// text or an attribute's value, escaped; a place the document lacks is counted, and the rest stands.
+TEST(WizardFill, LanguageTextsGoToTheirPlaces)
 {
-  EXPECT_TRUE(KeepsBatteryTexts("B5_12_F0_T"));
-  EXPECT_TRUE(KeepsBatteryTexts("B5_12_F0_A"));
-  EXPECT_FALSE(KeepsBatteryTexts("A4_D3_80"));
   const std::string input = "<Name>BatNab</Name><StatesEvents x-Count=\"2\"><State Name=\"Low\"/>"
                             "<Transition level=\"1\"/><State Name=\"OK\"/></StatesEvents>";
   const std::string text = "<?xml version=\"1.0\"?><EEPROMmap><configuration><AnalogInputs><AnalogInput name=\"1\">" +
                            input + "</AnalogInput><AnalogInput name=\"2\">" + input +
                            "</AnalogInput></AnalogInputs></configuration></EEPROMmap>";
   auto doc = Document(text);
+  const std::string battery = "configuration#0/AnalogInputs#0/AnalogInput#1/";
   Answers a{"1", "n", "2", {}, {}};
-  a.batteryTexts = {"Batteriladdning", QString::fromUtf8("Urladdat <&>"), "OK"};
-  FillConfiguration(*doc, a);
+  a.languageTexts = {{battery + "Name#0", "Batteriladdning"},
+                     {battery + "StatesEvents#0/State#0@Name", QString::fromUtf8("Urladdat <&>")},
+                     {battery + "StatesEvents#0/State#1@Name", "Fin"},
+                     {"configuration#0/AnalogInputs#0/AnalogInput#2/Name#0", "none"},
+                     {"configuration/AnalogInputs#0", "no number"},
+                     {"configuration#0/AnalogInputs#0/AnalogInput#-1/Name#0", "below"}};
+  EXPECT_EQ(FillConfiguration(*doc, a).textsMissing, 3);
   auto again = Document(doc->SaveToString());
   VZelXmlNode* inputs = again->FindPath("configuration/AnalogInputs", false);
-  VZelXmlNode* battery = inputs->GetChild(1);
-  EXPECT_EQ(battery->FindChild("Name")->GetTextUtf8(), "Batteriladdning");
-  VZelXmlNode* states = battery->FindChild("StatesEvents");
+  VZelXmlNode* filled = inputs->GetChild(1);
+  EXPECT_EQ(filled->FindChild("Name")->GetTextUtf8(), "Batteriladdning");
+  VZelXmlNode* states = filled->FindChild("StatesEvents");
   EXPECT_EQ(QString::fromStdU16String(states->GetChild(0)->GetAttributeW("Name")), QString::fromUtf8("Urladdat <&>"));
   EXPECT_EQ(states->GetChild(1)->GetAttributeW("level"), u"1");
-  EXPECT_EQ(states->GetChild(2)->GetAttributeW("Name"), u"OK");
+  EXPECT_EQ(states->GetChild(2)->GetAttributeW("Name"), u"Fin");
   EXPECT_EQ(inputs->GetChild(0)->FindChild("Name")->GetTextUtf8(), "BatNab");
   // Without texts the template's stand.
   auto untouched = Document(text);
   FillConfiguration(*untouched, Answers{"1", "n", "2", {}, {}});
   EXPECT_EQ(untouched->SaveToString(), Document(text)->SaveToString());
+}
+
+// A template without language texts has no list of them.
+TEST(WizardFill, ATemplateWithoutLanguageTextsHasNone)
+{
+  EXPECT_TRUE(LanguagePlaces("CSY_NO_SUCH_DEVICE").empty());
 }
 
 TEST(WizardStart, OneArgumentWithoutQuotingGames)

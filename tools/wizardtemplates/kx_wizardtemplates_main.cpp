@@ -2,13 +2,16 @@
 // its module makes it, with a sample user and sample texts in Czech ("CSY_") or English ("ENU_"),
 // loaded back into the controller and saved as the configuration tool saves files. Built and run at
 // build time, so the templates always load into the tool and nobody edits them by hand.
+#include "controller/VPluggedMemoryMap.h"
 #include "controller/VUniModule.h"
 #include "devices/DeviceModules.h"
 #include "foundation/XmlUtils.h"
+#include "model/VSetting.h"
 #include "platform/UiText.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
 #include <sstream>
@@ -145,6 +148,82 @@ std::string WriteTemplate(const TemplateVariant& v, const SampleTexts& texts, co
   return name;
 }
 
+// The place of a node as the wizard walks it: "Tag#k" steps (the k-th child of that tag) below the
+// root element.
+std::string PlaceOf(const VZelXmlNode& node)
+{
+  std::string place;
+  for (const VZelXmlNode* n = &node; n->Parent(); n = n->Parent()) {
+    int k = 0;
+    for (int i = 0; i < n->Parent()->GetChildCount() && n->Parent()->GetChild(i) != n; ++i)
+      if (n->Parent()->GetChild(i)->GetName() == n->GetName()) ++k;
+    const std::string step = n->GetName() + "#" + std::to_string(k);
+    place = place.empty() ? step : step + "/" + place;
+  }
+  return place;
+}
+
+// Every place holding the text: a node's text, or "@" and the attribute whose value it is.
+void FindText(const VZelXmlNode& node, const std::string& text, std::vector<std::string>& places)
+{
+  if (node.Parent() && node.GetChildCount() == 0 && node.GetRawText() == text) places.push_back(PlaceOf(node));
+  const std::string& tag = node.StartTag();
+  for (size_t at = tag.find("=\"" + text + "\""); at != std::string::npos; at = tag.find("=\"" + text + "\"", at + 1)) {
+    size_t begin = at;
+    while (begin > 0 && tag[begin - 1] != ' ' && tag[begin - 1] != '\t' && tag[begin - 1] != '\n') --begin;
+    places.push_back(PlaceOf(node) + "@" + tag.substr(begin, at - begin));
+  }
+  for (int i = 0; i < node.GetChildCount(); ++i) FindText(*node.GetChild(i), text, places);
+}
+
+// Beside a template whose module sets texts by the program's language, "<name>.texts": a line for each,
+// its language section, key, Czech default and place, tab-separated. The module puts a mark in each
+// text; the places are where the saved document shows the marks. False on failure.
+bool WriteLanguagePlaces(const std::string& name, const std::string& folder, std::string& qrc)
+{
+  TKXADCdect controller(nullptr, ControllerServices{}, DeviceModuleClasses());
+  QFile saved(QString::fromStdString(folder + "/" + name + ".xml"));
+  if (!saved.open(QIODevice::ReadOnly) || !controller.LoadXml(saved) || !controller.CurrentModule()) {
+    Fail(name + ": the saved template does not load");
+    return false;
+  }
+  VPluggedMemoryMap& module = *controller.CurrentModule();
+  const std::vector<VPluggedMemoryMap::LanguageText> texts = module.LanguageTexts();
+  if (texts.empty()) return true;
+  std::vector<std::string> marks;
+  for (size_t i = 0; i < texts.size(); ++i) marks.push_back("Qz" + std::string(1, char('a' + i)));
+  module.PutLanguageTexts(marks);
+  controller.SettingsRoot()->RequestAccept();
+  controller.UpdateXml();
+  std::unique_ptr<VZelXmlNode> doc;
+  try {
+    std::istringstream in(controller.GetXml().SaveToString());
+    doc = VZelXmlNode::CreateFromStream(in, 0);
+  } catch (const std::exception& e) {
+    Fail(name + ": " + e.what());
+    return false;
+  }
+  std::string lines;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    std::vector<std::string> places;
+    FindText(*doc, marks[i], places);
+    // A text the new configuration does not hold (a second zone's name where it has one zone) has none.
+    if (places.empty()) continue;
+    if (places.size() > 1) {
+      Fail(name + ": the language text " + texts[i].key + " stands at " + std::to_string(places.size()) + " places");
+      return false;
+    }
+    lines += std::string(texts[i].section) + "\t" + texts[i].key + "\t" + texts[i].czech + "\t" + places[0] + "\n";
+  }
+  FILE* out = std::fopen((folder + "/" + name + ".texts").c_str(), "wb");
+  if (!out || std::fwrite(lines.data(), 1, lines.size(), out) != lines.size() || std::fclose(out) != 0) {
+    Fail(name + ": cannot write its language texts");
+    return false;
+  }
+  qrc += "    <file alias=\"" + name + ".texts\">" + name + ".texts</file>\n";
+  return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -160,7 +239,9 @@ int main(int argc, char** argv)
   for (const TemplateVariant& v : kVariants)
     for (const SampleTexts& texts : kLanguages) {
       const std::string name = WriteTemplate(v, texts, folder);
-      if (!name.empty()) qrc += "    <file alias=\"" + name + "\">" + name + ".xml</file>\n";
+      if (name.empty()) continue;
+      qrc += "    <file alias=\"" + name + "\">" + name + ".xml</file>\n";
+      WriteLanguagePlaces(name, folder, qrc);
     }
   qrc += "  </qresource>\n</RCC>\n";
   if (g_failures != 0) return 1;

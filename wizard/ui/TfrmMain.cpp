@@ -391,11 +391,10 @@ bool TfrmMain::BuildConfiguration()
   answers.name = edtUserName->text();
   answers.code = edtACode->text().trimmed();
   for (int i = 0; i < 8; ++i) answers.inputs[size_t(i)] = chkDIn[i]->isChecked();
-  // The configuration tool gives a KX9's battery input the texts of its language: the file carries
-  // those, so the tool finds nothing to change on the hand-over.
-  if (wizard::KeepsBatteryTexts(DeviceId))
-    answers.batteryTexts = {QText("EEPROM", "B5__12__F0_overrideA2", "BatNab"),
-                            QText("EEPROM", "B5__12__F0_overrideA2l", "Low"), QText("EEPROM", "B5__12__F0_overrideA2h", "OK")};
+  // The texts the configuration tool sets by its language go into the file in this language, so the
+  // tool finds nothing to change on the hand-over.
+  for (const wizard::LanguagePlace& p : wizard::LanguagePlaces(resource))
+    answers.languageTexts.emplace_back(p.place, QText(p.section, p.key, p.czech.c_str()));
   wizard::FillConfiguration(*doc, answers);
   const std::string path = platform::PathFromQString(edtSaveTo->text());
   const std::string shown = platform::QStringToUi(edtSaveTo->text());
