@@ -3,11 +3,13 @@
 #include "controller/ControllerFakes.h"
 #include "controller/VUniModule.h"
 #include "controller/ui/TFormMain.h"
+#include "controller/ui/TFormMsgBox.h"
 #include "controller/ui/TFormOptions.h"
 #include "support/MessageBoxResponder.h"
 #include "support/TempSettings.h"
 #include "support/RunUntil.h"
 
+#include <QEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -27,6 +29,31 @@ inline std::vector<ModuleClass> Classes(int memorySize = 1024)
   shape.memorySize = memorySize;
   return {TestModuleClass(shape)};
 }
+
+// Answers each question of the program's message window with its middle button as the question
+// opens (the window shows only then), inside the question's own loop: no timer guesses the moment.
+class QuestionAnswerer : public QObject {
+public:
+  explicit QuestionAnswerer(TFormMsgBox& window) : window_(window) { window_.installEventFilter(this); }
+  ~QuestionAnswerer() override { window_.removeEventFilter(this); }
+  QuestionAnswerer(const QuestionAnswerer&) = delete;
+  QuestionAnswerer& operator=(const QuestionAnswerer&) = delete;
+  int answered = 0;
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() == QEvent::Show && window_.QuestionOpen()) {
+      ++answered;
+      QMetaObject::invokeMethod(
+          &window_, [w = &window_] { if (w->QuestionOpen()) w->BtnOkClick(); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+private:
+  TFormMsgBox& window_;
+};
 
 class MainWindow : public ::testing::Test {
 protected:

@@ -304,11 +304,7 @@ TEST_F(MainWindow, AnImportedFileNeverBecomesTheSaveTarget)
   }
   auto form = Make({}, classes);
   // The question whether to switch or import is answered "Import".
-  QTimer importer;
-  QObject::connect(&importer, &QTimer::timeout, [&form] {
-    if (form->MessageWindow().QuestionOpen()) form->MessageWindow().BtnOkClick();
-  });
-  importer.start(5);
+  QuestionAnswerer importer(form->MessageWindow());
   const auto load = [&](const QString& path) {
     AnswerNextFileDialog(form.get(), path);
     form->MenuFileLoadDevCfgClick();
@@ -318,6 +314,7 @@ TEST_F(MainWindow, AnImportedFileNeverBecomesTheSaveTarget)
   ASSERT_FALSE(form->GetController()->LoadImported());
   ASSERT_EQ(form->ConfigFileName(), "held.xml");
   load(other);
+  EXPECT_EQ(importer.answered, 1);
   EXPECT_TRUE(form->GetController()->LoadImported());
   EXPECT_EQ(form->GetController()->GetImage().Identity().TypeCode(), kType);
   EXPECT_EQ(form->ConfigFileName(), "held.xml");
@@ -332,6 +329,7 @@ TEST_F(MainWindow, AnImportedFileNeverBecomesTheSaveTarget)
   form->SetSaved(true);
   form->GetController()->NewConfigurationClick(kType, 0x0501);
   load(other);
+  EXPECT_EQ(importer.answered, 1);
   EXPECT_TRUE(form->GetController()->LoadImported());
   EXPECT_EQ(form->ConfigFileName(), "");
   form->SetSaved(false);
