@@ -18,7 +18,8 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 jobs=${2:-2}
 select=${3:-.}
-source_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# KX_ALONE_ROOT: another source tree (the check's own test).
+source_root=${KX_ALONE_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 record_file=$source_root/scripts/alone-checked
 record=0
 changed=""

@@ -1085,7 +1085,14 @@ std::string ImpPlanted(const ConvIdentity& id, const std::vector<ImpUser>& users
   return check.SaveXml();
 }
 
-class ImportIntoHeld : public ::testing::TestWithParam<std::pair<int, int>> {};
+// A held configuration's type, the imported file's, and whether the file leaves any of the held
+// actions to keep (a file that gives every action the held type has leaves none).
+struct ImpPair {
+  int held, from;
+  bool keeps;
+};
+
+class ImportIntoHeld : public ::testing::TestWithParam<ImpPair> {};
 
 // Another type's file imported into a configuration held: the actions and user lists the file does
 // not give stay, and so do their recipients, by who they are. A recipient the file's user table does
@@ -1093,8 +1100,8 @@ class ImportIntoHeld : public ::testing::TestWithParam<std::pair<int, int>> {};
 // configuration's own file stays the one it is saved to.
 TEST_P(ImportIntoHeld, NoActionReachesSomeoneElse)
 {
-  const ConvIdentity& held = kConvIdentities[GetParam().first];
-  const ConvIdentity& from = kConvIdentities[GetParam().second];
+  const ConvIdentity& held = kConvIdentities[GetParam().held];
+  const ConvIdentity& from = kConvIdentities[GetParam().from];
   const std::vector<ImpUser> heldUsers = {{"Held Zero", "+420601111000"}, kImpBoth, {"Held Two", "+420601333000"}};
   const std::vector<ImpUser> fileUsers = {{"File Zero", "+420602111000"}, {"File One", "+420602222000"}, kImpBoth};
   const std::string heldFile = ImpPlanted(held, heldUsers, "HELD", {0, 1});
@@ -1147,32 +1154,41 @@ TEST_P(ImportIntoHeld, NoActionReachesSomeoneElse)
   for (const std::string& line : rig.NotCarried())
     if (line.rfind("RECIPIENT ", 0) == 0) named.push_back(line.substr(0, line.find(':')));
   const std::vector<std::string> dropped = {"RECIPIENT Held Zero", "RECIPIENT Held Two"};
+  ASSERT_EQ(kept > 0, GetParam().keeps) << kept << " held actions kept";
   EXPECT_EQ(ConvSorted(named), kept > 0 ? ConvSorted(dropped) : std::vector<std::string>{});
   // The held configuration's other problems are none of its recipients.
   EXPECT_EQ(rig.NotCarried(true), std::vector<std::string>{});
 }
 
 // The pairs an import was seen to misdirect, and the reverse of each.
-std::vector<std::pair<int, int>> ImpPairs()
+std::vector<ImpPair> ImpPairs()
 {
   const auto at = [](const std::string& label) {
     for (int k = 0; k < int(std::size(kConvIdentities)); ++k)
       if (label == kConvIdentities[k].label) return k;
     return -1;
   };
-  std::vector<std::pair<int, int>> pairs;
-  for (const auto& [a, b] : std::vector<std::pair<const char*, const char*>>{
-           {"A4D380", "B5v201"}, {"A4D381", "A4D380"}, {"B5v201", "A4D381"}, {"KX6v3", "B5v201"}}) {
-    pairs.push_back({at(a), at(b)});
-    pairs.push_back({at(b), at(a)});
+  struct Seen {
+    const char *a, *b;
+    bool aKeeps, bKeeps;  // a's held actions kept when a takes b's file, and b's when b takes a's
+  };
+  // The A4D381's file gives every action an A4D380 holds: nothing of the held is kept.
+  const Seen seen[] = {{"A4D380", "B5v201", true, true},
+                       {"A4D381", "A4D380", true, false},
+                       {"B5v201", "A4D381", true, true},
+                       {"KX6v3", "B5v201", true, true}};
+  std::vector<ImpPair> pairs;
+  for (const Seen& p : seen) {
+    pairs.push_back({at(p.a), at(p.b), p.aKeeps});
+    pairs.push_back({at(p.b), at(p.a), p.bKeeps});
   }
   return pairs;
 }
 
 INSTANTIATE_TEST_SUITE_P(SeenPairs, ImportIntoHeld, ::testing::ValuesIn(ImpPairs()),
-                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
-                           return std::string(kConvIdentities[info.param.first].label) + "_takes_" +
-                                  kConvIdentities[info.param.second].label;
+                         [](const ::testing::TestParamInfo<ImpPair>& info) {
+                           return std::string(kConvIdentities[info.param.held].label) + "_takes_" +
+                                  kConvIdentities[info.param.from].label;
                          });
 
 } // namespace

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The alone check finds a source that compiles only in its batch, once a header it reaches through
+# another header stops including what the source uses; sources none of whose files changed stay
+# unchecked. Usage: leaning.sh <alone-check.sh> <c++ compiler>
+set -euo pipefail
+check=$1
+cxx=$2
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+cd "$tree"
+mkdir -p src build
+printf '#include "src/b.h"\n' >src/a.h
+printf '#include <string>\n' >src/b.h
+printf '#include "src/a.h"\nstd::string first;\n' >src/first.cpp
+# Leans on the batch: <string> comes from the source before it.
+printf 'std::string second;\n' >src/second.cpp
+printf 'int third;\n' >src/third.cpp
+printf '#include "../src/first.cpp"\n#include "../src/second.cpp"\n#include "../src/third.cpp"\n' >build/batch_0.cpp
+cat >build/compile_commands.json <<JSON
+[{"directory": "$tree/build", "file": "$tree/build/batch_0.cpp",
+  "command": "$cxx -std=c++20 -I $tree -o batch_0.o -c $tree/build/batch_0.cpp"}]
+JSON
+mkdir -p scripts
+git init -q . && git add -A && git -c user.name=t -c user.email=t@t commit -qm base
+git rev-parse HEAD >scripts/alone-checked
+# Nothing changed since the checked revision: nothing to compile.
+KX_ALONE_ROOT=$tree "$check" build 1 --since-checked | tee out1
+grep -q '^alone-check: 0 sources checked' out1
+# b.h no longer brings <string>: first.cpp reaches it through a.h.
+printf '// nothing\n' >src/b.h
+if KX_ALONE_ROOT=$tree "$check" build 1 --since-checked >out2 2>&1; then
+  cat out2; echo "the check passed a source that does not compile alone"; exit 1
+fi
+cat out2
+grep -q '^== src/first.cpp' out2
+grep -q '^alone-check: 1 sources checked' out2
+# By path: the leaning source is named too.
+if KX_ALONE_ROOT=$tree "$check" build 1 'second' >out3 2>&1; then cat out3; exit 1; fi
+grep -q '^== src/second.cpp' out3
+echo "leaning sources found"
