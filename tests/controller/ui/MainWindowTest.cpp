@@ -158,7 +158,7 @@ TEST_F(MainWindow, SaveThatCannotBeWrittenSaysSoAndKeepsTheConfigurationUnsaved)
   boxes.Expect("full.xml", platform::IDOK);
   form->MenuFileSaveDevCfgClick();
   EXPECT_FALSE(form->IsSaved());
-  boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDYES);
+  boxes.Expect(VUniModule::Text("CfgChangedNoFile", ""), platform::IDYES);
   boxes.Expect("full.xml", platform::IDOK);
   EXPECT_FALSE(form->ConfirmDiscard());
   EXPECT_FALSE(form->IsSaved());
@@ -251,7 +251,7 @@ TEST_F(MainWindow, LoadOverUnsavedEditsAsksFirst)
   module.Station->SetValue("EDITED");
   form->SetSaved(false);
   AnswerFileDialogs(form.get(), QString::fromStdString(saved));
-  boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDCANCEL);
+  boxes.Expect(VUniModule::Text("CfgChangedNoFile", ""), platform::IDCANCEL);
   form->MenuFileLoadDevCfgClick();
   EXPECT_EQ(static_cast<TestModule&>(*form->GetController()->Module(0)).Station->GetBytes(), "EDITED");
   EXPECT_FALSE(form->IsSaved());
@@ -264,7 +264,7 @@ TEST_F(MainWindow, LoadOverUnsavedEditsAsksFirst)
   EXPECT_NE(question[question.size() - 2], ' ') << question;
   EXPECT_EQ(question.find(".xml"), std::string::npos) << question;
 
-  boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDNO);
+  boxes.Expect(VUniModule::Text("CfgChangedNoFile", ""), platform::IDNO);
   form->MenuFileLoadDevCfgClick();
   EXPECT_EQ(static_cast<TestModule&>(*form->GetController()->Module(0)).Station->GetBytes(), "WELL 7");
   EXPECT_TRUE(form->IsSaved());
@@ -336,7 +336,7 @@ TEST_F(MainWindow, AnImportedFileNeverBecomesTheSaveTarget)
   EXPECT_EQ(form->ConfigFileName(), "");
   form->SetSaved(false);
   const QString chosen = dir.filePath("chosen.xml");
-  boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDYES);
+  boxes.Expect(VUniModule::Text("CfgChangedNoFile", ""), platform::IDYES);
   AnswerNextFileDialog(form.get(), chosen);
   EXPECT_TRUE(form->ConfirmDiscard());
   EXPECT_EQ(boxes.shown.back().text.find(".xml"), std::string::npos) << boxes.shown.back().text;
@@ -372,7 +372,7 @@ TEST_F(MainWindow, ANewConfigurationIsNoLoadedFilesToSaveOver)
   static_cast<TestModule&>(*form->GetController()->Module(0)).Station->SetValue("NEW ONE");
   form->SetSaved(false);
   const QString chosen = dir.filePath("chosen.xml");
-  boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDYES);
+  boxes.Expect(VUniModule::Text("CfgChangedNoFile", ""), platform::IDYES);
   AnswerNextFileDialog(form.get(), chosen);
   EXPECT_TRUE(form->ConfirmDiscard());
   ASSERT_FALSE(boxes.shown.empty());
@@ -899,7 +899,7 @@ TEST_F(Unattended, AReadThatFailsMidwayLeavesTheUnsavedMarkAsItWas)
   form->SetSaved(false);
   const QString changed = platform::UiToQString(VUniModule::Text("ConfigurationChangedInCaption", ""));
   ASSERT_TRUE(form->windowTitle().contains(changed));
-  boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDNO);
+  boxes.Expect(VUniModule::Text("CfgChangedNoFile", ""), platform::IDNO);
   form->ReadEEPROMClick();
   ASSERT_TRUE(RunUntil([&] { return form->ProgressWindow().isVisible(); }, 30000));
   sim.Kill();
@@ -909,7 +909,7 @@ TEST_F(Unattended, AReadThatFailsMidwayLeavesTheUnsavedMarkAsItWas)
   EXPECT_FALSE(form->IsSaved());
   EXPECT_TRUE(form->windowTitle().contains(changed)) << form->windowTitle().toStdString();
   // Closing asks again; Cancel keeps the program open.
-  boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDCANCEL);
+  boxes.Expect(VUniModule::Text("CfgChangedNoFile", ""), platform::IDCANCEL);
   EXPECT_FALSE(form->ConfirmDiscard());
 }
 
@@ -943,7 +943,7 @@ TEST_F(Unattended, AfterConnectAloneTheCaptionSaysThePagesHoldANewConfiguration)
     EXPECT_TRUE(says()) << language << ": " << form->windowTitle().toStdString();
     if (!shots.isEmpty()) form->grab().save(shots + "/after-connect-" + QString::fromUtf8(language) + ".png");
   }
-  if (!form->IsSaved()) boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDNO);
+  if (!form->IsSaved()) boxes.Expect(VUniModule::Text("CfgChangedNoFile", ""), platform::IDNO);
   form->ReadEEPROMClick();
   ASSERT_TRUE(RunUntil([&] { return form->MessageWindow().QueueLength() > 0; }, 30000)) << "no read result";
   while (form->MessageWindow().QueueLength() > 0) form->MessageWindow().BtnOkClick();
