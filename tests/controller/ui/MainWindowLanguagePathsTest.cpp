@@ -6,6 +6,7 @@
 #include "controller/VUniModule.h"
 #include "controller/ui/TFormMain.h"
 #include "controller/ui/TFormOptions.h"
+#include "foundation/ui/VZelAppInfo.h"
 #include "platform/MessageBox.h"
 #include "platform/UiText.h"
 #include "platform/ui/VirtualTree.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QSettings>
 #include <QTimer>
 #include <QUrl>
 
@@ -68,6 +68,8 @@ struct SwitchCase {
   const char* to;
   bool commandLine; // opened from the command line, else with File > Open
 };
+
+void PrintTo(const SwitchCase& c, std::ostream* out) { *out << c.name; }
 
 class MainWindowLanguagePaths : public MainWindow, public ::testing::WithParamInterface<SwitchCase> {
 protected:
@@ -121,9 +123,12 @@ TEST_P(MainWindowLanguagePaths, ASaveAfterTheSwitchGoesIntoTheUsersOwnFile)
   EXPECT_TRUE(saved.readAll().contains("PUMPS"));
   EXPECT_EQ(Entries(dir.path()), QStringList{QString::fromUtf8("Čech Åsa Ťava")});
   EXPECT_EQ(Entries(folder), files);
-  QSettings store(settings.UserFolder() + "/ZEL s.r.o./KX Init.ini", QSettings::IniFormat);
-  EXPECT_EQ(store.value("Options/Project/ConfigFile").toString().toStdString(), file.toStdString());
-  EXPECT_EQ(store.value("Options/Project/DirectoryReport").toString().toStdString(), folder.toStdString());
+  // The settings as the next start reads them.
+  const auto remembered = [&](const char* name) {
+    return platform::UiToQString(form->AppInfo().ReadString("Options\\Project", name, "")).toStdString();
+  };
+  EXPECT_EQ(remembered("ConfigFile"), file.toStdString());
+  EXPECT_EQ(remembered("DirectoryReport"), folder.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Switch, MainWindowLanguagePaths,
