@@ -311,7 +311,7 @@ TEST_F(HandOverOnPty, PortPassesToTheNewHeadAndBack)
   ch.SetGrab(vzcgcHard);
   EXPECT_EQ(ch.HandOver().Entries(), (std::vector<uint32_t>{ch.HandOver().Handle()}));
   EXPECT_FALSE(other.Open()); // the port is taken; a failed open leaves the queue alone
-  EXPECT_EQ(other.LastError(), 5u);
+  EXPECT_EQ(other.LastError(), 32u); // in use
   EXPECT_FALSE(other.HandOver().Attached());
 
   other.SetGrab(vzcgcHard);
