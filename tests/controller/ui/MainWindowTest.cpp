@@ -388,6 +388,45 @@ TEST_F(MainWindow, ANewConfigurationIsNoLoadedFilesToSaveOver)
   EXPECT_NE(boxes.shown.back().text.find("chosen.xml?"), std::string::npos) << boxes.shown.back().text;
 }
 
+// An example loaded after the user's file is no file of the user's: the question before it goes names
+// none, and "Yes" asks where, the user's file untouched.
+TEST_F(MainWindow, AnExampleIsNoSaveTarget)
+{
+  const QString held = dir.filePath("pump.xml"), example = dir.filePath("example.xml");
+  {
+    auto maker = Make({});
+    maker->GetController()->NewConfigurationClick(kType, 0x0501);
+    ASSERT_TRUE(maker->SaveConfigFile(held.toStdString()));
+    static_cast<TestModule&>(*maker->GetController()->Module(0)).Station->SetValue("SAMPLE");
+    maker->GetController()->SettingsRoot()->RequestAccept();
+    ASSERT_TRUE(maker->SaveConfigFile(example.toStdString()));
+  }
+  QFile heldFile(held);
+  ASSERT_TRUE(heldFile.open(QIODevice::ReadOnly));
+  const QByteArray before = heldFile.readAll();
+  heldFile.close();
+  auto form = Make({});
+  AnswerNextFileDialog(form.get(), held);
+  form->MenuFileLoadDevCfgClick();
+  ASSERT_EQ(form->FileOwner().OwnFile(), held);
+  AnswerNextFileDialog(form.get(), example);
+  form->MenuLoadExampleClick();
+  auto& module = static_cast<TestModule&>(*form->GetController()->Module(0));
+  ASSERT_EQ(module.Station->GetBytes(), "SAMPLE");
+  EXPECT_FALSE(form->FileOwner().HasOwnFile());
+  module.Station->SetValue("EDITED");
+  form->SetSaved(false);
+  const QString chosen = dir.filePath("from example.xml");
+  boxes.Expect(VUniModule::Text("CfgChangedNoFile", ""), platform::IDYES);
+  AnswerNextFileDialog(form.get(), chosen);
+  EXPECT_TRUE(form->ConfirmDiscard());
+  EXPECT_EQ(boxes.shown.back().text.find("pump.xml"), std::string::npos) << boxes.shown.back().text;
+  ASSERT_TRUE(heldFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(heldFile.readAll(), before);
+  EXPECT_TRUE(QFile::exists(chosen));
+  EXPECT_EQ(form->FileOwner().OwnFile(), chosen);
+}
+
 // A user's first start opens the settings by themselves, clear of the File menu and of Read, which
 // the user needs next.
 TEST_F(MainWindow, FirstStartOpensTheSettingsClearOfTheMenuAndRead)
