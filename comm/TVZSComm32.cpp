@@ -230,12 +230,14 @@ bool TVZSComm32::OpenDevice()
   }
   const int fd = open(commPort_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    SetLastError(platform::Win32ErrorFromErrno(errno));
+    // EBUSY: another program holds the port exclusively (TIOCEXCL).
+    SetLastError(errno == EBUSY ? platform::ERROR_SHARING_VIOLATION : platform::Win32ErrorFromErrno(errno));
     return false;
   }
   // The lock keeps out every other opener, privileged ones too, which TIOCEXCL alone does not.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    SetLastError(platform::ERROR_ACCESS_DENIED);
+    // Held by another program: in use, which is more than a refused access.
+    SetLastError(errno == EWOULDBLOCK ? platform::ERROR_SHARING_VIOLATION : platform::Win32ErrorFromErrno(errno));
     close(fd);
     return false;
   }

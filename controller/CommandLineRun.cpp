@@ -1,9 +1,11 @@
 #include "controller/CommandLineRun.h"
 
+#include "controller/ConfigFileOwner.h"
 #include "controller/TConfigFiles.h"
 #include "controller/VUniModule.h"
 #include "modem/AtText.h"
 #include "platform/MessageBox.h"
+#include "platform/UiText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,8 +13,9 @@
 #include <cstring>
 
 TCommandLineRun::TCommandLineRun(const TCommandLine& line, IControllerWindow& window, IMainWindow& main,
-                                 TConfigFiles& files, const std::unique_ptr<TKXADCdect>& controller)
-    : Line(line), Window(window), Main(main), Files(files), Controller(controller)
+                                 TConfigFiles& files, TConfigFileOwner& owner,
+                                 const std::unique_ptr<TKXADCdect>& controller)
+    : Line(line), Window(window), Main(main), Files(files), Owner(owner), Controller(controller)
 {
 }
 
@@ -63,19 +66,22 @@ TCommandLineRun::StartFiles TCommandLineRun::LoadFiles(const std::string& defaul
       result.endRun = true;
     }
   }
-  // A file opened from the command line is saved back where it came from, as one opened from the
-  // menu; otherwise closing would offer to overwrite the last configuration with it.
-  if (writeNamed && !writeFileFailed && !unattended) result.opened = writeFile;
+  // Whose file it is the owner decides: one imported into the one before is another device's.
+  const auto loaded = [this](const std::string& file) {
+    const bool imported = Controller && Controller->LoadImported();
+    Owner.Loaded(platform::UiToQString(file), imported ? TConfigFileOwner::LoadKind::Imported
+                                                       : TConfigFileOwner::LoadKind::OwnFile);
+  };
+  if (writeNamed && !writeFileFailed) loaded(writeFile);
   if (!writeNamed) {
-    bool loaded = false;
+    bool any = false;
     for (const std::string& f : Line.Files()) {
       if (!Files.Load(f, true)) continue;
-      loaded = true;
-      // A file imported into the one before is another device's: the save goes to that one's.
-      if (!Controller || !Controller->LoadImported()) result.opened = f;
+      any = true;
+      loaded(f);
     }
-    if (!loaded) {
-      if (Files.Load(defaultFile, false)) result.opened = defaultFile;
+    if (!any) {
+      if (Files.Load(defaultFile, false)) loaded(defaultFile);
       else if (Controller) Controller->NewIfSingleModule();
     }
   }

@@ -8,6 +8,7 @@
 
 class IControllerWindow;
 class IMainWindow;
+class TConfigFileOwner;
 class TConfigFiles;
 class TKXADCdect;
 
@@ -16,7 +17,7 @@ class TKXADCdect;
 class TCommandLineRun {
 public:
   TCommandLineRun(const TCommandLine& line, IControllerWindow& window, IMainWindow& main, TConfigFiles& files,
-                  const std::unique_ptr<TKXADCdect>& controller);
+                  TConfigFileOwner& owner, const std::unique_ptr<TKXADCdect>& controller);
 
   // The password given; the environment's is wiped once read.
   TGivenPassword TakePassword();
@@ -30,11 +31,9 @@ public:
     bool writeHeld = false;
     // An unattended run ends before it connects; its exit code is set.
     bool endRun = false;
-    // The file the configuration is saved back to; empty: as before.
-    std::string opened;
   };
   // The file named for a write, else the files named, else defaultFile (a new configuration when it
-  // does not load and one module is there).
+  // does not load and one module is there). Each file loaded is told to the owner.
   StartFiles LoadFiles(const std::string& defaultFile);
   // True when the run ends here, its exit code set: a password file it cannot read, a write file
   // that did not load or a "/PHONE=" number the modem cannot dial.
@@ -52,6 +51,7 @@ private:
   IControllerWindow& Window;
   IMainWindow& Main;
   TConfigFiles& Files;
+  TConfigFileOwner& Owner;
   const std::unique_ptr<TKXADCdect>& Controller;
   uint32_t RunBound = 0;
 };

@@ -57,6 +57,8 @@ public:
   virtual void SetBrandVariant(int variant, const std::string& typeHex, bool remember) = 0;
   // Whether the configuration held may be discarded (asks the user when it is unsaved).
   virtual bool ConfirmDiscard() = 0;
+  // The pages hold the device's configuration as read: no file's.
+  virtual void ConfigurationRead() {}
   // Places a module's page frame where the hint label stands.
   virtual void AttachFrame(QObject* frame) = 0;
   virtual void FillNewConfigurationMenu(const std::vector<NewConfigurationItem>& items) = 0;

@@ -94,7 +94,14 @@ bool TConfigFiles::Load(const std::string& fileName, bool report, bool warnProbl
     return false;
   }
   bool ok = file.open(QIODevice::ReadOnly);
-  if (ok) ok = kind == TConfigFileKind::Xml ? Controller->LoadXml(file) : Controller->LoadEep(file);
+  ++Loading_;
+  try {
+    if (ok) ok = kind == TConfigFileKind::Xml ? Controller->LoadXml(file) : Controller->LoadEep(file);
+  } catch (...) {
+    --Loading_;
+    throw;
+  }
+  --Loading_;
   if (!ok) {
     // The controller has put the configuration held back; so is its mark.
     Main.SetSaved(wasSaved);

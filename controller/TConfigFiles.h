@@ -22,6 +22,8 @@ public:
   // warnProblems: values the file gets wrong are listed in a box (the command-line write lists them
   // itself and writes nothing).
   bool Load(const std::string& fileName, bool report, bool warnProblems = true);
+  // While a load runs: the module it builds on the way is no new configuration of the user's.
+  bool Loading() const { return Loading_ > 0; }
   // False, after the box, for a name whose suffix is no configuration file's.
   bool KindKnown(const std::string& fileName);
   // False when the file was not written; the user has been told why.
@@ -40,4 +42,5 @@ private:
   IMainWindow& Main;
   IMessageWindow& Messages;
   const std::unique_ptr<TKXADCdect>& Controller;
+  int Loading_ = 0;
 };

@@ -78,8 +78,8 @@ std::string WrittenOnText()
 }
 
 // A user's cell of the user table as the page shows it: the user (name, else phone, else place) and
-// the column. Any other place stays its document path.
-std::string PlaceAsShown(const std::string& where, const VZelXmlNode* doc)
+// the column. Any other place stays its document path. given: the cell's text as the file writes it.
+std::string PlaceAsShown(const std::string& where, const VZelXmlNode* doc, const std::string& given)
 {
   static const std::string kUsers = "configuration/UserList/User[id=";
   if (where.rfind(kUsers, 0) != 0) return platform::Utf8ToUi(where);
@@ -96,14 +96,17 @@ std::string PlaceAsShown(const std::string& where, const VZelXmlNode* doc)
     if (field == key) column = VUniModule::Text(std::string("LoadProblemColumn_") + key, caption);
   if (id.empty() || column.empty()) return platform::Utf8ToUi(where);
   std::string who;
-  if (const VZelXmlNode* users = doc ? const_cast<VZelXmlNode*>(doc)->FindPath("configuration/UserList", false) : nullptr)
-    for (int i = 0; i < users->GetChildCount(); ++i) {
-      const VZelXmlNode* user = users->GetChild(i);
-      if (user->GetUpperName() != "USER" || user->GetAttribute("id") != id) continue;
-      who = platform::WideToUi(user->GetAttributeW("name"));
-      if (who.empty() && !user->GetAttribute("phone").empty())
-        who = "(" + platform::WideToUi(user->GetAttributeW("phone")) + ")";
-    }
+  // A name the cell refused is named as the file writes it, not as far as it decodes.
+  if (field == "name") who = platform::Utf8ToUi(given);
+  const VZelXmlNode* users =
+      who.empty() && doc ? const_cast<VZelXmlNode*>(doc)->FindPath("configuration/UserList", false) : nullptr;
+  for (int i = 0; users && i < users->GetChildCount(); ++i) {
+    const VZelXmlNode* user = users->GetChild(i);
+    if (user->GetUpperName() != "USER" || user->GetAttribute("id") != id) continue;
+    who = platform::Utf8ToUi(user->GetAttributeUtf8("name"));
+    if (who.empty() && !user->GetAttribute("phone").empty())
+      who = "(" + platform::Utf8ToUi(user->GetAttributeUtf8("phone")) + ")";
+  }
   if (who.empty()) who = "[U" + id + "]";
   return FormatArgs(VUniModule::Text("LoadProblemUserCell", "Uživatel %1, sloupec „%2“"), {who, column});
 }
@@ -333,7 +336,7 @@ std::string VUniModule::LoadProblemsText(const std::string& heading) const
     // The file's text as it stands there, whatever the interface's code page lacks.
     const std::string given = platform::Utf8ToUi(p.text);
     // A line of what was not carried is in the interface's words already.
-    text += "\n" + (p.kind == TLoadProblem::lpNotCarried ? p.where : PlaceAsShown(p.where, Xml.get()));
+    text += "\n" + (p.kind == TLoadProblem::lpNotCarried ? p.where : PlaceAsShown(p.where, Xml.get(), p.text));
     switch (p.kind) {
     case TLoadProblem::lpNotCarried:
     case TLoadProblem::lpChanged: break;

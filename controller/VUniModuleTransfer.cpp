@@ -258,6 +258,7 @@ void VUniModule::ReadFinished(TScriptState newst)
     // The pages hold the device's configuration now: nothing of it is left to save, unless the
     // program changed some of it on its own (told here as a loaded file's changes are).
     if (IMainWindow* w = GetModelServices().mainWindow) w->SetSaved(true);
+    if (Services.window) Services.window->ConfigurationRead();
     TellLoadChanges();
     SetPagesNew(false);
     ChangeMonitoring(true);

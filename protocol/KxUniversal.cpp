@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PostedCall.h"
 #include "platform/Questions.h"
+#include "platform/Win32Error.h"
 #include "protocol/KxCheckedFrame.h"
 
 // Counts a running handler of the engine for the length of a scope, also when the step throws.
@@ -101,6 +102,8 @@ bool TKXUniversal::OpenChannel(bool detailedKeys)
   std::string key = "CommPortCannotOpen";
   // A channel given no port has no name to say.
   if (port.empty()) key = "CommPortNotChosen";
+  // The channel knows another program holds the port: said whichever order opened it.
+  else if (Channel->LastError() == platform::ERROR_SHARING_VIOLATION) key = "CommPortInUse";
   else if (detailedKeys && Channel->LastError() == 2) key = "CommPortCannotOpenErr2";
   else if (detailedKeys && Channel->LastError() == 5) key = "CommPortCannotOpenErr5";
   DoError(severity, key, {port});

@@ -79,11 +79,9 @@ QString Q(const std::string& ui) { return platform::UiToQString(ui); }
 // Paths and ports keep every character, whatever the language's code page holds.
 std::string U(const QString& s) { return platform::QStringToUi(s); }
 
-std::string FolderOf(const std::string& path) { return U(QFileInfo(Q(path)).absolutePath()); }
-std::string NameOf(const std::string& path) { return U(QFileInfo(Q(path)).fileName()); }
-std::string Join(const std::string& folder, const std::string& name)
+QString Join(const QString& folder, const QString& name)
 {
-  return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+  return folder.isEmpty() || folder.endsWith('/') ? folder + name : folder + "/" + name;
 }
 
 // The drivers of the USB serial converters the devices come with (Silicon Labs and FTDI virtual
@@ -197,7 +195,7 @@ TFormMain::TFormMain(std::vector<std::string> params, std::vector<ModuleClass> c
   platform::SetMainForm(this, ComboComm);
   FormMsgBox = std::make_unique<TFormMsgBox>();
   Files_ = std::make_unique<TConfigFiles>(*this, *this, *FormMsgBox, Controller);
-  Run_ = std::make_unique<TCommandLineRun>(CommandLine, *this, *this, *Files_, Controller);
+  Run_ = std::make_unique<TCommandLineRun>(CommandLine, *this, *this, *Files_, FileOwner_, Controller);
   FormProgress = std::make_unique<TFormProgress>(this);
   FormProgress->OnCancel.Set(this, [this] { BtnPrerusitClick(); });
 
@@ -551,8 +549,9 @@ void TFormMain::SetSaved(bool saved)
 
 void TFormMain::ShowPagesNew(bool pagesNew)
 {
-  // A configuration made new is no file's: the last file's name is only what a save proposes.
-  if (pagesNew) FileOwned = false;
+  // A configuration made new is no file's: the last file's name is only what a save proposes. A load
+  // builds its module on the way; what it took is told when it ends.
+  if (pagesNew && !(Files_ && Files_->Loading())) FileOwner_.MadeNew();
   if (pagesNew == PagesNew) return;
   PagesNew = pagesNew;
   ApplyCaption();
@@ -645,16 +644,20 @@ bool TFormMain::ConfirmDiscard()
   // An unattended run never waits for an answer; it changes no file of the user's either.
   if (Saved || Unattended_) return true;
   // A configuration without a file of its own names none, and its save asks where: a new one (File >
-  // New, a connect) is not the file loaded before it, nor is a new one that took another type's file.
-  const bool ownFile = FileOwned && !SaveName.empty();
-  // Appended apart: GCC 12 warns (-Wrestrict) on the temporary of "\n" + path.
-  std::string text = Texts("CfgChanged", "Konfigurace zařízení byla změněna. Chcete ji uložit do souboru");
-  if (ownFile) text.append(1, '\n').append(Join(SaveDir, SaveName));
-  text += '?';
+  // New, a connect), one read or made from an example is not the file loaded before it.
+  const QString own = FileOwner_.OwnFile();
+  std::string text;
+  if (own.isEmpty()) {
+    text = Texts("CfgChangedNoFile", "Konfigurace zařízení byla změněna. Chcete ji uložit do souboru?");
+  } else {
+    // Appended apart: GCC 12 warns (-Wrestrict) on the temporary of "\n" + path.
+    text = Texts("CfgChanged", "Konfigurace zařízení byla změněna. Chcete ji uložit do souboru");
+    text.append(1, '\n').append(U(own)).append(1, '?');
+  }
   const int answer = VZelAppInfo1->MessageBox(text, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
   if (answer == platform::IDCANCEL) return false;
   // A save that failed keeps the configuration: the user has been told and decides again.
-  if (answer == platform::IDYES) return ownFile ? SaveConfigFile(Join(SaveDir, SaveName)) : SaveConfigAs();
+  if (answer == platform::IDYES) return own.isEmpty() ? SaveConfigAs() : SaveConfigFile(U(own));
   // "No" lets the configuration go once something replaces it: a read that fails or a choice that is
   // cancelled leaves it on the pages, still to be saved.
   return true;
@@ -762,67 +765,60 @@ bool TFormMain::SaveConfigFile(const std::string& fileName)
 {
   if (!Files_->KindKnown(fileName) || !ConfirmRefusedEdits(false)) return false;
   if (!Files_->Save(fileName)) return false;
-  if (!SaveName.empty() && fileName == Join(SaveDir, SaveName)) FileOwned = true;
+  FileOwner_.Saved(Q(fileName));
   return true;
 }
 
+void TFormMain::ConfigurationRead() { FileOwner_.Read(); }
+
 void TFormMain::MenuFileLoadDevCfgClick()
 {
-  EnsureDirectory(SaveDir);
+  EnsureDirectory(U(FileOwner_.Folder()));
   platform::FileDialog dialog(platform::FileDialog::Kind::Open, this);
   dialog.setObjectName("OpenDialog1");
   dialog.Filter = "*.xml;*.eep|*.xml;*.eep|*.eep;*.xml|*.eep;*.xml";
-  dialog.InitialDir = Q(SaveDir);
-  dialog.FileName = Q(SaveName);
+  dialog.InitialDir = FileOwner_.Folder();
+  dialog.FileName = FileOwner_.ProposedName();
   if (!dialog.Execute(this) || !ConfirmDiscard()) return;
-  const std::string chosen = U(dialog.FileName);
-  const bool heldNew = Controller && Controller->PagesNew();
-  if (LoadConfigFile(chosen, true)) TakeLoadedFile(chosen, heldNew);
-}
-
-void TFormMain::TakeLoadedFile(const std::string& fileName, bool heldNew)
-{
-  // An imported file is another device's: the configuration stays the one held, and so does its
-  // file; a new configuration has none, so its save asks where.
-  if (Controller && Controller->LoadImported()) {
-    if (heldNew) SaveName.clear();
-    return;
-  }
-  SaveDir = FolderOf(fileName);
-  SaveName = NameOf(fileName);
-  FileOwned = true;
+  const QString chosen = dialog.FileName;
+  if (!LoadConfigFile(U(chosen), true)) return;
+  // An imported file is another device's: the configuration stays the one held, and so does its file.
+  const bool imported = Controller && Controller->LoadImported();
+  FileOwner_.Loaded(chosen, imported ? TConfigFileOwner::LoadKind::Imported : TConfigFileOwner::LoadKind::OwnFile);
 }
 
 void TFormMain::MenuLoadExampleClick()
 {
-  EnsureDirectory(ExampleDir);
+  EnsureDirectory(U(ExampleDir));
   platform::FileDialog dialog(platform::FileDialog::Kind::Open, this);
   dialog.setObjectName("OpenDialogExa");
   dialog.Filter = "*.xml;*.eep|*.xml;*.eep|*.eep;*.xml|*.eep;*.xml";
-  dialog.InitialDir = Q(ExampleDir);
-  dialog.FileName = Q(ExampleName);
+  dialog.InitialDir = ExampleDir;
+  dialog.FileName = ExampleName;
   if (!dialog.Execute(this) || !ConfirmDiscard()) return;
-  const std::string chosen = U(dialog.FileName);
-  ExampleDir = FolderOf(chosen);
-  ExampleName = NameOf(chosen);
-  LoadConfigFile(chosen, true);
+  const QFileInfo chosen(dialog.FileName);
+  ExampleDir = chosen.absolutePath();
+  ExampleName = chosen.fileName();
+  if (!LoadConfigFile(U(dialog.FileName), true)) return;
+  // Taken into the configuration held, an example leaves that its file; anything else made from it
+  // is a configuration of its own with none.
+  const bool imported = Controller && Controller->LoadImported();
+  FileOwner_.Loaded(dialog.FileName,
+                    imported ? TConfigFileOwner::LoadKind::Imported : TConfigFileOwner::LoadKind::Example);
 }
 
 void TFormMain::MenuFileSaveDevCfgClick() { SaveConfigAs(); }
 
 bool TFormMain::SaveConfigAs()
 {
-  EnsureDirectory(SaveDir);
+  EnsureDirectory(U(FileOwner_.Folder()));
   platform::FileDialog dialog(platform::FileDialog::Kind::Save, this);
   dialog.setObjectName("SaveDialog1");
   dialog.Filter = "*.xml|*.xml|*.eep|*.eep";
-  dialog.InitialDir = Q(SaveDir);
-  dialog.FileName = Q(SaveName);
+  dialog.InitialDir = FileOwner_.Folder();
+  dialog.FileName = FileOwner_.ProposedName();
   if (!dialog.Execute(this)) return false;
-  const std::string chosen = U(dialog.FileName);
-  SaveDir = FolderOf(chosen);
-  SaveName = NameOf(chosen);
-  return SaveConfigFile(chosen);
+  return SaveConfigFile(U(dialog.FileName));
 }
 
 void TFormMain::MenuSaveReportClick()
@@ -832,7 +828,7 @@ void TFormMain::MenuSaveReportClick()
   platform::FileDialog dialog(platform::FileDialog::Kind::Save, this);
   dialog.setObjectName("SaveDialog2");
   dialog.Filter = "*.htm;*.html|*.htm;*.html";
-  dialog.InitialDir = Q(ReportDir.empty() ? DefaultDir : ReportDir);
+  dialog.InitialDir = ReportDir.isEmpty() ? DefaultDir : ReportDir;
   dialog.FileName = QString::fromStdString(module->DefaultFileName() + ".html");
   if (!dialog.Execute(this)) return;
   SaveReport(U(dialog.FileName));
@@ -841,7 +837,7 @@ void TFormMain::MenuSaveReportClick()
 bool TFormMain::SaveReport(const std::string& fileName)
 {
   if (!Controller || !Controller->CurrentModule()) return false;
-  ReportDir = FolderOf(fileName);
+  ReportDir = QFileInfo(Q(fileName)).absolutePath();
   if (!Files_->SaveReport(fileName, *VZelLanguage1)) return false;
   // The desktop's default handler, never a shell; an unattended run opens nothing.
   if (!Unattended_) QDesktopServices::openUrl(QUrl::fromLocalFile(Q(fileName)));
@@ -1063,13 +1059,14 @@ void TFormMain::StartRunning()
   CreateController();
   FirstTime = VZelAppInfo1->ReadInteger(kOptions, "FirstTime", 1) != 0;
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  DefaultDir = documents.isEmpty()
-                   ? U(QCoreApplication::applicationDirPath())
-                   : Join(U(documents), VZelAppInfo1->ReadString(kGeneral, "DefaultSaveDir", "ZEL/KX Init/"));
-  SaveDir = DefaultDir;
-  SaveName = VZelAppInfo1->ReadString(kGeneral, "DefaultSaveFile", "KX Init.xml");
-  ExampleDir = U(QCoreApplication::applicationDirPath());
-  ExampleName = VZelAppInfo1->ReadString(kGeneral, "DefaultExample", "KX Init.xml");
+  // The settings speak the interface's texts: each is taken whole at once, in the language of now.
+  const auto setting = [this](const char* section, const char* name, const QString& def) {
+    return Q(VZelAppInfo1->ReadString(section, name, U(def)));
+  };
+  DefaultDir = documents.isEmpty() ? QCoreApplication::applicationDirPath()
+                                   : Join(documents, setting(kGeneral, "DefaultSaveDir", "ZEL/KX Init/"));
+  ExampleDir = QCoreApplication::applicationDirPath();
+  ExampleName = setting(kGeneral, "DefaultExample", "KX Init.xml");
   // A port named on the command line is taken below: no search for a device's port first.
   if (!CommandLine.Has("/PORT=")) AutoPickPort();
   Unattended_ = CommandLine.Has("/WRITE=") || CommandLine.Has("/READ=");
@@ -1083,29 +1080,24 @@ void TFormMain::StartRunning()
   FormOptions->CheckCheckEEREAD->setChecked(VZelAppInfo1->ReadInteger(kProject, "ReadEEPtwice", 1) != 0);
   FormOptions->CheckWriteFull->setChecked(VZelAppInfo1->ReadInteger(kProject, "WriteFull", 0) != 0);
   FormOptions->CheckSpoilCRC->setChecked(false);
-  ReportDir = VZelAppInfo1->ReadString(kProject, "DirectoryReport", DefaultDir);
-  const std::string config = VZelAppInfo1->ReadString(kProject, "ConfigFile", Join(SaveDir, SaveName));
-  SaveDir = FolderOf(config);
-  SaveName = NameOf(config);
-  const std::string example = VZelAppInfo1->ReadString(kProject, "DefaultExample", Join(ExampleDir, ExampleName));
-  ExampleDir = FolderOf(example);
-  ExampleName = NameOf(example);
+  ReportDir = setting(kProject, "DirectoryReport", DefaultDir);
+  FileOwner_.Remember(
+      setting(kProject, "ConfigFile", Join(DefaultDir, setting(kGeneral, "DefaultSaveFile", "KX Init.xml"))));
+  const QFileInfo example(setting(kProject, "DefaultExample", Join(ExampleDir, ExampleName)));
+  ExampleDir = example.absolutePath();
+  ExampleName = example.fileName();
   VZelTerminal1->SetVisible(false);
   VZelTerminal1->SetDocked(VZelAppInfo1->ReadInteger("Options\\Forms\\VZelTerminal1_Form", "Docked",
                                                      VZelTerminal1->GetDocked()) != 0);
   VZelAppInfo1->RestoreFormsEx(false, false);
-  FormOptions->DefaultPassword = VZelAppInfo1->ReadString(kOptions, "DefaultPassword", "9573");
+  // The stations keep their texts in UTF-8.
+  FormOptions->DefaultPassword = setting(kOptions, "DefaultPassword", "9573").toStdString();
   FormOptions->LoadStations(*VZelAppInfo1);
   VZelModem1->SetEscapeGuard(VZelAppInfo1->ReadInteger(kGeneral, "ModemGuardTime", 0));
   Run_->SetBounds(VZelAppInfo1->ReadInteger(kGeneral, "RunBound", 0),
                   VZelAppInfo1->ReadInteger(kGeneral, "ModemReadyBound", 0));
-  const TCommandLineRun::StartFiles files = Run_->LoadFiles(Join(SaveDir, SaveName));
+  const TCommandLineRun::StartFiles files = Run_->LoadFiles(U(FileOwner_.LastFile()));
   if (files.endRun) CloseRequested = true;
-  if (!files.opened.empty()) {
-    SaveDir = FolderOf(files.opened);
-    SaveName = NameOf(files.opened);
-    FileOwned = true;
-  }
 
   RunStep("configuration loaded");
   const uint32_t now = platform::TickCount();
@@ -1166,10 +1158,11 @@ void TFormMain::SaveOptions()
   VZelAppInfo1->WriteInteger(kProject, "ReadEEPtwice", FormOptions->CheckCheckEEREAD->isChecked());
   VZelAppInfo1->WriteInteger(kProject, "WriteFull", FormOptions->CheckWriteFull->isChecked());
   VZelAppInfo1->WriteInteger(kProject, "WriteBadCRC", FormOptions->CheckSpoilCRC->isChecked());
-  VZelAppInfo1->WriteString(kProject, "DirectoryReport", ReportDir);
+  // Converted here, in the language of now, as the store takes them back.
+  VZelAppInfo1->WriteString(kProject, "DirectoryReport", U(ReportDir));
   // Without a file of its own the last one stays the one opened at the next start.
-  if (!SaveName.empty()) VZelAppInfo1->WriteString(kProject, "ConfigFile", Join(SaveDir, SaveName));
-  VZelAppInfo1->WriteString(kProject, "DefaultExample", Join(ExampleDir, ExampleName));
+  VZelAppInfo1->WriteString(kProject, "ConfigFile", U(FileOwner_.LastFile()));
+  VZelAppInfo1->WriteString(kProject, "DefaultExample", U(Join(ExampleDir, ExampleName)));
   VZelAppInfo1->SaveForms();
   VZelAppInfo1->WriteInteger("Options\\Forms\\VZelTerminal1_Form", "Docked", VZelTerminal1->GetDocked());
   FormOptions->SaveStations(*VZelAppInfo1);

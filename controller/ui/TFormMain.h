@@ -1,6 +1,7 @@
 #pragma once
 #include "comm/VZelCommunicationComponent.h"
 #include "controller/CommandLine.h"
+#include "controller/ConfigFileOwner.h"
 #include "controller/ControllerServices.h"
 #include "controller/VPluggedMemoryMap.h"
 #include "controller/ui/AppServices.h"
@@ -74,6 +75,7 @@ public:
   void TerminalLine(TerminalLineKind kind, const std::string& text) override;
   void SetBrandVariant(int variant, const std::string& typeHex, bool remember) override;
   bool ConfirmDiscard() override;
+  void ConfigurationRead() override;
   void AttachFrame(QObject* frame) override;
   void FillNewConfigurationMenu(const std::vector<NewConfigurationItem>& items) override;
   void MonitoringEngine(TKXUniversal* engine) override;
@@ -111,9 +113,6 @@ public:
   // warnProblems: values the file gets wrong are listed in a box (the command-line write lists them
   // itself and writes nothing).
   bool LoadConfigFile(const std::string& fileName, bool report, bool warnProblems = true);
-  // The file a load took becomes the save target, unless it was imported; heldNew: the configuration
-  // held before was a new one.
-  void TakeLoadedFile(const std::string& fileName, bool heldNew);
   // False when the file was not written; the user has been told why.
   bool SaveConfigFile(const std::string& fileName);
   bool EnsureDirectory(const std::string& path);
@@ -178,8 +177,11 @@ public:
   TFormMonitoring& MonitoringWindow() { return *FormMonitoring; }
   VZelTerminal& Terminal() { return *VZelTerminal1; }
   bool AutoPickRunning() const { return AutoPickTick != -1; }
-  std::string ConfigFolder() const { return SaveDir; }
-  std::string ConfigFileName() const { return SaveName; }
+  // Whose file the configuration is, where the file dialogs start and what a save proposes.
+  const TConfigFileOwner& FileOwner() const { return FileOwner_; }
+  QString ConfigFolder() const { return FileOwner_.Folder(); }
+  QString ConfigFileName() const { return FileOwner_.ProposedName(); }
+  QString ReportFolder() const { return ReportDir; }
 
 protected:
   void closeEvent(QCloseEvent* e) override;
@@ -273,9 +275,9 @@ private:
   int TickCounter = 0;
   uint32_t MemErrorsShown = 0;
   int BrandVariant = 0;
-  std::string DefaultDir;
-  std::string SaveDir, SaveName;      // SaveDialog1 and OpenDialog1
-  bool FileOwned = false;             // the configuration held was loaded from or saved to SaveName
-  std::string ReportDir;              // SaveDialog2
-  std::string ExampleDir, ExampleName; // OpenDialogExa
+  // Folders and files as text, never as code-page bytes: a change of language changes none of them.
+  QString DefaultDir;
+  TConfigFileOwner FileOwner_;         // SaveDialog1 and OpenDialog1
+  QString ReportDir;                   // SaveDialog2
+  QString ExampleDir, ExampleName;     // OpenDialogExa
 };

@@ -87,7 +87,8 @@ TFormOptions::TFormOptions(VZelLanguage& language, VZelTerminal& terminal, QWidg
   VSTStations->setHeaderHidden(true);
   VSTStations->header()->setStretchLastSection(true);
   VSTStations->OnGetText.Set(this, [this](platform::VirtualNode* node, int, platform::TextType, std::string& text) {
-    if (node && node->Index < StationList.size()) text = StationList[node->Index].Name;
+    // The tree takes interface texts; the list keeps its names in UTF-8.
+    if (node && node->Index < StationList.size()) text = platform::Utf8ToUi(StationList[node->Index].Name);
   });
   VSTStations->OnFocusChanged.Set(this, [this](platform::VirtualNode*, int) { VSTStationsFocusChanged(); });
   BtnViaAdd = new QPushButton("+", GroupStations);
@@ -319,8 +320,8 @@ void TFormOptions::EditStationNameChange()
 
 void TFormOptions::BtnViaAddClick()
 {
-  StationList.push_back({FormatArgs(VUniModule::Text("OptionsNewStation", "Stanice %1"), {int(StationList.size())}), 0, "",
-                         DefaultPassword});
+  const std::string name = FormatArgs(VUniModule::Text("OptionsNewStation", "Stanice %1"), {int(StationList.size())});
+  StationList.push_back({UUtf8(platform::UiToQString(name)), 0, "", DefaultPassword});
   FillStationTree(int(StationList.size()) - 1);
   if (EditStationName->isVisible()) EditStationName->setFocus();
 }
@@ -392,7 +393,8 @@ void TFormOptions::LoadStations(const VZelAppInfo& info)
     UnstoredDefaultName = DefaultStationName();
     StationList.push_back({UnstoredDefaultName, 0, "", DefaultPassword});
   }
-  StationList[0].Phone = info.ReadString("Options\\General", "RemotePhoneNumber", StationList[0].Phone);
+  StationList[0].Phone = UUtf8(platform::UiToQString(
+      info.ReadString("Options\\General", "RemotePhoneNumber", platform::Utf8ToUi(StationList[0].Phone))));
   SavedStations = StationList;
   --Filling;
   FillStationTree(info.ReadInteger("Options", "StationIndex", 0));

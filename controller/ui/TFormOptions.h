@@ -68,7 +68,7 @@ public:
   void SetFocusedPassword(const std::string& password);
   void BtnViaAddClick();
   void BtnViaRemClick();
-  // Password of a station that is made or added; a setting, not a constant.
+  // Password of a station that is made or added (UTF-8); a setting, not a constant.
   std::string DefaultPassword = "9573";
   // Runs when the level changes, so the device pages show or hide their advanced controls.
   platform::Event<void()> OnOptionsChanged;

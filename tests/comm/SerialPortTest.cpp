@@ -2,6 +2,7 @@
 #include "comm/TVZSComm32.h"
 
 #include <QTemporaryDir>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <QThread>
 #include <atomic>
@@ -109,17 +110,32 @@ TEST_F(SerialOnPty, MissingPortFailsWithError2AndOneFailedReport)
   EXPECT_FALSE(ch.Send("x"));
 }
 
-TEST_F(SerialOnPty, ASecondExclusiveOpenFailsWithError5)
+// A port another opener holds is in use (32, the sharing violation), not refused (5): the program
+// holding it, whichever it is, keeps it until it lets go.
+TEST_F(SerialOnPty, ASecondExclusiveOpenIsToldThePortIsInUse)
 {
   ASSERT_TRUE(ch.Open());
   TVZSComm32 other;
   other.SetAutoReconnect(false);
   other.SetCommPort(pty.SlavePath());
   EXPECT_FALSE(other.Open());
-  EXPECT_EQ(other.LastError(), 5u);
+  EXPECT_EQ(other.LastError(), 32u);
   EXPECT_EQ(other.GetState(), CommStateFailed);
   ch.Close();
   EXPECT_TRUE(other.Open());
+}
+
+TEST_F(SerialOnPty, APortAnotherProgramLocksIsInUse)
+{
+  // Another program's lock: an open file description of its own.
+  const int held = open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  EXPECT_FALSE(ch.Open());
+  EXPECT_EQ(ch.LastError(), 32u);
+  flock(held, LOCK_UN);
+  close(held);
+  EXPECT_TRUE(ch.Open());
 }
 
 TEST(SerialPortNames, OnlySerialDevicesAreOpened)
@@ -295,7 +311,7 @@ TEST_F(HandOverOnPty, PortPassesToTheNewHeadAndBack)
   ch.SetGrab(vzcgcHard);
   EXPECT_EQ(ch.HandOver().Entries(), (std::vector<uint32_t>{ch.HandOver().Handle()}));
   EXPECT_FALSE(other.Open()); // the port is taken; a failed open leaves the queue alone
-  EXPECT_EQ(other.LastError(), 5u);
+  EXPECT_EQ(other.LastError(), 32u); // in use
   EXPECT_FALSE(other.HandOver().Attached());
 
   other.SetGrab(vzcgcHard);

@@ -253,7 +253,10 @@ TEST_P(FileReferences, DecodeWholeOrAreToldAsTheFileWritesThem)
   ASSERT_NE(at, std::string::npos);
   xml.replace(at, std::string(row.given).size(), r.raw);
   DeviceRig rig(Modules());
+  rig.window.language.texts["LoadProblemUserCell"] = "User %1, column %2";
   ASSERT_TRUE(rig.LoadXml(xml));
+  // As the window lists them, at once after the load.
+  const std::string text = rig.controller->LoadProblemsText("heading");
   EXPECT_EQ(FileLetters::Held(rig, row), r.held);
   const std::vector<TLoadProblem>& problems = rig.controller->LoadProblems();
   if (!r.refused) {
@@ -263,9 +266,12 @@ TEST_P(FileReferences, DecodeWholeOrAreToldAsTheFileWritesThem)
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].kind, TLoadProblem::lpValue);
   EXPECT_EQ(problems[0].text, r.raw);
-  const std::string text = rig.controller->LoadProblemsText("heading");
   EXPECT_NE(text.find(std::string("\"") + r.raw + "\""), std::string::npos) << text;
   EXPECT_EQ(text.find('?'), std::string::npos) << text;
+  // A user whose name is refused is named by it as the file writes it, not as far as it decodes.
+  if (std::string(r.attribute) == "name") {
+    EXPECT_NE(text.find("User " + std::string(r.raw) + ", column"), std::string::npos) << text;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

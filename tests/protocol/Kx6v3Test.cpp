@@ -439,6 +439,20 @@ TEST(Kx6v3Connect, PortThatCannotOpenIsReportedWithItsName)
   EXPECT_TRUE(rig.engine->ReadRequest);
 }
 
+// A port another program holds is told as in use, by a connect and by a read alike.
+TEST(Kx6v3Connect, PortHeldByAnotherProgramIsToldInUse)
+{
+  Kx6v3Rig rig(SmallDevice());
+  rig.engine->OnError.Set(&rig, [&](TKXUniversal*, int&, const std::string& key, const KxErrorParams&) {
+    rig.errors.push_back(key);
+  });
+  rig.channel.SetConfigAsString("\"/dev/ttyUSB7\",19200");
+  rig.channel.SetOpenFailure(32);
+  rig.engine->Connect();
+  rig.engine->Read();
+  EXPECT_EQ(rig.errors, (std::vector<std::string>{"CommPortInUse", "CommPortInUse"}));
+}
+
 // A channel given no port: the error says none is chosen rather than naming an empty port.
 TEST(Kx6v3Connect, ChannelWithoutAPortSaysNoneIsChosen)
 {

@@ -410,7 +410,8 @@ bool TfrmMain::BuildConfiguration()
       platform::MessageBox(FormatArgs(Text("Texts", "ReplaceOutput", "Soubor %1 už existuje. Chcete ho nahradit?"),
                                       {shown}),
                            Text("Texts", "ReplaceOutputTitle", "Soubor existuje"),
-                           platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES)
+                           // Enter keeps the file: replacing it takes a choice.
+                           platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2) != platform::IDYES)
     return false;
   std::string reason;
   platform::SaveFault fault = platform::SaveFault::Other;

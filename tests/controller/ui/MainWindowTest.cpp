@@ -158,7 +158,7 @@ TEST_F(MainWindow, SaveThatCannotBeWrittenSaysSoAndKeepsTheConfigurationUnsaved)
   boxes.Expect("full.xml", platform::IDOK);
   form->MenuFileSaveDevCfgClick();
   EXPECT_FALSE(form->IsSaved());
-  boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDYES);
+  boxes.Expect(VUniModule::Text("CfgChangedNoFile", ""), platform::IDYES);
   boxes.Expect("full.xml", platform::IDOK);
   EXPECT_FALSE(form->ConfirmDiscard());
   EXPECT_FALSE(form->IsSaved());
@@ -251,7 +251,7 @@ TEST_F(MainWindow, LoadOverUnsavedEditsAsksFirst)
   module.Station->SetValue("EDITED");
   form->SetSaved(false);
   AnswerFileDialogs(form.get(), QString::fromStdString(saved));
-  boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDCANCEL);
+  boxes.Expect(VUniModule::Text("CfgChangedNoFile", ""), platform::IDCANCEL);
   form->MenuFileLoadDevCfgClick();
   EXPECT_EQ(static_cast<TestModule&>(*form->GetController()->Module(0)).Station->GetBytes(), "EDITED");
   EXPECT_FALSE(form->IsSaved());
@@ -264,7 +264,7 @@ TEST_F(MainWindow, LoadOverUnsavedEditsAsksFirst)
   EXPECT_NE(question[question.size() - 2], ' ') << question;
   EXPECT_EQ(question.find(".xml"), std::string::npos) << question;
 
-  boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDNO);
+  boxes.Expect(VUniModule::Text("CfgChangedNoFile", ""), platform::IDNO);
   form->MenuFileLoadDevCfgClick();
   EXPECT_EQ(static_cast<TestModule&>(*form->GetController()->Module(0)).Station->GetBytes(), "WELL 7");
   EXPECT_TRUE(form->IsSaved());
@@ -334,7 +334,7 @@ TEST_F(MainWindow, AnImportedFileNeverBecomesTheSaveTarget)
   EXPECT_EQ(form->ConfigFileName(), "");
   form->SetSaved(false);
   const QString chosen = dir.filePath("chosen.xml");
-  boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDYES);
+  boxes.Expect(VUniModule::Text("CfgChangedNoFile", ""), platform::IDYES);
   AnswerNextFileDialog(form.get(), chosen);
   EXPECT_TRUE(form->ConfirmDiscard());
   EXPECT_EQ(boxes.shown.back().text.find(".xml"), std::string::npos) << boxes.shown.back().text;
@@ -370,7 +370,7 @@ TEST_F(MainWindow, ANewConfigurationIsNoLoadedFilesToSaveOver)
   static_cast<TestModule&>(*form->GetController()->Module(0)).Station->SetValue("NEW ONE");
   form->SetSaved(false);
   const QString chosen = dir.filePath("chosen.xml");
-  boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDYES);
+  boxes.Expect(VUniModule::Text("CfgChangedNoFile", ""), platform::IDYES);
   AnswerNextFileDialog(form.get(), chosen);
   EXPECT_TRUE(form->ConfirmDiscard());
   ASSERT_FALSE(boxes.shown.empty());
@@ -384,6 +384,45 @@ TEST_F(MainWindow, ANewConfigurationIsNoLoadedFilesToSaveOver)
   boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDCANCEL);
   EXPECT_FALSE(form->ConfirmDiscard());
   EXPECT_NE(boxes.shown.back().text.find("chosen.xml?"), std::string::npos) << boxes.shown.back().text;
+}
+
+// An example loaded after the user's file is no file of the user's: the question before it goes names
+// none, and "Yes" asks where, the user's file untouched.
+TEST_F(MainWindow, AnExampleIsNoSaveTarget)
+{
+  const QString held = dir.filePath("pump.xml"), example = dir.filePath("example.xml");
+  {
+    auto maker = Make({});
+    maker->GetController()->NewConfigurationClick(kType, 0x0501);
+    ASSERT_TRUE(maker->SaveConfigFile(held.toStdString()));
+    static_cast<TestModule&>(*maker->GetController()->Module(0)).Station->SetValue("SAMPLE");
+    maker->GetController()->SettingsRoot()->RequestAccept();
+    ASSERT_TRUE(maker->SaveConfigFile(example.toStdString()));
+  }
+  QFile heldFile(held);
+  ASSERT_TRUE(heldFile.open(QIODevice::ReadOnly));
+  const QByteArray before = heldFile.readAll();
+  heldFile.close();
+  auto form = Make({});
+  AnswerNextFileDialog(form.get(), held);
+  form->MenuFileLoadDevCfgClick();
+  ASSERT_EQ(form->FileOwner().OwnFile(), held);
+  AnswerNextFileDialog(form.get(), example);
+  form->MenuLoadExampleClick();
+  auto& module = static_cast<TestModule&>(*form->GetController()->Module(0));
+  ASSERT_EQ(module.Station->GetBytes(), "SAMPLE");
+  EXPECT_FALSE(form->FileOwner().HasOwnFile());
+  module.Station->SetValue("EDITED");
+  form->SetSaved(false);
+  const QString chosen = dir.filePath("from example.xml");
+  boxes.Expect(VUniModule::Text("CfgChangedNoFile", ""), platform::IDYES);
+  AnswerNextFileDialog(form.get(), chosen);
+  EXPECT_TRUE(form->ConfirmDiscard());
+  EXPECT_EQ(boxes.shown.back().text.find("pump.xml"), std::string::npos) << boxes.shown.back().text;
+  ASSERT_TRUE(heldFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(heldFile.readAll(), before);
+  EXPECT_TRUE(QFile::exists(chosen));
+  EXPECT_EQ(form->FileOwner().OwnFile(), chosen);
 }
 
 // A user's first start opens the settings by themselves, clear of the File menu and of Read, which
@@ -897,7 +936,7 @@ TEST_F(Unattended, AReadThatFailsMidwayLeavesTheUnsavedMarkAsItWas)
   form->SetSaved(false);
   const QString changed = platform::UiToQString(VUniModule::Text("ConfigurationChangedInCaption", ""));
   ASSERT_TRUE(form->windowTitle().contains(changed));
-  boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDNO);
+  boxes.Expect(VUniModule::Text("CfgChangedNoFile", ""), platform::IDNO);
   form->ReadEEPROMClick();
   ASSERT_TRUE(RunUntil([&] { return form->ProgressWindow().isVisible(); }, 30000));
   sim.Kill();
@@ -907,7 +946,7 @@ TEST_F(Unattended, AReadThatFailsMidwayLeavesTheUnsavedMarkAsItWas)
   EXPECT_FALSE(form->IsSaved());
   EXPECT_TRUE(form->windowTitle().contains(changed)) << form->windowTitle().toStdString();
   // Closing asks again; Cancel keeps the program open.
-  boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDCANCEL);
+  boxes.Expect(VUniModule::Text("CfgChangedNoFile", ""), platform::IDCANCEL);
   EXPECT_FALSE(form->ConfirmDiscard());
 }
 
@@ -941,7 +980,7 @@ TEST_F(Unattended, AfterConnectAloneTheCaptionSaysThePagesHoldANewConfiguration)
     EXPECT_TRUE(says()) << language << ": " << form->windowTitle().toStdString();
     if (!shots.isEmpty()) form->grab().save(shots + "/after-connect-" + QString::fromUtf8(language) + ".png");
   }
-  if (!form->IsSaved()) boxes.Expect(VUniModule::Text("CfgChanged", ""), platform::IDNO);
+  if (!form->IsSaved()) boxes.Expect(VUniModule::Text("CfgChangedNoFile", ""), platform::IDNO);
   form->ReadEEPROMClick();
   ASSERT_TRUE(RunUntil([&] { return form->MessageWindow().QueueLength() > 0; }, 30000)) << "no read result";
   while (form->MessageWindow().QueueLength() > 0) form->MessageWindow().BtnOkClick();

@@ -260,6 +260,8 @@ TEST_F(WizardForm, ASecondRunAsksBeforeReplacingTheFile)
   boxes.Expect("already exists", platform::IDNO);
   f.bsWizard1->Next();
   EXPECT_NE(boxes.shown.back().text.find(platform::QStringToUiLossy(path)), std::string::npos);
+  // Enter keeps the file too.
+  EXPECT_EQ(platform::DefaultButtonResult(boxes.shown.back().flags), platform::IDNO);
   {
     QFile kept(path);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

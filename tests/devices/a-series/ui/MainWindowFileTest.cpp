@@ -25,7 +25,7 @@ TEST(MainWindowCommandLineFile, IsWhereTheNextSaveGoes)
   kxtest::ProgramWindow program({site.toStdString()});
   TFormMain& form = program.form;
   ASSERT_TRUE(kxtest::RunUntil([&] { return form.IsRunning(); }, 5000));
-  EXPECT_EQ(QDir(QString::fromStdString(form.ConfigFolder())), QDir(dir.path()));
+  EXPECT_EQ(QDir(form.ConfigFolder()), QDir(dir.path()));
   EXPECT_EQ(form.ConfigFileName(), "site one.xml");
 }
 
