@@ -282,6 +282,38 @@ TEST_F(MainWindow, SettingsPastTheFileSizeLimitAreAFullDisk)
   EXPECT_EQ(file.readAll(), old);
 }
 
+// A settings file of an earlier version, its texts as the bytes their writer gave: the last
+// configuration, in a folder named in code page 1250, opens at the start, and the close carries the
+// file over with every letter kept.
+TEST_F(MainWindow, AnOlderSettingsFileOpensItsLastConfigurationAndKeepsIt)
+{
+  const QString folder = dir.filePath(QString::fromUtf8("\xC4\x8C" "erpadla \xC4\x8E\xC3\xA1" "blice"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(QFile::rename(QString::fromStdString(SavedConfiguration("pump.xml")), folder + "/pump.xml"));
+  const QString ini = settings.UserFolder() + "/ZEL s.r.o./KX Init.ini";
+  {
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Options]\nFirstTime=0\nStations\\Studna \xC4\x8D. 3=0;;777111222\nGeneral\\Language=?e\x9Atina\n"
+            "Project\\ConfigFile=" + dir.path().toUtf8() + "/\xC8" "erpadla \xCF\xE1" "blice/pump.xml\n");
+  }
+  auto form = Make({});
+  EXPECT_EQ(form->ConfigFileName(), "pump.xml");
+  EXPECT_EQ(static_cast<TestModule&>(*form->GetController()->Module(0)).Station->GetBytes(), "WELL 7");
+  EXPECT_TRUE(form->EndSession(20000));
+  form.reset();
+  platform::Registry r;
+  ASSERT_TRUE(r.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Options\\Project"));
+  EXPECT_EQ(platform::UiToQString(r.ReadString("ConfigFile").value_or("")), folder + "/pump.xml");
+  ASSERT_TRUE(r.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Options\\Stations"));
+  EXPECT_EQ(r.GetValueNames(), std::vector<std::string>{platform::Utf8ToUi("Studna \xC4\x8D. 3")});
+  QFile f(ini);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray written = f.readAll();
+  EXPECT_TRUE(written.contains(folder.toUtf8() + "/pump.xml")) << written.toStdString();
+  EXPECT_FALSE(written.contains("\xEF\xBF\xBD")) << written.toStdString();
+}
+
 TEST_F(MainWindow, LoadOverUnsavedEditsAsksFirst)
 {
   const std::string saved = SavedConfiguration("other.xml");
