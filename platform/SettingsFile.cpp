@@ -399,8 +399,12 @@ SettingsEntries OlderFileEntries(const std::vector<std::pair<Pieces, Pieces>>& r
       std::string bytes;
       for (const OldPiece& p : e.value)
         if (p.byte) bytes += char(p.unit);
-      std::lock_guard lock(g_lookupMutex);
-      if (g_lookup) language = g_lookup(bytes);
+      OlderLanguageLookup lookup;
+      {
+        const std::lock_guard lock(g_lookupMutex);
+        lookup = g_lookup;
+      }
+      if (lookup) language = lookup(bytes);
       if (language && IsCodePageAvailable(language->codePage)) page = language->codePage;
     }
   SettingsEntries out;
@@ -414,6 +418,18 @@ SettingsEntries OlderFileEntries(const std::vector<std::pair<Pieces, Pieces>>& r
       out[key] = QString::fromStdU16String(
           OldText(e.value, stations ? Place::Utf8 : IsLanguage(e) ? Place::MachinePage : Place::Interface, page));
   }
+  return out;
+}
+
+// A key as INI syntax means it: no "/" at either end, none twice in a row.
+QString NormalKey(const QString& key)
+{
+  QString out;
+  for (const QChar c : key) {
+    if (c == u'/' && (out.isEmpty() || out.endsWith(u'/'))) continue;
+    out += c;
+  }
+  if (out.endsWith(u'/')) out.chop(1);
   return out;
 }
 
@@ -435,11 +451,11 @@ void SetOlderLanguageLookup(OlderLanguageLookup lookup)
 SettingsEntries ReadSettingsText(const QByteArray& bytes)
 {
   const std::vector<Line> lines = LinesOf(bytes);
+  // "[General]" holds the keys at the top; a group of that name is written "[%General]".
   const auto sectionOf = [](const std::string& section) {
+    const QString name = QString::fromLatin1(section);
+    if (section.empty() || name.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) return Pieces{};
     Pieces prefix = KeyPieces(section);
-    QString name;
-    for (const Piece& p : prefix) name += QChar(p.unit);
-    if (name.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0 || section.empty()) return Pieces{};
     if (name.compare(QLatin1String("%General"), Qt::CaseInsensitive) == 0) prefix.erase(prefix.begin());
     prefix.push_back({u'/', false});
     return prefix;
@@ -456,12 +472,13 @@ SettingsEntries ReadSettingsText(const QByteArray& bytes)
     key.insert(key.end(), name.begin(), name.end());
     raw.emplace_back(std::move(key), ValuePieces(l.value, marked));
   }
-  SettingsEntries out;
+  SettingsEntries read;
   if (marked)
-    for (const auto& [key, value] : raw) out[MarkedText(key)] = MarkedText(value);
+    for (const auto& [key, value] : raw) read[MarkedText(key)] = MarkedText(value);
   else
-    out = OlderFileEntries(raw);
-  for (auto& [key, value] : out) value = Unprefixed(value);
+    read = OlderFileEntries(raw);
+  SettingsEntries out;
+  for (const auto& [key, value] : read) out[NormalKey(key)] = Unprefixed(value);
   return out;
 }
 
@@ -495,11 +512,15 @@ void AppendIniText(QByteArray& out, const QString& given)
   out += '"';
   QString plain;  // written in one piece, so a surrogate pair stays one character
   bool hexBefore = false;
-  for (const QChar c : text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
     const char16_t u = c.unicode();
     const bool hexDigit = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+    // Half of a pair without its other half has no UTF-8: it is kept as its escape.
+    const bool paired = c.isHighSurrogate() ? i + 1 < text.size() && text[i + 1].isLowSurrogate()
+                                            : !c.isLowSurrogate() || (i > 0 && text[i - 1].isHighSurrogate());
     // A hex escape reads every hex digit after it: a digit that follows one is escaped as well.
-    if (u < 0x20 || u == 0x7F || (hexBefore && hexDigit)) {
+    if (u < 0x20 || u == 0x7F || !paired || (hexBefore && hexDigit)) {
       out += plain.toUtf8();
       plain.clear();
       out += "\\x" + QByteArray::number(int(u), 16);
