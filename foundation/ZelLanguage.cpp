@@ -2,6 +2,7 @@
 #include "platform/FilePath.h"
 
 #include "platform/CodePage.h"
+#include "platform/SettingsFile.h"
 #include "platform/UiText.h"
 #include "foundation/HexText.h"
 #include "foundation/SettingsStore.h"
@@ -98,12 +99,29 @@ VZelLanguage::VZelLanguage(QObject* owner)
     : QObject(owner), StartupLanguages(BuiltInLanguages()), StartupAnyLanguages(BuiltInFallbacks()),
       userLanguageId_(zellocale::UserDefaultLanguageId())
 {
-  if (!g_processLanguage) g_processLanguage = this;
+  if (g_processLanguage) return;
+  g_processLanguage = this;
+  // An earlier version's settings name the language in code page 1252 (a hand-made file perhaps in
+  // the language's own): which it is tells the code page that file's paths were written in.
+  platform::SetOlderLanguageLookup([this](const std::string& bytes) -> std::optional<platform::OlderLanguage> {
+    for (int page : {kMachineAnsiCodePage, 0})
+      for (int exact = 1; exact >= 0; --exact)
+        for (const auto& language : languages_) {
+          const std::u16string name = Utf8ToWide(language->Name);
+          const int own = CodePageOf(language->LanguageId);
+          const std::string candidate = WideToCodePage(name, page ? page : own);
+          if (exact ? candidate == bytes : xmltext::SameTextAscii(candidate, bytes))
+            return platform::OlderLanguage{QString::fromStdU16String(name), own};
+        }
+    return std::nullopt;
+  });
 }
 
 VZelLanguage::~VZelLanguage()
 {
-  if (g_processLanguage == this) g_processLanguage = nullptr;
+  if (g_processLanguage != this) return;
+  g_processLanguage = nullptr;
+  platform::SetOlderLanguageLookup(nullptr);
 }
 
 VZelLanguage* VZelLanguage::ProcessLanguage() { return g_processLanguage; }

@@ -1,6 +1,5 @@
 #include "platform/Registry.h"
 
-#include "platform/CodePage.h"
 #include "platform/DebugNote.h"
 #include "platform/FilePath.h"
 #include "platform/SaveFile.h"
@@ -8,11 +7,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QString>
 #include <charconv>
+#include <mutex>
 #include <utility>
 #include <stdexcept>
 
@@ -23,38 +23,6 @@ namespace {
 // the file holds them as what they are, in UTF-8, whatever the language.
 QString Q(const std::string& s) { return UiToQString(s); }
 std::string S(const QString& q) { return QStringToUi(q); }
-
-// A file that holds this value at its top keeps every text as given. Before it, the store put every
-// text through the machine's code page byte by byte: station names as their UTF-8 bytes, paths and
-// the language's name in the interface's code page of the time.
-const QString kTextFormKey = QStringLiteral("TextForm");
-const QString kTextFormValue = QStringLiteral("UTF-8");
-
-// The text an unmarked file's entry meant: valid UTF-8 bytes are taken as UTF-8, other bytes as
-// the interface's code page; a text holding a character that code page never gave is the text
-// itself (a file written by hand or by a later version).
-QString FromOldForm(const QString& stored)
-{
-  std::string bytes;
-  bool wide = false;
-  for (const QChar c : stored) {
-    const char16_t unit = c.unicode();
-    if (unit < 0x80) {
-      bytes += char(unit);
-      continue;
-    }
-    bool lost = false;
-    const std::string one = WideToCodePage(std::u16string_view(&unit, 1), kMachineAnsiCodePage, lost);
-    if (!lost) bytes += one;
-    else if (unit <= 0xFF) bytes += char(unit); // a byte the code page has no character for
-    else return stored;
-    wide = true;
-  }
-  if (!wide) return stored;
-  const QString utf8 = QString::fromUtf8(bytes);
-  if (!utf8.contains(QChar::ReplacementCharacter)) return utf8;
-  return UiToQString(bytes);
-}
 
 std::vector<std::string> SplitPath(const std::string& path)
 {
@@ -118,15 +86,123 @@ std::optional<Registry::Location> Registry::Locate(const std::string& path, bool
   return loc;
 }
 
+
+namespace {
+
+using Changes = std::map<QString, std::optional<QString>>;
+
+// The store is one for the process: the failure last seen and the changes a batch holds back.
+struct StoreState {
+  std::mutex mutex;
+  bool writeFailed = false;
+  SaveFault lastFault = SaveFault::Other;
+  QString lastFile;
+  int batchDepth = 0;
+  std::map<QString, Changes> pending;  // by file
+};
+
+StoreState& State()
+{
+  static StoreState state;
+  return state;
+}
+
+void Apply(SettingsEntries& entries, const Changes& changes)
+{
+  for (const auto& [key, value] : changes) {
+    if (value) entries[key] = *value;
+    else entries.erase(key);
+  }
+}
+
+SettingsEntries FileEntries(const QString& file)
+{
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return ReadSettingsText(f.readAll());
+}
+
+// The file with the changes on top, carried over whole to the marked form, written by the one save
+// routine (QSettings' own write does not see a failure of its last flush and would put a cut or
+// empty file in the old one's place).
+bool WriteChanges(const QString& file, const Changes& changes)
+{
+  SettingsEntries entries = FileEntries(file);
+  Apply(entries, changes);
+  entries.erase(kTextFormKey);
+  QDir().mkpath(QFileInfo(file).absolutePath());
+  std::string reason;
+  SaveFault fault = SaveFault::Other;
+  if (SaveFile(PathFromQString(file), SettingsText(entries).toStdString(), reason, &fault)) return true;
+  DebugNote("settings not saved: " + reason);
+  StoreState& state = State();
+  const std::lock_guard lock(state.mutex);
+  state.writeFailed = true;
+  state.lastFault = fault;
+  state.lastFile = file;
+  return false;
+}
+
+} // namespace
+
+SaveFault Registry::LastWriteFault()
+{
+  const std::lock_guard lock(State().mutex);
+  return State().lastFault;
+}
+
+QString Registry::LastWriteFile()
+{
+  const std::lock_guard lock(State().mutex);
+  return State().lastFile;
+}
+
+bool Registry::TakeWriteFailure()
+{
+  const std::lock_guard lock(State().mutex);
+  return std::exchange(State().writeFailed, false);
+}
+
+Registry::Batch::Batch()
+{
+  const std::lock_guard lock(State().mutex);
+  ++State().batchDepth;
+}
+
+Registry::Batch::~Batch() { End(); }
+
+bool Registry::Batch::End()
+{
+  if (std::exchange(ended_, true)) return true;
+  std::map<QString, Changes> pending;
+  {
+    StoreState& state = State();
+    const std::lock_guard lock(state.mutex);
+    if (--state.batchDepth > 0) return true;
+    pending.swap(state.pending);
+  }
+  bool ok = true;
+  for (const auto& [file, changes] : pending) ok = WriteChanges(file, changes) && ok;
+  return ok;
+}
+
 bool Registry::OpenKey(const std::string& path, bool canCreate)
 {
   CloseKey();
   if (!canCreate && !KeyExists(path)) return false;
   const auto loc = Locate(path, canCreate);
   if (!loc) return false;
-  settings_ = std::make_unique<QSettings>(QString::fromStdString(loc->fileUtf8), QSettings::IniFormat);
+  file_ = QString::fromStdString(loc->fileUtf8);
+  stored_ = FileEntries(file_);
+  {
+    // What a batch holds back for the file is already the file's for every key.
+    StoreState& state = State();
+    const std::lock_guard lock(state.mutex);
+    if (const auto held = state.pending.find(file_); held != state.pending.end()) Apply(stored_, held->second);
+  }
+  stored_.erase(kTextFormKey);
   changes_.clear();
-  group_ = loc->group;
+  group_ = Q(loc->group);
   path_ = path;
   readOnly_ = false;
   return true;
@@ -139,128 +215,29 @@ bool Registry::OpenKeyReadOnly(const std::string& path)
   return true;
 }
 
-namespace {
-bool writeFailed = false;
-SaveFault lastFault = SaveFault::Other;
-
-// A key in the file's form: what INI syntax would take for something else is escaped.
-void AppendIniKey(QByteArray& out, const QString& key)
-{
-  static const char digits[] = "0123456789ABCDEF";
-  for (const QChar c : key) {
-    const char16_t u = c.unicode();
-    if (u == '/') out += '\\';
-    else if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '-' || u == '.')
-      out += char(u);
-    else if (u <= 0xFF) {
-      out += '%';
-      out += digits[u >> 4];
-      out += digits[u & 15];
-    } else {
-      out += "%U";
-      for (int shift = 12; shift >= 0; shift -= 4) out += digits[(u >> shift) & 15];
-    }
-  }
-}
-
-// A text in quotes, as INI syntax reads it back whole (commas and edge spaces included).
-void AppendIniText(QByteArray& out, const QString& given)
-{
-  const QString text = given.startsWith(QLatin1Char('@')) ? "@" + given : given;
-  out += '"';
-  bool hexBefore = false;
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    const bool hexDigit = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
-    // A hex escape reads every hex digit after it: a digit that follows one is escaped as well.
-    if (u < 0x20 || u == 0x7F || (hexBefore && hexDigit)) {
-      out += "\\x" + QByteArray::number(int(u), 16);
-      hexBefore = true;
-      continue;
-    }
-    hexBefore = false;
-    if (u == '"' || u == '\\') out += '\\';
-    out += QString(c).toUtf8();
-  }
-  out += '"';
-}
-
-} // namespace
-
-QByteArray IniText(const std::map<QString, QVariant>& values)
-{
-  // Sections are the first part of a key; the keys at the top go into [General], as QSettings does.
-  std::map<QString, std::vector<std::pair<QString, QString>>> sections;
-  for (const auto& [key, value] : values) {
-    const qsizetype slash = key.indexOf(QLatin1Char('/'));
-    const QString section = slash < 0 ? QString() : key.left(slash);
-    sections[section].emplace_back(slash < 0 ? key : key.mid(slash + 1), value.toString());
-  }
-  QByteArray out;
-  for (const auto& [section, entries] : sections) {
-    if (!out.isEmpty()) out += '\n';
-    out += '[';
-    if (section.isEmpty()) out += "General";
-    else if (section.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) out += "%" + section.toLatin1();
-    else AppendIniKey(out, section);
-    out += "]\n";
-    for (const auto& [key, text] : entries) {
-      AppendIniKey(out, key);
-      out += '=';
-      AppendIniText(out, text);
-      out += '\n';
-    }
-  }
-  return out;
-}
-
-SaveFault Registry::LastWriteFault() { return lastFault; }
-
-bool Registry::TakeWriteFailure() { return std::exchange(writeFailed, false); }
-
 bool Registry::CloseKey()
 {
   bool ok = true;
-  if (settings_ && !readOnly_ && !changes_.empty()) {
-    ok = WriteFile();
-    if (!ok) writeFailed = true;
+  if (!file_.isEmpty() && !readOnly_ && !changes_.empty()) {
+    bool held = false;
+    {
+      StoreState& state = State();
+      const std::lock_guard lock(state.mutex);
+      if (state.batchDepth > 0) {
+        Changes& pending = state.pending[file_];
+        for (const auto& [key, value] : changes_) pending[key] = value;
+        held = true;
+      }
+    }
+    if (!held) ok = WriteChanges(file_, changes_);
   }
-  settings_.reset();
+  file_.clear();
+  stored_.clear();
   changes_.clear();
   path_.clear();
   group_.clear();
   readOnly_ = false;
   return ok;
-}
-
-bool Registry::WriteFile()
-{
-  // What the file holds now (another key may have written it since this one was opened), carried
-  // over to the whole form, with this key's changes on top.
-  settings_->sync();
-  const bool marked = FileMarked();
-  std::map<QString, QVariant> all;
-  for (const QString& key : settings_->allKeys()) {
-    QStringList parts = key.split(QLatin1Char('/'));
-    if (!marked)
-      for (QString& part : parts) part = FromOldForm(part);
-    QVariant value = settings_->value(key);
-    if (value.typeId() == QMetaType::QStringList) value = value.toStringList().join(QLatin1String(", "));
-    all[parts.join(QLatin1Char('/'))] = marked ? value.toString() : FromOldForm(value.toString());
-  }
-  all[kTextFormKey] = kTextFormValue;
-  for (const auto& [key, value] : changes_) {
-    if (value) all[key] = *value;
-    else all.erase(key);
-  }
-  // Written by the one save routine: QSettings' own write does not see a failure of its last flush
-  // and would put a cut or empty file in the old one's place.
-  const QString file = settings_->fileName();
-  QDir().mkpath(QFileInfo(file).absolutePath());
-  std::string reason;
-  if (SaveFile(PathFromQString(file), IniText(all).toStdString(), reason, &lastFault)) return true;
-  DebugNote("settings not saved: " + reason);
-  return false;
 }
 
 bool Registry::KeyExists(const std::string& path) const
@@ -270,76 +247,50 @@ bool Registry::KeyExists(const std::string& path) const
   const QString file = QString::fromStdString(loc->fileUtf8);
   if (!QFileInfo::exists(file)) return false;
   if (loc->group.empty()) return true;
-  QSettings s(file, QSettings::IniFormat);
-  s.beginGroup(Q(loc->group));
-  return !s.allKeys().isEmpty();
+  SettingsEntries entries = FileEntries(file);
+  {
+    StoreState& state = State();
+    const std::lock_guard lock(state.mutex);
+    if (const auto held = state.pending.find(file); held != state.pending.end()) Apply(entries, held->second);
+  }
+  const QString prefix = Q(loc->group) + u'/';
+  const auto first = entries.lower_bound(prefix);
+  return first != entries.end() && first->first.startsWith(prefix);
 }
 
-std::string Registry::KeyOf(const std::string& name) const { return group_.empty() ? name : group_ + "/" + name; }
+QString Registry::KeyOf(const std::string& name) const { return group_.isEmpty() ? Q(name) : group_ + u'/' + Q(name); }
 
-bool Registry::FileMarked() const { return settings_->value(kTextFormKey).toString() == kTextFormValue; }
-
-std::optional<QVariant> Registry::Value(const QString& key) const
+std::optional<QString> Registry::Value(const QString& key) const
 {
   if (const auto change = changes_.find(key); change != changes_.end()) return change->second;
-  // An older file may keep the name in its old form.
-  QString stored = key;
-  if (!FileMarked() && !settings_->contains(key)) {
-    const qsizetype slash = key.lastIndexOf(QLatin1Char('/'));
-    const QString group = slash < 0 ? QString() : key.left(slash);
-    if (!group.isEmpty()) settings_->beginGroup(group);
-    const QStringList keys = settings_->childKeys();
-    if (!group.isEmpty()) settings_->endGroup();
-    for (const QString& k : keys)
-      if (FromOldForm(k) == key.mid(slash + 1)) stored = group.isEmpty() ? k : group + "/" + k;
-  }
-  const QVariant v = settings_->value(stored);
-  if (!v.isValid()) return std::nullopt;
-  if (FileMarked()) return v;
-  if (v.typeId() == QMetaType::QString) return QVariant(FromOldForm(v.toString()));
-  if (v.typeId() == QMetaType::QStringList) {
-    QStringList items = v.toStringList();
-    for (QString& item : items) item = FromOldForm(item);
-    return QVariant(items);
-  }
-  return v;
+  if (const auto found = stored_.find(key); found != stored_.end()) return found->second;
+  return std::nullopt;
 }
 
 QStringList Registry::Children(bool groups) const
 {
-  const QString group = Q(group_);
-  if (!group.isEmpty()) settings_->beginGroup(group);
-  QStringList stored = groups ? settings_->childGroups() : settings_->childKeys();
-  if (!group.isEmpty()) settings_->endGroup();
-  if (!FileMarked())
-    for (QString& name : stored) name = FromOldForm(name);
-  if (group.isEmpty() && !groups) stored.removeAll(kTextFormKey);
-  const QString prefix = group.isEmpty() ? QString() : group + "/";
-  for (const auto& [key, value] : changes_) {
-    if (!key.startsWith(prefix)) continue;
-    const QString rest = key.mid(prefix.size());
+  SettingsEntries entries = stored_;
+  Apply(entries, changes_);
+  const QString prefix = group_.isEmpty() ? QString() : group_ + u'/';
+  QStringList out;
+  for (auto it = entries.lower_bound(prefix); it != entries.end() && it->first.startsWith(prefix); ++it) {
+    const QString rest = it->first.mid(prefix.size());
     const qsizetype slash = rest.indexOf(QLatin1Char('/'));
-    if (rest.isEmpty() || (groups && slash < 0) || (!groups && slash >= 0) || (!groups && rest == kTextFormKey)) continue;
+    if (rest.isEmpty() || groups != (slash >= 0)) continue;
     const QString name = groups ? rest.left(slash) : rest;
-    if (value && !stored.contains(name)) stored.push_back(name);
-    if (!value && !groups) stored.removeAll(name);
+    if (!out.contains(name)) out.push_back(name);
   }
-  return stored;
+  return out;
 }
 
-bool Registry::ValueExists(const std::string& name) const
-{
-  return settings_ && Value(Q(KeyOf(name))).has_value();
-}
+bool Registry::ValueExists(const std::string& name) const { return !file_.isEmpty() && Value(KeyOf(name)).has_value(); }
 
 std::optional<std::string> Registry::ReadString(const std::string& name) const
 {
-  if (!settings_) return std::nullopt;
-  const std::optional<QVariant> v = Value(Q(KeyOf(name)));
+  if (file_.isEmpty()) return std::nullopt;
+  const std::optional<QString> v = Value(KeyOf(name));
   if (!v) return std::nullopt;
-  // A value that INI syntax reads as a list ("a, b") comes back whole.
-  if (v->typeId() == QMetaType::QStringList) return S(v->toStringList().join(QLatin1String(", ")));
-  return S(v->toString());
+  return S(*v);
 }
 
 std::optional<int32_t> Registry::ReadInteger(const std::string& name) const
@@ -351,27 +302,27 @@ std::optional<int32_t> Registry::ReadInteger(const std::string& name) const
 
 void Registry::WriteString(const std::string& name, const std::string& value)
 {
-  if (!settings_ || readOnly_) throw std::logic_error("Registry::WriteString without a key open for writing");
-  changes_[Q(KeyOf(name))] = QVariant(Q(value));
+  if (file_.isEmpty() || readOnly_) throw std::logic_error("Registry::WriteString without a key open for writing");
+  changes_[KeyOf(name)] = Q(value);
 }
 
 void Registry::WriteInteger(const std::string& name, int32_t value)
 {
-  if (!settings_ || readOnly_) throw std::logic_error("Registry::WriteInteger without a key open for writing");
-  changes_[Q(KeyOf(name))] = QVariant(QString::number(value));
+  if (file_.isEmpty() || readOnly_) throw std::logic_error("Registry::WriteInteger without a key open for writing");
+  changes_[KeyOf(name)] = QString::number(value);
 }
 
 bool Registry::DeleteValue(const std::string& name)
 {
-  if (!settings_ || readOnly_ || !ValueExists(name)) return false;
-  changes_[Q(KeyOf(name))] = std::nullopt;
+  if (file_.isEmpty() || readOnly_ || !ValueExists(name)) return false;
+  changes_[KeyOf(name)] = std::nullopt;
   return true;
 }
 
 std::vector<std::string> Registry::GetKeyNames() const
 {
   std::vector<std::string> out;
-  if (!settings_) return out;
+  if (file_.isEmpty()) return out;
   for (const QString& g : Children(true)) out.push_back(S(g));
   return out;
 }
@@ -379,7 +330,7 @@ std::vector<std::string> Registry::GetKeyNames() const
 std::vector<std::string> Registry::GetValueNames() const
 {
   std::vector<std::string> out;
-  if (!settings_) return out;
+  if (file_.isEmpty()) return out;
   for (const QString& k : Children(false)) out.push_back(S(k));
   return out;
 }

@@ -1,17 +1,15 @@
 #pragma once
 #include "platform/SaveFile.h"
+#include "platform/SettingsFile.h"
 
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-class QSettings;
 
 namespace platform {
 
@@ -23,7 +21,8 @@ enum class RootKey { HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE };
 
 // A key of the settings store: the values of one INI group. Paths use "\" as separator; a leading
 // "\" is allowed. Names and texts are the interface's 8-bit texts (platform/UiText.h), kept whole
-// in the file as UTF-8 whatever the language; an older file's are read in the form it kept them in.
+// in the file as UTF-8 whatever the language; an older file's are read in the form its writer kept
+// them in at their place (platform/SettingsFile.h) and carried over whole at its next write.
 // Integers are 32-bit.
 class Registry {
 public:
@@ -39,12 +38,14 @@ public:
   // that names no application ("Software\<Org>\<App>").
   bool OpenKey(const std::string& path, bool canCreate);
   bool OpenKeyReadOnly(const std::string& path);
-  // Writes what was written into the store's file; false when the file could not take it.
+  // Writes what was written into the store's file (inside a Batch: at the batch's end); false when
+  // the file could not take it.
   bool CloseKey();
   // Whether a write into the store failed since the last call (of any key, in this process).
   static bool TakeWriteFailure();
-  // Why the last failed write failed.
+  // Why the last failed write failed, and the file it could not write.
   static SaveFault LastWriteFault();
+  static QString LastWriteFile();
   bool KeyExists(const std::string& path) const;
 
   bool ValueExists(const std::string& name) const;
@@ -58,29 +59,42 @@ public:
   std::vector<std::string> GetKeyNames() const;
   std::vector<std::string> GetValueNames() const;
 
+  // While one lives, the keys closed with changes keep them for their file (later keys read them)
+  // and End writes each changed file once: a group of changes costs one write, not one a key.
+  // Batches nest; the outermost writes. The destructor ends a batch not ended.
+  class Batch {
+  public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    // False when a file could not take its changes (TakeWriteFailure then says so too).
+    bool End();
+
+  private:
+    bool ended_ = false;
+  };
+
 private:
   struct Location {
     std::string fileUtf8;
     std::string group;
   };
   std::optional<Location> Locate(const std::string& path, bool forWriting = false) const;
-  std::string KeyOf(const std::string& name) const;
-  bool FileMarked() const;
+  QString KeyOf(const std::string& name) const;
   // A value as this key sees it: its own changes first, then the file's.
-  std::optional<QVariant> Value(const QString& key) const;
+  std::optional<QString> Value(const QString& key) const;
   QStringList Children(bool groups) const;
-  bool WriteFile();
 
   RootKey root_;
   std::string path_;
-  std::string group_;
+  QString file_;  // empty while no key is open
+  QString group_;
   bool readOnly_ = false;
-  std::unique_ptr<QSettings> settings_;
+  // The file's entries when the key was opened.
+  SettingsEntries stored_;
   // Written into the file whole at CloseKey; nullopt removes the value.
-  std::map<QString, std::optional<QVariant>> changes_;
+  std::map<QString, std::optional<QString>> changes_;
 };
-
-// The INI text of the values (keys "group/name"), as QSettings reads it back.
-QByteArray IniText(const std::map<QString, QVariant>& values);
 
 } // namespace platform

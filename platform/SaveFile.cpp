@@ -7,7 +7,9 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -19,6 +21,17 @@ bool Fail(std::string& reason, SaveFault* fault, int error, const char* what, co
   reason = std::string(what) + " " + path + ": " + why.toStdString();
   if (fault) *fault = SaveFaultOfError(error);
   return false;
+}
+
+// A rename reaches the disk with the folder: without this a crash soon after a save could bring the
+// old file back, or none. The new file is in place already, so a folder the file system cannot sync
+// is no failure of the save.
+void SyncFolder(const QString& folder)
+{
+  const int fd = ::open(PathFromQString(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 } // namespace
@@ -62,8 +75,11 @@ bool SaveFile(const std::string& path, const std::function<bool(QIODevice&)>& wr
   }
   errno = 0;
   if (!file.commit()) return Fail(reason, fault, errno, "cannot replace", path, file.errorString());
+  SyncFolder(info.absolutePath());
   return true;
 }
+
+void LetWritesPastTheSizeLimitFail() { std::signal(SIGXFSZ, SIG_IGN); }
 
 SaveFault SaveFaultOfError(int error)
 {

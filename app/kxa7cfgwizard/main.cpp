@@ -1,6 +1,7 @@
 #include "foundation/ui/MessageBoxButtons.h"
 #include "platform/DebugNote.h"
 #include "platform/MessageBox.h"
+#include "platform/SaveFile.h"
 #include "platform/UiText.h"
 #include "platform/ui/MessageBoxDialog.h"
 #include "wizard/WizardConfiguration.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+  platform::LetWritesPastTheSizeLimitFail();
   QApplication app(argc, argv);
   QApplication::setApplicationName("KXA7CfgWizard");
   if (qEnvironmentVariable("KXINIT_DEBUG_NOTES") != QLatin1String("1")) SetDebugNoteHook(nullptr);

@@ -5,6 +5,7 @@
 #include "devices/ui/DeviceFrames.h"
 #include "platform/DebugNote.h"
 #include "platform/MessageBox.h"
+#include "platform/SaveFile.h"
 #include "platform/Registry.h"
 #include "platform/UiText.h"
 #include "platform/ui/MessageBoxDialog.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
 {
   g_qtMessagesShown = qEnvironmentVariable("KXINIT_DEBUG_NOTES") == QLatin1String("1");
   g_qtDefaultHandler = qInstallMessageHandler(QtMessage);
+  platform::LetWritesPastTheSizeLimitFail();
   QApplication app(argc, argv);
   QApplication::setApplicationName("KX Init");
   g_qtMessagesShown = DebugNotesWanted();

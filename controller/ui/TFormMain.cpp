@@ -29,6 +29,7 @@
 #include "model/ui/RefusedEdits.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/TabPages.h"
+#include "foundation/ZelFormat.h"
 #include "foundation/ZelLanguage.h"
 #include "foundation/ui/VZelAppInfo.h"
 #include "foundation/ui/VZelLanguageForms.h"
@@ -1146,10 +1147,14 @@ void TFormMain::MainTick()
   if (CloseRequested) close();
 }
 
-void TFormMain::SaveOptions()
+void TFormMain::SaveOptions(bool closing)
 {
-  if (Unattended_) return;
   platform::Registry::TakeWriteFailure();
+  // Every value below reaches the file in one write.
+  platform::Registry::Batch batch;
+  // An unattended run changes only this one.
+  if (closing) VZelAppInfo1->WriteInteger(kOptions, "FirstTime", 0);
+  if (Unattended_) return;
   if (CommPortChanged) VZelAppInfo1->WriteString(kGeneral, "CommPort", VZSComm321->CommPort());
   LanguageForms->StoreLanguage(*VZelAppInfo1);
   VZelAppInfo1->WriteInteger(kGeneral, "UserExpLevel", FormOptions->RGroupExpLevel->ItemIndex());
@@ -1166,6 +1171,7 @@ void TFormMain::SaveOptions()
   VZelAppInfo1->SaveForms();
   VZelAppInfo1->WriteInteger("Options\\Forms\\VZelTerminal1_Form", "Docked", VZelTerminal1->GetDocked());
   FormOptions->SaveStations(*VZelAppInfo1);
+  batch.End();
   if (platform::Registry::TakeWriteFailure()) throw std::runtime_error("the settings store could not be written");
 }
 
@@ -1191,19 +1197,19 @@ void TFormMain::closeEvent(QCloseEvent* e)
       }
     }
     try {
-      SaveOptions();
+      SaveOptions(true);
     } catch (const std::exception&) {
       const platform::SaveFaultText why = platform::TextOf(platform::Registry::LastWriteFault());
-      ErrorBox(Texts("CannotWriteCfg", "Nelze zapsat konfiguraci programu") + ": " + Texts(why.key, why.czech));
+      ErrorBox(FormatArgs(Texts("CannotWriteCfgFile", "Nastavení programu se nepodařilo zapsat do souboru %1: %2."),
+                          {platform::QStringToUi(platform::Registry::LastWriteFile()), Texts(why.key, why.czech)}));
       try {
-        SaveOptions();
+        SaveOptions(true);
       } catch (const std::exception&) {
         // Reported once; the program still closes.
       }
     }
     CloseRequested = true;
     if (Controller) Controller->Shutdown();
-    VZelAppInfo1->WriteInteger(kOptions, "FirstTime", 0);
     return;
   }
   if (Controller && !Controller->Shutdown()) return;

@@ -146,7 +146,8 @@ public:
   static int DesignHeight(QWidget& frame);
   void FitFrameHeight(int frameHeight);
   void AutoPickPort();
-  void SaveOptions();
+  // closing: the first close of a run, which also ends the first run.
+  void SaveOptions(bool closing);
   // The desktop session ends (log-off, shutdown): the window closes and the close sequence runs to
   // its end before the answer. True when it closed within `waitMs`.
   bool EndSession(int waitMs = 30000);

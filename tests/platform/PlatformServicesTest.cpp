@@ -2,6 +2,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
+#include "platform/SettingsFile.h"
 #include "platform/Win32Error.h"
 #include "support/MessageBoxResponder.h"
 #include "support/TempSettings.h"
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <iterator>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -128,7 +130,8 @@ TEST_F(RegistryTest, TheFileReadsBackAsWrittenByQSettingsToo)
 {
   const QString texts[] = {QString(), " edge spaces ", "a, b; c = d", "quote \" and \\ back", "@at", "@@two",
                            "line\nbreak\ttab", QString("ctl") + QChar(0x1A) + "1F", QString::fromUtf8("\xC5\xA4" "ava \xE2\x82\xAC"),
-                           "%percent", "[section]", "#hash"};
+                           "%percent", "[section]", "#hash",
+                           QString::fromUtf8("\xC4\x8C" "erpadlo \xF0\x9F\x92\xA7")};
   const int oldPage = platform::UiCodePage();
   platform::SetUiCodePage(1252);
   {
@@ -168,8 +171,9 @@ TEST_P(RegistryOnAFullDisk, KeepsTheOldFileAndSaysTheDiskIsFull)
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    // The file-size limit stands in for the full disk, in a child so nothing else runs under it.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // The file-size limit stands in for the full disk, in a child so nothing else runs under it;
+    // the child takes the limit as the programs do.
+    platform::LetWritesPastTheSizeLimitFail();
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = 4096;
@@ -215,7 +219,8 @@ TEST_F(RegistryTest, TextsAndNamesSurviveEveryLanguage)
 {
   const int oldPage = platform::UiCodePage();
   const char* const texts[] = {"Studna \xC4\x8D. 3", "Lo\xC4\x8F", "\xC5\xA4" "ava", "/home/jan/\xC5\xA4" "ava/pump.xml",
-                               "\xC4\x8C" "e\xC5\xA1tina", "Svenska", "\xC3\x85sa", "S\xC3\xA5"};
+                               "\xC4\x8C" "e\xC5\xA1tina", "Svenska", "\xC3\x85sa", "S\xC3\xA5",
+                               "\xC4\x8C" "erpadlo \xF0\x9F\x92\xA7", "/home/jan/\xF0\x9F\x92\xA7 \xC4\x8C/pump.xml"};
   for (const int writePage : {1250, 1252})
     for (const int readPage : {1250, 1252})
       for (const char* utf8 : texts) {
@@ -241,14 +246,31 @@ TEST_F(RegistryTest, TextsAndNamesSurviveEveryLanguage)
   platform::SetUiCodePage(oldPage);
   QFile f(settings.UserFolder() + "/ZEL s.r.o./KX Init.ini");
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(f.readAll().contains("S\xC3\xA5|0;;")); // stored as UTF-8
+  EXPECT_TRUE(f.readAll().contains("\xF0\x9F\x92\xA7 \xC4\x8C/pump.xml|0;;")); // stored as UTF-8, "💧" whole
 }
 
+// The language component's answer to which language an older file names ("?e\x9Atina" in code page
+// 1252, or the name in its own code page), here for Czech alone; gone with the object.
+class CzechLookup {
+public:
+  CzechLookup()
+  {
+    platform::SetOlderLanguageLookup([](const std::string& bytes) -> std::optional<platform::OlderLanguage> {
+      if (bytes == "?e\x9Atina" || bytes == "\xC8" "e\x9Atina") return platform::OlderLanguage{QString::fromUtf8("\xC4\x8C" "e\xC5\xA1tina"), 1250};
+      return std::nullopt;
+    });
+  }
+  ~CzechLookup() { platform::SetOlderLanguageLookup(nullptr); }
+  CzechLookup(const CzechLookup&) = delete;
+  CzechLookup& operator=(const CzechLookup&) = delete;
+};
+
 // Before, every text went through code page 1252 byte by byte: the window's station names as their
-// UTF-8 bytes, paths and the language's name in the interface's code page of the time. Such a file
-// still reads, and its first write carries every entry over.
+// UTF-8 bytes, paths in the interface's code page of the time. Such a file still reads, and its
+// first write carries every entry over.
 TEST_F(RegistryTest, AnOlderFilesTextsReadAsTheyWereMeant)
 {
+  const CzechLookup czech;
   const auto oldForm = [](const std::string& bytes) {
     QString q;
     for (const char c : bytes) {
@@ -291,6 +313,133 @@ TEST_F(RegistryTest, AnOlderFilesTextsReadAsTheyWereMeant)
   EXPECT_EQ(r.GetKeyNames(), std::vector<std::string>{"Options"});
   EXPECT_TRUE(r.GetValueNames().empty()); // the store's own mark is not a value
   platform::SetUiCodePage(oldPage);
+}
+
+// A file of an earlier version holding the writer's bytes themselves (not QSettings' UTF-8 of them):
+// each value is read in the form its place was written in, station names as UTF-8, the language's
+// name in code page 1252, paths in the code page of the language the file names, whatever the
+// language reading it. Code page 1250 bytes that happen to be UTF-8 ("ČŠ") are a path's all the same.
+struct RawOlderCase {
+  const char* name;
+  bool lookup;  // the language component is there to tell the file's language
+  int readPage;
+};
+
+class RegistryRawOlderFile : public RegistryTest, public ::testing::WithParamInterface<RawOlderCase> {};
+
+TEST_P(RegistryRawOlderFile, GivesItsStationsLanguageAndPaths)
+{
+  const QString base = settings.DocumentsFolder();
+  const QByteArray raw = "[Options]\n"
+                         "StationIndex=1\n"
+                         "Stations\\Studna \xC4\x8D. 3=0;;777111222\n"
+                         "Stations\\\xC4\x8C" "erpadlo \xF0\x9F\x92\xA7=1;;+420777000111\n"
+                         "General\\Language=?e\x9Atina\n"
+                         "Project\\ConfigFile=" + base.toUtf8() + "/\xC8" "erpadla \xCF\xE1" "blice/pump.xml\n"
+                         "Project\\DirectoryReport=" + base.toUtf8() + "/\xC8\x8A\n";
+  const QString ini = settings.UserFolder() + "/ZEL s.r.o./KX Init.ini";
+  ASSERT_TRUE(QDir().mkpath(settings.UserFolder() + "/ZEL s.r.o."));
+  {
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(raw);
+  }
+  const int oldPage = platform::UiCodePage();
+  std::optional<CzechLookup> czech;
+  if (GetParam().lookup) czech.emplace();
+  platform::SetUiCodePage(GetParam().readPage);
+  const QString station1 = QString::fromUtf8("Studna \xC4\x8D. 3");
+  const QString station2 = QString::fromUtf8("\xC4\x8C" "erpadlo \xF0\x9F\x92\xA7");
+  const QString config = base + QString::fromUtf8("/\xC4\x8C" "erpadla \xC4\x8E\xC3\xA1" "blice/pump.xml");
+  const QString report = base + QString::fromUtf8("/\xC4\x8C\xC5\xA0");
+  const auto text = [](const std::optional<std::string>& ui) { return platform::UiToQString(ui.value_or("(none)")); };
+  const auto check = [&](const char* when) {
+    Registry r;
+    ASSERT_TRUE(r.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Options\\Stations"));
+    std::vector<QString> names;
+    for (const std::string& n : r.GetValueNames()) names.push_back(platform::UiToQString(n));
+    EXPECT_EQ(names, (std::vector<QString>{station1, station2})) << when;
+    EXPECT_EQ(text(r.ReadString(platform::QStringToUi(station1))), "0;;777111222") << when;
+    EXPECT_EQ(text(r.ReadString(platform::QStringToUi(station2))), "1;;+420777000111") << when;
+    ASSERT_TRUE(r.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Options\\Project"));
+    EXPECT_EQ(text(r.ReadString("ConfigFile")), config) << when;
+    EXPECT_EQ(text(r.ReadString("DirectoryReport")), report) << when;
+    ASSERT_TRUE(r.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Options\\General"));
+    EXPECT_EQ(text(r.ReadString("Language")),
+              GetParam().lookup ? QString::fromUtf8("\xC4\x8C" "e\xC5\xA1tina") : QString::fromUtf8("?e\xC5\xA1tina"))
+        << when;
+  };
+  check("unmarked");
+  {
+    Registry w;  // the first write carries the file over
+    ASSERT_TRUE(w.OpenKey("Software\\ZEL s.r.o.\\KX Init\\Options", true));
+    w.WriteInteger("FirstTime", 0);
+    ASSERT_TRUE(w.CloseKey());
+  }
+  czech.reset();
+  platform::SetUiCodePage(GetParam().readPage == 1250 ? 1252 : 1250);
+  if (GetParam().lookup) check("carried over, read in the other language");
+  platform::SetUiCodePage(oldPage);
+  QFile f(ini);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray written = f.readAll();
+  EXPECT_TRUE(written.contains("TextForm=\"UTF-8\"")) << written.toStdString();
+  EXPECT_FALSE(written.contains("\xEF\xBF\xBD")) << written.toStdString();  // no replacement character
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RegistryRawOlderFile,
+                         ::testing::Values(RawOlderCase{"CzechNamedReadInCzech", true, 1250},
+                                           RawOlderCase{"CzechNamedReadInEnglish", true, 1252},
+                                           RawOlderCase{"NoLanguageComponentReadInCzech", false, 1250}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The keys closed in a batch reach the file once, at the batch's end; until then the later keys read
+// them. A file that cannot take them is named.
+TEST_F(RegistryTest, ABatchWritesItsFileOnceAtItsEnd)
+{
+  const QString ini = settings.UserFolder() + "/ZEL s.r.o./KX Init.ini";
+  {
+    Registry w;
+    ASSERT_TRUE(w.OpenKey("Software\\ZEL s.r.o.\\KX Init\\Options", true));
+    w.WriteInteger("Before", 1);
+  }
+  const auto bytes = [&] {
+    QFile f(ini);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray before = bytes();
+  {
+    Registry::Batch batch;
+    for (const char* key : {"Options", "Options\\General", "Options\\Stations"}) {
+      Registry w;
+      ASSERT_TRUE(w.OpenKey(std::string("Software\\ZEL s.r.o.\\KX Init\\") + key, true));
+      w.WriteString("Value", platform::Utf8ToUi("\xF0\x9F\x92\xA7"));
+      EXPECT_TRUE(w.CloseKey());
+      EXPECT_EQ(bytes(), before) << key;  // nothing written yet
+    }
+    Registry r;
+    ASSERT_TRUE(r.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Options\\Stations"));
+    EXPECT_EQ(r.GetValueNames(), std::vector<std::string>{"Value"});
+    ASSERT_TRUE(r.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Options"));
+    EXPECT_EQ(r.GetKeyNames(), (std::vector<std::string>{"General", "Stations"}));
+    EXPECT_TRUE(batch.End());
+  }
+  const QByteArray after = bytes();
+  EXPECT_EQ(after.count("\xF0\x9F\x92\xA7"), 3) << after.toStdString();
+  EXPECT_TRUE(after.contains("Before=\"1\"")) << after.toStdString();
+
+  Registry::TakeWriteFailure();
+  ASSERT_TRUE(QDir().mkpath(settings.UserFolder() + "/ZEL s.r.o./Blocked.ini"));
+  Registry::Batch batch;
+  Registry w;
+  ASSERT_TRUE(w.OpenKey("Software\\ZEL s.r.o.\\Blocked\\Options", true));
+  w.WriteInteger("A", 1);
+  EXPECT_TRUE(w.CloseKey());
+  EXPECT_FALSE(Registry::TakeWriteFailure());
+  EXPECT_FALSE(batch.End());
+  EXPECT_TRUE(Registry::TakeWriteFailure());
+  EXPECT_EQ(Registry::LastWriteFault(), platform::SaveFault::IsFolder);
+  EXPECT_EQ(Registry::LastWriteFile(), settings.UserFolder() + "/ZEL s.r.o./Blocked.ini");
 }
 
 TEST(UiText, ConvertsThroughTheLanguageCodePage)

@@ -21,10 +21,14 @@
 #include "tools/devsim/SimLine.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "platform/SaveFile.h"
 #include "platform/UiText.h"
 #include "foundation/ZelFormat.h"
 
 #include <QComboBox>
+#include <csignal>
+#include <sys/resource.h>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
@@ -237,9 +241,77 @@ TEST_F(MainWindow, OptionsTheStoreCannotTakeAreReportedAtClose)
   const QString ini = settings.UserFolder() + "/ZEL s.r.o./KX Init.ini";
   QFile::remove(ini);
   ASSERT_TRUE(QDir().mkpath(ini));  // a folder where the file belongs
-  // The box says why, in the language in use.
-  boxes.Expect(VUniModule::Text("CannotWriteCfg", "") + ": " + VUniModule::Text("SaveFaultIsFolder", ""), platform::IDOK);
+  // The box names the file and says why, in the language in use.
+  boxes.Expect(FormatArgs(VUniModule::Text("CannotWriteCfgFile", ""),
+                          {platform::QStringToUi(ini), VUniModule::Text("SaveFaultIsFolder", "")}),
+               platform::IDOK);
   EXPECT_TRUE(form->EndSession(20000));
+}
+
+// A settings file the file-size limit cannot take is a full disk: the box names the file and says
+// so, and the old file stays byte for byte.
+TEST_F(MainWindow, SettingsPastTheFileSizeLimitAreAFullDisk)
+{
+  auto form = Make({});
+  {
+    platform::Registry notes;
+    ASSERT_TRUE(notes.OpenKey("Software\\ZEL s.r.o.\\KX Init\\Options\\Notes", true));
+    for (int i = 0; i < 300; ++i) notes.WriteString(std::to_string(i), std::string(48, 'x'));
+    ASSERT_TRUE(notes.CloseKey());
+  }
+  const QString ini = settings.UserFolder() + "/ZEL s.r.o./KX Init.ini";
+  QFile file(ini);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray old = file.readAll();
+  file.close();
+  ASSERT_GT(old.size(), 15 * 1024);
+  boxes.Expect(FormatArgs(VUniModule::Text("CannotWriteCfgFile", ""),
+                          {platform::QStringToUi(ini), VUniModule::Text("SaveFaultDiskFull", "")}),
+               platform::IDOK);
+  platform::LetWritesPastTheSizeLimitFail();  // as the program's start does
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit limit = before;
+  limit.rlim_cur = 8192;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const bool ended = form->EndSession(20000);
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_TRUE(ended);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), old);
+}
+
+// A settings file of an earlier version, its texts as the bytes their writer gave: the last
+// configuration, in a folder named in code page 1250, opens at the start, and the close carries the
+// file over with every letter kept.
+TEST_F(MainWindow, AnOlderSettingsFileOpensItsLastConfigurationAndKeepsIt)
+{
+  const QString folder = dir.filePath(QString::fromUtf8("\xC4\x8C" "erpadla \xC4\x8E\xC3\xA1" "blice"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(QFile::rename(QString::fromStdString(SavedConfiguration("pump.xml")), folder + "/pump.xml"));
+  const QString ini = settings.UserFolder() + "/ZEL s.r.o./KX Init.ini";
+  {
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Options]\nFirstTime=0\nStations\\Studna \xC4\x8D. 3=0;;777111222\nGeneral\\Language=?e\x9Atina\n"
+            "Project\\ConfigFile=" + dir.path().toUtf8() + "/\xC8" "erpadla \xCF\xE1" "blice/pump.xml\n");
+  }
+  auto form = Make({});
+  EXPECT_EQ(form->ConfigFileName(), "pump.xml");
+  EXPECT_EQ(static_cast<TestModule&>(*form->GetController()->Module(0)).Station->GetBytes(), "WELL 7");
+  EXPECT_TRUE(form->EndSession(20000));
+  form.reset();
+  platform::Registry r;
+  ASSERT_TRUE(r.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Options\\Project"));
+  EXPECT_EQ(platform::UiToQString(r.ReadString("ConfigFile").value_or("")), folder + "/pump.xml");
+  ASSERT_TRUE(r.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Options\\Stations"));
+  EXPECT_EQ(r.GetValueNames(), std::vector<std::string>{platform::Utf8ToUi("Studna \xC4\x8D. 3")});
+  QFile f(ini);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray written = f.readAll();
+  EXPECT_TRUE(written.contains(folder.toUtf8() + "/pump.xml")) << written.toStdString();
+  EXPECT_FALSE(written.contains("\xEF\xBF\xBD")) << written.toStdString();
 }
 
 TEST_F(MainWindow, LoadOverUnsavedEditsAsksFirst)

@@ -1,6 +1,7 @@
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
 #include "foundation/ui/VZelAppInfo.h"
+#include "platform/SaveFile.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/UiText.h"
@@ -24,6 +25,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 #include <fstream>
 #include <sstream>
@@ -412,6 +416,42 @@ TEST_F(WizardForm, TheDefaultFileFollowsTheDeviceUntilAFileIsPicked)
   f.PickOutputFile = [](QString&) { return false; };
   f.BtnSaveConfig->click();
   EXPECT_EQ(f.edtSaveTo->text(), picked);
+}
+
+// A save past the file-size limit fails as on a full disk (the program's start ignores SIGXFSZ, as
+// done here): the window stays with the answers, says so and the old file stays whole.
+TEST_F(WizardForm, AFileSizeLimitIsAFullDiskAndKeepsTheOldFile)
+{
+  const QString path = dir.filePath("mine.xml");
+  const QByteArray old(15 * 1024, 'o');
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(old);
+  }
+  TfrmMain& f = Make({"/DEV=KXA7"});
+  Show();
+  RunToFinish("123", "1234", path);
+  f.CheckBox11->setChecked(false);
+  boxes.Expect("already exists", platform::IDYES);
+  boxes.Expect("Try again?", platform::IDNO);
+  platform::LetWritesPastTheSizeLimitFail();
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit limit = before;
+  limit.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  f.bsWizard1->Next();
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, SIG_DFL);
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_NE(boxes.shown[1].text.find("the disk is full"), std::string::npos) << boxes.shown[1].text;
+  QFile kept(path);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), old);
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(f.bsWizard1->ActivePage(), f.wpFinish);
+  EXPECT_EQ(f.edtPhoneNumber->text(), "123");
 }
 
 TEST_F(WizardForm, AnUnwritableOutputIsOfferedForRetryAndNoKeepsTheWindowOpen)

@@ -1,0 +1,1 @@
+set(KX_FUZZ_LIBS_fuzz_settings kx_platform)
