@@ -97,6 +97,7 @@ int VOneAnaInput7::GetKtyVariant() const
 
 void VOneAnaInput7::NoteTableGiven() const
 {
+  OtherBoardTableGiven = false;
   // A table the source does not place is the module's own, filled in by the rules.
   if (Linear.IsPlaced()) NoteLoadGiven(TableKey(Number), TableBytes(Linear.Items));
 }
@@ -119,7 +120,8 @@ void VOneAnaInput7::ApplyKindConstraints()
 {
   // The rules give such a table the board's own table of the kind; a file's XML holds no source
   // bytes to compare, so it is told here.
-  const bool otherBoard = HoldsOtherBoardTable(*this);
+  const bool otherBoard = HoldsOtherBoardTable(*this) || OtherBoardTableGiven;
+  OtherBoardTableGiven = false;
   ApplyKindRules();
   // A load passes through builds of other boards: only the table it ends with counts, compared with
   // what the source itself held.

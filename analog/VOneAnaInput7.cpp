@@ -192,6 +192,12 @@ bool VOneAnaInput7::LoadTablesFromXml()
     if (k < 0) ReportLoadProblem(TLoadProblem::lpValue, jumpers->GetPath(), jumpers->GetTextUtf8());
   }
   if (FixedKind >= 0) k = FixedKind;
+  OtherBoardTableGiven = false;
+  if (k == 2 || k == 5 || k == 6)
+    for (int variant = 0; variant < 3; ++variant) {
+      const std::vector<TAinLinearPoint> other = AinStandardTable(k, !OnExpansion, variant);
+      OtherBoardTableGiven |= !other.empty() && points == other && other != AinStandardTable(k, OnExpansion, variant);
+    }
   if (k == 5 || k == 6) {
     points.front().Orig = uint16_t(-1000 & 0xFFFF);
     points.back().Orig = 3000;

@@ -109,6 +109,9 @@ public:
   // the first check).
   bool DecimalsGiven = false;
   int DecimalsKind = -1;
+  // A file's document gave a sensor's standard table of the other board (it holds no image bytes to
+  // compare): the kind rules tell its replacement as for an .eep.
+  mutable bool OtherBoardTableGiven = false;
   VZelXmlNode* XmlNode;
   VZelXmlNode* TypeAndLinNode = nullptr;
   VZelXmlNode* StatesEventsNode = nullptr;

@@ -3,6 +3,7 @@
 #include "controller/NotCarried.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelScanners.h"
+#include "platform/CodePage.h"
 
 #include <functional>
 
@@ -11,6 +12,9 @@ namespace {
 // A kept reference goes by this name between the marking and the merge's end: an element the file
 // gives is rebuilt with its own "User" references, so one still named so is the configuration's.
 constexpr const char* kKeptName = "KeptUser";
+// A kept reference of an element a conversion replaced: it goes, named unless the replacement keeps
+// the user.
+constexpr const char* kReplacedName = "ReplacedUser";
 
 VZelXmlNode* KeptConfiguration(VZelXmlNode& root) { return root.FindChild("configuration"); }
 
@@ -57,6 +61,17 @@ const VZelXmlNode* KeptItemOf(const VZelXmlNode& reference, const VZelXmlNode& c
   return item == &reference && item->Parent() ? item->Parent() : item;
 }
 
+// A user's text as the device holds it once the file is loaded (LoadedDeviceAttribute): a letter its
+// code page lacks becomes its plain letter ("Åsa" is "Asa" on every device), and a text it cannot
+// hold at all is none. The table held is in that form already.
+std::u16string KeptHeldForm(const VZelXmlNode& user, const char* attribute)
+{
+  bool lost = false;
+  std::u16string folded;
+  const std::string held = WideToCodePageFolded(user.GetAttributeW(attribute), kDeviceCodePage, folded, lost);
+  return lost || !user.AttributeDecodes(attribute) ? std::u16string() : CodePageToWide(held, kDeviceCodePage);
+}
+
 int KeptNumberOf(const VZelXmlNode& reference)
 {
   const std::string text = reference.GetAttribute("id");
@@ -66,6 +81,15 @@ int KeptNumberOf(const VZelXmlNode& reference)
 }
 
 } // namespace
+
+void ClearKeepingKeptRecipients(VZelXmlNode& element)
+{
+  std::vector<std::string> held;
+  for (const VZelXmlNode* reference : KeptReferences(element, nullptr, "KEPTUSER"))
+    held.push_back(reference->GetAttribute("id"));
+  element.Clear(false);
+  for (const std::string& id : held) element.AddChild(kReplacedName)->SetAttribute("id", id, true);
+}
 
 TKeptUsers MarkKeptRecipients(VZelXmlNode& root)
 {
@@ -88,7 +112,15 @@ std::vector<TDroppedRecipient> RehomeKeptRecipients(VZelXmlNode& root, const TKe
   const VZelXmlNode* table = KeptUserTable(configuration);
   const std::vector<const VZelXmlNode*> now = table ? KeptTableUsers(*table) : std::vector<const VZelXmlNode*>{};
   const auto same = [&now](size_t at, const TKeptUsers::User& who) {
-    return at < now.size() && now[at]->GetAttributeW("name") == who.name && now[at]->GetAttributeW("phone") == who.phone;
+    return at < now.size() && KeptHeldForm(*now[at], "name") == who.name && KeptHeldForm(*now[at], "phone") == who.phone;
+  };
+  const auto remove = [](VZelXmlNode* reference) {
+    VZelXmlNode* parent = reference->Parent();
+    for (int c = 0; c < parent->GetChildCount(); ++c)
+      if (parent->GetChild(c) == reference) {
+        parent->DeleteChild(c);
+        break;
+      }
   };
   for (VZelXmlNode* reference : KeptReferences(*configuration, table, "KEPTUSER")) {
     reference->SetName("User");
@@ -106,12 +138,20 @@ std::vector<TDroppedRecipient> RehomeKeptRecipients(VZelXmlNode& root, const TKe
       continue;
     }
     dropped.push_back({who.caption, KeptItemOf(*reference, *configuration)});
-    VZelXmlNode* parent = reference->Parent();
-    for (int c = 0; c < parent->GetChildCount(); ++c)
-      if (parent->GetChild(c) == reference) {
-        parent->DeleteChild(c);
-        break;
+    remove(reference);
+  }
+  for (VZelXmlNode* reference : KeptReferences(*configuration, table, "REPLACEDUSER")) {
+    const int number = KeptNumberOf(*reference);
+    if (number >= 0 && number < int(kept.users.size())) {
+      const TKeptUsers::User& who = kept.users[size_t(number)];
+      bool stays = false;
+      for (const VZelXmlNode* given : KeptReferences(*reference->Parent(), nullptr, "USER")) {
+        const int at = KeptNumberOf(*given);
+        stays |= at >= 0 && same(size_t(at), who);
       }
+      if (!stays) dropped.push_back({who.caption, KeptItemOf(*reference, *configuration)});
+    }
+    remove(reference);
   }
   return dropped;
 }

@@ -25,8 +25,15 @@ struct TDroppedRecipient {
   const VZelXmlNode* item = nullptr;
 };
 
+// Clears an element of the configuration held that an import replaces with what it converts from an
+// older file (its user lists, its events' actions), as XmlNode::Clear(false) does, but keeps the marked
+// references it held apart, so that the recipients the replacement drops are named.
+void ClearKeepingKeptRecipients(VZelXmlNode& element);
+
 // Marks the references of the document (rooted at "EEPROMmap") and keeps its user table.
 TKeptUsers MarkKeptRecipients(VZelXmlNode& root);
 // Puts each marked reference to the user of the same name and phone (the same number first), or
-// drops it; gives those dropped. The references the file gave are its own and stay as given.
+// drops it; gives those dropped. The references the file gave are its own and stay as given. One an
+// element's replacement kept apart (ClearKeepingKeptRecipients) goes, and is given as dropped unless
+// the replacement names the same user.
 std::vector<TDroppedRecipient> RehomeKeptRecipients(VZelXmlNode& root, const TKeptUsers& kept);

@@ -218,31 +218,39 @@ bool HoldsItems(const std::string& list)
 
 } // namespace
 
-// A user as the user tree and the pickers show one: the name, else the phone, else the place.
+// A user as the user tree and the pickers show one: the name, else the phone, else the place. A name
+// another user of the table shares is told with the phone (else the place), so two lines never
+// stand for one person.
 std::string NotCarriedUserCaption(const VZelXmlNode& user)
 {
-  std::string who = platform::WideToUi(user.GetAttributeW("name"));
-  if (who.empty() && !user.GetAttribute("phone").empty()) who = std::string(1, '(').append(platform::WideToUi(user.GetAttributeW("phone"))).append(1, ')');
-  if (who.empty()) {
-    int place = 0;
-    for (const VZelXmlNode* c : Elements(*user.Parent()))
-      if (c == &user) break;
-      else place += c->GetUpperName() == "USER";
-    who = "[U" + std::to_string(place) + "]";
+  const std::u16string name = user.GetAttributeW("name");
+  int place = 0;
+  bool shared = false;
+  bool before = true;
+  for (const VZelXmlNode* c : Elements(*user.Parent())) {
+    if (c == &user) before = false;
+    else if (c->GetUpperName() == "USER") {
+      place += before;
+      shared |= !name.empty() && c->GetAttributeW("name") == name;
+    }
   }
+  const std::string phone = platform::WideToUi(user.GetAttributeW("phone"));
+  const std::string at = "[U" + std::to_string(place) + "]";
+  std::string who = platform::WideToUi(name);
+  if (who.empty()) return phone.empty() ? at : "(" + phone + ")";
+  if (shared) who += " (" + (phone.empty() ? at : phone) + ")";
   return who;
 }
 
-namespace {
-
 // The output a call from the user pulses, as the user tree shows it.
-std::string CallPulseText(const VZelXmlNode& user, const TCaptionText& text)
+std::string NotCarriedCallPulse(const std::string& given, const TCaptionText& text)
 {
-  const std::string given = user.GetAttribute("prozvoneni");
   int pos = 0;
   const int output = NextIntegerBase(pos, given, 256, 0);
   return text("NotCarriedField_CallPulse", "prozvonění") + " DOut " + std::to_string(output + 1);
 }
+
+namespace {
 
 // "<path>|<what>": a user's right to an item ("<user>|<the item's path>", the further rights by
 // their names), what of an item is left behind and why ("<an input's field>|FollowsLanguage"), or
@@ -257,7 +265,7 @@ void AddQualified(Lines& lines, const VZelXmlNode& source, const VZelXmlNode* de
   if (steps.size() < 3 || !node || Bare(steps[0]) != "configuration") return lines.Add(path, {});
   if (Bare(steps[1]) == "UserList") {
     if (what == "CallPulse")
-      return lines.Add(Replace1(text("NotCarriedUser", "Uživatel %1"), NotCarriedUserCaption(*node)), CallPulseText(*node, text));
+      return lines.Add(Replace1(text("NotCarriedUser", "Uživatel %1"), NotCarriedUserCaption(*node)), NotCarriedCallPulse(node->GetAttribute("prozvoneni"), text));
     const std::vector<std::string> at = Steps(what);
     const VZelXmlNode* item = at.size() == 3 ? Resolve(source, at, at.size()) : nullptr;
     if (at.size() > 1 && !item) return lines.Add(path, {});

@@ -25,8 +25,12 @@ std::vector<std::string> NotCarriedLines(const VZelXmlNode& source, const VZelXm
                                          const std::vector<std::string>& paths, const TCaptionText& text,
                                          const TPageName& pageName = {});
 
-// A user as the user tree and the pickers show one: the name, else the phone, else the place.
+// A user as the user tree and the pickers show one: the name, else the phone, else the place; a name
+// another user of the table shares is told with the phone ("Jan (+420601222000)").
 std::string NotCarriedUserCaption(const VZelXmlNode& user);
+
+// A user's call-pulse output as a file gives it ("$05"), as the user tree shows it: "pulse on call DOut 6".
+std::string NotCarriedCallPulse(const std::string& given, const TCaptionText& text);
 
 // The users an import dropped from the actions and lists the file did not give, one line a user
 // naming where they were: "Actions for user Jan: Event: battery low, Digital input DIn1".

@@ -105,6 +105,8 @@ bool TConfigFiles::Load(const std::string& fileName, bool report, bool warnProbl
   if (!ok) {
     // The controller has put the configuration held back; so is its mark.
     Main.SetSaved(wasSaved);
+    // The user's own Cancel at the load's question: nothing went wrong.
+    if (Controller->LoadCancelled()) return false;
     std::string text = Texts("CannotReadCfg", "Chyba při čtení souboru ") + fileName;
     if (kind == TConfigFileKind::Xml && Controller->LoadFailure() == kXmlForbiddenChar) {
       text += '\n';

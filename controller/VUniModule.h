@@ -178,6 +178,8 @@ public:
   // The last LoadXml laid the file over the configuration held (another type's file, imported):
   // the configuration stays the held one, and so does the file it is saved to.
   bool LoadImported() const { return LoadImported_; }
+  // The user cancelled the last load at one of its questions (or the options it asks): no error.
+  bool LoadCancelled() const { return LoadCancelled_; }
   // What the last LoadXml could not take as the file said it: values that kept their defaults,
   // elements left out, texts cut to their fields.
   const std::vector<TLoadProblem>& LoadProblems() const { return LoadProblems_; }
@@ -383,6 +385,7 @@ private:
   int Rebuilds = 0;
   bool PagesNew_ = false;
   bool LoadImported_ = false;
+  bool LoadCancelled_ = false;
   void SetPagesNew(bool pagesNew);
   struct BuildScope {
     int& counter;

@@ -1,5 +1,6 @@
 // The configuration document "EEPROMmap" and the raw image file.
 #include "controller/ConfigurationFiles.h"
+#include "controller/NotCarried.h"
 #include "controller/VUniModule.h"
 
 #include "foundation/DateText.h"
@@ -78,7 +79,9 @@ std::string WrittenOnText()
 }
 
 // A user's cell of the user table as the page shows it: the user (name, else phone, else place) and
-// the column. Any other place stays its document path. given: the cell's text as the file writes it.
+// the column; a call-pulse output a table without them cannot hold as its user tree would show it.
+// Any other place stays its document path. given: the cell's text (or the file's value) as the file
+// writes it.
 std::string PlaceAsShown(const std::string& where, const VZelXmlNode* doc, const std::string& given)
 {
   static const std::string kUsers = "configuration/UserList/User[id=";
@@ -94,20 +97,21 @@ std::string PlaceAsShown(const std::string& where, const VZelXmlNode* doc, const
   std::string column;
   for (const auto& [key, caption] : kColumns)
     if (field == key) column = VUniModule::Text(std::string("LoadProblemColumn_") + key, caption);
-  if (id.empty() || column.empty()) return platform::Utf8ToUi(where);
+  const bool pulse = field == "prozvoneni";
+  if (id.empty() || (column.empty() && !pulse)) return platform::Utf8ToUi(where);
   std::string who;
   // A name the cell refused is named as the file writes it, not as far as it decodes.
   if (field == "name") who = platform::Utf8ToUi(given);
-  const VZelXmlNode* users =
-      who.empty() && doc ? const_cast<VZelXmlNode*>(doc)->FindPath("configuration/UserList", false) : nullptr;
-  for (int i = 0; users && i < users->GetChildCount(); ++i) {
-    const VZelXmlNode* user = users->GetChild(i);
-    if (user->GetUpperName() != "USER" || user->GetAttribute("id") != id) continue;
-    who = platform::Utf8ToUi(user->GetAttributeUtf8("name"));
-    if (who.empty() && !user->GetAttribute("phone").empty())
-      who = "(" + platform::Utf8ToUi(user->GetAttributeUtf8("phone")) + ")";
-  }
+  if (const VZelXmlNode* users =
+          who.empty() && doc ? const_cast<VZelXmlNode*>(doc)->FindPath("configuration/UserList", false) : nullptr)
+    for (int i = 0; i < users->GetChildCount(); ++i) {
+      const VZelXmlNode* user = users->GetChild(i);
+      if (user->GetUpperName() == "USER" && user->GetAttribute("id") == id) who = NotCarriedUserCaption(*user);
+    }
   if (who.empty()) who = "[U" + id + "]";
+  if (pulse)
+    return FormatArgs(VUniModule::Text("NotCarriedUser", "Uživatel %1"), {who}) + ": " +
+           NotCarriedCallPulse(given, &VUniModule::Text);
   return FormatArgs(VUniModule::Text("LoadProblemUserCell", "Uživatel %1, sloupec „%2“"), {who, column});
 }
 
@@ -224,6 +228,7 @@ bool VUniModule::LoadXml(QIODevice& stream)
   LoadFailure_.clear();
   LoadFailurePos_ = 0;
   LoadImported_ = false;
+  LoadCancelled_ = false;
   LoadProblemScope problems(LoadProblems_);
   LoadChanges_.clear();
   LoadChangeScope changes(LoadChanges_);
@@ -239,7 +244,8 @@ void VUniModule::TellLoadChanges()
   if (Services.window && Services.window->Unattended()) {
     std::string line = heading;
     for (size_t i = 0; i < LoadChanges_.size(); ++i) line += (i == 0 ? " " : "; ") + LoadChanges_[i];
-    std::fprintf(stdout, "%s\n", platform::UiToQString(line).toLocal8Bit().constData());
+    const std::string shown = platform::UiToConsole(line) + "\n";
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
     std::fflush(stdout);
     return;
   }
@@ -395,6 +401,7 @@ bool VUniModule::LoadEep(QIODevice& file)
   LoadChanges_.clear();
   LoadChangeScope changes(LoadChanges_);
   LoadImported_ = false;
+  LoadCancelled_ = false;
   return LoadAside([&] { return Image->LoadEepFile(file) && SettleLoadedVariant(); });
 }
 

@@ -257,6 +257,7 @@ int VUniModule::CreateeepChecked(uint32_t typeCode, const std::string& options, 
     // An unattended run never asks: its options come from the image or the device.
     const bool unattended = Services.window && Services.window->Unattended();
     chosen = unattended ? std::string(1, '\0') : Modules[size_t(best)]->ChooseOptions();
+    LoadCancelled_ = chosen.empty();
     if (chosen.empty() || (stillWanted && !stillWanted())) return CreateeepCancel;
   }
 
@@ -338,8 +339,9 @@ int VUniModule::AskSelection(int score, int source, bool withStream, bool empty,
   for (const auto& b : q.buttons)
     buttons.push_back(FormatArgs(Text("Createeep_Action" + b.captionKey, b.captionKey.c_str()), args));
   const int pressed = Services.messages->Ask(text, caption, q.icon, buttons, q.bold);
-  if (pressed < 0 || pressed >= int(q.buttons.size())) return CreateeepCancel;
-  return q.buttons[size_t(pressed)].result;
+  const int result = pressed < 0 || pressed >= int(q.buttons.size()) ? CreateeepCancel : q.buttons[size_t(pressed)].result;
+  LoadCancelled_ = result == CreateeepCancel;
+  return result;
 }
 
 void VUniModule::AdoptIdentity(uint32_t typeCode, const std::string& options, int major, int minor, int best,
@@ -395,6 +397,7 @@ bool VUniModule::SettleLoadedVariant()
     options = m->VariantOptions(agreed[0]);
   } else {
     options = m->ChooseOptionsFor(agreed);
+    LoadCancelled_ = options.empty();
     if (options.empty()) return false;
   }
   // A re-read that fails leaves every value at the new build's default: the load must not count as done.

@@ -549,7 +549,7 @@ bool VMostGlobalUserList::LoadFromXml()
     }
     // A table without call pulses gives none to the device: the file's is told, not kept unseen.
     if (pulse != 255 && !HasCallPulse()) {
-      ReportLoadProblem(TLoadProblem::lpElement, e->GetPath() + "/@prozvoneni", {});
+      ReportLoadProblem(TLoadProblem::lpElement, e->GetPath() + "/@prozvoneni", pulseText);
       pulse = 255;
     }
     u.CallPulse = uint8_t(pulse);

@@ -84,6 +84,18 @@ std::u16string UiToWide(std::string_view text)
 
 QString UiToQString(std::string_view text) { return QString::fromStdU16String(UiToWide(text)); }
 
+std::string UiToConsole(std::string_view text)
+{
+  QString shown;
+  for (const QChar c : UiToQString(text)) {
+    if (c.category() == QChar::Other_Control && c != QLatin1Char('\n'))
+      shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    else shown += c;
+  }
+  const QByteArray bytes = shown.toLocal8Bit();
+  return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
 std::string QStringToUiLossy(const QString& text) { return WideToCodePage(ComposedText(text.toStdU16String()), UiCodePage()); }
 
 std::string QStringToUi(const QString& text) { return WideToUi(text.toStdU16String()); }

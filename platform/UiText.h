@@ -26,6 +26,10 @@ std::string QStringToUiAnyPage(const QString& text);
 std::string WideToUi(std::u16string_view text);
 std::u16string UiToWide(std::string_view text);
 std::string Utf8ToUi(std::string_view utf8);
+// An interface text as a line of the console (standard output or error), in the locale's encoding: a
+// control character other than the line feed (a file's NUL) is shown as its code ("\x00"), so the
+// line is printed whole and the terminal takes nothing of it for a command.
+std::string UiToConsole(std::string_view text);
 // A device text (kDeviceCodePage) for the interface, every character kept.
 std::string DeviceToUi(std::string_view bytes);
 // An interface text for the device: a letter the device's code page lacks becomes its plain letter

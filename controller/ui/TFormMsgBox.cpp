@@ -141,7 +141,8 @@ void TFormMsgBox::FitText(const QString& text, int minWidth)
 void TFormMsgBox::AddMessage(const std::string& text, const std::string& caption, int icon)
 {
   if (echo_ && (icon & platform::MB_ICONMASK) != platform::MB_ICONINFORMATION) {
-    std::fprintf(stderr, "%s\n", platform::UiToQString(text).toLocal8Bit().constData());
+    const std::string line = platform::UiToConsole(text) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
   }
   Queue.push_back({text, caption, icon});

@@ -1,5 +1,6 @@
 #include "devices/a-series/OlderImport.h"
 
+#include "controller/KeptRecipients.h"
 #include "foundation/XmlUtils.h"
 #include "lists/VGlobalUserList.h"
 #include "model/VSetting.h"
@@ -87,7 +88,7 @@ void V1Conversion::ConvertActionList(VZelXmlNode* newParent, const char* listNam
       if (Read(old)) ReportLoadProblem(TLoadProblem::lpElement, old->GetPath() + "|SpecialEvents/" + listName, {});
     return;
   }
-  list->Clear(false);
+  ClearKeepingKeptRecipients(*list);
   list->SetAttribute("enabled", IsTrue(flag) ? "1" : "0", true);
   VZelXmlNode* sms = list->AddChild("SMS");
   for (int id : recipients) AddUser(sms, id);
@@ -155,11 +156,12 @@ void V1Conversion::Convert(VZelXmlNode* oldCfg, VZelXmlNode* newCfg)
   VZelXmlNode* canConfig = At(newCfg, "UserLists/UsersCanConfig");
   VZelXmlNode* users = At(newCfg, "UserList");
   VZelXmlNode* sendState = At(oldCfg, "General/SendStateToT0");
+  // What the configuration held goes, and the users it named are told (ClearKeepingKeptRecipients).
   if (notify) {
-    notify->Clear(false);
+    ClearKeepingKeptRecipients(*notify);
     if (sendState && !IsTrue(sendState)) AddUser(notify, 0);
   }
-  if (canConfig) canConfig->Clear(false);
+  if (canConfig) ClearKeepingKeptRecipients(*canConfig);
   if (users) users->Clear(false);
   std::vector<int> recipients;
   int i = 0;
@@ -222,7 +224,7 @@ void V1Conversion::Convert(VZelXmlNode* oldCfg, VZelXmlNode* newCfg)
   // Numbered events lose their actions.
   if (VZelXmlNode* events = At(newCfg, "NumberedEvents"))
     for (int c = 0; c < events->GetChildCount(); ++c)
-      if (VZelXmlNode* e = events->GetChild(c); e->GetUpperName() == "EVENT") e->Clear(false);
+      if (VZelXmlNode* e = events->GetChild(c); e->GetUpperName() == "EVENT") ClearKeepingKeptRecipients(*e);
 
   // Special events.
   VZelXmlNode* special = At(newCfg, "SpecialEvents");
@@ -231,7 +233,7 @@ void V1Conversion::Convert(VZelXmlNode* oldCfg, VZelXmlNode* newCfg)
   ConvertActionList(special, "DeviceOn", initStrings, recipients, "TextDeviceOn", "SendDeviceOn");
   ConvertActionList(special, "DeviceOff", initStrings, recipients, "TextDeviceOff", "SendDeviceOff");
   for (const char* name : {"LowCredit", "LowBattery"})
-    if (VZelXmlNode* e = special ? special->FindChild(name) : nullptr) e->Clear(false);
+    if (VZelXmlNode* e = special ? special->FindChild(name) : nullptr) ClearKeepingKeptRecipients(*e);
 }
 
 } // namespace

@@ -289,6 +289,46 @@ INSTANTIATE_TEST_SUITE_P(
                      "alarm &bogus; x", "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A call-pulse output in the file of a type whose user table keeps none is told as the user tree
+// and a conversion name it: the user and the output, never the attribute's path.
+struct CallPulseRow {
+  const char* name;
+  uint32_t type;
+  int major;
+};
+
+void PrintTo(const CallPulseRow& r, std::ostream* out) { *out << r.name; }
+
+class FileCallPulse : public ::testing::TestWithParam<CallPulseRow> {};
+
+TEST_P(FileCallPulse, IsToldByTheUserAndTheOutput)
+{
+  const CallPulseRow& r = GetParam();
+  DeviceRig rig(Modules());
+  ASSERT_EQ(rig.New(r.type, r.major, 0), CreateeepGoOn);
+  rig.controller->UpdateXml();
+  VZelXmlNode& root = rig.controller->GetXml();
+  for (const char* id : {"0", "1"}) {
+    VZelXmlNode* user = FileLetters::Element(root, std::string("configuration/UserList/User[id=") + id + "]");
+    user->SetAttribute("name", "AU0N", true);
+    user->SetAttribute("phone", std::string("+42060111100") + id, true);
+  }
+  FileLetters::Element(root, "configuration/UserList/User[id=1]")->SetAttribute("prozvoneni", "$05", true);
+  DeviceRig back(Modules());
+  back.window.language.texts = {{"NotCarriedUser", "User %1"},
+                                {"NotCarriedField_CallPulse", "pulse on call"},
+                                {"LoadProblemElement", "not used"}};
+  ASSERT_TRUE(back.LoadXml(root.SaveToString()));
+  const std::string text = back.controller->LoadProblemsText("heading");
+  // Two users of one name: the one meant is told by the phone.
+  EXPECT_EQ(text, "heading\nUser AU0N (+420601111001): pulse on call DOut 6: not used");
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, FileCallPulse,
+                         ::testing::Values(CallPulseRow{"A4", 0xA4D380, 2}, CallPulseRow{"A8", 0xA8D380, 2},
+                                           CallPulseRow{"A0v2", 0xA0D302, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The message quotes the file's text as the file holds it, also where the interface's code page
 // lacks its letters, and names the letter with the one the device holds.
 TEST(FileLettersMessage, QuotesTheFileAsGivenInEveryLanguage)
@@ -344,6 +384,23 @@ TEST(FileLettersUnattended, ComposedTextIsWrittenAndAPlainFieldNamesItsRule)
   EXPECT_EQ(eep.exitCode, ExitFailure);
   EXPECT_TRUE(eep.errors.contains("takes plain letters only")) << eep.errors.toStdString();
   EXPECT_FALSE(eep.memory.contains("cep"));
+}
+
+// A .eep text holding a NUL or another control character: the run ends with 2 before it writes, and
+// its line on standard error is whole, the characters shown as their codes.
+TEST(FileLettersUnattended, AControlCharacterInAnEepTextIsShownWholeOnTheLine)
+{
+  const char* const name = "configuration/General/StationName";
+  std::string file = EepLetters::File({"", A4, 2, 0, name, "QZQZQZQ", "", ""});
+  const size_t at = file.find("QZQZQZQ");
+  ASSERT_NE(at, std::string::npos);
+  file.replace(at, 7, std::string("ab\0cd\x1B" "e", 7));
+  const UnattendedWrite run = WriteUnattended({"--type", "A4-D3-80"}, file, "nul.eep", "en_US.UTF-8");
+  EXPECT_EQ(run.exitCode, ExitFailure);
+  EXPECT_FALSE(run.errors.contains('\0')) << run.errors.toStdString();
+  EXPECT_TRUE(run.errors.contains("ab\\x00cd\\x1be")) << run.errors.toStdString();
+  EXPECT_TRUE(run.errors.contains("Nothing was written")) << run.errors.toStdString();
+  EXPECT_FALSE(run.memory.contains(QByteArray("cd\x1B" "e", 4)));
 }
 
 // A user's access code with a letter ends an unattended write before it connects, saying why; the

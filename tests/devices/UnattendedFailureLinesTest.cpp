@@ -262,7 +262,9 @@ TEST(UnattendedCallPulse, AnA4FileGivingOneEndsTwoNamingIt)
   const kxtest::UnattendedWrite w =
       kxtest::WriteUnattended({"--type", "A4-D3-80", "--version", "2.00"}, text.toStdString(), "pulse.xml", "en_GB.UTF-8");
   EXPECT_EQ(w.exitCode, ExitFailure) << w.errors.toStdString();
-  EXPECT_NE(w.errors.indexOf("configuration/UserList/User[id=0]/@prozvoneni"), -1) << w.errors.toStdString();
+  // Named as the user table and a conversion name it, not by the file's attribute.
+  EXPECT_NE(w.errors.indexOf("User Operator: pulse on call DOut 3: not used"), -1) << w.errors.toStdString();
+  EXPECT_EQ(w.errors.indexOf("prozvoneni"), -1) << w.errors.toStdString();
   EXPECT_NE(w.errors.indexOf("Nothing was written to the device."), -1) << w.errors.toStdString();
 }
 

@@ -452,6 +452,21 @@ TEST(UiText, ConvertsThroughTheLanguageCodePage)
   platform::SetUiCodePage(old);
 }
 
+// A line for the console is printed whole: a NUL or another control character a file's text holds
+// is shown as its code, the line feed stays, letters stay whatever the interface's code page.
+TEST(UiText, AConsoleLineShowsControlCharactersAsCodes)
+{
+  const int old = platform::UiCodePage();
+  for (int codePage : {1250, 1252}) {
+    platform::SetUiCodePage(codePage);
+    const std::string given("\"ab\0cd\"\t\r\x1B[2J\x7F \xC5\x98\xC3\x85\xC2\x85\nnext", 26);
+    EXPECT_EQ(platform::UiToConsole(platform::Utf8ToUi(given)),
+              "\"ab\\x00cd\"\\x09\\x0d\\x1b[2J\\x7f \xC5\x98\xC3\x85\\x85\nnext")
+        << codePage;
+  }
+  platform::SetUiCodePage(old);
+}
+
 // What the interface's code page lacks crosses the widget boundary whole, so a message quotes a text as
 // given and an edit gives back what was typed; device texts convert in the device's code page.
 TEST(UiText, KeepsWhatTheCodePageLacks)

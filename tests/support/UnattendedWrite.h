@@ -35,7 +35,7 @@ inline QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home, const Q
 // is given (e.g. "cs_CZ.UTF-8"). The program's exit code (-1 when it crashed or overran limitMs); errors
 // gets its standard error.
 inline int RunProgram(const QTemporaryDir& home, const QStringList& args, int limitMs = 120000,
-                      QByteArray* errors = nullptr, const QString& locale = {})
+                      QByteArray* errors = nullptr, const QString& locale = {}, QByteArray* output = nullptr)
 {
   QProcess program;
   program.setProcessEnvironment(ProgramEnvironment(home, locale));
@@ -46,6 +46,7 @@ inline int RunProgram(const QTemporaryDir& home, const QStringList& args, int li
     program.waitForFinished();
   }
   if (errors) *errors = program.readAllStandardError();
+  if (output) *output = program.readAllStandardOutput();
   return ended && program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
 }
 
@@ -54,6 +55,7 @@ inline int RunProgram(const QTemporaryDir& home, const QStringList& args, int li
 struct UnattendedWrite {
   int exitCode = -1;
   QByteArray errors;
+  QByteArray output;  // standard output: the load's own changes, one line
   QByteArray memory;
 };
 
@@ -75,7 +77,7 @@ inline UnattendedWrite WriteUnattended(const QStringList& simulator, const std::
   DevsimPty sim(QStringList(simulator) << "--save" << memory);
   if (sim.path.empty()) return result;
   result.exitCode = RunProgram(dir, QStringList{"/PORT=" + QString::fromStdString(sim.path), "/WRITE=" + path} + programArgs,
-                               limitMs, &result.errors, locale);
+                               limitMs, &result.errors, locale, &result.output);
   sim.Stop();
   QFile saved(memory);
   if (saved.open(QIODevice::ReadOnly)) result.memory = saved.readAll();

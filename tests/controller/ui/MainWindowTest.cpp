@@ -418,6 +418,38 @@ TEST_F(MainWindow, AnImportedFileNeverBecomesTheSaveTarget)
   EXPECT_TRUE(file.readAll().contains("A4-D3-81"));
 }
 
+// Cancel at the question whether to switch or import leaves the configuration held, and no box says
+// that the file could not be read.
+TEST_F(MainWindow, CancelAtTheImportQuestionTellsNoError)
+{
+  TestModuleShape shape;
+  shape.name = "A4";
+  shape.types = {{kType, {0x0501}, "Unit A4"}, {0xA4D381, {0x0501}, "Unit A4X"}};
+  const std::vector<ModuleClass> classes = {TestModuleClass(shape)};
+  const QString other = dir.filePath("other.xml");
+  {
+    auto maker = Make({}, classes);
+    maker->GetController()->NewConfigurationClick(0xA4D381, 0x0501);
+    ASSERT_TRUE(maker->SaveConfigFile(other.toStdString()));
+  }
+  auto form = Make({}, classes);
+  QTimer canceller;
+  bool asked = false;
+  QObject::connect(&canceller, &QTimer::timeout, [&form, &asked] {
+    if (!form->MessageWindow().QuestionOpen()) return;
+    asked = true;
+    form->MessageWindow().Button3Click();  // Cancel
+  });
+  canceller.start(5);
+  form->GetController()->NewConfigurationClick(kType, 0x0501);
+  AnswerNextFileDialog(form.get(), other);
+  form->MenuFileLoadDevCfgClick();
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(form->GetController()->GetImage().Identity().TypeCode(), kType);
+  EXPECT_FALSE(form->GetController()->LoadImported());
+  EXPECT_EQ(boxes.shown.size(), 0u);
+}
+
 // File > New after a loaded file: the new configuration is not that file's, so the question before
 // it goes names none and "Yes" asks where; once saved there, the next question names that file.
 TEST_F(MainWindow, ANewConfigurationIsNoLoadedFilesToSaveOver)

@@ -5,7 +5,9 @@
 
 #include "analog/AnalogKinds.h"
 #include "analog/VOneAnaInput7.h"
+#include "foundation/XmlUtils.h"
 #include "model/VESGroups.h"
+#include "support/UnattendedWrite.h"
 
 namespace kxtest {
 namespace {
@@ -119,6 +121,57 @@ TEST(A4XmlTables, BaseBoardTablesOnTheExpansionAreReplacedWholeAndTold)
   }
   EXPECT_EQ(rig.controller->LoadChanges(), expected);
   EXPECT_TRUE(rig.controller->LoadProblems().empty());
+}
+
+// A new A4-D3-81's document whose expansion inputs carry the base board's tables of their kinds, as
+// the .eep above: sensors' standard tables too, not only voltage ones.
+std::string BaseTablesOnTheExpansionXml(size_t& patched)
+{
+  A4Rig rig;
+  EXPECT_EQ(rig.New(A4::TypeExpansion), CreateeepGoOn);
+  rig.controller->UpdateXml();
+  patched = 0;
+  for (int i : ExpansionInputs(rig)) {
+    const VOneAnaInput7& in = *rig.Module().AnalogInput(i);
+    VZelXmlNode* table = in.XmlNode ? in.XmlNode->FindPath("TypeAndLin/Transformation", false) : nullptr;
+    EXPECT_NE(table, nullptr) << i;
+    if (!table) continue;
+    table->Clear(false);
+    for (const TAinLinearPoint& p : BaseTable(in)) {
+      VZelXmlNode* point = table->AddChild("Trans");
+      point->SetAttribute("orig", std::to_string(p.Orig), true);
+      point->SetAttribute("fixed", std::to_string(p.Fixed), true);
+    }
+    ++patched;
+  }
+  return rig.controller->GetXml().SaveToString();
+}
+
+TEST(A4XmlTables, BaseBoardTablesOfEveryKindAreToldAsForAnEep)
+{
+  size_t patched = 0;
+  const std::string xml = BaseTablesOnTheExpansionXml(patched);
+  ASSERT_GE(patched, 10u);
+  A4Rig rig;
+  rig.window.language.texts["TableToExpansion"] = "expansion %1";
+  ASSERT_TRUE(rig.LoadXml(xml));
+  std::vector<std::string> expected;
+  for (int i : ExpansionInputs(rig)) expected.push_back("expansion " + std::to_string(rig.Module().AnalogInput(i)->Number + 1));
+  EXPECT_EQ(rig.controller->LoadChanges(), expected);
+  EXPECT_TRUE(rig.controller->LoadProblems().empty());
+  A4Rig again;
+  ASSERT_TRUE(again.LoadXml(rig.SaveXml()));
+  EXPECT_EQ(again.controller->LoadChanges(), std::vector<std::string>{});
+}
+
+// Unattended, the same document is written and its output line tells the replacement.
+TEST(A4XmlTables, TheUnattendedWriteTellsTheReplacementOnItsOutput)
+{
+  size_t patched = 0;
+  const std::string xml = BaseTablesOnTheExpansionXml(patched);
+  const UnattendedWrite run = WriteUnattended({"--type", "A4-D3-81", "--protocol", "3"}, xml, "base.xml", "en_US.UTF-8");
+  EXPECT_EQ(run.exitCode, ExitSuccess) << run.errors.toStdString();
+  EXPECT_EQ(run.output.count("replaced"), qsizetype(patched)) << run.output.toStdString();
 }
 
 class A4EepSaved : public ::testing::TestWithParam<uint32_t> {};

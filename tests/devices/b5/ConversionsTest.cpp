@@ -1191,5 +1191,123 @@ INSTANTIATE_TEST_SUITE_P(SeenPairs, ImportIntoHeld, ::testing::ValuesIn(ImpPairs
                                   kConvIdentities[info.param.from].label;
                          });
 
+const ConvIdentity& ImpIdentity(const std::string& label)
+{
+  for (const ConvIdentity& id : kConvIdentities)
+    if (label == id.label) return id;
+  return kConvIdentities[0];
+}
+
+// Kept recipients are found by who they are as the device holds them, and a dropped one is named so
+// that no two people share a line.
+struct ImpNamesCase {
+  const char* label;
+  const char* held;
+  const char* from;
+  std::vector<ImpUser> heldUsers, fileUsers;
+  std::pair<std::string, std::string> fileSpelling;  // the file writes this name so (the device cannot)
+  std::string reached;                               // whom a kept action reaches afterwards
+  std::vector<std::string> named;                    // the users named as dropped
+};
+
+class ImportIntoHeldNames : public ::testing::TestWithParam<ImpNamesCase> {};
+
+TEST_P(ImportIntoHeldNames, AsTheDeviceHoldsThem)
+{
+  const ImpNamesCase& c = GetParam();
+  std::string file = ImpPlanted(ImpIdentity(c.from), c.fileUsers, "FILE", {0});
+  for (size_t at = file.find(c.fileSpelling.first); !c.fileSpelling.first.empty() && at != std::string::npos;
+       at = file.find(c.fileSpelling.first, at + 1))
+    file.replace(at, c.fileSpelling.first.size(), c.fileSpelling.second);
+  ConvRig rig;
+  const ConvIdentity& held = ImpIdentity(c.held);
+  ASSERT_EQ(rig.NewOf(held.type, held.major, held.minor, held.options), CreateeepGoOn);
+  ASSERT_TRUE(rig.LoadXml(ImpPlanted(held, c.heldUsers, "HELD", {0, 1})));
+  rig.messages.answers = {1};  // import into the configuration held
+  ASSERT_TRUE(rig.LoadXml(file));
+  ASSERT_TRUE(rig.controller->LoadImported());
+
+  std::unique_ptr<VZelXmlNode> out = ConvParsed(rig.SaveXml());
+  std::vector<VZelXmlNode*> table, messages;
+  ImpCollect(*ConvFind(*out, "configuration/UserList"), "USER", table);
+  ImpCollect(*ConvFind(*out, "configuration"), "SMS", messages);
+  int kept = 0;
+  for (VZelXmlNode* sms : messages) {
+    if (!ConvFind(*sms, "Text") || ConvFind(*sms, "Text")->GetText() != "HELD") continue;
+    ++kept;
+    std::vector<VZelXmlNode*> to;
+    ImpCollect(*sms, "USER", to);
+    std::vector<std::string> reached;
+    for (VZelXmlNode* r : to) reached.push_back(ImpWho(*table.at(size_t(std::stoi(r->GetAttribute("id"))))));
+    EXPECT_EQ(reached, c.reached.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.reached})
+        << sms->Parent()->GetPath();
+  }
+  EXPECT_GT(kept, 0);
+  std::vector<std::string> named;
+  for (const std::string& line : rig.NotCarried())
+    if (line.rfind("RECIPIENT ", 0) == 0) named.push_back(line.substr(0, line.find(": ")));
+  EXPECT_EQ(ConvSorted(named), ConvSorted(c.named));
+}
+
+const ImpNamesCase kImpNamesCases[] = {
+    // The A4 has no "Å": the configuration holds "Asa Both"; a B5 file writes "Åsa Both".
+    {"FoldedName", "A4D380", "B5v201",
+     {{"Held Zero", "+420601111000"}, {"Asa Both", "+420601222000"}, {"Held Two", "+420601333000"}},
+     {{"File Zero", "+420602111000"}, {"Asa Both", "+420601222000"}}, {"Asa Both", "\xC3\x85sa Both"},
+     "Asa Both +420601222000", {"RECIPIENT Held Zero", "RECIPIENT Held Two"}},
+    // Two users of one name dropped: each named with the phone, never one line for both.
+    {"SharedName", "A4D380", "B5v201",
+     {{"Jan Novak", "+420601111000"}, {"Jan Novak", "+420601222000"}, {"Both", "+420601333000"}},
+     {{"File Zero", "+420602111000"}, {"Both", "+420601333000"}}, {},
+     "Both +420601333000", {"RECIPIENT Jan Novak (+420601111000)", "RECIPIENT Jan Novak (+420601222000)"}},
+};
+
+// An older file replaces the user lists and events it converts into: the held members that the
+// replacement drops are named with where they were; one it keeps is not named for it.
+TEST(ImportIntoHeldOlder, TheMembersAnOlderFileReplacesAreNamed)
+{
+  const std::vector<ImpUser> heldUsers = {{"Held Zero", "+420601111000"}, kImpBoth, {"Held Two", "+420601333000"}};
+  const std::string heldFile = ImpPlanted(ImpIdentity("A4D380"), heldUsers, "HELD", {0, 1, 2});
+  const std::string older = R"(<?xml version="1.0" encoding="UTF-8"?>
+<EEPROMmap>
+  <information><Device>A0-D3-02</Device><Version>1.0</Version></information>
+  <configuration>
+    <General><SendStateToT0>False</SendStateToT0></General>
+    <Phones>
+      <Phone name="Both"><Phone>+420601222000</Phone><AcceptSMSFrom>True</AcceptSMSFrom><SendEventsTo>True</SendEventsTo></Phone>
+    </Phones>
+  </configuration>
+</EEPROMmap>
+)";
+  ConvRig rig;
+  rig.window.language.texts["NotCarried_UsersNotify"] = "COPIES";
+  rig.window.language.texts["NotCarried_UsersCanConfig"] = "MAYCONF";
+  ASSERT_EQ(rig.NewOf(0xA4D380, 2, 0, ""), CreateeepGoOn);
+  ASSERT_TRUE(rig.LoadXml(heldFile));
+  rig.messages.answers = {1};  // import into the configuration held
+  ASSERT_TRUE(rig.LoadXml(older));
+  ASSERT_TRUE(rig.controller->LoadImported());
+  std::map<std::string, std::string> lines;
+  for (const std::string& line : rig.NotCarried())
+    if (line.rfind("RECIPIENT ", 0) == 0) lines[line.substr(0, line.find(": "))] = line;
+  for (const char* dropped : {"RECIPIENT Held Zero", "RECIPIENT Held Two"}) {
+    EXPECT_NE(lines[dropped].find("COPIES"), std::string::npos) << lines[dropped];
+    EXPECT_NE(lines[dropped].find("MAYCONF"), std::string::npos) << lines[dropped];
+  }
+  // "Both" is the file's user 0, who gets the copies and may configure.
+  EXPECT_EQ(lines["RECIPIENT Both"].find("COPIES"), std::string::npos) << lines["RECIPIENT Both"];
+  EXPECT_EQ(lines["RECIPIENT Both"].find("MAYCONF"), std::string::npos) << lines["RECIPIENT Both"];
+  std::unique_ptr<VZelXmlNode> out = ConvParsed(rig.SaveXml());
+  for (const char* list : {"configuration/UserLists/UsersNotify", "configuration/UserLists/UsersCanConfig"}) {
+    std::vector<VZelXmlNode*> members;
+    ImpCollect(*ConvFind(*out, list), "USER", members);
+    ASSERT_EQ(members.size(), 1u) << list;
+    EXPECT_EQ(members[0]->GetAttribute("id"), "0") << list;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImportIntoHeldNames, ::testing::ValuesIn(kImpNamesCases),
+                         [](const ::testing::TestParamInfo<ImpNamesCase>& info) { return std::string(info.param.label); });
+
 } // namespace
 } // namespace kxtest
