@@ -410,7 +410,7 @@ TEST_F(UserTableXmlTest, WhatAUserCannotHoldIsTold)
   ASSERT_EQ(table->Users().size(), 1u);
   std::vector<std::string> where;
   for (const TLoadProblem& p : problems) where.push_back(p.where + (p.kind == TLoadProblem::lpValue ? " = " + p.text : ""));
-  EXPECT_EQ(where, (std::vector<std::string>{"UserList/Other", "UserList/User[id=0]/@Bogus", "UserList/User[id=0]/CallPulse",
+  EXPECT_EQ(where, (std::vector<std::string>{"UserList/Other[id=]", "UserList/User[id=0]/@Bogus", "UserList/User[id=0]/CallPulse",
                                              "UserList/User[id=0]/@prozvoneni = x7"}));
 }
 
