@@ -196,9 +196,11 @@ bool LoadLinearPoints(VZelXmlNode& record, std::vector<TAinLinearPoint>& points)
   points.clear();
   const VZelXmlNode* transformation = record.FindPath("TypeAndLin/Transformation", false);
   if (!transformation) return false;
+  ReportUnplaced(*transformation, {}, {"trans"});
   for (int i = 0; i < transformation->GetChildCount(); ++i) {
     const VZelXmlNode& child = *transformation->GetChild(i);
     if (child.GetUpperName() != "TRANS") continue;
+    ReportUnplaced(child, {"orig", "fixed"}, {});
     if (points.size() >= size_t(AinMaxPoints)) return true;
     points.push_back({WordAttribute(child, "orig"), WordAttribute(child, "fixed")});
   }

@@ -4,6 +4,7 @@
 #include "analog/AnalogKinds.h"
 #include "analog/AnalogXml.h"
 #include "foundation/XmlUtils.h"
+#include "model/XmlNodeElement.h"
 #include "foundation/ZelFormat.h"
 #include "foundation/ZelFormatSettings.h"
 #include "foundation/ZelUtils.h"
@@ -214,9 +215,12 @@ bool VOneAnaInput7::LoadTablesFromXml()
   names.clear();
   levels.clear();
   if (StatesEventsNode) {
+    ReportUnplaced(*StatesEventsNode, {}, {"State", "Transition"});
     for (int i = 0; i < StatesEventsNode->GetChildCount(); ++i) {
       const VZelXmlNode& child = *StatesEventsNode->GetChild(i);
       const std::string name = child.GetUpperName();
+      if (name == "STATE") ReportUnplaced(child, {"Name"}, {});
+      if (name == "TRANSITION") ReportUnplaced(child, {"level", "hyst"}, {"DelayLH", "DelayHL"});
       if (name == "STATE") {
         std::string zone = analogxml::DeviceTextAttribute(child, "Name");
         if (zone.size() > size_t(AinMaxNameLength)) {
@@ -231,6 +235,7 @@ bool VOneAnaInput7::LoadTablesFromXml()
         const auto delay = [&](const char* tag) -> uint16_t {
           VZelXmlNode* d = child.FindChild(tag);
           if (!d) return 0;
+          ReportUnplaced(*d, {"H", "M", "S"}, {});
           bool error = false;
           const uint16_t code = EncodeLogTime(d->GetAttribute("H"), d->GetAttribute("M"), d->GetAttribute("S"), error);
           if (error)

@@ -5,6 +5,7 @@
 #include "analog/AnalogXml.h"
 #include "analog/VOneAnaInput7.h"
 #include "foundation/XmlUtils.h"
+#include "model/XmlNodeElement.h"
 #include "foundation/ZelFormat.h"
 #include "foundation/ZelUtils.h"
 #include "model/ModelServices.h"
@@ -177,9 +178,11 @@ bool VOneAnaOutput7::LoadTablesFromXml()
   std::vector<TAoutState>& states = States.Items;
   states.clear();
   if (StatesEventsNode) {
+    ReportUnplaced(*StatesEventsNode, {}, {"State"});
     for (int i = 0; i < StatesEventsNode->GetChildCount(); ++i) {
       const VZelXmlNode& child = *StatesEventsNode->GetChild(i);
       if (child.GetUpperName() != "STATE") continue;
+      ReportUnplaced(child, {"Name", "level"}, {});
       if (states.size() >= 255) {
         cut = true;
         break;

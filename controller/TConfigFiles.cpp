@@ -4,6 +4,7 @@
 #include "controller/ConfigurationFiles.h"
 #include "controller/TReport.h"
 #include "controller/VUniModule.h"
+#include "foundation/XmlReader.h"
 #include "foundation/XmlUtils.h"
 #include "platform/DebugNote.h"
 #include "platform/FilePath.h"
@@ -111,6 +112,12 @@ bool TConfigFiles::Load(const std::string& fileName, bool report, bool warnProbl
     if (kind == TConfigFileKind::Xml && Controller->LoadFailure() == kXmlForbiddenChar) {
       text += '\n';
       text += Texts("CfgForbiddenChar", "Soubor obsahuje znak, který XML nepřipouští (například NUL), na bajtu ");
+      text += std::to_string(Controller->LoadFailurePos());
+    } else if (kind == TConfigFileKind::Xml && Controller->LoadFailure() == kXmlDamagedTag) {
+      // Where the tag stops reading, so the user finds what to mend.
+      text += '\n';
+      text += Texts("CfgDamagedTag", "Značka v souboru je poškozená (atribut bez jména nebo hodnoty, nebo znak "
+                                     "„<“ uvnitř značky), čtení skončilo na bajtu ");
       text += std::to_string(Controller->LoadFailurePos());
     }
     if (kind == TConfigFileKind::Eep)

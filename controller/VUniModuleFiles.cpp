@@ -79,39 +79,57 @@ std::string WrittenOnText()
 }
 
 // A user's cell of the user table as the page shows it: the user (name, else phone, else place) and
-// the column; a call-pulse output a table without them cannot hold as its user tree would show it.
-// Any other place stays its document path. given: the cell's text (or the file's value) as the file
-// writes it.
+// the column; what has no column there, by the name the file gives it; a call-pulse output a table
+// without them cannot hold as its user tree would show it. Any other place stays its document path.
+// The A series holds a user's texts in attributes, the analog units in elements. given: the cell's text
+// (or the file's value) as the file writes it.
 std::string PlaceAsShown(const std::string& where, const VZelXmlNode* doc, const std::string& given)
 {
   static const std::string kUsers = "configuration/UserList/User[id=";
-  if (where.rfind(kUsers, 0) != 0) return platform::Utf8ToUi(where);
-  const size_t close = where.find(']', kUsers.size());
-  const std::string id = where.substr(kUsers.size(), close == std::string::npos ? 0 : close - kUsers.size());
-  std::string field = close == std::string::npos ? std::string() : where.substr(close + 1);
-  if (field.rfind("/@", 0) == 0) field.erase(0, 2);
-  else if (field.rfind("/", 0) == 0) field.erase(0, 1);
+  static const std::string kGlobalUsers = "configuration/GlobalUserList/User[globalid=";
+  const bool global = where.rfind(kGlobalUsers, 0) == 0;
+  if (!global && where.rfind(kUsers, 0) != 0) return platform::Utf8ToUi(where);
+  const std::string& users = global ? kGlobalUsers : kUsers;
+  const size_t close = where.find(']', users.size());
+  const std::string id = where.substr(users.size(), close == std::string::npos ? 0 : close - users.size());
+  std::string item = close == std::string::npos ? std::string() : where.substr(close + 1);
+  if (item.rfind("/@", 0) == 0) item.erase(0, 2);
+  else if (item.rfind("/", 0) == 0) item.erase(0, 1);
+  std::string field = item;
   for (char& c : field) c = char(std::tolower(uint8_t(c)));
   static const std::pair<const char*, const char*> kColumns[] = {
       {"name", "Jméno"}, {"phone", "Telefonní číslo"}, {"code", "Kód"}, {"prefix", "Prefix zprávy"}};
   std::string column;
   for (const auto& [key, caption] : kColumns)
     if (field == key) column = VUniModule::Text(std::string("LoadProblemColumn_") + key, caption);
-  const bool pulse = field == "prozvoneni";
-  if (id.empty() || (column.empty() && !pulse)) return platform::Utf8ToUi(where);
+  const bool pulse = !global && field == "prozvoneni";
+  if (id.empty() || item.empty()) return platform::Utf8ToUi(where);
   std::string who;
   // A name the cell refused is named as the file writes it, not as far as it decodes.
   if (field == "name") who = platform::Utf8ToUi(given);
-  if (const VZelXmlNode* users =
-          who.empty() && doc ? const_cast<VZelXmlNode*>(doc)->FindPath("configuration/UserList", false) : nullptr)
-    for (int i = 0; i < users->GetChildCount(); ++i) {
-      const VZelXmlNode* user = users->GetChild(i);
-      if (user->GetUpperName() == "USER" && user->GetAttribute("id") == id) who = NotCarriedUserCaption(*user);
+  const auto text = [global](const VZelXmlNode& user, const char* name) {
+    const VZelXmlNode* e = global ? user.FindChild(name) : nullptr;
+    return platform::WideToUi(global ? (e ? VZelXmlNode::UnescapeTextW(e->GetRawText()) : std::u16string())
+                                     : user.GetAttributeW(name));
+  };
+  const char* listPath = global ? "configuration/GlobalUserList" : "configuration/UserList";
+  if (const VZelXmlNode* list = who.empty() && doc ? const_cast<VZelXmlNode*>(doc)->FindPath(listPath, false) : nullptr)
+    for (int i = 0; i < list->GetChildCount(); ++i) {
+      const VZelXmlNode* user = list->GetChild(i);
+      if (user->GetUpperName() != "USER" || user->GetAttribute(global ? "globalID" : "id") != id) continue;
+      if (!global) {
+        who = NotCarriedUserCaption(*user);
+        continue;
+      }
+      who = text(*user, "name");
+      if (who.empty() && !text(*user, "phone").empty()) who = "(" + text(*user, "phone") + ")";
     }
   if (who.empty()) who = "[U" + id + "]";
   if (pulse)
     return FormatArgs(VUniModule::Text("NotCarriedUser", "Uživatel %1"), {who}) + ": " +
            NotCarriedCallPulse(given, &VUniModule::Text);
+  if (column.empty())
+    return FormatArgs(VUniModule::Text("LoadProblemUserItem", "Uživatel %1, „%2“"), {who, platform::Utf8ToUi(item)});
   return FormatArgs(VUniModule::Text("LoadProblemUserCell", "Uživatel %1, sloupec „%2“"), {who, column});
 }
 
@@ -298,8 +316,11 @@ bool VUniModule::LoadXmlFrom(QIODevice& stream)
     // The header was read above; what else it holds (the time of the save, the name) only informs.
     if (VZelXmlNode* info = Xml->FindChild("information")) info->SetRebuildOnLoad(true);
     std::vector<std::string> unused, twice;
-    if (!Xml->LoadFromString(bytes, VZelXmlLoadMode::Merge, 0, errorText, errorPos, nullptr, &unused, &twice))
+    if (!Xml->LoadFromString(bytes, VZelXmlLoadMode::Merge, 0, errorText, errorPos, nullptr, &unused, &twice)) {
+      LoadFailure_ = errorText;
+      LoadFailurePos_ = errorPos;
       return false;
+    }
     for (std::string& path : unused) LoadProblems_.push_back({TLoadProblem::lpElement, std::move(path), {}, {}});
     for (std::string& path : twice) LoadProblems_.push_back({TLoadProblem::lpTwice, std::move(path), {}, {}});
     Settings->DoPass(spLoadFromXml);

@@ -158,67 +158,102 @@ bool VZelXmlReader::ReadDocument(VZelXmlNode& node, VZelXmlLoadMode mode, std::s
   return ok;
 }
 
-bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attributes, std::string_view blanksAfter)
+bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attributes, std::string_view blanksAfter,
+                                   bool placesKnown)
 {
-  const bool append = static_cast<int>(node.StartTag().size()) == node.NameLength();
-  enum class State { Between, Name, ValueStart, Quoted, AfterQuote, Plain } state = State::Between;
-  std::size_t start = 0, equals = 0;
-  auto take = [&](std::size_t end) {
-    if (!append)
-      node.SetAttributeRaw(std::string(attributes.substr(start, equals - start)),
-                           std::string(attributes.substr(equals + 1, end - equals - 1)), true);
-    state = State::Between;
+  // One rule whether the tag ends in "/>" or ">": each attribute is a name, "=" and a value, quoted or
+  // (as older files have it) unquoted and followed by a blank. No name, no value, a bare name or a "<"
+  // out of place is a damaged tag: refused, never read by guess.
+  struct Attribute {
+    std::string_view name, value;
   };
-  for (std::size_t i = 0; i < attributes.size(); ++i) {
-    const char c = attributes[i];
-    switch (state) {
-    case State::Between:
-      if (IsTagBlank(c)) break;
-      start = i;
-      state = State::Name;
-      [[fallthrough]];
-    case State::Name:
-      if (c == '=') {
-        equals = i;
-        state = State::ValueStart;
-      } else if (c == '/') {
-        DebugNote("to je jako kdyz samotne jmeno atributu?");
-        return Fail("syntax err in tag");
-      }
-      break;
-    case State::ValueStart:
-      if (c == '"') {
-        state = State::Quoted;
-        break;
-      }
-      state = State::Plain;
-      [[fallthrough]];
-    case State::Plain:
-      if (IsTagBlank(c) || c == '/') take(i);
-      break;
-    case State::Quoted:
-      if (c == '"') state = State::AfterQuote;
-      break;
-    case State::AfterQuote:
-      if (!IsTagBlank(c) && c != '/') return Fail("syntax err in tag");
-      take(i);
-      break;
+  std::vector<Attribute> found;
+  // Written as the node's own tag is scanned (blank, CR, LF between, nothing around "="): kept as written.
+  bool asWritten = true;
+  const std::size_t n = attributes.size();
+  std::size_t i = 0;
+  const auto blank = [](char c) { return IsTagBlank(c) || c == '\t'; };
+  const auto skipBlanks = [&](bool between) {
+    const std::size_t from = i;
+    while (i < n && blank(attributes[i])) {
+      if (attributes[i] == '\t') asWritten = false;
+      ++i;
     }
+    if (!between && i != from) asWritten = false;
+    return i != from;
+  };
+  const auto outOfPlace = [](char c) { return c == '<' || c == '>' || c == '"' || c == '\'' || c == '=' || c == '/'; };
+  for (;;) {
+    const bool separated = skipBlanks(true);
+    if (i >= n) break;
+    if (!found.empty() && !separated) return Fail(kXmlDamagedTag);
+    const std::size_t nameStart = i;
+    while (i < n && !blank(attributes[i]) && !outOfPlace(attributes[i])) ++i;
+    const std::string_view name = attributes.substr(nameStart, i - nameStart);
+    skipBlanks(false);
+    if (name.empty() || i >= n || attributes[i] != '=') {
+      if (i < n && attributes[i] == '/') DebugNote("to je jako kdyz samotne jmeno atributu?");
+      return Fail(kXmlDamagedTag);
+    }
+    ++i;
+    skipBlanks(false);
+    if (i >= n) return Fail(kXmlDamagedTag);
+    const std::size_t valueStart = i;
+    if (attributes[i] == '"') {
+      const std::size_t close = attributes.find('"', i + 1);
+      if (close == std::string_view::npos) return Fail(kXmlDamagedTag);
+      i = close + 1;
+    } else {
+      while (i < n && !blank(attributes[i])) {
+        if (outOfPlace(attributes[i])) return Fail(kXmlDamagedTag);
+        ++i;
+      }
+      // An unquoted value ends at a blank, also the one before the tag's end.
+      if (i >= n && blanksAfter.empty()) return Fail(kXmlDamagedTag);
+    }
+    found.push_back({name, attributes.substr(valueStart, i - valueStart)});
   }
-  // An unquoted value followed by a blank before the ">" ends there, as it does before "/>"; the blanks
-  // are kept with it, so the start tag written back before a text reads again the same.
-  std::string_view tail;
-  if (state == State::Plain && !blanksAfter.empty()) {
-    take(attributes.size());
-    tail = blanksAfter;
+
+  const bool append = static_cast<int>(node.StartTag().size()) == node.NameLength();
+  std::vector<std::string> given, repeated, unplaced;
+  std::string written;
+  for (const Attribute& a : found) {
+    std::string name(a.name);
+    bool again = false;
+    for (const std::string& earlier : given) again |= xmltext::SameTextAscii(earlier, name);
+    given.push_back(name);
+    // The first one applies, as for an element given twice; the second is told.
+    if (again) {
+      repeated.push_back(name);
+      continue;
+    }
+    int pos = 0, total = 0, offset = 0;
+    if (placesKnown && (append || node.LocateAttribute(name, pos, total, offset) == VZelXmlNode::AttrAbsent)) {
+      // "x-" attributes are written for the file's readers and never read back.
+      if (!IsInformationalAttribute(name)) unplaced.push_back(name);
+      continue;
+    }
+    written.append(" ").append(name).append("=").append(a.value);
+    if (!append) node.SetAttributeRaw(name, std::string(a.value), true);
   }
-  if (state == State::AfterQuote)
-    take(attributes.size());
-  else if (state != State::Between && state != State::Name)
-    return Fail("syntax err in tag");
-  if (append && !attributes.empty())
-    node.ReplaceStartTagRange(" " + std::string(attributes) + std::string(tail),
-                              static_cast<int>(node.StartTag().size()) + 1, 0);
+  if (append && !placesKnown && !found.empty()) {
+    // As written: the blanks after an unquoted last value are kept with it, so the start tag written back
+    // before a text reads again the same.
+    const bool unquotedLast = found.back().value.front() != '"';
+    if (asWritten && repeated.empty())
+      written = " " + std::string(attributes) + std::string(unquotedLast ? blanksAfter : std::string_view());
+    else if (unquotedLast) written += ' ';
+    node.ReplaceStartTagRange(written, static_cast<int>(node.StartTag().size()) + 1, 0);
+  }
+  const auto note = [&node](std::vector<std::string>* list, const std::vector<std::string>& names) {
+    if (!list) return;
+    const std::string path = node.GetPath();
+    for (const std::string& name : names)
+      list->push_back((path.empty() ? "" : path + "/") + "@" +
+                      VZelLanguage::WideToStr(xmltext::XmlTextToWide(name), -1));
+  };
+  note(twice_, repeated);
+  note(unused_, unplaced);
   return true;
 }
 
@@ -295,7 +330,9 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
       const std::size_t after = static_cast<std::size_t>(tag.data() - given.data()) + tag.size();
       std::size_t end = after;
       while (!empty && end < given.size() && IsTagBlank(given[end])) ++end;
-      if (!TakeAttributes(node, attributes, given.substr(after, end - after))) return false;
+      // Merging, an attribute the tree's element does not have is told as an element without a match.
+      const bool placesKnown = mode == VZelXmlLoadMode::Merge && unused_ && depth > 0;
+      if (!TakeAttributes(node, attributes, given.substr(after, end - after), placesKnown)) return false;
     }
   }
   if (empty) return true;

@@ -6,6 +6,9 @@
 #include <unordered_set>
 #include <vector>
 
+// A start tag whose attributes do not read (no name, no value, a "<" out of place) fails with this text.
+inline constexpr const char* kXmlDamagedTag = "syntax err in tag";
+
 // Reads one XML document from bytes into a node tree: the declaration, comments before the root, start
 // and end tags with attributes, empty-element tags, texts and comments between elements. Used by
 // VZelXmlNode::LoadFromString; ErrorPos counts the bytes consumed when reading stopped.
@@ -15,18 +18,20 @@ public:
 
   bool ReadDocument(VZelXmlNode& node, VZelXmlLoadMode mode, std::string& errorText, std::int64_t& errorPos,
                     bool& rootNameDiffers);
-  // Merging: the paths of the file's elements that match no element of the tree go to list.
+  // Merging: the paths of the file's elements that match no element of the tree go to list, and of
+  // attributes the tree's element does not have ("Inputs/Input[name=1]/@x").
   void CollectUnused(std::vector<std::string>* list) { unused_ = list; }
-  // Merging: the paths of elements given again for an element already read go to list; the first
-  // one's content stays.
+  // Merging: the paths of elements given again for an element already read go to list, and of
+  // attributes given again in one tag; the first one's content stays.
   void CollectTwice(std::vector<std::string>* list) { twice_ = list; }
 
 private:
   bool ReadTag(std::string_view& tag, bool* bomSeen);
   bool ReadText(std::string_view& text);
   bool ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::string_view tag, int depth);
-  // blanksAfter: the blanks that followed the tag before its ">" (trimmed off).
-  bool TakeAttributes(VZelXmlNode& node, std::string_view attributes, std::string_view blanksAfter);
+  // blanksAfter: the blanks that followed the tag before its ">" (trimmed off). placesKnown: merging, the
+  // node's own attributes are all the file may give (others go to the unused list).
+  bool TakeAttributes(VZelXmlNode& node, std::string_view attributes, std::string_view blanksAfter, bool placesKnown);
   // Whether the end tag of the element name stands at byte at (then read past it).
   bool EndTagAt(std::size_t at, std::string_view name);
   void NoteUnused(const VZelXmlNode& parent, std::string tag, std::vector<std::string>& list);

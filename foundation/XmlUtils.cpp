@@ -310,16 +310,19 @@ void VZelXmlNode::ReplaceStartTagRange(const std::string& text, int pos, int cou
   if (changed) NotifyChanged(this);
 }
 
-VZelXmlNode::AttributeKind VZelXmlNode::LocateAttribute(const std::string& name, int& pos, int& total,
-                                                        int& valueOffset) const
+namespace {
+
+// Walks the attributes of a start tag from byte `from`: found (name start, name length, end of the
+// attribute, kind) is called for each, and the walk stops at the first for which it gives true.
+template <class Found> void ScanAttributes(const std::string& tag, std::size_t from, Found found)
 {
   enum class State { Between, Name, ValueStart, Quoted, AfterQuote, Plain };
-  const std::size_t len = startTag_.size();
+  const std::size_t len = tag.size();
   State state = State::Between;
   std::size_t nameStart = 0, nameLen = 0;
   bool quoted = false;
-  for (std::size_t i = static_cast<std::size_t>(nameLength_); i <= len; ++i) {
-    const char c = i < len ? startTag_[i] : ' ';
+  for (std::size_t i = from; i <= len; ++i) {
+    const char c = i < len ? tag[i] : ' ';
     switch (state) {
     case State::Between:
       if (IsAttrBlank(c) || c == '/' || c == '=') break;
@@ -329,11 +332,7 @@ VZelXmlNode::AttributeKind VZelXmlNode::LocateAttribute(const std::string& name,
     case State::Name:
       if (EndsAttrValue(c)) {
         nameLen = i - nameStart;
-        if (xmltext::SameTextAscii(std::string_view(startTag_).substr(nameStart, nameLen), name)) {
-          pos = static_cast<int>(nameStart) + 1;
-          total = valueOffset = static_cast<int>(nameLen);
-          return AttrBare;
-        }
+        if (found(nameStart, nameLen, i, VZelXmlNode::AttrBare)) return;
         state = State::Between;
       } else if (c == '=') {
         nameLen = i - nameStart;
@@ -355,12 +354,7 @@ VZelXmlNode::AttributeKind VZelXmlNode::LocateAttribute(const std::string& name,
         break;
       }
       if (EndsAttrValue(c)) {
-        if (xmltext::SameTextAscii(std::string_view(startTag_).substr(nameStart, nameLen), name)) {
-          pos = static_cast<int>(nameStart) + 1;
-          total = static_cast<int>(i - nameStart);
-          valueOffset = static_cast<int>(nameLen) + 1;
-          return quoted ? AttrQuoted : AttrUnquoted;
-        }
+        if (found(nameStart, nameLen, i, quoted ? VZelXmlNode::AttrQuoted : VZelXmlNode::AttrUnquoted)) return;
         state = State::Between;
       }
       break;
@@ -369,9 +363,43 @@ VZelXmlNode::AttributeKind VZelXmlNode::LocateAttribute(const std::string& name,
       break;
     }
   }
+}
+
+} // namespace
+
+bool IsInformationalAttribute(std::string_view name)
+{
+  return name.size() >= 2 && (name[0] == 'x' || name[0] == 'X') && name[1] == '-';
+}
+
+VZelXmlNode::AttributeKind VZelXmlNode::LocateAttribute(const std::string& name, int& pos, int& total,
+                                                        int& valueOffset) const
+{
+  AttributeKind kind = AttrAbsent;
   pos = 0;
   total = valueOffset = 0;
-  return AttrAbsent;
+  ScanAttributes(startTag_, static_cast<std::size_t>(nameLength_),
+                 [&](std::size_t nameStart, std::size_t nameLen, std::size_t end, AttributeKind found) {
+                   if (!xmltext::SameTextAscii(std::string_view(startTag_).substr(nameStart, nameLen), name))
+                     return false;
+                   kind = found;
+                   pos = static_cast<int>(nameStart) + 1;
+                   total = static_cast<int>(found == AttrBare ? nameLen : end - nameStart);
+                   valueOffset = static_cast<int>(found == AttrBare ? nameLen : nameLen + 1);
+                   return true;
+                 });
+  return kind;
+}
+
+std::vector<std::string> VZelXmlNode::AttributeNames() const
+{
+  std::vector<std::string> names;
+  ScanAttributes(startTag_, static_cast<std::size_t>(nameLength_),
+                 [&](std::size_t nameStart, std::size_t nameLen, std::size_t, AttributeKind) {
+                   names.push_back(startTag_.substr(nameStart, nameLen));
+                   return false;
+                 });
+  return names;
 }
 
 std::string VZelXmlNode::GetAttribute(const std::string& name, const std::string& defaultValue) const

@@ -39,6 +39,9 @@ inline constexpr const char* kXmlTooDeep = "nesting too deep";
 // this text, at the character's byte.
 inline constexpr const char* kXmlForbiddenChar = "character not allowed in XML";
 
+// An attribute whose name begins "x-": written for a human reader of the file, never read back.
+bool IsInformationalAttribute(std::string_view name);
+
 class VZelXmlException : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
@@ -123,6 +126,8 @@ public:
   enum AttributeKind { AttrAbsent = 0, AttrBare = 1, AttrUnquoted = 2, AttrQuoted = 3 };
   // pos is 1-based; total covers name, "=" and value; valueOffset is from pos to the value.
   AttributeKind LocateAttribute(const std::string& name, int& pos, int& total, int& valueOffset) const;
+  // The names of the attributes as the start tag holds them, in order.
+  std::vector<std::string> AttributeNames() const;
   std::string GetAttribute(const std::string& name, const std::string& defaultValue = {}) const;
   std::u16string GetAttributeW(const std::string& name, const std::u16string& defaultValue = {}) const;
   std::u16string GetAttributeRawW(const std::string& name) const;

@@ -1,6 +1,7 @@
 #include "lists/VAction.h"
 
 #include "foundation/XmlUtils.h"
+#include "model/XmlNodeElement.h"
 #include "foundation/ZelFormat.h"
 #include "lists/DtmfWave.h"
 #include "lists/UserTreeRules.h"
@@ -209,6 +210,7 @@ std::string VActionWithUsers::GetHint() const { return modelsvc::Text("EEPROM", 
 
 bool VActionWithUsers::LoadFromXml(VZelXmlNode& element)
 {
+  ReportUnplaced(element, {}, {"User", TextElementName()});
   const bool users = Table_.LoadSubsetFromXml(&element, SubsetIndex_);
   VZelXmlNode* text = element.FindChild(TextElementName());
   if (!text) return users;

@@ -1,6 +1,7 @@
 #include "lists/VActionList.h"
 
 #include "foundation/XmlUtils.h"
+#include "model/XmlNodeElement.h"
 #include "foundation/ZelFormat.h"
 #include "foundation/ZelUtils.h"
 #include "lists/VAction.h"
@@ -454,8 +455,13 @@ bool VActionList::Revert()
 bool VActionList::LoadFromXml()
 {
   if (!XmlNode) return true;
-  const bool enabled = XmlNode->GetAttribute("Enabled", "1") != "0";
-  Flags = uint8_t(enabled ? (Flags | FlagEnabled) : (Flags & ~FlagEnabled));
+  ReportUnplaced(*XmlNode, {"id", "Enabled"}, {"SMS", "DTMF", "DOMINO"});
+  // The writer writes "1" or "0"; any other value is told and the list keeps its default, never a guess.
+  const std::string enabled = XmlNode->GetAttribute("Enabled", "1");
+  if (enabled == "1" || enabled == "0")
+    Flags = uint8_t(enabled == "1" ? (Flags | FlagEnabled) : (Flags & ~FlagEnabled));
+  else
+    ReportLoadProblem(TLoadProblem::lpValue, XmlNode->GetPath() + "/@Enabled", XmlNode->GetAttributeUtf8("Enabled"));
   FreeAll();
   bool allLoaded = true;
   bool cut = false;

@@ -8,6 +8,7 @@
 #include "model/VConfigByteArray.h"
 #include "model/ValueCodings.h"
 #include "model/XmlElement.h"
+#include "model/XmlNodeElement.h"
 
 #include <QString>
 
@@ -380,9 +381,11 @@ bool VGlobalUserList::LoadFromXml()
   if (!XmlNode) return true;
   std::vector<TGlobalUser> loaded;
   bool tooMany = false, tooLong = false;
+  ReportUnplaced(*XmlNode, {}, {"User"});
   for (int i = 0; i < XmlNode->ChildCount(); ++i) {
     IXmlElement* e = XmlNode->Child(i);
     if (!e || e->UpperName() != "USER") continue;
+    ReportUnplaced(*e, {"globalID", "Name", "Phone", "Prefix", "Code"}, {"Name", "Phone", "Prefix", "Code"});
     if (int(loaded.size()) >= MaxUsers) {
       tooMany = true;
       continue;

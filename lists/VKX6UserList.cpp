@@ -1,6 +1,7 @@
 #include "lists/VKX6UserList.h"
 
 #include "foundation/XmlUtils.h"
+#include "model/XmlNodeElement.h"
 #include "model/ModelServices.h"
 
 VKX6UserList2Eep::VKX6UserList2Eep(VKX6UserList& subset)
@@ -60,6 +61,7 @@ bool VKX6UserList::Revert() { return Table_.RevertSubset(SubsetIndex_); }
 bool VKX6UserList::LoadFromXml()
 {
   if (!XmlNode) return true;
+  ReportUnplaced(*XmlNode, {}, {"User"});
   const bool ok = Table_.LoadSubsetFromXml(XmlNode, SubsetIndex_);
   ChildChanged(this, false);
   Accepted = false;

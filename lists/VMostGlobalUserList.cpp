@@ -360,6 +360,7 @@ bool VMostGlobalUserList::LoadSubsetFromXml(VZelXmlNode* node, int index)
   for (int i = 0; i < node->GetChildCount(); ++i) {
     VZelXmlNode* child = node->GetChild(i);
     if (child->GetUpperName() != "USER") continue;
+    ReportUnplaced(*child, {"id"}, {});
     const int64_t id = WholeDecimalDef(child->GetAttribute("id", "-1"), -1);
     if (id < 0 || id >= int64_t(Users_.size())) {
       DebugNote("VMostGlobalUserList.LoadSubsetFromXml: no user " + std::to_string(id));
@@ -522,9 +523,11 @@ bool VMostGlobalUserList::LoadFromXml()
   if (!XmlNode) return true;
   // Read everything first, so that a faulty file leaves the table as it was.
   std::vector<TMostGlobalUser> loaded;
+  ReportUnplaced(*XmlNode, {}, {"User"});
   for (int i = 0; i < XmlNode->GetChildCount(); ++i) {
     VZelXmlNode* e = XmlNode->GetChild(i);
     if (e->GetUpperName() != "USER") continue;
+    ReportUnplaced(*e, {"id", "name", "phone", "prefix", "code", "prozvoneni"}, {"rights"});
     if (int(loaded.size()) >= MaxWord) {
       modelsvc::AppBox(TableTooLongText(), MB_ICONERROR);
       return false;
@@ -540,6 +543,11 @@ bool VMostGlobalUserList::LoadFromXml()
     u.Code = LoadedDigitCode(LoadedUserText(*e, "code"), e->GetPath() + "/@code", MaxCodeLength);
     const std::string pulseText = e->GetAttribute("prozvoneni", "$FF");
     int pulse = 255;
+    // Not a number at all: told, not read as "none".
+    int end = 0;
+    NextIntegerBase(end, pulseText, 256, 0);
+    if (pulseText.empty() || end != int(pulseText.size()))
+      ReportLoadProblem(TLoadProblem::lpValue, e->GetPath() + "/@prozvoneni", e->GetAttributeUtf8("prozvoneni"));
     if (!PulseFromXml(pulseText, pulse)) {
       modelsvc::AppBox(FormatArgs(UserText("UserXmlBadPulse", "Uživatel č. %1 má neplatný výstup pro prozvonění "
                                                               "('prozvoneni' = %2), povoleno je 0 až 255."),
@@ -561,6 +569,7 @@ bool VMostGlobalUserList::LoadFromXml()
         ReportLoadProblem(TLoadProblem::lpElement, r->GetPath() + "[group=" + r->GetAttribute("group") + "]", {});
         continue;
       }
+      ReportUnplaced(*r, {"group"}, {});
       ReadRightsText(r->GetText(), u.Rights[size_t(group)]);
     }
     loaded.push_back(std::move(u));

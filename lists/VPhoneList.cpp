@@ -8,6 +8,7 @@
 #include "model/VConfigByteArray.h"
 #include "model/ValueCodings.h"
 #include "model/XmlElement.h"
+#include "model/XmlNodeElement.h"
 #include "platform/CodePage.h"
 
 #include <algorithm>
@@ -271,10 +272,14 @@ bool VPhoneList::LoadFromXml()
   if (!XmlNode) return true;
   Items.clear();
   bool error = false;
+  // An element of another name is no number: told, not taken as one.
+  ReportUnplaced(*XmlNode, {}, {"Phone"});
   for (int i = 0; i < XmlNode->ChildCount(); ++i) {
     IXmlElement* child = XmlNode->Child(i);
+    if (!child || child->UpperName() != "PHONE") continue;
+    ReportUnplaced(*child, {}, {});
     bool bad = false;
-    Items.push_back(child ? EncodePhoneListEntry(child->GetText(), bad) : std::string());
+    Items.push_back(EncodePhoneListEntry(child->GetText(), bad));
     // A number that cannot be coded is reported and left out, never stored cut.
     if (bad) {
       ReportLoadProblem(TLoadProblem::lpValue, child->Path(), child->GetTextUtf8());

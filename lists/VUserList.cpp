@@ -8,6 +8,7 @@
 #include "model/VConfigByteArray.h"
 #include "model/ValueCodings.h"
 #include "model/XmlElement.h"
+#include "model/XmlNodeElement.h"
 
 namespace {
 
@@ -237,9 +238,11 @@ bool VUserList::LoadFromXml()
 {
   if (!XmlNode) return true;
   AcceptedMembers.clear();
+  ReportUnplaced(*XmlNode, {}, {"User"});
   for (int i = 0; i < XmlNode->ChildCount(); ++i) {
     IXmlElement* e = XmlNode->Child(i);
     if (!e || e->UpperName() != "USER") continue;
+    ReportUnplaced(*e, {"globalID"}, {});
     bool found = false;
     const int64_t id = WholeDecimalDef(e->GetAttribute("globalID", found), -1);
     // A member must name a user of the table: anything else would be looked up outside it, and

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // What the settings need of an element of the configuration XML; an adapter over the XML node tree
 // implements it.
@@ -37,6 +38,8 @@ public:
   virtual std::u16string AttributeFoldedLetters(const std::string& name) { return {}; }
   // False when the attribute holds a character that the device's code page lacks.
   virtual bool AttributeReadsWhole(const std::string& name) { return true; }
+  // The names of the attributes as the element holds them, in order.
+  virtual std::vector<std::string> AttributeNames() { return {}; }
   virtual int ChildCount() { return 0; }
   virtual IXmlElement* Child(int index) { return nullptr; }
   virtual void DeleteChild(int index) {}

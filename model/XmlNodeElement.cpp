@@ -5,6 +5,9 @@
 #include "foundation/XmlUtils.h"
 #include "model/VSetting.h"
 #include "platform/UiText.h"
+#include "foundation/XmlText.h"
+
+#include <algorithm>
 
 // The settings hold device texts, in the device's code page whatever the interface's language;
 // the document is UTF-8.
@@ -28,6 +31,32 @@ std::string LoadedDeviceAttribute(const VZelXmlNode& node, const std::string& na
   }
   ReportLoadProblem(TLoadProblem::lpValue, where, node.GetAttributeUtf8(name));
   return {};
+}
+
+void ReportUnplaced(IXmlElement& element, std::initializer_list<std::string_view> attributes,
+                    std::initializer_list<std::string_view> children)
+{
+  const auto known = [](std::initializer_list<std::string_view> names, const std::string& name) {
+    return std::any_of(names.begin(), names.end(), [&name](std::string_view n) { return xmltext::SameTextAscii(n, name); });
+  };
+  for (const std::string& name : element.AttributeNames())
+    if (!known(attributes, name) && !IsInformationalAttribute(name))
+      ReportLoadProblem(TLoadProblem::lpElement, element.Path() + "/@" + name, {});
+  for (int i = 0; i < element.ChildCount(); ++i) {
+    IXmlElement* child = element.Child(i);
+    if (!child) continue;
+    const std::string name = child->UpperName();
+    if (name.rfind('!', 0) == 0 || known(children, name)) continue;
+    ReportLoadProblem(TLoadProblem::lpElement, child->Path(), {});
+  }
+}
+
+void ReportUnplaced(const VZelXmlNode& element, std::initializer_list<std::string_view> attributes,
+                    std::initializer_list<std::string_view> children)
+{
+  // The view only reads.
+  XmlNodeElement view(const_cast<VZelXmlNode&>(element));
+  ReportUnplaced(view, attributes, children);
 }
 
 std::string XmlNodeElement::GetTextUtf8() { return Node.GetTextUtf8(); }
@@ -80,6 +109,8 @@ bool XmlNodeElement::AttributeReadsWhole(const std::string& name)
 }
 
 std::string XmlNodeElement::GetAttributeUtf8(const std::string& name) { return Node.GetAttributeUtf8(name); }
+
+std::vector<std::string> XmlNodeElement::AttributeNames() { return Node.AttributeNames(); }
 
 std::u16string XmlNodeElement::AttributeFoldedLetters(const std::string& name)
 {

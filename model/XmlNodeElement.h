@@ -1,8 +1,10 @@
 #pragma once
 #include "model/XmlElement.h"
 
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <string_view>
 
 class VZelXmlNode;
 
@@ -10,6 +12,14 @@ class VZelXmlNode;
 // plain letter, reported; a character without one is reported and gives the default (empty), never a
 // "?".
 std::string LoadedDeviceAttribute(const VZelXmlNode& node, const std::string& name);
+
+// A list rebuilt from the file takes of its element only what it knows: every other attribute and child
+// element is told by its path as the merge tells an element that matches none (lpElement), never dropped
+// unseen. Names compare in any letter case; comments and "x-" attributes (for the file's readers) aside.
+void ReportUnplaced(IXmlElement& element, std::initializer_list<std::string_view> attributes,
+                    std::initializer_list<std::string_view> children);
+void ReportUnplaced(const VZelXmlNode& element, std::initializer_list<std::string_view> attributes,
+                    std::initializer_list<std::string_view> children);
 
 // The settings' view of a node of the configuration XML. Child views are made on first use and
 // live as long as this view; the node tree itself stays with its owner.
@@ -31,6 +41,7 @@ public:
   bool AttributeReadsWhole(const std::string& name) override;
   std::string GetAttributeUtf8(const std::string& name) override;
   std::u16string AttributeFoldedLetters(const std::string& name) override;
+  std::vector<std::string> AttributeNames() override;
   int ChildCount() override;
   void DeleteChild(int index) override;
   IXmlElement* Child(int index) override;

@@ -182,7 +182,10 @@ void VAnalogUnitMap::BuildAccounts()
   VEepSettingGroup& imageRoot = Owner.GetImage().Root();
   OptionBytes(b);
   u.Users = &root.Add(std::make_unique<VGlobalUserList>(&root));
-  XmlViews.push_back(std::make_unique<XmlNodeElement>(*b.configuration->AddChild("GlobalUserList")));
+  VZelXmlNode& usersXml = *b.configuration->AddChild("GlobalUserList");
+  // A line of a load names the user by the number the file gives it.
+  usersXml.SetKeyAttribute("globalID");
+  XmlViews.push_back(std::make_unique<XmlNodeElement>(usersXml));
   u.Users->SetXmlNode(XmlViews.back().get());
   b.events = &OwnUnitNode(*this, std::make_unique<VESGDakGroup>("caEvents"));
   b.eventsXml = b.configuration->AddChild("Events");

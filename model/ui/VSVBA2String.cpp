@@ -6,6 +6,7 @@
 #include "model/DeviceTextNotes.h"
 #include "model/ModelServices.h"
 #include "model/VSVBA_TelNum.h"
+#include "model/XmlNodeElement.h"
 #include "platform/CodePage.h"
 #include "platform/UiText.h"
 
@@ -552,9 +553,15 @@ bool VPelStringList2TMemoLines::LoadFromXml()
   bool error = false;
   std::vector<std::string> items = StringListItems(TextToBytes(XmlNode->GetText(), error));
   std::vector<std::string> commands;
+  ReportUnplaced(*XmlNode, {}, {"cmd"});
   for (int i = XmlNode->ChildCount() - 1; i >= 0; --i) {
     IXmlElement* child = XmlNode->Child(i);
-    if (child && child->UpperName() == "CMD") commands.insert(commands.begin(), child->GetText().substr(0, 255));
+    if (!child || child->UpperName() != "CMD") continue;
+    ReportUnplaced(*child, {}, {});
+    std::string command = child->GetText();
+    // A line holds 255 bytes: a longer command is told, never cut unseen.
+    if (command.size() > 255) ReportLoadProblem(TLoadProblem::lpCut, child->Path(), child->GetTextUtf8());
+    commands.insert(commands.begin(), command.substr(0, 255));
   }
   commands.insert(commands.end(), items.begin(), items.end());
   Parsed = StringListFromItems(commands);

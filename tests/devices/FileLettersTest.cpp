@@ -14,6 +14,7 @@
 #include "platform/UiText.h"
 #include "support/LanguageState.h"
 #include "support/UnattendedWrite.h"
+#include "DocumentPlace.h"
 
 #include "controller/VUniModule.h"
 
@@ -63,15 +64,7 @@ public:
     return root.SaveToString();
   }
   // The element of a path, made when missing; a last step "User[id=0]" is made with its key.
-  static VZelXmlNode* Element(VZelXmlNode& root, const std::string& path)
-  {
-    if (VZelXmlNode* e = root.FindPath(path, false)) return e;
-    const size_t slash = path.rfind('/'), open = path.find('[', slash), equal = path.find('=', open);
-    if (open == std::string::npos) return root.FindPath(path, true);
-    VZelXmlNode* parent = root.FindPath(path.substr(0, slash), true);
-    return parent->AddChild(path.substr(slash + 1, open - slash - 1) + " " + path.substr(open + 1, equal - open - 1) +
-                            "=\"" + path.substr(equal + 1, path.size() - equal - 2) + "\"");
-  }
+  static VZelXmlNode* Element(VZelXmlNode& root, const std::string& path) { return ElementAt(root, path); }
   static std::string Held(DeviceRig& rig, const LetterRow& r)
   {
     rig.controller->UpdateXml();

@@ -142,6 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"UnquotedAtEnd", "<?xml?><a x=1>", "syntax err in tag", 14},
                       FailureCase{"AfterQuote", "<?xml?><a x=\"1\"y=\"2\">", "syntax err in tag", 21},
                       FailureCase{"SlashInName", "<?xml?><a x/y=\"1\">", "syntax err in tag", 18},
+                      // A damaged tag is refused, never read by guess: a value cut off before the next
+                      // tag, an attribute without a name or without a value, a bare name.
+                      FailureCase{"ValueCutBeforeATag",
+                                  "<?xml?><L><Event id=\"23\" Enabled=  <Event id=\"25\" Enabled=\"0\"/></L>",
+                                  "syntax err in tag", 63},
+                      FailureCase{"NoName", "<?xml?><a =\"1\"/>", "syntax err in tag", 16},
+                      FailureCase{"NoValue", "<?xml?><a x= />", "syntax err in tag", 15},
+                      FailureCase{"BareName", "<?xml?><a x y=\"1\"/>", "syntax err in tag", 19},
                       FailureCase{"EmptyTagB", "<?xml?><a>< >", "empty tag b", 13},
                       FailureCase{"TooDeep", Nested(kXmlMaxDepth + 2), kXmlTooDeep, 7 + 3 * (kXmlMaxDepth + 2)},
                       // Characters XML forbids stop the read at their byte, wherever they stand.
@@ -204,7 +212,6 @@ TEST(XmlReadWrite, ANameHoldingAQuoteReadsBackWithATextOfAnyBytes)
 TEST(XmlReadWrite, AnUnquotedValueBeforeABlankReadsBackWithAText)
 {
   const char* documents[] = {
-      "<?xml?><a=\" ==\"\r/>",
       "<?xml?><a x=1 />",
       "<?xml?><r><a x=1\ny=\"2\" z=3\r\n/></r>",
       "<?xml?><a x=1 >t</a>",
@@ -222,6 +229,56 @@ TEST(XmlReadWrite, AnUnquotedValueBeforeABlankReadsBackWithAText)
     const VZelXmlNode& back = again.GetChildCount() > 0 ? *again.GetChild(0) : again;
     EXPECT_EQ(back.StartTag(), element.StartTag());
   }
+}
+
+// One rule for a tag's attributes, whether it ends in "/>" or ">": what one form refuses, so does the
+// other, so a start tag the writer gives back before a text reads again.
+TEST(XmlReadWrite, AnAttributeReadsAlikeWhateverTheTagsEnd)
+{
+  const char* attributes[] = {"=   ", "=\" ==\"\r", " = ", "x=\"1\" =\"2\"", "x", "x=1 ", "x = \"1\" ", "x=\"1\"\ty=\"2\""};
+  for (const char* a : attributes) {
+    VZelXmlNode empty, full;
+    const bool emptyRead = Read(empty, std::string("<?xml?><EP ") + a + "/>", VZelXmlLoadMode::Rebuild).ok;
+    const bool fullRead = Read(full, std::string("<?xml?><EP ") + a + ">t</EP>", VZelXmlLoadMode::Rebuild).ok;
+    EXPECT_EQ(emptyRead, fullRead) << a;
+    if (!emptyRead) continue;
+    empty.SetRawText("t");
+    VZelXmlNode again;
+    const std::string written = empty.SaveToString();
+    ASSERT_TRUE(Read(again, written, VZelXmlLoadMode::Rebuild).ok) << written;
+    EXPECT_EQ(again.GetAttribute("x"), full.GetAttribute("x")) << a;
+    EXPECT_EQ(again.GetAttribute("y"), full.GetAttribute("y")) << a;
+  }
+  VZelXmlNode node;
+  ASSERT_TRUE(Read(node, "<?xml?><a x = \"1\"\ty=\"2\"/>", VZelXmlLoadMode::Rebuild).ok);
+  EXPECT_EQ(node.GetAttribute("x"), "1");
+  EXPECT_EQ(node.GetAttribute("y"), "2");
+}
+
+// Merging, an attribute given twice in one tag is named as an element given twice (the first applies),
+// and one the tree's element does not have as an element that matched nothing ("x-" attributes, for
+// the file's readers, aside); the root's own attributes are the file's, not settings.
+TEST(XmlReadWrite, AMergeNamesAttributesGivenTwiceOrWithoutAPlace)
+{
+  auto tree = VZelXmlNode::CreateDocument("root");
+  VZelXmlNode* inputs = tree->AddChild("Inputs");
+  inputs->SetKeyAttribute("name");
+  VZelXmlNode* input = inputs->AddChild("Input name=\"1\"");
+  VZelXmlNode* list = tree->AddChild("List Enabled=\"1\"");
+  list->SetRebuildOnLoad(true);
+  std::string text;
+  std::int64_t pos = 0;
+  std::vector<std::string> unused, twice;
+  ASSERT_TRUE(tree->LoadFromString("<?xml?><root version=\"2\"><Inputs Bogus=\"x\"><Input name=\"1\" Extra=\"y\" x-name=\"DI1\"/></Inputs>"
+                                   "<List Enabled=\"0\" enabled=\"1\"><Item a=\"1\" A=\"2\"/></List></root>",
+                                   VZelXmlLoadMode::Merge, 0, text, pos, nullptr, &unused, &twice))
+      << text;
+  EXPECT_EQ(unused, (std::vector<std::string>{"Inputs/@Bogus", "Inputs/Input[name=1]/@Extra"}));
+  EXPECT_EQ(twice, (std::vector<std::string>{"List/@enabled", "List/Item/@A"}));
+  EXPECT_EQ(inputs->StartTag(), "Inputs");
+  EXPECT_EQ(input->GetAttribute("Extra", "none"), "none");
+  EXPECT_EQ(list->GetAttribute("Enabled"), "0");
+  EXPECT_EQ(list->GetChild(0)->GetAttribute("a"), "1");
 }
 
 TEST(XmlReadWrite, AMergeNamesEveryElementThatMatchedNothing)

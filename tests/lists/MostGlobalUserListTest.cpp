@@ -394,6 +394,26 @@ TEST_F(UserTableXmlTest, ACallPulseOutputATableCannotHoldIsToldAndNotKept)
   }
 }
 
+// What the table has no place for is told, never passed over: a call-pulse output that is no number, an
+// attribute or element a user cannot hold, an element of the table that is no user.
+TEST_F(UserTableXmlTest, WhatAUserCannotHoldIsTold)
+{
+  MakeTable(4);
+  table->SetXmlNode(element);
+  AddUserElement("id=\"0\" name=\"A\" prozvoneni=\"x7\" Bogus=\"1\" x-note=\"for readers\"")->AddChild("CallPulse");
+  element->AddChild("Other");
+  std::vector<TLoadProblem> problems;
+  {
+    LoadProblemScope scope(problems);
+    ASSERT_TRUE(table->LoadFromXml());
+  }
+  ASSERT_EQ(table->Users().size(), 1u);
+  std::vector<std::string> where;
+  for (const TLoadProblem& p : problems) where.push_back(p.where + (p.kind == TLoadProblem::lpValue ? " = " + p.text : ""));
+  EXPECT_EQ(where, (std::vector<std::string>{"UserList/Other[id=]", "UserList/User[id=0]/@Bogus", "UserList/User[id=0]/CallPulse",
+                                             "UserList/User[id=0]/@prozvoneni = x7"}));
+}
+
 TEST_F(UserTableXmlTest, RightsElementsFillTheirGroupsAndOthersAreIgnored)
 {
   MakeTable(1);

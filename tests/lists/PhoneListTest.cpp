@@ -107,7 +107,8 @@ TEST_F(PhoneListTest, SetItemChangesOnlyWhenTheNumberDiffers)
   EXPECT_EQ(list.GetCaption(), modelsvc::UiDefault("Seznam pro digitální vstup 3"));
 }
 
-TEST_F(PhoneListTest, XmlTakesChildrenOfAnyNameAndSavesPhones)
+// Only a "Phone" is a number: an element of another name is told as not used, never taken as a number.
+TEST_F(PhoneListTest, XmlTakesPhonesTellsOtherChildrenAndSavesPhones)
 {
   auto doc = VZelXmlNode::CreateDocument("Phones");
   XmlNodeElement element(*doc);
@@ -115,20 +116,28 @@ TEST_F(PhoneListTest, XmlTakesChildrenOfAnyNameAndSavesPhones)
   element.AddChild("Other")->SetText("55");
   element.AddChild("Phone")->SetText("x1");
   list.SetXmlNode(&element);
-  root.DoPass(spLoadFromXml);
+  std::vector<TLoadProblem> problems;
+  {
+    LoadProblemScope scope(problems);
+    root.DoPass(spLoadFromXml);
+  }
   root.RequestAccept();
-  ASSERT_EQ(list.Entries().size(), 3u);
-  EXPECT_EQ(VPhoneList::ItemText(list.Entries()[1]), "55");
-  EXPECT_TRUE(list.Entries()[2].empty());
+  ASSERT_EQ(list.Entries().size(), 2u);
+  EXPECT_EQ(VPhoneList::ItemText(list.Entries()[0]), "+420123");
+  EXPECT_TRUE(list.Entries()[1].empty());
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].kind, TLoadProblem::lpElement);
+  EXPECT_EQ(problems[0].where, "Other");
+  EXPECT_EQ(problems[1].kind, TLoadProblem::lpValue);
 
   list.SaveToXml();
-  ASSERT_EQ(element.ChildCount(), 3);
+  ASSERT_EQ(element.ChildCount(), 2);
   EXPECT_EQ(element.Child(0)->UpperName(), "PHONE");
   EXPECT_EQ(element.Child(1)->UpperName(), "PHONE");
   EXPECT_EQ(element.Child(0)->GetText(), "+420123");
-  EXPECT_EQ(element.Child(2)->GetText(), "");
+  EXPECT_EQ(element.Child(1)->GetText(), "");
 
-  for (int i = 2; i >= 0; --i) list.DeleteItem(i);
+  for (int i = 1; i >= 0; --i) list.DeleteItem(i);
   list.SaveToXml();
   EXPECT_EQ(element.ChildCount(), 0);
 }
