@@ -153,6 +153,8 @@ public:
   void ModemCallActive();
   std::string ModemCallFinished(const VZelModemPerifRecord_Call* call, const std::string& phone);
   void ModemCallFreed(const VZelModemPerifRecord_Call* call);
+  // How long a search of a port may last (ms, `General\PortSearchBound`); 0: its passes bound it.
+  uint32_t PortSearchBoundMs() const { return PortSearchBound; }
   // The channel reports the port open, or closed or failed.
   void PortOpened() { PortWasOpen = true; }
   void PortClosed();

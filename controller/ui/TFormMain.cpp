@@ -935,6 +935,8 @@ void TFormMain::ShowPorts()
 void TFormMain::ComboCommDblClick()
 {
   std::string port;
+  // The scan keeps to the bound of the connection's own search.
+  FormAutodetect->SearchBound = Controller ? Controller->PortSearchBoundMs() : 0;
   FormAutodetect->Execute(port);
   if (port.empty() || port == U(ComboComm->currentText())) return;
   ComboComm->setCurrentText(Q(port));  // applied by the change handler
