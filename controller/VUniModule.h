@@ -439,6 +439,10 @@ private:
   bool HangUpArmed = false;
   uint32_t HangUpSince = 0;
   void CheckModemHangUp();
+  // A call asked to hang up went only with a restart of the modem, which never said it ended.
+  bool HangUpUnanswered = false;
+  // The modem did not confirm the hang-up: the line is dropped and the device's state said.
+  void HangUpNotConfirmed();
   // The exit code an unattended run was given.
   int GivenExitCode = 0;
   // The search of a run that is to call has met a modem that never named itself.

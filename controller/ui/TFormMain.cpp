@@ -525,11 +525,7 @@ void TFormMain::SetSerialSignals()
   s.SetRTS(true);
 }
 
-void TFormMain::DropModemLine()
-{
-  VZSComm321->GetSignals().SetDTR(false);
-  VZSComm321->Close();
-}
+void TFormMain::DropModemLine() { VZSComm321->DropLine(); }
 
 void TFormMain::TerminalLine(TerminalLineKind kind, const std::string& text)
 {
