@@ -157,10 +157,10 @@ void VUniModule::HangUpNotConfirmed()
     GivenExitCode = ExitFailure;
     Services.window->SetExitCode(ExitFailure);
   }
-  // The modem's calls are lost to the program with its restart; they are not told again.
-  StopModem();
-  SetMetaState(StateDiscon);
+  // DTR goes before any other close of the port can take the line without it.
   if (Services.window) Services.window->DropModemLine();
+  // The calls the modem's restart takes are lost to the program, not news of this hang-up.
+  SetMetaState(StateDiscon);
+  StopModem();
   if (TKXUniversal* engine = GetEngine()) engine->Disconnect(true);
-  HangUpUnanswered = false;  // the restart's own losses included
 }
