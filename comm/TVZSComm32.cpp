@@ -190,7 +190,7 @@ bool TVZSComm32::OpenPort(bool reopen)
     ClosePort(false, !reopen);
     suppressStatePosts_ = false;
   }
-  driverName_ = DriverNameOf(commPort_);
+  driverName_ = DriverNameOf(commPort_, ttyClassRoot_);
   if (!OpenDevice()) {
     driverName_.clear();
     handle_ = Handle::Invalid;
@@ -372,11 +372,34 @@ bool TVZSComm32::UpdateDCB2()
   return ok;
 }
 
+bool TVZSComm32::DtrRaised(bool asked, const std::string& driverName, bool droppingLine)
+{
+  return asked || (!droppingLine && driverName.starts_with(kDtrAlwaysDriver));
+}
+
+void TVZSComm32::DropLine()
+{
+  signals_.dtr_ = false;
+  if (handle_ == Handle::Valid) {
+    droppingLine_ = true;
+    ApplyLines();
+    droppingLine_ = false;
+    // A port whose settings say -hupcl would keep DTR raised through the close.
+    termios t{};
+    if (tcgetattr(fd_, &t) == 0) {
+      t.c_cflag |= HUPCL;
+      tcsetattr(fd_, TCSANOW, &t);
+    }
+  }
+  Close();
+}
+
 // Sets DTR and RTS; a port without modem lines ignores it.
 void TVZSComm32::ApplyLines()
 {
   if (handle_ != Handle::Valid) return;
-  const bool dtr = signals_.DTR() || driverName_.starts_with(kDtrAlwaysDriver);
+  const bool dtr = DtrRaised(signals_.DTR(), driverName_, droppingLine_);
+  appliedDtr_ = dtr;
   int bit = TIOCM_DTR;
   ioctl(fd_, dtr ? TIOCMBIS : TIOCMBIC, &bit);
   bit = TIOCM_RTS;

@@ -201,6 +201,16 @@ public:
   // The applied settings of an open port (termios); false when the port refused them.
   bool UpdateDCB();
   bool UpdateDCB2();
+  // Ends a call the modem did not hang up: DTR dropped whatever the driver, HUPCL set so that the
+  // close drops it as well, and the port closed.
+  void DropLine();
+  // The DTR level the port is given: as asked, but raised on drivers of the USB modem class (some
+  // of those modems hang up without it) unless the line is being dropped.
+  static bool DtrRaised(bool asked, const std::string& driverName, bool droppingLine);
+  // The DTR level last given to the open port (a port without modem lines takes none).
+  bool AppliedDTR() const { return appliedDtr_; }
+  // Where the drivers of ports are looked up at each open (tests give a tree of their own).
+  void SetTtyClassRoot(const std::string& root) { ttyClassRoot_ = root; }
 
   // Driver of a serial device path, in upper case; "?" when it has none.
   static std::string DriverNameOf(const std::string& name, const std::string& sysRoot = "/sys/class/tty");
@@ -260,6 +270,9 @@ private:
   Handle handle_ = Handle::None;
   int fd_ = -1;
   std::string driverName_;
+  std::string ttyClassRoot_ = "/sys/class/tty";
+  bool droppingLine_ = false;
+  bool appliedDtr_ = false;
   bool suppressStatePosts_ = false;
   uint32_t session_ = 0; // reports of earlier openings are dropped
   std::unique_ptr<SerialStopEvent> stop_;

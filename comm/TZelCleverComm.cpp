@@ -121,6 +121,12 @@ void TZelCleverComm::Close()
   if (VZelCommunicationComponent* child = Active()) child->Close();
 }
 
+void TZelCleverComm::DropLine()
+{
+  if (active_ == TActiveKind::Serial && serial_) serial_->DropLine();
+  else Close();
+}
+
 bool TZelCleverComm::Send(std::string_view data)
 {
   VZelCommunicationComponent* child = Active();

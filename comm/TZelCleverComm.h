@@ -34,6 +34,8 @@ public:
 
   bool Open() override;
   void Close() override;
+  // Closes a serial port as TVZSComm32::DropLine does (a bridge has no modem lines: it is closed).
+  void DropLine();
   bool Send(std::string_view data) override;
   bool IsOpen() const override;
   TCommState GetState() const override;

@@ -347,6 +347,11 @@ void VUniModule::StepModemHangUp()
       modem->SetActivity(IModemLink::Activity::Active);
       HangUpCalls();
     }
+    if (modem && modem->CallCount() == 0 && HangUpUnanswered) {
+      // The modem was restarted without ever answering the hang-up.
+      HangUpNotConfirmed();
+      return;
+    }
     if (!modem || modem->CallCount() == 0) {
       // The call is gone while the engine still ran over it: its transfer fails with the reason.
       // One that failed already was hung up by the program, not lost.
@@ -1007,7 +1012,12 @@ void VUniModule::ConnectButton()
       HangUpCalls();
     }
     const bool callsLeft = modem && modem->CallCount() > 0;
-    if (MetaState == StateDisconnectingModem && callsLeft) ShowMessage("CommPortCannotHangupModem", 16);
+    if (MetaState == StateDisconnectingModem && callsLeft) {
+      // Pressed again before the modem confirmed the hang-up: the line is dropped now.
+      HangUpNotConfirmed();
+      StepState();
+      break;
+    }
     if (!callsLeft || MetaState == StateDisconnectingModem) {
       Log("Hanged up, stopping modem");
       StopModem();
@@ -1024,7 +1034,7 @@ void VUniModule::ConnectButton()
   case StateDeleted: StepState(); break;
   case StateDiscon:
     ConnectionAttempted = true;
-    ModemInCallTried = HangUpFoundCall = RequestedRead = RequestedWrite = false;
+    ModemInCallTried = HangUpFoundCall = HangUpUnanswered = RequestedRead = RequestedWrite = false;
     LostLineReason.clear();
     Engine->Connect();
     MetaState = StateConnecting_;

@@ -153,6 +153,8 @@ public:
   void ModemCallActive();
   std::string ModemCallFinished(const VZelModemPerifRecord_Call* call, const std::string& phone);
   void ModemCallFreed(const VZelModemPerifRecord_Call* call);
+  // How long a search of a port may last (ms, `General\PortSearchBound`); 0: its passes bound it.
+  uint32_t PortSearchBoundMs() const { return PortSearchBound; }
   // The channel reports the port open, or closed or failed.
   void PortOpened() { PortWasOpen = true; }
   void PortClosed();
@@ -440,6 +442,10 @@ private:
   bool HangUpArmed = false;
   uint32_t HangUpSince = 0;
   void CheckModemHangUp();
+  // A call asked to hang up went only with a restart of the modem, which never said it ended.
+  bool HangUpUnanswered = false;
+  // The modem did not confirm the hang-up: the line is dropped and the device's state said.
+  void HangUpNotConfirmed();
   // The exit code an unattended run was given.
   int GivenExitCode = 0;
   // The search of a run that is to call has met a modem that never named itself.

@@ -57,6 +57,12 @@ std::string VUniModule::ModemCallFinished(const VZelModemPerifRecord_Call* call,
   if (!call) return {};
   // A call that rang in from elsewhere and was refused or given up took nothing with it.
   if (call->MobileTerminated && !call->WasActive()) return {};
+  // A call asked to hang up that went only with the modem's restart: the modem never said it
+  // ended, so it may still be up. The hang-up's own notice tells that, once.
+  if (call->LostToRestart && call->WantedState == vzmcsFinished) {
+    if (GetMetaState() == StateDisconnectingModem) HangUpUnanswered = true;
+    return {};
+  }
   const bool noCodes = call->CEER.empty() && call->S86 < 0 && call->I11 < 0;
   std::string text;
   const std::string codes = "+CEER=" + call->CEER + "; S86=" + std::to_string(call->S86) +
@@ -129,23 +135,32 @@ void VUniModule::CheckModemHangUp()
     bound = uint32_t(std::clamp<int64_t>(left, kModemHangUpShortBound, kModemHangUpBound));
   }
   if (!TimeoutElapsed(HangUpSince, bound, now)) return;
+  HangUpNotConfirmed();
+  StepState();
+}
+
+void VUniModule::HangUpNotConfirmed()
+{
   Log("Modem did not hang up, dropping the line");
-  HangUpArmed = false;
+  HangUpArmed = HangUpUnanswered = false;
   // A run that had its result is told apart: the device holds what it was given, the call may not
   // have ended. A failed run has said why already.
+  const bool unattended = Services.window && Services.window->Unattended();
+  const std::string notice =
+      Text("ModemNotHungUp", "Modem hovor nezavěsil; program shodil signál DTR a zavřel port: ověřte, že hovor skončil.");
   if (!unattended) {
-    ShowText(Text("ModemNotHungUp", "Modem hovor nezavěsil; program shodil signál DTR a zavřel port: ověřte, že hovor skončil."), 16);
+    ShowText(notice, 16);
   } else if (ExitGiven && GivenExitCode == ExitSuccess) {
-    std::string line = Text("ModemNotHungUp", "Modem hovor nezavěsil; program shodil signál DTR a zavřel port: ověřte, že hovor skončil.");
+    std::string line = notice;
     if (RequestedWrite) line.append(1, ' ').append(Text("WriteWhole", "Zařízení potvrdilo každý bajt konfigurace: drží ji celou."));
     ShowText(line, 16);
     GivenExitCode = ExitFailure;
     Services.window->SetExitCode(ExitFailure);
   }
-  // The modem's calls are lost to the program with its restart.
-  StopModem();
-  SetMetaState(StateDiscon);
+  // DTR goes before any other close of the port can take the line without it.
   if (Services.window) Services.window->DropModemLine();
+  // The calls the modem's restart takes are lost to the program, not news of this hang-up.
+  SetMetaState(StateDiscon);
+  StopModem();
   if (TKXUniversal* engine = GetEngine()) engine->Disconnect(true);
-  StepState();
 }

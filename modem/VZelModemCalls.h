@@ -66,6 +66,8 @@ public:
   VZelModem_CallState WantedState = vzmcsIdle;
   bool MobileTerminated = false;
   bool Unconfirmed = false;
+  // Finished because the modem was restarted, not because the modem said the call ended.
+  bool LostToRestart = false;
   uint32_t HangupAttemptTick = 0;
   std::string CEER;
   int32_t S86 = -1;

@@ -169,7 +169,10 @@ void VZelModemPerif_Calls::Restart(uint32_t Now)
     if (c->State() != vzmcsFinished && c->State() != vzmcsIdle && c->State() != vzmcsFreed) live.push_back(c->Serial());
   }
   for (uint64_t serial : live)
-    if (VZelModemPerifRecord_Call* c = calls_.CallBySerial(serial)) c->Finish(vzmcfLost);
+    if (VZelModemPerifRecord_Call* c = calls_.CallBySerial(serial)) {
+      c->LostToRestart = true;
+      c->Finish(vzmcfLost);
+    }
   calls_.Clear();
 }
 

@@ -524,11 +524,7 @@ void TFormMain::SetSerialSignals()
   s.SetRTS(true);
 }
 
-void TFormMain::DropModemLine()
-{
-  VZSComm321->GetSignals().SetDTR(false);
-  VZSComm321->Close();
-}
+void TFormMain::DropModemLine() { VZSComm321->DropLine(); }
 
 void TFormMain::TerminalLine(TerminalLineKind kind, const std::string& text)
 {
@@ -932,6 +928,8 @@ void TFormMain::ShowPorts()
 void TFormMain::ComboCommDblClick()
 {
   std::string port;
+  // The scan keeps to the bound of the connection's own search.
+  FormAutodetect->SearchBound = Controller ? Controller->PortSearchBoundMs() : 0;
   FormAutodetect->Execute(port);
   if (port.empty() || port == U(ComboComm->currentText())) return;
   ComboComm->setCurrentText(Q(port));  // applied by the change handler

@@ -160,7 +160,9 @@ bool TFormAutodetect::Execute(std::string& Port)
   loop_ = nullptr;
   hide();
   const QModelIndex focused = VSTResults->currentIndex();
-  Port = ok_ && focused.isValid() ? rows_.at(size_t(focused.row())).port : std::string();
+  // A port the scan found nothing on is no choice: the port box keeps what it had.
+  const bool nothingFound = focused.isValid() && Scanning && rows_.at(size_t(focused.row())).state == ConnStateDisconnected;
+  Port = ok_ && focused.isValid() && !nothingFound ? rows_.at(size_t(focused.row())).port : std::string();
   Scanning = false;
   BtnGo->setEnabled(true);
   FreeRows();
@@ -268,6 +270,7 @@ void TFormAutodetect::BtnGoClick()
       EngineStateChanged(row.engine, kxRowPortInUse);
       continue;
     }
+    row.engine->SearchBound = SearchBound;
     row.engine->Connect();
   }
   Repaint();

@@ -31,7 +31,8 @@ public:
   explicit TFormAutodetect(TZelCleverComm* mainChannel, QWidget* parent = nullptr);
   ~TFormAutodetect() override;
 
-  // Shows the window modally; Port gets the focused row's port after OK, else empty. True for OK.
+  // Shows the window modally; Port gets the focused row's port after OK, else empty (also for a row
+  // whose scan found nothing). True for OK.
   bool Execute(std::string& Port);
   // One poll of every ticked row's distributor while a scan runs; the main window's tick calls it.
   void Tick();
@@ -40,6 +41,9 @@ public:
   using PortLister = std::function<void(TZelPortList& names, std::vector<std::string>& infos)>;
   PortLister ListPorts;
   QPointer<VZelLanguage> Language;
+  // How long the search of each port may last (ms), as the connection's own search; 0: its passes
+  // over the port's speeds bound it.
+  uint32_t SearchBound = 0;
 
   bool Scanning = false;
   QLabel* LabelMain = nullptr;

@@ -278,6 +278,50 @@ TEST(SerialPortList, DevicesWithADriverThenTypedNames)
   EXPECT_EQ(TVZSComm32::DriverNameOf("/dev/tty1", (root / "tty").string()), "?");
 }
 
+// DTR follows what is asked, but a driver of the USB modem class keeps it raised; dropping the line
+// drops it whatever the driver.
+TEST(SerialDtr, RaisedAsAskedOrByTheModemClassDriverUnlessTheLineIsDropped)
+{
+  struct Case {
+    const char* driver;
+    bool asked, dropping, raised;
+  };
+  const Case cases[] = {
+      {"CDC_ACM", false, false, true}, {"CDC_ACM", true, false, true},   {"CDC_ACM", false, true, false},
+      {"FTDI_SIO", false, false, false}, {"FTDI_SIO", true, false, true}, {"FTDI_SIO", false, true, false},
+      {"?", false, false, false},      {"", true, false, true},          {"SERIAL8250", false, true, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TVZSComm32::DtrRaised(c.asked, c.driver, c.dropping), c.raised)
+        << c.driver << " asked " << c.asked << " dropping " << c.dropping;
+}
+
+// A port whose driver is of the USB modem class: DTR stays raised while open though the program
+// asks it low; dropping the line lowers it, sets HUPCL (a pseudo-terminal starts without it) and
+// closes the port.
+TEST_F(SerialOnPty, DroppingTheLineLowersDtrOnAModemClassDriverAndSetsHupcl)
+{
+  namespace fs = std::filesystem;
+  QTemporaryDir dir;
+  const fs::path root = dir.path().toStdString();
+  fs::create_directories(root / "drivers" / "cdc_acm");
+  const fs::path node = root / fs::path(pty.SlavePath()).filename() / "device";
+  fs::create_directories(node);
+  fs::create_directory_symlink(root / "drivers" / "cdc_acm", node / "driver");
+  ch.SetTtyClassRoot(root.string());
+  ch.Signals().SetDTR(false);
+  termios t{};
+  ASSERT_EQ(tcgetattr(pty.Master(), &t), 0);
+  ASSERT_FALSE(t.c_cflag & HUPCL);
+  ASSERT_TRUE(ch.Open());
+  EXPECT_TRUE(ch.AppliedDTR());
+  ch.DropLine();
+  EXPECT_FALSE(ch.AppliedDTR());
+  EXPECT_FALSE(ch.IsOpen());
+  ASSERT_EQ(tcgetattr(pty.Master(), &t), 0);
+  EXPECT_TRUE(t.c_cflag & HUPCL);
+}
+
 } // namespace
 
 namespace {

@@ -4,6 +4,7 @@
 // window does when the modem reports the call up or ended.
 #include "ControllerRig.h"
 
+#include "modem/VZelModemCalls.h"
 #include "tools/devsim/DeviceSim45.h"
 
 namespace kxtest {
@@ -103,27 +104,67 @@ TEST_F(CallWindDown, AWriteWithoutAPressHangsUp)
 }
 
 // A modem that never hangs up: the line is dropped (DTR off, the port closed) once the bound has
-// passed, and the controller ends disconnected. An unattended write that had its result ends with 2
-// and a line saying the device holds the configuration; the window says it in its message window.
-class CallNotHungUp : public CallWindDown, public ::testing::WithParamInterface<bool> {};
+// passed, once the modem was restarted without ever answering the hang-up (its calls gone with the
+// restart), or at once when Disconnect is pressed again; the controller ends disconnected. An
+// unattended write that had its result ends with 2 and a line saying the device holds the
+// configuration; the window says it in its message window, once: the calls the restart took are
+// not told as interrupted.
+enum class NotHungUp { Bound, Restart, PressedAgain };
 
-TEST_P(CallNotHungUp, TheLineIsDroppedWithinTheBound)
+struct NotHungUpCase {
+  bool unattended;
+  NotHungUp how;
+};
+
+class CallNotHungUp : public CallWindDown, public ::testing::WithParamInterface<NotHungUpCase> {
+protected:
+  // The modem's restart as the window hands it on: the call, asked to hang up, is finished by the
+  // restart and freed.
+  std::string RestartTakesTheCall()
+  {
+    VZelModemPerifRecord_Calls list(nullptr);
+    list.Options = 0;  // the record stays for the controller to read
+    VZelModemPerifRecord_Call* call = list.AddCall();
+    call->SetState(vzmcsActive);
+    call->RequestCallHangup();
+    call->LostToRestart = true;
+    call->Finish(vzmcfLost);
+    const std::string told = rig.controller->ModemCallFinished(call, "420");
+    rig.modem.calls.clear();
+    rig.controller->ModemCallFreed(call);
+    return told;
+  }
+};
+
+TEST_P(CallNotHungUp, TheLineIsDroppedAndSaidOnce)
 {
-  const bool unattended = GetParam();
+  const bool unattended = GetParam().unattended;
+  const NotHungUp how = GetParam().how;
   rig.window.unattended = unattended;
   rig.controller->SettingsRoot()->RequestAccept();
   rig.controller->Write();
   ASSERT_TRUE(rig.RunUntil([&] { return rig.controller->GetMetaState() == StateDisconnectingModem; }, 60000));
-  const uint32_t since = platform::TickCount();
-  rig.controller->Shutdown();  // the window's close
-  ASSERT_TRUE(rig.RunUntil([&] { return rig.controller->GetMetaState() == StateDiscon; }, 60000));
-  const uint32_t took = platform::TickCount() - since;
-  EXPECT_LE(took, VUniModule::kModemHangUpBound + 100);
-  EXPECT_GE(took, VUniModule::kModemHangUpBound - 100);
   ASSERT_EQ(rig.modem.calls.size(), 1u);
   EXPECT_TRUE(rig.modem.calls[0].hangup);
+  const uint32_t since = platform::TickCount();
+  switch (how) {
+  case NotHungUp::Bound:
+    rig.controller->Shutdown();  // the window's close
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.controller->GetMetaState() == StateDiscon; }, 60000));
+    EXPECT_LE(platform::TickCount() - since, VUniModule::kModemHangUpBound + 100);
+    EXPECT_GE(platform::TickCount() - since, VUniModule::kModemHangUpBound - 100);
+    break;
+  case NotHungUp::Restart:
+    EXPECT_EQ(RestartTakesTheCall(), "");
+    break;
+  case NotHungUp::PressedAgain:
+    rig.controller->ConnectButton();
+    break;
+  }
+  EXPECT_EQ(rig.controller->GetMetaState(), StateDiscon);
   EXPECT_EQ(rig.window.droppedLines, 1);
   EXPECT_GE(rig.modem.restarts, 1);
+  rig.Run(3000);
   if (unattended) {
     EXPECT_EQ(rig.window.exitCodes, (std::vector<int>{ExitSuccess, ExitFailure}));
     EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{"ModemNotHungUp WriteWhole"});
@@ -131,12 +172,34 @@ TEST_P(CallNotHungUp, TheLineIsDroppedWithinTheBound)
     EXPECT_TRUE(rig.window.exitCodes.empty());
     EXPECT_EQ(rig.messages.Texts(), (std::vector<std::string>{"EepWriteOK", "ModemNotHungUp"}));
   }
+  EXPECT_EQ(rig.window.droppedLines, 1);
   // The close goes through now.
   EXPECT_TRUE(rig.controller->Shutdown());
 }
 
-INSTANTIATE_TEST_SUITE_P(Run, CallNotHungUp, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "Unattended" : "Window"); });
+INSTANTIATE_TEST_SUITE_P(Run, CallNotHungUp,
+                         ::testing::Values(NotHungUpCase{false, NotHungUp::Bound}, NotHungUpCase{true, NotHungUp::Bound},
+                                           NotHungUpCase{false, NotHungUp::Restart},
+                                           NotHungUpCase{true, NotHungUp::Restart},
+                                           NotHungUpCase{false, NotHungUp::PressedAgain}),
+                         [](const auto& info) {
+                           const char* how = info.param.how == NotHungUp::Bound     ? "Bound"
+                                             : info.param.how == NotHungUp::Restart ? "Restart"
+                                                                                    : "PressedAgain";
+                           return std::string(info.param.unattended ? "Unattended" : "Window") + how;
+                         });
+
+// A restart that took a call nobody asked to hang up is a lost call, told so.
+TEST_F(CallWindDown, ARestartTakingACallNotAskedToHangUpIsALostCall)
+{
+  VZelModemPerifRecord_Calls list(nullptr);
+  list.Options = 0;
+  VZelModemPerifRecord_Call* call = list.AddCall();
+  call->SetState(vzmcsActive);
+  call->LostToRestart = true;
+  call->Finish(vzmcfLost);
+  EXPECT_EQ(rig.controller->ModemCallFinished(call, "420"), "CallLost");
+}
 
 // The press runs over the call, which stays up after the read.
 TEST_F(CallWindDown, AReadPressedRunsOverTheCall)

@@ -4,7 +4,8 @@
 // for its PIN or PUK, a call lost at once, a stored password the device refuses, a device that falls
 // silent, a write cut off before or after it changed the device's memory. A call ringing in while the
 // modem is set up or about to dial is refused, and the write goes on (1, nothing on standard error).
-// A modem that refuses to hang up ends the run within its bound; a number that cannot be dialled, or
+// A modem that refuses to hang up or never answers the hang-up ends the run within its bound, its DTR
+// dropped at the port's close; a number that cannot be dialled, or
 // none, is named at once; a modem without network names the network's state.
 #include "controller/VUniModule.h"
 #include "support/SimulatorPty.h"
@@ -33,6 +34,7 @@ struct FailureCase {
   const char* settings = "";  // more of the settings file's [Options]
   const char* tail = nullptr;  // how the line ends, where its middle names what the run met
   bool holdsFile = false;      // the device behind the call ends holding what a direct write leaves
+  const char* callEnd = nullptr;  // what the simulated modem printed of its call at the end
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -87,6 +89,11 @@ TEST_P(UnattendedFailure, EndsWithTwoAndOneLineNamingWhyOrWrites)
       home, QStringList{"/PORT=" + QString::fromStdString(simulator.path), "/WRITE=" + file} + c.program, 60000,
       &errors);
   simulator.Stop();
+  if (c.callEnd) {
+    std::vector<std::string> printed;
+    for (std::string line = simulator.TakeLine(); !line.empty(); line = simulator.TakeLine()) printed.push_back(line);
+    EXPECT_EQ(printed, std::vector<std::string>{c.callEnd});
+  }
   const std::vector<std::string> lines = NoticeLines(errors);
   if (c.holdsFile) {
     QFile saved(memory);
@@ -129,6 +136,7 @@ QStringList CallingOlderUnit(QStringList more)
 
 const char kNotHungUp[] = "The modem did not hang up the call; the program dropped its DTR line and closed the port: "
                           "check that the call has ended.";
+const char kWriteWhole[] = " The device did confirm every byte of the configuration: it holds all of it.";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UnattendedFailure,
@@ -195,10 +203,17 @@ INSTANTIATE_TEST_SUITE_P(
                     " bytes) do not fit into the memory of the device (256 bytes). Nothing was written to the device."},
         FailureCase{"DeviceOfAnotherType", false, {"--type", "A8-D3-81"}, {}, false, "A device KXA8 is connected", "",
                     "(KXA7). Nothing was written to the device."},
-        // The write is whole; the call stays up whatever the program asks, so the line is dropped.
+        // The write is whole; the call stays up whatever the program asks, so the line is dropped:
+        // DTR goes with the port's close, which ends the call unless the modem ignores DTR. A hang-up
+        // never answered is one refused, on every protocol.
         FailureCase{"HangUpRefusedAfterAWrite", true, CallingOlderUnit({"--refuse-hangup"}), kDialArgs, true,
-                    kNotHungUp, "", " The device did confirm every byte of the configuration: it holds all of it.",
-                    true},
+                    kNotHungUp, "", kWriteWhole, true, "call ended by DTR"},
+        FailureCase{"HangUpNeverAnsweredAfterAWrite", true, CallingOlderUnit({"--silent-hangup"}), kDialArgs, true,
+                    kNotHungUp, "", kWriteWhole, true, "call ended by DTR"},
+        FailureCase{"HangUpNeverAnsweredDtrIgnored", true, CallingOlderUnit({"--silent-hangup", "--ignore-dtr"}),
+                    kDialArgs, true, kNotHungUp, "", kWriteWhole, true, "call kept without DTR"},
+        FailureCase{"HangUpNeverAnsweredOnProtocol5", true, CallingModem({"--unlocked", "--silent-hangup"}),
+                    kDialArgs, false, kNotHungUp, "", kWriteWhole, false, "call ended by DTR"},
         // A call ringing in while the modem is set up that cannot be refused is named once; the run then
         // ends within its bound.
         FailureCase{"CallRingsInAndStays", true, CallingModem({"--unlocked", "--refuse-hangup", "--ring-after", "+CPIN"}),

@@ -150,6 +150,48 @@ TEST(ModemSim, RefusedHangupsLeaveTheCallsUp)
   EXPECT_TRUE(modem.ringing());
 }
 
+// A modem that hangs at a hang-up echoes it and every later line, answers none, and keeps its call;
+// lines before it are answered.
+TEST(ModemSim, ASilentHangupLeavesTheCallUpAndTheModemHung)
+{
+  for (const char* hangup : {"ATH\r", "AT+CLCC;+CHUP\r"}) {
+    modemsim::ModemSim modem;
+    modem.silentHangup = true;
+    modem.startCall(0);
+    modem.feed("+++", 5000);
+    EXPECT_EQ(modem.tick(6000), "\r\nOK\r\n");
+    EXPECT_EQ(modem.feed("AT\r", 6050), "AT\r\r\nOK\r\n");
+    EXPECT_EQ(modem.feed(hangup, 6100), hangup);
+    EXPECT_EQ(modem.tick(20000), "");
+    EXPECT_TRUE(modem.inCall());
+    EXPECT_EQ(modem.feed("AT\r", 20100), "AT\r");
+  }
+}
+
+// A call ends when the host drops DTR, unless the modem ignores DTR; a modem without a call has
+// nothing to end.
+TEST(ModemSim, DtrDropEndsTheCallUnlessIgnored)
+{
+  for (const bool ignore : {false, true}) {
+    modemsim::ModemSim modem;
+    modem.echo = false;
+    modem.ignoreDtr = ignore;
+    int ended = 0, kept = 0;
+    modem.onDtrHangup = [&] { ++ended; };
+    modem.onDtrIgnored = [&] { ++kept; };
+    modem.dtrDropped(0);
+    EXPECT_EQ(ended + kept, 0);
+    modem.startCall(0);
+    modem.dtrDropped(100);
+    EXPECT_EQ(modem.inCall(), ignore);
+    EXPECT_EQ(ended, ignore ? 0 : 1);
+    EXPECT_EQ(kept, ignore ? 1 : 0);
+    if (!ignore) {
+      EXPECT_EQ(modem.feed("AT\r", 200), "\r\nOK\r\n");
+    }
+  }
+}
+
 TEST(ModemSim, SilentAndHungModems)
 {
   modemsim::ModemSim modem;

@@ -72,11 +72,19 @@ int ServeOnPty(SimDevice& device, const char* program, unsigned paceBaud)
   const double charMs = paceBaud ? 10000.0 / paceBaud : 0;
   std::string pending;
   double lineFreeAt = 0;
+  bool hostOpen = false;
   while (!g_stop) {
     pollfd p{master, POLLIN, 0};
     const int ready = poll(&p, 1, pending.empty() ? 10 : 1);
     std::string out;
-    if (ready > 0 && !(p.revents & POLLIN) && (p.revents & POLLHUP)) usleep(10000); // no one on the line yet
+    const bool hostGone = ready > 0 && (p.revents & POLLHUP);
+    if (hostGone && hostOpen) {
+      // The line's settings outlive its close: HUPCL then is what the host left set.
+      termios line{};
+      if (tcgetattr(master, &line) == 0 && (line.c_cflag & HUPCL)) device.dtrDropped(NowMs());
+    }
+    hostOpen = !hostGone;
+    if (hostGone && !(p.revents & POLLIN)) usleep(10000); // no one on the line yet
     if (ready > 0 && (p.revents & POLLIN)) {
       const ssize_t n = read(master, buf, sizeof buf);
       if (n > 0) out += device.feed(std::string_view(buf, size_t(n)), NowMs());

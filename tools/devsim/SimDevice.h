@@ -16,6 +16,8 @@ public:
   // The device has taken its serial line away (a USB adapter pulled): the server closes the line
   // once what the device sent is out.
   virtual bool lineGone() const { return false; }
+  // The host closed the line with HUPCL set: a serial port then drops DTR.
+  virtual void dtrDropped(uint32_t) {}
 };
 
 // What a device has received since its last frame end. Like a real device's receive buffer it is

@@ -234,6 +234,23 @@ std::string ModemSim::tickClear(uint32_t now)
   return out;
 }
 
+void ModemSim::dtrDropped(uint32_t now)
+{
+  now_ = now;
+  if (!inCall() && !dialing_) return;
+  if (ignoreDtr) {
+    if (onDtrIgnored) onDtrIgnored();
+    return;
+  }
+  // With DTR gone the host hears nothing more: the call simply ends.
+  dialing_ = false;
+  mode_ = Mode::Command;
+  scan_ = Scan::WaitA;
+  pluses_ = 0;
+  dropArmed_ = carrierLost_ = false;
+  if (onDtrHangup) onDtrHangup();
+}
+
 std::string ModemSim::dropCall(uint32_t now)
 {
   dropArmed_ = carrierLost_ = false;
@@ -337,6 +354,7 @@ std::string ModemSim::runLine(const std::string& text, uint32_t now)
   std::string result;
   size_t i = 0;
   bool ok = true;
+  hangupHeard_ = false;
   while (ok && result.empty() && !take_ && i < text.size()) {
     const char c = text[i];
     if (c == ' ' || c == ';') {
@@ -372,6 +390,10 @@ std::string ModemSim::runLine(const std::string& text, uint32_t now)
     }
     ok = runCommand(text.substr(i, end - i), info, result, now);
     i = end;
+  }
+  if (hangupHeard_ && silentHangup) {
+    answers = false;  // the interpreter hangs at the hang-up: nothing is answered from now on
+    return {};
   }
   std::string out;
   for (const std::string& line : info) out += infoText(line);
@@ -411,6 +433,8 @@ bool ModemSim::runCommand(const std::string& cmd, std::vector<std::string>& info
     return true;
   }
   if (up == "+CHUP") {
+    hangupHeard_ = true;
+    if (silentHangup) return true;
     if (refuseHangup) return false;
     ringing_ = false;
     mode_ = Mode::Command;
@@ -479,6 +503,8 @@ bool ModemSim::runBasic(char letter, int number, std::vector<std::string>& info,
     return true;
   case 'Z': reset(); return true;
   case 'H':
+    hangupHeard_ = true;
+    if (silentHangup) return true;
     if (refuseHangup) return false;
     mode_ = Mode::Command;
     ringing_ = false;

@@ -101,6 +101,14 @@ public:
   bool bareAtOnly = false;
   // Refuses every hang-up ("H", "+CHUP") with ERROR: a call, its own or one ringing in, stays.
   bool refuseHangup = false;
+  // Hangs at a command line that holds a hang-up: it and every later line are echoed and never
+  // answered, and the call stays.
+  bool silentHangup = false;
+  // A drop of DTR by the host leaves a call up (as AT&D0 does); by default it ends the call (AT&D2).
+  bool ignoreDtr = false;
+  void dtrDropped(uint32_t now) override;
+  // Told when DTR ended a call, and when a call stayed up without DTR.
+  std::function<void()> onDtrHangup, onDtrIgnored;
 
   // Text typed after a "> " prompt (27.005 send and write): a rule handler calls askText, the
   // line ends with the prompt, and the text up to Ctrl-Z goes to `take`, which gives the answer
@@ -138,6 +146,7 @@ private:
   enum class Scan { WaitA, WaitT, Line } scan_ = Scan::WaitA;
   devsim::InputBuffer line_;
   bool overflow_ = false;
+  bool hangupHeard_ = false; // the line being run holds a hang-up
   Mode mode_ = Mode::Command;
   devsim::SimDevice* device_ = nullptr;
   bool deadCall_ = false;

@@ -33,7 +33,8 @@ const char kUsage[] =
     "usage: kx-modemsim [--no-echo] [--identity TEXT] [--guard MS] [--dial-delay MS]\n"
     "                   [--device 2|3|4|5] [--in-call | --dead-call] [--silent | --garbled]\n"
     "                   [--dial-result TEXT] [--ring MS | --ring-after CMD] [--noise TEXT]\n"
-    "                   [--bare-at] [--refuse-hangup] [--registration N]\n"
+    "                   [--bare-at] [--refuse-hangup | --silent-hangup] [--ignore-dtr]\n"
+    "                   [--registration N]\n"
     "                   [--pin CODE | --unlocked | --no-sim | --puk] [--sms PDU]...\n"
     "                   [--own-number N]\n"
     "                   [--send-error TEXT] [--maker TEXT] [--obex NAME=TEXT]...\n"
@@ -63,6 +64,11 @@ const char kUsage[] =
     "  --noise TEXT     puts TEXT before every answer, as line noise would\n"
     "  --bare-at        answers a bare \"AT\" only; other command lines get no answer\n"
     "  --refuse-hangup  answers every hang-up (H, +CHUP) with ERROR: the call stays\n"
+    "  --silent-hangup  hangs at a command line holding a hang-up (H, +CHUP): it and every\n"
+    "                   later line get no answer, the call stays\n"
+    "  --ignore-dtr     a call stays up when the host drops DTR (closes the line with\n"
+    "                   HUPCL set); by default that ends it (prints: call ended by DTR,\n"
+    "                   or with this option: call kept without DTR)\n"
     "  --registration N the network registration once the SIM is ready (+CREG): 1 home\n"
     "                   (default), 0 not registered, 2 searching, 3 denied, 5 roaming\n"
     "  --drop-call MS   the network drops every connected call MS ms after CONNECT\n"
@@ -155,6 +161,10 @@ int main(int argc, char** argv)
       modem.bareAtOnly = true;
     } else if (arg == "--refuse-hangup") {
       modem.refuseHangup = true;
+    } else if (arg == "--silent-hangup") {
+      modem.silentHangup = true;
+    } else if (arg == "--ignore-dtr") {
+      modem.ignoreDtr = true;
     } else if (arg == "--registration" && hasValue && devsim::ParseSimNumber(argv[++i], 5, value, 10) && value != 4) {
       net->registration = int(value);
     } else if (arg == "--identity" && hasValue && std::strlen(argv[i + 1]) < 200) {
@@ -228,6 +238,14 @@ int main(int argc, char** argv)
   if (obexPhone) obex.install(modem);
   modem.onDrop = [] {
     std::printf("call dropped\n");
+    std::fflush(stdout);
+  };
+  modem.onDtrHangup = [] {
+    std::printf("call ended by DTR\n");
+    std::fflush(stdout);
+  };
+  modem.onDtrIgnored = [] {
+    std::printf("call kept without DTR\n");
     std::fflush(stdout);
   };
   modem.onRing = [] {

@@ -1,6 +1,7 @@
 // The main window's GSM modem handlers: call lines and finished calls, and a modem that is gone.
 #include "MainWindowRig.h"
 
+#include "comm/TZelCleverComm.h"
 #include "controller/ui/TFormMsgBox.h"
 #include "controller/ui/TMainModemLink.h"
 #include "modem/VZelModem.h"
@@ -92,6 +93,42 @@ TEST_F(MainWindow, ConnectOverTheModemDialsAndRunsTheEngineOverTheCall)
     EXPECT_EQ(form->ModemLink().Modem().Calls().CallByIndex(0)->WantedPhone, "420123456");
   }
   while (form->MessageWindow().QueueLength() > 0) form->MessageWindow().BtnOkClick();
+  form.reset();
+}
+
+// Disconnect over a modem that hangs at "ATH", pressed again while it says nothing: the line is
+// dropped at once (the port's close drops DTR, which ends the call), and the message window tells it
+// once; no box says the call was interrupted, though the modem's restart took the call.
+TEST_F(MainWindow, DisconnectPressedAgainOverAModemThatNeverHangsUpDropsTheLineWithOneNotice)
+{
+  ModemsimPty sim({"--unlocked", "--guard", "200", "--dial-delay", "300", "--device", "5", "--silent-hangup"});
+  ASSERT_FALSE(sim.path.empty());
+  auto form = Make({"/PORT=" + sim.path, "/PHONE=420123456", "/PASSWORD=1234"});
+  VUniModule& controller = *form->GetController();
+  form->BtnConnectClick();
+  ASSERT_TRUE(RunUntil([&] { return controller.GetMetaState() == StateNormal; }, 60000))
+      << MetaStateName(controller.GetMetaState());
+  form->BtnConnectClick();
+  ASSERT_TRUE(RunUntil([&] { return controller.GetMetaState() == StateDisconnectingModem; }, 30000));
+  // The modem has been asked to hang up: its command line went out unanswered.
+  const auto wait = [](int ms) { RunUntil([] { return false; }, ms); };
+  wait(3000);
+  ASSERT_EQ(controller.GetMetaState(), StateDisconnectingModem);
+  form->BtnConnectClick();
+  EXPECT_EQ(controller.GetMetaState(), StateDiscon);
+  wait(2000);
+  EXPECT_FALSE(form->Channel().IsOpen());
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
+  while (form->MessageWindow().QueueLength() > 1) {
+    ADD_FAILURE() << form->MessageWindow().findChild<QLabel*>("Label1")->text().toStdString();
+    form->MessageWindow().BtnOkClick();
+  }
+  ASSERT_EQ(form->MessageWindow().QueueLength(), 1);
+  EXPECT_EQ(form->MessageWindow().findChild<QLabel*>("Label1")->text().toStdString(),
+            VUniModule::Text("ModemNotHungUp", "ModemNotHungUp"));
+  form->MessageWindow().BtnOkClick();
+  sim.Stop();
+  EXPECT_EQ(sim.TakeLine(), "call ended by DTR");
   form.reset();
 }
 

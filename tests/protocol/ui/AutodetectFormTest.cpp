@@ -2,6 +2,7 @@
 #include "protocol/KxAutodetectRows.h"
 #include "protocol/ui/TFormAutodetect.h"
 #include "support/DevsimPty.h"
+#include "support/FakeClock.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -10,8 +11,11 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <stdlib.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -55,6 +59,7 @@ protected:
       if (!done) ADD_FAILURE() << "the scan did not complete";
       for (int r = 0; r < form.RowCount(); ++r) texts.push_back(form.CellText(r, 2));
       focused = form.VSTResults->currentIndex().row();
+      doneTick = platform::TickCount();
       poll->deleteLater();
       finish->click();
     });
@@ -67,6 +72,7 @@ protected:
   std::vector<std::unique_ptr<kxtest::DevsimPty>> sims;
   std::vector<std::string> texts;
   int focused = -1;
+  uint32_t doneTick = 0;
 };
 
 // The port the program is set to is scanned though the system lists no port for it.
@@ -155,6 +161,48 @@ TEST_F(AutodetectFixture, PortHeldOpenElsewhereShowsInUseAndAnUntickedRowIsLeftO
   EXPECT_EQ(texts[size_t(rowOf[2])], "KXx v4.0");
   EXPECT_EQ(port, sims[2]->path);
 }
+
+// A port on which nothing answers, searched on a clock that moves a tenth of a second per tick: the
+// scan keeps to the search bound (none: its passes over the speeds, about 25 s), the row says
+// nothing was found, and OK on it chooses no port.
+class SilentPortScan : public AutodetectFixture, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(SilentPortScan, KeepsToTheBoundAndOkOnNothingFoundChoosesNoPort)
+{
+  const uint32_t bound = GetParam();
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string path = ptsname(master);
+  form.ListPorts = [&](TZelPortList& names, std::vector<std::string>& infos) {
+    names.push_back({path, false});
+    infos.push_back("PTY");
+  };
+  form.SearchBound = bound;
+  kxtest::FakeClock clock;
+  const uint32_t start = clock.Tick();
+  QObject::connect(&tick, &QTimer::timeout, [&] { clock.Advance(100); });
+  std::string port = "unchanged";
+  EXPECT_TRUE(Run(port, [&] {
+    form.VSTResults->setCurrentIndex(form.VSTResults->model()->index(0, 0));
+    ScanThen(form.BtnOk);
+  }));
+  tick.disconnect();
+  close(master);
+  EXPECT_EQ(texts, std::vector<std::string>{"Nenalezeno"});
+  EXPECT_EQ(focused, 0);
+  EXPECT_EQ(port, "");
+  const uint32_t took = doneTick - start;
+  if (bound > 0) {
+    EXPECT_LT(took, bound + 5000);
+  } else {
+    EXPECT_GT(took, 15000u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bound, SilentPortScan, ::testing::Values(0u, 2000u),
+                         [](const auto& info) { return info.param ? std::string("TwoSeconds") : std::string("None"); });
 
 class AutodetectScreenshots : public AutodetectFixture {};
 
