@@ -70,6 +70,11 @@ Form::~Form()
 
 bool Form::event(QEvent* e)
 {
+  // The desktop put the form elsewhere as it opened (now and then a box at the screen's corner,
+  // although told its place): back to its place while it follows the main window.
+  if (e->type() == QEvent::Move && e->spontaneous() && isWindow() && isVisible() && placedAt_ && pos() != *placedAt_ &&
+      !ownPlace_ && Following())
+    if (QWidget* main = MainForm(); main && main != this && main->isVisible()) Place(*main);
   if (e->type() == QEvent::WindowActivate) {
     auto& list = ActivationList();
     list.erase(std::remove_if(list.begin(), list.end(), [this](const QPointer<Form>& f) { return f == this || !f; }),
@@ -91,6 +96,11 @@ void Form::setVisible(bool visible)
 {
   if (!visible && isWindow() && isVisible() && placedAt_ && pos() != *placedAt_) ownPlace_ = true;
   if (visible && isWindow() && isVisible() && MainForm() && MainForm() != this) {
+    // The next notice in an open box, of another size: over the main window as the first was.
+    if (placement_ == Placement::OverMainAlways && MainForm()->isVisible()) {
+      Place(*MainForm());
+      followUntil_ = TickCount() + kFollowMainMs;
+    }
     // Its button pressed again: a form behind the main window would seem not to open.
     raise();
     activateWindow();
@@ -140,7 +150,7 @@ void Form::OpenByMain()
 bool Form::eventFilter(QObject* watched, QEvent* e)
 {
   if (e->type() == QEvent::Move && watched == MainForm() && watched != this && isVisible() && isWindow() &&
-      placedAt_ && pos() == *placedAt_ && !ownPlace_ && int32_t(followUntil_ - TickCount()) > 0)
+      placedAt_ && pos() == *placedAt_ && !ownPlace_ && Following())
     Place(*MainForm());
   return QWidget::eventFilter(watched, e);
 }
@@ -172,6 +182,8 @@ void Form::Place(const QWidget& main)
   move(at);
   placedAt_ = pos();
 }
+
+bool Form::Following() const { return int32_t(followUntil_ - TickCount()) > 0; }
 
 bool Form::HasSizeableBorder() const
 {

@@ -43,6 +43,8 @@ private:
   void OpenByMain();
   void BecomeDialog();
   void Place(const QWidget& main);
+  // For a moment after it opens: the desktop may still tell the main window's place, or move the form.
+  bool Following() const;
 
   QPointer<QObject> owner_;
   BorderStyle border_ = BorderStyle::bsSizeable;
