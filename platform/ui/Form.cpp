@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/WindowPlace.h"
+#include "platform/ui/Screen.h"
 
 #include <QEvent>
 #include <QLayout>
@@ -170,8 +171,9 @@ void Form::Place(const QWidget& main)
     // Measured on the screen: the desktop's frame may not be known yet, nor may the main window's
     // height be what its frame says.
     int bottom = strip ? strip->mapToGlobal(QPoint(0, strip->height())).y() - mainFrame.top() : 0;
-    // Not framed yet (a first start): the title bar the desktop adds will push the strip down.
-    if (strip && mainFrame == main.geometry()) bottom += kTitleBarAllowance;
+    // Not framed yet (a first start): the title bar the desktop adds will push the strip down, as
+    // high as the desktop says where it does.
+    if (strip && mainFrame == main.geometry()) bottom += DesktopTitleBar(main).value_or(kTitleBarAllowance);
     at = PlaceBesideMain(mainFrame, bottom, outer, area);
   } else {
     at = PlaceOverMain(mainFrame, outer, area);
