@@ -72,10 +72,14 @@ Form::~Form()
 bool Form::event(QEvent* e)
 {
   // The desktop put the form elsewhere as it opened (now and then a box at the screen's corner,
-  // although told its place): back to its place while it follows the main window.
+  // although told its place): back to its place while it follows the main window. Twice at most: a
+  // user who drags it at once is not held back.
   if (e->type() == QEvent::Move && e->spontaneous() && isWindow() && isVisible() && placedAt_ && pos() != *placedAt_ &&
-      !ownPlace_ && Following())
-    if (QWidget* main = MainForm(); main && main != this && main->isVisible()) Place(*main);
+      !ownPlace_ && Following() && putBack_ < 2)
+    if (QWidget* main = MainForm(); main && main != this && main->isVisible()) {
+      ++putBack_;
+      Place(*main);
+    }
   if (e->type() == QEvent::WindowActivate) {
     auto& list = ActivationList();
     list.erase(std::remove_if(list.begin(), list.end(), [this](const QPointer<Form>& f) { return f == this || !f; }),
@@ -101,6 +105,7 @@ void Form::setVisible(bool visible)
     if (placement_ == Placement::OverMainAlways && MainForm()->isVisible()) {
       Place(*MainForm());
       followUntil_ = TickCount() + kFollowMainMs;
+      putBack_ = 0;
     }
     // Its button pressed again: a form behind the main window would seem not to open.
     raise();
@@ -142,6 +147,7 @@ void Form::OpenByMain()
   // The desktop may tell the main window's frame and place only after the form opened (on a first
   // start): until the user moves the form, it follows for a moment.
   followUntil_ = TickCount() + kFollowMainMs;
+  putBack_ = 0;
   if (!watchingMain_) {
     main->installEventFilter(this);
     watchingMain_ = true;

@@ -52,6 +52,7 @@ private:
   bool ownPlace_ = false;
   std::optional<QPoint> placedAt_;
   uint32_t followUntil_ = 0;
+  int putBack_ = 0;  // times the desktop's move was undone since it opened
   bool watchingMain_ = false;
 };
 
