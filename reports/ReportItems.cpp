@@ -21,7 +21,8 @@ std::string ValueOf(TReportPage& page, VZelXmlNode& item, const TRow& row, bool&
     return page.YN(text);
   }
   case TValue::Secret: return page.Secret(&item, element);
-  case TValue::Seconds: return page.E(&item, element) + " s";
+  case TValue::Number: return page.N(&item, element);
+  case TValue::Seconds: return page.N(&item, element) + " s";
   case TValue::Attribute: return page.A(&item, element);
   case TValue::SecretAttribute:
     return TReportPage::Attr(item, element).empty() ? page.Report.EmptyMarker() : "****";

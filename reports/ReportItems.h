@@ -15,7 +15,8 @@ enum class TValue : unsigned char {
   Text,        // the element's text, escaped
   Flag,        // yes/no; the Conditional rows after it are grey while it is not set
   Secret,      // "****" when set, the empty marker when not
-  Seconds,     // the text and " s"
+  Number,      // a number or time as the window shows it (the language's decimal separator)
+  Seconds,     // the Number and " s"
   Conditional, // the text, in the classes the last Flag row sets
   Attribute,   // the item's attribute of that name, escaped
   SecretAttribute, // "****" when the attribute is set, the empty marker when not

@@ -3,6 +3,7 @@
 #include "controller/TReport.h"
 #include "foundation/Utf8Text.h"
 #include "foundation/XmlUtils.h"
+#include "foundation/ZelFormatSettings.h"
 #include "foundation/ZelLanguage.h"
 
 #include <algorithm>
@@ -43,6 +44,43 @@ std::string TReportPage::T(const std::string& key) const { return LanguageHtml(L
 std::string TReportPage::E(VZelXmlNode* node, const std::string& path) const { return Report.ElementValue(node, path); }
 
 std::string TReportPage::A(VZelXmlNode* node, const std::string& name) const { return Report.AttributeValue(node, name); }
+
+std::string TReportPage::N(VZelXmlNode* node, const std::string& path) const
+{
+  const std::string text = Decoded(Find(node, path), "");
+  const std::string shown = NumberAsShown(text);
+  return shown == text ? E(node, path) : shown;
+}
+
+std::string TReportPage::NumberAsShown(const std::string& text)
+{
+  // Blanks, a sign, digit groups joined by ":", one decimal point in the last group, blanks.
+  size_t i = 0;
+  const size_t n = text.size();
+  const auto blanks = [&] {
+    while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
+  };
+  const auto digits = [&] {
+    const size_t from = i;
+    while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
+    return i > from;
+  };
+  blanks();
+  if (i < n && (text[i] == '-' || text[i] == '+')) ++i;
+  if (!digits()) return text;
+  while (i < n && text[i] == ':') {
+    ++i;
+    if (!digits()) return text;
+  }
+  if (i >= n || (text[i] != '.' && text[i] != ',')) return text;
+  const size_t point = i++;
+  if (!digits()) return text;
+  blanks();
+  if (i != n) return text;
+  std::string shown = text;
+  shown[point] = ZelFormatSettings().DecimalSeparator;
+  return shown;
+}
 
 std::string TReportPage::YN(const std::string& text) const { return Report.YesNoOf(text); }
 

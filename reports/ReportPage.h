@@ -27,6 +27,12 @@ public:
   std::string E(VZelXmlNode* node, const std::string& path) const;
   std::string E(const std::string& path) const { return E(&Root, path); }
   std::string A(VZelXmlNode* node, const std::string& name) const;
+  // A number or a time of the document ("2.5", "0:0:2.5") as the window shows it: with the decimal
+  // separator of the language in force ("2,5" in Czech); any other text as E gives it.
+  std::string N(VZelXmlNode* node, const std::string& path) const;
+  // The text with its decimal separator as the window writes it, when it is wholly a number or an
+  // h:m:s time with a fraction; any other text unchanged.
+  static std::string NumberAsShown(const std::string& text);
   std::string YN(const std::string& text) const;
   std::string YNB(bool flag) const;
   // A secret (PIN, access code): "****" when set, the empty marker when not. The configuration file

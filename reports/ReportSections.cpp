@@ -348,7 +348,7 @@ void WriteDigitalOutputs(TReportPage& page, bool shortNames)
       {"DOUT_PULSE", "Impulse"},
       {"DOUT_NEGATE", "Negate", TValue::Flag},
       {"DOUT_SHOW_IN_STATE", "InStateMessage", TValue::Flag},
-      {"DOUT_PULSE_LENGTH", "ImpulseDuration"},
+      {"DOUT_PULSE_LENGTH", "ImpulseDuration", TValue::Number},
   };
   reportitems::WriteListSection(page, "CAPTION_DOUT", "configuration/DigitalOutputs", "DIGITALOUTPUT", {rows},
                                 [shortNames](VZelXmlNode& output) {
@@ -534,7 +534,7 @@ std::string DelayText(VZelXmlNode* delay)
   if (!delay) return {};
   const std::string h = HtmlEscape(TReportPage::Attr(*delay, "H"));
   const std::string m = HtmlEscape(TReportPage::Attr(*delay, "M"));
-  const std::string s = HtmlEscape(TReportPage::Attr(*delay, "S"));
+  const std::string s = HtmlEscape(TReportPage::NumberAsShown(TReportPage::Attr(*delay, "S")));
   return !h.empty() && h != "0" ? h + ":" + m + ":" + s : m + ":" + s;
 }
 

@@ -65,7 +65,7 @@ void WriteTransition(TReportPage& page, VZelXmlNode& input, VZelXmlNode* list, c
   page.Gap(2);
   page.Label(key);
   page.Label("DIN_DELAY");
-  page.Value(page.E(&input, delay));
+  page.Value(page.N(&input, delay));
   page.RowEnd();
   if (!reserved) {
     WriteInputActions(page, list);

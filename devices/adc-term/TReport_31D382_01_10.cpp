@@ -1,5 +1,6 @@
 #include "devices/adc-term/TReport_31D382_01_10.h"
 
+#include "foundation/ZelLanguage.h"
 #include "reports/ReportItems.h"
 #include "reports/ReportPage.h"
 #include "reports/ReportSections.h"
@@ -23,15 +24,20 @@ void WriteGeneral(TReportPage& page, bool gprs)
   page.Heading("CAPTION_GENERAL");
   page.FixedBegin();
   reportitems::WriteFixedRows(page, names);
-  // Only ASCII letters are lowered: the value is escaped UTF-8. An empty one is the grey marker alone,
-  // as every other empty value: it names no language.
+  // Named as the window's list names it in the page's language ("cze (Czech)"), an empty one as the
+  // window's "device default"; a code the list does not hold as the file gives it.
   const char* path = "configuration/General/InitStrings/KXLanguage";
+  std::string code = TReportPage::Decoded(&page.Root, path);
+  for (char& c : code)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  // The window's texts in the page's language, its built-in Czech where the language lacks them.
+  const auto windowText = [&](const char* key, const char* builtIn) {
+    return TReportPage::LanguageHtml(page.Language.GetUtf8Text("EEPROM", key, builtIn));
+  };
   std::string language = page.E(path);
-  if (!TReportPage::Decoded(&page.Root, path).empty()) {
-    for (char& c : language)
-      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    language += language == "cze" ? " (Čeština)" : " (English)";
-  }
+  if (code.empty()) language = windowText("DeviceLanguageEmpty", "podle zařízení");
+  else if (code == "cze") language = windowText("DeviceLanguage_0", "cze (Čeština)");
+  else if (code == "enu") language = windowText("DeviceLanguage_1", "enu (Angličtina)");
   page.Row("GEN_LANG", language);
   reportitems::WriteFixedRows(page, options);
   if (gprs) reportitems::WriteFixedRows(page, gprsRows);

@@ -85,7 +85,7 @@ void DigitalOutputs(TReportPage& page, bool pulse, bool pulseLength)
 void PulseLengthBlock(TReportPage& page, VZelXmlNode& list)
 {
   page.ItemBegin();
-  page.Row("DOUT_PULSE_LENGTH", HtmlEscape(TReportPage::Decoded(&list, "PulseLength")) + " s");
+  page.Row("DOUT_PULSE_LENGTH", page.N(&list, "PulseLength") + " s");
   page.Line("  </table>");
   page.Line("  </blockquote>");
   page.Line("  ");

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/WindowPlace.h"
+#include "platform/ui/Screen.h"
 
 #include <QEvent>
 #include <QLayout>
@@ -70,6 +71,15 @@ Form::~Form()
 
 bool Form::event(QEvent* e)
 {
+  // The desktop put the form elsewhere as it opened (now and then a box at the screen's corner,
+  // although told its place): back to its place while it follows the main window. Twice at most: a
+  // user who drags it at once is not held back.
+  if (e->type() == QEvent::Move && e->spontaneous() && isWindow() && isVisible() && placedAt_ && pos() != *placedAt_ &&
+      !ownPlace_ && Following() && putBack_ < 2)
+    if (QWidget* main = MainForm(); main && main != this && main->isVisible()) {
+      ++putBack_;
+      Place(*main);
+    }
   if (e->type() == QEvent::WindowActivate) {
     auto& list = ActivationList();
     list.erase(std::remove_if(list.begin(), list.end(), [this](const QPointer<Form>& f) { return f == this || !f; }),
@@ -91,6 +101,12 @@ void Form::setVisible(bool visible)
 {
   if (!visible && isWindow() && isVisible() && placedAt_ && pos() != *placedAt_) ownPlace_ = true;
   if (visible && isWindow() && isVisible() && MainForm() && MainForm() != this) {
+    // The next notice in an open box, of another size: over the main window as the first was.
+    if (placement_ == Placement::OverMainAlways && MainForm()->isVisible()) {
+      Place(*MainForm());
+      followUntil_ = TickCount() + kFollowMainMs;
+      putBack_ = 0;
+    }
     // Its button pressed again: a form behind the main window would seem not to open.
     raise();
     activateWindow();
@@ -131,6 +147,7 @@ void Form::OpenByMain()
   // The desktop may tell the main window's frame and place only after the form opened (on a first
   // start): until the user moves the form, it follows for a moment.
   followUntil_ = TickCount() + kFollowMainMs;
+  putBack_ = 0;
   if (!watchingMain_) {
     main->installEventFilter(this);
     watchingMain_ = true;
@@ -140,7 +157,7 @@ void Form::OpenByMain()
 bool Form::eventFilter(QObject* watched, QEvent* e)
 {
   if (e->type() == QEvent::Move && watched == MainForm() && watched != this && isVisible() && isWindow() &&
-      placedAt_ && pos() == *placedAt_ && !ownPlace_ && int32_t(followUntil_ - TickCount()) > 0)
+      placedAt_ && pos() == *placedAt_ && !ownPlace_ && Following())
     Place(*MainForm());
   return QWidget::eventFilter(watched, e);
 }
@@ -160,8 +177,9 @@ void Form::Place(const QWidget& main)
     // Measured on the screen: the desktop's frame may not be known yet, nor may the main window's
     // height be what its frame says.
     int bottom = strip ? strip->mapToGlobal(QPoint(0, strip->height())).y() - mainFrame.top() : 0;
-    // Not framed yet (a first start): the title bar the desktop adds will push the strip down.
-    if (strip && mainFrame == main.geometry()) bottom += kTitleBarAllowance;
+    // Not framed yet (a first start): the title bar the desktop adds will push the strip down, as
+    // high as the desktop says where it does.
+    if (strip && mainFrame == main.geometry()) bottom += DesktopTitleBar(main).value_or(kTitleBarAllowance);
     at = PlaceBesideMain(mainFrame, bottom, outer, area);
   } else {
     at = PlaceOverMain(mainFrame, outer, area);
@@ -172,6 +190,8 @@ void Form::Place(const QWidget& main)
   move(at);
   placedAt_ = pos();
 }
+
+bool Form::Following() const { return int32_t(followUntil_ - TickCount()) > 0; }
 
 bool Form::HasSizeableBorder() const
 {

@@ -43,6 +43,8 @@ private:
   void OpenByMain();
   void BecomeDialog();
   void Place(const QWidget& main);
+  // For a moment after it opens: the desktop may still tell the main window's place, or move the form.
+  bool Following() const;
 
   QPointer<QObject> owner_;
   BorderStyle border_ = BorderStyle::bsSizeable;
@@ -50,6 +52,7 @@ private:
   bool ownPlace_ = false;
   std::optional<QPoint> placedAt_;
   uint32_t followUntil_ = 0;
+  int putBack_ = 0;  // times the desktop's move was undone since it opened
   bool watchingMain_ = false;
 };
 

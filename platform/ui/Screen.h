@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+class QWidget;
+
 namespace platform {
 
 // What form placement needs to know of the desktop.
@@ -17,5 +19,9 @@ struct ScreenLayout {
 ScreenLayout CurrentScreenLayout();
 // Replaces the real screens for tests; nullopt restores them.
 void SetScreenLayoutOverride(std::optional<ScreenLayout> layout);
+
+// The height of the title bar the window manager gives the window, where it tells it (an X desktop's
+// _NET_FRAME_EXTENTS, set as it takes the window on); none where it does not (yet).
+std::optional<int> DesktopTitleBar(const QWidget& window);
 
 } // namespace platform

@@ -20,6 +20,8 @@
 #include "foundation/Utf8Text.h"
 #include "foundation/XmlUtils.h"
 #include "lists/VMostGlobalUserList.h"
+#include "foundation/LocaleFormats.h"
+#include "foundation/ZelFormatSettings.h"
 #include "foundation/ZelLanguage.h"
 #include "model/VConfigByteArray.h"
 #include "model/VSettingVarByteArray.h"
@@ -142,6 +144,55 @@ TEST_P(ModuleContract, AReportShowsEveryDocumentTextAsText)
   const std::string page = ReportText(lines);
   EXPECT_NE(page.find("&lt;b&gt;&amp;&lt;i&gt;"), std::string::npos);
   for (const char* raw : {"<b>", "<i>", "<script>", "&amp;amp;"}) EXPECT_EQ(page.find(raw), std::string::npos) << raw;
+}
+
+// The numbers and times with a fraction that value cells of a report page begin with, a unit (a text
+// of the language) after them or not ("0,0" of "0,0 s", "0:0:0.1", "16,0" of "16,0 A"), in page order.
+std::vector<std::string> FractionCells(const std::string& page)
+{
+  static const std::regex cell(R"(<td class="param_value[^"]*"[^>]*>([^<]*)</td>)");
+  static const std::regex number(R"(^([+-]?\d+(:\d+)*[.,]\d+)( [^0-9].*)?$)");
+  std::vector<std::string> found;
+  std::smatch m;
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), cell); it != std::sregex_iterator(); ++it)
+    if (const std::string text = (*it)[1]; std::regex_match(text, m, number)) found.push_back(m[1]);
+  return found;
+}
+
+// The page of a new configuration of the row in a language, with the decimal separator its window uses.
+std::string NewConfigurationsPage(const DeviceTypeRow& row, const char* languageName, int lcid)
+{
+  VZelLanguage language;
+  language.Start();
+  language.SelectLanguageByName(languageName);
+  TZelFormatSettings separators = ZelFormatSettings();
+  TZelLocaleFormats formats = ZelLocaleFormats();
+  LoadLocaleFormats(lcid, separators, formats);
+  SetZelFormatSettings(separators);
+  RowRig rig(row);
+  EXPECT_EQ(rig.New(row), CreateeepGoOn);
+  rig.controller->UpdateXml();
+  std::vector<std::string> lines;
+  TReport* report = rig.Current().Report;
+  EXPECT_TRUE(report && report->Generate(rig.controller->GetXml(), lines, language));
+  return ReportText(lines);
+}
+
+// Pulse lengths, delays and every other number with a fraction read in a Czech report as the Czech
+// window shows them: with the decimal comma, the very values the English page writes with a point.
+TEST_P(ModuleContract, ACzechReportWritesFractionsWithTheWindowsComma)
+{
+  TempSettings settings;
+  LanguageState state;
+  const std::vector<std::string> english = FractionCells(NewConfigurationsPage(Row(), "English", 0x0409));
+  const std::vector<std::string> czech = FractionCells(NewConfigurationsPage(Row(), "\u010Ce\u0161tina", 0x0405));
+  std::vector<std::string> expected;
+  for (std::string text : english) {
+    EXPECT_EQ(text.find(','), std::string::npos) << text;
+    std::replace(text.begin(), text.end(), '.', ',');
+    expected.push_back(text);
+  }
+  EXPECT_EQ(czech, expected);
 }
 
 TEST_P(ModuleContract, TheProposedFileNameIsSafeAndNeverEmptyOrHidden)

@@ -1,5 +1,6 @@
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelFormatSettings.h"
+#include "reports/ReportPage.h"
 #include "reports/ReportSections.h"
 #include "support/LanguageState.h"
 
@@ -47,6 +48,22 @@ TEST(DelayText, HoursOnlyWhenSet)
     EXPECT_EQ(DelayText(delay.get()), expected) << attributes;
   }
   EXPECT_EQ(DelayText(nullptr), "");
+}
+
+// A number or time of the document takes the decimal separator the window writes; nothing else changes.
+TEST(NumberAsShown, OnlyAWholeNumberOrTimeTakesTheWindowsSeparator)
+{
+  kxtest::LanguageState state;
+  TZelFormatSettings format = ZelFormatSettings();
+  format.DecimalSeparator = ',';
+  SetZelFormatSettings(format);
+  const std::pair<const char*, const char*> cases[] = {
+      {"2.5", "2,5"},         {"0:0:2.5", "0:0:2,5"}, {"-0.5", "-0,5"},   {" 2.5 ", " 2,5 "}, {"2,5", "2,5"},
+      {"12", "12"},           {"1.2.3", "1.2.3"},     {"2.", "2."},       {".5", ".5"},       {"0:.5", "0:.5"},
+      {"2.5 s", "2.5 s"},     {"v1.5", "v1.5"},       {"20.12.2025", "20.12.2025"},           {"", ""}};
+  for (const auto& [text, expected] : cases) EXPECT_EQ(TReportPage::NumberAsShown(text), expected) << text;
+  auto delay = VZelXmlNode::CreateNamed("DelayLH H=\"0\" M=\"1\" S=\"2.5\"");
+  EXPECT_EQ(DelayText(delay.get()), "1:2,5");
 }
 
 } // namespace

@@ -91,10 +91,10 @@ TEST_P(KxtermReportGolden, IsTheGoldenPage)
   Fill(m);
   const std::string page = Page(*m.Report, Document());
   EXPECT_TRUE(MatchesGolden(TerminalFixturesDir() + "/" + c.golden, page));
-  // Document texts are escaped, the PIN masked; the language code is lowered and named.
+  // Document texts are escaped, the PIN masked; the language code is named as the window names it.
   EXPECT_EQ(page.find("<depot>"), std::string::npos);
   EXPECT_EQ(page.find("2468"), std::string::npos);
-  EXPECT_NE(page.find("<td class=\"param_value\">cze (Čeština)</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"param_value\">cze (Czech)</td>"), std::string::npos);
   EXPECT_EQ(page.find("Generator Report"), std::string::npos);
   // The terminals' own captions.
   for (const char* caption : {"<h2>Phonebook</h2>", "<td class=\"param_name\">Number:</td>"})
@@ -118,18 +118,24 @@ TEST_F(KxtermReport, Major1HasNoEventsSectionButTheEventsToRow)
   EXPECT_EQ(Count(page, "Send events to:"), 8u);
 }
 
-TEST_F(KxtermReport, TheStoredLanguageIsLoweredAndNamed)
+// The device language is named as the window's list names it in the page's language, an empty one
+// as the window's "device default".
+TEST_F(KxtermReport, TheStoredLanguageIsNamedAsTheWindowNamesIt)
 {
   Kxterm& m = New(Kxterm::Type31, 2);
   const struct {
+    const char* language;
     const char* stored;
     std::string shown;
-  } cases[] = {{"CZE", "cze (Čeština)"}, {"enu", "enu (English)"}, {"", "<font color=\"#808080\">.:: Empty string ::.</font>"}};
+  } cases[] = {{"English", "CZE", "cze (Czech)"},          {"English", "enu", "enu (English)"},
+               {"English", "", "device default"},          {"Čeština", "cze", "cze (Čeština)"},
+               {"Čeština", "", "podle zařízení"},           {"Svenska", "", "enhetens standard"}};
   for (const auto& c : cases) {
+    language.SelectLanguageByName(c.language);
     m.Language->SetValue(c.stored);
     rig.Accept();
     EXPECT_NE(Page(*m.Report, Document()).find("<td class=\"param_value\">" + c.shown + "</td>"), std::string::npos)
-        << c.stored;
+        << c.language << " " << c.stored;
   }
 }
 

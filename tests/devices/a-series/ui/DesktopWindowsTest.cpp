@@ -3,6 +3,7 @@
 // button is pressed again, and notices, questions and the first run's settings open where the user
 // looks, clear of the main window's port box and Connect. Offscreen, the suite skips.
 #include "ProgramWindow.h"
+#include "WindowManagerSync.h"
 #include "analog/ui/TFormAnaIn7.h"
 #include "analog/ui/TFormAnaOut7.h"
 #include "controller/VUniModule.h"
@@ -15,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/MessageBoxDialog.h"
 #include "protocol/ui/TFormMonitoring.h"
+#include "support/DevsimPty.h"
 #include "support/RunUntil.h"
 
 #include <QAbstractButton>
@@ -82,11 +84,19 @@ bool Above(const QWidget& upper, const QWidget& lower)
 
 bool OnScreen(const QWidget& w) { return w.isVisible() && w.windowHandle() && w.windowHandle()->isExposed(); }
 
+// Until the window manager has done all the program asked of it so far.
+void WaitForWindowManager()
+{
+  static kxtest::WindowManagerSync sync;
+  ASSERT_TRUE(sync.Wait()) << "the window manager does not answer";
+}
+
 // The window's frame centred over the main window's, to a title bar's height (the desktop frames them).
 void ExpectCentredOverMain(const QWidget& w, const QWidget& main)
 {
-  // On a busy machine the desktop's last word on a place may come late: wait for it a while.
+  WaitForWindowManager();
   const auto offset = [&] { return w.frameGeometry().center() - main.frameGeometry().center(); };
+  // Its word has reached the desktop; the program takes it as its events come.
   RunUntil([&] { return std::abs(offset().x()) <= 32 && std::abs(offset().y()) <= 32; }, 3000);
   const QPoint off = offset();
   EXPECT_LE(std::abs(off.x()), 32) << w.objectName().toStdString() << " at " << w.frameGeometry().x() << ","
@@ -131,7 +141,8 @@ struct DesktopProgram {
   kxtest::ProgramWindow program;
 };
 
-// Answers the next box of the platform's once the desktop has placed it, after checking its place.
+// Answers the next box of the platform's once the desktop has placed it, after checking its place
+// (its timer only looks for the box; the desktop's answer is waited for).
 class BoxWatch : public QObject {
 public:
   explicit BoxWatch(const QWidget& main) : main_(main)
@@ -139,10 +150,10 @@ public:
     timer_.setInterval(100);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] {
       auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!shown || !OnScreen(*shown) || ++ticks_ < 4) return;
+      if (!shown || !OnScreen(*shown)) return;
+      timer_.stop();
       ExpectCentredOverMain(*shown, main_);
       seen = true;
-      timer_.stop();
       shown->done(QMessageBox::Ok);
     });
     timer_.start();
@@ -152,7 +163,6 @@ public:
 private:
   const QWidget& main_;
   QTimer timer_;
-  int ticks_ = 0;
 };
 
 // The first run's settings open beside the main window once the desktop has framed it.
@@ -164,7 +174,7 @@ TEST(DesktopWindows, TheFirstRunsSettingsStandClearOfThePortBoxAndConnect)
   TFormMain& main = d.program.form;
   TFormOptions& options = main.OptionsWindow();
   ASSERT_TRUE(RunUntil([&] { return OnScreen(options); }, 5000));
-  RunUntil([] { return false; }, 300);  // the desktop's last word on its place
+  WaitForWindowManager();  // the desktop's last word on its place
   EXPECT_EQ(TransientFor(options), qulonglong(main.winId()));
   ExpectClearOf(options, main, {"ComboComm", "BtnConnect", "ReadEEPROM"});
 }
@@ -219,17 +229,19 @@ TEST(DesktopWindows, NoticesAndQuestionsOpenCentredOverTheMainWindow)
   DesktopProgram d;
   TFormMain& main = d.Ready();
   main.move(main.pos() + QPoint(40, 30));
-  RunUntil([] { return false; }, 300);
+  WaitForWindowManager();
   TFormMsgBox& box = main.MessageWindow();
   box.AddMessage("First notice", "KX Init", platform::MB_ICONWARNING);
   ASSERT_TRUE(RunUntil([&] { return OnScreen(box); }, 5000));
-  RunUntil([] { return false; }, 300);
+  WaitForWindowManager();
   EXPECT_EQ(TransientFor(box), qulonglong(main.winId()));
   ExpectCentredOverMain(box, main);
   box.move(box.pos() + QPoint(-150, 100));  // the user moves it aside
-  RunUntil([] { return false; }, 300);
+  WaitForWindowManager();
   box.BtnOkClick();
-  QTimer::singleShot(500, &box, [&] {
+  // Answered once it is on the screen.
+  QTimer::singleShot(0, &box, [&] {
+    ASSERT_TRUE(RunUntil([&] { return OnScreen(box); }, 5000));
     ExpectCentredOverMain(box, main);
     box.Button1Click();
   });
@@ -242,6 +254,43 @@ TEST(DesktopWindows, NoticesAndQuestionsOpenCentredOverTheMainWindow)
   BoxWatch watch(main);
   dialog.Show("Written.", "KX Init", platform::MB_OK | platform::MB_ICONINFORMATION);
   EXPECT_TRUE(watch.seen);
+}
+
+// The notice a read ends with opens centred over the main window at every read: twice in a row,
+// and when it follows another notice of another size in the same box.
+TEST(DesktopWindows, TheReadNoticeOpensCentredOverTheMainWindowEachTime)
+{
+  KX_NEEDS_DESKTOP();
+  kxtest::DevsimPty sim({"--type", "A0-D3-02", "--version", "3.00"});
+  ASSERT_FALSE(sim.path.empty());
+  DesktopProgram d({"/PORT=" + sim.path});
+  TFormMain& main = d.Ready();
+  TFormMsgBox& box = main.MessageWindow();
+  const auto read = [&] {
+    main.ReadEEPROMClick();
+    return RunUntil([&] { return box.QueueLength() > 0 && OnScreen(box); }, 60000);
+  };
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i ? "second read" : "first read");
+    ASSERT_TRUE(read());
+    EXPECT_EQ(box.IconIndex(), 2) << "the read notice";
+    ExpectCentredOverMain(box, main);
+    box.BtnOkClick();
+    ASSERT_TRUE(RunUntil([&] { return !box.isVisible(); }, 5000));
+  }
+  SCOPED_TRACE("after another notice");
+  box.AddMessage(std::string(3, '\n') + "A longer notice before the read's, which the user has not yet seen to the end, "
+                 "in a box of its own size." + std::string(3, '\n'), "KX Init", platform::MB_ICONWARNING);
+  ASSERT_TRUE(RunUntil([&] { return OnScreen(box); }, 5000));
+  ExpectCentredOverMain(box, main);
+  const QSize first = box.size();
+  main.ReadEEPROMClick();
+  ASSERT_TRUE(RunUntil([&] { return box.QueueLength() > 1; }, 60000));
+  box.BtnOkClick();
+  EXPECT_NE(box.size(), first);
+  EXPECT_EQ(box.IconIndex(), 2) << "the read notice";
+  ExpectCentredOverMain(box, main);
+  box.BtnOkClick();
 }
 
 // A file given on the command line that does not load: its box opens over the main window.
@@ -269,8 +318,7 @@ TEST(DesktopWindows, UndockedLiveValuesStandBesideTheMainWindow)
   ASSERT_FALSE(live.isWindow());
   live.BtnUndockClick();
   ASSERT_TRUE(RunUntil([&] { return OnScreen(live); }, 5000));
-  RunUntil([&] { return TransientFor(live) != 0; }, 3000, 100);
-  RunUntil([] { return false; }, 300);  // the desktop's last word on its place
+  WaitForWindowManager();  // the desktop's last word on its place
   EXPECT_EQ(TransientFor(live), qulonglong(main.winId()));
   ExpectClearOf(live, main, {"ComboComm", "BtnConnect", "ReadEEPROM", "WriteEEPROM"});
   live.BtnDockBackClick();
