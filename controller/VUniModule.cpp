@@ -726,17 +726,23 @@ void VUniModule::CheckModemReady()
     ModemWaitArmed = true;
     ModemWaitStart = now;
   }
-  if (!modem || !Services.window || !Services.window->Unattended() || OwnCallWentOut()) return;
+  if (!modem || !Services.window || OwnCallWentOut()) return;
+  // The window's dial question waits on the user, not on the modem: the wait starts after it.
+  if (DialPromptDepth > 0) {
+    ModemWaitStart = now;
+    return;
+  }
   // A SIM that waits for a code nobody gives is told at once; anything else gets its time, counted
-  // from the run's start: a modem whose answers keep the call from going out is named as one that
-  // never got ready.
-  if (!modem->SimStopsCalls() && !TimeoutElapsed(RunStarted ? RunStart : ModemWaitStart, ModemReadyBound, now))
+  // from the run's start (in the window from the modem's): a modem whose answers keep the call from
+  // going out is named as one that never got ready.
+  const bool unattended = Services.window->Unattended();
+  if (!modem->SimStopsCalls() && !TimeoutElapsed(unattended && RunStarted ? RunStart : ModemWaitStart, ModemReadyBound, now))
     return;
   Log("Modem not ready, giving up");
   const std::string reason = ModemNotDiallingReason();
   ShowFailure(Text(reason, reason.c_str()), 16);
   // The run has its result: its end does not wait for the modem to let a call go.
-  EndUnattended(ExitFailure);
+  if (unattended) EndUnattended(ExitFailure);
   MetaState = StateDisconnectingModem;
   StepState();
 }

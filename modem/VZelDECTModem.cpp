@@ -770,6 +770,8 @@ void VZelDECTModem::LinesRecvDecode(VZelGeneralDistributor* Sender, TChannelKey 
   const size_t n = d.size();
   if (n == 0) return;
   if (n == 1 && d[0] == kCr) return Claim(Sender, Channel, dir, 1, true);
+  // The LF of a CR LF whose CR came as a piece of its own, and went as a line: it is no line's start.
+  if (d[0] == kLf && crAlone_) return Claim(Sender, Channel, dir, 1, false);
   if (n == 2 && d[0] == '>' && d[1] == ' ') return Claim(Sender, Channel, dir, 2, true);
   size_t nuls = 0;
   while (nuls < n && d[nuls] == 0) ++nuls;
@@ -786,6 +788,7 @@ void VZelDECTModem::LinesRecvDecode(VZelGeneralDistributor* Sender, TChannelKey 
 void VZelDECTModem::LinesRecvPoll(uint32_t Now, VZelGeneralDistributor* Sender, TChannelKey Channel,
                                   std::string_view Data, bool& Processed)
 {
+  crAlone_ = Data.size() == 1 && Data[0] == kCr;
   if (Sender->GetFailed(Channel, VZelGeneralDistributor::DirRecv)) return; // a weak unit is no line
   lastLineReceived_ = Now;
   Processed = true;

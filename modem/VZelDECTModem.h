@@ -250,4 +250,5 @@ private:
   uint32_t lastLineSent_ = 0, lastLineReceived_ = 0, lastByteSent_ = 0;
   bool scanning_ = false;
   bool questionOpen_ = false;
+  bool crAlone_ = false; // the last unit received was a CR alone
 };

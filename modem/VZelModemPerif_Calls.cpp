@@ -791,7 +791,8 @@ void VZelModemPerif_Calls::LineReceived(uint32_t Now, const std::string* Line, b
   const int32_t code = m.LastResult();
   if (Line && SweepStep == Sweep::ReadyToDial) {
     m.RaiseError(VZelDECTModemError_GeneralDebugDebug, "PCSS=AT2: recv(" + Escaped(*Line) + ")");
-    if (!Line->empty() && *Line != "\r\n" && code == -1) SweepStep = Sweep::Idle;
+    // A blank line is none, also when its CR came as a piece of its own.
+    if (Line->find_first_not_of("\r\n") != std::string::npos && code == -1) SweepStep = Sweep::Idle;
   }
   if (Line && Line->find(VZelModem::kPagerPrompt) != std::string::npos) {
     if (SweepStep == Sweep::Listing || PagesAwaited(ExpectState)) PagerPrompt = true;

@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -96,6 +97,7 @@ void VZelModemPerif_Identity::Restart(uint32_t Now)
 {
   VZelDECTModemPerif::Restart(Now);
   support_.fill(0);
+  alone_.fill(false);
   // Once detached the record may be gone (the engine restarts its peripherals as it goes).
   if (detached_) return;
   record_.Clear();
@@ -105,6 +107,7 @@ void VZelModemPerif_Identity::Restart(uint32_t Now)
 void VZelModemPerif_Identity::Stop(uint32_t Now)
 {
   waiting_ = Awaited::Nothing;
+  inLine_.fill(false);
   SetBusy(false);
 }
 
@@ -130,7 +133,9 @@ void VZelModemPerif_Identity::ActivePoll(uint32_t Now)
     return Awaited::Nothing;
   };
   auto queue = [this](Awaited variant, bool first) {
-    if (IsVariant(variant)) AddCommand(kVariantTable[size_t(variant) - 1].command, first, false);
+    if (!IsVariant(variant)) return;
+    const size_t i = size_t(variant) - 1;
+    if (AddCommand(kVariantTable[i].command, first || alone_[i], alone_[i])) inLine_[i] = true;
   };
   if (!record_.Model().Valid) queue(pick({Awaited::GMM, Awaited::CGMM}), true);
   if (!record_.Manufacturer().Valid) queue(pick({Awaited::GMI, Awaited::CGMI}), makerFirst_);
@@ -191,7 +196,9 @@ void VZelModemPerif_Identity::LineReceived(uint32_t Now, const std::string* Line
 {
   const int32_t code = Owner()->LastResult();
   if (Line && code == -2) {
-    // A joined line failed somewhere: whatever was asked is asked again.
+    // A joined line failed somewhere: whatever of it was asked is asked again, alone.
+    for (size_t i = 0; i < inLine_.size(); ++i)
+      if (std::exchange(inLine_[i], false)) alone_[i] = true;
     if (waiting_ != Awaited::Nothing) SetWaiting(Awaited::Nothing);
     return;
   }
@@ -207,6 +214,7 @@ void VZelModemPerif_Identity::LineReceived(uint32_t Now, const std::string* Line
   }
   if (Line) return;
   if (IsVariant(waiting_)) {
+    inLine_[size_t(waiting_) - 1] = false;
     uint8_t& support = support_[size_t(waiting_) - 1];
     if (code == 0 && support == 0) support = 2;
     else if (IsErrorResult(code)) {

@@ -88,6 +88,7 @@ public:
   Awaited Waiting() const { return waiting_; }
   // Support of a command variant: 0 not known, 1 answered, 2 failed.
   uint8_t Support(Awaited variant) const { return support_.at(size_t(variant) - 1); }
+  bool AskedAlone(Awaited variant) const { return alone_.at(size_t(variant) - 1); }
   bool MakerFirst() const { return makerFirst_; }
 
 private:
@@ -101,5 +102,8 @@ private:
   bool detached_ = false;
   Awaited waiting_ = Awaited::Nothing;
   std::array<uint8_t, kVariants> support_{};
+  // Asked inside a joined line that failed: asked alone next, so that its own ERROR is told apart.
+  std::array<bool, kVariants> alone_{};
+  std::array<bool, kVariants> inLine_{}; // on the line out, its result not yet in
   bool makerFirst_ = false;
 };

@@ -89,6 +89,41 @@ std::string MaskTerminalSecrets(std::string_view text)
   return out;
 }
 
+std::string TerminalSecretMask::Next(std::string_view bytes, int type)
+{
+  if (type < 0 || type >= kVZelTerminalLineTypeCount) return MaskTerminalSecrets(bytes);
+  std::string& open = open_[size_t(type)];
+  const size_t before = open.size();
+  open.append(bytes);
+  const std::string masked = MaskTerminalSecrets(open);
+  std::string shown = masked.substr(before);
+  // A frame end starts the next frame and ends every masked argument: what lies before it changes
+  // nothing after it.
+  const size_t end = open.rfind('\r');
+  if (end != std::string::npos && end > 0) open.erase(0, end);
+  // Bytes that never end (a line at the wrong speed) are not kept for ever: the front goes where
+  // that leaves the masking of the rest as it is.
+  constexpr size_t kKept = 256, kMost = 65536;
+  if (open.size() > 2 * kKept) {
+    const size_t cut = open.size() - kKept;
+    const std::string whole = MaskTerminalSecrets(open);
+    if (MaskTerminalSecrets(std::string_view(open).substr(cut)) == std::string_view(whole).substr(cut) ||
+        open.size() > kMost)
+      open.erase(0, cut);
+  }
+  return shown;
+}
+
+void TerminalSecretMask::End(int type)
+{
+  if (type >= 0 && type < kVZelTerminalLineTypeCount) open_[size_t(type)].clear();
+}
+
+void TerminalSecretMask::Clear()
+{
+  for (std::string& s : open_) s.clear();
+}
+
 std::string TerminalTimeOfDay(platform::TDateTime now, char timeSeparator)
 {
   double frac = now - std::floor(now);

@@ -33,6 +33,20 @@ std::string MaskTerminalSecrets(std::string_view text);
 // The line carries something MaskTerminalSecrets hides; such a line is never kept for reuse.
 bool TerminalLineHoldsSecret(std::string_view line);
 
+// Traffic arrives in pieces cut wherever the port handed them over: a secret is found on the line or
+// frame it belongs to, so each type's stream is masked as one text from its last frame end (CR) on.
+class TerminalSecretMask {
+public:
+  // What shows of `bytes`, the next piece of the stream of `type`; as long as `bytes`.
+  std::string Next(std::string_view bytes, int type);
+  // The line of `type` is whole: what follows starts afresh.
+  void End(int type);
+  void Clear();
+
+private:
+  std::array<std::string, kVZelTerminalLineTypeCount> open_{};
+};
+
 // Parts of the line header.
 enum VZelTerminal_ShowOption : unsigned { vztsoShowLineCounts = 1u << 0, vztsoShowTimes = 1u << 1 };
 

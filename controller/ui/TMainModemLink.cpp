@@ -110,7 +110,8 @@ std::string TMainModemLink::NotReadyReason()
   case vzmpCPIN_Unknown:
   case vzmpCPINReady: break;
   }
-  if (!modem_->Present().Ready) return "ModemNotReady";
+  // A modem that answers is present whatever command is out at the moment (the signal's poll).
+  if (modem_->Present().GetActual() != TristateTrue) return "ModemNotReady";
   if (!modem_->IsPerifReady<VZelModemPerif_Network>()) {
     // The registration the modem reported names the network's state.
     switch (modem_->Network().Value) {

@@ -20,12 +20,13 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 struct FailureCase {
-  const char* name;
+  std::string name;
   bool modem;                 // kx-modemsim, else kx-devsim
   QStringList simulator;      // its options
   QStringList program;        // the program's, besides /PORT= and /WRITE=
@@ -138,9 +139,7 @@ const char kNotHungUp[] = "The modem did not hang up the call; the program dropp
                           "check that the call has ended.";
 const char kWriteWhole[] = " The device did confirm every byte of the configuration: it holds all of it.";
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, UnattendedFailure,
-    ::testing::Values(
+const FailureCase kFailureCases[] = {
         FailureCase{"DialBusy", true, CallingModem({"--unlocked", "--dial-result", "BUSY"}), kDialArgs, false,
                     "The call to 420123456 did not connect: the modem answered BUSY. The called station is busy"},
         FailureCase{"DialNoAnswer", true, CallingModem({"--unlocked", "--dial-result", "NO ANSWER"}), kDialArgs, false,
@@ -260,8 +259,34 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"PasswordFileUnreadable", false, {"--protocol", "5", "--password", "1234"},
                     {"/PASSWORD=@/nonexistent/kx-password"}, false,
                     "Cannot read the password file: /nonexistent/kx-password (", "",
-                    "). Nothing was written to the device."}),
-    [](const auto& info) { return std::string(info.param.name); });
+                    "). Nothing was written to the device."}};
+
+INSTANTIATE_TEST_SUITE_P(Table, UnattendedFailure, ::testing::ValuesIn(kFailureCases),
+                         [](const auto& info) { return info.param.name; });
+
+// The modem's scenarios again with its answers handed over as real lines do, in pieces, at 9600 and
+// 1200 Bd: each ends as unpaced, and a dial goes out as unpaced.
+std::vector<FailureCase> PacedCases()
+{
+  const std::pair<const char*, std::vector<unsigned>> kPaced[] = {
+      {"SimWantsPin", {9600, 1200}},   {"NoSimCard", {9600, 1200}},    {"SimWantsPuk", {1200}},
+      {"NotRegistered", {9600, 1200}}, {"DialBusy", {9600, 1200}},     {"CallRingsInBeforeTheDial", {9600}},
+  };
+  std::vector<FailureCase> paced;
+  for (const auto& [name, paces] : kPaced)
+    for (const FailureCase& c : kFailureCases)
+      if (c.name == name)
+        for (unsigned pace : paces) {
+          FailureCase p = c;
+          p.name = c.name + "At" + std::to_string(pace);
+          p.simulator << "--pace" << QString::number(pace);
+          paced.push_back(p);
+        }
+  return paced;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paced, UnattendedFailure, ::testing::ValuesIn(PacedCases()),
+                         [](const auto& info) { return info.param.name; });
 
 // An A4 file whose user gives a call-pulse output (earlier imports kept the byte) is not written with
 // the output dropped unseen: the A4 has none, so the run ends with 2 naming it, before it connects,

@@ -6,6 +6,7 @@
 #include "modem/VZelModemCalls.h"
 #include "modem/AtText.h"
 #include "modem/VZelModemPerif_Calls.h"
+#include "modem/VZelModemPerif_Identity.h"
 #include "modem/VZelSMSList.h"
 #include "tools/modemsim/GsmNetwork.h"
 #include "tools/modemsim/GsmSimCard.h"
@@ -811,6 +812,33 @@ TEST(GsmModemSim, RefusedPinIsSentOnceAlsoWhenTheSimNumberIsReadAfterIt)
   EXPECT_EQ(rig.card->entries.size(), 1u);
   EXPECT_EQ(rig.card->pinAttempts, 2);
   EXPECT_FALSE(rig.modem.IsReadyToGo());
+}
+
+// A modem that refuses every form of the SIM number query: each form is asked inside the joined line
+// at most once, then alone, where its ERROR is its own, and never again before a restart.
+TEST(GsmModemSim, SimNumberFormsRefusedInAJoinedLineAreNotAskedAgain)
+{
+  GsmRig rig;
+  for (const char* form : {"+CCID", "+CXXCID", "^SCID"}) rig.sim.rules.insert(rig.sim.rules.begin(), {form, {}, "ERROR", {}});
+  using Awaited = VZelModemPerif_Identity::Awaited;
+  const auto& identity = *rig.modem.SlotAs<VZelModemPerif_Identity>(VZelModem::SlotIdentity);
+  const auto refused = [&] {
+    return identity.Support(Awaited::CCID) == 2 && identity.Support(Awaited::CXXCID) == 2 && identity.Support(Awaited::SCID) == 2;
+  };
+  ASSERT_TRUE(rig.RunUntil(refused, 120000));
+  const size_t settled = rig.sent.size();
+  rig.Run(60000);
+  for (const char* form : {"+CCID", "+CXXCID", "^SCID"}) {
+    std::vector<std::string> lines;
+    for (const std::string& l : rig.sent)
+      if (l.find(form) != std::string::npos) lines.push_back(l);
+    EXPECT_LE(lines.size(), 2u) << form;
+    EXPECT_FALSE(lines.empty()) << form;
+    EXPECT_EQ(lines.back(), "AT" + std::string(form) + "\r") << form;  // the last time alone
+  }
+  for (size_t i = settled; i < rig.sent.size(); ++i) EXPECT_EQ(rig.sent[i].find("CID"), std::string::npos) << rig.sent[i];
+  EXPECT_FALSE(rig.modem.Identity().ICCID().Valid);
+  EXPECT_TRUE(rig.modem.IsReadyToGo());
 }
 
 struct CrcCase {

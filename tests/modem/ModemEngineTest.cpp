@@ -152,6 +152,44 @@ INSTANTIATE_TEST_SUITE_P(
                       UnitCase{std::string(401, 'A'), {}},
                       UnitCase{std::string(400, 'A'), {}}));
 
+// What the peripherals are given of an answer that a line hands over in pieces: its lines, as
+// whole; a blank line whose CR came alone is still a blank line.
+class LinePieces : public ModemEngine, public ::testing::WithParamInterface<std::string> {
+protected:
+  std::vector<std::string> Given(const std::vector<std::string>& pieces)
+  {
+    auto& s = *rig.modem.script;
+    s.log.clear();
+    s.outstanding = {"+X"};
+    s.claimed = "+X";
+    rig.modem.ClearCommandClaim();
+    for (const std::string& p : pieces) {
+      rig.channel.Receive(p);
+      rig.Run(20);
+    }
+    std::vector<std::string> lines;
+    for (const std::string& l : s.log)
+      if (l != "+X < ") lines.push_back(l);
+    return lines;
+  }
+};
+
+TEST_P(LinePieces, AreTheLinesOfTheWholeWhereverTheyAreCut)
+{
+  const std::string& answer = GetParam();
+  const std::vector<std::string> whole = Given({answer});
+  ASSERT_FALSE(whole.empty());
+  for (size_t at = 1; at < answer.size(); ++at)
+    EXPECT_EQ(Given({answer.substr(0, at), answer.substr(at)}), whole) << "cut at " << at;
+  std::vector<std::string> bytes;
+  for (const char c : answer) bytes.emplace_back(1, c);
+  EXPECT_EQ(Given(bytes), whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LinePieces,
+                         ::testing::Values(std::string("\r\n+CCID: \"8942000000000000001\"\r\n\r\nOK\r\n"),
+                                           std::string("\r\nOK\r\n"), std::string("\r\nERROR\r\n")));
+
 TEST_F(ModemEngine, UnterminatedDataIsClaimedWholeOnlyBeyond400Bytes)
 {
   std::vector<std::string> units;

@@ -40,9 +40,12 @@ public:
   }
 };
 
-TEST(SmsOverPty, MessageSentIsTakenAsTheCoderMadeItAndComesBack)
+// The modem's answers as fast as the simulator gives them and as real lines hand them over.
+class SmsOverPtyAtPace : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(SmsOverPtyAtPace, MessageSentIsTakenAsTheCoderMadeItAndComesBack)
 {
-  SmsOnPty rig({});
+  SmsOnPty rig(kxtest::PaceOptions(GetParam()));
   ASSERT_TRUE(rig.started) << "kx-modemsim did not start";
   ASSERT_TRUE(WaitFor([&] { return rig.Ready(); }, 30000));
   std::string pdu;
@@ -60,6 +63,9 @@ TEST(SmsOverPty, MessageSentIsTakenAsTheCoderMadeItAndComesBack)
   EXPECT_EQ("Zkouska 1 2 3", received()->GetText());
   EXPECT_EQ(1u, rig.printed.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Pace, SmsOverPtyAtPace, ::testing::ValuesIn(kxtest::kPaces),
+                         [](const auto& info) { return kxtest::PaceName(info.param); });
 
 TEST(SmsOverPty, RefusedSendStaysUnsent)
 {

@@ -100,16 +100,30 @@ TEST(TerminalLines, EmptyChunkOrNoTypeChangesNothing)
   EXPECT_EQ(b.Counter(VZelTerminal_ltInLine), 0);
 }
 
+// What a stream of pieces shows: each piece masked as part of the stream.
+std::string ShownInPieces(TerminalSecretMask& mask, const std::vector<std::string_view>& pieces, int type)
+{
+  std::string shown;
+  for (std::string_view p : pieces) {
+    const std::string one = mask.Next(p, type);
+    EXPECT_EQ(one.size(), p.size());
+    shown += one;
+  }
+  return shown;
+}
+
 TEST(TerminalLines, SecretsAreMaskedBeforeTheyAreShown)
 {
   const std::string login = "\r" + kxframe::BuildFrameOf(0x12, {0x84, 1, 2, 3}, 5);
-  const std::string shown = MaskTerminalSecrets("\r" + kxframe::BuildFrameOf(0x05, {1, 0}, 5) + login);
-  EXPECT_EQ(shown.size(), login.size() + 1 + kxframe::BuildFrameOf(0x05, {1, 0}, 5).size());
+  const std::string read = kxframe::BuildFrameOf(0x05, {1, 0}, 5);
+  const std::string reply = kxframe::BuildFrameOf(0x91, {0x74, 1, 9, 4, 3, 2, 1}, 5);
+  const std::string shown = MaskTerminalSecrets("\r" + read + login);
+  EXPECT_EQ(shown.size(), login.size() + 1 + read.size());
   EXPECT_NE(shown.find("\r\x12**"), std::string::npos);
 
   struct Case {
-    const char* in;
-    const char* out;
+    std::string in;
+    std::string out;
   } cases[] = {
       {"AT+CPIN=\"1234\"\r", "AT+CPIN=\"****\"\r"},
       {"at+cpin2=5678;+CSQ\r", "at+cpin2=****;+CSQ\r"},
@@ -119,8 +133,43 @@ TEST(TerminalLines, SecretsAreMaskedBeforeTheyAreShown)
       {"ATD**052*12345678*5678*5678#\r", "ATD**052*******************#\r"},
       {"AT+CPIN?\r", "AT+CPIN?\r"},
       {"+CPIN: READY\r\n", "+CPIN: READY\r\n"},
+      // A modem's echo and answer, and a device's login and its reply among other frames.
+      {"\r\nOK\r\nAT+CPIN=\"4321\"\r\r\nOK\r\n", "\r\nOK\r\nAT+CPIN=\"****\"\r\r\nOK\r\n"},
+      {read + login, MaskTerminalSecrets(read) + MaskTerminalSecrets(login)},
+      {read + reply + read, read + reply.substr(0, 1) + std::string(reply.size() - 2, '*') + "\r" + read},
   };
-  for (const Case& c : cases) EXPECT_EQ(MaskTerminalSecrets(c.in), c.out) << c.in;
+  for (const Case& c : cases) {
+    EXPECT_EQ(MaskTerminalSecrets(c.in), c.out) << c.in;
+    // Whatever the pieces the port hands over: split at every byte, and byte by byte.
+    for (size_t at = 1; at < c.in.size(); ++at) {
+      TerminalSecretMask mask;
+      const std::string_view in(c.in);
+      EXPECT_EQ(ShownInPieces(mask, {in.substr(0, at), in.substr(at)}, VZelTerminal_ltInLine), c.out)
+          << c.in << " cut at " << at;
+    }
+    TerminalSecretMask mask;
+    std::vector<std::string_view> bytes;
+    for (size_t i = 0; i < c.in.size(); ++i) bytes.push_back(std::string_view(c.in).substr(i, 1));
+    EXPECT_EQ(ShownInPieces(mask, bytes, VZelTerminal_ltInBin), c.out) << c.in;
+  }
+}
+
+TEST(TerminalLines, AStreamsSecretEndsWithItsLineAndStaysInItsType)
+{
+  TerminalSecretMask mask;
+  // Another type's piece between the halves changes nothing; a line added whole ends its secret.
+  EXPECT_EQ(mask.Next("AT+CPIN=\"12", VZelTerminal_ltOutLine), "AT+CPIN=\"**");
+  EXPECT_EQ(mask.Next("34", VZelTerminal_ltInLine), "34");
+  EXPECT_EQ(mask.Next("34\"\r", VZelTerminal_ltOutLine), "**\"\r");
+  EXPECT_EQ(mask.Next("Modem: AT+CPIN=1", VZelTerminal_ltExtraA), "Modem: AT+CPIN=*");
+  mask.End(VZelTerminal_ltExtraA);
+  EXPECT_EQ(mask.Next("1234 signal", VZelTerminal_ltExtraA), "1234 signal");
+  // Bytes that never end are not kept whole, and a secret among them is still masked.
+  std::string noise(5000, 'x');
+  EXPECT_EQ(mask.Next(noise, VZelTerminal_ltInBin), noise);
+  EXPECT_EQ(mask.Next("AT+CPIN=", VZelTerminal_ltInBin), "AT+CPIN=");
+  EXPECT_EQ(mask.Next(noise, VZelTerminal_ltInBin), std::string(noise.size(), '*'));
+  EXPECT_EQ(mask.Next("\r1234", VZelTerminal_ltInBin), "\r1234");
 }
 
 TEST(TerminalLines, TrimmingKeepsNineTenthsOfTheLineLimit)

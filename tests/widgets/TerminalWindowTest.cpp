@@ -80,6 +80,12 @@ TEST_F(TerminalFixture, LoginFramesAndPinsNeverReachTheView)
   terminal.AddLine("AT+CPIN=\"4321\"\r", VZelTerminal_ltOutLine);
   EXPECT_EQ(Text().indexOf("4321"), -1);
   EXPECT_NE(Text().indexOf("****"), -1);
+  // The modem's echo as a slow line shows it, piece by piece, the line's end told last.
+  for (const char* piece : {"AT+CP", "IN=\"87", "65\"\r", "\r\n"}) terminal.AddData(piece, VZelTerminal_ltInLine);
+  terminal.EndLine();
+  EXPECT_EQ(Text().indexOf("87"), -1);
+  EXPECT_EQ(Text().indexOf("65"), -1);
+  EXPECT_NE(Text().indexOf("IN=\"****\""), -1);
 }
 
 TEST_F(TerminalFixture, ViewKeepsNineTenthsOfItsLineLimit)

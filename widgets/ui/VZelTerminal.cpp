@@ -324,13 +324,14 @@ void VZelTerminal::AddData(std::string_view text, int lineType) { AddChars(text,
 void VZelTerminal::AddLine(std::string_view text, int lineType)
 {
   AddChars(text, lineType);
+  secrets_.End(lineType);
   EndLine();
 }
 
 void VZelTerminal::AddChars(std::string_view bytes, int lineType)
 {
   if (bytes.empty() || IgnoreAddChars) return;
-  const std::string shown = MaskTerminalSecrets(bytes);
+  const std::string shown = secrets_.Next(bytes, lineType);
   if (lineType >= 0 && lineType < VZelTerminal_lt_NoType) {
     if (form_) {
       const std::vector<TerminalRun> runs =

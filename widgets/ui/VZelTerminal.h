@@ -158,6 +158,7 @@ private:
   QPointer<QWidget> page_;
   QPointer<VZelAppInfo> appInfo_;
   VZelTerminalLineBuilder lines_;
+  TerminalSecretMask secrets_;
   QString caption_ = QStringLiteral("Terminal");
   bool docked_ = true;
   bool visible_ = false;

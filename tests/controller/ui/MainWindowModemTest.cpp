@@ -4,6 +4,7 @@
 #include "comm/TZelCleverComm.h"
 #include "controller/ui/TFormMsgBox.h"
 #include "controller/ui/TMainModemLink.h"
+#include "modem/VZelDECTModemPerif_Active.h"
 #include "modem/VZelModem.h"
 #include "support/ModemsimPty.h"
 
@@ -46,6 +47,23 @@ TEST_F(MainWindow, ModemGoneWhileDiallingIsReportedAndTheCallIsGivenUp)
   EXPECT_EQ(form->MessageWindow().findChild<QLabel*>("Label1")->text().toStdString(),
             VUniModule::Text("CommPortCannotModem", "CommPortCannotModem"));
   form->MessageWindow().BtnOkClick();
+}
+
+// The signal's poll or any other command out leaves the modem present: the network's state is
+// still the reason, not a modem that is not ready.
+TEST_F(MainWindow, ReasonNamesTheNetworkWhileACommandIsOut)
+{
+  auto form = Make({});
+  TMainModemLink& link = form->ModemLink();
+  VZelModem& modem = link.Modem();
+  modem.Network().Value = vzmpNetwork_CREGValueWorking;
+  modem.Present().SetActual(true);
+  modem.Present().Ready = false;  // a command is out
+  EXPECT_EQ(link.NotReadyReason(), "ModemNetworkSearching");
+  modem.Present().Ready = true;
+  EXPECT_EQ(link.NotReadyReason(), "ModemNetworkSearching");
+  modem.Present().SetActual(TristateUnkn);  // nothing known of the modem yet
+  EXPECT_EQ(link.NotReadyReason(), "ModemNotReady");
 }
 
 TEST_F(MainWindow, ControllerDrivesTheModemComponent)
@@ -281,6 +299,73 @@ TEST_F(MainWindow, AReadPressedAsAWriteOverACallWindsDownRunsOverTheSameCall)
   EXPECT_EQ(notices.size(), 2u);
   form.reset();
 }
+
+} // namespace
+} // namespace kxtest
+
+#include <algorithm>
+
+namespace kxtest {
+namespace {
+
+// A modem that cannot call: the window names why as an unattended run does, at once for a SIM that
+// waits for a code nobody gives, else once the readiness bound has passed, and gives the call up.
+struct NotReadyCase {
+  const char* name;
+  QStringList simulator;  // kx-modemsim's options besides the guard time
+  int bound;              // General\ModemReadyBound, seconds
+  const char* key;        // the notice
+};
+
+class ModemNotReadyInTheWindow : public MainWindow, public ::testing::WithParamInterface<NotReadyCase> {};
+
+TEST_P(ModemNotReadyInTheWindow, EndsWithinTheReadinessBoundNamingWhy)
+{
+  const NotReadyCase& c = GetParam();
+  SetOption("General/ModemReadyBound", c.bound);
+  SetOption("General/ModemGuardTime", 200);
+  ModemsimPty sim(QStringList{"--guard", "200"} + c.simulator);
+  ASSERT_FALSE(sim.path.empty());
+  auto form = Make({"/PORT=" + sim.path, "/PHONE=420123456"});
+  VUniModule& controller = *form->GetController();
+  int dialled = 0;
+  VZelModem& modem = form->ModemLink().Modem();
+  const auto windowCall = modem.ChangedCall;
+  modem.ChangedCall.Set(&dialled, [&, windowCall](void* s, VZelModemPerifRecord_Call* call, const std::string& p,
+                                                  VZelModem_CallType t, VZelModem_CallState st, int32_t pos) {
+    dialled += st == vzmcsDialing;
+    windowCall(s, call, p, t, st, pos);
+  });
+  std::vector<std::string> notices;
+  bool initialising = false;
+  const auto poll = [&] {
+    initialising |= controller.GetMetaState() == StateConnectingModem;
+    while (form->MessageWindow().QueueLength() > 0) {
+      notices.push_back(form->MessageWindow().findChild<QLabel*>("Label1")->text().toStdString());
+      form->MessageWindow().BtnOkClick();
+    }
+  };
+  form->BtnConnectClick();
+  // The port's search, the modem's start and a short bound, with room for a busy machine; a long one
+  // is never waited for.
+  ASSERT_TRUE(RunUntil([&] { return poll(), initialising && controller.GetMetaState() == StateDiscon; },
+                       (std::min(c.bound, 20) + 60) * 1000))
+      << MetaStateName(controller.GetMetaState()) << (notices.empty() ? "" : ", " + notices[0]);
+  EXPECT_EQ(notices, std::vector<std::string>{VUniModule::Text(c.key, c.key)});
+  EXPECT_EQ(dialled, 0);
+  EXPECT_EQ(form->ModemLink().CallCount(), 0);
+  form.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, ModemNotReadyInTheWindow,
+    ::testing::Values(NotReadyCase{"SimWantsPin", {}, 600, "ModemSimLocked"},
+                      NotReadyCase{"SimWantsPinAt1200", {"--pace", "1200"}, 600, "ModemSimLocked"},
+                      NotReadyCase{"NoSimCard", {"--no-sim"}, 600, "ModemNoSim"},
+                      NotReadyCase{"NotRegistered", {"--unlocked", "--registration", "0"}, 8, "ModemNoNetwork"},
+                      NotReadyCase{"NetworkSearchingAt9600", {"--unlocked", "--registration", "2", "--pace", "9600"}, 8,
+                                   "ModemNetworkSearching"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kxtest
