@@ -1,9 +1,9 @@
 #include "controller/CommandLineRun.h"
 
 #include "controller/ConfigFileOwner.h"
+#include "controller/DialRefusal.h"
 #include "controller/TConfigFiles.h"
 #include "controller/VUniModule.h"
-#include "modem/AtText.h"
 #include "platform/MessageBox.h"
 #include "platform/UiText.h"
 
@@ -88,37 +88,11 @@ TCommandLineRun::StartFiles TCommandLineRun::LoadFiles(const std::string& defaul
   return result;
 }
 
-namespace {
-
-// Each character quoted, a control character by its code.
-std::string QuotedCharacters(const std::string& chars)
-{
-  std::string text;
-  for (const char c : chars) {
-    if (!text.empty()) text += ", ";
-    if (uint8_t(c) < 0x20 || c == 0x7F) {
-      char code[8];
-      std::snprintf(code, sizeof code, "0x%02X", unsigned(uint8_t(c)));
-      text += code;
-    } else {
-      text += std::string("\"") + c + "\"";
-    }
-  }
-  return text;
-}
-
-} // namespace
-
 std::string TCommandLineRun::PhoneProblem() const
 {
-  std::string number;
+  std::string number, dial;
   if (!Window.CommandLineValue("/PHONE=", number)) return {};
-  if (number.empty()) return VUniModule::Text("PhoneEmpty", "Za /PHONE= chybí číslo; zadejte volané číslo jako /PHONE=číslo.");
-  // Refused here rather than at the dial, where it would read as a call the network did not connect.
-  const std::string refused = attext::UndialableCharacters(number);
-  if (refused.empty()) return {};
-  return FormatArgs(VUniModule::Text("PhoneUndialable", "Číslo %1 zadané za /PHONE= obsahuje znaky, které modem nevytočí: %2."),
-                    {TVarRec(number), TVarRec(QuotedCharacters(refused))});
+  return DialRefusal(number, true, dial);
 }
 
 bool TCommandLineRun::EndsBeforeConnect(const TGivenPassword& password, const StartFiles& files)
@@ -147,6 +121,9 @@ bool TCommandLineRun::EndsBeforeConnect(const TGivenPassword& password, const St
       Window.SetExitCode(ExitFailure);
       return true;
     }
+    // The window keeps the run's files, but connects for none of its orders: a connection would
+    // end at the dial anyway.
+    PhoneRefused = true;
   }
   return false;
 }
@@ -162,6 +139,7 @@ void TCommandLineRun::StartOrders(int& exitCode, const StartFiles& files, const 
     if (exitCode == 0) exitCode = ExitInterrupted;
     // A write whose file did not load as it stands does not start.
     if (files.writeHeld && s != "/READ=") continue;
+    if (PhoneRefused) continue;
     // "/READ=": the read itself, not only a connection: its result ends the run.
     if (!connecting) press(s == "/READ=");
     // A run ordered here ends within a bound, whatever holds its transfer.

@@ -54,4 +54,6 @@ private:
   TConfigFileOwner& Owner;
   const std::unique_ptr<TKXADCdect>& Controller;
   uint32_t RunBound = 0;
+  // The window's "/PHONE=" was refused: its orders do not connect.
+  bool PhoneRefused = false;
 };

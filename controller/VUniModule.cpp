@@ -2,6 +2,8 @@
 #include "controller/VUniModule.h"
 
 #include "comm/VZelCommunicationComponent.h"
+#include "controller/DialRefusal.h"
+#include "foundation/PhoneNumberArg.h"
 #include "foundation/Utf8Text.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelLanguage.h"
@@ -528,10 +530,9 @@ void VUniModule::UpdateStatusIcon()
 
 void VUniModule::DialPrompt()
 {
-  IModemLink* modem = Services.modem;
   std::string number;
   if (Services.window && Services.window->CommandLineValue("/PHONE=", number)) {
-    modem->DialData(number);
+    DialOrRefuse(number, true);
     return;
   }
   if (Services.window && Services.window->Unattended()) {
@@ -561,12 +562,28 @@ void VUniModule::DialPrompt()
     // The modem, the call list or the state may have changed while the question was open.
     if (!alive || !DialStillWanted()) return;
     if (dial) {
-      Services.modem->DialData(number);
+      DialOrRefuse(number, false);
     } else {
       MetaState = StateDisconnectingModem;
       StepState();
     }
   });
+}
+
+void VUniModule::DialOrRefuse(const std::string& given, bool commandLine)
+{
+  std::string dial;
+  const std::string refusal = DialRefusal(given, commandLine, dial);
+  if (refusal.empty()) {
+    Services.modem->DialData(dial);
+    return;
+  }
+  // Never dialled: the attempt ends here with the one line that says why.
+  Log("Number refused, no dial");
+  ShowFailure(refusal, 16);
+  if (Services.window && Services.window->Unattended()) EndUnattended(ExitFailure);
+  MetaState = StateDisconnectingModem;
+  StepState();
 }
 
 bool VUniModule::DialStillWanted() const
@@ -579,7 +596,8 @@ bool VUniModule::AskDialNumber(std::string& number)
 {
   int answer = platform::IDNO;
   const std::string stored = Services.options ? Services.options->PhoneNumber() : std::string();
-  if (!stored.empty()) {
+  // A stored number of separators only is no number: nothing to ask about.
+  if (std::string refused; !DialNumber(stored, refused).empty()) {
     const std::string q = FormatArgs(Text("DoYouWantCall", "Přejete si vytočit číslo %1?"), {stored});
     answer = platform::MessageBox(q, Services.window ? Services.window->ApplicationName() : std::string(),
                                   platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
@@ -588,7 +606,8 @@ bool VUniModule::AskDialNumber(std::string& number)
     number = stored;
     return true;
   }
-  return answer == platform::IDNO && Services.options && Services.options->EditPhoneNumber(number) && !number.empty();
+  // A number typed and left empty is refused at the dial, with its line.
+  return answer == platform::IDNO && Services.options && Services.options->EditPhoneNumber(number);
 }
 
 void VUniModule::SearchFailed()

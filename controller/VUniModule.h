@@ -226,6 +226,8 @@ public:
   bool TakePassword(const std::u16string& given, std::string& password);
   // The dial question and the number dialog: true with the number to dial.
   bool AskDialNumber(std::string& number);
+  // Dials the number by the one dial rule, or ends the attempt with the line that refuses it.
+  void DialOrRefuse(const std::string& given, bool commandLine);
   // A message of the controller itself, by the rule of the engine's errors.
   void ShowMessage(const std::string& key, int severity, const KxErrorParams& params = {});
 

@@ -37,14 +37,39 @@ char PhoneDigitChar(int code)
   }
 }
 
-std::string NormalisePhoneText(std::string_view text)
+namespace {
+
+std::string WithoutPhoneSeparators(std::string_view text)
 {
   std::string kept;
   kept.reserve(text.size());
   for (char ch : text)
     if (ch != ' ' && ch != '\t' && ch != '-' && ch != '.' && ch != '/' && ch != '(' && ch != ')') kept += ch;
+  return kept;
+}
+
+bool Dialable(char c)
+{
+  return (c >= '0' && c <= '9') || c == '*' || c == '#' || c == '+' || c == ',' || (c >= 'A' && c <= 'D') || c == 'P' ||
+         c == 'T' || c == 'W' || c == '!' || c == '@';
+}
+
+} // namespace
+
+std::string NormalisePhoneText(std::string_view text)
+{
+  std::string kept = WithoutPhoneSeparators(text);
   if (kept.size() > 2 && kept[0] == '0' && kept[1] == '0') kept.replace(0, 2, "+");
   return kept;
+}
+
+std::string DialNumber(std::string_view typed, std::string& refused)
+{
+  refused.clear();
+  std::string number = WithoutPhoneSeparators(typed);
+  for (const char c : number)
+    if (!Dialable(c) && refused.find(c) == std::string::npos) refused.push_back(c);
+  return number;
 }
 
 bool FormatPhoneNumberArg(std::string_view number, int numberType, std::string& arg)

@@ -249,19 +249,22 @@ bool VValidatorNumToInternumPDU::Converts()
   return basicOnly || bit->GetValue();
 }
 
-bool IsUsableInternationalPrefix(std::string_view prefix)
+std::string PrefixCountryCode(std::string_view prefix)
 {
-  if (!prefix.empty() && prefix[0] == '+') prefix.remove_prefix(1);
-  return !prefix.empty() && std::all_of(prefix.begin(), prefix.end(), [](char c) { return c >= '0' && c <= '9'; });
+  // A country code never starts with 0; "+00420" or "0420" would build numbers nobody answers.
+  if (prefix.substr(0, 1) == "+") prefix.remove_prefix(1);
+  else if (prefix.substr(0, 2) == "00") prefix.remove_prefix(2);
+  const bool digits = std::all_of(prefix.begin(), prefix.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!digits || prefix.empty() || prefix.size() > 3 || prefix[0] == '0') return {};
+  return std::string(prefix);
 }
+
+bool IsUsableInternationalPrefix(std::string_view prefix) { return !PrefixCountryCode(prefix).empty(); }
 
 std::string VValidatorNumToInternumPDU::PrefixCodes() const
 {
-  std::string prefix = CountryPrefix ? CountryPrefix->GetBytes() : std::string();
-  if (!IsUsableInternationalPrefix(prefix)) return {};
-  if (prefix[0] == '+') prefix.erase(0, 1);
   std::string codes;
-  for (char ch : prefix) codes += char(ch - '0');
+  for (char ch : PrefixCountryCode(CountryPrefix ? CountryPrefix->GetBytes() : std::string())) codes += char(ch - '0');
   return codes;
 }
 

@@ -42,8 +42,10 @@ std::string TelNumOpenBytesToText(std::string_view bytes);
 // not taken.
 void ReportRefusedPhoneNumber(const std::string& text);
 
-// An international prefix the numbers can be built with: an optional "+" and at least one digit, nothing
-// else. The prefix edit refuses any other text; an empty one converts nothing.
+// The country code of an international prefix: "+" and one to three digits that do not start with 0
+// ("+420", "+1"); "00" in front reads as "+" ("00420"), and the digits alone serve as well ("420").
+// Empty for any other text (an empty one too): no number is built with it, and its edit stays red.
+std::string PrefixCountryCode(std::string_view prefix);
 bool IsUsableInternationalPrefix(std::string_view prefix);
 
 // Turns a national number into an international one by putting the country prefix in front; runs

@@ -10,19 +10,6 @@ constexpr char kCr = '\r';
 constexpr char kCtrlZ = 0x1A;  // ends an SMS text
 constexpr char kEsc = 0x1B;    // cancels an SMS text
 
-// The characters of `number` a dial command does not take (digits, "+*#", the dial modifiers A-D, P,
-// T, W, ",", "!", "@" and spaces it does), each once, in the order they first come.
-inline std::string UndialableCharacters(const std::string& number)
-{
-  std::string refused;
-  for (const char c : number) {
-    const bool ok = (c >= '0' && c <= '9') || c == '*' || c == '#' || c == '+' || c == ',' || (c >= 'A' && c <= 'D') ||
-                    c == 'P' || c == 'T' || c == 'W' || c == '!' || c == '@' || c == ' ';
-    if (!ok && refused.find(c) == std::string::npos) refused.push_back(c);
-  }
-  return refused;
-}
-
 // s with a-z raised to A-Z.
 inline std::string Upper(std::string s)
 {

@@ -123,7 +123,11 @@ bool InDialPhase(Expect s) { return s == Expect::DialResult || InCauseQueries(s)
 
 } // namespace
 
-bool IsSafeDialString(const std::string& Number) { return !Number.empty() && attext::UndialableCharacters(Number).empty(); }
+bool IsSafeDialString(const std::string& Number)
+{
+  std::string refused;
+  return !DialNumber(Number, refused).empty() && refused.empty();
+}
 
 VZelModemPerif_Calls::VZelModemPerif_Calls(VZelModem* owner, TNotifyCallEvent& changedCall,
                                            VZelModemPerifRecord_Calls& calls)
@@ -471,8 +475,10 @@ void VZelModemPerif_Calls::ActivePoll(uint32_t Now)
       return;
     }
     if (SweepStep == Sweep::ReadyToDial) {
+      std::string refused;
+      // As every number that goes to a dial: without the separators people write.
       if (m.LastResultOkFor(Modem().ModemTimeouts().PreCall, Now))
-        AddCommand("D" + c->WantedPhone + (c->WantedType == vzmctData ? "" : ";"), true, true);
+        AddCommand("D" + DialNumber(c->WantedPhone, refused) + (c->WantedType == vzmctData ? "" : ";"), true, true);
       return;
     }
     if (SweepStep == Sweep::Idle) {

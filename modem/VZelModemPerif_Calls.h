@@ -126,6 +126,7 @@ private:
   VZelModemPerifRecord_Calls& calls_;
 };
 
-// Whether a number may go into a dial command: dial characters only, so that nothing from a station,
-// the settings or the command line can add a command of its own.
+// Whether a number may go into a dial command (DialNumber's rule: not empty, dial characters and
+// separators only), so that nothing from a station, the settings or the command line can add a
+// command of its own.
 bool IsSafeDialString(const std::string& Number);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string_view>
 
 namespace wizard {
@@ -90,6 +91,16 @@ bool PhoneNumberAccepted(const std::string& text)
   std::string number = NormalisePhoneText(text);
   if (!number.empty() && number[0] == '+') number.erase(0, 1);
   return !number.empty() && number.size() <= kMaxDigits && AllOf(number, "0123456789#*");
+}
+
+std::string PhoneNumberRefusedCharacters(const std::string& text)
+{
+  std::string number = NormalisePhoneText(text);
+  if (!number.empty() && number[0] == '+') number.erase(0, 1);
+  std::string refused;
+  for (const char c : number)
+    if (!std::strchr("0123456789#*", c) && refused.find(c) == std::string::npos) refused.push_back(c);
+  return refused;
 }
 
 std::u16string LettersTheDeviceLacks(const std::u16string& name)

@@ -35,6 +35,8 @@ std::string DeviceIdOfListIndex(int index);
 // A phone number as the configuration tool takes it: blanks, tabs, dashes, dots, slashes and brackets
 // left out, "00" read as "+", one leading "+" removed, then 1 to 20 of 0-9, "#" and "*" only.
 bool PhoneNumberAccepted(const std::string& text);
+// The characters such a number holds besides them, each once, in order: what a refusal names.
+std::string PhoneNumberRefusedCharacters(const std::string& text);
 // The characters of a name that the device's code page lacks, each once, in order.
 std::u16string LettersTheDeviceLacks(const std::u16string& name);
 // An access code: trimmed, 1 to 20 digits.

@@ -599,17 +599,46 @@ std::string VSVBA_TelNumPDU2TEdit::TextToBytes(const std::string& text, bool& er
 
 std::string VSVBA_IntlPrefix2TEdit::TextToBytes(const std::string& text, bool& error)
 {
-  error = !text.empty() && !IsUsableInternationalPrefix(text);
+  error = !IsUsableInternationalPrefix(text);
   return text;
 }
 
-bool VSVBA_IntlPrefix2TEdit::TakeFromControl(bool& force)
+void VSVBA_IntlPrefix2TEdit::TakeHandler()
 {
-  const bool changed = VSVBA2TEdit::TakeFromControl(force);
-  // The prefix stands outside every configuration, so no refresh of one paints it: a refused text
-  // turns red at once.
+  if (Guarded()) return;
+  VSVBA2TEdit::TakeHandler();
+  // No refresh of a configuration paints it: each keystroke does, red while the text is refused.
   if (ErrorFlag()) KeepRefused();
-  return changed;
+  else Refresh();
+}
+
+void VSVBA_IntlPrefix2TEdit::RequestAccept()
+{
+  if (ErrorFlag()) {
+    KeepRefused();
+    return;
+  }
+  AcceptAndShow();
+}
+
+void VSVBA_IntlPrefix2TEdit::RequestRevert()
+{
+  Revert();
+  Setting().ChangeValue(Value);
+  AcceptAndShow();
+}
+
+void VSVBA_IntlPrefix2TEdit::ShowInForce()
+{
+  SetValue(Setting().GetBytes());
+  // What a refused text leaves in force is this value, never an empty prefix.
+  Accept();
+  Refresh();
+  bool error = false;
+  TextToBytes(Value, error);
+  if (!error) return;
+  Refused = true;
+  KeepRefused();
 }
 
 std::string VSVBA_TelNumOpen2TEdit::BytesToText(const std::string& bytes) { return TelNumOpenBytesToText(bytes); }

@@ -180,13 +180,23 @@ public:
   bool SaveToXml() override;
 };
 
-// The program's international prefix: an optional "+" and digits (or nothing); any other text stays red
-// as typed and the prefix in force holds, so no number is built from it.
+// The program's international prefix (PrefixCountryCode's rule); any other text, an empty one too,
+// stays red as typed and the prefix in force holds, so no number is built from it. The field is red
+// exactly while its text is refused.
 class VSVBA_IntlPrefix2TEdit : public VSVBA2TEdit {
 public:
   using VSVBA2TEdit::VSVBA2TEdit;
   std::string TextToBytes(const std::string& text, bool& error) override;
-  bool TakeFromControl(bool& force) override;
+  // The prefix stands outside every configuration: no root accepts or reverts it, its own commit
+  // (Enter, leaving the field) and Escape do.
+  void RequestAccept() override;
+  void RequestRevert() override;
+  // Shows the prefix in force; one that breaks the rule (kept by an earlier version) shows red and
+  // refused, as a typed one would, so Write and a save name it.
+  void ShowInForce();
+
+protected:
+  void TakeHandler() override;
 };
 
 // Phone numbers in an edit: the inverted semi-octet form and the hexadecimal form.

@@ -1,6 +1,7 @@
 #include "ControllerFakes.h"
 
 #include "controller/TReport.h"
+#include "foundation/PhoneNumberArg.h"
 #include "foundation/Utf8Text.h"
 #include "foundation/ZelLanguage.h"
 #include "platform/MessageBox.h"
@@ -233,6 +234,76 @@ TEST_F(Prompts, UnattendedRunWithoutANumberDoesNotCall)
   EXPECT_EQ(window.exitCodes, std::vector<int>{ExitFailure});
 }
 
+// One rule for every number that goes to a dial, whichever way it comes: the separators people
+// write are dropped, any other character the modem cannot dial is refused at once and named, an
+// empty number is refused; a refused number is never dialled, in the window either.
+struct DialRuleCase {
+  const char* name;
+  const char* given;
+  const char* dialled;  // nullptr: refused
+  const char* named;    // what the one refusal line quotes: the characters, or nothing for an empty number
+};
+enum class DialRoute { Station, Typed, WindowPhone, UnattendedPhone };
+
+std::string DialRuleName(const ::testing::TestParamInfo<std::tuple<DialRuleCase, DialRoute>>& info)
+{
+  static const char* const routes[] = {"Station", "Typed", "WindowPhone", "UnattendedPhone"};
+  return std::string(std::get<0>(info.param).name) + "_" + routes[int(std::get<1>(info.param))];
+}
+
+class DialRule : public Prompts, public ::testing::WithParamInterface<std::tuple<DialRuleCase, DialRoute>> {};
+
+TEST_P(DialRule, DialsTheCleanNumberOrRefusesItWithOneLine)
+{
+  const auto& [c, route] = GetParam();
+  std::string refused;
+  const bool blank = DialNumber(c.given, refused).empty();
+  switch (route) {
+  case DialRoute::Station:
+    options.phone = c.given;
+    // A stored number of blanks is no number: the number dialog opens at once, and is left empty.
+    if (!blank) boxes.Expect("DoYouWantCall", platform::IDYES);
+    break;
+  case DialRoute::Typed: options.typedPhone = c.given; break;
+  case DialRoute::UnattendedPhone: window.unattended = true; [[fallthrough]];
+  case DialRoute::WindowPhone:
+    options.phone = "+46123";
+    window.commandLine["/PHONE="] = c.given;
+    break;
+  }
+  // The number and the characters it names, in the line of the key.
+  window.language.texts["DialUndialable"] = window.language.texts["PhoneUndialable"] = "%1|%2";
+  EnterModemState();
+  const std::vector<std::string> lines = messages.Texts();
+  if (c.dialled) {
+    ASSERT_EQ(modem.calls.size(), 1u);
+    EXPECT_EQ(modem.calls[0].number, c.dialled);
+    EXPECT_TRUE(lines.empty()) << lines[0];
+    return;
+  }
+  EXPECT_TRUE(modem.calls.empty()) << modem.calls[0].number;
+  EXPECT_NE(controller->GetMetaState(), StateConnectingModem);
+  ASSERT_EQ(lines.size(), 1u);
+  const bool commandLine = route == DialRoute::WindowPhone || route == DialRoute::UnattendedPhone;
+  const std::string line = *c.named ? std::string(c.given) + "|" + c.named : commandLine ? "PhoneEmpty" : "DialEmpty";
+  EXPECT_TRUE(lines[0].starts_with(line)) << lines[0];
+  if (route == DialRoute::UnattendedPhone) {
+    EXPECT_EQ(window.exitCodes, std::vector<int>{ExitFailure});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DialRule,
+    ::testing::Combine(::testing::Values(DialRuleCase{"Dashes", "777-111-222", "777111222", ""},
+                                         DialRuleCase{"Brackets", "(0)777 111 222", "0777111222", ""},
+                                         DialRuleCase{"SlashAndDot", "+420 777/111.222", "+420777111222", ""},
+                                         DialRuleCase{"Blank", " ", nullptr, ""},
+                                         DialRuleCase{"Letter", "12a4", nullptr, "\"a\""},
+                                         DialRuleCase{"Semicolon", "777;1", nullptr, "\";\""}),
+                       ::testing::Values(DialRoute::Station, DialRoute::Typed, DialRoute::WindowPhone,
+                                         DialRoute::UnattendedPhone)),
+    DialRuleName);
+
 TEST_F(Prompts, InternationalPrefixFromTheSettingsAndBack)
 {
   EXPECT_EQ(controller->InternationalPrefix()->GetBytes(), "+46");  // the locale's default
@@ -257,8 +328,8 @@ TEST(ControllerTexts, EveryKeyHasATextInEachBuiltInLanguage)
   VZelLanguage language;
   language.Start();
   const char* keys[] = {"ConnectBreak", "CommPortDiscDev", "CommPortDiscMod", "ConnectCancel", "CommPortSearch",
-                        "CommPortInitModem", "ConnectDo", "ConnectDis", "DoYouWantCall", "StoredPassRefused",
-                        "TypedPassRefused", "DefaultPassRefused", "CallNoRemoteResponse", "CommPortCannotHangupModem", "UnsupportedProtocol",
+                        "CommPortInitModem", "ConnectDo", "ConnectDis", "DoYouWantCall", "DialEmpty", "DialUndialable",
+                        "PhoneEmpty", "PhoneUndialable", "StoredPassRefused", "TypedPassRefused", "DefaultPassRefused", "CallNoRemoteResponse", "CommPortCannotHangupModem", "UnsupportedProtocol",
                         "CreateeepWriteEmpty", "EepReadOK", "EepReadFail", "EepReadBreak", "EepWriteOK",
                         "EepWriteFail", "EepWriteBreak", "ProgressReading", "ProgressWriting", "CreateeepUnkdevLoad",
                         "CreateeepUnkdevConnect", "CreateeepToooldLoad", "CreateeepToooldConnect",

@@ -228,13 +228,22 @@ const FailureCase kFailureCases[] = {
                     "A modem answers on the port, but no number to call was given: give the number with /PHONE=. "
                     "Nothing was written to the device.",
                     "General\\RemotePhoneNumber=420123456\n"},
-        FailureCase{"PhoneWithSeparators", true, CallingModem({"--unlocked"}), {"/PHONE=+420 777-123 456"}, false,
-                    "The number +420 777-123 456 given with /PHONE= holds characters the modem cannot dial: \"-\". "
-                    "Give it without them. Nothing was written to the device."},
+        // The separators people write are dropped; any other character the modem cannot dial is named,
+        // and nothing is dialled.
+        FailureCase{"PhoneWithSeparators", true, CallingModem({"--unlocked"}),
+                    {"/PHONE=+420 777/123.456", "/PASSWORD=1234"}, false, nullptr},
+        FailureCase{"PhoneWithBrackets", true, CallingModem({"--unlocked"}), {"/PHONE=(0)777 111-222", "/PASSWORD=1234"},
+                    false, nullptr},
         FailureCase{"PhoneWithSemicolon", true, CallingModem({"--unlocked"}), {"/PHONE=555-1234;"}, false,
-                    "The number 555-1234; given with /PHONE= holds characters the modem cannot dial: \"-\", \";\". "
+                    "The number 555-1234; given with /PHONE= holds characters the modem cannot dial: \";\". "
+                    "Give it without them. Nothing was written to the device."},
+        FailureCase{"PhoneWithALetter", true, CallingModem({"--unlocked"}), {"/PHONE=12a4"}, false,
+                    "The number 12a4 given with /PHONE= holds characters the modem cannot dial: \"a\". "
                     "Give it without them. Nothing was written to the device."},
         FailureCase{"PhoneEmpty", true, CallingModem({"--unlocked"}), {"/PHONE="}, false,
+                    "No number follows /PHONE=: give the number to call as /PHONE=number. Nothing was written to "
+                    "the device."},
+        FailureCase{"PhoneBlank", true, CallingModem({"--unlocked"}), {"/PHONE= "}, false,
                     "No number follows /PHONE=: give the number to call as /PHONE=number. Nothing was written to "
                     "the device."},
         // A modem that echoes (its default) gives back the program's wake-up bytes: the network's state

@@ -1,6 +1,7 @@
 // The GSM modem component: result classes, framing of OBEX packets and the pager prompt, call
 // records, the connection watcher, and calls against the simulated modem.
 #include "ModemRig.h"
+#include "foundation/PhoneNumberArg.h"
 #include "modem/VZelDECTModemPerif_Active.h"
 #include "modem/VZelModem.h"
 #include "modem/VZelModemCalls.h"
@@ -695,11 +696,27 @@ TEST_F(Calls, NumberWithACommandIsNeverDialled)
   EXPECT_TRUE(log.HasLineStarting("The phone number holds characters that cannot be dialled"));
   EXPECT_TRUE(IsSafeDialString("+420 123,456#*P"));
   EXPECT_FALSE(IsSafeDialString("123\rATH"));
-  // What a run names when it refuses a number: each character once, in order.
-  EXPECT_EQ(attext::UndialableCharacters("+420 777-123-456"), "-");
-  EXPECT_EQ(attext::UndialableCharacters("555-1234;x-"), "-;x");
-  EXPECT_EQ(attext::UndialableCharacters("+420 123,456#*P"), "");
+  // What a run names when it refuses a number: each character once, in order; the separators people
+  // write are dropped, not refused.
+  std::string refused;
+  EXPECT_EQ(DialNumber("+420 777-123-456", refused), "+420777123456");
+  EXPECT_EQ(refused, "");
+  EXPECT_EQ(DialNumber("555-1234;x-;", refused), "5551234;x;");
+  EXPECT_EQ(refused, ";x");
+  EXPECT_EQ(DialNumber("+420 123,456#*P", refused), "+420123,456#*P");
+  EXPECT_EQ(refused, "");
   EXPECT_FALSE(IsSafeDialString(""));
+  EXPECT_FALSE(IsSafeDialString(" - "));
+}
+
+// The modem dials by the same rule as the program: the separators people write never reach "ATD".
+TEST_F(Calls, ANumberWithSeparatorsIsDialledWithoutThem)
+{
+  ASSERT_TRUE(rig.ReachCommandMode());
+  Dial("+420 777/111.222");
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.sim.dialled().empty(); }, 60000));
+  EXPECT_TRUE(Sent("ATD+420777111222\r"));
+  EXPECT_EQ(rig.sim.dialled(), "+420777111222");
 }
 
 TEST_F(Calls, HangupWhileDiallingStopsTheDialAndFinishesWithAbort)

@@ -63,6 +63,12 @@ TEST(WizardDevices, PhoneNumbers)
     EXPECT_TRUE(PhoneNumberAccepted(good)) << good;
   for (const char* bad : {"+", "   ", "", "++420", "12a", "- ()", "+123456789012345678901", "777,1"})
     EXPECT_FALSE(PhoneNumberAccepted(bad)) << bad;
+  // What a refusal names: each character besides them once, in order; none where only the length or
+  // an empty number is at fault.
+  EXPECT_EQ(PhoneNumberRefusedCharacters("12a4"), "a");
+  EXPECT_EQ(PhoneNumberRefusedCharacters("++420 7;7;7"), "+;");
+  EXPECT_EQ(PhoneNumberRefusedCharacters("(0)777 111-222"), "");
+  EXPECT_EQ(PhoneNumberRefusedCharacters(" "), "");
 }
 
 TEST(WizardDevices, AccessCodes)

@@ -83,10 +83,7 @@ QLabel* RowLabel(QWidget* parent, const RowGeometry& rows, const char* name, int
 VSVBA2TEdit& BindInternationalPrefix(VSettingVarByteArray& prefix, QLineEdit* edit)
 {
   auto& binding = prefix.MakeDependant<VSVBA_IntlPrefix2TEdit>(edit);
-  binding.SetValue(prefix.GetBytes());
-  // What a refused text leaves in force is this value, never an empty prefix.
-  binding.Accept();
-  binding.Refresh();
+  binding.ShowInForce();
   return binding;
 }
 

@@ -8,6 +8,7 @@
 #include "modem/VZelModem.h"
 #include "support/ModemsimPty.h"
 
+#include <QApplication>
 #include <QLabel>
 
 namespace kxtest {
@@ -147,6 +148,54 @@ TEST_F(MainWindow, DisconnectPressedAgainOverAModemThatNeverHangsUpDropsTheLineW
   form->MessageWindow().BtnOkClick();
   sim.Stop();
   EXPECT_EQ(sim.TakeLine(), "call ended by DTR");
+  form.reset();
+}
+
+// The window dials a /PHONE= as people write it without its separators.
+TEST_F(MainWindow, ACommandLineNumberIsDialledWithoutItsSeparators)
+{
+  ModemsimPty sim({"--unlocked", "--guard", "200", "--dial-delay", "300", "--device", "5"});
+  ASSERT_FALSE(sim.path.empty());
+  auto form = Make({"/PORT=" + sim.path, "/PHONE=(420) 123-456", "/PASSWORD=1234"});
+  form->BtnConnectClick();
+  ASSERT_TRUE(RunUntil([&] { return form->ModemLink().CallCount() > 0 && form->ModemLink().CallActive(0); }, 60000));
+  EXPECT_EQ(form->ModemLink().Modem().Calls().CallByIndex(0)->WantedPhone, "420123456");
+  while (form->MessageWindow().QueueLength() > 0) form->MessageWindow().BtnOkClick();
+  form.reset();
+}
+
+// A window run whose /PHONE= cannot be dialled says so at its start and connects for none of its
+// orders; a Connect the user presses then ends at the dial with the one line that says why. Nothing
+// is ever dialled.
+TEST_F(MainWindow, ARefusedCommandLineNumberIsNeverDialled)
+{
+  ModemsimPty sim({"--unlocked", "--guard", "200", "--dial-delay", "300", "--device", "5"});
+  ASSERT_FALSE(sim.path.empty());
+  const std::string file = SavedConfiguration("refused-phone.xml");
+  boxes.Expect("12a4", platform::IDOK);
+  auto form = Make({"/PORT=" + sim.path, "/PHONE=12a4", "/WRITE2=" + file});
+  int calls = 0;
+  VZelModem& modem = form->ModemLink().Modem();
+  const auto windowCall = modem.ChangedCall;
+  modem.ChangedCall.Set(&calls, [&, windowCall](void* s, VZelModemPerifRecord_Call* c, const std::string& p,
+                                                VZelModem_CallType t, VZelModem_CallState st, int32_t pos) {
+    ++calls;
+    windowCall(s, c, p, t, st, pos);
+  });
+  EXPECT_EQ(boxes.shown.size(), 1u);
+  QApplication::processEvents();
+  EXPECT_EQ(form->GetController()->GetMetaState(), StateDiscon) << MetaStateName(form->GetController()->GetMetaState());
+  form->BtnConnectClick();
+  ASSERT_TRUE(RunUntil([&] { return form->MessageWindow().QueueLength() > 0; }, 60000));
+  EXPECT_TRUE(RunUntil([&] { return form->GetController()->GetMetaState() == StateDiscon; }, 10000))
+      << MetaStateName(form->GetController()->GetMetaState());
+  EXPECT_EQ(form->MessageWindow().QueueLength(), 1);
+  const std::string line = form->MessageWindow().findChild<QLabel*>("Label1")->text().toStdString();
+  EXPECT_NE(line.find("12a4"), std::string::npos) << line;
+  EXPECT_NE(line.find("\"a\""), std::string::npos) << line;
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(form->ModemLink().CallCount(), 0);
+  while (form->MessageWindow().QueueLength() > 0) form->MessageWindow().BtnOkClick();
   form.reset();
 }
 

@@ -19,6 +19,7 @@
 #include "lists/ui/TFormChooseActionKindV2.h"
 #include "lists/ui/TFormKX6act.h"
 #include "lists/ui/VKX6UserList2Form.h"
+#include "model/VSVBA_TelNum.h"
 #include "model/ui/ControlBinding.h"
 #include "model/ui/ControlEvents.h"
 #include "platform/MessageBox.h"
@@ -831,6 +832,117 @@ TEST_P(RefusedPrefix, StaysRedBuildsNoNumberAndWriteNamesIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, RefusedPrefix, ::testing::Values("01-DA-02", "32-D3-82"),
+                         [](const auto& info) { return std::string(info.param[0] == '0' ? "KX2" : "KxtermQil"); });
+
+// The international prefix is "+" and a country code of one to three digits that does not start
+// with 0; "00" in front reads as "+", the digits alone serve as well. Anything else (an empty text
+// too) stays red as typed, builds no number and is named by Write and a save; the field is red
+// exactly then. Typed one after another, as a user tries them, with the local number "0777 111 222"
+// under "Always international number format".
+struct PrefixCase {
+  const char* typed;
+  const char* country;  // the code the numbers are then built with; nullptr: refused
+};
+
+class PrefixRule : public ::testing::TestWithParam<const char*> {
+protected:
+  // The frame of the device read, every number to be international (the box shows only above the
+  // basic level, which converts all).
+  DevicePageFrame* Frame(const std::string& stored = {})
+  {
+    if (!stored.empty()) program.form.GetController()->InternationalPrefix()->SetValue(stored);
+    DevicePageFrame* frame = ReadIntoFrame(program.form);
+    if (!frame) return nullptr;
+    QCheckBox* always = frame->findChild<QCheckBox*>("CheckAlwaysInterNumber");
+    if (always && always->isVisible() && !always->isChecked()) {
+      for (int i = 0; i < Pages(*frame)->count(); ++i)
+        if (Pages(*frame)->widget(i)->isAncestorOf(always)) Pages(*frame)->setCurrentIndex(i);
+      QTest::mouseClick(always, Qt::LeftButton);
+    }
+    prefix = FirstEdit(*frame, "EditInternationalPrefix");
+    phone = FirstEdit(*frame, "EditPhoneNumber");
+    return prefix && phone ? frame : nullptr;
+  }
+  // The number the local one becomes.
+  std::string Built()
+  {
+    TypeAndLeave(phone, "0777 111 222", true);
+    QApplication::processEvents();
+    return phone->text().toStdString();
+  }
+  std::string SaveQuestion()
+  {
+    return Answered(program.form.MessageWindow(), false, [&] { program.form.SaveConfigFile(dir.filePath("p.xml").toStdString()); });
+  }
+
+  kxtest::DevsimPty sim{{"--type", GetParam()}};
+  kxtest::ProgramWindow program{{"/PORT=" + sim.path}};
+  QTemporaryDir dir;
+  QLineEdit* prefix = nullptr;
+  QLineEdit* phone = nullptr;
+};
+
+TEST_P(PrefixRule, TypedBuildsNumbersOnlyWithACountryCodeAndIsRedExactlyWhenRefused)
+{
+  ASSERT_TRUE(Frame());
+  std::string country = PrefixCountryCode(prefix->text().toStdString());
+  ASSERT_FALSE(country.empty()) << prefix->text().toStdString();
+  ASSERT_FALSE(ShowsRed(prefix));
+  const PrefixCase cases[] = {{"+420", "420"}, {"420", "420"},  {"00420", "420"}, {"+1", "1"},   {"+1234", nullptr},
+                              {"+4a2", nullptr}, {"+123456789", nullptr}, {"0420", nullptr}, {"", nullptr}};
+  for (const PrefixCase& c : cases) {
+    SCOPED_TRACE(std::string("prefix \"") + c.typed + "\"");
+    prefix->setFocus();
+    prefix->selectAll();
+    QTest::keyClick(prefix, Qt::Key_Delete);
+    TypeAndLeave(prefix, c.typed, false);
+    EXPECT_EQ(prefix->text().toStdString(), c.typed);
+    EXPECT_EQ(ShowsRed(prefix), c.country == nullptr);
+    if (c.country) country = c.country;
+    EXPECT_EQ(Built(), "+" + country + "777111222");
+    EXPECT_FALSE(ShowsRed(phone));
+    const std::string saveAsked = SaveQuestion();
+    if (c.country) {
+      EXPECT_EQ(saveAsked, "");
+      EXPECT_EQ(program.form.GetController()->InternationalPrefix()->GetBytes(), c.typed);
+      continue;
+    }
+    EXPECT_NE(saveAsked, "");
+    const std::string writeAsked = Answered(program.form.MessageWindow(), false, [&] { program.form.WriteEEPROMClick(); });
+    EXPECT_NE(writeAsked.find(c.typed), std::string::npos) << writeAsked;
+    EXPECT_EQ(std::count(writeAsked.begin(), writeAsked.end(), '\n'), 2) << writeAsked;
+    EXPECT_EQ(PrefixCountryCode(program.form.GetController()->InternationalPrefix()->GetBytes()), country);
+    EXPECT_TRUE(ShowsRed(prefix));
+  }
+  EXPECT_EQ(program.boxes.shown.size(), 0u);
+}
+
+// A prefix the settings kept from an earlier version is read by the same rule: "00420" builds with
+// 420, "+4a2" shows red and is named by a save, and no number is built with it.
+TEST_P(PrefixRule, StoredWithZerosBuildsWithTheCountryCode)
+{
+  ASSERT_TRUE(Frame("00420"));
+  EXPECT_EQ(prefix->text().toStdString(), "00420");
+  EXPECT_FALSE(ShowsRed(prefix));
+  EXPECT_EQ(Built(), "+420777111222");
+  EXPECT_EQ(SaveQuestion(), "");
+}
+
+TEST_P(PrefixRule, StoredWithALetterIsRedNamedAndBuildsNothing)
+{
+  ASSERT_TRUE(Frame("+4a2"));
+  EXPECT_EQ(prefix->text().toStdString(), "+4a2");
+  EXPECT_TRUE(ShowsRed(prefix));
+  EXPECT_EQ(Built(), "0777111222");
+  const std::string asked = SaveQuestion();
+  EXPECT_NE(asked.find("+4a2"), std::string::npos) << asked;
+  // Entering the field and leaving it changes nothing.
+  TypeAndLeave(prefix, "", false);
+  EXPECT_TRUE(ShowsRed(prefix));
+  EXPECT_EQ(program.form.GetController()->InternationalPrefix()->GetBytes(), "+4a2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, PrefixRule, ::testing::Values("01-DA-02", "32-D3-82"),
                          [](const auto& info) { return std::string(info.param[0] == '0' ? "KX2" : "KxtermQil"); });
 
 // One rule for a typed text, on the device's pages and in an SMS action, as a user types it and the
