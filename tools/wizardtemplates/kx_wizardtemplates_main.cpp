@@ -113,6 +113,19 @@ bool AddSamples(VZelXmlNode& doc, const SampleTexts& texts, const std::string& i
   return true;
 }
 
+// The controller's configuration as a document of its own; nullptr, said, when it does not read.
+std::unique_ptr<VZelXmlNode> DocumentOf(TKXADCdect& controller, const std::string& name)
+{
+  controller.UpdateXml();
+  try {
+    std::istringstream in(controller.GetXml().SaveToString());
+    return VZelXmlNode::CreateFromStream(in, 0);
+  } catch (const std::exception& e) {
+    Fail(name + ": " + e.what());
+    return nullptr;
+  }
+}
+
 // Gives the template's resource name, empty on failure.
 std::string WriteTemplate(const TemplateVariant& v, const SampleTexts& texts, const std::string& folder)
 {
@@ -122,15 +135,8 @@ std::string WriteTemplate(const TemplateVariant& v, const SampleTexts& texts, co
     Fail(name + ": no module built the new configuration");
     return {};
   }
-  controller.UpdateXml();
-  std::unique_ptr<VZelXmlNode> doc;
-  try {
-    std::istringstream in(controller.GetXml().SaveToString());
-    doc = VZelXmlNode::CreateFromStream(in, 0);
-  } catch (const std::exception& e) {
-    Fail(name + ": " + e.what());
-    return {};
-  }
+  std::unique_ptr<VZelXmlNode> doc = DocumentOf(controller, name);
+  if (!doc) return {};
   if (!AddSamples(*doc, texts, name)) return {};
   const std::string text = doc->SaveToString();
   QBuffer buffer;
@@ -194,15 +200,8 @@ bool WriteLanguagePlaces(const std::string& name, const std::string& folder, std
   for (size_t i = 0; i < texts.size(); ++i) marks.push_back("Qz" + std::string(1, char('a' + i)));
   module.PutLanguageTexts(marks);
   controller.SettingsRoot()->RequestAccept();
-  controller.UpdateXml();
-  std::unique_ptr<VZelXmlNode> doc;
-  try {
-    std::istringstream in(controller.GetXml().SaveToString());
-    doc = VZelXmlNode::CreateFromStream(in, 0);
-  } catch (const std::exception& e) {
-    Fail(name + ": " + e.what());
-    return false;
-  }
+  std::unique_ptr<VZelXmlNode> doc = DocumentOf(controller, name);
+  if (!doc) return false;
   std::string lines;
   for (size_t i = 0; i < texts.size(); ++i) {
     std::vector<std::string> places;
