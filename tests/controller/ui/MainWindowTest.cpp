@@ -386,7 +386,7 @@ TEST_F(MainWindow, AnImportedFileNeverBecomesTheSaveTarget)
   ASSERT_FALSE(form->GetController()->LoadImported());
   ASSERT_EQ(form->ConfigFileName(), "held.xml");
   load(other);
-  EXPECT_EQ(importer.answered, 1);
+  EXPECT_EQ(importer.answered, 1) << "the import question";
   EXPECT_TRUE(form->GetController()->LoadImported());
   EXPECT_EQ(form->GetController()->GetImage().Identity().TypeCode(), kType);
   EXPECT_EQ(form->ConfigFileName(), "held.xml");
@@ -401,7 +401,7 @@ TEST_F(MainWindow, AnImportedFileNeverBecomesTheSaveTarget)
   form->SetSaved(true);
   form->GetController()->NewConfigurationClick(kType, 0x0501);
   load(other);
-  EXPECT_EQ(importer.answered, 1);
+  EXPECT_EQ(importer.answered, 2) << "the import question, again";
   EXPECT_TRUE(form->GetController()->LoadImported());
   EXPECT_EQ(form->ConfigFileName(), "");
   form->SetSaved(false);
