@@ -38,7 +38,7 @@ namespace {
 ITextLookup* Language() { return g_services.mainWindow ? g_services.mainWindow->Language() : nullptr; }
 } // namespace
 
-std::string UiDefault(const std::string& defaultUtf8)
+std::string UiDefaultLossy(const std::string& defaultUtf8)
 {
   for (unsigned char c : defaultUtf8)
     if (c >= 0x80) return WideToCodePage(Utf8ToWide(defaultUtf8), platform::UiCodePage());
@@ -47,7 +47,7 @@ std::string UiDefault(const std::string& defaultUtf8)
 
 std::string SuffixedText(const std::string& section, const std::string& key, const std::string& defaultUtf8)
 {
-  return SuffixedTextOrUi(section, key, UiDefault(defaultUtf8));
+  return SuffixedTextOrUi(section, key, UiDefaultLossy(defaultUtf8));
 }
 
 std::string SuffixedTextEx(const std::string& section, const std::string& key, const std::string& defaultUtf8,
@@ -74,7 +74,7 @@ int ItemOfAnyLanguage(const std::string& section, const std::string& key, const 
 
 std::string Text(const std::string& section, const std::string& key, const std::string& defaultUtf8)
 {
-  return TextOrUi(section, key, UiDefault(defaultUtf8));
+  return TextOrUi(section, key, UiDefaultLossy(defaultUtf8));
 }
 
 std::string TextOrUi(const std::string& section, const std::string& key, const std::string& defaultUi)

@@ -119,8 +119,9 @@ const ModelServices& GetModelServices();
 // code page of the current user-interface language. The lookups below convert a default to that
 // code page before it is used, so a default reaches a control or a box exactly as a looked-up text.
 namespace modelsvc {
-// A UTF-8 default in the code page of the user-interface language.
-std::string UiDefault(const std::string& defaultUtf8);
+// A UTF-8 default in the code page of the user-interface language: a letter that code page lacks
+// ("č" under English) does not survive, so it is for texts shown, never for a text kept or sent.
+std::string UiDefaultLossy(const std::string& defaultUtf8);
 // A developer box (caption "Error", error icon); without a main window only a developer notice.
 void ErrorBox(const std::string& text);
 // The application's own box; without a main window only a developer notice.

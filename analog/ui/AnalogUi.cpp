@@ -196,7 +196,7 @@ const TImageList& OutputKindImages()
 
 std::string UnitText(const std::string& unitUtf8)
 {
-  const std::string text = modelsvc::UiDefault(unitUtf8);
+  const std::string text = modelsvc::UiDefaultLossy(unitUtf8);
   // The ohm sign is in neither code page of the languages.
   if (unitUtf8 == "\xCE\xA9" && (text.empty() || text == "?")) return "Ohm";
   return text;

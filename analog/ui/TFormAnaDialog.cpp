@@ -61,10 +61,10 @@ void TFormAnaDialog::MakeLinearTree(QWidget* sheet, const char* rawColumnUtf8, i
   using platform::TextType;
   using platform::VirtualNode;
   VSTLinear = formhelpers::Named(new platform::VirtualStringTree(sheet), "VSTLinear");
-  VSTLinear->AddColumn(modelsvc::UiDefault(rawColumnUtf8), 100);
+  VSTLinear->AddColumn(modelsvc::UiDefaultLossy(rawColumnUtf8), 100);
   VSTLinear->AddColumn("", rawUnitWidth);
   VSTLinear->AddColumn("", 20);
-  VSTLinear->AddColumn(modelsvc::UiDefault("Uživatel"), 100);
+  VSTLinear->AddColumn(modelsvc::UiDefaultLossy("Uživatel"), 100);
   VSTLinear->AddColumn("", userUnitWidth);
   VSTLinear->SetColumnAlignment(0, Qt::AlignRight);
   VSTLinear->SetColumnAlignment(3, Qt::AlignRight);

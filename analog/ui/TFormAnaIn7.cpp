@@ -689,7 +689,7 @@ std::string TFormAnaIn7::LinearCellText(int row, int column) const
   const TAinLinearPoint& point = Input_->Linear.Items[size_t(row)];
   const TAinKindRow& kindRow = AinKindRow(kind, expansion);
   switch (column) {
-  case 0: return modelsvc::UiDefault(::RawToText(point.Orig, kind, expansion, analogui::Separator()));
+  case 0: return modelsvc::UiDefaultLossy(::RawToText(point.Orig, kind, expansion, analogui::Separator()));
   case 1: return analogui::UnitText(KindUnitUtf8(kindRow));
   case 3:
     if (kindRow.Decimals < 0) return (point.Fixed >= 2048 && point.Fixed <= 32767) ? "H" : "L";
@@ -716,7 +716,7 @@ std::string TFormAnaIn7::ZoneText(int row, bool staticText) const
     if (staticText) return modelsvc::Text(kAnaIn7Section, "Transition", " (přechod)");
     const size_t b = size_t(ZoneListLevelIndex(row, rows));
     if (b >= Input_->Levels.Items.size()) return {};
-    std::string text = modelsvc::UiDefault(
+    std::string text = modelsvc::UiDefaultLossy(
         AinBoundaryText(Input_->Levels.Items[b], KindOfInput(), Input_->ValueFormat.GetValue(), "", analogui::Separator()));
     const std::string& units = Input_->PostfixSetting.GetBytes();
     if (KindOfInput() != 4 && !units.empty()) text += " " + units;

@@ -189,7 +189,7 @@ std::string TFormAnaOut7::LinearCellText(int row, int column) const
   switch (column) {
   case 0:
     if (kind == 1) return (point.Orig >= 2048 && point.Orig <= 32767) ? "H" : "L";
-    return modelsvc::UiDefault(AoutRawToText(point.Orig, kind, analogui::Separator()));
+    return modelsvc::UiDefaultLossy(AoutRawToText(point.Orig, kind, analogui::Separator()));
   case 1: return analogui::UnitText(KindUnitUtf8(AoutKindRow(kind)));
   case 3: return UserValueToText(point.Fixed, Output_->ValueFormat.GetValue(), analogui::Separator());
   case 4: return "%";

@@ -100,7 +100,7 @@ TAnalogDescriptorFile AnalogDescriptorFileFor(uint32_t typeCode, int generation)
 
 int TAnalogScale::ShownMin() const { return int(Scaled(Low, Decimals)); }
 int TAnalogScale::ShownMax() const { return int(Scaled(High, Decimals)); }
-std::string TAnalogScale::UnitUi() const { return modelsvc::UiDefault(UnitUtf8); }
+std::string TAnalogScale::UnitUi() const { return modelsvc::UiDefaultLossy(UnitUtf8); }
 
 TAnalogScale ParseAnalogScaleLine(std::string_view lineUtf8, const TAnalogDescriptorForm& form)
 {
@@ -189,12 +189,12 @@ TAnalogScales ReadAnalogScales(TAnalogDescriptorFile file) { return ReadAnalogSc
 std::vector<std::string> AnalogScalesNotes(const TAnalogScales& scales)
 {
   std::vector<std::string> notes;
-  const std::string path = modelsvc::UiDefault(scales.PathFound);
+  const std::string path = modelsvc::UiDefaultLossy(scales.PathFound);
   if (scales.State == VZelIniFile::TState::Unreadable) {
     notes.push_back(FormatArgs(modelsvc::Text("AnalogDescriptors", "NoteUnreadable",
                                               "Soubor s popisem analogových vstupů %1 nelze přečíst (%2); "
                                               "analogové vstupy mají vestavěná měřítka."),
-                               {path, modelsvc::UiDefault(scales.Problem)}));
+                               {path, modelsvc::UiDefaultLossy(scales.Problem)}));
   }
   for (size_t i = 0; i < scales.Inputs.size(); ++i) {
     if (scales.Inputs[i].Origin != TAnalogScale::TOrigin::BuiltInForRange) continue;

@@ -23,7 +23,7 @@ ChooserForm::ChooserForm(QWidget* parent) : platform::Form(parent)
   });
   BtnOk = new QPushButton("OK", this);
   BtnOk->setObjectName("BtnOk");
-  BtnCancel = new QPushButton(platform::UiToQString(modelsvc::UiDefault("Zrušit")), this);
+  BtnCancel = new QPushButton(platform::UiToQString(modelsvc::UiDefaultLossy("Zrušit")), this);
   BtnCancel->setObjectName("BtnCancel");
   connect(BtnOk, &QPushButton::clicked, this, [this] { Finish(true); });
   connect(BtnCancel, &QPushButton::clicked, this, [this] { Finish(false); });

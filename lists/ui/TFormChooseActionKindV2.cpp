@@ -31,8 +31,8 @@ QString Ui(const std::string& ansi) { return platform::UiToQString(ansi); }
 TFormChooseActionKindV2::TFormChooseActionKindV2(QWidget* parent) : ChooserForm(parent)
 {
   setObjectName("FormChooseActionKindV2");
-  setWindowTitle(Ui(modelsvc::UiDefault("Druh akce")));
-  VirtualStringTree1->AddColumn(modelsvc::UiDefault("Akce"), 260);
+  setWindowTitle(Ui(modelsvc::UiDefaultLossy("Druh akce")));
+  VirtualStringTree1->AddColumn(modelsvc::UiDefaultLossy("Akce"), 260);
   VirtualStringTree1->OnGetText.Set(this, [](platform::VirtualNode* node, int, platform::TextType, std::string& text) {
     if (node && int(node->Index) < KindCount)
       text = modelsvc::Text("EEPROM", Kinds[node->Index].kindKey, Kinds[node->Index].kindDefault);

@@ -7,8 +7,8 @@
 TFormChooseMacro::TFormChooseMacro(QWidget* parent) : ChooserForm(parent)
 {
   setObjectName("FormChooseMacro");
-  setWindowTitle(platform::UiToQString(modelsvc::UiDefault("Vložit makro")));
-  VirtualStringTree1->AddColumn(modelsvc::UiDefault("Makro"), 260);
+  setWindowTitle(platform::UiToQString(modelsvc::UiDefaultLossy("Vložit makro")));
+  VirtualStringTree1->AddColumn(modelsvc::UiDefaultLossy("Makro"), 260);
   VirtualStringTree1->OnGetText.Set(this,
                                     [this](platform::VirtualNode* node, int, platform::TextType, std::string& text) {
                                       if (!node || node->Index >= Rows.size()) return;

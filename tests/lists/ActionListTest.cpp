@@ -255,9 +255,9 @@ TEST_F(ActionListTest, ShowPassesWaitWhileThePickerIsOpen)
 
 TEST_F(ActionListTest, CaptionUsesTheNumberOrTheCaptionText)
 {
-  EXPECT_EQ(list.GetCaption(), modelsvc::UiDefault("Událost 3"));
+  EXPECT_EQ(list.GetCaption(), modelsvc::UiDefaultLossy("Událost 3"));
   list.CaptionText = "Vstup A";
-  EXPECT_EQ(list.GetCaption(), modelsvc::UiDefault("Událost Vstup A"));
+  EXPECT_EQ(list.GetCaption(), modelsvc::UiDefaultLossy("Událost Vstup A"));
   EXPECT_EQ(list.GetRef()->Name, "actionList-ref: Událost 3");
 }
 

@@ -247,7 +247,7 @@ TEST_F(ActionTest, PreviewPutsThePrefixAndStationInFront)
   kxtest::MessageBoxResponder boxes;
   boxes.Expect("P0:Vstup Brana aktivni", 1);
   a.Preview(&m, -1);
-  EXPECT_EQ(boxes.shown.back().caption, modelsvc::UiDefault("Náhled"));
+  EXPECT_EQ(boxes.shown.back().caption, modelsvc::UiDefaultLossy("Náhled"));
 }
 
 TEST_F(ActionTest, CancellingThePickerRestoresMembersAndText)
@@ -268,8 +268,8 @@ TEST_F(ActionTest, SummaryCountsMembers)
 {
   VActionDomino& a = Add<VActionDomino>("12");
   Members(a) = {0, 0, 0};
-  EXPECT_EQ(a.GetSummary(), modelsvc::UiDefault("DTMF volání 3 uživatelům: 12"));
-  EXPECT_EQ(a.GetHint(), modelsvc::UiDefault("Volat uživatelům"));
+  EXPECT_EQ(a.GetSummary(), modelsvc::UiDefaultLossy("DTMF volání 3 uživatelům: 12"));
+  EXPECT_EQ(a.GetHint(), modelsvc::UiDefaultLossy("Volat uživatelům"));
   EXPECT_STREQ(a.GetFormClass(), "TFormKX6actDomino");
 }
 

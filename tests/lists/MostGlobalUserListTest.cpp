@@ -500,7 +500,7 @@ TEST_F(UserTableTest, EmptyCodeWarningComesOnceForEachWriteOfTheConfiguration)
   LayOut();
   ASSERT_EQ(svc.window.boxes.size(), 1u);
   EXPECT_EQ(svc.window.boxes[0].flags, MB_ICONWARNING);
-  EXPECT_NE(svc.window.boxes[0].text.find(modelsvc::UiDefault("prázdné heslo")), std::string::npos);
+  EXPECT_NE(svc.window.boxes[0].text.find(modelsvc::UiDefaultLossy("prázdné heslo")), std::string::npos);
   image.UpdateSizeLabels();
   EXPECT_EQ(svc.window.boxes.size(), 1u) << "measuring shows nothing";
   LayOut();
@@ -554,7 +554,7 @@ TEST(UserTableLifetime, TableGoneBeforeItsSubsetsLeavesThemUnregistered)
   VKX6UserList subset(nullptr, *table, "HintUsersCanConfigure", "Mohou konfigurovat");
   VKX6UserList other(nullptr, *table, "HintUsersNotify", "Zasílat kopie STATUS");
   EXPECT_EQ(subset.GetCaption(), "May configure");
-  EXPECT_EQ(other.GetCaption(), modelsvc::UiDefault("Zasílat kopie STATUS"));
+  EXPECT_EQ(other.GetCaption(), modelsvc::UiDefaultLossy("Zasílat kopie STATUS"));
   table.reset();
   EXPECT_EQ(subset.SubsetIndex(), -1);
 }

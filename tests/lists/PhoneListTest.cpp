@@ -104,7 +104,7 @@ TEST_F(PhoneListTest, SetItemChangesOnlyWhenTheNumberDiffers)
   list.DeleteItem(5);
   list.DeleteItem(0);
   EXPECT_TRUE(list.Entries().empty());
-  EXPECT_EQ(list.GetCaption(), modelsvc::UiDefault("Seznam pro digitální vstup 3"));
+  EXPECT_EQ(list.GetCaption(), modelsvc::UiDefaultLossy("Seznam pro digitální vstup 3"));
 }
 
 // Only a "Phone" is a number: an element of another name is told as not used, never taken as a number.
@@ -148,7 +148,7 @@ TEST_F(PhoneListTest, HtmlRowsAreWellFormed)
   list.SetItem(0, "123");
   list.SetItem(1, "1,200");  // the text goes through the escapes
   EXPECT_EQ(list.getAsText({}, 0),
-            modelsvc::UiDefault("Seznam uživatelů\r\n<br>\r\n<table>\r\n  <tr>\r\n    <th>Telefonní číslo</th>\r\n"
+            modelsvc::UiDefaultLossy("Seznam uživatelů\r\n<br>\r\n<table>\r\n  <tr>\r\n    <th>Telefonní číslo</th>\r\n"
                                 "  </tr>\r\n  <tr bgcolor=\"#E0E0E0\">\r\n    <td>123</td>\r\n  </tr>\r\n"
                                 "  <tr bgcolor=\"#E0E0E0\">\r\n    <td>1,200</td>\r\n  </tr>\r\n"
                                 "</table>\r\n<br>\r\n"));

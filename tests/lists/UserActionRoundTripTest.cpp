@@ -92,7 +92,7 @@ TEST_F(UserActionRoundTripTest, ImageReadBackSavesTheSameXml)
   // Only the warning about user 1, who may configure without a code: every address settled in the
   // measuring passes.
   ASSERT_EQ(svc.window.boxes.size(), 1u) << ::testing::PrintToString(BoxTexts());
-  EXPECT_NE(svc.window.boxes[0].text.find(modelsvc::UiDefault("prázdné heslo")), std::string::npos);
+  EXPECT_NE(svc.window.boxes[0].text.find(modelsvc::UiDefaultLossy("prázdné heslo")), std::string::npos);
 
   // A fresh tree reads the image and saves the same XML.
   auto doc2 = VZelXmlNode::CreateDocument("EEPROMmap");

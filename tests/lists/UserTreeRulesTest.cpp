@@ -133,7 +133,7 @@ TEST_F(UserTreeRulesTest, DeleteMarksSelectedFromTheLastAndAsksByCount)
   svc.window.hasLanguage = true;
   svc.window.language.texts["Texts/ReallyDeleteUsers_2"] = "Remove both?";
   EXPECT_EQ(ReallyDeleteUsersText(2), "Remove both?");
-  EXPECT_EQ(ReallyDeleteUsersText(5), modelsvc::UiDefault("Skutečně chcete smazat všech 5 vybraných uživatelů?"));
+  EXPECT_EQ(ReallyDeleteUsersText(5), modelsvc::UiDefaultLossy("Skutečně chcete smazat všech 5 vybraných uživatelů?"));
 }
 
 TEST_F(UserTreeRulesTest, UpMovesBlockAndCarriesRightsAndSubsetMembers)

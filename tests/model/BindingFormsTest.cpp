@@ -271,5 +271,5 @@ TEST(BindingForms, DefaultTextsAreConvertedLikeLookedUpTexts)
   EXPECT_EQ(modelsvc::Text("EEPROM", "Missing", utf8), cp1250);
   svc.window.language.texts["EEPROM/Key_1"] = cp1250;
   EXPECT_EQ(modelsvc::SuffixedTextEx("EEPROM", "Key", "x", 1), cp1250);
-  EXPECT_EQ(CodePageToWide(modelsvc::UiDefault(utf8), 1250), Utf8ToWide(utf8));
+  EXPECT_EQ(CodePageToWide(modelsvc::UiDefaultLossy(utf8), 1250), Utf8ToWide(utf8));
 }

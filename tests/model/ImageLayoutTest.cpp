@@ -94,7 +94,7 @@ TEST_F(ImageLayoutTest, TooLongConfigurationIsRefused)
   image.SetMemorySize(6);
   EXPECT_FALSE(image.LayoutSettings(false, false));
   ASSERT_EQ(svc.window.boxes.size(), 1u);
-  EXPECT_EQ(svc.window.boxes[0].text, modelsvc::UiDefault("Nastavení se nevejde do paměti zařízení!"));
+  EXPECT_EQ(svc.window.boxes[0].text, modelsvc::UiDefaultLossy("Nastavení se nevejde do paměti zařízení!"));
   EXPECT_EQ(image.GetUsedLength(), 0);
   EXPECT_TRUE(image.LayoutSettings(true, false));  // forced: no fit check
 }
@@ -145,7 +145,7 @@ TEST_F(ImageLayoutTest, InterpretFailures)
     Show(img, HexData(c.bytes));
     EXPECT_EQ(img.Interpret(), c.result) << c.bytes;
     ASSERT_EQ(svc.window.boxes.size(), 1u) << c.bytes;
-    EXPECT_EQ(svc.window.boxes[0].text, modelsvc::UiDefault(c.box));
+    EXPECT_EQ(svc.window.boxes[0].text, modelsvc::UiDefaultLossy(c.box));
     EXPECT_EQ(svc.window.boxes[0].flags, c.result < 0 ? MB_ICONERROR : MB_ICONWARNING);
   }
 }

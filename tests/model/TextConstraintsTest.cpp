@@ -138,7 +138,7 @@ TEST_F(TextConstraintsTest, EqualValuesWarnOncePerRefresh)
   b.SetValue("1 8:00:00");
   root.Refresh();
   ASSERT_EQ(svc.window.boxes.size(), 1u);
-  EXPECT_EQ(svc.window.boxes[0].text, modelsvc::UiDefault("Stejné hodnoty nedávají smysl"));
+  EXPECT_EQ(svc.window.boxes[0].text, modelsvc::UiDefaultLossy("Stejné hodnoty nedávají smysl"));
   EXPECT_EQ(svc.window.boxes[0].flags, MB_ICONWARNING);
   root.RequestAccept();
   svc.window.boxes.clear();

@@ -138,7 +138,7 @@ TEST_F(UserPickerTest, ChoosingAUserTwiceAddsItTwice)
   std::string hint;
   table->Users()[1].Code = "42";
   chosen->OnGetHint(chosen->Child(nullptr, 0), 0, hint);
-  EXPECT_EQ(hint, modelsvc::UiDefault("Tel. číslo: \r\nJméno: Bob\r\nKód: 42"));
+  EXPECT_EQ(hint, modelsvc::UiDefaultLossy("Tel. číslo: \r\nJméno: Bob\r\nKód: 42"));
   chosen->SetSelected(chosen->Child(nullptr, 0), true);
   QTest::mouseClick(Window()->BtnUnselect, Qt::LeftButton);
   EXPECT_THAT(Members(status), ElementsAre(1, 3));

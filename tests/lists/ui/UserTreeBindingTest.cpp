@@ -184,7 +184,7 @@ TEST_F(UserTreeBindingTest, GroupClickClearsThenSetsTheReadBitOnAllItsRights)
   Select({0});
   binding->UserTreeChange();
   ASSERT_EQ(rights->RootNodeCount(), 5u);
-  EXPECT_EQ(rights->Text(rights->Child(nullptr, 0), 0), modelsvc::UiDefault("Dig. vstupy"));
+  EXPECT_EQ(rights->Text(rights->Child(nullptr, 0), 0), modelsvc::UiDefaultLossy("Dig. vstupy"));
   const QPoint cell = rights->GetDisplayRect(rights->Child(nullptr, 0), 1).center();
   QTest::mouseClick(rights->viewport(), Qt::LeftButton, {}, cell);
   for (uint8_t b : table.Users()[0].Rights[0]) EXPECT_EQ(b & 1, 0);

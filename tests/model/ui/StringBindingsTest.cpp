@@ -81,7 +81,7 @@ TEST_F(StringBindingsTest, PlaceholderShowsGreyUntilTheEditIsEntered)
   auto& named = NewString();
   auto* edit2 = new QLineEdit(&window);
   svc.window.hasLanguage = true;
-  svc.window.language.texts["EEPROM/NamePlaceholder"] = modelsvc::UiDefault("Jméno uživatele");
+  svc.window.language.texts["EEPROM/NamePlaceholder"] = modelsvc::UiDefaultLossy("Jméno uživatele");
   named.MakeDependant<VSVBA2TEdit>(edit2, "NamePlaceholder");
   root.RequestAccept();
   EXPECT_EQ(edit2->text(), QString::fromUtf8("Jméno uživatele"));
