@@ -16,6 +16,16 @@ uint16_t ShowingCrc(const VConfigByteArray& image, int from, int to)
   return Crc16Modbus(bytes.data(), int(bytes.size()));
 }
 
+// A group placed by an address word reads where the word says: a damaged word would give it bytes of
+// the area before it (the running position is where that area ends) or of none. `extra`: bytes the
+// group owns after its children.
+bool OutOfPlace(VConfigByteArray& image, VEepSettingGroup& group, int address, int position, int extra = 0)
+{
+  bool missing = false;
+  const int length = group.VEepSettingGroup::Measure(image, address, eeSourceShowing, missing) + extra;
+  return length > 0 && (address < position || address + length > image.GetUsedLength());
+}
+
 } // namespace
 
 uint16_t Crc16Modbus(const uint8_t* data, int length)
@@ -128,6 +138,7 @@ bool VESGDakGroup::Read(VConfigByteArray& image, int& position, int length)
 {
   const int a = AddressWord->GetAddress();
   if (!IsPlaced(a)) return false;
+  if (OutOfPlace(image, *this, a, position)) return true;
   int copy = a;
   const bool error = VEepSettingGroup::Read(image, copy, position + length - a);
   if (copy > position) position = copy;
@@ -161,6 +172,7 @@ int VESG8Group::Measure(VConfigByteArray& image, int, int source, bool& missing)
 
 bool VESG8Group::Read(VConfigByteArray& image, int& position, int length)
 {
+  if (OutOfPlace(image, *this, StartAddressWord->GetAddress(), position, TrailingZeros)) return true;
   position = StartAddressWord->GetAddress();
   const bool error = VEepSettingGroup::Read(image, position, length);
   position += TrailingZeros;

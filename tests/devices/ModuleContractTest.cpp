@@ -2,6 +2,7 @@
 // program's table of modules: the raw and XML files give back what was saved, a report shows every
 // document text as text, the proposed file name is safe, and a configuration written into kx-devsim
 // over each protocol the type speaks reads back the same through the program's read path.
+#include "AddressedGroups.h"
 #include "TableFrames.h"
 #include "TableRows.h"
 #include "devices/DeviceModules.h"
@@ -255,6 +256,45 @@ TEST_P(ModuleContract, ItsUsersRightsLayoutCoversEveryRightsByte)
       EXPECT_TRUE(item && item->GetName() == p.element) << path << " of group " << g;
     }
   }
+}
+
+// An .eep whose address word of a group is moved back into the area before the group, or past the
+// image's end: the load refuses it as a damaged file, or mends it so that every setting is as saved;
+// never does a setting take bytes of another area.
+TEST_P(ModuleContract, AnEepWithAGroupsAddressMovedIsRefusedOrMended)
+{
+  RowRig rig(Row());
+  New(rig);
+  if (HasFatalFailure()) return;
+  const std::string file = rig.SaveEep();
+  const std::vector<uint8_t> image = rig.Image();
+  const std::vector<uint8_t> bytes(file.begin(), file.end());
+  const size_t data = 2 + size_t(Word(bytes, 0));
+  RowRig back(Row());
+  ASSERT_TRUE(back.LoadEep(file));
+  // The groups as the file places them, where the walk finds their words: six spread over the layout,
+  // the first and the last among them, and the first array.
+  std::vector<AddressedGroup> groups, chosen;
+  for (const AddressedGroup& g : AddressedGroupWalk(back.controller->GetImage()).Groups())
+    if (g.word >= 0 && g.length > 0 && Word(bytes, data + size_t(g.word)) == g.address) groups.push_back(g);
+  const size_t count = std::min<size_t>(groups.size(), 6);
+  for (size_t k = 0; k < count; ++k) chosen.push_back(groups[count == 1 ? 0 : k * (groups.size() - 1) / (count - 1)]);
+  const auto array = std::find_if(groups.begin(), groups.end(), [](const AddressedGroup& g) { return g.array; });
+  if (array != groups.end()) chosen.push_back(*array);
+  int damaged = 0;
+  for (const AddressedGroup& g : chosen) {
+    for (const int moved : {g.address - 1, int(bytes.size() - data) + 1}) {
+      std::string bad = file;
+      bad[data + size_t(g.word)] = char(moved & 0xFF);
+      bad[data + size_t(g.word) + 1] = char(moved >> 8);
+      const std::string where = "the word at " + std::to_string(g.word) + " moved from " + std::to_string(g.address) +
+                                " to " + std::to_string(moved);
+      if (back.LoadEep(bad)) EXPECT_EQ(back.Image(), image) << where;
+      else EXPECT_EQ(back.controller->GetImage().LastEepFault().kind, VConfigByteArray::EepFault::Kind::Layout) << where;
+      ++damaged;
+    }
+  }
+  EXPECT_GT(damaged, 0) << "no addressed group found";
 }
 
 // The name each row proposes: the station name without what no file name may hold, else the model's.

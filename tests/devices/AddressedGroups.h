@@ -1,0 +1,97 @@
+#pragma once
+// The groups of a laid-out image that an address word places, found by walking the layout as a save
+// lays it out: each node at the running position, a group's address word wherever its table lies.
+#include "model/VConfigByteArray.h"
+#include "model/VESGroups.h"
+
+#include <algorithm>
+#include <map>
+#include <typeinfo>
+#include <vector>
+
+namespace kxtest {
+
+struct AddressedGroup {
+  int word = -1;     // the image offset of the address word (low byte first); -1 where the walk met none
+  int address = 0;   // where the group begins
+  int length = 0;    // its bytes
+  bool array = false;  // a group with a start and an end word
+};
+
+class AddressedGroupWalk {
+public:
+  // The image as a file or a layout left it.
+  explicit AddressedGroupWalk(VConfigByteArray& image) : Image(image)
+  {
+    int position = 0;
+    Node(image.Root(), position);
+  }
+
+  // In layout order.
+  std::vector<AddressedGroup> Groups() const
+  {
+    std::vector<AddressedGroup> groups;
+    for (const Placed& p : Placed_) {
+      const auto at = Words.find(p.word);
+      groups.push_back({at == Words.end() ? -1 : at->second, p.address, p.length, p.array});
+    }
+    return groups;
+  }
+
+private:
+  struct Placed {
+    const VESAddr* word;
+    int address, length;
+    bool array;
+  };
+
+  void Children(VEepSettingGroup& group, int& position)
+  {
+    for (VEepSetting* child : group.Children()) Node(*child, position);
+  }
+
+  void Node(VEepSetting& node, int& position)
+  {
+    const std::type_info& type = typeid(node);
+    auto* group = dynamic_cast<VEepSettingGroup*>(&node);
+    if (group && !group->Enabled) return;
+    const int from = position;
+    if (type == typeid(VESGDakGroup)) {
+      Children(*group, position);
+      Placed_.push_back({static_cast<VESGDakGroup&>(node).GetAddressSetting(), from, position - from, false});
+    } else if (type == typeid(VESG8Group)) {
+      Children(*group, position);
+      Placed_.push_back({static_cast<VESG8Group&>(node).GetStartAddressSetting(), from, position - from, true});
+      bool missing = false;
+      position = from + node.Measure(Image, from, eeSourceShowing, missing);
+    } else if (type == typeid(VESGDakCRC)) {
+      Children(*group, position);
+      ++position;
+    } else if (type == typeid(VESGNewCRC2)) {
+      position += 2;
+      Children(*group, position);
+    } else if (type == typeid(VEepSettingGroup)) {
+      Children(*group, position);
+    } else {
+      bool missing = false;
+      const int length = std::max(0, node.Measure(Image, position, eeSourceShowing, missing));
+      if (const auto* word = dynamic_cast<const VESAddr*>(&node)) Words[word] = position;
+      // A group of its own kind (a record) is walked as a sequence where that gives its length.
+      if (group) {
+        const std::map<const VESAddr*, int> words = Words;
+        const size_t placed = Placed_.size();
+        Children(*group, position);
+        if (position == from + length) return;
+        Words = words;
+        Placed_.resize(placed);
+      }
+      position = from + length;
+    }
+  }
+
+  VConfigByteArray& Image;
+  std::map<const VESAddr*, int> Words;
+  std::vector<Placed> Placed_;
+};
+
+} // namespace kxtest
