@@ -124,6 +124,8 @@ bool VPhoneList2Eep::Read(VConfigByteArray& image, int& position, int length)
 {
   List.AcceptedItems.clear();
   const int address = AddrWord->GetAddress();
+  // A list over the area before it (a damaged address) would take that area's bytes as numbers.
+  if (VESAddr::IsSet(address) && address < position) return true;
   if (VESAddr::IsSet(address)) {
     position = address;
     const int end = image.GetImageLength();

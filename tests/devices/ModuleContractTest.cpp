@@ -31,6 +31,8 @@
 #include "tools/devsim/NewImageIndex.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <array>
@@ -432,6 +434,51 @@ TEST_P(ProgramWrite, AnUnattendedWriteOfItsDocumentEndsWithOneAndTheDeviceHoldsI
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgramWrite, ::testing::ValuesIn(TableRows()),
                          [](const auto& info) { return RowName(info.param); });
+
+// The memory kx-devsim serves a new device of the row with, as it saves it untouched.
+QByteArray NewDeviceMemory(const QStringList& simulator)
+{
+  QTemporaryDir dir;
+  const QString memory = dir.filePath("memory.bin");
+  DevsimPty sim(QStringList(simulator) << "--save" << memory);
+  sim.Stop();
+  QFile saved(memory);
+  return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
+}
+
+// An unattended write of a .eep whose group's address word points back into the settings before the
+// group (the 08-D3-02's third text pointer into the option bytes, the A4's input array one byte back)
+// ends with 2 and the file's reason, and the device keeps what it held.
+TEST(DamagedEepUnattended, AnAddressMovedBackEndsTwoAndWritesNothing)
+{
+  struct Case {
+    uint32_t type;
+    uint16_t version;
+    size_t word;   // the address word's image offset
+    int address;   // its damaged value; -1: one byte back
+  };
+  for (const Case& c : {Case{0x08D302, 0x0700, 4, 0x54}, Case{0xA4D380, 0x0200, 22, -1}}) {
+    const std::vector<TableRow> rows = TableRows();
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [&](const TableRow& r) { return r.row.type == c.type && r.row.version == c.version; });
+    ASSERT_NE(row, rows.end());
+    std::string file = ChangedRow(row->row).eep;
+    const std::vector<uint8_t> bytes(file.begin(), file.end());
+    const size_t at = 2 + size_t(Word(bytes, 0)) + c.word;
+    const int was = Word(bytes, at);
+    const int moved = c.address < 0 ? was - 1 : c.address;
+    ASSERT_LT(moved, was) << RowName(*row);
+    file[at] = char(moved & 0xFF);
+    file[at + 1] = char(moved >> 8);
+    const QStringList simulator = RowSimulator(row->row);
+    const UnattendedWrite run = WriteUnattended(simulator, file, "damaged.eep", "en_US.UTF-8");
+    const std::string errors = run.errors.toStdString();
+    EXPECT_EQ(run.exitCode, ExitFailure) << RowName(*row) << ": " << errors;
+    EXPECT_NE(errors.find("cannot be read as settings of this device type"), std::string::npos) << errors;
+    EXPECT_FALSE(run.memory.isEmpty()) << RowName(*row);
+    EXPECT_EQ(run.memory, NewDeviceMemory(simulator)) << RowName(*row);
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // End to end over a pseudo-terminal
