@@ -249,6 +249,26 @@ bool VValidatorNumToInternumPDU::Converts()
   return basicOnly || bit->GetValue();
 }
 
+namespace {
+
+void ReportUnusablePrefix(const std::string& prefix)
+{
+  // A load (an unattended write's too) names it as the window does; the number would otherwise go
+  // into the device national, against the configuration's own setting.
+  std::string field = modelsvc::SuffixedText("FormMain", "LabelInternationalPrefix", "Mezinárodní předvolba:");
+  while (!field.empty() && (field.back() == ':' || field.back() == ' ')) field.pop_back();
+  const std::string always = modelsvc::SuffixedText("FormMain", "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel");
+  const std::string line =
+      FormatArgs(modelsvc::SuffixedText("EEPROM", "PrefixCannotBuildNumbers",
+                                        "%1: „%2“ – předvolba je „+“ a kód země o jedné až třech číslicích, který "
+                                        "nezačíná nulou. Podle volby „%3“ z ní nelze sestavit mezinárodní tvar "
+                                        "místních čísel; zůstala by místní."),
+                 {field, prefix, always});
+  ReportLoadProblem(TLoadProblem::lpNotCarried, line, {});
+}
+
+} // namespace
+
 std::string PrefixCountryCode(std::string_view prefix)
 {
   // A country code never starts with 0; "+00420" or "0420" would build numbers nobody answers.
@@ -263,8 +283,10 @@ bool IsUsableInternationalPrefix(std::string_view prefix) { return !PrefixCountr
 
 std::string VValidatorNumToInternumPDU::PrefixCodes() const
 {
+  const std::string prefix = CountryPrefix ? CountryPrefix->GetBytes() : std::string();
   std::string codes;
-  for (char ch : PrefixCountryCode(CountryPrefix ? CountryPrefix->GetBytes() : std::string())) codes += char(ch - '0');
+  for (char ch : PrefixCountryCode(prefix)) codes += char(ch - '0');
+  if (codes.empty()) ReportUnusablePrefix(prefix);
   return codes;
 }
 

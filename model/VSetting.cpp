@@ -206,6 +206,7 @@ TLoadProblem* FindProblem(std::vector<TLoadProblem>& list, const std::string& wh
 
 bool IsFolded(TLoadProblem::TKind kind) { return kind == TLoadProblem::lpLetters || kind == TLoadProblem::lpPlain; }
 bool IsRefused(TLoadProblem::TKind kind) { return kind == TLoadProblem::lpValue; }
+bool IsNotCarried(TLoadProblem::TKind kind) { return kind == TLoadProblem::lpNotCarried; }
 
 // A change without a key is told once; a keyed one is replaced by the key's later line, or withdrawn
 // by an empty one: a rule that runs on the load's passes between states speaks by its last pass.
@@ -241,6 +242,8 @@ void ReportLoadProblem(TLoadProblem::TKind kind, std::string where, const std::s
   if (!scope) return;
   std::vector<TLoadProblem>& list = scope->List;
   if (kind == TLoadProblem::lpAdjusted && FindProblem(list, where, IsFolded)) return;
+  // A rule that meets the same fault on each of the load's passes tells it once.
+  if (kind == TLoadProblem::lpNotCarried && FindProblem(list, where, IsNotCarried)) return;
   // A text not taken keeps the value held: a line saying how it was changed would contradict it.
   if (TellsChangedText(kind) && FindProblem(list, where, IsRefused)) return;
   if (kind == TLoadProblem::lpValue)

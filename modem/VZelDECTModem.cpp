@@ -72,7 +72,7 @@ VZelDECTModem::VZelDECTModem(QObject* owner, const VZelDECTModemClasses& classes
   timeouts_ = classes.Timeouts ? classes.Timeouts() : std::make_unique<VZelDECTModemTimeouts>();
   options_ = classes.Options ? classes.Options() : std::make_unique<VZelDECTModemOptions>();
   const uint32_t now = platform::TickCount();
-  lastLineSent_ = lastLineReceived_ = lastByteSent_ = now;
+  lastLineSent_ = lastLineReceived_ = lastByteSent_ = lastByteReceived_ = now;
 
   any_.reset(new VZelDistributor); // owned through any_ alone, so a pending release is never cut short
   any_->setObjectName("DistrAny");
@@ -94,6 +94,7 @@ VZelDECTModem::VZelDECTModem(QObject* owner, const VZelDECTModemClasses& classes
   any_->OnAdvancedRecvCharPoll().Set(this, [this](VZelGeneralDistributor*, TChannelKey ch, uint32_t& t, uint8_t c) {
     if (ch != channelFilter_) return;
     for (auto& s : switchers_) s->ReceivedChar(*dataMode_, c, t);
+    lastByteReceived_ = t;
   });
   any_->OnAdvancedSendCharPoll().Set(this, [this](VZelGeneralDistributor*, TChannelKey ch, uint32_t& t, uint8_t c) {
     if (ch != channelFilter_) return;

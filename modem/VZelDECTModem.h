@@ -136,6 +136,8 @@ public:
   int32_t LastResult() const { return lastResult_; }
   int32_t LastResultCopy() const { return lastResultCopy_; }
   uint32_t LastResultTick() const { return lastResultTick_; }
+  // When the modem's last bytes came, a line finished or not: a modem still sending is alive.
+  uint32_t LastByteReceived() const { return lastByteReceived_; }
   // The last final result line as the modem sent it, without its line end ("BUSY", "NO ANSWER").
   const std::string& LastResultLine() const { return lastResultLine_; }
   const std::string& Pending() const { return pending_; }
@@ -247,7 +249,7 @@ private:
 
   bool timeStepped_ = false;
   uint32_t lastTimeStep_ = 0;
-  uint32_t lastLineSent_ = 0, lastLineReceived_ = 0, lastByteSent_ = 0;
+  uint32_t lastLineSent_ = 0, lastLineReceived_ = 0, lastByteSent_ = 0, lastByteReceived_ = 0;
   bool scanning_ = false;
   bool questionOpen_ = false;
   bool crAlone_ = false; // the last unit received was a CR alone

@@ -40,6 +40,7 @@ VZelDECTModemPerif_Active::VZelDECTModemPerif_Active(VZelDECTModem* owner, VZelD
 void VZelDECTModemPerif_Active::SetState(Step state)
 {
   if (state == state_) return;
+  answering_ = false;
   state_ = state;
   if (state == Step::Stopped) record_.ClearActual();
   else record_.SetActual(state >= Step::Command);
@@ -96,6 +97,8 @@ void VZelDECTModemPerif_Active::TakeCommand(uint32_t Now, std::string& Commands)
 void VZelDECTModemPerif_Active::LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled)
 {
   const int32_t result = Owner()->LastResult();
+  if (state_ == Step::Command && result == -1 && Line && Line->find_first_not_of("\r\n") != std::string::npos)
+    answering_ = true;
   if (state_ <= Step::SQuery) {
     const bool sValue = state_ == Step::SQuery && Line && IsNumberLine(*Line);
     if (result != -1 && !sValue) Owner()->NotifyModemAnswered(Now);
@@ -109,7 +112,12 @@ void VZelDECTModemPerif_Active::LineReceived(uint32_t Now, const std::string* Li
 
 void VZelDECTModemPerif_Active::Tick(uint32_t& Now)
 {
-  if (state_ == Step::Command && TimeoutElapsed(stamp_, Owner()->Timeouts().GetAfterCommand(), Now)) {
+  // Once the answer has begun, the wait counts from the modem's last bytes: a modem still sending is
+  // alive, and a long answer on a slow line (a phonebook or message list at 1200 Bd) may outlast the
+  // command's own time. An echo alone is no answer.
+  const uint32_t heard = Owner()->LastByteReceived();
+  const uint32_t since = answering_ && uint32_t(Now - heard) < uint32_t(Now - stamp_) ? heard : stamp_;
+  if (state_ == Step::Command && TimeoutElapsed(since, Owner()->Timeouts().GetAfterCommand(), Now)) {
     Owner()->ResetModes(Now);
     if (countdown_ > 0) --countdown_;
     if (countdown_ == 0) {

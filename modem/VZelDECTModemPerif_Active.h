@@ -57,6 +57,7 @@ private:
   Step state_ = Step::Stopped;
   bool channelOpen_ = false;
   uint32_t stamp_ = 0;
+  bool answering_ = false; // an information line came for the command out
   int countdown_ = kNoAnswerCount;
   bool lost_ = false;
   bool detached_ = false;

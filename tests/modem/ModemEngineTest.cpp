@@ -231,6 +231,30 @@ TEST_F(ModemEngine, FourSilentLinesLoseTheModemAndRestartAtTheNextPoll)
   EXPECT_EQ(rig.modem.PresencePerif().Countdown(), 4);
 }
 
+// A modem still sending is alive: an answer at 1200 Bd that lasts far longer than its command's wait
+// (about 8 s against half a second) is taken whole, the command sent once, the modem never lost.
+TEST_F(ModemEngine, ALongAnswerAtItsPaceOutlastsTheCommandsWait)
+{
+  std::vector<std::string> lines, log;
+  for (int i = 1; i <= 20; ++i) {
+    lines.push_back("+XLIST: " + std::to_string(i) + ",\"" + std::string(32, 'a' + char(i)) + "\"");
+    log.push_back("+XLIST < " + lines.back());
+  }
+  log.push_back("+XLIST = 0");
+  rig.sim.rules.push_back(kxtest::Answer("+XLIST", lines));
+  rig.SetBaud(1200);
+  const uint32_t start = rig.Now();
+  Queue({{"+XLIST"}});
+  ASSERT_TRUE(RunUntilQuiet());
+  EXPECT_GT(rig.Now() - start, 5000u);
+  std::vector<std::string> taken = rig.modem.script->log;
+  std::erase(taken, "+XLIST < ");  // the line ends as pieces of their own
+  EXPECT_EQ(taken, log);
+  EXPECT_EQ(rig.Lines(first), std::vector<std::string>{"AT+XLIST\r"});
+  EXPECT_TRUE(rig.errors.empty());
+  EXPECT_EQ(rig.modem.PresencePerif().Countdown(), 4);
+}
+
 TEST_F(ModemEngine, RestartQuestionIsAskedAfterThePollAndHoldsThePolls)
 {
   kxtest::MessageBoxResponder boxes;

@@ -4,6 +4,8 @@
 #include "modem/VZelSMSList.h"
 #include "support/TestPaths.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -79,6 +81,40 @@ TEST(SmsOverPty, RefusedSendStaysUnsent)
   EXPECT_TRUE(r->HasPendingWriteOrSend());
   EXPECT_TRUE(rig.printed.empty());
   EXPECT_EQ(0, rig.modem.DataMode().GetActual());
+}
+
+// A received message of 70 UCS-2 characters ("Message <n>" and dots): its listing takes about 3 s at
+// 1200 Bd.
+std::string LongDeliver(int n)
+{
+  std::string text = "Message " + std::to_string(n);
+  text.resize(70, '.');
+  std::string ud;
+  for (char c : text) ud += QString::asprintf("00%02X", unsigned(c)).toStdString();
+  return "0791246030250000" "04" "0C91247013000020" "00" "08" "62214161000000" "8C" + ud;
+}
+
+// A modem still sending its answer is alive: a list that outlasts the wait the command itself is given
+// is read whole, each message once.
+TEST(SmsOverPty, AListLongerThanItsWaitAt1200BaudIsReadWhole)
+{
+  constexpr int kCount = 5;
+  QStringList options = kxtest::PaceOptions(1200);
+  std::vector<std::string> wanted;
+  for (int n = 1; n <= kCount; ++n) {
+    options << "--sms" << QString::fromStdString(LongDeliver(n));
+    wanted.push_back("Message " + std::to_string(n) + std::string(70 - 8 - std::to_string(n).size(), '.'));
+  }
+  SmsOnPty rig(options);
+  ASSERT_TRUE(rig.started) << "kx-modemsim did not start";
+  auto texts = [&] {
+    std::vector<std::string> t;
+    for (int i = 0; rig.List() && i < rig.List()->Count(); ++i)
+      if (rig.List()->GetRecord(i)->GetState() == VZelSMSState_Received) t.push_back(rig.List()->GetRecord(i)->GetText());
+    return t;
+  };
+  WaitFor([&] { return texts().size() >= size_t(kCount) && rig.Ready(); }, 90000);
+  EXPECT_EQ(texts(), wanted);
 }
 
 } // namespace
