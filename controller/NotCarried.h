@@ -26,7 +26,8 @@ std::vector<std::string> NotCarriedLines(const VZelXmlNode& source, const VZelXm
                                          const TPageName& pageName = {});
 
 // A user as the user tree and the pickers show one: the name, else the phone, else the place; a name
-// another user of the table shares is told with the phone ("Jan (+420601222000)").
+// another user of the table shares is told with the phone ("Jan (+420601222000)"), and a name and
+// phone another shares with the place too ("Jan (+420601222000) [U1]").
 std::string NotCarriedUserCaption(const VZelXmlNode& user);
 
 // A user's call-pulse output as a file gives it ("$05"), as the user tree shows it: "pulse on call DOut 6".

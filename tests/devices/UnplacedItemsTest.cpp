@@ -219,6 +219,46 @@ TEST(UnplacedItemsOfAnAnalogUnit, NameTheUserAsThePageDoesAndTheEventsList)
     EXPECT_NE(errors.find(said), std::string::npos) << said << "\n" << errors;
 }
 
+// Two users of one name and one phone are told apart by their places in the table, in the A series'
+// table and in the analog units'.
+TEST(UnplacedItemsOfTwinUsers, NameEachByItsPlace)
+{
+  DeviceRig rig(ProgramModules());
+  ASSERT_EQ(rig.New(A4, 2, 0), CreateeepGoOn);
+  rig.controller->UpdateXml();
+  VZelXmlNode& root = rig.controller->GetXml();
+  for (const char* path : {"configuration/UserList/User[id=0]", "configuration/UserList/User[id=1]"}) {
+    VZelXmlNode* user = ElementAt(root, path);
+    for (const auto& [name, value] :
+         {std::pair{"name", "Jan Novak"}, {"phone", "+420777000111"}, {"code", "5555"}, {"Bogus", "x"}})
+      user->SetAttribute(name, value, true);
+  }
+  QFile fixture(QString::fromStdString(AnalogUnitFixturesDir()) + "/19D382-v3.xml");
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+  std::string analog = fixture.readAll().toStdString();
+  for (const char* id : {"0", "1"}) {
+    const std::string from = std::string("<User globalID=\"") + id + "\">";
+    const size_t at = analog.find(from), end = analog.find("</User>", at);
+    ASSERT_NE(end, std::string::npos) << from;
+    analog.replace(at, end - at, std::string("<User globalID=\"") + id + "\" Bogus=\"x\"><Name>Alice &amp; Bob</Name>" +
+                                     "<Phone>+420601000001</Phone><Prefix></Prefix><Code>1234</Code>");
+  }
+  const struct {
+    QStringList simulator;
+    std::string xml;
+    std::string user;
+  } cases[] = {{{"--type", "A4-D3-80", "--version", "2.00"}, root.SaveToString(), "Jan Novak (+420777000111)"},
+               {{"--type", "19-D3-82", "--version", "3.00"}, analog, "Alice & Bob (+420601000001)"}};
+  for (const auto& c : cases) {
+    const UnattendedWrite run = WriteUnattended(c.simulator, c.xml, "twins.xml", "en_US.UTF-8");
+    const std::string errors = run.errors.toStdString();
+    ExpectRefusedUnwritten(c.simulator, run);
+    for (const char* place : {" [U0]", " [U1]"})
+      EXPECT_NE(errors.find("User " + c.user + place + ", \xE2\x80\x9C" "Bogus\xE2\x80\x9D: not used"), std::string::npos)
+          << errors;
+  }
+}
+
 struct EnabledRow {
   const char* name;
   const char* tag;   // in place of the event's start tag
