@@ -221,10 +221,17 @@ bool HoldsItems(const std::string& list)
 // A user as the user tree and the pickers show one: the name, else the phone, else the place. A name
 // another user of the table shares is told with the phone (else the place), and one that shares the
 // phone too with the place as well, so two lines never stand for one person.
+std::u16string UserTableText(const VZelXmlNode& user, const char* name)
+{
+  if (!user.Parent() || user.Parent()->GetUpperName() != "GLOBALUSERLIST") return user.GetAttributeW(name);
+  const VZelXmlNode* e = user.FindChild(name);
+  return e ? VZelXmlNode::UnescapeTextW(e->GetRawText()) : user.GetAttributeW(name);
+}
+
 std::string NotCarriedUserCaption(const VZelXmlNode& user)
 {
-  const std::u16string name = user.GetAttributeW("name");
-  const std::u16string phoneW = user.GetAttributeW("phone");
+  const std::u16string name = UserTableText(user, "name");
+  const std::u16string phoneW = UserTableText(user, "phone");
   int place = 0;
   bool shared = false, twin = false;
   bool before = true;
@@ -232,9 +239,9 @@ std::string NotCarriedUserCaption(const VZelXmlNode& user)
     if (c == &user) before = false;
     else if (c->GetUpperName() == "USER") {
       place += before;
-      const bool sameName = c->GetAttributeW("name") == name;
+      const bool sameName = UserTableText(*c, "name") == name;
       shared |= sameName && !name.empty();
-      twin |= sameName && c->GetAttributeW("phone") == phoneW;
+      twin |= sameName && UserTableText(*c, "phone") == phoneW;
     }
   }
   const std::string phone = platform::WideToUi(phoneW);

@@ -79,31 +79,6 @@ std::string WrittenOnText()
   return date + " " + TimeToHMS(0, false, 1, now - std::floor(now));
 }
 
-// A user of the analog units' table, whose texts are elements, as NotCarriedUserCaption names one of
-// the A series: the name, else the phone, else the place; a shared name with the phone, a shared name
-// and phone with the place too.
-std::string GlobalUserCaption(const VZelXmlNode& list, const VZelXmlNode& user, const std::string& id)
-{
-  const auto text = [](const VZelXmlNode& u, const char* name) {
-    const VZelXmlNode* e = u.FindChild(name);
-    return platform::WideToUi(e ? VZelXmlNode::UnescapeTextW(e->GetRawText()) : std::u16string());
-  };
-  const std::string name = text(user, "name"), phone = text(user, "phone"), at = "[U" + id + "]";
-  bool shared = false, twin = false;
-  for (int i = 0; i < list.GetChildCount(); ++i) {
-    const VZelXmlNode* other = list.GetChild(i);
-    if (other == &user || other->GetUpperName() != "USER") continue;
-    const bool sameName = text(*other, "name") == name;
-    shared |= sameName && !name.empty();
-    twin |= sameName && text(*other, "phone") == phone;
-  }
-  if (name.empty()) return phone.empty() ? at : "(" + phone + ")" + (twin ? " " + at : "");
-  std::string who = name;
-  if (shared) who += " (" + (phone.empty() ? at : phone) + ")";
-  if (twin && !phone.empty()) who += " " + at;
-  return who;
-}
-
 // A user's cell of the user table as the page shows it: the user (name, else phone, else place) and
 // the column; what has no column there, by the name the file gives it; a call-pulse output a table
 // without them cannot hold as its user tree would show it. A row of a list the module's page shows
@@ -147,7 +122,7 @@ std::string PlaceAsShown(const std::string& where, const VZelXmlNode* doc, const
     for (int i = 0; i < list->GetChildCount(); ++i) {
       const VZelXmlNode* user = list->GetChild(i);
       if (user->GetUpperName() != "USER" || user->GetAttribute(global ? "globalID" : "id") != id) continue;
-      who = global ? GlobalUserCaption(*list, *user, id) : NotCarriedUserCaption(*user);
+      who = NotCarriedUserCaption(*user);
     }
   if (who.empty()) who = "[U" + id + "]";
   if (pulse)
