@@ -18,12 +18,21 @@ constexpr const char* kReplacedName = "ReplacedUser";
 
 VZelXmlNode* KeptConfiguration(VZelXmlNode& root) { return root.FindChild("configuration"); }
 
+// The A series' user table, or the analog units' ("GlobalUserList"), whose references name a user by
+// "globalID".
 VZelXmlNode* KeptUserTable(VZelXmlNode* configuration)
 {
   if (!configuration) return nullptr;
   for (int c = 0; c < configuration->GetChildCount(); ++c)
-    if (configuration->GetChild(c)->GetUpperName() == "USERLIST") return configuration->GetChild(c);
+    if (const std::string name = configuration->GetChild(c)->GetUpperName();
+        name == "USERLIST" || name == "GLOBALUSERLIST")
+      return configuration->GetChild(c);
   return nullptr;
+}
+
+const char* KeptNumberName(const VZelXmlNode* table)
+{
+  return table && table->GetUpperName() == "GLOBALUSERLIST" ? "globalID" : "id";
 }
 
 // The table's users in the order the table reads them: a reference's number is a place in it.
@@ -68,13 +77,17 @@ std::u16string KeptHeldForm(const VZelXmlNode& user, const char* attribute)
 {
   bool lost = false;
   std::u16string folded;
-  const std::string held = WideToCodePageFolded(user.GetAttributeW(attribute), kDeviceCodePage, folded, lost);
-  return lost || !user.AttributeDecodes(attribute) ? std::u16string() : CodePageToWide(held, kDeviceCodePage);
+  const std::string held = WideToCodePageFolded(UserTableText(user, attribute), kDeviceCodePage, folded, lost);
+  // The analog units' table gives its texts as elements.
+  const bool global = user.Parent() && user.Parent()->GetUpperName() == "GLOBALUSERLIST";
+  const VZelXmlNode* element = global ? user.FindChild(attribute) : nullptr;
+  const bool decodes = element ? element->TextReadsWhole() : user.AttributeDecodes(attribute);
+  return lost || !decodes ? std::u16string() : CodePageToWide(held, kDeviceCodePage);
 }
 
-int KeptNumberOf(const VZelXmlNode& reference)
+int KeptNumberOf(const VZelXmlNode& reference, const char* numberName)
 {
-  const std::string text = reference.GetAttribute("id");
+  const std::string text = reference.GetAttribute(numberName);
   int pos = 0;
   const int n = NextIntegerBase(pos, text, -1, 10);
   return text.empty() || pos != int(text.size()) ? -1 : n;
@@ -98,7 +111,7 @@ TKeptUsers MarkKeptRecipients(VZelXmlNode& root)
   const VZelXmlNode* table = KeptUserTable(configuration);
   if (!table) return kept;
   for (const VZelXmlNode* u : KeptTableUsers(*table))
-    kept.users.push_back({u->GetAttributeW("name"), u->GetAttributeW("phone"), NotCarriedUserCaption(*u)});
+    kept.users.push_back({UserTableText(*u, "name"), UserTableText(*u, "phone"), NotCarriedUserCaption(*u)});
   for (VZelXmlNode* reference : KeptReferences(*configuration, table, "USER")) reference->SetName(kKeptName);
   kept.marked = true;
   return kept;
@@ -110,6 +123,7 @@ std::vector<TDroppedRecipient> RehomeKeptRecipients(VZelXmlNode& root, const TKe
   VZelXmlNode* configuration = KeptConfiguration(root);
   if (!kept.marked || !configuration) return dropped;
   const VZelXmlNode* table = KeptUserTable(configuration);
+  const char* numberName = KeptNumberName(table);
   const std::vector<const VZelXmlNode*> now = table ? KeptTableUsers(*table) : std::vector<const VZelXmlNode*>{};
   const auto same = [&now](size_t at, const TKeptUsers::User& who) {
     return at < now.size() && KeptHeldForm(*now[at], "name") == who.name && KeptHeldForm(*now[at], "phone") == who.phone;
@@ -124,7 +138,7 @@ std::vector<TDroppedRecipient> RehomeKeptRecipients(VZelXmlNode& root, const TKe
   };
   for (VZelXmlNode* reference : KeptReferences(*configuration, table, "KEPTUSER")) {
     reference->SetName("User");
-    const int number = KeptNumberOf(*reference);
+    const int number = KeptNumberOf(*reference, numberName);
     // A number the table held no user for was no recipient: the load tells it as before.
     if (number < 0 || number >= int(kept.users.size())) continue;
     const TKeptUsers::User& who = kept.users[size_t(number)];
@@ -134,19 +148,19 @@ std::vector<TDroppedRecipient> RehomeKeptRecipients(VZelXmlNode& root, const TKe
       while (place < now.size() && !same(place, who)) ++place;
     }
     if (place < now.size()) {
-      if (place != size_t(number)) reference->SetAttribute("id", std::to_string(place), true);
+      if (place != size_t(number)) reference->SetAttribute(numberName, std::to_string(place), true);
       continue;
     }
     dropped.push_back({who.caption, KeptItemOf(*reference, *configuration)});
     remove(reference);
   }
   for (VZelXmlNode* reference : KeptReferences(*configuration, table, "REPLACEDUSER")) {
-    const int number = KeptNumberOf(*reference);
+    const int number = KeptNumberOf(*reference, numberName);
     if (number >= 0 && number < int(kept.users.size())) {
       const TKeptUsers::User& who = kept.users[size_t(number)];
       bool stays = false;
       for (const VZelXmlNode* given : KeptReferences(*reference->Parent(), nullptr, "USER")) {
-        const int at = KeptNumberOf(*given);
+        const int at = KeptNumberOf(*given, numberName);
         stays |= at >= 0 && same(size_t(at), who);
       }
       if (!stays) dropped.push_back({who.caption, KeptItemOf(*reference, *configuration)});

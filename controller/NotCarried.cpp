@@ -219,26 +219,37 @@ bool HoldsItems(const std::string& list)
 } // namespace
 
 // A user as the user tree and the pickers show one: the name, else the phone, else the place. A name
-// another user of the table shares is told with the phone (else the place), so two lines never
-// stand for one person.
+// another user of the table shares is told with the phone (else the place), and one that shares the
+// phone too with the place as well, so two lines never stand for one person.
+std::u16string UserTableText(const VZelXmlNode& user, const char* name)
+{
+  if (!user.Parent() || user.Parent()->GetUpperName() != "GLOBALUSERLIST") return user.GetAttributeW(name);
+  const VZelXmlNode* e = user.FindChild(name);
+  return e ? VZelXmlNode::UnescapeTextW(e->GetRawText()) : user.GetAttributeW(name);
+}
+
 std::string NotCarriedUserCaption(const VZelXmlNode& user)
 {
-  const std::u16string name = user.GetAttributeW("name");
+  const std::u16string name = UserTableText(user, "name");
+  const std::u16string phoneW = UserTableText(user, "phone");
   int place = 0;
-  bool shared = false;
+  bool shared = false, twin = false;
   bool before = true;
   for (const VZelXmlNode* c : Elements(*user.Parent())) {
     if (c == &user) before = false;
     else if (c->GetUpperName() == "USER") {
       place += before;
-      shared |= !name.empty() && c->GetAttributeW("name") == name;
+      const bool sameName = UserTableText(*c, "name") == name;
+      shared |= sameName && !name.empty();
+      twin |= sameName && UserTableText(*c, "phone") == phoneW;
     }
   }
-  const std::string phone = platform::WideToUi(user.GetAttributeW("phone"));
+  const std::string phone = platform::WideToUi(phoneW);
   const std::string at = "[U" + std::to_string(place) + "]";
   std::string who = platform::WideToUi(name);
-  if (who.empty()) return phone.empty() ? at : "(" + phone + ")";
+  if (who.empty()) return phone.empty() ? at : "(" + phone + ")" + (twin ? " " + at : "");
   if (shared) who += " (" + (phone.empty() ? at : phone) + ")";
+  if (twin && !phone.empty()) who += " " + at;
   return who;
 }
 

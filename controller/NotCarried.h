@@ -26,8 +26,12 @@ std::vector<std::string> NotCarriedLines(const VZelXmlNode& source, const VZelXm
                                          const TPageName& pageName = {});
 
 // A user as the user tree and the pickers show one: the name, else the phone, else the place; a name
-// another user of the table shares is told with the phone ("Jan (+420601222000)").
+// another user of the table shares is told with the phone ("Jan (+420601222000)"), and a name and
+// phone another shares with the place too ("Jan (+420601222000) [U1]").
+// The A series' table holds a user's texts in attributes, the analog units' ("GlobalUserList") in elements.
 std::string NotCarriedUserCaption(const VZelXmlNode& user);
+// A user's text ("name", "phone") as the table's file gives it, decoded.
+std::u16string UserTableText(const VZelXmlNode& user, const char* name);
 
 // A user's call-pulse output as a file gives it ("$05"), as the user tree shows it: "pulse on call DOut 6".
 std::string NotCarriedCallPulse(const std::string& given, const TCaptionText& text);

@@ -1,6 +1,7 @@
 // The configuration document "EEPROMmap" and the raw image file.
 #include "controller/ConfigurationFiles.h"
 #include "controller/NotCarried.h"
+#include "controller/RowsShown.h"
 #include "controller/VUniModule.h"
 
 #include "foundation/DateText.h"
@@ -80,14 +81,23 @@ std::string WrittenOnText()
 
 // A user's cell of the user table as the page shows it: the user (name, else phone, else place) and
 // the column; what has no column there, by the name the file gives it; a call-pulse output a table
-// without them cannot hold as its user tree would show it. Any other place stays its document path.
+// without them cannot hold as its user tree would show it. A row of a list the module's page shows
+// (a phone row, a list a row opens) goes by the row and its column as the page names them. Any other
+// place stays its document path.
 // The A series holds a user's texts in attributes, the analog units in elements. given: the cell's text
 // (or the file's value) as the file writes it.
-std::string PlaceAsShown(const std::string& where, const VZelXmlNode* doc, const std::string& given)
+std::string PlaceAsShown(const std::string& where, const VZelXmlNode* doc, const std::string& given,
+                         const IRowsShown* rows)
 {
   static const std::string kUsers = "configuration/UserList/User[id=";
   static const std::string kGlobalUsers = "configuration/GlobalUserList/User[globalid=";
   const bool global = where.rfind(kGlobalUsers, 0) == 0;
+  std::string row, rowItem, rowColumn;
+  if (!global && rows && rows->RowShown(where, row, rowItem, rowColumn)) {
+    if (!rowColumn.empty())
+      return FormatArgs(VUniModule::Text("LoadProblemRowCell", "%1, sloupec „%2“"), {row, rowColumn});
+    return rowItem.empty() ? row : FormatArgs(VUniModule::Text("LoadProblemRowItem", "%1, „%2“"), {row, rowItem});
+  }
   if (!global && where.rfind(kUsers, 0) != 0) return platform::Utf8ToUi(where);
   const std::string& users = global ? kGlobalUsers : kUsers;
   const size_t close = where.find(']', users.size());
@@ -107,22 +117,12 @@ std::string PlaceAsShown(const std::string& where, const VZelXmlNode* doc, const
   std::string who;
   // A name the cell refused is named as the file writes it, not as far as it decodes.
   if (field == "name") who = platform::Utf8ToUi(given);
-  const auto text = [global](const VZelXmlNode& user, const char* name) {
-    const VZelXmlNode* e = global ? user.FindChild(name) : nullptr;
-    return platform::WideToUi(global ? (e ? VZelXmlNode::UnescapeTextW(e->GetRawText()) : std::u16string())
-                                     : user.GetAttributeW(name));
-  };
   const char* listPath = global ? "configuration/GlobalUserList" : "configuration/UserList";
   if (const VZelXmlNode* list = who.empty() && doc ? const_cast<VZelXmlNode*>(doc)->FindPath(listPath, false) : nullptr)
     for (int i = 0; i < list->GetChildCount(); ++i) {
       const VZelXmlNode* user = list->GetChild(i);
       if (user->GetUpperName() != "USER" || user->GetAttribute(global ? "globalID" : "id") != id) continue;
-      if (!global) {
-        who = NotCarriedUserCaption(*user);
-        continue;
-      }
-      who = text(*user, "name");
-      if (who.empty() && !text(*user, "phone").empty()) who = "(" + text(*user, "phone") + ")";
+      who = NotCarriedUserCaption(*user);
     }
   if (who.empty()) who = "[U" + id + "]";
   if (pulse)
@@ -357,13 +357,15 @@ std::string RefusalText(TLoadProblem::TReason reason)
 std::string VUniModule::LoadProblemsText(const std::string& heading) const
 {
   std::string text = heading;
+  // Rows a page shows of a list the file keys otherwise are named as the page names them.
+  const IRowsShown* rows = dynamic_cast<const IRowsShown*>(Module(CurrentIndex));
   for (const TLoadProblem& p : LoadProblems_) {
     // The program's own changes are told apart (TellLoadChanges).
     if (p.kind == TLoadProblem::lpChanged) continue;
     // The file's text as it stands there, whatever the interface's code page lacks.
     const std::string given = platform::Utf8ToUi(p.text);
     // A line of what was not carried is in the interface's words already.
-    text += "\n" + (p.kind == TLoadProblem::lpNotCarried ? p.where : PlaceAsShown(p.where, Xml.get(), p.text));
+    text += "\n" + (p.kind == TLoadProblem::lpNotCarried ? p.where : PlaceAsShown(p.where, Xml.get(), p.text, rows));
     switch (p.kind) {
     case TLoadProblem::lpNotCarried:
     case TLoadProblem::lpChanged: break;

@@ -4,6 +4,7 @@
 #include "analog/AnalogXml.h"
 #include "analog/VOneAnaInput7.h"
 #include "controller/VUniModule.h"
+#include "devices/a-series/NewLayoutMap.h"
 #include "foundation/XmlUtils.h"
 #include "lists/VActionList.h"
 #include "lists/VKX6UserList.h"
@@ -151,11 +152,16 @@ void BuildUserTable(VPluggedMemoryMap& module, uint8_t variant, const Groups& gr
   users.Users->SetXmlNode(groups.userList);
   users.UsersNotify = &settings.Add(
       std::make_unique<VKX6UserList>(nullptr, *users.Users, "HintUsersNotify", "Zasílat kopie STATUS"));
-  users.UsersNotify->SetXmlNode(analogxml::FindOrAddElement(groups.userLists, "UsersNotify"));
   users.UsersCanConfig = &settings.Add(
       std::make_unique<VKX6UserList>(nullptr, *users.Users, "HintUsersCanConfigure", "Mohou konfigurovat"));
   users.UsersCanConfig->WarnEmptyCodes = true;
-  users.UsersCanConfig->SetXmlNode(analogxml::FindOrAddElement(groups.userLists, "UsersCanConfig"));
+  auto* shown = dynamic_cast<VNewLayoutMap*>(&module);
+  for (auto [list, name] : {std::pair{users.UsersNotify, "UsersNotify"}, {users.UsersCanConfig, "UsersCanConfig"}}) {
+    VZelXmlNode* element = analogxml::FindOrAddElement(groups.userLists, name);
+    list->SetXmlNode(element);
+    // Named by the caption the page gives the list.
+    if (shown) shown->ShowList(*element, [list] { return list->GetCaption(); });
+  }
 }
 
 GeneralFlags BuildStaticHead(VPluggedMemoryMap& module, Groups& groups, uint8_t flags, uint8_t forcedMask,

@@ -4,12 +4,14 @@
 #include "analog/VOneAnaOutput7.h"
 #include "controller/VUniModule.h"
 #include "devices/a-series/OlderImport.h"
+#include "foundation/XmlText.h"
 #include "foundation/XmlUtils.h"
 #include "lists/VActionList.h"
 #include "lists/VMostGlobalUserList.h"
 #include "model/VConfigByteArray.h"
 #include "model/VESGroups.h"
 #include "model/VSetting.h"
+#include "platform/UiText.h"
 #include "protocol/KxMonitoringView.h"
 
 #include <QIODevice>
@@ -165,6 +167,7 @@ VZelXmlNode& VNewLayoutMap::StartBuild()
   VZelXmlNode* configuration = root.FindChild("configuration");
   if (!configuration) configuration = root.AddChild("configuration");
   configuration->Clear(false);
+  ShownLists.clear();
   ReservedWords = std::make_unique<std::vector<std::string>>(std::vector<std::string>{
       "STATE", "STAV", "BACK", "ZPET", "NOBACK", "NEZPET", "RESET", "SHUTDOWN", "NAME", "JMENO"});
   return *configuration;
@@ -175,6 +178,7 @@ VActionList& VNewLayoutMap::NewActionList(uint16_t code, VZelXmlNode* element, c
 {
   auto& list = Owner.SettingsRoot()->Add(std::make_unique<VActionList>(nullptr, code, *Users, key, number, pattern));
   list.SetXmlNode(element);
+  if (element) ShowList(*element, [&list] { return list.GetCaption(); });
   ActionTable[size_t(TableIndex(code))] = &list;
   return list;
 }
@@ -192,6 +196,26 @@ void VNewLayoutMap::WalkActionTable(VESG8Group& events, VEepSettingGroup& whole)
     events.addSubSetting(list->GetRef());
     whole.addSubSetting(list->GetBody());
   }
+}
+
+void VNewLayoutMap::ShowList(const VZelXmlNode& element, std::function<std::string()> caption)
+{
+  ShownLists.emplace_back(element.GetPath(), std::move(caption));
+}
+
+bool VNewLayoutMap::RowShown(const std::string& where, std::string& row, std::string& item, std::string& column) const
+{
+  for (const auto& [path, caption] : ShownLists) {
+    if (where.size() < path.size() || !xmltext::SameTextAscii(where.substr(0, path.size()), path)) continue;
+    if (where.size() > path.size() && where[path.size()] != '/') continue;
+    row = caption();
+    item = where.size() > path.size() ? where.substr(path.size() + 1) : std::string();
+    if (item.rfind('@', 0) == 0) item.erase(0, 1);
+    item = platform::Utf8ToUi(item);
+    column.clear();
+    return true;
+  }
+  return false;
 }
 
 void VNewLayoutMap::FinishBuild()
@@ -214,6 +238,7 @@ void VNewLayoutMap::ForgetItems()
   DigitalOutputs.fill(nullptr);
   DigitalInputs.fill(nullptr);
   std::fill(ActionTable.begin(), ActionTable.end(), nullptr);
+  ShownLists.clear();
   Users = nullptr;
   StationName = nullptr;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "controller/RowsShown.h"
 #include "controller/VPluggedMemoryMap.h"
 #include "devices/a-series/A4Records.h"
 #include "devices/a-series/Conversions.h"
@@ -41,7 +42,7 @@ public:
 
 // The base of the modules of the newer image layout: their digital inputs and outputs, their action
 // table by event code, and the steps every build and teardown of theirs share.
-class VNewLayoutMap : public VPluggedMemoryMap {
+class VNewLayoutMap : public VPluggedMemoryMap, public IRowsShown {
 public:
   VNewLayoutMap(VUniModule& owner, int enabled, int brandVariant, int actionTableSize);
   ~VNewLayoutMap() override;
@@ -76,6 +77,11 @@ public:
   virtual int NumberedEventCount() const = 0;
   virtual int DigitalOutputCount() const = 0;
 
+  // A list the file replaces whole (an action list, a list of users), by its element: the caption
+  // its window gives names what the file holds in it that has no place (interface code page).
+  void ShowList(const VZelXmlNode& element, std::function<std::string()> caption);
+  bool RowShown(const std::string& where, std::string& row, std::string& item, std::string& column) const override;
+
 protected:
   // The table entry of an event code; throws std::out_of_range outside the module's ranges.
   virtual int TableIndex(uint16_t code) const = 0;
@@ -101,4 +107,5 @@ protected:
 private:
   std::vector<VActionList*> ActionTable;
   std::unique_ptr<KxMonitoringIo> MonitoringIo;
+  std::vector<std::pair<std::string, std::function<std::string()>>> ShownLists;
 };

@@ -146,6 +146,8 @@ VUserList& VAnalogUnitMap::Event(VEepSettingGroup& events, VZelXmlNode* eventsXm
   VZelXmlNode* users = element->AddChild("UserList");
   XmlViews.push_back(std::make_unique<XmlNodeElement>(*users));
   list.SetXmlNode(XmlViews.back().get());
+  // Named by the list's window, which the event's row opens.
+  ShowRow(*users, [&list] { return list.GetCaption(); });
   return list;
 }
 
@@ -167,7 +169,18 @@ void VAnalogUnitMap::BuildPhoneBook(int generation)
   phones->SetKeyAttribute("name");
   VESGDakGroup& numbers = StringGroup("eeTelNumbers");
   u.Phones.resize(kPhones);
-  PhoneRows({"User", 1, false}, numbers, nullptr, phones, u.Phones, u.Accept, u.Events);
+  // The 23-D3-82's page and the others' caption their columns apart.
+  static const older::PhoneColumns adc3{{"LabelADC3TelNumber", "Telefonní číslo"},
+                                        {"LabelADC3TelAccept", "Příkazy"},
+                                        {"LabelADC3TelSend", "Zasílat stav"},
+                                        {}};
+  static const older::PhoneColumns ostrel{{"LabelOstrelTelNumber", "Telefonní číslo"},
+                                          {"LabelOstrelTelAccept", "Přijímat příkazy"},
+                                          {"LabelOstrelTelSend", "Zasílat stav"},
+                                          {}};
+  const bool ostrelPage = Profile().Type == 0x23D382;
+  PhoneRows({"User", 1, false, true, 1, ostrelPage ? &ostrel : &adc3}, numbers, nullptr, phones, u.Phones, u.Accept,
+            u.Events);
   u.AlwaysInternational = &AlwaysInternational(b.general, false, u.Phones);
   ClosePointers(generation == 2 ? 140 : 130, 37, 2);
   FinishUnit();

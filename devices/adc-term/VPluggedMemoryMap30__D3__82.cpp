@@ -44,7 +44,9 @@ const older::OutputRowPlan kTerm30OutputRows{{{older::OutputPart::Name, "Name"},
 const older::AnalogRowPlan kTerm30AnalogRows{older::AnalogElements("ValueInState", "MentionInState"), false, false,
                                              kxterm::kRawLow, kxterm::kRawHigh};
 // Phones T1..T8, kept as "T0".."T7" in the file.
-const older::PhoneRowPlan kTerm30PhoneRows{"User", 0, true};
+const older::PhoneColumns kTerm30PhoneColumns{
+    {"LabelTelPhone", "Telefonní číslo"}, {"LabelTelAccept", "Příjem SMS"}, {"LabelTelSend", "Události"}, {}};
+const older::PhoneRowPlan kTerm30PhoneRows{"User", 0, true, true, 1, &kTerm30PhoneColumns};
 
 } // namespace
 

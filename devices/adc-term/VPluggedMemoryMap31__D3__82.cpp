@@ -271,7 +271,9 @@ void VPluggedMemoryMap31__D3__82::Build(uint32_t typeCode, int major)
   VZelXmlNode* phones = configuration.AddChild("PhoneNumbers");
   phones->SetKeyAttribute("name");
   VESGDakGroup& numbers = StringGroup("eeTelNumbers");
-  PhoneRows({"User", 1, false, HasEventsTo()}, numbers, nullptr, phones);
+  static const older::PhoneColumns columns{
+      {"LabelTelPhone", "Telefonní číslo"}, {"LabelTelAccept", "Přijímat příkazy"}, {"LabelTelSend", "Události"}, {}};
+  PhoneRows({"User", 1, false, HasEventsTo(), 1, &columns}, numbers, nullptr, phones);
   AlwaysInternational(general, false);
 
   if (HasSendEvents()) {

@@ -15,6 +15,7 @@
 #include "model/VSVBA_TelNum.h"
 #include "model/VSetting.h"
 #include "model/ValueConstraints.h"
+#include "platform/UiText.h"
 #include "protocol/KxMonitoringView.h"
 
 namespace older {
@@ -257,6 +258,7 @@ VZelXmlNode& VOlderLayoutMap::StartBuild(std::unique_ptr<TReport> report, std::v
   Configuration = root.FindChild("configuration");
   if (!Configuration) Configuration = root.AddChild("configuration");
   Configuration->Clear(false);
+  ShownRows.clear();
   ReservedWords = std::make_unique<std::vector<std::string>>(std::move(reservedWords));
   return *Configuration;
 }
@@ -449,6 +451,13 @@ void VOlderLayoutMap::PhoneRows(const older::PhoneRowPlan& plan, VESGDakGroup& n
   for (size_t i = 0; i < rows.size(); ++i) {
     VZelXmlNode* row = phones->AddChild(std::string(plan.element) + " name=\"T" +
                                         std::to_string(int(i) + plan.firstNumber) + "\"");
+    const std::string shown = "T" + std::to_string(int(i) + plan.shownFirst);
+    // The page shows only the columns the unit keeps.
+    older::PhoneColumns columns = *plan.columns;
+    if (!plan.eventsTo) columns.events.key = nullptr;
+    if (!prefixes) columns.prefix.key = nullptr;
+    ShowRow(*row, [shown] { return FormatArgs(VUniModule::Text("LoadProblemPhoneRow", "Telefon %1"), {shown}); },
+            &columns);
     older::PhoneRow& phone = rows[i];
     phone.Number = plan.pdu ? static_cast<VSettingVarByteArray*>(&root.Add(std::make_unique<VSVBA_TelNumPDU>()))
                             : &root.Add(std::make_unique<VSVBA_TelNumOpen>());
@@ -487,6 +496,45 @@ void VOlderLayoutMap::AlwaysInternational(VZelXmlNode* general, bool pdu)
   Settings.AlwaysInternational = &AlwaysInternational(general, pdu, Settings.Phones);
 }
 
+const older::PhoneColumns older::kOlderPhoneColumns{{"LabelTelNumber", "Telefonní číslo"},
+                                                     {"LabelTelAcceptSMS", "Příjem SMS"},
+                                                     {"LabelTelSendEvents", "Události"},
+                                                     {"LabelTelPrefix", "Prefix zpráv"}};
+
+void VOlderLayoutMap::ShowRow(const VZelXmlNode& element, std::function<std::string()> caption,
+                              const older::PhoneColumns* columns)
+{
+  ShownRows.push_back({element.GetPath(), std::move(caption), columns ? std::optional(*columns) : std::nullopt});
+}
+
+bool VOlderLayoutMap::RowShown(const std::string& where, std::string& row, std::string& item,
+                               std::string& column) const
+{
+  for (const ShownRow& r : ShownRows) {
+    if (where.size() < r.path.size() || !xmltext::SameTextAscii(where.substr(0, r.path.size()), r.path)) continue;
+    if (where.size() > r.path.size() && where[r.path.size()] != '/') continue;
+    row = r.caption();
+    item = where.size() > r.path.size() ? where.substr(r.path.size() + 1) : std::string();
+    const bool attribute = item.rfind('@', 0) == 0;
+    if (attribute) item.erase(0, 1);
+    column.clear();
+    // A cell of the row is an element the row holds; an attribute or what lies deeper has no column.
+    if (r.columns && !attribute && item.find('/') == std::string::npos) {
+      const std::pair<const char*, older::PageCaption> cells[] = {{"Phone", r.columns->phone},
+                                                                  {"AcceptSMSFrom", r.columns->accept},
+                                                                  {"SendEventsTo", r.columns->events},
+                                                                  {"Prefix", r.columns->prefix}};
+      for (const auto& [name, caption] : cells)
+        if (caption.key && xmltext::SameTextAscii(item, name))
+          column = modelsvc::SuffixedText("FormMain", caption.key, caption.czech);
+    }
+    // What has no column is told by its name as the file writes it.
+    item = platform::Utf8ToUi(item);
+    return true;
+  }
+  return false;
+}
+
 void VOlderLayoutMap::FinishBuild()
 {
   StationName = Settings.StationName;
@@ -509,6 +557,7 @@ void VOlderLayoutMap::Teardown()
   if (IControllerWindow* window = ControllerWindow()) window->MonitoringIo(nullptr);
   if (FrameObject) FrameObject->HidePages();
   Settings = TOlderSettings{};
+  ShownRows.clear();
   StationName = nullptr;
   Configuration = nullptr;
   Pointers = nullptr;

@@ -1,4 +1,5 @@
 #pragma once
+#include "controller/RowsShown.h"
 #include "controller/VPluggedMemoryMap.h"
 #include "model/VSettingByte.h"
 #include "model/VSettingVarByteArray.h"
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -94,12 +96,25 @@ struct OutputRowPlan {
 // the pulse lengths.
 extern const OutputRowPlan kOutputGroupRows;
 
+// A caption of a unit's page: its key in the page's language section ("FormMain") and its Czech default.
+struct PageCaption {
+  const char* key;
+  const char* czech;
+};
+// The captions of the phone rows' columns on a unit's page.
+struct PhoneColumns {
+  PageCaption phone, accept, events, prefix;
+};
+extern const PhoneColumns kOlderPhoneColumns;  // the older units' page
+
 // How a unit's phone rows differ.
 struct PhoneRowPlan {
   const char* element = "Phone";  // the row element: "Phone" or "User"
   int firstNumber = 1;            // the file names row 0 "T0" or "T1"
   bool pdu = false;               // numbers as semi-octets, else as open text
   bool eventsTo = true;           // the send-events bit has an element
+  int shownFirst = 1;             // the page shows row 0 as "T0" or "T1"
+  const PhoneColumns* columns = &kOlderPhoneColumns;
 };
 
 // One part of a digital-input row and the element a unit's files give it.
@@ -171,7 +186,7 @@ public:
 using OlderFrameFactory = std::function<std::unique_ptr<IOlderLayoutFrame>(VOlderLayoutMap& module)>;
 
 // The base of the older-layout modules.
-class VOlderLayoutMap : public VPluggedMemoryMap {
+class VOlderLayoutMap : public VPluggedMemoryMap, public IRowsShown {
 public:
   // The header of the older units; the analog units and terminals have 64 bytes.
   static constexpr int kShortHeaderLength = 32;
@@ -196,6 +211,8 @@ public:
   virtual bool LiveAnalogInput(int index, KxAnalogTexts& out) const;
 
   TOlderSettings Settings;
+
+  bool RowShown(const std::string& where, std::string& row, std::string& item, std::string& column) const override;
 
 protected:
   std::string FileModelName() const override;
@@ -255,6 +272,10 @@ protected:
 
   // The layout invalidated, the frame bound, the settings accepted and translated.
   void FinishBuild();
+  // A row of a list the page shows, by its element: the caption names it (in the interface's code
+  // page, as the language is when asked); with columns, a phone row's children are its cells.
+  void ShowRow(const VZelXmlNode& element, std::function<std::string()> caption,
+               const older::PhoneColumns* columns = nullptr);
 
   VZelXmlNode* Configuration = nullptr;
   VESGDakCRC* Pointers = nullptr;
@@ -266,6 +287,12 @@ private:
   // The module's channels as the live-values window asks for them.
   std::unique_ptr<KxMonitoringIo> MonitoringIo;
   std::unique_ptr<TReport> ReportObject;
+  struct ShownRow {
+    std::string path;
+    std::function<std::string()> caption;
+    std::optional<older::PhoneColumns> columns;
+  };
+  std::vector<ShownRow> ShownRows;
 };
 
 // Element forms of the settings the XML keeps as the pages show them, so a module loads and saves

@@ -73,7 +73,7 @@ const older::OutputRowPlan kKx2OutputRows{{{OutputPart::Name, "Name"},
                                         {OutputPart::Negate, "Negate"},
                                         {OutputPart::Mention, "InStateMessage"}},
                                        older::CommandPrefixes::LaterAgainstEarlier};
-const older::PhoneRowPlan kKx2PhoneRows{"Phone", 0, true};
+const older::PhoneRowPlan kKx2PhoneRows{"Phone", 0, true, true, 0};
 
 } // namespace
 

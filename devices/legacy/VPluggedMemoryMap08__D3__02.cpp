@@ -290,7 +290,12 @@ void VPluggedMemoryMap08__D3__02::BuildSettings(int variant)
     // The unit reads a list at its address even when it is empty: it takes its closing 0.
     in.Phones->GetEep()->AbsentWhenEmpty = false;
     image.addSubSetting(in.Phones->GetEep());
-    if (row) in.Phones->SetXmlNode(Element(FindOrAddElement(row, "Phones")));
+    if (row) {
+      VZelXmlNode* phones = FindOrAddElement(row, "Phones");
+      in.Phones->SetXmlNode(Element(phones));
+      // Named by the list's window, which the input's row opens.
+      ShowRow(*phones, [list = in.Phones] { return list->GetCaption(); });
+    }
     Pointers->addSubSetting(in.Phones->GetEep()->GetAddrWord());
   }
 

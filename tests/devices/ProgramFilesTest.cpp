@@ -4,11 +4,15 @@
 #include "devices/DeviceModules.h"
 #include "devices/ui/DeviceFrames.h"
 #include "devices/a-series/DeviceRig.h"
+#include "controller/VUniModule.h"
 #include "foundation/XmlUtils.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +66,103 @@ TEST(ProgramFiles, AnImportTellsOnlyWhatTheUserLoses)
               named ? std::vector<std::string>{"OUT Y6: NotCarriedField_Name="} : std::vector<std::string>{});
   }
 }
+
+// An import into an analog unit keeps the events' users that the file's table holds too, found by who
+// they are as the device holds them, and names each one it drops so that no two people share a line.
+struct AnalogKeptCase {
+  const char* label;
+  std::vector<std::pair<std::string, std::string>> held, file;  // users: name (UTF-8), phone
+  std::map<std::string, std::string> kept;                      // held user -> who they are afterwards
+  std::vector<std::string> named;                                // the users named as dropped
+};
+
+void PrintTo(const AnalogKeptCase& c, std::ostream* out) { *out << c.label; }
+
+std::string UserTable(const std::vector<std::pair<std::string, std::string>>& users)
+{
+  std::string table = "<GlobalUserList>";
+  for (size_t k = 0; k < users.size(); ++k)
+    table += "<User globalID=\"" + std::to_string(k) + "\"><Name>" + users[k].first + "</Name><Phone>" +
+             users[k].second + "</Phone><Prefix></Prefix><Code></Code></User>";
+  return table + "</GlobalUserList>";
+}
+
+// The events' users of a document, by event (those naming someone): each as "name phone" of the
+// document's table.
+std::map<std::string, std::vector<std::string>> EventUsers(VZelXmlNode& root)
+{
+  std::vector<std::string> table;
+  VZelXmlNode* users = root.FindPath("configuration/GlobalUserList", false);
+  for (int c = 0; users && c < users->GetChildCount(); ++c)
+    table.push_back(users->GetChild(c)->FindChild("Name")->GetText() + " " +
+                    users->GetChild(c)->FindChild("Phone")->GetText());
+  std::map<std::string, std::vector<std::string>> out;
+  VZelXmlNode* events = root.FindPath("configuration/Events", false);
+  for (int e = 0; events && e < events->GetChildCount(); ++e) {
+    VZelXmlNode* list = events->GetChild(e)->FindChild("UserList");
+    std::vector<std::string>& reached = out[events->GetChild(e)->GetAttribute("id")];
+    for (int u = 0; list && u < list->GetChildCount(); ++u) {
+      const size_t at = size_t(std::stoi(list->GetChild(u)->GetAttribute("globalID")));
+      reached.push_back(at < table.size() ? table[at] : "?");
+    }
+  }
+  std::erase_if(out, [](const auto& event) { return event.second.empty(); });
+  return out;
+}
+
+class AnalogImportKeeps : public ::testing::TestWithParam<AnalogKeptCase> {};
+
+TEST_P(AnalogImportKeeps, WhomTheDeviceHoldsByNameAndPhone)
+{
+  const AnalogKeptCase& c = GetParam();
+  QFile fixture(QString::fromStdString(kxtest::AnalogUnitFixturesDir()) + "/19D382-v3.xml");
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+  std::string held = fixture.readAll().toStdString();
+  const size_t from = held.find("<GlobalUserList>"), to = held.find("</GlobalUserList>");
+  ASSERT_NE(to, std::string::npos);
+  held.replace(from, to + 17 - from, UserTable(c.held));
+  // A file of the sister type that gives the table and no events.
+  const std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<EEPROMmap><information>"
+                           "<Device>23-D3-82</Device><Version>3.0</Version></information><configuration>" +
+                           UserTable(c.file) + "</configuration></EEPROMmap>\n";
+  kxtest::DeviceRig rig(ModulesWithFrames());
+  rig.window.language.texts = {{"NotCarriedRecipient", "RECIPIENT %1"}};
+  ASSERT_TRUE(rig.LoadXml(held));
+  rig.controller->UpdateXml();
+  const std::map<std::string, std::vector<std::string>> before = EventUsers(rig.controller->GetXml());
+  rig.messages.answers = {1};  // import into the configuration held
+  ASSERT_TRUE(rig.LoadXml(file));
+  ASSERT_TRUE(rig.controller->LoadImported());
+  rig.controller->UpdateXml();
+  std::map<std::string, std::vector<std::string>> expected;
+  for (const auto& [event, users] : before)
+    for (const std::string& who : users)
+      if (c.kept.count(who)) expected[event].push_back(c.kept.at(who));
+  EXPECT_EQ(EventUsers(rig.controller->GetXml()), expected);
+  std::vector<std::string> named;
+  for (const TLoadProblem& p : rig.controller->LoadProblems())
+    if (p.kind == TLoadProblem::lpNotCarried && p.where.rfind("RECIPIENT ", 0) == 0)
+      named.push_back(p.where.substr(0, p.where.find(": ")));
+  std::sort(named.begin(), named.end());
+  EXPECT_EQ(named, c.named);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnalogImportKeeps,
+    ::testing::Values(
+        // The unit has no "Å": the configuration holds "Asa Both"; the file writes "Åsa Both", first.
+        AnalogKeptCase{"FoldedName",
+                       {{"Held Zero", "+420601111000"}, {"Asa Both", "+420601222000"}, {"Held Two", "+420601333000"}},
+                       {{"\xC3\x85sa Both", "+420601222000"}, {"File One", "+420602111000"}},
+                       {{"Asa Both +420601222000", "Asa Both +420601222000"}},
+                       {"RECIPIENT Held Two", "RECIPIENT Held Zero"}},
+        // Two users of one name dropped: each named with the phone, never one line for both.
+        AnalogKeptCase{"SharedName",
+                       {{"Jan Novak", "+420601111000"}, {"Jan Novak", "+420601222000"}, {"Both", "+420601333000"}},
+                       {{"Both", "+420601333000"}, {"File One", "+420602111000"}},
+                       {{"Both +420601333000", "Both +420601333000"}},
+                       {"RECIPIENT Jan Novak (+420601111000)", "RECIPIENT Jan Novak (+420601222000)"}}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ProgramFiles, EverySampleAndFixtureLoadsWithoutAProblem)
 {

@@ -1260,6 +1260,12 @@ const ImpNamesCase kImpNamesCases[] = {
      {{"Jan Novak", "+420601111000"}, {"Jan Novak", "+420601222000"}, {"Both", "+420601333000"}},
      {{"File Zero", "+420602111000"}, {"Both", "+420601333000"}}, {},
      "Both +420601333000", {"RECIPIENT Jan Novak (+420601111000)", "RECIPIENT Jan Novak (+420601222000)"}},
+    // Two users of one name and one phone dropped: each named by its place too.
+    {"SharedNameAndPhone", "A4D380", "B5v201",
+     {{"Jan Novak", "+420601111000"}, {"Jan Novak", "+420601111000"}, {"Both", "+420601333000"}},
+     {{"File Zero", "+420602111000"}, {"Both", "+420601333000"}}, {},
+     "Both +420601333000",
+     {"RECIPIENT Jan Novak (+420601111000) [U0]", "RECIPIENT Jan Novak (+420601111000) [U1]"}},
 };
 
 // An older file replaces the user lists and events it converts into: the held members that the
