@@ -71,13 +71,13 @@ Form::~Form()
 
 bool Form::event(QEvent* e)
 {
-  // The desktop put the form elsewhere as it opened (now and then a box at the screen's corner,
-  // although told its place): back to its place while it follows the main window. Twice at most: a
-  // user who drags it at once is not held back.
+  // The desktop put the form elsewhere as it opened (a box reopened at once is now and then taken
+  // to the screen's corner, although told its place): back to its place while it follows the main
+  // window. Twice at most once shown: a user who drags it at once is not held back.
   if (e->type() == QEvent::Move && e->spontaneous() && isWindow() && isVisible() && placedAt_ && pos() != *placedAt_ &&
-      !ownPlace_ && Following() && putBack_ < 2)
+      PlacedByProgram() && Following() && (awaitingDesktop_ || putBack_ < 2))
     if (QWidget* main = MainForm(); main && main != this && main->isVisible()) {
-      ++putBack_;
+      if (!awaitingDesktop_) ++putBack_;
       Place(*main);
     }
   if (e->type() == QEvent::WindowActivate) {
@@ -163,8 +163,9 @@ void Form::WaitForDesktop()
 {
   // The desktop shows the window once it has placed and framed it, which on a busy machine comes
   // long after the program asked: the moment of following counts from then.
+  // A window hidden just before may still count as shown until the desktop's word on that arrives.
   QWindow* window = windowHandle();
-  if (!window || window->isExposed()) return DesktopShowed();
+  if (!window) return DesktopShowed();
   window->installEventFilter(this);
 }
 
@@ -179,7 +180,7 @@ bool Form::eventFilter(QObject* watched, QEvent* e)
   if (e->type() == QEvent::Expose && awaitingDesktop_ && watched == windowHandle() && windowHandle()->isExposed())
     DesktopShowed();
   if (e->type() == QEvent::Move && watched == MainForm() && watched != this && isVisible() && isWindow() &&
-      placedAt_ && pos() == *placedAt_ && !ownPlace_ && Following())
+      placedAt_ && pos() == *placedAt_ && PlacedByProgram() && Following())
     Place(*MainForm());
   return QWidget::eventFilter(watched, e);
 }
@@ -192,7 +193,7 @@ void Form::Place(const QWidget& main)
   const QScreen* screen = main.screen();
   const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(), outer);
   QPoint at;
-  if (ownPlace_ && openedAs_ != Placement::OverMainAlways) {
+  if (!PlacedByProgram()) {
     at = KeptOnScreen(pos(), outer, area);
   } else if (openedAs_ == Placement::BesideMain) {
     const QWidget* strip = MainStripSlot().data();
@@ -212,6 +213,8 @@ void Form::Place(const QWidget& main)
   move(at);
   placedAt_ = pos();
 }
+
+bool Form::PlacedByProgram() const { return !ownPlace_ || openedAs_ == Placement::OverMainAlways; }
 
 bool Form::Following() const { return awaitingDesktop_ || int32_t(followUntil_ - TickCount()) > 0; }
 

@@ -46,6 +46,9 @@ private:
   // From its opening until a moment after the desktop first showed it: the desktop may still tell the
   // main window's place, or move the form.
   bool Following() const;
+  // Not where the user left it: a form the user never moved, or one that opens over the main window
+  // each time.
+  bool PlacedByProgram() const;
   void WaitForDesktop();
   void DesktopShowed();
 

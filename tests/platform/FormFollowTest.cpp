@@ -88,6 +88,21 @@ TEST_F(FormFollow, ADesktopThatShowsTheFormLateStillFindsItFollowing)
   EXPECT_EQ(form.pos(), stays) << "its moment is over";
 }
 
+// A box that opens over the main window each time is put back where the desktop moves it as it
+// opens again (now and then the screen's corner), though the user moved it aside the time before.
+TEST_F(FormFollow, AReopenedBoxIsPutBackWhereTheDesktopMovesIt)
+{
+  form.SetPlacement(platform::Placement::OverMainAlways);
+  Open();
+  form.move(form.pos() + QPoint(-50, 40));  // the user's
+  form.hide();
+  Open();
+  ASSERT_LE(FromCentre().manhattanLength(), 2);
+  form.windowHandle()->setPosition(0, 0);  // the desktop's
+  QCoreApplication::processEvents();
+  EXPECT_LE(FromCentre().manhattanLength(), 2);
+}
+
 // A form follows in the place it opened in, though its placement is set otherwise once it is open
 // (the first run's settings open beside the main window, later ones over it).
 TEST_F(FormFollow, ItFollowsInThePlaceItOpenedIn)
