@@ -71,13 +71,13 @@ Form::~Form()
 
 bool Form::event(QEvent* e)
 {
-  // The desktop put the form elsewhere as it opened (now and then a box at the screen's corner,
-  // although told its place): back to its place while it follows the main window. Twice at most: a
-  // user who drags it at once is not held back.
+  // The desktop put the form elsewhere as it opened (a box reopened at once is now and then taken
+  // to the screen's corner, although told its place): back to its place while it follows the main
+  // window. Twice at most once shown: a user who drags it at once is not held back.
   if (e->type() == QEvent::Move && e->spontaneous() && isWindow() && isVisible() && placedAt_ && pos() != *placedAt_ &&
-      !ownPlace_ && Following() && putBack_ < 2)
+      PlacedByProgram() && Following() && (awaitingDesktop_ || putBack_ < 2))
     if (QWidget* main = MainForm(); main && main != this && main->isVisible()) {
-      ++putBack_;
+      if (!awaitingDesktop_) ++putBack_;
       Place(*main);
     }
   if (e->type() == QEvent::WindowActivate) {
@@ -103,6 +103,7 @@ void Form::setVisible(bool visible)
   if (visible && isWindow() && isVisible() && MainForm() && MainForm() != this) {
     // The next notice in an open box, of another size: over the main window as the first was.
     if (placement_ == Placement::OverMainAlways && MainForm()->isVisible()) {
+      openedAs_ = placement_;
       Place(*MainForm());
       followUntil_ = TickCount() + kFollowMainMs;
       putBack_ = 0;
@@ -112,8 +113,10 @@ void Form::setVisible(bool visible)
     activateWindow();
     return;
   }
-  if (visible && isWindow() && !isVisible()) OpenByMain();
+  const bool opening = visible && isWindow() && !isVisible();
+  if (opening) OpenByMain();
   QWidget::setVisible(visible);
+  if (opening && awaitingDesktop_) WaitForDesktop();
 }
 
 void Form::BecomeDialog()
@@ -130,8 +133,10 @@ void Form::BecomeDialog()
 
 void Form::OpenByMain()
 {
+  awaitingDesktop_ = false;
   QWidget* main = MainForm();
   if (!main || main == this || !main->isVisible()) return;
+  openedAs_ = placement_;
   // A window of its own (no parent) still belongs to the main window: the desktop keeps it above
   // the main window and with it.
   BecomeDialog();
@@ -145,8 +150,8 @@ void Form::OpenByMain()
   if (!testAttribute(Qt::WA_Resized)) adjustSize();
   Place(*main);
   // The desktop may tell the main window's frame and place only after the form opened (on a first
-  // start): until the user moves the form, it follows for a moment.
-  followUntil_ = TickCount() + kFollowMainMs;
+  // start): until the user moves the form, it follows until a moment after the desktop showed it.
+  awaitingDesktop_ = true;
   putBack_ = 0;
   if (!watchingMain_) {
     main->installEventFilter(this);
@@ -154,10 +159,28 @@ void Form::OpenByMain()
   }
 }
 
+void Form::WaitForDesktop()
+{
+  // The desktop shows the window once it has placed and framed it, which on a busy machine comes
+  // long after the program asked: the moment of following counts from then.
+  // A window hidden just before may still count as shown until the desktop's word on that arrives.
+  QWindow* window = windowHandle();
+  if (!window) return DesktopShowed();
+  window->installEventFilter(this);
+}
+
+void Form::DesktopShowed()
+{
+  awaitingDesktop_ = false;
+  followUntil_ = TickCount() + kFollowMainMs;
+}
+
 bool Form::eventFilter(QObject* watched, QEvent* e)
 {
+  if (e->type() == QEvent::Expose && awaitingDesktop_ && watched == windowHandle() && windowHandle()->isExposed())
+    DesktopShowed();
   if (e->type() == QEvent::Move && watched == MainForm() && watched != this && isVisible() && isWindow() &&
-      placedAt_ && pos() == *placedAt_ && !ownPlace_ && Following())
+      placedAt_ && pos() == *placedAt_ && PlacedByProgram() && Following())
     Place(*MainForm());
   return QWidget::eventFilter(watched, e);
 }
@@ -170,9 +193,9 @@ void Form::Place(const QWidget& main)
   const QScreen* screen = main.screen();
   const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(), outer);
   QPoint at;
-  if (ownPlace_ && placement_ != Placement::OverMainAlways) {
+  if (!PlacedByProgram()) {
     at = KeptOnScreen(pos(), outer, area);
-  } else if (placement_ == Placement::BesideMain) {
+  } else if (openedAs_ == Placement::BesideMain) {
     const QWidget* strip = MainStripSlot().data();
     // Measured on the screen: the desktop's frame may not be known yet, nor may the main window's
     // height be what its frame says.
@@ -191,7 +214,9 @@ void Form::Place(const QWidget& main)
   placedAt_ = pos();
 }
 
-bool Form::Following() const { return int32_t(followUntil_ - TickCount()) > 0; }
+bool Form::PlacedByProgram() const { return !ownPlace_ || openedAs_ == Placement::OverMainAlways; }
+
+bool Form::Following() const { return awaitingDesktop_ || int32_t(followUntil_ - TickCount()) > 0; }
 
 bool Form::HasSizeableBorder() const
 {

@@ -43,15 +43,23 @@ private:
   void OpenByMain();
   void BecomeDialog();
   void Place(const QWidget& main);
-  // For a moment after it opens: the desktop may still tell the main window's place, or move the form.
+  // From its opening until a moment after the desktop first showed it: the desktop may still tell the
+  // main window's place, or move the form.
   bool Following() const;
+  // Not where the user left it: a form the user never moved, or one that opens over the main window
+  // each time.
+  bool PlacedByProgram() const;
+  void WaitForDesktop();
+  void DesktopShowed();
 
   QPointer<QObject> owner_;
   BorderStyle border_ = BorderStyle::bsSizeable;
   Placement placement_ = Placement::OverMain;
+  Placement openedAs_ = Placement::OverMain;  // kept while it follows, whatever is set meanwhile
   bool ownPlace_ = false;
   std::optional<QPoint> placedAt_;
   uint32_t followUntil_ = 0;
+  bool awaitingDesktop_ = false;  // opened, not yet shown by the desktop
   int putBack_ = 0;  // times the desktop's move was undone since it opened
   bool watchingMain_ = false;
 };

@@ -91,6 +91,15 @@ void WaitForWindowManager()
   ASSERT_TRUE(sync.Wait()) << "the window manager does not answer";
 }
 
+// The program showed the window (within ms, on a busy machine late) and the desktop put it on the
+// screen: its answer is waited for, not guessed.
+bool ShownOnDesktop(const QWidget& w, int ms = 30000)
+{
+  if (!RunUntil([&] { return w.isVisible(); }, ms)) return false;
+  WaitForWindowManager();
+  return RunUntil([&] { return OnScreen(w); }, ms);
+}
+
 // The window's frame centred over the main window's, to a title bar's height (the desktop frames them).
 void ExpectCentredOverMain(const QWidget& w, const QWidget& main)
 {
@@ -124,7 +133,8 @@ struct DesktopProgram {
   explicit DesktopProgram(std::vector<std::string> params = {}) : program(std::move(params)) {}
   void WaitRunning()
   {
-    RunUntil([&] { return program.form.IsRunning() && OnScreen(program.form); }, 10000);
+    RunUntil([&] { return program.form.IsRunning(); }, 30000);
+    ShownOnDesktop(program.form);
   }
   // Running and on screen, the first run's settings closed.
   TFormMain& Ready()
@@ -173,7 +183,7 @@ TEST(DesktopWindows, TheFirstRunsSettingsStandClearOfThePortBoxAndConnect)
   d.WaitRunning();
   TFormMain& main = d.program.form;
   TFormOptions& options = main.OptionsWindow();
-  ASSERT_TRUE(RunUntil([&] { return OnScreen(options); }, 5000));
+  ASSERT_TRUE(ShownOnDesktop(options));
   WaitForWindowManager();  // the desktop's last word on its place
   EXPECT_EQ(TransientFor(options), qulonglong(main.winId()));
   ExpectClearOf(options, main, {"ComboComm", "BtnConnect", "ReadEEPROM"});
@@ -207,7 +217,7 @@ TEST(DesktopWindows, ThePagesDialogsStayOverTheMainWindow)
     SCOPED_TRACE(c.name);
     frame->PageControlKXA7->setCurrentWidget(c.sheet);
     QTest::mouseClick(c.button, Qt::LeftButton);
-    ASSERT_TRUE(RunUntil([&] { return OnScreen(*c.form); }, 5000));
+    ASSERT_TRUE(ShownOnDesktop(*c.form));
     RunUntil([&] { return TransientFor(*c.form) != 0 && Above(*c.form, main); }, 3000, 100);
     EXPECT_EQ(TransientFor(*c.form), qulonglong(main.winId()));
     // A click on the main window: the dialog goes behind it where the desktop lets it.
@@ -232,7 +242,7 @@ TEST(DesktopWindows, NoticesAndQuestionsOpenCentredOverTheMainWindow)
   WaitForWindowManager();
   TFormMsgBox& box = main.MessageWindow();
   box.AddMessage("First notice", "KX Init", platform::MB_ICONWARNING);
-  ASSERT_TRUE(RunUntil([&] { return OnScreen(box); }, 5000));
+  ASSERT_TRUE(ShownOnDesktop(box));
   WaitForWindowManager();
   EXPECT_EQ(TransientFor(box), qulonglong(main.winId()));
   ExpectCentredOverMain(box, main);
@@ -241,7 +251,7 @@ TEST(DesktopWindows, NoticesAndQuestionsOpenCentredOverTheMainWindow)
   box.BtnOkClick();
   // Answered once it is on the screen.
   QTimer::singleShot(0, &box, [&] {
-    ASSERT_TRUE(RunUntil([&] { return OnScreen(box); }, 5000));
+    ASSERT_TRUE(ShownOnDesktop(box));
     ExpectCentredOverMain(box, main);
     box.Button1Click();
   });
@@ -268,7 +278,7 @@ TEST(DesktopWindows, TheReadNoticeOpensCentredOverTheMainWindowEachTime)
   TFormMsgBox& box = main.MessageWindow();
   const auto read = [&] {
     main.ReadEEPROMClick();
-    return RunUntil([&] { return box.QueueLength() > 0 && OnScreen(box); }, 60000);
+    return RunUntil([&] { return box.QueueLength() > 0; }, 60000) && ShownOnDesktop(box);
   };
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i ? "second read" : "first read");
@@ -281,7 +291,7 @@ TEST(DesktopWindows, TheReadNoticeOpensCentredOverTheMainWindowEachTime)
   SCOPED_TRACE("after another notice");
   box.AddMessage(std::string(3, '\n') + "A longer notice before the read's, which the user has not yet seen to the end, "
                  "in a box of its own size." + std::string(3, '\n'), "KX Init", platform::MB_ICONWARNING);
-  ASSERT_TRUE(RunUntil([&] { return OnScreen(box); }, 5000));
+  ASSERT_TRUE(ShownOnDesktop(box));
   ExpectCentredOverMain(box, main);
   const QSize first = box.size();
   main.ReadEEPROMClick();
@@ -317,7 +327,7 @@ TEST(DesktopWindows, UndockedLiveValuesStandBesideTheMainWindow)
   TFormMonitoring& live = main.MonitoringWindow();
   ASSERT_FALSE(live.isWindow());
   live.BtnUndockClick();
-  ASSERT_TRUE(RunUntil([&] { return OnScreen(live); }, 5000));
+  ASSERT_TRUE(ShownOnDesktop(live));
   WaitForWindowManager();  // the desktop's last word on its place
   EXPECT_EQ(TransientFor(live), qulonglong(main.winId()));
   ExpectClearOf(live, main, {"ComboComm", "BtnConnect", "ReadEEPROM", "WriteEEPROM"});
