@@ -1,6 +1,7 @@
 #include "platform/UiText.h"
 
 #include "platform/CodePage.h"
+#include "platform/QuotedCharacters.h"
 
 #include <QString>
 #include <atomic>
@@ -88,9 +89,8 @@ std::string UiToConsole(std::string_view text)
 {
   QString shown;
   for (const QChar c : UiToQString(text)) {
-    if (c.category() == QChar::Other_Control && c != QLatin1Char('\n'))
-      shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-    else shown += c;
+    const QString code = c == QLatin1Char('\n') ? QString() : ControlCharacterCode(c.unicode());
+    shown += code.isEmpty() ? QString(c) : code;
   }
   const QByteArray bytes = shown.toLocal8Bit();
   return std::string(bytes.constData(), size_t(bytes.size()));

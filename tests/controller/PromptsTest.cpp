@@ -299,7 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          DialRuleCase{"SlashAndDot", "+420 777/111.222", "+420777111222", ""},
                                          DialRuleCase{"Blank", " ", nullptr, ""},
                                          DialRuleCase{"Letter", "12a4", nullptr, "\"a\""},
-                                         DialRuleCase{"Semicolon", "777;1", nullptr, "\";\""}),
+                                         DialRuleCase{"Semicolon", "777;1", nullptr, "\";\""},
+                                         DialRuleCase{"ControlAndLetter", "777\x1b\xE8", nullptr, "\\x1b, \"\xE8\""}),
                        ::testing::Values(DialRoute::Station, DialRoute::Typed, DialRoute::WindowPhone,
                                          DialRoute::UnattendedPhone)),
     DialRuleName);

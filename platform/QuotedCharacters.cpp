@@ -1,0 +1,27 @@
+#include "platform/QuotedCharacters.h"
+
+#include "platform/UiText.h"
+
+#include <QString>
+
+namespace platform {
+
+QString ControlCharacterCode(char32_t character)
+{
+  if (QChar::category(character) != QChar::Other_Control) return {};
+  return QStringLiteral("\\x%1").arg(uint(character), 2, 16, QLatin1Char('0'));
+}
+
+std::string QuotedCharacters(std::u16string_view characters)
+{
+  QString shown;
+  // By code points: a letter outside the Basic Multilingual Plane is one character, not two halves.
+  for (const char32_t c : QString::fromStdU16String(std::u16string(characters)).toUcs4()) {
+    if (!shown.isEmpty()) shown += QStringLiteral(", ");
+    const QString code = ControlCharacterCode(c);
+    shown += code.isEmpty() ? QLatin1Char('"') + QString::fromUcs4(&c, 1) + QLatin1Char('"') : code;
+  }
+  return QStringToUi(shown);
+}
+
+} // namespace platform
