@@ -39,5 +39,7 @@ std::string DialRefusal(const std::string& given, bool commandLine, std::string&
       commandLine ? VUniModule::Text("PhoneUndialable",
                                      "Číslo %1 zadané za /PHONE= obsahuje znaky, které modem nevytočí: %2. Zadejte je bez nich.")
                   : VUniModule::Text("DialUndialable", "Číslo %1 obsahuje znaky, které modem nevytočí: %2. Nic nebylo vytočeno.");
-  return FormatArgs(text, {TVarRec(given), TVarRec(platform::QuotedCharacters(UndialableCharacters(given)))});
+  // The number as given, but a control character in it by its code: the line is shown whole.
+  return FormatArgs(text, {TVarRec(platform::ControlsAsCodes(given)),
+                           TVarRec(platform::QuotedCharacters(UndialableCharacters(given)))});
 }

@@ -12,6 +12,18 @@ QString ControlCharacterCode(char32_t character)
   return QStringLiteral("\\x%1").arg(uint(character), 2, 16, QLatin1Char('0'));
 }
 
+QString ControlsAsCodes(const QString& text, bool lineFeeds)
+{
+  QString shown;
+  for (const char32_t c : text.toUcs4()) {
+    const QString code = lineFeeds && c == U'\n' ? QString() : ControlCharacterCode(c);
+    shown += code.isEmpty() ? QString::fromUcs4(&c, 1) : code;
+  }
+  return shown;
+}
+
+std::string ControlsAsCodes(std::string_view uiText) { return QStringToUi(ControlsAsCodes(UiToQString(uiText), false)); }
+
 std::string QuotedCharacters(std::u16string_view characters)
 {
   QString shown;

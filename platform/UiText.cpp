@@ -87,12 +87,7 @@ QString UiToQString(std::string_view text) { return QString::fromStdU16String(Ui
 
 std::string UiToConsole(std::string_view text)
 {
-  QString shown;
-  for (const QChar c : UiToQString(text)) {
-    const QString code = c == QLatin1Char('\n') ? QString() : ControlCharacterCode(c.unicode());
-    shown += code.isEmpty() ? QString(c) : code;
-  }
-  const QByteArray bytes = shown.toLocal8Bit();
+  const QByteArray bytes = ControlsAsCodes(UiToQString(text), true).toLocal8Bit();
   return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
