@@ -3,27 +3,24 @@
 #include "controller/VUniModule.h"
 #include "foundation/PhoneNumberArg.h"
 #include "foundation/ZelFormat.h"
+#include "platform/QuotedCharacters.h"
+#include "platform/UiText.h"
 
-#include <cstdint>
-#include <cstdio>
+#include <QString>
 
 namespace {
 
-// Each character quoted, a control character by its code.
-std::string QuotedCharacters(const std::string& chars)
+// The characters of the number as the user gave it that the modem cannot dial, each once: whole
+// characters, not the bytes of the interface's text ("č", a letter its code page lacks).
+std::u16string UndialableCharacters(const std::string& given)
 {
-  std::string text;
-  for (const char c : chars) {
-    if (!text.empty()) text += ", ";
-    if (uint8_t(c) < 0x20 || c == 0x7F) {
-      char code[8];
-      std::snprintf(code, sizeof code, "0x%02X", unsigned(uint8_t(c)));
-      text += code;
-    } else {
-      text += std::string("\"") + c + "\"";
-    }
+  std::u32string refused;
+  for (const char32_t c : QString::fromStdU16String(platform::UiToWide(given)).toUcs4()) {
+    std::string byRule;
+    if (c < 0x80) DialNumber(std::string(1, char(c)), byRule);
+    if ((c >= 0x80 || !byRule.empty()) && refused.find(c) == std::u32string::npos) refused += c;
   }
-  return text;
+  return QString::fromUcs4(refused.data(), qsizetype(refused.size())).toStdU16String();
 }
 
 } // namespace
@@ -42,5 +39,7 @@ std::string DialRefusal(const std::string& given, bool commandLine, std::string&
       commandLine ? VUniModule::Text("PhoneUndialable",
                                      "Číslo %1 zadané za /PHONE= obsahuje znaky, které modem nevytočí: %2. Zadejte je bez nich.")
                   : VUniModule::Text("DialUndialable", "Číslo %1 obsahuje znaky, které modem nevytočí: %2. Nic nebylo vytočeno.");
-  return FormatArgs(text, {TVarRec(given), TVarRec(QuotedCharacters(refused))});
+  // The number as given, but a control character in it by its code: the line is shown whole.
+  return FormatArgs(text, {TVarRec(platform::ControlsAsCodes(given)),
+                           TVarRec(platform::QuotedCharacters(UndialableCharacters(given)))});
 }

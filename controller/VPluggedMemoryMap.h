@@ -112,7 +112,8 @@ public:
   // The module's texts set by language, in the order PutLanguageTexts takes them; none by default.
   // The wizard's templates record where each stands, so the wizard fills them as the module will.
   virtual std::vector<LanguageText> LanguageTexts() const { return {}; }
-  // Puts the given texts (device bytes) where the language's go, one for each of LanguageTexts.
+  // Puts the given texts where the language's go, one for each of LanguageTexts: interface text, as
+  // modelsvc::Text gives it (the setting takes it as a typed value would come).
   virtual void PutLanguageTexts(const std::vector<std::string>& texts) {}
 
   // Helpers of the builds.

@@ -17,6 +17,7 @@
 #include "foundation/ZelFormat.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/QuotedCharacters.h"
 #include "platform/UiText.h"
 
 #include <QIODevice>
@@ -375,7 +376,7 @@ std::string VUniModule::LoadProblemsText(const std::string& heading) const
       text += p.letters.empty() ? RefusalText(p.reason)
                                 : FormatArgs(Text("LoadProblemRefusedChars",
                                                   "pole tyto znaky nepojme, platí výchozí: %1"),
-                                             {RefusedCharactersText(Utf8ToWide(p.letters))});
+                                             {platform::QuotedCharacters(Utf8ToWide(p.letters))});
       break;
     case TLoadProblem::lpTwice: text += ": " + Text("LoadProblemTwice", "uvedeno podruhé, platí první"); break;
     case TLoadProblem::lpElement: text += ": " + Text("LoadProblemElement", "nepoužito"); break;

@@ -20,19 +20,6 @@ std::string FoldedLettersText(std::u16string_view letters, bool plain)
   return platform::WideToUi(shown);
 }
 
-std::string RefusedCharactersText(std::u16string_view characters)
-{
-  std::u16string shown;
-  for (char16_t ch : characters) {
-    if (!shown.empty()) shown += u", ";
-    // Appended piece by piece: GCC 12 warns (-Wrestrict) on the temporary of a "+" chain.
-    shown += u'"';
-    shown += ch;
-    shown += u'"';
-  }
-  return platform::WideToUi(shown);
-}
-
 void ReportFoldedDeviceText(const std::string& typedUi)
 {
   std::u16string folded;

@@ -15,5 +15,3 @@ void ReportFoldedDeviceText(const std::string& typedUi, const std::string& heldD
 // Each character with what the field holds for it, "å → a, ß → ss", in the interface's code page:
 // the device's code page's plain letter, and with plain the field's plain form of that.
 std::string FoldedLettersText(std::u16string_view letters, bool plain);
-// The characters a field refused, each quoted ("&", "<"), in the interface's code page.
-std::string RefusedCharactersText(std::u16string_view characters);

@@ -1,6 +1,7 @@
 #include "platform/UiText.h"
 
 #include "platform/CodePage.h"
+#include "platform/QuotedCharacters.h"
 
 #include <QString>
 #include <atomic>
@@ -86,13 +87,7 @@ QString UiToQString(std::string_view text) { return QString::fromStdU16String(Ui
 
 std::string UiToConsole(std::string_view text)
 {
-  QString shown;
-  for (const QChar c : UiToQString(text)) {
-    if (c.category() == QChar::Other_Control && c != QLatin1Char('\n'))
-      shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-    else shown += c;
-  }
-  const QByteArray bytes = shown.toLocal8Bit();
+  const QByteArray bytes = ControlsAsCodes(UiToQString(text), true).toLocal8Bit();
   return std::string(bytes.constData(), size_t(bytes.size()));
 }
 

@@ -773,6 +773,7 @@ void TFormMain::MenuFileLoadDevCfgClick()
   EnsureDirectory(U(FileOwner_.Folder()));
   platform::FileDialog dialog(platform::FileDialog::Kind::Open, this);
   dialog.setObjectName("OpenDialog1");
+  dialog.DefaultExt = "xml";
   dialog.Filter = "*.xml;*.eep|*.xml;*.eep|*.eep;*.xml|*.eep;*.xml";
   dialog.InitialDir = FileOwner_.Folder();
   dialog.FileName = FileOwner_.ProposedName();
@@ -789,6 +790,7 @@ void TFormMain::MenuLoadExampleClick()
   EnsureDirectory(U(ExampleDir));
   platform::FileDialog dialog(platform::FileDialog::Kind::Open, this);
   dialog.setObjectName("OpenDialogExa");
+  dialog.DefaultExt = "xml";
   dialog.Filter = "*.xml;*.eep|*.xml;*.eep|*.eep;*.xml|*.eep;*.xml";
   dialog.InitialDir = ExampleDir;
   dialog.FileName = ExampleName;
@@ -811,6 +813,7 @@ bool TFormMain::SaveConfigAs()
   EnsureDirectory(U(FileOwner_.Folder()));
   platform::FileDialog dialog(platform::FileDialog::Kind::Save, this);
   dialog.setObjectName("SaveDialog1");
+  dialog.DefaultExt = "xml";
   dialog.Filter = "*.xml|*.xml|*.eep|*.eep";
   dialog.InitialDir = FileOwner_.Folder();
   dialog.FileName = FileOwner_.ProposedName();
@@ -824,6 +827,7 @@ void TFormMain::MenuSaveReportClick()
   VPluggedMemoryMap* module = Controller->CurrentModule();
   platform::FileDialog dialog(platform::FileDialog::Kind::Save, this);
   dialog.setObjectName("SaveDialog2");
+  dialog.DefaultExt = "html";
   dialog.Filter = "*.htm;*.html|*.htm;*.html";
   dialog.InitialDir = ReportDir.isEmpty() ? DefaultDir : ReportDir;
   dialog.FileName = QString::fromStdString(module->DefaultFileName() + ".html");

@@ -8,6 +8,7 @@
 #include "model/VSVBA_TelNum.h"
 #include "model/XmlNodeElement.h"
 #include "platform/CodePage.h"
+#include "platform/QuotedCharacters.h"
 #include "platform/UiText.h"
 
 #include <QComboBox>
@@ -188,7 +189,7 @@ bool VSettingVarByteArray2String::FindRefused()
   if (IsAccepted() || !ErrorFlag() || !control) return false;
   bool error = false;
   ParseControl(control, error);
-  NoteRefusedEdit(control, ControlText(control), {}, RefusedCharactersText(LastRefused));
+  NoteRefusedEdit(control, ControlText(control), {}, platform::QuotedCharacters(LastRefused));
   return true;
 }
 

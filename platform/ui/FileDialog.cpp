@@ -39,11 +39,14 @@ public:
   using QIdentityProxyModel::QIdentityProxyModel;
   QVariant data(const QModelIndex& index, int role) const override
   {
-    constexpr int kTypeColumn = 2, kDateColumn = 3;
-    if (role == Qt::DisplayRole && (index.column() == kTypeColumn || index.column() == kDateColumn))
+    constexpr int kSizeColumn = 1, kTypeColumn = 2, kDateColumn = 3;
+    if (role == Qt::DisplayRole && index.column() >= kSizeColumn && index.column() <= kDateColumn)
       if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
         const QModelIndex source = mapToSource(index);
         if (index.column() == kDateColumn) return DialogLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        // A size's decimal sign is the language's too ("1.14 KiB" in English, "1,14 KiB" in Czech).
+        if (index.column() == kSizeColumn)
+          return files->isDir(source) ? QString() : DialogLocale().formattedDataSize(files->size(source));
         return TypeText(files->fileInfo(source));
       }
     return QIdentityProxyModel::data(index, role);
@@ -146,6 +149,8 @@ QFileDialog* FileDialog::Make(QWidget* parent) const
     details->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
   dialog->setAcceptMode(kind_ == Kind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog->setFileMode(kind_ == Kind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  // A name typed without an extension gets the default one, before the question about replacing it.
+  dialog->setDefaultSuffix(DefaultExt);
   if (const auto& words = StoredDialogWords()) {
     dialog->setLabelText(QFileDialog::LookIn, words("LookIn", "Look in:"));
     dialog->setLabelText(QFileDialog::FileName, words("FileName", "File name:"));

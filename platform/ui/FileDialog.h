@@ -23,6 +23,8 @@ public:
   QString Filter;
   QString FileName;
   QString InitialDir;
+  // Added to a name typed without an extension ("xml"); none when empty.
+  QString DefaultExt;
 
   // Shows the dialog; true when the user chose a file (then in FileName).
   bool Execute(QWidget* parent);

@@ -242,6 +242,7 @@ struct DialRuleCase {
   const char* given;
   const char* dialled;  // nullptr: refused
   const char* named;    // what the one refusal line quotes: the characters, or nothing for an empty number
+  const char* shown = nullptr;  // the number as the line shows it, where not as given
 };
 enum class DialRoute { Station, Typed, WindowPhone, UnattendedPhone };
 
@@ -285,7 +286,7 @@ TEST_P(DialRule, DialsTheCleanNumberOrRefusesItWithOneLine)
   EXPECT_NE(controller->GetMetaState(), StateConnectingModem);
   ASSERT_EQ(lines.size(), 1u);
   const bool commandLine = route == DialRoute::WindowPhone || route == DialRoute::UnattendedPhone;
-  const std::string line = *c.named ? std::string(c.given) + "|" + c.named : commandLine ? "PhoneEmpty" : "DialEmpty";
+  const std::string line = *c.named ? std::string(c.shown ? c.shown : c.given) + "|" + c.named : commandLine ? "PhoneEmpty" : "DialEmpty";
   EXPECT_TRUE(lines[0].starts_with(line)) << lines[0];
   if (route == DialRoute::UnattendedPhone) {
     EXPECT_EQ(window.exitCodes, std::vector<int>{ExitFailure});
@@ -299,7 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          DialRuleCase{"SlashAndDot", "+420 777/111.222", "+420777111222", ""},
                                          DialRuleCase{"Blank", " ", nullptr, ""},
                                          DialRuleCase{"Letter", "12a4", nullptr, "\"a\""},
-                                         DialRuleCase{"Semicolon", "777;1", nullptr, "\";\""}),
+                                         DialRuleCase{"Semicolon", "777;1", nullptr, "\";\""},
+                                         DialRuleCase{"ControlAndLetter", "777\x1b\xE8", nullptr, "\\x1b, \"\xE8\"", "777\\x1b\xE8"}),
                        ::testing::Values(DialRoute::Station, DialRoute::Typed, DialRoute::WindowPhone,
                                          DialRoute::UnattendedPhone)),
     DialRuleName);

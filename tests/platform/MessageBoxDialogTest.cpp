@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -72,6 +73,8 @@ TEST(FileDialog, DatesFollowTheChosenLanguage)
   const QString path = dir.filePath("site.xml");
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(1170, 'x'));  // a size with decimals, written before the time is set
+  file.flush();
   const QDateTime when(QDate(2025, 12, 20), QTime(13, 5));
   ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
   file.close();
@@ -94,8 +97,34 @@ TEST(FileDialog, DatesFollowTheChosenLanguage)
       shownText = date.data().toString();
     }
     EXPECT_EQ(shownText, expected) << locale.name().toStdString();
+    EXPECT_EQ(date.siblingAtColumn(1).data().toString(), locale.formattedDataSize(1170)) << locale.name().toStdString();
   }
   platform::SetDialogLocale(before);
+}
+
+// A name typed without an extension gets the dialog's default one; a name with its own keeps it.
+TEST(FileDialog, ANameWithoutExtensionGetsTheDefaultOne)
+{
+  QTemporaryDir dir;
+  const struct {
+    const char* typed;
+    const char* chosen;
+  } cases[] = {{"nova", "nova.xml"}, {"nova.eep", "nova.eep"}, {"Čech 💧", "Čech 💧.xml"}};
+  for (const auto& c : cases) {
+    platform::FileDialog dialog(platform::FileDialog::Kind::Save);
+    dialog.InitialDir = dir.path();
+    dialog.DefaultExt = "xml";
+    QTimer::singleShot(0, [&c] {
+      auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(shown, nullptr);
+      auto* name = shown->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      name->setText(QString::fromUtf8(c.typed));
+      QMetaObject::invokeMethod(shown, "accept");
+    });
+    ASSERT_TRUE(dialog.Execute(nullptr)) << c.typed;
+    EXPECT_EQ(dialog.FileName, QDir(dir.path()).filePath(QString::fromUtf8(c.chosen)));
+  }
 }
 
 // A window closed while its file dialog is open takes the dialog with it; the choice is then none.

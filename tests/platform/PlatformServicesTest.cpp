@@ -1,6 +1,7 @@
 #include "platform/UiText.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "platform/QuotedCharacters.h"
 #include "platform/Registry.h"
 #include "platform/SettingsFile.h"
 #include "platform/Win32Error.h"
@@ -463,6 +464,33 @@ TEST(UiText, AConsoleLineShowsControlCharactersAsCodes)
     EXPECT_EQ(platform::UiToConsole(platform::Utf8ToUi(given)),
               "\"ab\\x00cd\"\\x09\\x0d\\x1b[2J\\x7f \xC5\x98\xC3\x85\\x85\nnext")
         << codePage;
+  }
+  platform::SetUiCodePage(old);
+}
+
+// Refused characters are named whole and each once as the user sees them: a letter outside the
+// interface's code page or the Basic Multilingual Plane as itself, a control character by the code a
+// console line shows, so the message is never cut at a NUL nor steered by an escape.
+TEST(UiText, RefusedCharactersAreQuotedWholeAndControlsByCode)
+{
+  struct Case {
+    std::u16string given;
+    std::u16string shown;
+  };
+  const Case cases[] = {
+      {u"&", u"\"&\""},
+      {u"\x1b", u"\\x1b"},
+      {std::u16string(1, u'\0'), u"\\x00"},
+      {u"č\u00c5", u"\"č\", \"\u00c5\""},
+      {u"a\U0001F4A7\t", u"\"a\", \"\U0001F4A7\", \\x09"},
+  };
+  const int old = platform::UiCodePage();
+  for (int codePage : {1250, 1252}) {
+    platform::SetUiCodePage(codePage);
+    for (const Case& c : cases) {
+      const std::string quoted = platform::QuotedCharacters(c.given);
+      EXPECT_EQ(platform::UiToWide(quoted), c.shown) << codePage << " " << quoted;
+    }
   }
   platform::SetUiCodePage(old);
 }

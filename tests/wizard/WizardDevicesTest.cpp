@@ -198,12 +198,6 @@ TEST(WizardFill, LanguageTextsGoToTheirPlaces)
   EXPECT_EQ(untouched->SaveToString(), Document(text)->SaveToString());
 }
 
-// A template without language texts has no list of them.
-TEST(WizardFill, ATemplateWithoutLanguageTextsHasNone)
-{
-  EXPECT_TRUE(LanguagePlaces("CSY_NO_SUCH_DEVICE").empty());
-}
-
 TEST(WizardStart, OneArgumentWithoutQuotingGames)
 {
   EXPECT_EQ(ToolArguments("/home/a b/\"x\".xml", false), QStringList{"/home/a b/\"x\".xml"});

@@ -6,6 +6,7 @@
 #include "analog/ui/TFormAnaIn7.h"
 #include "analog/ui/TFormAnaOut7.h"
 #include "analog/VOneAnaInput7.h"
+#include "controller/DialRefusal.h"
 #include "controller/NotCarried.h"
 #include "controller/VUniModule.h"
 #include "controller/ui/AppServices.h"
@@ -18,6 +19,7 @@
 #include "devices/b5/ui/TFormB5__12__F0opts.h"
 #include "devices/pages/ui/DevicePageFrame.h"
 #include "foundation/XmlUtils.h"
+#include "foundation/ZelFormat.h"
 #include "foundation/ui/MessageBoxButtons.h"
 #include "model/VSettingVarByteArray.h"
 #include "devices/ui/DeviceFrames.h"
@@ -35,6 +37,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QScreen>
 #include <QFileInfo>
 #include <QTabBar>
@@ -43,6 +47,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -288,6 +293,99 @@ void ShootNotCarried(TFormMain& form, Shooter& s, const QString& dir)
   form.MessageWindow().hide();
 }
 
+// A box as the user sees it, shot while it waits for its answer, then closed (Cancel or Escape).
+void ShootBox(QWidget& over, Shooter& s, const QString& file, const std::function<void()>& open)
+{
+  platform::MessageBoxDialog real;
+  real.ButtonTextUtf8 = LanguageButtonTextUtf8;
+  platform::MessageBoxHandler* previous = platform::SetMessageBoxHandler(&real);
+  QTimer::singleShot(400, &over, [&s, file] {
+    s.SaveScreen(file);
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  open();
+  platform::SetMessageBoxHandler(previous);
+}
+
+// Types into a field as a user does, key by key, and leaves it with Tab.
+void TypeInto(QLineEdit& edit, const QString& text)
+{
+  edit.setFocus();
+  edit.selectAll();
+  QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+  QApplication::sendEvent(&edit, &erase);
+  for (const QChar c : text) {
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(&edit, &key);
+  }
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(&edit, &enter);
+  // Unselected and left, so the picture shows the text's own colour.
+  edit.deselect();
+  edit.clearFocus();
+  Settle();
+}
+
+// The texts of the stations, the save and dial questions, the dial refusals and the international
+// prefix, with letters of every language and outside the code pages, and a report of each language.
+void ShootTextsOfAUser(TFormMain& form, Shooter& s, const QString& dir)
+{
+  TFormOptions& options = form.OptionsWindow();
+  options.show();
+  for (const char* name : {"Čerpadla Ďáblice", "Studna č. 3 💧", "åsa Ťava"}) {
+    options.BtnViaAddClick();
+    options.EditStationName->setText(QString::fromUtf8(name));
+  }
+  s.Save(options, dir + "/options-stations.png");
+  s.ListCuts(options, dir + "/options-stations");
+  options.BtnCancelClick();
+  form.SetSaved(true);
+  VUniModule& controller = *form.GetController();
+  controller.Createeep(0x01DA02, "", 2, 0, CreateeepNew, nullptr);
+  Settle();
+  form.SetSaved(false);
+  ShootBox(form, s, dir + "/question-save-to-a-file.png", [&form] { form.ConfirmDiscard(); });
+  ShootBox(form, s, dir + "/question-dial.png", [&form] {
+    platform::MessageBox(FormatArgs(VUniModule::Text("DoYouWantCall", ""), {std::string("777;1")}), "KX Init",
+                         platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+  });
+  std::string dial;
+  while (form.MessageWindow().QueueLength() > 0) form.MessageWindow().BtnOkClick();
+  for (const std::string& given : {std::string("777;1"), std::string(" "), platform::Utf8ToUi("12a4 \x1b č 💧")}) {
+    form.MessageWindow().AddMessage(DialRefusal(given, false, dial), "KX Init", platform::MB_ICONERROR);
+    form.MessageWindow().AddMessage(DialRefusal(given, true, dial), "KX Init", platform::MB_ICONERROR);
+  }
+  form.MessageWindow().show();
+  for (int n = 1; form.MessageWindow().isVisible() && n <= 6; ++n) {
+    s.Save(form.MessageWindow(), dir + QString("/dial-refusal-%1.png").arg(n));
+    form.MessageWindow().BtnOkClick();
+  }
+  form.MessageWindow().hide();
+  // The prefix as typed: refused ones red, taken ones black.
+  auto* prefix = form.findChild<QLineEdit*>("EditInternationalPrefix");
+  auto* frame = form.findChild<DevicePageFrame*>();
+  auto* pages = frame ? frame->findChild<TDevicePageControl*>() : nullptr;
+  if (prefix && pages) {
+    for (int i = 0; i < pages->count(); ++i)
+      if (pages->widget(i)->isAncestorOf(prefix)) pages->setCurrentIndex(i);
+    for (const char* typed : {"+420", "00420", "+4a2", "+1234567890", ""}) {
+      TypeInto(*prefix, QString::fromUtf8(typed));
+      s.Save(form, dir + "/prefix-" + (*typed ? QString::fromUtf8(typed) : QString("empty")) + ".png");
+    }
+    TypeInto(*prefix, "+420");
+  } else {
+    std::fprintf(stderr, "%s: no international prefix field\n", qPrintable(dir));
+  }
+  // Reports whose numbers have decimals, in the language of the window.
+  for (const auto& [type, major] : {std::pair{0xA4D380u, 2}, {0x01DA01u, 1}}) {
+    form.SetSaved(true);
+    controller.Createeep(type, "", major, type == 0x01DA01u ? 8 : 0, CreateeepNew, nullptr);
+    Settle();
+    form.SaveReport(platform::QStringToUi(dir + QString("/report-%1.html").arg(type, 6, 16, QChar('0'))));
+  }
+  form.SetSaved(true);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -355,6 +453,7 @@ int main(int argc, char** argv)
         }
       ShootWindows(form, dialogs, shooter, languageDir + "/windows");
       ShootNotCarried(form, shooter, languageDir + "/windows");
+      ShootTextsOfAUser(form, shooter, languageDir + "/windows");
     }
     ChooseLanguage(form, "Čeština");
     form.SetSaved(true);

@@ -361,12 +361,12 @@ bool TfrmMain::DefaultPickOutputFile(QString& path)
 {
   platform::FileDialog dialog(platform::FileDialog::Kind::Save, this);
   dialog.setObjectName("SaveDialog1");
+  dialog.DefaultExt = "xml";
   dialog.Title = QText("frmMain", "SaveDialog1", "Kam uložit výsledek ...");
   dialog.Filter = QText("frmMain", "SaveDialog1Filter", "Konfigurační soubor (*.xml)|*.xml");
   dialog.FileName = path;
   if (!dialog.Execute(this)) return false;
   path = dialog.FileName;
-  if (QFileInfo(path).suffix().isEmpty()) path += ".xml";
   return true;
 }
 

@@ -357,6 +357,21 @@ void AnswerNextFileDialog(QWidget* form, const QString& path)
   timer->start(5);
 }
 
+// A name typed in the save dialog without an extension is the configuration's XML file, not a refused
+// name: the dialog adds its own extension, so the save goes through and the file is the configuration's.
+TEST_F(MainWindow, ANameTypedWithoutExtensionSavesAnXmlFile)
+{
+  auto form = Make({});
+  form->GetController()->NewConfigurationClick(kType, 0x0501);
+  form->SetSaved(false);
+  AnswerNextFileDialog(form.get(), dir.filePath("site"));
+  form->MenuFileSaveDevCfgClick();
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+  EXPECT_TRUE(form->IsSaved());
+  EXPECT_TRUE(QFile::exists(dir.filePath("site.xml")));
+  EXPECT_EQ(form->FileOwner().OwnFile(), dir.filePath("site.xml"));
+}
+
 // A file of another device type imported into the configuration held is that device's file: the
 // configuration stays the held one, and so does the file a save proposes; a new configuration that
 // took such a file has none of its own, so its save asks where.

@@ -11,6 +11,7 @@
 #include "support/MessageBoxResponder.h"
 #include "support/RunUntil.h"
 #include "support/TempSettings.h"
+#include "wizard/WizardDevices.h"
 #include "wizard/ui/TfrmMain.h"
 
 #include <QCheckBox>
@@ -174,6 +175,46 @@ TEST_P(WizardLanguage, TakesTheTemplateOfItsLanguage)
 INSTANTIATE_TEST_SUITE_P(Wizard, WizardLanguage,
                          testing::Values(LanguageCase{"English", "MY STATION"}, LanguageCase{"Svenska", "MY STATION"},
                                          LanguageCase{"Čeština", "MOJE STANICE"}));
+
+// A template without language texts (no ".texts" beside it) is saved as the answers alone fill it,
+// byte for byte, in every language: the wizard's language step changes nothing of it.
+struct PlainTemplateCase {
+  const char* device;
+  const char* language;
+  int languageId;
+};
+
+class WizardPlainTemplate : public WizardForm, public testing::WithParamInterface<PlainTemplateCase> {};
+
+TEST_P(WizardPlainTemplate, IsSavedAsTheAnswersAloneFillIt)
+{
+  const PlainTemplateCase& c = GetParam();
+  TfrmMain& f = Make({std::string("/DEV=") + c.device}, c.language);
+  Show();
+  f.CheckBox11->setChecked(false);
+  f.edtUserName->setText(QString::fromUtf8("Jiří Dvořák"));
+  const QString path = dir.filePath("out.xml");
+  RunToFinish("+420123", "1234", path);
+  f.bsWizard1->Next();
+  const std::string resource = wizard::TemplateResourceName(c.languageId, f.DeviceId);
+  ASSERT_FALSE(QFile::exists(QString::fromStdString(wizard::kTemplateFolder + resource + ".texts"))) << resource;
+  EXPECT_TRUE(wizard::LanguagePlaces(resource).empty()) << resource;
+  std::string error;
+  std::unique_ptr<VZelXmlNode> expected = wizard::LoadTemplate(resource, error);
+  ASSERT_NE(expected, nullptr) << error;
+  wizard::Answers answers{"+420123", QString::fromUtf8("Jiří Dvořák"), "1234", {}, {}};
+  for (int i = 0; i < 8; ++i) answers.inputs[size_t(i)] = f.chkDIn[i]->isChecked();
+  const wizard::FillResult filled = wizard::FillConfiguration(*expected, answers);
+  EXPECT_TRUE(filled.userFound);
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll().toStdString(), expected->SaveToString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Wizard, WizardPlainTemplate,
+                         testing::Values(PlainTemplateCase{"KXA7", "Svenska", 0x041D},
+                                         PlainTemplateCase{"KX8", "Čeština", 0x0405},
+                                         PlainTemplateCase{"KXA8", "English", 0x0809}));
 
 TEST_F(WizardForm, AWholeRunSavesTheAnswersAndStartsTheToolToWrite)
 {

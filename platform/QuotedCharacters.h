@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+class QString;
+
+namespace platform {
+
+// A control character is shown by its code ("\x00", "\x1b"), so a line shows it whole and a terminal
+// takes nothing of it for a command. Empty for any other character.
+QString ControlCharacterCode(char32_t character);
+// An interface text with each control character as its code; a line feed stays where lineFeeds is
+// true (a line of several lines), else it is shown as a code too (a value quoted on one line).
+QString ControlsAsCodes(const QString& text, bool lineFeeds);
+std::string ControlsAsCodes(std::string_view uiText);
+// The characters a field or a dial refused, for a message in the interface's text: each quoted
+// ("a", "č", "💧"), a control character by its code as above, separated by commas.
+std::string QuotedCharacters(std::u16string_view characters);
+
+} // namespace platform
