@@ -141,6 +141,9 @@ public:
   bool SaveEepFile(QIODevice& file);
 
   bool ChecksumWarning = false;
+  // Where the groups placed by an address word began, in the interpretation under way: records of a
+  // device may point at one group together, so a word pointing back at such a start is no damage.
+  std::vector<int> GroupStartsRead;
   int HeaderLength = 0;
   bool NewLayout = false;
   // Two further layout options that device modules set; no layout operation reads them.

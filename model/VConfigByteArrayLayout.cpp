@@ -76,6 +76,7 @@ int VConfigByteArray::Interpret(ImageOrigin origin)
     return -1;
   }
   ChecksumWarning = false;
+  GroupStartsRead.clear();
   int position = 0;
   const bool error = Root_->Read(*this, position, length);
   int result;

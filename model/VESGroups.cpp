@@ -3,6 +3,7 @@
 #include "model/ModelServices.h"
 #include "model/VConfigByteArray.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -16,14 +17,20 @@ uint16_t ShowingCrc(const VConfigByteArray& image, int from, int to)
   return Crc16Modbus(bytes.data(), int(bytes.size()));
 }
 
-// A group placed by an address word reads where the word says: a damaged word would give it bytes of
-// the area before it (the running position is where that area ends) or of none. `extra`: bytes the
-// group owns after its children.
+// A group placed by an address word reads where the word says: a damaged word, or a damaged length
+// in the group before, would give it bytes of that area (the running position is where it ends) or
+// of none. A start an earlier word gave is a group several records share. `extra`: bytes the group
+// owns after its children.
 bool OutOfPlace(VConfigByteArray& image, VEepSettingGroup& group, int address, int position, int extra = 0)
 {
   bool missing = false;
   const int length = group.VEepSettingGroup::Measure(image, address, eeSourceShowing, missing) + extra;
-  return length > 0 && (address < position || address + length > image.GetUsedLength());
+  if (length <= 0) return false;
+  if (address + length > image.GetUsedLength()) return true;
+  const auto& starts = image.GroupStartsRead;
+  if (address < position && std::find(starts.begin(), starts.end(), address) == starts.end()) return true;
+  image.GroupStartsRead.push_back(address);
+  return false;
 }
 
 } // namespace

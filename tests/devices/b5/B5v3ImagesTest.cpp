@@ -244,8 +244,8 @@ TEST(B5v3Image, AFileLoadedSavedAndLoadedAgainKeepsItsBatteryTexts)
 namespace kxtest {
 namespace {
 
-// A file the .eep fuzz target found: its image tells the T, which the load takes after a first read
-// under the default variant.
+// A file the .eep fuzz target found: its image tells the T, and the first text of digital input 8
+// claims 122 bytes, running over the texts of the inputs after it.
 const char* const kTFoundHex =
     "0c0005f012b5000300006b030000100079b6f012b50300000e000f0000006b03ced924004c00ff00320139023c024002"
     "450278ff00004402440200dcff020000c534c5340000071e00000000000000000000000000000000fff1005d02081000"
@@ -274,17 +274,16 @@ std::string FromHex(const std::string& hex)
   return bytes;
 }
 
-TEST(B5v3Image, AFileReadAgainAsTheTSavesAsAFileThatLoadsTheSame)
+// Its text would take the bytes of the next inputs' texts: the file is refused as damaged and the
+// configuration held stays as it was.
+TEST(B5v3Image, AFileWhoseTextRunsOverTheNextGroupsIsRefused)
 {
-  B5v3Rig first;
-  ASSERT_TRUE(first.LoadEep(FromHex(kTFoundHex)));
-  EXPECT_EQ(first.Module().Options.Variant, 'T');
-  const std::string saved = first.SaveEep();
-  B5v3Rig second;
-  ASSERT_TRUE(second.LoadEep(saved));
-  EXPECT_EQ(second.Module().Options.Variant, 'T');
-  EXPECT_EQ(second.Module().AnalogInput(3)->Kind.GetValue(), 7);
-  EXPECT_TRUE(second.SaveEep() == saved);
+  B5v3Rig rig;
+  ASSERT_EQ(rig.NewV3("-T"), CreateeepGoOn);
+  const std::string held = rig.SaveEep();
+  EXPECT_FALSE(rig.LoadEep(FromHex(kTFoundHex)));
+  EXPECT_EQ(rig.Module().Options.Variant, 'T');
+  EXPECT_TRUE(rig.SaveEep() == held);
 }
 
 } // namespace
