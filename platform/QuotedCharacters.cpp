@@ -2,6 +2,7 @@
 
 #include "platform/UiText.h"
 
+#include <QList>
 #include <QString>
 
 namespace platform {
