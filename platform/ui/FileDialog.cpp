@@ -47,7 +47,7 @@ public:
         // A size's decimal sign is the language's too ("1.14 KiB" in English, "1,14 KiB" in Czech).
         if (index.column() == kSizeColumn)
           return files->isDir(source) ? QString() : DialogLocale().formattedDataSize(files->size(source));
-        return TypeText(files->fileInfo(source));
+        if (index.column() == kTypeColumn) return TypeText(files->fileInfo(source));
       }
     return QIdentityProxyModel::data(index, role);
   }

@@ -435,17 +435,6 @@ TEST_P(ProgramWrite, AnUnattendedWriteOfItsDocumentEndsWithOneAndTheDeviceHoldsI
 INSTANTIATE_TEST_SUITE_P(Table, ProgramWrite, ::testing::ValuesIn(TableRows()),
                          [](const auto& info) { return RowName(info.param); });
 
-// The memory kx-devsim serves a new device of the row with, as it saves it untouched.
-QByteArray NewDeviceMemory(const QStringList& simulator)
-{
-  QTemporaryDir dir;
-  const QString memory = dir.filePath("memory.bin");
-  DevsimPty sim(QStringList(simulator) << "--save" << memory);
-  sim.Stop();
-  QFile saved(memory);
-  return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
-}
-
 // An unattended write of a .eep whose group's address word points back into the settings before the
 // group (the 08-D3-02's third text pointer into the option bytes, the A4's input array one byte back)
 // ends with 2 and the file's reason, and the device keeps what it held.
@@ -476,7 +465,7 @@ TEST(DamagedEepUnattended, AnAddressMovedBackEndsTwoAndWritesNothing)
     EXPECT_EQ(run.exitCode, ExitFailure) << RowName(*row) << ": " << errors;
     EXPECT_NE(errors.find("cannot be read as settings of this device type"), std::string::npos) << errors;
     EXPECT_FALSE(run.memory.isEmpty()) << RowName(*row);
-    EXPECT_EQ(run.memory, NewDeviceMemory(simulator)) << RowName(*row);
+    EXPECT_EQ(run.memory, UntouchedMemory(simulator)) << RowName(*row);
   }
 }
 

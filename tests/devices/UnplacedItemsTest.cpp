@@ -80,17 +80,6 @@ std::string DocumentWith(const UnplacedRow& r)
   return xml;
 }
 
-// The memory of a simulator nobody wrote to, as it saves it when it ends.
-QByteArray UntouchedMemory(const QStringList& simulator)
-{
-  QTemporaryDir dir;
-  const QString memory = dir.filePath("memory.bin");
-  DevsimPty sim(QStringList(simulator) << "--save" << memory);
-  sim.Stop();
-  QFile saved(memory);
-  return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
-}
-
 // Refused before the device is connected: 2, the line, and the device holds what it held.
 void ExpectRefusedUnwritten(const QStringList& simulator, const UnattendedWrite& run)
 {

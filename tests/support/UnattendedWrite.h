@@ -84,4 +84,15 @@ inline UnattendedWrite WriteUnattended(const QStringList& simulator, const std::
   return result;
 }
 
+// The memory of a simulator nobody wrote to, as it saves it when it ends: what a refused write must leave.
+inline QByteArray UntouchedMemory(const QStringList& simulator)
+{
+  QTemporaryDir dir;
+  const QString memory = dir.filePath("memory.bin");
+  DevsimPty sim(QStringList(simulator) << "--save" << memory);
+  sim.Stop();
+  QFile saved(memory);
+  return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
+}
+
 } // namespace kxtest
