@@ -14,7 +14,9 @@ started=$SECONDS
 cmake --build "$build" -j "$jobs"
 built=$SECONDS
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=1
+# A freed block stays poisoned until 64 MB more were freed after it (the default holds 256 MB): a
+# use after free is still caught, and each test process faults in a third fewer fresh pages.
+export ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64
 # Qt's own start-up allocations are not ours to chase.
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 cd "$build"

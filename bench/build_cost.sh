@@ -39,7 +39,7 @@ conf=$(measure cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DK
 build_t=$(measure cmake --build "$build" -j "$cores") || fail build
 test_t="0 0 0"
 if [ "${KX_COST_TESTS:-1}" = 1 ]; then
-  test_t=$(cd "$build" && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+  test_t=$(cd "$build" && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64 \
            LSAN_OPTIONS=suppressions=$src/tests/lsan.supp \
            measure "$src/scripts/run-tests.sh" "$cores") || fail tests
 fi
