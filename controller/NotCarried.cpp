@@ -175,8 +175,16 @@ private:
   std::vector<Item> items_;
 };
 
+// A number as the file writes one ("24"); -1 for any other text.
+int FileNumber(const std::string& text)
+{
+  int pos = 0;
+  const int n = NextIntegerBase(pos, text, -1, 10);
+  return !text.empty() && pos == int(text.size()) ? n : -1;
+}
+
 // The caption of an input, output, event or setting: the item under a list of the configuration.
-// One its file names only by number goes by its page's name.
+// One its file names only by number goes by its page's name; a numbered event by its page's caption.
 std::string ItemCaption(const VZelXmlNode& item, const std::string& list, const TCaptionText& text,
                         const TPageName& pageName)
 {
@@ -187,12 +195,7 @@ std::string ItemCaption(const VZelXmlNode& item, const std::string& list, const 
   // An analog input of the newer layout always writes its caption; its page shows an empty one as
   // AIn and the input's number (the A4's AIn1). Analog outputs write none and show as AOut1.
   const bool captioned = item.GetAttribute("x-name", "\x01") != "\x01";
-  if (!captioned && pageName) {
-    const std::string number = item.GetAttribute("name");
-    int pos = 0;
-    const int n = NextIntegerBase(pos, number, -1, 10);
-    if (!number.empty() && pos == int(number.size())) named = pageName(element, n);
-  }
+  if (!captioned && pageName) named = pageName(element, FileNumber(item.GetAttribute("name")));
   if (named.empty() && list == "AnalogInputs" && captioned) named = "AIn" + attribute("name");
   if (named.empty() && list == "AnalogOutputs") named = "AOut" + attribute("name");
   if (named.empty()) named = attribute("name");
@@ -200,8 +203,12 @@ std::string ItemCaption(const VZelXmlNode& item, const std::string& list, const 
   if (list == "AnalogOutputs") return Replace1(text("NotCarriedAnalogOutput", "Analogový výstup %1"), named);
   if (list == "DigitalInputs") return Replace1(text("NotCarriedDigitalInput", "Digitální vstup %1"), named);
   if (list == "DigitalOutputs") return Replace1(text("NotCarriedOutput", "Výstup %1"), named);
-  if (list == "NumberedEvents")
-    return Replace1(text("NotCarriedNumberedEvent", "Číslovaná událost %1"), item.GetAttribute("id"));
+  if (list == "NumberedEvents") {
+    // The file's id is not the number the page shows (the A series' id 24 is its event 23): the page's caption.
+    const std::string id = item.GetAttribute("id");
+    const std::string shown = pageName ? pageName(element, FileNumber(id)) : std::string();
+    return shown.empty() ? Replace1(text("NotCarriedNumberedEvent", "Číslovaná událost %1"), id) : shown;
+  }
   if (list == "SpecialEvents")
     return Replace1(text("NotCarriedEvent", "Událost: %1"), text("NotCarriedEvent_" + element, element.c_str()));
   if (list == "General") return text("NotCarried_" + element, element.c_str());

@@ -18,8 +18,8 @@ using TCaptionText = std::function<std::string(const std::string& key, const cha
 // left: "<user>|<an item's path>" a user's right to that item, told by the user ("Rights of user
 // Jan: Analog input BAT, Output 6"); "<an item's setting>|<reason>" the setting, told by the reason;
 // "<an older file's setting>|SpecialEvents/<event>" the event it belongs to.
-// The name the source type's page gives an item its file names only by number ("X9"); empty where
-// the number is the page's name.
+// The name the source type's page gives an item its file names only by number ("X9"), and the caption
+// of a numbered event ("Event" and its file id); empty where the number is the page's name.
 using TPageName = std::function<std::string(const std::string& element, int name)>;
 std::vector<std::string> NotCarriedLines(const VZelXmlNode& source, const VZelXmlNode* defaults,
                                          const std::vector<std::string>& paths, const TCaptionText& text,

@@ -6,10 +6,12 @@
 #include "controller/VUniModule.h"
 #include "devices/a-series/NewLayoutMap.h"
 #include "foundation/XmlUtils.h"
+#include "foundation/ZelFormat.h"
 #include "lists/VActionList.h"
 #include "lists/VKX6UserList.h"
 #include "lists/VMostGlobalUserList.h"
 #include "model/BindingForms.h"
+#include "model/ModelServices.h"
 #include "model/TextConstraints.h"
 #include "model/TimeValues.h"
 #include "model/VESGroups.h"
@@ -397,11 +399,24 @@ VOneAnaInput7& BuildAnalogInput(VPluggedMemoryMap& module, VMostGlobalAinExtract
   return input;
 }
 
+namespace {
+
+constexpr const char* kNumberedEventKey = "HintVDigInActions";
+constexpr const char* kNumberedEventPattern = "Číslovaná událost %1";
+
+} // namespace
+
 void BuildNumberedEvents(int count, VZelXmlNode& events, const NewActionListFn& newList)
 {
   for (int n = 0; n < count; ++n)
-    newList(uint16_t(0x1000 + n), events.AddChild("Event " + NamedAttribute("id", n + 1)), "HintVDigInActions", n,
-            "Číslovaná událost %1");
+    newList(uint16_t(0x1000 + n), events.AddChild("Event " + NamedAttribute("id", n + 1)), kNumberedEventKey, n,
+            kNumberedEventPattern);
+}
+
+std::string NumberedEventCaption(int n)
+{
+  // As the event's action list forms its caption.
+  return FormatArgs(modelsvc::SuffixedText("EEPROM", kNumberedEventKey, kNumberedEventPattern), {n});
 }
 
 void BuildSpecialEvents(VZelXmlNode& events, const NewActionListFn& newList)

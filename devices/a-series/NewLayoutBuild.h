@@ -176,6 +176,8 @@ VOneAnaInput7& BuildAnalogInput(VPluggedMemoryMap& module, VMostGlobalAinExtract
 // The numbered events 0..count-1 (XML id from 1) and the nine special events FF00..FF08.
 inline constexpr int kSpecialEventCount = 9;
 void BuildNumberedEvents(int count, VZelXmlNode& events, const NewActionListFn& newList);
+// The caption numbered event n's window gives it, in the interface's language and code page.
+std::string NumberedEventCaption(int n);
 void BuildSpecialEvents(VZelXmlNode& events, const NewActionListFn& newList);
 
 } // namespace newlayout

@@ -69,6 +69,9 @@ VNewLayoutMap::~VNewLayoutMap() = default;
 
 std::string VNewLayoutMap::PageName(const std::string& element, int name) const
 {
+  // A numbered event's file id is one more than the number its page shows.
+  if (element == "Event")
+    return name >= 1 && name <= NumberedEventCount() ? newlayout::NumberedEventCaption(name - 1) : std::string();
   // Up to the A8's eight: a file of a family member with more outputs names them as its page does.
   return element == "DigitalOutput" && name >= 1 && name <= 8 ? "DOut" + std::to_string(name) : std::string();
 }

@@ -47,7 +47,7 @@ public:
   VNewLayoutMap(VUniModule& owner, int enabled, int brandVariant, int actionTableSize);
   ~VNewLayoutMap() override;
 
-  // The pages name the outputs DOut1..DOut8.
+  // The pages name the outputs DOut1..DOut8, and a numbered event ("Event" and its id) by its caption.
   std::string PageName(const std::string& element, int name) const override;
 
   // Configurations of the A0-D3-02 version 1 are converted on loading, those of the other families of

@@ -115,7 +115,8 @@ conversion::TUserForm VB5Map::UserForm(uint32_t, int) const
 
 std::string VB5Map::PageName(const std::string& element, int name) const
 {
-  if (element != "DigitalOutput" || name < 1 || name > 8) return {};
+  if (element != "DigitalOutput") return VNewLayoutMap::PageName(element, name);
+  if (name < 1 || name > 8) return {};
   // Appended apart: GCC 12 warns (-Wrestrict) on "Y" + a temporary.
   std::string text(1, 'Y');
   return text.append(std::to_string(name));

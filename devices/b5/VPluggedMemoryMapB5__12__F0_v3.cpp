@@ -44,6 +44,10 @@ const TB5Identity kB5v3Identity = {.types = {{B5v3::Type, "KX9"}},
                                    .scoreNewer = VPluggedMemoryMapB5__12__F0_v3::ScoreNewer,
                                    .version3 = true};
 
+// The caption of numbered event 0, the call to the device.
+constexpr const char* kCallEventKey = "HintVDigInAction0";
+constexpr const char* kCallEventCaption = "Volání";
+
 const char* const kDacsCommandCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
 
 // What a new analog input of version 3 starts with, by its code.
@@ -308,12 +312,18 @@ void VPluggedMemoryMapB5__12__F0_v3::BuildDigitalInputs()
   }
 }
 
+std::string VPluggedMemoryMapB5__12__F0_v3::PageName(const std::string& element, int name) const
+{
+  if (element == "Event" && name == 1) return modelsvc::SuffixedText("EEPROM", kCallEventKey, kCallEventCaption);
+  return VB5Map::PageName(element, name);
+}
+
 void VPluggedMemoryMapB5__12__F0_v3::BuildNumberedEvents()
 {
   // Event 0 is the call to the device.
   for (int n = 0; n < NumberedEventCount(); ++n)
     NewActionList(uint16_t(0x1000 + n), B->numberedEvents->AddChild("Event id=\"" + std::to_string(n + 1) + "\""),
-                  n == 0 ? "HintVDigInAction0" : "HintVDigInActions", n, n == 0 ? "Volání" : "Číslovaná událost %1");
+                  n == 0 ? kCallEventKey : "HintVDigInActions", n, n == 0 ? kCallEventCaption : "Číslovaná událost %1");
 }
 
 void VPluggedMemoryMapB5__12__F0_v3::BuildDigitalOutputs()

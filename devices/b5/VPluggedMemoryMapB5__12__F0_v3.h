@@ -65,6 +65,8 @@ public:
   // "X1".."X11", "PWW", "X201".."X209", "COMM STATE".
   static std::string DigitalCaption(int index);
 
+  // Numbered event 0 (the file's id 1) is the call to the device.
+  std::string PageName(const std::string& element, int name) const override;
   int DigitalInputCount() const override { return 21; }
   int NumberedEventCount() const override { return 128; }
   int DigitalOutputCount() const override { return 8; }

@@ -1,0 +1,110 @@
+// A numbered event the list of what an import did not carry names is the one the page shows by that
+// name: the file's id is one more than the page's number, and the B5 version 3's first event is the call.
+#include "B5Rig.h"
+#include "B5v3Rig.h"
+#include "devices/a-series/A4Rig.h"
+#include "devices/a-series/KX6Rig.h"
+#include "devices/legacy/KX6v1Rig.h"
+
+#include "foundation/XmlUtils.h"
+
+namespace kxtest {
+namespace {
+
+struct EventLogs {
+  std::shared_ptr<FakeFrame::Log> aSeries = std::make_shared<FakeFrame::Log>();
+  std::shared_ptr<FakeFrameKX6::Log> kx6 = std::make_shared<FakeFrameKX6::Log>();
+  std::shared_ptr<FakeFrameKXA9::Log> b5 = std::make_shared<FakeFrameKXA9::Log>();
+  std::shared_ptr<FakeFrameKXA9v3::Log> b5v3 = std::make_shared<FakeFrameKXA9v3::Log>();
+};
+
+class EventRig : public EventLogs, public OlderFrameLogHolder, public DeviceRig {
+public:
+  EventRig()
+      : DeviceRig({A4ModuleClassWithFakeFrame(aSeries), KX6ModuleClassWithFakeFrame(kx6),
+                   B5ModuleClassWithFakeFrame(b5), B5v3ModuleClass(b5v3), KX6v1ModuleClass(Fake())})
+  {
+    // The page's captions and the list's own words, apart.
+    window.language.texts = {{"HintVDigInActions", "Numbered event %1"},
+                             {"HintVDigInAction0", "Call to the device"},
+                             {"NotCarriedNumberedEvent", "NUMBERED %1"},
+                             {"NotCarriedRecipient", "RECIPIENT %1"}};
+  }
+  std::vector<std::string> NotCarried() const
+  {
+    std::vector<std::string> lines;
+    for (const TLoadProblem& p : controller->LoadProblems())
+      if (p.kind == TLoadProblem::lpNotCarried) lines.push_back(p.where);
+    return lines;
+  }
+};
+
+struct EventLinesCase {
+  const char* label;
+  uint32_t type;
+  int major, minor;
+  const char* options;
+  std::string line;  // what the list says of the held events with the file's ids 1 and 24
+};
+
+void PrintTo(const EventLinesCase& c, std::ostream* os) { *os << c.label; }
+
+class EventLines : public ::testing::TestWithParam<EventLinesCase> {};
+
+// A held configuration whose numbered events with the file's ids 1 and 24 send an SMS to a user the
+// imported older file does not know: the import replaces the events' actions and names the user
+// with the events as the held device's page shows them.
+TEST_P(EventLines, AnEventIsNamedAsItsPageShowsIt)
+{
+  const EventLinesCase& c = GetParam();
+  EventRig rig;
+  ASSERT_EQ(rig.controller->Createeep(c.type, c.options, c.major, c.minor, CreateeepNew, nullptr), CreateeepGoOn);
+  std::unique_ptr<VZelXmlNode> held = VZelXmlNode::CreateDocument("EEPROMmap");
+  std::string error;
+  int64_t at = 0;
+  ASSERT_TRUE(held->LoadFromString(rig.SaveXml(), VZelXmlLoadMode::Rebuild, 0, error, at)) << error;
+  VZelXmlNode* users = held->FindPath("configuration/UserList", false);
+  ASSERT_NE(users, nullptr);
+  users->Clear(false);
+  VZelXmlNode* user = users->AddChild("User");
+  for (const auto& [name, value] : {std::pair{"id", "0"}, {"name", "Held Zero"}, {"phone", "+420601111000"}, {"code", "4000"}})
+    user->SetAttribute(name, value, true);
+  VZelXmlNode* events = held->FindPath("configuration/NumberedEvents", false);
+  ASSERT_NE(events, nullptr);
+  for (const char* id : {"1", "24"}) {
+    VZelXmlNode* event = events->SelectChild(std::string("Event[id=") + id + "]");
+    ASSERT_NE(event, nullptr) << id;
+    event->Clear(false);
+    event->SetAttribute("Enabled", "1", true);
+    VZelXmlNode* sms = event->AddChild("SMS");
+    sms->AddChild("User")->SetAttribute("id", "0", true);
+    sms->AddChild("Text")->SetText("HELD");
+  }
+  ASSERT_TRUE(rig.LoadXml(held->SaveToString()));
+  const std::string older = R"(<?xml version="1.0" encoding="UTF-8"?>
+<EEPROMmap>
+  <information><Device>A0-D3-02</Device><Version>1.0</Version></information>
+  <configuration>
+    <Phones><Phone name="Other"><Phone>+420602222000</Phone></Phone></Phones>
+  </configuration>
+</EEPROMmap>
+)";
+  rig.messages.answers = {1};  // import into the configuration held
+  ASSERT_TRUE(rig.LoadXml(older));
+  ASSERT_TRUE(rig.controller->LoadImported());
+  EXPECT_EQ(rig.NotCarried(), std::vector<std::string>{c.line});
+}
+
+const EventLinesCase kEventLinesCases[] = {
+    {"A4D380", 0xA4D380, 2, 0, "", "RECIPIENT Held Zero: Numbered event 0, Numbered event 23"},
+    {"KX6v2", 0xA0D302, 2, 0, "", "RECIPIENT Held Zero: Numbered event 0, Numbered event 23"},
+    {"B5v201", 0xB512F0, 2, 1, "-A", "RECIPIENT Held Zero: Numbered event 0, Numbered event 23"},
+    // Version 3's event 0 is the call to the device.
+    {"B5v300", 0xB512F0, 3, 0, "-A", "RECIPIENT Held Zero: Call to the device, Numbered event 23"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Held, EventLines, ::testing::ValuesIn(kEventLinesCases),
+                         [](const ::testing::TestParamInfo<EventLinesCase>& info) { return std::string(info.param.label); });
+
+} // namespace
+} // namespace kxtest
