@@ -1,12 +1,20 @@
-// A numbered event the list of what an import did not carry names is the one the page shows by that
-// name: the file's id is one more than the page's number, and the B5 version 3's first event is the call.
+// An event the list of what an import did not carry names is the one the page shows by that name: a
+// numbered event's file id is one more than the page's number, the B5 version 3's first event is the
+// call, and a special event goes by its page's words in every language.
 #include "B5Rig.h"
 #include "B5v3Rig.h"
 #include "devices/a-series/A4Rig.h"
 #include "devices/a-series/KX6Rig.h"
 #include "devices/legacy/KX6v1Rig.h"
 
+#include "controller/NotCarried.h"
+#include "controller/RowsShown.h"
+#include "foundation/LanguageLines.h"
 #include "foundation/XmlUtils.h"
+
+#include <QFile>
+
+#include <map>
 
 namespace kxtest {
 namespace {
@@ -102,6 +110,50 @@ const EventLinesCase kEventLinesCases[] = {
     // Version 3's event 0 is the call to the device.
     {"B5v300", 0xB512F0, 3, 0, "-A", "RECIPIENT Held Zero: Call to the device, Numbered event 23"},
 };
+
+// The texts of a language file's sections "Texts" and "EEPROM", by key.
+std::map<std::string, std::string> EventLinesTexts(const char* file)
+{
+  QFile lng(QString::fromLatin1(file));
+  EXPECT_TRUE(lng.open(QIODevice::ReadOnly)) << file;
+  const VZelLanguageLines language(lng.readAll().toStdString());
+  std::map<std::string, std::string> texts;
+  std::string section;
+  for (const std::string& line : language.Lines()) {
+    if (line.rfind('[', 0) == 0) section = line.substr(1, line.find(']') - 1);
+    const size_t eq = line.find("=\"");
+    if ((section == "Texts" || section == "EEPROM") && eq != std::string::npos && line.back() == '"')
+      texts[line.substr(0, eq)] = line.substr(eq + 2, line.size() - eq - 3);
+  }
+  return texts;
+}
+
+// Each special event of the type's configuration, told not carried, by its page's caption ("Low
+// credit" as "Event: low credit"; "BOX power failure" keeps its capitals), in each language.
+TEST_P(EventLines, ASpecialEventIsNamedAsItsPageShowsIt)
+{
+  const EventLinesCase& c = GetParam();
+  for (const char* file : {":/lang/Czech.lng", ":/lang/English.lng", ":/lang/Swedish.lng"}) {
+    SCOPED_TRACE(file);
+    EventRig rig;
+    rig.window.language.texts = EventLinesTexts(file);
+    ASSERT_EQ(rig.controller->Createeep(c.type, c.options, c.major, c.minor, CreateeepNew, nullptr), CreateeepGoOn);
+    const auto* rows = dynamic_cast<const IRowsShown*>(rig.controller->CurrentModule());
+    VZelXmlNode* events = rig.controller->GetXml().FindPath("configuration/SpecialEvents", false);
+    ASSERT_TRUE(rows && events);
+    ASSERT_GT(events->GetChildCount(), 0);
+    for (int i = 0; i < events->GetChildCount(); ++i) {
+      const std::string path = "configuration/SpecialEvents/" + events->GetChild(i)->GetName();
+      std::string page, item, column;
+      ASSERT_TRUE(rows->RowShown(path, page, item, column)) << path;
+      if (page.size() > 1 && std::isupper(uint8_t(page[0])) && !std::isupper(uint8_t(page[1]))) page[0] = char(std::tolower(uint8_t(page[0])));
+      std::string expected = rig.window.language.texts["NotCarriedEvent"];
+      expected.replace(expected.find("%1"), 2, page);
+      EXPECT_EQ(NotCarriedLines(rig.controller->GetXml(), nullptr, {path}, &VUniModule::Text),
+                std::vector<std::string>{expected});
+    }
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(Held, EventLines, ::testing::ValuesIn(kEventLinesCases),
                          [](const ::testing::TestParamInfo<EventLinesCase>& info) { return std::string(info.param.label); });
