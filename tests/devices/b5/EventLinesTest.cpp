@@ -14,6 +14,7 @@
 
 #include <QFile>
 
+#include <cctype>
 #include <map>
 
 namespace kxtest {
@@ -146,8 +147,11 @@ TEST_P(EventLines, ASpecialEventIsNamedAsItsPageShowsIt)
       const std::string path = "configuration/SpecialEvents/" + events->GetChild(i)->GetName();
       std::string page, item, column;
       ASSERT_TRUE(rows->RowShown(path, page, item, column)) << path;
-      if (page.size() > 1 && std::isupper(uint8_t(page[0])) && !std::isupper(uint8_t(page[1]))) page[0] = char(std::tolower(uint8_t(page[0])));
+      // Lower-cased after "Event: " unless the word is all capitals.
+      if (page.size() > 1 && std::isupper(uint8_t(page[0])) && !std::isupper(uint8_t(page[1])))
+        page[0] = char(std::tolower(uint8_t(page[0])));
       std::string expected = rig.window.language.texts["NotCarriedEvent"];
+      ASSERT_NE(expected.find("%1"), std::string::npos) << expected;
       expected.replace(expected.find("%1"), 2, page);
       EXPECT_EQ(NotCarriedLines(rig.controller->GetXml(), nullptr, {path}, &VUniModule::Text),
                 std::vector<std::string>{expected});
