@@ -54,6 +54,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 
 namespace {
@@ -458,12 +459,18 @@ TEST_P(PageDialogs, OpensOnItsFirstPage)
   ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
   QTemporaryDir dir;
   const std::string file = dir.filePath("row.xml").toStdString();
+  // New and load each begin with a new configuration of their own, so they share a window; Connect and
+  // Read each need a fresh one.
+  std::unique_ptr<RowWindow> w;
   for (const char* how : {"New", "load", "Connect", "Read"}) {
-    RowWindow w(GetParam(), {"/PORT=" + sim.path, "/PASSWORD=1234"});
-    TFormMain& form = w.form;
+    const std::string step = how;
+    if (step != "load") {
+      w.reset();
+      w = std::make_unique<RowWindow>(GetParam(), std::vector<std::string>{"/PORT=" + sim.path, "/PASSWORD=1234"});
+    }
+    TFormMain& form = w->form;
     ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
     if (form.OptionsWindow().isVisible()) form.OptionsWindow().close();
-    const std::string step = how;
     if (step == "New" || step == "load") {
       form.GetController()->NewConfigurationClick(row.type, row.version);
       form.SetSaved(true);
