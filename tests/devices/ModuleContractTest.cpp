@@ -38,6 +38,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 
 #include <regex>
@@ -283,6 +284,9 @@ TEST_P(ModuleContract, AnEepWithAGroupsAddressMovedIsRefusedOrMended)
   for (size_t k = 0; k < count; ++k) chosen.push_back(groups[count == 1 ? 0 : k * (groups.size() - 1) / (count - 1)]);
   const auto array = std::find_if(groups.begin(), groups.end(), [](const AddressedGroup& g) { return g.array; });
   if (array != groups.end()) chosen.push_back(*array);
+  // Each damaged file goes into a controller that holds nothing, as a file opened first does: a refused
+  // load has no configuration of its own to put back, which would cost twice the load.
+  auto fresh = std::make_unique<RowRig>(Row());
   int damaged = 0;
   for (const AddressedGroup& g : chosen) {
     for (const int moved : {g.address - 1, int(bytes.size() - data) + 1}) {
@@ -291,8 +295,13 @@ TEST_P(ModuleContract, AnEepWithAGroupsAddressMovedIsRefusedOrMended)
       bad[data + size_t(g.word) + 1] = char(moved >> 8);
       const std::string where = "the word at " + std::to_string(g.word) + " moved from " + std::to_string(g.address) +
                                 " to " + std::to_string(moved);
-      if (back.LoadEep(bad)) EXPECT_EQ(back.Image(), image) << where;
-      else EXPECT_EQ(back.controller->GetImage().LastEepFault().kind, VConfigByteArray::EepFault::Kind::Layout) << where;
+      if (fresh->LoadEep(bad)) {
+        EXPECT_EQ(fresh->Image(), image) << where;
+        fresh = std::make_unique<RowRig>(Row());
+      } else {
+        EXPECT_EQ(fresh->controller->GetImage().LastEepFault().kind, VConfigByteArray::EepFault::Kind::Layout) << where;
+        EXPECT_LT(fresh->controller->GetCurrentIndex(), 0) << where << ": the refused load left a configuration";
+      }
       ++damaged;
     }
   }

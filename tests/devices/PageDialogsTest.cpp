@@ -53,7 +53,9 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace {
@@ -154,6 +156,10 @@ std::vector<std::string> PlaceFaults(QWidget& dialog, QWidget& main)
 
 class PageDialogs : public ::testing::TestWithParam<TableRow> {};
 
+// The two checks one walk over the openers makes, as their failures name them.
+constexpr const char* kOpensWhole = "EachOpensWholeWithTheValuesOverTheMainWindow: ";
+constexpr const char* kCancelLeaves = "CancelLeavesTheConfigurationAndItsMarkAsTheyWere: ";
+
 // Checks the dialogs a click opened and closes them; an action list's Add opens each kind's editor.
 class DialogWalk {
 public:
@@ -173,7 +179,9 @@ public:
     });
     chooser_.start(20);
   }
-  void Click(QAbstractButton& b, const std::string& tag)
+  // `more` sees each dialog the click opened once it was checked, before it is closed.
+  using More = std::function<void(platform::Form& dialog, const std::string& path)>;
+  void Click(QAbstractButton& b, const std::string& tag, const More& more = {})
   {
     const std::set<platform::Form*> before = ShownForms(form_);
     const std::string path = kxtest::PathOf(&b);
@@ -188,6 +196,7 @@ public:
           Click(*list->BtnAdd, tag + "_kind" + std::to_string(kind));
           kind_ = -1;
         }
+      if (more) more(*dialog, path);
       dialog->close();
       if (dialog->isVisible()) dialog->hide();
       QApplication::processEvents();
@@ -201,8 +210,9 @@ private:
     const std::string name = dialog.objectName().toStdString();
     if (opened[name]++ == 0 && !shots_.isEmpty())
       QApplication::primaryScreen()->grabWindow(0).save(shots_ + "/Place_" + QString::fromStdString(tag + "_" + name) + ".png");
-    for (const std::string& fault : Faults(dialog)) ADD_FAILURE() << path << " opens " << name << ", which " << fault;
-    for (const std::string& fault : PlaceFaults(dialog, form_)) ADD_FAILURE() << path << " opens " << name << ", which " << fault;
+    for (const std::string& fault : Faults(dialog)) ADD_FAILURE() << kOpensWhole << path << " opens " << name << ", which " << fault;
+    for (const std::string& fault : PlaceFaults(dialog, form_))
+      ADD_FAILURE() << kOpensWhole << path << " opens " << name << ", which " << fault;
   }
   TFormMain& form_;
   QString shots_;
@@ -235,49 +245,6 @@ void ForEachOpener(QTabWidget& pages, Click click)
     for (const QPointer<QAbstractButton>& b : DialogOpenersOf(*page))
       if (b && b->isVisible() && b->isEnabled()) click(*b);
   }
-}
-
-TEST_P(PageDialogs, EachOpensWholeWithTheValuesOverTheMainWindow)
-{
-  RowWindow w(GetParam());
-  TFormMain& form = w.form;
-  ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
-  if (form.OptionsWindow().isVisible()) form.OptionsWindow().close();
-  const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
-  SafeAnswers answers;
-  std::map<std::string, int> opened;
-  const std::vector<std::pair<const char*, const char*>> languages =
-      shots.isEmpty() ? std::vector<std::pair<const char*, const char*>>{{"", "cs"}}
-                      : std::vector<std::pair<const char*, const char*>>{{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}};
-  for (const auto& [language, code] : languages) {
-    if (*language) {
-      QComboBox* combo = form.OptionsWindow().ComboLanguage;
-      combo->setCurrentIndex(combo->findText(QString::fromUtf8(language)));
-      QApplication::processEvents();
-    }
-    form.SetSaved(true);
-    form.GetController()->NewConfigurationClick(GetParam().row.type, GetParam().row.version);
-    auto* frame = form.findChild<DevicePageFrame*>();
-    ASSERT_NE(frame, nullptr);
-    QTabWidget* pages = frame->findChild<TDevicePageControl*>();
-    ASSERT_NE(pages, nullptr);
-    DialogWalk walk(form, shots);
-    const std::string tag = kxtest::RowName(GetParam()) + "_" + code;
-    ForEachOpener(*pages, [&](QAbstractButton& b) { walk.Click(b, tag); });
-    for (const auto& [name, times] : walk.opened) opened[name] += times;
-  }
-  std::string seen;
-  for (const auto& [name, times] : opened) seen += name + " ";
-  RecordProperty("dialogs", seen);
-  // The rows whose pages have them open the analog, action-list, editor and user dialogs at least.
-  if (GetParam().module->name == std::string("A4__D3__80")) {
-    for (const char* dialog : {"FormAnaIn7", "FormActionList", "FormKX6UserList", "FormKX6actSMS", "FormKX6actDTMF"})
-      EXPECT_TRUE(opened.count(dialog)) << seen;
-    if ((GetParam().row.type & 0xFFFFFF) == 0xA4D381) {
-      EXPECT_TRUE(opened.count("FormAnaOut7")) << seen;
-    }
-  }
-  form.SetSaved(true);
 }
 
 // What a Cancel must leave as it was: the image the configuration writes and the change mark.
@@ -358,65 +325,141 @@ void ChangeIn(QWidget& dialog)
     }
 }
 
-// Each dialog with a Cancel that a page's button opens, on every row: changed, then cancelled, it
+// Each dialog with a Cancel that a page's button opens, the first of its kind: changed, then cancelled, it
 // leaves the image and the change mark exactly as they were, saved or changed before.
-TEST_P(PageDialogs, CancelLeavesTheConfigurationAndItsMarkAsTheyWere)
+class CancelCheck {
+public:
+  explicit CancelCheck(TFormMain& form) : form_(form) {}
+  // Before an opener's click: every other dialog starts from a changed configuration, and the mark must
+  // stay as it was either way.
+  void Before()
+  {
+    savedBefore_ = !savedBefore_;
+    Again();
+  }
+  // Before another click of the same opener: the same mark again.
+  void Again()
+  {
+    form_.SetSaved(savedBefore_);
+    before_ = Held(form_);
+  }
+  bool Wants(platform::Form& dialog) const
+  {
+    auto* cancel = dialog.findChild<QPushButton*>("BtnCancel");
+    return cancel && cancel->isVisible() && !cancelled.count(dialog.objectName().toStdString());
+  }
+  void Cancel(platform::Form& dialog, const std::string& path)
+  {
+    auto* cancel = dialog.findChild<QPushButton*>("BtnCancel");
+    const std::string name = dialog.objectName().toStdString();
+    cancelled.insert(name);
+    ChangeIn(dialog);
+    if (!(Held(form_) == before_)) changed.insert(name);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    RunUntil([] { return false; }, 5);
+    EXPECT_FALSE(dialog.isVisible()) << kCancelLeaves << path << " opens " << name;
+    EXPECT_TRUE(Held(form_) == before_) << kCancelLeaves << path << " opens " << name << ", whose Cancel leaves "
+                                        << (Held(form_).image == before_.image ? "" : "another image (" + FirstDifference(before_.image, Held(form_).image) + ") and ")
+                                        << (Held(form_).saved ? "the saved mark" : "the changed mark");
+  }
+  // A click of the opener whose new dialogs are only cancelled and closed.
+  void Click(QAbstractButton& b)
+  {
+    const std::set<platform::Form*> shown = ShownForms(form_);
+    const std::string path = kxtest::PathOf(&b);
+    b.click();
+    RunUntil([] { return false; }, 5);
+    for (platform::Form* dialog : ShownForms(form_)) {
+      if (shown.count(dialog)) continue;
+      if (Wants(*dialog)) Cancel(*dialog, path);
+      dialog->close();
+      if (dialog->isVisible()) dialog->hide();
+      QApplication::processEvents();
+    }
+  }
+  std::set<std::string> cancelled, changed;
+
+private:
+  TFormMain& form_;
+  bool savedBefore_ = true;
+  HeldConfiguration before_;
+};
+
+// The dialogs the rows whose pages have them must have opened and cancelled.
+void ExpectTheRowsDialogs(const TableRow& row, const std::map<std::string, int>& opened, const CancelCheck& cancels)
+{
+  std::string seen, cancelledSeen;
+  for (const auto& [name, times] : opened) seen += name + " ";
+  for (const std::string& name : cancels.cancelled) cancelledSeen += name + " ";
+  ::testing::Test::RecordProperty("dialogs", seen);
+  ::testing::Test::RecordProperty("cancelled", cancelledSeen);
+  // The rows whose pages have them open the analog, action-list, editor and user dialogs at least, and
+  // cancel a changed picker, action list and analog input dialog.
+  if (row.module->name == std::string("A4__D3__80")) {
+    for (const char* dialog : {"FormAnaIn7", "FormActionList", "FormKX6UserList", "FormKX6actSMS", "FormKX6actDTMF"})
+      EXPECT_TRUE(opened.count(dialog)) << kOpensWhole << seen;
+    if ((row.row.type & 0xFFFFFF) == 0xA4D381) {
+      EXPECT_TRUE(opened.count("FormAnaOut7")) << kOpensWhole << seen;
+    }
+    for (const char* dialog : {"FormKX6UserList", "FormActionList"})
+      EXPECT_TRUE(cancels.cancelled.count(dialog)) << kCancelLeaves << cancelledSeen;
+    EXPECT_TRUE(cancels.changed.count("FormKX6UserList")) << kCancelLeaves << "the picker's change did not reach the configuration";
+  }
+  for (const uint32_t type : {0x19D382u, 0x30D382u})
+    if ((row.row.type & 0xFFFFFF) == type) {
+      EXPECT_TRUE(cancels.cancelled.count("FormAnaIn")) << kCancelLeaves << cancelledSeen;
+      EXPECT_TRUE(cancels.changed.count("FormAnaIn")) << kCancelLeaves << "the analog dialog's change did not reach the configuration";
+    }
+}
+
+// One walk over every shown page's openers makes two checks, each named in its failures: every dialog
+// opens whole with the values over the main window, and the Cancel of each kind of dialog leaves the
+// configuration and its mark as they were (in the first language).
+TEST_P(PageDialogs, EachOpensWholeWithTheValuesAndItsCancelLeavesTheConfigurationAsItWas)
 {
   RowWindow w(GetParam());
   TFormMain& form = w.form;
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
   if (form.OptionsWindow().isVisible()) form.OptionsWindow().close();
+  const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
   SafeAnswers answers;
-  form.GetController()->NewConfigurationClick(GetParam().row.type, GetParam().row.version);
-  auto* frame = form.findChild<DevicePageFrame*>();
-  ASSERT_NE(frame, nullptr);
-  QTabWidget* pages = frame->findChild<TDevicePageControl*>();
-  ASSERT_NE(pages, nullptr);
-  std::set<std::string> cancelled, changed;
-  bool savedBefore = true;
-  ForEachOpener(*pages, [&](QAbstractButton& opener) {
-    QAbstractButton* b = &opener;
-    // Every other dialog starts from a changed configuration: the mark must stay as it was either way.
-    savedBefore = !savedBefore;
-    form.SetSaved(savedBefore);
-    const HeldConfiguration before = Held(form);
-    const std::set<platform::Form*> shown = ShownForms(form);
-    const std::string path = kxtest::PathOf(b);
-    b->click();
-    RunUntil([] { return false; }, 5);
-    for (platform::Form* dialog : ShownForms(form)) {
-      if (shown.count(dialog)) continue;
-      auto* cancel = dialog->findChild<QPushButton*>("BtnCancel");
-      const std::string name = dialog->objectName().toStdString();
-      if (cancel && cancel->isVisible() && !cancelled.count(name)) {
-        cancelled.insert(name);
-        ChangeIn(*dialog);
-        if (!(Held(form) == before)) changed.insert(name);
-        QTest::mouseClick(cancel, Qt::LeftButton);
-        RunUntil([] { return false; }, 5);
-        EXPECT_FALSE(dialog->isVisible()) << path << " opens " << name;
-        EXPECT_TRUE(Held(form) == before) << path << " opens " << name << ", whose Cancel leaves "
-                                          << (Held(form).image == before.image ? "" : "another image (" + FirstDifference(before.image, Held(form).image) + ") and ")
-                                          << (Held(form).saved ? "the saved mark" : "the changed mark");
-      }
-      dialog->close();
-      if (dialog->isVisible()) dialog->hide();
+  std::map<std::string, int> opened;
+  CancelCheck cancels(form);
+  const std::vector<std::pair<const char*, const char*>> languages =
+      shots.isEmpty() ? std::vector<std::pair<const char*, const char*>>{{"", "cs"}}
+                      : std::vector<std::pair<const char*, const char*>>{{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}};
+  for (const auto& [language, code] : languages) {
+    if (*language) {
+      QComboBox* combo = form.OptionsWindow().ComboLanguage;
+      combo->setCurrentIndex(combo->findText(QString::fromUtf8(language)));
       QApplication::processEvents();
     }
-  });
-  std::string seen;
-  for (const std::string& name : cancelled) seen += name + " ";
-  RecordProperty("cancelled", seen);
-  // The rows whose pages have them cancel a changed picker, action list and analog input dialog at least.
-  if (GetParam().module->name == std::string("A4__D3__80")) {
-    for (const char* dialog : {"FormKX6UserList", "FormActionList"}) EXPECT_TRUE(cancelled.count(dialog)) << seen;
-    EXPECT_TRUE(changed.count("FormKX6UserList")) << "the picker's change did not reach the configuration";
+    const bool cancelling = language == languages.front().first;
+    form.SetSaved(true);
+    form.GetController()->NewConfigurationClick(GetParam().row.type, GetParam().row.version);
+    auto* frame = form.findChild<DevicePageFrame*>();
+    ASSERT_NE(frame, nullptr);
+    QTabWidget* pages = frame->findChild<TDevicePageControl*>();
+    ASSERT_NE(pages, nullptr);
+    DialogWalk walk(form, shots);
+    const std::string tag = kxtest::RowName(GetParam()) + "_" + code;
+    ForEachOpener(*pages, [&](QAbstractButton& b) {
+      if (!cancelling) return walk.Click(b, tag);
+      cancels.Before();
+      bool again = false;
+      walk.Click(b, tag, [&](platform::Form& dialog, const std::string& path) {
+        if (!cancels.Wants(dialog)) return;
+        // An action list's Add has opened its editors by now: its Cancel is checked on a click of its own.
+        if (qobject_cast<TFormActionList*>(&dialog)) again = true;
+        else cancels.Cancel(dialog, path);
+      });
+      if (!again) return;
+      cancels.Again();
+      cancels.Click(b);
+    });
+    for (const auto& [name, times] : walk.opened) opened[name] += times;
   }
-  for (const uint32_t type : {0x19D382u, 0x30D382u})
-    if ((GetParam().row.type & 0xFFFFFF) == type) {
-      EXPECT_TRUE(cancelled.count("FormAnaIn")) << seen;
-      EXPECT_TRUE(changed.count("FormAnaIn")) << "the analog dialog's change did not reach the configuration";
-    }
+  ExpectTheRowsDialogs(GetParam(), opened, cancels);
   form.SetSaved(true);
 }
 
@@ -458,12 +501,18 @@ TEST_P(PageDialogs, OpensOnItsFirstPage)
   ASSERT_FALSE(sim.path.empty()) << "kx-devsim did not start";
   QTemporaryDir dir;
   const std::string file = dir.filePath("row.xml").toStdString();
+  // New and load each begin with a new configuration of their own, so they share a window; Connect and
+  // Read each need a fresh one.
+  std::unique_ptr<RowWindow> w;
   for (const char* how : {"New", "load", "Connect", "Read"}) {
-    RowWindow w(GetParam(), {"/PORT=" + sim.path, "/PASSWORD=1234"});
-    TFormMain& form = w.form;
+    const std::string step = how;
+    if (step != "load") {
+      w.reset();
+      w = std::make_unique<RowWindow>(GetParam(), std::vector<std::string>{"/PORT=" + sim.path, "/PASSWORD=1234"});
+    }
+    TFormMain& form = w->form;
     ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
     if (form.OptionsWindow().isVisible()) form.OptionsWindow().close();
-    const std::string step = how;
     if (step == "New" || step == "load") {
       form.GetController()->NewConfigurationClick(row.type, row.version);
       form.SetSaved(true);
