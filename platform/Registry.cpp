@@ -122,6 +122,26 @@ SettingsEntries FileEntries(const QString& file)
   return ReadSettingsText(f.readAll());
 }
 
+// The file's entries with what a batch holds back for it, which is already the file's for every key.
+SettingsEntries HeldEntries(const QString& file)
+{
+  SettingsEntries entries = FileEntries(file);
+  StoreState& state = State();
+  const std::lock_guard lock(state.mutex);
+  if (const auto held = state.pending.find(file); held != state.pending.end()) Apply(entries, held->second);
+  return entries;
+}
+
+// Whether the entries hold a value of the group or of a group below it; the file's top level always
+// exists.
+bool HasGroup(const SettingsEntries& entries, const std::string& group)
+{
+  if (group.empty()) return true;
+  const QString prefix = Q(group) + u'/';
+  const auto first = entries.lower_bound(prefix);
+  return first != entries.end() && first->first.startsWith(prefix);
+}
+
 // The file with the changes on top, carried over whole to the marked form, written by the one save
 // routine (QSettings' own write does not see a failure of its last flush and would put a cut or
 // empty file in the old one's place).
@@ -189,17 +209,15 @@ bool Registry::Batch::End()
 bool Registry::OpenKey(const std::string& path, bool canCreate)
 {
   CloseKey();
-  if (!canCreate && !KeyExists(path)) return false;
   const auto loc = Locate(path, canCreate);
   if (!loc) return false;
-  file_ = QString::fromStdString(loc->fileUtf8);
-  stored_ = FileEntries(file_);
-  {
-    // What a batch holds back for the file is already the file's for every key.
-    StoreState& state = State();
-    const std::lock_guard lock(state.mutex);
-    if (const auto held = state.pending.find(file_); held != state.pending.end()) Apply(stored_, held->second);
-  }
+  const QString file = QString::fromStdString(loc->fileUtf8);
+  if (!canCreate && !QFileInfo::exists(file)) return false;
+  // One read of the file both tells whether the key exists and gives its values.
+  SettingsEntries stored = HeldEntries(file);
+  if (!canCreate && !HasGroup(stored, loc->group)) return false;
+  file_ = file;
+  stored_ = std::move(stored);
   stored_.erase(kTextFormKey);
   changes_.clear();
   group_ = Q(loc->group);
@@ -246,16 +264,7 @@ bool Registry::KeyExists(const std::string& path) const
   if (!loc) return false;
   const QString file = QString::fromStdString(loc->fileUtf8);
   if (!QFileInfo::exists(file)) return false;
-  if (loc->group.empty()) return true;
-  SettingsEntries entries = FileEntries(file);
-  {
-    StoreState& state = State();
-    const std::lock_guard lock(state.mutex);
-    if (const auto held = state.pending.find(file); held != state.pending.end()) Apply(entries, held->second);
-  }
-  const QString prefix = Q(loc->group) + u'/';
-  const auto first = entries.lower_bound(prefix);
-  return first != entries.end() && first->first.startsWith(prefix);
+  return loc->group.empty() || HasGroup(HeldEntries(file), loc->group);
 }
 
 QString Registry::KeyOf(const std::string& name) const { return group_.isEmpty() ? Q(name) : group_ + u'/' + Q(name); }

@@ -427,17 +427,27 @@ protected:
     ASSERT_FALSE(w.memory.isEmpty()) << "kx-devsim saved no memory";
     EXPECT_EQ(HeldSettings(Row(), w.memory), SettingsOf(WithoutTime(files.xml)));
   }
+  // The row's changed configuration, made once for both of its writes (the rig's clock is fixed, so a
+  // second making gives the same files).
+  const RowFiles& Files() const
+  {
+    static std::map<std::string, RowFiles> made;
+    const std::string name = RowName(GetParam());
+    auto it = made.find(name);
+    if (it == made.end()) it = made.emplace(name, ChangedRow(Row())).first;
+    return it->second;
+  }
 };
 
 TEST_P(ProgramWrite, AnUnattendedWriteOfItsEepEndsWithOneAndTheDeviceHoldsIt)
 {
-  const RowFiles files = ChangedRow(Row());
+  const RowFiles& files = Files();
   WriteAndCheck(files.eep, "row.eep", files, VariantOnTheLine());
 }
 
 TEST_P(ProgramWrite, AnUnattendedWriteOfItsDocumentEndsWithOneAndTheDeviceHoldsIt)
 {
-  const RowFiles files = ChangedRow(Row());
+  const RowFiles& files = Files();
   WriteAndCheck(files.document, "row.xml", files);
 }
 

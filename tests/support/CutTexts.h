@@ -134,13 +134,16 @@ inline std::vector<std::string> CrowdedTexts(const QWidget& root, bool shownOnly
         if (box && !b->text().isEmpty()) boxes.push_back(b);
       }
     }
-    // Side by side, captions no more than a word space apart read as one.
+    // Side by side, captions no more than a word space apart read as one. Each label's lines are laid
+    // out once for all its pairs.
+    std::vector<std::vector<QRect>> lines;
+    for (const QLabel* l : labels) lines.push_back(TextLineRects(*l));
     for (size_t i = 0; i < labels.size(); ++i) {
-      const std::vector<QRect> a = TextLineRects(*labels[i]);
+      const std::vector<QRect>& a = lines[i];
       const int space = QFontMetrics(labels[i]->font()).horizontalAdvance(' ');
       for (size_t j = i + 1; j < labels.size(); ++j) {
         int closest = space + 1;
-        for (const QRect& b : TextLineRects(*labels[j]))
+        for (const QRect& b : lines[j])
           for (const QRect& r : a) {
             const int overlap = std::min(r.bottom(), b.bottom()) - std::max(r.top(), b.top());
             const int gap = std::max(r.left(), b.left()) - std::min(r.right(), b.right()) - 1;
