@@ -548,11 +548,20 @@ TEST_P(ConversionsUntouched, AnUntouchedSourceListsNothing)
 {
   const ConvIdentity& from = kConvIdentities[GetParam().first];
   const ConvIdentity& to = kConvIdentities[GetParam().second];
-  ConvRig rig;
-  ASSERT_EQ(rig.NewOf(from.type, from.major, from.minor, from.options), CreateeepGoOn);
-  const std::string file = rig.SaveXml();
+  // The untouched file of each source, saved once for every pair that imports it.
+  static std::map<std::string, std::string> untouched;
+  if (!untouched.count(from.label)) {
+    ConvRig maker;
+    ASSERT_EQ(maker.NewOf(from.type, from.major, from.minor, from.options), CreateeepGoOn);
+    untouched[from.label] = maker.SaveXml();
+  }
+  const std::string& file = untouched[from.label];
   // Versions 1.00 and 1.50 of the B5 are one configuration: no transfer.
   if (from.family != ConvFamily::KX6v1 && !(from.type == to.type && from.major == to.major)) {
+    ConvRig rig;
+    ASSERT_EQ(rig.NewOf(from.type, from.major, from.minor, from.options), CreateeepGoOn);
+    // Saved before the transfer as ever; each new configuration of a type is the same.
+    EXPECT_EQ(rig.SaveXml(), file);
     rig.messages.answers = {1};  // transfer
     ASSERT_EQ(rig.controller->Createeep(to.type, to.options, to.major, to.minor, CreateeepConnect, nullptr),
               CreateeepTransfer);
