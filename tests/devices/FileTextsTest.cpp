@@ -40,7 +40,14 @@ std::string WithText(const std::string& xml, const std::string& element, const s
 {
   const std::regex any("<" + element + "(/>|>[^<]*</" + element + ">)");
   EXPECT_TRUE(std::regex_search(xml, any)) << element;
-  return std::regex_replace(xml, any, "<" + element + ">" + text + "</" + element + ">");
+  // Spliced as given: a replacement format would walk a long text sign by sign.
+  std::string out;
+  auto from = xml.cbegin();
+  for (std::sregex_iterator m(xml.cbegin(), xml.cend(), any), end; m != end; ++m) {
+    out.append(from, (*m)[0].first).append("<" + element + ">").append(text).append("</" + element + ">");
+    from = (*m)[0].second;
+  }
+  return out.append(from, xml.cend());
 }
 
 // The element's text as the program saves it again: the value it holds.
