@@ -113,9 +113,10 @@ TEST(FileTexts, AnSmsCentreFollowsThePhoneRuleOnEveryModule)
 TEST(FileTexts, AValidityPeriodBetweenTheStepsIsALoadProblem)
 {
   const Module kTerm30{"30-D3-82", 0x30D382, 1, 0};
-  EXPECT_EQ(LoadWith(kTerm30, "ValidityPeriod", "6w").saved, "6t");
-  EXPECT_EQ(LoadWith(kTerm30, "ValidityPeriod", "40D").saved, std::nullopt);
-  EXPECT_EQ(LoadWith(kTerm30, "ValidityPeriod", "13h10m").saved, std::nullopt);
+  const std::string file = NewFile(kTerm30);
+  EXPECT_EQ(LoadWith(kTerm30, "ValidityPeriod", "6w", file).saved, "6t");
+  EXPECT_EQ(LoadWith(kTerm30, "ValidityPeriod", "40D", file).saved, std::nullopt);
+  EXPECT_EQ(LoadWith(kTerm30, "ValidityPeriod", "13h10m", file).saved, std::nullopt);
 }
 
 // A text longer than any device's memory is refused where it stands, naming its element, rather
