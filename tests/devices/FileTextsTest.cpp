@@ -40,7 +40,14 @@ std::string WithText(const std::string& xml, const std::string& element, const s
 {
   const std::regex any("<" + element + "(/>|>[^<]*</" + element + ">)");
   EXPECT_TRUE(std::regex_search(xml, any)) << element;
-  return std::regex_replace(xml, any, "<" + element + ">" + text + "</" + element + ">");
+  // Spliced as given: a replacement format would walk a long text sign by sign.
+  std::string out;
+  auto from = xml.cbegin();
+  for (std::sregex_iterator m(xml.cbegin(), xml.cend(), any), end; m != end; ++m) {
+    out.append(from, (*m)[0].first).append("<" + element + ">").append(text).append("</" + element + ">");
+    from = (*m)[0].second;
+  }
+  return out.append(from, xml.cend());
 }
 
 // The element's text as the program saves it again: the value it holds.
@@ -106,9 +113,10 @@ TEST(FileTexts, AnSmsCentreFollowsThePhoneRuleOnEveryModule)
 TEST(FileTexts, AValidityPeriodBetweenTheStepsIsALoadProblem)
 {
   const Module kTerm30{"30-D3-82", 0x30D382, 1, 0};
-  EXPECT_EQ(LoadWith(kTerm30, "ValidityPeriod", "6w").saved, "6t");
-  EXPECT_EQ(LoadWith(kTerm30, "ValidityPeriod", "40D").saved, std::nullopt);
-  EXPECT_EQ(LoadWith(kTerm30, "ValidityPeriod", "13h10m").saved, std::nullopt);
+  const std::string file = NewFile(kTerm30);
+  EXPECT_EQ(LoadWith(kTerm30, "ValidityPeriod", "6w", file).saved, "6t");
+  EXPECT_EQ(LoadWith(kTerm30, "ValidityPeriod", "40D", file).saved, std::nullopt);
+  EXPECT_EQ(LoadWith(kTerm30, "ValidityPeriod", "13h10m", file).saved, std::nullopt);
 }
 
 // A text longer than any device's memory is refused where it stands, naming its element, rather

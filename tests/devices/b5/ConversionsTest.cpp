@@ -506,7 +506,10 @@ TEST_P(Conversions, EachValueLandsWhereItsMeaningIsOrIsTold)
     ConvRig rig;
     ASSERT_NO_FATAL_FAILURE(ConvCarry(rig, file, from, to, transfer));
     const std::vector<std::string> told = rig.NotCarried();
-    std::unique_ptr<VZelXmlNode> source = ConvParsed(file);
+    // The planted file parsed once for every pair that carries it; only read.
+    static std::map<std::string, std::unique_ptr<VZelXmlNode>> parsed;
+    std::unique_ptr<VZelXmlNode>& source = parsed[from.label];
+    if (!source) source = ConvParsed(file);
     std::unique_ptr<VZelXmlNode> out = ConvParsed(rig.SaveXml());
 
     // Each planted value is carried to its meaning's place, or its line is in the list: the list holds
@@ -545,11 +548,20 @@ TEST_P(ConversionsUntouched, AnUntouchedSourceListsNothing)
 {
   const ConvIdentity& from = kConvIdentities[GetParam().first];
   const ConvIdentity& to = kConvIdentities[GetParam().second];
-  ConvRig rig;
-  ASSERT_EQ(rig.NewOf(from.type, from.major, from.minor, from.options), CreateeepGoOn);
-  const std::string file = rig.SaveXml();
+  // The untouched file of each source, saved once for every pair that imports it.
+  static std::map<std::string, std::string> untouched;
+  if (!untouched.count(from.label)) {
+    ConvRig maker;
+    ASSERT_EQ(maker.NewOf(from.type, from.major, from.minor, from.options), CreateeepGoOn);
+    untouched[from.label] = maker.SaveXml();
+  }
+  const std::string& file = untouched[from.label];
   // Versions 1.00 and 1.50 of the B5 are one configuration: no transfer.
   if (from.family != ConvFamily::KX6v1 && !(from.type == to.type && from.major == to.major)) {
+    ConvRig rig;
+    ASSERT_EQ(rig.NewOf(from.type, from.major, from.minor, from.options), CreateeepGoOn);
+    // Saved before the transfer as ever; each new configuration of a type is the same.
+    EXPECT_EQ(rig.SaveXml(), file);
     rig.messages.answers = {1};  // transfer
     ASSERT_EQ(rig.controller->Createeep(to.type, to.options, to.major, to.minor, CreateeepConnect, nullptr),
               CreateeepTransfer);
@@ -884,9 +896,12 @@ TEST(ConversionCases, TheBatteryInputsTextsInVersion3AreTheLanguagesAndThatIsTol
     }
 }
 
-// A configuration of `id` with every setting given (each leaf's text changed), as its load keeps it.
+// A configuration of `id` with every setting given (each leaf's text changed), as its load keeps it;
+// made once for every pair that carries it.
 std::string ConvPlantedWhole(const ConvIdentity& id)
 {
+  static std::map<std::string, std::string> made;
+  if (auto it = made.find(id.label); it != made.end()) return it->second;
   ConvRig rig;
   EXPECT_EQ(rig.NewOf(id.type, id.major, id.minor, id.options), CreateeepGoOn);
   std::unique_ptr<VZelXmlNode> doc = ConvParsed(rig.SaveXml());
@@ -909,7 +924,7 @@ std::string ConvPlantedWhole(const ConvIdentity& id)
   ConvRig check;
   EXPECT_EQ(check.NewOf(id.type, id.major, id.minor, id.options), CreateeepGoOn);
   EXPECT_TRUE(check.LoadXml(doc->SaveToString()));
-  return check.SaveXml();
+  return made[id.label] = check.SaveXml();
 }
 
 // The names of the document's elements.
@@ -930,13 +945,19 @@ TEST_P(ConversionsNaming, TheListNamesNoElement)
   const ConvIdentity& from = kConvIdentities[GetParam().first];
   const ConvIdentity& to = kConvIdentities[GetParam().second];
   const std::string file = ConvPlantedWhole(from);
-  std::set<std::string> elements;
-  ConvElementNames(*ConvParsed(file), elements);
-  std::vector<VZelLanguageLines> languages;
-  for (const char* name : {":/lang/Czech.lng", ":/lang/English.lng", ":/lang/Swedish.lng"}) {
-    QFile lng(QString::fromLatin1(name));
-    ASSERT_TRUE(lng.open(QIODevice::ReadOnly)) << name;
-    languages.emplace_back(lng.readAll().toStdString());
+  static std::map<std::string, std::set<std::string>> elementsOf;
+  if (!elementsOf.count(from.label)) ConvElementNames(*ConvParsed(file), elementsOf[from.label]);
+  const std::set<std::string>& elements = elementsOf[from.label];
+  // The language files, read once for every pair.
+  static std::vector<VZelLanguageLines> languages;
+  if (languages.empty()) {
+    std::vector<VZelLanguageLines> read;
+    for (const char* name : {":/lang/Czech.lng", ":/lang/English.lng", ":/lang/Swedish.lng"}) {
+      QFile lng(QString::fromLatin1(name));
+      ASSERT_TRUE(lng.open(QIODevice::ReadOnly)) << name;
+      read.emplace_back(lng.readAll().toStdString());
+    }
+    languages = std::move(read);
   }
   ConvRig rig;
   ASSERT_EQ(rig.NewOf(to.type, to.major, to.minor, to.options), CreateeepGoOn);
