@@ -46,6 +46,10 @@ std::string LiveCell(const TFormMonitoring& window, const QModelIndex& row, int 
   return window.CellText(row.siblingAtColumn(column));
 }
 
+// The connect, the read and the first live values take seconds: looking every 20 ms, not every 2,
+// spares most of the idle turns.
+constexpr int kSliceMs = 20;
+
 class LiveValueNames : public ::testing::TestWithParam<LiveNamesCase> {};
 
 // A device read and connected: the live-values window names the inputs and outputs by the module's
@@ -61,10 +65,10 @@ TEST_P(LiveValueNames, TheWindowShowsTheModulesNamesAndTexts)
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
   TFormMonitoring& window = form.MonitoringWindow();
   form.BtnConnectClick();
-  ASSERT_TRUE(RunUntil([&] { return form.GetController()->GetMetaState() == StateNormal && window.Engine; }, 30000));
+  ASSERT_TRUE(RunUntil([&] { return form.GetController()->GetMetaState() == StateNormal && window.Engine; }, 30000, kSliceMs));
   TFormMsgBox& box = form.MessageWindow();
   form.ReadEEPROMClick();
-  ASSERT_TRUE(RunUntil([&] { return box.QueueLength() > 0; }, 60000));
+  ASSERT_TRUE(RunUntil([&] { return box.QueueLength() > 0; }, 60000, kSliceMs));
   std::vector<int> icons;
   while (box.QueueLength() > 0) {
     icons.push_back(box.IconIndex());
@@ -84,10 +88,10 @@ TEST_P(LiveValueNames, TheWindowShowsTheModulesNamesAndTexts)
   output->Texts[0]->SetValue("Pump");
 
   ASSERT_TRUE(RunUntil([&] { return LiveRow(window, kxSlotDigInputs, 0).isValid() &&
-                                    LiveRow(window, kxSlotDigOutputs, 0).isValid(); }, 30000));
+                                    LiveRow(window, kxSlotDigOutputs, 0).isValid(); }, 30000, kSliceMs));
   const QModelIndex in = LiveRow(window, kxSlotDigInputs, 0);
   const TKX6v3_Monitoring* group = window.GroupAt(in);
-  ASSERT_TRUE(RunUntil([&] { return group->Value && !group->Value->GetText().empty(); }, 10000));
+  ASSERT_TRUE(RunUntil([&] { return group->Value && !group->Value->GetText().empty(); }, 10000, kSliceMs));
   EXPECT_EQ(LiveCell(window, in, 1), input->Caption);
   EXPECT_EQ(LiveCell(window, in, 3), "Door");
   EXPECT_EQ(LiveCell(window, in, 5), group->Value->GetText() == "1" ? "OPEN" : "CLOSED");

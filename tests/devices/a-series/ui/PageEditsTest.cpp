@@ -516,6 +516,9 @@ std::pair<std::string, std::vector<std::string>> AddSmsAction(kxtest::ProgramWin
   return {ControlPath(button, &frame), ActionRows(window, *button)};
 }
 
+// A read or a write takes seconds: looking every 20 ms, not every 2, spares most of the idle turns.
+constexpr int kTransferSliceMs = 20;
+
 // Runs the read or the write the call starts until the message window tells its result: true when
 // it ended well, after `notes` warnings (what the program changed on its own) and nothing else.
 bool Transfer(TFormMain& form, void (TFormMain::*start)(), int ms = 60000, int notes = 0)
@@ -523,7 +526,7 @@ bool Transfer(TFormMain& form, void (TFormMain::*start)(), int ms = 60000, int n
   TFormMsgBox& box = form.MessageWindow();
   while (box.QueueLength() > 0) box.BtnOkClick();
   (form.*start)();
-  if (!RunUntil([&] { return box.QueueLength() > 0; }, ms)) return false;
+  if (!RunUntil([&] { return box.QueueLength() > 0; }, ms, kTransferSliceMs)) return false;
   std::vector<int> icons;
   while (box.QueueLength() > 0) {
     icons.push_back(box.IconIndex());
