@@ -25,6 +25,9 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using KX4X = VPluggedMemoryMap08__D3__02;
@@ -225,18 +228,34 @@ TEST(Kx4xMainWindow, TheFrameFollowsTheLanguage)
 
 namespace {
 
-// The frame's captions by their controls' paths.
-std::map<std::string, QString> Kx4xFrameCaptions()
+// The frame's captions by their controls' paths. Unnamed controls share a path (a row's number
+// labels): each path holds all its captions, sorted, not whichever came last.
+std::map<std::string, std::vector<QString>> Kx4xFrameCaptions()
 {
-  std::map<std::string, QString> out;
+  std::map<std::string, std::vector<QString>> out;
   const QWidget* frame = TFrameKX4X::CurrentFrameKX4X;
   for (const auto& [o, text] : kxtest::Captions())
     for (const QObject* p = o; p && frame; p = p->parent())
       if (p == frame) {
-        out[kxtest::PathOf(o)] = text;
+        out[kxtest::PathOf(o)].push_back(text);
         break;
       }
+  for (auto& [path, texts] : out) std::sort(texts.begin(), texts.end());
   return out;
+}
+
+// The captions once the main window's ticks have stopped changing them: a busy machine may not have
+// run a tick in a fixed pause.
+std::map<std::string, std::vector<QString>> SettledKx4xFrameCaptions()
+{
+  auto last = Kx4xFrameCaptions();
+  for (int round = 0; round < 40; ++round) {
+    kxtest::RunUntil([] { return false; }, 50);
+    auto now = Kx4xFrameCaptions();
+    if (now == last) break;
+    last = std::move(now);
+  }
+  return last;
 }
 
 // A 07-D3-02 is built like an 08-D3-02, so in English its pages read as the 08's, not in Czech.
@@ -247,13 +266,11 @@ TEST(Kx4xMainWindow, ASevenReadsAsAnEightInEnglish)
   ASSERT_TRUE(kxtest::RunUntil([&] { return form.IsRunning(); }, 5000));
   ChooseKx4xLanguage(form, "English");
   form.GetController()->NewConfigurationClick(KX4X::Type08, 0x0700);
-  kxtest::RunUntil([] { return false; }, 20);
-  const auto eight = Kx4xFrameCaptions();
+  const auto eight = SettledKx4xFrameCaptions();
   ASSERT_FALSE(eight.empty());
   form.SetSaved(true);
   form.GetController()->NewConfigurationClick(KX4X::Type07, 0x0700);
-  kxtest::RunUntil([] { return false; }, 20);
-  EXPECT_EQ(Kx4xFrameCaptions(), eight);
+  EXPECT_EQ(SettledKx4xFrameCaptions(), eight);
   ChooseKx4xLanguage(form, "Čeština");
 }
 
