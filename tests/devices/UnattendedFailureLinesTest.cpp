@@ -70,14 +70,10 @@ TEST_P(UnattendedFailure, EndsWithTwoAndOneLineNamingWhyOrWrites)
 {
   const FailureCase& c = GetParam();
   QTemporaryDir home;
-  ASSERT_TRUE(QDir().mkpath(home.filePath("config/ZEL s.r.o.")));
-  {
-    QFile ini(home.filePath("config/ZEL s.r.o./KX Init.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    // The simulated modem's guard time is 200 ms; the program's escape waits follow the setting.
-    ini.write("[Options]\nGeneral\\Language=English\nGeneral\\ModemGuardTime=200\nFirstTime=0\n");
-    ini.write(c.settings);
-  }
+  // The simulated modem's guard time is 200 ms; the program's escape waits follow the setting.
+  ASSERT_TRUE(kxtest::WriteProgramSettings(
+      home, QByteArray("[Options]\nGeneral\\Language=English\nGeneral\\ModemGuardTime=200\nFirstTime=0\n") +
+                c.settings));
   const QString memory = home.filePath("memory.bin");
   kxtest::SimulatorPty simulator(c.modem ? kxtest::ModemsimPath() : kxtest::DevsimPath(),
                                  c.holdsFile ? c.simulator + QStringList{"--save", memory} : c.simulator);

@@ -84,14 +84,9 @@ TEST_P(UnattendedPrefix, BuildsTheNumberOrEndsWithTwoNamingThePrefixBeforeWritin
 {
   const auto& [unit, stored] = GetParam();
   QTemporaryDir home;
-  ASSERT_TRUE(QDir().mkpath(home.filePath("config/ZEL s.r.o.")));
-  {
-    QFile ini(home.filePath("config/ZEL s.r.o./KX Init.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Options]\nGeneral\\Language=English\nFirstTime=0\nProject\\InternationalPrefix=");
-    ini.write(stored.prefix);
-    ini.write("\n");
-  }
+  ASSERT_TRUE(kxtest::WriteProgramSettings(
+      home, QByteArray("[Options]\nGeneral\\Language=English\nFirstTime=0\nProject\\InternationalPrefix=") +
+                stored.prefix + "\n"));
   const std::string document = LocalNumberDocument(unit);
   ASSERT_FALSE(document.empty());
   const QString file = home.filePath("local.xml"), before = home.filePath("before.bin"), after = home.filePath("after.bin");

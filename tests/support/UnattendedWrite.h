@@ -5,6 +5,7 @@
 #include "support/TestPaths.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -14,6 +15,15 @@
 #include <string>
 
 namespace kxtest {
+
+// The user's settings file of a program started with ProgramEnvironment(home), written whole ("[Options]\n
+// ..."); false when it cannot be written.
+inline bool WriteProgramSettings(const QTemporaryDir& home, const QByteArray& text)
+{
+  if (!QDir().mkpath(home.filePath("config/ZEL s.r.o."))) return false;
+  QFile ini(home.filePath("config/ZEL s.r.o./KX Init.ini"));
+  return ini.open(QIODevice::WriteOnly) && ini.write(text) == text.size();
+}
 
 // The environment of a program a test starts: the test process's without what the test runner's own
 // setup would hand on (developer notes, a password, its settings, documents and runtime folders), with a

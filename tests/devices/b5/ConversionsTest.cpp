@@ -3,6 +3,7 @@
 // carried; nothing lands where it means something else.
 #include "B5Rig.h"
 #include "B5v3Rig.h"
+#include "NewerFrameLogs.h"
 #include "devices/a-series/A4Rig.h"
 #include "devices/a-series/KX6Rig.h"
 #include "devices/legacy/KX6v1Rig.h"
@@ -29,15 +30,8 @@ namespace {
 
 using B5v3 = VPluggedMemoryMapB5__12__F0_v3;
 
-struct ConvLogs {
-  std::shared_ptr<FakeFrame::Log> aSeries = std::make_shared<FakeFrame::Log>();
-  std::shared_ptr<FakeFrameKX6::Log> kx6 = std::make_shared<FakeFrameKX6::Log>();
-  std::shared_ptr<FakeFrameKXA9::Log> b5 = std::make_shared<FakeFrameKXA9::Log>();
-  std::shared_ptr<FakeFrameKXA9v3::Log> b5v3 = std::make_shared<FakeFrameKXA9v3::Log>();
-};
-
 // Every module of the newer layout, as the program has them.
-class ConvRig : public ConvLogs, public OlderFrameLogHolder, public DeviceRig {
+class ConvRig : public NewerFrameLogs, public OlderFrameLogHolder, public DeviceRig {
 public:
   ConvRig()
       : DeviceRig({A4ModuleClassWithFakeFrame(aSeries), A8ModuleClassWithFakeFrame(aSeries),

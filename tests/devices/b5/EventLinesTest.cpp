@@ -3,6 +3,7 @@
 // call, and a special event goes by its page's words in every language.
 #include "B5Rig.h"
 #include "B5v3Rig.h"
+#include "NewerFrameLogs.h"
 #include "devices/a-series/A4Rig.h"
 #include "devices/a-series/KX6Rig.h"
 #include "devices/legacy/KX6v1Rig.h"
@@ -20,14 +21,7 @@
 namespace kxtest {
 namespace {
 
-struct EventLogs {
-  std::shared_ptr<FakeFrame::Log> aSeries = std::make_shared<FakeFrame::Log>();
-  std::shared_ptr<FakeFrameKX6::Log> kx6 = std::make_shared<FakeFrameKX6::Log>();
-  std::shared_ptr<FakeFrameKXA9::Log> b5 = std::make_shared<FakeFrameKXA9::Log>();
-  std::shared_ptr<FakeFrameKXA9v3::Log> b5v3 = std::make_shared<FakeFrameKXA9v3::Log>();
-};
-
-class EventRig : public EventLogs, public OlderFrameLogHolder, public DeviceRig {
+class EventRig : public NewerFrameLogs, public OlderFrameLogHolder, public DeviceRig {
 public:
   EventRig()
       : DeviceRig({A4ModuleClassWithFakeFrame(aSeries), KX6ModuleClassWithFakeFrame(kx6),
