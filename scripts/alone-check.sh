@@ -50,16 +50,25 @@ build, out, select, root, changed = sys.argv[1:6]
 changed = {os.path.join(root, p) for p in changed.split("\n") if p}
 include = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 closures = {}
+entries = json.load(open(os.path.join(build, "compile_commands.json")))
+# The tree's include folders as the compiles name them (the tests' own "support/..." among them).
+bases = [root]
+for entry in entries:
+    for arg in shlex.split(entry["command"]):
+        if arg.startswith("-I"):
+            folder = os.path.normpath(arg[2:])
+            if folder.startswith(root + os.sep) and not folder.startswith(os.path.abspath(build)) and folder not in bases:
+                bases.append(folder)
 
 def includes(path):
-    """The tree's files a file includes, by the root's paths or its own folder's."""
+    """The tree's files a file includes: from its own folder, else from the include folders."""
     try:
         text = open(path, encoding="utf-8", errors="replace").read()
     except OSError:
         return []
     found = []
     for name in include.findall(text):
-        for base in (root, os.path.dirname(path)):
+        for base in (os.path.dirname(path), *bases):
             candidate = os.path.normpath(os.path.join(base, name))
             if os.path.isfile(candidate):
                 found.append(candidate)
@@ -83,7 +92,7 @@ def wanted(src):
     return not closure(src).isdisjoint(changed)
 
 seen = set()
-for entry in json.load(open(os.path.join(build, "compile_commands.json"))):
+for entry in entries:
     batch = entry["file"]
     if not re.search(r"/batch_[0-9]+\.cpp$", batch):
         continue
