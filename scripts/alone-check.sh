@@ -54,9 +54,10 @@ entries = json.load(open(os.path.join(build, "compile_commands.json")))
 # The tree's include folders as the compiles name them (the tests' own "support/..." among them).
 bases = [root]
 for entry in entries:
-    for arg in shlex.split(entry["command"]):
+    args = shlex.split(entry["command"])
+    for i, arg in enumerate(args):
         if arg.startswith("-I"):
-            folder = os.path.normpath(arg[2:])
+            folder = os.path.normpath(arg[2:] or (args[i + 1] if i + 1 < len(args) else ""))
             if folder.startswith(root + os.sep) and not folder.startswith(os.path.abspath(build)) and folder not in bases:
                 bases.append(folder)
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The alone check finds a source that compiles only in its batch, once a header it reaches through
-# another header stops including what the source uses; sources none of whose files changed stay
+# another header (one found in an include folder too) stops including what the source uses; sources none of whose files changed stay
 # unchecked. Usage: leaning.sh <alone-check.sh> <c++ compiler>
 set -euo pipefail
 check=$1
@@ -8,8 +8,9 @@ cxx=$2
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 cd "$tree"
-mkdir -p src build
-printf '#include "src/b.h"\n' >src/a.h
+mkdir -p src build inc/support
+printf '#include "support/c.h"\n' >src/a.h
+printf '#include "src/b.h"\n' >inc/support/c.h
 printf '#include <string>\n' >src/b.h
 printf '#include "src/a.h"\nstd::string first;\n' >src/first.cpp
 # Leans on the batch: <string> comes from the source before it.
@@ -18,7 +19,7 @@ printf 'int third;\n' >src/third.cpp
 printf '#include "../src/first.cpp"\n#include "../src/second.cpp"\n#include "../src/third.cpp"\n' >build/batch_0.cpp
 cat >build/compile_commands.json <<JSON
 [{"directory": "$tree/build", "file": "$tree/build/batch_0.cpp",
-  "command": "$cxx -std=c++20 -I $tree -o batch_0.o -c $tree/build/batch_0.cpp"}]
+  "command": "$cxx -std=c++20 -I $tree -I$tree/inc -o batch_0.o -c $tree/build/batch_0.cpp"}]
 JSON
 mkdir -p scripts
 git init -q . && git add -A && git -c user.name=t -c user.email=t@t commit -qm base
@@ -26,7 +27,7 @@ git rev-parse HEAD >scripts/alone-checked
 # Nothing changed since the checked revision: nothing to compile.
 KX_ALONE_ROOT=$tree "$check" build 1 --since-checked | tee out1
 grep -q '^alone-check: 0 sources checked' out1
-# b.h no longer brings <string>: first.cpp reaches it through a.h.
+# b.h no longer brings <string>: first.cpp reaches it through a.h and the include folder's c.h.
 printf '// nothing\n' >src/b.h
 if KX_ALONE_ROOT=$tree "$check" build 1 --since-checked >out2 2>&1; then
   cat out2; echo "the check passed a source that does not compile alone"; exit 1
