@@ -241,10 +241,7 @@ TEST_P(A4EditedSample, ReachesTheDeviceWholeOrEndsWithTwo)
   const EditedSampleCase& c = GetParam();
   QTemporaryDir dir;
   if (*c.language) {
-    ASSERT_TRUE(QDir().mkpath(dir.filePath("config/ZEL s.r.o.")));
-    QFile ini(dir.filePath("config/ZEL s.r.o./KX Init.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QByteArray("[Options]\nGeneral\\Language=") + c.language + "\nFirstTime=0\n");
+    ASSERT_TRUE(kxtest::WriteProgramSettings(dir, QByteArray("[Options]\nGeneral\\Language=") + c.language + "\nFirstTime=0\n"));
   }
   const QString before = dir.filePath("before.bin"), after = dir.filePath("after.bin");
   {
