@@ -1086,8 +1086,11 @@ TEST_F(Unattended, AfterConnectAloneTheCaptionSaysThePagesHoldANewConfiguration)
     return caption;
   };
   form->BtnConnectClick();
-  ASSERT_TRUE(RunUntil([&] { return form->GetController()->GetMetaState() == StateWork; }, 30000));
-  ASSERT_TRUE(RunUntil([&] { return form->GetController()->GetCurrentIndex() >= 0; }, 30000));
+  // Connected: idle, or busy a moment with what follows a connect.
+  ASSERT_TRUE(RunUntil([&] {
+    const TMetaState state = form->GetController()->GetMetaState();
+    return (state == StateNormal || state == StateWork) && form->GetController()->GetCurrentIndex() >= 0;
+  }, 30000)) << MetaStateName(form->GetController()->GetMetaState());
   auto& module = static_cast<TestModule&>(*form->GetController()->Module(0));
   EXPECT_NE(module.Station->GetBytes(), "PUMP");
   EXPECT_TRUE(says()) << form->windowTitle().toStdString();
