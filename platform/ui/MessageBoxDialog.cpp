@@ -1,12 +1,17 @@
 #include "platform/ui/MessageBoxDialog.h"
 
 #include "platform/UiText.h"
+#include "platform/WindowPlace.h"
 #include "platform/ui/Form.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <cstdlib>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -24,6 +29,40 @@ std::vector<QPointer<QWidget>> ShownNotices()
       out.emplace_back(w);
   return out;
 }
+
+// Keeps an open box centred over its window when that window moves: on a first start the desktop
+// places the main window only after a box asked at once has opened over where it stood. A box the
+// user has moved off the centre stays where it was put.
+class CentredOver : public QObject {
+public:
+  CentredOver(QWidget& box, QWidget& over) : box_(box), over_(over), last_(over.frameGeometry())
+  {
+    over_.installEventFilter(this);
+  }
+  ~CentredOver() override { over_.removeEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* e) override
+  {
+    if (watched == &over_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize)) {
+      const QRect now = over_.frameGeometry();
+      const QPoint off = box_.frameGeometry().center() - last_.center();
+      if (box_.isVisible() && std::abs(off.x()) <= kNear && std::abs(off.y()) <= kNear && now != last_) {
+        const QScreen* screen = over_.screen();
+        const QPoint at = box_.pos() + now.center() - last_.center();
+        box_.move(screen ? KeptOnScreen(at, box_.frameGeometry().size(), screen->availableGeometry()) : at);
+      }
+      last_ = now;
+    }
+    return QObject::eventFilter(watched, e);
+  }
+
+private:
+  static constexpr int kNear = 32;
+  QWidget& box_;
+  QWidget& over_;
+  QRect last_;
+};
 
 } // namespace
 
@@ -76,7 +115,10 @@ int MessageBoxDialog::Show(const std::string& text, const std::string& caption, 
     box.activateWindow();
   }
   for (const QPointer<QWidget>& w : aside) w->hide();
+  std::unique_ptr<CentredOver> follow;
+  if (parent) follow = std::make_unique<CentredOver>(box, *parent);
   const int pressed = box.exec();
+  follow.reset();
   for (const QPointer<QWidget>& w : aside)
     if (w) w->show();
   for (const auto& [b, id] : buttons)

@@ -2,6 +2,7 @@
 // buttons speak the user's language. The file dialogs open where the program proposes.
 #include "platform/MessageBox.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/MessageBoxDialog.h"
 #include "support/RunUntil.h"
 
@@ -51,6 +52,36 @@ TEST(MessageBoxDialog, ANoticeOnTopStepsAsideWhileAQuestionIsOpen)
   EXPECT_EQ(captions, (QStringList{"&Ja", "&Nej"}));
   // Back after the question.
   EXPECT_TRUE(notice.isVisible());
+}
+
+// A box stays centred over the main window when the desktop places that window late, until the
+// user moves the box aside.
+TEST(MessageBoxDialog, FollowsTheMainWindowUntilMovedAside)
+{
+  QWidget main;
+  main.setGeometry(100, 100, 600, 400);
+  main.show();
+  platform::SetMainForm(&main, nullptr);
+  platform::MessageBoxDialog dialog;
+  const auto offset = [&](const QWidget& box) { return box.frameGeometry().center() - main.frameGeometry().center(); };
+  QPoint followed, aside, before;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    before = offset(*box);
+    main.move(340, 260);
+    followed = offset(*box);
+    box->move(box->pos() + QPoint(-200, 150));
+    const QPoint put = box->pos();
+    main.move(120, 140);
+    aside = box->pos() - put;
+    box->done(QMessageBox::Ok);
+  });
+  dialog.Show("Written.", "KX Init", platform::MB_OK);
+  platform::SetMainForm(nullptr, nullptr);
+  EXPECT_LE(before.manhattanLength(), 32);
+  EXPECT_EQ(followed, before);
+  EXPECT_EQ(aside, QPoint());
 }
 
 // A proposed bare file name opens in the proposed folder, never in the working folder.
