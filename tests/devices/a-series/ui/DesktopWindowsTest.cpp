@@ -117,15 +117,25 @@ void ExpectCentredOverMain(const QWidget& w, const QWidget& main)
 // The window's frame covers none of the main window's controls named (its port box and buttons).
 void ExpectClearOf(const QWidget& w, const QWidget& main, std::initializer_list<const char*> names)
 {
+  const auto onScreen = [&](const char* name) {
+    const QWidget* control = main.findChild<QWidget*>(name);
+    return control ? QRect(control->mapToGlobal(QPoint()), control->size()) : QRect();
+  };
+  const auto clear = [&] {
+    return std::none_of(names.begin(), names.end(), [&](const char* n) { return w.frameGeometry().intersects(onScreen(n)); });
+  };
+  // The desktop's word on both places has reached it; the program takes it as its events come.
+  RunUntil(clear, 3000);
   const QRect at = w.frameGeometry(), mainAt = main.frameGeometry();
   for (const char* name : names) {
-    const QWidget* control = main.findChild<QWidget*>(name);
-    ASSERT_TRUE(control) << name;
-    const QRect onScreen(control->mapToGlobal(QPoint()), control->size());
-    EXPECT_FALSE(at.intersects(onScreen)) << name << ": " << w.objectName().toStdString() << " at " << at.x() << ","
-                                          << at.y() << " " << at.width() << "x" << at.height() << ", main at "
-                                          << mainAt.x() << "," << mainAt.y() << " " << mainAt.width() << "x"
-                                          << mainAt.height() << ", control at " << onScreen.y() << " " << onScreen.height();
+    ASSERT_TRUE(main.findChild<QWidget*>(name)) << name;
+    const QRect control = onScreen(name);
+    EXPECT_FALSE(at.intersects(control)) << name << ": " << w.objectName().toStdString() << " at " << at.x() << ","
+                                         << at.y() << " " << at.width() << "x" << at.height() << " (inside at "
+                                         << w.geometry().x() << "," << w.geometry().y() << "), main at " << mainAt.x()
+                                         << "," << mainAt.y() << " " << mainAt.width() << "x" << mainAt.height()
+                                         << " (inside at " << main.geometry().x() << "," << main.geometry().y()
+                                         << "), control at " << control.y() << " " << control.height();
   }
 }
 
