@@ -399,13 +399,6 @@ VOneAnaInput7& BuildAnalogInput(VPluggedMemoryMap& module, VMostGlobalAinExtract
   return input;
 }
 
-namespace {
-
-constexpr const char* kNumberedEventKey = "HintVDigInActions";
-constexpr const char* kNumberedEventPattern = "Číslovaná událost %1";
-
-} // namespace
-
 void BuildNumberedEvents(int count, VZelXmlNode& events, const NewActionListFn& newList)
 {
   for (int n = 0; n < count; ++n)

@@ -175,6 +175,9 @@ VOneAnaInput7& BuildAnalogInput(VPluggedMemoryMap& module, VMostGlobalAinExtract
 
 // The numbered events 0..count-1 (XML id from 1) and the nine special events FF00..FF08.
 inline constexpr int kSpecialEventCount = 9;
+// The language key and Czech pattern of a numbered event's caption ("%1" its number from 0).
+inline constexpr const char* kNumberedEventKey = "HintVDigInActions";
+inline constexpr const char* kNumberedEventPattern = "Číslovaná událost %1";
 void BuildNumberedEvents(int count, VZelXmlNode& events, const NewActionListFn& newList);
 // The caption numbered event n's window gives it, in the interface's language and code page.
 std::string NumberedEventCaption(int n);

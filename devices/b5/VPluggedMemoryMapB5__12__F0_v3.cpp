@@ -10,6 +10,7 @@
 #include "analog/AnalogXml.h"
 #include "analog/VOneAnaInput7.h"
 #include "controller/VUniModule.h"
+#include "devices/a-series/NewLayoutBuild.h"
 #include "devices/a-series/VPluggedMemoryMapA4__D3__80.h"
 #include "devices/b5/B5Build.h"
 #include "devices/b5/TReport_B512F0_01_00.h"
@@ -323,7 +324,8 @@ void VPluggedMemoryMapB5__12__F0_v3::BuildNumberedEvents()
   // Event 0 is the call to the device.
   for (int n = 0; n < NumberedEventCount(); ++n)
     NewActionList(uint16_t(0x1000 + n), B->numberedEvents->AddChild("Event id=\"" + std::to_string(n + 1) + "\""),
-                  n == 0 ? kCallEventKey : "HintVDigInActions", n, n == 0 ? kCallEventCaption : "Číslovaná událost %1");
+                  n == 0 ? kCallEventKey : newlayout::kNumberedEventKey, n,
+                  n == 0 ? kCallEventCaption : newlayout::kNumberedEventPattern);
 }
 
 void VPluggedMemoryMapB5__12__F0_v3::BuildDigitalOutputs()
