@@ -38,6 +38,7 @@
 #include "support/LanguageState.h"
 #include "support/MessageBoxResponder.h"
 #include "support/ObjectPath.h"
+#include "support/ProgramLanguage.h"
 #include "support/RunUntil.h"
 #include "support/TempSettings.h"
 #include "support/UntranslatedTexts.h"
@@ -96,15 +97,6 @@ struct EveryFrameWindow : FrameRowChoice, kxtest::ProgramWindow {
   }
   EveryFrameWindow() : ProgramWindow([this](const AppServices& s) { return Frames(s, current); }) {}
 };
-
-void ChooseFrameLanguage(TFormMain& form, const char* name)
-{
-  QComboBox* languages = form.OptionsWindow().ComboLanguage;
-  const int index = languages->findText(QString::fromUtf8(name));
-  ASSERT_GE(index, 0) << name;
-  languages->setCurrentIndex(index);
-  RunUntil([] { return false; }, 20);
-}
 
 QTabWidget* ShownPages(TFormMain& form)
 {
@@ -321,7 +313,7 @@ TEST_P(EveryFrame, EveryTextComesFromTheLanguageFileAndFits)
   // The advanced level shows every control a user can reach.
   form.OptionsWindow().RGroupExpLevel->SetItemIndex(1);
   for (const auto& [name, code] : {std::pair{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}}) {
-    ChooseFrameLanguage(form, name);
+    kxtest::ChooseProgramLanguage(form, name);
     form.SetSaved(true);
     form.GetController()->NewConfigurationClick(GetParam().row.type, GetParam().row.version);
     RunUntil([] { return false; }, 20);
@@ -366,7 +358,7 @@ TEST_P(EveryFrame, EveryTextComesFromTheLanguageFileAndFits)
         20);
   }
   form.OptionsWindow().RGroupExpLevel->SetItemIndex(0);
-  ChooseFrameLanguage(form, "Čeština");
+  kxtest::ChooseProgramLanguage(form, "Čeština");
   for (const std::string& missing : builtIn.InNoFile()) ADD_FAILURE() << missing;
 }
 
@@ -418,7 +410,7 @@ TEST_P(EveryDialogFits, InEachLanguage)
   const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
   std::vector<std::unique_ptr<QWidget>> made;
   BuiltInTexts builtIn(this);
-  ChooseFrameLanguage(form, "Čeština");
+  kxtest::ChooseProgramLanguage(form, "Čeština");
   QWidget* dialog = GetParam().make(*window, made);
   ASSERT_NE(dialog, nullptr);
   dialog->show();
@@ -433,7 +425,7 @@ TEST_P(EveryDialogFits, InEachLanguage)
   };
   const auto czech = captions();
   for (const auto& [name, code] : {std::pair{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}}) {
-    ChooseFrameLanguage(form, name);
+    kxtest::ChooseProgramLanguage(form, name);
     builtIn.Next();
     // A modal dialog cannot see the language change while open: it shows again in the new one.
     dialog->hide();
@@ -474,7 +466,7 @@ TEST_P(EveryDialogFits, InEachLanguage)
     }
     for (const std::string& cut : cuts) ADD_FAILURE() << code << ": cut " << cut;
   }
-  ChooseFrameLanguage(form, "Čeština");
+  kxtest::ChooseProgramLanguage(form, "Čeština");
   for (const std::string& missing : builtIn.InNoFile()) ADD_FAILURE() << missing;
   dialog->hide();
 }

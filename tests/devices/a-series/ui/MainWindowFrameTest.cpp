@@ -17,6 +17,7 @@
 #include "support/DevsimPty.h"
 #include "support/LanguageState.h"
 #include "support/MessageBoxResponder.h"
+#include "support/ProgramLanguage.h"
 #include "support/RunUntil.h"
 #include "support/TempSettings.h"
 #include "support/CutTexts.h"
@@ -117,16 +118,6 @@ TEST(MainWindowFrame, TheLiveValuesWindowDocksWhenABuildFindsALiveDevice)
   }
 }
 
-// Chooses the program's language by its name in the options window.
-void ChooseLanguage(TFormMain& form, const char* name)
-{
-  QComboBox* languages = form.OptionsWindow().ComboLanguage;
-  const int index = languages->findText(QString::fromUtf8(name));
-  ASSERT_GE(index, 0) << name;
-  languages->setCurrentIndex(index);
-  RunUntil([] { return false; }, 20);
-}
-
 // Every window of the program and every page of a full A4 or A8 configuration shows the chosen
 // language: no caption keeps its Czech text where the language file translates it. With
 // KX_SCREENSHOT_DIR set, every page is grabbed in each language.
@@ -143,7 +134,7 @@ TEST_P(MainWindowLanguage, EveryCaptionFollowsTheLanguage)
   kxtest::ProgramWindow program;
   TFormMain& form = program.form;
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
-  auto choose = [&](const char* name) { ChooseLanguage(form, name); };
+  auto choose = [&](const char* name) { kxtest::ChooseProgramLanguage(form, name); };
   const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR");
   auto grabPages = [&](const char* language) {
     TFrameKXA7* frame = TFrameKXA8::CurrentFrameKXA8 ? TFrameKXA8::CurrentFrameKXA8 : TFrameKXA7::CurrentFrameKXA7;
@@ -198,13 +189,13 @@ TEST(MainWindowKX6Language, TheKX6FrameFollowsTheLanguage)
       EXPECT_TRUE(form.grab().toImage().save(shots + "/KX6v3_" + language + "_" + page->objectName() + ".png"));
     }
   };
-  ChooseLanguage(form, "Čeština");
+  kxtest::ChooseProgramLanguage(form, "Čeština");
   form.GetController()->NewConfigurationClick(VPluggedMemoryMapA0__D3__02_v2::Type, 0x0300);
   RunUntil([] { return false; }, 20);
   screenshots("cs");
   const auto czech = kxtest::Captions();
   for (const auto& [language, code] : {std::pair{"English", "en"}, {"Svenska", "sv"}}) {
-    ChooseLanguage(form, language);
+    kxtest::ChooseProgramLanguage(form, language);
     const auto translations = kxtest::Translations(czech, kxtest::Captions());
     EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
     // A configuration built in this language.
@@ -213,7 +204,7 @@ TEST(MainWindowKX6Language, TheKX6FrameFollowsTheLanguage)
     RunUntil([] { return false; }, 20);
     EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
     screenshots(code);
-    ChooseLanguage(form, "Čeština");
+    kxtest::ChooseProgramLanguage(form, "Čeština");
   }
 }
 
@@ -227,7 +218,7 @@ TEST(RefusedNumberQuestion, NamesTheFieldInEachLanguage)
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
   const QString shots = qEnvironmentVariable("KX_SCREENSHOT_DIR");
   for (const auto& [language, code] : {std::pair{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}}) {
-    ChooseLanguage(form, language);
+    kxtest::ChooseProgramLanguage(form, language);
     form.GetController()->NewConfigurationClick(VPluggedMemoryMapA0__D3__02_v2::Type, 0x0300);
     RunUntil([] { return false; }, 20);
     TFrameKX6_v2* f = TFrameKX6_v2::CurrentFrameKX6_v2;
@@ -257,7 +248,7 @@ TEST(RefusedNumberQuestion, NamesTheFieldInEachLanguage)
     program.boxes.Expect("?", platform::IDNO);
   }
   form.GetController()->NewConfigurationClick(VPluggedMemoryMapA0__D3__02_v2::Type, 0x0300);
-  ChooseLanguage(form, "Čeština");
+  kxtest::ChooseProgramLanguage(form, "Čeština");
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, MainWindowLanguage,
@@ -277,7 +268,7 @@ TEST(MainWindowFrame, EveryCaptionOfThePagesFitsInEachLanguage)
   QPointer<TFrameKXA7> frame = TFrameKXA7::CurrentFrameKXA7;
   ASSERT_TRUE(frame);
   for (const char* language : {"Čeština", "English", "Svenska"}) {
-    ChooseLanguage(form, language);
+    kxtest::ChooseProgramLanguage(form, language);
     EXPECT_EQ(kxtest::CutTexts(*frame), std::vector<std::string>{}) << language;
     // The tab row fits, or its arrows show to reach the pages beyond it.
     QTabBar* tabs = frame->PageControlKXA7->tabBar();

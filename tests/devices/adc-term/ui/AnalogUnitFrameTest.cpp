@@ -10,6 +10,7 @@
 #include "lists/VUserList.h"
 #include "model/VSettingWord.h"
 #include "support/FakeClock.h"
+#include "support/ProgramLanguage.h"
 #include "support/RunUntil.h"
 #include "support/TempSettings.h"
 #include "support/UntranslatedTexts.h"
@@ -210,15 +211,6 @@ TEST_F(AnalogUnitFrameTest, TheTeardownFreesTheFrameAndHandsBackThePrefix)
 // ---------------------------------------------------------------------------------------------
 // The main window
 
-void ChooseUnitLanguage(TFormMain& form, const char* name)
-{
-  QComboBox* languages = form.OptionsWindow().ComboLanguage;
-  const int index = languages->findText(QString::fromUtf8(name));
-  ASSERT_GE(index, 0) << name;
-  languages->setCurrentIndex(index);
-  kxtest::RunUntil([] { return false; }, 20);
-}
-
 struct UnitLanguageCase {
   const char* name;
   uint32_t type;
@@ -250,17 +242,17 @@ TEST_P(AnalogUnitMainWindow, TheFrameFollowsTheLanguage)
     }
     f->PageControlKXADC3->setCurrentWidget(f->SheetGeneral);
   };
-  ChooseUnitLanguage(form, "Čeština");
+  kxtest::ChooseProgramLanguage(form, "Čeština");
   form.GetController()->NewConfigurationClick(c.type, c.version);
   kxtest::RunUntil([] { return false; }, 20);
   screenshots("cs");
   const auto czech = kxtest::Captions();
   for (const auto& [language, code] : {std::pair{"English", "en"}, {"Svenska", "sv"}}) {
-    ChooseUnitLanguage(form, language);
+    kxtest::ChooseProgramLanguage(form, language);
     const auto translations = kxtest::Translations(czech, kxtest::Captions());
     EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
     screenshots(code);
-    ChooseUnitLanguage(form, "Čeština");
+    kxtest::ChooseProgramLanguage(form, "Čeština");
   }
 }
 

@@ -8,6 +8,7 @@
 #include "devices/adc-term/ui/FrameOstrelLink.h"
 #include "devices/adc-term/ui/TFrameOstrel.h"
 #include "support/FakeClock.h"
+#include "support/ProgramLanguage.h"
 #include "support/RunUntil.h"
 #include "support/TempSettings.h"
 #include "support/UntranslatedTexts.h"
@@ -139,15 +140,6 @@ INSTANTIATE_TEST_SUITE_P(Generations, OstrelFrameTest, ::testing::Values(1, 2, 3
 // ---------------------------------------------------------------------------------------------
 // The main window
 
-void ChooseOstrelLanguage(TFormMain& form, const char* name)
-{
-  QComboBox* languages = form.OptionsWindow().ComboLanguage;
-  const int index = languages->findText(QString::fromUtf8(name));
-  ASSERT_GE(index, 0) << name;
-  languages->setCurrentIndex(index);
-  kxtest::RunUntil([] { return false; }, 20);
-}
-
 class OstrelMainWindow : public ::testing::TestWithParam<uint16_t> {};
 
 // No caption of the frame keeps its Czech text in English or Swedish.
@@ -172,13 +164,13 @@ TEST_P(OstrelMainWindow, TheFrameFollowsTheLanguage)
     }
     f->PageControlOstrel->setCurrentWidget(f->SheetGeneral);
   };
-  ChooseOstrelLanguage(form, "Čeština");
+  kxtest::ChooseProgramLanguage(form, "Čeština");
   form.GetController()->NewConfigurationClick(U23::Type, version);
   kxtest::RunUntil([] { return false; }, 20);
   screenshots("cs");
   const auto czech = kxtest::Captions();
   for (const auto& [language, code] : {std::pair{"English", "en"}, {"Svenska", "sv"}}) {
-    ChooseOstrelLanguage(form, language);
+    kxtest::ChooseProgramLanguage(form, language);
     const auto translations = kxtest::Translations(czech, kxtest::Captions());
     EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
     // The frame's own captions are translated, not only the ones other frames share.
@@ -186,7 +178,7 @@ TEST_P(OstrelMainWindow, TheFrameFollowsTheLanguage)
     ASSERT_NE(mention, nullptr);
     EXPECT_EQ(mention->text(), QString::fromUtf8(code == std::string("en") ? "Value" : "Värdet"));
     screenshots(code);
-    ChooseOstrelLanguage(form, "Čeština");
+    kxtest::ChooseProgramLanguage(form, "Čeština");
   }
 }
 

@@ -10,6 +10,7 @@
 #include "model/VConfigByteArray.h"
 #include "model/VSetting.h"
 #include "support/FakeClock.h"
+#include "support/ProgramLanguage.h"
 #include "support/RunUntil.h"
 #include "support/TempSettings.h"
 #include "support/UntranslatedTexts.h"
@@ -211,15 +212,6 @@ TEST_F(Term30FrameTest, TheTeardownFreesTheFrameAndHandsBackThePrefix)
 // ---------------------------------------------------------------------------------------------
 // The main window
 
-void ChooseTermLanguage(TFormMain& form, const char* name)
-{
-  QComboBox* languages = form.OptionsWindow().ComboLanguage;
-  const int index = languages->findText(QString::fromUtf8(name));
-  ASSERT_GE(index, 0) << name;
-  languages->setCurrentIndex(index);
-  kxtest::RunUntil([] { return false; }, 20);
-}
-
 // No caption of the frame keeps its Czech text in English or Swedish. With KX_SCREENSHOT_DIR set,
 // every page in each language goes there as PNG.
 TEST(Term30MainWindow, TheFrameFollowsTheLanguage)
@@ -240,17 +232,17 @@ TEST(Term30MainWindow, TheFrameFollowsTheLanguage)
     }
     f->PageControlKXTERM->setCurrentWidget(f->SheetGeneral);
   };
-  ChooseTermLanguage(form, "Čeština");
+  kxtest::ChooseProgramLanguage(form, "Čeština");
   form.GetController()->NewConfigurationClick(Term::Type, 0x0100);
   kxtest::RunUntil([] { return false; }, 20);
   screenshots("cs");
   const auto czech = kxtest::Captions();
   for (const auto& [language, code] : {std::pair{"English", "en"}, {"Svenska", "sv"}}) {
-    ChooseTermLanguage(form, language);
+    kxtest::ChooseProgramLanguage(form, language);
     const auto translations = kxtest::Translations(czech, kxtest::Captions());
     EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
     screenshots(code);
-    ChooseTermLanguage(form, "Čeština");
+    kxtest::ChooseProgramLanguage(form, "Čeština");
   }
 }
 

@@ -8,6 +8,7 @@
 #include "devices/adc-term/ui/TFrameKXTERMs.h"
 #include "support/CutTexts.h"
 #include "support/FakeClock.h"
+#include "support/ProgramLanguage.h"
 #include "support/RunUntil.h"
 #include "support/TempSettings.h"
 #include "support/UntranslatedTexts.h"
@@ -179,15 +180,6 @@ TEST_F(Term31FrameTest, TheTeardownFreesTheFrameAndHandsBackThePrefix)
 // ---------------------------------------------------------------------------------------------
 // The main window
 
-void ChooseKxtermLanguage(TFormMain& form, const char* name)
-{
-  QComboBox* languages = form.OptionsWindow().ComboLanguage;
-  const int index = languages->findText(QString::fromUtf8(name));
-  ASSERT_GE(index, 0) << name;
-  languages->setCurrentIndex(index);
-  kxtest::RunUntil([] { return false; }, 20);
-}
-
 struct Term31LanguageCase {
   const char* name;
   uint32_t type;
@@ -236,7 +228,7 @@ TEST_P(Term31MainWindow, TheFrameFollowsTheLanguage)
     EXPECT_TRUE(f->SheetDOuts->grab().toImage().save(shots + "/" + c.name + "_" + language + "_SheetDOuts.png"));
     f->PageControlKXTERMs->setCurrentWidget(f->SheetGeneral);
   };
-  ChooseKxtermLanguage(form, "Čeština");
+  kxtest::ChooseProgramLanguage(form, "Čeština");
   form.GetController()->NewConfigurationClick(c.type, c.version);
   kxtest::RunUntil([] { return false; }, 20);
   screenshots("cs");
@@ -246,13 +238,13 @@ TEST_P(Term31MainWindow, TheFrameFollowsTheLanguage)
   f->PageControlKXTERMs->setCurrentWidget(f->SheetSendEvents);
   EXPECT_EQ(CutEventTexts(*f), std::vector<std::string>{});
   for (const auto& [language, code] : {std::pair{"English", "en"}, {"Svenska", "sv"}}) {
-    ChooseKxtermLanguage(form, language);
+    kxtest::ChooseProgramLanguage(form, language);
     const auto translations = kxtest::Translations(czech, kxtest::Captions());
     EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
     f->PageControlKXTERMs->setCurrentWidget(f->SheetSendEvents);
     EXPECT_EQ(CutEventTexts(*f), std::vector<std::string>{}) << language;
     screenshots(code);
-    ChooseKxtermLanguage(form, "Čeština");
+    kxtest::ChooseProgramLanguage(form, "Čeština");
   }
 }
 

@@ -20,6 +20,7 @@
 #include "support/DebugNoteCounter.h"
 #include "support/LanguageState.h"
 #include "support/MessageBoxResponder.h"
+#include "support/ProgramLanguage.h"
 #include "support/RunUntil.h"
 #include "support/TempSettings.h"
 #include "support/TestPaths.h"
@@ -58,15 +59,6 @@ struct B5ProgramWindow : B5OptionsChoice, kxtest::ProgramWindow {
   B5ProgramWindow() : ProgramWindow([this](const AppServices& s) { return Frames(s, variant, expansion); }) {}
 };
 
-void ChooseB5Language(TFormMain& form, const char* name)
-{
-  QComboBox* languages = form.OptionsWindow().ComboLanguage;
-  const int index = languages->findText(QString::fromUtf8(name));
-  ASSERT_GE(index, 0) << name;
-  languages->setCurrentIndex(index);
-  RunUntil([] { return false; }, 20);
-}
-
 TEST(MainWindowB5, TheOptionsDialogAndEveryPageInEachLanguage)
 {
   B5ProgramWindow program;
@@ -86,7 +78,7 @@ TEST(MainWindowB5, TheOptionsDialogAndEveryPageInEachLanguage)
   };
   for (const auto& [language, code, noExtension] :
        {Language{"Čeština", "cs", "Bez rozšíření"}, {"English", "en", "No extension"}, {"Svenska", "sv", "Ingen utbyggnad"}}) {
-    ChooseB5Language(form, language);
+    kxtest::ChooseProgramLanguage(form, language);
     {
       TFormB5__12__F0opts dialog(&form);
       dialog.Init(false, 'D', "");
@@ -120,7 +112,7 @@ TEST(MainWindowB5, TheOptionsDialogAndEveryPageInEachLanguage)
       f->PageControlKXA9->setCurrentWidget(f->SheetGeneral);
     }
   }
-  ChooseB5Language(form, "Čeština");
+  kxtest::ChooseProgramLanguage(form, "Čeština");
 }
 
 TEST(MainWindowB5, ANewVersion3ConfigurationOfVariantTWithTheExpansionInEachLanguage)
@@ -141,7 +133,7 @@ TEST(MainWindowB5, ANewVersion3ConfigurationOfVariantTWithTheExpansionInEachLang
   EXPECT_EQ(f->DigitalInputList.Count(), 20);
 
   for (const auto& [language, code] : {std::pair{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}}) {
-    ChooseB5Language(form, language);
+    kxtest::ChooseProgramLanguage(form, language);
     for (QWidget* page : {f->SheetGeneral, f->SheetDIns, f->SheetDOuts, f->SheetAIns, f->SheetUsers, f->SheetAdvanced,
                           f->SheetDACS}) {
       EXPECT_TRUE(f->PageControlKXA9->isTabVisible(f->PageControlKXA9->indexOf(page)));
@@ -156,7 +148,7 @@ TEST(MainWindowB5, ANewVersion3ConfigurationOfVariantTWithTheExpansionInEachLang
     EXPECT_FALSE(f->PageControlKXA9->isTabVisible(f->PageControlKXA9->indexOf(f->SheetAOuts)));
     f->PageControlKXA9->setCurrentWidget(f->SheetGeneral);
   }
-  ChooseB5Language(form, "Čeština");
+  kxtest::ChooseProgramLanguage(form, "Čeština");
   EXPECT_TRUE(program.boxes.shown.empty());
   EXPECT_EQ(notes.notes, std::vector<std::string>{});
 }
@@ -198,7 +190,7 @@ TEST(MainWindowB5, AVariantTReadFromTheSimulatorShowsItsPages)
     TFrameKXA9_v3* f = TFrameKXA9_v3::CurrentFrameKXA9_v3;
     ASSERT_NE(f, nullptr);
     for (const auto& [language, code] : {std::pair{"Čeština", "cs"}, {"English", "en"}, {"Svenska", "sv"}}) {
-      ChooseB5Language(form, language);
+      kxtest::ChooseProgramLanguage(form, language);
       for (QWidget* page : {f->SheetGeneral, f->SheetDIns, f->SheetAIns, f->SheetDACS}) {
         EXPECT_TRUE(f->PageControlKXA9->isTabVisible(f->PageControlKXA9->indexOf(page))) << protocol;
         f->PageControlKXA9->setCurrentWidget(page);
@@ -210,7 +202,7 @@ TEST(MainWindowB5, AVariantTReadFromTheSimulatorShowsItsPages)
       }
       f->PageControlKXA9->setCurrentWidget(f->SheetGeneral);
     }
-    ChooseB5Language(form, "Čeština");
+    kxtest::ChooseProgramLanguage(form, "Čeština");
     sim.Stop();
   }
 }
@@ -297,7 +289,7 @@ TEST(MainWindowB5, TheTransferListInEachLanguage)
   for (const auto& [language, code, pulse] : {Language{"Čeština", "cs", "Uživatel Jan: prozvonění DOut 3"},
                                              {"English", "en", "User Jan: pulse on call DOut 3"},
                                              {"Svenska", "sv", "Användaren Jan: puls vid samtal DOut 3"}}) {
-    ChooseB5Language(form, language);
+    kxtest::ChooseProgramLanguage(form, language);
     ASSERT_EQ(form.GetController()->Createeep(B5::Type, "-A", 2, 1, CreateeepNew, nullptr), CreateeepGoOn);
     auto& b5 = static_cast<B5&>(*form.GetController()->CurrentModule());
     b5.Settings.Users->Users().push_back({});
@@ -329,7 +321,7 @@ TEST(MainWindowB5, TheTransferListInEachLanguage)
       if (!box.isVisible()) break;
     }
   }
-  ChooseB5Language(form, "Čeština");
+  kxtest::ChooseProgramLanguage(form, "Čeština");
 }
 
 } // namespace

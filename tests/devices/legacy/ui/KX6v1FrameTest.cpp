@@ -8,6 +8,7 @@
 #include "devices/legacy/ui/TFrameKX6.h"
 #include "model/VSetting.h"
 #include "support/FakeClock.h"
+#include "support/ProgramLanguage.h"
 #include "support/RunUntil.h"
 #include "support/TempSettings.h"
 #include "support/UntranslatedTexts.h"
@@ -117,15 +118,6 @@ TEST_F(Kx6v1FrameTest, RowsCountFromOneAndBindTheirSettings)
 // ---------------------------------------------------------------------------------------------
 // The main window
 
-void ChooseKx6v1Language(TFormMain& form, const char* name)
-{
-  QComboBox* languages = form.OptionsWindow().ComboLanguage;
-  const int index = languages->findText(QString::fromUtf8(name));
-  ASSERT_GE(index, 0) << name;
-  languages->setCurrentIndex(index);
-  kxtest::RunUntil([] { return false; }, 20);
-}
-
 // No caption of the frame keeps its Czech text in English or Swedish. With KX_SCREENSHOT_DIR set,
 // every page in each language goes there as PNG.
 TEST(Kx6v1MainWindow, TheFrameFollowsTheLanguage)
@@ -146,7 +138,7 @@ TEST(Kx6v1MainWindow, TheFrameFollowsTheLanguage)
     }
     f->Pages->setCurrentWidget(f->SheetGeneral);
   };
-  ChooseKx6v1Language(form, "Čeština");
+  kxtest::ChooseProgramLanguage(form, "Čeština");
   form.GetController()->NewConfigurationClick(KX6v1::Type, 0x0100);
   kxtest::RunUntil([] { return false; }, 20);
   ASSERT_NE(TFrameKX6::CurrentFrameKX6, nullptr);
@@ -157,7 +149,7 @@ TEST(Kx6v1MainWindow, TheFrameFollowsTheLanguage)
   screenshots("cs");
   const auto czech = kxtest::Captions();
   for (const auto& [language, code] : {std::pair{"English", "en"}, {"Svenska", "sv"}}) {
-    ChooseKx6v1Language(form, language);
+    kxtest::ChooseProgramLanguage(form, language);
     const auto translations = kxtest::Translations(czech, kxtest::Captions());
     EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
     auto* hint = form.findChild<QCheckBox*>("CheckMainPwrOffKX6");
@@ -168,7 +160,7 @@ TEST(Kx6v1MainWindow, TheFrameFollowsTheLanguage)
     ASSERT_NE(event, nullptr);
     EXPECT_EQ(event->text(), QString::fromUtf8(code == std::string("en") ? "--- Event ---" : "--- Händelse ---"));
     screenshots(code);
-    ChooseKx6v1Language(form, "Čeština");
+    kxtest::ChooseProgramLanguage(form, "Čeština");
   }
 }
 

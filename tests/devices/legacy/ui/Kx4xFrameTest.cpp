@@ -11,6 +11,7 @@
 #include "model/VSetting.h"
 #include "model/FakeServices.h"
 #include "support/FakeClock.h"
+#include "support/ProgramLanguage.h"
 #include "support/RunUntil.h"
 #include "support/TempSettings.h"
 #include "support/UntranslatedTexts.h"
@@ -167,15 +168,6 @@ TEST_F(Kx4xFrameTest, TheTeardownFreesTheFrame)
 // ---------------------------------------------------------------------------------------------
 // The main window
 
-void ChooseKx4xLanguage(TFormMain& form, const char* name)
-{
-  QComboBox* languages = form.OptionsWindow().ComboLanguage;
-  const int index = languages->findText(QString::fromUtf8(name));
-  ASSERT_GE(index, 0) << name;
-  languages->setCurrentIndex(index);
-  kxtest::RunUntil([] { return false; }, 20);
-}
-
 // No caption of the frame keeps its Czech text in English or Swedish. With KX_SCREENSHOT_DIR set,
 // every page in each language goes there as PNG, the inputs' page also scrolled to its end.
 TEST(Kx4xMainWindow, TheFrameFollowsTheLanguage)
@@ -203,7 +195,7 @@ TEST(Kx4xMainWindow, TheFrameFollowsTheLanguage)
     f->SBarDigIn->setValue(0);
     f->PageControlKX4X->setCurrentWidget(f->SheetGeneral);
   };
-  ChooseKx4xLanguage(form, "Čeština");
+  kxtest::ChooseProgramLanguage(form, "Čeština");
   form.GetController()->NewConfigurationClick(KX4X::Type08, 0x0700);
   kxtest::RunUntil([] { return false; }, 20);
   // Something to see: a warm-up window on the temperature page, service 1 on.
@@ -216,11 +208,11 @@ TEST(Kx4xMainWindow, TheFrameFollowsTheLanguage)
   screenshots("cs");
   const auto czech = kxtest::Captions();
   for (const auto& [language, code] : {std::pair{"English", "en"}, {"Svenska", "sv"}}) {
-    ChooseKx4xLanguage(form, language);
+    kxtest::ChooseProgramLanguage(form, language);
     const auto translations = kxtest::Translations(czech, kxtest::Captions());
     EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
     screenshots(code);
-    ChooseKx4xLanguage(form, "Čeština");
+    kxtest::ChooseProgramLanguage(form, "Čeština");
   }
 }
 
@@ -264,14 +256,14 @@ TEST(Kx4xMainWindow, ASevenReadsAsAnEightInEnglish)
   kxtest::ProgramWindow program;
   TFormMain& form = program.form;
   ASSERT_TRUE(kxtest::RunUntil([&] { return form.IsRunning(); }, 5000));
-  ChooseKx4xLanguage(form, "English");
+  kxtest::ChooseProgramLanguage(form, "English");
   form.GetController()->NewConfigurationClick(KX4X::Type08, 0x0700);
   const auto eight = SettledKx4xFrameCaptions();
   ASSERT_FALSE(eight.empty());
   form.SetSaved(true);
   form.GetController()->NewConfigurationClick(KX4X::Type07, 0x0700);
   EXPECT_EQ(SettledKx4xFrameCaptions(), eight);
-  ChooseKx4xLanguage(form, "Čeština");
+  kxtest::ChooseProgramLanguage(form, "Čeština");
 }
 
 } // namespace

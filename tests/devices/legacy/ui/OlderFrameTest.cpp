@@ -11,6 +11,7 @@
 #include "model/VSetting.h"
 #include "protocol/ui/TFormMonitoring.h"
 #include "support/FakeClock.h"
+#include "support/ProgramLanguage.h"
 #include "support/RunUntil.h"
 #include "support/TempSettings.h"
 #include "support/UntranslatedTexts.h"
@@ -236,15 +237,6 @@ TEST_F(OlderFrameTest, TheTeardownFreesTheFrameAndHandsBackThePrefix)
 // ---------------------------------------------------------------------------------------------
 // The main window
 
-void ChooseOlderLanguage(TFormMain& form, const char* name)
-{
-  QComboBox* languages = form.OptionsWindow().ComboLanguage;
-  const int index = languages->findText(QString::fromUtf8(name));
-  ASSERT_GE(index, 0) << name;
-  languages->setCurrentIndex(index);
-  kxtest::RunUntil([] { return false; }, 20);
-}
-
 struct OlderLanguageCase {
   const char* name;
   uint32_t type;
@@ -275,13 +267,13 @@ TEST_P(OlderMainWindow, TheFrameFollowsTheLanguage)
     }
     f->Pages->setCurrentWidget(f->SheetGeneral);
   };
-  ChooseOlderLanguage(form, "Čeština");
+  kxtest::ChooseProgramLanguage(form, "Čeština");
   form.GetController()->NewConfigurationClick(c.type, c.version);
   kxtest::RunUntil([] { return false; }, 20);
   screenshots("cs");
   const auto czech = kxtest::Captions();
   for (const auto& [language, code] : {std::pair{"English", "en"}, {"Svenska", "sv"}}) {
-    ChooseOlderLanguage(form, language);
+    kxtest::ChooseProgramLanguage(form, language);
     const auto translations = kxtest::Translations(czech, kxtest::Captions());
     EXPECT_EQ(kxtest::ShowingCzech(translations, kxtest::Captions()), std::vector<std::string>{}) << language;
     // The "all" boxes are made by the frame, yet their hints follow the language too.
@@ -289,7 +281,7 @@ TEST_P(OlderMainWindow, TheFrameFollowsTheLanguage)
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(all->toolTip(), QString::fromUtf8(code == std::string("en") ? "All inputs on L->H" : "Alla ingångar vid L->H"));
     screenshots(code);
-    ChooseOlderLanguage(form, "Čeština");
+    kxtest::ChooseProgramLanguage(form, "Čeština");
   }
 }
 
