@@ -295,7 +295,7 @@ bool VOneAnaInput7::SaveTablesToXml()
   }
 
   if (!StatesEventsNode) return true;
-  StatesEventsNode->Clear(false);
+  ClearUnplaced(*StatesEventsNode, {});
   const std::vector<std::string>& names = States.Items;
   analogxml::SetTextAttribute(*StatesEventsNode, "x-Count", std::to_string(names.size()));
   for (size_t i = 0; i < names.size(); ++i) {

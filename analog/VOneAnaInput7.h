@@ -55,6 +55,7 @@ public:
   bool Read(VConfigByteArray& image, int& position, int length) override;
 
   void SetCaption(const std::string& caption) { Caption = caption; }
+  const std::string& GetCaption() const { return Caption; }
   // Below 0 lets the user choose; the kind becomes the value, or 255 for a negative one.
   void SetFixedKind(int fixedKind);
   // Flag 1 sets the name, 2 the first zone name, 4 the second (each only where the name exists).

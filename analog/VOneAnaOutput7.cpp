@@ -220,7 +220,7 @@ bool VOneAnaOutput7::SaveTablesToXml()
     analogxml::SetTextAttribute(trans, "x-fixed", UserValueToText(point.Fixed, ValueFormat.GetValue(), sep));
   }
   if (!StatesEventsNode) return true;
-  StatesEventsNode->Clear(false);
+  ClearUnplaced(*StatesEventsNode, {});
   analogxml::SetTextAttribute(*StatesEventsNode, "x-Count", std::to_string(States.Items.size()));
   for (const TAoutState& state : States.Items) {
     VZelXmlNode& element = *StatesEventsNode->AddChild("State");

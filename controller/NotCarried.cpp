@@ -209,6 +209,12 @@ std::string ItemCaption(const VZelXmlNode& item, const std::string& list, const 
     const std::string shown = pageName ? pageName(element, FileNumber(id)) : std::string();
     return shown.empty() ? Replace1(text("NotCarriedNumberedEvent", "Číslovaná událost %1"), id) : shown;
   }
+  if (list == "Events") {
+    // An event of the analog units' list: by the caption of the window of its users.
+    const std::string id = item.GetAttribute("id");
+    const std::string shown = pageName ? pageName(element, FileNumber(id)) : std::string();
+    return shown.empty() ? Replace1(text("NotCarriedEvent", "Událost: %1"), id) : shown;
+  }
   if (list == "SpecialEvents")
     return Replace1(text("NotCarriedEvent", "Událost: %1"), text("NotCarriedEvent_" + element, element.c_str()));
   if (list == "General") return text("NotCarried_" + element, element.c_str());

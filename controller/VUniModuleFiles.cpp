@@ -86,9 +86,10 @@ std::string WrittenOnText()
 // (a phone row, a list a row opens) goes by the row and its column as the page names them. Any other
 // place stays its document path.
 // The A series holds a user's texts in attributes, the analog units in elements. given: the cell's text
-// (or the file's value) as the file writes it.
+// (or the file's value) as the file writes it; of an id given twice (idTwice), the user's ordinal in the
+// table, as all users with that id share the path.
 std::string PlaceAsShown(const std::string& where, const VZelXmlNode* doc, const std::string& given,
-                         const IRowsShown* rows)
+                         const IRowsShown* rows, bool idTwice)
 {
   static const std::string kUsers = "configuration/UserList/User[id=";
   static const std::string kGlobalUsers = "configuration/GlobalUserList/User[globalid=";
@@ -119,11 +120,15 @@ std::string PlaceAsShown(const std::string& where, const VZelXmlNode* doc, const
   // A name the cell refused is named as the file writes it, not as far as it decodes.
   if (field == "name") who = platform::Utf8ToUi(given);
   const char* listPath = global ? "configuration/GlobalUserList" : "configuration/UserList";
+  const bool byOrdinal = idTwice && (field == "id" || field == "globalid");
+  int ordinal = 0;
   if (const VZelXmlNode* list = who.empty() && doc ? const_cast<VZelXmlNode*>(doc)->FindPath(listPath, false) : nullptr)
     for (int i = 0; i < list->GetChildCount(); ++i) {
       const VZelXmlNode* user = list->GetChild(i);
-      if (user->GetUpperName() != "USER" || user->GetAttribute(global ? "globalID" : "id") != id) continue;
-      who = NotCarriedUserCaption(*user);
+      if (user->GetUpperName() != "USER") continue;
+      const bool named = byOrdinal ? std::to_string(ordinal++) == given
+                                   : user->GetAttribute(global ? "globalID" : "id") == id;
+      if (named) who = NotCarriedUserCaption(*user);
     }
   if (who.empty()) who = "[U" + id + "]";
   if (pulse)
@@ -348,6 +353,8 @@ std::string RefusalText(TLoadProblem::TReason reason)
   switch (reason) {
   case TLoadProblem::lrDigitsOnly:
     return VUniModule::Text("LoadProblemDigitsOnly", "pole bere jen číslice, platí výchozí");
+  case TLoadProblem::lrPastPlaces:
+    return VUniModule::Text("LoadProblemPastPlaces", "číslo za místy tabulky zařízení, uživatel zařazen za ostatní");
   case TLoadProblem::lrInvalid: break;
   }
   return VUniModule::Text("LoadProblemValue", "neplatná hodnota, platí výchozí");
@@ -366,7 +373,7 @@ std::string VUniModule::LoadProblemsText(const std::string& heading) const
     // The file's text as it stands there, whatever the interface's code page lacks.
     const std::string given = platform::Utf8ToUi(p.text);
     // A line of what was not carried is in the interface's words already.
-    text += "\n" + (p.kind == TLoadProblem::lpNotCarried ? p.where : PlaceAsShown(p.where, Xml.get(), p.text, rows));
+    text += "\n" + (p.kind == TLoadProblem::lpNotCarried ? p.where : PlaceAsShown(p.where, Xml.get(), p.text, rows, p.kind == TLoadProblem::lpTwice));
     switch (p.kind) {
     case TLoadProblem::lpNotCarried:
     case TLoadProblem::lpChanged: break;

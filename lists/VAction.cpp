@@ -1,5 +1,6 @@
 #include "lists/VAction.h"
 
+#include "foundation/XmlText.h"
 #include "foundation/XmlUtils.h"
 #include "model/XmlNodeElement.h"
 #include "foundation/ZelFormat.h"
@@ -212,8 +213,16 @@ bool VActionWithUsers::LoadFromXml(VZelXmlNode& element)
 {
   ReportUnplaced(element, {}, {"User", TextElementName()});
   const bool users = Table_.LoadSubsetFromXml(&element, SubsetIndex_);
-  VZelXmlNode* text = element.FindChild(TextElementName());
+  // The first text applies, as the first of every item a file gives twice.
+  VZelXmlNode* text = nullptr;
+  for (int i = 0; i < element.GetChildCount(); ++i) {
+    VZelXmlNode* child = element.GetChild(i);
+    if (!xmltext::SameTextAscii(child->GetName(), TextElementName())) continue;
+    if (text) ReportLoadProblem(TLoadProblem::lpTwice, child->GetPath(), {});
+    else text = child;
+  }
   if (!text) return users;
+  ReportUnplaced(*text, {}, {});
   bool lost = false;
   std::u16string folded;
   Value = text->GetTextFolded(kDeviceCodePage, folded, lost);

@@ -487,7 +487,7 @@ bool VActionList::LoadFromXml()
 bool VActionList::SaveToXml()
 {
   if (!XmlNode) return true;
-  XmlNode->Clear(false);
+  ClearUnplaced(*XmlNode, {"id", "Enabled"});
   XmlNode->SetAttribute("Enabled", (Flags & FlagEnabled) ? "1" : "0", true);
   for (VAction* a : Actions_)
     if (a) a->SaveToXml(*XmlNode);

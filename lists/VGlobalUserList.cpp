@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "foundation/ZelUtils.h"
+#include "lists/UserPlaces.h"
 #include "lists/VPhoneList.h"
 #include "lists/VUserList.h"
 #include "model/ModelServices.h"
@@ -96,6 +97,7 @@ bool VGlobalUserList2Eep::Read(VConfigByteArray& image, int& position, int lengt
 {
   if (Absent()) return false;
   Table.Users.clear();
+  Table.LoadedPlaces = {};
   const int end = image.GetImageLength();
   bool tooMany = false;
   while (position < end) {
@@ -237,6 +239,7 @@ bool VGlobalUserList::AddUser()
 bool VGlobalUserList::DeleteUser(int index)
 {
   if (index < 0 || index >= UserCount()) return false;
+  LoadedPlaces = {};
   bool result = false;
   // A list may leave the registry while it is renumbered; walk a copy.
   const auto lists = Lists;
@@ -351,6 +354,7 @@ bool VGlobalUserList::DiffersFromAccepted()
 
 bool VGlobalUserList::Accept()
 {
+  LoadedPlaces = {};
   bool changed = false;
   for (TGlobalUser& u : Users)
     if (u.Accepted != u.Text) {
@@ -376,10 +380,59 @@ bool VGlobalUserList::Revert()
   return changed;
 }
 
+void VGlobalUserList::LoadUser(IXmlElement& e, TGlobalUser& u, bool& tooLong) const
+{
+  std::string where[GlobalUserKinds];
+  for (int k = 0; k < GlobalUserKinds; ++k) {
+    bool found = false;
+    u.Accepted[size_t(k)] = e.GetAttribute(KindNames[k], found);
+    if (found) where[k] = e.Path() + "/@" + KindNames[k];
+    // Never a "?" for a character the device's code page lacks: a letter becomes its plain letter,
+    // reported; a character without one keeps the default, reported.
+    if (!found) continue;
+    if (!e.AttributeReadsWhole(KindNames[k])) {
+      ReportLoadProblem(TLoadProblem::lpValue, where[k], e.GetAttributeUtf8(KindNames[k]));
+      u.Accepted[size_t(k)].clear();
+    } else {
+      ReportFoldedLetters(where[k], e.GetAttributeUtf8(KindNames[k]), e.AttributeFoldedLetters(KindNames[k]));
+    }
+  }
+  // An element of a kind replaces the attribute; given again, it does not overrule the first.
+  std::array<IXmlElement*, GlobalUserKinds> first{};
+  for (int c = 0; c < e.ChildCount(); ++c) {
+    IXmlElement* field = e.Child(c);
+    if (!field) continue;
+    const std::string name = field->UpperName();
+    for (int k = 0; k < GlobalUserKinds; ++k) {
+      if (name != KindUpperNames[k]) continue;
+      if (first[size_t(k)]) {
+        ReportLoadProblem(TLoadProblem::lpTwice, field->Path(), first[size_t(k)]->GetTextUtf8());
+        continue;
+      }
+      first[size_t(k)] = field;
+      ReportUnplaced(*field, {}, {});
+      where[k] = field->Path();
+      const bool whole = field->TextReadsWhole();
+      if (!whole) ReportLoadProblem(TLoadProblem::lpValue, where[k], field->GetTextUtf8());
+      else ReportFoldedLetters(where[k], field->GetTextUtf8(), field->FoldedLetters());
+      u.Accepted[size_t(k)] = whole ? field->GetText() : std::string();
+    }
+  }
+  u.Accepted[PhoneKind] = LoadedPhoneListText(u.Accepted[PhoneKind], where[PhoneKind]);
+  u.Accepted[CodeKind] = LoadedCodeText(u.Accepted[CodeKind], where[CodeKind]);
+  for (std::string& text : u.Accepted) {
+    bool cut = false;
+    text = FitPoolText(text, cut);
+    tooLong |= cut;
+  }
+}
+
 bool VGlobalUserList::LoadFromXml()
 {
   if (!XmlNode) return true;
   std::vector<TGlobalUser> loaded;
+  std::vector<std::optional<int64_t>> ids;
+  std::vector<std::string> idPaths, idTexts;
   bool tooMany = false, tooLong = false;
   ReportUnplaced(*XmlNode, {}, {"User"});
   for (int i = 0; i < XmlNode->ChildCount(); ++i) {
@@ -391,60 +444,42 @@ bool VGlobalUserList::LoadFromXml()
       continue;
     }
     TGlobalUser u = int(loaded.size()) < UserCount() ? Users[loaded.size()] : TGlobalUser();
-    std::string where[GlobalUserKinds];
-    for (int k = 0; k < GlobalUserKinds; ++k) {
-      bool found = false;
-      u.Accepted[size_t(k)] = e->GetAttribute(KindNames[k], found);
-      if (found) where[k] = e->Path() + "/@" + KindNames[k];
-      // Never a "?" for a character the device's code page lacks: a letter becomes its plain letter,
-      // reported; a character without one keeps the default, reported.
-      if (!found) continue;
-      if (!e->AttributeReadsWhole(KindNames[k])) {
-        ReportLoadProblem(TLoadProblem::lpValue, where[k], e->GetAttributeUtf8(KindNames[k]));
-        u.Accepted[size_t(k)].clear();
-      } else {
-        ReportFoldedLetters(where[k], e->GetAttributeUtf8(KindNames[k]), e->AttributeFoldedLetters(KindNames[k]));
-      }
-    }
-    for (int c = 0; c < e->ChildCount(); ++c) {
-      IXmlElement* field = e->Child(c);
-      if (!field) continue;
-      const std::string name = field->UpperName();
-      for (int k = 0; k < GlobalUserKinds; ++k)
-        if (name == KindUpperNames[k]) {
-          where[k] = field->Path();
-          const bool whole = field->TextReadsWhole();
-          if (!whole) ReportLoadProblem(TLoadProblem::lpValue, where[k], field->GetTextUtf8());
-          else ReportFoldedLetters(where[k], field->GetTextUtf8(), field->FoldedLetters());
-          u.Accepted[size_t(k)] = whole ? field->GetText() : std::string();
-        }
-    }
-    u.Accepted[PhoneKind] = LoadedPhoneListText(u.Accepted[PhoneKind], where[PhoneKind]);
-    u.Accepted[CodeKind] = LoadedCodeText(u.Accepted[CodeKind], where[CodeKind]);
-    for (std::string& text : u.Accepted) {
-      bool cut = false;
-      text = FitPoolText(text, cut);
-      tooLong |= cut;
-    }
+    LoadUser(*e, u, tooLong);
     loaded.push_back(std::move(u));
+    bool given = false;
+    const std::string id = e->GetAttribute("globalID", given);
+    idPaths.push_back(e->Path() + "/@globalID");
+    idTexts.push_back(e->GetAttributeUtf8("globalID"));
+    ids.push_back(LoadedUserId(given, id, idPaths.back(), idTexts.back()));
   }
-  Users = std::move(loaded);
+  TUserPlaces places = PlaceUsersById(ids, MaxUsers);
+  ReportUserPlaces(places, idPaths, idTexts);
+  Users.clear();
+  for (int k : places.Order) Users.push_back(std::move(loaded[size_t(k)]));
+  LoadedPlaces = std::move(places);
   if (tooMany) LimitBox("TooManyUsers", "Tabulka uživatelů pojme nejvýše 254 uživatelů.");
   if (tooLong) LimitBox("TextTooLong", "Text uživatele byl zkrácen na 254 bajtů.");
   return true;
 }
 
+std::optional<int> VGlobalUserList::PlaceOfId(int64_t id) const
+{
+  if (!LoadedPlaces.Order.empty() && LoadedPlaces.Order.size() == Users.size()) return LoadedPlaces.PlaceOf(id);
+  if (id >= 0 && id < UserCount()) return int(id);
+  return std::nullopt;
+}
+
 bool VGlobalUserList::SaveToXml()
 {
   if (!XmlNode) return true;
+  // Rebuilt whole: an element the load told as not used is not written back as a user, nor kept.
+  ClearUnplaced(*XmlNode, {});
   for (int n = 0; n < UserCount(); ++n) {
-    IXmlElement* e = n < XmlNode->ChildCount() ? XmlNode->Child(n) : XmlNode->AddChild("User");
+    IXmlElement* e = XmlNode->AddChild("User");
     if (!e) continue;
-    e->Clear(true);
     e->SetAttribute("globalID", std::to_string(n));
     for (int k = 0; k < GlobalUserKinds; ++k)
       if (IXmlElement* field = e->AddChild(KindNames[k])) field->SetText(Users[size_t(n)].Text[size_t(k)]);
   }
-  for (int i = XmlNode->ChildCount() - 1; i >= UserCount(); --i) XmlNode->DeleteChild(i);
   return true;
 }

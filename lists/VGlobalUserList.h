@@ -1,11 +1,13 @@
 #pragma once
 #include "lists/GlobalUserColumns.h"
+#include "lists/UserPlaces.h"
 #include "model/VEepSetting.h"
 #include "model/VSetting.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -150,9 +152,14 @@ public:
   bool Revert() override;
   bool LoadFromXml() override;
   bool SaveToXml() override;
+  // The place of the user a list member's id names: by the ids of the last load while its users
+  // stand as loaded, by the index afterwards (the per-event lists load after the table).
+  std::optional<int> PlaceOfId(int64_t id) const;
 
 private:
   friend class VGlobalUserList2Eep;
+  // One user element of the file into u's accepted texts; tooLong tells a text cut to its pool.
+  void LoadUser(IXmlElement& e, TGlobalUser& u, bool& tooLong) const;
   friend class VGlobalUserXXX2Eep;
   std::vector<TGlobalUser> Users;
   IXmlElement* XmlNode = nullptr;
@@ -160,6 +167,8 @@ private:
   std::unique_ptr<VGlobalUserXXX2Eep> Names, Prefixes, Phones, Codes;
   std::vector<std::pair<VUserList*, int>> Lists;
   std::vector<VSetting*> Views;
+  // Where the last load placed the ids of its file; empty once the users changed.
+  TUserPlaces LoadedPlaces;
 };
 
 // A text cut to what a pool can hold; tooLong tells whether it was cut.

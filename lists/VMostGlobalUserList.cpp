@@ -7,6 +7,7 @@
 #include "foundation/ZelScanners.h"
 #include "foundation/ZelUtils.h"
 #include "lists/MemberIndex.h"
+#include "lists/UserPlaces.h"
 #include "lists/VPhoneList.h"
 #include "model/ModelServices.h"
 #include "model/VConfigByteArray.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -132,16 +134,21 @@ std::string LoadedUserText(const VZelXmlNode& e, const char* name) { return Load
 
 } // namespace
 
-void ReadRightsText(const std::string& text, std::vector<uint8_t>& group)
+TRightsRead ReadRightsText(const std::string& text, std::vector<uint8_t>& group)
 {
   size_t next = 0;
   int pos = 0;
+  bool cut = false;
   while (pos < int(text.size())) {
     const int start = pos;
     const int n = NextIntegerBase(pos, text, -1, 16);
-    if (pos != start && n >= 0 && n <= 255 && next < group.size()) group[next++] = uint8_t(n);
-    ++pos;  // the separator, or the character no number could be read at
+    const bool separator = pos == int(text.size()) || text[size_t(pos)] == ',';
+    if (pos == start || n < 0 || n > 255 || !separator) return TRightsRead::Unreadable;
+    if (next < group.size()) group[next++] = uint8_t(n);
+    else cut = true;
+    ++pos;  // the separator
   }
+  return cut ? TRightsRead::Cut : TRightsRead::Whole;
 }
 
 std::string RightsText(const std::vector<uint8_t>& group)
@@ -277,6 +284,7 @@ std::unique_ptr<VSetting> VMostGlobalUserList::RemoveBinding(VSetting* binding)
 
 bool VMostGlobalUserList::DeleteUser(int index)
 {
+  LoadedPlaces = {};
   bool anyChanged = false;
   for (TMostGlobalSubset& s : Subsets_) {
     anyChanged |= DropDeletedUser(s.Members, index);
@@ -351,6 +359,13 @@ void VMostGlobalUserList::PutBackState(const TMostGlobalTableState& state)
   MarkForRefresh();
 }
 
+std::optional<int> VMostGlobalUserList::PlaceOfId(int64_t id) const
+{
+  if (!LoadedPlaces.Order.empty() && LoadedPlaces.Order.size() == Users_.size()) return LoadedPlaces.PlaceOf(id);
+  if (id >= 0 && id < int64_t(Users_.size())) return int(id);
+  return std::nullopt;
+}
+
 bool VMostGlobalUserList::LoadSubsetFromXml(VZelXmlNode* node, int index)
 {
   TMostGlobalSubset* s = Subset(index);
@@ -361,17 +376,23 @@ bool VMostGlobalUserList::LoadSubsetFromXml(VZelXmlNode* node, int index)
     VZelXmlNode* child = node->GetChild(i);
     if (child->GetUpperName() != "USER") continue;
     ReportUnplaced(*child, {"id"}, {});
-    const int64_t id = WholeDecimalDef(child->GetAttribute("id", "-1"), -1);
-    if (id < 0 || id >= int64_t(Users_.size())) {
-      DebugNote("VMostGlobalUserList.LoadSubsetFromXml: no user " + std::to_string(id));
-      ReportLoadProblem(TLoadProblem::lpElement, child->GetPath() + "[id=" + child->GetAttribute("id") + "]", {});
+    const std::string where = child->GetPath() + "[id=" + child->GetAttribute("id") + "]";
+    const std::optional<int> place = PlaceOfId(WholeDecimalDef(child->GetAttribute("id", "-1"), -1));
+    if (!place) {
+      DebugNote("VMostGlobalUserList.LoadSubsetFromXml: no user " + child->GetAttribute("id"));
+      ReportLoadProblem(TLoadProblem::lpElement, where, {});
+      continue;
+    }
+    // A member given again would be written twice: the device would tell that user twice.
+    if (std::find(s->Members.begin(), s->Members.end(), int32_t(*place)) != s->Members.end()) {
+      ReportLoadProblem(TLoadProblem::lpTwice, where, {});
       continue;
     }
     if (int(s->Members.size()) >= MaxSubsetMembers) {
       cut = true;
       continue;
     }
-    s->Members.push_back(int32_t(id));
+    s->Members.push_back(int32_t(*place));
   }
   if (cut)
     modelsvc::AppBox(SubsetTooLongText(), MB_ICONWARNING);
@@ -382,7 +403,7 @@ bool VMostGlobalUserList::SaveSubsetToXml(VZelXmlNode* node, int index)
 {
   TMostGlobalSubset* s = Subset(index);
   if (!node || !s) return true;
-  node->Clear(false);
+  ClearUnplaced(*node, {});
   for (int32_t m : s->Members) {
     VZelXmlNode* child = node->AddChild("User");
     child->SetAttribute("id", std::to_string(m), true);
@@ -463,6 +484,7 @@ bool VMostGlobalUserList::DiffersFromAccepted()
 
 bool VMostGlobalUserList::Accept()
 {
+  LoadedPlaces = {};
   bool changed = false;
   for (int i = int(Users_.size()) - 1; i >= 0; --i) {
     if (!Users_[size_t(i)].Deleted) continue;
@@ -518,11 +540,73 @@ bool VMostGlobalUserList::Revert()
   return changed;
 }
 
+bool VMostGlobalUserList::LoadUser(VZelXmlNode& e, int ordinal, TMostGlobalUser& u) const
+{
+  for (int g = 0; g < TMostGlobalUser::GroupCount; ++g) {
+    u.Rights[size_t(g)].assign(size_t(GroupSize(g)), 255);
+    u.AcceptedRights[size_t(g)] = u.Rights[size_t(g)];
+  }
+  u.Name = LoadedUserText(e, "name");
+  u.Phone = LoadedPhoneText(LoadedUserText(e, "phone"), e.GetPath() + "/@phone");
+  u.Prefix = LoadedUserText(e, "prefix");
+  u.Code = LoadedDigitCode(LoadedUserText(e, "code"), e.GetPath() + "/@code", MaxCodeLength);
+  const std::string pulseText = e.GetAttribute("prozvoneni", "$FF");
+  int pulse = 255;
+  // Not a number at all: told, not read as "none".
+  int end = 0;
+  NextIntegerBase(end, pulseText, 256, 0);
+  if (pulseText.empty() || end != int(pulseText.size()))
+    ReportLoadProblem(TLoadProblem::lpValue, e.GetPath() + "/@prozvoneni", e.GetAttributeUtf8("prozvoneni"));
+  if (!PulseFromXml(pulseText, pulse)) {
+    modelsvc::AppBox(FormatArgs(UserText("UserXmlBadPulse", "Uživatel č. %1 má neplatný výstup pro prozvonění "
+                                                            "('prozvoneni' = %2), povoleno je 0 až 255."),
+                                {ordinal, pulseText}),
+                     MB_ICONERROR);
+    return false;
+  }
+  // A table without call pulses gives none to the device: the file's is told, not kept unseen.
+  if (pulse != 255 && !HasCallPulse()) {
+    ReportLoadProblem(TLoadProblem::lpElement, e.GetPath() + "/@prozvoneni", pulseText);
+    pulse = 255;
+  }
+  u.CallPulse = uint8_t(pulse);
+  std::array<bool, TMostGlobalUser::GroupCount> given{};
+  for (int k = 0; k < e.GetChildCount(); ++k) {
+    VZelXmlNode* r = e.GetChild(k);
+    if (r->GetUpperName() != "RIGHTS") continue;
+    const int64_t group = WholeDecimalDef(r->GetAttribute("group", "-1"), -1);
+    const std::string where = r->GetPath() + "[group=" + r->GetAttribute("group") + "]";
+    if (group < 0 || group >= TMostGlobalUser::GroupCount) {
+      ReportLoadProblem(TLoadProblem::lpElement, where, {});
+      continue;
+    }
+    ReportUnplaced(*r, {"group"}, {});
+    // A row given again does not overrule the first, as no other item of a file does.
+    if (std::exchange(given[size_t(group)], true)) {
+      ReportLoadProblem(TLoadProblem::lpTwice, where, {});
+      continue;
+    }
+    std::vector<uint8_t> row = u.Rights[size_t(group)];
+    switch (ReadRightsText(r->GetText(), row)) {
+    case TRightsRead::Whole: u.Rights[size_t(group)] = row; break;
+    case TRightsRead::Cut:
+      u.Rights[size_t(group)] = row;
+      ReportLoadProblem(TLoadProblem::lpCut, where, r->GetTextUtf8());
+      break;
+    // A byte that does not read would shift every later right onto another: the row keeps its default.
+    case TRightsRead::Unreadable: ReportLoadProblem(TLoadProblem::lpValue, where, r->GetTextUtf8()); break;
+    }
+  }
+  return true;
+}
+
 bool VMostGlobalUserList::LoadFromXml()
 {
   if (!XmlNode) return true;
   // Read everything first, so that a faulty file leaves the table as it was.
   std::vector<TMostGlobalUser> loaded;
+  std::vector<std::optional<int64_t>> ids;
+  std::vector<std::string> idPaths, idTexts;
   ReportUnplaced(*XmlNode, {}, {"User"});
   for (int i = 0; i < XmlNode->GetChildCount(); ++i) {
     VZelXmlNode* e = XmlNode->GetChild(i);
@@ -533,49 +617,20 @@ bool VMostGlobalUserList::LoadFromXml()
       return false;
     }
     TMostGlobalUser u;
-    for (int g = 0; g < TMostGlobalUser::GroupCount; ++g) {
-      u.Rights[size_t(g)].assign(size_t(GroupSize(g)), 255);
-      u.AcceptedRights[size_t(g)] = u.Rights[size_t(g)];
-    }
-    u.Name = LoadedUserText(*e, "name");
-    u.Phone = LoadedPhoneText(LoadedUserText(*e, "phone"), e->GetPath() + "/@phone");
-    u.Prefix = LoadedUserText(*e, "prefix");
-    u.Code = LoadedDigitCode(LoadedUserText(*e, "code"), e->GetPath() + "/@code", MaxCodeLength);
-    const std::string pulseText = e->GetAttribute("prozvoneni", "$FF");
-    int pulse = 255;
-    // Not a number at all: told, not read as "none".
-    int end = 0;
-    NextIntegerBase(end, pulseText, 256, 0);
-    if (pulseText.empty() || end != int(pulseText.size()))
-      ReportLoadProblem(TLoadProblem::lpValue, e->GetPath() + "/@prozvoneni", e->GetAttributeUtf8("prozvoneni"));
-    if (!PulseFromXml(pulseText, pulse)) {
-      modelsvc::AppBox(FormatArgs(UserText("UserXmlBadPulse", "Uživatel č. %1 má neplatný výstup pro prozvonění "
-                                                              "('prozvoneni' = %2), povoleno je 0 až 255."),
-                                  {int(loaded.size()), pulseText}),
-                       MB_ICONERROR);
-      return false;
-    }
-    // A table without call pulses gives none to the device: the file's is told, not kept unseen.
-    if (pulse != 255 && !HasCallPulse()) {
-      ReportLoadProblem(TLoadProblem::lpElement, e->GetPath() + "/@prozvoneni", pulseText);
-      pulse = 255;
-    }
-    u.CallPulse = uint8_t(pulse);
-    for (int k = 0; k < e->GetChildCount(); ++k) {
-      VZelXmlNode* r = e->GetChild(k);
-      if (r->GetUpperName() != "RIGHTS") continue;
-      const int64_t group = WholeDecimalDef(r->GetAttribute("group", "-1"), -1);
-      if (group < 0 || group >= TMostGlobalUser::GroupCount) {
-        ReportLoadProblem(TLoadProblem::lpElement, r->GetPath() + "[group=" + r->GetAttribute("group") + "]", {});
-        continue;
-      }
-      ReportUnplaced(*r, {"group"}, {});
-      ReadRightsText(r->GetText(), u.Rights[size_t(group)]);
-    }
+    if (!LoadUser(*e, int(loaded.size()), u)) return false;
     loaded.push_back(std::move(u));
+    idPaths.push_back(e->GetPath() + "/@id");
+    idTexts.push_back(e->GetAttributeUtf8("id"));
+    int at = 0, length = 0, offset = 0;
+    ids.push_back(LoadedUserId(e->LocateAttribute("id", at, length, offset) != VZelXmlNode::AttrAbsent,
+                               e->GetAttribute("id"), idPaths.back(), idTexts.back()));
   }
+  TUserPlaces places = PlaceUsersById(ids, MaxWord);
+  ReportUserPlaces(places, idPaths, idTexts);
   for (int i = int(Users_.size()) - 1; i >= 0; --i) DeleteUser(i);
-  Users_ = std::move(loaded);
+  Users_.clear();
+  for (int k : places.Order) Users_.push_back(std::move(loaded[size_t(k)]));
+  LoadedPlaces = std::move(places);
   ChildChanged(this, false);
   Accepted = false;
   MarkForRefresh();
@@ -585,7 +640,7 @@ bool VMostGlobalUserList::LoadFromXml()
 bool VMostGlobalUserList::SaveToXml()
 {
   if (!XmlNode) return true;
-  XmlNode->Clear(false);
+  ClearUnplaced(*XmlNode, {});
   for (size_t i = 0; i < Users_.size(); ++i) {
     const TMostGlobalUser& u = Users_[i];
     VZelXmlNode* e = XmlNode->AddChild("User");
@@ -737,6 +792,7 @@ bool VMostGlobalUserList2Eep::Read(VConfigByteArray& image, int& position, int)
   // Every record takes at least its length bytes: a count the region cannot hold is refused
   // before anything is allocated for it.
   const int smallestRecord = (t.CodeFirst() ? 6 : 4) + (t.HasCallPulse() ? 1 : 0);
+  t.LoadedPlaces = {};
   if (position + count * smallestRecord > end) r.error = true;
   t.Users_.assign(size_t(r.error ? 0 : count), TMostGlobalUser{});
 

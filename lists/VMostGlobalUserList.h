@@ -1,10 +1,12 @@
 #pragma once
 #include "model/VEepSetting.h"
+#include "lists/UserPlaces.h"
 #include "model/VSetting.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,7 @@ public:
   TMostGlobalTableState TakeState() const;
   // Users and member lists as they were; a record whose owner changed since keeps its lists.
   void PutBackState(const TMostGlobalTableState& state);
+  // Members are read by the ids the table's load gave its users (LoadFromXml runs first).
   bool LoadSubsetFromXml(VZelXmlNode* node, int index);
   bool SaveSubsetToXml(VZelXmlNode* node, int index);
 
@@ -156,6 +159,11 @@ public:
 
 private:
   friend class VMostGlobalUserList2Eep;
+  // One user element of the file; false (told in a box) for a call pulse outside 0 to 255.
+  bool LoadUser(VZelXmlNode& e, int ordinal, TMostGlobalUser& u) const;
+  // The place of the user a member's id names: by the ids of the last load while its users stand as
+  // loaded, by the index afterwards.
+  std::optional<int> PlaceOfId(int64_t id) const;
   // Removes user index from every member list of every subset (current, saved and accepted).
   void ForgetUserInSubsets(int index);
 
@@ -165,11 +173,15 @@ private:
   std::vector<TMostGlobalUser> Users_;
   std::vector<TMostGlobalSubset> Subsets_;
   std::unique_ptr<VMostGlobalUserList2Eep> Eep;
+  // Where the last load placed the ids of its file; empty once the users changed.
+  TUserPlaces LoadedPlaces;
 };
 
-// A rights group's XML text ("FF,03,00"), read into group by position: a number outside 0 to 255,
-// an unreadable entry and whatever the group has no room for are skipped.
-void ReadRightsText(const std::string& text, std::vector<uint8_t>& group);
+// A rights group's XML text ("FF,03,00"), read into group by position. Unreadable: an entry is no
+// number from 0 to 255 (group may hold the entries before it); Cut: the group had no room for the last
+// ones.
+enum class TRightsRead { Whole, Cut, Unreadable };
+TRightsRead ReadRightsText(const std::string& text, std::vector<uint8_t>& group);
 std::string RightsText(const std::vector<uint8_t>& group);
 
 // The code after Code: "1" appended below 20 characters, else counted up like a decimal number

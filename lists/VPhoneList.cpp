@@ -298,7 +298,7 @@ bool VPhoneList::LoadFromXml()
 bool VPhoneList::SaveToXml()
 {
   if (!XmlNode) return true;
-  XmlNode->Clear(false);
+  ClearUnplaced(*XmlNode, {});
   for (const std::string& entry : Items)
     if (IXmlElement* phone = XmlNode->AddChild("Phone")) phone->SetText(ItemText(entry));
   return true;

@@ -10,6 +10,8 @@
 #include "model/XmlElement.h"
 #include "model/XmlNodeElement.h"
 
+#include <algorithm>
+
 namespace {
 
 bool ListPresent(const VConfigByteArray& image, const VUserList* list)
@@ -245,14 +247,22 @@ bool VUserList::LoadFromXml()
     ReportUnplaced(*e, {"globalID"}, {});
     bool found = false;
     const int64_t id = WholeDecimalDef(e->GetAttribute("globalID", found), -1);
+    const std::string where = e->Path() + "[globalID=" + e->GetAttribute("globalID", found) + "]";
     // A member must name a user of the table: anything else would be looked up outside it, and
     // 255 would end the list in the image.
-    const int64_t limit = Table_ ? Table_->UserCount() : VGlobalUserList::MaxUsers;
-    if (!found || id < 0 || id >= limit || id >= VGlobalUserList::MaxUsers) {
-      ReportLoadProblem(TLoadProblem::lpElement, e->Path() + "[globalID=" + e->GetAttribute("globalID", found) + "]", {});
+    std::optional<int> place;
+    if (found && Table_) place = Table_->PlaceOfId(id);
+    else if (found && id >= 0 && id < VGlobalUserList::MaxUsers) place = int(id);
+    if (!place || *place >= VGlobalUserList::MaxUsers) {
+      ReportLoadProblem(TLoadProblem::lpElement, where, {});
       continue;
     }
-    AcceptedMembers.push_back(uint8_t(id));
+    // A member given again would be written twice: the device would tell that user twice.
+    if (std::find(AcceptedMembers.begin(), AcceptedMembers.end(), uint8_t(*place)) != AcceptedMembers.end()) {
+      ReportLoadProblem(TLoadProblem::lpTwice, where, {});
+      continue;
+    }
+    AcceptedMembers.push_back(uint8_t(*place));
   }
   return true;
 }
@@ -260,6 +270,8 @@ bool VUserList::LoadFromXml()
 bool VUserList::SaveToXml()
 {
   if (!XmlNode) return true;
+  // An attribute the load told as not used is not written back, to be told at every later load.
+  DropUnplacedAttributes(*XmlNode, {});
   int next = 0;
   for (uint8_t m : Members) {
     IXmlElement* e = nullptr;
@@ -274,7 +286,9 @@ bool VUserList::SaveToXml()
       e = XmlNode->AddChild("User");
       next = XmlNode->ChildCount();
     }
-    if (e) e->SetAttribute("globalID", std::to_string(m));
+    if (!e) continue;
+    DropUnplacedAttributes(*e, {"globalID"});
+    e->SetAttribute("globalID", std::to_string(m));
   }
   for (int i = XmlNode->ChildCount() - 1; i >= next; --i)
     if (IXmlElement* c = XmlNode->Child(i); c && c->UpperName() == "USER") XmlNode->DeleteChild(i);

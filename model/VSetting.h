@@ -112,8 +112,9 @@ struct TLoadProblem {
   // lpValue with letters: a text held characters its field cannot hold at all (letters names them).
   enum TKind { lpValue, lpElement, lpCut, lpAdjusted, lpReserved, lpPrefix, lpListCut, lpNotCarried, lpTooLong, lpLetters,
                lpPlain, lpChanged, lpTwice };
-  // Why an lpValue was not taken, where the field's rule says more than "invalid".
-  enum TReason { lrInvalid, lrDigitsOnly };
+  // Why an lpValue was not taken, where the field's rule says more than "invalid". lrPastPlaces: a
+  // user's id lies beyond the places of the device's table; the user follows the others.
+  enum TReason { lrInvalid, lrDigitsOnly, lrPastPlaces };
   TKind kind = lpValue;
   std::string where;    // the element's path in the document
   std::string text;     // what it held, as the file gave it (UTF-8), shortened for a message

@@ -8,6 +8,8 @@
 #include "foundation/XmlText.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 // The settings hold device texts, in the device's code page whatever the interface's language;
 // the document is UTF-8.
@@ -33,14 +35,63 @@ std::string LoadedDeviceAttribute(const VZelXmlNode& node, const std::string& na
   return {};
 }
 
+namespace {
+
+bool Known(std::initializer_list<std::string_view> names, const std::string& name)
+{
+  return std::any_of(names.begin(), names.end(), [&name](std::string_view n) { return xmltext::SameTextAscii(n, name); });
+}
+
+bool Placed(std::initializer_list<std::string_view> attributes, const std::string& name)
+{
+  return Known(attributes, name) || IsInformationalAttribute(name);
+}
+
+} // namespace
+
+void DropUnplacedAttributes(VZelXmlNode& element, std::initializer_list<std::string_view> attributes)
+{
+  std::vector<std::pair<std::string, std::u16string>> kept;
+  bool unplaced = false;
+  for (const std::string& name : element.AttributeNames()) {
+    if (Placed(attributes, name)) kept.emplace_back(name, element.GetAttributeW(name));
+    else unplaced = true;
+  }
+  // The program's own files keep their tags byte for byte.
+  if (!unplaced) return;
+  // Clearing the attributes takes the children too: they wait aside.
+  std::vector<std::unique_ptr<VZelXmlNode>> children;
+  while (element.GetChildCount() > 0) children.push_back(element.ExtractChild(0));
+  const std::string text = element.GetRawText();
+  element.Clear(true);
+  for (const auto& [name, value] : kept) element.SetAttributeW(name, value, true);
+  if (!text.empty()) element.SetRawText(text);
+  for (std::unique_ptr<VZelXmlNode>& child : children) element.AppendChild(std::move(child));
+}
+
+void DropUnplacedAttributes(IXmlElement& element, std::initializer_list<std::string_view> attributes)
+{
+  if (auto* view = dynamic_cast<XmlNodeElement*>(&element)) DropUnplacedAttributes(view->Node, attributes);
+}
+
+void ClearUnplaced(VZelXmlNode& element, std::initializer_list<std::string_view> attributes)
+{
+  element.Clear(false);
+  DropUnplacedAttributes(element, attributes);
+}
+
+void ClearUnplaced(IXmlElement& element, std::initializer_list<std::string_view> attributes)
+{
+  element.Clear(false);
+  DropUnplacedAttributes(element, attributes);
+}
+
 void ReportUnplaced(IXmlElement& element, std::initializer_list<std::string_view> attributes,
                     std::initializer_list<std::string_view> children)
 {
-  const auto known = [](std::initializer_list<std::string_view> names, const std::string& name) {
-    return std::any_of(names.begin(), names.end(), [&name](std::string_view n) { return xmltext::SameTextAscii(n, name); });
-  };
+  const auto known = Known;
   for (const std::string& name : element.AttributeNames())
-    if (!known(attributes, name) && !IsInformationalAttribute(name))
+    if (!Placed(attributes, name))
       ReportLoadProblem(TLoadProblem::lpElement, element.Path() + "/@" + name, {});
   for (int i = 0; i < element.ChildCount(); ++i) {
     IXmlElement* child = element.Child(i);

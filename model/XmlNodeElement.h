@@ -21,6 +21,15 @@ void ReportUnplaced(IXmlElement& element, std::initializer_list<std::string_view
 void ReportUnplaced(const VZelXmlNode& element, std::initializer_list<std::string_view> attributes,
                     std::initializer_list<std::string_view> children);
 
+// A list rebuilt from the file empties its element before it saves itself: the children go, and so does
+// every attribute ReportUnplaced tells, so that a save does not write back what its load told as not
+// used (and every later load would tell again). The attributes it places stay as they stand.
+void ClearUnplaced(VZelXmlNode& element, std::initializer_list<std::string_view> attributes);
+void ClearUnplaced(IXmlElement& element, std::initializer_list<std::string_view> attributes);
+// The same for the attributes alone, of an element a list reuses as it stands.
+void DropUnplacedAttributes(VZelXmlNode& element, std::initializer_list<std::string_view> attributes);
+void DropUnplacedAttributes(IXmlElement& element, std::initializer_list<std::string_view> attributes);
+
 // The settings' view of a node of the configuration XML. Child views are made on first use and
 // live as long as this view; the node tree itself stays with its owner.
 class XmlNodeElement : public IXmlElement {
@@ -52,6 +61,7 @@ public:
   bool TextReadsWhole() override;
 
 private:
+  friend void DropUnplacedAttributes(IXmlElement&, std::initializer_list<std::string_view>);
   IXmlElement* ViewOf(VZelXmlNode* child);
 
   VZelXmlNode& Node;

@@ -250,16 +250,21 @@ int CallPulseOf(const VZelXmlNode& user)
 TUserRights TakeRights(VZelXmlNode& user, const TRightsLayout& layout)
 {
   TUserRights rights;
+  std::array<bool, kRightsGroups> taken{};
   for (int g = 0; g < kRightsGroups; ++g) rights[size_t(g)].assign(layout[size_t(g)].size(), 255);
   for (int c = 0; c < user.GetChildCount();) {
     VZelXmlNode& r = *user.GetChild(c);
     const int64_t group = WholeDecimalDef(r.GetAttribute("group", "-1"), -1);
-    // A group the table does not know stays, for the load to tell.
-    if (r.GetUpperName() != "RIGHTS" || group < 0 || group >= kRightsGroups) {
+    // A group the table does not know, a row given again and one that does not read stay, for the load
+    // to tell; the first row of a group applies.
+    const bool known = r.GetUpperName() == "RIGHTS" && group >= 0 && group < kRightsGroups;
+    std::vector<uint8_t> row = known ? rights[size_t(group)] : std::vector<uint8_t>{};
+    if (!known || taken[size_t(group)] || ReadRightsText(r.GetText(), row) == TRightsRead::Unreadable) {
       ++c;
       continue;
     }
-    ReadRightsText(r.GetText(), rights[size_t(group)]);
+    rights[size_t(group)] = std::move(row);
+    taken[size_t(group)] = true;
     user.DeleteChild(c);
   }
   return rights;

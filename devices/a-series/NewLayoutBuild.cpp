@@ -18,6 +18,8 @@
 #include "model/VSetting.h"
 #include "model/ValueConstraints.h"
 
+#include <tuple>
+
 namespace newlayout {
 
 const char* const kStationNameCharacters =
@@ -64,8 +66,16 @@ VEepSettingGroup& BuildBootPart(VPluggedMemoryMap& module, const std::array<uint
   bootInits.addSubSetting(out.PIN->GetEep());
   boot.addSubSetting(&bootInits2);
   out.ModemInits = &settings.Add(std::make_unique<VSVBA_PelStringList>());
+  VZelXmlNode* inits = analogxml::FindOrAddElement(general, "ModemInits");
+  // Named by the label the page gives the commands.
+  if (auto* shown = dynamic_cast<VNewLayoutMap*>(&module))
+    shown->ShowList(*inits, [] {
+      std::string label = modelsvc::SuffixedText("FormMain", "LabelModemInits", "Inicializace modemu:");
+      while (!label.empty() && (label.back() == ':' || label.back() == ' ')) label.pop_back();
+      return label;
+    });
   out.ModemInits->MakeDependant<VSettingVarByteArray2XmlForm>(
-      analogxml::FindOrAddElement(general, "ModemInits"),
+      inits,
       [](const std::string& bytes) { return StringListBytesToText(bytes); },
       [](const std::string& text) { return StringListTextToBytes(text); });
   bootInits2.addSubSetting(out.ModemInits->GetEep());
@@ -394,6 +404,19 @@ VOneAnaInput7& BuildAnalogInput(VPluggedMemoryMap& module, VMostGlobalAinExtract
                                 .StringsGroup = strings,
                             }));
   if (form.fixedKind >= 0) input.SetFixedKind(form.fixedKind);
+  // A line of a load names the input and its table as the input's dialog shows them.
+  if (auto* shown = dynamic_cast<VNewLayoutMap*>(&module)) {
+    static const std::tuple<const char*, const char*, const char*> tables[] = {
+        {"TypeAndLin", "NotCarriedField_TypeAndLin", "druh a převodní tabulka"},
+        {"StatesEvents", "NotCarriedField_StatesEvents", "úrovně a názvy stavů"}};
+    for (const auto& [child, key, czech] : tables)
+      shown->ShowList(*analogxml::FindOrAddElement(element, child), [&input, key, czech, name = form.xmlName] {
+        // The page shows an input without a caption as AIn and the number its file names it by.
+        const std::string caption = input.GetCaption().empty() ? "AIn" + std::to_string(name) : input.GetCaption();
+        return FormatArgs(VUniModule::Text("NotCarriedAnalogInput", "Analogový vstup %1"), {caption}) + ", " +
+               VUniModule::Text(key, czech);
+      });
+  }
   array.addSubSetting(&input);
   whole.addSubSetting(&strings);
   return input;

@@ -146,8 +146,11 @@ VUserList& VAnalogUnitMap::Event(VEepSettingGroup& events, VZelXmlNode* eventsXm
   VZelXmlNode* users = element->AddChild("UserList");
   XmlViews.push_back(std::make_unique<XmlNodeElement>(*users));
   list.SetXmlNode(XmlViews.back().get());
-  // Named by the list's window, which the event's row opens.
+  EventLists[code] = &list;
+  // Named by the list's window, which the event's row opens; so is what the event's element holds
+  // besides the list.
   ShowRow(*users, [&list] { return list.GetCaption(); });
+  ShowRow(*element, [&list] { return list.GetCaption(); });
   return list;
 }
 
@@ -190,6 +193,7 @@ void VAnalogUnitMap::BuildPhoneBook(int generation)
 void VAnalogUnitMap::BuildAccounts()
 {
   TUnitBuild b = StartUnit(3);
+  EventLists.clear();
   TAnalogUnitSettings& u = Unit;
   VSettingTop& root = *Owner.SettingsRoot();
   VEepSettingGroup& imageRoot = Owner.GetImage().Root();
@@ -449,8 +453,16 @@ bool VAnalogUnitMap::LiveAnalogInput(int index, KxAnalogTexts& out) const
   return true;
 }
 
+std::string VAnalogUnitMap::PageName(const std::string& element, int name) const
+{
+  if (element == "Event")
+    if (const auto it = EventLists.find(name); it != EventLists.end()) return it->second->GetCaption();
+  return VThreeStateMap::PageName(element, name);
+}
+
 void VAnalogUnitMap::Teardown()
 {
+  EventLists.clear();
   Unit = TAnalogUnitSettings{};
   Counts = {};
   Gen = 0;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,8 @@ public:
   bool LiveInput(int index, KxDigInputTexts& out) const override;
   bool LiveOutput(int index, KxDigOutputTexts& out) const override;
   bool LiveAnalogInput(int index, KxAnalogTexts& out) const override;
+  // An event of generation 3 ("Event", its code) by the caption of the window of its users.
+  std::string PageName(const std::string& element, int name) const override;
 
   // Majors 1, 2 and 3 build their generation, 4 and above generation 2, 0 nothing.
   static int GenerationOf(uint8_t major);
@@ -146,5 +149,6 @@ private:
   VUserList& Event(VEepSettingGroup& events, VZelXmlNode* eventsXml, uint8_t code, const std::string& name,
                    const char* captionKey, const char* captionDefault, int number);
   std::vector<std::unique_ptr<XmlNodeElement>> XmlViews;
+  std::map<int, const VUserList*> EventLists;  // generation 3, by event code
   int Gen = 0;
 };

@@ -9,6 +9,7 @@
 #include "devices/adc-term/TReport_31D382_02_00.h"
 #include "foundation/HexText.h"
 #include "foundation/XmlUtils.h"
+#include "foundation/ZelFormat.h"
 #include "model/ModelServices.h"
 #include "model/TextConstraints.h"
 #include "model/VConfigByteArray.h"
@@ -284,6 +285,11 @@ void VPluggedMemoryMap31__D3__82::Build(uint32_t typeCode, int major)
     for (TTerminalEvent& e : Events) {
       VZelXmlNode* row = list->AddChild("SendEvent code=\"" + KxtermHex2(e.code) + "\" visible=\"" +
                                         VisibilityName(e.visibility) + "\"");
+      // Named as the Events page shows the row: its code and its text.
+      ShowRow(*row, [code = KxtermHex2(e.code), text = e.text] {
+        return FormatArgs(VUniModule::Text("LoadProblemSendEvent", "Událost %1: %2"),
+                          {code, VEepSetting::TranslateText("SendEvent" + code, text, "SendEvents")});
+      });
       e.sendTo.Byte = &root.Add(std::make_unique<VSettingByte>());
       e.sendTo.Bits = &e.sendTo.Byte->MakeDependant<VSettingBitByte>();
       group.addSubSetting(e.sendTo.Byte->GetEep());

@@ -573,7 +573,7 @@ bool VPelStringList2TMemoLines::LoadFromXml()
 bool VPelStringList2TMemoLines::SaveToXml()
 {
   if (!XmlNode) return true;
-  XmlNode->Clear(false);
+  ClearUnplaced(*XmlNode, {});
   for (const std::string& item : StringListItems(Value))
     if (IXmlElement* child = XmlNode->AddChild("cmd")) child->SetText(item);
   return true;

@@ -141,8 +141,12 @@ TEST_P(AnalogImportKeeps, WhomTheDeviceHoldsByNameAndPhone)
   EXPECT_EQ(EventUsers(rig.controller->GetXml()), expected);
   std::vector<std::string> named;
   for (const TLoadProblem& p : rig.controller->LoadProblems())
-    if (p.kind == TLoadProblem::lpNotCarried && p.where.rfind("RECIPIENT ", 0) == 0)
+    if (p.kind == TLoadProblem::lpNotCarried && p.where.rfind("RECIPIENT ", 0) == 0) {
       named.push_back(p.where.substr(0, p.where.find(": ")));
+      // Each event by the window of its users, never by the file's list and element.
+      EXPECT_EQ(p.where.find("NotCarried_Events"), std::string::npos) << p.where;
+      EXPECT_NE(p.where.find("Hint"), std::string::npos) << p.where;
+    }
   std::sort(named.begin(), named.end());
   EXPECT_EQ(named, c.named);
 }

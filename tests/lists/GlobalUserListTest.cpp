@@ -196,6 +196,82 @@ TEST_F(GlobalUserTableTest, XmlLoadTakesAttributesThenChildren)
   EXPECT_EQ(table.UserText(1, guName), "");
 }
 
+// The older table too: each user at the place its globalID gives, each event's member finding that user
+// whatever order and gaps the file has; an id given again is told by the user giving it. Inside a user a
+// text element given again does not overrule the first, and a member given twice is told and taken once
+// (the device would otherwise tell that user twice).
+struct GlobalIdCase {
+  const char* name;
+  std::vector<std::pair<const char*, std::vector<const char*>>> users;  // globalID (none: nullptr), names
+  std::vector<const char*> members;
+  std::vector<std::string> order, memberNames, problems;  // problems: kind, place, text
+};
+
+void PrintTo(const GlobalIdCase& c, std::ostream* out) { *out << c.name; }
+
+class GlobalIdTest : public GlobalUserTableTest, public ::testing::WithParamInterface<GlobalIdCase> {};
+
+TEST_P(GlobalIdTest, EveryMemberFindsTheUserItsIdNames)
+{
+  const GlobalIdCase& c = GetParam();
+  auto doc = VZelXmlNode::CreateDocument("EEPROMmap");
+  XmlNodeElement xml(*doc);
+  cfg.SetXml(xml);
+  doc->GetChild(0)->SetKeyAttribute("globalID");  // as the analog units key it
+  IXmlElement* users = xml.Child(0);
+  for (const auto& [id, names] : c.users) {
+    IXmlElement* u = users->AddChild("User");
+    if (id) u->SetAttribute("globalID", id);
+    for (const char* name : names) u->AddChild("Name")->SetText(name);
+  }
+  IXmlElement* list = xml.Child(1)->Child(0);
+  for (const char* id : c.members) list->AddChild("User")->SetAttribute("globalID", id);
+  std::vector<TLoadProblem> problems;
+  {
+    LoadProblemScope scope(problems);
+    root.DoPass(spLoadFromXml);
+  }
+  root.RequestAccept();
+  std::vector<std::string> order, memberNames, lines;
+  for (int i = 0; i < table.UserCount(); ++i) order.push_back(table.UserText(i, guName));
+  for (int m : Members(cfg.lh)) memberNames.push_back(table.UserText(m, guName));
+  for (const TLoadProblem& p : problems) lines.push_back(std::to_string(int(p.kind)) + " " + p.where + " " + p.text);
+  EXPECT_EQ(order, c.order);
+  EXPECT_EQ(memberNames, c.memberNames);
+  EXPECT_EQ(lines, c.problems);
+
+  // Saved and loaded again: the same users for the same members, and nothing to tell.
+  root.DoPass(spSaveToXml);
+  problems.clear();
+  {
+    LoadProblemScope scope(problems);
+    root.DoPass(spLoadFromXml);
+  }
+  root.RequestAccept();
+  std::vector<std::string> again;
+  for (int m : Members(cfg.lh)) again.push_back(table.UserText(m, guName));
+  EXPECT_EQ(again, c.memberNames);
+  EXPECT_EQ(table.UserCount(), int(c.order.size()));
+  EXPECT_TRUE(problems.empty());
+}
+
+const std::string kGlobalTwice = std::to_string(int(TLoadProblem::lpTwice)) + " ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, GlobalIdTest,
+    ::testing::Values(
+        GlobalIdCase{"Swapped", {{"1", {"Eva"}}, {"0", {"Jan"}}}, {"1"}, {"Jan", "Eva"}, {"Eva"}, {}},
+        GlobalIdCase{"Gap", {{"0", {"Jan"}}, {"9", {"Eva"}}, {"4", {"Petr"}}}, {"9", "4"}, {"Jan", "Petr", "Eva"},
+                     {"Eva", "Petr"}, {}},
+        GlobalIdCase{"NoIds", {{nullptr, {"Jan"}}, {nullptr, {"Eva"}}}, {"1"}, {"Jan", "Eva"}, {"Eva"}, {}},
+        GlobalIdCase{"IdTwice", {{"0", {"Jan"}}, {"0", {"Eva"}}, {"1", {"Petr"}}}, {"1", "0"}, {"Jan", "Eva", "Petr"},
+                     {"Petr", "Jan"}, {kGlobalTwice + "GlobalUserList/User[globalid=0]/@globalID 1"}},
+        GlobalIdCase{"NameTwice", {{"0", {"Jan", "Jana"}}}, {"0"}, {"Jan"}, {"Jan"},
+                     {kGlobalTwice + "GlobalUserList/User[globalid=0]/Name Jan"}},
+        GlobalIdCase{"MemberTwice", {{"0", {"Jan"}}, {"1", {"Eva"}}}, {"1", "0", "1"}, {"Jan", "Eva"}, {"Eva", "Jan"},
+                     {kGlobalTwice + "Event/UserList/User[globalID=1] "}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- per-event lists ---
 
 TEST_F(GlobalUserTableTest, RemovingAMemberKeepsTheOrder)

@@ -419,18 +419,74 @@ TEST_F(UserTableXmlTest, RightsElementsFillTheirGroupsAndOthersAreIgnored)
   MakeTable(1);
   table->SetXmlNode(element);
   VZelXmlNode* u = AddUserElement("name=\"Eva\" phone=\"+420123\" prefix=\"E:\" code=\"1234\"");
-  u->AddChild("rights group=\"1\"")->SetText("FF,03,1FF,zz,00,01,02");
+  u->AddChild("rights group=\"1\"")->SetText("FF,03,00,01");
   u->AddChild("rights group=\"7\"")->SetText("01");
   u->AddChild("RIGHTS group=\"4\"")->SetText("00");
   ASSERT_TRUE(table->LoadFromXml());
   const TMostGlobalUser& user = table->Users()[0];
   EXPECT_EQ(user.Name, "Eva");
   EXPECT_EQ(user.Phone, "+420123");
-  EXPECT_THAT(user.Rights[1], ElementsAre(255, 3, 0, 1));  // 1FF and zz skipped, 02 has no room
+  EXPECT_THAT(user.Rights[1], ElementsAre(255, 3, 0, 1));
   EXPECT_THAT(user.Rights[4], ElementsAre(0, 255, 255));
   EXPECT_THAT(user.Rights[0], ::testing::Each(255));
   EXPECT_FALSE(table->IsAccepted());
 }
+
+// Inside a user, a rights row given again does not overrule the first, a row that does not read is not
+// taken in part (its later bytes would land on other rights), and bytes past the group are told: each
+// is a line of the load, by the row.
+struct RightsRowCase {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> rows;  // group, text
+  std::vector<uint8_t> group1;
+  std::vector<std::string> problems;  // kind, place, text
+};
+
+void PrintTo(const RightsRowCase& c, std::ostream* out) { *out << c.name; }
+
+class RightsRowTest : public UserTableXmlTest, public ::testing::WithParamInterface<RightsRowCase> {};
+
+std::vector<std::string> ProblemLines(const std::vector<TLoadProblem>& problems)
+{
+  std::vector<std::string> lines;
+  for (const TLoadProblem& p : problems) lines.push_back(std::to_string(int(p.kind)) + " " + p.where + " " + p.text);
+  return lines;
+}
+
+TEST_P(RightsRowTest, FirstRowAppliesAndEveryFaultIsTold)
+{
+  MakeTable(1);
+  table->SetXmlNode(element);
+  VZelXmlNode* u = AddUserElement("id=\"0\" name=\"Eva\"");
+  for (const auto& [group, text] : GetParam().rows) u->AddChild(std::string("rights group=\"") + group + "\"")->SetText(text);
+  std::vector<TLoadProblem> problems;
+  {
+    LoadProblemScope scope(problems);
+    ASSERT_TRUE(table->LoadFromXml());
+  }
+  ASSERT_EQ(table->Users().size(), 1u);
+  EXPECT_EQ(table->Users()[0].Rights[1], GetParam().group1);
+  EXPECT_EQ(ProblemLines(problems), GetParam().problems);
+}
+
+const std::string kRow1 = "UserList/User[id=0]/rights[group=1]";
+const std::string kTwice = std::to_string(int(TLoadProblem::lpTwice)) + " ";
+const std::string kValue = std::to_string(int(TLoadProblem::lpValue)) + " ";
+const std::string kCut = std::to_string(int(TLoadProblem::lpCut)) + " ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RightsRowTest,
+    ::testing::Values(
+        RightsRowCase{"Whole", {{"1", "00,01,02,03"}}, {0, 1, 2, 3}, {}},
+        RightsRowCase{"Short", {{"1", "00"}}, {0, 255, 255, 255}, {}},
+        RightsRowCase{"GivenTwice", {{"1", "00,01,02,03"}, {"1", "03,03,03,03"}}, {0, 1, 2, 3}, {kTwice + kRow1 + " "}},
+        RightsRowCase{"Unreadable", {{"1", "00,zz,02,03"}}, {255, 255, 255, 255}, {kValue + kRow1 + " 00,zz,02,03"}},
+        RightsRowCase{"OutOfByte", {{"1", "00,1FF,02"}}, {255, 255, 255, 255}, {kValue + kRow1 + " 00,1FF,02"}},
+        RightsRowCase{"NoSeparator", {{"1", "00 01"}}, {255, 255, 255, 255}, {kValue + kRow1 + " 00 01"}},
+        RightsRowCase{"UnreadableThenGood", {{"1", "x"}, {"1", "01,01,01,01"}}, {255, 255, 255, 255},
+                      {kValue + kRow1 + " x", kTwice + kRow1 + " "}},
+        RightsRowCase{"PastTheGroup", {{"1", "00,01,02,03,04"}}, {0, 1, 2, 3}, {kCut + kRow1 + " 00,01,02,03,04"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UserTableXmlTest, SaveWritesUsersRightsAndSubsetMembers)
 {
@@ -467,14 +523,111 @@ TEST_F(UserTableXmlTest, SubsetOver255MembersInXmlIsCutWithAMessage)
 {
   MakeTable(0);
   table->SetXmlNode(element);
-  AddUserElement("name=\"A\"");
+  for (int i = 0; i < 300; ++i) AddUserElement("id=\"" + std::to_string(i) + "\"");
   VKX6UserList& s = AddSubset();
   VZelXmlNode* subsetElement = doc->AddChild("UsersNotify");
-  for (int i = 0; i < 300; ++i) subsetElement->AddChild("User id=\"0\"");
+  for (int i = 0; i < 300; ++i) subsetElement->AddChild("User id=\"" + std::to_string(i) + "\"");
   s.SetXmlNode(subsetElement);
   root.DoPass(spLoadFromXml);
   EXPECT_EQ(Members(s).size(), 255u);
   EXPECT_EQ(svc.window.boxes.size(), 1u);
+}
+
+// Every user stands at the place its id gives and every member finds that user, whatever order the file
+// lists them in and wherever its ids leave gaps; an id given again, or beyond the table's places, is told
+// by the user that gives it (its ordinal), and the first user with an id keeps the members naming it.
+struct IdPlaceCase {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> users;  // id attribute as written (none: nullptr), name
+  std::vector<const char*> members;                        // ids as the subset writes them
+  std::vector<std::string> order;                          // the names, place by place
+  std::vector<std::string> memberNames;
+  std::vector<std::string> problems;  // kind, place, text
+};
+
+void PrintTo(const IdPlaceCase& c, std::ostream* out) { *out << c.name; }
+
+class IdPlaceTest : public UserTableXmlTest, public ::testing::WithParamInterface<IdPlaceCase> {};
+
+TEST_P(IdPlaceTest, EveryMemberFindsTheUserItsIdNames)
+{
+  const IdPlaceCase& c = GetParam();
+  MakeTable(1);
+  table->SetXmlNode(element);
+  for (const auto& [id, name] : c.users)
+    AddUserElement((id ? std::string("id=\"") + id + "\" " : std::string()) + "name=\"" + name + "\"");
+  VKX6UserList& s = AddSubset();
+  VZelXmlNode* subsetElement = doc->AddChild("UsersNotify");
+  for (const char* id : c.members) subsetElement->AddChild(std::string("User id=\"") + id + "\"");
+  s.SetXmlNode(subsetElement);
+  std::vector<TLoadProblem> problems;
+  {
+    LoadProblemScope scope(problems);
+    root.DoPass(spLoadFromXml);
+  }
+  root.RequestAccept();
+  std::vector<std::string> order, memberNames;
+  for (const TMostGlobalUser& u : table->Users()) order.push_back(u.Name);
+  for (int32_t m : Members(s)) memberNames.push_back(table->Users()[size_t(m)].Name);
+  EXPECT_EQ(order, c.order);
+  EXPECT_EQ(memberNames, c.memberNames);
+  EXPECT_EQ(ProblemLines(problems), c.problems);
+
+  // Saved, the table names its users 0, 1, 2 ... and the members follow them: a second load is the same.
+  root.DoPass(spSaveToXml);
+  problems.clear();
+  {
+    LoadProblemScope scope(problems);
+    root.DoPass(spLoadFromXml);
+  }
+  root.RequestAccept();
+  std::vector<std::string> again;
+  for (int32_t m : Members(s)) again.push_back(table->Users()[size_t(m)].Name);
+  EXPECT_EQ(again, c.memberNames);
+  EXPECT_EQ(table->Users().size(), c.order.size());
+  EXPECT_EQ(ProblemLines(problems), std::vector<std::string>{});
+}
+
+const std::string kId0 = "UserList/User[id=0]/@id";
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, IdPlaceTest,
+    ::testing::Values(
+        IdPlaceCase{"InOrder", {{"0", "Jan"}, {"1", "Eva"}}, {"1"}, {"Jan", "Eva"}, {"Eva"}, {}},
+        IdPlaceCase{"Swapped", {{"1", "Eva"}, {"0", "Jan"}}, {"1", "0"}, {"Jan", "Eva"}, {"Eva", "Jan"}, {}},
+        IdPlaceCase{"Rotated", {{"2", "Petr"}, {"0", "Jan"}, {"1", "Eva"}}, {"1", "2", "0"}, {"Jan", "Eva", "Petr"},
+                    {"Eva", "Petr", "Jan"}, {}},
+        IdPlaceCase{"Gap", {{"0", "Jan"}, {"7", "Eva"}, {"3", "Petr"}}, {"7", "3"}, {"Jan", "Petr", "Eva"},
+                    {"Eva", "Petr"}, {}},
+        IdPlaceCase{"NoIds", {{nullptr, "Jan"}, {nullptr, "Eva"}}, {"1"}, {"Jan", "Eva"}, {"Eva"}, {}},
+        IdPlaceCase{"IdTwice", {{"0", "Jan"}, {"0", "Eva"}, {"1", "Petr"}}, {"0", "1"}, {"Jan", "Eva", "Petr"},
+                    {"Jan", "Petr"}, {kTwice + kId0 + " 1"}},
+        IdPlaceCase{"IdNoNumber", {{"x", "Jan"}, {"0", "Eva"}}, {"0"}, {"Eva", "Jan"}, {"Eva"},
+                    {kValue + "UserList/User[id=x]/@id x"}},
+        IdPlaceCase{"MemberTwice", {{"0", "Jan"}, {"1", "Eva"}}, {"1", "1", "0"}, {"Jan", "Eva"}, {"Eva", "Jan"},
+                    {kTwice + "UsersNotify/User[id=1] "}},
+        IdPlaceCase{"MemberOfNoUser", {{"0", "Jan"}, {"2", "Eva"}}, {"1", "2"}, {"Jan", "Eva"}, {"Eva"},
+                    {std::to_string(int(TLoadProblem::lpElement)) + " UsersNotify/User[id=1] "}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An id beyond what the table's count word can place is told by its user, who follows the others.
+TEST_F(UserTableXmlTest, AnIdBeyondThePlacesIsToldAndTheUserFollows)
+{
+  MakeTable(1);
+  table->SetXmlNode(element);
+  AddUserElement("id=\"70000\" name=\"Eva\"");
+  AddUserElement("id=\"1\" name=\"Jan\"");
+  std::vector<TLoadProblem> problems;
+  {
+    LoadProblemScope scope(problems);
+    ASSERT_TRUE(table->LoadFromXml());
+  }
+  ASSERT_EQ(table->Users().size(), 2u);
+  EXPECT_EQ(table->Users()[0].Name, "Jan");
+  EXPECT_EQ(table->Users()[1].Name, "Eva");
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].where, "UserList/User[id=70000]/@id");
+  EXPECT_EQ(problems[0].reason, TLoadProblem::lrPastPlaces);
 }
 
 // ---------------------------------------------------------------------------------------------
