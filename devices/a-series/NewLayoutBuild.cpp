@@ -343,6 +343,18 @@ void KeepOutputNamesApart(VPluggedMemoryMap& module, const std::vector<VA4DigOut
   module.Owner.SettingsRoot()->Add(std::make_unique<VSVBA_ConstraintDifPrefAll>(names, true));
 }
 
+void ShowAnalogTables(VPluggedMemoryMap& module, VZelXmlNode& element, std::function<std::string()> who)
+{
+  auto* shown = dynamic_cast<VNewLayoutMap*>(&module);
+  if (!shown) return;
+  static const std::tuple<const char*, const char*, const char*> tables[] = {
+      {"TypeAndLin", "NotCarriedField_TypeAndLin", "druh a převodní tabulka"},
+      {"StatesEvents", "NotCarriedField_StatesEvents", "úrovně a názvy stavů"}};
+  for (const auto& [child, key, czech] : tables)
+    shown->ShowList(*analogxml::FindOrAddElement(&element, child),
+                    [who, key, czech] { return who() + ", " + VUniModule::Text(key, czech); });
+}
+
 VOneAnaInput7& BuildAnalogInput(VPluggedMemoryMap& module, VMostGlobalAinExtract& pool, const AnalogInputForm& form,
                                 VZelXmlNode& inputs, VESG8Group& array, VEepSettingGroup& whole,
                                 const NewActionListFn& newList)
@@ -404,19 +416,11 @@ VOneAnaInput7& BuildAnalogInput(VPluggedMemoryMap& module, VMostGlobalAinExtract
                                 .StringsGroup = strings,
                             }));
   if (form.fixedKind >= 0) input.SetFixedKind(form.fixedKind);
-  // A line of a load names the input and its table as the input's dialog shows them.
-  if (auto* shown = dynamic_cast<VNewLayoutMap*>(&module)) {
-    static const std::tuple<const char*, const char*, const char*> tables[] = {
-        {"TypeAndLin", "NotCarriedField_TypeAndLin", "druh a převodní tabulka"},
-        {"StatesEvents", "NotCarriedField_StatesEvents", "úrovně a názvy stavů"}};
-    for (const auto& [child, key, czech] : tables)
-      shown->ShowList(*analogxml::FindOrAddElement(element, child), [&input, key, czech, name = form.xmlName] {
-        // The page shows an input without a caption as AIn and the number its file names it by.
-        const std::string caption = input.GetCaption().empty() ? "AIn" + std::to_string(name) : input.GetCaption();
-        return FormatArgs(VUniModule::Text("NotCarriedAnalogInput", "Analogový vstup %1"), {caption}) + ", " +
-               VUniModule::Text(key, czech);
-      });
-  }
+  ShowAnalogTables(module, *element, [&input, name = form.xmlName] {
+    // The page shows an input without a caption as AIn and the number its file names it by.
+    const std::string caption = input.GetCaption().empty() ? "AIn" + std::to_string(name) : input.GetCaption();
+    return FormatArgs(VUniModule::Text("NotCarriedAnalogInput", "Analogový vstup %1"), {caption});
+  });
   array.addSubSetting(&input);
   whole.addSubSetting(&strings);
   return input;

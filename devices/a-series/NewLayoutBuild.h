@@ -169,6 +169,9 @@ struct AnalogInputForm {
   bool actions = true;
   std::string actionCaption;  // the lists' caption parameter; empty: the number
 };
+// A line of a load about an analog input's or output's tables names the item (who) and the table as its
+// dialog shows them, not the document's path.
+void ShowAnalogTables(VPluggedMemoryMap& module, VZelXmlNode& element, std::function<std::string()> who);
 VOneAnaInput7& BuildAnalogInput(VPluggedMemoryMap& module, VMostGlobalAinExtract& pool, const AnalogInputForm& form,
                                 VZelXmlNode& inputs, VESG8Group& array, VEepSettingGroup& whole,
                                 const NewActionListFn& newList);

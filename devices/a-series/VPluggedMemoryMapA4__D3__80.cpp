@@ -14,6 +14,7 @@
 #include "devices/a-series/TReport_A4D380_02_00.h"
 #include "controller/VUniModule.h"
 #include "foundation/XmlUtils.h"
+#include "foundation/ZelFormat.h"
 #include "lists/VActionList.h"
 #include "lists/VKX6UserList.h"
 #include "lists/VMostGlobalUserList.h"
@@ -347,6 +348,9 @@ void VPluggedMemoryMapA4__D3__80::BuildAnalogOutputs()
         .LayoutName = "aout7_" + std::to_string(i),
         .NumberByte = *number,
         .StringsGroup = *strings,
+    });
+    newlayout::ShowAnalogTables(*this, *element, [n = i + 1] {
+      return FormatArgs(VUniModule::Text("NotCarriedAnalogOutput", "Analogový výstup %1"), {"AOut" + std::to_string(n)});
     });
     B->aout->addSubSetting(output.get());
     AnalogOutputs[size_t(i)] = output.get();

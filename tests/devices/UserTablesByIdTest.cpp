@@ -258,6 +258,7 @@ TEST_P(LoadLineNames, TheItemAsTheWindowShowsIt)
   rig.window.language.texts = {{"LoadProblemRowItem", "%1, %2"},
                                {"LoadProblemElement", "not used"},
                                {"NotCarriedAnalogInput", "Analog input %1"},
+                               {"NotCarriedAnalogOutput", "Analog output %1"},
                                {"NotCarriedField_TypeAndLin", "conversion table"},
                                {"NotCarriedField_StatesEvents", "state names"},
                                {"LoadProblemSendEvent", "Event %1: %2"}};
@@ -275,6 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
                      ", conversion table, Transformation/trans/@Bogus"},
         NamedItemRow{"AnalogStates", A4, 2, 0, "configuration/AnalogInputs/AnalogInput[name=1]/StatesEvents/State",
                      ", state names, State/@Bogus"},
+        NamedItemRow{"AnalogOutputStates", 0xA4D381, 2, 0, "configuration/AnalogOutputs/AnalogOutput[name=1]/StatesEvents/State",
+                     "Analog output AOut1, state names, State/@Bogus"},
         NamedItemRow{"AnalogUnitEvent", Adc19, 3, 0, "configuration/Events/Event[id=0]", "HintDigInLHevent, Bogus"},
         NamedItemRow{"TerminalEvent", 0x33D382, 3, 0, "configuration/SendEvents/SendEvent[code=20]",
                      "Event 20: SendEvent20, Bogus"}),
