@@ -171,6 +171,17 @@ TEST(GlobalUserTableById, EachPersonKeepsEveryEventOrTheLoadNamesTheUser)
   EXPECT_NE(twice.lines.find("User (+420601000002), globalID"), std::string::npos) << twice.lines;
 }
 
+// A new configuration of a type whose element at path (made when missing) holds an attribute Bogus="x".
+std::string NewFileWithBogus(uint32_t type, int major, int minor, const std::string& path)
+{
+  DeviceRig rig(Modules());
+  EXPECT_EQ(rig.New(type, major, minor), CreateeepGoOn);
+  rig.controller->UpdateXml();
+  VZelXmlNode& root = rig.controller->GetXml();
+  ElementAt(root, path)->SetAttribute("Bogus", "x", true);
+  return root.SaveToString();
+}
+
 // An attribute a list has no place for: told at the load, not written back by the save, so the saved
 // file loads to the same configuration with nothing to tell.
 struct UnplacedAttributeRow {
@@ -187,15 +198,7 @@ class UnplacedListAttribute : public ::testing::TestWithParam<UnplacedAttributeR
 TEST_P(UnplacedListAttribute, IsToldOnceAndNotWrittenBack)
 {
   const UnplacedAttributeRow& r = GetParam();
-  std::string file;
-  {
-    DeviceRig rig(Modules());
-    ASSERT_EQ(rig.New(r.type, r.major, r.minor), CreateeepGoOn);
-    rig.controller->UpdateXml();
-    VZelXmlNode& root = rig.controller->GetXml();
-    ElementAt(root, r.path)->SetAttribute("Bogus", "x", true);
-    file = root.SaveToString();
-  }
+  const std::string file = NewFileWithBogus(r.type, r.major, r.minor, r.path);
   std::string saved;
   std::vector<uint8_t> image;
   {
@@ -245,15 +248,7 @@ class LoadLineNames : public ::testing::TestWithParam<NamedItemRow> {};
 TEST_P(LoadLineNames, TheItemAsTheWindowShowsIt)
 {
   const NamedItemRow& r = GetParam();
-  std::string file;
-  {
-    DeviceRig rig(Modules());
-    ASSERT_EQ(rig.New(r.type, r.major, r.minor), CreateeepGoOn);
-    rig.controller->UpdateXml();
-    VZelXmlNode& root = rig.controller->GetXml();
-    ElementAt(root, r.path)->SetAttribute("Bogus", "x", true);
-    file = root.SaveToString();
-  }
+  const std::string file = NewFileWithBogus(r.type, r.major, r.minor, r.path);
   DeviceRig rig(Modules());
   rig.window.language.texts = {{"LoadProblemRowItem", "%1, %2"},
                                {"LoadProblemElement", "not used"},
