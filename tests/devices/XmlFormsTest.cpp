@@ -5,6 +5,7 @@
 #include "TableFrames.h"
 #include "TableRows.h"
 #include "support/TestPaths.h"
+#include "support/UnattendedWrite.h"
 
 #include "controller/VUniModule.h"
 #include "foundation/Utf8Text.h"
@@ -187,6 +188,14 @@ TEST(XmlFormFailures, AnUnclosedTagIsToldWithItsByte)
   const Loaded encoding = Load(kRow, Replaced(own, "UTF-8", "UTF-7"));
   EXPECT_EQ(encoding.failure, "encoding not read: UTF-7");
   EXPECT_EQ(encoding.failurePos, int64_t(own.find("UTF-8")));
+  // The program says so in the user's words, with the byte, and writes nothing.
+  const UnattendedWrite run = WriteUnattended({"--type", "A8-D3-81"}, cut, "cut.xml", "en_US.UTF-8");
+  EXPECT_EQ(run.exitCode, ExitFailure);
+  EXPECT_TRUE(run.errors.contains("The end tag \xE2\x80\x9C</configuration>\xE2\x80\x9D does not close the open element "
+                                  "\xE2\x80\x9CGENERAL\xE2\x80\x9D; reading stopped at byte " +
+                                  QByteArray::number(qlonglong(l.failurePos))))
+      << run.errors.toStdString();
+  EXPECT_EQ(run.memory, UntouchedMemory({"--type", "A8-D3-81"}));
 }
 
 // A text over two lines in a field that cannot hold a line break is refused by name, the line break
