@@ -430,7 +430,10 @@ bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attribute
     // As written: the blanks after an unquoted last value are kept with it, so the start tag written back
     // before a text reads again the same.
     const bool unquotedLast = found.back().value.front() != '"';
-    if (asWritten && repeated.empty())
+    // A name holding a quote leans on the tag's later quotes to be scanned the same way again, so
+    // its tag keeps them all, an attribute given twice too (the first still applies).
+    const bool nameHoldsQuote = node.GetName().find_first_of("\"'") != std::string::npos;
+    if ((asWritten || nameHoldsQuote) && (repeated.empty() || nameHoldsQuote))
       written = " " + std::string(attributes) + std::string(unquotedLast ? blanksAfter : std::string_view());
     else if (lastWrittenUnquoted) written += ' ';
     node.ReplaceStartTagRange(written, static_cast<int>(node.StartTag().size()) + 1, 0);

@@ -316,6 +316,8 @@ TEST(XmlReadWrite, ANameHoldingAQuoteReadsBackWithATextOfAnyBytes)
       "<?xml?><EEd=\"\x9A\x9D name=\"Operator\" code=\"8219\"/>",
       "<?xml?><r><a=\"b x=\"1\"/><c/></r>",
       "<?xml?><r><a=\">\" x=\"1\"/></r>",
+      // The quote that closes the name's comes with an attribute given a second time.
+      "<?xml?><a=\"?x t=\xBA tS=E t=\xBA tS=\"\"/>",
   };
   for (const char* document : documents) {
     for (const std::string& text : texts) {
