@@ -61,6 +61,58 @@ std::string EepFaultLine(const VConfigByteArray::EepFault& fault,
   return {};
 }
 
+// Why an XML file was not read and at which byte, after a line break: the reader's reason in the
+// language in use, with what the file named (an element, an encoding) as the file gives it.
+std::string XmlFaultLine(const std::string& reason, int64_t pos)
+{
+  const std::string at = std::to_string(pos);
+  const auto line = [&](const char* key, const char* czech, const std::string& name = {}, const std::string& other = {}) {
+    std::string text(1, '\n');
+    text += FormatArgs(Texts(key, czech), {at, platform::Utf8ToUi(name), platform::Utf8ToUi(other)});
+    return text;
+  };
+  const auto after = [&](const char* prefix) { return reason.substr(std::char_traits<char>::length(prefix)); };
+  if (reason == kXmlForbiddenChar)
+    return "\n" + Texts("CfgForbiddenChar", "Soubor obsahuje znak, který XML nepřipouští (například NUL), na bajtu ") + at;
+  // Where the tag stops reading, so the user finds what to mend.
+  if (reason == kXmlDamagedTag)
+    return "\n" +
+           Texts("CfgDamagedTag", "Značka v souboru je poškozená (atribut bez jména nebo hodnoty, nebo znak „<“ uvnitř "
+                                  "značky), čtení skončilo na bajtu ") +
+           at;
+  if (reason == kXmlNoRoot) return line("CfgNoElement", "Soubor neobsahuje žádný prvek XML; čtení skončilo na bajtu %1.");
+  if (reason == kXmlTextOutside)
+    return line("CfgTextOutside", "Mimo kořenový prvek stojí text, který do souboru XML nepatří; čtení skončilo na bajtu %1.");
+  if (reason == kXmlCutTag)
+    return line("CfgCutTag", "Soubor končí uvnitř značky, kterou neuzavírá znak „>“; čtení skončilo na bajtu %1.");
+  if (reason == kXmlEmptyTag || reason == "empty tag b")
+    return line("CfgEmptyTag", "Značka bez jména („<>“); čtení skončilo na bajtu %1.");
+  if (reason == kXmlUnexpectedClosing)
+    return line("CfgUnexpectedClosing", "Koncová značka, které nepředchází žádný otevřený prvek; čtení skončilo na bajtu %1.");
+  if (reason == kXmlTooDeep)
+    return line("CfgTooDeep", "Prvky jsou do sebe vnořeny hlouběji, než soubor konfigurace kdy má; čtení skončilo na bajtu %1.");
+  if (reason.starts_with(kXmlUnclosed))
+    return line("CfgUnclosed", "Soubor končí, aniž by uzavřel prvek „%2“ (chybí „</%2>“); čtení skončilo na bajtu %1.",
+                after(kXmlUnclosed));
+  if (reason.starts_with(kXmlEncoding))
+    return line("CfgEncoding", "Soubor je podle své deklarace v kódování „%2“, které program nečte (čte UTF-8, "
+                               "windows-1250 až 1258 a ISO-8859); kódování je uvedeno na bajtu %1.",
+                after(kXmlEncoding));
+  if (const size_t instead = reason.find(kXmlWrongClosingInstead);
+      reason.starts_with(kXmlWrongClosing) && instead != std::string::npos) {
+    const std::string closing = reason.substr(std::char_traits<char>::length(kXmlWrongClosing),
+                                              instead - std::char_traits<char>::length(kXmlWrongClosing));
+    return line("CfgWrongClosing", "Koncová značka „<%2>“ neuzavírá otevřený prvek „%3“; čtení skončilo na bajtu %1.",
+                closing, reason.substr(instead + std::char_traits<char>::length(kXmlWrongClosingInstead)));
+  }
+  if (reason == kLoadNoDevice)
+    return line("CfgNoDevice", "Soubor neuvádí typ zařízení, pro které je (prvek „information/device“), nebo jej "
+                               "uvádí v podobě, kterou program nezná.");
+  if (reason == kLoadNoVersion)
+    return line("CfgNoVersion", "Soubor neuvádí verzi zařízení (prvek „information/version“) v podobě „číslo.číslo“.");
+  return line("CfgXmlOther", "Soubor není platné XML (%2); čtení skončilo na bajtu %1.", reason);
+}
+
 } // namespace
 
 TConfigFiles::TConfigFiles(IControllerWindow& window, IMainWindow& main, IMessageWindow& messages,
@@ -109,17 +161,8 @@ bool TConfigFiles::Load(const std::string& fileName, bool report, bool warnProbl
     // The user's own Cancel at the load's question: nothing went wrong.
     if (Controller->LoadCancelled()) return false;
     std::string text = Texts("CannotReadCfg", "Chyba při čtení souboru ") + fileName;
-    if (kind == TConfigFileKind::Xml && Controller->LoadFailure() == kXmlForbiddenChar) {
-      text += '\n';
-      text += Texts("CfgForbiddenChar", "Soubor obsahuje znak, který XML nepřipouští (například NUL), na bajtu ");
-      text += std::to_string(Controller->LoadFailurePos());
-    } else if (kind == TConfigFileKind::Xml && Controller->LoadFailure() == kXmlDamagedTag) {
-      // Where the tag stops reading, so the user finds what to mend.
-      text += '\n';
-      text += Texts("CfgDamagedTag", "Značka v souboru je poškozená (atribut bez jména nebo hodnoty, nebo znak "
-                                     "„<“ uvnitř značky), čtení skončilo na bajtu ");
-      text += std::to_string(Controller->LoadFailurePos());
-    }
+    if (kind == TConfigFileKind::Xml && !Controller->LoadFailure().empty())
+      text += XmlFaultLine(Controller->LoadFailure(), Controller->LoadFailurePos());
     if (kind == TConfigFileKind::Eep)
       text += EepFaultLine(Controller->GetImage().LastEepFault(),
                            [](const char* key, const char* czech) { return Texts(key, czech); });

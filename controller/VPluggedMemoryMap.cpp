@@ -118,7 +118,7 @@ bool VPluggedMemoryMap::MergeImported(VZelXmlNode& xmlRoot, const std::string& d
   std::string errorText;
   int64_t errorPos = 0;
   std::vector<std::string> all, twice;
-  if (!xmlRoot.LoadFromString(document, VZelXmlLoadMode::Merge, 0, errorText, errorPos, nullptr, &all, &twice))
+  if (!xmlRoot.LoadFromString(document, VZelXmlLoadMode::Merge, kXmlUserFile, errorText, errorPos, nullptr, &all, &twice))
     return false;
   for (std::string& path : twice) ReportLoadProblem(TLoadProblem::lpTwice, std::move(path), {});
   // What the file says of itself is not a setting.

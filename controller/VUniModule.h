@@ -95,6 +95,10 @@ enum : int { ExitSuccess = 1, ExitFailure = 2, ExitInterrupted = 3 };
 // configuration document and the current protocol engine; runs the connection as its meta-state
 // machine, swaps in the engine of the detected protocol, chooses the device module for an
 // identity, runs reads and writes and loads and saves configuration files.
+// A configuration file that reads as XML but names no device type or version the program reads.
+inline constexpr const char* kLoadNoDevice = "no device type";
+inline constexpr const char* kLoadNoVersion = "no device version";
+
 class VUniModule : public IUniModule {
 public:
   VUniModule(VZelCommunicationComponent* comm, const ControllerServices& services, std::vector<ModuleClass> classes);
@@ -191,6 +195,8 @@ public:
   void TellLoadChanges();
   // Why the last LoadXml could not read the document at all (the reader's text, empty when it read),
   // and the byte where it stopped.
+  // Why the last XML load failed: the reader's reason, kLoadNoDevice or kLoadNoVersion; empty when the
+  // module refused the file and said why itself.
   const std::string& LoadFailure() const { return LoadFailure_; }
   int64_t LoadFailurePos() const { return LoadFailurePos_; }
   // The problems as one message, after the heading, one a line, all of them.

@@ -290,7 +290,7 @@ bool VUniModule::LoadXmlFrom(QIODevice& stream)
   VZelXmlNode* version = info->AddChild("version");
   std::string errorText;
   int64_t errorPos = 0;
-  if (!skeleton->LoadFromString(bytes, VZelXmlLoadMode::Merge, 0, errorText, errorPos)) {
+  if (!skeleton->LoadFromString(bytes, VZelXmlLoadMode::Merge, kXmlUserFile, errorText, errorPos)) {
     LoadFailure_ = errorText;
     LoadFailurePos_ = errorPos;
     return false;
@@ -303,9 +303,15 @@ bool VUniModule::LoadXmlFrom(QIODevice& stream)
   if (!DecimalAt(sizeText, pos, sizeValue) || pos != sizeText.size()) sizeValue = 0;
   header.SizeCode = VConfigByteArray_EEPROMid_::setSize(sizeValue);
   DeviceTextValue dev;
-  if (!ParseDeviceText(device->GetText(), dev)) return false;
+  if (!ParseDeviceText(device->GetText(), dev)) {
+    LoadFailure_ = kLoadNoDevice;
+    return false;
+  }
   int major = 0, minor = 0;
-  if (!ParseVersionText(version->GetText(), major, minor)) return false;
+  if (!ParseVersionText(version->GetText(), major, minor)) {
+    LoadFailure_ = kLoadNoVersion;
+    return false;
+  }
   skeleton.reset();
   header.SetTypeCode(dev.typeCode);
   header.MajorVersion = uint8_t(major);
@@ -322,7 +328,7 @@ bool VUniModule::LoadXmlFrom(QIODevice& stream)
     // The header was read above; what else it holds (the time of the save, the name) only informs.
     if (VZelXmlNode* info = Xml->FindChild("information")) info->SetRebuildOnLoad(true);
     std::vector<std::string> unused, twice;
-    if (!Xml->LoadFromString(bytes, VZelXmlLoadMode::Merge, 0, errorText, errorPos, nullptr, &unused, &twice)) {
+    if (!Xml->LoadFromString(bytes, VZelXmlLoadMode::Merge, kXmlUserFile, errorText, errorPos, nullptr, &unused, &twice)) {
       LoadFailure_ = errorText;
       LoadFailurePos_ = errorPos;
       return false;

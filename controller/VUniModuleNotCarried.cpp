@@ -31,7 +31,7 @@ std::unique_ptr<VZelXmlNode> Parsed(const std::string& text)
   std::unique_ptr<VZelXmlNode> doc = VZelXmlNode::CreateDocument("EEPROMmap");
   std::string error;
   int64_t errorPos = 0;
-  if (text.empty() || !doc->LoadFromString(text, VZelXmlLoadMode::Rebuild, 0, error, errorPos)) return nullptr;
+  if (text.empty() || !doc->LoadFromString(text, VZelXmlLoadMode::Rebuild, kXmlUserFile, error, errorPos)) return nullptr;
   return doc;
 }
 

@@ -541,7 +541,7 @@ bool VUniModule::PutBackHeld(const HeldConfiguration& held)
     BuildCurrent(held.typeCode, held.options, held.major, held.minor);
     std::string errorText;
     int64_t errorPos = 0;
-    if (!held.xml.empty() && Xml->LoadFromString(held.xml, VZelXmlLoadMode::Merge, 0, errorText, errorPos))
+    if (!held.xml.empty() && Xml->LoadFromString(held.xml, VZelXmlLoadMode::Merge, kXmlUserFile, errorText, errorPos))
       Settings->DoPass(spLoadFromXml);
     m->AfterBuild();
     Settings->RequestAccept();

@@ -5,11 +5,14 @@
 #include "foundation/ZelLanguage.h"
 #include "foundation/ZelUtils.h"
 
+#include "foundation/Utf8Text.h"
+#include "platform/CodePage.h"
+
 #include <cstring>
 
 namespace {
 
-bool IsTagBlank(char c) { return c == ' ' || c == '\r' || c == '\n'; }
+bool IsTagBlank(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; }
 
 std::string_view Trimmed(std::string_view s)
 {
@@ -38,6 +41,111 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix)
   return s.size() >= prefix.size() && xmltext::SameTextAscii(s.substr(0, prefix.size()), prefix);
 }
 
+constexpr std::string_view kCdataOpen = "![CDATA[";
+
+bool IsDeclaration(std::string_view tag)
+{
+  return tag.size() >= 5 && StartsWithNoCase(tag, "?xml") && tag.back() == '?' && (tag.size() == 5 || IsTagBlank(tag[4]));
+}
+
+// Where the value of the declaration's encoding stands in its tag; npos when it names none.
+std::size_t EncodingValue(std::string_view declaration, std::size_t& length)
+{
+  for (std::size_t at = declaration.find("encoding"); at != std::string_view::npos;
+       at = declaration.find("encoding", at + 1)) {
+    std::size_t i = at + 8;
+    while (i < declaration.size() && IsTagBlank(declaration[i])) ++i;
+    if (i >= declaration.size() || declaration[i] != '=') continue;
+    ++i;
+    while (i < declaration.size() && IsTagBlank(declaration[i])) ++i;
+    if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\'')) continue;
+    const std::size_t close = declaration.find(declaration[i], i + 1);
+    if (close == std::string_view::npos) continue;
+    length = close - i - 1;
+    return i + 1;
+  }
+  return std::string_view::npos;
+}
+
+// The code page of an encoding the reader converts from; 0 for UTF-8 and ASCII, which need none, and
+// -1 for one it cannot read.
+int EncodingCodePage(std::string_view name)
+{
+  const std::string upper = xmltext::UpperAscii(std::string(name));
+  if (upper == "UTF-8" || upper == "UTF8" || upper == "US-ASCII" || upper == "ASCII") return 0;
+  const auto number = [&](std::string_view prefix) {
+    if (upper.size() <= prefix.size() || upper.compare(0, prefix.size(), prefix) != 0) return -1;
+    int n = 0;
+    for (std::size_t i = prefix.size(); i < upper.size(); ++i) {
+      if (upper[i] < '0' || upper[i] > '9' || n > 100000) return -1;
+      n = n * 10 + (upper[i] - '0');
+    }
+    return n;
+  };
+  int codePage = -1;
+  for (std::string_view prefix : {"WINDOWS-", "CP"})
+    if (const int n = number(prefix); n >= 1250 && n <= 1258) codePage = n;
+  for (std::string_view prefix : {"ISO-8859-", "ISO8859-", "ISO_8859-"})
+    if (const int n = number(prefix); (n >= 1 && n <= 9) || n == 13 || n == 15) codePage = 28590 + n;
+  // Only one-byte code pages: each byte of the file is one character, so a byte offset maps back.
+  return codePage > 0 && IsCodePageAvailable(codePage) ? codePage : -1;
+}
+
+// Single-quoted attribute values given in double quotes, as the rest of the reader and the node take
+// them; a value left open stays as written, for the attribute reader to refuse.
+std::string DoubleQuoted(std::string_view tag)
+{
+  std::string out;
+  out.reserve(tag.size() + 8);
+  bool afterEquals = false;
+  for (std::size_t i = 0; i < tag.size(); ++i) {
+    const char c = tag[i];
+    if (afterEquals && (c == '"' || c == '\'')) {
+      const std::size_t close = tag.find(c, i + 1);
+      if (close == std::string_view::npos) {
+        out.append(tag.substr(i));
+        break;
+      }
+      out += '"';
+      for (char v : tag.substr(i + 1, close - i - 1))
+        if (v == '"') out += "&quot;";
+        else out += v;
+      out += '"';
+      i = close;
+      afterEquals = false;
+      continue;
+    }
+    out += c;
+    if (!IsTagBlank(c)) afterEquals = c == '=';
+  }
+  return out;
+}
+
+// A text's line ends as XML reading gives them: CR LF and a lone CR become LF.
+void NormaliseLineEnds(std::string_view text, std::string& out)
+{
+  out.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') out += text[i];
+    else if (i + 1 >= text.size() || text[i + 1] != '\n') out += '\n';
+  }
+}
+
+// A CDATA section's content as raw text: escaped, its outer blanks as references so no trim takes them.
+std::string CdataAsRawText(std::string_view content)
+{
+  std::string lines;
+  NormaliseLineEnds(content, lines);
+  std::size_t first = 0, last = lines.size();
+  while (first < last && lines[first] == ' ') ++first;
+  while (last > first && lines[last - 1] == ' ') --last;
+  std::string raw;
+  for (std::size_t i = 0; i < first; ++i) raw += "&#32;";
+  raw += XmlEscape(std::string_view(lines).substr(first, last - first));
+  for (std::size_t i = last; i < lines.size(); ++i) raw += "&#32;";
+  return raw;
+}
+
 } // namespace
 
 bool VZelXmlReader::Fail(const char* text)
@@ -52,11 +160,11 @@ bool VZelXmlReader::Fail(std::string text)
   return false;
 }
 
-bool VZelXmlReader::ReadTag(std::string_view& tag, bool* bomSeen)
+VZelXmlReader::TagRead VZelXmlReader::ReadTag(std::string_view& tag, bool* bomSeen)
 {
   const std::size_t n = bytes_.size();
   for (;;) {
-    if (pos_ >= n) return false;
+    if (pos_ >= n) return TagRead::End;
     const char c = bytes_[pos_];
     if (IsTagBlank(c)) {
       ++pos_;
@@ -64,35 +172,51 @@ bool VZelXmlReader::ReadTag(std::string_view& tag, bool* bomSeen)
       pos_ += 3;
       if (bomSeen) *bomSeen = true;
     } else {
+      if (c != '<') return TagRead::Stray;
       ++pos_;
-      if (c != '<') return false;
       break;
     }
   }
+  // One rule for where a tag starts, so a comment is a comment to every step that looks at it.
   while (pos_ < n && IsTagBlank(bytes_[pos_])) ++pos_;
   const std::size_t start = pos_;
-  // A comment runs to "-->": a ">" inside it would split it into a comment and stray text.
-  const bool comment = bytes_.substr(start, 3) == "!--";
-  bool quoted = false;
+  const std::string_view rest = bytes_.substr(start);
+  // A comment runs to "-->", a CDATA section to "]]>", a processing instruction to "?>": a ">" inside
+  // them ends nothing.
+  const auto to = [&](std::string_view end, std::size_t from) {
+    const std::size_t at = rest.find(end, from);
+    if (at == std::string_view::npos) {
+      pos_ = n;
+      return TagRead::Cut;
+    }
+    tag = rest.substr(0, at + end.size() - 1);
+    pos_ = start + at + end.size();
+    return TagRead::Ok;
+  };
+  if (rest.substr(0, 3) == "!--") return to("-->", 3);
+  if (rest.substr(0, kCdataOpen.size()) == kCdataOpen) return to("]]>", kCdataOpen.size());
+  if (rest.substr(0, 1) == "?") return to("?>", 1);
+  // Quoted values (also in a document type's brackets) may hold ">"; an element's value opens after
+  // its "=".
+  const bool doctype = StartsWithNoCase(rest, "!DOCTYPE");
+  char quote = 0;
   char previous = 0;
+  int brackets = 0;
   for (;;) {
-    if (pos_ >= n) return false;
+    if (pos_ >= n) return TagRead::Cut;
     const char c = bytes_[pos_++];
-    if (comment) {
-      if (c == '>' && pos_ - 1 - start >= 5 && bytes_.substr(pos_ - 3, 2) == "--") break;
+    if (quote) {
+      if (c == quote) quote = 0, previous = c;
       continue;
     }
-    if (quoted) {
-      if (c == '"') quoted = false;
-    } else if (c == '>') {
-      break;
-    } else if (c == '"' && previous == '=') {
-      quoted = true;
-    }
-    previous = c;
+    if (c == '>' && brackets == 0) break;
+    if ((c == '"' || c == '\'') && (doctype || previous == '=')) quote = c;
+    else if (doctype && c == '[') ++brackets;
+    else if (doctype && c == ']' && brackets > 0) --brackets;
+    if (!IsTagBlank(c)) previous = c;
   }
   tag = bytes_.substr(start, pos_ - 1 - start);
-  return true;
+  return TagRead::Ok;
 }
 
 bool VZelXmlReader::ReadText(std::string_view& text)
@@ -105,15 +229,59 @@ bool VZelXmlReader::ReadText(std::string_view& text)
   }
   pos_ = static_cast<std::size_t>(static_cast<const char*>(lt) - bytes_.data());
   text = bytes_.substr(start, pos_ - start);
-  if (flags_ & kXmlKeepTexts) return true;
-  if (text.find_first_of("\r\n") != std::string_view::npos) {
-    textScratch_.clear();
-    for (char c : text)
-      if (c != '\r' && c != '\n') textScratch_ += c;
+  // Blanks between elements are dropped as they are: only a text is worth the line ends' rule.
+  if ((flags_ & kXmlKeepTexts) || Trimmed(text).empty()) return true;
+  if (text.find('\r') != std::string_view::npos) {
+    NormaliseLineEnds(text, textScratch_);
     text = textScratch_;
   }
-  text = Trimmed(text);
   return true;
+}
+
+bool VZelXmlReader::FailTag(TagRead read)
+{
+  switch (read) {
+  case TagRead::Ok: break;
+  case TagRead::End: return Fail(kXmlNoRoot);
+  case TagRead::Stray: return Fail(kXmlTextOutside);
+  case TagRead::Cut: return Fail(kXmlCutTag);
+  }
+  return true;
+}
+
+bool VZelXmlReader::Decode()
+{
+  // A BOM of UTF-16 or UTF-32 comes before any declaration could be read.
+  if (bytes_.substr(0, 2) == "\xFF\xFE" || bytes_.substr(0, 2) == "\xFE\xFF")
+    return Fail(std::string(kXmlEncoding) + "UTF-16");
+  std::size_t at = bytes_.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  while (at < bytes_.size() && IsTagBlank(bytes_[at])) ++at;
+  if (bytes_.substr(at, 2) != "<?") return true;
+  const std::size_t end = bytes_.find("?>", at);
+  if (end == std::string_view::npos || !IsDeclaration(bytes_.substr(at + 1, end - at))) return true;
+  std::size_t length = 0;
+  const std::size_t value = EncodingValue(bytes_.substr(at, end - at), length);
+  if (value == std::string_view::npos) return true;
+  const std::string_view name = bytes_.substr(at + value, length);
+  const int codePage = EncodingCodePage(name);
+  if (codePage < 0) {
+    pos_ = at + value;
+    return Fail(std::string(kXmlEncoding) + std::string(name));
+  }
+  if (codePage == 0) return true;
+  converted_ = WideToUtf8(CodePageToWide(bytes_, codePage));
+  bytes_ = converted_;
+  return true;
+}
+
+std::size_t VZelXmlReader::OriginalOffset(std::size_t pos) const
+{
+  if (converted_.empty()) return pos;
+  // Each byte of the one-byte code page became one character: count the characters before pos.
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < pos && i < converted_.size(); ++i)
+    if ((static_cast<unsigned char>(converted_[i]) & 0xC0) != 0x80) ++count;
+  return count;
 }
 
 bool VZelXmlReader::ReadDocument(VZelXmlNode& node, VZelXmlLoadMode mode, std::string& errorText,
@@ -123,29 +291,13 @@ bool VZelXmlReader::ReadDocument(VZelXmlNode& node, VZelXmlLoadMode mode, std::s
   error_.clear();
   rootNameDiffers_ = false;
   bool ok = false;
-  std::string_view tag;
-  bool bom = false;
-  // Kept, such a character would be written back into a file that no XML reader opens.
-  if (const std::size_t bad = FindXmlForbidden(bytes_); bad != std::string_view::npos) {
+  if (!Decode()) {
+  } else if (const std::size_t bad = FindXmlForbidden(bytes_); bad != std::string_view::npos) {
+    // Kept, such a character would be written back into a file that no XML reader opens.
     pos_ = bad;
     Fail(kXmlForbiddenChar);
-  } else if (ReadTag(tag, &bom)) {
-    node.SetHasBom(bom);
-    const bool declared = tag.size() >= 5 && StartsWithNoCase(tag, "?xml") && tag.back() == '?';
-    if (declared) {
-      std::string declaration(tag.substr(4));
-      ok = ReadTag(tag, nullptr);
-      while (ok && !tag.empty() && tag.front() == '!') {
-        declaration.append(">\r\n<").append(tag);
-        ok = ReadTag(tag, nullptr);
-      }
-      node.SetDeclaration(declaration);
-    } else {
-      node.SetDeclaration({});
-      ok = (flags_ & kXmlNoDeclarationOk) != 0;
-      if (!ok) pos_ = 0; // refused as a whole, not at a byte
-    }
-    if (ok) ok = ReadElement(node, mode, tag, 0);
+  } else {
+    ok = ReadProlog(node, mode);
   }
   rootNameDiffers = rootNameDiffers_;
   if (ok) {
@@ -153,9 +305,45 @@ bool VZelXmlReader::ReadDocument(VZelXmlNode& node, VZelXmlLoadMode mode, std::s
     errorPos = 0;
   } else {
     errorText = error_;
-    errorPos = static_cast<std::int64_t>(pos_);
+    errorPos = static_cast<std::int64_t>(OriginalOffset(pos_));
   }
   return ok;
+}
+
+bool VZelXmlReader::ReadProlog(VZelXmlNode& node, VZelXmlLoadMode mode)
+{
+  std::string_view tag;
+  bool bom = false;
+  TagRead read = ReadTag(tag, &bom);
+  if (read != TagRead::Ok) return FailTag(read);
+  node.SetHasBom(bom);
+  const bool declared = IsDeclaration(tag);
+  std::string declaration;
+  if (declared) {
+    declaration = tag.substr(4);
+    // The tree holds UTF-8 whatever the file was written in, and says so when written.
+    std::size_t length = 0;
+    if (const std::size_t value = EncodingValue(declaration, length); !converted_.empty() && value != std::string::npos)
+      declaration.replace(value, length, "UTF-8");
+    read = ReadTag(tag, nullptr);
+  } else if (!(flags_ & kXmlNoDeclarationOk)) {
+    pos_ = 0; // refused as a whole, not at a byte
+    return Fail(kXmlNoDeclaration);
+  }
+  // Comments, a document type and processing instructions before the root; kept after a declaration,
+  // which the writer gives back with them.
+  while (read == TagRead::Ok && !tag.empty() && (tag.front() == '?' || tag.front() == '!') &&
+         tag.substr(0, kCdataOpen.size()) != kCdataOpen) {
+    if (declared) declaration.append(">\r\n<").append(tag);
+    read = ReadTag(tag, nullptr);
+  }
+  if (read != TagRead::Ok) return FailTag(read);
+  if (tag.substr(0, kCdataOpen.size()) == kCdataOpen) return Fail(kXmlTextOutside);
+  // Merged without one, the tree keeps its own, so what the program writes still declares itself.
+  if (declared || mode != VZelXmlLoadMode::Merge) node.SetDeclaration(declaration);
+  if (tag.find('\'') == std::string_view::npos) return ReadElement(node, mode, tag, 0);
+  const std::string requoted = DoubleQuoted(tag);
+  return ReadElement(node, mode, requoted, 0);
 }
 
 bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attributes, std::string_view blanksAfter,
@@ -217,6 +405,7 @@ bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attribute
   const bool append = static_cast<int>(node.StartTag().size()) == node.NameLength();
   std::vector<std::string> given, repeated, unplaced;
   std::string written;
+  bool lastWrittenUnquoted = false;
   for (const Attribute& a : found) {
     std::string name(a.name);
     bool again = false;
@@ -234,15 +423,19 @@ bool VZelXmlReader::TakeAttributes(VZelXmlNode& node, std::string_view attribute
       continue;
     }
     written.append(" ").append(name).append("=").append(a.value);
+    lastWrittenUnquoted = a.value.front() != '"';
     if (!append) node.SetAttributeRaw(name, std::string(a.value), true);
   }
   if (append && !placesKnown && !found.empty()) {
     // As written: the blanks after an unquoted last value are kept with it, so the start tag written back
     // before a text reads again the same.
     const bool unquotedLast = found.back().value.front() != '"';
-    if (asWritten && repeated.empty())
+    // A name holding a quote leans on the tag's later quotes to be scanned the same way again, so
+    // its tag keeps them all, an attribute given twice too (the first still applies).
+    const bool nameHoldsQuote = node.GetName().find_first_of("\"'") != std::string::npos;
+    if ((asWritten || nameHoldsQuote) && (repeated.empty() || nameHoldsQuote))
       written = " " + std::string(attributes) + std::string(unquotedLast ? blanksAfter : std::string_view());
-    else if (unquotedLast) written += ' ';
+    else if (lastWrittenUnquoted) written += ' ';
     node.ReplaceStartTagRange(written, static_cast<int>(node.StartTag().size()) + 1, 0);
   }
   const auto note = [&node](std::vector<std::string>* list, const std::vector<std::string>& names) {
@@ -305,8 +498,8 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
   if (depth > kXmlMaxDepth) return Fail(kXmlTooDeep);
   const std::string_view given = tag;
   tag = Trimmed(tag);
-  if (tag.empty()) return Fail("empty tag");
-  if (tag.front() == '/') return Fail("unexpected closing tag");
+  if (tag.empty()) return Fail(kXmlEmptyTag);
+  if (tag.front() == '/') return Fail(kXmlUnexpectedClosing);
   const bool empty = tag.back() == '/';
   if (empty) tag.remove_suffix(1);
   const std::string_view name = ElementName(tag);
@@ -339,25 +532,27 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
 
   for (;;) {
     std::string_view text;
-    if (!ReadText(text)) return false;
-    if (mode != VZelXmlLoadMode::Skip && !Trimmed(text).empty()) {
-      std::string raw = node.GetRawText();
-      raw.append(text);
-      node.SetRawText(raw);
-    }
+    if (!ReadText(text)) return Fail(kXmlUnclosed + std::string(name));
+    if (mode != VZelXmlLoadMode::Skip && !Trimmed(text).empty()) AppendText(node, text);
     std::string_view inner;
     const std::size_t at = pos_;
-    if (!ReadTag(inner, nullptr)) return EndTagAt(at, name) || Fail("cannot get tag");
+    if (ReadTag(inner, nullptr) != TagRead::Ok) return EndTagAt(at, name) ? Closed(node, mode) : Fail(kXmlCutTag);
     // The element reader trims it again, seeing the blank before ">" that ends an unquoted value.
-    const std::string_view untrimmed = inner;
+    std::string_view untrimmed = inner;
     inner = Trimmed(inner);
     if (inner.empty()) return Fail("empty tag b");
     if (inner.front() == '/') {
       const std::string_view closing = xmltext::FirstWord(Trimmed(inner.substr(1)));
-      if (!closing.empty() && !xmltext::SameTextAscii(closing, name))
-        return EndTagAt(at, name) ||
-               Fail("Closing tag " + std::string(inner) + " instead of " + xmltext::UpperAscii(std::string(name)));
-      return true;
+      if (!closing.empty() && !xmltext::SameTextAscii(closing, name) && !EndTagAt(at, name))
+        return Fail(kXmlWrongClosing + std::string(inner) + kXmlWrongClosingInstead +
+                    xmltext::UpperAscii(std::string(name)));
+      return Closed(node, mode);
+    }
+    if (inner.front() == '?') continue;
+    if (inner.substr(0, kCdataOpen.size()) == kCdataOpen) {
+      if (mode != VZelXmlLoadMode::Skip)
+        AppendText(node, CdataAsRawText(inner.substr(kCdataOpen.size(), inner.size() - kCdataOpen.size() - 2)));
+      continue;
     }
     std::string_view bare = inner;
     if (bare.back() == '/') bare.remove_suffix(1);
@@ -365,6 +560,15 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
     if (bare.substr(0, 3) == "!--") {
       if (mode == VZelXmlLoadMode::Rebuild) node.AppendChild(VZelXmlNode::CreateRaw(std::string(bare)));
       continue;
+    }
+    // A document type or other declaration has no place inside an element.
+    if (bare.front() == '!') return Fail(kXmlDamagedTag);
+    std::string requoted;
+    if (untrimmed.find('\'') != std::string_view::npos) {
+      requoted = DoubleQuoted(untrimmed);
+      untrimmed = requoted;
+      bare = Trimmed(untrimmed);
+      if (bare.back() == '/') bare.remove_suffix(1);
     }
     if (mode == VZelXmlLoadMode::Skip) {
       if (!ReadElement(node, mode, untrimmed, depth + 1)) return false;
@@ -389,4 +593,20 @@ bool VZelXmlReader::ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::st
       if (!ReadElement(node, VZelXmlLoadMode::Skip, untrimmed, depth + 1)) return false;
     }
   }
+}
+
+bool VZelXmlReader::Closed(VZelXmlNode& node, VZelXmlLoadMode mode)
+{
+  // The text as a whole loses its outer blanks; those between its parts (around a comment) stay.
+  if (mode == VZelXmlLoadMode::Skip || (flags_ & kXmlKeepTexts)) return true;
+  const std::string& raw = node.GetRawText();
+  if (const std::string_view trimmed = Trimmed(raw); trimmed.size() != raw.size()) node.SetRawText(std::string(trimmed));
+  return true;
+}
+
+void VZelXmlReader::AppendText(VZelXmlNode& node, std::string_view text)
+{
+  std::string raw = node.GetRawText();
+  raw.append(text);
+  node.SetRawText(raw);
 }

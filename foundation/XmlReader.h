@@ -6,12 +6,10 @@
 #include <unordered_set>
 #include <vector>
 
-// A start tag whose attributes do not read (no name, no value, a "<" out of place) fails with this text.
-inline constexpr const char* kXmlDamagedTag = "syntax err in tag";
-
-// Reads one XML document from bytes into a node tree: the declaration, comments before the root, start
-// and end tags with attributes, empty-element tags, texts and comments between elements. Used by
-// VZelXmlNode::LoadFromString; ErrorPos counts the bytes consumed when reading stopped.
+// Reads one XML document from bytes into a node tree: the declaration (its encoding honoured), comments,
+// a document type and processing instructions before the root, start and end tags with attributes in
+// either quotes, empty-element tags, texts, CDATA sections and comments between elements. Used by
+// VZelXmlNode::LoadFromString; ErrorPos counts the file's bytes consumed when reading stopped.
 class VZelXmlReader {
 public:
   VZelXmlReader(std::string_view bytes, int flags) : bytes_(bytes), flags_(flags) {}
@@ -26,7 +24,19 @@ public:
   void CollectTwice(std::vector<std::string>* list) { twice_ = list; }
 
 private:
-  bool ReadTag(std::string_view& tag, bool* bomSeen);
+  // A tag read, or why none was: the bytes ended before a "<", another byte stood there, or the bytes
+  // ended inside the tag.
+  enum class TagRead { Ok, End, Stray, Cut };
+  TagRead ReadTag(std::string_view& tag, bool* bomSeen);
+  bool FailTag(TagRead read);
+  // A document in a one-byte code page its declaration names is read as UTF-8; false (with the reason)
+  // for an encoding that cannot be read.
+  bool Decode();
+  std::size_t OriginalOffset(std::size_t pos) const;
+  bool ReadProlog(VZelXmlNode& node, VZelXmlLoadMode mode);
+  void AppendText(VZelXmlNode& node, std::string_view text);
+  // The element's end: its text trimmed as a whole. Always true.
+  bool Closed(VZelXmlNode& node, VZelXmlLoadMode mode);
   bool ReadText(std::string_view& text);
   bool ReadElement(VZelXmlNode& node, VZelXmlLoadMode mode, std::string_view tag, int depth);
   // blanksAfter: the blanks that followed the tag before its ">" (trimmed off). placesKnown: merging, the
@@ -44,6 +54,7 @@ private:
   std::string error_;
   bool rootNameDiffers_ = false;
   std::string textScratch_;
+  std::string converted_;
   std::vector<std::string>* unused_ = nullptr;
   std::vector<std::string>* twice_ = nullptr;
   std::unordered_set<const VZelXmlNode*> merged_;

@@ -391,6 +391,20 @@ VZelXmlNode::AttributeKind VZelXmlNode::LocateAttribute(const std::string& name,
   return kind;
 }
 
+bool VZelXmlNode::EndsInUnquotedValue() const
+{
+  if (static_cast<int>(startTag_.size()) == nameLength_ || startTag_.compare(0, 3, "!--") == 0) return false;
+  const char last = startTag_.back();
+  if (last == '"' || IsAttrBlank(last) || last == '\t') return false;
+  bool unquoted = false;
+  ScanAttributes(startTag_, static_cast<std::size_t>(nameLength_),
+                 [&](std::size_t, std::size_t, std::size_t end, AttributeKind kind) {
+                   unquoted = kind == AttrUnquoted && end == startTag_.size();
+                   return false;
+                 });
+  return unquoted;
+}
+
 std::vector<std::string> VZelXmlNode::AttributeNames() const
 {
   std::vector<std::string> names;

@@ -29,8 +29,10 @@ struct VZelXMLNode_advanced {
 enum class VZelXmlLoadMode { Merge = 0, Skip = 1, Rebuild = 2 };
 
 // Reader flags.
-inline constexpr int kXmlKeepTexts = 1;       // keep CR, LF and outer blanks of texts
+inline constexpr int kXmlKeepTexts = 1;       // keep line ends and outer blanks of texts as written
 inline constexpr int kXmlNoDeclarationOk = 2; // accept a document whose first tag is not a declaration
+// A file a person or another tool wrote: XML lets it leave the declaration out.
+inline constexpr int kXmlUserFile = kXmlNoDeclarationOk;
 
 // Elements nested deeper than this fail with kXmlTooDeep instead of exhausting the stack.
 inline constexpr int kXmlMaxDepth = 256;
@@ -38,6 +40,21 @@ inline constexpr const char* kXmlTooDeep = "nesting too deep";
 // A document holding a character XML forbids (a NUL, another control character) is refused with
 // this text, at the character's byte.
 inline constexpr const char* kXmlForbiddenChar = "character not allowed in XML";
+// A start tag whose attributes do not read (no name, no value, a "<" out of place) fails with this text.
+inline constexpr const char* kXmlDamagedTag = "syntax err in tag";
+// The other reasons a document is refused, each at the byte where reading stopped. Those ending in ": "
+// are followed by a name: the element left open, the encoding named.
+inline constexpr const char* kXmlNoRoot = "no element in the document";
+inline constexpr const char* kXmlTextOutside = "text outside the root element";
+inline constexpr const char* kXmlNoDeclaration = "no XML declaration";
+inline constexpr const char* kXmlCutTag = "cannot get tag";
+inline constexpr const char* kXmlEmptyTag = "empty tag";
+inline constexpr const char* kXmlUnexpectedClosing = "unexpected closing tag";
+inline constexpr const char* kXmlUnclosed = "element not closed: ";
+inline constexpr const char* kXmlEncoding = "encoding not read: ";
+// "Closing tag </x> instead of Y": the closing tag as read and the open element's name in upper case.
+inline constexpr const char* kXmlWrongClosing = "Closing tag ";
+inline constexpr const char* kXmlWrongClosingInstead = " instead of ";
 
 // An attribute whose name begins "x-": written for a human reader of the file, never read back.
 bool IsInformationalAttribute(std::string_view name);
@@ -126,6 +143,8 @@ public:
   enum AttributeKind { AttrAbsent = 0, AttrBare = 1, AttrUnquoted = 2, AttrQuoted = 3 };
   // pos is 1-based; total covers name, "=" and value; valueOffset is from pos to the value.
   AttributeKind LocateAttribute(const std::string& name, int& pos, int& total, int& valueOffset) const;
+  // Whether the start tag ends in an unquoted value, which a blank must follow before the tag's end.
+  bool EndsInUnquotedValue() const;
   // The names of the attributes as the start tag holds them, in order.
   std::vector<std::string> AttributeNames() const;
   std::string GetAttribute(const std::string& name, const std::string& defaultValue = {}) const;

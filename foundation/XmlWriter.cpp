@@ -28,11 +28,13 @@ void VZelXmlWriter::WriteElement(const VZelXmlNode& node, std::size_t indent)
   PutIndent(indent);
   Put("<");
   PutChecked(node.StartTag());
+  // An unquoted value ends at a blank, also the one before the tag's end.
+  if (node.EndsInUnquotedValue()) Put(" ");
   if (node.HasChildList()) {
     Put(">\r\n");
     if (!text.empty()) {
       PutIndent(indent);
-      PutChecked(text);
+      PutText(text);
     }
     for (int i = 0; i < node.GetChildCount(); ++i) WriteElement(*node.GetChild(i), indent + 2);
     PutIndent(indent);
@@ -41,7 +43,7 @@ void VZelXmlWriter::WriteElement(const VZelXmlNode& node, std::size_t indent)
     Put(">\r\n");
   } else if (!text.empty()) {
     Put(">");
-    PutChecked(text);
+    PutText(text);
     Put("</");
     PutChecked(std::string_view(node.StartTag()).substr(0, static_cast<std::size_t>(node.NameLength())));
     Put(">\r\n");
@@ -85,6 +87,21 @@ void VZelXmlWriter::PutChecked(std::string_view raw)
   // reader refuses.
   if (FindXmlForbidden(raw) == std::string_view::npos) Put(raw);
   else Put(XmlForbiddenEscaped(raw));
+}
+
+void VZelXmlWriter::PutText(std::string_view raw)
+{
+  // A reader trims a text's outer blanks and line ends; as references they survive.
+  std::size_t first = 0, last = raw.size();
+  while (first < last && static_cast<unsigned char>(raw[first]) <= ' ') ++first;
+  while (last > first && static_cast<unsigned char>(raw[last - 1]) <= ' ') --last;
+  if (first == 0 && last == raw.size()) return PutChecked(raw);
+  const auto references = [this](std::string_view blanks) {
+    for (char c : blanks) Put("&#" + std::to_string(static_cast<unsigned char>(c)) + ";");
+  };
+  references(raw.substr(0, first));
+  PutChecked(raw.substr(first, last - first));
+  references(raw.substr(last));
 }
 
 void VZelXmlWriter::Flush()

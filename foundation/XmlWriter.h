@@ -5,8 +5,9 @@
 #include <string>
 
 // Writes a node tree in the program's own layout: declaration line, two blanks of indent per level,
-// CR LF line ends, texts and start tags exactly as stored but for the characters XML forbids, which
-// go out as character references.
+// CR LF line ends, texts and start tags exactly as stored but for the characters XML forbids and a
+// text's outer blanks, which go out as character references, and a blank after a tag's last value
+// when it is unquoted.
 class VZelXmlWriter {
 public:
   // Output goes to the stream in blocks of kBufferSize bytes.
@@ -24,6 +25,7 @@ private:
   void PutIndent(std::size_t n);
   void Put(std::string_view s);
   void PutChecked(std::string_view raw);
+  void PutText(std::string_view raw);
   void Flush();
 
   static constexpr std::size_t kBufferSize = 10000;

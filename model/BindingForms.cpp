@@ -253,17 +253,19 @@ std::string DeviceLanguageTextToBytes(std::string_view text, bool& error)
 
 namespace {
 
-// Lines cut at CR LF up to the first empty one; a last line without CR LF counts.
+// Lines cut at CR LF or LF (as a file read as XML gives its line ends) up to the first empty one; a
+// last line without a line end counts.
 std::vector<std::string_view> LinesToFirstEmpty(std::string_view text)
 {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
-    const size_t end = text.find("\r\n");
-    const std::string_view line = text.substr(0, end);
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
     if (line.empty()) break;
     lines.push_back(line);
     if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 2);
+    text.remove_prefix(end + 1);
   }
   return lines;
 }

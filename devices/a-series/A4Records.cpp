@@ -171,10 +171,13 @@ bool VSettingVarByteArray2XmlForm::LoadFromXml()
   ReportFoldedLetters(Node->GetPath(), Node->GetTextUtf8(), folded);
   const std::string bytes = FromText(text);
   // What the form leaves out (lines after an empty one, a line past 255 bytes) is reported; a final
-  // line end is no loss.
-  std::string whole = text;
-  while (whole.ends_with("\r\n")) whole.resize(whole.size() - 2);
-  if (ToText(bytes) != whole) ReportLoadProblem(TLoadProblem::lpListCut, Node->GetPath(), Node->GetTextUtf8());
+  // line end is no loss, nor a line ended by LF alone, as XML reading gives it.
+  const auto lines = [](std::string s) {
+    for (size_t at = s.find("\r\n"); at != std::string::npos; at = s.find("\r\n", at)) s.erase(at, 1);
+    while (s.ends_with('\n')) s.pop_back();
+    return s;
+  };
+  if (lines(ToText(bytes)) != lines(text)) ReportLoadProblem(TLoadProblem::lpListCut, Node->GetPath(), Node->GetTextUtf8());
   String().SetValue(bytes);
   return true;
 }

@@ -117,7 +117,7 @@ bool VNewLayoutMap::ImportXml(VZelXmlNode& xmlRoot, QIODevice& stream, uint32_t 
   std::string error;
   int64_t errorPos = 0;
   if (from.family == conversion::TFamily::Other ||
-      !old->LoadFromString(document, VZelXmlLoadMode::Rebuild, 0, error, errorPos))
+      !old->LoadFromString(document, VZelXmlLoadMode::Rebuild, kXmlUserFile, error, errorPos))
     return MergeImported(xmlRoot, document, true);
   const conversion::TRenames renames = conversion::Convert(*old, xmlRoot, from, BuiltUserForm(), TargetInputs());
   if (!MergeImported(xmlRoot, old->SaveToString(), unused)) return false;

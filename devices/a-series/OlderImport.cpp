@@ -126,7 +126,7 @@ bool ImportA0D302V1(VZelXmlNode& root, const std::string& document, std::vector<
   std::unique_ptr<VZelXmlNode> old = VZelXmlNode::CreateDocument("EEPROMmap");
   std::string error;
   int64_t errorPos = 0;
-  if (!old->LoadFromString(document, VZelXmlLoadMode::Rebuild, 0, error, errorPos)) return false;
+  if (!old->LoadFromString(document, VZelXmlLoadMode::Rebuild, kXmlUserFile, error, errorPos)) return false;
   VZelXmlNode* oldCfg = old->FindChild("configuration");
   VZelXmlNode* newCfg = root.FindChild("configuration");
   if (!oldCfg || !newCfg) return true;

@@ -131,14 +131,14 @@ std::string Nested(int depth)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, XmlReaderFailureTest,
-    ::testing::Values(FailureCase{"Empty", "", "", 0}, FailureCase{"NoTag", "x", "", 1},
-                      FailureCase{"NoDeclaration", "<a/>", "", 0},
-                      FailureCase{"BrokenMark", "\xEF\xBB<?xml?><a/>", "", 1},
+    ::testing::Values(FailureCase{"Empty", "", kXmlNoRoot, 0}, FailureCase{"NoTag", "x", kXmlTextOutside, 0},
+                      FailureCase{"NoDeclaration", "<a/>", kXmlNoDeclaration, 0},
+                      FailureCase{"BrokenMark", "\xEF\xBB<?xml?><a/>", kXmlTextOutside, 0},
                       FailureCase{"EmptyTag", "<?xml?>< >", "empty tag", 10},
                       FailureCase{"UnexpectedClosing", "<?xml?></a>", "unexpected closing tag", 11},
                       FailureCase{"WrongClosing", "<?xml?><a><b></c></a>", "Closing tag /c instead of B", 17},
                       FailureCase{"CutTag", "<?xml?><a><b", "cannot get tag", 12},
-                      FailureCase{"EndBetweenTags", "<?xml?><a>\r\n<b/>\r\n", "", 18},
+                      FailureCase{"EndBetweenTags", "<?xml?><a>\r\n<b/>\r\n", "element not closed: a", 18},
                       FailureCase{"UnquotedAtEnd", "<?xml?><a x=1>", "syntax err in tag", 14},
                       FailureCase{"AfterQuote", "<?xml?><a x=\"1\"y=\"2\">", "syntax err in tag", 21},
                       FailureCase{"SlashInName", "<?xml?><a x/y=\"1\">", "syntax err in tag", 18},
@@ -160,8 +160,133 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"Control", "<?xml?><a>\x01</a>", kXmlForbiddenChar, 10},
                       FailureCase{"Escape", "<?xml?><a>\x1B</a>", kXmlForbiddenChar, 10},
                       FailureCase{"NotACharacter", "<?xml?><a>\xEF\xBF\xBF</a>", kXmlForbiddenChar, 10},
-                      FailureCase{"SurrogateHalf", "<?xml?><a x=\"\xED\xA0\x80\"/>", kXmlForbiddenChar, 13}),
+                      FailureCase{"SurrogateHalf", "<?xml?><a x=\"\xED\xA0\x80\"/>", kXmlForbiddenChar, 13},
+                      // Every refusal names its reason and byte: a tag left open, "/ >" on an element
+                      // with children, a comment or CDATA section never closed, an encoding not read
+                      // (at its name; in a one-byte code page the file's own bytes count).
+                      FailureCase{"TagLeftOpen", "<?xml?><r><a><b/></r>", "Closing tag /r instead of A", 21},
+                      FailureCase{"SlashBlankOnAParent", "<?xml?><r><a / ><b/></a></r>", "Closing tag /a instead of R", 24},
+                      FailureCase{"EndInsideATag", "<?xml?><r><a x=\"1>", kXmlCutTag, 18},
+                      FailureCase{"CommentNotClosed", "<?xml?><r><!-- x ></r>", kXmlCutTag, 22},
+                      FailureCase{"CdataNotClosed", "<?xml?><r><![CDATA[x</r>", kXmlCutTag, 24},
+                      FailureCase{"CdataBeforeTheRoot", "<?xml?><![CDATA[x]]><r/>", kXmlTextOutside, 20},
+                      FailureCase{"DoctypeInsideAnElement", "<?xml?><r><!DOCTYPE r></r>", kXmlDamagedTag, 22},
+                      FailureCase{"Utf16Declared", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><r/>", "encoding not read: UTF-16", 30},
+                      FailureCase{"Utf16Mark", "\xFF\xFE<", "encoding not read: UTF-16", 0},
+                      FailureCase{"CodePageUnknown", "<?xml encoding='x-mac-klingon'?><r/>", "encoding not read: x-mac-klingon", 16},
+                      FailureCase{"CodePageOffsets", "<?xml version=\"1.0\" encoding=\"windows-1250\"?><r>\xE8\xE8</s>",
+                                  "Closing tag /s instead of R", 54}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What well-formed XML allows reads as any XML reader reads it: the element's text (decoded) and its
+// attribute x, with the flags a configuration file is read with.
+struct FormCase {
+  const char* name;
+  std::string bytes;
+  std::string text;
+  std::string x;
+};
+
+class XmlFormTest : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(XmlFormTest, ReadsAsXmlReadingGivesIt)
+{
+  const FormCase& c = GetParam();
+  VZelXmlNode node;
+  const ReadResult r = Read(node, c.bytes, VZelXmlLoadMode::Rebuild, kXmlUserFile);
+  ASSERT_TRUE(r.ok) << r.text << " at " << r.pos;
+  const VZelXmlNode& e = node.GetChildCount() > 0 && node.GetChild(0)->GetName() == "e" ? *node.GetChild(0) : node;
+  EXPECT_EQ(VZelXmlNode::UnescapeText(e.GetRawText()), c.text);
+  EXPECT_EQ(e.GetAttribute("x"), c.x);
+  // Written by the program, it reads back the same.
+  VZelXmlNode again;
+  const std::string written = node.SaveToString();
+  ASSERT_TRUE(Read(again, written, VZelXmlLoadMode::Rebuild, kXmlUserFile).ok) << written;
+  EXPECT_EQ(again.SaveToString(), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, XmlFormTest,
+    ::testing::Values(
+        FormCase{"NoDeclaration", "<r><e x=\"1\">t</e></r>", "t", "1"},
+        FormCase{"SingleQuotes", "<?xml version='1.0'?><r><e x='a \"b\" &amp; c' y=\"'\">t</e></r>", "t", "a \"b\" & c"},
+        FormCase{"SingleQuotedGreaterThan", "<?xml?><r><e x = '>'/></r>", "", ">"},
+        FormCase{"Cdata", "<?xml?><r><e><![CDATA[ a<b & ]]c> ]]></e></r>", " a<b & ]]c> ", ""},
+        FormCase{"CdataBetweenTexts", "<?xml?><r><e>x <![CDATA[<y>]]> z</e></r>", "x <y> z", ""},
+        FormCase{"ProcessingInstructions", "<?xml?><?style a=\"b>\"?><r><e>a<?pi ?>b</e></r>", "ab", ""},
+        FormCase{"Doctype", "<?xml?><!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST e x CDATA \"1>\">]><r><e x=\"2\">t</e></r>",
+                 "t", "2"},
+        FormCase{"CodePage1250", "<?xml version=\"1.0\" encoding=\"windows-1250\"?><r><e x=\"\x9E\">\xE8\x65rpadlo</e></r>",
+                 "\xC4\x8D\x65rpadlo", "\xC5\xBE"},
+        FormCase{"Latin2", "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><r><e>\xB9</e></r>", "\xC5\xA1", ""},
+        FormCase{"TwoLines", "<?xml?><r><e>\r\n  Door\r\n  open\r\n</e></r>", "Door\n  open", ""},
+        FormCase{"LoneCr", "<?xml?><r><e>a\rb</e></r>", "a\nb", ""},
+        FormCase{"ReferencesStay", "<?xml?><r><e>a&#13;&#10;b&#13;c</e></r>", "a\r\nb\rc", ""},
+        FormCase{"CommentInside", "<?xml?><r><e>Door <!-- was: gate --> open</e></r>", "Door  open", ""},
+        FormCase{"CommentBetweenLines", "<?xml?><r><e>Door\n<!-- x -->\nopen</e></r>", "Door\n\nopen", ""},
+        FormCase{"TabsAsBlanks", "<?xml?>\t<r>\t<e\tx=\"1\"\t>t</e\t>\t</r>", "t", "1"},
+        FormCase{"TabBeforeComment", "<?xml?><r><e>t</e><\t!-- c --></r>", "t", ""},
+        FormCase{"BlanksAsReferences", "<?xml?><r><e>&#32;PUMP&#32; </e></r>", " PUMP ", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XmlReadWrite, ADeclaredCodePageIsWrittenBackAsTheUtf8ItWasReadAs)
+{
+  VZelXmlNode node;
+  ASSERT_TRUE(Read(node, "<?xml version=\"1.0\" encoding='cp1252' standalone=\"yes\"?><!-- \xE9 --><r>\xE9</r>",
+                   VZelXmlLoadMode::Rebuild)
+                  .ok);
+  EXPECT_EQ(node.SaveToString(),
+            "<?xml version=\"1.0\" encoding='UTF-8' standalone=\"yes\"?>\r\n<!-- \xC3\xA9 -->\r\n<r>\xC3\xA9</r>\r\n");
+  // Merged without a declaration, the tree keeps its own.
+  auto tree = VZelXmlNode::CreateDocument("r");
+  ASSERT_TRUE(Read(*tree, "<r>x</r>", VZelXmlLoadMode::Merge, kXmlUserFile).ok);
+  EXPECT_EQ(tree->SaveToString(), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<r>x</r>\r\n");
+}
+
+// What the program saves it reads back the same: a text with blanks or line ends at either end, a tag
+// whose attributes were given twice in any form.
+TEST(XmlReadWrite, TextsWithOuterBlanksReadBackAsSaved)
+{
+  const std::string texts[] = {"PUMP ", " PUMP", "  ", "\tA B\t", "\r\nAT\r\n", "a\nb ", " &<> "};
+  for (const std::string& value : texts)
+    for (const bool children : {false, true}) {
+      auto root = VZelXmlNode::CreateDocument("r");
+      VZelXmlNode* e = root->AddChild("e");
+      e->SetRawText(VZelXmlNode::EscapeText(value));
+      if (children) e->AddChild("c");
+      // Written as the program writes a text, and as a tool that keeps a line end literal does.
+      for (const std::string& raw : {VZelXmlNode::EscapeText(value), value == "a\nb " ? value : std::string()}) {
+        if (raw.empty()) continue;
+        e->SetRawText(raw);
+        VZelXmlNode back;
+        const std::string written = root->SaveToString();
+        ASSERT_TRUE(Read(back, written, VZelXmlLoadMode::Rebuild).ok) << written;
+        EXPECT_EQ(VZelXmlNode::UnescapeText(back.GetChild(0)->GetRawText()), value) << written;
+        EXPECT_EQ(back.SaveToString(), written);
+      }
+    }
+}
+
+TEST(XmlReadWrite, AttributesGivenTwiceReadBackAsSaved)
+{
+  const char* tags[] = {"x=1 x=\"2\"", "x=\"1\" x=2 ", "x=1 x=2 ", "x=1 X=\"2\" y=\"3\"", "t=\xBA t=\"\"",
+                        "x='1' x=\"2\"", "x=1 x='2'"};
+  for (const char* tag : tags)
+    for (const char* end : {"/>", ">t</e>", "><c/></e>"}) {
+      const std::string document = std::string("<?xml?><r><e ") + tag + end + "</r>";
+      VZelXmlNode first;
+      const ReadResult r = Read(first, document, VZelXmlLoadMode::Rebuild);
+      ASSERT_TRUE(r.ok) << document << ": " << r.text;
+      const std::string written = first.SaveToString();
+      VZelXmlNode second;
+      const ReadResult again = Read(second, written, VZelXmlLoadMode::Rebuild);
+      ASSERT_TRUE(again.ok) << written << ": " << again.text << " at " << again.pos;
+      for (const char* name : {"x", "t", "y"})
+        EXPECT_EQ(second.GetChild(0)->GetAttribute(name, "none"), first.GetChild(0)->GetAttribute(name, "none"))
+            << document;
+      EXPECT_EQ(second.SaveToString(), written) << document;
+    }
+}
 
 TEST(XmlReadWrite, AllowedCharactersNextToForbiddenOnesRead)
 {
@@ -191,6 +316,8 @@ TEST(XmlReadWrite, ANameHoldingAQuoteReadsBackWithATextOfAnyBytes)
       "<?xml?><EEd=\"\x9A\x9D name=\"Operator\" code=\"8219\"/>",
       "<?xml?><r><a=\"b x=\"1\"/><c/></r>",
       "<?xml?><r><a=\">\" x=\"1\"/></r>",
+      // The quote that closes the name's comes with an attribute given a second time.
+      "<?xml?><a=\"?x t=\xBA tS=E t=\xBA tS=\"\"/>",
   };
   for (const char* document : documents) {
     for (const std::string& text : texts) {

@@ -1,0 +1,252 @@
+// A configuration file as other tools and editors write it: the program's own file of a row passed
+// through xmllint, xmlstarlet, Python's ElementTree and minidom (kept as fixtures) gives the device the
+// same image as the file itself; what else well-formed XML allows reaches the device as XML reading
+// gives it; what the program saves it reads back the same.
+#include "TableFrames.h"
+#include "TableRows.h"
+#include "support/TestPaths.h"
+#include "support/UnattendedWrite.h"
+
+#include "controller/VUniModule.h"
+#include "foundation/Utf8Text.h"
+#include "foundation/XmlUtils.h"
+#include "model/VSetting.h"
+#include "platform/CodePage.h"
+
+#include <QFile>
+
+#include <regex>
+
+namespace kxtest {
+namespace {
+
+std::string FormsDir() { return DevicesGoldenDir() + "/xmlforms/"; }
+
+std::string FileText(const std::string& path)
+{
+  QFile file(QString::fromStdString(path));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+  return file.readAll().toStdString();
+}
+
+const TableRow& RowNamed(const std::string& name)
+{
+  static const std::vector<TableRow> rows = TableRows();
+  for (const TableRow& r : rows)
+    if (RowName(r) == name) return r;
+  throw std::invalid_argument("no row " + name);
+}
+
+std::string ProblemsText(const std::vector<TLoadProblem>& problems)
+{
+  std::string text;
+  for (const TLoadProblem& p : problems) text += p.where + " (" + std::to_string(p.kind) + ") " + p.text + "; ";
+  return text;
+}
+
+// A file loaded into a fresh program: whether it loaded, the image it gives and what was told.
+struct Loaded {
+  bool ok = false;
+  std::vector<uint8_t> image;
+  std::vector<TLoadProblem> problems;
+  std::string failure;
+  int64_t failurePos = 0;
+  std::string saved;
+};
+
+Loaded Load(const std::string& rowName, const std::string& file)
+{
+  RowRig rig(RowNamed(rowName).row);
+  Loaded l;
+  l.ok = rig.LoadXml(file);
+  l.failure = rig.controller->LoadFailure();
+  l.failurePos = rig.controller->LoadFailurePos();
+  if (!l.ok) return l;
+  l.image = rig.Image();
+  l.problems = rig.controller->LoadProblems();
+  l.saved = rig.SaveXml();
+  return l;
+}
+
+// The program's own file of a row, as it wrote a new configuration.
+std::string Own(const std::string& row) { return FileText(FormsDir() + row + ".xml"); }
+
+struct ToolCase {
+  const char* row;
+  const char* tool;
+};
+
+void PrintTo(const ToolCase& c, std::ostream* out) { *out << c.row << "." << c.tool; }
+
+class XmlToolForms : public ::testing::TestWithParam<ToolCase> {};
+
+TEST_P(XmlToolForms, GiveTheDeviceTheImageOfTheFileItself)
+{
+  const ToolCase& c = GetParam();
+  const Loaded own = Load(c.row, Own(c.row));
+  ASSERT_TRUE(own.ok) << own.failure;
+  EXPECT_TRUE(own.problems.empty()) << ProblemsText(own.problems);
+  const Loaded tool = Load(c.row, FileText(FormsDir() + c.row + "." + c.tool + ".xml"));
+  ASSERT_TRUE(tool.ok) << tool.failure << " at " << tool.failurePos;
+  EXPECT_TRUE(tool.problems.empty()) << ProblemsText(tool.problems);
+  EXPECT_EQ(tool.image, own.image);
+}
+
+// The A8-D3-81's file writes its two modem commands "AT+CSQ&#013;&#010;AT&amp;F"; the tools write the
+// line end as a real one.
+INSTANTIATE_TEST_SUITE_P(
+    Tools, XmlToolForms,
+    ::testing::Values(ToolCase{"A8_D3_81_2_00", "format"}, ToolCase{"A8_D3_81_2_00", "noblanks"},
+                      ToolCase{"A8_D3_81_2_00", "c14n"}, ToolCase{"A8_D3_81_2_00", "xmlstarlet"},
+                      ToolCase{"A8_D3_81_2_00", "etree"}, ToolCase{"A8_D3_81_2_00", "minidom"},
+                      ToolCase{"19_D3_82_3_00", "noblanks"},
+                      ToolCase{"19_D3_82_3_00", "xmlstarlet"}, ToolCase{"19_D3_82_3_00", "minidom"}),
+    [](const auto& info) {
+      std::string name = std::string(info.param.row) + "_" + info.param.tool;
+      return name;
+    });
+
+// One change to the A8-D3-81's own file, and the same value as the program writes it: the device gets
+// the same image from both.
+struct FormCase {
+  const char* name;
+  std::string find, form, same;
+};
+
+void PrintTo(const FormCase& c, std::ostream* out) { *out << c.name; }
+
+std::string Replaced(std::string text, const std::string& find, const std::string& by)
+{
+  const size_t at = text.find(find);
+  EXPECT_NE(at, std::string::npos) << find;
+  return at == std::string::npos ? text : text.replace(at, find.size(), by);
+}
+
+constexpr const char* kRow = "A8_D3_81_2_00";
+const std::string kInits = "<ModemInits>AT+CSQ&#013;&#010;AT&amp;F</ModemInits>";
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+
+class XmlFormValues : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(XmlFormValues, ReachTheDeviceAsXmlReadingGivesThem)
+{
+  const FormCase& c = GetParam();
+  const std::string own = Own(kRow);
+  const Loaded form = Load(kRow, c.find.empty() ? c.form : Replaced(own, c.find, c.form));
+  ASSERT_TRUE(form.ok) << form.failure << " at " << form.failurePos;
+  const Loaded same = Load(kRow, c.find.empty() ? (c.same.empty() ? own : c.same) : Replaced(own, c.find, c.same));
+  ASSERT_TRUE(same.ok) << same.failure;
+  EXPECT_EQ(ProblemsText(form.problems), ProblemsText(same.problems));
+  EXPECT_EQ(form.image, same.image);
+}
+
+std::string SingleQuoted(const std::string& text)
+{
+  // A value holding an apostrophe stays in double quotes, as a tool writing single ones leaves it.
+  return std::regex_replace(text, std::regex(R"(([-\w]+)="([^"'<>]*)\")"), "$1='$2'");
+}
+
+std::string In1250(const std::string& utf8)
+{
+  return Replaced(WideToCodePage(Utf8ToWide(utf8), 1250), "encoding=\"UTF-8\"", "encoding=\"windows-1250\"");
+}
+
+const std::string kStation = "<StationName>A8-D3-81</StationName>";
+const std::string kCzechStation = "<StationName>\xC4\x8C\x65rpac\xC3\xAD stanice</StationName>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, XmlFormValues,
+    ::testing::Values(
+        FormCase{"SingleQuotes", "", SingleQuoted(FileText(FormsDir() + kRow + ".xml")), ""},
+        FormCase{"Cdata", kInits, "<ModemInits><![CDATA[AT+CSQ\r\nAT&F]]></ModemInits>", kInits},
+        FormCase{"ProcessingInstruction", kDeclaration, kDeclaration + "<?xml-stylesheet href=\"a.xsl\"?>", kDeclaration},
+        FormCase{"ProcessingInstructionInside", kInits, "<?editor mark?>" + kInits, kInits},
+        FormCase{"Doctype", kDeclaration, kDeclaration + "<!DOCTYPE EEPROMmap [<!ELEMENT EEPROMmap ANY>]>", kDeclaration},
+        FormCase{"NoDeclaration", kDeclaration, "", kDeclaration},
+        FormCase{"Windows1250", "", In1250(Replaced(FileText(FormsDir() + kRow + ".xml"), kStation, kCzechStation)),
+                 Replaced(FileText(FormsDir() + kRow + ".xml"), kStation, kCzechStation)},
+        FormCase{"LinesWithCrLf", kInits, "<ModemInits>AT+CSQ\r\nAT&amp;F</ModemInits>", kInits},
+        FormCase{"LinesWithLf", kInits, "<ModemInits>\n  AT+CSQ\n  AT&amp;F\n</ModemInits>", "<ModemInits>AT+CSQ&#10;  AT&amp;F</ModemInits>"},
+        FormCase{"LinesWithCr", kInits, "<ModemInits>AT+CSQ\rAT&amp;F</ModemInits>", kInits},
+        FormCase{"LineEndAsReference", kInits, "<ModemInits>AT+CSQ&#10;AT&amp;F</ModemInits>", kInits},
+        FormCase{"CommentInsideAText", kInits, "<ModemInits>AT+CSQ&#13;&#10;<!-- then -->AT&amp;F</ModemInits>", kInits},
+        FormCase{"CommentBetweenWords", kStation, "<StationName>A8 <!-- x --> D3</StationName>",
+                 "<StationName>A8&#32;&#32;D3</StationName>"},
+        FormCase{"BlanksAsReferences", kStation, "<StationName>&#32;A8 </StationName>", "<StationName><![CDATA[ A8]]></StationName>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An unclosed tag: the reason and the byte where reading stopped.
+TEST(XmlFormFailures, AnUnclosedTagIsToldWithItsByte)
+{
+  const std::string own = Own(kRow);
+  const std::string cut = Replaced(own, "</General>", "");
+  const Loaded l = Load(kRow, cut);
+  EXPECT_FALSE(l.ok);
+  EXPECT_EQ(l.failure, "Closing tag /configuration instead of GENERAL");
+  const size_t end = cut.find("</configuration>");
+  EXPECT_EQ(l.failurePos, int64_t(end + std::string("</configuration>").size()));
+  const Loaded encoding = Load(kRow, Replaced(own, "UTF-8", "UTF-7"));
+  EXPECT_EQ(encoding.failure, "encoding not read: UTF-7");
+  EXPECT_EQ(encoding.failurePos, int64_t(own.find("UTF-8")));
+  // The program says so in the user's words, with the byte, and writes nothing.
+  const UnattendedWrite run = WriteUnattended({"--type", "A8-D3-81"}, cut, "cut.xml", "en_US.UTF-8");
+  EXPECT_EQ(run.exitCode, ExitFailure);
+  EXPECT_TRUE(run.errors.contains("The end tag \xE2\x80\x9C</configuration>\xE2\x80\x9D does not close the open element "
+                                  "\xE2\x80\x9CGENERAL\xE2\x80\x9D; reading stopped at byte " +
+                                  QByteArray::number(qlonglong(l.failurePos))))
+      << run.errors.toStdString();
+  EXPECT_EQ(run.memory, UntouchedMemory({"--type", "A8-D3-81"}));
+}
+
+// A text over two lines in a field that cannot hold a line break is refused by name, the line break
+// named; the field keeps what it held.
+TEST(XmlFormFailures, ALineBreakAFieldCannotHoldIsToldByName)
+{
+  const Loaded l = Load(kRow, Replaced(Own(kRow), kStation, "<StationName>A8\r\n  D3</StationName>"));
+  ASSERT_TRUE(l.ok) << l.failure;
+  ASSERT_EQ(l.problems.size(), 1u) << ProblemsText(l.problems);
+  EXPECT_EQ(l.problems[0].where, "configuration/General/StationName");
+  EXPECT_EQ(l.problems[0].kind, TLoadProblem::lpValue);
+  EXPECT_NE(l.problems[0].letters.find('\n'), std::string::npos);
+  EXPECT_EQ(l.image, Load(kRow, Replaced(Own(kRow), kStation, "<StationName/>")).image);
+}
+
+// What the program saves it reads back the same: a text with a blank at either end, a tag with an
+// attribute given twice: load, save, load again gives the same image, nothing told the first load did
+// not tell.
+struct RoundCase {
+  const char* name;
+  std::string find, by;
+};
+
+void PrintTo(const RoundCase& c, std::ostream* out) { *out << c.name; }
+
+class XmlRoundTrips : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(XmlRoundTrips, LoadSaveLoadGivesTheSame)
+{
+  const RoundCase& c = GetParam();
+  const Loaded first = Load(kRow, Replaced(Own(kRow), c.find, c.by));
+  ASSERT_TRUE(first.ok) << first.failure;
+  const Loaded second = Load(kRow, first.saved);
+  ASSERT_TRUE(second.ok) << second.failure << " at " << second.failurePos << "\n" << first.saved;
+  EXPECT_EQ(second.image, first.image);
+  for (const TLoadProblem& p : second.problems)
+    EXPECT_NE(ProblemsText(first.problems).find(p.where), std::string::npos) << ProblemsText(second.problems);
+  EXPECT_EQ(second.saved, first.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, XmlRoundTrips,
+    ::testing::Values(RoundCase{"TrailingBlank", kStation, "<StationName>PUMP&#32;</StationName>"},
+                      RoundCase{"LeadingBlank", kStation, "<StationName>&#32;PUMP</StationName>"},
+                      RoundCase{"BlanksOnly", kStation, "<StationName>&#32;&#32;</StationName>"},
+                      RoundCase{"InitsEndingInBlanks", kInits, "<ModemInits>AT+CSQ &#13;&#10; AT&amp;F </ModemInits>"},
+                      RoundCase{"UnquotedFirst", "<configuration>", "<configuration x=1 x=\"2\">"},
+                      RoundCase{"QuotedFirst", "<configuration>", "<configuration x=\"1\" x=2 >"},
+                      RoundCase{"BothUnquoted", "<configuration>", "<configuration x=1 X=2 >"},
+                      RoundCase{"SingleQuotedFirst", "<configuration>", "<configuration x='1' x=\"2\">"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace kxtest
