@@ -208,7 +208,21 @@ INSTANTIATE_TEST_SUITE_P(Numbers, TrunkZeroTest,
                                            TrunkCase{"+42#", "0777 111 222", "0777111222"},
                                            TrunkCase{"+", "0777 111 222", "0777111222"},
                                            TrunkCase{"", "0777 111 222", "0777111222"},
-                                           TrunkCase{"+4 2", "0777 111 222", "0777111222"}));
+                                           TrunkCase{"+4 2", "0777 111 222", "0777111222"},
+                                           // Nor from a code no country has ("0042" for "00420").
+                                           TrunkCase{"0042", "0777 111 222", "0777111222"},
+                                           TrunkCase{"+42", "0777 111 222", "0777111222"},
+                                           TrunkCase{"+999", "0777 111 222", "0777111222"},
+                                           TrunkCase{"+1", "555 123 4567", "+15551234567"}));
+
+TEST(InternationalPrefix, OnlyACountrysCallingCode)
+{
+  for (const char* kept : {"+1", "+420", "+46", "00420", "420", "+7", "+998"})
+    EXPECT_TRUE(IsUsableInternationalPrefix(kept)) << kept;
+  for (const char* refused : {"0042", "+42", "+999", "+800", "+0420", "+4200", "", "+", "+4a"})
+    EXPECT_FALSE(IsUsableInternationalPrefix(refused)) << refused;
+  EXPECT_EQ(PrefixCountryCode("00420"), "420");
+}
 
 // What an image read gave is what the device holds: it stays national until a user or a file
 // gives the number again.
