@@ -93,7 +93,7 @@ bool ReadPasswordFile(const std::string& fileName, std::string& password, std::s
     end = bytes.size();
   }
   if (end > 0 && bytes[end - 1] == '\r') --end;
-  password = platform::QStringToUi(QString::fromUtf8(bytes.left(end)));
+  password = QString::fromUtf8(bytes.left(end)).toStdString();
   return true;
 }
 
@@ -104,8 +104,8 @@ TGivenPassword GivenPassword(const TCommandLine& line, const char* environment)
   TGivenPassword given;
   std::string value;
   if (line.Value("/PASSWORD=", value)) {
-    // The arguments are kept apart from any code page; the password is the language's own text.
-    const auto inLanguage = [](const std::string& v) { return platform::QStringToUi(platform::UiToQString(v)); };
+    // The arguments are kept apart from any code page; the password is held as given, in UTF-8.
+    const auto inLanguage = [](const std::string& v) { return platform::UiToQString(v).toStdString(); };
     if (value.size() > 1 && value[0] == '@' && value[1] == '@') {
       given.Given = true;
       given.Password = inLanguage(value.substr(1));
@@ -119,7 +119,7 @@ TGivenPassword GivenPassword(const TCommandLine& line, const char* environment)
     }
   } else if (environment && *environment) {
     given.Given = true;
-    given.Password = platform::QStringToUi(QString::fromLocal8Bit(environment));
+    given.Password = QString::fromLocal8Bit(environment).toStdString();
   }
   return given;
 }

@@ -33,7 +33,7 @@ private:
 inline constexpr const char* kPasswordVariable = "KXINIT_PASSWORD";
 struct TGivenPassword {
   bool Given = false;
-  std::string Password;    // user-interface code page
+  std::string Password;    // UTF-8, whatever the language is then or later
   std::string FileName;    // the file named by "/PASSWORD=@", empty otherwise
   std::string FileError;   // why that file gave no password; empty when it did
 };

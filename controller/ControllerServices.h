@@ -74,7 +74,8 @@ public:
   virtual void MonitoringIo(const KxMonitoringIo* io) = 0;
 
   // The command line: the remainder of the first parameter starting with `prefixUpper` (compared
-  // without case), false when there is none.
+  // without case), false when there is none; interface text, but the given password ("/PASSWORD=",
+  // its file or the environment) in UTF-8, which the login puts in the code page of its moment.
   virtual bool CommandLineValue(const std::string& prefixUpper, std::string& value) = 0;
   // Unattended runs ("/WRITE=", "/READ="): the exit code and the close of the main window.
   virtual bool Unattended() = 0;
@@ -115,7 +116,7 @@ public:
 class IConnectionOptions {
 public:
   virtual ~IConnectionOptions() = default;
-  virtual std::string PhoneNumber() = 0;
+  virtual std::string PhoneNumber() = 0;  // UTF-8, as EditPhoneNumber's
   virtual std::string Password() = 0;  // UTF-8, as EditPassword's
   // Whether that password is the program's built-in one, which a station gets until the user sets one.
   virtual bool PasswordIsDefault() = 0;

@@ -15,6 +15,7 @@
 #include "platform/DebugNote.h"
 #include "platform/MessageBox.h"
 #include "platform/Questions.h"
+#include "platform/UiText.h"
 #include "protocol/Kx6v2.h"
 #include "protocol/Kx6v3.h"
 #include "protocol/Kx7v4.h"
@@ -595,9 +596,10 @@ bool VUniModule::DialStillWanted() const
 bool VUniModule::AskDialNumber(std::string& number)
 {
   int answer = platform::IDNO;
-  const std::string stored = Services.options ? Services.options->PhoneNumber() : std::string();
+  // The station keeps it in UTF-8; the question and the dial take the interface's text.
+  const std::string stored = Services.options ? platform::Utf8ToUi(Services.options->PhoneNumber()) : std::string();
   // A stored number of separators only is no number: nothing to ask about.
-  if (std::string refused; !DialNumber(stored, refused).empty()) {
+  if (std::string dial, refused; CheckDialNumber(stored, dial, refused) != PhoneFault::Empty) {
     const std::string q = FormatArgs(Text("DoYouWantCall", "Přejete si vytočit číslo %1?"), {stored});
     answer = platform::MessageBox(q, Services.window ? Services.window->ApplicationName() : std::string(),
                                   platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
@@ -607,7 +609,9 @@ bool VUniModule::AskDialNumber(std::string& number)
     return true;
   }
   // A number typed and left empty is refused at the dial, with its line.
-  return answer == platform::IDNO && Services.options && Services.options->EditPhoneNumber(number);
+  if (answer != platform::IDNO || !Services.options || !Services.options->EditPhoneNumber(number)) return false;
+  number = platform::Utf8ToUi(number);
+  return true;
 }
 
 void VUniModule::SearchFailed()

@@ -9,12 +9,14 @@
 #include "platform/CodePage.h"
 #include "platform/DebugNote.h"
 #include "platform/MessageBox.h"
+#include "platform/QuotedCharacters.h"
 #include "platform/Questions.h"
 #include "platform/UiText.h"
 #include "protocol/Kx6v2.h"
 #include "protocol/Kx7v4.h"
 
 #include <QPointer>
+#include <QString>
 
 #include <algorithm>
 #include <utility>
@@ -393,11 +395,12 @@ std::string LoginBytes(const std::u16string& given, std::u16string& lacking)
   lacking.clear();
   const std::u16string text = ComposedText(given);
   std::string bytes;
-  for (char16_t unit : text) {
+  // By whole characters: a letter outside the Basic Multilingual Plane is named once, not by halves.
+  for (const char32_t c : QString::fromStdU16String(text).toUcs4()) {
+    const std::u16string one = QString::fromUcs4(&c, 1).toStdU16String();
     bool lost = false;
-    const std::string one = WideToCodePage(std::u16string_view(&unit, 1), platform::UiCodePage(), lost);
-    if (lost && lacking.find(unit) == std::u16string::npos) lacking += unit;
-    bytes += one;
+    bytes += WideToCodePage(one, platform::UiCodePage(), lost);
+    if (lost && lacking.find(one) == std::u16string::npos) lacking += one;
   }
   if (lacking.empty()) return bytes;
   return {};
@@ -410,8 +413,7 @@ bool VUniModule::TakePassword(const std::u16string& given, std::string& password
   std::u16string lacking;
   password = LoginBytes(given, lacking);
   if (lacking.empty()) return true;
-  std::string letters;
-  for (char16_t ch : lacking) letters += (letters.empty() ? "\"" : ", \"") + platform::WideToUi(std::u16string(1, ch)) + "\"";
+  const std::string letters = platform::QuotedCharacters(lacking);
   ShowFailure(FormatArgs(Text("PasswordLacksCodePage", "Heslo obsahuje znaky, které přihlášení nemůže odeslat ve znakové sadě "
                                                        "zvoleného jazyka: %1. K zařízení se program nepřihlásil."),
                          {letters}),
@@ -425,7 +427,7 @@ void VUniModule::GetPassword(TKX7v4* engine, std::string& password, Tristate& pr
   std::string value;
   if (Services.window && Services.window->CommandLineValue("/PASSWORD=", value)) {
     LastPassword = PasswordSource::CommandLine;
-    TakePassword(platform::UiToWide(value), password);
+    TakePassword(Utf8ToWide(value), password);
     return;
   }
   const std::string stored = Services.options ? Services.options->Password() : std::string();

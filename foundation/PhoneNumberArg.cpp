@@ -37,21 +37,66 @@ char PhoneDigitChar(int code)
   }
 }
 
+bool IsAssignedCountryCode(std::string_view digits)
+{
+  // Zone by zone; a three-digit code is listed under its first two digits.
+  static constexpr std::string_view kCodes[] = {
+      "1", "7", "20", "27", "30", "31", "32", "33", "34", "36", "39", "40", "41", "43", "44", "45", "46", "47",
+      "48", "49", "51", "52", "53", "54", "55", "56", "57", "58", "60", "61", "62", "63", "64", "65", "66", "81",
+      "82", "84", "86", "90", "91", "92", "93", "94", "95", "98",
+      "211", "212", "213", "216", "218", "220", "221", "222", "223", "224", "225", "226", "227", "228", "229",
+      "230", "231", "232", "233", "234", "235", "236", "237", "238", "239", "240", "241", "242", "243", "244",
+      "245", "246", "247", "248", "249", "250", "251", "252", "253", "254", "255", "256", "257", "258", "260",
+      "261", "262", "263", "264", "265", "266", "267", "268", "269", "290", "291", "297", "298", "299",
+      "350", "351", "352", "353", "354", "355", "356", "357", "358", "359", "370", "371", "372", "373", "374",
+      "375", "376", "377", "378", "379", "380", "381", "382", "383", "385", "386", "387", "389",
+      "420", "421", "423",
+      "500", "501", "502", "503", "504", "505", "506", "507", "508", "509", "590", "591", "592", "593", "594",
+      "595", "596", "597", "598", "599",
+      "670", "672", "673", "674", "675", "676", "677", "678", "679", "680", "681", "682", "683", "685", "686",
+      "687", "688", "689", "690", "691", "692",
+      "850", "852", "853", "855", "856", "880", "886",
+      "960", "961", "962", "963", "964", "965", "966", "967", "968", "970", "971", "972", "973", "974", "975",
+      "976", "977", "992", "993", "994", "995", "996", "998"};
+  for (const std::string_view code : kCodes)
+    if (digits == code) return true;
+  return false;
+}
+
 namespace {
+
+bool IsPhoneSeparator(char ch)
+{
+  return ch == ' ' || ch == '\t' || ch == '-' || ch == '.' || ch == '/' || ch == '(' || ch == ')';
+}
+
+// What comes before is "+" or "00" and a country code: the "(0)" after it is the trunk 0 left out.
+bool AfterCountryCode(std::string_view kept)
+{
+  if (kept.substr(0, 1) == "+") kept.remove_prefix(1);
+  else if (kept.substr(0, 2) == "00") kept.remove_prefix(2);
+  else return false;
+  return IsAssignedCountryCode(kept);
+}
 
 std::string WithoutPhoneSeparators(std::string_view text)
 {
   std::string kept;
   kept.reserve(text.size());
-  for (char ch : text)
-    if (ch != ' ' && ch != '\t' && ch != '-' && ch != '.' && ch != '/' && ch != '(' && ch != ')') kept += ch;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 3) == "(0)" && AfterCountryCode(kept)) i += 2;
+    else if (!IsPhoneSeparator(text[i])) kept += text[i];
+  }
   return kept;
 }
 
-bool Dialable(char c)
+// The length of the UTF-8 character starting at `at` (a stray byte counts alone).
+size_t CharacterLength(std::string_view s, size_t at)
 {
-  return (c >= '0' && c <= '9') || c == '*' || c == '#' || c == '+' || c == ',' || (c >= 'A' && c <= 'D') || c == 'P' ||
-         c == 'T' || c == 'W' || c == '!' || c == '@';
+  size_t n = 1;
+  if (uint8_t(s[at]) >= 0xC0)
+    while (at + n < s.size() && (uint8_t(s[at + n]) & 0xC0) == 0x80) ++n;
+  return n;
 }
 
 } // namespace
@@ -63,13 +108,38 @@ std::string NormalisePhoneText(std::string_view text)
   return kept;
 }
 
-std::string DialNumber(std::string_view typed, std::string& refused)
+PhoneFault CallNumberFault(std::string_view number, std::string& refused)
 {
   refused.clear();
-  std::string number = WithoutPhoneSeparators(typed);
-  for (const char c : number)
-    if (!Dialable(c) && refused.find(c) == std::string::npos) refused.push_back(c);
-  return number;
+  bool digit = false;
+  for (size_t i = 0; i < number.size();) {
+    const size_t n = CharacterLength(number, i);
+    const std::string_view c = number.substr(i, n);
+    const char ch = c[0];
+    if (ch >= '0' && ch <= '9') digit = true;
+    const bool kept = n == 1 && ((ch >= '0' && ch <= '9') || ch == '*' || ch == '#' || (ch == '+' && i == 0));
+    // A NUL is a character too: find() of a std::string_view would take it whole.
+    if (!kept && refused.find(std::string(c)) == std::string::npos) refused += c;
+    i += n;
+  }
+  if (!refused.empty()) return PhoneFault::Characters;
+  if (number.empty()) return PhoneFault::Empty;
+  const size_t first = number[0] == '+' ? 1 : 0;
+  if (first < number.size() && (number[first] == '*' || number[first] == '#')) return PhoneFault::ServiceCode;
+  return digit ? PhoneFault::None : PhoneFault::NoDigit;
+}
+
+PhoneFault CheckDialNumber(std::string_view typed, std::string& dial, std::string& refused)
+{
+  dial = WithoutPhoneSeparators(typed);
+  return CallNumberFault(dial, refused);
+}
+
+std::string DialNumber(std::string_view typed, std::string& refused)
+{
+  std::string dial;
+  const PhoneFault fault = CheckDialNumber(typed, dial, refused);
+  return fault == PhoneFault::None || fault == PhoneFault::Characters ? dial : std::string();
 }
 
 bool FormatPhoneNumberArg(std::string_view number, int numberType, std::string& arg)

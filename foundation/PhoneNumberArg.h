@@ -10,14 +10,27 @@
 uint8_t PhoneDigitValue(char ch, uint8_t def);
 // The character of a 4-bit code, "?" for 15 and anything else.
 char PhoneDigitChar(int code);
+// Whether digits are a country calling code that ITU-T E.164 gives a country ("1", "46", "420";
+// not "42", "999", nor the codes of global services such as "800"). The codes are prefix-free.
+bool IsAssignedCountryCode(std::string_view digits);
 // A phone number as a person types it, made codable: the separators people write (blanks, tabs,
-// dashes, dots, slashes and brackets) are dropped wherever they stand, and a leading "00" becomes
-// the international "+". Everything else is left for the coding to judge.
+// dashes, dots, slashes and brackets) are dropped wherever they stand, "(0)" right after a country
+// code ("+46 (0)70", "0044 (0)20") goes whole, as the trunk 0 it marks is not dialled from abroad
+// (elsewhere its 0 stays), and a leading "00" becomes the international "+". Everything else is
+// left for the coding to judge.
 std::string NormalisePhoneText(std::string_view text);
-// The one rule for a number that goes to a dial: the separators dropped as above ("00" kept, a
-// modem dials it). refused gets each character left that a dial command does not take (it takes
-// digits, "+*#", the modifiers A-D, P, T, W and ",", "!", "@"), once, in the order they first come.
-// A number that is empty or has a refused character must not be dialled.
+// Why a number, as NormalisePhoneText or DialNumber left it, is no number to call; refused gets the
+// characters at fault (Characters), each once in the order they first come, whole UTF-8 characters.
+// A number to call is a leading "+" and digits with "*" and "#" among them; a dial modifier
+// (",", "P", "T", "W", "!", "@", "A"-"D") is refused, as a GSM call ignores it and dials the digits
+// around it as one number; one starting with "*" or "#" is a service code, not a call.
+enum class PhoneFault { None, Empty, NoDigit, ServiceCode, Characters };
+PhoneFault CallNumberFault(std::string_view number, std::string& refused);
+// The one rule for a number that goes to a dial (UTF-8 or ASCII): the number as NormalisePhoneText
+// leaves it, but "00" kept (a modem dials it), in dial; the result and refused as CallNumberFault's.
+PhoneFault CheckDialNumber(std::string_view typed, std::string& dial, std::string& refused);
+// The number CheckDialNumber gives, empty when it has no digit or is a service code: a number that
+// is empty or has a refused character must not be dialled.
 std::string DialNumber(std::string_view typed, std::string& refused);
 // The argument for a number: trimmed, "+" in front for type 145, in double quotes when it holds a blank, a
 // comma or a semicolon, then "," and the type unless it is 0, 129 or 145. A number holding a double quote or a

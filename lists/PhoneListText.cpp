@@ -6,8 +6,8 @@
 
 bool PhoneEditAccepts(char ch)
 {
-  constexpr uint8_t none = 0xFF;
-  return static_cast<unsigned char>(ch) < 0x20 || PhoneDigitValue(ch, none) != none;
+  // What a number to call may hold; the letters the memory could code are no part of a call.
+  return static_cast<unsigned char>(ch) < 0x20 || (ch >= '0' && ch <= '9') || ch == '*' || ch == '#' || ch == '+';
 }
 
 std::string FormatPhoneLines(const std::vector<PhoneLine>& lines)

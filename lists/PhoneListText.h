@@ -6,7 +6,8 @@
 // The phone-list dialog's text forms: what the phone edit lets through, and the clipboard lines
 // (phone, tab, first extra field, tab, second extra field, CR LF).
 
-// Control characters and the characters a device stores in a phone number pass; the rest is dropped.
+// Control characters and the characters of a number to call (digits, "*", "#", "+") pass; the rest is
+// dropped.
 bool PhoneEditAccepts(char ch);
 
 struct PhoneLine {

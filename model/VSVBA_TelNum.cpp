@@ -1,11 +1,16 @@
 #include "model/VSVBA_TelNum.h"
 
 #include "foundation/HexText.h"
+#include "foundation/Utf8Text.h"
 #include "foundation/PhoneNumberArg.h"
 #include "foundation/ZelFormat.h"
 #include "model/ModelServices.h"
 #include "model/VConfigByteArray.h"
 #include "model/ValueCodings.h"
+#include "platform/QuotedCharacters.h"
+#include "platform/UiText.h"
+
+#include <QString>
 
 #include <algorithm>
 
@@ -76,6 +81,8 @@ template <class Accepts> bool ParseTyped(std::string_view typed, bool& error, Ty
     if (given < 0) error = true;
     else n.type = uint8_t(given);
   }
+  // The device calls it or sends it SMS: the rule of every number to call holds.
+  if (std::string refused; CallNumberFault(text, refused) != PhoneFault::None) error = true;
   return true;
 }
 
@@ -217,12 +224,33 @@ std::string TelNumOpenBytesToText(std::string_view bytes)
 
 void ReportRefusedPhoneNumber(const std::string& text)
 {
-  modelsvc::AppBox(FormatArgs(modelsvc::SuffixedText("EEPROM", "PhoneNumberRefused",
-                                                     "Telefonní číslo „%1“ nelze zapsat: smí mít nejvýš %2 číslic, "
-                                                     "jen číslice, *, # a + na začátku (mezery a pomlčky se "
-                                                     "vynechají). Číslo nebylo převzato, platí dosavadní."),
-                              {text, kMaxPhoneDigits}),
-                   MB_ICONWARNING);
+  // Judged as whole characters, the number's own part only (a ",type" is the field's); a control
+  // character is shown by its code, never raw in the box.
+  const QString typed = platform::UiToQString(text);
+  const std::string number = typed.left(typed.indexOf(QLatin1Char(','))).toStdString();
+  std::string refused;
+  const PhoneFault fault = CallNumberFault(NormalisePhoneText(number), refused);
+  const std::string shown = platform::ControlsAsCodes(text);
+  std::string line;
+  if (fault == PhoneFault::Characters) {
+    line = FormatArgs(modelsvc::SuffixedText("EEPROM", "PhoneNumberRefusedChars",
+                                             "Telefonní číslo „%1“ nelze zapsat: obsahuje znaky, které zařízení "
+                                             "nevolá: %3. Smí mít nejvýš %2 číslic, jen číslice, *, # a + na začátku "
+                                             "(mezery a pomlčky se vynechají). Číslo nebylo převzato, platí dosavadní."),
+                      {shown, kMaxPhoneDigits, platform::QuotedCharacters(Utf8ToWide(refused))});
+  } else if (fault == PhoneFault::ServiceCode) {
+    line = FormatArgs(modelsvc::SuffixedText("EEPROM", "PhoneNumberServiceCode",
+                                             "Telefonní číslo „%1“ nelze zapsat: začíná „*“ nebo „#“, je to kód "
+                                             "služby sítě, ne číslo k volání. Číslo nebylo převzato, platí dosavadní."),
+                      {shown});
+  } else {
+    line = FormatArgs(modelsvc::SuffixedText("EEPROM", "PhoneNumberRefused",
+                                             "Telefonní číslo „%1“ nelze zapsat: smí mít nejvýš %2 číslic, "
+                                             "jen číslice, *, # a + na začátku (mezery a pomlčky se "
+                                             "vynechají). Číslo nebylo převzato, platí dosavadní."),
+                      {shown, kMaxPhoneDigits});
+  }
+  modelsvc::AppBox(line, MB_ICONWARNING);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -260,8 +288,8 @@ void ReportUnusablePrefix(const std::string& prefix)
   const std::string always = modelsvc::SuffixedText("FormMain", "CheckAlwaysInterNumber", "Vždy mezinárodní tvar čísel");
   const std::string line =
       FormatArgs(modelsvc::SuffixedText("EEPROM", "PrefixCannotBuildNumbers",
-                                        "%1: „%2“ – předvolba je „+“ a kód země o jedné až třech číslicích, který "
-                                        "nezačíná nulou. Podle volby „%3“ z ní nelze sestavit mezinárodní tvar "
+                                        "%1: „%2“ – předvolba je „+“ a kód, který má některá země (např. +420, "
+                                        "+46, +1). Podle volby „%3“ z ní nelze sestavit mezinárodní tvar "
                                         "místních čísel; zůstala by místní."),
                  {field, prefix, always});
   ReportLoadProblem(TLoadProblem::lpNotCarried, line, {});
@@ -271,11 +299,10 @@ void ReportUnusablePrefix(const std::string& prefix)
 
 std::string PrefixCountryCode(std::string_view prefix)
 {
-  // A country code never starts with 0; "+00420" or "0420" would build numbers nobody answers.
+  // A code no country has ("0042" for "00420", "+00420") would build numbers nobody answers.
   if (prefix.substr(0, 1) == "+") prefix.remove_prefix(1);
   else if (prefix.substr(0, 2) == "00") prefix.remove_prefix(2);
-  const bool digits = std::all_of(prefix.begin(), prefix.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (!digits || prefix.empty() || prefix.size() > 3 || prefix[0] == '0') return {};
+  if (!IsAssignedCountryCode(prefix)) return {};
   return std::string(prefix);
 }
 

@@ -42,9 +42,10 @@ std::string TelNumOpenBytesToText(std::string_view bytes);
 // not taken.
 void ReportRefusedPhoneNumber(const std::string& text);
 
-// The country code of an international prefix: "+" and one to three digits that do not start with 0
-// ("+420", "+1"); "00" in front reads as "+" ("00420"), and the digits alone serve as well ("420").
-// Empty for any other text (an empty one too): no number is built with it, and its edit stays red.
+// The country code of an international prefix: "+" and a country code that a country has ("+420",
+// "+1"; IsAssignedCountryCode); "00" in front reads as "+" ("00420"), and the digits alone serve as
+// well ("420"). Empty for any other text ("0042", "+999", an empty one): no number is built with
+// it, and its edit stays red.
 std::string PrefixCountryCode(std::string_view prefix);
 bool IsUsableInternationalPrefix(std::string_view prefix);
 

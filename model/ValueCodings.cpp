@@ -64,6 +64,9 @@ std::string EncodePhonePdu(std::string_view typed, bool& error)
     error = true;
     return {};
   }
+  // The device calls it or sends it SMS: the rule of every number to call holds.
+  std::string refused;
+  const bool callable = CallNumberFault(text, refused) == PhoneFault::None;
   size_t i = 0;
   const uint8_t ownType = text[0] == '+' ? 0x91 : 0x81;
   if (text[0] == '+') ++i;
@@ -89,6 +92,7 @@ std::string EncodePhonePdu(std::string_view typed, bool& error)
     if (given < 0) error = true;
     else type = uint8_t(given);
   }
+  if (!callable) error = true;
   return std::string{char(count), char(type)} + digits;
 }
 

@@ -25,6 +25,11 @@ QString ControlsAsCodes(const QString& text, bool lineFeeds)
 
 std::string ControlsAsCodes(std::string_view uiText) { return QStringToUi(ControlsAsCodes(UiToQString(uiText), false)); }
 
+std::string QuotedText(const QString& text)
+{
+  return QStringToUi(QLatin1Char('"') + ControlsAsCodes(text, false) + QLatin1Char('"'));
+}
+
 std::string QuotedCharacters(std::u16string_view characters)
 {
   QString shown;

@@ -13,6 +13,9 @@ QString ControlCharacterCode(char32_t character);
 // true (a line of several lines), else it is shown as a code too (a value quoted on one line).
 QString ControlsAsCodes(const QString& text, bool lineFeeds);
 std::string ControlsAsCodes(std::string_view uiText);
+// A text quoted on one line for a message in the interface's text ("12a4;"), a control character by
+// its code as above, so where the text ends is seen.
+std::string QuotedText(const QString& text);
 // The characters a field or a dial refused, for a message in the interface's text: each quoted
 // ("a", "č", "💧"), a control character by its code as above, separated by commas.
 std::string QuotedCharacters(std::u16string_view characters);

@@ -83,23 +83,20 @@ std::string DeviceIdOfListIndex(int index)
   return table[size_t(index)].deviceId;
 }
 
-bool PhoneNumberAccepted(const std::string& text)
+bool PhoneNumberAccepted(const std::string& textUtf8)
 {
-  // The configuration tool takes a number with the blanks, dashes, dots, slashes and brackets people
-  // write, and "00" for "+"; the devices hold at most 20 digits.
+  // The configuration tool takes it by the rule of every number a device calls; the devices hold
+  // at most 20 digits.
   constexpr size_t kMaxDigits = 20;
-  std::string number = NormalisePhoneText(text);
-  if (!number.empty() && number[0] == '+') number.erase(0, 1);
-  return !number.empty() && number.size() <= kMaxDigits && AllOf(number, "0123456789#*");
+  std::string number = NormalisePhoneText(textUtf8), refused;
+  if (CallNumberFault(number, refused) != PhoneFault::None) return false;
+  return number.size() - (number[0] == '+' ? 1 : 0) <= kMaxDigits;
 }
 
-std::string PhoneNumberRefusedCharacters(const std::string& text)
+std::string PhoneNumberRefusedCharacters(const std::string& textUtf8)
 {
-  std::string number = NormalisePhoneText(text);
-  if (!number.empty() && number[0] == '+') number.erase(0, 1);
   std::string refused;
-  for (const char c : number)
-    if (!std::strchr("0123456789#*", c) && refused.find(c) == std::string::npos) refused.push_back(c);
+  CallNumberFault(NormalisePhoneText(textUtf8), refused);
   return refused;
 }
 

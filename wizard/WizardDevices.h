@@ -32,11 +32,12 @@ CommandLineDevice DeviceFromCommandLine(const std::vector<std::string>& params);
 int DeviceListIndex(const std::string& deviceId);
 std::string DeviceIdOfListIndex(int index);
 
-// A phone number as the configuration tool takes it: blanks, tabs, dashes, dots, slashes and brackets
-// left out, "00" read as "+", one leading "+" removed, then 1 to 20 of 0-9, "#" and "*" only.
-bool PhoneNumberAccepted(const std::string& text);
-// The characters such a number holds besides them, each once, in order: what a refusal names.
-std::string PhoneNumberRefusedCharacters(const std::string& text);
+// A phone number (UTF-8) as the configuration tool takes it: NormalisePhoneText's form, the rule of
+// every number to call (CallNumberFault) and 1 to 20 digits, "*" and "#" after an optional "+".
+bool PhoneNumberAccepted(const std::string& textUtf8);
+// The characters such a number holds besides them, each once, in order, whole UTF-8 characters:
+// what a refusal names.
+std::string PhoneNumberRefusedCharacters(const std::string& textUtf8);
 // The characters of a name that the device's code page lacks, each once, in order.
 std::u16string LettersTheDeviceLacks(const std::u16string& name);
 // An access code: trimmed, 1 to 20 digits.

@@ -44,9 +44,10 @@ bool MainConnectionOptions::EditPhoneNumber(std::string& number)
   bool ok = false;
   const QString text = QInputDialog::getText(&Parent, platform::UiToQString(Caption),
                                              platform::UiToQString(VUniModule::Text("EditPhoneNumber", "Telefonní číslo:")),
-                                             QLineEdit::Normal, platform::UiToQString(PhoneNumber()), &ok);
+                                             QLineEdit::Normal, QString::fromStdString(PhoneNumber()), &ok);
   if (!ok) return false;
-  number = platform::QStringToUi(text);
+  // As the station keeps it, every character: the dial names one it cannot dial.
+  number = text.toStdString();
   Options.SetFocusedPhone(number);
   return true;
 }

@@ -5,14 +5,17 @@
 #include "foundation/Utf8Text.h"
 #include "foundation/ZelLanguage.h"
 #include "platform/MessageBox.h"
+#include "platform/QuotedCharacters.h"
 #include "platform/UiText.h"
 #include "protocol/Kx7v4.h"
+#include "support/CardNumbers.h"
 #include "support/FakeClock.h"
 #include "support/MessageBoxResponder.h"
 #include "support/LanguageState.h"
 #include "support/TempSettings.h"
 
 #include <QCoreApplication>
+#include <QString>
 
 namespace kxtest {
 namespace {
@@ -131,7 +134,8 @@ TEST_P(PromptsPassword, IsSentInTheCodePageOrRefusedWhole)
   LanguageState language;
   platform::SetUiCodePage(c.codePage);
   const std::u16string given = Utf8ToWide(c.given);
-  if (c.source == PasswordCase::Argument) window.commandLine["/PASSWORD="] = platform::WideToUi(given);
+  // The given password is held in UTF-8, whatever the language.
+  if (c.source == PasswordCase::Argument) window.commandLine["/PASSWORD="] = c.given;
   if (c.source == PasswordCase::Stored) options.password = c.given;
   if (c.source == PasswordCase::Typed) options.typedPassword = c.given;
   EXPECT_EQ(Password(c.source == PasswordCase::Typed ? TristateFalse : TristateUnkn), c.sent);
@@ -149,6 +153,37 @@ INSTANTIATE_TEST_SUITE_P(
                       PasswordCase{"CzechStoredLacks", 1250, PasswordCase::Stored, "\u00C5sa", ""},
                       PasswordCase{"EnglishTypedLacks", 1252, PasswordCase::Typed, "\u010Dep", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A password given at the start is held as given: each login puts it in the code page of its moment.
+// One whose letters that page lacks is refused there, naming them, and logs in again in a page that
+// has them; it is never sent as another letter of the same byte.
+TEST_F(Prompts, AGivenPasswordLogsInInTheCodePageOfEachLogin)
+{
+  LanguageState language;
+  window.language.texts["PasswordLacksCodePage"] = "lacks %1";
+  const struct {
+    const char* given;
+    int codePage;
+    const char* sent;  // empty: refused, naming `lacking`
+    const char16_t* lacking;
+  } logins[] = {{"\u010Dep", 1250, "\xE8" "ep", u""}, {"\u010Dep", 1252, "", u"\u010D"}, {"\u010Dep", 1250, "\xE8" "ep", u""},
+                {"\u00C5sa", 1252, "\xC5sa", u""},   {"\u00C5sa", 1250, "", u"\u00C5"},
+                {"\U0001F4A7\U0001F4A8\U0001F4A7", 1250, "", u"\U0001F4A7\U0001F4A8"}};
+  for (const auto& l : logins) {
+    SCOPED_TRACE(l.given + std::to_string(l.codePage));
+    window.commandLine["/PASSWORD="] = l.given;
+    platform::SetUiCodePage(l.codePage);
+    messages.messages.clear();
+    EXPECT_EQ(Password(TristateUnkn), l.sent);
+    const std::vector<std::string> told = messages.Texts();
+    if (*l.sent) {
+      EXPECT_TRUE(told.empty());
+      continue;
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "lacks " + platform::QuotedCharacters(l.lacking));
+  }
+}
 
 TEST_F(Prompts, CommandLineNumberIsDialledWithoutAQuestion)
 {
@@ -254,24 +289,32 @@ std::string DialRuleName(const ::testing::TestParamInfo<std::tuple<DialRuleCase,
 
 class DialRule : public Prompts, public ::testing::WithParamInterface<std::tuple<DialRuleCase, DialRoute>> {};
 
-TEST_P(DialRule, DialsTheCleanNumberOrRefusesItWithOneLine)
+// Gives a number (interface text) by a route: the station and the dial question keep it in UTF-8.
+void GiveNumber(DialRoute route, const std::string& given, FakeOptions& options, FakeWindow& window,
+                MessageBoxResponder& boxes)
 {
-  const auto& [c, route] = GetParam();
-  std::string refused;
-  const bool blank = DialNumber(c.given, refused).empty();
+  const std::string utf8 = platform::UiToQString(given).toStdString();
   switch (route) {
-  case DialRoute::Station:
-    options.phone = c.given;
+  case DialRoute::Station: {
+    options.phone = utf8;
     // A stored number of blanks is no number: the number dialog opens at once, and is left empty.
-    if (!blank) boxes.Expect("DoYouWantCall", platform::IDYES);
+    std::string dial, refused;
+    if (CheckDialNumber(utf8, dial, refused) != PhoneFault::Empty) boxes.Expect("DoYouWantCall", platform::IDYES);
     break;
-  case DialRoute::Typed: options.typedPhone = c.given; break;
+  }
+  case DialRoute::Typed: options.typedPhone = utf8; break;
   case DialRoute::UnattendedPhone: window.unattended = true; [[fallthrough]];
   case DialRoute::WindowPhone:
     options.phone = "+46123";
-    window.commandLine["/PHONE="] = c.given;
+    window.commandLine["/PHONE="] = given;
     break;
   }
+}
+
+TEST_P(DialRule, DialsTheCleanNumberOrRefusesItWithOneLine)
+{
+  const auto& [c, route] = GetParam();
+  GiveNumber(route, c.given, options, window, boxes);
   // The number and the characters it names, in the line of the key.
   window.language.texts["DialUndialable"] = window.language.texts["PhoneUndialable"] = "%1|%2";
   EnterModemState();
@@ -286,12 +329,59 @@ TEST_P(DialRule, DialsTheCleanNumberOrRefusesItWithOneLine)
   EXPECT_NE(controller->GetMetaState(), StateConnectingModem);
   ASSERT_EQ(lines.size(), 1u);
   const bool commandLine = route == DialRoute::WindowPhone || route == DialRoute::UnattendedPhone;
-  const std::string line = *c.named ? std::string(c.shown ? c.shown : c.given) + "|" + c.named : commandLine ? "PhoneEmpty" : "DialEmpty";
+  // The number quoted, so that where it ends is seen.
+  const std::string line = *c.named ? "\"" + std::string(c.shown ? c.shown : c.given) + "\"|" + c.named
+                           : commandLine ? "PhoneEmpty" : "DialEmpty";
   EXPECT_TRUE(lines[0].starts_with(line)) << lines[0];
   if (route == DialRoute::UnattendedPhone) {
     EXPECT_EQ(window.exitCodes, std::vector<int>{ExitFailure});
   }
 }
+
+std::string DialCardName(const ::testing::TestParamInfo<std::tuple<kxtest::CardNumber, DialRoute>>& info)
+{
+  static const char* const routes[] = {"Station", "Typed", "WindowPhone", "UnattendedPhone"};
+  return CardNumberName(std::get<0>(info.param)) + "_" + routes[int(std::get<1>(info.param))];
+}
+
+// Numbers as cards print them, by every route to the dial: the number the rule keeps is dialled as
+// the modem takes it; any other gets the one line of its fault, quoting the number.
+class DialCardNumbers : public Prompts,
+                        public ::testing::WithParamInterface<std::tuple<kxtest::CardNumber, DialRoute>> {};
+
+TEST_P(DialCardNumbers, DialledOrRefusedWithTheLineOfItsFault)
+{
+  const auto& [c, route] = GetParam();
+  const std::string given = platform::Utf8ToUi(c.given);
+  GiveNumber(route, given, options, window, boxes);
+  window.language.texts["DialUndialable"] = window.language.texts["PhoneUndialable"] = "chars %1|%2";
+  window.language.texts["DialNoDigit"] = "no digit %1";
+  window.language.texts["DialServiceCode"] = "service %1";
+  window.language.texts["DialEmpty"] = window.language.texts["PhoneEmpty"] = "empty";
+  EnterModemState();
+  const std::vector<std::string> lines = messages.Texts();
+  if (c.fault == PhoneFault::None) {
+    ASSERT_EQ(modem.calls.size(), 1u);
+    EXPECT_EQ(modem.calls[0].number, c.dialled);
+    EXPECT_TRUE(lines.empty()) << lines[0];
+    return;
+  }
+  EXPECT_TRUE(modem.calls.empty()) << modem.calls[0].number;
+  ASSERT_EQ(lines.size(), 1u);
+  const std::string quoted = "\"" + given + "\"";
+  std::string line = "empty";
+  if (c.fault == PhoneFault::Characters)
+    line = "chars " + quoted + "|" + platform::QuotedCharacters(QString::fromUtf8(c.named).toStdU16String());
+  if (c.fault == PhoneFault::NoDigit) line = "no digit " + quoted;
+  if (c.fault == PhoneFault::ServiceCode) line = "service " + quoted;
+  EXPECT_EQ(lines[0].substr(0, line.size()), line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DialCardNumbers,
+                         ::testing::Combine(::testing::ValuesIn(kxtest::kCardNumbers),
+                                            ::testing::Values(DialRoute::Station, DialRoute::Typed,
+                                                              DialRoute::WindowPhone, DialRoute::UnattendedPhone)),
+                         DialCardName);
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DialRule,

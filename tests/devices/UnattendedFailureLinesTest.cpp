@@ -225,16 +225,16 @@ const FailureCase kFailureCases[] = {
                     "Nothing was written to the device.",
                     "General\\RemotePhoneNumber=420123456\n"},
         // The separators people write are dropped; any other character the modem cannot dial is named,
-        // and nothing is dialled.
+        // the number quoted, and nothing is dialled.
         FailureCase{"PhoneWithSeparators", true, CallingModem({"--unlocked"}),
                     {"/PHONE=+420 777/123.456", "/PASSWORD=1234"}, false, nullptr},
         FailureCase{"PhoneWithBrackets", true, CallingModem({"--unlocked"}), {"/PHONE=(0)777 111-222", "/PASSWORD=1234"},
                     false, nullptr},
         FailureCase{"PhoneWithSemicolon", true, CallingModem({"--unlocked"}), {"/PHONE=555-1234;"}, false,
-                    "The number 555-1234; given with /PHONE= holds characters the modem cannot dial: \";\". "
+                    "The number \"555-1234;\" given with /PHONE= holds characters the modem cannot dial: \";\". "
                     "Give it without them. Nothing was written to the device."},
         FailureCase{"PhoneWithALetter", true, CallingModem({"--unlocked"}), {"/PHONE=12a4"}, false,
-                    "The number 12a4 given with /PHONE= holds characters the modem cannot dial: \"a\". "
+                    "The number \"12a4\" given with /PHONE= holds characters the modem cannot dial: \"a\". "
                     "Give it without them. Nothing was written to the device."},
         FailureCase{"PhoneEmpty", true, CallingModem({"--unlocked"}), {"/PHONE="}, false,
                     "No number follows /PHONE=: give the number to call as /PHONE=number. Nothing was written to "

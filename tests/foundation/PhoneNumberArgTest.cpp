@@ -1,4 +1,5 @@
 #include "foundation/PhoneNumberArg.h"
+#include "support/CardNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,44 @@ TEST(PhoneNumberArg, FormatThenParse)
     EXPECT_EQ(back, number);
     EXPECT_EQ(backType, type);
   }
+}
+
+} // namespace
+
+namespace {
+
+using kxtest::CardNumber;
+
+class CardNumbers : public ::testing::TestWithParam<CardNumber> {};
+
+// The rule itself: the form a device field keeps, the form the modem dials, the fault and its characters.
+TEST_P(CardNumbers, KeptOrRefusedByTheOneRule)
+{
+  const CardNumber& c = GetParam();
+  std::string dial, refused;
+  EXPECT_EQ(CheckDialNumber(c.given, dial, refused), c.fault);
+  EXPECT_EQ(refused, c.named);
+  if (*c.dialled) {
+    EXPECT_EQ(dial, c.dialled);
+  }
+  if (*c.kept) {
+    EXPECT_EQ(NormalisePhoneText(c.given), c.kept);
+    EXPECT_EQ(CallNumberFault(c.kept, refused), PhoneFault::None);
+  }
+  // The modem's own check refuses what the rule refuses.
+  const bool dialable = !DialNumber(c.given, refused).empty() && refused.empty();
+  EXPECT_EQ(dialable, c.fault == PhoneFault::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CardNumbers, ::testing::ValuesIn(kxtest::kCardNumbers),
+                         [](const auto& info) { return kxtest::CardNumberName(info.param); });
+
+TEST(CountryCodes, AssignedOnesOnly)
+{
+  for (const char* code : {"1", "7", "20", "46", "44", "49", "39", "420", "421", "423", "378", "379", "886", "998"})
+    EXPECT_TRUE(IsAssignedCountryCode(code)) << code;
+  for (const char* code : {"", "0", "42", "999", "422", "28", "800", "881", "4200", "+420", "0420", "2"})
+    EXPECT_FALSE(IsAssignedCountryCode(code)) << code;
 }
 
 } // namespace

@@ -41,6 +41,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FormatPhoneNumberArg(number, type, arg);
   }
 
+  // The one rule of numbers to call: cleaning twice changes nothing, and a number it lets through
+  // is a leading "+" and digits, "*" and "#" only, so nothing else can reach a dial command.
+  const std::string kept = NormalisePhoneText(text);
+  Check(NormalisePhoneText(kept) == kept);
+  std::string dial, refused;
+  if (CheckDialNumber(text, dial, refused) == PhoneFault::None) {
+    Check(dial.find_first_not_of("+0123456789*#") == std::string::npos);
+    Check(dial.rfind('+') == std::string::npos || dial.rfind('+') == 0);
+    Check(dial.find_first_of("0123456789") != std::string::npos);
+  } else {
+    Check(DialNumber(text, refused).empty() || !refused.empty());
+  }
+
   HexTextToBytes(text);
   Check(HexToBytes(BytesToHex(text)) == text);
   // A NUL has no character in XML: its reference reads back as U+FFFD.

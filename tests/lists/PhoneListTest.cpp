@@ -1,4 +1,5 @@
 #include "OlderListsFixture.h"
+#include "support/CardNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,38 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"12a", "fd 7e de", true, "12"},
                       EntryCase{"", "", false, ""},
                       EntryCase{"x12", "", true, ""}));
+
+// Numbers as cards print them, typed into a phone list or given by a file's user table or phone list:
+// kept as the rule keeps them, or refused, red when typed and a load problem when read, never cut.
+class PhoneListCardNumbers : public ::testing::TestWithParam<kxtest::CardNumber> {};
+
+TEST_P(PhoneListCardNumbers, KeptOrRefusedAsTypedAndAsLoaded)
+{
+  const kxtest::CardNumber& c = GetParam();
+  const bool refused = c.fault != PhoneFault::None && c.fault != PhoneFault::Empty;
+  bool error = !refused;
+  const std::string entry = EncodePhoneListEntry(c.given, error);
+  EXPECT_EQ(error, refused);
+  if (!refused) {
+    EXPECT_EQ(VPhoneList::ItemText(entry), c.kept);
+  }
+  for (const auto load : {LoadedPhoneText, LoadedPhoneListText}) {
+    std::vector<TLoadProblem> problems;
+    std::string loaded;
+    {
+      LoadProblemScope scope(problems);
+      loaded = load(c.given, "UserList/User/@phone");
+    }
+    EXPECT_EQ(loaded, c.kept);
+    ASSERT_EQ(problems.size(), refused ? 1u : 0u);
+    if (refused) {
+      EXPECT_EQ(problems[0].kind, TLoadProblem::lpValue);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PhoneListCardNumbers, ::testing::ValuesIn(kxtest::kCardNumbers),
+                         [](const auto& info) { return kxtest::CardNumberName(info.param); });
 
 struct PhoneListTest : ::testing::Test, ListsRig {
   VPhoneList& list = root.Add(std::make_unique<VPhoneList>(&root, "FormPhoneList", "Caption",

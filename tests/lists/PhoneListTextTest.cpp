@@ -8,8 +8,8 @@ namespace {
 
 TEST(PhoneEditAcceptsTest, OnlyPhoneCharactersAndControlsPass)
 {
-  for (char ch : std::string("0123456789*#+bBcCdDpP\b\r")) EXPECT_TRUE(PhoneEditAccepts(ch)) << int(ch);
-  for (char ch : std::string("aAeEfFxXzZ -,.()/;\"é")) EXPECT_FALSE(PhoneEditAccepts(ch)) << int(ch);
+  for (char ch : std::string("0123456789*#+\b\r")) EXPECT_TRUE(PhoneEditAccepts(ch)) << int(ch);
+  for (char ch : std::string("aAeEfFxXzZ -,.()/;\"ébBcCdDpPtTwW!@")) EXPECT_FALSE(PhoneEditAccepts(ch)) << int(ch);
 }
 
 TEST(PhoneLinesTest, TwoLinesWithTabSeparatedExtras)

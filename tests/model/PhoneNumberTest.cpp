@@ -2,6 +2,12 @@
 #include "HexBytes.h"
 #include "model/VConfigByteArray.h"
 #include "model/VSVBA_TelNum.h"
+#include "model/ValueCodings.h"
+#include "platform/QuotedCharacters.h"
+#include "platform/UiText.h"
+#include "support/CardNumbers.h"
+
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -32,12 +38,13 @@ TEST(PhoneNumberTest, PduForm)
       // Beyond 20 digits the number is refused; the first 20 are only shown.
       {"123456789012345678901", "EB 7E DE BC 9A 78 F6 DE BC 9A 78 F6 00", true, "12345678901234567890"},
       {"12345678901234567890", "EB 7E DE BC 9A 78 F6 DE BC 9A 78 F6 00", false, "12345678901234567890"},
-      // Blanks, dashes and the like are dropped; "00" is the international "+"; service numbers stay.
+      // Blanks, dashes and the like are dropped; "00" is the international "+"; a service code is no
+      // number to call: shown, never stored.
       {"+420 777-111 222", "F3 6E DB 8F 88 EE DE DD 00", false, "+420777111222"},
       {" 42 ", "FD 7E DB 00", false, "42"},
       {"00420777111444", "F3 6E DB 8F 88 EE BE BB 00", false, "+420777111444"},
-      {"*100#", "FA 7E E5 FF 04 00", false, "*100#"},
-      {"#31#123", "F8 7E C4 4E DE 0C 00", false, "#31#123"},
+      {"*100#", "FA 7E E5 FF 04 00", true, "*100#"},
+      {"#31#123", "F8 7E C4 4E DE 0C 00", true, "#31#123"},
   };
   for (const auto& c : cases) {
     bool error = !c.error;
@@ -67,7 +74,7 @@ TEST(PhoneNumberTest, OpenForm)
   EXPECT_EQ(TelNumOpenTextToBytes("00 420-12", error), std::string("05912410F2", 10) + '\0');
   EXPECT_FALSE(error);
   EXPECT_EQ(TelNumOpenTextToBytes("*100#", error), std::string("05811A00FB", 10) + '\0');
-  EXPECT_FALSE(error);
+  EXPECT_TRUE(error);
   TelNumOpenTextToBytes("123456789012345678901", error);
   EXPECT_TRUE(error);
 }
@@ -201,7 +208,21 @@ INSTANTIATE_TEST_SUITE_P(Numbers, TrunkZeroTest,
                                            TrunkCase{"+42#", "0777 111 222", "0777111222"},
                                            TrunkCase{"+", "0777 111 222", "0777111222"},
                                            TrunkCase{"", "0777 111 222", "0777111222"},
-                                           TrunkCase{"+4 2", "0777 111 222", "0777111222"}));
+                                           TrunkCase{"+4 2", "0777 111 222", "0777111222"},
+                                           // Nor from a code no country has ("0042" for "00420").
+                                           TrunkCase{"0042", "0777 111 222", "0777111222"},
+                                           TrunkCase{"+42", "0777 111 222", "0777111222"},
+                                           TrunkCase{"+999", "0777 111 222", "0777111222"},
+                                           TrunkCase{"+1", "555 123 4567", "+15551234567"}));
+
+TEST(InternationalPrefix, OnlyACountrysCallingCode)
+{
+  for (const char* kept : {"+1", "+420", "+46", "00420", "420", "+7", "+998"})
+    EXPECT_TRUE(IsUsableInternationalPrefix(kept)) << kept;
+  for (const char* refused : {"0042", "+42", "+999", "+800", "+0420", "+4200", "", "+", "+4a"})
+    EXPECT_FALSE(IsUsableInternationalPrefix(refused)) << refused;
+  EXPECT_EQ(PrefixCountryCode("00420"), "420");
+}
 
 // What an image read gave is what the device holds: it stays national until a user or a file
 // gives the number again.
@@ -223,5 +244,48 @@ TEST_F(ValidatorTest, ReadNumberStaysAsTheDeviceHoldsIt)
   EXPECT_TRUE(v.ApplyConstraint());
   EXPECT_EQ(TelNumPduBytesToText(number.GetBytes()), "+420777222333");
 }
+
+// Numbers as cards print them, through the device fields of both memory forms and the user tables'
+// cells: the number kept as the rule keeps it, or refused (red, never stored) and named in the box.
+class CardNumbersInDeviceFields : public ::testing::TestWithParam<kxtest::CardNumber> {};
+
+TEST_P(CardNumbersInDeviceFields, KeptOrRefusedWithTheCharactersNamed)
+{
+  const kxtest::CardNumber& c = GetParam();
+  const std::string typed = platform::Utf8ToUi(c.given);
+  const bool refused = c.fault != PhoneFault::None && c.fault != PhoneFault::Empty;
+  const struct {
+    const char* way;
+    std::string (*encode)(std::string_view, bool&);
+    std::string (*shown)(std::string_view);
+  } ways[] = {{"pdu", TelNumPduTextToBytes, TelNumPduBytesToText},
+              {"open", TelNumOpenTextToBytes, TelNumOpenBytesToText},
+              {"user table", EncodePhonePdu, DecodePhonePdu}};
+  for (const auto& w : ways) {
+    bool error = !refused;
+    const std::string bytes = w.encode(typed, error);
+    EXPECT_EQ(error, refused) << w.way;
+    if (!refused) {
+      EXPECT_EQ(w.shown(bytes), c.kept) << w.way;
+    }
+  }
+  if (!refused) return;
+  kxtest::FakeServices svc;
+  svc.window.hasLanguage = true;
+  svc.window.language.texts = {{"EEPROM/PhoneNumberRefusedChars", "chars %3"},
+                               {"EEPROM/PhoneNumberServiceCode", "service %1"},
+                               {"EEPROM/PhoneNumberRefused", "other %1"}};
+  ReportRefusedPhoneNumber(typed);
+  ASSERT_EQ(svc.window.boxes.size(), 1u);
+  std::string line = "other " + typed;
+  // A "," starts the type of address here: "555,1234" has a type no address has.
+  if (c.fault == PhoneFault::Characters && std::string(c.named) != ",")
+    line = "chars " + platform::QuotedCharacters(QString::fromUtf8(c.named).toStdU16String());
+  if (c.fault == PhoneFault::ServiceCode) line = "service " + typed;
+  EXPECT_EQ(svc.window.boxes[0].text, line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CardNumbersInDeviceFields, ::testing::ValuesIn(kxtest::kCardNumbers),
+                         [](const auto& info) { return kxtest::CardNumberName(info.param); });
 
 } // namespace

@@ -23,10 +23,10 @@ TEST(ValueCodingsTest, EncodePhone)
     bool error;
   } cases[] = {
       {"+420123", "06 91 24 10 32", false}, {"123,145", "03 91 21 F3", false}, {"123,300", "03 81 21 F3", true},
-      {"12a3", "02 81 21", true},          {"", "", false},                   {"p12", "03 81 1C F2", false},
+      {"12a3", "02 81 21", true},          {"", "", false},                   {"p12", "03 81 1C F2", true},
       // What a person types around a number is left out; "00" is the international form.
       {" +420 12-3 ", "06 91 24 10 32", false}, {"+420 (1) 2.3/", "06 91 24 10 32", false},
-      {"00420123", "06 91 24 10 32", false},  {"*100#", "05 81 1A 00 FB", false}, {"   ", "", false},
+      {"00420123", "06 91 24 10 32", false},  {"*100#", "05 81 1A 00 FB", true}, {"   ", "", false},
       // A number that cannot be coded whole is an error, never cut in silence.
       {"x12", "", true},
       {"1234567890123456789012345", "14 81 21 43 65 87 09 21 43 65 87 09", true},

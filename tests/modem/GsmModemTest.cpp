@@ -694,7 +694,11 @@ TEST_F(Calls, NumberWithACommandIsNeverDialled)
   EXPECT_EQ(log.reasons, std::vector<VZelModem_CallFinishReason>{vzmcfError});
   for (const std::string& s : rig.sent) EXPECT_EQ(s.find("D123"), std::string::npos) << s;
   EXPECT_TRUE(log.HasLineStarting("The phone number holds characters that cannot be dialled"));
-  EXPECT_TRUE(IsSafeDialString("+420 123,456#*P"));
+  EXPECT_TRUE(IsSafeDialString("+420 123 456#*1"));
+  // Dial modifiers are no part of a GSM call's number, and a service code is no call.
+  EXPECT_FALSE(IsSafeDialString("+420 123,456#*P"));
+  EXPECT_FALSE(IsSafeDialString("**21*777111222#"));
+  EXPECT_FALSE(IsSafeDialString("+"));
   EXPECT_FALSE(IsSafeDialString("123\rATH"));
   // What a run names when it refuses a number: each character once, in order; the separators people
   // write are dropped, not refused.
@@ -704,7 +708,7 @@ TEST_F(Calls, NumberWithACommandIsNeverDialled)
   EXPECT_EQ(DialNumber("555-1234;x-;", refused), "5551234;x;");
   EXPECT_EQ(refused, ";x");
   EXPECT_EQ(DialNumber("+420 123,456#*P", refused), "+420123,456#*P");
-  EXPECT_EQ(refused, "");
+  EXPECT_EQ(refused, ",P");
   EXPECT_FALSE(IsSafeDialString(""));
   EXPECT_FALSE(IsSafeDialString(" - "));
 }

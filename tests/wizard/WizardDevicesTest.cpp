@@ -1,5 +1,6 @@
 #include "foundation/XmlUtils.h"
 #include "wizard/WizardConfiguration.h"
+#include "support/CardNumbers.h"
 #include "wizard/WizardDevices.h"
 
 #include <gtest/gtest.h>
@@ -58,10 +59,10 @@ TEST(WizardDevices, ListEntriesAndIdsGoBothWays)
 TEST(WizardDevices, PhoneNumbers)
 {
   // What the configuration tool cleans (blanks, dashes, dots, slashes, brackets, "00") is taken.
-  for (const char* good : {"+*#0", "+420123", " 777000111 ", "*#", "0", "+ 1", "420 123", "-1",
+  for (const char* good : {"+4*#0", "+420123", " 777000111 ", "0", "+ 1", "420 123", "-1",
                            "+420 777-111 222", "(0042) 0.777/111", "+12345678901234567890"})
     EXPECT_TRUE(PhoneNumberAccepted(good)) << good;
-  for (const char* bad : {"+", "   ", "", "++420", "12a", "- ()", "+123456789012345678901", "777,1"})
+  for (const char* bad : {"+", "   ", "", "++420", "12a", "- ()", "+123456789012345678901", "777,1", "*#"})
     EXPECT_FALSE(PhoneNumberAccepted(bad)) << bad;
   // What a refusal names: each character besides them once, in order; none where only the length or
   // an empty number is at fault.
@@ -70,6 +71,20 @@ TEST(WizardDevices, PhoneNumbers)
   EXPECT_EQ(PhoneNumberRefusedCharacters("(0)777 111-222"), "");
   EXPECT_EQ(PhoneNumberRefusedCharacters(" "), "");
 }
+
+// Numbers as cards print them: the wizard takes what the configuration tool keeps and names what
+// it refuses, whole characters.
+class WizardCardNumbers : public ::testing::TestWithParam<kxtest::CardNumber> {};
+
+TEST_P(WizardCardNumbers, KeptOrRefusedByTheToolsRule)
+{
+  const kxtest::CardNumber& c = GetParam();
+  EXPECT_EQ(PhoneNumberAccepted(c.given), c.fault == PhoneFault::None);
+  EXPECT_EQ(PhoneNumberRefusedCharacters(c.given), c.named);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WizardCardNumbers, ::testing::ValuesIn(kxtest::kCardNumbers),
+                         [](const auto& info) { return kxtest::CardNumberName(info.param); });
 
 TEST(WizardDevices, AccessCodes)
 {
@@ -115,14 +130,14 @@ TEST(WizardFill, FillsTheFirstUserAndTheInputs)
                       "<User id=\"0\" name=\"x\"/><User id=\"1\" name=\"y\"/></UserList><DigitalInputs>" +
                       inputs + "</DigitalInputs><Events><SMS><User id=\"0\" x-name=\"x\"/></SMS></Events>"
                       "</configuration></EEPROMmap>");
-  Answers a{QString::fromUtf8("+*#0"), QString::fromUtf8("Žluťoučký kůň <&\">"), " 1234", {}, {}};
+  Answers a{QString::fromUtf8("+4*#0"), QString::fromUtf8("Žluťoučký kůň <&\">"), " 1234", {}, {}};
   a.inputs = {true, false, true, false, false, false, false, true};
   const FillResult r = FillConfiguration(*doc, a);
   EXPECT_TRUE(r.userFound);
   EXPECT_TRUE(r.inputsFound);
   EXPECT_EQ(r.inputsMissing, 0);
   VZelXmlNode* user = doc->FindPath("configuration/UserList/User", false);
-  EXPECT_EQ(user->GetAttributeW("phone"), u"+*#0");
+  EXPECT_EQ(user->GetAttributeW("phone"), u"+4*#0");
   EXPECT_EQ(QString::fromStdU16String(user->GetAttributeW("name")), QString::fromUtf8("Žluťoučký kůň <&\">"));
   EXPECT_EQ(user->GetAttributeW("code"), u" 1234");
   EXPECT_EQ(doc->FindPath("configuration/UserList", false)->GetChild(1)->GetAttributeW("name"), u"y");

@@ -10,6 +10,7 @@
 #include "platform/DebugNote.h"
 #include "platform/FilePath.h"
 #include "platform/MessageBox.h"
+#include "platform/QuotedCharacters.h"
 #include "platform/SaveFile.h"
 #include "platform/UiText.h"
 #include "platform/ui/FileDialog.h"
@@ -321,15 +322,14 @@ void TfrmMain::bsWizard1Change()
 
 void TfrmMain::wpStep1UserValidate(bool& accept, std::string& error)
 {
-  if (const std::string phone = platform::QStringToUi(edtPhoneNumber->text()); !wizard::PhoneNumberAccepted(phone)) {
+  if (const std::string phone = edtPhoneNumber->text().toStdString(); !wizard::PhoneNumberAccepted(phone)) {
     accept = false;
     error = Text("Texts", "LNG_PHONE_NUMBER_ERROR",
                  "Telefonní číslo smí mít nejvýš 20 číslic a znaků * a #, na začátku + nebo 00; mezery, pomlčky, "
                  "tečky, lomítka a závorky se vynechají.");
     // The characters at fault are named, as the configuration tool names those a dial refuses.
     if (const std::string refused = wizard::PhoneNumberRefusedCharacters(phone); !refused.empty()) {
-      std::string quoted;
-      for (const char c : refused) quoted += std::string(quoted.empty() ? "" : ", ") + "\"" + c + "\"";
+      const std::string quoted = platform::QuotedCharacters(QString::fromStdString(refused).toStdU16String());
       error = FormatArgs(Text("Texts", "LNG_PHONE_NUMBER_CHARS_ERROR",
                               "Telefonní číslo obsahuje znaky, které zařízení neuloží: %1. Smí mít nejvýš 20 číslic "
                               "a znaků * a #, na začátku + nebo 00; mezery, pomlčky, tečky, lomítka a závorky se "

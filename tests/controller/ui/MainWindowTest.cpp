@@ -11,6 +11,7 @@
 #include "platform/ui/RadioGroup.h"
 #include <QCheckBox>
 #include <QRadioButton>
+#include "controller/DialRefusal.h"
 #include "controller/VUniModule.h"
 
 #include "comm/TZelCleverComm.h"
@@ -22,6 +23,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
+#include "platform/QuotedCharacters.h"
 #include "platform/SaveFile.h"
 #include "platform/UiText.h"
 #include "foundation/ZelFormat.h"
@@ -1291,6 +1293,16 @@ TEST_F(MainWindow, EditedPhoneIsTheNumberTheControllerDials)
   options.EditPhoneNumber->setText("+420123456789");
   options.findChild<QPushButton*>("BtnOK")->click();
   EXPECT_EQ(form->ConnectionOptions().PhoneNumber(), "+420123456789");
+  // The station keeps its phone in UTF-8 and hands it on so: the dial names a letter as the user wrote it.
+  options.show();
+  options.EditPhoneNumber->setText(QStringLiteral("777 \u010D1"));
+  options.findChild<QPushButton*>("BtnOK")->click();
+  const std::string phone = form->ConnectionOptions().PhoneNumber();
+  EXPECT_EQ(phone, "777 \xC4\x8D" "1");
+  std::string dial;
+  const std::string line = DialRefusal(platform::Utf8ToUi(phone), false, dial);
+  EXPECT_NE(line.find(platform::QuotedCharacters(u"\u010D")), std::string::npos) << line;
+  EXPECT_NE(line.find(platform::QuotedText(QStringLiteral("777 \u010D1"))), std::string::npos) << line;
 }
 
 TEST_F(MainWindow, DuplicateStationNameIsRefusedAndCancelRestoresTheStations)

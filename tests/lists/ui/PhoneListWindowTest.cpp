@@ -171,14 +171,14 @@ TEST_F(PhoneListWindowTest, TypingFiltersTheCharactersAndEnterStartsTheNextEntry
   QTest::mouseClick(Form().BtnAdd, Qt::LeftButton);
   ASSERT_TRUE(Form().EditPhone->isEnabled());
   QTest::keyClicks(Form().EditPhone, "12xAeb*");
-  EXPECT_EQ(Form().EditPhone->text(), "12b*");
-  EXPECT_THAT(Stored(*lists[0]), ElementsAre("12B*"));
+  EXPECT_EQ(Form().EditPhone->text(), "12*");
+  EXPECT_THAT(Stored(*lists[0]), ElementsAre("12*"));
   QTest::keyClick(Form().EditPhone, Qt::Key_Return);
   EXPECT_EQ(Form().EditPhone->text(), "");
   EXPECT_EQ(Form().EditPosition(), 1);
   QTest::keyClicks(Form().EditPhone, "9");
-  EXPECT_THAT(Shown(), ElementsAre("12b*", "9"));
-  EXPECT_THAT(Stored(*lists[0]), ElementsAre("12B*", "9"));
+  EXPECT_THAT(Shown(), ElementsAre("12*", "9"));
+  EXPECT_THAT(Stored(*lists[0]), ElementsAre("12*", "9"));
 }
 
 TEST_F(PhoneListWindowTest, ChoosingOneItemEditsItAndSeveralLockTheEdit)

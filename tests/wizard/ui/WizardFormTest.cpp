@@ -265,13 +265,13 @@ TEST_F(WizardForm, NoToTheWriteQuestionStartsTheToolWithTheFileAlone)
   TfrmMain& f = Make({"/DEV=KX8"});
   Show();
   const QString path = dir.filePath("a b/\"quoted\".xml");
-  RunToFinish("+*#0", "12345678901234567890", path);
+  RunToFinish("+4*#0", "12345678901234567890", path);
   boxes.Expect("The sample configuration", platform::IDNO);
   f.bsWizard1->Next();
   ASSERT_EQ(starter.calls.size(), 1u);
   EXPECT_EQ(starter.calls[0], QStringList{path});
   // Written as typed, with the plus sign.
-  EXPECT_EQ(Saved(path)->FindPath("configuration/UserList/User", false)->GetAttributeW("phone"), u"+*#0");
+  EXPECT_EQ(Saved(path)->FindPath("configuration/UserList/User", false)->GetAttributeW("phone"), u"+4*#0");
 }
 
 TEST_F(WizardForm, TheNumberAndTheCodeAreSavedWithoutTheBlanksAroundThem)
@@ -409,7 +409,8 @@ TEST_F(WizardForm, ThePhoneRefusalTellsTheRuleApplied)
 INSTANTIATE_TEST_SUITE_P(Wizard, WizardAnswers,
                          testing::Values(AnswerCase{"+", "1234", "LNG_PHONE_NUMBER_ERROR"},
                                          AnswerCase{"   ", "1234", "LNG_PHONE_NUMBER_ERROR"},
-                                         AnswerCase{"+*#0", "1234", ""},
+                                         AnswerCase{"+4*#0", "1234", ""},
+                                         AnswerCase{"*31#555", "1234", "LNG_PHONE_NUMBER_ERROR"},
                                          AnswerCase{"123", "123456789012345678901", "LNG_ACODE_ERROR"},
                                          AnswerCase{"123", "12a4", "LNG_ACODE_ERROR"},
                                          AnswerCase{"123", "12345678901234567890", ""},
@@ -421,6 +422,11 @@ INSTANTIATE_TEST_SUITE_P(Wizard, WizardAnswers,
                                          AnswerCase{"+12345678901234567890", "1234", ""},
                                          AnswerCase{"+123456789012345678901", "1234", "LNG_PHONE_NUMBER_ERROR"},
                                          AnswerCase{"777 1x1;", "1234", "LNG_PHONE_NUMBER_CHARS_ERROR", nullptr, "\"x\", \";\""},
+                                         // Whole characters, a control character by its code.
+                                         AnswerCase{"777 \xF0\x9F\x92\xA7", "1234", "LNG_PHONE_NUMBER_CHARS_ERROR", nullptr,
+                                                    "\"\xF0\x9F\x92\xA7\""},
+                                         AnswerCase{"777\x07", "1234", "LNG_PHONE_NUMBER_CHARS_ERROR", nullptr, "\\x07"},
+                                         AnswerCase{"555P12", "1234", "LNG_PHONE_NUMBER_CHARS_ERROR", nullptr, "\"P\""},
                                          // A name with letters the device lacks is named at its field.
                                          AnswerCase{"123", "1234", "", "Jiří Dvořák"},
                                          AnswerCase{"123", "1234", "LNG_NAME_LETTER_ERROR", "Åsa Håkansson", "Åå"},

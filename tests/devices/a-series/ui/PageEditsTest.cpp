@@ -323,9 +323,9 @@ std::vector<std::string> LastUser(const UserTable& t)
 }
 
 // Numbers typed as people write them, and what the field, and then the device, keeps: blanks and
-// dashes dropped, a leading "00" the international form, a service code as it is.
+// dashes dropped, a leading "00" the international form, "*" and "#" inside as they are.
 const std::pair<const char*, const char*> kTypedPhones[] = {
-    {"+420 777-111 222", "+420777111222"}, {"*100#", "*100#"}, {"00420777111444", "+420777111444"}};
+    {"+420 777-111 222", "+420777111222"}, {"12 *34#", "12*34#"}, {"00420777111444", "+420777111444"}};
 
 // Types those numbers into the frame's first phone fields; each field's path with what it shows.
 std::map<std::string, std::string> TypePhones(DevicePageFrame& frame)

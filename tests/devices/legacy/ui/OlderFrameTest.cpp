@@ -197,7 +197,8 @@ TEST_P(OlderTypedPhone, IsStoredWholeOrStaysRedAndPending)
 INSTANTIATE_TEST_SUITE_P(Table, OlderTypedPhone,
                          ::testing::Values(TypedPhoneCase{"+420 777-111 222", "+420777111222"},
                                            TypedPhoneCase{" 00420777111444 ", "+420777111444"},
-                                           TypedPhoneCase{"*100#", "*100#"},
+                                           TypedPhoneCase{"12 *34#", "12*34#"},
+                                           TypedPhoneCase{"*100#", nullptr},
                                            TypedPhoneCase{"+4207770001112223334445556", nullptr},
                                            TypedPhoneCase{"777 abc", nullptr}));
 
