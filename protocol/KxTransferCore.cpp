@@ -695,7 +695,7 @@ void TKXTransferInternal::StepBufferSum(uint32_t now, std::string_view frame)
     }
   } else if (frame.size() < Layout.ShortFrame) {
     const Overdue due = ReplyDue(SumTimeout(), now);
-    if (due == Overdue::Spent) EndWrite(now, ScriptStateFailed);
+    if (due == Overdue::Spent) FailWrite(now);  // the device stopped answering, and the write says so
     else if (due == Overdue::Again) SendSum(AreaBuffer, 0, WriteOffset);
   }
 }

@@ -2,6 +2,7 @@
 // that never check out, a memory too small for the configuration. The fake clock runs the minutes.
 #include "ControllerRig.h"
 
+#include "protocol/Kx6v3.h"
 #include "tools/devsim/DeviceSim2.h"
 
 #include <algorithm>
@@ -34,10 +35,13 @@ template <class Device> struct UnattendedRig : ControllerRig<Device> {
     this->window.unattended = true;
   }
   // Runs until the exit code is set; the time it took, or above the limit when it never came.
-  uint32_t RunToExit(uint32_t limitMs)
+  uint32_t RunToExit(uint32_t limitMs) { return RunTo([&] { return !this->window.exitCodes.empty(); }, limitMs); }
+  // Runs until the transfer's progress shows; the time it took.
+  uint32_t RunToProgress(uint32_t limitMs) { return RunTo([&] { return this->progress.shown; }, limitMs); }
+  uint32_t RunTo(const std::function<bool()>& done, uint32_t limitMs)
   {
     const uint32_t start = platform::TickCount();
-    this->RunUntil([&] { return !this->window.exitCodes.empty(); }, limitMs);
+    this->RunUntil(done, limitMs);
     return platform::TickCount() - start;
   }
   bool Untouched() const
@@ -77,6 +81,32 @@ INSTANTIATE_TEST_SUITE_P(
                       SilenceCase{"AfterGetVersion", [](const auto& r) { return r.device.framesReceived(0x02) > 0; }},
                       SilenceCase{"WhenConnected", [](const auto& r) { return r.controller->GetMetaState() == StateWork; }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A protocol 3 device on a cable that falls silent in the middle of a write is told within the
+// cable's times (five sends of a block, five ends of turn), also when its first token went to the
+// port before it was open: the device then holds the turn and answers the search without one, and
+// is a cable all the same.
+class SilentMidWrite : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SilentMidWrite, IsToldWithinTheCablesTimes)
+{
+  devsim::DeviceConfig c = BigDevice3();
+  c.turnTimeout = 5000;  // a turn not handed back stays the program's a while
+  UnattendedRig<devsim::DeviceSim> rig(c, UnitShape(kA4, 0x0305));
+  if (GetParam()) rig.Run(250);  // the token goes to a closed port
+  rig.controller->Write();
+  EXPECT_LE(rig.RunToProgress(60000), 2000u);
+  ASSERT_TRUE(rig.progress.shown);
+  EXPECT_FALSE(static_cast<TKX6v3*>(rig.controller->GetEngine())->TokenFree);
+  // Silent after the write mode's reply and the first block's.
+  rig.device.faults.silentAfterReplies = rig.device.repliesSent() + 2;
+  EXPECT_LE(rig.RunToExit(kThreeMinutes), 10000u);
+  EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
+  EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{"EepWriteFail: KXuni_DeviceDead. WriteNothing"});
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstToken, SilentMidWrite, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "BeforeThePortOpened" : "Heard"; });
 
 TEST(SilentProtocol2, AfterThreeAnswersTheUnattendedWriteEndsWithTwo)
 {
