@@ -136,7 +136,7 @@ TEST(Detection, AProtocolAnswerThatNeverChecksOutEndsTheRunWithTwoAndItsReason)
   rig.controller->Read();
   EXPECT_LE(rig.RunToExit(60000), 60000u);
   EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
-  EXPECT_TRUE(rig.HasMessage("CommPortNoDevice. WriteNothing"));  // and that nothing was written
+  EXPECT_TRUE(rig.HasMessage("CommPortNoDevice. ReadNothing"));  // and that nothing was read
   EXPECT_EQ(rig.controller->GetMetaState(), StateDiscon);
   const int asked = rig.device.framesReceived(0x07);
   rig.Run(20000);
@@ -150,7 +150,7 @@ TEST(Detection, ASilentPortEndsAnUnattendedReadWithinAMinute)
   rig.controller->Read();
   EXPECT_LE(rig.RunToExit(60000), 60000u);
   EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
-  EXPECT_TRUE(rig.HasMessage("CommPortNoDevice. WriteNothing"));  // and that nothing was written
+  EXPECT_TRUE(rig.HasMessage("CommPortNoDevice. ReadNothing"));  // and that nothing was read
 }
 
 TEST(Detection, AnInteractiveSearchAlsoEndsAndCanBeStartedAgain)
@@ -229,11 +229,51 @@ TEST_P(FailedTransfer, EndsTheRunWithTwoAndItsResultText)
   EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
   // A write whose sums never checked out committed nothing, and says so.
   EXPECT_TRUE(rig.HasMessage(write ? "EepWriteFail. " + VUniModule::Text("WriteNothing", "Do zařízení nebylo nic zapsáno.")
-                                   : std::string("EepReadFail")));
+                                   : "EepReadFail. " + VUniModule::Text("ReadNothing", "Konfigurace nebyla ze zařízení načtena.")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfers, FailedTransfer, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Write" : "Read"; });
+
+// A read whose device falls silent says on its one line why and that nothing was read, whatever the
+// protocol.
+template <class Rig> void ExpectSilentReadTold(Rig& rig)
+{
+  rig.controller->Read();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.progress.shown; }, 60000));
+  rig.device.faults.silent = true;
+  EXPECT_LE(rig.RunToExit(kThreeMinutes), kThreeMinutes);
+  EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
+  EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{"EepReadFail: KXuni_DeviceDead. ReadNothing"});
+}
+
+class SilentMidRead : public ::testing::TestWithParam<int> {};
+
+TEST_P(SilentMidRead, SaysTheConfigurationWasNotRead)
+{
+  const int protocol = GetParam();
+  if (protocol == 2) {
+    devsim::Device2Config c;
+    c.type = kA4;
+    c.version = 0x0201;
+    c.memorySize = 1024;
+    UnattendedRig<devsim::DeviceSim2> rig(c, UnitShape(kA4, 0x0201, 1024));
+    ExpectSilentReadTold(rig);
+  } else if (protocol == 3) {
+    UnattendedRig<devsim::DeviceSim> rig(BigDevice3(), UnitShape(kA4, 0x0305));
+    ExpectSilentReadTold(rig);
+  } else {
+    devsim::Device45Config c;
+    c.protocol = uint8_t(protocol);
+    c.type = kA4;
+    c.version = 0x0501;
+    c.memorySize = 4096;
+    UnattendedRig<devsim::DeviceSim45> rig(c, UnitShape(kA4, 0x0501));
+    ExpectSilentReadTold(rig);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, SilentMidRead, ::testing::Values(2, 3, 4, 5));
 
 // A configuration the device cannot hold is refused before the first byte goes out.
 struct FitCase {
