@@ -360,6 +360,8 @@ private:
   bool TransferUnderWay = false;
   std::string TransferError;
   // What a write that did not finish left in the device, as a sentence.
+  // What a failed read left: the configuration held stays as it was.
+  std::string WhatReadLeft() const { return Text("ReadNothing", "Konfigurace nebyla ze zařízení načtena."); }
   std::string WhatWriteLeft();
   // An unattended run's failure before any transfer result: the reason, and whether anything was written.
   void ShowFailure(const std::string& text, int severity);

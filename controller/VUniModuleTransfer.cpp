@@ -269,7 +269,7 @@ void VUniModule::ReadFinished(TScriptState newst)
     break;
   case ScriptStateFailed:
     if (progress) progress->HideProgress();
-    ResultMessage(ExitFailure, "EepReadFail", 16);
+    ResultMessage(ExitFailure, "EepReadFail", 16, WhatReadLeft());
     break;
   case ScriptStateCancelled:
     if (progress) progress->HideProgress();
@@ -372,7 +372,7 @@ void VUniModule::ShowFailure(const std::string& text, int severity)
   if (!Services.window || !Services.window->Unattended() || !Engine) return ShowText(text, severity);
   std::string line = text;
   if (!line.empty() && line.back() != '.') line += '.';
-  ShowText(line + " " + WhatWriteLeft(), severity);
+  ShowText(line + " " + (RequestedRead ? WhatReadLeft() : WhatWriteLeft()), severity);
 }
 
 bool VUniModule::FitsDevice()

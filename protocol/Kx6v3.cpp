@@ -321,10 +321,7 @@ void TKX6v3Internal::StepReadWaitToken(uint32_t now, bool token)
     OpenReadTurn(now);
     if (Direct()) SendCommand(CmdTurnMode, {0});
   } else if (Elapsed(TokenTimeout(), now)) {
-    // No token any more: the read would otherwise wait for ever.
-    RecordError(16, "KXuni_DeviceDead", true);
-    SetState(ReadDone);
-    E().DoScriptNotifyRead(ScriptStateFailed);
+    FailRead(now); // no token any more: the read would otherwise wait for ever
   }
 }
 

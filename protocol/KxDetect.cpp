@@ -210,12 +210,26 @@ void TKxDetectInternal::StepFound(uint32_t now, bool& again)
   }
   SendCommand(CmdEndTurn);
   SetState(Awaiting::EndTurnReply);
+  TurnBackAnswered = false;
   LastTime = now;
 }
 
 void TKxDetectInternal::StepEndTurnReply(uint32_t now, std::string_view frame, bool& again)
 {
-  if (CheckedReply(frame, Reply(CmdEndTurn), 2) || Elapsed(ReplyTimeout(), now)) {
+  TKxDetect& e = E();
+  bool done = Elapsed(TurnBackAnswered ? kTokenAfterTurnBack : ReplyTimeout(), now);
+  if (IsToken(frame)) {
+    // The turn is the device's again, as in idle.
+    if (e.Activity == kxuniActive) SendCommand(CmdEndTurn);
+    done = true;
+  } else if (!TurnBackAnswered && CheckedReply(frame, Reply(CmdEndTurn), 2)) {
+    // A device found without a token may have handed one out before the port was open: on a cable
+    // the next comes soon after the turn went back, behind a call found up none ever does.
+    TurnBackAnswered = true;
+    LastTime = now;
+    done = e.TokenHeard;
+  }
+  if (done) {
     SetState(Awaiting::Connected);
     again = true;
   }

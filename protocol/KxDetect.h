@@ -92,6 +92,10 @@ public:
   // A parameters reply that reads as protocol 2 but is as long as a protocol 3 one: the
   // GetProtocol answer of the same probe window decides.
   bool ProtocolTwoPending = false;
+  // The device answered the turn handed back at the end of the search.
+  bool TurnBackAnswered = false;
+  // How long a device found without a token is given to hand one out after its turn came back.
+  static constexpr uint32_t kTokenAfterTurnBack = 1000;
 
 private:
   struct ModemAnswer;

@@ -441,6 +441,8 @@ void TKXTransferInternal::FailRead(uint32_t now)
   RecordError(16, "KXuni_DeviceDead", true);
   SetState(States.ReadDone);
   LastTime = now;
+  // Told before the read's end, as a write's is, so that the read's failure names it.
+  ReportPendingError();
   Engine.DoScriptNotifyRead(ScriptStateFailed);
 }
 
@@ -538,8 +540,7 @@ void TKXTransferInternal::StepReadSum(uint32_t now, std::string_view frame)
   } else if (frame.size() < Layout.ShortFrame) {
     const Overdue due = ReplyDue(CheckTimeout(), now);
     if (due == Overdue::Spent) {
-      SetState(States.ReadDone);
-      e.DoScriptNotifyRead(ScriptStateFailed);
+      FailRead(now);  // the device stopped answering, and the read says so
     } else if (due == Overdue::Again) {
       SendSum(AreaConfig, 0, ReadPosition);
     }
@@ -695,7 +696,7 @@ void TKXTransferInternal::StepBufferSum(uint32_t now, std::string_view frame)
     }
   } else if (frame.size() < Layout.ShortFrame) {
     const Overdue due = ReplyDue(SumTimeout(), now);
-    if (due == Overdue::Spent) EndWrite(now, ScriptStateFailed);
+    if (due == Overdue::Spent) FailWrite(now);  // the device stopped answering, and the write says so
     else if (due == Overdue::Again) SendSum(AreaBuffer, 0, WriteOffset);
   }
 }

@@ -1177,6 +1177,13 @@ void TFormMain::SaveOptions(bool closing)
   if (platform::Registry::TakeWriteFailure()) throw std::runtime_error("the settings store could not be written");
 }
 
+void TFormMain::SayUnknownFailure()
+{
+  // The script that started a failed run always gets its line: a cause nobody told is told as such.
+  if (Unattended_ && ExitCode == ExitFailure && FormMsgBox->LinesEchoed() == 0)
+    ErrorBox(Texts("RunNoCause", "Běh skončil bez známé příčiny."));
+}
+
 void TFormMain::closeEvent(QCloseEvent* e)
 {
   if (Closed) return e->accept();
@@ -1220,6 +1227,7 @@ void TFormMain::closeEvent(QCloseEvent* e)
     return;
   }
   Timer1->stop();
+  SayUnknownFailure();
   Closed = true;
   RunStep("closed");
   FormMsgBox->hide();

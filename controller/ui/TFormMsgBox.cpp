@@ -144,6 +144,7 @@ void TFormMsgBox::AddMessage(const std::string& text, const std::string& caption
     const std::string line = platform::UiToConsole(text) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
+    ++echoed_;
   }
   Queue.push_back({text, caption, icon});
   // While a question is open the notice waits; it is shown when the question ends, never over it.

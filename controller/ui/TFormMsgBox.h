@@ -26,6 +26,8 @@ public:
   // In an unattended run every notice but an information also goes to the error output, for the
   // script that started the run: nobody reads the window.
   void SetEchoToErrorOutput(bool on) { echo_ = on; }
+  // Notices given to the error output so far.
+  int LinesEchoed() const { return echoed_; }
 
   int QueueLength() const { return int(Queue.size()); }
   int IconIndex() const { return iconIndex_; }
@@ -60,6 +62,7 @@ private:
   int Answer = -2;
   int iconIndex_ = 2;
   bool echo_ = false;
+  int echoed_ = 0;
   class QScrollArea* TextScroll;
   QLabel* Label1;
   QLabel* Image1;

@@ -249,7 +249,7 @@ TEST_P(CallDropped, EndsTheConnectionAndFailsTheReadOnce)
   rig.Run(5000);
   EXPECT_EQ(rig.controller->GetMetaState(), StateDiscon);
   const std::vector<std::string> said =
-      at == DropAt::Idle ? std::vector<std::string>{} : std::vector<std::string>{"EepWriteOK", "EepReadFail: call lost"};
+      at == DropAt::Idle ? std::vector<std::string>{} : std::vector<std::string>{"EepWriteOK", "EepReadFail: call lost. ReadNothing"};
   EXPECT_EQ(rig.messages.Texts(), said);
   EXPECT_TRUE(rig.modem.calls.empty());
   EXPECT_EQ(hangups, 0);

@@ -2,6 +2,7 @@
 // that never check out, a memory too small for the configuration. The fake clock runs the minutes.
 #include "ControllerRig.h"
 
+#include "protocol/Kx6v3.h"
 #include "tools/devsim/DeviceSim2.h"
 
 #include <algorithm>
@@ -34,10 +35,13 @@ template <class Device> struct UnattendedRig : ControllerRig<Device> {
     this->window.unattended = true;
   }
   // Runs until the exit code is set; the time it took, or above the limit when it never came.
-  uint32_t RunToExit(uint32_t limitMs)
+  uint32_t RunToExit(uint32_t limitMs) { return RunTo([&] { return !this->window.exitCodes.empty(); }, limitMs); }
+  // Runs until the transfer's progress shows; the time it took.
+  uint32_t RunToProgress(uint32_t limitMs) { return RunTo([&] { return this->progress.shown; }, limitMs); }
+  uint32_t RunTo(const std::function<bool()>& done, uint32_t limitMs)
   {
     const uint32_t start = platform::TickCount();
-    this->RunUntil([&] { return !this->window.exitCodes.empty(); }, limitMs);
+    this->RunUntil(done, limitMs);
     return platform::TickCount() - start;
   }
   bool Untouched() const
@@ -78,6 +82,32 @@ INSTANTIATE_TEST_SUITE_P(
                       SilenceCase{"WhenConnected", [](const auto& r) { return r.controller->GetMetaState() == StateWork; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A protocol 3 device on a cable that falls silent in the middle of a write is told within the
+// cable's times (five sends of a block, five ends of turn), also when its first token went to the
+// port before it was open: the device then holds the turn and answers the search without one, and
+// is a cable all the same.
+class SilentMidWrite : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SilentMidWrite, IsToldWithinTheCablesTimes)
+{
+  devsim::DeviceConfig c = BigDevice3();
+  c.turnTimeout = 5000;  // a turn not handed back stays the program's a while
+  UnattendedRig<devsim::DeviceSim> rig(c, UnitShape(kA4, 0x0305));
+  if (GetParam()) rig.Run(250);  // the token goes to a closed port
+  rig.controller->Write();
+  EXPECT_LE(rig.RunToProgress(60000), 2000u);
+  ASSERT_TRUE(rig.progress.shown);
+  EXPECT_FALSE(static_cast<TKX6v3*>(rig.controller->GetEngine())->TokenFree);
+  // Silent after the write mode's reply and the first block's.
+  rig.device.faults.silentAfterReplies = rig.device.repliesSent() + 2;
+  EXPECT_LE(rig.RunToExit(kThreeMinutes), 10000u);
+  EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
+  EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{"EepWriteFail: KXuni_DeviceDead. WriteNothing"});
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstToken, SilentMidWrite, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "BeforeThePortOpened" : "Heard"; });
+
 TEST(SilentProtocol2, AfterThreeAnswersTheUnattendedWriteEndsWithTwo)
 {
   devsim::Device2Config c;
@@ -106,7 +136,7 @@ TEST(Detection, AProtocolAnswerThatNeverChecksOutEndsTheRunWithTwoAndItsReason)
   rig.controller->Read();
   EXPECT_LE(rig.RunToExit(60000), 60000u);
   EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
-  EXPECT_TRUE(rig.HasMessage("CommPortNoDevice. WriteNothing"));  // and that nothing was written
+  EXPECT_TRUE(rig.HasMessage("CommPortNoDevice. ReadNothing"));  // and that nothing was read
   EXPECT_EQ(rig.controller->GetMetaState(), StateDiscon);
   const int asked = rig.device.framesReceived(0x07);
   rig.Run(20000);
@@ -120,7 +150,7 @@ TEST(Detection, ASilentPortEndsAnUnattendedReadWithinAMinute)
   rig.controller->Read();
   EXPECT_LE(rig.RunToExit(60000), 60000u);
   EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
-  EXPECT_TRUE(rig.HasMessage("CommPortNoDevice. WriteNothing"));  // and that nothing was written
+  EXPECT_TRUE(rig.HasMessage("CommPortNoDevice. ReadNothing"));  // and that nothing was read
 }
 
 TEST(Detection, AnInteractiveSearchAlsoEndsAndCanBeStartedAgain)
@@ -199,11 +229,51 @@ TEST_P(FailedTransfer, EndsTheRunWithTwoAndItsResultText)
   EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
   // A write whose sums never checked out committed nothing, and says so.
   EXPECT_TRUE(rig.HasMessage(write ? "EepWriteFail. " + VUniModule::Text("WriteNothing", "Do zařízení nebylo nic zapsáno.")
-                                   : std::string("EepReadFail")));
+                                   : "EepReadFail. " + VUniModule::Text("ReadNothing", "Konfigurace nebyla ze zařízení načtena.")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfers, FailedTransfer, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Write" : "Read"; });
+
+// A read whose device falls silent says on its one line why and that nothing was read, whatever the
+// protocol.
+template <class Rig> void ExpectSilentReadTold(Rig& rig)
+{
+  rig.controller->Read();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.progress.shown; }, 60000));
+  rig.device.faults.silent = true;
+  EXPECT_LE(rig.RunToExit(kThreeMinutes), kThreeMinutes);
+  EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
+  EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{"EepReadFail: KXuni_DeviceDead. ReadNothing"});
+}
+
+class SilentMidRead : public ::testing::TestWithParam<int> {};
+
+TEST_P(SilentMidRead, SaysTheConfigurationWasNotRead)
+{
+  const int protocol = GetParam();
+  if (protocol == 2) {
+    devsim::Device2Config c;
+    c.type = kA4;
+    c.version = 0x0201;
+    c.memorySize = 1024;
+    UnattendedRig<devsim::DeviceSim2> rig(c, UnitShape(kA4, 0x0201, 1024));
+    ExpectSilentReadTold(rig);
+  } else if (protocol == 3) {
+    UnattendedRig<devsim::DeviceSim> rig(BigDevice3(), UnitShape(kA4, 0x0305));
+    ExpectSilentReadTold(rig);
+  } else {
+    devsim::Device45Config c;
+    c.protocol = uint8_t(protocol);
+    c.type = kA4;
+    c.version = 0x0501;
+    c.memorySize = 4096;
+    UnattendedRig<devsim::DeviceSim45> rig(c, UnitShape(kA4, 0x0501));
+    ExpectSilentReadTold(rig);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, SilentMidRead, ::testing::Values(2, 3, 4, 5));
 
 // A configuration the device cannot hold is refused before the first byte goes out.
 struct FitCase {

@@ -102,6 +102,24 @@ INSTANTIATE_TEST_SUITE_P(Sizes, KxDetectProtocol3,
                          ::testing::Values(Memory3Case{516, false}, Memory3Case{1028, false}, Memory3Case{8192, false},
                                            Memory3Case{516, true}));
 
+// A cable device whose token came before the search began holds the turn and answers the probes
+// without one; given the turn back, it hands out the next: a cable after all, not a call found up.
+// The turn that token hands over goes back to the device.
+TEST(KxDetect, ADeviceFoundInItsTurnIsToldByItsNextToken)
+{
+  DetectRig<devsim::DeviceSim> rig(devsim::DeviceConfig{});
+  // The first token goes to a port not yet open.
+  rig.device.tick(rig.Now());
+  rig.clock.Advance(200);
+  ASSERT_FALSE(rig.device.tick(rig.Now()).empty());
+  rig.engine->Connect();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.Found(); }, 5000));
+  EXPECT_EQ(rig.engine->DetectResult, 3);
+  EXPECT_TRUE(rig.engine->TokenHeard);
+  rig.Run(10);
+  EXPECT_EQ(rig.SentCount(kxframe::CmdEndTurn), 2);
+}
+
 // A device that answers the first probes (protocol 2 with its first command, protocol 3 with an
 // error reply and a parameters reply that could be protocol 2's) gets each next probe on its reply,
 // not after the spacing a silent line needs.

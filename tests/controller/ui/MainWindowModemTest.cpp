@@ -247,9 +247,11 @@ TEST_F(MainWindow, CallDroppedDuringAReadFailsTheReadAtOnce)
   ASSERT_TRUE(RunUntil([&] { return poll(), dropped; }, 90000))
       << "the call was not dropped; " << MetaStateName(form->GetController()->GetMetaState()) << ", calls "
       << form->ModemLink().CallCount() << ", " << hint << ", notices " << notices.size() << (notices.empty() ? "" : ": " + notices[0]);
-  // The failure says why, on the same line.
-  const std::string failed = VUniModule::Text("EepReadFail", "EepReadFail") + ": " +
-                             VUniModule::Text("CallLost", "Telefonické spojení bylo přerušeno.");
+  // The failure says why, on the same line, and that nothing was read.
+  std::string failed = VUniModule::Text("EepReadFail", "EepReadFail") + ": " +
+                       VUniModule::Text("CallLost", "Telefonické spojení bylo přerušeno.");
+  if (failed.back() != '.') failed += '.';
+  failed += " " + VUniModule::Text("ReadNothing", "Konfigurace nebyla ze zařízení načtena.");
   const auto readFailed = [&] { return std::find(notices.begin(), notices.end(), failed) != notices.end(); };
   EXPECT_TRUE(RunUntil([&] { return poll(), readFailed(); }, 10000)) << (notices.empty() ? "" : notices[0]);
   // At once: the drop itself fails the read, and that is the first thing told, not a missing reply

@@ -160,11 +160,36 @@ TEST_P(UnattendedSilentPort, EndsWithTwoAndSaysWhyOnTheErrorOutput)
   ASSERT_TRUE(closed);
   EXPECT_EQ(form->GetExitCode(), ExitFailure);
   EXPECT_FALSE(within.hasExpired());
-  // The reason, and that nothing was written.
+  // The reason, and that nothing was read.
   const std::string reason = FormatArgs(form->Language()->GetText("Texts", GetParam().key, ""), {GetParam().boundSeconds}) +
-                             " " + form->Language()->GetText("Texts", "WriteNothing", "");
+                             " " + form->Language()->GetText("Texts", "ReadNothing", "");
   ASSERT_GT(reason.size(), 1u);
   EXPECT_NE(written.find(platform::UiToQString(reason).toLocal8Bit().toStdString() + "\n"), std::string::npos) << written;
+}
+
+// A run ended with 2 by a path that told nothing still leaves its one line for the script: that its
+// cause is not known.
+TEST_F(MainWindow, AnUnattendedFailureNobodyToldSaysItsCauseIsUnknown)
+{
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(master, 0);
+  grantpt(master);
+  unlockpt(master);
+  const std::string path = ptsname(master);
+  ErrorOutput errors;
+  auto form = std::make_unique<TFormMain>(std::vector<std::string>{"/READ=", "/PORT=" + path}, Classes());
+  form->show();
+  ASSERT_EQ(form->MessageWindow().LinesEchoed(), 0);
+  form->SetExitCode(ExitFailure);
+  form->CloseMainWindow();
+  const bool closed = RunUntil([&] { return form->IsClosed(); }, 60000);
+  const std::string written = errors.Take();
+  close(master);
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(form->GetExitCode(), ExitFailure);
+  const std::string line = form->Language()->GetText("Texts", "RunNoCause", "");
+  ASSERT_FALSE(line.empty());
+  EXPECT_EQ(written, platform::UiToQString(line).toLocal8Bit().toStdString() + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, UnattendedSilentPort,
