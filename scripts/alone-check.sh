@@ -2,38 +2,31 @@
 # Compiles each source of a unity build (KX_UNITY) on its own with its batch's flags, syntax only: a
 # source that builds only because a source before it in its batch includes what it uses shows here,
 # before a move to another batch breaks the build somewhere else.
-# Usage: alone-check.sh <build folder> [jobs] [--since REV | --since-checked | --record | path regex]
+# Usage: alone-check.sh <build folder> [jobs] [--changed | --since REV | path regex]
 # (after configuring and building the build folder, whose generated moc and form headers the sources
 # need).
-#   --since REV      the sources changed since REV (the working tree's changes too) and every source
-#                    that includes a changed header, directly or through other headers;
-#   --since-checked  the same since the revision in scripts/alone-checked, the last one at which every
-#                    batched source was known to compile alone (what the CTest entry alone_check runs);
-#   --record         checks as --since-checked and, when all pass and no tracked file differs from
-#                    HEAD, writes HEAD into scripts/alone-checked (commit it);
-#   a regex          the sources whose path matches it; nothing: every batched source.
-# The compiler's messages stay in <build folder>/alone-check/. Exits 77 when the recorded revision is not
-# in this clone's history (a shallow clone): nothing can be told of the changes then.
+#   --changed    the sources changed since scripts/changed-base.sh's revision: where the branch left its
+#                upstream, or on the upstream branch itself its last commits (what the CTest entry
+#                alone_check runs);
+#   --since REV  the sources changed since REV;
+#                with either, the working tree's changes count too, and so does every source that
+#                includes a changed header, directly or through other headers;
+#   a regex      the sources whose path matches it; nothing: every batched source.
+# The compiler's messages stay in <build folder>/alone-check/. Exits 77 when --changed finds no history
+# to compare with (not a git tree).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 jobs=${2:-2}
 select=${3:-.}
 # KX_ALONE_ROOT: another source tree (the check's own test).
 source_root=${KX_ALONE_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
-record_file=$source_root/scripts/alone-checked
-record=0
 changed=""
 if [[ $select == --since ]]; then
   select="--since=${4:?--since needs a revision}"
 fi
-if [[ $select == --record ]]; then
-  record=1
-  select=--since-checked
-fi
-if [[ $select == --since-checked ]]; then
-  rev=$(tr -d '[:space:]' <"$record_file")
-  if ! git -C "$source_root" cat-file -e "$rev^{commit}" 2>/dev/null; then
-    echo "alone-check: the checked revision $rev is not in this clone's history; nothing checked"
+if [[ $select == --changed ]]; then
+  if ! rev=$("$(dirname "${BASH_SOURCE[0]}")/changed-base.sh" "$source_root"); then
+    echo "alone-check: $source_root has no history to tell the changes by; nothing checked"
     exit 77
   fi
   select="--since=$rev"
@@ -127,12 +120,4 @@ for err in "$out"/*.err; do
   fi
 done
 echo "alone-check: $checked sources checked${rev:+ (changed since ${rev:0:12})}"
-if [[ $record == 1 && $status == 0 ]]; then
-  if [[ -n $(git -C "$source_root" status --porcelain --untracked-files=no) ]]; then
-    echo "alone-check: tracked files differ from HEAD; nothing recorded (commit first)"
-  else
-    git -C "$source_root" rev-parse HEAD >"$record_file"
-    echo "alone-check: recorded $(cat "$record_file") in scripts/alone-checked"
-  fi
-fi
 exit $status
