@@ -20,7 +20,6 @@ jobs=${2:-2}
 select=${3:-.}
 # KX_ALONE_ROOT: another source tree (the check's own test).
 source_root=${KX_ALONE_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
-changed=""
 if [[ $select == --since ]]; then
   select="--since=${4:?--since needs a revision}"
 fi
@@ -33,66 +32,29 @@ if [[ $select == --changed ]]; then
 fi
 if [[ $select == --since=* ]]; then
   rev=${select#--since=}
-  changed=$(cd "$source_root" && { git diff --name-only "$rev" --; git ls-files --others --exclude-standard; } | sort -u)
 fi
 out=$build/alone-check
 rm -rf "$out" && mkdir -p "$out"
-python3 - "$build" "$out" "$select" "$source_root" "$changed" <<'PY' | xargs -0 -r -P "$jobs" -I{} bash -c '{}'
-import json, os, re, shlex, sys
-build, out, select, root, changed = sys.argv[1:6]
-changed = {os.path.join(root, p) for p in changed.split("\n") if p}
-include = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
-closures = {}
-entries = json.load(open(os.path.join(build, "compile_commands.json")))
-# The tree's include folders as the compiles name them (the tests' own "support/..." among them).
-bases = [root]
-for entry in entries:
-    args = shlex.split(entry["command"])
-    for i, arg in enumerate(args):
-        if arg.startswith("-I"):
-            folder = os.path.normpath(arg[2:] or (args[i + 1] if i + 1 < len(args) else ""))
-            if folder.startswith(root + os.sep) and not folder.startswith(os.path.abspath(build)) and folder not in bases:
-                bases.append(folder)
-
-def includes(path):
-    """The tree's files a file includes: from its own folder, else from the include folders."""
-    try:
-        text = open(path, encoding="utf-8", errors="replace").read()
-    except OSError:
-        return []
-    found = []
-    for name in include.findall(text):
-        for base in (os.path.dirname(path), *bases):
-            candidate = os.path.normpath(os.path.join(base, name))
-            if os.path.isfile(candidate):
-                found.append(candidate)
-                break
-    return found
-
-def closure(path):
-    """Every tree file a file reads when compiled: itself and what it includes, through headers too."""
-    if path in closures:
-        return closures[path]
-    closures[path] = {path}  # a cycle ends here
-    whole = {path}
-    for h in includes(path):
-        whole |= closure(h)
-    closures[path] = whole
-    return whole
+python3 - "$build" "$out" "$select" "$source_root" "$(dirname "${BASH_SOURCE[0]}")" <<'PY' | xargs -0 -r -P "$jobs" -I{} bash -c '{}'
+import os, re, shlex, sys
+build, out, select, root, scripts = sys.argv[1:6]
+sys.path.insert(0, scripts)
+import kxsources
+entries = kxsources.entries(build)
+includes = kxsources.Includes(root, build, entries)
+changed = kxsources.changed_files(root, select[len("--since="):]) if select.startswith("--since=") else None
 
 def wanted(src):
-    if not select.startswith("--since="):
+    if changed is None:
         return re.search(select, os.path.relpath(src, root)) is not None
-    return not closure(src).isdisjoint(changed)
+    return not includes.closure(src).isdisjoint(changed)
 
 seen = set()
 for entry in entries:
     batch = entry["file"]
-    if not re.search(r"/batch_[0-9]+\.cpp$", batch):
+    if not kxsources.is_batch(batch):
         continue
-    folder = os.path.dirname(batch)
-    for rel in include.findall(open(batch).read()):
-        src = os.path.normpath(os.path.join(folder, rel))
+    for src in kxsources.batch_sources(batch):
         if src in seen or not wanted(src):
             continue
         seen.add(src)
