@@ -177,6 +177,8 @@ void VUserList::PasteLines(std::string_view text)
     std::string_view line = text.substr(p, end - p);
     p = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // A blank line names nobody (not a user whose texts are all empty).
+    if (line.empty()) continue;
     std::string tokens[4];
     size_t q = 0;
     for (int k = 0; k < 3; ++k) {

@@ -23,27 +23,23 @@
 
 namespace {
 
-bool LoadEepBytes(TKXADCdect& controller, const std::string& file)
+// A file of either kind loaded as the main window loads it.
+bool LoadFile(TKXADCdect& controller, const std::string& file, bool xml = false)
 {
   QBuffer stream;
   stream.setData(file.data(), qsizetype(file.size()));
   stream.open(QIODevice::ReadOnly);
-  return controller.LoadEep(stream);
+  return xml ? controller.LoadXml(stream) : controller.LoadEep(stream);
 }
+
+bool LoadEepBytes(TKXADCdect& controller, const std::string& file) { return LoadFile(controller, file); }
+bool LoadXmlText(TKXADCdect& controller, const std::string& file) { return LoadFile(controller, file, true); }
 
 std::string SaveEepBytes(TKXADCdect& controller)
 {
   std::string file = fuzz::SavedEep(controller);
   fuzz::Check(!file.empty());
   return file;
-}
-
-bool LoadXmlText(TKXADCdect& controller, const std::string& file)
-{
-  QBuffer stream;
-  stream.setData(file.data(), qsizetype(file.size()));
-  stream.open(QIODevice::ReadOnly);
-  return controller.LoadXml(stream);
 }
 
 std::string XmlText(TKXADCdect& controller)
