@@ -3,6 +3,7 @@
 #include "platform/UiText.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cctype>
 
@@ -93,7 +94,14 @@ bool ReadPasswordFile(const std::string& fileName, std::string& password, std::s
     end = bytes.size();
   }
   if (end > 0 && bytes[end - 1] == '\r') --end;
-  password = QString::fromUtf8(bytes.left(end)).toStdString();
+  // A password saved in another encoding would reach the device with its letters replaced.
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8.decode(bytes.left(end));
+  if (utf8.hasError()) {
+    error = "first line not in UTF-8";
+    return false;
+  }
+  password = text.toStdString();
   return true;
 }
 

@@ -11,6 +11,8 @@
 #include "model/XmlNodeElement.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -164,6 +166,30 @@ std::string VUserList::CopyLine(int position) const
   const int u = Members[size_t(position)];
   return Table_->UserText(u, guName) + "\t" + Table_->UserText(u, guPhone) + "\t" + Table_->UserText(u, guPrefix) +
          "\t" + Table_->UserText(u, guCode) + "\r\n";
+}
+
+void VUserList::PasteLines(std::string_view text)
+{
+  size_t p = 0;
+  while (p < text.size()) {
+    size_t end = text.find('\n', p);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(p, end - p);
+    p = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // A blank line names nobody (not a user whose texts are all empty).
+    if (line.empty()) continue;
+    std::string tokens[4];
+    size_t q = 0;
+    for (int k = 0; k < 3; ++k) {
+      const size_t tab = line.find('\t', q);
+      tokens[k] = line.substr(q, tab == std::string_view::npos ? std::string_view::npos : tab - q);
+      q = tab == std::string_view::npos ? line.size() : tab + 1;
+    }
+    tokens[3] = line.substr(std::min(q, line.size()));
+    const int user = FindUser(tokens[0], tokens[1], tokens[2], tokens[3]);
+    if (user >= 0) AddMember(user);
+  }
 }
 
 std::string VUserList::GetCaption() const

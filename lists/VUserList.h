@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class IXmlElement;
@@ -49,6 +50,9 @@ public:
                const std::string& code) const;
   // Name, phone, prefix and code of the member, tab-separated, ended by CR LF.
   std::string CopyLine(int position) const;
+  // Lines as CopyLine writes them (in the device's texts; a line ends at LF, a CR before it dropped):
+  // each user whose four texts a line holds joins the list.
+  void PasteLines(std::string_view text);
   std::string GetCaption() const;
   void AddView(std::unique_ptr<VSetting> binding);
   void RemoveView(VSetting* binding);

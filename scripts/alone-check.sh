@@ -2,104 +2,59 @@
 # Compiles each source of a unity build (KX_UNITY) on its own with its batch's flags, syntax only: a
 # source that builds only because a source before it in its batch includes what it uses shows here,
 # before a move to another batch breaks the build somewhere else.
-# Usage: alone-check.sh <build folder> [jobs] [--since REV | --since-checked | --record | path regex]
+# Usage: alone-check.sh <build folder> [jobs] [--changed | --since REV | path regex]
 # (after configuring and building the build folder, whose generated moc and form headers the sources
 # need).
-#   --since REV      the sources changed since REV (the working tree's changes too) and every source
-#                    that includes a changed header, directly or through other headers;
-#   --since-checked  the same since the revision in scripts/alone-checked, the last one at which every
-#                    batched source was known to compile alone (what the CTest entry alone_check runs);
-#   --record         checks as --since-checked and, when all pass and no tracked file differs from
-#                    HEAD, writes HEAD into scripts/alone-checked (commit it);
-#   a regex          the sources whose path matches it; nothing: every batched source.
-# The compiler's messages stay in <build folder>/alone-check/. Exits 77 when the recorded revision is not
-# in this clone's history (a shallow clone): nothing can be told of the changes then.
+#   --changed    the sources changed since scripts/changed-base.sh's revision: where the branch left its
+#                upstream, or on the upstream branch itself its last commits (what the CTest entry
+#                alone_check runs);
+#   --since REV  the sources changed since REV;
+#                with either, the working tree's changes count too, and so does every source that
+#                includes a changed header, directly or through other headers;
+#   a regex      the sources whose path matches it; nothing: every batched source.
+# The compiler's messages stay in <build folder>/alone-check/. Exits 77 when --changed finds no history
+# to compare with (not a git tree).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 jobs=${2:-2}
 select=${3:-.}
 # KX_ALONE_ROOT: another source tree (the check's own test).
 source_root=${KX_ALONE_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
-record_file=$source_root/scripts/alone-checked
-record=0
-changed=""
 if [[ $select == --since ]]; then
   select="--since=${4:?--since needs a revision}"
 fi
-if [[ $select == --record ]]; then
-  record=1
-  select=--since-checked
-fi
-if [[ $select == --since-checked ]]; then
-  rev=$(tr -d '[:space:]' <"$record_file")
-  if ! git -C "$source_root" cat-file -e "$rev^{commit}" 2>/dev/null; then
-    echo "alone-check: the checked revision $rev is not in this clone's history; nothing checked"
+if [[ $select == --changed ]]; then
+  if ! rev=$("$(dirname "${BASH_SOURCE[0]}")/changed-base.sh" "$source_root"); then
+    echo "alone-check: $source_root has no history to tell the changes by; nothing checked"
     exit 77
   fi
   select="--since=$rev"
 fi
 if [[ $select == --since=* ]]; then
   rev=${select#--since=}
-  changed=$(cd "$source_root" && { git diff --name-only "$rev" --; git ls-files --others --exclude-standard; } | sort -u)
 fi
 out=$build/alone-check
 rm -rf "$out" && mkdir -p "$out"
-python3 - "$build" "$out" "$select" "$source_root" "$changed" <<'PY' | xargs -0 -r -P "$jobs" -I{} bash -c '{}'
-import json, os, re, shlex, sys
-build, out, select, root, changed = sys.argv[1:6]
-changed = {os.path.join(root, p) for p in changed.split("\n") if p}
-include = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
-closures = {}
-entries = json.load(open(os.path.join(build, "compile_commands.json")))
-# The tree's include folders as the compiles name them (the tests' own "support/..." among them).
-bases = [root]
-for entry in entries:
-    args = shlex.split(entry["command"])
-    for i, arg in enumerate(args):
-        if arg.startswith("-I"):
-            folder = os.path.normpath(arg[2:] or (args[i + 1] if i + 1 < len(args) else ""))
-            if folder.startswith(root + os.sep) and not folder.startswith(os.path.abspath(build)) and folder not in bases:
-                bases.append(folder)
-
-def includes(path):
-    """The tree's files a file includes: from its own folder, else from the include folders."""
-    try:
-        text = open(path, encoding="utf-8", errors="replace").read()
-    except OSError:
-        return []
-    found = []
-    for name in include.findall(text):
-        for base in (os.path.dirname(path), *bases):
-            candidate = os.path.normpath(os.path.join(base, name))
-            if os.path.isfile(candidate):
-                found.append(candidate)
-                break
-    return found
-
-def closure(path):
-    """Every tree file a file reads when compiled: itself and what it includes, through headers too."""
-    if path in closures:
-        return closures[path]
-    closures[path] = {path}  # a cycle ends here
-    whole = {path}
-    for h in includes(path):
-        whole |= closure(h)
-    closures[path] = whole
-    return whole
+python3 - "$build" "$out" "$select" "$source_root" "$(dirname "${BASH_SOURCE[0]}")" <<'PY' | xargs -0 -r -P "$jobs" -I{} bash -c '{}'
+import os, re, shlex, sys
+build, out, select, root, scripts = sys.argv[1:6]
+sys.path.insert(0, scripts)
+import kxsources
+entries = kxsources.entries(build)
+includes = kxsources.Includes(root, build, entries)
+changed = kxsources.changed_files(root, select[len("--since="):]) if select.startswith("--since=") else None
 
 def wanted(src):
-    if not select.startswith("--since="):
+    if changed is None:
         return re.search(select, os.path.relpath(src, root)) is not None
-    return not closure(src).isdisjoint(changed)
+    return not includes.closure(src).isdisjoint(changed)
 
 seen = set()
 for entry in entries:
     batch = entry["file"]
-    if not re.search(r"/batch_[0-9]+\.cpp$", batch):
+    if not kxsources.is_batch(batch):
         continue
-    folder = os.path.dirname(batch)
-    for rel in include.findall(open(batch).read()):
-        src = os.path.normpath(os.path.join(folder, rel))
+    for src in kxsources.batch_sources(batch):
         if src in seen or not wanted(src):
             continue
         seen.add(src)
@@ -127,12 +82,4 @@ for err in "$out"/*.err; do
   fi
 done
 echo "alone-check: $checked sources checked${rev:+ (changed since ${rev:0:12})}"
-if [[ $record == 1 && $status == 0 ]]; then
-  if [[ -n $(git -C "$source_root" status --porcelain --untracked-files=no) ]]; then
-    echo "alone-check: tracked files differ from HEAD; nothing recorded (commit first)"
-  else
-    git -C "$source_root" rev-parse HEAD >"$record_file"
-    echo "alone-check: recorded $(cat "$record_file") in scripts/alone-checked"
-  fi
-fi
 exit $status

@@ -172,7 +172,7 @@ void BuildUserTable(VPluggedMemoryMap& module, uint8_t variant, const Groups& gr
     VZelXmlNode* element = analogxml::FindOrAddElement(groups.userLists, name);
     list->SetXmlNode(element);
     // Named by the caption the page gives the list.
-    if (shown) shown->ShowList(*element, [list] { return list->GetCaption(); });
+    if (shown) shown->ShowList(*element, [list = list] { return list->GetCaption(); });
   }
 }
 

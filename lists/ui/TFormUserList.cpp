@@ -317,25 +317,7 @@ void TFormUserList::PasteClick()
   // The table holds the device's texts: a pasted name is compared as the device holds it.
   std::u16string folded;
   bool lost = false;
-  const std::string text = platform::UiToDevice(platform::QStringToUi(QApplication::clipboard()->text()), folded, lost);
-  size_t p = 0;
-  while (p < text.size()) {
-    size_t end = text.find('\n', p);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(p, end - p);
-    p = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string tokens[4];
-    size_t q = 0;
-    for (int k = 0; k < 3; ++k) {
-      const size_t tab = line.find('\t', q);
-      tokens[k] = line.substr(q, tab == std::string::npos ? std::string::npos : tab - q);
-      q = tab == std::string::npos ? line.size() : tab + 1;
-    }
-    tokens[3] = line.substr(std::min(q, line.size()));
-    const int user = list.FindUser(tokens[0], tokens[1], tokens[2], tokens[3]);
-    if (user >= 0) list.AddMember(user);
-  }
+  list.PasteLines(platform::UiToDevice(platform::QStringToUi(QApplication::clipboard()->text()), folded, lost));
   UpdateCounts();
 }
 

@@ -77,7 +77,14 @@ TEST(CommandLine, PasswordFileThatCannotBeReadGivesNoPasswordAndAReason)
 {
   QTemporaryDir dir;
   const std::string missing = dir.filePath("missing.pass").toStdString();
-  for (const std::string& name : {missing, dir.path().toStdString(), std::string()}) {
+  // Saved in code page 1250 ("heslo" with a Czech letter), not UTF-8: its letter would not survive.
+  const std::string other = dir.filePath("other.pass").toStdString();
+  {
+    QFile f(QString::fromStdString(other));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\x9Ailhouette\r\n");
+  }
+  for (const std::string& name : {missing, dir.path().toStdString(), std::string(), other}) {
     // The environment never stands in for a file that was named.
     const TGivenPassword p = GivenPassword(TCommandLine({"/PASSWORD=@" + name}), "9999");
     EXPECT_FALSE(p.Given) << name;

@@ -6,9 +6,12 @@
 // The first input byte picks the file: with bit 7 a file made of the rest of the input alone, else
 // the new configuration of one row of the program's table of device modules (type, version and
 // options), which the rest of the input edits (records as fuzz::Edited reads them). A file that loads
-// must save as a file that loads again and saves the same.
+// must save as a file that loads again and saves the same; its XML file loads into a fresh program and
+// saves the same image, unless that load tells a value it did not take; imported into the new configuration of another row (the one after it, stepped
+// on by the input's length) it gives a configuration whose file loads again without a problem.
 #include "EepSeeds.h"
 #include "FuzzScaffold.h"
+#include "foundation/XmlUtils.h"
 
 #include <QBuffer>
 
@@ -20,13 +23,17 @@
 
 namespace {
 
-bool LoadEepBytes(TKXADCdect& controller, const std::string& file)
+// A file of either kind loaded as the main window loads it.
+bool LoadFile(TKXADCdect& controller, const std::string& file, bool xml = false)
 {
   QBuffer stream;
   stream.setData(file.data(), qsizetype(file.size()));
   stream.open(QIODevice::ReadOnly);
-  return controller.LoadEep(stream);
+  return xml ? controller.LoadXml(stream) : controller.LoadEep(stream);
 }
+
+bool LoadEepBytes(TKXADCdect& controller, const std::string& file) { return LoadFile(controller, file); }
+bool LoadXmlText(TKXADCdect& controller, const std::string& file) { return LoadFile(controller, file, true); }
 
 std::string SaveEepBytes(TKXADCdect& controller)
 {
@@ -34,6 +41,25 @@ std::string SaveEepBytes(TKXADCdect& controller)
   fuzz::Check(!file.empty());
   return file;
 }
+
+std::string XmlText(TKXADCdect& controller)
+{
+  controller.UpdateXml();
+  return controller.GetXml().SaveToString();
+}
+
+// Answers the question a file of another type asks with Import, and every other with its last button
+// (Cancel).
+class ImportAnswers : public IMessageWindow {
+public:
+  void AddMessage(const std::string&, const std::string&, int) override {}
+  int Ask(const std::string&, const std::string&, int, const std::vector<std::string>& buttons, int) override
+  {
+    imported = buttons.size() == 3;
+    return imported ? 1 : int(buttons.size()) - 1;
+  }
+  bool imported = false;
+};
 
 const std::vector<std::string>& NewImages()
 {
@@ -64,5 +90,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   std::unique_ptr<TKXADCdect> again = fuzz::EepController();
   fuzz::Check(LoadEepBytes(*again, saved));
   fuzz::Check(SaveEepBytes(*again) == saved);
+
+  std::unique_ptr<TKXADCdect> converted = fuzz::EepController();
+  fuzz::Check(LoadXmlText(*converted, XmlText(*controller)));
+  // A value the image holds that the XML file's reader does not take (a byte beyond its range) is
+  // told as a load problem; without one, every value came across.
+  if (converted->LoadProblems().empty()) fuzz::Check(SaveEepBytes(*converted) == saved);
+
+  ImportAnswers answers;
+  TKXADCdect held(nullptr, ControllerServices{nullptr, &answers}, DeviceModuleClasses());
+  fuzz::Check(LoadEepBytes(held, images[(data[0] % images.size() + 1 + size) % images.size()]));
+  if (!LoadEepBytes(held, file) || !answers.imported) return 0;
+  std::unique_ptr<TKXADCdect> imported = fuzz::EepController();
+  fuzz::Check(LoadXmlText(*imported, XmlText(held)));
+  fuzz::Check(imported->LoadProblems().empty());
+  fuzz::Check(SaveEepBytes(*imported) == SaveEepBytes(held));
   return 0;
 }

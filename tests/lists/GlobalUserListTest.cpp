@@ -315,6 +315,18 @@ TEST_F(GlobalUserTableTest, EmptyEventTakesNoRoomUnlessTheFullImage)
   EXPECT_TRUE(svc.window.boxes.empty());
 }
 
+// A pasted line names a user by all four texts; a blank line between lines names nobody, not a
+// user whose texts are all empty, who joins only by a line of its own tabs.
+TEST_F(GlobalUserTableTest, PastedLinesAddTheUsersTheyNameAndBlankLinesNobody)
+{
+  AddUsers(2);
+  for (int kind = 0; kind < GlobalUserKinds; ++kind) Rename(1, kind, "");
+  cfg.lh.PasteLines("N1\t1\t\t7358\r\n\r\n\nnobody\n");
+  EXPECT_EQ(Members(cfg.lh), std::vector<int>{0});
+  cfg.lh.PasteLines("\t\t\t\r\n");
+  EXPECT_EQ(Members(cfg.lh), (std::vector<int>{0, 1}));
+}
+
 TEST_F(GlobalUserTableTest, UserListXmlDropsMembersThatNameNoUser)
 {
   AddUsers(3);
