@@ -144,6 +144,11 @@ public:
   // Where the groups placed by an address word began, in the interpretation under way: records of a
   // device may point at one group together, so a word pointing back at such a start is no damage.
   std::vector<int> GroupStartsRead;
+  // Groups whose address word reads as erased (0xFFFF) and groups placed, in the interpretation under
+  // way: a memory never written holds only erased words, but one erased among placed ones is a damaged
+  // word, whose group's settings would be taken as blank.
+  int ErasedGroupWordsRead = 0;
+  int PlacedGroupWordsRead = 0;
   int HeaderLength = 0;
   bool NewLayout = false;
   // Two further layout options that device modules set; no layout operation reads them.

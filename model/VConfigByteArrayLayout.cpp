@@ -77,8 +77,9 @@ int VConfigByteArray::Interpret(ImageOrigin origin)
   }
   ChecksumWarning = false;
   GroupStartsRead.clear();
+  ErasedGroupWordsRead = PlacedGroupWordsRead = 0;
   int position = 0;
-  const bool error = Root_->Read(*this, position, length);
+  const bool error = Root_->Read(*this, position, length) || (ErasedGroupWordsRead > 0 && PlacedGroupWordsRead > 0);
   int result;
   if (error || position != length) {
     ErrorReadingBox("Chyba při interpretaci nastavení zařízení");

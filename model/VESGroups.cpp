@@ -8,7 +8,10 @@
 
 namespace {
 
-bool IsPlaced(int address) { return address != 0xFFFF && address != VESAddr::NotSet; }
+// What an erased memory holds in an address word: the group is not placed.
+constexpr int kErasedWord = 0xFFFF;
+
+bool IsPlaced(int address) { return address != kErasedWord && address != VESAddr::NotSet; }
 
 uint16_t ShowingCrc(const VConfigByteArray& image, int from, int to)
 {
@@ -144,7 +147,11 @@ int VESGDakGroup::Measure(VConfigByteArray& image, int position, int source, boo
 bool VESGDakGroup::Read(VConfigByteArray& image, int& position, int length)
 {
   const int a = AddressWord->GetAddress();
-  if (!IsPlaced(a)) return false;
+  if (!IsPlaced(a)) {
+    if (a == kErasedWord) ++image.ErasedGroupWordsRead;
+    return false;
+  }
+  ++image.PlacedGroupWordsRead;
   if (OutOfPlace(image, *this, a, position)) return true;
   int copy = a;
   const bool error = VEepSettingGroup::Read(image, copy, position + length - a);

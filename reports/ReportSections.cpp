@@ -119,6 +119,15 @@ std::string VersionIn(TReportPage& page)
   return ParseVersionText(text, major, minor) ? DeviceVersionText(major, minor) : text;
 }
 
+// The device's type as the file names it, without the option text the device's name already tells
+// (a B5's variant and expansion); the options byte of a type that has one stays (08-D3-02-01).
+std::string DeviceTypeIn(TReportPage& page)
+{
+  const std::string text = page.E("information/Device");
+  DeviceTextValue device;
+  return ParseDeviceText(text, device) ? DeviceText(device.typeCode, device.optionsByte, std::string()) : text;
+}
+
 std::string DeviceNameIn(TReportPage& page, const std::string& key)
 {
   return FillPlaceholders(page.T(key), 's', {page.E("information/DeviceName")});
@@ -259,7 +268,7 @@ void WriteAbout(TReportPage& page)
 {
   page.Heading("CAPTION_ABOUT", false);
   page.FixedBegin();
-  page.Row("AB_DEVICE", page.E("information/DeviceName") + " (" + page.E("information/Device") + "), " +
+  page.Row("AB_DEVICE", page.E("information/DeviceName") + " (" + DeviceTypeIn(page) + "), " +
                             page.T("AB_VERSION") + " " + VersionIn(page));
   page.Row("AB_MEM_SIZE", page.E("information/eepromsize") + " " + page.T("AB_BYTES"));
   page.Row("AB_CONF_SIZE", page.E("information/SettingsSize"));

@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -49,6 +50,8 @@ TbsWizard::TbsWizard(QWidget* parent) : QWidget(parent)
   next_->setDefault(true);
   cancel_ = new QPushButton(this);
   cancel_->setObjectName("BtnCancel");
+  back_->setAutoDefault(true);
+  cancel_->setAutoDefault(true);
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(8, 4, 8, 8);
   buttons->addWidget(error_, 1);
@@ -128,6 +131,17 @@ void TbsWizard::Cancel()
   bool allow = true;
   OnCanceling(allow);
   if (allow) OnCancel();
+}
+
+void TbsWizard::keyPressEvent(QKeyEvent* e)
+{
+  const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+  if (!enter || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+    QWidget::keyPressEvent(e);
+    return;
+  }
+  e->accept();
+  Next();
 }
 
 void TbsWizard::UpdateButtons() { back_->setEnabled(active_ && Neighbour(-1)); }

@@ -1,7 +1,8 @@
 #pragma once
 // The wizard page control: pages of three kinds with a visibility flag, and Back, Next and Cancel
 // buttons whose Next caption the owner sets. Hidden pages are skipped; Next on the last shown page
-// finishes.
+// finishes. Return moves on from any control that does not take it itself; on a button it presses
+// that button.
 #include "platform/Event.h"
 
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -63,6 +65,10 @@ public:
   // Cancel: OnCanceling may refuse, then OnCancel runs.
   Event<void(bool& allow)> OnCanceling;
   Event<void()> OnCancel;
+
+protected:
+  // Return or Enter that no control of the page took moves on, as Next does.
+  void keyPressEvent(QKeyEvent* e) override;
 
 private:
   TbsWizardPage* Neighbour(int step) const;

@@ -27,6 +27,26 @@ public:
     Node(image.Root(), position);
   }
 
+  // The check sums of the image as the walk found them, inner ones first: a file changed by a test
+  // gets them made again, as the program that wrote it would have, so that only the change tells.
+  void Resum(std::vector<uint8_t>& image) const
+  {
+    for (const Check& c : Checks_) {
+      // A sum the walk cannot place within the image (a layout it does not follow) is left as it is.
+      if (c.from < 0 || c.to < c.from || size_t(c.at) + (c.crc16 ? 2 : 1) > image.size() || size_t(c.to) > image.size())
+        continue;
+      if (c.crc16) {
+        const uint16_t crc = Crc16Modbus(image.data() + c.from, c.to - c.from);
+        image[size_t(c.at)] = uint8_t(crc);
+        image[size_t(c.at) + 1] = uint8_t(crc >> 8);
+      } else {
+        unsigned sum = 1;
+        for (int a = c.from; a < c.to; ++a) sum += image[size_t(a)];
+        image[size_t(c.at)] = uint8_t(sum);
+      }
+    }
+  }
+
   // In layout order.
   std::vector<AddressedGroup> Groups() const
   {
@@ -43,6 +63,12 @@ private:
     const VESAddr* word;
     int address, length;
     bool array;
+  };
+
+  struct Check {
+    int from, to;  // the bytes summed
+    int at;        // where the sum stands
+    bool crc16;    // a CRC-16 word, else an additive byte
   };
 
   void Children(VEepSettingGroup& group, int& position)
@@ -66,10 +92,12 @@ private:
       position = from + node.Measure(Image, from, eeSourceShowing, missing);
     } else if (type == typeid(VESGDakCRC)) {
       Children(*group, position);
+      Checks_.push_back({from, position, position, false});
       ++position;
     } else if (type == typeid(VESGNewCRC2)) {
       position += 2;
       Children(*group, position);
+      Checks_.push_back({from + 2, position, from, true});
     } else if (type == typeid(VEepSettingGroup)) {
       Children(*group, position);
     } else {
@@ -79,11 +107,12 @@ private:
       // A group of its own kind (a record) is walked as a sequence where that gives its length.
       if (group) {
         const std::map<const VESAddr*, int> words = Words;
-        const size_t placed = Placed_.size();
+        const size_t placed = Placed_.size(), checks = Checks_.size();
         Children(*group, position);
         if (position == from + length) return;
         Words = words;
         Placed_.resize(placed);
+        Checks_.resize(checks);
       }
       position = from + length;
     }
@@ -92,6 +121,7 @@ private:
   VConfigByteArray& Image;
   std::map<const VESAddr*, int> Words;
   std::vector<Placed> Placed_;
+  std::vector<Check> Checks_;
 };
 
 } // namespace kxtest

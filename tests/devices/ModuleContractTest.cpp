@@ -308,6 +308,56 @@ TEST_P(ModuleContract, AnEepWithAGroupsAddressMovedIsRefusedOrMended)
   EXPECT_GT(damaged, 0) << "no addressed group found";
 }
 
+// An .eep whose address word of a group reads 0xFFFF, as an erased memory holds, while the other
+// groups are placed: the load refuses it as a damaged file, or tells what it changed; never are the
+// group's settings (an older unit's texts) taken as blank in silence.
+TEST_P(ModuleContract, AnEepWithAGroupsAddressErasedIsRefusedOrTold)
+{
+  RowRig rig(Row());
+  New(rig);
+  if (HasFatalFailure()) return;
+  const std::string file = rig.SaveEep();
+  const std::vector<uint8_t> bytes(file.begin(), file.end());
+  const size_t data = 2 + size_t(Word(bytes, 0));
+  RowRig back(Row());
+  ASSERT_TRUE(back.LoadEep(file));
+  const AddressedGroupWalk walk(back.controller->GetImage());
+  const std::vector<uint8_t> saved(bytes.begin() + std::ptrdiff_t(data), bytes.end());
+  std::vector<uint8_t> resummed = saved;
+  walk.Resum(resummed);
+  ASSERT_EQ(resummed, saved) << "the walk's check sums are not the file's";
+  std::vector<int> placed;
+  for (const AddressedGroup& g : walk.Groups())
+    if (!g.array && g.word >= 0 && Word(bytes, data + size_t(g.word)) == g.address) placed.push_back(g.word);
+  std::sort(placed.begin(), placed.end());
+  placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
+  // Every word of an older layout (its texts' groups); four spread over a newer one, the first and the
+  // last among them.
+  std::vector<int> words = placed;
+  if (back.controller->GetImage().NewLayout && placed.size() > 4) {
+    words.clear();
+    for (size_t k = 0; k < 4; ++k) words.push_back(placed[k * (placed.size() - 1) / 3]);
+  }
+  EXPECT_FALSE(words.empty()) << "no addressed group found";
+  auto fresh = std::make_unique<RowRig>(Row());
+  for (const int word : words) {
+    // The file as a tool that wrote the word would leave it: its check sums agree.
+    std::vector<uint8_t> image = saved;
+    image[size_t(word)] = image[size_t(word) + 1] = 0xFF;
+    walk.Resum(image);
+    std::string bad = file.substr(0, data);
+    bad.append(image.begin(), image.end());
+    const std::string where = "the word at " + std::to_string(word) + " erased";
+    if (fresh->LoadEep(bad)) {
+      EXPECT_FALSE(fresh->controller->LoadChanges().empty()) << where << ": loaded and nothing told";
+      fresh = std::make_unique<RowRig>(Row());
+    } else {
+      EXPECT_EQ(fresh->controller->GetImage().LastEepFault().kind, VConfigByteArray::EepFault::Kind::Layout) << where;
+      EXPECT_LT(fresh->controller->GetCurrentIndex(), 0) << where << ": the refused load left a configuration";
+    }
+  }
+}
+
 // The name each row proposes: the station name without what no file name may hold, else the model's.
 TEST(ModuleTable, EveryRowProposesTheStationNameElseItsModel)
 {
@@ -455,8 +505,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ProgramWrite, ::testing::ValuesIn(TableRows()),
                          [](const auto& info) { return RowName(info.param); });
 
 // An unattended write of a .eep whose group's address word points back into the settings before the
-// group (the 08-D3-02's third text pointer into the option bytes, the A4's input array one byte back)
-// ends with 2 and the file's reason, and the device keeps what it held.
+// group (the 08-D3-02's third text pointer into the option bytes, the A4's input array one byte back),
+// or reads as erased among placed ones (the 08-D3-02's input messages), ends with 2 and the file's
+// reason, and the device keeps what it held.
 TEST(DamagedEepUnattended, AnAddressMovedBackEndsTwoAndWritesNothing)
 {
   struct Case {
@@ -465,7 +516,8 @@ TEST(DamagedEepUnattended, AnAddressMovedBackEndsTwoAndWritesNothing)
     size_t word;   // the address word's image offset
     int address;   // its damaged value; -1: one byte back
   };
-  for (const Case& c : {Case{0x08D302, 0x0700, 4, 0x54}, Case{0xA4D380, 0x0200, 22, -1}}) {
+  for (const Case& c : {Case{0x08D302, 0x0700, 4, 0x54}, Case{0xA4D380, 0x0200, 22, -1},
+                        Case{0x08D302, 0x0700, 0, 0xFFFF}}) {
     const std::vector<TableRow> rows = TableRows();
     const auto row = std::find_if(rows.begin(), rows.end(),
                                   [&](const TableRow& r) { return r.row.type == c.type && r.row.version == c.version; });
@@ -475,7 +527,7 @@ TEST(DamagedEepUnattended, AnAddressMovedBackEndsTwoAndWritesNothing)
     const size_t at = 2 + size_t(Word(bytes, 0)) + c.word;
     const int was = Word(bytes, at);
     const int moved = c.address < 0 ? was - 1 : c.address;
-    ASSERT_LT(moved, was) << RowName(*row);
+    ASSERT_NE(moved, was) << RowName(*row);
     file[at] = char(moved & 0xFF);
     file[at + 1] = char(moved >> 8);
     const QStringList simulator = RowSimulator(row->row);

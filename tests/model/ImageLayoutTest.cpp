@@ -150,6 +150,38 @@ TEST_F(ImageLayoutTest, InterpretFailures)
   }
 }
 
+// Two groups placed by a table of two address words. A memory never written holds erased words only:
+// nothing is placed and nothing is wrong. One erased word among placed ones is damage: its group's
+// settings would be taken as blank.
+TEST_F(ImageLayoutTest, AnErasedAddressWordAmongPlacedOnesIsDamage)
+{
+  const struct {
+    const char* bytes;
+    int result;
+  } cases[] = {
+      {"04 00 05 00 a1 b1", 6},
+      {"ff ff ff ff", 4},
+      {"ff ff 04 00 b1", -1},
+      {"04 00 ff ff a1", -1},
+  };
+  for (const auto& c : cases) {
+    svc.window.boxes.clear();
+    VSettingTop root2;
+    svc.controller.root = &root2;
+    VConfigByteArray img;
+    VESGDakGroup first("first"), second("second");
+    VESFixedByte a(0xA1), b(0xB1);
+    first.addSubSetting(&a);
+    second.addSubSetting(&b);
+    for (VEepSetting* node : std::initializer_list<VEepSetting*>{first.GetAddressSetting(), second.GetAddressSetting(),
+                                                                 &first, &second})
+      img.Root().addSubSetting(node);
+    Show(img, HexData(c.bytes));
+    EXPECT_EQ(img.Interpret(), c.result) << c.bytes;
+    EXPECT_EQ(svc.window.boxes.size(), c.result < 0 ? 1u : 0u) << c.bytes;
+  }
+}
+
 TEST_F(ImageLayoutTest, InterpretUsesTranslatedTexts)
 {
   svc.window.hasLanguage = true;

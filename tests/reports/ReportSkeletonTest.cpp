@@ -133,6 +133,31 @@ TEST_F(ReportSkeleton, MissingDeviceNameAndKeysStayVisible)
   EXPECT_NE(page.find("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"), std::string::npos);
 }
 
+// The device row names the type as the file's "Device" gives it, with the options byte a type has
+// (the 08-D3-02's eight inputs) but without the option text the name tells already (a B5's variant
+// and expansion); a text that is no type stays as the file has it.
+TEST_F(ReportSkeleton, TheDeviceRowNamesTheTypeWithoutTheOptionText)
+{
+  const struct {
+    const char* device;
+    const char* shown;
+  } cases[] = {
+      {"03-D3-02", "03-D3-02"},
+      {"08-D3-02-01", "08-D3-02-01"},
+      {"B5-12-F0-00-2D54202B204B582D455850", "B5-12-F0"},
+      {"B5-12-F0-00-2D41", "B5-12-F0"},
+      {"B5-12-F0-X", "B5-12-F0-X"},
+  };
+  for (const auto& c : cases) {
+    const std::string page = Generate(std::string(R"(<?xml version="1.0"?><EEPROMmap><information><Device>)") +
+                                      c.device + "</Device><DeviceName>KX</DeviceName><Version>1.0</Version>" +
+                                      "</information><configuration><Phones/></configuration></EEPROMmap>");
+    EXPECT_NE(page.find(std::string("<td class=\"param_value\">KX (") + c.shown + "), version 1.00</td>"),
+              std::string::npos)
+        << c.device;
+  }
+}
+
 // A translator's "<" or "&" is text on the page, not markup; an entity the language file writes
 // already ("-&gt;") is not escaped twice.
 TEST_F(ReportSkeleton, LanguageTextsAreEscapedOnce)

@@ -9,7 +9,7 @@ write: the write is confirmed; the wizard starts KXInit "/write2=<file>", which 
 kx-devsim (an A4-D3-80, protocol 5, password 1234) as the port and password the user's settings and
 environment give; closed as a user closes it, it ends with 3. The device then holds exactly what an
 unattended KXInit /WRITE=<file> writes (exit code 1), but for the clock the write sets.
-open: the write is declined; the wizard starts KXInit with the file alone, which opens it and, closed,
+open: the write is declined with Return, the question's default; the wizard starts KXInit with the file alone, which opens it and, closed,
 ends with 0.
 full: the wizard runs on a full disk (a file-size limit below its file's size): it says it cannot save
 and leaves no file, empty or cut, behind.
@@ -212,7 +212,8 @@ try:
             fail("the wizard ended after the failed save")
         print("%s: on a full disk the wizard said it cannot save and left no file" % language)
         raise SystemExit(0)
-    xdrive.keys(text("ReallyWriteTitle"), ["Return" if mode == "write" else "Escape"])
+    # Return keeps the device as it is: the write takes its Alt key.
+    xdrive.keys(text("ReallyWriteTitle"), [alt(text("Yes")) if mode == "write" else "Return"])
     code = run.wait(60)
     if code != 0:
         fail("the wizard ended with %s" % code)

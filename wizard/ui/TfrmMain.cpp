@@ -197,6 +197,7 @@ void TfrmMain::BuildPages()
     edtSaveTo = NewEdit(b, "edtSaveTo", QString());
     BtnSaveConfig = new QPushButton(QString::fromUtf8("Procházet"), b);
     BtnSaveConfig->setObjectName("BtnSaveConfig");
+    BtnSaveConfig->setAutoDefault(true);
     auto* row = new QHBoxLayout;
     row->addWidget(edtSaveTo, 1);
     row->addWidget(BtnSaveConfig);
@@ -303,13 +304,14 @@ void TfrmMain::bsWizard1Changing(platform::TbsWizardPage* from, platform::TbsWiz
           Text("Texts", "LNG_EXAMPLE" + std::to_string(i + 1), ""), platform::QStringToUi(edtACode->text()),
           platform::QStringToUi(edtPhoneNumber->text()))));
   }
-  if (from == wpWelcome && !OutputChosen) {
+  // The proposal follows the device and the language until the user picks or types a path of his own.
+  if (from == wpWelcome && !OutputChosen && (edtSaveTo->text().isEmpty() || edtSaveTo->text() == ProposedPath)) {
     const QString path = DefaultOutputPath();
     // Without a documents folder the path stays as it was and the user is told why.
     if (path.isEmpty())
       VZelAppInfo1->MessageBox(Text("Texts", "NoDocumentsFolder", "Nepodařilo se zjistit složku Dokumenty."),
                                platform::MB_OK | platform::MB_ICONERROR);
-    else edtSaveTo->setText(QDir::toNativeSeparators(path));
+    else edtSaveTo->setText(ProposedPath = QDir::toNativeSeparators(path));
   }
   allow = true;
 }
@@ -448,7 +450,8 @@ void TfrmMain::bsWizard1Finish()
         VZelAppInfo1->MessageBoxCaption(
             Text("Texts", "ReallyWriteTitle", "Are you sure?"),
             Text("Texts", "ReallyWriteText", "The sample configuration will be saved into the device."),
-            platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
+            // Return keeps the device as it is: writing the sample into it takes a choice.
+            platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) == platform::IDYES;
     const QString program = wizard::ToolProgramPath();
     if (!Starter.Start(program, wizard::ToolArguments(edtSaveTo->text(), writeAtOnce)))
       VZelAppInfo1->MessageBox(FormatArgs(Text("Texts", "CannotStartTool",

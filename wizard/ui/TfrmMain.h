@@ -34,6 +34,8 @@ public:
   bool OutputChosen = false;
   // The output path the save dialog took, having asked about replacing it.
   QString ConfirmedPath;
+  // The output path the wizard last proposed; a path the user typed over it stays.
+  QString ProposedPath;
   bool NoDeviceGiven = false;
   bool CloseLock = false;
 

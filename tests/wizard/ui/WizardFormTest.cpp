@@ -465,6 +465,93 @@ TEST_F(WizardForm, TheDefaultFileFollowsTheDeviceUntilAFileIsPicked)
   EXPECT_EQ(f.edtSaveTo->text(), picked);
 }
 
+// Return moves on from every page where its fields are valid, whichever field holds it; on a button it
+// presses that button; the question whether to write the sample into the device defaults to No.
+TEST_F(WizardForm, ReturnMovesOnWhereThePagesFieldsAreValid)
+{
+  using Target = QWidget* (*)(TfrmMain&);
+  const Target device = [](TfrmMain& f) -> QWidget* { return f.ComboDevice; };
+  const Target phone = [](TfrmMain& f) -> QWidget* { return f.edtPhoneNumber; };
+  const Target name = [](TfrmMain& f) -> QWidget* { return f.edtUserName; };
+  const Target code = [](TfrmMain& f) -> QWidget* { return f.edtACode; };
+  const Target back = [](TfrmMain& f) -> QWidget* { return f.bsWizard1->BackButton(); };
+  const Target saveTo = [](TfrmMain& f) -> QWidget* { return f.edtSaveTo; };
+  const Target input = [](TfrmMain& f) -> QWidget* { return f.chkDIn[0]; };
+  const struct {
+    const char* where;
+    Target target;
+    const char* phone;  // typed into the phone field first; nullptr: as it is
+    platform::TbsWizardPage* TfrmMain::*expected;
+    bool refused = false;  // the page stays and tells why
+  } steps[] = {
+      {"the device list", device, nullptr, &TfrmMain::wpStep1User},
+      {"an empty phone field", phone, "", &TfrmMain::wpStep1User, true},
+      {"a refused phone number", phone, "12a", &TfrmMain::wpStep1User, true},
+      {"the phone field", phone, "+420123", &TfrmMain::wpStep2DIn},
+      {"an input's box", input, nullptr, &TfrmMain::wpSaveTo},
+      {"the Back button", back, nullptr, &TfrmMain::wpStep2DIn},
+      {"the Back button again", back, nullptr, &TfrmMain::wpStep1User},
+      {"the name field", name, nullptr, &TfrmMain::wpStep2DIn},
+      {"Back", back, nullptr, &TfrmMain::wpStep1User},
+      {"the code field", code, nullptr, &TfrmMain::wpStep2DIn},
+      {"the input page", input, nullptr, &TfrmMain::wpSaveTo},
+      {"the path field", saveTo, nullptr, &TfrmMain::wpFinish},
+  };
+  TfrmMain& f = Make({"/DEV=KXA7"});
+  f.wpStep2DIn->PageVisible = true;
+  Show();
+  for (const auto& step : steps) {
+    if (step.phone) f.edtPhoneNumber->setText(step.phone);
+    QTest::keyClick(step.target(f), Qt::Key_Return);
+    EXPECT_EQ(f.bsWizard1->ActivePage(), f.*step.expected) << step.where;
+    EXPECT_EQ(f.bsWizard1->ErrorLabel()->text().isEmpty(), !step.refused) << step.where;
+  }
+  const QString path = dir.filePath("return.xml");
+  f.edtSaveTo->setText(path);
+  // The question's default answers it, as Return does.
+  boxes.Expect("The sample configuration will be saved into the device.", platform::IDNO);
+  QTest::keyClick(f.CheckBox11, Qt::Key_Enter, Qt::KeypadModifier);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(platform::DefaultButtonResult(boxes.shown[0].flags), platform::IDNO);
+  ASSERT_EQ(starter.calls.size(), 1u);
+  EXPECT_EQ(starter.calls[0], QStringList{path});
+  EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+// Back to the first page, where the language and the device are chosen, and on again: every answer
+// stays as typed, the path too; a path the wizard proposed follows the language.
+TEST_F(WizardForm, BackAndNextKeepWhatTheUserTyped)
+{
+  for (const bool typed : {true, false}) {
+    TfrmMain& f = Make({"/DEV=KXA7"});
+    Show();
+    f.bsWizard1->Next();
+    f.edtPhoneNumber->setText("+46 70 123");
+    f.edtUserName->setText("Eva");
+    f.edtACode->setText("2468");
+    f.bsWizard1->Next();
+    ASSERT_EQ(f.bsWizard1->ActivePage(), f.wpSaveTo);
+    const QString mine = dir.filePath("mine.xml");
+    if (typed) f.edtSaveTo->setText(mine);
+    f.bsWizard1->Back();
+    f.bsWizard1->Back();
+    ASSERT_EQ(f.bsWizard1->ActivePage(), f.wpWelcome);
+    f.ComboLanguage->setCurrentIndex(f.ComboLanguage->findText("Svenska"));
+    ASSERT_EQ(f.Language().GetLanguageId(), 0x041D);
+    f.bsWizard1->Next();
+    f.bsWizard1->Next();
+    ASSERT_EQ(f.bsWizard1->ActivePage(), f.wpSaveTo) << f.bsWizard1->ErrorLabel()->text().toStdString();
+    EXPECT_EQ(f.edtPhoneNumber->text(), "+46 70 123");
+    EXPECT_EQ(f.edtUserName->text(), "Eva");
+    EXPECT_EQ(f.edtACode->text(), "2468");
+    if (typed) EXPECT_EQ(f.edtSaveTo->text(), mine);
+    else EXPECT_TRUE(f.edtSaveTo->text().endsWith("kxa7_min_konfiguration.xml")) << f.edtSaveTo->text().toStdString();
+    f.CloseLock = false;
+    f.close();
+    form.reset();
+  }
+}
+
 // A save past the file-size limit fails as on a full disk (the program's start ignores SIGXFSZ, as
 // done here): the window stays with the answers, says so and the old file stays whole.
 TEST_F(WizardForm, AFileSizeLimitIsAFullDiskAndKeepsTheOldFile)
