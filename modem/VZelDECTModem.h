@@ -141,6 +141,8 @@ public:
   // The last final result line as the modem sent it, without its line end ("BUSY", "NO ANSWER").
   const std::string& LastResultLine() const { return lastResultLine_; }
   const std::string& Pending() const { return pending_; }
+  // The modem gave numeric results (V0) after it was asked for text results (V1): it cannot be read.
+  bool GivesNumericResults() const { return numericAfterV1_; }
   bool Scanning() const { return scanning_; }
   int PerifCount() const { return int(perifs_.size()); }
   VZelDECTModemPerif* Perif(int index) const { return perifs_.at(size_t(index)).get(); }
@@ -252,5 +254,13 @@ private:
   uint32_t lastLineSent_ = 0, lastLineReceived_ = 0, lastByteSent_ = 0, lastByteReceived_ = 0;
   bool scanning_ = false;
   bool questionOpen_ = false;
-  bool crAlone_ = false; // the last unit received was a CR alone
+  bool crAlone_ = false; // the last unit received ended in a CR without its LF
+  // A line ending in a CR alone is taken once the modem has been quiet this long after it.
+  static constexpr uint32_t kBareCrQuiet = 100;
+  size_t recvSize_ = 0;   // the received bytes waiting when the lines' decoder last looked
+  uint32_t recvGrew_ = 0; // when they last grew
+  // Numeric results seen: "V1" goes out with the next line, once; numeric results after it mean
+  // a modem that stays in V0.
+  bool v1Wanted_ = false, v1Sent_ = false, numericAfterV1_ = false;
+  bool BareCrLineDue(size_t n, uint32_t Now);
 };
