@@ -272,6 +272,7 @@ void VZelDECTModem::Restart()
 {
   const uint32_t now = platform::TickCount();
   v1Wanted_ = v1Sent_ = numericAfterV1_ = false;
+  unanswered_.clear();
   RestartPerifs(now);
   ForEachPerif("SetStartTick", [now](VZelDECTModemPerif& p) { p.SetStartTick(now); });
   dataMode_->SetBypass(false);
@@ -381,6 +382,21 @@ void VZelDECTModem::ResetModes(uint32_t Now)
   uint32_t t = Now;
   for (auto& s : switchers_) s->Reset(t);
   ForEachPerif("Stop", [&](VZelDECTModemPerif& p) { p.Stop(Now); });
+}
+
+void VZelDECTModem::LineUnanswered(uint32_t Now)
+{
+  std::string rest = pending_;
+  TrimCommandSeparators(rest);
+  if (!claimed_ && rest.empty()) return; // a bare "AT": no command to name
+  if (sentCommands_ > 1) {
+    // Which command hung is not known: each is asked on a line of its own from now on.
+    okCount_ = errorCount_ = 0;
+    options_->CurrentLimit = 0;
+    return;
+  }
+  unanswered_ = claimed_ ? claimedCommand_ : rest.substr(0, rest.find_first_of(" ;"));
+  RaiseError(VZelDECTModemError_GeneralDebugLittle, "no answer to " + unanswered_);
 }
 
 void VZelDECTModem::NotifyModemAnswered(uint32_t Now)
@@ -499,6 +515,7 @@ bool VZelDECTModem::AddCommand(const std::string& Command, bool First, bool Last
   if (First && !first_.empty()) return false;
   if (First && Last && parts > 0) return false;
   if (!First && Last && !last_.empty()) return false;
+  ++lineCommands_;
   if (First && Last) {
     middle_ = Command;
     middleLetter_ = StartsWithLetter(Command);
@@ -519,6 +536,7 @@ bool VZelDECTModem::SendRawNow(uint32_t Now, const std::string& Text)
 {
   // One line per pass: a second one would follow the first without the modem's answer.
   if (lineClosed_ || !first_.empty() || !middle_.empty() || !last_.empty()) return false;
+  sentCommands_ = 1;
   SendRaw(Now, Text);
   lineClosed_ = true;
   return true;
@@ -550,7 +568,11 @@ void VZelDECTModem::ActivePoll(uint32_t Now)
   first_.clear();
   middle_.clear();
   last_.clear();
-  if (!line.empty()) SendRaw(Now, "AT" + line + "\r");
+  if (!line.empty()) {
+    sentCommands_ = lineCommands_;
+    SendRaw(Now, "AT" + line + "\r");
+  }
+  lineCommands_ = 0;
 }
 
 void VZelDECTModem::AddResponseTimes(uint32_t& Budget, std::string Commands)
@@ -610,6 +632,9 @@ void VZelDECTModem::NextCommand(uint32_t Now)
   } else {
     claimed_ = true;
     ++claimedCount_;
+    claimedCommand_ = before.substr(0, before.size() > rest.size() ? before.size() - rest.size() : 0);
+    while (!claimedCommand_.empty() && (claimedCommand_.back() == ' ' || claimedCommand_.back() == ';'))
+      claimedCommand_.pop_back();
   }
   pending_ = rest;
 }

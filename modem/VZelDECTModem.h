@@ -119,6 +119,11 @@ public:
   virtual void NotifyModemKind(uint32_t Now, bool IsGsm);
   virtual void RestartPerifs(uint32_t Now);
   virtual void ResetModes(uint32_t Now);
+  // The line out got no answer in its time: a joined line's commands go one to a line from now on,
+  // and a command asked alone is remembered as the one the modem did not answer.
+  void LineUnanswered(uint32_t Now);
+  // The last command asked alone that the modem never answered ("+CCID"); empty when none.
+  const std::string& UnansweredCommand() const { return unanswered_; }
   virtual void NotifyModemAnswered(uint32_t Now);
   virtual bool MustWait(uint32_t Now, const VZelDECTModemPerif* Perif);
 
@@ -236,6 +241,9 @@ private:
   bool firstLetter_ = false, middleLetter_ = false, lineClosed_ = false;
   // Commands sent and not settled, ";" between them.
   std::string pending_;
+  int lineCommands_ = 0, sentCommands_ = 0; // commands put in the line being built, and in the line out
+  std::string unanswered_;
+  std::string claimedCommand_; // the command a peripheral took last, awaiting its result
   bool claimed_ = false;
   int claimedCount_ = 0;
 
