@@ -150,6 +150,8 @@ public:
   virtual void DialData(const std::string& number) = 0;
   // Why the modem is not ready to dial: the key of a text of section "Texts".
   virtual std::string NotReadyReason() { return "ModemNotReady"; }
+  // The command a reason names: the last one the modem never answered ("+CCID"), or empty.
+  virtual std::string UnansweredCommand() { return {}; }
   // The SIM takes no call and waiting will not change it (a PIN asked that nobody gives).
   virtual bool SimStopsCalls() { return false; }
 };

@@ -677,7 +677,7 @@ void VUniModule::CheckRunWatch()
   if (!LostLineReason.empty())
     ShowFailure(std::exchange(LostLineReason, {}), 16);  // known already, with the modem's own answer
   else if (MetaState == StateConnectingModem && modem && !OwnCallWentOut())
-    show(ModemNotDiallingReason(), {});
+    show(ModemNotDiallingReason(), {TVarRec(modem->UnansweredCommand())});
   else if (MetaState == StateConnectingModem && modem && !modem->CallActive(0) && Services.window &&
            Services.window->CommandLineValue("/PHONE=", number))
     show("CallNotConnected", {TVarRec(number)});
@@ -763,7 +763,7 @@ void VUniModule::CheckModemReady()
     return;
   Log("Modem not ready, giving up");
   const std::string reason = ModemNotDiallingReason();
-  ShowFailure(Text(reason, reason.c_str()), 16);
+  ShowFailure(FormatArgs(Text(reason, reason.c_str()), {TVarRec(modem->UnansweredCommand())}), 16);
   // The run has its result: its end does not wait for the modem to let a call go.
   if (unattended) EndUnattended(ExitFailure);
   MetaState = StateDisconnectingModem;

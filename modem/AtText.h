@@ -43,4 +43,24 @@ inline void DropDialModifier(std::string& s)
   if (!s.empty() && (s[0] == 'P' || s[0] == 'T' || s[0] == 'p' || s[0] == 't')) s.erase(0, 1);
 }
 
+// A received unit as a whole line ending in CR LF: modems end lines in CR LF, CR alone (with S4 or
+// an output translation) or CR CR LF, and the answers are read alike. Text without a line end (a
+// prompt, an escape) stays as it is.
+inline std::string WithLineEnd(std::string unit)
+{
+  if (unit.empty() || (unit.back() != kCr && unit.back() != kLf)) return unit;
+  while (!unit.empty() && (unit.back() == kCr || unit.back() == kLf)) unit.pop_back();
+  return unit + "\r\n";
+}
+
+// The verbose text of a numeric result code (V0), as the verbose form's line; empty for a code of
+// no final result.
+inline std::string VerboseResult(const std::string& code)
+{
+  static const char* const kTexts[] = {"OK", "CONNECT", "RING", "NO CARRIER", "ERROR", "", "NO DIALTONE", "BUSY",
+                                       "NO ANSWER"};
+  if (code.size() != 1 || code[0] < '0' || code[0] > '8' || code[0] == '5') return {};
+  return std::string(kTexts[code[0] - '0']) + "\r\n";
+}
+
 } // namespace attext

@@ -271,6 +271,8 @@ void VZelDECTModem::Loaded()
 void VZelDECTModem::Restart()
 {
   const uint32_t now = platform::TickCount();
+  v1Wanted_ = v1Sent_ = numericAfterV1_ = false;
+  unanswered_.clear();
   RestartPerifs(now);
   ForEachPerif("SetStartTick", [now](VZelDECTModemPerif& p) { p.SetStartTick(now); });
   dataMode_->SetBypass(false);
@@ -373,9 +375,28 @@ void VZelDECTModem::RestartPerifs(uint32_t Now)
 
 void VZelDECTModem::ResetModes(uint32_t Now)
 {
+  // The commands of a line that got no answer are given up: a late or next answer is never theirs.
+  pending_.clear();
+  claimed_ = false;
+  claimedCount_ = 0;
   uint32_t t = Now;
   for (auto& s : switchers_) s->Reset(t);
   ForEachPerif("Stop", [&](VZelDECTModemPerif& p) { p.Stop(Now); });
+}
+
+void VZelDECTModem::LineUnanswered(uint32_t Now)
+{
+  std::string rest = pending_;
+  TrimCommandSeparators(rest);
+  if (!claimed_ && rest.empty()) return; // a bare "AT": no command to name
+  if (sentCommands_ > 1) {
+    // Which command hung is not known: each is asked on a line of its own from now on.
+    okCount_ = errorCount_ = 0;
+    options_->CurrentLimit = 0;
+    return;
+  }
+  unanswered_ = claimed_ ? claimedCommand_ : rest.substr(0, rest.find_first_of(" ;"));
+  RaiseError(VZelDECTModemError_GeneralDebugLittle, "no answer to " + unanswered_);
 }
 
 void VZelDECTModem::NotifyModemAnswered(uint32_t Now)
@@ -494,6 +515,7 @@ bool VZelDECTModem::AddCommand(const std::string& Command, bool First, bool Last
   if (First && !first_.empty()) return false;
   if (First && Last && parts > 0) return false;
   if (!First && Last && !last_.empty()) return false;
+  ++lineCommands_;
   if (First && Last) {
     middle_ = Command;
     middleLetter_ = StartsWithLetter(Command);
@@ -514,6 +536,7 @@ bool VZelDECTModem::SendRawNow(uint32_t Now, const std::string& Text)
 {
   // One line per pass: a second one would follow the first without the modem's answer.
   if (lineClosed_ || !first_.empty() || !middle_.empty() || !last_.empty()) return false;
+  sentCommands_ = 1;
   SendRaw(Now, Text);
   lineClosed_ = true;
   return true;
@@ -530,6 +553,14 @@ void VZelDECTModem::SendRaw(uint32_t Now, std::string_view Text)
 void VZelDECTModem::ActivePoll(uint32_t Now)
 {
   lineClosed_ = false;
+  // A modem answering in numbers is set to text results with the next line.
+  if (!v1Sent_)
+    for (const auto& sw : switchers_)
+      if (auto* u = dynamic_cast<const VZelDECTModemModeSwitcher_UATXrOKrn*>(sw.get()); u && u->TookNumber()) v1Wanted_ = true;
+  if (v1Wanted_ && !MustWait(Now, nullptr) && AddCommand("V1", true, false)) {
+    v1Wanted_ = false;
+    v1Sent_ = true;
+  }
   ForEachPerif("ActivePoll", [&](VZelDECTModemPerif& p) { p.ActivePoll(Now); });
   std::string line = last_;
   if (!middle_.empty()) line = line.empty() ? middle_ : middle_ + (middleLetter_ ? " " : ";") + line;
@@ -537,7 +568,11 @@ void VZelDECTModem::ActivePoll(uint32_t Now)
   first_.clear();
   middle_.clear();
   last_.clear();
-  if (!line.empty()) SendRaw(Now, "AT" + line + "\r");
+  if (!line.empty()) {
+    sentCommands_ = lineCommands_;
+    SendRaw(Now, "AT" + line + "\r");
+  }
+  lineCommands_ = 0;
 }
 
 void VZelDECTModem::AddResponseTimes(uint32_t& Budget, std::string Commands)
@@ -564,7 +599,8 @@ void VZelDECTModem::LineSent(uint32_t Now, const std::string& Line)
     AddResponseTimes(budget, commands);
     budget -= timeouts_->RawAfterCommand();
     timeouts_->ExtraResponseTime = budget <= 0x7FFFFFFFu ? budget : timeouts_->RawAfterCommand();
-    pending_ = pending_.empty() ? commands : pending_ + ";" + commands;
+    // A new line's answers are its own: nothing still pending from an earlier line is carried on.
+    pending_ = commands;
     claimed_ = false;
     NextCommand(Now);
     return;
@@ -596,6 +632,9 @@ void VZelDECTModem::NextCommand(uint32_t Now)
   } else {
     claimed_ = true;
     ++claimedCount_;
+    claimedCommand_ = before.substr(0, before.size() > rest.size() ? before.size() - rest.size() : 0);
+    while (!claimedCommand_.empty() && (claimedCommand_.back() == ' ' || claimedCommand_.back() == ';'))
+      claimedCommand_.pop_back();
   }
   pending_ = rest;
 }
@@ -764,7 +803,7 @@ void Claim(VZelGeneralDistributor* node, TChannelKey channel, int direction, siz
 
 } // namespace
 
-void VZelDECTModem::LinesRecvDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t&)
+void VZelDECTModem::LinesRecvDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t& TheTime)
 {
   const int dir = VZelGeneralDistributor::DirRecv;
   const std::string& d = Sender->GetComBuffer(Channel, dir);
@@ -777,23 +816,54 @@ void VZelDECTModem::LinesRecvDecode(VZelGeneralDistributor* Sender, TChannelKey 
   size_t nuls = 0;
   while (nuls < n && d[nuls] == 0) ++nuls;
   if (nuls == n || nuls >= 2) return Claim(Sender, Channel, dir, nuls, false);
+  const bool quiet = BareCrLineDue(n, TheTime);
   for (size_t i = 0; i < n; ++i) {
     const uint8_t c = uint8_t(d[i]);
     if (c == 0 || c >= 128) return Claim(Sender, Channel, dir, i + 1, i > 0);
-    if (c == kCr && i + 1 < n && d[i + 1] == kLf) return Claim(Sender, Channel, dir, i + 2, true);
+    if (c == kCr) {
+      // CR LF, CR CR LF and a CR alone each end a line; a CR last may yet get its LF.
+      size_t end = i + 1;
+      if (end < n && d[end] == kCr) ++end;
+      if (end < n && d[end] == kLf) return Claim(Sender, Channel, dir, end + 1, true);
+      if (end < n || quiet) return Claim(Sender, Channel, dir, end, true);
+      break;
+    }
     if (c == '+' && i + 2 < n && d[i + 1] == '+' && d[i + 2] == '+') return Claim(Sender, Channel, dir, i + 3, true);
   }
   if (n > kMaxUnterminated) Claim(Sender, Channel, dir, n, false);
 }
 
+bool VZelDECTModem::BareCrLineDue(size_t n, uint32_t Now)
+{
+  if (n != recvSize_) {
+    recvSize_ = n;
+    recvGrew_ = Now;
+    return false;
+  }
+  return TimeoutElapsed(recvGrew_, kBareCrQuiet, Now);
+}
+
 void VZelDECTModem::LinesRecvPoll(uint32_t Now, VZelGeneralDistributor* Sender, TChannelKey Channel,
                                   std::string_view Data, bool& Processed)
 {
-  crAlone_ = Data.size() == 1 && Data[0] == kCr;
+  crAlone_ = !Data.empty() && Data.back() == kCr;
+  recvSize_ = 0;
   if (Sender->GetFailed(Channel, VZelGeneralDistributor::DirRecv)) return; // a weak unit is no line
   lastLineReceived_ = Now;
   Processed = true;
-  LineReceived(Now, std::string(Data));
+  // A CR alone stays as it came: the blank line of a CR LF whose LF is on its way.
+  std::string line = Data == "\r" ? std::string(Data) : attext::WithLineEnd(std::string(Data));
+  // A number ended by a CR alone is a numeric result (V0): read as its text, and the modem is set
+  // to text results.
+  if (crAlone_ && line.size() >= 3) {
+    const std::string verbose = attext::VerboseResult(line.substr(0, line.size() - 2));
+    if (!verbose.empty()) {
+      line = verbose;
+      if (v1Sent_) numericAfterV1_ = true;
+      else v1Wanted_ = true;
+    }
+  }
+  LineReceived(Now, line);
 }
 
 void VZelDECTModem::LinesSendDecode(VZelGeneralDistributor* Sender, TChannelKey Channel, uint32_t&)

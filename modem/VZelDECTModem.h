@@ -119,6 +119,11 @@ public:
   virtual void NotifyModemKind(uint32_t Now, bool IsGsm);
   virtual void RestartPerifs(uint32_t Now);
   virtual void ResetModes(uint32_t Now);
+  // The line out got no answer in its time: a joined line's commands go one to a line from now on,
+  // and a command asked alone is remembered as the one the modem did not answer.
+  void LineUnanswered(uint32_t Now);
+  // The last command asked alone that the modem never answered ("+CCID"); empty when none.
+  const std::string& UnansweredCommand() const { return unanswered_; }
   virtual void NotifyModemAnswered(uint32_t Now);
   virtual bool MustWait(uint32_t Now, const VZelDECTModemPerif* Perif);
 
@@ -141,6 +146,8 @@ public:
   // The last final result line as the modem sent it, without its line end ("BUSY", "NO ANSWER").
   const std::string& LastResultLine() const { return lastResultLine_; }
   const std::string& Pending() const { return pending_; }
+  // The modem gave numeric results (V0) after it was asked for text results (V1): it cannot be read.
+  bool GivesNumericResults() const { return numericAfterV1_; }
   bool Scanning() const { return scanning_; }
   int PerifCount() const { return int(perifs_.size()); }
   VZelDECTModemPerif* Perif(int index) const { return perifs_.at(size_t(index)).get(); }
@@ -234,6 +241,9 @@ private:
   bool firstLetter_ = false, middleLetter_ = false, lineClosed_ = false;
   // Commands sent and not settled, ";" between them.
   std::string pending_;
+  int lineCommands_ = 0, sentCommands_ = 0; // commands put in the line being built, and in the line out
+  std::string unanswered_;
+  std::string claimedCommand_; // the command a peripheral took last, awaiting its result
   bool claimed_ = false;
   int claimedCount_ = 0;
 
@@ -252,5 +262,13 @@ private:
   uint32_t lastLineSent_ = 0, lastLineReceived_ = 0, lastByteSent_ = 0, lastByteReceived_ = 0;
   bool scanning_ = false;
   bool questionOpen_ = false;
-  bool crAlone_ = false; // the last unit received was a CR alone
+  bool crAlone_ = false; // the last unit received ended in a CR without its LF
+  // A line ending in a CR alone is taken once the modem has been quiet this long after it.
+  static constexpr uint32_t kBareCrQuiet = 100;
+  size_t recvSize_ = 0;   // the received bytes waiting when the lines' decoder last looked
+  uint32_t recvGrew_ = 0; // when they last grew
+  // Numeric results seen: "V1" goes out with the next line, once; numeric results after it mean
+  // a modem that stays in V0.
+  bool v1Wanted_ = false, v1Sent_ = false, numericAfterV1_ = false;
+  bool BareCrLineDue(size_t n, uint32_t Now);
 };

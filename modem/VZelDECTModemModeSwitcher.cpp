@@ -15,6 +15,8 @@ using attext::kLf;
 using Step = VZelDECTModemPerif_DataMode::Step;
 
 constexpr uint32_t kAfterEsc = 300; // quiet time after ESC before the probing "AT"
+// A result's CR that no LF follows in this time ends it: the modem ends its lines in CR alone.
+constexpr uint32_t kBareCrQuiet = 100;
 
 bool Is(uint8_t ch, char upper) { return std::toupper(ch) == upper; }
 
@@ -93,6 +95,8 @@ void VZelDECTModemModeSwitcher_Plus3OKrn::Tick(VZelDECTModemPerif_RecordDataMode
     if (TimeoutElapsed(t_, perif_.QuietBeforeEscape(Timeouts), Now)) SetExprPointer(psEscapeMay);
   } else if (s >= psEscapeMay && s <= psPlus2) {
     if (TimeoutElapsed(t_, Timeouts.AfterPlus3, Now)) SetExprPointer(psEscapeMay);
+  } else if (s == psReplyCr && TimeoutElapsed(t_, kBareCrQuiet, Now)) {
+    SetDataMode(Record, 0, "Plus3OKrn.bareCr");
   } else if (s >= psReply && s <= psReplyLast) {
     if (TimeoutElapsed(t_, perif_.EscapeWait(Timeouts), Now)) {
       SetExprPointer(psEscapeMay);
@@ -113,7 +117,9 @@ void VZelDECTModemModeSwitcher_Plus3OKrn::ReceivedChar(VZelDECTModemPerif_Record
                                                        uint32_t& Now)
 {
   if (!Acts(Record)) return;
+  const int before = ExprPointer();
   Received(Record, Ch);
+  if (ExprPointer() == psReplyCr && before != psReplyCr) t_ = Now; // the LF's wait counts from the CR
 }
 
 void VZelDECTModemModeSwitcher_Plus3OKrn::Received(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch)
@@ -143,7 +149,7 @@ void VZelDECTModemModeSwitcher_Plus3OKrn::Received(VZelDECTModemPerif_RecordData
   case psReplyEnd: next = Ch == kCr ? psReplyCr : kMisfit; break;
   case psReplyCr:
     if (Ch == kLf) SetDataMode(Record, 0, "Plus3OKrn.recvChar");
-    return;
+    return; // a second CR (CR CR LF) keeps waiting for the LF
   case psReplyE: next = Ch == 'R' ? psReplyER : kMisfit; break;
   case psReplyER: next = Ch == 'R' ? psReplyERR : kMisfit; break;
   case psReplyERR: next = Ch == 'O' ? psReplyERRO : kMisfit; break;
@@ -182,6 +188,7 @@ void VZelDECTModemModeSwitcher_UATXrOKrn::SentChar(VZelDECTModemPerif_RecordData
   default: break;
   }
   const int s = ExprPointer();
+  if (s == psResult && Ch == kCr) nothingYet_ = true;
   if ((s == psIdle || s == psAnswered || s == psTimedOut) && Is(Ch, 'A')) {
     SetExprPointer(psA);
     perif_.ProbeSent = false;
@@ -195,6 +202,7 @@ void VZelDECTModemModeSwitcher_UATXrOKrn::ReceivedChar(VZelDECTModemPerif_Record
   if (Record.Known() && mode != 0 && mode != 2 && ExprPointer() < psResult) return;
   t_ = Now;
   Received(Record, Ch);
+  nothingYet_ = false;
 }
 
 void VZelDECTModemModeSwitcher_UATXrOKrn::Received(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch)
@@ -212,8 +220,8 @@ void VZelDECTModemModeSwitcher_UATXrOKrn::Received(VZelDECTModemPerif_RecordData
     else if (Ch == '+') next = psCmeError;
     else if (Ch == 'C') next = psNotSupport;
     else if (Is(Ch, 'X')) next = psX;
-    else if (Ch == kLf) next = psLineStart;
-    else if (Ch == '0' && s == psLineStart) next = psDigit;
+    else if (Ch == kLf || Ch == kCr) next = psLineStart; // the echo's CR or a line's end
+    else if (Ch == '0' && (s == psLineStart || nothingYet_)) next = psDigit; // a numeric OK (V0) starts a line
     else next = psResult;
     SetExprPointer(next);
     return;
@@ -221,12 +229,12 @@ void VZelDECTModemModeSwitcher_UATXrOKrn::Received(VZelDECTModemPerif_RecordData
   switch (s) {
   case psO: next = Ch == 'K' ? psSuccess : kMisfit; break;
   case psDigit:
-    if (Ch == kCr) return Finish(true);
+    if (Ch == kCr) return Finish(true, true);
     next = Ch == '0' ? psDigits : kMisfit;
     break;
   case psX: next = Ch == '0' ? psDigits : kMisfit; break;
   case psDigits:
-    if (Ch == kCr) return Finish(true);
+    if (Ch == kCr) return Finish(true, true);
     next = Ch == '0' ? psSuccess : kMisfit;
     break;
   case psSuccess:
@@ -251,7 +259,11 @@ void VZelDECTModemModeSwitcher_UATXrOKrn::Received(VZelDECTModemPerif_RecordData
       SetDataMode(Record, 0, "UATXrOKrn.recvChar");
       return;
     }
-    break;
+    if (Ch == kCr) return; // CR CR LF
+    // The next line came without an LF: the modem ends its lines in CR alone.
+    SetExprPointer(psAnswered);
+    SetDataMode(Record, 0, "UATXrOKrn.bareCr");
+    return;
   case psAnswered: success_ = false; return;
   default:
     if (s >= psCmeError && s < psCmeErrorEnd) {
@@ -279,6 +291,12 @@ void VZelDECTModemModeSwitcher_UATXrOKrn::Tick(VZelDECTModemPerif_RecordDataMode
   if (s == psIdle || s == psTimedOut) return;
   if (s == psAnswered) {
     if (TimeoutElapsed(t_, Timeouts.AfterResponse, Now)) SetExprPointer(psIdle);
+    return;
+  }
+  if (s == psFinished && TimeoutElapsed(t_, kBareCrQuiet, Now)) {
+    // No LF after the result's CR: the modem ends its lines in CR alone (or gives numbers, V0).
+    SetExprPointer(psAnswered);
+    SetDataMode(Record, 0, "UATXrOKrn.bareCr");
     return;
   }
   if (!TimeoutElapsed(t_, Timeouts.GetAfterCommand(), Now)) return;

@@ -110,15 +110,23 @@ std::string TMainModemLink::NotReadyReason()
   case vzmpCPIN_Unknown:
   case vzmpCPINReady: break;
   }
+  if (modem_->GivesNumericResults()) return "ModemNumericResults";
   // A modem that answers is present whatever command is out at the moment (the signal's poll).
   if (modem_->Present().GetActual() != TristateTrue) return "ModemNotReady";
+  const std::string unanswered = modem_->UnansweredCommand().empty() ? "ModemNotReady" : "ModemCommandUnanswered";
   if (!modem_->IsPerifReady<VZelModemPerif_Network>()) {
-    // The registration the modem reported names the network's state.
+    // The registration the modem reported names the network's state; one never read names nothing.
     switch (modem_->Network().Value) {
     case vzmpNetwork_CREGValueWorking: return "ModemNetworkSearching";
     case vzmpNetwork_CREGValueDenied: return "ModemNetworkDenied";
-    default: return "ModemNoNetwork";
+    case vzmpNetwork_CREGValueNotSearch:
+    case vzmpNetwork_CREGValueUnknown: return "ModemNoNetwork";
+    case vzmpNetwork_CREGValue_Unknown:
+    case vzmpNetwork_CREGValueRegist:
+    case vzmpNetwork_CREGValueRoaming: break;
     }
   }
-  return "ModemNotReady";
+  return unanswered;
 }
+
+std::string TMainModemLink::UnansweredCommand() { return modem_->UnansweredCommand(); }

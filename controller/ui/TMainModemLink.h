@@ -39,6 +39,7 @@ public:
   void RequestCallHangup(int index) override;
   void DialData(const std::string& number) override;
   std::string NotReadyReason() override;
+  std::string UnansweredCommand() override;
   bool SimStopsCalls() override;
 
 private:

@@ -209,6 +209,22 @@ const FailureCase kFailureCases[] = {
                     kDialArgs, true, kNotHungUp, "", kWriteWhole, true, "call kept without DTR"},
         FailureCase{"HangUpNeverAnsweredOnProtocol5", true, CallingModem({"--unlocked", "--silent-hangup"}),
                     kDialArgs, false, kNotHungUp, "", kWriteWhole, false, "call ended by DTR"},
+        // A hang-up that hangs while the modem answers every other command: the next lines' answers
+        // are their own, the call is still listed, and the run ends as for a refused hang-up.
+        FailureCase{"HangUpAloneUnansweredOnProtocol2", true, CallingOlderUnit({"--silent", "H", "--silent", "+CHUP"}),
+                    kDialArgs, true, kNotHungUp, "", kWriteWhole, true, "call ended by DTR"},
+        FailureCase{"HangUpAloneUnansweredOnProtocol3", true,
+                    {"--guard", "200", "--dial-delay", "300", "--unlocked", "--device", "3", "--type", "0xA4D380",
+                     "--silent", "H", "--silent", "+CHUP"},
+                    kDialArgs, false, kNotHungUp, "", kWriteWhole, false, "call ended by DTR"},
+        FailureCase{"HangUpAloneUnansweredOnProtocol5", true,
+                    CallingModem({"--unlocked", "--silent", "H", "--silent", "+CHUP"}), kDialArgs, false, kNotHungUp, "",
+                    kWriteWhole, false, "call ended by DTR"},
+        // Modems that end their lines in CR alone or in CR CR LF, and one that starts in numeric
+        // results: each is read, and the write goes on.
+        FailureCase{"LinesEndedByCrAlone", true, CallingOlderUnit({"--line-end", "cr"}), kDialArgs, true, nullptr},
+        FailureCase{"LinesEndedByCrCrLf", true, CallingOlderUnit({"--line-end", "crcrlf"}), kDialArgs, true, nullptr},
+        FailureCase{"NumericResults", true, CallingOlderUnit({"--numeric"}), kDialArgs, true, nullptr},
         // A call ringing in while the modem is set up that cannot be refused is named once; the run then
         // ends within its bound.
         FailureCase{"CallRingsInAndStays", true, CallingModem({"--unlocked", "--refuse-hangup", "--ring-after", "+CPIN"}),

@@ -167,6 +167,7 @@ struct ReplyCase {
   int switcher; // 0 Plus3OKrn (after "+++"), 1 UATXrOKrn (after "AT\r")
   std::string reply;
   bool commandMode;
+  bool quietAfter = false; // the modem then stays quiet a while
 };
 
 class Replies : public ::testing::TestWithParam<ReplyCase> {};
@@ -188,6 +189,10 @@ TEST_P(Replies, SetCommandModeOnlyForAReply)
     for (char c : std::string("AT\r")) s.SentChar(rec, uint8_t(c), now);
   }
   for (char c : GetParam().reply) s.ReceivedChar(rec, uint8_t(c), now);
+  if (GetParam().quietAfter) {
+    now += 150;
+    s.Tick(rec, now, m.Timeouts());
+  }
   EXPECT_EQ(rec.GetActual() == 0, GetParam().commandMode) << GetParam().reply;
 }
 
@@ -199,7 +204,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{1, "\r\nOK\r\n", true}, ReplyCase{1, "\r\nERROR\r\n", true},
                       ReplyCase{1, "\r\n+CME ERROR: 10\r\n", true}, ReplyCase{1, "\r\n+CMS ERROR: 3\r\n", true},
                       ReplyCase{1, "\r\nCOMMAND NOT SUPPORT\r\n", true}, ReplyCase{1, "\n0\r\n", true},
-                      ReplyCase{1, "AT\r0\r\n", false}, ReplyCase{1, "\r\n+CSQ: 1\r\n", false}));
+                      ReplyCase{1, "\r\n+CSQ: 1\r\n", false}, ReplyCase{1, "\r\n+CSQ: 1,0\r\n", false},
+                      // numeric results (V0) end in CR alone, with the echo before them or without
+                      ReplyCase{1, "AT\r0\r", true, true}, ReplyCase{1, "0\r", true, true},
+                      ReplyCase{1, "AT\r0\r", false},
+                      // lines ended by CR alone or CR CR LF
+                      ReplyCase{1, "\rOK\r", true, true}, ReplyCase{0, "\rOK\r", true, true},
+                      ReplyCase{1, "\r\r\nOK\r\r\n", true}, ReplyCase{0, "\r\r\nOK\r\r\n", true},
+                      ReplyCase{1, "\rOK\rAT", true}));
 
 TEST(DataMode, EarlyPlusesAreNoEscape)
 {

@@ -167,6 +167,7 @@ protected:
       rig.channel.Receive(p);
       rig.Run(20);
     }
+    rig.Run(200); // a last line ended by a CR alone is taken once the modem is quiet
     std::vector<std::string> lines;
     for (const std::string& l : s.log)
       if (l != "+X < ") lines.push_back(l);
@@ -188,7 +189,83 @@ TEST_P(LinePieces, AreTheLinesOfTheWholeWhereverTheyAreCut)
 
 INSTANTIATE_TEST_SUITE_P(Answers, LinePieces,
                          ::testing::Values(std::string("\r\n+CCID: \"8942000000000000001\"\r\n\r\nOK\r\n"),
-                                           std::string("\r\nOK\r\n"), std::string("\r\nERROR\r\n")));
+                                           std::string("\r\nOK\r\n"), std::string("\r\nERROR\r\n"),
+                                           // lines ended by CR alone, and by CR CR LF
+                                           std::string("\r+CCID: \"8942000000000000001\"\r\rOK\r"),
+                                           std::string("\rERROR\r"),
+                                           std::string("\r\r\n+CCID: \"8942000000000000001\"\r\r\n\r\r\nOK\r\r\n")));
+
+// The same answer in every line end a modem may use, and as a numeric result, reaches the peripheral
+// as the same lines and result.
+TEST_F(ModemEngine, EveryLineEndAndANumericResultGiveTheSameLines)
+{
+  auto& s = *rig.modem.script;
+  const char* const kAnswers[] = {"\r\n+CSQ: 20,0\r\n\r\nOK\r\n", "\r+CSQ: 20,0\r\rOK\r",
+                                  "\r\r\n+CSQ: 20,0\r\r\n\r\r\nOK\r\r\n", "+CSQ: 20,0\r\n0\r"};
+  for (const char* answer : kAnswers) {
+    s.log.clear();
+    s.outstanding = {"+X"};
+    s.claimed = "+X";
+    rig.modem.ClearCommandClaim();
+    rig.channel.Receive(answer);
+    rig.Run(300);
+    std::erase(s.log, "+X < "); // the blank lines
+    EXPECT_EQ(s.log, (std::vector<std::string>{"+X < +CSQ: 20,0", "+X = 0"})) << answer;
+  }
+}
+
+// A modem that starts in numeric results (V0) is set to text results with the engine's next line.
+TEST(ModemEngineNumeric, AModemInNumericResultsIsSetToText)
+{
+  ModemRig rig;
+  rig.sim.profileVerbose = rig.sim.verbose = false;
+  ASSERT_TRUE(rig.ReachCommandMode());
+  rig.modem.script->queue.push_back({"+CSQ"});
+  rig.sim.rules.push_back(Answer("+CSQ", {"+CSQ: 20,0"}));
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.modem.script->outstanding.empty() && rig.modem.script->queue.empty(); }, 20000));
+  EXPECT_TRUE(rig.sim.verbose) << ::testing::PrintToString(rig.sent);
+  EXPECT_FALSE(rig.modem.GivesNumericResults());
+  EXPECT_EQ(rig.modem.script->log, (std::vector<std::string>{"+CSQ < +CSQ: 20,0", "+CSQ = 0"}));
+  EXPECT_TRUE(rig.errors.empty());
+}
+
+// A command that gets no answer takes no answer of the next line: after its time-out the next
+// line's commands get their own answers, whichever command of a line hung.
+struct UnansweredCase {
+  const char* silenced;
+  std::vector<std::string> hung;  // the line the modem hangs at
+  std::vector<std::string> next;  // the next line, answered
+  std::vector<std::string> after; // what the peripheral is given after the time-out
+};
+
+class UnansweredCommand : public ModemEngine, public ::testing::WithParamInterface<UnansweredCase> {};
+
+TEST_P(UnansweredCommand, LeavesTheNextLinesAnswersToItsOwnCommands)
+{
+  const UnansweredCase& c = GetParam();
+  auto& s = *rig.modem.script;
+  rig.sim.echo = false; // no echo names the commands out
+  rig.sim.silentCommands = {c.silenced};
+  rig.sim.rules.push_back(Answer("+CLCC", {}));
+  rig.sim.rules.push_back(Answer("+COPS?", {"+COPS: 0,0,\"KX NET\""}));
+  s.requeueOnStop = false;
+  for (const std::string& cmd : c.hung) s.queue.push_back({cmd});
+  ASSERT_TRUE(rig.RunUntil([&] { return !s.log.empty() && s.log.back().starts_with("stopped"); }, 30000));
+  EXPECT_TRUE(rig.modem.Pending().empty());
+  const size_t at = s.log.size();
+  for (const std::string& cmd : c.next) s.queue.push_back({cmd});
+  ASSERT_TRUE(RunUntilQuiet());
+  EXPECT_EQ(std::vector<std::string>(s.log.begin() + long(at), s.log.end()), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, UnansweredCommand,
+    ::testing::Values(UnansweredCase{"H", {"H", "+CLCC"}, {"+COPS?", "+CLCC"},
+                                     {"+COPS? < +COPS: 0,0,\"KX NET\"", "+COPS? = 0", "+CLCC = 0"}},
+                      UnansweredCase{"+CCID", {"+CSQ", "+CCID", "+CREG?"}, {"+CREG?"}, {"+CREG? < +CREG: 0,1", "+CREG? = 0"}},
+                      UnansweredCase{"+CSQ", {"+CSQ"}, {"+COPS?", "+CREG?"},
+                                     {"+COPS? < +COPS: 0,0,\"KX NET\"", "+COPS? < +CREG: 0,1", "+COPS? = 0", "+CREG? = 0"}}),
+    [](const auto& info) { return std::string(info.param.silenced[0] == '+' ? info.param.silenced + 1 : info.param.silenced); });
 
 TEST_F(ModemEngine, UnterminatedDataIsClaimedWholeOnlyBeyond400Bytes)
 {

@@ -80,7 +80,8 @@ public:
   }
   void Stop(uint32_t) override
   {
-    for (auto it = outstanding.rbegin(); it != outstanding.rend(); ++it) queue.push_front({*it});
+    if (!requeueOnStop) log.push_back("stopped " + Join());
+    for (auto it = outstanding.rbegin(); it != outstanding.rend() && requeueOnStop; ++it) queue.push_front({*it});
     outstanding.clear();
     claimed.clear();
   }
@@ -102,6 +103,7 @@ public:
   std::vector<std::string> log;
   bool ready = true;
   bool throwInPoll = false;
+  bool requeueOnStop = true; // false: commands out when the engine stops are given up and logged
 };
 
 // The engine with a scripted peripheral appended, as the GSM component appends its own; CONNECT

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 // Echoes what it gets with a marker, so that pass-through is visible.
@@ -166,6 +168,60 @@ TEST(ModemSim, ASilentHangupLeavesTheCallUpAndTheModemHung)
     EXPECT_TRUE(modem.inCall());
     EXPECT_EQ(modem.feed("AT\r", 20100), "AT\r");
   }
+}
+
+// A command silenced hangs its line after the commands before it; later lines are answered, and a
+// silenced hang-up keeps the call.
+struct SilentCase {
+  const char* silenced;
+  const char* line;
+  const char* answer; // the line's answer, without echo
+};
+
+class ModemSimSilentCommand : public ::testing::TestWithParam<SilentCase> {};
+
+TEST_P(ModemSimSilentCommand, HangsItsLineOnlyAndLaterLinesAreAnswered)
+{
+  modemsim::ModemSim modem;
+  modem.echo = false;
+  modem.rules.push_back({"+CSQ", {"+CSQ: 20,0"}, "OK", {}});
+  modem.silentCommands = {GetParam().silenced};
+  modem.startCall(0);
+  modem.feed("+++", 5000);
+  EXPECT_EQ(modem.tick(6000), "\r\nOK\r\n");
+  EXPECT_EQ(modem.feed(GetParam().line, 6100), GetParam().answer);
+  EXPECT_EQ(modem.feed("AT+CSQ\r", 20000), "\r\n+CSQ: 20,0\r\n\r\nOK\r\n");
+  EXPECT_TRUE(modem.inCall());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModemSimSilentCommand,
+    ::testing::Values(SilentCase{"H", "ATH +CLCC\r", ""}, SilentCase{"H", "AT+CSQ;H0\r", "\r\n+CSQ: 20,0\r\n"},
+                      SilentCase{"+CHUP", "AT+CSQ;+CHUP\r", "\r\n+CSQ: 20,0\r\n"},
+                      SilentCase{"+CPIN", "AT+CPIN?\r", ""}, SilentCase{"+CPIN?", "AT+CPIN=1234\r", "\r\nERROR\r\n"},
+                      SilentCase{"I", "ATI\r", ""}, SilentCase{"I", "ATE0\r", "\r\nOK\r\n"},
+                      SilentCase{"D", "ATD123\r", ""}));
+
+// The line ends a modem may use, and a stored profile of numeric results that ATV1 and a reset leave
+// as the profile says.
+TEST(ModemSim, EndsItsLinesAsSetAndStartsInItsStoredResultForm)
+{
+  using End = modemsim::ModemSim::LineEnd;
+  const std::pair<End, const char*> kEnds[] = {{End::CrLf, "\r\n+CSQ: 20,0\r\n\r\nOK\r\n"},
+                                               {End::Cr, "\r+CSQ: 20,0\r\rOK\r"},
+                                               {End::CrCrLf, "\r\r\n+CSQ: 20,0\r\r\n\r\r\nOK\r\r\n"}};
+  for (const auto& [end, answer] : kEnds) {
+    modemsim::ModemSim modem;
+    modem.echo = false;
+    modem.lineEnd = end;
+    modem.rules.push_back({"+CSQ", {"+CSQ: 20,0"}, "OK", {}});
+    EXPECT_EQ(modem.feed("AT+CSQ\r", 0), answer);
+  }
+  modemsim::ModemSim modem;
+  modem.profileVerbose = modem.verbose = false;
+  EXPECT_EQ(modem.feed("AT\r", 0), "AT\r0\r");
+  EXPECT_EQ(modem.feed("ATV1\r", 0), "ATV1\r\r\nOK\r\n");
+  EXPECT_EQ(modem.feed("ATZ\r", 0), "ATZ\r0\r");
 }
 
 // A call ends when the host drops DTR, unless the modem ignores DTR; a modem without a call has

@@ -46,7 +46,7 @@ ModemSim::ModemSim() { reset(); }
 void ModemSim::reset()
 {
   echo = true;
-  verbose = true;
+  verbose = profileVerbose;
   quiet = false;
   sreg.fill(0);
   sreg[2] = '+';
@@ -68,16 +68,40 @@ void ModemSim::startCall(uint32_t now, bool dead)
   rxSeen_ = true;
 }
 
+const char* ModemSim::eol() const
+{
+  switch (lineEnd) {
+  case LineEnd::Cr: return "\r";
+  case LineEnd::CrCrLf: return "\r\r\n";
+  case LineEnd::CrLf: break;
+  }
+  return "\r\n";
+}
+
 std::string ModemSim::resultText(const std::string& verboseText) const
 {
   if (quiet) return {};
-  if (verbose) return "\r\n" + verboseText + "\r\n";
+  if (verbose) return eol() + verboseText + eol();
   return std::to_string(NumericCode(verboseText)) + "\r";
 }
 
 std::string ModemSim::infoText(const std::string& line) const
 {
-  return verbose ? "\r\n" + line + "\r\n" : line + "\r\n";
+  return verbose ? eol() + line + eol() : line + eol();
+}
+
+bool ModemSim::Silenced(const std::string& upperCommand) const
+{
+  for (const std::string& silenced : silentCommands) {
+    const std::string want = Upper(silenced);
+    if (want.empty() || upperCommand.compare(0, want.size(), want) != 0) continue;
+    const std::string rest = upperCommand.substr(want.size());
+    const bool basic = want[0] != '+' && std::isalpha(static_cast<unsigned char>(want.back()));
+    if (rest.empty() || want == "D" || rest[0] == '?' || rest[0] == '=' ||
+        (basic && rest.find_first_not_of("0123456789") == std::string::npos))
+      return true;
+  }
+  return false;
 }
 
 void ModemSim::runTimers(uint32_t now)
@@ -388,7 +412,14 @@ std::string ModemSim::runLine(const std::string& text, uint32_t now)
         ++end;
       }
     }
-    ok = runCommand(text.substr(i, end - i), info, result, now);
+    const std::string command = text.substr(i, end - i);
+    if (Silenced(Upper(command))) {
+      // The interpreter hangs at this command: what came before it is told, then nothing.
+      std::string out;
+      for (const std::string& line : info) out += infoText(line);
+      return out;
+    }
+    ok = runCommand(command, info, result, now);
     i = end;
   }
   if (hangupHeard_ && silentHangup) {
@@ -405,7 +436,7 @@ std::string ModemSim::runLine(const std::string& text, uint32_t now)
     // The rest of the line waits for the text; the answer comes after Ctrl-Z.
     prompt_ = true;
     text_.clear();
-    return out + "\r\n> ";
+    return out + eol() + "> ";
   }
   if (!result.empty()) return out + (result == "-" ? std::string() : resultText(result));
   return out + resultText("OK");

@@ -50,6 +50,10 @@ public:
 
   bool echo = true;     // E1
   bool verbose = true;  // V1
+  // The stored profile's result form, which a reset (Z, &F) returns to: false starts in V0.
+  bool profileVerbose = true;
+  // How the modem ends its lines: CR LF, CR alone, or CR CR LF (an output translation on the line).
+  enum class LineEnd { CrLf, Cr, CrCrLf } lineEnd = LineEnd::CrLf;
   bool quiet = false;   // Q0
   bool silent = false;  // a dead modem: no echo, no answer
   bool garbled = false; // every byte it sends arrives mangled, as over a line at the wrong speed
@@ -104,6 +108,11 @@ public:
   // Hangs at a command line that holds a hang-up: it and every later line are echoed and never
   // answered, and the call stays.
   bool silentHangup = false;
+  // Commands that hang: a line reaching one answers the commands before it and then nothing, not even
+  // its final result; later lines are answered. "H" matches "H0", "+CPIN" matches "+CPIN?" and
+  // "+CPIN=...", "D" every dial; "+CPIN?" only itself.
+  std::vector<std::string> silentCommands;
+  bool Silenced(const std::string& upperCommand) const;
   // A drop of DTR by the host leaves a call up (as AT&D0 does); by default it ends the call (AT&D2).
   bool ignoreDtr = false;
   void dtrDropped(uint32_t now) override;
@@ -141,6 +150,7 @@ private:
   bool runBasic(char letter, int number, std::vector<std::string>& info, std::string& result, uint32_t now);
   std::string resultText(const std::string& verboseText) const;
   std::string infoText(const std::string& line) const;
+  const char* eol() const;
   void reset();
 
   enum class Scan { WaitA, WaitT, Line } scan_ = Scan::WaitA;

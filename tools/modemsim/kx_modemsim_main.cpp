@@ -34,7 +34,8 @@ const char kUsage[] =
     "                   [--device 2|3|4|5] [--in-call | --dead-call] [--silent | --garbled]\n"
     "                   [--dial-result TEXT] [--ring MS | --ring-after CMD] [--noise TEXT]\n"
     "                   [--bare-at] [--refuse-hangup | --silent-hangup] [--ignore-dtr]\n"
-    "                   [--registration N]\n"
+    "                   [--registration N] [--silent CMD]... [--line-end cr|crlf|crcrlf]\n"
+    "                   [--numeric]\n"
     "                   [--pin CODE | --unlocked | --no-sim | --puk] [--sms PDU]...\n"
     "                   [--own-number N]\n"
     "                   [--send-error TEXT] [--maker TEXT] [--obex NAME=TEXT]...\n"
@@ -54,6 +55,13 @@ const char kUsage[] =
     "  --dead-call      start with a call up, in data mode, whose far end says nothing\n"
     "                   (a dialled call reaches the device)\n"
     "  --silent         a dead modem that answers nothing\n"
+    "  --silent CMD     CMD hangs (H, +CPIN?, +CSQ, +COPS?, +CCID, I, +GCAP, D ...): a line\n"
+    "                   holding it answers the commands before it and then nothing; later\n"
+    "                   lines are answered (repeatable; \"H\" matches \"H0\", \"+CPIN\"\n"
+    "                   matches \"+CPIN?\" and \"+CPIN=...\", \"D\" every dial)\n"
+    "  --line-end E     how the modem ends its lines: crlf (default), cr (CR alone) or\n"
+    "                   crcrlf (CR CR LF, as an output translation on the line makes it)\n"
+    "  --numeric        the stored profile gives numeric results (V0) until ATV1\n"
     "  --garbled        every byte the modem sends arrives mangled (a line at the wrong speed)\n"
     "  --dial-result T  a dial ends with T (BUSY, NO CARRIER ...) in place of CONNECT\n"
     "  --ring MS        a data call from another number rings in MS ms after the start\n"
@@ -106,120 +114,206 @@ int Refused(const std::string& reason)
   return 2;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
-{
+// Everything the options set up: the modem, its stores and SIM, the network and the far device.
+struct Setup {
   modemsim::ModemSim modem;
   modemsim::SmsStore sms;
-  sms.install(modem);
   modemsim::PhoneStore phone;
-  phone.install(modem);
-  unsigned long device = 0, value = 0;
+  unsigned long device = 0;
   bool inCall = false, deadCall = false;
-  auto card = std::make_shared<modemsim::GsmSimCard>();
-  auto net = std::make_shared<modemsim::GsmNetwork>();
+  std::shared_ptr<modemsim::GsmSimCard> card = std::make_shared<modemsim::GsmSimCard>();
+  std::shared_ptr<modemsim::GsmNetwork> net = std::make_shared<modemsim::GsmNetwork>();
   modemsim::ObexPhone obex;
   bool obexPhone = false;
-  // The device on the far end of calls: it answers at any time, without tokens.
   devsim::DevsimOptions far;
-  far.modemLine = true;
-  far.demoMonitoring = false;
+};
+
+enum class Taken { Yes, No, Help };
+
+bool ShortText(const char* text, size_t below) { return std::strlen(text) > 0 && std::strlen(text) < below; }
+
+// A command as --silent names it: without "AT", at most 39 characters.
+bool TakeSilentCommand(const char* text, modemsim::ModemSim& modem)
+{
+  std::string command = text;
+  if (command.size() > 2 && (command[0] == 'A' || command[0] == 'a') && (command[1] == 'T' || command[1] == 't'))
+    command.erase(0, 2);
+  if (command.empty() || command.size() >= 40 || command.find_first_of("; \r\n") != std::string::npos) return false;
+  modem.silentCommands.push_back(command);
+  return true;
+}
+
+bool TakeLineEnd(const char* text, modemsim::ModemSim& modem)
+{
+  using End = modemsim::ModemSim::LineEnd;
+  if (std::strcmp(text, "crlf") == 0) modem.lineEnd = End::CrLf;
+  else if (std::strcmp(text, "cr") == 0) modem.lineEnd = End::Cr;
+  else if (std::strcmp(text, "crcrlf") == 0) modem.lineEnd = End::CrCrLf;
+  else return false;
+  return true;
+}
+
+// The options of the modem itself and its line.
+Taken TakeModemOption(Setup& s, const std::string& arg, const char* value, int& i)
+{
+  modemsim::ModemSim& modem = s.modem;
+  unsigned long number = 0;
+  if (arg == "--no-echo") {
+    modem.echo = false;
+  } else if (arg == "--numeric") {
+    modem.profileVerbose = modem.verbose = false;
+  } else if (arg == "--silent" && value && value[0] != '-') {
+    if (!TakeSilentCommand(value, modem)) return Taken::No;
+    ++i;
+  } else if (arg == "--silent") {
+    modem.silent = true;
+  } else if (arg == "--line-end" && value && TakeLineEnd(value, modem)) {
+    ++i;
+  } else if (arg == "--garbled") {
+    modem.garbled = true;
+  } else if (arg == "--noise" && value && ShortText(value, 40)) {
+    modem.noise = value;
+    ++i;
+  } else if (arg == "--bare-at") {
+    modem.bareAtOnly = true;
+  } else if (arg == "--refuse-hangup") {
+    modem.refuseHangup = true;
+  } else if (arg == "--silent-hangup") {
+    modem.silentHangup = true;
+  } else if (arg == "--ignore-dtr") {
+    modem.ignoreDtr = true;
+  } else if (arg == "--identity" && value && std::strlen(value) < 200) {
+    modem.identity = value;
+    ++i;
+  } else if (arg == "--listed-identity") {
+    modem.identity = modemsim::ModemSim::kListedIdentity;
+  } else if (arg == "--guard" && value && devsim::ParseSimNumber(value, 5100, number, 10)) {
+    modem.setGuardTime(uint32_t(number));
+    ++i;
+  } else if (arg == "--maker" && value && std::strlen(value) < 40) {
+    s.card->maker = value;
+    ++i;
+  } else {
+    return Taken::No;
+  }
+  return Taken::Yes;
+}
+
+// The options of calls: dials, rings, drops and the device behind them.
+Taken TakeCallOption(Setup& s, const std::string& arg, const char* value, int& i)
+{
+  modemsim::ModemSim& modem = s.modem;
+  unsigned long number = 0;
+  if (arg == "--in-call") {
+    s.inCall = true;
+  } else if (arg == "--dead-call") {
+    s.deadCall = true;
+  } else if (arg == "--ring" && value && devsim::ParseSimNumber(value, 3600000, number, 10)) {
+    modem.after(uint32_t(number), [](modemsim::ModemSim& m) { m.ringIn(); });
+    ++i;
+  } else if (arg == "--ring-after" && value && ShortText(value, 40)) {
+    modem.ringAfter = value;
+    ++i;
+  } else if (arg == "--schedule-after" && value && ShortText(value, 40)) {
+    modem.scheduleAfter = value;
+    ++i;
+  } else if (arg == "--drop-call" && value && devsim::ParseSimNumber(value, 600000, number, 10) && number > 0) {
+    modem.dropAfter = uint32_t(number);
+    ++i;
+  } else if (arg == "--drop-at" && value && devsim::ParseSimNumber(value, 100000000, number, 10) && number > 0) {
+    modem.dropAfterBytes = uint32_t(number);
+    ++i;
+  } else if (arg == "--drop-line" && value && (std::strcmp(value, "first") == 0 || std::strcmp(value, "after") == 0)) {
+    modem.lineAtDrop = std::strcmp(value, "first") == 0 ? modemsim::ModemSim::LineAtDrop::GoesFirst
+                                                        : modemsim::ModemSim::LineAtDrop::GoesAfter;
+    ++i;
+  } else if (arg == "--dial-delay" && value && devsim::ParseSimNumber(value, 600000, number, 10)) {
+    modem.dialDelay = uint32_t(number);
+    ++i;
+  } else if (arg == "--dial-result" && value && std::strlen(value) < 40) {
+    modem.dialResult = value;
+    ++i;
+  } else if (arg == "--device" && value && devsim::ParseSimNumber(value, 5, s.device, 10) && s.device >= 2) {
+    ++i;
+  } else if (value && devsim::TakeDeviceOption(arg, value, s.far)) {
+    ++i;
+  } else {
+    return Taken::No;
+  }
+  return Taken::Yes;
+}
+
+// The options of the SIM, the network and the phone's stores.
+Taken TakeSimOption(Setup& s, const std::string& arg, const char* value, int& i)
+{
+  unsigned long number = 0;
+  if (arg == "--pin" && value && std::strlen(value) <= 8) {
+    s.card->pin = value;
+  } else if (arg == "--unlocked") {
+    s.card->locked = false;
+    return Taken::Yes;
+  } else if (arg == "--no-sim") {
+    s.card->inserted = false;
+    s.card->missingAnswer = "+CME ERROR: 10";
+    return Taken::Yes;
+  } else if (arg == "--puk") {
+    s.card->pinAttempts = 0;
+    return Taken::Yes;
+  } else if (arg == "--registration" && value && devsim::ParseSimNumber(value, 5, number, 10) && number != 4) {
+    s.net->registration = int(number);
+  } else if (arg == "--list-without-centre") {
+    s.sms.listWithoutCentre = true;
+    return Taken::Yes;
+  } else if (arg == "--incoming" && value && IncomingMessage(value, number)) {
+    const std::string pdu = std::strchr(value, ':') + 1;
+    modemsim::SmsStore* sms = &s.sms;
+    s.modem.after(uint32_t(number), [sms, pdu](modemsim::ModemSim& m) { sms->deliver(m, pdu); });
+  } else if (arg == "--obex" && value && std::strchr(value, '=') && std::strlen(value) < 4000) {
+    const std::string object = value;
+    s.obex.objects[object.substr(0, object.find('='))] = object.substr(object.find('=') + 1);
+    s.obexPhone = true;
+  } else if (arg == "--own-number" && value && std::strlen(value) <= 20) {
+    s.sms.ownNumber = value;
+  } else if (arg == "--send-error" && value && std::strlen(value) < 40) {
+    s.sms.sendError = value;
+  } else if (arg == "--sms" && value && std::strlen(value) <= 400 && std::strlen(value) >= 4 &&
+             std::strspn(value, "0123456789ABCDEFabcdef") == std::strlen(value)) {
+    s.sms.put("SM", value);
+  } else {
+    return Taken::No;
+  }
+  ++i; // each of the above takes a value
+  return Taken::Yes;
+}
+
+// Reads the options into `s`; false on one it does not know or a value it cannot take.
+Taken TakeOptions(Setup& s, int argc, char** argv)
+{
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (arg == "--help" || arg == "-h") {
-      return devsim::PrintSimHelp("kx-modemsim", kUsage, far.password);
-    } else if (arg == "--no-echo") {
-      modem.echo = false;
-    } else if (arg == "--pin" && hasValue && std::strlen(argv[i + 1]) <= 8) {
-      card->pin = argv[++i];
-    } else if (arg == "--unlocked") {
-      card->locked = false;
-    } else if (arg == "--no-sim") {
-      card->inserted = false;
-      card->missingAnswer = "+CME ERROR: 10";
-    } else if (arg == "--puk") {
-      card->pinAttempts = 0;
-    } else if (arg == "--in-call") {
-      inCall = true;
-    } else if (arg == "--dead-call") {
-      deadCall = true;
-    } else if (arg == "--silent") {
-      modem.silent = true;
-    } else if (arg == "--garbled") {
-      modem.garbled = true;
-    } else if (arg == "--ring" && hasValue && devsim::ParseSimNumber(argv[++i], 3600000, value, 10)) {
-      modem.after(uint32_t(value), [](modemsim::ModemSim& m) { m.ringIn(); });
-    } else if (arg == "--ring-after" && hasValue && std::strlen(argv[i + 1]) > 0 && std::strlen(argv[i + 1]) < 40) {
-      modem.ringAfter = argv[++i];
-    } else if (arg == "--schedule-after" && hasValue && std::strlen(argv[i + 1]) > 0 && std::strlen(argv[i + 1]) < 40) {
-      modem.scheduleAfter = argv[++i];
-    } else if (arg == "--noise" && hasValue && std::strlen(argv[i + 1]) > 0 && std::strlen(argv[i + 1]) < 40) {
-      modem.noise = argv[++i];
-    } else if (arg == "--bare-at") {
-      modem.bareAtOnly = true;
-    } else if (arg == "--refuse-hangup") {
-      modem.refuseHangup = true;
-    } else if (arg == "--silent-hangup") {
-      modem.silentHangup = true;
-    } else if (arg == "--ignore-dtr") {
-      modem.ignoreDtr = true;
-    } else if (arg == "--registration" && hasValue && devsim::ParseSimNumber(argv[++i], 5, value, 10) && value != 4) {
-      net->registration = int(value);
-    } else if (arg == "--identity" && hasValue && std::strlen(argv[i + 1]) < 200) {
-      modem.identity = argv[++i];
-    } else if (arg == "--listed-identity") {
-      modem.identity = modemsim::ModemSim::kListedIdentity;
-    } else if (arg == "--drop-call" && hasValue && devsim::ParseSimNumber(argv[++i], 600000, value, 10) && value > 0) {
-      modem.dropAfter = uint32_t(value);
-    } else if (arg == "--drop-at" && hasValue && devsim::ParseSimNumber(argv[++i], 100000000, value, 10) && value > 0) {
-      modem.dropAfterBytes = uint32_t(value);
-    } else if (arg == "--drop-line" && hasValue && (std::strcmp(argv[i + 1], "first") == 0 || std::strcmp(argv[i + 1], "after") == 0)) {
-      modem.lineAtDrop = std::strcmp(argv[++i], "first") == 0 ? modemsim::ModemSim::LineAtDrop::GoesFirst
-                                                             : modemsim::ModemSim::LineAtDrop::GoesAfter;
-    } else if (arg == "--list-without-centre") {
-      sms.listWithoutCentre = true;
-    } else if (arg == "--incoming" && hasValue && IncomingMessage(argv[i + 1], value)) {
-      const std::string pdu = std::strchr(argv[++i], ':') + 1;
-      modem.after(uint32_t(value), [&sms, pdu](modemsim::ModemSim& m) { sms.deliver(m, pdu); });
-    } else if (hasValue && devsim::TakeDeviceOption(arg, argv[i + 1], far)) {
-      ++i;
-    } else if (arg == "--guard" && hasValue && devsim::ParseSimNumber(argv[++i], 5100, value, 10)) {
-      modem.setGuardTime(uint32_t(value));
-    } else if (arg == "--dial-delay" && hasValue && devsim::ParseSimNumber(argv[++i], 600000, value, 10)) {
-      modem.dialDelay = uint32_t(value);
-    } else if (arg == "--dial-result" && hasValue && std::strlen(argv[i + 1]) < 40) {
-      modem.dialResult = argv[++i];
-    } else if (arg == "--device" && hasValue && devsim::ParseSimNumber(argv[++i], 5, device, 10) && device >= 2) {
-    } else if (arg == "--maker" && hasValue && std::strlen(argv[i + 1]) < 40) {
-      card->maker = argv[++i];
-    } else if (arg == "--obex" && hasValue && std::strchr(argv[i + 1], '=') && std::strlen(argv[i + 1]) < 4000) {
-      const std::string object = argv[++i];
-      obex.objects[object.substr(0, object.find('='))] = object.substr(object.find('=') + 1);
-      obexPhone = true;
-    } else if (arg == "--own-number" && hasValue && std::strlen(argv[i + 1]) <= 20) {
-      sms.ownNumber = argv[++i];
-    } else if (arg == "--send-error" && hasValue && std::strlen(argv[i + 1]) < 40) {
-      sms.sendError = argv[++i];
-    } else if (arg == "--sms" && hasValue && std::strlen(argv[i + 1]) <= 400 && std::strlen(argv[i + 1]) >= 4 &&
-               std::strspn(argv[i + 1], "0123456789ABCDEFabcdef") == std::strlen(argv[i + 1])) {
-      sms.put("SM", argv[++i]);
-    } else {
-      return Usage();
-    }
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (arg == "--help" || arg == "-h") return Taken::Help;
+    if (TakeModemOption(s, arg, value, i) == Taken::Yes || TakeCallOption(s, arg, value, i) == Taken::Yes ||
+        TakeSimOption(s, arg, value, i) == Taken::Yes)
+      continue;
+    return Taken::No;
   }
+  return Taken::Yes;
+}
 
+// The far device's image: the one read, or a type's new configuration. 0 when it is ready.
+int PrepareImage(Setup& s, std::vector<uint8_t>& image)
+{
+  devsim::DevsimOptions& far = s.far;
   // A device's memory holds at most 65535 bytes here.
-  std::vector<uint8_t> image;
   if (far.memory > 0xFFFF || (!far.imagePath.empty() && !devsim::ReadSimImage(far.imagePath, image, 0xFFFF)))
     return Usage();
   const bool deviceAsked = far.hasType || far.hasVersion || !far.variant.empty() || !far.imagePath.empty() ||
                            far.memory != 0 || !far.savePath.empty();
-  if (deviceAsked && !device) return Refused("--type, --version, --variant, --memory, --image and --save name the "
-                                             "device behind calls: --device is missing");
-  if (device) {
-    far.protocol = device;
+  if (deviceAsked && !s.device) return Refused("--type, --version, --variant, --memory, --image and --save name the "
+                                               "device behind calls: --device is missing");
+  if (s.device) {
+    far.protocol = s.device;
     far.hasProtocol = true;
   }
   // A type or version asked for without an image: its new configuration, as kx-devsim serves it.
@@ -230,47 +324,65 @@ int main(int argc, char** argv)
     if (!devsim::ServeTypeImage(far, image, error)) return Refused(error);
     if (far.memory > 0xFFFF) return Usage();
   }
+  return 0;
+}
 
-  sms.onSent = [](const modemsim::SubmittedSms& m) {
+void PrintLine(const char* text)
+{
+  std::printf("%s\n", text);
+  std::fflush(stdout);
+}
+
+// What the simulator prints of what happens: messages sent, calls dropped or ended, rings.
+void InstallNotices(Setup& s)
+{
+  s.sms.onSent = [](const modemsim::SubmittedSms& m) {
     std::printf("sms to=%s pdu=%s text=%s\n", m.destination.c_str(), m.pdu.c_str(), m.text.c_str());
     std::fflush(stdout);
   };
-  if (obexPhone) obex.install(modem);
-  modem.onDrop = [] {
-    std::printf("call dropped\n");
-    std::fflush(stdout);
-  };
-  modem.onDtrHangup = [] {
-    std::printf("call ended by DTR\n");
-    std::fflush(stdout);
-  };
-  modem.onDtrIgnored = [] {
-    std::printf("call kept without DTR\n");
-    std::fflush(stdout);
-  };
-  modem.onRing = [] {
-    std::printf("ring\n");
-    std::fflush(stdout);
-  };
-  modemsim::InstallGsmSimCard(modem, card);
-  modemsim::InstallGsmNetwork(modem, net, card);
-  modemsim::InstallGsmSimFiles(modem, std::make_shared<modemsim::GsmSimFiles>(), card);
+  s.modem.onDrop = [] { PrintLine("call dropped"); };
+  s.modem.onDtrHangup = [] { PrintLine("call ended by DTR"); };
+  s.modem.onDtrIgnored = [] { PrintLine("call kept without DTR"); };
+  s.modem.onRing = [] { PrintLine("ring"); };
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  Setup s;
+  s.sms.install(s.modem);
+  s.phone.install(s.modem);
+  // The device on the far end of calls: it answers at any time, without tokens.
+  s.far.modemLine = true;
+  s.far.demoMonitoring = false;
+  const Taken taken = TakeOptions(s, argc, argv);
+  if (taken == Taken::Help) return devsim::PrintSimHelp("kx-modemsim", kUsage, s.far.password);
+  if (taken == Taken::No) return Usage();
+
+  std::vector<uint8_t> image;
+  if (const int refused = PrepareImage(s, image)) return refused;
+  InstallNotices(s);
+  if (s.obexPhone) s.obex.install(s.modem);
+  modemsim::InstallGsmSimCard(s.modem, s.card);
+  modemsim::InstallGsmNetwork(s.modem, s.net, s.card);
+  modemsim::InstallGsmSimFiles(s.modem, std::make_shared<modemsim::GsmSimFiles>(), s.card);
   devsim::BuiltDevice built;
-  if (device) {
+  if (s.device) {
     std::vector<std::string> notes;
     std::string error;
-    built = devsim::BuildDevsimDevice(far, image, notes, error);
+    built = devsim::BuildDevsimDevice(s.far, image, notes, error);
     for (const std::string& note : notes) std::fprintf(stderr, "kx-modemsim: %s\n", note.c_str());
     if (!built.device) {
       std::fprintf(stderr, "kx-modemsim: %s\n", error.c_str());
       return Usage();
     }
   }
-  modem.attach(built.device.get());
-  if (inCall || deadCall) modem.startCall(0, deadCall);
-  const int code = devsim::ServeOnPty(modem, "kx-modemsim", unsigned(far.pace));
-  if (!far.savePath.empty() && built.memory && !devsim::WriteSimMemory(far.savePath, *built.memory)) {
-    std::fprintf(stderr, "kx-modemsim: cannot write the memory to %s\n", far.savePath.c_str());
+  s.modem.attach(built.device.get());
+  if (s.inCall || s.deadCall) s.modem.startCall(0, s.deadCall);
+  const int code = devsim::ServeOnPty(s.modem, "kx-modemsim", unsigned(s.far.pace));
+  if (!s.far.savePath.empty() && built.memory && !devsim::WriteSimMemory(s.far.savePath, *built.memory)) {
+    std::fprintf(stderr, "kx-modemsim: cannot write the memory to %s\n", s.far.savePath.c_str());
     return 1;
   }
   return code;

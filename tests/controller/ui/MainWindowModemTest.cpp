@@ -65,6 +65,14 @@ TEST_F(MainWindow, ReasonNamesTheNetworkWhileACommandIsOut)
   EXPECT_EQ(link.NotReadyReason(), "ModemNetworkSearching");
   modem.Present().SetActual(TristateUnkn);  // nothing known of the modem yet
   EXPECT_EQ(link.NotReadyReason(), "ModemNotReady");
+  // A registration never read, or one read as registered, is no missing network.
+  modem.Present().SetActual(true);
+  for (const auto value : {vzmpNetwork_CREGValue_Unknown, vzmpNetwork_CREGValueRegist, vzmpNetwork_CREGValueRoaming}) {
+    modem.Network().Value = value;
+    EXPECT_EQ(link.NotReadyReason(), "ModemNotReady") << int(value);
+  }
+  modem.Network().Value = vzmpNetwork_CREGValueNotSearch;
+  EXPECT_EQ(link.NotReadyReason(), "ModemNoNetwork");
 }
 
 TEST_F(MainWindow, ControllerDrivesTheModemComponent)
