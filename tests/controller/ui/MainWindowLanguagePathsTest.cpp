@@ -90,8 +90,8 @@ TEST_P(MainWindowLanguagePaths, ASaveAfterTheSwitchGoesIntoTheUsersOwnFile)
     before->GetController()->NewConfigurationClick(kType, 0x0501);
     static_cast<TestModule&>(*before->GetController()->Module(0)).Station->SetValue("PUMP");
     before->GetController()->SettingsRoot()->RequestAccept();
-    ASSERT_TRUE(before->SaveConfigFile(platform::QStringToUi(file)));
-    ASSERT_TRUE(before->SaveReport(platform::QStringToUi(folder + "/report.html")));
+    ASSERT_TRUE(before->SaveConfigFile(file));
+    ASSERT_TRUE(before->SaveReport(folder + "/report.html"));
     ASSERT_TRUE(before->EndSession(20000));
   }
   ASSERT_EQ(Entries(dir.path()), QStringList{QString::fromUtf8("Čech Åsa Ťava")});
