@@ -190,6 +190,8 @@ TEST_F(MainWindow, SaveFailureNamesTheCauseTheSystemGave)
     EXPECT_EQ(boxes.shown.back().text.find(VUniModule::Text("SaveFaultDiskFull", "")) != std::string::npos,
               std::string(c.cause) == "SaveFaultDiskFull")
         << boxes.shown.back().text;
+    // Titled as the configuration's failure, not in the words of the program's own settings.
+    EXPECT_EQ(boxes.shown.back().text.rfind(VUniModule::Text("CannotWriteCfg", "") + "\n", 0), 0u) << boxes.shown.back().text;
   }
   EXPECT_TRUE(QFileInfo(dir.filePath("folder.xml")).isDir());
 }
