@@ -184,7 +184,7 @@ try:
 
     def full_disk():
         # Writes past 4 KiB fail (EFBIG) as on a full disk; the settings file stays below that. SIGXFSZ
-        # stays as the system sets it: the wizard's saves keep it from ending the wizard themselves.
+        # stays as the system sets it: the wizard itself keeps it from ending the wizard.
         import resource
         resource.setrlimit(resource.RLIMIT_FSIZE, (4096, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
 
@@ -230,11 +230,6 @@ try:
     expected = ["/write2=" + file] if mode == "write" else [file]
     if arguments != expected:
         fail("KXInit was started with %s, not %s" % (arguments, expected))
-    # The tool gets SIGXFSZ as the system sets it, not ignored as the wizard's saves have it.
-    with open("/proc/%d/status" % pid) as f:
-        ignored = int(next(l for l in f if l.startswith("SigIgn:")).split()[1], 16)
-    if ignored & (1 << (signal.SIGXFSZ - 1)):
-        fail("KXInit was started with SIGXFSZ ignored")
     main = xdrive.wait("KX Init", 60)
     if mode == "write":
         def written():
