@@ -15,6 +15,7 @@
 #include "support/LanguageState.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
