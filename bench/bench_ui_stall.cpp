@@ -176,7 +176,7 @@ bool RunPath(Path path, StallWatch& watch, double& stallMs)
   const std::string otherFile = dir.filePath("other.xml").toStdString();
   if (path == LoadOtherType) {
     controller.NewConfigurationClick(kOther, kOtherVersion);
-    if (!form.SaveConfigFile(otherFile)) return false;
+    if (!form.SaveConfigFile(QString::fromStdString(otherFile))) return false;
   }
   if (path != ConnectRead && path != Write && path != LiveValues) {
     form.SetSaved(true);
@@ -197,13 +197,13 @@ bool RunPath(Path path, StallWatch& watch, double& stallMs)
     ok = program.TransferEnded();
     break;
   case LoadOtherType:
-    ok = form.LoadConfigFile(otherFile, false);
+    ok = form.LoadConfigFile(QString::fromStdString(otherFile), false);
     break;
   case SwitchModule:
     controller.NewConfigurationClick(kOther, kOtherVersion);
     break;
   case Report:
-    ok = form.SaveReport(dir.filePath("report.htm").toStdString());
+    ok = form.SaveReport(dir.filePath("report.htm"));
     break;
   case LiveValues: {
     TFormMonitoring& window = form.MonitoringWindow();

@@ -42,11 +42,12 @@ void TCommandLineRun::SetBounds(int runSeconds, int modemReadySeconds)
     Controller->SetModemReadyBound(uint32_t(std::min(modemReadySeconds, 86400)) * 1000);
 }
 
-TCommandLineRun::StartFiles TCommandLineRun::LoadFiles(const std::string& defaultFile)
+TCommandLineRun::StartFiles TCommandLineRun::LoadFiles(const QString& defaultFile)
 {
   StartFiles result;
   const bool unattended = Window.Unattended();
-  const std::string writeFile = Line.WriteFile();
+  // The command line's paths hold every character as given (platform::QStringToUiAnyPage).
+  const QString writeFile = platform::UiToQString(Line.WriteFile());
   // The file named for a write is the only configuration that may go into the device: when it
   // does not load, the run ends without trying any other.
   const bool writeNamed = Line.Has("/WRITE=") || Line.Has("/WRITE2=");
@@ -67,15 +68,15 @@ TCommandLineRun::StartFiles TCommandLineRun::LoadFiles(const std::string& defaul
     }
   }
   // Whose file it is the owner decides: one imported into the one before is another device's.
-  const auto loaded = [this](const std::string& file) {
+  const auto loaded = [this](const QString& file) {
     const bool imported = Controller && Controller->LoadImported();
-    Owner.Loaded(platform::UiToQString(file), imported ? TConfigFileOwner::LoadKind::Imported
-                                                       : TConfigFileOwner::LoadKind::OwnFile);
+    Owner.Loaded(file, imported ? TConfigFileOwner::LoadKind::Imported : TConfigFileOwner::LoadKind::OwnFile);
   };
   if (writeNamed && !writeFileFailed) loaded(writeFile);
   if (!writeNamed) {
     bool any = false;
-    for (const std::string& f : Line.Files()) {
+    for (const std::string& given : Line.Files()) {
+      const QString f = platform::UiToQString(given);
       if (!Files.Load(f, true)) continue;
       any = true;
       loaded(f);

@@ -1,6 +1,8 @@
 #pragma once
 #include "controller/CommandLine.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,7 +36,7 @@ public:
   };
   // The file named for a write, else the files named, else defaultFile (a new configuration when it
   // does not load and one module is there). Each file loaded is told to the owner.
-  StartFiles LoadFiles(const std::string& defaultFile);
+  StartFiles LoadFiles(const QString& defaultFile);
   // True when the run ends here, its exit code set: a password file it cannot read, a write file
   // that did not load or a "/PHONE=" number the modem cannot dial.
   bool EndsBeforeConnect(const TGivenPassword& password, const StartFiles& files);

@@ -38,7 +38,12 @@ void TConfigFileOwner::Loaded(const QString& file, LoadKind kind)
 
 void TConfigFileOwner::MadeNew() { own_.clear(); }
 
-void TConfigFileOwner::Read() { own_.clear(); }
+void TConfigFileOwner::Read()
+{
+  // The device's configuration is no file's: a save proposes no earlier name to write over.
+  own_.clear();
+  name_.clear();
+}
 
 void TConfigFileOwner::Saved(const QString& file)
 {

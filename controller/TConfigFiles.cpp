@@ -18,12 +18,8 @@
 
 namespace {
 
-QString Q(const std::string& ui) { return platform::UiToQString(ui); }
-// Paths keep every character, whatever the language's code page holds.
+// A path shown in a message keeps every character, whatever the language's code page holds.
 std::string U(const QString& s) { return platform::QStringToUi(s); }
-// A path held as an interface text, as the file system takes it.
-std::string FsPath(const std::string& ui) { return platform::PathFromQString(Q(ui)); }
-std::string FolderOf(const std::string& path) { return U(QFileInfo(Q(path)).absolutePath()); }
 
 std::string Texts(const std::string& key, const char* defaultUtf8) { return VUniModule::Text(key, defaultUtf8); }
 
@@ -124,26 +120,27 @@ TConfigFiles::TConfigFiles(IControllerWindow& window, IMainWindow& main, IMessag
 // The window's error box; an unattended run queues it for the error output instead.
 void TConfigFiles::ErrorBox(const std::string& text) { Main.AppMessageBox(text, platform::MB_ICONERROR); }
 
-bool TConfigFiles::KindKnown(const std::string& fileName)
+bool TConfigFiles::KindKnown(const QString& fileName)
 {
-  if (ConfigFileKindOf(fileName) != TConfigFileKind::Unknown) return true;
-  ErrorBox(Texts("UnknownSuffix", "Neznámá přípona konfiguračního souboru ") + fileName);
+  if (ConfigFileKindOf(U(fileName)) != TConfigFileKind::Unknown) return true;
+  ErrorBox(Texts("UnknownSuffix", "Neznámá přípona konfiguračního souboru ") + U(fileName));
   return false;
 }
 
-bool TConfigFiles::Load(const std::string& fileName, bool report, bool warnProblems)
+bool TConfigFiles::Load(const QString& fileName, bool report, bool warnProblems)
 {
-  const TConfigFileKind kind = ConfigFileKindOf(fileName);
+  const TConfigFileKind kind = ConfigFileKindOf(U(fileName));
   if (!KindKnown(fileName)) return false;
   if (!Controller) return false;
-  QFile file(Q(fileName));
+  QFile file(fileName);
   if (!file.exists()) {
-    if (report) ErrorBox(Texts("CfgNotFound", "Nelze nalézt konfigurační soubor ") + fileName);
+    if (report) ErrorBox(Texts("CfgNotFound", "Nelze nalézt konfigurační soubor ") + U(fileName));
     return false;
   }
   const bool wasSaved = Main.IsSaved();
   if (file.size() > kMaxConfigFileBytes) {
-    ErrorBox(Texts("CfgTooLarge", "Konfigurační soubor je větší než 16 MB, víc než kterýkoli skutečný, a nečte se: ") + fileName);
+    ErrorBox(Texts("CfgTooLarge", "Konfigurační soubor je větší než 16 MB, víc než kterýkoli skutečný, a nečte se: ") +
+             U(fileName));
     return false;
   }
   bool ok = file.open(QIODevice::ReadOnly);
@@ -160,7 +157,7 @@ bool TConfigFiles::Load(const std::string& fileName, bool report, bool warnProbl
     Main.SetSaved(wasSaved);
     // The user's own Cancel at the load's question: nothing went wrong.
     if (Controller->LoadCancelled()) return false;
-    std::string text = Texts("CannotReadCfg", "Chyba při čtení souboru ") + fileName;
+    std::string text = Texts("CannotReadCfg", "Chyba při čtení souboru ") + U(fileName);
     if (kind == TConfigFileKind::Xml && !Controller->LoadFailure().empty())
       text += XmlFaultLine(Controller->LoadFailure(), Controller->LoadFailurePos());
     if (kind == TConfigFileKind::Eep)
@@ -178,15 +175,14 @@ bool TConfigFiles::Load(const std::string& fileName, bool report, bool warnProbl
   return true;
 }
 
-std::string TConfigFiles::LoadProblemsText(const std::string& fileName)
+std::string TConfigFiles::LoadProblemsText(const QString& fileName)
 {
   return Controller->LoadProblemsText(Texts("LoadProblems", "Tyto údaje souboru nelze použít tak, jak jsou zapsány: ") +
-                                      fileName);
+                                      U(fileName));
 }
 
-bool TConfigFiles::EnsureDirectory(const std::string& path)
+bool TConfigFiles::EnsureDirectory(const QString& p)
 {
-  const QString p = Q(path);
   if (p.isEmpty() || QFileInfo(p).isDir()) return true;
   // Level by level, so the box names the first level that cannot be made.
   const QStringList parts = QDir::cleanPath(QDir(p).absolutePath()).split('/');
@@ -204,22 +200,21 @@ bool TConfigFiles::EnsureDirectory(const std::string& path)
 
 // The file and why it could not be written, as the system said at the failure, in the language in
 // use (the system's own words go to the notes).
-std::string TConfigFiles::SaveFaultLine(const std::string& fileName, platform::SaveFault fault)
+std::string TConfigFiles::SaveFaultLine(const QString& fileName, platform::SaveFault fault)
 {
-  const platform::SaveFaultText why = platform::TextOf(fault);
-  return fileName + ": " + Texts(why.key, why.czech);
+  return U(fileName) + ": " + platform::SaveFaultWords(fault, Texts);
 }
 
-bool TConfigFiles::Save(const std::string& fileName)
+bool TConfigFiles::Save(const QString& fileName)
 {
-  const TConfigFileKind kind = ConfigFileKindOf(fileName);
+  const TConfigFileKind kind = ConfigFileKindOf(U(fileName));
   if (!KindKnown(fileName)) return false;
-  if (!EnsureDirectory(FolderOf(fileName)) || !Controller) return false;
+  if (!EnsureDirectory(QFileInfo(fileName).absolutePath()) || !Controller) return false;
   std::string reason;
   platform::SaveFault fault = platform::SaveFault::Other;
   bool ok = false;
   if (kind == TConfigFileKind::Xml) {
-    ok = Controller->SaveXml(FsPath(fileName), reason, &fault);
+    ok = Controller->SaveXml(fileName, reason, &fault);
   } else {
     // A layout that does not fit still goes into the file, but the save does not count as done.
     bool complete = false;
@@ -228,11 +223,11 @@ bool TConfigFiles::Save(const std::string& fileName)
       const auto* device = qobject_cast<QFileDevice*>(&file);
       return !device || device->error() == QFileDevice::NoError;
     };
-    const bool written = platform::SaveFile(FsPath(fileName), write, reason, &fault);
+    const bool written = platform::SaveFile(fileName, write, reason, &fault);
     ok = written && complete;
     // The system took the file; what it lacks is the layout's, not the system's.
     if (written && !complete) {
-      ErrorBox(Texts("CannotWriteEep", "Chyba při zápisu nastavení") + "\n" + fileName + ": " +
+      ErrorBox(Texts("CannotWriteCfg", "Chyba při zápisu konfigurace") + "\n" + U(fileName) + ": " +
                Texts("SaveEepIncomplete", "nastavení se nevejde do paměti zařízení; soubor nenese celou konfiguraci"));
       return false;
     }
@@ -241,12 +236,12 @@ bool TConfigFiles::Save(const std::string& fileName)
   if (ok) Main.SetSaved(true);
   else {
     DebugNote("save: " + reason);
-    ErrorBox(Texts("CannotWriteEep", "Chyba při zápisu nastavení") + "\n" + SaveFaultLine(fileName, fault));
+    ErrorBox(Texts("CannotWriteCfg", "Chyba při zápisu konfigurace") + "\n" + SaveFaultLine(fileName, fault));
   }
   return ok;
 }
 
-bool TConfigFiles::SaveReport(const std::string& fileName, VZelLanguage& language)
+bool TConfigFiles::SaveReport(const QString& fileName, VZelLanguage& language)
 {
   VPluggedMemoryMap* module = Controller ? Controller->CurrentModule() : nullptr;
   if (!module) return false;
@@ -261,7 +256,7 @@ bool TConfigFiles::SaveReport(const std::string& fileName, VZelLanguage& languag
   }
   std::string reason;
   platform::SaveFault fault = platform::SaveFault::Other;
-  if (!platform::SaveFile(FsPath(fileName), ReportText(lines), reason, &fault)) {
+  if (!platform::SaveFile(fileName, ReportText(lines), reason, &fault)) {
     DebugNote("report: " + reason);
     ErrorBox(Texts("CannotWriteReport", "Protokol nastavení nelze uložit: ") + SaveFaultLine(fileName, fault));
     return false;

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QIODevice;
+class QString;
 class VEepSetting;
 class VSettingTop;
 class VSettingVarByteArray;
@@ -205,6 +206,8 @@ public:
   bool SaveXml(const std::string& fileName);
   // The same, with the reason of a failure and, when given, the system's cause.
   bool SaveXml(const std::string& fileName, std::string& reason, platform::SaveFault* fault = nullptr);
+  // A path as the user's system gave it (a dialog's, the command line's), in its form up to the save.
+  bool SaveXml(const QString& fileName, std::string& reason, platform::SaveFault* fault = nullptr);
   bool LoadEep(QIODevice& file);
   bool SaveEep(QIODevice& file);
 

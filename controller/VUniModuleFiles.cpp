@@ -17,9 +17,13 @@
 #include "foundation/ZelFormat.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/FilePath.h"
 #include "platform/QuotedCharacters.h"
+#include "platform/SaveFile.h"
 #include "platform/UiText.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QString>
 
@@ -217,9 +221,17 @@ bool VUniModule::SaveXml(const std::string& fileName)
 
 bool VUniModule::SaveXml(const std::string& fileName, std::string& reason, platform::SaveFault* fault)
 {
+  const QString path = platform::PathToQString(fileName);
+  // The tools that name a file by its bytes name one in a folder still to be made.
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  return SaveXml(path, reason, fault);
+}
+
+bool VUniModule::SaveXml(const QString& fileName, std::string& reason, platform::SaveFault* fault)
+{
   try {
     UpdateXml();
-    return Xml->SaveToFile(fileName, &reason, fault);
+    return platform::SaveFile(fileName, Xml->SaveToString(), reason, fault);
   } catch (const std::exception& e) {
     DebugNote(std::string("SaveXml: ") + e.what());
     reason = e.what();

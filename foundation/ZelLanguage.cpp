@@ -102,14 +102,15 @@ VZelLanguage::VZelLanguage(QObject* owner)
   if (g_processLanguage) return;
   g_processLanguage = this;
   // An earlier version's settings name the language in code page 1252 (a hand-made file perhaps in
-  // the language's own): which it is tells the code page that file's paths were written in.
+  // the language's own, or in UTF-8, as this version does): which it is tells the code page that
+  // file's paths were written in.
   platform::SetOlderLanguageLookup([this](const std::string& bytes) -> std::optional<platform::OlderLanguage> {
-    for (int page : {kMachineAnsiCodePage, 0})
+    for (int page : {kMachineAnsiCodePage, 0, -1})
       for (int exact = 1; exact >= 0; --exact)
         for (const auto& language : languages_) {
           const std::u16string name = Utf8ToWide(language->Name);
           const int own = CodePageOf(language->LanguageId);
-          const std::string candidate = WideToCodePage(name, page ? page : own);
+          const std::string candidate = page < 0 ? language->Name : WideToCodePage(name, page ? page : own);
           if (exact ? candidate == bytes : xmltext::SameTextAscii(candidate, bytes))
             return platform::OlderLanguage{QString::fromStdU16String(name), own};
         }

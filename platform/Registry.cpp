@@ -11,8 +11,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QString>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <unistd.h>
 #include <utility>
 #include <stdexcept>
 
@@ -97,6 +101,11 @@ struct StoreState {
   bool writeFailed = false;
   SaveFault lastFault = SaveFault::Other;
   QString lastFile;
+  // The last failed write was of a file that could not be read, and was left as it was.
+  bool lastUnread = false;
+  // The files there that could not be read, and why; the one found last.
+  std::map<QString, SaveFault> unreadable;
+  QString latestUnreadable;
   int batchDepth = 0;
   std::map<QString, Changes> pending;  // by file
 };
@@ -115,17 +124,61 @@ void Apply(SettingsEntries& entries, const Changes& changes)
   }
 }
 
-SettingsEntries FileEntries(const QString& file)
+// The whole file, or the errno of why it cannot be read; a missing file is an empty one.
+std::optional<QByteArray> FileBytes(const QString& file, int& error)
 {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return ReadSettingsText(f.readAll());
+  const std::string path = PathFromQString(file);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    if (error == ENOENT) return QByteArray();
+    return std::nullopt;
+  }
+  QByteArray bytes;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, qsizetype(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// The file's entries; nullopt for a file that is there and cannot be read, which is noted once: it
+// is never replaced by what this run writes (that would lose every value it holds).
+std::optional<SettingsEntries> FileEntries(const QString& file)
+{
+  int error = 0;
+  const std::optional<QByteArray> bytes = FileBytes(file, error);
+  StoreState& state = State();
+  if (bytes) {
+    {
+      const std::lock_guard lock(state.mutex);
+      state.unreadable.erase(file);
+    }
+    return ReadSettingsText(*bytes);
+  }
+  const std::lock_guard lock(state.mutex);
+  const SaveFault why = SaveFaultOfError(error);
+  const auto known = state.unreadable.find(file);
+  if (known == state.unreadable.end() || known->second != why)
+    DebugNote("settings not read: " + file.toStdString() + ": " + std::strerror(error));
+  state.unreadable[file] = why;
+  state.latestUnreadable = file;
+  return std::nullopt;
 }
 
 // The file's entries with what a batch holds back for it, which is already the file's for every key.
 SettingsEntries HeldEntries(const QString& file)
 {
-  SettingsEntries entries = FileEntries(file);
+  SettingsEntries entries = FileEntries(file).value_or(SettingsEntries{});
   StoreState& state = State();
   const std::lock_guard lock(state.mutex);
   if (const auto held = state.pending.find(file); held != state.pending.end()) Apply(entries, held->second);
@@ -147,19 +200,30 @@ bool HasGroup(const SettingsEntries& entries, const std::string& group)
 // empty file in the old one's place).
 bool WriteChanges(const QString& file, const Changes& changes)
 {
-  SettingsEntries entries = FileEntries(file);
+  std::optional<SettingsEntries> read = FileEntries(file);
+  if (!read) {
+    StoreState& state = State();
+    const std::lock_guard lock(state.mutex);
+    state.writeFailed = true;
+    state.lastFault = state.unreadable[file];
+    state.lastFile = file;
+    state.lastUnread = true;
+    return false;
+  }
+  SettingsEntries entries = std::move(*read);
   Apply(entries, changes);
   entries.erase(kTextFormKey);
   QDir().mkpath(QFileInfo(file).absolutePath());
   std::string reason;
   SaveFault fault = SaveFault::Other;
-  if (SaveFile(PathFromQString(file), SettingsText(entries).toStdString(), reason, &fault)) return true;
+  if (SaveFile(file, SettingsText(entries).toStdString(), reason, &fault)) return true;
   DebugNote("settings not saved: " + reason);
   StoreState& state = State();
   const std::lock_guard lock(state.mutex);
   state.writeFailed = true;
   state.lastFault = fault;
   state.lastFile = file;
+  state.lastUnread = false;
   return false;
 }
 
@@ -175,6 +239,21 @@ QString Registry::LastWriteFile()
 {
   const std::lock_guard lock(State().mutex);
   return State().lastFile;
+}
+
+bool Registry::LastWriteUnread()
+{
+  const std::lock_guard lock(State().mutex);
+  return State().lastUnread;
+}
+
+std::optional<std::pair<QString, SaveFault>> Registry::UnreadableFile()
+{
+  const std::lock_guard lock(State().mutex);
+  const std::map<QString, SaveFault>& unreadable = State().unreadable;
+  if (unreadable.empty()) return std::nullopt;
+  const auto latest = unreadable.find(State().latestUnreadable);
+  return latest != unreadable.end() ? *latest : *unreadable.begin();
 }
 
 bool Registry::TakeWriteFailure()
@@ -300,6 +379,18 @@ std::optional<std::string> Registry::ReadString(const std::string& name) const
   const std::optional<QString> v = Value(KeyOf(name));
   if (!v) return std::nullopt;
   return S(*v);
+}
+
+std::optional<QString> Registry::ReadText(const std::string& name) const
+{
+  if (file_.isEmpty()) return std::nullopt;
+  return Value(KeyOf(name));
+}
+
+void Registry::WriteText(const std::string& name, const QString& value)
+{
+  if (file_.isEmpty() || readOnly_) throw std::logic_error("Registry::WriteText without a key open for writing");
+  changes_[KeyOf(name)] = value;
 }
 
 std::optional<int32_t> Registry::ReadInteger(const std::string& name) const

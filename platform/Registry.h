@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -46,6 +47,12 @@ public:
   // Why the last failed write failed, and the file it could not write.
   static SaveFault LastWriteFault();
   static QString LastWriteFile();
+  // Whether the last failed write was of a file that is there and could not be read: it is never
+  // replaced, so the values it holds are not lost (LastWriteFault says why it could not be read).
+  static bool LastWriteUnread();
+  // A settings file that is there and could not be read at its last reading, and why; its values
+  // read as absent.
+  static std::optional<std::pair<QString, SaveFault>> UnreadableFile();
   bool KeyExists(const std::string& path) const;
 
   bool ValueExists(const std::string& name) const;
@@ -53,6 +60,10 @@ public:
   std::optional<std::string> ReadString(const std::string& name) const;
   std::optional<int32_t> ReadInteger(const std::string& name) const;
   void WriteString(const std::string& name, const std::string& value);
+  // A text as given, not through the interface's code page: a path keeps its form (a decomposed
+  // letter stays decomposed).
+  std::optional<QString> ReadText(const std::string& name) const;
+  void WriteText(const std::string& name, const QString& value);
   void WriteInteger(const std::string& name, int32_t value);
   bool DeleteValue(const std::string& name);
 

@@ -10,15 +10,17 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace platform {
 namespace {
 
 // errno is read right after the call that failed, before anything else can change it.
-bool Fail(std::string& reason, SaveFault* fault, int error, const char* what, const std::string& path, const QString& why)
+bool Fail(std::string& reason, SaveFault* fault, int error, const char* what, const QString& path, const QString& why)
 {
-  reason = std::string(what) + " " + path + ": " + why.toStdString();
+  reason = std::string(what) + " " + path.toStdString() + ": " + why.toStdString();
   if (fault) *fault = SaveFaultOfError(error);
   return false;
 }
@@ -34,16 +36,49 @@ void SyncFolder(const QString& folder)
   ::close(fd);
 }
 
+// While one lives, a write past the file-size limit fails with EFBIG instead of ending the process,
+// whether or not the program ignores SIGXFSZ from its start. The disposition is the process's: saves
+// on several threads share one, and it is put back when the last ends.
+class SizeSignalIgnored {
+public:
+  SizeSignalIgnored()
+  {
+    const std::lock_guard lock(mutex_);
+    if (depth_++ > 0) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, &previous_);
+  }
+  ~SizeSignalIgnored()
+  {
+    const std::lock_guard lock(mutex_);
+    if (--depth_ == 0) ::sigaction(SIGXFSZ, &previous_, nullptr);
+  }
+  SizeSignalIgnored(const SizeSignalIgnored&) = delete;
+  SizeSignalIgnored& operator=(const SizeSignalIgnored&) = delete;
+
+private:
+  static inline std::mutex mutex_;
+  static inline int depth_ = 0;
+  static inline struct sigaction previous_ {};
+};
+
 } // namespace
 
 bool SaveFile(const std::string& path, const std::function<bool(QIODevice&)>& write, std::string& reason, SaveFault* fault)
 {
-  const QString name = PathToQString(path);
-  const QFileInfo info(name);
+  return SaveFile(PathToQString(path), write, reason, fault);
+}
+
+bool SaveFile(const QString& path, const std::function<bool(QIODevice&)>& write, std::string& reason, SaveFault* fault)
+{
+  const SizeSignalIgnored sizeSignal;
+  const QFileInfo info(path);
   if (info.isDir()) return Fail(reason, fault, EISDIR, "cannot create", path, QStringLiteral("it is a folder"));
   if (info.exists() && !info.isFile()) {
     // Replacing a device node by a renamed file would be worse than any write error.
-    QFile file(name);
+    QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) return Fail(reason, fault, errno, "cannot open", path, file.errorString());
     errno = 0;
@@ -55,7 +90,7 @@ bool SaveFile(const std::string& path, const std::function<bool(QIODevice&)>& wr
       return Fail(reason, fault, error, "cannot write", path, file.errorString());
     return true;
   }
-  QSaveFile file(name);
+  QSaveFile file(path);
   errno = 0;
   if (!file.open(QIODevice::WriteOnly)) return Fail(reason, fault, errno, "cannot create", path, file.errorString());
   errno = 0;
@@ -81,6 +116,20 @@ bool SaveFile(const std::string& path, const std::function<bool(QIODevice&)>& wr
 
 void LetWritesPastTheSizeLimitFail() { std::signal(SIGXFSZ, SIG_IGN); }
 
+SizeSignalForChildren::SizeSignalForChildren()
+{
+  struct sigaction system {}, previous {};
+  system.sa_handler = SIG_DFL;
+  sigemptyset(&system.sa_mask);
+  ::sigaction(SIGXFSZ, &system, &previous);
+  wasIgnored_ = previous.sa_handler == SIG_IGN;
+}
+
+SizeSignalForChildren::~SizeSignalForChildren()
+{
+  if (wasIgnored_) LetWritesPastTheSizeLimitFail();
+}
+
 SaveFault SaveFaultOfError(int error)
 {
   switch (error) {
@@ -90,8 +139,8 @@ SaveFault SaveFaultOfError(int error)
   case EPERM: return SaveFault::Denied;
   case EROFS: return SaveFault::ReadOnly;
   case ENOSPC:
-  case EFBIG:
   case EDQUOT: return SaveFault::DiskFull;
+  case EFBIG: return SaveFault::SizeLimit;
   case EISDIR: return SaveFault::IsFolder;
   default: return SaveFault::Other;
   }
@@ -105,12 +154,31 @@ SaveFaultText TextOf(SaveFault fault)
   case SaveFault::ReadOnly: return {"SaveFaultReadOnly", "disk je jen pro čtení"};
   case SaveFault::DiskFull: return {"SaveFaultDiskFull", "disk je plný"};
   case SaveFault::IsFolder: return {"SaveFaultIsFolder", "je to složka, ne soubor"};
+  case SaveFault::SizeLimit:
+    return {"SaveFaultSizeLimit", "soubor by překročil limit velikosti souborů nastavený programu (%1 bajtů)"};
   case SaveFault::Other: break;
   }
   return {"SaveFaultOther", "systém zápis odmítl"};
 }
 
+std::string SaveFaultWords(SaveFault fault, const std::function<std::string(const char* key, const char* czech)>& text)
+{
+  const SaveFaultText why = TextOf(fault);
+  std::string words = text(why.key, why.czech);
+  if (fault != SaveFault::SizeLimit) return words;
+  rlimit limit{};
+  const bool known = ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+  const std::string bytes = known ? std::to_string(limit.rlim_cur) : std::string("?");
+  if (const size_t at = words.find("%1"); at != std::string::npos) words.replace(at, 2, bytes);
+  return words;
+}
+
 bool SaveFile(const std::string& path, std::string_view bytes, std::string& reason, SaveFault* fault)
+{
+  return SaveFile(PathToQString(path), bytes, reason, fault);
+}
+
+bool SaveFile(const QString& path, std::string_view bytes, std::string& reason, SaveFault* fault)
 {
   return SaveFile(
       path,

@@ -4,12 +4,14 @@
 #include <string_view>
 
 class QIODevice;
+class QString;
 
 namespace platform {
 
 // Why a save failed, as the system said at the failure (not guessed afterwards from the state of
 // the folder), for a reason in the user's language.
-enum class SaveFault { FolderMissing, Denied, ReadOnly, DiskFull, IsFolder, Other };
+// SizeLimit: the process's file-size limit (RLIMIT_FSIZE), not the disk.
+enum class SaveFault { FolderMissing, Denied, ReadOnly, DiskFull, IsFolder, Other, SizeLimit };
 
 // Every file the programs write goes through here. The bytes go to a temporary file beside the
 // target, which replaces the target only after every write and the flush succeeded: a crash, a
@@ -19,14 +21,34 @@ enum class SaveFault { FolderMissing, Denied, ReadOnly, DiskFull, IsFolder, Othe
 // folder is refused before anything is written. `write` writes the whole content into the open
 // device and says whether it did. On failure the result is false, `reason` says what went wrong,
 // naming the file (the system's own words, in English), and `fault` (when given) says why.
+// The path is the one the user, the dialog or the settings gave; it becomes the file system's bytes
+// only at the system call. A write past the process's file-size limit fails with EFBIG instead of the
+// system ending the process: SIGXFSZ is ignored at least while the save writes.
+bool SaveFile(const QString& path, const std::function<bool(QIODevice&)>& write, std::string& reason,
+              SaveFault* fault = nullptr);
+bool SaveFile(const QString& path, std::string_view bytes, std::string& reason, SaveFault* fault = nullptr);
+// The same for a path held as the file system's bytes.
 bool SaveFile(const std::string& path, const std::function<bool(QIODevice&)>& write, std::string& reason,
               SaveFault* fault = nullptr);
 bool SaveFile(const std::string& path, std::string_view bytes, std::string& reason, SaveFault* fault = nullptr);
 
-// A write past the process's file-size limit (RLIMIT_FSIZE) then fails with EFBIG, as on a full disk,
-// instead of the system ending the process (SIGXFSZ): every program that writes files calls it at its
-// start.
+// A write past the process's file-size limit (RLIMIT_FSIZE) then fails with EFBIG instead of the
+// system ending the process (SIGXFSZ): every program that writes files calls it at its start (the
+// sound library's shared memory grows a file too).
 void LetWritesPastTheSizeLimitFail();
+
+// While one lives, SIGXFSZ is as the system sets it, so that a program started meanwhile (the
+// browser, the configuration tool from the wizard) does not inherit this one's ignoring it.
+class SizeSignalForChildren {
+public:
+  SizeSignalForChildren();
+  ~SizeSignalForChildren();
+  SizeSignalForChildren(const SizeSignalForChildren&) = delete;
+  SizeSignalForChildren& operator=(const SizeSignalForChildren&) = delete;
+
+private:
+  bool wasIgnored_ = false;
+};
 
 // The fault of an errno value.
 SaveFault SaveFaultOfError(int error);
@@ -36,5 +58,8 @@ struct SaveFaultText {
   const char* czech;
 };
 SaveFaultText TextOf(SaveFault fault);
+// The fault in the user's words: `text` gives the language's text of a key (its Czech default
+// given); the file-size limit is named with its size in bytes.
+std::string SaveFaultWords(SaveFault fault, const std::function<std::string(const char* key, const char* czech)>& text);
 
 } // namespace platform

@@ -1,9 +1,11 @@
 #include "platform/SettingsFile.h"
 
 #include "platform/CodePage.h"
+#include "platform/DebugNote.h"
 #include "platform/UiText.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <mutex>
 #include <string_view>
 #include <utility>
@@ -185,24 +187,26 @@ Pieces ValuePieces(std::string_view s, bool commentEnds)
   return out;
 }
 
+// A U+FEFF is a character of the text wherever it stands, not a mark to drop.
 std::optional<std::u16string> FromUtf8(std::string_view bytes)
 {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   const QString text = decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
   if (decoder.hasError()) return std::nullopt;
   return text.toStdU16String();
 }
 
-// A marked file's text: its bytes are UTF-8 (bytes that are not, one by one in code page 1252, so
-// that none is lost).
-QString MarkedText(const Pieces& pieces)
+// A marked file's text: its bytes are UTF-8. Bytes that are not (a value edited by hand in a code
+// page) are read in `page`, where every byte is a character, so that none is lost; foreign says so.
+QString MarkedText(const Pieces& pieces, int page = kMachineAnsiCodePage, bool* foreign = nullptr)
 {
   std::u16string out;
   std::string run;
   const auto flush = [&] {
     if (run.empty()) return;
     const std::optional<std::u16string> text = FromUtf8(run);
-    out += text ? *text : CodePageToWide(run, kMachineAnsiCodePage);
+    if (!text && foreign) *foreign = true;
+    out += text ? *text : CodePageToWide(run, page);
     run.clear();
   };
   for (const Piece& p : pieces) {
@@ -328,12 +332,33 @@ std::u16string OldText(const OldPieces& pieces, Place place, int page)
   return out;
 }
 
-bool ValidUtf8(const OldPieces& pieces)
+std::string BytesOf(const OldPieces& pieces)
 {
   std::string bytes;
   for (const OldPiece& p : pieces)
     if (p.byte) bytes += char(p.unit);
-  return FromUtf8(bytes).has_value();
+  return bytes;
+}
+
+bool ValidUtf8(const OldPieces& pieces) { return FromUtf8(BytesOf(pieces)).has_value(); }
+
+// A text written by hand on a system of UTF-8: a code page's text is valid UTF-8 by chance almost
+// never, so bytes outside ASCII that are valid UTF-8 are taken for it.
+bool HandWrittenUtf8(const OldPieces& pieces)
+{
+  const std::string bytes = BytesOf(pieces);
+  const bool beyondAscii = std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; });
+  return beyondAscii && FromUtf8(bytes).has_value();
+}
+
+std::optional<OlderLanguage> LanguageOf(const std::string& storedBytes)
+{
+  OlderLanguageLookup lookup;
+  {
+    const std::lock_guard lock(g_lookupMutex);
+    lookup = g_lookup;
+  }
+  return lookup ? lookup(storedBytes) : std::nullopt;
 }
 
 // An entry of an earlier version's file, split into its key's parts.
@@ -396,27 +421,44 @@ SettingsEntries OlderFileEntries(const std::vector<std::pair<Pieces, Pieces>>& r
   std::optional<OlderLanguage> language;
   for (const OldEntry& e : *entries)
     if (IsLanguage(e)) {
-      std::string bytes;
-      for (const OldPiece& p : e.value)
-        if (p.byte) bytes += char(p.unit);
-      OlderLanguageLookup lookup;
-      {
-        const std::lock_guard lock(g_lookupMutex);
-        lookup = g_lookup;
-      }
-      if (lookup) language = lookup(bytes);
+      language = LanguageOf(BytesOf(e.value));
       if (language && IsCodePageAvailable(language->codePage)) page = language->codePage;
     }
+  const auto placeOf = [](const OldPieces& text, bool stations) {
+    return stations || HandWrittenUtf8(text) ? Place::Utf8 : Place::Interface;
+  };
   SettingsEntries out;
   for (const OldEntry& e : *entries) {
     const QString group = GroupOf(e);
     const bool stations = IsStations(group);
     QString key = group.isEmpty() ? QString() : group + u'/';
-    key += QString::fromStdU16String(OldText(e.keyParts.back(), stations ? Place::Utf8 : Place::Interface, page));
+    key += QString::fromStdU16String(OldText(e.keyParts.back(), placeOf(e.keyParts.back(), stations), page));
     if (IsLanguage(e) && language) out[key] = language->name;
     else
       out[key] = QString::fromStdU16String(
-          OldText(e.value, stations ? Place::Utf8 : IsLanguage(e) ? Place::MachinePage : Place::Interface, page));
+          OldText(e.value, IsLanguage(e) && !HandWrittenUtf8(e.value) ? Place::MachinePage : placeOf(e.value, stations), page));
+  }
+  return out;
+}
+
+// A marked file's entries. A text edited by hand in a code page is read in the code page of the
+// language the file names, as an earlier version's paths are, and a developer note names it.
+SettingsEntries MarkedFileEntries(const std::vector<std::pair<Pieces, Pieces>>& raw)
+{
+  int page = UiCodePage();
+  for (const auto& [key, value] : raw)
+    if (MarkedText(key).compare(QLatin1String("Options/General/Language"), Qt::CaseInsensitive) == 0)
+      if (const std::optional<OlderLanguage> language = LanguageOf(MarkedText(value).toStdString());
+          language && IsCodePageAvailable(language->codePage))
+        page = language->codePage;
+  SettingsEntries out;
+  for (const auto& [key, value] : raw) {
+    bool foreign = false;
+    const QString name = MarkedText(key, page, &foreign);
+    out[name] = MarkedText(value, page, &foreign);
+    if (foreign)
+      DebugNote("settings: \"" + name.toStdString() + "\" is not UTF-8 as its file says; read in code page " +
+                std::to_string(page));
   }
   return out;
 }
@@ -474,7 +516,7 @@ SettingsEntries ReadSettingsText(const QByteArray& bytes)
   }
   SettingsEntries read;
   if (marked)
-    for (const auto& [key, value] : raw) read[MarkedText(key)] = MarkedText(value);
+    read = MarkedFileEntries(raw);
   else
     read = OlderFileEntries(raw);
   SettingsEntries out;

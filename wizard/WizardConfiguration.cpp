@@ -2,6 +2,7 @@
 
 #include "foundation/XmlUtils.h"
 #include "platform/DebugNote.h"
+#include "platform/SaveFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -135,6 +136,7 @@ QStringList ToolArguments(const QString& path, bool writeAtOnce)
 
 bool DetachedStarter::Start(const QString& program, const QStringList& arguments)
 {
+  const platform::SizeSignalForChildren childSignals;
   return QProcess::startDetached(program, arguments);
 }
 

@@ -36,6 +36,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Questions.h"
 #include "platform/Registry.h"
+#include "platform/SaveFile.h"
 #include "platform/UiText.h"
 #include "platform/ui/FileDialog.h"
 #include "widgets/ZelTerminalLines.h"
@@ -373,6 +374,11 @@ void TFormMain::BuildControls()
 
 std::string TFormMain::Texts(const std::string& key, const char* defaultUtf8) { return VUniModule::Text(key, defaultUtf8); }
 
+std::string TFormMain::SaveFaultWords(platform::SaveFault fault)
+{
+  return platform::SaveFaultWords(fault, [this](const char* key, const char* czech) { return Texts(key, czech); });
+}
+
 void TFormMain::ChangeLanguage()
 {
   // The main menu bar sizes its corner (the help menu) only when the corner is set: set again, it
@@ -654,7 +660,7 @@ bool TFormMain::ConfirmDiscard()
   const int answer = VZelAppInfo1->MessageBox(text, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
   if (answer == platform::IDCANCEL) return false;
   // A save that failed keeps the configuration: the user has been told and decides again.
-  if (answer == platform::IDYES) return own.isEmpty() ? SaveConfigAs() : SaveConfigFile(U(own));
+  if (answer == platform::IDYES) return own.isEmpty() ? SaveConfigAs() : SaveConfigFile(own);
   // "No" lets the configuration go once something replaces it: a read that fails or a choice that is
   // cancelled leaves it on the pages, still to be saved.
   return true;
@@ -751,18 +757,18 @@ void TFormMain::WriteString(const std::string& section, const std::string& name,
 
 // --- files --------------------------------------------------------------------------------------
 
-bool TFormMain::LoadConfigFile(const std::string& fileName, bool report, bool warnProblems)
+bool TFormMain::LoadConfigFile(const QString& fileName, bool report, bool warnProblems)
 {
   return Files_->Load(fileName, report, warnProblems);
 }
 
-bool TFormMain::EnsureDirectory(const std::string& path) { return Files_->EnsureDirectory(path); }
+bool TFormMain::EnsureDirectory(const QString& path) { return Files_->EnsureDirectory(path); }
 
-bool TFormMain::SaveConfigFile(const std::string& fileName)
+bool TFormMain::SaveConfigFile(const QString& fileName)
 {
   if (!Files_->KindKnown(fileName) || !ConfirmRefusedEdits(false)) return false;
   if (!Files_->Save(fileName)) return false;
-  FileOwner_.Saved(Q(fileName));
+  FileOwner_.Saved(fileName);
   return true;
 }
 
@@ -770,7 +776,7 @@ void TFormMain::ConfigurationRead() { FileOwner_.Read(); }
 
 void TFormMain::MenuFileLoadDevCfgClick()
 {
-  EnsureDirectory(U(FileOwner_.Folder()));
+  EnsureDirectory(FileOwner_.Folder());
   platform::FileDialog dialog(platform::FileDialog::Kind::Open, this);
   dialog.setObjectName("OpenDialog1");
   dialog.DefaultExt = "xml";
@@ -779,7 +785,7 @@ void TFormMain::MenuFileLoadDevCfgClick()
   dialog.FileName = FileOwner_.ProposedName();
   if (!dialog.Execute(this) || !ConfirmDiscard()) return;
   const QString chosen = dialog.FileName;
-  if (!LoadConfigFile(U(chosen), true)) return;
+  if (!LoadConfigFile(chosen, true)) return;
   // An imported file is another device's: the configuration stays the one held, and so does its file.
   const bool imported = Controller && Controller->LoadImported();
   FileOwner_.Loaded(chosen, imported ? TConfigFileOwner::LoadKind::Imported : TConfigFileOwner::LoadKind::OwnFile);
@@ -787,7 +793,7 @@ void TFormMain::MenuFileLoadDevCfgClick()
 
 void TFormMain::MenuLoadExampleClick()
 {
-  EnsureDirectory(U(ExampleDir));
+  EnsureDirectory(ExampleDir);
   platform::FileDialog dialog(platform::FileDialog::Kind::Open, this);
   dialog.setObjectName("OpenDialogExa");
   dialog.DefaultExt = "xml";
@@ -798,7 +804,7 @@ void TFormMain::MenuLoadExampleClick()
   const QFileInfo chosen(dialog.FileName);
   ExampleDir = chosen.absolutePath();
   ExampleName = chosen.fileName();
-  if (!LoadConfigFile(U(dialog.FileName), true)) return;
+  if (!LoadConfigFile(dialog.FileName, true)) return;
   // Taken into the configuration held, an example leaves that its file; anything else made from it
   // is a configuration of its own with none.
   const bool imported = Controller && Controller->LoadImported();
@@ -810,7 +816,7 @@ void TFormMain::MenuFileSaveDevCfgClick() { SaveConfigAs(); }
 
 bool TFormMain::SaveConfigAs()
 {
-  EnsureDirectory(U(FileOwner_.Folder()));
+  EnsureDirectory(FileOwner_.Folder());
   platform::FileDialog dialog(platform::FileDialog::Kind::Save, this);
   dialog.setObjectName("SaveDialog1");
   dialog.DefaultExt = "xml";
@@ -818,7 +824,7 @@ bool TFormMain::SaveConfigAs()
   dialog.InitialDir = FileOwner_.Folder();
   dialog.FileName = FileOwner_.ProposedName();
   if (!dialog.Execute(this)) return false;
-  return SaveConfigFile(U(dialog.FileName));
+  return SaveConfigFile(dialog.FileName);
 }
 
 void TFormMain::MenuSaveReportClick()
@@ -832,16 +838,19 @@ void TFormMain::MenuSaveReportClick()
   dialog.InitialDir = ReportDir.isEmpty() ? DefaultDir : ReportDir;
   dialog.FileName = QString::fromStdString(module->DefaultFileName() + ".html");
   if (!dialog.Execute(this)) return;
-  SaveReport(U(dialog.FileName));
+  SaveReport(dialog.FileName);
 }
 
-bool TFormMain::SaveReport(const std::string& fileName)
+bool TFormMain::SaveReport(const QString& fileName)
 {
   if (!Controller || !Controller->CurrentModule()) return false;
-  ReportDir = QFileInfo(Q(fileName)).absolutePath();
+  ReportDir = QFileInfo(fileName).absolutePath();
   if (!Files_->SaveReport(fileName, *VZelLanguage1)) return false;
   // The desktop's default handler, never a shell; an unattended run opens nothing.
-  if (!Unattended_) QDesktopServices::openUrl(QUrl::fromLocalFile(Q(fileName)));
+  if (!Unattended_) {
+    const platform::SizeSignalForChildren childSignals;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+  }
   return true;
 }
 
@@ -1066,10 +1075,14 @@ void TFormMain::StartRunning()
   const auto setting = [this](const char* section, const char* name, const QString& def) {
     return Q(VZelAppInfo1->ReadString(section, name, U(def)));
   };
+  // Paths as the user's system gave them, never through the interface's code page.
+  const auto path = [this](const char* section, const char* name, const QString& def) {
+    return VZelAppInfo1->ReadText(section, name, def);
+  };
   DefaultDir = documents.isEmpty() ? QCoreApplication::applicationDirPath()
-                                   : Join(documents, setting(kGeneral, "DefaultSaveDir", "ZEL/KX Init/"));
+                                   : Join(documents, path(kGeneral, "DefaultSaveDir", "ZEL/KX Init/"));
   ExampleDir = QCoreApplication::applicationDirPath();
-  ExampleName = setting(kGeneral, "DefaultExample", "KX Init.xml");
+  ExampleName = path(kGeneral, "DefaultExample", "KX Init.xml");
   // A port named on the command line is taken below: no search for a device's port first.
   if (!CommandLine.Has("/PORT=")) AutoPickPort();
   Unattended_ = CommandLine.Has("/WRITE=") || CommandLine.Has("/READ=");
@@ -1083,10 +1096,9 @@ void TFormMain::StartRunning()
   FormOptions->CheckCheckEEREAD->setChecked(VZelAppInfo1->ReadInteger(kProject, "ReadEEPtwice", 1) != 0);
   FormOptions->CheckWriteFull->setChecked(VZelAppInfo1->ReadInteger(kProject, "WriteFull", 0) != 0);
   FormOptions->CheckSpoilCRC->setChecked(false);
-  ReportDir = setting(kProject, "DirectoryReport", DefaultDir);
-  FileOwner_.Remember(
-      setting(kProject, "ConfigFile", Join(DefaultDir, setting(kGeneral, "DefaultSaveFile", "KX Init.xml"))));
-  const QFileInfo example(setting(kProject, "DefaultExample", Join(ExampleDir, ExampleName)));
+  ReportDir = path(kProject, "DirectoryReport", DefaultDir);
+  FileOwner_.Remember(path(kProject, "ConfigFile", Join(DefaultDir, path(kGeneral, "DefaultSaveFile", "KX Init.xml"))));
+  const QFileInfo example(path(kProject, "DefaultExample", Join(ExampleDir, ExampleName)));
   ExampleDir = example.absolutePath();
   ExampleName = example.fileName();
   VZelTerminal1->SetVisible(false);
@@ -1099,7 +1111,13 @@ void TFormMain::StartRunning()
   VZelModem1->SetEscapeGuard(VZelAppInfo1->ReadInteger(kGeneral, "ModemGuardTime", 0));
   Run_->SetBounds(VZelAppInfo1->ReadInteger(kGeneral, "RunBound", 0),
                   VZelAppInfo1->ReadInteger(kGeneral, "ModemReadyBound", 0));
-  const TCommandLineRun::StartFiles files = Run_->LoadFiles(U(FileOwner_.LastFile()));
+  // Told before the files load: whatever else the start says, it says on the defaults.
+  if (const auto unread = platform::Registry::UnreadableFile())
+    AppMessageBox(FormatArgs(Texts("SettingsUnreadable", "Nastavení programu nelze přečíst ze souboru %1: %2. Program "
+                                                         "běží s výchozím nastavením a soubor nezmění."),
+                             {platform::QStringToUi(unread->first), SaveFaultWords(unread->second)}),
+                  platform::MB_ICONWARNING);
+  const TCommandLineRun::StartFiles files = Run_->LoadFiles(FileOwner_.LastFile());
   if (files.endRun) CloseRequested = true;
 
   RunStep("configuration loaded");
@@ -1165,11 +1183,11 @@ void TFormMain::SaveOptions(bool closing)
   VZelAppInfo1->WriteInteger(kProject, "ReadEEPtwice", FormOptions->CheckCheckEEREAD->isChecked());
   VZelAppInfo1->WriteInteger(kProject, "WriteFull", FormOptions->CheckWriteFull->isChecked());
   VZelAppInfo1->WriteInteger(kProject, "WriteBadCRC", FormOptions->CheckSpoilCRC->isChecked());
-  // Converted here, in the language of now, as the store takes them back.
-  VZelAppInfo1->WriteString(kProject, "DirectoryReport", U(ReportDir));
+  // Paths as they were given, whatever the language.
+  VZelAppInfo1->WriteText(kProject, "DirectoryReport", ReportDir);
   // Without a file of its own the last one stays the one opened at the next start.
-  VZelAppInfo1->WriteString(kProject, "ConfigFile", U(FileOwner_.LastFile()));
-  VZelAppInfo1->WriteString(kProject, "DefaultExample", U(Join(ExampleDir, ExampleName)));
+  VZelAppInfo1->WriteText(kProject, "ConfigFile", FileOwner_.LastFile());
+  VZelAppInfo1->WriteText(kProject, "DefaultExample", Join(ExampleDir, ExampleName));
   VZelAppInfo1->SaveForms();
   VZelAppInfo1->WriteInteger("Options\\Forms\\VZelTerminal1_Form", "Docked", VZelTerminal1->GetDocked());
   FormOptions->SaveStations(*VZelAppInfo1);
@@ -1208,9 +1226,13 @@ void TFormMain::closeEvent(QCloseEvent* e)
     try {
       SaveOptions(true);
     } catch (const std::exception&) {
-      const platform::SaveFaultText why = platform::TextOf(platform::Registry::LastWriteFault());
-      ErrorBox(FormatArgs(Texts("CannotWriteCfgFile", "Nastavení programu se nepodařilo zapsat do souboru %1: %2."),
-                          {platform::QStringToUi(platform::Registry::LastWriteFile()), Texts(why.key, why.czech)}));
+      // A file that could not be read is left as it was, which the box says.
+      ErrorBox(FormatArgs(platform::Registry::LastWriteUnread()
+                              ? Texts("SettingsUnreadableKept", "Nastavení programu nebylo uloženo: soubor %1 nelze "
+                                                                "přečíst (%2), a proto zůstal, jak byl.")
+                              : Texts("CannotWriteCfgFile", "Nastavení programu se nepodařilo zapsat do souboru %1: %2."),
+                          {platform::QStringToUi(platform::Registry::LastWriteFile()),
+                           SaveFaultWords(platform::Registry::LastWriteFault())}));
       try {
         SaveOptions(true);
       } catch (const std::exception&) {

@@ -47,6 +47,7 @@ class VZelTerminal;
 class VZelTopDistributor;
 namespace platform {
 class FileDialog;
+enum class SaveFault;
 }
 
 // The configuration tool's main window: owns the switching channel, the root distributor and its
@@ -109,13 +110,14 @@ public:
   // The focused station's number and password as the controller reads them.
   IConnectionOptions& ConnectionOptions() { return *ConnectionOptions_; }
 
-  // Files.
+  // Files. A path is the one the dialog, the command line or the settings gave, kept in its form to
+  // the system call.
   // warnProblems: values the file gets wrong are listed in a box (the command-line write lists them
   // itself and writes nothing).
-  bool LoadConfigFile(const std::string& fileName, bool report, bool warnProblems = true);
+  bool LoadConfigFile(const QString& fileName, bool report, bool warnProblems = true);
   // False when the file was not written; the user has been told why.
-  bool SaveConfigFile(const std::string& fileName);
-  bool EnsureDirectory(const std::string& path);
+  bool SaveConfigFile(const QString& fileName);
+  bool EnsureDirectory(const QString& path);
 
   // Handlers.
   void ReadEEPROMClick();
@@ -135,7 +137,7 @@ public:
   void MenuSaveReportClick();
   // The report command after its dialog: writes the current configuration's report to fileName and
   // opens it with the desktop's handler (not in an unattended run). False when nothing was saved.
-  bool SaveReport(const std::string& fileName);
+  bool SaveReport(const QString& fileName);
   void MenuClearCurrentClick();
   void VZSComm321StateChange(QObject* sender, TCommState state);
 
@@ -202,6 +204,7 @@ private:
   void ShowConnectionDisplay(QObject* sender, TCommState state);
   void ApplyCaption();
   std::string Texts(const std::string& key, const char* defaultUtf8);
+  std::string SaveFaultWords(platform::SaveFault fault);
   void ErrorBox(const std::string& text);
   // Before a write (or a save): edits on the pages that their settings refused are named, and the
   // user goes on with the values in force or cancels (false).

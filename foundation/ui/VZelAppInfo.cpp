@@ -217,6 +217,19 @@ void VZelAppInfo::WriteString(const std::string& section, const std::string& nam
   if (reg.OpenKey(KeyPath(section), true)) reg.WriteString(name, value);
 }
 
+QString VZelAppInfo::ReadText(const std::string& section, const std::string& name, const QString& defaultValue) const
+{
+  Registry reg;
+  if (!reg.OpenKeyReadOnly(KeyPath(section))) return defaultValue;
+  return reg.ReadText(name).value_or(defaultValue);
+}
+
+void VZelAppInfo::WriteText(const std::string& section, const std::string& name, const QString& value) const
+{
+  Registry reg;
+  if (reg.OpenKey(KeyPath(section), true)) reg.WriteText(name, value);
+}
+
 int32_t VZelAppInfo::ReadMachineOrUserInteger(const std::string& section, const std::string& name,
                                               int32_t defaultValue) const
 {

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,6 +64,9 @@ public:
   void WriteInteger(const std::string& section, const std::string& name, int32_t value) const;
   std::string ReadString(const std::string& section, const std::string& name, const std::string& defaultValue) const;
   void WriteString(const std::string& section, const std::string& name, const std::string& value) const;
+  // A text kept as given, every character in its form (a path: the bytes the user's system gave).
+  QString ReadText(const std::string& section, const std::string& name, const QString& defaultValue) const;
+  void WriteText(const std::string& section, const std::string& name, const QString& value) const;
   // The machine's value, overridden by the current user's.
   int32_t ReadMachineOrUserInteger(const std::string& section, const std::string& name, int32_t defaultValue) const;
   std::string ReadMachineOrUserString(const std::string& section, const std::string& name,

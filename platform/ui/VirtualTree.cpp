@@ -222,6 +222,19 @@ public:
     }
   }
 
+  // The font's ascent leaves no room for an accent over a capital ("Å", "Č", "Ť"), which the style
+  // would cut at the row's top: the row is as much taller above and below the centred text.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+  {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QFontMetrics metrics(opt.font);
+    const int above = -metrics.tightBoundingRect(QStringLiteral(u"ÅČŤŽÉÖ")).top() - metrics.ascent();
+    if (above > 0) size.rheight() += 2 * above;
+    return size;
+  }
+
 protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
   {

@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A new configuration proposes the last file's place, but "Yes" asks where.
         OwnerCase{"New", [](TConfigFileOwner& o) { o.MadeNew(); }, "", kPumpFolder, kPumpName, kPump},
         OwnerCase{"Connect", [](TConfigFileOwner& o) { o.MadeNew(); }, "", kPumpFolder, kPumpName, kPump},
-        OwnerCase{"Read", [](TConfigFileOwner& o) { o.Read(); }, "", kPumpFolder, kPumpName, kPump},
+        // What a device holds is no file's: Save As proposes the folder, not the earlier file's name.
+        OwnerCase{"Read", [](TConfigFileOwner& o) { o.Read(); }, "", kPumpFolder, "", kPump},
         OwnerCase{"LoadOwnFile", [](TConfigFileOwner& o) { o.Loaded("/srv/sites/well.eep", Kind::OwnFile); },
                   "/srv/sites/well.eep", "/srv/sites", "well.eep", "/srv/sites/well.eep"},
         OwnerCase{"ImportIntoLoaded", [](TConfigFileOwner& o) { o.Loaded("/srv/a4x.xml", Kind::Imported); }, kPump,

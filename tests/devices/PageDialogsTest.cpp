@@ -521,11 +521,11 @@ TEST_P(PageDialogs, OpensOnItsFirstPage)
       ChooseLastPage(form);
       form.GetController()->NewConfigurationClick(row.type, row.version);
     } else if (step == "load") {
-      ASSERT_TRUE(form.SaveConfigFile(file));
+      ASSERT_TRUE(form.SaveConfigFile(QString::fromStdString(file)));
       ChooseLastPage(form);
       form.GetController()->NewConfigurationClick(row.type, row.version);
       ChooseLastPage(form);
-      form.LoadConfigFile(file, false);
+      form.LoadConfigFile(QString::fromStdString(file), false);
     } else {
       // A fresh window holds no pages: the program builds the device's.
       if (step == "Connect") form.BtnConnectClick();

@@ -5,6 +5,7 @@
 #include "platform/Registry.h"
 #include "platform/SettingsFile.h"
 #include "platform/Win32Error.h"
+#include "support/DebugNoteCounter.h"
 #include "support/MessageBoxResponder.h"
 #include "support/TempSettings.h"
 
@@ -12,11 +13,13 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <iterator>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -155,9 +158,9 @@ TEST_F(RegistryTest, TheFileReadsBackAsWrittenByQSettingsToo)
 
 // A settings file smaller than Qt's write buffer reached the disk only in a flush whose failure
 // QSettings does not see: on a full disk it left the file cut. The old file stays byte for byte.
-class RegistryOnAFullDisk : public RegistryTest, public ::testing::WithParamInterface<int> {};
+class RegistryUnderASizeLimit : public RegistryTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(RegistryOnAFullDisk, KeepsTheOldFileAndSaysTheDiskIsFull)
+TEST_P(RegistryUnderASizeLimit, KeepsTheOldFileAndNamesTheSizeLimit)
 {
   {
     Registry w;
@@ -172,9 +175,8 @@ TEST_P(RegistryOnAFullDisk, KeepsTheOldFileAndSaysTheDiskIsFull)
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    // The file-size limit stands in for the full disk, in a child so nothing else runs under it;
-    // the child takes the limit as the programs do.
-    platform::LetWritesPastTheSizeLimitFail();
+    // The file-size limit makes the write fail, in a child so nothing else runs under it; SIGXFSZ
+    // stays as the system sets it.
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = 4096;
@@ -183,7 +185,7 @@ TEST_P(RegistryOnAFullDisk, KeepsTheOldFileAndSaysTheDiskIsFull)
     w.OpenKey("Software\\ZEL s.r.o.\\KX Init\\Options", true);
     w.WriteString("New", std::string(size_t(GetParam()), 'n'));
     const bool closed = w.CloseKey();
-    _exit(!closed && Registry::TakeWriteFailure() && Registry::LastWriteFault() == platform::SaveFault::DiskFull ? 0 : 1);
+    _exit(!closed && Registry::TakeWriteFailure() && Registry::LastWriteFault() == platform::SaveFault::SizeLimit ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -193,7 +195,7 @@ TEST_P(RegistryOnAFullDisk, KeepsTheOldFileAndSaysTheDiskIsFull)
   EXPECT_EQ(QDir(settings.UserFolder() + "/ZEL s.r.o.").entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, RegistryOnAFullDisk, ::testing::Values(6 * 1024, 16 * 1024),
+INSTANTIATE_TEST_SUITE_P(Sizes, RegistryUnderASizeLimit, ::testing::Values(6 * 1024, 16 * 1024),
                          [](const auto& info) { return std::to_string(info.param / 1024) + "KB"; });
 
 // A home folder may hold letters of no code page ("Č" is not in the machine's): the store is where
@@ -319,7 +321,8 @@ TEST_F(RegistryTest, AnOlderFilesTextsReadAsTheyWereMeant)
 // A file of an earlier version holding the writer's bytes themselves (not QSettings' UTF-8 of them):
 // each value is read in the form its place was written in, station names as UTF-8, the language's
 // name in code page 1252, paths in the code page of the language the file names, whatever the
-// language reading it. Code page 1250 bytes that happen to be UTF-8 ("ČŠ") are a path's all the same.
+// language reading it. Bytes outside ASCII that are valid UTF-8 are a file edited by hand as UTF-8:
+// code page 1250's "ČŠ" (C8 8A) reads as the one letter "Ȋ" those bytes spell in UTF-8.
 struct RawOlderCase {
   const char* name;
   bool lookup;  // the language component is there to tell the file's language
@@ -352,7 +355,7 @@ TEST_P(RegistryRawOlderFile, GivesItsStationsLanguageAndPaths)
   const QString station1 = QString::fromUtf8("Studna \xC4\x8D. 3");
   const QString station2 = QString::fromUtf8("\xC4\x8C" "erpadlo \xF0\x9F\x92\xA7");
   const QString config = base + QString::fromUtf8("/\xC4\x8C" "erpadla \xC4\x8E\xC3\xA1" "blice/pump.xml");
-  const QString report = base + QString::fromUtf8("/\xC4\x8C\xC5\xA0");
+  const QString report = base + QString::fromUtf8("/\xC8\x8A");
   const auto text = [](const std::optional<std::string>& ui) { return platform::UiToQString(ui.value_or("(none)")); };
   const auto check = [&](const char* when) {
     Registry r;
@@ -393,6 +396,177 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegistryRawOlderFile,
                                            RawOlderCase{"CzechNamedReadInEnglish", true, 1252},
                                            RawOlderCase{"NoLanguageComponentReadInCzech", false, 1250}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Settings files made by hand, byte by byte: each value reads whole, in the form its bytes hold, and
+// the first write carries it over so that the other language reads the same.
+struct HandMadeCase {
+  const char* name;
+  const char* bytes;      // the file after "[Options]\n"
+  int readPage;           // the interface's code page at the reading
+  const char* key;        // under Options
+  const char* valueUtf8;  // what it reads as
+  bool notedForeign;      // a developer note names a value that is not what the mark says
+};
+
+void PrintTo(const HandMadeCase& c, std::ostream* os) { *os << c.name; }
+
+// Czech and English as the language component finds them: by their names in code page 1252, in
+// their own or in UTF-8.
+class TwoLanguagesLookup {
+public:
+  TwoLanguagesLookup()
+  {
+    platform::SetOlderLanguageLookup([](const std::string& bytes) -> std::optional<platform::OlderLanguage> {
+      if (bytes == "?e\x9Atina" || bytes == "\xC8" "e\x9Atina" || bytes == "\xC4\x8C" "e\xC5\xA1tina")
+        return platform::OlderLanguage{QString::fromUtf8("\xC4\x8C" "e\xC5\xA1tina"), 1250};
+      if (bytes == "English") return platform::OlderLanguage{"English", 1252};
+      return std::nullopt;
+    });
+  }
+  ~TwoLanguagesLookup() { platform::SetOlderLanguageLookup(nullptr); }
+  TwoLanguagesLookup(const TwoLanguagesLookup&) = delete;
+  TwoLanguagesLookup& operator=(const TwoLanguagesLookup&) = delete;
+};
+
+class RegistryHandMadeFile : public RegistryTest, public ::testing::WithParamInterface<HandMadeCase> {};
+
+TEST_P(RegistryHandMadeFile, ReadsEachValueWholeAndCarriesItOver)
+{
+  const HandMadeCase& c = GetParam();
+  const QString ini = settings.UserFolder() + "/ZEL s.r.o./KX Init.ini";
+  ASSERT_TRUE(QDir().mkpath(settings.UserFolder() + "/ZEL s.r.o."));
+  {
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("[Options]\n") + c.bytes);
+  }
+  const TwoLanguagesLookup languages;
+  const int oldPage = platform::UiCodePage();
+  const QString expected = QString::fromUtf8(c.valueUtf8);
+  const auto value = [&] {
+    Registry r;
+    EXPECT_TRUE(r.OpenKeyReadOnly("Software\\ZEL s.r.o.\\KX Init\\Options"));
+    return r.ReadText(c.key).value_or("(none)");
+  };
+  platform::SetUiCodePage(c.readPage);
+  {
+    kxtest::DebugNoteCounter notes;
+    EXPECT_EQ(value(), expected);
+    const bool named = std::any_of(notes.notes.begin(), notes.notes.end(), [&](const std::string& n) {
+      return n.find("not UTF-8") != std::string::npos && n.find(std::string("Options/") + c.key) != std::string::npos;
+    });
+    EXPECT_EQ(named, c.notedForeign);
+  }
+  {
+    Registry w;  // the first write carries the file over
+    ASSERT_TRUE(w.OpenKey("Software\\ZEL s.r.o.\\KX Init\\Options", true));
+    w.WriteInteger("FirstTime", 0);
+    ASSERT_TRUE(w.CloseKey());
+  }
+  platform::SetUiCodePage(c.readPage == 1250 ? 1252 : 1250);
+  EXPECT_EQ(value(), expected) << "carried over, read in the other language";
+  platform::SetUiCodePage(oldPage);
+  QFile f(ini);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray written = f.readAll();
+  EXPECT_TRUE(written.contains(QByteArray(c.valueUtf8))) << written.toStdString();
+}
+
+// "Čerpadla Ďáblice" in UTF-8, in code page 1250; "Åsa Müller" in code page 1252.
+#define KX_PUMPS_UTF8 "\xC4\x8C" "erpadla \xC4\x8E\xC3\xA1" "blice"
+#define KX_PUMPS_1250 "\xC8" "erpadla \xCF\xE1" "blice"
+#define KX_ASA_UTF8 "\xC3\x85" "sa M\xC3\xBC" "ller"
+#define KX_ASA_1252 "\xC5" "sa M\xFC" "ller"
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RegistryHandMadeFile,
+    ::testing::Values(
+        HandMadeCase{"UnmarkedUtf8", "Project\\ConfigFile=/home/" KX_PUMPS_UTF8 "/pump.xml\n", 1252, "Project/ConfigFile",
+                     "/home/" KX_PUMPS_UTF8 "/pump.xml", false},
+        HandMadeCase{"UnmarkedUtf8NamingEnglish",
+                     "General\\Language=English\nProject\\ConfigFile=/home/" KX_PUMPS_UTF8 "/pump.xml\n", 1250,
+                     "Project/ConfigFile", "/home/" KX_PUMPS_UTF8 "/pump.xml", false},
+        HandMadeCase{"UnmarkedUtf8LanguageName",
+                     "General\\Language=\xC4\x8C" "e\xC5\xA1tina\nProject\\ConfigFile=/home/" KX_PUMPS_1250 "\n", 1252,
+                     "Project/ConfigFile", "/home/" KX_PUMPS_UTF8, false},
+        HandMadeCase{"Unmarked1250NamingCzech", "General\\Language=?e\x9Atina\nProject\\ConfigFile=/home/" KX_PUMPS_1250 "\n",
+                     1252, "Project/ConfigFile", "/home/" KX_PUMPS_UTF8, false},
+        HandMadeCase{"Unmarked1250WithoutLanguage", "Project\\ConfigFile=/home/" KX_PUMPS_1250 "\n", 1250,
+                     "Project/ConfigFile", "/home/" KX_PUMPS_UTF8, false},
+        HandMadeCase{"Unmarked1252NamingEnglish", "General\\Language=English\nProject\\ConfigFile=/home/" KX_ASA_1252 "\n",
+                     1250, "Project/ConfigFile", "/home/" KX_ASA_UTF8, false},
+        HandMadeCase{"Unmarked1252WithoutLanguage", "Project\\ConfigFile=/home/" KX_ASA_1252 "\n", 1252,
+                     "Project/ConfigFile", "/home/" KX_ASA_UTF8, false},
+        HandMadeCase{"MarkedWith1250ValueNamingCzech",
+                     "General\\Language=\"\xC4\x8C" "e\xC5\xA1tina\"\nProject\\ConfigFile=\"/home/" KX_PUMPS_1250
+                     "\"\n[General]\nTextForm=\"UTF-8\"\n",
+                     1252, "Project/ConfigFile", "/home/" KX_PUMPS_UTF8, true},
+        HandMadeCase{"MarkedWith1252ValueNamingEnglish",
+                     "General\\Language=English\nProject\\ConfigFile=\"/home/" KX_ASA_1252 "\"\n[General]\nTextForm=\"UTF-8\"\n",
+                     1250, "Project/ConfigFile", "/home/" KX_ASA_UTF8, true},
+        HandMadeCase{"MarkedFeffInsideAValue", "Stations\\Well=\"a\xEF\xBB\xBF" "b \xEF\xBB\xBF\"\n[General]\nTextForm=\"UTF-8\"\n",
+                     1250, "Stations/Well", "a\xEF\xBB\xBF" "b \xEF\xBB\xBF", false},
+        HandMadeCase{"UnmarkedFeffInsideAPath", "Project\\ConfigFile=/home/x\xEF\xBB\xBF" "y.xml\n", 1252,
+                     "Project/ConfigFile", "/home/x\xEF\xBB\xBF" "y.xml", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A settings file that is there and cannot be read (a folder in its place; a file of root's, 0600, to
+// its user) reads as empty, is named with why, and is never replaced by what a run writes.
+TEST_F(RegistryTest, AnUnreadableFileIsNamedAndNeverReplaced)
+{
+  const QString folder = settings.UserFolder() + "/ZEL s.r.o.";
+  const QString ini = folder + "/KX Init.ini";
+  ASSERT_TRUE(QDir().mkpath(ini + "/kept"));
+  {
+    Registry r;
+    EXPECT_TRUE(r.OpenKey("Software\\ZEL s.r.o.\\KX Init\\Options", true));
+    EXPECT_FALSE(r.ValueExists("FirstTime"));
+    r.WriteInteger("FirstTime", 0);
+    EXPECT_FALSE(r.CloseKey());
+  }
+  EXPECT_TRUE(Registry::TakeWriteFailure());
+  EXPECT_TRUE(Registry::LastWriteUnread());
+  EXPECT_EQ(Registry::LastWriteFile(), ini);
+  EXPECT_EQ(Registry::LastWriteFault(), platform::SaveFault::IsFolder);
+  ASSERT_TRUE(Registry::UnreadableFile());
+  EXPECT_EQ(Registry::UnreadableFile()->first, ini);
+  EXPECT_TRUE(QFileInfo(ini + "/kept").isDir());
+  ASSERT_TRUE(QDir(ini).removeRecursively());
+
+  // A file its reader may not read, as root's is to another user: the child drops to nobody when the
+  // test runs as root, where the file's mode would stop nothing.
+  const QByteArray kept = "[General]\nTextForm=\"UTF-8\"\n\n[Options]\nFirstTime=\"1\"\nLevel=\"2\"\n";
+  {
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(kept);
+  }
+  ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
+  // The folders down to the file are open to the other user; the file alone is not.
+  for (const QString& up : {QFileInfo(settings.UserFolder()).absolutePath(), settings.UserFolder(), folder})
+    ASSERT_EQ(::chmod(QFile::encodeName(up).constData(), 0755), 0) << up.toStdString();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    if (geteuid() != 0) ::chmod(QFile::encodeName(ini).constData(), 0);
+    Registry w;
+    if (!w.OpenKey("Software\\ZEL s.r.o.\\KX Init\\Options", true) || w.ValueExists("Level")) _exit(4);
+    w.WriteInteger("FirstTime", 0);
+    const bool closed = w.CloseKey();
+    const bool named = Registry::UnreadableFile() && Registry::UnreadableFile()->first == ini &&
+                       Registry::UnreadableFile()->second == platform::SaveFault::Denied;
+    _exit(!closed && Registry::LastWriteUnread() && named ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ::chmod(QFile::encodeName(ini).constData(), 0600);
+  QFile f(ini);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), kept);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary file left
+}
 
 // The keys closed in a batch reach the file once, at the batch's end; until then the later keys read
 // them. A file that cannot take them is named.

@@ -62,33 +62,41 @@ TEST(SaveFile, TheOldFileStaysWholeUntilTheNewOneIsCommitted)
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
-TEST(SaveFile, AFullDiskFailsAndKeepsTheOldFile)
+TEST(SaveFile, AFileSizeLimitFailsNamedAndKeepsTheOldFile)
 {
   QTemporaryDir dir;
   const QString path = dir.filePath("cfg.xml");
   Put(path, "OLD");
-  // The file-size limit stands in for a full disk: writes past it fail with EFBIG.
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  // Writes past the file-size limit fail with EFBIG: the save itself keeps the signal from ending
+  // the process, and names the limit.
   rlimit old{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
   rlimit small = old;
   small.rlim_cur = 4096;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   std::string reason;
-  const bool saved = platform::SaveFile(path.toStdString(), std::string(200000, 'x'), reason);
+  platform::SaveFault fault = platform::SaveFault::Other;
+  const bool saved = platform::SaveFile(path, std::string(200000, 'x'), reason, &fault);
+  const std::string words = platform::SaveFaultWords(fault, [](const char*, const char* czech) { return std::string(czech); });
   setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, previous);
   EXPECT_FALSE(saved);
+  EXPECT_EQ(int(fault), int(platform::SaveFault::SizeLimit)) << reason;
+  EXPECT_NE(words.find("(4096 "), std::string::npos) << words;
+  // Afterwards the signal is as it was, for the programs started later.
+  struct sigaction now {};
+  ASSERT_EQ(sigaction(SIGXFSZ, nullptr, &now), 0);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
   EXPECT_NE(reason.find(path.toStdString()), std::string::npos) << reason;
   EXPECT_EQ(Content(path), "OLD");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
 // A file smaller than Qt's write buffer reaches the disk only in the flush before the commit: the
-// save must see that flush fail rather than put an empty file in the old one's place.
-class SaveFileOnAFullDisk : public ::testing::TestWithParam<int> {};
+// save must see that flush fail rather than put an empty file in the old one's place. The file-size
+// limit makes the flush fail; SIGXFSZ is left as the system sets it.
+class SaveFileUnderASizeLimit : public ::testing::TestWithParam<int> {};
 
-TEST_P(SaveFileOnAFullDisk, FailsAsADiskFullAndLeavesTheOldFileByteForByte)
+TEST_P(SaveFileUnderASizeLimit, FailsNamedAndLeavesTheOldFileByteForByte)
 {
   QTemporaryDir dir;
   const QString path = dir.filePath("pump.xml");
@@ -97,11 +105,11 @@ TEST_P(SaveFileOnAFullDisk, FailsAsADiskFullAndLeavesTheOldFileByteForByte)
   Put(path, old);
   int pipeEnds[2];
   ASSERT_EQ(pipe(pipeEnds), 0);
-  // The file-size limit stands in for a full disk, in a child so that nothing else of the test runs under it.
+  // In a child so that nothing else of the test runs under the limit.
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_DFL);
     rlimit small{4096, 4096};
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
@@ -123,21 +131,21 @@ TEST_P(SaveFileOnAFullDisk, FailsAsADiskFullAndLeavesTheOldFileByteForByte)
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   ASSERT_GE(answer.size(), 7u) << answer;
-  EXPECT_EQ(answer.substr(0, 7), "failed" + std::string(1, char('0' + int(platform::SaveFault::DiskFull)))) << answer;
+  EXPECT_EQ(answer.substr(0, 7), "failed" + std::string(1, char('0' + int(platform::SaveFault::SizeLimit)))) << answer;
   EXPECT_NE(answer.find(path.toStdString()), std::string::npos) << answer;
   EXPECT_EQ(Content(path), old);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SaveFileOnAFullDisk, ::testing::Values(6 * 1024, 16 * 1024),
+INSTANTIATE_TEST_SUITE_P(Sizes, SaveFileUnderASizeLimit, ::testing::Values(6 * 1024, 16 * 1024),
                          [](const auto& info) { return std::to_string(info.param / 1024) + "KB"; });
 
 TEST(SaveFile, ADeviceIsWrittenInPlaceAndItsErrorsCount)
 {
   std::string reason;
-  EXPECT_FALSE(platform::SaveFile("/dev/full", std::string(100, 'x'), reason));
+  EXPECT_FALSE(platform::SaveFile(QStringLiteral("/dev/full"), std::string(100, 'x'), reason));
   EXPECT_NE(reason.find("/dev/full"), std::string::npos) << reason;
-  EXPECT_TRUE(platform::SaveFile("/dev/null", std::string(100, 'x'), reason)) << reason;
+  EXPECT_TRUE(platform::SaveFile(QStringLiteral("/dev/null"), std::string(100, 'x'), reason)) << reason;
   // Never replaced by a file.
   struct stat st {};
   ASSERT_EQ(stat("/dev/full", &st), 0);

@@ -1,10 +1,16 @@
 #include "foundation/XmlUtils.h"
+#include "platform/SaveFile.h"
+#include "support/RunUntil.h"
 #include "wizard/WizardConfiguration.h"
 #include "support/CardNumbers.h"
 #include "wizard/WizardDevices.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sstream>
 
 using namespace wizard;
@@ -217,6 +223,30 @@ TEST(WizardStart, OneArgumentWithoutQuotingGames)
 {
   EXPECT_EQ(ToolArguments("/home/a b/\"x\".xml", false), QStringList{"/home/a b/\"x\".xml"});
   EXPECT_EQ(ToolArguments("/home/a b/x.xml", true), QStringList{"/write2=/home/a b/x.xml"});
+}
+
+// The wizard ignores SIGXFSZ from its start, so that its saves fail under a file-size limit rather
+// than end it; the configuration tool it starts gets the signal as the system sets it.
+TEST(WizardStart, TheToolStartsWithTheSystemsFileSizeSignal)
+{
+  QTemporaryDir dir;
+  const QString status = dir.filePath("status");
+  platform::LetWritesPastTheSizeLimitFail();
+  DetachedStarter starter;
+  const bool started = starter.Start("/bin/sh", {"-c", "grep '^SigIgn:' /proc/self/status > \"$0.part\" && mv \"$0.part\" \"$0\"", status});
+  struct sigaction now {};
+  sigaction(SIGXFSZ, nullptr, &now);
+  std::signal(SIGXFSZ, SIG_DFL);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(now.sa_handler, SIG_IGN) << "the wizard's own ignoring was not put back";
+  ASSERT_TRUE(kxtest::RunUntil([&] { return QFile::exists(status); }, 20000));
+  QFile file(status);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray line = file.readAll().simplified();
+  bool ok = false;
+  const qulonglong ignored = line.mid(line.indexOf(' ') + 1).toULongLong(&ok, 16);
+  ASSERT_TRUE(ok) << line.toStdString();
+  EXPECT_EQ(ignored & (1ull << (SIGXFSZ - 1)), 0u) << line.toStdString();
 }
 
 TEST(WizardTemplates, AMissingTemplateSaysSo)

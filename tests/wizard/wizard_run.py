@@ -183,9 +183,9 @@ try:
     log = open(os.path.join(tmp, "wizard.log"), "w")
 
     def full_disk():
-        # Writes past 4 KiB fail (EFBIG) as on a full disk; the settings file stays below that.
+        # Writes past 4 KiB fail (EFBIG) as on a full disk; the settings file stays below that. SIGXFSZ
+        # stays as the system sets it: the wizard itself keeps it from ending the wizard.
         import resource
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
         resource.setrlimit(resource.RLIMIT_FSIZE, (4096, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
 
     run = subprocess.Popen([wizard, "/DEV=" + device], env=env, stdout=log, stderr=subprocess.STDOUT,

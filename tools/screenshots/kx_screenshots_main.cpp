@@ -189,7 +189,7 @@ void ShootWindows(TFormMain& form, DeviceDialogs& dialogs, Shooter& s, const QSt
       s.SaveScreen(dir + "/save-failure.png");
       if (QWidget* box = QApplication::activeModalWidget()) box->close();
     });
-    form.SaveConfigFile("/sys/kx-screenshot.xml");
+    form.SaveConfigFile(QStringLiteral("/sys/kx-screenshot.xml"));
     platform::SetMessageBoxHandler(previous);
   }
   if (VZelTerminalForm* terminal = form.Terminal().Form()) one(*terminal, "terminal");
@@ -381,7 +381,7 @@ void ShootTextsOfAUser(TFormMain& form, Shooter& s, const QString& dir)
     form.SetSaved(true);
     controller.Createeep(type, "", major, type == 0x01DA01u ? 8 : 0, CreateeepNew, nullptr);
     Settle();
-    form.SaveReport(platform::QStringToUi(dir + QString("/report-%1.html").arg(type, 6, 16, QChar('0'))));
+    form.SaveReport(dir + QString("/report-%1.html").arg(type, 6, 16, QChar('0')));
   }
   form.SetSaved(true);
 }

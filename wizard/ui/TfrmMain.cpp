@@ -429,10 +429,9 @@ bool TfrmMain::BuildConfiguration()
   platform::SaveFault fault = platform::SaveFault::Other;
   while (!doc->SaveToFile(path, &reason, &fault)) {
     DebugNote("wizard save: " + reason);
-    const platform::SaveFaultText why = platform::TextOf(fault);
+    const std::string why = platform::SaveFaultWords(fault, [this](const char* key, const char* czech) { return Text("Texts", key, czech); });
     if (platform::MessageBox(
-            FormatArgs(Text("Texts", "CannotWriteOutput", "Soubor %1 se nepodařilo uložit: %2. Opakovat?"),
-                       {shown, Text("Texts", why.key, why.czech)}),
+            FormatArgs(Text("Texts", "CannotWriteOutput", "Soubor %1 se nepodařilo uložit: %2. Opakovat?"), {shown, why}),
             Text("Texts", "Error", "Chyba"), platform::MB_YESNO | platform::MB_ICONERROR) != platform::IDYES)
       return false;
   }

@@ -83,7 +83,7 @@ protected:
     module.Bytes[0]->LoadValue(0x42);
     form->GetController()->SettingsRoot()->RequestAccept();
     const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
-    form->SaveConfigFile(path);
+    form->SaveConfigFile(QString::fromStdString(path));
     return path;
   }
   // A value of the user's settings under [Options], as a user sets it ("General/RunBound").

@@ -65,18 +65,18 @@ TEST_F(MainWindow, LoadsByExtensionWithoutCaseAndRefusesUnknownOnes)
   ASSERT_TRUE(QFile::copy(QString::fromStdString(saved), upper));
 
   auto form = Make({});
-  EXPECT_TRUE(form->LoadConfigFile(upper.toStdString(), true));
+  EXPECT_TRUE(form->LoadConfigFile(upper, true));
   auto& module = static_cast<TestModule&>(*form->GetController()->Module(0));
   ASSERT_NE(module.Station, nullptr);
   EXPECT_EQ(module.Station->GetBytes(), "WELL 7");
   EXPECT_TRUE(form->IsSaved());
 
   boxes.Expect("cfg.txt", platform::IDOK);
-  EXPECT_FALSE(form->LoadConfigFile(dir.filePath("cfg.txt").toStdString(), true));
+  EXPECT_FALSE(form->LoadConfigFile(dir.filePath("cfg.txt"), true));
   boxes.Expect("missing.xml", platform::IDOK);
-  EXPECT_FALSE(form->LoadConfigFile(dir.filePath("missing.xml").toStdString(), true));
+  EXPECT_FALSE(form->LoadConfigFile(dir.filePath("missing.xml"), true));
   boxes.Expect("out.txt", platform::IDOK);
-  form->SaveConfigFile(dir.filePath("out.txt").toStdString());
+  form->SaveConfigFile(dir.filePath("out.txt"));
   EXPECT_FALSE(QFile::exists(dir.filePath("out.txt")));
 }
 
@@ -94,7 +94,7 @@ TEST_F(MainWindow, AValueThatDoesNotReadLoadsWithOneMessageNamingIt)
   file.close();
 
   auto form = Make({});
-  EXPECT_TRUE(form->LoadConfigFile(path.toStdString(), true));
+  EXPECT_TRUE(form->LoadConfigFile(path, true));
   auto& module = static_cast<TestModule&>(*form->GetController()->Module(0));
   // The message says the default applies, and it does: nothing of the text is taken.
   const std::string value = module.Station->GetBytes();
@@ -115,7 +115,7 @@ TEST_F(MainWindow, AFileLargerThanAnyConfigurationIsRefusedUnread)
   file.close();
   auto form = Make({});
   boxes.Expect("huge.xml", platform::IDOK);
-  EXPECT_FALSE(form->LoadConfigFile(path.toStdString(), true));
+  EXPECT_FALSE(form->LoadConfigFile(path, true));
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_NE(boxes.shown[0].text.find("16 MB"), std::string::npos) << boxes.shown[0].text;
 }
@@ -155,7 +155,7 @@ TEST_F(MainWindow, SaveThatCannotBeWrittenSaysSoAndKeepsTheConfigurationUnsaved)
     ASSERT_TRUE(QFile::link("/dev/full", link));
     form->SetSaved(false);
     boxes.Expect(name, platform::IDOK);
-    EXPECT_FALSE(form->SaveConfigFile(link.toStdString())) << name;
+    EXPECT_FALSE(form->SaveConfigFile(link)) << name;
     EXPECT_FALSE(form->IsSaved()) << name;
   }
   // Through the menu; then the closing question's Yes saves to the same file, fails, and keeps the
@@ -187,11 +187,13 @@ TEST_F(MainWindow, SaveFailureNamesTheCauseTheSystemGave)
                {dir.filePath("full.eep").toStdString(), "SaveFaultDiskFull"}};
   for (const auto& c : cases) {
     boxes.Expect(c.path + ": " + VUniModule::Text(c.cause, ""), platform::IDOK);
-    EXPECT_FALSE(form->SaveConfigFile(c.path)) << c.path;
+    EXPECT_FALSE(form->SaveConfigFile(QString::fromStdString(c.path))) << c.path;
     ASSERT_FALSE(boxes.shown.empty());
     EXPECT_EQ(boxes.shown.back().text.find(VUniModule::Text("SaveFaultDiskFull", "")) != std::string::npos,
               std::string(c.cause) == "SaveFaultDiskFull")
         << boxes.shown.back().text;
+    // Titled as the configuration's failure, not in the words of the program's own settings.
+    EXPECT_EQ(boxes.shown.back().text.rfind(VUniModule::Text("CannotWriteCfg", "") + "\n", 0), 0u) << boxes.shown.back().text;
   }
   EXPECT_TRUE(QFileInfo(dir.filePath("folder.xml")).isDir());
 }
@@ -219,7 +221,7 @@ TEST_F(MainWindow, ADamagedImageSaysWhichHeaderBytesOrLengthFail)
     f.write(c.bytes);
     f.close();
     boxes.Expect(FormatArgs(VUniModule::Text(c.key, ""), c.numbers), platform::IDOK);
-    EXPECT_FALSE(form->LoadConfigFile(path.toStdString(), true)) << c.key;
+    EXPECT_FALSE(form->LoadConfigFile(path, true)) << c.key;
   }
 }
 
@@ -230,29 +232,46 @@ TEST_F(MainWindow, SaveKeepsEveryLetterOfTheFileName)
   form->GetController()->NewConfigurationClick(kType, 0x0501);
   for (const char* name : {"\xC4\x8C" "erpadlo \xC3\x85sa \xC3\x9F.xml", "\xC4\x8C" "erpadlo \xC3\x85sa \xC3\x9F.eep"}) {
     const QString path = dir.filePath(QString::fromUtf8(name));
-    EXPECT_TRUE(form->SaveConfigFile(platform::QStringToUi(path))) << name;
+    EXPECT_TRUE(form->SaveConfigFile(path)) << name;
     EXPECT_TRUE(QFile::exists(path)) << name;
-    EXPECT_TRUE(form->LoadConfigFile(platform::QStringToUi(path), true)) << name;
+    EXPECT_TRUE(form->LoadConfigFile(path, true)) << name;
   }
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
+// A settings file that is there and cannot be read (a folder in its place; a file of root's, 0600, is
+// so to its user) is never replaced by what a run writes: the start names it and runs on the
+// defaults, the close names it and leaves it as it was. So too when it became so during the run.
 TEST_F(MainWindow, OptionsTheStoreCannotTakeAreReportedAtClose)
 {
-  auto form = Make({});
   const QString ini = settings.UserFolder() + "/ZEL s.r.o./KX Init.ini";
-  QFile::remove(ini);
-  ASSERT_TRUE(QDir().mkpath(ini));  // a folder where the file belongs
-  // The box names the file and says why, in the language in use.
-  boxes.Expect(FormatArgs(VUniModule::Text("CannotWriteCfgFile", ""),
-                          {platform::QStringToUi(ini), VUniModule::Text("SaveFaultIsFolder", "")}),
-               platform::IDOK);
-  EXPECT_TRUE(form->EndSession(20000));
+  for (const bool beforeStart : {false, true}) {
+    QDir(ini).removeRecursively();
+    QFile::remove(ini);
+    std::unique_ptr<TFormMain> form;
+    if (beforeStart) {
+      ASSERT_TRUE(QDir().mkpath(ini + "/kept"));
+      boxes.Expect(platform::QStringToUi(ini), platform::IDOK);
+      form = Make({});
+      ASSERT_FALSE(boxes.shown.empty());
+      EXPECT_EQ(boxes.shown.back().text, FormatArgs(VUniModule::Text("SettingsUnreadable", ""),
+                                                    {platform::QStringToUi(ini), VUniModule::Text("SaveFaultIsFolder", "")}));
+    } else {
+      form = Make({});
+      ASSERT_TRUE(QDir().mkpath(ini + "/kept"));
+    }
+    const std::string why = VUniModule::Text("SaveFaultIsFolder", "");
+    // The box names the file and says why, in the language in use.
+    boxes.Expect(FormatArgs(VUniModule::Text("SettingsUnreadableKept", ""), {platform::QStringToUi(ini), why}),
+                 platform::IDOK);
+    EXPECT_TRUE(form->EndSession(20000)) << beforeStart;
+    EXPECT_TRUE(QFileInfo(ini + "/kept").isDir()) << beforeStart;
+  }
 }
 
-// A settings file the file-size limit cannot take is a full disk: the box names the file and says
-// so, and the old file stays byte for byte.
-TEST_F(MainWindow, SettingsPastTheFileSizeLimitAreAFullDisk)
+// A settings file the file-size limit cannot take: the box names the file and the limit, and the
+// old file stays byte for byte.
+TEST_F(MainWindow, SettingsPastTheFileSizeLimitNameTheLimit)
 {
   auto form = Make({});
   {
@@ -268,9 +287,9 @@ TEST_F(MainWindow, SettingsPastTheFileSizeLimitAreAFullDisk)
   file.close();
   ASSERT_GT(old.size(), 15 * 1024);
   boxes.Expect(FormatArgs(VUniModule::Text("CannotWriteCfgFile", ""),
-                          {platform::QStringToUi(ini), VUniModule::Text("SaveFaultDiskFull", "")}),
+                          {platform::QStringToUi(ini),
+                           FormatArgs(VUniModule::Text("SaveFaultSizeLimit", ""), {std::string("8192")})}),
                platform::IDOK);
-  platform::LetWritesPastTheSizeLimitFail();  // as the program's start does
   rlimit before{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
   rlimit limit = before;
@@ -387,9 +406,9 @@ TEST_F(MainWindow, AnImportedFileNeverBecomesTheSaveTarget)
   {
     auto maker = Make({}, classes);
     maker->GetController()->NewConfigurationClick(kType, 0x0501);
-    ASSERT_TRUE(maker->SaveConfigFile(held.toStdString()));
+    ASSERT_TRUE(maker->SaveConfigFile(held));
     maker->GetController()->NewConfigurationClick(0xA4D381, 0x0501);
-    ASSERT_TRUE(maker->SaveConfigFile(other.toStdString()));
+    ASSERT_TRUE(maker->SaveConfigFile(other));
   }
   auto form = Make({}, classes);
   // The question whether to switch or import is answered "Import".
@@ -447,7 +466,7 @@ TEST_F(MainWindow, CancelAtTheImportQuestionTellsNoError)
   {
     auto maker = Make({}, classes);
     maker->GetController()->NewConfigurationClick(0xA4D381, 0x0501);
-    ASSERT_TRUE(maker->SaveConfigFile(other.toStdString()));
+    ASSERT_TRUE(maker->SaveConfigFile(other));
   }
   auto form = Make({}, classes);
   QTimer canceller;
@@ -475,7 +494,7 @@ TEST_F(MainWindow, ANewConfigurationIsNoLoadedFilesToSaveOver)
   {
     auto maker = Make({});
     maker->GetController()->NewConfigurationClick(kType, 0x0501);
-    ASSERT_TRUE(maker->SaveConfigFile(held.toStdString()));
+    ASSERT_TRUE(maker->SaveConfigFile(held));
   }
   QFile heldFile(held);
   ASSERT_TRUE(heldFile.open(QIODevice::ReadOnly));
@@ -515,10 +534,10 @@ TEST_F(MainWindow, AnExampleIsNoSaveTarget)
   {
     auto maker = Make({});
     maker->GetController()->NewConfigurationClick(kType, 0x0501);
-    ASSERT_TRUE(maker->SaveConfigFile(held.toStdString()));
+    ASSERT_TRUE(maker->SaveConfigFile(held));
     static_cast<TestModule&>(*maker->GetController()->Module(0)).Station->SetValue("SAMPLE");
     maker->GetController()->SettingsRoot()->RequestAccept();
-    ASSERT_TRUE(maker->SaveConfigFile(example.toStdString()));
+    ASSERT_TRUE(maker->SaveConfigFile(example));
   }
   QFile heldFile(held);
   ASSERT_TRUE(heldFile.open(QIODevice::ReadOnly));

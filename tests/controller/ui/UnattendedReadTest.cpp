@@ -103,7 +103,7 @@ TEST_F(MainWindow, UnattendedReadOfAnotherTypeTakesTheDevicesModuleWithoutAQuest
     ASSERT_TRUE(RunUntil([&] { return form->IsRunning(); }, 5000));
     form->GetController()->NewConfigurationClick(kOther, 0x0301);
     held = dir.filePath("other.xml").toStdString();
-    form->SaveConfigFile(held);
+    form->SaveConfigFile(QString::fromStdString(held));
     ASSERT_TRUE(QFile::exists(QString::fromStdString(held)));
   }
   Devsim sim(dir, {"--protocol", "5"});

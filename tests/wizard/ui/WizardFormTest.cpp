@@ -555,6 +555,10 @@ TEST_F(WizardForm, BackAndNextKeepWhatTheUserTyped)
 // A save past the file-size limit fails as on a full disk (the program's start ignores SIGXFSZ, as
 // done here): the window stays with the answers, says so and the old file stays whole.
 TEST_F(WizardForm, AFileSizeLimitIsAFullDiskAndKeepsTheOldFile)
+
+// A save past the file-size limit fails (the save itself keeps SIGXFSZ from ending the program): the
+// window stays with the answers, names the limit and the old file stays whole.
+TEST_F(WizardForm, AFileSizeLimitIsNamedAndKeepsTheOldFile)
 {
   const QString path = dir.filePath("mine.xml");
   const QByteArray old(15 * 1024, 'o');
@@ -569,7 +573,7 @@ TEST_F(WizardForm, AFileSizeLimitIsAFullDiskAndKeepsTheOldFile)
   f.CheckBox11->setChecked(false);
   boxes.Expect("already exists", platform::IDYES);
   boxes.Expect("Try again?", platform::IDNO);
-  platform::LetWritesPastTheSizeLimitFail();
+  std::signal(SIGXFSZ, SIG_DFL);
   rlimit before{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
   rlimit limit = before;
@@ -579,7 +583,7 @@ TEST_F(WizardForm, AFileSizeLimitIsAFullDiskAndKeepsTheOldFile)
   setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, SIG_DFL);
   ASSERT_EQ(boxes.shown.size(), 2u);
-  EXPECT_NE(boxes.shown[1].text.find("the disk is full"), std::string::npos) << boxes.shown[1].text;
+  EXPECT_NE(boxes.shown[1].text.find("(1024 bytes)"), std::string::npos) << boxes.shown[1].text;
   QFile kept(path);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), old);

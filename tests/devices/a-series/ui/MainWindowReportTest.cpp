@@ -55,7 +55,7 @@ TEST(MainWindowReport, TheCommandWritesThePageBesideTheConfigurationAndOpensIt)
   ASSERT_TRUE(RunUntil([&] { return form.IsRunning(); }, 5000));
   // With an A4-D3-80 held, the sample of the same type loads without a question.
   form.GetController()->NewConfigurationClick(0xA4D380, 0x0200);
-  ASSERT_TRUE(form.LoadConfigFile(configuration.toStdString(), true));
+  ASSERT_TRUE(form.LoadConfigFile(configuration, true));
 
   OpenedUrls opened;
   QString proposed;
@@ -98,7 +98,7 @@ TEST(MainWindowReport, AFolderThatCannotBeWrittenKeepsNothingAndSaysWhy)
   form.GetController()->NewConfigurationClick(0xA4D381, 0x0200);
   OpenedUrls opened;
   program.boxes.Expect("", 0);
-  EXPECT_FALSE(form.SaveReport("/nonexistent-folder/report.html"));
+  EXPECT_FALSE(form.SaveReport(QStringLiteral("/nonexistent-folder/report.html")));
   EXPECT_TRUE(opened.urls.empty());
   EXPECT_FALSE(QFile::exists("/nonexistent-folder/report.html"));
 }
@@ -114,7 +114,7 @@ TEST(MainWindowReport, AnUnattendedRunWritesButNeverOpens)
   form.GetController()->NewConfigurationClick(0xA4D380, 0x0200);
   OpenedUrls opened;
   const QString report = dir.filePath("report.html");
-  EXPECT_TRUE(form.SaveReport(report.toStdString()));
+  EXPECT_TRUE(form.SaveReport(report));
   EXPECT_TRUE(QFile::exists(report));
   EXPECT_TRUE(opened.urls.empty());
 }
@@ -133,7 +133,7 @@ TEST(MainWindowReport, NumbersFollowTheLanguageChosenAfterTheConfigurationWasMad
     QComboBox* languages = form.OptionsWindow().ComboLanguage;
     languages->setCurrentIndex(languages->findText(QString::fromUtf8(language)));
     const QString report = dir.filePath(QString::number(languages->currentIndex()) + ".html");
-    EXPECT_TRUE(form.SaveReport(report.toStdString()));
+    EXPECT_TRUE(form.SaveReport(report));
     return ReadFile(report);
   };
   const std::string english = page("English");

@@ -765,9 +765,9 @@ TEST(RefusedPhone, StaysRedIsReportedAndIsNeverWrittenCut)
     EXPECT_EQ(std::count(asked.begin(), asked.end(), '\n'), 4) << asked;
     EXPECT_TRUE(ShowsRed(phone));
     // A save asks the same; Cancel leaves no file, going on saves the number in force.
-    EXPECT_NE(Answered(box, false, [&] { EXPECT_FALSE(form.SaveConfigFile(file)); }), "");
+    EXPECT_NE(Answered(box, false, [&] { EXPECT_FALSE(form.SaveConfigFile(QString::fromStdString(file))); }), "");
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));
-    EXPECT_NE(Answered(box, true, [&] { EXPECT_TRUE(form.SaveConfigFile(file)); }), "");
+    EXPECT_NE(Answered(box, true, [&] { EXPECT_TRUE(form.SaveConfigFile(QString::fromStdString(file))); }), "");
     QFile saved(QString::fromStdString(file));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray xml = saved.readAll();
@@ -875,7 +875,7 @@ protected:
   }
   std::string SaveQuestion()
   {
-    return Answered(program.form.MessageWindow(), false, [&] { program.form.SaveConfigFile(dir.filePath("p.xml").toStdString()); });
+    return Answered(program.form.MessageWindow(), false, [&] { program.form.SaveConfigFile(dir.filePath("p.xml")); });
   }
 
   kxtest::DevsimPty sim{{"--type", GetParam()}};
