@@ -552,10 +552,6 @@ TEST_F(WizardForm, BackAndNextKeepWhatTheUserTyped)
   }
 }
 
-// A save past the file-size limit fails as on a full disk (the program's start ignores SIGXFSZ, as
-// done here): the window stays with the answers, says so and the old file stays whole.
-TEST_F(WizardForm, AFileSizeLimitIsAFullDiskAndKeepsTheOldFile)
-
 // A save past the file-size limit fails (the save itself keeps SIGXFSZ from ending the program): the
 // window stays with the answers, names the limit and the old file stays whole.
 TEST_F(WizardForm, AFileSizeLimitIsNamedAndKeepsTheOldFile)
