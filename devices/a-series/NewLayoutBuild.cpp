@@ -352,7 +352,7 @@ void ShowAnalogTables(VPluggedMemoryMap& module, VZelXmlNode& element, std::func
       {"StatesEvents", "NotCarriedField_StatesEvents", "úrovně a názvy stavů"}};
   for (const auto& [child, key, czech] : tables)
     shown->ShowList(*analogxml::FindOrAddElement(&element, child),
-                    [who, key, czech] { return who() + ", " + VUniModule::Text(key, czech); });
+                    [who, key = key, czech = czech] { return who() + ", " + VUniModule::Text(key, czech); });
 }
 
 VOneAnaInput7& BuildAnalogInput(VPluggedMemoryMap& module, VMostGlobalAinExtract& pool, const AnalogInputForm& form,

@@ -129,7 +129,7 @@ void CommandLine(const std::string& text)
   if (!given.Given) return;
   std::string first = text.substr(0, text.find('\n'));
   if (first.size() < text.size() && !first.empty() && first.back() == '\r') first.pop_back();
-  fuzz::Check(platform::UiToQString(given.Password).toUtf8().toStdString() == first);
+  fuzz::Check(given.Password == first);
 }
 
 void SecretMask(const std::string& text)
