@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/DebugNote.h"
 #include "platform/MessageBox.h"
+#include "platform/QuotedCharacters.h"
 #include "platform/Questions.h"
 #include "platform/UiText.h"
 #include "protocol/Kx6v2.h"
@@ -600,7 +601,9 @@ bool VUniModule::AskDialNumber(std::string& number)
   const std::string stored = Services.options ? platform::Utf8ToUi(Services.options->PhoneNumber()) : std::string();
   // A stored number of separators only is no number: nothing to ask about.
   if (std::string dial, refused; CheckDialNumber(stored, dial, refused) != PhoneFault::Empty) {
-    const std::string q = FormatArgs(Text("DoYouWantCall", "Přejete si vytočit číslo %1?"), {stored});
+    // Quoted as the dial's refusal quotes it, so where the number ends is seen.
+    const std::string q = FormatArgs(Text("DoYouWantCall", "Přejete si vytočit číslo %1?"),
+                                     {platform::QuotedText(platform::UiToQString(stored))});
     answer = platform::MessageBox(q, Services.window ? Services.window->ApplicationName() : std::string(),
                                   platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
   }

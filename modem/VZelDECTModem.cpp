@@ -12,6 +12,7 @@
 #include "platform/PostedCall.h"
 #include "platform/Questions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <exception>
 #include <stdexcept>
@@ -46,6 +47,23 @@ void RemoveHeadCommand(std::string& s)
 {
   const size_t end = s.find_first_of(" ;");
   s.erase(0, end == std::string::npos ? s.size() : end);
+}
+
+// The commands of a line, as the peripherals add them ("+CSQ;+CREG?" or "H +CLCC").
+std::vector<std::string> SplitCommands(std::string s)
+{
+  std::vector<std::string> commands;
+  for (TrimCommandSeparators(s); !s.empty(); TrimCommandSeparators(s)) {
+    const size_t end = s.find_first_of(" ;");
+    commands.push_back(s.substr(0, end));
+    RemoveHeadCommand(s);
+  }
+  return commands;
+}
+
+bool Listed(const std::vector<std::string>& list, const std::string& command)
+{
+  return std::find(list.begin(), list.end(), command) != list.end();
 }
 
 bool StartsWithAt(std::string_view s)
@@ -273,6 +291,9 @@ void VZelDECTModem::Restart()
   const uint32_t now = platform::TickCount();
   v1Wanted_ = v1Sent_ = numericAfterV1_ = false;
   unanswered_.clear();
+  needed_.clear();
+  suspects_.clear();
+  left_.clear();
   RestartPerifs(now);
   ForEachPerif("SetStartTick", [now](VZelDECTModemPerif& p) { p.SetStartTick(now); });
   dataMode_->SetBypass(false);
@@ -386,17 +407,25 @@ void VZelDECTModem::ResetModes(uint32_t Now)
 
 void VZelDECTModem::LineUnanswered(uint32_t Now)
 {
-  std::string rest = pending_;
-  TrimCommandSeparators(rest);
-  if (!claimed_ && rest.empty()) return; // a bare "AT": no command to name
+  std::vector<std::string> out = SplitCommands(pending_);
+  if (claimed_ && !claimedCommand_.empty()) out.insert(out.begin(), claimedCommand_);
+  if (out.empty()) return; // a bare "AT": no command to name
   if (sentCommands_ > 1) {
-    // Which command hung is not known: each is asked on a line of its own from now on.
+    // Which command hung is not known: each is asked on a line of its own from now on, and those
+    // still out go alone even once lines are joined again.
     okCount_ = errorCount_ = 0;
     options_->CurrentLimit = 0;
+    for (const std::string& c : out)
+      if (!Listed(suspects_, c)) suspects_.push_back(c);
     return;
   }
-  unanswered_ = claimed_ ? claimedCommand_ : rest.substr(0, rest.find_first_of(" ;"));
+  unanswered_ = out.front();
   RaiseError(VZelDECTModemError_GeneralDebugLittle, "no answer to " + unanswered_);
+  VZelUnansweredVerdict verdict = VZelUnansweredVerdict::AskAgain;
+  ForEachPerif("CommandUnanswered", [&](VZelDECTModemPerif& p) { p.CommandUnanswered(Now, verdict); });
+  if (verdict == VZelUnansweredVerdict::AskAgain) return;
+  left_.push_back(unanswered_);
+  if (verdict == VZelUnansweredVerdict::Needed && needed_.empty()) needed_ = unanswered_;
 }
 
 void VZelDECTModem::NotifyModemAnswered(uint32_t Now)
@@ -507,7 +536,14 @@ void VZelDECTModem::DataTimerPoll(VZelGeneralDistributor* Sender, uint32_t& TheT
 bool VZelDECTModem::AddCommand(const std::string& Command, bool First, bool Last)
 {
   if (lineClosed_) return false;
+  // Never answered alone: the peripheral goes on as if it had gone out.
+  if (Listed(left_, Command)) return true;
   const int parts = !first_.empty() + !middle_.empty() + !last_.empty();
+  // Out when a joined line hung: alone on its line, so its silence is its own.
+  if (Listed(suspects_, Command)) {
+    if (parts > 0) return false;
+    First = Last = true;
+  }
   if (parts > 0) {
     const size_t present = first_.size() + middle_.size() + last_.size() + size_t(parts - 1);
     if (int64_t(Command.size() + present + 1) >= int64_t(options_->CurrentLimit)) return false;
@@ -554,9 +590,6 @@ void VZelDECTModem::ActivePoll(uint32_t Now)
 {
   lineClosed_ = false;
   // A modem answering in numbers is set to text results with the next line.
-  if (!v1Sent_)
-    for (const auto& sw : switchers_)
-      if (auto* u = dynamic_cast<const VZelDECTModemModeSwitcher_UATXrOKrn*>(sw.get()); u && u->TookNumber()) v1Wanted_ = true;
   if (v1Wanted_ && !MustWait(Now, nullptr) && AddCommand("V1", true, false)) {
     v1Wanted_ = false;
     v1Sent_ = true;
@@ -601,6 +634,7 @@ void VZelDECTModem::LineSent(uint32_t Now, const std::string& Line)
     timeouts_->ExtraResponseTime = budget <= 0x7FFFFFFFu ? budget : timeouts_->RawAfterCommand();
     // A new line's answers are its own: nothing still pending from an earlier line is carried on.
     pending_ = commands;
+    if (const std::vector<std::string> out = SplitCommands(commands); out.size() == 1) std::erase(suspects_, out.front());
     claimed_ = false;
     NextCommand(Now);
     return;

@@ -120,10 +120,14 @@ public:
   virtual void RestartPerifs(uint32_t Now);
   virtual void ResetModes(uint32_t Now);
   // The line out got no answer in its time: a joined line's commands go one to a line from now on,
-  // and a command asked alone is remembered as the one the modem did not answer.
+  // and each of those still out is asked alone next; a command asked alone is remembered as the one
+  // the modem did not answer, and its peripheral says whether it is left out from now on.
   void LineUnanswered(uint32_t Now);
   // The last command asked alone that the modem never answered ("+CCID"); empty when none.
   const std::string& UnansweredCommand() const { return unanswered_; }
+  // The first command left unanswered that its peripheral cannot do without ("+CPIN?"): waiting
+  // will not bring what it reads. Empty when none.
+  const std::string& NeededUnanswered() const { return needed_; }
   virtual void NotifyModemAnswered(uint32_t Now);
   virtual bool MustWait(uint32_t Now, const VZelDECTModemPerif* Perif);
 
@@ -146,6 +150,11 @@ public:
   // The last final result line as the modem sent it, without its line end ("BUSY", "NO ANSWER").
   const std::string& LastResultLine() const { return lastResultLine_; }
   const std::string& Pending() const { return pending_; }
+  // A result came as a number (V0): text results are asked for with the next line, once.
+  void NumericResultTaken()
+  {
+    if (!v1Sent_) v1Wanted_ = true;
+  }
   // The modem gave numeric results (V0) after it was asked for text results (V1): it cannot be read.
   bool GivesNumericResults() const { return numericAfterV1_; }
   bool Scanning() const { return scanning_; }
@@ -243,6 +252,9 @@ private:
   std::string pending_;
   int lineCommands_ = 0, sentCommands_ = 0; // commands put in the line being built, and in the line out
   std::string unanswered_;
+  std::vector<std::string> suspects_; // out when a joined line hung: each goes alone next time
+  std::vector<std::string> left_;     // unanswered alone and left out of every line until a restart
+  std::string needed_;
   std::string claimedCommand_; // the command a peripheral took last, awaiting its result
   bool claimed_ = false;
   int claimedCount_ = 0;

@@ -168,6 +168,13 @@ void VZelDECTModemModeSwitcher_Plus3OKrn::Received(VZelDECTModemPerif_RecordData
 
 bool VZelDECTModemModeSwitcher_UATXrOKrn::IsIdle() const { return ExprPointer() == psIdle || ExprPointer() == psTimedOut; }
 
+void VZelDECTModemModeSwitcher_UATXrOKrn::Finish(bool success, bool number)
+{
+  success_ = success;
+  if (number && Owner) Owner->NumericResultTaken();
+  SetExprPointer(psFinished);
+}
+
 void VZelDECTModemModeSwitcher_UATXrOKrn::SentChar(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch, uint32_t& Now)
 {
   t_ = Now;

@@ -115,22 +115,15 @@ public:
   void Tick(VZelDECTModemPerif_RecordDataMode& Record, uint32_t& Now, const VZelDECTModemTimeouts& Timeouts) override;
   bool IsIdle() const override;
   bool Success() const { return success_; }
-  // The last result it took was a number (V0): the modem is to be set to text results.
-  bool TookNumber() const { return number_; }
   uint32_t Stamp() const { return t_; }
 
 private:
   void Received(VZelDECTModemPerif_RecordDataMode& Record, uint8_t Ch);
-  void Finish(bool success, bool number = false)
-  {
-    success_ = success;
-    number_ = number;
-    SetExprPointer(psFinished);
-  }
+  // A result taken as a number (V0) tells the owner, which sets the modem to text results.
+  void Finish(bool success, bool number = false);
 
   VZelDECTModemPerif_DataMode& perif_;
   uint32_t t_ = 0;
   bool success_ = false;
   bool nothingYet_ = false; // the line went out and nothing has come back yet
-  bool number_ = false;
 };

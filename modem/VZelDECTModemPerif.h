@@ -7,6 +7,13 @@
 
 class VZelDECTModem;
 
+// What a peripheral makes of its own command that the modem left unanswered when asked alone.
+enum class VZelUnansweredVerdict {
+  AskAgain,    // asked again as before
+  GoOnWithout, // left out of every line until a restart; the peripheral does without its answer
+  Needed,      // left out as well, but nothing that needs its answer can go on
+};
+
 // One area of the modem (presence, data mode, identity, network ...): it adds its commands to the
 // engine's command line, recognises its own commands and answers, and keeps its value record.
 // Every operation below is called by one of the engine's broadcasts; the defaults do nothing.
@@ -43,6 +50,8 @@ public:
   virtual void RawLineSent(uint32_t Now, const std::string& Line) {}
   // Recognises the own command at the head of Commands and removes it.
   virtual void TakeCommand(uint32_t Now, std::string& Commands) {}
+  // The modem did not answer the own command that is out, asked alone on its line.
+  virtual void CommandUnanswered(uint32_t Now, VZelUnansweredVerdict& Verdict) {}
   virtual void DataPoll(uint32_t Now) {}
   virtual void DataReceived(uint32_t Now, std::string_view Data) {}
   virtual void DataSent(uint32_t Now, std::string_view Data) {}

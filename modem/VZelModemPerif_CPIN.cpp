@@ -248,6 +248,12 @@ void VZelModemPerif_CPIN::TakeCommand(uint32_t Now, std::string& Commands)
   }
 }
 
+void VZelModemPerif_CPIN::CommandUnanswered(uint32_t Now, VZelUnansweredVerdict& Verdict)
+{
+  // The SIM's state was not read: it is not taken for any state, and no call goes without it.
+  if (waiting_ == Awaited::StateRead) Verdict = VZelUnansweredVerdict::Needed;
+}
+
 void VZelModemPerif_CPIN::LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled)
 {
   const int32_t code = Owner()->LastResult();

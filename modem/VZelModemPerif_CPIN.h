@@ -70,6 +70,7 @@ public:
   void AddResponseTime(uint32_t& Budget, std::string& Commands) override;
   void ActivePoll(uint32_t Now) override;
   void LineReceived(uint32_t Now, const std::string* Line, bool& Final, bool& Handled) override;
+  void CommandUnanswered(uint32_t Now, VZelUnansweredVerdict& Verdict) override;
   void TakeCommand(uint32_t Now, std::string& Commands) override;
   std::string GetHint() override;
   bool IsReady() override { return record_.State() == vzmpCPINReady; }

@@ -17,7 +17,7 @@ using attext::Upper;
 using Expect = VZelModemPerif_Calls::Expect;
 using Sweep = VZelModemPerif_Calls::Sweep;
 
-constexpr uint32_t kDialBudget = 150000, kHangupBudget = 5000, kListingBudget = 2500, kCauseBudget = 5000;
+constexpr uint32_t kHangupBudget = 5000, kListingBudget = 2500, kCauseBudget = 5000;
 constexpr uint32_t kHangupRetry = 1000, kListPollEcam = 5000, kListPoll = 1000;
 
 std::string Trim(const std::string& s)
@@ -159,6 +159,7 @@ void VZelModemPerif_Calls::FinishConnected(VZelModem_CallFinishReason Reason)
 void VZelModemPerif_Calls::Restart(uint32_t Now)
 {
   VZelModemPerif::Restart(Now);
+  ConnectWait = kDefaultConnectWait;
   CPASSupport = CLCCSupport = SCNISupport = ECAMSupport = CRCSupport = CLIPSupport = CHLDSupport = 0;
   CRCValueSupport[0] = CRCValueSupport[1] = CLIPValueSupport[0] = CLIPValueSupport[1] = 0;
   ListReadOnce = false;
@@ -204,7 +205,7 @@ void VZelModemPerif_Calls::AddResponseTime(uint32_t& Budget, std::string& Comman
   if (Commands.empty()) return;
   const char c = char(std::toupper(static_cast<unsigned char>(Commands[0])));
   const std::string up = Upper(Commands);
-  if (c == 'D') Budget += kDialBudget;
+  if (c == 'D') Budget += DialWait();
   else if (c == 'H') Budget += kHangupBudget;
   else if (StartsWith(up, "&V")) Budget += kListingBudget;
   else if (StartsWith(up, "I11")) Budget += kCauseBudget;
@@ -813,9 +814,27 @@ void VZelModemPerif_Calls::LineReceived(uint32_t Now, const std::string* Line, b
   if (code == -1) InfoLine(Now, *Line, Final, Handled);
 }
 
+void VZelModemPerif_Calls::ReadConnectWait(const std::string& up)
+{
+  for (size_t at = up.find('S'); at != std::string::npos; at = up.find('S', at + 1)) {
+    if (at > 0 && std::isalnum(static_cast<unsigned char>(up[at - 1]))) continue;
+    size_t i = at + 1;
+    while (i < up.size() && up[i] == '0') ++i;
+    if (i >= up.size() || up[i] != '7' || i + 1 >= up.size() || (up[i + 1] != ':' && up[i + 1] != '=')) continue;
+    i += 2;
+    uint32_t seconds = 0;
+    size_t digits = 0;
+    for (; i < up.size() && std::isdigit(static_cast<unsigned char>(up[i])) && digits < 3; ++i, ++digits)
+      seconds = seconds * 10 + uint32_t(up[i] - '0');
+    if (digits > 0 && seconds > 0 && seconds <= 255) ConnectWait = seconds;
+    return;
+  }
+}
+
 void VZelModemPerif_Calls::InfoLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled)
 {
   const std::string up = Upper(Line);
+  if (SweepStep == Sweep::Listing) ReadConnectWait(up);
   // One handler per kind of answer; each says whether the line was its own.
   if (InfoRing(Line, up) || InfoCallList(Line, Final, Handled) || InfoSiemensCallList(Line, Final, Handled) ||
       InfoHoldModes(Line, Final, Handled) || InfoActivity(Now, Line, Final, Handled) ||

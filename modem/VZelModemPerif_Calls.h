@@ -93,6 +93,14 @@ public:
   Sweep SweepStep = Sweep::Idle;
   uint32_t StepTick = 0;
   bool PagerPrompt = false;
+  // The seconds the modem waits for a dialled call to connect (its S7), as its profile listing told
+  // them; a dial is given up a little after them.
+  uint32_t ConnectWait = kDefaultConnectWait;
+  static constexpr uint32_t kDefaultConnectWait = 60; // what GSM modems keep unless set otherwise
+  static constexpr uint32_t kConnectMargin = 5000;
+  uint32_t DialWait() const { return ConnectWait * 1000 + kConnectMargin; }
+  // Takes S7 from a line of the profile listing ("S07:060", "S7=50").
+  void ReadConnectWait(const std::string& up);
   VZelModem_CallFinishReason PendingFinishReason = vzmcf_None;
 
   // Every connected call ends with this reason.

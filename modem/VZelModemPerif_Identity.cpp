@@ -161,6 +161,14 @@ void VZelModemPerif_Identity::TakeCommand(uint32_t Now, std::string& Commands)
   }
 }
 
+void VZelModemPerif_Identity::CommandUnanswered(uint32_t Now, VZelUnansweredVerdict& Verdict)
+{
+  // A form that hangs is given up as one refused: the next form is asked, and no call waits for it.
+  if (!IsVariant(waiting_)) return;
+  support_[size_t(waiting_) - 1] = 2;
+  Verdict = VZelUnansweredVerdict::GoOnWithout;
+}
+
 void VZelModemPerif_Identity::StoreAnswer(std::string line)
 {
   const Variant& v = kVariantTable[size_t(waiting_) - 1];

@@ -807,6 +807,33 @@ void VZelModemPerif_Network::ResultOk()
   }
 }
 
+void VZelModemPerif_Network::CommandUnanswered(uint32_t Now, VZelUnansweredVerdict& Verdict)
+{
+  const bool registered =
+      record_.Value == vzmpNetwork_CREGValueRegist || record_.Value == vzmpNetwork_CREGValueRoaming;
+  switch (waiting_) {
+  // A call needs no signal figure once the registration is read.
+  case Awaited::CSQ: csq_ = 2, Verdict = VZelUnansweredVerdict::GoOnWithout; break;
+  case Awaited::CGATTRead:
+  case Awaited::CGATTTest: cgatt_ = 2, regCmd_ = kCREG, Verdict = VZelUnansweredVerdict::GoOnWithout; break;
+  // The packet registration has the circuit one to fall back on.
+  case Awaited::RegRead:
+  case Awaited::RegTest:
+    if (waitCGREG_) {
+      Reg(true).test = 2;
+      Reg(true).modes = {2, 2, 2};
+      regCmd_ = kCREG;
+      Verdict = VZelUnansweredVerdict::GoOnWithout;
+    } else {
+      Verdict = registered && waiting_ == Awaited::RegRead ? VZelUnansweredVerdict::GoOnWithout
+                                                           : VZelUnansweredVerdict::Needed;
+    }
+    break;
+  case Awaited::COPSRead: Verdict = VZelUnansweredVerdict::Needed; break;
+  default: break;
+  }
+}
+
 void VZelModemPerif_Network::ResultError(bool& Handled)
 {
   switch (waiting_) {
@@ -866,8 +893,9 @@ bool VZelModemPerif_Network::IsReady()
   if ((FixedLine && FixedLine()) || Reg(false).test == 2) return true;
   const bool registered =
       record_.Value == vzmpNetwork_CREGValueRegist || record_.Value == vzmpNetwork_CREGValueRoaming;
-  if (record_.Solic == vzmpNetwork_CREGSolic_Unknown || !registered || record_.Signal == 99) return false;
-  if (record_.RepeatCSQ != 0 && TimeoutElapsed(csqTick_, record_.RepeatCSQ, platform::TickCount())) return false;
+  // A modem that gives no signal figure (csq_ 2) is not waited for.
+  if (record_.Solic == vzmpNetwork_CREGSolic_Unknown || !registered || (record_.Signal == 99 && csq_ != 2)) return false;
+  if (csq_ != 2 && record_.RepeatCSQ != 0 && TimeoutElapsed(csqTick_, record_.RepeatCSQ, platform::TickCount())) return false;
   if (record_.workCOPS) {
     auto* current = record_.CurrentOperator();
     if (record_.COPSMode == vzmpNetwork_COPSMode_Unknown || !current) return false;

@@ -185,6 +185,7 @@ public:
   void AddResponseTime(uint32_t& Budget, std::string& Commands) override;
   void ActivePoll(uint32_t Now) override;
   void TakeCommand(uint32_t Now, std::string& Commands) override;
+  void CommandUnanswered(uint32_t Now, VZelUnansweredVerdict& Verdict) override;
   std::string GetHint() override;
   bool IsReadyForUse() override;
   bool IsReady() override;

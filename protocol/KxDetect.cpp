@@ -474,6 +474,11 @@ void TKxDetectInternal::ModemSilent(uint32_t now, bool& again)
   if (!Elapsed(300, now)) return;
   if (--ModemRetries > 0) {
     AskModemIdentity(now);
+  } else if (Current() == Awaiting::ModemIdentity) {
+    // It took "AT" but never says who it is: its identity is not needed to call, so the modem's own
+    // set-up decides whether it can.
+    if (!(ModemKind & 0x100)) ModemKind = kxModemOther;
+    ModemFound(again);
   } else {
     SetState(Awaiting::Restart);
     again = true;

@@ -3,7 +3,10 @@
 #include "controller/VUniModule.h"
 #include "controller/ui/TFormMain.h"
 #include "controller/ui/TMainModemLink.h"
+#include "foundation/ZelFormat.h"
 #include "modem/VZelModem.h"
+#include "platform/QuotedCharacters.h"
+#include "platform/UiText.h"
 
 namespace {
 
@@ -47,6 +50,12 @@ void TFormMain::WireModem()
     TerminalLine(TerminalLineKind::ExtraG, "Call to " + phone + ": " + StateName(state));
     if (!Controller) return;
     switch (state) {
+    case vzmcsDialing:
+      // The dial may take the modem's whole connect wait: the window says what it waits for.
+      if (Controller->GetMetaState() == StateConnectingModem && !call->MobileTerminated)
+        SetConnectionLabel(FormatArgs(VUniModule::Text("CommPortDialling", "Vytáčím číslo %1"),
+                                      {platform::QuotedText(platform::UiToQString(phone))}));
+      break;
     case vzmcsActive: Controller->ModemCallActive(); break;
     case vzmcsFinished: {
       const std::string text = Controller->ModemCallFinished(call, phone);

@@ -92,8 +92,9 @@ void TMainModemLink::DialData(const std::string& number)
 
 bool TMainModemLink::SimStopsCalls()
 {
+  // A command the call needs that the modem left unanswered is not asked again: waiting brings nothing.
   const auto* cpin = modem_->SlotAs<VZelModemPerif_CPIN>(VZelModem::SlotCPIN);
-  return cpin && cpin->Stuck();
+  return (cpin && cpin->Stuck()) || !modem_->NeededUnanswered().empty();
 }
 
 std::string TMainModemLink::NotReadyReason()
@@ -111,6 +112,8 @@ std::string TMainModemLink::NotReadyReason()
   case vzmpCPINReady: break;
   }
   if (modem_->GivesNumericResults()) return "ModemNumericResults";
+  // What was not read is not taken for a state: the command that went unanswered is named.
+  if (!modem_->NeededUnanswered().empty()) return "ModemCommandUnanswered";
   // A modem that answers is present whatever command is out at the moment (the signal's poll).
   if (modem_->Present().GetActual() != TristateTrue) return "ModemNotReady";
   const std::string unanswered = modem_->UnansweredCommand().empty() ? "ModemNotReady" : "ModemCommandUnanswered";
@@ -129,4 +132,8 @@ std::string TMainModemLink::NotReadyReason()
   return unanswered;
 }
 
-std::string TMainModemLink::UnansweredCommand() { return modem_->UnansweredCommand(); }
+std::string TMainModemLink::UnansweredCommand()
+{
+  const std::string& command = modem_->NeededUnanswered().empty() ? modem_->UnansweredCommand() : modem_->NeededUnanswered();
+  return command.empty() ? command : "AT" + command;
+}

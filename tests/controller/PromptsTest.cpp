@@ -420,7 +420,7 @@ TEST(ControllerTexts, EveryKeyHasATextInEachBuiltInLanguage)
   VZelLanguage language;
   language.Start();
   const char* keys[] = {"ConnectBreak", "CommPortDiscDev", "CommPortDiscMod", "ConnectCancel", "CommPortSearch",
-                        "CommPortInitModem", "ConnectDo", "ConnectDis", "DoYouWantCall", "DialEmpty", "DialUndialable",
+                        "CommPortInitModem", "CommPortDialling", "ConnectDo", "ConnectDis", "DoYouWantCall", "DialEmpty", "DialUndialable",
                         "PhoneEmpty", "PhoneUndialable", "StoredPassRefused", "TypedPassRefused", "DefaultPassRefused", "CallNoRemoteResponse", "CommPortCannotHangupModem", "UnsupportedProtocol",
                         "CreateeepWriteEmpty", "EepReadOK", "EepReadFail", "EepReadBreak", "EepWriteOK",
                         "EepWriteFail", "EepWriteBreak", "ProgressReading", "ProgressWriting", "CreateeepUnkdevLoad",

@@ -225,6 +225,15 @@ const FailureCase kFailureCases[] = {
         FailureCase{"LinesEndedByCrAlone", true, CallingOlderUnit({"--line-end", "cr"}), kDialArgs, true, nullptr},
         FailureCase{"LinesEndedByCrCrLf", true, CallingOlderUnit({"--line-end", "crcrlf"}), kDialArgs, true, nullptr},
         FailureCase{"NumericResults", true, CallingOlderUnit({"--numeric"}), kDialArgs, true, nullptr},
+        // A modem silent on one command of its set-up or on the dial: one a call does not need is done
+        // without and the write goes on; one whose answer it needs is named at once; a dial is given up
+        // near the modem's connect wait (S7, 5 s here).
+        FailureCase{"SimNumberUnanswered", true, CallingOlderUnit({"--silent", "+CCID"}), kDialArgs, true, nullptr},
+        FailureCase{"IdentityUnanswered", true, CallingOlderUnit({"--silent", "I"}), kDialArgs, true, nullptr},
+        FailureCase{"SimStateUnanswered", true, CallingModem({"--unlocked", "--silent", "+CPIN?"}), kDialArgs, false,
+                    "The modem did not answer AT+CPIN?; no call can be made. Nothing was written to the device."},
+        FailureCase{"DialUnanswered", true, CallingModem({"--unlocked", "--silent", "D", "--connect-wait", "5"}),
+                    kDialArgs, false, "The call to 420123456 did not connect"},
         // A call ringing in while the modem is set up that cannot be refused is named once; the run then
         // ends within its bound.
         FailureCase{"CallRingsInAndStays", true, CallingModem({"--unlocked", "--refuse-hangup", "--ring-after", "+CPIN"}),

@@ -798,7 +798,65 @@ TEST_F(Calls, DialWaitsForTheNetwork)
   EXPECT_TRUE(rig.RunUntil([&] { return Sent("ATD123\r"); }, 30000));
 }
 
+// A dial the modem never answers is given up a little after the connect wait its profile lists
+// (S7), not after minutes.
+TEST_F(Calls, ADialWithoutAnAnswerIsGivenUpNearTheModemsConnectWait)
+{
+  rig.sim.connectWait = rig.sim.sreg[7] = 20;
+  rig.sim.silentCommands = {"D"};
+  ASSERT_TRUE(rig.ReachCommandMode());
+  Dial("123456");
+  ASSERT_TRUE(rig.RunUntil([&] { return Sent("ATD123456\r"); }, 60000));
+  const uint32_t dialled = rig.sentAt[Index("ATD123456\r")];
+  ASSERT_TRUE(rig.RunUntil([&] { return !log.reasons.empty(); }, 120000));
+  EXPECT_EQ(rig.modem.CallsPerif().ConnectWait, 20u);
+  EXPECT_GE(rig.Now() - dialled, 20000u);
+  EXPECT_LT(rig.Now() - dialled, 30000u);
+  EXPECT_EQ(rig.modem.Calls().CallCount(), 0);
+}
+
 // --- the SIM, identity and network peripherals in the component ---
+
+// A modem silent on one command of its set-up: the command is asked alone once and then left. One a
+// call does not need lets the modem get ready; one whose answer a call needs is named as the command
+// not answered, never taken for a state it did not read. Either well within the run's bound.
+struct SilenceCase {
+  const char* command; // the one the modem never answers
+  const char* needed;  // the command named, or "" when the modem gets ready without it
+};
+
+class SetUpSilence : public ::testing::TestWithParam<SilenceCase> {};
+
+TEST_P(SetUpSilence, EndsReadyOrNamingTheCommand)
+{
+  const SilenceCase& c = GetParam();
+  GsmRig rig;
+  rig.sim.silentCommands = {c.command};
+  const uint32_t start = rig.Now();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.modem.IsReadyToGo() || !rig.modem.NeededUnanswered().empty(); }, 60000))
+      << ::testing::PrintToString(rig.sent);
+  EXPECT_LT(rig.Now() - start, 35000u);
+  EXPECT_EQ(rig.modem.NeededUnanswered(), c.needed);
+  EXPECT_EQ(rig.modem.IsReadyToGo(), *c.needed == 0);
+  EXPECT_NE(rig.modem.CommandCPIN().State(), vzmpCPINNoCard);
+  EXPECT_NE(rig.modem.Network().Value, vzmpNetwork_CREGValueNotSearch);
+  // Once left it is not asked again.
+  const size_t settled = rig.sent.size();
+  rig.Run(15000);
+  for (size_t i = settled; i < rig.sent.size(); ++i) EXPECT_EQ(rig.sent[i].find(c.command), std::string::npos) << rig.sent[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SetUpSilence,
+                         ::testing::Values(SilenceCase{"+CPIN?", "+CPIN?"}, SilenceCase{"+CSQ", ""},
+                                           SilenceCase{"+COPS?", "+COPS?"}, SilenceCase{"+CCID", ""},
+                                           SilenceCase{"+GMM", ""}, SilenceCase{"+GMI", ""},
+                                           SilenceCase{"+CGREG?", ""}),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char* p = info.param.command; *p; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           return name;
+                         });
 
 struct LockedRig : GsmRig {
   explicit LockedRig(const std::string& pin)

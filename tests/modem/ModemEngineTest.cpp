@@ -267,6 +267,53 @@ INSTANTIATE_TEST_SUITE_P(
                                      {"+COPS? < +COPS: 0,0,\"KX NET\"", "+COPS? < +CREG: 0,1", "+COPS? = 0", "+CREG? = 0"}}),
     [](const auto& info) { return std::string(info.param.silenced[0] == '+' ? info.param.silenced + 1 : info.param.silenced); });
 
+// A command that hangs inside a joined line is asked alone once, also when lines are joined again
+// meanwhile; unanswered alone it is left out of every line until a restart, whatever its peripheral
+// makes of it, and the commands around it get their own answers. One its peripheral cannot do
+// without is named as such.
+struct LeftCase {
+  const char* name;
+  VZelUnansweredVerdict verdict;
+  const char* needed;
+};
+
+class SilentCommand : public ModemEngine, public ::testing::WithParamInterface<LeftCase> {};
+
+TEST_P(SilentCommand, IsAskedAloneOnceAndThenLeftOut)
+{
+  auto& s = *rig.modem.script;
+  s.verdict = GetParam().verdict;
+  rig.sim.silentCommands = {"+CCID"};
+  rig.sim.rules.push_back(Answer("+COPS?", {"+COPS: 0,0,\"KX NET\""}));
+  rig.sim.rules.push_back(Answer("+CLCC", {}));
+  // Three answered alone join lines again before the hung command's turn comes.
+  Queue({{"+CSQ"}, {"+CREG?"}, {"+COPS?"}, {"+CCID"}, {"+CLCC"}});
+  const auto answered = [&](const std::string& entry) { return std::find(s.log.begin(), s.log.end(), entry) != s.log.end(); };
+  ASSERT_TRUE(rig.RunUntil([&] { return answered("+CLCC = 0") && !s.unanswered.empty(); }, 30000))
+      << ::testing::PrintToString(rig.Lines(first)) << ::testing::PrintToString(s.log);
+  // Asked again later, by the peripheral or after more answers joined lines again: never sent.
+  s.queue.push_back({"+CCID"});
+  rig.Run(10000);
+  std::vector<std::string> asked;
+  for (const std::string& line : rig.Lines(first))
+    if (line.find("+CCID") != std::string::npos) asked.push_back(line);
+  ASSERT_EQ(asked.size(), 2u) << ::testing::PrintToString(rig.Lines(first));
+  EXPECT_NE(asked[0], "AT+CCID\r");
+  EXPECT_EQ(asked[1], "AT+CCID\r");
+  EXPECT_TRUE(answered("+CSQ = 0") && answered("+CREG? = 0") && answered("+COPS? = 0")) << ::testing::PrintToString(s.log);
+  EXPECT_EQ(s.unanswered, std::vector<std::string>{"+CCID"});
+  EXPECT_EQ(rig.modem.UnansweredCommand(), "+CCID");
+  EXPECT_EQ(rig.modem.NeededUnanswered(), GetParam().needed);
+  // A restart asks it again.
+  rig.modem.Restart();
+  EXPECT_TRUE(rig.modem.NeededUnanswered().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Verdicts, SilentCommand,
+                         ::testing::Values(LeftCase{"GoOnWithout", VZelUnansweredVerdict::GoOnWithout, ""},
+                                           LeftCase{"Needed", VZelUnansweredVerdict::Needed, "+CCID"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ModemEngine, UnterminatedDataIsClaimedWholeOnlyBeyond400Bytes)
 {
   std::vector<std::string> units;

@@ -11,6 +11,7 @@
 #include "tools/devsim/SimLine.h"
 #include "tools/modemsim/ModemSim.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <stdexcept>
@@ -45,7 +46,10 @@ public:
     if (throwInPoll) throw std::runtime_error("scripted failure");
     if (!outstanding.empty() || queue.empty() || Owner()->MustWait(Now, this)) return;
     while (!queue.empty() && AddCommand(queue.front().text, queue.front().first, queue.front().last)) {
-      outstanding.push_back(queue.front().text);
+      // One the engine leaves out goes nowhere: no answer is awaited for it.
+      const bool left = verdict != VZelUnansweredVerdict::AskAgain &&
+                        std::find(unanswered.begin(), unanswered.end(), queue.front().text) != unanswered.end();
+      if (!left) outstanding.push_back(queue.front().text);
       queue.pop_front();
     }
   }
@@ -78,6 +82,12 @@ public:
     std::erase(outstanding, claimed);
     claimed.clear();
   }
+  void CommandUnanswered(uint32_t, VZelUnansweredVerdict& Verdict) override
+  {
+    if (claimed.empty()) return;
+    unanswered.push_back(claimed);
+    Verdict = verdict;
+  }
   void Stop(uint32_t) override
   {
     if (!requeueOnStop) log.push_back("stopped " + Join());
@@ -104,6 +114,8 @@ public:
   bool ready = true;
   bool throwInPoll = false;
   bool requeueOnStop = true; // false: commands out when the engine stops are given up and logged
+  VZelUnansweredVerdict verdict = VZelUnansweredVerdict::AskAgain; // for a command unanswered alone
+  std::vector<std::string> unanswered;                              // those the engine told of
 };
 
 // The engine with a scripted peripheral appended, as the GSM component appends its own; CONNECT

@@ -233,4 +233,13 @@ TEST_F(DetectOverPty, FindsGsmModemsByMakerOrByCapabilities)
   EXPECT_EQ(DetectOn(ModemsimPty({"--identity", "ACME LTE CAT-M1 MODULE REV 3", "--no-echo"})), kxModemGsm);
 }
 
+// A modem that takes "AT" but never says who it is ("ATI", "AT+GCAP" unanswered) is no reason to give
+// the call up: it is found as a modem of no known kind, and its own set-up decides.
+TEST_F(DetectOverPty, AModemSilentOnWhoItIsIsFoundAsOneOfNoKnownKind)
+{
+  using kxtest::ModemsimPty;
+  EXPECT_EQ(DetectOn(ModemsimPty({"--silent", "I"})), kxModemOther);
+  EXPECT_EQ(DetectOn(ModemsimPty({"--silent", "+GCAP"})), kxModemOther);
+}
+
 } // namespace

@@ -53,6 +53,7 @@ void ModemSim::reset()
   sreg[3] = '\r';
   sreg[4] = '\n';
   sreg[5] = 8;
+  sreg[7] = connectWait;
   sreg[10] = 14; // the disconnect delay after a lost carrier, 1/10 s
   sreg[12] = 50;
 }
@@ -484,6 +485,9 @@ bool ModemSim::runCommand(const std::string& cmd, std::vector<std::string>& info
   if (up == "&V") {
     info.push_back("ACTIVE PROFILE:");
     info.push_back(std::string("E") + (echo ? "1" : "0") + " Q" + (quiet ? "1" : "0") + " V" + (verbose ? "1" : "0"));
+    char registers[32];
+    std::snprintf(registers, sizeof registers, "S00:%03d S07:%03d S10:%03d", sreg[0], sreg[7], sreg[10]);
+    info.push_back(registers);
     return true;
   }
   if (first == '&') {

@@ -64,6 +64,7 @@ public:
   std::string capabilities = "+GCAP: +CGSM,+FCLASS"; // empty: "+GCAP" is refused
   std::string connectText = "CONNECT 9600";
   uint32_t dialDelay = 2000; // ms from "D" to the dial result
+  uint8_t connectWait = 60;  // S7 after a reset: the seconds a dial waits for the carrier
   std::string dialResult = "CONNECT"; // or "BUSY", "NO CARRIER", "NO DIALTONE", "NO ANSWER"
   // What the modem tells after a failed call: the "+CEER" text, S86 and the "I11" cause.
   std::string ceer = "+CEER: No cause information available";

@@ -31,6 +31,7 @@ bool IncomingMessage(const char* text, unsigned long& delay)
 
 const char kUsage[] =
     "usage: kx-modemsim [--no-echo] [--identity TEXT] [--guard MS] [--dial-delay MS]\n"
+    "                   [--connect-wait S]\n"
     "                   [--device 2|3|4|5] [--in-call | --dead-call] [--silent | --garbled]\n"
     "                   [--dial-result TEXT] [--ring MS | --ring-after CMD] [--noise TEXT]\n"
     "                   [--bare-at] [--refuse-hangup | --silent-hangup] [--ignore-dtr]\n"
@@ -50,6 +51,7 @@ const char kUsage[] =
     "  --identity TEXT  the answer to \"ATI\"; default KX GSM 1, a maker the detection does not list\n"
     "  --listed-identity  answers \"ATI\" with ZEL MODEM SIMULATOR, a listed maker\n"
     "  --guard MS       escape guard time (S12), 0 to 5100 ms; default 1000\n"
+    "  --connect-wait S the seconds a dial waits for the carrier (S7), as \"AT&V\" lists it; default 60\n"
     "  --device N       a simulated device of protocol N on the far end of calls\n"
     "  --in-call        start with a call up, in data mode\n"
     "  --dead-call      start with a call up, in data mode, whose far end says nothing\n"
@@ -229,6 +231,9 @@ Taken TakeCallOption(Setup& s, const std::string& arg, const char* value, int& i
     ++i;
   } else if (arg == "--dial-delay" && value && devsim::ParseSimNumber(value, 600000, number, 10)) {
     modem.dialDelay = uint32_t(number);
+    ++i;
+  } else if (arg == "--connect-wait" && value && devsim::ParseSimNumber(value, 255, number, 10)) {
+    modem.connectWait = modem.sreg[7] = uint8_t(number);
     ++i;
   } else if (arg == "--dial-result" && value && std::strlen(value) < 40) {
     modem.dialResult = value;

@@ -4,6 +4,7 @@
 #include "comm/TZelCleverComm.h"
 #include "controller/ui/TFormMsgBox.h"
 #include "controller/ui/TMainModemLink.h"
+#include "foundation/ZelFormat.h"
 #include "modem/VZelDECTModemPerif_Active.h"
 #include "modem/VZelModem.h"
 #include "support/ModemsimPty.h"
@@ -48,6 +49,27 @@ TEST_F(MainWindow, ModemGoneWhileDiallingIsReportedAndTheCallIsGivenUp)
   EXPECT_EQ(form->MessageWindow().findChild<QLabel*>("Label1")->text().toStdString(),
             VUniModule::Text("CommPortCannotModem", "CommPortCannotModem"));
   form->MessageWindow().BtnOkClick();
+}
+
+// While the number is dialled the window says so, the number quoted; a call ringing in says nothing.
+TEST_F(MainWindow, TheStateTextNamesTheNumberWhileItIsDialled)
+{
+  auto form = Make({});
+  form->GetController()->SetMetaState(StateConnectingModem);
+  QLabel* label = form->findChild<QLabel*>("LabelComm");
+  ASSERT_NE(label, nullptr);
+  label->setText("-");
+  VZelModemPerifRecord_Call* in = form->ModemLink().Modem().Calls().AddCall();
+  in->MobileTerminated = true;
+  in->SetPhone("777111222");
+  in->SetState(vzmcsDialing);
+  EXPECT_EQ(label->text().toStdString(), "-");
+  VZelModemPerifRecord_Call* call = form->ModemLink().Modem().Calls().AddCall();
+  call->SetPhone("+420123456");
+  call->SetState(vzmcsDialing);
+  const std::string expected = FormatArgs(VUniModule::Text("CommPortDialling", "CommPortDialling"), {"\"+420123456\""});
+  EXPECT_NE(expected.find("\"+420123456\""), std::string::npos) << expected;
+  EXPECT_EQ(label->text().toStdString(), expected);
 }
 
 // The signal's poll or any other command out leaves the modem present: the network's state is
@@ -374,6 +396,7 @@ struct NotReadyCase {
   QStringList simulator;  // kx-modemsim's options besides the guard time
   int bound;              // General\ModemReadyBound, seconds
   const char* key;        // the notice
+  const char* command = ""; // the command the notice names
 };
 
 class ModemNotReadyInTheWindow : public MainWindow, public ::testing::WithParamInterface<NotReadyCase> {};
@@ -410,7 +433,8 @@ TEST_P(ModemNotReadyInTheWindow, EndsWithinTheReadinessBoundNamingWhy)
   ASSERT_TRUE(RunUntil([&] { return poll(), initialising && controller.GetMetaState() == StateDiscon; },
                        (std::min(c.bound, 20) + 60) * 1000))
       << MetaStateName(controller.GetMetaState()) << (notices.empty() ? "" : ", " + notices[0]);
-  EXPECT_EQ(notices, std::vector<std::string>{VUniModule::Text(c.key, c.key)});
+  const std::string notice = VUniModule::Text(c.key, c.key);
+  EXPECT_EQ(notices, std::vector<std::string>{*c.command ? FormatArgs(notice, {c.command}) : notice});
   EXPECT_EQ(dialled, 0);
   EXPECT_EQ(form->ModemLink().CallCount(), 0);
   form.reset();
@@ -421,6 +445,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NotReadyCase{"SimWantsPin", {}, 600, "ModemSimLocked"},
                       NotReadyCase{"SimWantsPinAt1200", {"--pace", "1200"}, 600, "ModemSimLocked"},
                       NotReadyCase{"NoSimCard", {"--no-sim"}, 600, "ModemNoSim"},
+                      // Waiting brings no answer the modem never gave: told at once.
+                      NotReadyCase{"SimStateUnanswered", {"--unlocked", "--silent", "+CPIN?"}, 600,
+                                   "ModemCommandUnanswered", "AT+CPIN?"},
                       NotReadyCase{"NotRegistered", {"--unlocked", "--registration", "0"}, 8, "ModemNoNetwork"},
                       NotReadyCase{"NetworkSearchingAt9600", {"--unlocked", "--registration", "2", "--pace", "9600"}, 8,
                                    "ModemNetworkSearching"}),
