@@ -814,27 +814,28 @@ void VZelModemPerif_Calls::LineReceived(uint32_t Now, const std::string* Line, b
   if (code == -1) InfoLine(Now, *Line, Final, Handled);
 }
 
-void VZelModemPerif_Calls::ReadConnectWait(const std::string& up)
+uint32_t VZelModemPerif_Calls::ConnectWaitIn(const std::string& up)
 {
+  const auto digit = [&](size_t i) { return i < up.size() && std::isdigit(static_cast<unsigned char>(up[i])); };
   for (size_t at = up.find('S'); at != std::string::npos; at = up.find('S', at + 1)) {
     if (at > 0 && std::isalnum(static_cast<unsigned char>(up[at - 1]))) continue;
     size_t i = at + 1;
     while (i < up.size() && up[i] == '0') ++i;
-    if (i >= up.size() || up[i] != '7' || i + 1 >= up.size() || (up[i + 1] != ':' && up[i + 1] != '=')) continue;
-    i += 2;
+    if (i + 1 >= up.size() || up[i] != '7' || (up[i + 1] != ':' && up[i + 1] != '=')) continue;
     uint32_t seconds = 0;
     size_t digits = 0;
-    for (; i < up.size() && std::isdigit(static_cast<unsigned char>(up[i])) && digits < 3; ++i, ++digits)
-      seconds = seconds * 10 + uint32_t(up[i] - '0');
-    if (digits > 0 && seconds > 0 && seconds <= 255) ConnectWait = seconds;
-    return;
+    for (i += 2; digit(i) && digits < 4; ++i, ++digits) seconds = seconds * 10 + uint32_t(up[i] - '0');
+    // A register holds 0 to 255; anything else is no value of it.
+    return digits > 0 && seconds > 0 && seconds <= 255 ? seconds : 0;
   }
+  return 0;
 }
 
 void VZelModemPerif_Calls::InfoLine(uint32_t Now, const std::string& Line, bool& Final, bool& Handled)
 {
   const std::string up = Upper(Line);
-  if (SweepStep == Sweep::Listing) ReadConnectWait(up);
+  if (SweepStep == Sweep::Listing)
+    if (const uint32_t seconds = ConnectWaitIn(up)) ConnectWait = seconds;
   // One handler per kind of answer; each says whether the line was its own.
   if (InfoRing(Line, up) || InfoCallList(Line, Final, Handled) || InfoSiemensCallList(Line, Final, Handled) ||
       InfoHoldModes(Line, Final, Handled) || InfoActivity(Now, Line, Final, Handled) ||

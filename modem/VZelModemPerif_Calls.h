@@ -99,8 +99,8 @@ public:
   static constexpr uint32_t kDefaultConnectWait = 60; // what GSM modems keep unless set otherwise
   static constexpr uint32_t kConnectMargin = 5000;
   uint32_t DialWait() const { return ConnectWait * 1000 + kConnectMargin; }
-  // Takes S7 from a line of the profile listing ("S07:060", "S7=50").
-  void ReadConnectWait(const std::string& up);
+  // S7 in a line of the profile listing, in upper case ("S07:060", "S7=50"); 0 when it holds none.
+  static uint32_t ConnectWaitIn(const std::string& up);
   VZelModem_CallFinishReason PendingFinishReason = vzmcf_None;
 
   // Every connected call ends with this reason.

@@ -475,10 +475,11 @@ void TKxDetectInternal::ModemSilent(uint32_t now, bool& again)
   if (--ModemRetries > 0) {
     AskModemIdentity(now);
   } else if (Current() == Awaiting::ModemIdentity) {
-    // It took "AT" but never says who it is: its identity is not needed to call, so the modem's own
-    // set-up decides whether it can.
+    // It took "AT" but never says who it is: one that answers the maker's query is a modem whose
+    // identity no call needs, set up as any other; one that answers nothing but "AT" is not found.
     if (!(ModemKind & 0x100)) ModemKind = kxModemOther;
-    ModemFound(again);
+    SetState(Awaiting::ModemPause);
+    LastTime = now;
   } else {
     SetState(Awaiting::Restart);
     again = true;

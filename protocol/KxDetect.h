@@ -122,8 +122,8 @@ private:
   void StepModemOkAfter56000(uint32_t now, const ModemAnswer& a, bool& again);
   void StepModemMaker(uint32_t now, const ModemAnswer& a, bool& again);
   void AskModemIdentity(uint32_t now);
-  // No answer for a while: "ATI" again; once the retries are spent a modem silent on who it is goes
-  // on as one of no known kind, and any other gives up.
+  // No answer for a while: "ATI" again; once the retries are spent a modem silent on who it is is
+  // asked its maker and, answering, found as one of no known kind; any other gives up.
   void ModemSilent(uint32_t now, bool& again);
   void ModemFound(bool& again);
   // Not a modem this setting can use: the next setting.

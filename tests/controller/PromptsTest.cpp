@@ -198,7 +198,9 @@ TEST_F(Prompts, CommandLineNumberIsDialledWithoutAQuestion)
 TEST_F(Prompts, DialQuestionYesDialsTheStoredNumber)
 {
   options.phone = "+46123";
-  boxes.Expect("DoYouWantCall", platform::IDYES);
+  // The number quoted as the dial's refusal quotes it.
+  window.language.texts["DoYouWantCall"] = "DoYouWantCall %1";
+  boxes.Expect("DoYouWantCall \"+46123\"", platform::IDYES);
   EnterModemState();
   ASSERT_EQ(modem.calls.size(), 1u);
   EXPECT_EQ(modem.calls[0].number, "+46123");

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -30,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     using Expect = VZelModemPerif_Calls::Expect;
     modem.CallsPerif().SetExpectState(Expect((data[1] >> 1) % (int(Expect::CausesDone) + 1)));
     rig.Feed(fuzz::Text(data + 2, size - 2), true);
+    VZelModemPerif_Calls::ConnectWaitIn(std::string(fuzz::Text(data + 2, size - 2)));
     rig.line.ClearSent();
     modem.SetDistributor(nullptr);
   }

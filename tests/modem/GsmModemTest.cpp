@@ -815,6 +815,16 @@ TEST_F(Calls, ADialWithoutAnAnswerIsGivenUpNearTheModemsConnectWait)
   EXPECT_EQ(rig.modem.Calls().CallCount(), 0);
 }
 
+// S7 as profile listings give it; a value no register holds, or another register's, is none.
+TEST(GsmModem, ConnectWaitIsReadFromTheProfileListing)
+{
+  const std::pair<const char*, uint32_t> kLines[] = {
+      {"S00:000 S07:060 S10:014", 60}, {"E1 Q0 V1 S7=50", 50}, {"S07:045\r\n", 45}, {"S7=255", 255},
+      {"S07:000", 0},  {"S7=256", 0},   {"S7=1234", 0},   {"S107:050", 0}, {"S17:050", 0}, {"S07:", 0},
+      {"S07", 0},      {"", 0},         {"S70:050", 0},   {"AS7=50", 0}};
+  for (const auto& [line, seconds] : kLines) EXPECT_EQ(VZelModemPerif_Calls::ConnectWaitIn(line), seconds) << line;
+}
+
 // --- the SIM, identity and network peripherals in the component ---
 
 // A modem silent on one command of its set-up: the command is asked alone once and then left. One a

@@ -234,7 +234,8 @@ TEST_F(DetectOverPty, FindsGsmModemsByMakerOrByCapabilities)
 }
 
 // A modem that takes "AT" but never says who it is ("ATI", "AT+GCAP" unanswered) is no reason to give
-// the call up: it is found as a modem of no known kind, and its own set-up decides.
+// the call up: answering other commands, it is found as a modem of no known kind, and its own set-up
+// decides (one that answers nothing but "AT" is not found: the unattended failure table shows it).
 TEST_F(DetectOverPty, AModemSilentOnWhoItIsIsFoundAsOneOfNoKnownKind)
 {
   using kxtest::ModemsimPty;
