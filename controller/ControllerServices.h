@@ -150,9 +150,11 @@ public:
   virtual void DialData(const std::string& number) = 0;
   // Why the modem is not ready to dial: the key of a text of section "Texts".
   virtual std::string NotReadyReason() { return "ModemNotReady"; }
-  // The command a reason names: the last one the modem never answered ("+CCID"), or empty.
+  // The command a reason names ("AT+CPIN?"): the one the call needs, else the last one the modem
+  // never answered; empty when none.
   virtual std::string UnansweredCommand() { return {}; }
-  // The SIM takes no call and waiting will not change it (a PIN asked that nobody gives).
+  // No call can go out and waiting will not change it: a PIN asked that nobody gives, or a command
+  // the call needs that the modem left unanswered ("+CPIN?").
   virtual bool SimStopsCalls() { return false; }
 };
 
