@@ -278,5 +278,26 @@ TEST(XmlReadinessOutput, TakesTheWholeByteAsAnImageDoes)
   EXPECT_EQ(types.size(), 2u);
 }
 
+// A file of another type imported into the configuration held gives the configuration its own file
+// loads as: the terminal's word levels, whose elements show -1 and 0 alike, among them.
+TEST(XmlImport, GivesTheImageItsOwnFileLoadsAs)
+{
+  for (const TableRow& r : TableRows()) {
+    if ((r.row.type & 0xFFFFFF) != 0x30D382) continue;
+    RowRig holder(r.row);
+    ASSERT_EQ(holder.New(r.row), 0);
+    holder.messages.answers.push_back(1); // Import
+    ASSERT_TRUE(holder.LoadXml(FileText(SampleA4D380().toStdString())));
+    ASSERT_EQ(holder.messages.questions.size(), 1u);
+    EXPECT_EQ(holder.messages.questions[0].buttons.size(), 3u);
+    RowRig fresh(r.row);
+    ASSERT_TRUE(fresh.LoadXml(holder.SaveXml()));
+    EXPECT_TRUE(fresh.controller->LoadProblems().empty()) << ProblemsText(fresh.controller->LoadProblems());
+    EXPECT_EQ(fresh.Image(), holder.Image());
+    return;
+  }
+  FAIL() << "no 30-D3-82 row";
+}
+
 } // namespace
 } // namespace kxtest
