@@ -347,10 +347,14 @@ bool VUniModule::LoadXmlFrom(QIODevice& stream)
     }
     for (std::string& path : unused) LoadProblems_.push_back({TLoadProblem::lpElement, std::move(path), {}, {}});
     for (std::string& path : twice) LoadProblems_.push_back({TLoadProblem::lpTwice, std::move(path), {}, {}});
-    Settings->DoPass(spLoadFromXml);
-    if (VPluggedMemoryMap* m = CurrentModule()) m->AfterBuild();
-    Settings->RequestAccept();
-    Settings->RequestAccept();
+    {
+      // The rules that move what the file gave tell it, as they do for an image's bytes.
+      LoadOriginScope origin;
+      Settings->DoPass(spLoadFromXml);
+      if (VPluggedMemoryMap* m = CurrentModule()) m->AfterBuild();
+      Settings->RequestAccept();
+      Settings->RequestAccept();
+    }
     int position = 0;
     Image->Root().Write(*Image, position, true);
     if (IMainWindow* w = GetModelServices().mainWindow) w->SetSaved(true);

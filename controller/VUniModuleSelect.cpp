@@ -615,6 +615,9 @@ bool VUniModule::ImportInto(QIODevice& stream, uint32_t typeCode, int major, int
     ReportLoadProblem(TLoadProblem::lpNotCarried, line, {});
   Settings->DoPass(spLoadFromXml);
   m->AfterBuild();
+  // Accepted twice, as a loaded file is: the rules between values that hold once both are accepted
+  // then give the configuration the file of it loads as.
+  Settings->RequestAccept();
   Settings->RequestAccept();
   return ok;
 }

@@ -216,7 +216,8 @@ void VPluggedMemoryMapA0__D3__02_v2::BuildStaticData()
   staticData.addSubSetting(Settings.CreditLimit->GetEep());
   Settings.ReadinessOutput = &settings.Add(std::make_unique<VSettingByte>());
   Settings.ReadinessOutput->LoadValue(7);
-  byteXml(*Settings.ReadinessOutput, "ReadinessToDOut", 0xFF, F::xfNumber, 7);
+  // The output's index, as the device holds it: the file takes the whole byte, as an image does.
+  byteXml(*Settings.ReadinessOutput, "ReadinessToDOut", 0xFF, F::xfNumber);
   staticData.addSubSetting(Settings.ReadinessOutput->GetEep());
   Settings.DailyLimit = &settings.Add(std::make_unique<VSettingByte>());
   Settings.DailyLimit->LoadValue(30);

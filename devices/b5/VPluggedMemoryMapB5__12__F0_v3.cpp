@@ -270,8 +270,9 @@ void VPluggedMemoryMapB5__12__F0_v3::BuildStaticData()
   staticData.addSubSetting(Settings.SpareWord->GetEep());
   Settings.ReadinessOutput = &settings.Add(std::make_unique<VSettingByte>());
   Settings.ReadinessOutput->LoadValue(7);
+  // The output's index, as the device holds it: the file takes the whole byte, as an image does.
   Settings.ReadinessOutput->MakeDependant<F>(analogxml::FindOrAddElement(B->general, "ReadinessToDOut"), 0xFF,
-                                             F::xfNumber, 7);
+                                             F::xfNumber);
   staticData.addSubSetting(Settings.ReadinessOutput->GetEep());
   Settings.DailyLimit = &settings.Add(std::make_unique<VSettingByte>());
   Settings.DailyLimit->LoadValue(30);

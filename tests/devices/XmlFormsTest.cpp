@@ -15,6 +15,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <regex>
 
 namespace kxtest {
@@ -247,6 +248,56 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{"BothUnquoted", "<configuration>", "<configuration x=1 X=2 >"},
                       RoundCase{"SingleQuotedFirst", "<configuration>", "<configuration x='1' x=\"2\">"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The output that shows the network registration is the byte the device holds: a file takes what
+// an image of the row can hold, and gives the image that byte (the version 3 rows of the B5 and the
+// A0-D3-02 have it).
+TEST(XmlReadinessOutput, TakesTheWholeByteAsAnImageDoes)
+{
+  std::vector<uint32_t> types;
+  for (const TableRow& r : TableRows()) {
+    const uint32_t type = r.row.type & 0xFFFFFF;
+    if ((type != 0xB512F0 && type != 0xA0D302) || r.row.version >> 8 != 3) continue;
+    if (std::find(types.begin(), types.end(), type) != types.end()) continue;
+    types.push_back(type);
+    RowRig rig(r.row);
+    ASSERT_EQ(rig.New(r.row), 0) << RowName(r);
+    const std::string own = rig.SaveXml();
+    const std::string given = "<ReadinessToDOut>7</ReadinessToDOut>";
+    ASSERT_NE(own.find(given), std::string::npos) << RowName(r);
+    RowRig loaded(r.row);
+    ASSERT_TRUE(loaded.LoadXml(Replaced(own, given, "<ReadinessToDOut>15</ReadinessToDOut>"))) << RowName(r);
+    EXPECT_TRUE(loaded.controller->LoadProblems().empty()) << RowName(r) << ProblemsText(loaded.controller->LoadProblems());
+    const std::string saved = loaded.SaveXml();
+    EXPECT_NE(saved.find("<ReadinessToDOut>15</ReadinessToDOut>"), std::string::npos) << RowName(r);
+    RowRig again(r.row);
+    ASSERT_TRUE(again.LoadEep(loaded.SaveEep())) << RowName(r);
+    EXPECT_TRUE(again.controller->LoadProblems().empty()) << RowName(r);
+    EXPECT_EQ(again.SaveXml(), saved) << RowName(r);
+  }
+  EXPECT_EQ(types.size(), 2u);
+}
+
+// A file of another type imported into the configuration held gives the configuration its own file
+// loads as: the terminal's word levels, whose elements show -1 and 0 alike, among them.
+TEST(XmlImport, GivesTheImageItsOwnFileLoadsAs)
+{
+  for (const TableRow& r : TableRows()) {
+    if ((r.row.type & 0xFFFFFF) != 0x30D382) continue;
+    RowRig holder(r.row);
+    ASSERT_EQ(holder.New(r.row), 0);
+    holder.messages.answers.push_back(1); // Import
+    ASSERT_TRUE(holder.LoadXml(FileText(SampleA4D380().toStdString())));
+    ASSERT_EQ(holder.messages.questions.size(), 1u);
+    EXPECT_EQ(holder.messages.questions[0].buttons.size(), 3u);
+    RowRig fresh(r.row);
+    ASSERT_TRUE(fresh.LoadXml(holder.SaveXml()));
+    EXPECT_TRUE(fresh.controller->LoadProblems().empty()) << ProblemsText(fresh.controller->LoadProblems());
+    EXPECT_EQ(fresh.Image(), holder.Image());
+    return;
+  }
+  FAIL() << "no 30-D3-82 row";
+}
 
 } // namespace
 } // namespace kxtest

@@ -10,8 +10,11 @@
 // rest of the input alone, else the other bits one of the files the modules write (a new
 // configuration of each type and version, and the samples), which the rest of the input edits:
 // records of a two-byte position, a count of bytes cut there and a count of bytes put in, then those.
-// A file that loads must save as a file that loads again without a problem and saves the same.
+// A file that loads must save as a file that loads again without a problem and saves the same. An XML
+// file is imported too, into a configuration of another file held (for a file of the input alone, the
+// one the other bits name), and what the import leaves must save and load the same.
 #include "FuzzScaffold.h"
+#include "ImportAnswers.h"
 #include "controller/ConfigurationFiles.h"
 #include "controller/VUniModule.h"
 #include "controller/ui/AppServices.h"
@@ -42,7 +45,7 @@ AppServices* g_services = nullptr; // what the page frames and the shared dialog
 char g_variant = 'A';              // the B5 variant a new configuration gets
 bool g_asked = false;              // whether the new configuration asked for it
 
-std::unique_ptr<TKXADCdect> MakeController()
+std::unique_ptr<TKXADCdect> MakeController(IMessageWindow* messages = nullptr)
 {
   DeviceFrameFactories frames = ProgramDeviceFrames(*g_services);
   frames.b5Options = [](bool allowT, char, const std::string&, b5::TB5OptsResult& result) {
@@ -50,7 +53,7 @@ std::unique_ptr<TKXADCdect> MakeController()
     result.VariantLetter = g_variant == 'T' && !allowT ? 'A' : g_variant;
     return b5::kModalOk;
   };
-  return std::make_unique<TKXADCdect>(nullptr, ControllerServices{}, DeviceModuleClasses(frames));
+  return std::make_unique<TKXADCdect>(nullptr, ControllerServices{nullptr, messages}, DeviceModuleClasses(frames));
 }
 
 // The samples to edit: KX_SAMPLES_DIR of the environment, else of the build.
@@ -134,6 +137,23 @@ std::vector<Written> MakeBases()
 
 std::vector<Written>* g_bases = nullptr;
 
+// The file imported into the configuration held, as the main window imports a file of another type:
+// whatever the import takes or tells, it leaves a configuration whose file loads into a fresh program
+// without a problem and gives the same file and image.
+void CheckImport(const std::string& file, size_t held)
+{
+  fuzz::ImportAnswers answers;
+  std::unique_ptr<TKXADCdect> holder = MakeController(&answers);
+  fuzz::Check(Load(*holder, kEep, (*g_bases)[held % g_bases->size()].file[kEep]));
+  if (!Load(*holder, kXml, file) || !answers.imported) return;
+  const Written imported = WriteBoth(*holder);
+  std::unique_ptr<TKXADCdect> fresh = MakeController();
+  fuzz::Check(Load(*fresh, kXml, imported.file[kXml]));
+  fuzz::Check(fresh->LoadProblems().empty());
+  const Written again = WriteBoth(*fresh);
+  fuzz::Check(again.file[kXml] == imported.file[kXml] && again.file[kEep] == imported.file[kEep]);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -172,6 +192,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     int major = 0, minor = 0;
     ParseVersionText(file, major, minor);
+    // Held: a file of its own the index names, the one after the edited one.
+    const size_t index = data[0] >> 1 & 0x3F;
+    CheckImport(file, data[0] & 0x80 ? index : index + 1 + size);
   }
 
   // A fresh program for each file, so that a finding replays from its input alone.

@@ -7,10 +7,12 @@
 // the new configuration of one row of the program's table of device modules (type, version and
 // options), which the rest of the input edits (records as fuzz::Edited reads them). A file that loads
 // must save as a file that loads again and saves the same; its XML file loads into a fresh program and
-// saves the same image, unless that load tells a value it did not take; imported into the new configuration of another row (the one after it, stepped
-// on by the input's length) it gives a configuration whose file loads again without a problem.
+// saves the same image, unless that load tells a value it did not take or changed; imported into the
+// new configuration of another row (the one after it, stepped on by the input's length) it gives a
+// configuration whose file loads again without a problem.
 #include "EepSeeds.h"
 #include "FuzzScaffold.h"
+#include "ImportAnswers.h"
 #include "foundation/XmlUtils.h"
 
 #include <QBuffer>
@@ -48,19 +50,6 @@ std::string XmlText(TKXADCdect& controller)
   return controller.GetXml().SaveToString();
 }
 
-// Answers the question a file of another type asks with Import, and every other with its last button
-// (Cancel).
-class ImportAnswers : public IMessageWindow {
-public:
-  void AddMessage(const std::string&, const std::string&, int) override {}
-  int Ask(const std::string&, const std::string&, int, const std::vector<std::string>& buttons, int) override
-  {
-    imported = buttons.size() == 3;
-    return imported ? 1 : int(buttons.size()) - 1;
-  }
-  bool imported = false;
-};
-
 const std::vector<std::string>& NewImages()
 {
   static const std::vector<std::string> images = [] {
@@ -94,10 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   std::unique_ptr<TKXADCdect> converted = fuzz::EepController();
   fuzz::Check(LoadXmlText(*converted, XmlText(*controller)));
   // A value the image holds that the XML file's reader does not take (a byte beyond its range) is
-  // told as a load problem; without one, every value came across.
-  if (converted->LoadProblems().empty()) fuzz::Check(SaveEepBytes(*converted) == saved);
+  // told as a load problem, one its rules move as a change of the load; without either, every value
+  // came across.
+  if (converted->LoadProblems().empty() && converted->LoadChanges().empty())
+    fuzz::Check(SaveEepBytes(*converted) == saved);
 
-  ImportAnswers answers;
+  fuzz::ImportAnswers answers;
   TKXADCdect held(nullptr, ControllerServices{nullptr, &answers}, DeviceModuleClasses());
   fuzz::Check(LoadEepBytes(held, images[(data[0] % images.size() + 1 + size) % images.size()]));
   if (!LoadEepBytes(held, file) || !answers.imported) return 0;

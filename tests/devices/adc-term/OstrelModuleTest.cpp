@@ -204,6 +204,72 @@ TEST_P(OstrelXmlRoundTrip, GivesTheSameDocumentAndImage)
 INSTANTIATE_TEST_SUITE_P(Generations, OstrelXmlRoundTrip, ::testing::Values(1, 2, 3));
 
 // ---------------------------------------------------------------------------------------------
+// Thresholds the rules move
+
+// An .eep of a new configuration with a level of input 1 (a byte, or a word low byte first) given at
+// its place: what the device holds stays as held, and a load whose rules move a value the file gave
+// (over the other band, beyond its range) names it.
+struct ThresholdCase {
+  const char* name;
+  uint32_t type;
+  int major, minor;
+  size_t at;                  // file offset of the level
+  std::vector<uint8_t> was;   // what a new configuration holds there
+  std::vector<uint8_t> bytes; // what the file holds there
+  const char* eepMoves;       // the element the .eep load moves, or none
+  const char* xmlMoves;       // the element its XML file's load moves, or none
+};
+
+class ThresholdsMoved : public ::testing::TestWithParam<ThresholdCase> {};
+
+std::vector<std::string> MovedLines(const char* element)
+{
+  if (!element) return {};
+  return {std::string("configuration/AnalogInputs/AnalogInput[name=1]/") + element + " moved"};
+}
+
+TEST_P(ThresholdsMoved, AreToldByTheLoadThatMovesThem)
+{
+  const ThresholdCase& c = GetParam();
+  std::string file;
+  {
+    OstrelRig made;
+    ASSERT_EQ(made.New(c.type, c.major, c.minor), 0);
+    file = made.SaveEep();
+  }
+  ASSERT_EQ(file.substr(c.at, c.was.size()), std::string(c.was.begin(), c.was.end())) << "not the level's place";
+  file.replace(c.at, c.bytes.size(), std::string(c.bytes.begin(), c.bytes.end()));
+
+  OstrelRig eep;
+  eep.window.language.texts["LevelMoved"] = "%1 moved";
+  ASSERT_TRUE(eep.LoadEep(file));
+  EXPECT_EQ(eep.controller->LoadChanges(), MovedLines(c.eepMoves));
+  const std::string saved = eep.SaveEep();
+  EXPECT_EQ(saved == file, !c.eepMoves);
+
+  OstrelRig xml;
+  xml.window.language.texts["LevelMoved"] = "%1 moved";
+  ASSERT_TRUE(xml.LoadXml(eep.SaveXml()));
+  EXPECT_TRUE(xml.controller->LoadProblems().empty());
+  EXPECT_EQ(xml.controller->LoadChanges(), MovedLines(c.xmlMoves));
+  EXPECT_EQ(xml.SaveEep() == saved, !c.xmlMoves);
+}
+
+// Input 1's low/middle level: a 14-byte file header, the 64-byte image header, 86 bytes into the
+// options; its middle/high level 8 bytes on (bytes).
+constexpr size_t kLevelLM = 14 + 64 + 86;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ThresholdsMoved,
+    ::testing::Values(
+        ThresholdCase{"OstrelInOrder", U23::Type, 1, 7, kLevelLM + 8, {1}, {5}, nullptr, nullptr},
+        ThresholdCase{"OstrelOverTheBand", U23::Type, 1, 7, kLevelLM, {0}, {2}, nullptr, "Level2"},
+        ThresholdCase{"OstrelAtTheTop", U23::Type, 1, 7, kLevelLM, {0}, {255}, "Level1", "Level2"},
+        ThresholdCase{"Unit19WordsOverTheBand", VPluggedMemoryMap19__D3__82::Type, 2, 0, kLevelLM, {255, 255},
+                      {100, 0}, nullptr, "Level1"}),
+    [](const ::testing::TestParamInfo<ThresholdCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
 // What only the image keeps
 
 class OstrelKept : public ::testing::TestWithParam<int> {};
