@@ -3,9 +3,12 @@
 #include "controller/NotCarried.h"
 #include "foundation/XmlUtils.h"
 #include "foundation/ZelScanners.h"
+#include "lists/UserPlaces.h"
+#include "model/ValueCodings.h"
 #include "platform/CodePage.h"
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -35,13 +38,36 @@ const char* KeptNumberName(const VZelXmlNode* table)
   return table && table->GetUpperName() == "GLOBALUSERLIST" ? "globalID" : "id";
 }
 
-// The table's users in the order the table reads them: a reference's number is a place in it.
-std::vector<const VZelXmlNode*> KeptTableUsers(const VZelXmlNode& table)
-{
+// The table's users at the places the load gives them (by id, whatever order the file lists them in),
+// and the place each id names: a reference's number is such an id.
+struct KeptPlacedUsers {
   std::vector<const VZelXmlNode*> users;
-  for (int c = 0; c < table.GetChildCount(); ++c)
-    if (table.GetChild(c)->GetUpperName() == "USER") users.push_back(table.GetChild(c));
-  return users;
+  TUserPlaces places;
+  // The id that names a place; none for a user no id reaches (it cannot be referred to).
+  std::optional<int64_t> IdOf(size_t place) const
+  {
+    for (const auto& [id, at] : places.ById)
+      if (size_t(at) == place) return id;
+    return std::nullopt;
+  }
+};
+
+KeptPlacedUsers KeptTableUsers(const VZelXmlNode* table, const char* numberName)
+{
+  KeptPlacedUsers placed;
+  if (!table) return placed;
+  std::vector<const VZelXmlNode*> listed;
+  std::vector<std::optional<int64_t>> ids;
+  for (int c = 0; c < table->GetChildCount(); ++c) {
+    const VZelXmlNode* user = table->GetChild(c);
+    if (user->GetUpperName() != "USER") continue;
+    listed.push_back(user);
+    const int64_t id = WholeDecimalDef(user->GetAttribute(numberName), -1);
+    ids.push_back(id >= 0 ? std::optional<int64_t>(id) : std::nullopt);
+  }
+  placed.places = PlaceUsersById(ids, std::numeric_limits<int64_t>::max());
+  for (int k : placed.places.Order) placed.users.push_back(listed[size_t(k)]);
+  return placed;
 }
 
 // Every element named `upperName` below the configuration but outside its user table.
@@ -110,8 +136,10 @@ TKeptUsers MarkKeptRecipients(VZelXmlNode& root)
   VZelXmlNode* configuration = KeptConfiguration(root);
   const VZelXmlNode* table = KeptUserTable(configuration);
   if (!table) return kept;
-  for (const VZelXmlNode* u : KeptTableUsers(*table))
+  const KeptPlacedUsers held = KeptTableUsers(table, KeptNumberName(table));
+  for (const VZelXmlNode* u : held.users)
     kept.users.push_back({UserTableText(*u, "name"), UserTableText(*u, "phone"), NotCarriedUserCaption(*u)});
+  kept.placeOf = held.places.ById;
   for (VZelXmlNode* reference : KeptReferences(*configuration, table, "USER")) reference->SetName(kKeptName);
   kept.marked = true;
   return kept;
@@ -124,9 +152,15 @@ std::vector<TDroppedRecipient> RehomeKeptRecipients(VZelXmlNode& root, const TKe
   if (!kept.marked || !configuration) return dropped;
   const VZelXmlNode* table = KeptUserTable(configuration);
   const char* numberName = KeptNumberName(table);
-  const std::vector<const VZelXmlNode*> now = table ? KeptTableUsers(*table) : std::vector<const VZelXmlNode*>{};
+  const KeptPlacedUsers now = KeptTableUsers(table, numberName);
   const auto same = [&now](size_t at, const TKeptUsers::User& who) {
-    return at < now.size() && KeptHeldForm(*now[at], "name") == who.name && KeptHeldForm(*now[at], "phone") == who.phone;
+    return at < now.users.size() && KeptHeldForm(*now.users[at], "name") == who.name &&
+           KeptHeldForm(*now.users[at], "phone") == who.phone;
+  };
+  // The user of the table held that a reference's number named; none for a number no user had.
+  const auto heldUser = [&kept](int number) -> const TKeptUsers::User* {
+    const auto it = number < 0 ? kept.placeOf.end() : kept.placeOf.find(number);
+    return it == kept.placeOf.end() || size_t(it->second) >= kept.users.size() ? nullptr : &kept.users[size_t(it->second)];
   };
   const auto remove = [](VZelXmlNode* reference) {
     VZelXmlNode* parent = reference->Parent();
@@ -140,30 +174,28 @@ std::vector<TDroppedRecipient> RehomeKeptRecipients(VZelXmlNode& root, const TKe
     reference->SetName("User");
     const int number = KeptNumberOf(*reference, numberName);
     // A number the table held no user for was no recipient: the load tells it as before.
-    if (number < 0 || number >= int(kept.users.size())) continue;
-    const TKeptUsers::User& who = kept.users[size_t(number)];
-    size_t place = size_t(number);
-    if (!same(place, who)) {
-      place = 0;
-      while (place < now.size() && !same(place, who)) ++place;
-    }
-    if (place < now.size()) {
-      if (place != size_t(number)) reference->SetAttribute(numberName, std::to_string(place), true);
+    const TKeptUsers::User* who = heldUser(number);
+    if (!who) continue;
+    // The same place first, then the first place holding the same user that an id reaches.
+    std::optional<int64_t> id;
+    if (const std::optional<int> at = now.places.PlaceOf(number); at && same(size_t(*at), *who)) id = number;
+    for (size_t place = 0; !id && place < now.users.size(); ++place)
+      if (same(place, *who)) id = now.IdOf(place);
+    if (id) {
+      if (*id != number) reference->SetAttribute(numberName, std::to_string(*id), true);
       continue;
     }
-    dropped.push_back({who.caption, KeptItemOf(*reference, *configuration)});
+    dropped.push_back({who->caption, KeptItemOf(*reference, *configuration)});
     remove(reference);
   }
   for (VZelXmlNode* reference : KeptReferences(*configuration, table, "REPLACEDUSER")) {
-    const int number = KeptNumberOf(*reference, numberName);
-    if (number >= 0 && number < int(kept.users.size())) {
-      const TKeptUsers::User& who = kept.users[size_t(number)];
+    if (const TKeptUsers::User* who = heldUser(KeptNumberOf(*reference, numberName))) {
       bool stays = false;
       for (const VZelXmlNode* given : KeptReferences(*reference->Parent(), nullptr, "USER")) {
-        const int at = KeptNumberOf(*given, numberName);
-        stays |= at >= 0 && same(size_t(at), who);
+        const std::optional<int> at = now.places.PlaceOf(KeptNumberOf(*given, numberName));
+        stays |= at && same(size_t(*at), *who);
       }
-      if (!stays) dropped.push_back({who.caption, KeptItemOf(*reference, *configuration)});
+      if (!stays) dropped.push_back({who->caption, KeptItemOf(*reference, *configuration)});
     }
     remove(reference);
   }

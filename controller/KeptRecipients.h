@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,8 @@ struct TKeptUsers {
     std::u16string name, phone;
     std::string caption;  // as the user tree shows the user, in the interface's code page
   };
-  std::vector<User> users;  // by number
+  std::vector<User> users;  // by place in the table
+  std::map<int64_t, int> placeOf;  // the place each id (a reference's number) names
   bool marked = false;      // the document has a user table, so its references were marked
 };
 

@@ -96,6 +96,14 @@ private:
   std::array<bool, 256> In{};
 };
 
+// A filtered text is one line of the device's (a name, a word): a line end, a tab or another control
+// character is refused by its code, as typing one into its line is.
+bool Refuses(const CharSet& set, bool useAllowed, char ch)
+{
+  const uint8_t b = uint8_t(ch);
+  return b < 0x20 || b == 0x7F || (useAllowed ? !set.Has(ch) : set.Has(ch));
+}
+
 bool SameStart(const std::string& a, const std::string& b, size_t n) { return a.compare(0, n, b, 0, n) == 0; }
 
 } // namespace
@@ -178,7 +186,7 @@ bool VSVBA_ConstraintSubChars::ApplyConstraint()
   std::string value = String().GetBytes();
   const bool useAllowed = !Filter.allowed.empty();
   const CharSet set(useAllowed ? Filter.allowed : Filter.forbidden);
-  value.erase(std::remove_if(value.begin(), value.end(), [&](char ch) { return useAllowed ? !set.Has(ch) : set.Has(ch); }),
+  value.erase(std::remove_if(value.begin(), value.end(), [&](char ch) { return Refuses(set, useAllowed, ch); }),
               value.end());
   return String().ChangeValue(value, TLoadProblem::lpAdjusted) || changed;
 }
@@ -190,7 +198,7 @@ bool VSVBA_ConstraintSubChars::Admit(std::string& bytes, std::u16string& letters
   const CharSet set(useAllowed ? Filter.allowed : Filter.forbidden);
   std::string refused;
   for (char ch : bytes)
-    if ((useAllowed ? !set.Has(ch) : set.Has(ch)) && refused.find(ch) == std::string::npos) refused += ch;
+    if (Refuses(set, useAllowed, ch) && refused.find(ch) == std::string::npos) refused += ch;
   if (refused.empty()) return true;
   letters = CodePageToWide(refused, kDeviceCodePage);
   return false;

@@ -158,7 +158,7 @@ std::optional<SettingsEntries> FileEntries(const QString& file)
   int error = 0;
   const std::optional<QByteArray> bytes = FileBytes(file, error);
   StoreState& state = State();
-  if (bytes) {
+  if (bytes && IsSettingsText(*bytes)) {
     {
       const std::lock_guard lock(state.mutex);
       state.unreadable.erase(file);
@@ -166,10 +166,11 @@ std::optional<SettingsEntries> FileEntries(const QString& file)
     return ReadSettingsText(*bytes);
   }
   const std::lock_guard lock(state.mutex);
-  const SaveFault why = SaveFaultOfError(error);
+  const SaveFault why = bytes ? SaveFault::NotSettings : SaveFaultOfError(error);
   const auto known = state.unreadable.find(file);
   if (known == state.unreadable.end() || known->second != why)
-    DebugNote("settings not read: " + file.toStdString() + ": " + std::strerror(error));
+    DebugNote("settings not read: " + file.toStdString() + ": " +
+              (bytes ? std::string("not a settings text") : std::string(std::strerror(error))));
   state.unreadable[file] = why;
   state.latestUnreadable = file;
   return std::nullopt;

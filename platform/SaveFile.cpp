@@ -156,6 +156,8 @@ SaveFaultText TextOf(SaveFault fault)
   case SaveFault::IsFolder: return {"SaveFaultIsFolder", "je to složka, ne soubor"};
   case SaveFault::SizeLimit:
     return {"SaveFaultSizeLimit", "soubor by překročil limit velikosti souborů nastavený programu (%1 bajtů)"};
+  case SaveFault::NotSettings:
+    return {"SaveFaultNotSettings", "není to soubor nastavení: obsahuje řádky, které nastavením nejsou"};
   case SaveFault::Other: break;
   }
   return {"SaveFaultOther", "systém zápis odmítl"};

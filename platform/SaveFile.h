@@ -11,7 +11,7 @@ namespace platform {
 // Why a save failed, as the system said at the failure (not guessed afterwards from the state of
 // the folder), for a reason in the user's language.
 // SizeLimit: the process's file-size limit (RLIMIT_FSIZE), not the disk.
-enum class SaveFault { FolderMissing, Denied, ReadOnly, DiskFull, IsFolder, Other, SizeLimit };
+enum class SaveFault { FolderMissing, Denied, ReadOnly, DiskFull, IsFolder, Other, SizeLimit, NotSettings };
 
 // Every file the programs write goes through here. The bytes go to a temporary file beside the
 // target, which replaces the target only after every write and the flush succeeded: a crash, a

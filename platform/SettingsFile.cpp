@@ -51,8 +51,9 @@ std::string_view Trimmed(std::string_view s)
   return s;
 }
 
-// The logical lines of the file (a backslash at a line's end continues it), sections noted.
-std::vector<Line> LinesOf(const QByteArray& bytes)
+// The logical lines of the file (a backslash at a line's end continues it), sections noted; stray
+// tells a line that is neither a comment, a section nor an entry.
+std::vector<Line> LinesOf(const QByteArray& bytes, bool* stray = nullptr)
 {
   std::string_view all(bytes.constData(), size_t(bytes.size()));
   if (all.substr(0, 3) == "\xEF\xBB\xBF") all.remove_prefix(3);
@@ -86,7 +87,10 @@ std::vector<Line> LinesOf(const QByteArray& bytes)
       continue;
     }
     const size_t equals = text.find('=');
-    if (equals == std::string_view::npos) continue;
+    if (equals == std::string_view::npos) {
+      if (stray) *stray = true;
+      continue;
+    }
     out.push_back({section, std::string(Trimmed(text.substr(0, equals))), std::string(text.substr(equals + 1))});
   }
   return out;
@@ -488,6 +492,14 @@ void SetOlderLanguageLookup(OlderLanguageLookup lookup)
 {
   std::lock_guard lock(g_lookupMutex);
   g_lookup = std::move(lookup);
+}
+
+bool IsSettingsText(const QByteArray& bytes)
+{
+  if (bytes.contains('\0')) return false;
+  bool stray = false;
+  LinesOf(bytes, &stray);
+  return !stray;
 }
 
 SettingsEntries ReadSettingsText(const QByteArray& bytes)

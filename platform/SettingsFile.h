@@ -28,6 +28,10 @@ extern const QString kTextFormValue;
 // its own, so a later write loses none of them.
 SettingsEntries ReadSettingsText(const QByteArray& bytes);
 
+// Whether the bytes are a settings text at all: no NUL byte, and every line a comment, a section or an
+// entry. Others (a file damaged, or another's in its place) are not read, and never written over.
+bool IsSettingsText(const QByteArray& bytes);
+
 // The marked INI text of the entries, which ReadSettingsText and QSettings read back as given.
 QByteArray SettingsText(const SettingsEntries& entries);
 

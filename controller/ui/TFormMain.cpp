@@ -1172,9 +1172,13 @@ void TFormMain::SaveOptions(bool closing)
   platform::Registry::TakeWriteFailure();
   // Every value below reaches the file in one write.
   platform::Registry::Batch batch;
-  // An unattended run changes only this one.
+  // An unattended run changes only this one, and says so too when the file cannot take it.
   if (closing) VZelAppInfo1->WriteInteger(kOptions, "FirstTime", 0);
-  if (Unattended_) return;
+  if (Unattended_) {
+    batch.End();
+    if (platform::Registry::TakeWriteFailure()) throw std::runtime_error("the settings store could not be written");
+    return;
+  }
   if (CommPortChanged) VZelAppInfo1->WriteString(kGeneral, "CommPort", VZSComm321->CommPort());
   LanguageForms->StoreLanguage(*VZelAppInfo1);
   VZelAppInfo1->WriteInteger(kGeneral, "UserExpLevel", FormOptions->RGroupExpLevel->ItemIndex());

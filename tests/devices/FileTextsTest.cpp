@@ -1,9 +1,7 @@
 // A configuration file's texts reach the device as the device takes them, or are load problems
 // naming their element: on every module that has the element, through the program's own loader.
-#include "controller/ui/AppServices.h"
-#include "devices/DeviceModules.h"
+#include "ProgramModules.h"
 #include "devices/a-series/DeviceRig.h"
-#include "devices/ui/DeviceFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +9,6 @@
 #include <regex>
 
 namespace {
-
-// The program's modules with their page frames; a new B5 takes its prepared variant unasked.
-std::vector<ModuleClass> Modules()
-{
-  static AppServices services;
-  DeviceFrameFactories frames = ProgramDeviceFrames(services);
-  frames.b5Options = {};
-  return DeviceModuleClasses(frames);
-}
 
 struct Module {
   const char* name;
@@ -65,7 +54,7 @@ struct Loaded {
 
 std::string NewFile(const Module& module)
 {
-  kxtest::DeviceRig fresh(Modules());
+  kxtest::DeviceRig fresh(kxtest::ProgramModules());
   EXPECT_EQ(fresh.New(module.type, module.major, module.minor), 0) << module.name;
   return fresh.SaveXml();
 }
@@ -74,7 +63,7 @@ Loaded LoadWith(const Module& module, const std::string& element, const std::str
                 const std::string& newFile = {})
 {
   const std::string file = WithText(newFile.empty() ? NewFile(module) : newFile, element, text);
-  kxtest::DeviceRig rig(Modules());
+  kxtest::DeviceRig rig(kxtest::ProgramModules());
   EXPECT_TRUE(rig.LoadXml(file)) << module.name;
   Loaded loaded;
   loaded.problems = rig.controller->LoadProblems();

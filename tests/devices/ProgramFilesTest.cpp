@@ -1,8 +1,6 @@
 // Files the program and its tests keep, and files it writes itself, load into the program's modules
 // with nothing it would leave out or change: an unattended write of any of them goes ahead.
-#include "controller/ui/AppServices.h"
-#include "devices/DeviceModules.h"
-#include "devices/ui/DeviceFrames.h"
+#include "ProgramModules.h"
 #include "devices/a-series/DeviceRig.h"
 #include "controller/VUniModule.h"
 #include "foundation/XmlUtils.h"
@@ -17,16 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The program's modules with their page frames; a new B5 takes its prepared variant without the
-// modal question.
-std::vector<ModuleClass> ModulesWithFrames()
-{
-  static AppServices services;
-  DeviceFrameFactories frames = ProgramDeviceFrames(services);
-  frames.b5Options = {};
-  return DeviceModuleClasses(frames);
-}
 
 std::vector<std::string> ProblemPlaces(const std::vector<TLoadProblem>& problems)
 {
@@ -48,7 +36,7 @@ std::vector<std::string> ProblemPlaces(const std::vector<TLoadProblem>& problems
 // into an A4 leaves nothing the user gave; a named output the A4 lacks is told by its page name.
 TEST(ProgramFiles, AnImportTellsOnlyWhatTheUserLoses)
 {
-  kxtest::DeviceRig source(ModulesWithFrames());
+  kxtest::DeviceRig source(kxtest::ProgramModules());
   ASSERT_EQ(source.controller->Createeep(0xB512F0, "-A", 2, 1, CreateeepNew, nullptr), CreateeepGoOn);
   std::string file = source.SaveXml();
   for (const bool named : {false, true}) {
@@ -57,7 +45,7 @@ TEST(ProgramFiles, AnImportTellsOnlyWhatTheUserLoses)
       ASSERT_NE(at, std::string::npos);
       file.replace(at, 7, "<Name>PUMP</Name>");
     }
-    kxtest::DeviceRig rig(ModulesWithFrames());
+    kxtest::DeviceRig rig(kxtest::ProgramModules());
     rig.window.language.texts = {{"NotCarriedOutput", "OUT %1"}};
     ASSERT_EQ(rig.New(0xA4D380), CreateeepGoOn);
     rig.messages.answers = {1};  // import
@@ -125,7 +113,7 @@ TEST_P(AnalogImportKeeps, WhomTheDeviceHoldsByNameAndPhone)
   const std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<EEPROMmap><information>"
                            "<Device>23-D3-82</Device><Version>3.0</Version></information><configuration>" +
                            UserTable(c.file) + "</configuration></EEPROMmap>\n";
-  kxtest::DeviceRig rig(ModulesWithFrames());
+  kxtest::DeviceRig rig(kxtest::ProgramModules());
   rig.window.language.texts = {{"NotCarriedRecipient", "RECIPIENT %1"}};
   ASSERT_TRUE(rig.LoadXml(held));
   rig.controller->UpdateXml();
@@ -178,7 +166,7 @@ TEST(ProgramFiles, EverySampleAndFixtureLoadsWithoutAProblem)
   EXPECT_GE(files.size(), 9);
   for (const QString& path : files) {
     SCOPED_TRACE(path.toStdString());
-    kxtest::DeviceRig rig(ModulesWithFrames());
+    kxtest::DeviceRig rig(kxtest::ProgramModules());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     ASSERT_TRUE(rig.controller->LoadXml(file));
@@ -188,7 +176,7 @@ TEST(ProgramFiles, EverySampleAndFixtureLoadsWithoutAProblem)
 
 TEST(ProgramFiles, ANewConfigurationOfEveryTypeLoadsBackWithoutAProblem)
 {
-  kxtest::DeviceRig lister(ModulesWithFrames());
+  kxtest::DeviceRig lister(kxtest::ProgramModules());
   for (int k = 0; k < lister.controller->ModuleCount(); ++k) {
     VPluggedMemoryMap& module = *lister.controller->Module(k);
     for (int t = 0; module.DeviceType(t) != kNoMoreTypes; ++t) {
@@ -196,10 +184,10 @@ TEST(ProgramFiles, ANewConfigurationOfEveryTypeLoadsBackWithoutAProblem)
       for (int v = 0; module.DeviceVersion(type, v) != kNoMoreVersions; ++v) {
         const int version = module.DeviceVersion(type, v);
         SCOPED_TRACE(std::to_string(type) + " " + std::to_string(version));
-        kxtest::DeviceRig rig(ModulesWithFrames());
+        kxtest::DeviceRig rig(kxtest::ProgramModules());
         ASSERT_EQ(rig.New(type, version >> 8, version & 0xFF), 0);
         const std::string xml = rig.SaveXml();
-        kxtest::DeviceRig back(ModulesWithFrames());
+        kxtest::DeviceRig back(kxtest::ProgramModules());
         ASSERT_TRUE(back.LoadXml(xml));
         EXPECT_EQ(ProblemPlaces(back.controller->LoadProblems()), std::vector<std::string>{});
       }

@@ -2,10 +2,8 @@
 // with gaps in them, keep every list and right the file gives them (the device gets the bytes of the
 // same file in order); an id given twice is a load line naming the user that gives it again. And an
 // attribute a list has no place for is told at the load and not written back by the save.
-#include "controller/ui/AppServices.h"
-#include "devices/DeviceModules.h"
+#include "ProgramModules.h"
 #include "devices/a-series/DeviceRig.h"
-#include "devices/ui/DeviceFrames.h"
 #include "DocumentPlace.h"
 #include "platform/UiText.h"
 #include "support/TestPaths.h"
@@ -20,14 +18,6 @@
 namespace kxtest {
 namespace userids {
 namespace {
-
-std::vector<ModuleClass> Modules()
-{
-  static AppServices services;
-  DeviceFrameFactories frames = ProgramDeviceFrames(services);
-  frames.b5Options = {};
-  return DeviceModuleClasses(frames);
-}
 
 struct TableRow {
   const char* name;
@@ -54,7 +44,7 @@ const Person kPeople[3] = {{"Jan Novak", "+420777000111", "1111", "01,01,01,01,0
 // `ids`: Eva gets copies of STATUS, Jan and Petr may configure, numbered event 0 sends Petr an SMS.
 std::string FileOf(const TableRow& r, const std::array<const char*, 3>& ids, const std::array<int, 3>& order)
 {
-  DeviceRig rig(Modules());
+  DeviceRig rig(kxtest::ProgramModules());
   EXPECT_EQ(rig.controller->Createeep(r.type, r.options, uint8_t(r.major), uint8_t(r.minor), CreateeepNew, nullptr),
             CreateeepGoOn);
   rig.controller->UpdateXml();
@@ -88,7 +78,7 @@ struct LoadedFile {
 
 LoadedFile Load(const std::string& xml)
 {
-  DeviceRig rig(Modules());
+  DeviceRig rig(kxtest::ProgramModules());
   rig.window.language.texts["LoadProblemUserItem"] = "User %1, %2";
   EXPECT_TRUE(rig.LoadXml(xml));
   return {rig.Image(), rig.controller->LoadProblems(),
@@ -174,7 +164,7 @@ TEST(GlobalUserTableById, EachPersonKeepsEveryEventOrTheLoadNamesTheUser)
 // A new configuration of a type whose element at path (made when missing) holds an attribute Bogus="x".
 std::string NewFileWithBogus(uint32_t type, int major, int minor, const std::string& path)
 {
-  DeviceRig rig(Modules());
+  DeviceRig rig(kxtest::ProgramModules());
   EXPECT_EQ(rig.New(type, major, minor), CreateeepGoOn);
   rig.controller->UpdateXml();
   VZelXmlNode& root = rig.controller->GetXml();
@@ -202,7 +192,7 @@ TEST_P(UnplacedListAttribute, IsToldOnceAndNotWrittenBack)
   std::string saved;
   std::vector<uint8_t> image;
   {
-    DeviceRig rig(Modules());
+    DeviceRig rig(kxtest::ProgramModules());
     ASSERT_TRUE(rig.LoadXml(file));
     const std::vector<TLoadProblem>& problems = rig.controller->LoadProblems();
     ASSERT_EQ(problems.size(), 1u) << Where(problems);
@@ -249,7 +239,7 @@ TEST_P(LoadLineNames, TheItemAsTheWindowShowsIt)
 {
   const NamedItemRow& r = GetParam();
   const std::string file = NewFileWithBogus(r.type, r.major, r.minor, r.path);
-  DeviceRig rig(Modules());
+  DeviceRig rig(kxtest::ProgramModules());
   rig.window.language.texts = {{"LoadProblemRowItem", "%1, %2"},
                                {"LoadProblemElement", "not used"},
                                {"NotCarriedAnalogInput", "Analog input %1"},

@@ -212,6 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"SingleQuotes", "<?xml version='1.0'?><r><e x='a \"b\" &amp; c' y=\"'\">t</e></r>", "t", "a \"b\" & c"},
         FormCase{"SingleQuotedGreaterThan", "<?xml?><r><e x = '>'/></r>", "", ">"},
         FormCase{"Cdata", "<?xml?><r><e><![CDATA[ a<b & ]]c> ]]></e></r>", " a<b & ]]c> ", ""},
+        FormCase{"CdataOuterTabsAndLineEnds", "<?xml?><r><e><![CDATA[\tx\r\n]]></e></r>", "\tx\n", ""},
         FormCase{"CdataBetweenTexts", "<?xml?><r><e>x <![CDATA[<y>]]> z</e></r>", "x <y> z", ""},
         FormCase{"ProcessingInstructions", "<?xml?><?style a=\"b>\"?><r><e>a<?pi ?>b</e></r>", "ab", ""},
         FormCase{"Doctype", "<?xml?><!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST e x CDATA \"1>\">]><r><e x=\"2\">t</e></r>",

@@ -1,9 +1,11 @@
 // The settings file reader on arbitrary bytes, as a file of this version (marked) and of an earlier
 // one, with and without the language lookup that tells an earlier file's code page by the language it
 // names: what it reads is written whole and reads back the same. As the store's file, a batch of
-// changes written into it keeps every entry the file held.
+// changes written into it keeps every entry the file held; bytes that are no settings text are named
+// and never written over.
 #include "FuzzScaffold.h"
 #include "platform/Registry.h"
+#include "platform/SaveFile.h"
 #include "platform/SettingsFile.h"
 #include "platform/UiText.h"
 #include "support/TempSettings.h"
@@ -45,8 +47,23 @@ void Batched(const QByteArray& bytes)
   QFile file(path);
   fuzz::Check(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
   file.close();
-  platform::SettingsEntries expected = ReadBack(bytes);
   const std::string text = platform::QStringToUi(QString::fromUtf8(bytes.left(40)));
+  if (!platform::IsSettingsText(bytes)) {
+    // Bytes that are no settings text are named and never written over.
+    {
+      platform::Registry key;
+      fuzz::Check(key.OpenKey("Software\\Fuzz\\Store\\Added", true));
+      key.WriteString("Text", text);
+      fuzz::Check(!key.CloseKey());
+    }
+    fuzz::Check(platform::Registry::TakeWriteFailure() && platform::Registry::LastWriteUnread());
+    const auto unreadable = platform::Registry::UnreadableFile();
+    fuzz::Check(unreadable && unreadable->first == path && unreadable->second == platform::SaveFault::NotSettings);
+    QFile kept(path);
+    fuzz::Check(kept.open(QIODevice::ReadOnly) && kept.readAll() == bytes);
+    return;
+  }
+  platform::SettingsEntries expected = ReadBack(bytes);
   {
     platform::Registry::Batch outer;
     {

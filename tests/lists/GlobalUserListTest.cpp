@@ -1,3 +1,4 @@
+#include "ListsFixture.h"
 #include "OlderListsFixture.h"
 #include "support/DebugNoteCounter.h"
 
@@ -226,12 +227,7 @@ TEST_P(GlobalIdTest, EveryMemberFindsTheUserItsIdNames)
   }
   IXmlElement* list = xml.Child(1)->Child(0);
   for (const char* id : c.members) list->AddChild("User")->SetAttribute("globalID", id);
-  std::vector<TLoadProblem> problems;
-  {
-    LoadProblemScope scope(problems);
-    root.DoPass(spLoadFromXml);
-  }
-  root.RequestAccept();
+  std::vector<TLoadProblem> problems = LoadPassProblems(root);
   std::vector<std::string> order, memberNames, lines;
   for (int i = 0; i < table.UserCount(); ++i) order.push_back(table.UserText(i, guName));
   for (int m : Members(cfg.lh)) memberNames.push_back(table.UserText(m, guName));
@@ -242,12 +238,7 @@ TEST_P(GlobalIdTest, EveryMemberFindsTheUserItsIdNames)
 
   // Saved and loaded again: the same users for the same members, and nothing to tell.
   root.DoPass(spSaveToXml);
-  problems.clear();
-  {
-    LoadProblemScope scope(problems);
-    root.DoPass(spLoadFromXml);
-  }
-  root.RequestAccept();
+  problems = LoadPassProblems(root);
   std::vector<std::string> again;
   for (int m : Members(cfg.lh)) again.push_back(table.UserText(m, guName));
   EXPECT_EQ(again, c.memberNames);

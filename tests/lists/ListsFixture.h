@@ -12,6 +12,19 @@ namespace kxtest {
 
 using Bytes = std::vector<int>;
 
+// A load pass over the whole settings tree as a file's load runs it, its values then accepted: the
+// problems it told.
+inline std::vector<TLoadProblem> LoadPassProblems(VSetting& root)
+{
+  std::vector<TLoadProblem> problems;
+  {
+    LoadProblemScope scope(problems);
+    root.DoPass(spLoadFromXml);
+  }
+  root.RequestAccept();
+  return problems;
+}
+
 // A settings root and an image whose layout the test fills, with the model's services faked.
 class ImageFixture : public ::testing::Test {
 protected:

@@ -560,12 +560,7 @@ TEST_P(IdPlaceTest, EveryMemberFindsTheUserItsIdNames)
   VZelXmlNode* subsetElement = doc->AddChild("UsersNotify");
   for (const char* id : c.members) subsetElement->AddChild(std::string("User id=\"") + id + "\"");
   s.SetXmlNode(subsetElement);
-  std::vector<TLoadProblem> problems;
-  {
-    LoadProblemScope scope(problems);
-    root.DoPass(spLoadFromXml);
-  }
-  root.RequestAccept();
+  std::vector<TLoadProblem> problems = kxtest::LoadPassProblems(root);
   std::vector<std::string> order, memberNames;
   for (const TMostGlobalUser& u : table->Users()) order.push_back(u.Name);
   for (int32_t m : Members(s)) memberNames.push_back(table->Users()[size_t(m)].Name);
@@ -575,12 +570,7 @@ TEST_P(IdPlaceTest, EveryMemberFindsTheUserItsIdNames)
 
   // Saved, the table names its users 0, 1, 2 ... and the members follow them: a second load is the same.
   root.DoPass(spSaveToXml);
-  problems.clear();
-  {
-    LoadProblemScope scope(problems);
-    root.DoPass(spLoadFromXml);
-  }
-  root.RequestAccept();
+  problems = kxtest::LoadPassProblems(root);
   std::vector<std::string> again;
   for (int32_t m : Members(s)) again.push_back(table->Users()[size_t(m)].Name);
   EXPECT_EQ(again, c.memberNames);

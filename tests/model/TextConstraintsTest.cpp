@@ -172,6 +172,7 @@ struct FileTextCase {
   const char* firstLoaded;
   const char* secondLoaded;
   std::vector<std::pair<std::string, TLoadProblem::TKind>> reported;  // element and kind, in order
+  const char* refused = nullptr;  // the characters a refusal of the first names (UTF-8)
 };
 
 void PrintTo(const FileTextCase& c, std::ostream* out) { *out << c.name; }
@@ -194,6 +195,16 @@ const FileTextCase kFileTextCases[] = {
      "Pump 1", "", {}},
     {"FilteredCharacters", "12a3", "",
      [](VSettingTop&, Pel& a, Pel&) { a.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{"0123456789", "", false}); },
+     "", "", {{"First", TLoadProblem::lpValue}}},
+    // A filtered text is one line: a line end or another control character refuses it, whatever else
+    // the filter lets through.
+    {"LineFeedInAName", "Door\nopen", "", [](VSettingTop&, Pel& a, Pel&) { a.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{{}, {}, true}); },
+     "", "", {{"First", TLoadProblem::lpValue}}, "\n"},
+    {"CrLfInAName", "Door\r\nopen", "", [](VSettingTop&, Pel& a, Pel&) { a.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{{}, "*", false}); },
+     "", "", {{"First", TLoadProblem::lpValue}}, "\r\n"},
+    {"TabInAName", "Door\topen", "", [](VSettingTop&, Pel& a, Pel&) { a.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{{}, {}, true}); },
+     "", "", {{"First", TLoadProblem::lpValue}}},
+    {"DeleteInAWord", "AB\x7F", "", [](VSettingTop&, Pel& a, Pel&) { a.MakeDependant<VSVBA_ConstraintSubChars>(CharFilter{"AB\x7F", {}, false}); },
      "", "", {{"First", TLoadProblem::lpValue}}},
     {"ReservedWordThenLetter", "stav\xC8" "erpadlo", "",
      [](VSettingTop&, Pel& a, Pel&) {
@@ -240,6 +251,9 @@ TEST_P(FileTexts, AChangeOfAFileTextIsReportedAgainstItsElement)
     const char* given = p.where == "First" ? c.first : c.second;
     if (firstOfItsElement) {
       EXPECT_EQ(Utf8ToWide(p.text), CodePageToWide(given, kDeviceCodePage)) << p.where;
+    }
+    if (c.refused && p.where == "First") {
+      EXPECT_EQ(p.letters, c.refused);
     }
     reported.emplace_back(p.where, p.kind);
   }

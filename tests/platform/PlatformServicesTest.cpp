@@ -568,6 +568,50 @@ TEST_F(RegistryTest, AnUnreadableFileIsNamedAndNeverReplaced)
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary file left
 }
 
+// A file whose bytes are no settings text (zeros a crash left, another program's file, a line a hand
+// broke) is named as such and never replaced; one of comments, blank lines and entries is read and
+// written as before.
+TEST_F(RegistryTest, AFileThatHoldsNoSettingsIsNamedAndNeverReplaced)
+{
+  const QString ini = settings.UserFolder() + "/ZEL s.r.o./KX Init.ini";
+  const struct {
+    QByteArray bytes;
+    bool settings;
+  } cases[] = {{QByteArray(64, '\0'), false},
+               {QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false},
+               {"[Options]\nLevel=\"2\"\nthis line was cut\n", false},
+               {QByteArray("[Options]\nLevel=\"2\"") + QByteArray(1, '\0') + "\n", false},
+               {"; kept by hand\n\n# too\n[Options]\nLevel=\"2\"\n[Empty]\n", true},
+               {"", true}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ini).absolutePath()));
+    {
+      QFile f(ini);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(c.bytes);
+    }
+    Registry::TakeWriteFailure();
+    {
+      Registry r;
+      EXPECT_TRUE(r.OpenKey("Software\\ZEL s.r.o.\\KX Init\\Options", true));
+      EXPECT_EQ(r.ReadString("Level"), c.settings && !c.bytes.isEmpty() ? std::optional<std::string>("2") : std::nullopt)
+          << c.bytes.toStdString();
+      r.WriteInteger("FirstTime", 0);
+      EXPECT_EQ(r.CloseKey(), c.settings) << c.bytes.toStdString();
+    }
+    EXPECT_EQ(Registry::TakeWriteFailure(), !c.settings);
+    const auto unreadable = Registry::UnreadableFile();
+    EXPECT_EQ(unreadable && unreadable->first == ini && unreadable->second == platform::SaveFault::NotSettings,
+              !c.settings)
+        << c.bytes.toStdString();
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray now = f.readAll();
+    if (c.settings) EXPECT_NE(now.indexOf("FirstTime"), -1) << now.toStdString();
+    else EXPECT_EQ(now, c.bytes);
+  }
+}
+
 // The keys closed in a batch reach the file once, at the batch's end; until then the later keys read
 // them. A file that cannot take them is named.
 TEST_F(RegistryTest, ABatchWritesItsFileOnceAtItsEnd)

@@ -267,6 +267,29 @@ TEST_F(MainWindow, OptionsTheStoreCannotTakeAreReportedAtClose)
     EXPECT_TRUE(form->EndSession(20000)) << beforeStart;
     EXPECT_TRUE(QFileInfo(ini + "/kept").isDir()) << beforeStart;
   }
+  // An unattended run says both on its error output, and a file of no settings stays byte for byte.
+  ASSERT_TRUE(QDir(ini).removeRecursively());
+  const QByteArray damaged = QByteArray(32, '\0') + "[Options]\nFirstTime=1\n";
+  {
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(damaged);
+  }
+  ErrorOutput errors;
+  auto form = std::make_unique<TFormMain>(std::vector<std::string>{"/READ=", "/PORT=" + dir.filePath("no-port").toStdString()},
+                                          Classes());
+  form->show();
+  ASSERT_TRUE(RunUntil([&] { return form->IsClosed(); }, 60000));
+  const std::string written = errors.Take();
+  const std::string why = VUniModule::Text("SaveFaultNotSettings", "");
+  for (const char* key : {"SettingsUnreadable", "SettingsUnreadableKept"}) {
+    const std::string line = FormatArgs(VUniModule::Text(key, ""), {platform::QStringToUi(ini), why});
+    EXPECT_NE(written.find(platform::UiToQString(line).toLocal8Bit().toStdString()), std::string::npos)
+        << key << ": " << written;
+  }
+  QFile f(ini);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), damaged);
 }
 
 // A settings file the file-size limit cannot take: the box names the file and the limit, and the

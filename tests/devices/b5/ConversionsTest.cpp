@@ -1223,6 +1223,7 @@ struct ImpNamesCase {
   std::pair<std::string, std::string> fileSpelling;  // the file writes this name so (the device cannot)
   std::string reached;                               // whom a kept action reaches afterwards
   std::vector<std::string> named;                    // the users named as dropped
+  bool fileListedBackwards = false;                  // the file lists its users last id first
 };
 
 class ImportIntoHeldNames : public ::testing::TestWithParam<ImpNamesCase> {};
@@ -1231,6 +1232,13 @@ TEST_P(ImportIntoHeldNames, AsTheDeviceHoldsThem)
 {
   const ImpNamesCase& c = GetParam();
   std::string file = ImpPlanted(ImpIdentity(c.from), c.fileUsers, "FILE", {0});
+  if (c.fileListedBackwards) {
+    std::unique_ptr<VZelXmlNode> doc = ConvParsed(file);
+    VZelXmlNode* table = ConvFind(*doc, "configuration/UserList");
+    ASSERT_NE(table, nullptr);
+    for (int k = 1; k < table->GetChildCount(); ++k) table->InsertChild(table->ExtractChild(k), 0);
+    file = doc->SaveToString();
+  }
   for (size_t at = file.find(c.fileSpelling.first); !c.fileSpelling.first.empty() && at != std::string::npos;
        at = file.find(c.fileSpelling.first, at + 1))
     file.replace(at, c.fileSpelling.first.size(), c.fileSpelling.second);
@@ -1281,6 +1289,10 @@ const ImpNamesCase kImpNamesCases[] = {
      {{"File Zero", "+420602111000"}, {"Both", "+420601333000"}}, {},
      "Both +420601333000",
      {"RECIPIENT Jan Novak (+420601111000) [U0]", "RECIPIENT Jan Novak (+420601111000) [U1]"}},
+    // The file lists its users out of id order: a kept action follows "Both" to the id the file gives it.
+    {"FileOutOfIdOrder", "A4D380", "B5v201", {{"Held Zero", "+420601111000"}, kImpBoth, {"Held Two", "+420601333000"}},
+     {{"File Zero", "+420602111000"}, {"File One", "+420602222000"}, kImpBoth}, {},
+     kImpBoth.first + " " + kImpBoth.second, {"RECIPIENT Held Zero", "RECIPIENT Held Two"}, true},
 };
 
 // An older file replaces the user lists and events it converts into: the held members that the
