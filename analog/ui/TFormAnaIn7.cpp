@@ -189,7 +189,8 @@ void TFormAnaIn7::BuildEventsPage()
   VSTLevStat->ShowStaticText = true;
   VSTLevStat->AddColumn("", 230);
   VSTLevStat->header()->hide();
-  VSTLevStat->header()->setStretchLastSection(true);
+  // The one column takes the list's width, whatever the captions beside it leave.
+  VSTLevStat->FitColumns(0);
   SBtnLevelAdd = MakeTool(p, "SBtnLevelAdd", "Přidat zónu");
   SBtnLevelRem = MakeTool(p, "SBtnLevelRem", "Odebrat zónu");
   ShapeStav = Named(new QFrame(p), "ShapeStav");

@@ -132,7 +132,8 @@ void TFormMsgBox::FitText(const QString& text, int minWidth)
   Label1->setText(text);
   Label1->resize(width - kLabelLeft - kRightMargin, height);
   const int shown = std::min(height, kTextHeightLimit);
-  const int bar = shown < height ? TextScroll->verticalScrollBar()->sizeHint().width() : 0;
+  // A scroll bar stands a margin clear of the text, not against its longest line.
+  const int bar = shown < height ? TextScroll->verticalScrollBar()->sizeHint().width() + kRightMargin : 0;
   TextScroll->verticalScrollBar()->setValue(0);
   TextScroll->setGeometry(kLabelLeft, kTop, width - kLabelLeft - kRightMargin + bar, shown);
   setFixedSize(width + bar, kTop + shown + 12 + kButtonHeight + 10);

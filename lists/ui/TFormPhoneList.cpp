@@ -87,6 +87,7 @@ TFormPhoneList::TFormPhoneList(QWidget* parent) : platform::Form(parent)
   const platform::FormBuilder ui = formhelpers::Builder(this);
   ListView1 = ui.List("ListView1", {{"Telefonní číslo", 200}},
                       platform::lfMultiSelect | platform::lfRowSelect | platform::lfFlat | platform::lfBare);
+  ListView1->FitColumns(0); // the numbers' one column, as wide as the list: no scroll bar under it
   LabelPhone = ui.Label("LabelPhone", "Tel. číslo");
   EditPhone = new QLineEdit(this);
   EditPhone->setObjectName("EditPhone");

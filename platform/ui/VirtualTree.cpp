@@ -631,6 +631,8 @@ int VirtualStringTree::AddColumn(const std::string& text, int width, unsigned op
 
 void VirtualStringTree::FitColumns(int stretch)
 {
+  // A stretched last section never shrinks below the width it was given; a Stretch one does.
+  header()->setStretchLastSection(false);
   for (int c = 0; c < ColumnCount(); ++c)
     header()->setSectionResizeMode(c, c == stretch ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
 }

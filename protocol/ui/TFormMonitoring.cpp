@@ -355,8 +355,10 @@ TFormMonitoring::~TFormMonitoring()
 
 std::string TFormMonitoring::Text(const std::string& key, const std::string& czechUtf8) const
 {
-  const std::string czech = QStringToUi(QString::fromUtf8(czechUtf8));
-  return Language ? Language->GetText("FormMonitoring", key, czech) : czech;
+  // Through UTF-16: the language's own code page may hold letters the interface's lacks ("å").
+  const QString czech = QString::fromUtf8(czechUtf8);
+  if (!Language) return QStringToUi(czech);
+  return QStringToUi(QString::fromStdU16String(Language->GetTextW("FormMonitoring", key, czech.toStdU16String())));
 }
 
 KxMonitoringTextContext TFormMonitoring::Context() const

@@ -391,6 +391,19 @@ std::vector<std::string> NarrowTables(const QWidget& root)
   return out;
 }
 
+// "path: n in m" of every shown table under root whose columns are wider than it, its head shown or
+// not: a scroll bar under a list that has nothing to scroll.
+std::vector<std::string> WideTables(const QWidget& root)
+{
+  std::vector<std::string> out;
+  for (const QTreeView* tree : root.findChildren<QTreeView*>()) {
+    if (!tree->isVisible() || tree->header()->count() == 0) continue;
+    const int used = tree->header()->length(), room = tree->viewport()->width();
+    if (used > room) out.push_back(kxtest::PathOf(tree) + ": " + std::to_string(used) + " in " + std::to_string(room));
+  }
+  return out;
+}
+
 class EveryDialogFits : public ::testing::TestWithParam<DialogCase> {
 public:
   static void SetUpTestSuite() { window = std::make_unique<EveryFrameWindow>(); }
@@ -401,7 +414,7 @@ std::unique_ptr<EveryFrameWindow> EveryDialogFits::window;
 
 // In each language every caption of the dialog fits its control, none keeps its Czech text where
 // the language translates it, and no text of it comes from the built-in Czech; its tables fill
-// their width, also in a larger dialog when it can be enlarged. With
+// their width, and no more, also in a larger dialog when it can be enlarged. With
 // KX_SCREENSHOT_DIR set, the dialog is grabbed in each language.
 TEST_P(EveryDialogFits, InEachLanguage)
 {
@@ -444,6 +457,7 @@ TEST_P(EveryDialogFits, InEachLanguage)
         for (const std::string& czech : kxtest::CzechCaptions(*dialog, {"ComboLanguage"}))
           cuts.insert(czech + " (left in Czech)");
       for (const std::string& narrow : NarrowTables(*dialog)) cuts.insert(narrow + " (table narrower than its room)");
+      for (const std::string& wide : WideTables(*dialog)) cuts.insert(wide + " (columns wider than their table)");
       if (dialog->minimumSize() != dialog->maximumSize()) {
         const QSize was = dialog->size();
         dialog->resize(was + QSize(200, 100));

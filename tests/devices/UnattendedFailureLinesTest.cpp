@@ -262,11 +262,9 @@ const FailureCase kFailureCases[] = {
                     "The number \"12a4\" given with /PHONE= holds characters the modem cannot dial: \"a\". "
                     "Give it without them. Nothing was written to the device."},
         FailureCase{"PhoneEmpty", true, CallingModem({"--unlocked"}), {"/PHONE="}, false,
-                    "No number follows /PHONE=: give the number to call as /PHONE=number. Nothing was written to "
-                    "the device."},
+                    "No number follows /PHONE=: give it as /PHONE=number. Nothing was written to the device."},
         FailureCase{"PhoneBlank", true, CallingModem({"--unlocked"}), {"/PHONE= "}, false,
-                    "No number follows /PHONE=: give the number to call as /PHONE=number. Nothing was written to "
-                    "the device."},
+                    "No number follows /PHONE=: give it as /PHONE=number. Nothing was written to the device."},
         // A modem that echoes (its default) gives back the program's wake-up bytes: the network's state
         // is named, not the port's speed.
         FailureCase{"NotRegistered", true, CallingModem({"--unlocked", "--registration", "0"}), kDialArgs, false,

@@ -31,7 +31,8 @@ TFrameKX6_v2::TFrameKX6_v2(QWidget* owner, const PageFrameWindows& windows) : TF
   VSTUserRights->hide();
 
   // Credit watching: the check, the limit, the query code and the low-credit actions.
-  GroupBoxCredit->setGeometry(4, 222, 300, 88);
+  // Wider than version 1's, so that the low-credit button holds "Nízký kredit" beside its glyph.
+  GroupBoxCredit->setGeometry(4, 222, 312, 88);
   CheckCreditEnable = pagectl::Make<QCheckBox>(GroupBoxCredit, "CheckCreditEnable", 10, 18, 280, 20);
   CheckCreditEnable->setText(QString::fromUtf8("Hlídat kredit SIM karty"));
   LabelCreditLimit = pagectl::Label(GroupBoxCredit, "LabelCreditLimit", "Mez kreditu:", 10, 42, 96);
@@ -39,10 +40,10 @@ TFrameKX6_v2::TFrameKX6_v2(QWidget* owner, const PageFrameWindows& windows) : TF
   LabelCreditQuestion = pagectl::Label(GroupBoxCredit, "LabelCreditQuestion", "Dotaz na kredit:", 10, 64, 96);
   EditCreditCode = pagectl::Make<QLineEdit>(GroupBoxCredit, "EditCreditCode", 108, 62, 90, 20);
   EditCreditCode->setMaxLength(20);
-  LabelActionsLowCredit = pagectl::Label(GroupBoxCredit, "LabelActionsLowCredit", "Akce:", 204, 42, 90);
-  SBtnLowCredit->setGeometry(204, 60, 90, 24);
+  LabelActionsLowCredit = pagectl::Label(GroupBoxCredit, "LabelActionsLowCredit", "Akce:", 204, 42, 102);
+  SBtnLowCredit->setGeometry(204, 60, 102, 24);
 
-  GroupReadiness->setGeometry(310, 222, 296, 56);
+  GroupReadiness->setGeometry(322, 222, 284, 56);
   for (int i = 1; i <= 8; ++i) ComboIndReadyDOut->addItem(QString("Dig. Out %1").arg(i));
 
   SBtnBatteryOK = pagectl::Make<QToolButton>(GroupSpecialIns, "SBtnBatteryOK", 392, 58 + kRowPitch, 24, 22);

@@ -634,7 +634,8 @@ TEST(MessageWindow, NoticesAppearOneAfterAnother)
   EXPECT_EQ(box.QueueLength(), 0);
 }
 
-// A list of a hundred lines is shown whole in a view that scrolls; the button stays on the screen.
+// A list of a hundred lines is shown whole in a view that scrolls, its bar clear of the text; the
+// button stays on the screen.
 TEST(MessageWindow, ALongNoticeScrolls)
 {
   TFormMsgBox box;
@@ -648,6 +649,9 @@ TEST(MessageWindow, ALongNoticeScrolls)
   EXPECT_LT(box.height(), 600);
   EXPECT_GT(label->height(), scroll->viewport()->height());
   EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+  // Where the bar stands once shown: the scroll view's right edge less its width.
+  EXPECT_GE(scroll->width() - scroll->verticalScrollBar()->sizeHint().width() - label->width(), 8)
+      << "the bar stands a margin clear of the text";
 }
 
 TEST(MessageWindow, NoticeDuringQuestionWaitsAndClosingAQuestionGivesMinusOne)

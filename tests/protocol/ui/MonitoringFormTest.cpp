@@ -184,6 +184,22 @@ TEST_F(MonitoringFixture, AnEngineWithoutLiveValuesHidesTheTree)
   form.SetEngine(nullptr);
 }
 
+// A letter the Czech code page lacks ("å" of Swedish) reaches the column heads and the group rows
+// as the language file writes it.
+TEST_F(MonitoringFixture, SwedishHeadsAndGroupsKeepTheirLetters)
+{
+  kxtest::LanguageState state;
+  VZelLanguage language;
+  language.Start();
+  form.Language = &language;
+  language.SelectLanguageByName("Svenska");
+  form.ChangeMonitoring(rig.engine, true, nullptr);
+  const QAbstractItemModel* m = form.VSTValues->model();
+  EXPECT_EQ(m->headerData(7, Qt::Horizontal).toString(), QString::fromUtf8("Ålder"));
+  EXPECT_EQ(SlotRow(kxSlotDigInputs).data().toString(), QString::fromUtf8("Digitala ingångar"));
+  form.Language = nullptr;
+}
+
 class MonitoringScreenshots : public MonitoringFixture {};
 
 TEST_F(MonitoringScreenshots, TheWindowWithEveryRowOpen)
