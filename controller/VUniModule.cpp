@@ -902,37 +902,43 @@ void VUniModule::Read()
   if (Services.window && !Services.window->ConfirmDiscard()) return;
   Image->ClearMirrorTags();
   Image->ClearShowingTags();
-  PressStartsConnection();
+  // Known first: a port that does not open fails the press with the words of what it asked for.
   RequestedRead = true;
   RequestedWrite = false;
-  Engine->Read();
+  if (PressStartsConnection()) Engine->Read();
 }
 
 void VUniModule::Write()
 {
   Image->ClearMirrorTags();
-  PressStartsConnection();
   RequestedWrite = true;
   RequestedRead = false;
-  Engine->Write();
+  if (PressStartsConnection()) Engine->Write();
 }
 
-void VUniModule::PressStartsConnection()
+bool VUniModule::PressStartsConnection()
 {
   if (MetaState == StateDiscon) {
     StartConnecting(true);
     StepState();
-  } else if (WindingDown()) {
+    // A port that did not open has ended the attempt with why. The engine is not sent to open it
+    // again: a second failure would say the same twice, and a port freed meanwhile would start a
+    // transfer for a run that has already failed.
+    return !(MetaState == StateDiscon && Comm && !Comm->IsOpen());
+  }
+  if (WindingDown()) {
     // The engine takes the request and connects again once it is down, but the wind-down would
     // end in StateDiscon and close the port under it, or hang the call up: the new connection is
     // taken up there.
     PressWhileWindingDown = true;
   }
+  return true;
 }
 
 void VUniModule::StartConnecting(bool serialSignals)
 {
   ConnectionAttempted = true;
+  OpenFailureTold = false;
   ModemInCallTried = HangUpFoundCall = false;
   LostLineReason.clear();
   MetaState = StateConnecting_;
@@ -989,7 +995,10 @@ void VUniModule::PortClosed()
       // pulled), one that closed was released; over a call, the call went with it.
       std::string reason;
       if (!wasOpen) {
-        // The engine has reported why the port could not be opened.
+        // The port did not open. An engine that opened it has said why; one that the controller
+        // opened is said here, where the attempt ends, or a run would end without its reason.
+        const std::string key = Engine->OpenFailureKey(false);
+        if (!std::exchange(OpenFailureTold, false)) ShowFailure(FormatArgs(Text(key, key.c_str()), {Engine->PortName()}), 16);
       } else if (Comm && Comm->GetState() == CommStateFailed) {
         reason = FormatArgs(Text("CommPortLost", "Port %1 nebo zařízení na něm již není dostupné."),
                             {Engine->PortName()});
@@ -1069,6 +1078,7 @@ void VUniModule::ConnectButton()
     ModemInCallTried = HangUpFoundCall = HangUpUnanswered = RequestedRead = RequestedWrite = false;
     LostLineReason.clear();
     Engine->Connect();
+    OpenFailureTold = Comm && !Comm->IsOpen();  // the engine has said why
     MetaState = StateConnecting_;
     if (Services.window) Services.window->SetSerialSignals();
     StepState();

@@ -161,7 +161,11 @@ public:
   // How long a search of a port may last (ms, `General\PortSearchBound`); 0: its passes bound it.
   uint32_t PortSearchBoundMs() const { return PortSearchBound; }
   // The channel reports the port open, or closed or failed.
-  void PortOpened() { PortWasOpen = true; }
+  void PortOpened()
+  {
+    PortWasOpen = true;
+    OpenFailureTold = false;
+  }
   void PortClosed();
   bool ConnectionPending() const;
   bool Shutdown();
@@ -267,8 +271,8 @@ private:
   bool Busy() const;
   bool DirectLine() const;
   // Read or Write pressed: from StateDiscon a connection starts; while the last one winds down the
-  // press is remembered for when it is down.
-  void PressStartsConnection();
+  // press is remembered for when it is down. False when the port did not open: the press has failed.
+  bool PressStartsConnection();
   // serialSignals: the port's signals are set for a device (never under a call).
   void StartConnecting(bool serialSignals);
   // The engine is down after a wind-down that met a press: connects again on the line, or over the
@@ -430,8 +434,10 @@ private:
   // What the last press asked of the engine.
   bool RequestedRead = false, RequestedWrite = false;
   // The port has been open since it last closed: only such a port can be lost; one that never
-  // opened has said so itself.
+  // opened is told as not opened.
   bool PortWasOpen = false;
+  // Why the port did not open has been said for this attempt (the engine's own open said it).
+  bool OpenFailureTold = false;
   // An unattended run has had its exit code set.
   bool ExitGiven = false;
   // Why the engine's line went, until the failure it caused has been shown; empty while it is up.

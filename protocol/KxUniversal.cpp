@@ -98,16 +98,20 @@ bool TKXUniversal::OpenChannel(bool detailedKeys)
   if (!Channel || Channel->IsOpen()) return true;
   if (Channel->Open()) return true;
   int severity = 16;
-  const std::string port = PortName();
-  std::string key = "CommPortCannotOpen";
-  // A channel given no port has no name to say.
-  if (port.empty()) key = "CommPortNotChosen";
-  // The channel knows another program holds the port: said whichever order opened it.
-  else if (Channel->LastError() == platform::ERROR_SHARING_VIOLATION) key = "CommPortInUse";
-  else if (detailedKeys && Channel->LastError() == 2) key = "CommPortCannotOpenErr2";
-  else if (detailedKeys && Channel->LastError() == 5) key = "CommPortCannotOpenErr5";
-  DoError(severity, key, {port});
+  DoError(severity, OpenFailureKey(detailedKeys), {PortName()});
   return false;
+}
+
+std::string TKXUniversal::OpenFailureKey(bool detailedKeys) const
+{
+  const uint32_t error = Channel ? Channel->LastError() : 0;
+  // A channel given no port has no name to say.
+  if (PortName().empty()) return "CommPortNotChosen";
+  // The channel knows another program holds the port: said whichever order opened it.
+  if (error == platform::ERROR_SHARING_VIOLATION) return "CommPortInUse";
+  if (detailedKeys && error == 2) return "CommPortCannotOpenErr2";
+  if (detailedKeys && error == 5) return "CommPortCannotOpenErr5";
+  return "CommPortCannotOpen";
 }
 
 void TKXUniversal::Connect()

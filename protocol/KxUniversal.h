@@ -252,6 +252,8 @@ public:
   int ReentryCount() const { return reentryCount_; }
   // The port of the engine's channel, as its messages name it.
   std::string PortName() const;
+  // The language key that names why the channel's last open failed (its text takes the port name).
+  std::string OpenFailureKey(bool detailedKeys) const;
 
 private:
   class HandlerScope;

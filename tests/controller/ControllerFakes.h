@@ -54,7 +54,10 @@ public:
     if (onReadWriteEnabled) onReadWriteEnabled();
   }
   void SetStatusImage(int i) override { statusImages.push_back(i); }
-  void ShowChannelState() override {}
+  void ShowChannelState() override
+  {
+    if (onChannelShown) onChannelShown();
+  }
   void SetSerialSignals() override { ++serialSignals; }
   void DropModemLine() override { ++droppedLines; }
   void TerminalLine(TerminalLineKind kind, const std::string& t) override { terminal.push_back(t); }
@@ -126,6 +129,9 @@ public:
   bool discardOk = true;
   // Runs whenever the controller enables the Read and Write buttons (every meta-state step).
   std::function<void()> onReadWriteEnabled;
+  // Runs whenever the controller has the channel's state shown (the main window tells the controller
+  // there, at once, that the port opened or closed).
+  std::function<void()> onChannelShown;
   std::vector<QObject*> attached;
   std::vector<NewConfigurationItem> menu;
   std::map<std::string, std::string> commandLine;

@@ -115,8 +115,9 @@ void WalkFile(const fs::path& file, std::vector<ReportedKey>& out)
 }
 
 // Functions whose answer is a key the controller looks up in "Texts" (the modem's readiness: why no
-// call goes out), wherever they are defined, a window's adapter or an interface's default included.
-const char* const kKeyFunctions[] = {"ModemNotDiallingReason", "NotReadyReason"};
+// call goes out; why a port did not open), wherever they are defined, a window's adapter or an
+// interface's default included.
+const char* const kKeyFunctions[] = {"ModemNotDiallingReason", "NotReadyReason", "OpenFailureKey"};
 
 // The position just past the block that opens at text[open] ("{"), strings and characters skipped.
 size_t BlockEnd(const std::string& text, size_t open)

@@ -2,6 +2,7 @@
 // that never check out, a memory too small for the configuration. The fake clock runs the minutes.
 #include "ControllerRig.h"
 
+#include "platform/Win32Error.h"
 #include "protocol/Kx6v3.h"
 #include "tools/devsim/DeviceSim2.h"
 
@@ -192,6 +193,42 @@ TEST(RunBound, AWriteThatStaysOpenEndsItsAttemptWithTheReasonAndKeepsTheExitCode
   EXPECT_TRUE(rig.window.exitCodes.empty());
   EXPECT_EQ(rig.window.closes, 0);
 }
+
+// Another program holds the port when the run opens it, and may let it go at once after: the run
+// ends with 2 and says the port is in use, once, and does not open the port again for a run that
+// has failed. The fake window tells the controller of the port's state at once, as the main window
+// does.
+struct PortHeldCase {
+  const char* name;
+  bool read;
+  int failedOpens;  // -1: the port stays held
+};
+
+class PortHeldByAnother : public ::testing::TestWithParam<PortHeldCase> {};
+
+TEST_P(PortHeldByAnother, TheRunEndsWithTwoAndSaysThePortIsInUse)
+{
+  UnattendedRig<devsim::DeviceSim> rig(BigDevice3(), UnitShape(kA4, 0x0305));
+  rig.window.onChannelShown = [&rig] {
+    const TCommState state = rig.channel.GetState();
+    if (state == CommStateConnected) rig.controller->PortOpened();
+    else rig.controller->PortClosed();
+  };
+  rig.channel.SetOpenFailure(platform::ERROR_SHARING_VIOLATION, GetParam().failedOpens);
+  if (GetParam().read) rig.controller->Read();
+  else rig.controller->Write();
+  rig.Run(10000);
+  EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
+  EXPECT_EQ(rig.messages.Texts(),
+            std::vector<std::string>{std::string("CommPortInUse. ") + (GetParam().read ? "ReadNothing" : "WriteNothing")});
+  EXPECT_EQ(rig.channel.OpenCount(), 1);
+  EXPECT_TRUE(rig.Untouched());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, PortHeldByAnother,
+                         ::testing::Values(PortHeldCase{"WriteFreedAtOnce", false, 1}, PortHeldCase{"WriteHeld", false, -1},
+                                           PortHeldCase{"ReadFreedAtOnce", true, 1}, PortHeldCase{"ReadHeld", true, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunBound, EndsWithTheRunsResult)
 {

@@ -6,9 +6,10 @@ bool FakeCommChannel::Open()
 {
   ++openCount_;
   SetLastError(0);
-  if (openFailure_ != 0) {
+  if (openFailure_ != 0 && openFailuresLeft_ != 0) {
     SetLastError(openFailure_);
     state_ = CommStateFailed;
+    if (openFailuresLeft_ > 0) --openFailuresLeft_;
   } else {
     state_ = CommStateConnected;
   }

@@ -22,8 +22,12 @@ public:
   bool IsOpen() const override { return state_ == CommStateConnected; }
   TCommState GetState() const override { return state_; }
 
-  // Script: the next opens fail with `errorCode` (0 = they succeed).
-  void SetOpenFailure(uint32_t errorCode) { openFailure_ = errorCode; }
+  // Script: the next opens fail with `errorCode` (0 = they succeed); with `times`, only that many.
+  void SetOpenFailure(uint32_t errorCode, int times = -1)
+  {
+    openFailure_ = errorCode;
+    openFailuresLeft_ = times;
+  }
   void SetSendWhileClosed(bool value) { sendWhileClosed_ = value; }
   // The open connection breaks down (state CommStateFailed, posted like a worker would).
   void Break();
@@ -48,6 +52,7 @@ private:
   std::string config_ = "\"FAKE\"";
   TCommState state_ = CommStateDisconnected;
   uint32_t openFailure_ = 0;
+  int openFailuresLeft_ = -1;  // -1: every open
   bool sendWhileClosed_ = false;
   std::vector<std::string> sentBlocks_;
   int openCount_ = 0;
