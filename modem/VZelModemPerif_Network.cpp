@@ -533,8 +533,12 @@ void VZelModemPerif_Network::ReadOperator(const std::string& text)
       if (record_.Operators.size() != before) record_.ChangedList();
     }
   } else if (items.size() == 1) {
-    record_.Value = vzmpNetwork_CREGValueNotSearch;
-    Fire(VZelModemPerifRecord_Network::GroupRegistration);
+    // No operator: not registered. A refusal or a search the modem reported says more, and stays.
+    const auto v = record_.Value;
+    if (v == vzmpNetwork_CREGValue_Unknown || v == vzmpNetwork_CREGValueRegist || v == vzmpNetwork_CREGValueRoaming) {
+      record_.Value = vzmpNetwork_CREGValueNotSearch;
+      Fire(VZelModemPerifRecord_Network::GroupRegistration);
+    }
   }
 }
 

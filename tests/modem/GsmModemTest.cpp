@@ -827,6 +827,27 @@ TEST(GsmModem, ConnectWaitIsReadFromTheProfileListing)
 
 // --- the SIM, identity and network peripherals in the component ---
 
+// A network that refuses the modem answers "+COPS: 0" with no operator; that answer must not turn the
+// refusal the modem reported into "not searching", whichever of the two is read last.
+TEST(GsmModem, AnOperatorAnswerWithoutOperatorKeepsARefusedRegistration)
+{
+  GsmRig rig;
+  rig.net->registration = 3;
+  // A joined line that hangs has its commands asked again alone, after the registration was read.
+  rig.sim.silentCommands = {"+CIMI"};
+  bool refused = false, lost = false;
+  rig.RunUntil([&] {
+    const auto v = rig.modem.Network().Value;
+    if (v == vzmpNetwork_CREGValueDenied) refused = true;
+    else if (refused) lost = true;
+    return false;
+  }, 40000);
+  EXPECT_TRUE(refused);
+  EXPECT_FALSE(lost);
+  EXPECT_EQ(rig.modem.Network().Value, vzmpNetwork_CREGValueDenied) << ::testing::PrintToString(rig.sent);
+}
+
+
 // A modem silent on one command of its set-up: the command is asked alone once and then left. One a
 // call does not need lets the modem get ready; one whose answer a call needs is named as the command
 // not answered, never taken for a state it did not read. Either well within the run's bound.
