@@ -233,12 +233,27 @@ bool TConfigFiles::Save(const QString& fileName)
     }
   }
   // Saved only once the new file has replaced the old one.
-  if (ok) Main.SetSaved(true);
+  if (ok) {
+    Main.SetSaved(true);
+    if (kind == TConfigFileKind::Xml) TellLeftBehind(fileName);
+  }
   else {
     DebugNote("save: " + reason);
     ErrorBox(Texts("CannotWriteCfg", "Chyba při zápisu konfigurace") + "\n" + SaveFaultLine(fileName, fault));
   }
   return ok;
+}
+
+// The device and an .eep file keep what the XML file cannot; the user is told before that is all
+// that is left of it.
+void TConfigFiles::TellLeftBehind(const QString& fileName)
+{
+  const std::vector<std::string> lines = Controller->XmlLeavesBehind();
+  if (lines.empty()) return;
+  std::string text = Texts("XmlLeftBehind", "Tyto hodnoty konfigurace soubor XML neumí uložit; zachová je soubor .eep: ") +
+                     U(fileName);
+  for (const std::string& line : lines) text += "\n" + line;
+  Messages.AddMessage(text, Window.ApplicationName(), platform::MB_ICONWARNING);
 }
 
 bool TConfigFiles::SaveReport(const QString& fileName, VZelLanguage& language)

@@ -40,6 +40,7 @@ public:
 
 private:
   void ErrorBox(const std::string& text);
+  void TellLeftBehind(const QString& fileName);
 
   IControllerWindow& Window;
   IMainWindow& Main;

@@ -212,6 +212,10 @@ public:
   bool SaveXml(const std::string& fileName, std::string& reason, platform::SaveFault* fault = nullptr);
   // A path as the user's system gave it (a dialog's, the command line's), in its form up to the save.
   bool SaveXml(const QString& fileName, std::string& reason, platform::SaveFault* fault = nullptr);
+  // The values of the configuration that its XML file cannot hold (no element, or one of a narrower
+  // range): the document, loaded aside as a file is loaded, gives another image there. One line
+  // each, named for the user; empty when the file carries every value.
+  std::vector<std::string> XmlLeavesBehind();
   bool LoadEep(QIODevice& file);
   bool SaveEep(QIODevice& file);
 
@@ -327,6 +331,9 @@ private:
   // they differ from the source type's new configuration; the other problems as they came.
   void TellNotCarried(QIODevice& stream, const std::vector<TLoadProblem>& problems, uint32_t typeCode, int major,
                       int minor);
+  // A controller of the same device modules built aside, without frames, windows or a line; what it
+  // shows goes nowhere.
+  void Aside(const std::function<void(VUniModule&)>& use);
   // The document of a new configuration of an identity, built aside; empty when none can be built.
   std::string NewDocumentOf(uint32_t typeCode, const std::string& options, int major, int minor);
   // The document as a new configuration starts it.

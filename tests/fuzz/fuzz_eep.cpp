@@ -7,7 +7,7 @@
 // the new configuration of one row of the program's table of device modules (type, version and
 // options), which the rest of the input edits (records as fuzz::Edited reads them). A file that loads
 // must save as a file that loads again and saves the same; its XML file loads into a fresh program and
-// saves the same image, unless that load tells a value it did not take or changed; imported into the
+// saves the same image, unless the save told the values it left behind; imported into the
 // new configuration of another row (the one after it, stepped on by the input's length) it gives a
 // configuration whose file loads again without a problem.
 #include "EepSeeds.h"
@@ -82,11 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
   std::unique_ptr<TKXADCdect> converted = fuzz::EepController();
   fuzz::Check(LoadXmlText(*converted, XmlText(*controller)));
-  // A value the image holds that the XML file's reader does not take (a byte beyond its range) is
-  // told as a load problem, one its rules move as a change of the load; without either, every value
-  // came across.
-  if (converted->LoadProblems().empty() && converted->LoadChanges().empty())
-    fuzz::Check(SaveEepBytes(*converted) == saved);
+  // A save to XML tells exactly the values the file does not carry (no element, a narrower range,
+  // a rule of the load that moves them): with none told, every value came across.
+  const bool same = SaveEepBytes(*converted) == saved;
+  fuzz::Check(controller->XmlLeavesBehind().empty() == same);
 
   fuzz::ImportAnswers answers;
   TKXADCdect held(nullptr, ControllerServices{nullptr, &answers}, DeviceModuleClasses());

@@ -239,6 +239,28 @@ TEST_F(MainWindow, SaveKeepsEveryLetterOfTheFileName)
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
+// A value the XML file has no place for is named at the save, with what the file gives instead; the
+// .eep file keeps it and says nothing.
+TEST_F(MainWindow, ASaveToXmlNamesTheValuesTheFileCannotHold)
+{
+  auto form = Make({});
+  form->GetController()->NewConfigurationClick(kType, 0x0501);
+  ASSERT_TRUE(form->SaveConfigFile(dir.filePath("new.xml")));
+  EXPECT_EQ(form->MessageWindow().QueueLength(), 0);
+  auto& module = static_cast<TestModule&>(*form->GetController()->Module(0));
+  module.Bytes[0]->LoadValue(0x42);
+  module.Bytes[1]->LoadValue(0x43);
+  form->GetController()->SettingsRoot()->RequestAccept();
+  ASSERT_TRUE(form->SaveConfigFile(dir.filePath("kept.eep")));
+  EXPECT_EQ(form->MessageWindow().QueueLength(), 0);
+  ASSERT_TRUE(form->SaveConfigFile(dir.filePath("edited.xml")));
+  ASSERT_EQ(form->MessageWindow().QueueLength(), 1);
+  const std::string text = form->MessageWindow().findChild<QLabel*>("Label1")->text().toStdString();
+  EXPECT_NE(text.find("edited.xml"), std::string::npos) << text;
+  EXPECT_NE(text.find("42 43"), std::string::npos) << text;
+  EXPECT_NE(text.find("01 02"), std::string::npos) << text;
+}
+
 // A settings file that is there and cannot be read (a folder in its place; a file of root's, 0600, is
 // so to its user) is never replaced by what a run writes: the start names it and runs on the
 // defaults, the close names it and leaves it as it was. So too when it became so during the run.

@@ -305,6 +305,12 @@ TEST_P(OstrelKept, ValidityOptionsAndMessagesSurviveAReadAndAWrite)
   const std::string xml = rig.SaveXml();
   for (const char* absent : {"ValidityPeriod", "Message 0", "MsgOnPowerUp", "SendSwitchReport", "AuthenticationByPIN"})
     EXPECT_EQ(xml.find(absent), std::string::npos) << absent;
+  // and a save to XML says so; what the page offers, the file carries.
+  EXPECT_FALSE(rig.controller->XmlLeavesBehind().empty());
+  OstrelRig edited;
+  ASSERT_EQ(edited.New(U23::Type, major, 0), 0);
+  ChangeOstrel(edited);
+  EXPECT_EQ(edited.controller->XmlLeavesBehind(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, OstrelKept, ::testing::Values(1, 2, 3));
