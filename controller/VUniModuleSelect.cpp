@@ -274,11 +274,13 @@ int VUniModule::CreateeepChecked(uint32_t typeCode, const std::string& options, 
   // Transfer: keep the configuration held now before the switch.
   QBuffer saved;
   bool haveSaved = false;
+  // What only the held image holds goes no further than its XML form.
+  std::vector<std::string> leftBehind;
   const uint32_t prevType = heldType | uint32_t(Image->OptionsByte) << 24;
   const int prevMajor = held.MajorVersion, prevMinor = held.MinorVersion;
   if (result == CreateeepTransfer) {
     try {
-      UpdateXml();
+      leftBehind = XmlLeavesBehind();
       const std::string text = Xml->SaveToString();
       saved.setData(text.data(), qsizetype(text.size()));
       haveSaved = saved.open(QIODevice::ReadOnly);
@@ -303,6 +305,7 @@ int VUniModule::CreateeepChecked(uint32_t typeCode, const std::string& options, 
       LoadProblems_.clear();
       {
         LoadProblemScope problems(LoadProblems_);
+        for (const std::string& line : leftBehind) ReportLoadProblem(TLoadProblem::lpNotCarried, line, {});
         ImportInto(saved, prevType, prevMajor, prevMinor);
       }
       if (!LoadProblems_.empty() && Services.messages)

@@ -212,6 +212,21 @@ TEST_F(ConfigurationFiles, OtherDeviceWithStreamOffersSwitchImportCancel)
   EXPECT_EQ(Mod(1).Station->GetBytes(), "IMPORTED");
 }
 
+// A value only the held image holds (the test module's bytes have no element) does not reach the
+// version the settings are transferred to; the transfer's message says so first.
+TEST_F(ConfigurationFiles, ATransferNamesWhatOnlyTheHeldImageHeld)
+{
+  ASSERT_TRUE(LoadText(Doc("A4-D3-80", "2.0", "HELD")));
+  Mod(0).Bytes[3]->LoadValue(0x77);
+  controller->SettingsRoot()->RequestAccept();
+  messages.answers = {1};  // transfer
+  ASSERT_EQ(controller->Createeep(kA4, kNone, 3, 5, CreateeepConnect, nullptr), CreateeepTransfer);
+  EXPECT_EQ(Mod(0).Station->GetBytes(), "HELD");
+  EXPECT_EQ(Mod(0).Bytes[3]->GetValue(), 4);
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_EQ(messages.messages[0].text, "TransferProblems\nXmlLeftByte: XmlLeftValues");
+}
+
 TEST_F(ConfigurationFiles, AnImportListsWhatTheModuleHasNoPlaceFor)
 {
   ASSERT_TRUE(LoadText(Doc("01-DA-01", "1.8", "OLD")));
