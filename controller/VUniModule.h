@@ -191,13 +191,16 @@ public:
   bool LoadImported() const { return LoadImported_; }
   // The user cancelled the last load at one of its questions (or the options it asks): no error.
   bool LoadCancelled() const { return LoadCancelled_; }
-  // What the last LoadXml could not take as the file said it: values that kept their defaults,
-  // elements left out, texts cut to their fields.
+  // What the last load or device read could not take as its source said it: values that kept their
+  // defaults, elements left out, texts cut to their fields or changed by their rules.
   const std::vector<TLoadProblem>& LoadProblems() const { return LoadProblems_; }
   // What the last load or read changed on its own (a module's texts or tables in place of the
   // file's), one line each; told by TellLoadChanges, which marks the configuration changed.
   const std::vector<std::string>& LoadChanges() const { return LoadChanges_; }
   void TellLoadChanges();
+  // The last read's problems, as a loaded file's are told: the message window, or an unattended
+  // run's output (the read stands: it is what the device holds).
+  void TellReadProblems(const std::string& port);
   // Why the last LoadXml could not read the document at all (the reader's text, empty when it read),
   // and the byte where it stopped.
   // Why the last XML load failed: the reader's reason, kLoadNoDevice or kLoadNoVersion; empty when the

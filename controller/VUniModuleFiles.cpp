@@ -271,23 +271,42 @@ bool VUniModule::LoadXml(QIODevice& stream)
   return LoadAside([&] { return LoadXmlFrom(stream); });
 }
 
+namespace {
+
+// An unattended run notes it in its output and goes on; its exit code stays.
+void TellUnattended(const std::string& textUi)
+{
+  const std::string shown = platform::UiToConsole(textUi) + "\n";
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
+  std::fflush(stdout);
+}
+
+} // namespace
+
 void VUniModule::TellLoadChanges()
 {
   if (LoadChanges_.empty()) return;
   const std::string heading = Text("LoadChanges", "Program v převzaté konfiguraci sám změnil:");
   if (IMainWindow* w = GetModelServices().mainWindow) w->SetSaved(false);
-  // An unattended run notes it on one line of its output and goes on; its exit code stays.
+  // One line of the output.
   if (Services.window && Services.window->Unattended()) {
     std::string line = heading;
     for (size_t i = 0; i < LoadChanges_.size(); ++i) line += (i == 0 ? " " : "; ") + LoadChanges_[i];
-    const std::string shown = platform::UiToConsole(line) + "\n";
-    std::fwrite(shown.data(), 1, shown.size(), stdout);
-    std::fflush(stdout);
+    TellUnattended(line);
     return;
   }
   std::string text = heading;
   for (const std::string& l : LoadChanges_) text += "\n" + l;
   ShowText(text, 48);
+}
+
+void VUniModule::TellReadProblems(const std::string& port)
+{
+  if (LoadProblems_.empty()) return;
+  const std::string text = LoadProblemsText(
+      FormatArgs(Text("ReadProblems", "Tyto údaje zařízení na portu %1 nelze použít tak, jak jsou zapsány:"), {port}));
+  if (Services.window && Services.window->Unattended()) TellUnattended(text);
+  else ShowText(text, 48);
 }
 
 bool VUniModule::LoadXmlFrom(QIODevice& stream)

@@ -248,8 +248,11 @@ void VUniModule::ReadFinished(TScriptState newst)
     break;
   case ScriptStateOk:
     if (progress) progress->HideProgress();
+    LoadProblems_.clear();
     LoadChanges_.clear();
     {
+      // What the device holds that the settings cannot take as it stands is told as a file's is.
+      LoadProblemScope problems(LoadProblems_);
       LoadChangeScope changes(LoadChanges_);
       {
         LoadOriginScope origin;
@@ -262,6 +265,7 @@ void VUniModule::ReadFinished(TScriptState newst)
     if (IMainWindow* w = GetModelServices().mainWindow) w->SetSaved(true);
     if (Services.window) Services.window->ConfigurationRead();
     TellLoadChanges();
+    TellReadProblems(Engine ? Engine->PortName() : std::string());
     SetPagesNew(false);
     ChangeMonitoring(true);
     if (Image->GetUsedLength() != 0) ResultMessage(ExitSuccess, "EepReadOK", 64);

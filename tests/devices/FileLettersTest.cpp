@@ -11,12 +11,15 @@
 #include "platform/CodePage.h"
 #include "foundation/XmlUtils.h"
 #include "model/VSetting.h"
+#include "model/VSettingVarByteArray.h"
 #include "platform/UiText.h"
 #include "support/LanguageState.h"
 #include "support/UnattendedWrite.h"
 #include "DocumentPlace.h"
 
 #include "controller/VUniModule.h"
+#include "controller/ControllerRig.h"
+#include "tools/devsim/DeviceSim.h"
 
 namespace kxtest {
 namespace {
@@ -408,6 +411,128 @@ TEST(FileLettersUnattended, AUserCodeWithALetterEndsTheRunUnwritten)
   EXPECT_TRUE(run.errors.contains("\"12a4\": the field takes digits only")) << run.errors.toStdString();
   EXPECT_FALSE(run.memory.contains("12a4"));
 }
+
+// A device's memory holding a text its field's rule changes (and, for an analog unit, a level its
+// thresholds' rules move): a read tells the user as a load of the same bytes from an .eep does, the
+// message window naming the port, an unattended run in its output; the mirror stays what the device
+// holds.
+struct DeviceReadRow {
+  const char* name;
+  uint32_t type;
+  int major, minor;
+  const char* given;    // the station's name, UTF-8; the device holds it in its code page
+  int levelAt;          // image offset of a level given 255, or kNone
+  const char* moved;    // the change line told for it, or none
+};
+
+void PrintTo(const DeviceReadRow& r, std::ostream* out) { *out << r.name; }
+
+struct ReadTold {
+  std::vector<TLoadProblem> problems;
+  std::vector<std::string> changes;
+  std::vector<std::string> messages;
+  std::vector<int> exitCodes;
+  std::string output;
+};
+
+std::vector<std::string> Problems(const std::vector<TLoadProblem>& list)
+{
+  std::vector<std::string> lines;
+  for (const TLoadProblem& p : list) lines.push_back(std::to_string(p.kind) + " " + p.where + " " + p.text + " " + p.letters);
+  return lines;
+}
+
+class DeviceReadNotes : public ::testing::TestWithParam<DeviceReadRow> {
+public:
+  static ReadTold Read(const DeviceReadRow& r, const std::vector<uint8_t>& image, bool unattended)
+  {
+    devsim::DeviceConfig device;
+    device.type = r.type;
+    device.version = uint16_t(r.major << 8 | r.minor);
+    device.memorySize = 2048;
+    ControllerRig<devsim::DeviceSim> rig(device, Modules());
+    rig.window.unattended = unattended;
+    rig.window.language.texts["LevelMoved"] = "%1 moved";
+    rig.window.language.texts["ReadProblems"] = "Device on %1:";
+    std::fill(rig.device.memory.begin(), rig.device.memory.end(), uint8_t(0xFF));
+    std::copy(image.begin(), image.end(), rig.device.memory.begin());
+    if (unattended) ::testing::internal::CaptureStdout();
+    rig.controller->Read();
+    // An unattended run ends with its exit code, the window's with the result's message.
+    const bool ended = rig.RunUntil([&] {
+      if (unattended) return !rig.window.exitCodes.empty();
+      return !rig.messages.messages.empty() && rig.messages.messages.back().text.rfind("EepRead", 0) == 0;
+    }, 60000);
+    ReadTold told;
+    if (unattended) told.output = ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(ended);
+    told.problems = rig.controller->LoadProblems();
+    told.changes = rig.controller->LoadChanges();
+    told.messages = rig.messages.Texts();
+    told.exitCodes = rig.window.exitCodes;
+    const VConfigByteArray& held = rig.controller->GetImage();
+    for (size_t a = 0; a < image.size(); ++a) EXPECT_EQ(held.GetMirrorByte(int(a)), image[a]) << a;
+    return told;
+  }
+};
+
+TEST_P(DeviceReadNotes, AreToldAsTheLoadOfItsBytesTellsThem)
+{
+  const DeviceReadRow& r = GetParam();
+  // Laid out as the device would hold it, check sums and all: a value set goes in before any rule.
+  const std::string held = WideToCodePage(Utf8ToWide(r.given), 1250);
+  std::string file;
+  {
+    DeviceRig made(Modules());
+    ASSERT_EQ(made.New(r.type, r.major, r.minor), CreateeepGoOn);
+    made.controller->CurrentModule()->StationName->SetValue(held);
+    file = made.SaveEep();
+  }
+  ASSERT_NE(file.find(held + '\0'), std::string::npos);
+  // The file's header, then the image.
+  constexpr size_t kHeader = 14;
+  if (r.levelAt != kNone) file[kHeader + size_t(r.levelAt)] = char(0xFF);
+  const std::vector<uint8_t> image(file.begin() + kHeader, file.end());
+  std::vector<TLoadProblem> loaded;
+  std::vector<std::string> loadedChanges;
+  {
+    DeviceRig rig(Modules());
+    rig.window.language.texts["LevelMoved"] = "%1 moved";
+    ASSERT_TRUE(rig.LoadEep(file));
+    loaded = rig.controller->LoadProblems();
+    loadedChanges = rig.controller->LoadChanges();
+  }
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(loaded[0].text, r.given);
+  const std::vector<std::string> moved = r.moved ? std::vector<std::string>{r.moved} : std::vector<std::string>{};
+  EXPECT_EQ(loadedChanges, moved) << (loadedChanges.empty() ? "" : loadedChanges[0]);
+
+  const ReadTold window = Read(r, image, false);
+  EXPECT_EQ(Problems(window.problems), Problems(loaded));
+  EXPECT_EQ(window.changes, moved);
+  ASSERT_EQ(window.messages.size(), r.moved ? 3u : 2u);
+  if (r.moved) {
+    EXPECT_EQ(window.messages[0], std::string("LoadChanges\n") + r.moved);
+  }
+  const std::string& problems = window.messages[window.messages.size() - 2];
+  EXPECT_EQ(problems.rfind("Device on FAKE:\n", 0), 0u) << problems;
+  EXPECT_NE(problems.find(platform::Utf8ToUi(std::string("\"") + r.given + "\"")), std::string::npos) << problems;
+  EXPECT_EQ(window.messages.back(), "EepReadOK");
+
+  const ReadTold unattended = Read(r, image, true);
+  EXPECT_EQ(Problems(unattended.problems), Problems(loaded));
+  EXPECT_NE(unattended.output.find(platform::UiToConsole(problems)), std::string::npos) << unattended.output;
+  EXPECT_EQ(unattended.messages, std::vector<std::string>{});
+  EXPECT_EQ(unattended.exitCodes, std::vector<int>{ExitSuccess});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, DeviceReadNotes,
+    ::testing::Values(
+        DeviceReadRow{"A4StationName", 0xA4D380, 2, 0, "Straße", kNone, nullptr},
+        // Input 1's low/middle level: the 64-byte header, 86 bytes into the options.
+        DeviceReadRow{"OstrelStationAndLevel", 0x23D382, 1, 7, "čep", 64 + 86, "configuration/AnalogInputs/AnalogInput[name=1]/Level1 moved"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kxtest
