@@ -128,6 +128,7 @@ QStringList CallingOlderUnit(QStringList more)
 
 const char kNotHungUp[] = "The modem did not hang up the call; the program dropped its DTR line and closed the port: "
                           "check that the call has ended.";
+const char kShortHangUp[] = "General\\ModemHangUpBound=4\n";
 const char kWriteWhole[] = " The device did confirm every byte of the configuration: it holds all of it.";
 
 const FailureCase kFailureCases[] = {
@@ -195,15 +196,16 @@ const FailureCase kFailureCases[] = {
                     "(KXA7). Nothing was written to the device."},
         // The write is whole; the call stays up whatever the program asks, so the line is dropped:
         // DTR goes with the port's close, which ends the call unless the modem ignores DTR. A hang-up
-        // never answered is one refused, on every protocol.
+        // never answered is one refused, on every protocol. The hang-up's bound is set short here; the
+        // hang-ups unanswered alone below wait the built-in one.
         FailureCase{"HangUpRefusedAfterAWrite", true, CallingOlderUnit({"--refuse-hangup"}), kDialArgs, true,
-                    kNotHungUp, "", kWriteWhole, true, "call ended by DTR"},
+                    kNotHungUp, kShortHangUp, kWriteWhole, true, "call ended by DTR"},
         FailureCase{"HangUpNeverAnsweredAfterAWrite", true, CallingOlderUnit({"--silent-hangup"}), kDialArgs, true,
-                    kNotHungUp, "", kWriteWhole, true, "call ended by DTR"},
+                    kNotHungUp, kShortHangUp, kWriteWhole, true, "call ended by DTR"},
         FailureCase{"HangUpNeverAnsweredDtrIgnored", true, CallingOlderUnit({"--silent-hangup", "--ignore-dtr"}),
-                    kDialArgs, true, kNotHungUp, "", kWriteWhole, true, "call kept without DTR"},
+                    kDialArgs, true, kNotHungUp, kShortHangUp, kWriteWhole, true, "call kept without DTR"},
         FailureCase{"HangUpNeverAnsweredOnProtocol5", true, CallingModem({"--unlocked", "--silent-hangup"}),
-                    kDialArgs, false, kNotHungUp, "", kWriteWhole, false, "call ended by DTR"},
+                    kDialArgs, false, kNotHungUp, kShortHangUp, kWriteWhole, false, "call ended by DTR"},
         // A hang-up that hangs while the modem answers every other command: the next lines' answers
         // are their own, the call is still listed, and the run ends as for a refused hang-up.
         FailureCase{"HangUpAloneUnansweredOnProtocol2", true, CallingOlderUnit({"--silent", "H", "--silent", "+CHUP"}),
