@@ -235,12 +235,12 @@ const FailureCase kFailureCases[] = {
         FailureCase{"DialUnanswered", true, CallingModem({"--unlocked", "--silent", "D", "--connect-wait", "5"}),
                     kDialArgs, false, "The call to 420123456 did not connect"},
         // A call ringing in while the modem is set up that cannot be refused is named once; the run then
-        // ends within its bound.
+        // ends within its bound, the hang-up's set short.
         FailureCase{"CallRingsInAndStays", true, CallingModem({"--unlocked", "--refuse-hangup", "--ring-after", "+CPIN"}),
                     kDialArgs, false,
                     "A call ringing in to the modem could not be refused; no call can be made. Nothing was written "
                     "to the device.",
-                    "General\\ModemReadyBound=8\n"},
+                    "General\\ModemReadyBound=8\nGeneral\\ModemHangUpBound=4\n"},
         // A modem found without a number to call, also with one kept in the settings.
         FailureCase{"NoPhoneGiven", true, CallingModem({"--unlocked"}), {"/PASSWORD=1234"}, false,
                     "A modem answers on the port, but no number to call was given: give the number with /PHONE=. "
