@@ -33,13 +33,15 @@ TGivenPassword TCommandLineRun::TakePassword()
   return given;
 }
 
-void TCommandLineRun::SetBounds(int runSeconds, int modemReadySeconds)
+void TCommandLineRun::SetBounds(int runSeconds, int modemReadySeconds, int modemHangUpSeconds)
 {
   // A settings value may set it (seconds), for a line known to be slower or faster than the usual.
   RunBound = runSeconds > 0 ? uint32_t(std::min(runSeconds, 86400)) * 1000 : VUniModule::kRunBoundMs;
   if (Window.Unattended() && Controller) Controller->WatchRun(RunBound);
   if (modemReadySeconds > 0 && Controller)
     Controller->SetModemReadyBound(uint32_t(std::min(modemReadySeconds, 86400)) * 1000);
+  if (modemHangUpSeconds > 0 && Controller)
+    Controller->SetModemHangUpBound(uint32_t(std::min(modemHangUpSeconds, 86400)) * 1000);
 }
 
 TCommandLineRun::StartFiles TCommandLineRun::LoadFiles(const QString& defaultFile)

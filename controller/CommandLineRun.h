@@ -25,7 +25,7 @@ public:
   TGivenPassword TakePassword();
   // The settings' bounds in seconds, 0 for the built-in ones. The run's bound covers its start too:
   // the load of the file it writes.
-  void SetBounds(int runSeconds, int modemReadySeconds);
+  void SetBounds(int runSeconds, int modemReadySeconds, int modemHangUpSeconds = 0);
 
   struct StartFiles {
     bool writeFileFailed = false;

@@ -127,6 +127,8 @@ public:
   // DTR off and the port closed, and the run ends. At least the short bound, however little of an
   // unattended run's own bound is left.
   static constexpr uint32_t kModemHangUpBound = 15000, kModemHangUpShortBound = 3000;
+  // A settings value may set another (seconds), for a modem known to hang up slower or faster.
+  void SetModemHangUpBound(uint32_t ms) { ModemHangUpBound = ms; }
   void StepConnectingLine();
   bool StepDialling();
   void StepWorkState();
@@ -489,6 +491,7 @@ private:
   uint32_t RunStart = 0;
   bool RunStarted = false;
   uint32_t ModemReadyBound = kModemReadyBound;
+  uint32_t ModemHangUpBound = kModemHangUpBound;
   // How long a search of the port may last (ms); 0: its passes over the port's speeds bound it.
   uint32_t PortSearchBound = 0;
   // The variants a loaded image may be of, until a device of its type tells which (unattended).

@@ -128,11 +128,11 @@ void VUniModule::CheckModemHangUp()
     HangUpSince = now;
   }
   const bool unattended = Services.window && Services.window->Unattended();
-  uint32_t bound = kModemHangUpBound;
+  uint32_t bound = ModemHangUpBound;
   if (unattended && RunStarted && RunWatchBound > 0) {
     // What is left of the run's own bound, counted from the hang-up's start.
     const int64_t left = int64_t(RunWatchBound) - int64_t(uint32_t(HangUpSince - RunStart));
-    bound = uint32_t(std::clamp<int64_t>(left, kModemHangUpShortBound, kModemHangUpBound));
+    bound = uint32_t(std::clamp<int64_t>(left, std::min(kModemHangUpShortBound, ModemHangUpBound), ModemHangUpBound));
   }
   if (!TimeoutElapsed(HangUpSince, bound, now)) return;
   HangUpNotConfirmed();

@@ -1110,7 +1110,8 @@ void TFormMain::StartRunning()
   FormOptions->LoadStations(*VZelAppInfo1);
   VZelModem1->SetEscapeGuard(VZelAppInfo1->ReadInteger(kGeneral, "ModemGuardTime", 0));
   Run_->SetBounds(VZelAppInfo1->ReadInteger(kGeneral, "RunBound", 0),
-                  VZelAppInfo1->ReadInteger(kGeneral, "ModemReadyBound", 0));
+                  VZelAppInfo1->ReadInteger(kGeneral, "ModemReadyBound", 0),
+                  VZelAppInfo1->ReadInteger(kGeneral, "ModemHangUpBound", 0));
   // Told before the files load: whatever else the start says, it says on the defaults.
   if (const auto unread = platform::Registry::UnreadableFile())
     AppMessageBox(FormatArgs(Texts("SettingsUnreadable", "Nastavení programu nelze přečíst ze souboru %1: %2. Program "

@@ -108,12 +108,13 @@ TEST_F(CallWindDown, AWriteWithoutAPressHangsUp)
 // restart), or at once when Disconnect is pressed again; the controller ends disconnected. An
 // unattended write that had its result ends with 2 and a line saying the device holds the
 // configuration; the window says it in its message window, once: the calls the restart took are
-// not told as interrupted.
+// not told as interrupted. A bound the settings give stands in for the built-in one.
 enum class NotHungUp { Bound, Restart, PressedAgain };
 
 struct NotHungUpCase {
   bool unattended;
   NotHungUp how;
+  uint32_t setBound = 0;  // ms, the settings' bound; 0: the built-in one
 };
 
 class CallNotHungUp : public CallWindDown, public ::testing::WithParamInterface<NotHungUpCase> {
@@ -141,6 +142,8 @@ TEST_P(CallNotHungUp, TheLineIsDroppedAndSaidOnce)
   const bool unattended = GetParam().unattended;
   const NotHungUp how = GetParam().how;
   rig.window.unattended = unattended;
+  const uint32_t bound = GetParam().setBound ? GetParam().setBound : VUniModule::kModemHangUpBound;
+  if (GetParam().setBound) rig.controller->SetModemHangUpBound(GetParam().setBound);
   rig.controller->SettingsRoot()->RequestAccept();
   rig.controller->Write();
   ASSERT_TRUE(rig.RunUntil([&] { return rig.controller->GetMetaState() == StateDisconnectingModem; }, 60000));
@@ -151,8 +154,8 @@ TEST_P(CallNotHungUp, TheLineIsDroppedAndSaidOnce)
   case NotHungUp::Bound:
     rig.controller->Shutdown();  // the window's close
     ASSERT_TRUE(rig.RunUntil([&] { return rig.controller->GetMetaState() == StateDiscon; }, 60000));
-    EXPECT_LE(platform::TickCount() - since, VUniModule::kModemHangUpBound + 100);
-    EXPECT_GE(platform::TickCount() - since, VUniModule::kModemHangUpBound - 100);
+    EXPECT_LE(platform::TickCount() - since, bound + 100);
+    EXPECT_GE(platform::TickCount() - since, bound - 100);
     break;
   case NotHungUp::Restart:
     EXPECT_EQ(RestartTakesTheCall(), "");
@@ -181,12 +184,14 @@ INSTANTIATE_TEST_SUITE_P(Run, CallNotHungUp,
                          ::testing::Values(NotHungUpCase{false, NotHungUp::Bound}, NotHungUpCase{true, NotHungUp::Bound},
                                            NotHungUpCase{false, NotHungUp::Restart},
                                            NotHungUpCase{true, NotHungUp::Restart},
-                                           NotHungUpCase{false, NotHungUp::PressedAgain}),
+                                           NotHungUpCase{false, NotHungUp::PressedAgain},
+                                           NotHungUpCase{true, NotHungUp::Bound, 4000}),
                          [](const auto& info) {
                            const char* how = info.param.how == NotHungUp::Bound     ? "Bound"
                                              : info.param.how == NotHungUp::Restart ? "Restart"
                                                                                     : "PressedAgain";
-                           return std::string(info.param.unattended ? "Unattended" : "Window") + how;
+                           return std::string(info.param.unattended ? "Unattended" : "Window") + how +
+                                  (info.param.setBound ? "Set" : "");
                          });
 
 // A restart that took a call nobody asked to hang up is a lost call, told so.

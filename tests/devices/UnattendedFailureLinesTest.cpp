@@ -8,6 +8,7 @@
 // dropped at the port's close; a number that cannot be dialled, or
 // none, is named at once; a modem without network names the network's state.
 #include "controller/VUniModule.h"
+#include "support/GoldenFile.h"
 #include "support/SimulatorPty.h"
 #include "support/TestPaths.h"
 #include "support/UnattendedWrite.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -34,7 +36,7 @@ struct FailureCase {
   const char* line;           // the line standard error holds (its start, where codes follow); none: the write went on
   const char* settings = "";  // more of the settings file's [Options]
   const char* tail = nullptr;  // how the line ends, where its middle names what the run met
-  bool holdsFile = false;      // the device behind the call ends holding what a direct write leaves
+  bool holdsFile = false;      // the device ends holding what a write of the 30-D3-82 fixture leaves
   const char* callEnd = nullptr;  // what the simulated modem printed of its call at the end
 };
 
@@ -53,18 +55,9 @@ class UnattendedFailure : public ::testing::TestWithParam<FailureCase> {};
 
 QString OlderFixture() { return QString::fromStdString(kxtest::OlderFixturesDir()) + "/30D382-like.xml"; }
 
-// The memory a direct write of the 30-D3-82 fixture leaves in a new 30-D3-82, taken once.
-const QByteArray& DirectlyWrittenOlderUnit()
-{
-  static const QByteArray memory = [] {
-    QFile fixture(OlderFixture());
-    if (!fixture.open(QIODevice::ReadOnly)) return QByteArray();
-    const kxtest::UnattendedWrite direct =
-        kxtest::WriteUnattended({"--type", "30-D3-82"}, fixture.readAll().toStdString(), "direct.xml");
-    return direct.exitCode == ExitSuccess ? direct.memory : QByteArray();
-  }();
-  return memory;
-}
+// The memory a write of the 30-D3-82 fixture leaves in a new 30-D3-82, as the direct write's row
+// leaves it: every write through a modem is held to the same bytes without writing it again.
+std::string WrittenOlderUnitGolden() { return kxtest::DevicesGoldenDir() + "/30D382-like-written.hex"; }
 
 TEST_P(UnattendedFailure, EndsWithTwoAndOneLineNamingWhyOrWrites)
 {
@@ -95,8 +88,10 @@ TEST_P(UnattendedFailure, EndsWithTwoAndOneLineNamingWhyOrWrites)
   if (c.holdsFile) {
     QFile saved(memory);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    ASSERT_FALSE(DirectlyWrittenOlderUnit().isEmpty());
-    EXPECT_EQ(saved.readAll(), DirectlyWrittenOlderUnit());
+    const QByteArray bytes = saved.readAll();
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_TRUE(kxtest::MatchesGolden(WrittenOlderUnitGolden(),
+                                      kxtest::AddressedHexLines(std::vector<uint8_t>(bytes.begin(), bytes.end()))));
   }
   if (!c.line) {
     EXPECT_EQ(exitCode, ExitSuccess) << errors.toStdString();
@@ -133,6 +128,7 @@ QStringList CallingOlderUnit(QStringList more)
 
 const char kNotHungUp[] = "The modem did not hang up the call; the program dropped its DTR line and closed the port: "
                           "check that the call has ended.";
+const char kShortHangUp[] = "General\\ModemHangUpBound=4\n";
 const char kWriteWhole[] = " The device did confirm every byte of the configuration: it holds all of it.";
 
 const FailureCase kFailureCases[] = {
@@ -200,15 +196,16 @@ const FailureCase kFailureCases[] = {
                     "(KXA7). Nothing was written to the device."},
         // The write is whole; the call stays up whatever the program asks, so the line is dropped:
         // DTR goes with the port's close, which ends the call unless the modem ignores DTR. A hang-up
-        // never answered is one refused, on every protocol.
+        // never answered is one refused, on every protocol. The hang-up's bound is set short here; the
+        // hang-ups unanswered alone below wait the built-in one.
         FailureCase{"HangUpRefusedAfterAWrite", true, CallingOlderUnit({"--refuse-hangup"}), kDialArgs, true,
-                    kNotHungUp, "", kWriteWhole, true, "call ended by DTR"},
+                    kNotHungUp, kShortHangUp, kWriteWhole, true, "call ended by DTR"},
         FailureCase{"HangUpNeverAnsweredAfterAWrite", true, CallingOlderUnit({"--silent-hangup"}), kDialArgs, true,
-                    kNotHungUp, "", kWriteWhole, true, "call ended by DTR"},
+                    kNotHungUp, kShortHangUp, kWriteWhole, true, "call ended by DTR"},
         FailureCase{"HangUpNeverAnsweredDtrIgnored", true, CallingOlderUnit({"--silent-hangup", "--ignore-dtr"}),
-                    kDialArgs, true, kNotHungUp, "", kWriteWhole, true, "call kept without DTR"},
+                    kDialArgs, true, kNotHungUp, kShortHangUp, kWriteWhole, true, "call kept without DTR"},
         FailureCase{"HangUpNeverAnsweredOnProtocol5", true, CallingModem({"--unlocked", "--silent-hangup"}),
-                    kDialArgs, false, kNotHungUp, "", kWriteWhole, false, "call ended by DTR"},
+                    kDialArgs, false, kNotHungUp, kShortHangUp, kWriteWhole, false, "call ended by DTR"},
         // A hang-up that hangs while the modem answers every other command: the next lines' answers
         // are their own, the call is still listed, and the run ends as for a refused hang-up.
         FailureCase{"HangUpAloneUnansweredOnProtocol2", true, CallingOlderUnit({"--silent", "H", "--silent", "+CHUP"}),
@@ -224,7 +221,10 @@ const FailureCase kFailureCases[] = {
         // results: each is read, and the write goes on.
         FailureCase{"LinesEndedByCrAlone", true, CallingOlderUnit({"--line-end", "cr"}), kDialArgs, true, nullptr},
         FailureCase{"LinesEndedByCrCrLf", true, CallingOlderUnit({"--line-end", "crcrlf"}), kDialArgs, true, nullptr},
-        FailureCase{"NumericResults", true, CallingOlderUnit({"--numeric"}), kDialArgs, true, nullptr},
+        // The port's search does not take numeric results for a modem: bounded short, what follows
+        // it sets the modem to text results as after a whole search.
+        FailureCase{"NumericResults", true, CallingOlderUnit({"--numeric"}), kDialArgs, true, nullptr,
+                    "General\\PortSearchBound=1\n"},
         // A modem silent on one command of its set-up or on the dial: one a call does not need is done
         // without and the write goes on; one whose answer it needs is named at once; a dial is given up
         // near the modem's connect wait (S7, 5 s here).
@@ -235,12 +235,12 @@ const FailureCase kFailureCases[] = {
         FailureCase{"DialUnanswered", true, CallingModem({"--unlocked", "--silent", "D", "--connect-wait", "5"}),
                     kDialArgs, false, "The call to 420123456 did not connect"},
         // A call ringing in while the modem is set up that cannot be refused is named once; the run then
-        // ends within its bound.
+        // ends within its bound, the hang-up's set short.
         FailureCase{"CallRingsInAndStays", true, CallingModem({"--unlocked", "--refuse-hangup", "--ring-after", "+CPIN"}),
                     kDialArgs, false,
                     "A call ringing in to the modem could not be refused; no call can be made. Nothing was written "
                     "to the device.",
-                    "General\\ModemReadyBound=8\n"},
+                    "General\\ModemReadyBound=8\nGeneral\\ModemHangUpBound=4\n"},
         // A modem found without a number to call, also with one kept in the settings.
         FailureCase{"NoPhoneGiven", true, CallingModem({"--unlocked"}), {"/PASSWORD=1234"}, false,
                     "A modem answers on the port, but no number to call was given: give the number with /PHONE=. "
@@ -284,6 +284,8 @@ const FailureCase kFailureCases[] = {
         FailureCase{"Protocol2CallDroppedMidWrite", true, CallingOlderUnit({"--drop-at", "1100"}), kDialArgs, true,
                     "There was an error programming the device: The call was interrupted. The device may now hold a "
                     "partly written configuration; write it again."},
+        // The 30-D3-82 fixture written on a cable: the memory every write of it through a modem leaves.
+        FailureCase{"OlderUnitWrittenDirectly", false, {"--type", "30-D3-82"}, {}, true, nullptr, "", nullptr, true},
         FailureCase{"PasswordFileUnreadable", false, {"--protocol", "5", "--password", "1234"},
                     {"/PASSWORD=@/nonexistent/kx-password"}, false,
                     "Cannot read the password file: /nonexistent/kx-password (", "",
