@@ -451,7 +451,15 @@ void VUniModule::StepChannelAndResult()
   // A result held for the call's end comes first.
   if (MetaState == StateDiscon && ConnectionAttempted && Services.window && Services.window->Unattended() &&
       !ExitGiven && !Deferred.armed) {
-    if (!LostLineReason.empty()) ShowFailure(std::exchange(LostLineReason, {}), 16);
+    const bool pressed = std::exchange(EndedByPress, false);
+    if (!LostLineReason.empty()) {
+      ShowFailure(std::exchange(LostLineReason, {}), 16);
+    } else if (pressed) {
+      // Told as a transfer cancelled with the button, whatever the attempt had reached.
+      if (RequestedRead) ResultMessageNow(ExitInterrupted, "EepReadBreak", 48, WhatReadLeft());
+      else ResultMessageNow(ExitInterrupted, "EepWriteBreak", 48, WhatWriteLeft());
+      return;
+    }
     EndUnattended(ExitFailure);
   }
 }
@@ -939,7 +947,7 @@ void VUniModule::StartConnecting(bool serialSignals)
 {
   ConnectionAttempted = true;
   OpenFailureTold = false;
-  ModemInCallTried = HangUpFoundCall = false;
+  ModemInCallTried = HangUpFoundCall = EndedByPress = false;
   LostLineReason.clear();
   MetaState = StateConnecting_;
   if (serialSignals && Services.window) Services.window->SetSerialSignals();
@@ -1066,6 +1074,7 @@ void VUniModule::ConnectButton()
     break;
   }
   case StateConnectingModem:
+    EndedByPress = true;
     Engine->SetActivity(kxuniOff);
     MetaState = StateDisconnectingModem;
     StepState();
@@ -1075,7 +1084,7 @@ void VUniModule::ConnectButton()
   case StateDeleted: StepState(); break;
   case StateDiscon:
     ConnectionAttempted = true;
-    ModemInCallTried = HangUpFoundCall = HangUpUnanswered = RequestedRead = RequestedWrite = false;
+    ModemInCallTried = HangUpFoundCall = HangUpUnanswered = RequestedRead = RequestedWrite = EndedByPress = false;
     LostLineReason.clear();
     Engine->Connect();
     OpenFailureTold = Comm && !Comm->IsOpen();  // the engine has said why
@@ -1086,6 +1095,7 @@ void VUniModule::ConnectButton()
   case StateNormal:
   case StateWork:
   case StateConnecting_:
+    EndedByPress = true;
     MetaState = StateDisconnecting_;
     Engine->Disconnect(true);
     StepState();
