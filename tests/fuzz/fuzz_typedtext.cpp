@@ -101,9 +101,13 @@ void CommandLine(const std::string& text)
 {
   const std::vector<std::string> params = Lines(text);
   const TCommandLine line(params);
-  size_t switches = 0;
-  for (const std::string& param : params) switches += !TCommandLine::SwitchOf(param).empty();
-  fuzz::Check(switches + line.Files().size() == params.size());
+  // Every parameter is a switch or a file, but an empty one, which names nothing.
+  size_t switches = 0, empty = 0;
+  for (const std::string& param : params) {
+    switches += !TCommandLine::SwitchOf(param).empty();
+    empty += param.empty();
+  }
+  fuzz::Check(switches + empty + line.Files().size() == params.size());
   for (const std::string& prefix : TCommandLine::KnownSwitches()) {
     std::string value;
     const bool has = line.Value(prefix, value);
