@@ -454,6 +454,8 @@ void VUniModule::StepChannelAndResult()
     const bool pressed = std::exchange(EndedByPress, false);
     if (!LostLineReason.empty()) {
       ShowFailure(std::exchange(LostLineReason, {}), 16);
+    } else if (ShutdownAsked) {
+      return;
     } else if (pressed) {
       // Told as a transfer cancelled with the button, whatever the attempt had reached.
       if (RequestedRead) ResultMessageNow(ExitInterrupted, "EepReadBreak", 48, WhatReadLeft());
@@ -1030,6 +1032,7 @@ bool VUniModule::ConnectionPending() const
 
 bool VUniModule::Shutdown()
 {
+  ShutdownAsked = true;
   switch (MetaState) {
   case StateNormal:
   case StateWork:

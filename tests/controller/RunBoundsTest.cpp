@@ -407,6 +407,19 @@ INSTANTIATE_TEST_SUITE_P(
         PressCase{"WriteUnderWay", true, [](auto& r) { return r.progress.shown; }, "EepWriteBreak. WriteNothing"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The window closing during an unattended run, before its result: the controller does not end the
+// run as failed; the window keeps the code it gave the run and says why.
+TEST(Shutdown, BeforeTheRunsResultLeavesTheRunToTheWindow)
+{
+  UnattendedRig<devsim::DeviceSim> rig(BigDevice3(), UnitShape(kA4, 0x0305));
+  rig.controller->Read();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.controller->GetMetaState() == StateConnecting_; }, 60000));
+  bool done = rig.controller->Shutdown();
+  ASSERT_TRUE(rig.RunUntil([&] { return done = done || rig.controller->Shutdown(); }, 60000));
+  EXPECT_TRUE(rig.window.exitCodes.empty());
+  EXPECT_TRUE(rig.messages.messages.empty());
+}
+
 // What came back from the modem while it was woken: its echo of the program's own bytes is no
 // noise, bytes the program did not send (or sent long before) are.
 struct EchoCase {
