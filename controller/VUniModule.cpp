@@ -739,7 +739,8 @@ void VUniModule::Tick()
       StepState();
     } else {
       MetaState = StateDisconnecting_;
-      ShowMessage("UnsupportedProtocol", 48);
+      // An unattended run's one line also says what the device was left with.
+      ShowFailure(Text("UnsupportedProtocol", "UnsupportedProtocol"), 48);
       StepState();
     }
   }
