@@ -120,7 +120,8 @@ void CommandLine(const std::string& text)
       }
     fuzz::Check(has == expected);
   }
-  // The password file: its first line (without the CR of a CR LF) is the password, or an error says why not.
+  // The password file: its first line (without a CR that ends it, with or without an LF after) is the
+  // password, or an error says why not.
   static QTemporaryDir* dir = new QTemporaryDir;
   const QString path = dir->filePath("password");
   QFile file(path);
@@ -132,7 +133,7 @@ void CommandLine(const std::string& text)
   fuzz::Check(given.Given != !given.FileError.empty());
   if (!given.Given) return;
   std::string first = text.substr(0, text.find('\n'));
-  if (first.size() < text.size() && !first.empty() && first.back() == '\r') first.pop_back();
+  if (!first.empty() && first.back() == '\r') first.pop_back();
   fuzz::Check(given.Password == first);
 }
 
