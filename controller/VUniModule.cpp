@@ -451,7 +451,17 @@ void VUniModule::StepChannelAndResult()
   // A result held for the call's end comes first.
   if (MetaState == StateDiscon && ConnectionAttempted && Services.window && Services.window->Unattended() &&
       !ExitGiven && !Deferred.armed) {
-    if (!LostLineReason.empty()) ShowFailure(std::exchange(LostLineReason, {}), 16);
+    const bool pressed = std::exchange(EndedByPress, false);
+    if (!LostLineReason.empty()) {
+      ShowFailure(std::exchange(LostLineReason, {}), 16);
+    } else if (ShutdownAsked) {
+      return;
+    } else if (pressed) {
+      // Told as a transfer cancelled with the button, whatever the attempt had reached.
+      if (RequestedRead) ResultMessageNow(ExitInterrupted, "EepReadBreak", 48, WhatReadLeft());
+      else ResultMessageNow(ExitInterrupted, "EepWriteBreak", 48, WhatWriteLeft());
+      return;
+    }
     EndUnattended(ExitFailure);
   }
 }
@@ -729,7 +739,8 @@ void VUniModule::Tick()
       StepState();
     } else {
       MetaState = StateDisconnecting_;
-      ShowMessage("UnsupportedProtocol", 48);
+      // An unattended run's one line also says what the device was left with.
+      ShowFailure(Text("UnsupportedProtocol", "UnsupportedProtocol"), 48);
       StepState();
     }
   }
@@ -939,7 +950,7 @@ void VUniModule::StartConnecting(bool serialSignals)
 {
   ConnectionAttempted = true;
   OpenFailureTold = false;
-  ModemInCallTried = HangUpFoundCall = false;
+  ModemInCallTried = HangUpFoundCall = EndedByPress = false;
   LostLineReason.clear();
   MetaState = StateConnecting_;
   if (serialSignals && Services.window) Services.window->SetSerialSignals();
@@ -1022,6 +1033,7 @@ bool VUniModule::ConnectionPending() const
 
 bool VUniModule::Shutdown()
 {
+  ShutdownAsked = true;
   switch (MetaState) {
   case StateNormal:
   case StateWork:
@@ -1066,6 +1078,7 @@ void VUniModule::ConnectButton()
     break;
   }
   case StateConnectingModem:
+    EndedByPress = true;
     Engine->SetActivity(kxuniOff);
     MetaState = StateDisconnectingModem;
     StepState();
@@ -1075,7 +1088,7 @@ void VUniModule::ConnectButton()
   case StateDeleted: StepState(); break;
   case StateDiscon:
     ConnectionAttempted = true;
-    ModemInCallTried = HangUpFoundCall = HangUpUnanswered = RequestedRead = RequestedWrite = false;
+    ModemInCallTried = HangUpFoundCall = HangUpUnanswered = RequestedRead = RequestedWrite = EndedByPress = false;
     LostLineReason.clear();
     Engine->Connect();
     OpenFailureTold = Comm && !Comm->IsOpen();  // the engine has said why
@@ -1086,6 +1099,7 @@ void VUniModule::ConnectButton()
   case StateNormal:
   case StateWork:
   case StateConnecting_:
+    EndedByPress = true;
     MetaState = StateDisconnecting_;
     Engine->Disconnect(true);
     StepState();

@@ -452,6 +452,11 @@ private:
   bool OpenFailureTold = false;
   // An unattended run has had its exit code set.
   bool ExitGiven = false;
+  // The connect button ended the attempt: a run it ends before its result was interrupted, not failed.
+  bool EndedByPress = false;
+  // The window closes: a run it ends before its result keeps the code the window gave it, and the
+  // window says why.
+  bool ShutdownAsked = false;
   // Why the engine's line went, until the failure it caused has been shown; empty while it is up.
   std::string LostLineReason;
   // A write refused before it started: the engine's cancelled write is a failure.

@@ -1202,9 +1202,12 @@ void TFormMain::SaveOptions(bool closing)
 
 void TFormMain::SayUnknownFailure()
 {
-  // The script that started a failed run always gets its line: a cause nobody told is told as such.
-  if (Unattended_ && ExitCode == ExitFailure && FormMsgBox->LinesEchoed() == 0)
-    ErrorBox(Texts("RunNoCause", "Běh skončil bez známé příčiny."));
+  // The script that started a run that did not succeed always gets its line: a cause nobody told is
+  // told as such.
+  if (!Unattended_ || ExitCode == ExitSuccess || FormMsgBox->LinesEchoed() > 0) return;
+  if (ExitCode == ExitFailure) ErrorBox(Texts("RunNoCause", "Běh skončil bez známé příčiny."));
+  // Any other code is the one preset for the orders: the window closed before they had a result.
+  else ErrorBox(Texts("RunClosedEarly", "Program byl zavřen dřív, než běh přinesl výsledek."));
 }
 
 void TFormMain::closeEvent(QCloseEvent* e)

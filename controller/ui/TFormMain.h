@@ -190,7 +190,8 @@ protected:
   void closeEvent(QCloseEvent* e) override;
 
 private:
-  // At the end of a failed unattended run whose cause no notice told: the line that says so.
+  // At the end of an unattended run that did not succeed and whose cause no notice told: the line
+  // that says so.
   void SayUnknownFailure();
   void BuildControls();
   void WireSerialLineEvents();

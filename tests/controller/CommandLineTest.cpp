@@ -7,8 +7,9 @@
 TEST(CommandLine, SwitchesByKnownPrefixOnlyAndFilesOtherwise)
 {
   const TCommandLine line({"/write2=/home/u/my cfg.xml", "/home/u/cfg.xml", "/Port=/dev/ttyUSB0", "/WRITE=a.xml",
-                           "/WRITE=b.xml", "/unknown", "c.eep"});
+                           "/WRITE=b.xml", "", "/unknown", "c.eep"});
   EXPECT_EQ(line.WriteFile(), "b.xml");
+  // An empty parameter (an unset variable in a script) names no file.
   EXPECT_EQ(line.Files(), (std::vector<std::string>{"/home/u/cfg.xml", "/unknown", "c.eep"}));
   std::string v;
   ASSERT_TRUE(line.Value("/PORT=", v));

@@ -361,6 +361,65 @@ INSTANTIATE_TEST_SUITE_P(Cases, TooLarge,
                                            FitCase{"Protocol5Device256", 5, 256, 4096, "ConfigLong"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The window's connect button pressed during an unattended run, before its result: the run ends
+// as interrupted (3), its one line saying so and what the device was left with, at any point of the
+// attempt.
+struct PressCase {
+  const char* name;
+  bool write;
+  // Whether the attempt has reached the point of the press; it may move the attempt there.
+  std::function<bool(UnattendedRig<devsim::DeviceSim>&)> reached;
+  const char* said;
+};
+
+class ConnectButtonInARun : public ::testing::TestWithParam<PressCase> {};
+
+TEST_P(ConnectButtonInARun, EndsItInterruptedAndSaysSo)
+{
+  const PressCase& c = GetParam();
+  UnattendedRig<devsim::DeviceSim> rig(BigDevice3(), UnitShape(kA4, 0x0305, 4096, 2000));
+  c.write ? rig.controller->Write() : rig.controller->Read();
+  ASSERT_TRUE(rig.RunUntil([&] { return c.reached(rig); }, 60000));
+  rig.controller->ConnectButton();
+  EXPECT_LE(rig.RunToExit(kThreeMinutes), 10000u);
+  EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitInterrupted});
+  EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{c.said});
+  EXPECT_TRUE(rig.Untouched());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, ConnectButtonInARun,
+    ::testing::Values(
+        PressCase{"WriteWhileSearching", true,
+                  [](auto& r) { return r.controller->GetMetaState() == StateConnecting_; }, "EepWriteBreak. WriteNothing"},
+        PressCase{"ReadWhileSearching", false,
+                  [](auto& r) { return r.controller->GetMetaState() == StateConnecting_; }, "EepReadBreak. ReadNothing"},
+        PressCase{"WriteRightAfterDetection", true, [](auto& r) { return r.EngineClass() == "TKX6v3"; },
+                  "EepWriteBreak. WriteNothing"},
+        PressCase{"WriteWhileTheModemIsSetUp", true,
+                  [](auto& r) {
+                    r.modem.ready = false;
+                    r.controller->SetMetaState(StateConnectingModem);
+                    return true;
+                  },
+                  "EepWriteBreak. WriteNothing"},
+        // The engine's own cancelled transfer.
+        PressCase{"WriteUnderWay", true, [](auto& r) { return r.progress.shown; }, "EepWriteBreak. WriteNothing"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The window closing during an unattended run, before its result: the controller does not end the
+// run as failed; the window keeps the code it gave the run and says why.
+TEST(Shutdown, BeforeTheRunsResultLeavesTheRunToTheWindow)
+{
+  UnattendedRig<devsim::DeviceSim> rig(BigDevice3(), UnitShape(kA4, 0x0305));
+  rig.controller->Read();
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.controller->GetMetaState() == StateConnecting_; }, 60000));
+  bool done = rig.controller->Shutdown();
+  ASSERT_TRUE(rig.RunUntil([&] { return done = done || rig.controller->Shutdown(); }, 60000));
+  EXPECT_TRUE(rig.window.exitCodes.empty());
+  EXPECT_TRUE(rig.messages.messages.empty());
+}
+
 // What came back from the modem while it was woken: its echo of the program's own bytes is no
 // noise, bytes the program did not send (or sent long before) are.
 struct EchoCase {

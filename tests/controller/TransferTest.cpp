@@ -194,6 +194,19 @@ TEST(ControllerConnect, UnsupportedProtocolEndsTheAttemptWithItsMessage)
   EXPECT_EQ(rig.messages.messages.size(), 1u);
 }
 
+TEST(ControllerConnect, UnsupportedProtocolEndsAnUnattendedWriteWithTwoAndItsLine)
+{
+  devsim::DeviceConfig cfg = Device3();
+  cfg.protocol = 6;
+  Rig3 rig(cfg, {TestModuleClass(Shape("A4", kA4, {0x0305}))});
+  ASSERT_EQ(rig.controller->Createeep(kA4, std::string(1, '\0'), 3, 5, CreateeepNew, nullptr), CreateeepGoOn);
+  rig.window.unattended = true;
+  rig.controller->Write();
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.window.exitCodes.empty(); }, 60000));
+  EXPECT_EQ(rig.window.exitCodes, std::vector<int>{ExitFailure});
+  EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{"UnsupportedProtocol. WriteNothing"});
+}
+
 TEST(ControllerConnect, AnEngineErrorThatKeepsRequestsIsShownOnceNotInALoop)
 {
   Rig3 rig(Device3(), {TestModuleClass(Shape("A4", kA4, {0x0305}))});

@@ -101,9 +101,13 @@ void CommandLine(const std::string& text)
 {
   const std::vector<std::string> params = Lines(text);
   const TCommandLine line(params);
-  size_t switches = 0;
-  for (const std::string& param : params) switches += !TCommandLine::SwitchOf(param).empty();
-  fuzz::Check(switches + line.Files().size() == params.size());
+  // Every parameter is a switch or a file, but an empty one, which names nothing.
+  size_t switches = 0, empty = 0;
+  for (const std::string& param : params) {
+    switches += !TCommandLine::SwitchOf(param).empty();
+    empty += param.empty();
+  }
+  fuzz::Check(switches + empty + line.Files().size() == params.size());
   for (const std::string& prefix : TCommandLine::KnownSwitches()) {
     std::string value;
     const bool has = line.Value(prefix, value);
@@ -116,7 +120,8 @@ void CommandLine(const std::string& text)
       }
     fuzz::Check(has == expected);
   }
-  // The password file: its first line (without the CR of a CR LF) is the password, or an error says why not.
+  // The password file: its first line (without a CR that ends it, with or without an LF after) is the
+  // password, or an error says why not.
   static QTemporaryDir* dir = new QTemporaryDir;
   const QString path = dir->filePath("password");
   QFile file(path);
@@ -128,7 +133,7 @@ void CommandLine(const std::string& text)
   fuzz::Check(given.Given != !given.FileError.empty());
   if (!given.Given) return;
   std::string first = text.substr(0, text.find('\n'));
-  if (first.size() < text.size() && !first.empty() && first.back() == '\r') first.pop_back();
+  if (!first.empty() && first.back() == '\r') first.pop_back();
   fuzz::Check(given.Password == first);
 }
 

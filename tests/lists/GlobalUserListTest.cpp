@@ -314,6 +314,9 @@ TEST_F(GlobalUserTableTest, PastedLinesAddTheUsersTheyNameAndBlankLinesNobody)
   for (int kind = 0; kind < GlobalUserKinds; ++kind) Rename(1, kind, "");
   cfg.lh.PasteLines("N1\t1\t\t7358\r\n\r\n\nnobody\n");
   EXPECT_EQ(Members(cfg.lh), std::vector<int>{0});
+  // Lines short of a field name nobody, though the texts they give are the empty user's.
+  cfg.lh.PasteLines("\t\r\n\t\t\n\t");
+  EXPECT_EQ(Members(cfg.lh), std::vector<int>{0});
   cfg.lh.PasteLines("\t\t\t\r\n");
   EXPECT_EQ(Members(cfg.lh), (std::vector<int>{0, 1}));
 }

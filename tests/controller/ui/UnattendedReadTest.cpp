@@ -167,9 +167,19 @@ TEST_P(UnattendedSilentPort, EndsWithTwoAndSaysWhyOnTheErrorOutput)
   EXPECT_NE(written.find(platform::UiToQString(reason).toLocal8Bit().toStdString() + "\n"), std::string::npos) << written;
 }
 
-// A run ended with 2 by a path that told nothing still leaves its one line for the script: that its
-// cause is not known.
-TEST_F(MainWindow, AnUnattendedFailureNobodyToldSaysItsCauseIsUnknown)
+// A run that ends without success by a path that told nothing still leaves its one line for the
+// script: a run ended with 2 that its cause is not known, a window closed before the run's result
+// (the code preset for the orders, 3) that it was closed.
+struct UntoldEnd {
+  const char* name;
+  bool closedByUser;  // else ended with 2 by a path that told nothing
+  const char* key;
+  int exitCode;
+};
+
+class UnattendedUntoldEnd : public MainWindow, public ::testing::WithParamInterface<UntoldEnd> {};
+
+TEST_P(UnattendedUntoldEnd, LeavesItsOneLine)
 {
   const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
   ASSERT_GE(master, 0);
@@ -179,18 +189,29 @@ TEST_F(MainWindow, AnUnattendedFailureNobodyToldSaysItsCauseIsUnknown)
   ErrorOutput errors;
   auto form = std::make_unique<TFormMain>(std::vector<std::string>{"/READ=", "/PORT=" + path}, Classes());
   form->show();
+  ASSERT_TRUE(RunUntil([&] { return form->IsRunning(); }, 10000));
   ASSERT_EQ(form->MessageWindow().LinesEchoed(), 0);
-  form->SetExitCode(ExitFailure);
-  form->CloseMainWindow();
+  if (GetParam().closedByUser) {
+    ASSERT_EQ(form->GetExitCode(), ExitInterrupted);
+    form->close();
+  } else {
+    form->SetExitCode(ExitFailure);
+    form->CloseMainWindow();
+  }
   const bool closed = RunUntil([&] { return form->IsClosed(); }, 60000);
   const std::string written = errors.Take();
   close(master);
   ASSERT_TRUE(closed);
-  EXPECT_EQ(form->GetExitCode(), ExitFailure);
-  const std::string line = form->Language()->GetText("Texts", "RunNoCause", "");
+  EXPECT_EQ(form->GetExitCode(), GetParam().exitCode);
+  const std::string line = form->Language()->GetText("Texts", GetParam().key, "");
   ASSERT_FALSE(line.empty());
   EXPECT_EQ(written, platform::UiToQString(line).toLocal8Bit().toStdString() + "\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, UnattendedUntoldEnd,
+                         ::testing::Values(UntoldEnd{"FailureNobodyTold", false, "RunNoCause", ExitFailure},
+                                           UntoldEnd{"ClosedBeforeTheResult", true, "RunClosedEarly", ExitInterrupted}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Ends, UnattendedSilentPort,
                          ::testing::Values(SilentEnd{"AtTheRunsBound", 4, "RunNoResult"},
